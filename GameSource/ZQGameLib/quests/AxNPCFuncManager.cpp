@@ -106,6 +106,11 @@ bool AxNPCFuncManager::IsCurrentNpcFuncValid(int32_t kind) {
   return false;
 }
 
+void AxNPCFuncManager::OnNpcFuncRsp(int32_t funcId) {
+  // Any id may come: only a leaf of the tree answers.
+  if (auto* leaf = dynamic_cast<AxNPCFuncLeaf*>(GetFunc(funcId))) leaf->OnNpcFuncRsp();
+}
+
 bool AxNPCFuncManager::CheckFuncConditions(int32_t funcId) {
   const tagNPC_FUNC_TREE_CFG* record = ManagedFuncRecord(funcId);
   if (!record) return false;

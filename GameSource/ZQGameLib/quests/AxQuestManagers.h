@@ -96,6 +96,8 @@ public:
   bool TryAutoFire();
   AxNPCFunc* GetEntryFunc(int32_t funcId);
   bool IsCurrentNpcFuncValid(int32_t kind);
+  // The server's answer 5401 with ret 0 for a function: its leaf goes on (any other id: nothing).
+  void OnNpcFuncRsp(int32_t funcId);
   // All five show conditions of the function's record pass; false without it.
   bool CheckFuncConditions(int32_t funcId);
   // The checker the tree objects borrow; the manager's own unless one was set.

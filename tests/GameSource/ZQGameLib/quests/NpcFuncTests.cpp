@@ -2,6 +2,7 @@
 // 124-130 written in memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
@@ -149,15 +150,19 @@ protected:
   TestChecker checker;
 };
 
-uint64_t U64(const std::vector<uint8_t>& b, size_t at) {
+uint64_t NpcU64(const std::vector<uint8_t>& b, size_t at) {
   uint64_t v = 0;
   for (int i = 7; i >= 0; --i) v = v << 8 | b.at(at + i);
   return v;
 }
-uint32_t U32(const std::vector<uint8_t>& b, size_t at) { return uint32_t(U64(std::vector<uint8_t>(b.begin() + at, b.begin() + at + 4) + std::vector<uint8_t>(4, 0), 0)); }
-std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
+// The record at the front of an unpacked body (the package holds its largest member).
+std::vector<uint8_t> FrontBytes(const std::vector<uint8_t>& b, size_t n) {
+  return std::vector<uint8_t>(b.begin(), b.begin() + std::min(n, b.size()));
+}
+uint32_t NpcU32(const std::vector<uint8_t>& b, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | b.at(at + i);
+  return v;
 }
 
 TEST(NpcFuncColorStyle, TakesTheLeadingPrefixOnly) {
@@ -222,8 +227,8 @@ TEST_F(NpcFuncTest, NodeFiresItsOnlyVisibleAutoFireChild) {
   // The child ran its executor (kind 50 needs an event group record: group 0 here).
   ASSERT_EQ(net.Sent().size(), 1u);
   EXPECT_EQ(net.Sent()[0].id, 5402);
-  EXPECT_EQ(U64(net.Sent()[0].body, 0), 77u);
-  EXPECT_EQ(U32(net.Sent()[0].body, 8), 3u);
+  EXPECT_EQ(NpcU64(net.Sent()[0].body, 0), 77u);
+  EXPECT_EQ(NpcU32(net.Sent()[0].body, 8), 3u);
   EXPECT_EQ(view.sounds.size(), 2u) << "the node's click and the child's";
 
   // Two visible children: the node closes the dialogue (mode 0) or shows its rows (mode 2).
@@ -250,6 +255,12 @@ TEST_F(NpcFuncTest, LeafDialogueFollowsItsEventGroupAndMode) {
   ASSERT_EQ(view.shownText.size(), 1u);
   EXPECT_NE(view.shownText[0].find("渡河一趟"), std::string::npos);
   EXPECT_EQ(view.shownRows[0], 0u);
+
+  manager.OnNpcFuncRsp(1);
+  EXPECT_EQ(view.shownText.size(), 2u) << "the server's answer";
+  manager.OnNpcFuncRsp(4711);
+  EXPECT_EQ(view.shownText.size(), 2u);
+  view.shownText.pop_back();
 
   manager.GetFunc(2)->Fire();
   EXPECT_EQ(view.shownText.size(), 1u) << "an empty text in mode 2 shows nothing";
@@ -391,19 +402,20 @@ TEST_F(NpcFuncTest, ExecutorsSendTheirRecords) {
   EXPECT_TRUE(net.Sent().empty()) << "kind 50 with NPC 0";
   exe.Execute(npc, 1);
   ASSERT_EQ(net.Sent().size(), 1u);
-  const auto& req = net.Sent()[0];
+  const auto sent = net.Sent();
+  const auto& req = sent[0];
   EXPECT_EQ(req.id, 5402);
-  ASSERT_EQ(req.body.size(), 532u);
-  EXPECT_EQ(U64(req.body, 0), npc);
-  EXPECT_EQ(U32(req.body, 8), 1u);
-  EXPECT_EQ(U32(req.body, 12), 50u);
-  EXPECT_EQ(std::vector<uint8_t>(req.body.begin() + 16, req.body.end()), std::vector<uint8_t>(516, 0));
+  ASSERT_GE(req.body.size(), 532u);
+  EXPECT_EQ(NpcU64(req.body, 0), npc);
+  EXPECT_EQ(NpcU32(req.body, 8), 1u);
+  EXPECT_EQ(NpcU32(req.body, 12), 50u);
+  EXPECT_EQ(std::vector<uint8_t>(req.body.begin() + 16, req.body.begin() + 532), std::vector<uint8_t>(516, 0));
 
   net.Clear();
   exe.Execute(0, 2);
   ASSERT_EQ(net.Sent().size(), 1u) << "kind 69 sends for NPC 0";
-  EXPECT_EQ(U64(net.Sent()[0].body, 0), 0u);
-  EXPECT_EQ(U32(net.Sent()[0].body, 12), 69u);
+  EXPECT_EQ(NpcU64(net.Sent()[0].body, 0), 0u);
+  EXPECT_EQ(NpcU32(net.Sent()[0].body, 12), 69u);
 
   net.Clear();
   exe.Execute(npc, 3);
@@ -414,11 +426,11 @@ TEST_F(NpcFuncTest, ExecutorsSendTheirRecords) {
   ASSERT_EQ(net.Sent().size(), 1u);
   EXPECT_EQ(net.Sent()[0].id, 14022);
   const std::vector<uint8_t> list = {1, 0, 0, 0, 8, 7, 6, 5, 4, 3, 2, 1, 5, 0, 0, 0, 0x35, 0x27, 0, 0};
-  EXPECT_EQ(net.Sent()[0].body, list);
+  EXPECT_EQ(FrontBytes(net.Sent()[0].body, 20), list);
   exe.Execute(npc, 6);
   ASSERT_EQ(net.Sent().size(), 2u);
   EXPECT_EQ(net.Sent()[1].id, 14052);
-  EXPECT_EQ(net.Sent()[1].body, (std::vector<uint8_t>{8, 7, 6, 5, 4, 3, 2, 1, 6, 0, 0, 0, 3, 0, 0, 0}));
+  EXPECT_EQ(FrontBytes(net.Sent()[1].body, 16), (std::vector<uint8_t>{8, 7, 6, 5, 4, 3, 2, 1, 6, 0, 0, 0, 3, 0, 0, 0}));
 
   // A type-41 entry asks the transfer check; no event group record refuses.
   net.Clear();
@@ -526,7 +538,7 @@ TEST_F(NpcFuncTest, PromotionAndDivorceAskFirst) {
   AnswerNpcFuncConfirm(true);
   ASSERT_EQ(net.Sent().size(), 1u);
   EXPECT_EQ(net.Sent()[0].id, 11001);
-  EXPECT_EQ(net.Sent()[0].body, (std::vector<uint8_t>{0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11}));
+  EXPECT_EQ(FrontBytes(net.Sent()[0].body, 8), (std::vector<uint8_t>{0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11}));
 
   net.Clear();
   exe.Execute(npc, 2);
@@ -538,8 +550,8 @@ TEST_F(NpcFuncTest, PromotionAndDivorceAskFirst) {
   AnswerNpcFuncConfirm(true);
   ASSERT_EQ(net.Sent().size(), 1u);
   EXPECT_EQ(net.Sent()[0].id, 5402);
-  EXPECT_EQ(U64(net.Sent()[0].body, 0), npc);
-  EXPECT_EQ(U32(net.Sent()[0].body, 12), 49u);
+  EXPECT_EQ(NpcU64(net.Sent()[0].body, 0), npc);
+  EXPECT_EQ(NpcU32(net.Sent()[0].body, 12), 49u);
   EXPECT_EQ(promotion->GetPendingFunc(), -1);
 }
 
