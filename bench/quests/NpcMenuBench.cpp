@@ -1,6 +1,6 @@
 // An NPC's menu of 20 functions with 5 show conditions each: the menu build renews the tree,
 // asks "AxCheckNPCFuncCond" 100 times and builds the 20 rows; against 100 bare
-// "AxCheckNPCFuncCond" calls. Read the ratio of BM_NpcMenuBuild to BM_NpcMenuBuild_BareCalls.
+// "AxCheckNPCFuncCond" calls (the scripts expand the names as they are). Read the ratio of BM_NpcMenuBuild to BM_NpcMenuBuild_BareCalls.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -36,7 +36,7 @@ void World() {
   static bool ready = [] {
     if (!NiMemoryManager::IsInitialized()) {
       static NiStandardAllocator allocator;
-      NiMemoryManager::Init(&allocator);
+      NiMemoryManager::Startup(&allocator);
     }
     auto* store = new GeDataStorage();
     rbin::RbinTableWriter tree(*FindTableRowById(GeDataNPCFuncTreeTable::kTableId));
@@ -64,6 +64,7 @@ void World() {
     GeScriptModuleLuaImpl* script = GeScriptModuleLuaImpl::Instance();
     script->Init(nullptr);
     script->DoString("function AxCheckNPCFuncCond(id, a, b, c, d, e) return id + a > 0 end");
+    script->DoString("function PatternSystemParse(space, text) return text end");
     return true;
   }();
   benchmark::DoNotOptimize(ready);
