@@ -19,6 +19,8 @@ class GeGoodsCaption;
 // One world-map mark: where, which kind (the map's filter shows or hides kinds), the window order
 // of the rich-text window that shows it and that window's text.
 // One row of the NPC dialogue: a quest (or an offered group) with its image, status and style.
+inline constexpr int32_t kNpcFuncRowKind = 15;
+
 struct NpcDialogRow {
   int32_t questId = 0;
   int32_t groupId = 0;
@@ -27,6 +29,10 @@ struct NpcDialogRow {
   std::string image;
   std::string status;
   std::string style;
+  // A function row (kind 15): its function id and whether it flashes.
+  int32_t kind = 0;
+  int32_t funcId = 0;
+  bool flash = false;
 };
 
 struct WorldMapMark {

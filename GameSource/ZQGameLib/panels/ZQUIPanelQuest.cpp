@@ -1,5 +1,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+
 #include <vector>
 
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
@@ -88,6 +90,19 @@ void ZQUIPanelQuest::ApplyNpcDialog() {
     page.AddLine(line);
   }
   list->SetDataPage(page);
+}
+
+void ZQUIPanelQuest::AnswerConfirm(bool yes) {
+  m_confirmText.clear();
+  AnswerNpcFuncConfirm(yes);
+}
+
+void ZQUIPanelQuest::ClickNpcRow(size_t index) {
+  if (index >= m_npcRows.size() || m_npcRows[index].kind != kNpcFuncRowKind) return;
+  const QuestWorldHooks& hooks = GetQuestWorldHooks();
+  AxNPCFuncManager* functions = hooks.npcFuncManager ? hooks.npcFuncManager() : nullptr;
+  // The row keeps the function id only: the tree is the manager's and renewed at each menu.
+  if (AxNPCFunc* func = functions ? functions->GetFunc(m_npcRows[index].funcId) : nullptr) func->Fire();
 }
 
 void AxUIPanelQuestList::OnInit() {

@@ -26,6 +26,13 @@ public:
   void SetNpcDialog(const std::string& name, const std::string& text, const std::vector<NpcDialogRow>& rows);
   void ShowNpcDialog();
   bool IsNpcDialogShown() const { return m_npcDialogShown; }
+  // The two-button box of an NPC function that asks first (least form: its text is kept); the
+  // answer goes to the pending executor.
+  void ShowConfirm(const std::string& text) { m_confirmText = text; }
+  const std::string& GetConfirmText() const { return m_confirmText; }
+  void AnswerConfirm(bool yes);
+  // A clicked row: a function row (kind 15) fires its function of the world's NPC menu.
+  void ClickNpcRow(size_t index);
   // The team-accept question (least form: the group's name is kept).
   void ShowTeamAccept(const std::string& groupName) { m_teamAcceptName = groupName; }
   const std::string& GetTeamAcceptName() const { return m_teamAcceptName; }
@@ -42,6 +49,7 @@ private:
   std::vector<NpcDialogRow> m_npcRows;
   bool m_npcDialogShown = false;
   std::string m_teamAcceptName;
+  std::string m_confirmText;
 };
 
 class AxUIPanelQuestList : public AxNamedPanel {

@@ -40,12 +40,6 @@ void ZQQuestGlobalManager::Update(float seconds) {
 }
 
 void AxInstanceManager::Update(float) { TraceGameCall("AxInstanceManager::Update"); }
-void AxNPCFuncManager::Build() { TraceGameCall("AxNPCFuncManager::Build"); }
-bool AxNPCFuncManager::CheckConditions(const int32_t* ids, int32_t count) {
-  for (int32_t i = 0; ids && i < count; ++i)
-    if (ids[i] > 0 && !GetConditionChecker()->Check(0, ids[i])) return false;
-  return true;
-}
 void AxToDoListMgr::Update() { TraceGameCall("AxToDoListMgr::Update"); }
 void AxToDoListMgr::ExitList() { GeLuaCall("SwitchScriptPanel").CallStringInt("ToDoListExit", 0); }
 void AxToDoListMgr::BuildFromTables() { TraceGameCall("AxToDoListMgr::BuildFromTables"); }

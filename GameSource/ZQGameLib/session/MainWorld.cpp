@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/session/AxObservable.h"
 #include "GameSource/ZQGameLib/session/AxServerTime.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
+#include "GameSource/ZQGameLib/scene/AxSceneRules.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/units/ManState.h"
@@ -168,7 +169,27 @@ MainWorldState::MainWorldState() {
     npc->SetCursorName(cursor.c_str());
     return true;
   };
+  quests.npcFuncManager = [] { return ::GetNpcFuncManager(); };
   SetQuestWorldHooks(quests);
+  NpcTalkHooks talk = GetNpcTalkHooks();
+  talk.talkTest = [](uint64_t id) -> int32_t {
+    Unit* npc = FindNpcById(id);
+    if (!npc) return -1;
+    const AxTalkable* talkable = npc->GetTalkable();
+    return talkable && !talkable->CanTalk() ? 0 : 1;
+  };
+  talk.setFacingTarget = [](uint64_t id, uint64_t target) {
+    if (Unit* npc = FindNpcById(id)) npc->SetTargetId(target);
+  };
+  talk.localPlayerId = &GetMainPlayerId;
+  talk.position = [](uint64_t id, float out[3]) {
+    const Unit* unit = FindUnitById(id);
+    if (!unit) return false;
+    const GePoint3& p = unit->GetPosition();
+    out[0] = p.x, out[1] = p.y, out[2] = p.z;
+    return true;
+  };
+  SetNpcTalkHooks(talk);
   GeBagInfoData::SetStoreDataGetter(&StorePanelContainer);
   SetMainPlayerIdSource(&WorldMainPlayerId);
   MapUnitHooks hooks;
