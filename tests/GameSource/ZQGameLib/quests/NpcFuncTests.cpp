@@ -509,12 +509,15 @@ TEST_F(NpcFuncTest, ExecutorKindsCallTheirSystemsAndScripts) {
   LoadTree({{100, "f", {}, 1, {31}}, {101, "t", {}, 73, {-2}}});
   services.calls.clear();
   exe.Execute(66, 100);
+  ASSERT_TRUE(recorder.Define("CheckUseableInGTS"));
   const size_t before = recorder.Calls().size();
   exe.Execute(66, 101);  // the team system's platform asks the scripts whether it may be used
   EXPECT_EQ(services.calls, (std::vector<std::string>{"ShopPanel::SetShopId 31", "ShopPanel::RequestShop"}));
   const auto after = recorder.Calls();
   ASSERT_GT(after.size(), before);
   EXPECT_EQ(after[before].name, "CheckUseableInGTS");
+  ASSERT_FALSE(after[before].args.empty());
+  EXPECT_EQ(after[before].args[0].text, "TEAMPLATFORM");
   GeScriptModuleLuaImpl::DestroyInstance();
 }
 
