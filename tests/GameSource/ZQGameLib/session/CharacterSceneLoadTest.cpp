@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "GameSource/ZQGameLib/panels/ZQUIPanelCreateCharacter.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/session/CSelectedManAvator.h"
 #include "GameSource/ZQGameLib/session/CameraAnimData.h"
@@ -170,10 +169,10 @@ CameraAnimWriter::Group Group(int32_t key, float x) {
 
 constexpr float kScale = 1.25f;
 
-class RecordingPanel : public ZQUIPanelCreateCharacter {
+class RecordingPanel : public CharacterSceneListener {
 public:
-  void OnCameraArrived() override { calls.push_back("arrived"); }
-  void EnableInputWindows(bool enabled) override { calls.push_back(enabled ? "enable" : "disable"); }
+  void ShowCareerAttrib() override { calls.push_back("arrived"); }
+  void ShowTurnButtons(bool on) override { calls.push_back(on ? "enable" : "disable"); }
   std::vector<std::string> calls;
 };
 
