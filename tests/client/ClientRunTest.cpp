@@ -37,6 +37,7 @@
 #include "engine/scene/SceneCameraConfig.h"
 #include "tests/support/ScriptedGameServer.h"
 #include "tools/image/SamplePanelImages.h"
+#include "tools/image/SamplePortraits.h"
 #include "tools/layout/WorldLayouts.h"
 #include "tools/nif/EffectModels.h"
 #include "tools/nif/Humanoid.h"
@@ -1079,14 +1080,17 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   // A creation frame shows the career description frame "JobInfo" slid in to its place (16, 96),
   // 280 x 400, in the select frame's colour, while the screen's corner shows the scene's sky (not
   // the loading form).
-  int creationFrames = 0;
+  // Once the female model is chosen, the portrait "XiangXiSheZhi_TouXiang" (at (108, 16) of the
+  // appearance frame at (728, 96), 64 x 64) shows her first portrait from "GetPlayerHeadIcon".
+  int creationFrames = 0, portraitFrames = 0;
   for (size_t i = atCreation; i + 1 < atSelection && i < numbered.size(); ++i) {
     const Picture p = ReadPng(numbered[i].second);
-    if (p.width == 1024 && !ShowsLoadingForm(p) && ShareOf(p, 20, 230, 290, 490, near(samplepanels::kSelectFrame)) > 0.95 &&
-        IsMeadowSky(p.At(1023, 0)))
-      ++creationFrames;
+    if (p.width != 1024 || ShowsLoadingForm(p) || !IsMeadowSky(p.At(1023, 0))) continue;
+    if (ShareOf(p, 20, 230, 290, 490, near(samplepanels::kSelectFrame)) > 0.95) ++creationFrames;
+    if (ShareOf(p, 840, 116, 895, 171, near(sampleportraits::Colour(1, 0) & 0xFFFFFF)) > 0.95) ++portraitFrames;
   }
   EXPECT_GE(creationFrames, 1);
+  EXPECT_GE(portraitFrames, 1);
   // While the login waits (about two seconds), the queue form stands in front of the loading bar (a
   // frame is kept every third, so a slow run still keeps some of that second): a login frame holds
   // the queue line's colour (the style "QueueText", FFE040) at full coverage in its label
@@ -1129,8 +1133,11 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
     const double cells = 269.0 * 41.0;
     const double lightPixels = cells * ShareOf(shot, listX + 48, top + 2, listX + 316, top + 42, near(light));
     const double greyPixels = cells * ShareOf(shot, listX + 48, top + 2, listX + 316, top + 42, near(grey));
-    if (row == 0) EXPECT_GE(std::lround(lightPixels), 4) << newest;
-    else EXPECT_EQ(std::lround(lightPixels), 0) << newest;
+    if (row == 0) {
+      EXPECT_GE(std::lround(lightPixels), 4) << newest;
+    } else {
+      EXPECT_EQ(std::lround(lightPixels), 0) << newest;
+    }
     EXPECT_EQ(std::lround(greyPixels), 0) << newest;
   }
 }

@@ -346,13 +346,14 @@ void FillTeamMember(TEAM_MEMBER_INFO& m, uint64_t id, const char* name, size_t n
   m.online = 0;
 }
 
-serverpkt::Bytes TeamInfoBody() {
+// The entered role's name in the team (the sample role's, or the created one's).
+serverpkt::Bytes TeamInfoBody(const char* roleName) {
   auto info = std::make_unique<TEAM_INFO>();
   std::memset(info.get(), 0, sizeof *info);
   info->team_id = kTeamId;
   info->leader_id = kRoleId;
   info->num = 2;
-  FillTeamMember(info->member[0], kRoleId, kRoleName, sizeof kRoleName);
+  FillTeamMember(info->member[0], kRoleId, roleName, strnlen(roleName, sizeof info->member[0].actor_name - 1));
   FillTeamMember(info->member[1], kMateId, kMateName, sizeof kMateName);
   return serverpkt::BodyOf(*info);
 }
@@ -1010,7 +1011,7 @@ int main(int argc, char** argv) {
     std::printf("sample_server: %s\n", spellsSent ? "the role's learned spells are sent" : "no client for the spells");
     const bool barSent = spellsSent && server.SendData(serverpkt::Merged({{LOGIN_MSGID_UISET_ACTOR_DOWN, SettingsBody()}}));
     std::printf("sample_server: %s\n", barSent ? "the role's settings block is sent" : "no client for the settings block");
-    const bool teamSent = sent && server.SendData(serverpkt::Merged({{TEAM_MSGID_INFO, TeamInfoBody()}}));
+    const bool teamSent = sent && server.SendData(serverpkt::Merged({{TEAM_MSGID_INFO, TeamInfoBody(scene.info.base.actor_name)}}));
     std::printf("sample_server: %s\n", teamSent ? "the team is sent" : "no client for the team");
     const bool socialSent = teamSent && server.SendData(serverpkt::Merged({{RLT_MSGID_SYNC_FRIEND_LIST, FriendListBody()},
                                                                            {SCENE_MSGID_ACTOR_TITLE_DATA, TitleDataBody()}}));

@@ -807,8 +807,13 @@ TEST_F(CreationPanelTest, TheFramesSlideAtSixHundredAndEscapeStepsBack) {
   EXPECT_EQ(job->GetPosition().y, 96.0f);
   EXPECT_EQ(look->GetPosition().y, 96.0f);
   EXPECT_FALSE(panel->IsSliding());
-  // Escape in customisation: back to the career choice, the frames slide out.
+  // The camera arrived: the turn buttons turn the model while held.
   panel->ShowTurnButtons(true);
+  Press("btnCreateChaTurnLeft");
+  EXPECT_TRUE(creation->IsTurning());
+  panel->OnMessage(At(103, "btnCreateChaTurnLeft"));
+  EXPECT_FALSE(creation->IsTurning());
+  // Escape in customisation: back to the career choice, the frames slide out.
   panel->OnMessage(At(201, "CreateChaWindow_Main", 27));
   EXPECT_TRUE(panel->IsChoosing());
   EXPECT_FALSE(panel->IsSlidingIn());
