@@ -2322,7 +2322,8 @@ TEST_F(ClientWindowTest, APersonSeesTypesClicksAndClosesTheGameWindow) {
     if (!waitFor("Account text h170 [", 20)) return fail("the typed account never reached the account box");
     x.Run("xdotool key F12");
     if (!waitFor("HotKey F12", 20)) return fail("F12 never reached the scripts' hot key");
-    // Now the server answers: the login, the selection and 1 s later the world.
+    // Now the server answers: the login, the selection and, once the run script clicks
+    // "btnEntryGame" a second later, the world.
     kill(server, SIGCONT);
     if (!waitFor("ProcedureChanged 3", 60)) return fail("the world was never entered");
     for (int i = 0; i < 120 && !has("MainPlayerMove"); ++i) {
