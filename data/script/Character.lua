@@ -11,3 +11,8 @@ function ZQGetChaPrimaryModuleEx(career, n)
   end
   return nil
 end
+
+-- The creation panel's portrait image: portrait p (0 to 4) of sex s (0 male, 1 female).
+function GetPlayerHeadIcon(p, s)
+  return string.format("Portraits.Head%d%d", s, p)
+end

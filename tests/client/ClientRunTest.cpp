@@ -37,6 +37,7 @@
 #include "engine/scene/SceneCameraConfig.h"
 #include "tests/support/ScriptedGameServer.h"
 #include "tools/image/SamplePanelImages.h"
+#include "tools/image/SamplePortraits.h"
 #include "tools/layout/WorldLayouts.h"
 #include "tools/nif/EffectModels.h"
 #include "tools/nif/Humanoid.h"
@@ -249,7 +250,7 @@ protected:
   // pidFirst: the shell prints its process id, then becomes the client (so the id is the client's).
   std::string Command(double seconds, bool pidFirst = false) const {
     return "cd '" + data_.string() + "' && " + (pidFirst ? "echo $$ && " : "") + "XDG_RUNTIME_DIR='" +
-           (root_ / "run").string() + "' " + env_ + "GE_HEADLESS_SECONDS=" + std::to_string(seconds) +
+           (root_ / "run").string() + "' " + env_ + script_ + "GE_HEADLESS_SECONDS=" + std::to_string(seconds) +
            (pidFirst ? " exec '" : " '") + client_ + "' 2>&1";
   }
   RunResult Run(double seconds) {
@@ -306,12 +307,20 @@ protected:
 
   // Starts the sample server on a free port of its own choosing (so that no other process can take
   // the port between its choice and the listen), waits until it listens (however slow the machine
-  // is, up to two minutes) and writes that port into the client's launch file (`pause`: the
-  // server's seconds before entering the world; `transfer`: its seconds from the world's first
-  // heartbeat probe to the transfer, "0" none, so that the world stays for the tests that watch it;
-  // `option`: a further option such as "--team").
+  // is, up to two minutes) and writes that port into the client's launch file. The client plays a
+  // run script that waits `pause` seconds on the role selection and enters the world with the
+  // first role ("btnEntryGame"); "600": no script, the selection stays. `transfer`: the server's
+  // seconds from the world's first heartbeat probe to the transfer, "0" none, so that the world
+  // stays for the tests that watch it; `option`: a further server option such as "--team".
   void StartSampleServer(const char* pause, pid_t& pid, const char* transfer = "0", const char* option = nullptr) {
     pid = -1;
+    script_.clear();
+    if (std::string(pause) != "600") {
+      const fs::path script = root_ / "enter.run";
+      std::ofstream(script, std::ios::binary | std::ios::trunc)
+          << "wait-window btnEntryGame\nwait " << pause << "\nclick btnEntryGame\nwait-procedure 3\n";
+      script_ = "GE_RUN_SCRIPT='" + script.string() + "' ";
+    }
     const fs::path server = fs::path(Env("GE_BINARY_DIR")) / "bin" / "sample_server";
     ASSERT_TRUE(fs::exists(server)) << server;
     std::ifstream in(data_ / "launch.txt", std::ios::binary);
@@ -328,7 +337,7 @@ protected:
     if (pid == 0) {
       FILE* out = std::freopen(serverLog.c_str(), "w", stdout);
       if (!out) _exit(127);
-      execl(server.c_str(), server.c_str(), serverLaunch.c_str(), pause, transfer, option, static_cast<char*>(nullptr));
+      execl(server.c_str(), server.c_str(), serverLaunch.c_str(), transfer, option, static_cast<char*>(nullptr));
       _exit(127);
     }
     const std::string mark = "listening on 127.0.0.1:";
@@ -352,9 +361,8 @@ protected:
     WriteFile("launch.txt", launch);
   }
 
-  // The road of scripts/run.sh into the sample world (the sample server enters it 2 s after the
-  // selection) with every 10th frame drawn (at most 42 frames a second: about a quarter of a
-  // second apart), until `after` frames follow the switch and `enough` (when given) accepts the
+  // The road into the sample world (the run script enters it 2 s after the selection) with every
+  // 10th frame drawn (at most 42 frames a second: about a quarter of a second apart), until `after` frames follow the switch and `enough` (when given) accepts the
   // finished frames drawn in the world so far (the newest file may still be written, so it is
   // left out); `frames` gets the paths of all frames, oldest first, and `worldFirst` the index of
   // the first one drawn in the world; `every` thins the frames kept. The world layer's loading bar stays over the world for its
@@ -460,6 +468,7 @@ protected:
   std::string client_;
   std::atomic<pid_t> runPid_{0};  // the client RunUntil runs
   std::string env_;  // more "NAME='value' " settings for the client
+  std::string script_;  // the client's run script setting ("GE_RUN_SCRIPT='...' "), or empty
   fs::path sample_, root_, data_;
   std::error_code ec_;
 };
@@ -998,25 +1007,46 @@ TEST_F(ClientRunTest, TheLoginShowcaseCaptionDrawsInThePixelFont) {
 // logging in to it and reaching the role selection, whose frames show the account's role standing
 // on its career's character in the middle of the screen (group 1's camera looks at the home point)
 // over the clear colour.
+// The road of scripts/run.sh for a new account: the sample server's account starts empty, so the
+// login leads to the creation; the sample run script (data/sample/NewRole.run) picks the mage,
+// the female model and the second face, types a GBK name and creates the role; the selection
+// lists it and its "btnEntryGame" enters the world.
 TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   pid_t pid = -1;
-  // The world is entered only long after this test's frames.
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("600", pid));
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("600", pid, "0", "--no-roles"));
+  script_ = "GE_RUN_SCRIPT='" + (data_ / "NewRole.run").string() + "' ";
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:3 ";
-  // The frames after the switch: the newest of them is drawn in the selection.
-  size_t framesAtSwitch = 0;
   auto frameCount = [&] {
     std::error_code ec;
     size_t n = 0;
     for (auto it = fs::directory_iterator(shots, ec); !ec && it != fs::directory_iterator(); ++it) ++n;
     return n;
   };
+  const auto near = [](uint32_t want) {
+    return [want](uint32_t got) {
+      for (int shift : {16, 8, 0})
+        if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > 2) return false;
+      return true;
+    };
+  };
+  // The minimap form of the main layer ("winMinmap.fcf" at (848, 16), 160 x 160) in the world
+  // frame's colour.
+  const auto worldForms = [&](const Picture& p) {
+    return p.width == 1024 && ShareOf(p, 860, 28, 996, 164, near(samplepanels::kWorldFrame)) > 0.9;
+  };
+  // The frame counts when each procedure switch was seen (0: not yet).
+  size_t atCreation = 0, atSelection = 0, atWorld = 0, scanned = 0;
+  bool worldShown = false;
   const RunResult r = RunUntil([&](const std::string& out) {
     if (out.find("drawing backend unavailable") != std::string::npos) return true;
-    if (out.find("ProcedureChanged 1") == std::string::npos) return false;
-    if (framesAtSwitch == 0) framesAtSwitch = frameCount() + 1;
-    return frameCount() > framesAtSwitch + 1;
+    if (atCreation == 0 && out.find("ProcedureChanged 2") != std::string::npos) atCreation = frameCount() + 1;
+    if (atSelection == 0 && out.find("ProcedureChanged 1") != std::string::npos) atSelection = frameCount() + 1;
+    if (atWorld == 0 && out.find("ProcedureChanged 3") != std::string::npos) scanned = atWorld = frameCount() + 1;
+    if (atWorld == 0) return false;
+    const auto numbered = NumberedFrames(shots);
+    for (; !worldShown && scanned + 1 < numbered.size(); ++scanned) worldShown = worldForms(ReadPng(numbered[scanned].second));
+    return worldShown;
   });
   kill(pid, SIGTERM);
   int status = 0;
@@ -1030,11 +1060,37 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   // The sample server reports the queue twice before its answer; the connection hands on the
   // newest report it holds at a frame's pump, so the last one is always seen.
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 0", "FireEvent AxLoginQueueInfo", "AxLoginQueueInfo 3 0 60",
-                                 "ProcedureChanged 1"}))
+                                 "ProcedureChanged 2", "ProcedureChanged 1", "ProcedureChanged 3"}))
       << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("waited over 60 s"), std::string::npos) << r.output;
   EXPECT_NE(served.find("message 40 "), std::string::npos) << served;
   EXPECT_NE(served.find("message 2272 "), std::string::npos) << served;  // the maps' readiness
+  // The create request carries the typed name's GBK bytes ("\xC4\xAB\xCE\xC4"), the mage (3), the
+  // female model and the second face; then the role is entered (100, 133).
+  EXPECT_TRUE(InOrder(served, {"message 60 received", "create name=c4abcec4 career=3 gender=1 face=1 head=0",
+                               "message 100 received", "message 133 received", "the role enters the world"}))
+      << served;
+  ASSERT_GT(atCreation, 0u);
+  ASSERT_GT(atSelection, atCreation);
+  ASSERT_GT(atWorld, atSelection);
+  EXPECT_TRUE(worldShown) << "the main layer's forms in a world frame";
+  const auto numbered = NumberedFrames(shots);
+  ASSERT_GE(numbered.size(), atWorld);
+  // A creation frame shows the career description frame "JobInfo" slid in to its place (16, 96),
+  // 280 x 400, in the select frame's colour, while the screen's corner shows the scene's sky (not
+  // the loading form).
+  // Once the female model is chosen, the portrait "XiangXiSheZhi_TouXiang" (at (108, 16) of the
+  // appearance frame at (728, 96), 64 x 64) shows her first portrait from "GetPlayerHeadIcon".
+  int creationFrames = 0, portraitFrames = 0;
+  for (size_t i = atCreation; i + 1 < atSelection && i < numbered.size(); ++i) {
+    const Picture p = ReadPng(numbered[i].second);
+    if (p.width != 1024 || ShowsLoadingForm(p) || !IsMeadowSky(p.At(1023, 0))) continue;
+    if (ShareOf(p, 20, 230, 290, 490, near(samplepanels::kSelectFrame)) > 0.95) ++creationFrames;
+    if (ShareOf(p, 840, 116, 895, 171, near(sampleportraits::Colour(1, 0) & 0xFFFFFF)) > 0.95) ++portraitFrames;
+  }
+  EXPECT_GE(creationFrames, 1);
+  EXPECT_GE(portraitFrames, 1);
   // While the login waits (about two seconds), the queue form stands in front of the loading bar (a
   // frame is kept every third, so a slow run still keeps some of that second): a login frame holds
   // the queue line's colour (the style "QueueText", FFE040) at full coverage in its label
@@ -1050,15 +1106,11 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
     if (frame.width == 1024 && ShareOf(frame, 332, 576, 691, 607, queueColour) * 360 * 32 >= 4) ++queueFrames;
   }
   EXPECT_GE(queueFrames, 1);
-  // The newest frame.
+  // The newest selection frame that the loading form does not cover (the script waits on it).
   fs::path newest;
-  int newestNumber = -1;
-  std::error_code ec;
-  for (auto it = fs::directory_iterator(shots, ec); !ec && it != fs::directory_iterator(); ++it) {
-    const int n = std::atoi(it->path().stem().string().c_str() + 6);  // "frame_<n>"
-    if (n > newestNumber) newestNumber = n, newest = it->path();
-  }
-  ASSERT_FALSE(newest.empty());
+  for (size_t i = atSelection; i + 1 < atWorld && i < numbered.size(); ++i)
+    if (!ShowsLoadingForm(ReadPng(numbered[i].second))) newest = numbered[i].second;
+  ASSERT_FALSE(newest.empty()) << "a selection frame";
   const Picture shot = ReadPng(newest);
   ASSERT_EQ(shot.width, 1024u) << newest;
   ASSERT_EQ(shot.height, 768u);
@@ -1070,18 +1122,9 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 767}, {1023, 767}, {100, 700}, {900, 400}})
     EXPECT_TRUE(IsGrass(shot.At(x, y))) << "grass at " << x << "," << y << ": " << std::hex << shot.At(x, y);
   // The role list ("winSelectCharacter.fcf": the form at (664, 96), its list at (12, 64), rows 44
-  // high, text cells from (48, 2) to (316, 42) of a row) shows the sample's five roles: the four
-  // alive ones by their last login, in the style "V5_Glob_TextLabel_Left" (F0E8D0), and last the
-  // role pending deletion in "V5_Glob_TextLabel_Gray_Left" (808080). Glyph pixels at full coverage
-  // carry the colour itself (a few in each row: "Lv" and the level at least); no row holds the
-  // other one.
-  const auto near = [](uint32_t want) {
-    return [want](uint32_t got) {
-      for (int shift : {16, 8, 0})
-        if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > 2) return false;
-      return true;
-    };
-  };
+  // high, text cells from (48, 2) to (316, 42) of a row) shows the one new role in the style
+  // "V5_Glob_TextLabel_Left" (F0E8D0): glyph pixels at full coverage carry the colour itself (a
+  // few: "Lv" and the level at least); the rows below it are empty.
   const uint32_t light = 0xF0E8D0, grey = 0x808080;
   const int listX = 664 + 12, listY = 96 + 64;
   for (int row = 0; row < 5; ++row) {
@@ -1090,9 +1133,12 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
     const double cells = 269.0 * 41.0;
     const double lightPixels = cells * ShareOf(shot, listX + 48, top + 2, listX + 316, top + 42, near(light));
     const double greyPixels = cells * ShareOf(shot, listX + 48, top + 2, listX + 316, top + 42, near(grey));
-    const bool pending = row == 4;
-    EXPECT_GE(std::lround(pending ? greyPixels : lightPixels), 4) << newest;
-    EXPECT_EQ(std::lround(pending ? lightPixels : greyPixels), 0) << newest;
+    if (row == 0) {
+      EXPECT_GE(std::lround(lightPixels), 4) << newest;
+    } else {
+      EXPECT_EQ(std::lround(lightPixels), 0) << newest;
+    }
+    EXPECT_EQ(std::lround(greyPixels), 0) << newest;
   }
 }
 
@@ -2276,7 +2322,8 @@ TEST_F(ClientWindowTest, APersonSeesTypesClicksAndClosesTheGameWindow) {
     if (!waitFor("Account text h170 [", 20)) return fail("the typed account never reached the account box");
     x.Run("xdotool key F12");
     if (!waitFor("HotKey F12", 20)) return fail("F12 never reached the scripts' hot key");
-    // Now the server answers: the login, the selection and 1 s later the world.
+    // Now the server answers: the login, the selection and, once the run script clicks
+    // "btnEntryGame" a second later, the world.
     kill(server, SIGCONT);
     if (!waitFor("ProcedureChanged 3", 60)) return fail("the world was never entered");
     for (int i = 0; i < 120 && !has("MainPlayerMove"); ++i) {
