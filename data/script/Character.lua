@@ -11,3 +11,22 @@ function ZQGetChaPrimaryModuleEx(career, n)
   end
   return nil
 end
+
+-- The scar states of the name plates: one state for every state number below 100, the flag icon
+-- 20 left of the plate's left column and the family's flag 40 left of it.
+function GetActorScarStateNum()
+  return 1
+end
+
+function GetActorScarInfo(i)
+  local state = GameScript.ScarInfo()
+  state.nMaxState = 100
+  state.szImage = "Panels.CastBar"
+  local icon = GameScript.GePoint()
+  icon.x = -20
+  state.imagePos = icon
+  local text = GameScript.GePoint()
+  text.x = -40
+  state.textPos = text
+  return state
+end
