@@ -108,7 +108,7 @@ public:
   }
   size_t GetCount() const { return m_titles.size(); }
 
-  // ---- shared layout (stored; Layout counts the passes over the plates)
+  // ---- shared layout (stored; Layout hands it to every plate and counts its passes)
   void SetMiddleLayout(int32_t lines, int32_t spacing, int32_t images, int32_t sideGap) {
     m_layout.lines = lines, m_layout.spacing = spacing, m_layout.images = images, m_layout.sideGap = sideGap;
   }
