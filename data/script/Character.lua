@@ -13,7 +13,7 @@ function ZQGetChaPrimaryModuleEx(career, n)
 end
 
 -- The scar states of the name plates: one state for every state number below 100, the flag icon
--- 20 left of the plate's left column and the family's flag 40 left of it.
+-- 40 left of the plate's left column and the family's flag 64 left of it.
 function GetActorScarStateNum()
   return 1
 end
@@ -23,10 +23,10 @@ function GetActorScarInfo(i)
   state.nMaxState = 100
   state.szImage = "Panels.CastBar"
   local icon = GameScript.GePoint()
-  icon.x = -20
+  icon.x = -40
   state.imagePos = icon
   local text = GameScript.GePoint()
-  text.x = -40
+  text.x = -64
   state.textPos = text
   return state
 end
