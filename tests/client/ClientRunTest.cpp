@@ -1411,10 +1411,18 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
 // head and hands, whose top the name plate hangs from, and the plate's colour (white, the default
 // style; the anti-aliased strokes of a 12 pixel font reach 235 and more on every channel, which
 // nothing else in the world does) appears in the band the world camera shows above the head and
-// nowhere below the feet.
+// nowhere below the feet. The sample server scars the role (a family war's scar in its state
+// list): the scripts' scar state puts the flag icon ("Panels.CastBar", its swatch's colour) on the
+// plate's left column, left of the head beside the name, and the family's flag character in the
+// "Scar" style's orange (FFFF6020 in "ZQFontConfig") left of it; nothing of either on the right.
 TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
   const auto white = [](uint32_t pixel) {
     return (pixel >> 16 & 0xFF) >= 235 && (pixel >> 8 & 0xFF) >= 235 && (pixel & 0xFF) >= 235;
+  };
+  const auto flag = [](uint32_t pixel) {
+    for (int shift : {16, 8, 0})
+      if (std::abs(int(pixel >> shift & 0xFF) - int(samplepanels::kCastBar >> shift & 0xFF)) > 3) return false;
+    return true;
   };
   const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1];
   const float ground = mapgen::SampleWorldHeight(sx, sy);
@@ -1429,9 +1437,23 @@ TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
       for (int x = std::max(0, left); x <= std::min(1023, right); ++x) n += white(shot.At(x, y)) ? 1 : 0;
     return n;
   };
+  const auto orange = [](uint32_t pixel) {
+    const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
+    return r >= 235 && g >= 0x60 - 16 && g <= 0x60 + 16 && b <= 0x20 + 16;
+  };
+  // The pixels of a kind in the band, left or right of the head.
+  const auto inBand = [&](const Picture& shot, int x0, int x1, const auto& is) {
+    int n = 0;
+    for (int y = std::max(0, top); y <= std::min(767, bottom); ++y)
+      for (int x = std::max(0, x0); x <= std::min(1023, x1); ++x) n += is(shot.At(x, y)) ? 1 : 0;
+    return n;
+  };
+  const auto flags = [&](const Picture& shot, int x0, int x1) { return inBand(shot, x0, x1, flag); };
   std::vector<fs::path> list;
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
-    return !world.empty() && count(ReadPng(world.back()), top, bottom) >= 10;
+    if (world.empty()) return false;
+    const Picture shot = ReadPng(world.back());
+    return count(shot, top, bottom) >= 10 && flags(shot, left, head.x) >= 100;
   });
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -1443,6 +1465,12 @@ TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
   ASSERT_EQ(shot.width, 1024u);
   EXPECT_GE(count(shot, top, bottom), 10) << "the name between rows " << top << " and " << bottom;
   EXPECT_EQ(count(shot, feet.y + 4, feet.y + 80), 0) << "nothing of the plate below the feet";
+  // The 16 x 16 flag, whole or nearly, left of the head; none right of it.
+  EXPECT_GE(flags(shot, left, head.x), 100) << "the scar's flag left of " << head.x << " in rows " << top << ".."
+                                            << bottom;
+  EXPECT_EQ(flags(shot, head.x + 1, right), 0);
+  EXPECT_GE(inBand(shot, left, head.x, orange), 3) << "the family's flag";
+  EXPECT_EQ(inBand(shot, head.x + 1, right, orange), 0);
 }
 
 // The sample NPC enters the world: the server names it in a brief list after the quest

@@ -430,9 +430,16 @@ RbinTableWriter SampleNpcFuncTreeWriter(const GeTableRow& row) {
   return w;
 }
 
+RbinTableWriter SampleFamilyScarWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  w.PutI32(w.AddRecord(), 0, kSampleScarMinutes);
+  return w;
+}
+
 bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
   if (row.id == 46 && count == 0) return out.Write(SampleCampWriter(row), tableDir + row.file);
   if (row.id == 48 && count == 0) return out.Write(SamplePrestigeLevelWriter(row), tableDir + row.file);
+  if (row.id == 60 && count == 0) return out.Write(SampleFamilyScarWriter(row), tableDir + row.file);
   if (row.id == 252 && count == 0) return out.Write(SampleCountLimitWriter(row), tableDir + row.file);
   if (IsPathList(row) && count == 0) return out.Write(SamplePathListWriter(row), tableDir + row.file);
   if (row.id == 113 && count == 0) return out.Write(SampleSoundIdWriter(row), tableDir + row.file);

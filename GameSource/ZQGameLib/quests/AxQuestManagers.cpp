@@ -8,11 +8,17 @@
 #include "GameSource/ZQGameLib/tables/AxQuestTables.h"
 
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
+#include "GameSource/ZQGameLib/social/AxScarSystem.h"
 
 AxTTTSystem* GetTTTSystem() {
   static AxTTTSystem system;
   return &system;
 }
+void AxTTTSystem::OnActorStateSync(uint64_t actorId, int16_t layer) {
+  m_lastActor = actorId, m_lastLayer = layer;
+  if (AxScarSystem* scars = GetScarSystem()) scars->SetScarState(actorId, layer);
+}
+
 AxJYZSystem* GetJYZSystem() {
   static AxJYZSystem system;
   return &system;

@@ -22,8 +22,9 @@
 
 class AxTTTSystem : public AxGameSystem {
 public:
-  // A character's tower layer (least form: the last one).
-  void OnActorStateSync(uint64_t actorId, int16_t layer) { m_lastActor = actorId, m_lastLayer = layer; }
+  // A character's tower layer (least form: the last one); it is also the character's scar state
+  // number.
+  void OnActorStateSync(uint64_t actorId, int16_t layer);
   uint64_t GetLastActor() const { return m_lastActor; }
   int16_t GetLastLayer() const { return m_lastLayer; }
 

@@ -39,6 +39,7 @@
 #include "engine/modules/GeScriptModule.h"
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneModule.h"
+#include "engine/util/GeFormat.h"
 
 namespace {
 // The name of a temporary item of the kind (-1: goods) and table id, made and removed again.
@@ -490,11 +491,12 @@ AxQuestInstance* GetQuestInstance(int32_t questId) {
 
 // ---- ground
 
-void PlaySoulFlight(uint64_t source, uint64_t target, float speed, int32_t number, const char* hitCinematic) {
+void PlaySoulFlight(uint64_t source, uint64_t target, float speed, int32_t number, const char* hitCinematic,
+                    const char* nameFormat) {
   Unit* from = FindUnitById(source);
   if (!from || !FindUnitById(target)) return;
   char name[256];
-  std::snprintf(name, sizeof name, "soul_fly_%02d.cmt", number);
+  FormatTo256(name, nameFormat ? nameFormat : "", number);
   UCinematicDataInstance* instance = from->PlayCinematic(name, 0);
   if (!instance) return;
   GePoint3 start = from->GetPosition();

@@ -76,6 +76,8 @@ volatile std::sig_atomic_t g_stop = 0;
 void Stop(int) { g_stop = 1; }
 
 constexpr uint64_t kRoleId = 0x0001000000000123ull;
+constexpr uint32_t kServerTime = 1000;  // the time set-up's server seconds
+constexpr char kScarFlag[] = "\xC0\xC7";  // "狼" in GBK
 constexpr int32_t kCareer = 0;
 constexpr int32_t kGender = 0;
 constexpr int32_t kMap = 1001;  // the sample world
@@ -214,26 +216,33 @@ serverpkt::Bytes CooldownsBody() {
   return b;
 }
 
-// The role's state list (16021): its level and its hit points and mana as entered.
+// The role's state list (16021): its level and its hit points and mana as entered, and a family
+// war's scar (kind 19: family 0x5CA2 "Wolves" under the flag "狼", from the synced server time).
 serverpkt::Bytes RoleStateBody() {
   serverpkt::Bytes b;
   PutLe(b, kRoleId, 8);
-  b.push_back(2);  // entries
+  b.push_back(3);  // entries
   b.push_back(0);  // reason
-  serverpkt::Bytes level(53, 0), hp(53, 0);
+  serverpkt::Bytes level(53, 0), hp(53, 0), scar(53, 0);
   level[0] = 1, level[1] = 1;
   hp[0] = 2;
   const uint32_t values[4] = {100, 50, 100, 50};
   for (int i = 0; i < 4; ++i)
     for (int k = 0; k < 4; ++k) hp[size_t(1 + i * 4 + k)] = uint8_t(values[i] >> (8 * k));
+  scar[0] = 19;
+  scar[1] = 0xA2, scar[2] = 0x5C;
+  std::memcpy(scar.data() + 9, "Wolves", 6);
+  std::memcpy(scar.data() + 25, kScarFlag, 2);
+  for (int k = 0; k < 4; ++k) scar[size_t(28 + k)] = uint8_t(kServerTime >> (8 * k));
   b.insert(b.end(), level.begin(), level.end());
   b.insert(b.end(), hp.begin(), hp.end());
+  b.insert(b.end(), scar.begin(), scar.end());
   return b;
 }
 
 serverpkt::Bytes TimeSetUpBody() {
   TIME_SYN command{};
-  command.server_time = 1000;
+  command.server_time = kServerTime;
   command.ticks = 20;
   return serverpkt::BodyOf(command);
 }
