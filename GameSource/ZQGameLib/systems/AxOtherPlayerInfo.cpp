@@ -221,6 +221,10 @@ void AxOtherPlayerInfoProvider::ReadInfo(uint8_t kind, const NetMsgBody& data) {
       break;
     }
     case kWatchMount:
+      // A second mount record in one answer replaces the first one's items.
+      if (ZQItemManager* items = GetItemManager())
+        for (uint32_t handle : m_mountItems)
+          if (handle) items->RemoveItem(handle, kItemReason);
       m_mountItems.clear();
       for (size_t m = 0; m < kMounts; ++m) m_mountItems.push_back(MakeItem(data, m * sizeof(ITEM_PRO)));
       break;

@@ -942,6 +942,15 @@ TEST_F(OtherPlayerInfo, EveryAskedKindFillsItsPartOfTheProfile) {
   for (uint32_t handle : mounts)
     if (handle) EXPECT_EQ(items.FindItem(handle), nullptr) << "old mounts go with the next answer";
   EXPECT_TRUE(p.GetMountItems().empty());
+
+  // Two mount records in one answer: the second replaces the first, whose items go.
+  p.WatchOtherPlayer("Bob", 20);
+  teamrec::WatchActorInfoRspBuilder twice(20, "Bob");
+  twice.Mounts({mount(703, 9003)}).Mounts({mount(704, 9004)});
+  p.OnWatchActorInfoRsp(twice.bytes.data(), twice.bytes.size());
+  ASSERT_NE(items.FindItem(p.GetMountItems()[0]), nullptr);
+  EXPECT_EQ(items.FindItem(p.GetMountItems()[0])->GetTableId(), 704);
+  EXPECT_EQ(items.FindById(9003), nullptr);
 }
 
 TEST_F(OtherPlayerInfo, BadgeCountsAreClampedToTheRecordsHeld) {
