@@ -138,8 +138,14 @@ function AxUIShowGameInfo(text, channel)
 end
 
 -- A friend's details arrived (the relation panel refreshes the friend of that name).
+-- The first friend to arrive is inspected.
+local inspected = false
 function AxRelationUpdateFriendInfo(name)
   Log_Log("Script", 100, "AxRelationUpdateFriendInfo " .. tostring(name))
+  if name and not inspected then
+    inspected = true
+    GameScript.AxWatchOtherPlayer(name, GameScript.AxIdType())
+  end
 end
 
 -- The mall, two seconds into the world: the price of the sample commodity 1 (price type 2). The

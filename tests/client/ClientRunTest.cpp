@@ -1244,6 +1244,10 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
                                "the details are answered (4671)"}))
       << served;
   EXPECT_NE(r.output.find("[Script] 100 AxRelationUpdateFriendInfo "), std::string::npos) << r.output;
+  // The scripts inspect that friend: the server's answer (2089) fills the inspected profile, with
+  // the 20 equipment places, besides reaching the team.
+  EXPECT_NE(r.output.find(U8(u8"[Script] 100 OtherPlayerInfoReady 同伴 level 1 hp 120 equips 20")), std::string::npos)
+      << r.output;
   EXPECT_TRUE(InOrder(r.output, {U8(u8"[Script] 100 AxUIShowGameInfo 3 你获得了新称号：墨川游侠"), gained})) << r.output;
 }
 

@@ -444,7 +444,7 @@ std::vector<serverpkt::Message> FollowMessages(bool withLeaderChange) {
   return out;
 }
 
-// The answer to a detail request: basic values, hit points and mana, and the map.
+// The answer to a detail request: basic values, hit points, mana and their maximum, and the map.
 serverpkt::Bytes WatchAnswerBody(const serverpkt::Bytes& request) {
   WATCH_ACTOR_INFO_REQ asked{};
   std::memcpy(&asked, request.data(), std::min(request.size(), sizeof asked));
@@ -460,6 +460,7 @@ serverpkt::Bytes WatchAnswerBody(const serverpkt::Bytes& request) {
   answer->need_info_list[1].info_type = 4;
   answer->need_info_list[1].data.attr.hp = 100;
   answer->need_info_list[1].data.attr.mp = 50;
+  answer->need_info_list[1].data.attr.attr[0] = 120;  // the maximum hit points
   answer->need_info_list[2].info_type = 10;
   answer->need_info_list[2].data.pos.map_id = kMap;
   return serverpkt::BodyOf(*answer);
