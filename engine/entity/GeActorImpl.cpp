@@ -456,11 +456,9 @@ void GeActorImpl::SetTitleTextStyle(int32_t line, const char* font, uint32_t col
   title->lineEffectColour[line] = effectColour;
 }
 
-bool GeActorImpl::SetTitleMark(int32_t index, const char* image, float offset, float size) {
+bool GeActorImpl::SetTitleMark(int32_t index, const char* image, const GePoint& offset, const GeSize& size) {
   GeActorTitle* title = Title(true);
-  if (!title || index < 0 || index >= 6) return false;
-  title->markShown[index] = 1;
-  return true;
+  return title && GeActorTitleMgr::SetMark(*title, index, image, offset, size);
 }
 
 void GeActorImpl::HideTitleMark(int32_t index) {
@@ -475,7 +473,7 @@ void GeActorImpl::HideTitleMarks() {
 
 float GeActorImpl::GetTitleHeight() const {
   const GeActorTitle* title = const_cast<GeActorImpl*>(this)->Title(true);
-  return title ? title->height : 0.0f;
+  return title ? title->height + GeActorTitleMgr::MarksHeight(*title) : 0.0f;
 }
 
 bool GeActorImpl::ProjectTitleAnchor(float& x, float& y, float& depth, float heightFactor) {

@@ -28,10 +28,10 @@ void GeActorTitleMgr::ReleaseEntries(GeActorTitle& title) {
   }
 }
 
-void GeActorTitleMgr::PlaceLines(GeActorTitle& title, bool onScreen, float x, float y, float depth,
-                                 float spacing) {
+float GeActorTitleMgr::PlaceLines(GeActorTitle& title, bool onScreen, float x, float y, float depth,
+                                  float spacing) {
   GeBatchScreenObject* batch = DefaultTitleBatch();
-  if (!batch) return;
+  if (!batch) return y;
   for (int32_t i = 0; i < 3; ++i) {
     GeActorTitle::LineEntry& entry = title.entries[i];
     const std::string& text = title.lines[i];
@@ -65,6 +65,42 @@ void GeActorTitleMgr::PlaceLines(GeActorTitle& title, bool onScreen, float x, fl
     y -= entry.height;
     batch->AddEntry(entry.id, GePoint{x - entry.width * 0.5f, y}, depth);
   }
+  return y;
+}
+
+bool GeActorTitleMgr::SetMark(GeActorTitle& title, int32_t index, const char* image, const GePoint& offset,
+                              const GeSize& size) {
+  if (!image || index < 0 || index >= 6) return false;
+  GeCountedPtr<GeImage> found = GeImageFromName(image);
+  if (!found) return false;
+  const size_t i = size_t(index);
+  title.markSize[i] = size.w < 1.0f && size.h < 1.0f ? found->GetSize() : size;
+  title.markOffset[i] = offset;
+  title.markImage[i] = found;
+  title.markShown[i] = 1;
+  return true;
+}
+
+float GeActorTitleMgr::MarksHeight(const GeActorTitle& title) {
+  float height = 0.0f;
+  for (size_t i = 0; i < 6; ++i)
+    if (title.markShown[i] && title.markImage[i]) height += title.markImage[i]->GetSize().h;
+  return height;
+}
+
+void GeActorTitleMgr::DrawMarks(const GeActorTitle& title, float x, float top, float depth) {
+  // Each mark stands on the one below it by its image's own height.
+  const GeRect clip{0.0f, 0.0f, 2048.0f, 2048.0f};
+  const GeColor white{1.0f, 1.0f, 1.0f, 1.0f};
+  for (size_t i = 0; i < 6; ++i) {
+    GeImage* image = title.markImage[i].Get();
+    if (!title.markShown[i] || !image) continue;
+    const GeSize own = image->GetSize();
+    top -= own.h;
+    const GeRect dest{x - own.w * 0.5f + title.markOffset[i].x, top + title.markOffset[i].y, title.markSize[i].w,
+                      title.markSize[i].h};
+    image->DrawEx(false, dest, clip, white, 3, 3, depth, GeSize{}, nullptr);
+  }
 }
 
 void GeActorTitleMgr::DrawTitles() {
@@ -74,7 +110,8 @@ void GeActorTitleMgr::DrawTitles() {
     title.drawnThisFrame = 0;
     float x = -1000.0f, y = -1000.0f, depth = -1.0f;
     const bool onScreen = drawn && title.shown && title.owner && title.owner->ProjectTitleAnchor(x, y, depth, 1.0f);
-    PlaceLines(title, onScreen, x, y, depth, spacing);
+    const float linesTop = PlaceLines(title, onScreen, x, y, depth, spacing);
+    if (onScreen) DrawMarks(title, x, linesTop - 14.0f, depth);
   }
   if (GeScreenModuleImpl* screen = GeScreenModuleImpl::Peek()) screen->DrawTitleBatches();
 }

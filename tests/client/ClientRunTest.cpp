@@ -2029,20 +2029,26 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
 
 // A click on the sample NPC once it stands in view sends the player to it, and the NPC greets
 // with the line its template names in the sound keys ("VNS_101"); its standing line (its look's)
-// started when it was created.
+// started when it was created. Standing in reach the player talks to it (2108); the sample server
+// grants the talk (2109) and the ferryman's quest greeting opens: the scripts parse its text
+// ("PatternSystemParse"), and the quest panel draws its name and its two quest rows.
 TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
   const ScreenPoint chest = ProjectSampleNpcPoint((kClothesBottom + kClothesTop) * 0.5f);
-  env_ = "GE_SIGNAL_CLICK=" + std::to_string(chest.x) + "," + std::to_string(chest.y) + " ";  // the NPC's chest
-  std::atomic<bool> npcIn{false}, greeted{false}, done{false};
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_SIGNAL_CLICK=" + std::to_string(chest.x) + "," + std::to_string(chest.y) + " " +  // the NPC's chest
+         "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:5 ";
+  const std::string kDialogOpened = "[Script] 100 PatternSystemParse Game.Npc";
+  std::atomic<bool> npcIn{false}, greeted{false}, opened{false}, done{false};
   // Clicks every half second from two seconds after the NPC entered (its fade-in) until it
-  // greets; closes the client a second later, or after two minutes.
+  // greets; closes the client two seconds after the quest greeting opened (the player reached
+  // the NPC and the server granted the talk), or after two minutes.
   std::thread clicker([&] {
-    int sinceEnter = 0, afterGreeting = 0;
+    int sinceEnter = 0, afterOpen = 0;
     for (int i = 0; i < 240 && !done; ++i) {
       usleep(500000);
-      if (greeted && ++afterGreeting > 2) break;
+      if (opened && ++afterOpen > 4) break;
       if (npcIn && !greeted && ++sinceEnter > 4 && runPid_ > 0) kill(runPid_, SIGUSR1);
     }
     if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
@@ -2050,6 +2056,7 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   const RunResult r = RunUntil([&](const std::string& out) {
     if (out.find("FireEvent NpcEnter") != std::string::npos) npcIn = true;
     if (out.find("FMOD: start morvath_sound/voice/npc_greet") != std::string::npos) greeted = true;
+    if (out.find(kDialogOpened) != std::string::npos) opened = true;
     return false;
   });
   done = true;
@@ -2061,6 +2068,56 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   EXPECT_TRUE(InOrder(r.output, {"FireEvent NpcEnter", "FMOD: start morvath_sound/voice/npc_greet"})) << r.output;
   // Created standing, the NPC speaks its standing line first.
   EXPECT_TRUE(InOrder(r.output, {"FMOD: start morvath_sound/voice/npc_stand", "FireEvent NpcEnter"})) << r.output;
+  // The talk request goes out once the player stands in reach, after the greeting.
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(InOrder(log, {"sample_server: npc talk npc=562949953423223 (the sample NPC)",
+                            "sample_server: the sample NPC's talk is answered (2109)"}))
+      << log;
+  ASSERT_TRUE(InOrder(r.output, {"FMOD: start morvath_sound/voice/npc_greet", kDialogOpened})) << r.output;
+
+  // The ferryman's quest greeting: its name "船夫" in the label style, the quest to hand in
+  // (quest 1, "Lv.1初入墨川", the full light square "Fx03") above the quest it gives (quest 2,
+  // the small square "Fx00" on its dark ground).
+  const auto frames = NumberedFrames(shots);
+  ASSERT_GE(frames.size(), 2u);
+  const Picture shot = ReadPng(frames[frames.size() - 2].second);  // the newest finished frame
+  ASSERT_EQ(shot.width, 1024);
+  const std::optional<uint32_t> labelRgb = StyleTopColour(data_ / "UI" / "Style" / "Default.fcf", "V5_Glob_TextLabel_Left");
+  ASSERT_TRUE(labelRgb.has_value());
+  const auto near = [](uint32_t pixel, uint32_t rgb, int tolerance) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int(pixel >> shift & 0xFF) - int(rgb >> shift & 0xFF)) > tolerance) return false;
+    return true;
+  };
+  const auto count = [&](int left, int top, int w, int h, const std::function<bool(uint32_t)>& is) {
+    int n = 0;
+    for (int y = top; y < top + h; ++y)
+      for (int x = left; x < left + w; ++x) n += is(shot.At(x, y)) ? 1 : 0;
+    return n;
+  };
+  const worldlayouts::Layout& form = worldlayouts::kQuestDialog;
+  const int nameX = form.x + worldlayouts::kNpcNameRect.x, nameY = form.y + worldlayouts::kNpcNameRect.y;
+  const int name = count(nameX, nameY, worldlayouts::kNpcNameRect.w, worldlayouts::kNpcNameRect.h,
+                         [&](uint32_t p) { return near(p, *labelRgb, 16); });
+  EXPECT_GE(name, 20) << "the NPC's name at " << nameX << "," << nameY << " in " << frames.back().second;
+  const int listX = form.x + worldlayouts::kNpcQuestListRect.x, listY = form.y + worldlayouts::kNpcQuestListRect.y;
+  const int rowH = worldlayouts::kNpcQuestRowHeight;
+  const int picX = listX + worldlayouts::kNpcQuestPicture.x, picY = listY + worldlayouts::kNpcQuestPicture.y;
+  const int side = worldlayouts::kNpcQuestPicture.w;
+  const uint32_t kLight = 0xFFD040, kDark = 0x402000;  // the flash frames' square and ground
+  const int firstLight = count(picX, picY, side, side, [&](uint32_t p) { return near(p, kLight, 24); });
+  const int secondLight = count(picX, picY + rowH, side, side, [&](uint32_t p) { return near(p, kLight, 24); });
+  const int secondDark = count(picX, picY + rowH, side, side, [&](uint32_t p) { return near(p, kDark, 24); });
+  EXPECT_GE(firstLight, side * side * 3 / 4) << "the hand-in row's image at " << picX << "," << picY;
+  EXPECT_GE(secondDark, side * side / 2) << "the offered row's image at " << picX << "," << picY + rowH;
+  EXPECT_GT(secondLight, 0) << "the offered row's small square";
+  EXPECT_LT(secondLight, side * side / 4) << "the offered row's small square";
+  // "Lv.1初入墨川" in the quest rows' normal style (top FFFFFF).
+  const int title = count(listX + worldlayouts::kNpcQuestTitle.x, listY + worldlayouts::kNpcQuestTitle.y,
+                          worldlayouts::kNpcQuestTitle.w, worldlayouts::kNpcQuestTitle.h,
+                          [&](uint32_t p) { return near(p, 0xFFFFFF, 24); });
+  EXPECT_GE(title, 20) << "the hand-in row's title";
 }
 
 // With the sample team scenario: a third player's application reaches the leading role (the
