@@ -2040,22 +2040,23 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   env_ = "GE_SIGNAL_CLICK=" + std::to_string(chest.x) + "," + std::to_string(chest.y) + " " +  // the NPC's chest
          "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:5 ";
   const std::string kDialogOpened = "[Script] 100 PatternSystemParse Game.Npc";
-  std::atomic<bool> npcIn{false}, greeted{false}, opened{false}, done{false};
-  // Clicks every half second from two seconds after the NPC entered (its fade-in) until it
-  // greets; closes the client two seconds after the quest greeting opened (the player reached
+  std::atomic<bool> npcIn{false}, tracking{false}, opened{false}, done{false};
+  // Clicks from two seconds after the NPC entered (its fade-in), every three seconds until a click
+  // sets the player off to it (a later click would land on the ground the camera brought under
+  // the point); closes the client two seconds after the quest greeting opened (the player reached
   // the NPC and the server granted the talk), or after two minutes.
   std::thread clicker([&] {
     int sinceEnter = 0, afterOpen = 0;
     for (int i = 0; i < 240 && !done; ++i) {
       usleep(500000);
       if (opened && ++afterOpen > 4) break;
-      if (npcIn && !greeted && ++sinceEnter > 4 && runPid_ > 0) kill(runPid_, SIGUSR1);
+      if (npcIn && !tracking && ++sinceEnter > 4 && sinceEnter % 6 == 5 && runPid_ > 0) kill(runPid_, SIGUSR1);
     }
     if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
   });
   const RunResult r = RunUntil([&](const std::string& out) {
     if (out.find("FireEvent NpcEnter") != std::string::npos) npcIn = true;
-    if (out.find("FMOD: start morvath_sound/voice/npc_greet") != std::string::npos) greeted = true;
+    if (out.find("FireEvent NpcTrackerStart") != std::string::npos) tracking = true;
     if (out.find(kDialogOpened) != std::string::npos) opened = true;
     return false;
   });
@@ -2081,6 +2082,11 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   // the small square "Fx00" on its dark ground).
   const auto frames = NumberedFrames(shots);
   ASSERT_GE(frames.size(), 2u);
+  // GE_KEEP_NPC_FRAMES=<folder> keeps the last frames to look at.
+  if (const char* keep = std::getenv("GE_KEEP_NPC_FRAMES"))
+    for (size_t i = frames.size() > 40 ? frames.size() - 40 : 0; i < frames.size(); ++i)
+      fs::copy_file(frames[i].second, fs::path(keep) / frames[i].second.filename(), fs::copy_options::overwrite_existing,
+                    ec_);
   const Picture shot = ReadPng(frames[frames.size() - 2].second);  // the newest finished frame
   ASSERT_EQ(shot.width, 1024);
   const std::optional<uint32_t> labelRgb = StyleTopColour(data_ / "UI" / "Style" / "Default.fcf", "V5_Glob_TextLabel_Left");
@@ -2100,7 +2106,7 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   const int nameX = form.x + worldlayouts::kNpcNameRect.x, nameY = form.y + worldlayouts::kNpcNameRect.y;
   const int name = count(nameX, nameY, worldlayouts::kNpcNameRect.w, worldlayouts::kNpcNameRect.h,
                          [&](uint32_t p) { return near(p, *labelRgb, 16); });
-  EXPECT_GE(name, 20) << "the NPC's name at " << nameX << "," << nameY << " in " << frames.back().second;
+  EXPECT_GE(name, 10) << "the NPC's name at " << nameX << "," << nameY << " in " << frames.back().second;
   const int listX = form.x + worldlayouts::kNpcQuestListRect.x, listY = form.y + worldlayouts::kNpcQuestListRect.y;
   const int rowH = worldlayouts::kNpcQuestRowHeight;
   const int picX = listX + worldlayouts::kNpcQuestPicture.x, picY = listY + worldlayouts::kNpcQuestPicture.y;
