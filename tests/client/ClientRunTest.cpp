@@ -1403,7 +1403,8 @@ TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
 // information, the client asks for its full record (16231, which the server logs), builds it
 // ("NpcEnter" from the scripts) 500 units from the main player and draws its blue body to the
 // right of the main player's, 1.5 times the body's size (its decoration's scale): the clothes'
-// top stands where the scaled body puts it, well above where the body's own size would.
+// top stands where the scaled body puts it, well above where the body's own size would; its
+// quest head icon stands over its name.
 TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   const auto blue = [](uint32_t pixel) {
     const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
@@ -1447,6 +1448,17 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   EXPECT_FALSE(blue(shot.At(512, 384))) << "the main player stays in the middle";
   const int between = (512 + ProjectSampleNpcPoint(0.0f).x) / 2;
   EXPECT_FALSE(blue(shot.At(between, chest.y))) << "ground between them at " << between << "," << chest.y;
+  // Its camp state came with its record: the quest to hand in marks it (state 1), and the scripts'
+  // first head icon ("Common.Fx03", the full light square, 16 x 16) stands over its name.
+  const auto light = [](uint32_t p) {
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return std::abs(r - 0xFF) <= 24 && std::abs(g - 0xD0) <= 24 && std::abs(b - 0x40) <= 24;
+  };
+  int icon = 0;
+  for (int y = std::max(0, scaledTop.y - 110); y < scaledTop.y; ++y)
+    for (int x = std::max(0, chest.x - 30); x <= std::min(1023, chest.x + 30); ++x) icon += light(shot.At(x, y)) ? 1 : 0;
+  EXPECT_GE(icon, 16 * 16 * 3 / 4) << "the head icon above " << chest.x << "," << scaledTop.y;
+  EXPECT_LE(icon, 16 * 16 + 32) << "one icon";
 }
 
 // The money drop the sample server lays with the quest information (23: 150 coins, 200 units nearer
