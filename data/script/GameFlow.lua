@@ -317,6 +317,13 @@ function GetNpcHeadIconState()
   return { [0] = "Common.Fx03", "Common.Load00", "Common.Fx00", "Common.Fx01", "Common.Fx02", "Common.Load01" }
 end
 
+-- The NPC and quest texts pass through here before they are shown; the sample keeps them as they
+-- are.
+function PatternSystemParse(kind, text)
+  Log_Log("Script", 100, "PatternSystemParse " .. tostring(kind))
+  return text
+end
+
 function GetNpcCursorState()
   return { [0] = "Normal", "Normal", "Normal", "Normal", "Normal", "Normal" }
 end

@@ -495,11 +495,9 @@ void GeActorImpl::SetTitleRightIconPos(int32_t index, float x, float y) {
   if (GeActorTitle* title = Title(true)) GeActorTitleMgr::SetSideIconPos(title->rightSide, index, x, y);
 }
 
-bool GeActorImpl::SetTitleMark(int32_t index, const char* image, float offset, float size) {
+bool GeActorImpl::SetTitleMark(int32_t index, const char* image, const GePoint& offset, const GeSize& size) {
   GeActorTitle* title = Title(true);
-  if (!title || index < 0 || index >= 6) return false;
-  title->markShown[index] = 1;
-  return true;
+  return title && GeActorTitleMgr::SetMark(*title, index, image, offset, size);
 }
 
 void GeActorImpl::HideTitleMark(int32_t index) {
@@ -514,7 +512,7 @@ void GeActorImpl::HideTitleMarks() {
 
 float GeActorImpl::GetTitleHeight() const {
   const GeActorTitle* title = const_cast<GeActorImpl*>(this)->Title(true);
-  return title ? title->height : 0.0f;
+  return title ? title->height + GeActorTitleMgr::MarksHeight(*title) : 0.0f;
 }
 
 bool GeActorImpl::ProjectTitleAnchor(float& x, float& y, float& depth, float heightFactor) {

@@ -130,7 +130,7 @@ public:
   void SetTitleLeftIconPos(int32_t index, float x, float y) override;
   void SetTitleRightIcon(int32_t index, const char* image) override;
   void SetTitleRightIconPos(int32_t index, float x, float y) override;
-  bool SetTitleMark(int32_t index, const char* image, float offset, float size) override;
+  bool SetTitleMark(int32_t index, const char* image, const GePoint& offset, const GeSize& size) override;
   void HideTitleMark(int32_t index) override;
   void HideTitleMarks() override;
   float GetTitleHeight() const override;

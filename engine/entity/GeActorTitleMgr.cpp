@@ -222,10 +222,10 @@ void GeActorTitleMgr::RenderLines(GeActorTitle& title, float spacing, float& blo
   }
 }
 
-void GeActorTitleMgr::PlaceLines(GeActorTitle& title, bool onScreen, float x, float y, float depth,
-                                 float spacing) {
+float GeActorTitleMgr::PlaceLines(GeActorTitle& title, bool onScreen, float x, float y, float depth,
+                                  float spacing) {
   GeBatchScreenObject* batch = DefaultTitleBatch();
-  if (!batch) return;
+  if (!batch) return y;
   // Line 0 lowest, the later ones stacked above it.
   for (int32_t i = 0; i < 3; ++i) {
     const GeActorTitle::LineEntry& entry = title.entries[i];
@@ -237,6 +237,42 @@ void GeActorTitleMgr::PlaceLines(GeActorTitle& title, bool onScreen, float x, fl
     if (i > 0) y -= spacing;
     y -= entry.height;
     batch->AddEntry(entry.id, GePoint{x - entry.width * 0.5f, y}, depth);
+  }
+  return y;
+}
+
+bool GeActorTitleMgr::SetMark(GeActorTitle& title, int32_t index, const char* image, const GePoint& offset,
+                              const GeSize& size) {
+  if (!image || index < 0 || index >= 6) return false;
+  GeCountedPtr<GeImage> found = GeImageFromName(image);
+  if (!found) return false;
+  const size_t i = size_t(index);
+  title.markSize[i] = size.w < 1.0f && size.h < 1.0f ? found->GetSize() : size;
+  title.markOffset[i] = offset;
+  title.markImage[i] = found;
+  title.markShown[i] = 1;
+  return true;
+}
+
+float GeActorTitleMgr::MarksHeight(const GeActorTitle& title) {
+  float height = 0.0f;
+  for (size_t i = 0; i < 6; ++i)
+    if (title.markShown[i] && title.markImage[i]) height += title.markImage[i]->GetSize().h;
+  return height;
+}
+
+void GeActorTitleMgr::DrawMarks(const GeActorTitle& title, float x, float top, float depth) {
+  // Each mark stands on the one below it by its image's own height.
+  const GeRect clip{0.0f, 0.0f, 2048.0f, 2048.0f};
+  const GeColor white{1.0f, 1.0f, 1.0f, 1.0f};
+  for (size_t i = 0; i < 6; ++i) {
+    GeImage* image = title.markImage[i].Get();
+    if (!title.markShown[i] || !image) continue;
+    const GeSize own = image->GetSize();
+    top -= own.h;
+    const GeRect dest{x - own.w * 0.5f + title.markOffset[i].x, top + title.markOffset[i].y, title.markSize[i].w,
+                      title.markSize[i].h};
+    image->DrawEx(false, dest, clip, white, 3, 3, depth, GeSize{}, nullptr);
   }
 }
 
@@ -251,7 +287,8 @@ void GeActorTitleMgr::DrawTitles() {
     RenderLines(title, spacing, block, widest);
     const bool hasText = block > 0.0f || widest > 0.0f;
     if (!onScreen || !hasText) {
-      PlaceLines(title, onScreen, x, y, depth, spacing);
+      const float top = PlaceLines(title, onScreen, x, y, depth, spacing);
+      if (onScreen) DrawMarks(title, x, top - 14.0f, depth);
       HideSide(title.leftSide);
       HideSide(title.rightSide);
       continue;
@@ -259,9 +296,10 @@ void GeActorTitleMgr::DrawTitles() {
     // The taller side column lifts the lines so that the block stays centred on it.
     const float sides = std::max({title.leftSide.height, title.rightSide.height, 0.0f});
     if (sides > block) y -= sides - block;
-    PlaceLines(title, true, x, y, depth, spacing);
+    const float linesTop = PlaceLines(title, true, x, y, depth, spacing);
     DrawSide(title.leftSide, std::floor(x - widest * 0.5f + 0.5f), y, (title.leftSide.height - block) * 0.5f, depth);
     DrawSide(title.rightSide, std::floor(x + widest * 0.5f + 0.5f), y, (title.rightSide.height - block) * 0.5f, depth);
+    DrawMarks(title, x, linesTop - 14.0f, depth);
   }
   if (GeScreenModuleImpl* screen = GeScreenModuleImpl::Peek()) screen->DrawTitleBatches();
 }

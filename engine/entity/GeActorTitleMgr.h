@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/GeTypes.h"
 #include "engine/screen/GeImage.h"
 #include "engine/util/TSingleton.h"
 
@@ -52,6 +53,10 @@ struct GeActorTitle {
   float alpha = 1.0f;
   float height = 0.0f;
   uint8_t markShown[6] = {};
+  // The six marks stacked above the plate: image, offset and drawn size.
+  GeCountedPtr<GeImage> markImage[6];
+  GePoint markOffset[6] = {};
+  GeSize markSize[6] = {};
   // The three middle lines and their styles (text colour, effect, effect colour).
   std::string lines[3];
   uint32_t lineColour[3] = {};
@@ -129,9 +134,15 @@ public:
   int32_t GetLayoutPasses() const { return m_layoutPasses; }
 
   // The frame's pass: every shown plate its actor marked drawn stands its non-empty lines over the
-  // actor's head (line 0 lowest) in the default title batch; the other plates' lines go off screen
-  // at depth -1. Then the title batches draw.
+  // actor's head (line 0 lowest) in the default title batch and its shown marks above them (mark 0
+  // lowest); the other plates' lines go off screen at depth -1. Then the title batches draw.
   void DrawTitles();
+  // A mark of a plate: false for a null or unknown image or an index of 6 or more; a size below 1
+  // in both directions takes the image's own size.
+  static bool SetMark(GeActorTitle& title, int32_t index, const char* image, const GePoint& offset,
+                      const GeSize& size);
+  // The shown marks' heights.
+  static float MarksHeight(const GeActorTitle& title);
 
   // ---- side columns (the actor slots). The setters say whether something changed; indexes at or
   // beyond the column's counts change nothing.
@@ -152,7 +163,9 @@ private:
   static void HideSide(GeActorTitleSide& side);
   // Makes the changed lines' texts; the text block's height and its widest line.
   static void RenderLines(GeActorTitle& title, float spacing, float& blockHeight, float& widest);
-  static void PlaceLines(GeActorTitle& title, bool onScreen, float x, float y, float depth, float spacing);
+  // Returns the top of the lines (y when there are none).
+  static float PlaceLines(GeActorTitle& title, bool onScreen, float x, float y, float depth, float spacing);
+  static void DrawMarks(const GeActorTitle& title, float x, float top, float depth);
   static void ReleaseEntries(GeActorTitle& title);
   static void SetIcons(GeActorTitleSideLayout& side, int32_t count, int32_t baseIndex) {
     side.iconCount = count, side.baseIndex = baseIndex;

@@ -1481,7 +1481,8 @@ TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
 // information, the client asks for its full record (16231, which the server logs), builds it
 // ("NpcEnter" from the scripts) 500 units from the main player and draws its blue body to the
 // right of the main player's, 1.5 times the body's size (its decoration's scale): the clothes'
-// top stands where the scaled body puts it, well above where the body's own size would.
+// top stands where the scaled body puts it, well above where the body's own size would; its
+// quest head icon stands over its name.
 TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   const auto blue = [](uint32_t pixel) {
     const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
@@ -1525,6 +1526,17 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   EXPECT_FALSE(blue(shot.At(512, 384))) << "the main player stays in the middle";
   const int between = (512 + ProjectSampleNpcPoint(0.0f).x) / 2;
   EXPECT_FALSE(blue(shot.At(between, chest.y))) << "ground between them at " << between << "," << chest.y;
+  // Its camp state came with its record: the quest to hand in marks it (state 1), and the scripts'
+  // first head icon ("Common.Fx03", the full light square, 16 x 16) stands over its name.
+  const auto light = [](uint32_t p) {
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return std::abs(r - 0xFF) <= 24 && std::abs(g - 0xD0) <= 24 && std::abs(b - 0x40) <= 24;
+  };
+  int icon = 0;
+  for (int y = std::max(0, scaledTop.y - 110); y < scaledTop.y; ++y)
+    for (int x = std::max(0, chest.x - 30); x <= std::min(1023, chest.x + 30); ++x) icon += light(shot.At(x, y)) ? 1 : 0;
+  EXPECT_GE(icon, 16 * 16 * 3 / 4) << "the head icon above " << chest.x << "," << scaledTop.y;
+  EXPECT_LE(icon, 16 * 16 + 32) << "one icon";
 }
 
 // The money drop the sample server lays with the quest information (23: 150 coins, 200 units nearer
@@ -2107,27 +2119,35 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
 
 // A click on the sample NPC once it stands in view sends the player to it, and the NPC greets
 // with the line its template names in the sound keys ("VNS_101"); its standing line (its look's)
-// started when it was created.
+// started when it was created. Standing in reach the player talks to it (2108); the sample server
+// grants the talk (2109) and the ferryman's quest greeting opens: the scripts parse its text
+// ("PatternSystemParse"), and the quest panel draws its name and its two quest rows.
 TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
   const ScreenPoint chest = ProjectSampleNpcPoint((kClothesBottom + kClothesTop) * 0.5f);
-  env_ = "GE_SIGNAL_CLICK=" + std::to_string(chest.x) + "," + std::to_string(chest.y) + " ";  // the NPC's chest
-  std::atomic<bool> npcIn{false}, greeted{false}, done{false};
-  // Clicks every half second from two seconds after the NPC entered (its fade-in) until it
-  // greets; closes the client a second later, or after two minutes.
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_SIGNAL_CLICK=" + std::to_string(chest.x) + "," + std::to_string(chest.y) + " " +  // the NPC's chest
+         "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:5 ";
+  const std::string kDialogOpened = "[Script] 100 PatternSystemParse Game.Npc";
+  std::atomic<bool> npcIn{false}, tracking{false}, opened{false}, done{false};
+  // Clicks from two seconds after the NPC entered (its fade-in), every three seconds until a click
+  // sets the player off to it (a later click would land on the ground the camera brought under
+  // the point); closes the client two seconds after the quest greeting opened (the player reached
+  // the NPC and the server granted the talk), or after two minutes.
   std::thread clicker([&] {
-    int sinceEnter = 0, afterGreeting = 0;
+    int sinceEnter = 0, afterOpen = 0;
     for (int i = 0; i < 240 && !done; ++i) {
       usleep(500000);
-      if (greeted && ++afterGreeting > 2) break;
-      if (npcIn && !greeted && ++sinceEnter > 4 && runPid_ > 0) kill(runPid_, SIGUSR1);
+      if (opened && ++afterOpen > 4) break;
+      if (npcIn && !tracking && ++sinceEnter > 4 && sinceEnter % 6 == 5 && runPid_ > 0) kill(runPid_, SIGUSR1);
     }
     if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
   });
   const RunResult r = RunUntil([&](const std::string& out) {
     if (out.find("FireEvent NpcEnter") != std::string::npos) npcIn = true;
-    if (out.find("FMOD: start morvath_sound/voice/npc_greet") != std::string::npos) greeted = true;
+    if (out.find("FireEvent NpcTrackerStart") != std::string::npos) tracking = true;
+    if (out.find(kDialogOpened) != std::string::npos) opened = true;
     return false;
   });
   done = true;
@@ -2139,6 +2159,61 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   EXPECT_TRUE(InOrder(r.output, {"FireEvent NpcEnter", "FMOD: start morvath_sound/voice/npc_greet"})) << r.output;
   // Created standing, the NPC speaks its standing line first.
   EXPECT_TRUE(InOrder(r.output, {"FMOD: start morvath_sound/voice/npc_stand", "FireEvent NpcEnter"})) << r.output;
+  // The talk request goes out once the player stands in reach, after the greeting.
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(InOrder(log, {"sample_server: npc talk npc=562949953423223 (the sample NPC)",
+                            "sample_server: the sample NPC's talk is answered (2109)"}))
+      << log;
+  ASSERT_TRUE(InOrder(r.output, {"FMOD: start morvath_sound/voice/npc_greet", kDialogOpened})) << r.output;
+
+  // The ferryman's quest greeting: its name "船夫" in the label style, the quest to hand in
+  // (quest 1, "Lv.1初入墨川", the full light square "Fx03") above the quest it gives (quest 2,
+  // the small square "Fx00" on its dark ground).
+  const auto frames = NumberedFrames(shots);
+  ASSERT_GE(frames.size(), 2u);
+  // GE_KEEP_NPC_FRAMES=<folder> keeps the last frames to look at.
+  if (const char* keep = std::getenv("GE_KEEP_NPC_FRAMES"))
+    for (size_t i = frames.size() > 40 ? frames.size() - 40 : 0; i < frames.size(); ++i)
+      fs::copy_file(frames[i].second, fs::path(keep) / frames[i].second.filename(), fs::copy_options::overwrite_existing,
+                    ec_);
+  const Picture shot = ReadPng(frames[frames.size() - 2].second);  // the newest finished frame
+  ASSERT_EQ(shot.width, 1024);
+  const std::optional<uint32_t> labelRgb = StyleTopColour(data_ / "UI" / "Style" / "Default.fcf", "V5_Glob_TextLabel_Left");
+  ASSERT_TRUE(labelRgb.has_value());
+  const auto near = [](uint32_t pixel, uint32_t rgb, int tolerance) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int(pixel >> shift & 0xFF) - int(rgb >> shift & 0xFF)) > tolerance) return false;
+    return true;
+  };
+  const auto count = [&](int left, int top, int w, int h, const std::function<bool(uint32_t)>& is) {
+    int n = 0;
+    for (int y = top; y < top + h; ++y)
+      for (int x = left; x < left + w; ++x) n += is(shot.At(x, y)) ? 1 : 0;
+    return n;
+  };
+  const worldlayouts::Layout& form = worldlayouts::kQuestDialog;
+  const int nameX = form.x + worldlayouts::kNpcNameRect.x, nameY = form.y + worldlayouts::kNpcNameRect.y;
+  const int name = count(nameX, nameY, worldlayouts::kNpcNameRect.w, worldlayouts::kNpcNameRect.h,
+                         [&](uint32_t p) { return near(p, *labelRgb, 16); });
+  EXPECT_GE(name, 10) << "the NPC's name at " << nameX << "," << nameY << " in " << frames.back().second;
+  const int listX = form.x + worldlayouts::kNpcQuestListRect.x, listY = form.y + worldlayouts::kNpcQuestListRect.y;
+  const int rowH = worldlayouts::kNpcQuestRowHeight;
+  const int picX = listX + worldlayouts::kNpcQuestPicture.x, picY = listY + worldlayouts::kNpcQuestPicture.y;
+  const int side = worldlayouts::kNpcQuestPicture.w;
+  const uint32_t kLight = 0xFFD040, kDark = 0x402000;  // the flash frames' square and ground
+  const int firstLight = count(picX, picY, side, side, [&](uint32_t p) { return near(p, kLight, 24); });
+  const int secondLight = count(picX, picY + rowH, side, side, [&](uint32_t p) { return near(p, kLight, 24); });
+  const int secondDark = count(picX, picY + rowH, side, side, [&](uint32_t p) { return near(p, kDark, 24); });
+  EXPECT_GE(firstLight, side * side * 3 / 4) << "the hand-in row's image at " << picX << "," << picY;
+  EXPECT_GE(secondDark, side * side / 2) << "the offered row's image at " << picX << "," << picY + rowH;
+  EXPECT_GT(secondLight, 0) << "the offered row's small square";
+  EXPECT_LT(secondLight, side * side / 4) << "the offered row's small square";
+  // "Lv.1初入墨川" in the quest rows' normal style (top FFFFFF).
+  const int title = count(listX + worldlayouts::kNpcQuestTitle.x, listY + worldlayouts::kNpcQuestTitle.y,
+                          worldlayouts::kNpcQuestTitle.w, worldlayouts::kNpcQuestTitle.h,
+                          [&](uint32_t p) { return near(p, 0xFFFFFF, 24); });
+  EXPECT_GE(title, 20) << "the hand-in row's title";
 }
 
 // With the sample team scenario: a third player's application reaches the leading role (the

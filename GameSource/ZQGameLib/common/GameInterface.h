@@ -135,6 +135,8 @@ public:
   virtual void SetQuestTraceButton(bool traceable) {}
   virtual int32_t GetQuestListSelection() { return 0; }
   virtual void RefreshQuestListPanel() {}
+  // The quest list panel's log count: the player's quests of the log's limit.
+  virtual void SetQuestLogCount(int32_t count, int32_t limit) {}
   // The quest panel's NPC dialogue: emptied, given the NPC's name, text and rows, shown.
   virtual void ResetQuestNpcDialog() {}
   virtual void SetQuestNpcDialog(const std::string& name, const std::string& text, const std::vector<NpcDialogRow>& rows) {}

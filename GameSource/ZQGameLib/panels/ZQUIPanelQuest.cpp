@@ -110,6 +110,11 @@ void AxUIPanelQuestList::OnInit() {
   ApplyTraceButtons();
 }
 
+void AxUIPanelQuestList::SetQuestCount(int32_t count, int32_t limit) {
+  m_countText = "当前任务：" + std::to_string(count) + "/" + std::to_string(limit);
+  if (GeWindow* tab = FindNamed("btnAcceptedQuest")) tab->SetText(m_countText.c_str());
+}
+
 void AxUIPanelQuestList::SetTraceButton(bool traceable) {
   m_traceable = traceable;
   ApplyTraceButtons();

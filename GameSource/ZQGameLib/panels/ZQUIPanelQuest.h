@@ -71,6 +71,9 @@ public:
   // The buttons of the selected quest and the log count, after the trees were rebuilt.
   void Refresh();
   int32_t GetAcceptedCount() const { return m_acceptedCount; }
+  // "btnAcceptedQuest" reads "当前任务：" with the count and the limit.
+  void SetQuestCount(int32_t count, int32_t limit);
+  const std::string& GetQuestCountText() const { return m_countText; }
   int32_t GetRefreshCount() const { return m_refreshes; }
 
 private:
@@ -80,4 +83,5 @@ private:
   int32_t m_selection = 0;
   int32_t m_acceptedCount = 0;
   int32_t m_refreshes = 0;
+  std::string m_countText;
 };

@@ -132,6 +132,9 @@ public:
   void RefreshQuestListPanel() override {
     if (auto* list = MainPanel<AxUIPanelQuestList>(AGPT_QUEST_LIST)) list->Refresh();
   }
+  void SetQuestLogCount(int32_t count, int32_t limit) override {
+    if (auto* list = MainPanel<AxUIPanelQuestList>(AGPT_QUEST_LIST)) list->SetQuestCount(count, limit);
+  }
   void SetWorldMapMarks(const std::vector<WorldMapMark>& marks, int32_t mapId, int32_t kind) override {
     if (ZQUIPanelWorldMap* worldMap = ZQUIManager::GetWorldMapPanel()) worldMap->SetMapMarks(marks, mapId, kind);
   }

@@ -11,7 +11,7 @@
 // brief list naming the sample NPC near the spawn point and a money drop (23) beside the role, and four seconds after the world's first
 // heartbeat probe (8042: the client's world runs its frames, its loading bar gone) the same
 // enter-scene answer again (a transfer); the client's request for the NPC (16231, code
-// 121) gets its full record, and its talk request (2108) is logged with the NPC's id and, for the
+// 121) gets its full record with its camp state (16031 kind 10, which marks it), and its talk request (2108) is logged with the NPC's id and, for the
 // sample NPC, granted (2109). Right after
 // the enter-scene answer the learned spells (6131: the normal attack's group) and the team (9221) of
 // the role, its settings block (141: the skill bar's four entries) and one online mate follow;
@@ -237,6 +237,19 @@ serverpkt::Bytes RoleStateBody() {
   b.insert(b.end(), level.begin(), level.end());
   b.insert(b.end(), hp.begin(), hp.end());
   b.insert(b.end(), scar.begin(), scar.end());
+  return b;
+}
+
+// The sample NPC's camp (0) as a state of its own: the client's camp system reports the NPC, whose
+// quest mark and head icon are then written.
+serverpkt::Bytes NpcCampBody() {
+  serverpkt::Bytes b;
+  PutLe(b, kNpcId, 8);
+  b.push_back(1);  // entries
+  b.push_back(0);  // reason
+  serverpkt::Bytes camp(sizeof(NPC_SPLIT_STATE), 0);
+  camp[0] = 10;
+  b.insert(b.end(), camp.begin(), camp.end());
   return b;
 }
 
@@ -701,7 +714,8 @@ int main(int argc, char** argv) {
       std::printf("sample_server: the sample NPC is asked for\n");
       std::fflush(stdout);
       npcAnsweredAt = Now();
-      return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, {SampleNpc()})}})};
+      return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, {SampleNpc()})},
+                                 {SCENE_MSGID_BC_SPLIT_NPC_STATE, NpcCampBody()}})};
     } else if (p.msgid == SCENE_MSGID_ACTOR_INFO_REQ && AsksFor(p.body, 111, kMateId)) {
       std::printf("sample_server: the mate is asked for (111)\n");
       std::fflush(stdout);
