@@ -240,8 +240,8 @@ serverpkt::Bytes RoleStateBody() {
   return b;
 }
 
-// The sample NPC's camp (0) as a state of its own: the client's camp system reports the NPC, whose
-// quest mark and head icon are then written.
+// The sample NPC's camp as a state of its own: the client's camp system reports the NPC, whose
+// quest mark and head icon are then written. The role's prestige with that camp lets it talk.
 serverpkt::Bytes NpcCampBody() {
   serverpkt::Bytes b;
   PutLe(b, kNpcId, 8);
@@ -249,6 +249,8 @@ serverpkt::Bytes NpcCampBody() {
   b.push_back(0);  // reason
   serverpkt::Bytes camp(sizeof(NPC_SPLIT_STATE), 0);
   camp[0] = 10;
+  const int32_t ferryCamp = rbin::kSampleFerryCampId;
+  std::memcpy(&camp[1], &ferryCamp, 4);
   b.insert(b.end(), camp.begin(), camp.end());
   return b;
 }
@@ -957,6 +959,9 @@ int main(int argc, char** argv) {
       prestige.prestige[rbin::kSampleCampId - 1].state = 1;
       prestige.prestige[rbin::kSampleCampId - 1].value = rbin::kSamplePrestigeFirst;
       prestige.prestige[rbin::kSampleCampId - 1].tmp_value = rbin::kSamplePrestigeFirst;
+      prestige.prestige[rbin::kSampleFerryCampId - 1].state = 1;
+      prestige.prestige[rbin::kSampleFerryCampId - 1].value = rbin::kSampleFerryPrestige;
+      prestige.prestige[rbin::kSampleFerryCampId - 1].tmp_value = rbin::kSampleFerryPrestige;
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_COUNT_LIMIT_FULL_SYNC, serverpkt::BodyOf(limits)},
                                                            {SCENE_MSGID_BLACKLIST, serverpkt::BodyOf(blacklist)},
                                                            {SCENE_MSGID_PRESTIGE_FULL_SYNC, serverpkt::BodyOf(prestige)}}));
