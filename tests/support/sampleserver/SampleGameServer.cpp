@@ -4,7 +4,7 @@
 // (40) gets the time set-up (8031) and the login answer (51) with the sample account's five roles,
 // one a career; some seconds later the enter-game answer (111) for the first of them and the
 // enter-scene answer (2001) with its map and position follow; a second later the quest information (7381) with the role's
-// one accepted quest, the role's statistics (7601: two kills) and achievements (7531: the series' first step completed; the first completion answer brings a third kill, 7602), a common failure notice (2173) with a code of the sample game texts and the
+// one accepted quest, the role's statistics (7601: two kills) and achievements (7531: the series' first step completed; the first completion answer brings a third kill, 7602), a common failure notice (2173) with a code of the sample game texts, a system notice (2007) and the
 // brief list naming the sample NPC near the spawn point and a money drop (23) beside the role, and four seconds after the world's first
 // heartbeat probe (8042: the client's world runs its frames, its loading bar gone) the same
 // enter-scene answer again (a transfer); the client's request for the NPC (16231, code
@@ -86,6 +86,8 @@ constexpr double kBuffStay = 8.0;   // seconds from the buff to its removal (a s
 constexpr uint64_t kBuffInstance = 0x0004000000000001ull;
 constexpr uint64_t kSampleExpGain = 120;  // the experience the role gains with the quest information
 constexpr double kTransferDelay = 4.0;  // default seconds from the world's first heartbeat probe to the transfer
+// The system notice sent with the quest information (shown as a server broadcast).
+constexpr const char* kSystemNotice = "墨川今夜维护";
 constexpr int32_t kFailTipsCode = -2001;  // a code of the sample game texts (table 114)
 constexpr uint64_t kMapGroup = 7;  // the view-synchronisation group of the sample world
 // The sample NPC: a ferryman ("船夫" in GBK) 500 units from the spawn point.
@@ -768,10 +770,13 @@ int main(int argc, char** argv) {
       // and the brief list naming the sample NPC.
       SCENE_COMMON_FAIL_TIPS tips{};
       tips.error_code = kFailTipsCode;
+      SYSTEM_NOTICE_DATA notice{};
+      std::snprintf(notice.notice, sizeof notice.notice, "%s", kSystemNotice);
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_QUEST_INFO, QuestInfoBody()},
                                                            {STT_RSP_INIT, StatisticInitBody()},
                                                            {AMI_RSP_INIT_ACHV, AchvInitBody()},
                                                            {SCENE_MSGID_COMMON_FAIL_TIPS, serverpkt::BodyOf(tips)},
+                                                           {SCENE_MSGID_SYSTEM_NOTICE, serverpkt::BodyOf(notice)},
                                                            {SCENE_MSGID_ACTOR_GAIN_EXP, GainExpBody()},
                                                            {SYNC_ACTOR_CD, CooldownsBody()},
                                                            {SCENE_MSGID_BC_SPLIT_ACTOR_STATE, RoleStateBody()},
