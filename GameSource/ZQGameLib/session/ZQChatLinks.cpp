@@ -114,76 +114,97 @@ int32_t AxLinkTagType(std::string_view name) {
 
 void SetLinkTagSources(const AxLinkTagSources& sources) { g_tagSources = sources; }
 
+namespace {
+
+// A mark-up attribute value; texts without mark-up characters are their own value.
+std::string LinkValue(std::string_view v) {
+  bool plain = v.empty() || v[0] != kMarkupValueLeft[0];
+  for (size_t i = 0; plain && i < v.size(); ++i) plain = v[i] != '<' && v[i] != '>' && v[i] != '|';
+  if (plain) return std::string(v);
+  return GeMarkupAttributeValue(v);
+}
+
+}  // namespace
+
 std::string AxConvertLinkTag(const char* bodyText) {
   const std::string_view body = bodyText ? bodyText : "";
-  const std::string unchanged = "<" + std::string(body) + ">";
+  const auto unchanged = [&] { return "<" + std::string(body) + ">"; };
   const size_t nameEnd = body.size() > 1 ? body.find(',', 1) : std::string_view::npos;
   const std::string_view name = body.substr(0, nameEnd);
   if (name.substr(0, 199) == "PLAYER") return GeEscapeMarkupText(TagPlayerName());
   int32_t type = AxLinkTagType(name);
   if (type < 0) {
     type = TagScriptType(std::string(name.substr(0, 199)));
-    if (type < 0 || type > 31) return unchanged;
+    if (type < 0 || type > 31) return unchanged();
   }
-  if (nameEnd == std::string_view::npos) return unchanged;
-  // The text field ends at a ',' not escaped by a single-byte '\'; bytes of double-byte
+  if (nameEnd == std::string_view::npos) return unchanged();
+  // The text field ends at a ',' not escaped by a single-byte '\\'; bytes of double-byte
   // characters (a trail 0x5C among them) are never taken for the escape.
-  const size_t textStart = nameEnd + 1;
   std::string text;
-  size_t at = textStart;
+  size_t at = nameEnd + 1, run = at;
   bool closed = false;
   while (at < body.size()) {
-    const size_t len = GbkCharLength(body, at);
-    if (len == 1 && body[at] == '\\' && at + 1 < body.size() && body[at + 1] == ',') {
-      text += ',';
+    const unsigned char c = static_cast<unsigned char>(body[at]);
+    if (GbkIsLeadByte(c) && at + 1 < body.size() && GbkIsTrailByte(static_cast<unsigned char>(body[at + 1]))) {
       at += 2;
       continue;
     }
-    if (len == 1 && body[at] == ',') {
+    if (c == '\\' && at + 1 < body.size() && body[at + 1] == ',') {
+      text.append(body.substr(run, at - run)) += ',';
+      run = at += 2;
+      continue;
+    }
+    if (c == ',') {
       closed = true;
       break;
     }
-    text.append(body.substr(at, len));
-    at += len;
+    ++at;
   }
-  if (!closed) return unchanged;
+  text.append(body.substr(run, at - run));
+  if (!closed) return unchanged();
   const size_t dataStart = at + 1;
   const size_t dataEnd = body.find(',', dataStart);
   const std::string_view data = body.substr(dataStart, dataEnd == std::string_view::npos ? std::string_view::npos
                                                                                          : dataEnd - dataStart);
-  std::string style = TagScriptStyle(type);
+  std::string style;
   if (dataEnd != std::string_view::npos) {
     const size_t styleEnd = body.find(',', dataEnd + 1);
     style = std::string(body.substr(dataEnd + 1, styleEnd == std::string_view::npos ? std::string_view::npos
                                                                                     : styleEnd - dataEnd - 1));
+  } else {
+    style = TagScriptStyle(type);
   }
-  const std::string shown = GeMarkupAttributeValue(text), value = GeMarkupAttributeValue(data);
-  if (!style.empty())
-    return GeFormat("<superlink|type=%d|style=%s|text=%s|data=%s>", type, GeMarkupAttributeValue(style), shown, value);
-  return GeFormat("<superlink|type=%d|text=%s|data=%s>", type, shown, value);
+  std::string out = "<superlink|type=" + std::to_string(type);
+  if (!style.empty()) out += "|style=" + LinkValue(style);
+  out += "|text=" + LinkValue(text);
+  out += "|data=" + LinkValue(data);
+  out += '>';
+  return out;
 }
 
 std::string AxConvertLinkTags(const char* textIn) {
   const std::string_view text = textIn ? textIn : "";
   std::string out;
   out.reserve(text.size() + 64);
-  size_t at = 0, tagStart = std::string_view::npos;
+  // '<' and '>' are never trail bytes of double-byte characters: a byte search finds characters.
+  size_t at = 0;
   while (at < text.size()) {
-    const size_t len = GbkCharLength(text, at);
-    const char c = len == 1 ? text[at] : '\0';
-    if (tagStart == std::string_view::npos) {
-      if (c == '<') {
-        tagStart = at;
-      } else {
-        out.append(text.substr(at, len));
-      }
-    } else if (c == '>') {
-      const std::string body(text.substr(tagStart + 1, at - tagStart - 1));
-      out += body == "br" ? std::string("<br>") : AxConvertLinkTag(body.c_str());
-      tagStart = std::string_view::npos;
+    const size_t open = text.find('<', at);
+    if (open == std::string_view::npos) break;
+    out.append(text.substr(at, open - at));
+    const size_t close = text.find('>', open + 1);
+    if (close == std::string_view::npos) {
+      at = open;
+      break;
     }
-    at += len;
+    const std::string_view body = text.substr(open + 1, close - open - 1);
+    if (body == "br") {
+      out += "<br>";
+    } else {
+      out += AxConvertLinkTag(std::string(body).c_str());
+    }
+    at = close + 1;
   }
-  if (tagStart != std::string_view::npos) out.append(text.substr(tagStart));
+  if (at < text.size()) out.append(text.substr(at));
   return out;
 }
