@@ -1,12 +1,14 @@
 #include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "GameSource/ZQGameLib/items/AxItemTips.h"
 #include "GameSource/ZQGameLib/items/AxNameRules.h"
 #include "GameSource/ZQGameLib/items/AxTipsServices.h"
 #include "GameSource/ZQGameLib/items/ZQItem.h"
+#include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
 #include "GameSource/ZQGameLib/tables/AxEquipBaseTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
@@ -83,6 +85,30 @@ std::string AxGetAchvLinkStrImpl(int64_t achievementId, const char* shown, const
   const std::string text = GeMarkupAttributeValue(std::string("[") + shown + "]");
   const std::string data = GeMarkupAttributeValue(GeFormat("%llu,%s,%s", static_cast<unsigned long long>(achievementId), a, b));
   return GeFormat("<superlink|type=%d|text=%s|data=%s>", 5, text, data);
+}
+
+std::optional<std::string> AxOnAchievementLinkClick(const char* data) {
+  if (!data) return std::nullopt;
+  const std::string text = std::string(data).substr(0, 255);
+  const size_t first = text.find(','), second = first == std::string::npos ? first : text.find(',', first + 1);
+  if (second == std::string::npos) return std::nullopt;
+  const std::string id = text.substr(0, first), player = text.substr(first + 1, second - first - 1);
+  const std::string gained = GeFormat("%s获得了这个成就", player);
+  std::string format;
+  if (!GeLuaCall("GetAchievementFormat").Invoke(GeLuaReadText, &format)) return std::nullopt;
+  std::string name, desc;
+  char* end = nullptr;
+  const long long value = std::strtoll(id.c_str(), &end, 10);
+  AxAchManager* manager = GetAchManager();
+  if (end != id.c_str() && manager) {
+    if (NiPointer<AxAchModel> model = manager->FindModel(value)) {
+      name = model->GetName() ? model->GetName() : "";
+      desc = model->GetDesc() ? model->GetDesc() : "";
+    }
+  }
+  // The format comes from the script: the checked formatter keeps a conversion without a fitting
+  // argument as text.
+  return GeFormat(format, name, gained, desc);
 }
 
 std::string AxGetUIFontName(int32_t n) {

@@ -4,6 +4,7 @@
 // Results are owned texts. Main thread only.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/GeTypes.h"
@@ -26,6 +27,10 @@ std::string AxTruncateText(const char* text, uint32_t maxUnits);
 // "<superlink|type=5|text=[%s]|data=%llu,%s,%s>"; empty when a text is null. The fields are
 // kept free of ',' '|' '<' '>' so the click data splits back as written.
 std::string AxGetAchvLinkStrImpl(int64_t achievementId, const char* shown, const char* a, const char* b);
+// The text shown for a click on an achievement link's data "id,player,x": the script's
+// "GetAchievementFormat"() filled (checked) with the achievement's name, "%s获得了这个成就" of the
+// player and the achievement's description; none when a field or the format is missing.
+std::optional<std::string> AxOnAchievementLinkClick(const char* data);
 // Client string 6 + n, "(null)" out of range.
 std::string AxGetUIFontName(int32_t n);
 // Title icon 0..3 (from "GetManTitleIcons"), empty otherwise.

@@ -377,3 +377,18 @@ TEST_F(NpcPanelCloseTest, ASecondNpcHidingAndDestroyingPanels) {
 }
 
 }  // namespace interfacetexttest
+
+namespace interfacetexttest {
+
+TEST_F(InterfaceTextTest, AchievementLinkClicksUseTheScriptsCheckedFormat) {
+  EXPECT_FALSE(AxOnAchievementLinkClick("7001,张三,x").has_value()) << "no format";
+  ASSERT_TRUE(RunLua("function GetAchievementFormat() return '[%s] %s (%s) %d%n' end"));
+  // An id naming no achievement gives empty model texts; conversions without arguments stay text.
+  const std::optional<std::string> shown = AxOnAchievementLinkClick("7001,张三,x");
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(*shown, "[] 张三获得了这个成就 () %d%n");
+  EXPECT_FALSE(AxOnAchievementLinkClick("7001,张三").has_value()) << "a missing field";
+  EXPECT_FALSE(AxOnAchievementLinkClick(nullptr).has_value());
+}
+
+}  // namespace interfacetexttest
