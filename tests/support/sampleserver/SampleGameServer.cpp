@@ -776,7 +776,6 @@ int main(int argc, char** argv) {
                                                            {STT_RSP_INIT, StatisticInitBody()},
                                                            {AMI_RSP_INIT_ACHV, AchvInitBody()},
                                                            {SCENE_MSGID_COMMON_FAIL_TIPS, serverpkt::BodyOf(tips)},
-                                                           {SCENE_MSGID_SYSTEM_NOTICE, serverpkt::BodyOf(notice)},
                                                            {SCENE_MSGID_ACTOR_GAIN_EXP, GainExpBody()},
                                                            {SYNC_ACTOR_CD, CooldownsBody()},
                                                            {SCENE_MSGID_BC_SPLIT_ACTOR_STATE, RoleStateBody()},
@@ -784,6 +783,8 @@ int main(int argc, char** argv) {
                                                            {SCENE_MSGID_OBJECT_INFO_RSP,
                                                             viewsync::ActorBrief(kMapGroup, {{kMateId, kMateCellX, kMateCellY, 200, 1}})},
                                                            {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::EntityFull(kMapGroup, {SampleMoneyDrop()}, 23)}}));
+      // The system notice goes in a packet of its own.
+      server.SendData(serverpkt::Merged({{SCENE_MSGID_SYSTEM_NOTICE, serverpkt::BodyOf(notice)}}));
       std::printf("sample_server: %s\n", sent ? "the quest information is sent" : "no client for the quest information");
       if (sent) std::printf("sample_server: a money drop of %llu lands beside the role\n", (unsigned long long)kMoneyDropAmount);
       std::fflush(stdout);
