@@ -1,5 +1,7 @@
 #include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
 
+#include "GameSource/ZQGameLib/panels/AxPanelServices.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -55,15 +57,7 @@ std::string AxFormatCurrencyAmount(int32_t amount, int32_t kind) {
 }
 
 std::string AxFormatDuration(int32_t seconds, bool withSeconds, bool forceHours) {
-  const int32_t s = seconds < 0 ? 0 : seconds;
-  const int32_t days = s / 86400, hours = s % 86400 / 3600, minutes = s % 3600 / 60, secs = s % 60;
-  std::string text;
-  if (days > 0) text += GeFormat("%d天", days);
-  if (hours > 0 || forceHours) text += GeFormat("%d小时", hours);
-  const bool roundUp = !withSeconds && days == 0 && hours == 0 && minutes == 0;
-  text += GeFormat("%d分", roundUp ? 1 : minutes);
-  if (withSeconds) text += GeFormat("%d秒", secs);
-  return text;
+  return AxFormatDurationText(seconds, withSeconds, forceHours);
 }
 
 std::string AxFormatDurationWithSeconds(int32_t seconds) { return AxFormatDuration(seconds, true, false); }
