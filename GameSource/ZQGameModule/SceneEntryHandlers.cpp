@@ -56,7 +56,7 @@ void FillMainPlayerBaseInfo(const ACTOR_INFO& info, int32_t modelKind) {
   record->SetMp(base.mp);
   record->SetMaxHp(info.fight.attr[0]);
   record->SetMaxMp(info.fight.attr[1]);
-  record->SetLevel(static_cast<uint8_t>(std::clamp(base.level, 0, 255)));
+  record->SetLevel(static_cast<uint8_t>(std::clamp(int32_t{base.level}, 0, 255)));
   record->SetMapInfo(static_cast<uint32_t>(base.map), base.instance_uid, static_cast<uint16_t>(record->GetMapIndex()));
   record->SetLook(static_cast<uint32_t>(base.actor_model.head), static_cast<uint32_t>(base.actor_model.face));
   record->SetFurtherValues(257, 0);

@@ -80,7 +80,9 @@ void RefreshName(uint64_t id) {
 }
 
 // The grey-name set of the main player; characters entering or leaving it refresh their names.
-void ApplyGreyNames(const uint64_t (&list)[5], uint64_t mainId) {
+void ApplyGreyNames(const uint8_t* bytes, uint64_t mainId) {
+  uint64_t list[5];
+  std::memcpy(list, bytes, sizeof list);
   std::set<uint64_t> next;
   for (uint64_t id : list)
     if (id != mainId && id != kNoGreyId && id != 0) next.insert(id);
@@ -110,7 +112,7 @@ void FillBaseInfo(GeBaseInfoData& base, const SELF_SYNC_INFO& info, bool isMain)
   base.SetMp(info.mp);
   base.SetMaxHp(info.max_hp);
   base.SetMaxMp(info.max_mp);
-  base.SetLevel(static_cast<uint8_t>(std::clamp(info.level, 0, 255)));
+  base.SetLevel(static_cast<uint8_t>(std::clamp(int32_t{info.level}, 0, 255)));
   base.SetUnitValue(info.extern_flag);
   base.SetPk(info.pk_mode, info.pk_value, info.pk_rule, info.pk_name_color);
   GeBaseInfoData::MarriageRecord marriage;
@@ -119,9 +121,10 @@ void FillBaseInfo(GeBaseInfoData& base, const SELF_SYNC_INFO& info, bool isMain)
   marriage.time = info.marriage_info.last_change_ts;
   marriage.value = info.marriage_info.marrige_bespoke_ts;
   base.SetMarriage(marriage);
+  int32_t activity[3];
+  std::memcpy(activity, info.family_info.ts_activity, sizeof activity);
   base.SetFamilyInfo(info.family_info.family_rid,
-                     FixedText(info.family_info.family_name, sizeof info.family_info.family_name),
-                     info.family_info.ts_activity);
+                     FixedText(info.family_info.family_name, sizeof info.family_info.family_name), activity);
   base.SetLegionId(info.legion_rid);
   base.SetLostType(static_cast<int32_t>(info.friends_return.lost_type));
   base.SetReturnedDays(info.friends_return.returned_days);
@@ -186,7 +189,7 @@ void On_SCENE_MSGID_ACTOR_STATE_SYNC(const void* body, int length) {
   FillBaseInfo(*base, info, isMain);
   if (isMain) {
     GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "UpdataOnceRewardEvent");
-    ApplyGreyNames(info.grey_name_list, id);
+    ApplyGreyNames(reinterpret_cast<const uint8_t*>(info.grey_name_list), id);
     ApplyStateSyncPvpRule(id, info.pk_rule);
   }
   // 3.
@@ -211,7 +214,7 @@ void On_SCENE_MSGID_ACTOR_STATE_SYNC(const void* body, int length) {
   // 5.
   if (info.alive == 1) TraceGameCall("StateSync.Corpse");
   man->SetName(base->GetName().c_str());
-  if (info.block_flag <= 1) man->SetVisibleBit(info.block_flag == 0, 0);
+  man->SetVisibleBit(base->GetBlockFlag() == 0, 0);  // other values kept the stored flag
   // 6. Main player only.
   if (isMain) {
     const std::string mood = CutMood(info.mood, sizeof info.mood);
@@ -241,11 +244,11 @@ void On_SCENE_MSGID_ACTOR_STATE_SYNC(const void* body, int length) {
   base->UpdateBuffs(in.Count(info.buff_num, kMaxBuffs, kBuffsAt, sizeof(BUFF_INFO)), info.buff_info);
   // 10-11. The scripts; the count limits.
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "PitchStateChanged", int32_t(info.isPitch));
-  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "OnOnlineRewardUpdate", info.daily_online_reward.reward_seq,
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "OnOnlineRewardUpdate", int32_t{info.daily_online_reward.reward_seq},
                                 static_cast<int32_t>(info.daily_online_reward.total_ts));
   const FRIENDS_RETURN_ACTIVITY_CLIENT_DATA& fr = info.friends_return;
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "UpdateOldFriendDataEvent", static_cast<int32_t>(fr.lost_type),
-                                static_cast<int32_t>(fr.returned_days), fr.exp_buff_left_ts,
+                                static_cast<int32_t>(fr.returned_days), int32_t{fr.exp_buff_left_ts},
                                 int32_t(fr.is_exp_buff_acquired), int32_t(fr.is_box_acquired),
                                 int32_t(fr.is_inv_rwd_acquired), int32_t(fr.is_acc_act_val_rwd_acquired),
                                 int32_t(fr.is_acc_gold_coin_val_rwd_acquired));

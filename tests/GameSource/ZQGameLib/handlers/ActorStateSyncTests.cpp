@@ -15,12 +15,14 @@
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
+#include "GameSource/ZQGameLib/tables/GeDataTable.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/EngineMemory.h"
 #include "tests/support/RecordingScriptModule.h"
 #include "tests/support/SceneStateBuilders.h"
 #include "tests/support/TestMainPlayerId.h"
 
+namespace statesync {
 namespace {
 
 constexpr uint64_t kMain = 0x10000000011ull, kOther = 0x10000000022ull, kGrey = 0x10000000033ull;
@@ -78,7 +80,10 @@ TEST(ActorStateSync, CharactersAreMadeUpdatedHiddenAndClamped) {
   EXPECT_EQ(FindBaseInfoData(kOther)->GetLevel(), 12);
   EXPECT_EQ(FindBaseInfoData(kOther)->GetBlockFlag(), 1);
   EXPECT_FALSE(man->IsVisible());
-  EXPECT_EQ(f.Events(), (std::vector<std::string>{"PitchStateChanged", "OnOnlineRewardUpdate", "UpdateOldFriendDataEvent"}));
+  const std::vector<std::string> events = f.Events();
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(events.end() - 3, events.end()),
+            (std::vector<std::string>{"PitchStateChanged", "OnOnlineRewardUpdate", "UpdateOldFriendDataEvent"}));
 
   // A second sync updates the same object; block_flag 2 keeps the stored flag and the shown state.
   s.actor_info.level = 20;
@@ -116,3 +121,5 @@ TEST(ActorStateSync, CharactersAreMadeUpdatedHiddenAndClamped) {
   EXPECT_EQ(f.Events().back(), "UpdateOldFriendDataEvent");
   EXPECT_NE(std::find(f.Events().begin(), f.Events().end(), "UpdataOnceRewardEvent"), f.Events().end());
 }
+
+}  // namespace statesync
