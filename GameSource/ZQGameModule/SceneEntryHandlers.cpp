@@ -115,14 +115,18 @@ void EnterSceneMap(uint32_t map, uint64_t actorId, float x, float y, bool local)
   }
   // 7. The instance manager follows the logic map (the scene rules switched with the map id).
   if (AxInstanceManager* instances = GetInstanceManager()) instances->OnSwitchLogicMap(map);
-  // 8-9. Map panels' routes and marks, tracking targets and pending kills.
+  TraceGameCall("EnterSceneMap.SceneState");
+  // 8. Map panels' routes and marks.
   TraceGameCall("EnterSceneMap.ClearRoutes");
+  // 9. Tracking targets and pending kills.
+  TraceGameCall("EnterSceneMap.ClearTracking");
   // 10. The scripts.
   TraceGameCall("FireEvent EnterMap");
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "EnterMap", static_cast<int32_t>(map),
                                 static_cast<int32_t>(values.previousMapId), local ? 1 : 0);
   // 11. Observers of the map.
   AxObservableProxy(kMapEnteredObservable).Notify();
+  TraceGameCall("EnterSceneMap.MapObservers");
   // 12. Family maps ask for the family.
   if (MapHasKind(map, kFamilyMapKind)) TraceGameCall("FamilySystem::RequestFamilyData");
   // 13. The scene is entered.

@@ -10,6 +10,8 @@
 
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
+#include "GameSource/ZQGameLib/handlers/PlayerStateHandlers.h"
+#include "GameSource/ZQGameLib/handlers/RecordSyncHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneRuleHandlers.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
@@ -258,4 +260,6 @@ void On_SCENE_MSGID_ACTOR_STATE_SYNC(const void* body, int length) {
 
 void BindActorStateSyncHandlers(NetSystem& net) {
   net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_ACTOR_STATE_SYNC, &On_SCENE_MSGID_ACTOR_STATE_SYNC);
+  net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_ACTOR_MONEY_SYNC, &On_SCENE_MSGID_ACTOR_MONEY_SYNC_Msg);
+  BindPlayerStateHandlers(net);
 }
