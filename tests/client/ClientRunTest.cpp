@@ -1128,6 +1128,8 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 0", "ProcedureChanged 1", "ProcedureChanged 3"})) << r.output;
+  // The scene entry tells the scripts of the map after the world became current.
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "FireEvent EnterMap"})) << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   ASSERT_GE(list.size(), worldFirst + kSettled + 2);
   // The settled frames in the world: each shows the body in the middle and the sky above the
@@ -1595,6 +1597,8 @@ TEST_F(ClientRunTest, ATeamMateComesIntoViewBesideThePlayerAndLeaves) {
   std::ifstream in(root_ / "server.log");
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("sample_server: the mate is asked for (111)"), std::string::npos) << log;
+  // Its full state (16051) follows the record: the body drawn below is the refreshed character.
+  EXPECT_NE(log.find("sample_server: the mate's full state is sent"), std::string::npos) << log;
   EXPECT_NE(log.find("sample_server: the mate leaves view"), std::string::npos) << log;
   // The mate's id 0x0001000000000456.
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "CreatePlayer: id 281474976711766", "DeletePlayer: id 281474976711766"}))
