@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
+#include "GameSource/ZQGameLib/handlers/ActivityRewardHandlers.h"
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
 #include "GameSource/ZQGameLib/handlers/PlayerStateHandlers.h"
 #include "GameSource/ZQGameLib/handlers/RecordSyncHandlers.h"
@@ -262,4 +263,5 @@ void BindActorStateSyncHandlers(NetSystem& net) {
   net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_ACTOR_STATE_SYNC, &On_SCENE_MSGID_ACTOR_STATE_SYNC);
   net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_ACTOR_MONEY_SYNC, &On_SCENE_MSGID_ACTOR_MONEY_SYNC_Msg);
   BindPlayerStateHandlers(net);
+  BindActivityRewardHandlers(net);
 }
