@@ -1,8 +1,9 @@
 // The player-versus-player functions of "GameScript": the fight counters, the death effect and
-// the PK mode requests; the gameplay switches and the count limits.
+// the PK mode requests; the scar states; the gameplay switches and the count limits.
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/social/AxPVPSystem.h"
+#include "GameSource/ZQGameLib/social/AxScarSystem.h"
 #include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 
@@ -35,6 +36,12 @@ void DeclareGameScriptPVPBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxToggleDeadEffect>("AxToggleDeadEffect(bool)");
   m.Function<&AxSetPVPMode>("AxSetPVPMode(int)");
   m.Function<&AxChangePVPMode>("AxChangePVPMode(bool)");
+  m.Class<ScarInfo>("ScarInfo", "_p_ScarInfo", "ScarInfo *")
+      .Constructor<>("ScarInfo::ScarInfo()")
+      .Attr<&ScarInfo::nMaxState>("nMaxState", "int")
+      .Attr<&ScarInfo::szImage>("szImage", "std::string")
+      .Attr<&ScarInfo::imagePos>("imagePos", "GePoint const &")
+      .Attr<&ScarInfo::textPos>("textPos", "GePoint const &");
   m.Class<AxCountLimitInfo>("AxCountLimitInfo", "_p_AxCountLimitInfo", "AxCountLimitInfo *")
       .Constructor<>("AxCountLimitInfo::AxCountLimitInfo()")
       .Attr<&AxCountLimitInfo::type>("type", "int")

@@ -24,6 +24,7 @@
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "engine/modules/GeAudioModule.h"
 #include "engine/scene/GeSceneModule.h"
+#include "engine/util/GeLog.h"
 #include "ui/framework/GePitchCaption.h"
 
 namespace {
@@ -95,7 +96,43 @@ void CampBattleHint(int32_t kind, const char* camp, int32_t value, const char* t
   AddBattleHint(hint);
 }
 
+Man* FindScarMan(uint64_t id) {
+  Unit* unit = FindUnitById(id);
+  return unit && unit->IsMan() ? static_cast<Man*>(unit) : nullptr;
+}
+
 }  // namespace
+
+void InstallScarWorldHooks() {
+  ScarWorldHooks scars;
+  scars.hasCharacter = [](uint64_t id) { return FindScarMan(id) != nullptr; };
+  scars.lineStyle = [](ScarLineStyle& out) {
+    const ZQFontStyle* style = ZQUIManager::GetFontStyle(13);
+    if (!style) return false;
+    out.font = style->font, out.colour = style->color, out.effect = style->effect, out.effectColour = style->effectColor;
+    return true;
+  };
+  scars.setLineStyle = [](uint64_t id, int32_t line, const ScarLineStyle& style) {
+    if (Man* man = FindScarMan(id))
+      man->SetPlateLineStyle(line, style.font.c_str(), style.colour, style.effect, style.effectColour);
+  };
+  scars.setLineText = [](uint64_t id, int32_t line, const char* text) {
+    if (Man* man = FindScarMan(id)) man->SetPlateLineText(line, text);
+  };
+  scars.setLineOffset = [](uint64_t id, int32_t line, float x, float y) {
+    if (Man* man = FindScarMan(id)) man->SetPlateLineOffset(line, x, y);
+  };
+  scars.setIconImage = [](uint64_t id, int32_t slot, const char* image) {
+    if (Man* man = FindScarMan(id)) man->SetPlateIcon(slot, image);
+  };
+  scars.setIconOffset = [](uint64_t id, int32_t slot, float x, float y) {
+    if (Man* man = FindScarMan(id)) man->SetPlateIconOffset(slot, x, y);
+  };
+  scars.setScarShown = [](uint64_t id, bool shown) {
+    if (Man* man = FindScarMan(id)) man->SetScarShown(shown);
+  };
+  SetScarWorldHooks(scars);
+}
 
 void InstallCampWorldHooks() {
   CampWorldHooks camps;
@@ -104,9 +141,14 @@ void InstallCampWorldHooks() {
   camps.canAnnounce = [] { return GetCurrentSkillTest() != nullptr; };
   camps.battleHint = &CampBattleHint;
   camps.playMainEffect = [](const char* file) {
-    if (ManPlayer* player = GetMainPlayer()) player->PlayCinematic(file, 0);
+    ManPlayer* player = GetMainPlayer();
+    const bool played = player && player->PlayCinematic(file, 0);
+    WriteLog("CampSystem", 100, (std::string(played ? "plays " : "cannot play ") + file).c_str());
   };
-  camps.playSound = [](int32_t id) { AxSoundManager::Instance().PlaySoundById(id); };
+  camps.playSound = [](int32_t id) {
+    WriteLog("CampSystem", 100, ("sound " + std::to_string(id)).c_str());
+    AxSoundManager::Instance().PlaySoundById(id);
+  };
   SetCampWorldHooks(camps);
 }
 
@@ -152,7 +194,7 @@ void InstallManWorldHooks() {
     if (AxEntityMng* entities = GetEntityMng()) entities->ReleaseDrops(id);
   };
   hooks.refreshScar = [](uint64_t id) {
-    if (AxScarSystem* scars = GetScarSystem()) scars->RefreshScarText(id);
+    if (AxScarSystem* scars = GetScarSystem()) scars->RefreshScar(id);
   };
   hooks.forgetActor = [](GeActor* actor) { NifAttachRegistry::Instance().RemoveActor(actor); };
   hooks.setActionLock = [] {
@@ -172,6 +214,7 @@ void InstallManWorldHooks() {
   };
   SetManWorldHooks(hooks);
   InstallCampWorldHooks();
+  InstallScarWorldHooks();
   // Buff changes reach the owner's character, looked up for each change.
   SetBuffOwnerNotice([](uint64_t id, const AxBuffInfo& entry, int32_t kind) {
     if (Man* man = dynamic_cast<Man*>(FindUnitById(id))) man->OnBuffChange(entry, kind, 0);
@@ -199,6 +242,7 @@ void InstallManWorldHooks() {
 void RemoveManWorldHooks() {
   SetManWorldHooks(ManWorldHooks());
   SetCampWorldHooks(CampWorldHooks());
+  SetScarWorldHooks(ScarWorldHooks());
   SetBuffOwnerNotice(nullptr);
   GeBaseInfoData::SetRecordListener(nullptr);
   SetQuestPlayerQueries(QuestPlayerQueries());

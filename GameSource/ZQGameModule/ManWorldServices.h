@@ -6,4 +6,6 @@
 void InstallManWorldHooks();
 // The camp system's plates, hints, effect and sound (part of InstallManWorldHooks).
 void InstallCampWorldHooks();
+// The scar system's reach to the characters' plates and the interface's scar style.
+void InstallScarWorldHooks();
 void RemoveManWorldHooks();

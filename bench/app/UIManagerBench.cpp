@@ -5,6 +5,8 @@
 //   selection layer holds after it, alone (aim: ratio <= 1.2);
 // - the switch from the login layer to the role selection with eight roles listed against loading
 //   "winSelectCharacter.fcf" alone (aim: ratio <= 1.5);
+// - one avatar canvas draw of the sample NPC look against drawing the same model under the scene's
+//   camera (aim: ratio <= 1.3);
 // - the world layer's Init (its 43 table panels, the transfer panel and the overlays, behind its
 //   loading bar) against loading the same layouts alone (aim: ratio <= 1.5).
 #include <benchmark/benchmark.h>
@@ -12,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -24,6 +27,7 @@
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
+#include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
 #include "GameSource/ZQGameLib/ui/ZQLoadingBar.h"
 #include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
@@ -32,7 +36,9 @@
 #include "engine/app/GeApplication.h"
 #include "bench/app/AppBenchSupport.h"
 #include "engine/app/GeFrameTimer.h"
+#include "engine/config/PathManager.h"
 #include "engine/graphics/GeGraphicsModule.h"
+#include "engine/scene/GeSceneModule.h"
 #include "engine/modules/GeUIModule.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "zqproto.h"
@@ -301,6 +307,75 @@ void BM_MainLayerInit(benchmark::State& state) {
   Report(state, measured, baseline, kMainLayerInits, "ratio_to_loading_layouts", "init");
 }
 BENCHMARK(BM_MainLayerInit)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+constexpr int kCanvasDraws = 400;
+
+// An appearance canvas of the sample NPC look drawn into a 128 x 128 form, one draw a frame; the
+// baseline draws the same model under the scene's camera into the same kind of frame.
+void BM_AvatarCanvasDraw(benchmark::State& state) {
+  SampleCopy();
+  double measured = 0, baseline = 0;
+  for (auto _ : state) {
+    const Pair p = InFreshClient([](Pair& out) {
+      GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
+      GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+      GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+      AxAvatarCanvasManager* canvases = ZQUIManager::GetAvatarCanvasManager();
+      if (!graphics || !ui || !scene || !canvases) return;
+      std::string folder = PathManager::Instance()->GetFolder("Layout");
+      std::replace(folder.begin(), folder.end(), '\\', '/');
+      std::ofstream(folder + "CanvasBench.fcf") << "GeForm CanvasBench\n{\n\tProperty Rect = x:448 y:320 w:128 h:128\n}\n";
+      std::vector<uint32_t> forms;
+      ui->LoadLayout(forms, "CanvasBench.fcf");
+      GeWindow* form = forms.empty() ? nullptr : ui->GetWindow(forms[0]);
+      if (!form) return;
+      form->SetVisible(true);
+      canvases->Create("CanvasBench", 0, "", "", "", 0, 0, false);
+      canvases->SetEnabled("CanvasBench", true);
+      canvases->SetAppearance("CanvasBench", 1, 400.0f, -360);
+      AxAvatarCanvasBase* canvas = canvases->Find("CanvasBench");
+      GeActor* model = canvas ? canvas->GetActor() : nullptr;
+      if (!model) return;
+      const auto withCanvas = [&] {
+        if (graphics->BeginMainFrame(true)) {
+          graphics->ClearRendererCamera();
+          canvas->Render(form);
+        }
+        graphics->PresentFrame();
+      };
+      const auto inScene = [&] {
+        if (graphics->BeginMainFrame(true)) {
+          graphics->SetCamera(scene->GetSceneCamera());
+          graphics->BeginVisibleSet(false);
+          model->Render();
+          model->RenderEffects();
+          graphics->DrawVisibleSet();
+          graphics->ClearRendererCamera();
+        }
+        graphics->PresentFrame();
+      };
+      for (int i = 0; i < 20; ++i) withCanvas(), inScene();  // warm
+      out.measured = out.baseline = 0;
+      for (int block = 0; block < 10; ++block) {
+        double t0 = NowSeconds();
+        for (int i = 0; i < kCanvasDraws / 10; ++i) withCanvas();
+        out.measured += NowSeconds() - t0;
+        t0 = NowSeconds();
+        for (int i = 0; i < kCanvasDraws / 10; ++i) inScene();
+        out.baseline += NowSeconds() - t0;
+      }
+    });
+    if (p.measured < 0) {
+      state.SkipWithError("the sample client did not start or the canvas has no model");
+      return;
+    }
+    state.SetIterationTime(p.measured);
+    measured += p.measured;
+    baseline += p.baseline;
+  }
+  Report(state, measured, baseline, kCanvasDraws, "ratio_to_scene_draw", "canvas_draw");
+}
+BENCHMARK(BM_AvatarCanvasDraw)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace
 }  // namespace uimanagerbench

@@ -1,6 +1,7 @@
 // Entering the world's quest side: the quest root over 8000 quest rows plus the full quest
 // information with 25 accepted quests, against inserting the 8000 ids into a plain map. The
-// acceptance codes of the quests of 100 NPCs (20 each), against 2000 record look-ups.
+// acceptance codes of the quests of 100 NPCs (20 each), against 2000 record look-ups; the quest
+// marks of those 100 NPCs in view, against their acceptance codes alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -123,6 +124,47 @@ void AcceptCodesOfNpcs(benchmark::State& state) {
   SetMainPlayerIdSource(nullptr);
 }
 
+// The 100 NPCs of AcceptCodesOfNpcs in view: every NPC's mark state, head icon and cursor.
+void RefreshAllMarks(benchmark::State& state) {
+  Store();
+  SetMainPlayerIdSource([] { return uint64_t(1); });
+  GetOrCreateBaseInfoData(1)->SetLevel(15);
+  std::vector<uint8_t> basic = BasicInfo();
+  std::vector<uint8_t> committed(4096, 0x55);
+  NiPointer<ZQQuestGlobalManager> root = new ZQQuestGlobalManager();
+  static ZQQuestGlobalManager* current = nullptr;
+  current = root.Get();
+  static std::vector<uint64_t> units;
+  units.clear();
+  const uint8_t block[GeNPCData::kStateSize] = {};
+  for (int32_t npc = 100; npc < 200; ++npc) {
+    const uint64_t unit = 0x50000 + uint64_t(npc);
+    GeNPCData* data = GetOrCreateNPCData(unit);
+    data->SetState(2, block, sizeof block);
+    data->SetTemplateId(npc);
+    units.push_back(unit);
+  }
+  static int64_t written = 0;
+  QuestWorldHooks hooks;
+  hooks.instanceManager = [] { return current->GetInstanceManager().Get(); };
+  hooks.trigManager = [] { return current->GetTrigManager().Get(); };
+  hooks.uiManager = [] { return current->GetUIManager().Get(); };
+  hooks.npcIds = [] { return units; };
+  hooks.setNpcMarks = [](uint64_t, int32_t markState, const std::string&, const std::string&) {
+    written += markState;
+    return true;
+  };
+  SetQuestWorldHooks(hooks);
+  root->GetInstanceManager()->OnQuestInfo(basic.data(), basic.size(), committed.data(), 0);
+  ZQQuestUIManager& ui = *root->GetUIManager();
+  for (auto _ : state) {
+    ui.RefreshAllMarks();
+    benchmark::DoNotOptimize(written);
+  }
+  SetQuestWorldHooks(QuestWorldHooks());
+  SetMainPlayerIdSource(nullptr);
+}
+
 void RecordLookUps(benchmark::State& state) {
   Store();
   const AxQuestTable* table = FindStoredTable<AxQuestTable>();
@@ -148,4 +190,5 @@ void PlainIdMap(benchmark::State& state) {
 BENCHMARK(QuestRoot);
 BENCHMARK(PlainIdMap);
 BENCHMARK(AcceptCodesOfNpcs);
+BENCHMARK(RefreshAllMarks);
 BENCHMARK(RecordLookUps);

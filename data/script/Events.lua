@@ -50,3 +50,12 @@ RegisterEvent("PlayerAchvmentCompleteNofity", function(actor, name, family, achv
   Log_Log("Script", 100, "PlayerAchvmentCompleteNofity: " .. tostring(name) .. " " .. tostring(achvName) ..
     " id " .. (achvId and achvId:ToString() or "nil"))
 end)
+
+-- The gameplays the server opens and closes, and the player's prestige changes.
+RegisterEvent("GameplayStatusChange", function(id, state)
+  Log_Log("Script", 100, string.format("GameplayStatusChange %d %d", id, state))
+end)
+
+RegisterEvent("PrestigeChangeEvent", function(camp, difference)
+  Log_Log("Script", 100, string.format("PrestigeChangeEvent %d %d", camp, difference))
+end)

@@ -228,6 +228,12 @@ local stringTable = {
   E_STRING_ACHV_BADGE_DESC = "%s：%d级，%d点，下一级%d点",
   E_STRING_ACHV_REWARD_TITLE = "称号：%s",
   E_STRING_ACHV_REWARD_ITEM = "物品：%s",
+  E_STRING_ACHV_COUNTER_TEXT = "%d/%d",
+  E_STRING_ACHV_COUNTER_CUSTOM = "（%d/%d）",
+  E_STRING_ACHV_MATCH_YES = "√ %s",
+  E_STRING_ACHV_MATCH_NO = "× %s",
+  E_STRING_ACHV_CAPITOL_COUNT = "占领城池 %d/%d",
+  E_STRING_ACHV_CAPITOL_NUM = "家族城池 %d/%d",
 }
 function GetStringTableString(key)
   return stringTable[key] or GameStrings[key]
@@ -272,4 +278,39 @@ end
 
 function GetChatActionInfo(n)
   return ChatActions[n + 1]
+end
+
+-- The achievement panel's requirement rows: rectangles (x, y, width, height by index, four
+-- numbers each) and their images and styles.
+local AchRequireLayout = {
+  0, 0, 240, 18,   -- progress row
+  2, 3, 236, 12,   -- its bar
+  0, 0, 240, 18,   -- its text
+  4, 2, 28, 28,    -- achievement icon
+  0, 0, 36, 32,    -- achievement back
+  40, 8, 0, 0,     -- achievement text
+  0, 0, 240, 36,   -- series row
+  4, 4, 28, 28,    -- series icon
+  0, 0, 36, 36,    -- series back
+  208, 6, 24, 24,  -- points background
+  214, 10, 12, 16, -- one digit
+  208, 10, 12, 16, -- tens
+  220, 10, 12, 16, -- units
+}
+function GetAchRequireLayout(n)
+  return AchRequireLayout[n + 1] or 0
+end
+-- No images or styles of their own yet: the rows draw in the default style.
+function GetAchResourceTable(i)
+  return ""
+end
+
+-- The NPC quest marks, by index: 0 a quest to hand in, 1 one in progress, 2 one to take,
+-- 3 a circle, 4 another offer, 5 one near the player's level.
+function GetNpcHeadIconState()
+  return { [0] = "Common.Fx03", "Common.Load00", "Common.Fx00", "Common.Fx01", "Common.Fx02", "Common.Load01" }
+end
+
+function GetNpcCursorState()
+  return { [0] = "Normal", "Normal", "Normal", "Normal", "Normal", "Normal" }
 end

@@ -1718,10 +1718,12 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
 // achievement without requirements is then met at once and the client asks for it (7502). The
 // answer (7511) lifts the achievement points from 5 to 15, past the level row at 10: the scripts
 // get the two level-up hints; the notice of the mate's completion (7571) reaches them as
-// "PlayerAchvmentCompleteNofity" with his name and the achievement's.
+// "PlayerAchvmentCompleteNofity" with his name and the achievement's. The statistics (7601) count
+// two kills; the third (7602, after that answer) meets the three-kill achievement, which the
+// client asks for and the answer completes.
 TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
   std::vector<fs::path> list;
-  const RunResult r = RunIntoTheWorld(2, list, nullptr, nullptr, "PlayerAchvmentCompleteNofity:");
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, nullptr, "AxAddBattleHint 17");
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -1736,7 +1738,22 @@ TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
                                  "PlayerAchvmentCompleteNofity: " + U8(u8"同伴 小试身手") + " id 2"}))
       << r.output;
   EXPECT_EQ(CountOf(r.output, "AxAddBattleHint 10 "), 2u) << "one level crossed, one prompt";
-  EXPECT_EQ(CountOf(log, "completion asked"), 1u) << "asked once, answered at once";
+  EXPECT_TRUE(InOrder(log, {"sample_server: achievement 1 completion asked", "sample_server: a third kill is counted",
+                            "sample_server: achievement 4 completion asked"}))
+      << log;
+  EXPECT_EQ(CountOf(log, "completion asked"), 2u) << "each asked once, answered at once";
+
+  // The camps and limits of the same run: the blacklist closes gameplay 2 and reports the others
+  // open; the full prestige sync is silent; the later value crosses from 友善 to 尊敬.
+  EXPECT_NE(log.find("sample_server: the count limits, the gameplay blacklist and the prestige are sent"), std::string::npos)
+      << log;
+  EXPECT_NE(r.output.find("GameplayStatusChange 2 0"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("GameplayStatusChange 1 1"), std::string::npos) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"PrestigeChangeEvent 3 200", "AxAddBattleHint 16 ", "AxAddBattleHint 17 ",
+                                 "plays status500000006.cmt", "sound 11"}))
+      << r.output;
+  EXPECT_EQ(CountOf(r.output, "FireEvent PrestigeChangeEvent"), 1u) << "the full sync is silent";
+  EXPECT_NE(r.output.find(U8(u8"尊敬")), std::string::npos) << r.output;
 }
 
 // The road of scripts/run.sh into the world, then left clicks on the ground below and right of

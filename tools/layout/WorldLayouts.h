@@ -86,6 +86,40 @@ inline std::string QuestTraceChildren() {
   return ChildText("GuiRichText", "TraceBigText", kTraceText.x, kTraceText.y, kTraceText.w, kTraceText.h);
 }
 
+// The quest dialogue form: the NPC's name, its greeting and the list of its quests, one row a
+// quest (its image, level and name, status and its effect cell).
+inline constexpr ChildRect kNpcNameRect = {12, 8, 376, 20};
+inline constexpr ChildRect kNpcTalkRect = {12, 32, 376, 96};
+inline constexpr ChildRect kNpcQuestListRect = {12, 136, 376, 152};
+inline constexpr int kNpcQuestRowHeight = 28;
+inline constexpr ChildRect kNpcQuestPicture = {4, 2, 24, 24};  // in a row
+inline constexpr ChildRect kNpcQuestTitle = {36, 2, 240, 24};
+inline constexpr ChildRect kNpcQuestState = {284, 2, 60, 24};
+inline constexpr ChildRect kNpcQuestEffect = {348, 2, 24, 24};
+inline std::string QuestDialogChildren() {
+  const auto rect = [](const ChildRect& r, int indent) {
+    return std::string(size_t(indent), '\t') + "Property Rect = x:" + std::to_string(r.x) + " y:" + std::to_string(r.y) +
+           " w:" + std::to_string(r.w) + " h:" + std::to_string(r.h) + "\n";
+  };
+  const std::string label = "Property Style = V5_Glob_TextLabel_Left\n";
+  std::string s = ChildText("GeStaticText", "NpcName", kNpcNameRect.x, kNpcNameRect.y, kNpcNameRect.w, kNpcNameRect.h,
+                            "\t\t" + label);
+  s += ChildText("GuiRichText", "NpcTalkText", kNpcTalkRect.x, kNpcTalkRect.y, kNpcTalkRect.w, kNpcTalkRect.h);
+  const auto column = [&](const char* type, const char* name, const ChildRect& r, int index, bool text) {
+    return "\t\t\t" + std::string(type) + " " + name + "\n\t\t\t{\n" + rect(r, 4) + (text ? "\t\t\t\t" + label : "") +
+           "\t\t\t\tUserProperty LvColumn = " + std::to_string(index) + "\n\t\t\t}\n";
+  };
+  std::string row = "\t\tGuiListviewItem Row\n\t\t{\n" + rect({0, 0, kNpcQuestListRect.w, kNpcQuestRowHeight}, 3);
+  row += column("GeStaticImage", "Picture", kNpcQuestPicture, 0, false);
+  row += column("GeStaticText", "Title", kNpcQuestTitle, 1, true);
+  row += column("GeStaticText", "State", kNpcQuestState, 2, true);
+  row += column("GeStaticImage", "Effect", kNpcQuestEffect, 3, false);
+  row += "\t\t}\n";
+  s += ChildText("GuiListview", "NpcQuestList", kNpcQuestListRect.x, kNpcQuestListRect.y, kNpcQuestListRect.w,
+                 kNpcQuestListRect.h, row);
+  return s;
+}
+
 // The quest list form's two trees side by side and its four buttons below them.
 inline std::string QuestListChildren() {
   std::string s = ChildText("GeUITTreeView", "QuestDescList", 8, 8, 188, 340);

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     if (std::string(l.file) == kCastBar.file) text += FormText(kCastBar, "StaticPanel", "CastBar");
     ok = write(l.file, text) && ok;
   }
-  ok = write(kQuestDialog.file, FormText(kQuestDialog, "NormalPanel", "WorldFrame") +
+  ok = write(kQuestDialog.file, WithChildren(FormText(kQuestDialog, "NormalPanel", "WorldFrame"), QuestDialogChildren()) +
                                     WithChildren(FormText(kQuestTrace, "StaticPanel", "WorldFrame"), QuestTraceChildren())) &&
        ok;
   ok = write(kQuestList.file, WithChildren(FormText(kQuestList, "NormalPanel", "WorldFrame"), QuestListChildren())) && ok;

@@ -32,11 +32,13 @@ RbinTableWriter SampleAchievementWriter(const GeTableRow& row) {
     const char* name;
     const char* desc;
     const char* requirement;  // a statistic requirement's text; null: none
+    int32_t statistic = 1, target = 10;
   };
   const Achv rows[] = {
       {kSampleAchvFirstSteps, 0, 10, 0, "初入墨川", "第一次进入墨川", nullptr},
       {kSampleAchvSeriesHead, 0, 5, kSampleAchvSeriesNext, "小试身手", "击败一只怪物", nullptr},
       {kSampleAchvSeriesNext, 1, 20, 0, "渐入佳境", "击败十只怪物", "击败怪物"},
+      {kSampleAchvThreeKills, 0, 5, 0, "三战三捷", "击败三名对手", "", kSampleKillStatistic, 3},
   };
   for (const Achv& a : rows) {
     const size_t rec = w.AddRecord();
@@ -51,8 +53,8 @@ RbinTableWriter SampleAchievementWriter(const GeTableRow& row) {
     if (a.requirement) {
       w.PutI32(rec, 40, 15);  // a statistic
       w.PutText(rec, 44, a.requirement);
-      w.PutI32(rec, 48, 1);
-      w.PutI32(rec, 52, 10);
+      w.PutI32(rec, 48, a.statistic);
+      w.PutI32(rec, 52, a.target);
     }
   }
   return w;
@@ -118,22 +120,43 @@ private:
   SampleTableReport* m_report;
 };
 
-// The sample quest table: the one quest the sample server puts in the role's log.
+// The sample quest table: the quest the sample server puts in the role's log, handed in to the
+// ferryman, and the one the ferryman gives next.
 RbinTableWriter SampleQuestWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
-  const size_t rec = w.AddRecord();
-  w.PutI32(rec, 0, kSampleQuestId);
-  w.PutText(rec, 8, "初入墨川");
-  w.PutI32(rec, 12, 1);        // handed in to NPC 1
-  w.PutI32(rec, 20, 1);        // quest level
-  w.PutText(rec, 24, "去渡口看看墨川的水。");
-  w.PutI16(rec, 116, 1);       // from level 1
-  w.PutI16(rec, 118, 255);
-  w.PutI32(rec, 228, 8);       // one objective: reach the ferry
-  w.PutI32(rec, 236, 1);
-  w.PutText(rec, 240, "到达渡口");
-  w.PutText(rec, 308, "前往渡口");
-  w.PutI32(rec, 392, 100);     // 100 experience
+  struct SampleQuest {
+    int32_t id;
+    const char* name;
+    const char* aux;
+    int32_t giver;  // 0: none
+    int32_t next;
+    const char* objective;
+    const char* trace;
+  };
+  const SampleQuest quests[] = {
+      {kSampleQuestId, "初入墨川", "去渡口看看墨川的水。", 0, kSampleFollowUpQuestId, "到达渡口", "前往渡口"},
+      {kSampleFollowUpQuestId, "渡口寻人", "船夫托你去找他的兄弟。", kSampleFerrymanNpcId, 0, "找到船夫的兄弟", "寻找船夫的兄弟"},
+  };
+  for (const SampleQuest& q : quests) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, q.id);
+    w.PutText(rec, 8, q.name);
+    w.PutI32(rec, 12, kSampleFerrymanNpcId);  // handed in to the ferryman
+    w.PutI32(rec, 20, 1);                     // quest level
+    w.PutText(rec, 24, q.aux);
+    w.PutI32(rec, 80, q.next);
+    if (q.giver > 0) {
+      w.PutI32(rec, 88, 2);  // given by an NPC
+      w.PutI32(rec, 92, q.giver);
+    }
+    w.PutI16(rec, 116, 1);  // from level 1
+    w.PutI16(rec, 118, 255);
+    w.PutI32(rec, 228, 8);  // one objective
+    w.PutI32(rec, 236, 1);
+    w.PutText(rec, 240, q.objective);
+    w.PutText(rec, 308, q.trace);
+    w.PutI32(rec, 392, 100);  // 100 experience
+  }
   return w;
 }
 
@@ -293,6 +316,7 @@ RbinTableWriter SampleNpcWriter(const GeTableRow& row) {
   w.PutI32(rec, 0, kSampleNpcTemplateId);
   w.PutText(rec, 4, "船夫");
   w.PutI32(rec, 16, kSampleNpcLookId);
+  w.PutText(rec, 32, "墨川水急，客官可要小心。");  // the greeting
   w.PutI32(rec, 20, kSampleNpcDecorationId);
   return w;
 }
@@ -325,7 +349,39 @@ RbinTableWriter SampleBuffWriter(const GeTableRow& row) {
   return w;
 }
 
+// The sample camp, its prestige levels and its count limit.
+RbinTableWriter SampleCampWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleCampId);
+  w.PutText(rec, 4, kSampleCampName);
+  return w;
+}
+
+RbinTableWriter SamplePrestigeLevelWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  for (const SamplePrestigeLevel& level : kSamplePrestigeLevels) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, level.level);
+    w.PutText(rec, 4, level.name);
+    w.PutI32(rec, 8, level.threshold);
+  }
+  return w;
+}
+
+RbinTableWriter SampleCountLimitWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleCountLimitId);
+  w.PutI32(rec, 4, 1);
+  w.PutI16(rec, 8, int16_t(kSampleCountLimitMax));
+  return w;
+}
+
 bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
+  if (row.id == 46 && count == 0) return out.Write(SampleCampWriter(row), tableDir + row.file);
+  if (row.id == 48 && count == 0) return out.Write(SamplePrestigeLevelWriter(row), tableDir + row.file);
+  if (row.id == 252 && count == 0) return out.Write(SampleCountLimitWriter(row), tableDir + row.file);
   if (IsPathList(row) && count == 0) return out.Write(SamplePathListWriter(row), tableDir + row.file);
   if (row.id == 113 && count == 0) return out.Write(SampleSoundIdWriter(row), tableDir + row.file);
   if (row.id == 154 && count == 0) return out.Write(SampleSoundKeyWriter(row), tableDir + row.file);

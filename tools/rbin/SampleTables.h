@@ -14,8 +14,10 @@ namespace rbin {
 
 enum class SampleScramble { Plain, Scrambled, Alternate };  // Alternate: every other file scrambled
 
-// The one quest of the sample set's quest table (the others are empty).
+// The sample set's quests: the role's quest, handed in to the ferryman, and the quest the
+// ferryman gives after it.
 constexpr int32_t kSampleQuestId = 1;
+constexpr int32_t kSampleFollowUpQuestId = 2;
 // The role's normal attack in the spell and spell-learn tables, and its spell group.
 constexpr int32_t kSampleAttackSpell = 1101;  // not the NPC's sample spell 1001 (Spell.data)
 constexpr int32_t kSampleAttackGroup = 100;
@@ -70,11 +72,30 @@ constexpr int32_t kSampleAchvFirstSteps = 1;  // no requirements, 10 points
 constexpr int32_t kSampleAchvSeriesHead = 2;  // 5 points, then 3
 constexpr int32_t kSampleAchvSeriesNext = 3;
 constexpr int32_t kSampleAchvCategory = 10;
+constexpr int32_t kSampleAchvThreeKills = 4;  // statistic 12001 at 3, 5 points
+constexpr int32_t kSampleKillStatistic = 12001;
 
 // The sample titles (table 55): the one the role owns on entering and the one the sample server
 // gives it in the world.
 constexpr int32_t kSampleTitleOwned = 1;
 constexpr int32_t kSampleTitleGained = 2;
+
+// The sample camp (table 46) and its prestige levels (table 48: thresholds 0, 100, 300 and
+// 1000); the sample server syncs the role at 150 (level 2) and later moves it to 350 (level 3).
+constexpr int32_t kSampleCampId = 3;
+constexpr char kSampleCampName[] = "墨川盟";
+struct SamplePrestigeLevel {
+  int32_t level;
+  const char* name;
+  int32_t threshold;
+};
+constexpr SamplePrestigeLevel kSamplePrestigeLevels[] = {
+    {1, "冷淡", 0}, {2, "友善", 100}, {3, "尊敬", 300}, {4, "崇拜", 1000}};
+constexpr int32_t kSamplePrestigeFirst = 150, kSamplePrestigeLater = 350;
+
+// The sample count limit (table 252): limit 1, type 1, at most 5 uses.
+constexpr int32_t kSampleCountLimitId = 1;
+constexpr int32_t kSampleCountLimitMax = 5;
 
 struct SampleTableOptions {
   bool benchmarkCounts = false;

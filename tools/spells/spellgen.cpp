@@ -1,9 +1,10 @@
 // Writes the sample "Spell.data": spellgen <file>. Two spell-property entries (1001 a spell on
-// one enemy, 1002 a ground circle with its decal), then five
+// one enemy, 1002 a ground circle with its decal), then six
 // cinematics: "spell_select.cmt" (an event and an effect on "Shadow.nif"), "levelup.cmt" (a
 // camera shake and a highlight), "buff_glow.cmt" (a character tint), "1001_Attack.cmt" (the
 // attack of spell 1001: its hit key at 0.2 s and the caster tinted red for 1.5 s) and the sample
-// buff's status cinematic "status<effect number>.cmt" (the character tinted magenta while it lasts).
+// buff's status cinematic "status<effect number>.cmt" (the character tinted magenta while it lasts),
+// and "status500000006.cmt", the glow of a prestige change.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
   writer.Items(SpellDataWriter::PropertyLayout(), 0,
                {1002, 1, 5, 1, 0, 0.5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0.4, 1, 0, 1, 0, 0, 300, 300, 0, 0},
                ground);
-  writer.PackCount(5);
+  writer.PackCount(6);
 
   writer.Record("spell_select.cmt", 2);
   writer.LayerHeader(0, 1, {0}).Tail(false, 1).Key(0, 0.0f, 1, {1});
@@ -63,6 +64,12 @@ int main(int argc, char** argv) {
   writer.LayerHeader(4, 0, {1}, {"", ""}).Tail(false, 2);
   writer.Key(4, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, tint[0], tint[1], tint[2], 1, 0, 0, 0, 0, 0, 0});
   writer.Key(4, 1.0f, 0, {0, 0, 0, 0, 0, 0, 1, tint[0], tint[1], tint[2], 1, 0, 0, 0, 0, 0, 0});
+
+  // A prestige level reached: the character glows gold for a second.
+  writer.Record("status500000006.cmt", 1);
+  writer.LayerHeader(4, 0, {1}, {"", ""}).Tail(false, 2);
+  writer.Key(4, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 0.85, 0.3, 1, 0, 0, 0, 0, 0, 0});
+  writer.Key(4, 1.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0});
 
   std::FILE* file = std::fopen(argv[1], "wb");
   if (!file) {

@@ -63,6 +63,12 @@ public:
     m_kStyles.clear();
     m_bLoaded = false;
   }
+  // Drops every style's font (they belong to the screen) and the loaded mark; the entries stay,
+  // so pointers to them stay valid, and the next load gives them fonts again.
+  void ReleaseFonts() {
+    for (auto& [name, style] : m_kStyles) style.m_pkFont = nullptr;
+    m_bLoaded = false;
+  }
   void SetLoaded(bool loaded) { m_bLoaded = loaded; }
   bool IsLoaded() const { return m_bLoaded; }
 

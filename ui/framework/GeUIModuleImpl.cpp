@@ -153,6 +153,9 @@ GeUIModuleImpl::~GeUIModuleImpl() {
   }
   m_kClearingEvent.Clear();
   m_kClearedEvent.Clear();
+  // Styles point at the screen's fonts, which may go with the screen: found again only after
+  // the next module loads them.
+  GeStyleManager::GetInstance().ReleaseFonts();
   // Windows left in the registry (made but never placed in a tree) go with the module.
   for (size_t i = 0; i < m_kRegistry.size(); ++i) {
     GeWindow* w = m_kRegistry[i];

@@ -1,4 +1,5 @@
 #include "ui/framework/GeWindow.h"
+#include "ui/framework/GeUIWindowRenderListener.h"
 
 #include <algorithm>
 #include <cmath>
@@ -827,6 +828,7 @@ void GeWindow::Draw() {
   if (children) {
     if (HasFlag(GeWindowFlag::ScreenPassLook) && m_pkLookNFeel)
       m_pkLookNFeel->Render(this, nullptr, m_kClippedScreenRect, m_kScreenRect);
+    if (m_pkRenderListener) m_pkRenderListener->Render(this);
     for (size_t i = 0; i < m_kDrawList.size(); ++i) m_kDrawList[i]->Draw();
   }
   if (m_pkAfterDrawHook) m_pkAfterDrawHook->AfterDraw(this);
@@ -834,6 +836,8 @@ void GeWindow::Draw() {
 
 void GeWindow::RenderOverlay() {
   if (!IsVisible(true)) return;
+  // Over the form's presented canvas: the listener draws on the screen.
+  if (m_pkRenderListener) m_pkRenderListener->Render(this);
   for (size_t i = 0; i < m_kDrawList.size(); ++i) m_kDrawList[i]->RenderOverlay();
 }
 

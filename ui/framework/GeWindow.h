@@ -105,6 +105,7 @@ public:
   virtual void AfterDraw(GeWindow* window) = 0;
 };
 
+class GeUIWindowRenderListener;
 class GeWindow : public GePropertyFunction, public GeAnimationControlObject {
 public:
   explicit GeWindow(const char* name);
@@ -270,6 +271,9 @@ public:
   void SortParentDrawList();
   static bool OrderLess(const GeWindow* a, const GeWindow* b) { return a->m_iOrder < b->m_iOrder; }
   void SetAfterDrawHook(GeAfterDrawHook* hook) { m_pkAfterDrawHook = hook; }
+  // Called from the screen pass while the window draws its own content (not owned).
+  void SetRenderListener(GeUIWindowRenderListener* listener) { m_pkRenderListener = listener; }
+  GeUIWindowRenderListener* GetRenderListener() const { return m_pkRenderListener; }
   void RefreshHover();
 
   // ---- text and font
@@ -385,6 +389,7 @@ protected:
   std::vector<GeWindow*> m_kChildren;
   std::vector<GeWindow*> m_kDrawList;
   GeAfterDrawHook* m_pkAfterDrawHook = nullptr;  // not owned
+  GeUIWindowRenderListener* m_pkRenderListener = nullptr;
   uint32_t m_uiControllerDisablerMask = 0;
   uint32_t m_uiFlags = GeWindowFlag::Default;
   std::string m_kStyleName;

@@ -135,6 +135,9 @@ public:
   virtual void ShowQuestNpcDialog() {}
   // The quest panel's team-accept question with the group's name.
   virtual void ShowQuestTeamAccept(const std::string& groupName) {}
+  // A chat bubble over a unit (a player or an NPC).
+  virtual void SetUnitBubble(uint64_t unitId, const std::string& text, const std::string& style, float seconds,
+                             int32_t maxWidth) {}
   // Replaces the world map's marks of that kind for that map.
   virtual void SetWorldMapMarks(const std::vector<WorldMapMark>& marks, int32_t mapId, int32_t kind) {}
 

@@ -312,6 +312,10 @@ void On_SCENE_MSGID_PK_CHANGE_MODE_RSP(const void* body, int length) {
   if (AxPVPSystem* pvp = GetPVPSystem()) pvp->RefreshPKModeDisplay();
 }
 
+static_assert(sizeof(PK_RESULT) == AxPVPSystem::kResultListAt + AxPVPSystem::kResultNodes * AxPVPSystem::kResultNodeSize &&
+                  offsetof(PK_RESULT, result_lst) == AxPVPSystem::kResultListAt,
+              "the PK result");
+
 void On_SCENE_MSGID_PK_RESULT(const void* body, int length) {
   if (AxPVPSystem* pvp = GetPVPSystem()) pvp->OnPkResult(body, body && length > 0 ? size_t(length) : 0);
 }

@@ -45,6 +45,7 @@ void On_SCENE_MSGID_BLACKLIST(const void* body, int length) {
 
 void On_SCENE_MSGID_COUNT_LIMIT_CHANGE_SYNC(const void* body, int length) {
   const NetMsgBody in(body, length);
+  if (!in.Has(0, sizeof(COUNT_LIMIT_DATA_CHANGE_SYNC))) return;
   if (AxCountLimitManager* limits = GetCountLimitManager()) limits->OnCountLimitChangeSync(in.I32(0), in.I16(4));
   AxObservableProxy(kCountLimitObservable).Notify();
 }

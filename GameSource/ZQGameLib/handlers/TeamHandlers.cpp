@@ -104,6 +104,50 @@ constexpr std::array<ForwardRow, 33> kTeamRows{{
     {NetSystem::kGameTable, 9441, &ToTeam<&TeamSystem::OnFollowSync>},
 }};
 
+// The team-finding platform: answers by ret, notices as they come.
+AxTeamPlatform* Platform() { return GetTeamSystem()->GetPlatform(); }
+void PlatformEnterRsp(const NetMsgBody& body) {
+  const int32_t ret = body.I32(0);
+  if (ret == 0) return Platform()->OnEnterRsp();
+  Platform()->Reset();
+  ShowGameErrorInfoNoArgs(kTeamTextCategory, ret);
+}
+void PlatformCancelRsp(const NetMsgBody& body) {
+  const int32_t ret = body.I32(0);
+  if (ret == 0) return Platform()->Reset();
+  ShowGameErrorInfoNoArgs(kTeamTextCategory, ret);
+}
+void PlatformAgreeMatchRsp(const NetMsgBody& body) {
+  const int32_t ret = body.I32(0);
+  if (ret == 0) return Platform()->OnAgreeMatchRsp();
+  Platform()->CancelMatch();
+  ShowGameErrorInfoNoArgs(kTeamTextCategory, ret);
+}
+void PlatformRejectMatchRsp(const NetMsgBody& body) {
+  const int32_t ret = body.I32(0);
+  if (ret == 0) return;
+  Platform()->CancelMatch();
+  ShowGameErrorInfoNoArgs(kTeamTextCategory, ret);
+}
+void PlatformSystemLeave(const NetMsgBody& body) {
+  Platform()->Reset();
+  if (const int32_t ret = body.I32(0)) ShowGameErrorInfoNoArgs(kTeamTextCategory, ret);
+}
+
+constexpr std::array<ForwardRow, 9> kPlatformRows{{
+    {NetSystem::kGameTable, TEAM_PLATFORM_MSGID_ENTER_RSP, &PlatformEnterRsp},
+    {NetSystem::kGameTable, TEAM_PLATFORM_MSGID_CANCEL_RSP, &PlatformCancelRsp},
+    {NetSystem::kGameTable, TEAM_PLATFORM_MSGID_MATCH_RESULT_NOTIFY,
+     [](const NetMsgBody& b) { Platform()->OnMatchResultNotify(b); }},
+    {NetSystem::kGameTable, TEAM_PLATFORM_MSGID_AGREE_NOTIFY, [](const NetMsgBody& b) { Platform()->OnAgreeNotify(b); }},
+    {NetSystem::kGameTable, TEAM_PLATFORM_MSGID_MATCH_FAIL_NOTIFY,
+     [](const NetMsgBody& b) { Platform()->OnMatchFailNotify(b); }},
+    {NetSystem::kGameTable, TEAM_PLATFORM_MSGID_MATCH_SUCC_NOTIFY, [](const NetMsgBody&) { Platform()->Reset(); }},
+    {NetSystem::kGameTable, TEAM_PLATFORM_MSGID_AGREE_MATCH_RSP, &PlatformAgreeMatchRsp},
+    {NetSystem::kGameTable, TEAM_PLATFORM_MSGID_REJECT_MATCH_RSP, &PlatformRejectMatchRsp},
+    {NetSystem::kGameTable, TEAM_PLATFORM_MSGID_SYSTEM_LEAVE_NOTIFY, &PlatformSystemLeave},
+}};
+
 Man* CharacterOf(uint64_t id) {
   Unit* unit = FindUnitById(id);
   return unit && unit->IsMan() ? static_cast<Man*>(unit) : nullptr;
@@ -180,4 +224,5 @@ void InstallTeamWorldHooks() {
 void BindTeamHandlers(NetSystem& net) {
   InstallTeamWorldHooks();
   BindRows<kTeamRows, RunForwardRow>(net);
+  BindRows<kPlatformRows, RunForwardRow>(net);
 }

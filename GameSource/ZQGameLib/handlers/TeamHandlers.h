@@ -18,5 +18,5 @@ void On_QMI_RSP_ACTOR_QUEST_DEL(const void* body, int length);
 // The texts, characters and quest lists the team system reaches (the panels are the interface's:
 // ui/AxGamePanels.h, InstallTeamPanelHooks); the other hooks stay as they are.
 void InstallTeamWorldHooks();
-// Installs the hooks and binds the fifteen handlers.
+// Installs the hooks and binds the team handlers and the team-finding platform's (14661-14741).
 void BindTeamHandlers(NetSystem& net);

@@ -161,12 +161,11 @@ void ApplySplitActorEntry(uint64_t rid, bool main, uint8_t app, uint8_t type, co
       RefreshStateName(rid);
       break;
     case 19: {
-      uint8_t bytes[GeBaseInfoData::kScarRecordSize] = {};
+      uint8_t bytes[sizeof(ACTOR_SCAR_INFO)] = {};
       d.Copy(0, bytes, sizeof bytes);
-      GeBaseInfoData::ScarRecord scar;
-      GeBaseInfoData::ReadScarRecord(bytes, sizeof bytes, scar);
-      base->SetScar(scar);
-      if (AxScarSystem* scars = GetScarSystem()) scars->RefreshScarText(rid);
+      ACTOR_SCAR_INFO scar{};
+      AxScarSystem::ReadScarInfo(bytes, sizeof bytes, scar);
+      if (AxScarSystem* scars = GetScarSystem()) scars->SetScarRecord(rid, scar);
       RefreshStateName(rid);
       break;
     }
@@ -264,14 +263,13 @@ void ApplySplitNpcEntry(uint64_t rid, uint8_t app, uint8_t type, const NetMsgBod
             if (!hadTotem) family->OnBcSplitNpcState(rid);
             family->OnTotemNpcUpdate(rid);
           }
-        uint8_t scarBytes[GeBaseInfoData::kScarRecordSize] = {};
+        uint8_t scarBytes[sizeof(ACTOR_SCAR_INFO)] = {};
         std::copy(block + 56, block + 64, scarBytes);
         std::copy(block + 64, block + 67, scarBytes + 24);
         std::copy(block + 67, block + 71, scarBytes + 27);
-        GeBaseInfoData::ScarRecord scar;
-        GeBaseInfoData::ReadScarRecord(scarBytes, sizeof scarBytes, scar);
-        base->SetScar(scar);
-        if (AxScarSystem* scars = GetScarSystem()) scars->RefreshScarText(rid);
+        ACTOR_SCAR_INFO scar{};
+        AxScarSystem::ReadScarInfo(scarBytes, sizeof scarBytes, scar);
+        if (AxScarSystem* scars = GetScarSystem()) scars->SetScarRecord(rid, scar);
       }
       RefreshStateName(rid);
       break;

@@ -5,12 +5,18 @@
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
 #include "platform/win32/winuser.h"
 #include "ui/framework/GeUIModuleImpl.h"
+#include "ui/hypertext/GuiLVData.h"
+#include "ui/hypertext/GuiListview.h"
 #include "ui/hypertext/GuiRichText.h"
 
 namespace {
 
 constexpr const char* kMissingData = "载入数据失败，游戏数据文件不完整。";
 constexpr const char* kTraceText = "TraceBigText";
+constexpr const char* kDialogForm = "winQuestForm";
+constexpr const char* kNpcName = "NpcName";
+constexpr const char* kNpcTalk = "NpcTalkText";
+constexpr const char* kNpcQuests = "NpcQuestList";
 constexpr const char* kTraceButton = "btnTraceQuest";
 constexpr const char* kUntraceButton = "btnUnTraceQuest";
 constexpr const char* kListWindows[] = {"QuestDescList", "QuestGuideList", "btnCancelQuest", kTraceButton,
@@ -44,12 +50,44 @@ void ZQUIPanelQuest::ResetNpcDialog() {
   m_npcText.clear();
   m_npcRows.clear();
   m_npcDialogShown = false;
+  ApplyNpcDialog();
+  if (GeWindow* form = FindNamed(kDialogForm)) form->SetVisible(false);
 }
 
 void ZQUIPanelQuest::SetNpcDialog(const std::string& name, const std::string& text, const std::vector<NpcDialogRow>& rows) {
   m_npcName = name;
   m_npcText = text;
   m_npcRows = rows;
+  ApplyNpcDialog();
+}
+
+void ZQUIPanelQuest::ShowNpcDialog() {
+  m_npcDialogShown = true;
+  if (GeWindow* form = FindNamed(kDialogForm)) form->SetVisible(true);
+}
+
+void ZQUIPanelQuest::ApplyNpcDialog() {
+  if (GeWindow* name = FindNamed(kNpcName)) name->SetText(m_npcName.c_str());
+  if (auto* talk = dynamic_cast<GuiRichText*>(FindNamed(kNpcTalk))) talk->SetText(m_npcText.c_str());
+  auto* list = dynamic_cast<GuiListview*>(FindNamed(kNpcQuests));
+  if (!list) return;
+  // One line a row: its image, level and name, status and the effect cell; WParam the status
+  // code, LParam the quest id.
+  GuiLVDataPage page;
+  for (const NpcDialogRow& r : m_npcRows) {
+    GuiLVDataLine line;
+    line.AddCell("");
+    line.AddCellProp(0, "Image", r.image);
+    line.AddCell(r.name);
+    line.AddCellProp(1, "Style", r.style);
+    line.AddCell(r.status);
+    line.AddCellProp(2, "Style", r.style);
+    line.AddCell("");
+    line.WParam = uint32_t(r.statusCode);
+    line.LParam = uint32_t(r.questId);
+    page.AddLine(line);
+  }
+  list->SetDataPage(page);
 }
 
 void AxUIPanelQuestList::OnInit() {

@@ -20,10 +20,11 @@ public:
   void SetTraceText(const std::string& text);
   const std::string& GetTraceText() const { return m_traceText; }
 
-  // The NPC dialogue (least form: kept, shown by the panel's visibility flag).
+  // The NPC dialogue in the form "winQuestForm": the NPC's name ("NpcName"), its greeting
+  // ("NpcTalkText", hypertext) and the quest rows ("NpcQuestList"); a reset hides the form.
   void ResetNpcDialog();
   void SetNpcDialog(const std::string& name, const std::string& text, const std::vector<NpcDialogRow>& rows);
-  void ShowNpcDialog() { m_npcDialogShown = true; }
+  void ShowNpcDialog();
   bool IsNpcDialogShown() const { return m_npcDialogShown; }
   // The team-accept question (least form: the group's name is kept).
   void ShowTeamAccept(const std::string& groupName) { m_teamAcceptName = groupName; }
@@ -33,6 +34,8 @@ public:
   const std::vector<NpcDialogRow>& GetNpcRows() const { return m_npcRows; }
 
 private:
+  void ApplyNpcDialog();
+
   std::string m_traceText;
   std::string m_npcName;
   std::string m_npcText;

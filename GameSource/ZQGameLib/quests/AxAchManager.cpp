@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
+#include "GameSource/ZQGameLib/quests/AxAchRequire.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/modules/GeLuaCall.h"
@@ -66,14 +67,59 @@ void AxAchManager::Clear() {
   m_models.clear();
   DestroyRequireKinds();
   m_statistics.Clear();
+  for (int32_t pool = 0; pool < int32_t(AxAchWidgetPool::kCount); ++pool) DestroyAchWidgetPool(AxAchWidgetPool(pool));
   m_requestTicks.clear();
   m_initialised = false;
 }
 
 void AxAchManager::CreateRequireKinds() {
-  // The kinds measured from the player's state come with their own code (or a test's, set
-  // before); the series rows are here.
-  if (!m_requireKinds[43]) m_requireKinds[43] = new AxRequireSerial;
+  // In the order the kinds attach to their channels; a slot a test filled before keeps its object.
+  const auto put = [this](int32_t slot, auto make) {
+    if (!m_requireKinds[size_t(slot)]) m_requireKinds[size_t(slot)] = make();
+  };
+  put(1, [] { return new AxRequireSetEquipLevel; });
+  put(22, [] { return new AxRequireSetEquipCareer; });
+  put(2, [] { return new AxRequireSetEquipColor; });
+  put(20, [] { return new AxRequireSetEquip; });
+  put(21, [] { return new AxRequireHasEquip; });
+  put(42, [] { return new AxRequireWearQualityEquip; });
+  put(3, [] { return new AxRequireHasMount; });
+  put(4, [] { return new AxRequireSetMountSpeed; });
+  put(5, [] { return new AxRequireSetMountStability; });
+  put(6, [] { return new AxRequireSetMountBravery; });
+  put(7, [] { return new AxRequireMoney; });
+  put(8, [] { return new AxRequireFriendCount; });
+  put(14, [] { return new AxRequireFamilyContribute; });
+  put(9, [] { return new AxRequirePrestigeCount; });
+  put(10, [] { return new AxRequirePrestige; });
+  put(11, [] { return new AxRequireSkillLevel; });
+  put(30, [] { return new AxRequireCraftSkillLevel; });
+  put(31, [] { return new AxRequireCraftSkillGroupLevel; });
+  put(32, [] { return new AxRequireCraftSkillMastery; });
+  put(33, [] { return new AxRequireCraftSkillGroupMastery; });
+  put(16, [] { return new AxRequireLevel; });
+  put(29, [] { return new AxRequireGS; });
+  put(27, [] { return new AxRequireArenaLevel; });
+  put(13, [] { return new AxRequireAchvPoint; });
+  put(12, [] { return new AxRequireAchvLevel; });
+  put(17, [] { return new AxRequireAchievement; });
+  put(18, [] { return new AxRequireQuest; });
+  put(23, [] { return new AxRequireCareerQuest; });
+  put(19, [] { return new AxRequireTTTFinished; });
+  put(15, [] { return new AxRequireStatistic; });
+  put(43, [] { return new AxRequireSerial; });
+  put(24, [] { return new AxRequireCapitolCount; });
+  put(25, [] { return new AxRequireCapitolNum; });
+  put(26, [] { return new AxRequireSex; });
+  put(28, [] { return new AxRequireSuitSoul; });
+  put(34, [] { return new AxRequireSKGMGoodsLatentType; });
+  put(35, [] { return new AxRequireSKGMGoodsLatentGroup; });
+  put(36, [] { return new AxRequireSKGMGoodsLatentLevel; });
+  put(37, [] { return new AxRequirePropert; });
+  put(38, [] { return new AxRequireEquipRemoldLevel; });
+  put(39, [] { return new AxRequireEquipRemoldDailyCount; });
+  put(40, [] { return new AxRequireEquipRemoldTotalCount; });
+  put(41, [] { return new AxRequireEquipRemoldUpgradeCount; });
 }
 
 void AxAchManager::DestroyRequireKinds() {

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "GameSource/ZQGameLib/items/AxItemTips.h"
+#include "GameSource/ZQGameLib/quests/AxAchRequire.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeGoodsTables.h"
@@ -110,7 +111,7 @@ bool AxAchModelRef::FillInfo(AxAchInfo& info) const {
   info.displayFlag = m_model->HasDisplayFlag();
   info.name = m_model->GetName();
   info.desc = m_model->GetDesc();
-  info.iconPath = std::string("icons/") + m_model->GetIcon() + ".tga";
+  info.iconPath = AchIconPath(m_model->GetIcon());
   char points[16];
   std::snprintf(points, sizeof points, "%d", int(m_model->m_points));
   info.pointsText = points;

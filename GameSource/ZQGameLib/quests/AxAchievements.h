@@ -48,7 +48,7 @@ struct AxAchInfo {
   bool displayFlag = false;  // the row's display flag is not 0
   std::string name;
   std::string desc;
-  std::string iconPath;  // "icons/" + icon + ".tga"
+  std::string iconPath;  // "icons/" + icon + ".tga" for a plain file name, else empty
   std::string pointsText;
   std::vector<std::pair<std::string, std::string>> rewards;  // reward text and tip
 };
@@ -153,11 +153,12 @@ private:
   AxIRequireCompound* m_selected = nullptr;
 };
 
-// Kind 43: the series rows a series category writes; measured by nothing, drawn by the panels.
+// Kind 43: the series rows a series category writes; measured by nothing, drawn as the series
+// row of the member achievement whose id the state's current value holds.
 class AxRequireSerial : public AxIRequireCompound {
 public:
   void Evaluate(AxAchRequireState&) override {}
-  GeWindow* CreateWidget(const AxAchRequireState&) override { return nullptr; }
+  GeWindow* CreateWidget(const AxAchRequireState& state) override;
   void AddWatcher(int64_t, int32_t) override {}
   void NotifyWatchers(int32_t) override {}
   void SetDone(AxAchRequireState&) override {}
@@ -328,14 +329,37 @@ private:
   int32_t m_points = 0;
 };
 
-// ---- statistics (the records come with the statistic requirement; kept empty here)
+// ---- statistics
 
+struct tagSTATISTIC_RECORD;
+typedef struct tagSTATISTIC_RECORD STATISTIC_RECORD;
+
+// The server's statistics of the player: the list after entering (7601), then single changes
+// (7602, dropped before the list). A change re-evaluates the achievements counting on its id.
 class AxAchStatisticStore {
 public:
-  void OnInit(const void* body, int length) {}
-  void OnChange(const void* body, int length) {}
-  const void* Find(int32_t id) const { return nullptr; }
-  void Clear() {}
+  static constexpr size_t kRecordSize = 10;      // STATISTIC_RECORD
+  static constexpr size_t kMaxRecords = 1000;    // ACTOR_STATISTIC_COUNT_MAX
+  AxAchStatisticStore() = default;
+  ~AxAchStatisticStore();
+  AxAchStatisticStore(const AxAchStatisticStore&) = delete;
+  AxAchStatisticStore& operator=(const AxAchStatisticStore&) = delete;
+
+  // At most the first 1000 records, and only those the body holds.
+  void OnInit(const void* body, int length);
+  void OnChange(const void* body, int length);
+  const STATISTIC_RECORD* Find(int32_t id) const;
+  void Clear();
+  bool IsInitialised() const { return m_initialised; }
+  size_t GetCount() const { return m_records.size(); }
+
+private:
+  STATISTIC_RECORD& Take(int32_t id);
+  // Copies status, type, time stamp and value of the record at the body's offset.
+  static void CopyRecord(STATISTIC_RECORD& to, const uint8_t* from);
+
+  std::map<int32_t, STATISTIC_RECORD*> m_records;  // owned
+  bool m_initialised = false;
 };
 
 // ---- the manager
@@ -353,6 +377,15 @@ struct AxAchWorldHooks {
   void (*showAchievement)(int64_t id) = nullptr;         // when panel 28 exists
   void (*showCompleted)(const AxAchModelRef&) = nullptr;  // when panel 29 exists
   void (*notify)(int32_t observable) = nullptr;
+  // Attaches a requirement kind's adapter to an observable channel; the observable keeps it.
+  void (*attachChannel)(int32_t channel, class AxClientRequireAdapter* adapter) = nullptr;
+  // The warehouse data of the store panel and the horse depot's (null when not there).
+  class AxStoreInfoData* (*storePanelData)() = nullptr;
+  class AxStoreInfoData* (*horseDepotData)() = nullptr;
+  // The main player's career; false without a main player.
+  bool (*mainPlayerCareer)(int32_t& career) = nullptr;
+  // The learned spells of the player's job at or above a level.
+  int32_t (*countSpellsAtLevel)(int32_t level) = nullptr;
 };
 void SetAchWorldHooks(const AxAchWorldHooks& hooks);
 const AxAchWorldHooks& GetAchWorldHooks();
@@ -390,7 +423,7 @@ public:
   void SetCategory(int32_t id, AxIAchCategory* category);
   AxIRequireCompound* GetRequireKind(int32_t index) const;
   AxIRewardCompound* GetRewardKind(int32_t index) const;
-  const void* GetStatistic(int32_t id) const { return m_statistics.Find(id); }
+  const STATISTIC_RECORD* GetStatistic(int32_t id) const { return m_statistics.Find(id); }
   AxAchStatisticStore& GetStatistics() { return m_statistics; }
   bool IsInitialised() const { return m_initialised; }
   const std::map<int64_t, NiPointer<AxAchModel>>& GetModels() const { return m_models; }

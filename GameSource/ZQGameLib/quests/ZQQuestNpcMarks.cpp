@@ -58,9 +58,18 @@ ZQQuestUIManager::NpcMark ZQQuestUIManager::ComputeNpcMark(int32_t npcId) {
   NiPointer<ZQQuestInstanceManager> held(instances);
   const int32_t level = std::max(0, GetMainPlayerLevelForQuests());
   std::vector<int32_t> ids;
-  AcceptedAtNpc(npcId, QUEST_STATUS_DONE, ids);
-  if (ids.empty()) AcceptedAtNpc(npcId, QUEST_STATUS_ALL_DONE, ids);
-  if (!ids.empty()) return {1, 0, 0};
+  // One walk over the log: whether a quest handed in here is finished, or still running.
+  bool finishedHere = false, runningHere = false;
+  instances->GetAcceptedQuests(ids);
+  for (int32_t id : ids) {
+    const AxQuestInstance* quest = instances->GetInstance(id);
+    const tagres_quest* record = quest->IsValid() ? quest->GetRecord() : nullptr;
+    if (!record || record->commitNpc != npcId) continue;
+    const int32_t status = quest->GetStatus();
+    finishedHere = finishedHere || status == QUEST_STATUS_DONE || status == QUEST_STATUS_ALL_DONE;
+    runningHere = runningHere || status == QUEST_STATUS_OPEN;
+  }
+  if (finishedHere) return {1, 0, 0};
   bool markedNear = false;
   AcceptableQuestsOf(npcId, ids);
   for (int32_t id : ids) {
@@ -80,8 +89,7 @@ ZQQuestUIManager::NpcMark ZQQuestUIManager::ComputeNpcMark(int32_t npcId) {
   if (markedNear || !ids.empty() || !second.empty()) return {4, 4, 4};
   TeamRandGroupsOf(npcId, ids);
   if (!ids.empty()) return {4, 4, 4};
-  AcceptedAtNpc(npcId, QUEST_STATUS_OPEN, ids);
-  if (!ids.empty()) return {6, 1, 1};
+  if (runningHere) return {6, 1, 1};
   AllQuestsOf(npcId, ids);
   for (int32_t id : ids)
     if (instances->GetQuestAcceptCode(id, true, kNearBelow, kNearAbove) == 0) return {5, 5, 5};

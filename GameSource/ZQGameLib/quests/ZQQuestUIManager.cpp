@@ -12,7 +12,11 @@
 #include "GameSource/ZQGameLib/quests/QuestMarkup.h"
 #include "GameSource/ZQGameLib/quests/QuestText.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
+#include "GameSource/ZQGameLib/scene/AxSceneRules.h"
+#include "GameSource/ZQGameLib/social/CampSystem.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/tables/AxQuestTables.h"
@@ -32,7 +36,12 @@ bool IsTraceFinished(int32_t status) { return status == QUEST_STATUS_DONE || sta
 
 }  // namespace
 
+ZQQuestUIManager::ZQQuestUIManager() {
+  if (CampSystem* camps = GetCampSystem()) camps->GetNpcCampEvent().Add(this, &ZQQuestUIManager::OnCampChanged);
+}
+
 ZQQuestUIManager::~ZQQuestUIManager() {
+  if (CampSystem* camps = GetCampSystem()) camps->GetNpcCampEvent().Remove(this, &ZQQuestUIManager::OnCampChanged);
   AxQuestInstanceViewManager::DeleteQuestTree(m_descNodes);
   AxQuestInstanceViewManager::DeleteQuestTree(m_guideNodes);
 }
@@ -154,19 +163,38 @@ void ZQQuestUIManager::OnRspAccept(int32_t questId, int32_t requestType) {
   RefreshQuestNpcMarks(questId);
   if (IsGameCallTraceOn())
     TraceGameCall(("ZQQuestUIManager::OnRspAccept(" + std::to_string(questId) + "," + std::to_string(requestType) + ")").c_str());
+  // Team circles and team-random groups are not taken at the NPC.
+  if (requestType == 4 || requestType == 5) return;
+  const tagres_quest* record = UiInstances() ? UiInstances()->GetInstance(questId)->GetRecord() : nullptr;
+  const AxNPCControl* control = GetNPCControl();
+  const uint64_t unit = control ? control->GetLastNpcId() : 0;
+  const GeNPCData* npc = unit ? FindNPCData(unit) : nullptr;
+  if (!record || !npc || npc->GetKind() != 2 || npc->GetTemplateId() <= 0 || record->acceptKind != 2 ||
+      npc->GetTemplateId() != record->acceptNpc)
+    return;
+  const int32_t npcId = npc->GetTemplateId();
+  ShowNpcBubble(unit, record->acceptTalk.Get());
+  // The bubble reaches the scripts, which may have ended the talk: the NPC is looked up again.
+  if (NpcHasQuests(npcId))
+    if (const GeNPCData* again = FindNPCData(unit)) OpenNpcDialog(again, unit);
 }
 
 void ZQQuestUIManager::OnRspCommit(int32_t questId) {
   if (!IsValidQuest(questId)) return;
   NiPointer<ZQQuestUIManager> self(this);
   ShowResult(QuestText::Committed(questId), true);
-  // A circle member's hand-in asks for the next ring.
-  if (AxQuestInstance* quest = UiInstances()->GetInstance(questId); quest->GetRecord() && quest->GetRecord()->category == 3)
-    PeekNextRing(quest->GetGroupId());
+  // A circle member's hand-in asks for the next ring, any other quest for its follow-up.
+  AxQuestInstance* quest = UiInstances()->GetInstance(questId);
+  const tagres_quest* record = quest->GetRecord();
+  if (record && record->category == 3) PeekNextRing(quest->GetGroupId());
+  else TalkForFollowUp(questId);
   OnQuestRemoved(questId);
   if (m_selectedQuest == questId) ClearSelection();
   GetGameInterface().RefreshQuestListPanel();
   RefreshAllMarks();
+  // The record lives in the quest table, which the answers above leave alone.
+  if (const AxNPCControl* control = GetNPCControl(); record && control)
+    ShowNpcBubble(control->GetLastNpcId(), record->commitTalk.Get());
 }
 
 void ZQQuestUIManager::OnRspCancel(int32_t questId) {
@@ -223,6 +251,47 @@ void ZQQuestUIManager::ShowCancelFailure(int32_t questId, int32_t code) {
 
 void ZQQuestUIManager::ShowReplaceFailure(int32_t questId, int32_t code) {
   ShowResult(QuestText::ReplaceFailed(questId, code), true);
+}
+
+void ZQQuestUIManager::ShowPeekFailure(int32_t groupId, int32_t code) {
+  ShowResult(QuestText::CircleInfoFailed(groupId, code), true);
+}
+
+void ZQQuestUIManager::ShowShareResult(int32_t questId, int32_t code) {
+  if (code == 0) return;
+  ShowResult(QuestText::ShareFailed(questId, code), true);
+}
+
+void ZQQuestUIManager::ShowShareFeedback(int32_t questId, const char* playerName, int32_t code) {
+  ShowResult(QuestText::ShareAnswered(questId, playerName ? playerName : "", code), false);
+}
+
+void ZQQuestUIManager::ShowTeammateResult(int32_t id, int32_t kind, int32_t code) {
+  ShowResult(QuestText::TeamAcceptFailed(id, kind, code), true);
+}
+
+void ZQQuestUIManager::ShowTeamLeaderStarted(int32_t id, int32_t kind, uint64_t leaderId) {
+  ShowResult(QuestText::TeamLeaderStarted(id, kind, leaderId), true);
+}
+
+void ZQQuestUIManager::ShowTeamMemberConfirmed(int32_t id, int32_t kind, uint64_t memberId, int32_t open) {
+  ShowResult(QuestText::TeamMemberConfirmed(id, kind, memberId, open), true);
+}
+
+void ZQQuestUIManager::ShowTeamMemberRefused(int32_t id, int32_t kind, uint64_t memberId) {
+  ShowResult(QuestText::TeamMemberRefused(id, kind, memberId), true);
+}
+
+void ZQQuestUIManager::ShowTeamTimeout(int32_t id, int32_t kind) { ShowResult(QuestText::TeamTimeout(id, kind), true); }
+
+void ZQQuestUIManager::ShowTeamMemberFailed(int32_t id, int32_t kind, uint64_t memberId, int32_t code) {
+  const GeBaseInfoData* base = FindBaseInfoData(memberId);
+  ShowResult(QuestText::TeamMemberFailed(id, kind, memberId, code, base ? base->GetLevel() : 0), true);
+}
+
+void ZQQuestUIManager::ShowNpcBubble(uint64_t unitId, const char* text) {
+  if (unitId == 0 || !text || !*text) return;
+  GetGameInterface().SetUnitBubble(unitId, text, "", kBubbleSeconds, kBubbleWidth);
 }
 
 void ZQQuestUIManager::ShowResult(const std::string& text, bool onScreen) {
@@ -488,4 +557,18 @@ void ZQQuestUIManager::PeekNextRing(int32_t groupId) {
   const CircleState* state = instances->FindCircleState(groupId);
   if (state && state->info.current_shot == state->ringsPerCircle) return;
   instances->PeekCircle(groupId);
+}
+
+bool ZQQuestUIManager::TalkForFollowUp(int32_t questId) {
+  ZQQuestInstanceManager* instances = UiInstances();
+  const tagres_quest* record = instances ? RecordOf(instances->GetInstance(questId)) : nullptr;
+  if (!record || record->nextQuest <= 0) return false;
+  AxQuestInstance* next = instances->GetInstance(record->nextQuest);
+  const tagres_quest* nextRecord = RecordOf(next);
+  if (!nextRecord || nextRecord->acceptKind != 2 || nextRecord->acceptNpc <= 0) return false;
+  if (next->GetStatus() != QUEST_STATUS_NOT_TAKEN) return false;
+  const AxNPCControl* control = GetNPCControl();
+  if (!control || control->GetLastNpcId() == 0) return false;
+  instances->SendNpcTalkRequest();
+  return true;
 }

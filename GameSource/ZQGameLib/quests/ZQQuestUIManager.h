@@ -18,6 +18,8 @@ public:
   static constexpr int32_t kAutoTraces = 3;
   static constexpr size_t kGuideListQuests = 40;
 
+  // Subscribes OnCampChanged to the camp system's NPC camp event; the destructor unsubscribes.
+  ZQQuestUIManager();
   ~ZQQuestUIManager() override;
 
   // ---- traces
@@ -64,6 +66,22 @@ public:
   void ShowCommitFailure(int32_t questId, int32_t code);
   void ShowCancelFailure(int32_t questId, int32_t code);
   void ShowReplaceFailure(int32_t questId, int32_t code);
+  // A failed circle peek (7151), a share answer (7171, nothing for code 0), a teammate's answer to
+  // a share (7211, chat only) and a teammate's failed team accept (7331).
+  void ShowPeekFailure(int32_t groupId, int32_t code);
+  void ShowShareResult(int32_t questId, int32_t code);
+  void ShowShareFeedback(int32_t questId, const char* playerName, int32_t code);
+  void ShowTeammateResult(int32_t id, int32_t kind, int32_t code);
+  // The team-accept results of a circle (kind 4) or team-random group (kind 5).
+  void ShowTeamLeaderStarted(int32_t id, int32_t kind, uint64_t leaderId);
+  void ShowTeamMemberConfirmed(int32_t id, int32_t kind, uint64_t memberId, int32_t open);
+  void ShowTeamMemberRefused(int32_t id, int32_t kind, uint64_t memberId);
+  void ShowTeamTimeout(int32_t id, int32_t kind);
+  // The member's level comes from its base information when it is known (0 otherwise).
+  void ShowTeamMemberFailed(int32_t id, int32_t kind, uint64_t memberId, int32_t code);
+  // The bubble of the quest talks over an NPC unit: no style, five seconds, 200 pixels wide.
+  static constexpr float kBubbleSeconds = 5.0f;
+  static constexpr int32_t kBubbleWidth = 200;
 
   // The delayed save: the first change is saved at the next frame, later ones a minute apart.
   void Update(float seconds);
@@ -108,6 +126,9 @@ public:
   void OnCampSwitch();
   // Asks for the next ring of a circle group when it may be taken and the circle is not through.
   static void PeekNextRing(int32_t groupId);
+  // When the quest names a follow-up quest given by an NPC and not yet taken, asks the server to
+  // talk to the last NPC again (2108) so that it offers it; true when sent.
+  static bool TalkForFollowUp(int32_t questId);
   int32_t GetAcceptDialogQuest() const { return m_acceptDialogQuest; }
   int32_t GetGoingDialogQuest() const { return m_goingDialogQuest; }
   int32_t GetCommitDialogQuest() const { return m_commitDialogQuest; }
@@ -173,6 +194,8 @@ private:
   // The text on the notice board (when asked) and in the chat; nothing for "".
   static void ShowResult(const std::string& text, bool onScreen);
   static bool IsValidQuest(int32_t questId);
+  // A bubble over the NPC unit with a quest talk; nothing for "" or no unit.
+  static void ShowNpcBubble(uint64_t unitId, const char* text);
   void RefreshTree(const char* window, std::vector<ITVNode_DataQuestDesc*>& nodes, const std::vector<int32_t>& quests,
                    bool descriptionList, bool& missingShown);
 

@@ -1,5 +1,6 @@
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
@@ -14,6 +15,9 @@
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/units/ManState.h"
+#include "GameSource/ZQGameLib/spells/SpellCallbacks.h"
+#include "GameSource/ZQGameLib/spells/UCinematicFlyControllers.h"
+#include "GameSource/ZQGameLib/spells/UCinematicManager.h"
 #include "GameSource/ZQGameLib/session/ManPlayerCastServices.h"
 #include "GameSource/ZQGameLib/session/GameTextHelpers.h"
 #include "GameSource/ZQGameLib/session/WorldRouteSources.h"
@@ -214,6 +218,9 @@ MainWorldState::MainWorldState() {
   pvp.goodsName = [](uint32_t tableId) { return TempItemName(-1, tableId); };
   pvp.itemName = [](uint32_t tableId) { return TempItemName(9, tableId); };
   pvp.showPKMode = g_pkModePanel;
+  pvp.soulFly = [](uint64_t from, uint64_t to, float speed, float number) {
+    PlaySoulFlight(from, to, speed, int32_t(number));
+  };
   SetPVPWorldHooks(pvp);
   UnitWorldHooks unitHooks;
   unitHooks.objectManager = [] { return g_world ? g_world->GetObjectManager() : nullptr; };
@@ -461,6 +468,26 @@ AxQuestInstance* GetQuestInstance(int32_t questId) {
 }
 
 // ---- ground
+
+void PlaySoulFlight(uint64_t source, uint64_t target, float speed, int32_t number, const char* hitCinematic) {
+  Unit* from = FindUnitById(source);
+  if (!from || !FindUnitById(target)) return;
+  char name[256];
+  std::snprintf(name, sizeof name, "soul_fly_%02d.cmt", number);
+  UCinematicDataInstance* instance = from->PlayCinematic(name, 0);
+  if (!instance) return;
+  GePoint3 start = from->GetPosition();
+  float ground = start.z;
+  if (GetGroundHeight(start.x, start.y, ground)) start.z = ground;
+  instance->position = start;
+  NiPointer<UCinematicSoulFlyTrackController> flight =
+      new UCinematicSoulFlyTrackController(target, GePoint3{0.0f, 0.0f, 0.0f}, start, 100.0f, 50.0f, speed, 0.0f, 0.0f);
+  NiPointer<USoulFlyCallbackObject> arrival = new USoulFlyCallbackObject(instance, number, target, speed, 0);
+  arrival->SetHurtName(hitCinematic);
+  flight->SetCallback(arrival);
+  instance->AddController(flight);
+  if (UCinematicManager* cinematics = GetCurrentCinematicManager()) flight->SetStartTime(cinematics->GetTime());
+}
 
 bool GetGroundHeight(float x, float y, float& height) {
   GeSceneMapImpl* map = WorldSceneMap();

@@ -176,6 +176,11 @@ ManPlayer* GetMainPlayer();
 uint64_t GetMainPlayerTargetId();
 // The main player for its id, else the player manager's unit, else the NPC manager's.
 Unit* FindUnitById(uint64_t id);
+// The soul flight "soul_fly_NN.cmt" (NN the number) from the source character, starting on the
+// ground under it and flying into the target, whose hit cinematic plays on arrival; nothing when
+// either character or the cinematic is missing.
+void PlaySoulFlight(uint64_t source, uint64_t target, float speed, int32_t number,
+                    const char* hitCinematic = "common_soul_hurt.cmt");
 Unit* FindPlayerById(uint64_t id);
 Unit* FindNpcById(uint64_t id);
 Unit* FindClientManById(uint64_t id);

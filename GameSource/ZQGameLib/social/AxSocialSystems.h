@@ -11,6 +11,7 @@
 
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "GameSource/ZQGameLib/social/AxPVPSystem.h"
+#include "GameSource/ZQGameLib/social/AxScarSystem.h"
 #include "GameSource/ZQGameLib/social/CampSystem.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
 #include "GameSource/ZQGameLib/social/TitleSystem.h"
@@ -64,19 +65,6 @@ FamilySystem* GetFamilySystem();
 CampSystem* GetCampSystem();
 class MailSystem : public AxGameSystem {};
 MailSystem* GetMailSystem();
-class AxScarSystem : public AxGameSystem {
-public:
-  // Rebuilds the scar text of the character (least form: the scar records' texts come with the
-  // scar tables; the id is remembered and counted).
-  void RefreshScarText(uint64_t id) { m_lastRefreshed = id, ++m_refreshes; }
-  uint64_t GetLastRefreshed() const { return m_lastRefreshed; }
-  int32_t GetRefreshes() const { return m_refreshes; }
-
-private:
-  uint64_t m_lastRefreshed = 0;
-  int32_t m_refreshes = 0;
-};
-AxScarSystem* GetScarSystem();
 
 // A capitol war in least form: its state and the side (1 or 2) each family fights on.
 class WarInstance : public NiRefObject {

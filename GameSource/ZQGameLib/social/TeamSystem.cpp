@@ -54,6 +54,11 @@ void TeamSystem::ClearSession() {
   m_pendingLeaderY = 0;
 }
 
+void TeamSystem::OnLeaveWorld() {
+  ClearSession();
+  if (m_platform) m_platform->Reset();
+}
+
 bool TeamSystem::IsSelfLeader() const { return IsInTeam() && GetMainPlayerId() == m_leaderId; }
 
 bool TeamSystem::IsTeammateByName(const char* name) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
+#include "GameSource/ZQGameLib/social/AxTeamPlatform.h"
 
 class GeBaseInfoData;
 class GeFigureInfoData;
@@ -100,15 +101,29 @@ struct TeamWorldHooks {
   bool (*characterPosition)(uint64_t id, float* x, float* y) = nullptr;
   // Starts walking the local player towards the point.
   void (*moveLocalPlayerTo)(float x, float y) = nullptr;
+
+  // The team list panel's platform page (false / nothing without the panel): whether the panel
+  // exists and whether the page is shown; its view (TeamPlatformView); the confirmation with its
+  // two texts and the remaining seconds, the countdown alone, the confirmation window hidden; the
+  // usable flag and the reason.
+  bool (*platformPageExists)() = nullptr;
+  bool (*platformPageShown)() = nullptr;
+  void (*platformShowView)(int32_t view) = nullptr;
+  void (*platformShowConfirm)(const char* first, const char* second, int32_t remaining) = nullptr;
+  void (*platformSetCountdown)(int32_t remaining) = nullptr;
+  void (*platformHideConfirm)() = nullptr;
+  void (*platformSetUsable)(bool usable, const char* reason) = nullptr;
+  // The teammate head panel's agreement view (false / nothing without the panel): shown for the
+  // members with their marks and the remaining seconds; one mark; the countdown; hidden.
+  bool (*headPanelExists)() = nullptr;
+  void (*agreementShow)(int32_t members, const bool* marks, int32_t remaining) = nullptr;
+  void (*agreementSetMark)(int32_t index, bool on) = nullptr;
+  void (*agreementSetCountdown)(int32_t remaining) = nullptr;
+  void (*agreementHide)() = nullptr;
 };
 void SetTeamWorldHooks(const TeamWorldHooks& hooks);
 const TeamWorldHooks& GetTeamWorldHooks();
 
-// The team-finding platform (least form: made and deleted with the team).
-class AxTeamPlatform {
-public:
-  void Update(float seconds) {}
-};
 
 enum TeamDistributeType : int32_t {
   ENM_TEAM_DISTRIBUTE_NONE = 0,
@@ -142,7 +157,8 @@ public:
   // Session clear (the system list calls it when the main procedure ends): members, inspected
   // team, ids, follow state.
   void ClearSession();
-  void OnLeaveWorld() override { ClearSession(); }
+  // Leaving the world also takes the player off the platform: no notice reaches him afterwards.
+  void OnLeaveWorld() override;
   // The game system's frame: the platform's update (the follow step comes with team follow).
   void Update(float seconds) override;
 
@@ -264,6 +280,7 @@ public:
   const MemberMap& GetMembers() const { return m_members; }
   const MemberMap& GetInspectedMembers() const { return m_inspected; }
   MemberMap& GetJoinRequests() { return m_requests; }
+  AxTeamPlatform* GetPlatform() const { return m_platform.get(); }
 
 private:
   // The 0.5 s follow step of a following member.

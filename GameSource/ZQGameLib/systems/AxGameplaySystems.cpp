@@ -96,21 +96,6 @@ bool AxActivityManager::IsActivityGroupOpened(int32_t groupId) const {
   return false;
 }
 
-AxOtherPlayerInfoProvider& AxOtherPlayerInfoProvider::Instance() {
-  static AxOtherPlayerInfoProvider& instance = [] () -> AxOtherPlayerInfoProvider& {
-    static AxOtherPlayerInfoProvider made;
-    SetOtherPlayerEquipSource([] { return AxOtherPlayerInfoProvider::Instance().GetEquipContainer(); });
-    return made;
-  }();
-  return instance;
-}
-
-void AxOtherPlayerInfoProvider::OnWatchActorInfoRsp(const void* body, size_t length) {
-  const auto* bytes = static_cast<const uint8_t*>(body);
-  m_last.assign(bytes, bytes ? bytes + length : bytes);
-  ++m_answers;
-}
-
 AxActivityManager* GetActivityManager() {
   static AxActivityManager manager;
   return &manager;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
+#include "GameSource/ZQGameLib/systems/AxOtherPlayerInfo.h"
 #include "base/GeTypes.h"
 #include "scenegraph/core/object/NiRefObject.h"
 
@@ -118,24 +119,6 @@ private:
 };
 AxActivityManager* GetActivityManager();
 
-// Other players' shown information (least form: the watch answers are counted and the last one
-// kept; the equipment container of the player last looked at, read by the item tooltips). Made on
-// first use, destroyed at exit.
-class AxOtherPlayerInfoProvider {
-public:
-  static AxOtherPlayerInfoProvider& Instance();
-  void OnWatchActorInfoRsp(const void* body, size_t length);
-  int32_t GetWatchAnswerCount() const { return m_answers; }
-  // The other player's equipment container, null when none; not owned.
-  GeInfoDataBase* GetEquipContainer() const { return m_equip; }
-  void SetEquipContainer(GeInfoDataBase* container) { m_equip = container; }
-
-private:
-  AxOtherPlayerInfoProvider() = default;
-  std::vector<uint8_t> m_last;
-  int32_t m_answers = 0;
-  GeInfoDataBase* m_equip = nullptr;
-};
 
 // Gameplay switches by id: 1 open, 0 closed; an id never set is open.
 class AxGameplayManager {

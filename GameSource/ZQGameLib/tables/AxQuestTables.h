@@ -31,7 +31,12 @@ struct tagres_quest {
   int32_t keyC;
   GeRbinText groupTitle;
   int32_t groupKey;
-  GeRbinSkip<48> gap;
+  GeRbinSkip<20> gap;
+  GeRbinText acceptTalk;  // said by the giver when the quest is taken
+  GeRbinText commitTalk;  // said by the hand-in NPC
+  GeRbinSkip<12> gap1;
+  int32_t nextQuest;  // the follow-up quest, 0: none
+  GeRbinSkip<4> gap3;
   int32_t acceptKind;  // 2: accepted from an NPC
   int32_t acceptNpc;
   GeRbinSkip<4> gap2;
@@ -59,7 +64,8 @@ struct tagres_quest {
   using Fields = GeRbinFields<
       &tagres_quest::id, &tagres_quest::series, &tagres_quest::name, &tagres_quest::commitNpc, &tagres_quest::category,
       &tagres_quest::questLevel, &tagres_quest::auxText, &tagres_quest::keyC, &tagres_quest::groupTitle,
-      &tagres_quest::groupKey, &tagres_quest::gap, &tagres_quest::acceptKind, &tagres_quest::acceptNpc,
+      &tagres_quest::groupKey, &tagres_quest::gap, &tagres_quest::acceptTalk, &tagres_quest::commitTalk,
+      &tagres_quest::gap1, &tagres_quest::nextQuest, &tagres_quest::gap3, &tagres_quest::acceptKind, &tagres_quest::acceptNpc,
       &tagres_quest::gap2, &tagres_quest::career, &tagres_quest::shareFlag, &tagres_quest::marker, &tagres_quest::gap4,
       &tagres_quest::dailyTimes, &tagres_quest::level, &tagres_quest::maxLevel, &tagres_quest::prerequisites,
       &tagres_quest::acceptConditions, &tagres_quest::runConditions, &tagres_quest::objectives,

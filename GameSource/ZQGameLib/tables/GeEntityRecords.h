@@ -229,6 +229,9 @@ public:
   ZQItem* GetExtraSlot(int32_t i) const { return i >= 0 ? GetItemAt(kExtensionFirst + i) : nullptr; }
   void ClearExtraSlot(int32_t i);
   void ClearThirdAreaSlot(int32_t i);
+  // The money kept in the warehouse.
+  int64_t GetMoney() const { return m_money.Get(); }
+  void SetMoney(int64_t money) { m_money.Set(money); }
 
   // Occupied slots among the opened main area, and among 112 to 143.
   int32_t CountMainItems() const;
@@ -249,6 +252,7 @@ private:
   int32_t CountOccupied(int32_t from, int32_t to) const;
 
   GeMasked32<int32_t> m_values[4];
+  GeMasked64 m_money;
 };
 
 
@@ -283,6 +287,9 @@ public:
   // The experience when its time stamp lies on the current server day (Beijing), else 0.
   uint32_t GetRemouldExp() const;
   uint32_t GetRemouldTime() const { return m_remouldTime.Get(); }
+  // The total remould count and the upgrade count (the record's last two values).
+  uint32_t GetRemouldTotal() const { return m_remould3.Get(); }
+  uint32_t GetRemouldUpgrades() const { return m_remould4.Get(); }
 
   // The last level whose experience was announced full (message 2104).
   int32_t GetLevelExpFull() const { return m_levelExpFull; }

@@ -62,7 +62,7 @@
   X(  49, "res_achievement.rbin",                 tagres_achievement,                Hand,   332, Int0,   AxAchTable,                          Gen) \
   X(  51, "res_achievement_type.rbin",            tagres_achv_type,                  Hand,     8, Int0,   AxAchTypeTable,                      Gen) \
   X(  52, "res_achv_level.rbin",                  tagres_achv_level,                 Hand,    16, None,   AxAchLevelTable,                     Gen) \
-  X(  53, "res_achv_career.rbin",                 tagres_achv_career,                Gen,    24, Int0,   AxAchCareerTable,                    Gen) \
+  X(  53, "res_achv_career.rbin",                 tagres_achv_career,                Hand,   24, Int0,   AxAchCareerTable,                    Gen) \
   X(  54, "res_warehouse.rbin",                   tagres_warehouse,                  Gen,    12, Int0,   AxStoreTable,                        Gen) \
   X(  55, "title_config.rbin",                    tagTITLE_CONFIG,                   Hand,    24, Int0,   AxTitleTable,                        Gen) \
   X(  56, "family_basic_info.rbin",               tagFAMILY_BASIC_INFO,              Gen,    48, Int0,   AxFamilyBaseInfoTable,               Gen) \
@@ -74,9 +74,9 @@
   X(  66, "family_limit_cfg.rbin",                tagFAMILY_LIMIT_CFG,               Gen,    12, None,   AxFamilyLimitCfgTable,               Gen) \
   X(  67, "family_autoquest_cfg.rbin",            tagFAMILY_AUTOQUEST_CFG,           Gen,     8, None,   AxFamilyAutoAcceptTask,              Gen) \
   X(  68, "res_hdbz_map.rbin",                    tagResHDBZMap,                     Hand,    8, Own,    GeHdbzInfoTable,                     Hand) \
-  X(  69, "res_team_platform_ue.rbin",            tagRES_TEAM_PLATFORM_UE,           Gen,    32, Own,    AxTeamPlatformTable,                 Gen) \
+  X(  69, "res_team_platform_ue.rbin",            tagRES_TEAM_PLATFORM_UE,           Hand,    32, Own,    AxTeamPlatformTable,                 Hand) \
   X(  70, "res_team_platform_ue_time_cfg.rbin",   tagRES_TEAM_PLATFORM_UE_TIME_CFG,  Gen,    72, Own,    AxTeamPlatformTimeTable,             Gen) \
-  X(  71, "res_team_platform_basic_cfg.rbin",     tagRES_TEAM_PLATFORM_BASIC_CFG,    Gen,    12, Own,    AxTeamPlatformConfigTable,           Gen) \
+  X(  71, "res_team_platform_basic_cfg.rbin",     tagRES_TEAM_PLATFORM_BASIC_CFG,    Hand,    12, Own,    AxTeamPlatformConfigTable,           Hand) \
   X(  72, "family_permission_cfg.rbin",           tagFAMILY_PERMISSION_CFG,          Gen,    52, Int0,   AxFamilyPermissionTable,             Gen) \
   X(  73, "res_enhance_attr.rbin",                tagResEnhanceAttr,                 Hand,   60, Own,    AxDataEnhanceAttr,                   Hand) \
   X(  74, "res_enhance_attr_convert.rbin",        tagResEnhanceAttrConvert,          Gen,    24, Int0,   AxDataEnhanceAttrConvert,            Gen) \

@@ -14,6 +14,7 @@
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/AxQuestTables.h"
+#include "GameSource/ZQGameLib/tables/AxTeamPlatformTables.h"
 #include "GameSource/ZQGameLib/tables/GeNpcFuncTables.h"
 #include "GameSource/ZQGameLib/tables/GePathListTable.h"
 
@@ -329,6 +330,14 @@ struct tagTITLE_CONFIG {
   int32_t unread20;
   using Fields = GeRbinFields<&tagTITLE_CONFIG::id, &tagTITLE_CONFIG::name, &tagTITLE_CONFIG::kind,
                               &tagTITLE_CONFIG::style, &tagTITLE_CONFIG::desc, &tagTITLE_CONFIG::unread20>;
+};
+
+// Table 53: a value per career 0 to 4 (an item id, a quest id or an equipment set) for the
+// achievements that depend on the player's career.
+struct tagres_achv_career {
+  int32_t id;
+  int32_t values[5];
+  using Fields = GeRbinFields<&tagres_achv_career::id, &tagres_achv_career::values>;
 };
 
 // ---- declared from the catalogue: the key (integer or text) at its byte, the rest unread

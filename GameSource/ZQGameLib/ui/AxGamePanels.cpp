@@ -2,7 +2,12 @@
 
 #include <cstring>
 
+#include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
+#include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
+#include "GameSource/ZQGameLib/systems/AxOtherPlayerInfo.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
@@ -117,7 +122,65 @@ void InstallTeamPanelHooks() {
     if (AxTeamPanelViews* views = GetTeamPanelViews()) views->teamListSeconds += seconds;
   };
   hooks.showScreenNotice = [](const char* text, int32_t kind) { ZQUIManager::ShowScreenNotice(text, kind); };
+  hooks.platformPageExists = [] { return GetTeamPanelViews() != nullptr; };
+  hooks.platformPageShown = [] {
+    const AxTeamPanelViews* views = GetTeamPanelViews();
+    return views && views->platformPageShown;
+  };
+  hooks.platformShowView = [](int32_t view) {
+    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->platformView = view;
+  };
+  hooks.platformShowConfirm = [](const char* first, const char* second, int32_t remaining) {
+    AxTeamPanelViews* views = GetTeamPanelViews();
+    if (!views) return;
+    views->platformConfirmShown = true;
+    views->platformConfirmFirst = first ? first : "";
+    views->platformConfirmSecond = second ? second : "";
+    views->platformCountdown = remaining;
+  };
+  hooks.platformSetCountdown = [](int32_t remaining) {
+    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->platformCountdown = remaining;
+  };
+  hooks.platformHideConfirm = [] {
+    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->platformConfirmShown = false;
+  };
+  hooks.platformSetUsable = [](bool usable, const char* reason) {
+    AxTeamPanelViews* views = GetTeamPanelViews();
+    if (!views) return;
+    views->platformUsable = usable;
+    views->platformReason = reason ? reason : "";
+  };
+  hooks.headPanelExists = [] { return GetTeamPanelViews() != nullptr; };
+  hooks.agreementShow = [](int32_t members, const bool* marks, int32_t remaining) {
+    AxTeamPanelViews* views = GetTeamPanelViews();
+    if (!views) return;
+    views->agreementShown = true;
+    views->agreementMarks.assign(marks, marks + (members > 0 ? members : 0));
+    views->agreementCountdown = remaining;
+  };
+  hooks.agreementSetMark = [](int32_t index, bool on) {
+    AxTeamPanelViews* views = GetTeamPanelViews();
+    if (!views || index < 0) return;
+    if (size_t(index) >= views->agreementMarks.size()) views->agreementMarks.resize(size_t(index) + 1);
+    views->agreementMarks[size_t(index)] = on;
+  };
+  hooks.agreementSetCountdown = [](int32_t remaining) {
+    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->agreementCountdown = remaining;
+  };
+  hooks.agreementHide = [] {
+    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->agreementShown = false;
+  };
   SetTeamWorldHooks(hooks);
+}
+
+void InstallOtherPlayerInfoHooks() {
+  OtherPlayerInfoHooks hooks;
+  hooks.showError = [](int32_t code) { ShowGameErrorInfoNoArgs(-1, code); };
+  hooks.openOwnPage = [](int32_t page, int32_t item) { ZQUIPanelPlayer::OpenAtPage(page, item); };
+  hooks.showAvatar = [](const char* window, const GeBaseInfoData& base, const GeFigureInfoData& figure) {
+    GetGameInterface().SetManAvatar(window, BuildAppearanceFromRecords(&base, &figure), figure);
+  };
+  SetOtherPlayerInfoHooks(hooks);
 }
 
 void InstallSocialPanelHooks() {

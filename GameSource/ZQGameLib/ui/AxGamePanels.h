@@ -45,6 +45,20 @@ struct AxTeamPanelViews {
   float teamListSeconds = 0.0f;
   // Player panel: refreshes of its title page.
   int32_t titlePageRefreshes = 0;
+  // Team list panel's platform page: whether it is shown, its view (TeamPlatformView, -1 before
+  // one), the confirmation window with its two texts and countdown, the usable flag and reason.
+  bool platformPageShown = false;
+  int32_t platformView = -1;
+  bool platformConfirmShown = false;
+  std::string platformConfirmFirst;
+  std::string platformConfirmSecond;
+  int32_t platformCountdown = 0;
+  bool platformUsable = false;
+  std::string platformReason;
+  // Teammate head panel's agreement view: shown, the members' marks, the countdown.
+  bool agreementShown = false;
+  std::vector<bool> agreementMarks;
+  int32_t agreementCountdown = 0;
 };
 // Null without the main layer.
 AxTeamPanelViews* GetTeamPanelViews();
@@ -57,3 +71,5 @@ void ResetGamePanels();
 void InstallTeamPanelHooks();
 // The panels' part of the relation and title systems' hooks (the player panel's title page).
 void InstallSocialPanelHooks();
+// The inspect provider's error texts, own panel and avatar canvas.
+void InstallOtherPlayerInfoHooks();

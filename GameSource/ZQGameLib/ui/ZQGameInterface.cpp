@@ -88,6 +88,12 @@ public:
   void ShowQuestTeamAccept(const std::string& groupName) override {
     if (auto* quest = MainPanel<ZQUIPanelQuest>(AGPT_QUEST)) quest->ShowTeamAccept(groupName);
   }
+  void SetUnitBubble(uint64_t unitId, const std::string& text, const std::string& style, float seconds,
+                     int32_t maxWidth) override {
+    ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
+    if (AxChatBubble* bubbles = layer ? layer->GetChatBubbles() : nullptr)
+      bubbles->SetUnitText(unitId, text, style, seconds, maxWidth);
+  }
   void RefreshQuestListPanel() override {
     if (auto* list = MainPanel<AxUIPanelQuestList>(AGPT_QUEST_LIST)) list->Refresh();
   }
@@ -146,4 +152,5 @@ void InstallGameInterface() {
   SetGameInterface(&answer);
   InstallTeamPanelHooks();
   InstallSocialPanelHooks();
+  InstallOtherPlayerInfoHooks();
 }

@@ -557,6 +557,7 @@ void ZQUIManager::InstallUIHandlers() {
 
 void ZQUIManager::Update(float seconds) {
   if (ZQUILayer* layer = CurrentLayer()) layer->Update(seconds);
+  if (AxAvatarCanvasManager* canvases = GetAvatarCanvasManager()) canvases->UpdateAll(seconds);
   if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->Update(seconds);
   if (!g_worldEntered) return;
   if (g_framesSinceSwitch++ != 4) return;

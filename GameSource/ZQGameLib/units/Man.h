@@ -315,6 +315,16 @@ public:
   std::string GetFamilyLineText() const;
   void SetPlateMark(int32_t mark) { m_plateMark = mark; }
   int32_t GetPlateMark() const { return m_plateMark; }
+  // The plate's side lines and icons (the scar line and icon), passed to the actor; nothing
+  // without one.
+  void SetPlateLineText(int32_t line, const char* text);
+  void SetPlateLineOffset(int32_t line, float x, float y);
+  void SetPlateLineStyle(int32_t line, const char* font, const GeColor& colour, int32_t effect,
+                         const GeColor& effectColour);
+  void SetPlateIcon(int32_t slot, const char* image);
+  void SetPlateIconOffset(int32_t slot, float x, float y);
+  void SetScarShown(bool on) { m_scarShown = on; }
+  bool IsScarShown() const { return m_scarShown; }
 
   // ---- actions
   int32_t PlayAction(const ManActionRequest& request);
@@ -450,5 +460,6 @@ private:
   bool m_nameLineShown = true;
   bool m_headTitleShown = true;
   int32_t m_plateMark = 0;
+  bool m_scarShown = false;
   int32_t m_moveSequence = -1;
 };

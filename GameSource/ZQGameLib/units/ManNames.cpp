@@ -157,6 +157,29 @@ void Man::SetTitleLine(int32_t line, const char* text) {
   m_actor->SetTitleTextStyle(line, font.c_str(), PackPlateColour(colour), effect, PackPlateColour(outline));
 }
 
+void Man::SetPlateLineText(int32_t line, const char* text) {
+  if (m_actor) m_actor->SetTitleLeftText(line, text ? text : "");
+}
+
+void Man::SetPlateLineOffset(int32_t line, float x, float y) {
+  if (m_actor) m_actor->SetTitleLeftTextPos(line, x, y);
+}
+
+void Man::SetPlateLineStyle(int32_t line, const char* font, const GeColor& colour, int32_t effect,
+                            const GeColor& effectColour) {
+  if (m_actor)
+    m_actor->SetTitleLeftTextStyle2(line, font ? font : "", PackPlateColour(colour), effect,
+                                    PackPlateColour(effectColour));
+}
+
+void Man::SetPlateIcon(int32_t slot, const char* image) {
+  if (m_actor) m_actor->SetTitleLeftIcon(slot, image ? image : "");
+}
+
+void Man::SetPlateIconOffset(int32_t slot, float x, float y) {
+  if (m_actor) m_actor->SetTitleLeftIconPos(slot, x, y);
+}
+
 void Man::SetTitleLines(const char* line0, const char* line1, const char* line2) {
   SetTitleLine(0, line0);
   SetTitleLine(1, line1);

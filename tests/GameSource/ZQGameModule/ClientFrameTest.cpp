@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "tools/rbin/SampleTables.h"
@@ -52,6 +53,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelLogin.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/ui/ZQLoadingBar.h"
+#include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
 #include "ui/hypertext/GuiRichText.h"
 #include "engine/modules/GeUIModule.h"
@@ -289,7 +291,8 @@ TEST(ClientFrameTest, TheEnterSceneAnswerLoadsTheSampleWorldMap) {
     // The sample "Spell.data": its cinematics are loaded and their manager is the current one.
     ASSERT_NE(GetCinematicManager(), nullptr);
     EXPECT_EQ(GetCurrentCinematicManager(), GetCinematicManager());
-    EXPECT_EQ(GetCinematicManager()->GetCount(), 5);
+    EXPECT_EQ(GetCinematicManager()->GetCount(), 6);
+    EXPECT_NE(GetCinematicManager()->FindData("status500000006.cmt"), nullptr) << "the prestige change's glow";
     std::string status = "status" + std::to_string(rbin::kSampleBuffEffect) + ".cmt";
     EXPECT_NE(GetCinematicManager()->FindData(status), nullptr)
         << "the sample buff's status cinematic";
@@ -1071,6 +1074,141 @@ TEST(UIManagerDrawTest, BoxButtonsAndTheLoadingBarShowThroughTheGlBackend) {
     EXPECT_NEAR(filled, kBarW * 40 / 100, 2);
     for (int x = kBarX; x < kBarX + filled; ++x) ASSERT_TRUE(NearRgb(Rgb(shot, x, kBarMiddle), hud)) << "from the left: " << x;
     ZQUIManager::DestroyLoadingBar();
+    EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
+  });
+  pt::D3D9DrawNewDevices(0);
+}
+
+// An appearance canvas of the sample NPC look (model N001, its clothes blue) on a 128 x 128 form in
+// the middle of the screen over a red clear colour: the model shows at the form's centre, every
+// pixel outside the form keeps the clear colour, and disabled the canvas draws nothing.
+TEST(UIManagerDrawTest, AnAvatarCanvasDrawsItsModelInsideItsWindow) {
+  pt::D3D9DrawNewDevices(1);
+  RunSampleClient([](GeApplicationImpl&) {
+    pt::ClearMessageBoxes();
+    GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
+    GeDX9Renderer* renderer = graphics->GetRenderer();
+    if (!pt::D3D9Drawing(renderer->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+    const uint32_t width = renderer->GetDefaultBackBuffer()->GetWidth();
+    const uint32_t height = renderer->GetDefaultBackBuffer()->GetHeight();
+    std::string folder = PathManager::Instance()->GetFolder("Layout");
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    constexpr int kX = 448, kY = 320, kSide = 128;
+    std::ofstream(folder + "CanvasTest.fcf") << "GeForm CanvasTest\n{\n\tProperty Rect = x:" << kX << " y:" << kY
+                                             << " w:" << kSide << " h:" << kSide
+                                             << "\n\tUserProperty CanvasDistance = 500\n\tUserProperty CanvasHeight = 90\n}\n";
+    GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+    std::vector<uint32_t> forms;
+    ui->LoadLayout(forms, "CanvasTest.fcf");
+    ASSERT_EQ(forms.size(), 1u);
+    GeWindow* form = ui->GetWindow(forms[0]);
+    ASSERT_NE(form, nullptr);
+    form->SetVisible(true);
+    AxAvatarCanvasManager* canvases = ZQUIManager::GetAvatarCanvasManager();
+    ASSERT_NE(canvases, nullptr);
+    canvases->Create("CanvasTest", 0, "CanvasDistance", "CanvasHeight", "", 0, 0, false);
+    AxAvatarCanvasBase* canvas = canvases->Find("CanvasTest");
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->GetDistance(), 500);
+    EXPECT_EQ(canvas->GetHeight(), 90);
+    EXPECT_EQ(form->GetRenderListener(), canvas);
+    EXPECT_FALSE(canvases->IsShown("CanvasTest")) << "created disabled";
+    canvases->SetEnabled("CanvasTest", true);
+    EXPECT_TRUE(canvases->IsShown("CanvasTest"));
+    canvases->SetAppearance("CanvasTest", rbin::kSampleNpcLookId, 400.0f, -360);
+    ASSERT_NE(canvas->GetActor(), nullptr);
+    EXPECT_TRUE(pt::MessageBoxes().empty());
+
+    graphics->SetClearColor(GeColor{0.5f, 0.0f, 0.0f, 1.0f});
+    const uint32_t clear = 0x800000;
+    int frames = 0;
+    const auto draw = [&](ScreenShot& shot) {
+      RenderWindowNow(forms[0]);
+      // GE_SCREENSHOT_DIR keeps the frame for a look.
+      if (const char* dir = std::getenv("GE_SCREENSHOT_DIR"))
+        renderer->SaveScreenShot((std::string(dir) + "/avatar-canvas-" + std::to_string(++frames) + ".png").c_str(), 1);
+      return ReadScreenShot(renderer, width, height, shot);
+    };
+    ScreenShot shot;
+    ASSERT_TRUE(draw(shot));
+    const uint32_t centre = Rgb(shot, kX + kSide / 2, kY + kSide / 2);
+    EXPECT_FALSE(NearRgb(centre, clear)) << std::hex << centre;
+    EXPECT_GT(centre & 0xFF, centre >> 16 & 0xFF) << "blue clothes: " << std::hex << centre;
+    EXPECT_EQ(graphics->GetCamera(), nullptr) << "the canvas lets go of the renderer's camera";
+    EXPECT_EQ(GeSceneModuleImpl::Peek()->GetModelViewCamera()->GetTarget(), nullptr);
+    // Outside the form nothing of the model: a ring of pixels just beyond each side.
+    for (int i = 0; i < kSide; i += 8) {
+      for (const auto& [x, y] : {std::pair{kX - 2, kY + i}, std::pair{kX + kSide + 1, kY + i}, std::pair{kX + i, kY - 2},
+                                 std::pair{kX + i, kY + kSide + 1}})
+        EXPECT_TRUE(NearRgb(Rgb(shot, x, y), clear)) << x << ", " << y << ": " << std::hex << Rgb(shot, x, y);
+    }
+    canvases->SetEnabled("CanvasTest", false);
+    ASSERT_TRUE(draw(shot));
+    EXPECT_TRUE(NearRgb(Rgb(shot, kX + kSide / 2, kY + kSide / 2), clear)) << "a disabled canvas draws nothing";
+
+    // The canvas's calls on the model: facing, turning, camera, appearance and recycling.
+    GeActor* model = canvas->GetActor();
+    EXPECT_EQ(canvases->GetRotation("CanvasTest"), canvas->GetInitialRotation());
+    canvases->SetAppearance("CanvasTest", rbin::kSampleNpcLookId, 100.0f, 45);
+    EXPECT_EQ(canvas->GetActor(), model) << "the same appearance reloads nothing";
+    canvases->SetPitch("CanvasTest", 90.0f);
+    EXPECT_FLOAT_EQ(canvas->GetPitch(), 1.57079625f);
+    canvases->SetEnabled("CanvasTest", true);
+    const int32_t facing = canvases->GetRotation("CanvasTest");
+    canvases->SetTurnLeft("CanvasTest", true);
+    canvases->SetTurnRight("CanvasTest", true);
+    canvases->UpdateAll(0.5f);
+    EXPECT_EQ(canvases->GetRotation("CanvasTest"), facing + 30) << "both turns: left only, 60 degrees a second";
+    canvases->SetTurnLeft("CanvasTest", false);
+    canvases->UpdateAll(0.5f);
+    EXPECT_EQ(canvases->GetRotation("CanvasTest"), facing);
+    canvases->SetTurnRight("CanvasTest", false);
+    canvases->UpdateAll(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(canvases->GetRotation("CanvasTest"), facing) << "a non-finite frame time is ignored";
+    // Hidden for 30 s the model stays; a moment longer and it goes; shown again it comes back.
+    form->SetVisible(false);
+    EXPECT_FALSE(canvases->IsShown("CanvasTest"));
+    for (int i = 0; i < 30; ++i) canvases->UpdateAll(1.0f);
+    EXPECT_NE(canvas->GetActor(), nullptr);
+    EXPECT_EQ(canvases->CountInState(AxAvatarCanvasBase::kInUse), 1);
+    canvases->UpdateAll(0.25f);
+    EXPECT_EQ(canvas->GetActor(), nullptr);
+    EXPECT_EQ(canvases->GetRotation("CanvasTest"), 0) << "no model";
+    EXPECT_EQ(canvases->CountInState(AxAvatarCanvasBase::kReleased), 1);
+    form->SetVisible(true);
+    canvases->UpdateAll(0.0f);
+    EXPECT_NE(canvas->GetActor(), nullptr);
+    EXPECT_EQ(canvases->CountInState(AxAvatarCanvasBase::kInUse), 1);
+    // Outside the world: no appearance cinematic.
+    EXPECT_EQ(dynamic_cast<AxAppAvatarCanvas*>(canvas)->GetCinematic(), 0u);
+    // Wrong kinds and unknown names do nothing.
+    canvases->SetPlayerUnit("CanvasTest", 5);
+    EXPECT_FALSE(canvases->ChangeHorse("CanvasTest", 0));
+    EXPECT_FALSE(canvases->ChangeHorse("Nobody", 0));
+    EXPECT_EQ(canvases->GetRotation("Nobody"), 0);
+    // A name used again: a new disabled canvas, the window's listener with it.
+    canvases->Create("CanvasTest", 0, "", "", "", 0, 0, true);
+    AxAvatarCanvasBase* again = canvases->Find("CanvasTest");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(dynamic_cast<AxPlayerAvatarCanvas*>(again), nullptr);
+    EXPECT_FALSE(again->IsEnabled());
+    EXPECT_EQ(form->GetRenderListener(), again);
+    EXPECT_EQ(again->GetDistance(), 600);
+    // A missing window: one box with the window's name, and the canvas never draws.
+    pt::ClearMessageBoxes();
+    canvases->Create("NoSuchCanvasWindow", 0, "", "", "", 0, 0, false);
+    ASSERT_EQ(pt::MessageBoxes().size(), 1u);
+    EXPECT_EQ(pt::MessageBoxes()[0].caption, "NoSuchCanvasWindow");
+    EXPECT_EQ(pt::MessageBoxes()[0].text, kCanvasMissingWindowText);
+    ASSERT_NE(canvases->Find("NoSuchCanvasWindow"), nullptr);
+    canvases->SetEnabled("NoSuchCanvasWindow", true);
+    EXPECT_FALSE(canvases->IsShown("NoSuchCanvasWindow"));
+    // The window goes first: the canvas outlives it and lets go of nothing it no longer has.
+    ui->DestroyWindowByHandle(forms[0]);
+    EXPECT_FALSE(canvases->IsShown("CanvasTest"));
+    canvases->UpdateAll(1.0f);
+    canvases->ReleaseAll();
+    EXPECT_EQ(canvases->GetCount(), 0u);
     EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
   });
   pt::D3D9DrawNewDevices(0);

@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
+#include "GameSource/ZQGameModule/ManWorldServices.h"
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
@@ -72,6 +73,10 @@
 #include "GameSource/ZQGameLib/handlers/HeartBeatHandlers.h"
 #include "GameSource/ZQGameLib/handlers/QuestSyncHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SpellHandlers.h"
+#include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
+#include "GameSource/ZQGameLib/social/TeamSystem.h"
+#include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/spells/AxSpellBookData.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
@@ -572,6 +577,86 @@ TEST_F(MainProcedureTest, TheLearnedSpellListCrossesTheCodecIntoTheSpellBook) {
   ReleaseLaunchInfo();
 }
 
+// The team-finding platform over the loopback transport: a sign-up (14663) is answered with the
+// acceptance, a match, the agreement and the formed team, each through the team handler rows.
+TEST_F(MainProcedureTest, ATeamPlatformSignUpIsAnsweredThroughTheRows) {
+  net.reset();
+  nettest::InstallVendorLibraries();
+  if (!nettest::RealTransportInvoke()) GTEST_SKIP() << "ProtocalHandler.dll not built";
+  ScriptedGameServer server;
+  ASSERT_TRUE(server.ok());
+  std::atomic<int> signUps{0};
+  server.SetPacketScript([&](const serverpkt::ClientPacket& p) -> std::vector<std::vector<uint8_t>> {
+    if (p.rc != 0 || p.msgid != TEAM_PLATFORM_MSGID_ENTER_REQ) return {};
+    TEAM_PLATFORM_ENTER_REQ enter{};
+    std::memcpy(&enter, p.body.data(), std::min(p.body.size(), sizeof enter));
+    ++signUps;
+    TEAM_PLATFORM_MATCH_RLT_NOTIFY match{};
+    match.ue_id = enter.selected_ue[0];
+    match.member_num = 2;
+    match.member_list[0].actor_rid = kRoleId;
+    TEAM_PLATFORM_AGREE_NOTIFY agree{};
+    agree.member_num = 2;
+    agree.member_status[1].is_agree = 1;
+    return {serverpkt::Merged({{TEAM_PLATFORM_MSGID_ENTER_RSP, serverpkt::BodyOf(TEAM_PLATFORM_ENTER_RSP{})},
+                               {TEAM_PLATFORM_MSGID_MATCH_RESULT_NOTIFY, serverpkt::BodyOf(match)},
+                               {TEAM_PLATFORM_MSGID_AGREE_NOTIFY, serverpkt::BodyOf(agree)},
+                               {TEAM_PLATFORM_MSGID_MATCH_SUCC_NOTIFY, serverpkt::BodyOf(TEAM_PLATFORM_MATCH_SUCC_NOTIFY{})}})};
+  });
+  nettest::TransportFactory() = [] {
+    void* object = nullptr;
+    nettest::RealTransportInvoke()(kProtocalInvokeId, &object);
+    return static_cast<Selvo::IGameServerProtocalHandler*>(object);
+  };
+  ReleaseLaunchInfo();
+  std::vector<uint8_t> record(launch_layout::kSize, 0);
+  platform::selproxy::LaunchRecordWriter().SetUserId(7).FillRecord(record.data());
+  LaunchInfo::Store(record.data());
+  AppendServerList(server.Address());
+  AxTeamPlatform* platform = GetTeamSystem()->GetPlatform();
+  *platform = AxTeamPlatform();
+  {
+    NetSystem real;
+    ASSERT_TRUE(real.Init());
+    SetNetSystem(&real);
+    BindTeamHandlers(real);
+    InstallGameInterface();
+    ZQUIManager::SetMainLayerCurrent(true);
+    real.RegisterHandlerTable(NetSystem::kGameTable);
+    ASSERT_TRUE(real.Reconnect());
+    ASSERT_TRUE(server.WaitForFrames(ScriptedGameServer::FrameKind::Hello, 1));
+    auto pumpUntil = [&](auto done) {
+      const ULONGLONG end = GetTickCount64() + 5000;
+      while (!done() && GetTickCount64() < end) real.Pump(0.0f);
+    };
+    pumpUntil([&] { return real.GetSocket()->GetState() == GeAPISocket::kStateConnected; });
+    ASSERT_EQ(real.GetSocket()->GetState(), GeAPISocket::kStateConnected);
+    platform->RequestEnter(12, 0);
+    EXPECT_EQ(platform->GetFirstExperience(), 12);
+    uint8_t agreed = 0;
+    pumpUntil([&] {
+      agreed = platform->GetAgreeStatus()[12 + 9 + 8];
+      return agreed != 0;
+    });
+    EXPECT_EQ(signUps.load(), 1);
+    // Accepted, matched for experience 12, the agreement kept, then the formed team resets it.
+    int32_t experience = 0;
+    std::memcpy(&experience, platform->GetMatchResult(), sizeof experience);
+    EXPECT_EQ(experience, 12);
+    EXPECT_EQ(agreed, 1);
+    EXPECT_EQ(platform->GetState(), AxTeamPlatform::kIdle);
+    EXPECT_EQ(platform->GetFirstExperience(), 0);
+    EXPECT_TRUE(platform->IsCountdownActive());
+    ZQUIManager::SetMainLayerCurrent(false);
+    SetGameInterface(nullptr);
+    SetTeamWorldHooks(TeamWorldHooks());
+    SetNetSystem(nullptr);
+  }
+  *platform = AxTeamPlatform();
+  nettest::TransportFactory() = nullptr;
+  ReleaseLaunchInfo();
+}
+
 TEST_F(MainProcedureTest, EnteringAgainBuildsAFreshWorldOverTheSameSingletons) {
   main->Enter();
   ManMng* players = main->GetPlayerManager();
@@ -968,8 +1053,17 @@ TEST_F(MainProcedureTest, TheCharactersDeathsStallsAndCartsReachTheirSystems) {
   hooks.died(42);
   EXPECT_TRUE(drop.IsFlightStarted()) << "the dead owner's loot starts to fly";
   GetEntityMng()->RemoveById(drop.GetId());
-  hooks.refreshScar(43);
-  EXPECT_EQ(GetScarSystem()->GetLastRefreshed(), 43u);
+  {
+    // The scar refresh asks the scar system about the character of the record.
+    static uint64_t asked = 0;
+    ScarWorldHooks scars;
+    scars.hasCharacter = [](uint64_t id) { return asked = id, false; };
+    SetScarWorldHooks(scars);
+    GetOrCreateBaseInfoData(43);
+    hooks.refreshScar(43);
+    EXPECT_EQ(asked, 43u);
+    InstallScarWorldHooks();
+  }
   // The action lock: set by a stall, evaluated again without a dying player.
   EXPECT_FALSE(main->IsActionLocked());
   hooks.setActionLock();

@@ -4,11 +4,12 @@
 // (40) gets the time set-up (8031) and the login answer (51) with the sample account's five roles,
 // one a career; some seconds later the enter-game answer (111) for the first of them and the
 // enter-scene answer (2001) with its map and position follow; a second later the quest information (7381) with the role's
-// one accepted quest, the role's achievements (7531: the series' first step completed), a common failure notice (2173) with a code of the sample game texts and the
+// one accepted quest, the role's statistics (7601: two kills) and achievements (7531: the series' first step completed; the first completion answer brings a third kill, 7602), a common failure notice (2173) with a code of the sample game texts and the
 // brief list naming the sample NPC near the spawn point and a money drop (23) beside the role, and four seconds after the world's first
 // heartbeat probe (8042: the client's world runs its frames, its loading bar gone) the same
 // enter-scene answer again (a transfer); the client's request for the NPC (16231, code
-// 121) gets its full record, and its talk request (2108) is logged with the NPC's id. Right after
+// 121) gets its full record, and its talk request (2108) is logged with the NPC's id and, for the
+// sample NPC, granted (2109). Right after
 // the enter-scene answer the learned spells (6131: the normal attack's group) and the team (9221) of
 // the role, its settings block (141: the skill bar's four entries) and one online mate follow;
 // the client's first upload of the block (153) is answered by a second 6131 that also teaches the
@@ -343,6 +344,10 @@ serverpkt::Bytes ApplicationBody() {
   return serverpkt::BodyOf(req);
 }
 
+// ---- the sample camp and count limits
+constexpr double kCampDelay = 1.5;  // seconds from entering the world to the camps and limits
+constexpr double kCampStep = 1.5;   // then to the prestige change
+
 // ---- the sample relations and titles: the mate is the role's one friend, online
 constexpr double kTitleDelay = 1.0;  // seconds from entering the world to the second title
 
@@ -443,6 +448,36 @@ viewsync::NpcFields SampleNpc() {
 // The money drop the server lays beside the role with the quest information: 200 units nearer the
 // world camera and 200 to its right (between the role and the NPC, below both), 150 coins.
 constexpr uint64_t kMoneyDropId = 0x0005000000000001ull;
+
+// The team-finding platform's answers to a sign-up: accepted, a match of the role and the mate
+// for the first experience chosen, both agreeing, and the team formed.
+std::vector<serverpkt::Message> TeamPlatformAnswers(const serverpkt::Bytes& request) {
+  TEAM_PLATFORM_ENTER_REQ enter{};
+  std::memcpy(&enter, request.data(), std::min(request.size(), sizeof enter));
+  TEAM_PLATFORM_ENTER_RSP accepted{};
+  TEAM_PLATFORM_MATCH_RLT_NOTIFY match{};
+  match.ue_id = enter.ue_count > 0 ? enter.selected_ue[0] : 0;
+  match.leader_rid = kRoleId;
+  match.member_num = 2;
+  const uint64_t ids[2] = {kRoleId, kMateId};
+  for (int i = 0; i < 2; ++i) {
+    match.member_list[i].actor_rid = ids[i];
+    std::snprintf(reinterpret_cast<char*>(match.member_list[i].actor_name), 32, "%s", i == 0 ? "SampleRole" : "SampleMate");
+    match.member_list[i].level = 30;
+  }
+  TEAM_PLATFORM_AGREE_NOTIFY agree{};
+  agree.agree_actor_rid = kMateId;
+  agree.member_num = 2;
+  for (int i = 0; i < 2; ++i) {
+    agree.member_status[i].actor_rid = ids[i];
+    agree.member_status[i].is_agree = 1;
+  }
+  TEAM_PLATFORM_MATCH_SUCC_NOTIFY formed{};
+  return {{TEAM_PLATFORM_MSGID_ENTER_RSP, serverpkt::BodyOf(accepted)},
+          {TEAM_PLATFORM_MSGID_MATCH_RESULT_NOTIFY, serverpkt::BodyOf(match)},
+          {TEAM_PLATFORM_MSGID_AGREE_NOTIFY, serverpkt::BodyOf(agree)},
+          {TEAM_PLATFORM_MSGID_MATCH_SUCC_NOTIFY, serverpkt::BodyOf(formed)}};
+}
 constexpr int32_t kMoneyDropX = kPosition + 200, kMoneyDropY = kPosition + 200;
 constexpr uint64_t kMoneyDropAmount = 150;
 
@@ -537,6 +572,24 @@ serverpkt::Bytes AchvInitBody() {
   info->achv_items[0].achv_time = uint32_t(std::time(nullptr)) - 3600;
   return serverpkt::BodyOf(*info);
 }
+// The role's statistics at world entry: two kills.
+serverpkt::Bytes StatisticInitBody() {
+  auto info = std::make_unique<ACTOR_STATISTIC_INFO>();
+  std::memset(info.get(), 0, sizeof *info);
+  info->count = 1;
+  info->records[0].id = uint16_t(rbin::kSampleKillStatistic);
+  info->records[0].type = 1;
+  info->records[0].value = 2;
+  return serverpkt::BodyOf(*info);
+}
+// A third kill.
+serverpkt::Bytes StatisticChangeBody() {
+  STATISTIC_RECORD record{};
+  record.id = uint16_t(rbin::kSampleKillStatistic);
+  record.type = 1;
+  record.value = 3;
+  return serverpkt::BodyOf(record);
+}
 // The answer to a completion request (completed now), and the notice that the mate completed
 // the series' first step.
 std::vector<serverpkt::Message> AchvCompleteMessages(uint16_t id) {
@@ -598,6 +651,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, Stop);
   std::printf("sample_server: %s\n", mallArchive.empty() ? "no mall archive" : "the mall archive is read");
   std::atomic<bool> lateSpellSent{false};
+  std::atomic<bool> killSent{false};
   server.SetPacketScript([&](const serverpkt::ClientPacket& p) -> std::vector<serverpkt::Bytes> {
     if (p.rc != 0) {
       std::printf("sample_server: a packet that does not unpack (%d)\n", p.rc);
@@ -621,6 +675,15 @@ int main(int argc, char** argv) {
       std::memcpy(&npc, p.body.data(), std::min(p.body.size(), sizeof npc));
       std::printf("sample_server: npc talk npc=%llu%s\n", static_cast<unsigned long long>(npc),
                   npc == kNpcId ? " (the sample NPC)" : "");
+      // The sample NPC's talk is granted: the client opens its quest greeting.
+      if (npc == kNpcId) {
+        NPC_TALK_RSP talk{};
+        talk.npc_rid = kNpcId;
+        talk.ret = 0;
+        std::printf("sample_server: the sample NPC's talk is answered (2109)\n");
+        std::fflush(stdout);
+        return {serverpkt::Merged({{SCENE_MSGID_NPC_TALK_RSP, serverpkt::BodyOf(talk)}})};
+      }
     } else if (p.msgid == SCENE_MSGID_NPC_INFO_REQ && AsksForTheNpc(p.body)) {
       std::printf("sample_server: the sample NPC is asked for\n");
       std::fflush(stdout);
@@ -648,7 +711,20 @@ int main(int argc, char** argv) {
       std::memcpy(&id, p.body.data(), std::min(p.body.size(), sizeof id));
       std::printf("sample_server: achievement %u completion asked\n", unsigned(id));
       std::fflush(stdout);
-      return {serverpkt::Merged(AchvCompleteMessages(id))};
+      if (id == uint16_t(rbin::kSampleAchvThreeKills)) {
+        RSP_ACHV_COMPLETE answer{};
+        answer.achv_id = id;
+        answer.timestamp = uint32_t(std::time(nullptr));
+        return {serverpkt::Merged({{AMI_RSP_COMPLETE, serverpkt::BodyOf(answer)}})};
+      }
+      // After the first answer the role makes a third kill.
+      std::vector<serverpkt::Message> reply = AchvCompleteMessages(id);
+      if (!killSent.exchange(true)) {
+        std::printf("sample_server: a third kill is counted\n");
+        std::fflush(stdout);
+        reply.push_back({STT_RSP_CHANGE, StatisticChangeBody()});
+      }
+      return {serverpkt::Merged(reply)};
     }
     if (p.msgid == LOGIN_MSGID_UISET_ACTOR_UP && !lateSpellSent.exchange(true)) {
       std::printf("sample_server: the late spell is taught\n");
@@ -663,6 +739,11 @@ int main(int argc, char** argv) {
     }
     if (p.msgid == SCENE_MSGID_WATCH_ACTOR_INFO_REQ)
       return {serverpkt::Merged({{SCENE_MSGID_WATCH_ACTOR_INFO_RSP, WatchAnswerBody(p.body)}})};
+    if (p.msgid == TEAM_PLATFORM_MSGID_ENTER_REQ) {
+      std::printf("sample_server: the team platform sign-up is answered\n");
+      std::fflush(stdout);
+      return {serverpkt::Merged(TeamPlatformAnswers(p.body))};
+    }
     if (p.msgid != LOGIN_MSGID_LOGIN_WORLD) return {};
     LOGIN_WORLD login{};
     std::memcpy(&login, p.body.data(), std::min(p.body.size(), sizeof login));
@@ -681,6 +762,7 @@ int main(int argc, char** argv) {
   int followSends = 0;
   bool transferSent = false;
   bool titleGained = false;
+  int campStep = 0;
   int buffStep = 0;
   SCENE_ENTER_RSP scene{};
   double since = 0.0;
@@ -716,6 +798,7 @@ int main(int argc, char** argv) {
       SCENE_COMMON_FAIL_TIPS tips{};
       tips.error_code = kFailTipsCode;
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_QUEST_INFO, QuestInfoBody()},
+                                                           {STT_RSP_INIT, StatisticInitBody()},
                                                            {AMI_RSP_INIT_ACHV, AchvInitBody()},
                                                            {SCENE_MSGID_COMMON_FAIL_TIPS, serverpkt::BodyOf(tips)},
                                                            {SCENE_MSGID_ACTOR_GAIN_EXP, GainExpBody()},
@@ -756,6 +839,37 @@ int main(int argc, char** argv) {
         std::printf("sample_server: %s\n", sent ? "the mate leads and the role follows him to 3728,3328"
                                                  : "no client for team follow");
       ++followSends;
+      std::fflush(stdout);
+    }
+    // The camps and limits: the count limits, a blacklist closing gameplay 2 and the silent full
+    // prestige sync of the sample camp; later a value that crosses a level.
+    if (entered && campStep == 0 && Now() - enteredAt >= kCampDelay) {
+      campStep = 1;
+      COUNT_LIMIT_CLIENT_INFO limits{};
+      limits.record_num = 4;
+      limits.record[rbin::kSampleCountLimitId] = 2;
+      BLACKLIST_SYNC blacklist{};
+      blacklist.blacklist_type = 11;
+      blacklist.id_num = 1;
+      blacklist.id_lst[0] = 2;
+      PRESTIGE_FULL_SYNC prestige{};
+      prestige.prestige[rbin::kSampleCampId - 1].state = 1;
+      prestige.prestige[rbin::kSampleCampId - 1].value = rbin::kSamplePrestigeFirst;
+      prestige.prestige[rbin::kSampleCampId - 1].tmp_value = rbin::kSamplePrestigeFirst;
+      const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_COUNT_LIMIT_FULL_SYNC, serverpkt::BodyOf(limits)},
+                                                           {SCENE_MSGID_BLACKLIST, serverpkt::BodyOf(blacklist)},
+                                                           {SCENE_MSGID_PRESTIGE_FULL_SYNC, serverpkt::BodyOf(prestige)}}));
+      std::printf("sample_server: %s\n", sent ? "the count limits, the gameplay blacklist and the prestige are sent"
+                                              : "no client for the camps");
+      std::fflush(stdout);
+    }
+    if (entered && campStep == 1 && Now() - enteredAt >= kCampDelay + kCampStep) {
+      campStep = 2;
+      PRESTIGE_VALUE_SYNC value{};
+      value.camp_idx = rbin::kSampleCampId;
+      value.value = value.tmp_value = rbin::kSamplePrestigeLater;
+      const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_PRESTIGE_VALUE_SYNC, serverpkt::BodyOf(value)}}));
+      std::printf("sample_server: %s\n", sent ? "the role's prestige crosses a level" : "no client for the prestige");
       std::fflush(stdout);
     }
     if (entered && !titleGained && Now() - enteredAt >= kTitleDelay) {

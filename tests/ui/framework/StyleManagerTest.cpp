@@ -8,6 +8,7 @@
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/UITestSupport.h"
 #include "ui/framework/GeStyleManager.h"
+#include "ui/framework/GeUIModuleImpl.h"
 
 using namespace uitest;
 
@@ -136,6 +137,25 @@ TEST_F(StyleManagerTest, AddStyleKeepsAStyleOfThatName) {
   styles.AddStyle("AddedAtRunTime", other);
   ASSERT_NE(styles.FindStyle("AddedAtRunTime"), nullptr);
   EXPECT_EQ(styles.FindStyle("AddedAtRunTime")->GetEntryCount(), 3u);
+}
+
+// The screen owns the fonts and may go after the interface: a style found in a later session
+// never hands out the earlier screen's font.
+TEST_F(StyleManagerTest, TheInterfaceGoingDropsTheScreensFonts) {
+  Put("a.fcf", "Style Plain\n{\n Font = F1\n Entry One\n {\n }\n}\n");
+  GeStyleManager& styles = GeStyleManager::GetInstance();
+  styles.Load();
+  GeStyle* plain = styles.FindStyle("Plain");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->GetFont(), f1);
+  GeUIModuleImpl::Instance();
+  GeUIModuleImpl::DestroyInstance();
+  EXPECT_EQ(styles.FindStyle("Plain"), nullptr);
+  EXPECT_EQ(plain->GetFont(), nullptr);
+  styles.Load();
+  styles.SetLoaded(true);
+  EXPECT_EQ(styles.FindStyle("Plain"), plain);
+  EXPECT_EQ(plain->GetFont(), f1);
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
+#include "GameSource/ZQGameLib/items/AxTipsServices.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
+#include "GameSource/ZQGameLib/systems/AxOtherPlayerInfo.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/social/TeamRecords.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
@@ -667,4 +671,182 @@ TEST_F(TeamMessages, RepeatedTeamRecordsStayBoundedAndNamesStayText) {
     EXPECT_EQ(read.text, "left " + name.substr(0, 31)) << name;
     EXPECT_TRUE(read.tags.empty()) << name;
   }
+}
+
+// ---- inspecting another player (2088 out, 2089 in)
+
+namespace {
+
+class OtherPlayerInfo : public TeamMessages {
+public:
+  void SetUp() override {
+    TeamMessages::SetUp();
+    SetItemManager(&items);
+    AxOtherPlayerInfoProvider::Instance().Reset();
+    OtherPlayerInfoHooks hooks;
+    hooks.showError = [](int32_t code) { Errors().push_back(code); };
+    hooks.openOwnPage = [](int32_t page, int32_t item) { ZQUIPanelPlayer::OpenAtPage(page, item); };
+    SetOtherPlayerInfoHooks(hooks);
+    Errors().clear();
+    ZQUIPanelPlayer::LastOpened() = ZQUIPanelPlayer::Opened();
+    Forget();
+  }
+  void TearDown() override {
+    AxOtherPlayerInfoProvider::Instance().Reset();
+    SetItemManager(nullptr);
+    InstallOtherPlayerInfoHooks();
+    TeamMessages::TearDown();
+  }
+  static std::vector<int32_t>& Errors() {
+    static std::vector<int32_t> codes;
+    return codes;
+  }
+  std::vector<std::string> Ready() {
+    std::vector<std::string> out;
+    for (const std::string& e : Events())
+      if (e.rfind("OtherPlayerInfoReady", 0) == 0) out.push_back(e);
+    return out;
+  }
+  ZQItemManager items;
+};
+
+}  // namespace
+
+TEST_F(OtherPlayerInfo, InspectingOneselfOpensTheOwnPanelAndSendsNothing) {
+  AxOtherPlayerInfoProvider& p = AxOtherPlayerInfoProvider::Instance();
+  struct Case {
+    const char* name;
+    uint64_t id;
+    bool own;
+  } cases[] = {{"me", kSelf, true}, {"someone", kSelf, true}, {"me", 0, true}, {"ME", 0, false},
+               {"me", 77, false}, {"", kSelf, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " " << c.id);
+    ZQUIPanelPlayer::LastOpened() = ZQUIPanelPlayer::Opened();
+    Forget();
+    p.Reset();
+    p.WatchOtherPlayer(c.name, c.id);
+    EXPECT_EQ(ZQUIPanelPlayer::LastOpened().count, c.own ? 1 : 0);
+    if (c.own) {
+      EXPECT_EQ(ZQUIPanelPlayer::LastOpened().page, 155);
+      EXPECT_EQ(ZQUIPanelPlayer::LastOpened().item, 159);
+    }
+    const bool sent = !c.own && c.name[0];
+    EXPECT_EQ(net.Sent().size(), sent ? 1u : 0u);
+    EXPECT_EQ(p.IsPending(), sent);
+  }
+}
+
+TEST_F(OtherPlayerInfo, TheRequestAsksNineKindsWithTheNameCutOnACharacter) {
+  AxOtherPlayerInfoProvider& p = AxOtherPlayerInfoProvider::Instance();
+  const std::string ascii(40, 'x');
+  std::string gbk;  // 20 two-byte characters after one byte: 31 bytes end inside the 16th
+  gbk += 'a';
+  for (int i = 0; i < 20; ++i) gbk += "\xD6\xD0";
+  struct Case {
+    std::string name;
+    size_t sentBytes;
+  } cases[] = {{ascii, 31}, {gbk, 31}, {"a" + std::string("\xD6\xD0\xD6"), 3}};
+  for (const Case& c : cases) {
+    Forget();
+    p.WatchOtherPlayer(c.name.c_str(), 42);
+    const auto messages = net.Sent();
+    ASSERT_EQ(messages.size(), 1u);
+    const auto& m = messages[0];
+    EXPECT_EQ(m.id, 2088);
+    ASSERT_GE(m.body.size(), 53u);
+    const NetMsgBody body(m.body.data(), 53);
+    EXPECT_EQ(body.U64(0), 42u);
+    const std::string sent = body.Text(8, 32);
+    EXPECT_EQ(sent, c.name.substr(0, c.sentBytes));
+    EXPECT_EQ(body.U8(40), 9);
+    const std::vector<uint8_t> kinds(m.body.begin() + 41, m.body.begin() + 53);
+    EXPECT_EQ(kinds, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 8, 9, 11, 0, 0, 0}));
+    EXPECT_EQ(p.GetRequestedName(), c.name);
+  }
+}
+
+TEST_F(OtherPlayerInfo, OnlyTheAnswerForTheRequestedNameFillsTheProfile) {
+  AxOtherPlayerInfoProvider& p = AxOtherPlayerInfoProvider::Instance();
+  std::vector<int32_t> attrs(63);
+  for (int i = 0; i < 63; ++i) attrs[size_t(i)] = 1000 + i;
+  const auto answer = [&](const char* name, int32_t ret) {
+    teamrec::WatchActorInfoRspBuilder rsp(20, name, ret);
+    rsp.Equipment(3, 4321).Equipment(7, 4322).ShowBitmap(0x5).Other(2).Basic(1, 2, 5, 6, 4, 61).Attr(11, 22, 33, attrs);
+    return rsp.bytes;
+  };
+  // Nothing asked: the answer is dropped.
+  p.OnWatchActorInfoRsp(answer("Bob", 0).data(), answer("Bob", 0).size());
+  EXPECT_EQ(p.GetProfile().Level, 0);
+  p.WatchOtherPlayer("Bob", 20);
+  for (const char* other : {"bob", "Bobby", ""}) {
+    const auto bytes = answer(other, 0);
+    p.OnWatchActorInfoRsp(bytes.data(), bytes.size());
+    EXPECT_TRUE(p.IsPending()) << other;
+    EXPECT_EQ(p.GetProfile().Level, 0) << other;
+  }
+  const auto failed = answer("Bob", 7);
+  p.OnWatchActorInfoRsp(failed.data(), failed.size());
+  EXPECT_EQ(Errors(), (std::vector<int32_t>{7}));
+  EXPECT_TRUE(p.IsPending()) << "an error keeps the request open";
+  EXPECT_TRUE(Ready().empty());
+
+  const auto good = answer("Bob", 0);
+  p.OnWatchActorInfoRsp(good.data(), good.size());
+  EXPECT_FALSE(p.IsPending());
+  EXPECT_EQ(Ready(), (std::vector<std::string>{"OtherPlayerInfoReady(Bob)"}));
+  const AxPlayerProfile& f = p.GetProfile();
+  EXPECT_EQ(f.Level, 61);
+  EXPECT_EQ(f.Career, 4);
+  EXPECT_EQ(f.MaxHP, 1000);
+  EXPECT_EQ(f.Strength, 1002);
+  EXPECT_EQ(f.CriticalStrikeRate, 1009);
+  EXPECT_EQ(f.PhyHit, 1019);
+  EXPECT_EQ(f.GS, 1033);
+  EXPECT_EQ(f.Charm, 1045);
+  EXPECT_EQ(f.TodayExpLeft, 0);
+  EXPECT_EQ(p.GetBaseRecord().GetLevel(), 61);
+  EXPECT_EQ(p.GetBaseRecord().GetHp(), 11);
+  EXPECT_EQ(p.GetShowBitmap(), 0x5u);
+  EXPECT_EQ(p.GetFigureRecord().GetSlotEquipmentId(3), 4321u);
+  ASSERT_EQ(p.GetEquipItems().size(), 20u);
+  const std::vector<uint32_t> first = p.GetEquipItems();
+  ASSERT_NE(first[3], 0u);
+  EXPECT_EQ(first[0], 0u) << "an empty slot";
+  ASSERT_NE(p.GetEquipContainer(), nullptr);
+  EXPECT_NE(p.GetEquipContainer()->GetItemAt(3), nullptr);
+  EXPECT_EQ(p.GetEquipContainer()->GetItemAt(3)->GetSlot(), 3);
+  EXPECT_EQ(GetOtherPlayerEquipContainer(), p.GetEquipContainer()) << "the tooltips read the same container";
+
+  // The next answer lets the old items go.
+  p.WatchOtherPlayer("Bob", 20);
+  teamrec::WatchActorInfoRspBuilder next(20, "Bob");
+  next.Equipment(5, 4323);
+  p.OnWatchActorInfoRsp(next.bytes.data(), next.bytes.size());
+  for (uint32_t handle : first)
+    if (handle) EXPECT_EQ(items.FindItem(handle), nullptr) << handle;
+  EXPECT_NE(p.GetEquipItems()[5], 0u);
+  EXPECT_EQ(p.GetEquipContainer()->GetItemAt(3), nullptr);
+  EXPECT_EQ(f.Level, 61) << "no basic record keeps the old values";
+
+  // Short and oversized answers read within their bytes.
+  p.WatchOtherPlayer("Bob", 20);
+  for (size_t n : {size_t(0), size_t(40), size_t(4511), good.size() - 1}) p.OnWatchActorInfoRsp(good.data(), n);
+  auto tooMany = answer("Bob", 0);
+  tooMany.at(4510) = 200;
+  p.OnWatchActorInfoRsp(tooMany.data(), tooMany.size());
+}
+
+TEST_F(OtherPlayerInfo, MoneyTotalsAddNotesInSixtyFourBits) {
+  EXPECT_EQ(GetPlayerMoneyTotal(AX_MONEY_SILVER), 0u) << "no player data";
+  GeMainPlayerData* data = GetOrCreateMainPlayerData(kSelf);
+  ASSERT_NE(data, nullptr);
+  const int64_t big = int64_t(3000000000);
+  int64_t amounts[GeMainPlayerData::kMoneyKinds] = {big, big + 1, 7, 9};
+  data->SetMoney(0, AxIdType{}, amounts);
+  struct Case {
+    int32_t kind;
+    uint64_t total;
+  } cases[] = {{0, 3000000000u}, {1, 6000000001u}, {2, 7u}, {3, 16u}, {4, 0u}, {-1, 0u}};
+  for (const Case& c : cases) EXPECT_EQ(GetPlayerMoneyTotal(c.kind), c.total) << c.kind;
 }

@@ -1,6 +1,7 @@
 // The quest interface manager's dialogs, the quest list's selection and the counter changes: the
 // script events with the NPC's name, the buttons a selected quest allows, and the notice and trace
 // of a visible counter.
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -11,11 +12,15 @@
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "tests/GameSource/ZQGameLib/quests/QuestWorld.h"
+#include "GameSource/ZQGameLib/scene/AxSceneRules.h"
+#include "GameSource/ZQGameLib/social/AxSocialSystems.h"
+#include "GameSource/ZQGameLib/social/CampSystem.h"
+#include "tests/support/RecordingNetSystem.h"
 #include "tests/support/RecordingScriptModule.h"
 
 namespace {
 
-constexpr int32_t kFerryman = 55, kNameless = 56, kOldMan = 57;
+constexpr int32_t kFerryman = 55, kNameless = 56, kOldMan = 57, kBoatman = 58;
 
 // The screen notices.
 struct Notices : GameInterface {
@@ -43,6 +48,10 @@ protected:
     npcs.PutI32(m, 0, kOldMan);
     npcs.PutText(m, 4, "渡口老人");
     npcs.PutText(m, 32, "天色晚了");
+    const size_t b = npcs.AddRecord();
+    npcs.PutI32(b, 0, kBoatman);
+    npcs.PutText(b, 4, "艄公");
+    npcs.PutText(b, 32, "水急");
     m_tables.Load<GeNPCInfoTable>(npcs);
     struct Row {
       int32_t id, giverKind, giver, commitNpc, share, choice;
@@ -53,6 +62,9 @@ protected:
         {4, 0, 0, kFerryman, 0, 0, {}},         {5, 2, kFerryman, kFerryman, 0, 9, {}}, {10, 2, kFerryman, 0, 1, 0, {}},
         {11, 2, kFerryman, kFerryman, 0, 0, {}}, {20, 2, kFerryman, kFerryman, 0, 0, {{4, 500, 5}, {12, 500, 5}}},
         {30, 2, kOldMan, kOldMan, 0, 0, {}},
+        // the boatman's quest 40 leads to 41; 42 leads to the held 10, 43 to 4 given without an NPC
+        {40, 2, kBoatman, kBoatman, 0, 0, {}}, {41, 2, kBoatman, kBoatman, 0, 0, {}}, {42, 0, 0, 0, 0, 0, {}},
+        {43, 0, 0, 0, 0, 0, {}},
     };
     std::vector<Quest> quests;
     for (const Row& r : rows) quests.push_back({.id = r.id, .commitNpc = r.commitNpc, .objectives = r.objectives});
@@ -63,6 +75,12 @@ protected:
       w.PutI32(i, 104, rows[i].share);
       w.PutI32(i, 544, rows[i].choice);
     }
+    const std::pair<int32_t, int32_t> next[] = {{40, 41}, {42, 10}, {43, 4}};
+    for (size_t i = 0; i < rows.size(); ++i)
+      for (const auto& [id, follow] : next)
+        if (rows[i].id == id) w.PutI32(i, 80, follow);
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].id == 40) w.PutText(i, 60, "上船吧"), w.PutText(i, 64, "到岸了");
     m_tables.Load<AxQuestTable>(w);
     Enter();
     m_info.Accept(10, 1);
@@ -283,6 +301,110 @@ TEST_F(QuestDialogs, ItemUseAndTeamAcceptOpenTheirDialogs) {
   UI().OnTeamAcceptNotice(3, 9);  // another type opens nothing
   EXPECT_EQ(UI().GetTeamCircleId(), 7);
   EXPECT_EQ(UI().GetTeamRandId(), 8);
+}
+
+// The bubbles and the NPC dialogue after the answers.
+struct AnswerViews : NpcDialogue {
+  void SetUnitBubble(uint64_t unit, const std::string& t, const std::string& style, float seconds, int32_t width) override {
+    bubbles.push_back(std::to_string(unit) + " " + t + " [" + style + "] " + std::to_string(int(seconds)) + " " +
+                      std::to_string(width));
+  }
+  std::vector<std::string> bubbles;
+};
+
+TEST_F(QuestDialogs, AnswersTalkOverTheNpcReopenItsDialogueAndAskForTheFollowUp) {
+  RecordingScriptModule script({"FireEvent"});
+  RecordingNetSystem net;
+  ASSERT_TRUE(net.ok());
+  const uint8_t block[GeNPCData::kStateSize] = {};
+  constexpr uint64_t kBoatUnit = 0x7301, kOldUnit = 0x7302;
+  for (const auto& [unit, npc] : {std::pair{kBoatUnit, kBoatman}, std::pair{kOldUnit, kOldMan}}) {
+    GetOrCreateNPCData(unit)->SetState(2, block, sizeof block);
+    GetOrCreateNPCData(unit)->SetTemplateId(npc);
+  }
+  const std::string boat = std::to_string(kBoatUnit);
+  struct Case {
+    const char* what;
+    uint64_t lastNpc;
+    std::function<void(ZQQuestUIManager&)> call;
+    std::vector<std::string> bubbles;
+    bool reopened;
+    std::vector<int> sent;
+  };
+  const std::vector<Case> cases = {
+      {"accept at the giver", kBoatUnit, [](auto& ui) { ui.OnRspAccept(40, 1); }, {boat + " 上船吧 [] 5 200"}, true, {}},
+      {"team circle accept", kBoatUnit, [](auto& ui) { ui.OnRspAccept(40, 4); }, {}, false, {}},
+      {"team-random accept", kBoatUnit, [](auto& ui) { ui.OnRspAccept(40, 5); }, {}, false, {}},
+      {"accept at another NPC", kOldUnit, [](auto& ui) { ui.OnRspAccept(40, 1); }, {}, false, {}},
+      {"accept, no conversation", 0, [](auto& ui) { ui.OnRspAccept(40, 1); }, {}, false, {}},
+      {"accept without a talk", kBoatUnit, [](auto& ui) { ui.OnRspAccept(41, 1); }, {}, true, {}},
+      {"hand-in with a follow-up", kBoatUnit, [](auto& ui) { ui.OnRspCommit(40); }, {boat + " 到岸了 [] 5 200"}, false, {2108}},
+      {"follow-up already held", kBoatUnit, [](auto& ui) { ui.OnRspCommit(42); }, {}, false, {}},
+      {"follow-up given without an NPC", kBoatUnit, [](auto& ui) { ui.OnRspCommit(43); }, {}, false, {}},
+      {"follow-up, no conversation", 0, [](auto& ui) { ui.OnRspCommit(40); }, {}, false, {}},
+      {"hand-in of an unknown quest", kBoatUnit, [](auto& ui) { ui.OnRspCommit(99); }, {}, false, {}},
+  };
+  for (const Case& c : cases) {
+    AnswerViews views;
+    GetNPCControl()->SetCurrentNpcId(0);
+    GetNPCControl()->SetLastNpcId(c.lastNpc);
+    net.Clear();
+    c.call(UI());
+    EXPECT_EQ(views.bubbles, c.bubbles) << c.what;
+    EXPECT_EQ(views.shown, c.reopened) << c.what;
+    if (c.reopened) EXPECT_EQ(views.name, "艄公") << c.what;
+    EXPECT_EQ(net.SentIds(), c.sent) << c.what;
+    if (!c.sent.empty()) {  // the last NPC's unit id leads the request
+      const std::vector<uint8_t> body = net.Sent()[0].body;
+      ASSERT_GE(body.size(), 8u);
+      EXPECT_EQ(std::vector<uint8_t>(body.begin(), body.begin() + 8), (std::vector<uint8_t>{0x01, 0x73, 0, 0, 0, 0, 0, 0}));
+    }
+  }
+  GetNPCControl()->SetLastNpcId(0);
+}
+
+TEST_F(QuestDialogs, ResultNoticesGoToTheScreenAndTheChat) {
+  struct Lines : Notices {
+    void AddChatText(const char* text, int32_t channel) override { lines.push_back("chat " + std::to_string(channel) + " " + text); }
+  } lines;
+  const std::string share = QuestText::ShareFailed(10, -1), feedback = QuestText::ShareAnswered(10, "阿青", 1);
+  const std::string peek = QuestText::CircleInfoFailed(7, -1), timeout = QuestText::TeamTimeout(7, 4);
+  struct Case {
+    const char* what;
+    std::function<void(ZQQuestUIManager&)> call;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"share refused", [](auto& ui) { ui.ShowShareResult(10, -1); }, {"1 " + share, "chat 19 " + share}},
+      {"share done", [](auto& ui) { ui.ShowShareResult(10, 0); }, {}},
+      {"a mate's answer, chat only", [](auto& ui) { ui.ShowShareFeedback(10, "阿青", 1); }, {"chat 19 " + feedback}},
+      {"peek failed", [](auto& ui) { ui.ShowPeekFailure(7, -1); }, {"1 " + peek, "chat 19 " + peek}},
+      {"team timeout", [](auto& ui) { ui.ShowTeamTimeout(7, 4); }, {"1 " + timeout, "chat 19 " + timeout}},
+      {"silent accept failure", [](auto& ui) { ui.ShowAcceptFailure(10, 0, 1, ZQQuestUIManager::kSilentAcceptCode); }, {}},
+  };
+  for (const Case& c : cases) {
+    c.call(UI());
+    EXPECT_EQ(lines.Take(), c.lines) << c.what;
+  }
+}
+
+TEST_F(QuestDialogs, AnNpcsCampChangeRewritesItsMark) {
+  const QuestWorldHooks saved = GetQuestWorldHooks();
+  QuestWorldHooks hooks = saved;
+  static std::vector<std::pair<uint64_t, int32_t>> written;
+  written.clear();
+  hooks.setNpcMarks = [](uint64_t id, int32_t state, const std::string&, const std::string&) {
+    written.emplace_back(id, state);
+    return true;
+  };
+  SetQuestWorldHooks(hooks);
+  const uint8_t block[GeNPCData::kStateSize] = {};
+  GetOrCreateNPCData(0x7401)->SetState(2, block, sizeof block);
+  GetOrCreateNPCData(0x7401)->SetTemplateId(kOldMan);
+  GetCampSystem()->GetNpcCampEvent().Raise(0x7401);
+  GetCampSystem()->GetNpcCampEvent().Raise(0x7499);  // no such NPC
+  EXPECT_EQ(written, (std::vector<std::pair<uint64_t, int32_t>>{{0x7401, 2}}));
+  SetQuestWorldHooks(saved);
 }
 
 }  // namespace

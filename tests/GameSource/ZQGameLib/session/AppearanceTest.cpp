@@ -917,24 +917,30 @@ TEST_F(Appearance, MarriageEntriesShowTheirBrideOnlyWhenValidAndOfTheirKind) {
   EXPECT_EQ(entry.GetFemaleName(), "Lily");
   EXPECT_EQ(entry.GetFemaleFamilyName(), "Family-name-16by");
   EXPECT_EQ(entry.GetFemaleRid(), 0x900000001ull);
+  for (const char* name : {"Bride", "Bespoke", "Invalid", "Null"})
+    canvases->Create(name, 0, "", "", "", 0, 0, true);
+  auto shown = [canvases](const char* name) {
+    auto* canvas = dynamic_cast<AxManAvatarCanvas*>(canvases->Find(name));
+    return canvas && canvas->GetFigure() ? canvas : nullptr;
+  };
   entry.UpdateAvator("Bride");
-  const AxAvatarCanvasManager::Shown* shown = canvases->FindShown("Bride");
-  ASSERT_NE(shown, nullptr);
-  EXPECT_EQ(shown->desc.chest, "Mail");
-  EXPECT_EQ(shown->desc.career, 3);
-  EXPECT_EQ(shown->desc.face, "Face1_6");
-  EXPECT_EQ(shown->figureSlots[0], 1006u);
+  const AxManAvatarCanvas* bride = shown("Bride");
+  ASSERT_NE(bride, nullptr);
+  EXPECT_EQ(bride->GetDesc().chest, "Mail");
+  EXPECT_EQ(bride->GetDesc().career, 3);
+  EXPECT_EQ(bride->GetDesc().face, "Face1_6");
+  EXPECT_EQ(bride->GetFigure()->GetSlotEquipmentId(0), 1006u) << "the canvas keeps its own copy";
 
   DynaDataMarriageBeSpoke(signUp.data(), signUp.size()).UpdateAvator("Bespoke");
-  EXPECT_EQ(canvases->FindShown("Bespoke"), nullptr) << "kind 2 is not a bespoke entry";
+  EXPECT_EQ(shown("Bespoke"), nullptr) << "kind 2 is not a bespoke entry";
   const std::vector<uint8_t> bespoke = MarriageBlock(1, 1);
   const DynaDataMarriageBeSpoke spoke(bespoke.data(), bespoke.size());
   EXPECT_EQ(spoke.GetFemaleCharm(), 77);
   spoke.UpdateAvator("Bespoke");
-  EXPECT_NE(canvases->FindShown("Bespoke"), nullptr);
+  EXPECT_NE(shown("Bespoke"), nullptr);
   const std::vector<uint8_t> invalid = MarriageBlock(2, 2);
   DynaDataMarriageSignUp(invalid.data(), invalid.size()).UpdateAvator("Invalid");
-  EXPECT_EQ(canvases->FindShown("Invalid"), nullptr);
+  EXPECT_EQ(shown("Invalid"), nullptr);
 
   // Every truncation reads within its bytes.
   for (size_t n = 0; n <= signUp.size(); ++n) {
@@ -945,7 +951,7 @@ TEST_F(Appearance, MarriageEntriesShowTheirBrideOnlyWhenValidAndOfTheirKind) {
     (void)cut.GetFemaleFamilyName();
   }
   DynaDataMarriageSignUp(nullptr, 681).UpdateAvator("Null");
-  EXPECT_EQ(canvases->FindShown("Null"), nullptr);
+  EXPECT_EQ(shown("Null"), nullptr);
 
   ZQUIManager::Destroy();
   EXPECT_EQ(ZQUIManager::GetAvatarCanvasManager(), nullptr);

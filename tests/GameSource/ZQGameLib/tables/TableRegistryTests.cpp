@@ -140,15 +140,23 @@ TEST(GeTableRegistry, LoadsTheGeneratedSetWithoutABox) {
   }
   EXPECT_NE(dynamic_cast<AxFamilyMineralTaxTable*>(store.Get(0, 204)), nullptr);
   EXPECT_NE(dynamic_cast<AxGameErrorTable*>(store.Get(0, 114)), nullptr);
-  // The one sample quest, the quest the sample server puts in the log.
+  // The sample quests: the one the sample server puts in the log, handed in to the ferryman and
+  // followed by the one the ferryman gives.
   const AxQuestTable* quests = dynamic_cast<AxQuestTable*>(store.Get(0, 10));
   ASSERT_NE(quests, nullptr);
-  EXPECT_EQ(quests->GetCount(), 1);
+  EXPECT_EQ(quests->GetCount(), 2);
   const tagres_quest* quest = quests->FindRow(rbin::kSampleQuestId);
   ASSERT_NE(quest, nullptr);
   EXPECT_STREQ(quest->name.Get(), "初入墨川");
   EXPECT_EQ(quest->objectives[0].count, 1);
   EXPECT_EQ(quest->level, 1);
+  EXPECT_EQ(quest->commitNpc, rbin::kSampleFerrymanNpcId);
+  EXPECT_EQ(quest->nextQuest, rbin::kSampleFollowUpQuestId);
+  const tagres_quest* next = quests->FindRow(rbin::kSampleFollowUpQuestId);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->acceptKind, 2);
+  EXPECT_EQ(next->acceptNpc, rbin::kSampleFerrymanNpcId);
+  EXPECT_EQ(next->nextQuest, 0);
   // The sample server's NPC: the sample look and a decoration that draws it larger.
   constexpr int32_t kNpc = AxNpcTableProvider::kNpcKind;
   EXPECT_STREQ(AxNpcTableProvider::GetName(kNpc, rbin::kSampleNpcTemplateId), "船夫");

@@ -1,0 +1,206 @@
+#include "GameSource/ZQGameLib/systems/AxOtherPlayerInfo.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "GameSource/ZQGameLib/items/AxTipsServices.h"
+#include "GameSource/ZQGameLib/items/ZQItem.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/social/TeamRecords.h"
+#include "base/GeGbk.h"
+#include "engine/modules/GeLuaCall.h"
+#include "net/NetMsgBody.h"
+#include "net/NetSystem.h"
+#include "zqproto.h"
+
+namespace {
+
+OtherPlayerInfoHooks g_hooks;
+
+// Indexes into the answer's attribute values.
+struct AttrField {
+  size_t index;
+  int32_t AxPlayerProfile::*field;
+};
+constexpr AttrField kAttrFields[] = {
+    {0, &AxPlayerProfile::MaxHP},          {1, &AxPlayerProfile::MaxMP},
+    {2, &AxPlayerProfile::Strength},       {3, &AxPlayerProfile::Stamina},
+    {4, &AxPlayerProfile::Nimbus},         {5, &AxPlayerProfile::Spirit},
+    {6, &AxPlayerProfile::Luck},           {7, &AxPlayerProfile::Dodge},
+    {9, &AxPlayerProfile::CriticalStrikeRate}, {10, &AxPlayerProfile::PhyDef},
+    {11, &AxPlayerProfile::MagDef},        {12, &AxPlayerProfile::MinPhyAttack},
+    {13, &AxPlayerProfile::MaxPhyAttack},  {14, &AxPlayerProfile::MinMagAttack},
+    {15, &AxPlayerProfile::MaxMagAttack},  {18, &AxPlayerProfile::MagHit},
+    {19, &AxPlayerProfile::PhyHit},        {20, &AxPlayerProfile::Phy},
+    {21, &AxPlayerProfile::Eng},           {33, &AxPlayerProfile::GS},
+    {36, &AxPlayerProfile::Penetration},   {37, &AxPlayerProfile::Toughness},
+    {38, &AxPlayerProfile::PhyAttackStrength}, {39, &AxPlayerProfile::PhyAttackResist},
+    {40, &AxPlayerProfile::MagAttackStrength}, {41, &AxPlayerProfile::MagAttackResist},
+    {42, &AxPlayerProfile::SkillDiscipline}, {43, &AxPlayerProfile::FameValue},
+    {45, &AxPlayerProfile::Charm},
+};
+constexpr size_t kAttrCount = 63;
+constexpr size_t kAttrPk = team_record::kAttrValues + kAttrCount * 4;
+
+// An item of a 194-byte record through the item manager; 0 when none is made.
+uint32_t MakeItem(const NetMsgBody& body, size_t at) {
+  ZQItemManager* items = GetItemManager();
+  if (!items || !body.Has(at, sizeof(ITEM_PRO))) return 0;
+  ITEM_PRO record;
+  body.Copy(at, &record, sizeof record);
+  ZQItem* item = items->AddItem(record, AxOtherPlayerInfoProvider::kItemReason);
+  return item ? item->GetHandle() : 0;
+}
+
+}  // namespace
+
+void SetOtherPlayerInfoHooks(const OtherPlayerInfoHooks& hooks) { g_hooks = hooks; }
+
+AxOtherPlayerInfoProvider& AxOtherPlayerInfoProvider::Instance() {
+  static AxOtherPlayerInfoProvider& instance = []() -> AxOtherPlayerInfoProvider& {
+    static AxOtherPlayerInfoProvider made;
+    SetOtherPlayerEquipSource([] { return AxOtherPlayerInfoProvider::Instance().GetEquipContainer(); });
+    return made;
+  }();
+  return instance;
+}
+
+AxOtherPlayerInfoProvider::AxOtherPlayerInfoProvider() : m_container(std::make_unique<GeOtherBagInfoData>()) {
+  m_container->SetSlotCount(kEquipSlots);
+  m_equipItems.reserve(kEquipSlots);
+}
+
+void AxOtherPlayerInfoProvider::Reset() {
+  ReleaseItems();
+  m_container = std::make_unique<GeOtherBagInfoData>();
+  m_container->SetSlotCount(kEquipSlots);
+  m_pending = false;
+  m_requestedName.clear();
+  m_base = GeBaseInfoData();
+  m_figure = GeFigureInfoData();
+  m_showBitmap = 0;
+  m_profile = AxPlayerProfile();
+  m_hasData = false;
+}
+
+void AxOtherPlayerInfoProvider::WatchOtherPlayer(const char* name, uint64_t id) {
+  if (!name || !*name) return;
+  const uint64_t own = GetMainPlayerId();
+  const GeBaseInfoData* ownBase = own ? FindBaseInfoData(own) : nullptr;
+  if ((own && id == own) || (id == 0 && ownBase && ownBase->GetName() == name)) {
+    if (g_hooks.openOwnPage) g_hooks.openOwnPage(kOwnPage, kOwnPageItem);
+    return;
+  }
+  m_pending = true;
+  m_requestedName = name;
+  WATCH_ACTOR_INFO_REQ request;
+  std::memset(&request, 0, sizeof request);
+  request.target_rid = id;
+  // At most 31 bytes, never half a character.
+  const std::string_view cut = GbkCut(m_requestedName, kNameBytes);
+  std::memcpy(request.target_name, cut.data(), cut.size());
+  request.need_info_count = uint8_t(sizeof kAskedKinds);
+  std::memcpy(request.need_info_list, kAskedKinds, sizeof kAskedKinds);
+  if (NetSystem* net = GetNetSystem()) net->SendMessage(kRequestMessage, &request, int(sizeof request));
+}
+
+void AxOtherPlayerInfoProvider::OnWatchActorInfoRsp(const void* body, size_t length) {
+  OnWatchActorInfoRsp(NetMsgBody(body, int(std::min<size_t>(length, size_t(INT32_MAX)))));
+}
+
+void AxOtherPlayerInfoProvider::ReleaseItems() {
+  if (ZQItemManager* items = GetItemManager()) {
+    for (uint32_t handle : m_equipItems)
+      if (handle) items->RemoveItem(handle, kItemReason);
+    for (uint32_t handle : m_mountItems)
+      if (handle) items->RemoveItem(handle, kItemReason);
+  }
+  m_equipItems.clear();
+  m_mountItems.clear();
+}
+
+void AxOtherPlayerInfoProvider::OnWatchActorInfoRsp(const NetMsgBody& body) {
+  using namespace team_record;
+  ++m_answers;
+  if (!m_pending) return;
+  if (const int32_t ret = body.I32(kWatchRet); ret != 0) {
+    if (g_hooks.showError) g_hooks.showError(ret);
+    return;
+  }
+  if (body.Text(kWatchName, 32) != m_requestedName) return;
+  ReleaseItems();
+  // The old container's slots name items gone; a new one starts empty.
+  m_container = std::make_unique<GeOtherBagInfoData>();
+  m_container->SetSlotCount(kEquipSlots);
+
+  const size_t count = body.Count(body.U8(kWatchInfoCount), kMaxWatchInfos, kWatchInfos, kWatchInfoSize);
+  for (size_t i = 0; i < count; ++i) {
+    const NetMsgBody info = body.From(kWatchInfos + i * kWatchInfoSize);
+    const NetMsgBody data = info.From(1);
+    switch (info.U8(0)) {
+      case kWatchBasic:
+        m_profile.Id = data.U64(0);
+        m_profile.Name = data.Text(8, 32);
+        m_profile.Career = int8_t(data.U8(kBasicCareer));
+        m_profile.Level = data.U8(kBasicLevel);
+        m_base.SetLevel(data.U8(kBasicLevel));
+        m_base.SetCareer(uint32_t(int8_t(data.U8(kBasicCareer))));
+        m_base.SetBodyKind(uint8_t(data.I32(kBasicModel + kModelGender)),
+                           uint32_t(std::max(data.I32(kBasicModel + kModelBody), 0)));
+        m_base.SetLook(uint32_t(data.I32(kBasicModel + kModelHead)), uint32_t(data.I32(kBasicModel + kModelFace)));
+        break;
+      case kWatchAttr:
+        m_base.SetHp(data.I32(kAttrHp));
+        m_base.SetMp(data.I32(kAttrMp));
+        m_base.SetGuardedCounter(data.U32(kAttrAchvPoint));
+        m_profile.PK = data.I32(kAttrPk);
+        for (const AttrField& f : kAttrFields) m_profile.*f.field = data.I32(kAttrValues + f.index * 4);
+        m_profile.TodayExpLeft = 0;
+        m_profile.ForzenExp = 0;
+        break;
+      default:
+        break;
+    }
+  }
+
+  std::vector<uint8_t> equipment(size_t(kEquipSlots) * kItemProSize);
+  body.Copy(kWatchEquip, equipment.data(), equipment.size());
+  m_figure.SetSlotsFromItems(equipment.data(), equipment.size());
+  m_showBitmap = body.U32(kWatchShowBitmap);
+  ZQItemManager* items = GetItemManager();
+  for (int32_t slot = 0; slot < kEquipSlots; ++slot) {
+    const uint32_t handle = MakeItem(body, kWatchEquip + size_t(slot) * kItemProSize);
+    if (ZQItem* item = handle && items ? items->FindItem(handle) : nullptr) {
+      item->SetSlot(slot);
+      m_container->SetItem(item);
+    }
+    m_equipItems.push_back(handle);
+  }
+  m_container->RefreshObservers();
+  m_hasData = true;
+  m_pending = false;
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "OtherPlayerInfoReady", m_requestedName.c_str());
+}
+
+void AxOtherPlayerInfoProvider::UpdateOtherPlayerAvatar(const char* window) const {
+  if (window && g_hooks.showAvatar) g_hooks.showAvatar(window, m_base, m_figure);
+}
+
+uint64_t GetPlayerMoneyTotal(int32_t kind) {
+  const GeMainPlayerData* data = FindMainPlayerData(GetMainPlayerId());
+  if (!data) return 0;
+  const auto money = [data](int32_t k) { return uint64_t(data->GetMoney(k)); };
+  switch (kind) {
+    case AX_MONEY_SILVER:
+      return money(0);
+    case AX_MONEY_SILVER_TICKET:
+      return money(0) + money(1);
+    case AX_MONEY_GOLD:
+      return money(2);
+    case AX_MONEY_GOLD_TICKET:
+      return money(2) + money(3);
+    default:
+      return 0;
+  }
+}
