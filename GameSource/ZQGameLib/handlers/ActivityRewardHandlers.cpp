@@ -1,13 +1,16 @@
 #include "GameSource/ZQGameLib/handlers/ActivityRewardHandlers.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/social/RelationSystem.h"
 #include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
@@ -34,11 +37,11 @@ constexpr size_t kStatusIds = 3, kStatusIdCapacity = 255;
 constexpr size_t kRewardPositions = 9;
 // VC_GET_PIC_RSP: pic_size, pic_buff[4096], puni_level, total_time, left_time.
 constexpr size_t kPicBuffer = 4, kPicCapacity = 4096, kPicTail = kPicBuffer + kPicCapacity;
-// DYNRES_CFG_PULL_RSP: file_size, resource[1024].
-constexpr size_t kResource = 4, kResourceCapacity = 1024;
-// FRIENDS_RETURN_THK_LST_RSP: lst_len, 32 INVITER_DATA {actor_rid, actor_name[32]}.
-constexpr size_t kThankList = 4, kThankEntry = 40, kThankName = 32;
-constexpr int32_t kThankCapacity = 32;
+constexpr size_t kResource = offsetof(DYNRES_CFG_PULL_RSP, resource),
+                 kResourceCapacity = sizeof(DYNRES_CFG_PULL_RSP::resource);
+constexpr size_t kThankList = offsetof(FRIENDS_RETURN_THK_LST_RSP, thk_lst), kThankEntry = sizeof(INVITER_DATA),
+                 kThankName = sizeof(INVITER_DATA::actor_name);
+constexpr int32_t kThankCapacity = int32_t(std::size(FRIENDS_RETURN_THK_LST_RSP{}.thk_lst));
 
 IntVector ReadPositions(const NetMsgBody& in, size_t at) {
   IntVector out(kRewardPositions);
@@ -134,11 +137,11 @@ void On_SCENE_MSGID_ONLINE_ACTIVITY_GET_REWARD_RSP(const void* body, int length)
 
 void On_SCENE_MSGID_ONCE_REWARD_RSP(const void* body, int length) {
   const NetMsgBody in(body, length);
-  if (!in.Has(0, 16)) return;
+  if (!in.Has(0, sizeof(GET_ONCE_REWARD_RSP))) return;
   GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
   if (!base) return;
-  base->SetOnceRewardBits(in.U64(8));
-  Fire("OnceRewardRspEvent", in.I32(0), in.I32(4));
+  base->SetOnceRewardBits(in.U64(offsetof(GET_ONCE_REWARD_RSP, reward_bitmask)));
+  Fire("OnceRewardRspEvent", in.I32(offsetof(GET_ONCE_REWARD_RSP, ret)), in.I32(offsetof(GET_ONCE_REWARD_RSP, reward_id)));
 }
 
 void On_SCENE_MSGID_AFFIX_ONLINE_ACTIVITY_GET_REWARD_RSP(const void* body, int length) {
@@ -166,8 +169,8 @@ void On_VC_MSGID_CLIENT_VERIFY_PIC_RSP(const void* body, int length) {
 
 void On_DYNRES_MSGID_CFG_PULL_RSP(const void* body, int length) {
   const NetMsgBody in(body, length);
-  if (!body || !in.Has(0, 4)) return;
-  const int32_t size = std::clamp<int32_t>(in.I32(0), 0, int32_t(kResourceCapacity));
+  if (!body || !in.Has(0, kResource)) return;
+  const int32_t size = std::clamp<int32_t>(in.I32(offsetof(DYNRES_CFG_PULL_RSP, file_size)), 0, int32_t(kResourceCapacity));
   // Only the bytes the body holds.
   const size_t n = std::min(size_t(size), in.Size() - kResource);
   auto text = std::make_unique<char[]>(kResourceCapacity + 1);
@@ -182,16 +185,16 @@ void On_DYNRES_MSGID_CFG_UPDATE_NOTIFY(const void* body, int length) {
 
 bool ReadFriendReturnThankList(const void* body, int length, SFriendRetunThankList& out) {
   const NetMsgBody in(body, length);
-  if (!in.Has(0, 4)) return false;
-  const int32_t count = in.I32(0);
+  if (!in.Has(0, kThankList)) return false;
+  const int32_t count = in.I32(offsetof(FRIENDS_RETURN_THK_LST_RSP, lst_len));
   if (count < 0 || count > kThankCapacity) return false;
   // Entries the body does not hold are left out.
   const size_t n = in.Count(uint64_t(count), size_t(kThankCapacity), kThankList, kThankEntry);
   out = SFriendRetunThankList();
   for (size_t i = 0; i < n; ++i) {
     const size_t at = kThankList + i * kThankEntry;
-    out.ids.push_back(in.U64(at));
-    out.names.push_back(in.Text(at + 8, kThankName));
+    out.vecIds.push_back(in.U64(at + offsetof(INVITER_DATA, actor_rid)));
+    out.vecNames.push_back(in.Text(at + offsetof(INVITER_DATA, actor_name), kThankName));
   }
   return true;
 }
@@ -199,7 +202,7 @@ bool ReadFriendReturnThankList(const void* body, int length, SFriendRetunThankLi
 void On_SCENE_MSGID_FRIENDS_RETURN_THK_LST_RSP(const void* body, int length) {
   SFriendRetunThankList list;
   if (!ReadFriendReturnThankList(body, length, list)) return;
-  Fire("OnOldFriendReturnThankListRsp", int32_t(list.ids.size()),
+  Fire("OnOldFriendReturnThankListRsp", int32_t(list.vecIds.size()),
        GeLuaCopy<SFriendRetunThankList>{list, kFriendReturnThankListTypeName});
 }
 
@@ -225,18 +228,24 @@ bool AxRequestOldFriendGetExp() { return SendZeroBody(SCENE_MSGID_FRIENDS_RETURN
 bool AxRequestOldFriendGetBox() { return SendZeroBody(SCENE_MSGID_FRIENDS_RETURN_GET_BOX_REWARD_REQ, 4); }
 
 bool AxFriendReturnInviteReq(uint64_t friendId) {
-  uint8_t body[8];
-  PutLeU64(body, 0, friendId);
+  uint8_t body[sizeof(FRIENDS_RETURN_INVITE_REQ)];
+  PutLeU64(body, offsetof(FRIENDS_RETURN_INVITE_REQ, friend_rid), friendId);
   return SendNetMessage(SCENE_MSGID_FRIENDS_RETURN_INVITE_REQ, body, int(sizeof body));
 }
 
 bool AxFriendReturnThankListReq() { return SendZeroBody(SCENE_MSGID_FRIENDS_RETURN_THK_LST_REQ, 1); }
 
 bool AxFriendReturnInviteRewardReq(uint64_t inviterId, const char* inviterName, int32_t rewardType) {
-  uint8_t body[44] = {};
-  PutLeU32(body, 0, uint32_t(rewardType));
-  PutLeU64(body, 4, inviterId);
-  if (inviterName) std::memcpy(body + 12, inviterName, strnlen(inviterName, 31));
+  using Req = FRIENDS_RETURN_INVITE_REWARD_REQ;
+  static_assert(sizeof(Req) == 44, "2305 is 44 bytes");
+  uint8_t body[sizeof(Req)] = {};
+  PutLeU32(body, offsetof(Req, reward_type), uint32_t(rewardType));
+  PutLeU64(body, offsetof(Req, inviter.actor_rid), inviterId);
+  // The name keeps its terminator and whole characters.
+  static_assert(sizeof(Req::inviter.actor_name) == kRelationNameBytes);
+  char name[kRelationNameBytes] = {};
+  RelationCopyName(name, inviterName ? inviterName : "");
+  std::memcpy(body + offsetof(Req, inviter.actor_name), name, sizeof name);
   return SendNetMessage(SCENE_MSGID_FRIENDS_RETURN_INVITE_REWARD_REQ, body, int(sizeof body));
 }
 

@@ -11,8 +11,8 @@ class NetSystem;
 
 // The thank list handed to the scripts: names and role ids in the same order.
 struct SFriendRetunThankList {
-  std::vector<std::string> names;
-  std::vector<uint64_t> ids;
+  std::vector<std::string> vecNames;
+  std::vector<uint64_t> vecIds;
 };
 inline constexpr const char* kFriendReturnThankListTypeName = "SFriendRetunThankList *";
 

@@ -19,6 +19,7 @@
 #include "GameSource/ZQGameLib/session/AxGameServerManager.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/social/AxScarSystem.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
 #include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
@@ -99,7 +100,9 @@ void ApplyGreyNames(const uint8_t* bytes, uint64_t mainId) {
   for (uint64_t id : changed) RefreshName(id);  // re-resolved each time: names may run scripts
 }
 
-void FillBaseInfo(GeBaseInfoData& base, const SELF_SYNC_INFO& info, bool isMain) {
+}  // namespace
+
+void FillStateSyncBaseInfo(GeBaseInfoData& base, const SELF_SYNC_INFO& info, bool isMain) {
   base.ClearBuffs();
   base.SetId(info.actor_id);
   base.SetDeadFlag(info.alive);
@@ -149,11 +152,13 @@ void FillBaseInfo(GeBaseInfoData& base, const SELF_SYNC_INFO& info, bool isMain)
   gameplay[0] = static_cast<uint8_t>(std::min<size_t>(info.gameplay_num, 8));
   std::memcpy(gameplay.data() + 1, info.gameplay_data, sizeof info.gameplay_data);
   base.SetGameplayValues(gameplay.data(), gameplay.size());
-  GeBaseInfoData::ScarRecord scar;
-  if (GeBaseInfoData::ReadScarRecord(reinterpret_cast<const uint8_t*>(&info.scar), sizeof info.scar, scar))
+  ACTOR_SCAR_INFO scar{};
+  if (AxScarSystem::ReadScarInfo(reinterpret_cast<const uint8_t*>(&info.scar), sizeof info.scar, scar))
     ApplyStateSyncScar(info.actor_id, scar);
   if (isMain) base.SetOnceRewardBits(info.actor_once_reward.reward_bitmask);
 }
+
+namespace {
 
 void SendSubstituteStatusRequest() {
   NetSystem* net = GetNetSystem();
@@ -163,9 +168,8 @@ void SendSubstituteStatusRequest() {
 
 }  // namespace
 
-void ApplyStateSyncScar(uint64_t actorId, const GeBaseInfoData::ScarRecord& scar) {
-  // The record keeps the scar; the character's scar display is wired over this one point.
-  if (GeBaseInfoData* base = FindBaseInfoData(actorId)) base->SetScar(scar);
+void ApplyStateSyncScar(uint64_t actorId, const ACTOR_SCAR_INFO& scar) {
+  if (AxScarSystem* scars = GetScarSystem()) scars->SetScarRecord(actorId, scar);
   TraceGameCall("ApplyStateSyncScar");
 }
 
@@ -189,7 +193,7 @@ void On_SCENE_MSGID_ACTOR_STATE_SYNC(const void* body, int length) {
   // 2.
   GeBaseInfoData* base = GetOrCreateBaseInfoData(id);
   if (!base) return;
-  FillBaseInfo(*base, info, isMain);
+  FillStateSyncBaseInfo(*base, info, isMain);
   if (isMain) {
     GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "UpdataOnceRewardEvent");
     ApplyGreyNames(reinterpret_cast<const uint8_t*>(info.grey_name_list), id);

@@ -7,8 +7,14 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 
 class NetSystem;
+struct tagACTOR_SCAR_INFO;
+typedef struct tagACTOR_SCAR_INFO ACTOR_SCAR_INFO;
+struct tagSELF_SYNC_INFO;
+typedef struct tagSELF_SYNC_INFO SELF_SYNC_INFO;
 
 void On_SCENE_MSGID_ACTOR_STATE_SYNC(const void* body, int length);
-// The one point through which a full state's scar reaches the character (the record keeps it).
-void ApplyStateSyncScar(uint64_t actorId, const GeBaseInfoData::ScarRecord& scar);
+// A full state's scar goes through the scar system: record, then the character's display.
+void ApplyStateSyncScar(uint64_t actorId, const ACTOR_SCAR_INFO& scar);
+// Step 2: the character's base record reset and filled from the full state.
+void FillStateSyncBaseInfo(GeBaseInfoData& base, const SELF_SYNC_INFO& info, bool isMain);
 void BindActorStateSyncHandlers(NetSystem& net);

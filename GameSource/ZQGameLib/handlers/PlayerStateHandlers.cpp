@@ -1,5 +1,7 @@
 #include "GameSource/ZQGameLib/handlers/PlayerStateHandlers.h"
 
+#include <cstddef>
+
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/handlers/CombatHandlers.h"
@@ -24,15 +26,18 @@ constexpr int32_t kLevelUpRefused = -120007;
 constexpr int32_t kLevelUpCategory = 42;
 constexpr int32_t kLevelUpSound = 11;
 
-// SCENE_ACTOR_ATTR_UPDATE: action_type, five base values, next_exp, hp, mp, level, exp,
-// comp_exp, max_exp, achv_point, then the 63 attributes.
-constexpr size_t kAttrNextExp = 24, kAttrHp = 32, kAttrMp = 36, kAttrLevel = 40, kAttrExp = 44, kAttrCompExp = 52,
-                 kAttrMaxExp = 60, kAttrAchv = 68, kAttrValues = 72;
-constexpr size_t kAttrSize = kAttrValues + 4 * GeFightData::kAttributeCount;
-// ACTOR_LEVELUP_RSP: ret, role id, level, three experience values.
-constexpr size_t kLevelUpRole = 4, kLevelUpLevel = 12, kLevelUpExp = 16, kLevelUpSize = 40;
-// SCENE_LEVEL_LIMIT_NOTIFY: level byte, value.
-constexpr size_t kLimitValue = 1, kLimitSize = 5;
+using AttrUpdate = SCENE_ACTOR_ATTR_UPDATE;
+constexpr size_t kAttrNextExp = offsetof(AttrUpdate, next_exp), kAttrHp = offsetof(AttrUpdate, hp),
+                 kAttrMp = offsetof(AttrUpdate, mp), kAttrLevel = offsetof(AttrUpdate, level),
+                 kAttrExp = offsetof(AttrUpdate, exp), kAttrCompExp = offsetof(AttrUpdate, comp_exp),
+                 kAttrMaxExp = offsetof(AttrUpdate, max_exp), kAttrAchv = offsetof(AttrUpdate, achv_point),
+                 kAttrValues = offsetof(AttrUpdate, attr);
+static_assert(sizeof(AttrUpdate) == kAttrValues + 4 * GeFightData::kAttributeCount, "the 63 attributes end the record");
+constexpr size_t kLevelUpRole = offsetof(ACTOR_LEVELUP_RSP, actor_id), kLevelUpLevel = offsetof(ACTOR_LEVELUP_RSP, level),
+                 kLevelUpExp = offsetof(ACTOR_LEVELUP_RSP, exp);
+static_assert(offsetof(ACTOR_LEVELUP_RSP, max_exp) == kLevelUpExp + 8 && offsetof(ACTOR_LEVELUP_RSP, comp_exp) == kLevelUpExp + 16,
+              "the three experience values in a row");
+constexpr size_t kLimitValue = offsetof(SCENE_LEVEL_LIMIT_NOTIFY, value);
 
 uint8_t LevelByte(int32_t level) { return static_cast<uint8_t>(level < 0 ? 0 : level > 255 ? 255 : level); }
 
@@ -41,7 +46,7 @@ uint8_t LevelByte(int32_t level) { return static_cast<uint8_t>(level < 0 ? 0 : l
 void On_SCENE_MSGID_ACTOR_ATTR_UPDATE(const void* body, int length) {
   const NetMsgBody in(body, length);
   const uint64_t me = GetMainPlayerId();
-  if (!in.Has(0, kAttrSize) || me == 0) return;
+  if (!in.Has(0, sizeof(AttrUpdate)) || me == 0) return;
   if (!GetOrCreateFightData(me)) return;
   StoreFightAttributes(body, length);
   // The hints run scripts: the base record is looked up afterwards.
@@ -64,7 +69,7 @@ void On_SCENE_MSGID_ACTOR_ATTR_UPDATE(const void* body, int length) {
 
 void On_SCENE_MSGID_LEVELUP_RSP(const void* body, int length) {
   const NetMsgBody in(body, length);
-  if (!in.Has(0, kLevelUpSize)) return;
+  if (!in.Has(0, sizeof(ACTOR_LEVELUP_RSP))) return;
   const int32_t ret = in.I32(0);
   const uint64_t role = in.U64(kLevelUpRole);
   const bool isMain = role != 0 && role == GetMainPlayerId();
@@ -94,11 +99,12 @@ void On_SCENE_MSGID_LEVELUP_RSP(const void* body, int length) {
 
 void On_SCENE_MSGID_LEVEL_LIMIT_NOTIFY(const void* body, int length) {
   const NetMsgBody in(body, length);
-  if (!in.Has(0, kLimitSize)) return;
+  if (!in.Has(0, sizeof(SCENE_LEVEL_LIMIT_NOTIFY))) return;
   const uint64_t me = GetMainPlayerId();
   GeMainPlayerData* data = me ? FindMainPlayerData(me) : nullptr;
   if (!data) return;
-  const int32_t level = in.U8(0) == 0 ? -1 : int32_t(in.U8(0));
+  const uint8_t sealed = in.U8(offsetof(SCENE_LEVEL_LIMIT_NOTIFY, level));
+  const int32_t level = sealed == 0 ? -1 : int32_t(sealed);
   const GeBaseInfoData* base = FindBaseInfoData(me);
   data->SetLevelSeal(level, base ? int32_t(base->GetLevel()) : 0);
   TraceGameCall("AxBossIndicatorSupport::OnLevelLimitNotify");

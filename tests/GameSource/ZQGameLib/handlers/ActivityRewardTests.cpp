@@ -81,12 +81,12 @@ TEST(ActorStateSync, ActivityPagesResourceTextAndThankList) {
   EXPECT_EQ(thanks[0].args[1].number, 2);
   SFriendRetunThankList list;
   ASSERT_TRUE(ReadFriendReturnThankList(two.Bytes().data(), int(two.Size()), list));
-  EXPECT_EQ(list.ids, (std::vector<uint64_t>{0x11, 0x22}));
-  EXPECT_EQ(list.names[0], "甲");
-  EXPECT_EQ(list.names[1].size(), 30u) << "a full field: cut inside it on a character boundary";
+  EXPECT_EQ(list.vecIds, (std::vector<uint64_t>{0x11, 0x22}));
+  EXPECT_EQ(list.vecNames[0], "甲");
+  EXPECT_EQ(list.vecNames[1].size(), 30u) << "a full field: cut inside it on a character boundary";
   // A cut body gives the whole entries it holds.
   ASSERT_TRUE(ReadFriendReturnThankList(two.Bytes().data(), 4 + 40 + 20, list));
-  EXPECT_EQ(list.ids.size(), 1u);
+  EXPECT_EQ(list.vecIds.size(), 1u);
 }
 
 TEST(ActorStateSync, ReturningFriendTablesAndRequests) {
@@ -150,6 +150,15 @@ TEST(ActorStateSync, ReturningFriendTablesAndRequests) {
   const auto sent = net.Sent();
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[0].id, SCENE_MSGID_FRIENDS_RETURN_INVITE_REWARD_REQ);
+  // 2305 is 44 bytes: the reward type, the inviter's id and its name cut to whole characters
+  // within 31 bytes, terminated.
+  static_assert(sizeof(FRIENDS_RETURN_INVITE_REWARD_REQ) == 44);
+  ASSERT_GE(sent[0].body.size(), sizeof(FRIENDS_RETURN_INVITE_REWARD_REQ));
+  FRIENDS_RETURN_INVITE_REWARD_REQ req{};
+  std::memcpy(&req, sent[0].body.data(), sizeof req);
+  EXPECT_EQ(req.reward_type, 2);
+  EXPECT_EQ(req.inviter.actor_rid, 0x1234u);
+  EXPECT_EQ(std::string(req.inviter.actor_name), std::string("一个很长很长很长很长很长很长很", 30));
   EXPECT_EQ(sent[1].id, SCENE_MSGID_FRIENDS_RETURN_THK_LST_REQ);
   EXPECT_EQ(sent[2].id, SCENE_MSGID_FRIENDS_RETURN_DATA_SYNC_REQ);
 }
