@@ -520,6 +520,12 @@ serverpkt::Bytes FullStateBody(uint64_t id, const char* name, int32_t x, int32_t
   i.speed = 450;
   i.team_id = kTeamId;
   i.team_member_num = 2;
+  // The role's standing in the sample camp, as the camps' full sync repeats it.
+  if (id == kRoleId) {
+    PRESTIGE_INFO& camp = i.prestiges[rbin::kSampleCampId - 1];
+    camp.state = 1;
+    camp.value = camp.tmp_value = rbin::kSamplePrestigeFirst;
+  }
   return serverpkt::BodyOf(s);
 }
 
