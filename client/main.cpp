@@ -1,5 +1,6 @@
 // Process entry of the client. The program takes no command-line options of its own.
 #include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "client/RunScript.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/session/AxMicroDownloadInfoReporter.h"
 #include "GameSource/ZQGameLib/session/BrisanSso.h"
@@ -43,6 +44,7 @@ int main() {
   SetLaunchContext(&launch);
   // Quality-of-service reports leave through the network's report client.
   ScopedRkasReportSink reportSink;
+  StartRunScriptFromEnvironment();
   const int result = GeWinMain();
   SetLaunchContext(nullptr);
   ReleaseLaunchInfo();

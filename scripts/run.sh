@@ -5,9 +5,12 @@
 # scripts/test.sh uses, with the same options; only the client, the libraries beside it, the sample
 # server and the sample data folder (data/sample in the build folder) are built here.
 # With a display (DISPLAY or WAYLAND_DISPLAY, or GE_WINDOW=sdl; GE_WINDOW=none never) the client
-# opens its window and runs until it is closed. Headless, the run lasts until the client has shown
-# the world for ten seconds ("ProcedureChanged 3" in its log; the sample server transfers the role
-# four seconds after the running world's first heartbeat probe), at most 30 s. GE_HEADLESS_SECONDS
+# opens its window and runs until it is closed. The account starts without roles (the sample
+# server's --no-roles) and the client plays data/sample/NewRole.run (GE_RUN_SCRIPT names another
+# script; empty: none): a new role is created, chosen and entered through the panels. Headless, the
+# run lasts until the client has shown the world for ten seconds ("ProcedureChanged 3" in its log;
+# the sample server transfers the role four seconds after the running world's first heartbeat
+# probe), at most 90 s. GE_HEADLESS_SECONDS
 # sets a fixed time instead (empty: until SIGINT/SIGTERM).
 # GE_RUN_SANITIZED=1 builds and runs the client in the sanitizer build (build-asan/) instead;
 # GE_RUN_SANITIZED=thread in the ThreadSanitizer build (build-tsan/).
@@ -36,7 +39,7 @@ fi
 watch=0
 if [ -z "${GE_HEADLESS_SECONDS+set}" ]; then
   watch=1
-  if [ "$windowed" = 0 ]; then export GE_HEADLESS_SECONDS=30; fi
+  if [ "$windowed" = 0 ]; then export GE_HEADLESS_SECONDS=90; fi
 fi
 cd "$dir/data/sample"
 # The server takes a free port and names it; the client reads a copy of launch.txt with that port,
@@ -49,7 +52,7 @@ trap 'if [ -n "$client" ]; then kill "$client" 2>/dev/null || true; fi
       rm -rf "$run_dir"' EXIT
 LC_ALL=C sed -E 's/^(server=127\.0\.0\.1):[0-9]+/\1:0/' launch.txt >"$run_dir/server-launch.txt"
 mkfifo "$run_dir/server-out"
-"$dir/bin/sample_server" "$run_dir/server-launch.txt" --team >"$run_dir/server-out" &
+"$dir/bin/sample_server" "$run_dir/server-launch.txt" --team --no-roles >"$run_dir/server-out" &
 server=$!
 port=""
 exec 3<"$run_dir/server-out"
@@ -63,12 +66,13 @@ if [ -z "$port" ]; then echo "run.sh: the sample server did not start" >&2; exit
 cat <&3 &
 LC_ALL=C sed -E "s/^(server=127\.0\.0\.1):[0-9]+/\1:$port/" launch.txt >"$run_dir/launch.txt"
 export GE_LAUNCH_FILE="$run_dir/launch.txt"
+export GE_RUN_SCRIPT="${GE_RUN_SCRIPT-$dir/data/sample/NewRole.run}"
 mkfifo "$run_dir/client-out"
 "$dir/bin/client" >"$run_dir/client-out" 2>&1 &
 client=$!
 exec 4<"$run_dir/client-out"
 headless=$((1 - windowed))
-ceiling=$((SECONDS + 30))
+ceiling=$((SECONDS + 90))
 stop_at=""
 stopped=0
 partial=""
@@ -80,7 +84,7 @@ while :; do
     case "$line" in
       *"ProcedureChanged 3"*) stop_at=$((SECONDS + 10)) ;;  # past the sample server's transfer
       # The display refused the window: a headless run after all.
-      *"Window: "*"stay headless"*) headless=1; ceiling=$((SECONDS + 30)) ;;
+      *"Window: "*"stay headless"*) headless=1; ceiling=$((SECONDS + 90)) ;;
     esac
   else
     status=$?

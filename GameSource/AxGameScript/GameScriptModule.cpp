@@ -28,6 +28,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptSoundBindings,
     DeclareGameScriptPVPBindings,
     DeclareGameScriptRelationBindings,
+    DeclareGameScriptOtherPlayerBindings,
     DeclareGameScriptOldFriendBindings,
 };
 

@@ -46,6 +46,8 @@ void DeclareGameScriptSoundBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptOldFriendBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptPVPBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptRelationBindings(ScriptBindModuleDecl& module);
+// The inspect functions: watching another player and reading what came back.
+void DeclareGameScriptOtherPlayerBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

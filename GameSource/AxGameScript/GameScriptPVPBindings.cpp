@@ -1,10 +1,13 @@
-// The player-versus-player functions of "GameScript": the fight counters, the death effect and
-// the PK mode requests; the scar states; the gameplay switches and the count limits.
+// The player-versus-player functions of "GameScript": the fight counters, the death effect, the
+// PK mode requests and the soul flights; the scar states; the gameplay switches and the count
+// limits.
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/social/AxPVPSystem.h"
 #include "GameSource/ZQGameLib/social/AxScarSystem.h"
 #include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
+#include "GameSource/ZQGameLib/units/AxObjectManager.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 
 namespace {
@@ -14,6 +17,23 @@ int AxGetKillValidPlayerCount() { return GetPVPSystem()->GetKillValidPlayerCount
 void AxToggleDeadEffect(bool on) { GetPVPSystem()->ToggleDeadEffect(on); }
 void AxSetPVPMode(int mode) { GetPVPSystem()->SetPVPMode(mode); }
 void AxChangePVPMode(bool forward) { GetPVPSystem()->ChangePVPMode(forward); }
+
+// The script's name format only ever sees the index (checked formatting).
+void AxSetSoulFlyEx6(AxIdType from, AxIdType to, const char* format, const char* hit, float f, int n) {
+  PlaySoulFlight(from.ToValue(), to.ToValue(), f, n, hit ? hit : "", format ? format : "");
+}
+void AxSetSoulFlyEx5(AxIdType from, AxIdType to, const char* format, const char* hit, float f) {
+  AxSetSoulFlyEx6(from, to, format, hit, f, 0);
+}
+void AxSetSoulFly4(AxIdType from, AxIdType to, float f, int n) { PlaySoulFlight(from.ToValue(), to.ToValue(), f, n); }
+void AxSetSoulFly3(AxIdType from, AxIdType to, float f) { AxSetSoulFly4(from, to, f, 0); }
+// The source by client id (the object manager's handle); nothing when it names no object.
+void AxSetSoulFlyClient4(uint32_t client, AxIdType to, float f, int n) {
+  AxObjectManager* objects = GetObjectManager();
+  const AxLogicObject* object = objects ? objects->Find(client) : nullptr;
+  if (object) PlaySoulFlight(object->GetId(), to.ToValue(), f, n);
+}
+void AxSetSoulFlyClient3(uint32_t client, AxIdType to, float f) { AxSetSoulFlyClient4(client, to, f, 0); }
 
 bool AxIsGameplayOpened(int id) { return GetGameplayManager()->IsGameplayOpen(id); }
 void AxSetGameplayStatus(int id, int state) { GetGameplayManager()->SetGameplayStatus(id, uint8_t(state)); }
@@ -36,6 +56,16 @@ void DeclareGameScriptPVPBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxToggleDeadEffect>("AxToggleDeadEffect(bool)");
   m.Function<&AxSetPVPMode>("AxSetPVPMode(int)");
   m.Function<&AxChangePVPMode>("AxChangePVPMode(bool)");
+  m.Overloads("AxSetSoulFly",
+              {ScriptBindFn<&AxSetSoulFly4>("AxSetSoulFly(AxIdType const,AxIdType const,float,int)"),
+               ScriptBindFn<&AxSetSoulFlyClient4>("AxSetSoulFly(client_id_type const,AxIdType const,float,int)"),
+               ScriptBindFn<&AxSetSoulFly3>("AxSetSoulFly(AxIdType const,AxIdType const,float)"),
+               ScriptBindFn<&AxSetSoulFlyClient3>("AxSetSoulFly(client_id_type const,AxIdType const,float)")});
+  m.Overloads("AxSetSoulFlyEx",
+              {ScriptBindFn<&AxSetSoulFlyEx6>(
+                   "AxSetSoulFlyEx(AxIdType const,AxIdType const,char const *,char const *,float,int)"),
+               ScriptBindFn<&AxSetSoulFlyEx5>(
+                   "AxSetSoulFlyEx(AxIdType const,AxIdType const,char const *,char const *,float)")});
   m.Class<ScarInfo>("ScarInfo", "_p_ScarInfo", "ScarInfo *")
       .Constructor<>("ScarInfo::ScarInfo()")
       .Attr<&ScarInfo::nMaxState>("nMaxState", "int")

@@ -208,7 +208,7 @@ void MainProcedure::Enter() {
 
   AxGameOperateMode::Get().SetMode(0);
   TraceGameCall("AxGameOperateMode::SetMode(0)");
-  m_npcFuncs->Build();
+  m_npcFuncs->RegisterExecutors();
   GetAchManager()->Init();
   AxPlayerServerConfig::Instance()->LoadPlayerConfig();
   TraceGameCall("AxPlayerServerConfig::LoadPlayerConfig");

@@ -38,6 +38,8 @@
 #include "engine/app/GeFrameTimer.h"
 #include "engine/config/PathManager.h"
 #include "engine/graphics/GeGraphicsModule.h"
+#include "engine/scene/GeSceneCamera.h"
+#include "scenegraph/core/scene/NiSceneServices.h"
 #include "engine/scene/GeSceneModule.h"
 #include "engine/modules/GeUIModule.h"
 #include "ui/framework/GeUIModuleImpl.h"
@@ -311,7 +313,7 @@ BENCHMARK(BM_MainLayerInit)->Unit(benchmark::kMillisecond)->Iterations(3)->UseMa
 constexpr int kCanvasDraws = 400;
 
 // An appearance canvas of the sample NPC look drawn into a 128 x 128 form, one draw a frame; the
-// baseline draws the same model under the scene's camera into the same kind of frame.
+// baseline draws the same model under the scene's camera, aimed at it, into the same kind of frame.
 void BM_AvatarCanvasDraw(benchmark::State& state) {
   SampleCopy();
   double measured = 0, baseline = 0;
@@ -343,9 +345,17 @@ void BM_AvatarCanvasDraw(benchmark::State& state) {
         }
         graphics->PresentFrame();
       };
+      // The scene camera looks at the model from the canvas's distance.
+      GeSceneCameraImpl* sceneCamera = scene->GetSceneCamera();
+      if (!sceneCamera) return;
+      GeActor* const oldTarget = sceneCamera->GetTarget();
+      const float oldDistance = sceneCamera->GetCurrentDistance();
+      sceneCamera->SetTarget(model);
+      sceneCamera->SetCurrentDistance(600.0f);
+      sceneCamera->Update(0.0f);
       const auto inScene = [&] {
         if (graphics->BeginMainFrame(true)) {
-          graphics->SetCamera(scene->GetSceneCamera());
+          graphics->SetCamera(sceneCamera);
           graphics->BeginVisibleSet(false);
           model->Render();
           model->RenderEffects();
@@ -354,6 +364,18 @@ void BM_AvatarCanvasDraw(benchmark::State& state) {
         }
         graphics->PresentFrame();
       };
+      // The baseline must draw the model: its frame's visible set holds it.
+      size_t seen = 0;
+      if (graphics->BeginMainFrame(true)) {
+        graphics->SetCamera(sceneCamera);
+        NiVisibleArray* visible = graphics->BeginVisibleSet(false);
+        model->Render();
+        seen = visible ? visible->GetSize() : 0;
+        graphics->DrawVisibleSet();
+        graphics->ClearRendererCamera();
+      }
+      graphics->PresentFrame();
+      if (seen == 0) return;
       for (int i = 0; i < 20; ++i) withCanvas(), inScene();  // warm
       out.measured = out.baseline = 0;
       for (int block = 0; block < 10; ++block) {
@@ -364,9 +386,12 @@ void BM_AvatarCanvasDraw(benchmark::State& state) {
         for (int i = 0; i < kCanvasDraws / 10; ++i) inScene();
         out.baseline += NowSeconds() - t0;
       }
+      sceneCamera->SetTarget(oldTarget);
+      sceneCamera->SetCurrentDistance(oldDistance);
+      sceneCamera->Update(0.0f);
     });
     if (p.measured < 0) {
-      state.SkipWithError("the sample client did not start or the canvas has no model");
+      state.SkipWithError("the sample client did not start, the canvas has no model or the scene camera misses it");
       return;
     }
     state.SetIterationTime(p.measured);

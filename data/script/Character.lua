@@ -11,3 +11,27 @@ function ZQGetChaPrimaryModuleEx(career, n)
   end
   return nil
 end
+
+-- The creation panel's portrait image: portrait p (0 to 4) of sex s (0 male, 1 female).
+function GetPlayerHeadIcon(p, s)
+  return string.format("Portraits.Head%d%d", s, p)
+end
+
+-- The scar states of the name plates: one state for every state number below 100, the flag icon
+-- 40 left of the plate's left column and the family's flag 64 left of it.
+function GetActorScarStateNum()
+  return 1
+end
+
+function GetActorScarInfo(i)
+  local state = GameScript.ScarInfo()
+  state.nMaxState = 100
+  state.szImage = "Panels.CastBar"
+  local icon = GameScript.GePoint()
+  icon.x = -40
+  state.imagePos = icon
+  local text = GameScript.GePoint()
+  text.x = -64
+  state.textPos = text
+  return state
+end

@@ -24,6 +24,13 @@ RegisterEvent("TeammateNumChange", function(old, new)
   Log_Log("Script", 100, string.format("TeammateNumChange(%d, %d)", old, new))
 end)
 
+-- An inspected player's details came back.
+RegisterEvent("OtherPlayerInfoReady", function(name)
+  local info = GameScript.AxGetOtherPlayerInfos()
+  Log_Log("Script", 100, string.format("OtherPlayerInfoReady %s level %d hp %d equips %d", tostring(name), info.Level,
+    info.MaxHP, GameScript.AxGetOtherPlayerEquips():size()))
+end)
+
 RegisterEvent("NpcEnter", function(configId, id)
   Log_Log("Script", 100, "NpcEnter: id " .. tostring(id))
 end)

@@ -138,8 +138,14 @@ function AxUIShowGameInfo(text, channel)
 end
 
 -- A friend's details arrived (the relation panel refreshes the friend of that name).
+-- The first friend to arrive is inspected.
+local inspected = false
 function AxRelationUpdateFriendInfo(name)
   Log_Log("Script", 100, "AxRelationUpdateFriendInfo " .. tostring(name))
+  if name and not inspected then
+    inspected = true
+    GameScript.AxWatchOtherPlayer(name, GameScript.AxIdType())
+  end
 end
 
 -- The mall, two seconds into the world: the price of the sample commodity 1 (price type 2). The
@@ -309,6 +315,13 @@ end
 -- 3 a circle, 4 another offer, 5 one near the player's level.
 function GetNpcHeadIconState()
   return { [0] = "Common.Fx03", "Common.Load00", "Common.Fx00", "Common.Fx01", "Common.Fx02", "Common.Load01" }
+end
+
+-- The NPC and quest texts pass through here before they are shown; the sample keeps them as they
+-- are.
+function PatternSystemParse(kind, text)
+  Log_Log("Script", 100, "PatternSystemParse " .. tostring(kind))
+  return text
 end
 
 function GetNpcCursorState()

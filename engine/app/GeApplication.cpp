@@ -467,6 +467,12 @@ void GeApplicationImpl::Update(float dt) {
   if (m_game) m_game->LateUpdate(dt);
 }
 
+namespace {
+void (*g_frameHook)(float) = nullptr;
+}  // namespace
+
+void SetApplicationFrameHook(void (*hook)(float seconds)) { g_frameHook = hook; }
+
 void GeApplicationImpl::RunFrame() {
   if (!m_timer) return;
   const uint32_t rateUpdates = m_timer->GetRateUpdateCount();
@@ -477,6 +483,7 @@ void GeApplicationImpl::RunFrame() {
   ProcessInput();
   Update(dt);
   if (m_active && m_game) m_game->Render();
+  if (g_frameHook) g_frameHook(dt);
 }
 
 bool GeApplicationImpl::RunTurn(MSG& msg) {

@@ -171,6 +171,9 @@ private:
 
 // Process-wide values.
 GeApplicationImpl* GetApplication();
+// Called after each frame's update and render with the frame's seconds (the client's run script
+// player); null: none.
+void SetApplicationFrameHook(void (*hook)(float seconds));
 int32_t GetGraphicLevel();
 extern bool& g_windowFullScreen;  // the option module's window settings
 extern bool& g_windowMaximized;

@@ -456,11 +456,48 @@ void GeActorImpl::SetTitleTextStyle(int32_t line, const char* font, uint32_t col
   title->lineEffectColour[line] = effectColour;
 }
 
-bool GeActorImpl::SetTitleMark(int32_t index, const char* image, float offset, float size) {
+// Side columns: the left one and the right one alike.
+void GeActorImpl::SetTitleLeftText(int32_t index, const char* text) {
+  if (GeActorTitle* title = Title(true)) GeActorTitleMgr::SetSideText(title->leftSide, index, text);
+}
+
+void GeActorImpl::SetTitleRightText(int32_t index, const char* text) {
+  if (GeActorTitle* title = Title(true)) GeActorTitleMgr::SetSideText(title->rightSide, index, text);
+}
+
+void GeActorImpl::SetTitleLeftTextPos(int32_t index, float x, float y) {
+  if (GeActorTitle* title = Title(true)) GeActorTitleMgr::SetSideTextPos(title->leftSide, index, x, y);
+}
+
+void GeActorImpl::SetTitleRightTextPos(int32_t index, float x, float y) {
+  if (GeActorTitle* title = Title(true)) GeActorTitleMgr::SetSideTextPos(title->rightSide, index, x, y);
+}
+
+void GeActorImpl::SetTitleLeftTextStyle(int32_t index, const char* font, uint32_t colour, int32_t effect,
+                                        uint32_t effectColour) {
+  if (GeActorTitle* title = Title(true))
+    GeActorTitleMgr::SetSideTextStyle(title->leftSide, index, font, colour, effect, effectColour);
+}
+
+void GeActorImpl::SetTitleLeftIcon(int32_t index, const char* image) {
+  if (GeActorTitle* title = Title(true)) GeActorTitleMgr::SetSideIcon(title->leftSide, index, image);
+}
+
+void GeActorImpl::SetTitleRightIcon(int32_t index, const char* image) {
+  if (GeActorTitle* title = Title(true)) GeActorTitleMgr::SetSideIcon(title->rightSide, index, image);
+}
+
+void GeActorImpl::SetTitleLeftIconPos(int32_t index, float x, float y) {
+  if (GeActorTitle* title = Title(true)) GeActorTitleMgr::SetSideIconPos(title->leftSide, index, x, y);
+}
+
+void GeActorImpl::SetTitleRightIconPos(int32_t index, float x, float y) {
+  if (GeActorTitle* title = Title(true)) GeActorTitleMgr::SetSideIconPos(title->rightSide, index, x, y);
+}
+
+bool GeActorImpl::SetTitleMark(int32_t index, const char* image, const GePoint& offset, const GeSize& size) {
   GeActorTitle* title = Title(true);
-  if (!title || index < 0 || index >= 6) return false;
-  title->markShown[index] = 1;
-  return true;
+  return title && GeActorTitleMgr::SetMark(*title, index, image, offset, size);
 }
 
 void GeActorImpl::HideTitleMark(int32_t index) {
@@ -475,7 +512,7 @@ void GeActorImpl::HideTitleMarks() {
 
 float GeActorImpl::GetTitleHeight() const {
   const GeActorTitle* title = const_cast<GeActorImpl*>(this)->Title(true);
-  return title ? title->height : 0.0f;
+  return title ? title->height + GeActorTitleMgr::MarksHeight(*title) : 0.0f;
 }
 
 bool GeActorImpl::ProjectTitleAnchor(float& x, float& y, float& depth, float heightFactor) {

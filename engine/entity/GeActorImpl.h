@@ -113,26 +113,24 @@ public:
   bool GetTitleAnchorBone() const override;
   void SetTitleAlpha(float alpha) override;
   void SetTitleText(int32_t line, const char* text) override;
-  void SetTitleLeftText(int32_t index, const char* text) override { Title(true); }
-  void SetTitleLeftTextPos(int32_t index, float x, float y) override { Title(true); }
-  void SetTitleRightText(int32_t index, const char* text) override { Title(true); }
-  void SetTitleRightTextPos(int32_t index, float x, float y) override { Title(true); }
+  void SetTitleLeftText(int32_t index, const char* text) override;
+  void SetTitleLeftTextPos(int32_t index, float x, float y) override;
+  void SetTitleRightText(int32_t index, const char* text) override;
+  void SetTitleRightTextPos(int32_t index, float x, float y) override;
   void SetTitleTextStyle(int32_t line, const char* font, uint32_t colour, int32_t effect,
                          uint32_t effectColour) override;
   void SetTitleLeftTextStyle(int32_t index, const char* font, uint32_t colour, int32_t effect,
-                             uint32_t effectColour) override {
-    Title(true);
-  }
+                             uint32_t effectColour) override;
   void SetTitleLeftTextStyle2(int32_t index, const char* font, uint32_t colour, int32_t effect,
                               uint32_t effectColour) override {
     SetTitleLeftTextStyle(index, font, colour, effect, effectColour);
   }
   void SetTitleImage(int32_t index, const char* image) override { Title(true); }
-  void SetTitleLeftIcon(int32_t index, const char* image) override { Title(true); }
-  void SetTitleLeftIconPos(int32_t index, float x, float y) override { Title(true); }
-  void SetTitleRightIcon(int32_t index, const char* image) override { Title(true); }
-  void SetTitleRightIconPos(int32_t index, float x, float y) override { Title(true); }
-  bool SetTitleMark(int32_t index, const char* image, float offset, float size) override;
+  void SetTitleLeftIcon(int32_t index, const char* image) override;
+  void SetTitleLeftIconPos(int32_t index, float x, float y) override;
+  void SetTitleRightIcon(int32_t index, const char* image) override;
+  void SetTitleRightIconPos(int32_t index, float x, float y) override;
+  bool SetTitleMark(int32_t index, const char* image, const GePoint& offset, const GeSize& size) override;
   void HideTitleMark(int32_t index) override;
   void HideTitleMarks() override;
   float GetTitleHeight() const override;

@@ -185,7 +185,7 @@ public:
   virtual void SetTitleLeftIconPos(int32_t index, float x, float y) {}
   virtual void SetTitleRightIcon(int32_t index, const char* image) {}
   virtual void SetTitleRightIconPos(int32_t index, float x, float y) {}
-  virtual bool SetTitleMark(int32_t index, const char* image, float offset, float size) { return false; }
+  virtual bool SetTitleMark(int32_t index, const char* image, const GePoint& offset, const GeSize& size) { return false; }
   virtual void HideTitleMark(int32_t index) {}
   virtual void HideTitleMarks() {}
   virtual float GetTitleHeight() const { return 0.0f; }

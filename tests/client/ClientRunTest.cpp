@@ -37,6 +37,7 @@
 #include "engine/scene/SceneCameraConfig.h"
 #include "tests/support/ScriptedGameServer.h"
 #include "tools/image/SamplePanelImages.h"
+#include "tools/image/SamplePortraits.h"
 #include "tools/layout/WorldLayouts.h"
 #include "tools/nif/EffectModels.h"
 #include "tools/nif/Humanoid.h"
@@ -249,7 +250,7 @@ protected:
   // pidFirst: the shell prints its process id, then becomes the client (so the id is the client's).
   std::string Command(double seconds, bool pidFirst = false) const {
     return "cd '" + data_.string() + "' && " + (pidFirst ? "echo $$ && " : "") + "XDG_RUNTIME_DIR='" +
-           (root_ / "run").string() + "' " + env_ + "GE_HEADLESS_SECONDS=" + std::to_string(seconds) +
+           (root_ / "run").string() + "' " + env_ + script_ + "GE_HEADLESS_SECONDS=" + std::to_string(seconds) +
            (pidFirst ? " exec '" : " '") + client_ + "' 2>&1";
   }
   RunResult Run(double seconds) {
@@ -306,12 +307,20 @@ protected:
 
   // Starts the sample server on a free port of its own choosing (so that no other process can take
   // the port between its choice and the listen), waits until it listens (however slow the machine
-  // is, up to two minutes) and writes that port into the client's launch file (`pause`: the
-  // server's seconds before entering the world; `transfer`: its seconds from the world's first
-  // heartbeat probe to the transfer, "0" none, so that the world stays for the tests that watch it;
-  // `option`: a further option such as "--team").
+  // is, up to two minutes) and writes that port into the client's launch file. The client plays a
+  // run script that waits `pause` seconds on the role selection and enters the world with the
+  // first role ("btnEntryGame"); "600": no script, the selection stays. `transfer`: the server's
+  // seconds from the world's first heartbeat probe to the transfer, "0" none, so that the world
+  // stays for the tests that watch it; `option`: a further server option such as "--team".
   void StartSampleServer(const char* pause, pid_t& pid, const char* transfer = "0", const char* option = nullptr) {
     pid = -1;
+    script_.clear();
+    if (std::string(pause) != "600") {
+      const fs::path script = root_ / "enter.run";
+      std::ofstream(script, std::ios::binary | std::ios::trunc)
+          << "wait-window btnEntryGame\nwait " << pause << "\nclick btnEntryGame\nwait-procedure 3\n";
+      script_ = "GE_RUN_SCRIPT='" + script.string() + "' ";
+    }
     const fs::path server = fs::path(Env("GE_BINARY_DIR")) / "bin" / "sample_server";
     ASSERT_TRUE(fs::exists(server)) << server;
     std::ifstream in(data_ / "launch.txt", std::ios::binary);
@@ -328,7 +337,7 @@ protected:
     if (pid == 0) {
       FILE* out = std::freopen(serverLog.c_str(), "w", stdout);
       if (!out) _exit(127);
-      execl(server.c_str(), server.c_str(), serverLaunch.c_str(), pause, transfer, option, static_cast<char*>(nullptr));
+      execl(server.c_str(), server.c_str(), serverLaunch.c_str(), transfer, option, static_cast<char*>(nullptr));
       _exit(127);
     }
     const std::string mark = "listening on 127.0.0.1:";
@@ -352,9 +361,8 @@ protected:
     WriteFile("launch.txt", launch);
   }
 
-  // The road of scripts/run.sh into the sample world (the sample server enters it 2 s after the
-  // selection) with every 10th frame drawn (at most 42 frames a second: about a quarter of a
-  // second apart), until `after` frames follow the switch and `enough` (when given) accepts the
+  // The road into the sample world (the run script enters it 2 s after the selection) with every
+  // 10th frame drawn (at most 42 frames a second: about a quarter of a second apart), until `after` frames follow the switch and `enough` (when given) accepts the
   // finished frames drawn in the world so far (the newest file may still be written, so it is
   // left out); `frames` gets the paths of all frames, oldest first, and `worldFirst` the index of
   // the first one drawn in the world; `every` thins the frames kept. The world layer's loading bar stays over the world for its
@@ -460,6 +468,7 @@ protected:
   std::string client_;
   std::atomic<pid_t> runPid_{0};  // the client RunUntil runs
   std::string env_;  // more "NAME='value' " settings for the client
+  std::string script_;  // the client's run script setting ("GE_RUN_SCRIPT='...' "), or empty
   fs::path sample_, root_, data_;
   std::error_code ec_;
 };
@@ -998,25 +1007,46 @@ TEST_F(ClientRunTest, TheLoginShowcaseCaptionDrawsInThePixelFont) {
 // logging in to it and reaching the role selection, whose frames show the account's role standing
 // on its career's character in the middle of the screen (group 1's camera looks at the home point)
 // over the clear colour.
+// The road of scripts/run.sh for a new account: the sample server's account starts empty, so the
+// login leads to the creation; the sample run script (data/sample/NewRole.run) picks the mage,
+// the female model and the second face, types a GBK name and creates the role; the selection
+// lists it and its "btnEntryGame" enters the world.
 TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   pid_t pid = -1;
-  // The world is entered only long after this test's frames.
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("600", pid));
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("600", pid, "0", "--no-roles"));
+  script_ = "GE_RUN_SCRIPT='" + (data_ / "NewRole.run").string() + "' ";
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:3 ";
-  // The frames after the switch: the newest of them is drawn in the selection.
-  size_t framesAtSwitch = 0;
   auto frameCount = [&] {
     std::error_code ec;
     size_t n = 0;
     for (auto it = fs::directory_iterator(shots, ec); !ec && it != fs::directory_iterator(); ++it) ++n;
     return n;
   };
+  const auto near = [](uint32_t want) {
+    return [want](uint32_t got) {
+      for (int shift : {16, 8, 0})
+        if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > 2) return false;
+      return true;
+    };
+  };
+  // The minimap form of the main layer ("winMinmap.fcf" at (848, 16), 160 x 160) in the world
+  // frame's colour.
+  const auto worldForms = [&](const Picture& p) {
+    return p.width == 1024 && ShareOf(p, 860, 28, 996, 164, near(samplepanels::kWorldFrame)) > 0.9;
+  };
+  // The frame counts when each procedure switch was seen (0: not yet).
+  size_t atCreation = 0, atSelection = 0, atWorld = 0, scanned = 0;
+  bool worldShown = false;
   const RunResult r = RunUntil([&](const std::string& out) {
     if (out.find("drawing backend unavailable") != std::string::npos) return true;
-    if (out.find("ProcedureChanged 1") == std::string::npos) return false;
-    if (framesAtSwitch == 0) framesAtSwitch = frameCount() + 1;
-    return frameCount() > framesAtSwitch + 1;
+    if (atCreation == 0 && out.find("ProcedureChanged 2") != std::string::npos) atCreation = frameCount() + 1;
+    if (atSelection == 0 && out.find("ProcedureChanged 1") != std::string::npos) atSelection = frameCount() + 1;
+    if (atWorld == 0 && out.find("ProcedureChanged 3") != std::string::npos) scanned = atWorld = frameCount() + 1;
+    if (atWorld == 0) return false;
+    const auto numbered = NumberedFrames(shots);
+    for (; !worldShown && scanned + 1 < numbered.size(); ++scanned) worldShown = worldForms(ReadPng(numbered[scanned].second));
+    return worldShown;
   });
   kill(pid, SIGTERM);
   int status = 0;
@@ -1030,11 +1060,37 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   // The sample server reports the queue twice before its answer; the connection hands on the
   // newest report it holds at a frame's pump, so the last one is always seen.
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 0", "FireEvent AxLoginQueueInfo", "AxLoginQueueInfo 3 0 60",
-                                 "ProcedureChanged 1"}))
+                                 "ProcedureChanged 2", "ProcedureChanged 1", "ProcedureChanged 3"}))
       << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("waited over 60 s"), std::string::npos) << r.output;
   EXPECT_NE(served.find("message 40 "), std::string::npos) << served;
   EXPECT_NE(served.find("message 2272 "), std::string::npos) << served;  // the maps' readiness
+  // The create request carries the typed name's GBK bytes ("\xC4\xAB\xCE\xC4"), the mage (3), the
+  // female model and the second face; then the role is entered (100, 133).
+  EXPECT_TRUE(InOrder(served, {"message 60 received", "create name=c4abcec4 career=3 gender=1 face=1 head=0",
+                               "message 100 received", "message 133 received", "the role enters the world"}))
+      << served;
+  ASSERT_GT(atCreation, 0u);
+  ASSERT_GT(atSelection, atCreation);
+  ASSERT_GT(atWorld, atSelection);
+  EXPECT_TRUE(worldShown) << "the main layer's forms in a world frame";
+  const auto numbered = NumberedFrames(shots);
+  ASSERT_GE(numbered.size(), atWorld);
+  // A creation frame shows the career description frame "JobInfo" slid in to its place (16, 96),
+  // 280 x 400, in the select frame's colour, while the screen's corner shows the scene's sky (not
+  // the loading form).
+  // Once the female model is chosen, the portrait "XiangXiSheZhi_TouXiang" (at (108, 16) of the
+  // appearance frame at (728, 96), 64 x 64) shows her first portrait from "GetPlayerHeadIcon".
+  int creationFrames = 0, portraitFrames = 0;
+  for (size_t i = atCreation; i + 1 < atSelection && i < numbered.size(); ++i) {
+    const Picture p = ReadPng(numbered[i].second);
+    if (p.width != 1024 || ShowsLoadingForm(p) || !IsMeadowSky(p.At(1023, 0))) continue;
+    if (ShareOf(p, 20, 230, 290, 490, near(samplepanels::kSelectFrame)) > 0.95) ++creationFrames;
+    if (ShareOf(p, 840, 116, 895, 171, near(sampleportraits::Colour(1, 0) & 0xFFFFFF)) > 0.95) ++portraitFrames;
+  }
+  EXPECT_GE(creationFrames, 1);
+  EXPECT_GE(portraitFrames, 1);
   // While the login waits (about two seconds), the queue form stands in front of the loading bar (a
   // frame is kept every third, so a slow run still keeps some of that second): a login frame holds
   // the queue line's colour (the style "QueueText", FFE040) at full coverage in its label
@@ -1050,15 +1106,11 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
     if (frame.width == 1024 && ShareOf(frame, 332, 576, 691, 607, queueColour) * 360 * 32 >= 4) ++queueFrames;
   }
   EXPECT_GE(queueFrames, 1);
-  // The newest frame.
+  // The newest selection frame that the loading form does not cover (the script waits on it).
   fs::path newest;
-  int newestNumber = -1;
-  std::error_code ec;
-  for (auto it = fs::directory_iterator(shots, ec); !ec && it != fs::directory_iterator(); ++it) {
-    const int n = std::atoi(it->path().stem().string().c_str() + 6);  // "frame_<n>"
-    if (n > newestNumber) newestNumber = n, newest = it->path();
-  }
-  ASSERT_FALSE(newest.empty());
+  for (size_t i = atSelection; i + 1 < atWorld && i < numbered.size(); ++i)
+    if (!ShowsLoadingForm(ReadPng(numbered[i].second))) newest = numbered[i].second;
+  ASSERT_FALSE(newest.empty()) << "a selection frame";
   const Picture shot = ReadPng(newest);
   ASSERT_EQ(shot.width, 1024u) << newest;
   ASSERT_EQ(shot.height, 768u);
@@ -1070,18 +1122,9 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 767}, {1023, 767}, {100, 700}, {900, 400}})
     EXPECT_TRUE(IsGrass(shot.At(x, y))) << "grass at " << x << "," << y << ": " << std::hex << shot.At(x, y);
   // The role list ("winSelectCharacter.fcf": the form at (664, 96), its list at (12, 64), rows 44
-  // high, text cells from (48, 2) to (316, 42) of a row) shows the sample's five roles: the four
-  // alive ones by their last login, in the style "V5_Glob_TextLabel_Left" (F0E8D0), and last the
-  // role pending deletion in "V5_Glob_TextLabel_Gray_Left" (808080). Glyph pixels at full coverage
-  // carry the colour itself (a few in each row: "Lv" and the level at least); no row holds the
-  // other one.
-  const auto near = [](uint32_t want) {
-    return [want](uint32_t got) {
-      for (int shift : {16, 8, 0})
-        if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > 2) return false;
-      return true;
-    };
-  };
+  // high, text cells from (48, 2) to (316, 42) of a row) shows the one new role in the style
+  // "V5_Glob_TextLabel_Left" (F0E8D0): glyph pixels at full coverage carry the colour itself (a
+  // few: "Lv" and the level at least); the rows below it are empty.
   const uint32_t light = 0xF0E8D0, grey = 0x808080;
   const int listX = 664 + 12, listY = 96 + 64;
   for (int row = 0; row < 5; ++row) {
@@ -1090,9 +1133,12 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
     const double cells = 269.0 * 41.0;
     const double lightPixels = cells * ShareOf(shot, listX + 48, top + 2, listX + 316, top + 42, near(light));
     const double greyPixels = cells * ShareOf(shot, listX + 48, top + 2, listX + 316, top + 42, near(grey));
-    const bool pending = row == 4;
-    EXPECT_GE(std::lround(pending ? greyPixels : lightPixels), 4) << newest;
-    EXPECT_EQ(std::lround(pending ? lightPixels : greyPixels), 0) << newest;
+    if (row == 0) {
+      EXPECT_GE(std::lround(lightPixels), 4) << newest;
+    } else {
+      EXPECT_EQ(std::lround(lightPixels), 0) << newest;
+    }
+    EXPECT_EQ(std::lround(greyPixels), 0) << newest;
   }
 }
 
@@ -1200,6 +1246,10 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
                                "the details are answered (4671)"}))
       << served;
   EXPECT_NE(r.output.find("[Script] 100 AxRelationUpdateFriendInfo "), std::string::npos) << r.output;
+  // The scripts inspect that friend: the server's answer (2089) fills the inspected profile, with
+  // the 20 equipment places, besides reaching the team.
+  EXPECT_NE(r.output.find(U8(u8"[Script] 100 OtherPlayerInfoReady 同伴 level 1 hp 120 equips 20")), std::string::npos)
+      << r.output;
   EXPECT_TRUE(InOrder(r.output, {U8(u8"[Script] 100 AxUIShowGameInfo 3 你获得了新称号：墨川游侠"), gained})) << r.output;
 }
 
@@ -1367,10 +1417,18 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
 // head and hands, whose top the name plate hangs from, and the plate's colour (white, the default
 // style; the anti-aliased strokes of a 12 pixel font reach 235 and more on every channel, which
 // nothing else in the world does) appears in the band the world camera shows above the head and
-// nowhere below the feet.
+// nowhere below the feet. The sample server scars the role (a family war's scar in its state
+// list): the scripts' scar state puts the flag icon ("Panels.CastBar", its swatch's colour) on the
+// plate's left column, left of the head beside the name, and the family's flag character in the
+// "Scar" style's orange (FFFF6020 in "ZQFontConfig") left of it; nothing of either on the right.
 TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
   const auto white = [](uint32_t pixel) {
     return (pixel >> 16 & 0xFF) >= 235 && (pixel >> 8 & 0xFF) >= 235 && (pixel & 0xFF) >= 235;
+  };
+  const auto flag = [](uint32_t pixel) {
+    for (int shift : {16, 8, 0})
+      if (std::abs(int(pixel >> shift & 0xFF) - int(samplepanels::kCastBar >> shift & 0xFF)) > 3) return false;
+    return true;
   };
   const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1];
   const float ground = mapgen::SampleWorldHeight(sx, sy);
@@ -1385,9 +1443,23 @@ TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
       for (int x = std::max(0, left); x <= std::min(1023, right); ++x) n += white(shot.At(x, y)) ? 1 : 0;
     return n;
   };
+  const auto orange = [](uint32_t pixel) {
+    const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
+    return r >= 235 && g >= 0x60 - 16 && g <= 0x60 + 16 && b <= 0x20 + 16;
+  };
+  // The pixels of a kind in the band, left or right of the head.
+  const auto inBand = [&](const Picture& shot, int x0, int x1, const auto& is) {
+    int n = 0;
+    for (int y = std::max(0, top); y <= std::min(767, bottom); ++y)
+      for (int x = std::max(0, x0); x <= std::min(1023, x1); ++x) n += is(shot.At(x, y)) ? 1 : 0;
+    return n;
+  };
+  const auto flags = [&](const Picture& shot, int x0, int x1) { return inBand(shot, x0, x1, flag); };
   std::vector<fs::path> list;
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
-    return !world.empty() && count(ReadPng(world.back()), top, bottom) >= 10;
+    if (world.empty()) return false;
+    const Picture shot = ReadPng(world.back());
+    return count(shot, top, bottom) >= 10 && flags(shot, left, head.x) >= 100;
   });
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -1399,13 +1471,20 @@ TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
   ASSERT_EQ(shot.width, 1024u);
   EXPECT_GE(count(shot, top, bottom), 10) << "the name between rows " << top << " and " << bottom;
   EXPECT_EQ(count(shot, feet.y + 4, feet.y + 80), 0) << "nothing of the plate below the feet";
+  // The 16 x 16 flag, whole or nearly, left of the head; none right of it.
+  EXPECT_GE(flags(shot, left, head.x), 100) << "the scar's flag left of " << head.x << " in rows " << top << ".."
+                                            << bottom;
+  EXPECT_EQ(flags(shot, head.x + 1, right), 0);
+  EXPECT_GE(inBand(shot, left, head.x, orange), 3) << "the family's flag";
+  EXPECT_EQ(inBand(shot, head.x + 1, right, orange), 0);
 }
 
 // The sample NPC enters the world: the server names it in a brief list after the quest
 // information, the client asks for its full record (16231, which the server logs), builds it
 // ("NpcEnter" from the scripts) 500 units from the main player and draws its blue body to the
 // right of the main player's, 1.5 times the body's size (its decoration's scale): the clothes'
-// top stands where the scaled body puts it, well above where the body's own size would.
+// top stands where the scaled body puts it, well above where the body's own size would; its
+// quest head icon stands over its name.
 TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   const auto blue = [](uint32_t pixel) {
     const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
@@ -1449,6 +1528,17 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   EXPECT_FALSE(blue(shot.At(512, 384))) << "the main player stays in the middle";
   const int between = (512 + ProjectSampleNpcPoint(0.0f).x) / 2;
   EXPECT_FALSE(blue(shot.At(between, chest.y))) << "ground between them at " << between << "," << chest.y;
+  // Its camp state came with its record: the quest to hand in marks it (state 1), and the scripts'
+  // first head icon ("Common.Fx03", the full light square, 16 x 16) stands over its name.
+  const auto light = [](uint32_t p) {
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return std::abs(r - 0xFF) <= 24 && std::abs(g - 0xD0) <= 24 && std::abs(b - 0x40) <= 24;
+  };
+  int icon = 0;
+  for (int y = std::max(0, scaledTop.y - 110); y < scaledTop.y; ++y)
+    for (int x = std::max(0, chest.x - 30); x <= std::min(1023, chest.x + 30); ++x) icon += light(shot.At(x, y)) ? 1 : 0;
+  EXPECT_GE(icon, 16 * 16 * 3 / 4) << "the head icon above " << chest.x << "," << scaledTop.y;
+  EXPECT_LE(icon, 16 * 16 + 32) << "one icon";
 }
 
 // The money drop the sample server lays with the quest information (23: 150 coins, 200 units nearer
@@ -2033,27 +2123,35 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
 
 // A click on the sample NPC once it stands in view sends the player to it, and the NPC greets
 // with the line its template names in the sound keys ("VNS_101"); its standing line (its look's)
-// started when it was created.
+// started when it was created. Standing in reach the player talks to it (2108); the sample server
+// grants the talk (2109) and the ferryman's quest greeting opens: the scripts parse its text
+// ("PatternSystemParse"), and the quest panel draws its name and its two quest rows.
 TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
   const ScreenPoint chest = ProjectSampleNpcPoint((kClothesBottom + kClothesTop) * 0.5f);
-  env_ = "GE_SIGNAL_CLICK=" + std::to_string(chest.x) + "," + std::to_string(chest.y) + " ";  // the NPC's chest
-  std::atomic<bool> npcIn{false}, greeted{false}, done{false};
-  // Clicks every half second from two seconds after the NPC entered (its fade-in) until it
-  // greets; closes the client a second later, or after two minutes.
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_SIGNAL_CLICK=" + std::to_string(chest.x) + "," + std::to_string(chest.y) + " " +  // the NPC's chest
+         "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:5 ";
+  const std::string kDialogOpened = "[Script] 100 PatternSystemParse Game.Npc";
+  std::atomic<bool> npcIn{false}, tracking{false}, opened{false}, done{false};
+  // Clicks from two seconds after the NPC entered (its fade-in), every three seconds until a click
+  // sets the player off to it (a later click would land on the ground the camera brought under
+  // the point); closes the client two seconds after the quest greeting opened (the player reached
+  // the NPC and the server granted the talk), or after two minutes.
   std::thread clicker([&] {
-    int sinceEnter = 0, afterGreeting = 0;
+    int sinceEnter = 0, afterOpen = 0;
     for (int i = 0; i < 240 && !done; ++i) {
       usleep(500000);
-      if (greeted && ++afterGreeting > 2) break;
-      if (npcIn && !greeted && ++sinceEnter > 4 && runPid_ > 0) kill(runPid_, SIGUSR1);
+      if (opened && ++afterOpen > 4) break;
+      if (npcIn && !tracking && ++sinceEnter > 4 && sinceEnter % 6 == 5 && runPid_ > 0) kill(runPid_, SIGUSR1);
     }
     if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
   });
   const RunResult r = RunUntil([&](const std::string& out) {
     if (out.find("FireEvent NpcEnter") != std::string::npos) npcIn = true;
-    if (out.find("FMOD: start morvath_sound/voice/npc_greet") != std::string::npos) greeted = true;
+    if (out.find("FireEvent NpcTrackerStart") != std::string::npos) tracking = true;
+    if (out.find(kDialogOpened) != std::string::npos) opened = true;
     return false;
   });
   done = true;
@@ -2065,6 +2163,61 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   EXPECT_TRUE(InOrder(r.output, {"FireEvent NpcEnter", "FMOD: start morvath_sound/voice/npc_greet"})) << r.output;
   // Created standing, the NPC speaks its standing line first.
   EXPECT_TRUE(InOrder(r.output, {"FMOD: start morvath_sound/voice/npc_stand", "FireEvent NpcEnter"})) << r.output;
+  // The talk request goes out once the player stands in reach, after the greeting.
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(InOrder(log, {"sample_server: npc talk npc=562949953423223 (the sample NPC)",
+                            "sample_server: the sample NPC's talk is answered (2109)"}))
+      << log;
+  ASSERT_TRUE(InOrder(r.output, {"FMOD: start morvath_sound/voice/npc_greet", kDialogOpened})) << r.output;
+
+  // The ferryman's quest greeting: its name "船夫" in the label style, the quest to hand in
+  // (quest 1, "Lv.1初入墨川", the full light square "Fx03") above the quest it gives (quest 2,
+  // the small square "Fx00" on its dark ground).
+  const auto frames = NumberedFrames(shots);
+  ASSERT_GE(frames.size(), 2u);
+  // GE_KEEP_NPC_FRAMES=<folder> keeps the last frames to look at.
+  if (const char* keep = std::getenv("GE_KEEP_NPC_FRAMES"))
+    for (size_t i = frames.size() > 40 ? frames.size() - 40 : 0; i < frames.size(); ++i)
+      fs::copy_file(frames[i].second, fs::path(keep) / frames[i].second.filename(), fs::copy_options::overwrite_existing,
+                    ec_);
+  const Picture shot = ReadPng(frames[frames.size() - 2].second);  // the newest finished frame
+  ASSERT_EQ(shot.width, 1024);
+  const std::optional<uint32_t> labelRgb = StyleTopColour(data_ / "UI" / "Style" / "Default.fcf", "V5_Glob_TextLabel_Left");
+  ASSERT_TRUE(labelRgb.has_value());
+  const auto near = [](uint32_t pixel, uint32_t rgb, int tolerance) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int(pixel >> shift & 0xFF) - int(rgb >> shift & 0xFF)) > tolerance) return false;
+    return true;
+  };
+  const auto count = [&](int left, int top, int w, int h, const std::function<bool(uint32_t)>& is) {
+    int n = 0;
+    for (int y = top; y < top + h; ++y)
+      for (int x = left; x < left + w; ++x) n += is(shot.At(x, y)) ? 1 : 0;
+    return n;
+  };
+  const worldlayouts::Layout& form = worldlayouts::kQuestDialog;
+  const int nameX = form.x + worldlayouts::kNpcNameRect.x, nameY = form.y + worldlayouts::kNpcNameRect.y;
+  const int name = count(nameX, nameY, worldlayouts::kNpcNameRect.w, worldlayouts::kNpcNameRect.h,
+                         [&](uint32_t p) { return near(p, *labelRgb, 16); });
+  EXPECT_GE(name, 10) << "the NPC's name at " << nameX << "," << nameY << " in " << frames.back().second;
+  const int listX = form.x + worldlayouts::kNpcQuestListRect.x, listY = form.y + worldlayouts::kNpcQuestListRect.y;
+  const int rowH = worldlayouts::kNpcQuestRowHeight;
+  const int picX = listX + worldlayouts::kNpcQuestPicture.x, picY = listY + worldlayouts::kNpcQuestPicture.y;
+  const int side = worldlayouts::kNpcQuestPicture.w;
+  const uint32_t kLight = 0xFFD040, kDark = 0x402000;  // the flash frames' square and ground
+  const int firstLight = count(picX, picY, side, side, [&](uint32_t p) { return near(p, kLight, 24); });
+  const int secondLight = count(picX, picY + rowH, side, side, [&](uint32_t p) { return near(p, kLight, 24); });
+  const int secondDark = count(picX, picY + rowH, side, side, [&](uint32_t p) { return near(p, kDark, 24); });
+  EXPECT_GE(firstLight, side * side * 3 / 4) << "the hand-in row's image at " << picX << "," << picY;
+  EXPECT_GE(secondDark, side * side / 2) << "the offered row's image at " << picX << "," << picY + rowH;
+  EXPECT_GT(secondLight, 0) << "the offered row's small square";
+  EXPECT_LT(secondLight, side * side / 4) << "the offered row's small square";
+  // "Lv.1初入墨川" in the quest rows' normal style (top FFFFFF).
+  const int title = count(listX + worldlayouts::kNpcQuestTitle.x, listY + worldlayouts::kNpcQuestTitle.y,
+                          worldlayouts::kNpcQuestTitle.w, worldlayouts::kNpcQuestTitle.h,
+                          [&](uint32_t p) { return near(p, 0xFFFFFF, 24); });
+  EXPECT_GE(title, 20) << "the hand-in row's title";
 }
 
 // With the sample team scenario: a third player's application reaches the leading role (the
@@ -2280,7 +2433,8 @@ TEST_F(ClientWindowTest, APersonSeesTypesClicksAndClosesTheGameWindow) {
     if (!waitFor("Account text h170 [", 20)) return fail("the typed account never reached the account box");
     x.Run("xdotool key F12");
     if (!waitFor("HotKey F12", 20)) return fail("F12 never reached the scripts' hot key");
-    // Now the server answers: the login, the selection and 1 s later the world.
+    // Now the server answers: the login, the selection and, once the run script clicks
+    // "btnEntryGame" a second later, the world.
     kill(server, SIGCONT);
     if (!waitFor("ProcedureChanged 3", 60)) return fail("the world was never entered");
     for (int i = 0; i < 120 && !has("MainPlayerMove"); ++i) {

@@ -2,6 +2,7 @@
 // TEAM_MEMBER_INFO (4889 bytes), TEAM_INFO (24465) and WATCH_ACTOR_INFO_RSP (18491), and the
 // small team records by field list.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -154,6 +155,60 @@ public:
     for (size_t i = 0; i < attrs.size() && i < 63; ++i) PutI32(bytes, d + 32 + i * 4, attrs[i]);
     return *this;
   }
+  // The player-kill value after the attribute values of the last attribute record.
+  WatchActorInfoRspBuilder& PkValue(int32_t pk) {
+    PutI32(bytes, Last() + 284, pk);
+    return *this;
+  }
+  // A whole 194-byte record in an equipment slot (0..19) or a soul-gem goods place (20..22).
+  WatchActorInfoRspBuilder& EquipRecord(int slot, const std::vector<uint8_t>& record) {
+    std::copy(record.begin(), record.begin() + std::min<size_t>(record.size(), 194), bytes.begin() + 44 + slot * 194 + (slot >= 20 ? 4 : 0));
+    return *this;
+  }
+  WatchActorInfoRspBuilder& Family(uint64_t id, const std::string& name, const std::string& flag) {
+    const size_t d = Add(2);
+    PutU64(bytes, d, id);
+    PutText(bytes, d + 8, name, 16);
+    PutText(bytes, d + 24, flag, 3);
+    return *this;
+  }
+  WatchActorInfoRspBuilder& Title(int32_t id) {
+    PutI32(bytes, Add(3), id);
+    return *this;
+  }
+  WatchActorInfoRspBuilder& Tower(int32_t level) {
+    PutI32(bytes, Add(5), level);
+    return *this;
+  }
+  WatchActorInfoRspBuilder& Scar(uint64_t family, const std::string& name, const std::string& flag, uint32_t time) {
+    const size_t d = Add(6);
+    PutU64(bytes, d, family);
+    PutText(bytes, d + 8, name, 16);
+    PutText(bytes, d + 24, flag, 3);
+    PutU32(bytes, d + 27, time);
+    return *this;
+  }
+  // count as given (it may claim more than the ids written, or be negative).
+  WatchActorInfoRspBuilder& Badges(int32_t count, const std::vector<int32_t>& ids) {
+    const size_t d = Add(8);
+    PutI32(bytes, d, count);
+    for (size_t i = 0; i < ids.size() && i < 96; ++i) PutI32(bytes, d + 4 + i * 12, ids[i]);
+    return *this;
+  }
+  WatchActorInfoRspBuilder& Marriage(uint64_t mate, const std::string& name, uint32_t time) {
+    const size_t d = Add(9);
+    PutU64(bytes, d, mate);
+    PutText(bytes, d + 8, name, 32);
+    PutU32(bytes, d + 40, time);
+    return *this;
+  }
+  // Up to six mount records; the others stay empty.
+  WatchActorInfoRspBuilder& Mounts(const std::vector<std::vector<uint8_t>>& records) {
+    const size_t d = Add(11);
+    for (size_t i = 0; i < records.size() && i < 6; ++i)
+      std::copy(records[i].begin(), records[i].begin() + std::min<size_t>(records[i].size(), 194), bytes.begin() + d + i * 194);
+    return *this;
+  }
   WatchActorInfoRspBuilder& Pos(int32_t mapId) {
     PutI32(bytes, Add(10), mapId);
     return *this;
@@ -171,6 +226,8 @@ public:
   std::vector<uint8_t> bytes;
 
 private:
+  // The data offset of the last item added.
+  size_t Last() const { return kInfoAt + size_t(bytes.at(4510) - 1) * kInfoSize + 1; }
   // Appends an item of the type; the offset of its data.
   size_t Add(uint8_t type) {
     const uint8_t n = bytes.at(4510);

@@ -7,7 +7,8 @@
 // The 32 x 32 icons of the "Icons" atlas go to IMAGESET_DIR/Icons: solid "red.tga", "green.tga"
 // and "blue.tga", "ramp.tga" whose alpha rises from left to right, "sword.dds" holding Targa bytes,
 // and the default icon "default.tga" (grey with a white frame). "ui/rows.tga" holds the list
-// views' two line stripes, "ui/panels.tga" the sample script panels' frames (SamplePanelImages.h).
+// views' two line stripes, "ui/panels.tga" the sample script panels' frames (SamplePanelImages.h),
+// "ui/portraits.tga" the creation panel's portraits (SamplePortraits.h).
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "tools/ToolArgs.h"
 #include "tools/image/ImageWriters.h"
 #include "tools/image/SamplePanelImages.h"
+#include "tools/image/SamplePortraits.h"
 
 namespace {
 
@@ -75,6 +77,12 @@ bool WritePanels(const std::string& path, int step) {
                      samplepanels::kHeight / step);
 }
 
+bool WritePortraits(const std::string& path, int step) {
+  return WriteTexels(path, sampleportraits::kWidth / step,
+                     [step](int x, int y) { return sampleportraits::Texel(x * step + step / 2, y); },
+                     sampleportraits::kHeight / step);
+}
+
 bool WriteIcons(const std::string& dir) {
   const auto solid = [](uint32_t c) { return [c](int, int) { return c; }; };
   return WriteTexels(dir + "/red.tga", 32, solid(0xFFFF0000)) &&
@@ -107,7 +115,8 @@ int main(int argc, char** argv) {
   ::mkdir(icons.c_str(), 0755);
   if (!Write(dirs[0] + "/common.tga", 64, 1) || !Write(dirs[1] + "/common.tga", 16, 4) ||
       !WriteRows(dirs[0] + "/rows.tga", 1) || !WriteRows(dirs[1] + "/rows.tga", 4) ||
-      !WritePanels(dirs[0] + "/panels.tga", 1) || !WritePanels(dirs[1] + "/panels.tga", 4) || !WriteIcons(icons)) {
+      !WritePanels(dirs[0] + "/panels.tga", 1) || !WritePanels(dirs[1] + "/panels.tga", 4) ||
+      !WritePortraits(dirs[0] + "/portraits.tga", 1) || !WritePortraits(dirs[1] + "/portraits.tga", 4) || !WriteIcons(icons)) {
     std::fprintf(stderr, "imagegen: cannot write the images\n");
     return 1;
   }

@@ -81,7 +81,7 @@ inline std::string FormText() {
   look += Window(t2, "CommonButton", "btnTouXiangNext", Rect(192, 32, 48, 32), Prop(t3, "Text", ">"));
   look += Window(t2, "GeStaticText", "stTouXiangMing", Rect(40, 88, 200, 24), Prop(t3, "Text", "头像1"));
   look += Window(t2, "GeUIRichEditbox", "edtNickname", Rect(40, 124, 200, 32),
-                 Prop(t3, "ShowBG", "true") + Prop(t3, "MaxLength", "16"));
+                 Prop(t3, "ShowBG", "true") + Prop(t3, "MaxLength", "15"));
   look += Window(t2, "CommonButton", "btnFaXingPrev", Rect(40, 172, 48, 32), Prop(t3, "Text", "<"));
   look += Window(t2, "GeStaticText", "stFaXingMing", Rect(96, 176, 88, 24), Prop(t3, "Text", "发型1"));
   look += Window(t2, "CommonButton", "btnFaXingNext", Rect(192, 172, 48, 32), Prop(t3, "Text", ">"));

@@ -383,9 +383,68 @@ RbinTableWriter SampleCountLimitWriter(const GeTableRow& row) {
   return w;
 }
 
+// The ferryman's NPC menu: its entry (table 126, keyed by its table id) holds a request leaf
+// with an icon and a node that describes the crossing.
+constexpr int32_t kFerryRequestFunc = 1;
+constexpr int32_t kFerryDescriptionFunc = 2;
+constexpr int32_t kFerryDescriptionLeaf = 3;
+constexpr int32_t kFerryIcon = 1;
+constexpr int32_t kFerryText = 1;
+
+RbinTableWriter SampleNpcFuncEntryWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleNpcTemplateId);
+  w.PutI32(rec, 8, kFerryRequestFunc);
+  w.PutI32(rec, 12, kFerryDescriptionFunc);
+  return w;
+}
+
+RbinTableWriter SampleNpcFuncIconWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kFerryIcon);
+  w.PutText(rec, 8, "set:Common image:NpcFuncIcon");
+  return w;
+}
+
+RbinTableWriter SampleNpcFuncTextWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kFerryText);
+  w.PutText(rec, 4, "渡口的船一日三班，过河付一文钱。");
+  return w;
+}
+
+RbinTableWriter SampleNpcFuncTreeWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kFerryRequestFunc);
+  w.PutText(rec, 8, "<BLUE>乘船过河");
+  w.PutI32(rec, 96, kFerryIcon);
+  w.PutI32(rec, 112, 50);  // the generic request
+  rec = w.AddRecord();
+  w.PutI32(rec, 0, kFerryDescriptionFunc);
+  w.PutText(rec, 8, "渡口须知");
+  w.PutI32(rec, 12, kFerryText);
+  w.PutI32(rec, 16, kFerryDescriptionLeaf);
+  w.PutI32(rec, 104, 2);  // the description stays in the dialogue
+  rec = w.AddRecord();
+  w.PutI32(rec, 0, kFerryDescriptionLeaf);
+  w.PutText(rec, 8, "知道了");
+  return w;
+}
+
+RbinTableWriter SampleFamilyScarWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  w.PutI32(w.AddRecord(), 0, kSampleScarMinutes);
+  return w;
+}
+
 bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
   if (row.id == 46 && count == 0) return out.Write(SampleCampWriter(row), tableDir + row.file);
   if (row.id == 48 && count == 0) return out.Write(SamplePrestigeLevelWriter(row), tableDir + row.file);
+  if (row.id == 60 && count == 0) return out.Write(SampleFamilyScarWriter(row), tableDir + row.file);
   if (row.id == 252 && count == 0) return out.Write(SampleCountLimitWriter(row), tableDir + row.file);
   if (IsPathList(row) && count == 0) return out.Write(SamplePathListWriter(row), tableDir + row.file);
   if (row.id == 113 && count == 0) return out.Write(SampleSoundIdWriter(row), tableDir + row.file);
@@ -402,6 +461,10 @@ bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const s
   if (row.id == 51 && count == 0) return out.Write(SampleAchvTypeWriter(row), tableDir + row.file);
   if (row.id == 52 && count == 0) return out.Write(SampleAchvLevelWriter(row), tableDir + row.file);
   if (row.id == 55 && count == 0) return out.Write(SampleTitleWriter(row), tableDir + row.file);
+  if (row.id == 126 && count == 0) return out.Write(SampleNpcFuncEntryWriter(row), tableDir + row.file);
+  if (row.id == 127 && count == 0) return out.Write(SampleNpcFuncIconWriter(row), tableDir + row.file);
+  if (row.id == 128 && count == 0) return out.Write(SampleNpcFuncTextWriter(row), tableDir + row.file);
+  if (row.id == 129 && count == 0) return out.Write(SampleNpcFuncTreeWriter(row), tableDir + row.file);
   return out.Write(SampleRowWriter(row, count), tableDir + row.file);
 }
 

@@ -93,6 +93,9 @@ constexpr SamplePrestigeLevel kSamplePrestigeLevels[] = {
     {1, "冷淡", 0}, {2, "友善", 100}, {3, "尊敬", 300}, {4, "崇拜", 1000}};
 constexpr int32_t kSamplePrestigeFirst = 150, kSamplePrestigeLater = 350;
 
+// How long a family war's scar lasts (table 60, in minutes); the sample server scars the role.
+constexpr int32_t kSampleScarMinutes = 600;
+
 // The sample count limit (table 252): limit 1, type 1, at most 5 uses.
 constexpr int32_t kSampleCountLimitId = 1;
 constexpr int32_t kSampleCountLimitMax = 5;

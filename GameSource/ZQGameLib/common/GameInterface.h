@@ -19,6 +19,8 @@ class GeGoodsCaption;
 // One world-map mark: where, which kind (the map's filter shows or hides kinds), the window order
 // of the rich-text window that shows it and that window's text.
 // One row of the NPC dialogue: a quest (or an offered group) with its image, status and style.
+inline constexpr int32_t kNpcFuncRowKind = 15;
+
 struct NpcDialogRow {
   int32_t questId = 0;
   int32_t groupId = 0;
@@ -27,6 +29,10 @@ struct NpcDialogRow {
   std::string image;
   std::string status;
   std::string style;
+  // A function row (kind 15): its function id and whether it flashes.
+  int32_t kind = 0;
+  int32_t funcId = 0;
+  bool flash = false;
 };
 
 struct WorldMapMark {
@@ -129,6 +135,8 @@ public:
   virtual void SetQuestTraceButton(bool traceable) {}
   virtual int32_t GetQuestListSelection() { return 0; }
   virtual void RefreshQuestListPanel() {}
+  // The quest list panel's log count: the player's quests of the log's limit.
+  virtual void SetQuestLogCount(int32_t count, int32_t limit) {}
   // The quest panel's NPC dialogue: emptied, given the NPC's name, text and rows, shown.
   virtual void ResetQuestNpcDialog() {}
   virtual void SetQuestNpcDialog(const std::string& name, const std::string& text, const std::vector<NpcDialogRow>& rows) {}

@@ -1,6 +1,8 @@
 #include "GameSource/ZQGameLib/panels/AxWindowProxy.h"
 
 #include "GameSource/ZQGameLib/panels/GeUIPanel.h"
+#include "ui/widgets/GeButton.h"
+#include "ui/widgets/GeUINif.h"
 
 // The window's handlers may run scripts that destroy it (and this proxy with it): nothing of the
 // proxy is touched after the last call on the window.
@@ -72,6 +74,14 @@ void AxSetWindowForceInvisible(uint32_t window, bool on, uint32_t bit) {
 
 void AxSetWindowForceDisable(uint32_t window, bool on) {
   if (AxWindowProxy* proxy = ForceProxy(window)) proxy->SetForceDisable(on);
+}
+
+void AxSetRadioButtonChecked(uint32_t window, bool checked) {
+  if (auto* box = dynamic_cast<GeCheckbox*>(GetUIWindowByHandle(window))) box->SetChecked(checked);
+}
+
+void AxResetNifWnd(uint32_t window, bool flag) {
+  if (auto* nif = dynamic_cast<GeUINif*>(GetUIWindowByHandle(window))) nif->Replay(flag);
 }
 
 void AxSetWindowVisible(uint32_t window, bool visible) {

@@ -43,5 +43,9 @@ void AxSetWindowForceDisable(uint32_t window, bool on);
 // the ancestors).
 void AxSetWindowVisible(uint32_t window, bool visible);
 bool AxGetWindowVisible(uint32_t window);
+// A radio button's or check box's checked state; other windows are left alone.
+void AxSetRadioButtonChecked(uint32_t window, bool checked);
+// A model window's scene played again from its start (flag: and kept playing).
+void AxResetNifWnd(uint32_t window, bool flag);
 void AxSetWindowEnable(uint32_t window, bool enable);
 bool AxGetWindowEnable(uint32_t window);

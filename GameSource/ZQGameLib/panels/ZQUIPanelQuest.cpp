@@ -1,5 +1,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+
 #include <vector>
 
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
@@ -90,9 +92,27 @@ void ZQUIPanelQuest::ApplyNpcDialog() {
   list->SetDataPage(page);
 }
 
+void ZQUIPanelQuest::AnswerConfirm(bool yes) {
+  m_confirmText.clear();
+  AnswerNpcFuncConfirm(yes);
+}
+
+void ZQUIPanelQuest::ClickNpcRow(size_t index) {
+  if (index >= m_npcRows.size() || m_npcRows[index].kind != kNpcFuncRowKind) return;
+  const QuestWorldHooks& hooks = GetQuestWorldHooks();
+  AxNPCFuncManager* functions = hooks.npcFuncManager ? hooks.npcFuncManager() : nullptr;
+  // The row keeps the function id only: the tree is the manager's and renewed at each menu.
+  if (AxNPCFunc* func = functions ? functions->GetFunc(m_npcRows[index].funcId) : nullptr) func->Fire();
+}
+
 void AxUIPanelQuestList::OnInit() {
   for (const char* name : kListWindows) FindRequired(name);
   ApplyTraceButtons();
+}
+
+void AxUIPanelQuestList::SetQuestCount(int32_t count, int32_t limit) {
+  m_countText = "当前任务：" + std::to_string(count) + "/" + std::to_string(limit);
+  if (GeWindow* tab = FindNamed("btnAcceptedQuest")) tab->SetText(m_countText.c_str());
 }
 
 void AxUIPanelQuestList::SetTraceButton(bool traceable) {

@@ -26,6 +26,13 @@ public:
   void SetNpcDialog(const std::string& name, const std::string& text, const std::vector<NpcDialogRow>& rows);
   void ShowNpcDialog();
   bool IsNpcDialogShown() const { return m_npcDialogShown; }
+  // The two-button box of an NPC function that asks first (least form: its text is kept); the
+  // answer goes to the pending executor.
+  void ShowConfirm(const std::string& text) { m_confirmText = text; }
+  const std::string& GetConfirmText() const { return m_confirmText; }
+  void AnswerConfirm(bool yes);
+  // A clicked row: a function row (kind 15) fires its function of the world's NPC menu.
+  void ClickNpcRow(size_t index);
   // The team-accept question (least form: the group's name is kept).
   void ShowTeamAccept(const std::string& groupName) { m_teamAcceptName = groupName; }
   const std::string& GetTeamAcceptName() const { return m_teamAcceptName; }
@@ -42,6 +49,7 @@ private:
   std::vector<NpcDialogRow> m_npcRows;
   bool m_npcDialogShown = false;
   std::string m_teamAcceptName;
+  std::string m_confirmText;
 };
 
 class AxUIPanelQuestList : public AxNamedPanel {
@@ -63,6 +71,9 @@ public:
   // The buttons of the selected quest and the log count, after the trees were rebuilt.
   void Refresh();
   int32_t GetAcceptedCount() const { return m_acceptedCount; }
+  // "btnAcceptedQuest" reads "当前任务：" with the count and the limit.
+  void SetQuestCount(int32_t count, int32_t limit);
+  const std::string& GetQuestCountText() const { return m_countText; }
   int32_t GetRefreshCount() const { return m_refreshes; }
 
 private:
@@ -72,4 +83,5 @@ private:
   int32_t m_selection = 0;
   int32_t m_acceptedCount = 0;
   int32_t m_refreshes = 0;
+  std::string m_countText;
 };

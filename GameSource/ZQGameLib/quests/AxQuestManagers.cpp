@@ -8,11 +8,17 @@
 #include "GameSource/ZQGameLib/tables/AxQuestTables.h"
 
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
+#include "GameSource/ZQGameLib/social/AxScarSystem.h"
 
 AxTTTSystem* GetTTTSystem() {
   static AxTTTSystem system;
   return &system;
 }
+void AxTTTSystem::OnActorStateSync(uint64_t actorId, int16_t layer) {
+  m_lastActor = actorId, m_lastLayer = layer;
+  if (AxScarSystem* scars = GetScarSystem()) scars->SetScarState(actorId, layer);
+}
+
 AxJYZSystem* GetJYZSystem() {
   static AxJYZSystem system;
   return &system;
@@ -40,12 +46,6 @@ void ZQQuestGlobalManager::Update(float seconds) {
 }
 
 void AxInstanceManager::Update(float) { TraceGameCall("AxInstanceManager::Update"); }
-void AxNPCFuncManager::Build() { TraceGameCall("AxNPCFuncManager::Build"); }
-bool AxNPCFuncManager::CheckConditions(const int32_t* ids, int32_t count) {
-  for (int32_t i = 0; ids && i < count; ++i)
-    if (ids[i] > 0 && !GetConditionChecker()->Check(0, ids[i])) return false;
-  return true;
-}
 void AxToDoListMgr::Update() { TraceGameCall("AxToDoListMgr::Update"); }
 void AxToDoListMgr::ExitList() { GeLuaCall("SwitchScriptPanel").CallStringInt("ToDoListExit", 0); }
 void AxToDoListMgr::BuildFromTables() { TraceGameCall("AxToDoListMgr::BuildFromTables"); }

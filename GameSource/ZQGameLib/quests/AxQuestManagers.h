@@ -3,10 +3,15 @@
 // process-wide quest systems. Steps that later work fills name themselves in the call-order trace.
 #pragma once
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
+#include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/quests/AxNPCFunc.h"
+#include "GameSource/ZQGameLib/quests/AxNPCFuncExe.h"
 #include "GameSource/ZQGameLib/quests/AxQuestInstance.h"
 #include "GameSource/ZQGameLib/quests/AxQuestTraceManager.h"
 #include "GameSource/ZQGameLib/quests/AxTeamMateQuestInfo.h"
@@ -17,8 +22,9 @@
 
 class AxTTTSystem : public AxGameSystem {
 public:
-  // A character's tower layer (least form: the last one).
-  void OnActorStateSync(uint64_t actorId, int16_t layer) { m_lastActor = actorId, m_lastLayer = layer; }
+  // A character's tower layer (least form: the last one); it is also the character's scar state
+  // number.
+  void OnActorStateSync(uint64_t actorId, int16_t layer);
   uint64_t GetLastActor() const { return m_lastActor; }
   int16_t GetLastLayer() const { return m_lastLayer; }
 
@@ -72,37 +78,57 @@ private:
   int32_t m_instanceMapChanges = 0;
 };
 
-// The NPC function conditions: kind 0 show conditions (table 124), kind 1 flash conditions (125).
-class AxNPCFuncCond {
+// The owner of the NPC function tree for one stay in the world: the tree objects cached by
+// function id, the executors, and the current NPC's menu.
+class AxNPCFuncManager : public GameMemObj {
 public:
-  virtual ~AxNPCFuncCond() = default;
-  virtual bool Check(int32_t kind, int32_t conditionId) = 0;
-};
-// Least form: without the condition tables and their script test every condition fails, as a
-// missing condition record does.
-class AxNPCFuncCondManager : public AxNPCFuncCond {
-public:
-  bool Check(int32_t kind, int32_t conditionId) override { return false; }
-};
+  // Trees deeper than this end in null children.
+  static constexpr int32_t kMaxTreeDepth = 32;
+  static constexpr int32_t kValidSearchDepth = 6;
 
-class AxNPCFuncManager : public NiRefObject {
-public:
-  void Build();
-  // Whether every condition id above 0 of a function record (its five show conditions) passes
-  // the condition checker with kind 0.
-  bool CheckConditions(const int32_t* ids, int32_t count);
+  AxNPCFuncManager();
+  ~AxNPCFuncManager() override;
+  void RegisterExecutors();
+  // The tree object of the id, made on first use; null without table 129 or its record.
+  AxNPCFunc* GetFunc(int32_t funcId);
+  // Renews the cache and appends the entry's visible functions; their number.
+  int32_t BuildNpcMenu(int32_t entryId, uint64_t npcId, GuiLVDataPage& page);
+  // False when the current function fired by itself instead of a menu.
+  bool TryAutoFire();
+  AxNPCFunc* GetEntryFunc(int32_t funcId);
+  bool IsCurrentNpcFuncValid(int32_t kind);
+  // The server's answer 5401 with ret 0 for a function: its leaf goes on (any other id: nothing).
+  void OnNpcFuncRsp(int32_t funcId);
+  // All five show conditions of the function's record pass; false without it.
+  bool CheckFuncConditions(int32_t funcId);
   // The checker the tree objects borrow; the manager's own unless one was set.
   AxNPCFuncCond* GetConditionChecker() { return m_checker ? m_checker : &m_ownChecker; }
   void SetConditionChecker(AxNPCFuncCond* checker) { m_checker = checker; }
+  AxNPCFuncExeManager& GetExecutors() { return *m_executors; }
+  AxNPCFunc* GetCurrentFunc() const { return m_current; }
+  uint64_t GetCurrentNpc() const { return m_npcId; }
+  int32_t GetCurrentEntry() const { return m_entryId; }
+  size_t GetCachedCount() const { return m_funcs.size(); }
   // The value kept for the running NPC function (sent next to the current NPC id).
   int32_t GetFuncValue() const { return m_funcValue; }
   void SetFuncValue(int32_t value) { m_funcValue = value; }
 
 private:
-  int32_t m_funcValue = 0;
+  AxNPCFunc* MakeFunc(int32_t funcId, int32_t depth);
+  bool HasKind(int32_t funcId, int32_t kind, int32_t depth, std::map<int32_t, int32_t>& searched) const;
+
   AxNPCFuncCondManager m_ownChecker;
   AxNPCFuncCond* m_checker = nullptr;
+  std::unique_ptr<AxNPCFuncExeManager> m_executors;
+  std::map<int32_t, std::unique_ptr<AxNPCFunc>> m_funcs;
+  AxNPCFunc* m_current = nullptr;
+  uint64_t m_npcId = 0;
+  int32_t m_entryId = 0;
+  int32_t m_funcValue = 0;
 };
+
+// The menu of the NPC's function entry appended to the dialogue's rows (kind 15); their number.
+int32_t AppendNpcFuncRows(AxNPCFuncManager& functions, int32_t entryId, uint64_t npcId, std::vector<NpcDialogRow>& rows);
 
 class AxToDoListMgr : public NiRefObject {
 public:

@@ -1,4 +1,5 @@
 #include "GameSource/ZQGameLib/quests/QuestMarkup.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 
 #include <algorithm>
 #include <cctype>

@@ -79,6 +79,8 @@ struct QuestWorldHooks {
   std::vector<uint64_t> (*npcIds)() = nullptr;
   bool (*npcExists)(uint64_t unitId) = nullptr;
   bool (*setNpcMarks)(uint64_t unitId, int32_t state, const std::string& headIcon, const std::string& cursor) = nullptr;
+  // The NPC function manager of the world (null outside it).
+  class AxNPCFuncManager* (*npcFuncManager)() = nullptr;
 };
 void SetQuestWorldHooks(const QuestWorldHooks& hooks);
 const QuestWorldHooks& GetQuestWorldHooks();

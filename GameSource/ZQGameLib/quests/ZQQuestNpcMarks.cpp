@@ -17,6 +17,8 @@ namespace {
 
 constexpr int32_t kQuestLevelReach = 8;
 constexpr int32_t kNearBelow = 0, kNearAbove = 2;
+// The acceptance code of a level outside the record's window.
+constexpr int32_t kAcceptWrongLevel = 2;
 
 // Six names of a script's answer, a table indexed 0 to 5; anything else reads as "".
 bool ReadSixNames(lua_State* L, void* out) {
@@ -52,33 +54,55 @@ void ZQQuestUIManager::LoadMarkNames() {
   }
 }
 
-ZQQuestUIManager::NpcMark ZQQuestUIManager::ComputeNpcMark(int32_t npcId) {
+ZQQuestUIManager::HandInSnapshot ZQQuestUIManager::HandInSnapshot::Take() {
+  HandInSnapshot log;
   ZQQuestInstanceManager* instances = GetActiveQuestInstanceManager();
-  if (!instances || npcId <= 0) return {};
-  NiPointer<ZQQuestInstanceManager> held(instances);
-  const int32_t level = std::max(0, GetMainPlayerLevelForQuests());
+  if (!instances) return log;
   std::vector<int32_t> ids;
-  // One walk over the log: whether a quest handed in here is finished, or still running.
-  bool finishedHere = false, runningHere = false;
   instances->GetAcceptedQuests(ids);
   for (int32_t id : ids) {
     const AxQuestInstance* quest = instances->GetInstance(id);
     const tagres_quest* record = quest->IsValid() ? quest->GetRecord() : nullptr;
-    if (!record || record->commitNpc != npcId) continue;
+    if (!record || record->commitNpc <= 0) continue;
     const int32_t status = quest->GetStatus();
-    finishedHere = finishedHere || status == QUEST_STATUS_DONE || status == QUEST_STATUS_ALL_DONE;
-    runningHere = runningHere || status == QUEST_STATUS_OPEN;
+    State& here = log.byNpc[record->commitNpc];
+    here.finished = here.finished || status == QUEST_STATUS_DONE || status == QUEST_STATUS_ALL_DONE;
+    here.running = here.running || status == QUEST_STATUS_OPEN;
   }
-  if (finishedHere) return {1, 0, 0};
+  return log;
+}
+
+ZQQuestUIManager::NpcMark ZQQuestUIManager::ComputeNpcMark(int32_t npcId) {
+  return ComputeNpcMark(npcId, HandInSnapshot::Take());
+}
+
+ZQQuestUIManager::NpcMark ZQQuestUIManager::ComputeNpcMark(int32_t npcId, const HandInSnapshot& log) {
+  ZQQuestInstanceManager* instances = GetActiveQuestInstanceManager();
+  if (!instances || npcId <= 0) return {};
+  NiPointer<ZQQuestInstanceManager> held(instances);
+  const int32_t level = std::max(0, GetMainPlayerLevelForQuests());
+  const auto here = log.byNpc.find(npcId);
+  const HandInSnapshot::State handIn = here != log.byNpc.end() ? here->second : HandInSnapshot::State{};
+  if (handIn.finished) return {1, 0, 0};
+  // The NPC's quests with their acceptance codes, asked once: the acceptable ones (code 0) in
+  // list order, and those outside the record's level window for the near window below.
+  std::vector<int32_t> all;
+  AllQuestsOf(npcId, all);
+  std::vector<int32_t> acceptable, outsideWindow;
+  for (int32_t id : all) {
+    const int32_t code = instances->GetQuestAcceptCode(id);
+    if (code == 0) acceptable.push_back(id);
+    else if (code == kAcceptWrongLevel) outsideWindow.push_back(id);
+  }
   bool markedNear = false;
-  AcceptableQuestsOf(npcId, ids);
-  for (int32_t id : ids) {
+  for (int32_t id : acceptable) {
     const AxQuestInstance* quest = instances->GetInstance(id);
     const tagres_quest* record = quest->IsValid() ? quest->GetRecord() : nullptr;
     if (!record || quest->GetLevel() < level - kQuestLevelReach) continue;
     if (record->marker == 0) return {2, 2, 2};
     markedNear = true;
   }
+  std::vector<int32_t> ids;
   DailyExpQuestsOf(npcId, ids);
   if (!ids.empty()) return {2, 4, 4};
   std::vector<int32_t> second;
@@ -89,17 +113,24 @@ ZQQuestUIManager::NpcMark ZQQuestUIManager::ComputeNpcMark(int32_t npcId) {
   if (markedNear || !ids.empty() || !second.empty()) return {4, 4, 4};
   TeamRandGroupsOf(npcId, ids);
   if (!ids.empty()) return {4, 4, 4};
-  if (runningHere) return {6, 1, 1};
-  AllQuestsOf(npcId, ids);
-  for (int32_t id : ids)
+  if (handIn.running) return {6, 1, 1};
+  // The near window differs from the record's only in the level test, which comes after the
+  // career and log tests and before the rest: a refusal other than the window's holds for both.
+  // An acceptable quest never gets here (within eight levels below it marked the NPC above,
+  // further below it is not near), so only the quests the window refused are asked again.
+  for (int32_t id : outsideWindow)
     if (instances->GetQuestAcceptCode(id, true, kNearBelow, kNearAbove) == 0) return {5, 5, 5};
   return {};
 }
 
 bool ZQQuestUIManager::UpdateNpcMarks(uint64_t unitId, int32_t npcId) {
+  return UpdateNpcMarks(unitId, npcId, HandInSnapshot::Take());
+}
+
+bool ZQQuestUIManager::UpdateNpcMarks(uint64_t unitId, int32_t npcId, const HandInSnapshot& log) {
   const QuestWorldHooks& hooks = GetQuestWorldHooks();
   if (!hooks.setNpcMarks) return false;
-  const NpcMark mark = ComputeNpcMark(npcId);
+  const NpcMark mark = ComputeNpcMark(npcId, log);
   static const std::string kNone;
   return hooks.setNpcMarks(unitId, mark.state, mark.icon >= 0 ? m_headIconNames[mark.icon] : kNone,
                            mark.cursor >= 0 ? m_cursorNames[mark.cursor] : kNone);
@@ -114,9 +145,11 @@ void ZQQuestUIManager::RefreshMarksOf(int32_t npcId) {
   NiPointer<ZQQuestUIManager> self(this);
   // A snapshot of the ids: each NPC is looked up again, the marks never hold one.
   const std::vector<uint64_t> units = hooks.npcIds();
+  // The log is read once for all of them; the marks written change nothing in it.
+  const HandInSnapshot log = HandInSnapshot::Take();
   for (uint64_t unit : units) {
     const int32_t id = NpcTableIdOf(unit);
-    if (id > 0 && (npcId == 0 || id == npcId)) UpdateNpcMarks(unit, id);
+    if (id > 0 && (npcId == 0 || id == npcId)) UpdateNpcMarks(unit, id, log);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/quests/QuestMarkup.h"
 #include "GameSource/ZQGameLib/scene/AxSceneRules.h"
 #include "GameSource/ZQGameLib/tables/AxDailyExpTables.h"
@@ -151,6 +152,7 @@ void ZQQuestUIManager::OpenNpcDialog(const GeNPCData* data, uint64_t npcUnitId) 
   if (!data || data->GetKind() != 2 || data->GetTemplateId() <= 0) return;
   const int32_t npcId = data->GetTemplateId();
   NiPointer<ZQQuestUIManager> self(this);
+  const QuestWorldHooks& hooks = GetQuestWorldHooks();
   GameInterface& ui = GetGameInterface();
   ui.ResetQuestNpcDialog();
   std::string text = QuestMarkup::NpcTalkText(npcId);
@@ -200,16 +202,18 @@ void ZQQuestUIManager::OpenNpcDialog(const GeNPCData* data, uint64_t npcUnitId) 
       rows.push_back(std::move(row));
     }
   }
-  // The NPC's function entries come with the NPC menus; none until then.
-  const int32_t f = 0;
+  // The NPC's function entries (its table id names its entry of table 126), under the quests.
+  AxNPCFuncManager* functions = hooks.npcFuncManager ? hooks.npcFuncManager() : nullptr;
+  const int32_t f = functions ? AppendNpcFuncRows(*functions, npcId, npcUnitId, rows) : 0;
   const char* name = AxNpcTableProvider::GetName(AxNpcTableProvider::kNpcKind, npcId);
   ui.SetQuestNpcDialog(name ? name : "", text, rows);
   if (q + f != 1 || g != 0) {
     ui.ShowQuestNpcDialog();
   } else if (q == 1) {
     OpenSingleQuest(npcId);
+  } else if (functions && functions->TryAutoFire()) {
+    ui.ShowQuestNpcDialog();
   }
-  (void)npcUnitId;
 }
 
 void ZQQuestUIManager::OpenSingleQuest(int32_t npcId) {

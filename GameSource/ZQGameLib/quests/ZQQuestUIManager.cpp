@@ -160,6 +160,7 @@ void ZQQuestUIManager::OnRspAccept(int32_t questId, int32_t requestType) {
   RefreshGuideList();
   if (m_highlightQuest == questId) m_highlightQuest = 0;
   GetGameInterface().RefreshQuestListPanel();
+  ShowLogCount();
   RefreshQuestNpcMarks(questId);
   if (IsGameCallTraceOn())
     TraceGameCall(("ZQQuestUIManager::OnRspAccept(" + std::to_string(questId) + "," + std::to_string(requestType) + ")").c_str());
@@ -191,6 +192,7 @@ void ZQQuestUIManager::OnRspCommit(int32_t questId) {
   OnQuestRemoved(questId);
   if (m_selectedQuest == questId) ClearSelection();
   GetGameInterface().RefreshQuestListPanel();
+  ShowLogCount();
   RefreshAllMarks();
   // The record lives in the quest table, which the answers above leave alone.
   if (const AxNPCControl* control = GetNPCControl(); record && control)
@@ -204,6 +206,7 @@ void ZQQuestUIManager::OnRspCancel(int32_t questId) {
   OnQuestRemoved(questId);
   if (m_selectedQuest == questId) ClearSelection();
   GetGameInterface().RefreshQuestListPanel();
+  ShowLogCount();
   RefreshAllMarks();
 }
 
@@ -226,6 +229,7 @@ void ZQQuestUIManager::OnRspReplace(int32_t oldQuestId, int32_t questId) {
   if (m_selectedQuest == oldQuestId) ClearSelection();
   RefreshGuideList();
   GetGameInterface().RefreshQuestListPanel();
+  ShowLogCount();
   RefreshAllMarks();
 }
 
@@ -343,7 +347,20 @@ void ZQQuestUIManager::OnLevelChanged() {
 void ZQQuestUIManager::OnQuestInfo() {
   NiPointer<ZQQuestUIManager> self(this);
   LoadMarkNames();
+  SelectQuest(0);
+  m_highlightQuest = 0;
+  RefreshDescList();
+  RefreshGuideList();
+  ShowLogCount();
   RefreshAllMarks();
+  // Waits for the settings block when it is not there yet (its arrival restores them).
+  if (AxPlayerServerConfig::Instance()->IsSettingsReceived()) RestoreTraces();
+}
+
+void ZQQuestUIManager::ShowLogCount() {
+  std::vector<int32_t> accepted;
+  if (ZQQuestInstanceManager* instances = UiInstances()) instances->GetAcceptedQuests(accepted);
+  GetGameInterface().SetQuestLogCount(int32_t(accepted.size()), kQuestLogLimit);
 }
 
 void ZQQuestUIManager::RefreshQuestNpcMarks(int32_t questId) {

@@ -3,6 +3,7 @@
 // panel, the NPC conversation's NPC.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,12 @@ public:
   void OnCounterChanged(int32_t questId, int32_t index);
   // After a level-up: the guide list, the description list and the NPC marks.
   void OnLevelChanged();
-  // The quest information arrived (7381): the scripts' mark names, then every NPC's marks.
+  // The quest information arrived (7381): the scripts' mark names; no selection or highlight; both
+  // lists, the log count and every NPC's marks; the saved traces once the settings are there.
   void OnQuestInfo();
+  // The quest list panel's count of the player's quests of kQuestLogLimit.
+  static constexpr int32_t kQuestLogLimit = 25;
+  void ShowLogCount();
   // The giver and hand-in NPCs' marks of a quest.
   void RefreshQuestNpcMarks(int32_t questId);
 
@@ -183,8 +188,19 @@ public:
     int32_t cursor = -1;
   };
   static NpcMark ComputeNpcMark(int32_t npcId);
+  // The log's quests by hand-in NPC, taken once for a refresh of many NPCs.
+  struct HandInSnapshot {
+    struct State {
+      bool finished = false;  // a quest in status 2 or 6 is handed in here
+      bool running = false;   // one in status 1
+    };
+    std::map<int32_t, State> byNpc;
+    static HandInSnapshot Take();
+  };
+  static NpcMark ComputeNpcMark(int32_t npcId, const HandInSnapshot& log);
   // Writes the NPC's mark into its character; false when it is gone.
   bool UpdateNpcMarks(uint64_t unitId, int32_t npcId);
+  bool UpdateNpcMarks(uint64_t unitId, int32_t npcId, const HandInSnapshot& log);
   void RefreshAllMarks();
   void RefreshMarksOf(int32_t npcId);
   // The camp system's unit event.

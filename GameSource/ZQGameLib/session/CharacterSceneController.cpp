@@ -174,12 +174,12 @@ void CharacterSceneController::RestoreSettings() {
 }
 
 void CharacterSceneController::OnCameraArrived() {
-  if (m_listener) m_listener->OnCameraArrived();
+  if (m_listener) m_listener->ShowCareerAttrib();
   EnablePanelInput(true);
 }
 
 void CharacterSceneController::EnablePanelInput(bool enabled) {
-  if (m_listener) m_listener->EnableInputWindows(enabled);
+  if (m_listener) m_listener->ShowTurnButtons(enabled);
 }
 
 CharacterSceneController* GetCharacterSceneController() { return g_characterScene; }

@@ -22,15 +22,15 @@ class AxObjectManager;
 class Unit;
 
 // The character creation panel as the scene sees it (the panel implements it and registers
-// itself on the scene while it exists): it hears when the camera glide ends and has two input
-// windows the scene locks while the camera glides.
+// itself on the scene while it exists): it shows the chosen career's description when the camera
+// glide ends, and its turn buttons only while the camera stands.
 class CharacterSceneListener {
 public:
   virtual ~CharacterSceneListener() = default;
-  // The camera arrived at the chosen character.
-  virtual void OnCameraArrived() {}
-  // The input windows are enabled (true) or disabled (false).
-  virtual void EnableInputWindows(bool enabled) {}
+  // The camera arrived at the chosen career's slot.
+  virtual void ShowCareerAttrib() {}
+  // The turn buttons shown (true) or hidden (false).
+  virtual void ShowTurnButtons(bool on) {}
 };
 
 inline constexpr char kCharacterSceneMap[] = "ground_CJJ";
@@ -78,9 +78,9 @@ public:
   int32_t PickAndHighlight(int32_t x, int32_t y);
   void HighlightGroup(int32_t key);
 
-  // The glide has ended: the panel hears it and takes input again.
+  // The glide has ended: the panel shows the career's description and its turn buttons.
   void OnCameraArrived();
-  // The panel's input windows, locked while the camera glides.
+  // The panel's turn buttons, hidden while the camera glides.
   void EnablePanelInput(bool enabled);
 
   // The ground map's logic, created by the first scene load and kept until unload.

@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/session/AxObservable.h"
 #include "GameSource/ZQGameLib/session/AxServerTime.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
+#include "GameSource/ZQGameLib/scene/AxSceneRules.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/units/ManState.h"
@@ -38,6 +39,7 @@
 #include "engine/modules/GeScriptModule.h"
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneModule.h"
+#include "engine/util/GeFormat.h"
 
 namespace {
 // The name of a temporary item of the kind (-1: goods) and table id, made and removed again.
@@ -168,7 +170,27 @@ MainWorldState::MainWorldState() {
     npc->SetCursorName(cursor.c_str());
     return true;
   };
+  quests.npcFuncManager = [] { return ::GetNpcFuncManager(); };
   SetQuestWorldHooks(quests);
+  NpcTalkHooks talk = GetNpcTalkHooks();
+  talk.talkTest = [](uint64_t id) -> int32_t {
+    Unit* npc = FindNpcById(id);
+    if (!npc) return -1;
+    const AxTalkable* talkable = npc->GetTalkable();
+    return talkable && !talkable->CanTalk() ? 0 : 1;
+  };
+  talk.setFacingTarget = [](uint64_t id, uint64_t target) {
+    if (Unit* npc = FindNpcById(id)) npc->SetTargetId(target);
+  };
+  talk.localPlayerId = &GetMainPlayerId;
+  talk.position = [](uint64_t id, float out[3]) {
+    const Unit* unit = FindUnitById(id);
+    if (!unit) return false;
+    const GePoint3& p = unit->GetPosition();
+    out[0] = p.x, out[1] = p.y, out[2] = p.z;
+    return true;
+  };
+  SetNpcTalkHooks(talk);
   GeBagInfoData::SetStoreDataGetter(&StorePanelContainer);
   SetMainPlayerIdSource(&WorldMainPlayerId);
   MapUnitHooks hooks;
@@ -469,11 +491,12 @@ AxQuestInstance* GetQuestInstance(int32_t questId) {
 
 // ---- ground
 
-void PlaySoulFlight(uint64_t source, uint64_t target, float speed, int32_t number, const char* hitCinematic) {
+void PlaySoulFlight(uint64_t source, uint64_t target, float speed, int32_t number, const char* hitCinematic,
+                    const char* nameFormat) {
   Unit* from = FindUnitById(source);
   if (!from || !FindUnitById(target)) return;
   char name[256];
-  std::snprintf(name, sizeof name, "soul_fly_%02d.cmt", number);
+  FormatTo256(name, nameFormat ? nameFormat : "", number);
   UCinematicDataInstance* instance = from->PlayCinematic(name, 0);
   if (!instance) return;
   GePoint3 start = from->GetPosition();

@@ -176,11 +176,12 @@ ManPlayer* GetMainPlayer();
 uint64_t GetMainPlayerTargetId();
 // The main player for its id, else the player manager's unit, else the NPC manager's.
 Unit* FindUnitById(uint64_t id);
-// The soul flight "soul_fly_NN.cmt" (NN the number) from the source character, starting on the
-// ground under it and flying into the target, whose hit cinematic plays on arrival; nothing when
-// either character or the cinematic is missing.
+// The soul flight from the source character, starting on the ground under it and flying into the
+// target, whose hit cinematic plays on arrival; the cinematic's name is the name format with the
+// number (checked formatting, at most 255 bytes: a script's format never reads past its
+// arguments). Nothing when either character or the cinematic is missing.
 void PlaySoulFlight(uint64_t source, uint64_t target, float speed, int32_t number,
-                    const char* hitCinematic = "common_soul_hurt.cmt");
+                    const char* hitCinematic = "common_soul_hurt.cmt", const char* nameFormat = "soul_fly_%02d.cmt");
 Unit* FindPlayerById(uint64_t id);
 Unit* FindNpcById(uint64_t id);
 Unit* FindClientManById(uint64_t id);

@@ -52,7 +52,7 @@ int32_t NpcFunctionConditions(int32_t functionId) {
   const GeDataNPCFuncTreeTable* table = FindStoredTable<GeDataNPCFuncTreeTable>();
   const tagNPC_FUNC_TREE_CFG* record = table ? table->FindRow(functionId) : nullptr;
   if (!record) return 1;
-  return functions->CheckConditions(record->showConditions, 5) ? 1 : 0;
+  return functions->CheckFuncConditions(functionId) ? 1 : 0;
 }
 }  // namespace
 

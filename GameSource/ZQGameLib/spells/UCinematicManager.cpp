@@ -66,6 +66,10 @@ NiPointer<UCinematicData> ReadRecord(UCinematicReader& reader) {
 
 UCinematicManager::~UCinematicManager() {
   if (g_current == this) g_current = nullptr;
+  // A flight's callback may hold its own instance: the controllers go first, so no cycle outlives
+  // the manager.
+  for (NiPointer<UCinematicDataInstance>& instance : m_running)
+    if (instance) instance->controllers.clear();
 }
 
 void UCinematicManager::LoadCinematics(UBinaryReader& binary) {
@@ -170,6 +174,9 @@ void UCinematicManager::StopInstancesOfCaster(uint64_t casterId) {
 
 void UCinematicManager::ClearAll() {
   m_byId.clear();
+  if (!m_walking)  // (a controller may be the caller during a walk)
+    for (NiPointer<UCinematicDataInstance>& instance : m_running)
+      if (instance) instance->controllers.clear();
   if (m_walking) {
     for (NiPointer<UCinematicDataInstance>& instance : m_running)
       if (instance) {

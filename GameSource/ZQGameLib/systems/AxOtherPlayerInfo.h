@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/tables/EquipSlotSummary.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeItemContainerData.h"
 
 class NetMsgBody;
+class ZQItem;
 
 struct AxScarInfo {
   uint32_t FamilyIdLow = 0;
@@ -79,6 +81,11 @@ public:
   uint32_t GetShowBitmap() const { return m_showBitmap; }
   const std::vector<uint32_t>& GetEquipItems() const { return m_equipItems; }
   const std::vector<uint32_t>& GetMountItems() const { return m_mountItems; }
+  // Three texts per badge: tooltip and the two icon images.
+  const std::vector<std::string>& GetBadgeIcons() const { return m_badgeIcons; }
+  // The set level (0, or 2 to 5) the inspected player's equipment gives the item's set; 0 without
+  // an answer, for an item that is no equipment or has no set.
+  int32_t GetEquipSetPieces(const ZQItem* item) const;
   // The equipment container (the tooltips read the inspected player's equipment from it).
   GeInfoDataBase* GetEquipContainer() { return m_container.get(); }
   int32_t GetWatchAnswerCount() const { return m_answers; }
@@ -88,6 +95,8 @@ public:
 private:
   AxOtherPlayerInfoProvider();
   void ReleaseItems();
+  void ReadInfo(uint8_t kind, const NetMsgBody& data);
+  void AttachSoulGemGoods(const NetMsgBody& body);
 
   bool m_pending = false;
   std::string m_requestedName;
@@ -98,6 +107,8 @@ private:
   AxPlayerProfile m_profile;
   std::vector<uint32_t> m_equipItems;
   std::vector<uint32_t> m_mountItems;
+  std::vector<std::string> m_badgeIcons;
+  EquipSlotSummary m_summary;
   bool m_hasData = false;
   int32_t m_answers = 0;
 };

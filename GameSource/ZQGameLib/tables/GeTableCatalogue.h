@@ -126,13 +126,13 @@
   X( 121, "res_quest_for_teamrand.rbin",          tagres_quest,                      Same,  628, Int0,   AxTeamRandSubQuestTable,             Gen) \
   X( 122, "kfm_config.rbin",                      tagKFM_CONFIG,                     Hand,   16, Text0,  AxKFMTable,                          Gen) \
   X( 123, "res_trap.rbin",                        tagres_trap,                       Hand,   40, Own,    AxDataTrapSpellTable,                Hand) \
-  X( 124, "res_npc_func_condition.rbin",          tagNPC_FUNC_CONDITION,             Gen,    24, Int0,   GeDataNPCFuncCondTable,              Gen) \
+  X( 124, "res_npc_func_condition.rbin",          tagNPC_FUNC_CONDITION,             Hand,    24, Int0,   GeDataNPCFuncCondTable,              Gen) \
   X( 125, "res_npc_func_flash_condition.rbin",    tagNPC_FUNC_CONDITION,             Same,   24, Int0,   GeDataNPCFuncFlashCondTable,         Gen) \
   X( 126, "res_npc_func_entry.rbin",              tagNPC_FUNC_ENTRY,                 Hand,   88, Int0,   GeDataNPCFuncEntryTable,             Hand) \
   X( 127, "res_npc_func_icon.rbin",               tagNPC_FUNC_ICON,                  Hand,   12, Int0,   GeDataNPCFuncIconTable,              Hand) \
   X( 128, "res_npc_func_text.rbin",               tagNPC_FUNC_TEXT,                  Hand,    8, Int0,   GeDataNPCFuncTextTable,              Hand) \
   X( 129, "res_npc_func_tree_cfg.rbin",           tagNPC_FUNC_TREE_CFG,              Hand,  176, Int0,   GeDataNPCFuncTreeTable,              Hand) \
-  X( 130, "res_npc_func_event_group.rbin",        tagNPC_FUNC_EVENT_GROUP,           Gen,   104, Int0,   GeDataNPCFuncEventGroupTable,        Gen) \
+  X( 130, "res_npc_func_event_group.rbin",        tagNPC_FUNC_EVENT_GROUP,           Hand,   104, Int0,   GeDataNPCFuncEventGroupTable,        Gen) \
   X( 131, "res_enhance_matrix.rbin",              tagResEnhanceMatrix,              Hand,    52, None,   AxMatrixTable,                       Gen) \
   X( 132, "res_shikigami_exchange.rbin",          tagRES_SHIKIGAMI_EXCHANGE,         Hand,     8, Int0,   AxSKGMExchangeTable,                 Hand) \
   X( 133, "res_shikigami_stone.rbin",             tagRES_SHIKIGAMI_STONE,            Gen,    20, Int0,   AxSKGMSkillStoneTable,               Gen) \
@@ -208,7 +208,7 @@
   X( 208, "res_auction_base.rbin",                tagRES_AUCTION_BASE,               Gen,    36, None,   AxAuctionConfigTable,                Gen) \
   X( 209, "res_boss_view.rbin",                   tagRES_BOSS_VIEW,                  Gen,    56, None,   AxBossIndicatorTable,                Gen) \
   X( 210, "res_boss_view_reward.rbin",            tagRES_BOSS_VIEW_REWARD,           Gen,    44, Int0,   AxBossRewardTable,                   Gen) \
-  X( 211, "res_badge.rbin",                       tagres_badges,                     Gen,    80, Int0,   AxBadgeTable,                        Gen) \
+  X( 211, "res_badge.rbin",                       tagres_badges,                     Hand,   80, Int0,   AxBadgeTable,                        Gen) \
   X( 212, "badge_group_config.rbin",              tagbadge_group_config,             Gen,    52, Int0,   AxBadgeGroupTable,                   Gen) \
   X( 213, "res_farm_normal_seed.rbin",            tagRES_FARM_NORMAL_SEED,           Gen,    28, Int0,   AxFarmNormalSeedTable,               Gen) \
   X( 214, "res_farm_normal_seed_output.rbin",     tagRES_FARM_NORMAL_SEED_OUTPUT,    Gen,    32, Int0,   AxFarmNormalSeedOutputTable,         Gen) \

@@ -332,6 +332,19 @@ struct tagTITLE_CONFIG {
                               &tagTITLE_CONFIG::style, &tagTITLE_CONFIG::desc, &tagTITLE_CONFIG::unread20>;
 };
 
+// Table 211: a badge: name, description, picture and the base name of its two icon images
+// ("_0", "_1").
+struct tagres_badges {
+  int32_t id;
+  GeRbinText name;
+  GeRbinText desc;
+  GeRbinSkip<60> unread12;
+  GeRbinText picture;
+  GeRbinText image;
+  using Fields = GeRbinFields<&tagres_badges::id, &tagres_badges::name, &tagres_badges::desc, &tagres_badges::unread12,
+                              &tagres_badges::picture, &tagres_badges::image>;
+};
+
 // Table 53: a value per career 0 to 4 (an item id, a quest id or an equipment set) for the
 // achievements that depend on the player's career.
 struct tagres_achv_career {

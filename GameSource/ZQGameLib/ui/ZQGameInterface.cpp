@@ -5,6 +5,9 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
+#include "GameSource/ZQGameLib/quests/AxNPCFunc.h"
+#include "GameSource/ZQGameLib/scene/AxSceneRules.h"
+#include "ui/hypertext/GuiLVData.h"
 #include "GameSource/ZQGameLib/shortcuts/ZQShortcutManager.h"
 #include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
 #include "GameSource/ZQGameLib/ui/AxGamePanels.h"
@@ -13,6 +16,38 @@
 #include "GameSource/ZQGameLib/ui/ZQUIPanelHead.h"
 
 namespace {
+
+// The main layer's panel of that id as its class, null while there is none.
+template <class Panel>
+Panel* MainLayerPanel(int32_t id) {
+  ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
+  return layer ? dynamic_cast<Panel*>(layer->GetPanel(id)) : nullptr;
+}
+
+// The NPC function tree's view: the quest panel's dialogue and confirmation box.
+class ZQNPCFuncView final : public AxNPCFuncView {
+public:
+  bool HasQuestDialog() override { return MainLayerPanel<ZQUIPanelQuest>(AGPT_QUEST) != nullptr; }
+  void HideQuestDialog() override { AxSetGamePanelVisible(AGPT_QUEST, GUPSS_HIDE); }
+  void ShowQuestDialog(const std::string& text, const GuiLVDataPage& page) override {
+    auto* quest = MainLayerPanel<ZQUIPanelQuest>(AGPT_QUEST);
+    if (!quest) return;
+    std::vector<NpcDialogRow> rows;
+    for (const GuiLVDataLine& line : page.m_LineArray) {
+      NpcDialogRow row;
+      row.kind = int32_t(line.WParam);
+      row.funcId = int32_t(line.LParam);
+      if (line.Cells().size() > 1) row.name = line.Cells()[1].text;
+      rows.push_back(std::move(row));
+    }
+    quest->SetNpcDialog(quest->GetNpcName(), text, rows);
+    AxSetGamePanelVisible(AGPT_QUEST, GUPSS_SHOW);
+    quest->ShowNpcDialog();
+  }
+  void ShowConfirm(const std::string& text) override {
+    if (auto* quest = MainLayerPanel<ZQUIPanelQuest>(AGPT_QUEST)) quest->ShowConfirm(text);
+  }
+};
 
 class ZQGameInterface final : public GameInterface {
 public:
@@ -97,6 +132,9 @@ public:
   void RefreshQuestListPanel() override {
     if (auto* list = MainPanel<AxUIPanelQuestList>(AGPT_QUEST_LIST)) list->Refresh();
   }
+  void SetQuestLogCount(int32_t count, int32_t limit) override {
+    if (auto* list = MainPanel<AxUIPanelQuestList>(AGPT_QUEST_LIST)) list->SetQuestCount(count, limit);
+  }
   void SetWorldMapMarks(const std::vector<WorldMapMark>& marks, int32_t mapId, int32_t kind) override {
     if (ZQUIPanelWorldMap* worldMap = ZQUIManager::GetWorldMapPanel()) worldMap->SetMapMarks(marks, mapId, kind);
   }
@@ -153,4 +191,9 @@ void InstallGameInterface() {
   InstallTeamPanelHooks();
   InstallSocialPanelHooks();
   InstallOtherPlayerInfoHooks();
+  static ZQNPCFuncView npcFuncs;
+  SetNPCFuncView(&npcFuncs);
+  NpcTalkHooks talk = GetNpcTalkHooks();
+  talk.hideNpcPanels = &GeUINPCPanel::CloseAll;
+  SetNpcTalkHooks(talk);
 }

@@ -19,6 +19,8 @@ size_t GetActorFadeTaskCount();
 void UpdateTasks(float seconds);
 // Deletes every task.
 void ClearTasks();
+// Cancels every pending task (the panels' name for ClearTasks).
+inline void ClearActorFadeTasks() { ClearTasks(); }
 
 class AvatarModelHolder;
 

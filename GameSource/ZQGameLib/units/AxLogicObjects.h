@@ -53,11 +53,13 @@ public:
   // The talk mark (least form: the flag) and the interaction flag with it.
   void ShowTalkMark(bool shown, bool interactive) { m_talkMark = shown, m_interactive = interactive; }
   bool IsTalkMarkShown() const { return m_talkMark; }
-  // The quest mark (0 none .. 6) and the head icon by name ("" clears it). Least form: kept on
-  // the NPC; the quest cursor goes through the character's cursor name.
+  // The quest mark (0 none .. 6) and the head icon by name ("" clears it); the quest cursor goes
+  // through the character's cursor name. The icon stands in the actor's quest mark slot, given
+  // again to an actor that comes later.
+  static constexpr int32_t kQuestIconSlot = 0;
   void SetQuestMarkState(int32_t state) { m_questMark = state; }
   int32_t GetQuestMarkState() const { return m_questMark; }
-  void SetHeadIcon(const std::string& name) { m_headIcon = name; }
+  void SetHeadIcon(const std::string& name);
   const std::string& GetHeadIcon() const { return m_headIcon; }
 
   // The alpha is lowered to the alpha cap.
@@ -96,6 +98,7 @@ public:
   const std::string& GetSavedName() const { return m_savedName; }
 
 private:
+  void ApplyHeadIcon();
   void StopHalo();
   void UpdateTitleAndTurning(float seconds);
   void RefreshKindTitle();
@@ -105,6 +108,8 @@ private:
   bool m_talkMark = false;
   int32_t m_questMark = 0;
   std::string m_headIcon;
+  // The actor the head icon was last given to.
+  const GeActor* m_headIconActor = nullptr;
   bool m_turnAllowed = true;
   float m_turnLockStart = 0.0f, m_turnLockHold = 0.0f;
   float m_titleTimer = 0.0f;

@@ -303,7 +303,7 @@ public:
   static void GetRelationColorIndex(int32_t& index, uint64_t id, uint64_t familyId);
   void RefreshTitleText();
   void RefreshTitleLayout();
-  bool SetHeadIcon(int32_t index, const char* icon, float offset, float size);
+  bool SetHeadIcon(int32_t index, const char* icon, const GePoint& offset, const GeSize& size);
   void RemoveHeadIcon(int32_t index);
   void ClearHeadIcons();
   // The state machine's switch of the line (picked up, transformed): ShowName with it.

@@ -280,7 +280,7 @@ void Man::RefreshTitleLayout() {
   GetTitle()->UpdateFlag(m_actor->IsTitleShown() ? m_actor->GetTitleHeight() : 0.0f);
 }
 
-bool Man::SetHeadIcon(int32_t index, const char* icon, float offset, float size) {
+bool Man::SetHeadIcon(int32_t index, const char* icon, const GePoint& offset, const GeSize& size) {
   if (!m_actor) return false;
   const bool accepted = m_actor->SetTitleMark(index, icon, offset, size);
   RefreshTitleLayout();

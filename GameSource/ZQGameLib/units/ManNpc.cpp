@@ -54,7 +54,27 @@ void ManNPC::ForbidRotate(float start, float hold) {
   m_turnLockHold = hold < 1.0f || !std::isfinite(hold) ? 1.0f : hold;
 }
 
+void ManNPC::SetHeadIcon(const std::string& name) {
+  if (name == m_headIcon && GetActor() == m_headIconActor) return;
+  m_headIcon = name;
+  m_headIconActor = nullptr;
+  if (name.empty()) {
+    if (GetActor()) RemoveHeadIcon(kQuestIconSlot);
+    return;
+  }
+  ApplyHeadIcon();
+}
+
+void ManNPC::ApplyHeadIcon() {
+  GeActor* actor = GetActor();
+  if (!actor || actor == m_headIconActor || m_headIcon.empty()) return;
+  m_headIconActor = actor;
+  Man::SetHeadIcon(kQuestIconSlot, m_headIcon.c_str(), GePoint{}, GeSize{});
+}
+
 void ManNPC::Update(float seconds) {
+  // An actor made or replaced since the icon was set takes it now.
+  if (!m_headIcon.empty() && GetActor() != m_headIconActor) ApplyHeadIcon();
   UpdateTitleAndTurning(seconds);
   if (!m_deathEventPending) return;
   // Last: the handlers may remove this character, so nothing of it is touched after the call.

@@ -158,6 +158,13 @@ void Device::ClearTarget(Surface& target, const RECT& area, DWORD flags, D3DCOLO
     target.FillWhole(value, keep, texelBytes);
     return;
   }
+  // A part cleared to the value every texel holds already changes nothing (an owed fill stays owed).
+  uint8_t uniform[16];
+  if (target.UniformTexel(uniform)) {
+    bool same = true;
+    for (uint32_t i = 0; i < texelBytes; ++i) same = same && uint8_t((uniform[i] & keep[i]) | value[i]) == uniform[i];
+    if (same) return;
+  }
   bool masked = false;
   for (uint32_t i = 0; i < texelBytes; ++i) masked = masked || keep[i] != 0;
   uint8_t* bits = target.Bits();

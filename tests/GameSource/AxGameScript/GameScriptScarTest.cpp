@@ -8,6 +8,7 @@
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/social/AxScarSystem.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -236,6 +237,29 @@ TEST_F(ScarSystemTest, ARecordFromTheServerIsKeptAndCountsOneChange) {
   // A record for an id without a base record changes nothing and does not fail.
   scars.SetScarRecord(0xDEAD, info);
   EXPECT_EQ(FindBaseInfoData(0xDEAD), nullptr);
+}
+
+// The tower's state sync of a character carries its scar state number to the world's scar system.
+TEST_F(ScarSystemTest, TheTowerStateSyncSetsTheScarState) {
+  GeBaseInfoData* base = GetOrCreateBaseInfoData(kScarred);
+  AxScarSystem* world = GetScarSystem();
+  world->SetStates({State(20, "w.png", 3, 4)});
+  world->SetScarRecord(kScarred, ScarBytes(kNow - 60));
+  const struct {
+    int16_t layer;
+    std::vector<std::string> plate;
+  } cases[] = {
+      {15, {"style 0  0", "icon 0 'w.png'", "iconAt 0 3,1", "text 0 '\xC0\xC7'", "textAt 0 4,2", "shown"}},
+      {20, {"icon 0 ''", "text 0 ''", "hidden"}},
+  };
+  for (const auto& c : cases) {
+    g_plate.clear();
+    GetTTTSystem()->OnActorStateSync(kScarred, c.layer);
+    EXPECT_EQ(base->GetScarState(), c.layer);
+    EXPECT_EQ(GetTTTSystem()->GetLastLayer(), c.layer);
+    EXPECT_EQ(g_plate, c.plate) << c.layer;
+  }
+  world->SetStates({});
 }
 
 }  // namespace scartest

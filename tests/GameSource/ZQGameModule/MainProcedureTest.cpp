@@ -131,7 +131,7 @@ Steps CursorSteps() {
 Steps EnterSteps(int pack, bool scale, bool layerBuilt = true) {
   return Concat({{"NetSystem::RegisterHandlerTable(1)", "FillSystemList", "AxActivityManager::RequestActivityStatus",
                   "AxGameplayManager::Reset", "AxObservableManager::CreateObservables", "ZQQuestUIManager::ClearTraceList", "CreateManagers",
-                  "AxGameOperateMode::SetMode(0)", "AxNPCFuncManager::Build", "AxAchManager::Init",
+                  "AxGameOperateMode::SetMode(0)", "AxNPCFuncManager::RegisterExecutors", "AxAchManager::Init",
                   "AxPlayerServerConfig::LoadPlayerConfig", "ZQUIManager::ShowLoadingBar",
                   "ZQUIManager::SetLoadingProgress(0,30)", "USpellManager::LoadKFMPreMap", "MainProcedure::LoadSpellData"},
                  pack == 0 ? Steps{} : Steps{"USpellManager::LoadSpellProperties", "UCinematicManager::LoadCinematics"},

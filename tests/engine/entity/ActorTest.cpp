@@ -813,8 +813,11 @@ TEST_F(ActorTest, NamePlateMadeOnFirstUseAndRemovedWithTheParts) {
   actor->SetTitleAnchorBone(true);
   EXPECT_TRUE(actor->IsTitleShown());
   EXPECT_TRUE(actor->GetTitleAnchorBone());
-  EXPECT_TRUE(actor->SetTitleMark(5, "mark", 0, 16));
-  EXPECT_FALSE(actor->SetTitleMark(6, "mark", 0, 16));
+  // A mark needs an image the imagesets know, and one of the six slots.
+  EXPECT_FALSE(actor->SetTitleMark(5, "mark", GePoint{}, GeSize{16, 16}));
+  EXPECT_FALSE(actor->SetTitleMark(5, nullptr, GePoint{}, GeSize{16, 16}));
+  EXPECT_FALSE(actor->SetTitleMark(6, "mark", GePoint{}, GeSize{16, 16}));
+  EXPECT_EQ(actor->GetTitleHeight(), 0.0f);
   actor->HideTitleMarks();
   actor->ReleaseParts();
   EXPECT_EQ(GeActorTitleMgr::Instance()->GetCount(), before);

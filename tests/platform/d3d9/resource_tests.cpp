@@ -409,6 +409,29 @@ TEST_F(PlatformD3D9Resource, WholeDepthStencilClearsWaitForTheMemory) {
   }
 }
 
+// A part cleared to the value the whole surface was cleared to leaves the fill owed; another value
+// writes it, and the memory reads back both.
+TEST_F(PlatformD3D9Resource, PartClearsOfTheOwedValueTouchNoMemory) {
+  D3DPRESENT_PARAMETERS pp = Params(7, 5);
+  IDirect3DDevice9* device = Device(D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp);
+  Com<IDirect3DSurface9> automatic;
+  ASSERT_EQ(device->GetDepthStencilSurface(&automatic), D3D_OK);
+  Com<IDirect3DSurface9> surface;
+  ASSERT_EQ(device->CreateDepthStencilSurface(7, 5, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE, &surface, nullptr),
+            D3D_OK);
+  ASSERT_EQ(device->SetDepthStencilSurface(surface.get()), D3D_OK);
+  uint32_t pitch = 0;
+  std::vector<uint8_t> expected = platform::test::D3D9SurfaceMemory(surface.get(), pitch);
+  const DWORD both = D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
+  ClearDepth(device, D3DFMT_D24S8, {both, {}, 1.0f, 0x22}, expected, pitch);
+  ClearDepth(device, D3DFMT_D24S8, {D3DCLEAR_ZBUFFER, {1, 1, 4, 3}, 1.0f, 0}, expected, pitch);
+  EXPECT_TRUE(platform::test::D3D9SurfaceFillOwed(surface.get())) << "the same depth";
+  ClearDepth(device, D3DFMT_D24S8, {D3DCLEAR_ZBUFFER, {1, 1, 4, 3}, 0.5f, 0}, expected, pitch);
+  EXPECT_FALSE(platform::test::D3D9SurfaceFillOwed(surface.get())) << "another depth";
+  EXPECT_EQ(platform::test::D3D9SurfaceMemory(surface.get(), pitch), expected);
+  device->SetDepthStencilSurface(automatic.get());
+}
+
 TEST_F(PlatformD3D9Resource, StretchRectCopiesAndConverts) {
   D3DPRESENT_PARAMETERS pp = Params(8, 8);
   pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;

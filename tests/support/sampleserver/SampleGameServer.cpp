@@ -2,13 +2,16 @@
 // 0: a free port of its own choosing, named in its "listening on" line) and
 // walks the client through the login road. The hello of any user is taken; the login request
 // (40) gets the time set-up (8031) and the login answer (51) with the sample account's five roles,
-// one a career; some seconds later the enter-game answer (111) for the first of them and the
-// enter-scene answer (2001) with its map and position follow; a second later the quest information (7381) with the role's
+// one a career (with --no-roles none); a create request (60) is answered (71) with the new role
+// appended (the first role of an empty account takes the sample role's id), a delete (80) with 91
+// and a rename (275) with 276; the enter-game request (100) names the role, and the enter-scene
+// request (133) brings the enter-game answer (111) and the enter-scene answer (2001) with that
+// role's name, look and career, the sample map and position; a second later the quest information (7381) with the role's
 // one accepted quest, the role's statistics (7601: two kills) and achievements (7531: the series' first step completed; the first completion answer brings a third kill, 7602), a common failure notice (2173) with a code of the sample game texts and the
 // brief list naming the sample NPC near the spawn point and a money drop (23) beside the role, and four seconds after the world's first
 // heartbeat probe (8042: the client's world runs its frames, its loading bar gone) the same
 // enter-scene answer again (a transfer); the client's request for the NPC (16231, code
-// 121) gets its full record, and its talk request (2108) is logged with the NPC's id and, for the
+// 121) gets its full record with its camp state (16031 kind 10, which marks it), and its talk request (2108) is logged with the NPC's id and, for the
 // sample NPC, granted (2109). Right after
 // the enter-scene answer the learned spells (6131: the normal attack's group) and the team (9221) of
 // the role, its settings block (141: the skill bar's four entries) and one online mate follow;
@@ -35,8 +38,8 @@
 // follow starts for the role (9441) and the leader's position 400 units east of the spawn point is
 // broadcast (9411), every second: the role walks there (move requests log their last point).
 //
-//   sample_server <launch file> [seconds before entering the world, default 6]
-//                 [seconds from the first probe to the transfer, default 4; 0: no transfer] [--team]
+//   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
+//                 transfer] [--team] [--no-roles]
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -46,7 +49,9 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 #include <ctime>
 
 #include <openssl/evp.h>
@@ -72,6 +77,8 @@ volatile std::sig_atomic_t g_stop = 0;
 void Stop(int) { g_stop = 1; }
 
 constexpr uint64_t kRoleId = 0x0001000000000123ull;
+constexpr uint32_t kServerTime = 1000;  // the time set-up's server seconds
+constexpr char kScarFlag[] = "\xC0\xC7";  // "狼" in GBK
 constexpr int32_t kCareer = 0;
 constexpr int32_t kGender = 0;
 constexpr int32_t kMap = 1001;  // the sample world
@@ -120,22 +127,20 @@ int LaunchPort(const char* path) {
 // listed after the role that enters the world.
 constexpr char kOtherRoleNames[][5] = {"\xBD\xA3\xBF\xCD", "\xD2\xA9\xCA\xA6", "\xC7\xD9\xCA\xA6", "\xE9\xD4\xB7\xF2"};
 
-serverpkt::Bytes LoginAnswerBody(uint32_t userId) {
-  LOGIN_WORLD_RSP answer{};
-  answer.ret = 0;
-  answer.user_id = int32_t(userId);
-  answer.actor_count = 1 + int32_t(std::size(kOtherRoleNames));
-  for (int32_t i = 0; i < answer.actor_count; ++i) {
-    LOGIN_ACTOR_INFO& role = answer.actor[i];
+// The sample account's five roles: the sample role (logged in last), one a career; the second
+// waits for its deletion (asked an hour ago).
+std::vector<LOGIN_ACTOR_INFO> SampleRoles() {
+  std::vector<LOGIN_ACTOR_INFO> roles(1 + std::size(kOtherRoleNames));
+  for (size_t i = 0; i < roles.size(); ++i) {
+    LOGIN_ACTOR_INFO& role = roles[i];
     const char* name = i == 0 ? kRoleName : kOtherRoleNames[i - 1];
     role.actor_id = kRoleId + uint64_t(i);
     std::memcpy(role.name, name, std::strlen(name));
     role.actor_model.gender = kGender;
-    role.career = kCareer + i;
+    role.career = kCareer + int32_t(i);
     role.level = 1;
     role.map = kMap;
     role.alive = 1;
-    // The sample role logged in last; the second role waits for its deletion (asked an hour ago).
     role.lastlogin = 5000u - uint32_t(i) * 10u;
     if (i == 1) {
       role.is_deleted = 1;
@@ -143,7 +148,27 @@ serverpkt::Bytes LoginAnswerBody(uint32_t userId) {
       role.svr_cur_time = 100000 + 3600;
     }
   }
+  return roles;
+}
+
+serverpkt::Bytes LoginAnswerBody(uint32_t userId, const std::vector<LOGIN_ACTOR_INFO>& roles) {
+  LOGIN_WORLD_RSP answer{};
+  answer.ret = 0;
+  answer.user_id = int32_t(userId);
+  answer.actor_count = int32_t(std::min<size_t>(roles.size(), std::size(answer.actor)));
+  for (int32_t i = 0; i < answer.actor_count; ++i) answer.actor[i] = roles[size_t(i)];
   return serverpkt::BodyOf(answer);
+}
+
+// The name's bytes as hex pairs ("d6d0cec4").
+std::string HexOf(const char* bytes, size_t n) {
+  std::string out;
+  char pair[3];
+  for (size_t i = 0; i < n && bytes[i]; ++i) {
+    std::snprintf(pair, sizeof pair, "%02x", unsigned(uint8_t(bytes[i])));
+    out += pair;
+  }
+  return out;
 }
 
 void PutLe(serverpkt::Bytes& b, uint64_t v, int bytes) {
@@ -192,26 +217,46 @@ serverpkt::Bytes CooldownsBody() {
   return b;
 }
 
-// The role's state list (16021): its level and its hit points and mana as entered.
+// The role's state list (16021): its level and its hit points and mana as entered, and a family
+// war's scar (kind 19: family 0x5CA2 "Wolves" under the flag "狼", from the synced server time).
 serverpkt::Bytes RoleStateBody() {
   serverpkt::Bytes b;
   PutLe(b, kRoleId, 8);
-  b.push_back(2);  // entries
+  b.push_back(3);  // entries
   b.push_back(0);  // reason
-  serverpkt::Bytes level(53, 0), hp(53, 0);
+  serverpkt::Bytes level(53, 0), hp(53, 0), scar(53, 0);
   level[0] = 1, level[1] = 1;
   hp[0] = 2;
   const uint32_t values[4] = {100, 50, 100, 50};
   for (int i = 0; i < 4; ++i)
     for (int k = 0; k < 4; ++k) hp[size_t(1 + i * 4 + k)] = uint8_t(values[i] >> (8 * k));
+  scar[0] = 19;
+  scar[1] = 0xA2, scar[2] = 0x5C;
+  std::memcpy(scar.data() + 9, "Wolves", 6);
+  std::memcpy(scar.data() + 25, kScarFlag, 2);
+  for (int k = 0; k < 4; ++k) scar[size_t(28 + k)] = uint8_t(kServerTime >> (8 * k));
   b.insert(b.end(), level.begin(), level.end());
   b.insert(b.end(), hp.begin(), hp.end());
+  b.insert(b.end(), scar.begin(), scar.end());
+  return b;
+}
+
+// The sample NPC's camp (0) as a state of its own: the client's camp system reports the NPC, whose
+// quest mark and head icon are then written.
+serverpkt::Bytes NpcCampBody() {
+  serverpkt::Bytes b;
+  PutLe(b, kNpcId, 8);
+  b.push_back(1);  // entries
+  b.push_back(0);  // reason
+  serverpkt::Bytes camp(sizeof(NPC_SPLIT_STATE), 0);
+  camp[0] = 10;
+  b.insert(b.end(), camp.begin(), camp.end());
   return b;
 }
 
 serverpkt::Bytes TimeSetUpBody() {
   TIME_SYN command{};
-  command.server_time = 1000;
+  command.server_time = kServerTime;
   command.ticks = 20;
   return serverpkt::BodyOf(command);
 }
@@ -324,13 +369,14 @@ void FillTeamMember(TEAM_MEMBER_INFO& m, uint64_t id, const char* name, size_t n
   m.online = 0;
 }
 
-serverpkt::Bytes TeamInfoBody() {
+// The entered role's name in the team (the sample role's, or the created one's).
+serverpkt::Bytes TeamInfoBody(const char* roleName) {
   auto info = std::make_unique<TEAM_INFO>();
   std::memset(info.get(), 0, sizeof *info);
   info->team_id = kTeamId;
   info->leader_id = kRoleId;
   info->num = 2;
-  FillTeamMember(info->member[0], kRoleId, kRoleName, sizeof kRoleName);
+  FillTeamMember(info->member[0], kRoleId, roleName, strnlen(roleName, sizeof info->member[0].actor_name - 1));
   FillTeamMember(info->member[1], kMateId, kMateName, sizeof kMateName);
   return serverpkt::BodyOf(*info);
 }
@@ -412,7 +458,7 @@ std::vector<serverpkt::Message> FollowMessages(bool withLeaderChange) {
   return out;
 }
 
-// The answer to a detail request: basic values, hit points and mana, and the map.
+// The answer to a detail request: basic values, hit points, mana and their maximum, and the map.
 serverpkt::Bytes WatchAnswerBody(const serverpkt::Bytes& request) {
   WATCH_ACTOR_INFO_REQ asked{};
   std::memcpy(&asked, request.data(), std::min(request.size(), sizeof asked));
@@ -428,6 +474,7 @@ serverpkt::Bytes WatchAnswerBody(const serverpkt::Bytes& request) {
   answer->need_info_list[1].info_type = 4;
   answer->need_info_list[1].data.attr.hp = 100;
   answer->need_info_list[1].data.attr.mp = 50;
+  answer->need_info_list[1].data.attr.attr[0] = 120;  // the maximum hit points
   answer->need_info_list[2].info_type = 10;
   answer->need_info_list[2].data.pos.map_id = kMap;
   return serverpkt::BodyOf(*answer);
@@ -614,7 +661,7 @@ std::vector<serverpkt::Message> AchvCompleteMessages(uint16_t id) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: sample_server <launch file> [seconds before entering the world] [seconds to the transfer]\n");
+    std::fprintf(stderr, "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles]\n");
     return 2;
   }
   const int port = LaunchPort(argv[1]);
@@ -622,16 +669,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sample_server: %s names no 127.0.0.1:<port> server\n", argv[1]);
     return 2;
   }
-  // The numbers in their order; "--team" wherever it stands.
-  double pause = 6.0;
+  // The number and the options wherever they stand.
   double transferDelay = kTransferDelay;
   bool team = false;
-  int numbers = 0;
+  bool noRoles = false;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--team") == 0) team = true;
-    else if (numbers++ == 0) pause = std::atof(argv[i]);
+    else if (std::strcmp(argv[i], "--no-roles") == 0) noRoles = true;
     else transferDelay = std::atof(argv[i]);
   }
+  // The account's roles (the packet script adds, renames and deletes them).
+  std::mutex rolesLock;
+  std::vector<LOGIN_ACTOR_INFO> roles = noRoles ? std::vector<LOGIN_ACTOR_INFO>{} : SampleRoles();
+  std::atomic<uint64_t> chosenRole{kRoleId};
+  std::atomic<bool> sceneAsked{false};
   // Declared before the server: its thread runs the packet script, which reads them, until the
   // server is destroyed.
   const std::vector<uint8_t> mallArchive = MallArchiveBytes();
@@ -694,7 +745,8 @@ int main(int argc, char** argv) {
       std::printf("sample_server: the sample NPC is asked for\n");
       std::fflush(stdout);
       npcAnsweredAt = Now();
-      return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, {SampleNpc()})}})};
+      return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, {SampleNpc()})},
+                                 {SCENE_MSGID_BC_SPLIT_NPC_STATE, NpcCampBody()}})};
     } else if (p.msgid == SCENE_MSGID_ACTOR_INFO_REQ && AsksFor(p.body, 111, kMateId)) {
       std::printf("sample_server: the mate is asked for (111)\n");
       std::fflush(stdout);
@@ -750,6 +802,83 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       return {serverpkt::Merged(TeamPlatformAnswers(p.body))};
     }
+    if (p.msgid == LOGIN_MSGID_CREATE_ACTOR) {
+      CREATE_ACTOR create{};
+      std::memcpy(&create, p.body.data(), std::min(p.body.size(), sizeof create));
+      CREATE_ACTOR_RSP answer{};
+      {
+        std::lock_guard<std::mutex> lock(rolesLock);
+        if (roles.size() >= 8) {
+          answer.ret = 1;
+        } else {
+          // The first role of an empty account is the sample role, so the world knows it.
+          LOGIN_ACTOR_INFO& role = answer.info;
+          role.actor_id = roles.empty() ? kRoleId : kRoleId + 100 + roles.size();
+          std::memcpy(role.name, create.name, sizeof role.name - 1);
+          role.actor_model = create.actor_model;
+          role.career = create.career;
+          role.level = 1;
+          role.map = kMap;
+          role.alive = 1;
+          role.lastlogin = 6000;
+          roles.push_back(role);
+        }
+      }
+      std::printf("sample_server: create name=%s career=%d gender=%d face=%d head=%d equipment=%d -> %d\n",
+                  HexOf(create.name, sizeof create.name).c_str(), create.career, create.actor_model.gender,
+                  create.actor_model.face, create.actor_model.head, create.new_equipment, answer.ret);
+      std::fflush(stdout);
+      return {serverpkt::Merged({{LOGIN_MSGID_CREATE_ACTOR_RSP, serverpkt::BodyOf(answer)}})};
+    }
+    if (p.msgid == LOGIN_MSGID_DELETE_ACTOR) {
+      DELETE_ACTOR request{};
+      std::memcpy(&request, p.body.data(), std::min(p.body.size(), sizeof request));
+      DELETE_ACTOR_RSP answer{};
+      answer.actor_id = request.actor_id;
+      answer.is_real_deleted = 1;
+      {
+        std::lock_guard<std::mutex> lock(rolesLock);
+        const auto found = std::find_if(roles.begin(), roles.end(),
+                                        [&](const LOGIN_ACTOR_INFO& r) { return r.actor_id == request.actor_id; });
+        if (found != roles.end()) roles.erase(found);
+        else answer.ret = 1;
+      }
+      std::printf("sample_server: delete %llu -> %d\n", (unsigned long long)request.actor_id, answer.ret);
+      std::fflush(stdout);
+      return {serverpkt::Merged({{LOGIN_MSGID_DELETE_ACTOR_RSP, serverpkt::BodyOf(answer)}})};
+    }
+    if (p.msgid == LOGIN_MSGID_RENAME_ACTOR_REQ) {
+      LOGIN_RENAME_ACTOR_REQ request{};
+      std::memcpy(&request, p.body.data(), std::min(p.body.size(), sizeof request));
+      LOGIN_RENAME_ACTOR_RSP answer{};
+      answer.actor_rid = request.actor_rid;
+      std::memcpy(answer.actor_name, request.actor_name, sizeof answer.actor_name - 1);
+      {
+        std::lock_guard<std::mutex> lock(rolesLock);
+        answer.ret = 1;
+        for (LOGIN_ACTOR_INFO& r : roles)
+          if (r.actor_id == request.actor_rid) {
+            std::memset(r.name, 0, sizeof r.name);
+            std::memcpy(r.name, answer.actor_name, sizeof r.name - 1);
+            answer.ret = 0;
+          }
+      }
+      std::printf("sample_server: rename %llu -> %d\n", (unsigned long long)request.actor_rid, answer.ret);
+      std::fflush(stdout);
+      return {serverpkt::Merged({{LOGIN_MSGID_RENAME_ACTOR_RSP, serverpkt::BodyOf(answer)}})};
+    }
+    if (p.msgid == LOGIN_MSGID_ENTER_GAME) {
+      uint64_t id = 0;
+      if (p.body.size() >= 12) std::memcpy(&id, p.body.data() + 4, sizeof id);
+      chosenRole = id;
+      std::printf("sample_server: enter game asked for %llu\n", (unsigned long long)id);
+      std::fflush(stdout);
+      return {};
+    }
+    if (p.msgid == LOGIN_MSGID_ACTOR_ENTER_SCENE) {
+      sceneAsked = true;
+      return {};
+    }
     if (p.msgid != LOGIN_MSGID_LOGIN_WORLD) return {};
     LOGIN_WORLD login{};
     std::memcpy(&login, p.body.data(), std::min(p.body.size(), sizeof login));
@@ -771,7 +900,6 @@ int main(int argc, char** argv) {
   int campStep = 0;
   int buffStep = 0;
   SCENE_ENTER_RSP scene{};
-  double since = 0.0;
   double enteredAt = 0.0;
   double probedAt = -1.0;
   bool sawLogin = false;
@@ -783,8 +911,13 @@ int main(int argc, char** argv) {
         const bool sent = queueStep == 0 ? server.SendQueue(12, 0, 61) : server.SendQueue(3, 0, 60);
         std::printf("sample_server: %s\n", sent ? "a login queue report is sent" : "no client for the queue report");
       } else {
+        serverpkt::Bytes list;
+        {
+          std::lock_guard<std::mutex> lock(rolesLock);
+          list = LoginAnswerBody(loginUser, roles);
+        }
         const bool sent = server.SendData(serverpkt::Merged({{SYSTEM_MSGID_TIME_SYN_CMD, TimeSetUpBody()},
-                                                             {LOGIN_MSGID_LOGIN_WORLD_RSP, LoginAnswerBody(loginUser)}}));
+                                                             {LOGIN_MSGID_LOGIN_WORLD_RSP, list}}));
         std::printf("sample_server: %s\n", sent ? "the login is answered" : "no client for the login answer");
         loggedIn = true;
         loginsAnswered = loginsAsked.load();
@@ -793,10 +926,7 @@ int main(int argc, char** argv) {
       queueStep = queueStep < 2 ? queueStep + 1 : 0;
       queueAt = Now() + 1.0;
     }
-    if (!sawLogin && loggedIn) {
-      sawLogin = true;
-      since = Now();
-    }
+    if (!sawLogin && loggedIn) sawLogin = true;
     if (entered && !questsSent && Now() - enteredAt >= kQuestDelay) {
       questsSent = true;
       // With the quest information: a common failure notice of the sample game-text table's code
@@ -901,21 +1031,29 @@ int main(int argc, char** argv) {
       std::printf("sample_server: %s\n", sent ? "the role is transferred" : "no client for the transfer");
       std::fflush(stdout);
     }
-    if (!sawLogin || entered) continue;
-    if (Now() - since < pause) continue;
+    // The world is entered when the client asks for the scene (after its enter-game request).
+    if (!sawLogin || entered || !sceneAsked) continue;
     entered = true;
     entering = true;
     enteredAt = Now();
     ENTER_GAME_RSP enter{};
     enter.user_id = loginUser;
-    enter.actor_id = kRoleId;
+    // An unknown role enters as the sample role.
+    LOGIN_ACTOR_INFO chosen = SampleRoles().front();
+    {
+      std::lock_guard<std::mutex> lock(rolesLock);
+      const auto found = std::find_if(roles.begin(), roles.end(),
+                                      [&](const LOGIN_ACTOR_INFO& r) { return r.actor_id == chosenRole.load(); });
+      if (found != roles.end()) chosen = *found;
+    }
+    enter.actor_id = chosen.actor_id;
     enter.ret = 0;
     scene = SCENE_ENTER_RSP{};
     scene.user_id = int32_t(loginUser.load());
-    scene.info.base.actor_id = kRoleId;
-    std::memcpy(scene.info.base.actor_name, kRoleName, sizeof kRoleName);
-    scene.info.base.actor_model.gender = kGender;
-    scene.info.base.career = kCareer;
+    scene.info.base.actor_id = chosen.actor_id;
+    std::memcpy(scene.info.base.actor_name, chosen.name, sizeof chosen.name);
+    scene.info.base.actor_model = chosen.actor_model;
+    scene.info.base.career = chosen.career;
     scene.info.base.level = 1;
     scene.info.base.hp = scene.info.fight.attr[0] = 100;
     scene.info.base.mp = scene.info.fight.attr[1] = 50;
@@ -937,7 +1075,7 @@ int main(int argc, char** argv) {
     std::printf("sample_server: %s\n", spellsSent ? "the role's learned spells are sent" : "no client for the spells");
     const bool barSent = spellsSent && server.SendData(serverpkt::Merged({{LOGIN_MSGID_UISET_ACTOR_DOWN, SettingsBody()}}));
     std::printf("sample_server: %s\n", barSent ? "the role's settings block is sent" : "no client for the settings block");
-    const bool teamSent = sent && server.SendData(serverpkt::Merged({{TEAM_MSGID_INFO, TeamInfoBody()}}));
+    const bool teamSent = sent && server.SendData(serverpkt::Merged({{TEAM_MSGID_INFO, TeamInfoBody(scene.info.base.actor_name)}}));
     std::printf("sample_server: %s\n", teamSent ? "the team is sent" : "no client for the team");
     const bool socialSent = teamSent && server.SendData(serverpkt::Merged({{RLT_MSGID_SYNC_FRIEND_LIST, FriendListBody()},
                                                                            {SCENE_MSGID_ACTOR_TITLE_DATA, TitleDataBody()}}));

@@ -18,6 +18,8 @@
 #include "GameSource/ZQGameLib/social/TeamRecords.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "GameSource/ZQGameLib/tables/AxBuffData.h"
+#include "GameSource/ZQGameLib/tables/AxEquipSetTable.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/ui/AxGamePanels.h"
 #include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
@@ -25,10 +27,12 @@
 #include "PlatformTest.h"
 #include "net/NetMsgBody.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "tests/support/ItemProWriter.h"
 #include "tests/support/MarkupReadBack.h"
 #include "tests/support/PanelCallRecorder.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/RecordingScriptModule.h"
+#include "tests/support/ServerClockSupport.h"
 #include "tests/support/TeamRecordBuilders.h"
 #include "tests/support/TestMainPlayerId.h"
 
@@ -849,4 +853,160 @@ TEST_F(OtherPlayerInfo, MoneyTotalsAddNotesInSixtyFourBits) {
     uint64_t total;
   } cases[] = {{0, 3000000000u}, {1, 6000000001u}, {2, 7u}, {3, 16u}, {4, 0u}, {-1, 0u}};
   for (const Case& c : cases) EXPECT_EQ(GetPlayerMoneyTotal(c.kind), c.total) << c.kind;
+}
+
+TEST_F(OtherPlayerInfo, EveryAskedKindFillsItsPartOfTheProfile) {
+  AxOtherPlayerInfoProvider& p = AxOtherPlayerInfoProvider::Instance();
+  auto titles = tabletest::StoredTables::Writer<AxTitleTable>();
+  const size_t t = titles.AddRecord();
+  titles.PutI32(t, 0, 12);
+  titles.PutText(t, 4, "侠客");
+  titles.PutI32(t, 12, 3);
+  titles.PutText(t, 16, "行侠仗义");
+  tables.Load<AxTitleTable>(titles);
+  auto badges = tabletest::StoredTables::Writer<AxBadgeTable>();
+  for (const auto& [id, name, image] : {std::tuple{40, "勇", "Badge.Brave"}, std::tuple{41, "智", "Badge.Wise"}}) {
+    const size_t r = badges.AddRecord();
+    badges.PutI32(r, 0, id);
+    badges.PutText(r, 4, name);
+    badges.PutText(r, 76, image);
+  }
+  tables.Load<AxBadgeTable>(badges);
+  int64_t money[GeMainPlayerData::kMoneyKinds] = {};
+  GetOrCreateMainPlayerData(kSelf)->SetMoney(0, AxIdType{}, money);
+  GetOrCreateMainPlayerData(kSelf)->SetLevelSeal(70, 1);
+  GetOrCreateMainPlayerData(kSelf)->SetLevelSealValue(6);
+
+  const auto mount = [](uint32_t typeId, uint64_t guid) {
+    return ItemProWriter().Type(MOUNT_GOODS_TYPE).TypeId(typeId).Guid(guid).Bytes();
+  };
+  std::vector<int32_t> attrs(63, 0);
+  p.WatchOtherPlayer("Bob", 20);
+  teamrec::WatchActorInfoRspBuilder rsp(20, "Bob");
+  rsp.Attr(1, 2, 3, attrs).PkValue(-35).Family(0x200000003ull, "青龙会", "龙").Title(12).Tower(17)
+      .Scar(0x500000001ull, "白虎堂", "虎", 123456).Badges(3, {41, 99, 40}).Marriage(77, "Ann", 1000)
+      .Mounts({mount(701, 9001), {}, mount(702, 9002)});
+  p.OnWatchActorInfoRsp(rsp.bytes.data(), rsp.bytes.size());
+  ASSERT_FALSE(p.IsPending());
+  const AxPlayerProfile& f = p.GetProfile();
+  EXPECT_EQ(f.PK, -35) << "pk_value follows the 63 attribute values";
+  EXPECT_EQ(f.FamilyName, "青龙会");
+  EXPECT_EQ(f.FlagName, "龙");
+  EXPECT_EQ(f.Title, 12);
+  EXPECT_EQ(f.TitleName, "侠客");
+  EXPECT_EQ(f.TitleStyle, "3");
+  EXPECT_EQ(f.TitleTip, "行侠仗义");
+  EXPECT_EQ(f.TTTLevel, 17);
+  EXPECT_EQ(f.ScarInfo.FamilyIdLow, 1u);
+  EXPECT_EQ(f.ScarInfo.FamilyIdHigh, 5u);
+  EXPECT_EQ(f.ScarInfo.FamilyName, "白虎堂");
+  EXPECT_EQ(f.ScarInfo.FamilyFlag, "虎");
+  EXPECT_EQ(f.ScarInfo.Time, 123456u);
+  EXPECT_EQ(f.ServerLevelLimit, 70);
+  EXPECT_EQ(f.DaysToNextServerLevelLimit, 6);
+  EXPECT_EQ(p.GetBadgeIcons(), (std::vector<std::string>{"智", "Badge.Wise_0", "Badge.Wise_1", "勇", "Badge.Brave_0",
+                                                          "Badge.Brave_1"}))
+      << "a badge without a row adds nothing";
+  EXPECT_EQ(f.nMarriageType, 1);
+  EXPECT_EQ(f.LastMarriageTime, 1000);
+  EXPECT_EQ(f.MarriageText, "<img|image=Marrage_V50.Marrage_Heart_01>Ann<img|image=Marrage_V50.Marrage_Heart_02>");
+  EXPECT_EQ(p.GetBaseRecord().GetMarriage().spouseId, 77u);
+  const std::vector<uint32_t> mounts = p.GetMountItems();
+  ASSERT_EQ(mounts.size(), 6u);
+  ASSERT_NE(items.FindItem(mounts[0]), nullptr);
+  EXPECT_EQ(items.FindItem(mounts[0])->GetTableId(), 701);
+  EXPECT_TRUE(items.FindItem(mounts[0])->HasAddReason(17));
+  EXPECT_EQ(mounts[1], 0u) << "an empty record makes no item";
+  EXPECT_NE(mounts[2], 0u);
+
+  // Marriage states and the texts they show; an answer without a marriage record keeps the text.
+  ServerClock clock(500000);
+  struct Case {
+    uint64_t mate;
+    uint32_t time;
+    int32_t state;
+    const char* text;
+  } cases[] = {{0, 500000 - 10, 2, "冥思"}, {0, 1, 0, "未婚"}};
+  for (const Case& c : cases) {
+    p.WatchOtherPlayer("Bob", 20);
+    teamrec::WatchActorInfoRspBuilder next(20, "Bob");
+    next.Marriage(c.mate, "", c.time);
+    p.OnWatchActorInfoRsp(next.bytes.data(), next.bytes.size());
+    EXPECT_EQ(f.nMarriageType, c.state);
+    EXPECT_EQ(f.MarriageText, c.text);
+  }
+  p.WatchOtherPlayer("Bob", 20);
+  teamrec::WatchActorInfoRspBuilder plain(20, "Bob");
+  p.OnWatchActorInfoRsp(plain.bytes.data(), plain.bytes.size());
+  EXPECT_EQ(f.MarriageText, "未婚");
+  for (uint32_t handle : mounts)
+    if (handle) EXPECT_EQ(items.FindItem(handle), nullptr) << "old mounts go with the next answer";
+  EXPECT_TRUE(p.GetMountItems().empty());
+
+  // Two mount records in one answer: the second replaces the first, whose items go.
+  p.WatchOtherPlayer("Bob", 20);
+  teamrec::WatchActorInfoRspBuilder twice(20, "Bob");
+  twice.Mounts({mount(703, 9003)}).Mounts({mount(704, 9004)});
+  p.OnWatchActorInfoRsp(twice.bytes.data(), twice.bytes.size());
+  ASSERT_NE(items.FindItem(p.GetMountItems()[0]), nullptr);
+  EXPECT_EQ(items.FindItem(p.GetMountItems()[0])->GetTableId(), 704);
+  EXPECT_EQ(items.FindById(9003), nullptr);
+}
+
+TEST_F(OtherPlayerInfo, BadgeCountsAreClampedToTheRecordsHeld) {
+  AxOtherPlayerInfoProvider& p = AxOtherPlayerInfoProvider::Instance();
+  auto badges = tabletest::StoredTables::Writer<AxBadgeTable>();
+  const size_t r = badges.AddRecord();
+  badges.PutI32(r, 0, 0);
+  badges.PutText(r, 4, "零");
+  tables.Load<AxBadgeTable>(badges);
+  struct Case {
+    int32_t count;
+    size_t texts;
+  } cases[] = {{-1, 0}, {0, 0}, {2, 6}, {96, 96 * 3}, {1000, 96 * 3}};
+  for (const Case& c : cases) {
+    p.WatchOtherPlayer("Bob", 20);
+    teamrec::WatchActorInfoRspBuilder rsp(20, "Bob");
+    rsp.Badges(c.count, {});  // every listed id is 0, which has a row
+    p.OnWatchActorInfoRsp(rsp.bytes.data(), rsp.bytes.size());
+    EXPECT_EQ(p.GetBadgeIcons().size(), c.texts) << c.count;
+  }
+}
+
+TEST_F(OtherPlayerInfo, SetPiecesCountTheInspectedEquipmentOfTheItemsSet) {
+  AxOtherPlayerInfoProvider& p = AxOtherPlayerInfoProvider::Instance();
+  auto sets = tabletest::StoredTables::Writer<AxDataEquipSet>();
+  const size_t s = sets.AddRecord();
+  sets.PutI32(s, 0, 9);
+  for (int k = 0; k < 2; ++k) sets.PutText(s, uint32_t(16 + 16 * k), "件");
+  tables.Load<AxDataEquipSet>(sets);
+  NORMAL_EQUIP_PRO setPiece{};
+  setPiece.set_id = 9;
+  const ItemProWriter piece = ItemProWriter().Equip(setPiece).TypeId(4400);
+  ZQItem* probe = items.AddItem(piece.Record(), 1);
+  ZQItem* goods = items.AddItem(ItemProWriter().Type(NORMAL_GOODS_TYPE).TypeId(500).Guid(77).Record(), 1);
+  ASSERT_NE(probe, nullptr);
+  ASSERT_NE(goods, nullptr);
+  EXPECT_EQ(p.GetEquipSetPieces(probe), 0) << "nothing inspected";
+
+  p.WatchOtherPlayer("Bob", 20);
+  teamrec::WatchActorInfoRspBuilder rsp(20, "Bob");
+  rsp.EquipRecord(0, ItemProWriter(piece).Guid(501).Bytes()).EquipRecord(2, ItemProWriter(piece).Guid(502).Bytes());
+  p.OnWatchActorInfoRsp(rsp.bytes.data(), rsp.bytes.size());
+  EXPECT_EQ(p.GetEquipSetPieces(probe), 2) << "two of two worn";
+  EXPECT_EQ(p.GetEquipSetPieces(goods), 0) << "goods are no equipment";
+  EXPECT_EQ(p.GetEquipSetPieces(nullptr), 0);
+
+  // The soul-gem goods of slot 17 are read through items that go again at once.
+  p.WatchOtherPlayer("Bob", 20);
+  teamrec::WatchActorInfoRspBuilder gems(20, "Bob");
+  gems.EquipRecord(17, ItemProWriter().Shikigami(SHIKIGAMI_EQUIP_PRO{}).TypeId(6600).Guid(601).Bytes());
+  for (int i = 0; i < 3; ++i)
+    gems.EquipRecord(20 + i, ItemProWriter().Skgm(SKGM_GOODS_PRO{}).TypeId(uint32_t(7000 + i)).Guid(uint64_t(700 + i)).Bytes());
+  p.OnWatchActorInfoRsp(gems.bytes.data(), gems.bytes.size());
+  EXPECT_NE(p.GetEquipContainer()->GetItemAt(17), nullptr);
+  const uint32_t last = ZQItemManager::GetHandleCounter();
+  for (uint32_t h = last - 2; h <= last; ++h) EXPECT_EQ(items.FindItem(h), nullptr) << h;
+  EXPECT_EQ(items.FindById(700), nullptr);
+  EXPECT_EQ(p.GetEquipSetPieces(probe), 0) << "the set is no longer worn";
 }

@@ -4,16 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/panels/AxPanelServices.h"
 #include "GameSource/ZQGameLib/panels/ZQUILoginLayers.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelCreateCharacter.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelLogin.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelSelectCharacter.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
+#include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
@@ -25,7 +28,9 @@
 #include "tools/rbin/RbinTableWriter.h"
 #include "ui/hypertext/GuiHypertextFactories.h"
 #include "ui/hypertext/GuiListview.h"
+#include "ui/widgets/GeStaticImage.h"
 #include "ui/widgets/GeWidgetFactories.h"
+#include "platform/win32/wincrt.h"
 
 namespace paneltest {
 namespace {
@@ -87,6 +92,10 @@ Strings Order(const ZQUILayer_SelectCharacter& layer) {
 struct RecordingInterface : GameInterface {
   uint32_t ShowMessageBox(const char* text, int32_t kind, uint32_t requester) override {
     boxes.push_back(text ? text : "");
+    return 500 + uint32_t(boxes.size());
+  }
+  uint32_t ShowMessageBoxById(int32_t index, int32_t kind) override {
+    boxes.push_back("#" + std::to_string(index));
     return 500 + uint32_t(boxes.size());
   }
   void ReturnToLogin() override { ++returns; }
@@ -596,6 +605,257 @@ TEST_F(LoginPanelsTest, TurnButtonsTurnWhileHeldAndEscapeGoesBack) {
 TEST(LoginLayers, CareerSlotKeys) {
   const int32_t keys[] = {0, 1, 3, 2, 4, 5, 0};
   for (int32_t career = -1; career <= 5; ++career) EXPECT_EQ(CareerSlotKey(career), keys[career + 1]) << career;
+}
+
+// ---- the creation panel (the sample layout, no scene loaded)
+
+std::vector<int>& Procedures() {
+  static std::vector<int> changes;
+  return changes;
+}
+void RecordProcedure(int index) { Procedures().push_back(index); }
+
+class CreationPanelTest : public LoginPanelsTest {
+protected:
+  void SetUp() override {
+    LoginPanelsTest::SetUp();
+    Procedures().clear();
+    SetProcedureChanger(&RecordProcedure);
+    ASSERT_TRUE(ui->recorder->Define("GetPlayerHeadIcon", "'Panels.HudFrame'"));
+    std::string text = createlayout::FormText();
+    for (size_t at = 0; (at = text.find("CommonButton ", at)) != std::string::npos;) text.replace(at, 12, "GeUIButton");
+    PutLayout(createlayout::kFile, text);
+    creation = std::make_unique<ZQUILayer_CreateCharacter>();
+    SetCurrentUILayer(creation.get());
+    creation->Init();
+    GeWindow* form = M()->FindWindow(createlayout::kForm, "");
+    ASSERT_NE(form, nullptr);
+    panel = dynamic_cast<ZQUIPanelCreateCharacter*>(creation->FindPanelByForm(form->GetHandle()));
+    ASSERT_NE(panel, nullptr);
+  }
+  void TearDown() override {
+    SetProcedureChanger(nullptr);
+    if (creation) creation->Release();
+    SetCurrentUILayer(nullptr);
+    creation.reset();
+    LoginPanelsTest::TearDown();
+  }
+  GeUIMSG At(uint32_t code, const char* window, uint32_t data = 0) {
+    GeUIMSG m;
+    m.Msg = code;
+    m.SrcWindowId = window ? Named(window)->GetHandle() : 0;
+    m.MsgData = data;
+    m.SrcFormId = panel->GetMainForm();
+    return m;
+  }
+  void Press(const char* window) { panel->OnMessage(At(101, window)); }
+  std::string Text(const char* window) { return Named(window)->GetText(); }
+  // Into customisation with the career and the name typed.
+  void Customise(int32_t career, const char* name) {
+    panel->SelectCareer(career);
+    Named("edtNickname")->SetText(name);
+  }
+
+  std::unique_ptr<ZQUILayer_CreateCharacter> creation;
+  ZQUIPanelCreateCharacter* panel = nullptr;
+};
+
+// Each name: the box it brings, or the request's 72 bytes with the name field as typed.
+TEST_F(CreationPanelTest, NamesAreCheckedBeforeTheRequestAndTheRequestCarriesTheChoices) {
+  RecordingNetSystem net;
+  ASSERT_TRUE(net.ok());
+  SetCurrentAccountNumber(0x0A0B0C0D);
+  const std::string tooLong(32, 'a');
+  const struct {
+    std::string name;
+    const char* box;  // null: sent
+  } cases[] = {{"a", "昵称的长度至少2个字符！"},
+               {"", "请输入昵称！"},
+               {"请输入昵称", "请输入昵称！"},
+               {"ab cd", "昵称中含有非法字符,请重新输入！"},
+               {"ab!", "昵称中含有非法字符,请重新输入！"},
+               {"\xA1\xA4\xA1\xA4", "昵称中含有非法字符,请重新输入！"},
+               {tooLong, "昵称中含有非法字符,请重新输入！"},
+               {std::string(31, 'b'), nullptr},
+               {"\xD6\xD0\xCE\xC4", nullptr}};
+  Customise(3, "");
+  panel->SelectSex(1);  // no scene: nothing
+  // The sample edit stops typing short of the field: 20 Chinese characters keep 15 (30 bytes).
+  std::string twenty;
+  for (int i = 0; i < 20; ++i) twenty += "\xD6\xD0";
+  Named("edtNickname")->SetText(twenty.c_str());
+  EXPECT_EQ(Text("edtNickname").size(), 30u);
+  // The panel's own check, for an edit of a longer limit.
+  Named("edtNickname")->SetProperty("MaxLength", "64");
+  for (const auto& c : cases) {
+    game.boxes.clear();
+    net.Clear();
+    Named("edtNickname")->SetText(c.name.c_str());
+    panel->OnMessage(At(1902, "edtNickname"));
+    if (c.box) {
+      EXPECT_EQ(game.boxes, Strings{c.box}) << c.name;
+      EXPECT_TRUE(net.Sent().empty()) << c.name;
+      continue;
+    }
+    EXPECT_EQ(game.boxes, Strings{"#139"}) << c.name;
+    const auto sent = net.Sent();
+    ASSERT_EQ(sent.size(), 1u) << c.name;
+    EXPECT_EQ(sent[0].id, LOGIN_MSGID_CREATE_ACTOR);
+    ASSERT_GE(sent[0].body.size(), 72u);
+    const std::vector<uint8_t> body(sent[0].body.begin(), sent[0].body.begin() + 72);
+    EXPECT_EQ(std::vector<uint8_t>(body.begin(), body.begin() + 4), (std::vector<uint8_t>{0x0D, 0x0C, 0x0B, 0x0A}));
+    std::string field(reinterpret_cast<const char*>(body.data()) + 4, 32);
+    EXPECT_EQ(field, c.name + std::string(32 - c.name.size(), '\0'));
+    auto i32 = [&body](size_t at) { return int32_t(body[at] | body[at + 1] << 8 | body[at + 2] << 16 | uint32_t(body[at + 3]) << 24); };
+    // gender, body, body colour, hair, hair colour, face, head; the career last.
+    EXPECT_EQ((std::vector<int32_t>{i32(36), i32(40), i32(44), i32(48), i32(52), i32(56), i32(60), i32(68)}),
+              (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 0, 3}));
+    EXPECT_TRUE(i32(64) == 1 || i32(64) == 2);
+    EXPECT_EQ(GetRememberedRoleName(), c.name);
+  }
+  // The new equipment is drawn 1 and 2 from a seeded generator; face and portrait go as chosen.
+  ge_win_srand(7);
+  Named("edtNickname")->SetText("\xD6\xD0\xCE\xC4");
+  panel->NextFace(true);
+  panel->NextPortrait(false);
+  std::set<int32_t> drawn;
+  for (int i = 0; i < 40; ++i) {
+    net.Clear();
+    panel->OnMessage(At(401, "btnCreateFinish"));
+    const auto sent = net.Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    const uint8_t* b = sent[0].body.data();
+    drawn.insert(int32_t(b[64]));
+    EXPECT_EQ(b[56], 1);
+    EXPECT_EQ(b[60], 4);
+    EXPECT_EQ(b[40] | b[44] | b[48] | b[52], 0);
+  }
+  EXPECT_EQ(drawn, (std::set<int32_t>{1, 2}));
+  // Without a net system: box 138.
+  game.boxes.clear();
+  SetCurrentAccountNumber(0);
+}
+
+TEST_F(CreationPanelTest, WithoutANetSystemCreatingShowsTheFailureBox) {
+  Customise(0, "ab");
+  panel->Create();
+  EXPECT_EQ(game.boxes, Strings{"#138"});
+}
+
+TEST_F(CreationPanelTest, FaceAndPortraitWrapAndACareerChangeResetsThemAndTheLabels) {
+  EXPECT_EQ(Text("stLianXingMing"), "脸型1");
+  EXPECT_TRUE(panel->IsChoosing());
+  Press("btnFaShi");  // career 3 on button-down
+  EXPECT_EQ(panel->GetCareer(), 3);
+  EXPECT_FALSE(panel->IsChoosing());
+  EXPECT_TRUE(Named("btnCreateFinish")->IsVisible(false));
+  for (int i = 0; i < 3; ++i) Press("btnLianXingNext");
+  EXPECT_EQ(panel->GetFace(), 3);
+  EXPECT_EQ(Text("stLianXingMing"), "脸型4");
+  Press("btnLianXingNext");
+  EXPECT_EQ(panel->GetFace(), 0);
+  Press("btnLianXingPrev");
+  EXPECT_EQ(panel->GetFace(), 3);
+  Press("btnTouXiangPrev");
+  EXPECT_EQ(panel->GetPortrait(), 4);
+  EXPECT_EQ(Text("stTouXiangMing"), "头像5");
+  Press("btnTouXiangNext");
+  EXPECT_EQ(panel->GetPortrait(), 0);
+  Press("btnTouXiangNext");
+  EXPECT_EQ(Text("stTouXiangMing"), "头像2");
+  // The portrait image comes from the scripts' name for (portrait, sex).
+  const auto icons = ui->recorder->Calls("GetPlayerHeadIcon");
+  ASSERT_FALSE(icons.empty());
+  ASSERT_EQ(icons.back().args.size(), 2u);
+  EXPECT_EQ(icons.back().args[0].text, "1");
+  Named("stFaXingMing")->SetText("x");
+  Press("btnCiKe");
+  EXPECT_EQ(panel->GetCareer(), 1);
+  EXPECT_EQ((std::vector<int32_t>{panel->GetFace(), panel->GetPortrait(), panel->GetHair(), panel->GetHairColor()}),
+            (std::vector<int32_t>{0, 0, 0, 0}));
+  EXPECT_EQ(Text("stLianXingMing"), "脸型1");
+  EXPECT_EQ(Text("stFaXingMing"), "发型1");
+  EXPECT_EQ(Text("stTouXiangMing"), "头像1");
+  // Only the chosen career's description is shown, its attributes wait for the camera.
+  EXPECT_TRUE(Named("CChar_Career_01")->IsVisible(false));
+  EXPECT_FALSE(Named("CChar_Career_03")->IsVisible(false));
+  GeWindow* attrib = Named("CChar_Career_01")->FindChild("Attrib");
+  EXPECT_EQ(panel->GetAttribWindow(), attrib->GetHandle());
+  EXPECT_FALSE(attrib->IsVisible(false));
+  panel->ShowCareerAttrib();
+  EXPECT_TRUE(attrib->IsVisible(false));
+  panel->ShowTurnButtons(true);
+  EXPECT_TRUE(Named("btnCreateChaTurnLeft")->IsVisible(false));
+}
+
+TEST_F(CreationPanelTest, TheFramesSlideAtSixHundredAndEscapeStepsBack) {
+  GeWindow* job = Named("JobInfo");
+  GeWindow* look = Named("ChuangJiaoXuanXiangKuang");
+  // Hidden above the screen at start: y = -height.
+  EXPECT_EQ(job->GetPosition().y, -400.0f);
+  EXPECT_EQ(look->GetPosition().y, -360.0f);
+  Press("btnZhanShi");
+  ASSERT_TRUE(panel->IsSliding());
+  panel->Update(0.5f);
+  EXPECT_EQ(job->GetPosition().y, -100.0f);
+  EXPECT_EQ(look->GetPosition().y, -60.0f);
+  panel->Update(0.5f);  // past the shown y (200, 240): the next step places them exactly
+  EXPECT_EQ(job->GetPosition().y, 200.0f);
+  EXPECT_TRUE(panel->IsSliding());
+  panel->Update(0.1f);
+  EXPECT_EQ(job->GetPosition().x, 16.0f);
+  EXPECT_EQ(job->GetPosition().y, 96.0f);
+  EXPECT_EQ(look->GetPosition().y, 96.0f);
+  EXPECT_FALSE(panel->IsSliding());
+  // The camera arrived: the turn buttons turn the model while held.
+  panel->ShowTurnButtons(true);
+  Press("btnCreateChaTurnLeft");
+  EXPECT_TRUE(creation->IsTurning());
+  panel->OnMessage(At(103, "btnCreateChaTurnLeft"));
+  EXPECT_FALSE(creation->IsTurning());
+  // Escape in customisation: back to the career choice, the frames slide out.
+  panel->OnMessage(At(201, "CreateChaWindow_Main", 27));
+  EXPECT_TRUE(panel->IsChoosing());
+  EXPECT_FALSE(panel->IsSlidingIn());
+  EXPECT_EQ(panel->GetSceneCareer(), -1);
+  EXPECT_FALSE(Named("btnCreateFinish")->IsVisible(false));
+  EXPECT_FALSE(Named("btnCreateChaTurnLeft")->IsVisible(false));
+  for (int i = 0; i < 20; ++i) panel->Update(0.1f);
+  EXPECT_EQ(job->GetPosition().y, -400.0f);
+  EXPECT_EQ(look->GetPosition().y, -360.0f);
+  EXPECT_TRUE(Procedures().empty());
+  // Escape at the career choice: back to the selection.
+  SetRememberedRoleName("x");
+  panel->OnMessage(At(201, "CreateChaWindow_Main", 27));
+  EXPECT_EQ(Procedures(), std::vector<int>{1});
+  EXPECT_EQ(GetRememberedRoleName(), "");
+  // Enter at the career choice creates nothing.
+  game.boxes.clear();
+  panel->OnMessage(At(1902, "edtNickname"));
+  EXPECT_TRUE(game.boxes.empty());
+}
+
+TEST_F(CreationPanelTest, TheNameEditShowsItsPlaceholderWhileLeftEmpty) {
+  Press("btnYaoShi");
+  GeWindow* edit = Named("edtNickname");
+  M()->SetFocusWindow(Named("CreateChaWindow_Main")->GetHandle());
+  panel->OnMessage(At(302, "edtNickname", 0));
+  EXPECT_EQ(edit->GetText(), "请输入昵称");
+  M()->SetFocusWindow(edit->GetHandle());
+  panel->OnMessage(At(302, "edtNickname", 1));
+  EXPECT_EQ(edit->GetText(), "");
+  // Typed text stays when the edit is left.
+  edit->SetText("ab");
+  M()->SetFocusWindow(Named("CreateChaWindow_Main")->GetHandle());
+  panel->OnMessage(At(302, "edtNickname", 0));
+  EXPECT_EQ(edit->GetText(), "ab");
+}
+
+TEST(CreationPanel, SlotKeysMapToCareers) {
+  const int32_t careers[] = {-1, 0, 2, 1, 3, 4, -1};
+  for (int32_t key = 0; key <= 6; ++key) EXPECT_EQ(ZQUIPanelCreateCharacter::CareerOfSlotKey(key), careers[key]) << key;
+  for (int32_t career = 0; career < 5; ++career)
+    EXPECT_EQ(ZQUIPanelCreateCharacter::CareerOfSlotKey(CareerSlotKey(career)), career);
 }
 
 }  // namespace

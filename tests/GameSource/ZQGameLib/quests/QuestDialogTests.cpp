@@ -287,6 +287,84 @@ TEST_F(QuestDialogs, AnNpcsMarkFollowsWhatItHasForThePlayer) {
   SetQuestWorldHooks(saved);
 }
 
+// The levels of a guide's one quest against the player's 30: within eight levels below it is
+// offered (2, or 4 with its record marker), further below nothing; a quest the record's window
+// refuses still marks the NPC (5) when the player stands 0 to 2 levels over it and nothing else
+// refuses it.
+TEST_F(QuestDialogs, AnNpcsMarkWeighsItsQuestsLevels) {
+  constexpr int32_t kGuide = 60;
+  struct Case {
+    const char* what;
+    int32_t questLevel, minLevel, maxLevel;
+    uint8_t marker;
+    int32_t prerequisite;
+    int32_t state;
+  };
+  const Case cases[] = {
+      {"within eight levels", 25, 0, 0, 0, 0, 2},
+      {"within eight levels, marked", 25, 0, 0, 1, 0, 4},
+      {"far below", 10, 0, 0, 0, 0, 0},
+      {"one below, the window opens above", 29, 31, 0, 0, 0, 5},
+      {"at the level, the window closes below", 30, 0, 29, 0, 0, 5},
+      {"three below, outside the window", 27, 31, 0, 0, 0, 0},
+      {"above the player, outside the window", 31, 31, 0, 0, 0, 0},
+      {"one below, outside the window, a prerequisite open", 29, 31, 0, 0, 999, 0},
+  };
+  for (const Case& c : cases) {
+    auto w = QuestWriter<AxQuestTable>({{.id = 70, .commitNpc = kGuide, .level = c.questLevel}});
+    w.PutI32(0, 88, 2);
+    w.PutI32(0, 92, kGuide);
+    w.PutU8(0, 108, c.marker);
+    w.PutI16(0, 116, int16_t(c.minLevel));
+    w.PutI16(0, 118, int16_t(c.maxLevel));
+    w.PutI32(0, 120, c.prerequisite);
+    m_tables.Load<AxQuestTable>(w);
+    Enter();
+    Sync(m_info);
+    const ZQQuestUIManager::NpcMark mark = ZQQuestUIManager::ComputeNpcMark(kGuide);
+    EXPECT_EQ(mark.state, c.state) << c.what;
+    EXPECT_EQ(mark.icon, c.state == 0 ? -1 : c.state) << c.what;
+  }
+}
+
+// The quest list panel's log count after the quest information and the answers that change the
+// log (not after a failure); the quest information also drops the selection and the highlight.
+TEST_F(QuestDialogs, TheLogCountFollowsTheAnswersAndTheQuestInformationDropsTheSelection) {
+  struct Counts : GameInterface {
+    Counts() : previous(GameInterfaceSlot()) { SetGameInterface(this); }
+    ~Counts() override { SetGameInterface(previous); }
+    void SetQuestLogCount(int32_t count, int32_t limit) override {
+      shown.push_back(std::to_string(count) + "/" + std::to_string(limit));
+    }
+    std::vector<std::string> Take() { return std::exchange(shown, {}); }
+    GameInterface* previous;
+    std::vector<std::string> shown;
+  };
+  Counts counts;
+  UI().SelectQuest(10);
+  UI().SetHighlightQuest(20);
+  UI().OnQuestInfo();
+  EXPECT_EQ(UI().GetSelectedQuest(), 0);
+  EXPECT_EQ(UI().GetHighlightQuest(), 0);
+  EXPECT_EQ(counts.Take(), (std::vector<std::string>{"2/25"}));  // quests 10 and 20
+  const struct {
+    const char* what;
+    std::function<void(ZQQuestUIManager&)> call;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"accept", [](auto& ui) { ui.OnRspAccept(1, 1); }, {"2/25"}},
+      {"hand-in", [](auto& ui) { ui.OnRspCommit(5); }, {"2/25"}},
+      {"cancel", [](auto& ui) { ui.OnRspCancel(5); }, {"2/25"}},
+      {"replace", [](auto& ui) { ui.OnRspReplace(5, 11); }, {"2/25"}},
+      {"failure", [](auto& ui) { ui.OnRspFail(5); }, {}},
+      {"no such quest", [](auto& ui) { ui.OnRspCancel(99); }, {}},
+  };
+  for (const auto& c : cases) {
+    c.call(UI());
+    EXPECT_EQ(counts.Take(), c.shown) << c.what;
+  }
+}
+
 TEST_F(QuestDialogs, ItemUseAndTeamAcceptOpenTheirDialogs) {
   RecordingScriptModule script({"FireEvent"});
   Notices notices;

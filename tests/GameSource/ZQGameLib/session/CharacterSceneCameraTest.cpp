@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/session/CameraAnimData.h"
-#include "GameSource/ZQGameLib/panels/ZQUIPanelCreateCharacter.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneGroups.h"
 #include "engine/config/PathManager.h"
@@ -356,8 +355,8 @@ TEST_F(CharacterSceneGroupsFileTest, ShowGroupGlidesToTheGroupAndTellsOfTheArriv
   CharacterSceneGroups groups(camera);
   ASSERT_TRUE(groups.Load(camera_anim::kFileName));
   // The arrival reaches the creation panel through the scene controller.
-  struct Panel : ZQUIPanelCreateCharacter {
-    void OnCameraArrived() override { ++arrivals; }
+  struct Panel : CharacterSceneListener {
+    void ShowCareerAttrib() override { ++arrivals; }
     int arrivals = 0;
   } panel;
   CharacterSceneController scene;

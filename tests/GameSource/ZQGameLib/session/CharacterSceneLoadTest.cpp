@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "GameSource/ZQGameLib/panels/ZQUIPanelCreateCharacter.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/session/CSelectedManAvator.h"
 #include "GameSource/ZQGameLib/session/CameraAnimData.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelCreateCharacter.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/CinematicSingletons.h"
 #include "GameSource/ZQGameLib/session/CreateCharCinematics.h"
@@ -67,6 +67,7 @@ public:
     return true;
   }
   int32_t GetPrimarySequence() const override { return primary; }
+  int32_t GetCurrentSequence() const override { return primary; }
   void StopSequence() override { ++stops; }
   void SetScale(float s) override { scale = s; }
   void SetFacing(const GePoint& f, bool) override { facing = f; }
@@ -170,10 +171,10 @@ CameraAnimWriter::Group Group(int32_t key, float x) {
 
 constexpr float kScale = 1.25f;
 
-class RecordingPanel : public ZQUIPanelCreateCharacter {
+class RecordingPanel : public CharacterSceneListener {
 public:
-  void OnCameraArrived() override { calls.push_back("arrived"); }
-  void EnableInputWindows(bool enabled) override { calls.push_back(enabled ? "enable" : "disable"); }
+  void ShowCareerAttrib() override { calls.push_back("arrived"); }
+  void ShowTurnButtons(bool on) override { calls.push_back(on ? "enable" : "disable"); }
   std::vector<std::string> calls;
 };
 
@@ -597,6 +598,41 @@ TEST_F(CharacterSceneLoadTest, GlideLocksThePanelUntilItArrives) {
   EXPECT_EQ(Pose(groups->GetActor(3, 0))->primary, kPoseEnterSelected);
   EXPECT_EQ(Pose(groups->GetActor(1, 0))->primary, kPoseIdle);
   controller->SetListener(nullptr);
+}
+
+// The creation panel over the loaded scene (no layout: its controls are missing, it works with
+// none): the chosen career's model glides into its show (2100), which holds the panel in
+// customisation; in the selected loop (2200) going back is allowed, turning still is not.
+TEST_F(CharacterSceneLoadTest, TheCreationPanelWaitsOnTheShownModelsAnimations) {
+  WriteGroups({Group(0, 0), Group(1, 0), Group(4, 1000)});
+  controller->LoadScene();
+  {
+    ZQUIPanelCreateCharacter panel;
+    panel.OnInit();
+    EXPECT_EQ(controller->GetListener(), &panel);
+    CharacterSceneGroups* groups = controller->GetGroups();
+    groups->ShowGroupCamera(1);
+    panel.SelectCareer(3);  // slot key 4
+    EXPECT_FALSE(panel.IsChoosing());
+    for (int i = 0; i < 3; ++i) groups->Update(1.0f);
+    PoseActor* model = Pose(groups->GetActor(4, 0));
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->primary, kPoseEnterSelected);
+    EXPECT_TRUE(panel.IsModelBusy());
+    EXPECT_FALSE(panel.CanGoBack());
+    panel.Back();
+    EXPECT_FALSE(panel.IsChoosing()) << "no going back during the show";
+    model->primary = kPoseSelectedLoop;
+    EXPECT_TRUE(panel.IsModelBusy());
+    EXPECT_TRUE(panel.CanGoBack());
+    model->primary = 2000;
+    EXPECT_FALSE(panel.IsModelBusy());
+    panel.Back();
+    EXPECT_TRUE(panel.IsChoosing());
+    EXPECT_EQ(panel.GetSceneCareer(), -1);
+    EXPECT_FALSE(panel.IsModelBusy());
+  }
+  EXPECT_EQ(controller->GetListener(), nullptr) << "the panel leaves the scene with its end";
 }
 
 // ---- what the panels show

@@ -216,7 +216,7 @@ TEST(GeDataNPCFuncTreeTable, SearchesDownToItsDepth) {
   for (const Node& n : nodes) {
     const size_t r = w.AddRecord();
     w.PutI32(r, 0, n.id);
-    w.PutText(r, 4, "node " + std::to_string(n.id));
+    w.PutText(r, 8, "node " + std::to_string(n.id));
     for (uint32_t k = 0; k < n.children.size(); ++k) w.PutI32(r, 16 + 4 * k, n.children[k]);
     w.PutI32(r, 112, n.function);
   }

@@ -1,0 +1,126 @@
+#include "client/RunScript.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "GameSource/ZQGameLib/session/GameSession.h"
+#include "engine/app/GeApplication.h"
+#include "engine/util/GeCodePage.h"
+#include "platform/win32/winuser.h"
+#include "ui/framework/GeUIModuleImpl.h"
+#include "ui/framework/GeRootWindow.h"
+#include "ui/framework/GeWindow.h"
+
+namespace {
+
+void Say(const std::string& text) {
+  std::printf("run script: %s\n", CodePageToUtf8(text, 936).c_str());
+  std::fflush(stdout);
+}
+
+GeWindow* VisibleWindow(const std::string& name) {
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  GeWindow* w = ui ? ui->FindWindow(name.c_str(), "") : nullptr;
+  return w && w->IsVisible(true) ? w : nullptr;
+}
+
+HWND GameWindow() {
+  GeApplicationImpl* app = GetApplication();
+  return app ? app->GetWindowHandle() : nullptr;
+}
+
+void LogWindows(GeWindow* w, int depth) {
+  if (!w || !w->IsVisible(false)) return;
+  if (!w->GetName().empty()) Say(std::string(size_t(depth) * 2, ' ') + w->GetName() + " \"" + w->GetText() + "\"");
+  for (int i = 0; i < w->GetChildCount(); ++i) LogWindows(w->GetChild(i), depth + 1);
+}
+
+std::unique_ptr<RunScript> g_script;
+
+void OnFrame(float seconds) {
+  if (g_script && !g_script->Finished()) g_script->Frame(seconds);
+}
+
+}  // namespace
+
+void RunScript::Frame(float seconds) {
+  // A step done at once lets the next one start in the same frame; a waiting one ends the frame.
+  while (!Finished()) {
+    const Step& step = m_steps[m_next];
+    if (!m_started) {
+      m_started = true;
+      m_waited = 0.0;
+      Say("line " + std::to_string(step.line) + ": " + step.verb + (step.arg.empty() ? "" : " " + step.arg));
+    } else {
+      m_waited += seconds;
+    }
+    if (!Run(step)) {
+      if (m_waited > kStepLimit) {
+        Say("line " + std::to_string(step.line) + " waited over 60 s: " + step.verb + " " + step.arg);
+        m_stopped = true;
+      }
+      return;
+    }
+    m_started = false;
+    if (++m_next >= m_steps.size()) Say("done");
+    if (step.verb == "wait" || step.verb == "click" || step.verb == "double-click" || step.verb == "key" ||
+        step.verb == "type")
+      return;  // input takes a frame to arrive
+  }
+}
+
+bool RunScript::Run(const Step& step) {
+  const std::string& v = step.verb;
+  if (v == "wait-window") return VisibleWindow(step.arg) != nullptr;
+  if (v == "wait-procedure") return GetCurProcedureIndex() == std::atoi(step.arg.c_str());
+  if (v == "wait") return m_waited >= std::atof(step.arg.c_str());
+  if (v == "log-windows") {
+    GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+    if (ui) LogWindows(ui->GetRootWindow(), 0);
+    return true;
+  }
+  HWND main = GameWindow();
+  if (!main) return false;
+  if (v == "click" || v == "double-click") {
+    GeWindow* w = VisibleWindow(step.arg);
+    if (!w) return false;
+    const GeRect r = w->GetScreenRect();
+    const LPARAM at = MAKELPARAM(int(r.x + r.w / 2), int(r.y + r.h / 2));
+    PostMessageA(main, WM_MOUSEMOVE, 0, at);
+    PostMessageA(main, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(main, WM_LBUTTONUP, 0, at);
+    if (v == "double-click") {
+      PostMessageA(main, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+      PostMessageA(main, WM_LBUTTONUP, 0, at);
+    }
+    return true;
+  }
+  if (v == "type") {
+    for (unsigned char c : step.arg) PostMessageA(main, WM_CHAR, WPARAM(c), 0);
+    return true;
+  }
+  if (v == "key") {
+    const WPARAM code = WPARAM(std::strtoul(step.arg.c_str(), nullptr, 0));
+    PostMessageA(main, WM_KEYDOWN, code, 0);
+    PostMessageA(main, WM_KEYUP, code, 0);
+    return true;
+  }
+  return true;
+}
+
+void StartRunScriptFromEnvironment() {
+  const char* path = std::getenv("GE_RUN_SCRIPT");
+  if (!path || !*path) return;
+  auto script = std::make_unique<RunScript>();
+  std::string error;
+  if (!script->Load(path, error)) {
+    std::printf("run script: refused: %s\n", error.c_str());
+    std::fflush(stdout);
+    return;
+  }
+  std::printf("run script: %zu steps from %s\n", script->GetSteps().size(), path);
+  std::fflush(stdout);
+  g_script = std::move(script);
+  SetApplicationFrameHook(&OnFrame);
+}

@@ -1,0 +1,53 @@
+// The run script player: when GE_RUN_SCRIPT names a file, the client plays its steps one per line
+// through the real input path, a step at a time, each frame:
+//   wait-window <name>     the window exists and is visible with its ancestors
+//   wait-procedure <n>     procedure n is current
+//   wait <seconds>
+//   click <name>, double-click <name>
+//                          mouse move, button down and up (a double click: twice, the second a
+//                          double-click message) at the window's centre, posted to the main window
+//   type <text>            character messages, one a byte (GBK arrives as it is typed); \xNN is a byte
+//   key <code>             key down and up of the virtual-key code
+//   log-windows            the visible windows' names and texts
+// Blank lines and lines starting with '#' are skipped. Each step is logged when it starts; a step
+// waiting over 60 s ends the script with a line naming it. An unknown step refuses the whole file
+// at load, naming its line.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class RunScript {
+public:
+  struct Step {
+    int line = 0;
+    std::string verb;
+    std::string arg;
+  };
+  static constexpr double kStepLimit = 60.0;
+
+  // Reads the file; false with the reason in error (the line of an unknown step).
+  bool Load(const std::string& path, std::string& error);
+  bool LoadText(const std::string& text, std::string& error);
+  // Runs the current step with the frame's seconds; steps that are done at once run on.
+  void Frame(float seconds);
+  bool Finished() const { return m_next >= m_steps.size() || m_stopped; }
+  const std::vector<Step>& GetSteps() const { return m_steps; }
+
+  // Escapes \xNN and \\ turned into bytes.
+  static std::string Unescape(const std::string& text);
+
+private:
+  // True when the step is done.
+  bool Run(const Step& step);
+
+  std::vector<Step> m_steps;
+  size_t m_next = 0;
+  bool m_started = false;
+  bool m_stopped = false;
+  double m_waited = 0.0;
+};
+
+// Loads GE_RUN_SCRIPT (when set) and registers the player on the application's frames; a refused
+// file is reported and no script runs.
+void StartRunScriptFromEnvironment();

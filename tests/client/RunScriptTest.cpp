@@ -1,0 +1,40 @@
+// The run script's file: its steps with their lines, escapes as bytes, and the refusal of a file
+// with an unknown step naming its line.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "client/RunScript.h"
+
+TEST(RunScriptFile, StepsKeepTheirLinesAndArgumentsAndSkipCommentsAndBlanks) {
+  RunScript script;
+  std::string error;
+  ASSERT_TRUE(script.LoadText("# a comment\n\nwait-procedure 2\r\n  click   btnFaShi\ntype \\xC4\\xAB\\\\x\nlog-windows\n"
+                              "wait 0.5\nkey 27\ndouble-click " + std::string(300, 'w') + "\n",
+                              error))
+      << error;
+  const auto& steps = script.GetSteps();
+  ASSERT_EQ(steps.size(), 7u);
+  EXPECT_EQ(steps[0].line, 3);
+  EXPECT_EQ(steps[0].verb, "wait-procedure");
+  EXPECT_EQ(steps[0].arg, "2");
+  EXPECT_EQ(steps[1].line, 4);
+  EXPECT_EQ(steps[1].arg, "btnFaShi");
+  EXPECT_EQ(steps[2].arg, "\xC4\xAB\\x");
+  EXPECT_EQ(steps[3].arg, "");
+  EXPECT_EQ(steps[6].arg, std::string(300, 'w'));
+  EXPECT_FALSE(script.Finished());
+}
+
+TEST(RunScriptFile, AnUnknownStepRefusesTheWholeFileWithItsLine) {
+  RunScript script;
+  std::string error;
+  ASSERT_TRUE(script.LoadText("wait 1\n", error));
+  EXPECT_FALSE(script.LoadText("wait 1\nclick a\n\nclik b\n", error));
+  EXPECT_EQ(error, "line 4: unknown step \"clik\"");
+  EXPECT_EQ(script.GetSteps().size(), 1u) << "the earlier script stays";
+  EXPECT_FALSE(script.Load("/nonexistent/run.txt", error));
+  // Escapes: a lone backslash, a cut or non-hex \x stay as written.
+  EXPECT_EQ(RunScript::Unescape("a\\x4"), "a\\x4");
+  EXPECT_EQ(RunScript::Unescape("\\xZZ\\x41\\"), "\\xZZA\\");
+}
