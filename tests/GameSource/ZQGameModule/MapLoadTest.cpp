@@ -215,6 +215,10 @@ TEST_F(MapLoadTest, EnteringLoadsTheMapUnderTheBarAndATeleportShowsItsOwnScreen)
   EXPECT_FALSE(decal->IsVisible());
   EXPECT_EQ(decal->file, "Regional2.dds");
   EXPECT_FLOAT_EQ(decal->scale, 1000.0f);
+  // The world layer's loading bar is up until the interface's first frames run it out.
+  EXPECT_TRUE(ZQUIManager::IsLoadingBarShown());
+  for (int frame = 0; frame < 5; ++frame) ZQUIManager::Update(0.0f);
+  ASSERT_FALSE(ZQUIManager::IsLoadingBarShown());
 
   // A teleport to another folder: the loading screen goes 10..100 and is destroyed.
   SetLogicMapId(kOtherMap);
