@@ -1378,7 +1378,7 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
     EXPECT_TRUE(IsGrass(shot.At(x, y))) << "grass at " << x << "," << y << ": " << std::hex << shot.At(x, y);
   // The house's front wall (towards the camera, local -y), a field of its plaster between the door,
   // a shutter and the timber beams: lit by the sun, brighter than the ground and with little colour.
-  const ScreenPoint wall = ProjectHousePoint(95.0f, -220.0f, 75.0f);
+  const ScreenPoint wall = ProjectHousePoint(95.0f, -220.0f, 140.0f);
   const auto plaster = [](uint32_t p) {
     const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
     return r + g + b > 3 * 170 && r - b < 80;
