@@ -571,11 +571,14 @@ serverpkt::Bytes FullStateBody(uint64_t id, const char* name, int32_t x, int32_t
   i.speed = 450;
   i.team_id = kTeamId;
   i.team_member_num = 2;
-  // The role's standing in the sample camp, as the camps' full sync repeats it.
+  // The role's standing in the sample camp and the ferryman's, as the camps' full sync repeats it.
   if (id == kRoleId) {
-    PRESTIGE_INFO& camp = i.prestiges[rbin::kSampleCampId - 1];
-    camp.state = 1;
-    camp.value = camp.tmp_value = rbin::kSamplePrestigeFirst;
+    for (const auto& [campId, value] : {std::pair{rbin::kSampleCampId, rbin::kSamplePrestigeFirst},
+                                        std::pair{rbin::kSampleFerryCampId, rbin::kSampleFerryPrestige}}) {
+      PRESTIGE_INFO& camp = i.prestiges[campId - 1];
+      camp.state = 1;
+      camp.value = camp.tmp_value = value;
+    }
   }
   return serverpkt::BodyOf(s);
 }
