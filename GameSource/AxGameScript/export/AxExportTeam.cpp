@@ -9,9 +9,11 @@
 
 namespace {
 
+// Teammates sit in the frames 0..3; the local player's own entry (-1) is no teammate.
+bool IsMateFrame(int32_t headPos) { return headPos >= 0 && headPos <= 3; }
+
 TeamMemberEntry* MateAt(int32_t headPos) {
-  const TeamSystem* team = GetTeamSystem();
-  return team ? team->FindMemberByHeadPos(headPos, kTeamSelectMembers) : nullptr;
+  return IsMateFrame(headPos) ? GetTeamSystem()->FindMemberByHeadPos(headPos, kTeamSelectMembers) : nullptr;
 }
 
 const GeBaseInfoData* MateBase(int32_t headPos) {
@@ -54,11 +56,11 @@ int32_t ZQTeamSystem::RequestLookOtherTeam(const char* name) {
 }
 int32_t ZQTeamSystem::RequestTeamPromote(int32_t index) { return GetTeamSystem()->RequestTeamPromote(index); }
 int32_t ZQTeamSystem::RequestTeamPromoteByHeadPos(int32_t headPos) {
-  return GetTeamSystem()->RequestTeamPromoteByHeadPos(headPos);
+  return IsMateFrame(headPos) ? GetTeamSystem()->RequestTeamPromoteByHeadPos(headPos) : 0;
 }
 int32_t ZQTeamSystem::RequestTeamKick(int32_t index) { return GetTeamSystem()->RequestTeamKick(index); }
 int32_t ZQTeamSystem::RequestTeamKickByHeadPos(int32_t headPos) {
-  return GetTeamSystem()->RequestTeamKickByHeadPos(headPos);
+  return IsMateFrame(headPos) ? GetTeamSystem()->RequestTeamKickByHeadPos(headPos) : 0;
 }
 int32_t ZQTeamSystem::RequestTeamLeave() { return GetTeamSystem()->RequestTeamLeave(); }
 int32_t ZQTeamSystem::DismissTeam() { return GetTeamSystem()->DismissTeam(); }
