@@ -115,9 +115,3 @@ bool AxRolePrestigeGreater(int32_t value, int32_t camp);
 // An id above 0: that title owned; 0 or less: any title owned.
 bool AxGetRoleHasTitle(int32_t titleId);
 int32_t AxGetRoleXinfaBaseLevel(int32_t xinfaId);
-
-// The mail facade's count ("ZQMailSystem_GetMailCount").
-class ZQMailSystem {
-public:
-  static int32_t GetMailCount() { return AxGetMailCount(); }
-};

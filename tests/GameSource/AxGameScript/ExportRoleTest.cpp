@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/AxGameScript/export/AxExportMail.h"
 #include "GameSource/AxGameScript/export/AxExportRole.h"
 #include "GameSource/ZQGameLib/session/GameScriptCalls.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
