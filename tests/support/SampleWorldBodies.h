@@ -24,8 +24,8 @@ constexpr uint64_t kMateId = 0x0001000000000456ull;
 // "同伴" in GBK.
 constexpr char kMateName[] = "\xCD\xAC\xB0\xE9";
 
-// The enter-scene answer of a role: level 1, 100 hit points and 50 mana, at the spawn point of
-// the sample map.
+// The enter-scene answer of a role: level 1, 100 hit points and 50 mana, 10 of each base value,
+// at the spawn point of the sample map.
 inline void FillSceneEnter(SCENE_ENTER_RSP& scene, uint64_t roleId, const char* name, size_t nameSize,
                            const ACTOR_MODEL& model, int32_t career) {
   scene.info.base.actor_id = roleId;
@@ -39,6 +39,9 @@ inline void FillSceneEnter(SCENE_ENTER_RSP& scene, uint64_t roleId, const char* 
   scene.info.base.pos_x = kPosition;
   scene.info.base.pos_y = kPosition;
   scene.info.base.instance_grp = kMapGroup;
+  for (int32_t* v : {&scene.info.base.strength, &scene.info.base.stamina, &scene.info.base.nimbus,
+                     &scene.info.base.spirit, &scene.info.base.luck})
+    *v = 10;
 }
 
 inline void FillTeamMember(TEAM_MEMBER_INFO& m, uint64_t id, const char* name, size_t nameSize) {

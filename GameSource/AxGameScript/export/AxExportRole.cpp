@@ -10,12 +10,24 @@
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "engine/modules/GeLuaCall.h"
+#include "engine/util/GeLittleEndian.h"
 
 namespace {
 
 constexpr double kFactor = 0.0001;
 constexpr int32_t kMarriageTitleKind = 1;
 constexpr uint32_t kNoLostType = 0xFFFFFFFFu;
+
+// Fields of rows kept as bytes: a keyed row's 32-bit field n (1 the first after the key), an
+// unkeyed row's field n (0 the first).
+template <class Row>
+int32_t KeyedField(const Row& row, size_t n) {
+  return GetLeI32(row.rest.unused, (n - 1) * 4);
+}
+template <class Row>
+int32_t RowField(const Row& row, size_t n) {
+  return GetLeI32(row.bytes.unused, n * 4);
+}
 
 GeBaseInfoData* Base() { return FindBaseInfoData(GetMainPlayerId()); }
 GeFightData* Fight() { return FindFightData(GetMainPlayerId()); }
@@ -138,8 +150,9 @@ bool AxIsRoleLostPlayer() {
   if (!base || uint32_t(base->GetLostType()) == kNoLostType) return false;
   const AxOldFriendCfgTable* table = FindStoredTable<AxOldFriendCfgTable>();
   if (!table) return true;
+  // The returning-player level: the first row's third field.
   const tagRES_FRIENDS_RETURN_MISC* first = table->GetRecord(0);
-  return int32_t(base->GetLevel()) >= (first ? first->returnLevel : 0);
+  return int32_t(base->GetLevel()) >= (first ? RowField(*first, 2) : 0);
 }
 
 bool AxRoleWithBuff(int32_t buffId) {
@@ -173,7 +186,7 @@ bool AxGetRoleOnceRewardAcquired(int32_t rewardId) {
 int32_t AxGetOnceRewardLevel(int32_t rewardId) {
   const AxOnceRewardTable* table = FindStoredTable<AxOnceRewardTable>();
   const tagRES_ONCE_REWARD* row = table ? table->FindRow(rewardId) : nullptr;
-  return row ? row->level : -1;
+  return row ? KeyedField(*row, 1) : -1;
 }
 
 // ---- hit points, mana and PK
@@ -285,7 +298,7 @@ AxActorFightStats AxGetActorFightStats() {
     if (base && base->GetCareer() == 3) {
       const AxSpellCasterLevelIndexTable* table = FindStoredTable<AxSpellCasterLevelIndexTable>();
       const tagcaster_level_index* row = table ? table->FindRow(base->GetLevel()) : nullptr;
-      stats.ShildHp = row ? row->value : 0;
+      stats.ShildHp = row ? KeyedField(*row, 1) : 0;
     }
   }
   if (base) {
@@ -388,13 +401,13 @@ float AxGetAttackResistDeltaEffect(int32_t key) {
 int32_t AxGetLevelupDisciplineRequirement(int32_t level) {
   const AxActorLevelup* table = FindStoredTable<AxActorLevelup>();
   const taglevelup_value* row = table ? table->FindRow(level) : nullptr;
-  return row ? row->discipline : 0;
+  return row ? KeyedField(*row, 3) : 0;
 }
 
 AxIdType AxGetDecExpByLevel(int32_t level) {
   const AxDecExpByLevelTable* table = FindStoredTable<AxDecExpByLevelTable>();
   const tagDEC_EXP_BY_LEVEL_CFG* row = table ? table->FindRow(level) : nullptr;
-  return row ? AxIdType(row->low, row->high) : AxIdType();
+  return row ? AxIdType(uint32_t(KeyedField(*row, 1)), uint32_t(KeyedField(*row, 2))) : AxIdType();
 }
 
 // ---- other systems

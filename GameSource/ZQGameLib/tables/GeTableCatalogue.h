@@ -174,7 +174,7 @@
   X( 174, "ai_strategy.rbin",                     tagai_strategy_resource,           Hand,   56, Int0,   AxDataAIStrategyTable,               Gen) \
   X( 175, "ai_strategy_use.rbin",                 tagai_strategy_use_res,            Hand,   16, Int0,   AxDataAIStrategyUseTable,            Gen) \
   X( 176, "bag_ext_slots.rbin",                   tagbag_ext_slots,                  Hand,    12, Own,    AxBagExtTable,                       Hand) \
-  X( 178, "levelup_actor_value.rbin",             taglevelup_value,                  Hand,   16, Int0,   AxActorLevelup,                      Gen) \
+  X( 178, "levelup_actor_value.rbin",             taglevelup_value,                  Gen,    16, Int0,   AxActorLevelup,                      Gen) \
   X( 179, "res_enhance_enchase_pickoff.rbin",     tagResEnhanceEnchasePickoff,       Hand,     8, Int0,   AxEnhanceEnchasePickoffTable,        Hand) \
   X( 180, "res_egr_point_cfg.rbin",               tagEGR_POINT_CFG,                  Hand,    16, None,   AxJYZPointTable,                     Hand) \
   X( 181, "res_egr_money_reward.rbin",            tagEGR_MONEY_REWARD,               Hand,    24, None,   AxJYZMoneyTable,                     Hand) \
@@ -204,7 +204,7 @@
   X( 204, "family_mineral_tax.rbin",              tagFAMILY_MINERAL_TAX,             Gen,    16, Int0,   AxFamilyMineralTaxTable,             Gen) \
   X( 205, "res_activity_cfg.rbin",                tagRES_ACTIVITY_CFG,               Hand,    56, Own,    AxActivityConfigTable,               Hand) \
   X( 206, "res_original_revive_cfg.rbin",         tagORIGINAL_REVIVE_CFG,            Hand,   20, Own,    AxActorReviveTable,                  Hand) \
-  X( 207, "spell_caster_level_index.rbin",        tagcaster_level_index,             Hand,    8, Int0,   AxSpellCasterLevelIndexTable,        Gen) \
+  X( 207, "spell_caster_level_index.rbin",        tagcaster_level_index,             Gen,     8, Int0,   AxSpellCasterLevelIndexTable,        Gen) \
   X( 208, "res_auction_base.rbin",                tagRES_AUCTION_BASE,               Gen,    36, None,   AxAuctionConfigTable,                Gen) \
   X( 209, "res_boss_view.rbin",                   tagRES_BOSS_VIEW,                  Gen,    56, None,   AxBossIndicatorTable,                Gen) \
   X( 210, "res_boss_view_reward.rbin",            tagRES_BOSS_VIEW_REWARD,           Gen,    44, Int0,   AxBossRewardTable,                   Gen) \
@@ -227,7 +227,7 @@
   X( 227, "res_message_push.rbin",                tagRES_MESSAGE_PUSH,               Gen,    64, Int0,   AxMessagePushTable,                  Gen) \
   X( 228, "res_map_group.rbin",                   tagResMapGroup,                    Gen,    88, Int0,   AxMapGroupTable,                     Gen) \
   X( 229, "res_transport.rbin",                   tagRES_TRANSPORT,                  Hand,   32, Own,    AxTransportTable,                    Hand) \
-  X( 230, "dec_exp_by_level_cfg.rbin",            tagDEC_EXP_BY_LEVEL_CFG,           Hand,   12, Int0,   AxDecExpByLevelTable,                Gen) \
+  X( 230, "dec_exp_by_level_cfg.rbin",            tagDEC_EXP_BY_LEVEL_CFG,           Gen,    12, Int0,   AxDecExpByLevelTable,                Gen) \
   X( 231, "res_online_activity.rbin",             tagRES_ONLINE_ACTIVITY,            Gen,    56, Int0,   AxOnlineActivityTable,               Gen) \
   X( 232, "res_online_activity_jgg.rbin",         tagRES_ONLIE_ACTIVITY_JGG,         Gen,   136, Int0,   AxOnlineActivityLottery,             Gen) \
   X( 233, "res_gi_box.rbin",                      tagRES_GI_BOX,                     Hand,    12, Int0,   AxGenBoxTable,                       Gen) \
@@ -240,10 +240,10 @@
   X( 240, "res_skgm_goods_merge_config.rbin",     tagRES_SKGM_GOODS_MERGE_CONFIG,    Hand,    76, Int0Own, AxSKGMGoodsMergeConfigTable,         Hand) \
   X( 241, "res_skgm_goods_pos_config.rbin",       tagRES_SKGM_GOODS_POS_CONFIG,      Hand,    12, Own,    AxSKGMGoodsSlotMinLevelConfigTable,  Hand) \
   X( 242, "res_skgm_goods_latent.rbin",           tagRES_SKGM_GOODS_LATENT,          Gen,   136, Int0,   AxSKGMGoodsLatentTable,              Gen) \
-  X( 243, "res_once_reward.rbin",                 tagRES_ONCE_REWARD,                Hand,   12, Int0,   AxOnceRewardTable,                   Gen) \
+  X( 243, "res_once_reward.rbin",                 tagRES_ONCE_REWARD,                Gen,    12, Int0,   AxOnceRewardTable,                   Gen) \
   X( 244, "res_everyday_online_reward.rbin",      tagRES_EVERYDAY_ONLINE_REWARD,     Gen,    20, Int0,   AxOnlineRewardTable,                 Gen) \
   X( 245, "res_friends_return_cfg.rbin",          tagRES_FRIENDS_RETURN_CFG,         Gen,    76, Int0,   AxOldFriendRewardTable,              Gen) \
-  X( 246, "res_friends_return_misc.rbin",         tagRES_FRIENDS_RETURN_MISC,        Hand,   24, None,   AxOldFriendCfgTable,                 Gen) \
+  X( 246, "res_friends_return_misc.rbin",         tagRES_FRIENDS_RETURN_MISC,        Gen,    24, None,   AxOldFriendCfgTable,                 Gen) \
   X( 247, "res_friends_return_exp_reward.rbin",   tagRES_FRIENDS_RETURN_EXP_REWARD,  Gen,    20, None,   AxOldFriendExpRewardTable,           Gen) \
   X( 248, "res_weekend_activity_config.rbin",     tagRES_WEEKEND_ACTIVITY_CONFIG,    Gen,    24, Own,    AxWeekendActivityConfigTable,        Gen) \
   X( 249, "res_weekend_activity.rbin",            tagRES_WEEKEND_ACTIVITY,           Gen,    72, Int0,   AxWeekendActivityTable,              Gen) \

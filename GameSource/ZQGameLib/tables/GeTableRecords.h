@@ -353,47 +353,6 @@ struct tagres_achv_career {
   using Fields = GeRbinFields<&tagres_achv_career::id, &tagres_achv_career::values>;
 };
 
-// Table 178: a level's level-up values; the fourth field is the skill discipline the level asks.
-struct taglevelup_value {
-  int32_t level;
-  int32_t values[2];
-  int32_t discipline;
-  using Fields = GeRbinFields<&taglevelup_value::level, &taglevelup_value::values, &taglevelup_value::discipline>;
-};
-
-// Table 207: a level's spell-caster value (the mage's shield).
-struct tagcaster_level_index {
-  int32_t level;
-  int32_t value;
-  using Fields = GeRbinFields<&tagcaster_level_index::level, &tagcaster_level_index::value>;
-};
-
-// Table 230: the experience a level loses, as its low and high halves.
-struct tagDEC_EXP_BY_LEVEL_CFG {
-  int32_t level;
-  uint32_t low;
-  uint32_t high;
-  using Fields = GeRbinFields<&tagDEC_EXP_BY_LEVEL_CFG::level, &tagDEC_EXP_BY_LEVEL_CFG::low, &tagDEC_EXP_BY_LEVEL_CFG::high>;
-};
-
-// Table 243: a once-only reward and the level it asks.
-struct tagRES_ONCE_REWARD {
-  int32_t id;
-  int32_t level;
-  int32_t unread8;
-  using Fields = GeRbinFields<&tagRES_ONCE_REWARD::id, &tagRES_ONCE_REWARD::level, &tagRES_ONCE_REWARD::unread8>;
-};
-
-// Table 246: the returning players' settings; the third field is the level from which a
-// returning player counts.
-struct tagRES_FRIENDS_RETURN_MISC {
-  int32_t values[2];
-  int32_t returnLevel;
-  int32_t unread12[3];
-  using Fields = GeRbinFields<&tagRES_FRIENDS_RETURN_MISC::values, &tagRES_FRIENDS_RETURN_MISC::returnLevel,
-                              &tagRES_FRIENDS_RETURN_MISC::unread12>;
-};
-
 // ---- declared from the catalogue: the key (integer or text) at its byte, the rest unread
 
 #define GE_RECORD_KEY_AT_0(R, Size)                                                  \

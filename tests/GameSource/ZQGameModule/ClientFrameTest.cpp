@@ -297,7 +297,7 @@ TEST(ClientFrameTest, TheEnterSceneAnswerLoadsTheSampleWorldMap) {
     // The sample "Spell.data": its cinematics are loaded and their manager is the current one.
     ASSERT_NE(GetCinematicManager(), nullptr);
     EXPECT_EQ(GetCurrentCinematicManager(), GetCinematicManager());
-    EXPECT_EQ(GetCinematicManager()->GetCount(), 6);
+    EXPECT_EQ(GetCinematicManager()->GetCount(), 7);
     EXPECT_NE(GetCinematicManager()->FindData("status500000006.cmt"), nullptr) << "the prestige change's glow";
     std::string status = "status" + std::to_string(rbin::kSampleBuffEffect) + ".cmt";
     EXPECT_NE(GetCinematicManager()->FindData(status), nullptr)

@@ -59,6 +59,7 @@
 
 #include "tests/support/RelationBodies.h"
 #include "tests/support/SampleWorldBodies.h"
+#include "tests/support/SceneStateBuilders.h"
 #include "tests/support/ScriptedGameServer.h"
 #include "tests/support/SpellEventBuilder.h"
 #include "tests/support/ViewChangeBuilders.h"
@@ -531,6 +532,36 @@ viewsync::PlayerFields SampleMate() {
   return mate;
 }
 
+// A full state (16051) of a character standing at (x, y) at the default walking speed.
+serverpkt::Bytes FullStateBody(uint64_t id, const char* name, int32_t x, int32_t y) {
+  SCENE_ACTOR_STATE_SYNC s = scenestate::StateSync(id, name, x, y);
+  SELF_SYNC_INFO& i = s.actor_info;
+  i.career = kCareer;
+  i.actor_model.gender = kGender;
+  i.level = 1;
+  i.hp = i.max_hp = 100;
+  i.mp = i.max_mp = 50;
+  i.speed = 450;
+  i.team_id = kTeamId;
+  i.team_member_num = 2;
+  // The role's standing in the sample camp, as the camps' full sync repeats it.
+  if (id == kRoleId) {
+    PRESTIGE_INFO& camp = i.prestiges[rbin::kSampleCampId - 1];
+    camp.state = 1;
+    camp.value = camp.tmp_value = rbin::kSamplePrestigeFirst;
+  }
+  return serverpkt::BodyOf(s);
+}
+
+// The role's money (2008): kind 0 holds the sample amount.
+constexpr int64_t kSampleMoney = 1000;
+serverpkt::Bytes MoneyBody() {
+  serverpkt::Bytes b(100, 0);
+  for (size_t k = 0; k < 8; ++k) b[k] = uint8_t(kRoleId >> (8 * k));
+  for (size_t k = 0; k < 8; ++k) b[8 + k] = uint8_t(uint64_t(kSampleMoney) >> (8 * k));
+  return b;
+}
+
 // Whether an object sync request of that code names the id.
 bool AsksFor(const serverpkt::Bytes& body, uint8_t code, uint64_t id) {
   OBJECT_SYNC_INFO_REQ req{};
@@ -697,7 +728,11 @@ int main(int argc, char** argv) {
       std::printf("sample_server: the mate is asked for (111)\n");
       std::fflush(stdout);
       mateSent = true;
-      return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::PlayerFull(kMapGroup, {SampleMate()})}})};
+      std::printf("sample_server: the mate's full state is sent\n");
+      std::fflush(stdout);
+      return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::PlayerFull(kMapGroup, {SampleMate()})},
+                                 {SCENE_MSGID_ACTOR_STATE_SYNC,
+                                  FullStateBody(kMateId, kMateName, kMateCellX * 104, kMateCellY * 104)}})};
     }
     std::fflush(stdout);
     if (p.msgid == SCENE_STORE_MSGID_RES_PULL_REQ) {
@@ -1002,7 +1037,9 @@ int main(int argc, char** argv) {
     sampleworld::FillSceneEnter(scene, chosen.actor_id, chosen.name, sizeof chosen.name, chosen.actor_model,
                                 chosen.career);
     std::vector<serverpkt::Message> world = {{LOGIN_MSGID_ENTER_GAME_RSP, serverpkt::BodyOf(enter)},
-                                             {SCENE_MSGID_ENTER_RSP, serverpkt::BodyOf(scene)}};
+                                             {SCENE_MSGID_ENTER_RSP, serverpkt::BodyOf(scene)},
+                                             {SCENE_MSGID_ACTOR_STATE_SYNC, FullStateBody(kRoleId, kRoleName, kPosition, kPosition)},
+                                             {SCENE_MSGID_ACTOR_MONEY_SYNC, MoneyBody()}};
     if (!mallArchive.empty()) world.push_back({SCENE_STORE_MSGID_RES_VERSION_RSP, MallVersionBody(mallArchive)});
     const bool sent = server.SendData(serverpkt::Merged(world));
     std::printf("sample_server: %s the world\n", sent ? "the role enters" : "no client to enter");
