@@ -22,10 +22,12 @@ constexpr uint32_t kNoLostType = 0xFFFFFFFFu;
 // unkeyed row's field n (0 the first).
 template <class Row>
 int32_t KeyedField(const Row& row, size_t n) {
+  if (n == 0 || n * 4 > sizeof row.rest.unused) return 0;
   return GetLeI32(row.rest.unused, (n - 1) * 4);
 }
 template <class Row>
 int32_t RowField(const Row& row, size_t n) {
+  if ((n + 1) * 4 > sizeof row.bytes.unused) return 0;
   return GetLeI32(row.bytes.unused, n * 4);
 }
 

@@ -291,6 +291,7 @@ TEST(ExportRole, FormulaTablesByRowLevelAndKey) {
       {0.04f, 0.4f, 4.0f},     // the largest key
       {7.5f, 0.4f, 4.0f},      // beyond it: the top row
       {inf, 0.4f, 4.0f},
+      {1e12f, 0.4f, 4.0f},     // saturates to the top row
       {-inf, 0, 0},
       {std::nanf(""), 0, 0},
   };
