@@ -1,0 +1,292 @@
+// The window functions as scripts call them: lookup by name and form group, namesakes, clones,
+// the tree, the force-hide proxy, messages sent and posted, texts, properties and rectangles.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxWindowCoreFunctions.h"
+#include "engine/fs/GeFileSystem.h"
+#include "engine/modules/GeScriptModule.h"
+#include "tests/support/LuaRecorder.h"
+#include "tests/support/MemoryFileSource.h"
+#include "tests/support/UITestSupport.h"
+#include "ui/framework/GeRootWindow.h"
+
+namespace {
+
+// Keeps every record it is handed.
+class MsgWidget : public GeWindow {
+public:
+  explicit MsgWidget(const char* name) : GeWindow(name) {}
+  bool OnCommand(const GeUIMSG& msg) override {
+    Seen().push_back(msg);
+    return true;
+  }
+  static std::vector<GeUIMSG>& Seen() {
+    static std::vector<GeUIMSG> seen;
+    return seen;
+  }
+};
+
+int32_t IgnoreMessage(const GeUIMSG&) { return 0; }
+
+class ScriptWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    MemoryFileSource::Mounted()->Put("GameBooter.lua", LuaRecorder::Source());
+    ASSERT_TRUE(GeScriptModuleLuaImpl::Instance()->Init(nullptr));
+    L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
+    AxScriptsManager::Instance();
+    luaopen_GameScript(L);
+    lua_settop(L, 0);
+    recorder = std::make_unique<LuaRecorder>(L);
+    ui = std::make_unique<uitest::UIModuleScope>();
+    ui->module->CreateRootWindow();
+    uitest::RegisterTestType<MsgWidget>(ui->module->GetFactoryRegistry(), "MsgWidget");
+    MsgWidget::Seen().clear();
+  }
+  void TearDown() override {
+    ui.reset();
+    recorder.reset();
+    GeScriptModuleLuaImpl::DestroyInstance();
+    MemoryFileSource::Mounted()->Clear();
+    GeFileSystem::Instance()->ClearCache();
+  }
+
+  // "ok:<tostring of the first result>" or "err:<message>"; GameScript is G.
+  std::string Eval(const std::string& code) {
+    const std::string chunk = "local G = GameScript\n" + code;
+    const int top = lua_gettop(L);
+    std::string out;
+    if (luaL_loadbuffer(L, chunk.data(), chunk.size(), "=test") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+      const char* e = lua_tostring(L, -1);
+      out = std::string("err:") + (e ? e : "?");
+    } else {
+      lua_getglobal(L, "tostring");
+      lua_pushvalue(L, -2);
+      lua_call(L, 1, 1);
+      out = std::string("ok:") + lua_tostring(L, -1);
+    }
+    lua_settop(L, top);
+    return out;
+  }
+  static std::string Ok(uint32_t v) { return "ok:" + std::to_string(v); }
+  // A window made and put under parent (the root when null).
+  GeWindow* Make(const char* name, const char* type = "TestWidget", const char* group = "", GeWindow* parent = nullptr) {
+    GeWindow* w = ui->Make(name, type, group);
+    if (!w) return nullptr;
+    (parent ? parent : ui->module->GetRootWindow())->AddChild(w);
+    return w;
+  }
+
+  lua_State* L = nullptr;
+  std::unique_ptr<LuaRecorder> recorder;
+  std::unique_ptr<uitest::UIModuleScope> ui;
+};
+
+TEST_F(ScriptWindowTest, LookupsFindByNameAndFormGroupAndAnswerZeroOrNilForNone) {
+  GeWindow* form = Make("BagForm", "GeForm", "Bag");
+  GeWindow* slot = Make("Slot", "TestWidget", "Bag", form);
+  GeWindow* other = Make("Slot2", "TestWidget", "Shop");
+  const std::string h = std::to_string(slot->GetHandle());
+  const struct {
+    std::string code;
+    std::string expected;
+  } cases[] = {
+      {"return G.AxGetWindow('Slot')", Ok(slot->GetHandle())},
+      {"return G.AxGetWindow('Slot', '')", Ok(slot->GetHandle())},
+      {"return G.AxGetWindow('Slot', 'Bag')", Ok(slot->GetHandle())},
+      {"return G.AxGetWindow('Slot', 'Shop')", "ok:0"},
+      {"return G.AxGetWindow('Slot2', 'Shop')", Ok(other->GetHandle())},
+      {"return G.AxGetWindow(nil)", "ok:0"},
+      {"return G.AxGetWindow('Nobody')", "ok:0"},
+      {"return G.AxGetWindowName(" + h + ")", "ok:Slot"},
+      {"return G.AxGetWindowClassName(" + h + ")", "ok:TestWidget"},
+      {"return G.AxGetWindowClassName(G.AxGetWindow('BagForm'))", "ok:GeForm"},
+      {"return G.AxGetWindowName(0)", "ok:nil"},
+      {"return G.AxGetWindowName(999)", "ok:nil"},
+      {"return G.AxGetWindowText(999)", "ok:nil"},
+      {"return G.AxGetWindowParent(" + h + ")", Ok(form->GetHandle())},
+      {"return G.AxGetWindowForm(" + h + ")", Ok(form->GetHandle())},
+      {"return G.GetFormId(" + h + ")", Ok(form->GetHandle())},
+      {"return G.AxGetWindowForm(G.AxGetWindow('Slot2'))", "ok:0"},
+      {"return G.AxGetWindowParent(G.AxGetRootWindow())", "ok:0"},
+      {"return G.AxGetRootWindow()", Ok(ui->module->GetRootWindow()->GetHandle())},
+      {"return G.AxGetWindowChildCount(G.AxGetWindow('BagForm'))", "ok:1"},
+      {"return G.AxGetWindowChildAt(G.AxGetWindow('BagForm'), 0)", Ok(slot->GetHandle())},
+      {"return G.AxGetWindowChildAt(G.AxGetWindow('BagForm'), 1)", "ok:0"},
+      {"return G.AxGetWindowVisibleChildCount(G.AxGetWindow('BagForm'))", "ok:1"},
+      {"return G.AxGetWindowChildByName(G.AxGetRootWindow(), 'Slot')", Ok(slot->GetHandle())},
+      {"return G.AxGetWindowChildByName(G.AxGetRootWindow(), nil)", "ok:0"},
+      {"return G.AxCreateWindow('NoSuchWidget', 'X')", "ok:0"},
+      {"return G.AxCreateWindow(nil, 'X')", "ok:0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Eval(c.code), c.expected) << c.code;
+  // Rectangles are objects even for no window.
+  EXPECT_EQ(Eval("local r = G.AxGetWindowRect(0) return r.x + r.y + r.w + r.h"), "ok:0");
+  EXPECT_EQ(Eval("local r = G.AxGetWindowScreenRect(0) return r.w"), "ok:0");
+}
+
+TEST_F(ScriptWindowTest, NamesakesClonesAndDestroyedWindowsFollowTheNameIndex) {
+  GeWindow* first = Make("Twin");
+  first->SetUserPropertyValue("Kind", "slot");
+  GeWindow* second = Make("Twin");
+  EXPECT_EQ(Eval("return G.AxGetWindow('Twin')"), Ok(first->GetHandle()));
+  // A clone under the same name is refused while the name is indexed; a new name is made.
+  const std::string h = std::to_string(first->GetHandle());
+  EXPECT_EQ(Eval("return G.AxCloneWindowEx(" + h + ", 'Twin')"), "ok:0");
+  const std::string copy = Eval("return G.AxCloneWindowEx(" + h + ", 'Copy')");
+  ASSERT_NE(copy, "ok:0");
+  EXPECT_EQ(Eval("return G.AxGetWindow('Copy')"), copy);
+  EXPECT_EQ(Eval("local c = G.AxGetWindow('Copy') return G.AxGetWindowUserProperty(c, 'Kind') .. "
+                 "G.AxGetWindowClassName(c) .. G.AxGetWindowParent(c)"),
+            "ok:slotTestWidget" + std::to_string(ui->module->GetRootWindow()->GetHandle()));
+  // A plain clone keeps the name; the lookup still finds the first.
+  const std::string plain = Eval("return G.AxCloneWindow(" + h + ")");
+  ASSERT_NE(plain, "ok:0");
+  EXPECT_EQ(Eval("return G.AxGetWindowName(" + plain.substr(3) + ")"), "ok:Twin");
+  EXPECT_EQ(Eval("return G.AxGetWindow('Twin')"), Ok(first->GetHandle()));
+  EXPECT_EQ(Eval("return G.AxCloneWindow(0)"), "ok:0");
+  // Either namesake destroyed: the name leaves the index though the other lives on.
+  const uint32_t secondHandle = second->GetHandle();
+  EXPECT_EQ(Eval("G.AxDestroyWindow(" + std::to_string(secondHandle) + ") return G.AxGetWindow('Twin')"), "ok:0");
+  EXPECT_EQ(Eval("return G.AxGetWindowName(" + h + ")"), "ok:Twin");
+  EXPECT_EQ(Eval("return G.AxGetWindowName(" + std::to_string(secondHandle) + ")"), "ok:nil");
+  // A created window has no parent until one takes it.
+  const std::string made = Eval("return G.AxCreateWindow('TestWidget', 'Loose')");
+  ASSERT_NE(made, "ok:0");
+  const std::string m = made.substr(3);
+  EXPECT_EQ(Eval("return G.AxGetWindowParent(" + m + ")"), "ok:0");
+  EXPECT_EQ(Eval("G.AxAddChildWindow(" + h + ", " + m + ") return G.AxGetWindowParent(" + m + ")"), Ok(first->GetHandle()));
+  // A window never goes below its own descendant.
+  EXPECT_EQ(Eval("G.AxAddChildWindow(" + m + ", " + h + ") return G.AxGetWindowParent(" + h + ")"),
+            Ok(ui->module->GetRootWindow()->GetHandle()));
+  EXPECT_EQ(Eval("G.AxRemoveAllChildWindow(" + h + ") return G.AxGetWindowChildCount(" + h + ")"), "ok:0");
+  EXPECT_EQ(Eval("return G.AxGetWindowName(" + m + ")"), "ok:nil");
+}
+
+TEST_F(ScriptWindowTest, ForceHiddenWindowsKeepTheScriptsWishUntilClearedOrDetached) {
+  GeWindow* w = Make("Hint");
+  const std::string h = std::to_string(w->GetHandle());
+  struct Step {
+    const char* what;
+    std::string code;
+    bool shown;       // the window's own state
+    bool asked;       // AxGetWindowVisible
+    bool hasProxy;
+  };
+  const Step steps[] = {
+      {"bit 32: proxy only", "G.AxSetWindowForceInvisible(" + h + ", true, 32)", true, true, true},
+      {"bit 3 hides", "G.AxSetWindowForceInvisible(" + h + ", true, 3)", false, true, true},
+      {"asked visible: still hidden", "G.AxSetWindowVisible(" + h + ", true)", false, true, true},
+      {"huge bit changes nothing", "G.AxSetWindowForceInvisible(" + h + ", false, 4000000000)", false, true, true},
+      {"bit 3 cleared shows", "G.AxSetWindowForceInvisible(" + h + ", false, 3)", true, true, true},
+      {"hidden again by bit 5", "G.AxSetWindowForceInvisible(" + h + ", true, 5)", false, true, true},
+      {"detach restores the wish", "G.AxDetachWindowProxy(" + h + ")", true, true, false},
+      {"plain hide", "G.AxSetWindowVisible(" + h + ", false)", false, false, false},
+  };
+  for (const Step& s : steps) {
+    ASSERT_EQ(Eval(s.code), "ok:nil") << s.what;
+    EXPECT_EQ(w->IsVisible(false), s.shown) << s.what;
+    EXPECT_EQ(Eval("return G.AxGetWindowVisible(" + h + ")"), s.asked ? "ok:true" : "ok:false") << s.what;
+    EXPECT_EQ(w->GetProxy() != nullptr, s.hasProxy) << s.what;
+  }
+  // Force-disable keeps the wish the same way.
+  EXPECT_EQ(Eval("G.AxSetWindowForceDisable(" + h + ", true) return G.AxGetWindowEnable(" + h + ")"), "ok:true");
+  EXPECT_FALSE(w->IsEnabled(false));
+  EXPECT_EQ(Eval("G.AxSetWindowForceDisable(" + h + ", false) return G.AxGetWindowEnable(" + h + ")"), "ok:true");
+  EXPECT_TRUE(w->IsEnabled(false));
+  // Stale handles do nothing.
+  EXPECT_EQ(Eval("G.AxSetWindowForceInvisible(999, true, 1) G.AxDetachWindowProxy(999) return G.AxGetWindowVisible(999)"),
+            "ok:false");
+}
+
+TEST_F(ScriptWindowTest, MessagesCarryTheirFieldsAndPostsComeInTheMessagePass) {
+  GeWindow* w = Make("Receiver", "MsgWidget");
+  ASSERT_NE(w, nullptr);
+  const std::string h = std::to_string(w->GetHandle());
+  struct Case {
+    std::string code;
+    uint32_t msg, data, lParam, wParam;
+  };
+  const Case cases[] = {
+      {"return G.AxSendUIMessage(" + h + ", 42, 5, 7, 9)", 42, 5, 7, 9},
+      {"return G.AxSendUIMessage(" + h + ", 43)", 43, 0, 0, 0},
+      {"return G.AxSendUIMessage(" + h + ", 44, 6, 8)", 44, 6, 8, 0},
+  };
+  for (const Case& c : cases) {
+    MsgWidget::Seen().clear();
+    EXPECT_EQ(Eval(c.code), "ok:1") << c.code;
+    ASSERT_EQ(MsgWidget::Seen().size(), 1u) << c.code;
+    const GeUIMSG& r = MsgWidget::Seen()[0];
+    EXPECT_EQ(r.Msg, c.msg);
+    EXPECT_EQ(r.MsgData, c.data);
+    EXPECT_EQ(r.lParam, c.lParam) << c.code;
+    EXPECT_EQ(r.wParam, c.wParam) << c.code;
+    EXPECT_EQ(r.SrcWindowId, w->GetHandle());
+    EXPECT_EQ(r.DestWindowId, w->GetHandle());
+    EXPECT_EQ(r.SrcFormId, 0u);
+  }
+  EXPECT_EQ(Eval("return G.AxSendUIMessage(999, 42)"), "ok:0");
+  EXPECT_NE(Eval("return G.AxSendUIMessage(1, 2, 3, 4, 5, 6)").find("err:"), std::string::npos);
+
+  // A post waits for the message pass.
+  MsgWidget::Seen().clear();
+  ui->module->SetMessageHandler(&IgnoreMessage);
+  EXPECT_EQ(Eval("G.AxPostUIMessage(" + h + ", 50, 1, 7, 9)"), "ok:nil");
+  EXPECT_TRUE(MsgWidget::Seen().empty());
+  for (int pass = 0; pass < 2 && MsgWidget::Seen().empty(); ++pass) ui->module->DeliverMessages();
+  ASSERT_EQ(MsgWidget::Seen().size(), 1u);
+  EXPECT_EQ(MsgWidget::Seen()[0].Msg, 50u);
+  EXPECT_EQ(MsgWidget::Seen()[0].lParam, 7u);
+  EXPECT_EQ(MsgWidget::Seen()[0].wParam, 9u);
+}
+
+TEST_F(ScriptWindowTest, TextsPropertiesAndGeometryReadBackWhatScriptsWrote) {
+  GeWindow* w = Make("Panel");
+  const std::string h = std::to_string(w->GetHandle());
+  const struct {
+    std::string code;
+    std::string expected;
+  } cases[] = {
+      {"G.AxSetWindowText(" + h + ", '标题') return G.AxGetWindowText(" + h + ")", "ok:标题"},
+      {"G.AxSetWindowText(" + h + ", nil) return G.AxGetWindowText(" + h + ")", "ok:标题"},
+      {"G.AxSetWindowProperty(" + h + ", 'Rect', 'x:10 y:20 w:30 h:40') local r = G.AxGetWindowRect(" + h +
+           ") return r.x .. ',' .. r.y .. ',' .. r.w .. ',' .. r.h",
+       "ok:10,20,30,40"},
+      {"G.AxSetWindowProperty(" + h + ", 'NoSuchThing', '1') return G.AxGetWindowProperty(" + h + ", 'NoSuchThing')",
+       "ok:"},
+      {"G.AxSetWindowUserProperty(" + h + ", 'Tag', 'a') return G.AxGetWindowProperty(" + h + ", 'Tag')", "ok:a"},
+      {"return G.AxGetWindowUserProperty(" + h + ", 'Missing')", "ok:"},
+      {"return G.AxGetWindowUserProperty(" + h + ", nil)", "ok:nil"},
+      {"return G.AxGetWindowProperty(999, 'Rect')", "ok:nil"},
+      // Lua holds its own copy of the first result.
+      {"G.AxSetWindowUserProperty(" + h + ", 'B', 'b') local a = G.AxGetWindowProperty(" + h +
+           ", 'Tag') local b = G.AxGetWindowProperty(" + h + ", 'B') return a .. b",
+       "ok:ab"},
+      {"G.AxSetWindowRect(" + h + ", GameScript.GeRect(1, 2, 3, 4)) local r = G.AxGetWindowRect(" + h +
+           ") return r.x + r.y * 10 + r.w * 100 + r.h * 1000",
+       "ok:4321"},
+      {"G.AxSetWindowPosition(" + h + ", GameScript.GePoint(5, 6)) G.AxSetWindowSize(" + h +
+           ", GameScript.GeSize(7, 8)) local r = G.AxGetWindowScreenRect(" + h +
+           ") return r.x .. ',' .. r.y .. ',' .. r.w .. ',' .. r.h",
+       "ok:5,6,7,8"},
+      {"G.AxSetWindowAlpha(G.AxGetRootWindow(), 0.5) G.AxSetWindowAlpha(" + h + ", 0.5) return G.AxGetWindowAlpha(" +
+           h + ")",
+       "ok:0.25"},
+      {"return G.AxGetWindowAlpha(" + h + ", false)", "ok:0.5"},
+      {"return G.AxGetWindowAlpha(999)", "ok:0"},
+      {"G.AxSetWindowMsgHandle(" + h + ", false) return G.AxGetWindowMsgHandle(" + h + ")", "ok:false"},
+      {"G.AxSetFocusWindow(" + h + ") return G.AxGetFocusWindow()", "ok:" + h},
+      {"G.AxSetFocusWindow(0) return G.AxGetFocusWindow()", "ok:0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Eval(c.code), c.expected) << c.code;
+  EXPECT_EQ(Eval("G.AxSetWindowAcceleratorTooltip(" + h + ", '(Q)') return 1"), "ok:1");
+  EXPECT_EQ(w->GetAcceleratorTooltip(), "(Q)");
+}
+
+}  // namespace
