@@ -2,6 +2,8 @@
 // + 1, 0 for none); lookup, creation, tree, visibility, messages, texts, properties and geometry.
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxWindowCoreFunctions.h"
+#include "GameSource/AxGameScript/export/AxWindowLayoutFunctions.h"
+#include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 
 namespace {
@@ -16,6 +18,8 @@ void PostUIMessage3(uint32_t w, uint32_t m, uint32_t d) { AxPostUIMessage(w, m, 
 void PostUIMessage2(uint32_t w, uint32_t m) { AxPostUIMessage(w, m); }
 void PostUIMessage1(uint32_t w) { AxPostUIMessage(w, 0); }
 float GetWindowAlphaOwn(uint32_t w) { return AxGetWindowAlpha(w, true); }
+void BringFormToTop2(uint32_t w, bool force) { AxBringFormToTop(w, force, false); }
+void BringFormToTop1(uint32_t w) { AxBringFormToTop(w, false, false); }
 
 constexpr auto kGetWindowInForm = static_cast<uint32_t (*)(const char*, const char*)>(&AxGetWindow);
 constexpr auto kGetWindowNamed = static_cast<uint32_t (*)(const char*)>(&AxGetWindow);
@@ -86,4 +90,27 @@ void DeclareGameScriptWindowBindings(ScriptBindModuleDecl& m) {
   m.Overloads("AxGetWindowAlpha", {ScriptBindFn<&AxGetWindowAlpha>("AxGetWindowAlpha(unsigned int,bool)"),
                                    ScriptBindFn<&GetWindowAlphaOwn>("AxGetWindowAlpha(unsigned int)")});
   m.Function<&AxAutoSizeWindow>("AxAutoSizeWindow(unsigned int)");
+
+  // order, layout, cursor, screen
+  m.Function<&AxRealignWindow>("AxRealignWindow(unsigned int)");
+  m.Function<&AxReAnchorWindow>("AxReAnchorWindow(unsigned int)");
+  m.Function<&AxBringWindowToTop>("AxBringWindowToTop(unsigned int)");
+  m.Function<&AxBringWindowToBottom>("AxBringWindowToBottom(unsigned int)");
+  m.Overloads("AxBringFormToTop", {ScriptBindFn<&AxBringFormToTop>("AxBringFormToTop(unsigned int,bool,bool)"),
+                                   ScriptBindFn<&BringFormToTop2>("AxBringFormToTop(unsigned int,bool)"),
+                                   ScriptBindFn<&BringFormToTop1>("AxBringFormToTop(unsigned int)")});
+  m.Function<&AxSetWindowMouseMoved>("AxSetWindowMouseMoved(unsigned int)");
+  m.Function<&AxSetTopLocatorMax>("AxSetTopLocatorMax(unsigned int)");
+  m.Function<&AxRestoreLocatorSize>("AxRestoreLocatorSize(unsigned int)");
+  m.Function<&AxGetStyleTextWidth>("AxGetStyleTextWidth(unsigned int,char const *)");
+  m.Function<&AxDbgReloadStyle>("AxDbgReloadStyle()");
+  m.Function<&AxScreenToWindow>("AxScreenToWindow(DWORD,GePoint const &)");
+  m.Function<&AxGetMousePosition>("AxGetMousePosition()");
+  m.Function<&AxGetTipsPopPostion>("AxGetTipsPopPostion()");
+  m.Function<&AxGetScreenSize>("AxGetScreenSize()");
+  m.Function<&AxSetCursor>("AxSetCursor(char const *)");
+  m.Function<&AxLockCursor>("AxLockCursor()");
+  m.Function<&AxUnlockCursor>("AxUnlockCursor()");
+  m.Function<&AxClearMouseImage>("AxClearMouseImage()");
+  m.Function<&AxUICloseMenu>("AxUICloseMenu()");
 }

@@ -15,6 +15,9 @@
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/UITestSupport.h"
 #include "ui/framework/GeRootWindow.h"
+#include "ui/framework/GeUICursor.h"
+#include "ui/widgets/GeSizableLocator.h"
+#include "ui/widgets/GeWidgetFactories.h"
 
 namespace {
 
@@ -46,6 +49,7 @@ protected:
     recorder = std::make_unique<LuaRecorder>(L);
     ui = std::make_unique<uitest::UIModuleScope>();
     ui->module->CreateRootWindow();
+    RegisterWidgetFactories(ui->module->GetFactoryRegistry());
     uitest::RegisterTestType<MsgWidget>(ui->module->GetFactoryRegistry(), "MsgWidget");
     MsgWidget::Seen().clear();
   }
@@ -287,6 +291,110 @@ TEST_F(ScriptWindowTest, TextsPropertiesAndGeometryReadBackWhatScriptsWrote) {
   for (const auto& c : cases) EXPECT_EQ(Eval(c.code), c.expected) << c.code;
   EXPECT_EQ(Eval("G.AxSetWindowAcceleratorTooltip(" + h + ", '(Q)') return 1"), "ok:1");
   EXPECT_EQ(w->GetAcceleratorTooltip(), "(Q)");
+}
+
+TEST_F(ScriptWindowTest, FormsComeToTheFrontByTheStaticPanelRule) {
+  GeRootWindow* root = ui->module->GetRootWindow();
+  GeWindow* fixed = Make("Fixed", "GeForm");
+  fixed->SetUserPropertyValue("GamePanelType", "StaticPanel");
+  GeWindow* plain = Make("Plain", "GeForm");
+  GeWindow* inner = Make("Inner", "GeForm", "", plain);
+  ASSERT_EQ(Eval("LuaRecorder.Define('FireEvent') return 1"), "ok:1");
+  const std::string f = std::to_string(fixed->GetHandle());
+  const std::string p = std::to_string(plain->GetHandle());
+  struct Step {
+    std::string code;
+    GeWindow* front;
+    size_t events;
+  };
+  const Step steps[] = {
+      {"G.AxBringFormToTop(" + f + ")", plain, 0},
+      {"G.AxBringFormToTop(" + f + ", false, true)", plain, 0},
+      {"G.AxBringFormToTop(" + f + ", true)", fixed, 0},
+      {"G.AxBringFormToTop(" + p + ", false, true)", plain, 1},
+      {"G.AxBringFormToTop(" + std::to_string(inner->GetHandle()) + ", true, true)", plain, 1},
+      {"G.AxBringWindowToBottom(" + p + ")", fixed, 1},
+      // A form's own bring-to-front tells the scripts too.
+      {"G.AxBringWindowToTop(" + p + ")", plain, 2},
+      {"G.AxBringFormToTop(999, true, true)", plain, 2},
+  };
+  for (const Step& s : steps) {
+    ASSERT_EQ(Eval(s.code), "ok:nil") << s.code;
+    EXPECT_EQ(root->DrawList().back(), s.front) << s.code;
+    EXPECT_EQ(recorder->Calls("FireEvent").size(), s.events) << s.code;
+  }
+  ASSERT_EQ(recorder->Calls("FireEvent").size(), 2u);
+  EXPECT_EQ(recorder->Calls("FireEvent")[0].args[0].text, "FormAdjustedToTop");
+  EXPECT_EQ(recorder->Calls("FireEvent")[0].args[1].text, p);
+}
+
+TEST_F(ScriptWindowTest, ATopLocatorGrowsItsParentUpwardsAndPutsItBackUnlessItMoved) {
+  GeWindow* parent = Make("Frame");
+  parent->SetRect(GeRect{10, 100, 50, 40});
+  auto* locator = static_cast<GeSizableLocator*>(Make("Grip", "GeSizableLocator", "", parent));
+  ASSERT_NE(locator, nullptr);
+  const std::string l = std::to_string(locator->GetHandle());
+  const std::string readParent =
+      " local r = G.AxGetWindowRect(" + std::to_string(parent->GetHandle()) +
+      ") return r.x .. ',' .. r.y .. ',' .. r.w .. ',' .. r.h";
+  const struct {
+    std::string code;
+    std::string rect;
+  } steps[] = {
+      {"G.AxSetWindowProperty(" + l + ", 'MaxHeight', '90') G.AxSetTopLocatorMax(" + l + ")", "ok:10,100,50,40"},
+      {"G.AxSetWindowProperty(" + l + ", 'TopLocator', 'true') G.AxSetTopLocatorMax(" + l + ")", "ok:10,50,50,90"},
+      {"G.AxRestoreLocatorSize(" + l + ")", "ok:10,100,50,40"},
+      // Not moved since: the size stays as it is.
+      {"G.AxSetWindowSize(" + std::to_string(parent->GetHandle()) + ", GameScript.GeSize(70, 30)) G.AxRestoreLocatorSize(" + l + ")",
+       "ok:10,100,70,30"},
+      {"G.AxSetTopLocatorMax(" + std::to_string(parent->GetHandle()) + ")", "ok:10,100,70,30"},
+  };
+  for (const auto& s : steps) EXPECT_EQ(Eval(s.code + readParent), s.rect) << s.code;
+  EXPECT_EQ(Eval("return G.AxGetWindowProperty(" + l + ", 'TopLocator')"), "ok:true");
+}
+
+TEST_F(ScriptWindowTest, CursorTipsScreenAndMenuAnswerFromTheInterfaceModule) {
+  GeUICursor* cursor = ui->module->GetCursorState();
+  ASSERT_NE(cursor, nullptr);
+  cursor->SetMousePosition(GePoint{100, 50});
+  EXPECT_EQ(Eval("local p = G.AxGetMousePosition() return p.x .. ',' .. p.y"), "ok:100,50");
+  EXPECT_EQ(Eval("local p = G.AxGetTipsPopPostion() return p.x .. ',' .. p.y"), "ok:120,70");
+  EXPECT_EQ(Eval("local r = G.AxGetScreenSize() return r.w .. 'x' .. r.h"), "ok:1024x768");
+  GeWindow* w = Make("Pane");
+  w->SetRect(GeRect{30, 40, 10, 10});
+  EXPECT_EQ(Eval("local p = G.AxScreenToWindow(" + std::to_string(w->GetHandle()) +
+                 ", GameScript.GePoint(35, 47)) return p.x .. ',' .. p.y"),
+            "ok:5,7");
+  EXPECT_EQ(Eval("local p = G.AxScreenToWindow(999, GameScript.GePoint(35, 47)) return p.x .. ',' .. p.y"), "ok:0,0");
+  EXPECT_EQ(Eval("return G.AxGetStyleTextWidth(" + std::to_string(w->GetHandle()) + ", nil)"), "ok:0");
+
+  // A locked cursor keeps its name; unlocking selects "Scene".
+  const struct {
+    const char* code;
+    const char* name;
+  } steps[] = {
+      {"G.AxSetCursor('Attack')", "Attack"},
+      {"G.AxSetCursor('')", "Attack"},
+      {"G.AxSetCursor(nil)", "Attack"},
+      {"G.AxLockCursor() G.AxSetCursor('Talk')", "Attack"},
+      {"G.AxUnlockCursor()", "Scene"},
+      {"G.AxSetCursor('Talk')", "Talk"},
+  };
+  for (const auto& s : steps) {
+    ASSERT_EQ(Eval(s.code), "ok:nil") << s.code;
+    EXPECT_EQ(cursor->GetCursorName(), s.name) << s.code;
+  }
+  EXPECT_EQ(Eval("G.AxClearMouseImage() return 1"), "ok:1");
+  EXPECT_EQ(cursor->GetMouseImageCount(), 0u);
+
+  // The shared menu: 0 while none shows, else the closed popup's number.
+  EXPECT_EQ(Eval("return G.AxUICloseMenu()"), "ok:0");
+  const uint32_t serial = ui->module->PopupMenu({"One", "Two"}, 0, 10, 10, 80, w, "", 5, false);
+  ASSERT_GT(serial, 0u);
+  ASSERT_TRUE(ui->module->IsPopupMenuVisible());
+  EXPECT_EQ(Eval("return G.AxUICloseMenu()"), Ok(serial));
+  EXPECT_FALSE(ui->module->IsPopupMenuVisible());
+  EXPECT_EQ(Eval("return G.AxUICloseMenu()"), "ok:0");
 }
 
 }  // namespace
