@@ -1,10 +1,17 @@
 // The window functions of "GameScript": windows by handle (the interface module's registry index
 // + 1, 0 for none); lookup, creation, tree, visibility, messages, texts, properties and geometry.
+#include <string>
+
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxWindowCoreFunctions.h"
 #include "GameSource/AxGameScript/export/AxWindowLayoutFunctions.h"
+#include "GameSource/AxGameScript/export/AxWindowMediaFunctions.h"
 #include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
+#include "ui/framework/GeContainer.h"
+#include "ui/widgets/GeGoodsButton.h"
+#include "ui/widgets/GeWebBrowserWindow.h"
+#include "ui/widgets/GuiVideo.h"
 
 namespace {
 
@@ -20,6 +27,11 @@ void PostUIMessage1(uint32_t w) { AxPostUIMessage(w, 0); }
 float GetWindowAlphaOwn(uint32_t w) { return AxGetWindowAlpha(w, true); }
 void BringFormToTop2(uint32_t w, bool force) { AxBringFormToTop(w, force, false); }
 void BringFormToTop1(uint32_t w) { AxBringFormToTop(w, false, false); }
+// The widgets' own functions, without the found flag they answer.
+void SetWebBrowserAddress(uint32_t w, const std::string& address) { AxSetWebBrowserAddress(w, address.c_str()); }
+void ClearContainerHighlight(uint32_t w) { AxClearContainerHighlight(w); }
+void SetGoodsButtonHover(uint32_t w, bool on) { AxSetGoodsButtonHover(w, on); }
+void SetContainerTipsEnable(uint32_t w, bool on) { AxSetContainerTipsEnable(w, on); }
 
 constexpr auto kGetWindowInForm = static_cast<uint32_t (*)(const char*, const char*)>(&AxGetWindow);
 constexpr auto kGetWindowNamed = static_cast<uint32_t (*)(const char*)>(&AxGetWindow);
@@ -113,4 +125,32 @@ void DeclareGameScriptWindowBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxUnlockCursor>("AxUnlockCursor()");
   m.Function<&AxClearMouseImage>("AxClearMouseImage()");
   m.Function<&AxUICloseMenu>("AxUICloseMenu()");
+
+  // NIF scenes, video, web, animation controls, item slots and other widgets
+  m.Function<&AxResetNifWnd>("AxResetNifWnd(unsigned int,bool)");
+  m.Function<&AxIsNifPlaying>("AxIsNifPlaying(unsigned int)");
+  m.Function<&AxPlayVideo>("AxPlayVideo(unsigned int,bool)");
+  m.Function<&AxPauseVideo>("AxPauseVideo(unsigned int)");
+  m.Function<&SetWebBrowserAddress>("AxSetWebBrowserAddress", "AxSetWebBrowserAddress(unsigned int,std::string)");
+  m.Function<&AxGetWebBrowserAddress>("AxGetWebBrowserAddress(unsigned int)");
+  m.Function<&AxNavigateWeb>("AxNavigateWeb(unsigned int)");
+  m.Function<&AxAttachAnimationControl>("AxAttachAnimationControl(unsigned int,char const *)");
+  m.Function<&AxDetachAnimationControl>("AxDetachAnimationControl(unsigned int)");
+  m.Function<&AxPlayAnimationControl>("AxPlayAnimationControl(unsigned int,bool,bool)");
+  m.Function<&AxStopAnimationControl>("AxStopAnimationControl(unsigned int)");
+  m.Function<&AxPauseAnimationControl>("AxPauseAnimationControl(unsigned int)");
+  m.Function<&AxSetAnimationPlayMode>("AxSetAnimationPlayMode(unsigned int,char const *)");
+  m.Function<&AxSetAnimationControlSpeed>("AxSetAnimationControlSpeed(unsigned int,float)");
+  m.Function<&AxSetAniCtlFreeTime>("AxSetAniCtlFreeTime(unsigned int,float)");
+  m.Function<&AxSetAniCtlUseFreeTime>("AxSetAniCtlUseFreeTime(unsigned int,bool)");
+  m.Function<&AxSetAnimationControlGlobeSpeed>("AxSetAnimationControlGlobeSpeed(float)");
+  m.Function<&ClearContainerHighlight>("AxClearContainerHighlight", "AxClearContainerHighlight(unsigned int)");
+  m.Function<&SetGoodsButtonHover>("AxSetGoodsButtonHover", "AxSetGoodsButtonHover(unsigned int,bool)");
+  m.Function<&AxSetContainerPicked>("AxSetContainerPicked(unsigned int,bool)");
+  m.Function<&AxSetContainerSetDragEnable>("AxSetContainerSetDragEnable(unsigned int,bool)");
+  m.Function<&SetContainerTipsEnable>("AxSetContainerTipsEnable", "AxSetContainerTipsEnable(unsigned int,bool)");
+  m.Function<&AxContainerIsInCD>("AxContainerIsInCD(unsigned int)");
+  m.Function<&AxSetProgressValue2>("AxSetProgressValue2(unsigned int,unsigned int,unsigned int)");
+  m.Function<&AxGetBuffGegionTypeId>("AxGetBuffGegionTypeId(unsigned int)");
+  m.Function<&AxGetRdButtonCheckWindow>("AxGetRdButtonCheckWindow(unsigned int)");
 }

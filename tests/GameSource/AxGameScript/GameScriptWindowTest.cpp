@@ -11,12 +11,19 @@
 #include "GameSource/AxGameScript/export/AxWindowCoreFunctions.h"
 #include "engine/fs/GeFileSystem.h"
 #include "engine/modules/GeScriptModule.h"
+#include "tests/support/EffectSceneSupport.h"
 #include "tests/support/LuaRecorder.h"
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/UITestSupport.h"
 #include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeUICursor.h"
+#include "ui/framework/GeContainer.h"
+#include "ui/widgets/GeBuffGegion.h"
+#include "ui/widgets/GeGoodsButton.h"
+#include "ui/widgets/GeProgress.h"
+#include "ui/widgets/GeRadioButton.h"
 #include "ui/widgets/GeSizableLocator.h"
+#include "ui/widgets/GeUIEffectPlayer.h"
 #include "ui/widgets/GeWidgetFactories.h"
 
 namespace {
@@ -395,6 +402,120 @@ TEST_F(ScriptWindowTest, CursorTipsScreenAndMenuAnswerFromTheInterfaceModule) {
   EXPECT_EQ(Eval("return G.AxUICloseMenu()"), Ok(serial));
   EXPECT_FALSE(ui->module->IsPopupMenuVisible());
   EXPECT_EQ(Eval("return G.AxUICloseMenu()"), "ok:0");
+}
+
+// The effect engine comes up before the interface module, whose start makes the effect player.
+class ScriptMediaTest : public ScriptWindowTest {
+protected:
+  effecttest::EffectEngine engine;
+};
+
+TEST_F(ScriptMediaTest, AnimationControlsFollowTheScriptsAndAMissingEffectKeepsTheOldOne) {
+  effecttest::PutEffectScene("move.nif", effecttest::SceneRecipe{});
+  GeUIEffectPlayer* player = GeUIEffectPlayer::Instance();
+  ASSERT_NE(player, nullptr);
+  GeWindow* holder = Make("Holder");
+  holder->SetRect(GeRect{100, 100, 300, 200});
+  GeWindow* panel = Make("panel", "TestWidget", "", holder);  // the scene's node
+  panel->SetRect(GeRect{10, 10, 50, 50});
+  const std::string h = std::to_string(holder->GetHandle());
+  EXPECT_EQ(Eval("G.AxPlayAnimationControl(" + h + ", true, false) return 1"), "ok:1") << "no controller yet";
+  ASSERT_EQ(Eval("G.AxAttachAnimationControl(" + h + ", 'move.nif') return 1"), "ok:1");
+  GeUIEffectController* c = holder->GetController();
+  ASSERT_NE(c, nullptr);
+  for (const char* keep : {"'missing.nif'", "'..\\\\outside.nif'", "nil"}) {
+    ASSERT_EQ(Eval("G.AxAttachAnimationControl(" + h + ", " + keep + ") return 1"), "ok:1") << keep;
+    EXPECT_EQ(holder->GetController(), c) << keep;
+  }
+  struct Step {
+    std::string code;
+    int32_t state;
+    int32_t mode;
+  };
+  const Step steps[] = {
+      {"G.AxPlayAnimationControl(" + h + ", true, false)", 1, 0},
+      {"G.AxPauseAnimationControl(" + h + ")", 2, 0},
+      {"G.AxPauseAnimationControl(" + h + ")", 1, 0},
+      {"G.AxSetAnimationPlayMode(" + h + ", 'OnceLast')", 1, 2},
+      {"G.AxSetAnimationPlayMode(" + h + ", nil)", 1, 2},
+      {"G.AxSetAnimationPlayMode(" + h + ", 'loop')", 1, 0},
+      {"G.AxSetAnimationPlayMode(" + h + ", 'OnceFirst')", 1, 1},
+      {"G.AxSetAnimationPlayMode(" + h + ", 'Whatever')", 1, 0},
+      {"G.AxStopAnimationControl(" + h + ")", 0, 0},
+      {"G.AxPauseAnimationControl(" + h + ")", 0, 0},
+  };
+  for (const Step& st : steps) {
+    ASSERT_EQ(Eval(st.code), "ok:nil") << st.code;
+    EXPECT_EQ(c->GetState(), st.state) << st.code;
+    EXPECT_EQ(c->GetPlayMode(), st.mode) << st.code;
+  }
+  ASSERT_EQ(Eval("G.AxSetAnimationControlSpeed(" + h + ", 2.5) G.AxSetAniCtlFreeTime(" + h +
+                 ", 0.75) G.AxSetAniCtlUseFreeTime(" + h + ", true) G.AxSetAnimationControlGlobeSpeed(0.5)"),
+            "ok:nil");
+  EXPECT_EQ(c->speed, 2.5f);
+  EXPECT_EQ(c->freeTime, 0.75f);
+  EXPECT_TRUE(c->useFreeTime);
+  EXPECT_EQ(player->GetGlobalSpeed(), 0.5f);
+  EXPECT_EQ(Eval("G.AxDetachAnimationControl(" + h + ") return 1"), "ok:1");
+  EXPECT_EQ(holder->GetController(), nullptr);
+  EXPECT_EQ(player->GetControllerCount(), 0u);
+}
+
+TEST_F(ScriptWindowTest, ItemSlotsBarsRegionsAndRadioGroupsAnswerByTheirClass) {
+  GeWindow* slot = Make("Slot", "GeContainer");
+  auto* button = dynamic_cast<GeGoodsButton*>(Make("Goods", "GeGoodsButton", "", slot));
+  ASSERT_NE(button, nullptr);
+  GeWindow* plain = Make("Plain");
+  const std::string c = std::to_string(slot->GetHandle());
+  const std::string p = std::to_string(plain->GetHandle());
+  EXPECT_EQ(Eval("G.AxSetContainerPicked(" + c + ", true) return 1"), "ok:1");
+  EXPECT_EQ(button->GetStateFlags() & 0x2u, 0x2u);
+  EXPECT_EQ(Eval("G.AxSetContainerPicked(" + c + ", false) G.AxSetContainerPicked(" + p + ", true) return 1"), "ok:1");
+  EXPECT_EQ(button->GetStateFlags() & 0x2u, 0u);
+  EXPECT_EQ(Eval("G.AxSetContainerSetDragEnable(" + c + ", false) return 1"), "ok:1");
+  EXPECT_FALSE(button->IsDraggable());
+  EXPECT_EQ(Eval("G.AxSetGoodsButtonHover(" + c + ", true) return 1"), "ok:1");
+  EXPECT_TRUE(button->GetHover());
+  EXPECT_EQ(Eval("G.AxSetContainerTipsEnable(" + c + ", false) return 1"), "ok:1");
+  EXPECT_FALSE(static_cast<GeContainer*>(slot)->GetTipsEnabled());
+  EXPECT_EQ(Eval("return G.AxContainerIsInCD(" + c + ")"), "ok:false");
+  EXPECT_EQ(Eval("return G.AxContainerIsInCD(" + p + ")"), "ok:false");
+
+  auto* bar = static_cast<GeProgress*>(Make("Bar", "GeProgress"));
+  const std::string b = std::to_string(bar->GetHandle());
+  const struct {
+    const char* args;
+    float progress;
+  } bars[] = {{"1, 4", 0.25f}, {"9, 4", 1.0f}, {"3, 0", 0.0f}, {"4294967295, 4294967295", 1.0f}};
+  for (const auto& k : bars) {
+    ASSERT_EQ(Eval("G.AxSetProgressValue2(" + b + ", " + k.args + ")"), "ok:nil") << k.args;
+    EXPECT_EQ(bar->Progress, k.progress) << k.args;
+  }
+
+  auto* region = static_cast<GeBuffGegion*>(Make("Buff", "GeBuffGegion"));
+  region->TypeId = 4021;
+  EXPECT_EQ(Eval("return G.AxGetBuffGegionTypeId(" + std::to_string(region->GetHandle()) + ")"), "ok:4021");
+  EXPECT_EQ(Eval("return G.AxGetBuffGegionTypeId(" + p + ")"), "ok:0");
+
+  GeWindow* group = Make("Group");
+  auto* first = static_cast<GeRadioButton*>(Make("First", "GeRadioButton", "", group));
+  auto* second = static_cast<GeRadioButton*>(Make("Second", "GeRadioButton", "", group));
+  const std::string r1 = std::to_string(first->GetHandle());
+  EXPECT_EQ(Eval("return G.AxGetRdButtonCheckWindow(" + r1 + ")"), "ok:0");
+  second->SetChecked(true);
+  EXPECT_EQ(Eval("return G.AxGetRdButtonCheckWindow(" + r1 + ")"), Ok(second->GetHandle()));
+  EXPECT_EQ(Eval("return G.AxGetRdButtonCheckWindow(" + std::to_string(second->GetHandle()) + ")"),
+            Ok(second->GetHandle()));
+  EXPECT_EQ(Eval("return G.AxGetRdButtonCheckWindow(0)"), "ok:0");
+  EXPECT_EQ(Eval("return G.AxGetRdButtonCheckWindow(" + p + ")"), "ok:0");
+
+  GeWindow* nif = Make("Scene", "GeUINif");
+  const std::string n = std::to_string(nif->GetHandle());
+  EXPECT_EQ(Eval("G.AxResetNifWnd(" + n + ", false) return G.AxIsNifPlaying(" + n + ")"), "ok:false");
+  EXPECT_EQ(Eval("G.AxResetNifWnd(" + n + ", true) return G.AxIsNifPlaying(" + n + ")"), "ok:true");
+  EXPECT_EQ(Eval("return G.AxIsNifPlaying(" + p + ")"), "ok:false");
+  EXPECT_EQ(Eval("return G.AxGetWebBrowserAddress(" + p + ")"), "ok:");
+  EXPECT_NE(Eval("G.AxSetWebBrowserAddress(" + p + ", nil)").find("err:"), std::string::npos);
 }
 
 }  // namespace
