@@ -243,6 +243,12 @@ TEST_F(ScriptWindowTest, MessagesCarryTheirFieldsAndPostsComeInTheMessagePass) {
     EXPECT_EQ(r.SrcFormId, 0u);
   }
   EXPECT_EQ(Eval("return G.AxSendUIMessage(999, 42)"), "ok:0");
+  // A forged text token (command 301) is looked up, never followed: the text stays.
+  GeWindow* label = Make("Label");
+  label->SetText("kept");
+  EXPECT_EQ(Eval("G.AxSendUIMessage(" + std::to_string(label->GetHandle()) + ", 301, 4294967295) return G.AxGetWindowText(" +
+                 std::to_string(label->GetHandle()) + ")"),
+            "ok:kept");
   EXPECT_NE(Eval("return G.AxSendUIMessage(1, 2, 3, 4, 5, 6)").find("err:"), std::string::npos);
 
   // A post waits for the message pass.
