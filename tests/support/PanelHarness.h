@@ -1,8 +1,9 @@
 // A panel without a screen. One PanelHarness a test; while it lives it holds:
 //   - the fake clock (starting at 0), advanced by Tick;
 //   - the script module with a LuaRecorder (Lua(): Define a global to record its calls);
-//   - the interface module with its root, the framework's, widgets' and hypertext windows, its
-//     messages routed to the current layer;
+//   - the interface module with its root on the recording screen module (a fake imageset "Btn",
+//     image draws recorded), the framework's, widgets' and hypertext windows, its messages routed
+//     to the current layer;
 //   - the layout folder "UI\Layout\" in memory: Put(LayoutFixture) writes a layout there;
 //   - a test layer as the current layer: Open(panel, layout) loads the layout into the panel and
 //     registers it (OnInit); Tick(seconds) delivers posted messages and updates the panels by their
@@ -33,8 +34,8 @@
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/TestItems.h"
 #include "tests/support/UIInputSupport.h"
+#include "tests/support/WidgetTestSupport.h"
 #include "ui/hypertext/GuiHypertextFactories.h"
-#include "ui/widgets/GeWidgetFactories.h"
 
 namespace panelharness {
 
@@ -71,8 +72,7 @@ public:
     platform::test::UseFakeClock(0, 1000);
     platform::test::ClearMessageBoxes();
     platform::test::SetMessageBoxEcho(false);
-    m_ui = std::make_unique<uitest::UIInputScope>();
-    RegisterWidgetFactories(UI()->GetFactoryRegistry());
+    m_ui = std::make_unique<uitest::WidgetScope>();
     RegisterHypertextFactories(UI()->GetFactoryRegistry());
     static const char kFolders[] = "Layout = UI\\Layout\\\n";
     FcfDocument folders;
@@ -88,6 +88,7 @@ public:
     m_layer.reset();  // deletes the panels
     m_net.reset();
     m_ui.reset();
+    uitest::WidgetScope::TearDownScreen();
     GeFileSystem::Instance()->ClearCache();
     platform::test::UseRealClock();
     platform::test::SetMessageBoxEcho(true);
@@ -155,7 +156,7 @@ private:
     return layer ? layer->DispatchUIMessage(msg) : 0;
   }
 
-  std::unique_ptr<uitest::UIInputScope> m_ui;
+  std::unique_ptr<uitest::WidgetScope> m_ui;
   std::unique_ptr<ZQUILayer> m_layer;
   std::unique_ptr<RecordingNetSystem> m_net;
   std::unique_ptr<TestWorld> m_world;
