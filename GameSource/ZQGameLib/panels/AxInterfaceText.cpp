@@ -72,8 +72,6 @@ std::string AxFormatDurationWithSeconds(int32_t seconds) { return AxFormatDurati
 std::string AxTruncateText(const char* text, uint32_t maxUnits) {
   if (!text) return std::string();
   std::u16string wide = ToWide(text, GE_CP_GBK);
-  // Texts of more than 127 units are not cut but dropped, as the callers' fields expect.
-  if (wide.size() > 127) return std::string();
   if (wide.size() <= maxUnits) return ToNarrow(wide, GE_CP_GBK);
   size_t cut = maxUnits;
   if (cut > 0 && wide[cut - 1] >= 0xD800 && wide[cut - 1] <= 0xDBFF) --cut;  // keep pairs whole
