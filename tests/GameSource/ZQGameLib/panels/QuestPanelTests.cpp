@@ -66,7 +66,7 @@ TEST(QuestPanelTest, TheQuestPanelShowsTheNpcDialogueAsNameGreetingAndRows) {
 }
 
 // The trace form opened and closed through the layer reaches the panel's forms; the trace text
-// set before a tick stays through the panel's updates and a posted message.
+// set before a tick stays through the panel's updates and a posted message, and nothing is sent.
 TEST(QuestPanelTest, TheTraceTextStaysThroughSwitchesTicksAndMessages) {
   struct SwitchLog {
     std::vector<std::pair<uint32_t, bool>> seen;
@@ -78,6 +78,7 @@ TEST(QuestPanelTest, TheTraceTextStaysThroughSwitchesTicksAndMessages) {
   panel->ShowEvent().Add(&log, &SwitchLog::On);
   auto* trace = dynamic_cast<GuiRichText*>(h.Find("TraceBigText"));
   ASSERT_NE(trace, nullptr);
+  ASSERT_TRUE(h.Net().ok());
   panel->SetTraceText("<br>渡口寻人");
   h.CloseForm(worldlayouts::kQuestTrace.form);
   h.OpenForm(worldlayouts::kQuestTrace.form);
@@ -89,6 +90,7 @@ TEST(QuestPanelTest, TheTraceTextStaysThroughSwitchesTicksAndMessages) {
   EXPECT_EQ(log.seen, (std::vector<std::pair<uint32_t, bool>>{{traceForm, false}, {traceForm, true}}));
   EXPECT_EQ(panel->GetTraceText(), "<br>渡口寻人");
   EXPECT_TRUE(PanelHarness::Boxes().empty());
+  EXPECT_TRUE(h.Net().SentIds().empty()) << "the trace asks the server nothing";
 }
 
 // Every control of the two quest layouts left out in turn: nothing crashes; the controls the
