@@ -176,6 +176,25 @@ bool IsNoticeRed(uint32_t p) {
   return r >= 160 && g <= 50 && b <= 50;
 }
 
+// The RGB of the style tag the sample scripts' "GetBroadcastConfig" gives a kind's broadcasts
+// ("<kind> = {…Style = "<AARRGGBB>"}" in GameFlow.lua); nullopt when the script does not say.
+std::optional<uint32_t> BroadcastStyleColour(const std::string& kind) {
+  std::ifstream in(Env("GE_SOURCE_DIR") + "/data/script/GameFlow.lua");
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t at = line.find(kind + " = {");
+    const size_t style = at == std::string::npos ? at : line.find("Style = \"<", at);
+    if (style == std::string::npos) continue;
+    const std::string tag = line.substr(style + 10, 8);
+    if (tag.size() != 8 || tag.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos) return std::nullopt;
+    return uint32_t(std::stoul(tag, nullptr, 16) & 0xFFFFFF);
+  }
+  return std::nullopt;
+}
+
+// The rows of the notice board's lines (the sample scripts' top 120, 3 lines spaced 1.2).
+std::pair<int, int> BoardRows(int lineHeight) { return {120, 120 + int(float(lineHeight) * 1.2f) * 3}; }
+
 // The RGB of a style's first entry's TopColor in a style file ("Style <name>" … "TopColor = AARRGGBB");
 // nullopt when the style or its colour is not there.
 std::optional<uint32_t> StyleTopColour(const fs::path& file, const std::string& style) {
@@ -1348,19 +1367,40 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
       for (int x = 362; x < 662; ++x) n += IsNoticeRed(p.At(x, y)) ? 1 : 0;
     return n;
   };
-  fs::path noticeFrame;
-  size_t framesAfterNotice = 0;
+  // The sample server's system notice (2007), sent with the quest information, stands on the
+  // board in the colour of the "Server" style of the sample "GetBroadcastConfig".
+  const std::optional<uint32_t> serverRgb = BroadcastStyleColour("Server");
+  ASSERT_TRUE(serverRgb.has_value()) << "the sample scripts' server broadcast style";
+  const auto serverColour = [&](uint32_t p) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int(p >> shift & 0xFF) - int(*serverRgb >> shift & 0xFF)) > 24) return false;
+    return true;
+  };
+  const auto [boardTop, boardBottom] = BoardRows(lineHeight);
+  const auto serverInRows = [&](const Picture& p, int top, int bottom) {
+    int n = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, int(p.height)); ++y)
+      for (int x = 262; x < 762; ++x) n += serverColour(p.At(x, y)) ? 1 : 0;
+    return n;
+  };
+  // A line of the board's text colours some 150 pixels; the message box's button stripe under the
+  // board's rows fewer than 10.
+  const auto boardShown = [&](const fs::path& frame) {
+    const Picture p = ReadPng(frame);
+    return p.width == 1024 && p.height == 768 && serverInRows(p, boardTop, boardBottom) >= 40;
+  };
+  fs::path noticeFrame, boardFrame;
+  size_t framesAfterNotice = 0, boardScanned = 0;
   const auto noticeSeen = [&](const std::vector<fs::path>& world) {
     ++framesAfterNotice;
-    for (auto it = world.rbegin(); it != world.rend() && it - world.rbegin() < 3; ++it) {
+    for (; boardFrame.empty() && boardScanned < world.size(); ++boardScanned)
+      if (boardShown(world[boardScanned])) boardFrame = world[boardScanned];
+    for (auto it = world.rbegin(); noticeFrame.empty() && it != world.rend() && it - world.rbegin() < 3; ++it) {
       const Picture p = ReadPng(*it);
       if (p.width != 1024 || p.height != 768) continue;
-      if (redInRows(p, noticeTop, noticeBottom) >= 12) {
-        noticeFrame = *it;
-        return true;
-      }
+      if (redInRows(p, noticeTop, noticeBottom) >= 12) noticeFrame = *it;
     }
-    return framesAfterNotice > 40;
+    return (!noticeFrame.empty() && !boardFrame.empty()) || framesAfterNotice > 40;
   };
   const RunResult r = RunIntoTheWorld(2, list, nullptr, noticeSeen, "SampleNotice", 4);
   ASSERT_FALSE(HasFatalFailure());
@@ -1416,6 +1456,15 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   EXPECT_GE(redInRows(notice, noticeTop, noticeBottom), 12);
   EXPECT_EQ(redInRows(notice, noticeTop - 2 * lineHeight, noticeTop - 1), 0);
   EXPECT_EQ(redInRows(notice, noticeBottom + 1, noticeBottom + 2 * lineHeight), 0);
+  // The system notice: its colour on the board's lines, none in the lanes below (in any frame: a
+  // slow start may show it before the world's frames are watched).
+  for (auto it = list.rbegin(); boardFrame.empty() && it != list.rend(); ++it)
+    if (boardShown(*it)) boardFrame = *it;
+  ASSERT_FALSE(boardFrame.empty()) << "no frame shows the server's notice in rows " << boardTop << ".." << boardBottom;
+  EXPECT_NE(r.output.find("broadcast(1): <"), std::string::npos) << r.output;
+  const Picture board = ReadPng(boardFrame);
+  EXPECT_GE(serverInRows(board, boardTop, boardBottom), 40);
+  EXPECT_EQ(serverInRows(board, boardBottom + lineHeight, boardBottom + 6 * lineHeight), 0);
 }
 
 // The main player's name stands over its head: the sample characters carry a collision sphere over

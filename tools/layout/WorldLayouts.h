@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/layout/LayoutManifest.h"
+
 namespace worldlayouts {
 
 struct Layout {
@@ -46,35 +48,26 @@ inline constexpr Layout kQuestList = {"winQuestList.fcf", "winQuestListForm", 31
 // The cast bar's window, a second form of the skill layout.
 inline constexpr Layout kCastBar = {"winSkillPanel.fcf", "IntonateBar", 392, 672, 240, 16, false};
 
+// A form of the layout with its framed image filling it.
+inline layoutmanifest::Manifest FormManifest(const Layout& l, const char* panelType, const char* image) {
+  layoutmanifest::Control form{"GeForm", l.form, "", {l.x, l.y, l.w, l.h}};
+  if (!l.visible) form.properties.push_back({"Visible", "false"});
+  form.properties.push_back({"@GamePanelType", panelType});
+  layoutmanifest::Control frame{"GeStaticImage", "Frame", l.form, {0, 0, l.w, l.h}};
+  frame.properties.push_back({"Image", std::string("Panels.") + image});
+  return {form, frame};
+}
+
 inline std::string FormText(const Layout& l, const char* panelType, const char* image) {
-  std::string s;
-  s += "GeForm " + std::string(l.form) + "\n{\n";
-  s += "\tProperty Rect = x:" + std::to_string(l.x) + " y:" + std::to_string(l.y) + " w:" + std::to_string(l.w) +
-       " h:" + std::to_string(l.h) + "\n";
-  if (!l.visible) s += "\tProperty Visible = false\n";
-  s += "\tUserProperty GamePanelType = " + std::string(panelType) + "\n";
-  s += "\tGeStaticImage Frame\n\t{\n";
-  s += "\t\tProperty Rect = x:0 y:0 w:" + std::to_string(l.w) + " h:" + std::to_string(l.h) + "\n";
-  s += "\t\tProperty Image = Panels." + std::string(image) + "\n\t}\n}\n";
-  return s;
+  return layoutmanifest::Write(FormManifest(l, panelType, image));
 }
 
 // The skill bar's 30 slots "Skill000".."Skill029" in a row across the skill-bar form.
-inline std::string SkillSlotsText() {
-  std::string s;
-  for (int i = 0; i < 30; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "Skill%03d", i);
-    s += "\tGeContainer " + std::string(name) + "\n\t{\n";
-    s += "\t\tProperty Rect = x:" + std::to_string(16 + 31 * i) + " y:5 w:30 h:30\n\t}\n";
-  }
-  return s;
-}
-
-inline std::string ChildText(const char* type, const char* name, int x, int y, int w, int h,
-                             const std::string& properties = "") {
-  return "\t" + std::string(type) + " " + name + "\n\t{\n\t\tProperty Rect = x:" + std::to_string(x) +
-         " y:" + std::to_string(y) + " w:" + std::to_string(w) + " h:" + std::to_string(h) + "\n" + properties + "\t}\n";
+inline layoutmanifest::Control SkillSlots(const char* form) {
+  layoutmanifest::Control slots{"GeContainer", "Skill%03d", form, {16, 5, 30, 30}};
+  slots.count = 30;
+  slots.dx = 31;
+  return slots;
 }
 
 // The trace window of the quest trace form, placed in the form.
@@ -82,9 +75,6 @@ struct ChildRect {
   int x, y, w, h;
 };
 inline constexpr ChildRect kTraceText = {8, 8, 208, 144};
-inline std::string QuestTraceChildren() {
-  return ChildText("GuiRichText", "TraceBigText", kTraceText.x, kTraceText.y, kTraceText.w, kTraceText.h);
-}
 
 // The quest dialogue form: the NPC's name, its greeting and the list of its quests, one row a
 // quest (its image, level and name, status and its effect cell).
@@ -96,42 +86,35 @@ inline constexpr ChildRect kNpcQuestPicture = {4, 2, 24, 24};  // in a row
 inline constexpr ChildRect kNpcQuestTitle = {36, 2, 240, 24};
 inline constexpr ChildRect kNpcQuestState = {284, 2, 60, 24};
 inline constexpr ChildRect kNpcQuestEffect = {348, 2, 24, 24};
-inline std::string QuestDialogChildren() {
-  const auto rect = [](const ChildRect& r, int indent) {
-    return std::string(size_t(indent), '\t') + "Property Rect = x:" + std::to_string(r.x) + " y:" + std::to_string(r.y) +
-           " w:" + std::to_string(r.w) + " h:" + std::to_string(r.h) + "\n";
-  };
-  const std::string label = "Property Style = V5_Glob_TextLabel_Left\n";
-  std::string s = ChildText("GeStaticText", "NpcName", kNpcNameRect.x, kNpcNameRect.y, kNpcNameRect.w, kNpcNameRect.h,
-                            "\t\t" + label);
-  s += ChildText("GuiRichText", "NpcTalkText", kNpcTalkRect.x, kNpcTalkRect.y, kNpcTalkRect.w, kNpcTalkRect.h);
-  const auto column = [&](const char* type, const char* name, const ChildRect& r, int index, bool text) {
-    return "\t\t\t" + std::string(type) + " " + name + "\n\t\t\t{\n" + rect(r, 4) + (text ? "\t\t\t\t" + label : "") +
-           "\t\t\t\tUserProperty LvColumn = " + std::to_string(index) + "\n\t\t\t}\n";
-  };
-  std::string row = "\t\tGuiListviewItem Row\n\t\t{\n" + rect({0, 0, kNpcQuestListRect.w, kNpcQuestRowHeight}, 3);
-  row += column("GeStaticImage", "Picture", kNpcQuestPicture, 0, false);
-  row += column("GeStaticText", "Title", kNpcQuestTitle, 1, true);
-  row += column("GeStaticText", "State", kNpcQuestState, 2, true);
-  row += column("GeStaticImage", "Effect", kNpcQuestEffect, 3, false);
-  row += "\t\t}\n";
-  s += ChildText("GuiListview", "NpcQuestList", kNpcQuestListRect.x, kNpcQuestListRect.y, kNpcQuestListRect.w,
-                 kNpcQuestListRect.h, row);
-  return s;
+
+// The quest layout "winQuest.fcf": the dialogue form and the trace form.
+inline layoutmanifest::Manifest QuestManifest() {
+  using layoutmanifest::Control;
+  const auto r = [](const ChildRect& c) { return layoutmanifest::Rect{c.x, c.y, c.w, c.h}; };
+  const std::pair<std::string, std::string> label{"Style", "V5_Glob_TextLabel_Left"};
+  layoutmanifest::Manifest m = FormManifest(kQuestDialog, "NormalPanel", "WorldFrame");
+  m.push_back(Control{"GeStaticText", "NpcName", kQuestDialog.form, r(kNpcNameRect), {label}});
+  m.push_back(Control{"GuiRichText", "NpcTalkText", kQuestDialog.form, r(kNpcTalkRect)});
+  m.push_back(Control{"GuiListview", "NpcQuestList", kQuestDialog.form, r(kNpcQuestListRect)});
+  m.push_back(Control{"GuiListviewItem", "Row", "NpcQuestList", {0, 0, kNpcQuestListRect.w, kNpcQuestRowHeight}});
+  m.push_back(Control{"GeStaticImage", "Picture", "Row", r(kNpcQuestPicture), {{"@LvColumn", "0"}}});
+  m.push_back(Control{"GeStaticText", "Title", "Row", r(kNpcQuestTitle), {label, {"@LvColumn", "1"}}});
+  m.push_back(Control{"GeStaticText", "State", "Row", r(kNpcQuestState), {label, {"@LvColumn", "2"}}});
+  m.push_back(Control{"GeStaticImage", "Effect", "Row", r(kNpcQuestEffect), {{"@LvColumn", "3"}}});
+  for (const Control& c : FormManifest(kQuestTrace, "StaticPanel", "WorldFrame")) m.push_back(c);
+  m.push_back(Control{"GuiRichText", "TraceBigText", kQuestTrace.form, r(kTraceText)});
+  return m;
 }
 
-// The quest list form's two trees side by side and its four buttons below them.
-inline std::string QuestListChildren() {
-  std::string s = ChildText("GeUITTreeView", "QuestDescList", 8, 8, 188, 340);
-  s += ChildText("GeUITTreeView", "QuestGuideList", 204, 8, 188, 340);
+// The quest list layout: its form's two trees side by side and its four buttons below them.
+inline layoutmanifest::Manifest QuestListManifest() {
+  using layoutmanifest::Control;
+  layoutmanifest::Manifest m = FormManifest(kQuestList, "NormalPanel", "WorldFrame");
+  m.push_back(Control{"GeUITTreeView", "QuestDescList", kQuestList.form, {8, 8, 188, 340}});
+  m.push_back(Control{"GeUITTreeView", "QuestGuideList", kQuestList.form, {204, 8, 188, 340}});
   const char* buttons[] = {"btnTraceQuest", "btnUnTraceQuest", "btnCancelQuest", "btnShareQuest"};
-  for (int i = 0; i < 4; ++i) s += ChildText("GeButton", buttons[i], 8 + 98 * i, 356, 90, 32);
-  return s;
-}
-
-// The form's text with the children's text before its closing brace.
-inline std::string WithChildren(std::string form, const std::string& children) {
-  return form.insert(form.size() - 2, children);
+  for (int i = 0; i < 4; ++i) m.push_back(Control{"GeButton", buttons[i], kQuestList.form, {8 + 98 * i, 356, 90, 32}});
+  return m;
 }
 
 // The name of a hidden layout's form: "winShop.fcf" -> "winShopForm".
