@@ -1367,7 +1367,7 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
       for (int x = 362; x < 662; ++x) n += IsNoticeRed(p.At(x, y)) ? 1 : 0;
     return n;
   };
-  // The sample server's system notice (2007), sent with the quest information, stands on the
+  // The sample server's system notice (2007), sent once the world draws its frames, stands on the
   // board in the colour of the "Server" style of the sample "GetBroadcastConfig".
   const std::optional<uint32_t> serverRgb = BroadcastStyleColour("Server");
   ASSERT_TRUE(serverRgb.has_value()) << "the sample scripts' server broadcast style";
@@ -2017,7 +2017,7 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   pid_t pid = -1;
   // Six seconds in the selection: a slow (sanitized, loaded) client still leaves frames of it.
   ASSERT_NO_FATAL_FAILURE(
-      StartSampleServer("6", pid, "0", nullptr, "wait 2\nkey 72\nwait 10\nkey 72\nwait 10\nkey 72\nwait 1\n"));
+      StartSampleServer("6", pid, "0", nullptr, "wait 2\nkey 72\nwait-frames 30\nkey 72\nwait-frames 30\nkey 72\nwait 1\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() +
          "' GE_SCREENSHOT_FRAMES=every:10 GE_SIGNAL_CLICK=116,98 ";

@@ -7,8 +7,9 @@
 // and a rename (275) with 276; the enter-game request (100) names the role, and the enter-scene
 // request (133) brings the enter-game answer (111) and the enter-scene answer (2001) with that
 // role's name, look and career, the sample map and position; a second later the quest information (7381) with the role's
-// one accepted quest, the role's statistics (7601: two kills) and achievements (7531: the series' first step completed; the first completion answer brings a third kill, 7602), a common failure notice (2173) with a code of the sample game texts, a system notice (2007) and the
-// brief list naming the sample NPC near the spawn point and a money drop (23) beside the role, and four seconds after the world's first
+// one accepted quest, the role's statistics (7601: two kills) and achievements (7531: the series' first step completed; the first completion answer brings a third kill, 7602), a common failure notice (2173) with a code of the sample game texts and the
+// brief list naming the sample NPC near the spawn point and a money drop (23) beside the role; a second after the world's first
+// heartbeat probe a system notice (2007), and four seconds after the world's first
 // heartbeat probe (8042: the client's world runs its frames, its loading bar gone) the same
 // enter-scene answer again (a transfer); the client's request for the NPC (16231, code
 // 121) gets its full record with its camp state (16031 kind 10, which marks it), and its talk request (2108) is logged with the NPC's id and, for the
@@ -95,8 +96,9 @@ constexpr double kBuffStay = 8.0;   // seconds from the buff to its removal (a s
 constexpr uint64_t kBuffInstance = 0x0004000000000001ull;
 constexpr uint64_t kSampleExpGain = 120;  // the experience the role gains with the quest information
 constexpr double kTransferDelay = 4.0;  // default seconds from the world's first heartbeat probe to the transfer
-// The system notice sent with the quest information (shown as a server broadcast).
+// The system notice (shown as a server broadcast), sent once the client's world draws its frames.
 constexpr const char* kSystemNotice = "墨川今夜维护";
+constexpr double kNoticeDelay = 1.0;  // seconds from the world's first heartbeat probe
 constexpr int32_t kFailTipsCode = -2001;  // a code of the sample game texts (table 114)
 using sampleworld::kMapGroup;
 // The sample NPC: a ferryman ("船夫" in GBK) 500 units from the spawn point.
@@ -879,6 +881,7 @@ int main(int argc, char** argv) {
   bool titleGained = false;
   int campStep = 0;
   int buffStep = 0;
+  bool noticeSent = false;
   SCENE_ENTER_RSP scene{};
   double enteredAt = 0.0;
   double probedAt = -1.0;
@@ -913,8 +916,6 @@ int main(int argc, char** argv) {
       // and the brief list naming the sample NPC.
       SCENE_COMMON_FAIL_TIPS tips{};
       tips.error_code = kFailTipsCode;
-      SYSTEM_NOTICE_DATA notice{};
-      std::snprintf(notice.notice, sizeof notice.notice, "%s", kSystemNotice);
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_QUEST_INFO, QuestInfoBody()},
                                                            {STT_RSP_INIT, StatisticInitBody()},
                                                            {AMI_RSP_INIT_ACHV, AchvInitBody()},
@@ -926,8 +927,6 @@ int main(int argc, char** argv) {
                                                            {SCENE_MSGID_OBJECT_INFO_RSP,
                                                             viewsync::ActorBrief(kMapGroup, {{kMateId, kMateCellX, kMateCellY, 200, 1}})},
                                                            {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::EntityFull(kMapGroup, {SampleMoneyDrop()}, 23)}}));
-      // The system notice goes in a packet of its own.
-      server.SendData(serverpkt::Merged({{SCENE_MSGID_SYSTEM_NOTICE, serverpkt::BodyOf(notice)}}));
       std::printf("sample_server: %s\n", sent ? "the quest information is sent" : "no client for the quest information");
       if (sent) std::printf("sample_server: a money drop of %llu lands beside the role\n", (unsigned long long)kMoneyDropAmount);
       std::fflush(stdout);
@@ -1003,6 +1002,14 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     if (entered && probed && probedAt < 0.0) probedAt = Now();
+    if (entered && probedAt >= 0.0 && !noticeSent && Now() - probedAt >= kNoticeDelay) {
+      noticeSent = true;
+      SYSTEM_NOTICE_DATA notice{};
+      std::snprintf(notice.notice, sizeof notice.notice, "%s", kSystemNotice);
+      const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_SYSTEM_NOTICE, serverpkt::BodyOf(notice)}}));
+      std::printf("sample_server: %s\n", sent ? "the system notice is sent" : "no client for the system notice");
+      std::fflush(stdout);
+    }
     if (entered && probedAt >= 0.0 && buffStep < 2 && Now() - probedAt >= kBuffDelay + buffStep * kBuffStay) {
       const bool sent = buffStep == 0 ? server.SendData(serverpkt::Merged({{SYNC_ADD_BUFF, AddBuffBody()}}))
                                       : server.SendData(serverpkt::Merged({{SYNC_DEL_BUFF, DelBuffBody()}}));

@@ -120,7 +120,7 @@ TEST_F(BroadcastAreaTest, LinesAreCentredAndAlignedToTheBottom) {
   ASSERT_EQ(font.drawn.size(), 3u);
   EXPECT_EQ(font.drawn[2].effect, 2);
   EXPECT_TRUE(Same(font.drawn[2].colour, kRed));
-  // Each piece's text stands in its own line.
+  // Each coloured run's text stands in its own line.
   for (const FixedFont::Drawn& d : font.drawn) {
     EXPECT_GE(d.top, d.y) << d.text;
     EXPECT_LE(d.top + font.GetTextHeight(), d.y + 20.0f) << d.text;

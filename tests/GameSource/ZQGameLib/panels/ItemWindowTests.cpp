@@ -1,4 +1,4 @@
-// Item windows and layout pieces through the panel harness: the god-equipment animation, the
+// Item windows and layout templates through the panel harness: the god-equipment animation, the
 // looping NIF effect of a window, layout templates attached to tree nodes, goods by id, and the
 // rich-text helpers that strip or pass mark-up.
 #include <gtest/gtest.h>
@@ -152,13 +152,13 @@ TEST_F(ItemWindowTest, TheNifEffectIsOneChildWhileShownAndDestroyedWhenHidden) {
 
 TEST_F(ItemWindowTest, LayoutTemplatesAttachUnderANodeAndTheLoadedFormsGo) {
   h.Put(LayoutFixture("Tree.fcf", {Form("TreeForm"), Control{"GeStaticImage", "Node", "TreeForm", {10, 10, 200, 20}}}));
-  h.Put(LayoutFixture("Piece.fcf", {Form("PieceForm", false), Control{"GeStaticImage", "Row", "PieceForm", {0, 0, 50, 20}},
+  h.Put(LayoutFixture("Rows.fcf", {Form("RowsForm", false), Control{"GeStaticImage", "Row", "RowsForm", {0, 0, 50, 20}},
                                     Control{"GeStaticText", "Label", "Row", {2, 2, 40, 16}, {{"Text", "名"}}},
-                                    Control{"GeStaticImage", "Other", "PieceForm", {0, 0, 10, 10}}}));
+                                    Control{"GeStaticImage", "Other", "RowsForm", {0, 0, 10, 10}}}));
   h.Put(LayoutFixture("TwoForms.fcf", {Form("FormA"), Control{"GeStaticImage", "A1", "FormA", {0, 0, 5, 5}}, Form("FormB"),
                                        Control{"GeStaticImage", "B1", "FormB", {0, 0, 5, 5}}}));
   h.Put(LayoutFixture("Bare.fcf", {Form("BareForm")}));
-  MemoryFileSource::Mounted()->Put("UI\\Piece.fcf", LayoutFixture("Piece.fcf", {Form("OutsideForm"),
+  MemoryFileSource::Mounted()->Put("UI\\Rows.fcf", LayoutFixture("Rows.fcf", {Form("OutsideForm"),
       Control{"GeStaticImage", "Outside", "OutsideForm", {0, 0, 5, 5}}}).Text());
   std::vector<uint32_t> forms;
   h.UI()->LoadLayout(forms, "Tree.fcf");
@@ -166,14 +166,14 @@ TEST_F(ItemWindowTest, LayoutTemplatesAttachUnderANodeAndTheLoadedFormsGo) {
   ASSERT_NE(node, nullptr);
   const uint32_t at = node->GetHandle();
 
-  const uint32_t row = AxAttachLayoutToNodeImpl(at, "Piece.fcf", nullptr);
+  const uint32_t row = AxAttachLayoutToNodeImpl(at, "Rows.fcf", nullptr);
   ASSERT_NE(row, 0u);
   GeWindow* copy = h.UI()->GetWindow(row);
   EXPECT_EQ(copy->GetName(), "Row");
   EXPECT_EQ(copy->GetParent(), node);
   ASSERT_NE(copy->FindChild("Label"), nullptr);
   EXPECT_EQ(copy->FindChild("Label")->GetText(), "名");
-  const uint32_t label = AxAttachLayoutToNodeImpl(at, "Piece.fcf", "Label");
+  const uint32_t label = AxAttachLayoutToNodeImpl(at, "Rows.fcf", "Label");
   ASSERT_NE(label, 0u);
   EXPECT_EQ(h.UI()->GetWindow(label)->GetParent(), node);
   EXPECT_EQ(node->GetChildCount(), 2);
@@ -186,18 +186,18 @@ TEST_F(ItemWindowTest, LayoutTemplatesAttachUnderANodeAndTheLoadedFormsGo) {
   const Case failing[] = {
       {at, "TwoForms.fcf", nullptr},  // two forms
       {at, "Bare.fcf", nullptr},      // a form without children
-      {at, "Piece.fcf", "Missing"},   // no such template
+      {at, "Rows.fcf", "Missing"},   // no such template
       {at, nullptr, nullptr},
       {at, "Nowhere.fcf", nullptr},
-      {0, "Piece.fcf", nullptr},
-      {0xFFFF0, "Piece.fcf", nullptr},
-      {at, "..\\Piece.fcf", nullptr},  // above the layout folder
-      {at, "../Piece.fcf", nullptr},
-      {h.UI()->GetRootWindow() ? h.UI()->GetRootWindow()->GetHandle() : 0, "Piece.fcf", nullptr},  // no form
+      {0, "Rows.fcf", nullptr},
+      {0xFFFF0, "Rows.fcf", nullptr},
+      {at, "..\\Rows.fcf", nullptr},  // above the layout folder
+      {at, "../Rows.fcf", nullptr},
+      {h.UI()->GetRootWindow() ? h.UI()->GetRootWindow()->GetHandle() : 0, "Rows.fcf", nullptr},  // no form
   };
   for (const Case& c : failing) EXPECT_EQ(AxAttachLayoutToNodeImpl(c.node, c.layout, c.child), 0u) << (c.layout ? c.layout : "null");
   EXPECT_EQ(node->GetChildCount(), 2);
-  for (const char* gone : {"PieceForm", "FormA", "FormB", "A1", "B1", "BareForm", "Other", "OutsideForm", "Outside"})
+  for (const char* gone : {"RowsForm", "FormA", "FormB", "A1", "B1", "BareForm", "Other", "OutsideForm", "Outside"})
     EXPECT_EQ(h.Find(gone), nullptr) << gone;
 }
 
