@@ -26,7 +26,7 @@ inline constexpr Layout kShown[] = {
 
 inline constexpr const char* kHidden[] = {
     "winFamily.fcf", "winShop.fcf", "winPlayer.fcf", "winChatSetting.fcf",
-    "winWorldMap.fcf", "winMainBag.fcf", "winNpcList.fcf", "winTeamMsg.fcf", "winTeammateHead.fcf", "winTeam.fcf",
+    "winWorldMap.fcf", "winMainBag.fcf", "winTeamMsg.fcf", "winTeammateHead.fcf", "winTeam.fcf",
     "winBuff.fcf", "winInstanceInfo.fcf", "winInstancePoint.fcf", "winInstanceQSZInfo.fcf", "winDeal.fcf",
     "winStore.fcf", "winGMSeeGoods.fcf", "winLookEquip.fcf", "winAchievementComplete.fcf", "winAchievementMain.fcf",
     "winCapitol.fcf", "winCapitolInfo.fcf", "winFortInfo.fcf", "winShikigami.fcf", "winHorseDepot.fcf",
@@ -126,6 +126,44 @@ inline std::string QuestListChildren() {
   s += ChildText("GeUITTreeView", "QuestGuideList", 204, 8, 188, 340);
   const char* buttons[] = {"btnTraceQuest", "btnUnTraceQuest", "btnCancelQuest", "btnShareQuest"};
   for (int i = 0; i < 4; ++i) s += ChildText("GeButton", buttons[i], 8 + 98 * i, 356, 90, 32);
+  return s;
+}
+
+// The NPC list ("winNpcList.fcf"), hidden: the column headers, the list of three rows, the six
+// tabs, the search input with its button and its drop-down (the suggestion list inside a framed
+// image), the walk button; and the route-description form with its text, close and switch buttons.
+inline constexpr Layout kNpcList = {"winNpcList.fcf", "NpcListForm", 312, 160, 400, 360, false};
+inline constexpr Layout kNpcListPath = {"winNpcList.fcf", "NpcListPathForm", 728, 200, 280, 160, false};
+inline constexpr ChildRect kNpcListView = {12, 32, 376, 60};
+inline constexpr int kNpcListRowHeight = 20;
+inline constexpr int kNpcListNameWidth = 160;
+inline constexpr const char* kNpcListTabs[] = {"AllTab", "TaskTab", "MonsterTab", "ShopTab", "FuncTab", "FindTab"};
+inline constexpr const char* kNpcListTabTexts[] = {"全部", "任务", "怪物", "商店", "功能", "查找"};
+inline std::string NpcListChildren() {
+  const std::string label = "\t\tProperty Style = V5_Glob_TextLabel_Left\n";
+  const auto text = [](const char* t) { return "\t\tProperty Text = " + std::string(t) + "\n"; };
+  std::string s = ChildText("GeStaticText", "NpcListTitle01", 12, 8, kNpcListNameWidth, 20, label + text("名称"));
+  s += ChildText("GeStaticText", "NpcListTitle02", 12 + kNpcListNameWidth, 8, 216, 20, label + text("说明"));
+  s += ChildText("GeListview", "NpcListView", kNpcListView.x, kNpcListView.y, kNpcListView.w, kNpcListView.h,
+                 "\t\tUserProperty Column = " + std::to_string(kNpcListNameWidth) + "|Left|" +
+                     std::to_string(kNpcListView.w - kNpcListNameWidth) + "|Left\n\t\tUserProperty LineHeight = " +
+                     std::to_string(kNpcListRowHeight) + "\n");
+  for (int i = 0; i < 6; ++i)
+    s += ChildText("GeRadioButton", kNpcListTabs[i], 12 + 62 * i, 100, 60, 24, text(kNpcListTabTexts[i]));
+  s += ChildText("GeUIRichEditbox", "edtFindInput", 12, 132, 280, 24, "\t\tProperty ShowBG = true\n");
+  s += ChildText("CommonButton", "FindBtn", 300, 132, 88, 24, text("查找"));
+  const std::string results = "\t\tProperty Image = Panels.WorldFrame\n\t\tProperty Visible = false\n"
+                              "\t\tGeListview ResultView\n\t\t{\n\t\t\tProperty Rect = x:2 y:2 w:276 h:98\n"
+                              "\t\t\tUserProperty Column = 140|Left|136|Left\n\t\t\tUserProperty LineHeight = 19\n\t\t}\n";
+  s += ChildText("GeStaticImage", "ResultListImage", 12, 158, 280, 102, results);
+  s += ChildText("CommonButton", "AutoMove", 300, 320, 88, 28, text("自动寻路"));
+  return s;
+}
+inline std::string NpcListPathChildren() {
+  std::string s = ChildText("GeStaticText", "NpcListPathText", 8, 8, 264, 100,
+                            "\t\tProperty Style = V5_Glob_TextLabel_Left\n");
+  s += ChildText("CommonButton", "NpcListPathClose", 8, 120, 80, 28, "\t\tProperty Text = 关闭\n");
+  s += ChildText("CommonButton", "NpcListPathSwitch", 100, 120, 172, 28, "\t\tProperty Visible = false\n");
   return s;
 }
 

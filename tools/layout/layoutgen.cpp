@@ -29,6 +29,9 @@ int main(int argc, char** argv) {
                                     WithChildren(FormText(kQuestTrace, "StaticPanel", "WorldFrame"), QuestTraceChildren())) &&
        ok;
   ok = write(kQuestList.file, WithChildren(FormText(kQuestList, "NormalPanel", "WorldFrame"), QuestListChildren())) && ok;
+  ok = write(kNpcList.file, WithChildren(FormText(kNpcList, "NormalPanel", "WorldFrame"), NpcListChildren()) +
+                               WithChildren(FormText(kNpcListPath, "NormalPanel", "WorldFrame"), NpcListPathChildren())) &&
+       ok;
   for (const char* file : kHidden) {
     const std::string form = HiddenFormName(file);
     ok = write(file, FormText(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "WorldFrame")) && ok;
