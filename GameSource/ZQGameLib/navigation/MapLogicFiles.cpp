@@ -27,8 +27,10 @@ std::string ReadMapArtLogicName(const std::string& sceneName) {
   std::unique_ptr<GeFile> file(GeFileSystem::OpenRead(GetMapDesignLogicPath(sceneName).c_str(), 0));
   if (!file) return std::string();
   char name[logicfile::kNameBytes] = {};
-  const uint32_t got = file->Read(name, sizeof name);
-  std::string out(name, strnlen(name, got > sizeof name ? sizeof name : got));
+  const uint32_t size = file->GetSize();
+  const uint32_t want = size < sizeof name ? size : uint32_t(sizeof name);
+  if (want == 0 || file->Read(name, want) != want) return std::string();
+  std::string out(name, strnlen(name, want));
   return GbkIsPlainFileName(out) ? out : std::string();
 }
 

@@ -308,6 +308,8 @@ void ZQUIPanelNpcListProxy::Search() {
     HideDropDown();
     return;
   }
+  for (const PathListEntry* e : m_suggestions) results->AddRow({NplNameOf(e), NplDescOf(e)}, nullptr, true);
+  results->UpdateRows();
   const int32_t rows = std::min<int32_t>(int32_t(m_suggestions.size()), kMaxSuggestionRows);
   const GeSize size{results->GetSize().w, float(rows * results->GetLineHeight() + 2)};
   results->SetSize(size);
@@ -316,8 +318,6 @@ void ZQUIPanelNpcListProxy::Search() {
     image->SetVisible(true);
   }
   results->SetVisible(true);
-  for (const PathListEntry* e : m_suggestions) results->AddRow({NplNameOf(e), NplDescOf(e)}, nullptr, true);
-  results->UpdateRows();
   SelectNothing(kResultView);
 }
 
@@ -369,7 +369,8 @@ bool ZQUIPanelNpcListProxy::MoveTo(int32_t x, int32_t y, int32_t npcId) {
 void ZQUIPanelNpcListProxy::ShowCannotTrack(int32_t mapId) {
   if (!m_services) return;
   const AxMapInfoTable* maps = FindStoredTable<AxMapInfoTable>();
-  const char* name = maps ? maps->GetMapName(mapId) : nullptr;
+  const tagMAP_CONFIG* map = maps ? maps->Find(mapId) : nullptr;
+  const char* name = map ? map->name.Get() : nullptr;
   m_services->ShowScreenNotice(name ? GeFormat(kNplCannotTrackMap, name) : std::string(kNplCannotTrackOther));
 }
 

@@ -76,8 +76,12 @@ protected:
     using namespace worldlayouts;
     RegisterWidgetFactories(M()->GetFactoryRegistry());
     RegisterHypertextFactories(M()->GetFactoryRegistry());
-    PutLayout(kNpcList.file, WithChildren(FormText(kNpcList, "NormalPanel", "WorldFrame"), NpcListChildren()) +
-                                 WithChildren(FormText(kNpcListPath, "NormalPanel", "WorldFrame"), NpcListPathChildren()));
+    // The sample's buttons come from its control sets; plain buttons stand in for them here.
+    std::string layout = WithChildren(worldlayouts::FormText(kNpcList, "NormalPanel", "WorldFrame"), NpcListChildren()) +
+                         WithChildren(worldlayouts::FormText(kNpcListPath, "NormalPanel", "WorldFrame"), NpcListPathChildren());
+    for (size_t at = layout.find("CommonButton"); at != std::string::npos; at = layout.find("CommonButton", at))
+      layout.replace(at, 12, "GeButton");
+    PutLayout(kNpcList.file, layout);
     auto w = StoredTables::Writer<GePathListTable>();
     rbin::PathListPinyinWriter pinyin;
     for (const Place& p : kPlaces) {
@@ -98,9 +102,11 @@ protected:
     tabletest::PutFile(std::string(tabletest::kConfigFolder) + "PathListPinYin.bin", pinyin.Build());
     ASSERT_TRUE(tables.Load<GePathListTable>(w).HasPinyin());
     auto maps = StoredTables::Writer<AxMapInfoTable>();
-    const size_t m = maps.AddRecord();
-    maps.PutI32(m, 0, kOtherMap);
-    maps.PutText(m, 24, "对岸");
+    for (const auto& [id, name] : {std::pair{kMap, "渡口"}, std::pair{kOtherMap, "对岸"}}) {
+      const size_t m = maps.AddRecord();
+      maps.PutI32(m, 0, id);
+      maps.PutText(m, 24, name);
+    }
     tables.Load<AxMapInfoTable>(maps);
     ZQUIPanelNpcListProxy::SuppressTextChange() = false;
     panel = new ZQUIPanelNpcList;
@@ -109,7 +115,7 @@ protected:
     ASSERT_TRUE(Layer().AddPanel(panel));
     proxy = &panel->GetProxy();
     for (const char* name : {"NpcListView", "ResultView", "edtFindInput", "ResultListImage", "NpcListTitle01",
-                             "NpcListPathForm", "NpcListPathText"})
+                             "NpcListPathForm", "NpcListPathText", "AutoMove", "NpcListPathClose", "MonsterTab"})
       ASSERT_NE(M()->FindWindow(name, ""), nullptr) << name;
   }
   void TearDown() override {
@@ -264,7 +270,7 @@ TEST_F(NpcListTest, WalksRoutesAndNotices) {
   EXPECT_EQ(game.notices.back(), "无法追踪其他地图上的目标！");
   game.map = kOtherMap;
   Send(401, "AutoMove");
-  EXPECT_EQ(game.notices.back(), "无法追踪【对岸】上的目标！") << "the list shows map 1001";
+  EXPECT_EQ(game.notices.back(), "无法追踪【渡口】上的目标！") << "the list shows map 1001";
   game.map = kMap;
 
   // Another map's entry: the world route over a transfer from 1001 to 1002.
