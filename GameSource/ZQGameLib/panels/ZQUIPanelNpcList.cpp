@@ -524,7 +524,8 @@ void ZQUIPanelNpcListProxy::OnSwitch(uint32_t form, bool shown) {
 const char* const ZQUIPanelNpcList::kPathControlNames[kPathControlCount] = {"NpcListPathForm", "NpcListPathText",
                                                                             "NpcListPathClose", "NpcListPathSwitch"};
 
-ZQUIPanelNpcList::ZQUIPanelNpcList() : GeUIPanel(1000.0f), m_defaultServices(std::make_unique<NpcListServices>()) {
+ZQUIPanelNpcList::ZQUIPanelNpcList()
+    : AxNamedPanel("ZQUIPanelNpcList", 1000.0f), m_defaultServices(std::make_unique<NpcListServices>()) {
   m_services = m_defaultServices.get();
   m_proxy.SetOwner(this);
   m_proxy.SetServices(m_services);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/navigation/PathNavigator.h"
-#include "GameSource/ZQGameLib/panels/GeUIPanel.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "base/GeTypes.h"
 #include "engine/util/Event.h"
 
@@ -109,7 +109,7 @@ private:
   GeSize m_margin;
 };
 
-class ZQUIPanelNpcList : public GeUIPanel {
+class ZQUIPanelNpcList : public AxNamedPanel {
 public:
   enum PathControl : int32_t { kPathForm, kPathText, kPathClose, kPathSwitch, kPathControlCount };
   static const char* const kPathControlNames[kPathControlCount];
