@@ -1159,8 +1159,9 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   }
 
   // In the world the player pressed N: the list showed the map's three entries in table order (the
-  // shop, the ferryman, the monster), their names in white glyphs in the rows of "NpcListView"
-  // (at (12, 32) of the form, rows 20 high, the name column 160 wide); the ferryman's row was
+  // shop, the ferryman, the monster), their names in light glyphs (the list's white text, blended at
+  // its edges) over the dark rows of "NpcListView" (at (12, 32) of the form, rows 20 high, the name
+  // column 160 wide); the ferryman's row was
   // picked and "AutoMove" set the player off to him: the list hid, and arriving the talk request
   // went to the sample server (2108).
   EXPECT_TRUE(InOrder(r.output, {"NpcList key N", "click NpcListView", "click AutoMove", "FireEvent MainPlayerMove"}))
@@ -1169,8 +1170,9 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   const Picture list = ReadPng(listFrames.back());
   for (int row = 0; row < 3; ++row) {
     const int top = 160 + 32 + 20 * row;
-    const double glyphs = 160.0 * 20.0 * ShareOf(list, 324, top, 484, top + 20, near(0xFFFFFF));
-    EXPECT_GE(std::lround(glyphs), 4) << "row " << row << " in " << listFrames.back();
+    const auto light = [](uint32_t p) { return (p >> 16 & 0xFF) >= 0xC0 && (p >> 8 & 0xFF) >= 0xC0 && (p & 0xFF) >= 0xC0; };
+    const double glyphs = 160.0 * 20.0 * ShareOf(list, 324, top, 483, top + 19, light);
+    EXPECT_GE(std::lround(glyphs), 20) << "row " << row << " in " << listFrames.back();
   }
   const auto after = NumberedFrames(shots);
   ASSERT_GT(after.size(), atWalk + 1);
