@@ -86,30 +86,38 @@ NplReading NplSecondReading(const PathListEntry& e) {
 bool NplIsLetterCode(uint16_t code) { return code >= 1 && code <= 159; }
 
 // Consumes one typed code from the reading at (character, position); false when it does not fit.
-bool NplConsume(const NplReading& r, uint16_t typed, int32_t& ch, size_t& pos) {
+bool NplConsume(const NplReading& r, uint16_t typed, int32_t& chAt, size_t& posAt) {
+  int32_t ch = chAt;
   if (!NplIsLetterCode(typed)) {
-    for (int32_t i = ch; i < r.count; ++i)
-      if (r.codes[i] == typed) {
-        ch = i + 1, pos = 0;
+    for (; ch < r.count; ++ch)
+      if (r.codes[ch] == typed) {
+        chAt = ch + 1, posAt = 0;
         return true;
       }
     return false;
   }
+  // Readings are a few letters: a plain loop beats a library search here.
   const char letter = char(uint8_t(typed));
-  while (ch < r.count) {
+  size_t pos = posAt;
+  for (; ch < r.count; ++ch, pos = 0) {
     const std::string& pinyin = r.pinyin[ch];
-    bool fits = false;
+    const char* text = pinyin.data();
+    const size_t size = pinyin.size();
+    size_t next = 0;
     if (pos == 0) {
-      const size_t at = pinyin.find(letter);
-      if (at != std::string::npos) pos = at + 1, fits = true;
-    } else if (pos < pinyin.size() && pinyin[pos] == letter) {
-      ++pos, fits = true;
+      for (size_t i = 0; i < size; ++i)
+        if (text[i] == letter) {
+          next = i + 1;
+          break;
+        }
+    } else if (pos < size && text[pos] == letter) {
+      next = pos + 1;
     }
-    if (fits) {
-      if (pos >= pinyin.size()) ++ch, pos = 0;
+    if (next != 0) {
+      if (next >= size) chAt = ch + 1, posAt = 0;
+      else chAt = ch, posAt = next;
       return true;
     }
-    ++ch, pos = 0;
   }
   return false;
 }
@@ -163,16 +171,16 @@ void NpcListServices::ShowGameText(const char* key) { ShowGameErrorInfoByKeyV(GA
 // ---- search and sort rules
 
 bool NpcListEntryMatches(const PathListEntry& entry, const uint16_t* typed, size_t count) {
-  const NplReading first = NplFirstReading(entry), second = NplSecondReading(entry);
-  NplReading r = first.count > 0 ? first : second;
-  bool inSecond = first.count <= 0;
+  NplReading r = NplFirstReading(entry);
+  bool inSecond = r.count <= 0;
+  if (inSecond) r = NplSecondReading(entry);
   int32_t ch = 0;
   size_t pos = 0;
   for (size_t i = 0; i < count; ++i) {
     if (NplConsume(r, typed[i], ch, pos)) continue;
-    if (inSecond || second.count <= 0) return false;
-    r = second, inSecond = true, ch = 0, pos = 0;
-    if (!NplConsume(r, typed[i], ch, pos)) return false;
+    if (inSecond) return false;
+    r = NplSecondReading(entry), inSecond = true, ch = 0, pos = 0;
+    if (r.count <= 0 || !NplConsume(r, typed[i], ch, pos)) return false;
   }
   return true;
 }
