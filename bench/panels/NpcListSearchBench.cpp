@@ -1,13 +1,12 @@
 // One keystroke's search of the NPC list (the typed text normalised and split, then 500 entries of
-// six-letter readings matched letter by letter, with the second reading as the fallback) against
-// one byte scan of the 500 names (aim: ratio <= 5).
+// six-letter readings passed by their letter sets and matched letter by letter, with the second
+// reading as the fallback) against one byte scan of the 500 names (aim: ratio <= 5).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "GameSource/ZQGameLib/navigation/GbkSearchText.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
 #include "GameSource/ZQGameLib/tables/GePathListTable.h"
 
@@ -18,6 +17,7 @@ constexpr int kEntries = 500;
 struct SearchWorld {
   std::vector<PathListEntry> entries;
   std::vector<std::string> names;
+  NpcListSearchIndex index;
 
   SearchWorld() {
     const char* syllables[] = {"zh", "ch", "sh", "an", "en", "ou", "ai", "ui", "ao", "ia", "ue", "er"};
@@ -40,6 +40,7 @@ struct SearchWorld {
       entries.push_back(std::move(e));
       names.push_back(name);
     }
+    for (const PathListEntry& e : entries) index.Add(&e);
   }
 };
 
@@ -52,13 +53,8 @@ void BM_NpcListKeystrokeSearch(benchmark::State& state) {
   const SearchWorld& w = World();
   const std::string typed = "sha";
   for (auto _ : state) {
-    std::string text = typed;
-    NormaliseSearchText(text);
-    std::vector<uint16_t> codes(text.size());
-    codes.resize(SplitGbkCodes(text.data(), text.size(), codes.data()));
-    int matches = 0;
-    for (const PathListEntry& e : w.entries) matches += NpcListEntryMatches(e, codes.data(), codes.size()) ? 1 : 0;
-    benchmark::DoNotOptimize(matches);
+    const std::vector<const PathListEntry*> found = w.index.Search(typed);
+    benchmark::DoNotOptimize(found.data());
   }
 }
 BENCHMARK(BM_NpcListKeystrokeSearch);

@@ -193,18 +193,45 @@ std::string NpcListSortKey(const PathListEntry& entry) {
   return key;
 }
 
-std::vector<const PathListEntry*> SearchNpcListEntries(const GePathListTable& table, const std::vector<int32_t>& ids,
-                                                       const std::string& text) {
+namespace {
+
+uint32_t NplLetterBit(char c) { return c >= 'a' && c <= 'z' ? 1u << (c - 'a') : 0u; }
+
+uint32_t NplLettersOf(const std::vector<std::string>& readings, int32_t count) {
+  uint32_t bits = 0;
+  for (int32_t i = 0; i < count && size_t(i) < readings.size(); ++i)
+    for (char c : readings[size_t(i)]) bits |= NplLetterBit(c);
+  return bits;
+}
+
+}  // namespace
+
+void NpcListSearchIndex::Build(const GePathListTable& table, const std::vector<int32_t>& ids) {
+  m_entries.clear();
+  for (int32_t id : ids) {
+    const PathListEntry* e = table.FindRecord(id);
+    if (NplListed(e)) Add(e);
+  }
+}
+
+void NpcListSearchIndex::Add(const PathListEntry* e) {
+  if (!e) return;
+  m_entries.push_back({e, NplLettersOf(e->nameReadings, e->nameCount) | NplLettersOf(e->descReadings, e->descCount)});
+}
+
+std::vector<const PathListEntry*> NpcListSearchIndex::Search(const std::string& text) const {
   std::vector<const PathListEntry*> out;
   std::string normal = text;
   NormaliseSearchText(normal);
   if (normal.empty()) return out;
   std::vector<uint16_t> codes(normal.size());
   codes.resize(SplitGbkCodes(normal.data(), normal.size(), codes.data()));
-  for (int32_t id : ids) {
-    const PathListEntry* e = table.FindRecord(id);
-    if (NplListed(e) && NpcListEntryMatches(*e, codes.data(), codes.size())) out.push_back(e);
-  }
+  uint32_t typedLetters = 0;
+  for (uint16_t code : codes)
+    if (NplIsLetterCode(code)) typedLetters |= NplLetterBit(char(code));
+  for (const Item& item : m_entries)
+    if ((typedLetters & ~item.letters) == 0 && NpcListEntryMatches(*item.entry, codes.data(), codes.size()))
+      out.push_back(item.entry);
   return out;
 }
 
@@ -266,7 +293,11 @@ void ZQUIPanelNpcListProxy::SetMap(int32_t mapId) {
   m_shown.clear();
   m_found.clear();
   m_suggestions.clear();
-  if (m_table) m_table->GetIdsOfMap(mapId, m_mapIds);
+  m_search.Clear();
+  if (m_table) {
+    m_table->GetIdsOfMap(mapId, m_mapIds);
+    m_search.Build(*m_table, m_mapIds);
+  }
   RebuildList(true);
 }
 
@@ -311,7 +342,7 @@ void ZQUIPanelNpcListProxy::Search() {
   if (!input || !results) return;
   results->Clear();
   m_suggestions.clear();
-  if (m_table) m_suggestions = SearchNpcListEntries(*m_table, m_mapIds, input->GetText());
+  m_suggestions = m_search.Search(input->GetText());
   if (m_suggestions.empty()) {
     HideDropDown();
     return;

@@ -41,9 +41,24 @@ public:
 bool NpcListEntryMatches(const PathListEntry& entry, const uint16_t* typed, size_t count);
 // The sort key: the first reading's pinyin texts concatenated, at most 511 bytes.
 std::string NpcListSortKey(const PathListEntry& entry);
-// The listed entries (listed field nonzero) among ids that match typed text (normalised, then split).
-std::vector<const PathListEntry*> SearchNpcListEntries(const GePathListTable& table, const std::vector<int32_t>& ids,
-                                                       const std::string& text);
+// The listed entries of a map in table order with the letters their readings hold, so that a
+// typed letter no reading has rejects an entry before it is matched.
+class NpcListSearchIndex {
+public:
+  void Clear() { m_entries.clear(); }
+  // Keeps the listed entries (listed field nonzero) among the ids.
+  void Build(const GePathListTable& table, const std::vector<int32_t>& ids);
+  void Add(const PathListEntry* entry);
+  // The entries matching typed text (normalised, then split), in table order.
+  std::vector<const PathListEntry*> Search(const std::string& text) const;
+
+private:
+  struct Item {
+    const PathListEntry* entry;
+    uint32_t letters;  // bit n: the letter 'a' + n in either reading
+  };
+  std::vector<Item> m_entries;
+};
 
 class ZQUIPanelNpcListProxy : public GeUIPanel {
 public:
@@ -99,6 +114,7 @@ private:
   GeWindowRef m_controls[kControlCount];
   int32_t m_mapId = -1;
   std::vector<int32_t> m_mapIds;
+  NpcListSearchIndex m_search;
   std::vector<const PathListEntry*> m_shown;
   std::vector<const PathListEntry*> m_suggestions;
   std::vector<const PathListEntry*> m_found;
