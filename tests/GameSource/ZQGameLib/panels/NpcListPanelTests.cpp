@@ -302,4 +302,26 @@ TEST_F(NpcListTest, WalksRoutesAndNotices) {
   current = nullptr;
 }
 
+// Sort keys stop at 511 bytes; counts that claim more characters than the entry holds read only
+// what is there.
+TEST(NpcListRules, SortKeysAreCutAndCountsAreBounded) {
+  PathListEntry e;
+  e.nameCount = 3;
+  e.nameCodes = {1, 2, 3, 0};
+  e.nameReadings = {std::string(200, 'a'), std::string(200, 'b'), std::string(200, 'c')};
+  const std::string key = NpcListSortKey(e);
+  EXPECT_EQ(key.size(), 511u);
+  EXPECT_EQ(key.substr(395, 10), "bbbbbccccc");
+  e.nameCount = 50;  // more than the readings
+  EXPECT_EQ(NpcListSortKey(e).size(), 511u);
+  const uint16_t typed[] = {'c', 'c'};
+  EXPECT_TRUE(NpcListEntryMatches(e, typed, 2));
+  const uint16_t absent[] = {'z'};
+  EXPECT_FALSE(NpcListEntryMatches(e, absent, 1));
+  e.nameReadings.clear();
+  EXPECT_EQ(NpcListSortKey(e), "");
+  EXPECT_FALSE(NpcListEntryMatches(e, typed, 1)) << "no reading at all";
+  EXPECT_TRUE(NpcListEntryMatches(e, typed, 0)) << "nothing typed";
+}
+
 }  // namespace
