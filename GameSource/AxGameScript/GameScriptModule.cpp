@@ -29,6 +29,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptPVPBindings,
     DeclareGameScriptRelationBindings,
     DeclareGameScriptOtherPlayerBindings,
+    DeclareGameScriptOldFriendBindings,
 };
 
 }  // namespace

@@ -42,6 +42,8 @@ void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptSpellBindings(ScriptBindModuleDecl& module);
 // AxPlaySound, AxPlaySound3D, AxStopSound, AxPlayItemSound, AxPlayBgMusicEvent.
 void DeclareGameScriptSoundBindings(ScriptBindModuleDecl& module);
+// The returning-friend functions and the thank list (GameScriptOldFriendBindings.cpp).
+void DeclareGameScriptOldFriendBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptPVPBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptRelationBindings(ScriptBindModuleDecl& module);
 // The inspect functions: watching another player and reading what came back.

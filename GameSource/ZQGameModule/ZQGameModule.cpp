@@ -17,6 +17,7 @@
 #include "GameSource/ZQGameLib/handlers/QuestSyncHandlers.h"
 #include "GameSource/ZQGameLib/handlers/MoveHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneResourceHandlers.h"
+#include "GameSource/ZQGameLib/handlers/ActorStateSyncHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneRuleHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SpellHandlers.h"
 #include "GameSource/ZQGameLib/handlers/CombatHandlers.h"
@@ -302,6 +303,7 @@ HMODULE LoadLibraryFromExeFolder(const char* fileName) { return fileName ? LoadL
 
 void BindGameHandlers(NetSystem& net) {
   BindSceneRuleHandlers(net);
+  BindActorStateSyncHandlers(net);
   BindSpellHandlers(net);
   BindCombatHandlers(net);
   BindUnitStateHandlers(net);

@@ -1212,6 +1212,8 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 0", "ProcedureChanged 1", "ProcedureChanged 3"})) << r.output;
+  // The scene entry tells the scripts of the map after the world became current.
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "FireEvent EnterMap"})) << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   ASSERT_GE(list.size(), worldFirst + kSettled + 2);
   // The settled frames in the world: each shows the body in the middle and the sky above the
@@ -1417,7 +1419,7 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
     EXPECT_TRUE(IsGrass(shot.At(x, y))) << "grass at " << x << "," << y << ": " << std::hex << shot.At(x, y);
   // The house's front wall (towards the camera, local -y), a field of its plaster between the door,
   // a shutter and the timber beams: lit by the sun, brighter than the ground and with little colour.
-  const ScreenPoint wall = ProjectHousePoint(95.0f, -220.0f, 75.0f);
+  const ScreenPoint wall = ProjectHousePoint(95.0f, -220.0f, 140.0f);
   const auto plaster = [](uint32_t p) {
     const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
     return r + g + b > 3 * 170 && r - b < 80;
@@ -1726,6 +1728,8 @@ TEST_F(ClientRunTest, ATeamMateComesIntoViewBesideThePlayerAndLeaves) {
   std::ifstream in(root_ / "server.log");
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("sample_server: the mate is asked for (111)"), std::string::npos) << log;
+  // Its full state (16051) follows the record: the body drawn below is the refreshed character.
+  EXPECT_NE(log.find("sample_server: the mate's full state is sent"), std::string::npos) << log;
   EXPECT_NE(log.find("sample_server: the mate leaves view"), std::string::npos) << log;
   // The mate's id 0x0001000000000456.
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "CreatePlayer: id 281474976711766", "DeletePlayer: id 281474976711766"}))

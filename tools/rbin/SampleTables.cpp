@@ -312,6 +312,11 @@ RbinTableWriter SampleSpellWriter(const GeTableRow& row) {
     w.PutI32(rec, 48, 300);  // cast distance
     w.PutI32(rec, 104, 5);
     w.PutI32(rec, 120, 1);
+    // The late spell has its properties in "Spell.data" and goes to the skill bar when learned.
+    if (id == kSampleLateSpell) {
+      w.PutI32(rec, 28, id);
+      w.PutI32(rec, 124, 1);
+    }
   }
   return w;
 }

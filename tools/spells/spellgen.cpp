@@ -1,10 +1,11 @@
-// Writes the sample "Spell.data": spellgen <file>. Two spell-property entries (1001 a spell on
-// one enemy, 1002 a ground circle with its decal), then six
+// Writes the sample "Spell.data": spellgen <file>. Three spell-property entries (1001 a spell on
+// one enemy, 1002 a ground circle with its decal, the role's late-taught spell on one enemy), then seven
 // cinematics: "spell_select.cmt" (an event and an effect on "Shadow.nif"), "levelup.cmt" (a
 // camera shake and a highlight), "buff_glow.cmt" (a character tint), "1001_Attack.cmt" (the
 // attack of spell 1001: its hit key at 0.2 s and the caster tinted red for 1.5 s) and the sample
 // buff's status cinematic "status<effect number>.cmt" (the character tinted magenta while it lasts),
-// and "status500000006.cmt", the glow of a prestige change.
+// "status500000006.cmt", the glow of a prestige change, and "SpellLevelUp.cmt", the glow of a
+// spell learned.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   SpellDataWriter writer;
-  writer.U32(2);
+  writer.U32(3);
   // key, type, target kind, relation kind, integer, time; fly: speed, height, bone, spread, kind,
   // amplitudes, word, target mode; flags A, lock, follow; integer C; flag D; fly model and text;
   // burst-soul time, owner mode, at once; area shape, word, decal, width, length, decal 2; flag E.
@@ -30,7 +31,10 @@ int main(int argc, char** argv) {
   writer.Items(SpellDataWriter::PropertyLayout(), 0,
                {1002, 1, 5, 1, 0, 0.5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0.4, 1, 0, 1, 0, 0, 300, 300, 0, 0},
                ground);
-  writer.PackCount(6);
+  writer.Items(SpellDataWriter::PropertyLayout(), 0,
+               {double(rbin::kSampleLateSpell), 0, 1, 1, 0, 0.3, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1, 0, 1, 0, 0, 0.4, 0, 1, 0, 0, 0, 0, 0, 0, 0},
+               std::vector<std::string>(32));
+  writer.PackCount(7);
 
   writer.Record("spell_select.cmt", 2);
   writer.LayerHeader(0, 1, {0}).Tail(false, 1).Key(0, 0.0f, 1, {1});
@@ -69,6 +73,12 @@ int main(int argc, char** argv) {
   writer.Record("status500000006.cmt", 1);
   writer.LayerHeader(4, 0, {1}, {"", ""}).Tail(false, 2);
   writer.Key(4, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 0.85, 0.3, 1, 0, 0, 0, 0, 0, 0});
+  writer.Key(4, 1.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0});
+
+  // A spell learned: the character glows pale blue for a second.
+  writer.Record("SpellLevelUp.cmt", 1);
+  writer.LayerHeader(4, 0, {1}, {"", ""}).Tail(false, 2);
+  writer.Key(4, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 0.6, 0.8, 1, 1, 0, 0, 0, 0, 0, 0});
   writer.Key(4, 1.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0});
 
   std::FILE* file = std::fopen(argv[1], "wb");

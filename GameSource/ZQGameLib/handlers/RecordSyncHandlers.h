@@ -15,9 +15,13 @@ void On_NetMsg_15862(const uint8_t* body, size_t length);
 // Records the server fills for a character id are made only for known ids.
 bool IsKnownCharacterId(uint64_t id);
 
+// For reason 3 (money picked up) the dropped money of the related id, when it is still there, is no
+// longer picked up automatically.
 // The role's id, ten 64-bit amounts, the reason and the related id: for a known role
 // (IsKnownCharacterId; others are refused, logged), the role's main-player record (created when
 // missing) takes the amounts; when any changed, the mall's money view is
 // refreshed ("AxMallSetMoneyInfo"), observable 7 is marked and "MoneyChange" fired. A body shorter
 // than the reason is refused (logged).
 void On_SCENE_MSGID_ACTOR_MONEY_SYNC(const uint8_t* body, size_t length);
+// The same for the network dispatcher (table B).
+void On_SCENE_MSGID_ACTOR_MONEY_SYNC_Msg(const void* body, int length);

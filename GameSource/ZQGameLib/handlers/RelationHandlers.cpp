@@ -5,6 +5,7 @@
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/HandlerRows.h"
 #include "GameSource/ZQGameLib/items/AxNameRules.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"

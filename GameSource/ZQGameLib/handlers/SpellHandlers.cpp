@@ -1,12 +1,21 @@
 #include "GameSource/ZQGameLib/handlers/SpellHandlers.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstddef>
 #include <iterator>
 #include <memory>
 #include <vector>
 
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
+#include "GameSource/ZQGameLib/handlers/CombatHandlers.h"
+#include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
+#include "GameSource/ZQGameLib/session/AxObservable.h"
+#include "GameSource/ZQGameLib/spells/AxSpellBookData.h"
+#include "GameSource/ZQGameLib/tables/AxSpellTables.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/units/Unit.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestTrigManager.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
@@ -31,26 +40,67 @@ void On_BCMSG_SPELL_CAST_EVENT(const void* body, int length) {
   if (USpellManager* spells = GetCurrentSpellManager()) spells->ApplySpellMessage(body, length);
 }
 
+namespace {
+
+constexpr int32_t kSpellsObservable = 18;
+constexpr int32_t kLearnedSpellChannel = 19;
+
+// A spell of a later list the book did not hold: placed and marked when the spell manager knows
+// it, then told to the observers, the chat and the main player.
+void AnnounceLearnedSpell(const SPELL_LEARN_INFO& entry, const tagres_spell& row,
+                          const AxDataResSpellLearnTable& levels) {
+  AxSpellBookData* book = GetSpellBookData();
+  USpellManager* spells = GetCurrentSpellManager();
+  if (!book || !spells) return;
+  if (spells->GetSpellTargetKind(entry.SkillID) != -1) {
+    ZQSkillPanelShortcut* panel = GetSkillPanelShortcut();
+    const tagRES_SPELL_LEARN* level = levels.FindRow(entry.SkillGroupId);
+    const bool hasShortcut = row.shortcutPlace > 0;
+    if (panel && level && (level->autoGrant > 0 || hasShortcut)) {
+      const bool flag = hasShortcut && !book->IsGroupLearned(entry.SkillGroupId);
+      PlaceLearnedSpell(entry.SkillID);
+      // Placing may run scripts: the panel is fetched again.
+      if ((panel = GetSkillPanelShortcut())) {
+        panel->StartSpellCooldown(entry.SkillID);
+        panel->UpdateSpellState(entry.SkillID, flag);
+      }
+    }
+    if (GetSkillPanelShortcut()) TraceGameCall("ZQUIPanelSkill::DragSpellToNewObtainBar");
+  }
+  AxObservableProxy(kSpellsObservable).Notify();
+  char text[160];
+  std::snprintf(text, sizeof text, "学会%s技能%d级", row.name.Get(), int(entry.SkillLevel));
+  ShowGameInfoText(text, kLearnedSpellChannel);
+  if (Unit* me = GetMainPlayer()) me->PlayCinematic("SpellLevelUp.cmt", 0);
+}
+
+}  // namespace
+
 void On_SYNC_SPELL_LEARN_ALL(const void* body, int length) {
   if (!body || length <= 0) return;
+  const AxDataResSpellLearnTable* levels = FindStoredTable<AxDataResSpellLearnTable>();
+  AxSpellBookData* book = GetSpellBookData();
+  if (!levels || !book) return;
   auto sync = std::make_unique<SPELL_LEARN_ALL_SYNC>();
   NetMsgBody(body, length).Copy(0, sync.get(), sizeof *sync);
   // At most the entries of the record and of the bytes present.
   constexpr int32_t kHeader = int32_t(offsetof(SPELL_LEARN_ALL_SYNC, SkillInfo));
   const int32_t present = length > kHeader ? (length - kHeader) / int32_t(sizeof(SPELL_LEARN_INFO)) : 0;
   const int32_t count = std::clamp<int32_t>(sync->SkillCount, 0, std::min<int32_t>(int32_t(std::size(sync->SkillInfo)), present));
-  AxSpellBookData* book = GetSpellBookData();
-  const bool first = book->TakeFirstSync();
-  ZQSkillPanelShortcut* bar = GetSkillPanelShortcut();
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t group = sync->SkillInfo[i].SkillGroupId;
-    const int32_t level = sync->SkillInfo[i].SkillLevel;
-    const bool fresh = !first && book->GetLearnedLevel(group) != level;
-    book->SetLearned(group, level);
-    // A spell learned after the first list is marked new on the skill bar.
-    if (bar && fresh) bar->UpdateSpellState(book->GetSpellAtLevel(group, level), true);
+  // The first list after entering the world is the book's own: nothing is announced.
+  if (!book->TakeFirstSync()) {
+    for (int32_t i = 0; i < count; ++i) {
+      const SPELL_LEARN_INFO& entry = sync->SkillInfo[i];
+      book = GetSpellBookData();
+      if (!book || book->HasLearned(entry.SkillID)) continue;
+      if (const tagres_spell* row = book->GetSpellRowAtLevel(entry.SkillGroupId, entry.SkillLevel))
+        AnnounceLearnedSpell(entry, *row, *levels);
+    }
   }
-  if (bar) bar->RefreshAll();
+  if (!(book = GetSpellBookData())) return;
+  book->ClearLearned();
+  for (int32_t i = 0; i < count; ++i) book->SetLearned(sync->SkillInfo[i].SkillGroupId, sync->SkillInfo[i].SkillLevel);
+  if (ZQSkillPanelShortcut* bar = GetSkillPanelShortcut()) bar->RefreshAll();
 }
 
 namespace {

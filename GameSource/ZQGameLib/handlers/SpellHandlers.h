@@ -11,6 +11,9 @@ class NetSystem;
 void On_RSP_SPELL_CAST_FAIL(const void* body, int length);
 void On_RSP_SPELL_CAST_EVENT(const void* body, int length);
 void On_BCMSG_SPELL_CAST_EVENT(const void* body, int length);
+// The learned list (needs the spell-level table): after the first list of a stay in the world,
+// every spell the book did not hold is placed (when the spell manager knows it), announced on
+// chat channel 19 and played on the main player; the book then takes the list.
 void On_SYNC_SPELL_LEARN_ALL(const void* body, int length);
 void On_SYNC_ADD_BUFF(const void* body, int length);
 void On_SYNC_DEL_BUFF(const void* body, int length);

@@ -82,6 +82,8 @@ int32_t ZQUIPanelSkill::OnMessage(const GeUIMSG& msg) {
 
 void ZQUIPanelSkill::DragSpellToShortcut(int32_t spellId) {
   m_bar.DragSpellToShortcut(spellId);
+  // A spell already in its place changes nothing to upload.
+  if (m_bar.GetChangeCount() == m_seenBarChanges) return;
   m_seenBarChanges = m_bar.GetChangeCount();
   m_changed = true;
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "ShortcutChanged");

@@ -13,5 +13,11 @@ struct AxEnterWorldValues {
   std::string roleName;
   GePoint3 position{0.0f, 0.0f, 0.0f};
   uint64_t mapGroupId = 0;  // the view-synchronisation group of the map entered
+  uint64_t instanceUid = 0;
+  int32_t modelKind = 0;       // the plain model kind of the scene entry
+  uint32_t previousMapId = 0;  // the map left by the last scene entry
+  int32_t sceneCounter = 0;    // zeroed at each scene entry
+  bool sceneEntered = false;
+  bool sceneLocal = false;     // the scene runs on the local server
 };
 AxEnterWorldValues& GetEnterWorldValues();

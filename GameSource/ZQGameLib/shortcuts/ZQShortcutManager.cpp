@@ -227,7 +227,8 @@ void ZQShortcutManager::DragSpellToShortcut(int32_t spellId) {
   const int32_t slot = FindSpellGroupSlot(row.group);
   if (slot >= 0) {
     if (m_services.IsSpellCooldownRunning(m_slots[slot].entry->GetId())) m_services.StartSpellCooldownGroup(spellId);
-    DragNewSpell(spellId, slot);
+    // The spell already in its group's slot: the bar is unchanged.
+    if (m_slots[slot].entry->GetId() != spellId) DragNewSpell(spellId, slot);
     return;
   }
   const int32_t empty = FindFirstEmptySlot();

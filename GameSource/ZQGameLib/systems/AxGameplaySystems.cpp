@@ -73,6 +73,7 @@ void AxActivityManager::Clear() {
   m_requested = false;
   m_known = false;
   m_states.clear();
+  m_allPages = false;
 }
 
 void AxActivityManager::SetActivityState(int32_t id, bool open) {

@@ -107,8 +107,12 @@ public:
   // False before the states arrived, for a group of 0 or less, without the activity configuration
   // table or when the group lists no activity; else whether one activity of the group is open.
   bool IsActivityGroupOpened(int32_t groupId) const;
+  // Whether every status page arrived (the last page of the status answer).
+  void SetAllPagesReceived(bool on) { m_allPages = on; }
+  bool AreAllPagesReceived() const { return m_allPages; }
 
 private:
+  bool m_allPages = false;
   bool m_known = false;
   bool m_requested = false;
   std::map<int32_t, bool> m_states;

@@ -176,6 +176,9 @@ public:
   void SetTitleId(uint8_t titleId);
   void SetNpcHitPercent(int32_t percent);
   void SetTalkBlocked(uint8_t blocked);
+  // The full state's hidden flag: only 0 and 1 are stored.
+  void SetBlockFlag(uint8_t flag) { if (flag <= 1) m_blockFlag.Set(flag); }
+  uint8_t GetBlockFlag() const { return m_blockFlag.Get(); }
   void SetTowerValue(uint32_t value);
   void SetOnceRewardBits(uint64_t bits);
   void SetLookStamp(uint8_t hasLook, uint8_t lookCurrent, uint32_t lookStamp);
@@ -340,6 +343,7 @@ private:
   GeMasked32<int32_t> m_npcHitPercent{100};
   GeMasked32<int32_t> m_shownHitPoints;
   GeMasked8 m_talkBlocked;
+  GeMasked8 m_blockFlag;
   GeMasked32<uint32_t> m_attribute;
   GeMasked32<int32_t> m_tempCamps[kTempCamps];
   int32_t m_battleValues[4] = {};

@@ -14,6 +14,8 @@
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
@@ -36,6 +38,7 @@
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
+#include "GameSource/ZQGameLib/spells/UCinematicManager.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/modules/GeOptionSet.h"
 #include "platform/win32/PlatformTest.h"
@@ -163,6 +166,7 @@ protected:
       w.PutI32(r, 0, row.id);
       w.PutText(r, 16, row.dir);
       w.PutText(r, 24, row.name);
+      w.PutI32(r, 28, row.id == kOtherMap ? 4 : 1);  // "other" is a family map
     }
     m_image = w.Build(false);
     auto* table = new AxMapInfoTable();
@@ -213,6 +217,10 @@ TEST_F(MapLoadTest, EnteringLoadsTheMapUnderTheBarAndATeleportShowsItsOwnScreen)
   EXPECT_FALSE(decal->IsVisible());
   EXPECT_EQ(decal->file, "Regional2.dds");
   EXPECT_FLOAT_EQ(decal->scale, 1000.0f);
+  // The world layer's loading bar is up until the interface's first frames run it out.
+  EXPECT_TRUE(ZQUIManager::IsLoadingBarShown());
+  for (int frame = 0; frame < 5; ++frame) ZQUIManager::Update(0.0f);
+  ASSERT_FALSE(ZQUIManager::IsLoadingBarShown());
 
   // A teleport to another folder: the loading screen goes 10..100 and is destroyed.
   SetLogicMapId(kOtherMap);
@@ -413,7 +421,7 @@ TEST_F(MapLoadTest, TheEnterSceneAnswerEntersTheWorldOrReloadsItsMap) {
   EXPECT_EQ(GetCurProcedure(), main);
   EXPECT_EQ(LogicMapId(), uint32_t(kFlatMap));
   EXPECT_EQ(GetEnterWorldValues().roleName, "主角");
-  EXPECT_EQ(GetMainPlayer()->GetPosition(), (GePoint3{300.0f, 400.0f, 0.0f}));
+  EXPECT_EQ(GetMainPlayer()->GetPosition(), (GePoint3{300.0f, 400.0f, 5.0f})) << "on the ground";
   EXPECT_EQ(std::string(main->GetMapFolder()), "flat");
   TakeSteps();
 
@@ -422,6 +430,78 @@ TEST_F(MapLoadTest, TheEnterSceneAnswerEntersTheWorldOrReloadsItsMap) {
   On_SCENE_MSGID_ENTER_RSP(&answer, int(sizeof answer));
   EXPECT_EQ(CountStep(TakeSteps(), "GeSceneModule::LoadMap"), 1);
   EXPECT_EQ(std::string(main->GetMapFolder()), "other");
+  SwitchProcedure(select);
+}
+
+// The entry steps run in their order, whether the world is entered or its map reloaded; only a
+// family map asks for the family; a body of 5 enters with model kind 3.
+TEST_F(MapLoadTest, TheEntryStepsRunInOrderAndOnlyAFamilyMapAsksForTheFamily) {
+  const std::vector<std::string> kKnown = {
+      "EnterSceneMap.Spawn",         "SwitchProcedure",         "MainProcedure::LoadCurrentMap",
+      "UCinematicManager::ClearAll", "EnterSceneMap.MainPlayer", "EnterSceneMap.SceneState",
+      "EnterSceneMap.ClearRoutes",   "EnterSceneMap.ClearTracking", "FireEvent EnterMap",
+      "EnterSceneMap.MapObservers",  "FamilySystem::RequestFamilyData", "EnterSceneMap.Entered",
+      "SceneEnter.ClearPending"};
+  auto entrySteps = [&] {
+    Steps known;
+    for (const std::string& step : TakeSteps())
+      if (std::find(kKnown.begin(), kKnown.end(), step) != kKnown.end()) known.push_back(step);
+    return known;
+  };
+  auto expected = [&](const char* procedureStep, bool family) {
+    Steps out;
+    for (const std::string& step : kKnown) {
+      if ((step == "SwitchProcedure" || step == "MainProcedure::LoadCurrentMap") && step != procedureStep) continue;
+      if (step == "FamilySystem::RequestFamilyData" && !family) continue;
+      if (step == "UCinematicManager::ClearAll" && !GetCinematicManager()) continue;
+      out.push_back(step);
+    }
+    return out;
+  };
+  SwitchProcedure(select);
+  TakeSteps();
+  SCENE_ENTER_RSP answer{};
+  answer.info.base.actor_id = 0x51;
+  answer.info.base.map = kFlatMap;
+  answer.info.base.actor_model.body = 5;
+  answer.info.base.actor_model.gender = 1;
+  On_SCENE_MSGID_ENTER_RSP(&answer, int(sizeof answer));
+  ASSERT_EQ(GetCurProcedure(), main);
+  EXPECT_EQ(entrySteps(), expected("SwitchProcedure", false));
+  EXPECT_EQ(GetEnterWorldValues().modelKind, 3);
+  EXPECT_TRUE(GetEnterWorldValues().sceneEntered);
+
+  // In the world, onto the family map: the map panels' routes and the new map's route marks go.
+  ZQUIPanelWorldMap* worldMap = ZQUIManager::GetWorldMapPanel();
+  ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel();
+  ASSERT_TRUE(worldMap && miniMap);
+  worldMap->SetMapMarks({WorldMapMark{}}, kOtherMap, 9997);
+  worldMap->SetMapMarks({WorldMapMark{}}, kOtherMap, 1);
+  worldMap->SetRoute(true, {GePoint{1.0f, 2.0f}});
+  worldMap->ShowRoute(true);
+  miniMap->ResetRoute(true);
+  miniMap->AddRoutePoint(1.0f, 2.0f);
+  answer.info.base.map = kOtherMap;
+  answer.info.base.actor_model.body = 0;
+  On_SCENE_MSGID_ENTER_RSP(&answer, int(sizeof answer));
+  EXPECT_EQ(entrySteps(), expected("MainProcedure::LoadCurrentMap", true));
+  ASSERT_EQ(ZQUIManager::GetWorldMapPanel(), worldMap) << "the panels outlive a map reload";
+  ASSERT_EQ(ZQUIManager::GetMinMapPanel(), miniMap);
+  EXPECT_TRUE(worldMap->GetMapMarks(kOtherMap, 9997).empty());
+  EXPECT_EQ(worldMap->GetMapMarks(kOtherMap, 1).size(), 1u) << "other kinds stay";
+  EXPECT_FALSE(worldMap->IsRouteDrawn());
+  EXPECT_FALSE(worldMap->IsRouteShown());
+  EXPECT_TRUE(worldMap->GetRoute().empty());
+  EXPECT_FALSE(miniMap->IsRouteDrawn());
+  EXPECT_TRUE(miniMap->GetRoute().empty());
+  EXPECT_EQ(GetEnterWorldValues().modelKind, 1) << "the gender when there is no body";
+  EXPECT_EQ(GetEnterWorldValues().previousMapId, uint32_t(kFlatMap));
+
+  // A refusal runs none of them.
+  answer.ret = 5;
+  On_SCENE_MSGID_ENTER_RSP(&answer, int(sizeof answer));
+  EXPECT_TRUE(entrySteps().empty());
+  EXPECT_EQ(LogicMapId(), uint32_t(kOtherMap));
   SwitchProcedure(select);
 }
 

@@ -4,15 +4,19 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "GameSource/ZQGameLib/handlers/SpellHandlers.h"
 #include "GameSource/ZQGameLib/shortcuts/ZQShortcutEntries.h"
 #include "GameSource/ZQGameLib/spells/AxSpellBookData.h"
+#include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/spells/USpellManager.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "tests/GameSource/ZQGameLib/shortcuts/ShortcutFakes.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "tests/support/RecordingScriptModule.h"
 #include "zqproto.h"
 
 namespace spelllearn {
@@ -41,6 +45,9 @@ TEST(SpellLearnHandler, CountsAreClampedToTheRecordAndTheBytes) {
       {"all present", 3, 3, 3}, {"fewer bytes than the count", 5, 2, 2}, {"negative", -4, 3, 0},
       {"beyond 128", 1000, 128, 128}, {"none", 0, 0, 0},
   };
+  tabletest::StoredTables tables;
+  auto learn = tabletest::StoredTables::Writer<AxDataResSpellLearnTable>();
+  tables.Load<AxDataResSpellLearnTable>(learn);
   AxSpellBookData* book = GetSpellBookData();
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.why);
@@ -56,16 +63,30 @@ TEST(SpellLearnHandler, CountsAreClampedToTheRecordAndTheBytes) {
   book->OnLeaveWorld();
 }
 
-// Spells learned after the role's first list are marked new on the skill bar: the rank the list
-// raises a group to (its entry on the bar too), never the ranks of the first list or of groups
-// the later list leaves as they were.
-TEST(SpellLearnHandler, OnlySpellsLearnedAfterTheFirstListAreMarkedNewOnTheBar) {
+// The first list after entering the world announces nothing; later lists announce each spell the
+// book did not hold ("学会%s技能%d级" on channel 19), only while a spell manager exists. Without
+// the spell-level table the list is ignored.
+TEST(SpellLearnHandler, OnlyLaterListsAnnounceNewSpells) {
+  RecordingScriptModule scripts{{"AxUIShowGameInfo"}};
   tabletest::StoredTables tables;
+  const auto send = [](std::vector<std::tuple<int32_t, int32_t, int32_t>> entries) {
+    SPELL_LEARN_ALL_SYNC sync{};
+    sync.SkillCount = int32_t(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+      std::tie(sync.SkillInfo[i].SkillGroupId, sync.SkillInfo[i].SkillLevel, sync.SkillInfo[i].SkillID) = entries[i];
+    On_SYNC_SPELL_LEARN_ALL(&sync, int(offsetof(SPELL_LEARN_ALL_SYNC, SkillInfo) + entries.size() * sizeof(SPELL_LEARN_INFO)));
+  };
+  AxSpellBookData* book = GetSpellBookData();
+  book->OnLeaveWorld();
+  send({{10, 1, 101}});
+  EXPECT_FALSE(book->IsGroupLearned(10)) << "no spell-level table";
+
   // Group 10 ranks 101 (level 1) and 102 (level 2), group 40 spell 401; every career's spells.
   auto spells = tabletest::StoredTables::Writer<AxDataResSpellTable>();
   for (const auto& [id, group, level] : {std::tuple{101, 10, 1}, std::tuple{102, 10, 2}, std::tuple{401, 40, 1}}) {
     const size_t r = spells.AddRecord();
     spells.PutI32(r, 0, id);
+    spells.PutText(r, 4, group == 10 ? "火球" : "冰墙");
     spells.PutI32(r, 8, level);
     spells.PutI32(r, 16, group);
   }
@@ -78,36 +99,33 @@ TEST(SpellLearnHandler, OnlySpellsLearnedAfterTheFirstListAreMarkedNewOnTheBar) 
     learn.PutI32(r, 12, -1);
   }
   tables.Load<AxDataResSpellLearnTable>(learn);
-  AxSpellBookData* book = GetSpellBookData();
   book->Build();
   book->OnLeaveWorld();
-
-  ShortcutBarFixture bar;
-  bar.bar.DragNewSpell(102, 0);
-  bar.bar.DragNewSpell(401, 1);
-  ASSERT_NE(bar.bar.GetEntry(0), nullptr);
-  SetSkillPanelShortcut(&bar.bar);
-  const auto send = [](std::vector<std::pair<int32_t, int32_t>> groups) {
-    SPELL_LEARN_ALL_SYNC sync{};
-    sync.SkillCount = int32_t(groups.size());
-    for (size_t i = 0; i < groups.size(); ++i)
-      sync.SkillInfo[i].SkillGroupId = groups[i].first, sync.SkillInfo[i].SkillLevel = groups[i].second;
-    On_SYNC_SPELL_LEARN_ALL(&sync, int(offsetof(SPELL_LEARN_ALL_SYNC, SkillInfo) + groups.size() * sizeof(SPELL_LEARN_INFO)));
+  USpellManager manager;
+  SetCurrentSpellManager(&manager);
+  const auto announced = [&] {
+    std::vector<std::string> out;
+    for (const LuaRecorder::Call& c : scripts.Recorder().Calls("AxUIShowGameInfo")) {
+      out.push_back(c.args.empty() ? "" : c.args[0].text);
+      EXPECT_EQ(c.args.size() > 1 ? c.args[1].number : 0, 19);
+    }
+    scripts.Recorder().Clear();
+    return out;
   };
-  const auto marked = [&](int32_t slot) { return static_cast<ZQShortcut_Spell*>(bar.bar.GetEntry(slot))->GetNewMark(); };
 
-  send({{10, 1}, {40, 1}});
-  for (int32_t id : {101, 102, 401}) EXPECT_FALSE(bar.bar.IsNewSpell(id)) << "first list: " << id;
-  EXPECT_FALSE(marked(0));
+  send({{10, 1, 101}, {40, 1, 401}});
+  EXPECT_TRUE(announced().empty()) << "the first list";
+  EXPECT_EQ(book->GetLearnedLevel(10), 1);
+  send({{10, 2, 102}, {40, 1, 401}});
+  EXPECT_EQ(announced(), std::vector<std::string>{"学会火球技能2级"}) << "only the raised rank";
+  EXPECT_EQ(book->GetLearnedLevel(10), 2);
+  send({{10, 2, 102}, {40, 1, 401}});
+  EXPECT_TRUE(announced().empty()) << "nothing new";
 
-  send({{10, 2}, {40, 1}});
-  EXPECT_TRUE(bar.bar.IsNewSpell(102));
-  EXPECT_TRUE(marked(0)) << "the raised rank's entry";
-  EXPECT_FALSE(bar.bar.IsNewSpell(101));
-  EXPECT_FALSE(bar.bar.IsNewSpell(401)) << "a group the list leaves at its level";
-  EXPECT_FALSE(marked(1));
-
-  SetSkillPanelShortcut(nullptr);
+  SetCurrentSpellManager(nullptr);
+  send({{10, 1, 101}});
+  EXPECT_TRUE(announced().empty()) << "no spell manager";
+  EXPECT_EQ(book->GetLearnedLevel(10), 1) << "the book still takes the list";
   book->OnLeaveWorld();
 }
 
