@@ -1056,9 +1056,17 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   const auto worldForms = [&](const Picture& p) {
     return p.width == 1024 && ShareOf(p, 860, 28, 996, 164, near(samplepanels::kWorldFrame)) > 0.9;
   };
-  // The frame counts when each procedure switch was seen (0: not yet).
-  size_t atCreation = 0, atSelection = 0, atWorld = 0, scanned = 0;
+  // The NPC list form ("winNpcList.fcf" at (312, 160), 400 x 360): a strip below its tabs and
+  // search line, clear of its children, in the world frame's colour.
+  const auto listShown = [&](const Picture& p) {
+    return p.width == 1024 && ShareOf(p, 320, 425, 600, 470, near(samplepanels::kWorldFrame)) > 0.95;
+  };
+  // The frame counts when each procedure switch was seen (0: not yet); then the NPC list: the
+  // frames while it shows, the walk it starts and the talk request on arrival.
+  size_t atCreation = 0, atSelection = 0, atWorld = 0, scanned = 0, atWalk = 0;
   bool worldShown = false;
+  std::vector<fs::path> listFrames;
+  const fs::path serverLog = root_ / "server.log";
   const RunResult r = RunUntil([&](const std::string& out) {
     if (out.find("drawing backend unavailable") != std::string::npos) return true;
     if (atCreation == 0 && out.find("ProcedureChanged 2") != std::string::npos) atCreation = frameCount() + 1;
@@ -1066,8 +1074,17 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
     if (atWorld == 0 && out.find("ProcedureChanged 3") != std::string::npos) scanned = atWorld = frameCount() + 1;
     if (atWorld == 0) return false;
     const auto numbered = NumberedFrames(shots);
-    for (; !worldShown && scanned + 1 < numbered.size(); ++scanned) worldShown = worldForms(ReadPng(numbered[scanned].second));
-    return worldShown;
+    for (; scanned + 1 < numbered.size(); ++scanned) {
+      const Picture p = ReadPng(numbered[scanned].second);
+      worldShown = worldShown || worldForms(p);
+      if (listShown(p)) listFrames.push_back(numbered[scanned].second);
+    }
+    const size_t autoMove = out.find("click AutoMove");
+    if (autoMove == std::string::npos || out.find("FireEvent MainPlayerMove", autoMove) == std::string::npos) return false;
+    if (atWalk == 0) atWalk = numbered.size() + 1;
+    std::ifstream log(serverLog);
+    const std::string served((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    return worldShown && served.find("sample_server: npc talk") != std::string::npos && numbered.size() > atWalk + 2;
   });
   kill(pid, SIGTERM);
   int status = 0;
@@ -1161,6 +1178,27 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
     }
     EXPECT_EQ(std::lround(greyPixels), 0) << newest;
   }
+
+  // In the world the player pressed N: the list showed the map's three entries in table order (the
+  // shop, the ferryman, the monster), their names in light glyphs (the list's white text, blended at
+  // its edges) over the dark rows of "NpcListView" (at (12, 32) of the form, rows 20 high, the name
+  // column 160 wide); the ferryman's row was
+  // picked and "AutoMove" set the player off to him: the list hid, and arriving the talk request
+  // went to the sample server (2108).
+  EXPECT_TRUE(InOrder(r.output, {"NpcList key N", "click NpcListView", "click AutoMove", "FireEvent MainPlayerMove"}))
+      << r.output;
+  ASSERT_FALSE(listFrames.empty()) << "a frame with the NPC list";
+  const Picture list = ReadPng(listFrames.back());
+  for (int row = 0; row < 3; ++row) {
+    const int top = 160 + 32 + 20 * row;
+    const auto light = [](uint32_t p) { return (p >> 16 & 0xFF) >= 0xC0 && (p >> 8 & 0xFF) >= 0xC0 && (p & 0xFF) >= 0xC0; };
+    const double glyphs = 160.0 * 20.0 * ShareOf(list, 324, top, 483, top + 19, light);
+    EXPECT_GE(std::lround(glyphs), 20) << "row " << row << " in " << listFrames.back();
+  }
+  const auto after = NumberedFrames(shots);
+  ASSERT_GT(after.size(), atWalk + 1);
+  EXPECT_FALSE(listShown(ReadPng(after[after.size() - 2].second))) << "the list hides once the walk starts";
+  EXPECT_TRUE(InOrder(served, {"the role enters the world", "message 2108 received", "sample_server: npc talk"})) << served;
 }
 
 

@@ -28,7 +28,7 @@ inline constexpr Layout kShown[] = {
 
 inline constexpr const char* kHidden[] = {
     "winFamily.fcf", "winShop.fcf", "winPlayer.fcf", "winChatSetting.fcf",
-    "winWorldMap.fcf", "winMainBag.fcf", "winNpcList.fcf", "winTeamMsg.fcf", "winTeammateHead.fcf", "winTeam.fcf",
+    "winWorldMap.fcf", "winMainBag.fcf", "winTeamMsg.fcf", "winTeammateHead.fcf", "winTeam.fcf",
     "winBuff.fcf", "winInstanceInfo.fcf", "winInstancePoint.fcf", "winInstanceQSZInfo.fcf", "winDeal.fcf",
     "winStore.fcf", "winGMSeeGoods.fcf", "winLookEquip.fcf", "winAchievementComplete.fcf", "winAchievementMain.fcf",
     "winCapitol.fcf", "winCapitolInfo.fcf", "winFortInfo.fcf", "winShikigami.fcf", "winHorseDepot.fcf",
@@ -114,6 +114,48 @@ inline layoutmanifest::Manifest QuestListManifest() {
   m.push_back(Control{"GeUITTreeView", "QuestGuideList", kQuestList.form, {204, 8, 188, 340}});
   const char* buttons[] = {"btnTraceQuest", "btnUnTraceQuest", "btnCancelQuest", "btnShareQuest"};
   for (int i = 0; i < 4; ++i) m.push_back(Control{"GeButton", buttons[i], kQuestList.form, {8 + 98 * i, 356, 90, 32}});
+  return m;
+}
+
+// The NPC list ("winNpcList.fcf"), hidden: the column headers, the list of three rows, the six
+// tabs, the search input with its button and its drop-down (the suggestion list inside a framed
+// image), the walk button; and the route-description form with its text, close and switch buttons.
+inline constexpr Layout kNpcList = {"winNpcList.fcf", "NpcListForm", 312, 160, 400, 360, false};
+inline constexpr Layout kNpcListPath = {"winNpcList.fcf", "NpcListPathForm", 728, 200, 280, 160, false};
+inline constexpr ChildRect kNpcListView = {12, 32, 376, 60};
+inline constexpr int kNpcListRowHeight = 20;
+inline constexpr int kNpcListNameWidth = 160;
+inline constexpr const char* kNpcListTabs[] = {"AllTab", "TaskTab", "MonsterTab", "ShopTab", "FuncTab", "FindTab"};
+inline constexpr const char* kNpcListTabTexts[] = {"全部", "任务", "怪物", "商店", "功能", "查找"};
+inline layoutmanifest::Manifest NpcListManifest() {
+  using layoutmanifest::Control;
+  using Property = std::pair<std::string, std::string>;
+  const Property label{"Style", "V5_Glob_TextLabel_Left"};
+  const auto text = [](const char* t) { return Property{"Text", t}; };
+  const auto columns = [](const std::string& spec, int lineHeight) {
+    return std::vector<Property>{{"@Column", spec}, {"@LineHeight", std::to_string(lineHeight)}};
+  };
+  const char* list = kNpcList.form;
+  layoutmanifest::Manifest m = FormManifest(kNpcList, "NormalPanel", "WorldFrame");
+  m.push_back(Control{"GeStaticText", "NpcListTitle01", list, {12, 8, kNpcListNameWidth, 20}, {label, text("名称")}});
+  m.push_back(Control{"GeStaticText", "NpcListTitle02", list, {12 + kNpcListNameWidth, 8, 216, 20}, {label, text("说明")}});
+  m.push_back(Control{"GeListview", "NpcListView", list, {kNpcListView.x, kNpcListView.y, kNpcListView.w, kNpcListView.h},
+                      columns(std::to_string(kNpcListNameWidth) + "|Left|" +
+                                  std::to_string(kNpcListView.w - kNpcListNameWidth) + "|Left",
+                              kNpcListRowHeight)});
+  for (int i = 0; i < 6; ++i)
+    m.push_back(Control{"GeRadioButton", kNpcListTabs[i], list, {12 + 62 * i, 100, 60, 24}, {text(kNpcListTabTexts[i])}});
+  m.push_back(Control{"GeUIRichEditbox", "edtFindInput", list, {12, 132, 280, 24}, {{"ShowBG", "true"}}});
+  m.push_back(Control{"CommonButton", "FindBtn", list, {300, 132, 88, 24}, {text("查找")}});
+  m.push_back(Control{"GeStaticImage", "ResultListImage", list, {12, 158, 280, 102},
+                      {{"Image", "Panels.WorldFrame"}, {"Visible", "false"}}});
+  m.push_back(Control{"GeListview", "ResultView", "ResultListImage", {2, 2, 276, 98}, columns("140|Left|136|Left", 19)});
+  m.push_back(Control{"CommonButton", "AutoMove", list, {300, 320, 88, 28}, {text("自动寻路")}});
+  const char* path = kNpcListPath.form;
+  for (const Control& c : FormManifest(kNpcListPath, "NormalPanel", "WorldFrame")) m.push_back(c);
+  m.push_back(Control{"GeStaticText", "NpcListPathText", path, {8, 8, 264, 100}, {label}});
+  m.push_back(Control{"CommonButton", "NpcListPathClose", path, {8, 120, 80, 28}, {text("关闭")}});
+  m.push_back(Control{"CommonButton", "NpcListPathSwitch", path, {100, 120, 172, 28}, {{"Visible", "false"}}});
   return m;
 }
 

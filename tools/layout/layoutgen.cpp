@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   }
   ok = write(kQuestDialog.file, layoutmanifest::Write(QuestManifest())) && ok;
   ok = write(kQuestList.file, layoutmanifest::Write(QuestListManifest())) && ok;
+  ok = write(kNpcList.file, layoutmanifest::Write(NpcListManifest())) && ok;
   for (const char* file : kHidden) {
     const std::string form = HiddenFormName(file);
     ok = write(file, FormText(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "WorldFrame")) && ok;

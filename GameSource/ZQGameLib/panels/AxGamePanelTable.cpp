@@ -5,6 +5,7 @@
 
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeamHead.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "engine/modules/GeLuaCall.h"
@@ -67,6 +68,7 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case AGPT_CHAT: return new ZQUIPanelChat;
     case AGPT_SKILL: return new ZQUIPanelSkill;
     case AGPT_QUEST: return new ZQUIPanelQuest;
+    case AGPT_NPCLIST: return new ZQUIPanelNpcList;
     case AGPT_QUEST_LIST: return new AxUIPanelQuestList;
     case APGT_PVP_WARNING: return new AxUIPanelPVPWarning;
     case APGT_ACHIEVE: return new AxUIPanelAchievementMain;
