@@ -1251,6 +1251,9 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   EXPECT_NE(r.output.find(U8(u8"[Script] 100 OtherPlayerInfoReady 同伴 level 1 hp 120 equips 20")), std::string::npos)
       << r.output;
   EXPECT_TRUE(InOrder(r.output, {U8(u8"[Script] 100 AxUIShowGameInfo 3 你获得了新称号：墨川游侠"), gained})) << r.output;
+  // The sample failure text's designer tag arrives as a superlink.
+  EXPECT_NE(r.output.find(U8(u8"AxUIShowGameInfo 3 <superlink|type=9|text=外观|data=1001>设置失败")), std::string::npos)
+      << r.output;
 }
 
 // The role's settings block (141) arrives with the world: the skill panel loads its bar from it and,
