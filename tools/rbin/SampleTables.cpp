@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
 #include "GameSource/ZQGameLib/tables/GePathListTable.h"
 #include "tools/rbin/PathListPinyinWriter.h"
+#include "tools/rbin/SortTreeWriter.h"
 #include "tools/rbin/RbinTableWriter.h"
 #include "tools/rbin/SampleTableShapes.h"
 
@@ -501,6 +502,14 @@ bool WritePathListPinyin(SetWriter& out, uint32_t count, const std::string& conf
   return out.WriteBytes(pinyin.Build(), configDir + pathlist_pinyin::kFileName);
 }
 
+// The arrange order's trees of the bag's two pages and of the warehouse.
+bool WriteSortTrees(SetWriter& out, const std::string& configDir) {
+  const std::vector<uint8_t> tree = SortTreeWriter::SampleTree().Build();
+  for (const char* name : {"NormalBagSort.bin", "StuffBagSort.bin", "StoreSort.bin"})
+    if (!out.WriteBytes(tree, configDir + name)) return false;
+  return true;
+}
+
 }  // namespace
 
 RbinTableWriter SampleRowWriter(const GeTableRow& row, uint32_t count) {
@@ -542,7 +551,7 @@ bool WriteSampleTables(const std::string& tableDir, const std::string& configDir
     if (!ok) return false;
     if (IsPathList(*row) && !WritePathListPinyin(out, count, configDir)) return false;
   }
-  return true;
+  return WriteSortTrees(out, configDir);
 }
 
 }  // namespace rbin
