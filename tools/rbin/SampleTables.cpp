@@ -484,6 +484,7 @@ bool WriteGoodsFiles(SetWriter& out, const GeTableRow& row, uint32_t count, cons
       if (file.linkAt == 0) {
         w.PutText(rec, kGoodsNameAt, "物品" + std::to_string(r + 1));
         if (count == 0) w.PutText(rec, kGoodsIconAt, kSampleGoodsIcon);
+        if (count == 0) w.PutI32(rec, kGoodsMaxAddAt, kSampleGoodsStack);
         for (const GeGoodsFile& side : kGoodsFiles)
           if (side.linkAt) w.PutI32(rec, side.linkAt, int32_t(r + 1));
       }

@@ -28,6 +28,7 @@
 #include "ui/framework/GeContainer.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/framework/GeUIWindowTimeInterpolator.h"
+#include "ui/widgets/GeGoodsButton.h"
 
 const char* const ZQUIPanelGoods::kControlNames[kControlCount] = {
     "GoodsForm", "GoodsTab", "MatsTab", "BagGoodsPage", "BagMatsPage", "btnCloseGoodsPanel",
@@ -75,6 +76,19 @@ int64_t Seconds() { return g_env.seconds ? g_env.seconds() : GameSeconds(); }
 GeUIModuleImpl* Ui() { return GeUIModuleImpl::Peek(); }
 
 GeWindow* LiveWindow(const GeWindowRef& ref) { return GeWindow::Resolve(ref); }
+
+GeGoodsButton* GoodsButtonOf(const GeContainer* container) {
+  return container ? dynamic_cast<GeGoodsButton*>(container->GetGoodsButton()) : nullptr;
+}
+
+// Sets or clears marks of a slot's goods button and redraws its state layers.
+void SetMarks(const GeContainer* container, uint32_t marks, bool on) {
+  GeGoodsButton* button = GoodsButtonOf(container);
+  if (!button) return;
+  const uint32_t flags = button->GetStateFlags();
+  button->SetStateFlags(on ? flags | marks : flags & ~marks);
+  button->RebuildStateLayers();
+}
 
 // Group index of a global slot, -1 for slots the group does not show.
 int32_t GroupIndexOf(int32_t slot) {
@@ -278,7 +292,7 @@ void ZQUIPanelGoods::Update(float elapsed) {
     m_seenLevel = level;
     m_seenStunned = stunned;
     FillSlotGroup();
-    m_group.RefreshAll();
+    m_group.RefreshChanged(true);
     UpdateTab();
     if (bag) m_seenItems = bag->GetChangeCount();
   } else if (bag && bag->GetChangeCount() != m_seenItems) {
@@ -290,7 +304,7 @@ void ZQUIPanelGoods::Update(float elapsed) {
   m_refreshElapsed += elapsed;
   if (m_refreshElapsed >= 1.0f) {
     m_refreshElapsed = 0.0f;
-    m_group.RefreshChanged(true);
+    m_group.RefreshAll();
   }
 }
 
@@ -423,8 +437,8 @@ void ZQUIPanelGoods::ArrangeCurrentPage() {
   const int32_t first = m_page == 0 ? kItemFirst : kMatsFirst;
   const int32_t last = first - 1 + (m_page == 0 ? m_itemCap : m_matsCap);
   for (int32_t slot = first; slot <= last; ++slot) {
-    const GeContainer* w = GetSlotWindow(slot);
-    if (w && (w->GetGoodsButtonFlag() & item_slot_flags::kLocked)) {
+    const GeGoodsButton* button = goods_panel::GoodsButtonOf(GetSlotWindow(slot));
+    if (button && (button->GetStateFlags() & item_slot_flags::kLocked)) {
       GetGameInterface().ShowScreenNotice(AxSortItemManager::kLockedNotice, 3);
       return;
     }
@@ -514,10 +528,7 @@ void ZQUIPanelGoods::SetGoodsState(const std::vector<uint64_t>& ids, bool set) {
     if (!item) continue;
     const int32_t slot = item->GetSlot();
     if (slot < 0 || slot > 155) continue;
-    if (GeContainer* w = GetSlotWindow(slot)) {
-      w->SetGoodsStateBit(item_slot_flags::kLocked, set);
-      w->SyncGoodsButtonFlag();
-    }
+    goods_panel::SetMarks(GetSlotWindow(slot), item_slot_flags::kLocked, set);
   }
 }
 
@@ -525,13 +536,8 @@ void ZQUIPanelGoods::ClearGoodsMarks() {
   bool affix = false;
   GeLuaCall("AxIsWriteAffixPanelShow").Invoke(GeLuaReadBool, &affix);
   if (affix) return;
-  for (int32_t slot = 0; slot <= 155; ++slot) {
-    if (GeContainer* w = GetSlotWindow(slot)) {
-      w->SetGoodsStateBit(item_slot_flags::kLocked, false);
-      w->SetGoodsSelected(false);
-      w->SyncGoodsButtonFlag();
-    }
-  }
+  for (int32_t slot = 0; slot <= 155; ++slot)
+    goods_panel::SetMarks(GetSlotWindow(slot), item_slot_flags::kLocked | item_slot_flags::kSelected, false);
 }
 
 void ZQUIPanelGoods::PointAtGoods(int32_t goodsId) {
@@ -573,7 +579,7 @@ void ZQUIPanelGoods::OnEndReload() {
   m_seenCapacity = 0;
   if (GeBagInfoData* bag = Bag()) m_seenCapacity = bag->GetSizeChangeCount() - 1;
   Update(0.0f);
-  m_group.RefreshAll();
+  m_group.RefreshChanged(true);
 }
 
 void ZQUIPanelGoods::MoveFormToRefRect() {

@@ -25,6 +25,7 @@ using itemtest::ItemParams;
 using itemtest::ItemWorld;
 using rbin::SortTreeWriter;
 
+namespace sortitems {
 namespace {
 
 // ---- sort files
@@ -408,3 +409,4 @@ TEST(SortCompareTree, AnyAnswersKeepEveryItemOnce) {
 }
 
 }  // namespace
+}  // namespace sortitems
