@@ -330,7 +330,7 @@ void BindGameHandlers(NetSystem& net) {
   ui.showGameBroadcast = &AxShowGameBroadcastImpl;
   ui.addChatText = &ZQUIManager::AddChatText;
   ui.continueBagArrange = [] {
-    if (ZQUIPanelGoods* bag = ZQUIPanelGoods::Get()) bag->GetSorter().SendSortedOrder();
+    if (ZQUIPanelGoods* bag = ZQUIPanelGoods::Get()) bag->ContinueArrange();
   };
   SetHandlerUiHooks(ui);
   LearnedSpellSeam learned;

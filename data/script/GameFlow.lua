@@ -98,7 +98,7 @@ function SysAcceleratorNotifyInputEvent(event)
     return true
   end
   if event.eKey == 66 then
-    AxSetGamePanelVisible(5)
+    GameScript.AxSetGamePanelVisible(5)
     return true
   end
   return false

@@ -14,8 +14,13 @@ inline constexpr const char* kFile = "winMainBag.fcf";
 inline constexpr int kSlotsPerRow = 8;
 inline constexpr int kRowHeight = 42;
 inline constexpr int kSlotSize = 40;
-inline constexpr int kFormX = 640, kFormY = 40, kFormW = 8 * 42 + 24, kFormH = 12 * 42 + 150;
-inline constexpr int kPageX = 12, kPageY = 44;
+inline constexpr int kFormX = 640, kFormY = 40, kFormW = 8 * 42 + 24, kFormH = 130 + 12 * 42 + 8;
+inline constexpr int kPageX = 12, kPageY = 130;
+// The form's height beside its rows of slots (the reference rect's): the tabs, buttons and money
+// above the page and a margin below it. Everything keeps its place to the form's top, which moves
+// as the form's height follows the bag's capacity (its bottom edge stays).
+inline constexpr int kBottomHeight = 8;
+inline constexpr int kExtraHeight = kPageY + kBottomHeight;
 // The first item slot's rect on the screen (the form's place plus the page's and the slot's).
 inline constexpr int kFirstSlotX = kFormX + kPageX, kFirstSlotY = kFormY + kPageY;
 
@@ -36,11 +41,11 @@ inline const std::vector<Control>& Controls() {
       {"BagGoodsPage", "GeStaticImage", "GoodsForm", kPageX, kPageY, 8 * 42, 12 * 42, ""},
       {"BagMatsPage", "GeStaticImage", "GoodsForm", kPageX, kPageY, 8 * 42, 5 * 42, "Property Visible = false\n"},
       {"btnCloseGoodsPanel", "GeButton", "GoodsForm", kFormW - 30, 8, 22, 22, ""},
-      {"MainBag_BN_OpenPitchPanel", "GeButton", "GoodsForm", 12, kFormH - 40, 60, 28, ""},
-      {"MainBag_BN_OpenArrangeBag", "GeButton", "GoodsForm", 80, kFormH - 40, 60, 28, ""},
-      {"MainBag_BN_SplitGoodsBtn", "GeButton", "GoodsForm", 148, kFormH - 40, 60, 28, ""},
-      {"MainBag_BN_Dismantle", "GeButton", "GoodsForm", 216, kFormH - 40, 60, 28, ""},
-      {"MainBag_BN_OpenGemLickUp", "GeButton", "GoodsForm", 216, kFormH - 40, 60, 28, "Property Visible = false\n"},
+      {"MainBag_BN_OpenPitchPanel", "GeButton", "GoodsForm", 12, 44, 60, 28, ""},
+      {"MainBag_BN_OpenArrangeBag", "GeButton", "GoodsForm", 80, 44, 60, 28, ""},
+      {"MainBag_BN_SplitGoodsBtn", "GeButton", "GoodsForm", 148, 44, 60, 28, ""},
+      {"MainBag_BN_Dismantle", "GeButton", "GoodsForm", 216, 44, 60, 28, ""},
+      {"MainBag_BN_OpenGemLickUp", "GeButton", "GoodsForm", 216, 44, 60, 28, "Property Visible = false\n"},
       {"GoodsSplitNameText", "GeStaticText", "GoodsSplitForm", 8, 8, 184, 20, ""},
       {"GoodsSplitNum", "GeStaticText", "GoodsSplitForm", 56, 36, 60, 20, ""},
       {"GoodsSplitContainer", "GeContainer", "GoodsSplitForm", 8, 32, 40, 40, ""},
@@ -50,12 +55,14 @@ inline const std::vector<Control>& Controls() {
       {"SplitQueding", "GeButton", "GoodsSplitForm", 20, 80, 70, 24, ""},
       {"SplitQuXiao", "GeButton", "GoodsSplitForm", 110, 80, 70, 24, ""},
       {"GoodsSplitClose", "GeButton", "GoodsSplitForm", 176, 4, 20, 20, ""},
-      {"MainBag_Money_Silver", "GuiRichText", "GoodsForm", 12, kFormH - 100, 160, 20, ""},
-      {"MainBag_Money_SilverPaper", "GuiRichText", "GoodsForm", 180, kFormH - 100, 160, 20, ""},
-      {"MainBag_Money_Glod", "GuiRichText", "GoodsForm", 12, kFormH - 76, 160, 20, ""},
-      {"MainBag_Money_GlodPaper", "GuiRichText", "GoodsForm", 180, kFormH - 76, 160, 20, ""},
-      {"BagExtTween", "GeUITranslateTween", "GoodsForm", 0, 0, 0, 0, ""},
-      {"GoodsFormRefRect", "GeStaticImage", "GoodsForm", 0, 0, kFormW, 150, "Property Visible = false\n"},
+      {"MainBag_Money_Silver", "GuiRichText", "GoodsForm", 12, 80, 160, 20, ""},
+      {"MainBag_Money_SilverPaper", "GuiRichText", "GoodsForm", 180, 80, 160, 20, ""},
+      {"MainBag_Money_Glod", "GuiRichText", "GoodsForm", 12, 104, 160, 20, ""},
+      {"MainBag_Money_GlodPaper", "GuiRichText", "GoodsForm", 180, 104, 160, 20, ""},
+      {"BagExtTween", "GeUITranslateTween", "GoodsForm", 0, 0, 0, 0,
+       "Property TargetIsParent = true\nProperty Duration = 0.2\nProperty Playing = false\n"},
+      {"GoodsFormRefRect", "GeStaticImage", "GoodsForm", 0, kFormH - kExtraHeight, kFormW, kExtraHeight,
+       "Property Visible = false\n"},
       {"BagGoodsEffect", "GeEffectImage", "BagGoodsPage", 0, 0, 40, 40, "Property Visible = false\n"},
   };
   return controls;
@@ -93,11 +100,15 @@ inline std::string SlotGrid(int first, int count) {
   return s;
 }
 
+// The form's children keep their place to its top.
+inline std::string Anchors() { return "Property AnchorAtLeft = true\nProperty AnchorAtTop = true\n"; }
+
 inline std::string ChildrenOf(const char* parent) {
   std::string s;
   for (const Control& c : Controls()) {
     if (std::string(c.parent) != parent) continue;
     std::string body = Rect(c.x, c.y, c.w, c.h) + c.extra;
+    if (std::string(parent) == "GoodsForm") body += Anchors();
     if (std::string(c.name) == "BagGoodsPage") body += SlotGrid(1, 96) + ChildrenOf("BagGoodsPage");
     if (std::string(c.name) == "BagMatsPage") body += SlotGrid(97, 40);
     s += Window(c.type, c.name, body, 0);
@@ -107,18 +118,23 @@ inline std::string ChildrenOf(const char* parent) {
 
 // The layout's text.
 inline std::string Text() {
+  // Drawn straight to the screen: its height changes with the bag's capacity.
   std::string form = Rect(kFormX, kFormY, kFormW, kFormH) + "Property Visible = false\n" +
-                     "UserProperty GamePanelType = NormalPanel\n" +
-                     Window("GeStaticImage", "Frame", Rect(0, 0, kFormW, kFormH) + "Property Image = Panels.WorldFrame\n", 0);
+                     "Property UseCanvas = false\n" + "UserProperty GamePanelType = NormalPanel\n" +
+                     Window("GeStaticImage", "Frame",
+                            Rect(0, 0, kFormW, kFormH) + "Property Image = Panels.WorldFrame\n" +
+                                "Property AnchorAtLeft = true\nProperty AnchorAtRight = true\n"
+                                "Property AnchorAtTop = true\nProperty AnchorAtBottom = true\n",
+                            0);
   form += ChildrenOf("GoodsForm");
   // The extension slots at the form's top right, each with its tip window over it.
   for (int n = 1; n <= 4; ++n) {
     char name[16];
     std::snprintf(name, sizeof name, "Bag%03d", n);
     const int x = 268 + (n - 1) * 22;
-    form += Window("GeContainer", name, Rect(x, 14, 20, 20), 0);
+    form += Window("GeContainer", name, Rect(x, 14, 20, 20) + Anchors(), 0);
     std::snprintf(name, sizeof name, "BagTips%03d", n);
-    form += Window("GeStaticImage", name, Rect(x, 14, 20, 20), 0);
+    form += Window("GeStaticImage", name, Rect(x, 14, 20, 20) + Anchors(), 0);
   }
   std::string split = Rect(400, 300, 200, 112) + "Property Visible = false\n" +
                       "UserProperty GamePanelType = NormalPanel\n" + ChildrenOf("GoodsSplitForm");

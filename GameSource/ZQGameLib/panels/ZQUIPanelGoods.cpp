@@ -240,6 +240,11 @@ void ZQUIPanelGoods::OnInit() {
   if (auto* effect = dynamic_cast<GeEffectImage*>(GetControl(kGoodsEffect))) effect->SetStopListener(this);
 }
 
+void ZQUIPanelGoods::ContinueArrange() {
+  // The bag of the world now (the one the arrange began with may have gone).
+  if (m_sorter.Prepare()) m_sorter.SendSortedOrder();
+}
+
 void ZQUIPanelGoods::OnEffectImageStopped() {
   if (GeUIModuleImpl* ui = goods_panel::Ui()) ui->FindWindow("GoodsForm", "");
 }
@@ -386,6 +391,9 @@ void ZQUIPanelGoods::RefreshCapacity() {
 }
 
 void ZQUIPanelGoods::ResizeForm(int32_t from, int32_t to) {
+  // Only a form on the screen has a rect to keep its bottom edge from.
+  GeWindow* form = m_resizer.GetTarget();
+  if (!form || !form->IsVisible(true) || form->GetScreenRect().w <= 0.0f || form->GetScreenRect().h <= 0.0f) return;
   if (m_resizer.ResizeForCounts(from, to, 0)) {
     CallLuaSwitchScriptPanel("EquipSplitPanel", 2);
     CallLuaSwitchScriptPanel("GemLickupPanel", 2);
@@ -443,7 +451,7 @@ void ZQUIPanelGoods::ArrangeCurrentPage() {
       return;
     }
   }
-  if (!m_sorter.GetContainer()) m_sorter.Prepare();
+  m_sorter.Prepare();
   if (m_sorter.Arrange(first, last, m_page == 0 ? 0 : 1)) {
     m_arrangeTime = goods_panel::Seconds();
     EnableControl(kArrangeButton, false);

@@ -90,6 +90,8 @@ public:
 
   // The arrange button's click.
   void ArrangeCurrentPage();
+  // The server merged the stacks: the sorter sends the order of the stored range.
+  void ContinueArrange();
 
   GeWindow* GetControl(int32_t index) const;
   GeContainer* GetSlotWindow(int32_t slot) const;

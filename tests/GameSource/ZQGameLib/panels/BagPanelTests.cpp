@@ -311,6 +311,45 @@ TEST_F(BagPanelTest, StunAndRecoveryRedrawEverySlotOnce) {
   EXPECT_EQ(panel->GetSlotGroup().GetFullRedraws(), before + 6);
 }
 
+// The world's records go before the interface's panels: a slot group whose bag is destroyed
+// forgets it, and neither its use nor its end reaches back into the bag.
+TEST(BagSlotGroup, OutlivesItsBag) {
+  ItemWorld world;
+  auto group = std::make_unique<ZQItemSlotGroup>();
+  auto container = std::make_unique<GeContainer>("slot");
+  {
+    GeBagInfoData gone;
+    ASSERT_TRUE(group->Bind({container.get()}, &gone, AX_TIPS_CONTAINER_NORMAL));
+    EXPECT_TRUE(group->IsActive());
+  }
+  EXPECT_FALSE(group->IsActive());
+  EXPECT_EQ(group->GetOwnerList(), nullptr);
+  group->RefreshAll();
+  EXPECT_FALSE(group->SetSlotItem(0, 5));
+  group.reset();
+}
+
+TEST_F(BagPanelTest, DebugRect) {
+  ZQUIPanelGoods* panel = Open();
+  GeWindow* f = panel->GetControl(0);
+  auto show = [&](const char* when) {
+    const GeRect r = f->GetRect();
+    const GeRect s = f->GetScreenRect();
+    GeWindow* root = M()->GetRootWindow();
+    bool listed = false;
+    for (int i = 0; root && i < root->GetDrawListCount(); ++i) listed = listed || root->GetDrawListChild(i) == f;
+    ADD_FAILURE() << when << " listed " << listed << " parent " << (f->GetParent() == root) << " " << r.x << "," << r.y << " " << r.w << "x" << r.h << " screen " << s.x << "," << s.y << " " << s.w << "x" << s.h << " vis " << f->IsVisible(true);
+  };
+  show("init");
+  Sizes(40, 20);
+  panel->Update(0.1f);
+  show("sizes");
+  panel->ShowForm(GUPSS_SWITCH);
+  show("shown");
+  for (int i = 0; i < 30; ++i) { M()->Update(0.1f); panel->Update(0.1f); }
+  show("later");
+}
+
 // ---- the handlers' least forms
 
 std::vector<uint8_t> WholeBag(int32_t declared, const std::vector<std::array<uint32_t, 4>>& entries) {
