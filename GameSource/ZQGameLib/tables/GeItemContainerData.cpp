@@ -15,7 +15,8 @@ GeInfoDataBase::~GeInfoDataBase() {
   // reach back into it.
   const std::vector<GeItemSlotObserver*> observers = m_observers;
   m_observers.clear();
-  for (GeItemSlotObserver* observer : observers) observer->OnContainerGone(this);
+  for (GeItemSlotObserver* observer : observers)
+    if (observer) observer->OnContainerGone(this);
 }
 
 void GeInfoDataBase::AppendEmptySlots(int32_t count) {

@@ -66,7 +66,7 @@ GeContainerItems* GetContainerItems();
 void SetContainerItems(GeContainerItems* items);
 
 // A view of a container's items (an item-slot group of the interface). Implemented above the
-// tables; the container only calls through this.
+// tables; the container only calls through this. A view stays registered no longer than it lives.
 class GeItemSlotObserver {
 public:
   virtual ~GeItemSlotObserver() = default;

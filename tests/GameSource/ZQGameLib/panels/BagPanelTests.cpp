@@ -329,25 +329,19 @@ TEST(BagSlotGroup, OutlivesItsBag) {
   group.reset();
 }
 
-TEST_F(BagPanelTest, DebugRect) {
+// Shown, the form takes the height of its open rows (40 places: 5 rows) and of the reference rect,
+// keeping its bottom edge; hidden it is not resized.
+TEST_F(BagPanelTest, TheFormFollowsTheOpenRowsKeepingItsBottomEdge) {
   ZQUIPanelGoods* panel = Open();
-  GeWindow* f = panel->GetControl(0);
-  auto show = [&](const char* when) {
-    const GeRect r = f->GetRect();
-    const GeRect s = f->GetScreenRect();
-    GeWindow* root = M()->GetRootWindow();
-    bool listed = false;
-    for (int i = 0; root && i < root->GetDrawListCount(); ++i) listed = listed || root->GetDrawListChild(i) == f;
-    ADD_FAILURE() << when << " listed " << listed << " parent " << (f->GetParent() == root) << " " << r.x << "," << r.y << " " << r.w << "x" << r.h << " screen " << s.x << "," << s.y << " " << s.w << "x" << s.h << " vis " << f->IsVisible(true);
-  };
-  show("init");
+  GeWindow* form = panel->GetControl(ZQUIPanelGoods::kGoodsForm);
+  const GeRect full{float(baglayout::kFormX), float(baglayout::kFormY), float(baglayout::kFormW), float(baglayout::kFormH)};
   Sizes(40, 20);
   panel->Update(0.1f);
-  show("sizes");
+  EXPECT_EQ(form->GetRect(), full) << "hidden";
   panel->ShowForm(GUPSS_SWITCH);
-  show("shown");
-  for (int i = 0; i < 30; ++i) { M()->Update(0.1f); panel->Update(0.1f); }
-  show("later");
+  for (int i = 0; i < 10; ++i) M()->Update(0.1f);
+  const float h = float(5 * baglayout::kRowHeight + baglayout::kExtraHeight);
+  EXPECT_EQ(form->GetRect(), (GeRect{full.x, full.y + full.h - h, full.w, h}));
 }
 
 // ---- the handlers' least forms
