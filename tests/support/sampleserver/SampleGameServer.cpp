@@ -15,6 +15,9 @@
 // sample NPC, granted (2109). Right after
 // the enter-scene answer the learned spells (6131: the normal attack's group) and the team (9221) of
 // the role, its settings block (141: the skill bar's four entries) and one online mate follow;
+// with the world come the role's bag capacities (2038) and whole bag (2097: a worn weapon, stacks
+// of 7, 5 and 9 of the sample goods and a bound stack of 3); a bag merge request (2040) is logged
+// pair by pair and confirmed (2041), a bag order request logged with its item ids;
 // the client's first upload of the block (153) is answered by a second 6131 that also teaches the
 // bar's fourth spell; each detail
 // request (2088) is answered (2089) with the target's level, hit points and map. With the world
