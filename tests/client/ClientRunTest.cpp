@@ -312,14 +312,17 @@ protected:
   // run script that waits `pause` seconds on the role selection and enters the world with the
   // first role ("btnEntryGame"); "600": no script, the selection stays. `transfer`: the server's
   // seconds from the world's first heartbeat probe to the transfer, "0" none, so that the world
-  // stays for the tests that watch it; `option`: a further server option such as "--team".
-  void StartSampleServer(const char* pause, pid_t& pid, const char* transfer = "0", const char* option = nullptr) {
+  // stays for the tests that watch it; `option`: a further server option such as "--team";
+  // `after`: run script steps played once in the world.
+  void StartSampleServer(const char* pause, pid_t& pid, const char* transfer = "0", const char* option = nullptr,
+                         const char* after = "") {
     pid = -1;
     script_.clear();
     if (std::string(pause) != "600") {
       const fs::path script = root_ / "enter.run";
       std::ofstream(script, std::ios::binary | std::ios::trunc)
-          << "wait-window btnEntryGame\nwait " << pause << "\nclick btnEntryGame\nwait-procedure 3\n" << worldSteps_;
+          << "wait-window btnEntryGame\nwait " << pause << "\nclick btnEntryGame\nwait-procedure 3\n" << after
+          << worldSteps_;
       script_ = "GE_RUN_SCRIPT='" + script.string() + "' ";
     }
     const fs::path server = fs::path(Env("GE_BINARY_DIR")) / "bin" / "sample_server";
@@ -1410,7 +1413,7 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
     EXPECT_TRUE(IsGrass(shot.At(x, y))) << "grass at " << x << "," << y << ": " << std::hex << shot.At(x, y);
   // The house's front wall (towards the camera, local -y), a field of its plaster between the door,
   // a shutter and the timber beams: lit by the sun, brighter than the ground and with little colour.
-  const ScreenPoint wall = ProjectHousePoint(95.0f, -220.0f, 75.0f);
+  const ScreenPoint wall = ProjectHousePoint(95.0f, -220.0f, 140.0f);
   const auto plaster = [](uint32_t p) {
     const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
     return r + g + b > 3 * 170 && r - b < 80;
@@ -1989,10 +1992,13 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
 // "SampleHud" at the top left of the world show their frames' colours where their layouts put
 // them (probed beside their titles and buttons); a click on the HUD's button (injected on SIGUSR1)
 // reaches its panel as 401, the scripts hide it ("OnPanelSwitch" false) and its colour goes.
+// In the world the run script presses H three times: the scripts build the hint form (its frame
+// in the cast bar's colour at 800, 300, 160 x 64), force it hidden, then clear the force.
 TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   pid_t pid = -1;
   // Six seconds in the selection: a slow (sanitized, loaded) client still leaves frames of it.
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("6", pid));
+  ASSERT_NO_FATAL_FAILURE(
+      StartSampleServer("6", pid, "0", nullptr, "wait 2\nkey 72\nwait 10\nkey 72\nwait 10\nkey 72\nwait 1\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() +
          "' GE_SCREENSHOT_FRAMES=every:10 GE_SIGNAL_CLICK=116,98 ";
@@ -2012,8 +2018,11 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
       if (!near(p.At(x, y), colour)) return false;
     return true;
   };
+  const Points hintProbes = {{804, 304}, {950, 304}, {804, 360}, {950, 360}};
   const auto list = [&] { return NumberedFrames(shots); };
   std::atomic<bool> hudShown{false}, hidden{false}, done{false};
+  // The number of frames on disk when each hint line was logged.
+  size_t framesAtBuilt = 0, framesAtForced = 0, framesAtCleared = 0;
   // Clicks every half second once the HUD is drawn, until the scripts hid it.
   std::thread clicker([&] {
     for (int i = 0; i < 240 && !done; ++i) {
@@ -2029,10 +2038,13 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
     if (!hudShown && out.find("OnPanelInit SampleHud") != std::string::npos && frames.size() >= 2 &&
         shows(frames[frames.size() - 2].second, hudProbes, samplepanels::kHudFrame))
       hudShown = true;
+    if (framesAtBuilt == 0 && out.find("SampleHint built") != std::string::npos) framesAtBuilt = frames.size();
+    if (framesAtForced == 0 && out.find("SampleHint forced") != std::string::npos) framesAtForced = frames.size();
+    if (framesAtCleared == 0 && out.find("SampleHint cleared") != std::string::npos) framesAtCleared = frames.size();
     if (out.find("OnPanelSwitch SampleHud") == std::string::npos) return false;
     hidden = true;
     if (framesAtHide == 0) framesAtHide = frames.size();
-    return frames.size() >= framesAtHide + 3;
+    return frames.size() >= framesAtHide + 3 && framesAtCleared != 0;
   });
   done = true;
   clicker.join();
@@ -2059,6 +2071,23 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   }
   EXPECT_TRUE(selectSeen) << "the selection's panel";
   EXPECT_TRUE(hudSeen) << "the world's panel";
+  // The hint: built, then forced hidden while the scripts' own wish stays "visible", then shown.
+  EXPECT_TRUE(InOrder(r.output, {"SampleHint built", "SampleHint forced true", "SampleHint cleared true"}))
+      << r.output;
+  ASSERT_GT(framesAtBuilt, 0u);
+  ASSERT_GT(framesAtForced, framesAtBuilt);
+  ASSERT_GT(framesAtCleared, framesAtForced);
+  // Frames wholly between two presses: the one being written at a press may be of either side.
+  size_t hintFrames = 0, forcedFrames = 0, forcedShowing = 0;
+  for (size_t i = framesAtBuilt + 1; i + 1 < framesAtForced && i < frames.size(); ++i)
+    hintFrames += shows(frames[i].second, hintProbes, samplepanels::kCastBar) ? 1 : 0;
+  for (size_t i = framesAtForced + 1; i + 1 < framesAtCleared && i < frames.size(); ++i) {
+    ++forcedFrames;
+    forcedShowing += shows(frames[i].second, hintProbes, samplepanels::kCastBar) ? 1 : 0;
+  }
+  EXPECT_GT(hintFrames, 0u) << "the hint's frame at its rectangle";
+  EXPECT_GT(forcedFrames, 0u);
+  EXPECT_EQ(forcedShowing, 0u) << "the forced-hidden hint is not drawn";
   // The newest finished frame, drawn after the HUD was hidden: no probe where it stood shows its
   // frame colour any more (the textured world shows through).
   const Picture last = ReadPng(frames[frames.size() - 2].second);

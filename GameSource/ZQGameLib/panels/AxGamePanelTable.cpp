@@ -6,6 +6,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelTeamHead.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "engine/modules/GeLuaCall.h"
 
@@ -73,6 +74,7 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case APGT_ACHIEVE: return new AxUIPanelAchievementMain;
     case APGT_ACHIEVE_COMPLETE: return new AxUIPanelAchievementComplete;
     case APGT_QUERY_DOUBLE: return new ZQUIPanelQueryDoubleExp;
+    case APGT_TEAM_HEAD: return new ZQUIPanelTeamHead;
     default: return new AxNamedPanel(row.className);
   }
 }

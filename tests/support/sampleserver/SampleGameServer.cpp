@@ -61,6 +61,7 @@
 #include <unistd.h>
 
 #include "tests/support/RelationBodies.h"
+#include "tests/support/SampleWorldBodies.h"
 #include "tests/support/SceneStateBuilders.h"
 #include "tests/support/ScriptedGameServer.h"
 #include "tests/support/SpellEventBuilder.h"
@@ -79,13 +80,13 @@ double Now() {
 volatile std::sig_atomic_t g_stop = 0;
 void Stop(int) { g_stop = 1; }
 
-constexpr uint64_t kRoleId = 0x0001000000000123ull;
+using sampleworld::kRoleId;
 constexpr uint32_t kServerTime = 1000;  // the time set-up's server seconds
 constexpr char kScarFlag[] = "\xC0\xC7";  // "狼" in GBK
-constexpr int32_t kCareer = 0;
+using sampleworld::kCareer;
 constexpr int32_t kGender = 0;
-constexpr int32_t kMap = 1001;  // the sample world
-constexpr int32_t kPosition = 3328;
+using sampleworld::kMap;
+using sampleworld::kPosition;
 constexpr int32_t kQuestId = 1;      // the role's one accepted quest, the sample quest table's one quest
 constexpr double kQuestDelay = 1.0;  // seconds from entering the world to the quest information
 constexpr double kSpellDelay = 3.0;  // seconds from entering the world to the NPC's cast
@@ -100,15 +101,14 @@ constexpr double kTransferDelay = 4.0;  // default seconds from the world's firs
 // The system notice sent with the quest information (shown as a server broadcast).
 constexpr const char* kSystemNotice = "墨川今夜维护";
 constexpr int32_t kFailTipsCode = -2001;  // a code of the sample game texts (table 114)
-constexpr uint64_t kMapGroup = 7;  // the view-synchronisation group of the sample world
+using sampleworld::kMapGroup;
 // The sample NPC: a ferryman ("船夫" in GBK) 500 units from the spawn point.
 constexpr uint64_t kNpcId = 0x0002000000000777ull;
 constexpr int32_t kNpcX = kPosition;
 constexpr int32_t kNpcY = kPosition + 500;
 constexpr char kNpcName[] = "\xB4\xAC\xB7\xF2";
 constexpr uint32_t kNpcLook = 1;  // the one look of the sample NPC appearance table (model N001)
-// "墨客" in GBK.
-constexpr char kRoleName[] = "\xC4\xAB\xBF\xCD";
+using sampleworld::kRoleName;
 
 // The port of the launch file's "server=host:port" line when the host is the loopback address
 // (0 included); -1 otherwise.
@@ -350,43 +350,16 @@ serverpkt::Bytes SettingsBody() {
 }
 
 // ---- the sample team: the role leads, one online mate
-constexpr uint64_t kTeamId = 0x0001000000000900ull;
-constexpr uint64_t kMateId = 0x0001000000000456ull;
-// "同伴" in GBK.
-constexpr char kMateName[] = "\xCD\xAC\xB0\xE9";
+using sampleworld::kMateId;
+using sampleworld::kMateName;
+using sampleworld::kTeamId;
+using sampleworld::TeamInfoBody;
 // The applicant, "路人" in GBK.
 constexpr uint64_t kApplicantId = 0x0001000000000789ull;
 constexpr char kApplicantName[] = "\xC2\xB7\xC8\xCB";
 constexpr double kApplyDelay = 4.0;   // seconds from entering the world to the application
 constexpr double kFollowDelay = 6.0;  // to the leader change and team follow
 constexpr int32_t kLeaderX = kPosition + 400, kLeaderY = kPosition;
-
-void FillTeamMember(TEAM_MEMBER_INFO& m, uint64_t id, const char* name, size_t nameSize) {
-  m.actor_id = id;
-  std::memcpy(m.actor_name, name, nameSize);
-  m.team_id = kTeamId;
-  m.career = kCareer;
-  m.map = kMap;
-  m.pos_x = kPosition;
-  m.pos_y = kPosition;
-  m.level = 1;
-  m.alive = 1;
-  m.hp = m.max_hp = 100;
-  m.mp = m.max_mp = 50;
-  m.online = 0;
-}
-
-// The entered role's name in the team (the sample role's, or the created one's).
-serverpkt::Bytes TeamInfoBody(const char* roleName) {
-  auto info = std::make_unique<TEAM_INFO>();
-  std::memset(info.get(), 0, sizeof *info);
-  info->team_id = kTeamId;
-  info->leader_id = kRoleId;
-  info->num = 2;
-  FillTeamMember(info->member[0], kRoleId, roleName, strnlen(roleName, sizeof info->member[0].actor_name - 1));
-  FillTeamMember(info->member[1], kMateId, kMateName, sizeof kMateName);
-  return serverpkt::BodyOf(*info);
-}
 
 serverpkt::Bytes ApplicationBody() {
   ACTOR_JOIN_TEAM_REQ req{};
@@ -574,11 +547,14 @@ serverpkt::Bytes FullStateBody(uint64_t id, const char* name, int32_t x, int32_t
   i.speed = 450;
   i.team_id = kTeamId;
   i.team_member_num = 2;
-  // The role's standing in the sample camp, as the camps' full sync repeats it.
+  // The role's standing in the sample camp and the ferryman's, as the camps' full sync repeats it.
   if (id == kRoleId) {
-    PRESTIGE_INFO& camp = i.prestiges[rbin::kSampleCampId - 1];
-    camp.state = 1;
-    camp.value = camp.tmp_value = rbin::kSamplePrestigeFirst;
+    for (const auto& [campId, value] : {std::pair{rbin::kSampleCampId, rbin::kSamplePrestigeFirst},
+                                        std::pair{rbin::kSampleFerryCampId, rbin::kSampleFerryPrestige}}) {
+      PRESTIGE_INFO& camp = i.prestiges[campId - 1];
+      camp.state = 1;
+      camp.value = camp.tmp_value = value;
+    }
   }
   return serverpkt::BodyOf(s);
 }
@@ -1121,20 +1097,8 @@ int main(int argc, char** argv) {
     enter.ret = 0;
     scene = SCENE_ENTER_RSP{};
     scene.user_id = int32_t(loginUser.load());
-    scene.info.base.actor_id = chosen.actor_id;
-    std::memcpy(scene.info.base.actor_name, chosen.name, sizeof chosen.name);
-    scene.info.base.actor_model = chosen.actor_model;
-    scene.info.base.career = chosen.career;
-    scene.info.base.level = 1;
-    scene.info.base.hp = scene.info.fight.attr[0] = 100;
-    scene.info.base.mp = scene.info.fight.attr[1] = 50;
-    scene.info.base.map = kMap;
-    scene.info.base.pos_x = kPosition;
-    scene.info.base.pos_y = kPosition;
-    scene.info.base.instance_grp = kMapGroup;
-    for (int32_t* v : {&scene.info.base.strength, &scene.info.base.stamina, &scene.info.base.nimbus,
-                       &scene.info.base.spirit, &scene.info.base.luck})
-      *v = 10;
+    sampleworld::FillSceneEnter(scene, chosen.actor_id, chosen.name, sizeof chosen.name, chosen.actor_model,
+                                chosen.career);
     std::vector<serverpkt::Message> world = {{LOGIN_MSGID_ENTER_GAME_RSP, serverpkt::BodyOf(enter)},
                                              {SCENE_MSGID_ENTER_RSP, serverpkt::BodyOf(scene)},
                                              {SCENE_MSGID_ACTOR_STATE_SYNC, FullStateBody(kRoleId, kRoleName, kPosition, kPosition)},
