@@ -15,7 +15,7 @@
 
 namespace {
 
-const char kScript[] =
+const char kCompareScript[] =
     "calls = 0\n"
     "function CompareItem(key, a, b)\n"
     "  calls = calls + 1\n"
@@ -28,7 +28,7 @@ struct ArrangeScope {
   ArrangeScope() {
     GeScriptModuleLuaImpl::Instance()->Init(nullptr);
     L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
-    luaL_dostring(L, kScript);
+    luaL_dostring(L, kCompareScript);
     const std::vector<uint8_t> bytes = rbin::SortTreeWriter::SampleTree().Build();
     tree.LoadBytes(bytes.data(), bytes.size());
     for (int32_t i = 0; i < 96; ++i) items.push_back(world.Add(uint64_t(1000 + i), 20 + i));
