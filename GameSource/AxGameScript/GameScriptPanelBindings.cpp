@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/shortcuts/ZQShortcutManager.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/ui/AxGamePanels.h"
 #include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
@@ -120,6 +121,10 @@ void AxSwitchForm(uint32_t form) {
 // "AxSwitchForm" with a main-layer panel id: shows, hides or toggles its main form.
 void AxSwitchForm(AxGmPanelType panel, GeUIPanelStateSwitch state) { AxSwitchFormById(panel, state); }
 
+// "AxSetGamePanelVisible": a main-layer panel shown, hidden or toggled; without the state, toggled.
+void AxSetGamePanelVisibleBound(AxGmPanelType panel, GeUIPanelStateSwitch state) { AxSetGamePanelVisible(panel, state); }
+void AxToggleGamePanelBound(AxGmPanelType panel) { AxSetGamePanelVisible(panel, GUPSS_SWITCH); }
+
 // A screen notice of the kind on the world layer's notice board (nothing for a nil text).
 void AxAddSystemNotifyInfo(const char* text, int kind) {
   if (text) ZQUIManager::ShowScreenNotice(text, kind);
@@ -173,6 +178,9 @@ void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& m) {
   m.Overloads("AxSwitchForm",
               {ScriptBindFn<static_cast<SwitchPanel>(&AxSwitchForm)>("AxSwitchForm(AxGmPanelType,GeUIPanelStateSwitch)"),
                ScriptBindFn<static_cast<SwitchByForm>(&AxSwitchForm)>("AxSwitchForm(DWORD)")});
+  m.Overloads("AxSetGamePanelVisible",
+              {ScriptBindFn<&AxSetGamePanelVisibleBound>("AxSetGamePanelVisible(AxGmPanelType,GeUIPanelStateSwitch)"),
+               ScriptBindFn<&AxToggleGamePanelBound>("AxSetGamePanelVisible(AxGmPanelType)")});
   m.Function<&AxAddSystemNotifyInfo>("AxAddSystemNotifyInfo(char const *,int)");
   m.Function<&AxLuaLoadForm>("AxLuaLoadForm(char const *)");
   m.Function<&AxLuaUnloadForm>("AxLuaUnloadForm(DWORD)");

@@ -6,6 +6,7 @@
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/handlers/AchievementHandlers.h"
 #include "GameSource/ZQGameLib/handlers/AppearanceHandlers.h"
+#include "GameSource/ZQGameLib/handlers/BagHandlers.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/HandlerRows.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
@@ -49,6 +50,7 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/units/AxWindowCache.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelSkill.h"
 #include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
 #include "GameSource/ZQGameLib/ui/AxGamePanels.h"
@@ -304,6 +306,7 @@ HMODULE LoadLibraryFromExeFolder(const char* fileName) { return fileName ? LoadL
 void BindGameHandlers(NetSystem& net) {
   BindSceneRuleHandlers(net);
   BindActorStateSyncHandlers(net);
+  BindBagHandlers(net);
   BindSpellHandlers(net);
   BindCombatHandlers(net);
   BindUnitStateHandlers(net);
@@ -326,6 +329,9 @@ void BindGameHandlers(NetSystem& net) {
   };
   ui.showGameBroadcast = &AxShowGameBroadcastImpl;
   ui.addChatText = &ZQUIManager::AddChatText;
+  ui.continueBagArrange = [] {
+    if (ZQUIPanelGoods* bag = ZQUIPanelGoods::Get()) bag->ContinueArrange();
+  };
   SetHandlerUiHooks(ui);
   LearnedSpellSeam learned;
   learned.hasPanel = [] { return ZQUIPanelSkill::Get() != nullptr; };

@@ -76,3 +76,14 @@ end
 function GetTipsLayout(key)
   return TipsStyles[key]
 end
+
+-- The bag's arrange order ("CompareItem"(criterion, item handle a, item handle b)): criteria 1
+-- and 2 do not decide for the sample items (0: the next criterion); criterion 3 puts the item
+-- that came first (the lower handle) first (2), else keeps b first (4).
+function CompareItem(key, a, b)
+  if key == 3 then
+    if a < b then return 2 end
+    return 4
+  end
+  return 0
+end

@@ -38,6 +38,7 @@
 #include "tests/support/ScriptedGameServer.h"
 #include "tools/image/SamplePanelImages.h"
 #include "tools/image/SamplePortraits.h"
+#include "tools/layout/BagLayout.h"
 #include "tools/layout/WorldLayouts.h"
 #include "tools/nif/EffectModels.h"
 #include "tools/nif/Humanoid.h"
@@ -339,7 +340,8 @@ protected:
     if (std::string(pause) != "600") {
       const fs::path script = root_ / "enter.run";
       std::ofstream(script, std::ios::binary | std::ios::trunc)
-          << "wait-window btnEntryGame\nwait " << pause << "\nclick btnEntryGame\nwait-procedure 3\n" << after;
+          << "wait-window btnEntryGame\nwait " << pause << "\nclick btnEntryGame\nwait-procedure 3\n" << after
+          << worldSteps_;
       script_ = "GE_RUN_SCRIPT='" + script.string() + "' ";
     }
     const fs::path server = fs::path(Env("GE_BINARY_DIR")) / "bin" / "sample_server";
@@ -490,6 +492,7 @@ protected:
   std::atomic<pid_t> runPid_{0};  // the client RunUntil runs
   std::string env_;  // more "NAME='value' " settings for the client
   std::string script_;  // the client's run script setting ("GE_RUN_SCRIPT='...' "), or empty
+  std::string worldSteps_;  // run-script steps played once the world is entered
   fs::path sample_, root_, data_;
   std::error_code ec_;
 };
@@ -1321,7 +1324,11 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
 // untaught spell (solid green) and the goods the bag does not hold (solid blue) in the icons' grey
 // form, the goods without a count. The server answers the upload by teaching the fourth slot's
 // spell (solid yellow): it turns to colour under the half-clear white learn effect.
+// With the bar, the player's bag: B opens it on its item page over the sample role's items, and its
+// arrange button sends the merge of the three partial stacks and, once the server confirmed it,
+// the order.
 TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
+  worldSteps_ = "wait 2\nkey 66\nwait-window GoodsForm\nwait 2\nclick MainBag_BN_OpenArrangeBag\n";
   const fs::path serverLog = root_ / "server.log";
   const auto served = [&] {
     std::ifstream in(serverLog);
@@ -1338,7 +1345,8 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
       out |= ((under >> shift & 0xFF) * (255 - alpha) + (over >> shift & 0xFF) * alpha + 127) / 255 << shift;
     return out;
   };
-  const uint32_t expected[4] = {0xFF0000u, grey(0, 255, 0), grey(0, 0, 255),
+  // The goods stand in the bag now (24 of them): their icon in colour.
+  const uint32_t expected[4] = {0xFF0000u, grey(0, 255, 0), 0x0000FFu,
                                 blend(0xFFFF00u, samplepanels::kLearnEffect & 0xFFFFFFu, samplepanels::kLearnEffect >> 24)};
   const auto near = [](uint32_t want) {
     return [want](uint32_t p) {
@@ -1352,12 +1360,27 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     const int x = 48 + 31 * slot, y = 729;
     return ShareOf(shot, x + 7, y + 7, x + 22, y + 22, near(want));
   };
+  // The bag's form keeps its bottom edge and takes the height of its 40 open places (5 rows) and
+  // of the reference rect; its first slot shows the first stack's icon, its silver the amount in
+  // the bag's money style.
+  const int bagTop = baglayout::kFormY + baglayout::kFormH - (5 * baglayout::kRowHeight + baglayout::kExtraHeight);
+  const int slotX = baglayout::kFormX + baglayout::kPageX, slotY = bagTop + baglayout::kPageY;
+  const auto bagSlotShare = [&](const Picture& shot) {
+    return ShareOf(shot, slotX + 6, slotY + 6, slotX + baglayout::kSlotSize - 12, slotY + baglayout::kSlotSize - 12,
+                   near(0x0000FFu));
+  };
+  const baglayout::Control& silver = baglayout::Controls()[20]  /* MainBag_Money_Silver */;
+  const auto moneyShare = [&](const Picture& shot) {
+    const int x = baglayout::kFormX + silver.x, y = bagTop + silver.y;
+    return ShareOf(shot, x, y, x + silver.w, y + silver.h, near(0xFFD040u));
+  };
   std::vector<fs::path> list;
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
     if (served().find("message 153 received") == std::string::npos) return false;
+    if (served().find("sample_server: bag order") == std::string::npos) return false;
     const Picture shot = ReadPng(world.back());
     return shot.width == 1024 && shot.height == 768 && slotShare(shot, 0, expected[0]) > 0.9 &&
-           slotShare(shot, 3, expected[3]) > 0.9;
+           slotShare(shot, 3, expected[3]) > 0.9 && bagSlotShare(shot) > 0.9;
   });
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -1380,11 +1403,18 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   for (int slot = 0; slot < 4; ++slot)
     EXPECT_GT(slotShare(shot, slot, expected[slot]), 0.9)
         << what[slot] << ": " << std::hex << shot.At(48 + 31 * slot + 15, 744) << " for " << expected[slot];
-  // No count over the used-up goods (counts are yellow), and the fifth slot stays empty.
-  const auto yellow = [](uint32_t p) { return (p >> 16 & 0xFF) > 180 && (p >> 8 & 0xFF) > 160 && (p & 0xFF) < 90; };
-  EXPECT_EQ(ShareOf(shot, 48 + 62, 729, 48 + 62 + 29, 758, yellow), 0.0) << "a number on the used-up goods";
+  // The fifth slot stays empty.
   for (uint32_t want : expected)
     EXPECT_LT(slotShare(shot, 4, want), 0.1) << "an icon in the empty fifth slot";
+
+  // The bag: the first stack's icon, the silver's digits in the money style; the arrange's merge
+  // of 7, 5 and 9 of 10 into the first three places, then the order of the four stacks.
+  EXPECT_GT(bagSlotShare(shot), 0.9) << std::hex << shot.At(slotX + 20, slotY + 20);
+  EXPECT_GT(moneyShare(shot), 0.0) << "the silver amount in the bag's money style";
+  EXPECT_TRUE(InOrder(log, {"the role's bag is sent", "message 2040 received",
+                            "bag merge bag=2 pairs=3 (0,10) (1,10) (2,1)", "message 2040 received",
+                            "bag order bag=2 slots=0-39 items=4 5001 5002 5003 5004"}))
+      << log;
 }
 
 // The sample world as the world camera shows it at the spawn point: the sky above the western ridge

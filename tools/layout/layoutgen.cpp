@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 
+#include "tools/layout/BagLayout.h"
 #include "tools/layout/CreateCharacterLayout.h"
 #include "tools/layout/WorldLayouts.h"
 
@@ -29,7 +30,10 @@ int main(int argc, char** argv) {
   ok = write(kQuestDialog.file, layoutmanifest::Write(QuestManifest())) && ok;
   ok = write(kQuestList.file, layoutmanifest::Write(QuestListManifest())) && ok;
   ok = write(kNpcList.file, layoutmanifest::Write(NpcListManifest())) && ok;
+  ok = write(baglayout::kFile, baglayout::Text()) && ok;
+  ok = write("winPlayer.fcf", baglayout::PlayerText()) && ok;
   for (const char* file : kHidden) {
+    if (std::string(file) == baglayout::kFile || std::string(file) == "winPlayer.fcf") continue;
     const std::string form = HiddenFormName(file);
     ok = write(file, FormText(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "WorldFrame")) && ok;
   }

@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
 #include "GameSource/ZQGameLib/tables/GePathListTable.h"
 #include "tools/rbin/PathListPinyinWriter.h"
+#include "tools/rbin/SortTreeWriter.h"
 #include "tools/rbin/RbinTableWriter.h"
 #include "tools/rbin/SampleTableShapes.h"
 
@@ -504,6 +505,7 @@ bool WriteGoodsFiles(SetWriter& out, const GeTableRow& row, uint32_t count, cons
       if (file.linkAt == 0) {
         w.PutText(rec, kGoodsNameAt, "物品" + std::to_string(r + 1));
         if (count == 0) w.PutText(rec, kGoodsIconAt, kSampleGoodsIcon);
+        if (count == 0) w.PutI32(rec, kGoodsMaxAddAt, kSampleGoodsStack);
         for (const GeGoodsFile& side : kGoodsFiles)
           if (side.linkAt) w.PutI32(rec, side.linkAt, int32_t(r + 1));
       }
@@ -522,6 +524,14 @@ bool WritePathListPinyin(SetWriter& out, uint32_t count, const std::string& conf
   for (uint32_t r = 0; r < count; ++r)
     if (!pinyin.AddRecord(SampleTextOf(r), SampleTextOf(r))) return false;
   return out.WriteBytes(pinyin.Build(), configDir + pathlist_pinyin::kFileName);
+}
+
+// The arrange order's trees of the bag's two pages and of the warehouse.
+bool WriteSortTrees(SetWriter& out, const std::string& configDir) {
+  const std::vector<uint8_t> tree = SortTreeWriter::SampleTree().Build();
+  for (const char* name : {"NormalBagSort.bin", "StuffBagSort.bin", "StoreSort.bin"})
+    if (!out.WriteBytes(tree, configDir + name)) return false;
+  return true;
 }
 
 }  // namespace
@@ -565,7 +575,7 @@ bool WriteSampleTables(const std::string& tableDir, const std::string& configDir
     if (!ok) return false;
     if (IsPathList(*row) && !WritePathListPinyin(out, count, configDir)) return false;
   }
-  return true;
+  return WriteSortTrees(out, configDir);
 }
 
 }  // namespace rbin

@@ -34,6 +34,8 @@ constexpr char kSampleLateIcon[] = "yellow";
 constexpr char kSampleAttackIcon[] = "red";
 constexpr char kSampleUntaughtIcon[] = "green";
 constexpr char kSampleGoodsIcon[] = "blue";
+// The sample goods' largest stack.
+constexpr int32_t kSampleGoodsStack = 10;
 // The one look of the sample NPC appearance table: the sample NPC model "N001".
 constexpr int32_t kSampleNpcLookId = 1;
 // The sample NPC's template id (the sample server's config id) and its voice lines: the

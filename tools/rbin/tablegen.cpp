@@ -1,6 +1,6 @@
 // tablegen [-s | -a] [--bench] TABLE_DIR CONFIG_DIR
-// Writes the game's table files into TABLE_DIR and the path list's pinyin companion into
-// CONFIG_DIR: one file per registered table and buff sub-table, empty (--bench: at realistic
+// Writes the game's table files into TABLE_DIR and the path list's pinyin companion and the
+// arrange order's sort trees into CONFIG_DIR: one file per registered table and buff sub-table, empty (--bench: at realistic
 // counts, about 40 MB). -s scrambles every file, -a every other one; the default is plain.
 #include <cstdio>
 #include <cstring>

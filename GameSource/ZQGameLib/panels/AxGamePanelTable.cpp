@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeamHead.h"
@@ -67,6 +68,7 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case APGT_CHAT_SETTING: return new AxUIPanelChatSetting;
     case AGPT_CHAT: return new ZQUIPanelChat;
     case AGPT_SKILL: return new ZQUIPanelSkill;
+    case AGPT_GOODS: return new ZQUIPanelGoods;
     case AGPT_QUEST: return new ZQUIPanelQuest;
     case AGPT_NPCLIST: return new ZQUIPanelNpcList;
     case AGPT_QUEST_LIST: return new AxUIPanelQuestList;

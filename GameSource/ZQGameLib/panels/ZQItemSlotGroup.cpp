@@ -91,6 +91,13 @@ ZQItemSlotGroup::ZQItemSlotGroup() = default;
 
 ZQItemSlotGroup::~ZQItemSlotGroup() { Leave(); }
 
+void ZQItemSlotGroup::OnContainerGone(GeInfoDataBase* container) {
+  if (container != m_owner) return;
+  m_owner = nullptr;
+  m_active = 0;
+  m_pending = 0;
+}
+
 void ZQItemSlotGroup::Leave() {
   if (m_owner) m_owner->RemoveObserver(this);
   m_owner = nullptr;

@@ -118,6 +118,8 @@ public:
   // ---- GeItemSlotObserver
   void OnItemChanged(uint64_t itemId) override { MarkChanged(itemId); }
   GeWindow* FindWindowOfGoods(int32_t goodsId, bool equipment) override;
+  // The owner list goes: the group forgets it and goes idle.
+  void OnContainerGone(GeInfoDataBase* container) override;
 
   // Options the owning panel may change after Bind.
   uint8_t showLockMark = 1;

@@ -9,7 +9,15 @@ GeContainerItems* g_containerItems = nullptr;
 GeContainerItems* GetContainerItems() { return g_containerItems; }
 void SetContainerItems(GeContainerItems* items) { g_containerItems = items; }
 
-GeInfoDataBase::~GeInfoDataBase() { ReleaseAll(); }
+GeInfoDataBase::~GeInfoDataBase() {
+  ReleaseAll();
+  // A view that outlives the container (a panel destroyed after the world's records) must not
+  // reach back into it.
+  const std::vector<GeItemSlotObserver*> observers = m_observers;
+  m_observers.clear();
+  for (GeItemSlotObserver* observer : observers)
+    if (observer) observer->OnContainerGone(this);
+}
 
 void GeInfoDataBase::AppendEmptySlots(int32_t count) {
   if (count > 0 && m_slots.size() < static_cast<size_t>(count)) m_slots.resize(static_cast<size_t>(count), 0u);

@@ -11,6 +11,7 @@
 #include "GameSource/ZQGameLib/tables/GeData.h"
 
 class AxMountGoods;
+class GeInfoDataBase;
 class GeWindow;
 class ZQItem;
 
@@ -65,7 +66,7 @@ GeContainerItems* GetContainerItems();
 void SetContainerItems(GeContainerItems* items);
 
 // A view of a container's items (an item-slot group of the interface). Implemented above the
-// tables; the container only calls through this.
+// tables; the container only calls through this. A view stays registered no longer than it lives.
 class GeItemSlotObserver {
 public:
   virtual ~GeItemSlotObserver() = default;
@@ -75,6 +76,8 @@ public:
   virtual void RefreshAll() = 0;
   // The window of the first slot whose item has the goods id and is equipment (flag set) or goods.
   virtual GeWindow* FindWindowOfGoods(int32_t goodsId, bool equipment) = 0;
+  // The container is being destroyed: the view lets it go without calling it again.
+  virtual void OnContainerGone(GeInfoDataBase* container) {}
 };
 
 // Why a container takes an item out of the item manager.
@@ -95,7 +98,8 @@ public:
   GeInfoDataBase() = default;
   GeInfoDataBase(const GeInfoDataBase&) = delete;
   GeInfoDataBase& operator=(const GeInfoDataBase&) = delete;
-  // Takes every slot's item out of the item manager (ReleaseAll).
+  // Takes every slot's item out of the item manager (ReleaseAll) and tells the observers still
+  // registered that it goes.
   ~GeInfoDataBase() override;
 
   // Appends the member's empty slots and empties the index.

@@ -16,6 +16,9 @@
 // sample NPC, granted (2109). Right after
 // the enter-scene answer the learned spells (6131: the normal attack's group) and the team (9221) of
 // the role, its settings block (141: the skill bar's four entries) and one online mate follow;
+// with the world come the role's bag capacities (2038) and whole bag (2097: a worn weapon, stacks
+// of 7, 5 and 9 of the sample goods and a bound stack of 3); a bag merge request (2040) is logged
+// pair by pair and confirmed (2041), a bag order request logged with its item ids;
 // the client's first upload of the block (153) is answered by a second 6131 that also teaches the
 // bar's fourth spell; each detail
 // request (2088) is answered (2089) with the target's level, hit points and map. With the world
@@ -567,6 +570,39 @@ serverpkt::Bytes MoneyBody() {
   return b;
 }
 
+// The role's bag (2038): 40 of the item bag's 96 places open, 20 of the material bag's 40, the
+// extensions closed.
+serverpkt::Bytes BagInfoBody() {
+  SCENE_BAG_INFO info{};
+  info.cur_cap[2] = 40, info.max_cap[2] = 96;
+  info.cur_cap[3] = 20, info.max_cap[3] = 40;
+  info.max_cap[4] = 6, info.max_cap[5] = 3, info.max_cap[6] = 1;
+  return serverpkt::BodyOf(info);
+}
+
+// The whole bag (2097): a weapon worn in place 0 and, in the item bag's first four places,
+// stacks of 7, 5 and 9 of the sample goods (stack 10) and a bound stack of 3.
+constexpr uint32_t kBagGoods = rbin::kSampleShortcutGoods;
+serverpkt::Bytes WholeBagBody() {
+  ACTOR_BAG_PRO bag{};
+  auto put = [&](uint8_t kind, uint8_t place, uint8_t type, uint8_t flag, uint32_t typeId, uint64_t guid, uint8_t count) {
+    ACTOR_BAG_ITEM& e = bag.item_arr[bag.item_num++];
+    e.bag_type = kind;
+    e.bag_slot = place;
+    e.bag_item.item_type = type;
+    e.bag_item.item_flag = flag;
+    e.bag_item.item_type_id = typeId;
+    e.bag_item.item_guid = guid;
+    if (type == 2) e.bag_item.item_data.normal_goods.stack_count = count;
+  };
+  put(1, 0, 1, 1, 1, 0x5000, 1);
+  put(2, 0, 2, 0, kBagGoods, 0x5001, 7);
+  put(2, 1, 2, 0, kBagGoods, 0x5002, 5);
+  put(2, 2, 2, 0, kBagGoods, 0x5003, 9);
+  put(2, 3, 2, 1, kBagGoods, 0x5004, 3);
+  return serverpkt::BodyOf(bag);
+}
+
 // Whether an object sync request of that code names the id.
 bool AsksFor(const serverpkt::Bytes& body, uint8_t code, uint64_t id) {
   OBJECT_SYNC_INFO_REQ req{};
@@ -709,6 +745,30 @@ int main(int argc, char** argv) {
                   move.movepath[last].y);
     } else if (p.msgid == SCENE_MSGID_STOP_MOVE) {
       std::printf("sample_server: stop tick=%u\n", p.timestamp);
+    } else if (p.msgid == SCENE_MSGID_BAG_REQ) {
+      // The bag's arrange: the merge is logged pair by pair and confirmed (2041), the order logged.
+      BAG_REQ_PKG req{};
+      std::memcpy(&req, p.body.data(), std::min(p.body.size(), sizeof req));
+      if (req.req_type == E_BAG_ACTION_MERGE) {
+        const BAG_REQ_MERGE& m = req.req_data.merge;
+        std::printf("sample_server: bag merge bag=%u pairs=%u", m.bag_type, m.result_num);
+        for (uint32_t i = 0; i < m.result_num && i < BAG_MERGE_RESULT_MAX; ++i)
+          std::printf(" (%u,%u)", unsigned(m.result_arr[i].bag_slot), unsigned(m.result_arr[i].item_num));
+        std::printf("\n");
+        std::fflush(stdout);
+        BAG_RSP_PKG answer{};
+        answer.rsp_type = E_BAG_ACTION_MERGE;
+        return {serverpkt::Merged({{SCENE_MSGID_BAG_RSP, serverpkt::BodyOf(answer)}})};
+      }
+      if (req.req_type == E_BAG_ACTION_SORT) {
+        const BAG_REQ_SORT& o = req.req_data.sort;
+        std::printf("sample_server: bag order bag=%u slots=%u-%u items=%u", o.bag_type, o.begin_slot, o.end_slot,
+                    o.item_count);
+        for (uint32_t i = 0; i < o.item_count && i < BAG_SORT_ITEM_MAX; ++i)
+          std::printf(" %llx", static_cast<unsigned long long>(o.item_guids[i]));
+        std::printf("\n");
+        std::fflush(stdout);
+      }
     } else if (p.msgid == SCENE_MSGID_NPC_TALK_REQ) {
       uint64_t npc = 0;
       std::memcpy(&npc, p.body.data(), std::min(p.body.size(), sizeof npc));
@@ -1053,6 +1113,9 @@ int main(int argc, char** argv) {
     if (!mallArchive.empty()) world.push_back({SCENE_STORE_MSGID_RES_VERSION_RSP, MallVersionBody(mallArchive)});
     const bool sent = server.SendData(serverpkt::Merged(world));
     std::printf("sample_server: %s the world\n", sent ? "the role enters" : "no client to enter");
+    const bool bagSent = sent && server.SendData(serverpkt::Merged({{SCENE_MSGID_BAG_INFO, BagInfoBody()}})) &&
+                         server.SendData(serverpkt::Merged({{SCENE_MSGID_ALLOBJECT_INFO, WholeBagBody()}}));
+    std::printf("sample_server: %s\n", bagSent ? "the role's bag is sent" : "no client for the bag");
     const bool spellsSent = sent && server.SendData(serverpkt::Merged({{SYNC_SPELL_LEARN_ALL, LearnedBody(false)}}));
     std::printf("sample_server: %s\n", spellsSent ? "the role's learned spells are sent" : "no client for the spells");
     const bool barSent = spellsSent && server.SendData(serverpkt::Merged({{LOGIN_MSGID_UISET_ACTOR_DOWN, SettingsBody()}}));

@@ -192,6 +192,25 @@ TEST(ItemContainer, ObserversAndTheChangeCounter) {
   EXPECT_TRUE(first.asked[0].equipment);
   EXPECT_EQ(stable.IndexOfHandle(world.Manager().FindById(2)->GetHandle()), 14);
   EXPECT_EQ(stable.IndexOfHandle(0), -1);
+  // The observers go before the stable: they leave it first.
+  stable.RemoveObserver(&first);
+  stable.RemoveObserver(&second);
+}
+
+TEST(ItemContainer, AContainerThatGoesTellsItsObservers) {
+  struct GoneObserver : RecordingObserver {
+    void OnContainerGone(GeInfoDataBase* container) override { gone.push_back(container); }
+    std::vector<GeInfoDataBase*> gone;
+  };
+  GoneObserver view;
+  GeInfoDataBase* address = nullptr;
+  {
+    GeHorseBreedInfoData pen;
+    address = &pen;
+    pen.AddObserver(&view);
+    pen.AddObserver(nullptr);
+  }
+  EXPECT_EQ(view.gone, std::vector<GeInfoDataBase*>{address});
 }
 
 // An observer that registers more observers while it is told (a panel rebuilding its slots).

@@ -1,0 +1,83 @@
+#include "GameSource/ZQGameLib/handlers/BagHandlers.h"
+
+#include "GameSource/ZQGameLib/handlers/CombatHandlers.h"
+#include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
+#include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
+#include "GameSource/ZQGameLib/items/ItemPro.h"
+#include "GameSource/ZQGameLib/items/ZQItem.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "engine/modules/GeLuaCall.h"
+#include "engine/util/GeLog.h"
+#include "net/NetSystem.h"
+#include "zqproto.h"
+
+namespace {
+
+constexpr int32_t kBagSlotReason = 27;
+
+GeBagInfoData* MainBag() { return dynamic_cast<GeBagInfoData*>(FindContainerData(GetMainPlayerId())); }
+
+}  // namespace
+
+void On_SCENE_MSGID_BAG_INFO(const void* body, int length) {
+  GeBagInfoData* bag = MainBag();
+  if (!bag || !body || length <= 0) return;
+  bag->SetSizes(body, size_t(length));
+}
+
+void On_SCENE_MSGID_ALLOBJECT_INFO(const void* body, int length) {
+  using namespace actor_bag_pro;
+  ZQItemManager* items = GetItemManager();
+  GeBagInfoData* bag = MainBag();
+  if (!items || !bag) return;
+  const NetMsgBody in(body, length);
+  const int32_t declared = in.I32(kItemNum);
+  const size_t count = in.Count(declared < 0 ? 0 : uint64_t(declared), kMaxEntries, kEntries, kEntrySize);
+  if (declared > 0 && count < size_t(declared)) WriteLog("Assert", 300, "SCENE_MSGID_ALLOBJECT_INFO: fewer entries than item_num");
+  bag->BeginFullUpdate();
+  bag->ReleaseAll();
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = kEntries + i * kEntrySize;
+    const int32_t kind = in.U8(at);
+    const int32_t position = in.U8(at + 1);
+    // A place outside its bag kind holds nothing.
+    const int32_t slot = GeBagInfoData::ToSlot(kind, position);
+    int32_t backKind = 0;
+    uint16_t backIndex = 0;
+    if (!GeBagInfoData::FromSlot(slot, backKind, backIndex) || backKind != kind || backIndex != position) continue;
+    ITEM_PRO record{};
+    uint8_t bytes[item_pro::kSize];
+    in.Copy(at + 2, bytes, sizeof bytes);
+    if (!ReadItemPro(bytes, sizeof bytes, record) || record.item_type == 0) continue;
+    ZQItem* item = items->AddItem(record, kBagSlotReason);
+    if (!item) continue;
+    item->SetSlot(slot);
+    bag->SetItem(item);
+  }
+  bag->EndFullUpdate();
+  bag->Rebuild();
+  bag->MarkChanged();
+  bag->RefreshObservers();
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "ItemChange");
+}
+
+void On_SCENE_MSGID_BAG_RSP(const void* body, int length) {
+  const NetMsgBody in(body, length);
+  if (!in.Has(0, bag_rsp::kRspType + 1)) return;
+  const int32_t errcode = in.I32(bag_rsp::kErrcode);
+  if (errcode < 0) {
+    ShowGameErrorInfoNoArgs(-1, errcode);
+    return;
+  }
+  if (in.U8(bag_rsp::kRspType) == bag_rsp::kMerge && GetHandlerUiHooks().continueBagArrange)
+    GetHandlerUiHooks().continueBagArrange();
+}
+
+void BindBagHandlers(NetSystem& net) {
+  net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_BAG_INFO, &On_SCENE_MSGID_BAG_INFO);
+  net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_ALLOBJECT_INFO, &On_SCENE_MSGID_ALLOBJECT_INFO);
+  net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_BAG_RSP, &On_SCENE_MSGID_BAG_RSP);
+}

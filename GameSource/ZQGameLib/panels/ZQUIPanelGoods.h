@@ -1,0 +1,156 @@
+// The bag (main-layer panel 5, "winMainBag.fcf"): the item page (slots 20-115) and the material
+// page (116-155) with their tabs, the item-bag extension slots 162-164 and the material-bag
+// extension slot 165, the four money texts, the arrange button (AxSortBagManager) and the lock
+// marks other panels put on goods. Tabs, open slots and the form's height follow the bag's
+// capacities; the slot group follows its items.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "GameSource/ZQGameLib/panels/AxBagMergeConfirm.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
+#include "GameSource/ZQGameLib/panels/AxSortItemManager.h"
+#include "GameSource/ZQGameLib/panels/ZQItemSlotGroup.h"
+#include "GameSource/ZQGameLib/session/AxObservable.h"
+#include "ui/framework/GeTweenResizeHelper.h"
+#include "ui/widgets/GeEffectImage.h"
+
+class GeBagInfoData;
+class GeContainer;
+class GeMainPlayerData;
+
+// The item-use confirmation stages, least form: what was asked is recorded.
+class ItemUseConfirmFlow {
+public:
+  void Start(int32_t slot) { m_steps.push_back("Start " + std::to_string(slot)); }
+  void Continue() { m_steps.push_back("Continue"); }
+  void Reset() { m_steps.push_back("Reset"); }
+  const std::vector<std::string>& GetSteps() const { return m_steps; }
+
+private:
+  std::vector<std::string> m_steps;
+};
+
+class ZQUIPanelGoods : public GeEffectImageStopListener, public AxNamedPanel {
+public:
+  enum Control : int32_t {
+    kGoodsForm, kGoodsTab, kMatsTab, kBagGoodsPage, kBagMatsPage, kCloseButton, kPitchButton, kArrangeButton,
+    kSplitButton, kDismantleButton, kGemLickUpButton, kSplitNameText, kSplitNum, kSplitContainer,
+    kSplitIncrease, kSplitDecrease, kSplitMax, kSplitConfirm, kSplitCancel, kSplitClose, kMoneySilver,
+    kMoneySilverPaper, kMoneyGold, kMoneyGoldPaper, kExtTween, kFormRefRect, kGoodsEffect, kControlCount
+  };
+  static const char* const kControlNames[kControlCount];
+  static constexpr int32_t kGroupSlots = 140, kBagSlots = 169;
+  static constexpr int32_t kItemFirst = 20, kItemMax = 96, kMatsFirst = 116, kMatsMax = 40;
+  static constexpr int32_t kItemExtFirst = 162, kItemExtMax = 3, kMatsExt = 165, kMatsExtMax = 1;
+  static constexpr const char* kMissingText = "载入数据失败，游戏数据文件不完整。";
+  static constexpr const char* kLockedGoodsNotice = "该物品已锁定,无法操作";
+
+  // What the panel reads of the game; replaceable for tests (null members: the game's).
+  struct Env {
+    int32_t (*roleLevel)() = nullptr;
+    bool (*stunnedOrSilenced)() = nullptr;
+    int64_t (*seconds)() = nullptr;  // the client seconds counter
+  };
+  static void SetEnv(const Env& env);
+
+  ZQUIPanelGoods();
+  ~ZQUIPanelGoods() override;
+  // The live bag panel (the main layer's panel 5), null without one.
+  static ZQUIPanelGoods* Get();
+
+  void OnInit() override;
+  void Update(float elapsed) override;
+  void OnEndReload() override;
+  int32_t OnMessage(const GeUIMSG& msg) override;
+  void OnSwitch(uint32_t form, bool shown) override;
+  // "BagGoodsEffect" stopped: only the form is looked up.
+  void OnEffectImageStopped() override;
+
+  int32_t GetEmptyPos() const;
+  void UpdateTab();
+  void SetGoodsState(const std::vector<uint64_t>& ids, bool set);
+  void ClearGoodsMarks();
+  void PointAtGoods(int32_t goodsId);
+  std::string GetSlotTipText(int32_t slot) const;
+  void FillSlotGroup();
+  void RefreshOpenSlots();
+  void RefreshCapacity();
+  void SetTabText(int32_t tab, const char* name, int32_t capacity, int32_t count, bool enabled);
+  void SwitchPage(int32_t page);
+
+  // Item actions, least forms: each is recorded until the bag actions exist.
+  void UseSlotItem(int32_t slot, bool fromShortcut);
+  bool ConfirmBindOnPickUp(uint64_t entityId);
+  int32_t GetStackRelation(int32_t sourceSlot, int32_t targetSlot) const;
+  bool IsBindingMerge(int32_t sourceSlot, int32_t targetSlot) const;
+  const std::vector<std::string>& GetActions() const { return m_actions; }
+
+  // The arrange button's click.
+  void ArrangeCurrentPage();
+  // The server merged the stacks: the sorter sends the order of the stored range.
+  void ContinueArrange();
+
+  GeWindow* GetControl(int32_t index) const;
+  GeContainer* GetSlotWindow(int32_t slot) const;
+  GeWindow* GetTipWindow(int32_t extension) const;  // 1..4
+  ZQItemSlotGroup& GetSlotGroup() { return m_group; }
+  AxSortBagManager& GetSorter() { return m_sorter; }
+  ItemUseConfirmFlow& GetUseFlow() { return m_useFlow; }
+  int32_t GetPage() const { return m_page; }
+  int64_t GetArrangeTime() const { return m_arrangeTime; }
+  int32_t GetItemCapacity() const { return m_itemCap; }
+  int32_t GetMatsCapacity() const { return m_matsCap; }
+
+private:
+  class Observer : public AxIObserver {
+  public:
+    Observer(ZQUIPanelGoods* panel, int32_t kind) : m_panel(panel), m_kind(kind) {}
+    void OnChanged() override;
+    ZQUIPanelGoods* m_panel;
+    int32_t m_kind;
+  };
+
+  GeBagInfoData* Bag() const;
+  void Missing(const char* name) const;
+  void ShowControl(int32_t index, bool shown);
+  void EnableControl(int32_t index, bool enabled);
+  void ResizeForm(int32_t from, int32_t to);
+  void RewriteMoney();
+  void MoveFormToRefRect();
+  int32_t CountOpenItems(int32_t first, int32_t capacity) const;
+
+  uint32_t m_discardBox = 0;
+  int32_t m_discardSlot = -1;
+  uint32_t m_controls[kControlCount] = {};
+  std::map<uint32_t, int32_t> m_controlIndex;
+  GeWindowRef m_slots[kBagSlots] = {};
+  GeWindowRef m_tips[4] = {};
+  GeWindowRef m_splitForm;
+  int32_t m_splitSource = -1, m_splitTarget = -1;
+  uint32_t m_seenMoney = 0, m_seenItems = 0, m_seenCapacity = 0;
+  int32_t m_seenLevel = -1;
+  bool m_seenStunned = false;
+  bool m_seenAny = false;
+  bool m_moneyKnown = false;
+  uint32_t m_pickBox = 0;
+  uint64_t m_pickEntity = 0;
+  GeTweenResizeHelper m_resizer;
+  AxSortBagManager m_sorter;
+  AxBagMergeConfirm m_confirm;
+  int32_t m_itemCap = 0, m_itemCount = 0, m_matsCap = 0, m_matsCount = 0;
+  int32_t m_page = 0;
+  int64_t m_arrangeTime = 0;
+  ZQItemSlotGroup m_group;
+  uint32_t m_moveBox = 0;
+  uint32_t m_splitMergeBox = 0;
+  uint32_t m_wearBoxes[2] = {};
+  uint32_t m_wearHandle = 0;
+  ItemUseConfirmFlow m_useFlow;
+  AxObservableProxy m_observed[3];
+  NiPointer<Observer> m_observers[3];
+  float m_refreshElapsed = 0.0f;
+  std::vector<std::string> m_actions;
+};
