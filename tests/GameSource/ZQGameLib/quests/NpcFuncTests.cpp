@@ -584,6 +584,11 @@ struct TalkWorld {
 };
 
 TEST_F(NpcFuncTest, TalkEndsWhenThePlayerWalksAway) {
+  GeScriptModuleLuaImpl* scripts = GeScriptModuleLuaImpl::Instance();
+  scripts->Init(nullptr);
+  LuaRecorder recorder(scripts->GetLuaState());
+  ASSERT_TRUE(recorder.Install());
+  ASSERT_TRUE(recorder.Define("HideTaggedPanels"));
   TalkWorld::Install();
   ResetNpcTalkClock();
   // The NPC's table record (table 2) gives its talk range 1000.
@@ -618,6 +623,10 @@ TEST_F(NpcFuncTest, TalkEndsWhenThePlayerWalksAway) {
   EXPECT_EQ(control.GetLastNpcId(), npc);
   EXPECT_EQ(TalkWorld::facing.back(), (std::pair<uint64_t, uint64_t>{npc, 0})) << "turned back";
   EXPECT_EQ(TalkWorld::hides, hidesBefore + 1);
+  const auto tagged = recorder.Calls("HideTaggedPanels");
+  ASSERT_FALSE(tagged.empty()) << "the scripts' NPC panels close with the talk";
+  ASSERT_EQ(tagged.back().args.size(), 1u);
+  EXPECT_EQ(tagged.back().args[0].text, "NPC");
 
   // A refusing NPC: nothing changes.
   TalkWorld::talk[7] = 0;
@@ -631,6 +640,7 @@ TEST_F(NpcFuncTest, TalkEndsWhenThePlayerWalksAway) {
   control.Update(1.0f);
   EXPECT_FALSE(control.IsNpcActive());
   SetNpcTalkHooks(NpcTalkHooks());
+  GeScriptModuleLuaImpl::DestroyInstance();
 }
 
 }  // namespace
