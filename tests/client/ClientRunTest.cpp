@@ -38,6 +38,7 @@
 #include "tests/support/ScriptedGameServer.h"
 #include "tools/image/SamplePanelImages.h"
 #include "tools/image/SamplePortraits.h"
+#include "tools/image/SampleRowImages.h"
 #include "tools/layout/WorldLayouts.h"
 #include "tools/nif/EffectModels.h"
 #include "tools/nif/Humanoid.h"
@@ -2124,7 +2125,8 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
 // with the line its template names in the sound keys ("VNS_101"); its standing line (its look's)
 // started when it was created. Standing in reach the player talks to it (2108); the sample server
 // grants the talk (2109) and the ferryman's quest greeting opens: the scripts parse its text
-// ("PatternSystemParse"), and the quest panel draws its name and its two quest rows.
+// ("PatternSystemParse"), and the quest panel draws its name, its two quest rows and under them
+// its two function rows, the first with its icon.
 TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
@@ -2217,6 +2219,22 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
                           worldlayouts::kNpcQuestTitle.w, worldlayouts::kNpcQuestTitle.h,
                           [&](uint32_t p) { return near(p, 0xFFFFFF, 24); });
   EXPECT_GE(title, 20) << "the hand-in row's title";
+  // Under the two quest rows the ferryman's two functions (table 126): the request leaf shows its
+  // icon of table 127 (the function swatch of ui/rows.tga), the description node none.
+  const uint32_t iconRgb = samplerows::kNpcFuncIcon & 0xFFFFFF;
+  const int funcIcon = count(picX, picY + 2 * rowH, side, side, [&](uint32_t p) { return near(p, iconRgb, 24); });
+  const int nodeIcon = count(picX, picY + 3 * rowH, side, side, [&](uint32_t p) { return near(p, iconRgb, 24); });
+  EXPECT_GE(funcIcon, side * side * 3 / 4) << "the request function's icon at " << picX << "," << picY + 2 * rowH;
+  EXPECT_EQ(nodeIcon, 0) << "the description node has no icon";
+  // Their names in the styles of their colour prefixes: "<BLUE>乘船过河", "渡口须知" (none: green).
+  for (const auto& [row, style] : {std::pair<int, const char*>{2, "QuestBlue"}, {3, "QuestGreen"}}) {
+    const std::optional<uint32_t> rgb = StyleTopColour(data_ / "UI" / "Style" / "Default.fcf", style);
+    ASSERT_TRUE(rgb.has_value()) << style;
+    const int named = count(listX + worldlayouts::kNpcQuestTitle.x, listY + row * rowH + worldlayouts::kNpcQuestTitle.y,
+                            worldlayouts::kNpcQuestTitle.w, worldlayouts::kNpcQuestTitle.h,
+                            [&](uint32_t p) { return near(p, *rgb, 16); });
+    EXPECT_GE(named, 10) << "function row " << row << " in " << style;
+  }
 }
 
 // With the sample team scenario: a third player's application reaches the leading role (the
