@@ -2138,13 +2138,17 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   std::atomic<bool> npcIn{false}, tracking{false}, opened{false}, done{false};
   // Clicks from two seconds after the NPC entered (its fade-in), every three seconds until a click
   // sets the player off to it (a later click would land on the ground the camera brought under
-  // the point); closes the client two seconds after the quest greeting opened (the player reached
-  // the NPC and the server granted the talk), or after two minutes.
+  // the point); closes the client once three more frames were shot after the quest greeting opened
+  // (the player reached the NPC and the server granted the talk), so that the newest finished
+  // frame shows it however slow the frames come, or after two minutes.
   std::thread clicker([&] {
-    int sinceEnter = 0, afterOpen = 0;
+    int sinceEnter = 0;
+    size_t framesAtOpen = 0;
+    bool seenOpen = false;
     for (int i = 0; i < 240 && !done; ++i) {
       usleep(500000);
-      if (opened && ++afterOpen > 4) break;
+      if (opened && !seenOpen) seenOpen = true, framesAtOpen = NumberedFrames(shots).size();
+      if (seenOpen && NumberedFrames(shots).size() >= framesAtOpen + 3) break;
       if (npcIn && !tracking && ++sinceEnter > 4 && sinceEnter % 6 == 5 && runPid_ > 0) kill(runPid_, SIGUSR1);
     }
     if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
