@@ -91,9 +91,18 @@ const std::string& AxNPCFuncStyles::Get(const char* key) {
 }
 
 std::string ParseNpcPattern(const std::string& text) {
-  std::string parsed;
-  if (GeLuaCall("PatternSystemParse").Invoke(&GeLuaReadText, &parsed, "Game.Npc", text)) return parsed;
-  return text;
+  // A call that ran but answered no text leaves the text as it is.
+  struct Parsed {
+    std::string text;
+    bool read = false;
+  } parsed;
+  GeLuaCall("PatternSystemParse").Invoke(
+      [](lua_State* L, void* out) {
+        auto* p = static_cast<Parsed*>(out);
+        return p->read = GeLuaReadText(L, &p->text);
+      },
+      &parsed, "Game.Npc", text);
+  return parsed.read ? parsed.text : text;
 }
 
 AxNPCFunc::AxNPCFunc(int32_t funcId, AxNPCFuncCond* checker)
