@@ -42,6 +42,7 @@ GameStrings = {
   E_STYLE_QUEST_TRACE_COUNTER = "Default",
   E_STYLE_QUEST_RED = "QuestRed",
   E_STYLE_QUEST_GREEN = "QuestGreen",
+  E_STYLE_QUEST_BLUE = "QuestBlue",
   E_STYLE_QUEST_LEVEL_RED = "QuestRed",
   E_STYLE_QUEST_LEVEL_PINK = "QuestPink",
   E_STYLE_QUEST_LEVEL_GREEN = "QuestGreen",

@@ -39,6 +39,7 @@
 #include "tools/image/SamplePanelImages.h"
 #include "tools/image/SamplePortraits.h"
 #include "tools/layout/BagLayout.h"
+#include "tools/image/SampleRowImages.h"
 #include "tools/layout/WorldLayouts.h"
 #include "tools/nif/EffectModels.h"
 #include "tools/nif/Humanoid.h"
@@ -2273,7 +2274,8 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
 // with the line its template names in the sound keys ("VNS_101"); its standing line (its look's)
 // started when it was created. Standing in reach the player talks to it (2108); the sample server
 // grants the talk (2109) and the ferryman's quest greeting opens: the scripts parse its text
-// ("PatternSystemParse"), and the quest panel draws its name and its two quest rows.
+// ("PatternSystemParse"), and the quest panel draws its name, its two quest rows and under them
+// its two function rows, the first with its icon.
 TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
@@ -2285,13 +2287,17 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   std::atomic<bool> npcIn{false}, tracking{false}, opened{false}, done{false};
   // Clicks from two seconds after the NPC entered (its fade-in), every three seconds until a click
   // sets the player off to it (a later click would land on the ground the camera brought under
-  // the point); closes the client two seconds after the quest greeting opened (the player reached
-  // the NPC and the server granted the talk), or after two minutes.
+  // the point); closes the client once three more frames were shot after the quest greeting opened
+  // (the player reached the NPC and the server granted the talk), so that the newest finished
+  // frame shows it however slow the frames come, or after two minutes.
   std::thread clicker([&] {
-    int sinceEnter = 0, afterOpen = 0;
+    int sinceEnter = 0;
+    size_t framesAtOpen = 0;
+    bool seenOpen = false;
     for (int i = 0; i < 240 && !done; ++i) {
       usleep(500000);
-      if (opened && ++afterOpen > 4) break;
+      if (opened && !seenOpen) seenOpen = true, framesAtOpen = NumberedFrames(shots).size();
+      if (seenOpen && NumberedFrames(shots).size() >= framesAtOpen + 3) break;
       if (npcIn && !tracking && ++sinceEnter > 4 && sinceEnter % 6 == 5 && runPid_ > 0) kill(runPid_, SIGUSR1);
     }
     if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
@@ -2366,6 +2372,22 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
                           worldlayouts::kNpcQuestTitle.w, worldlayouts::kNpcQuestTitle.h,
                           [&](uint32_t p) { return near(p, 0xFFFFFF, 24); });
   EXPECT_GE(title, 20) << "the hand-in row's title";
+  // Under the two quest rows the ferryman's two functions (table 126): the request leaf shows its
+  // icon of table 127 (the function swatch of ui/rows.tga), the description node none.
+  const uint32_t iconRgb = samplerows::kNpcFuncIcon & 0xFFFFFF;
+  const int funcIcon = count(picX, picY + 2 * rowH, side, side, [&](uint32_t p) { return near(p, iconRgb, 24); });
+  const int nodeIcon = count(picX, picY + 3 * rowH, side, side, [&](uint32_t p) { return near(p, iconRgb, 24); });
+  EXPECT_GE(funcIcon, side * side * 3 / 4) << "the request function's icon at " << picX << "," << picY + 2 * rowH;
+  EXPECT_EQ(nodeIcon, 0) << "the description node has no icon";
+  // Their names in the styles of their colour prefixes: "<BLUE>乘船过河", "渡口须知" (none: green).
+  for (const auto& [row, style] : {std::pair<int, const char*>{2, "QuestBlue"}, {3, "QuestGreen"}}) {
+    const std::optional<uint32_t> rgb = StyleTopColour(data_ / "UI" / "Style" / "Default.fcf", style);
+    ASSERT_TRUE(rgb.has_value()) << style;
+    const int named = count(listX + worldlayouts::kNpcQuestTitle.x, listY + row * rowH + worldlayouts::kNpcQuestTitle.y,
+                            worldlayouts::kNpcQuestTitle.w, worldlayouts::kNpcQuestTitle.h,
+                            [&](uint32_t p) { return near(p, *rgb, 16); });
+    EXPECT_GE(named, 10) << "function row " << row << " in " << style;
+  }
 }
 
 // With the sample team scenario: a third player's application reaches the leading role (the

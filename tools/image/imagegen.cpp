@@ -7,7 +7,7 @@
 // The 32 x 32 icons of the "Icons" atlas go to IMAGESET_DIR/Icons: solid "red.tga", "green.tga"
 // and "blue.tga", "ramp.tga" whose alpha rises from left to right, "sword.dds" holding Targa bytes,
 // and the default icon "default.tga" (grey with a white frame). "ui/rows.tga" holds the list
-// views' two line stripes, "ui/panels.tga" the sample script panels' frames (SamplePanelImages.h),
+// views' two line stripes and the NPC menu's function icon (SampleRowImages.h), "ui/panels.tga" the sample script panels' frames (SamplePanelImages.h),
 // "ui/portraits.tga" the creation panel's portraits (SamplePortraits.h).
 #include <sys/stat.h>
 
@@ -19,6 +19,7 @@
 #include "tools/image/ImageWriters.h"
 #include "tools/image/SamplePanelImages.h"
 #include "tools/image/SamplePortraits.h"
+#include "tools/image/SampleRowImages.h"
 
 namespace {
 
@@ -63,12 +64,10 @@ bool Write(const std::string& path, int size, int step) {
   return WriteTexels(path, size, [step](int x, int y) { return CommonTexel(x * step + step / 2, y * step + step / 2); });
 }
 
-// "ui/rows.tga", 64 x 16: the list views' even and odd line stripes, two solid 32 x 16 swatches
-// (the images sit 8 pixels into theirs, so filtering takes no neighbour).
-uint32_t RowTexel(int x, int) { return x < 32 ? 0xFF284878u : 0xFF3C6E46u; }
-
 bool WriteRows(const std::string& path, int step) {
-  return WriteTexels(path, 64 / step, [step](int x, int y) { return RowTexel(x * step + step / 2, y); }, 16 / step);
+  return WriteTexels(path, samplerows::kWidth / step,
+                     [step](int x, int y) { return samplerows::Texel(x * step + step / 2, y); },
+                     samplerows::kHeight / step);
 }
 
 bool WritePanels(const std::string& path, int step) {

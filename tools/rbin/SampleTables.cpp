@@ -8,6 +8,7 @@
 #include "GameSource/ZQGameLib/tables/GeGoodsTables.h"
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
 #include "GameSource/ZQGameLib/tables/GePathListTable.h"
+#include "tools/image/SampleRowImages.h"
 #include "tools/rbin/PathListPinyinWriter.h"
 #include "tools/rbin/SortTreeWriter.h"
 #include "tools/rbin/RbinTableWriter.h"
@@ -426,7 +427,7 @@ RbinTableWriter SampleNpcFuncIconWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
   const size_t rec = w.AddRecord();
   w.PutI32(rec, 0, kFerryIcon);
-  w.PutText(rec, 8, "set:Common image:NpcFuncIcon");
+  w.PutText(rec, 8, samplerows::kNpcFuncIconName);
   return w;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct GuiLVDataCell {
@@ -25,6 +26,7 @@ public:
   uint32_t LParam = 0;
 
   void AddCell(const std::string& text);
+  void ReserveCells(size_t count) { m_kCells.reserve(count); }
   // Nothing for a column past the last cell.
   void AddCellProp(uint32_t column, const std::string& name, const std::string& value);
   void RemoveCellProp(uint32_t column, const std::string& name);
@@ -50,6 +52,7 @@ public:
   using GuiLVDataLines = std::vector<GuiLVDataLine>;
 
   void AddLine(const GuiLVDataLine& row) { m_LineArray.push_back(row); }
+  void AddLine(GuiLVDataLine&& row) { m_LineArray.push_back(std::move(row)); }
   // Throws std::out_of_range outside the rows.
   GuiLVDataLine GetRow(uint32_t index) const { return m_LineArray.at(index); }
   // An empty cell outside the page.

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
+#include "GameSource/ZQGameLib/handlers/NpcFuncHandlers.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/modules/GeLuaCall.h"
+#include "zqproto.h"
 
 void RunForwardRow(const ForwardRow& row, const NetMsgBody& body) {
   if (row.operation) row.operation(body);
@@ -49,7 +51,9 @@ void RunEventRow(const EventRow& row, const NetMsgBody& body) {
 namespace {
 
 // The rows of later handlers go into these tables.
-constexpr std::array<ForwardRow, 0> kForwardRows{};
+constexpr std::array<ForwardRow, 1> kForwardRows{{
+    {NetSystem::kGameTable, NPC_MSGID_NPC_FUNC_RSP, &On_NPC_MSGID_NPC_FUNC_RSP},
+}};
 constexpr std::array<ResultCodeRow, 0> kResultCodeRows{};
 constexpr std::array<EventRow, 0> kEventRows{};
 

@@ -1,5 +1,8 @@
 #include "GameSource/ZQGameLib/quests/AxNPCFunc.h"
 
+#include <string_view>
+#include <utility>
+
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/quests/AxNPCFuncExe.h"
 #include "GameSource/ZQGameLib/quests/QuestMarkup.h"
@@ -14,6 +17,7 @@
 namespace {
 
 constexpr int32_t kMenuRowKind = 15;
+constexpr size_t kMenuRowCells = 4;
 constexpr int32_t kDescriptionMode = 2;
 
 AxNPCFuncView g_defaultView;
@@ -59,12 +63,12 @@ bool AxNPCFuncCondManager::Check(int32_t kind, int32_t conditionId) {
   return passed;
 }
 
-std::string GetNpcFuncColorStyle(std::string& name) {
+const char* GetNpcFuncColorKey(std::string& name) {
   const char* key = "E_STYLE_QUEST_GREEN";
   if (!name.empty() && name[0] == '<') {
     const size_t close = name.find('>', 1);
     if (close != std::string::npos) {
-      const std::string word = name.substr(1, close - 1);
+      const std::string_view word(name.data() + 1, close - 1);
       if (word == "RED") key = "E_STYLE_QUEST_RED";
       else if (word == "BLUE") key = "E_STYLE_QUEST_BLUE";
       else if (word == "YELLOW") key = "E_STYLE_QUEST_YELLOW";
@@ -73,13 +77,32 @@ std::string GetNpcFuncColorStyle(std::string& name) {
       name.erase(0, close + 1);
     }
   }
-  return GetStringTableText(key);
+  return key;
+}
+
+std::string GetNpcFuncColorStyle(std::string& name) { return GetStringTableText(GetNpcFuncColorKey(name)); }
+
+const std::string& AxNPCFuncStyles::Get(const char* key) {
+  // The keys are the literals of GetNpcFuncColorKey: one address each.
+  for (const auto& [known, text] : m_texts)
+    if (known == key) return text;
+  m_texts.emplace_back(key, GetStringTableText(key));
+  return m_texts.back().second;
 }
 
 std::string ParseNpcPattern(const std::string& text) {
-  std::string parsed;
-  if (GeLuaCall("PatternSystemParse").Invoke(&GeLuaReadText, &parsed, "Game.Npc", text)) return parsed;
-  return text;
+  // A call that ran but answered no text leaves the text as it is.
+  struct Parsed {
+    std::string text;
+    bool read = false;
+  } parsed;
+  GeLuaCall("PatternSystemParse").Invoke(
+      [](lua_State* L, void* out) {
+        auto* p = static_cast<Parsed*>(out);
+        return p->read = GeLuaReadText(L, &p->text);
+      },
+      &parsed, "Game.Npc", text);
+  return parsed.read ? parsed.text : text;
 }
 
 AxNPCFunc::AxNPCFunc(int32_t funcId, AxNPCFuncCond* checker)
@@ -106,15 +129,17 @@ bool AxNPCFunc::HasFlash() {
 
 bool AxNPCFunc::HasAutoFire() const { return m_record && m_record->autoFire != 0; }
 
-void AxNPCFunc::BuildMenuItem(GuiLVDataPage& page) {
+void AxNPCFunc::BuildMenuItem(GuiLVDataPage& page, AxNPCFuncStyles* styles) {
   if (!m_record) return;
   GuiLVDataLine row;
+  row.ReserveCells(kMenuRowCells);
   row.WParam = kMenuRowKind;
   row.LParam = uint32_t(m_funcId);
   std::string icon;
   if (const auto* icons = FindStoredTable<GeDataNPCFuncIconTable>()) icon = icons->GetIconName(m_record->iconId);
   std::string name = ParseNpcPattern(m_record->text.Get());
-  const std::string style = GetNpcFuncColorStyle(name);
+  const char* key = GetNpcFuncColorKey(name);
+  const std::string style = styles ? styles->Get(key) : GetStringTableText(key);
   row.AddCell("");
   row.AddCellProp(0, "Image", icon);
   row.AddCell(name);
@@ -122,7 +147,7 @@ void AxNPCFunc::BuildMenuItem(GuiLVDataPage& page) {
   row.AddCell("");
   row.AddCell("");
   row.AddCellProp(3, "LoopPlay", HasFlash() ? "true" : "false");
-  page.AddLine(row);
+  page.AddLine(std::move(row));
 }
 
 std::string AxNPCFunc::DescriptionText() const {
@@ -152,8 +177,9 @@ void AxNPCFuncNode::ShowDialog() {
   std::string text;
   if (FindStoredTable<GeDataNPCFuncTextTable>()) text = QuestMarkup::NpcFuncDescription(DescriptionText().c_str());
   GuiLVDataPage rows;
+  AxNPCFuncStyles styles;
   for (AxNPCFunc* child : m_children)
-    if (child->IsVisible()) child->BuildMenuItem(rows);
+    if (child->IsVisible()) child->BuildMenuItem(rows, &styles);
   GetNPCFuncView().ShowQuestDialog(text, rows);
 }
 

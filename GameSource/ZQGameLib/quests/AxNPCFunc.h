@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct tagNPC_FUNC_TREE_CFG;
@@ -41,6 +42,15 @@ AxNPCFuncView& GetNPCFuncView();
 // Null restores the default.
 void SetNPCFuncView(AxNPCFuncView* view);
 
+// The style texts of the colour keys, each asked of the string table once (for one menu).
+class AxNPCFuncStyles {
+public:
+  const std::string& Get(const char* key);
+
+private:
+  std::vector<std::pair<const char*, std::string>> m_texts;
+};
+
 class AxNPCFunc {
 public:
   AxNPCFunc(int32_t funcId, AxNPCFuncCond* checker);
@@ -55,7 +65,8 @@ public:
   const tagNPC_FUNC_TREE_CFG* GetRecord() const { return m_record; }
   bool HasFlash();
   bool HasAutoFire() const;
-  void BuildMenuItem(GuiLVDataPage& page);
+  // Styles: the texts already asked for by the rows of the same menu (null: ask each time).
+  void BuildMenuItem(GuiLVDataPage& page, AxNPCFuncStyles* styles = nullptr);
 
 protected:
   // The expanded description of table 128; "" when the table or text is missing.
@@ -94,8 +105,10 @@ private:
   AxNPCFuncExeManager* m_executors;
 };
 
-// The style text of a name's colour prefix (<RED> ...; green without one or for another word);
+// The style key of a name's colour prefix (<RED> ...; green without one or for another word);
 // the prefix is taken off the name.
+const char* GetNpcFuncColorKey(std::string& name);
+// The style text of that key.
 std::string GetNpcFuncColorStyle(std::string& name);
 // The script's pattern expansion ("PatternSystemParse" with "Game.Npc"); the text unchanged
 // when the script gives no text back.

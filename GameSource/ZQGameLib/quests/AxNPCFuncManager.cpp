@@ -57,10 +57,13 @@ int32_t AxNPCFuncManager::BuildNpcMenu(int32_t entryId, uint64_t npcId, GuiLVDat
   m_current = nullptr;
   m_funcs.clear();
   int32_t count = 0;
-  for (int32_t id : entries->GetTreeIds(entryId)) {
+  AxNPCFuncStyles styles;
+  const std::vector<int32_t> ids = entries->GetTreeIds(entryId);
+  page.m_LineArray.reserve(page.m_LineArray.size() + ids.size());
+  for (int32_t id : ids) {
     AxNPCFunc* func = GetFunc(id);
     if (!func || !func->IsVisible()) continue;
-    func->BuildMenuItem(page);
+    func->BuildMenuItem(page, &styles);
     m_current = func;
     ++count;
   }

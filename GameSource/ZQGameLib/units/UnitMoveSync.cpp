@@ -33,6 +33,7 @@ constexpr int32_t kReasonFastReturn = -6106;
 constexpr int32_t kReasonReturn = -6107;
 constexpr float kOtherDelay = 0.5f;
 constexpr int32_t kCorrectionCells = 20;
+constexpr int32_t kSamePlace = 3;  // the path search's answer for start and goal in one place
 // Scheduled changes: at most this many queued per character, none timed more than this far ahead.
 constexpr size_t kMaxMoveChanges = 64;
 constexpr int32_t kMoveChangeAheadSeconds = 60;
@@ -232,6 +233,12 @@ void UnitMoveController::ReplanFrom(int32_t x, int32_t y) {
     return;
   }
   const int32_t code = logic->FindPathForUnitVec(m_owner->GetId(), Layer(), m_passMode, m_route, from, p, 1, last);
+  // The character stands where the server's walk ends (a walk finished before a delayed send came
+  // due): nothing to correct, and a tracker that has yet to see the arrival keeps going.
+  if (code == kSamePlace) {
+    m_sentPath.ClearWaypoints();
+    return;
+  }
   if (!FindOk(code)) {
     StopAt(x, y);
     return;

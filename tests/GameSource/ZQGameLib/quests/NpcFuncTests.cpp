@@ -336,6 +336,41 @@ TEST_F(NpcFuncTest, ConditionsAskTheScriptWithTheRecordsValues) {
   GeScriptModuleLuaImpl::DestroyInstance();
 }
 
+// The scripts expand a name before its colour prefix is read; each row keeps its own style, the
+// string table asked once per style of a menu; a script answer that is no text leaves the name.
+TEST_F(NpcFuncTest, MenuRowsTakeTheStyleOfTheirExpandedNames) {
+  GeScriptModuleLuaImpl* scripts = GeScriptModuleLuaImpl::Instance();
+  scripts->Init(nullptr);
+  LuaRecorder recorder(scripts->GetLuaState());
+  ASSERT_TRUE(recorder.Install());
+  ASSERT_TRUE(scripts->DoString("styleAsks = 0\n"
+                                "function GetStringTableString(key) styleAsks = styleAsks + 1 return 'style:' .. key end\n"
+                                "function PatternSystemParse(space, text)\n"
+                                "  if text == 'raw' then return 7 end\n"
+                                "  return (string.gsub(text, '%$RED%$', '<RED>'))\n"
+                                "end"));
+  LoadTree({{1, "$RED$渡河", {}, 1}, {2, "<BLUE>船票", {}, 1}, {3, "<RED>包船", {}, 1}, {4, "raw", {}, 1}});
+  LoadEntry(20, {1, 2, 3, 4});
+  AxNPCFuncManager manager;
+  GuiLVDataPage page;
+  ASSERT_EQ(manager.BuildNpcMenu(20, 9, page), 4);
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"渡河", "style:E_STYLE_QUEST_RED"},
+      {"船票", "style:E_STYLE_QUEST_BLUE"},
+      {"包船", "style:E_STYLE_QUEST_RED"},
+      {"raw", "style:E_STYLE_QUEST_GREEN"}};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const GuiLVDataLine row = page.GetRow(uint32_t(i));
+    EXPECT_EQ(row.Cells()[1].text, rows[i].first) << i;
+    EXPECT_EQ(row.Cells()[1].props.at("Style"), rows[i].second) << i;
+  }
+  lua_State* L = scripts->GetLuaState();
+  lua_getglobal(L, "styleAsks");
+  EXPECT_EQ(lua_tonumber(L, -1), 3) << "red, blue and green once each";
+  lua_pop(L, 1);
+  GeScriptModuleLuaImpl::DestroyInstance();
+}
+
 TEST_F(NpcFuncTest, MenuBuildsRenewTheTreeAndAnswerEntryQuestions) {
   LoadTree({{1, "hidden", {}, 50, {}, 0, {7}}, {2, "also hidden", {}, 1, {}, 0, {8}}, {3, "other", {}, 1}});
   LoadEntry(20, {1, 2, 0, -4});
@@ -584,6 +619,11 @@ struct TalkWorld {
 };
 
 TEST_F(NpcFuncTest, TalkEndsWhenThePlayerWalksAway) {
+  GeScriptModuleLuaImpl* scripts = GeScriptModuleLuaImpl::Instance();
+  scripts->Init(nullptr);
+  LuaRecorder recorder(scripts->GetLuaState());
+  ASSERT_TRUE(recorder.Install());
+  ASSERT_TRUE(recorder.Define("HideTaggedPanels"));
   TalkWorld::Install();
   ResetNpcTalkClock();
   // The NPC's table record (table 2) gives its talk range 1000.
@@ -618,6 +658,10 @@ TEST_F(NpcFuncTest, TalkEndsWhenThePlayerWalksAway) {
   EXPECT_EQ(control.GetLastNpcId(), npc);
   EXPECT_EQ(TalkWorld::facing.back(), (std::pair<uint64_t, uint64_t>{npc, 0})) << "turned back";
   EXPECT_EQ(TalkWorld::hides, hidesBefore + 1);
+  const auto tagged = recorder.Calls("HideTaggedPanels");
+  ASSERT_FALSE(tagged.empty()) << "the scripts' NPC panels close with the talk";
+  ASSERT_EQ(tagged.back().args.size(), 1u);
+  EXPECT_EQ(tagged.back().args[0].text, "NPC");
 
   // A refusing NPC: nothing changes.
   TalkWorld::talk[7] = 0;
@@ -631,6 +675,7 @@ TEST_F(NpcFuncTest, TalkEndsWhenThePlayerWalksAway) {
   control.Update(1.0f);
   EXPECT_FALSE(control.IsNpcActive());
   SetNpcTalkHooks(NpcTalkHooks());
+  GeScriptModuleLuaImpl::DestroyInstance();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/navigation/TargetTracker.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/ManState.h"
@@ -165,6 +166,44 @@ TEST_F(MoveSyncTest, ASecondClickWithinTwentyTicksWaitsForTheRestOfTheTicks) {
   EXPECT_EQ(second.movepath[second.num - 1].x, int32_t(C(20)));
   EXPECT_EQ(second.movepath[second.num - 1].y, int32_t(C(15)));
   EXPECT_EQ(second.pathID, 2u);
+}
+
+// Walks to its point and, once the owner stands, counts the arrival and finishes.
+class ArrivalTracker : public TargetTracker {
+public:
+  explicit ArrivalTracker(const GePoint3& point) { m_point = point; }
+  bool GetTargetPosition(GePoint3& out) override {
+    if (HasBegun() && m_owner && !m_owner->IsMoving()) {
+      ++arrivals;
+      Finish(false);
+      return false;
+    }
+    if (!AcceptValidPoint(m_point)) return false;
+    out = m_point;
+    return true;
+  }
+  int arrivals = 0;
+};
+
+// A walk that ends in the frame its delayed send comes due: the character stands where the sent
+// path ends, so the resync has nothing to correct and the tracker still sees its arrival (the
+// NPC tracker talks there).
+TEST_F(MoveSyncTest, ADelayedSendDueAtTheWalksEndLeavesTheTrackerItsArrival) {
+  auto* player = Make<ManPlayer>(kObjManPlayer, 1, C(12), C(5));
+  UnitMoveController& move = player->GetMoveController();
+  NiPointer<ArrivalTracker> tracker = new ArrivalTracker(GePoint3{C(14), C(5), 0.0f});
+  move.MoveByTracker(tracker);
+  ASSERT_EQ(Sent(SCENE_MSGID_MOVE).size(), 1u);
+  Frames(player, 1);  // the tracker's first update walks to its point again: that send waits
+  ASSERT_TRUE(move.IsDelayedSendPending());
+  // One long frame: the walk ends, then the delayed send comes due.
+  SetClientTick(GetClientTick() + uint32_t(rate / 2));
+  move.Update(0.5f);
+  EXPECT_FALSE(player->IsMoving());
+  EXPECT_NEAR(player->GetPosition().x, C(14), 0.5f);
+  EXPECT_TRUE(tracker->HasBegun()) << "the tracking goes on";
+  Frames(player, 1);
+  EXPECT_EQ(tracker->arrivals, 1);
 }
 
 // The sequence skips all ones: after 2^64 - 2 requests the next carries 1; a stop leaves once
