@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/layout/CreateCharacterLayout.h"
+#include "tools/layout/PlayerLayout.h"
 #include "tools/layout/WorldLayouts.h"
 
 int main(int argc, char** argv) {
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     const std::string form = HiddenFormName(file);
     ok = write(file, FormText(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "WorldFrame")) && ok;
   }
+  ok = write(playerlayout::kFile, playerlayout::FormText()) && ok;
   ok = write(createlayout::kFile, createlayout::FormText()) && ok;
   if (!ok) std::fprintf(stderr, "layoutgen: cannot write into %s\n", dir.c_str());
   return ok ? 0 : 1;

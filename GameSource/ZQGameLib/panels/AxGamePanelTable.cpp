@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "engine/modules/GeLuaCall.h"
@@ -66,6 +67,7 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case AGPT_CHAT: return new ZQUIPanelChat;
     case AGPT_SKILL: return new ZQUIPanelSkill;
     case AGPT_QUEST: return new ZQUIPanelQuest;
+    case AGPT_PLAYER: return new ZQUIPanelPlayer;
     case AGPT_QUEST_LIST: return new AxUIPanelQuestList;
     case APGT_PVP_WARNING: return new AxUIPanelPVPWarning;
     case APGT_ACHIEVE: return new AxUIPanelAchievementMain;
