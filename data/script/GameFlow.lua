@@ -108,7 +108,11 @@ function AcceleratorCheckPressed(event)
   return false
 end
 
+-- C (virtual key 67) opens and closes the character sheet.
 function AcceleratorNotifyInputEvent(event)
+  if event.eKey == 67 then
+    AxSwitchPlayerAttrPanel()
+  end
 end
 
 function AcceleratorNotifyUpEvent(event)
