@@ -23,6 +23,10 @@
 #include "net/NetMsgBody.h"
 #include "tests/GameSource/ZQGameLib/panels/PanelLayerSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "engine/config/FcfDocument.h"
+#include "engine/config/PathManager.h"
+#include "engine/fs/GeFileSystem.h"
+#include "tests/support/PlatformTempDir.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/TestMainPlayerId.h"
 #include "tools/layout/PlayerLayout.h"
@@ -408,6 +412,39 @@ TEST_F(PlayerPanelTest, ElevenBadgesMakeTwoIconPagesAndTheCarouselMovesBothWays)
   EXPECT_EQ(panel->GetCarouselPlay().sequence, 2);
   EXPECT_FLOAT_EQ(panel->GetCarouselPlay().speed, 1.0f);
   EXPECT_FALSE(panel->GetCarouselPlay().jumpToEnd);
+}
+
+TEST_F(PlayerPanelTest, SeenTitlesSurvivePlayerConfigAndIdsBeyond255AreIgnored) {
+  static const bool mounted = GeFileSystem::Instance()->AddDirectory();
+  ASSERT_TRUE(mounted);
+  TempDir dir;
+  FcfDocument folders;
+  const std::string table = "UserData = User\\Data\\\n";
+  folders.ParseText(table.data(), table.size());
+  PathManager::Instance()->AddFolders(folders);
+  AxPlayerServerConfig* config = AxPlayerServerConfig::Instance();
+  config->GetPlayerConfig().Clear();
+  ZQUIPanelPlayer::SetSceneEnterText("acct");
+  AddTitleRows({{1, "One", 5}, {2, "Two", 9}});
+  OwnTitles({1, 2}, 0);
+  Open();
+  EXPECT_TRUE(panel->IsTitleUnseen(1));
+  EXPECT_TRUE(panel->IsTitleUnseen(2));
+  panel->RefreshTitleList();
+  panel->ClickTitleRow(0, false);  // the text: seen, no request
+  EXPECT_FALSE(panel->IsTitleUnseen(2));
+  EXPECT_EQ(config->GetPlayerConfig().GetInt("acct" + std::to_string(kSelf), "title2"), 1);
+  panel->MarkTitleSeen(300);
+  panel->MarkTitleSeen(-1);
+  EXPECT_EQ(config->GetPlayerConfig().GetValue("acct" + std::to_string(kSelf), "title300"), nullptr);
+
+  config->GetPlayerConfig().Clear();
+  ASSERT_TRUE(config->LoadPlayerConfig());
+  panel->LoadTitleSeenFlags();
+  EXPECT_FALSE(panel->IsTitleUnseen(2));
+  EXPECT_TRUE(panel->IsTitleUnseen(1));
+  config->GetPlayerConfig().Clear();
+  ZQUIPanelPlayer::SetSceneEnterText("");
 }
 
 }  // namespace
