@@ -111,6 +111,7 @@ end
 -- C (virtual key 67) opens and closes the character sheet.
 function AcceleratorNotifyInputEvent(event)
   if event.eKey == 67 then
+    Log_Log("Script", 100, "HotKey C")
     AxSwitchPlayerAttrPanel()
   end
 end

@@ -34,6 +34,7 @@
 #include "platform/win32/winuser.h"
 #include "ui/framework/GeContainer.h"
 #include "ui/framework/GeUIModuleImpl.h"
+#include "ui/hypertext/GeUILinkCake.h"
 #include "ui/widgets/GeButton.h"
 #include "ui/widgets/GeProgress.h"
 #include "ui/widgets/GeUINif.h"
@@ -256,6 +257,7 @@ ZQUIPanelPlayer::ZQUIPanelPlayer() : AxNamedPanel("ZQUIPanelPlayer", 0.0f) {
 }
 
 ZQUIPanelPlayer::~ZQUIPanelPlayer() {
+  FollowContainerData();
   GameInterface& gi = GetGameInterface();
   gi.DestroyAvatarCanvas("PlayerAvatar");
   gi.DestroyAvatarCanvas("HorseAvatar");
@@ -314,7 +316,6 @@ void ZQUIPanelPlayer::OnInit() {
     m_towerX = icon->GetPosition().x, m_towerY = icon->GetPosition().y;
     m_towerW = icon->GetSize().w, m_towerH = icon->GetSize().h;
   }
-  m_containerData = FindContainerData(GetMainPlayerId());
   m_tree = FindRequired("ShengWangTree");
   if (auto* tree = dynamic_cast<GeUITTreeView*>(m_tree)) tree->SetLayouter(this);
   for (int32_t i = 0; i < kEquipSlots; ++i) {
@@ -341,21 +342,19 @@ void ZQUIPanelPlayer::OnInit() {
     m_badgeIcons[size_t(i)] = FindRequired(name);
   }
   // 4.
-  std::vector<GeContainer*> mounts, equips;
+  m_mountContainers.clear(), m_equipContainers.clear();
   for (int32_t i = 0; i < 6; ++i) {
     auto* c = dynamic_cast<GeContainer*>(Control(105 + i));
     if (c) c->SetSlotIndex(GeBagInfoData::ToSlot(4, i));
-    mounts.push_back(c);
+    m_mountContainers.push_back(c);
   }
   for (int32_t i = 0; i < kEquipSlots; ++i) {
     auto* c = dynamic_cast<GeContainer*>(m_equip[size_t(i)]);
     if (c) c->SetSlotIndex(i);
-    equips.push_back(c);
+    m_equipContainers.push_back(c);
   }
-  m_mountGroup.Bind(mounts, m_containerData, 1);
-  m_equipGroup.Bind(equips, m_containerData, 2);
-  m_equipGroup.refreshAll = 1;
-  m_equipGroup.skipEquipSound = 1;
+  FollowContainerData();
+  BindSlotGroups();
   // 5.
   RefreshAttributes();
   BuildPrestigeGroups();
@@ -415,7 +414,28 @@ void ZQUIPanelPlayer::OnSwitch(uint32_t, bool shown) {
   if (!shown) GetGameInterface().SetGamePanelVisible(APGT_HORSEDEPOT, GUPSS_HIDE);
 }
 
+void ZQUIPanelPlayer::FollowContainerData() {
+  GeInfoDataBase* live = FindContainerData(GetMainPlayerId());
+  if (live == m_containerData) return;
+  // The old list may be freed already: the groups must not leave it.
+  m_mountGroup.ForgetOwner();
+  m_equipGroup.ForgetOwner();
+  m_containerData = live;
+  m_lastContainerCounter = -1;
+  m_lastMountSlotCounter = -1;
+}
+
+void ZQUIPanelPlayer::BindSlotGroups() {
+  m_mountGroup.Bind(m_mountContainers, m_containerData, 1);
+  m_equipGroup.Bind(m_equipContainers, m_containerData, 2);
+  m_equipGroup.refreshAll = 1;
+  m_equipGroup.skipEquipSound = 1;
+}
+
 void ZQUIPanelPlayer::Update(float) {
+  GeInfoDataBase* bound = m_containerData;
+  FollowContainerData();
+  if (m_containerData != bound && m_containerData) BindSlotGroups();
   if (!m_containerData) return;
   if (m_attrWatch.HasChanged()) {
     RefreshAttributes();
@@ -701,9 +721,11 @@ int32_t ZQUIPanelPlayer::OnMessage(const GeUIMSG& msg) {
       ScrollTitles(int32_t(msg.MsgData));
       return UMR_PASS;
     case kMsgLinkCakeClick:
-      if (msg.wParam == 21 || true) {
-        if (msg.lParam && src) AddChatInputText(src->GetText().c_str());
-        else if (!msg.lParam) GeLuaCall("Ax_OnSuperLinkClick").Invoke(nullptr, nullptr, double(msg.SrcWindowId), double(msg.MsgData), double(msg.wParam), 0.0);
+      if (auto* cake = dynamic_cast<GeUILinkCake*>(src); cake && cake->GetLinkType() == 21) {
+        if (msg.lParam) AddChatInputText(cake->GetText().c_str());
+        else
+          GeLuaCall("Ax_OnSuperLinkClick")
+              .Invoke(nullptr, nullptr, double(msg.SrcWindowId), double(msg.MsgData), double(msg.wParam), 0.0);
       }
       return UMR_HANDLE;
     case kMsgNifPlayFinish:

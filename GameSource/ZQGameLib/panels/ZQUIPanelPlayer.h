@@ -16,6 +16,7 @@
 class GeWindow;
 class GeInfoDataBase;
 class GeIniDocument;
+class GeContainer;
 
 // What the attribute page shows, read afresh from the data store.
 struct PlayerAttrSnapshot {
@@ -168,6 +169,9 @@ public:
 private:
   GeWindow* FindRequired(const char* name);
   void ClearPrestigeNodes();
+  // Follows the main player's container data: a list that went away is forgotten, a new one bound.
+  void FollowContainerData();
+  void BindSlotGroups();
   void AddCamp(int32_t campId);
   ITVNode_DataPrestige* MakeCampNode(int32_t campId, ITVNode_DataPrestige* root);
   void SetScrollbar(bool clamped);
@@ -180,6 +184,7 @@ private:
   std::array<GeWindow*, kEquipSlots> m_equip{};
   std::array<GeWindow*, kBadgeIcons> m_badgeIcons{};
   GeInfoDataBase* m_containerData = nullptr;
+  std::vector<GeContainer*> m_mountContainers, m_equipContainers;
   PlayerAttrWatch m_attrWatch;
   int32_t m_currentPage = kPageEquip;
   ZQItemSlotGroup m_mountGroup;
