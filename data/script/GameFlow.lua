@@ -112,7 +112,7 @@ end
 function AcceleratorNotifyInputEvent(event)
   if event.eKey == 67 then
     Log_Log("Script", 100, "HotKey C")
-    AxSwitchPlayerAttrPanel()
+    GameScript.AxSwitchPlayerAttrPanel()
   end
 end
 

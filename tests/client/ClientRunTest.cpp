@@ -1879,7 +1879,7 @@ TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
   EXPECT_NE(r.output.find(U8(u8"尊敬")), std::string::npos) << r.output;
 
   // The character sheet.
-  EXPECT_TRUE(sheetSeen) << "the sheet's frame after C";
+  EXPECT_TRUE(sheetSeen) << "the sheet's frame after C\n" << r.output;
   EXPECT_GT(avatarDrawn, 200u) << "the model in PlayerAvatar";
   EXPECT_NE(r.output.find("FireEvent PlayerInfoReady"), std::string::npos) << r.output;
 }
