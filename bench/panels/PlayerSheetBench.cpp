@@ -24,7 +24,7 @@
 #include "tools/layout/PlayerLayout.h"
 #include "ui/widgets/GeWidgetFactories.h"
 
-namespace {
+namespace player_sheet_bench {
 
 double Seconds() {
   timespec ts{};
@@ -105,4 +105,4 @@ void BM_PlayerSheetRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayerSheetRefresh)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
+}  // namespace player_sheet_bench
