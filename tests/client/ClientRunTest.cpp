@@ -1840,9 +1840,10 @@ TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
     const Picture p = ReadPng(world.back());
     if (!sheetShown(p)) return false;
     sheetSeen = true;
-    // "PlayerAvatar" (412, 110), 200 x 260 over the frame: the model's pixels differ from it.
+    // "PlayerAvatar" (412, 110), 200 x 260 over the frame, above its turn buttons: the model's
+    // pixels differ from the frame.
     avatarDrawn = 0;
-    for (int y = 110; y < 370; ++y)
+    for (int y = 110; y < 340; ++y)
       for (int x = 412; x < 612; ++x) avatarDrawn += !near(p.At(x, y), samplepanels::kWorldFrame);
     return true;
   }, "AxAddBattleHint 17");
