@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
 #include "GameSource/ZQGameLib/panels/AxUcGoodsAni.h"
 #include "GameSource/ZQGameLib/panels/GeContainerSlotView.h"
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
@@ -113,6 +114,13 @@ void IntVectorSet(IntVector* v, uint32_t i, int x) {
 
 }  // namespace
 
+// The character sheet at its pages: shown, or switched (hidden when that page is shown).
+void AxShowPlayerAttrPanel() { ZQUIPanelPlayer::OpenLive(ZQUIPanelPlayer::kPageEquip, ZQUIPanelPlayer::kTabOverview); }
+void AxSwitchPlayerAttrPanel() { ZQUIPanelPlayer::SwitchLive(ZQUIPanelPlayer::kPageEquip, ZQUIPanelPlayer::kTabOverview); }
+void AxSwitchMountPage() { ZQUIPanelPlayer::SwitchLive(ZQUIPanelPlayer::kPageMount, ZQUIPanelPlayer::kTabMount); }
+void AxSwitchTitlePage() { ZQUIPanelPlayer::SwitchLive(ZQUIPanelPlayer::kPageTitle, ZQUIPanelPlayer::kTabTitle); }
+void AxSwitchPrestigePage() { ZQUIPanelPlayer::SwitchLive(ZQUIPanelPlayer::kPagePrestige, ZQUIPanelPlayer::kTabPrestige); }
+
 // "AxSwitchForm" with a form id: closes the form when shown, else opens it, on the current layer.
 void AxSwitchForm(uint32_t form) {
   if (ZQUILayer* layer = GetCurrentUILayer()) layer->SwitchForm(form);
@@ -182,6 +190,11 @@ void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& m) {
               {ScriptBindFn<&AxSetGamePanelVisibleBound>("AxSetGamePanelVisible(AxGmPanelType,GeUIPanelStateSwitch)"),
                ScriptBindFn<&AxToggleGamePanelBound>("AxSetGamePanelVisible(AxGmPanelType)")});
   m.Function<&AxAddSystemNotifyInfo>("AxAddSystemNotifyInfo(char const *,int)");
+  m.Function<&AxShowPlayerAttrPanel>("AxShowPlayerAttrPanel()");
+  m.Function<&AxSwitchPlayerAttrPanel>("AxSwitchPlayerAttrPanel()");
+  m.Function<&AxSwitchMountPage>("AxSwitchMountPage()");
+  m.Function<&AxSwitchTitlePage>("AxSwitchTitlePage()");
+  m.Function<&AxSwitchPrestigePage>("AxSwitchPrestigePage()");
   m.Function<&AxLuaLoadForm>("AxLuaLoadForm(char const *)");
   m.Function<&AxLuaUnloadForm>("AxLuaUnloadForm(DWORD)");
   m.Function<&AxUIReloadLayer>("AxUIReloadLayer()");

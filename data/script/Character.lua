@@ -35,3 +35,24 @@ function GetActorScarInfo(i)
   state.textPos = text
   return state
 end
+
+-- The character sheet: the sample world has no level limit and no war standing.
+function IsLevelupLimited()
+  return false
+end
+
+function GetLevelupLimitedTipString()
+  return ""
+end
+
+function GetLevelupLimitedDetailString()
+  return ""
+end
+
+function AxGetWarStandingType(id)
+  return ""
+end
+
+function AxGetWarStandingTip(id, name)
+  return ""
+end

@@ -118,7 +118,12 @@ function AcceleratorCheckPressed(event)
   return false
 end
 
+-- C (virtual key 67) opens and closes the character sheet.
 function AcceleratorNotifyInputEvent(event)
+  if event.eKey == 67 then
+    Log_Log("Script", 100, "HotKey C")
+    GameScript.AxSwitchPlayerAttrPanel()
+  end
 end
 
 function AcceleratorNotifyUpEvent(event)

@@ -1934,9 +1934,39 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
 // "PlayerAchvmentCompleteNofity" with his name and the achievement's. The statistics (7601) count
 // two kills; the third (7602, after that answer) meets the three-kill achievement, which the
 // client asks for and the answer completes.
+// The same run presses C once in the world: the character sheet ("winPlayer.fcf", its frame at
+// (262, 60), 500 x 560) opens over the world with the role's model in "PlayerAvatar", and the sheet
+// tells the scripts of the role's values.
 TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
   std::vector<fs::path> list;
-  const RunResult r = RunIntoTheWorld(2, list, nullptr, nullptr, "AxAddBattleHint 17");
+  worldSteps_ = "wait 2\nkey 67\n";
+  const auto near = [](uint32_t rgb, uint32_t argb) {
+    for (int shift : {16, 8, 0})
+      if (std::abs(int(rgb >> shift & 0xFF) - int(argb >> shift & 0xFF)) > 2) return false;
+    return true;
+  };
+  // The band between the tabs and the pages (y 94..98) shows the sheet's frame colour.
+  const auto sheetShown = [&](const Picture& p) {
+    if (p.width != 1024 || p.height != 768) return false;
+    int framed = 0;
+    for (int x = 272; x < 752; ++x)
+      for (int y = 95; y <= 97; ++y) framed += near(p.At(x, y), samplepanels::kWorldFrame);
+    return framed > 3 * 480 / 2;
+  };
+  bool sheetSeen = false;
+  size_t avatarDrawn = 0;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    const Picture p = ReadPng(world.back());
+    if (!sheetShown(p)) return false;
+    sheetSeen = true;
+    // "PlayerAvatar" (412, 110), 200 x 260 over the frame, above its turn buttons: the model's
+    // pixels differ from the frame.
+    avatarDrawn = 0;
+    for (int y = 110; y < 340; ++y)
+      for (int x = 412; x < 612; ++x) avatarDrawn += !near(p.At(x, y), samplepanels::kWorldFrame);
+    return true;
+  }, "AxAddBattleHint 17");
+  worldSteps_.clear();
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -1967,6 +1997,11 @@ TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
       << r.output;
   EXPECT_EQ(CountOf(r.output, "FireEvent PrestigeChangeEvent"), 1u) << "the full sync is silent";
   EXPECT_NE(r.output.find(U8(u8"尊敬")), std::string::npos) << r.output;
+
+  // The character sheet.
+  EXPECT_TRUE(sheetSeen) << "the sheet's frame after C\n" << r.output;
+  EXPECT_GT(avatarDrawn, 200u) << "the model in PlayerAvatar";
+  EXPECT_NE(r.output.find("FireEvent PlayerInfoReady"), std::string::npos) << r.output;
 }
 
 // The road of scripts/run.sh into the world, then left clicks on the ground below and right of

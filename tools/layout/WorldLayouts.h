@@ -27,7 +27,7 @@ inline constexpr Layout kShown[] = {
 };
 
 inline constexpr const char* kHidden[] = {
-    "winFamily.fcf", "winShop.fcf", "winPlayer.fcf", "winChatSetting.fcf",
+    "winFamily.fcf", "winShop.fcf", "winChatSetting.fcf",
     "winWorldMap.fcf", "winMainBag.fcf", "winTeamMsg.fcf", "winTeammateHead.fcf", "winTeam.fcf",
     "winBuff.fcf", "winInstanceInfo.fcf", "winInstancePoint.fcf", "winInstanceQSZInfo.fcf", "winDeal.fcf",
     "winStore.fcf", "winGMSeeGoods.fcf", "winLookEquip.fcf", "winAchievementComplete.fcf", "winAchievementMain.fcf",

@@ -5,6 +5,7 @@
 
 #include "tools/layout/BagLayout.h"
 #include "tools/layout/CreateCharacterLayout.h"
+#include "tools/layout/PlayerLayout.h"
 #include "tools/layout/WorldLayouts.h"
 
 int main(int argc, char** argv) {
@@ -31,12 +32,12 @@ int main(int argc, char** argv) {
   ok = write(kQuestList.file, layoutmanifest::Write(QuestListManifest())) && ok;
   ok = write(kNpcList.file, layoutmanifest::Write(NpcListManifest())) && ok;
   ok = write(baglayout::kFile, baglayout::Text()) && ok;
-  ok = write("winPlayer.fcf", baglayout::PlayerText()) && ok;
   for (const char* file : kHidden) {
-    if (std::string(file) == baglayout::kFile || std::string(file) == "winPlayer.fcf") continue;
+    if (std::string(file) == baglayout::kFile) continue;
     const std::string form = HiddenFormName(file);
     ok = write(file, FormText(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "WorldFrame")) && ok;
   }
+  ok = write(playerlayout::kFile, playerlayout::FormText()) && ok;
   ok = write(createlayout::kFile, createlayout::FormText()) && ok;
   if (!ok) std::fprintf(stderr, "layoutgen: cannot write into %s\n", dir.c_str());
   return ok ? 0 : 1;

@@ -153,6 +153,22 @@ public:
   virtual bool HasAvatarCanvases() { return false; }
   virtual void SetManAvatar(const char* window, const AxAppearanceDesc& desc, const GeFigureInfoData& figure) {}
   virtual void SetPlayerAppearance(const char* window, const AxAppearanceDesc& desc) {}
+  // The character sheet's canvases: made on the window (a player or a mount canvas), removed,
+  // given the unit, shown or hidden, turned left or right while on.
+  virtual void CreateAvatarCanvas(const char* name, const char* distanceProperty, const char* heightProperty,
+                                  uint32_t window, int32_t animation, bool player) {}
+  virtual void DestroyAvatarCanvas(const char* name) {}
+  virtual void InitAvatarCanvas(const char* name, uint64_t unitId) {}
+  virtual void ShowAvatarCanvas(const char* name, bool on) {}
+  virtual void TurnAvatarCanvas(const char* name, bool left, bool on) {}
+  // A main-layer panel shown, hidden or switched (GeUIPanelStateSwitch).
+  virtual void SetGamePanelVisible(int32_t panel, int32_t mode) {}
+  // A window's text flashing while on.
+  virtual void FlashWindow(uint32_t window, bool on) {}
+  // Inside a tower instance (least form: never).
+  virtual bool IsInTTTInstance() { return false; }
+  // Repairs an item of the sheet: mode 0 the shop's repair, 1 the soul repair request.
+  virtual void RepairItem(uint32_t itemHandle, int32_t mode) {}
 
   // ---- the skill bar's shortcuts: the cool-down display of every shortcut showing the spell's
   // group starts, then their usable state is refreshed

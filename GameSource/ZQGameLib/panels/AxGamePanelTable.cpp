@@ -5,6 +5,7 @@
 
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeamHead.h"
@@ -71,6 +72,7 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case AGPT_GOODS: return new ZQUIPanelGoods;
     case AGPT_QUEST: return new ZQUIPanelQuest;
     case AGPT_NPCLIST: return new ZQUIPanelNpcList;
+    case AGPT_PLAYER: return new ZQUIPanelPlayer;
     case AGPT_QUEST_LIST: return new AxUIPanelQuestList;
     case APGT_PVP_WARNING: return new AxUIPanelPVPWarning;
     case APGT_ACHIEVE: return new AxUIPanelAchievementMain;

@@ -108,6 +108,8 @@ public:
   void SetAllLocked(bool lock);
   GeContainer* FindContainerOfType(int32_t typeId, bool equipment) const;
   void ClearHover();
+  // The owner list went away: forgets it without leaving it.
+  void ForgetOwner() { m_owner = nullptr; }
   bool IsActive() const { return m_active != 0; }
   bool IsPending() const { return m_pending != 0; }
   bool IsMarked(int32_t index) const;

@@ -67,8 +67,11 @@ struct tagResHDBZMap {
 struct tagCAMP_INFO {
   int32_t id;
   GeRbinText name;
-  GeRbinSkip<20> rest;
-  using Fields = GeRbinFields<&tagCAMP_INFO::id, &tagCAMP_INFO::name, &tagCAMP_INFO::rest>;
+  GeRbinText group;  // the prestige page's group; empty: ungrouped
+  GeRbinText desc;   // the prestige page's information text
+  GeRbinSkip<12> rest;
+  using Fields = GeRbinFields<&tagCAMP_INFO::id, &tagCAMP_INFO::name, &tagCAMP_INFO::group, &tagCAMP_INFO::desc,
+                              &tagCAMP_INFO::rest>;
 };
 
 // A prestige display row (table 47): two values the player panel reads.

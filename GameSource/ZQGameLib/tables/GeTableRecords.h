@@ -327,9 +327,9 @@ struct tagTITLE_CONFIG {
   int32_t kind;
   int32_t style;
   GeRbinText desc;
-  int32_t unread20;
+  int32_t sort;  // the title page lists larger values first
   using Fields = GeRbinFields<&tagTITLE_CONFIG::id, &tagTITLE_CONFIG::name, &tagTITLE_CONFIG::kind,
-                              &tagTITLE_CONFIG::style, &tagTITLE_CONFIG::desc, &tagTITLE_CONFIG::unread20>;
+                              &tagTITLE_CONFIG::style, &tagTITLE_CONFIG::desc, &tagTITLE_CONFIG::sort>;
 };
 
 // Table 211: a badge: name, description, picture and the base name of its two icon images

@@ -176,7 +176,7 @@ void InstallTeamPanelHooks() {
 void InstallOtherPlayerInfoHooks() {
   OtherPlayerInfoHooks hooks;
   hooks.showError = [](int32_t code) { ShowGameErrorInfoNoArgs(-1, code); };
-  hooks.openOwnPage = [](int32_t page, int32_t item) { ZQUIPanelPlayer::OpenAtPage(page, item); };
+  hooks.openOwnPage = [](int32_t page, int32_t item) { ZQUIPanelPlayer::OpenLive(page, item); };
   hooks.showAvatar = [](const char* window, const GeBaseInfoData& base, const GeFigureInfoData& figure) {
     GetGameInterface().SetManAvatar(window, BuildAppearanceFromRecords(&base, &figure), figure);
   };
@@ -187,6 +187,7 @@ void InstallSocialPanelHooks() {
   SocialWorldHooks hooks = GetSocialWorldHooks();
   hooks.refreshTitlePage = [] {
     if (AxTeamPanelViews* views = GetTeamPanelViews()) ++views->titlePageRefreshes;
+    if (ZQUIPanelPlayer* sheet = ZQUIPanelPlayer::Get()) sheet->RefreshTitleList();
   };
   SetSocialWorldHooks(hooks);
 }

@@ -146,6 +146,27 @@ public:
   void SetPlayerAppearance(const char* window, const AxAppearanceDesc& desc) override {
     if (AxAvatarCanvasManager* canvases = Canvases()) canvases->SetPlayerAppearance(window, desc);
   }
+  void CreateAvatarCanvas(const char* name, const char* distanceProperty, const char* heightProperty, uint32_t window,
+                          int32_t animation, bool player) override {
+    if (AxAvatarCanvasManager* canvases = Canvases())
+      canvases->Create(name, 0, distanceProperty, heightProperty, "", window, animation, player);
+  }
+  void DestroyAvatarCanvas(const char* name) override {
+    if (AxAvatarCanvasManager* canvases = Canvases()) canvases->Destroy(name);
+  }
+  void InitAvatarCanvas(const char* name, uint64_t unitId) override {
+    if (AxAvatarCanvasManager* canvases = Canvases()) canvases->SetPlayerUnit(name, unitId);
+  }
+  void ShowAvatarCanvas(const char* name, bool on) override {
+    if (AxAvatarCanvasManager* canvases = Canvases()) canvases->SetEnabled(name, on);
+  }
+  void TurnAvatarCanvas(const char* name, bool left, bool on) override {
+    AxAvatarCanvasManager* canvases = Canvases();
+    if (!canvases) return;
+    if (left) canvases->SetTurnLeft(name, on);
+    else canvases->SetTurnRight(name, on);
+  }
+  void SetGamePanelVisible(int32_t panel, int32_t mode) override { AxSetGamePanelVisible(panel, mode); }
 
   void BeginIntonate(uint64_t key, uint32_t milliseconds) override {
     AxCastBar::Instance().BeginIntonate(key, milliseconds);

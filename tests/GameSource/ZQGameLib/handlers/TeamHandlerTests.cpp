@@ -12,7 +12,6 @@
 #include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
 #include "GameSource/ZQGameLib/items/AxTipsServices.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
-#include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
 #include "GameSource/ZQGameLib/systems/AxOtherPlayerInfo.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/social/TeamRecords.h"
@@ -689,10 +688,12 @@ public:
     AxOtherPlayerInfoProvider::Instance().Reset();
     OtherPlayerInfoHooks hooks;
     hooks.showError = [](int32_t code) { Errors().push_back(code); };
-    hooks.openOwnPage = [](int32_t page, int32_t item) { ZQUIPanelPlayer::OpenAtPage(page, item); };
+    hooks.openOwnPage = [](int32_t page, int32_t item) {
+      Opened() = {page, item, Opened().count + 1};
+    };
     SetOtherPlayerInfoHooks(hooks);
     Errors().clear();
-    ZQUIPanelPlayer::LastOpened() = ZQUIPanelPlayer::Opened();
+    Opened() = OwnPage();
     Forget();
   }
   void TearDown() override {
@@ -700,6 +701,16 @@ public:
     SetItemManager(nullptr);
     InstallOtherPlayerInfoHooks();
     TeamMessages::TearDown();
+  }
+  // The own sheet's page and tab asked for, and how often.
+  struct OwnPage {
+    int32_t page = 0;
+    int32_t item = 0;
+    int32_t count = 0;
+  };
+  static OwnPage& Opened() {
+    static OwnPage opened;
+    return opened;
   }
   static std::vector<int32_t>& Errors() {
     static std::vector<int32_t> codes;
@@ -726,14 +737,14 @@ TEST_F(OtherPlayerInfo, InspectingOneselfOpensTheOwnPanelAndSendsNothing) {
                {"me", 77, false}, {"", kSelf, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.name << " " << c.id);
-    ZQUIPanelPlayer::LastOpened() = ZQUIPanelPlayer::Opened();
+    Opened() = OwnPage();
     Forget();
     p.Reset();
     p.WatchOtherPlayer(c.name, c.id);
-    EXPECT_EQ(ZQUIPanelPlayer::LastOpened().count, c.own ? 1 : 0);
+    EXPECT_EQ(Opened().count, c.own ? 1 : 0);
     if (c.own) {
-      EXPECT_EQ(ZQUIPanelPlayer::LastOpened().page, 155);
-      EXPECT_EQ(ZQUIPanelPlayer::LastOpened().item, 159);
+      EXPECT_EQ(Opened().page, 155);
+      EXPECT_EQ(Opened().item, 159);
     }
     const bool sent = !c.own && c.name[0];
     EXPECT_EQ(net.Sent().size(), sent ? 1u : 0u);
