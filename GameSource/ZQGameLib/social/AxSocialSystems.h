@@ -49,6 +49,11 @@ public:
   // The player's contribution to its family and the family's glory; 0 without a look-up.
   static int32_t GetContribution();
   static int32_t GetFamilyGlory();
+  // The main player's family name from its base record; empty outside a family.
+  static std::string GetFamilyName();
+  // The family's messenger group (least form: the value last set), 0 when none.
+  static uint64_t GetCurrentPZGroupId();
+  static void SetCurrentPZGroupId(uint64_t groupId);
   // A static NPC's totem (least forms: the last NPC and counts).
   void OnBcSplitNpcState(uint64_t npcId) { m_lastTotemNpc = npcId, ++m_totemStates; }
   void OnTotemNpcUpdate(uint64_t npcId) { m_lastTotemNpc = npcId, ++m_totemUpdates; }

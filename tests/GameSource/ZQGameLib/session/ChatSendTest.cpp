@@ -68,8 +68,8 @@ TEST_F(ChatSendTest, RequestFieldsAndTargets) {
   EXPECT_EQ(Val(r->des_actor.type), 0);
 
   // A target by id carries its home server; by name, the name cut to 15 bytes and the own server.
-  AxGameServerManager::Instance().SetPlayerServer(0x0000000200000001ull, 33);
-  AxGameServerManager::Instance().SetPlayerServer(0x0102030405060708ull, 44);
+  AxGameServerManager::Instance().SetRoleServer(0x0000000200000001ull, 33);
+  AxGameServerManager::Instance().SetRoleServer(0x0102030405060708ull, 44);
   net.Clear();
   ASSERT_TRUE(SendChatRequest("x", 6, 1, 2, "ignored", 0));
   r = OnlyRequest();
