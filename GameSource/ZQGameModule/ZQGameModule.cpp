@@ -6,6 +6,7 @@
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/handlers/AchievementHandlers.h"
 #include "GameSource/ZQGameLib/handlers/AppearanceHandlers.h"
+#include "GameSource/ZQGameLib/handlers/ChatTradeHandlers.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/HandlerRows.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
@@ -363,4 +364,5 @@ void BindGameHandlers(NetSystem& net) {
   BindAppearanceHandlers(net);
   BindTeamHandlers(net);
   BindRelationHandlers(net);
+  BindChatTradeHandlers(net);
 }

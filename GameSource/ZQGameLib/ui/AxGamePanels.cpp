@@ -14,6 +14,8 @@
 
 namespace {
 AxTeamPanelViews g_teamViews;
+InstancePanelViews g_instanceViews;
+int32_t g_bagSorterSteps = 0;
 }  // namespace
 
 void AxSetGamePanelVisible(int32_t panel, int32_t mode) {
@@ -31,6 +33,13 @@ bool AxIsGamePanelVisible(int32_t panel) {
   return slot && slot->IsMainFormVisible();
 }
 
+void AxStepBagSorter() {
+  if (ZQUIManager::GetMainLayer()) ++g_bagSorterSteps;
+}
+int32_t AxGetBagSorterSteps() { return g_bagSorterSteps; }
+
+InstancePanelViews* GetInstancePanelViewsOfLayer() { return ZQUIManager::GetMainLayer() ? &g_instanceViews : nullptr; }
+
 AxTeamPanelViews* GetTeamPanelViews() { return ZQUIManager::GetMainLayer() ? &g_teamViews : nullptr; }
 
 bool IsHeadPanelForm(const char* form) {
@@ -42,6 +51,8 @@ bool IsHeadPanelForm(const char* form) {
 
 void ResetGamePanels() {
   g_teamViews = AxTeamPanelViews();
+  g_instanceViews = InstancePanelViews();
+  g_bagSorterSteps = 0;
 }
 
 void InstallTeamPanelHooks() {
