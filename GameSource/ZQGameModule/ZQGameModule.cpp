@@ -7,6 +7,7 @@
 #include "GameSource/ZQGameLib/handlers/AchievementHandlers.h"
 #include "GameSource/ZQGameLib/handlers/AppearanceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ChatTradeHandlers.h"
+#include "GameSource/ZQGameLib/handlers/InstanceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/HandlerRows.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
@@ -365,4 +366,5 @@ void BindGameHandlers(NetSystem& net) {
   BindTeamHandlers(net);
   BindRelationHandlers(net);
   BindChatTradeHandlers(net);
+  BindInstanceHandlers(net);
 }
