@@ -122,7 +122,8 @@ std::string ChatObjectToText(const CHAT_OBJ& object, uint32_t senderLow, uint32_
     case 0: return std::string();
     case 1: return Cut(ItemObjectText(d.item, nullptr));
     case 2: {
-      const std::string name = FieldText(d.family.family_name);
+      // Names inside a tag are escaped: they come from other players.
+      const std::string name = EscapeChatMarkup(FieldText(d.family.family_name), sizeof d.family.family_name);
       return Cut("<FAMILY," + name + "," + name + ">");
     }
     case 3: case 6: case 8: case 15: case 24: case 26: case 28: case 34:
@@ -130,7 +131,8 @@ std::string ChatObjectToText(const CHAT_OBJ& object, uint32_t senderLow, uint32_
     case 4: {
       const std::string family = FieldText(d.actor.family_name);
       if (mentionsFamily && !family.empty() && family == FamilySystem::GetFamilyName()) *mentionsFamily = true;
-      return Cut(GeFormat("<superlink|type=%d|text=%s>", 0, FieldText(d.actor.actor_name)));
+      const std::string name = EscapeChatMarkup(FieldText(d.actor.actor_name), sizeof d.actor.actor_name);
+      return Cut(GeFormat("<superlink|type=%d|text=%s>", 0, name));
     }
     case 5: return Cut(FieldText(d.actor_name.name));
     case 7: return GeFormat("%d%%", int32_t(d.actor_hp.value));

@@ -109,7 +109,7 @@ TEST_F(ChatSendTest, TheGamesAnswersToTheConversions) {
   EXPECT_EQ(services->FormatChatObject(mood, 9), "<mood|id=12>");
   CHAT_OBJ other{};
   other.obj_type = 4;
-  EXPECT_EQ(services->FormatChatObject(other, 9), "");
+  EXPECT_EQ(services->FormatChatObject(other, 9), "<superlink|type=0|text=>");
   ITEM_PRO item{};
   uint8_t extension[kChatLinkExtensionBytes] = {};
   EXPECT_FALSE(services->ParseEquipLinkData("1,2,3", item, extension));
