@@ -304,9 +304,11 @@ void On_SC_MSGID_HDBZ_SYNC(const void* body, int length) {
   AxInstanceHDBZ& hdbz = instances->GetHDBZ();
   switch (sync->type) {
     case 1: {
-      const HDBZ_ALL_MAP& all = sync->data.sync_all_map;
-      const size_t count = std::min<size_t>(all.num, std::size(all.maps));
-      hdbz.maps.assign(all.maps, all.maps + count);
+      // The packed list copied out before it is read.
+      int32_t maps[sizeof sync->data.sync_all_map.maps / sizeof(int32_t)];
+      std::memcpy(maps, &sync->data.sync_all_map.maps, sizeof maps);
+      const size_t count = std::min<size_t>(sync->data.sync_all_map.num, std::size(maps));
+      hdbz.maps.assign(maps, maps + count);
       GetGameInterface().SetGamePanelVisible(kHdbzPanel, 1);
       break;
     }
