@@ -327,3 +327,12 @@ end
 function GetNpcCursorState()
   return { [0] = "Normal", "Normal", "Normal", "Normal", "Normal", "Normal" }
 end
+
+-- Chat lines and server notices that reach the player: the sender (or lane) and the text go to
+-- the log.
+function OnNetEvent_Chat_RecvChat(channel, sender, name, career, source, receiver, receiverName, receiverCareer, text, subtype)
+  Log_Log("Script", 100, "RecvChat " .. tostring(channel) .. " " .. tostring(name) .. " " .. tostring(text))
+end
+function OnNetEvent_Chat_ServerNotify(lane, text, extra, family)
+  Log_Log("Script", 100, "ServerNotify " .. tostring(lane) .. " " .. tostring(text))
+end
