@@ -318,8 +318,8 @@ void MainProcedure::AddNpcLinkToChat(Unit* unit) {
   const GeNPCData* npc = FindNPCData(unit->GetId());
   if (!npc) return;
   const GePoint3& at = unit->GetPosition();
-  const std::string link = BuildNpcLink(unit->GetName().c_str(), npc->GetKind(), unit->GetTypeId(),
-                                        static_cast<int32_t>(LogicMapId()), at.x, at.y);
+  const std::string link = AxFormatNpcTypeTag(unit->GetName().c_str(), npc->GetKind(), unit->GetTypeId(),
+                                        static_cast<int32_t>(LogicMapId()), AxLinkInt(at.x), AxLinkInt(at.y));
   if (!link.empty()) AddChatInputText(link.c_str());
 }
 

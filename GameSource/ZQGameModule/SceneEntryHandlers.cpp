@@ -11,6 +11,8 @@
 #include "GameSource/ZQGameLib/handlers/SceneRuleHandlers.h"
 #include "GameSource/ZQGameLib/handlers/UnitStateHandlers.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/AxGameServerManager.h"
@@ -20,6 +22,7 @@
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
@@ -35,6 +38,7 @@ namespace {
 constexpr int32_t kMapEnteredObservable = 24;
 constexpr uint32_t kDisplayFlags = 257;
 constexpr int32_t kFamilyMapKind = 4;
+constexpr int32_t kRouteMarkKind = 9997;
 
 int32_t ModelKindOf(const ACTOR_MODEL& model) {
   if (model.body <= 0) return model.gender;
@@ -116,7 +120,14 @@ void EnterSceneMap(uint32_t map, uint64_t actorId, float x, float y, bool local)
   // 7. The instance manager follows the logic map (the scene rules switched with the map id).
   if (AxInstanceManager* instances = GetInstanceManager()) instances->OnSwitchLogicMap(map);
   TraceGameCall("EnterSceneMap.SceneState");
-  // 8. Map panels' routes and marks.
+  // 8. The world map drops the new map's route marks, its route and the route's animation; the
+  // mini-map its route.
+  if (ZQUIPanelWorldMap* worldMap = ZQUIManager::GetWorldMapPanel()) {
+    worldMap->SetMapMarks({}, static_cast<int32_t>(map), kRouteMarkKind);
+    worldMap->SetRoute(false, {});
+    worldMap->ShowRoute(false);
+  }
+  if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->ResetRoute(false);
   TraceGameCall("EnterSceneMap.ClearRoutes");
   // 9. Tracking targets and pending kills.
   TraceGameCall("EnterSceneMap.ClearTracking");

@@ -328,6 +328,29 @@ function GetNpcCursorState()
   return { [0] = "Normal", "Normal", "Normal", "Normal", "Normal", "Normal" }
 end
 
+-- The broadcasts' looks: seconds shown and fading, and the board's colour tag put before the text.
+local BroadcastConfigs = {
+  Game = {ShowTime = 5, FadeTime = 1, Style = "<FFFFE080>"},
+  Server = {ShowTime = 8, FadeTime = 1, Style = "<FFFF30FF>"},
+}
+
+function GetBroadcastConfig(kind, field)
+  local config = BroadcastConfigs[kind]
+  return config and config[field]
+end
+
+-- The designer tags' looks: the style of a link type ("" for the engine's own).
+function SuperLinkGetStyle(linkType)
+  return ""
+end
+
+-- The four title icons.
+local TitleIcons = {[0] = "Title.Icon0", "Title.Icon1", "Title.Icon2", "Title.Icon3"}
+
+function GetManTitleIcons(index)
+  return TitleIcons[index]
+end
+
 -- Chat lines and server notices that reach the player: the sender (or lane) and the text go to
 -- the log.
 function OnNetEvent_Chat_RecvChat(channel, sender, name, career, source, receiver, receiverName, receiverCareer, text, subtype)

@@ -195,6 +195,15 @@ public:
   int32_t ReturnInt_ssi(const char* a, const char* b, int32_t c);
   std::string ReturnString_ssi(const char* a, const char* b, int32_t c);
   void CallUIntStringInt(uint32_t a, const char* b, int32_t c) { Invoke(nullptr, nullptr, a, b ? b : "", c); }
+  // The family panel's forms.
+  void CallUIntBool(uint32_t a, bool b) { Invoke(nullptr, nullptr, a, b); }
+  void CallStringUIntInt(const char* a, uint32_t b, int32_t c) { Invoke(nullptr, nullptr, a ? a : "", b, c); }
+  // The number result; 0 when the call fails or gives no number.
+  float ReturnFloatOfStringString(const char* a, const char* b) {
+    double r = 0;
+    if (!Invoke(GeLuaReadNumber, &r, a ? a : "", b ? b : "")) return 0.0f;
+    return r == r ? static_cast<float>(r) : 0.0f;
+  }
   bool ReturnBoolOfStringInt(const char* a, int32_t b);
   // The event goes to the script as a new Lua-owned copy.
   bool ReturnBoolOfKeyboardEvent(const GeKeyboardEvent& event);

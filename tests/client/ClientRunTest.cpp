@@ -1251,6 +1251,9 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   EXPECT_NE(r.output.find(U8(u8"[Script] 100 OtherPlayerInfoReady 同伴 level 1 hp 120 equips 20")), std::string::npos)
       << r.output;
   EXPECT_TRUE(InOrder(r.output, {U8(u8"[Script] 100 AxUIShowGameInfo 3 你获得了新称号：墨川游侠"), gained})) << r.output;
+  // The sample failure text's designer tag arrives as a superlink.
+  EXPECT_NE(r.output.find(U8(u8"AxUIShowGameInfo 3 <superlink|type=9|text=外观|data=1001>设置失败")), std::string::npos)
+      << r.output;
 }
 
 // The role's settings block (141) arrives with the world: the skill panel loads its bar from it and,
@@ -1378,7 +1381,7 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
     EXPECT_TRUE(IsGrass(shot.At(x, y))) << "grass at " << x << "," << y << ": " << std::hex << shot.At(x, y);
   // The house's front wall (towards the camera, local -y), a field of its plaster between the door,
   // a shutter and the timber beams: lit by the sun, brighter than the ground and with little colour.
-  const ScreenPoint wall = ProjectHousePoint(95.0f, -220.0f, 75.0f);
+  const ScreenPoint wall = ProjectHousePoint(95.0f, -220.0f, 140.0f);
   const auto plaster = [](uint32_t p) {
     const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
     return r + g + b > 3 * 170 && r - b < 80;

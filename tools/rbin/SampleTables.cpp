@@ -169,7 +169,7 @@ RbinTableWriter SampleGameErrorWriter(const GeTableRow& row) {
     const char* text;
   };
   const Text texts[] = {
-      {-2001, 3, "SCENE_CHANGE_EQUIP_SHOW_FAILED", 3, 0, "外观设置失败"},
+      {-2001, 3, "SCENE_CHANGE_EQUIP_SHOW_FAILED", 3, 0, "<ITEM,外观,1001>设置失败"},
       {2002, 0, "NDLS_WARNING_INITIALIZEFAILED", 3, 0, "资源下载初始化失败"},
       {2003, 0, "WELCOME_TO_MOCHUAN", 3, 1, "欢迎来到墨川，[var1]"},
       {2004, 17, "HAVE_NEW_TITLE1", 3, 0, "你获得了新称号：[var2]"},

@@ -92,6 +92,8 @@ struct SamplePrestigeLevel {
 constexpr SamplePrestigeLevel kSamplePrestigeLevels[] = {
     {1, "冷淡", 0}, {2, "友善", 100}, {3, "尊敬", 300}, {4, "崇拜", 1000}};
 constexpr int32_t kSamplePrestigeFirst = 150, kSamplePrestigeLater = 350;
+// The ferryman's camp: the role stands "崇拜" with it, so the ferryman talks to the role.
+constexpr int32_t kSampleFerryCampId = 2, kSampleFerryPrestige = 1000;
 
 // How long a family war's scar lasts (table 60, in minutes); the sample server scars the role.
 constexpr int32_t kSampleScarMinutes = 600;

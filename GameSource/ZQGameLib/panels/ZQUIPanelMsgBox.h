@@ -25,6 +25,8 @@ public:
   uint32_t Setup(const char* text, int32_t kind, uint32_t requester, const char* eventName);
   // Posts the answer and fires the event; once per box, and only while it has forms.
   void Answer(int32_t answer);
+  // The answer of the box's keys and buttons (1 confirm, 2 cancel), reported as Answer does.
+  void NotifyAnswer(int32_t answer) { Answer(answer); }
   // The answer of a close: 1 for MBT_YES, 2 for MBT_NO and MBT_YESNO, 0 (none) otherwise.
   int32_t DefaultAnswer() const;
   // Destroys the box forms and gives the keyboard focus back.

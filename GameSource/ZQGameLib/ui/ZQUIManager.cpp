@@ -7,6 +7,7 @@
 #include <string>
 
 #include "GameSource/ZQGameLib/panels/AxBroadcastCaption.h"
+#include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
 #include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
@@ -148,15 +149,26 @@ std::string g_lastBroadcast;
 
 }  // namespace
 
-void AxShowServerBroadcastImpl(const char* text) {
+namespace {
+
+// The broadcast on the main layer's board: the look's style tag, then the text.
+void ShowBroadcast(const char* text, const BroadcastConfig& look, int32_t kind) {
   if (!text) return;
-  g_lastBroadcast = text;
-  g_logUI.Write(100, GeFormat("broadcast: %s", text).c_str());
+  g_lastBroadcast = look.style + text;
+  g_logUI.Write(100, GeFormat("broadcast(%d): %s", kind, g_lastBroadcast).c_str());
+  if (!g_mainLayerCurrent) return;
+  if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer())
+    if (GeScrollCaption* caption = layer->GetScrollCaption())
+      caption->AddBoardText(g_lastBroadcast.c_str(), look.fadeTime, look.showTime, kind);
 }
+
+}  // namespace
+
+void AxShowServerBroadcastImpl(const char* text) { ShowBroadcast(text, GetServerBroadcastConfig(), 1); }
 
 std::string LastServerBroadcast() { return g_lastBroadcast; }
 
-void AxShowGameBroadcastImpl(const char* text) { AxShowServerBroadcastImpl(text); }
+void AxShowGameBroadcastImpl(const char* text) { ShowBroadcast(text, GetGameBroadcastConfig(), 0); }
 
 void ZQUIManager::ShowLoginFail(int32_t code, const std::string& detail) {
   if (!g_loginFailShown) {
@@ -269,6 +281,7 @@ void ZQUIManager::Init(GeApplication* app) {
   g_disconnectPromptShown = false;
   g_loginFailShown = false;
   LoadFontConfig();
+  LoadInterfaceTextConfig();
   // One display listener per input module (it owns its listeners and outlives a game).
   static GeInputModuleImpl* s_listenedInput = nullptr;
   if (GeInputModuleImpl* input = GeInputModuleImpl::Peek(); input && input != s_listenedInput) {

@@ -230,10 +230,11 @@ private:
   int32_t m_spell = 0;
 };
 
-// Shows a server broadcast (least form: the text on the "UI" log channel, kept as the last one).
+// Shows a server broadcast on the main layer's board in the "Server" look (its style before the
+// text, its times); the shown text is logged and kept as the last one.
 void AxShowServerBroadcastImpl(const char* text);
 std::string LastServerBroadcast();
-// Shows a game broadcast (least form: as a server broadcast).
+// The same in the "Game" look.
 void AxShowGameBroadcastImpl(const char* text);
 
 // Switches the main window's input method on or off (only a change acts); the first call gives

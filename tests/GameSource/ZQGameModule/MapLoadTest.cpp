@@ -14,6 +14,8 @@
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
@@ -469,11 +471,29 @@ TEST_F(MapLoadTest, TheEntryStepsRunInOrderAndOnlyAFamilyMapAsksForTheFamily) {
   EXPECT_EQ(GetEnterWorldValues().modelKind, 3);
   EXPECT_TRUE(GetEnterWorldValues().sceneEntered);
 
-  // In the world, onto the family map.
+  // In the world, onto the family map: the map panels' routes and the new map's route marks go.
+  ZQUIPanelWorldMap* worldMap = ZQUIManager::GetWorldMapPanel();
+  ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel();
+  ASSERT_TRUE(worldMap && miniMap);
+  worldMap->SetMapMarks({WorldMapMark{}}, kOtherMap, 9997);
+  worldMap->SetMapMarks({WorldMapMark{}}, kOtherMap, 1);
+  worldMap->SetRoute(true, {GePoint{1.0f, 2.0f}});
+  worldMap->ShowRoute(true);
+  miniMap->ResetRoute(true);
+  miniMap->AddRoutePoint(1.0f, 2.0f);
   answer.info.base.map = kOtherMap;
   answer.info.base.actor_model.body = 0;
   On_SCENE_MSGID_ENTER_RSP(&answer, int(sizeof answer));
   EXPECT_EQ(entrySteps(), expected("MainProcedure::LoadCurrentMap", true));
+  ASSERT_EQ(ZQUIManager::GetWorldMapPanel(), worldMap) << "the panels outlive a map reload";
+  ASSERT_EQ(ZQUIManager::GetMinMapPanel(), miniMap);
+  EXPECT_TRUE(worldMap->GetMapMarks(kOtherMap, 9997).empty());
+  EXPECT_EQ(worldMap->GetMapMarks(kOtherMap, 1).size(), 1u) << "other kinds stay";
+  EXPECT_FALSE(worldMap->IsRouteDrawn());
+  EXPECT_FALSE(worldMap->IsRouteShown());
+  EXPECT_TRUE(worldMap->GetRoute().empty());
+  EXPECT_FALSE(miniMap->IsRouteDrawn());
+  EXPECT_TRUE(miniMap->GetRoute().empty());
   EXPECT_EQ(GetEnterWorldValues().modelKind, 1) << "the gender when there is no body";
   EXPECT_EQ(GetEnterWorldValues().previousMapId, uint32_t(kFlatMap));
 

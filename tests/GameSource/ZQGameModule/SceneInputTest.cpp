@@ -342,12 +342,13 @@ TEST_F(SceneInputTest, GroundClicksWalkAndCtrlClicksInsertChatLinks) {
   SetCurrentMapName("平原");
   Click(GE_BUTTON_LEFT, On(npc), 50, GE_MOD_CTRL);
   EXPECT_EQ(player->GetTargetId(), 802u);
-  EXPECT_EQ(ChatInputs(), std::vector<std::string>{"<POS,[商人<|甲 208 312],5 208 312 0>"});
-  // With the world's map logic current the position is in its cells (104 units).
+  // The NPC type tag: name, map, data kind, table id and the position in world units.
+  EXPECT_EQ(ChatInputs(), std::vector<std::string>{"<NPC_TYPE,商人|甲,5 2 7 208 312>"});
+  // The world's map logic does not turn the NPC's position into cells.
   SetCurrentMapLogicSource([] { return GetMainMapLogic(); });
   lua->Clear();
   Click(GE_BUTTON_LEFT, On(npc), 50, GE_MOD_CTRL);
-  EXPECT_EQ(ChatInputs(), std::vector<std::string>{"<POS,[商人<|甲 2 3],5 2 3 0>"});
+  EXPECT_EQ(ChatInputs(), std::vector<std::string>{"<NPC_TYPE,商人|甲,5 2 7 208 312>"});
   EXPECT_NE(player->GetLastRequest().kind, ManPlayer::kActApproach);
 }
 

@@ -7,7 +7,7 @@
 // and a rename (275) with 276; the enter-game request (100) names the role, and the enter-scene
 // request (133) brings the enter-game answer (111) and the enter-scene answer (2001) with that
 // role's name, look and career, the sample map and position; a second later the quest information (7381) with the role's
-// one accepted quest, the role's statistics (7601: two kills) and achievements (7531: the series' first step completed; the first completion answer brings a third kill, 7602), a common failure notice (2173) with a code of the sample game texts and the
+// one accepted quest, the role's statistics (7601: two kills) and achievements (7531: the series' first step completed; the first completion answer brings a third kill, 7602), a common failure notice (2173) with a code of the sample game texts, a system notice (2007) and the
 // brief list naming the sample NPC near the spawn point and a money drop (23) beside the role, and four seconds after the world's first
 // heartbeat probe (8042: the client's world runs its frames, its loading bar gone) the same
 // enter-scene answer again (a transfer); the client's request for the NPC (16231, code
@@ -97,6 +97,8 @@ constexpr double kBuffStay = 8.0;   // seconds from the buff to its removal (a s
 constexpr uint64_t kBuffInstance = 0x0004000000000001ull;
 constexpr uint64_t kSampleExpGain = 120;  // the experience the role gains with the quest information
 constexpr double kTransferDelay = 4.0;  // default seconds from the world's first heartbeat probe to the transfer
+// The system notice sent with the quest information (shown as a server broadcast).
+constexpr const char* kSystemNotice = "墨川今夜维护";
 constexpr int32_t kFailTipsCode = -2001;  // a code of the sample game texts (table 114)
 constexpr uint64_t kMapGroup = 7;  // the view-synchronisation group of the sample world
 // The sample NPC: a ferryman ("船夫" in GBK) 500 units from the spawn point.
@@ -244,8 +246,8 @@ serverpkt::Bytes RoleStateBody() {
   return b;
 }
 
-// The sample NPC's camp (0) as a state of its own: the client's camp system reports the NPC, whose
-// quest mark and head icon are then written.
+// The sample NPC's camp as a state of its own: the client's camp system reports the NPC, whose
+// quest mark and head icon are then written. The role's prestige with that camp lets it talk.
 serverpkt::Bytes NpcCampBody() {
   serverpkt::Bytes b;
   PutLe(b, kNpcId, 8);
@@ -253,6 +255,8 @@ serverpkt::Bytes NpcCampBody() {
   b.push_back(0);  // reason
   serverpkt::Bytes camp(sizeof(NPC_SPLIT_STATE), 0);
   camp[0] = 10;
+  const int32_t ferryCamp = rbin::kSampleFerryCampId;
+  std::memcpy(&camp[1], &ferryCamp, 4);
   b.insert(b.end(), camp.begin(), camp.end());
   return b;
 }
@@ -621,11 +625,14 @@ serverpkt::Bytes FullStateBody(uint64_t id, const char* name, int32_t x, int32_t
   i.speed = 450;
   i.team_id = kTeamId;
   i.team_member_num = 2;
-  // The role's standing in the sample camp, as the camps' full sync repeats it.
+  // The role's standing in the sample camp and the ferryman's, as the camps' full sync repeats it.
   if (id == kRoleId) {
-    PRESTIGE_INFO& camp = i.prestiges[rbin::kSampleCampId - 1];
-    camp.state = 1;
-    camp.value = camp.tmp_value = rbin::kSamplePrestigeFirst;
+    for (const auto& [campId, value] : {std::pair{rbin::kSampleCampId, rbin::kSamplePrestigeFirst},
+                                        std::pair{rbin::kSampleFerryCampId, rbin::kSampleFerryPrestige}}) {
+      PRESTIGE_INFO& camp = i.prestiges[campId - 1];
+      camp.state = 1;
+      camp.value = camp.tmp_value = value;
+    }
   }
   return serverpkt::BodyOf(s);
 }
@@ -989,6 +996,8 @@ int main(int argc, char** argv) {
       // and the brief list naming the sample NPC.
       SCENE_COMMON_FAIL_TIPS tips{};
       tips.error_code = kFailTipsCode;
+      SYSTEM_NOTICE_DATA notice{};
+      std::snprintf(notice.notice, sizeof notice.notice, "%s", kSystemNotice);
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_QUEST_INFO, QuestInfoBody()},
                                                            {STT_RSP_INIT, StatisticInitBody()},
                                                            {AMI_RSP_INIT_ACHV, AchvInitBody()},
@@ -1000,6 +1009,8 @@ int main(int argc, char** argv) {
                                                            {SCENE_MSGID_OBJECT_INFO_RSP,
                                                             viewsync::ActorBrief(kMapGroup, {{kMateId, kMateCellX, kMateCellY, 200, 1}})},
                                                            {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::EntityFull(kMapGroup, {SampleMoneyDrop()}, 23)}}));
+      // The system notice goes in a packet of its own.
+      server.SendData(serverpkt::Merged({{SCENE_MSGID_SYSTEM_NOTICE, serverpkt::BodyOf(notice)}}));
       std::printf("sample_server: %s\n", sent ? "the quest information is sent" : "no client for the quest information");
       if (sent) std::printf("sample_server: a money drop of %llu lands beside the role\n", (unsigned long long)kMoneyDropAmount);
       std::fflush(stdout);
@@ -1064,6 +1075,9 @@ int main(int argc, char** argv) {
       prestige.prestige[rbin::kSampleCampId - 1].state = 1;
       prestige.prestige[rbin::kSampleCampId - 1].value = rbin::kSamplePrestigeFirst;
       prestige.prestige[rbin::kSampleCampId - 1].tmp_value = rbin::kSamplePrestigeFirst;
+      prestige.prestige[rbin::kSampleFerryCampId - 1].state = 1;
+      prestige.prestige[rbin::kSampleFerryCampId - 1].value = rbin::kSampleFerryPrestige;
+      prestige.prestige[rbin::kSampleFerryCampId - 1].tmp_value = rbin::kSampleFerryPrestige;
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_COUNT_LIMIT_FULL_SYNC, serverpkt::BodyOf(limits)},
                                                            {SCENE_MSGID_BLACKLIST, serverpkt::BodyOf(blacklist)},
                                                            {SCENE_MSGID_PRESTIGE_FULL_SYNC, serverpkt::BodyOf(prestige)}}));

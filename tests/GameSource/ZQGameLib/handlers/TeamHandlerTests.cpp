@@ -982,8 +982,8 @@ TEST_F(OtherPlayerInfo, SetPiecesCountTheInspectedEquipmentOfTheItemsSet) {
   tables.Load<AxDataEquipSet>(sets);
   NORMAL_EQUIP_PRO setPiece{};
   setPiece.set_id = 9;
-  const ItemProWriter piece = ItemProWriter().Equip(setPiece).TypeId(4400);
-  ZQItem* probe = items.AddItem(piece.Record(), 1);
+  const ItemProWriter setItem = ItemProWriter().Equip(setPiece).TypeId(4400);
+  ZQItem* probe = items.AddItem(setItem.Record(), 1);
   ZQItem* goods = items.AddItem(ItemProWriter().Type(NORMAL_GOODS_TYPE).TypeId(500).Guid(77).Record(), 1);
   ASSERT_NE(probe, nullptr);
   ASSERT_NE(goods, nullptr);
@@ -991,7 +991,7 @@ TEST_F(OtherPlayerInfo, SetPiecesCountTheInspectedEquipmentOfTheItemsSet) {
 
   p.WatchOtherPlayer("Bob", 20);
   teamrec::WatchActorInfoRspBuilder rsp(20, "Bob");
-  rsp.EquipRecord(0, ItemProWriter(piece).Guid(501).Bytes()).EquipRecord(2, ItemProWriter(piece).Guid(502).Bytes());
+  rsp.EquipRecord(0, ItemProWriter(setItem).Guid(501).Bytes()).EquipRecord(2, ItemProWriter(setItem).Guid(502).Bytes());
   p.OnWatchActorInfoRsp(rsp.bytes.data(), rsp.bytes.size());
   EXPECT_EQ(p.GetEquipSetPieces(probe), 2) << "two of two worn";
   EXPECT_EQ(p.GetEquipSetPieces(goods), 0) << "goods are no equipment";

@@ -1,0 +1,66 @@
+// A 200-byte chat line with three designer tags of script-named types turned into superlinks
+// (each tag asks the script for its type and its style) against a copy of the line and the six
+// bare Lua calls the tags need. Aim: ratio <= 1.5.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "GameSource/ZQGameLib/session/ZQChatLinks.h"
+#include "engine/modules/GeLuaCall.h"
+#include "engine/modules/GeScriptModule.h"
+#include "lua.hpp"
+
+namespace {
+
+const char kScript[] =
+    "function SuperLinkGetType(n) return 21 end\n"
+    "function SuperLinkGetStyle(t) return 'QuestGreen' end\n";
+
+std::string TaggedLine() {
+  std::string line = "去找<QUEST,王掌柜,10023>问路，再到<QUEST,渡口,3 10 20 0>等船，船夫说<QUEST,墨川行,7001>今晚开船";
+  while (line.size() < 200) line += "。";
+  return line;
+}
+
+struct LuaScope {
+  LuaScope() {
+    GeScriptModuleLuaImpl::Instance()->Init(nullptr);
+    L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
+    luaL_dostring(L, kScript);
+  }
+  ~LuaScope() { GeScriptModuleLuaImpl::DestroyInstance(); }
+  lua_State* L = nullptr;
+};
+
+void BM_ConvertThreeTags(benchmark::State& state) {
+  LuaScope lua;
+  const std::string line = TaggedLine();
+  for (auto _ : state) benchmark::DoNotOptimize(AxConvertLinkTags(line.c_str()));
+}
+
+void BM_CopyAndSixBareCalls(benchmark::State& state) {
+  LuaScope lua;
+  const std::string line = TaggedLine();
+  lua_State* L = lua.L;
+  for (auto _ : state) {
+    std::string copy = line;
+    benchmark::DoNotOptimize(copy);
+    for (int i = 0; i < 3; ++i) {
+      lua_getglobal(L, "SuperLinkGetType");
+      lua_pushstring(L, "QUEST");
+      lua_pcall(L, 1, 1, 0);
+      benchmark::DoNotOptimize(lua_tonumber(L, -1));
+      lua_pop(L, 1);
+      lua_getglobal(L, "SuperLinkGetStyle");
+      lua_pushnumber(L, 21);
+      lua_pcall(L, 1, 1, 0);
+      benchmark::DoNotOptimize(lua_tostring(L, -1));
+      lua_pop(L, 1);
+    }
+  }
+}
+
+BENCHMARK(BM_ConvertThreeTags);
+BENCHMARK(BM_CopyAndSixBareCalls);
+
+}  // namespace
