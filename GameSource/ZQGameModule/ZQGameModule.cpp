@@ -34,6 +34,7 @@
 #include "GameSource/ZQGameLib/items/AxTipsComponent.h"
 #include "GameSource/ZQGameLib/panels/AxScriptConsolePanel.h"
 #include "GameSource/ZQGameLib/panels/ZQUILayer.h"
+#include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "GameSource/ZQGameLib/session/AxDownloadControl.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
@@ -285,6 +286,7 @@ void DestroyGame() {
   CBrisanSys::Shutdown();
   AxGameOperateMode::Destroy();
   PathEffectManager::Destroy();
+  DestroyFamilyTotemEffect();
   WorldEntityEventList::Destroy();
   Preload::System::DestroyDispatchers();
   g_sceneHadLastInput = true;

@@ -88,6 +88,14 @@ AxChatPlayerBriefInfo Brief(const CHAT_ACTOR_INFO& actor) {
 
 }  // namespace
 
+void CallLuaAxAddBubble(const char* name, int32_t index, int32_t count, const char* text, int32_t seconds) {
+  GeLuaCall("AxAddBubble").CallStringIntIntStringInt(name ? name : "", index, count, text ? text : "", seconds);
+}
+
+void CallLuaAxDelBubble(const char* name, int32_t index, int32_t count) {
+  GeLuaCall("AxDelBubble").Invoke(nullptr, nullptr, name ? name : "", index, count);
+}
+
 int32_t AxGetRoleIsAdult() { return g_isAdult; }
 void ResetRoleIsAdult() { g_isAdult = kAdultUnknown; }
 
@@ -282,8 +290,8 @@ void On_DLMSG_RSP_DEAL_EVENT(const void* body, int length) {
       if (relations && relations->IsInRelationList(inviter)) break;
       deal->partner = inviter;
       deal->dealing = true;
-      GeLuaCall("AxDelBubble").Invoke(nullptr, nullptr, "Deal", 1, 1);
-      GeLuaCall("AxAddBubble").CallStringIntIntStringInt("Deal", 1, 1, "交易", -1);
+      CallLuaAxDelBubble("Deal", 1, 1);
+      CallLuaAxAddBubble("Deal", 1, 1, "交易", -1);
       break;
     }
     case 1: {

@@ -9,6 +9,10 @@ class NetSystem;
 int32_t AxGetRoleIsAdult();
 void ResetRoleIsAdult();
 
+// "AxAddBubble"(name, number, number, text, number) and "AxDelBubble"(name, number, number).
+void CallLuaAxAddBubble(const char* name, int32_t index, int32_t count, const char* text, int32_t seconds);
+void CallLuaAxDelBubble(const char* name, int32_t index, int32_t count);
+
 // Messages 15851 and 15861 (a zero reserve word).
 bool AxCBERequestBurst();
 bool AxCBERequestComboFinish();

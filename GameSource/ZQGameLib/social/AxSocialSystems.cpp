@@ -66,6 +66,18 @@ int64_t FamilySystem::IsFamilyCustomConValid(int32_t id) {
   return g_familyQueries.customValue ? g_familyQueries.customValue(id) : -1;
 }
 bool FamilySystem::IsInFamilyList(int32_t value) { return g_familyQueries.inList && g_familyQueries.inList(value); }
+namespace {
+AxFamilyTotemEffect* g_totemEffect = nullptr;
+}
+AxFamilyTotemEffect* GetFamilyTotemEffect() {
+  if (!g_totemEffect) g_totemEffect = new AxFamilyTotemEffect();
+  return g_totemEffect;
+}
+void DestroyFamilyTotemEffect() {
+  delete g_totemEffect;
+  g_totemEffect = nullptr;
+}
+
 std::string FamilySystem::GetFamilyName() {
   const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
   return base ? base->GetFamilyName() : std::string();

@@ -67,6 +67,11 @@ private:
   int32_t m_totemUpdates = 0;
 };
 FamilySystem* GetFamilySystem();
+// The family totem effect (least form): made on first use by its getter; the game module deletes
+// it at shutdown.
+class AxFamilyTotemEffect {};
+AxFamilyTotemEffect* GetFamilyTotemEffect();
+void DestroyFamilyTotemEffect();
 CampSystem* GetCampSystem();
 class MailSystem : public AxGameSystem {};
 MailSystem* GetMailSystem();

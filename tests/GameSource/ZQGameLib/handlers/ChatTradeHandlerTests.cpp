@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GeScriptEventRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "tests/GameSource/ZQGameLib/handlers/GameErrorRows.h"
 #include "tests/GameSource/ZQGameLib/handlers/HandlerTestInterface.h"
@@ -562,6 +563,23 @@ TEST(TradeHandlers, BubblesAndRejectionTexts) {
   Put(reject->event.reject_invite.rejector_name, "友");
   EXPECT_EQ(f.Run([&] { Deliver(&On_DLMSG_RSP_DEAL_EVENT, *reject); }),
             (std::vector<std::string>{"AxUIShowGameInfo(友拒绝交易,3)"}));
+}
+
+TEST(ChatHelpers, UnionRecordsCopyBelowTheirSizeAndTheTotemEffectIsMadeOnce) {
+  auto info = std::make_unique<UNION_INFO_MSG>();
+  const std::vector<uint8_t> bytes(300, 7);
+  info->SetData(bytes.data(), 300);
+  EXPECT_EQ(info->used, 300u);
+  EXPECT_EQ(info->data[299], 7);
+  const std::vector<uint8_t> whole(UNION_INFO_MSG::kDataSize, 1);
+  info->SetData(whole.data(), UNION_INFO_MSG::kDataSize);  // not fewer than the area
+  EXPECT_EQ(info->used, 0u);
+  info->SetData(nullptr, 4);
+  EXPECT_EQ(info->used, 0u);
+  AxFamilyTotemEffect* effect = GetFamilyTotemEffect();
+  EXPECT_NE(effect, nullptr);
+  EXPECT_EQ(GetFamilyTotemEffect(), effect);
+  DestroyFamilyTotemEffect();
 }
 
 }  // namespace chat_trade_tests
