@@ -51,9 +51,11 @@ void RunScript::Frame(float seconds) {
     if (!m_started) {
       m_started = true;
       m_waited = 0.0;
+      m_waitedFrames = 0;
       Say("line " + std::to_string(step.line) + ": " + step.verb + (step.arg.empty() ? "" : " " + step.arg));
     } else {
       m_waited += seconds;
+      ++m_waitedFrames;
     }
     if (!Run(step)) {
       if (m_waited > kStepLimit) {
@@ -64,7 +66,7 @@ void RunScript::Frame(float seconds) {
     }
     m_started = false;
     if (++m_next >= m_steps.size()) Say("done");
-    if (step.verb == "wait" || step.verb == "click" || step.verb == "double-click" || step.verb == "key" ||
+    if (step.verb == "wait" || step.verb == "wait-frames" || step.verb == "click" || step.verb == "double-click" || step.verb == "key" ||
         step.verb == "type")
       return;  // input takes a frame to arrive
   }
@@ -75,6 +77,7 @@ bool RunScript::Run(const Step& step) {
   if (v == "wait-window") return VisibleWindow(step.arg) != nullptr;
   if (v == "wait-procedure") return GetCurProcedureIndex() == std::atoi(step.arg.c_str());
   if (v == "wait") return m_waited >= std::atof(step.arg.c_str());
+  if (v == "wait-frames") return m_waitedFrames >= std::atoll(step.arg.c_str());
   if (v == "log-windows") {
     GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
     if (ui) LogWindows(ui->GetRootWindow(), 0);

@@ -3,6 +3,7 @@
 //   wait-window <name>     the window exists and is visible with its ancestors
 //   wait-procedure <n>     procedure n is current
 //   wait <seconds>
+//   wait-frames <n>        n frames drawn (a slow client waits as many frames as a fast one)
 //   click <name>, double-click <name>
 //                          mouse move, button down and up (a double click: twice, the second a
 //                          double-click message) at the window's centre, posted to the main window
@@ -46,6 +47,7 @@ private:
   bool m_started = false;
   bool m_stopped = false;
   double m_waited = 0.0;
+  int64_t m_waitedFrames = 0;
 };
 
 // Loads GE_RUN_SCRIPT (when set) and registers the player on the application's frames; a refused

@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
@@ -95,6 +96,13 @@ MainProcedure::MainProcedure() {
     GetSystemInfoReporter()->SendPositionCorrection(from.x, from.y, to.x, to.y, float(reason));
   };
   move.isTeamFollowing = [] { return GetTeamSystem()->GetMemberFollow(); };
+  // The NPC list's route description follows the walk.
+  move.refreshLocalPath = [] {
+    if (ZQUIPanelNpcList* list = ZQUIManager::GetNpcListPanel()) list->RefreshLocalPath();
+  };
+  move.refreshWorldPathOrHide = [] {
+    if (ZQUIPanelNpcList* list = ZQUIManager::GetNpcListPanel()) list->RefreshWorldPathOrHide();
+  };
   SetMoveControllerHooks(move);
   SetSceneInputReset([] {
     if (s_instance) s_instance->ResetSceneInput();
@@ -111,6 +119,8 @@ MainProcedure::~MainProcedure() {
     move.placeRoadMark = nullptr;
     move.reportCorrection = nullptr;
     move.isTeamFollowing = nullptr;
+    move.refreshLocalPath = nullptr;
+    move.refreshWorldPathOrHide = nullptr;
     SetMoveControllerHooks(move);
     SetSceneInputReset(nullptr);
     RemoveManWorldHooks();
@@ -408,7 +418,8 @@ bool MainProcedure::InitMap() {
   // The old map's scheduled speed changes and stops do not follow the player.
   if (m_mainPlayer) m_mainPlayer->GetMoveController().ClearMoveChanges();
   progress.Step(20);
-  ZQUIManager::SetNpcListMap(static_cast<int32_t>(LogicMapId()));
+  TraceGameCall("ZQUIPanelNpcList::OnMapChanged");
+  if (ZQUIPanelNpcList* npcList = ZQUIManager::GetNpcListPanel()) npcList->OnMapChanged(int32_t(LogicMapId()));
   ZQUIManager::ClearShopBuyBack();
 
   GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
@@ -493,7 +504,8 @@ bool MainProcedure::SwitchLogicMap() {
   // The old map's scheduled speed changes and stops do not follow the player.
   if (m_mainPlayer) m_mainPlayer->GetMoveController().ClearMoveChanges();
   progress.Step(20);
-  ZQUIManager::SetNpcListMap(static_cast<int32_t>(LogicMapId()));
+  TraceGameCall("ZQUIPanelNpcList::OnMapChanged");
+  if (ZQUIPanelNpcList* npcList = ZQUIManager::GetNpcListPanel()) npcList->OnMapChanged(int32_t(LogicMapId()));
   CreateMapLogicOnce();
   progress.Step(30);
   m_mapLogic->LoadLogicFile(m_mapFolder);

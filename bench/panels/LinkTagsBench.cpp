@@ -60,7 +60,34 @@ void BM_CopyAndSixBareCalls(benchmark::State& state) {
   }
 }
 
+// The two halves of the tagged line's cost: its six checked script calls alone, and the
+// conversion with the type and style given without the script.
+void BM_SixCheckedCalls(benchmark::State& state) {
+  LuaScope lua;
+  for (auto _ : state) {
+    for (int i = 0; i < 3; ++i) {
+      double type = 0;
+      GeLuaCall("SuperLinkGetType").Invoke(GeLuaReadNumber, &type, "QUEST");
+      std::string style;
+      GeLuaCall("SuperLinkGetStyle").Invoke(GeLuaReadText, &style, 21);
+      benchmark::DoNotOptimize(style);
+    }
+  }
+}
+
+void BM_ConvertThreeTagsWithoutScript(benchmark::State& state) {
+  AxLinkTagSources sources;
+  sources.getType = [](const char*) { return int32_t(21); };
+  sources.getStyle = [](int32_t) { return std::string("QuestGreen"); };
+  SetLinkTagSources(sources);
+  const std::string line = TaggedLine();
+  for (auto _ : state) benchmark::DoNotOptimize(AxConvertLinkTags(line.c_str()));
+  SetLinkTagSources(AxLinkTagSources());
+}
+
 BENCHMARK(BM_ConvertThreeTags);
 BENCHMARK(BM_CopyAndSixBareCalls);
+BENCHMARK(BM_SixCheckedCalls);
+BENCHMARK(BM_ConvertThreeTagsWithoutScript);
 
 }  // namespace

@@ -90,11 +90,15 @@ function SceneResourcePrompt(kind, mapId)
   return true
 end
 
--- The hot keys: F12 (virtual key 123) only logs itself; every other event goes on to the
--- interface.
+-- The hot keys: F12 (virtual key 123) only logs itself; H (72) builds, force-hides and shows
+-- again the sample hint (SamplePanels.lua); every other event goes on to the interface.
 function SysAcceleratorNotifyInputEvent(event)
   if event.eKey == 123 then
     Log_Log("Script", 100, "HotKey F12")
+    return true
+  end
+  if event.eKey == 72 and SampleHintKey then
+    SampleHintKey()
     return true
   end
   return false

@@ -71,3 +71,46 @@ end
 function PanelLocatorCloseForm(form)
   Log_Log("Script", 100, "PanelLocatorCloseForm " .. tostring(form))
 end
+
+-- The sample hint, on the hot key H: the first press builds a form under the root (its frame in
+-- the cast bar's colour at 800, 300, 160 x 64, a title) and brings it to the front; the second
+-- forces it hidden by reason 3 (the script's own wish stays "visible"); the third clears the
+-- reason and shows it again.
+local hint = { form = 0, presses = 0 }
+
+local function BuildHint()
+  local G = GameScript
+  local form = G.AxCreateWindow("GeForm", "SampleHintForm")
+  local frame = G.AxCreateWindow("GeStaticImage", "SampleHintFrame")
+  local title = G.AxCreateWindow("GeStaticText", "SampleHintTitle")
+  if form == 0 or frame == 0 or title == 0 then
+    Log_Log("Script", 100, "SampleHint not built")
+    return 0
+  end
+  G.AxSetWindowProperty(form, "Rect", "x:800 y:300 w:160 h:64")
+  G.AxSetWindowProperty(frame, "Rect", "x:0 y:0 w:160 h:64")
+  G.AxSetWindowProperty(frame, "Image", "Panels.CastBar")
+  G.AxSetWindowProperty(title, "Rect", "x:8 y:8 w:144 h:24")
+  G.AxSetWindowText(title, "Hint")
+  G.AxAddChildWindow(form, frame)
+  G.AxAddChildWindow(form, title)
+  G.AxAddChildWindow(G.AxGetRootWindow(), form)
+  G.AxBringFormToTop(form)
+  return form
+end
+
+function SampleHintKey()
+  local G = GameScript
+  hint.presses = hint.presses + 1
+  if hint.form == 0 or G.AxGetWindowName(hint.form) ~= "SampleHintForm" then
+    hint.form = BuildHint()
+    hint.presses = 1
+    Log_Log("Script", 100, string.format("SampleHint built %d", hint.form))
+  elseif hint.presses % 2 == 0 then
+    G.AxSetWindowForceInvisible(hint.form, true, 3)
+    Log_Log("Script", 100, "SampleHint forced " .. tostring(G.AxGetWindowVisible(hint.form)))
+  else
+    G.AxSetWindowForceInvisible(hint.form, false, 3)
+    Log_Log("Script", 100, "SampleHint cleared " .. tostring(G.AxGetWindowVisible(hint.form)))
+  end
+end

@@ -117,6 +117,7 @@ public:
   void CallFloat(float value) { Invoke(nullptr, nullptr, value); }
   void CallString(const char* text) { Invoke(nullptr, nullptr, text); }
   void CallUInt(uint32_t value) { Invoke(nullptr, nullptr, value); }
+  void CallUInt4(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { Invoke(nullptr, nullptr, a, b, c, d); }
   void CallStringIntString(const char* a, int32_t b, const char* c) { Invoke(nullptr, nullptr, a, b, c); }
   void CallStringString(const char* a, const char* b) { Invoke(nullptr, nullptr, a, b); }
   void CallStringUInt(const char* a, uint32_t b) { Invoke(nullptr, nullptr, a, b); }

@@ -176,6 +176,25 @@ bool IsNoticeRed(uint32_t p) {
   return r >= 160 && g <= 50 && b <= 50;
 }
 
+// The RGB of the style tag the sample scripts' "GetBroadcastConfig" gives a kind's broadcasts
+// ("<kind> = {…Style = "<AARRGGBB>"}" in GameFlow.lua); nullopt when the script does not say.
+std::optional<uint32_t> BroadcastStyleColour(const std::string& kind) {
+  std::ifstream in(Env("GE_SOURCE_DIR") + "/data/script/GameFlow.lua");
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t at = line.find(kind + " = {");
+    const size_t style = at == std::string::npos ? at : line.find("Style = \"<", at);
+    if (style == std::string::npos) continue;
+    const std::string tag = line.substr(style + 10, 8);
+    if (tag.size() != 8 || tag.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos) return std::nullopt;
+    return uint32_t(std::stoul(tag, nullptr, 16) & 0xFFFFFF);
+  }
+  return std::nullopt;
+}
+
+// The rows of the notice board's lines (the sample scripts' top 120, 3 lines spaced 1.2).
+std::pair<int, int> BoardRows(int lineHeight) { return {120, 120 + int(float(lineHeight) * 1.2f) * 3}; }
+
 // The RGB of a style's first entry's TopColor in a style file ("Style <name>" … "TopColor = AARRGGBB");
 // nullopt when the style or its colour is not there.
 std::optional<uint32_t> StyleTopColour(const fs::path& file, const std::string& style) {
@@ -311,14 +330,16 @@ protected:
   // run script that waits `pause` seconds on the role selection and enters the world with the
   // first role ("btnEntryGame"); "600": no script, the selection stays. `transfer`: the server's
   // seconds from the world's first heartbeat probe to the transfer, "0" none, so that the world
-  // stays for the tests that watch it; `option`: a further server option such as "--team".
-  void StartSampleServer(const char* pause, pid_t& pid, const char* transfer = "0", const char* option = nullptr) {
+  // stays for the tests that watch it; `option`: a further server option such as "--team";
+  // `after`: run script steps played once in the world.
+  void StartSampleServer(const char* pause, pid_t& pid, const char* transfer = "0", const char* option = nullptr,
+                         const char* after = "") {
     pid = -1;
     script_.clear();
     if (std::string(pause) != "600") {
       const fs::path script = root_ / "enter.run";
       std::ofstream(script, std::ios::binary | std::ios::trunc)
-          << "wait-window btnEntryGame\nwait " << pause << "\nclick btnEntryGame\nwait-procedure 3\n";
+          << "wait-window btnEntryGame\nwait " << pause << "\nclick btnEntryGame\nwait-procedure 3\n" << after;
       script_ = "GE_RUN_SCRIPT='" + script.string() + "' ";
     }
     const fs::path server = fs::path(Env("GE_BINARY_DIR")) / "bin" / "sample_server";
@@ -1035,9 +1056,17 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   const auto worldForms = [&](const Picture& p) {
     return p.width == 1024 && ShareOf(p, 860, 28, 996, 164, near(samplepanels::kWorldFrame)) > 0.9;
   };
-  // The frame counts when each procedure switch was seen (0: not yet).
-  size_t atCreation = 0, atSelection = 0, atWorld = 0, scanned = 0;
+  // The NPC list form ("winNpcList.fcf" at (312, 160), 400 x 360): a strip below its tabs and
+  // search line, clear of its children, in the world frame's colour.
+  const auto listShown = [&](const Picture& p) {
+    return p.width == 1024 && ShareOf(p, 320, 425, 600, 470, near(samplepanels::kWorldFrame)) > 0.95;
+  };
+  // The frame counts when each procedure switch was seen (0: not yet); then the NPC list: the
+  // frames while it shows, the walk it starts and the talk request on arrival.
+  size_t atCreation = 0, atSelection = 0, atWorld = 0, scanned = 0, atWalk = 0;
   bool worldShown = false;
+  std::vector<fs::path> listFrames;
+  const fs::path serverLog = root_ / "server.log";
   const RunResult r = RunUntil([&](const std::string& out) {
     if (out.find("drawing backend unavailable") != std::string::npos) return true;
     if (atCreation == 0 && out.find("ProcedureChanged 2") != std::string::npos) atCreation = frameCount() + 1;
@@ -1045,8 +1074,17 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
     if (atWorld == 0 && out.find("ProcedureChanged 3") != std::string::npos) scanned = atWorld = frameCount() + 1;
     if (atWorld == 0) return false;
     const auto numbered = NumberedFrames(shots);
-    for (; !worldShown && scanned + 1 < numbered.size(); ++scanned) worldShown = worldForms(ReadPng(numbered[scanned].second));
-    return worldShown;
+    for (; scanned + 1 < numbered.size(); ++scanned) {
+      const Picture p = ReadPng(numbered[scanned].second);
+      worldShown = worldShown || worldForms(p);
+      if (listShown(p)) listFrames.push_back(numbered[scanned].second);
+    }
+    const size_t autoMove = out.find("click AutoMove");
+    if (autoMove == std::string::npos || out.find("FireEvent MainPlayerMove", autoMove) == std::string::npos) return false;
+    if (atWalk == 0) atWalk = numbered.size() + 1;
+    std::ifstream log(serverLog);
+    const std::string served((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    return worldShown && served.find("sample_server: npc talk") != std::string::npos && numbered.size() > atWalk + 2;
   });
   kill(pid, SIGTERM);
   int status = 0;
@@ -1140,6 +1178,27 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
     }
     EXPECT_EQ(std::lround(greyPixels), 0) << newest;
   }
+
+  // In the world the player pressed N: the list showed the map's three entries in table order (the
+  // shop, the ferryman, the monster), their names in light glyphs (the list's white text, blended at
+  // its edges) over the dark rows of "NpcListView" (at (12, 32) of the form, rows 20 high, the name
+  // column 160 wide); the ferryman's row was
+  // picked and "AutoMove" set the player off to him: the list hid, and arriving the talk request
+  // went to the sample server (2108).
+  EXPECT_TRUE(InOrder(r.output, {"NpcList key N", "click NpcListView", "click AutoMove", "FireEvent MainPlayerMove"}))
+      << r.output;
+  ASSERT_FALSE(listFrames.empty()) << "a frame with the NPC list";
+  const Picture list = ReadPng(listFrames.back());
+  for (int row = 0; row < 3; ++row) {
+    const int top = 160 + 32 + 20 * row;
+    const auto light = [](uint32_t p) { return (p >> 16 & 0xFF) >= 0xC0 && (p >> 8 & 0xFF) >= 0xC0 && (p & 0xFF) >= 0xC0; };
+    const double glyphs = 160.0 * 20.0 * ShareOf(list, 324, top, 483, top + 19, light);
+    EXPECT_GE(std::lround(glyphs), 20) << "row " << row << " in " << listFrames.back();
+  }
+  const auto after = NumberedFrames(shots);
+  ASSERT_GT(after.size(), atWalk + 1);
+  EXPECT_FALSE(listShown(ReadPng(after[after.size() - 2].second))) << "the list hides once the walk starts";
+  EXPECT_TRUE(InOrder(served, {"the role enters the world", "message 2108 received", "sample_server: npc talk"})) << served;
 }
 
 
@@ -1346,19 +1405,40 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
       for (int x = 362; x < 662; ++x) n += IsNoticeRed(p.At(x, y)) ? 1 : 0;
     return n;
   };
-  fs::path noticeFrame;
-  size_t framesAfterNotice = 0;
+  // The sample server's system notice (2007), sent once the world draws its frames, stands on the
+  // board in the colour of the "Server" style of the sample "GetBroadcastConfig".
+  const std::optional<uint32_t> serverRgb = BroadcastStyleColour("Server");
+  ASSERT_TRUE(serverRgb.has_value()) << "the sample scripts' server broadcast style";
+  const auto serverColour = [&](uint32_t p) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int(p >> shift & 0xFF) - int(*serverRgb >> shift & 0xFF)) > 24) return false;
+    return true;
+  };
+  const auto [boardTop, boardBottom] = BoardRows(lineHeight);
+  const auto serverInRows = [&](const Picture& p, int top, int bottom) {
+    int n = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, int(p.height)); ++y)
+      for (int x = 262; x < 762; ++x) n += serverColour(p.At(x, y)) ? 1 : 0;
+    return n;
+  };
+  // A line of the board's text colours some 150 pixels; the message box's button stripe under the
+  // board's rows fewer than 10.
+  const auto boardShown = [&](const fs::path& frame) {
+    const Picture p = ReadPng(frame);
+    return p.width == 1024 && p.height == 768 && serverInRows(p, boardTop, boardBottom) >= 40;
+  };
+  fs::path noticeFrame, boardFrame;
+  size_t framesAfterNotice = 0, boardScanned = 0;
   const auto noticeSeen = [&](const std::vector<fs::path>& world) {
     ++framesAfterNotice;
-    for (auto it = world.rbegin(); it != world.rend() && it - world.rbegin() < 3; ++it) {
+    for (; boardFrame.empty() && boardScanned < world.size(); ++boardScanned)
+      if (boardShown(world[boardScanned])) boardFrame = world[boardScanned];
+    for (auto it = world.rbegin(); noticeFrame.empty() && it != world.rend() && it - world.rbegin() < 3; ++it) {
       const Picture p = ReadPng(*it);
       if (p.width != 1024 || p.height != 768) continue;
-      if (redInRows(p, noticeTop, noticeBottom) >= 12) {
-        noticeFrame = *it;
-        return true;
-      }
+      if (redInRows(p, noticeTop, noticeBottom) >= 12) noticeFrame = *it;
     }
-    return framesAfterNotice > 40;
+    return (!noticeFrame.empty() && !boardFrame.empty()) || framesAfterNotice > 40;
   };
   const RunResult r = RunIntoTheWorld(2, list, nullptr, noticeSeen, "SampleNotice", 4);
   ASSERT_FALSE(HasFatalFailure());
@@ -1414,6 +1494,15 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   EXPECT_GE(redInRows(notice, noticeTop, noticeBottom), 12);
   EXPECT_EQ(redInRows(notice, noticeTop - 2 * lineHeight, noticeTop - 1), 0);
   EXPECT_EQ(redInRows(notice, noticeBottom + 1, noticeBottom + 2 * lineHeight), 0);
+  // The system notice: its colour on the board's lines, none in the lanes below (in any frame: a
+  // slow start may show it before the world's frames are watched).
+  for (auto it = list.rbegin(); boardFrame.empty() && it != list.rend(); ++it)
+    if (boardShown(*it)) boardFrame = *it;
+  ASSERT_FALSE(boardFrame.empty()) << "no frame shows the server's notice in rows " << boardTop << ".." << boardBottom;
+  EXPECT_NE(r.output.find("broadcast(1): <"), std::string::npos) << r.output;
+  const Picture board = ReadPng(boardFrame);
+  EXPECT_GE(serverInRows(board, boardTop, boardBottom), 40);
+  EXPECT_EQ(serverInRows(board, boardBottom + lineHeight, boardBottom + 6 * lineHeight), 0);
 }
 
 // The main player's name stands over its head: the sample characters carry a collision sphere over
@@ -1960,10 +2049,13 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
 // "SampleHud" at the top left of the world show their frames' colours where their layouts put
 // them (probed beside their titles and buttons); a click on the HUD's button (injected on SIGUSR1)
 // reaches its panel as 401, the scripts hide it ("OnPanelSwitch" false) and its colour goes.
+// In the world the run script presses H three times: the scripts build the hint form (its frame
+// in the cast bar's colour at 800, 300, 160 x 64), force it hidden, then clear the force.
 TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   pid_t pid = -1;
   // Six seconds in the selection: a slow (sanitized, loaded) client still leaves frames of it.
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("6", pid));
+  ASSERT_NO_FATAL_FAILURE(
+      StartSampleServer("6", pid, "0", nullptr, "wait 2\nkey 72\nwait-frames 30\nkey 72\nwait-frames 30\nkey 72\nwait 1\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() +
          "' GE_SCREENSHOT_FRAMES=every:10 GE_SIGNAL_CLICK=116,98 ";
@@ -1983,8 +2075,11 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
       if (!near(p.At(x, y), colour)) return false;
     return true;
   };
+  const Points hintProbes = {{804, 304}, {950, 304}, {804, 360}, {950, 360}};
   const auto list = [&] { return NumberedFrames(shots); };
   std::atomic<bool> hudShown{false}, hidden{false}, done{false};
+  // The number of frames on disk when each hint line was logged.
+  size_t framesAtBuilt = 0, framesAtForced = 0, framesAtCleared = 0;
   // Clicks every half second once the HUD is drawn, until the scripts hid it.
   std::thread clicker([&] {
     for (int i = 0; i < 240 && !done; ++i) {
@@ -2000,10 +2095,13 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
     if (!hudShown && out.find("OnPanelInit SampleHud") != std::string::npos && frames.size() >= 2 &&
         shows(frames[frames.size() - 2].second, hudProbes, samplepanels::kHudFrame))
       hudShown = true;
+    if (framesAtBuilt == 0 && out.find("SampleHint built") != std::string::npos) framesAtBuilt = frames.size();
+    if (framesAtForced == 0 && out.find("SampleHint forced") != std::string::npos) framesAtForced = frames.size();
+    if (framesAtCleared == 0 && out.find("SampleHint cleared") != std::string::npos) framesAtCleared = frames.size();
     if (out.find("OnPanelSwitch SampleHud") == std::string::npos) return false;
     hidden = true;
     if (framesAtHide == 0) framesAtHide = frames.size();
-    return frames.size() >= framesAtHide + 3;
+    return frames.size() >= framesAtHide + 3 && framesAtCleared != 0;
   });
   done = true;
   clicker.join();
@@ -2030,6 +2128,23 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   }
   EXPECT_TRUE(selectSeen) << "the selection's panel";
   EXPECT_TRUE(hudSeen) << "the world's panel";
+  // The hint: built, then forced hidden while the scripts' own wish stays "visible", then shown.
+  EXPECT_TRUE(InOrder(r.output, {"SampleHint built", "SampleHint forced true", "SampleHint cleared true"}))
+      << r.output;
+  ASSERT_GT(framesAtBuilt, 0u);
+  ASSERT_GT(framesAtForced, framesAtBuilt);
+  ASSERT_GT(framesAtCleared, framesAtForced);
+  // Frames wholly between two presses: the one being written at a press may be of either side.
+  size_t hintFrames = 0, forcedFrames = 0, forcedShowing = 0;
+  for (size_t i = framesAtBuilt + 1; i + 1 < framesAtForced && i < frames.size(); ++i)
+    hintFrames += shows(frames[i].second, hintProbes, samplepanels::kCastBar) ? 1 : 0;
+  for (size_t i = framesAtForced + 1; i + 1 < framesAtCleared && i < frames.size(); ++i) {
+    ++forcedFrames;
+    forcedShowing += shows(frames[i].second, hintProbes, samplepanels::kCastBar) ? 1 : 0;
+  }
+  EXPECT_GT(hintFrames, 0u) << "the hint's frame at its rectangle";
+  EXPECT_GT(forcedFrames, 0u);
+  EXPECT_EQ(forcedShowing, 0u) << "the forced-hidden hint is not drawn";
   // The newest finished frame, drawn after the HUD was hidden: no probe where it stood shows its
   // frame colour any more (the textured world shows through).
   const Picture last = ReadPng(frames[frames.size() - 2].second);

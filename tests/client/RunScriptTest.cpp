@@ -10,11 +10,11 @@ TEST(RunScriptFile, StepsKeepTheirLinesAndArgumentsAndSkipCommentsAndBlanks) {
   RunScript script;
   std::string error;
   ASSERT_TRUE(script.LoadText("# a comment\n\nwait-procedure 2\r\n  click   btnFaShi\ntype \\xC4\\xAB\\\\x\nlog-windows\n"
-                              "wait 0.5\nkey 27\ndouble-click " + std::string(300, 'w') + "\n",
+                              "wait 0.5\nwait-frames 30\nkey 27\ndouble-click " + std::string(300, 'w') + "\n",
                               error))
       << error;
   const auto& steps = script.GetSteps();
-  ASSERT_EQ(steps.size(), 7u);
+  ASSERT_EQ(steps.size(), 8u);
   EXPECT_EQ(steps[0].line, 3);
   EXPECT_EQ(steps[0].verb, "wait-procedure");
   EXPECT_EQ(steps[0].arg, "2");
@@ -22,7 +22,8 @@ TEST(RunScriptFile, StepsKeepTheirLinesAndArgumentsAndSkipCommentsAndBlanks) {
   EXPECT_EQ(steps[1].arg, "btnFaShi");
   EXPECT_EQ(steps[2].arg, "\xC4\xAB\\x");
   EXPECT_EQ(steps[3].arg, "");
-  EXPECT_EQ(steps[6].arg, std::string(300, 'w'));
+  EXPECT_EQ(steps[5].verb, "wait-frames");
+  EXPECT_EQ(steps[7].arg, std::string(300, 'w'));
   EXPECT_FALSE(script.Finished());
 }
 
@@ -38,3 +39,4 @@ TEST(RunScriptFile, AnUnknownStepRefusesTheWholeFileWithItsLine) {
   EXPECT_EQ(RunScript::Unescape("a\\x4"), "a\\x4");
   EXPECT_EQ(RunScript::Unescape("\\xZZ\\x41\\"), "\\xZZA\\");
 }
+

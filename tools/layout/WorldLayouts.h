@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/layout/LayoutManifest.h"
+
 namespace worldlayouts {
 
 struct Layout {
@@ -26,7 +28,7 @@ inline constexpr Layout kShown[] = {
 
 inline constexpr const char* kHidden[] = {
     "winFamily.fcf", "winShop.fcf", "winPlayer.fcf", "winChatSetting.fcf",
-    "winWorldMap.fcf", "winMainBag.fcf", "winNpcList.fcf", "winTeamMsg.fcf", "winTeammateHead.fcf", "winTeam.fcf",
+    "winWorldMap.fcf", "winMainBag.fcf", "winTeamMsg.fcf", "winTeammateHead.fcf", "winTeam.fcf",
     "winBuff.fcf", "winInstanceInfo.fcf", "winInstancePoint.fcf", "winInstanceQSZInfo.fcf", "winDeal.fcf",
     "winStore.fcf", "winGMSeeGoods.fcf", "winLookEquip.fcf", "winAchievementComplete.fcf", "winAchievementMain.fcf",
     "winCapitol.fcf", "winCapitolInfo.fcf", "winFortInfo.fcf", "winShikigami.fcf", "winHorseDepot.fcf",
@@ -46,35 +48,26 @@ inline constexpr Layout kQuestList = {"winQuestList.fcf", "winQuestListForm", 31
 // The cast bar's window, a second form of the skill layout.
 inline constexpr Layout kCastBar = {"winSkillPanel.fcf", "IntonateBar", 392, 672, 240, 16, false};
 
+// A form of the layout with its framed image filling it.
+inline layoutmanifest::Manifest FormManifest(const Layout& l, const char* panelType, const char* image) {
+  layoutmanifest::Control form{"GeForm", l.form, "", {l.x, l.y, l.w, l.h}};
+  if (!l.visible) form.properties.push_back({"Visible", "false"});
+  form.properties.push_back({"@GamePanelType", panelType});
+  layoutmanifest::Control frame{"GeStaticImage", "Frame", l.form, {0, 0, l.w, l.h}};
+  frame.properties.push_back({"Image", std::string("Panels.") + image});
+  return {form, frame};
+}
+
 inline std::string FormText(const Layout& l, const char* panelType, const char* image) {
-  std::string s;
-  s += "GeForm " + std::string(l.form) + "\n{\n";
-  s += "\tProperty Rect = x:" + std::to_string(l.x) + " y:" + std::to_string(l.y) + " w:" + std::to_string(l.w) +
-       " h:" + std::to_string(l.h) + "\n";
-  if (!l.visible) s += "\tProperty Visible = false\n";
-  s += "\tUserProperty GamePanelType = " + std::string(panelType) + "\n";
-  s += "\tGeStaticImage Frame\n\t{\n";
-  s += "\t\tProperty Rect = x:0 y:0 w:" + std::to_string(l.w) + " h:" + std::to_string(l.h) + "\n";
-  s += "\t\tProperty Image = Panels." + std::string(image) + "\n\t}\n}\n";
-  return s;
+  return layoutmanifest::Write(FormManifest(l, panelType, image));
 }
 
 // The skill bar's 30 slots "Skill000".."Skill029" in a row across the skill-bar form.
-inline std::string SkillSlotsText() {
-  std::string s;
-  for (int i = 0; i < 30; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "Skill%03d", i);
-    s += "\tGeContainer " + std::string(name) + "\n\t{\n";
-    s += "\t\tProperty Rect = x:" + std::to_string(16 + 31 * i) + " y:5 w:30 h:30\n\t}\n";
-  }
-  return s;
-}
-
-inline std::string ChildText(const char* type, const char* name, int x, int y, int w, int h,
-                             const std::string& properties = "") {
-  return "\t" + std::string(type) + " " + name + "\n\t{\n\t\tProperty Rect = x:" + std::to_string(x) +
-         " y:" + std::to_string(y) + " w:" + std::to_string(w) + " h:" + std::to_string(h) + "\n" + properties + "\t}\n";
+inline layoutmanifest::Control SkillSlots(const char* form) {
+  layoutmanifest::Control slots{"GeContainer", "Skill%03d", form, {16, 5, 30, 30}};
+  slots.count = 30;
+  slots.dx = 31;
+  return slots;
 }
 
 // The trace window of the quest trace form, placed in the form.
@@ -82,9 +75,6 @@ struct ChildRect {
   int x, y, w, h;
 };
 inline constexpr ChildRect kTraceText = {8, 8, 208, 144};
-inline std::string QuestTraceChildren() {
-  return ChildText("GuiRichText", "TraceBigText", kTraceText.x, kTraceText.y, kTraceText.w, kTraceText.h);
-}
 
 // The quest dialogue form: the NPC's name, its greeting and the list of its quests, one row a
 // quest (its image, level and name, status and its effect cell).
@@ -96,42 +86,77 @@ inline constexpr ChildRect kNpcQuestPicture = {4, 2, 24, 24};  // in a row
 inline constexpr ChildRect kNpcQuestTitle = {36, 2, 240, 24};
 inline constexpr ChildRect kNpcQuestState = {284, 2, 60, 24};
 inline constexpr ChildRect kNpcQuestEffect = {348, 2, 24, 24};
-inline std::string QuestDialogChildren() {
-  const auto rect = [](const ChildRect& r, int indent) {
-    return std::string(size_t(indent), '\t') + "Property Rect = x:" + std::to_string(r.x) + " y:" + std::to_string(r.y) +
-           " w:" + std::to_string(r.w) + " h:" + std::to_string(r.h) + "\n";
-  };
-  const std::string label = "Property Style = V5_Glob_TextLabel_Left\n";
-  std::string s = ChildText("GeStaticText", "NpcName", kNpcNameRect.x, kNpcNameRect.y, kNpcNameRect.w, kNpcNameRect.h,
-                            "\t\t" + label);
-  s += ChildText("GuiRichText", "NpcTalkText", kNpcTalkRect.x, kNpcTalkRect.y, kNpcTalkRect.w, kNpcTalkRect.h);
-  const auto column = [&](const char* type, const char* name, const ChildRect& r, int index, bool text) {
-    return "\t\t\t" + std::string(type) + " " + name + "\n\t\t\t{\n" + rect(r, 4) + (text ? "\t\t\t\t" + label : "") +
-           "\t\t\t\tUserProperty LvColumn = " + std::to_string(index) + "\n\t\t\t}\n";
-  };
-  std::string row = "\t\tGuiListviewItem Row\n\t\t{\n" + rect({0, 0, kNpcQuestListRect.w, kNpcQuestRowHeight}, 3);
-  row += column("GeStaticImage", "Picture", kNpcQuestPicture, 0, false);
-  row += column("GeStaticText", "Title", kNpcQuestTitle, 1, true);
-  row += column("GeStaticText", "State", kNpcQuestState, 2, true);
-  row += column("GeStaticImage", "Effect", kNpcQuestEffect, 3, false);
-  row += "\t\t}\n";
-  s += ChildText("GuiListview", "NpcQuestList", kNpcQuestListRect.x, kNpcQuestListRect.y, kNpcQuestListRect.w,
-                 kNpcQuestListRect.h, row);
-  return s;
+
+// The quest layout "winQuest.fcf": the dialogue form and the trace form.
+inline layoutmanifest::Manifest QuestManifest() {
+  using layoutmanifest::Control;
+  const auto r = [](const ChildRect& c) { return layoutmanifest::Rect{c.x, c.y, c.w, c.h}; };
+  const std::pair<std::string, std::string> label{"Style", "V5_Glob_TextLabel_Left"};
+  layoutmanifest::Manifest m = FormManifest(kQuestDialog, "NormalPanel", "WorldFrame");
+  m.push_back(Control{"GeStaticText", "NpcName", kQuestDialog.form, r(kNpcNameRect), {label}});
+  m.push_back(Control{"GuiRichText", "NpcTalkText", kQuestDialog.form, r(kNpcTalkRect)});
+  m.push_back(Control{"GuiListview", "NpcQuestList", kQuestDialog.form, r(kNpcQuestListRect)});
+  m.push_back(Control{"GuiListviewItem", "Row", "NpcQuestList", {0, 0, kNpcQuestListRect.w, kNpcQuestRowHeight}});
+  m.push_back(Control{"GeStaticImage", "Picture", "Row", r(kNpcQuestPicture), {{"@LvColumn", "0"}}});
+  m.push_back(Control{"GeStaticText", "Title", "Row", r(kNpcQuestTitle), {label, {"@LvColumn", "1"}}});
+  m.push_back(Control{"GeStaticText", "State", "Row", r(kNpcQuestState), {label, {"@LvColumn", "2"}}});
+  m.push_back(Control{"GeStaticImage", "Effect", "Row", r(kNpcQuestEffect), {{"@LvColumn", "3"}}});
+  for (const Control& c : FormManifest(kQuestTrace, "StaticPanel", "WorldFrame")) m.push_back(c);
+  m.push_back(Control{"GuiRichText", "TraceBigText", kQuestTrace.form, r(kTraceText)});
+  return m;
 }
 
-// The quest list form's two trees side by side and its four buttons below them.
-inline std::string QuestListChildren() {
-  std::string s = ChildText("GeUITTreeView", "QuestDescList", 8, 8, 188, 340);
-  s += ChildText("GeUITTreeView", "QuestGuideList", 204, 8, 188, 340);
+// The quest list layout: its form's two trees side by side and its four buttons below them.
+inline layoutmanifest::Manifest QuestListManifest() {
+  using layoutmanifest::Control;
+  layoutmanifest::Manifest m = FormManifest(kQuestList, "NormalPanel", "WorldFrame");
+  m.push_back(Control{"GeUITTreeView", "QuestDescList", kQuestList.form, {8, 8, 188, 340}});
+  m.push_back(Control{"GeUITTreeView", "QuestGuideList", kQuestList.form, {204, 8, 188, 340}});
   const char* buttons[] = {"btnTraceQuest", "btnUnTraceQuest", "btnCancelQuest", "btnShareQuest"};
-  for (int i = 0; i < 4; ++i) s += ChildText("GeButton", buttons[i], 8 + 98 * i, 356, 90, 32);
-  return s;
+  for (int i = 0; i < 4; ++i) m.push_back(Control{"GeButton", buttons[i], kQuestList.form, {8 + 98 * i, 356, 90, 32}});
+  return m;
 }
 
-// The form's text with the children's text before its closing brace.
-inline std::string WithChildren(std::string form, const std::string& children) {
-  return form.insert(form.size() - 2, children);
+// The NPC list ("winNpcList.fcf"), hidden: the column headers, the list of three rows, the six
+// tabs, the search input with its button and its drop-down (the suggestion list inside a framed
+// image), the walk button; and the route-description form with its text, close and switch buttons.
+inline constexpr Layout kNpcList = {"winNpcList.fcf", "NpcListForm", 312, 160, 400, 360, false};
+inline constexpr Layout kNpcListPath = {"winNpcList.fcf", "NpcListPathForm", 728, 200, 280, 160, false};
+inline constexpr ChildRect kNpcListView = {12, 32, 376, 60};
+inline constexpr int kNpcListRowHeight = 20;
+inline constexpr int kNpcListNameWidth = 160;
+inline constexpr const char* kNpcListTabs[] = {"AllTab", "TaskTab", "MonsterTab", "ShopTab", "FuncTab", "FindTab"};
+inline constexpr const char* kNpcListTabTexts[] = {"全部", "任务", "怪物", "商店", "功能", "查找"};
+inline layoutmanifest::Manifest NpcListManifest() {
+  using layoutmanifest::Control;
+  using Property = std::pair<std::string, std::string>;
+  const Property label{"Style", "V5_Glob_TextLabel_Left"};
+  const auto text = [](const char* t) { return Property{"Text", t}; };
+  const auto columns = [](const std::string& spec, int lineHeight) {
+    return std::vector<Property>{{"@Column", spec}, {"@LineHeight", std::to_string(lineHeight)}};
+  };
+  const char* list = kNpcList.form;
+  layoutmanifest::Manifest m = FormManifest(kNpcList, "NormalPanel", "WorldFrame");
+  m.push_back(Control{"GeStaticText", "NpcListTitle01", list, {12, 8, kNpcListNameWidth, 20}, {label, text("名称")}});
+  m.push_back(Control{"GeStaticText", "NpcListTitle02", list, {12 + kNpcListNameWidth, 8, 216, 20}, {label, text("说明")}});
+  m.push_back(Control{"GeListview", "NpcListView", list, {kNpcListView.x, kNpcListView.y, kNpcListView.w, kNpcListView.h},
+                      columns(std::to_string(kNpcListNameWidth) + "|Left|" +
+                                  std::to_string(kNpcListView.w - kNpcListNameWidth) + "|Left",
+                              kNpcListRowHeight)});
+  for (int i = 0; i < 6; ++i)
+    m.push_back(Control{"GeRadioButton", kNpcListTabs[i], list, {12 + 62 * i, 100, 60, 24}, {text(kNpcListTabTexts[i])}});
+  m.push_back(Control{"GeUIRichEditbox", "edtFindInput", list, {12, 132, 280, 24}, {{"ShowBG", "true"}}});
+  m.push_back(Control{"CommonButton", "FindBtn", list, {300, 132, 88, 24}, {text("查找")}});
+  m.push_back(Control{"GeStaticImage", "ResultListImage", list, {12, 158, 280, 102},
+                      {{"Image", "Panels.WorldFrame"}, {"Visible", "false"}}});
+  m.push_back(Control{"GeListview", "ResultView", "ResultListImage", {2, 2, 276, 98}, columns("140|Left|136|Left", 19)});
+  m.push_back(Control{"CommonButton", "AutoMove", list, {300, 320, 88, 28}, {text("自动寻路")}});
+  const char* path = kNpcListPath.form;
+  for (const Control& c : FormManifest(kNpcListPath, "NormalPanel", "WorldFrame")) m.push_back(c);
+  m.push_back(Control{"GeStaticText", "NpcListPathText", path, {8, 8, 264, 100}, {label}});
+  m.push_back(Control{"CommonButton", "NpcListPathClose", path, {8, 120, 80, 28}, {text("关闭")}});
+  m.push_back(Control{"CommonButton", "NpcListPathSwitch", path, {100, 120, 172, 28}, {{"Visible", "false"}}});
+  return m;
 }
 
 // The name of a hidden layout's form: "winShop.fcf" -> "winShopForm".

@@ -20,15 +20,15 @@ int main(int argc, char** argv) {
   using namespace worldlayouts;
   bool ok = true;
   for (const Layout& l : kShown) {
-    std::string text = FormText(l, "StaticPanel", "WorldFrame");
-    if (std::string(l.form) == "SkillBarForm") text = WithChildren(text, SkillSlotsText());
+    layoutmanifest::Manifest form = FormManifest(l, "StaticPanel", "WorldFrame");
+    if (std::string(l.form) == "SkillBarForm") form.push_back(SkillSlots(l.form));
+    std::string text = layoutmanifest::Write(form);
     if (std::string(l.file) == kCastBar.file) text += FormText(kCastBar, "StaticPanel", "CastBar");
     ok = write(l.file, text) && ok;
   }
-  ok = write(kQuestDialog.file, WithChildren(FormText(kQuestDialog, "NormalPanel", "WorldFrame"), QuestDialogChildren()) +
-                                    WithChildren(FormText(kQuestTrace, "StaticPanel", "WorldFrame"), QuestTraceChildren())) &&
-       ok;
-  ok = write(kQuestList.file, WithChildren(FormText(kQuestList, "NormalPanel", "WorldFrame"), QuestListChildren())) && ok;
+  ok = write(kQuestDialog.file, layoutmanifest::Write(QuestManifest())) && ok;
+  ok = write(kQuestList.file, layoutmanifest::Write(QuestListManifest())) && ok;
+  ok = write(kNpcList.file, layoutmanifest::Write(NpcListManifest())) && ok;
   for (const char* file : kHidden) {
     const std::string form = HiddenFormName(file);
     ok = write(file, FormText(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "WorldFrame")) && ok;

@@ -227,25 +227,46 @@ RbinTableWriter SampleNpcLookWriter(const GeTableRow& row) {
   return w;
 }
 
-// The sample path list: the ferryman's row, the target an NPC link of the quest texts leads to.
+// The sample path list of the sample map, in table order: a shop, the ferryman (the target an NPC
+// link of the quest texts leads to, the middle row of the NPC list) and a monster; each name and
+// description with the pinyin of its characters.
 struct SamplePathRow {
+  int32_t id, npcId;
   const char* name;
   const char* desc;
+  uint8_t quest, shop, function, monster;
+  int32_t x, y;
+  std::vector<std::string> nameReadings, descReadings;
 };
-constexpr SamplePathRow kFerrymanPath = {"船夫", "渡口的船夫"};
+const std::vector<SamplePathRow>& SamplePathRows() {
+  static const std::vector<SamplePathRow> rows = {
+      {kSampleShopPathId, kSampleShopNpcId, "杂货铺", "渡口的杂货铺", 0, 1, 1, 0, kSampleShopX, kSampleShopY,
+       {"za", "huo", "pu"}, {"du", "kou", "de", "za", "huo", "pu"}},
+      {kSampleFerrymanPathId, kSampleFerrymanNpcId, "船夫", "渡口的船夫", 1, 0, 0, 0, kSampleFerrymanX, kSampleFerrymanY,
+       {"chuan", "fu"}, {"du", "kou", "de", "chuan", "fu"}},
+      {kSampleMonsterPathId, kSampleMonsterNpcId, "水鬼", "河边的水鬼", 0, 0, 0, 1, kSampleMonsterX, kSampleMonsterY,
+       {"shui", "gui"}, {"he", "bian", "de", "shui", "gui"}},
+  };
+  return rows;
+}
 
 RbinTableWriter SamplePathListWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
-  const size_t rec = w.AddRecord();
-  w.PutI32(rec, 0, kSampleFerrymanPathId);
-  w.PutI32(rec, 4, kSampleFerrymanNpcId);
-  w.PutText(rec, 8, kFerrymanPath.name);
-  w.PutU8(rec, 12, 1);  // a quest NPC
-  w.PutI32(rec, 16, kSampleMapId);
-  w.PutI32(rec, 20, kSampleFerrymanX);
-  w.PutI32(rec, 24, kSampleFerrymanY);
-  w.PutI32(rec, 28, 1);  // the entry NPC links use
-  w.PutText(rec, 32, kFerrymanPath.desc);
+  for (const SamplePathRow& p : SamplePathRows()) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, p.id);
+    w.PutI32(rec, 4, p.npcId);
+    w.PutText(rec, 8, p.name);
+    w.PutU8(rec, 12, p.quest);
+    w.PutU8(rec, 13, p.shop);
+    w.PutU8(rec, 14, p.function);
+    w.PutU8(rec, 15, p.monster);
+    w.PutI32(rec, 16, kSampleMapId);
+    w.PutI32(rec, 20, p.x);
+    w.PutI32(rec, 24, p.y);
+    w.PutI32(rec, 28, 1);  // listed; the entry NPC links use
+    w.PutText(rec, 32, p.desc);
+  }
   return w;
 }
 
@@ -495,7 +516,9 @@ bool WriteGoodsFiles(SetWriter& out, const GeTableRow& row, uint32_t count, cons
 // The path list's companion: the readings of the name and description every record has.
 bool WritePathListPinyin(SetWriter& out, uint32_t count, const std::string& configDir) {
   PathListPinyinWriter pinyin;
-  if (count == 0 && !pinyin.AddRecord(kFerrymanPath.name, kFerrymanPath.desc)) return false;
+  if (count == 0)
+    for (const SamplePathRow& p : SamplePathRows())
+      if (!pinyin.AddRecord(p.name, p.desc, p.nameReadings, p.descReadings)) return false;
   for (uint32_t r = 0; r < count; ++r)
     if (!pinyin.AddRecord(SampleTextOf(r), SampleTextOf(r))) return false;
   return out.WriteBytes(pinyin.Build(), configDir + pathlist_pinyin::kFileName);

@@ -46,12 +46,17 @@ constexpr char kSampleNpcMoveVoice[] = "voice/npc_move";
 // The sample NPC's appearance decoration (table 188) and its scale.
 constexpr int32_t kSampleNpcDecorationId = 1;
 constexpr float kSampleNpcDecorationScale = 1.5f;
-// The sample path list's one row: the ferryman (NPC 101 of the sample world 1001), where quest
+// The sample path list's ferryman row (NPC 101 of the sample world 1001), where quest
 // texts' NPC links point.
 constexpr int32_t kSampleFerrymanPathId = 1;
 constexpr int32_t kSampleFerrymanNpcId = 101;
 constexpr int32_t kSampleMapId = 1001;
 constexpr int32_t kSampleFerrymanX = 3328, kSampleFerrymanY = 3828;
+// The NPC list's other two rows on the sample map: a shop and a monster (no NPC of the sample).
+constexpr int32_t kSampleShopPathId = 2, kSampleShopNpcId = 102;
+constexpr int32_t kSampleShopX = 2600, kSampleShopY = 3400;
+constexpr int32_t kSampleMonsterPathId = 3, kSampleMonsterNpcId = 201;
+constexpr int32_t kSampleMonsterX = 4200, kSampleMonsterY = 4000;
 
 // The sample buff the sample server puts on the role: a normal buff (res_buff.rbin) on display
 // layer 1 whose effect number names its status cinematic "status<kSampleBuffEffect>.cmt"

@@ -33,6 +33,7 @@
 #include "ui/widgets/GeUINifArtFont.h"
 // list views, tree views, tree lists and count-down timers
 #include "ui/widgets/GeCountDown.h"
+#include "ui/widgets/GeSizableLocator.h"
 #include "ui/widgets/GeListview.h"
 #include "ui/widgets/GeTreeList.h"
 #include "ui/widgets/GeUITTreeView.h"
@@ -84,4 +85,6 @@ void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
   registry->Register(GeCountDownFactory::Instance());
   registry->Register(GeUITTreeViewNodeFactory::Instance());
   registry->Register(GeUITTreeViewFactory::Instance());
+  // layout helpers
+  registry->Register(GeSizableLocatorFactory::Instance());
 }

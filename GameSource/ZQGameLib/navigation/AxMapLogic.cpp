@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "GameSource/ZQGameLib/navigation/MapLogicFiles.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "base/GeFileName.h"
 #include "base/GeGbk.h"
@@ -306,7 +307,7 @@ void AxMapLogic::LoadLogicFile(const char* mapFolderName) {
   GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
   if (!m_staticGrid && !(scene && scene->GetSceneMap())) return;
   const std::string folder = MapFolder() + (mapFolderName ? mapFolderName : "") + "\\";
-  const std::string designerPath = folder + std::to_string(GetCurrentLogicLayer()) + ".logic";
+  const std::string designerPath = GetMapDesignLogicPath(mapFolderName ? mapFolderName : "");
   std::vector<uint8_t> data;
   std::string artistName;
   if (!ReadWholeFile(designerPath, data)) {

@@ -1,9 +1,8 @@
 #include "GameSource/ZQGameLib/navigation/MapImageIni.h"
 
-#include <cstdlib>
-
 #include "engine/config/GeIniDocument.h"
 #include "engine/config/PathManager.h"
+#include "engine/util/GeValueText.h"
 
 namespace {
 
@@ -33,8 +32,7 @@ MapImageInfo MapImageInfoOf(const GeIniDocument& document, int32_t pictureIndex)
     return it == section->end() ? nullptr : it->second.c_str();
   };
   auto number = [&value](const char* key) {
-    const char* text = value(key);
-    return text ? std::atoi(text) : 0;
+    return ConfigTextToInt(value(key), 0);
   };
   if (const char* name = value("MapImgName")) info.MapImgName = name;
   info.OriginalSize = number("OriginalSize");

@@ -223,12 +223,13 @@ void AxBroadcastArea::Update(float seconds) {
 
 void AxBroadcastArea::Render() {
   if (!m_enabled || !m_font) return;
-  const GeRect layout{0.0f, 0.0f, 2048.0f, 2048.0f};
+  const GeRect clip{0.0f, 0.0f, 2048.0f, 2048.0f};
   for (const AxBroadcastEntry& e : m_entries)
     for (const std::vector<AxCaptionPiece>& line : e.lines)
       for (const AxCaptionPiece& p : line) {
-        const GeRect origin{p.x, p.y, 2048.0f, 2048.0f};
-        m_font->DrawTextEx(p.text.c_str(), origin, layout, &p.fillColor, &p.fillColor, 0, 1, 2, &p.effectColor,
+        // Centred in its own line: a 2048-pixel box would centre it far below the screen.
+        const GeRect origin{p.x, p.y, 2048.0f, p.lineHeight};
+        m_font->DrawTextEx(p.text.c_str(), origin, clip, &p.fillColor, &p.fillColor, 0, 1, 2, &p.effectColor,
                            nullptr, -100, 0, e.alpha, nullptr);
       }
 }

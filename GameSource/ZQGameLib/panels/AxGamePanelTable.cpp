@@ -6,6 +6,8 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelTeamHead.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "engine/modules/GeLuaCall.h"
 
@@ -68,11 +70,13 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case APGT_DEAL: return new AxUIPanelDeal;
     case AGPT_SKILL: return new ZQUIPanelSkill;
     case AGPT_QUEST: return new ZQUIPanelQuest;
+    case AGPT_NPCLIST: return new ZQUIPanelNpcList;
     case AGPT_QUEST_LIST: return new AxUIPanelQuestList;
     case APGT_PVP_WARNING: return new AxUIPanelPVPWarning;
     case APGT_ACHIEVE: return new AxUIPanelAchievementMain;
     case APGT_ACHIEVE_COMPLETE: return new AxUIPanelAchievementComplete;
     case APGT_QUERY_DOUBLE: return new ZQUIPanelQueryDoubleExp;
+    case APGT_TEAM_HEAD: return new ZQUIPanelTeamHead;
     default: return new AxNamedPanel(row.className);
   }
 }

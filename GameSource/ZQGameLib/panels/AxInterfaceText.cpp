@@ -2,6 +2,7 @@
 
 #include "GameSource/ZQGameLib/panels/AxPanelServices.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "GameSource/ZQGameLib/tables/AxEquipBaseTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameLib/tables/GeGoodsTables.h"
+#include "base/GeFileName.h"
 #include "base/GeGbk.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeCodePage.h"
@@ -22,6 +25,10 @@
 #include "engine/util/GeMarkupText.h"
 #include "ui/framework/GeGoodsAccess.h"
 #include "ui/framework/GeStyleManager.h"
+#include "ui/framework/GeUIModuleImpl.h"
+#include "ui/hypertext/GuiHypertextServers.h"
+#include "ui/hypertext/GuiTextSeparator.h"
+#include "ui/widgets/GeUINif.h"
 
 namespace {
 
@@ -65,8 +72,6 @@ std::string AxFormatDurationWithSeconds(int32_t seconds) { return AxFormatDurati
 std::string AxTruncateText(const char* text, uint32_t maxUnits) {
   if (!text) return std::string();
   std::u16string wide = ToWide(text, GE_CP_GBK);
-  // Texts of more than 127 units are not cut but dropped, as the callers' fields expect.
-  if (wide.size() > 127) return std::string();
   if (wide.size() <= maxUnits) return ToNarrow(wide, GE_CP_GBK);
   size_t cut = maxUnits;
   if (cut > 0 && wide[cut - 1] >= 0xD800 && wide[cut - 1] <= 0xDBFF) --cut;  // keep pairs whole
@@ -163,6 +168,98 @@ bool AxContainerSetEquipByIdImpl(int64_t equipConfigId, std::string& icon, std::
   for (int32_t value : config->attributes) set += value > 0 ? 1 : 0;
   if (set > 0) quality = AxGetQualityText(set);
   return true;
+}
+
+bool AxContainerSetItemByIdImpl(int64_t goodsId, std::string& icon, std::string& tips) {
+  AxItemTipsRegistry* registry = AxItemTipsRegistry::Instance();
+  tips = registry ? registry->GetTipsTextById(static_cast<uint64_t>(goodsId), AxItemTipsRegistry::kByGoodsTable, 1)
+                  : std::string();
+  const GeGoodsBasicTable* goods = FindStoredTable<GeGoodsBasicTable>();
+  const bool inRange = goodsId >= INT32_MIN && goodsId <= INT32_MAX;
+  const taggoods_info* entry = goods && inRange ? goods->FindRow(static_cast<int32_t>(goodsId)) : nullptr;
+  if (entry && entry->basic) {
+    const char* file = goods->GetBasicText(*entry, kGoodsIconAt);
+    if (file && *file) icon = file;
+  }
+  return true;
+}
+
+void AxShowWindowNifEffect(uint32_t target, uint32_t templateOwner, bool show) {
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  GeWindow* into = ui && target ? ui->GetWindow(target) : nullptr;
+  GeWindow* owner = ui && templateOwner ? ui->GetWindow(templateOwner) : nullptr;
+  if (!into || !owner) return;
+  const std::string name = "__" + owner->GetName();
+  auto* effect = dynamic_cast<GeUINif*>(into->FindChild(name.c_str()));
+  if (!show) {
+    if (!effect) return;
+    effect->Replay(false);
+    effect->SetVisible(false);
+    ui->DestroyWindow(effect);
+    return;
+  }
+  if (effect) {
+    effect->SetVisible(true);
+    return;
+  }
+  GeWindow* pattern = owner->FindChild(name.c_str());
+  GeWindow* made = pattern ? pattern->Clone(name.c_str()) : nullptr;
+  if (!made) return;
+  const GeWindowRef ref = made->GetRef();
+  const GeRect own = made->GetRect();
+  into->AddChild(made);
+  const float x = float(std::atoi(made->GetUserPropertyValue("OffsetX").c_str()));
+  const float y = float(std::atoi(made->GetUserPropertyValue("OffsetY").c_str()));
+  made->SetRect(GeRect{x, y, own.w, own.h});
+  made->RecalcLayout();
+  if (!GeWindow::IsStillRegistered(made, ref)) return;
+  if (auto* nif = dynamic_cast<GeUINif*>(made)) nif->Replay(true);
+  made->SetVisible(true);
+}
+
+uint32_t AxAttachLayoutToNodeImpl(uint32_t node, const char* layout, const char* childName) {
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  if (!ui || !layout || !node || !ui->GetWindow(node)) return 0;
+  // Script-named layouts stay under the layout folder.
+  std::string checked = layout;
+  if (checked.empty() || !NormalizeSafeFileName(checked)) return 0;
+  std::vector<uint32_t> forms;
+  ui->LoadLayout(forms, layout);
+  uint32_t made = 0;
+  GeWindow* form = forms.size() == 1 ? ui->GetWindow(forms[0]) : nullptr;
+  GeWindow* at = ui->GetWindow(node);  // loading may run scripts
+  GeWindow* nodeForm = at ? at->GetForm() : nullptr;
+  if (form && nodeForm && form->GetChildCount() > 0) {
+    GeWindow* pattern = childName ? form->FindChild(childName) : form->GetChild(0);
+    if (pattern) {
+      form->SetRect(nodeForm->GetRect());
+      form->Relayout(true);
+      pattern = childName ? form->FindChild(childName) : form->GetChild(0);
+      if (GeWindow* copy = pattern && ui->GetWindow(node) ? pattern->CloneInto(at, nullptr) : nullptr)
+        made = copy->GetHandle();
+    }
+  }
+  for (uint32_t h : forms)
+    if (GeWindow* w = ui->GetWindow(h)) ui->DestroyWindow(w);
+  return made && ui->GetWindow(made) ? made : 0;
+}
+
+std::string AxGetPureTextFromRichTextImpl(const char* rich) {
+  if (!rich) return std::string();
+  std::vector<GuiStrBlock> blocks;
+  GuiTextSeparatorImpl separator;
+  separator.Separate(rich, blocks);
+  if (blocks.empty()) return rich;
+  std::string text;
+  for (const GuiStrBlock& b : blocks) text += b.text;
+  return text;
+}
+
+std::string ConvertThroughTextParser(const char* text, GuiTagsParserServer* parser) {
+  // An empty text gives no document, so the parser's output would be the previous one.
+  if (!parser || !text || !*text) return std::string();
+  parser->Parse(ToWide(text ? text : "", GE_CP_GBK));
+  return ToNarrow(parser->GetOutput(), GE_CP_GBK);
 }
 
 bool IsChatLinkKind(int32_t kind) {

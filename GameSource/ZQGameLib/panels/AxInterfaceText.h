@@ -10,6 +10,7 @@
 #include "base/GeTypes.h"
 
 class GeGoodsButtonAccess;
+class GuiTagsParserServer;
 class ZQItem;
 
 // "战士", "刺客", "幻弓", "法师", "药师" for 0..4, null otherwise.
@@ -53,6 +54,25 @@ void AxSetItemQualityHighlight(GeGoodsButtonAccess* button, const ZQItem* item);
 // as it is when none is set).
 bool AxContainerSetEquipByIdImpl(int64_t equipConfigId, std::string& icon, std::string& tips, bool& wearable,
                                  std::string& quality, char* nameOut, int32_t nameSize);
+
+// A goods id's display: tips the tooltip by table id (flag 1); icon the goods record's icon when
+// the record names one (else left as it is). Always true.
+bool AxContainerSetItemByIdImpl(int64_t goodsId, std::string& icon, std::string& tips);
+
+// Shows or removes the looping effect "__" + the owner's name under the target: shown, an existing
+// one is made visible, else the owner's descendant of that name is copied under the target at its
+// user properties "OffsetX", "OffsetY" and started looping; hidden, it is stopped and destroyed.
+// Nothing when either window is missing.
+void AxShowWindowNifEffect(uint32_t target, uint32_t templateOwner, bool show);
+// A copy of a template of the layout under the node: the layout (a name under the layout folder)
+// must make exactly one form with children; the template is its descendant childName, or its first
+// child when childName is null; the node must belong to a form, whose rectangle the loaded form
+// takes before the copy. The handle of the copy, 0 on failure; the loaded forms are destroyed.
+uint32_t AxAttachLayoutToNodeImpl(uint32_t node, const char* layout, const char* childName);
+// The shown texts of a marked-up text's blocks; the text itself when it has no block.
+std::string AxGetPureTextFromRichTextImpl(const char* rich);
+// The GBK text through the parser in UTF-16 and back; empty without a parser.
+std::string ConvertThroughTextParser(const char* text, GuiTagsParserServer* parser);
 
 // The first byte of a chat body names a link: kinds 1, 35, 31 and 32.
 bool IsChatLinkKind(int32_t kind);

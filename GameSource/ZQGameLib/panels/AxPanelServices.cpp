@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameLib/panels/AxPanelServices.h"
 
 #include "GameSource/ZQGameLib/items/AxItemTips.h"
+#include "GameSource/ZQGameLib/items/AxLocalEquip.h"
 #include "GameSource/ZQGameLib/items/AxLocalGoods.h"
 #include "GameSource/ZQGameLib/items/ItemTables.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
@@ -44,8 +45,16 @@ std::string AxBuildItemTipText(const ZQItem* item, int32_t tipsKind) {
   return tips ? tips->GetTipsText(item, tipsKind) : std::string();
 }
 
-void AxContainerSetItemExImpl(const ZQItem*, GeWindow* container) {
-  AxShowNamedGoodsAni("EquipGod", container, false, "GodEquipAni", 0);
+const AxLocalEquip* AxContainerSetItemExImpl(const ZQItem* item, GeWindow* container) {
+  const AxLocalEquip* equip = item ? ZQItemCast<AxLocalEquip>(item) : nullptr;
+  const int32_t godId = equip ? equip->GetGodId() : 0;
+  if (godId > 0) {
+    const AxGodAttrTable* gods = FindStoredTable<AxGodAttrTable>();
+    AxShowNamedGoodsAni("EquipGod", container, true, "GodEquipAni", gods ? gods->GetGodLevel(godId) : 0);
+  } else {
+    AxShowNamedGoodsAni("EquipGod", container, false, "GodEquipAni", 0);
+  }
+  return equip;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 class GeWindow;
 class GuiListview;
+class AxLocalEquip;
 class ZQItem;
 
 // Marks the page line selected (the others not) and redraws the rows; nothing for a null list or
@@ -22,9 +23,11 @@ std::string AxFormatDurationText(int64_t seconds, bool showSeconds, bool alwaysH
 
 // The tooltip text of an item in a tips context (AX_TIPS_CONTAINER_*); empty for a null item.
 std::string AxBuildItemTipText(const ZQItem* item, int32_t tipsKind);
-// Completes an item's display in a container: the god-equipment overlay "EquipGod" is stopped
-// (it is never created here).
-void AxContainerSetItemExImpl(const ZQItem* item, GeWindow* container);
+// Completes an item's display in a container: equipment with a god attribute shows the animation
+// "GodEquipAni" through the overlay "EquipGod" at the attribute's god level (table 91; 0 without
+// it); anything else stops the overlay (never creating it). Returns the item as equipment, else
+// null.
+const AxLocalEquip* AxContainerSetItemExImpl(const ZQItem* item, GeWindow* container);
 // A gem item's experience now and what its level needs next (its enchase row's level-up group
 // and level on the gem curve); 0 for a handle that is no gem.
 int32_t AxGetGemsGoodsCurExp(uint32_t itemHandle);

@@ -67,8 +67,8 @@ AxWindowProxy* ForceProxy(uint32_t handle) {
 
 }  // namespace
 
+// A bit of 32 or more still gives the window its proxy; the proxy ignores the bit.
 void AxSetWindowForceInvisible(uint32_t window, bool on, uint32_t bit) {
-  if (bit >= AxWindowProxy::kHideBits) return;
   if (AxWindowProxy* proxy = ForceProxy(window)) proxy->SetForceInvisible(on, bit);
 }
 

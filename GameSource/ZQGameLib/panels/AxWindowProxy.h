@@ -36,7 +36,8 @@ private:
 };
 
 // ---- script natives by window handle; an unknown handle does nothing (getters answer false)
-// The window's AxWindowProxy, made and attached on first use, takes the request.
+// The window's AxWindowProxy, made and attached on first use (a bit of 32 or more too), takes
+// the request.
 void AxSetWindowForceInvisible(uint32_t window, bool on, uint32_t bit);
 void AxSetWindowForceDisable(uint32_t window, bool on);
 // Through the window's proxy when it has one, else on the window itself (the getters then count

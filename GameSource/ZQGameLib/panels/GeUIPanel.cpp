@@ -1,12 +1,17 @@
 #include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 
 #include "GameSource/ZQGameLib/panels/ZQUILayer.h"
+#include "engine/modules/GeLuaCall.h"
 #include "ui/framework/GeForm.h"
 #include "ui/framework/GeUIModuleImpl.h"
 
 GeWindow* GetUIWindowByHandle(uint32_t handle) {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   return ui && handle ? ui->GetWindow(handle) : nullptr;
+}
+
+void CallLuaOnSuperLinkClick(const GeUIMSG& msg) {
+  GeLuaCall("Ax_OnSuperLinkClick").CallUInt4(msg.SrcWindowId, msg.MsgData, msg.wParam, msg.lParam);
 }
 
 int32_t AxUICloseMenu() {

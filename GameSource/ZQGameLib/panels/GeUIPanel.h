@@ -95,6 +95,9 @@ private:
 // unknown handle.
 GeWindow* GetUIWindowByHandle(uint32_t handle);
 
+// "Ax_OnSuperLinkClick" with the message's source window, MsgData, wParam and lParam.
+void CallLuaOnSuperLinkClick(const GeUIMSG& msg);
+
 // Hides the shared popup menu when it is shown and carries a popup number: that number, else 0
 // (nothing changes).
 int32_t AxUICloseMenu();

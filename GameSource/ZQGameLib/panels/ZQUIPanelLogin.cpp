@@ -5,7 +5,6 @@
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
-#include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeFormat.h"
 #include "net/LaunchInfo.h"
 #include "platform/win32/winuser.h"
@@ -76,7 +75,7 @@ int32_t ZQUIPanelLoginFail::OnMessage(const GeUIMSG& msg) {
     GeWindow* source = LoginSourceWindow(msg);
     if (source && (source->GetName() == "LoginFail_BN_Return" || source->GetName() == "LoginFail_BN_Close")) QuitGame();
   } else if (msg.Msg == kLoginLinkClick) {
-    GeLuaCall("Ax_OnSuperLinkClick").Invoke(nullptr, nullptr, msg.SrcWindowId, msg.MsgData, msg.wParam, msg.lParam);
+    CallLuaOnSuperLinkClick(msg);
   }
   return UMR_PASS;
 }

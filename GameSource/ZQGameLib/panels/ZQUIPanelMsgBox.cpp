@@ -125,7 +125,7 @@ int32_t ZQUIPanelMsgBox::OnMessage(const GeUIMSG& msg) {
       return UMR_HANDLE;
     }
     case kLinkClick:
-      GeLuaCall("Ax_OnSuperLinkClick").Invoke(nullptr, nullptr, msg.SrcWindowId, msg.MsgData, msg.wParam, msg.lParam);
+      CallLuaOnSuperLinkClick(msg);
       return UMR_PASS;
     default: return UMR_PASS;
   }

@@ -89,6 +89,7 @@ LocalPlayerHooks MakeLocalPlayerHooks() {
   hooks.findUnit = &FindUnitById;
   hooks.findNpc = &FindNpcById;
   hooks.findPlayer = &FindPlayerById;
+  hooks.findNpcByTable = &FindNpcIdByType;
   hooks.findNpcByName = &FindNpcIdByName;
   hooks.isTeammate = [](uint64_t id) { return GetTeamSystem()->IsTeammate(id); };
   hooks.teammateHasHitPoints = [](uint64_t id) {

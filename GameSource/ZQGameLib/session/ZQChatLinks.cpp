@@ -1,5 +1,6 @@
 #include "GameSource/ZQGameLib/session/ZQChatLinks.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -98,14 +99,14 @@ std::string AxFormatNpcTypeTag(const char* name, int32_t kind, int32_t tableId, 
 
 int32_t AxLinkTagType(std::string_view name) {
   struct Entry {
-    const char* name;
+    std::string_view name;
     int32_t type;
   };
-  static const Entry kTable[] = {{"NPC", 9},       {"ITEM", 9},      {"MONSTER", 9},    {"SPOT", 9},
-                                 {"ENTITY", 9},    {"FAMILY", 8},    {"FORCE", 28},     {"POS", 1},
-                                 {"TITLE", 7},     {"NPC_TYPE", 10}, {"TODO", 12},      {"TODOPAGE", 13},
-                                 {"PKVALUE", 14},  {"WORLD_MAP", 15}, {"SKGM_INFO", 16}, {"GTS_KOF", 17},
-                                 {"NOTIFY", 19}};
+  static constexpr Entry kTable[] = {{"NPC", 9},       {"ITEM", 9},      {"MONSTER", 9},    {"SPOT", 9},
+                                     {"ENTITY", 9},    {"FAMILY", 8},    {"FORCE", 28},     {"POS", 1},
+                                     {"TITLE", 7},     {"NPC_TYPE", 10}, {"TODO", 12},      {"TODOPAGE", 13},
+                                     {"PKVALUE", 14},  {"WORLD_MAP", 15}, {"SKGM_INFO", 16}, {"GTS_KOF", 17},
+                                     {"NOTIFY", 19}};
   if (name.size() > 199) name = name.substr(0, 199);
   for (const Entry& e : kTable)
     if (name == e.name) return e.type;
@@ -116,22 +117,26 @@ void SetLinkTagSources(const AxLinkTagSources& sources) { g_tagSources = sources
 
 namespace {
 
-// A mark-up attribute value; texts without mark-up characters are their own value.
-std::string LinkValue(std::string_view v) {
+// Appends a mark-up attribute value; texts without mark-up characters are their own value.
+void AppendLinkValue(std::string& out, std::string_view v) {
   bool plain = v.empty() || v[0] != kMarkupValueLeft[0];
   for (size_t i = 0; plain && i < v.size(); ++i) plain = v[i] != '<' && v[i] != '>' && v[i] != '|';
-  if (plain) return std::string(v);
-  return GeMarkupAttributeValue(v);
+  if (plain) {
+    out.append(v);
+  } else {
+    out += GeMarkupAttributeValue(v);
+  }
 }
 
-}  // namespace
-
-std::string AxConvertLinkTag(const char* bodyText) {
-  const std::string_view body = bodyText ? bodyText : "";
-  const auto unchanged = [&] { return "<" + std::string(body) + ">"; };
+// Appends the mark-up of one designer tag's body (see AxConvertLinkTag).
+void AppendLinkTag(std::string_view body, std::string& out) {
+  const auto unchanged = [&] { (out += '<').append(body) += '>'; };
   const size_t nameEnd = body.size() > 1 ? body.find(',', 1) : std::string_view::npos;
   const std::string_view name = body.substr(0, nameEnd);
-  if (name.substr(0, 199) == "PLAYER") return GeEscapeMarkupText(TagPlayerName());
+  if (name.substr(0, 199) == "PLAYER") {
+    out += GeEscapeMarkupText(TagPlayerName());
+    return;
+  }
   int32_t type = AxLinkTagType(name);
   if (type < 0) {
     type = TagScriptType(std::string(name.substr(0, 199)));
@@ -140,7 +145,7 @@ std::string AxConvertLinkTag(const char* bodyText) {
   if (nameEnd == std::string_view::npos) return unchanged();
   // The text field ends at a ',' not escaped by a single-byte '\\'; bytes of double-byte
   // characters (a trail 0x5C among them) are never taken for the escape.
-  std::string text;
+  std::string escaped;  // only for a text with an escaped ','
   size_t at = nameEnd + 1, run = at;
   bool closed = false;
   while (at < body.size()) {
@@ -150,7 +155,7 @@ std::string AxConvertLinkTag(const char* bodyText) {
       continue;
     }
     if (c == '\\' && at + 1 < body.size() && body[at + 1] == ',') {
-      text.append(body.substr(run, at - run)) += ',';
+      escaped.append(body.substr(run, at - run)) += ',';
       run = at += 2;
       continue;
     }
@@ -160,32 +165,44 @@ std::string AxConvertLinkTag(const char* bodyText) {
     }
     ++at;
   }
-  text.append(body.substr(run, at - run));
   if (!closed) return unchanged();
+  const std::string_view rest = body.substr(run, at - run);
+  const std::string_view text = run == nameEnd + 1 ? rest : std::string_view(escaped.append(rest));
   const size_t dataStart = at + 1;
   const size_t dataEnd = body.find(',', dataStart);
   const std::string_view data = body.substr(dataStart, dataEnd == std::string_view::npos ? std::string_view::npos
                                                                                          : dataEnd - dataStart);
-  std::string style;
+  std::string scriptStyle;
+  std::string_view style;
   if (dataEnd != std::string_view::npos) {
     const size_t styleEnd = body.find(',', dataEnd + 1);
-    style = std::string(body.substr(dataEnd + 1, styleEnd == std::string_view::npos ? std::string_view::npos
-                                                                                    : styleEnd - dataEnd - 1));
+    style = body.substr(dataEnd + 1, styleEnd == std::string_view::npos ? std::string_view::npos : styleEnd - dataEnd - 1);
   } else {
-    style = TagScriptStyle(type);
+    scriptStyle = TagScriptStyle(type);
+    style = scriptStyle;
   }
-  std::string out = "<superlink|type=" + std::to_string(type);
-  if (!style.empty()) out += "|style=" + LinkValue(style);
-  out += "|text=" + LinkValue(text);
-  out += "|data=" + LinkValue(data);
+  char number[16];
+  const auto written = std::to_chars(number, number + sizeof number, type);
+  out += "<superlink|type=";
+  out.append(number, written.ptr);
+  if (!style.empty()) AppendLinkValue(out += "|style=", style);
+  AppendLinkValue(out += "|text=", text);
+  AppendLinkValue(out += "|data=", data);
   out += '>';
+}
+
+}  // namespace
+
+std::string AxConvertLinkTag(const char* bodyText) {
+  std::string out;
+  AppendLinkTag(bodyText ? bodyText : "", out);
   return out;
 }
 
 std::string AxConvertLinkTags(const char* textIn) {
   const std::string_view text = textIn ? textIn : "";
   std::string out;
-  out.reserve(text.size() + 64);
+  out.reserve(text.size() * 2 + 64);  // a link is some 40 bytes longer than its tag
   // '<' and '>' are never trail bytes of double-byte characters: a byte search finds characters.
   size_t at = 0;
   while (at < text.size()) {
@@ -201,7 +218,7 @@ std::string AxConvertLinkTags(const char* textIn) {
     if (body == "br") {
       out += "<br>";
     } else {
-      out += AxConvertLinkTag(std::string(body).c_str());
+      AppendLinkTag(body, out);
     }
     at = close + 1;
   }

@@ -54,6 +54,9 @@ public:
   // The family's messenger group (least form: the value last set), 0 when none.
   static uint64_t GetCurrentPZGroupId();
   static void SetCurrentPZGroupId(uint64_t groupId);
+  // 1 when the local player belongs to a family (least form: the family messages are not kept
+  // yet, so never).
+  int32_t HasFamily() const { return 0; }
   // A static NPC's totem (least forms: the last NPC and counts).
   void OnBcSplitNpcState(uint64_t npcId) { m_lastTotemNpc = npcId, ++m_totemStates; }
   void OnTotemNpcUpdate(uint64_t npcId) { m_lastTotemNpc = npcId, ++m_totemUpdates; }
@@ -73,7 +76,24 @@ class AxFamilyTotemEffect {};
 AxFamilyTotemEffect* GetFamilyTotemEffect();
 void DestroyFamilyTotemEffect();
 CampSystem* GetCampSystem();
-class MailSystem : public AxGameSystem {};
+// One mail as the mail list hands it out (least form: its id and type; type 2 carries
+// attachments).
+struct MailInfoStruct {
+  uint64_t ullMail_id = 0;
+  int32_t iMail_type = 0;
+};
+// The mail list (least form: the mail messages are not kept yet, so it holds none).
+class MailSystem : public AxGameSystem {
+public:
+  int32_t GetMailCount() const { return int32_t(m_mails.size()); }
+  // A copy of the mail at the index; an empty one outside the list.
+  MailInfoStruct GetMailAt(int32_t index) const {
+    return index >= 0 && size_t(index) < m_mails.size() ? m_mails[size_t(index)] : MailInfoStruct();
+  }
+
+private:
+  std::vector<MailInfoStruct> m_mails;
+};
 MailSystem* GetMailSystem();
 
 // A capitol war in least form: its state and the side (1 or 2) each family fights on.

@@ -41,16 +41,15 @@ std::string NameOf(uint64_t id) {
 }  // namespace
 
 int32_t TeamSystem::RequestTeamFollowStart() {
+  // Nothing is due unless the player leads a team.
   if (!IsInTeam() || !IsSelfLeader()) return 1;
   const uint64_t ids[2] = {GetMainPlayerId(), m_teamId};
-  SendIdRecord(kFollowStartMessage, ids, 2);
-  return 1;
+  return SendIdRecord(kFollowStartMessage, ids, 2);
 }
 
 int32_t TeamSystem::RequestTeamFollowStop() {
   const uint64_t ids[2] = {GetMainPlayerId(), m_teamId};
-  SendIdRecord(IsSelfLeader() ? kFollowStopMessage : kMemberStopFollowMessage, ids, 2);
-  return 1;
+  return SendIdRecord(IsSelfLeader() ? kFollowStopMessage : kMemberStopFollowMessage, ids, 2);
 }
 
 int32_t TeamSystem::OnLeaderStartFollowRsp(const NetMsgBody& body) {

@@ -185,6 +185,14 @@ private:
 class GeFightData : public GeData {
 public:
   static constexpr int32_t kAttributeCount = 63;
+  // Positions of the attribute values that panels and scripts name.
+  enum Attribute : int32_t {
+    kMaxHp = 0, kMaxMp = 1, kStrength = 2, kStamina = 3, kNimbus = 4, kSpirit = 5, kLuck = 6, kDodge = 7,
+    kCriticalStrike = 9, kPhyDef = 10, kMagDef = 11, kMinPhyAttack = 12, kMaxPhyAttack = 13, kMinMagAttack = 14,
+    kMaxMagAttack = 15, kMagHit = 18, kPhyHit = 19, kPhy = 20, kEng = 21, kFightExponent = 33, kPenetration = 36,
+    kToughness = 37, kPhyAttackStrength = 38, kPhyAttackResist = 39, kMagAttackStrength = 40, kMagAttackResist = 41,
+    kSkillDiscipline = 42, kFame = 43, kCharm = 45,
+  };
   // These two add 1.
   void SetFightingStrength(int32_t value) {
     m_fightingStrength = value;
@@ -294,13 +302,19 @@ public:
   // The last level whose experience was announced full (message 2104).
   int32_t GetLevelExpFull() const { return m_levelExpFull; }
   void SetLevelExpFull(int32_t level) { SetCompared(m_levelExpFull, level); }
-  // The weak-protection reward rate: the rate when there is a reward, else 0.
-  void SetWeakProtectRate(int32_t hasReward, int32_t rate) { SetCompared(m_weakProtectRate, hasReward > 0 ? rate : 0); }
-  int32_t GetWeakProtectRate() const { return m_weakProtectRate; }
+  // The weak-protection reward rate, the experience rate the scripts show: the rate when there is
+  // a reward, else 0. Held masked.
+  void SetWeakProtectRate(int32_t hasReward, int32_t rate) {
+    const int32_t value = hasReward > 0 ? rate : 0;
+    if (value == m_weakProtectRate.Get()) return;
+    m_weakProtectRate.Set(value);
+    AddChange();
+  }
+  int32_t GetWeakProtectRate() const { return m_weakProtectRate.Get(); }
 
 private:
   int32_t m_levelExpFull = 0;
-  int32_t m_weakProtectRate = 0;
+  GeMasked32<int32_t> m_weakProtectRate;
   GeMasked64 m_money[kMoneyKinds];
   GeMasked32<int32_t> m_reservedValue;
   GeMasked32<int32_t> m_protectionValue;

@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/panels/AxBroadcastCaption.h"
 #include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
 #include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
@@ -656,7 +657,6 @@ namespace {
 // A transfer screen step pumping a window message may ask for the screen's end.
 bool g_advancing = false;
 bool g_screenEndAsked = false;
-int32_t g_npcListMap = 0;
 
 void HideDefaultTooltip() {
   if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->HideTooltip();
@@ -697,11 +697,10 @@ bool ZQUIManager::IsLoadingScreenShown() { return g_loadingScreen != nullptr; }
 ZQLoadingScreen* ZQUIManager::GetLoadingScreen() { return g_loadingScreen.get(); }
 const std::vector<int>& ZQUIManager::GetLoadingScreenSteps() { return g_loadingScreenSteps; }
 
-void ZQUIManager::SetNpcListMap(int32_t mapId) {
-  TraceGameCall("ZQUIPanelNpcList::SetMap");
-  g_npcListMap = mapId;
+ZQUIPanelNpcList* ZQUIManager::GetNpcListPanel() {
+  ZQUILayer_Main* main = GetMainLayer();
+  return main ? dynamic_cast<ZQUIPanelNpcList*>(main->GetPanel(AGPT_NPCLIST)) : nullptr;
 }
-int32_t ZQUIManager::GetNpcListMap() { return g_npcListMap; }
 void ZQUIManager::ClearShopBuyBack() { TraceGameCall("ZQUIPanelShop::ClearBuyBack"); }
 
 void ZQUIManager::ShowLoadingBar(int number, int flag) {

@@ -22,6 +22,7 @@ class GeWindow;
 class ZQLoadingBar;
 class ZQLoadingScreen;
 class ZQUIPanelMinMap;
+class ZQUIPanelNpcList;
 class ZQUIPanelWorldMap;
 
 // A name-plate group's font style from "ZQFontConfig" ("%sFont", "%sFontColor", "%sFontEffect",
@@ -210,9 +211,9 @@ public:
   static int32_t GetRoleViewRefreshCount();
   static std::string GetLastRenamedRole();
 
-  // The main layer's NPC list panel (its map id) and the shop panel's buy-back list (least forms).
-  static void SetNpcListMap(int32_t mapId);
-  static int32_t GetNpcListMap();
+  // The main layer's NPC list panel (panel 14); null while the main layer or the panel is missing.
+  static ZQUIPanelNpcList* GetNpcListPanel();
+  // The shop panel's buy-back list (least form).
   static void ClearShopBuyBack();
 };
 

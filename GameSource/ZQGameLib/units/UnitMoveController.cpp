@@ -681,6 +681,7 @@ void UnitMoveController::ShowRoute(bool hidden) {
     }
   }
   if (world) world->SetRoute(draw, points);
+  if (IsLocal() && g_moveHooks.refreshLocalPath) g_moveHooks.refreshLocalPath();
   if (count == 0) return;
   if (mini) mini->ShowRoute(true);
   if (world) world->ShowRoute(true);
@@ -701,6 +702,7 @@ void UnitMoveController::ClearRouteDisplay() {
   if (world) world->SetRoute(false, {});
   if (mini) mini->ShowRoute(false);
   if (world) world->ShowRoute(false);
+  if (IsLocal() && g_moveHooks.refreshWorldPathOrHide) g_moveHooks.refreshWorldPathOrHide();
 }
 
 void UnitMoveController::UpdateRouteTime(float seconds) {

@@ -53,6 +53,10 @@ struct MoveControllerHooks {
   void (*reportCorrection)(const GePoint3& from, const GePoint3& to, int32_t reason) = nullptr;
   // The NPC list panel resumes its pending NPC track.
   void (*resumeNpcTrack)() = nullptr;
+  // The NPC list panel's route description: refreshed as the route is shown (a same-map one), and
+  // refreshed (another map's) or hidden once the walk's route is cleared.
+  void (*refreshLocalPath)() = nullptr;
+  void (*refreshWorldPathOrHide)() = nullptr;
 };
 void SetMoveControllerHooks(const MoveControllerHooks& hooks);
 const MoveControllerHooks& GetMoveControllerHooks();

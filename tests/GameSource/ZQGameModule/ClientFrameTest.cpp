@@ -15,6 +15,10 @@
 
 #include "tools/rbin/SampleTables.h"
 #include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/AxGameScript/export/AxExportRole.h"
+#include "GameSource/AxGameScript/export/AxExportTeam.h"
+#include "GameSource/ZQGameLib/social/TeamSystem.h"
+#include "net/NetMsgBody.h"
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
@@ -65,6 +69,8 @@
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneModule.h"
 #include "tests/support/LuaRecorder.h"
+#include "tests/support/RecordingNetSystem.h"
+#include "tests/support/SampleWorldBodies.h"
 #include "tests/support/ScreenShotReader.h"
 #include "tools/image/SamplePanelImages.h"
 #include "ui/framework/GeForm.h"
@@ -326,8 +332,10 @@ bool PlateHolds(const GeActorTitle* plate, const std::string& text) {
 
 // In the sample world the plates take the sample layout file ("ZQActorTitleConfig.ini": three
 // lines 2 apart, two icons and a text on either side), the main player's plate lines hold its
-// role name, and an NPC entering view (message 16011) carries its name on its plate. Alone in its
-// process: a second start-up in one process loads no role body.
+// role name, and an NPC entering view (message 16011) carries its name on its plate. The scripts'
+// role queries read the sample role of the sample enter-scene answer (2001), and the team facade the
+// sample team (9221) with its mate in the first head frame. Alone in its process: a second start-up
+// in one process loads no role body.
 TEST(SamplePlateTest, PlatesInTheSampleWorldHoldTheRoleAndNpcNames) {
   RunSampleClient([](GeApplicationImpl& app) {
     pt::ClearMessageBoxes();
@@ -336,20 +344,15 @@ TEST(SamplePlateTest, PlatesInTheSampleWorldHoldTheRoleAndNpcNames) {
     auto login = std::make_unique<LOGIN_WORLD_RSP>();
     std::memset(login.get(), 0, sizeof *login);
     login->actor_count = 1;
-    login->actor[0].actor_id = 0x123;
+    login->actor[0].actor_id = sampleworld::kRoleId;
     std::memcpy(login->actor[0].name, role.c_str(), role.size());
     login->actor[0].level = 1;
     login->actor[0].map = 1001;
     login->actor[0].alive = 1;
     ASSERT_TRUE(AxPlayerServerConfig::Instance()->SetRoleList(login.get(), sizeof *login));
-    GetEnterWorldValues().roleId = 0x123;
+    GetEnterWorldValues().roleId = sampleworld::kRoleId;
     SCENE_ENTER_RSP answer{};
-    std::memcpy(answer.info.base.actor_name, role.c_str(), role.size());
-    answer.info.base.actor_id = 0x123;
-    answer.info.base.map = 1001;
-    answer.info.base.pos_x = 3328;
-    answer.info.base.pos_y = 3328;
-    answer.info.base.instance_grp = 7;
+    sampleworld::FillSceneEnter(answer, sampleworld::kRoleId, role.c_str(), role.size(), ACTOR_MODEL{}, sampleworld::kCareer);
     On_SCENE_MSGID_ENTER_RSP(&answer, int(sizeof answer));
     ManPlayer* player = GetMainPlayer();
     ASSERT_NE(player, nullptr);
@@ -378,6 +381,24 @@ TEST(SamplePlateTest, PlatesInTheSampleWorldHoldTheRoleAndNpcNames) {
     Unit* unit = FindNpcById(0x777);
     ASSERT_NE(unit, nullptr);
     EXPECT_TRUE(PlateHolds(PlateOf(unit->GetActor()), npc.name));
+
+    // The role as the scripts' queries read it, and its team.
+    EXPECT_EQ(std::string(AxGetRoleName() ? AxGetRoleName() : ""), role);
+    EXPECT_EQ(AxGetRoleLevel(), 1);
+    EXPECT_EQ(std::string(AxGetRoleJobName() ? AxGetRoleJobName() : ""), "战士");
+    EXPECT_EQ(AxGetHP(), 100);
+    EXPECT_EQ(AxGetMaxHP(), 100);
+    RecordingNetSystem net;
+    const serverpkt::Bytes team = sampleworld::TeamInfoBody(role.c_str());
+    GetTeamSystem()->OnInfo(NetMsgBody(team.data(), int(team.size())));
+    EXPECT_EQ(AxGetRoleTeamNum(), 2);
+    EXPECT_TRUE(AxIsRoleLeader());
+    EXPECT_EQ(std::string(ZQTeamSystem::GetTeammateNameByHeadPos(0)), sampleworld::kMateName);
+    EXPECT_EQ(ZQTeamSystem::GetTeammateUidByHeadPos(0).ToValue(), sampleworld::kMateId);
+    net.Clear();
+    EXPECT_EQ(ZQTeamSystem::RequestTeamInvite(sampleworld::kMateName), 1);
+    EXPECT_EQ(net.SentIds(), std::vector<int>{9083});
+    GetTeamSystem()->ClearSession();
   });
 }
 

@@ -135,7 +135,7 @@ Steps EnterSteps(int pack, bool scale, bool layerBuilt = true) {
                   "AxPlayerServerConfig::LoadPlayerConfig", "ZQUIManager::ShowLoadingBar",
                   "ZQUIManager::SetLoadingProgress(0,30)", "USpellManager::LoadKFMPreMap", "MainProcedure::LoadSpellData"},
                  pack == 0 ? Steps{} : Steps{"USpellManager::LoadSpellProperties", "UCinematicManager::LoadCinematics"},
-                 {"MainProcedure::InitMap", "EmptyManagers", "AxEntityMng::Clear", "ZQUIPanelNpcList::SetMap",
+                 {"MainProcedure::InitMap", "EmptyManagers", "AxEntityMng::Clear", "ZQUIPanelNpcList::OnMapChanged",
                   "ZQUIPanelShop::ClearBuyBack", "AxObjectManager::Create(3)", "ManPlayer::InitLocalPlayer",
                   "BuildRoleAppearanceById", "Unit::CreateActorFromFile", "Unit::ApplyAppearance", "Man::PlayAction",
                   "GeDataStorage::Add(6)", "WarManager::Reset", "LoadHelpConfig", "LoadActorTitleConfig",

@@ -279,7 +279,7 @@ TEST_F(MapLoadTest, LogicSwitchesKeepTheSceneMapOnTheSameFolder) {
   EXPECT_EQ(DescribedEffect::Made(), made) << "no new decal or marks";
   EXPECT_EQ(CurrentMapName(), "平原二");
   EXPECT_EQ(ZQUIManager::GetLoadingScreenSteps(), (std::vector<int>{10, 20, 30, 60, 70, 80, 100}));
-  EXPECT_EQ(ZQUIManager::GetNpcListMap(), kFlatLogicMap);
+  EXPECT_EQ(CountStep(steps, "ZQUIPanelNpcList::OnMapChanged"), 1);
 
   SetLogicMapId(kOtherMap);
   ASSERT_TRUE(main->SwitchLogicMap());

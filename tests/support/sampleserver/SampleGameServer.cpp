@@ -7,8 +7,9 @@
 // and a rename (275) with 276; the enter-game request (100) names the role, and the enter-scene
 // request (133) brings the enter-game answer (111) and the enter-scene answer (2001) with that
 // role's name, look and career, the sample map and position; a second later the quest information (7381) with the role's
-// one accepted quest, the role's statistics (7601: two kills) and achievements (7531: the series' first step completed; the first completion answer brings a third kill, 7602), a common failure notice (2173) with a code of the sample game texts, a system notice (2007) and the
-// brief list naming the sample NPC near the spawn point and a money drop (23) beside the role, and four seconds after the world's first
+// one accepted quest, the role's statistics (7601: two kills) and achievements (7531: the series' first step completed; the first completion answer brings a third kill, 7602), a common failure notice (2173) with a code of the sample game texts and the
+// brief list naming the sample NPC near the spawn point and a money drop (23) beside the role; a second after the world's first
+// heartbeat probe a system notice (2007), and four seconds after the world's first
 // heartbeat probe (8042: the client's world runs its frames, its loading bar gone) the same
 // enter-scene answer again (a transfer); the client's request for the NPC (16231, code
 // 121) gets its full record with its camp state (16031 kind 10, which marks it), and its talk request (2108) is logged with the NPC's id and, for the
@@ -61,6 +62,7 @@
 #include <unistd.h>
 
 #include "tests/support/RelationBodies.h"
+#include "tests/support/SampleWorldBodies.h"
 #include "tests/support/SceneStateBuilders.h"
 #include "tests/support/ScriptedGameServer.h"
 #include "tests/support/SpellEventBuilder.h"
@@ -79,13 +81,13 @@ double Now() {
 volatile std::sig_atomic_t g_stop = 0;
 void Stop(int) { g_stop = 1; }
 
-constexpr uint64_t kRoleId = 0x0001000000000123ull;
+using sampleworld::kRoleId;
 constexpr uint32_t kServerTime = 1000;  // the time set-up's server seconds
 constexpr char kScarFlag[] = "\xC0\xC7";  // "狼" in GBK
-constexpr int32_t kCareer = 0;
+using sampleworld::kCareer;
 constexpr int32_t kGender = 0;
-constexpr int32_t kMap = 1001;  // the sample world
-constexpr int32_t kPosition = 3328;
+using sampleworld::kMap;
+using sampleworld::kPosition;
 constexpr int32_t kQuestId = 1;      // the role's one accepted quest, the sample quest table's one quest
 constexpr double kQuestDelay = 1.0;  // seconds from entering the world to the quest information
 constexpr double kSpellDelay = 3.0;  // seconds from entering the world to the NPC's cast
@@ -97,18 +99,18 @@ constexpr double kBuffStay = 8.0;   // seconds from the buff to its removal (a s
 constexpr uint64_t kBuffInstance = 0x0004000000000001ull;
 constexpr uint64_t kSampleExpGain = 120;  // the experience the role gains with the quest information
 constexpr double kTransferDelay = 4.0;  // default seconds from the world's first heartbeat probe to the transfer
-// The system notice sent with the quest information (shown as a server broadcast).
+// The system notice (shown as a server broadcast), sent once the client's world draws its frames.
 constexpr const char* kSystemNotice = "墨川今夜维护";
+constexpr double kNoticeDelay = 1.0;  // seconds from the world's first heartbeat probe
 constexpr int32_t kFailTipsCode = -2001;  // a code of the sample game texts (table 114)
-constexpr uint64_t kMapGroup = 7;  // the view-synchronisation group of the sample world
+using sampleworld::kMapGroup;
 // The sample NPC: a ferryman ("船夫" in GBK) 500 units from the spawn point.
 constexpr uint64_t kNpcId = 0x0002000000000777ull;
 constexpr int32_t kNpcX = kPosition;
 constexpr int32_t kNpcY = kPosition + 500;
 constexpr char kNpcName[] = "\xB4\xAC\xB7\xF2";
 constexpr uint32_t kNpcLook = 1;  // the one look of the sample NPC appearance table (model N001)
-// "墨客" in GBK.
-constexpr char kRoleName[] = "\xC4\xAB\xBF\xCD";
+using sampleworld::kRoleName;
 
 // The port of the launch file's "server=host:port" line when the host is the loopback address
 // (0 included); -1 otherwise.
@@ -350,43 +352,16 @@ serverpkt::Bytes SettingsBody() {
 }
 
 // ---- the sample team: the role leads, one online mate
-constexpr uint64_t kTeamId = 0x0001000000000900ull;
-constexpr uint64_t kMateId = 0x0001000000000456ull;
-// "同伴" in GBK.
-constexpr char kMateName[] = "\xCD\xAC\xB0\xE9";
+using sampleworld::kMateId;
+using sampleworld::kMateName;
+using sampleworld::kTeamId;
+using sampleworld::TeamInfoBody;
 // The applicant, "路人" in GBK.
 constexpr uint64_t kApplicantId = 0x0001000000000789ull;
 constexpr char kApplicantName[] = "\xC2\xB7\xC8\xCB";
 constexpr double kApplyDelay = 4.0;   // seconds from entering the world to the application
 constexpr double kFollowDelay = 6.0;  // to the leader change and team follow
 constexpr int32_t kLeaderX = kPosition + 400, kLeaderY = kPosition;
-
-void FillTeamMember(TEAM_MEMBER_INFO& m, uint64_t id, const char* name, size_t nameSize) {
-  m.actor_id = id;
-  std::memcpy(m.actor_name, name, nameSize);
-  m.team_id = kTeamId;
-  m.career = kCareer;
-  m.map = kMap;
-  m.pos_x = kPosition;
-  m.pos_y = kPosition;
-  m.level = 1;
-  m.alive = 1;
-  m.hp = m.max_hp = 100;
-  m.mp = m.max_mp = 50;
-  m.online = 0;
-}
-
-// The entered role's name in the team (the sample role's, or the created one's).
-serverpkt::Bytes TeamInfoBody(const char* roleName) {
-  auto info = std::make_unique<TEAM_INFO>();
-  std::memset(info.get(), 0, sizeof *info);
-  info->team_id = kTeamId;
-  info->leader_id = kRoleId;
-  info->num = 2;
-  FillTeamMember(info->member[0], kRoleId, roleName, strnlen(roleName, sizeof info->member[0].actor_name - 1));
-  FillTeamMember(info->member[1], kMateId, kMateName, sizeof kMateName);
-  return serverpkt::BodyOf(*info);
-}
 
 serverpkt::Bytes ApplicationBody() {
   ACTOR_JOIN_TEAM_REQ req{};
@@ -962,6 +937,7 @@ int main(int argc, char** argv) {
   int buffStep = 0;
   double chatAt = 0.0;
   bool dealCancelled = false;
+  bool noticeSent = false;
   SCENE_ENTER_RSP scene{};
   double enteredAt = 0.0;
   double probedAt = -1.0;
@@ -996,8 +972,6 @@ int main(int argc, char** argv) {
       // and the brief list naming the sample NPC.
       SCENE_COMMON_FAIL_TIPS tips{};
       tips.error_code = kFailTipsCode;
-      SYSTEM_NOTICE_DATA notice{};
-      std::snprintf(notice.notice, sizeof notice.notice, "%s", kSystemNotice);
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_QUEST_INFO, QuestInfoBody()},
                                                            {STT_RSP_INIT, StatisticInitBody()},
                                                            {AMI_RSP_INIT_ACHV, AchvInitBody()},
@@ -1009,8 +983,6 @@ int main(int argc, char** argv) {
                                                            {SCENE_MSGID_OBJECT_INFO_RSP,
                                                             viewsync::ActorBrief(kMapGroup, {{kMateId, kMateCellX, kMateCellY, 200, 1}})},
                                                            {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::EntityFull(kMapGroup, {SampleMoneyDrop()}, 23)}}));
-      // The system notice goes in a packet of its own.
-      server.SendData(serverpkt::Merged({{SCENE_MSGID_SYSTEM_NOTICE, serverpkt::BodyOf(notice)}}));
       std::printf("sample_server: %s\n", sent ? "the quest information is sent" : "no client for the quest information");
       if (sent) std::printf("sample_server: a money drop of %llu lands beside the role\n", (unsigned long long)kMoneyDropAmount);
       std::fflush(stdout);
@@ -1102,6 +1074,14 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     if (entered && probed && probedAt < 0.0) probedAt = Now();
+    if (entered && probedAt >= 0.0 && !noticeSent && Now() - probedAt >= kNoticeDelay) {
+      noticeSent = true;
+      SYSTEM_NOTICE_DATA notice{};
+      std::snprintf(notice.notice, sizeof notice.notice, "%s", kSystemNotice);
+      const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_SYSTEM_NOTICE, serverpkt::BodyOf(notice)}}));
+      std::printf("sample_server: %s\n", sent ? "the system notice is sent" : "no client for the system notice");
+      std::fflush(stdout);
+    }
     if (entered && probedAt >= 0.0 && buffStep < 2 && Now() - probedAt >= kBuffDelay + buffStep * kBuffStay) {
       const bool sent = buffStep == 0 ? server.SendData(serverpkt::Merged({{SYNC_ADD_BUFF, AddBuffBody()}}))
                                       : server.SendData(serverpkt::Merged({{SYNC_DEL_BUFF, DelBuffBody()}}));
@@ -1136,20 +1116,8 @@ int main(int argc, char** argv) {
     enter.ret = 0;
     scene = SCENE_ENTER_RSP{};
     scene.user_id = int32_t(loginUser.load());
-    scene.info.base.actor_id = chosen.actor_id;
-    std::memcpy(scene.info.base.actor_name, chosen.name, sizeof chosen.name);
-    scene.info.base.actor_model = chosen.actor_model;
-    scene.info.base.career = chosen.career;
-    scene.info.base.level = 1;
-    scene.info.base.hp = scene.info.fight.attr[0] = 100;
-    scene.info.base.mp = scene.info.fight.attr[1] = 50;
-    scene.info.base.map = kMap;
-    scene.info.base.pos_x = kPosition;
-    scene.info.base.pos_y = kPosition;
-    scene.info.base.instance_grp = kMapGroup;
-    for (int32_t* v : {&scene.info.base.strength, &scene.info.base.stamina, &scene.info.base.nimbus,
-                       &scene.info.base.spirit, &scene.info.base.luck})
-      *v = 10;
+    sampleworld::FillSceneEnter(scene, chosen.actor_id, chosen.name, sizeof chosen.name, chosen.actor_model,
+                                chosen.career);
     std::vector<serverpkt::Message> world = {{LOGIN_MSGID_ENTER_GAME_RSP, serverpkt::BodyOf(enter)},
                                              {SCENE_MSGID_ENTER_RSP, serverpkt::BodyOf(scene)},
                                              {SCENE_MSGID_ACTOR_STATE_SYNC, FullStateBody(kRoleId, kRoleName, kPosition, kPosition)},

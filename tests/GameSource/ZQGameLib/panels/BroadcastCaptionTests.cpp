@@ -19,6 +19,7 @@ public:
     GeColor colour;
     int32_t effect;
     float alpha;
+    float top;  // where the font puts the text's top in the layout box
   };
   std::vector<Drawn> drawn;
 
@@ -33,9 +34,12 @@ public:
   void DrawText(const char*, const GeRect&, const GeRect&, const GeColor*, int32_t, int32_t, int32_t, const GeColor*,
                 const float*, int32_t, uint32_t, float, const GeQuadTransform*) override {}
   void DrawTextEx(const char* text, const GeRect& layout, const GeRect&, const GeColor* bottom, const GeColor*, int32_t,
-                  int32_t, int32_t effect, const GeColor*, const float*, int32_t, uint32_t, float alpha,
+                  int32_t verticalAlign, int32_t effect, const GeColor*, const float*, int32_t, uint32_t, float alpha,
                   const GeQuadTransform*) override {
-    drawn.push_back({text, layout.x, layout.y, *bottom, effect, alpha});
+    const float top = layout.y + (verticalAlign == 1   ? (layout.h - GetTextHeight()) * 0.5f
+                                  : verticalAlign == 2 ? layout.h - GetTextHeight()
+                                                       : 0.0f);
+    drawn.push_back({text, layout.x, layout.y, *bottom, effect, alpha, top});
   }
   void ResetGlyphs() override {}
   int32_t ReleaseUnusedTexture() override { return 0; }
@@ -116,6 +120,11 @@ TEST_F(BroadcastAreaTest, LinesAreCentredAndAlignedToTheBottom) {
   ASSERT_EQ(font.drawn.size(), 3u);
   EXPECT_EQ(font.drawn[2].effect, 2);
   EXPECT_TRUE(Same(font.drawn[2].colour, kRed));
+  // Each coloured run's text stands in its own line.
+  for (const FixedFont::Drawn& d : font.drawn) {
+    EXPECT_GE(d.top, d.y) << d.text;
+    EXPECT_LE(d.top + font.GetTextHeight(), d.y + 20.0f) << d.text;
+  }
 }
 
 TEST_F(BroadcastAreaTest, RoomIsMadeByPriorityAndALowerMessageWaits) {

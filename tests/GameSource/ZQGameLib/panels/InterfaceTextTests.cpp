@@ -141,10 +141,13 @@ TEST_F(InterfaceTextTest, TruncationCountsUnitsAndCutsOnCharacters) {
   EXPECT_EQ(AxTruncateText("ab", 0), "..");
   std::string units127;
   for (int i = 0; i < 127; ++i) units127 += "张";
-  // 127 units fit the conversion; the cut text needs more than 128 bytes and is kept whole.
+  // No length limit either way: the cut text needs more than 128 bytes and is kept whole, and
+  // texts of 128 units and more are cut as any other.
   EXPECT_EQ(AxTruncateText(units127.c_str(), 100), units127.substr(0, 200) + "..");
   EXPECT_EQ(AxTruncateText(units127.c_str(), 200), units127);
-  EXPECT_EQ(AxTruncateText((units127 + "a").c_str(), 100), "") << "128 units do not fit";
+  EXPECT_EQ(AxTruncateText((units127 + "a").c_str(), 100), units127.substr(0, 200) + "..");
+  EXPECT_EQ(AxTruncateText((units127 + "a").c_str(), 128), units127 + "a");
+  EXPECT_EQ(AxTruncateText((units127 + units127).c_str(), 127), units127 + "..");
 }
 
 TEST_F(InterfaceTextTest, NamesPassTheRuleAndQualitiesColour) {
@@ -246,8 +249,22 @@ TEST_F(InterfaceTextTest, TheMessageBoxAnswerPostsAndFires) {
   Layer().AddPanel(box);
   const uint32_t handle = box->Setup("确定?", MBT_YESNO, 77, "OnBoxDone");
   if (handle == 0) GTEST_SKIP() << "the box layout did not load";
-  std::vector<GeUIMSG> posted;
+  const auto posted = [&] {
+    std::vector<GeUIMSG> out;
+    GeUIModuleImpl::GeUIMsgPump::Array& a = M()->GetMessagePump().WriteArray();
+    for (int32_t i = 0; i < a.count; ++i)
+      if (a.records[i].Msg == ZQUIPanelMsgBox::kAnswerMessage) out.push_back(a.records[i]);
+    return out;
+  };
+  ASSERT_TRUE(posted().empty());
   box->NotifyAnswer(1);
+  const std::vector<GeUIMSG> answers = posted();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].MsgData, 1u);
+  EXPECT_EQ(answers[0].wParam, handle);
+  EXPECT_EQ(answers[0].SrcFormId, 77u);  // the box's user value
+  EXPECT_EQ(answers[0].SrcWindowId, 0u);
+  EXPECT_EQ(answers[0].DestWindowId, 0u);
   const auto calls = ui->recorder->Calls("FireEvent");
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].args[0].text, "OnBoxDone");
@@ -255,6 +272,7 @@ TEST_F(InterfaceTextTest, TheMessageBoxAnswerPostsAndFires) {
   EXPECT_EQ(calls[0].args[2].number, 1.0);
   box->NotifyAnswer(2);  // once per box
   EXPECT_EQ(ui->recorder->Count("FireEvent"), 1u);
+  EXPECT_EQ(posted().size(), 1u);
 }
 
 // ---- NPC panels and the end of a talk

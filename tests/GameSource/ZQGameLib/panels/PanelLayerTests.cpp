@@ -426,11 +426,14 @@ TEST_F(PanelTest, HideRequestsAndTheForcedDisableKeepWhatOtherCodeAsked) {
   w->DetachProxy();
   EXPECT_TRUE(w->IsVisible(false));
   EXPECT_TRUE(w->IsEnabled(false));
-  // A bit of 32 or more makes no proxy; without a proxy the getters count the ancestors.
+  // A bit of 32 or more makes the proxy and nothing else; without a proxy the getters count the
+  // ancestors.
   GeWindow* parent = ui->Add("Parent", nullptr, GeRect{0, 0, 10, 10});
   GeWindow* child = ui->Add("Child", parent, GeRect{0, 0, 5, 5});
   AxSetWindowForceInvisible(child->GetHandle(), true, 40);
-  EXPECT_EQ(child->GetProxy(), nullptr);
+  ASSERT_NE(child->GetProxy(), nullptr);
+  EXPECT_TRUE(child->IsVisible(false));
+  child->DetachProxy();
   parent->SetVisible(false);
   EXPECT_FALSE(AxGetWindowVisible(child->GetHandle()));
   AxSetWindowVisible(child->GetHandle(), false);

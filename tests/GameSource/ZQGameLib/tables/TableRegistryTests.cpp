@@ -179,6 +179,11 @@ TEST(GeTableRegistry, LoadsTheGeneratedSetWithoutABox) {
   EXPECT_EQ(ferryman->record->MapID, rbin::kSampleMapId);
   EXPECT_EQ(ferryman->record->PosY, rbin::kSampleFerrymanY);
   EXPECT_EQ(ferryman->nameCount, 2);
+  EXPECT_EQ(ferryman->nameReadings, (std::vector<std::string>{"chuan", "fu"}));
+  // The NPC list's rows of the sample map in table order: the shop, the ferryman, the monster.
+  std::vector<int32_t> ids;
+  paths->GetIdsOfMap(rbin::kSampleMapId, ids);
+  EXPECT_EQ(ids, (std::vector<int32_t>{rbin::kSampleShopPathId, rbin::kSampleFerrymanPathId, rbin::kSampleMonsterPathId}));
   EXPECT_EQ(store.Get(0, 3), nullptr);
   EXPECT_EQ(store.Get(0, 254), nullptr);
   EXPECT_EQ(store.Get(0, 0), nullptr);

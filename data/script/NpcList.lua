@@ -1,0 +1,45 @@
+-- The sample NPC list: the key N opens and closes it (chained before the world's own handling of
+-- unclaimed messages), and the texts of its route-description form.
+
+local KeyDown = 201
+local KeyN = 78
+
+local previous = AxDispGlobeUIMsg
+function AxDispGlobeUIMsg(msg)
+  if msg and msg.Msg == KeyDown and msg.MsgData == KeyN and GameScript then
+    Log_Log("Script", 100, "NpcList key N")
+    GameScript.AxSwitchForm(GameScript.AGPT_NPCLIST, GameScript.GUPSS_SWITCH)
+    return true
+  end
+  if previous then
+    return previous(msg)
+  end
+  return false
+end
+
+-- The route descriptions: a line a segment.
+local function Describe(points, lead)
+  local count = points and points:Size() or 0
+  local text = lead
+  for i = 0, count - 1 do
+    local p = points:At(i)
+    text = text .. string.format(" (%d,%d)", p.x, p.y)
+  end
+  return text
+end
+
+function FormatLocalPathDesc(points)
+  return Describe(points, "\212\218\177\190\181\216\205\188\201\207\215\223\185\253\200\165")
+end
+
+function FormatWorldPathDesc(points)
+  return Describe(points, "\190\173\211\201\182\201\191\218\199\176\205\249")
+end
+
+-- The switch button's text for the preference it switches to (1 the first route, 2 the free one).
+function GetSwitchPreferDesc(preference)
+  if preference == 1 then
+    return "\184\196\215\223\189\252\194\183"
+  end
+  return "\184\196\215\223\195\226\183\209\194\183\207\223"
+end
