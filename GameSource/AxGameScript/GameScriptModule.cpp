@@ -30,6 +30,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptRelationBindings,
     DeclareGameScriptOtherPlayerBindings,
     DeclareGameScriptOldFriendBindings,
+    DeclareGameScriptChatInstanceBindings,
 };
 
 }  // namespace

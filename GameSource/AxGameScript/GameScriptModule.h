@@ -44,6 +44,8 @@ void DeclareGameScriptSpellBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptSoundBindings(ScriptBindModuleDecl& module);
 // The returning-friend functions and the thank list (GameScriptOldFriendBindings.cpp).
 void DeclareGameScriptOldFriendBindings(ScriptBindModuleDecl& module);
+// The spam report, soul requests, adult flag and generic instance data (GameScriptChatInstanceBindings.cpp).
+void DeclareGameScriptChatInstanceBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptPVPBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptRelationBindings(ScriptBindModuleDecl& module);
 // The inspect functions: watching another player and reading what came back.

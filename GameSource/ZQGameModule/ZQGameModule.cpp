@@ -7,6 +7,8 @@
 #include "GameSource/ZQGameLib/handlers/AchievementHandlers.h"
 #include "GameSource/ZQGameLib/handlers/AppearanceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/BagHandlers.h"
+#include "GameSource/ZQGameLib/handlers/ChatTradeHandlers.h"
+#include "GameSource/ZQGameLib/handlers/InstanceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/HandlerRows.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
@@ -33,6 +35,7 @@
 #include "GameSource/ZQGameLib/items/AxTipsComponent.h"
 #include "GameSource/ZQGameLib/panels/AxScriptConsolePanel.h"
 #include "GameSource/ZQGameLib/panels/ZQUILayer.h"
+#include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "GameSource/ZQGameLib/session/AxDownloadControl.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
@@ -285,6 +288,7 @@ void DestroyGame() {
   CBrisanSys::Shutdown();
   AxGameOperateMode::Destroy();
   PathEffectManager::Destroy();
+  DestroyFamilyTotemEffect();
   WorldEntityEventList::Destroy();
   Preload::System::DestroyDispatchers();
   g_sceneHadLastInput = true;
@@ -329,9 +333,6 @@ void BindGameHandlers(NetSystem& net) {
   };
   ui.showGameBroadcast = &AxShowGameBroadcastImpl;
   ui.addChatText = &ZQUIManager::AddChatText;
-  ui.continueBagArrange = [] {
-    if (ZQUIPanelGoods* bag = ZQUIPanelGoods::Get()) bag->ContinueArrange();
-  };
   SetHandlerUiHooks(ui);
   LearnedSpellSeam learned;
   learned.hasPanel = [] { return ZQUIPanelSkill::Get() != nullptr; };
@@ -369,4 +370,6 @@ void BindGameHandlers(NetSystem& net) {
   BindAppearanceHandlers(net);
   BindTeamHandlers(net);
   BindRelationHandlers(net);
+  BindChatTradeHandlers(net);
+  BindInstanceHandlers(net);
 }

@@ -365,3 +365,12 @@ local TitleIcons = {[0] = "Title.Icon0", "Title.Icon1", "Title.Icon2", "Title.Ic
 function GetManTitleIcons(index)
   return TitleIcons[index]
 end
+
+-- Chat lines and server notices that reach the player: the sender (or lane) and the text go to
+-- the log.
+function OnNetEvent_Chat_RecvChat(channel, sender, name, career, source, receiver, receiverName, receiverCareer, text, subtype)
+  Log_Log("Script", 100, "RecvChat " .. tostring(channel) .. " " .. tostring(name) .. " " .. tostring(text))
+end
+function OnNetEvent_Chat_ServerNotify(lane, text, extra, family)
+  Log_Log("Script", 100, "ServerNotify " .. tostring(lane) .. " " .. tostring(text))
+end

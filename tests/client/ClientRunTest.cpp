@@ -2317,7 +2317,7 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   const ScreenPoint chest = ProjectSampleNpcPoint((kClothesBottom + kClothesTop) * 0.5f);
   const fs::path shots = root_ / "shots";
   env_ = "GE_SIGNAL_CLICK=" + std::to_string(chest.x) + "," + std::to_string(chest.y) + " " +  // the NPC's chest
-         "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:5 ";
+         "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:30 ";
   const std::string kDialogOpened = "[Script] 100 PatternSystemParse Game.Npc";
   std::atomic<bool> npcIn{false}, tracking{false}, opened{false}, done{false};
   // Clicks from two seconds after the NPC entered (its fade-in), every three seconds until a click
@@ -2427,7 +2427,10 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
 
 // With the sample team scenario: a third player's application reaches the leading role (the
 // scripts' bubble, a detail request for him), then the mate leads, team follow starts for the role
-// and the leader's position 400 units east arrives: the role walks there.
+// and the leader's position 400 units east arrives: the role walks there. Before that the mate's
+// chat line reaches the scripts with its mood and goods link, a system notice with his name and a
+// number reaches them on lane 1, and his trade is opened and cancelled: the cancellation's notice
+// goes to the board (kind 3, the red one of the lane of two).
 TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team"));
@@ -2436,8 +2439,9 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
     std::ifstream in(serverLog);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   };
+  const std::string cancelled = U8(u8"notice(3): 对方取消交易！");
   const RunResult r = RunUntil([&](const std::string& out) {
-    return out.find("AxAddBubble Team") != std::string::npos &&
+    return out.find("AxAddBubble Team") != std::string::npos && out.find(cancelled) != std::string::npos &&
            readLog().find(" to=3728,3328") != std::string::npos;
   });
   kill(pid, SIGTERM);
@@ -2449,6 +2453,12 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   EXPECT_NE(log.find("sample_server: the mate leads and the role follows him"), std::string::npos) << log;
   EXPECT_NE(log.find(" to=3728,3328"), std::string::npos) << log;
   EXPECT_EQ(r.exitCode, 0) << r.output;
+  // The mate's chat line, the notice and the trade.
+  EXPECT_TRUE(InOrder(log, {"the mate's chat line, a notice and his trade are sent", "the mate cancels the trade"})) << log;
+  EXPECT_NE(r.output.find(U8(u8"[Script] 100 RecvChat 4 同伴 你好<mood|id=5>看<superlink|type=3|")), std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find(U8(u8"[Script] 100 ServerNotify 1 同伴 获得了 12 枚铜钱")), std::string::npos) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {U8(u8"[Script] 100 AxAddBubble Deal 交易"), cancelled})) << r.output;
 }
 
 }  // namespace

@@ -44,6 +44,41 @@ struct WorldMapMark {
   char text[kTextSize] = {};
 };
 
+// The deal panel's state (main-layer panel 21): the partner, the dealing flag, the highest change
+// serial seen, each side's money, window and lock mark (0 own, 1 partner). The own window holds
+// bag slots (-1 empty), the partner's the handles of items made for it (0 empty).
+struct DealPanelState {
+  static constexpr int32_t kSlots = 15;
+  uint64_t partner = 0;
+  bool dealing = false;
+  uint32_t serial = 0;
+  uint64_t money[2] = {};
+  int32_t ownBagSlots[kSlots];
+  uint32_t partnerItems[kSlots] = {};
+  bool locked[2] = {};
+  DealPanelState() {
+    for (int32_t& slot : ownBagSlots) slot = -1;
+  }
+};
+
+// The instance panels' least forms: the QSZ counter (panel 36) and the tower panel (55).
+struct InstancePanelViews {
+  // Panel 36.
+  int32_t qszCurrent = 0;
+  int32_t qszMax = 0;
+  int32_t qszShows = 0;
+  // Panel 55: refreshes, the start view (level, the two counters, seconds left, second layout),
+  // the level view (1 short, 2 full), the result views shown.
+  int32_t towerRefreshes = 0;
+  int32_t towerStartShows = 0;
+  int32_t towerStartLevel = 0;
+  int32_t towerStartCounters[2] = {};
+  int64_t towerStartSeconds = 0;
+  bool towerStartSecondLayout = false;
+  int32_t towerLevelView = 0;
+  int32_t towerResultShows = 0;
+};
+
 // The walked route as the mini-map and the world map draw it (the map panels implement these;
 // the move controller reaches them through its hooks).
 class MiniMapRouteView {
@@ -86,6 +121,15 @@ public:
   virtual void ShowScreenNotice(const char* text, int32_t kind) {}
   virtual void AddChatText(const char* text, int32_t channel) {}
   virtual void ShowServerBroadcast(const char* text) {}
+  // The main layer's panel of the id: shown, hidden or toggled (GeUIPanelStateSwitch values).
+  virtual void SetGamePanelVisible(int32_t panel, int32_t mode) {}
+  // Null without the main layer's deal panel.
+  virtual DealPanelState* GetDealPanelState() { return nullptr; }
+  // Null without the main layer; panel 55's view also needs that panel (HasGamePanel).
+  virtual InstancePanelViews* GetInstancePanelViews() { return nullptr; }
+  virtual bool HasGamePanel(int32_t panel) { return false; }
+  // The bag panel's sorter takes its next step (after a merge answer).
+  virtual void StepBagSorter() {}
   // Once per loss of the connection: the prompt to return to the login screen.
   virtual void ShowDisconnectPrompt() {}
   // A box with the interface string table's text of the index; kind 0 no button (a wait box),

@@ -64,20 +64,7 @@ void On_SCENE_MSGID_ALLOBJECT_INFO(const void* body, int length) {
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "ItemChange");
 }
 
-void On_SCENE_MSGID_BAG_RSP(const void* body, int length) {
-  const NetMsgBody in(body, length);
-  if (!in.Has(0, bag_rsp::kRspType + 1)) return;
-  const int32_t errcode = in.I32(bag_rsp::kErrcode);
-  if (errcode < 0) {
-    ShowGameErrorInfoNoArgs(-1, errcode);
-    return;
-  }
-  if (in.U8(bag_rsp::kRspType) == bag_rsp::kMerge && GetHandlerUiHooks().continueBagArrange)
-    GetHandlerUiHooks().continueBagArrange();
-}
-
 void BindBagHandlers(NetSystem& net) {
   net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_BAG_INFO, &On_SCENE_MSGID_BAG_INFO);
   net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_ALLOBJECT_INFO, &On_SCENE_MSGID_ALLOBJECT_INFO);
-  net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_BAG_RSP, &On_SCENE_MSGID_BAG_RSP);
 }

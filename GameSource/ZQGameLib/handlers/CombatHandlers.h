@@ -58,8 +58,6 @@ struct HandlerUiHooks {
   void (*setReadBarText)(const char* text) = nullptr;
   void (*showGameBroadcast)(const char* text) = nullptr;
   void (*addChatText)(const char* text, int channel) = nullptr;
-  // The bag panel's sorter takes its order step (a merge was confirmed); nothing without the panel.
-  void (*continueBagArrange)() = nullptr;
 };
 void SetHandlerUiHooks(const HandlerUiHooks& hooks);
 const HandlerUiHooks& GetHandlerUiHooks();

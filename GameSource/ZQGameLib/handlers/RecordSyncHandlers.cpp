@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr size_t kComboHeaderSize = 8;     // actor_id; the change list follows
 constexpr size_t kMoneyReasonOffset = offsetof(SCENE_ACTOR_MONEY, extra_data.sync_reason);
 constexpr size_t kMoneyRelatedOffset = offsetof(SCENE_ACTOR_MONEY, extra_data.sync_data.pick_money.drop_entity_rid);
 constexpr size_t kMoneyAmountsOffset = offsetof(SCENE_ACTOR_MONEY, cur_money);
@@ -26,18 +25,6 @@ constexpr int32_t kMoneyPickedReason = 3;  // the related id is the dropped mone
 
 
 }  // namespace
-
-void On_NetMsg_15862(const uint8_t* body, size_t length) {
-  if (!body || length < kComboHeaderSize + 1) {
-    WriteLog("Assert", 300, "E_CBE_SYNC: short body");
-    return;
-  }
-  AxComboBattleData* combo = FindComboBattleData(GetLeU64(body, 0));
-  if (!combo) return;
-  const uint8_t* changes = body + kComboHeaderSize;
-  const size_t available = length - kComboHeaderSize;
-  if (combo->ApplyChanges(changes, available) < changes[0]) WriteLog("Assert", 300, "E_CBE_SYNC: change count beyond the body");
-}
 
 bool IsKnownCharacterId(uint64_t id) { return id != 0 && (id == GetMainPlayerId() || FindBaseInfoData(id)); }
 

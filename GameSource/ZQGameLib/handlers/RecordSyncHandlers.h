@@ -1,5 +1,5 @@
-// Handlers of the server messages that fill the per-entity records: the combo-battle soul
-// synchronisation (15862) and the money synchronisation (2008). Bodies come as (bytes, length).
+// Handlers of the server messages that fill the per-entity records: the money synchronisation
+// (2008; the combo-battle souls are ChatTradeHandlers' On_E_CBE_SYNC). Bodies come as (bytes, length).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -7,10 +7,6 @@
 inline constexpr uint16_t kComboBattleSyncMessage = 15862;  // E_CBE_SYNC
 inline constexpr uint16_t kMoneySyncMessage = 2008;         // SCENE_MSGID_ACTOR_MONEY_SYNC
 
-// The character's 64-bit id, a change count byte and that many 9-byte changes, applied to the
-// character's combo-battle record when it has one. Changes the body does not hold are dropped
-// (logged).
-void On_NetMsg_15862(const uint8_t* body, size_t length);
 // Whether the client knows the character: the local player, or a character with a base record.
 // Records the server fills for a character id are made only for known ids.
 bool IsKnownCharacterId(uint64_t id);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
@@ -68,6 +69,7 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
   switch (row.id) {
     case APGT_CHAT_SETTING: return new AxUIPanelChatSetting;
     case AGPT_CHAT: return new ZQUIPanelChat;
+    case APGT_DEAL: return new AxUIPanelDeal;
     case AGPT_SKILL: return new ZQUIPanelSkill;
     case AGPT_GOODS: return new ZQUIPanelGoods;
     case AGPT_QUEST: return new ZQUIPanelQuest;

@@ -3,6 +3,9 @@
 #include "engine/modules/GeLuaCall.h"
 #include "GameSource/ZQGameLib/quests/AxQuestDescNode.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "GameSource/ZQGameLib/tables/AxQuestTables.h"
@@ -17,6 +20,42 @@ AxTTTSystem* GetTTTSystem() {
 void AxTTTSystem::OnActorStateSync(uint64_t actorId, int16_t layer) {
   m_lastActor = actorId, m_lastLayer = layer;
   if (AxScarSystem* scars = GetScarSystem()) scars->SetScarState(actorId, layer);
+}
+
+void AxTTTSystem::ApplyInit(const ACTOR_RACE_TOWER_SYNC_INIT& tower) {
+  m_tower = tower;
+  m_challengingLevel = tower.last_level;
+}
+
+void AxTTTSystem::OnEnterCounts(const BTP_PKG_TYPE_RACE_SYNC_ENTER_INFO_PKG& c) {
+  m_tower.today_goods_num = c.today_goods_num;
+  m_tower.last_goods_time = c.last_goods_time;
+  m_tower.today_normal_num = c.today_normal_num;
+  m_tower.last_normal_time = c.last_normal_time;
+  m_tower.today_max_goods_num = c.today_max_goods_num;
+  m_tower.today_max_normal_num = c.today_max_normal_num;
+}
+
+bool AxTTTSystem::IsLevelFlagged(int32_t level) const {
+  return level >= 1 && level < 200 && m_tower.level_info[level].status == 1;
+}
+
+void AxJYZSystem::ApplyScores(const EGR_POINT_INFO& scores) {
+  m_scores.clear();
+  const size_t count = std::min<size_t>(scores.num, std::size(scores.points));
+  for (size_t i = 0; i < count; ++i) {
+    const EGR_POINT& p = scores.points[i];
+    m_scores.emplace_back(std::string(p.name, strnlen(p.name, sizeof p.name)), int32_t(p.point));
+  }
+}
+
+std::string AxJYZSystem::MakeBigKillText(int32_t victimPoint) const { return std::to_string(victimPoint); }
+
+bool AxInstanceManager::GetInstanceMapKind(uint32_t mapId, int32_t* kind) const {
+  const auto found = m_mapKinds.find(mapId);
+  if (found == m_mapKinds.end()) return false;
+  if (kind) *kind = found->second;
+  return true;
 }
 
 AxJYZSystem* GetJYZSystem() {
@@ -54,6 +93,17 @@ void AxQuestKillTracker::Update(float seconds) {
   if (IsGameCallTraceOn())
     TraceGameCall(("AxQuestKillTracker::Update(" + std::to_string(static_cast<int>(seconds * 1000.0f)) + "ms)").c_str());
 }
+
+namespace {
+AxQuestKillTracker::ComboReport g_comboReport;
+}
+void AxQuestKillTracker::OnComboKill(uint64_t monsterId, int32_t secondLevel, int32_t firstLevel, int32_t total,
+                                     int32_t comboType, int32_t displayKind) {
+  const int32_t count = g_comboReport.count + 1;
+  g_comboReport = ComboReport{monsterId, secondLevel, firstLevel, total, comboType, displayKind, count};
+}
+const AxQuestKillTracker::ComboReport& AxQuestKillTracker::GetComboReport() { return g_comboReport; }
+void AxQuestKillTracker::ResetComboReport() { g_comboReport = ComboReport(); }
 
 namespace {
 AxQuestKillTracker::SpellReport g_spellReports[3];

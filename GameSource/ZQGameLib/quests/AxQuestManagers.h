@@ -2,10 +2,15 @@
 // NPC dialogue menus, the to-do list, achievements, the kill tracker and the two
 // process-wide quest systems. Steps that later work fills name themselves in the call-order trace.
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
+
 
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
@@ -19,9 +24,29 @@
 #include "GameSource/ZQGameLib/quests/ZQQuestTrigManager.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestUIManager.h"
 #include "scenegraph/core/object/NiRefObject.h"
+#include "zqproto.h"
 
 class AxTTTSystem : public AxGameSystem {
 public:
+  // The tower messages (least form): the tower record, the last level result, the entry
+  // counts, the level recorded at a chest, and what the tower panel shows.
+  void ApplyInit(const ACTOR_RACE_TOWER_SYNC_INIT& tower);
+  void ApplyResult(const BTP_RACE_RSP_NOTICE& notice) { m_lastResult = notice, ++m_results; }
+  void OnEnterCounts(const BTP_PKG_TYPE_RACE_SYNC_ENTER_INFO_PKG& counts);
+  void RecordCurrentLevel() { m_openedBoxes.push_back(m_challengingLevel); }
+  const ACTOR_RACE_TOWER_SYNC_INIT& GetTower() const { return m_tower; }
+  const BTP_RACE_RSP_NOTICE& GetLastResult() const { return m_lastResult; }
+  int32_t GetResultCount() const { return m_results; }
+  const std::vector<int32_t>& GetOpenedBoxes() const { return m_openedBoxes; }
+  int32_t GetChallengingLevel() const { return m_challengingLevel; }
+  void SetChallengingLevel(int32_t level) { m_challengingLevel = level; }
+  // The normal and goods entries of today.
+  int32_t GetNormalEnterCount() const { return int32_t(m_tower.today_normal_num); }
+  int32_t GetGoodsEnterCount() const { return int32_t(m_tower.today_goods_num); }
+  // The level's flag (its status is 1, passed) and the mode value (the start type).
+  bool IsLevelFlagged(int32_t level) const;
+  int32_t GetModeValue() const { return m_mode; }
+  void SetModeValue(int32_t mode) { m_mode = mode; }
   // A character's tower layer (least form: the last one); it is also the character's scar state
   // number.
   void OnActorStateSync(uint64_t actorId, int16_t layer);
@@ -31,9 +56,25 @@ public:
 private:
   uint64_t m_lastActor = 0;
   int16_t m_lastLayer = 0;
+  ACTOR_RACE_TOWER_SYNC_INIT m_tower{};
+  BTP_RACE_RSP_NOTICE m_lastResult{};
+  int32_t m_results = 0;
+  int32_t m_challengingLevel = 0;
+  int32_t m_mode = 0;
+  std::vector<int32_t> m_openedBoxes;
 };
 AxTTTSystem* GetTTTSystem();
-class AxJYZSystem : public AxGameSystem {};
+// The ranked arena (least form): the last score list and the text of a big kill's points.
+class AxJYZSystem : public AxGameSystem {
+public:
+  // At most the list's 10 entries.
+  void ApplyScores(const EGR_POINT_INFO& scores);
+  const std::vector<std::pair<std::string, int32_t>>& GetScores() const { return m_scores; }
+  std::string MakeBigKillText(int32_t victimPoint) const;
+
+private:
+  std::vector<std::pair<std::string, int32_t>> m_scores;
+};
 AxJYZSystem* GetJYZSystem();
 
 // The quest root of one stay in the world; each accessor hands out a counted reference.
@@ -57,8 +98,82 @@ private:
   NiPointer<AxTeamMateQuestInfoManager> m_teamMates;
 };
 
+// The instance the player is in, by kind (least forms).
+class AxInstance {
+public:
+  virtual ~AxInstance() = default;
+};
+class AxInstanceHMG : public AxInstance {
+public:
+  // The wheel: the 24 bytes after the type and the word after them.
+  void ApplyWheel(const uint8_t (&wheel)[24], int32_t word) {
+    std::copy(std::begin(wheel), std::end(wheel), m_wheel), m_word = word, ++m_wheels;
+  }
+  const uint8_t* GetWheel() const { return m_wheel; }
+  int32_t GetWheelWord() const { return m_word; }
+  int32_t GetWheelCount() const { return m_wheels; }
+
+private:
+  uint8_t m_wheel[24] = {};
+  int32_t m_word = 0;
+  int32_t m_wheels = 0;
+};
+class AxInstanceDefault : public AxInstance {
+public:
+  void SetResetCountdown(int32_t seconds) { m_reset = seconds; }
+  int32_t GetResetCountdown() const { return m_reset; }
+
+private:
+  int32_t m_reset = -1;
+};
+class AxInstanceQSZ : public AxInstance {
+public:
+  void SetState(int32_t state) { m_state = state; }
+  int32_t GetState() const { return m_state; }
+  void SetRewards(const QSZ_REWARD& rewards) { m_rewards = rewards; }
+  const QSZ_REWARD& GetRewards() const { return m_rewards; }
+
+private:
+  int32_t m_state = 0;
+  QSZ_REWARD m_rewards{};
+};
+
+// The HDBZ part of the instance manager (least form: the last of each record and counts).
+struct AxInstanceHDBZ {
+  std::vector<int32_t> maps;
+  HDBZ_MAP_YMYW mapState{};
+  HDBZ_SPAWN_YMYW spawn{};
+  HDBZ_RM_YMYW removed{};
+  int32_t lastCommonType = 0;
+  int32_t commonCount = 0;
+};
+
 class AxInstanceManager : public NiRefObject {
 public:
+  // The server's instance records (least form: the last of each kind).
+  void ApplyResult(const NOTIFY_INSTANCE_RESULT& result) { m_result = result, ++m_results; }
+  const NOTIFY_INSTANCE_RESULT& GetLastResult() const { return m_result; }
+  int32_t GetResultCount() const { return m_results; }
+  void ApplyTeamQSZ(const TEAM_QSZ_RSP& entry) { m_teamQSZ = entry, ++m_teamQSZs; }
+  const TEAM_QSZ_RSP& GetTeamQSZ() const { return m_teamQSZ; }
+  int32_t GetTeamQSZCount() const { return m_teamQSZs; }
+  void ApplyEnterInfo(const ENTER_INSTANCE_INFO_RSP& info) { m_enterInfo = info, ++m_enterInfos; }
+  const ENTER_INSTANCE_INFO_RSP& GetEnterInfo() const { return m_enterInfo; }
+  int32_t GetEnterInfoCount() const { return m_enterInfos; }
+  // Instance maps and their kinds.
+  void SetInstanceMapKind(uint32_t mapId, int32_t kind) { m_mapKinds[mapId] = kind; }
+  // False for a map that is not an instance map.
+  bool GetInstanceMapKind(uint32_t mapId, int32_t* kind) const;
+  // The instance timer (seconds, -1 none) and the kill count.
+  void SetInstanceTime(int64_t seconds) { m_time = seconds; }
+  int64_t GetInstanceTime() const { return m_time; }
+  void SetKillCount(int32_t count) { m_kills = count; }
+  int32_t GetKillCount() const { return m_kills; }
+  AxInstanceHDBZ& GetHDBZ() { return m_hdbz; }
+  // The instance object of the current instance (owned); null when none.
+  void SetCurrentInstanceObject(std::unique_ptr<AxInstance> instance) { m_instance = std::move(instance); }
+  AxInstance* GetCurrentInstanceObject() const { return m_instance.get(); }
+
   void Update(float seconds);
   // The logic map changed (least form: the last map and a count).
   void OnSwitchLogicMap(uint32_t mapId) { m_lastMap = mapId, ++m_switches; }
@@ -72,6 +187,17 @@ public:
   int32_t GetInstanceMapChanges() const { return m_instanceMapChanges; }
 
 private:
+  NOTIFY_INSTANCE_RESULT m_result{};
+  int32_t m_results = 0;
+  TEAM_QSZ_RSP m_teamQSZ{};
+  int32_t m_teamQSZs = 0;
+  ENTER_INSTANCE_INFO_RSP m_enterInfo{};
+  int32_t m_enterInfos = 0;
+  std::map<uint32_t, int32_t> m_mapKinds;
+  int64_t m_time = -1;
+  int32_t m_kills = 0;
+  AxInstanceHDBZ m_hdbz;
+  std::unique_ptr<AxInstance> m_instance;
   uint32_t m_lastMap = 0;
   int32_t m_switches = 0;
   int32_t m_current = 0;
@@ -184,4 +310,18 @@ void ForgetUnit(uint64_t unitId);
 // 1 gain, 2 queued, 3 forgotten.
 const ExpReport& GetExpReport(int kind);
 void ResetExpReports();
+// A QSZ combo kill (least form: the last report and a count).
+struct ComboReport {
+  uint64_t monsterId = 0;
+  int32_t secondLevel = 0;
+  int32_t firstLevel = 0;
+  int32_t total = 0;
+  int32_t comboType = 0;
+  int32_t displayKind = 0;
+  int32_t count = 0;
+};
+void OnComboKill(uint64_t monsterId, int32_t secondLevel, int32_t firstLevel, int32_t total, int32_t comboType,
+                 int32_t displayKind);
+const ComboReport& GetComboReport();
+void ResetComboReport();
 }

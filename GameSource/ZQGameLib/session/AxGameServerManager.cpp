@@ -53,12 +53,12 @@ void AxGameServerManager::OnServerNames(const std::map<uint16_t, std::string>& n
   if (added) FireEvent("WorldNameListUpdate");
 }
 
-void AxGameServerManager::SetPlayerServer(uint64_t playerId, uint16_t serverId) {
+void AxGameServerManager::SetRoleServer(uint64_t playerId, uint16_t serverId) {
   if (playerId == 0 || serverId == 0) return;
   m_playerServers[playerId] = serverId;
 }
 
-uint16_t AxGameServerManager::GetPlayerServer(uint64_t playerId) const {
+uint16_t AxGameServerManager::GetRoleServer(uint64_t playerId) const {
   const auto found = m_playerServers.find(playerId);
   if (found != m_playerServers.end()) return found->second;
   if (const GeBaseInfoData* record = FindBaseInfoData(playerId)) return record->GetServerId();

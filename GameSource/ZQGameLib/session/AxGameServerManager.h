@@ -36,9 +36,9 @@ public:
   void OnServerNames(const std::map<uint16_t, std::string>& names);
 
   // From forwarded chat messages: ignored for player id 0 or server id 0.
-  void SetPlayerServer(uint64_t playerId, uint16_t serverId);
+  void SetRoleServer(uint64_t playerId, uint16_t serverId);
   // The stored server, else the player's base record's, else the local player's; 0 without any.
-  uint16_t GetPlayerServer(uint64_t playerId) const;
+  uint16_t GetRoleServer(uint64_t playerId) const;
 
   // Sends one 2300 for 1 to 32 ids; nothing for an empty or a larger set.
   void SendQuery(const std::set<uint16_t>& ids) const;

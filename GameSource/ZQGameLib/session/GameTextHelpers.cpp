@@ -43,6 +43,16 @@ const char* FormatUIStringV(int32_t index, const GeFormatArg* args, size_t count
   return FormatTempV(format.c_str(), args, count);
 }
 
+std::string FormatUIStringTableTextV(int32_t index, const GeFormatArg* args, size_t count) {
+  const std::vector<std::string>* table = GetUIStringTable();
+  const bool inside = table && index >= 0 && static_cast<size_t>(index) < table->size();
+  std::string out;
+  GeFormatToString(out, inside ? std::string_view((*table)[static_cast<size_t>(index)]) : std::string_view("(null)"), args,
+                   count);
+  if (out.size() >= kTempTextSize) out.assign(GbkCut(out, kTempTextSize - 1));
+  return out;
+}
+
 void CopyIntoBuffer(char* destination, const char* source) {
   if (!destination || !source) return;
   CopyStringTruncated(destination, kTempTextSize, source);

@@ -45,6 +45,15 @@ const char* FormatUIString(int32_t index, const A&... args) {
   return FormatUIStringV(index, list, sizeof...(A));
 }
 
+// The entry as the format ("(null)" outside the table) through the checked formatter into an
+// owned text of at most 4095 bytes, cut on a character boundary.
+std::string FormatUIStringTableTextV(int32_t index, const GeFormatArg* args, size_t count);
+template <class... A>
+std::string FormatUIStringTableText(int32_t index, const A&... args) {
+  const GeFormatArg list[sizeof...(A) + 1] = {GeFormatArg::From(args)...};
+  return FormatUIStringTableTextV(index, list, sizeof...(A));
+}
+
 // Into a buffer of 4096 chars, cut to 4095 bytes on a character boundary; nothing when either
 // is null.
 void CopyIntoBuffer(char* destination, const char* source);

@@ -2,6 +2,7 @@
 
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 
@@ -65,6 +66,29 @@ int64_t FamilySystem::IsFamilyCustomConValid(int32_t id) {
   return g_familyQueries.customValue ? g_familyQueries.customValue(id) : -1;
 }
 bool FamilySystem::IsInFamilyList(int32_t value) { return g_familyQueries.inList && g_familyQueries.inList(value); }
+namespace {
+AxFamilyTotemEffect* g_totemEffect = nullptr;
+}
+AxFamilyTotemEffect* GetFamilyTotemEffect() {
+  if (!g_totemEffect) g_totemEffect = new AxFamilyTotemEffect();
+  return g_totemEffect;
+}
+void DestroyFamilyTotemEffect() {
+  delete g_totemEffect;
+  g_totemEffect = nullptr;
+}
+
+std::string FamilySystem::GetFamilyName() {
+  const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
+  return base ? base->GetFamilyName() : std::string();
+}
+
+namespace {
+uint64_t g_pzGroupId = 0;
+}
+uint64_t FamilySystem::GetCurrentPZGroupId() { return g_pzGroupId; }
+void FamilySystem::SetCurrentPZGroupId(uint64_t groupId) { g_pzGroupId = groupId; }
+
 int32_t FamilySystem::GetContribution() {
   const uint64_t id = GetMainPlayerId();
   const GeFamilyData* family = FindFamilyData(id);

@@ -49,6 +49,11 @@ public:
   // The player's contribution to its family and the family's glory; 0 without a look-up.
   static int32_t GetContribution();
   static int32_t GetFamilyGlory();
+  // The main player's family name from its base record; empty outside a family.
+  static std::string GetFamilyName();
+  // The family's messenger group (least form: the value last set), 0 when none.
+  static uint64_t GetCurrentPZGroupId();
+  static void SetCurrentPZGroupId(uint64_t groupId);
   // 1 when the local player belongs to a family (least form: the family messages are not kept
   // yet, so never).
   int32_t HasFamily() const { return 0; }
@@ -65,6 +70,11 @@ private:
   int32_t m_totemUpdates = 0;
 };
 FamilySystem* GetFamilySystem();
+// The family totem effect (least form): made on first use by its getter; the game module deletes
+// it at shutdown.
+class AxFamilyTotemEffect {};
+AxFamilyTotemEffect* GetFamilyTotemEffect();
+void DestroyFamilyTotemEffect();
 CampSystem* GetCampSystem();
 // One mail as the mail list hands it out (least form: its id and type; type 2 carries
 // attachments).

@@ -194,6 +194,8 @@ public:
   RELATION_ENEMY_INFO* FindEnemyById(uint64_t id) const { return m_enemies.FindById(id); }
   RELATION_MUTE_INFO* FindMuteByName(const char* name) const { return m_mutes.FindByName(name); }
   RELATION_MUTE_INFO* FindMuteById(uint64_t id) const { return m_mutes.FindById(id); }
+  // Whether an invitation from the id is refused: the id is muted or an enemy.
+  bool IsInRelationList(uint64_t id) const { return id != 0 && (FindMuteById(id) || FindEnemyById(id)); }
 
   const FriendSort& GetFriends() const { return m_friends; }
   const InstableSort& GetInstable() const { return m_instable; }

@@ -22,6 +22,15 @@ struct UNION_INFO_MSG {
   uint8_t data[kDataSize] = {};
   uint32_t kind = 0;
   uint32_t used = 0;
+
+  // Copies data of fewer than kDataSize bytes and sets the used length; longer data (or none)
+  // leaves the length 0.
+  void SetData(const void* source, uint32_t length) {
+    used = 0;
+    if (!source || length >= kDataSize) return;
+    std::memcpy(data, source, length);
+    used = length;
+  }
 };
 
 // A custom datum of the scene: an id, a text and four numbers. Every record owns its text (copies

@@ -4,6 +4,7 @@
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
@@ -14,6 +15,8 @@
 
 namespace {
 AxTeamPanelViews g_teamViews;
+InstancePanelViews g_instanceViews;
+int32_t g_bagSorterSteps = 0;
 }  // namespace
 
 void AxSetGamePanelVisible(int32_t panel, int32_t mode) {
@@ -31,6 +34,15 @@ bool AxIsGamePanelVisible(int32_t panel) {
   return slot && slot->IsMainFormVisible();
 }
 
+void AxStepBagSorter() {
+  if (!ZQUIManager::GetMainLayer()) return;
+  ++g_bagSorterSteps;
+  if (ZQUIPanelGoods* bag = ZQUIPanelGoods::Get()) bag->ContinueArrange();
+}
+int32_t AxGetBagSorterSteps() { return g_bagSorterSteps; }
+
+InstancePanelViews* GetInstancePanelViewsOfLayer() { return ZQUIManager::GetMainLayer() ? &g_instanceViews : nullptr; }
+
 AxTeamPanelViews* GetTeamPanelViews() { return ZQUIManager::GetMainLayer() ? &g_teamViews : nullptr; }
 
 bool IsHeadPanelForm(const char* form) {
@@ -42,6 +54,8 @@ bool IsHeadPanelForm(const char* form) {
 
 void ResetGamePanels() {
   g_teamViews = AxTeamPanelViews();
+  g_instanceViews = InstancePanelViews();
+  g_bagSorterSteps = 0;
 }
 
 void InstallTeamPanelHooks() {

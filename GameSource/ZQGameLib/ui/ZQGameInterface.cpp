@@ -2,6 +2,7 @@
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/panels/AxCastBar.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
@@ -54,6 +55,18 @@ public:
   void ShowScreenNotice(const char* text, int32_t kind) override { ZQUIManager::ShowScreenNotice(text, kind); }
   void AddChatText(const char* text, int32_t channel) override { ZQUIManager::AddChatText(text, channel); }
   void ShowServerBroadcast(const char* text) override { AxShowServerBroadcastImpl(text); }
+  void SetGamePanelVisible(int32_t panel, int32_t mode) override { AxSetGamePanelVisible(panel, mode); }
+  DealPanelState* GetDealPanelState() override {
+    ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
+    auto* deal = layer ? dynamic_cast<AxUIPanelDeal*>(layer->GetPanel(APGT_DEAL)) : nullptr;
+    return deal ? &deal->State() : nullptr;
+  }
+  InstancePanelViews* GetInstancePanelViews() override { return GetInstancePanelViewsOfLayer(); }
+  void StepBagSorter() override { AxStepBagSorter(); }
+  bool HasGamePanel(int32_t panel) override {
+    ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
+    return layer && panel >= 0 && panel < APGT_PANEL_COUNT && layer->GetPanel(panel) != nullptr;
+  }
   void ShowDisconnectPrompt() override { ZQUIManager::ShowDisconnectPrompt(); }
   uint32_t ShowMessageBoxById(int32_t index, int32_t kind) override {
     return ZQUIManager::ShowMessageBoxById(index, kind);

@@ -32,6 +32,9 @@
 // one broadcast (6051) with the cast's start, its effect with a hurt of 25, and its end. Every
 // message received is logged. Two seconds after the world's first heartbeat probe the sample buff
 // (res_buff.rbin's one record) is added on the role (6211), and eight seconds later removed (6221).
+// With --team, half a second after the world's first heartbeat probe the mate's chat line (4912: a mood and the sample goods), a system
+// notice naming him with a number (4913) and his trade (7721: invited, opened) follow; a second
+// later he cancels the trade.
 // After the team the friend list (4711: the mate online) and the title data (1102: the sample
 // title kSampleTitleOwned owned, none worn) follow; each detail query (4673) is logged with the
 // names it asks for and answered (4671), and a second into the world the role acquires the
@@ -374,6 +377,57 @@ serverpkt::Bytes ApplicationBody() {
 
 // ---- the sample camp and count limits
 constexpr double kCampDelay = 1.5;  // seconds from entering the world to the camps and limits
+// Seconds from the world's first heartbeat probe (its frames run) to the mate's chat line, and
+// from his trade to its cancellation: both before the transfer.
+constexpr double kChatDelay = 0.5;
+constexpr double kDealCancelDelay = 0.5;
+
+// The mate's chat line: a mood and the sample goods as objects.
+serverpkt::Bytes MateChatBody() {
+  auto line = std::make_unique<CHAT_FORWARD>();
+  std::memset(line.get(), 0, sizeof *line);
+  line->type = 4;
+  std::memcpy(line->src_actor.name, kMateName, sizeof kMateName);
+  line->src_actor.id = kMateId;
+  line->src_actor.career = uint8_t(kCareer);
+  line->src_actor.server_id = 1;
+  line->dst_actor.id = kRoleId;
+  line->dst_actor.server_id = 1;
+  std::strcpy(line->content, "\xC4\xE3\xBA\xC3<chatobj>\xBF\xB4<chatobj>");  // "你好", "看"
+  line->param_obj_num = 2;
+  line->param_obj_arr[0].obj_type = 32;
+  line->param_obj_arr[0].obj_data.mood.id = 5;
+  line->param_obj_arr[1].obj_type = 1;
+  ITEM_PRO& goods = line->param_obj_arr[1].obj_data.item;
+  goods.item_type = 2;
+  goods.item_type_id = uint32_t(rbin::kSampleShortcutGoods);
+  goods.item_guid = 0x0001000000000777ull;
+  goods.item_data.normal_goods.stack_count = 3;
+  return serverpkt::BodyOf(*line);
+}
+
+// A system notice on the first lane with the mate's name and a number.
+serverpkt::Bytes MateNoticeBody() {
+  auto notice = std::make_unique<SYSTEM_MSG_NOTICE>();
+  std::memset(notice.get(), 0, sizeof *notice);
+  notice->type = 1;
+  std::strcpy(notice->content, "%s \xBB\xF1\xB5\xC3\xC1\xCB %s \xC3\xB6\xCD\xAD\xC7\xAE");  // "获得了", "枚铜钱"
+  notice->param_obj_num = 2;
+  notice->param_obj_arr[0].obj_type = 5;
+  std::memcpy(notice->param_obj_arr[0].obj_data.actor_name.name, kMateName, sizeof kMateName);
+  notice->param_obj_arr[1].obj_type = 28;
+  notice->param_obj_arr[1].obj_data.number.value = 12;
+  return serverpkt::BodyOf(*notice);
+}
+
+serverpkt::Bytes DealEventBody(uint8_t code) {
+  RSP_DEAL_EVENT event;
+  std::memset(&event, 0, sizeof event);
+  event.event_code = code;
+  if (code == 0) event.event.invite.src_rid = kMateId;
+  if (code == 2) event.event.deal_open.counterpart_rid = kMateId;
+  return serverpkt::BodyOf(event);
+}
 constexpr double kCampStep = 1.5;   // then to the prestige change
 
 // ---- the sample relations and titles: the mate is the role's one friend, online
@@ -941,6 +995,8 @@ int main(int argc, char** argv) {
   bool titleGained = false;
   int campStep = 0;
   int buffStep = 0;
+  double chatAt = 0.0;
+  bool dealCancelled = false;
   bool noticeSent = false;
   SCENE_ENTER_RSP scene{};
   double enteredAt = 0.0;
@@ -1018,6 +1074,22 @@ int main(int argc, char** argv) {
         std::printf("sample_server: %s\n", sent ? "the mate leads and the role follows him to 3728,3328"
                                                  : "no client for team follow");
       ++followSends;
+      std::fflush(stdout);
+    }
+    // The mate's chat line, a notice naming him, and his trade: invited and opened, then cancelled.
+    if (team && entered && chatAt == 0.0 && probedAt >= 0.0 && Now() - probedAt >= kChatDelay) {
+      chatAt = Now();
+      const bool sent = server.SendData(serverpkt::Merged({{CHAT_FORWARD_MSGID, MateChatBody()},
+                                                           {SYSTEM_NOTICE_MSGID, MateNoticeBody()},
+                                                           {DLMSG_RSP_DEAL_EVENT, DealEventBody(0)},
+                                                           {DLMSG_RSP_DEAL_EVENT, DealEventBody(2)}}));
+      std::printf("sample_server: %s\n", sent ? "the mate's chat line, a notice and his trade are sent" : "no client for the chat line");
+      std::fflush(stdout);
+    }
+    if (chatAt > 0.0 && !dealCancelled && Now() - chatAt >= kDealCancelDelay) {
+      dealCancelled = true;
+      const bool sent = server.SendData(serverpkt::Merged({{DLMSG_RSP_DEAL_EVENT, DealEventBody(10)}}));
+      std::printf("sample_server: %s\n", sent ? "the mate cancels the trade" : "no client for the trade's end");
       std::fflush(stdout);
     }
     // The camps and limits: the count limits, a blacklist closing gameplay 2 and the silent full

@@ -68,8 +68,8 @@ TEST_F(ChatSendTest, RequestFieldsAndTargets) {
   EXPECT_EQ(Val(r->des_actor.type), 0);
 
   // A target by id carries its home server; by name, the name cut to 15 bytes and the own server.
-  AxGameServerManager::Instance().SetPlayerServer(0x0000000200000001ull, 33);
-  AxGameServerManager::Instance().SetPlayerServer(0x0102030405060708ull, 44);
+  AxGameServerManager::Instance().SetRoleServer(0x0000000200000001ull, 33);
+  AxGameServerManager::Instance().SetRoleServer(0x0102030405060708ull, 44);
   net.Clear();
   ASSERT_TRUE(SendChatRequest("x", 6, 1, 2, "ignored", 0));
   r = OnlyRequest();
@@ -109,7 +109,7 @@ TEST_F(ChatSendTest, TheGamesAnswersToTheConversions) {
   EXPECT_EQ(services->FormatChatObject(mood, 9), "<mood|id=12>");
   CHAT_OBJ other{};
   other.obj_type = 4;
-  EXPECT_EQ(services->FormatChatObject(other, 9), "");
+  EXPECT_EQ(services->FormatChatObject(other, 9), "<superlink|type=0|text=>");
   ITEM_PRO item{};
   uint8_t extension[kChatLinkExtensionBytes] = {};
   EXPECT_FALSE(services->ParseEquipLinkData("1,2,3", item, extension));

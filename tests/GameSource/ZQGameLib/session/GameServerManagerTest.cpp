@@ -142,7 +142,7 @@ TEST_F(GameServerManagerTest, EnteringAndLeavingTheTransferServer) {
 
 TEST_F(GameServerManagerTest, SceneEntryResetsTheMapsAndTheLeader) {
   Manager().OnServerNames({{1, "east"}});
-  Manager().SetPlayerServer(50, 4);
+  Manager().SetRoleServer(50, 4);
   const uint8_t leader[8] = {0x02, 0, 0, 0, 0x01, 0, 0, 0};
   HandleGtsInstanceInfoSync(leader, 7);  // short: ignored
   EXPECT_EQ(AxGetSelfLeaderID(), 0u);
@@ -153,7 +153,7 @@ TEST_F(GameServerManagerTest, SceneEntryResetsTheMapsAndTheLeader) {
   Manager().OnEnterScene();  // in the local server already: no event
   EXPECT_TRUE(Events().empty());
   EXPECT_EQ(AxGetSelfLeaderID(), 0u);
-  EXPECT_EQ(Manager().GetPlayerServer(50), 0u);
+  EXPECT_EQ(Manager().GetRoleServer(50), 0u);
   EXPECT_EQ(Manager().GetServerName(1), "");
 
   Manager().OnServerInfo(1);
@@ -164,17 +164,17 @@ TEST_F(GameServerManagerTest, SceneEntryResetsTheMapsAndTheLeader) {
 }
 
 TEST_F(GameServerManagerTest, PlayerServerFallsBackToTheRecords) {
-  EXPECT_EQ(Manager().GetPlayerServer(50), 0u);  // nothing anywhere
+  EXPECT_EQ(Manager().GetRoleServer(50), 0u);  // nothing anywhere
   SetTestMainPlayerId(1);
   AddCharacter(1, "me", 3);
-  EXPECT_EQ(Manager().GetPlayerServer(50), 3u);  // the local player's server
+  EXPECT_EQ(Manager().GetRoleServer(50), 3u);  // the local player's server
   AddCharacter(50, "other", 8);
-  EXPECT_EQ(Manager().GetPlayerServer(50), 8u);  // its own record
-  Manager().SetPlayerServer(50, 9);
-  Manager().SetPlayerServer(0, 4);   // ignored
-  Manager().SetPlayerServer(50, 0);  // ignored
-  EXPECT_EQ(Manager().GetPlayerServer(50), 9u);
-  EXPECT_EQ(Manager().GetPlayerServer(0), 3u);
+  EXPECT_EQ(Manager().GetRoleServer(50), 8u);  // its own record
+  Manager().SetRoleServer(50, 9);
+  Manager().SetRoleServer(0, 4);   // ignored
+  Manager().SetRoleServer(50, 0);  // ignored
+  EXPECT_EQ(Manager().GetRoleServer(50), 9u);
+  EXPECT_EQ(Manager().GetRoleServer(0), 3u);
 }
 
 TEST_F(GameServerManagerTest, NamesWithTheirServer) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "GameSource/ZQGameLib/handlers/ChatTradeHandlers.h"
 #include "GameSource/ZQGameLib/handlers/RecordSyncHandlers.h"
 #include "GameSource/ZQGameLib/session/AxObservable.h"
 #include "tests/GameSource/ZQGameLib/session/CountingObserver.h"
@@ -40,15 +41,23 @@ TEST(RecordSyncHandlers, ComboSyncReachesTheCharactersRecordWithinTheBody) {
   AxComboBattleData* combo = GetOrCreateComboBattleData(0x500000007ull);
   const WireBytes list = ComboChangeList({ComboValuesChange(3, 70, 5), ComboStateChange(4, 12)}, 5);
   const WireBytes body = WireBytes().U64(0x500000007ull).Raw(list.data);
-  for (size_t n = 0; n < body.Size(); ++n) On_NetMsg_15862(body.Data(), n);  // every truncation
-  On_NetMsg_15862(body.Data(), body.Size());
+  for (size_t n = 0; n < body.Size(); ++n) On_E_CBE_SYNC(body.Data(), int(n));  // every truncation
+  On_E_CBE_SYNC(body.Data(), int(body.Size()));
   EXPECT_EQ(combo->GetSoulCount(), 70u);
   EXPECT_EQ(combo->GetState(), 4);
   EXPECT_EQ(combo->GetTimeLeft(), 12u);
 
   const WireBytes other = WireBytes().U64(99).Raw(list.data);
-  On_NetMsg_15862(other.Data(), other.Size());  // no record: nothing is created
+  On_E_CBE_SYNC(other.Data(), int(other.Size()));  // no record: nothing is created
   EXPECT_EQ(FindComboBattleData(99), nullptr);
+
+  // A count above five applies five changes only.
+  std::vector<WireBytes> six;
+  for (uint32_t i = 1; i <= 6; ++i) six.push_back(ComboValuesChange(3, 100 + i, 0));
+  const WireBytes many = ComboChangeList(six, 6);
+  const WireBytes big = WireBytes().U64(0x500000007ull).Raw(many.data);
+  On_E_CBE_SYNC(big.Data(), int(big.Size()));
+  EXPECT_EQ(combo->GetSoulCount(), 105u);
 }
 
 TEST(RecordSyncHandlers, MoneySyncRefreshesTheMallAndMarksMoney) {

@@ -1,0 +1,63 @@
+// A game interface for handler tests: a deal panel state, the instance panels' views and the
+// tower panel that can be taken away, and a record of the notices and panel switches.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <cstdio>
+
+#include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "tests/support/RecordingScriptModule.h"
+
+namespace handlertest {
+
+class RecordedInterface : public GameInterface {
+public:
+  DealPanelState deal;
+  InstancePanelViews views;
+  bool hasDeal = true;
+  bool hasTowerPanel = true;
+  int32_t sorterSteps = 0;
+  std::vector<std::string> notices;  // "text/kind"
+  std::vector<std::string> panels;   // "panel=mode"
+
+  RecordedInterface() { SetGameInterface(this); }
+  ~RecordedInterface() override { SetGameInterface(nullptr); }
+
+  void ShowScreenNotice(const char* text, int32_t kind) override {
+    notices.push_back(std::string(text ? text : "") + "/" + std::to_string(kind));
+  }
+  void SetGamePanelVisible(int32_t panel, int32_t mode) override {
+    panels.push_back(std::to_string(panel) + "=" + std::to_string(mode));
+  }
+  DealPanelState* GetDealPanelState() override { return hasDeal ? &deal : nullptr; }
+  InstancePanelViews* GetInstancePanelViews() override { return &views; }
+  bool HasGamePanel(int32_t panel) override { return panel != 55 || hasTowerPanel; }
+  void StepBagSorter() override { ++sorterSteps; }
+};
+
+// The recorded calls, one line each: name(arg,arg,...); numbers in %g, nil and objects by kind.
+inline std::vector<std::string> RecordedLines(RecordingScriptModule& scripts) {
+  std::vector<std::string> out;
+  for (const LuaRecorder::Call& c : scripts.Recorder().Calls()) {
+    std::string line = c.name + "(";
+    for (size_t i = 0; i < c.args.size(); ++i) {
+      const LuaRecorder::Value& v = c.args[i];
+      if (i) line += ",";
+      if (v.type == LUA_TNUMBER) {
+        char n[32];
+        std::snprintf(n, sizeof n, "%.17g", v.number);
+        line += n;
+      } else if (v.type == LUA_TNIL) {
+        line += "nil";
+      } else {
+        line += v.text;
+      }
+    }
+    out.push_back(line + ")");
+  }
+  return out;
+}
+
+}  // namespace handlertest

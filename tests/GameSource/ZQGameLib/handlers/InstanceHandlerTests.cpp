@@ -1,0 +1,354 @@
+// Instance, tower race, QSZ, HDBZ, arena and generic scene messages: what each reaches in the
+// instance manager, the tower and arena systems, the panels and the scripts; the generic
+// instance data's script look-ups.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameSource/ZQGameLib/handlers/InstanceHandlers.h"
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+#include "GameSource/ZQGameLib/session/AxSessionValues.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "tests/GameSource/ZQGameLib/handlers/GameErrorRows.h"
+#include "tests/GameSource/ZQGameLib/handlers/HandlerTestInterface.h"
+#include "tests/support/RecordingNetSystem.h"
+#include "tests/support/RecordingScriptModule.h"
+#include "tests/support/ServerClockSupport.h"
+#include "zqproto.h"
+
+using handlertest::RecordedInterface;
+using handlertest::RecordedLines;
+
+namespace instance_tests {
+
+template <class T>
+std::unique_ptr<T> Blank() {
+  auto r = std::make_unique<T>();
+  std::memset(r.get(), 0, sizeof(T));
+  return r;
+}
+
+template <class T>
+void Send(void (*handler)(const void*, int), const T& record) {
+  handler(&record, int(sizeof record));
+}
+
+struct InstanceWorld : MainWorldState {
+  InstanceWorld() { m_instances = new AxInstanceManager(); }
+};
+
+struct InstanceFixture {
+  RecordingScriptModule scripts{{"FireEvent", "AxUIShowGameInfo", "SwitchScriptPanel", "QSZSetFullCombo", "QSZSetCombo",
+                                 "QSZSetKillMonster", "QszSetPerfectKill", "OpenTTTCountDownWindow", "OpenTTTMainWindow"}};
+  tabletest::StoredTables tables;
+  RecordedInterface ui;
+  InstanceWorld world;
+  ServerClock clock{1000};
+
+  InstanceFixture() {
+    handlertest::LoadGameErrors(tables, {{-4, 0, "INSTANCE_FAIL", 3, 0, "进入失败"}, {-6, 4, "ENTER_FAIL", 3, 0, "次数不足"}});
+    SetLogicMapId(7);
+    AxQuestKillTracker::ResetComboReport();
+  }
+  ~InstanceFixture() {
+    SetLogicMapId(0);
+    AxGenericInstanceData::Instance().Clear();
+  }
+  AxInstanceManager& Instances() { return *GetInstanceManager(); }
+  std::vector<std::string> Run(const std::function<void()>& run) {
+    scripts.Recorder().Clear();
+    run();
+    return RecordedLines(scripts);
+  }
+};
+
+std::unique_ptr<GENERIC_SC_EVENT> Generic(int32_t logicType, int32_t logicId) {
+  auto e = Blank<GENERIC_SC_EVENT>();
+  e->logic_type = logicType;
+  e->logic_id = logicId;
+  e->event_type = 3;
+  e->event_param1 = 0x100000001ull;
+  e->event_param2 = 2;
+  e->event_param3 = 3;
+  e->event_param4 = 0x500000004ull;
+  return e;
+}
+
+std::unique_ptr<EGR_DATA_INFO_SYNC> EgrResult(int32_t typeA, int32_t numA, int32_t typeB, int32_t numB) {
+  auto e = Blank<EGR_DATA_INFO_SYNC>();
+  e->type = 4;
+  e->data.result.ranking = 2;
+  e->data.result.total_num = 9;
+  e->data.result.money_reward[0] = {typeA, numA};
+  e->data.result.money_reward[1] = {typeB, numB};
+  return e;
+}
+
+std::unique_ptr<QSZ_INFO_SYNC> Combo(int32_t reason) {
+  auto q = Blank<QSZ_INFO_SYNC>();
+  q->type = 1;
+  q->data.combo = QSZ_COMBO{reason, 3, 40, 0x900000001ull, 5, 6, 2};
+  return q;
+}
+
+TEST(InstanceHandlers, ScriptEventsAndCallsOfEachMessage) {
+  InstanceFixture f;
+  auto egrTwoTwo = EgrResult(2, 100, 2, 50);
+  auto egrMixed = EgrResult(0, 100, 1, 50);
+  auto egrOutside = EgrResult(7, 100, -1, 50);
+  auto bigKill = Blank<EGR_DATA_INFO_SYNC>();
+  bigKill->type = 3;
+  std::memset(bigKill->data.big_kill.killer, 'k', sizeof bigKill->data.big_kill.killer);  // no terminator
+  std::strcpy(bigKill->data.big_kill.victim, "乙");
+  bigKill->data.big_kill.victim_point = 300;
+  auto qszEvent = Blank<QSZ_EVENT>();
+  qszEvent->event_type = 4;
+  qszEvent->event_param1 = 0x700000009ull;
+  auto barrier = Blank<QSZ_INFO_SYNC>();
+  barrier->type = 5;
+  for (int i = 0; i < 8; ++i) barrier->data.barrier.barriers[i] = {i * 10, uint8_t(i)};
+  auto monster = Blank<QSZ_INFO_SYNC>();
+  monster->type = 4;
+  monster->data.monster = {2, 17};
+  const std::string sceneEvent = "FireEvent(SceneEvent,3,1,2,3,nil)";
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"5116 scene event of this map", [&] { Send(&On_SC_MSGID_GENERIC_EVENT, *Generic(1, 7)); }, {sceneEvent}},
+      {"5116 scene event of another map is dropped", [&] { Send(&On_SC_MSGID_GENERIC_EVENT, *Generic(1, 8)); }, {}},
+      {"5116 daily mission", [&] { Send(&On_SC_MSGID_GENERIC_EVENT, *Generic(2, 55)); },
+       {"FireEvent(DailMissionEvent,55,3,1,2,3,nil)"}},
+      {"5116 other logic", [&] { Send(&On_SC_MSGID_GENERIC_EVENT, *Generic(3, 7)); }, {}},
+      {"5091", [&] { Send(&On_SC_MSGID_QSZ_EVENT, *qszEvent); }, {"FireEvent(SceneEvent,4,9,0,0,nil)"}},
+      {"5101 result, both money type 2", [&] { Send(&On_SC_MSGID_EGR_INFO, *egrTwoTwo); }, {"FireEvent(JYZResultEvent,2,9,0,0)"}},
+      {"5101 result, types 0 and 1", [&] { Send(&On_SC_MSGID_EGR_INFO, *egrMixed); }, {"FireEvent(JYZResultEvent,2,9,100,50)"}},
+      {"5101 result, types outside 0..3", [&] { Send(&On_SC_MSGID_EGR_INFO, *egrOutside); }, {"FireEvent(JYZResultEvent,2,9,0,0)"}},
+      {"5101 big kill: names read to 14 bytes", [&] { Send(&On_SC_MSGID_EGR_INFO, *bigKill); },
+       {"FireEvent(JYZKillHighRankPlayer," + std::string(14, 'k') + ",乙,300)"}},
+      {"5118", [&] { Send(&On_SC_MSGID_GTS_NOTIFY, GTS_NOFIFY{7, 3}); }, {"FireEvent(GTSNotify_7_3)"}},
+      {"2120 refused", [&] { Send(&On_SCENE_MSGID_ENTER_INSTANCE_BY_NPC_RSP, ENTER_INSTANCE_BY_NPC_RSP{-4}); },
+       {"AxUIShowGameInfo(进入失败,3)", "AxUIShowGameInfo(进入失败,0)", "FireEvent(EnterInstanceFail)"}},
+      {"2120 entered", [&] { Send(&On_SCENE_MSGID_ENTER_INSTANCE_BY_NPC_RSP, ENTER_INSTANCE_BY_NPC_RSP{0}); }, {}},
+      {"2187 refused", [&] { Send(&On_SCENE_MSGID_ENTER_INSTANCE_INFO_RSP, ENTER_INSTANCE_INFO_RSP{-6, 7, 1, 2}); },
+       {"AxUIShowGameInfo(次数不足,3)", "AxUIShowGameInfo(次数不足,0)"}},
+      {"2171: the entry panel opens", [&] { Send(&On_SCENE_MSGID_TEAM_QSZ_RSP, *Blank<TEAM_QSZ_RSP>()); },
+       {"SwitchScriptPanel(AxEnterQSZInfo,1)"}},
+      {"5073 combo reason 0: nothing", [&] { Send(&On_SC_MSGID_QSZ_INFO_SYNC, *Combo(0)); }, {}},
+      {"5073 combo reason 4: the full combo only", [&] { Send(&On_SC_MSGID_QSZ_INFO_SYNC, *Combo(4)); },
+       {"QSZSetFullCombo(3,40)"}},
+      {"5073 combo reason 2", [&] { Send(&On_SC_MSGID_QSZ_INFO_SYNC, *Combo(2)); }, {"QSZSetCombo(40)"}},
+      {"5073 monster", [&] { Send(&On_SC_MSGID_QSZ_INFO_SYNC, *monster); }, {"QSZSetKillMonster(2,17)"}},
+      {"5073 barriers: eight", [&] { Send(&On_SC_MSGID_QSZ_INFO_SYNC, *barrier); },
+       {"QszSetPerfectKill(0,0)", "QszSetPerfectKill(10,1)", "QszSetPerfectKill(20,2)", "QszSetPerfectKill(30,3)",
+        "QszSetPerfectKill(40,4)", "QszSetPerfectKill(50,5)", "QszSetPerfectKill(60,6)", "QszSetPerfectKill(70,7)"}},
+      {"an empty body: nothing", [&] { On_SC_MSGID_EGR_INFO(nullptr, 0); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(f.Run(c.run), c.calls);
+  }
+  // Reason 2 showed kind 1 to the kill tracker; reasons 0 and 4 told it nothing.
+  const AxQuestKillTracker::ComboReport& report = AxQuestKillTracker::GetComboReport();
+  EXPECT_EQ(report.count, 1);
+  EXPECT_EQ(report.displayKind, 1);
+  EXPECT_EQ(report.monsterId, 0x900000001ull);
+  EXPECT_EQ(report.total, 40);
+  EXPECT_EQ(f.Instances().GetTeamQSZCount(), 1);
+  EXPECT_EQ(f.Instances().GetEnterInfoCount(), 0);
+}
+
+TEST(InstanceHandlers, InstanceStateReachesTheManagerAndItsInstance) {
+  InstanceFixture f;
+  AxInstanceManager& instances = f.Instances();
+  // 2122 sets the timer only in an instance map whose kind is neither 1 nor 4.
+  instances.SetInstanceMapKind(7, 1);
+  Send(&On_SCENE_MSGID_INSTANCE_DYNA_DATA, INSTANCE_DYNA_DATA{90});
+  EXPECT_EQ(instances.GetInstanceTime(), -1);
+  instances.SetInstanceMapKind(7, 2);
+  Send(&On_SCENE_MSGID_INSTANCE_DYNA_DATA, INSTANCE_DYNA_DATA{90});
+  EXPECT_EQ(instances.GetInstanceTime(), 90);
+  // 5051: the wheel reaches an HMG instance only; the dynamic data sets kills, then the timer.
+  auto wheel = Blank<HMGSC_STATE_SYNC>();
+  wheel->type = 1;
+  for (int i = 0; i < 6; ++i) wheel->data.rand_wheel.slots[i] = i + 1;
+  wheel->data.rand_wheel.result = 4;
+  Send(&On_SC_MSGID_HMGSC_SYNC, *wheel);  // no instance object: nothing
+  instances.SetCurrentInstanceObject(std::make_unique<AxInstanceHMG>());
+  Send(&On_SC_MSGID_HMGSC_SYNC, *wheel);
+  auto* hmg = dynamic_cast<AxInstanceHMG*>(instances.GetCurrentInstanceObject());
+  ASSERT_NE(hmg, nullptr);
+  EXPECT_EQ(hmg->GetWheelCount(), 1);
+  EXPECT_EQ(hmg->GetWheelWord(), 4);
+  EXPECT_EQ(hmg->GetWheel()[4], 2);
+  auto dync = Blank<HMGSC_STATE_SYNC>();
+  dync->type = 2;
+  dync->data.dync_data = {120, 33};
+  Send(&On_SC_MSGID_HMGSC_SYNC, *dync);
+  EXPECT_EQ(instances.GetKillCount(), 33);
+  EXPECT_EQ(instances.GetInstanceTime(), 120);
+  // 5072 reaches a default instance only.
+  Send(&On_SC_MSGID_RESET_TIMER, SC_RESET_TIMER{30});
+  instances.SetCurrentInstanceObject(std::make_unique<AxInstanceDefault>());
+  Send(&On_SC_MSGID_RESET_TIMER, SC_RESET_TIMER{30});
+  EXPECT_EQ(dynamic_cast<AxInstanceDefault*>(instances.GetCurrentInstanceObject())->GetResetCountdown(), 30);
+  // 5073 state and rewards reach a QSZ instance; the counter reaches panel 36.
+  auto state = Blank<QSZ_INFO_SYNC>();
+  state->type = 3;
+  state->data.state.new_state = 5;
+  auto rewards = Blank<QSZ_INFO_SYNC>();
+  rewards->type = 6;
+  rewards->data.reward.rewards[7].item_id = 77;
+  auto counter = Blank<QSZ_INFO_SYNC>();
+  counter->type = 2;
+  counter->data.counter = {3, 10};
+  instances.SetCurrentInstanceObject(std::make_unique<AxInstanceQSZ>());
+  Send(&On_SC_MSGID_QSZ_INFO_SYNC, *state);
+  Send(&On_SC_MSGID_QSZ_INFO_SYNC, *rewards);
+  Send(&On_SC_MSGID_QSZ_INFO_SYNC, *counter);
+  auto* qsz = dynamic_cast<AxInstanceQSZ*>(instances.GetCurrentInstanceObject());
+  EXPECT_EQ(qsz->GetState(), 5);
+  EXPECT_EQ(qsz->GetRewards().rewards[7].item_id, 77);
+  EXPECT_EQ(f.ui.views.qszCurrent, 3);
+  EXPECT_EQ(f.ui.views.qszMax, 10);
+  // 5081: all maps (count capped at 16) show panel 65; 5..9 reach the common step; 0 and 10 none.
+  auto all = Blank<SC_HDBZ_SYNC>();
+  all->type = 1;
+  all->data.sync_all_map.num = 200;
+  all->data.sync_all_map.maps[15] = 9;
+  Send(&On_SC_MSGID_HDBZ_SYNC, *all);
+  EXPECT_EQ(instances.GetHDBZ().maps.size(), 16u);
+  EXPECT_EQ(f.ui.panels, (std::vector<std::string>{"65=1"}));
+  for (uint8_t type : {uint8_t(0), uint8_t(6), uint8_t(10)}) {
+    auto other = Blank<SC_HDBZ_SYNC>();
+    other->type = type;
+    Send(&On_SC_MSGID_HDBZ_SYNC, *other);
+  }
+  EXPECT_EQ(instances.GetHDBZ().commonCount, 1);
+  EXPECT_EQ(instances.GetHDBZ().lastCommonType, 6);
+  // 2115 keeps at most five actors' statistics.
+  auto result = Blank<NOTIFY_INSTANCE_RESULT>();
+  result->map_id = 7;
+  result->actor_num = 99;
+  Send(&On_SCENE_MSGID_NOTIFY_INSTANCE_RESULT, *result);
+  EXPECT_EQ(instances.GetLastResult().actor_num, 5);
+  // 2187 applied on success.
+  Send(&On_SCENE_MSGID_ENTER_INSTANCE_INFO_RSP, ENTER_INSTANCE_INFO_RSP{0, 7, 1, 2});
+  EXPECT_EQ(instances.GetEnterInfo().max_num, 2);
+}
+
+std::unique_ptr<BTP_INNER_PKG> TowerStatus(int32_t status, uint32_t timeout) {
+  auto p = Blank<BTP_INNER_PKG>();
+  p->pkg_type = 3;
+  p->pkg_data.race_rsp.rsp_type = 6;
+  p->pkg_data.race_rsp.rsp_data.race_rsp_status_change = {status, timeout};
+  return p;
+}
+
+TEST(InstanceHandlers, TowerRaceTimesAndPanelViews) {
+  InstanceFixture f;
+  AxInstanceManager& instances = f.Instances();
+  auto init = Blank<BTP_INNER_PKG>();
+  init->pkg_type = 1;
+  init->pkg_data.init.last_level = 150;
+  init->pkg_data.init.today_normal_num = 2;
+  init->pkg_data.init.level_info[150].status = 1;
+  Send(&On_SCENE_MSGID_TTT, *init);
+  AxTTTSystem* tower = GetTTTSystem();
+  EXPECT_EQ(tower->GetChallengingLevel(), 150);
+  tower->SetModeValue(1);
+  struct Case {
+    const char* what;
+    std::unique_ptr<BTP_INNER_PKG> pkg;
+    std::vector<std::string> calls;
+    int64_t timer;
+  } cases[] = {
+      {"8 with a past end: 0 s", TowerStatus(8, 900), {"OpenTTTCountDownWindow(0)"}, -1},
+      {"8 with 40 s left", TowerStatus(8, 1040), {"OpenTTTCountDownWindow(40)"}, -1},
+      {"8 with an end far beyond 32 bits of difference", TowerStatus(8, 0xFFFFFFFFu),
+       {"OpenTTTCountDownWindow(4294966295)"}, -1},
+      {"1: the timer takes the seconds left", TowerStatus(1, 1100), {}, 100},
+      {"1 with a past end", TowerStatus(1, 10), {}, 0},
+      {"2: the start view", TowerStatus(2, 1030), {}, 0},
+      {"3: the full level view", TowerStatus(3, 0), {}, 0},
+      {"4: the result, the timer cleared", TowerStatus(4, 0), {}, -1},
+      {"7: the level is recorded", TowerStatus(7, 0), {}, -1},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    instances.SetInstanceTime(c.timer == -1 ? -1 : instances.GetInstanceTime());
+    EXPECT_EQ(f.Run([&] { Send(&On_SCENE_MSGID_TTT, *c.pkg); }), c.calls);
+    EXPECT_EQ(instances.GetInstanceTime(), c.timer);
+  }
+  EXPECT_EQ(f.ui.views.towerRefreshes, 9);
+  EXPECT_EQ(f.ui.views.towerStartLevel, 150);
+  EXPECT_EQ(f.ui.views.towerStartCounters[0], 2);
+  EXPECT_EQ(f.ui.views.towerStartSeconds, 30);
+  EXPECT_TRUE(f.ui.views.towerStartSecondLayout);
+  EXPECT_EQ(f.ui.views.towerLevelView, 2);
+  EXPECT_EQ(f.ui.views.towerResultShows, 1);
+  EXPECT_EQ(tower->GetOpenedBoxes(), (std::vector<int32_t>{150}));
+  // Without panel 55 a race answer does nothing.
+  f.ui.hasTowerPanel = false;
+  EXPECT_TRUE(f.Run([&] { Send(&On_SCENE_MSGID_TTT, *TowerStatus(8, 1040)); }).empty());
+  // Type 7 opens the main window; type 8 copies the entry counts.
+  auto open = Blank<BTP_INNER_PKG>();
+  open->pkg_type = 7;
+  EXPECT_EQ(f.Run([&] { Send(&On_SCENE_MSGID_TTT, *open); }), (std::vector<std::string>{"OpenTTTMainWindow(false)"}));
+  auto counts = Blank<BTP_INNER_PKG>();
+  counts->pkg_type = 8;
+  counts->pkg_data.sync_enter_num.today_goods_num = 4;
+  Send(&On_SCENE_MSGID_TTT, *counts);
+  EXPECT_EQ(tower->GetGoodsEnterCount(), 4);
+  EXPECT_EQ(tower->GetNormalEnterCount(), 0);
+}
+
+TEST(InstanceHandlers, GenericInstanceDataAnswersInsideItsBounds) {
+  InstanceFixture f;
+  AxGenericInstanceData& data = AxGenericInstanceData::Instance();
+  data.SetValue(0, 0x1122334455667788ull);
+  GenericCustomRecord record;
+  record.values[0] = 5;
+  record.values[1] = 6;
+  std::memset(record.text, 't', sizeof record.text);  // no terminator
+  record.more[3] = 9;
+  data.SetCustom(204, record);
+  EXPECT_EQ(GetInstanceData_U64(0), std::make_pair(0x55667788u, 0x11223344u));
+  EXPECT_EQ(GetInstanceData_U64(32), std::make_pair(0xFFFFFFFFu, 0xFFFFFFFFu));
+  EXPECT_EQ(GetInstanceData_U64(-1), std::make_pair(0xFFFFFFFFu, 0xFFFFFFFFu));
+  const CustomData last = GetInstanceData_Custom(204);
+  EXPECT_EQ(last.ullU64, AxIdType(5, 6));
+  ASSERT_NE(last.szStr, nullptr);
+  EXPECT_EQ(std::string(last.szStr), std::string(16, 't'));
+  EXPECT_EQ(last.iInt4, 9);
+  // The text is the record's own copy: changing the store leaves it.
+  data.SetCustom(204, GenericCustomRecord());
+  EXPECT_EQ(std::string(last.szStr), std::string(16, 't'));
+  for (int32_t index : {205, -1}) {
+    const CustomData none = GetInstanceData_Custom(index);
+    EXPECT_EQ(none.ullU64, AxIdType());
+    EXPECT_EQ(none.szStr, nullptr);
+    EXPECT_EQ(none.iInt1 | none.iInt2 | none.iInt3 | none.iInt4, 0);
+  }
+  EXPECT_EQ(f.Run([] { MakeGTSNotify(12, -1); }), (std::vector<std::string>{"FireEvent(GTSNotify_12_-1)"}));
+}
+
+TEST(InstanceHandlers, UnionRecordsPassTheCodec) {
+  InstanceFixture f;
+  RecordingNetSystem net;
+  ASSERT_TRUE(net.ok());
+  BindInstanceHandlers(net.Net());
+  net.Net().RegisterHandlerTable(NetSystem::kGameTable);
+  EXPECT_EQ(f.Run([&] {
+              net.Receive(serverpkt::Merged({{SC_MSGID_QSZ_INFO_SYNC, serverpkt::BodyOf(*Combo(4))},
+                                             {SC_MSGID_EGR_INFO, serverpkt::BodyOf(*EgrResult(0, 7, 1, 8))}}));
+            }),
+            (std::vector<std::string>{"QSZSetFullCombo(3,40)", "FireEvent(JYZResultEvent,2,9,7,8)"}));
+}
+
+}  // namespace instance_tests
