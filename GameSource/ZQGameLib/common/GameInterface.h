@@ -205,8 +205,6 @@ public:
   virtual void InitAvatarCanvas(const char* name, uint64_t unitId) {}
   virtual void ShowAvatarCanvas(const char* name, bool on) {}
   virtual void TurnAvatarCanvas(const char* name, bool left, bool on) {}
-  // A main-layer panel shown, hidden or switched (GeUIPanelStateSwitch).
-  virtual void SetGamePanelVisible(int32_t panel, int32_t mode) {}
   // A window's text flashing while on.
   virtual void FlashWindow(uint32_t window, bool on) {}
   // Inside a tower instance (least form: never).

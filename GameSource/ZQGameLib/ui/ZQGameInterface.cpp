@@ -179,7 +179,6 @@ public:
     if (left) canvases->SetTurnLeft(name, on);
     else canvases->SetTurnRight(name, on);
   }
-  void SetGamePanelVisible(int32_t panel, int32_t mode) override { AxSetGamePanelVisible(panel, mode); }
 
   void BeginIntonate(uint64_t key, uint32_t milliseconds) override {
     AxCastBar::Instance().BeginIntonate(key, milliseconds);
