@@ -132,8 +132,8 @@ inline layoutmanifest::Manifest NpcListManifest() {
   using Property = std::pair<std::string, std::string>;
   const Property label{"Style", "V5_Glob_TextLabel_Left"};
   const auto text = [](const char* t) { return Property{"Text", t}; };
-  const auto columns = [](const std::string& spec, int lineHeight) {
-    return std::vector<Property>{{"@Column", spec}, {"@LineHeight", std::to_string(lineHeight)}};
+  const auto columns = [](const std::string& widths, int lineHeight) {
+    return std::vector<Property>{{"@Column", widths}, {"@LineHeight", std::to_string(lineHeight)}};
   };
   const char* list = kNpcList.form;
   layoutmanifest::Manifest m = FormManifest(kNpcList, "NormalPanel", "WorldFrame");
