@@ -344,6 +344,37 @@ TEST_F(BagPanelTest, TheFormFollowsTheOpenRowsKeepingItsBottomEdge) {
   EXPECT_EQ(form->GetRect(), (GeRect{full.x, full.y + full.h - h, full.w, h}));
 }
 
+// Pointing at goods plays the goods effect over the first slot holding them, 12 pixels up and left
+// of the slot's place in the page; goods the bag lacks, or a hidden bag, move nothing. An empty
+// slot has no tip.
+TEST_F(BagPanelTest, PointingAtGoodsPlacesTheEffectOverTheirSlot) {
+  ZQUIPanelGoods* panel = Open();
+  Sizes(40, 20);
+  Put(1, 23, 5);
+  bag->Rebuild();
+  panel->Update(0.1f);
+  GeWindow* effect = panel->GetControl(ZQUIPanelGoods::kGoodsEffect);
+  ASSERT_NE(effect, nullptr);
+  const GeRect before = effect->GetRect();
+  panel->PointAtGoods(7);
+  EXPECT_EQ(effect->GetRect(), before) << "hidden";
+  panel->ShowForm(GUPSS_SHOW);
+  for (int i = 0; i < 10; ++i) M()->Update(0.1f);
+  panel->Update(0.1f);
+  panel->PointAtGoods(8);
+  EXPECT_EQ(effect->GetRect(), before) << "goods the bag lacks";
+  panel->PointAtGoods(7);
+  GeWindow* slot = panel->GetSlotWindow(23);
+  GeWindow* page = panel->GetControl(ZQUIPanelGoods::kBagGoodsPage);
+  const GePoint at = slot->GetScreenPosition(), base = page->GetScreenPosition();
+  EXPECT_EQ(effect->GetRect(),
+            (GeRect{at.x - base.x - 12.0f, at.y - base.y - 12.0f, slot->GetSize().w, slot->GetSize().h}));
+  EXPECT_NE(effect->GetRect(), before);
+  EXPECT_EQ(panel->GetSlotTipText(24), "");
+  EXPECT_EQ(panel->GetSlotTipText(-1), "");
+  EXPECT_EQ(panel->GetSlotTipText(500), "");
+}
+
 // ---- the handlers' least forms
 
 std::vector<uint8_t> WholeBag(int32_t declared, const std::vector<std::array<uint32_t, 4>>& entries) {
