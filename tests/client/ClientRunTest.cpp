@@ -2029,7 +2029,8 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
   constexpr size_t kWalkFrames = 16;
   std::atomic<bool> inWorld{false}, done{false};
   size_t framesAtMove = 0;
-  // Clicks every half second once the world is shown; closes the client after two minutes.
+  // Clicks every half second once the world is shown and the drop landed; closes the client after
+  // two minutes.
   std::thread clicker([&] {
     for (int i = 0; i < 240 && !done; ++i) {
       usleep(500000);
@@ -2039,7 +2040,10 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
   });
   const RunResult r = RunUntil([&](const std::string& out) {
     if (out.find("drawing backend unavailable") != std::string::npos) return true;
-    if (out.find("ProcedureChanged 3") != std::string::npos) inWorld = true;
+    // The clicks start once the money drop has landed beside the player (its sound), so that the
+    // walk passes it whatever the client's speed.
+    if (out.find("ProcedureChanged 3") != std::string::npos && out.find("sound/scene/money_drop") != std::string::npos)
+      inWorld = true;
     if (out.find("MainPlayerMove") == std::string::npos) return false;
     if (framesAtMove == 0) framesAtMove = list().size() + 1;
     return list().size() > framesAtMove + kWalkFrames;
@@ -2740,7 +2744,7 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
     }
     if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
   });
-  size_t framesAtAnswer = 0;
+  size_t framesAtAnswer = 0, framesAtTransfer = 0;
   bool transferSeen = false;
   const RunResult r = RunUntil([&](const std::string& out) {
     if (out.find("drawing backend unavailable") != std::string::npos) return true;
@@ -2751,7 +2755,14 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
     if (out.find("SampleWelcome ") == std::string::npos) return false;
     answered = true;
     if (framesAtAnswer == 0) framesAtAnswer = frames.size();
-    for (size_t i = framesAtAnswer; i + 1 < frames.size() && !transferSeen; ++i)
+    // The transfer screen is looked for in the frames written after the server sent the transfer.
+    if (framesAtTransfer == 0) {
+      std::ifstream in(root_ / "server.log");
+      const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (log.find("sample_server: the role is transferred") == std::string::npos) return false;
+      framesAtTransfer = std::max(frames.size(), framesAtAnswer);
+    }
+    for (size_t i = framesAtTransfer; i + 1 < frames.size() && !transferSeen; ++i)
       transferSeen = shows(ReadPng(frames[i].second), screenProbes);
     return transferSeen && frames.size() >= framesAtAnswer + 3;
   });
