@@ -16,7 +16,6 @@
 namespace {
 AxTeamPanelViews g_teamViews;
 InstancePanelViews g_instanceViews;
-int32_t g_bagSorterSteps = 0;
 }  // namespace
 
 void AxSetGamePanelVisible(int32_t panel, int32_t mode) {
@@ -36,10 +35,8 @@ bool AxIsGamePanelVisible(int32_t panel) {
 
 void AxStepBagSorter() {
   if (!ZQUIManager::GetMainLayer()) return;
-  ++g_bagSorterSteps;
   if (ZQUIPanelGoods* bag = ZQUIPanelGoods::Get()) bag->ContinueArrange();
 }
-int32_t AxGetBagSorterSteps() { return g_bagSorterSteps; }
 
 InstancePanelViews* GetInstancePanelViewsOfLayer() { return ZQUIManager::GetMainLayer() ? &g_instanceViews : nullptr; }
 
@@ -55,7 +52,6 @@ bool IsHeadPanelForm(const char* form) {
 void ResetGamePanels() {
   g_teamViews = AxTeamPanelViews();
   g_instanceViews = InstancePanelViews();
-  g_bagSorterSteps = 0;
 }
 
 void InstallTeamPanelHooks() {

@@ -62,10 +62,8 @@ struct AxTeamPanelViews {
 };
 // Null without the main layer.
 AxTeamPanelViews* GetTeamPanelViews();
-// The bag panel's sorter takes its next step (a merge was confirmed); the steps are counted while
-// the main layer lives.
+// The bag panel's sorter takes its next step (a merge was confirmed); nothing without the main layer.
 void AxStepBagSorter();
-int32_t AxGetBagSorterSteps();
 // The instance panels' views; null without the main layer.
 InstancePanelViews* GetInstancePanelViewsOfLayer();
 // Forms the head panel can mark: "PlayerHeadForm" and "TeammateHead1Form".."TeammateHead4Form".
