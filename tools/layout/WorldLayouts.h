@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tools/layout/LayoutManifest.h"
 
@@ -156,6 +157,89 @@ inline layoutmanifest::Manifest NpcListManifest() {
   m.push_back(Control{"GeStaticText", "NpcListPathText", path, {8, 8, 264, 100}, {label}});
   m.push_back(Control{"CommonButton", "NpcListPathClose", path, {8, 120, 80, 28}, {text("关闭")}});
   m.push_back(Control{"CommonButton", "NpcListPathSwitch", path, {100, 120, 172, 28}, {{"Visible", "false"}}});
+  return m;
+}
+
+// The QSZ panel ("winInstanceQSZInfo.fcf"), hidden: its timer, effect, combo and progress texts, the
+// fold-out area and its show and hide buttons.
+inline constexpr Layout kQszInfo = {"winInstanceQSZInfo.fcf", "InstanceQSZInfoForm", 808, 200, 200, 120, false};
+inline layoutmanifest::Manifest QszInfoManifest() {
+  using layoutmanifest::Control;
+  const std::pair<std::string, std::string> label{"Style", "V5_Glob_TextLabel_Left"};
+  const char* form = kQszInfo.form;
+  layoutmanifest::Manifest m = FormManifest(kQszInfo, "StaticPanel", "WorldFrame");
+  m.push_back(Control{"GeStaticText", "InstanceQSZInfo_Timer", form, {8, 8, 120, 20}, {label}});
+  m.push_back(Control{"GeStaticImage", "InstanceInfo_Effect", form, {136, 8, 56, 20}});
+  m.push_back(Control{"GeStaticText", "InstancePoint_Point", form, {8, 32, 120, 20}, {label}});
+  m.push_back(Control{"GeStaticText", "InstanceQSZInfo_Progress", form, {8, 56, 120, 20}, {label}});
+  m.push_back(Control{"GeButton", "InsranceQSZInfoShowBtn", form, {136, 88, 56, 24}, {{"Text", "展开"}}});
+  m.push_back(Control{"GeButton", "InsranceQSZInfoHideBtn", form, {136, 88, 56, 24}, {{"Text", "收起"}, {"Visible", "false"}}});
+  m.push_back(Control{"GeStaticImage", "Pad_QSZ", form, {8, 80, 120, 32}, {{"Visible", "false"}}});
+  return m;
+}
+
+// The tower panel ("winTower.fcf"): five hidden dialogs in one place, each its texts in rows, its
+// effect image behind them and its buttons along the bottom; the success and record dialogs also
+// show today's entries.
+inline constexpr Layout kTowerDialogs[] = {
+    {"winTower.fcf", "TTTChallengeSuccessForm", 362, 220, 300, 260, false},
+    {"winTower.fcf", "TTTChallengeFailForm", 362, 220, 300, 260, false},
+    {"winTower.fcf", "TTTChallengeFinishForm", 362, 220, 300, 260, false},
+    {"winTower.fcf", "TTTHistorySuccessForm", 362, 220, 300, 260, false},
+    {"winTower.fcf", "TTTConnotEnterNextForm", 362, 220, 300, 260, false},
+};
+struct TowerDialogWindows {
+  const char* effect;
+  std::vector<const char*> texts;
+  std::vector<const char*> buttons;
+};
+inline std::vector<TowerDialogWindows> TowerDialogContents() {
+  return {
+      {"TTTChallengeSuccessBGEffect",
+       {"TTTChallengeSuccessCD", "TTTChallengeSuccessLevel", "TTTChallengeSuccessSelfPower",
+        "TTTChallengeSuccessMonsterPower", "TTTChallengeSuccessExpReward", "TTTChallengeSuccessItemReward",
+        "TTTChallengeSuccessEnterCount"},
+       {"TTTChallengeSuccessCancel", "TTTChallengeSuccessNext"}},
+      {nullptr,
+       {"TTTChallengeFailBossHp", "TTTChallengeFailOldBossHp", "TTTChallengeFailCD"},
+       {"TTTChallengeFailCancel", "TTTChallengeFailReChallenge"}},
+      {"TTTChallengeFinishBGEffect",
+       {"TTTChallengeFinishLevelTitle", "TTTChallengeFinishLevelContent", "TTTChallengeFinishCD"},
+       {"TTTChallengeFinishCancel"}},
+      {"TTTHistorySuccessBGEffect",
+       {"TTTHistorySuccessLevel", "TTTHistorySuccessSelfPower", "TTTHistorySuccessMonsterPower",
+        "TTTHistorySuccessItemReward", "TTTHistorySuccessTime", "TTTHistorySuccessCD", "TTTHistorySuccessActorHp",
+        "TTTHistorySuccessOldTime", "TTTHistorySuccessOldActorHp", "TTTHistorySuccessEnterCount"},
+       {"TTTHistorySuccessCancel", "TTTHistorySuccessNext"}},
+      {"TTTCannotEnterNextBGEffect",
+       {"TTTCannotEnterNextTextTitle", "TTTCannotEnterNextLevel", "TTTCannotEnterInfo", "TTTCannotEnterNextCD"},
+       {"TTTCannotEnterNextLeave"}},
+  };
+}
+inline layoutmanifest::Manifest TowerManifest() {
+  using layoutmanifest::Control;
+  const std::pair<std::string, std::string> label{"Style", "V5_Glob_TextLabel_Left"};
+  const std::vector<TowerDialogWindows> contents = TowerDialogContents();
+  layoutmanifest::Manifest m;
+  for (size_t d = 0; d < contents.size(); ++d) {
+    const Layout& l = kTowerDialogs[d];
+    for (const Control& c : FormManifest(l, "NormalPanel", "WorldFrame")) m.push_back(c);
+    if (contents[d].effect) m.push_back(Control{"GeStaticImage", contents[d].effect, l.form, {0, 0, l.w, 24}});
+    int y = 8;
+    for (const char* text : contents[d].texts) {
+      m.push_back(Control{"GeStaticText", text, l.form, {12, y, l.w - 24, 18}, {label}});
+      y += 20;
+    }
+    if (d == 1) {  // the retry cost in its group
+      m.push_back(Control{"GeStaticImage", "TTTFailCostGroup", l.form, {12, y, l.w - 24, 20}, {{"Visible", "false"}}});
+      m.push_back(Control{"GeStaticText", "TTTFailRetryCost", "TTTFailCostGroup", {0, 0, l.w - 24, 18}, {label}});
+    }
+    int x = 12;
+    for (const char* button : contents[d].buttons) {
+      m.push_back(Control{"GeButton", button, l.form, {x, l.h - 36, 88, 28}});
+      x += 96;
+    }
+  }
   return m;
 }
 

@@ -32,8 +32,11 @@ int main(int argc, char** argv) {
   ok = write(kQuestList.file, layoutmanifest::Write(QuestListManifest())) && ok;
   ok = write(kNpcList.file, layoutmanifest::Write(NpcListManifest())) && ok;
   ok = write(baglayout::kFile, baglayout::Text()) && ok;
+  ok = write(kQszInfo.file, layoutmanifest::Write(QszInfoManifest())) && ok;
+  ok = write(kTowerDialogs[0].file, layoutmanifest::Write(TowerManifest())) && ok;
   for (const char* file : kHidden) {
-    if (std::string(file) == baglayout::kFile) continue;
+    const std::string name(file);
+    if (name == baglayout::kFile || name == kQszInfo.file || name == kTowerDialogs[0].file) continue;
     const std::string form = HiddenFormName(file);
     ok = write(file, FormText(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "WorldFrame")) && ok;
   }

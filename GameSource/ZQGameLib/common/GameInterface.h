@@ -61,22 +61,24 @@ struct DealPanelState {
   }
 };
 
-// The instance panels' least forms: the QSZ counter (panel 36) and the tower panel (55).
-struct InstancePanelViews {
-  // Panel 36.
-  int32_t qszCurrent = 0;
-  int32_t qszMax = 0;
-  int32_t qszShows = 0;
-  // Panel 55: refreshes, the start view (level, the two counters, seconds left, second layout),
-  // the level view (1 short, 2 full), the result views shown.
-  int32_t towerRefreshes = 0;
-  int32_t towerStartShows = 0;
-  int32_t towerStartLevel = 0;
-  int32_t towerStartCounters[2] = {};
-  int64_t towerStartSeconds = 0;
-  bool towerStartSecondLayout = false;
-  int32_t towerLevelView = 0;
-  int32_t towerResultShows = 0;
+// The instance panels as the handlers drive them: the QSZ panel's counter (panel 36) and the tower
+// panel (55).
+class InstancePanelViews {
+public:
+  virtual ~InstancePanelViews() = default;
+  // Panel 36: the counter's current and largest value.
+  virtual void ShowQszCounter(int32_t current, int32_t maximum) = 0;
+  // Panel 55: redraws its shown dialog.
+  virtual void RefreshTower() = 0;
+  // The start of a level: the level, today's normal and goods entries, the seconds left; the
+  // second layout for a passed level of the record mode.
+  virtual void ShowTowerStart(int32_t level, int32_t normalEntries, int32_t goodsEntries, int64_t seconds,
+                              bool secondLayout) = 0;
+  // The level dialog: the full one (the tower finished), else the short one (the next level cannot
+  // be entered).
+  virtual void ShowTowerLevel(int32_t level, bool full, int64_t seconds) = 0;
+  // The level's result: its level, the seconds it took and the HP left in percent.
+  virtual void ShowTowerResult(int32_t level, int64_t useSeconds, int32_t hpPercent) = 0;
 };
 
 // The walked route as the mini-map and the world map draw it (the map panels implement these;

@@ -73,30 +73,28 @@ void OnTowerStatus(const BTP_RACE_RSP_STATUS& change, InstancePanelViews& views)
   AxTTTSystem* tower = GetTTTSystem();
   NiPointer<AxInstanceManager> instances = HeldInstances();
   const int64_t left = std::max<int64_t>(0, int64_t(change.timeout) - int64_t(GetSecondsCounter()));
-  ++views.towerRefreshes;
+  views.RefreshTower();
   switch (change.status) {
     case 1:
       if (instances) instances->SetInstanceTime(left);
       break;
     case 2: {
       const int32_t level = tower->GetChallengingLevel();
-      ++views.towerStartShows;
-      views.towerStartLevel = level;
-      views.towerStartCounters[0] = tower->GetNormalEnterCount();
-      views.towerStartCounters[1] = tower->GetGoodsEnterCount();
-      views.towerStartSeconds = left;
-      views.towerStartSecondLayout = tower->IsLevelFlagged(level) && tower->GetModeValue() == 1;
+      views.ShowTowerStart(level, tower->GetNormalEnterCount(), tower->GetGoodsEnterCount(), left,
+                           tower->IsLevelFlagged(level) && tower->GetModeValue() == 1);
       break;
     }
     case 3: {
       const int32_t level = tower->GetChallengingLevel();
-      views.towerLevelView = level >= kTowerFullLevel || tower->IsLevelFlagged(level) ? 2 : 1;
+      views.ShowTowerLevel(level, level >= kTowerFullLevel || tower->IsLevelFlagged(level), left);
       break;
     }
-    case 4:
-      ++views.towerResultShows;
+    case 4: {
+      const BTP_RACE_RSP_NOTICE& result = tower->GetLastResult();
+      views.ShowTowerResult(result.level, int64_t(result.use_time), int32_t(result.actor_hp));
       if (instances) instances->SetInstanceTime(-1);
       break;
+    }
     case 5:
       if (instances) instances->SetInstanceTime(-1);
       break;
@@ -273,11 +271,8 @@ void On_SC_MSGID_QSZ_INFO_SYNC(const void* body, int length) {
   switch (sync->type) {
     case 1: OnQszCombo(d.combo); break;
     case 2:
-      if (InstancePanelViews* views = GetGameInterface().GetInstancePanelViews()) {
-        views->qszCurrent = d.counter.cur_value;
-        views->qszMax = d.counter.max_value;
-        ++views->qszShows;
-      }
+      if (InstancePanelViews* views = GetGameInterface().GetInstancePanelViews())
+        views->ShowQszCounter(int32_t(d.counter.cur_value), int32_t(d.counter.max_value));
       break;
     case 3:
       if (auto* qsz = CurrentInstanceAs<AxInstanceQSZ>(*instances)) qsz->SetState(d.state.new_state);

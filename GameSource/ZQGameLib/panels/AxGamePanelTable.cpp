@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelInstance.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
@@ -81,6 +82,8 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case APGT_ACHIEVE_COMPLETE: return new AxUIPanelAchievementComplete;
     case APGT_QUERY_DOUBLE: return new ZQUIPanelQueryDoubleExp;
     case APGT_TEAM_HEAD: return new ZQUIPanelTeamHead;
+    case APGT_INSTANCE_QSZ_INFO: return new AxUIPanelInstanceQSZInfo;
+    case APGT_TTT_INSTNACE: return new AxUIPanelInstanceTTT;
     default: return new AxNamedPanel(row.className);
   }
 }

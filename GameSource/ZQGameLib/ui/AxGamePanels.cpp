@@ -4,6 +4,7 @@
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelInstance.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
@@ -15,8 +16,37 @@
 
 namespace {
 AxTeamPanelViews g_teamViews;
-InstancePanelViews g_instanceViews;
+
+// The handlers' calls reach the main layer's panels 36 and 55 when they are there.
+class LayerInstanceViews : public InstancePanelViews {
+public:
+  void ShowQszCounter(int32_t current, int32_t maximum) override {
+    if (auto* qsz = MainLayerPanel<AxUIPanelInstanceQSZInfo>(APGT_INSTANCE_QSZ_INFO)) qsz->SetProgress(current, maximum);
+  }
+  void RefreshTower() override {
+    if (auto* tower = Tower()) tower->Refresh();
+  }
+  void ShowTowerStart(int32_t level, int32_t normalEntries, int32_t goodsEntries, int64_t seconds,
+                      bool secondLayout) override {
+    if (auto* tower = Tower()) tower->ShowStart(level, normalEntries, goodsEntries, seconds, secondLayout);
+  }
+  void ShowTowerLevel(int32_t level, bool full, int64_t seconds) override {
+    if (auto* tower = Tower()) tower->ShowLevel(level, full, seconds);
+  }
+  void ShowTowerResult(int32_t level, int64_t useSeconds, int32_t hpPercent) override {
+    if (auto* tower = Tower()) tower->ShowResult(level, useSeconds, hpPercent);
+  }
+
+private:
+  static AxUIPanelInstanceTTT* Tower() { return MainLayerPanel<AxUIPanelInstanceTTT>(APGT_TTT_INSTNACE); }
+};
+LayerInstanceViews g_instanceViews;
 }  // namespace
+
+GeUIPanel* GetMainLayerPanel(int32_t id) {
+  ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
+  return layer ? layer->GetPanel(id) : nullptr;
+}
 
 void AxSetGamePanelVisible(int32_t panel, int32_t mode) {
   ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
@@ -51,7 +81,6 @@ bool IsHeadPanelForm(const char* form) {
 
 void ResetGamePanels() {
   g_teamViews = AxTeamPanelViews();
-  g_instanceViews = InstancePanelViews();
 }
 
 void InstallTeamPanelHooks() {

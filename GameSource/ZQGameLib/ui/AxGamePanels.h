@@ -64,6 +64,12 @@ struct AxTeamPanelViews {
 AxTeamPanelViews* GetTeamPanelViews();
 // The bag panel's sorter takes its next step (a merge was confirmed); nothing without the main layer.
 void AxStepBagSorter();
+// The main layer's panel of that id (as its class), null while there is none.
+GeUIPanel* GetMainLayerPanel(int32_t id);
+template <class Panel>
+Panel* MainLayerPanel(int32_t id) {
+  return dynamic_cast<Panel*>(GetMainLayerPanel(id));
+}
 // The instance panels' views; null without the main layer.
 InstancePanelViews* GetInstancePanelViewsOfLayer();
 // Forms the head panel can mark: "PlayerHeadForm" and "TeammateHead1Form".."TeammateHead4Form".

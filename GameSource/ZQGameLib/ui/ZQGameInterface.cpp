@@ -18,13 +18,6 @@
 
 namespace {
 
-// The main layer's panel of that id as its class, null while there is none.
-template <class Panel>
-Panel* MainLayerPanel(int32_t id) {
-  ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
-  return layer ? dynamic_cast<Panel*>(layer->GetPanel(id)) : nullptr;
-}
-
 // The NPC function tree's view: the quest panel's dialogue and confirmation box.
 class ZQNPCFuncView final : public AxNPCFuncView {
 public:

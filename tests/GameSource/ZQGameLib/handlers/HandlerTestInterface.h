@@ -2,6 +2,7 @@
 // tower panel that can be taken away, and a record of the notices and panel switches.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,31 @@
 
 namespace handlertest {
 
+// The instance panels' calls, one line each: "qsz(3,10)", "refresh", "start(level,normal,goods,
+// seconds,second)", "level(level,full,seconds)", "result(level,seconds,hp)".
+class RecordedInstanceViews : public InstancePanelViews {
+public:
+  std::vector<std::string> calls;
+  void ShowQszCounter(int32_t current, int32_t maximum) override { Add("qsz", {current, maximum}); }
+  void RefreshTower() override { calls.push_back("refresh"); }
+  void ShowTowerStart(int32_t level, int32_t normal, int32_t goods, int64_t seconds, bool second) override {
+    Add("start", {level, normal, goods, seconds, second});
+  }
+  void ShowTowerLevel(int32_t level, bool full, int64_t seconds) override { Add("level", {level, full, seconds}); }
+  void ShowTowerResult(int32_t level, int64_t seconds, int32_t hp) override { Add("result", {level, seconds, hp}); }
+
+private:
+  void Add(const char* name, std::initializer_list<int64_t> args) {
+    std::string line = std::string(name) + "(";
+    for (int64_t a : args) line += (line.back() == '(' ? "" : ",") + std::to_string(a);
+    calls.push_back(line + ")");
+  }
+};
+
 class RecordedInterface : public GameInterface {
 public:
   DealPanelState deal;
-  InstancePanelViews views;
+  RecordedInstanceViews views;
   bool hasDeal = true;
   bool hasTowerPanel = true;
   int32_t sorterSteps = 0;

@@ -214,8 +214,7 @@ TEST(InstanceHandlers, InstanceStateReachesTheManagerAndItsInstance) {
   auto* qsz = dynamic_cast<AxInstanceQSZ*>(instances.GetCurrentInstanceObject());
   EXPECT_EQ(qsz->GetState(), 5);
   EXPECT_EQ(qsz->GetRewards().rewards[7].item_id, 77);
-  EXPECT_EQ(f.ui.views.qszCurrent, 3);
-  EXPECT_EQ(f.ui.views.qszMax, 10);
+  EXPECT_EQ(f.ui.views.calls, (std::vector<std::string>{"qsz(3,10)"}));
   // 5081: all maps (count capped at 16) show panel 65; 5..9 reach the common step; 0 and 10 none.
   auto all = Blank<SC_HDBZ_SYNC>();
   all->type = 1;
@@ -262,36 +261,52 @@ TEST(InstanceHandlers, TowerRaceTimesAndPanelViews) {
   AxTTTSystem* tower = GetTTTSystem();
   EXPECT_EQ(tower->GetChallengingLevel(), 150);
   tower->SetModeValue(1);
+  auto notice = Blank<BTP_INNER_PKG>();
+  notice->pkg_type = 3;
+  notice->pkg_data.race_rsp.rsp_type = 5;
+  notice->pkg_data.race_rsp.rsp_data.race_rsp_notice = {150, 1, 75, 60};
+  Send(&On_SCENE_MSGID_TTT, *notice);
+  EXPECT_EQ(tower->GetResultCount(), 1);
   struct Case {
     const char* what;
     std::unique_ptr<BTP_INNER_PKG> pkg;
     std::vector<std::string> calls;
     int64_t timer;
+    std::vector<std::string> views;  // after "refresh"
   } cases[] = {
-      {"8 with a past end: 0 s", TowerStatus(8, 900), {"OpenTTTCountDownWindow(0)"}, -1},
-      {"8 with 40 s left", TowerStatus(8, 1040), {"OpenTTTCountDownWindow(40)"}, -1},
+      {"8 with a past end: 0 s", TowerStatus(8, 900), {"OpenTTTCountDownWindow(0)"}, -1, {}},
+      {"8 with 40 s left", TowerStatus(8, 1040), {"OpenTTTCountDownWindow(40)"}, -1, {}},
       {"8 with an end far beyond 32 bits of difference", TowerStatus(8, 0xFFFFFFFFu),
-       {"OpenTTTCountDownWindow(4294966295)"}, -1},
-      {"1: the timer takes the seconds left", TowerStatus(1, 1100), {}, 100},
-      {"1 with a past end", TowerStatus(1, 10), {}, 0},
-      {"2: the start view", TowerStatus(2, 1030), {}, 0},
-      {"3: the full level view", TowerStatus(3, 0), {}, 0},
-      {"4: the result, the timer cleared", TowerStatus(4, 0), {}, -1},
-      {"7: the level is recorded", TowerStatus(7, 0), {}, -1},
+       {"OpenTTTCountDownWindow(4294966295)"}, -1, {}},
+      {"1: the timer takes the seconds left", TowerStatus(1, 1100), {}, 100, {}},
+      {"1 with a past end", TowerStatus(1, 10), {}, 0, {}},
+      {"2: the start, the passed level of the record mode in the second layout", TowerStatus(2, 1030), {}, 0,
+       {"start(150,2,0,30,1)"}},
+      {"3: the full level view", TowerStatus(3, 0), {}, 0, {"level(150,1,0)"}},
+      {"4: the result, the timer cleared", TowerStatus(4, 0), {}, -1, {"result(150,75,60)"}},
+      {"7: the level is recorded", TowerStatus(7, 0), {}, -1, {}},
+      {"9: nothing but the refresh", TowerStatus(9, 0), {}, -1, {}},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
+    f.ui.views.calls.clear();
     instances.SetInstanceTime(c.timer == -1 ? -1 : instances.GetInstanceTime());
     EXPECT_EQ(f.Run([&] { Send(&On_SCENE_MSGID_TTT, *c.pkg); }), c.calls);
     EXPECT_EQ(instances.GetInstanceTime(), c.timer);
+    c.views.insert(c.views.begin(), "refresh");
+    EXPECT_EQ(f.ui.views.calls, c.views);
   }
-  EXPECT_EQ(f.ui.views.towerRefreshes, 9);
-  EXPECT_EQ(f.ui.views.towerStartLevel, 150);
-  EXPECT_EQ(f.ui.views.towerStartCounters[0], 2);
-  EXPECT_EQ(f.ui.views.towerStartSeconds, 30);
-  EXPECT_TRUE(f.ui.views.towerStartSecondLayout);
-  EXPECT_EQ(f.ui.views.towerLevelView, 2);
-  EXPECT_EQ(f.ui.views.towerResultShows, 1);
+  // A level below 140 without its flag, or the flag outside the record mode: the short level view
+  // and the first layout.
+  tower->SetChallengingLevel(20);
+  f.ui.views.calls.clear();
+  Send(&On_SCENE_MSGID_TTT, *TowerStatus(3, 1010));
+  tower->SetChallengingLevel(150);
+  tower->SetModeValue(0);
+  Send(&On_SCENE_MSGID_TTT, *TowerStatus(2, 1010));
+  EXPECT_EQ(f.ui.views.calls,
+            (std::vector<std::string>{"refresh", "level(20,0,10)", "refresh", "start(150,2,0,10,0)"}));
+  tower->SetModeValue(1);
   EXPECT_EQ(tower->GetOpenedBoxes(), (std::vector<int32_t>{150}));
   // Without panel 55 a race answer does nothing.
   f.ui.hasTowerPanel = false;
