@@ -1,6 +1,8 @@
 #include "GameSource/ZQGameLib/session/GameTextHelpers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
@@ -56,6 +58,16 @@ std::string FormatUIStringTableTextV(int32_t index, const GeFormatArg* args, siz
 void CopyIntoBuffer(char* destination, const char* source) {
   if (!destination || !source) return;
   CopyStringTruncated(destination, kTempTextSize, source);
+}
+
+void CopyTextBounded(char* destination, size_t size, const char* source, size_t most) {
+  if (!destination || size == 0) return;
+  CopyStringTruncated(destination, std::min(size - 1, most) + 1, source ? source : "");
+}
+
+void WriteDecimalPair(const int32_t* values, char (&first)[128], char (&second)[128]) {
+  std::snprintf(first, sizeof first, "%d", values ? values[0] : 0);
+  std::snprintf(second, sizeof second, "%d", values ? values[1] : 0);
 }
 
 const char* ExtractBetween(const char* text, const char* open, const char* close) {

@@ -57,6 +57,15 @@ std::string FormatUIStringTableText(int32_t index, const A&... args) {
 // Into a buffer of 4096 chars, cut to 4095 bytes on a character boundary; nothing when either
 // is null.
 void CopyIntoBuffer(char* destination, const char* source);
+// The handlers' text copies into their fixed buffers (520, 2048 or 512 chars): at most size - 1
+// bytes, and at most most bytes when given, cut on a character boundary; "" for a null text.
+void CopyTextBounded(char* destination, size_t size, const char* source, size_t most);
+template <size_t N>
+void CopyTextField(char (&destination)[N], const char* source, size_t most = N - 1) {
+  CopyTextBounded(destination, N, source, most);
+}
+// Two numbers as decimal texts into two buffers of 128 chars; "0" and "0" without them.
+void WriteDecimalPair(const int32_t* values, char (&first)[128], char (&second)[128]);
 // The text between the first open and the first close after it, in the shared buffer; "" when
 // either is missing.
 const char* ExtractBetween(const char* text, const char* open, const char* close);

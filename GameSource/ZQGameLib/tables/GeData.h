@@ -2,6 +2,7 @@
 // changes in a wrapping 32-bit counter that views compare with the value they saw last.
 #pragma once
 #include <cstdint>
+#include <string>
 
 class GeData {
 public:
@@ -18,6 +19,11 @@ public:
 protected:
   // One change more; wraps to 0 after its maximum.
   void AddChange() { ++m_uiChangeCount; }
+  // Sets a text field (a null text as "") and counts one change.
+  void SetTextField(std::string& field, const char* text) {
+    field = text ? text : "";
+    AddChange();
+  }
   // Stores value in field and counts a change only when it differs.
   template <class T>
   bool SetCompared(T& field, const T& value) {

@@ -2,10 +2,16 @@
 // and the small parsing helpers.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "GameSource/ZQGameLib/session/GameTextHelpers.h"
+#include "GameSource/ZQGameLib/session/UIStringTable.h"
+#include "GameSource/ZQGameLib/tables/GeData.h"
+#include "lauxlib.h"
+#include "tests/support/RecordingScriptModule.h"
 
 namespace {
 
@@ -66,6 +72,79 @@ TEST(GameTextHelpers, LongTextsAreCutAt4095BytesOnACharacterBoundary) {
 
 TEST(GameTextHelpers, UIStringsOutsideTheTableFormatNull) {
   for (int32_t index : {-1, 211, 100000}) EXPECT_STREQ(FormatUIString(index, 3), "(null)") << index;
+}
+
+TEST(GameTextHelpers, TableTextsFormatThroughTheCheckedFormatterIntoOwnedTexts) {
+  RecordingScriptModule scripts;
+  ASSERT_EQ(0, luaL_dostring(GeScriptModuleLuaImpl::Instance()->GetLuaState(),
+      "function GetStringTableSize() return 211 end\n"
+      "local t = {[5] = '%s 级 %d', [6] = string.rep('a', 4094) .. '\\214\\208', [7] = '%s%s%n%d',"
+      " [8] = string.rep('b', 4000) .. '%s'}\n"
+      "function LoadStringTables(i) return t[i] or ('s' .. i) end\n"));
+  CreateUIStringTable();
+  ASSERT_NE(GetUIStringTable(), nullptr);
+  FormatTemp("keep");
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {"an argument is never a format", FormatUIStringTableText(5, "%n%s", 3), "%n%s 级 3"},
+      {"missing or mismatched arguments stay literal", FormatUIStringTableText(7, "x"), "x%s%n%d"},
+      {"below the table", FormatUIStringTableText(-1, 1), "(null)"},
+      {"above the table", FormatUIStringTableText(211, 1), "(null)"},
+      {"cut to 4095 bytes before a split character", FormatUIStringTableText(6), std::string(4094, 'a')},
+      {"a long argument cut as well", FormatUIStringTableText(8, std::string(500, 'c').c_str()),
+       std::string(4000, 'b') + std::string(95, 'c')},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.text, c.expected) << c.what;
+  // Each result is its own text: the shared buffer keeps what it held.
+  EXPECT_STREQ(GetTempText(), "keep");
+  DestroyUIStringTable();
+  EXPECT_EQ(FormatUIStringTableText(5, "a", 1), "(null)");
+}
+
+TEST(GameTextHelpers, TextCopiesKeepToTheirBuffers) {
+  char wide[520], chat[2048], limited[512];
+  const std::string longText = std::string(3000, 'a');
+  const std::string gbkAtEdge = std::string(518, 'a') + "\xD6\xD0";  // the character would need byte 519
+  struct Case {
+    const char* what;
+    char* buffer;
+    std::function<void()> copy;
+    std::string expected;
+  } cases[] = {
+      {"520: at most 519 bytes", wide, [&] { CopyTextField(wide, longText.c_str()); }, std::string(519, 'a')},
+      {"520: a character is not split", wide, [&] { CopyTextField(wide, gbkAtEdge.c_str()); }, std::string(518, 'a')},
+      {"2048: at most 2047 bytes", chat, [&] { CopyTextField(chat, longText.c_str()); }, std::string(2047, 'a')},
+      {"512 with a count", limited, [&] { CopyTextField(limited, longText.c_str(), 10); }, std::string(10, 'a')},
+      {"512 with a count beyond it", limited, [&] { CopyTextField(limited, longText.c_str(), 5000); },
+       std::string(511, 'a')},
+      {"a null text empties the buffer", wide, [&] { CopyTextField(wide, nullptr); }, ""},
+  };
+  for (const Case& c : cases) {
+    std::memset(c.buffer, 'x', 16);
+    c.copy();
+    EXPECT_EQ(std::string(c.buffer), c.expected) << c.what;
+  }
+  char hour[128], minute[128];
+  const int32_t values[2] = {-7, 2147483647};
+  WriteDecimalPair(values, hour, minute);
+  EXPECT_STREQ(hour, "-7");
+  EXPECT_STREQ(minute, "2147483647");
+  WriteDecimalPair(nullptr, hour, minute);
+  EXPECT_STREQ(hour, "0");
+  EXPECT_STREQ(minute, "0");
+  // A record's text field: a null text as "", each set counted.
+  struct Record : GeData {
+    std::string name = "old";
+    void SetName(const char* text) { SetTextField(name, text); }
+  } record;
+  record.SetName(nullptr);
+  EXPECT_EQ(record.name, "");
+  record.SetName("名");
+  EXPECT_EQ(record.name, "名");
+  EXPECT_EQ(record.GetChangeCount(), 2u);
 }
 
 TEST(GameTextHelpers, ExtractBetweenTrimAndSplit) {
