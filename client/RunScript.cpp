@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "GameSource/ZQGameLib/session/GameSession.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/app/GeApplication.h"
 #include "engine/util/GeCodePage.h"
 #include "platform/win32/winuser.h"
@@ -78,6 +79,15 @@ bool RunScript::Run(const Step& step) {
   if (v == "wait-procedure") return GetCurProcedureIndex() == std::atoi(step.arg.c_str());
   if (v == "wait") return m_waited >= std::atof(step.arg.c_str());
   if (v == "wait-frames") return m_waitedFrames >= std::atoll(step.arg.c_str());
+  if (v == "wait-notice") return ZQUIManager::ScreenNoticeCount() > 0 && ZQUIManager::LastScreenNotice() == step.arg;
+  if (v == "shot") {
+    // The device takes the ask at its next present and clears it.
+    const char* folder = std::getenv("GE_SCREENSHOT_DIR");
+    if (!folder || !*folder) return true;
+    if (m_waitedFrames == 0) return setenv("GE_SCREENSHOT_ASK", step.arg.c_str(), 1), false;
+    const char* asked = std::getenv("GE_SCREENSHOT_ASK");
+    return !asked || !*asked;
+  }
   if (v == "log-windows") {
     GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
     if (ui) LogWindows(ui->GetRootWindow(), 0);

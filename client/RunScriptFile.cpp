@@ -8,7 +8,7 @@
 namespace {
 
 constexpr const char* kVerbs[] = {"wait-window", "wait-procedure", "wait", "wait-frames", "click", "double-click", "type", "key",
-                                  "log-windows"};
+                                  "log-windows", "wait-notice", "shot"};
 
 }  // namespace
 

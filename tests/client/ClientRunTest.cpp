@@ -2434,10 +2434,13 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
 // and the leader's position 400 units east arrives: the role walks there. Before that the mate's
 // chat line reaches the scripts with its mood and goods link, a system notice with his name and a
 // number reaches them on lane 1, and his trade is opened and cancelled: the cancellation's notice
-// goes to the board (kind 3, the red one of the lane of two).
+// goes to the board (kind 3, the red one of the lane of two), and the frame drawn once it is the
+// newest notice (one frame written, through the OpenGL backend) shows it there in red.
 TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team"));
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team", "wait-notice 对方取消交易！\nshot notice\n"));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
   const fs::path serverLog = root_ / "server.log";
   auto readLog = [&] {
     std::ifstream in(serverLog);
@@ -2446,7 +2449,7 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   const std::string cancelled = U8(u8"notice(3): 对方取消交易！");
   const RunResult r = RunUntil([&](const std::string& out) {
     return out.find("AxAddBubble Team") != std::string::npos && out.find(cancelled) != std::string::npos &&
-           readLog().find(" to=3728,3328") != std::string::npos;
+           out.find("run script: done") != std::string::npos && readLog().find(" to=3728,3328") != std::string::npos;
   });
   kill(pid, SIGTERM);
   int status = 0;
@@ -2463,6 +2466,22 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
       << r.output;
   EXPECT_NE(r.output.find(U8(u8"[Script] 100 ServerNotify 1 同伴 获得了 12 枚铜钱")), std::string::npos) << r.output;
   EXPECT_TRUE(InOrder(r.output, {U8(u8"[Script] 100 AxAddBubble Deal 交易"), cancelled})) << r.output;
+  // The newest line of the lane of two, centred: red as wide as the seven glyphs of "对方取消交易！"
+  // (12 pixels each), none beyond them on that line (the scripts' longer red notice is not the
+  // newest).
+  const Picture frame = ReadPng(shots / "notice.png");
+  ASSERT_EQ(frame.width, 1024u) << "the notice frame: " << r.output;
+  ASSERT_EQ(frame.height, 768u);
+  const int lineHeight = DefaultFontLineHeight();
+  ASSERT_GT(lineHeight, 0) << "the interface font";
+  const auto [top, bottom] = LaneTwoNoticeRows(lineHeight);
+  const int half = 7 * 12 / 2 + 4;
+  int inside = 0, beyond = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 512 - 3 * half; x < 512 + 3 * half; ++x)
+      (std::abs(x - 512) <= half ? inside : beyond) += IsNoticeRed(frame.At(x, y)) ? 1 : 0;
+  EXPECT_GE(inside, 40) << "the cancellation's red at rows " << top << ".." << bottom;
+  EXPECT_EQ(beyond, 0) << "red beyond the cancellation's width";
 }
 
 }  // namespace

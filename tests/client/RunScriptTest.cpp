@@ -34,6 +34,11 @@ TEST(RunScriptFile, AnUnknownStepRefusesTheWholeFileWithItsLine) {
   EXPECT_FALSE(script.LoadText("wait 1\nclick a\n\nclik b\n", error));
   EXPECT_EQ(error, "line 4: unknown step \"clik\"");
   EXPECT_EQ(script.GetSteps().size(), 1u) << "the earlier script stays";
+  // The notice wait and the frame shot, with a GBK notice.
+  ASSERT_TRUE(script.LoadText("wait-notice \\xB6\\xD4\nshot notice\n", error)) << error;
+  ASSERT_EQ(script.GetSteps().size(), 2u);
+  EXPECT_EQ(script.GetSteps()[0].arg, "\xB6\xD4");
+  EXPECT_EQ(script.GetSteps()[1].verb, "shot");
   EXPECT_FALSE(script.Load("/nonexistent/run.txt", error));
   // Escapes: a lone backslash, a cut or non-hex \x stay as written.
   EXPECT_EQ(RunScript::Unescape("a\\x4"), "a\\x4");

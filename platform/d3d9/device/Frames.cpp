@@ -1,5 +1,7 @@
 // Frames of a run as PNG files: GE_SCREENSHOT_DIR names the folder, GE_SCREENSHOT_FRAMES the
-// presents ("1,30,100" or "every:40"; every 40th when unset). Names are "frame_<n>.png".
+// presents ("1,30,100" or "every:40"; every 40th when unset; "asked": none of their own). Names are
+// "frame_<n>.png". A frame asked for in the process (GE_SCREENSHOT_ASK=<name>, letters, digits, '_'
+// and '-') is written at the next present as "<name>.png" and the variable cleared.
 #include <windows.h>
 
 #include <cstdlib>
@@ -25,6 +27,15 @@ bool ReadCount(const std::string& text, uint64_t& value) {
   return true;
 }
 
+// A frame's file name: 1 to 64 letters, digits, '_' and '-'.
+bool IsFrameName(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+      return false;
+  return true;
+}
+
 }  // namespace
 
 void Device::ReadFrameSettings() {
@@ -36,6 +47,7 @@ void Device::ReadFrameSettings() {
   frameEvery_ = 0;
   if (list.empty()) {
     frameEvery_ = kDefaultFrameInterval;
+  } else if (list == "asked") {
   } else if (list.rfind("every:", 0) == 0) {
     if (!ReadCount(list.substr(6), frameEvery_) || frameEvery_ == 0) {
       BackendLog("GE_SCREENSHOT_FRAMES \"" + list + "\" is not \"every:<n>\" with n above 0; no frames are written");
@@ -72,6 +84,17 @@ void Device::WriteFrameIfChosen() {
   uint64_t n = presentCount_;
   bool chosen = frameEvery_ && n % frameEvery_ == 0;
   for (uint64_t f : frameList_) chosen = chosen || f == n;
+  std::string name = "frame_" + std::to_string(n);
+  if (const char* asked = std::getenv("GE_SCREENSHOT_ASK"); asked && *asked) {
+    const std::string wanted = asked;
+    unsetenv("GE_SCREENSHOT_ASK");
+    if (IsFrameName(wanted)) {
+      name = wanted;
+      chosen = true;
+    } else {
+      BackendLog("GE_SCREENSHOT_ASK \"" + wanted + "\" is no frame name; no frame is written for it");
+    }
+  }
   if (!chosen) return;
   std::vector<uint8_t> texels;
   UINT width = 0, height = 0;
@@ -83,7 +106,7 @@ void Device::WriteFrameIfChosen() {
     bgr[i * 3 + 1] = texels[i * 4 + 1];
     bgr[i * 3 + 2] = texels[i * 4 + 2];
   }
-  std::filesystem::path path = std::filesystem::path(frameFolder_) / ("frame_" + std::to_string(n) + ".png");
+  std::filesystem::path path = std::filesystem::path(frameFolder_) / (name + ".png");
   if (!platform::png::WritePngFile(path.string(), bgr.data(), width, height, false))
     BackendLog("cannot write " + path.string());
 }

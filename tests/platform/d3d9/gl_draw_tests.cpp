@@ -709,6 +709,31 @@ TEST_F(PlatformD3D9GlDraw, FramesAreWrittenAtTheChosenPresents) {
   std::filesystem::remove_all(folder);
 }
 
+TEST_F(PlatformD3D9GlDraw, AskedFramesAreWrittenOnceUnderTheirName) {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("ge_d3d9_asked_" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  setenv("GE_SCREENSHOT_DIR", folder.c_str(), 1);
+  setenv("GE_SCREENSHOT_FRAMES", "asked", 1);
+  IDirect3DDevice9* device = GlDevice(16);
+  unsetenv("GE_SCREENSHOT_DIR");
+  unsetenv("GE_SCREENSHOT_FRAMES");
+  // Present 2 asks for "notice"; present 4 for a name with a path in it, refused; 1 and 3 nothing.
+  const char* asks[] = {nullptr, "notice", nullptr, "../up"};
+  for (const char* ask : asks) {
+    if (ask) setenv("GE_SCREENSHOT_ASK", ask, 1);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(std::getenv("GE_SCREENSHOT_ASK"), nullptr) << "cleared once served";
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, (std::vector<std::string>{"notice.png"}));
+  EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "up.png"));
+  EXPECT_EQ(Joined(pt::D3D9BackendLog()), "D3D9: GE_SCREENSHOT_ASK \"../up\" is no frame name; no frame is written for it\n");
+  pt::ClearD3D9BackendLog();
+  std::filesystem::remove_all(folder);
+}
+
 // ---- more of the fixed-function pipeline
 
 TEST_F(PlatformD3D9GlDraw, CullingFollowsDirect3DsWinding) {
