@@ -2435,10 +2435,14 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
 // chat line reaches the scripts with its mood and goods link, a system notice with his name and a
 // number reaches them on lane 1, and his trade is opened and cancelled: the cancellation's notice
 // goes to the board (kind 3, the red one of the lane of two), and the frame drawn once it is the
-// newest notice (one frame written, through the OpenGL backend) shows it there in red.
+// newest notice (one frame written, through the OpenGL backend) shows it there in red. Then the
+// tower's record and its level's start open the tower panel's start dialog with the level, the
+// seconds left and today's entries.
 TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team", "wait-notice 对方取消交易！\nshot notice\n"));
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team",
+                                            "wait-notice 对方取消交易！\nshot notice\n"
+                                            "wait-window TTTChallengeSuccessForm\nlog-windows\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
   const fs::path serverLog = root_ / "server.log";
@@ -2482,6 +2486,15 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
       (std::abs(x - 512) <= half ? inside : beyond) += IsNoticeRed(frame.At(x, y)) ? 1 : 0;
   EXPECT_GE(inside, 40) << "the cancellation's red at rows " << top << ".." << bottom;
   EXPECT_EQ(beyond, 0) << "red beyond the cancellation's width";
+  // The tower's start dialog: the level, a countdown from the minute left, the entries.
+  EXPECT_NE(log.find("sample_server: the tower record and its level's start are sent"), std::string::npos) << log;
+  EXPECT_NE(r.output.find(U8(u8"TTTChallengeSuccessLevel \"第12层\"")), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("TTTChallengeSuccessEnterCount \"1/0\""), std::string::npos) << r.output;
+  const size_t cd = r.output.find("TTTChallengeSuccessCD \"");
+  ASSERT_NE(cd, std::string::npos) << r.output;
+  const int seconds = std::atoi(r.output.c_str() + cd + 23);
+  EXPECT_GE(seconds, 50);
+  EXPECT_LE(seconds, 60);
 }
 
 }  // namespace

@@ -182,11 +182,11 @@ inline layoutmanifest::Manifest QszInfoManifest() {
 // effect image behind them and its buttons along the bottom; the success and record dialogs also
 // show today's entries.
 inline constexpr Layout kTowerDialogs[] = {
-    {"winTower.fcf", "TTTChallengeSuccessForm", 362, 220, 300, 260, false},
-    {"winTower.fcf", "TTTChallengeFailForm", 362, 220, 300, 260, false},
-    {"winTower.fcf", "TTTChallengeFinishForm", 362, 220, 300, 260, false},
-    {"winTower.fcf", "TTTHistorySuccessForm", 362, 220, 300, 260, false},
-    {"winTower.fcf", "TTTConnotEnterNextForm", 362, 220, 300, 260, false},
+    {"winTower.fcf", "TTTChallengeSuccessForm", 362, 256, 300, 260, false},
+    {"winTower.fcf", "TTTChallengeFailForm", 362, 256, 300, 260, false},
+    {"winTower.fcf", "TTTChallengeFinishForm", 362, 256, 300, 260, false},
+    {"winTower.fcf", "TTTHistorySuccessForm", 362, 256, 300, 260, false},
+    {"winTower.fcf", "TTTConnotEnterNextForm", 362, 256, 300, 260, false},
 };
 struct TowerDialogWindows {
   const char* effect;
@@ -236,7 +236,12 @@ inline layoutmanifest::Manifest TowerManifest() {
     }
     int x = 12;
     for (const char* button : contents[d].buttons) {
-      m.push_back(Control{"GeButton", button, l.form, {x, l.h - 36, 88, 28}});
+      const std::string name(button);
+      const char* text = name.find("Cancel") != std::string::npos ? "放弃"
+                         : name.find("Next") != std::string::npos ? "下一层"
+                         : name.find("ReChallenge") != std::string::npos ? "再次挑战"
+                                                                          : "离开";
+      m.push_back(Control{"GeButton", button, l.form, {x, l.h - 36, 88, 28}, {{"Text", text}}});
       x += 96;
     }
   }

@@ -34,7 +34,8 @@
 // (res_buff.rbin's one record) is added on the role (6211), and eight seconds later removed (6221).
 // With --team, half a second after the world's first heartbeat probe the mate's chat line (4912: a mood and the sample goods), a system
 // notice naming him with a number (4913) and his trade (7721: invited, opened) follow; a second
-// later he cancels the trade.
+// later he cancels the trade, and two seconds after that the tower record (14601: level 12, one
+// normal entry today) and its level's start with a minute left come.
 // After the team the friend list (4711: the mate online) and the title data (1102: the sample
 // title kSampleTitleOwned owned, none worn) follow; each detail query (4673) is logged with the
 // names it asks for and answered (4671), and a second into the world the role acquires the
@@ -429,6 +430,31 @@ serverpkt::Bytes DealEventBody(uint8_t code) {
   return serverpkt::BodyOf(event);
 }
 constexpr double kCampStep = 1.5;   // then to the prestige change
+
+// ---- the sample tower: its record and the start of its level, after the trade's end
+constexpr double kTowerDelay = 2.0;
+constexpr int32_t kTowerLevel = 12;
+
+serverpkt::Bytes TowerInitBody() {
+  auto pkg = std::make_unique<BTP_INNER_PKG>();
+  std::memset(pkg.get(), 0, sizeof *pkg);
+  pkg->pkg_type = 1;
+  pkg->pkg_data.init.last_level = kTowerLevel;
+  pkg->pkg_data.init.today_normal_num = 1;
+  return serverpkt::BodyOf(*pkg);
+}
+
+// The client's seconds count on from 0, set at the login answer `since` seconds ago (its time set-up
+// and login answer carry no wall-clock time).
+serverpkt::Bytes TowerStartBody(double since) {
+  auto pkg = std::make_unique<BTP_INNER_PKG>();
+  std::memset(pkg.get(), 0, sizeof *pkg);
+  pkg->pkg_type = 3;
+  pkg->pkg_data.race_rsp.rsp_type = 6;
+  pkg->pkg_data.race_rsp.rsp_data.race_rsp_status_change.status = 2;
+  pkg->pkg_data.race_rsp.rsp_data.race_rsp_status_change.timeout = uint32_t(since) + 60;
+  return serverpkt::BodyOf(*pkg);
+}
 
 // ---- the sample relations and titles: the mate is the role's one friend, online
 constexpr double kTitleDelay = 1.0;  // seconds from entering the world to the second title
@@ -997,6 +1023,9 @@ int main(int argc, char** argv) {
   int buffStep = 0;
   double chatAt = 0.0;
   bool dealCancelled = false;
+  double timeSetAt = 0.0;
+  double dealCancelledAt = 0.0;
+  bool towerSent = false;
   bool noticeSent = false;
   SCENE_ENTER_RSP scene{};
   double enteredAt = 0.0;
@@ -1018,6 +1047,7 @@ int main(int argc, char** argv) {
         const bool sent = server.SendData(serverpkt::Merged({{SYSTEM_MSGID_TIME_SYN_CMD, TimeSetUpBody()},
                                                              {LOGIN_MSGID_LOGIN_WORLD_RSP, list}}));
         std::printf("sample_server: %s\n", sent ? "the login is answered" : "no client for the login answer");
+        timeSetAt = Now();
         loggedIn = true;
         loginsAnswered = loginsAsked.load();
       }
@@ -1088,8 +1118,16 @@ int main(int argc, char** argv) {
     }
     if (chatAt > 0.0 && !dealCancelled && Now() - chatAt >= kDealCancelDelay) {
       dealCancelled = true;
+      dealCancelledAt = Now();
       const bool sent = server.SendData(serverpkt::Merged({{DLMSG_RSP_DEAL_EVENT, DealEventBody(10)}}));
       std::printf("sample_server: %s\n", sent ? "the mate cancels the trade" : "no client for the trade's end");
+      std::fflush(stdout);
+    }
+    if (dealCancelled && !towerSent && Now() - dealCancelledAt >= kTowerDelay) {
+      towerSent = true;
+      const bool sent = server.SendData(
+          serverpkt::Merged({{SCENE_MSGID_TTT, TowerInitBody()}, {SCENE_MSGID_TTT, TowerStartBody(Now() - timeSetAt)}}));
+      std::printf("sample_server: %s\n", sent ? "the tower record and its level's start are sent" : "no client for the tower");
       std::fflush(stdout);
     }
     // The camps and limits: the count limits, a blacklist closing gameplay 2 and the silent full
