@@ -1372,8 +1372,8 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   };
   const baglayout::Control& silver = baglayout::Controls()[20]  /* MainBag_Money_Silver */;
   const auto moneyShare = [&](const Picture& shot) {
-    const int x = baglayout::kFormX + silver.x, y = bagTop + silver.y;
-    return ShareOf(shot, x, y, x + silver.w, y + silver.h, near(0xFFD040u));
+    const int x = baglayout::kFormX + silver.rect.x, y = bagTop + silver.rect.y;
+    return ShareOf(shot, x, y, x + silver.rect.w, y + silver.rect.h, near(0xFFD040u));
   };
   std::vector<fs::path> list;
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
