@@ -2703,16 +2703,18 @@ namespace {
 
 // The welcome box the sample scripts open when the world's HUD is up ("Messagebox.fcf": its form at
 // (352, 24), 320 x 160, framed in the select frame's colour; the one-button group's OK button at
-// (110, 6) of the group at (0, 104), 100 x 36): a click on OK (injected on SIGUSR1) answers 1, the
-// scripts log "SampleWelcome 1" and the box is gone. Four seconds after the running world's first
-// heartbeat probe (its loading bar gone, however slow the build) the sample server transfers the role: the transfer screen shows its form ("winSilentLoad.fcf" at (312, 600),
-// 400 x 64, the same frame colour) over the captured world, the ground around it.
+// (110, 6) of the group at (0, 104), 100 x 36; its close button at (292, 4), 24 x 20): a click on
+// OK (injected on SIGUSR1) answers 1, the scripts log "SampleWelcome 1" and the box is gone. The box
+// opens while the world layer's loading form (the same frame colour over the whole screen) is still
+// up, so the click waits for the box over the world. Once the answer is logged the sample server is
+// asked for the transfer (its SIGUSR1): the transfer screen shows its form ("winSilentLoad.fcf" at
+// (312, 600), 400 x 64, the same frame colour) over the captured world, the ground around it.
 TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows) {
   constexpr int kBoxX = 352, kBoxY = 24, kBoxW = 320, kBoxH = 160;
   const int okX = kBoxX + 110 + 50, okY = kBoxY + 104 + 6 + 18;  // the OK button's middle
   constexpr int kScreenX = 312, kScreenY = 600, kScreenW = 400, kScreenH = 64;
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "4"));
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 GE_SIGNAL_CLICK=" +
          std::to_string(okX) + "," + std::to_string(okY) + " ";
@@ -2725,7 +2727,8 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
   const auto corners = [](int x, int y, int w, int h) {
     return std::vector<std::pair<int, int>>{{x + 4, y + 4}, {x + w - 5, y + 4}, {x + 4, y + h - 5}, {x + w - 5, y + h - 5}};
   };
-  const auto boxProbes = corners(kBoxX, kBoxY, kBoxW, kBoxH);
+  auto boxProbes = corners(kBoxX, kBoxY, kBoxW, kBoxH);
+  boxProbes[1].second = kBoxY + 4 + 24;  // below the close button
   const auto screenProbes = corners(kScreenX, kScreenY, kScreenW, kScreenH);
   const auto shows = [&](const Picture& p, const std::vector<std::pair<int, int>>& probes) {
     if (p.width != 1024 || p.height != 768) return false;
@@ -2749,12 +2752,17 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
   const RunResult r = RunUntil([&](const std::string& out) {
     if (out.find("drawing backend unavailable") != std::string::npos) return true;
     const auto frames = list();
-    if (!boxShown && out.find("AxShowMessageBox ") != std::string::npos && frames.size() >= 2 &&
-        shows(ReadPng(frames[frames.size() - 2].second), boxProbes))
-      boxShown = true;
+    // The box over the world, not over the loading form (whose last frames would follow an answer).
+    if (!boxShown && out.find("AxShowMessageBox ") != std::string::npos && frames.size() >= 2) {
+      const Picture p = ReadPng(frames[frames.size() - 2].second);
+      boxShown = shows(p, boxProbes) && !near(p.At(512, 400), samplepanels::kSelectFrame);
+    }
     if (out.find("SampleWelcome ") == std::string::npos) return false;
     answered = true;
-    if (framesAtAnswer == 0) framesAtAnswer = frames.size();
+    if (framesAtAnswer == 0) {
+      framesAtAnswer = frames.size();
+      kill(pid, SIGUSR1);
+    }
     // The transfer screen is looked for in the frames written after the server sent the transfer.
     if (framesAtTransfer == 0) {
       std::ifstream in(root_ / "server.log");
