@@ -14,9 +14,9 @@
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/ManState.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
-#include "lauxlib.h"
 #include "lua.h"
 #include "tests/support/EngineMemory.h"
+#include "tests/support/LuaEval.h"
 #include "tests/support/ScriptTestWorld.h"
 
 namespace gamescriptrole {
@@ -100,26 +100,6 @@ const std::vector<std::vector<const char*>> kRoleFunctions = {
     {"AxResetHotRelative", "AxResetHotRelative()"},
 };
 
-// "ok:<tostring of the first result>" or "err:<message>" of a chunk run on the state.
-std::string Eval(lua_State* L, const std::string& code) {
-  const int top = lua_gettop(L);
-  std::string out;
-  if (luaL_loadbuffer(L, code.data(), code.size(), "=case") != 0) {
-    out = std::string("syntax:") + lua_tostring(L, -1);
-  } else if (lua_pcall(L, 0, 1, 0) != 0) {
-    const char* e = lua_tostring(L, -1);
-    out = std::string("err:") + (e ? e : luaL_typename(L, -1));
-  } else {
-    lua_getglobal(L, "tostring");
-    lua_pushvalue(L, -2);
-    lua_call(L, 1, 1);
-    const char* s = lua_tostring(L, -1);
-    out = std::string("ok:") + (s ? s : "?");
-  }
-  lua_settop(L, top);
-  return out;
-}
-
 struct Case {
   std::string code;
   std::string expected;
@@ -155,9 +135,9 @@ protected:
         "function Id(v) return G.AxIdType(math.floor(v / 4294967296), v % 4294967296) end");
   }
   lua_State* L() { return GeScriptModuleLuaImpl::Peek()->GetLuaState(); }
-  void Run(const std::string& code) { ASSERT_EQ(Eval(L(), code + "\nreturn true"), "ok:true") << code; }
+  void Run(const std::string& code) { ASSERT_EQ(LuaEvalOn(L(), code + "\nreturn true"), "ok:true") << code; }
   void Check(const std::vector<Case>& cases) {
-    for (const Case& c : cases) EXPECT_EQ(Eval(L(), c.code), c.expected) << c.code;
+    for (const Case& c : cases) EXPECT_EQ(LuaEvalOn(L(), c.code), c.expected) << c.code;
   }
   // The id of a world constant as a Lua expression.
   static std::string IdOf(uint64_t id) { return "Id(" + std::to_string(id) + ")"; }
@@ -384,7 +364,7 @@ TEST_F(GameScriptRole, AResetWalksASnapshotOfTheHotRelatives) {
   Run("G.AxResetHotRelative()");
   // The emptied id is filtered once; the filter's own addition stays.
   EXPECT_EQ(units.GetPlayerManager()->GetHotRelatives().GetIds(), std::vector<uint64_t>{5});
-  EXPECT_EQ(Eval(L(), "return calls"), "ok:1");
+  EXPECT_EQ(LuaEvalOn(L(), "return calls"), "ok:1");
 }
 
 TEST_F(GameScriptRole, ArgumentRulesNameTheDeclaredTypes) {
