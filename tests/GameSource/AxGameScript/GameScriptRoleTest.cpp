@@ -9,6 +9,7 @@
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
@@ -280,6 +281,19 @@ TEST_F(GameScriptRole, InTheWorldThePlayersRecordsReadPlainly) {
   // The team of message 9221.
   world.Team(kSelf);
   Check({{"return G.AxGetRoleTeamNum() .. ' ' .. tostring(G.AxIsRoleLeader())", "ok:2 true"}});
+  // A number from the head icon script reads as no icon; prestige compares (value, camp).
+  Run("function GetPlayerHeadIcon() return 42 end");
+  SetCurrentAccountNumber(4000000000u);
+  Check({
+      {"return G.AxGetRoleHeadIcon()", "ok:"},
+      {"local lv = G.AxGetRolePrestigeLv(3)\n"
+       "return tostring(G.AxRolePrestigeGreater(lv - 1, 3)) .. tostring(G.AxRolePrestigeGreater(lv, 3)) .. ' ' ..\n"
+       "       tostring(G.AxRolePrestigeLesser(lv + 1, 3)) .. tostring(G.AxRolePrestigeLesser(lv, 3))",
+       "ok:truefalse truefalse"},
+      {"return G.AxGetRoleAccount()", "ok:4000000000"},
+      {"return type(G.AxGetRoleLoginedServerName())", "ok:string"},
+  });
+  SetCurrentAccountNumber(0);
 }
 
 TEST_F(GameScriptRole, OtherCharactersByIdAndTheHotRelatives) {
@@ -305,9 +319,12 @@ TEST_F(GameScriptRole, OtherCharactersByIdAndTheHotRelatives) {
       {"return G.AxIsTargetInvisibleForStalk(" + other + ")", "ok:false"},
       {"return G.AxGetManHorse(" + other + ") .. ' ' .. G.AxGetManHorse(" + npc + ") .. ' ' .. G.AxGetManHorse(Id(5))",
        "ok:12 0 0"},
-      {"return G.AxGetRoleBasicState() .. ' ' .. G.AxGetRoleLocalState()", "ok:0 0"},
       {"return G.AxGetGoodsNum(7)", "ok:0"},
   });
+  // The player's two state layers.
+  units.GetMainPlayer()->SetBasicState(EXPORT_STATE_MOVE);
+  units.GetMainPlayer()->SetActionState(EXPORT_STATE_IDLE);
+  Check({{"return G.AxGetRoleBasicState() .. ' ' .. G.AxGetRoleLocalState()", "ok:2 3"}});
   // Hidden in stealth; hidden for another reason; stealthy but shown.
   units.other->ApplyStealthVisibility(true);
   units.npc->SetVisibleBit(false, 3);
