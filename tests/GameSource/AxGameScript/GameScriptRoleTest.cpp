@@ -5,17 +5,21 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/ManState.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 #include "lua.h"
+#include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
 #include "tests/support/EngineMemory.h"
 #include "tests/support/LuaEval.h"
 #include "tests/support/ScriptTestWorld.h"
@@ -321,6 +325,22 @@ TEST_F(GameScriptRole, OtherCharactersByIdAndTheHotRelatives) {
        "ok:12 0 0"},
       {"return G.AxGetGoodsNum(7)", "ok:0"},
   });
+  // The bag under the player's id: stacks of any binding state, in the worn and carried ranges.
+  {
+    itemtest::ItemWorld items;
+    auto* bag = new GeBagInfoData();
+    GetDataStorage()->Add(6, kSelf, bag);
+    for (const auto& [id, slot, goods, count, bound] :
+         {std::tuple{1, 30, 7, 4, true}, std::tuple{2, 31, 7, 6, false}, std::tuple{3, 168, 7, 1, false},
+          std::tuple{4, 32, 8, 9, false}}) {
+      itemtest::ItemParams p;
+      p.id = uint64_t(id), p.slot = slot, p.goodsId = goods, p.stackCount = count, p.maxStack = 10;
+      p.flags = bound ? ZQItem::kFlagBound : 0u;
+      bag->SetItem(items.Add(p));
+    }
+    Check({{"return G.AxGetGoodsNum(7) .. ' ' .. G.AxGetGoodsNum(8) .. ' ' .. G.AxGetGoodsNum(9)", "ok:11 9 0"}});
+    GetDataStorage()->GetCategory(6)->Remove(kSelf);
+  }
   // The player's two state layers.
   units.GetMainPlayer()->SetBasicState(EXPORT_STATE_MOVE);
   units.GetMainPlayer()->SetActionState(EXPORT_STATE_IDLE);
