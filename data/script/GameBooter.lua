@@ -80,6 +80,10 @@ function ReloadAll()
   Log_Log("Script", 100, "ReloadAll: rect " ..
           GameScript.GeRectHelper_RectToString(GameScript.GeRect(GameScript.GePoint(1, 2), GameScript.GeSize(3, 4))))
   Log_Log("Script", 100, "ReloadAll: colour " .. GameScript.GeColorHelper_ColorToString(GameScript.GeColor(1, 0, 0, 1)))
+  -- The role before the world: every query answers its missing value.
+  Log_Log("Script", 100, string.format("ReloadAll: Role %s level %d job %s HP %d/%d", tostring(GameScript.AxGetRoleName()),
+                                       GameScript.AxGetRoleLevel(), tostring(GameScript.AxGetRoleJobName()),
+                                       GameScript.AxGetHP(), GameScript.AxGetMaxHP()))
 end
 
 local chunk, err = loadfile("Script\\Events.lua")

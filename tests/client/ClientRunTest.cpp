@@ -514,6 +514,7 @@ TEST_F(ClientRunTest, RunsTheSampleDataAndShutsDownInOrder) {
                                     "[Script] 100 ReloadAll: id 18446744073709551614",
                                     "[Script] 100 ReloadAll: rect x:1 y:2 w:3 h:4",
                                     "[Script] 100 ReloadAll: colour FFFF0000",
+                                    "[Script] 100 ReloadAll: Role nil level 0 job nil HP -1/-1",
                                     "[App] 100 ScriptsManager initialised",
                                     U8(u8"[App] 100 Caption 墨川行记-RunsTheSampleDataAndShutsDownInOrder微端版 电信一区 一服"),
                                     "[App] 100 CreateMainWindow",
@@ -1477,7 +1478,10 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   if (unavailable != std::string::npos)
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3"})) << r.output;
+  // The role as the scripts read it two seconds into the world, with the sample's head icon.
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", U8(u8"[Script] 100 Role 墨客 level 1 job 战士 HP 100/100 MP "
+                                                         u8"50/50 team 2 head Portraits.Head")}))
+      << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("not translated"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("Error Shader"), std::string::npos) << r.output;
