@@ -270,6 +270,22 @@ void ZQUIManager::ShowScreenNotice(const char* text, int kind) {
   g_logUI.Write(0, GeFormat("notice(%d): %s", kind, text).c_str());
 }
 
+namespace {
+ZQUIManager::FloatingNotice g_lastFloatingNotice;
+int g_floatingNotices = 0;
+}  // namespace
+
+void ZQUIManager::ShowFloatingNotice(const char* text, float x, float y, int kind) {
+  ZQUILayer_Main* layer = GetMainLayer();
+  if (!layer || !text) return;
+  ++g_floatingNotices;
+  g_lastFloatingNotice = FloatingNotice{text, x, y, kind};
+  if (GeScrollCaption* caption = layer->GetScrollCaption()) caption->AddNotice(text, kind);
+  g_logUI.Write(0, GeFormat("notice(%d) at %.0f,%.0f: %s", kind, x, y, text).c_str());
+}
+ZQUIManager::FloatingNotice ZQUIManager::LastFloatingNotice() { return g_lastFloatingNotice; }
+int ZQUIManager::FloatingNoticeCount() { return g_floatingNotices; }
+
 void ZQUIManager::Init(GeApplication* app) {
   Destroy();
   g_app = app;
