@@ -61,6 +61,7 @@ ZQUIManager::Hooks g_hooks;
 // A switch asked while a message is being dispatched runs when the dispatch ends.
 int g_dispatching = 0;
 bool g_switchPending = false;
+bool g_reloadPending = false;
 int g_pendingLayer = -1;
 bool g_mainLayerCurrent = false;
 bool g_imeOn = false;
@@ -311,6 +312,7 @@ void ZQUIManager::Destroy() {
   g_loadingBar.reset();
   g_loadingScreen.reset();
   g_switchPending = false;
+  g_reloadPending = false;
   ReleaseLayer(g_layer);
   g_layer = -1;
   SetCurrentUILayer(nullptr);
@@ -451,7 +453,11 @@ ZQUIPanelWorldMap* ZQUIManager::GetWorldMapPanel() { return g_worldMap.get(); }
 int32_t ZQUIManager::OnUIMessage(const GeUIMSG& msg) {
   ++g_dispatching;
   const int32_t result = HandleUIMessage(msg);
-  if (--g_dispatching == 0 && g_switchPending) {
+  if (--g_dispatching == 0 && g_reloadPending) {
+    g_reloadPending = false;
+    ReloadCurrentLayer();
+  }
+  if (g_dispatching == 0 && g_switchPending) {
     g_switchPending = false;
     SwitchLayer(g_pendingLayer);
   }
@@ -511,6 +517,12 @@ void ZQUIManager::RefreshMainLayer() {
 }
 
 void ZQUIManager::ReloadCurrentLayer() {
+  // Asked from inside a message (a script handler, the layer's own code): the layer and its
+  // windows go once that message is done.
+  if (g_dispatching > 0) {
+    g_reloadPending = true;
+    return;
+  }
   ZQUILayer* layer = CurrentLayer();
   if (!layer) return;
   if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->ClearWindows();

@@ -284,6 +284,38 @@ TEST(ExportPanels, KeptFormAndBoxFunctionsGiveTheirEmptyResults) {
   EXPECT_EQ(AxShowMessageBox(nullptr), 0u);
 }
 
+// A reload asked from inside a message (a panel's own answer) waits until the message is done:
+// the panel still stands while it answers, and the layer is built anew afterwards.
+struct ReloadingPanel : GeUIPanel {
+  ReloadingPanel() : GeUIPanel(0.0f) {}
+  int32_t OnMessage(const GeUIMSG&) override {
+    AxUIReloadLayer();
+    heldWhileAnswering = ZQUIManager::CurrentLayer() && ZQUIManager::CurrentLayer()->HoldsPanel(this);
+    return UMR_HANDLE;
+  }
+  static inline bool heldWhileAnswering = false;
+};
+
+TEST(ExportPanels, ALayerReloadAskedInsideAMessageWaitsForItsEnd) {
+  PanelWorld world;
+  ZQUIManager::Destroy();
+  ZQUIManager::SwitchLayer(3);
+  ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
+  ASSERT_NE(layer, nullptr);
+  auto* panel = new ReloadingPanel;
+  panel->SetLayout("TQuest.fcf");
+  ASSERT_NE(panel->GetMainForm(), 0u);
+  ASSERT_TRUE(layer->AddPanel(panel));
+  GeUIMSG msg;
+  msg.Msg = 7;
+  msg.SrcFormId = panel->GetMainForm();
+  ReloadingPanel::heldWhileAnswering = false;
+  ZQUIManager::OnUIMessage(msg);
+  EXPECT_TRUE(ReloadingPanel::heldWhileAnswering);
+  EXPECT_FALSE(layer->HoldsPanel(panel)) << "released with the layer once the message ended";
+  EXPECT_NE(layer->GetPanel(AGPT_PLAYER), nullptr) << "and built again";
+}
+
 // ---- rich text
 
 TEST(ExportRichText, EditBoxesSuperlinksAndLineListsAnswerByHandle) {
