@@ -31,6 +31,7 @@
 #include "tests/support/UITestSupport.h"
 #include "ui/framework/GeForm.h"
 #include "ui/framework/GeRootWindow.h"
+#include "ui/framework/GeStyleManager.h"
 #include "ui/hypertext/GeUILinkCake.h"
 #include "ui/hypertext/GeUIRichEditbox.h"
 #include "ui/hypertext/GuiHypertextFactories.h"
@@ -482,6 +483,26 @@ TEST(ExportGameTexts, NoticesAndBubblesReachTheMainLayer) {
   EXPECT_EQ(ZQUIManager::LastFloatingNotice().text, "tide");
   EXPECT_EQ(ZQUIManager::LastFloatingNotice().kind, 0);
 
+  // The effect broadcast's text: a style with entries rebuilds it line by line; a missing style,
+  // one without entries or a handle of nothing leave it.
+  GeStyle bc;
+  bc.m_kName = "Bc";
+  bc.AddEntry(GeStyleEntry());
+  GeStyle empty;
+  empty.m_kName = "Empty";
+  GeStyleManager::GetInstance().AddStyle("Bc", bc);
+  GeStyleManager::GetInstance().AddStyle("Empty", empty);
+  GeStyleManager::GetInstance().SetLoaded(true);
+  GeWindow* board = world.Add("TestWidget", "Board");
+  board->SetText("old");
+  const uint32_t h = board->GetHandle();
+  for (const char* style : {"Missing", "Empty"}) ModifyEffectBroadcastText(h, style, "x");
+  ModifyEffectBroadcastText(0, "Bc", "x");
+  EXPECT_EQ(board->GetText(), "old");
+  ModifyEffectBroadcastText(h, "Bc", "tide\nferry");
+  EXPECT_EQ(board->GetText(), "<p|align=center><style|value=Bc>tide<style|value=Bc>ferry");
+  GeStyleManager::GetInstance().Clear();
+
   ZQUIManager::SetMainLayerCurrent(false);
   world.scripts.Recorder().Clear();
   AxPopGameNotifyBubble("ring");
@@ -489,6 +510,56 @@ TEST(ExportGameTexts, NoticesAndBubblesReachTheMainLayer) {
   EXPECT_TRUE(world.Recorded("AxAddBubble").empty());
   EXPECT_EQ(ZQUIManager::FloatingNoticeCount(), before + 1);
   ZQUIManager::SetMainLayerCurrent(true);
+}
+
+}  // namespace export_panel_text_test
+
+namespace export_panel_text_test {
+
+// Nil and 10 KB texts, unbalanced mark-up and names of nothing: empty results, no overreads.
+TEST(ExportBadInput, LongNilAndBrokenTextsGiveTheEmptyResults) {
+  PanelWorld world;
+  const std::string big(10 * 1024, 'a');
+  auto* box = world.Add<GeUIRichEditbox>("GeUIRichEditbox", "Chat", GeRect{0, 0, 300, 20});
+  box->SetFlag(GeWindowFlag::Loaded, true);
+  const uint32_t b = box->GetHandle();
+  for (const char* broken : {"<superlink|text=", "<superlink|text=a|type=", "<<>>", "$ls$", big.c_str()}) {
+    SCOPED_TRACE(std::string(broken).substr(0, 20));
+    AxRichEditboxSetText(b, broken);
+    AxRichEditboxReplaceContent(b, 0, 2, broken);
+    ASSERT_NE(AxGetRichEditboxContent(b), nullptr);
+    EXPECT_GE(AxRichEditboxGetCursorPos(b), 0);
+    EXPECT_LE(AxRichEditboxGetCursorPos(b), box->GetPieceCount());
+  }
+  AxRichEditboxSetText(b, nullptr);
+  AxRichEditboxFireChar(b, nullptr);
+  EXPECT_FALSE(LuaAxAddShowGameInfoVar(big.c_str()));
+  EXPECT_EQ(std::string(LuaAxGetGameInfo(kTextCategory, big.c_str())), "");
+  LuaAxShowGameInfo(kTextCategory, big.c_str());
+  LuaAxShowGameInfo(kTextCategory, nullptr, 0);
+  EXPECT_TRUE(world.Recorded("AxUIShowGameInfo").empty());
+  AxHintArgs hint;
+  hint.SetSystem(kTextCategory);
+  hint.AddArg(big.c_str());
+  const std::string cut = AxGetHintById(kGreetCode, hint);
+  EXPECT_EQ(cut.size(), kGameTextMaxBytes) << "cut at the game texts' limit";
+  EXPECT_EQ(cut.rfind("hello aaa", 0), 0u);
+  if (!world.main->GetChatBubbles()) world.main->CreateOverlays();
+  AxAddBubble(big.c_str(), AxIdType::FromValue(kNpc), nullptr);
+  ASSERT_NE(world.main->GetChatBubbles(), nullptr);
+  EXPECT_EQ(world.main->GetChatBubbles()->GetBubbles().back().text, big);
+  for (int32_t index : {-1, -1000, 1 << 30}) EXPECT_EQ(std::string(AxGetString(index)), "(null)");
+  for (uint32_t nothing : {0u, 0xFFFFFFFFu}) {
+    LuaAxSetButtonFlashState(nothing, true);
+    ModifyEffectBroadcastText(nothing, "x", big);
+    AxLvRefresh(nothing, true);
+  }
+  LuaAxSetButtonFlashState(static_cast<const char*>(nullptr), true);
+  EXPECT_FALSE(AxActorCanvasChangeHorse(nullptr, 5));
+  EXPECT_FALSE(AxActorCanvasChangeHorse("NoCanvas", 0));
+  AxActorCanvasInit(nullptr, AxIdType::FromValue(kSelf));
+  AxSetGoodState(12345, true);
+  AxSetGoodsState({0u, 12345u}, true);
 }
 
 }  // namespace export_panel_text_test
