@@ -18,6 +18,8 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelSkill.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
@@ -157,7 +159,14 @@ TEST(ExportPanels, PanelCallsFollowTheirChecksPagesAndSlots) {
       {"the boss indicator is allowed: its script panel is switched", [] { AxShowBossIndicatorPanel(); },
        [&] { EXPECT_EQ(world.Recorded("SwitchScriptPanel"), Lines{"AxBossIndicatorPanel 0"}); }},
       {"the system panel opens the to-do exit page only inside the world", [] { AxShowSystemPanel(); },
-       [&] { EXPECT_TRUE(world.Recorded("SwitchScriptPanel").empty()); }},
+       [&] {
+         EXPECT_TRUE(world.Recorded("SwitchScriptPanel").empty());
+         struct ToDoWorld : MainWorldState {
+           ToDoWorld() { m_toDo = new AxToDoListMgr(); }
+         } inWorld;
+         AxShowSystemPanel();
+         EXPECT_EQ(world.Recorded("SwitchScriptPanel"), Lines{"ToDoListExit 0"});
+       }},
       {"the attribute page opens and toggles", [] { AxShowPlayerAttrPanel(); },
        [&] {
          EXPECT_TRUE(world.Shown(AGPT_PLAYER));
