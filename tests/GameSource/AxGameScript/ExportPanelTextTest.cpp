@@ -348,6 +348,8 @@ TEST(ExportRichText, EditBoxesSuperlinksAndLineListsAnswerByHandle) {
   EXPECT_EQ(std::string(AxGetRichEditboxContent(b)), "aZbf!");
   EXPECT_EQ(AxGetRichEditboxMoodCount(b), 0);
   EXPECT_EQ(AxGetRichEditboxLinkCount(b), 0);
+  AxRichEditboxFireChar(b, "xy");
+  EXPECT_EQ(std::string(AxGetRichEditboxContent(b)), "aZbf!xy") << "typed at the cursor";
   box->InsertLink("ferry", 4, "d", nullptr, true);
   EXPECT_EQ(AxGetRichEditboxLinkCount(b), 1);
 
