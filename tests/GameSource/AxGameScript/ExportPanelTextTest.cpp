@@ -270,6 +270,17 @@ TEST(ExportPanels, WindowsOfThePanelsAndTheOpenFormsAreKnown) {
   EXPECT_FALSE(world.ui->module->FindWindow("FormNormal", "")->IsVisible(true));
   EXPECT_FALSE(world.ui->module->FindWindow("FormPlain", "")->IsVisible(true));
   EXPECT_FALSE(AxIsShowLoading());
+
+  // Flashing: a button by handle or by name; a form's handle is not flashed.
+  GeWindow* button = world.Add("GeUIButton", "FlashBtn");
+  GeWindow* flashForm = world.Add("GeForm", "FlashForm");
+  LuaAxSetButtonFlashState(button->GetHandle(), true);
+  EXPECT_TRUE(ZQUIManager::IsFormFlashing("FlashBtn"));
+  LuaAxSetButtonFlashState("FlashBtn", false);
+  EXPECT_FALSE(ZQUIManager::IsFormFlashing("FlashBtn"));
+  LuaAxSetButtonFlashState(flashForm->GetHandle(), true);
+  std::string interval;
+  EXPECT_FALSE(flashForm->GetProperty("FlashInterval", interval) && std::atof(interval.c_str()) > 0.0);
 }
 
 // The kept functions: a layout of two forms, a handler before the record, kinds beyond 3.
