@@ -167,6 +167,16 @@ TEST(ExportPanels, PanelCallsFollowTheirChecksPagesAndSlots) {
          AxShowSystemPanel();
          EXPECT_EQ(world.Recorded("SwitchScriptPanel"), Lines{"ToDoListExit 0"});
        }},
+      {"the passport panel is asked of the server", [&] { world.net.Clear(), AxShowPassportPanel(); },
+       [&] {
+         const auto sent = world.net.Sent();
+         ASSERT_EQ(sent.size(), 1u);
+         EXPECT_EQ(sent[0].id, 14763);
+         ASSERT_GE(sent[0].body.size(), 8u);
+         EXPECT_EQ(std::vector<uint8_t>(sent[0].body.begin(), sent[0].body.begin() + 8), std::vector<uint8_t>(8, 0));
+       }},
+      {"the transfer countdown shows without the main layer's panel only as false", [] { },
+       [&] { EXPECT_FALSE(ShowTransCountPanel()) << "the test layer built no transfer panel"; }},
       {"the attribute page opens and toggles", [] { AxShowPlayerAttrPanel(); },
        [&] {
          EXPECT_TRUE(world.Shown(AGPT_PLAYER));
