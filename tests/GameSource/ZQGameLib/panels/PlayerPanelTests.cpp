@@ -28,6 +28,7 @@
 #include "engine/fs/GeFileSystem.h"
 #include "tests/support/PlatformTempDir.h"
 #include "tests/support/RecordingNetSystem.h"
+#include "tests/support/ServerClockSupport.h"
 #include "tests/support/TestMainPlayerId.h"
 #include "tools/layout/PlayerLayout.h"
 #include "ui/hypertext/GuiHypertextFactories.h"
@@ -182,14 +183,23 @@ TEST_F(PlayerPanelTest, TheAttributePageFollowsTheRecords) {
     uint64_t exp, need;
     const char* limitTip;
     bool levelupEnabled;
+    int scarLeft;          // seconds of the family scar left
+    const char* scarTime;  // its end in the tower tip, null: no scar shown
   };
   const Case cases[] = {
-      {"level at the limit with days left", 30, 30, 3, 0, 10, 20, "reach<br>3 days", false},
-      {"below the limit with days left", 29, 30, 2, 0, 20, 20, "limit<br>2 days", true},
-      {"experience one below the need", 29, 30, 0, 0, 19, 20, "max", false},
-      {"a temporary maximum at the limit", 29, 30, 2, 30, 30, 20, "temp 30-31", true},
-      {"a temporary maximum elsewhere", 29, 30, 0, 40, 0, 0, "max", true},
+      {"level at the limit with days left", 30, 30, 3, 0, 10, 20, "reach<br>3 days", false, 1, "0小时1分"},
+      {"below the limit with days left", 29, 30, 2, 0, 20, 20, "limit<br>2 days", true, 61, "0小时2分"},
+      {"experience one below the need", 29, 30, 0, 0, 19, 20, "max", false, 3541, "1小时0分"},
+      {"a temporary maximum at the limit", 29, 30, 2, 30, 30, 20, "temp 30-31", true, 0, nullptr},
+      {"a temporary maximum elsewhere", 29, 30, 0, 40, 0, 0, "max", true, -5, nullptr},
   };
+  // The scar table's 120 minutes; each case's scar began so that scarLeft seconds remain.
+  auto scarTable = tabletest::StoredTables::Writer<AxFamilyScarTable>();
+  scarTable.PutI32(scarTable.AddRecord(), 0, 120);
+  tables.Load<AxFamilyScarTable>(scarTable);
+  constexpr uint32_t kNow = 100000;
+  ServerClock clock(kNow);
+  base->SetTowerValue(4);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ui->recorder->Clear();
@@ -200,7 +210,18 @@ TEST_F(PlayerPanelTest, TheAttributePageFollowsTheRecords) {
     main->SetLevelSealValue(c.days);
     fight->SetAttribute(2, 77);
     fight->SetAttribute(12, 5), fight->SetAttribute(13, 9);
+    GeBaseInfoData::ScarRecord scar;
+    std::memcpy(scar.text, "\xD1\xAA", 3);
+    scar.startTime = uint32_t(int64_t(kNow) - 120 * 60 + c.scarLeft);
+    base->SetScar(scar);
     panel->Update(0.0f);
+    EXPECT_EQ(Visible("PlayerScarIcon"), c.scarTime != nullptr);
+    EXPECT_EQ(Visible("PlayerScarText"), c.scarTime != nullptr);
+    if (c.scarTime)
+      EXPECT_EQ(Tip("PlayerTTTIconBG"), std::string("通天塔4阶勇士<br><br>被\xD1\xAA血盟留下了耻辱刀疤<br>刀疤结束时间：") +
+                                            c.scarTime + "<br>可以通过击杀该标记的血盟来消除刀疤");
+    else
+      EXPECT_EQ(Tip("PlayerTTTIconBG"), "通天塔4阶勇士<br>");
     EXPECT_EQ(Tip("ServerLevelLimitGroup"), c.limitTip);
     EXPECT_EQ(Text("PlayerLevel"), std::to_string(c.level));
     EXPECT_EQ(Text("CurExpText"), std::to_string(c.exp));
