@@ -62,6 +62,11 @@ inline Node Slot(const std::string& name, int x, int y) { return {"GeContainer",
 inline Node Check(const std::string& name, int x, int y, int w = 80, int h = 22) {
   return {"GeCheckbox", name, x, y, w, h, "Property Text = " + name, {}};
 }
+// The page tabs (one group, each click a button click) and the title rows' texts, which can flash
+// while their titles are unseen.
+inline Node Radio(const std::string& name, int x, int y, int w, int h) {
+  return {"GeRadioButton", name, x, y, w, h, "Property Text = " + name, {}};
+}
 
 // The position of equipment slot i in the equipment page: two columns of eight beside the model,
 // four below it.
@@ -74,7 +79,7 @@ inline void SlotPosition(int i, int& x, int& y) {
 inline Node EquipPage() {
   Node p = Box("EquipPanel", 0, kPageY, kFormW, kFormH - kPageY);
   p.children.push_back({"GeStaticImage", "PlayerAvatar", kAvatarX, kAvatarY, kAvatarW, kAvatarH,
-                        "UserProperty AvatarDistance = 3\nUserProperty AvatarHeight = 1", {}});
+                        "UserProperty AvatarDistance = 450\nUserProperty AvatarHeight = 100", {}});
   p.children.push_back(Button("TrunAvatarLeft", kAvatarX, kAvatarY + kAvatarH - 24, 24, 22));
   p.children.push_back(Button("TrunAvatarRight", kAvatarX + kAvatarW - 24, kAvatarY + kAvatarH - 24, 24, 22));
   for (int i = 0; i < 20; ++i) {
@@ -156,7 +161,7 @@ inline Node TitlePage() {
     const int y = 30 + (r - 1) * 30;
     p.children.push_back(Box(Numbered("ChengHaoItemBG%02d", r), 4, y, 300, 28, false));
     p.children.push_back(Check(Numbered("ChengHaoItemBtn%02d", r), 8, y + 3, 22, 22));
-    p.children.push_back(Check(Numbered("ChengHaoItemText%02d", r), 36, y + 3, 260, 22));
+    p.children.push_back(Radio(Numbered("ChengHaoItemText%02d", r), 36, y + 3, 260, 22));
   }
   p.children.push_back({"GeUIScrollBar", "ChengHaoListScrollbar", 308, 30, 16, kTitleRows * 30, "", {}});
   p.children.push_back(Text("ChengHaoProp", 330, 30, 160, 60));
@@ -202,7 +207,7 @@ inline Node Form() {
          "Property Visible = false\nUserProperty GamePanelType = NormalPanel", {}};
   f.children.push_back({"GeStaticImage", "Frame", 0, 0, kFormW, kFormH, "Property Image = Panels.WorldFrame", {}});
   const char* tabs[] = {"Overview", "HorseView", "ShengwangView", "ChengHaoView", "BadgeView"};
-  for (int i = 0; i < 5; ++i) f.children.push_back(Check(tabs[i], 4 + i * 84, 8));
+  for (int i = 0; i < 5; ++i) f.children.push_back(Radio(tabs[i], 4 + i * 84, 8, 80, 22));
   f.children.push_back(Button("btnClosePlayerPanel", kFormW - 28, 8, 24));
   f.children.push_back(Box("SideContainer", kFormW - 8, 40, 4, 4));
   f.children.push_back(Button("PlayerCastellanBtn", 430, 8, 30));
