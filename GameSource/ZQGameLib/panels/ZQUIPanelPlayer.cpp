@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/panels/AxBagMergeConfirm.h"
 #include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
+#include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/GameScriptCalls.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/GameTextHelpers.h"
@@ -42,10 +43,6 @@
 namespace {
 
 ZQUIPanelPlayer* g_playerPanel = nullptr;
-std::string& SceneEnterText() {
-  static std::string text;
-  return text;
-}
 
 constexpr const char* kMissingData = "载入数据失败，游戏数据文件不完整。";
 
@@ -286,8 +283,6 @@ const std::vector<std::string>& ZQUIPanelPlayer::ControlNames() {
   static const std::vector<std::string> names = BuildControlNames();
   return names;
 }
-
-void ZQUIPanelPlayer::SetSceneEnterText(const std::string& text) { SceneEnterText() = text; }
 
 GeWindow* ZQUIPanelPlayer::Control(int32_t index) const {
   return index >= 0 && index < kControlCount ? m_controls[size_t(index)] : nullptr;
@@ -840,7 +835,7 @@ void ZQUIPanelPlayer::ScrollTitlesTo(uint32_t value) {
 GeIniDocument* ZQUIPanelPlayer::SeenFlagsDocument(std::string& section) const {
   AxPlayerServerConfig* config = AxPlayerServerConfig::Instance();
   if (!config) return nullptr;
-  section = SceneEnterText() + std::to_string(static_cast<long long>(GetMainPlayerId()));
+  section = GetEnterWorldValues().roleName + std::to_string(static_cast<long long>(GetMainPlayerId()));
   return &config->GetPlayerConfig();
 }
 

@@ -404,6 +404,11 @@ void ZQUIManager::SetWindowFlash(GeWindow* window, bool on) {
   window->SetProperty("FlashInterval", GeFormat("%f", on ? 0.3 : 0.0).c_str());
 }
 
+void ZQUIManager::FlashWindow(uint32_t window, bool on) {
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  if (ui && window != 0) SetWindowFlash(ui->GetWindow(window), on);
+}
+
 void ZQUIManager::FlashForm(const char* form, bool on) {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   if (!form || !ui) return;

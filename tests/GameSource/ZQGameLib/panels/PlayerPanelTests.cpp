@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
+#include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/social/TitleSystem.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
@@ -18,6 +20,7 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
 #include "engine/modules/GeLuaCall.h"
 #include "lauxlib.h"
 #include "net/NetMsgBody.h"
@@ -67,6 +70,7 @@ protected:
     PutLayout(playerlayout::kFile, playerlayout::FormText());
   }
   void TearDown() override {
+    SetGameInterface(nullptr);
     SetTestMainPlayerId(0);
     PanelTest::TearDown();
   }
@@ -88,6 +92,11 @@ protected:
   std::string Tip(const char* name) {
     GeWindow* w = M()->FindWindow(name, "");
     return w ? w->GetTooltipText() : "<missing>";
+  }
+  bool Flashing(const char* name) {
+    GeWindow* w = M()->FindWindow(name, "");
+    std::string interval;
+    return w && w->GetProperty("FlashInterval", interval) && std::atof(interval.c_str()) > 0.0;
   }
   bool Visible(const char* name) {
     GeWindow* w = M()->FindWindow(name, "");
@@ -291,10 +300,13 @@ TEST_F(PlayerPanelTest, LevelUpSendsTheRoleIdOrShowsTheLimit) {
 }
 
 TEST_F(PlayerPanelTest, TitlesAreListedBySortValueAndWornOnesAreTakenOff) {
+  InstallGameInterface();
   AddTitleRows({{1, "One", 5}, {2, "Two", 9}, {3, "Three", 5}});
   OwnTitles({1, 2, 3}, 1);
   Open();
   panel->RefreshTitleList();
+  for (const char* row : {"ChengHaoItemText01", "ChengHaoItemText02", "ChengHaoItemText03"})
+    EXPECT_TRUE(Flashing(row)) << row << ": unseen";
   EXPECT_EQ(panel->GetTitleIds(), (std::vector<int32_t>{2, 1, 3}));
   EXPECT_EQ(panel->GetScrollPositions(), 1);
   EXPECT_FALSE(Visible("ChengHaoListScrollbar"));
@@ -321,6 +333,9 @@ TEST_F(PlayerPanelTest, TitlesAreListedBySortValueAndWornOnesAreTakenOff) {
   EXPECT_FALSE(panel->IsTitleUnseen(300));
   panel->RefreshTitleList();
   EXPECT_EQ(Text("ChengHaoProp"), "Two desc");
+  EXPECT_FALSE(Flashing("ChengHaoItemText01")) << "seen once clicked";
+  EXPECT_FALSE(Flashing("ChengHaoItemText02"));
+  EXPECT_TRUE(Flashing("ChengHaoItemText03"));
 }
 
 TEST_F(PlayerPanelTest, ManyTitlesScroll) {
@@ -445,7 +460,7 @@ TEST_F(PlayerPanelTest, SeenTitlesSurvivePlayerConfigAndIdsBeyond255AreIgnored) 
   PathManager::Instance()->AddFolders(folders);
   AxPlayerServerConfig* config = AxPlayerServerConfig::Instance();
   config->GetPlayerConfig().Clear();
-  ZQUIPanelPlayer::SetSceneEnterText("acct");
+  GetEnterWorldValues().roleName = "acct";  // the role name the scene entry kept
   AddTitleRows({{1, "One", 5}, {2, "Two", 9}});
   OwnTitles({1, 2}, 0);
   Open();
@@ -465,7 +480,7 @@ TEST_F(PlayerPanelTest, SeenTitlesSurvivePlayerConfigAndIdsBeyond255AreIgnored) 
   EXPECT_FALSE(panel->IsTitleUnseen(2));
   EXPECT_TRUE(panel->IsTitleUnseen(1));
   config->GetPlayerConfig().Clear();
-  ZQUIPanelPlayer::SetSceneEnterText("");
+  GetEnterWorldValues().roleName.clear();
 }
 
 }  // namespace
