@@ -304,7 +304,24 @@ TEST_F(PlayerPanelTest, TitlesAreListedBySortValueAndWornOnesAreTakenOff) {
   AddTitleRows({{1, "One", 5}, {2, "Two", 9}, {3, "Three", 5}});
   OwnTitles({1, 2, 3}, 1);
   Open();
+  panel->SwitchPage(ZQUIPanelPlayer::kPageTitle, ZQUIPanelPlayer::kTabTitle);
+  // A row background is shown once: later refreshes do not pass it through hidden again.
+  const auto shownRows = [&] {
+    int n = 0;
+    for (const LuaRecorder::Call& call : ui->recorder->Calls("UIEventFire"))
+      n += call.args.size() >= 2 && call.args[0].text.rfind("ChengHaoItemBG", 0) == 0 && call.args[1].text == "UIVisible";
+    return n;
+  };
+  ui->recorder->Define("UIEventFire");
+  OwnTitles({}, 0);
   panel->RefreshTitleList();
+  ui->recorder->Clear();
+  OwnTitles({1, 2, 3}, 1);  // the title page refreshes
+  panel->RefreshTitleList();
+  EXPECT_EQ(shownRows(), 3);
+  ui->recorder->Clear();
+  panel->RefreshTitleList();
+  EXPECT_EQ(shownRows(), 0);
   for (const char* row : {"ChengHaoItemText01", "ChengHaoItemText02", "ChengHaoItemText03"})
     EXPECT_TRUE(Flashing(row)) << row << ": unseen";
   EXPECT_EQ(panel->GetTitleIds(), (std::vector<int32_t>{2, 1, 3}));
