@@ -10,6 +10,7 @@ using GameScriptPart = void (*)(ScriptBindModuleDecl&);
 constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptVariables,
     DeclareGameScriptValueBindings,
+    DeclareGameScriptVectorBindings,
     DeclareGameScriptConstants,
     DeclareGameScriptNetClasses,
     DeclareGameScriptTipsBindings,
@@ -31,6 +32,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptOtherPlayerBindings,
     DeclareGameScriptOldFriendBindings,
     DeclareGameScriptChatInstanceBindings,
+    DeclareGameScriptRoleBindings,
 };
 
 }  // namespace

@@ -13,6 +13,8 @@ void DeclareGameScriptVariables(ScriptBindModuleDecl& module);
 // Ids, the custom datum and key records, text, points, sizes, rectangles, colours, matrices,
 // transforms and their text forms.
 void DeclareGameScriptValueBindings(ScriptBindModuleDecl& module);
+// IntVector, DoubleVector, ClientIdVector, IdTypeVector and StringVector.
+void DeclareGameScriptVectorBindings(ScriptBindModuleDecl& module);
 // The network classes (the reconnectors' configuration record).
 void DeclareGameScriptNetClasses(ScriptBindModuleDecl& module);
 // The item tooltips' layout reload.
@@ -50,6 +52,9 @@ void DeclareGameScriptPVPBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptRelationBindings(ScriptBindModuleDecl& module);
 // The inspect functions: watching another player and reading what came back.
 void DeclareGameScriptOtherPlayerBindings(ScriptBindModuleDecl& module);
+// The role functions: the player's identity, values and relations, other characters by id and the
+// hot relatives (GameScriptRoleBindings.cpp).
+void DeclareGameScriptRoleBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

@@ -28,21 +28,13 @@
 #include "platform/win32/PlatformTest.h"
 #include "scenegraph/core/memory/NiMemoryManager.h"
 #include "scenegraph/core/memory/NiStandardAllocator.h"
+#include "tests/GameSource/ZQGameLib/tables/BenchTables.h"
 #include "tools/rbin/RbinTableWriter.h"
 
 namespace achievement_bench {
 
 constexpr int32_t kRows = 2000;
 constexpr int32_t kCompleted = 500;
-
-template <class Table>
-void Add(GeDataStorage& store, const rbin::RbinTableWriter& w) {
-  static std::vector<std::vector<uint8_t>> images;
-  images.push_back(w.Build(false));
-  auto* table = new Table();
-  if (!table->LoadFromBuffer(images.back().data(), int32_t(images.back().size()))) std::abort();
-  store.Add(0, uint64_t(Table::kTableId), table);
-}
 
 void Store() {
   static GeDataStorage* store = [] {
@@ -67,14 +59,14 @@ void Store() {
       achv.PutI32(r, 48, 1);
       achv.PutI32(r, 52, 10);
     }
-    Add<AxAchTable>(*s, achv);
+    tabletest::AddBenchTable<AxAchTable>(*s, achv);
     rbin::RbinTableWriter types(*FindTableRowById(AxAchTypeTable::kTableId));
     for (int32_t c = 0; c < 40; ++c) {
       const size_t r = types.AddRecord();
       types.PutI32(r, 0, 100 + c);
       types.PutI32(r, 4, 1);
     }
-    Add<AxAchTypeTable>(*s, types);
+    tabletest::AddBenchTable<AxAchTypeTable>(*s, types);
     SetDataStorage(s);
     return s;
   }();
@@ -139,7 +131,7 @@ const WearWorld& EnterWearWorld() {
     equip.PutText(e, 4, "equip");
     equip.PutI32(e, 52, kAt52);
     equip.PutI32(e, 64, 100);
-    Add<GeDataEquipTable>(*store, equip);
+    tabletest::AddBenchTable<GeDataEquipTable>(*store, equip);
     rbin::RbinTableWriter achv(*FindTableRowById(AxAchTable::kTableId));
     for (int32_t i = 0; i < kWatchers; ++i) {
       const size_t r = achv.AddRecord();
@@ -149,7 +141,7 @@ const WearWorld& EnterWearWorld() {
       achv.PutI32(r, 48, kAt52);
       achv.PutI32(r, 52, 99);  // a quality no item has: every slot is asked
     }
-    Add<AxAchTable>(*store, achv);
+    tabletest::AddBenchTable<AxAchTable>(*store, achv);
     SetDataStorage(store);
     out.store = store;
     SetMainPlayerIdSource([] { return kPlayer; });

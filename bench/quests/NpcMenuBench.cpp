@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <vector>
 
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
@@ -14,6 +13,7 @@
 #include "engine/modules/GeScriptModule.h"
 #include "scenegraph/core/memory/NiMemoryManager.h"
 #include "scenegraph/core/memory/NiStandardAllocator.h"
+#include "tests/GameSource/ZQGameLib/tables/BenchTables.h"
 #include "tools/rbin/RbinTableWriter.h"
 #include "ui/hypertext/GuiLVData.h"
 
@@ -22,15 +22,6 @@ namespace npc_menu_bench {
 constexpr int32_t kFuncs = 20;
 constexpr int32_t kConditions = 5;
 constexpr int32_t kEntry = 7;
-
-template <class Table>
-void Add(GeDataStorage& store, const rbin::RbinTableWriter& w) {
-  static std::vector<std::vector<uint8_t>> images;
-  images.push_back(w.Build(false));
-  auto* table = new Table();
-  if (!table->LoadFromBuffer(images.back().data(), int32_t(images.back().size()))) std::abort();
-  store.Add(0, uint64_t(Table::kTableId), table);
-}
 
 void World() {
   static bool ready = [] {
@@ -57,9 +48,9 @@ void World() {
       conditions.PutI32(r, 0, c);
       for (int32_t v = 0; v < 5; ++v) conditions.PutI32(r, uint32_t(4 + 4 * v), c + v);
     }
-    Add<GeDataNPCFuncTreeTable>(*store, tree);
-    Add<GeDataNPCFuncEntryTable>(*store, entry);
-    Add<GeDataNPCFuncCondTable>(*store, conditions);
+    tabletest::AddBenchTable<GeDataNPCFuncTreeTable>(*store, tree);
+    tabletest::AddBenchTable<GeDataNPCFuncEntryTable>(*store, entry);
+    tabletest::AddBenchTable<GeDataNPCFuncCondTable>(*store, conditions);
     SetDataStorage(store);
     GeScriptModuleLuaImpl* script = GeScriptModuleLuaImpl::Instance();
     script->Init(nullptr);

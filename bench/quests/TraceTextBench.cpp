@@ -20,20 +20,12 @@
 #include "platform/win32/PlatformTest.h"
 #include "scenegraph/core/memory/NiMemoryManager.h"
 #include "scenegraph/core/memory/NiStandardAllocator.h"
+#include "tests/GameSource/ZQGameLib/tables/BenchTables.h"
 #include "tools/rbin/RbinTableWriter.h"
 
 namespace {
 
 constexpr int32_t kTracedQuests = 8, kObjectives = 3;
-
-template <class T>
-void LoadTraceTable(GeDataStorage& store, const rbin::RbinTableWriter& w) {
-  static std::vector<std::vector<uint8_t>> images;
-  std::vector<uint8_t>& image = images.emplace_back(w.Build(false));
-  auto* table = new T();
-  if (!table->LoadFromBuffer(image.data(), int32_t(image.size()))) std::abort();
-  store.Add(0, uint64_t(T::kTableId), table);
-}
 
 struct TraceWorld {
   NiPointer<ZQQuestGlobalManager> root;
@@ -56,7 +48,7 @@ TraceWorld& TheTraceWorld() {
       quests.PutText(r, 8, "过河" + std::to_string(i));
       quests.PutI32(r, 12, 7);
     }
-    LoadTraceTable<AxQuestTable>(*store, quests);
+    tabletest::AddBenchTable<AxQuestTable>(*store, quests);
     rbin::RbinTableWriter paths(*FindTableRowById(GePathListTable::kTableId));
     const size_t p = paths.AddRecord();
     paths.PutI32(p, 0, 55);
@@ -65,7 +57,7 @@ TraceWorld& TheTraceWorld() {
     paths.PutI32(p, 20, 2080);
     paths.PutI32(p, 24, 5200);
     paths.PutI32(p, 28, 1);
-    LoadTraceTable<GePathListTable>(*store, paths);
+    tabletest::AddBenchTable<GePathListTable>(*store, paths);
     SetDataStorage(store);
     GetOrCreateBaseInfoData(0)->SetLevel(10);
 

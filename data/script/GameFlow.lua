@@ -169,12 +169,16 @@ local mallAskAt
 -- A red notice on the board's lane of two, three seconds into the world and every four seconds
 -- after (a slow frame may outlast one).
 local noticeAt
+-- The role as the head frame reads it, two seconds into the world (the team has formed by then).
+local roleAt
 RegisterEvent("ProcedureChanged", function(index)
   if index == 3 then
     mallAskAt = GetEventSystemTime() + 2
+    roleAt = mallAskAt
     noticeAt = GetEventSystemTime() + 3
   else
     noticeAt = nil
+    roleAt = nil
   end
 end)
 RegisterEvent("MallConfigReady", function()
@@ -184,6 +188,14 @@ function EventSystemTick(now)
   if mallAskAt and now >= mallAskAt then
     mallAskAt = nil
     Log_Log("Script", 100, "Mall price " .. tostring(GameScript.AxMallGetCurrentPrice(1, 2)))
+  end
+  if roleAt and now >= roleAt then
+    roleAt = nil
+    local G = GameScript
+    Log_Log("Script", 100, string.format("Role %s level %d job %s HP %d/%d MP %d/%d team %d head %s",
+                                         tostring(G.AxGetRoleName()), G.AxGetRoleLevel(), tostring(G.AxGetRoleJobName()),
+                                         G.AxGetHP(), G.AxGetMaxHP(), G.AxGetMP(), G.AxGetMaxMP(), G.AxGetRoleTeamNum(),
+                                         G.AxGetRoleHeadIcon()))
   end
   if noticeAt and now >= noticeAt then
     noticeAt = now + 4

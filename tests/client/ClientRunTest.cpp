@@ -516,6 +516,11 @@ TEST_F(ClientRunTest, RunsTheSampleDataAndShutsDownInOrder) {
                                     "[Script] 100 ReloadAll: id 18446744073709551614",
                                     "[Script] 100 ReloadAll: rect x:1 y:2 w:3 h:4",
                                     "[Script] 100 ReloadAll: colour FFFF0000",
+                                    "[Script] 100 ReloadAll: Role nil level 0 job nil HP -1/-1",
+                                    "[Script] 100 ReloadAll: IntVector 7,7,7",
+                                    "[Script] 100 ReloadAll: IdTypeVector 4294967298,7",
+                                    "[Script] 100 ReloadAll: IntVector(-1) number must not be negative; "
+                                    "IntVector(2)[2] SWIG_IndexError:in vector::__getitem__()",
                                     "[App] 100 ScriptsManager initialised",
                                     U8(u8"[App] 100 Caption 墨川行记-RunsTheSampleDataAndShutsDownInOrder微端版 电信一区 一服"),
                                     "[App] 100 CreateMainWindow",
@@ -1374,8 +1379,8 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   };
   const baglayout::Control& silver = baglayout::Controls()[20]  /* MainBag_Money_Silver */;
   const auto moneyShare = [&](const Picture& shot) {
-    const int x = baglayout::kFormX + silver.x, y = bagTop + silver.y;
-    return ShareOf(shot, x, y, x + silver.w, y + silver.h, near(0xFFD040u));
+    const int x = baglayout::kFormX + silver.rect.x, y = bagTop + silver.rect.y;
+    return ShareOf(shot, x, y, x + silver.rect.w, y + silver.rect.h, near(0xFFD040u));
   };
   std::vector<fs::path> list;
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
@@ -1479,7 +1484,10 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   if (unavailable != std::string::npos)
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3"})) << r.output;
+  // The role as the scripts read it two seconds into the world, with the sample's head icon.
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", U8(u8"[Script] 100 Role 墨客 level 1 job 战士 HP 100/100 MP "
+                                                         u8"50/50 team 2 head Portraits.Head")}))
+      << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("not translated"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("Error Shader"), std::string::npos) << r.output;
@@ -2736,16 +2744,18 @@ namespace {
 
 // The welcome box the sample scripts open when the world's HUD is up ("Messagebox.fcf": its form at
 // (352, 24), 320 x 160, framed in the select frame's colour; the one-button group's OK button at
-// (110, 6) of the group at (0, 104), 100 x 36): a click on OK (injected on SIGUSR1) answers 1, the
-// scripts log "SampleWelcome 1" and the box is gone. Four seconds after the running world's first
-// heartbeat probe (its loading bar gone, however slow the build) the sample server transfers the role: the transfer screen shows its form ("winSilentLoad.fcf" at (312, 600),
-// 400 x 64, the same frame colour) over the captured world, the ground around it.
+// (110, 6) of the group at (0, 104), 100 x 36; its close button at (292, 4), 24 x 20): a click on
+// OK (injected on SIGUSR1) answers 1, the scripts log "SampleWelcome 1" and the box is gone. The box
+// opens while the world layer's loading form (the same frame colour over the whole screen) is still
+// up, so the click waits for the box over the world. Once the answer is logged the sample server is
+// asked for the transfer (its SIGUSR1): the transfer screen shows its form ("winSilentLoad.fcf" at
+// (312, 600), 400 x 64, the same frame colour) over the captured world, the ground around it.
 TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows) {
   constexpr int kBoxX = 352, kBoxY = 24, kBoxW = 320, kBoxH = 160;
   const int okX = kBoxX + 110 + 50, okY = kBoxY + 104 + 6 + 18;  // the OK button's middle
   constexpr int kScreenX = 312, kScreenY = 600, kScreenW = 400, kScreenH = 64;
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "4"));
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 GE_SIGNAL_CLICK=" +
          std::to_string(okX) + "," + std::to_string(okY) + " ";
@@ -2758,7 +2768,8 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
   const auto corners = [](int x, int y, int w, int h) {
     return std::vector<std::pair<int, int>>{{x + 4, y + 4}, {x + w - 5, y + 4}, {x + 4, y + h - 5}, {x + w - 5, y + h - 5}};
   };
-  const auto boxProbes = corners(kBoxX, kBoxY, kBoxW, kBoxH);
+  auto boxProbes = corners(kBoxX, kBoxY, kBoxW, kBoxH);
+  boxProbes[1].second = kBoxY + 4 + 24;  // below the close button
   const auto screenProbes = corners(kScreenX, kScreenY, kScreenW, kScreenH);
   const auto shows = [&](const Picture& p, const std::vector<std::pair<int, int>>& probes) {
     if (p.width != 1024 || p.height != 768) return false;
@@ -2782,12 +2793,17 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
   const RunResult r = RunUntil([&](const std::string& out) {
     if (out.find("drawing backend unavailable") != std::string::npos) return true;
     const auto frames = list();
-    if (!boxShown && out.find("AxShowMessageBox ") != std::string::npos && frames.size() >= 2 &&
-        shows(ReadPng(frames[frames.size() - 2].second), boxProbes))
-      boxShown = true;
+    // The box over the world, not over the loading form (whose last frames would follow an answer).
+    if (!boxShown && out.find("AxShowMessageBox ") != std::string::npos && frames.size() >= 2) {
+      const Picture p = ReadPng(frames[frames.size() - 2].second);
+      boxShown = shows(p, boxProbes) && !near(p.At(512, 400), samplepanels::kSelectFrame);
+    }
     if (out.find("SampleWelcome ") == std::string::npos) return false;
     answered = true;
-    if (framesAtAnswer == 0) framesAtAnswer = frames.size();
+    if (framesAtAnswer == 0) {
+      framesAtAnswer = frames.size();
+      kill(pid, SIGUSR1);
+    }
     // The transfer screen is looked for in the frames written after the server sent the transfer.
     if (framesAtTransfer == 0) {
       std::ifstream in(root_ / "server.log");

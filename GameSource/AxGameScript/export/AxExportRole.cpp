@@ -2,21 +2,31 @@
 
 #include <cstring>
 
+#include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
+#include "GameSource/ZQGameLib/session/AxSessionValues.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/spells/AxSpellBookData.h"
 #include "GameSource/ZQGameLib/tables/AxCombatFormulaTables.h"
+#include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameLib/units/AxLogicObjects.h"
+#include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeLittleEndian.h"
+#include "net/LaunchInfo.h"
 
 namespace {
 
 constexpr double kFactor = 0.0001;
 constexpr int32_t kMarriageTitleKind = 1;
 constexpr uint32_t kNoLostType = 0xFFFFFFFFu;
+constexpr float kTargetRange = 4500.0f;
+constexpr const char* kUnknownCamp = "未知阵营";
 
 // Fields of rows kept as bytes: a keyed row's 32-bit field n (1 the first after the key), an
 // unkeyed row's field n (0 the first).
@@ -41,6 +51,18 @@ int32_t FightValue(GeFightData::Attribute attribute) {
 }
 
 int32_t AtLeastOne(int32_t value) { return value <= 0 ? 1 : value; }
+
+// A character by id: the player, then the other players, then the NPCs.
+Man* FindMan(AxIdType id) {
+  Unit* unit = FindUnitById(id.ToValue());
+  return unit && unit->IsMan() ? static_cast<Man*>(unit) : nullptr;
+}
+
+HotRelativeList* HotRelatives() {
+  MainWorldState* world = MainWorldState::Instance();
+  ManMng* players = world ? world->GetPlayerManager() : nullptr;
+  return players ? &players->GetHotRelatives() : nullptr;
+}
 
 float Scaled(int32_t value) { return float(value * kFactor); }
 
@@ -84,7 +106,18 @@ const char* AxGetRoleName() {
   return base ? base->GetName().c_str() : nullptr;
 }
 
+uint32_t AxGetRoleAccount() { return CurrentAccountNumber(); }
+
+std::string AxGetRoleLoginedServerName() { return LaunchInfo::GetLauncherText(); }
+
 AxIdType AxGetRoleId() { return AxIdType::FromValue(GetMainPlayerId()); }
+
+AxIdType AxGetTargetId() { return AxIdType::FromValue(GetMainPlayerTargetId()); }
+
+bool AxIsRoleTarget(AxIdType id) {
+  const ManPlayer* player = GetMainPlayer();
+  return player && player->GetTargetId() == id.ToValue();
+}
 
 bool AxIsRole(AxIdType id) {
   const uint64_t self = GetMainPlayerId();
@@ -121,6 +154,27 @@ bool AxGetPlayerAlive() {
   const GeBaseInfoData* base = Base();
   return !base || base->GetDeadFlag() == 0;
 }
+
+bool AxGetPlayerInBattle() { return false; }
+
+int32_t AxGetGoodsNum(int32_t goodsId) {
+  const ManPlayer* player = GetMainPlayer();
+  if (!player || !GetItemManager()) return 0;
+  const auto* bag = dynamic_cast<const GeBagInfoData*>(FindContainerData(player->GetId()));
+  return bag ? bag->CountItem(goodsId, 0) : 0;
+}
+
+int32_t AxGetRoleBasicState() {
+  const ManPlayer* player = GetMainPlayer();
+  return player ? player->GetBasicStateId() : 0;
+}
+
+int32_t AxGetRoleLocalState() {
+  const ManPlayer* player = GetMainPlayer();
+  return player ? player->GetActionStateId() : 0;
+}
+
+int32_t AxGetServerType() { return GetLoginServerFlag(1) ? 1 : 0; }
 
 int32_t AxGetRoleHeadImageIndex() {
   const GeBaseInfoData* base = Base();
@@ -372,6 +426,50 @@ int32_t AxGetPlayerTempCamp(AxIdType id, int32_t index) {
   return base && index >= 0 ? base->GetTempCamp(uint32_t(index)) : 0;
 }
 
+bool AxIsPlayerType(AxIdType id) { return IsKindOf(FindMan(id), ManOther::kClassDesc); }
+
+bool AxIsPlayerVisible(AxIdType id) {
+  const Man* man = FindMan(id);
+  return man && man->IsVisible();
+}
+
+bool AxIsTargetValid(AxIdType id) {
+  const ManPlayer* player = GetMainPlayer();
+  const Man* man = player ? FindMan(id) : nullptr;
+  if (!man) return false;
+  const int32_t action = man->GetActionStateId();
+  if (action == kActionDying || action == kActionFlyDying) return false;
+  return UnitDistance(player, man) <= kTargetRange;
+}
+
+bool AxIsTargetInvisibleForStalk(AxIdType id) {
+  const Man* man = FindMan(id);
+  return man && !man->IsVisible() && man->IsStealthed();
+}
+
+int32_t AxGetManHorse(AxIdType id) {
+  const Man* man = FindMan(id);
+  return man ? man->GetRequestedMountId() : 0;
+}
+
+// ---- hot relatives
+
+void AxSetHotRelative(AxIdType id, bool on) {
+  HotRelativeList* list = HotRelatives();
+  if (!list) return;
+  if (on) list->Add(id.ToValue());
+  else list->Remove(id.ToValue());
+}
+
+bool AxIsHotRelative(AxIdType id) {
+  const HotRelativeList* list = HotRelatives();
+  return list && list->Contains(id.ToValue());
+}
+
+void AxResetHotRelative() {
+  if (HotRelativeList* list = HotRelatives()) list->Clear();
+}
+
 // ---- fight formulas
 
 AxAttrTransferFactors AxGetAttrTransferFactors(int32_t row) {
@@ -419,6 +517,18 @@ bool AxRoleWithFamily() {
   return family && family->HasFamily() == 1;
 }
 
+int32_t AxGetRoleFamilyLevel() { return FamilySystem::GetFamilyLevel(); }
+
+// The family system keeps no family data yet (AxRoleWithFamily is false), so no family holds a
+// territory.
+bool AxRoleWithFamilyLigeance() { return false; }
+
+const char* AxGetCampName(int32_t camp) {
+  const AxCampInfoTable* table = FindStoredTable<AxCampInfoTable>();
+  const tagCAMP_INFO* row = table ? table->FindRow(camp) : nullptr;
+  return row && row->name.Get() ? row->name.Get() : kUnknownCamp;
+}
+
 int32_t AxGetRoleTeamNum() {
   const TeamSystem* team = GetTeamSystem();
   return team && team->IsInTeam() ? team->GetMemberCount() : 1;
@@ -456,7 +566,7 @@ bool AxGetRoleHasTitle(int32_t titleId) {
   const TitleSystem* titles = GetTitleSystem();
   if (!titles) return false;
   if (titleId <= 0) return titles->HasAnyTitle();
-  return titleId < ACTOR_TITLE_MAX_COUNT && titles->HasTitle(uint8_t(titleId));
+  return titles->HasTitle(uint8_t(titleId % ACTOR_TITLE_MAX_COUNT));
 }
 
 int32_t AxGetRoleXinfaBaseLevel(int32_t xinfaId) {

@@ -35,7 +35,14 @@ struct AxMarriageInfo {
 
 // ---- identity, career and level
 const char* AxGetRoleName();  // null outside the world
+// The account of the last login-world request; 0 before it and back at the login screen.
+uint32_t AxGetRoleAccount();
+// The launcher's text naming the server and zone logged into.
+std::string AxGetRoleLoginedServerName();
 AxIdType AxGetRoleId();
+// The player character's target; 0 without the character.
+AxIdType AxGetTargetId();
+bool AxIsRoleTarget(AxIdType id);
 bool AxIsRole(AxIdType id);
 // A non-zero id compares ids; id 0 compares the name with the local player's.
 bool AxIsRole(AxIdType id, const char* name);
@@ -45,6 +52,14 @@ const char* AxGetRoleJobName(int32_t career = -1);
 int32_t AxGetRoleLevel();
 int32_t AxGetRoleGender();
 bool AxGetPlayerAlive();
+bool AxGetPlayerInBattle();  // always false
+// Stacks of the goods id over the 169 bag slots; 0 without character, bag or item manager.
+int32_t AxGetGoodsNum(int32_t goodsId);
+// The character's basic (stop/move) and action layer state ids; 0 without the character.
+int32_t AxGetRoleBasicState();
+int32_t AxGetRoleLocalState();
+// Bit 1 of the login-world answer's flag; 0 before it.
+int32_t AxGetServerType();
 int32_t AxGetRoleHeadImageIndex();
 // "GetPlayerHeadIcon"(head image index, gender); "" outside the world or without an answer.
 const char* AxGetRoleHeadIcon();
@@ -95,6 +110,18 @@ AxMarriageInfo AxGetPlayerMarriageInfo(AxIdType id);
 int32_t AxGetPlayerGender(AxIdType id);
 int32_t AxGetPlayerJob(AxIdType id);  // -1 for NPCs and unknown ids
 int32_t AxGetPlayerTempCamp(AxIdType id, int32_t index);
+// A character of the id (player, other players, NPCs) that is another player or the player.
+bool AxIsPlayerType(AxIdType id);
+bool AxIsPlayerVisible(AxIdType id);
+// Alive (not dying) and at most 4500 from the player in three dimensions.
+bool AxIsTargetValid(AxIdType id);
+bool AxIsTargetInvisibleForStalk(AxIdType id);
+int32_t AxGetManHorse(AxIdType id);
+
+// ---- hot relatives (the other players' manager; nothing outside the world)
+void AxSetHotRelative(AxIdType id, bool on);
+bool AxIsHotRelative(AxIdType id);
+void AxResetHotRelative();
 
 // ---- fight formulas
 AxAttrTransferFactors AxGetAttrTransferFactors(int32_t row);
@@ -105,6 +132,10 @@ AxIdType AxGetDecExpByLevel(int32_t level);
 
 // ---- other systems
 bool AxRoleWithFamily();
+int32_t AxGetRoleFamilyLevel();
+bool AxRoleWithFamilyLigeance();
+// The camp's name from table 46; "未知阵营" without table or row.
+const char* AxGetCampName(int32_t camp);
 int32_t AxGetRoleTeamNum();
 bool AxIsRoleLeader();
 int32_t AxGetMailCount();

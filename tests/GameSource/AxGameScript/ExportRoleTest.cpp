@@ -334,7 +334,8 @@ TEST(ExportRole, OtherSystemsAnswerForThePlayer) {
   EXPECT_FALSE(AxGetRoleHasTitle(201));
   EXPECT_TRUE(AxGetRoleHasTitle(0)) << "any title";
   EXPECT_TRUE(AxGetRoleHasTitle(-3));
-  EXPECT_FALSE(AxGetRoleHasTitle(256 + 200)) << "no wrap past the set";
+  EXPECT_TRUE(AxGetRoleHasTitle(256 + 200)) << "titles past the set wrap modulo 256";
+  EXPECT_FALSE(AxGetRoleHasTitle(256 + 201));
   std::fill(data.begin(), data.end(), 0);
   GetTitleSystem()->OnTitleData(NetMsgBody(data.data(), int(data.size())));
   EXPECT_FALSE(AxGetRoleHasTitle(0));

@@ -47,6 +47,7 @@
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
 //                 transfer] [--team] [--no-roles]
+// SIGUSR1 asks for the transfer at once (after the world is entered), also with no delay given.
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -83,6 +84,9 @@ double Now() {
 
 volatile std::sig_atomic_t g_stop = 0;
 void Stop(int) { g_stop = 1; }
+// SIGUSR1: the transfer at once (once the world is entered), whatever the delay.
+volatile std::sig_atomic_t g_transferAsked = 0;
+void AskTransfer(int) { g_transferAsked = 1; }
 
 using sampleworld::kRoleId;
 constexpr uint32_t kServerTime = 1000;  // the time set-up's server seconds
@@ -778,6 +782,7 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGTERM, Stop);
   std::signal(SIGINT, Stop);
+  std::signal(SIGUSR1, AskTransfer);
   std::printf("sample_server: %s\n", mallArchive.empty() ? "no mall archive" : "the mall archive is read");
   std::atomic<bool> lateSpellSent{false};
   std::atomic<bool> killSent{false};
@@ -1150,7 +1155,8 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       ++buffStep;
     }
-    if (entered && !transferSent && transferDelay > 0.0 && probedAt >= 0.0 && Now() - probedAt >= transferDelay) {
+    const bool transferDue = g_transferAsked || (transferDelay > 0.0 && probedAt >= 0.0 && Now() - probedAt >= transferDelay);
+    if (entered && !transferSent && transferDue) {
       transferSent = true;
       // A transfer: the enter-scene answer once more, to the same map and place.
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_ENTER_RSP, serverpkt::BodyOf(scene)}}));

@@ -1,0 +1,426 @@
+// The role functions as scripts call them on the script test world's host: the registered names
+// and prototypes against the committed list, every missing value outside the world, the player's
+// values and the other characters in it, and the argument rules.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/session/AxSessionValues.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/units/AxLogicObjects.h"
+#include "GameSource/ZQGameLib/units/ManPlayer.h"
+#include "GameSource/ZQGameLib/units/ManState.h"
+#include "engine/scriptbind/ScriptBindModuleDecl.h"
+#include "lua.h"
+#include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
+#include "tests/support/EngineMemory.h"
+#include "tests/support/LuaEval.h"
+#include "tests/support/ScriptTestWorld.h"
+
+namespace gamescriptrole {
+
+using namespace scriptworld;
+
+// The 72 role functions and their prototypes; an overloaded name lists its prototypes in the
+// order of its failure message.
+const std::vector<std::vector<const char*>> kRoleFunctions = {
+    {"AxGetRoleName", "AxGetRoleName()"},
+    {"AxGetRoleAccount", "AxGetRoleAccount()"},
+    {"AxGetRoleLoginedServerName", "AxGetRoleLoginedServerName()"},
+    {"AxGetRoleHeadIcon", "AxGetRoleHeadIcon()"},
+    {"AxGetRoleHeadImageIndex", "AxGetRoleHeadImageIndex()"},
+    {"AxGetRoleGender", "AxGetRoleGender()"},
+    {"AxGetRoleId", "AxGetRoleId()"},
+    {"AxGetTargetId", "AxGetTargetId()"},
+    {"AxIsRole", "AxIsRole(AxIdType)", "AxIsRole(AxIdType,std::string const &)"},
+    {"AxIsRoleTarget", "AxIsRoleTarget(AxIdType)"},
+    {"AxGetRoleLevel", "AxGetRoleLevel()"},
+    {"AxGetRoleJob", "AxGetRoleJob()"},
+    {"AxGetRoleJobName", "AxGetRoleJobName(int)", "AxGetRoleJobName()"},
+    {"AxGetHP", "AxGetHP()"},
+    {"AxGetMaxHP", "AxGetMaxHP()"},
+    {"AxGetMP", "AxGetMP()"},
+    {"AxGetMaxMP", "AxGetMaxMP()"},
+    {"AxGetPlayerInBattle", "AxGetPlayerInBattle()"},
+    {"AxGetPlayerAlive", "AxGetPlayerAlive()"},
+    {"AxRoleWithBuff", "AxRoleWithBuff(int)"},
+    {"AxGetGoodsNum", "AxGetGoodsNum(int)"},
+    {"AxGetMoney", "AxGetMoney(int)"},
+    {"AxGetRoleExp", "AxGetRoleExp()"},
+    {"AxGetRoleMaxExp", "AxGetRoleMaxExp()"},
+    {"AxGetRoleOfflineExp", "AxGetRoleOfflineExp()"},
+    {"AxGetRoleGrowthExp", "AxGetRoleGrowthExp()"},
+    {"AxGetRoleSealExp", "AxGetRoleSealExp()"},
+    {"AxGetRoleCanLevelup", "AxGetRoleCanLevelup()"},
+    {"AxGetExpRate", "AxGetExpRate()"},
+    {"AxGetLimitLevel", "AxGetLimitLevel()"},
+    {"AxGetDaysToNextLimitLevel", "AxGetDaysToNextLimitLevel()"},
+    {"AxGetRoleIsAdult", "AxGetRoleIsAdult()"},
+    {"AxGetOnceRewardLevel", "AxGetOnceRewardLevel(int)"},
+    {"AxGetRoleOnceRewardAcquired", "AxGetRoleOnceRewardAcquired(int)"},
+    {"AxGetRolePhy", "AxGetRolePhy()"},
+    {"AxGetRoleEng", "AxGetRoleEng()"},
+    {"AxGetRoleSkillDiscipline", "AxGetRoleSkillDiscipline()"},
+    {"AxGetRoleFightExponentValue", "AxGetRoleFightExponentValue()"},
+    {"AxGetRoleCharm", "AxGetRoleCharm()"},
+    {"AxGetRoleXinfaBaseLevel", "AxGetRoleXinfaBaseLevel(int)"},
+    {"AxGetRoleBasicState", "AxGetRoleBasicState()"},
+    {"AxGetRoleLocalState", "AxGetRoleLocalState()"},
+    {"AxGetRolePKNameColor", "AxGetRolePKNameColor()"},
+    {"AxGetRolePKRule", "AxGetRolePKRule()"},
+    {"AxGetRolePKValue", "AxGetRolePKValue()"},
+    {"AxGetRoleLostType", "AxGetRoleLostType()"},
+    {"AxIsRoleLostPlayer", "AxIsRoleLostPlayer()"},
+    {"AxGetServerType", "AxGetServerType()"},
+    {"AxRoleWithFamily", "AxRoleWithFamily()"},
+    {"AxGetRoleFamilyLevel", "AxGetRoleFamilyLevel()"},
+    {"AxRoleWithFamilyLigeance", "AxRoleWithFamilyLigeance()"},
+    {"AxRolePrestigeGreater", "AxRolePrestigeGreater(int,int)"},
+    {"AxRolePrestigeLesser", "AxRolePrestigeLesser(int,int)"},
+    {"AxGetRolePrestigeLv", "AxGetRolePrestigeLv(int)"},
+    {"AxGetCampName", "AxGetCampName(int)"},
+    {"AxGetRoleTeamNum", "AxGetRoleTeamNum()"},
+    {"AxIsRoleLeader", "AxIsRoleLeader()"},
+    {"AxGetMailCount", "AxGetMailCount()"},
+    {"AxGetMailAttachCount", "AxGetMailAttachCount()"},
+    {"AxGetRoleHasTitle", "AxGetRoleHasTitle(int)"},
+    {"AxGetRoleCurTitle", "AxGetRoleCurTitle()"},
+    {"AxGetPlayerGender", "AxGetPlayerGender(AxIdType)"},
+    {"AxGetPlayerJob", "AxGetPlayerJob(AxIdType)"},
+    {"AxGetPlayerTempCamp", "AxGetPlayerTempCamp(AxIdType,int)"},
+    {"AxIsPlayerType", "AxIsPlayerType(AxIdType)"},
+    {"AxIsPlayerVisible", "AxIsPlayerVisible(AxIdType)"},
+    {"AxIsTargetValid", "AxIsTargetValid(AxIdType)"},
+    {"AxIsTargetInvisibleForStalk", "AxIsTargetInvisibleForStalk(AxIdType)"},
+    {"AxGetManHorse", "AxGetManHorse(AxIdType)"},
+    {"AxSetHotRelative", "AxSetHotRelative(AxIdType,bool)"},
+    {"AxIsHotRelative", "AxIsHotRelative(AxIdType)"},
+    {"AxResetHotRelative", "AxResetHotRelative()"},
+};
+
+struct Case {
+  std::string code;
+  std::string expected;
+};
+
+// The characters around the player: the player at the zero point, another player and an NPC
+// in their managers.
+struct UnitWorld : MainWorldState {
+  UnitWorld() {
+    m_npcs = new ManMng("npc");
+    m_players = new ManMng("player", true);
+    m_objects = new AxObjectManager();
+    m_mainPlayer = static_cast<ManPlayer*>(m_objects->Create(kObjManPlayer));
+    m_mainPlayer->SetId(kSelf);
+    other = static_cast<Man*>(m_objects->Create(kObjManOther));
+    other->SetId(kOther);
+    m_players->Add(other);
+    npc = static_cast<Man*>(m_objects->Create(kObjManNPC));
+    npc->SetId(kNpc);
+    m_npcs->Add(npc);
+  }
+  Man* other;
+  Man* npc;
+};
+
+class GameScriptRole : public ::testing::Test {
+protected:
+  void SetUp() override {
+    AxScriptsManager::Instance();
+    luaopen_GameScript(L());
+    lua_settop(L(), 0);
+    Run("G = GameScript\n"
+        "function Id(v) return G.AxIdType(math.floor(v / 4294967296), v % 4294967296) end");
+  }
+  lua_State* L() { return GeScriptModuleLuaImpl::Peek()->GetLuaState(); }
+  void Run(const std::string& code) { ASSERT_EQ(LuaEvalOn(L(), code + "\nreturn true"), "ok:true") << code; }
+  void Check(const std::vector<Case>& cases) {
+    for (const Case& c : cases) EXPECT_EQ(LuaEvalOn(L(), c.code), c.expected) << c.code;
+  }
+  // The id of a world constant as a Lua expression.
+  static std::string IdOf(uint64_t id) { return "Id(" + std::to_string(id) + ")"; }
+
+  ScriptTestWorld world{{"GetPlayerHeadIcon", "FireEvent", "CheckShieldOtherPlayer"}};
+};
+
+TEST(GameScriptRoleList, TheRegisteredTableHoldsTheCommittedNamesAndPrototypes) {
+  std::map<std::string, const ScriptBindEntry*> registered;
+  for (const auto& [name, entry] : GameScriptModuleDecl().Functions()) registered[name] = entry;
+  ASSERT_EQ(kRoleFunctions.size(), 72u);
+  std::map<std::string, int> seen;
+  for (const std::vector<const char*>& row : kRoleFunctions) {
+    SCOPED_TRACE(row[0]);
+    EXPECT_EQ(++seen[row[0]], 1) << "listed twice";
+    const auto it = registered.find(row[0]);
+    ASSERT_NE(it, registered.end()) << "not registered";
+    std::vector<std::string> protos;
+    if (it->second->kind == ScriptBindEntryKind::Dispatcher) {
+      // The message's prototype lines, four spaces in.
+      const std::string& message = it->second->overloadMessage;
+      for (size_t at = message.find("\n    "); at != std::string::npos; at = message.find("\n    ", at + 1)) {
+        const size_t end = message.find('\n', at + 5);
+        protos.push_back(message.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5));
+      }
+      EXPECT_EQ(protos.size(), it->second->candidates.size());
+    } else {
+      protos.push_back(it->second->proto);
+    }
+    EXPECT_EQ(protos, std::vector<std::string>(row.begin() + 1, row.end()));
+  }
+}
+
+TEST_F(GameScriptRole, OutsideTheWorldEveryFunctionAnswersItsMissingValue) {
+  world.Leave();
+  Check({
+      {"return G.AxGetRoleName()", "ok:nil"},
+      {"return G.AxGetRoleLevel()", "ok:0"},
+      {"return G.AxGetRoleJob()", "ok:-1"},
+      {"return G.AxGetRoleJobName()", "ok:nil"},
+      {"return G.AxGetHP() .. '/' .. G.AxGetMaxHP() .. ' ' .. G.AxGetMP() .. '/' .. G.AxGetMaxMP()", "ok:-1/-1 -1/-1"},
+      {"return G.AxGetPlayerAlive()", "ok:true"},
+      {"return G.AxGetRoleId():ToString()", "ok:0"},
+      {"return G.AxGetTargetId():ToString()", "ok:0"},
+      {"return G.AxIsRoleTarget(G.AxIdType())", "ok:false"},
+      {"return G.AxGetMoney(4):ToString() .. ' ' .. G.AxGetMoney(0):ToString()", "ok:0 0"},
+      {"return G.AxGetRoleExp():ToString() .. ' ' .. G.AxGetRoleSealExp():ToString()", "ok:0 0"},
+      {"return G.AxGetRoleLostType()", "ok:4294967295"},
+      {"return G.AxIsRoleLostPlayer()", "ok:false"},
+      {"return G.AxGetRoleIsAdult()", "ok:3"},
+      {"return G.AxGetServerType()", "ok:0"},
+      {"return G.AxGetRoleAccount()", "ok:0"},
+      {"return G.AxGetRoleTeamNum()", "ok:1"},
+      {"return G.AxGetCampName(1)", "ok:" + std::string("\xCE\xB4\xD6\xAA\xD5\xF3\xD3\xAA")},  // 未知阵营
+      {"return G.AxGetGoodsNum(7)", "ok:0"},
+      {"return G.AxIsHotRelative(" + IdOf(kOther) + ")", "ok:false"},
+      {"G.AxSetHotRelative(" + IdOf(kOther) + ", true); G.AxResetHotRelative(); return G.AxIsHotRelative(" +
+           IdOf(kOther) + ")",
+       "ok:false"},
+      {"return G.AxGetRoleHeadIcon()", "ok:"},
+      {"return G.AxGetRoleBasicState() .. ' ' .. G.AxGetRoleLocalState()", "ok:0 0"},
+      {"return G.AxGetPlayerInBattle()", "ok:false"},
+      {"return G.AxIsTargetValid(" + IdOf(kOther) + ")", "ok:false"},
+      {"return G.AxGetRoleOnceRewardAcquired(5)", "ok:true"},
+      {"return G.AxGetRolePhy() .. ' ' .. G.AxGetRoleCharm() .. ' ' .. G.AxGetExpRate()", "ok:0 0 0"},
+      {"return G.AxRoleWithFamily() == false and G.AxRoleWithFamilyLigeance() == false", "ok:true"},
+      {"return G.AxGetRoleFamilyLevel()", "ok:0"},
+      {"return G.AxGetRoleCurTitle()", "ok:"},
+  });
+  EXPECT_EQ(world.scripts.Recorder().Count("GetPlayerHeadIcon"), 0u);
+}
+
+TEST_F(GameScriptRole, InTheWorldThePlayersRecordsReadPlainly) {
+  auto camps = tabletest::StoredTables::Writer<AxCampInfoTable>();
+  const size_t row = camps.AddRecord();
+  camps.PutI32(row, 0, 3);
+  camps.PutText(row, 4, "\xC9\xBD\xBF\xCD");  // 山客
+  world.tables.Load<AxCampInfoTable>(camps);
+  Run("function GetPlayerHeadIcon(index, gender) return 'Head' .. gender .. index end");
+  world.Base().SetGender(1);
+  const std::string job0 = "\xD5\xBD\xCA\xBF";  // 战士
+  Check({
+      {"return G.AxGetRoleName()", "ok:" + kSelfName},
+      {"return G.AxGetRoleLevel() .. ' ' .. G.AxGetRoleJob()", "ok:1 0"},
+      {"return G.AxGetHP() .. '/' .. G.AxGetMaxHP() .. ' ' .. G.AxGetMP() .. '/' .. G.AxGetMaxMP()", "ok:100/100 50/50"},
+      {"return G.AxGetRoleId():ToString()", "ok:" + std::to_string(kSelf)},
+      {"return G.AxGetRoleHeadIcon()", "ok:Head12"},
+      {"return G.AxGetRoleGender() .. ' ' .. G.AxGetRoleHeadImageIndex()", "ok:1 2"},
+      {"return G.AxGetMoney(0):ToString() .. ' ' .. G.AxGetMoney(2):ToString() .. ' ' .. G.AxGetMoney(4):ToString()",
+       "ok:1200 7 0"},
+      {"return G.AxGetRoleJobName(7)", "ok:nil"},
+      {"return G.AxGetRoleJobName(-1)", "ok:" + job0},
+      {"return G.AxGetRoleJobName()", "ok:" + job0},
+      {"return G.AxGetRoleJobName(3)", "ok:\xB7\xA8\xCA\xA6"},  // 法师
+      {"return G.AxIsRole(G.AxIdType(), '" + kSelfName + "')", "ok:true"},
+      {"return G.AxIsRole(G.AxIdType(), 'x')", "ok:false"},
+      {"return G.AxIsRole(" + IdOf(kSelf) + ")", "ok:true"},
+      {"return G.AxIsRole(" + IdOf(kOther) + ", '" + kSelfName + "')", "ok:false"},
+      {"return G.AxIsRole(5)",
+       "err:Wrong arguments for overloaded function 'AxIsRole'\n  Possible C/C++ prototypes are:\n"
+       "    AxIsRole(AxIdType)\n    AxIsRole(AxIdType,std::string const &)\n"},
+      {"return G.AxGetRoleJobName('x', 1)",
+       "err:Wrong arguments for overloaded function 'AxGetRoleJobName'\n  Possible C/C++ prototypes are:\n"
+       "    AxGetRoleJobName(int)\n    AxGetRoleJobName()\n"},
+      {"return G.AxGetRoleOnceRewardAcquired(70)", "ok:true"},
+      {"return G.AxGetRoleOnceRewardAcquired(64)", "ok:false"},
+      {"return G.AxGetOnceRewardLevel(5) .. ' ' .. G.AxGetOnceRewardLevel(70)", "ok:15 -1"},
+      {"return G.AxGetPlayerJob(" + IdOf(kNpc) + ") .. ' ' .. G.AxGetPlayerJob(" + IdOf(kOther) + ")", "ok:-1 2"},
+      {"return G.AxGetPlayerGender(" + IdOf(kOther) + ")", "ok:1"},
+      {"return G.AxGetPlayerTempCamp(" + IdOf(kOther) + ", 2) .. ' ' .. G.AxGetPlayerTempCamp(" + IdOf(kOther) +
+           ", 5) .. ' ' .. G.AxGetPlayerTempCamp(" + IdOf(kOther) + ", -1)",
+       "ok:17 0 0"},
+      {"return G.AxGetCampName(3)", "ok:\xC9\xBD\xBF\xCD"},
+      {"return G.AxGetCampName(4)", "ok:\xCE\xB4\xD6\xAA\xD5\xF3\xD3\xAA"},
+      {"return G.AxGetRoleLostType() .. ' ' .. tostring(G.AxIsRoleLostPlayer())", "ok:4294967295 false"},
+      {"return G.AxGetRoleTeamNum()", "ok:1"},
+      {"return G.AxGetRoleHasTitle(0)", "ok:false"},
+  });
+  // Stored maxima of 0 read 1; experience compares as unsigned 64-bit values.
+  world.Base().SetMaxHp(0);
+  world.Base().SetMaxMp(0);
+  world.Base().SetExp(1ull << 32, (1ull << 32) - 1, 0);
+  Check({
+      {"return G.AxGetMaxHP() .. ' ' .. G.AxGetMaxMP()", "ok:1 1"},
+      {"return G.AxGetRoleCanLevelup()", "ok:true"},
+      {"return G.AxGetRoleExp():ToString() .. ' ' .. G.AxGetRoleMaxExp():ToString()", "ok:4294967296 4294967295"},
+  });
+  world.Base().SetExp((1ull << 32) - 1, 1ull << 32, 0);
+  Check({{"return G.AxGetRoleCanLevelup()", "ok:false"}});
+  // Titles: 257 asks for bit 1.
+  std::vector<uint8_t> titles(1057, 0);
+  titles[1] = 0x02;
+  GetTitleSystem()->OnTitleData(NetMsgBody(titles.data(), int(titles.size())));
+  Check({
+      {"return tostring(G.AxGetRoleHasTitle(257)) .. ' ' .. tostring(G.AxGetRoleHasTitle(1))", "ok:true true"},
+      {"return tostring(G.AxGetRoleHasTitle(258)) .. ' ' .. tostring(G.AxGetRoleHasTitle(0))", "ok:false true"},
+  });
+  std::fill(titles.begin(), titles.end(), 0);
+  GetTitleSystem()->OnTitleData(NetMsgBody(titles.data(), int(titles.size())));
+  // The team of message 9221.
+  world.Team(kSelf);
+  Check({{"return G.AxGetRoleTeamNum() .. ' ' .. tostring(G.AxIsRoleLeader())", "ok:2 true"}});
+  // A number from the head icon script reads as no icon; prestige compares (value, camp).
+  Run("function GetPlayerHeadIcon() return 42 end");
+  SetCurrentAccountNumber(4000000000u);
+  Check({
+      {"return G.AxGetRoleHeadIcon()", "ok:"},
+      {"local lv = G.AxGetRolePrestigeLv(3)\n"
+       "return tostring(G.AxRolePrestigeGreater(lv - 1, 3)) .. tostring(G.AxRolePrestigeGreater(lv, 3)) .. ' ' ..\n"
+       "       tostring(G.AxRolePrestigeLesser(lv + 1, 3)) .. tostring(G.AxRolePrestigeLesser(lv, 3))",
+       "ok:truefalse truefalse"},
+      {"return G.AxGetRoleAccount()", "ok:4000000000"},
+      {"return type(G.AxGetRoleLoginedServerName())", "ok:string"},
+  });
+  SetCurrentAccountNumber(0);
+}
+
+TEST_F(GameScriptRole, OtherCharactersByIdAndTheHotRelatives) {
+  StartEngineMemory();
+  UnitWorld units;
+  const std::string self = IdOf(kSelf), other = IdOf(kOther), npc = IdOf(kNpc);
+  units.other->SetPosition(GePoint3{2700.0f, 0.0f, 3600.0f});  // 4500.0 away
+  units.npc->SetPosition(GePoint3{4500.5f, 0.0f, 0.0f});
+  units.GetMainPlayer()->SetTargetId(kOther);
+  units.other->SetMount(12, false);
+  Check({
+      {"return G.AxGetTargetId():ToString()", "ok:" + std::to_string(kOther)},
+      {"return tostring(G.AxIsRoleTarget(" + other + ")) .. ' ' .. tostring(G.AxIsRoleTarget(" + npc + "))",
+       "ok:true false"},
+      {"return G.AxIsPlayerType(" + other + ")", "ok:true"},
+      {"return G.AxIsPlayerType(" + self + ")", "ok:true"},
+      {"return G.AxIsPlayerType(" + npc + ")", "ok:false"},
+      {"return G.AxIsPlayerType(Id(5))", "ok:false"},
+      {"return G.AxIsTargetValid(" + other + ")", "ok:true"},
+      {"return G.AxIsTargetValid(" + npc + ")", "ok:false"},
+      {"return G.AxIsTargetValid(Id(5))", "ok:false"},
+      {"return G.AxIsPlayerVisible(" + other + ")", "ok:true"},
+      {"return G.AxIsTargetInvisibleForStalk(" + other + ")", "ok:false"},
+      {"return G.AxGetManHorse(" + other + ") .. ' ' .. G.AxGetManHorse(" + npc + ") .. ' ' .. G.AxGetManHorse(Id(5))",
+       "ok:12 0 0"},
+      {"return G.AxGetGoodsNum(7)", "ok:0"},
+  });
+  // The bag under the player's id: stacks of any binding state, in the worn and carried ranges.
+  {
+    itemtest::ItemWorld items;
+    auto* bag = new GeBagInfoData();
+    GetDataStorage()->Add(6, kSelf, bag);
+    for (const auto& [id, slot, goods, count, bound] :
+         {std::tuple{1, 30, 7, 4, true}, std::tuple{2, 31, 7, 6, false}, std::tuple{3, 168, 7, 1, false},
+          std::tuple{4, 32, 8, 9, false}}) {
+      itemtest::ItemParams p;
+      p.id = uint64_t(id), p.slot = slot, p.goodsId = goods, p.stackCount = count, p.maxStack = 10;
+      p.flags = bound ? ZQItem::kFlagBound : 0u;
+      bag->SetItem(items.Add(p));
+    }
+    Check({{"return G.AxGetGoodsNum(7) .. ' ' .. G.AxGetGoodsNum(8) .. ' ' .. G.AxGetGoodsNum(9)", "ok:11 9 0"}});
+    GetDataStorage()->GetCategory(6)->Remove(kSelf);
+  }
+  // The player's two state layers.
+  units.GetMainPlayer()->SetBasicState(EXPORT_STATE_MOVE);
+  units.GetMainPlayer()->SetActionState(EXPORT_STATE_IDLE);
+  Check({{"return G.AxGetRoleBasicState() .. ' ' .. G.AxGetRoleLocalState()", "ok:2 3"}});
+  // Hidden in stealth; hidden for another reason; stealthy but shown.
+  units.other->ApplyStealthVisibility(true);
+  units.npc->SetVisibleBit(false, 3);
+  Check({
+      {"return tostring(G.AxIsPlayerVisible(" + other + ")) .. ' ' .. tostring(G.AxIsTargetInvisibleForStalk(" + other +
+           "))",
+       "ok:false true"},
+      {"return tostring(G.AxIsPlayerVisible(" + npc + ")) .. ' ' .. tostring(G.AxIsTargetInvisibleForStalk(" + npc +
+           "))",
+       "ok:false false"},
+  });
+  units.other->ApplyStealthVisibility(false);
+  Check({{"return tostring(G.AxIsPlayerVisible(" + other + ")) .. ' ' .. tostring(G.AxIsTargetInvisibleForStalk(" +
+              other + "))",
+          "ok:true false"}});
+  // A dying character is no valid target at any distance.
+  units.other->SetActionState(EXPORT_STATE_DYING);
+  ASSERT_EQ(units.other->GetActionStateId(), EXPORT_STATE_DYING);
+  Check({{"return G.AxIsTargetValid(" + other + ")", "ok:false"}});
+
+  // Hot relatives: one entry per id; every change applies the display filter to the character.
+  LuaRecorder& rec = world.scripts.Recorder();
+  rec.Clear();
+  Run("G.AxSetHotRelative(" + other + ", true)");
+  Run("G.AxSetHotRelative(" + other + ", true)");
+  HotRelativeList& hot = units.GetPlayerManager()->GetHotRelatives();
+  EXPECT_EQ(hot.GetIds(), std::vector<uint64_t>{kOther});
+  EXPECT_EQ(rec.Count("CheckShieldOtherPlayer"), 2u);
+  Check({{"return tostring(G.AxIsHotRelative(" + other + ")) .. ' ' .. tostring(G.AxIsHotRelative(" + npc + "))",
+          "ok:true false"}});
+  Run("G.AxSetHotRelative(" + npc + ", true); G.AxSetHotRelative(Id(5), false)");
+  EXPECT_EQ(hot.GetIds(), (std::vector<uint64_t>{kOther, kNpc}));
+  rec.Clear();
+  Run("G.AxSetHotRelative(" + other + ", false)");
+  EXPECT_EQ(hot.GetIds(), std::vector<uint64_t>{kNpc});
+  EXPECT_EQ(rec.Count("CheckShieldOtherPlayer"), 1u);
+  Run("G.AxSetHotRelative(" + other + ", true); G.AxResetHotRelative()");
+  EXPECT_TRUE(hot.GetIds().empty());
+  Check({{"return G.AxIsHotRelative(" + other + ")", "ok:false"}});
+}
+
+// The filter run by a reset may change the list; the reset walks the ids it emptied.
+TEST_F(GameScriptRole, AResetWalksASnapshotOfTheHotRelatives) {
+  StartEngineMemory();
+  UnitWorld units;
+  const std::string other = IdOf(kOther);
+  Run("G.AxSetHotRelative(" + other + ", true)");
+  Run("calls = 0\n"
+      "function CheckShieldOtherPlayer(id)\n"
+      "  calls = calls + 1\n"
+      "  if calls == 1 then G.AxSetHotRelative(Id(5), true) end\n"
+      "  return false\n"
+      "end");
+  Run("G.AxResetHotRelative()");
+  // The emptied id is filtered once; the filter's own addition stays.
+  EXPECT_EQ(units.GetPlayerManager()->GetHotRelatives().GetIds(), std::vector<uint64_t>{5});
+  EXPECT_EQ(LuaEvalOn(L(), "return calls"), "ok:1");
+}
+
+TEST_F(GameScriptRole, ArgumentRulesNameTheDeclaredTypes) {
+  Check({
+      {"return G.AxSetHotRelative(" + IdOf(kOther) + ", 1)",
+       "err:Error in AxSetHotRelative (arg 2), expected 'bool' got 'number'"},
+      {"return G.AxSetHotRelative(" + IdOf(kOther) + ", nil)",
+       "err:Error in AxSetHotRelative (arg 2), expected 'bool' got 'nil'"},
+      {"return G.AxIsRoleTarget(nil)", "err:Error in AxIsRoleTarget (arg 1), expected 'AxIdType' got 'nil'"},
+      {"return G.AxIsRoleTarget(G.GePoint())", "err:Error in AxIsRoleTarget (arg 1), expected 'AxIdType *' got 'GePoint *'"},
+      {"return G.AxGetRoleLevel(1)", "err:Error in AxGetRoleLevel expected 0..0 args, got 1"},
+      {"return G.AxGetPlayerTempCamp(" + IdOf(kOther) + ")", "err:Error in AxGetPlayerTempCamp expected 2..2 args, got 1"},
+      {"return G.AxRoleWithBuff('x')", "err:Error in AxRoleWithBuff (arg 1), expected 'int' got 'string'"},
+      {"return G.AxGetMoney(1e300):ToString()", "ok:0"},
+      {"return G.AxGetCampName(-1e300)", "ok:\xCE\xB4\xD6\xAA\xD5\xF3\xD3\xAA"},
+      {"return G.AxIsRole(nil, 'x')",
+       "err:Wrong arguments for overloaded function 'AxIsRole'\n  Possible C/C++ prototypes are:\n"
+       "    AxIsRole(AxIdType)\n    AxIsRole(AxIdType,std::string const &)\n"},
+  });
+}
+
+}  // namespace gamescriptrole
