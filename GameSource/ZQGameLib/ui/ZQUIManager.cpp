@@ -22,6 +22,7 @@
 #include "engine/util/GeFormat.h"
 #include "engine/util/GeLog.h"
 #include "platform/win32/winuser.h"
+#include "ui/framework/GeForm.h"
 #include "ui/framework/GeWindowFactoryRegistry.h"
 #include "ui/widgets/GeUIEffectPlayer.h"
 #include "ui/widgets/GeWidgetFactories.h"
@@ -424,7 +425,8 @@ void ZQUIManager::SetWindowFlash(GeWindow* window, bool on) {
 
 void ZQUIManager::FlashWindow(uint32_t window, bool on) {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
-  if (ui && window != 0) SetWindowFlash(ui->GetWindow(window), on);
+  GeWindow* w = ui && window != 0 ? ui->GetWindow(window) : nullptr;
+  if (w && !dynamic_cast<GeForm*>(w)) SetWindowFlash(w, on);
 }
 
 void ZQUIManager::FlashForm(const char* form, bool on) {
