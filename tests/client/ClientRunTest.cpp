@@ -36,9 +36,11 @@
 
 #include "engine/scene/SceneCameraConfig.h"
 #include "tests/support/ScriptedGameServer.h"
+#include "tools/image/SampleIcons.h"
 #include "tools/image/SamplePanelImages.h"
 #include "tools/image/SamplePortraits.h"
 #include "tools/layout/BagLayout.h"
+#include "tools/layout/PlayerLayout.h"
 #include "tools/image/SampleRowImages.h"
 #include "tools/layout/WorldLayouts.h"
 #include "tools/nif/EffectModels.h"
@@ -1943,11 +1945,12 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
 // two kills; the third (7602, after that answer) meets the three-kill achievement, which the
 // client asks for and the answer completes.
 // The same run presses C once in the world: the character sheet ("winPlayer.fcf", its frame at
-// (262, 60), 500 x 560) opens over the world with the role's model in "PlayerAvatar", and the sheet
-// tells the scripts of the role's values.
+// (262, 60), 500 x 560) opens over the world with the role's model in "PlayerAvatar" and the worn
+// weapon's icon in "Equip00", and the sheet tells the scripts of the role's values and equipment.
+// Its title tab then lists the two titles the server gave.
 TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
   std::vector<fs::path> list;
-  worldSteps_ = "wait 2\nkey 67\n";
+  worldSteps_ = "wait 2\nkey 67\nwait 2\nwait-frames 30\nclick ChengHaoView\nwait 1\nwait-frames 5\nlog-windows\nwait 5\n";
   const auto near = [](uint32_t rgb, uint32_t argb) {
     for (int shift : {16, 8, 0})
       if (std::abs(int(rgb >> shift & 0xFF) - int(argb >> shift & 0xFF)) > 2) return false;
@@ -1961,19 +1964,43 @@ TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
       for (int y = 95; y <= 97; ++y) framed += near(p.At(x, y), samplepanels::kWorldFrame);
     return framed > 3 * 480 / 2;
   };
+  // "Equip00": the slot's inner part (away from its edges, where filtering blends) in the weapon
+  // icon's colour.
+  int slotX = 0, slotY = 0;
+  playerlayout::SlotPosition(0, slotX, slotY);
+  slotX += playerlayout::kFormX, slotY += playerlayout::kFormY + playerlayout::kPageY;
+  const uint32_t weapon = sampleicons::kWeapon & 0xFFFFFFu;
+  const auto weaponShare = [&](const Picture& p) {
+    return ShareOf(p, slotX + 8, slotY + 8, slotX + playerlayout::kSlotSize - 8, slotY + playerlayout::kSlotSize - 8,
+                   [&](uint32_t c) {
+                     for (int shift : {16, 8, 0})
+                       if (std::abs(int(c >> shift & 0xFF) - int(weapon >> shift & 0xFF)) > 12) return false;
+                     return true;
+                   });
+  };
+  // The newest frame of the equipment page: the sheet with the weapon in its first slot, else the
+  // newest frame of the sheet at all.
   bool sheetSeen = false;
+  double equipped = 0.0;
   size_t avatarDrawn = 0;
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
-    const Picture p = ReadPng(world.back());
-    if (!sheetShown(p)) return false;
-    sheetSeen = true;
-    // "PlayerAvatar" (412, 110), 200 x 260 over the frame, above its turn buttons: the model's
-    // pixels differ from the frame.
-    avatarDrawn = 0;
-    for (int y = 110; y < 340; ++y)
-      for (int x = 412; x < 612; ++x) avatarDrawn += !near(p.At(x, y), samplepanels::kWorldFrame);
+    for (auto it = world.rbegin(); it != world.rend(); ++it) {
+      const Picture p = ReadPng(*it);
+      if (!sheetShown(p)) continue;
+      const double share = weaponShare(p);
+      if (sheetSeen && share <= equipped) continue;
+      sheetSeen = true;
+      equipped = share;
+      // "PlayerAvatar" (412, 110), 200 x 260 over the frame: the model's pixels differ from the
+      // frame in the view's lower half, below the lane of the screen notices and above its turn
+      // buttons.
+      avatarDrawn = 0;
+      for (int y = 240; y < 340; ++y)
+        for (int x = 412; x < 612; ++x) avatarDrawn += !near(p.At(x, y), samplepanels::kWorldFrame);
+      if (share > 0.9) break;
+    }
     return true;
-  }, "AxAddBattleHint 17");
+  }, "ChengHaoInfo \"");
   worldSteps_.clear();
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -2009,7 +2036,13 @@ TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
   // The character sheet.
   EXPECT_TRUE(sheetSeen) << "the sheet's frame after C\n" << r.output;
   EXPECT_GT(avatarDrawn, 200u) << "the model in PlayerAvatar";
+  EXPECT_GT(equipped, 0.9) << "the weapon's icon in Equip00 at " << slotX << "," << slotY;
   EXPECT_NE(r.output.find("FireEvent PlayerInfoReady"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("FireEvent EquipChange"), std::string::npos) << r.output;
+  // The title page's rows: the two titles, in their table order (both sort 0).
+  EXPECT_TRUE(InOrder(r.output, {"run script: line ", "ChengHaoItemText01 \"" + U8(u8"初来乍到") + "\"",
+                                 "ChengHaoItemText02 \"" + U8(u8"墨川游侠") + "\""}))
+      << r.output << log;
 }
 
 // The road of scripts/run.sh into the world, then left clicks on the ground below and right of

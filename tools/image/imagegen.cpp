@@ -5,7 +5,7 @@
 // progress background and bar (16 x 8 each) at (48, 32) and (48, 40), and the four 16 x 16 flash
 // frames "Fx00" to "Fx03" along (0, 48): a light square growing on a dark ground.
 // The 32 x 32 icons of the "Icons" atlas go to IMAGESET_DIR/Icons: solid "red.tga", "green.tga"
-// and "blue.tga", "ramp.tga" whose alpha rises from left to right, "sword.dds" holding Targa bytes,
+// and "blue.tga", the sample weapon's "weapon.tga" (SampleIcons.h), "ramp.tga" whose alpha rises from left to right, "sword.dds" holding Targa bytes,
 // and the default icon "default.tga" (grey with a white frame). "ui/rows.tga" holds the list
 // views' two line stripes and the NPC menu's function icon (SampleRowImages.h), "ui/panels.tga" the sample script panels' frames (SamplePanelImages.h),
 // "ui/portraits.tga" the creation panel's portraits (SamplePortraits.h).
@@ -17,6 +17,7 @@
 
 #include "tools/ToolArgs.h"
 #include "tools/image/ImageWriters.h"
+#include "tools/image/SampleIcons.h"
 #include "tools/image/SamplePanelImages.h"
 #include "tools/image/SamplePortraits.h"
 #include "tools/image/SampleRowImages.h"
@@ -88,6 +89,7 @@ bool WriteIcons(const std::string& dir) {
          WriteTexels(dir + "/green.tga", 32, solid(0xFF00FF00)) &&
          WriteTexels(dir + "/blue.tga", 32, solid(0xFF0000FF)) &&
          WriteTexels(dir + "/yellow.tga", 32, solid(0xFFFFFF00)) &&
+         WriteTexels(dir + "/weapon.tga", 32, solid(sampleicons::kWeapon)) &&
          WriteTexels(dir + "/ramp.tga", 32, [](int x, int) { return uint32_t(x * 8 + 7) << 24 | 0xFFFF00u; }) &&
          WriteTexels(dir + "/sword.dds", 32, solid(0xFFC0C0C0)) &&
          WriteTexels(dir + "/default.tga", 32, [](int x, int y) {

@@ -5,7 +5,10 @@
 #pragma once
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "tools/layout/LayoutManifest.h"
 
 namespace playerlayout {
 
@@ -18,10 +21,12 @@ inline constexpr int kAvatarX = 150, kAvatarY = 10, kAvatarW = 200, kAvatarH = 2
 inline constexpr int kSlotSize = 36;
 inline constexpr int kTitleRows = 8;
 
+using Properties = std::vector<std::pair<std::string, std::string>>;  // "@Name": a user property
+
 struct Node {
   std::string type, name;
   int x, y, w, h;
-  std::string props;
+  Properties properties;
   std::vector<Node> children;
 };
 
@@ -31,36 +36,23 @@ inline std::string Numbered(const char* format, int i) {
   return name;
 }
 
-inline void Write(const Node& n, int depth, std::string& out) {
-  const std::string tab(size_t(depth), '\t');
-  out += tab + n.type + " " + n.name + "\n" + tab + "{\n";
-  out += tab + "\tProperty Rect = x:" + std::to_string(n.x) + " y:" + std::to_string(n.y) +
-         " w:" + std::to_string(n.w) + " h:" + std::to_string(n.h) + "\n";
-  if (!n.props.empty()) {
-    size_t start = 0;
-    while (start < n.props.size()) {
-      const size_t end = n.props.find('\n', start);
-      out += tab + "\t" + n.props.substr(start, end - start) + "\n";
-      if (end == std::string::npos) break;
-      start = end + 1;
-    }
-  }
-  for (const Node& c : n.children) Write(c, depth + 1, out);
-  out += tab + "}\n";
-}
-
 inline Node Text(const std::string& name, int x, int y, int w = 120, int h = 18) {
-  return {"GeStaticText", name, x, y, w, h, "", {}};
+  return {"GeStaticText", name, x, y, w, h, {}, {}};
 }
 inline Node Button(const std::string& name, int x, int y, int w = 60, int h = 22) {
-  return {"GeButton", name, x, y, w, h, "Property Text = " + name, {}};
+  return {"GeButton", name, x, y, w, h, {{"Text", name}}, {}};
 }
 inline Node Box(const std::string& name, int x, int y, int w, int h, bool visible = true) {
-  return {"GeStaticImage", name, x, y, w, h, visible ? "" : "Property Visible = false", {}};
+  return {"GeStaticImage", name, x, y, w, h, visible ? Properties{} : Properties{{"Visible", "false"}}, {}};
 }
-inline Node Slot(const std::string& name, int x, int y) { return {"GeContainer", name, x, y, kSlotSize, kSlotSize, "", {}}; }
+inline Node Slot(const std::string& name, int x, int y) { return {"GeContainer", name, x, y, kSlotSize, kSlotSize, {}, {}}; }
 inline Node Check(const std::string& name, int x, int y, int w = 80, int h = 22) {
-  return {"GeCheckbox", name, x, y, w, h, "Property Text = " + name, {}};
+  return {"GeCheckbox", name, x, y, w, h, {{"Text", name}}, {}};
+}
+// The page tabs (one group, each click a button click) and the title rows' texts, which can flash
+// while their titles are unseen.
+inline Node Radio(const std::string& name, int x, int y, int w, int h) {
+  return {"GeRadioButton", name, x, y, w, h, {{"Text", name}}, {}};
 }
 
 // The position of equipment slot i in the equipment page: two columns of eight beside the model,
@@ -74,7 +66,7 @@ inline void SlotPosition(int i, int& x, int& y) {
 inline Node EquipPage() {
   Node p = Box("EquipPanel", 0, kPageY, kFormW, kFormH - kPageY);
   p.children.push_back({"GeStaticImage", "PlayerAvatar", kAvatarX, kAvatarY, kAvatarW, kAvatarH,
-                        "UserProperty AvatarDistance = 3\nUserProperty AvatarHeight = 1", {}});
+                        {{"@AvatarDistance", "450"}, {"@AvatarHeight", "100"}}, {}});
   p.children.push_back(Button("TrunAvatarLeft", kAvatarX, kAvatarY + kAvatarH - 24, 24, 22));
   p.children.push_back(Button("TrunAvatarRight", kAvatarX + kAvatarW - 24, kAvatarY + kAvatarH - 24, 24, 22));
   for (int i = 0; i < 20; ++i) {
@@ -150,15 +142,15 @@ inline Node HorsePage() {
 
 inline Node TitlePage() {
   Node p = Box("ChengHaoPanel", 0, kPageY, kFormW, 420, false);
-  p.props += "\nUserProperty ItemNum = " + std::to_string(kTitleRows);
+  p.properties.push_back({"@ItemNum", std::to_string(kTitleRows)});
   p.children.push_back(Text("CurChengHaoText", 4, 4, 300));
   for (int r = 1; r <= kTitleRows; ++r) {
     const int y = 30 + (r - 1) * 30;
     p.children.push_back(Box(Numbered("ChengHaoItemBG%02d", r), 4, y, 300, 28, false));
     p.children.push_back(Check(Numbered("ChengHaoItemBtn%02d", r), 8, y + 3, 22, 22));
-    p.children.push_back(Check(Numbered("ChengHaoItemText%02d", r), 36, y + 3, 260, 22));
+    p.children.push_back(Radio(Numbered("ChengHaoItemText%02d", r), 36, y + 3, 260, 22));
   }
-  p.children.push_back({"GeUIScrollBar", "ChengHaoListScrollbar", 308, 30, 16, kTitleRows * 30, "", {}});
+  p.children.push_back({"GeUIScrollBar", "ChengHaoListScrollbar", 308, 30, 16, kTitleRows * 30, {}, {}});
   p.children.push_back(Text("ChengHaoProp", 330, 30, 160, 60));
   p.children.push_back(Text("ChengHaoInfo", 330, 100, 160, 60));
   return p;
@@ -166,7 +158,7 @@ inline Node TitlePage() {
 
 inline Node PrestigePage() {
   Node p = Box("ShengWangPanel", 0, kPageY, kFormW, 420, false);
-  p.children.push_back({"GeUITTreeView", "ShengWangTree", 4, 4, 300, 400, "", {}});
+  p.children.push_back({"GeUITTreeView", "ShengWangTree", 4, 4, 300, 400, {}, {}});
   Node info = Box("PlayerPresInfoPanel", 310, 4, 180, 200, false);
   info.children.push_back(Text("PrestigeInfo", 4, 4, 170, 160));
   info.children.push_back(Button("btnClosePrestigeInfoPanel", 150, 170, 24));
@@ -199,10 +191,10 @@ inline Node BadgeGroup() {
 
 inline Node Form() {
   Node f{"GeForm", kForm, kFormX, kFormY, kFormW, kFormH,
-         "Property Visible = false\nUserProperty GamePanelType = NormalPanel", {}};
-  f.children.push_back({"GeStaticImage", "Frame", 0, 0, kFormW, kFormH, "Property Image = Panels.WorldFrame", {}});
+         {{"Visible", "false"}, {"@GamePanelType", "NormalPanel"}}, {}};
+  f.children.push_back({"GeStaticImage", "Frame", 0, 0, kFormW, kFormH, {{"Image", "Panels.WorldFrame"}}, {}});
   const char* tabs[] = {"Overview", "HorseView", "ShengwangView", "ChengHaoView", "BadgeView"};
-  for (int i = 0; i < 5; ++i) f.children.push_back(Check(tabs[i], 4 + i * 84, 8));
+  for (int i = 0; i < 5; ++i) f.children.push_back(Radio(tabs[i], 4 + i * 84, 8, 80, 22));
   f.children.push_back(Button("btnClosePlayerPanel", kFormW - 28, 8, 24));
   f.children.push_back(Box("SideContainer", kFormW - 8, 40, 4, 4));
   f.children.push_back(Button("PlayerCastellanBtn", 430, 8, 30));
@@ -217,11 +209,19 @@ inline Node Form() {
   return f;
 }
 
-inline std::string FormText() {
-  std::string out;
-  Write(Form(), 0, out);
+// The tree as the shared manifest: each window after its parent, in writing order.
+inline void AddToManifest(const Node& n, const std::string& parent, layoutmanifest::Manifest& out) {
+  out.push_back({n.type, n.name, parent, {n.x, n.y, n.w, n.h}, n.properties});
+  for (const Node& c : n.children) AddToManifest(c, n.name, out);
+}
+
+inline layoutmanifest::Manifest FormManifest() {
+  layoutmanifest::Manifest out;
+  AddToManifest(Form(), "", out);
   return out;
 }
+
+inline std::string FormText() { return layoutmanifest::Write(FormManifest()); }
 
 // Every window name of the layout, in writing order.
 inline void CollectNames(const Node& n, std::vector<std::string>& out) {

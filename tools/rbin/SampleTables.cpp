@@ -458,6 +458,20 @@ RbinTableWriter SampleNpcFuncTreeWriter(const GeTableRow& row) {
   return w;
 }
 
+// The sample weapon: any career (5), level 1, durable, bound on nothing.
+RbinTableWriter SampleEquipWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleWeaponId);
+  w.PutText(rec, 4, "墨川长剑");
+  w.PutText(rec, 8, kSampleWeaponIcon);
+  w.PutText(rec, 12, "渡口铁匠打的剑");
+  w.PutI32(rec, 48, 1);    // use level
+  w.PutI32(rec, 60, 5);    // every career
+  w.PutI32(rec, 64, 100);  // durability
+  return w;
+}
+
 RbinTableWriter SampleFamilyScarWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
   w.PutI32(w.AddRecord(), 0, kSampleScarMinutes);
@@ -465,6 +479,7 @@ RbinTableWriter SampleFamilyScarWriter(const GeTableRow& row) {
 }
 
 bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
+  if (row.id == 1 && count == 0) return out.Write(SampleEquipWriter(row), tableDir + row.file);
   if (row.id == 46 && count == 0) return out.Write(SampleCampWriter(row), tableDir + row.file);
   if (row.id == 48 && count == 0) return out.Write(SamplePrestigeLevelWriter(row), tableDir + row.file);
   if (row.id == 60 && count == 0) return out.Write(SampleFamilyScarWriter(row), tableDir + row.file);

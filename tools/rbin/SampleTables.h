@@ -1,6 +1,6 @@
 // The generator of the game's table files: one valid file per registration of the table
 // registry and per buff sub-table, the six goods files and the path list's pinyin companion.
-// The sample set has no records but its one quest, its one buff, its one NPC with its look and decoration, the ferryman's path row, the role's normal attack, an untaught spell and one goods; the benchmark set has every file at a realistic count
+// The sample set has no records but its one quest, its one weapon, its one buff, its one NPC with its look and decoration, the ferryman's path row, the role's normal attack, an untaught spell and one goods; the benchmark set has every file at a realistic count
 // (about 40 MB in all).
 #pragma once
 #include <cstddef>
@@ -34,6 +34,10 @@ constexpr char kSampleLateIcon[] = "yellow";
 constexpr char kSampleAttackIcon[] = "red";
 constexpr char kSampleUntaughtIcon[] = "green";
 constexpr char kSampleGoodsIcon[] = "blue";
+// The sample role's worn weapon (equipment table row): every career from level 1, its icon
+// "weapon" of the "Icons" atlas.
+constexpr int32_t kSampleWeaponId = 1;
+constexpr char kSampleWeaponIcon[] = "weapon";
 // The sample goods' largest stack.
 constexpr int32_t kSampleGoodsStack = 10;
 // The one look of the sample NPC appearance table: the sample NPC model "N001".

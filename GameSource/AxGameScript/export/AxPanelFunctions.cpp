@@ -18,7 +18,6 @@
 #include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/modules/GeLuaCall.h"
-#include "ui/framework/GeForm.h"
 
 namespace {
 
@@ -54,10 +53,7 @@ void LuaAxSetButtonFlashState(const char* formName, bool on) {
   if (formName) ZQUIManager::FlashForm(formName, on);
 }
 
-void LuaAxSetButtonFlashState(uint32_t window, bool on) {
-  GeWindow* w = GetUIWindowByHandle(window);
-  if (w && !dynamic_cast<GeForm*>(w)) ZQUIManager::SetWindowFlash(w, on);
-}
+void LuaAxSetButtonFlashState(uint32_t window, bool on) { ZQUIManager::FlashWindow(window, on); }
 
 void AxShowPlayerAttrPanel() { PlayerPage(true, ZQUIPanelPlayer::kPageEquip, ZQUIPanelPlayer::kTabOverview); }
 void AxSwitchPlayerAttrPanel() { PlayerPage(false, ZQUIPanelPlayer::kPageEquip, ZQUIPanelPlayer::kTabOverview); }

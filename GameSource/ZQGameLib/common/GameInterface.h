@@ -207,7 +207,7 @@ public:
   virtual void InitAvatarCanvas(const char* name, uint64_t unitId) {}
   virtual void ShowAvatarCanvas(const char* name, bool on) {}
   virtual void TurnAvatarCanvas(const char* name, bool left, bool on) {}
-  // A window's text flashing while on.
+  // A button-kind window (by handle) flashing while on.
   virtual void FlashWindow(uint32_t window, bool on) {}
   // Inside a tower instance (least form: never).
   virtual bool IsInTTTInstance() { return false; }

@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/panels/AxBagMergeConfirm.h"
 #include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
+#include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/GameScriptCalls.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/GameTextHelpers.h"
@@ -42,10 +43,6 @@
 namespace {
 
 ZQUIPanelPlayer* g_playerPanel = nullptr;
-std::string& SceneEnterText() {
-  static std::string text;
-  return text;
-}
 
 constexpr const char* kMissingData = "载入数据失败，游戏数据文件不完整。";
 
@@ -286,8 +283,6 @@ const std::vector<std::string>& ZQUIPanelPlayer::ControlNames() {
   static const std::vector<std::string> names = BuildControlNames();
   return names;
 }
-
-void ZQUIPanelPlayer::SetSceneEnterText(const std::string& text) { SceneEnterText() = text; }
 
 GeWindow* ZQUIPanelPlayer::Control(int32_t index) const {
   return index >= 0 && index < kControlCount ? m_controls[size_t(index)] : nullptr;
@@ -746,22 +741,32 @@ int32_t ZQUIPanelPlayer::OnMessage(const GeUIMSG& msg) {
 // ---- titles
 
 void ZQUIPanelPlayer::RefreshTitleList() {
-  for (GeWindow* bg : m_titleBg) Show(bg, false);
+  // Row backgrounds end up shown for the listed rows only; each is set once, so a shown row does
+  // not go through hidden (and its "UIVisible" event) on every refresh.
+  size_t listed = 0;
+  const auto showListed = [&] {
+    for (size_t r = 0; r < m_titleBg.size(); ++r) Show(m_titleBg[r], r < listed);
+  };
   TitleSystem* titles = GetTitleSystem();
-  if (!titles) return;
+  if (!titles) return showListed();
   const AxTitleTable* table = FindStoredTable<AxTitleTable>();
   bool clamped = false;
   if (table) {
-    PlayerAttrSnapshot s;
-    PlayerAttrWatch().Fill(s, false);
+    // The worn title as the attribute snapshot has it: the base record's.
+    const GeBaseInfoData* self = FindBaseInfoData(GetMainPlayerId());
+    const int32_t worn = self ? int32_t(self->GetTitleId()) : 0;
+    // Owned titles with their rows, largest sort value first, equal ones in id order.
+    std::vector<const tagTITLE_CONFIG*> rows;
     m_titleIds.clear();
     for (int32_t id = 0; id < kTitleIdCount; ++id) {
       if (!titles->HasTitle(uint8_t(id))) continue;
       const tagTITLE_CONFIG* row = table->FindRow(id);
       if (!row) continue;
-      auto at = std::find_if(m_titleIds.begin(), m_titleIds.end(),
-                             [&](int32_t other) { return table->FindRow(other)->sort < row->sort; });
-      m_titleIds.insert(at, id);
+      const size_t at = size_t(std::find_if(rows.begin(), rows.end(),
+                                            [&](const tagTITLE_CONFIG* other) { return other->sort < row->sort; }) -
+                               rows.begin());
+      rows.insert(rows.begin() + std::ptrdiff_t(at), row);
+      m_titleIds.insert(m_titleIds.begin() + std::ptrdiff_t(at), id);
     }
     const int32_t count = int32_t(m_titleIds.size());
     m_scrollPositions = std::max(1, count - m_titleRowCount + 1);
@@ -769,9 +774,9 @@ void ZQUIPanelPlayer::RefreshTitleList() {
     for (int32_t p = m_scrollOffset; p < m_scrollOffset + m_titleRowCount && p < count; ++p) {
       const size_t r = size_t(p - m_scrollOffset);
       const int32_t id = m_titleIds[size_t(p)];
-      const tagTITLE_CONFIG* row = table->FindRow(id);
-      Show(m_titleBg[r], true);
-      if (auto* box = dynamic_cast<GeCheckbox*>(m_titleBtn[r])) box->SetChecked(id == s.titleId);
+      const tagTITLE_CONFIG* row = rows[size_t(p)];
+      listed = r + 1;
+      if (auto* box = dynamic_cast<GeCheckbox*>(m_titleBtn[r])) box->SetChecked(id == worn);
       if (id == m_selectedTitle) m_selectedRow = p;
       if (GeWindow* text = m_titleText[r]) {
         text->SetText(TitleDisplay(row).c_str());
@@ -780,6 +785,7 @@ void ZQUIPanelPlayer::RefreshTitleList() {
       }
     }
   }
+  showListed();
   SetScrollbar(clamped);
   const int32_t count = int32_t(m_titleIds.size());
   if (m_selectedRow >= count) m_selectedRow = -1, m_selectedTitle = -1;
@@ -840,7 +846,7 @@ void ZQUIPanelPlayer::ScrollTitlesTo(uint32_t value) {
 GeIniDocument* ZQUIPanelPlayer::SeenFlagsDocument(std::string& section) const {
   AxPlayerServerConfig* config = AxPlayerServerConfig::Instance();
   if (!config) return nullptr;
-  section = SceneEnterText() + std::to_string(static_cast<long long>(GetMainPlayerId()));
+  section = GetEnterWorldValues().roleName + std::to_string(static_cast<long long>(GetMainPlayerId()));
   return &config->GetPlayerConfig();
 }
 
@@ -1068,15 +1074,14 @@ void ZQUIPanelPlayer::RefreshBadgeCarousel(bool animationFinished, bool firstSho
   const bool left = m_badgeIndex < m_badgePrevIndex;
   const int32_t base = left ? m_badgeIndex - 3 : m_badgeIndex - 4;
   auto* nif = dynamic_cast<GeUINif*>(Control(cBadgeSelectNif));
+  static constexpr const char* kPlanes[] = {"Plane01", "Plane02", "Plane03", "Plane04", "Plane05", "Plane06"};
+  static constexpr const char* kEffects[] = {"FX_01", "FX_02", "FX_03", "FX_04", "FX_05", "FX_06"};
   for (int32_t k = 1; k <= 6; ++k) {
     const int32_t g = base + k;
-    char plane[16], fx[16];
-    std::snprintf(plane, sizeof plane, "Plane%02d", k);
-    std::snprintf(fx, sizeof fx, "FX_%02d", k);
     const bool shown = g >= 0 && g < n;
     if (nif) {
-      if (shown) nif->SetBaseMap(plane, badges[size_t(g)]->picture.Get());
-      nif->SetNodeVisible(fx, shown);
+      if (shown) nif->SetBaseMap(kPlanes[k - 1], badges[size_t(g)]->picture.Get());
+      nif->SetNodeVisible(kEffects[k - 1], shown);
     }
   }
   m_carouselPlay.sequence = left ? 2 : 1;

@@ -98,9 +98,6 @@ public:
   static void SwitchLive(int32_t page, int32_t tab);
   // The 182 control names in table order.
   static const std::vector<std::string>& ControlNames();
-  // The text received with the scene-enter answer: the first half of the seen flags' section.
-  static void SetSceneEnterText(const std::string& text);
-
   void Update(float elapsed) override;
   void OnInit() override;
   void OnEndReload() override { OnInit(); }

@@ -33,7 +33,8 @@ void TitleSystem::RequestChangeTitle(uint8_t id) {
 }
 
 void TitleSystem::OnTitleData(const NetMsgBody& body) {
-  if (body.Size() != sizeof(TitleDataRecord)) return;
+  // The socket hands over its whole decoded record: longer bodies carry the record first.
+  if (body.Size() < sizeof(TitleDataRecord)) return;
   body.Copy(0, &m_data, sizeof(m_data));
   if (GeBaseInfoData* self = FindBaseInfoData(GetMainPlayerId())) self->SetTitleId(m_data.sel_title);
   RefreshTitlePage();

@@ -166,6 +166,7 @@ public:
   void ShowAvatarCanvas(const char* name, bool on) override {
     if (AxAvatarCanvasManager* canvases = Canvases()) canvases->SetEnabled(name, on);
   }
+  void FlashWindow(uint32_t window, bool on) override { ZQUIManager::FlashWindow(window, on); }
   void TurnAvatarCanvas(const char* name, bool left, bool on) override {
     AxAvatarCanvasManager* canvases = Canvases();
     if (!canvases) return;

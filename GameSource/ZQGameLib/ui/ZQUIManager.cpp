@@ -22,6 +22,7 @@
 #include "engine/util/GeFormat.h"
 #include "engine/util/GeLog.h"
 #include "platform/win32/winuser.h"
+#include "ui/framework/GeForm.h"
 #include "ui/framework/GeWindowFactoryRegistry.h"
 #include "ui/widgets/GeUIEffectPlayer.h"
 #include "ui/widgets/GeWidgetFactories.h"
@@ -420,6 +421,12 @@ void ZQUIManager::SetWindowFlash(GeWindow* window, bool on) {
       !dynamic_cast<GeRadioButton*>(window))
     return;
   window->SetProperty("FlashInterval", GeFormat("%f", on ? 0.3 : 0.0).c_str());
+}
+
+void ZQUIManager::FlashWindow(uint32_t window, bool on) {
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  GeWindow* w = ui && window != 0 ? ui->GetWindow(window) : nullptr;
+  if (w && !dynamic_cast<GeForm*>(w)) SetWindowFlash(w, on);
 }
 
 void ZQUIManager::FlashForm(const char* form, bool on) {

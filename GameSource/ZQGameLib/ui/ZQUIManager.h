@@ -97,6 +97,8 @@ public:
   // Starts or stops the flashing of a button ("FlashInterval" 0.3 or 0); other windows and null:
   // nothing. FlashForm finds the window by name in every form.
   static void SetWindowFlash(GeWindow* window, bool on);
+  // The same for the window of that handle; a form or an unknown handle: nothing.
+  static void FlashWindow(uint32_t window, bool on);
   static void FlashForm(const char* form, bool on);
   static bool IsFormFlashing(const char* form);
   static std::string LastScreenNotice();

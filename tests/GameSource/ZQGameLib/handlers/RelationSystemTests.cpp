@@ -348,12 +348,13 @@ TEST_F(TitleTest, TitlesAreOwnedAnnouncedWornAndSelected) {
   tables.Load<AxTitleTable>(w);
   TitleSystem titles;
   EXPECT_FALSE(titles.HasAnyTitle());
-  std::vector<uint8_t> data(1057, 0);
+  // The socket passes its decoded message buffer, longer than the record.
+  std::vector<uint8_t> data(4096, 0);
   data[0] = 3;
   data[1 + 31] = 0x80;
   titles.OnTitleData(NetMsgBody(data.data(), 1056));
   EXPECT_FALSE(titles.HasTitle(255)) << "only a whole record is taken";
-  titles.OnTitleData(NetMsgBody(data.data(), 1057));
+  titles.OnTitleData(NetMsgBody(data.data(), int(data.size())));
   EXPECT_TRUE(titles.HasTitle(255));
   EXPECT_FALSE(titles.HasTitle(254));
   EXPECT_EQ(FindBaseInfoData(kSelf)->GetTitleId(), 3);

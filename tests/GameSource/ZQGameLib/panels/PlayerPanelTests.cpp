@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
+#include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/social/TitleSystem.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
@@ -18,6 +20,7 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
 #include "engine/modules/GeLuaCall.h"
 #include "lauxlib.h"
 #include "net/NetMsgBody.h"
@@ -28,6 +31,7 @@
 #include "engine/fs/GeFileSystem.h"
 #include "tests/support/PlatformTempDir.h"
 #include "tests/support/RecordingNetSystem.h"
+#include "tests/support/ServerClockSupport.h"
 #include "tests/support/TestMainPlayerId.h"
 #include "tools/layout/PlayerLayout.h"
 #include "ui/hypertext/GuiHypertextFactories.h"
@@ -66,6 +70,7 @@ protected:
     PutLayout(playerlayout::kFile, playerlayout::FormText());
   }
   void TearDown() override {
+    SetGameInterface(nullptr);
     SetTestMainPlayerId(0);
     PanelTest::TearDown();
   }
@@ -87,6 +92,11 @@ protected:
   std::string Tip(const char* name) {
     GeWindow* w = M()->FindWindow(name, "");
     return w ? w->GetTooltipText() : "<missing>";
+  }
+  bool Flashing(const char* name) {
+    GeWindow* w = M()->FindWindow(name, "");
+    std::string interval;
+    return w && w->GetProperty("FlashInterval", interval) && std::atof(interval.c_str()) > 0.0;
   }
   bool Visible(const char* name) {
     GeWindow* w = M()->FindWindow(name, "");
@@ -182,14 +192,23 @@ TEST_F(PlayerPanelTest, TheAttributePageFollowsTheRecords) {
     uint64_t exp, need;
     const char* limitTip;
     bool levelupEnabled;
+    int scarLeft;          // seconds of the family scar left
+    const char* scarTime;  // its end in the tower tip, null: no scar shown
   };
   const Case cases[] = {
-      {"level at the limit with days left", 30, 30, 3, 0, 10, 20, "reach<br>3 days", false},
-      {"below the limit with days left", 29, 30, 2, 0, 20, 20, "limit<br>2 days", true},
-      {"experience one below the need", 29, 30, 0, 0, 19, 20, "max", false},
-      {"a temporary maximum at the limit", 29, 30, 2, 30, 30, 20, "temp 30-31", true},
-      {"a temporary maximum elsewhere", 29, 30, 0, 40, 0, 0, "max", true},
+      {"level at the limit with days left", 30, 30, 3, 0, 10, 20, "reach<br>3 days", false, 1, "0小时1分"},
+      {"below the limit with days left", 29, 30, 2, 0, 20, 20, "limit<br>2 days", true, 61, "0小时2分"},
+      {"experience one below the need", 29, 30, 0, 0, 19, 20, "max", false, 3541, "1小时0分"},
+      {"a temporary maximum at the limit", 29, 30, 2, 30, 30, 20, "temp 30-31", true, 0, nullptr},
+      {"a temporary maximum elsewhere", 29, 30, 0, 40, 0, 0, "max", true, -5, nullptr},
   };
+  // The scar table's 120 minutes; each case's scar began so that scarLeft seconds remain.
+  auto scarTable = tabletest::StoredTables::Writer<AxFamilyScarTable>();
+  scarTable.PutI32(scarTable.AddRecord(), 0, 120);
+  tables.Load<AxFamilyScarTable>(scarTable);
+  constexpr uint32_t kNow = 100000;
+  ServerClock clock(kNow);
+  base->SetTowerValue(4);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ui->recorder->Clear();
@@ -200,7 +219,18 @@ TEST_F(PlayerPanelTest, TheAttributePageFollowsTheRecords) {
     main->SetLevelSealValue(c.days);
     fight->SetAttribute(2, 77);
     fight->SetAttribute(12, 5), fight->SetAttribute(13, 9);
+    GeBaseInfoData::ScarRecord scar;
+    std::memcpy(scar.text, "\xD1\xAA", 3);
+    scar.startTime = uint32_t(int64_t(kNow) - 120 * 60 + c.scarLeft);
+    base->SetScar(scar);
     panel->Update(0.0f);
+    EXPECT_EQ(Visible("PlayerScarIcon"), c.scarTime != nullptr);
+    EXPECT_EQ(Visible("PlayerScarText"), c.scarTime != nullptr);
+    if (c.scarTime)
+      EXPECT_EQ(Tip("PlayerTTTIconBG"), std::string("通天塔4阶勇士<br><br>被\xD1\xAA血盟留下了耻辱刀疤<br>刀疤结束时间：") +
+                                            c.scarTime + "<br>可以通过击杀该标记的血盟来消除刀疤");
+    else
+      EXPECT_EQ(Tip("PlayerTTTIconBG"), "通天塔4阶勇士<br>");
     EXPECT_EQ(Tip("ServerLevelLimitGroup"), c.limitTip);
     EXPECT_EQ(Text("PlayerLevel"), std::to_string(c.level));
     EXPECT_EQ(Text("CurExpText"), std::to_string(c.exp));
@@ -270,10 +300,30 @@ TEST_F(PlayerPanelTest, LevelUpSendsTheRoleIdOrShowsTheLimit) {
 }
 
 TEST_F(PlayerPanelTest, TitlesAreListedBySortValueAndWornOnesAreTakenOff) {
+  InstallGameInterface();
   AddTitleRows({{1, "One", 5}, {2, "Two", 9}, {3, "Three", 5}});
   OwnTitles({1, 2, 3}, 1);
   Open();
+  panel->SwitchPage(ZQUIPanelPlayer::kPageTitle, ZQUIPanelPlayer::kTabTitle);
+  // A row background is shown once: later refreshes do not pass it through hidden again.
+  const auto shownRows = [&] {
+    int n = 0;
+    for (const LuaRecorder::Call& call : ui->recorder->Calls("UIEventFire"))
+      n += call.args.size() >= 2 && call.args[0].text.rfind("ChengHaoItemBG", 0) == 0 && call.args[1].text == "UIVisible";
+    return n;
+  };
+  ui->recorder->Define("UIEventFire");
+  OwnTitles({}, 0);
   panel->RefreshTitleList();
+  ui->recorder->Clear();
+  OwnTitles({1, 2, 3}, 1);  // the title page refreshes
+  panel->RefreshTitleList();
+  EXPECT_EQ(shownRows(), 3);
+  ui->recorder->Clear();
+  panel->RefreshTitleList();
+  EXPECT_EQ(shownRows(), 0);
+  for (const char* row : {"ChengHaoItemText01", "ChengHaoItemText02", "ChengHaoItemText03"})
+    EXPECT_TRUE(Flashing(row)) << row << ": unseen";
   EXPECT_EQ(panel->GetTitleIds(), (std::vector<int32_t>{2, 1, 3}));
   EXPECT_EQ(panel->GetScrollPositions(), 1);
   EXPECT_FALSE(Visible("ChengHaoListScrollbar"));
@@ -300,6 +350,9 @@ TEST_F(PlayerPanelTest, TitlesAreListedBySortValueAndWornOnesAreTakenOff) {
   EXPECT_FALSE(panel->IsTitleUnseen(300));
   panel->RefreshTitleList();
   EXPECT_EQ(Text("ChengHaoProp"), "Two desc");
+  EXPECT_FALSE(Flashing("ChengHaoItemText01")) << "seen once clicked";
+  EXPECT_FALSE(Flashing("ChengHaoItemText02"));
+  EXPECT_TRUE(Flashing("ChengHaoItemText03"));
 }
 
 TEST_F(PlayerPanelTest, ManyTitlesScroll) {
@@ -424,7 +477,7 @@ TEST_F(PlayerPanelTest, SeenTitlesSurvivePlayerConfigAndIdsBeyond255AreIgnored) 
   PathManager::Instance()->AddFolders(folders);
   AxPlayerServerConfig* config = AxPlayerServerConfig::Instance();
   config->GetPlayerConfig().Clear();
-  ZQUIPanelPlayer::SetSceneEnterText("acct");
+  GetEnterWorldValues().roleName = "acct";  // the role name the scene entry kept
   AddTitleRows({{1, "One", 5}, {2, "Two", 9}});
   OwnTitles({1, 2}, 0);
   Open();
@@ -444,7 +497,7 @@ TEST_F(PlayerPanelTest, SeenTitlesSurvivePlayerConfigAndIdsBeyond255AreIgnored) 
   EXPECT_FALSE(panel->IsTitleUnseen(2));
   EXPECT_TRUE(panel->IsTitleUnseen(1));
   config->GetPlayerConfig().Clear();
-  ZQUIPanelPlayer::SetSceneEnterText("");
+  GetEnterWorldValues().roleName.clear();
 }
 
 }  // namespace
