@@ -6,6 +6,7 @@
 #include "tools/layout/BagLayout.h"
 #include "tools/layout/CreateCharacterLayout.h"
 #include "tools/layout/PlayerLayout.h"
+#include "tools/layout/TeamLayout.h"
 #include "tools/layout/WorldLayouts.h"
 
 int main(int argc, char** argv) {
@@ -33,10 +34,14 @@ int main(int argc, char** argv) {
   ok = write(kNpcList.file, layoutmanifest::Write(NpcListManifest())) && ok;
   ok = write(baglayout::kFile, baglayout::Text()) && ok;
   for (const char* file : kHidden) {
-    if (std::string(file) == baglayout::kFile) continue;
+    if (std::string(file) == baglayout::kFile || std::string(file) == teamlayout::kFile ||
+        std::string(file) == teamlayout::kMsgFile)
+      continue;
     const std::string form = HiddenFormName(file);
     ok = write(file, FormText(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "WorldFrame")) && ok;
   }
+  ok = write(teamlayout::kFile, layoutmanifest::Write(teamlayout::Manifest())) && ok;
+  ok = write(teamlayout::kMsgFile, layoutmanifest::Write(teamlayout::MsgManifest())) && ok;
   ok = write(playerlayout::kFile, playerlayout::FormText()) && ok;
   ok = write(createlayout::kFile, createlayout::FormText()) && ok;
   if (!ok) std::fprintf(stderr, "layoutgen: cannot write into %s\n", dir.c_str());
