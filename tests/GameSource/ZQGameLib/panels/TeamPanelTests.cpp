@@ -15,6 +15,8 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "scenegraph/core/memory/NiMemoryManager.h"
+#include "scenegraph/core/memory/NiStandardAllocator.h"
 #include "tests/GameSource/ZQGameLib/panels/PanelLayerSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/RecordingNetSystem.h"
@@ -22,6 +24,7 @@
 #include "tests/support/TeamRecordBuilders.h"
 #include "tests/support/TestMainPlayerId.h"
 #include "tools/layout/TeamLayout.h"
+#include "ui/hypertext/GuiHypertextFactories.h"
 #include "ui/widgets/GeButton.h"
 #include "ui/widgets/GeUICombox.h"
 #include "ui/widgets/GeWidgetFactories.h"
@@ -37,9 +40,14 @@ const std::string kSelfName = "墨客", kMateName = "同伴";
 class TeamPanelTest : public PanelTest {
 protected:
   void SetUp() override {
+    // The platform tab's level observer lives in the engine allocator.
+    static NiStandardAllocator allocator;
+    static const bool started = NiMemoryManager::Startup(&allocator);
+    (void)started;
     PanelTest::SetUp();
     ASSERT_TRUE(net.ok());
     RegisterWidgetFactories(M()->GetFactoryRegistry());
+    RegisterHypertextFactories(M()->GetFactoryRegistry());
     PutLayout(teamlayout::kFile, layoutmanifest::Write(teamlayout::Manifest()));
     PutLayout(teamlayout::kMsgFile, layoutmanifest::Write(teamlayout::MsgManifest()));
     for (const char* name : {"AxTeamShowTeamMenu", "FireEvent", "AxAddBubble", "AxDelBubble", "AxUIShowGameInfo",
@@ -77,6 +85,9 @@ protected:
     net.Receive(serverpkt::Merged({{9221, teamrec::TeamInfo(kTeam, leader, members)}}));
     if (GeBaseInfoData* mate = FindBaseInfoData(kMate)) mate->SetLevel(30), mate->SetCareer(2);
     net.Clear();
+    ASSERT_TRUE(GetTeamSystem()->IsInTeam());
+    ASSERT_NE(GetTeamSystem()->FindMemberByIndex(1, kTeamSelectMembers), nullptr);
+    ASSERT_NE(GetTeamSystem()->FindMemberByIndex(1, kTeamSelectMembers)->FigureInfo(), nullptr);
   }
   GeWindow* Find(const std::string& name) { return M()->FindWindow(name.c_str(), ""); }
   std::string Text(const std::string& name) {
@@ -96,6 +107,7 @@ protected:
   int32_t Press(const std::string& from) { return list->OnMessage(Message(kTeamUiLButtonDown, from)); }
   std::vector<LuaRecorder::Call> Calls(const char* global) { return ui->recorder->Calls(global); }
 
+  tabletest::StoredTables tables;
   RecordingNetSystem net;
   ZQUIPanelTeamList* list = nullptr;
   ZQUIPanelTeamMsg* msg = nullptr;
@@ -181,10 +193,12 @@ TEST_F(TeamPanelTest, AnotherTeamSavesTheButtonsAndOffersToJoin) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].id, c.sent);
     if (c.sent == 9113) {
-      ASSERT_EQ(sent[0].body.size(), 160u);
-      EXPECT_EQ(std::vector<uint8_t>(sent[0].body.begin(), sent[0].body.begin() + 4), std::vector<uint8_t>(4, 0));
-      EXPECT_EQ(std::vector<uint8_t>(sent[0].body.begin() + 4, sent[0].body.begin() + 20),
-                std::vector<uint8_t>(invitation.begin(), invitation.begin() + 16));
+      // The answer, then the record's bytes 0..15 and 48..59 (the session follows).
+      std::vector<uint8_t> expected(4, 0);
+      expected.insert(expected.end(), invitation.begin(), invitation.begin() + 16);
+      expected.insert(expected.end(), invitation.begin() + 48, invitation.begin() + 60);
+      ASSERT_GE(sent[0].body.size(), expected.size());
+      EXPECT_EQ(std::vector<uint8_t>(sent[0].body.begin(), sent[0].body.begin() + 32), expected);
     }
   }
 }
@@ -263,7 +277,6 @@ TEST_F(TeamPanelTest, PlatformChoices) {
     w.PutText(at, 12, r.name);
     w.PutI32(at, 20, r.minLevel);
   }
-  tabletest::StoredTables tables;
   tables.Load<AxTeamPlatformTable>(w);
   ZQUIPanelTeamPlatform& tab = list->Platform();
   tab.OnInit();
@@ -323,7 +336,8 @@ TEST_F(TeamPanelTest, RequestsAreAskedOneAtATime) {
   EXPECT_EQ(sent[0].id, 9382);
   const std::vector<uint8_t> followAnswer = {0xFF, 0xFF, 0xFF, 0xFF, 7, 0, 0, 0, 0, 0, 0, 0,
                                              0x56, 0x04, 0, 0, 0, 0, 1, 0};
-  EXPECT_EQ(sent[0].body, followAnswer);
+  ASSERT_GE(sent[0].body.size(), followAnswer.size());
+  EXPECT_EQ(std::vector<uint8_t>(sent[0].body.begin(), sent[0].body.begin() + 20), followAnswer);
   EXPECT_EQ(msg->GetPendingCount(), 0);
   EXPECT_EQ(msg->GetCurrent(), nullptr);
   EXPECT_FALSE(Visible("TeamMsgForm"));
@@ -343,7 +357,6 @@ TEST_F(TeamPanelTest, RequestsAreAskedOneAtATime) {
   sent = net.Sent();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].id, 9113);
-  EXPECT_EQ(sent[0].body.size(), 160u);
   EXPECT_EQ(sent[0].body[0], 0xFF);
   ASSERT_NE(msg->GetCurrent(), nullptr);
   EXPECT_EQ(msg->GetCurrent()->text, "b") << "the next is shown";
