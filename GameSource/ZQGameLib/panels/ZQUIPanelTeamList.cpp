@@ -15,8 +15,6 @@
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
-#include "GameSource/ZQGameLib/ui/AxGamePanels.h"
-#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeMarkupText.h"
 #include "platform/win32/winuser.h"
@@ -254,7 +252,7 @@ void ZQUIPanelTeamJoin::Update() {
 
 void ZQUIPanelTeamJoin::OnTabShown() {
   if (m_refreshPending) Refresh(m_pendingForce);
-  ZQUIManager::FlashForm("BN_SM_Team", false);
+  GetGameInterface().FlashForm("BN_SM_Team", false);
   CallLuaAxDelBubble("Team", 1, 1);
 }
 
@@ -584,7 +582,7 @@ int32_t ZQUIPanelTeamList::OnMessage(const GeUIMSG& msg) {
       }
       ShowForm(GUPSS_HIDE);
     } else if (is(kClose)) {
-      AxSetGamePanelVisible(APGT_TEAM_LIST, GUPSS_HIDE);
+      GetGameInterface().SetGamePanelVisible(APGT_TEAM_LIST, GUPSS_HIDE);
     } else if (is(kFollow1) || is(kFollow2)) {
       auto* box = dynamic_cast<GeCheckbox*>(m_controls[kFollowChk]);
       if (team) {
@@ -619,7 +617,7 @@ int32_t ZQUIPanelTeamList::OnMessage(const GeUIMSG& msg) {
 void ShowTeammateMenuAtHead(int32_t position, int32_t x, int32_t y) {
   const TeamSystem* team = GetTeamSystem();
   if (!team || !team->IsInTeam()) {
-    ZQUIManager::ShowScreenNotice("你不在队伍中!", 3);
+    GetGameInterface().ShowScreenNotice("你不在队伍中!", 3);
     return;
   }
   const TeamMemberEntry* mate = team->FindMemberByHeadPos(position, kTeamSelectMembers);

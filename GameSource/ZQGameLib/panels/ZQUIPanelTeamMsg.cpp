@@ -2,14 +2,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/handlers/ChatTradeHandlers.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeam.h"
 #include "GameSource/ZQGameLib/session/GameTextHelpers.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
-#include "GameSource/ZQGameLib/ui/AxGamePanels.h"
-#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "base/GeGbk.h"
 #include "engine/util/GeLittleEndian.h"
 #include "net/NetSystem.h"
@@ -112,10 +111,10 @@ void ZQUIPanelTeamMsg::ShowText() {
 
 void ZQUIPanelTeamMsg::ShowRequest(int32_t seq, bool joinTab) {
   if (joinTab) {
-    AxSetGamePanelVisible(APGT_TEAM_LIST, GUPSS_SHOW);
+    GetGameInterface().SetGamePanelVisible(APGT_TEAM_LIST, GUPSS_SHOW);
     if (ZQUIPanelTeamList* list = ZQUIPanelTeamList::Get()) list->ShowJoinTab();
     CallLuaAxDelBubble("Team", 1, 1);
-    ZQUIManager::FlashForm("BN_SM_Team", false);
+    GetGameInterface().FlashForm("BN_SM_Team", false);
     return;
   }
   if (seq == -1 && m_current) return;
@@ -134,20 +133,20 @@ void ZQUIPanelTeamMsg::ShowRequest(int32_t seq, bool joinTab) {
   if (GeWindow* form = m_controls[kForm]) form->SetVisible(true);
   m_awaitingAnswer = true;
   CallLuaAxDelBubble("Team", m_current->seq, 0);
-  ZQUIManager::FlashForm("BN_SM_Team", !m_queue.empty() || TeamHasApplicants());
+  GetGameInterface().FlashForm("BN_SM_Team", !m_queue.empty() || TeamHasApplicants());
 }
 
 void ZQUIPanelTeamMsg::ClearRequests(bool silent) {
   m_current.reset();
   for (const auto& queued : m_queue) CallLuaAxDelBubble("Team", queued->seq, 0);
   m_queue.clear();
-  if (!silent) ZQUIManager::FlashForm("BN_SM_Team", TeamHasApplicants());
+  if (!silent) GetGameInterface().FlashForm("BN_SM_Team", TeamHasApplicants());
 }
 
 void ZQUIPanelTeamMsg::Close() {
   ClearRequests(false);
   m_awaitingAnswer = false;
-  AxSetGamePanelVisible(APGT_TEAM_MSG, GUPSS_HIDE);
+  GetGameInterface().SetGamePanelVisible(APGT_TEAM_MSG, GUPSS_HIDE);
 }
 
 bool ZQUIPanelTeamMsg::BeginAnswer() {
@@ -219,7 +218,7 @@ void ZQUIPanelTeamMsg::Finish() {
   m_current.reset();
   // No answer is awaited past this point: the hide below must not refuse anything.
   m_awaitingAnswer = false;
-  AxSetGamePanelVisible(APGT_TEAM_MSG, GUPSS_HIDE);
+  GetGameInterface().SetGamePanelVisible(APGT_TEAM_MSG, GUPSS_HIDE);
   if (GeWindow* form = m_controls[kForm]) form->SetVisible(false);
   m_answering = false;
   if (!m_queue.empty()) ShowRequest(-1, false);

@@ -8,6 +8,8 @@
 
 #include "GameSource/AxGameScript/export/AxExportTeam.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeam.h"
+#include "scenegraph/core/memory/NiMemoryManager.h"
+#include "scenegraph/core/memory/NiStandardAllocator.h"
 #include "tests/support/ScriptTestWorld.h"
 
 namespace export_team_test {
@@ -192,6 +194,9 @@ TEST(ExportTeam, TeammatesByHeadFrame) {
 // The teammate menu: a teammate's through its head frame, another player's, both through the
 // scripts; nothing for the player, an NPC, an unknown id or no target; no main layer: nothing at all.
 TEST(ExportTeam, TheTeammateMenu) {
+  // The team window's platform tab keeps its level observer in the engine allocator.
+  static NiStandardAllocator allocator;
+  if (!NiMemoryManager::IsInitialized()) NiMemoryManager::Startup(&allocator);
   TeamWorld world;
   world.Team(kSelf);
   static uint64_t target = 0;
