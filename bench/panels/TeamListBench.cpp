@@ -44,8 +44,11 @@ void BM_TeamListTick(benchmark::State& state) {
   PathManager::Instance()->AddFolders(folders);
   RegisterWidgetFactories(ui.module->GetFactoryRegistry());
   RegisterHypertextFactories(ui.module->GetFactoryRegistry());
-  MemoryFileSource::Mounted()->Put(std::string("UI\\Layout\\") + teamlayout::kFile,
-                                   layoutmanifest::Write(teamlayout::Manifest()));
+  // The sample's buttons come from its control sets; plain buttons stand in for them here.
+  std::string layout = layoutmanifest::Write(teamlayout::Manifest());
+  for (size_t at = layout.find("CommonButton"); at != std::string::npos; at = layout.find("CommonButton", at))
+    layout.replace(at, 12, "GeButton");
+  MemoryFileSource::Mounted()->Put(std::string("UI\\Layout\\") + teamlayout::kFile, layout);
   for (const char* f : {"FireEvent", "AxDelBubble"}) ui.recorder->Define(f);
 
   tabletest::StoredTables tables;

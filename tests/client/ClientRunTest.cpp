@@ -2444,7 +2444,7 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer(
       "2", pid, "0", "--team",
-      "wait 1\nkey 84\nwait 3\nlog-windows\nkey 84\nwait-window TeamMsgForm\nlog-windows\nclick TeamMsg_BN_OK\n"));
+      "wait 1\nkey 84\nwait 2\nlog-windows\nkey 84\nwait-window TeamMsgForm\nlog-windows\nclick TeamMsg_BN_OK\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 ";
   const fs::path serverLog = root_ / "server.log";
@@ -2480,10 +2480,14 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
                                  "TeammateLv1 \"1\"", U8(u8"TeammateName2 \"同伴\""), U8(u8"TeammateJob2 \"战士\""),
                                  "TeammateLv2 \"1\""}))
       << r.output;
+  // The question with its seconds: 60 when shown, counting down once a second until it is logged.
   const size_t question = r.output.find("TeamMsg_Text \"");
   ASSERT_NE(question, std::string::npos) << r.output;
-  EXPECT_NE(r.output.substr(question, r.output.find('\n', question) - question).find("(60)\""), std::string::npos)
-      << r.output.substr(question, 200);
+  const std::string line = r.output.substr(question, r.output.find('\n', question) - question);
+  const size_t open = line.rfind('(');
+  ASSERT_NE(open, std::string::npos) << line;
+  const int seconds = std::atoi(line.c_str() + open + 1);
+  EXPECT_TRUE(seconds > 50 && seconds <= 60 && line.substr(open).find(")\"") != std::string::npos) << line;
   EXPECT_NE(log.find("sample_server: the follow question is answered (9382): answer 0"), std::string::npos) << log;
   EXPECT_EQ(CountOf(log, "(9382)"), 1u) << "answered once";
 

@@ -35,7 +35,7 @@ inline layoutmanifest::Manifest Manifest() {
   m.push_back(Control{"GeRadioButton", "btnTeamList", form, {10, 6, 80, 24}, {text("队伍")}});
   m.push_back(Control{"GeRadioButton", "btnTeamTable", form, {94, 6, 80, 24}, {text("组队平台")}});
   m.push_back(Control{"GeRadioButton", "btnTeamJoin", form, {178, 6, 80, 24}, {text("申请列表")}});
-  m.push_back(Control{"GeButton", "btnTeamFormClose", form, {kFormW - 30, 6, 24, 24}, {text("X")}});
+  m.push_back(Control{"CommonButton", "btnTeamFormClose", form, {kFormW - 30, 6, 24, 24}, {text("X")}});
 
   // The member list.
   const int pageH = kFormH - kPageY;
@@ -61,16 +61,16 @@ inline layoutmanifest::Manifest Manifest() {
   m.push_back(Control{"GeStaticImage", "TeamLeaderIcon01", "TeamListBG", {10, buttonsY, 20, 20}, {frame("CastBar")}});
   m.push_back(Control{"GeStaticImage", "TeamLeaderIcon02", "TeamListBG", {10, buttonsY, 20, 20}, {hidden}});
   m.push_back(Control{"GeCheckbox", "chkTeamListFollow", "TeamListBG", {36, buttonsY, 20, 20}});
-  m.push_back(Control{"GeButton", "btnTeamListFollow1", "TeamListBG", {60, buttonsY, 80, 24}, {text("队伍跟随")}});
-  m.push_back(Control{"GeButton", "btnTeamListFollow2", "TeamListBG", {60, buttonsY, 80, 24}, {text("取消跟随"), hidden}});
+  m.push_back(Control{"CommonButton", "btnTeamListFollow1", "TeamListBG", {60, buttonsY, 80, 24}, {text("队伍跟随")}});
+  m.push_back(Control{"CommonButton", "btnTeamListFollow2", "TeamListBG", {60, buttonsY, 80, 24}, {text("取消跟随"), hidden}});
   const char* buttons[][2] = {{"btnTeamListNearTeam", "附近队伍"}, {"btnTeamListDismiss", "解散队伍"},
                               {"btnTeamListLeave", "离开队伍"},    {"btnTeamListKick", "请离队伍"},
                               {"btnTeamListPromote", "提升队长"},  {"btnTeamListFriend", "加为好友"},
                               {"btnAdd2TeamChat", "队伍语音"}};
   for (int i = 0; i < 7; ++i)
-    m.push_back(Control{"GeButton", buttons[i][0], "TeamListBG",
+    m.push_back(Control{"CommonButton", buttons[i][0], "TeamListBG",
                         {10 + 78 * i, buttonsY + 34, 74, 24}, {text(buttons[i][1])}});
-  m.push_back(Control{"GeButton", "btnTeamJoinNew", "TeamListBG", {kFormW - 100, buttonsY, 90, 24}, {text("申请入队"), hidden}});
+  m.push_back(Control{"CommonButton", "btnTeamJoinNew", "TeamListBG", {kFormW - 100, buttonsY, 90, 24}, {text("申请入队"), hidden}});
 
   // The platform page.
   m.push_back(Control{"GeStaticImage", "TeamTableBG", form, {0, kPageY, kFormW, pageH}, {hidden}});
@@ -85,9 +85,9 @@ inline layoutmanifest::Manifest Manifest() {
   m.push_back(Control{"GeListview", "TeamPlatformRecommendList", "TeamTableBG", {10, 80, 540, 200},
                       {{"@Column", "240|Left|200|Left|100|Left"}, {"@LineHeight", "20"}}});
   m.push_back(Control{"GeCheckbox", "TeamPlatformLeaderChk", "TeamTableBG", {10, 290, 20, 20}});
-  m.push_back(Control{"GeButton", "TeamPlatformRecommendBtn", "TeamTableBG", {40, 290, 90, 24}, {text("选择推荐")}});
-  m.push_back(Control{"GeButton", "btnAutoTeamUpOK", "TeamTableBG", {340, 290, 100, 24}, {text("报名")}});
-  m.push_back(Control{"GeButton", "btnAutoTeamUpCancel", "TeamTableBG", {450, 290, 100, 24}, {text("取消")}});
+  m.push_back(Control{"CommonButton", "TeamPlatformRecommendBtn", "TeamTableBG", {40, 290, 90, 24}, {text("选择推荐")}});
+  m.push_back(Control{"CommonButton", "btnAutoTeamUpOK", "TeamTableBG", {340, 290, 100, 24}, {text("报名")}});
+  m.push_back(Control{"CommonButton", "btnAutoTeamUpCancel", "TeamTableBG", {450, 290, 100, 24}, {text("取消")}});
   m.push_back(Control{"GuiRichText", "TeamPlatformDescription", "TeamTableBG", {10, 324, 540, 90}});
   m.push_back(Control{"GeStaticImage", "TeamPlatformMask", "TeamTableBG", {0, 0, kFormW, pageH}, {hidden}});
 
@@ -109,12 +109,12 @@ inline layoutmanifest::Manifest Manifest() {
   inJoiner("GeStaticText", "TeamJoinerJob%d", {4, 210, 92, 18}, {label});
   inJoiner("GeStaticText", "TeamJoinerLv%d", {4, 230, 92, 18}, {label});
   inJoiner("GeStaticText", "TeamJoinerGS%d", {4, 250, 92, 18}, {label});
-  m.push_back(Control{"GeButton", "btnTeamJoinPageUp", "TeamJoinBG", {10, buttonsY, 60, 24}, {text("上页")}});
+  m.push_back(Control{"CommonButton", "btnTeamJoinPageUp", "TeamJoinBG", {10, buttonsY, 60, 24}, {text("上页")}});
   m.push_back(Control{"GeStaticText", "TeamJoinPageNum", "TeamJoinBG", {80, buttonsY, 60, 24}, {label}});
-  m.push_back(Control{"GeButton", "btnTeamJoinPageDown", "TeamJoinBG", {150, buttonsY, 60, 24}, {text("下页")}});
-  m.push_back(Control{"GeButton", "btnTeamJoinLeave", "TeamJoinBG", {250, buttonsY, 90, 24}, {text("离开")}});
-  m.push_back(Control{"GeButton", "btnTeamJoinAccept", "TeamJoinBG", {350, buttonsY, 90, 24}, {text("同意")}});
-  m.push_back(Control{"GeButton", "btnTeamJoinRefuse", "TeamJoinBG", {450, buttonsY, 90, 24}, {text("拒绝")}});
+  m.push_back(Control{"CommonButton", "btnTeamJoinPageDown", "TeamJoinBG", {150, buttonsY, 60, 24}, {text("下页")}});
+  m.push_back(Control{"CommonButton", "btnTeamJoinLeave", "TeamJoinBG", {250, buttonsY, 90, 24}, {text("离开")}});
+  m.push_back(Control{"CommonButton", "btnTeamJoinAccept", "TeamJoinBG", {350, buttonsY, 90, 24}, {text("同意")}});
+  m.push_back(Control{"CommonButton", "btnTeamJoinRefuse", "TeamJoinBG", {450, buttonsY, 90, 24}, {text("拒绝")}});
 
   // The platform's confirmation.
   const char* confirm = "bgConfirmForm";
@@ -123,14 +123,15 @@ inline layoutmanifest::Manifest Manifest() {
   m.push_back(Control{"GeStaticText", "txtTeamPlatformTarget", confirm, {10, 10, 280, 20}, {label}});
   m.push_back(Control{"GeStaticText", "txtTeamPlatformReward", confirm, {10, 34, 280, 20}, {label}});
   m.push_back(Control{"GuiRichText", "rtxtTeamPlatformConfirmCount", confirm, {10, 60, 280, 40}, {text("%d秒后自动放弃")}});
-  m.push_back(Control{"GeButton", "btnNowEnter", confirm, {20, 130, 100, 28}, {text("进入")}});
-  m.push_back(Control{"GeButton", "btnNowLeave", confirm, {180, 130, 100, 28}, {text("离开")}});
-  m.push_back(Control{"GeButton", "btnTeamConfirmClose", confirm, {270, 4, 24, 24}, {text("X")}});
+  m.push_back(Control{"CommonButton", "btnNowEnter", confirm, {20, 130, 100, 28}, {text("进入")}});
+  m.push_back(Control{"CommonButton", "btnNowLeave", confirm, {180, 130, 100, 28}, {text("离开")}});
+  m.push_back(Control{"CommonButton", "btnTeamConfirmClose", confirm, {270, 4, 24, 24}, {text("X")}});
   return m;
 }
 
-// The request: its question and the answer buttons (the request button looks at the inviting team).
-inline constexpr int kMsgX = 362, kMsgY = 300, kMsgW = 300, kMsgH = 140;
+// The request: its question and the answer buttons (the request button looks at the inviting team),
+// over the chat form in the bottom left corner, clear of the team window.
+inline constexpr int kMsgX = 16, kMsgY = 560, kMsgW = 300, kMsgH = 140;
 inline layoutmanifest::Manifest MsgManifest() {
   using layoutmanifest::Control;
   using Property = std::pair<std::string, std::string>;
@@ -140,11 +141,11 @@ inline layoutmanifest::Manifest MsgManifest() {
   m.push_back(Control{"GeForm", form, "", {kMsgX, kMsgY, kMsgW, kMsgH}, {{"Visible", "false"}, {"@GamePanelType", "NormalPanel"}}});
   m.push_back(Control{"GeStaticImage", "TeamMsgFrame", form, {0, 0, kMsgW, kMsgH}, {{"Image", "Panels.WorldFrame"}}});
   m.push_back(Control{"GeStaticText", "TeamMsg_Text", form, {10, 10, 280, 60}, {{"Style", "V5_Glob_TextLabel_Left"}}});
-  m.push_back(Control{"GeButton", "TeamMsg_BN_OK", form, {10, 100, 80, 28}, {text("同意")}});
-  m.push_back(Control{"GeButton", "TeamMsg_BN_Cancel", form, {110, 100, 80, 28}, {text("拒绝")}});
-  m.push_back(Control{"GeButton", "TeamMsg_BN_Request", form, {210, 100, 80, 28}, {text("查看队伍")}});
-  m.push_back(Control{"GeButton", "TeamMsg_BN_Close", form, {270, 4, 24, 24}, {text("X")}});
-  m.push_back(Control{"GeButton", "TeamMsg_BN_Help", form, {244, 4, 24, 24}, {text("?")}});
+  m.push_back(Control{"CommonButton", "TeamMsg_BN_OK", form, {10, 100, 80, 28}, {text("同意")}});
+  m.push_back(Control{"CommonButton", "TeamMsg_BN_Cancel", form, {110, 100, 80, 28}, {text("拒绝")}});
+  m.push_back(Control{"CommonButton", "TeamMsg_BN_Request", form, {210, 100, 80, 28}, {text("查看队伍")}});
+  m.push_back(Control{"CommonButton", "TeamMsg_BN_Close", form, {270, 4, 24, 24}, {text("X")}});
+  m.push_back(Control{"CommonButton", "TeamMsg_BN_Help", form, {244, 4, 24, 24}, {text("?")}});
   return m;
 }
 

@@ -43,7 +43,7 @@
 // With --team, four seconds into the world a third player applies to the role's team (9291) and
 // his detail request is answered; two seconds later the mate becomes the leader (9071) and asks
 // the role to follow (9371, its answer 9382 is logged), team follow starts for the role (9441) and the leader's position 400 units east of the spawn point is
-// broadcast (9411), every second: the role walks there (move requests log their last point).
+// broadcast (9411), every second for 40 seconds: the role walks there (move requests log their last point).
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
 //                 transfer] [--team] [--no-roles]
@@ -1080,7 +1080,7 @@ int main(int argc, char** argv) {
       std::printf("sample_server: %s\n", sent ? "a third player applies to the team" : "no client for the application");
       std::fflush(stdout);
     }
-    if (team && entered && followSends < 10 && Now() - enteredAt >= kFollowDelay + followSends) {
+    if (team && entered && followSends < 40 && Now() - enteredAt >= kFollowDelay + followSends) {
       const bool sent = server.SendData(serverpkt::Merged(FollowMessages(followSends == 0)));
       if (followSends == 0)
         std::printf("sample_server: %s\n", sent ? "the mate leads and the role follows him to 3728,3328"

@@ -48,8 +48,14 @@ protected:
     ASSERT_TRUE(net.ok());
     RegisterWidgetFactories(M()->GetFactoryRegistry());
     RegisterHypertextFactories(M()->GetFactoryRegistry());
-    PutLayout(teamlayout::kFile, layoutmanifest::Write(teamlayout::Manifest()));
-    PutLayout(teamlayout::kMsgFile, layoutmanifest::Write(teamlayout::MsgManifest()));
+    // The sample's buttons come from its control sets; plain buttons stand in for them here.
+    const auto plain = [](std::string layout) {
+      for (size_t at = layout.find("CommonButton"); at != std::string::npos; at = layout.find("CommonButton", at))
+        layout.replace(at, 12, "GeButton");
+      return layout;
+    };
+    PutLayout(teamlayout::kFile, plain(layoutmanifest::Write(teamlayout::Manifest())));
+    PutLayout(teamlayout::kMsgFile, plain(layoutmanifest::Write(teamlayout::MsgManifest())));
     for (const char* name : {"AxTeamShowTeamMenu", "FireEvent", "AxAddBubble", "AxDelBubble", "AxUIShowGameInfo",
                              "AxRelationShowNearTeamPanel", "AxAddToHWTeamChat"})
       ui->recorder->Define(name);
