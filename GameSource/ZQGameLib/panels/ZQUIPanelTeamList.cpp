@@ -314,11 +314,10 @@ void ZQUIPanelTeamList::ShowTableTab() {
 }
 
 void ZQUIPanelTeamList::PickStartTab() {
-  const TeamSystem* team = GetTeamSystem();
+  TeamSystem* team = GetTeamSystem();
   if (!team || !team->IsInTeam()) return;
-  TeamSystem* mutableTeam = GetTeamSystem();
   if (team->IsSelfLeader()) {
-    if (mutableTeam->GetJoinRequests().empty() && IsTabMarked(m_controls[kTabJoin])) ShowListTab();
+    if (team->GetJoinRequests().empty() && IsTabMarked(m_controls[kTabJoin])) ShowListTab();
   } else if (!IsTabMarked(m_controls[kTabList])) {
     ShowListTab();
   }

@@ -130,10 +130,11 @@ void InstallTeamPanelHooks() {
                             int32_t countdown) {
     AxTeamPanelViews* views = GetTeamPanelViews();
     if (!views) return;
+    // The request panel asks it; without one the question is only recorded.
+    if (ZQUIPanelTeamMsg* panel = ZQUIPanelTeamMsg::Get()) return panel->AddRequest(fromId, text, kind, record, size, countdown);
     const uint8_t* bytes = static_cast<const uint8_t*>(record);
     views->teamMessages.push_back({fromId, text ? text : "", kind, std::vector<uint8_t>(bytes, bytes + size), countdown});
     ++views->pendingTeamMessages;
-    if (ZQUIPanelTeamMsg* panel = ZQUIPanelTeamMsg::Get()) panel->AddRequest(fromId, text, kind, record, size, countdown);
   };
   hooks.teamListSetInspectName = [](const char* name) {
     AxTeamPanelViews* views = GetTeamPanelViews();
