@@ -42,6 +42,7 @@
 #include "tools/layout/BagLayout.h"
 #include "tools/layout/PlayerLayout.h"
 #include "tools/image/SampleRowImages.h"
+#include "tools/layout/TeamLayout.h"
 #include "tools/layout/WorldLayouts.h"
 #include "tools/nif/EffectModels.h"
 #include "tools/nif/Humanoid.h"
@@ -2476,14 +2477,20 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
 // chat line reaches the scripts with its mood and goods link, a system notice with his name and a
 // number reaches them on lane 1, and his trade is opened and cancelled: the cancellation's notice
 // goes to the board (kind 3, the red one of the lane of two), and the frame drawn once it is the
-// newest notice (one frame written, through the OpenGL backend) shows it there in red. Then the
-// tower's record and its level's start open the tower panel's start dialog with the level, the
-// seconds left and today's entries.
+// newest notice (one frame written, through the OpenGL backend) shows it there in red.
+// Then T opens the team window ("winTeam.fcf"): it lists the role and the mate in rows 1 and 2 with
+// their careers and levels, and the mate's model stands in "TeammateAvatar2" (frames asked for
+// through the OpenGL backend); T again closes it. The tower's record and its level's start open the
+// tower panel's start dialog with the level, the seconds left and today's entries. The new
+// leader's follow question (9371) is asked in the request panel with its 60 seconds; the run
+// script agrees, and the server hears answer 0 (9382).
 TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team",
                                             "wait-notice 对方取消交易！\nshot notice\n"
-                                            "wait-window TTTChallengeSuccessForm\nlog-windows\n"));
+                                            "key 84\nwait 2\nlog-windows\nshot team1\nwait 1\nshot team2\nkey 84\n"
+                                            "wait-window TTTChallengeSuccessForm\nlog-windows\n"
+                                            "wait-window TeamMsgForm\nlog-windows\nclick TeamMsg_BN_OK\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
   const fs::path serverLog = root_ / "server.log";
@@ -2493,9 +2500,12 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   };
   const std::string cancelled = U8(u8"notice(3): 对方取消交易！");
   const RunResult r = RunUntil([&](const std::string& out) {
+    if (out.find("drawing backend unavailable") != std::string::npos) return true;
     return out.find("AxAddBubble Team") != std::string::npos && out.find(cancelled) != std::string::npos &&
-           out.find("run script: done") != std::string::npos && readLog().find(" to=3728,3328") != std::string::npos;
+           out.find("run script: done") != std::string::npos && readLog().find(" to=3728,3328") != std::string::npos &&
+           readLog().find("(9382)") != std::string::npos;
   });
+  env_.clear();
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -2536,6 +2546,52 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   const int seconds = std::atoi(r.output.c_str() + cd + 23);
   EXPECT_GE(seconds, 50);
   EXPECT_LE(seconds, 60);
+
+  // The team window's rows (the role leads at first: row 1), then the question and its answer.
+  EXPECT_TRUE(InOrder(r.output, {"bgTeamForm", U8(u8"TeammateName1 \"墨客\""), U8(u8"TeammateJob1 \"战士\""),
+                                 "TeammateLv1 \"1\"", U8(u8"TeammateName2 \"同伴\""), U8(u8"TeammateJob2 \"战士\""),
+                                 "TeammateLv2 \"1\""}))
+      << r.output;
+  // The question with its seconds: 60 when shown, counting down once a second until it is logged.
+  const size_t question = r.output.find("TeamMsg_Text \"");
+  ASSERT_NE(question, std::string::npos) << r.output;
+  const std::string line = r.output.substr(question, r.output.find('\n', question) - question);
+  const size_t open = line.rfind('(');
+  ASSERT_NE(open, std::string::npos) << line;
+  const int seconds = std::atoi(line.c_str() + open + 1);
+  EXPECT_TRUE(seconds > 50 && seconds <= 60 && line.substr(open).find(")\"") != std::string::npos) << line;
+  EXPECT_NE(log.find("sample_server: the follow question is answered (9382): answer 0"), std::string::npos) << log;
+  EXPECT_EQ(CountOf(log, "(9382)"), 1u) << "answered once";
+
+  // A GL frame with the team window (its first card's frame colour) shows the mate's model in
+  // "TeammateAvatar2": pixels of the avatar window differ from the card's frame.
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  const auto near = [](uint32_t rgb, uint32_t argb) {
+    for (int shift : {16, 8, 0})
+      if (std::abs(int(rgb >> shift & 0xFF) - int(argb >> shift & 0xFF)) > 2) return false;
+    return true;
+  };
+  using namespace teamlayout;
+  const int cardX = kFormX + kCardX, cardY = kFormY + kPageY + kCardY;
+  size_t windowFrames = 0, modelFrames = 0;
+  for (const char* name : {"team1.png", "team2.png"}) {
+    const Picture p = ReadPng(shots / name);
+    if (p.width != 1024 || p.height != 768) continue;
+    // The first card's bottom band, below its texts, in the frame colour.
+    int framed = 0;
+    for (int x = cardX + 4; x < cardX + kCardW - 4; ++x) framed += near(p.At(x, cardY + kCardH - 6), samplepanels::kWorldFrame);
+    if (framed < (kCardW - 8) * 3 / 4) continue;
+    ++windowFrames;
+    const int ax = cardX + kCardStep + kAvatarX, ay = cardY + kAvatarY;
+    int model = 0;
+    for (int y = ay; y < ay + kAvatarH; ++y)
+      for (int x = ax; x < ax + kAvatarW; ++x) model += !near(p.At(x, y), samplepanels::kWorldFrame);
+    if (model > 200) ++modelFrames;
+  }
+  EXPECT_GT(windowFrames, 0u) << "the team window in a GL frame";
+  EXPECT_GT(modelFrames, 0u) << "the mate's model in TeammateAvatar2";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "tools/layout/BagLayout.h"
 #include "tools/layout/CreateCharacterLayout.h"
 #include "tools/layout/PlayerLayout.h"
+#include "tools/layout/TeamLayout.h"
 #include "tools/layout/WorldLayouts.h"
 
 int main(int argc, char** argv) {
@@ -36,10 +37,14 @@ int main(int argc, char** argv) {
   ok = write(kTowerDialogs[0].file, layoutmanifest::Write(TowerManifest())) && ok;
   for (const char* file : kHidden) {
     const std::string name(file);
-    if (name == baglayout::kFile || name == kQszInfo.file || name == kTowerDialogs[0].file) continue;
+    if (name == baglayout::kFile || name == kQszInfo.file || name == kTowerDialogs[0].file || name == teamlayout::kFile ||
+        name == teamlayout::kMsgFile)
+      continue;
     const std::string form = HiddenFormName(file);
     ok = write(file, FormText(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "WorldFrame")) && ok;
   }
+  ok = write(teamlayout::kFile, layoutmanifest::Write(teamlayout::Manifest())) && ok;
+  ok = write(teamlayout::kMsgFile, layoutmanifest::Write(teamlayout::MsgManifest())) && ok;
   ok = write(playerlayout::kFile, playerlayout::FormText()) && ok;
   ok = write(createlayout::kFile, createlayout::FormText()) && ok;
   if (!ok) std::fprintf(stderr, "layoutgen: cannot write into %s\n", dir.c_str());

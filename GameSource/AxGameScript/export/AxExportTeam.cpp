@@ -1,6 +1,6 @@
 #include "GameSource/AxGameScript/export/AxExportTeam.h"
 
-#include "GameSource/ZQGameLib/panels/ZQUIPanelTeamHead.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelTeam.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
@@ -108,6 +108,6 @@ void AxShowTeammateMenu(AxIdType roleId) { AxShowTeammateMenu(roleId, 0, 0); }
 
 void AxShowTeammateMenu(AxIdType roleId, int32_t x, int32_t y) {
   ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
-  auto* panel = layer ? dynamic_cast<ZQUIPanelTeamHead*>(layer->GetPanel(APGT_TEAM_HEAD)) : nullptr;
+  auto* panel = layer ? dynamic_cast<ZQUIPanelTeamList*>(layer->GetPanel(APGT_TEAM_LIST)) : nullptr;
   if (panel) panel->ShowTeammateMenu(roleId.ToValue(), x, y);
 }

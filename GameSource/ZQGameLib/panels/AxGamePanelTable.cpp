@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelTeam.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeamHead.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "engine/modules/GeLuaCall.h"
@@ -84,6 +85,8 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case APGT_TEAM_HEAD: return new ZQUIPanelTeamHead;
     case APGT_INSTANCE_QSZ_INFO: return new AxUIPanelInstanceQSZInfo;
     case APGT_TTT_INSTNACE: return new AxUIPanelInstanceTTT;
+    case APGT_TEAM_MSG: return new ZQUIPanelTeamMsg;
+    case APGT_TEAM_LIST: return new ZQUIPanelTeamList;
     default: return new AxNamedPanel(row.className);
   }
 }

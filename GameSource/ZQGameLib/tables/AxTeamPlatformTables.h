@@ -2,7 +2,9 @@
 // configuration record (71) with the two penalty buffs.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "GameSource/ZQGameLib/tables/GeDataTable.h"
 #include "GameSource/ZQGameLib/tables/GeOrderedIndex.h"
@@ -42,6 +44,9 @@ public:
   std::string GetGroupText(int32_t id) const;
   std::string GetName(int32_t id) const;
   std::string GetDesc(int32_t id) const;
+  // The indexed experiences whose minimum level is at most the level, by group text, each group
+  // in the table's order.
+  std::map<std::string, std::vector<const tagRES_TEAM_PLATFORM_UE*>> BuildByLevel(int32_t level) const;
 
 protected:
   void ClearIndex() override { m_records.Clear(); }

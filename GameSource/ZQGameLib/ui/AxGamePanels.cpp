@@ -7,6 +7,7 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelInstance.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelTeam.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
 #include "GameSource/ZQGameLib/systems/AxOtherPlayerInfo.h"
@@ -70,6 +71,12 @@ void AxStepBagSorter() {
 
 InstancePanelViews* GetInstancePanelViewsOfLayer() { return ZQUIManager::GetMainLayer() ? &g_instanceViews : nullptr; }
 
+// The main layer's team window, null without one.
+static ZQUIPanelTeamList* TeamListOfLayer() {
+  ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
+  return layer ? dynamic_cast<ZQUIPanelTeamList*>(layer->GetPanel(APGT_TEAM_LIST)) : nullptr;
+}
+
 AxTeamPanelViews* GetTeamPanelViews() { return ZQUIManager::GetMainLayer() ? &g_teamViews : nullptr; }
 
 bool IsHeadPanelForm(const char* form) {
@@ -102,32 +109,45 @@ void InstallTeamPanelHooks() {
   };
   hooks.pendingTeamMessages = [] {
     const AxTeamPanelViews* views = GetTeamPanelViews();
-    return views ? views->pendingTeamMessages : -1;
+    if (!views) return -1;
+    if (const ZQUIPanelTeamMsg* panel = ZQUIPanelTeamMsg::Get()) return panel->GetPendingCount();
+    return views->pendingTeamMessages;
   };
   hooks.clearTeamMessages = [] {
     if (AxTeamPanelViews* views = GetTeamPanelViews()) {
       views->pendingTeamMessages = 0;
       views->teamMessages.clear();
+      if (ZQUIPanelTeamMsg* panel = ZQUIPanelTeamMsg::Get()) panel->ClearRequests(true);
     }
   };
   hooks.teamListSetSelfLead = [](bool selfLeads) {
     AxTeamPanelViews* views = GetTeamPanelViews();
     if (views) views->teamListSelfLeads = selfLeads;
+    if (views)
+      if (ZQUIPanelTeamList* list = ZQUIPanelTeamList::Get()) list->SetLeaderIcon(selfLeads);
     return views != nullptr;
   };
   hooks.teamListSetFollowOff = [] {
     AxTeamPanelViews* views = GetTeamPanelViews();
     if (views) views->teamListFollowOn = false;
+    if (views)
+      if (ZQUIPanelTeamList* list = ZQUIPanelTeamList::Get()) list->SetFollowChecked(false);
     return views != nullptr;
   };
   hooks.teamListShowOwnTeam = [] {
     if (AxTeamPanelViews* views = GetTeamPanelViews()) ++views->teamListOwnTeamShows;
+    if (ZQUIPanelTeamList* list = TeamListOfLayer()) {
+      list->SetMode(1);
+      list->RefreshList(false);
+    }
   };
   hooks.teamListRefreshMembers = [] {
     if (AxTeamPanelViews* views = GetTeamPanelViews()) ++views->teamListMemberRefreshes;
+    if (ZQUIPanelTeamList* list = TeamListOfLayer()) list->RefreshList(false);
   };
   hooks.teamListRefreshTeamPage = [] {
     if (AxTeamPanelViews* views = GetTeamPanelViews()) ++views->teamListTeamPageRefreshes;
+    if (ZQUIPanelTeamList* list = TeamListOfLayer()) list->Join().Refresh(false);
   };
   hooks.hideTeammateHeads = [] {
     if (AxTeamPanelViews* views = GetTeamPanelViews()) ++views->teammateHeadHides;
@@ -139,6 +159,8 @@ void InstallTeamPanelHooks() {
                             int32_t countdown) {
     AxTeamPanelViews* views = GetTeamPanelViews();
     if (!views) return;
+    // The request panel asks it; without one the question is only recorded.
+    if (ZQUIPanelTeamMsg* panel = ZQUIPanelTeamMsg::Get()) return panel->AddRequest(fromId, text, kind, record, size, countdown);
     const uint8_t* bytes = static_cast<const uint8_t*>(record);
     views->teamMessages.push_back({fromId, text ? text : "", kind, std::vector<uint8_t>(bytes, bytes + size), countdown});
     ++views->pendingTeamMessages;
@@ -146,28 +168,49 @@ void InstallTeamPanelHooks() {
   hooks.teamListSetInspectName = [](const char* name) {
     AxTeamPanelViews* views = GetTeamPanelViews();
     if (views) views->teamListInspectName = name ? name : "";
+    if (ZQUIPanelTeamList* list = views ? TeamListOfLayer() : nullptr) {
+      list->SetFromInvitation(0);
+      list->SetLookedAtName(name ? name : "");
+    }
     return views != nullptr;
   };
   hooks.teamListShowInspectedTeam = [] {
     if (AxTeamPanelViews* views = GetTeamPanelViews()) ++views->teamListInspectedShows;
+    if (ZQUIPanelTeamList* list = TeamListOfLayer()) {
+      list->SetMode(0);
+      list->RefreshList(false);
+    }
   };
   hooks.teamListSetFollow = [](bool on) {
     if (AxTeamPanelViews* views = GetTeamPanelViews()) views->teamListFollowOn = on;
+    if (ZQUIPanelTeamList* list = TeamListOfLayer()) list->SetFollowChecked(on);
   };
   hooks.teamListSetOwnFollow = [](bool on) {
     if (AxTeamPanelViews* views = GetTeamPanelViews()) views->teamListOwnFollow = on;
+    if (ZQUIPanelTeamList* list = TeamListOfLayer()) list->ShowFollowStatus(on);
   };
   hooks.teamListUpdate = [](float seconds) {
     if (AxTeamPanelViews* views = GetTeamPanelViews()) views->teamListSeconds += seconds;
+    if (ZQUIPanelTeamList* list = TeamListOfLayer()) list->Tick();
   };
   hooks.showScreenNotice = [](const char* text, int32_t kind) { ZQUIManager::ShowScreenNotice(text, kind); };
   hooks.platformPageExists = [] { return GetTeamPanelViews() != nullptr; };
   hooks.platformPageShown = [] {
     const AxTeamPanelViews* views = GetTeamPanelViews();
+    if (ZQUIPanelTeamList* list = views ? TeamListOfLayer() : nullptr) {
+      GeWindow* page = list->Control(ZQUIPanelTeamList::kTableBg);
+      return page && page->IsVisible(true);
+    }
     return views && views->platformPageShown;
   };
   hooks.platformShowView = [](int32_t view) {
     if (AxTeamPanelViews* views = GetTeamPanelViews()) views->platformView = view;
+    if (ZQUIPanelTeamList* list = TeamListOfLayer()) {
+      ZQUIPanelTeamPlatform& tab = list->Platform();
+      if (view == kTeamPlatformWaiting) tab.ShowWaiting();
+      else if (view == kTeamPlatformPenalty) tab.SetPunished();
+      else tab.ClearPunished();
+    }
   };
   hooks.platformShowConfirm = [](const char* first, const char* second, int32_t remaining) {
     AxTeamPanelViews* views = GetTeamPanelViews();
@@ -176,18 +219,28 @@ void InstallTeamPanelHooks() {
     views->platformConfirmFirst = first ? first : "";
     views->platformConfirmSecond = second ? second : "";
     views->platformCountdown = remaining;
+    if (ZQUIPanelTeamList* list = TeamListOfLayer()) {
+      ZQUIPanelTeamPlatform& tab = list->Platform();
+      tab.SetConfirmTarget(first);
+      tab.SetConfirmReward(second);
+      tab.SetConfirmCount(remaining);
+      tab.ShowConfirm();
+    }
   };
   hooks.platformSetCountdown = [](int32_t remaining) {
     if (AxTeamPanelViews* views = GetTeamPanelViews()) views->platformCountdown = remaining;
+    if (ZQUIPanelTeamList* list = TeamListOfLayer()) list->Platform().SetConfirmCount(remaining);
   };
   hooks.platformHideConfirm = [] {
     if (AxTeamPanelViews* views = GetTeamPanelViews()) views->platformConfirmShown = false;
+    if (ZQUIPanelTeamList* list = TeamListOfLayer()) list->Platform().HideConfirm();
   };
   hooks.platformSetUsable = [](bool usable, const char* reason) {
     AxTeamPanelViews* views = GetTeamPanelViews();
     if (!views) return;
     views->platformUsable = usable;
     views->platformReason = reason ? reason : "";
+    if (ZQUIPanelTeamList* list = TeamListOfLayer()) list->Platform().SetState(usable, reason);
   };
   hooks.headPanelExists = [] { return GetTeamPanelViews() != nullptr; };
   hooks.agreementShow = [](int32_t members, const bool* marks, int32_t remaining) {

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "GameSource/AxGameScript/export/AxExportTeam.h"
-#include "GameSource/ZQGameLib/panels/ZQUIPanelTeamHead.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelTeam.h"
+#include "scenegraph/core/memory/NiMemoryManager.h"
+#include "scenegraph/core/memory/NiStandardAllocator.h"
 #include "tests/support/ScriptTestWorld.h"
 
 namespace export_team_test {
@@ -189,38 +191,43 @@ TEST(ExportTeam, TeammatesByHeadFrame) {
   EXPECT_TRUE(ZQTeamSystem::GetTeammateOnlineByHeadPos(0));
 }
 
-// The teammate menu: a teammate's frame menu, another player's through the scripts, nothing for
-// the player, an NPC, an unknown id or no target; no main layer: nothing at all.
+// The teammate menu: a teammate's through its head frame, another player's, both through the
+// scripts; nothing for the player, an NPC, an unknown id or no target; no main layer: nothing at all.
 TEST(ExportTeam, TheTeammateMenu) {
+  // The team window's platform tab keeps its level observer in the engine allocator.
+  static NiStandardAllocator allocator;
+  if (!NiMemoryManager::IsInitialized()) NiMemoryManager::Startup(&allocator);
   TeamWorld world;
   world.Team(kSelf);
   static uint64_t target = 0;
   TeamWorldHooks hooks = GetTeamWorldHooks();
   hooks.currentTargetId = [] { return target; };
   SetTeamWorldHooks(hooks);
-  ZQUIPanelTeamHead panel;
+  ZQUIPanelTeamList panel;
   LuaRecorder& lua = world.scripts.Recorder();
   panel.ShowTeammateMenu(kMate, 40, 50);
-  EXPECT_EQ(panel.GetFrameMenuCount(), 1);
-  EXPECT_EQ(panel.GetLastFrameMenu().headPos, 0);
-  EXPECT_EQ(panel.GetLastFrameMenu().x, 40);
-  EXPECT_EQ(panel.GetLastFrameMenu().y, 50);
-  EXPECT_EQ(lua.Count("AxTeamShowTeamMenu"), 0u);
   target = kOther;
   panel.ShowTeammateMenu(0, 7, 8);
   const auto calls = lua.Calls("AxTeamShowTeamMenu");
-  ASSERT_EQ(calls.size(), 1u);
-  ASSERT_EQ(calls[0].args.size(), 6u);
-  EXPECT_EQ(calls[0].args[0].number, 1);
-  EXPECT_EQ(calls[0].args[1].number, -1);
-  EXPECT_EQ(calls[0].args[3].text, kOtherName);
-  EXPECT_EQ(calls[0].args[4].number, 7);
-  EXPECT_EQ(calls[0].args[5].number, 8);
+  ASSERT_EQ(calls.size(), 2u);
+  struct Expected {
+    double kind, position;
+    std::string name;
+    double x, y;
+  };
+  const Expected expected[] = {{0, 0, kMateName, 40, 50}, {1, -1, kOtherName, 7, 8}};
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(calls[i].args.size(), 6u);
+    EXPECT_EQ(calls[i].args[0].number, expected[i].kind);
+    EXPECT_EQ(calls[i].args[1].number, expected[i].position);
+    EXPECT_EQ(calls[i].args[3].text, expected[i].name);
+    EXPECT_EQ(calls[i].args[4].number, expected[i].x);
+    EXPECT_EQ(calls[i].args[5].number, expected[i].y);
+  }
   lua.Clear();
   target = 0;
   for (uint64_t id : {uint64_t(0), kSelf, kNpc, uint64_t(999)}) panel.ShowTeammateMenu(id, 1, 1);
   EXPECT_EQ(lua.Count("AxTeamShowTeamMenu"), 0u);
-  EXPECT_EQ(panel.GetFrameMenuCount(), 1);
   AxShowTeammateMenu(AxIdType::FromValue(kOther));
   AxShowTeammateMenu(AxIdType::FromValue(kOther), 3, 4);
   EXPECT_EQ(lua.Count("AxTeamShowTeamMenu"), 0u) << "no main layer";

@@ -42,9 +42,9 @@
 // sample title kSampleTitleGained (1100).
 // Runs until SIGTERM/SIGINT.
 // With --team, four seconds into the world a third player applies to the role's team (9291) and
-// his detail request is answered; two seconds later the mate becomes the leader (9071), team
-// follow starts for the role (9441) and the leader's position 400 units east of the spawn point is
-// broadcast (9411), every second: the role walks there (move requests log their last point).
+// his detail request is answered; two seconds later the mate becomes the leader (9071) and asks
+// the role to follow (9371, its answer 9382 is logged), team follow starts for the role (9441) and the leader's position 400 units east of the spawn point is
+// broadcast (9411), every second for 40 seconds: the role walks there (move requests log their last point).
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
 //                 transfer] [--team] [--no-roles]
@@ -506,6 +506,11 @@ std::vector<serverpkt::Message> FollowMessages(bool withLeaderChange) {
     change.team_id = kTeamId;
     change.new_leader_id = kMateId;
     out.push_back({TEAM_MSGID_BC_LEADER_CHANGE, serverpkt::BodyOf(change)});
+    // The new leader asks the role to follow him (answered from the request panel).
+    TEAM_ASK_MEMBER_FOLLOW_REQ ask{};
+    ask.leader_id = kMateId;
+    ask.team_id = kTeamId;
+    out.push_back({TEAM_MSGID_ASK_MEMBER_FOLLOW_REQ, serverpkt::BodyOf(ask)});
     TEAM_FOLLOW_SYNC sync{};
     sync.leader_id = kMateId;
     sync.team_id = kTeamId;
@@ -924,6 +929,13 @@ int main(int argc, char** argv) {
     }
     if (p.msgid == SCENE_MSGID_WATCH_ACTOR_INFO_REQ)
       return {serverpkt::Merged({{SCENE_MSGID_WATCH_ACTOR_INFO_RSP, WatchAnswerBody(p.body)}})};
+    if (p.msgid == TEAM_MSGID_ASK_MEMBER_FOLLOW_RSP) {
+      int32_t answer = -2;
+      if (p.body.size() >= 4) std::memcpy(&answer, p.body.data(), 4);
+      std::printf("sample_server: the follow question is answered (9382): answer %d\n", answer);
+      std::fflush(stdout);
+      return {};
+    }
     if (p.msgid == TEAM_PLATFORM_MSGID_ENTER_REQ) {
       std::printf("sample_server: the team platform sign-up is answered\n");
       std::fflush(stdout);
@@ -1103,7 +1115,7 @@ int main(int argc, char** argv) {
       std::printf("sample_server: %s\n", sent ? "a third player applies to the team" : "no client for the application");
       std::fflush(stdout);
     }
-    if (team && entered && followSends < 10 && Now() - enteredAt >= kFollowDelay + followSends) {
+    if (team && entered && followSends < 40 && Now() - enteredAt >= kFollowDelay + followSends) {
       const bool sent = server.SendData(serverpkt::Merged(FollowMessages(followSends == 0)));
       if (followSends == 0)
         std::printf("sample_server: %s\n", sent ? "the mate leads and the role follows him to 3728,3328"
