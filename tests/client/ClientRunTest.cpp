@@ -2558,8 +2558,8 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   const std::string line = r.output.substr(question, r.output.find('\n', question) - question);
   const size_t open = line.rfind('(');
   ASSERT_NE(open, std::string::npos) << line;
-  const int seconds = std::atoi(line.c_str() + open + 1);
-  EXPECT_TRUE(seconds > 50 && seconds <= 60 && line.substr(open).find(")\"") != std::string::npos) << line;
+  const int asked = std::atoi(line.c_str() + open + 1);
+  EXPECT_TRUE(asked > 50 && asked <= 60 && line.substr(open).find(")\"") != std::string::npos) << line;
   EXPECT_NE(log.find("sample_server: the follow question is answered (9382): answer 0"), std::string::npos) << log;
   EXPECT_EQ(CountOf(log, "(9382)"), 1u) << "answered once";
 
