@@ -94,7 +94,8 @@ int32_t ZQNewObtainBar::FindFirstEmpty() const {
 
 void ZQNewObtainBar::AddSpell(int32_t spellId) {
   ShortcutSpellRow row;
-  if (!m_spells || !m_spells->FindSpell(spellId, row)) return;
+  // A spell without a group is never shown: it takes no entry's place.
+  if (!m_spells || !m_spells->FindSpell(spellId, row) || row.group == 0) return;
   for (int32_t k = 0; k < kCount; ++k) {
     ZQNewObtainEntry& e = m_entries[k];
     if (e.kind != ZQNewObtainEntry::kSpell || e.group != row.group) continue;

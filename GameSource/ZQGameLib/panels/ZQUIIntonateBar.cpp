@@ -13,6 +13,14 @@ void ZQUIIntonateBar::SetProgress(float fraction) {
   if (auto* bar = dynamic_cast<GeProgress*>(Window())) bar->SetProgress(fraction);
 }
 
+void ZQUIIntonateBar::SetImages(const char* background, const char* image) {
+  GeWindow* w = Window();
+  if (!w) return;
+  m_background = background, m_image = image;
+  w->SetProperty("Background", background);
+  w->SetProperty("Image", image);
+}
+
 void ZQUIIntonateBar::Start(float seconds, int32_t spellId, uint32_t keyLow, uint32_t keyHigh) {
   m_keyLow = keyLow, m_keyHigh = keyHigh;
   m_elapsed = 0.0f;
@@ -35,8 +43,7 @@ void ZQUIIntonateBar::Start(float seconds, int32_t spellId, uint32_t keyLow, uin
     if ((w = GeWindow::Resolve(self))) {
       w->SetAlpha(1.0f);
       w->SetText(m_caption.c_str());
-      w->SetProperty("Background", kBgNormal);
-      w->SetProperty("Image", kBarBlue);
+      SetImages(kBgNormal, kBarBlue);
     }
   }
   SetProgress(0.0f);
@@ -45,8 +52,7 @@ void ZQUIIntonateBar::Start(float seconds, int32_t spellId, uint32_t keyLow, uin
 void ZQUIIntonateBar::Interrupt(uint32_t keyLow, uint32_t keyHigh) {
   if (!IsRunning(keyLow, keyHigh)) return;
   if (GeWindow* w = Window()) {
-    w->SetProperty("Background", kBgNormal);
-    w->SetProperty("Image", kBarRed);
+    SetImages(kBgNormal, kBarRed);
     w->SetText("被打断");
   }
   SetProgress(1.0f);
@@ -57,8 +63,7 @@ void ZQUIIntonateBar::Interrupt(uint32_t keyLow, uint32_t keyHigh) {
 
 void ZQUIIntonateBar::ShowDone() {
   if (GeWindow* w = Window()) {
-    w->SetProperty("Background", kBgLight);
-    w->SetProperty("Image", kBarGreen);
+    SetImages(kBgLight, kBarGreen);
     w->SetText(m_caption.c_str());
   }
 }

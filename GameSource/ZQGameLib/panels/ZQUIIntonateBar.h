@@ -31,6 +31,9 @@ public:
   const std::string& GetCaption() const { return m_caption; }
   const std::string& GetExecutingText() const { return m_executing; }
   uint64_t GetKey() const { return uint64_t(m_keyHigh) << 32 | m_keyLow; }
+  // The image names last given to the window.
+  const std::string& GetImageName() const { return m_image; }
+  const std::string& GetBackgroundName() const { return m_background; }
 
   static constexpr const char* kBgNormal = "UIRes_V50.imgRecitalBgNormal";
   static constexpr const char* kBarBlue = "UIres_V50.imgRecitalBarBlue";
@@ -45,6 +48,7 @@ private:
   }
   void SetProgress(float fraction);
   void ShowDone();
+  void SetImages(const char* background, const char* image);
 
   float m_elapsed = 0.0f;
   float m_duration = 1.0f;
@@ -52,5 +56,6 @@ private:
   int32_t m_state = kHidden;
   std::string m_caption;
   std::string m_executing;
+  std::string m_background, m_image;
   uint32_t m_keyLow = 0, m_keyHigh = 0;
 };
