@@ -52,7 +52,8 @@ inline layoutmanifest::Manifest Manifest() {
                       {{"Visible", "false"}, {"@GamePanelType", "StaticPanel"}}});
   m.push_back(Control{"GeStaticImage", "NewObtainBg", "NewObtainForm", {0, kStripBgY, kStripW, kStripBgH},
                       {{"Image", "Panels.HudFrame"}}});
-  m.push_back(Control{"GeStaticImage", "NewObtainBg_Center", "NewObtainBg", {0, 0, 16, 16}, {{"Image", "Panels.CastBar"}}});
+  m.push_back(Control{"GeStaticImage", "NewObtainBg_Center", "NewObtainBg", {0, 0, 16, 16},
+                      {{"Image", "Panels.CastBar"}, {"Anchor", "HorzCenter|VertCenter"}}});
   Control entries{"GeStaticImage", "NewObtain%d", "NewObtainForm", {kEntryW / 2, kStripBgY, kEntryW, kStripBgH}};
   entries.count = 4, entries.first = 1, entries.dx = kEntryW;
   m.push_back(entries);

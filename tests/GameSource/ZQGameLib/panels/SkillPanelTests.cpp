@@ -246,6 +246,9 @@ TEST_F(SkillBarTest, FindsEveryWindowOfTheSampleLayout) {
   GeWindow* bg = h.Find("NewObtainBg");
   EXPECT_EQ(int(bg->GetSize().w), strip.GetFullWidth() - 3 * strip.GetSlotWidth());
   EXPECT_EQ(int(bg->GetPosition().x + bg->GetSize().w / 2), strip.GetCentre());
+  // The turning centre stays in the middle of the background.
+  GeWindow* turn = h.Find("NewObtainBg_Center");
+  EXPECT_NEAR(turn->GetPosition().x + turn->GetSize().w / 2, bg->GetSize().w / 2, 1.0f);
   EXPECT_TRUE(h.Find("NewObtainForm")->IsVisible(false));
 }
 
