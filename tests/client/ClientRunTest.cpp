@@ -1420,7 +1420,7 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
         << what[slot] << ": " << std::hex << shot.At(48 + 31 * slot + 15, 744) << " for " << expected[slot];
   EXPECT_GT(stripShare(shot), 0.9) << "the strip's spell";
   EXPECT_NE(r.output.find("Lock_Skill_Form"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("LockSkillTips \"技能栏已锁定，再次点击解锁\""), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(U8(u8"LockSkillTips \"技能栏已锁定，再次点击解锁\"")), std::string::npos) << r.output;
   // The fifth slot stays empty.
   for (uint32_t want : expected)
     EXPECT_LT(slotShare(shot, 4, want), 0.1) << "an icon in the empty fifth slot";
