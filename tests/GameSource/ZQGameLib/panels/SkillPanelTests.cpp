@@ -8,12 +8,14 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "GameSource/ZQGameLib/panels/ZQUIIntonateBar.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelSkill.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
+#include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeOptionSet.h"
 #include "engine/screen/GeScreenModule.h"
@@ -623,6 +625,28 @@ TEST(CastBar, FillsTurnsGreenOrRedAndFades) {
   EXPECT_FLOAT_EQ(window->Progress, 1.0f);
   bar.Complete(7, 1);  // no longer casting
   EXPECT_EQ(image("Image"), ZQUIIntonateBar::kBarRed);
+
+  // Captions: the spell's name when its record has a caption switch; "执行中" gives way to a
+  // non-empty executing text only.
+  auto spells = tabletest::StoredTables::Writer<AxDataResSpellTable>();
+  for (const auto& [id, name, caption] : {std::tuple{10, "执行中", "1"}, std::tuple{11, "火球", "1"}, std::tuple{12, "冰箭", ""}}) {
+    const size_t rec = spells.AddRecord();
+    spells.PutI32(rec, 0, id);
+    spells.PutText(rec, 4, name);
+    spells.PutText(rec, 60, caption);
+  }
+  h.World().tables.Load<AxDataResSpellTable>(spells);
+  const auto caption = [&](int32_t spell, const char* executing) {
+    bar.SetExecutingText(executing);
+    bar.Start(1.0f, spell, 9, 0);
+    return bar.GetCaption();
+  };
+  EXPECT_EQ(caption(10, ""), "执行中");
+  EXPECT_EQ(caption(10, "开宝箱"), "开宝箱");
+  EXPECT_EQ(window->GetText(), "开宝箱");
+  EXPECT_EQ(caption(11, "开宝箱"), "火球");
+  EXPECT_EQ(caption(12, ""), "");
+  EXPECT_EQ(caption(99, ""), "");
 
   // Without a window only the states change, and no script runs.
   ZQUIIntonateBar bare;
