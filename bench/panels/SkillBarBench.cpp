@@ -12,8 +12,11 @@
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/modules/GeLuaCall.h"
+#include "engine/screen/GeScreenModule.h"
 #include "lauxlib.h"
+#include "scenegraph/core/render/NiPixelFormat.h"
 #include "tests/GameSource/ZQGameLib/shortcuts/ShortcutFakes.h"
+#include "tests/support/EngineMemory.h"
 #include "tests/support/UIInputSupport.h"
 #include "tools/layout/SkillLayout.h"
 #include "ui/framework/GeContainer.h"
@@ -30,8 +33,13 @@ double Seconds() {
 constexpr int kFrames = 200;
 
 void BM_SkillPanelUpdateWhileDragging(benchmark::State& state) {
+  StartEngineMemory();
   uitest::UIInputScope ui;
   if (!ui.started) return state.SkipWithError("no script module");
+  // Icons of any name, so that the slots and the dragged spell show.
+  if (!GeScreenModuleImpl::Instance()->FindImageset("Icons") &&
+      !GeScreenModuleImpl::Instance()->CreateAtlasImageset("Icons", 256, 256, 32, 32, NiPixelFormatDesc::RGBA32, ""))
+    return state.SkipWithError("no icon atlas");
   static const char kFolders[] = "Layout = UI\\Layout\\\n";
   FcfDocument folders;
   folders.ParseText(kFolders, sizeof kFolders - 1);

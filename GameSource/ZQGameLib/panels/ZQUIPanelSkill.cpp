@@ -306,7 +306,9 @@ void ZQUIPanelSkill::WatchExperience() {
   GeLuaCall("AxUpdateGameExp").Call();
 }
 
-void ZQUIPanelSkill::ShowUpperRows() {
+void ZQUIPanelSkill::ShowUpperRows(bool dragging) {
+  // One pass over the upper slots: goods keep full alpha and the fades off; while something the
+  // bar takes is dragged, the empty ones are shown for the fade in.
   for (int32_t i = kFirstUpperSlot; i < kBarSlots; ++i) {
     GeWindow* windows[3] = {ContainerOf(m_bar.GetContainer(i)), GeWindow::Resolve(m_slotBg[i]),
                             GeWindow::Resolve(m_slotAcc[i])};
@@ -316,38 +318,22 @@ void ZQUIPanelSkill::ShowUpperRows() {
       if (!w) continue;
       if (shows) {
         w->SetVisible(true);
-        w->SetAlpha(1.0f);
+        if (w->GetAlpha(false) != 1.0f) w->SetAlpha(1.0f);
+      } else if (dragging && container) {
+        w->SetVisible(true);
       }
-      // Shown goods keep the fade tweens off.
       w->SetControllerDisablerMask(shows ? 1u : 0u);
     }
   }
 }
 
-void ZQUIPanelSkill::WatchDrag() {
-  if (!IsEligibleDragInProgress()) {
-    for (int32_t i : {kBarFade1, kBarFade2}) {
-      GeUIWindowTimeInterpolator* tween = Tween(i);
-      if (!tween || tween->IsReversed()) continue;
-      tween->SetDuration(0.4f);
-      tween->SetReversed(true);
-      tween->SetPlaying(true);
-      tween->Apply();
-    }
-    return;
-  }
-  for (int32_t i = kFirstUpperSlot; i < kBarSlots; ++i) {
-    auto* container = ContainerOf(m_bar.GetContainer(i));
-    if (!container || container->GetGoodsId() != 0) continue;
-    container->SetVisible(true);
-    if (GeWindow* bg = GeWindow::Resolve(m_slotBg[i])) bg->SetVisible(true);
-    if (GeWindow* acc = GeWindow::Resolve(m_slotAcc[i])) acc->SetVisible(true);
-  }
+void ZQUIPanelSkill::WatchDrag(bool dragging) {
+  // Fading out over 0.4 s, or in over 0.2 s while dragging; each tween turns once.
   for (int32_t i : {kBarFade1, kBarFade2}) {
     GeUIWindowTimeInterpolator* tween = Tween(i);
-    if (!tween || !tween->IsReversed()) continue;
-    tween->SetDuration(0.2f);
-    tween->SetReversed(false);
+    if (!tween || tween->IsReversed() != dragging) continue;
+    tween->SetDuration(dragging ? 0.2f : 0.4f);
+    tween->SetReversed(!dragging);
     tween->SetPlaying(true);
     tween->Apply();
   }
@@ -372,21 +358,34 @@ uint32_t ZQUIPanelSkill::BagForm() const {
 
 bool ZQUIPanelSkill::IsEligibleDragInProgress() {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
-  auto* button = dynamic_cast<GeGoodsButton*>(ui ? ui->GetWindow(ui->GetDraggedGoods()) : nullptr);
+  const uint32_t dragged = ui ? ui->GetDraggedGoods() : 0;
+  auto* button = dynamic_cast<GeGoodsButton*>(ui ? ui->GetWindow(dragged) : nullptr);
   auto* container = dynamic_cast<GeContainer*>(button ? button->GetParent() : nullptr);
-  if (!container) return false;
+  if (!container) {
+    m_dragged = 0;
+    return false;
+  }
+  if (dragged == m_dragged) return m_draggedEligible;
+  m_dragged = dragged;
+  m_draggedEligible = false;
   const uint32_t form = container->GetFormHandle();
   const int32_t slot = container->GetSlotIndex();
-  if (IsSpellSourceForm(form)) return true;
-  if (form != 0 && form == BagForm()) {
+  bool eligible = false;
+  if (IsSpellSourceForm(form)) {
+    eligible = true;
+  } else if (form != 0 && form == BagForm()) {
     for (const ShortcutBagStack& stack : m_services.GetBagStacks()) {
       if (stack.slot != slot) continue;
       ShortcutGoodsRow row;
-      return m_services.FindGoods(stack.goodsId, row) && row.shortcutAllowed;
+      eligible = m_services.FindGoods(stack.goodsId, row) && row.shortcutAllowed;
+      break;
     }
-    return false;
+  } else {
+    eligible = IsOwnForm(form);
   }
-  return IsOwnForm(form);
+  // The scripts may have ended the drag meanwhile: the answer is kept for the button asked about.
+  m_draggedEligible = eligible;
+  return eligible;
 }
 
 int32_t ZQUIPanelSkill::SlotOfButton(uint32_t button) {
@@ -522,6 +521,7 @@ void ZQUIPanelSkill::Update(float elapsed) {
     SaveShortcuts();
   }
   if (!m_hasData) return;
-  ShowUpperRows();
-  WatchDrag();
+  const bool dragging = IsEligibleDragInProgress();
+  ShowUpperRows(dragging);
+  WatchDrag(dragging);
 }

@@ -79,7 +79,7 @@ public:
   ZQSkillPanelShortcut& GetBar() { return m_bar; }
   ZQNewObtainBar& GetNewObtainBar() { return m_newObtain; }
   bool IsChanged() const { return m_changed; }
-  // True while a thing the bar takes is dragged.
+  // True while a thing the bar takes is dragged (asked once a drag, since its source stays).
   bool IsEligibleDragInProgress();
 
 private:
@@ -92,8 +92,8 @@ private:
   void Changed();
   void RefreshLockDisplay(bool hint);
   void WatchExperience();
-  void ShowUpperRows();
-  void WatchDrag();
+  void ShowUpperRows(bool dragging);
+  void WatchDrag(bool dragging);
   int32_t OnDrop(const GeUIMSG& msg);
   // The form is the spell book's, the SKGM skill form's or the shikigami panel's.
   bool IsSpellSourceForm(uint32_t form) const;
@@ -123,4 +123,6 @@ private:
   AxPlayerServerConfig* m_config;
   uint32_t m_seenBarChanges = 0;
   uint32_t m_seenSettings = 0;
+  uint32_t m_dragged = 0;  // the dragged button the answer below is for
+  bool m_draggedEligible = false;
 };
