@@ -1286,7 +1286,10 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         const bool inVane = std::abs(x - vane.x) <= 70 && std::abs(y - vane.y) <= 70;
         const bool inMate = std::abs(x - mateFeet.x) <= 40 && y >= mateHead.y - 30 && y <= mateFeet.y + 20;
         const bool inBoard = std::abs(x - 512) <= 250 && y >= 120 && y <= boardBottom;
-        if (!inBody && !inNpc && !inVane && !inMate && !inBoard) {
+        // The new-spell strip's centre turns once the server taught its spell.
+        const bool inStrip = x >= skilllayout::kStripX && x < skilllayout::kStripX + skilllayout::kStripW &&
+                             y >= skilllayout::kStripY && y < skilllayout::kStripY + skilllayout::kStripH;
+        if (!inBody && !inNpc && !inVane && !inMate && !inBoard && !inStrip) {
           ++outside;
           outsideBox[0] = std::min(outsideBox[0], x), outsideBox[1] = std::min(outsideBox[1], y);
           outsideBox[2] = std::max(outsideBox[2], x), outsideBox[3] = std::max(outsideBox[3], y);
