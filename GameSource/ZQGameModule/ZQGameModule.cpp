@@ -339,8 +339,8 @@ void BindGameHandlers(NetSystem& net) {
   learned.dragToShortcut = [](int32_t spellId, int32_t) {
     if (ZQUIPanelSkill* panel = ZQUIPanelSkill::Get()) panel->DragSpellToShortcut(spellId);
   };
-  learned.addLearned = [](int32_t spellId, int32_t flags) {
-    if (ZQUIPanelSkill* panel = ZQUIPanelSkill::Get()) panel->AddLearnedSpell(spellId, flags);
+  learned.addLearned = [](int32_t spellId, int32_t) {
+    if (ZQUIPanelSkill* panel = ZQUIPanelSkill::Get()) panel->DragSpellToNewObtainBar(spellId, false);
   };
   learned.autoSpell = [] {
     const ZQAutoSpellHolder* holder = ZQAutoSpellHolder::Get();

@@ -271,6 +271,11 @@ local stringTable = {
   E_STRING_ACHV_MATCH_NO = "× %s",
   E_STRING_ACHV_CAPITOL_COUNT = "占领城池 %d/%d",
   E_STRING_ACHV_CAPITOL_NUM = "家族城池 %d/%d",
+  E_STRING_LOCK_SPELL_TIPS = "锁定技能栏",
+  E_STRING_UNLOCK_SPELL_TIPS = "解锁技能栏",
+  E_STRING_LOCK_SPELL_ALPHA_TIPS = "技能栏已解锁，可以拖动技能",
+  E_STRING_UNLOCK_SPELL_ALPHA_TIPS = "技能栏已锁定，再次点击解锁",
+  E_STRING_CANNOT_DRAG_TO_SHORTCUT = "该物品不能放入快捷栏",
 }
 function GetStringTableString(key)
   return stringTable[key] or GameStrings[key]

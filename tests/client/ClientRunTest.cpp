@@ -41,6 +41,7 @@
 #include "tools/image/SamplePortraits.h"
 #include "tools/layout/BagLayout.h"
 #include "tools/layout/PlayerLayout.h"
+#include "tools/layout/SkillLayout.h"
 #include "tools/image/SampleRowImages.h"
 #include "tools/layout/TeamLayout.h"
 #include "tools/layout/WorldLayouts.h"
@@ -1293,7 +1294,10 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         const bool inVane = std::abs(x - vane.x) <= 70 && std::abs(y - vane.y) <= 70;
         const bool inMate = std::abs(x - mateFeet.x) <= 40 && y >= mateHead.y - 30 && y <= mateFeet.y + 20;
         const bool inBoard = std::abs(x - 512) <= 250 && y >= 120 && y <= boardBottom;
-        if (!inBody && !inNpc && !inVane && !inMate && !inBoard) {
+        // The new-spell strip's centre turns once the server taught its spell.
+        const bool inStrip = x >= skilllayout::kStripX && x < skilllayout::kStripX + skilllayout::kStripW &&
+                             y >= skilllayout::kStripY && y < skilllayout::kStripY + skilllayout::kStripH;
+        if (!inBody && !inNpc && !inVane && !inMate && !inBoard && !inStrip) {
           ++outside;
           outsideBox[0] = std::min(outsideBox[0], x), outsideBox[1] = std::min(outsideBox[1], y);
           outsideBox[2] = std::max(outsideBox[2], x), outsideBox[3] = std::max(outsideBox[3], y);
@@ -1332,12 +1336,16 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
 // at x 48 + 31 i, y 729) draw their entries' icons: the learned spell (solid red) in colour, the
 // untaught spell (solid green) and the goods the bag does not hold (solid blue) in the icons' grey
 // form, the goods without a count. The server answers the upload by teaching the fourth slot's
-// spell (solid yellow): it turns to colour under the half-clear white learn effect.
+// spell (solid yellow): it turns to colour under the half-clear white learn effect, and a second
+// spell whose learn record keeps it off the bar (solid magenta) shows in the new-spell strip's first
+// place, centred over the strip's background. Clicking the lock box locks the bar and shows the
+// lock hint with its text.
 // With the bar, the player's bag: B opens it on its item page over the sample role's items, and its
 // arrange button sends the merge of the three partial stacks and, once the server confirmed it,
 // the order.
 TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
-  worldSteps_ = "wait 2\nkey 66\nwait-window GoodsForm\nwait 2\nclick MainBag_BN_OpenArrangeBag\n";
+  worldSteps_ = "wait 2\nkey 66\nwait-window GoodsForm\nwait 2\nclick MainBag_BN_OpenArrangeBag\n"
+                "click LockSkillCheckBox\nwait 0.2\nlog-windows\n";
   const fs::path serverLog = root_ / "server.log";
   const auto served = [&] {
     std::ifstream in(serverLog);
@@ -1369,6 +1377,15 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     const int x = 48 + 31 * slot, y = 729;
     return ShareOf(shot, x + 7, y + 7, x + 22, y + 22, near(want));
   };
+  // The strip's one entry stands centred on the background: its left edge half a slot left of the
+  // background's middle, its container inset in it.
+  const auto stripShare = [&](const Picture& shot) {
+    namespace sl = skilllayout;
+    const int x = sl::kStripX + sl::kStripW / 2 - sl::kEntryW / 2 + sl::kEntryInset;
+    const int y = sl::kStripY + sl::kStripBgY + sl::kEntryInset;
+    const int size = sl::kEntryW - 2 * sl::kEntryInset;
+    return ShareOf(shot, x + 7, y + 7, x + size - 7, y + size - 7, near(0xFF00FFu));
+  };
   // The bag's form keeps its bottom edge and takes the height of its 40 open places (5 rows) and
   // of the reference rect; its first slot shows the first stack's icon, its silver the amount in
   // the bag's money style.
@@ -1389,7 +1406,7 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     if (served().find("sample_server: bag order") == std::string::npos) return false;
     const Picture shot = ReadPng(world.back());
     return shot.width == 1024 && shot.height == 768 && slotShare(shot, 0, expected[0]) > 0.9 &&
-           slotShare(shot, 3, expected[3]) > 0.9 && bagSlotShare(shot) > 0.9;
+           slotShare(shot, 3, expected[3]) > 0.9 && bagSlotShare(shot) > 0.9 && stripShare(shot) > 0.9;
   });
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -1412,6 +1429,9 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   for (int slot = 0; slot < 4; ++slot)
     EXPECT_GT(slotShare(shot, slot, expected[slot]), 0.9)
         << what[slot] << ": " << std::hex << shot.At(48 + 31 * slot + 15, 744) << " for " << expected[slot];
+  EXPECT_GT(stripShare(shot), 0.9) << "the strip's spell";
+  EXPECT_NE(r.output.find("Lock_Skill_Form"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(U8(u8"LockSkillTips \"技能栏已锁定，再次点击解锁\"")), std::string::npos) << r.output;
   // The fifth slot stays empty.
   for (uint32_t want : expected)
     EXPECT_LT(slotShare(shot, 4, want), 0.1) << "an icon in the empty fifth slot";

@@ -8,7 +8,8 @@
 // and "blue.tga", the sample weapon's "weapon.tga" (SampleIcons.h), "ramp.tga" whose alpha rises from left to right, "sword.dds" holding Targa bytes,
 // and the default icon "default.tga" (grey with a white frame). "ui/rows.tga" holds the list
 // views' two line stripes and the NPC menu's function icon (SampleRowImages.h), "ui/panels.tga" the sample script panels' frames (SamplePanelImages.h),
-// "ui/portraits.tga" the creation panel's portraits (SamplePortraits.h).
+// "ui/portraits.tga" the creation panel's portraits (SamplePortraits.h), "ui/recital.tga" the cast
+// bar's images (SampleRecitalImages.h).
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "tools/image/SampleIcons.h"
 #include "tools/image/SamplePanelImages.h"
 #include "tools/image/SamplePortraits.h"
+#include "tools/image/SampleRecitalImages.h"
 #include "tools/image/SampleRowImages.h"
 
 namespace {
@@ -77,6 +79,12 @@ bool WritePanels(const std::string& path, int step) {
                      samplepanels::kHeight / step);
 }
 
+bool WriteRecital(const std::string& path, int step) {
+  return WriteTexels(path, samplerecital::kWidth / step,
+                     [step](int x, int y) { return samplerecital::Texel(x * step + step / 2, y); },
+                     samplerecital::kHeight / step);
+}
+
 bool WritePortraits(const std::string& path, int step) {
   return WriteTexels(path, sampleportraits::kWidth / step,
                      [step](int x, int y) { return sampleportraits::Texel(x * step + step / 2, y); },
@@ -90,6 +98,7 @@ bool WriteIcons(const std::string& dir) {
          WriteTexels(dir + "/blue.tga", 32, solid(0xFF0000FF)) &&
          WriteTexels(dir + "/yellow.tga", 32, solid(0xFFFFFF00)) &&
          WriteTexels(dir + "/weapon.tga", 32, solid(sampleicons::kWeapon)) &&
+         WriteTexels(dir + "/magenta.tga", 32, solid(0xFFFF00FF)) &&
          WriteTexels(dir + "/ramp.tga", 32, [](int x, int) { return uint32_t(x * 8 + 7) << 24 | 0xFFFF00u; }) &&
          WriteTexels(dir + "/sword.dds", 32, solid(0xFFC0C0C0)) &&
          WriteTexels(dir + "/default.tga", 32, [](int x, int y) {
@@ -117,6 +126,7 @@ int main(int argc, char** argv) {
   if (!Write(dirs[0] + "/common.tga", 64, 1) || !Write(dirs[1] + "/common.tga", 16, 4) ||
       !WriteRows(dirs[0] + "/rows.tga", 1) || !WriteRows(dirs[1] + "/rows.tga", 4) ||
       !WritePanels(dirs[0] + "/panels.tga", 1) || !WritePanels(dirs[1] + "/panels.tga", 4) ||
+      !WriteRecital(dirs[0] + "/recital.tga", 1) || !WriteRecital(dirs[1] + "/recital.tga", 4) ||
       !WritePortraits(dirs[0] + "/portraits.tga", 1) || !WritePortraits(dirs[1] + "/portraits.tga", 4) || !WriteIcons(icons)) {
     std::fprintf(stderr, "imagegen: cannot write the images\n");
     return 1;

@@ -1,7 +1,7 @@
 // The world interface's sample layouts: one form per layout file of the world layer's panel table
-// (and the transfer and revive panels). The head, mini-map, chat and skill-bar forms are shown with
-// a framed image (the skill bar with its 30 slots along the bottom), clear of the scripts' panel "SampleHud" (16, 16, 200 x 112); the cast bar
-// "IntonateBar" waits hidden above the skill bar; the quest trace form shows "TraceBigText" below the
+// (and the transfer and revive panels). The head, mini-map and chat forms are shown with a framed
+// image, clear of the scripts' panel "SampleHud" (16, 16, 200 x 112); the skill bar's layout is
+// SkillLayout.h's; the quest trace form shows "TraceBigText" below the
 // scripts' panel and the quest list form holds its two trees and four buttons, hidden; every other form
 // is hidden.
 #pragma once
@@ -24,7 +24,6 @@ inline constexpr Layout kShown[] = {
     {"winHead.fcf", "PlayerHeadForm", 240, 16, 200, 64, true},
     {"winMinmap.fcf", "MinimapForm", 848, 16, 160, 160, true},
     {"winPrivateChat.fcf", "ChatForm", 16, 600, 320, 120, true},
-    {"winSkillPanel.fcf", "SkillBarForm", 32, 724, 960, 40, true},
 };
 
 inline constexpr const char* kHidden[] = {
@@ -46,9 +45,6 @@ inline constexpr Layout kQuestTrace = {"winQuest.fcf", "QuestTraceForm", 16, 136
 // buttons.
 inline constexpr Layout kQuestList = {"winQuestList.fcf", "winQuestListForm", 312, 160, 400, 400, false};
 
-// The cast bar's window, a second form of the skill layout.
-inline constexpr Layout kCastBar = {"winSkillPanel.fcf", "IntonateBar", 392, 672, 240, 16, false};
-
 // A form of the layout with its framed image filling it.
 inline layoutmanifest::Manifest FormManifest(const Layout& l, const char* panelType, const char* image) {
   layoutmanifest::Control form{"GeForm", l.form, "", {l.x, l.y, l.w, l.h}};
@@ -61,14 +57,6 @@ inline layoutmanifest::Manifest FormManifest(const Layout& l, const char* panelT
 
 inline std::string FormText(const Layout& l, const char* panelType, const char* image) {
   return layoutmanifest::Write(FormManifest(l, panelType, image));
-}
-
-// The skill bar's 30 slots "Skill000".."Skill029" in a row across the skill-bar form.
-inline layoutmanifest::Control SkillSlots(const char* form) {
-  layoutmanifest::Control slots{"GeContainer", "Skill%03d", form, {16, 5, 30, 30}};
-  slots.count = 30;
-  slots.dx = 31;
-  return slots;
 }
 
 // The trace window of the quest trace form, placed in the form.

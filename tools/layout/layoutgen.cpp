@@ -7,6 +7,7 @@
 #include "tools/layout/CreateCharacterLayout.h"
 #include "tools/layout/PlayerLayout.h"
 #include "tools/layout/TeamLayout.h"
+#include "tools/layout/SkillLayout.h"
 #include "tools/layout/WorldLayouts.h"
 
 int main(int argc, char** argv) {
@@ -22,13 +23,8 @@ int main(int argc, char** argv) {
   };
   using namespace worldlayouts;
   bool ok = true;
-  for (const Layout& l : kShown) {
-    layoutmanifest::Manifest form = FormManifest(l, "StaticPanel", "WorldFrame");
-    if (std::string(l.form) == "SkillBarForm") form.push_back(SkillSlots(l.form));
-    std::string text = layoutmanifest::Write(form);
-    if (std::string(l.file) == kCastBar.file) text += FormText(kCastBar, "StaticPanel", "CastBar");
-    ok = write(l.file, text) && ok;
-  }
+  for (const Layout& l : kShown) ok = write(l.file, FormText(l, "StaticPanel", "WorldFrame")) && ok;
+  ok = write(skilllayout::kFile, skilllayout::Text()) && ok;
   ok = write(kQuestDialog.file, layoutmanifest::Write(QuestManifest())) && ok;
   ok = write(kQuestList.file, layoutmanifest::Write(QuestListManifest())) && ok;
   ok = write(kNpcList.file, layoutmanifest::Write(NpcListManifest())) && ok;

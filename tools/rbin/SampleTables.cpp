@@ -304,7 +304,8 @@ RbinTableWriter SampleSpellWriter(const GeTableRow& row) {
   for (const auto& [id, name, group, icon] :
        {std::tuple{kSampleAttackSpell, "普通攻击", kSampleAttackGroup, kSampleAttackIcon},
         std::tuple{kSampleUntaughtSpell, "未学法术", kSampleUntaughtGroup, kSampleUntaughtIcon},
-        std::tuple{kSampleLateSpell, "新学法术", kSampleLateGroup, kSampleLateIcon}}) {
+        std::tuple{kSampleLateSpell, "新学法术", kSampleLateGroup, kSampleLateIcon},
+        std::tuple{kSampleNewObtainSpell, "新得法术", kSampleNewObtainGroup, kSampleNewObtainIcon}}) {
     const size_t rec = w.AddRecord();
     w.PutI32(rec, 0, id);
     w.PutText(rec, 4, name);
@@ -319,15 +320,18 @@ RbinTableWriter SampleSpellWriter(const GeTableRow& row) {
       w.PutI32(rec, 28, id);
       w.PutI32(rec, 124, 1);
     }
+    if (id == kSampleNewObtainSpell) w.PutI32(rec, 28, id);
   }
   return w;
 }
 RbinTableWriter SampleSpellLearnWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
-  for (const auto& [id, groupId] : {std::pair{kSampleAttackSpell, kSampleAttackGroup}, std::pair{kSampleLateSpell, kSampleLateGroup}}) {
+  for (const auto& [id, groupId] : {std::pair{kSampleAttackSpell, kSampleAttackGroup}, std::pair{kSampleLateSpell, kSampleLateGroup},
+                                    std::pair{kSampleNewObtainSpell, kSampleNewObtainGroup}}) {
     const size_t spell = w.AddRecord();
     w.PutKey(spell, id);
     w.PutI32(spell, 8, 1);  // learn kind 1, career 0
+    if (id == kSampleNewObtainSpell) w.PutI32(spell, 16, 1);  // waits in the new-spell strip
     const size_t group = w.AddRecord();
     w.PutKey(group, groupId);
     w.PutI32(group, 12, -2);  // in no query

@@ -31,6 +31,11 @@ constexpr int32_t kSampleShortcutGoods = 1;
 constexpr int32_t kSampleLateSpell = 1103;
 constexpr int32_t kSampleLateGroup = 102;
 constexpr char kSampleLateIcon[] = "yellow";
+// A spell taught with the late one that waits in the skill bar's new-spell strip (its learn
+// record's flag) instead of going to the bar.
+constexpr int32_t kSampleNewObtainSpell = 1104;
+constexpr int32_t kSampleNewObtainGroup = 103;
+constexpr char kSampleNewObtainIcon[] = "magenta";
 constexpr char kSampleAttackIcon[] = "red";
 constexpr char kSampleUntaughtIcon[] = "green";
 constexpr char kSampleGoodsIcon[] = "blue";

@@ -220,7 +220,7 @@ public:
   virtual void UpdateSpellState(int32_t spellId, int32_t flag) {}
 
   // ---- the local player's cast bar
-  virtual void BeginIntonate(uint64_t key, uint32_t milliseconds) {}
+  virtual void BeginIntonate(uint64_t key, uint32_t milliseconds, int32_t spellId) {}
   virtual void CompleteIntonate(uint64_t key) {}
   virtual void BreakIntonate(uint64_t key) {}
 

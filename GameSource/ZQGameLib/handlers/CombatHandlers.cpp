@@ -67,6 +67,11 @@ LearnedSpellSeam g_combatSpellSeam;
 
 void SetLearnedSpellSeam(const LearnedSpellSeam& seam) { g_combatSpellSeam = seam; }
 
+void OfferLearnedSpellToNewObtainBar(int32_t spellId) {
+  const LearnedSpellSeam& seam = g_combatSpellSeam;
+  if (seam.hasPanel && seam.hasPanel() && seam.addLearned) seam.addLearned(spellId, 0);
+}
+
 namespace {
 HandlerUiHooks g_handlerUiHooks;
 }  // namespace

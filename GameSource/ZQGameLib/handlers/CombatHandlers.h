@@ -48,6 +48,8 @@ struct LearnedSpellSeam {
   void (*setAutoSpell)(int32_t spellId) = nullptr;
 };
 void SetLearnedSpellSeam(const LearnedSpellSeam& seam);
+// A newly learned spell offered to the skill panel's new-spell strip (by its learn record's flag).
+void OfferLearnedSpellToNewObtainBar(int32_t spellId);
 
 // The interface parts these handlers reach, installed by the game module (nothing while unset).
 struct HandlerUiHooks {

@@ -65,7 +65,10 @@ void AnnounceLearnedSpell(const SPELL_LEARN_INFO& entry, const tagres_spell& row
         panel->UpdateSpellState(entry.SkillID, flag);
       }
     }
-    if (GetSkillPanelShortcut()) TraceGameCall("ZQUIPanelSkill::DragSpellToNewObtainBar");
+    if (GetSkillPanelShortcut()) {
+      TraceGameCall("ZQUIPanelSkill::DragSpellToNewObtainBar");
+      OfferLearnedSpellToNewObtainBar(entry.SkillID);
+    }
   }
   AxObservableProxy(kSpellsObservable).Notify();
   char text[160];

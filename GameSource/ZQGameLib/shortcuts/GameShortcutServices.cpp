@@ -86,6 +86,17 @@ bool GameShortcutServices::FindLiveSkill(int32_t skillId, std::string& icon) con
 bool GameShortcutServices::HasItemManager() const { return GetItemManager() != nullptr; }
 bool GameShortcutServices::HasSpellManager() const { return GetCurrentSpellManager() != nullptr; }
 bool GameShortcutServices::HasDataSources() const { return ZQGmDSManager::GetInstance() != nullptr; }
+bool GameShortcutServices::HasSpellTable() const {
+  return GetDataStorage() && FindStoredTable<AxDataResSpellTable>() != nullptr;
+}
+
+bool GameShortcutServices::FindNewObtainFlag(int32_t spellId, int32_t& flag) const {
+  const AxDataResSpellLearnTable* table = FindStoredTable<AxDataResSpellLearnTable>();
+  const tagRES_SPELL_LEARN* row = table ? table->FindRow(spellId) : nullptr;
+  if (!row) return false;
+  flag = row->newObtain;
+  return true;
+}
 bool GameShortcutServices::HasMainPlayer() const { return GetMainPlayer() != nullptr; }
 
 int32_t GameShortcutServices::GetCareer() const {

@@ -15,6 +15,8 @@ public:
   bool HasItemManager() const override;
   bool HasSpellManager() const override;
   bool HasDataSources() const override;
+  bool HasSpellTable() const override;
+  bool FindNewObtainFlag(int32_t spellId, int32_t& flag) const override;
   bool HasMainPlayer() const override;
   int32_t GetCareer() const override;
   int32_t GetRoleLevel() const override;

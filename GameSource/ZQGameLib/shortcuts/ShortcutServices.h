@@ -60,6 +60,11 @@ public:
   virtual bool HasItemManager() const = 0;
   virtual bool HasSpellManager() const = 0;
   virtual bool HasDataSources() const = 0;
+  // The data store with the spell table (the skill panel's windows and watches need it).
+  virtual bool HasSpellTable() const { return true; }
+  // The spell's learn record: whether a newly learned spell waits in the new-spell strip; false
+  // without a record.
+  virtual bool FindNewObtainFlag(int32_t spellId, int32_t& flag) const { return false; }
 
   // The main player.
   virtual bool HasMainPlayer() const = 0;

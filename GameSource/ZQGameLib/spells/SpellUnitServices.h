@@ -48,7 +48,7 @@ public:
 
   // ---- the interface
   // The cast bar of the local player under a key.
-  virtual void BeginIntonate(uint64_t key, uint32_t milliseconds) {}
+  virtual void BeginIntonate(uint64_t key, uint32_t milliseconds, int32_t spellId) {}
   virtual void CompleteIntonate(uint64_t key) {}
   virtual void BreakIntonate(uint64_t key) {}
   // A game text of a category and code.

@@ -235,7 +235,7 @@ bool USpellInstance::ApplyOwnEvent(const uint8_t* event) {
   switch (r.Type()) {
     case SPELL_CASTING_READING: {
       SetState(kReading);
-      units.BeginIntonate(m_serverInstanceId, r.U32(at::Value));
+      units.BeginIntonate(m_serverInstanceId, r.U32(at::Value), static_cast<int32_t>(m_spellId));
       FireSpellScriptEvent("IntonateStart", static_cast<int32_t>(m_spellId));
       const uint64_t player = GetMainPlayerId();
       if (player != 0 && units.GetActionState(player) == 17) units.SetActionState(player, 3);
@@ -243,7 +243,8 @@ bool USpellInstance::ApplyOwnEvent(const uint8_t* event) {
     }
     case SPELL_CASTING_CHANNEL: {
       const uint64_t ms = uint64_t(r.U32(at::Value)) * r.U32(at::Value2);
-      units.BeginIntonate(m_serverInstanceId, ms > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(ms));
+      units.BeginIntonate(m_serverInstanceId, ms > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(ms),
+                          static_cast<int32_t>(m_spellId));
       break;
     }
     case SPELL_CASTING_COST: OnCost(r.I32(at::Value), r.I32(at::Value2)); break;

@@ -39,7 +39,8 @@ struct tagres_spell {  // 152 bytes
   int32_t rangeMax;      // 48
   int32_t shapeKind;     // 52
   int32_t rangeKind;     // 56
-  GeRbinSkip<28> unread60;
+  GeRbinText castCaption;  // 60: not empty = the cast bar shows the spell's name
+  GeRbinSkip<24> unread64;
   int32_t costType;   // 88
   int32_t costValue;  // 92
   GeRbinSkip<8> unread96;
@@ -58,7 +59,8 @@ struct tagres_spell {  // 152 bytes
                               &tagres_spell::subLevel, &tagres_spell::groupId, &tagres_spell::cooldownGroupId,
                               &tagres_spell::description, &tagres_spell::propertyKey, &tagres_spell::icon,
                               &tagres_spell::flagF, &tagres_spell::distanceKind, &tagres_spell::rangeMin,
-                              &tagres_spell::rangeMax, &tagres_spell::shapeKind, &tagres_spell::rangeKind, &tagres_spell::unread60,
+                              &tagres_spell::rangeMax, &tagres_spell::shapeKind, &tagres_spell::rangeKind, &tagres_spell::castCaption,
+                              &tagres_spell::unread64,
                               &tagres_spell::costType, &tagres_spell::costValue, &tagres_spell::unread96,
                               &tagres_spell::careerCode, &tagres_spell::releaseType, &tagres_spell::castingLength,
                               &tagres_spell::effectType, &tagres_spell::requiredLevel, &tagres_spell::shortcutPlace,
@@ -109,7 +111,7 @@ struct tagRES_SPELL_LEARN {  // 48 bytes
   GeRbinSkip<4> unread4;
   int32_t bookKind;     // 8
   int32_t careerIndex;  // 12: -1 all careers, 0..4
-  GeRbinSkip<4> unread16;
+  int32_t newObtain;    // 16: a learned spell waits in the skill bar's new-spell strip
   int32_t autoGrantLevel;  // 20
   int32_t needsBook;       // 24
   int32_t autoGrant;       // 28
@@ -118,7 +120,7 @@ struct tagRES_SPELL_LEARN {  // 48 bytes
   int32_t bookId;  // 44
   using Fields = GeRbinFields<&tagRES_SPELL_LEARN::spellId, &tagRES_SPELL_LEARN::unread4,
                               &tagRES_SPELL_LEARN::bookKind, &tagRES_SPELL_LEARN::careerIndex,
-                              &tagRES_SPELL_LEARN::unread16, &tagRES_SPELL_LEARN::autoGrantLevel,
+                              &tagRES_SPELL_LEARN::newObtain, &tagRES_SPELL_LEARN::autoGrantLevel,
                               &tagRES_SPELL_LEARN::needsBook, &tagRES_SPELL_LEARN::autoGrant,
                               &tagRES_SPELL_LEARN::bookFlag, &tagRES_SPELL_LEARN::unread36, &tagRES_SPELL_LEARN::bookId>;
 };

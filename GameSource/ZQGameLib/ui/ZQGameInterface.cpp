@@ -1,7 +1,6 @@
 #include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
-#include "GameSource/ZQGameLib/panels/AxCastBar.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
@@ -174,10 +173,13 @@ public:
     else canvases->SetTurnRight(name, on);
   }
 
-  void BeginIntonate(uint64_t key, uint32_t milliseconds) override {
-    AxCastBar::Instance().BeginIntonate(key, milliseconds);
+  void BeginIntonate(uint64_t key, uint32_t milliseconds, int32_t spellId) override {
+    if (ZQUILayer_Main* main = ZQUIManager::GetMainLayer())
+      main->GetIntonateBar().Start(float(milliseconds) / 1000.0f, spellId, uint32_t(key), uint32_t(key >> 32));
   }
-  void CompleteIntonate(uint64_t key) override { AxCastBar::Instance().CompleteIntonate(key); }
+  void CompleteIntonate(uint64_t key) override {
+    if (ZQUILayer_Main* main = ZQUIManager::GetMainLayer()) main->GetIntonateBar().Complete(uint32_t(key), uint32_t(key >> 32));
+  }
 
   // A cast's cool-down reaches the skill bar's slots of the spell's group.
   void StartSpellCooldown(int32_t spellId, int32_t) override {
@@ -186,7 +188,9 @@ public:
   void UpdateSpellState(int32_t spellId, int32_t flag) override {
     if (ZQSkillPanelShortcut* bar = GetSkillPanelShortcut()) bar->UpdateSpellState(spellId, flag != 0);
   }
-  void BreakIntonate(uint64_t key) override { AxCastBar::Instance().BreakIntonate(key); }
+  void BreakIntonate(uint64_t key) override {
+    if (ZQUILayer_Main* main = ZQUIManager::GetMainLayer()) main->GetIntonateBar().Interrupt(uint32_t(key), uint32_t(key >> 32));
+  }
 
   GeWindow* GetTitleTemplate(int32_t kind, int32_t style) override {
     return ZQUIPanelHead::Get().GetTemplate(kind, style);

@@ -83,20 +83,6 @@ void AxChatBubbleLayer::Draw() {
   if (m_bubbles) m_bubbles->DrawAll();
 }
 
-int32_t ZQUIIntonateBar::Begin(float seconds, const void*, uint64_t owner, uint64_t id) {
-  m_owner = owner, m_id = id, m_shown = seconds > 0.0f;
-  if (GeWindow* w = LiveWindow(m_window)) w->SetVisible(m_shown);
-  return m_shown ? 1 : 0;
-}
-
-void ZQUIIntonateBar::Break(uint64_t owner, uint64_t id) {
-  if (!m_shown || owner != m_owner || id != m_id) return;
-  m_shown = false;
-  if (GeWindow* w = LiveWindow(m_window)) w->SetVisible(false);
-}
-
-void ZQUIIntonateBar::Complete(uint64_t owner, uint64_t id) { Break(owner, id); }
-
 // ---- the layer
 
 ZQUILayer_Main::ZQUILayer_Main() = default;
@@ -192,9 +178,9 @@ void ZQUILayer_Main::CreateOverlays() {
     if (root) root->AddChild(bubbles);
   }
   if (GeWindow* bar = ui->FindWindow("IntonateBar", "")) {
-    m_intonateBar.Bind(bar);
+    m_intonateBar.SetWindow(bar);
   } else {
-    m_intonateBar.Bind(nullptr);
+    m_intonateBar.SetWindow(nullptr);
     MessageBoxA(nullptr, "载入数据失败，游戏数据文件不完整。", "IntonateBar", MB_OK);
   }
 }
@@ -206,7 +192,7 @@ void ZQUILayer_Main::ReleaseOverlays() {
   m_goodsCaption = m_pitchCaption = GeWindowRef{};
   m_revivePanel = nullptr;
   m_transferPanel = nullptr;
-  m_intonateBar.Bind(nullptr);
+  m_intonateBar.SetWindow(nullptr);
   for (GeUIPanel*& slot : m_panels) slot = nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
+#include "GameSource/ZQGameLib/panels/ZQUIIntonateBar.h"
 #include "GameSource/ZQGameLib/panels/ZQUILayer.h"
 #include "ui/framework/GeWindow.h"
 
@@ -58,26 +59,6 @@ public:
 
 private:
   AxChatBubble* m_bubbles = nullptr;
-};
-
-// The cast bar bound to the "IntonateBar" window (least form: its state and label).
-class ZQUIIntonateBar {
-public:
-  void Bind(GeWindow* window) { m_window = window ? window->GetRef() : GeWindowRef{}; }
-  bool IsBound() const { return m_window.handle != 0; }
-  int32_t Begin(float seconds, const void* spell, uint64_t owner, uint64_t id);
-  void Break(uint64_t owner, uint64_t id);
-  void Complete(uint64_t owner, uint64_t id);
-  void SetText(const char* text) { m_text = text ? text : ""; }
-  void Update(float) {}
-  bool IsShown() const { return m_shown; }
-  const std::string& GetText() const { return m_text; }
-
-private:
-  GeWindowRef m_window;
-  uint64_t m_owner = 0, m_id = 0;
-  bool m_shown = false;
-  std::string m_text = "执行中";
 };
 
 class ZQUILayer_Main : public ZQUILayer {
@@ -138,13 +119,6 @@ public:
   void HideTransferCountdown();
   AxTransCountPanel* GetTransferPanel() const { return m_transferPanel; }
 
-  // The cast bar forwarders.
-  int32_t BeginIntonate(float seconds, const void* spell, uint64_t owner, uint64_t id) {
-    return m_intonateBar.Begin(seconds, spell, owner, id);
-  }
-  void BreakIntonate(uint64_t owner, uint64_t id) { m_intonateBar.Break(owner, id); }
-  void CompleteIntonate(uint64_t owner, uint64_t id) { m_intonateBar.Complete(owner, id); }
-  void SetIntonateText(const char* text) { m_intonateBar.SetText(text); }
   // The local player's cast bar hidden (every cast).
   void HideCastBar() { ++m_castBarHides; }
   int32_t GetCastBarHides() const { return m_castBarHides; }

@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelSkill.h"
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
 #include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
@@ -519,6 +520,7 @@ void ZQUIManager::RefreshMainLayer() {
   if (GetMainLayer()) CloseOpenForms();
   TraceGameCall("AxQuestTraceManager::OnSwitchRole");
   TraceGameCall("ZQUIPanelSkill::SaveForSwitch");
+  if (ZQUIPanelSkill* skill = ZQUIPanelSkill::Get()) skill->SaveShortcuts();
   if (g_hooks.switchToRoleSelect) g_hooks.switchToRoleSelect(1);
   Quit();
 }
@@ -615,6 +617,7 @@ void ZQUIManager::Update(float seconds) {
   // The entered-world step: the world layer's loading bar runs out.
   if (g_layer != 3) return;
   TraceGameCall("ZQUIPanelSkill::OnEnterWorld");
+  if (ZQUIPanelSkill* skill = ZQUIPanelSkill::Get()) skill->InitShortcuts();
   if (g_loadingBar) {
     SetLoadingProgress(80, 100);
     DestroyLoadingBar();

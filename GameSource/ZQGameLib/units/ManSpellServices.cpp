@@ -109,8 +109,8 @@ float ManSpellServices::GetGroundHeight(float x, float y) {
   return GetUnitGroundHeight(x, y, height) ? height : 0.0f;
 }
 
-void ManSpellServices::BeginIntonate(uint64_t key, uint32_t milliseconds) {
-  GetGameInterface().BeginIntonate(key, milliseconds);
+void ManSpellServices::BeginIntonate(uint64_t key, uint32_t milliseconds, int32_t spellId) {
+  GetGameInterface().BeginIntonate(key, milliseconds, spellId);
 }
 void ManSpellServices::CompleteIntonate(uint64_t key) { GetGameInterface().CompleteIntonate(key); }
 void ManSpellServices::BreakIntonate(uint64_t key) { GetGameInterface().BreakIntonate(key); }

@@ -24,7 +24,7 @@ public:
   void ShowBuffState(uint64_t targetId, uint64_t buffMid, int32_t state) override;
   float GetGroundHeight(float x, float y) override;
   // The cast bar of the interface.
-  void BeginIntonate(uint64_t key, uint32_t milliseconds) override;
+  void BeginIntonate(uint64_t key, uint32_t milliseconds, int32_t spellId) override;
   void CompleteIntonate(uint64_t key) override;
   void BreakIntonate(uint64_t key) override;
   // Through the installed game text display (none: nothing).

@@ -1276,7 +1276,7 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
     EXPECT_NE(ui->FindWindow("__chatbubble__", ""), nullptr);
     EXPECT_NE(dynamic_cast<AxArtTipWindow*>(ui->FindWindow("_BackArtTips", "")), nullptr);
     EXPECT_NE(dynamic_cast<AxArtTipWindow*>(ui->FindWindow("_FrontArtTips", "")), nullptr);
-    EXPECT_TRUE(layer->GetIntonateBar().IsBound());
+    EXPECT_TRUE(layer->GetIntonateBar().HasWindow());
     EXPECT_TRUE(pt::MessageBoxes().empty());
     // The shown forms of the sample and a hidden one shown and hidden again by id.
     for (int id : {AGPT_HEAD, AGPT_MINMAP, AGPT_CHAT, AGPT_SKILL}) EXPECT_TRUE(layer->GetPanel(id)->IsMainFormVisible()) << id;
@@ -1382,11 +1382,11 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
     PutLeU32(activate, 0, 0x55);
     On_SCENE_MSGID_ENTITY_ACTIVATE_RSP(activate, sizeof activate);
     EXPECT_EQ(layer->GetReadBarText(), "");
-    // A learned spell of no row joins the skill panel's list through the installed seam.
+    // A learned spell of no row reaches the skill panel's new-spell strip through the installed
+    // seam, which takes no spell without a learn record.
     ASSERT_NE(ZQUIPanelSkill::Get(), nullptr);
     PlaceLearnedSpell(999999);
-    ASSERT_FALSE(ZQUIPanelSkill::Get()->GetLearnedSpells().empty());
-    EXPECT_EQ(ZQUIPanelSkill::Get()->GetLearnedSpells().back(), 999999);
+    EXPECT_FALSE(ZQUIPanelSkill::Get()->GetNewObtainBar().HasEntries());
     layer->Release();
     for (int id = 0; id < APGT_PANEL_COUNT; ++id) EXPECT_EQ(layer->GetPanel(id), nullptr) << id;
     AxSetGamePanelVisible(APGT_SHOP, GUPSS_SHOW);

@@ -323,17 +323,21 @@ serverpkt::Bytes MallArchiveBody(const std::vector<uint8_t>& archive) {
 // The role's settings block: the sample quest traced (the first of the eight saved ids), and the
 // skill bar holding the spell 6131 teaches in slot 0, a spell nobody teaches in slot 1 and the
 // sample goods (none in the bag) in slot 2.
-// The role's learned spells: the normal attack, and with late the spell taught after the bar's upload.
+// The role's learned spells: the normal attack, and with late the two spells taught after the bar's
+// upload (the second waits in the new-spell strip).
 serverpkt::Bytes LearnedBody(bool late) {
   SPELL_LEARN_ALL_SYNC learned{};
   learned.ActorID = kRoleId;
-  learned.SkillCount = late ? 2 : 1;
+  learned.SkillCount = late ? 3 : 1;
   learned.SkillInfo[0].SkillGroupId = rbin::kSampleAttackGroup;
   learned.SkillInfo[0].SkillLevel = 1;
   learned.SkillInfo[0].SkillID = rbin::kSampleAttackSpell;
   learned.SkillInfo[1].SkillGroupId = rbin::kSampleLateGroup;
   learned.SkillInfo[1].SkillLevel = late ? 1 : 0;
   learned.SkillInfo[1].SkillID = late ? rbin::kSampleLateSpell : 0;
+  learned.SkillInfo[2].SkillGroupId = rbin::kSampleNewObtainGroup;
+  learned.SkillInfo[2].SkillLevel = late ? 1 : 0;
+  learned.SkillInfo[2].SkillID = late ? rbin::kSampleNewObtainSpell : 0;
   return serverpkt::BodyOf(learned);
 }
 

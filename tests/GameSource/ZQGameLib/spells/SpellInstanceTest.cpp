@@ -95,7 +95,7 @@ public:
   void ShowBuffState(uint64_t target, uint64_t buff, int32_t state) override {
     Log("buff", target, std::to_string(buff) + " " + std::to_string(state));
   }
-  void BeginIntonate(uint64_t key, uint32_t ms) override { Log("intonate+", key, std::to_string(ms)); }
+  void BeginIntonate(uint64_t key, uint32_t ms, int32_t) override { Log("intonate+", key, std::to_string(ms)); }
   void CompleteIntonate(uint64_t key) override { Log("intonate!", key); }
   void BreakIntonate(uint64_t key) override { Log("intonate-", key); }
   void ShowGameText(int32_t category, int32_t code) override { Log("text", uint64_t(category), std::to_string(code)); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -15,7 +16,6 @@
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
-#include "GameSource/ZQGameLib/panels/AxCastBar.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "GameSource/ZQGameLib/tables/AxBuffRes.h"
@@ -1192,10 +1192,14 @@ TEST_F(ManTest, SpellResultsMarkTheCharactersInView) {
   // The own reading starts the cast bar under the server instance id; an interrupt shows its
   // reason's game text.
   s->SetServerInstanceId(1);
+  struct CastBarRecorder : GameInterface {
+    void BeginIntonate(uint64_t key, uint32_t ms, int32_t spellId) override { started = {key, ms, uint64_t(spellId)}; }
+    std::array<uint64_t, 3> started{};
+  } castBar;
+  SetGameInterface(&castBar);
   s->ApplyOwnEvent(b.Value(SPELL_CASTING_READING, 900).Last());
-  EXPECT_TRUE(AxCastBar::Instance().IsShown());
-  EXPECT_EQ(AxCastBar::Instance().GetKey(), 1u);
-  EXPECT_EQ(AxCastBar::Instance().GetLength(), 900u);
+  InstallGameInterface();
+  EXPECT_EQ(castBar.started, (std::array<uint64_t, 3>{1u, 900u, uint64_t(s->GetSpellId())}));
   static int32_t shown[2];
   ManSpellServices::SetGameTextDisplay([](int32_t category, int32_t code) { shown[0] = category, shown[1] = code; });
   s->ApplyOwnEvent(b.Value(SPELL_CASTING_INTR, 17).Last());

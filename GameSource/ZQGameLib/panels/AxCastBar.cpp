@@ -1,6 +1,0 @@
-#include "GameSource/ZQGameLib/panels/AxCastBar.h"
-
-AxCastBar& AxCastBar::Instance() {
-  static AxCastBar bar;
-  return bar;
-}
