@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxGameTextFunctions.h"
+#include "GameSource/AxGameScript/export/AxPanelFunctions.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
 #include "GameSource/ZQGameLib/panels/AxUcGoodsAni.h"
 #include "GameSource/ZQGameLib/panels/GeContainerSlotView.h"
@@ -114,13 +116,6 @@ void IntVectorSet(IntVector* v, uint32_t i, int x) {
 
 }  // namespace
 
-// The character sheet at its pages: shown, or switched (hidden when that page is shown).
-void AxShowPlayerAttrPanel() { ZQUIPanelPlayer::OpenLive(ZQUIPanelPlayer::kPageEquip, ZQUIPanelPlayer::kTabOverview); }
-void AxSwitchPlayerAttrPanel() { ZQUIPanelPlayer::SwitchLive(ZQUIPanelPlayer::kPageEquip, ZQUIPanelPlayer::kTabOverview); }
-void AxSwitchMountPage() { ZQUIPanelPlayer::SwitchLive(ZQUIPanelPlayer::kPageMount, ZQUIPanelPlayer::kTabMount); }
-void AxSwitchTitlePage() { ZQUIPanelPlayer::SwitchLive(ZQUIPanelPlayer::kPageTitle, ZQUIPanelPlayer::kTabTitle); }
-void AxSwitchPrestigePage() { ZQUIPanelPlayer::SwitchLive(ZQUIPanelPlayer::kPagePrestige, ZQUIPanelPlayer::kTabPrestige); }
-
 // "AxSwitchForm" with a form id: closes the form when shown, else opens it, on the current layer.
 void AxSwitchForm(uint32_t form) {
   if (ZQUILayer* layer = GetCurrentUILayer()) layer->SwitchForm(form);
@@ -132,11 +127,6 @@ void AxSwitchForm(AxGmPanelType panel, GeUIPanelStateSwitch state) { AxSwitchFor
 // "AxSetGamePanelVisible": a main-layer panel shown, hidden or toggled; without the state, toggled.
 void AxSetGamePanelVisibleBound(AxGmPanelType panel, GeUIPanelStateSwitch state) { AxSetGamePanelVisible(panel, state); }
 void AxToggleGamePanelBound(AxGmPanelType panel) { AxSetGamePanelVisible(panel, GUPSS_SWITCH); }
-
-// A screen notice of the kind on the world layer's notice board (nothing for a nil text).
-void AxAddSystemNotifyInfo(const char* text, int kind) {
-  if (text) ZQUIManager::ShowScreenNotice(text, kind);
-}
 
 void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& m) {
   m.Class<IntVector>("IntVector", "_p_std__vectorT_int_t", "std::vector< int > *|GenItemIds *")

@@ -4,12 +4,47 @@
 #include "ui/framework/GeUIResources.h"
 #include "ui/framework/GeWindow.h"
 #include "ui/hypertext/GuiHypertextServers.h"
+#include "ui/hypertext/GuiMultiTextSplit.h"
+#include "ui/hypertext/GuiParseProperty.h"
+#include "base/GeGbk.h"
 #include "ui/widgets/GeStaticText.h"
 
 void AxEffectBroadcastMachine::SetPendingStyle(const char* styleName) {
   m_pending = nullptr;
   if (const GeStyle* style = GeStyleManager::GetInstance().FindStyle(styleName ? styleName : ""))
     m_pending = style->GetEntry(0);
+}
+
+bool AxEffectBroadcastMachine::ModifyText(GeWindow* window, const char* styleName, const char* text) {
+  const GeStyle* style = window && styleName ? GeStyleManager::GetInstance().FindStyle(styleName) : nullptr;
+  if (!style || style->GetEntryCount() == 0) return false;
+  const std::string head = std::string("<style|value=") + styleName + ">";
+  const float width = window->GetSize().w;
+  std::string out = "<p|align=center>";
+  for (std::string_view line : GbkSplit(text ? text : "", '\n')) {
+    const std::u16string wide = GbkToWide(line);
+    GuiMultiTextSplit split;
+    GuiMultiTextSplit::Request r;
+    r.text = wide.data();
+    r.length = uint32_t(wide.size());
+    r.font = style->GetFont();
+    r.firstLimit = width > 1.0f ? uint32_t(width) : 0;
+    r.furtherLimit = int32_t(r.firstLimit);
+    if (r.font && r.firstLimit) split.Split(r);
+    if (r.pieceCount == 0) {
+      out += head;
+      out += line;
+      continue;
+    }
+    std::u16string_view piece;
+    float pieceWidth = 0.0f;
+    for (bool ok = split.FirstPiece(r, &piece, &pieceWidth); ok; ok = split.NextPiece(r, &piece, &pieceWidth)) {
+      out += head;
+      out += WideToGbk(piece);
+    }
+  }
+  window->SetText(out.c_str());
+  return true;
 }
 
 void AxEffectBroadcastMachine::AddRun(const std::string& text) {

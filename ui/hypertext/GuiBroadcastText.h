@@ -28,6 +28,11 @@ public:
   void SetPendingStyle(const char* styleName);
   // One run in the pending style (the fallback without one); the pending style is used up.
   void AddRun(const std::string& text);
+  // A broadcast window's text anew: false (nothing changes) for a missing window, a style the
+  // style manager lacks or one without entries; else the text is cut into lines by its line feeds
+  // and, with the style's font, by the window's width, and the window gets "<p|align=center>"
+  // followed by "<style|value=NAME>" and each line.
+  static bool ModifyText(GeWindow* window, const char* styleName, const char* text);
 
 private:
   std::vector<BroadcastRun>* m_output;

@@ -7,6 +7,7 @@
 #include "ui/hypertext/GeUIMood.h"
 #include "ui/hypertext/GeUIRichEditbox.h"
 #include "ui/hypertext/GuiListview.h"
+#include "ui/hypertext/GuiListviewEx.h"
 #include "ui/hypertext/GuiRichText.h"
 
 void RegisterHypertextFactories(GeWindowFactoryRegistry* registry) {
@@ -19,4 +20,5 @@ void RegisterHypertextFactories(GeWindowFactoryRegistry* registry) {
   registry->Register(GuiRichTextFactory::Instance());
   registry->Register(GuiListviewItemFactory::Instance());
   registry->Register(GuiListviewFactory::Instance());
+  registry->Register(GuiListviewExFactory::Instance());
 }

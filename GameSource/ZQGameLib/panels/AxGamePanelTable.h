@@ -130,6 +130,11 @@ public:
     m_record = record, m_seconds = seconds;
     ShowForm(GUPSS_SHOW);
   }
+  // Shows the form with what it was last given; true.
+  bool Show() {
+    ShowForm(GUPSS_SHOW);
+    return true;
+  }
   void Hide() {
     m_seconds = -1;
     ShowForm(GUPSS_HIDE);

@@ -19,6 +19,14 @@ public:
   // The trace display's hypertext (an empty text clears it).
   void SetTraceText(const std::string& text);
   const std::string& GetTraceText() const { return m_traceText; }
+  // The quest trace panel switched and the trace shown or hidden (least forms: the last flag of
+  // each and the number of calls).
+  void SwitchTracePanel(bool on) { m_tracePanelOn = on, ++m_tracePanelSwitches; }
+  void SwitchTraceVisible(bool on) { m_traceVisible = on, ++m_traceVisibleSwitches; }
+  bool IsTracePanelOn() const { return m_tracePanelOn; }
+  bool IsTraceVisible() const { return m_traceVisible; }
+  int32_t GetTracePanelSwitches() const { return m_tracePanelSwitches; }
+  int32_t GetTraceVisibleSwitches() const { return m_traceVisibleSwitches; }
 
   // The NPC dialogue in the form "winQuestForm": the NPC's name ("NpcName"), its greeting
   // ("NpcTalkText", hypertext) and the quest rows ("NpcQuestList"); a reset hides the form.
@@ -44,6 +52,8 @@ private:
   void ApplyNpcDialog();
 
   std::string m_traceText;
+  bool m_tracePanelOn = false, m_traceVisible = true;
+  int32_t m_tracePanelSwitches = 0, m_traceVisibleSwitches = 0;
   std::string m_npcName;
   std::string m_npcText;
   std::vector<NpcDialogRow> m_npcRows;

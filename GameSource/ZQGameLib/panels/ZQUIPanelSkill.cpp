@@ -125,3 +125,21 @@ void ZQUIPanelSkill::Update(float elapsed) {
   m_saveTime = 0.0f;
   SaveShortcutSlots();
 }
+
+// The entry stays as it is: resetting it here would leave an entry of id 0 in the slot, which the
+// next save would write over the player's bar.
+void ZQUIPanelSkill::MarkShortcutSlot(int32_t slot) {
+  if (slot < 0 || slot >= 30) return;
+  if (IShortcutSlotView* button = m_bar.GetBarButton(slot)) {
+    button->SetStateBit(kShortcutMarkBit, true);
+    button->RebuildLayers();
+  }
+}
+
+void ZQUIPanelSkill::UnmarkShortcutSlot(int32_t slot) {
+  if (slot < 0 || slot >= 30) return;
+  if (IShortcutSlotView* button = m_bar.GetBarButton(slot)) {
+    button->SetStateBit(kShortcutMarkBit, false);
+    button->RebuildLayers();
+  }
+}

@@ -43,6 +43,12 @@ public:
   void AddLearnedSpell(int32_t spellId, int32_t flags) { m_learned.push_back(spellId), (void)flags; }
   const std::vector<int32_t>& GetLearnedSpells() const { return m_learned; }
 
+  // Slots 0..29 of the bar (others ignored): the slot's goods button gains or loses the mark bit
+  // (0x20000) and its overlay is rebuilt; marking also resets the slot's entry.
+  static constexpr uint32_t kShortcutMarkBit = 17;
+  void MarkShortcutSlot(int32_t slot);
+  void UnmarkShortcutSlot(int32_t slot);
+
   ZQSkillPanelShortcut& GetBar() { return m_bar; }
   bool IsChanged() const { return m_changed; }
 

@@ -18,6 +18,15 @@ public:
   const std::vector<WorldMapMark>& GetMapMarks(int32_t mapId, int32_t kind) const;
   // How often any marks were replaced.
   int32_t GetUpdateCount() const { return m_updates; }
+  // Shows the map in the map view (least form: the map and the boss-loop flag kept); the panel's
+  // visibility is the caller's.
+  bool OpenAtPosition(int32_t mapId, bool bossLoop) {
+    m_shownMap = mapId, m_bossLoop = bossLoop, ++m_opens;
+    return true;
+  }
+  int32_t GetShownMap() const { return m_shownMap; }
+  bool IsBossLoop() const { return m_bossLoop; }
+  int32_t GetOpenCount() const { return m_opens; }
 
   // The walked route: drawn or not with its points; shown or not.
   void SetRoute(bool draw, const std::vector<GePoint>& points) override {
@@ -37,4 +46,6 @@ private:
   int32_t m_routeSets = 0;
   std::map<std::pair<int32_t, int32_t>, std::vector<WorldMapMark>> m_marks;
   int32_t m_updates = 0;
+  int32_t m_shownMap = 0, m_opens = 0;
+  bool m_bossLoop = false;
 };

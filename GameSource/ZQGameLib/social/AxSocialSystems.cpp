@@ -1,10 +1,13 @@
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
+#include "engine/util/GeLittleEndian.h"
+#include "net/NetSystem.h"
 
 AxPVPSystem* GetPVPSystem() {
   static AxPVPSystem system;
@@ -39,6 +42,20 @@ void WarManager::Reset() { TraceGameCall("WarManager::Reset"); }
 void WarManager::Update(float) { TraceGameCall("WarManager::Update"); }
 
 void AxPassportManager::OnEnterWorld() { TraceGameCall("AxPassportManager::OnEnterWorld"); }
+
+namespace {
+constexpr uint16_t kPassportQueryMessage = 14763;  // SEC_PASSWD_MSGID_QUERY_REQ
+}  // namespace
+
+bool AxPassportManager::ShowPassportPanel(int32_t callbackData) {
+  uint8_t record[8] = {};
+  PutLeU32(record, 0, uint32_t(callbackData));
+  NetSystem* net = GetNetSystem();
+  return net && net->SendMessage(kPassportQueryMessage, record, int(sizeof(record)));
+}
+
+void FamilySystem::ShowSocialityPanel() { GetGameInterface().SetGamePanelVisible(HasFamily() ? 13 : 12, 0); }
+void MailSystem::ShowMailPanel() { GetGameInterface().SetGamePanelVisible(15, 0); }
 
 AxPassportManager* GetPassportManager() {
   static AxPassportManager manager;

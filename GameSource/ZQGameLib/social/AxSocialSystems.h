@@ -57,6 +57,8 @@ public:
   // 1 when the local player belongs to a family (least form: the family messages are not kept
   // yet, so never).
   int32_t HasFamily() const { return 0; }
+  // Toggles the main layer's own-family panel (13) inside a family, else the family list (12).
+  void ShowSocialityPanel();
   // A static NPC's totem (least forms: the last NPC and counts).
   void OnBcSplitNpcState(uint64_t npcId) { m_lastTotemNpc = npcId, ++m_totemStates; }
   void OnTotemNpcUpdate(uint64_t npcId) { m_lastTotemNpc = npcId, ++m_totemUpdates; }
@@ -86,6 +88,8 @@ struct MailInfoStruct {
 class MailSystem : public AxGameSystem {
 public:
   int32_t GetMailCount() const { return int32_t(m_mails.size()); }
+  // Toggles the main layer's mail panel (15).
+  void ShowMailPanel();
   // A copy of the mail at the index; an empty one outside the list.
   MailInfoStruct GetMailAt(int32_t index) const {
     return index >= 0 && size_t(index) < m_mails.size() ? m_mails[size_t(index)] : MailInfoStruct();
@@ -134,5 +138,8 @@ private:
 class AxPassportManager {
 public:
   void OnEnterWorld();
+  // Asks the server for the secondary-password state (14763: the value echoed, then 0), which
+  // opens the secondary-password panel; false when nothing was sent.
+  bool ShowPassportPanel(int32_t callbackData);
 };
 AxPassportManager* GetPassportManager();

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "base/GeGbk.h"
@@ -440,3 +441,5 @@ void RelationSystem::OnTellRmFriend(const NetMsgBody& body) {
     NotifyListChanged(kRelationInstable);
   }
 }
+
+void RelationSystem::ShowRelationPanel() { GetGameInterface().SetGamePanelVisible(22, 0); }

@@ -176,6 +176,8 @@ class RelationSystem : public AxGameSystem {
 public:
   RelationSystem();
   void Update(float dt) override;
+  // Toggles the main layer's relation panel (22).
+  void ShowRelationPanel();
 
   // 1 added (or the name is muted or hostile), 0 refused.
   int32_t AddInStable(const char* name, uint64_t id, int32_t makeType);

@@ -328,4 +328,3 @@ int32_t CloseAllNonstaticForms() {
   return closed;
 }
 
-int32_t AxCloseAllNonstaticPanel() { return CloseAllNonstaticForms(); }

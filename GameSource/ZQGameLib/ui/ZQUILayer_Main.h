@@ -182,8 +182,6 @@ private:
 // Closes every shown closable form of the root's draw list, last first (a snapshot of handles, each
 // looked up again, since closing runs scripts); the count closed, 0 without a root window.
 int32_t CloseAllNonstaticForms();
-// "AxCloseAllNonstaticPanel".
-int32_t AxCloseAllNonstaticPanel();
 // "AxSwitchForm" with a panel id: the same as AxSetGamePanelVisible.
 void AxSwitchFormById(int32_t panel, int32_t state);
 

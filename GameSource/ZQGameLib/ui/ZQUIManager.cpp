@@ -61,6 +61,7 @@ ZQUIManager::Hooks g_hooks;
 // A switch asked while a message is being dispatched runs when the dispatch ends.
 int g_dispatching = 0;
 bool g_switchPending = false;
+bool g_reloadPending = false;
 int g_pendingLayer = -1;
 bool g_mainLayerCurrent = false;
 bool g_imeOn = false;
@@ -270,6 +271,22 @@ void ZQUIManager::ShowScreenNotice(const char* text, int kind) {
   g_logUI.Write(0, GeFormat("notice(%d): %s", kind, text).c_str());
 }
 
+namespace {
+ZQUIManager::FloatingNotice g_lastFloatingNotice;
+int g_floatingNotices = 0;
+}  // namespace
+
+void ZQUIManager::ShowFloatingNotice(const char* text, float x, float y, int kind) {
+  ZQUILayer_Main* layer = GetMainLayer();
+  if (!layer || !text) return;
+  ++g_floatingNotices;
+  g_lastFloatingNotice = FloatingNotice{text, x, y, kind};
+  if (GeScrollCaption* caption = layer->GetScrollCaption()) caption->AddNotice(text, kind);
+  g_logUI.Write(0, GeFormat("notice(%d) at %.0f,%.0f: %s", kind, x, y, text).c_str());
+}
+ZQUIManager::FloatingNotice ZQUIManager::LastFloatingNotice() { return g_lastFloatingNotice; }
+int ZQUIManager::FloatingNoticeCount() { return g_floatingNotices; }
+
 void ZQUIManager::Init(GeApplication* app) {
   Destroy();
   g_app = app;
@@ -295,6 +312,7 @@ void ZQUIManager::Destroy() {
   g_loadingBar.reset();
   g_loadingScreen.reset();
   g_switchPending = false;
+  g_reloadPending = false;
   ReleaseLayer(g_layer);
   g_layer = -1;
   SetCurrentUILayer(nullptr);
@@ -435,7 +453,11 @@ ZQUIPanelWorldMap* ZQUIManager::GetWorldMapPanel() { return g_worldMap.get(); }
 int32_t ZQUIManager::OnUIMessage(const GeUIMSG& msg) {
   ++g_dispatching;
   const int32_t result = HandleUIMessage(msg);
-  if (--g_dispatching == 0 && g_switchPending) {
+  if (--g_dispatching == 0 && g_reloadPending) {
+    g_reloadPending = false;
+    ReloadCurrentLayer();
+  }
+  if (g_dispatching == 0 && g_switchPending) {
     g_switchPending = false;
     SwitchLayer(g_pendingLayer);
   }
@@ -495,6 +517,12 @@ void ZQUIManager::RefreshMainLayer() {
 }
 
 void ZQUIManager::ReloadCurrentLayer() {
+  // Asked from inside a message (a script handler, the layer's own code): the layer and its
+  // windows go once that message is done.
+  if (g_dispatching > 0) {
+    g_reloadPending = true;
+    return;
+  }
   ZQUILayer* layer = CurrentLayer();
   if (!layer) return;
   if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->ClearWindows();

@@ -78,6 +78,16 @@ public:
   static void ResetDisconnectPrompt();
   // When the main layer is current, the text on its notice board in the colour of kind.
   static void ShowScreenNotice(const char* text, int kind);
+  // A text at a screen position on the main layer's notice board (least form: the board's lane
+  // of the kind; the last one is kept with its position). Nothing without the main layer.
+  struct FloatingNotice {
+    std::string text;
+    float x = 0.0f, y = 0.0f;
+    int kind = 0;
+  };
+  static void ShowFloatingNotice(const char* text, float x, float y, int kind);
+  static FloatingNotice LastFloatingNotice();
+  static int FloatingNoticeCount();
   static void SetMainLayerCurrent(bool current);
   static bool IsMainLayerCurrent();
   // The main layer; null while it is not current.

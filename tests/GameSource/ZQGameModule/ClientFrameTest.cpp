@@ -17,6 +17,8 @@
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/export/AxExportRole.h"
 #include "GameSource/AxGameScript/export/AxExportTeam.h"
+#include "GameSource/AxGameScript/export/AxGameTextFunctions.h"
+#include "GameSource/AxGameScript/export/AxPanelFunctions.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "net/NetMsgBody.h"
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
@@ -1307,6 +1309,33 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
     EXPECT_EQ(lane.GetItems()[1].fillColor.g, 0.0f);
     for (int other : {0, 2})
       for (const AxCaptionLaneItem& item : layer->GetScrollCaption()->GetLane(other).GetItems()) EXPECT_FALSE(item.active);
+    // The sample game text with a stored argument (the store keeps it after use), a bubble over
+    // the sample NPC and the attribute page switched twice on the sample layout.
+    LuaAxClearShowGameInfoVar();
+    ASSERT_TRUE(LuaAxAddShowGameInfoVar("\xC4\xAB\xBF\xCD"));
+    const char* welcome = LuaAxGetGameInfo(0, 2003, 1);
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_EQ(std::string(welcome), "\xBB\xB6\xD3\xAD\xC0\xB4\xB5\xBD\xC4\xAB\xB4\xA8\xA3\xAC\xC4\xAB\xBF\xCD");
+    LuaAxShowGameInfo(0, "WELCOME_TO_MOCHUAN", 1);
+    EXPECT_EQ(GetShowGameInfoVarCount(), 1);
+    LuaAxClearShowGameInfoVar();
+    constexpr uint64_t kSampleNpcUnit = 0x0002000000000777ull;
+    AxAddBubble("ferry", AxIdType::FromValue(kSampleNpcUnit), "\xB4\xAC\xB7\xF2");
+    AxAddBubble("ferry at dusk", AxIdType::FromValue(kSampleNpcUnit));
+    ASSERT_NE(layer->GetChatBubbles(), nullptr);
+    ASSERT_EQ(layer->GetChatBubbles()->GetBubbles().size(), 1u);
+    EXPECT_EQ(layer->GetChatBubbles()->GetBubbles()[0].text, "ferry at dusk");
+    GeUIPanel* sheet = layer->GetPanel(AGPT_PLAYER);
+    const bool sheetShown = sheet->IsMainFormVisible();
+    AxSwitchPlayerAttrPanel();
+    EXPECT_NE(sheet->IsMainFormVisible(), sheetShown);
+    AxSwitchPlayerAttrPanel();
+    EXPECT_EQ(sheet->IsMainFormVisible(), sheetShown);
+    AxShowPlayerAttrPanel();
+    EXPECT_TRUE(sheet->IsMainFormVisible());
+    EXPECT_TRUE(IsPlayerPanel(int32_t(sheet->GetMainForm())));
+    EXPECT_FALSE(IsGoodsPanel(int32_t(sheet->GetMainForm())));
+    AxSetGamePanelVisible(AGPT_PLAYER, GUPSS_HIDE);
     // A filled slot rebuilt: the old panel goes through the registry; id 77 changes nothing.
     GeUIPanel* family = layer->GetPanel(AGPT_MY_FAMILY);
     layer->CreatePanel(AGPT_MY_FAMILY, "winFamily.fcf");
