@@ -23,6 +23,7 @@
 #include "ui/framework/GeContainer.h"
 #include "ui/framework/GeUIMSG.h"
 #include "ui/framework/GeUIModuleImpl.h"
+#include "ui/hypertext/GeUIRichEditbox.h"
 
 namespace {
 
@@ -124,6 +125,11 @@ void AxSwitchForm(uint32_t form) {
 // "AxSwitchForm" with a main-layer panel id: shows, hides or toggles its main form.
 void AxSwitchForm(AxGmPanelType panel, GeUIPanelStateSwitch state) { AxSwitchFormById(panel, state); }
 
+// "AxSetClipboardText": the text on the clipboard as plain text; nil leaves the clipboard alone.
+void AxSetClipboardText(const char* text) {
+  if (text) SetClipboardText(text);
+}
+
 // "AxSetGamePanelVisible": a main-layer panel shown, hidden or toggled; without the state, toggled.
 void AxSetGamePanelVisibleBound(AxGmPanelType panel, GeUIPanelStateSwitch state) { AxSetGamePanelVisible(panel, state); }
 void AxToggleGamePanelBound(AxGmPanelType panel) { AxSetGamePanelVisible(panel, GUPSS_SWITCH); }
@@ -187,7 +193,37 @@ void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxSwitchPrestigePage>("AxSwitchPrestigePage()");
   m.Function<&AxLuaLoadForm>("AxLuaLoadForm(char const *)");
   m.Function<&AxLuaUnloadForm>("AxLuaUnloadForm(DWORD)");
+  m.Function<&AxSetFormMsgCallback>("AxSetFormMsgCallback(DWORD,char const *)");
+  m.Function<&AxSetFormReloadCallback>("AxSetFormReloadCallback(DWORD,char const *)");
+  m.Function<&AxSetFormReleaseCallback>("AxSetFormReleaseCallback(DWORD,char const *)");
+  m.Function<&AxRegisterForm>("AxRegisterForm(unsigned int,unsigned int)");
+  m.Function<&AxOpenForm>("AxOpenForm(DWORD)");
+  m.Function<&AxCloseForm>("AxCloseForm(DWORD)");
+  m.Function<&AxCloseAllNonstaticPanel>("AxCloseAllNonstaticPanel()");
   m.Function<&AxUIReloadLayer>("AxUIReloadLayer()");
+  m.Function<&IsGoodsPanel>("IsGoodsPanel(int)");
+  m.Function<&IsPlayerPanel>("IsPlayerPanel(int)");
+  using FlashByName = void (*)(const char*, bool);
+  using FlashByHandle = void (*)(uint32_t, bool);
+  m.Overloads("LuaAxSetButtonFlashState",
+              {ScriptBindFn<static_cast<FlashByName>(&LuaAxSetButtonFlashState)>("LuaAxSetButtonFlashState(char const *,bool)"),
+               ScriptBindFn<static_cast<FlashByHandle>(&LuaAxSetButtonFlashState)>("LuaAxSetButtonFlashState(unsigned int,bool)")});
+  m.Function<&AxSetClipboardText>("AxSetClipboardText(char const *)");
+  m.Function<&AxSwitchQuestTracePanel>("AxSwitchQuestTracePanel(bool)");
+  m.Function<&AxSwitchQuestTraceVisible>("AxSwitchQuestTraceVisible(bool)");
+  m.Function<&AxSwitchInstancePanel>("AxSwitchInstancePanel(bool)");
+  m.Function<&AxShowMapPage>("AxShowMapPage(int,bool)");
+  m.Function<&AxShowTeamPanel>("AxShowTeamPanel()");
+  m.Function<&AxShowRelationPanel>("AxShowRelationPanel()");
+  m.Function<&AxShowSocialityPanel>("AxShowSocialityPanel()");
+  m.Function<&AxShowMailPanel>("AxShowMailPanel()");
+  m.Function<&AxShowMallPanel>("AxShowMallPanel()");
+  m.Function<&AxShowBossIndicatorPanel>("AxShowBossIndicatorPanel()");
+  m.Function<&AxShowSystemPanel>("AxShowSystemPanel()");
+  m.Function<&AxShowPassportPanel>("AxShowPassportPanel()");
+  m.Function<&AxTroggleShortcut>("AxTroggleShortcut(int,bool)");
+  m.Function<&AxSetGoodsState>("AxSetGoodsState(vector< client_id_type > const &,bool)");
+  m.Function<&AxSetGoodState>("AxSetGoodState(client_id_type,bool)");
   m.Function<&AxConfirmExitGame>("AxConfirmExitGame()");
   m.Function<&ChangeResolution>("ChangeResolution(int,int)");
   m.Function<&AxCheckActionMessage>("AxCheckActionMessage(char const *,AxIdType)");

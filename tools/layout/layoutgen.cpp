@@ -1,4 +1,4 @@
-// Writes the world interface's and the character creation's sample layouts into the folder given.
+// Writes the world interface's, the character creation's and the scripts' sample layouts into the folder given.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -6,6 +6,7 @@
 #include "tools/layout/BagLayout.h"
 #include "tools/layout/CreateCharacterLayout.h"
 #include "tools/layout/PlayerLayout.h"
+#include "tools/layout/ScriptSampleLayout.h"
 #include "tools/layout/WorldLayouts.h"
 
 int main(int argc, char** argv) {
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   }
   ok = write(playerlayout::kFile, playerlayout::FormText()) && ok;
   ok = write(createlayout::kFile, createlayout::FormText()) && ok;
+  ok = write(scriptsamplelayout::kFile, scriptsamplelayout::Text()) && ok;
   if (!ok) std::fprintf(stderr, "layoutgen: cannot write into %s\n", dir.c_str());
   return ok ? 0 : 1;
 }
