@@ -18,6 +18,8 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelSkill.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
@@ -157,7 +159,24 @@ TEST(ExportPanels, PanelCallsFollowTheirChecksPagesAndSlots) {
       {"the boss indicator is allowed: its script panel is switched", [] { AxShowBossIndicatorPanel(); },
        [&] { EXPECT_EQ(world.Recorded("SwitchScriptPanel"), Lines{"AxBossIndicatorPanel 0"}); }},
       {"the system panel opens the to-do exit page only inside the world", [] { AxShowSystemPanel(); },
-       [&] { EXPECT_TRUE(world.Recorded("SwitchScriptPanel").empty()); }},
+       [&] {
+         EXPECT_TRUE(world.Recorded("SwitchScriptPanel").empty());
+         struct ToDoWorld : MainWorldState {
+           ToDoWorld() { m_toDo = new AxToDoListMgr(); }
+         } inWorld;
+         AxShowSystemPanel();
+         EXPECT_EQ(world.Recorded("SwitchScriptPanel"), Lines{"ToDoListExit 0"});
+       }},
+      {"the passport panel is asked of the server", [&] { world.net.Clear(), AxShowPassportPanel(); },
+       [&] {
+         const auto sent = world.net.Sent();
+         ASSERT_EQ(sent.size(), 1u);
+         EXPECT_EQ(sent[0].id, 14763);
+         ASSERT_GE(sent[0].body.size(), 8u);
+         EXPECT_EQ(std::vector<uint8_t>(sent[0].body.begin(), sent[0].body.begin() + 8), std::vector<uint8_t>(8, 0));
+       }},
+      {"the transfer countdown shows without the main layer's panel only as false", [] { },
+       [&] { EXPECT_FALSE(ShowTransCountPanel()) << "the test layer built no transfer panel"; }},
       {"the attribute page opens and toggles", [] { AxShowPlayerAttrPanel(); },
        [&] {
          EXPECT_TRUE(world.Shown(AGPT_PLAYER));
@@ -261,6 +280,17 @@ TEST(ExportPanels, WindowsOfThePanelsAndTheOpenFormsAreKnown) {
   EXPECT_FALSE(world.ui->module->FindWindow("FormNormal", "")->IsVisible(true));
   EXPECT_FALSE(world.ui->module->FindWindow("FormPlain", "")->IsVisible(true));
   EXPECT_FALSE(AxIsShowLoading());
+
+  // Flashing: a button by handle or by name; a form's handle is not flashed.
+  GeWindow* button = world.Add("GeUIButton", "FlashBtn");
+  GeWindow* flashForm = world.Add("GeForm", "FlashForm");
+  LuaAxSetButtonFlashState(button->GetHandle(), true);
+  EXPECT_TRUE(ZQUIManager::IsFormFlashing("FlashBtn"));
+  LuaAxSetButtonFlashState("FlashBtn", false);
+  EXPECT_FALSE(ZQUIManager::IsFormFlashing("FlashBtn"));
+  LuaAxSetButtonFlashState(flashForm->GetHandle(), true);
+  std::string interval;
+  EXPECT_FALSE(flashForm->GetProperty("FlashInterval", interval) && std::atof(interval.c_str()) > 0.0);
 }
 
 // The kept functions: a layout of two forms, a handler before the record, kinds beyond 3.
@@ -339,6 +369,8 @@ TEST(ExportRichText, EditBoxesSuperlinksAndLineListsAnswerByHandle) {
   EXPECT_EQ(std::string(AxGetRichEditboxContent(b)), "aZbf!");
   EXPECT_EQ(AxGetRichEditboxMoodCount(b), 0);
   EXPECT_EQ(AxGetRichEditboxLinkCount(b), 0);
+  AxRichEditboxFireChar(b, "xy");
+  EXPECT_EQ(std::string(AxGetRichEditboxContent(b)), "aZbf!xy") << "typed at the cursor";
   box->InsertLink("ferry", 4, "d", nullptr, true);
   EXPECT_EQ(AxGetRichEditboxLinkCount(b), 1);
 
