@@ -10,6 +10,7 @@ using GameScriptPart = void (*)(ScriptBindModuleDecl&);
 constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptVariables,
     DeclareGameScriptValueBindings,
+    DeclareGameScriptVectorBindings,
     DeclareGameScriptConstants,
     DeclareGameScriptNetClasses,
     DeclareGameScriptTipsBindings,

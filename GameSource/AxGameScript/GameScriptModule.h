@@ -13,6 +13,8 @@ void DeclareGameScriptVariables(ScriptBindModuleDecl& module);
 // Ids, the custom datum and key records, text, points, sizes, rectangles, colours, matrices,
 // transforms and their text forms.
 void DeclareGameScriptValueBindings(ScriptBindModuleDecl& module);
+// IntVector, DoubleVector, ClientIdVector, IdTypeVector and StringVector.
+void DeclareGameScriptVectorBindings(ScriptBindModuleDecl& module);
 // The network classes (the reconnectors' configuration record).
 void DeclareGameScriptNetClasses(ScriptBindModuleDecl& module);
 // The item tooltips' layout reload.

@@ -58,20 +58,9 @@ void AxSetOtherPlayerEquipContainer(uint32_t window, uint32_t handle) {
   AxContainerSetItemExImpl(item, container);
 }
 
-using StringVector = std::vector<std::string>;
-double StringVectorSize(const StringVector* v) { return static_cast<double>(v->size()); }
-std::string StringVectorGet(StringVector* v, uint32_t i) {
-  if (i >= v->size()) throw std::out_of_range("in vector::__getitem__()");
-  return (*v)[i];
-}
-
 }  // namespace
 
 void DeclareGameScriptOtherPlayerBindings(ScriptBindModuleDecl& m) {
-  m.Class<StringVector>("StringVector", "_p_std__vectorT_std__string_t", "std::vector< std::string > *")
-      .Constructor<>("std::vector< std::string >()")
-      .Method<&StringVectorSize>("size", "size(std::vector< std::string > const *)")
-      .Method<&StringVectorGet>("__getitem", "__getitem__(std::vector< std::string > *,unsigned int)");
   m.Class<AxScarInfo>("AxScarInfo", "_p_AxScarInfo", "AxScarInfo *")
       .Constructor<>("AxScarInfo::AxScarInfo()")
       .Attr<&AxScarInfo::FamilyIdLow>("FamilyIdLow", "unsigned int")

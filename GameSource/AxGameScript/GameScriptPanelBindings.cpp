@@ -103,18 +103,6 @@ void SpellShortcutRightClick(AxSpellShortcutMgr* bar, uint32_t slot) {
   if (slot < bar->GetSlotCount()) bar->RightClick(int32_t(slot));
 }
 
-using IntVector = std::vector<int>;
-double IntVectorSize(const IntVector* v) { return static_cast<double>(v->size()); }
-void IntVectorPush(IntVector* v, int x) { v->push_back(x); }
-int IntVectorGet(IntVector* v, uint32_t i) {
-  if (i >= v->size()) throw std::out_of_range("in vector::__getitem__()");
-  return (*v)[i];
-}
-void IntVectorSet(IntVector* v, uint32_t i, int x) {
-  if (i >= v->size()) throw std::out_of_range("in vector::__setitem__()");
-  (*v)[i] = x;
-}
-
 }  // namespace
 
 // "AxSwitchForm" with a form id: closes the form when shown, else opens it, on the current layer.
@@ -135,13 +123,6 @@ void AxSetGamePanelVisibleBound(AxGmPanelType panel, GeUIPanelStateSwitch state)
 void AxToggleGamePanelBound(AxGmPanelType panel) { AxSetGamePanelVisible(panel, GUPSS_SWITCH); }
 
 void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& m) {
-  m.Class<IntVector>("IntVector", "_p_std__vectorT_int_t", "std::vector< int > *|GenItemIds *")
-      .Constructors({ScriptBindNew<IntVector>("std::vector< int >()"),
-                     ScriptBindNew<IntVector, uint32_t>("std::vector< int >(unsigned int)")})
-      .Method<&IntVectorSize>("size", "size(std::vector< int > const *)")
-      .Method<&IntVectorPush>("push_back", "push_back(std::vector< int > *,std::vector< int >::value_type const &)")
-      .Method<&IntVectorGet>("__getitem", "__getitem__(std::vector< int > *,unsigned int)")
-      .Method<&IntVectorSet>("__setitem", "__setitem__(std::vector< int > *,unsigned int,int const &)");
   m.Class<AxSpellShortcutMgr>("AxSpellShortcutMgr", "_p_AxSpellShortcutMgr", "AxSpellShortcutMgr *")
       .Constructor<>("AxSpellShortcutMgr::AxSpellShortcutMgr()")
       .Method<&SpellShortcutCreate>("Create", "Create(AxSpellShortcutMgr *,std::vector< int > const &)")

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
@@ -56,6 +57,24 @@ int BareUtoInt(lua_State* L) {
   return 1;
 }
 
+// A bare int vector with a push_back method, as a hand-written binding would make it.
+std::vector<int>* BareVector(lua_State* L) { return *static_cast<std::vector<int>**>(lua_touserdata(L, 1)); }
+int BareVectorNew(lua_State* L) {
+  auto** ud = static_cast<std::vector<int>**>(lua_newuserdata(L, sizeof(std::vector<int>*)));
+  *ud = new std::vector<int>();
+  lua_getfield(L, LUA_REGISTRYINDEX, "BareIntVector");
+  lua_setmetatable(L, -2);
+  return 1;
+}
+int BareVectorPush(lua_State* L) {
+  BareVector(L)->push_back(int(lua_tonumber(L, 2)));
+  return 0;
+}
+int BareVectorGc(lua_State* L) {
+  delete BareVector(L);
+  return 0;
+}
+
 class ValueBenchState {
 public:
   ValueBenchState() : L(luaL_newstate()) {
@@ -71,8 +90,17 @@ public:
     lua_pushcfunction(L, BareGc);
     lua_setfield(L, -2, "__gc");
     lua_setfield(L, LUA_REGISTRYINDEX, "BareGePoint");
+    lua_register(L, "BareVectorNew", BareVectorNew);
+    lua_newtable(L);
+    lua_pushcfunction(L, BareVectorGc);
+    lua_setfield(L, -2, "__gc");
+    lua_newtable(L);
+    lua_pushcfunction(L, BareVectorPush);
+    lua_setfield(L, -2, "push_back");
+    lua_setfield(L, -2, "__index");
+    lua_setfield(L, LUA_REGISTRYINDEX, "BareIntVector");
     Run("p = GameScript.GePoint(3, 4) q = GameScript.GePoint(1, 2) bp = BareMake(3, 4) bq = BareMake(1, 2) "
-        "m = GameScript.GeMatrix3()");
+        "m = GameScript.GeMatrix3() v = GameScript.IntVector(100, 1) t = {} for k = 1, 100 do t[k] = 1 end");
   }
   ~ValueBenchState() { lua_close(L); }
   void Run(const char* code) {
@@ -81,9 +109,10 @@ public:
       lua_pop(L, 1);
     }
   }
-  void Loop(benchmark::State& state, const std::string& body) {
-    const std::string code =
-        "local p, q, bp, bq, m, G, P = p, q, bp, bq, m, GameScript, PlainValues; for i = 1, 1000 do " + body + " end";
+  // Runs the body 1000 times per iteration, after the prologue.
+  void Loop(benchmark::State& state, const std::string& body, const std::string& prologue = std::string()) {
+    const std::string code = "local p, q, bp, bq, m, v, t, G, P = p, q, bp, bq, m, v, t, GameScript, PlainValues; " +
+                             prologue + " for i = 1, 1000 do " + body + " end";
     luaL_loadstring(L, code.c_str());
     const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
     for (auto _ : state) {
@@ -106,6 +135,17 @@ void BM_AxUtoInt_Bare(benchmark::State& s) { ValueBenchState b; b.Run("BareG = {
 void BM_GeMatrix3MulNumber_Dispatch(benchmark::State& s) { ValueBenchState b; b.Loop(s, "local r = m * 2"); }
 void BM_GeMatrix3MulNumber_Plain(benchmark::State& s) { ValueBenchState b; b.Loop(s, "local r = P.PlainMul(m, 2)"); }
 
+void BM_IntVectorIndex_Bound(benchmark::State& s) { ValueBenchState b; b.Loop(s, "local r = v[i % 100]"); }
+void BM_IntVectorIndex_LuaTable(benchmark::State& s) { ValueBenchState b; b.Loop(s, "local r = t[i % 100 + 1]"); }
+void BM_IntVectorPushBack_Bound(benchmark::State& s) {
+  ValueBenchState b;
+  b.Loop(s, "w:push_back(i)", "local w = G.IntVector()");
+}
+void BM_IntVectorPushBack_Bare(benchmark::State& s) {
+  ValueBenchState b;
+  b.Loop(s, "w:push_back(i)", "local w = BareVectorNew()");
+}
+
 BENCHMARK(BM_GePointX_Bound);
 BENCHMARK(BM_GePointX_Bare);
 BENCHMARK(BM_GePointAdd_Bound);
@@ -114,5 +154,9 @@ BENCHMARK(BM_AxUtoInt_Bound);
 BENCHMARK(BM_AxUtoInt_Bare);
 BENCHMARK(BM_GeMatrix3MulNumber_Dispatch);
 BENCHMARK(BM_GeMatrix3MulNumber_Plain);
+BENCHMARK(BM_IntVectorIndex_Bound);
+BENCHMARK(BM_IntVectorIndex_LuaTable);
+BENCHMARK(BM_IntVectorPushBack_Bound);
+BENCHMARK(BM_IntVectorPushBack_Bare);
 
 }  // namespace game_value_bench

@@ -84,6 +84,19 @@ function ReloadAll()
   Log_Log("Script", 100, string.format("ReloadAll: Role %s level %d job %s HP %d/%d", tostring(GameScript.AxGetRoleName()),
                                        GameScript.AxGetRoleLevel(), tostring(GameScript.AxGetRoleJobName()),
                                        GameScript.AxGetHP(), GameScript.AxGetMaxHP()))
+  -- Vectors count from 0 and refuse bad sizes and indexes with the binding's own texts.
+  local sevens, texts = GameScript.IntVector(3, 7), {}
+  for i = 0, sevens:size() - 1 do
+    texts[#texts + 1] = tostring(sevens[i])
+  end
+  Log_Log("Script", 100, "ReloadAll: IntVector " .. table.concat(texts, ","))
+  local ids = GameScript.IdTypeVector()
+  ids:push_back(GameScript.AxIdType(1, 2))
+  ids:push_back(GameScript.AxIdType(7))
+  Log_Log("Script", 100, "ReloadAll: IdTypeVector " .. ids[0]:ToString() .. "," .. ids[1]:ToString())
+  local _, negative = pcall(GameScript.IntVector, -1)
+  local _, past = pcall(function() return GameScript.IntVector(2)[2] end)
+  Log_Log("Script", 100, "ReloadAll: IntVector(-1) " .. tostring(negative) .. "; IntVector(2)[2] " .. tostring(past))
 end
 
 local chunk, err = loadfile("Script\\Events.lua")

@@ -107,6 +107,7 @@ const ScriptBindEntry* ScriptBindModuleDecl::AddEntry(const ScriptBindCandidate&
     if (!ok) m_problems.push_back("prototype does not match the native parameters: " + e.proto);
   }
   e.luaName = nameFromProto ? e.countName : std::move(luaName);
+  if (!c.checkName.empty()) e.countName = c.checkName;
   e.convName = convName.empty() ? e.luaName : std::move(convName);
   if (e.luaName == "__getitem" || e.luaName == "__setitem") e.flags |= kScriptBindIndexErrors;
   return &e;

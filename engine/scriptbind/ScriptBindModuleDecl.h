@@ -190,6 +190,11 @@ public:
     m_module.AddMethod(m_index, luaName, ScriptBindMember<F>(proto));
     return *this;
   }
+  // A method from a candidate made with its own flags (ScriptBindMake).
+  ScriptBindClassDecl& Candidate(const char* luaName, const ScriptBindCandidate& candidate) {
+    m_module.AddMethod(m_index, luaName, candidate);
+    return *this;
+  }
   ScriptBindClassDecl& Overloads(const char* luaName, std::initializer_list<ScriptBindCandidate> candidates) {
     m_module.AddMethodOverloads(m_index, luaName, candidates);
     return *this;

@@ -94,8 +94,10 @@ struct NumberArg {
   static_assert(!std::is_enum_v<N> || FixedEnum<std::remove_cv_t<N>>,
                 "enumerations are bound only with a fixed underlying type");
   using Holder = std::remove_cv_t<N>;
-  static constexpr ScriptBindKind kKind =
-      (std::is_integral_v<N> && std::is_unsigned_v<N>) ? ScriptBindKind::Unsigned : ScriptBindKind::Number;
+  // 64-bit unsigned values take no sign check: they pass through int64, saturating.
+  static constexpr ScriptBindKind kKind = (std::is_integral_v<N> && std::is_unsigned_v<N> && sizeof(N) < 8)
+                                              ? ScriptBindKind::Unsigned
+                                              : ScriptBindKind::Number;
   static constexpr ScriptBindType** kSlot = nullptr;
   static bool Test(lua_State* L, int i) { return lua_isnumber(L, i) != 0; }
   static bool Check(lua_State* L, int i) { return lua_isnumber(L, i) != 0; }
@@ -111,6 +113,8 @@ struct NumberArg {
     } else if constexpr (kKind == ScriptBindKind::Unsigned) {
       if (!(d >= 0)) ScriptBindSignError(L);
       return ScriptBindToUnsigned<Holder>(d);
+    } else if constexpr (std::is_unsigned_v<Holder>) {
+      return static_cast<Holder>(ScriptBindToInt64(d));
     } else {
       return ScriptBindToSigned<Holder>(d);
     }
@@ -596,6 +600,7 @@ struct ScriptBindCandidate {
   ScriptBindType** result;
   unsigned flags;
   std::string proto;
+  std::string checkName;  // the name of count and type errors when not the prototype's ("std::vector<(int)>")
 };
 
 template <auto F, unsigned Flags = 0>
@@ -609,7 +614,8 @@ ScriptBindCandidate ScriptBindMake(std::string proto) {
                              S::kArity,
                              d::ResultSlot<typename S::Result>(),
                              Flags,
-                             std::move(proto)};
+                             std::move(proto),
+                             std::string()};
 }
 
 // A free or static function: "AxPlay2DSound(char const *,float)".
@@ -627,4 +633,10 @@ ScriptBindCandidate ScriptBindMember(const char* proto) {
 template <class T, class... A>
 ScriptBindCandidate ScriptBindNew(const char* proto) {
   return ScriptBindMake<&scriptbind_detail::Construct<T, A...>>(proto);
+}
+// The candidate under another check name than its prototype's: the vector constructors list
+// "std::vector< int >(unsigned int)" but check as "std::vector<(int)>".
+inline ScriptBindCandidate ScriptBindNamed(ScriptBindCandidate candidate, const char* checkName) {
+  candidate.checkName = checkName;
+  return candidate;
 }

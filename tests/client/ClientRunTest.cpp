@@ -515,6 +515,10 @@ TEST_F(ClientRunTest, RunsTheSampleDataAndShutsDownInOrder) {
                                     "[Script] 100 ReloadAll: rect x:1 y:2 w:3 h:4",
                                     "[Script] 100 ReloadAll: colour FFFF0000",
                                     "[Script] 100 ReloadAll: Role nil level 0 job nil HP -1/-1",
+                                    "[Script] 100 ReloadAll: IntVector 7,7,7",
+                                    "[Script] 100 ReloadAll: IdTypeVector 4294967298,7",
+                                    "[Script] 100 ReloadAll: IntVector(-1) number must not be negative; "
+                                    "IntVector(2)[2] SWIG_IndexError:in vector::__getitem__()",
                                     "[App] 100 ScriptsManager initialised",
                                     U8(u8"[App] 100 Caption 墨川行记-RunsTheSampleDataAndShutsDownInOrder微端版 电信一区 一服"),
                                     "[App] 100 CreateMainWindow",

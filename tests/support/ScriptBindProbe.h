@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
+#include "engine/scriptbind/ScriptBindVector.h"
 
 namespace probe {
 
@@ -129,6 +130,7 @@ inline double Unsigned(uint32_t v) { return v; }
 inline double Byte(uint8_t v) { return v; }
 inline double Short(int16_t v) { return v; }
 inline double Int64(int64_t v) { return static_cast<double>(v); }
+inline double Uint64(uint64_t v) { return static_cast<double>(v); }
 inline bool Not(bool b) { return !b; }
 inline std::string Echo(const std::string& s) { return s; }
 inline const char* CText(const char* s) { return s; }
@@ -176,16 +178,6 @@ inline float PointMulP(const Point* a, const Point& b) { return a->x * b.x + a->
 inline std::string PointText(const Point* a) {
   return "(" + std::to_string(static_cast<int>(a->x)) + "," + std::to_string(static_cast<int>(a->y)) + ")";
 }
-inline int VecGet(IntVector* v, uint32_t i) {
-  if (i >= v->size()) throw std::out_of_range("in vector::__getitem__()");
-  return (*v)[i];
-}
-inline void VecSet(IntVector* v, uint32_t i, int x) {
-  if (i >= v->size()) throw std::out_of_range("in vector::__setitem__()");
-  (*v)[i] = x;
-}
-inline double VecSize(const IntVector* v) { return static_cast<double>(v->size()); }
-inline void VecPush(IntVector* v, int x) { v->push_back(x); }
 // Wraps as the 32-bit target does, whatever numbers a sweep passes.
 inline int BaseAdd(Base* b, int d) { return b->value = static_cast<int>(static_cast<uint32_t>(b->value) + static_cast<uint32_t>(d)); }
 
@@ -244,18 +236,14 @@ inline ScriptBindModuleDecl& ModuleDecl() {
         .Attr<&Span::seconds>("seconds", "int")
         .Attr<&Span::unit>("unit", "int const")
         .ReadOnlyAttr<&Span::rank>("rank");
-    m->Class<IntVector>("IntVector", "_p_std__vectorT_int_t", "std::vector< int > *|IntVector *")
-        .Constructors({ScriptBindNew<IntVector>("std::vector<(int)>()"),
-                       ScriptBindNew<IntVector, uint32_t>("std::vector<(int)>(std::vector< int >::size_type)")})
-        .Method<&VecSize>("size", "size(std::vector< int > const *)")
-        .Method<&VecPush>("push_back", "push_back(std::vector< int > *,std::vector< int >::value_type const &)")
-        .Method<&VecGet>("__getitem", "__getitem__(std::vector< int > *,unsigned int)")
-        .Method<&VecSet>("__setitem", "__setitem__(std::vector< int > *,unsigned int,int const &)");
+    ScriptBindDeclareVector<int, 1073741823u>(*m, {"IntVector", "_p_std__vectorT_int_t", "std::vector< int > *|IntVector *",
+                                                   "std::vector< int >", "std::vector<(int)>", "int"});
     m->Function<&AddInts>("ProbeAddInts(int,int)");
     m->Function<&Unsigned>("ProbeUnsigned(DWORD)");
     m->Function<&Byte>("ProbeByte(unsigned char)");
     m->Function<&Short>("ProbeShort(short)");
     m->Function<&Int64>("ProbeInt64(GeInt64)");
+    m->Function<&Uint64>("ProbeUint64(unsigned long long)");
     m->Function<&Not>("ProbeNot(bool)");
     m->Function<&Echo>("ProbeEcho(std::string const &)");
     m->Function<&CText>("ProbeCText(char const *)");

@@ -24,6 +24,9 @@
 
 class ZQItem;
 
+// The unsigned 32-bit id of an object on the client side.
+using client_id_type = uint32_t;
+
 // A 64-bit entity id as the scripts and the wire pass it: two 32-bit halves, low first.
 struct AxIdType {
   uint32_t low = 0;

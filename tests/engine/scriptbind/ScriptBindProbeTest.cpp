@@ -60,6 +60,11 @@ TEST_F(ScriptBindProbeTest, NumbersConvertByTheirNativeType) {
       {"return P.ProbeInt64(1e300) == 2^63", "ok:true"},
       {"return P.ProbeInt64(-1e300) == -2^63", "ok:true"},
       {"return P.ProbeInt64(-5)", "ok:-5"},
+      // 64-bit unsigned values take no sign check: through int64, saturating.
+      {"return P.ProbeUint64(-1) == 2^64", "ok:true"},
+      {"return P.ProbeUint64(2^40 + 0.5)", "ok:1099511627776"},
+      {"return P.ProbeUint64(1e300) == 2^63", "ok:true"},
+      {"return P.ProbeUint64(0/0) == 2^63", "ok:true"},
       {"return P.ProbeHalf(3)", "ok:1.5"},
       {"return P.ProbeHalf(1e300)", "ok:inf"},
       {"return P.ProbeTakeMode(2)", "ok:2"},
