@@ -113,6 +113,19 @@ void AxSwitchForm(uint32_t form) {
 // "AxSwitchForm" with a main-layer panel id: shows, hides or toggles its main form.
 void AxSwitchForm(AxGmPanelType panel, GeUIPanelStateSwitch state) { AxSwitchFormById(panel, state); }
 
+namespace {
+
+// The boxes' "unsigned long" values and handles are 32 bits wide in the client: the bindings take
+// them as such, so negative and oversized numbers are refused.
+uint32_t ShowBoxBound(const char* text, int32_t kind, uint32_t value, const char* eventName) {
+  return AxShowMessageBox(text, kind, value, eventName);
+}
+uint32_t ShowBoxBound(const char* text, int32_t kind, uint32_t value) { return AxShowMessageBox(text, kind, value); }
+void CloseBoxBound(uint32_t box, bool answer) { AxCloseMessageBox(box, answer); }
+void CloseBoxBound(uint32_t box) { AxCloseMessageBox(box); }
+
+}  // namespace
+
 // "AxSetClipboardText": the text on the clipboard as plain text; nil leaves the clipboard alone.
 void AxSetClipboardText(const char* text) {
   if (text) SetClipboardText(text);
@@ -144,20 +157,20 @@ void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxFindScriptPanel>("AxFindScriptPanel(char const *)");
   m.Function<&AxDetachScriptPanel>("AxDetachScriptPanel(char const *)");
   m.Function<&AxSwitchScriptPanel>("AxSwitchScriptPanel(char const *,GeUIPanelStateSwitch)");
-  using Show4 = uint32_t (*)(const char*, int32_t, unsigned long, const char*);
-  using Show3 = uint32_t (*)(const char*, int32_t, unsigned long);
+  using Show4 = uint32_t (*)(const char*, int32_t, uint32_t, const char*);
+  using Show3 = uint32_t (*)(const char*, int32_t, uint32_t);
   using Show2 = uint32_t (*)(const char*, int32_t);
   using Show1 = uint32_t (*)(const char*);
-  using Close2 = void (*)(unsigned long, bool);
-  using Close1 = void (*)(unsigned long);
+  using Close2 = void (*)(uint32_t, bool);
+  using Close1 = void (*)(uint32_t);
   m.Overloads("AxShowMessageBox",
-              {ScriptBindFn<static_cast<Show4>(&AxShowMessageBox)>("AxShowMessageBox(char const *,int,unsigned long,char const *)"),
-               ScriptBindFn<static_cast<Show3>(&AxShowMessageBox)>("AxShowMessageBox(char const *,int,unsigned long)"),
+              {ScriptBindFn<static_cast<Show4>(&ShowBoxBound)>("AxShowMessageBox(char const *,int,unsigned long,char const *)"),
+               ScriptBindFn<static_cast<Show3>(&ShowBoxBound)>("AxShowMessageBox(char const *,int,unsigned long)"),
                ScriptBindFn<static_cast<Show2>(&AxShowMessageBox)>("AxShowMessageBox(char const *,int)"),
                ScriptBindFn<static_cast<Show1>(&AxShowMessageBox)>("AxShowMessageBox(char const *)")});
   m.Overloads("AxCloseMessageBox",
-              {ScriptBindFn<static_cast<Close2>(&AxCloseMessageBox)>("AxCloseMessageBox(unsigned long,bool)"),
-               ScriptBindFn<static_cast<Close1>(&AxCloseMessageBox)>("AxCloseMessageBox(unsigned long)")});
+              {ScriptBindFn<static_cast<Close2>(&CloseBoxBound)>("AxCloseMessageBox(unsigned long,bool)"),
+               ScriptBindFn<static_cast<Close1>(&CloseBoxBound)>("AxCloseMessageBox(unsigned long)")});
   using SwitchPanel = void (*)(AxGmPanelType, GeUIPanelStateSwitch);
   using SwitchByForm = void (*)(uint32_t);
   m.Overloads("AxSwitchForm",
