@@ -1,5 +1,5 @@
 // The scripts' own sample form "ScriptSample.fcf": one form in the sample colour of "ui/rows.tga"
-// with a button, right of the screen's middle and clear of the other sample forms and the sample
+// with a button, below the mini-map and clear of the other sample forms and the sample
 // hint. The scripts load it two seconds into the world; its messages go to "ScriptSample_OnMsg".
 #pragma once
 #include <string>
@@ -11,8 +11,8 @@ namespace scriptsamplelayout {
 inline constexpr const char* kFile = "ScriptSample.fcf";
 inline constexpr const char* kForm = "ScriptSampleForm";
 inline constexpr const char* kButton = "ScriptSampleButton";
-inline constexpr layoutmanifest::Rect kFormRect = {720, 392, 200, 120};
-inline constexpr layoutmanifest::Rect kButtonRect = {60, 76, 80, 28};  // in the form
+inline constexpr layoutmanifest::Rect kFormRect = {824, 196, 180, 100};
+inline constexpr layoutmanifest::Rect kButtonRect = {50, 62, 80, 28};  // in the form
 
 inline layoutmanifest::Manifest Manifest() {
   using layoutmanifest::Control;
