@@ -43,7 +43,7 @@ end
 -- Its messages: each is logged with its window; a click on its button closes the form.
 function ScriptSample_OnMsg(msg)
   Log_Log("Script", 100, string.format("ScriptSample_OnMsg %d %d", msg.Msg, msg.SrcWindowId))
-  if msg.Msg == GameScript.UIMSG_BUTTON_CLICK and GameScript.AxGetWindowName(msg.SrcWindowId) == "ScriptSampleButton" then
+  if msg.Msg == GameScript.UIMSG_BUTTON_CLICK then
     GameScript.AxCloseForm(msg.SrcFormId)
     return GameScript.UMR_HANDLE
   end

@@ -1645,7 +1645,8 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
         if (std::abs(int(p.At(x, y) >> shift & 0xFF) - int(samplerows::kScriptSample >> shift & 0xFF)) > 2) return false;
     return true;
   };
-  // One click once a frame shows the form (another only if it still stands five seconds later).
+  // One click once a frame shows the form (another only if it still stands twenty seconds later: a
+  // slow client writes every tenth frame).
   std::atomic<bool> sampleSeen{false}, sampleGone{false}, done{false};
   std::atomic<int> clicks{0};
   std::thread clicker([&] {
@@ -1653,7 +1654,7 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
     for (int i = 0; i < 600 && !done; ++i) {
       usleep(200000);
       if (!sampleSeen || sampleGone || runPid_ <= 0) continue;
-      if (clicks == 0 || ++waited >= 25) {
+      if (clicks == 0 || ++waited >= 100) {
         kill(runPid_, SIGUSR1);
         ++clicks;
         waited = 0;
