@@ -23,6 +23,7 @@
 #include "ui/framework/GeContainer.h"
 #include "ui/framework/GeUIMSG.h"
 #include "ui/framework/GeUIModuleImpl.h"
+#include "ui/hypertext/GeUIRichEditbox.h"
 
 namespace {
 
@@ -112,6 +113,24 @@ void AxSwitchForm(uint32_t form) {
 // "AxSwitchForm" with a main-layer panel id: shows, hides or toggles its main form.
 void AxSwitchForm(AxGmPanelType panel, GeUIPanelStateSwitch state) { AxSwitchFormById(panel, state); }
 
+namespace {
+
+// The boxes' "unsigned long" values and handles are 32 bits wide in the client: the bindings take
+// them as such, so negative and oversized numbers are refused.
+uint32_t ShowBoxBound(const char* text, int32_t kind, uint32_t value, const char* eventName) {
+  return AxShowMessageBox(text, kind, value, eventName);
+}
+uint32_t ShowBoxBound(const char* text, int32_t kind, uint32_t value) { return AxShowMessageBox(text, kind, value); }
+void CloseBoxBound(uint32_t box, bool answer) { AxCloseMessageBox(box, answer); }
+void CloseBoxBound(uint32_t box) { AxCloseMessageBox(box); }
+
+}  // namespace
+
+// "AxSetClipboardText": the text on the clipboard as plain text; nil leaves the clipboard alone.
+void AxSetClipboardText(const char* text) {
+  if (text) SetClipboardText(text);
+}
+
 // "AxSetGamePanelVisible": a main-layer panel shown, hidden or toggled; without the state, toggled.
 void AxSetGamePanelVisibleBound(AxGmPanelType panel, GeUIPanelStateSwitch state) { AxSetGamePanelVisible(panel, state); }
 void AxToggleGamePanelBound(AxGmPanelType panel) { AxSetGamePanelVisible(panel, GUPSS_SWITCH); }
@@ -138,20 +157,20 @@ void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxFindScriptPanel>("AxFindScriptPanel(char const *)");
   m.Function<&AxDetachScriptPanel>("AxDetachScriptPanel(char const *)");
   m.Function<&AxSwitchScriptPanel>("AxSwitchScriptPanel(char const *,GeUIPanelStateSwitch)");
-  using Show4 = uint32_t (*)(const char*, int32_t, unsigned long, const char*);
-  using Show3 = uint32_t (*)(const char*, int32_t, unsigned long);
+  using Show4 = uint32_t (*)(const char*, int32_t, uint32_t, const char*);
+  using Show3 = uint32_t (*)(const char*, int32_t, uint32_t);
   using Show2 = uint32_t (*)(const char*, int32_t);
   using Show1 = uint32_t (*)(const char*);
-  using Close2 = void (*)(unsigned long, bool);
-  using Close1 = void (*)(unsigned long);
+  using Close2 = void (*)(uint32_t, bool);
+  using Close1 = void (*)(uint32_t);
   m.Overloads("AxShowMessageBox",
-              {ScriptBindFn<static_cast<Show4>(&AxShowMessageBox)>("AxShowMessageBox(char const *,int,unsigned long,char const *)"),
-               ScriptBindFn<static_cast<Show3>(&AxShowMessageBox)>("AxShowMessageBox(char const *,int,unsigned long)"),
+              {ScriptBindFn<static_cast<Show4>(&ShowBoxBound)>("AxShowMessageBox(char const *,int,unsigned long,char const *)"),
+               ScriptBindFn<static_cast<Show3>(&ShowBoxBound)>("AxShowMessageBox(char const *,int,unsigned long)"),
                ScriptBindFn<static_cast<Show2>(&AxShowMessageBox)>("AxShowMessageBox(char const *,int)"),
                ScriptBindFn<static_cast<Show1>(&AxShowMessageBox)>("AxShowMessageBox(char const *)")});
   m.Overloads("AxCloseMessageBox",
-              {ScriptBindFn<static_cast<Close2>(&AxCloseMessageBox)>("AxCloseMessageBox(unsigned long,bool)"),
-               ScriptBindFn<static_cast<Close1>(&AxCloseMessageBox)>("AxCloseMessageBox(unsigned long)")});
+              {ScriptBindFn<static_cast<Close2>(&CloseBoxBound)>("AxCloseMessageBox(unsigned long,bool)"),
+               ScriptBindFn<static_cast<Close1>(&CloseBoxBound)>("AxCloseMessageBox(unsigned long)")});
   using SwitchPanel = void (*)(AxGmPanelType, GeUIPanelStateSwitch);
   using SwitchByForm = void (*)(uint32_t);
   m.Overloads("AxSwitchForm",
@@ -168,7 +187,37 @@ void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxSwitchPrestigePage>("AxSwitchPrestigePage()");
   m.Function<&AxLuaLoadForm>("AxLuaLoadForm(char const *)");
   m.Function<&AxLuaUnloadForm>("AxLuaUnloadForm(DWORD)");
+  m.Function<&AxSetFormMsgCallback>("AxSetFormMsgCallback(DWORD,char const *)");
+  m.Function<&AxSetFormReloadCallback>("AxSetFormReloadCallback(DWORD,char const *)");
+  m.Function<&AxSetFormReleaseCallback>("AxSetFormReleaseCallback(DWORD,char const *)");
+  m.Function<&AxRegisterForm>("AxRegisterForm(unsigned int,unsigned int)");
+  m.Function<&AxOpenForm>("AxOpenForm(DWORD)");
+  m.Function<&AxCloseForm>("AxCloseForm(DWORD)");
+  m.Function<&AxCloseAllNonstaticPanel>("AxCloseAllNonstaticPanel()");
   m.Function<&AxUIReloadLayer>("AxUIReloadLayer()");
+  m.Function<&IsGoodsPanel>("IsGoodsPanel(int)");
+  m.Function<&IsPlayerPanel>("IsPlayerPanel(int)");
+  using FlashByName = void (*)(const char*, bool);
+  using FlashByHandle = void (*)(uint32_t, bool);
+  m.Overloads("LuaAxSetButtonFlashState",
+              {ScriptBindFn<static_cast<FlashByName>(&LuaAxSetButtonFlashState)>("LuaAxSetButtonFlashState(char const *,bool)"),
+               ScriptBindFn<static_cast<FlashByHandle>(&LuaAxSetButtonFlashState)>("LuaAxSetButtonFlashState(unsigned int,bool)")});
+  m.Function<&AxSetClipboardText>("AxSetClipboardText(char const *)");
+  m.Function<&AxSwitchQuestTracePanel>("AxSwitchQuestTracePanel(bool)");
+  m.Function<&AxSwitchQuestTraceVisible>("AxSwitchQuestTraceVisible(bool)");
+  m.Function<&AxSwitchInstancePanel>("AxSwitchInstancePanel(bool)");
+  m.Function<&AxShowMapPage>("AxShowMapPage(int,bool)");
+  m.Function<&AxShowTeamPanel>("AxShowTeamPanel()");
+  m.Function<&AxShowRelationPanel>("AxShowRelationPanel()");
+  m.Function<&AxShowSocialityPanel>("AxShowSocialityPanel()");
+  m.Function<&AxShowMailPanel>("AxShowMailPanel()");
+  m.Function<&AxShowMallPanel>("AxShowMallPanel()");
+  m.Function<&AxShowBossIndicatorPanel>("AxShowBossIndicatorPanel()");
+  m.Function<&AxShowSystemPanel>("AxShowSystemPanel()");
+  m.Function<&AxShowPassportPanel>("AxShowPassportPanel()");
+  m.Function<&AxTroggleShortcut>("AxTroggleShortcut(int,bool)");
+  m.Function<&AxSetGoodsState>("AxSetGoodsState(vector< client_id_type > const &,bool)");
+  m.Function<&AxSetGoodState>("AxSetGoodState(client_id_type,bool)");
   m.Function<&AxConfirmExitGame>("AxConfirmExitGame()");
   m.Function<&ChangeResolution>("ChangeResolution(int,int)");
   m.Function<&AxCheckActionMessage>("AxCheckActionMessage(char const *,AxIdType)");

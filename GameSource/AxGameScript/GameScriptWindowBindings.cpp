@@ -116,7 +116,7 @@ void DeclareGameScriptWindowBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxRestoreLocatorSize>("AxRestoreLocatorSize(unsigned int)");
   m.Function<&AxGetStyleTextWidth>("AxGetStyleTextWidth(unsigned int,char const *)");
   m.Function<&AxDbgReloadStyle>("AxDbgReloadStyle()");
-  m.Function<&AxScreenToWindow>("AxScreenToWindow(DWORD,GePoint const &)");
+  m.Function<&AxScreenToWindow>("AxScreenToWindow(DWORD,GePoint)");
   m.Function<&AxGetMousePosition>("AxGetMousePosition()");
   m.Function<&AxGetTipsPopPostion>("AxGetTipsPopPostion()");
   m.Function<&AxGetScreenSize>("AxGetScreenSize()");

@@ -189,6 +189,9 @@ RegisterEvent("MallConfigReady", function()
   Log_Log("Script", 100, "MallConfigReady: price " .. tostring(GameScript.AxMallGetCurrentPrice(1, 2)))
 end)
 function EventSystemTick(now)
+  if ScriptSampleTick then
+    ScriptSampleTick(now)
+  end
   if mallAskAt and now >= mallAskAt then
     mallAskAt = nil
     Log_Log("Script", 100, "Mall price " .. tostring(GameScript.AxMallGetCurrentPrice(1, 2)))

@@ -12,13 +12,43 @@ local function Attach(name)
   Log_Log("Script", 100, string.format("AxAttachScriptPanel %s %d", name, form))
 end
 
+-- The scripts' own form "ScriptSample.fcf", loaded and opened two seconds into the world.
+local scriptSample = { form = 0, at = nil }
+
 RegisterEvent("ProcedureChanged", function(index)
   if index == 1 then
     Attach("SampleSelect")
   elseif index == 3 then
     Attach("SampleHud")
+    scriptSample.at = GetEventSystemTime() + 2
+  end
+  if index ~= 3 then
+    scriptSample.form, scriptSample.at = 0, nil
   end
 end)
+
+function ScriptSampleTick(now)
+  if not scriptSample.at or now < scriptSample.at then
+    return
+  end
+  scriptSample.at = nil
+  local G = GameScript
+  scriptSample.form = G.AxLuaLoadForm("ScriptSample.fcf")
+  Log_Log("Script", 100, "AxLuaLoadForm ScriptSample.fcf " .. tostring(scriptSample.form))
+  if scriptSample.form ~= 0 then
+    G.AxOpenForm(scriptSample.form)
+  end
+end
+
+-- Its messages: each is logged with its window; a click on its button closes the form.
+function ScriptSample_OnMsg(msg)
+  Log_Log("Script", 100, string.format("ScriptSample_OnMsg %d %d", msg.Msg, msg.SrcWindowId))
+  if msg.Msg == GameScript.UIMSG_BUTTON_CLICK then
+    GameScript.AxCloseForm(msg.SrcFormId)
+    return GameScript.UMR_HANDLE
+  end
+  return GameScript.UMR_PASS
+end
 
 function OnPanelInit(name)
   Log_Log("Script", 100, "OnPanelInit " .. tostring(name))

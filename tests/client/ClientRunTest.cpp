@@ -42,6 +42,7 @@
 #include "tools/layout/BagLayout.h"
 #include "tools/layout/PlayerLayout.h"
 #include "tools/layout/SkillLayout.h"
+#include "tools/layout/ScriptSampleLayout.h"
 #include "tools/image/SampleRowImages.h"
 #include "tools/layout/TeamLayout.h"
 #include "tools/layout/WorldLayouts.h"
@@ -400,13 +401,13 @@ protected:
   // `mark`, when given, must be in the output too.
   RunResult RunIntoTheWorld(size_t after, std::vector<fs::path>& frames, size_t* worldFirst = nullptr,
                             const std::function<bool(const std::vector<fs::path>&)>& enough = nullptr,
-                            const char* mark = nullptr, int every = 10) {
+                            const char* mark = nullptr, int every = 10, const std::string& extraEnv = "") {
     pid_t pid = -1;
     StartSampleServer("2", pid);
     if (::testing::Test::HasFatalFailure()) return RunResult{};
     const fs::path shots = root_ / "shots";
     env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:" +
-           std::to_string(every) + " ";
+           std::to_string(every) + " " + extraEnv;
     auto list = [&] { return NumberedFrames(shots); };
     size_t framesAtSwitch = 0;
     size_t seenAtSwitch = 0;  // the frame count when the switch was seen
@@ -1639,6 +1640,9 @@ TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
 // right of the main player's, 1.5 times the body's size (its decoration's scale): the clothes'
 // top stands where the scaled body puts it, well above where the body's own size would; its
 // quest head icon stands over its name.
+// Two seconds in, the scripts load their own form "ScriptSample.fcf" and open it: its colour fills
+// its layout rectangle; one click on its button (injected on SIGUSR1 at the button's middle) reaches
+// the form's handler as 401, which closes the form, and its colour goes.
 TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   const auto blue = [](uint32_t pixel) {
     const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
@@ -1650,10 +1654,48 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   const ScreenPoint ownTop = ProjectSampleNpcPoint(kClothesTop, 1.0f);
   const int gap = ownTop.y - scaledTop.y;
   ASSERT_GE(gap, 8) << "the two sizes far enough apart to tell";
+  // The scripts' form and its button, where the layout puts them; the probes are inside the form,
+  // clear of the button.
+  const layoutmanifest::Rect form = scriptsamplelayout::kFormRect, button = scriptsamplelayout::kButtonRect;
+  const int clickX = form.x + button.x + button.w / 2, clickY = form.y + button.y + button.h / 2;
+  const std::vector<std::pair<int, int>> formProbes = {
+      {form.x + 4, form.y + 4}, {form.x + form.w - 5, form.y + 4}, {form.x + 4, form.y + form.h - 5},
+      {form.x + form.w - 5, form.y + form.h - 5}};
+  const auto formShown = [&](const Picture& p) {
+    if (p.width != 1024 || p.height != 768) return false;
+    for (const auto& [x, y] : formProbes)
+      for (int shift : {16, 8, 0})
+        if (std::abs(int(p.At(x, y) >> shift & 0xFF) - int(samplerows::kScriptSample >> shift & 0xFF)) > 2) return false;
+    return true;
+  };
+  // One click once a frame shows the form (another only if it still stands twenty seconds later: a
+  // slow client writes every tenth frame).
+  std::atomic<bool> sampleSeen{false}, sampleGone{false}, done{false};
+  std::atomic<int> clicks{0};
+  std::thread clicker([&] {
+    int waited = 0;
+    for (int i = 0; i < 600 && !done; ++i) {
+      usleep(200000);
+      if (!sampleSeen || sampleGone || runPid_ <= 0) continue;
+      if (clicks == 0 || ++waited >= 100) {
+        kill(runPid_, SIGUSR1);
+        ++clicks;
+        waited = 0;
+      }
+    }
+  });
+  size_t sampleFrame = 0;  // the first world frame that shows the form
   std::vector<fs::path> list;
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
-    return !world.empty() && blue(ReadPng(world.back()).At(chest.x, chest.y));
-  });
+    for (size_t i = sampleSeen ? sampleFrame + 1 : 0; i < world.size() && !sampleGone; ++i) {
+      const bool shown = formShown(ReadPng(world[i]));
+      if (!sampleSeen && shown) sampleSeen = true, sampleFrame = i;
+      else if (sampleSeen && !shown && clicks > 0) sampleGone = true;
+    }
+    return sampleGone && !world.empty() && blue(ReadPng(world.back()).At(chest.x, chest.y));
+  }, nullptr, 10, "GE_SIGNAL_CLICK=" + std::to_string(clickX) + "," + std::to_string(clickY) + " ");
+  done = true;
+  clicker.join();
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -1661,6 +1703,13 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "FireEvent NpcEnter", "[Script] 100 NpcEnter: id 562949953423223"}))
       << r.output;
+  // The scripts' form: loaded with a handle, seen in its colour, clicked once, closed by its handler.
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "AxLuaLoadForm ScriptSample.fcf ", "ScriptSample_OnMsg 401 "}))
+      << r.output;
+  EXPECT_EQ(r.output.find("AxLuaLoadForm ScriptSample.fcf 0"), std::string::npos) << r.output;
+  EXPECT_TRUE(sampleSeen) << "the form's colour inside " << form.x << "," << form.y << " " << form.w << "x" << form.h;
+  EXPECT_TRUE(sampleGone) << "the form closed on its button";
+  EXPECT_EQ(clicks, 1) << "one click closes it";
   // The quest information brings experience: its event and its battle hint reach the scripts.
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 MainPlayerGainExp 3 120",
                                  "AxAddBattleHint 2 " + U8(u8"获得经验值120")}))

@@ -7,7 +7,7 @@
 // The 32 x 32 icons of the "Icons" atlas go to IMAGESET_DIR/Icons: solid "red.tga", "green.tga"
 // and "blue.tga", the sample weapon's "weapon.tga" (SampleIcons.h), "ramp.tga" whose alpha rises from left to right, "sword.dds" holding Targa bytes,
 // and the default icon "default.tga" (grey with a white frame). "ui/rows.tga" holds the list
-// views' two line stripes and the NPC menu's function icon (SampleRowImages.h), "ui/panels.tga" the sample script panels' frames (SamplePanelImages.h),
+// views' two line stripes, the NPC menu's function icon and the sample script form's colour (SampleRowImages.h), "ui/panels.tga" the sample script panels' frames (SamplePanelImages.h),
 // "ui/portraits.tga" the creation panel's portraits (SamplePortraits.h), "ui/recital.tga" the cast
 // bar's images (SampleRecitalImages.h).
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-// Writes the world interface's and the character creation's sample layouts into the folder given.
+// Writes the world interface's, the character creation's and the scripts' sample layouts into the folder given.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -8,6 +8,7 @@
 #include "tools/layout/PlayerLayout.h"
 #include "tools/layout/TeamLayout.h"
 #include "tools/layout/SkillLayout.h"
+#include "tools/layout/ScriptSampleLayout.h"
 #include "tools/layout/WorldLayouts.h"
 
 int main(int argc, char** argv) {
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   ok = write(teamlayout::kMsgFile, layoutmanifest::Write(teamlayout::MsgManifest())) && ok;
   ok = write(playerlayout::kFile, playerlayout::FormText()) && ok;
   ok = write(createlayout::kFile, createlayout::FormText()) && ok;
+  ok = write(scriptsamplelayout::kFile, scriptsamplelayout::Text()) && ok;
   if (!ok) std::fprintf(stderr, "layoutgen: cannot write into %s\n", dir.c_str());
   return ok ? 0 : 1;
 }

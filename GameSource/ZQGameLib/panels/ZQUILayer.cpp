@@ -95,3 +95,11 @@ void AxRegisterForm(uint32_t panelForm, uint32_t form) {
   GeUIPanel* panel = layer ? layer->FindPanelByForm(panelForm) : nullptr;
   if (panel) layer->AttachForm(form, panel);
 }
+
+void AxOpenForm(uint32_t form) {
+  if (ZQUILayer* layer = GetCurrentUILayer()) layer->OpenForm(form);
+}
+
+void AxCloseForm(uint32_t form) {
+  if (ZQUILayer* layer = GetCurrentUILayer()) layer->CloseForm(form);
+}

@@ -93,3 +93,6 @@ void AxSetFormReloadCallback(uint32_t form, const char* name);
 void AxSetFormReleaseCallback(uint32_t form, const char* name);
 // "AxRegisterForm": the panel owning panelForm takes form as one of its forms.
 void AxRegisterForm(uint32_t panelForm, uint32_t form);
+// "AxOpenForm", "AxCloseForm": the layer's open and close of a form.
+void AxOpenForm(uint32_t form);
+void AxCloseForm(uint32_t form);
