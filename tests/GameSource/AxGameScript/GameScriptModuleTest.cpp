@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,21 @@ TEST(GameScriptModule, EveryBindingConformsToItsDeclaration) {
   luaopen_GameScript(s.L());
   probe::Open(s.L());
   for (const std::string& f : sweep::Check(s.L(), GameScriptModuleDecl())) ADD_FAILURE() << f;
+}
+
+// Parameters declared as 32-bit (or narrower) unsigned types refuse negative numbers, so their
+// native type must be no 64-bit one ("unsigned long" is 32 bits in the client's interface).
+TEST(GameScriptModule, NarrowUnsignedParametersCheckTheirSign) {
+  static const std::set<std::string> kNarrow = {"unsigned int",   "unsigned int const", "unsigned int const &",
+                                                "DWORD",          "UINT",               "client_id_type",
+                                                "unsigned long",  "GeUInt32",           "unsigned char",
+                                                "unsigned short", "WORD",               "BYTE"};
+  for (const ScriptBindEntry& e : GameScriptModuleDecl().Entries()) {
+    for (size_t i = 0; i < e.paramTexts.size() && i < static_cast<size_t>(e.arity); ++i) {
+      if (kNarrow.count(e.paramTexts[i]))
+        EXPECT_EQ(e.params[i].kind, ScriptBindKind::Unsigned) << e.proto << " parameter " << i + 1;
+    }
+  }
 }
 
 }  // namespace
