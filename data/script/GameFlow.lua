@@ -92,7 +92,8 @@ function SceneResourcePrompt(kind, mapId)
 end
 
 -- The hot keys: F12 (virtual key 123) only logs itself; B (66) opens and closes the bag (panel
--- 5); H (72) builds, force-hides and shows again the sample hint (SamplePanels.lua); every other
+-- 5); H (72) builds, force-hides and shows again the sample hint (SamplePanels.lua); L (76) opens
+-- and closes the quest log (Quests.lua); every other
 -- event goes on to the interface.
 function SysAcceleratorNotifyInputEvent(event)
   if event.eKey == 123 then
@@ -101,6 +102,10 @@ function SysAcceleratorNotifyInputEvent(event)
   end
   if event.eKey == 66 then
     GameScript.AxSetGamePanelVisible(5)
+    return true
+  end
+  if event.eKey == 76 and QuestLogKey then
+    QuestLogKey()
     return true
   end
   if event.eKey == 72 and SampleHintKey then

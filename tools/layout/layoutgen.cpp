@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   }
   ok = write(kQuestDialog.file, layoutmanifest::Write(QuestManifest())) && ok;
   ok = write(kQuestList.file, layoutmanifest::Write(QuestListManifest())) && ok;
+  ok = write(kHelpTipStyles[0].file, layoutmanifest::Write(HelpTipManifest())) && ok;
   ok = write(kNpcList.file, layoutmanifest::Write(NpcListManifest())) && ok;
   ok = write(baglayout::kFile, baglayout::Text()) && ok;
   for (const char* file : kHidden) {

@@ -537,18 +537,18 @@ void ZQQuestUIManager::OnUseItemResult(int32_t questId) {
   GetGameInterface().ShowScreenNotice(notice.c_str(), kNoticeKind);
 }
 
-void ZQQuestUIManager::ShowCircleTeamAccept(int32_t groupId) {
+void ZQQuestUIManager::ShowCircleTeamAccept(int32_t groupId, bool leader) {
   const AxCircleQuestTable* table = FindStoredTable<AxCircleQuestTable>();
   const char* name = table ? table->GetName(groupId) : nullptr;
   m_teamCircleId = groupId;
-  GetGameInterface().ShowQuestTeamAccept(name ? name : "");
+  GetGameInterface().ShowQuestTeamAccept(name ? name : "", 4, leader);
 }
 
-void ZQQuestUIManager::ShowTeamRandAccept(int32_t groupId) {
+void ZQQuestUIManager::ShowTeamRandAccept(int32_t groupId, bool leader) {
   const AxTeamRandQuestTable* table = FindStoredTable<AxTeamRandQuestTable>();
   const char* name = table ? table->GetName(groupId) : nullptr;
   m_teamRandId = groupId;
-  GetGameInterface().ShowQuestTeamAccept(name ? name : "");
+  GetGameInterface().ShowQuestTeamAccept(name ? name : "", 5, leader);
 }
 
 void ZQQuestUIManager::OnTeamAcceptNotice(int32_t type, int32_t id) {
