@@ -40,12 +40,13 @@ inline constexpr const char* kHidden[] = {
 // The quest panel: its hidden dialog form "NpcDialogWindow" and, shown below the scripts' panel, the
 // trace form with the big trace canvas (the small one hidden in its place) and the hidden quest goal
 // window.
-inline constexpr Layout kQuestDialog = {"winQuest.fcf", "NpcDialogWindow", 312, 200, 400, 340, false};
+inline constexpr Layout kQuestDialog = {"winQuest.fcf", "NpcDialogWindow", 200, 200, 400, 340, false};
 inline constexpr Layout kQuestTrace = {"winQuest.fcf", "QuestTraceForm", 16, 136, 224, 160, true};
 inline constexpr Layout kQuestGoal = {"winQuest.fcf", "QuestGoalWindow", 312, 560, 400, 80, false};
 // The quest log, hidden: its two pages with their trees, the description and the guide texts, the
 // difficulty stars, the page tabs and the buttons.
-inline constexpr Layout kQuestList = {"winQuestList.fcf", "winQuestListForm", 312, 120, 400, 440, false};
+// Right of the dialog, so that both can be seen at once.
+inline constexpr Layout kQuestList = {"winQuestList.fcf", "winQuestListForm", 608, 184, 400, 440, false};
 
 // The cast bar's window, a second form of the skill layout.
 inline constexpr Layout kCastBar = {"winSkillPanel.fcf", "IntonateBar", 392, 672, 240, 16, false};
