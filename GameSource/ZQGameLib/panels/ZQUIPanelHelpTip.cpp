@@ -311,8 +311,9 @@ bool ZQUIPanelHelpTip::CloseTip(uint32_t tipId) {
   return false;
 }
 
-void ZQUIPanelHelpTip::UpdateTip(uint32_t tipId, std::vector<GeWindowRef>& hide) {
-  Tip* tip = FindTip(tipId);
+void ZQUIPanelHelpTip::UpdateTip(size_t index, uint32_t tipId, std::vector<GeWindowRef>& hide) {
+  Tip* tip = index < m_tips.size() && m_tips[index].target && m_tips[index].target->GetId() == tipId ? &m_tips[index]
+                                                                                                      : FindTip(tipId);
   if (!tip) return;
   ZQHelpTipTarget* target = tip->target.get();
   GeWindow* form = GeWindow::Resolve(tip->form);
@@ -360,16 +361,16 @@ void ZQUIPanelHelpTip::UpdateTip(uint32_t tipId, std::vector<GeWindowRef>& hide)
 }
 
 void ZQUIPanelHelpTip::Update(float elapsed) {
-  // Lua runs inside each step: tips are walked by id and looked up again.
-  std::vector<uint32_t> ids;
+  // Lua runs inside each step: tips are walked by a copy of their ids and looked up again.
+  m_ids.clear();
   for (const Tip& t : m_tips)
-    if (t.target) ids.push_back(t.target->GetId());
-  std::vector<GeWindowRef> hide;
-  for (uint32_t id : ids) UpdateTip(id, hide);
-  for (const GeWindowRef& ref : hide) StartFadeOut(GeWindow::Resolve(ref), false);
+    if (t.target) m_ids.push_back(t.target->GetId());
+  m_hide.clear();
+  for (size_t i = 0; i < m_ids.size(); ++i) UpdateTip(i, m_ids[i], m_hide);
+  for (const GeWindowRef& ref : m_hide) StartFadeOut(GeWindow::Resolve(ref), false);
 
-  const std::vector<GeWindowRef> fadingIn = m_fadingIn;
-  if (!fadingIn.empty()) {
+  if (!m_fadingIn.empty()) {
+    const std::vector<GeWindowRef> fadingIn = m_fadingIn;
     const float speed = FadeFactor(false);
     for (const GeWindowRef& ref : fadingIn) {
       GeWindow* form = GeWindow::Resolve(ref);
@@ -386,8 +387,8 @@ void ZQUIPanelHelpTip::Update(float elapsed) {
       form->SetAlpha(alpha);
     }
   }
+  if (m_fadingOut.empty()) return;
   const std::vector<Fading> fadingOut = m_fadingOut;
-  if (fadingOut.empty()) return;
   const float speed = FadeFactor(true);
   std::vector<Fading> finished;
   for (const Fading& f : fadingOut) {

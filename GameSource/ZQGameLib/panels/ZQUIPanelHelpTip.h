@@ -153,7 +153,8 @@ private:
   void CloseForm(GeWindow* form, bool notify);
   void RemoveTip(uint32_t tipId);
   void DropAll();
-  void UpdateTip(uint32_t tipId, std::vector<GeWindowRef>& hide);
+  // The tip at the index, or the tip of that id when the list changed under a script call.
+  void UpdateTip(size_t index, uint32_t tipId, std::vector<GeWindowRef>& hide);
 
   std::vector<GeWindowRef> m_shown;
   std::map<std::string, GeWindowRef> m_templates;
@@ -162,6 +163,9 @@ private:
   std::vector<Tip> m_tips;
   std::vector<Fading> m_fadingOut;
   std::vector<GeWindowRef> m_fadingIn;
+  // Update's reused buffers.
+  std::vector<uint32_t> m_ids;
+  std::vector<GeWindowRef> m_hide;
 };
 
 // The script API's forms (0 or false without the main layer's panel 73).

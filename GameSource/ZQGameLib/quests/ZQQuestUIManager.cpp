@@ -311,6 +311,7 @@ bool ZQQuestUIManager::IsValidQuest(int32_t questId) {
 
 void ZQQuestUIManager::OnQuestRemoved(int32_t questId) {
   NiPointer<ZQQuestUIManager> self(this);
+  GetGameInterface().ClearQuestListDescription();
   // Untracing refreshes the text and the log tree and traces a replacement.
   if (!UntraceQuest(questId)) {
     RefreshTraceText();
@@ -348,6 +349,7 @@ void ZQQuestUIManager::OnQuestInfo() {
   NiPointer<ZQQuestUIManager> self(this);
   LoadMarkNames();
   SelectQuest(0);
+  GetGameInterface().ClearQuestListDescription();
   m_highlightQuest = 0;
   RefreshDescList();
   RefreshGuideList();

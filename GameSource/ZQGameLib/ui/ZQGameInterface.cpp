@@ -136,6 +136,9 @@ public:
   void TrackNpcOnList(int32_t pathId) override {
     if (auto* list = MainPanel<ZQUIPanelNpcList>(AGPT_NPCLIST)) list->TrackNpc(pathId);
   }
+  void ClearQuestListDescription() override {
+    if (auto* list = MainPanel<AxUIPanelQuestList>(AGPT_QUEST_LIST)) list->ClearDescription();
+  }
   void OpenQuestListAt(int32_t questId) override {
     if (auto* list = MainPanel<AxUIPanelQuestList>(AGPT_QUEST_LIST)) list->OpenAtQuest(questId);
   }

@@ -46,6 +46,7 @@ public:
   }
   void SetGamePanelVisible(int32_t panel, int32_t mode) override { switches.push_back({panel, mode}); }
   void TrackNpcOnList(int32_t id) override { tracked.push_back(id); }
+  void OpenQuestListAt(int32_t id) override { opened.push_back(id); }
   void SetQuestLogCount(int32_t count, int32_t limit) override {
     if (list) list->SetQuestCount(count, limit);
   }
@@ -57,6 +58,7 @@ public:
   std::vector<std::pair<std::string, int32_t>> boxes;
   std::vector<std::pair<int32_t, int32_t>> switches;
   std::vector<int32_t> tracked;
+  std::vector<int32_t> opened;
 };
 
 class QuestPanelTest : public QuestWorld {
@@ -436,6 +438,51 @@ TEST_F(QuestDialogTest, TeamQuestBoxesAnswerByKindAndANewerBoxReplacesTheOlder) 
   EXPECT_TRUE(h->Net().SentIds().empty()) << "the older box";
   h->Send(10003, 0, 2, 101, 0, owner);
   EXPECT_EQ(h->Net().SentIds(), std::vector<int>{7322});
+}
+
+// The executor that counts its confirmations.
+struct CountingExecutor : AxNPCFuncExe {
+  void Confirm() override { ++confirmed; }
+  int confirmed = 0;
+};
+
+TEST_F(QuestDialogTest, DialogLinksReachTheirTargetsAndTheFunctionBoxRunsItsExecutorOnYesOnly) {
+  ZQUIPanelQuest* panel = OpenQuest();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(h->Lua().Define("AxSuperlinkNotifyClick"));
+  ASSERT_TRUE(h->Lua().Define("Ax_OnSuperLinkClick"));
+  GeWindow* link = h->Find("NPCName");
+  const auto click = [&](uint64_t data) {
+    link->SetText(std::to_string(data).c_str());
+    ASSERT_TRUE(h->Lua().Clear());
+    EXPECT_EQ(SendFrom("NPCName", 2001, 1, 2, 3), 1);
+  };
+  click(8ull << 32 | 12);
+  EXPECT_EQ(game.opened, std::vector<int32_t>{12});
+  click(7ull << 32 | 61);
+  EXPECT_EQ(game.tracked, std::vector<int32_t>{61});
+  click(14ull << 32 | 900);
+  const auto notify = h->Lua().Calls("AxSuperlinkNotifyClick");
+  ASSERT_EQ(notify.size(), 1u);
+  ASSERT_EQ(notify[0].args.size(), 6u);
+  EXPECT_EQ(notify[0].args[0].number, 900);
+  EXPECT_EQ(notify[0].args[1].text, std::to_string(14ull << 32 | 900));
+  EXPECT_EQ(notify[0].args[5].number, 0);
+  click(2ull << 32 | 1);
+  EXPECT_EQ(h->Lua().Count("Ax_OnSuperLinkClick"), 1u);
+
+  const uint32_t owner = h->Handle(dialog);
+  CountingExecutor executor;
+  for (uint32_t answer : {2u, 0u, 1u}) {
+    panel->SetNpcFuncExecutor(&executor);
+    game.boxes.clear();
+    panel->AskNpcFunc("离婚吗");
+    ASSERT_EQ(game.boxes.size(), 1u);
+    EXPECT_EQ(game.boxes[0].first, "离婚吗");
+    h->Send(10003, 0, answer, panel->GetNpcFuncBox(), 0, owner);
+    EXPECT_EQ(executor.confirmed, answer == 1 ? 1 : 0) << answer;
+    EXPECT_EQ(panel->GetNpcFuncBox(), 0u);
+  }
 }
 
 // Every control of the two quest layouts left out in turn (with its children): nothing crashes;
