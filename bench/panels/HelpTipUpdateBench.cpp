@@ -14,7 +14,7 @@
 
 namespace {
 
-double Seconds() {
+double TipBenchSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
@@ -37,6 +37,8 @@ void BM_HelpTipUpdateUnmovedTargets(benchmark::State& state) {
     w->SetRect(GeRect{float(10 * i), 20.0f, 40.0f, 16.0f});
     refs.push_back(w->GetRef());
   }
+  for (const GeWindowRef& ref : refs)
+    if (!GeWindow::Resolve(ref) || !GeWindow::Resolve(ref)->IsVisible(true)) return state.SkipWithError("a target is not shown");
   ZQUIPanelHelpTip panel;
   for (const std::string& name : names) panel.PopupAtUIWindow(name.c_str(), "tip", {});
   panel.Update(0.016f);  // the rectangles are taken once; no script: no style, no form
@@ -44,14 +46,14 @@ void BM_HelpTipUpdateUnmovedTargets(benchmark::State& state) {
   double updating = 0, reading = 0;
   float sink = 0;
   for (auto _ : state) {
-    double start = Seconds();
+    double start = TipBenchSeconds();
     for (int r = 0; r < kRounds; ++r) panel.Update(0.016f);
-    updating += Seconds() - start;
-    start = Seconds();
+    updating += TipBenchSeconds() - start;
+    start = TipBenchSeconds();
     for (int r = 0; r < kRounds; ++r)
       for (const GeWindowRef& ref : refs)
         if (GeWindow* w = GeWindow::Resolve(ref)) sink += w->GetScreenRect().x;
-    reading += Seconds() - start;
+    reading += TipBenchSeconds() - start;
   }
   benchmark::DoNotOptimize(sink);
   state.counters["ratio_to_rect_reads"] = reading > 0 ? updating / reading : 0.0;  // aim <= 2

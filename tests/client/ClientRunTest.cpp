@@ -2323,7 +2323,7 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   const int rowX = dialogForm.x + worldlayouts::kNpcQuestListRect.x + worldlayouts::kNpcQuestListRect.w / 2;
   const int rowY = dialogForm.y + worldlayouts::kNpcQuestListRect.y + worldlayouts::kNpcQuestRowHeight / 2;
   const std::string after = "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
-                            "wait-window NPCDialogListView\nwait-frames 90\nkey 76\nwait-frames 90\n"
+                            "wait-window NPCDialogListView\nkey 76\nwait-frames 40\n"
                             "click-at " + std::to_string(rowX) + " " + std::to_string(rowY) + "\n";
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", nullptr, after.c_str()));
   const ScreenPoint chest = ProjectSampleNpcPoint((kClothesBottom + kClothesTop) * 0.5f);
@@ -2403,8 +2403,9 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
     return ShareOf(p, tipLeft + 4, tipTop + 30, tipLeft + 150, tipTop + 60,
                    [&](uint32_t px) { return close(px, samplepanels::kCastBar & 0xFFFFFF, 16); }) >= 0.8;
   };
+  // The first such frame: the run script's row click closes the dialog some frames later.
   std::optional<Picture> both;
-  for (size_t i = frames.size() - 1; i-- > 0 && !both;) {
+  for (size_t i = 0; i + 1 < frames.size() && !both; ++i) {
     Picture p = ReadPng(frames[i].second);
     if (p.width == 1024 && logRow(p) && tip(p)) both = std::move(p);
   }

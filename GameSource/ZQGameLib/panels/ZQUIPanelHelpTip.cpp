@@ -61,13 +61,20 @@ GeWindow* ZQHelpTipUITarget::Window() {
   return w;
 }
 
+GeWindow* ZQHelpTipUITarget::CheckedWindow() {
+  const uint32_t stamp = CheckStamp();
+  if ((stamp & 1) && m_checkedStamp == stamp) return m_checked;
+  return GeWindow::Resolve(m_window);
+}
+
 bool ZQHelpTipUITarget::UpdateRect() {
-  GeWindow* w = GeWindow::Resolve(m_window);
+  GeWindow* w = CheckedWindow();
   return w && StoreRect(w->GetScreenRect());
 }
 
 bool ZQHelpTipUITarget::IsAvailable() {
   GeWindow* w = Window();
+  m_checked = w, m_checkedStamp = CheckStamp();
   return w && w->IsVisible(true);
 }
 
@@ -76,7 +83,7 @@ ZQHelpTipLinkTarget::ZQHelpTipLinkTarget(const char* window, const char* text, u
     : ZQHelpTipUITarget(window, text, style), m_a(linkA), m_b(linkB) {}
 
 bool ZQHelpTipLinkTarget::LinkRect(GeRect& out) {
-  GeWindow* w = Window();
+  GeWindow* w = CheckedWindow();
   if (auto* rich = dynamic_cast<GuiRichText*>(w)) {
     out = rich->GetElementRect(m_a, m_b);
   } else if (auto* text = dynamic_cast<GeLinkText*>(w)) {
@@ -316,12 +323,16 @@ void ZQUIPanelHelpTip::UpdateTip(size_t index, uint32_t tipId, std::vector<GeWin
                                                                                                       : FindTip(tipId);
   if (!tip) return;
   ZQHelpTipTarget* target = tip->target.get();
-  GeWindow* form = GeWindow::Resolve(tip->form);
+  ZQHelpTipTarget::BeginCheck();
   if (!target->IsAvailable()) {
+    ZQHelpTipTarget::EndCheck();
+    GeWindow* form = GeWindow::Resolve(tip->form);
     if (form && form->IsVisible(true)) hide.push_back(form->GetRef());
     return;
   }
-  if (!target->UpdateRect()) return;
+  const bool changed = target->UpdateRect();
+  ZQHelpTipTarget::EndCheck();
+  if (!changed) return;
   const GeRect rect = target->GetRect();
   const ZQHelpTipTarget::Style style = target->GetStyle();
   std::string name;
@@ -329,7 +340,7 @@ void ZQUIPanelHelpTip::UpdateTip(size_t index, uint32_t tipId, std::vector<GeWin
       .Invoke(GeLuaReadText, &name, GeLuaCopy<GeRect>{rect, "struct GeRect *"}, style.flag1, style.value, style.flag2);
   // Lua may have closed tips: the tip is looked up again.
   if (!(tip = FindTip(tipId))) return;
-  form = GeWindow::Resolve(tip->form);
+  GeWindow* form = GeWindow::Resolve(tip->form);
   const bool sameStyle = form && m_formStyles[form->GetHandle()] == name;
   if (!sameStyle) {
     if (form && IsFadingOut(form)) return;

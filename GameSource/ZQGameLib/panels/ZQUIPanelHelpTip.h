@@ -30,6 +30,11 @@ public:
   // The drawing order of the tip form.
   virtual int32_t GetOrder() const { return m_style.layer + 350; }
 
+  // The panel's check of a target: IsAvailable then UpdateRect with nothing run between them, so
+  // that a target may keep what it looked up for the second call.
+  static void BeginCheck() { ++CheckStamp(); }
+  static void EndCheck() { ++CheckStamp(); }
+
   uint32_t GetId() const { return m_id; }
   const GeRect& GetRect() const { return m_rect; }
   const std::string& GetText() const { return m_text; }
@@ -38,6 +43,13 @@ public:
 protected:
   // Stores the rectangle; true when it differs from the last one.
   bool StoreRect(const GeRect& rect);
+  // Odd inside a check.
+  static uint32_t& CheckStamp() { return s_checkStamp; }
+
+private:
+  inline static uint32_t s_checkStamp = 2;
+
+protected:
 
 private:
   uint32_t m_id;
@@ -54,10 +66,14 @@ public:
 
 protected:
   GeWindow* Window();
+  // The window IsAvailable found in the same check, else the window looked up again.
+  GeWindow* CheckedWindow();
 
 private:
   std::string m_name;
   GeWindowRef m_window;
+  GeWindow* m_checked = nullptr;
+  uint32_t m_checkedStamp = 0;
 };
 
 class ZQHelpTipLinkTarget : public ZQHelpTipUITarget {
