@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "GameSource/ZQGameLib/panels/GeUIPanel.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "base/GeTypes.h"
 
 // What a tip points at. The id comes from a process-wide counter (1, 2, 3 ...).
@@ -125,9 +125,9 @@ private:
   float m_halfWidth;
 };
 
-class ZQUIPanelHelpTip : public GeUIPanel {
+class ZQUIPanelHelpTip : public AxNamedPanel {
 public:
-  ZQUIPanelHelpTip() : GeUIPanel(0.0f) {}
+  ZQUIPanelHelpTip() : AxNamedPanel("ZQUIPanelHelpTip", 0.0f) {}
   ~ZQUIPanelHelpTip() override;
   void Update(float elapsed) override;
   void OnInit() override;

@@ -160,7 +160,7 @@ private:
   std::string m_npcName;
 };
 
-class AxUIPanelQuestList : public GeUIPanel {
+class AxUIPanelQuestList : public AxNamedPanel {
 public:
   enum Control : int32_t {
     kDescDesc, kDescList, kGuideMap, kStar1, kStar2, kStar3, kStar4, kStar5, kGuidePerson, kGuideList, kImmCommit,
@@ -171,7 +171,7 @@ public:
   // The most quests a log holds, shown beside the count.
   static constexpr int32_t kLogCapacity = 25;
 
-  AxUIPanelQuestList() : GeUIPanel(0.1f) {}
+  AxUIPanelQuestList() : AxNamedPanel("AxUIPanelQuestList", 0.1f) {}
   ~AxUIPanelQuestList() override;
   void OnInit() override;
   void OnEndReload() override { OnInit(); }
