@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
-#include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
 #include "GameSource/ZQGameLib/quests/AxNPCFunc.h"
 #include "GameSource/ZQGameLib/quests/AxNPCFuncExe.h"
 #include "GameSource/ZQGameLib/quests/AxQuestDescNode.h"
@@ -25,7 +24,6 @@
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/tables/GePathListTable.h"
 #include "GameSource/ZQGameLib/items/ZQItem.h"
-#include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeStringTableText.h"
 #include "platform/win32/winuser.h"
