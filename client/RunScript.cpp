@@ -67,7 +67,7 @@ void RunScript::Frame(float seconds) {
     }
     m_started = false;
     if (++m_next >= m_steps.size()) Say("done");
-    if (step.verb == "wait" || step.verb == "wait-frames" || step.verb == "click" || step.verb == "double-click" || step.verb == "key" ||
+    if (step.verb == "wait" || step.verb == "wait-frames" || step.verb == "click" || step.verb == "double-click" || step.verb == "click-at" || step.verb == "key" ||
         step.verb == "type")
       return;  // input takes a frame to arrive
   }
@@ -95,11 +95,18 @@ bool RunScript::Run(const Step& step) {
   }
   HWND main = GameWindow();
   if (!main) return false;
-  if (v == "click" || v == "double-click") {
-    GeWindow* w = VisibleWindow(step.arg);
-    if (!w) return false;
-    const GeRect r = w->GetScreenRect();
-    const LPARAM at = MAKELPARAM(int(r.x + r.w / 2), int(r.y + r.h / 2));
+  if (v == "click" || v == "double-click" || v == "click-at") {
+    LPARAM at = 0;
+    if (v == "click-at") {
+      int x = 0, y = 0;
+      if (std::sscanf(step.arg.c_str(), "%d %d", &x, &y) != 2) return true;  // nothing to click
+      at = MAKELPARAM(x, y);
+    } else {
+      GeWindow* w = VisibleWindow(step.arg);
+      if (!w) return false;
+      const GeRect r = w->GetScreenRect();
+      at = MAKELPARAM(int(r.x + r.w / 2), int(r.y + r.h / 2));
+    }
     PostMessageA(main, WM_MOUSEMOVE, 0, at);
     PostMessageA(main, WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageA(main, WM_LBUTTONUP, 0, at);

@@ -7,6 +7,7 @@
 //   click <name>, double-click <name>
 //                          mouse move, button down and up (a double click: twice, the second a
 //                          double-click message) at the window's centre, posted to the main window
+//   click-at <x> <y>       the same click at a point of the screen
 //   type <text>            character messages, one a byte (GBK arrives as it is typed); \xNN is a byte
 //   key <code>             key down and up of the virtual-key code
 //   log-windows            the visible windows' names and texts

@@ -6,6 +6,7 @@
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxGameTextFunctions.h"
 #include "GameSource/AxGameScript/export/AxPanelFunctions.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelHelpTip.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
 #include "GameSource/ZQGameLib/panels/AxUcGoodsAni.h"
 #include "GameSource/ZQGameLib/panels/GeContainerSlotView.h"
@@ -182,6 +183,9 @@ void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxAddSystemNotifyInfo>("AxAddSystemNotifyInfo(char const *,int)");
   m.Function<&AxShowPlayerAttrPanel>("AxShowPlayerAttrPanel()");
   m.Function<&AxSwitchPlayerAttrPanel>("AxSwitchPlayerAttrPanel()");
+  m.Function<&HelpTipPopupAndPointAtUIWindow>(
+      "HelpTipPopupAndPointAtUIWindow(char const *,char const *,bool,bool,int,unsigned int,bool)");
+  m.Function<&HelpTipCloseTip>("HelpTipCloseTip(unsigned int)");
   m.Function<&AxSwitchMountPage>("AxSwitchMountPage()");
   m.Function<&AxSwitchTitlePage>("AxSwitchTitlePage()");
   m.Function<&AxSwitchPrestigePage>("AxSwitchPrestigePage()");

@@ -93,7 +93,8 @@ end
 
 -- The hot keys: F12 (virtual key 123) only logs itself; B (66) opens and closes the bag (panel
 -- 5), T (84) the team window (panel 20); H (72) builds, force-hides and shows again the sample
--- hint (SamplePanels.lua); every other event goes on to the interface.
+-- hint (SamplePanels.lua); L (76) opens and closes the quest log (Quests.lua); every other event
+-- goes on to the interface.
 function SysAcceleratorNotifyInputEvent(event)
   if event.eKey == 123 then
     Log_Log("Script", 100, "HotKey F12")
@@ -105,6 +106,10 @@ function SysAcceleratorNotifyInputEvent(event)
   end
   if event.eKey == 84 then
     GameScript.AxSetGamePanelVisible(20)
+    return true
+  end
+  if event.eKey == 76 and QuestLogKey then
+    QuestLogKey()
     return true
   end
   if event.eKey == 72 and SampleHintKey then

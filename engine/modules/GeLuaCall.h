@@ -140,6 +140,9 @@ public:
   // With one number argument; the text result, empty when there is none.
   std::string CallStringOfFloat(float value) { std::string r; Invoke(GeLuaReadText, &r, value); return r; }
   void CallStringStringString(const char* a, const char* b, const char* c) { Invoke(nullptr, nullptr, a, b, c); }
+  void CallUIntStrStrIntIntInt(uint32_t a, const char* b, const char* c, int32_t d, int32_t e, int32_t f) {
+    Invoke(nullptr, nullptr, a, b, c, d, e, f);
+  }
   template <class Rect>
   void CallStringIntRect(const char* a, int32_t b, const Rect& rect) {
     Invoke(nullptr, nullptr, a, b, GeLuaCopy<Rect>{rect, "struct GeRect *"});

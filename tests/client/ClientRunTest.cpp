@@ -2425,29 +2425,37 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
 // started when it was created. Standing in reach the player talks to it (2108); the sample server
 // grants the talk (2109) and the ferryman's quest greeting opens: the scripts parse its text
 // ("PatternSystemParse"), and the quest panel draws its name, its two quest rows and under them
-// its two function rows, the first with its icon.
+// its two function rows, the first with its icon. Then the key L opens the quest log beside the
+// dialog with the sample quest selected, its description and a help tip faded in over its trace
+// button; a click on the dialog's first quest row (the quest to hand in) opens its hand-in dialog.
 TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
+  const worldlayouts::Layout& dialogForm = worldlayouts::kQuestDialog;
+  const int rowX = dialogForm.x + worldlayouts::kNpcQuestListRect.x + worldlayouts::kNpcQuestListRect.w / 2;
+  const int rowY = dialogForm.y + worldlayouts::kNpcQuestListRect.y + worldlayouts::kNpcQuestRowHeight / 2;
+  const std::string after = "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
+                            "wait-window NPCDialogListView\nkey 76\nwait-frames 40\n"
+                            "click-at " + std::to_string(rowX) + " " + std::to_string(rowY) + "\n";
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", nullptr, after.c_str()));
   const ScreenPoint chest = ProjectSampleNpcPoint((kClothesBottom + kClothesTop) * 0.5f);
   const fs::path shots = root_ / "shots";
   env_ = "GE_SIGNAL_CLICK=" + std::to_string(chest.x) + "," + std::to_string(chest.y) + " " +  // the NPC's chest
          "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:30 ";
   const std::string kDialogOpened = "[Script] 100 PatternSystemParse Game.Npc";
-  std::atomic<bool> npcIn{false}, tracking{false}, opened{false}, done{false};
+  const std::string kCommitOpened = "FireEvent QuestCommit";
+  std::atomic<bool> npcIn{false}, tracking{false}, committed{false}, done{false};
   // Clicks from two seconds after the NPC entered (its fade-in), every three seconds until a click
   // sets the player off to it (a later click would land on the ground the camera brought under
-  // the point); closes the client once three more frames were shot after the quest greeting opened
-  // (the player reached the NPC and the server granted the talk), so that the newest finished
-  // frame shows it however slow the frames come, or after two minutes.
+  // the point); closes the client once two more frames were shot after the run script's row click
+  // opened the hand-in dialog, or after three minutes.
   std::thread clicker([&] {
     int sinceEnter = 0;
-    size_t framesAtOpen = 0;
-    bool seenOpen = false;
-    for (int i = 0; i < 240 && !done; ++i) {
+    size_t framesAtCommit = 0;
+    bool seenCommit = false;
+    for (int i = 0; i < 360 && !done; ++i) {
       usleep(500000);
-      if (opened && !seenOpen) seenOpen = true, framesAtOpen = NumberedFrames(shots).size();
-      if (seenOpen && NumberedFrames(shots).size() >= framesAtOpen + 3) break;
+      if (committed && !seenCommit) seenCommit = true, framesAtCommit = NumberedFrames(shots).size();
+      if (seenCommit && NumberedFrames(shots).size() >= framesAtCommit + 2) break;
       if (npcIn && !tracking && ++sinceEnter > 4 && sinceEnter % 6 == 5 && runPid_ > 0) kill(runPid_, SIGUSR1);
     }
     if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
@@ -2455,7 +2463,7 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   const RunResult r = RunUntil([&](const std::string& out) {
     if (out.find("FireEvent NpcEnter") != std::string::npos) npcIn = true;
     if (out.find("FireEvent NpcTrackerStart") != std::string::npos) tracking = true;
-    if (out.find(kDialogOpened) != std::string::npos) opened = true;
+    if (out.find(kCommitOpened) != std::string::npos) committed = true;
     return false;
   });
   done = true;
@@ -2485,7 +2493,38 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
     for (size_t i = frames.size() > 40 ? frames.size() - 40 : 0; i < frames.size(); ++i)
       fs::copy_file(frames[i].second, fs::path(keep) / frames[i].second.filename(), fs::copy_options::overwrite_existing,
                     ec_);
-  const Picture shot = ReadPng(frames[frames.size() - 2].second);  // the newest finished frame
+  // The log beside the dialog: its first quest row selected (the pushed background "SelectFrame"
+  // over the row under the group caption), and the help tip's form (the "CastBar" swatch) faded
+  // in above the untrace button (the sample quest is traced) where the sample scripts place it.
+  const auto close = [](uint32_t pixel, uint32_t rgb, int tolerance) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int(pixel >> shift & 0xFF) - int(rgb >> shift & 0xFF)) > tolerance) return false;
+    return true;
+  };
+  const worldlayouts::Layout& questLog = worldlayouts::kQuestList;
+  const int rowLeft = questLog.x + worldlayouts::kQuestLogPage.x, rowTop = questLog.y + worldlayouts::kQuestLogPage.y +
+                                                                       worldlayouts::kQuestLogRowHeight;
+  const int tipLeft = questLog.x + worldlayouts::kQuestLogTraceButton.x, tipTop = questLog.y + worldlayouts::kQuestLogTraceButton.y - 68;
+  const auto logRow = [&](const Picture& p) {
+    return ShareOf(p, rowLeft + 2, rowTop + 2, rowLeft + worldlayouts::kQuestLogTree.w - 2,
+                   rowTop + worldlayouts::kQuestLogRowHeight - 2,
+                   [&](uint32_t px) { return close(px, samplepanels::kSelectFrame & 0xFFFFFF, 16); }) >= 0.4;
+  };
+  const auto tip = [&](const Picture& p) {
+    return ShareOf(p, tipLeft + 4, tipTop + 30, tipLeft + 150, tipTop + 60,
+                   [&](uint32_t px) { return close(px, samplepanels::kCastBar & 0xFFFFFF, 16); }) >= 0.8;
+  };
+  // The first such frame: the run script's row click closes the dialog some frames later.
+  std::optional<Picture> both;
+  for (size_t i = 0; i + 1 < frames.size() && !both; ++i) {
+    Picture p = ReadPng(frames[i].second);
+    if (p.width == 1024 && logRow(p) && tip(p)) both = std::move(p);
+  }
+  ASSERT_TRUE(both.has_value()) << "no frame shows the quest log's row and the tip, in " << shots;
+  EXPECT_TRUE(InOrder(r.output, {kDialogOpened, "QuestList key L", "AxQuestTextFormatInfo 1", "HelpTip btn",
+                                 "HelpTipPopupAndPointAt ", kCommitOpened}))
+      << r.output;
+  const Picture& shot = *both;  // the dialog is still open beside the log
   ASSERT_EQ(shot.width, 1024);
   const std::optional<uint32_t> labelRgb = StyleTopColour(data_ / "UI" / "Style" / "Default.fcf", "V5_Glob_TextLabel_Left");
   ASSERT_TRUE(labelRgb.has_value());

@@ -34,16 +34,19 @@ inline constexpr const char* kHidden[] = {
     "winCapitol.fcf", "winCapitolInfo.fcf", "winFortInfo.fcf", "winShikigami.fcf", "winHorseDepot.fcf",
     "winHorsePowerup.fcf", "winHorseBreed.fcf", "winFortHireNpc.fcf", "winFortHireNpcList.fcf", "winFortIncome.fcf",
     "winTower.fcf", "winPassport.fcf", "windouble.fcf", "winFieldBossInquiry.fcf", "winComposeMain.fcf", "winPVP.fcf",
-    "winHelpTip.fcf", "winTrans.fcf", "winAlive.fcf",
+    "winTrans.fcf", "winAlive.fcf",
 };
 
-// The quest panel: its hidden dialogue form and, shown below the scripts' panel, the trace form with the
-// hypertext window "TraceBigText".
-inline constexpr Layout kQuestDialog = {"winQuest.fcf", "winQuestForm", 312, 200, 400, 300, false};
+// The quest panel: its hidden dialog form "NpcDialogWindow" and, shown below the scripts' panel, the
+// trace form with the big trace canvas (the small one hidden in its place) and the hidden quest goal
+// window.
+inline constexpr Layout kQuestDialog = {"winQuest.fcf", "NpcDialogWindow", 200, 200, 400, 340, false};
 inline constexpr Layout kQuestTrace = {"winQuest.fcf", "QuestTraceForm", 16, 136, 224, 160, true};
-// The quest list panel, hidden: the log and guide trees and the trace, untrace, cancel and share
-// buttons.
-inline constexpr Layout kQuestList = {"winQuestList.fcf", "winQuestListForm", 312, 160, 400, 400, false};
+inline constexpr Layout kQuestGoal = {"winQuest.fcf", "QuestGoalWindow", 312, 560, 400, 80, false};
+// The quest log, hidden: its two pages with their trees, the description and the guide texts, the
+// difficulty stars, the page tabs and the buttons.
+// Right of the dialog, so that both can be seen at once.
+inline constexpr Layout kQuestList = {"winQuestList.fcf", "winQuestListForm", 608, 184, 400, 440, false};
 
 // A form of the layout with its framed image filling it.
 inline layoutmanifest::Manifest FormManifest(const Layout& l, const char* panelType, const char* image) {
@@ -59,16 +62,17 @@ inline std::string FormText(const Layout& l, const char* panelType, const char* 
   return layoutmanifest::Write(FormManifest(l, panelType, image));
 }
 
-// The trace window of the quest trace form, placed in the form.
+// A window placed in its parent.
 struct ChildRect {
   int x, y, w, h;
 };
 inline constexpr ChildRect kTraceText = {8, 8, 208, 144};
 
-// The quest dialogue form: the NPC's name, its greeting and the list of its quests, one row a
-// quest (its image, level and name, status and its effect cell).
+// The dialog form: the NPC's name, its greeting, the split line and the list of its options, one
+// row an option (its image, level and name, status and its effect cell), the quit buttons.
 inline constexpr ChildRect kNpcNameRect = {12, 8, 376, 20};
 inline constexpr ChildRect kNpcTalkRect = {12, 32, 376, 96};
+inline constexpr ChildRect kNpcSplitRect = {12, 130, 376, 2};
 inline constexpr ChildRect kNpcQuestListRect = {12, 136, 376, 152};
 inline constexpr int kNpcQuestRowHeight = 28;
 inline constexpr ChildRect kNpcQuestPicture = {4, 2, 24, 24};  // in a row
@@ -76,33 +80,129 @@ inline constexpr ChildRect kNpcQuestTitle = {36, 2, 240, 24};
 inline constexpr ChildRect kNpcQuestState = {284, 2, 60, 24};
 inline constexpr ChildRect kNpcQuestEffect = {348, 2, 24, 24};
 
-// The quest layout "winQuest.fcf": the dialogue form and the trace form.
+// The quest layout "winQuest.fcf": the dialog form, the trace form and the goal window.
 inline layoutmanifest::Manifest QuestManifest() {
   using layoutmanifest::Control;
   const auto r = [](const ChildRect& c) { return layoutmanifest::Rect{c.x, c.y, c.w, c.h}; };
   const std::pair<std::string, std::string> label{"Style", "V5_Glob_TextLabel_Left"};
+  const std::pair<std::string, std::string> hidden{"Visible", "false"};
+  const auto text = [](const char* t) { return std::pair<std::string, std::string>{"Text", t}; };
+  const char* dialog = kQuestDialog.form;
   layoutmanifest::Manifest m = FormManifest(kQuestDialog, "NormalPanel", "WorldFrame");
-  m.push_back(Control{"GeStaticText", "NpcName", kQuestDialog.form, r(kNpcNameRect), {label}});
-  m.push_back(Control{"GuiRichText", "NpcTalkText", kQuestDialog.form, r(kNpcTalkRect)});
-  m.push_back(Control{"GuiListview", "NpcQuestList", kQuestDialog.form, r(kNpcQuestListRect)});
-  m.push_back(Control{"GuiListviewItem", "Row", "NpcQuestList", {0, 0, kNpcQuestListRect.w, kNpcQuestRowHeight}});
+  m.push_back(Control{"GeStaticText", "NPCName", dialog, r(kNpcNameRect), {label}});
+  m.push_back(Control{"GuiRichText", "NPCDialogContent", dialog, r(kNpcTalkRect)});
+  m.push_back(Control{"GeStaticImage", "NPCDialogSplitLine", dialog, r(kNpcSplitRect), {{"Image", "Panels.LabelPlate"}}});
+  m.push_back(Control{"GuiListview", "NPCDialogListView", dialog, r(kNpcQuestListRect)});
+  m.push_back(Control{"GuiListviewItem", "Row", "NPCDialogListView", {0, 0, kNpcQuestListRect.w, kNpcQuestRowHeight}});
   m.push_back(Control{"GeStaticImage", "Picture", "Row", r(kNpcQuestPicture), {{"@LvColumn", "0"}}});
   m.push_back(Control{"GeStaticText", "Title", "Row", r(kNpcQuestTitle), {label, {"@LvColumn", "1"}}});
   m.push_back(Control{"GeStaticText", "State", "Row", r(kNpcQuestState), {label, {"@LvColumn", "2"}}});
   m.push_back(Control{"GeStaticImage", "Effect", "Row", r(kNpcQuestEffect), {{"@LvColumn", "3"}}});
+  m.push_back(Control{"CommonButton", "NPCDialogQuit", dialog, {300, 300, 88, 28}, {text("离开")}});
+  m.push_back(Control{"CommonButton", "btnNPCDialogCha", dialog, {372, 4, 24, 20}, {text("X")}});
+  const char* trace = kQuestTrace.form;
   for (const Control& c : FormManifest(kQuestTrace, "StaticPanel", "WorldFrame")) m.push_back(c);
-  m.push_back(Control{"GuiRichText", "TraceBigText", kQuestTrace.form, r(kTraceText)});
+  // The two canvases over the whole form, each with its background, text and hide and show buttons.
+  for (const char* size : {"Big", "Small"}) {
+    const std::string canvas = std::string("Canvas_Trace_") + size, prefix = std::string("Trace") + size;
+    std::vector<std::pair<std::string, std::string>> props;
+    if (std::string(size) == "Small") props.push_back(hidden);
+    m.push_back(Control{"GeStaticImage", canvas, trace, {0, 0, kQuestTrace.w, kQuestTrace.h}, props});
+    m.push_back(Control{"GeStaticImage", prefix + "MainBackgroud", canvas, {0, 0, kQuestTrace.w, kQuestTrace.h}});
+    m.push_back(Control{"GuiRichText", prefix + "Text", canvas, r(kTraceText)});
+    m.push_back(Control{"CommonButton", prefix + "HideBtn", canvas, {kQuestTrace.w - 20, 0, 20, 16}, {text("-")}});
+    m.push_back(Control{"CommonButton", prefix + "ShowBtn", canvas, {kQuestTrace.w - 20, 0, 20, 16}, {text("+"), hidden}});
+  }
+  for (const Control& c : FormManifest(kQuestGoal, "NormalPanel", "WorldFrame")) m.push_back(c);
+  m.push_back(Control{"GuiRichText", "QuestGoalWindowDesc", kQuestGoal.form, {8, 8, 340, 64}});
+  m.push_back(Control{"CommonButton", "QuestGoalWindowClose", kQuestGoal.form, {360, 8, 32, 20}, {text("X")}});
   return m;
 }
 
-// The quest list layout: its form's two trees side by side and its four buttons below them.
+// The quest log's pages inside its form, and the two trees' rows.
+inline constexpr ChildRect kQuestLogPage = {8, 40, 384, 340};
+inline constexpr ChildRect kQuestLogTree = {0, 0, 168, 340};
+inline constexpr ChildRect kQuestLogDesc = {176, 0, 208, 340};
+inline constexpr int kQuestLogRowHeight = 22;
+inline constexpr ChildRect kQuestLogTraceButton = {8, 392, 90, 28};
+
+// One tree of the log with its two row templates (0 the group captions, 1 the quests).
+inline void QuestTreeControls(layoutmanifest::Manifest& m, const char* tree, const char* parent) {
+  using layoutmanifest::Control;
+  using Property = std::pair<std::string, std::string>;
+  const Property label{"Style", "V5_Glob_TextLabel_Left"};
+  const Property hidden{"Visible", "false"};
+  const ChildRect& t = kQuestLogTree;
+  m.push_back(Control{"GeUITTreeView", tree, parent, {t.x, t.y, t.w, t.h}});
+  const std::string root = std::string(tree) + "Root", leaf = std::string(tree) + "Leaf";
+  m.push_back(Control{"GeUITTreeViewNode", root, tree, {0, 0, t.w, kQuestLogRowHeight}, {{"TemplateId", "0"}}});
+  m.push_back(Control{"GeStaticText", "QuestNodeRootOpen", root, {2, 2, 14, 18}, {label, {"Text", "-"}}});
+  m.push_back(Control{"GeStaticText", "QuestNodeRootClose", root, {2, 2, 14, 18}, {label, {"Text", "+"}, hidden}});
+  m.push_back(Control{"GeStaticText", "QuestNodeRootCaption", root, {18, 2, t.w - 20, 18}, {label}});
+  m.push_back(Control{"GeUITTreeViewNode", leaf, tree, {0, 0, t.w, kQuestLogRowHeight}, {{"TemplateId", "1"}}});
+  m.push_back(Control{"GeStaticImage", "QuestNodeLeafNormalBG", leaf, {0, 0, t.w, kQuestLogRowHeight}, {hidden}});
+  m.push_back(Control{"GeStaticImage", "QuestNodeLeafHoverBG", leaf, {0, 0, t.w, kQuestLogRowHeight},
+                      {{"Image", "Panels.HudFrame"}, hidden}});
+  m.push_back(Control{"GeStaticImage", "QuestNodeLeafPushedBG", leaf, {0, 0, t.w, kQuestLogRowHeight},
+                      {{"Image", "Panels.SelectFrame"}, hidden}});
+  m.push_back(Control{"GeStaticImage", "QuestNodeTraced", leaf, {4, 8, 6, 6}, {{"Image", "Common.Fx03"}, hidden}});
+  m.push_back(Control{"GeStaticText", "QuestNodeQuestLevel", leaf, {14, 2, 40, 18}, {label}});
+  m.push_back(Control{"GeStaticText", "QuestNodeQuestName", leaf, {54, 2, t.w - 74, 18}, {label}});
+  m.push_back(Control{"GeStaticText", "QuestNodeQuestState", leaf, {t.w - 20, 2, 18, 18}, {label, {"Text", "√"}, hidden}});
+}
+
+// The quest log "winQuestList.fcf".
 inline layoutmanifest::Manifest QuestListManifest() {
   using layoutmanifest::Control;
+  using Property = std::pair<std::string, std::string>;
+  const auto text = [](const char* t) { return Property{"Text", t}; };
+  const Property hidden{"Visible", "false"};
+  const char* form = kQuestList.form;
   layoutmanifest::Manifest m = FormManifest(kQuestList, "NormalPanel", "WorldFrame");
-  m.push_back(Control{"GeUITTreeView", "QuestDescList", kQuestList.form, {8, 8, 188, 340}});
-  m.push_back(Control{"GeUITTreeView", "QuestGuideList", kQuestList.form, {204, 8, 188, 340}});
-  const char* buttons[] = {"btnTraceQuest", "btnUnTraceQuest", "btnCancelQuest", "btnShareQuest"};
-  for (int i = 0; i < 4; ++i) m.push_back(Control{"GeButton", buttons[i], kQuestList.form, {8 + 98 * i, 356, 90, 32}});
+  m.push_back(Control{"GeRadioButton", "btnAcceptedQuest", form, {8, 8, 150, 24}, {text("当前任务：0/25")}});
+  m.push_back(Control{"GeRadioButton", "btnUnacceptedQuest", form, {162, 8, 100, 24}, {text("可接任务")}});
+  m.push_back(Control{"CommonButton", "btnCha", form, {372, 4, 24, 20}, {text("X")}});
+  const ChildRect& p = kQuestLogPage;
+  m.push_back(Control{"GeStaticImage", "QuestDescPanel", form, {p.x, p.y, p.w, p.h}});
+  QuestTreeControls(m, "QuestDescList", "QuestDescPanel");
+  const ChildRect& d = kQuestLogDesc;
+  m.push_back(Control{"GuiRichText", "QuestDescDesc", "QuestDescPanel", {d.x, d.y, d.w, d.h}});
+  m.push_back(Control{"GeStaticImage", "QuestGuidePanel", form, {p.x, p.y, p.w, p.h}, {hidden}});
+  QuestTreeControls(m, "QuestGuideList", "QuestGuidePanel");
+  m.push_back(Control{"GuiRichText", "QuestGuideMap", "QuestGuidePanel", {d.x, d.y, d.w, 40}});
+  Control stars{"GeStaticImage", "QuestGuideDiffiStar%d", "QuestGuidePanel", {d.x, 48, 16, 16},
+                {{"Image", "Common.Fx03"}, hidden}};
+  stars.count = 5;
+  stars.first = 1;
+  stars.dx = 20;
+  m.push_back(stars);
+  m.push_back(Control{"GuiRichText", "QuestGuidePerson", "QuestGuidePanel", {d.x, 72, d.w, 60}});
+  const ChildRect& b = kQuestLogTraceButton;
+  m.push_back(Control{"CommonButton", "btnTraceQuest", form, {b.x, b.y, b.w, b.h}, {text("追踪")}});
+  m.push_back(Control{"CommonButton", "btnUnTraceQuest", form, {b.x, b.y, b.w, b.h}, {text("取消追踪"), hidden}});
+  m.push_back(Control{"CommonButton", "btnCancelQuest", form, {b.x + 96, b.y, b.w, b.h}, {text("放弃")}});
+  m.push_back(Control{"CommonButton", "btnShareQuest", form, {b.x + 192, b.y, b.w, b.h}, {text("共享")}});
+  m.push_back(Control{"CommonButton", "btnImmCommitQuest", form, {b.x + 192, b.y, b.w, b.h}, {text("完成"), hidden}});
+  m.push_back(Control{"CommonButton", "btnOpenToDo", form, {b.x + 288, b.y - 36, b.w, b.h}, {text("活动")}});
+  m.push_back(Control{"CommonButton", "btnQuestClose", form, {b.x + 288, b.y, b.w, b.h}, {text("关闭")}});
+  return m;
+}
+
+// The help tips "winHelpTip.fcf": two tip styles, each a hidden form with its frame, its text and a
+// close button; a copy is made for each tip shown at once.
+inline constexpr Layout kHelpTipStyles[] = {
+    {"winHelpTip.fcf", "HelpTipNormal", 0, 0, 200, 64, false},
+    {"winHelpTip.fcf", "HelpTipArrow", 0, 0, 160, 48, false},
+};
+inline layoutmanifest::Manifest HelpTipManifest() {
+  using layoutmanifest::Control;
+  layoutmanifest::Manifest m;
+  for (const Layout& l : kHelpTipStyles) {
+    for (const Control& c : FormManifest(l, "StaticPanel", "CastBar")) m.push_back(c);
+    const std::string name(l.form);
+    m.push_back(Control{"GuiRichText", name + "Text", l.form, {8, 8, l.w - 32, l.h - 16}});
+    m.push_back(Control{"CommonButton", name + "Close", l.form, {l.w - 22, 4, 18, 18}, {{"Text", "X"}}});
+  }
   return m;
 }
 

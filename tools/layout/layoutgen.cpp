@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   ok = write(skilllayout::kFile, skilllayout::Text()) && ok;
   ok = write(kQuestDialog.file, layoutmanifest::Write(QuestManifest())) && ok;
   ok = write(kQuestList.file, layoutmanifest::Write(QuestListManifest())) && ok;
+  ok = write(kHelpTipStyles[0].file, layoutmanifest::Write(HelpTipManifest())) && ok;
   ok = write(kNpcList.file, layoutmanifest::Write(NpcListManifest())) && ok;
   ok = write(baglayout::kFile, baglayout::Text()) && ok;
   ok = write(kQszInfo.file, layoutmanifest::Write(QszInfoManifest())) && ok;

@@ -146,6 +146,9 @@ RbinTableWriter SampleQuestWriter(const GeTableRow& row) {
     w.PutI32(rec, 12, kSampleFerrymanNpcId);  // handed in to the ferryman
     w.PutI32(rec, 20, 1);                     // quest level
     w.PutText(rec, 24, q.aux);
+    w.PutText(rec, 32, "墨川行");  // the log's group caption
+    w.PutI32(rec, 40, 3);              // three stars on the guide page
+    w.PutI32(rec, 44, kSampleMapId);  // on the sample map
     w.PutI32(rec, 80, q.next);
     if (q.giver > 0) {
       w.PutI32(rec, 88, 2);  // given by an NPC

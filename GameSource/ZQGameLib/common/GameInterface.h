@@ -187,8 +187,14 @@ public:
   virtual void ResetQuestNpcDialog() {}
   virtual void SetQuestNpcDialog(const std::string& name, const std::string& text, const std::vector<NpcDialogRow>& rows) {}
   virtual void ShowQuestNpcDialog() {}
-  // The quest panel's team-accept question with the group's name.
-  virtual void ShowQuestTeamAccept(const std::string& groupName) {}
+  // The quest panel's team-accept question with the group's name: a circle (kind 4) or a team
+  // random group (kind 5), asked by the player's own choice or by the leader.
+  virtual void ShowQuestTeamAccept(const std::string& groupName, int32_t kind, bool leader) {}
+  // The quest log's description emptied (a quest left the log, or the log was synchronised).
+  virtual void ClearQuestListDescription() {}
+  // The NPC list walks to the path entry; the quest log opens at the quest.
+  virtual void TrackNpcOnList(int32_t pathId) {}
+  virtual void OpenQuestListAt(int32_t questId) {}
   // A chat bubble over a unit (a player or an NPC).
   virtual void SetUnitBubble(uint64_t unitId, const std::string& text, const std::string& style, float seconds,
                              int32_t maxWidth) {}

@@ -8,6 +8,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelHelpTip.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeam.h"
@@ -87,6 +88,7 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case APGT_TTT_INSTNACE: return new AxUIPanelInstanceTTT;
     case APGT_TEAM_MSG: return new ZQUIPanelTeamMsg;
     case APGT_TEAM_LIST: return new ZQUIPanelTeamList;
+    case APGT_HELP_TIP: return new ZQUIPanelHelpTip;
     default: return new AxNamedPanel(row.className);
   }
 }

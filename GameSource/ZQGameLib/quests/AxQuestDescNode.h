@@ -9,10 +9,21 @@
 
 class ITVNode_DataQuestDesc : public ITVNode_Data {
 public:
-  ITVNode_DataQuestDesc(int32_t questId, ITVNode_Data* parentNode) : questId(questId) { parent = parentNode; }
-  int32_t GetId() override { return questId; }
+  // A group gets an id of its own below 0, so that a tree message names it.
+  ITVNode_DataQuestDesc(int32_t questId, ITVNode_Data* parentNode) : questId(questId) {
+    parent = parentNode;
+    expanded = true;
+    if (!parentNode) groupId = NextGroupId();
+  }
+  int32_t GetId() override { return parent ? questId : groupId; }
+  static int32_t NextGroupId() {
+    static int32_t next = 0;
+    next = next <= -0x3FFFFFFF ? -1 : next - 1;
+    return next;
+  }
 
   int32_t questId = 0;
+  int32_t groupId = 0;
   std::vector<ITVNode_DataQuestDesc*> children;
   std::string name;
   std::string levelText;

@@ -53,6 +53,7 @@ struct QuestRewardGroup {
   int32_t shot = 0;
   std::vector<QuestReward> rewards;
   int32_t GetShot() const { return shot; }
+  bool IsEmpty() const { return rewards.empty(); }
   void SetShot(int32_t value) { shot = value; }
 };
 

@@ -311,6 +311,7 @@ bool ZQQuestUIManager::IsValidQuest(int32_t questId) {
 
 void ZQQuestUIManager::OnQuestRemoved(int32_t questId) {
   NiPointer<ZQQuestUIManager> self(this);
+  GetGameInterface().ClearQuestListDescription();
   // Untracing refreshes the text and the log tree and traces a replacement.
   if (!UntraceQuest(questId)) {
     RefreshTraceText();
@@ -348,6 +349,7 @@ void ZQQuestUIManager::OnQuestInfo() {
   NiPointer<ZQQuestUIManager> self(this);
   LoadMarkNames();
   SelectQuest(0);
+  GetGameInterface().ClearQuestListDescription();
   m_highlightQuest = 0;
   RefreshDescList();
   RefreshGuideList();
@@ -537,18 +539,18 @@ void ZQQuestUIManager::OnUseItemResult(int32_t questId) {
   GetGameInterface().ShowScreenNotice(notice.c_str(), kNoticeKind);
 }
 
-void ZQQuestUIManager::ShowCircleTeamAccept(int32_t groupId) {
+void ZQQuestUIManager::ShowCircleTeamAccept(int32_t groupId, bool leader) {
   const AxCircleQuestTable* table = FindStoredTable<AxCircleQuestTable>();
   const char* name = table ? table->GetName(groupId) : nullptr;
   m_teamCircleId = groupId;
-  GetGameInterface().ShowQuestTeamAccept(name ? name : "");
+  GetGameInterface().ShowQuestTeamAccept(name ? name : "", 4, leader);
 }
 
-void ZQQuestUIManager::ShowTeamRandAccept(int32_t groupId) {
+void ZQQuestUIManager::ShowTeamRandAccept(int32_t groupId, bool leader) {
   const AxTeamRandQuestTable* table = FindStoredTable<AxTeamRandQuestTable>();
   const char* name = table ? table->GetName(groupId) : nullptr;
   m_teamRandId = groupId;
-  GetGameInterface().ShowQuestTeamAccept(name ? name : "");
+  GetGameInterface().ShowQuestTeamAccept(name ? name : "", 5, leader);
 }
 
 void ZQQuestUIManager::OnTeamAcceptNotice(int32_t type, int32_t id) {

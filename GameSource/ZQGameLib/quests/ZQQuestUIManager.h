@@ -121,8 +121,8 @@ public:
   void OnUseItemResult(int32_t questId);
   // The team-accept question for a circle (table 29) or team-random group (table 120); the notice
   // 7301 opens it for types 4 and 5.
-  void ShowCircleTeamAccept(int32_t groupId);
-  void ShowTeamRandAccept(int32_t groupId);
+  void ShowCircleTeamAccept(int32_t groupId, bool leader = true);
+  void ShowTeamRandAccept(int32_t groupId, bool leader = true);
   void OnTeamAcceptNotice(int32_t type, int32_t id);
   int32_t GetTeamCircleId() const { return m_teamCircleId; }
   int32_t GetTeamRandId() const { return m_teamRandId; }

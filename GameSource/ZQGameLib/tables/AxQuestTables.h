@@ -31,7 +31,9 @@ struct tagres_quest {
   int32_t keyC;
   GeRbinText groupTitle;
   int32_t groupKey;
-  GeRbinSkip<20> gap;
+  int32_t difficulty;  // stars of the guide page, 0-5
+  int32_t mapId;       // the map the quest takes place on
+  GeRbinSkip<12> gap;
   GeRbinText acceptTalk;  // said by the giver when the quest is taken
   GeRbinText commitTalk;  // said by the hand-in NPC
   GeRbinSkip<12> gap1;
@@ -64,7 +66,7 @@ struct tagres_quest {
   using Fields = GeRbinFields<
       &tagres_quest::id, &tagres_quest::series, &tagres_quest::name, &tagres_quest::commitNpc, &tagres_quest::category,
       &tagres_quest::questLevel, &tagres_quest::auxText, &tagres_quest::keyC, &tagres_quest::groupTitle,
-      &tagres_quest::groupKey, &tagres_quest::gap, &tagres_quest::acceptTalk, &tagres_quest::commitTalk,
+      &tagres_quest::groupKey, &tagres_quest::difficulty, &tagres_quest::mapId, &tagres_quest::gap, &tagres_quest::acceptTalk, &tagres_quest::commitTalk,
       &tagres_quest::gap1, &tagres_quest::nextQuest, &tagres_quest::gap3, &tagres_quest::acceptKind, &tagres_quest::acceptNpc,
       &tagres_quest::gap2, &tagres_quest::career, &tagres_quest::shareFlag, &tagres_quest::marker, &tagres_quest::gap4,
       &tagres_quest::dailyTimes, &tagres_quest::level, &tagres_quest::maxLevel, &tagres_quest::prerequisites,

@@ -3,6 +3,8 @@
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelHelpTip.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/quests/AxNPCFunc.h"
@@ -30,15 +32,26 @@ public:
       NpcDialogRow row;
       row.kind = int32_t(line.WParam);
       row.funcId = int32_t(line.LParam);
-      if (line.Cells().size() > 1) row.name = line.Cells()[1].text;
+      const auto& cells = line.Cells();
+      if (cells.size() > 1) row.name = cells[1].text;
+      const auto prop = [&](size_t cell, const char* name) {
+        if (cell >= cells.size()) return std::string();
+        const auto it = cells[cell].props.find(name);
+        return it == cells[cell].props.end() ? std::string() : it->second;
+      };
+      row.image = prop(0, "Image");
+      row.style = prop(1, "Style");
+      row.flash = prop(3, "LoopPlay") == "true";
       rows.push_back(std::move(row));
     }
     quest->SetNpcDialog(quest->GetNpcName(), text, rows);
-    AxSetGamePanelVisible(AGPT_QUEST, GUPSS_SHOW);
-    quest->ShowNpcDialog();
+    quest->ShowDialog();
   }
   void ShowConfirm(const std::string& text) override {
-    if (auto* quest = MainLayerPanel<ZQUIPanelQuest>(AGPT_QUEST)) quest->ShowConfirm(text);
+    if (auto* quest = MainLayerPanel<ZQUIPanelQuest>(AGPT_QUEST)) {
+      quest->SetNpcFuncExecutor(GetPendingExecutor());
+      quest->AskNpcFunc(text.c_str());
+    }
   }
 };
 
@@ -107,10 +120,19 @@ public:
     if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->SetDelayIndicator(image, tip);
   }
   void SetQuestTraceText(const std::string& text) override {
-    if (auto* quest = MainPanel<ZQUIPanelQuest>(AGPT_QUEST)) quest->SetTraceText(text);
+    if (auto* quest = MainPanel<ZQUIPanelQuest>(AGPT_QUEST)) quest->SetTraceText(text.c_str());
   }
   void SetQuestTraceButton(bool traceable) override {
-    if (auto* list = MainPanel<AxUIPanelQuestList>(AGPT_QUEST_LIST)) list->SetTraceButton(traceable);
+    if (auto* list = MainPanel<AxUIPanelQuestList>(AGPT_QUEST_LIST)) list->ShowTraceButtons(traceable);
+  }
+  void TrackNpcOnList(int32_t pathId) override {
+    if (auto* list = MainPanel<ZQUIPanelNpcList>(AGPT_NPCLIST)) list->TrackNpc(pathId);
+  }
+  void ClearQuestListDescription() override {
+    if (auto* list = MainPanel<AxUIPanelQuestList>(AGPT_QUEST_LIST)) list->ClearDescription();
+  }
+  void OpenQuestListAt(int32_t questId) override {
+    if (auto* list = MainPanel<AxUIPanelQuestList>(AGPT_QUEST_LIST)) list->OpenAtQuest(questId);
   }
   int32_t GetQuestListSelection() override {
     auto* list = MainPanel<AxUIPanelQuestList>(AGPT_QUEST_LIST);
@@ -123,10 +145,13 @@ public:
     if (auto* quest = MainPanel<ZQUIPanelQuest>(AGPT_QUEST)) quest->SetNpcDialog(name, text, rows);
   }
   void ShowQuestNpcDialog() override {
-    if (auto* quest = MainPanel<ZQUIPanelQuest>(AGPT_QUEST)) quest->ShowNpcDialog();
+    if (auto* quest = MainPanel<ZQUIPanelQuest>(AGPT_QUEST)) quest->ShowDialog();
   }
-  void ShowQuestTeamAccept(const std::string& groupName) override {
-    if (auto* quest = MainPanel<ZQUIPanelQuest>(AGPT_QUEST)) quest->ShowTeamAccept(groupName);
+  void ShowQuestTeamAccept(const std::string& name, int32_t kind, bool leader) override {
+    auto* quest = MainPanel<ZQUIPanelQuest>(AGPT_QUEST);
+    if (!quest) return;
+    if (kind == 4) leader ? quest->AskLeaderTeamCircleQuest(name.c_str()) : quest->AskTeamCircleQuest(name.c_str());
+    else if (kind == 5) leader ? quest->AskLeaderTeamRandomQuest(name.c_str()) : quest->AskTeamRandomQuest(name.c_str());
   }
   void SetUnitBubble(uint64_t unitId, const std::string& text, const std::string& style, float seconds,
                      int32_t maxWidth) override {
@@ -227,4 +252,5 @@ void InstallGameInterface() {
   NpcTalkHooks talk = GetNpcTalkHooks();
   talk.hideNpcPanels = &GeUINPCPanel::CloseAll;
   SetNpcTalkHooks(talk);
+  SetHelpTipPanelFinder([] { return MainLayerPanel<ZQUIPanelHelpTip>(APGT_HELP_TIP); });
 }

@@ -204,7 +204,7 @@ TEST(ExportPanels, PanelCallsFollowTheirChecksPagesAndSlots) {
        [&] {
          auto* quest = dynamic_cast<ZQUIPanelQuest*>(world.Panel(AGPT_QUEST));
          ASSERT_NE(quest, nullptr);
-         EXPECT_TRUE(quest->IsTracePanelOn());
+         EXPECT_TRUE(quest->IsTraceBig());
          EXPECT_FALSE(quest->IsTraceVisible());
        }},
   };

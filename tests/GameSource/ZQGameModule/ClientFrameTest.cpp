@@ -57,6 +57,7 @@
 #include "GameSource/ZQGameLib/ui/AxGamePanels.h"
 #include "GameSource/ZQGameLib/panels/ZQUILoginLayers.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelLogin.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/ui/ZQLoadingBar.h"
 #include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
@@ -1252,9 +1253,11 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
     for (int i = 0; i < kGamePanelRowCount; ++i) {
       const AxGamePanelRow& row = GetGamePanelRows()[i];
       inTable[row.id] = true;
-      auto* panel = dynamic_cast<AxNamedPanel*>(layer->GetPanel(row.id));
+      GeUIPanel* panel = layer->GetPanel(row.id);
       ASSERT_NE(panel, nullptr) << row.className;
-      EXPECT_EQ(panel->GetClassName(), row.className);
+      // The quest panel is an NPC panel; every other table panel names its class.
+      if (auto* named = dynamic_cast<AxNamedPanel*>(panel)) EXPECT_EQ(named->GetClassName(), row.className);
+      else EXPECT_TRUE(dynamic_cast<ZQUIPanelQuest*>(panel)) << row.className;
       EXPECT_EQ(panel->GetLayoutFile(), row.layout);
       EXPECT_NE(panel->GetMainForm(), 0u) << row.layout;
       EXPECT_TRUE(layer->HoldsPanel(panel));

@@ -1,0 +1,51 @@
+-- The sample quest log and help tips: the key L opens and closes the quest log and, the first time,
+-- a help tip points at its trace button; the quest description the log shows, and the tips' style,
+-- place and fade speeds.
+
+local traceTip = 0
+
+-- The key L (GameFlow.lua's hot keys call it).
+function QuestLogKey()
+  Log_Log("Script", 100, "QuestList key L")
+  GameScript.AxSwitchForm(GameScript.AGPT_QUEST_LIST, GameScript.GUPSS_SWITCH)
+end
+
+-- The quest log's description of a quest: its goal and the sample quest's words. The first one
+-- shown points a help tip at the quest's trace button (a traced quest shows its untrace button in
+-- that place).
+function AxQuestTextFormatInfo(questId)
+  Log_Log("Script", 100, "AxQuestTextFormatInfo " .. tostring(questId))
+  if traceTip == 0 then
+    local button = "btnTraceQuest"
+    if not GameScript.AxGetWindowVisible(GameScript.AxGetWindow(button)) then
+      button = "btnUnTraceQuest"
+    end
+    traceTip = GameScript.HelpTipPopupAndPointAtUIWindow(button, "\181\227\187\247\213\226\192\239\215\183\215\217\200\206\206\241", false, false, 0, 0, true)
+    Log_Log("Script", 100, "HelpTip " .. button .. " " .. tostring(traceTip))
+  end
+  return "<style|value=QuestGreen>\200\206\206\241\196\191\177\234<br><style|value=Default>\200\165\182\201\191\218\191\180\191\180\196\171\180\168\181\196\203\174\161\163"
+end
+
+-- Every tip takes the normal style.
+function GetHelpTipStyle(rect, flag1, value, flag2)
+  return "HelpTipNormal"
+end
+
+-- The tip stands above what it points at, its text in its text window.
+function HelpTipPopupAndPointAt(rect, text, form, tipId, pointer)
+  GameScript.AxSetWindowPosition(form, GameScript.GePoint(rect.x, rect.y - 68))
+  local body = GameScript.AxGetWindowChildByName(form, "HelpTipNormalText")
+  if body ~= 0 then
+    GameScript.AxSetWindowText(body, text)
+  end
+  Log_Log("Script", 100, "HelpTipPopupAndPointAt " .. tostring(tipId))
+end
+
+-- Tips fade in and out in half a second.
+function GetHelpTipFadeFactor(fadingOut)
+  return 2
+end
+
+function OnAppCloseTip(tipId)
+  Log_Log("Script", 100, "OnAppCloseTip " .. tostring(tipId))
+end
