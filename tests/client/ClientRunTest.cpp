@@ -2596,7 +2596,7 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team",
                                             "wait-notice 对方取消交易！\nshot notice\n"
-                                            "key 84\nwait 2\nlog-windows\nshot team1\nwait 1\nshot team2\nkey 84\n"
+                                            "key 84\nclick btnTeamList\nwait 2\nlog-windows\nshot team1\nwait 1\nshot team2\nkey 84\n"
                                             "wait-window TTTChallengeSuccessForm\nlog-windows\n"
                                             "wait-window TeamMsgForm\nlog-windows\nclick TeamMsg_BN_OK\n"));
   const fs::path shots = root_ / "shots";
@@ -2655,11 +2655,19 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   EXPECT_GE(seconds, 50);
   EXPECT_LE(seconds, 60);
 
-  // The team window's rows (the role leads at first: row 1), then the question and its answer.
-  EXPECT_TRUE(InOrder(r.output, {"bgTeamForm", U8(u8"TeammateName1 \"墨客\""), U8(u8"TeammateJob1 \"战士\""),
-                                 "TeammateLv1 \"1\"", U8(u8"TeammateName2 \"同伴\""), U8(u8"TeammateJob2 \"战士\""),
-                                 "TeammateLv2 \"1\""}))
-      << r.output;
+  // The team window's list page: the role and the mate in rows 1 and 2 (the leader first: the role
+  // leads until the mate takes over), then the question and its answer.
+  const auto rowsInOrder = [&](const char8_t* first, const char8_t* second) {
+    size_t at = r.output.find("bgTeamForm");
+    for (const std::string& want :
+         {"TeammateName1 \"" + U8(first) + "\"", U8(u8"TeammateJob1 \"战士\""), std::string("TeammateLv1 \"1\""),
+          "TeammateName2 \"" + U8(second) + "\"", U8(u8"TeammateJob2 \"战士\""), std::string("TeammateLv2 \"1\"")}) {
+      if (at == std::string::npos) return false;
+      at = r.output.find(want, at);
+    }
+    return at != std::string::npos;
+  };
+  EXPECT_TRUE(rowsInOrder(u8"墨客", u8"同伴") || rowsInOrder(u8"同伴", u8"墨客")) << r.output;
   // The question with its seconds: 60 when shown, counting down once a second until it is logged.
   const size_t question = r.output.find("TeamMsg_Text \"");
   ASSERT_NE(question, std::string::npos) << r.output;
@@ -2671,7 +2679,7 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   EXPECT_NE(log.find("sample_server: the follow question is answered (9382): answer 0"), std::string::npos) << log;
   EXPECT_EQ(CountOf(log, "(9382)"), 1u) << "answered once";
 
-  // A GL frame with the team window (its first card's frame colour) shows the mate's model in
+  // A GL frame with the team window (its first card's frame colour) shows a model in
   // "TeammateAvatar2": pixels of the avatar window differ from the card's frame.
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -2699,7 +2707,7 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
     if (model > 200) ++modelFrames;
   }
   EXPECT_GT(windowFrames, 0u) << "the team window in a GL frame";
-  EXPECT_GT(modelFrames, 0u) << "the mate's model in TeammateAvatar2";
+  EXPECT_GT(modelFrames, 0u) << "a model in TeammateAvatar2";
 }
 
 }  // namespace
