@@ -51,5 +51,9 @@ void DeclareGameScriptRelationBindings(ScriptBindModuleDecl& module);
 // The inspect functions: watching another player and reading what came back.
 void DeclareGameScriptOtherPlayerBindings(ScriptBindModuleDecl& module);
 
+// The debug and graphics commands and the game-state, notification and download commands
+// (GameScriptDebugBindings.cpp).
+void DeclareGameScriptDebugBindings(ScriptBindModuleDecl& module);
+
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

@@ -18,6 +18,9 @@ public:
   const std::vector<WorldMapMark>& GetMapMarks(int32_t mapId, int32_t kind) const;
   // How often any marks were replaced.
   int32_t GetUpdateCount() const { return m_updates; }
+  // Drops the family-mates' marks (least form: counted).
+  void ClearFamilymate() { ++m_familymateClears; }
+  int32_t GetFamilymateClearCount() const { return m_familymateClears; }
 
   // The walked route: drawn or not with its points; shown or not.
   void SetRoute(bool draw, const std::vector<GePoint>& points) override {
@@ -32,6 +35,7 @@ public:
   int32_t GetRouteSetCount() const { return m_routeSets; }
 
 private:
+  int32_t m_familymateClears = 0;
   std::vector<GePoint> m_route;
   bool m_routeDraw = false, m_routeShown = false;
   int32_t m_routeSets = 0;
