@@ -2,7 +2,6 @@
 -- changes the window to 800 x 600, V (86) switches the video mode and asks for more speed.
 -- The procedure index is logged when the scripts load and when the world is entered.
 
-local KeyDown = 201
 local KeyR = 82
 local KeyV = 86
 
@@ -25,24 +24,22 @@ RegisterEvent("Resolution_Changed", function()
 end)
 
 local videoMode = false
-local previous = AxDispGlobeUIMsg
-function AxDispGlobeUIMsg(msg)
-  if msg and msg.Msg == KeyDown and GameScript then
-    if msg.MsgData == KeyR then
-      Log_Log("Script", 100, "DebugKeys R: ChangeResolution 800 600")
-      GameScript.ChangeResolution(800, 600)
-      return true
-    end
-    if msg.MsgData == KeyV then
-      videoMode = not videoMode
-      Log_Log("Script", 100, "DebugKeys V: video mode " .. tostring(videoMode))
-      GameScript.SetVideoMode(videoMode)
-      GameScript.PlayerSpeedUp()
-      return true
-    end
+local previous = SysAcceleratorNotifyInputEvent
+function SysAcceleratorNotifyInputEvent(event)
+  if event and event.eKey == KeyR then
+    Log_Log("Script", 100, "DebugKeys R: ChangeResolution 800 600")
+    GameScript.ChangeResolution(800, 600)
+    return true
+  end
+  if event and event.eKey == KeyV then
+    videoMode = not videoMode
+    Log_Log("Script", 100, "DebugKeys V: video mode " .. tostring(videoMode))
+    GameScript.SetVideoMode(videoMode)
+    GameScript.PlayerSpeedUp()
+    return true
   end
   if previous then
-    return previous(msg)
+    return previous(event)
   end
   return false
 end

@@ -2435,18 +2435,39 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
 // chat line reaches the scripts with its mood and goods link, a system notice with his name and a
 // number reaches them on lane 1, and his trade is opened and cancelled: the cancellation's notice
 // goes to the board (kind 3, the red one of the lane of two).
+//
+// The same run plays the sample scripts' developer keys once the role has followed: V switches the
+// video mode (the main player is hidden, and the speed-up line goes to the server as a
+// game-master chat line on channel 9), then R changes the window to 800 x 600: the scripts hear
+// "Resolution_Changed" and the OpenGL backend draws frames of the new size, with the ground, not
+// the hidden player, at their centre.
 TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team"));
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team", "wait 15\nkey 86\nwait 2\nkey 82\nwait 1\n"));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 ";
   const fs::path serverLog = root_ / "server.log";
   auto readLog = [&] {
     std::ifstream in(serverLog);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   };
+  const std::string speedLine = "sample_server: chat line type=9 \"/gm addspeed 100\"";
+  // The newest finished frame of the new size (the newest file may still be written).
+  const auto resized = [&]() -> fs::path {
+    const auto numbered = NumberedFrames(shots);
+    for (size_t i = numbered.size(); i-- > 1;) {
+      if (i + 1 == numbered.size()) continue;
+      const Picture p = ReadPng(numbered[i].second);
+      if (p.width == 800 && p.height == 600) return numbered[i].second;
+    }
+    return fs::path();
+  };
   const std::string cancelled = U8(u8"notice(3): 对方取消交易！");
   const RunResult r = RunUntil([&](const std::string& out) {
+    if (out.find("drawing backend unavailable") != std::string::npos) return true;
     return out.find("AxAddBubble Team") != std::string::npos && out.find(cancelled) != std::string::npos &&
-           readLog().find(" to=3728,3328") != std::string::npos;
+           readLog().find(" to=3728,3328") != std::string::npos && out.find("Resolution_Changed") != std::string::npos &&
+           readLog().find(speedLine) != std::string::npos && !resized().empty();
   });
   kill(pid, SIGTERM);
   int status = 0;
@@ -2455,7 +2476,7 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   EXPECT_NE(r.output.find("AxAddBubble Team"), std::string::npos) << r.output;
   EXPECT_NE(log.find("sample_server: a third player applies to the team"), std::string::npos) << log;
   EXPECT_NE(log.find("sample_server: the mate leads and the role follows him"), std::string::npos) << log;
-  EXPECT_NE(log.find(" to=3728,3328"), std::string::npos) << log;
+  EXPECT_NE(log.find(" to=3728,3328"), std::string::npos) << log << r.output;
   EXPECT_EQ(r.exitCode, 0) << r.output;
   // The mate's chat line, the notice and the trade.
   EXPECT_TRUE(InOrder(log, {"the mate's chat line, a notice and his trade are sent", "the mate cancels the trade"})) << log;
@@ -2463,6 +2484,28 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
       << r.output;
   EXPECT_NE(r.output.find(U8(u8"[Script] 100 ServerNotify 1 同伴 获得了 12 枚铜钱")), std::string::npos) << r.output;
   EXPECT_TRUE(InOrder(r.output, {U8(u8"[Script] 100 AxAddBubble Deal 交易"), cancelled})) << r.output;
+
+  // The procedure the scripts see: none while they load, the world's (3) once it is entered.
+  EXPECT_TRUE(InOrder(r.output, {"[Script] 100 AxGetCurProcedure -1", "ProcedureChanged 3", "[Script] 100 AxGetCurProcedure 3"}))
+      << r.output;
+  // The developer keys: video mode and its speed line, then the new size.
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_TRUE(InOrder(r.output, {"DebugKeys V: video mode true", "DebugKeys R: ChangeResolution 800 600",
+                                 "[Script] 100 Resolution_Changed"}))
+      << r.output;
+  EXPECT_EQ(CountOf(log, "chat line type=9"), 1u) << log;
+  EXPECT_NE(log.find(speedLine), std::string::npos) << log;
+  // GE_KEEP_KEY_FRAMES=<folder> keeps the frames to look at.
+  if (const char* keep = std::getenv("GE_KEEP_KEY_FRAMES"))
+    fs::copy(shots, keep, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec_);
+  const fs::path small = resized();
+  ASSERT_FALSE(small.empty()) << "a frame of 800 x 600\n" << r.output.substr(r.output.find("DebugKeys R"));
+  const Picture frame = ReadPng(small);
+  // The camera looks at the hidden player: the middle of the frame shows the ground it stands on.
+  EXPECT_GT(ShareOf(frame, 390, 290, 410, 310, IsGrass), 0.9)
+      << small << ": " << std::hex << frame.At(400, 300);
 }
 
 }  // namespace
