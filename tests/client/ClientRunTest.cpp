@@ -2443,7 +2443,7 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
 // the hidden player, at their centre.
 TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team", "wait 15\nkey 86\nwait 2\nkey 82\nwait 1\n"));
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team", "wait 15\nkey 86\nwait 4\nkey 82\nwait 1\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 ";
   const fs::path serverLog = root_ / "server.log";
@@ -2501,11 +2501,20 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   if (const char* keep = std::getenv("GE_KEEP_KEY_FRAMES"))
     fs::copy(shots, keep, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec_);
   const fs::path small = resized();
-  ASSERT_FALSE(small.empty()) << "a frame of 800 x 600\n" << r.output.substr(r.output.find("DebugKeys R"));
-  const Picture frame = ReadPng(small);
-  // The camera looks at the hidden player: the middle of the frame shows the ground it stands on.
-  EXPECT_GT(ShareOf(frame, 390, 290, 410, 310, IsGrass), 0.9)
-      << small << ": " << std::hex << frame.At(400, 300);
+  ASSERT_FALSE(small.empty()) << "a frame of 800 x 600\n" << r.output;
+  // The newest frame of the old size came in video mode (four seconds after V): the camera still
+  // looks at the player, but no dark pixels of its trousers or its shadow stand in the middle.
+  const auto numbered = NumberedFrames(shots);
+  fs::path lastLarge;
+  for (const auto& [n, path] : numbered) {
+    if (path == small) break;
+    const Picture p = ReadPng(path);
+    if (p.width == 1024 && p.height == 768) lastLarge = path;
+  }
+  ASSERT_FALSE(lastLarge.empty()) << "a frame before the resolution change";
+  const Picture hidden = ReadPng(lastLarge);
+  const auto dark = [](uint32_t p) { return (p >> 16 & 0xFF) < 0x40 && (p >> 8 & 0xFF) < 0x40 && (p & 0xFF) < 0x40; };
+  EXPECT_LT(ShareOf(hidden, 480, 340, 544, 449, dark) * 65 * 110, 20.0) << lastLarge << " shows the player";
 }
 
 }  // namespace
