@@ -2443,9 +2443,10 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
 // the hidden player, at their centre.
 TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team", "wait 15\nkey 86\nwait 4\nkey 82\nwait 1\n"));
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team", "wait 15\nkey 86\nwait 6\nkey 82\nwait 1\n"));
   const fs::path shots = root_ / "shots";
-  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 ";
+  // Few frames are kept: a client slowed by writing many falls behind the follow.
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:40 ";
   const fs::path serverLog = root_ / "server.log";
   auto readLog = [&] {
     std::ifstream in(serverLog);
@@ -2502,7 +2503,7 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
     fs::copy(shots, keep, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec_);
   const fs::path small = resized();
   ASSERT_FALSE(small.empty()) << "a frame of 800 x 600\n" << r.output;
-  // The newest frame of the old size came in video mode (four seconds after V): the camera still
+  // The newest frame of the old size came in video mode (six seconds after V): the camera still
   // looks at the player, but no dark pixels of its trousers or its shadow stand in the middle.
   const auto numbered = NumberedFrames(shots);
   fs::path lastLarge;
