@@ -177,6 +177,10 @@ TEST_F(GameScriptDebugTest, ArgumentsAreCheckedBeforeAnyEffect) {
       {"return GameScript.AxDbgGetUITexSizeAt(100000)", "ok:0"},
       {"GameScript.ShowCache() GameScript.GcDX() GameScript.gcall() GameScript.SetObjectSyncEnable(true)", "ok:nil"},
       {"GameScript.AxSetupImgMaskPostProcess('s', 't', 0.5) GameScript.AxSetImgMaskPostProcessVisble(true)", "ok:nil"},
+      // The camera record goes by copy: the module's default is read, not taken over.
+      {"GameScript.AxInitSceneCameraConfig(GameScript.SCENE_CAMERA_CONFIG_Default)", "ok:nil"},
+      {"GameScript.AxInitSceneCameraConfig(1)",
+       "err:Error in AxInitSceneCameraConfig (arg 1), expected 'SCENE_CAMERA_CONFIG' got 'number'"},
   };
   for (const Case& c : cases) EXPECT_EQ(Eval(c.code), c.expected) << c.code;
 }
