@@ -3,8 +3,12 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <vector>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/ZQGameLib/handlers/MallHandlers.h"
+#include "GameSource/ZQGameLib/items/AxMallSystem.h"
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
@@ -26,8 +30,10 @@
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "engine/app/GeApplication.h"
+#include "engine/config/PathManager.h"
 #include "engine/entity/GeEntity.h"
 #include "engine/entity/GeUpdateThrottle.h"
+#include "engine/fs/GeFileSystem.h"
 #include "engine/fs/ndls/GeFileMgrNdls.h"
 #include "engine/fs/ndls/GeFileStateMgrNdls.h"
 #include "engine/graphics/GeDisplaySettings.h"
@@ -39,6 +45,7 @@
 #include "engine/scene/GeSceneParts.h"
 #include "engine/scene/TerrainRenderSettings.h"
 #include "engine/screen/GeScreenModule.h"
+#include "engine/util/SignedData.h"
 #include "net/GeNetClock.h"
 #include "platform/win32/wincrt.h"
 #include "platform/win32/winexcept.h"
@@ -317,8 +324,21 @@ void AxNdlsDownload(const char* path) {
 std::string GetScriptDownloadPath() { return State().download ? State().download->GetName() : std::string(); }
 
 void AxTestUnzip() {
-  // Feeds an unchecked local file to the mall: developer runs only.
+  // Feeds a local file to the mall as if the server sent it: developer runs only.
   if (!State().developer) return;
+  const char* folder = PathManager::Instance() ? PathManager::Instance()->GetFolder("HTTPCache") : "";
+  const std::string path = std::string(folder ? folder : "") + "res_mall.zip";
+  std::unique_ptr<GeFile> file(GeFileSystem::OpenRead(path.c_str(), 0));
+  if (!file) return;
+  const uint32_t size = file->GetSize();
+  // Larger files are not passed on: the record holds 10240 bytes.
+  if (size == 0 || size > uint32_t(mall_msg::kMaxArchiveSize)) return;
+  std::vector<uint8_t> record(mall_msg::kPullRspSize, 0);
+  if (file->Read(record.data() + mall_msg::kPullFileAt, size) != size) return;
+  file.reset();
+  if (!Md5Digest(record.data() + mall_msg::kPullFileAt, size, record.data())) return;
+  std::memcpy(record.data() + mall_msg::kPullFileSizeAt, &size, sizeof size);
+  On_SCENE_STORE_MSGID_RES_PULL_RSP(record.data(), int(record.size()));
 }
 
 // ---- achievements, arena ranks, reward box, transfer panel

@@ -27,6 +27,7 @@
 #include "engine/scene/TerrainRenderSettings.h"
 #include "lauxlib.h"
 #include "lua.h"
+#include "tests/support/MemoryFileSource.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/RecordingScriptModule.h"
 #include "tests/support/TestMainPlayerId.h"
@@ -312,6 +313,16 @@ TEST_F(GameScriptDebugTest, ConsoleHelpers) {
 TEST_F(GameScriptDebugTest, DeveloperHooksStayQuietInPlayerRuns) {
   ASSERT_FALSE(AreDeveloperCommandsEnabled());
   EXPECT_EQ(Eval("GameScript.TestNullPointerCall() GameScript.TestInvalidParameter() GameScript.AxTestUnzip()"), "ok:nil");
+  // In developer runs: the bounded copy reports and goes on; cache files of any size are read
+  // within their bounds (none, empty, one byte, the record's size, one byte more).
+  SetDeveloperCommandsEnabled(true);
+  EXPECT_EQ(Eval("GameScript.TestInvalidParameter()"), "ok:nil");
+  EXPECT_EQ(Eval("GameScript.AxTestUnzip()"), "ok:nil");
+  for (size_t size : {size_t(0), size_t(1), size_t(10240), size_t(10241)}) {
+    MemoryFileSource::Mounted()->Put("res_mall.zip", std::string(size, 'z'));
+    EXPECT_EQ(Eval("GameScript.AxTestUnzip()"), "ok:nil") << size;
+  }
+  SetDeveloperCommandsEnabled(false);
 }
 
 }  // namespace
