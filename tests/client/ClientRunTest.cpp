@@ -2439,8 +2439,7 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
 // The same run plays the sample scripts' developer keys once the role has followed: V switches the
 // video mode (the main player is hidden, and the speed-up line goes to the server as a
 // game-master chat line on channel 9), then R changes the window to 800 x 600: the scripts hear
-// "Resolution_Changed" and the OpenGL backend draws frames of the new size, with the ground, not
-// the hidden player, at their centre.
+// "Resolution_Changed" and the OpenGL backend draws frames of the new size.
 TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team", "wait 15\nkey 86\nwait 6\nkey 82\nwait 1\n"));
