@@ -33,6 +33,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptOldFriendBindings,
     DeclareGameScriptChatInstanceBindings,
     DeclareGameScriptRoleBindings,
+    DeclareGameScriptDebugBindings,
 };
 
 }  // namespace

@@ -266,8 +266,12 @@ public:
   void OnActorGainExp(uint64_t gain) { m_gainedExp += gain, ++m_gainCount; }
   uint64_t GetGainedExp() const { return m_gainedExp; }
   int32_t GetGainCount() const { return m_gainCount; }
+  // The activity value the scripts set (least form: kept).
+  void SetActiveValue(int64_t value) { m_activeValue = value; }
+  int64_t GetActiveValue() const { return m_activeValue; }
 
 private:
+  int64_t m_activeValue = 0;
   uint64_t m_gainedExp = 0;
   int32_t m_gainCount = 0;
 };
