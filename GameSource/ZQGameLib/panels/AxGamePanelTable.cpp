@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelHelpTip.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeamHead.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "engine/modules/GeLuaCall.h"
@@ -81,6 +82,7 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case APGT_ACHIEVE_COMPLETE: return new AxUIPanelAchievementComplete;
     case APGT_QUERY_DOUBLE: return new ZQUIPanelQueryDoubleExp;
     case APGT_TEAM_HEAD: return new ZQUIPanelTeamHead;
+    case APGT_HELP_TIP: return new ZQUIPanelHelpTip;
     default: return new AxNamedPanel(row.className);
   }
 }
