@@ -6,12 +6,17 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "GameSource/AxGameScript/export/AxExportNpcFunc.h"
 #include "GameSource/AxGameScript/export/AxExportUnit.h"
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+#include "GameSource/ZQGameLib/scene/AxSceneRules.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/tables/GeNpcFuncTables.h"
+#include "ui/hypertext/GuiLVData.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
@@ -38,7 +43,15 @@ AxIdType Id(uint64_t v) { return AxIdType::FromValue(v); }
 // The records and tables live in the store, which outlives each world.
 class ExportUnit : public niftest::NifEngineTest {
 protected:
-  tabletest::StoredTables tables;
+  void SetUp() override {
+    niftest::NifEngineTest::SetUp();
+    store = std::make_unique<tabletest::StoredTables>();
+  }
+  void TearDown() override {
+    store.reset();
+    niftest::NifEngineTest::TearDown();
+  }
+  std::unique_ptr<tabletest::StoredTables> store;
 };
 using ExportNpcFunc = ExportUnit;
 
@@ -264,6 +277,55 @@ TEST_F(ExportNpcFunc, TheHelpTipPanelKeepsItsTipsById) {
   EXPECT_TRUE(panel.CloseTip(window));
   EXPECT_FALSE(panel.CloseTip(window));
   EXPECT_EQ(panel.GetTipCount(), 1u);
+}
+
+// Entry 500 offers tree 1; the tree is a chain 1 -> 2 -> ... -> 8 whose row k runs function
+// 100 + k with the parameters 10k + 1 .. 10k + 4.
+TEST_F(ExportNpcFunc, MenusOfTheTalkingNpc) {
+  auto tree = tabletest::StoredTables::Writer<GeDataNPCFuncTreeTable>();
+  for (int32_t k = 1; k <= 8; ++k) {
+    const size_t r = tree.AddRecord();
+    tree.PutI32(r, 0, k);
+    tree.PutText(r, 8, "row" + std::to_string(k));
+    if (k < 8) tree.PutI32(r, 16, k + 1);
+    tree.PutI32(r, 112, 100 + k);
+    for (int32_t i = 0; i < 4; ++i) tree.PutI32(r, 116 + 4 * size_t(i), 10 * k + i + 1);
+  }
+  store->Load<GeDataNPCFuncTreeTable>(tree);
+  auto entries = tabletest::StoredTables::Writer<GeDataNPCFuncEntryTable>();
+  const size_t e = entries.AddRecord();
+  entries.PutI32(e, 0, 500);
+  entries.PutI32(e, 8, 1);
+  store->Load<GeDataNPCFuncEntryTable>(entries);
+
+  struct MenuWorld : UnitWorld {
+    MenuWorld() { m_npcFuncs = new AxNPCFuncManager(); }
+  } world;
+  GuiLVDataPage page;
+  world.GetNpcFuncManager()->BuildNpcMenu(500, kNpcNear, page);
+
+  EXPECT_EQ(std::string(AxGetNPCFuncTitle(1)), "row1");
+  EXPECT_EQ(std::string(AxGetNPCFuncTitle(99)), "");
+  const struct {
+    int func, index, expected;
+  } params[] = {{1, 0, 11}, {1, 3, 14}, {3, 1, 32}, {1, 4, 0}, {1, -1, 0}, {99, 0, 0}};
+  for (const auto& c : params) EXPECT_EQ(AxGetNPCFuncParam(c.func, c.index), c.expected) << c.func << "/" << c.index;
+
+  // Nobody talked to: false even for a function of the tree.
+  GetNPCControl()->SetCurrentNpcId(0);
+  EXPECT_FALSE(AxGetCurrentNpcFuncValid(101));
+  GetNPCControl()->SetCurrentNpcId(kNpcNear);
+  EXPECT_EQ(AxGetTalkNPCId().ToValue(), kNpcNear);
+  EXPECT_TRUE(AxGetCurrentNpcFuncValid(101));  // the root
+  EXPECT_TRUE(AxGetCurrentNpcFuncValid(107));  // six levels down
+  EXPECT_FALSE(AxGetCurrentNpcFuncValid(108));  // seven
+  EXPECT_FALSE(AxGetCurrentNpcFuncValid(999));
+
+  // An entry the NPC lacks is not even looked up; a listed one is.
+  const size_t cached = world.GetNpcFuncManager()->GetCachedCount();
+  AxFireNPCEntryFunc(2);
+  EXPECT_EQ(world.GetNpcFuncManager()->GetCachedCount(), cached);
+  GetNPCControl()->SetCurrentNpcId(0);
 }
 
 }  // namespace export_unit_test
