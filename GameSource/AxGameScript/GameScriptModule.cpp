@@ -31,6 +31,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptOtherPlayerBindings,
     DeclareGameScriptOldFriendBindings,
     DeclareGameScriptChatInstanceBindings,
+    DeclareGameScriptWatchBindings,
 };
 
 }  // namespace

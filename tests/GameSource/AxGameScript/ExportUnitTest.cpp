@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -12,10 +13,12 @@
 
 #include "GameSource/AxGameScript/export/AxExportNpcFunc.h"
 #include "GameSource/AxGameScript/export/AxExportUnit.h"
+#include "GameSource/AxGameScript/export/AxExportWatch.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/scene/AxSceneRules.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/GeNpcFuncTables.h"
+#include "tools/map/LogicFileWriter.h"
 #include "ui/hypertext/GuiLVData.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
@@ -326,6 +329,33 @@ TEST_F(ExportNpcFunc, MenusOfTheTalkingNpc) {
   AxFireNPCEntryFunc(2);
   EXPECT_EQ(world.GetNpcFuncManager()->GetCachedCount(), cached);
   GetNPCControl()->SetCurrentNpcId(0);
+}
+
+// The environment file named in the head of the designer logic file of the world's map, on the
+// current logic layer.
+TEST_F(ExportUnit, TheSceneEnvironmentFileComesFromTheDesignerLogicFile) {
+  struct MapWorld : UnitWorld {
+    MapWorld() { std::strcpy(m_mapFolder, "town"); }
+  } world;
+  SetCurrentLogicLayer(1);
+  const std::string file = std::string(tabletest::kMapFolder) + "town\\1.logic";
+  EXPECT_EQ(std::string(AxGetCurrentSceneEnvFile()), "") << "missing";
+  const auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    std::string expected;
+  } cases[] = {
+      {"a written header", LogicFileWriter::Designer("town.lgc").End().Bytes(), "town.lgc"},
+      {"128 bytes without a zero", bytes(std::string(128, 'e') + "LBGN"), std::string(128, 'e')},
+      {"under 128 bytes", bytes("env.lgc"), "env.lgc"},
+      {"empty", {}, ""},
+  };
+  for (const auto& c : cases) {
+    tabletest::PutFile(file, c.bytes);
+    EXPECT_EQ(std::string(AxGetCurrentSceneEnvFile()), c.expected) << c.what;
+  }
+  SetCurrentLogicLayer(0);
 }
 
 }  // namespace export_unit_test
