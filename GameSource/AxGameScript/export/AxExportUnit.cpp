@@ -9,7 +9,11 @@
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
+#include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
+#include "GameSource/ZQGameLib/navigation/LogicChunks.h"
+#include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
@@ -336,6 +340,28 @@ int AxPlaySound3DTarget(AxIdType id, const char* sound) {
   const int32_t handle = AxSoundManager::Instance().PlaySound(sound, &position, 0);
   if (handle >= 0) unit->Attach3DSound(handle);
   return handle;
+}
+
+const char* GetTeleportName(client_id_type clientId) {
+  static std::string result;
+  result.clear();
+  const AxObjectManager* objects = GetObjectManager();
+  const auto* unit = objects && clientId ? dynamic_cast<const Unit*>(objects->Find(clientId)) : nullptr;
+  const AxMapLogic* logic = GetCurrentMapLogic();
+  const UserRegionList* regions = logic ? logic->GetUserRegions() : nullptr;
+  const GeBaseInfoData* self = FindBaseInfoData(GetMainPlayerId());
+  const AxTransportTable* transports = FindStoredTable<AxTransportTable>();
+  const AxMapInfoTable* maps = FindStoredTable<AxMapInfoTable>();
+  if (!unit || !regions || !self || !transports || !maps) return result.c_str();
+  const GePoint3 p = unit->GetPosition();
+  for (const MapAreaShape& area : regions->Records()) {
+    if (!area.Contains(p.x, p.y)) continue;
+    const int32_t destination = transports->FindDestination(int32_t(self->GetMapId()), area.key);
+    const char* name = destination ? maps->GetMapName(destination) : nullptr;
+    if (name) result = name;
+    break;
+  }
+  return result.c_str();
 }
 
 // ---- base-information counters

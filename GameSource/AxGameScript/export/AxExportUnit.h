@@ -73,6 +73,9 @@ void AxSetUnitPickPriority(AxIdType id, int priority);
 void AxSetNPCScale(float scale);
 void AxSetEntityScale(float scale);
 int AxPlaySound3DTarget(AxIdType id, const char* sound);
+// The destination map of the teleport region (table 229, kind 2) under the unit of the client id
+// on the current map; "" at any missing step.
+const char* GetTeleportName(client_id_type clientId);
 
 // ---- base-information counters
 int AxGetUnitHp(AxIdType id);

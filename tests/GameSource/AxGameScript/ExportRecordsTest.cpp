@@ -8,7 +8,15 @@
 #include <vector>
 
 #include "GameSource/AxGameScript/export/AxExportWatch.h"
+#include "GameSource/ZQGameLib/common/TimeReporter.h"
+#include "GameSource/ZQGameLib/handlers/SceneNoticeHandlers.h"
+#include "GameSource/ZQGameLib/navigation/AIActionData.h"
 #include "GameSource/ZQGameLib/navigation/PathNavigator.h"
+#include "GameSource/ZQGameLib/quests/AxToDoRecords.h"
+#include "GameSource/ZQGameLib/social/AxFamilyRecords.h"
+#include "GameSource/ZQGameLib/social/AxSocialSystems.h"
+#include "GameSource/ZQGameLib/systems/AxActivityRecords.h"
+#include "GameSource/ZQGameLib/systems/AxArenaRecords.h"
 #include "GameSource/ZQGameLib/tables/GeScriptEventRecords.h"
 #include "tests/support/ScriptTestWorld.h"
 
@@ -78,6 +86,104 @@ TEST(ExportRecords, WatchedActors) {
   EXPECT_EQ(AxGetWatchActorId(ActorWatchType(6)).ToValue(), 0u);
   EXPECT_EQ(AxGetWatchActorId(ActorWatchType(-1)).ToValue(), 0u);
   EXPECT_EQ(std::string(AxGetCurrentSceneEnvFile()), "");  // outside the world
+}
+
+// Indexed getters: the entry in range, the neutral value outside.
+TEST(ExportRecords, IndexedGettersGiveNeutralValuesOutsideTheirRanges) {
+  ToDoDrawBoxRow box;
+  for (int i = 0; i < ToDoDrawBoxRow::kItemGens; ++i) box.itemGenIds[i] = 100 + i;
+  const ToDoDrawBoxInfo withRow{&box}, withoutRow{};
+  const struct {
+    bool useIndex;
+    int32_t index, expected;
+  } gens[] = {{false, 3, 100}, {true, 8, 100}, {true, 0, 100}, {true, 1, 100}, {true, 7, 106}, {true, 3, 102}};
+  for (const auto& c : gens) EXPECT_EQ(withRow.GetItemGenId(c.useIndex, c.index), c.expected) << c.useIndex << c.index;
+  EXPECT_EQ(withoutRow.GetItemGenId(true, 3), -1);
+  EXPECT_STREQ(ToDoReward{}.GetDesc(), "");
+  EXPECT_STREQ(ToDoDrawItemGenInfo{}.GetIcon(), "");
+
+  MailInfoStruct mail;
+  for (int i = 0; i < 5; ++i) mail.astAcce[i] = 7 + i;
+  EXPECT_EQ(mail.GetAcce(0), 7);
+  EXPECT_EQ(mail.GetAcce(4), 11);
+  EXPECT_EQ(mail.GetAcce(5), 0);
+  EXPECT_EQ(mail.GetAcce(-1), 0);
+
+  FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT totem;
+  totem.nCount = 2;
+  totem.actorExp[0] = 5, totem.actorExp[1] = 6, totem.actorExp[2] = 9;
+  EXPECT_EQ(totem.GetActorExp(1), 6);
+  EXPECT_EQ(totem.GetActorExp(2), 0);  // beyond the count
+  EXPECT_EQ(totem.GetActorExp(-1), 0);
+
+  LUA_FAMILY_MINI_INFO family;
+  family.buildingLevels[15] = 4;
+  family.forts[9].fortId = 3;
+  EXPECT_EQ(family.GetBuildingLv(15), 4);
+  EXPECT_EQ(family.GetBuildingLv(-1), 0);
+  EXPECT_EQ(family.GetBuildingLv(16), 0);
+  EXPECT_EQ(family.GetFortInfo(9).fortId, 3);
+  EXPECT_EQ(family.GetFortInfo(10).fortId, 0);
+  EXPECT_EQ(family.GetSkillInfo(8).skillId, 0);
+
+  AxActivityConfigItem activity;
+  activity.rewards[2].itemId = 44;
+  EXPECT_EQ(activity.get_reward_item(2).itemId, 44);
+  EXPECT_EQ(activity.get_reward_item(3).itemId, 0);
+  AxWeekendActivityRow row;
+  row.params[4] = 12;
+  row.name = "w";
+  const AxWeekendActivity weekend{&row};
+  EXPECT_EQ(weekend.GetParam(4), 12);
+  EXPECT_EQ(weekend.GetParam(5), -1);
+  EXPECT_EQ(AxWeekendActivity{}.GetParam(0), -1);
+  EXPECT_STREQ(weekend.GetName(), "w");
+  EXPECT_STREQ(MessagePushModel{}.GetContent(), "");
+}
+
+TEST(ExportRecords, ConstructorsSetTheirDefaults) {
+  const ArenaResultInfo arena;
+  EXPECT_EQ(arena.times[3], 1800);
+  EXPECT_EQ(arena.secondResult, 2);
+  EXPECT_EQ(ArenaResultItem().firstResult, 3);
+  const AIMoveData move(GePoint3{1.0f, 2.0f, 3.0f}, 4.0f, true, 5, 6);
+  EXPECT_EQ(move.m_eType, AI_ACTION_MOVE);
+  EXPECT_EQ(move.m_iIdleAnimation, 6);
+  EXPECT_EQ(AIPosData(GePoint3{}, 1.0f, false, 0, 0).m_eType, AI_ACTION_POS);
+  const AICMTData cmt(0.5f, 1.5f, nullptr);
+  EXPECT_EQ(cmt.m_eType, AI_ACTION_CMT);
+  EXPECT_EQ(cmt.m_sCMTName, "");
+  TimeReporter timer;
+  EXPECT_GE(timer.Stop(), 0.0);
+}
+
+// Texts into fixed slots are cut on a character boundary and stay terminated.
+TEST(ExportRecords, ChannelAndConsoleTextsAreCutOnACharacter) {
+  auto channel = std::make_unique<AxSC_GENERIC_CHANNEL_DATA>();
+  const std::string split = std::string(30, 'a') + "\xB0\xA1" + "zz";  // a two-byte character across byte 31
+  channel->SetMsgChar(0, split.c_str());
+  EXPECT_EQ(std::string(channel->GetMsgChar(0)), std::string(30, 'a'));
+  channel->SetMsgChar(63, "last");
+  EXPECT_STREQ(channel->GetMsgChar(63), "last");
+  channel->SetMsgChar(64, "beyond");
+  channel->SetMsgChar(1, nullptr);
+  EXPECT_STREQ(channel->GetMsgChar(1), "");
+  EXPECT_STREQ(channel->GetMsgChar(64), "");
+  // A slot the server filled without a zero byte ends at its 32 bytes.
+  std::memset(channel->data.msg_data.str_data[2].str, 'q', 32);
+  EXPECT_EQ(std::string(channel->GetMsgChar(2)), std::string(32, 'q'));
+  channel->data.msg_data.int_data[63] = 9;
+  EXPECT_EQ(channel->GetMsg32(63), 9);
+  EXPECT_EQ(channel->GetMsg32(64), 0);
+
+  auto request = std::make_unique<AxCONSOLE_SCRIPT_REQ>();
+  const std::string longText = std::string(1022, 'b') + "\xB0\xA1";
+  request->SetReqData(longText.c_str());
+  EXPECT_EQ(std::string(request->data), std::string(1022, 'b'));
+  request->SetReqData(nullptr);
+  EXPECT_EQ(std::string(request->data), std::string(1022, 'b'));
+  request->SetReqData("print(1)");
+  EXPECT_STREQ(request->data, "print(1)");
 }
 
 }  // namespace export_records_test
