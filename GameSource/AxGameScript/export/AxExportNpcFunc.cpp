@@ -55,7 +55,7 @@ bool AxGetCurrentNpcFuncValid(int kind) {
 void AxFireNPCEntryFunc(int funcId) {
   AxNPCFuncManager* functions = GetNpcFuncManager();
   if (!functions) return;
-  AxNPCFunc* entry = functions->GetEntryFunc(funcId);
+  AxNPCFunc* entry = functions->FindEntryFuncNode(funcId);
   if (!entry) return;
   entry->SetNpc(functions->GetCurrentNpc());
   entry->Fire();
