@@ -1,5 +1,6 @@
 // The scripts' nearest-NPC search and monster list over 500 characters against a bare loop over
-// their positions doing the same arithmetic (aim: each at most 3 times the bare loop).
+// their positions doing the same arithmetic (aim: each at most 3 times the bare loop); the
+// *_BareOverManager loop walks the NPC manager's map instead of a packed vector.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -91,6 +92,26 @@ void BM_NearestNPC_Bare(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_NearestNPC_Bare);
+
+// The same loop over the characters as the NPC manager keeps them (its map, their positions).
+void BM_NearestNPC_BareOverManager(benchmark::State& state) {
+  Setup setup;
+  {
+    BenchWorld world;
+    for (auto _ : state) {
+      uint64_t best = 0;
+      float bestDistance = std::numeric_limits<float>::infinity();
+      for (const auto& [id, unit] : world.GetNpcManager()->GetUnits()) {
+        const GePoint3& p = unit->GetPosition();
+        const float d = p.x * p.x + p.y * p.y;
+        if (d < bestDistance) best = id, bestDistance = d;
+      }
+      benchmark::DoNotOptimize(best);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kCharacters);
+  }
+}
+BENCHMARK(BM_NearestNPC_BareOverManager);
 
 void BM_MonsterListByRange_Export(benchmark::State& state) {
   Setup setup;

@@ -43,9 +43,31 @@ Unit* FindUnitOrEntity(AxIdType id) {
   return unit ? unit : FindEntityById(V(id));
 }
 
+bool IsKind(const GeNPCData* data, int typeId, bool staticKind) {
+  if (!data || (typeId > 0 && data->GetTemplateId() != typeId)) return false;
+  return (data->GetKind() == kStaticNpcKind) == staticKind;
+}
+
+// The nearest by squared planar distance from the local player; the first found keeps ties, NaN
+// and infinite distances never win. A character's record is read only when it would be nearer.
 uint64_t Nearest(int typeId, bool staticKind, bool includeHidden) {
   const ManMng* npcs = Npcs();
-  return npcs ? npcs->FindNearest(typeId, staticKind, includeHidden) : 0;
+  const Unit* player = GetMainPlayer();
+  if (!npcs || !player) return 0;
+  const GePoint3 me = player->GetPosition();
+  uint64_t best = 0;
+  float bestDistance = std::numeric_limits<float>::infinity();
+  for (const auto& [id, unit] : npcs->GetUnits()) {
+    if (!unit || (!includeHidden && !unit->IsVisible())) continue;
+    const GePoint3& p = unit->GetPosition();
+    const float dx = p.x - me.x, dy = p.y - me.y;
+    const float d = dx * dx + dy * dy;
+    if (!(d < bestDistance)) continue;
+    if (!IsKind(FindNPCData(id), typeId, staticKind)) continue;
+    best = id;
+    bestDistance = d;
+  }
+  return best;
 }
 
 uint64_t Hovered(int typeId, bool staticKind) {
@@ -167,12 +189,13 @@ std::vector<AxIdType> AxGetMonsterListByRange(float range) {
   if (!npcs || !player || !(range >= 0.0f)) return out;
   const GePoint3 me = player->GetPosition();
   const float rangeSq = range * range;
-  for (const auto& entry : npcs->GetUnits()) {
-    const GeNPCData* data = FindNPCData(entry.first);
-    if (!data || data->GetKind() == kStaticNpcKind || !entry.second) continue;
-    const GePoint3& p = entry.second->GetPosition();
+  for (const auto& [id, unit] : npcs->GetUnits()) {
+    if (!unit) continue;
+    const GePoint3& p = unit->GetPosition();
     const float dx = p.x - me.x, dy = p.y - me.y, dz = p.z - me.z;
-    if (dx * dx + dy * dy + dz * dz <= rangeSq) out.push_back(Id(entry.first));
+    if (!(dx * dx + dy * dy + dz * dz <= rangeSq)) continue;
+    const GeNPCData* data = FindNPCData(id);
+    if (data && data->GetKind() != kStaticNpcKind) out.push_back(Id(id));
   }
   return out;
 }
