@@ -22,6 +22,7 @@
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "GameSource/ZQGameLib/units/UnitMoveController.h"
 #include "engine/entity/GeEntity.h"
+#include "engine/scene/GeSceneModule.h"
 
 namespace {
 
@@ -332,6 +333,20 @@ void SetClientManTitle(AxIdType id, std::string first, std::string second) {
   if (!man) return;
   man->SetTitleLines(first.c_str(), second.c_str(), "");
   man->ShowName(true);
+}
+
+bool AxSetManSelectedDecalEffectShow(AxIdType id, bool show) {
+  Man* man = FindMan(id);
+  if (!man) return false;
+  man->SetSelectedDecalShown(show);
+  return true;
+}
+
+bool AxGetUnitCenterScreenPos(AxIdType id, GePoint& out) {
+  GeSceneModule* scene = GetGeSceneModule();
+  const Unit* unit = FindUnitOrEntity(id);
+  if (!scene || !unit) return false;
+  return scene->ProjectToScreen(unit->GetPosition(), out.x, out.y);
 }
 
 void AxSetUnitVisible(AxIdType id, bool set, int bit) {

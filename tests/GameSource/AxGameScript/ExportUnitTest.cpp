@@ -18,6 +18,7 @@
 #include "GameSource/ZQGameLib/scene/AxSceneRules.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/GeNpcFuncTables.h"
+#include "engine/modules/GeOptionModule.h"
 #include "tools/map/LogicFileWriter.h"
 #include "ui/hypertext/GuiLVData.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
@@ -51,6 +52,8 @@ protected:
     store = std::make_unique<tabletest::StoredTables>();
   }
   void TearDown() override {
+    // Name plates refreshed by the name functions make the option module; it goes with the test.
+    GeOptionModuleImpl::DestroyInstance();
     store.reset();
     niftest::NifEngineTest::TearDown();
   }
@@ -224,6 +227,11 @@ TEST_F(ExportUnit, PositionsNamesAndRanges) {
   EXPECT_TRUE(mover.GetMovePathFlag());
 
   EXPECT_EQ(AxPlaySound3DTarget(Id(kUnknown), "x"), -1);
+  EXPECT_FALSE(AxSetManSelectedDecalEffectShow(Id(kUnknown), false));
+  EXPECT_TRUE(AxSetManSelectedDecalEffectShow(Id(kMonster5), false));
+  EXPECT_FALSE(dynamic_cast<Man*>(FindUnitById(kMonster5))->IsSelectedDecalShown());
+  GePoint screen{};
+  EXPECT_FALSE(AxGetUnitCenterScreenPos(Id(kUnknown), screen));
 }
 
 TEST_F(ExportUnit, GlobalScaleIsUndoneAndBadScalesAreIgnored) {
