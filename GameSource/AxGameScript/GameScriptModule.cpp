@@ -34,6 +34,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptChatInstanceBindings,
     DeclareGameScriptRoleBindings,
     DeclareGameScriptDebugBindings,
+    DeclareGameScriptWatchBindings,
 };
 
 }  // namespace

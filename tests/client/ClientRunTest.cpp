@@ -2636,6 +2636,9 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
       << r.output;
   EXPECT_NE(r.output.find(U8(u8"[Script] 100 ServerNotify 1 同伴 获得了 12 枚铜钱")), std::string::npos) << r.output;
   EXPECT_TRUE(InOrder(r.output, {U8(u8"[Script] 100 AxAddBubble Deal 交易"), cancelled})) << r.output;
+  // With the chat line the scripts log the map's environment file and the watched role and mate.
+  EXPECT_NE(r.output.find("[Script] 100 Watch sample_world.lgc 281474976710947 281474976711766"), std::string::npos)
+      << r.output;
   // The newest line of the lane of two, centred: red as wide as the seven glyphs of "对方取消交易！"
   // (12 pixels each), none beyond them on that line (the scripts' longer red notice is not the
   // newest).

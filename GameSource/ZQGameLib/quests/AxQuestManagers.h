@@ -222,6 +222,8 @@ public:
   // False when the current function fired by itself instead of a menu.
   bool TryAutoFire();
   AxNPCFunc* GetEntryFunc(int32_t funcId);
+  // The scripts' name of GetEntryFunc.
+  AxNPCFunc* FindEntryFuncNode(int32_t funcId) { return GetEntryFunc(funcId); }
   bool IsCurrentNpcFuncValid(int32_t kind);
   // The server's answer 5401 with ret 0 for a function: its leaf goes on (any other id: nothing).
   void OnNpcFuncRsp(int32_t funcId);
