@@ -33,6 +33,8 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptOldFriendBindings,
     DeclareGameScriptChatInstanceBindings,
     DeclareGameScriptRoleBindings,
+    DeclareGameScriptDebugBindings,
+    DeclareGameScriptWatchBindings,
 };
 
 }  // namespace

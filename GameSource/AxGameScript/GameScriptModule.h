@@ -56,5 +56,11 @@ void DeclareGameScriptOtherPlayerBindings(ScriptBindModuleDecl& module);
 // hot relatives (GameScriptRoleBindings.cpp).
 void DeclareGameScriptRoleBindings(ScriptBindModuleDecl& module);
 
+// The debug and graphics commands and the game-state, notification and download commands
+// (GameScriptDebugBindings.cpp).
+void DeclareGameScriptDebugBindings(ScriptBindModuleDecl& module);
+// AxGetWatchActorId, AxSetUpdateCurrFogLight, AxGetCurrentSceneEnvFile.
+void DeclareGameScriptWatchBindings(ScriptBindModuleDecl& module);
+
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

@@ -1,6 +1,7 @@
 // The relation functions of "GameScript": the common event request in its seven forms.
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/social/TitleSystem.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "base/GeTypes.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 

@@ -37,8 +37,6 @@ namespace {
 GameProcedure* g_procedures[kProcedureCount] = {};
 GameProcedure* g_current = nullptr;
 GeApplication* g_app = nullptr;
-uint32_t g_displayWidth = 1024;
-uint32_t g_displayHeight = 768;
 // A switch runs; one asked for meanwhile waits in g_pending (the newest request wins).
 bool g_switching = false;
 bool g_hasPending = false;
@@ -65,7 +63,10 @@ GameProcedure::~GameProcedure() { PinYinTable::ReleaseInstance(); }
 
 void GameProcedure::Update(float seconds) {
   AxDownloadControl::Get().Tick(seconds);
-  if (g_app) ZQUIManager::ChangeDisplay(g_displayWidth, g_displayHeight, g_app->IsFullScreen(), g_app->IsMaximized(), false);
+  // The configured size, or the one a script changed it to since.
+  if (g_app)
+    ZQUIManager::ChangeDisplay(ZQUIManager::GetDesiredDisplayWidth(), ZQUIManager::GetDesiredDisplayHeight(),
+                               g_app->IsFullScreen(), g_app->IsMaximized(), false);
   m_fAccumulatedTime += seconds;
   const float frameTime = FrameTime(seconds);
   if (NetSystem* net = GetNetSystem()) net->Pump(frameTime);
@@ -423,7 +424,5 @@ float GetRealGameSpeed() {
 }
 
 void SetConfiguredDisplaySize(uint32_t width, uint32_t height) {
-  g_displayWidth = width;
   ZQUIManager::SetDesiredDisplaySize(width, height);
-  g_displayHeight = height;
 }

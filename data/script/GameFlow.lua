@@ -399,6 +399,10 @@ end
 -- the log.
 function OnNetEvent_Chat_RecvChat(channel, sender, name, career, source, receiver, receiverName, receiverCareer, text, subtype)
   Log_Log("Script", 100, "RecvChat " .. tostring(channel) .. " " .. tostring(name) .. " " .. tostring(text))
+  -- The scene's environment file and the watched role and first teammate.
+  Log_Log("Script", 100, "Watch " .. tostring(GameScript.AxGetCurrentSceneEnvFile()) .. " " ..
+    GameScript.AxGetWatchActorId(GameScript.AWT_PLAYER):ToString() .. " " ..
+    GameScript.AxGetWatchActorId(GameScript.AWT_TEAM1):ToString())
 end
 function OnNetEvent_Chat_ServerNotify(lane, text, extra, family)
   Log_Log("Script", 100, "ServerNotify " .. tostring(lane) .. " " .. tostring(text))

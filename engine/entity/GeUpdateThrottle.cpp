@@ -22,6 +22,8 @@ constexpr float kAlternate[3][3] = {
 
 struct ThrottleSettings {
   bool enabled = true;
+  float nearSquared = 2500.0f * 2500.0f;
+  float farSquared = 3500.0f * 3500.0f;
   float normal[3][3];
   ThrottleSettings() { Reset(); }
   void Reset() {
@@ -95,8 +97,8 @@ int32_t GeUpdateThrottle::DistanceBand(const GePoint3& position) {
   const float dx = position.x - at.x;
   const float dy = position.y - at.y;
   const float d2 = dx * dx + dy * dy;
-  if (d2 < 6250000.0f) return 0;
-  if (d2 < 12250000.0f) return 1;
+  if (d2 < Settings().nearSquared) return 0;
+  if (d2 < Settings().farSquared) return 1;
   return 2;
 }
 
@@ -112,6 +114,12 @@ void GeUpdateThrottle::SetInterval(int32_t level, int32_t band, float seconds) {
 float GeUpdateThrottle::GetInterval(int32_t level, int32_t band, bool alternate) {
   if (level < 0 || level > 2 || band < 0 || band > 2) return 0.0f;
   return alternate ? kAlternate[level][band] : Settings().normal[level][band];
+}
+
+void GeUpdateThrottle::SetDistances(float nearDistance, float farDistance) {
+  if (!std::isfinite(nearDistance) || !std::isfinite(farDistance)) return;
+  Settings().nearSquared = nearDistance * nearDistance;
+  Settings().farSquared = farDistance * farDistance;
 }
 
 void GeUpdateThrottle::ResetIntervals() { Settings().Reset(); }

@@ -29,6 +29,9 @@ public:
   // non-finite values are ignored.
   static void SetInterval(int32_t level, int32_t band, float seconds);
   static float GetInterval(int32_t level, int32_t band, bool alternate);
+  // The distances that end bands 0 and 1 (2500 and 3500 at start), kept squared; a non-finite
+  // value leaves both unchanged.
+  static void SetDistances(float nearDistance, float farDistance);
   // The normal table's defaults again.
   static void ResetIntervals();
 };

@@ -20,6 +20,10 @@ struct AxFullScreenBumpParams {
   float SpeedX = 0.0f;
   float SpeedY = 0.0f;
   void SetTextureFileName(const std::string& name) { m_textureFileName = name; }
+  // A null name changes nothing.
+  void SetTextureFileName(const char* name) {
+    if (name) m_textureFileName = name;
+  }
   const std::string& GetTextureFileName() const { return m_textureFileName; }
 
 private:

@@ -2592,13 +2592,18 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
 // tower panel's start dialog with the level, the seconds left and today's entries. The new
 // leader's follow question (9371) is asked in the request panel with its 60 seconds; the run
 // script agrees, and the server hears answer 0 (9382).
+// Once the role has followed, the run plays the sample scripts' developer keys: V switches the
+// video mode (the main player is hidden, and the speed-up line goes to the server as a
+// game-master chat line on channel 9), then R changes the window to 800 x 600: the scripts hear
+// "Resolution_Changed" and the OpenGL backend draws frames of the new size.
 TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team",
                                             "wait-notice 对方取消交易！\nshot notice\n"
                                             "key 84\nclick btnTeamList\nwait 2\nlog-windows\nshot team1\nwait 1\nshot team2\nkey 84\n"
                                             "wait-window TTTChallengeSuccessForm\nlog-windows\n"
-                                            "wait-window TeamMsgForm\nlog-windows\nclick TeamMsg_BN_OK\n"));
+                                            "wait-window TeamMsgForm\nlog-windows\nclick TeamMsg_BN_OK\n"
+                                            "wait 8\nkey 86\nwait 6\nshot video\nkey 82\nwait 2\nshot small\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
   const fs::path serverLog = root_ / "server.log";
@@ -2606,12 +2611,14 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
     std::ifstream in(serverLog);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   };
+  const std::string speedLine = "sample_server: chat line type=9 \"/gm addspeed 100\"";
   const std::string cancelled = U8(u8"notice(3): 对方取消交易！");
   const RunResult r = RunUntil([&](const std::string& out) {
     if (out.find("drawing backend unavailable") != std::string::npos) return true;
     return out.find("AxAddBubble Team") != std::string::npos && out.find(cancelled) != std::string::npos &&
            out.find("run script: done") != std::string::npos && readLog().find(" to=3728,3328") != std::string::npos &&
-           readLog().find("(9382)") != std::string::npos;
+           readLog().find("(9382)") != std::string::npos && out.find("Resolution_Changed") != std::string::npos &&
+           readLog().find(speedLine) != std::string::npos;
   });
   env_.clear();
   kill(pid, SIGTERM);
@@ -2621,7 +2628,7 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   EXPECT_NE(r.output.find("AxAddBubble Team"), std::string::npos) << r.output;
   EXPECT_NE(log.find("sample_server: a third player applies to the team"), std::string::npos) << log;
   EXPECT_NE(log.find("sample_server: the mate leads and the role follows him"), std::string::npos) << log;
-  EXPECT_NE(log.find(" to=3728,3328"), std::string::npos) << log;
+  EXPECT_NE(log.find(" to=3728,3328"), std::string::npos) << log << r.output;
   EXPECT_EQ(r.exitCode, 0) << r.output;
   // The mate's chat line, the notice and the trade.
   EXPECT_TRUE(InOrder(log, {"the mate's chat line, a notice and his trade are sent", "the mate cancels the trade"})) << log;
@@ -2629,6 +2636,9 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
       << r.output;
   EXPECT_NE(r.output.find(U8(u8"[Script] 100 ServerNotify 1 同伴 获得了 12 枚铜钱")), std::string::npos) << r.output;
   EXPECT_TRUE(InOrder(r.output, {U8(u8"[Script] 100 AxAddBubble Deal 交易"), cancelled})) << r.output;
+  // With the chat line the scripts log the map's environment file and the watched role and mate.
+  EXPECT_NE(r.output.find("[Script] 100 Watch sample_world.lgc 281474976710947 281474976711766"), std::string::npos)
+      << r.output;
   // The newest line of the lane of two, centred: red as wide as the seven glyphs of "对方取消交易！"
   // (12 pixels each), none beyond them on that line (the scripts' longer red notice is not the
   // newest).
@@ -2708,6 +2718,28 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   }
   EXPECT_GT(windowFrames, 0u) << "the team window in a GL frame";
   EXPECT_GT(modelFrames, 0u) << "a model in TeammateAvatar2";
+
+  // The procedure the scripts see: none while they load, the world's (3) once it is entered.
+  EXPECT_TRUE(InOrder(r.output, {"[Script] 100 AxGetCurProcedure -1", "ProcedureChanged 3", "[Script] 100 AxGetCurProcedure 3"}))
+      << r.output;
+  // The developer keys: video mode and its speed line, then the new size.
+  EXPECT_TRUE(InOrder(r.output, {"DebugKeys V: video mode true", "DebugKeys R: ChangeResolution 800 600",
+                                 "[Script] 100 Resolution_Changed"}))
+      << r.output;
+  EXPECT_EQ(CountOf(log, "chat line type=9"), 1u) << log;
+  EXPECT_NE(log.find(speedLine), std::string::npos) << log;
+  // GE_KEEP_KEY_FRAMES=<folder> keeps the frames to look at.
+  if (const char* keep = std::getenv("GE_KEEP_KEY_FRAMES"))
+    fs::copy(shots, keep, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec_);
+  const Picture small = ReadPng(shots / "small.png");
+  EXPECT_EQ(small.width, 800u) << "a frame of 800 x 600\n" << r.output;
+  EXPECT_EQ(small.height, 600u);
+  // The frame taken in video mode (six seconds after V): the camera still looks at the player,
+  // but no dark pixels of its trousers or its shadow stand in the middle.
+  const Picture hidden = ReadPng(shots / "video.png");
+  ASSERT_EQ(hidden.width, 1024u) << "a frame before the resolution change";
+  const auto dark = [](uint32_t p) { return (p >> 16 & 0xFF) < 0x40 && (p >> 8 & 0xFF) < 0x40 && (p & 0xFF) < 0x40; };
+  EXPECT_LT(ShareOf(hidden, 480, 340, 544, 449, dark) * 65 * 110, 20.0) << "the video-mode frame shows the player";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "GameSource/ZQGameLib/handlers/SceneNoticeHandlers.h"
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "GameSource/ZQGameLib/session/AxGameServerManager.h"
 #include "GameSource/ZQGameLib/session/AxGeneralStateSystem.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "base/GeGbk.h"
 #include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
@@ -365,4 +367,20 @@ void BindSceneNoticeHandlers(NetSystem& net) {
   net.BindHandler(b, MAIL_MSGID_CHECK_ACTOR_EXIST_RES, &On_MAIL_MSGID_CHECK_ACTOR_EXIST_RES);
   net.BindHandler(a, SCENE_MSGID_SVR_INFO_SYNC, &On_SCENE_MSGID_SVR_INFO_SYNC);
   net.BindHandler(a, SCENE_MSGID_GTS_INSTANCE_INFO_SYNC, &On_SCENE_MSGID_GTS_INSTANCE_INFO_SYNC);
+}
+
+const char* AxSC_GENERIC_CHANNEL_DATA::GetMsgChar(uint32_t index) const {
+  static std::string result;
+  if (index >= kSlots) return "";
+  const char* slot = data.msg_data.str_data[index].str;
+  result.assign(slot, strnlen(slot, kTextSize));
+  return result.c_str();
+}
+
+void AxSC_GENERIC_CHANNEL_DATA::SetMsgChar(uint32_t index, const char* text) {
+  if (text && index < kSlots) CopyStringTruncated(data.msg_data.str_data[index].str, kTextSize, text);
+}
+
+void AxCONSOLE_SCRIPT_REQ::SetReqData(const char* text) {
+  if (text) CopyStringTruncated(data, kDataSize, text);
 }

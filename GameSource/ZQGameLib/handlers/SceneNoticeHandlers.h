@@ -12,7 +12,27 @@ class NetSystem;
 
 // A script-visible copy of the whole generic channel record of message 5123.
 struct AxSC_GENERIC_CHANNEL_DATA {
+  static constexpr uint32_t kSlots = 64;
+  static constexpr size_t kTextSize = sizeof(SC_GENERIC_STRING::str);
   SC_GENERIC_CHANNEL data{};
+
+  // Number index of the 64; 0 from 64 on.
+  int32_t GetMsg32(uint32_t index) const { return index < kSlots ? data.msg_data.int_data[index] : 0; }
+  // Text slot index up to its zero byte (a full slot without one ends at its 32 bytes); "" from
+  // 64 on. Valid until the next call.
+  const char* GetMsgChar(uint32_t index) const;
+  // A text cut to 31 bytes on a character boundary, terminated; nothing for null or from 64 on.
+  void SetMsgChar(uint32_t index, const char* text);
+};
+
+// A console script request: the target, the operation and its text.
+struct AxCONSOLE_SCRIPT_REQ {
+  static constexpr size_t kDataSize = 1024;
+  int32_t target = 0;
+  int32_t op_type = 0;
+  char data[kDataSize] = {};
+  // A text cut to 1023 bytes on a character boundary, terminated; null changes nothing.
+  void SetReqData(const char* text);
 };
 
 // The five texts of a boss shown by the boss indicator.

@@ -10,3 +10,7 @@ std::string GetMapDesignLogicPath(const std::string& sceneName);
 std::string ReadMapArtLogicName(const std::string& sceneName);
 // "%s%s\%s" from the "Map" folder, the scene name and the artist file's name; empty without a name.
 std::string GetMapArtLogicPath(const std::string& sceneName);
+
+// The map logic's names as the script functions know them.
+inline std::string GetMapLogicFileName(const std::string& sceneName) { return GetMapDesignLogicPath(sceneName); }
+inline std::string ReadMapLogicHeader(const std::string& sceneName) { return ReadMapArtLogicName(sceneName); }

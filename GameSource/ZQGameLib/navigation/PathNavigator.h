@@ -19,6 +19,12 @@ struct PathNavigatePoint {
   int32_t Var1 = 0;
   int32_t Var2 = 0;
   int32_t Dist = 0;
+
+  PathNavigatePoint() = default;
+  // Cost is the fifth field but the last parameter.
+  PathNavigatePoint(int32_t type, int32_t scene, int32_t px, int32_t py, int32_t var1, int32_t var2, int32_t dist,
+                    int32_t cost)
+      : Type(type), SceneID(scene), x(px), y(py), Cost(cost), Var1(var1), Var2(var2), Dist(dist) {}
 };
 
 // The list handed to the scripts (owned by Lua once pushed).

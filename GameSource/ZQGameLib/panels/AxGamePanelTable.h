@@ -139,12 +139,20 @@ public:
     m_seconds = -1;
     ShowForm(GUPSS_HIDE);
   }
+  // The scripts' countdown: shows the window with "<n>秒后传送".
+  void ShowTransPanel(int32_t seconds) {
+    m_seconds = seconds;
+    m_text = std::to_string(seconds) + "秒后传送";
+    ShowForm(GUPSS_SHOW);
+  }
+  const std::string& GetText() const { return m_text; }
   int32_t GetRecord() const { return m_record; }
   int32_t GetSeconds() const { return m_seconds; }
 
 private:
   int32_t m_record = 0;
   int32_t m_seconds = -1;
+  std::string m_text;
 };
 
 class AxAliveSelectPanel : public AxNamedPanel {

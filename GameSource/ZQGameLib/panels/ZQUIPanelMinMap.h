@@ -17,6 +17,9 @@ public:
     ++m_refreshes;
   }
   int32_t GetPKRuleClass() const { return m_ruleClass; }
+  // The same-map flag (least form: kept, the marks are rebuilt from it later).
+  void SetSameMap(bool on) { m_sameMap = on; }
+  bool IsSameMap() const { return m_sameMap; }
   // How often the rule icons were refreshed.
   int32_t GetRefreshCount() const { return m_refreshes; }
 
@@ -56,6 +59,7 @@ public:
   int32_t GetTimeSetCount() const { return m_timeSets; }
 
 private:
+  bool m_sameMap = true;
   std::vector<GePoint> m_route;
   bool m_routeDraw = false, m_routeFinished = false, m_routeShown = false, m_longRoute = false;
   int32_t m_routeResets = 0, m_timeSets = 0;

@@ -27,6 +27,9 @@ public:
   int32_t GetShownMap() const { return m_shownMap; }
   bool IsBossLoop() const { return m_bossLoop; }
   int32_t GetOpenCount() const { return m_opens; }
+  // Drops the family-mates' marks (least form: counted).
+  void ClearFamilymate() { ++m_familymateClears; }
+  int32_t GetFamilymateClearCount() const { return m_familymateClears; }
 
   // The walked route: drawn or not with its points; shown or not.
   void SetRoute(bool draw, const std::vector<GePoint>& points) override {
@@ -41,6 +44,7 @@ public:
   int32_t GetRouteSetCount() const { return m_routeSets; }
 
 private:
+  int32_t m_familymateClears = 0;
   std::vector<GePoint> m_route;
   bool m_routeDraw = false, m_routeShown = false;
   int32_t m_routeSets = 0;

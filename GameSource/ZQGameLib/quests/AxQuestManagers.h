@@ -222,6 +222,8 @@ public:
   // False when the current function fired by itself instead of a menu.
   bool TryAutoFire();
   AxNPCFunc* GetEntryFunc(int32_t funcId);
+  // The scripts' name of GetEntryFunc.
+  AxNPCFunc* FindEntryFuncNode(int32_t funcId) { return GetEntryFunc(funcId); }
   bool IsCurrentNpcFuncValid(int32_t kind);
   // The server's answer 5401 with ret 0 for a function: its leaf goes on (any other id: nothing).
   void OnNpcFuncRsp(int32_t funcId);
@@ -266,8 +268,12 @@ public:
   void OnActorGainExp(uint64_t gain) { m_gainedExp += gain, ++m_gainCount; }
   uint64_t GetGainedExp() const { return m_gainedExp; }
   int32_t GetGainCount() const { return m_gainCount; }
+  // The activity value the scripts set (least form: kept).
+  void SetActiveValue(int64_t value) { m_activeValue = value; }
+  int64_t GetActiveValue() const { return m_activeValue; }
 
 private:
+  int64_t m_activeValue = 0;
   uint64_t m_gainedExp = 0;
   int32_t m_gainCount = 0;
 };

@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
 #include "GameSource/ZQGameLib/social/AxPVPSystem.h"
 #include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
+#include "GameSource/ZQGameLib/session/AxGameCamera.h"
 #include "GameSource/ZQGameLib/session/AxObservable.h"
 #include "GameSource/ZQGameLib/session/AxServerTime.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
@@ -98,6 +99,7 @@ LocalPlayerHooks MakeLocalPlayerHooks() {
   };
   hooks.showGameText = [](const char* key) { ShowGameTextByKey(-1, key); };
   hooks.mapId = &LogicMapId;
+  hooks.videoMode = &IsVideoMode;
   hooks.clearUnitEntries = [] {
     if (g_world) g_world->ClearTabTargets();
   };

@@ -81,8 +81,12 @@ CampSystem* GetCampSystem();
 // One mail as the mail list hands it out (least form: its id and type; type 2 carries
 // attachments).
 struct MailInfoStruct {
+  static constexpr int32_t kAcceCount = 5;
   uint64_t ullMail_id = 0;
   int32_t iMail_type = 0;
+  int32_t astAcce[kAcceCount] = {};  // the attachments
+  // Attachment index 0..4; 0 outside.
+  int32_t GetAcce(int32_t index) const { return index >= 0 && index < kAcceCount ? astAcce[index] : 0; }
 };
 // The mail list (least form: the mail messages are not kept yet, so it holds none).
 class MailSystem : public AxGameSystem {

@@ -218,6 +218,8 @@ public:
   uint32_t GetFurtherValue(uint32_t index) const { return index < 2 ? m_furtherValues[index].Get() : 0; }
   uint64_t GetExp() const { return m_exp; }
   uint64_t GetExpValue2() const { return m_expValue2; }
+  // The offline experience ("AxSetRoleOfflineExp"): +1 always.
+  void SetExpValue2(uint64_t value) { m_expValue2 = value, AddChange(); }
   uint64_t GetMaxExp() const { return m_maxExp; }
   uint64_t GetExpValue3() const { return m_expValue3; }
   uint64_t GetGrowthExp() const { return m_growthExp; }

@@ -366,6 +366,9 @@ void ZQUIManager::SetDesiredDisplaySize(uint32_t width, uint32_t height) {
   g_desiredHeight = height;
 }
 
+uint32_t ZQUIManager::GetDesiredDisplayWidth() { return g_desiredWidth; }
+uint32_t ZQUIManager::GetDesiredDisplayHeight() { return g_desiredHeight; }
+
 void ZQUIManager::ChangeDisplay(uint32_t width, uint32_t height, bool fullScreen, bool maximized, bool force) {
   if (!force && g_display.applied && g_display.width == width && g_display.height == height &&
       g_display.fullScreen == fullScreen && g_display.maximized == maximized)
@@ -381,7 +384,11 @@ void ZQUIManager::ApplyDisplay() {
   ChangeDisplay(g_desiredWidth, g_desiredHeight, g_app->IsFullScreen(), g_app->IsMaximized(), true);
 }
 
-void ZQUIManager::ChangeResolution(uint32_t width, uint32_t height) { ChangeDisplay(width, height, false, false, false); }
+void ZQUIManager::ChangeResolution(uint32_t width, uint32_t height) {
+  // The frames' display check applies the desired size: without this the next frame undoes it.
+  SetDesiredDisplaySize(width, height);
+  ChangeDisplay(width, height, false, false, false);
+}
 
 void ZQUIManager::FireResolutionChanged() { GeLuaCall("FireEvent").CallString("Resolution_Changed"); }
 void ZQUIManager::FireShowExitHint() { GeLuaCall("FireEvent").CallString("ShowExitHint"); }

@@ -71,6 +71,8 @@ public:
   static void ApplyDisplay();
   // The size ChangeDisplay is asked for each frame.
   static void SetDesiredDisplaySize(uint32_t width, uint32_t height);
+  static uint32_t GetDesiredDisplayWidth();
+  static uint32_t GetDesiredDisplayHeight();
 
   // Once per loss of the connection: the two-button box "您已与服务器断开连接，是否返回登录界面？".
   static void ShowDisconnectPrompt();
@@ -150,7 +152,8 @@ public:
   // closed, the role switch told to the quest tracker and the skill panel, the logout with
   // disconnection, then the program ends.
   static void RefreshMainLayer();
-  // The script's "ChangeResolution": the display size asked, both window flags off.
+  // The script's "ChangeResolution": the display size asked, both window flags off; it becomes the
+  // size the frames keep.
   static void ChangeResolution(uint32_t width, uint32_t height);
   // Lua "FireEvent" with "Resolution_Changed", "ShowExitHint", "HideExitHint".
   static void FireResolutionChanged();

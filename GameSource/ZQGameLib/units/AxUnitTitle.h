@@ -234,6 +234,9 @@ public:
   void Refresh() override;
   void SetHighlight(bool) override {}
   void UpdateFlag(float value) override { m_war.SetOffset(value); }
+  // Starts the low-HP blink from full alpha; Reset re-reads the alarm's Lua settings.
+  void StartHpAlarm() { m_alarmActive = true, m_timer = 0.0f, m_alpha = 1.0f, m_rising = false; }
+  void Reset() { Refresh(); }
   bool IsAlarmActive() const { return m_alarmActive; }
   float GetBlinkAlpha() const { return m_alpha; }
   float GetAlarmTime() const { return m_alarmTime; }

@@ -286,6 +286,9 @@ public:
   // Set while the character is being removed from view.
   bool IsLeavingView() const { return m_leavingView; }
   void SetLeavingView(bool on) { m_leavingView = on; }
+  // Whether the character shows its selection decal when selected (the scripts' choice).
+  void SetSelectedDecalShown(bool shown) { m_selectedDecalShown = shown; }
+  bool IsSelectedDecalShown() const { return m_selectedDecalShown; }
   void SetDisplayName(const char* name);
   const std::string& GetDisplayName() const { return m_displayName; }
   void SetCustomTitle(const char* title);
@@ -403,6 +406,7 @@ private:
   float m_timeScale = 1.0f;
   bool m_walk = false;
   bool m_leavingView = false;
+  bool m_selectedDecalShown = true;
   int32_t m_action = 100;
   bool m_dead = false;
   bool m_alive = true;

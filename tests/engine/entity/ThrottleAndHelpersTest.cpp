@@ -137,6 +137,15 @@ TEST_F(ThrottleTest, DistanceBandsFromTheCamera) {
                        Case{100, 3600, 2}, Case{-5000, 100, 2}}) {
     EXPECT_EQ(GeUpdateThrottle::DistanceBand({c.x, c.y, -4000.0f}), c.band) << c.x << "," << c.y;
   }
+  // The scripts' distances: (10, 20) puts 15 in band 1; non-finite pairs change nothing.
+  GeUpdateThrottle::SetDistances(10.0f, 20.0f);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  GeUpdateThrottle::SetDistances(nan, 5.0f);
+  GeUpdateThrottle::SetDistances(5.0f, std::numeric_limits<float>::infinity());
+  EXPECT_EQ(GeUpdateThrottle::DistanceBand({109.9f, 100, 0}), 0);
+  EXPECT_EQ(GeUpdateThrottle::DistanceBand({115, 100, 0}), 1);
+  EXPECT_EQ(GeUpdateThrottle::DistanceBand({100, 120, 0}), 2);
+  GeUpdateThrottle::SetDistances(2500.0f, 3500.0f);
   GeSceneModuleImpl::DestroyInstance();  // no scene, no camera
   EXPECT_EQ(GeUpdateThrottle::DistanceBand({9000, 9000, 0}), 0);
 }

@@ -837,6 +837,12 @@ int main(int argc, char** argv) {
       const uint32_t last = move.num >= 1 && move.num <= 20 ? move.num - 1 : 0;
       std::printf("sample_server: move tick=%u num=%u to=%d,%d\n", p.timestamp, move.num, move.movepath[last].x,
                   move.movepath[last].y);
+    } else if (p.msgid == CHAT_REQ_MSGID) {
+      // The chat line, as far as the body holds it (game-master commands arrive this way).
+      CHAT_REQ chat{};
+      std::memcpy(&chat, p.body.data(), std::min(p.body.size(), sizeof chat));
+      chat.content[sizeof chat.content - 1] = 0;
+      std::printf("sample_server: chat line type=%d \"%s\"\n", int(chat.type), chat.content);
     } else if (p.msgid == SCENE_MSGID_STOP_MOVE) {
       std::printf("sample_server: stop tick=%u\n", p.timestamp);
     } else if (p.msgid == SCENE_MSGID_BAG_REQ) {

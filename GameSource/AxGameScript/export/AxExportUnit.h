@@ -1,0 +1,88 @@
+// The scripts' queries and orders on the characters and map entities of the world: existence and
+// kind, nearest and hovered objects, distances, positions, names and titles, visibility, scale,
+// sounds and the base records' counters. Each finds its object through the world's finders and
+// calls one operation; a missing object gives the neutral result (0, -1, false, "", empty).
+// Text results stay valid until the same function is called again. Main thread only.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "base/GeTypes.h"
+
+using client_id_type = uint32_t;
+
+// ---- existence and kind
+bool AxIsUnitExist(AxIdType id);
+bool AxIsActorExist(AxIdType id);
+bool AxIsPlayer(AxIdType id);
+int AxGetMonsterTypeId(AxIdType id);
+int AxGetNPCTypeId(AxIdType id);
+bool AxIsMonsterElite(AxIdType id);
+bool AxIsMyNpc(AxIdType id);
+bool AxIsMyEntity(AxIdType id);
+bool AxIsManPlayerOwnMonster(AxIdType id);
+bool GetEntityLoaded(AxIdType id);
+int AxGetUnitAppearId(client_id_type clientId);
+
+// ---- nearest and hovered objects (typeId <= 0: any type)
+AxIdType AxGetNearestNPC(int typeId);
+AxIdType AxGetNearestNPCContainHide(int typeId);
+AxIdType AxGetNearestMonster(int typeId);
+AxIdType AxGetNearestMonsterContainHide(int typeId);
+bool AxIsNPCVisual(int typeId);
+bool AxIsMonsterVisual(int typeId);
+AxIdType AxGetHoveringNPC(int typeId);
+AxIdType AxGetHoveringMonster(int typeId);
+// Squared planar distance; +infinity when either character is missing.
+float AxGetManDistance(AxIdType id);
+bool AxIsMonsterDead(int typeId);
+// Monsters within the range (3D) of the local player, in manager order; a NaN range finds none.
+std::vector<AxIdType> AxGetMonsterListByRange(float range);
+int AxGetVisualTeamCount();
+bool AxIsTrophyVisual(int typeId);
+bool AxIsTriggerVisual(int typeId);
+AxIdType AxGetNearestTrophy(int typeId);
+AxIdType AxGetNearestTrigger(int typeId);
+AxIdType AxGetHoveringTrophy(int typeId);
+AxIdType AxGetHoveringTrigger(int typeId);
+float AxGetEnitiyDistance(AxIdType id);
+
+// ---- position, direction and movement
+GePoint3 AxGetUnitPos(AxIdType id);
+void AxSetUnitPos(AxIdType id, float x, float y, float z);
+GePoint AxGetUnitDirection(AxIdType id);
+void AxSetUnitDirectionToTarget(AxIdType id, AxIdType target);
+// "x,y,x,y,...": an even, non-zero count of numbers; anything else does nothing.
+void AxSetUnitMovePath(AxIdType id, const char* path, bool flag);
+void AxSetUnitBaseAnim(AxIdType id, unsigned int animation);
+
+// ---- names, titles and look
+const char* AxGetUnitName(AxIdType id);
+void AxSetUnitName(AxIdType id, const char* name);
+const char* AxGetUnitFamilyName(AxIdType id);
+void AxSetUnitFamilyName(AxIdType id, const char* name);
+void AxForceSetManTitleColorType(AxIdType id, int colourType);
+void AxUpdateUnitTitle(AxIdType id);
+bool AxSetManCustomTitle(AxIdType id, const char* title);
+void SetClientManTitle(AxIdType id, std::string first, std::string second);
+// False when the character is missing.
+bool AxSetManSelectedDecalEffectShow(AxIdType id, bool show);
+// The character's (else the entity's) position projected to the screen; false without the scene
+// module or the object.
+bool AxGetUnitCenterScreenPos(AxIdType id, GePoint& out);
+void AxSetUnitVisible(AxIdType id, bool set, int bit);
+void AxSetUnitPickPriority(AxIdType id, int priority);
+// A scale that is not finite or not above 0 is ignored.
+void AxSetNPCScale(float scale);
+void AxSetEntityScale(float scale);
+int AxPlaySound3DTarget(AxIdType id, const char* sound);
+// The destination map of the teleport region (table 229, kind 2) under the unit of the client id
+// on the current map; "" at any missing step.
+const char* GetTeleportName(client_id_type clientId);
+
+// ---- base-information counters
+int AxGetUnitHp(AxIdType id);
+int AxGetUnitMaxHp(AxIdType id);
+bool AxGetUnitAlive(AxIdType id);

@@ -1,0 +1,60 @@
+// Activity records of the scripts: a configured activity with its rewards, a weekend activity
+// and a pushed message over their table rows (null when missing), and the live-skill tree's base.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct AxActivityRewardItem {
+  int32_t itemId = 0;
+  int32_t count = 0;
+  bool bound = false;
+};
+
+struct AxActivityConfigItem {
+  static constexpr uint32_t kRewards = 3;
+  std::string start_time, end_time, open_time, close_time;
+  int32_t min_level = 0;
+  int32_t max_level = 0;
+  int32_t affix_activity = 0;
+  int32_t id = 0;
+  int32_t valid = 0;
+  AxActivityRewardItem rewards[kRewards];
+  // A copy of reward index; a zero entry from 3 on.
+  AxActivityRewardItem get_reward_item(uint32_t index) const {
+    return index < kRewards ? rewards[index] : AxActivityRewardItem();
+  }
+};
+
+struct AxWeekendActivityRow {
+  static constexpr int32_t kParams = 5;
+  std::string name, tips, desc, instrDesc;
+  int32_t params[kParams] = {};
+};
+
+struct AxWeekendActivity {
+  const AxWeekendActivityRow* record = nullptr;
+  const char* GetName() const { return record ? record->name.c_str() : ""; }
+  const char* GetTips() const { return record ? record->tips.c_str() : ""; }
+  const char* GetDesc() const { return record ? record->desc.c_str() : ""; }
+  const char* GetInstrDesc() const { return record ? record->instrDesc.c_str() : ""; }
+  // -1 without a row or for an index outside 0..4.
+  int32_t GetParam(int32_t index) const {
+    return record && index >= 0 && index < AxWeekendActivityRow::kParams ? record->params[index] : -1;
+  }
+};
+
+struct MessagePushRow {
+  std::string content;
+};
+
+struct MessagePushModel {
+  const MessagePushRow* record = nullptr;
+  const char* GetContent() const { return record ? record->content.c_str() : ""; }
+};
+
+// The part the nodes and leaves of a live-skill tree share.
+class AxLiveSkillTreeBase {
+public:
+  virtual ~AxLiveSkillTreeBase() = default;
+  int32_t id = 0;
+};

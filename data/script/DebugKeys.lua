@@ -1,0 +1,45 @@
+-- The developer keys of the sample run, and the procedure the scripts see: R (virtual key 82)
+-- changes the window to 800 x 600, V (86) switches the video mode and asks for more speed.
+-- The procedure index is logged when the scripts load and when the world is entered.
+
+local KeyR = 82
+local KeyV = 86
+
+local reload = ReloadAll
+function ReloadAll()
+  if reload then
+    reload()
+  end
+  Log_Log("Script", 100, "AxGetCurProcedure " .. tostring(GameScript.AxGetCurProcedure()))
+end
+
+RegisterEvent("ProcedureChanged", function(index)
+  if index == 3 then
+    Log_Log("Script", 100, "AxGetCurProcedure " .. tostring(GameScript.AxGetCurProcedure()))
+  end
+end)
+
+RegisterEvent("Resolution_Changed", function()
+  Log_Log("Script", 100, "Resolution_Changed")
+end)
+
+local videoMode = false
+local previous = SysAcceleratorNotifyInputEvent
+function SysAcceleratorNotifyInputEvent(event)
+  if event and event.eKey == KeyR then
+    Log_Log("Script", 100, "DebugKeys R: ChangeResolution 800 600")
+    GameScript.ChangeResolution(800, 600)
+    return true
+  end
+  if event and event.eKey == KeyV then
+    videoMode = not videoMode
+    Log_Log("Script", 100, "DebugKeys V: video mode " .. tostring(videoMode))
+    GameScript.SetVideoMode(videoMode)
+    GameScript.PlayerSpeedUp()
+    return true
+  end
+  if previous then
+    return previous(event)
+  end
+  return false
+end
