@@ -13,10 +13,9 @@ namespace {
 
 constexpr int32_t kShowHPOption = 17;  // GOT_GAME_SHOWHP
 
-Man* FindMan(AxIdType id) { return dynamic_cast<Man*>(FindUnitById(id.ToValue())); }
 
 AxUnitTitle* FindTitle(AxIdType id) {
-  Man* man = FindMan(id);
+  Man* man = FindManById(id.ToValue());
   return man ? man->GetTitle() : nullptr;
 }
 
@@ -50,7 +49,7 @@ void AxSwitchHPTitle() {
 // The character's head title becomes a statue title showing the text.
 bool SetStatueCaption(AxIdType id, const char* text) {
   if (!text) return false;
-  Man* man = FindMan(id);
+  Man* man = FindManById(id.ToValue());
   if (!man) return false;
   auto* statue = new AxStatueTitle(man);
   man->SetTitle(statue);

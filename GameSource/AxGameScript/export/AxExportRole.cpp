@@ -52,11 +52,6 @@ int32_t FightValue(GeFightData::Attribute attribute) {
 
 int32_t AtLeastOne(int32_t value) { return value <= 0 ? 1 : value; }
 
-// A character by id: the player, then the other players, then the NPCs.
-Man* FindMan(AxIdType id) {
-  Unit* unit = FindUnitById(id.ToValue());
-  return unit && unit->IsMan() ? static_cast<Man*>(unit) : nullptr;
-}
 
 HotRelativeList* HotRelatives() {
   MainWorldState* world = MainWorldState::Instance();
@@ -426,16 +421,16 @@ int32_t AxGetPlayerTempCamp(AxIdType id, int32_t index) {
   return base && index >= 0 ? base->GetTempCamp(uint32_t(index)) : 0;
 }
 
-bool AxIsPlayerType(AxIdType id) { return IsKindOf(FindMan(id), ManOther::kClassDesc); }
+bool AxIsPlayerType(AxIdType id) { return IsKindOf(FindManById(id.ToValue()), ManOther::kClassDesc); }
 
 bool AxIsPlayerVisible(AxIdType id) {
-  const Man* man = FindMan(id);
+  const Man* man = FindManById(id.ToValue());
   return man && man->IsVisible();
 }
 
 bool AxIsTargetValid(AxIdType id) {
   const ManPlayer* player = GetMainPlayer();
-  const Man* man = player ? FindMan(id) : nullptr;
+  const Man* man = player ? FindManById(id.ToValue()) : nullptr;
   if (!man) return false;
   const int32_t action = man->GetActionStateId();
   if (action == kActionDying || action == kActionFlyDying) return false;
@@ -443,12 +438,12 @@ bool AxIsTargetValid(AxIdType id) {
 }
 
 bool AxIsTargetInvisibleForStalk(AxIdType id) {
-  const Man* man = FindMan(id);
+  const Man* man = FindManById(id.ToValue());
   return man && !man->IsVisible() && man->IsStealthed();
 }
 
 int32_t AxGetManHorse(AxIdType id) {
-  const Man* man = FindMan(id);
+  const Man* man = FindManById(id.ToValue());
   return man ? man->GetRequestedMountId() : 0;
 }
 

@@ -36,7 +36,6 @@ ManMng* Npcs() {
   return world ? world->GetNpcManager() : nullptr;
 }
 
-Man* FindMan(AxIdType id) { return dynamic_cast<Man*>(FindUnitById(V(id))); }
 
 // The character, else the entity.
 Unit* FindUnitOrEntity(AxIdType id) {
@@ -256,7 +255,7 @@ void AxSetUnitMovePath(AxIdType id, const char* path, bool flag) {
     p = comma + 1;
   }
   if (numbers.empty() || numbers.size() % 2 != 0 || (numbers.size() == 1 && !path[0])) return;
-  Man* man = FindMan(id);
+  Man* man = FindManById(id.ToValue());
   if (!man) return;
   tagSCENE_BC_MOVE move{};
   constexpr size_t kCapacity = sizeof(move.movepath) / sizeof(move.movepath[0]);
@@ -291,7 +290,7 @@ void AxSetUnitName(AxIdType id, const char* name) {
   GeBaseInfoData* info = FindBaseInfoData(V(id));
   if (!info) return;
   info->SetName(name);
-  if (Man* man = FindMan(id)) man->UpdateNameFromInfo();
+  if (Man* man = FindManById(id.ToValue())) man->UpdateNameFromInfo();
 }
 
 const char* AxGetUnitFamilyName(AxIdType id) {
@@ -306,7 +305,7 @@ void AxSetUnitFamilyName(AxIdType id, const char* name) {
   GeBaseInfoData* info = FindBaseInfoData(V(id));
   if (!info) return;
   info->SetFamily(info->GetFamilyId(), name);
-  if (Man* man = FindMan(id)) man->UpdateNameFromInfo();
+  if (Man* man = FindManById(id.ToValue())) man->UpdateNameFromInfo();
 }
 
 void AxForceSetManTitleColorType(AxIdType id, int colourType) {
@@ -314,15 +313,15 @@ void AxForceSetManTitleColorType(AxIdType id, int colourType) {
   ManMng* players = world ? world->GetPlayerManager() : nullptr;
   if (!players) return;
   for (int32_t line = 0; line < 3; ++line) players->SetTitleColorType(V(id), line, colourType);
-  if (Man* man = FindMan(id)) man->UpdateNameFromInfo();
+  if (Man* man = FindManById(id.ToValue())) man->UpdateNameFromInfo();
 }
 
 void AxUpdateUnitTitle(AxIdType id) {
-  if (Man* man = FindMan(id)) man->RefreshTitleLines();
+  if (Man* man = FindManById(id.ToValue())) man->RefreshTitleLines();
 }
 
 bool AxSetManCustomTitle(AxIdType id, const char* title) {
-  Man* man = title ? FindMan(id) : nullptr;
+  Man* man = title ? FindManById(id.ToValue()) : nullptr;
   if (!man) return false;
   man->SetCustomTitle(title);
   return true;
@@ -336,7 +335,7 @@ void SetClientManTitle(AxIdType id, std::string first, std::string second) {
 }
 
 bool AxSetManSelectedDecalEffectShow(AxIdType id, bool show) {
-  Man* man = FindMan(id);
+  Man* man = FindManById(id.ToValue());
   if (!man) return false;
   man->SetSelectedDecalShown(show);
   return true;

@@ -409,6 +409,11 @@ Unit* FindUnitById(uint64_t id) {
   return FindNpcById(id);
 }
 
+Man* FindManById(uint64_t id) {
+  Unit* unit = FindUnitById(id);
+  return unit && unit->IsMan() ? static_cast<Man*>(unit) : nullptr;
+}
+
 Unit* FindAnyUnitById(uint64_t id) {
   if (Unit* entity = GetEntityMng()->Find(id)) return entity;
   if (Unit* npc = FindNpcById(id)) return npc;

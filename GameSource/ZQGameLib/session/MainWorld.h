@@ -176,6 +176,8 @@ ManPlayer* GetMainPlayer();
 uint64_t GetMainPlayerTargetId();
 // The main player for its id, else the player manager's unit, else the NPC manager's.
 Unit* FindUnitById(uint64_t id);
+// The character of the id (the player, another player, an NPC); null for none.
+Man* FindManById(uint64_t id);
 // The soul flight from the source character, starting on the ground under it and flying into the
 // target, whose hit cinematic plays on arrival; the cinematic's name is the name format with the
 // number (checked formatting, at most 255 bytes: a script's format never reads past its
