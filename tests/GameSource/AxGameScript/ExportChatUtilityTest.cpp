@@ -5,13 +5,17 @@
 #include <windows.h>
 
 #include <climits>
+#include <cstddef>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "GameSource/AxGameScript/export/AxChatFunctions.h"
 #include "GameSource/AxGameScript/export/AxUtilityFunctions.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/session/AxGameServerManager.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
@@ -29,7 +33,6 @@ namespace export_chat_utility_test {
 
 using namespace scriptworld;
 
-constexpr size_t kChatBody = 7444, kReportBody = 2060;
 // A day boundary in UTC plus 100 seconds: "now" of the clock tests.
 constexpr uint32_t kNow = 86400u * 19000u + 100u;
 
@@ -60,23 +63,27 @@ struct ChatWorld : ScriptTestWorld {
   ServerClock clock{kNow};
 };
 
-// A chat request as the client fills it: zeroed, then the fields at their offsets.
+// The first bytes of a received body: the record the server reads (the recording decodes into a
+// larger buffer).
+std::vector<uint8_t> Prefix(const std::vector<uint8_t>& body, size_t bytes) {
+  return std::vector<uint8_t>(body.begin(), body.begin() + std::min(bytes, body.size()));
+}
+
+// A chat request as the client fills it: zeroed, then the fields, as the server reads it.
 std::vector<uint8_t> ChatBody(int32_t type, int32_t subtype, int kind, int16_t server, const std::string& target,
                               uint64_t targetId, const std::string& content) {
-  std::vector<uint8_t> b(kChatBody, 0);
-  PutLeU32(b.data(), 0, uint32_t(type));
-  PutLeU32(b.data(), 4, uint32_t(subtype));
-  b[8] = uint8_t(kind);
-  b[9] = uint8_t(server);
-  b[10] = uint8_t(uint16_t(server) >> 8);
-  if (kind == 1) {
-    for (int i = 0; i < 8; ++i) b[11 + i] = uint8_t(targetId >> (8 * i));
-  } else {
-    std::memcpy(b.data() + 11, target.data(), target.size());
-  }
-  for (int i = 0; i < 8; ++i) b[27 + i] = uint8_t(kSelf >> (8 * i));
-  std::memcpy(b.data() + 35, content.data(), content.size());
-  return b;
+  auto r = std::make_unique<CHAT_REQ>();
+  std::memset(r.get(), 0, sizeof *r);
+  r->type = type;
+  r->subtype = subtype;
+  r->des_actor.type = uint8_t(kind);
+  r->des_actor.server_id = server;
+  if (kind == 1) std::memcpy(r->des_actor.data, &targetId, sizeof targetId);
+  else std::memcpy(r->des_actor.data, target.data(), target.size());
+  r->src_id = kSelf;
+  std::memcpy(r->content, content.data(), content.size());
+  const auto* bytes = reinterpret_cast<const uint8_t*>(r.get());
+  return std::vector<uint8_t>(bytes, bytes + sizeof *r);
 }
 
 TEST(ExportUtilityTexts, CallsGiveTheirTexts) {
@@ -157,6 +164,7 @@ struct QszWorld : MainWorldState {
 };
 
 TEST(ExportUtilityTexts, TowerRewardIsThatOfTheNextMultipleOfSeven) {
+  ChatWorld w;
   EXPECT_EQ(AxGetQszReward(7), 0) << "outside the world";
   QszWorld world;
   EXPECT_EQ(AxGetQszReward(7), 0) << "no tower instance";
@@ -180,6 +188,16 @@ TEST(ExportUtilityTexts, FightModeIsSignedAndZeroOutsideTheWorld) {
 }
 
 TEST(ExportChat, LinesGoOutAsTheServerReadsThem) {
+  // The records as the server lays them out.
+  EXPECT_EQ(sizeof(CHAT_REQ), 7444u);
+  EXPECT_EQ(offsetof(CHAT_REQ, des_actor), 8u);
+  EXPECT_EQ(offsetof(CHAT_REQ, src_id), 27u);
+  EXPECT_EQ(offsetof(CHAT_REQ, content), 35u);
+  EXPECT_EQ(offsetof(CHAT_REQ, param_obj_num), 2083u);
+  EXPECT_EQ(offsetof(CHAT_REQ, param_obj_arr), 2084u);
+  EXPECT_EQ(sizeof(CHAT_OBJ), 335u);
+  EXPECT_EQ(sizeof(CHAT_REPORT_REQ), 2060u);
+  EXPECT_EQ(offsetof(CHAT_REPORT_REQ, chat_msg), 12u);
   ChatWorld w;
   AxGameServerManager::Instance().SetRoleServer(kOther, 33);
   AxGameServerManager::Instance().SetRoleServer(kSelf, 44);
@@ -202,7 +220,7 @@ TEST(ExportChat, LinesGoOutAsTheServerReadsThem) {
     const auto sent = w.Sends(c.call);
     ASSERT_EQ(sent.size(), 1u) << c.what;
     EXPECT_EQ(sent[0].id, 4911) << c.what;
-    EXPECT_EQ(sent[0].body, c.body) << c.what;
+    EXPECT_TRUE(Prefix(sent[0].body, c.body.size()) == c.body) << c.what;
   }
 }
 
@@ -219,22 +237,26 @@ TEST(ExportChat, GmLinesAndReports) {
       continue;
     }
     ASSERT_EQ(sent.size(), 1u) << line;
-    EXPECT_EQ(sent[0].body, ChatBody(type, 0, 0, 0, "", 0, line)) << line;
+    EXPECT_TRUE(Prefix(sent[0].body, sizeof(CHAT_REQ)) == ChatBody(type, 0, 0, 0, "", 0, line)) << line;
   }
   EXPECT_FALSE(AxCheckGMCommand(nullptr));
 
-  // Reports: (role, channel, text at offset 12, cut at 2047).
-  std::vector<uint8_t> report(kReportBody, 0);
-  for (int i = 0; i < 8; ++i) report[i] = uint8_t(kOther >> (8 * i));
-  PutLeU32(report.data(), 8, 4);
-  std::memcpy(report.data() + 12, "spam", 4);
+  // Reports: role, channel and the text (cut at 2047 bytes).
+  CHAT_REPORT_REQ report;
+  std::memset(&report, 0, sizeof report);
+  report.dst_id = kOther;
+  report.channel_id = 4;
+  std::memcpy(report.chat_msg, "spam", 4);
+  const auto* reportBytes = reinterpret_cast<const uint8_t*>(&report);
   auto sent = w.Sends([] { AxChatReportSpam(AxIdType::FromValue(kOther), 4, "spam"); });
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].id, 4916);
-  EXPECT_EQ(sent[0].body, report);
+  EXPECT_TRUE(Prefix(sent[0].body, sizeof report) == std::vector<uint8_t>(reportBytes, reportBytes + sizeof report));
   sent = w.Sends([] { AxChatReportSpam(AxIdType::FromValue(kOther), 4, std::string(10240, 'z').c_str()); });
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent[0].body.data() + 12)), std::string(2047, 'z'));
+  CHAT_REPORT_REQ cut;
+  std::memcpy(&cut, sent[0].body.data(), std::min(sizeof cut, sent[0].body.size()));
+  EXPECT_EQ(std::string(cut.chat_msg), std::string(2047, 'z'));
   EXPECT_TRUE(w.Sends([] { AxChatReportSpam(AxIdType(), 4, "spam"); }).empty());
   EXPECT_TRUE(w.Sends([] { AxChatReportSpam(AxIdType::FromValue(kOther), 4, nullptr); }).empty());
 }
@@ -343,7 +365,7 @@ TEST(ExportChat, ClicksWithoutTheirPanelsDoNothing) {
   EXPECT_EQ(sent[0].id, 9610);
   std::vector<uint8_t> body(24, 0);
   std::memcpy(body.data(), name.data(), 14);
-  EXPECT_EQ(sent[0].body, body);
+  EXPECT_EQ(Prefix(sent[0].body, body.size()), body);
   EXPECT_TRUE(w.Sends([] { AxOnChatSuperLinkClick_FamilyMiniInfo(nullptr); }).empty());
 }
 
