@@ -28,6 +28,19 @@
 #include "tests/support/PlatformTempDir.h"
 #include "tests/support/ScriptTestWorld.h"
 #include "tests/support/ServerClockSupport.h"
+#include "tests/support/UITestSupport.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelLookEquip.h"
+#include "GameSource/ZQGameLib/panels/ZQUILayer.h"
+#include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "engine/fs/GeFileSystem.h"
+#include "tests/support/MemoryFileSource.h"
+#include "ui/framework/GeRootWindow.h"
+#include "ui/hypertext/GeUIRichEditbox.h"
+#include "ui/hypertext/GuiHypertextFactories.h"
+#include "ui/widgets/GeWidgetFactories.h"
 
 namespace export_chat_utility_test {
 
@@ -367,6 +380,71 @@ TEST(ExportChat, ClicksWithoutTheirPanelsDoNothing) {
   std::memcpy(body.data(), name.data(), 14);
   EXPECT_EQ(Prefix(sent[0].body, body.size()), body);
   EXPECT_TRUE(w.Sends([] { AxOnChatSuperLinkClick_FamilyMiniInfo(nullptr); }).empty());
+}
+
+// The main layer with the look-equipment panel, an item manager and a rich edit box.
+struct LinkWorld : ChatWorld {
+  LinkWorld() {
+    ui = std::make_unique<uitest::UIModuleScope>();
+    ui->module->CreateRootWindow();
+    RegisterWidgetFactories(ui->module->GetFactoryRegistry());
+    RegisterHypertextFactories(ui->module->GetFactoryRegistry());
+    static const char kFolders[] = "Layout = UI\\Layout\\\n";
+    FcfDocument layouts;
+    if (layouts.ParseText(kFolders, sizeof kFolders - 1)) PathManager::Instance()->AddFolders(layouts);
+    MemoryFileSource::Mounted()->Put("UI\\Layout\\TLook.fcf",
+                                     "GeForm TLookForm\n{\n\tProperty Rect = x:0 y:0 w:200 h:100\n"
+                                     "\tProperty Visible = false\n}\n");
+    ZQUIManager::SetMainLayerCurrent(true);
+    main = ZQUIManager::GetMainLayer();
+    SetCurrentUILayer(main);
+    main->CreatePanel(APGT_LOOK_EQUIP, "TLook.fcf");
+    SetItemManager(&items);
+  }
+  ~LinkWorld() {
+    SetItemManager(nullptr);
+    ZQUIManager::Destroy();
+    ZQUIManager::SetMainLayerCurrent(false);
+    ui.reset();
+    GeFileSystem::Instance()->ClearCache();
+  }
+  ZQUIPanelLookEquip* Look() { return dynamic_cast<ZQUIPanelLookEquip*>(main->GetPanel(APGT_LOOK_EQUIP)); }
+
+  std::unique_ptr<uitest::UIModuleScope> ui;
+  ZQUILayer_Main* main = nullptr;
+  ZQItemManager items;
+};
+
+TEST(ExportChatLinks, ClicksReachTheLookPanelAndLeaveNoItemBehind) {
+  LinkWorld w;
+  ZQUIPanelLookEquip* look = w.Look();
+  ASSERT_NE(look, nullptr);
+  const uint32_t before = ZQItemManager::GetHandleCounter();
+  // Goods data naming no item, broken data and an equipment link that does not parse: nothing shown,
+  // nothing made.
+  for (const char* data : {"", ",0,0,1,1,1", "x,,,", "99999999999999999999,1", ",1"}) {
+    AxOnChatSuperLinkClick_Goods(data);
+    AxOnChatSuperLinkClick_Equip(data);
+  }
+  EXPECT_EQ(look->GetShowCount(), 0);
+  EXPECT_EQ(ZQItemManager::GetHandleCounter(), before);
+  AxOnChatSuperLinkClick_PKRule(nullptr);
+  EXPECT_EQ(look->GetShown(), ZQUIPanelLookEquip::Shown::kPKRule);
+  // An achievement link without the scripts' format shows nothing more.
+  AxOnChatSuperLinkClick_Achvemnt("7001,x,y");
+  EXPECT_EQ(look->GetShowCount(), 1);
+}
+
+TEST(ExportChatLinks, InsertedContentIsConvertedMarkup) {
+  LinkWorld w;
+  auto* box = static_cast<GeUIRichEditbox*>(w.ui->module->CreateAndRegisterWindow("GeUIRichEditbox", "ChatInput", ""));
+  ASSERT_NE(box, nullptr);
+  w.ui->module->GetRootWindow()->AddChild(box);
+  box->SetRect(GeRect{0, 0, 300, 20});
+  AxInsertChatContent(box->GetHandle(), nullptr);
+  AxInsertChatContent(box->GetHandle() + 1000, "lost");
+  AxInsertChatContent(box->GetHandle(), "hello");
+  EXPECT_NE(box->GetText().find("hello"), std::string::npos);
 }
 
 }  // namespace export_chat_utility_test
