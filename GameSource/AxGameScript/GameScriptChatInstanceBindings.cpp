@@ -2,17 +2,15 @@
 // the soul burst and combo finish requests, the adult flag, the generic instance data and the
 // tower-race notice event.
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxChatFunctions.h"
 #include "GameSource/ZQGameLib/handlers/ChatTradeHandlers.h"
 #include "GameSource/ZQGameLib/handlers/InstanceHandlers.h"
-#include "GameSource/ZQGameLib/session/GameChatServices.h"
 #include "GameSource/ZQGameLib/tables/GeScriptEventRecords.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 
 namespace {
 
-void ChatReportSpam(AxIdType target, int channel, const char* text) {
-  SendChatReportRequest(target.low, target.high, channel, text);
-}
+void ChatReportSpam(AxIdType target, int channel, const char* text) { AxChatReportSpam(target, channel, text); }
 void RequestBurstSoul() { AxCBERequestBurst(); }
 void RequestComboFinish() { AxCBERequestComboFinish(); }
 int RoleIsAdult() { return AxGetRoleIsAdult(); }

@@ -24,10 +24,12 @@ std::string AxFormatGroupedNumber(uint64_t amount) {
 std::string AxFormatMoneyText(int64_t amount, int32_t kind, bool styled, bool bagStyle, bool goldWithTicket) {
   if (kind < 0 || kind > 3) return "(ErrorType)";
   std::string out;
+  out.reserve(128);
   if (styled) out = bagStyle ? "<style|value=V5_Bag_MoneyValue>" : "<style|value=V5_Glob_TextValue_Red_Left>";
   out += AxFormatGroupedNumber(static_cast<uint64_t>(amount));
-  if (goldWithTicket && kind == 3) out += std::string("<img|file=") + kTipsMoneyIcons[2] + ">";
-  out += std::string("<img|file=") + kTipsMoneyIcons[kind] + ">";
+  const auto icon = [&out](const char* name) { out.append("<img|file=").append(name).append(">"); };
+  if (goldWithTicket && kind == 3) icon(kTipsMoneyIcons[2]);
+  icon(kTipsMoneyIcons[kind]);
   return out;
 }
 

@@ -218,6 +218,8 @@ ZQItem* CreateItemFromLink(int32_t linkType, const char* data, int32_t reason) {
   if (linkType == ZQItem::kLinkTypeEquip) {
     uint8_t extension[item_pro::kLinkExtensionSize] = {};
     if (!ParseEquipLinkData(data, record, extension)) return nullptr;
+    // A link's item never takes the place of a held item of the same id.
+    record.item_guid = 0;
     CHAT_OBJ_COMMON block{};
     block.type = GetLeI32(extension, 0);
     block.data_len = int32_t(item_pro::kAttachedBlockSize);
@@ -226,6 +228,7 @@ ZQItem* CreateItemFromLink(int32_t linkType, const char* data, int32_t reason) {
   }
   if (linkType == ZQItem::kLinkTypeGoods) {
     if (ParseGoodsLinkData(data, record) == 0) return nullptr;
+    record.item_guid = 0;
     return items->AddItem(record, reason);
   }
   return nullptr;

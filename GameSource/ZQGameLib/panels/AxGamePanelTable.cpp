@@ -7,6 +7,7 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelInstance.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelLookEquip.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHelpTip.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
@@ -77,6 +78,7 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case AGPT_GOODS: return new ZQUIPanelGoods;
     case AGPT_QUEST: return new ZQUIPanelQuest;
     case AGPT_NPCLIST: return new ZQUIPanelNpcList;
+    case APGT_LOOK_EQUIP: return new ZQUIPanelLookEquip;
     case AGPT_PLAYER: return new ZQUIPanelPlayer;
     case AGPT_QUEST_LIST: return new AxUIPanelQuestList;
     case APGT_PVP_WARNING: return new AxUIPanelPVPWarning;

@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 
 #include <string>
+#include <string_view>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/session/GameChatServices.h"
@@ -19,16 +20,36 @@ constexpr int32_t kActionSendChannel = 2;
 // The message the popup menu posts when one of its items is chosen (MsgData the item, wParam the
 // menu's number).
 constexpr uint32_t kMenuChosenMessage = 1301;
+// The chat types of GM lines: "/gm ..." and "/....".
+constexpr int32_t kGmCommandType = 9;
+constexpr int32_t kGmLineType = 10;
 
 }  // namespace
 
 bool AxSendPlayerAction(int32_t action) {
   ManPlayer* me = GetMainPlayer();
   if (action < 0 || !me || !me->CanStartChatAction(true)) return false;
-  const uint64_t target = GetMainPlayerTargetId();
+  uint64_t target = GetMainPlayerTargetId();
+  // Only a character in view is named as the action's target.
+  if (target != 0 && !dynamic_cast<Man*>(FindUnitById(target))) target = 0;
   const std::string line = target ? GeFormat("<action>%d|%llu", action, static_cast<unsigned long long>(target))
                                   : GeFormat("<action>%d", action);
   return SendChatRequest(line.c_str(), kActionSendChannel, 0, 0, nullptr, 0);
+}
+
+bool AxCheckGMCommandImpl(const char* text) {
+  if (!text) return false;
+  const std::string_view line(text);
+  int32_t type = 0;
+  if (line.size() > 2 && line[0] == '/' && line[1] == '.') {
+    type = kGmLineType;
+  } else {
+    const size_t blank = line.find(' ');
+    if (blank != std::string_view::npos && line.substr(0, blank) == "/gm") type = kGmCommandType;
+  }
+  if (type == 0) return false;
+  SendChatRequest(text, type, 0, 0, nullptr, 0);
+  return true;
 }
 
 bool ZQUIPanelChat::CheckActionKeyword(const char* text) {

@@ -43,3 +43,7 @@ private:
 // player's target, when the local player may perform a chat action now (its refusal is shown
 // otherwise). False when nothing was sent.
 bool AxSendPlayerAction(int32_t action);
+// A typed GM line: "/." followed by at least one byte goes out as chat type 10, a line whose
+// first word (before the first blank) is "/gm" and that holds a blank as type 9; true when sent
+// that way. Any other line (null too): false, nothing sent.
+bool AxCheckGMCommandImpl(const char* text);

@@ -132,10 +132,17 @@ public:
   int32_t GetState() const { return m_state; }
   void SetRewards(const QSZ_REWARD& rewards) { m_rewards = rewards; }
   const QSZ_REWARD& GetRewards() const { return m_rewards; }
+  // The reward value kept for a key; 0 when none.
+  void SetReward(int32_t key, int32_t value) { m_rewardMap[key] = value; }
+  int32_t GetReward(int32_t key) const {
+    const auto it = m_rewardMap.find(key);
+    return it == m_rewardMap.end() ? 0 : it->second;
+  }
 
 private:
   int32_t m_state = 0;
   QSZ_REWARD m_rewards{};
+  std::map<int32_t, int32_t> m_rewardMap;
 };
 
 // The HDBZ part of the instance manager (least form: the last of each record and counts).

@@ -36,6 +36,10 @@ bool IsTraceFinished(int32_t status) { return status == QUEST_STATUS_DONE || sta
 
 }  // namespace
 
+std::string ZQQuestUIManager::ParseTraceTextEx(const char* text, int32_t mode, bool flag) {
+  return text ? QuestMarkup::ContentText(text, mode, flag) : std::string();
+}
+
 ZQQuestUIManager::ZQQuestUIManager() {
   if (CampSystem* camps = GetCampSystem()) camps->GetNpcCampEvent().Add(this, &ZQQuestUIManager::OnCampChanged);
 }

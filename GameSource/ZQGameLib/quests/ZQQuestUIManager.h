@@ -23,6 +23,9 @@ public:
   ZQQuestUIManager();
   ~ZQQuestUIManager() override;
 
+  // Quest trace hypertext of a text (mode given, flag as the trace's indent).
+  static std::string ParseTraceTextEx(const char* text, int32_t mode, bool flag);
+
   // ---- traces
   // Traces the quest; false when nothing changed.
   bool TraceQuest(int32_t questId);

@@ -239,11 +239,9 @@ bool SendChatRequest(const char* text, int32_t chatType, uint32_t targetIdLow, u
         static_cast<int16_t>(AxGameServerManager::Instance().GetRoleServer(GetMainPlayerId()));
   }
   const std::string packed = PackChatText(text, request);
-  if (packed.size() >= sizeof request.content) {
-    OutputDebugStringA(GeFormat("chat line of %u bytes is too long to send\n", unsigned(packed.size())).c_str());
-    return false;
-  }
-  std::memcpy(request.content, packed.data(), packed.size());
+  // A long line is cut at 2047 bytes, never inside a character.
+  const std::string_view kept = GbkCut(packed, sizeof request.content - 1);
+  std::memcpy(request.content, kept.data(), kept.size());
   NetSystem* net = GetNetSystem();
   if (!net || !net->SendMessage(CHAT_REQ_MSGID, &request, static_cast<int>(sizeof request))) return false;
   if (chatType == kFamilyChatType && FamilySystem::GetCurrentPZGroupId() != 0) {

@@ -19,8 +19,8 @@ bool IsPlayerChatObjectType(uint8_t type);
 std::string FormatNoticeWithObjects(const char* content, size_t contentBytes, uint32_t count, const CHAT_OBJ* objects,
                                     bool* mentionsFamily);
 // Fills a zeroed request (type, subtype, the local player as sender, the target by id or by
-// name), packs the line into it and sends message 4911. False, with a debug line, when the
-// packed line does not fit its 2047 bytes, or when the send fails. A family line (type 5) goes
+// name), packs the line into it (cut at 2047 bytes on a character boundary) and sends message
+// 4911. False when the send fails. A family line (type 5) goes
 // once more, as plain text of type 12 without a target, when the family has a messenger group.
 bool SendChatRequest(const char* text, int32_t chatType, uint32_t targetIdLow, uint32_t targetIdHigh,
                      const char* targetName, int32_t subtype);

@@ -1,11 +1,15 @@
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
+#include "base/GeGbk.h"
 #include "engine/util/GeLittleEndian.h"
 #include "net/NetSystem.h"
 
@@ -105,6 +109,24 @@ uint64_t g_pzGroupId = 0;
 }
 uint64_t FamilySystem::GetCurrentPZGroupId() { return g_pzGroupId; }
 void FamilySystem::SetCurrentPZGroupId(uint64_t groupId) { g_pzGroupId = groupId; }
+
+namespace {
+constexpr uint16_t kFamilyMiniInfoMessage = 9610;  // FAMILY_MSGID_MINI_INFO_REQ
+std::string g_miniInfoName;
+}  // namespace
+
+bool FamilySystem::RequestFamilyMiniInfo(const char* name, int32_t flag, int32_t value) {
+  uint8_t record[24] = {};
+  const std::string_view kept = GbkCut(name ? name : "", 15);
+  std::memcpy(record, kept.data(), kept.size());
+  PutLeU32(record, 16, uint32_t(flag));
+  PutLeU32(record, 20, uint32_t(value));
+  g_miniInfoName.assign(kept);
+  NetSystem* net = GetNetSystem();
+  return net && net->SendMessage(kFamilyMiniInfoMessage, record, int(sizeof(record)));
+}
+
+const std::string& FamilySystem::GetMiniInfoName() { return g_miniInfoName; }
 
 int32_t FamilySystem::GetContribution() {
   const uint64_t id = GetMainPlayerId();

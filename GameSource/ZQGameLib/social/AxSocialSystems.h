@@ -54,6 +54,10 @@ public:
   // The family's messenger group (least form: the value last set), 0 when none.
   static uint64_t GetCurrentPZGroupId();
   static void SetCurrentPZGroupId(uint64_t groupId);
+  // Message 9610 (24 bytes: the name in 16, at most 15 bytes on a character boundary, then the
+  // flag and the value); the name is kept. False when nothing was sent.
+  static bool RequestFamilyMiniInfo(const char* name, int32_t flag, int32_t value);
+  static const std::string& GetMiniInfoName();
   // 1 when the local player belongs to a family (least form: the family messages are not kept
   // yet, so never).
   int32_t HasFamily() const { return 0; }

@@ -173,6 +173,10 @@ public:
   bool CanStartChatAction(bool show) const;
   // Enters the chat action of the table's record and answers its chat text (empty when none).
   std::string StartChatAction(int32_t index, uint64_t targetId, const ChatActionTable* table);
+  bool CanDoChatAction(bool show) const { return CanStartChatAction(show); }
+  std::string PlayChatAction(int32_t index, uint64_t targetId, const ChatActionTable* table) {
+    return StartChatAction(index, targetId, table);
+  }
   // A player entering view: revived, stall and stealth off; then dead, stall and meditation from
   // its base record.
   void ResetFromInfo();

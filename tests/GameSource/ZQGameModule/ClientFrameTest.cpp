@@ -15,10 +15,12 @@
 
 #include "tools/rbin/SampleTables.h"
 #include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/AxGameScript/export/AxChatFunctions.h"
 #include "GameSource/AxGameScript/export/AxExportRole.h"
 #include "GameSource/AxGameScript/export/AxExportTeam.h"
 #include "GameSource/AxGameScript/export/AxGameTextFunctions.h"
 #include "GameSource/AxGameScript/export/AxPanelFunctions.h"
+#include "GameSource/AxGameScript/export/AxUtilityFunctions.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "net/NetMsgBody.h"
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
@@ -73,6 +75,7 @@
 #include "engine/scene/GeSceneModule.h"
 #include "tests/support/LuaRecorder.h"
 #include "tests/support/RecordingNetSystem.h"
+#include "tests/support/ServerClockSupport.h"
 #include "tests/support/SampleWorldBodies.h"
 #include "tests/support/ScreenShotReader.h"
 #include "tools/image/SamplePanelImages.h"
@@ -402,6 +405,43 @@ TEST(SamplePlateTest, PlatesInTheSampleWorldHoldTheRoleAndNpcNames) {
     EXPECT_EQ(ZQTeamSystem::RequestTeamInvite(sampleworld::kMateName), 1);
     EXPECT_EQ(net.SentIds(), std::vector<int>{9083});
     GetTeamSystem()->ClearSession();
+
+    // The chat window's way out: a world line with an emoticon and a GM line, as the server reads
+    // them; and the server's clock as the scripts show it.
+    const auto chatBody = [&](int32_t type, const char* content, bool mood) {
+      auto r = std::make_unique<CHAT_REQ>();
+      std::memset(r.get(), 0, sizeof *r);
+      r->type = type;
+      r->src_id = sampleworld::kRoleId;
+      std::strcpy(r->content, content);
+      if (mood) {
+        r->param_obj_num = 1;
+        r->param_obj_arr[0].obj_type = 32;
+        r->param_obj_arr[0].obj_data.mood.id = 5;
+        r->param_obj_arr[0].obj_index = 2;
+      }
+      const auto* bytes = reinterpret_cast<const uint8_t*>(r.get());
+      return std::vector<uint8_t>(bytes, bytes + sizeof *r);
+    };
+    const auto prefix = [](const std::vector<uint8_t>& body, size_t n) {
+      return std::vector<uint8_t>(body.begin(), body.begin() + std::min(n, body.size()));
+    };
+    net.Clear();
+    AxDoSendChatMessage("hi<mood|id=5>", AXE_CHAT_CHANNEL_TYPE_WORLD, AxIdType(), nullptr);
+    EXPECT_TRUE(AxCheckGMCommand("/gm addequip x,1"));
+    const auto sent = net.Sent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].id, 4911);
+    EXPECT_TRUE(prefix(sent[0].body, sizeof(CHAT_REQ)) == chatBody(1, "hi<chatobj>", true));
+    EXPECT_EQ(sent[1].id, 4911);
+    EXPECT_TRUE(prefix(sent[1].body, sizeof(CHAT_REQ)) == chatBody(9, "/gm addequip x,1", false));
+    SetSecondsCounter(1700000000u);  // 2023-11-14 22:13:20 UTC
+    {
+      ScopedTimeZone zone("Asia/Shanghai");
+      EXPECT_STREQ(AxGetTimeText(AxGetServerRealTime()), "2023-11-15");
+      EXPECT_STREQ(AxGetTimeHour(AxGetServerRealTime()), "06");
+    }
+    SetSecondsCounter(0);
   });
 }
 

@@ -836,6 +836,24 @@ TEST_F(MainProcedureTest, TheWorldsChatPanelSendsTypedActionsAndPlaysReceivedOne
     }
   }
   EXPECT_EQ(sent, (std::vector<std::string>{"<action>1", "<action>0"}));
+  // The target goes with the action only while it is a character in view.
+  const auto actionLine = [&] {
+    const auto messages = net->Sent();
+    if (messages.size() != 1 || messages[0].id != CHAT_REQ_MSGID) return std::string("?");
+    const std::string body(messages[0].body.begin(), messages[0].body.end());
+    const size_t at = body.find("<action>");
+    return at == std::string::npos ? std::string("?") : std::string(body.c_str() + at);
+  };
+  player->SetTargetId(0x4242);
+  net->Clear();
+  EXPECT_TRUE(AxSendPlayerAction(1));
+  EXPECT_EQ(actionLine(), "<action>1");
+  player->SetTargetId(kRoleId);
+  net->Clear();
+  EXPECT_TRUE(AxSendPlayerAction(1));
+  EXPECT_EQ(actionLine(), "<action>1|" + std::to_string(kRoleId));
+  player->SetTargetId(0);
+  net->Clear();
   struct Case {
     const char* line;
     uint64_t sender;

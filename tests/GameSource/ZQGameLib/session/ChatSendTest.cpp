@@ -1,10 +1,11 @@
-// The chat line's way out: the request's fields, the packed line and its objects, the refusal of a
-// line too long to send, and the game's answers to the chat conversions.
+// The chat line's way out: the request's fields, the packed line and its objects, the cut of a
+// long line, and the game's answers to the chat conversions.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "GameSource/ZQGameLib/session/AxGameServerManager.h"
 #include "GameSource/ZQGameLib/session/GameChatServices.h"
@@ -86,15 +87,22 @@ TEST_F(ChatSendTest, RequestFieldsAndTargets) {
   EXPECT_EQ(Val(r->des_actor.server_id), 44);
 }
 
-TEST_F(ChatSendTest, LinesTooLongAreRefusedBeforeSending) {
+TEST_F(ChatSendTest, LongLinesAreCutOnACharacterBoundary) {
   ASSERT_TRUE(net.ok());
-  platform::test::CaptureDebugOutput(true);
-  platform::test::ClearDebugOutput();
-  EXPECT_FALSE(SendChatRequest(std::string(2048, 'x').c_str(), 1, 0, 0, nullptr, 0));
-  EXPECT_TRUE(net.Sent().empty());
-  EXPECT_NE(platform::test::DebugOutput().find("too long"), std::string::npos);
-  EXPECT_TRUE(SendChatRequest(std::string(2047, 'x').c_str(), 1, 0, 0, nullptr, 0));
-  EXPECT_EQ(std::strlen(OnlyRequest()->content), 2047u);
+  // (line, bytes that reach the server): ASCII at 2047; 1024 double-byte characters lose the last
+  // whole character.
+  std::string hanzi;
+  for (int i = 0; i < 1024; ++i) hanzi += "\xC4\xAB";
+  const std::pair<std::string, size_t> cases[] = {
+      {std::string(3000, 'x'), 2047}, {std::string(2047, 'x'), 2047}, {hanzi, 2046}, {"x" + hanzi, 2047}};
+  for (const auto& [line, bytes] : cases) {
+    net.Clear();
+    EXPECT_TRUE(SendChatRequest(line.c_str(), 1, 0, 0, nullptr, 0));
+    const auto r = OnlyRequest();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(std::strlen(r->content), bytes);
+    EXPECT_EQ(std::string(r->content), line.substr(0, bytes));
+  }
   net.SetConnected(false);
   EXPECT_FALSE(SendChatRequest("x", 1, 0, 0, nullptr, 0));
 }
