@@ -6,6 +6,7 @@
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxGameTextFunctions.h"
 #include "GameSource/AxGameScript/export/AxPanelFunctions.h"
+#include "GameSource/AxGameScript/export/AxUtilityFunctions.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHelpTip.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
 #include "GameSource/ZQGameLib/panels/AxUcGoodsAni.h"
@@ -126,11 +127,6 @@ void CloseBoxBound(uint32_t box, bool answer) { AxCloseMessageBox(box, answer); 
 void CloseBoxBound(uint32_t box) { AxCloseMessageBox(box); }
 
 }  // namespace
-
-// "AxSetClipboardText": the text on the clipboard as plain text; nil leaves the clipboard alone.
-void AxSetClipboardText(const char* text) {
-  if (text) SetClipboardText(text);
-}
 
 // "AxSetGamePanelVisible": a main-layer panel shown, hidden or toggled; without the state, toggled.
 void AxSetGamePanelVisibleBound(AxGmPanelType panel, GeUIPanelStateSwitch state) { AxSetGamePanelVisible(panel, state); }

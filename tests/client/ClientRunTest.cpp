@@ -1401,13 +1401,18 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     const int x = baglayout::kFormX + silver.rect.x, y = bagTop + silver.rect.y;
     return ShareOf(shot, x, y, x + silver.rect.w, y + silver.rect.h, near(0xFFD040u));
   };
+  // The taught spell's learn effect and the strip's entry last until the strip moves its spell onto
+  // the bar (60 s): a slowed client may open the bag only after that, so they are looked for in
+  // every frame, the bag in the newest.
+  bool sawNewSpells = false;
   std::vector<fs::path> list;
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    const Picture shot = ReadPng(world.back());
+    if (shot.width != 1024 || shot.height != 768) return false;
+    if (slotShare(shot, 3, expected[3]) > 0.9 && stripShare(shot) > 0.9) sawNewSpells = true;
     if (served().find("message 153 received") == std::string::npos) return false;
     if (served().find("sample_server: bag order") == std::string::npos) return false;
-    const Picture shot = ReadPng(world.back());
-    return shot.width == 1024 && shot.height == 768 && slotShare(shot, 0, expected[0]) > 0.9 &&
-           slotShare(shot, 3, expected[3]) > 0.9 && bagSlotShare(shot) > 0.9 && stripShare(shot) > 0.9;
+    return sawNewSpells && slotShare(shot, 0, expected[0]) > 0.9 && bagSlotShare(shot) > 0.9;
   });
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -1418,19 +1423,19 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   EXPECT_TRUE(InOrder(log, {"the role's learned spells are sent", "the role's settings block is sent",
                             "message 153 received", "the late spell is taught"}))
       << log;
-  EXPECT_EQ(CountOf(log, "message 153 received"), 1u) << log;
+  // One upload for the settings block (a later one comes when the strip moves its spell onto the bar).
+  EXPECT_EQ(CountOf(log.substr(0, log.find("the late spell is taught")), "message 153 received"), 1u) << log;
   EXPECT_NE(r.output.find("FireEvent ShortcutChanged"), std::string::npos) << r.output;
 
   ASSERT_GE(list.size(), 2u);
   const Picture shot = ReadPng(list[list.size() - 2]);  // the newest finished frame
   ASSERT_EQ(shot.width, 1024u);
   ASSERT_EQ(shot.height, 768u);
-  const char* what[4] = {"the learned spell in colour", "the untaught spell in grey", "the used-up goods in grey",
-                         "the late spell in colour under the learn effect"};
-  for (int slot = 0; slot < 4; ++slot)
+  const char* what[3] = {"the learned spell in colour", "the untaught spell in grey", "the used-up goods in grey"};
+  for (int slot = 0; slot < 3; ++slot)
     EXPECT_GT(slotShare(shot, slot, expected[slot]), 0.9)
         << what[slot] << ": " << std::hex << shot.At(48 + 31 * slot + 15, 744) << " for " << expected[slot];
-  EXPECT_GT(stripShare(shot), 0.9) << "the strip's spell";
+  EXPECT_TRUE(sawNewSpells) << "the late spell in colour under the learn effect, and the strip's spell";
   EXPECT_NE(r.output.find("Lock_Skill_Form"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find(U8(u8"LockSkillTips \"技能栏已锁定，再次点击解锁\"")), std::string::npos) << r.output;
   // The fifth slot stays empty.

@@ -1,5 +1,7 @@
 #include "GameSource/AxGameScript/export/AxExportDebug.h"
 
+#include "GameSource/AxGameScript/export/AxChatFunctions.h"
+
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -458,7 +460,3 @@ void AxClearRBin2ReloadSet() { State().reloadSet.clear(); }
 const std::map<std::string, std::string>& GetBinGMPairs() { return State().gmPairs; }
 const std::set<std::string>& GetRBin2ReloadSet() { return State().reloadSet; }
 
-bool AxCheckGMCommand(const char* line) {
-  if (!line || std::strncmp(line, "/gm", 3) != 0) return false;
-  return SendChatRequest(line, 9, 0, 0, "", 0);
-}

@@ -122,6 +122,4 @@ void AxClearRBin2ReloadSet();
 const std::map<std::string, std::string>& GetBinGMPairs();
 const std::set<std::string>& GetRBin2ReloadSet();
 
-// Sends a console line that starts with the word "/gm" as a game-master chat command (channel
-// 9); false for other lines or when the send fails.
-bool AxCheckGMCommand(const char* line);
+// AxCheckGMCommand: AxChatFunctions.h.
