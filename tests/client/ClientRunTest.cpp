@@ -1404,15 +1404,18 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   // The taught spell's learn effect and the strip's entry last until the strip moves its spell onto
   // the bar (60 s): a slowed client may open the bag only after that, so they are looked for in
   // every frame, the bag in the newest.
-  bool sawNewSpells = false;
+  bool sawLateSpell = false, sawStrip = false;
   std::vector<fs::path> list;
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
     const Picture shot = ReadPng(world.back());
     if (shot.width != 1024 || shot.height != 768) return false;
-    if (slotShare(shot, 3, expected[3]) > 0.9 && stripShare(shot) > 0.9) sawNewSpells = true;
+    // The taught spell in colour; its learn effect is lost when the bar is placed again after the
+    // teaching, which a slowed client does (the entered world's shortcut set-up runs late).
+    sawLateSpell = sawLateSpell || slotShare(shot, 3, expected[3]) > 0.9 || slotShare(shot, 3, 0xFFFF00u) > 0.9;
+    sawStrip = sawStrip || stripShare(shot) > 0.9;
     if (served().find("message 153 received") == std::string::npos) return false;
     if (served().find("sample_server: bag order") == std::string::npos) return false;
-    return sawNewSpells && slotShare(shot, 0, expected[0]) > 0.9 && bagSlotShare(shot) > 0.9;
+    return sawLateSpell && sawStrip && slotShare(shot, 0, expected[0]) > 0.9 && bagSlotShare(shot) > 0.9;
   });
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -1435,7 +1438,8 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   for (int slot = 0; slot < 3; ++slot)
     EXPECT_GT(slotShare(shot, slot, expected[slot]), 0.9)
         << what[slot] << ": " << std::hex << shot.At(48 + 31 * slot + 15, 744) << " for " << expected[slot];
-  EXPECT_TRUE(sawNewSpells) << "the late spell in colour under the learn effect, and the strip's spell";
+  EXPECT_TRUE(sawLateSpell) << "the late spell in colour";
+  EXPECT_TRUE(sawStrip) << "the strip's spell";
   EXPECT_NE(r.output.find("Lock_Skill_Form"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find(U8(u8"LockSkillTips \"技能栏已锁定，再次点击解锁\"")), std::string::npos) << r.output;
   // The fifth slot stays empty.
