@@ -116,4 +116,45 @@ TEST_F(GameScriptVectors, ElementsAreReadAndWrittenFromZero) {
   Run(cases);
 }
 
+// Scripts are input: seeded random calls of the five classes' constructors and members with any
+// values give results or Lua errors, never a crash or a leak (checked under the sanitizers).
+TEST_F(GameScriptVectors, RandomCallsGiveOnlyLuaErrors) {
+  const char* script = R"(
+    local seed = 4711
+    local function rnd(n) seed = (seed * 1103515245 + 12345) % 2147483648; return seed % n + 1 end
+    local classes = { 'IntVector', 'DoubleVector', 'ClientIdVector', 'IdTypeVector', 'StringVector' }
+    local pool = { 0, 1, 2, -1, 2.9, -0.5, 300, 3e9, 2^32 + 1, 2^63, 1e300, 0/0, 1/0, '12', 'x', '',
+      string.rep('z', 300), true, false, nil, {}, io.stdout, newproxy(), G.AxIdType(3), G.GePoint(1, 2) }
+    local vectors = {}
+    for _, name in ipairs(classes) do
+      vectors[#vectors + 1] = G[name](2)
+      pool[#pool + 1] = vectors[#vectors]
+    end
+    local members = { 'size', 'max_size', 'empty', 'clear', 'push_back', 'pop_back', 'front', 'back' }
+    local calls, errors = 0, 0
+    for round = 1, 4000 do
+      local ok
+      local what = rnd(4)
+      local a, b = pool[rnd(#pool)], pool[rnd(#pool)]
+      if what == 1 then
+        ok = pcall(G[classes[rnd(#classes)]], a, b)
+      elseif what == 2 then
+        local v = vectors[rnd(#vectors)]
+        ok = pcall(function() return v[members[rnd(#members)]](v, a) end)
+      elseif what == 3 then
+        local v = vectors[rnd(#vectors)]
+        ok = pcall(function() return v[a] end)
+      else
+        local v = vectors[rnd(#vectors)]
+        ok = pcall(function() v[a] = b end)
+      end
+      calls = calls + 1
+      if not ok then errors = errors + 1 end
+      if round % 500 == 0 then collectgarbage() end
+    end
+    return calls > 0 and errors > 0 and errors < calls
+  )";
+  EXPECT_EQ(s.Eval(script), "ok:true");
+}
+
 }  // namespace
