@@ -1409,9 +1409,9 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
     const Picture shot = ReadPng(world.back());
     if (shot.width != 1024 || shot.height != 768) return false;
-    // The taught spell in colour; its learn effect is lost when the bar is placed again after the
-    // teaching, which a slowed client does (the entered world's shortcut set-up runs late).
-    sawLateSpell = sawLateSpell || slotShare(shot, 3, expected[3]) > 0.9 || slotShare(shot, 3, 0xFFFF00u) > 0.9;
+    // The taught spell with its learn effect, kept when a slowed client places the bar again
+    // after the teaching (the entered world's shortcut set-up runs late).
+    sawLateSpell = sawLateSpell || slotShare(shot, 3, expected[3]) > 0.9;
     sawStrip = sawStrip || stripShare(shot) > 0.9;
     if (served().find("message 153 received") == std::string::npos) return false;
     if (served().find("sample_server: bag order") == std::string::npos) return false;

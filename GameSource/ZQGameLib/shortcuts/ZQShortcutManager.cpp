@@ -364,6 +364,16 @@ void ZQSkillPanelShortcut::LoadFrom(IShortcutStream& stream) {
   while (stream.Read(kind, id, index))
     if (static_cast<uint32_t>(kind) <= 2) (this->*m_loadHandlers[kind])(id, index);
   stream.Reset();
+  // Placing clears an entry's new mark: spells still new get theirs back.
+  bool marked = false;
+  for (Slot& slot : m_slots) {
+    IShortcut* entry = slot.entry.get();
+    if (entry && entry->GetKind() == 0 && m_newSpells.count(entry->GetId())) {
+      static_cast<ZQShortcut_Spell*>(entry)->SetNewMark(true);
+      marked = true;
+    }
+  }
+  if (marked) RefreshAll();
 }
 
 void ZQSkillPanelShortcut::DropOnSlot(int32_t kind, int32_t id, int32_t slot) {

@@ -478,6 +478,43 @@ TEST_F(SkillBarTest, SavesAtTheFirstTickAfterTheBlockArrives) {
   EXPECT_EQ(h.Lua().Count("AxInitBeginnershortcut"), 1u);
 }
 
+// Reloading the bar from the settings block places every entry again: a spell taught after the
+// upload keeps its learn mark, a spell that was cast since stays unmarked.
+TEST_F(SkillBarTest, AReloadKeepsTheLearnMarkOfANewSpell) {
+  Open();
+  uint8_t block[uiset_actor_layout::kSize] = {};
+  ASSERT_TRUE(AxPlayerServerConfig::Instance()->Apply(block, sizeof block));
+  h.Tick(3.0f);
+  ASSERT_FALSE(panel->IsChanged());
+  panel->DragSpellToShortcut(201);
+  panel->GetBar().UpdateSpellState(201, true);
+  panel->DragSpellToShortcut(301);
+  panel->GetBar().UpdateSpellState(301, true);
+  panel->GetBar().UpdateSpellState(301, false);
+  h.Tick(3.0f);  // saved into the block
+  ASSERT_FALSE(panel->IsChanged());
+  const int32_t slot201 = panel->FindShortcutIndexOfSpell(201);
+  const int32_t slot301 = panel->FindShortcutIndexOfSpell(301);
+  ASSERT_GE(slot201, 0);
+  ASSERT_GE(slot301, 0);
+  auto mark = [&](int32_t slot) {
+    auto* spell = dynamic_cast<ZQShortcut_Spell*>(panel->GetBar().GetEntry(slot));
+    return spell && spell->GetNewMark();
+  };
+  ASSERT_TRUE(mark(slot201));
+  for (int round = 0; round < 2; ++round) {
+    panel->InitShortcuts();
+    EXPECT_EQ(panel->FindShortcutIndexOfSpell(201), slot201);
+    EXPECT_EQ(panel->FindShortcutIndexOfSpell(301), slot301);
+    EXPECT_TRUE(mark(slot201)) << round;
+    EXPECT_FALSE(mark(slot301)) << round;
+  }
+  // Once cast the mark goes and a reload does not bring it back.
+  panel->GetBar().UpdateSpellState(201, false);
+  panel->InitShortcuts();
+  EXPECT_FALSE(mark(slot201));
+}
+
 // The strip: a fifth spell drops the oldest; a higher rank replaces its entry in place with the
 // cool-down; after 60 s the entries go to the first empty slots, dropped when already on the bar
 // or when no slot is free; the background fades in and out over 0.5 s.
