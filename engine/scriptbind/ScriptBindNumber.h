@@ -1,6 +1,7 @@
 // Lua numbers (doubles) to native integers and floats without undefined behaviour: truncation
 // toward zero; int and enumerations outside int32 or NaN give INT32_MIN; 64-bit values saturate;
-// unsigned values (checked non-negative by the caller) keep the low bits of their int64 value.
+// unsigned values up to 32 bits (checked non-negative by the caller) keep the low bits of their
+// int64 value; 64-bit unsigned values take no sign check and pass through int64.
 #pragma once
 #include <cfloat>
 #include <cmath>
@@ -68,9 +69,6 @@ bool ScriptBindEnumInRange(double d) {
 
 template <class T>
 T ScriptBindToUnsigned(double d) {
-  if constexpr (sizeof(T) == 8) {
-    return static_cast<T>(ScriptBindToUint64(d));
-  } else {
-    return static_cast<T>(ScriptBindToUnsignedBits(d));
-  }
+  static_assert(sizeof(T) < 8, "64-bit unsigned values pass through ScriptBindToInt64");
+  return static_cast<T>(ScriptBindToUnsignedBits(d));
 }

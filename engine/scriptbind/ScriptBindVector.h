@@ -33,11 +33,11 @@ void CheckCount(uint64_t count) {
   if (count > Max / 2) throw std::bad_alloc();
 }
 
-template <class E, uint32_t Max>
+template <class E>
 ScriptBindOwned<std::vector<E>> NewEmpty() {
   return {new std::vector<E>()};
 }
-template <class E, uint32_t Max>
+template <class E>
 ScriptBindOwned<std::vector<E>> NewCopy(const std::vector<E>& other) {
   return {new std::vector<E>(other)};
 }
@@ -125,10 +125,10 @@ ScriptBindClassDecl<std::vector<E>> ScriptBindDeclareVector(ScriptBindModuleDecl
   // Element access reports out-of-range reads as index errors, front and back included.
   constexpr unsigned kIndexed = kScriptBindSelf | kScriptBindIndexErrors;
   ScriptBindClassDecl<V> decl = m.Class<V>(n.luaName, n.mangled, n.readable);
-  decl.Constructors({ScriptBindNamed(ScriptBindFn<&v::NewEmpty<E, Max>>(proto(type, {}).c_str()), n.checkName),
+  decl.Constructors({ScriptBindNamed(ScriptBindFn<&v::NewEmpty<E>>(proto(type, {}).c_str()), n.checkName),
                      ScriptBindNamed(ScriptBindFn<&v::NewSized<E, Max>>(proto(type, {"unsigned int"}).c_str()),
                                      n.checkName),
-                     ScriptBindNamed(ScriptBindFn<&v::NewCopy<E, Max>>(proto(type, {type + " const &"}).c_str()),
+                     ScriptBindNamed(ScriptBindFn<&v::NewCopy<E>>(proto(type, {type + " const &"}).c_str()),
                                      n.checkName),
                      ScriptBindNamed(ScriptBindFn<&v::NewFilled<E, Max>>(proto(type, {"unsigned int", elem}).c_str()),
                                      n.checkName)})
