@@ -3,6 +3,7 @@
 // tower-race notice event.
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxChatFunctions.h"
+#include "GameSource/AxGameScript/export/AxExportCombo.h"
 #include "GameSource/ZQGameLib/handlers/ChatTradeHandlers.h"
 #include "GameSource/ZQGameLib/handlers/InstanceHandlers.h"
 #include "GameSource/ZQGameLib/tables/GeScriptEventRecords.h"
@@ -11,7 +12,6 @@
 namespace {
 
 void ChatReportSpam(AxIdType target, int channel, const char* text) { AxChatReportSpam(target, channel, text); }
-void RequestBurstSoul() { AxCBERequestBurst(); }
 void RequestComboFinish() { AxCBERequestComboFinish(); }
 int RoleIsAdult() { return AxGetRoleIsAdult(); }
 // Both halves all ones outside 0..31.
@@ -26,7 +26,7 @@ void GTSNotify(int mapId, int noticeId) { MakeGTSNotify(mapId, noticeId); }
 
 void DeclareGameScriptChatInstanceBindings(ScriptBindModuleDecl& m) {
   m.Function<&ChatReportSpam>("AxChatReportSpam(AxIdType,int,char const *)");
-  m.Function<&RequestBurstSoul>("AxRequestBurstSoul()");
+  m.Function<&AxRequestBurstSoul>("AxRequestBurstSoul()");
   m.Function<&RequestComboFinish>("AxCBERequestComboFinish()");
   m.Function<&RoleIsAdult>("AxGetRoleIsAdult()");
   m.Function<&InstanceDataU64>("GetInstanceData_U64(int)");

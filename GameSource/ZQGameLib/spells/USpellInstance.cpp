@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/spells/SpellCanCast.h"
 #include "GameSource/ZQGameLib/spells/SpellCastEvents.h"
 #include "GameSource/ZQGameLib/spells/SpellCombatEvents.h"
+#include "GameSource/ZQGameLib/spells/SpellComboExp.h"
 #include "GameSource/ZQGameLib/spells/SpellEventNotify.h"
 #include "GameSource/ZQGameLib/spells/SpellUnitServices.h"
 #include "GameSource/ZQGameLib/spells/UCinematicFlyControllers.h"
@@ -655,9 +656,7 @@ void USpellInstance::PlayCombos(const PlayArgs& a) {
        })) {
     if (AxComboBattleData* data = FindComboBattleData(GetMainPlayerId())) {
       data->SetComboCount(combo->total);
-      const double converted = ScriptNumber("AxGetCBEComboExp", combo->experience);
-      data->SetComboExperience(converted <= 0.0 ? 0u : converted >= 4294967295.0 ? 0xFFFFFFFFu
-                                                                                 : static_cast<uint32_t>(converted));
+      data->SetComboExperience(static_cast<uint32_t>(AxGetCBEComboExp(static_cast<int32_t>(combo->experience))));
     }
     FireSpellScriptEvent("CBEComboNumChange", static_cast<int32_t>(combo->total),
                          static_cast<int32_t>(combo->experience));
