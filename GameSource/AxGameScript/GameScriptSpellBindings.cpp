@@ -1,6 +1,7 @@
 // The spell cinematic function of "GameScript": a spell's kind-named cinematic started for its
 // caster, aimed at its target; the buff entry class that buff events hand to the scripts.
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportSpellInstance.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
 #include "GameSource/ZQGameLib/spells/SpellUnitServices.h"
 #include "GameSource/ZQGameLib/spells/UCinematicInstance.h"
@@ -13,24 +14,9 @@
 
 namespace {
 
-// The new cinematic instance's id; 0 without the cinematic, the managers or the spell's property.
-// Every kind plays at speed 1.
-double PlaySpellCMT(AxIdType caster, int option, AxIdType target, unsigned int spellId, int kind) {
-  if (kind < 0) return 0.0;
-  const int32_t spell = static_cast<int32_t>(spellId);
-  const UCinematicData* data = FindSpellCinematicData(spell, caster.ToValue(), static_cast<uint32_t>(kind));
-  UCinematicManager* cinematics = GetCurrentCinematicManager();
-  USpellManager* spells = GetCurrentSpellManager();
-  if (!data || !cinematics || !spells || !spells->FindSpellProperty(spell)) return 0.0;
-  UCinematicDataInstance* instance = cinematics->CreateInstance(data, caster.ToValue(), option, 2);
-  if (!instance) return 0.0;
-  GePoint3 where;
-  if (GetSpellUnitServices().GetUnitPosition(caster.ToValue(), where)) instance->position = where;
-  instance->SetSpeed(1.0f);
-  instance->SetTarget(target.ToValue(), 0);
-  instance->BuildLayerInstances();
-  instance->Start(cinematics->GetTime());
-  return static_cast<double>(instance->id);
+// The new cinematic instance's id as a number; 0 on failure.
+double ScriptPlaySpellCMT(AxIdType caster, int option, AxIdType target, unsigned int spellId, int kind) {
+  return static_cast<double>(PlaySpellCMT(caster, option, target, spellId, kind));
 }
 
 AxIdType BuffInstanceId(const AxBuffInfo* self) { return AxIdType::FromValue(self->instanceId); }
@@ -39,7 +25,7 @@ void BuffUpdate(AxBuffInfo* self, unsigned int now) { self->Update(now); }
 }  // namespace
 
 void DeclareGameScriptSpellBindings(ScriptBindModuleDecl& m) {
-  m.Function<&PlaySpellCMT>("PlaySpellCMT(AxIdType,int,AxIdType,unsigned int,int)");
+  m.Function<&ScriptPlaySpellCMT>("PlaySpellCMT(AxIdType,int,AxIdType,unsigned int,int)");
   m.Class<AxBuffInfo>("AxBuffInfo", "_p_AxBuffInfo", "AxBuffInfo *")
       .Constructor<>("AxBuffInfo::AxBuffInfo()")
       .Method<&AxBuffInfo::IsValid>("IsValid", "AxBuffInfo::IsValid(AxBuffInfo const *)")

@@ -905,16 +905,80 @@ bool USpellInstance::TargetPoint(GePoint3& out) const {
 
 bool USpellInstance::GetGroundEffectPosition(GePoint3& out) const { return TargetPoint(out); }
 
-float USpellInstance::GetGroundEffectRotate() const {
+namespace {
+
+GePoint3 OnGround(GePoint3 p) {
+  p.z = GetSpellUnitServices().GetGroundHeight(p.x, p.y);
+  return p;
+}
+
+GePoint3 Normalised(const GePoint3& v) {
+  const float length = v.Length();
+  if (!(length >= 0.000001f) || !std::isfinite(length)) return GePoint3{0.0f, 0.0f, 0.0f};
+  return v / length;
+}
+
+}  // namespace
+
+bool USpellInstance::GetGroundEffectDirection(GePoint3& out) const {
+  SpellUnitServices& units = GetSpellUnitServices();
   GePoint3 caster, target;
-  if (!GetSpellUnitServices().GetUnitPosition(m_casterId, caster) || !TargetPoint(target)) return 0.0f;
-  return Yaw(caster, target);
+  if (!units.GetUnitPosition(m_casterId, caster)) return false;
+  switch (m_target.kind) {
+    case SpellTarget::kUnit:
+      if (!units.GetUnitPosition(m_targetUnitId, target)) return false;
+      out = OnGround(target) - OnGround(caster);
+      return true;
+    case SpellTarget::kPoint: out = OnGround(m_target.point) - OnGround(caster); return true;
+    case SpellTarget::kPointDir: out = OnGround(m_target.point) - OnGround(m_target.point2); return true;
+    default: return false;
+  }
+}
+
+bool USpellInstance::GetAttackEffectDirection(GePoint3& out) const {
+  SpellUnitServices& units = GetSpellUnitServices();
+  GePoint3 owner, point{0.0f, 0.0f, 0.0f};
+  if (!units.GetUnitPosition(m_ownerId, owner)) return false;
+  switch (m_target.kind) {
+    case SpellTarget::kSelf: point = owner; break;
+    case SpellTarget::kUnit: units.GetUnitPosition(m_targetUnitId, point); break;
+    case SpellTarget::kPoint:
+    case SpellTarget::kPointDir: point = m_target.point; break;
+    default: break;
+  }
+  out = point - OnGround(owner);
+  return true;
+}
+
+GeMatrix3 USpellInstance::GetGroundEffectRotation() const {
+  GePoint3 d;
+  return GetGroundEffectDirection(d) ? SpellEffectRotation(d) : GeMatrix3();
+}
+
+GeMatrix3 USpellInstance::GetAttackEffectRotation() const {
+  GePoint3 d;
+  return GetAttackEffectDirection(d) ? SpellEffectRotation(d) : GeMatrix3();
+}
+
+float USpellInstance::GetGroundEffectRotate() const {
+  GePoint3 d;
+  return GetGroundEffectDirection(d) ? std::atan2(d.y, d.x) : 0.0f;
 }
 
 float USpellInstance::GetAttackEffectRotate() const {
-  GePoint3 owner, target;
-  if (!GetOwnerPosition(owner) || !TargetPoint(target)) return 0.0f;
-  return Yaw(owner, target);
+  GePoint3 d;
+  return GetAttackEffectDirection(d) ? std::atan2(d.y, d.x) : 0.0f;
+}
+
+GeMatrix3 SpellEffectRotation(const GePoint3& d) {
+  const GePoint3 up{0.0f, 0.0f, 1.0f};
+  const GePoint3 f = Normalised(GePoint3{-d.x, -d.y, -d.z});
+  const GePoint3 r = Normalised(GePoint3{f.y * up.z - f.z * up.y, f.z * up.x - f.x * up.z, f.x * up.y - f.y * up.x});
+  GeMatrix3 m;
+  m.SetCol(0, r);
+  m.SetCol(1, f);
+  m.SetCol(2, up);
+  return m;
 }
 
 void USpellInstance::ChangeOwnerDir() {

@@ -208,6 +208,26 @@ public:
   float GetGroundEffectRotate() const;
   float GetAttackEffectRotate() const;
   void ChangeOwnerDir();
+  // The directions of the effect rotations, on ground-height points: the ground effect from the
+  // caster to the target unit (kind 1) or the first point (5), or from the second point to the
+  // first (6); the attack effect from the owner to the attack point (kind 0 the owner itself, 1
+  // the target unit, 5 and 6 the first point, else the zero point). False: identity.
+  bool GetGroundEffectDirection(GePoint3& out) const;
+  bool GetAttackEffectDirection(GePoint3& out) const;
+  // The effect rotation of those directions (SpellEffectRotation); identity when they have none.
+  GeMatrix3 GetGroundEffectRotation() const;
+  GeMatrix3 GetAttackEffectRotation() const;
+
+  // ---- what the spell scripts read and set
+  int32_t GetOwnerType() const { return m_ownerType; }
+  void SetOwnerType(int32_t type) { m_ownerType = type; }
+  uint64_t GetLastDamageId() const { return m_lastDamageId; }
+  void SetLastDamageId(uint64_t id) { m_lastDamageId = id; }
+  bool IsHurtLate() const { return m_hurtLate; }
+  void SetHurtLate(bool late) { m_hurtLate = late; }
+  float GetStartAttackTime() const { return m_startAttackTime; }
+  void SetStartAttackTime(float time) { m_startAttackTime = time; }
+  uint64_t GetTargetUnitId() const { return m_targetUnitId; }
 
   // ---- what is stored (tests and the manager)
   const std::vector<NiPointer<SpellHurtParams>>& GetHurts() const { return m_hurts; }
@@ -299,7 +319,16 @@ private:
   NiPointer<UCinematicController::CallbackObject> m_flyCallback;
   NiPointer<UCinematicFlyTrackController> m_flyController;
   bool m_dropped = false;
+  int32_t m_ownerType = 0;
+  uint64_t m_lastDamageId = 0;
+  bool m_hurtLate = false;
+  float m_startAttackTime = kNotSet;
 };
+
+// The rotation of an effect facing against the direction d: f = -d normalised, r = f x (0, 0, 1)
+// normalised; the columns are r, f and straight up. A vector shorter than 0.000001 normalises to
+// zero.
+GeMatrix3 SpellEffectRotation(const GePoint3& d);
 
 // "TerminateSpell": finishes the instance (null: nothing).
 void SpellInstanceFinish(USpellInstance* instance);

@@ -406,6 +406,7 @@ void USpellManager::Confirm(uint64_t instanceId, USpellInstance* instance) {
 
 void USpellManager::Update(float seconds) {
   TraceGameCall("USpellManager::Update");
+  m_held.clear();
   if (std::isfinite(seconds) && seconds > 0.0f) m_clock += seconds;
   const float now = static_cast<float>(m_clock);
   // Snapshots held while they update: an update may end, add or remove other instances.

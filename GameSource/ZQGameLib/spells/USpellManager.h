@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <vector>
 #include <string>
 #include <unordered_map>
 
@@ -220,6 +221,10 @@ public:
   // Advances the spell clock, updates the client and then the confirmed instances and finishes
   // and removes the ended ones (finished, stuck or expired).
   void Update(float seconds);
+  // Keeps an instance alive until the next update starts (a script call may end it).
+  void HoldUntilUpdate(USpellInstance* instance) {
+    if (instance) m_held.emplace_back(instance);
+  }
   // The spell clock: seconds of updates since the manager was made.
   double GetClock() const { return m_clock; }
   float GetTime() const { return static_cast<float>(m_clock); }
@@ -244,4 +249,5 @@ private:
   uint64_t m_serial = 0;
   std::unordered_map<int32_t, int32_t> m_hitModes;
   SpellProxy* m_proxy = nullptr;
+  std::vector<NiPointer<USpellInstance>> m_held;
 };
