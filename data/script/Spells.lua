@@ -23,3 +23,19 @@ end
 RegisterEvent("OnBuffChange", function(owner, buff, kind)
   Log_Log("Script", 100, string.format("OnBuffChange: %s buff %d kind %d", owner:ToString(), buff:GetID(), kind))
 end)
+
+-- The battle-soul gauge: when a hurt reaches the scripts they read the role's souls and ask to
+-- burst once.
+local burstAsked = false
+RegisterEvent("HurtEvent", function()
+  local G = GameScript
+  local role = G.AxGetWatchActorId(G.AWT_PLAYER)
+  Log_Log("Script", 100, string.format("CBE souls %d + %d = %d of %d, burst at %d, state %d",
+                                       G.AxGetCBESoulNum(G.AWT_PLAYER), G.AxGetCBETempSoulNum(role),
+                                       G.AxGetCBETotalSoulNum(G.AWT_PLAYER), G.AxGetCBEMaxSoul(role),
+                                       G.AxGetCBEBrunSoul(role), G.AxGetCBEState(role)))
+  if not burstAsked then
+    burstAsked = true
+    G.AxRequestBurstSoul()
+  end
+end)

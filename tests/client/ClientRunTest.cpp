@@ -1911,10 +1911,18 @@ TEST_F(ClientRunTest, ATeamMateComesIntoViewBesideThePlayerAndLeaves) {
 // Three seconds in the world the sample NPC casts the sample spell 1001 at the main player (one
 // broadcast 6051 from the sample server): the spell instance's start plays the scripts'
 // "PlaySpellCMT" with the attack cinematic "1001_Attack.cmt", whose hit key at 0.2 s releases the
-// hurt the message carried: the scripts see "HurtEvent" from the NPC on the main player, 25.
+// hurt the message carried: the scripts see "HurtEvent" from the NPC on the main player, 25. The
+// role's battle-soul gauge came just before (15862): the hurt's script reads 30 + 20 souls of a
+// threshold 50 and asks to burst, which the server logs (15851).
 TEST_F(ClientRunTest, TheSampleNpcCastsASpellWhoseCinematicHitHurtsThePlayer) {
   std::vector<fs::path> list;
-  const RunResult r = RunIntoTheWorld(2, list, nullptr, nullptr, "HurtEvent:");
+  // On until the server has the burst request that the hurt's script sends.
+  const auto burstLogged = [&](const std::vector<fs::path>&) {
+    std::ifstream in(root_ / "server.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return log.find("sample_server: message 15851 received") != std::string::npos;
+  };
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, burstLogged, "CBE souls");
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -1929,6 +1937,11 @@ TEST_F(ClientRunTest, TheSampleNpcCastsASpellWhoseCinematicHitHurtsThePlayer) {
                                  "HurtEvent: 562949953423223 hurts 281474976710947 by 25"}))
       << r.output;
   EXPECT_EQ(CountOf(r.output, "FireEvent HurtEvent"), 1u) << "one hurt, released once";
+  // The battle-soul gauge that came with the cast: the scripts read 30 + 20 souls of a threshold
+  // of 50, so their burst request leaves and the server logs it.
+  EXPECT_NE(log.find("sample_server: the role's battle-soul gauge"), std::string::npos) << log;
+  EXPECT_NE(r.output.find("CBE souls 30 + 20 = 50 of 100, burst at 50, state 0"), std::string::npos) << r.output;
+  EXPECT_NE(log.find("sample_server: message 15851 received"), std::string::npos) << log;
 }
 
 // Two seconds after the world's first heartbeat probe the sample server adds the sample buff on the

@@ -30,7 +30,8 @@
 // leaves view (24). Three seconds after entering (and a second after the NPC's full record went
 // out), the sample NPC casts the sample spell 1001 at the role:
 // one broadcast (6051) with the cast's start, its effect with a hurt of 25, and its end. Every
-// message received is logged. Two seconds after the world's first heartbeat probe the sample buff
+// message received is logged (so is the battle-soul burst request, 15851). With the cast comes the
+// role's battle-soul gauge (15862: 30 + 20 souls of a threshold 50). Two seconds after the world's first heartbeat probe the sample buff
 // (res_buff.rbin's one record) is added on the role (6211), and eight seconds later removed (6221).
 // With --team, half a second after the world's first heartbeat probe the mate's chat line (4912: a mood and the sample goods), a system
 // notice naming him with a number (4913) and his trade (7721: invited, opened) follow; a second
@@ -716,6 +717,27 @@ bool AsksForTheNpc(const serverpkt::Bytes& body) {
   return false;
 }
 
+// The role's battle-soul gauge (15862): a maximum of 100 with a burst threshold of 50, then 30
+// current and 20 temporary souls.
+constexpr uint32_t kGaugeMax = 100, kGaugeBurst = 50, kGaugeSouls = 30, kGaugeTempSouls = 20;
+serverpkt::Bytes SoulGaugeBody() {
+  serverpkt::Bytes b(sizeof(CBE_SYNC), 0);
+  const auto put = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+  };
+  put(offsetof(CBE_SYNC, actor_id), uint32_t(kRoleId));
+  put(offsetof(CBE_SYNC, actor_id) + 4, uint32_t(kRoleId >> 32));
+  b[offsetof(CBE_SYNC, num)] = 2;
+  const size_t first = offsetof(CBE_SYNC, arr), second = first + sizeof(CBE_SYNC_ENTRY);
+  b[first] = 1;
+  put(first + 1, kGaugeMax);
+  put(first + 5, kGaugeBurst);
+  b[second] = 3;
+  put(second + 1, kGaugeSouls);
+  put(second + 5, kGaugeTempSouls);
+  return b;
+}
+
 // The NPC's cast at the role, start to end in one broadcast.
 serverpkt::Bytes NpcCastBody() {
   return SpellEventBuilder(kSpellInstance, kSpellId)
@@ -1108,7 +1130,10 @@ int main(int argc, char** argv) {
     const double npcAt = npcAnsweredAt;
     if (entered && !spellSent && Now() - enteredAt >= kSpellDelay && npcAt >= 0.0 && Now() - npcAt >= 1.0) {
       spellSent = true;
-      const bool sent = server.SendData(serverpkt::Merged({{BCMSG_SPELL_CAST_EVENT, NpcCastBody()}}));
+      // The role's battle-soul gauge comes just before the cast.
+      const bool sent = server.SendData(
+          serverpkt::Merged({{E_CBE_SYNC, SoulGaugeBody()}, {BCMSG_SPELL_CAST_EVENT, NpcCastBody()}}));
+      if (sent) std::printf("sample_server: the role's battle-soul gauge: 30 + 20 souls of a threshold 50\n");
       std::printf("sample_server: %s\n", sent ? "the NPC casts spell 1001 at the role" : "no client for the NPC's cast");
       std::fflush(stdout);
     }
