@@ -4,6 +4,7 @@
 
 #include "GameSource/AxGameScript/export/AxExportCombo.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelSkill.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
@@ -18,6 +19,7 @@
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
+#include "engine/modules/GeLuaCall.h"
 #include "scenegraph/core/scene/NiMath.h"
 
 namespace spell_export {
@@ -325,6 +327,25 @@ GePoint3 GetSpecialCmtRotate(AxIdType from, AxIdType to) {
   m.SetCol(1, f);
   m.SetCol(2, u);
   return se::EulerOf(m);
+}
+
+// ---- kills
+
+void SpellKill(AxIdType killer, AxIdType victim, int32_t kind) {
+  SpellUnitServices& units = GetSpellUnitServices();
+  const uint64_t player = GetMainPlayerId();
+  const uint64_t killerId = killer.ToValue(), victimId = victim.ToValue();
+  GePoint3 at;
+  if (player == 0 || !units.GetUnitPosition(victimId, at)) return;
+  units.SetKilledFlag(victimId);
+  if (killerId == player || victimId == player) units.PlayDeathSound(victimId);
+  GePoint3 from;
+  if (killerId == player && kind >= 2 && kind <= 4 && units.CanFlyAwayOnDeath(victimId) &&
+      units.GetUnitPosition(player, from))
+    units.SetDeathFlyDirection(victimId, se::Normalised(at - from));
+  units.StartDeath(victimId, killerId);
+  AxQuestKillTracker::OnKilled(victimId);
+  if (victimId == player) GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "PlayerDead");
 }
 
 // ---- spell events

@@ -62,6 +62,13 @@ void AttachCmtEvenCallback(GeInt64 cinematic, AxIdType spellInstance);
 GePoint3 GetSpecialCmtPos(AxIdType from, AxIdType to);
 GePoint3 GetSpecialCmtRotate(AxIdType from, AxIdType to);
 
+// ---- kills
+// The victim (a unit in view, with the main player present) is marked killed; its death sound
+// plays when the local player is the killer or the victim; the local player's kinds 2-4 send it
+// flying away from the player where its look allows; its death starts; the quest kill tracker
+// hears of it; the local player's own death fires "PlayerDead".
+void SpellKill(AxIdType killer, AxIdType victim, int32_t kind);
+
 // ---- spell events
 // Once per instance and event type; a type without an event is ignored.
 void AxRegisterSpellEvent(AxIdType spellInstance, int32_t eventType);

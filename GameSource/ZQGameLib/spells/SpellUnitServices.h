@@ -78,6 +78,16 @@ public:
   virtual uint32_t GetTickCount() { return 0; }
   // A vertex of a model file, for projectiles without a controller; false without one.
   virtual bool GetRandomModelVertex(const char* modelFile, GePoint3& out) { return false; }
+
+  // ---- a kill the spell scripts report
+  // The character is marked killed (dead flag on).
+  virtual void SetKilledFlag(uint64_t id) {}
+  virtual void PlayDeathSound(uint64_t id) {}
+  // Whether the character's appearance lets it fly away when it dies.
+  virtual bool CanFlyAwayOnDeath(uint64_t id) { return false; }
+  virtual void SetDeathFlyDirection(uint64_t id, const GePoint3& direction) {}
+  // The character's death starts (dying, or fly-dying with a fly-away direction).
+  virtual void StartDeath(uint64_t id, uint64_t killerId) {}
 };
 
 // The installed services (not owned); a neutral base while none is installed.

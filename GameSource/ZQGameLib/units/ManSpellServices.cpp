@@ -120,3 +120,19 @@ void ManSpellServices::ShowGameText(int32_t category, int32_t code) {
 }
 
 void ManSpellServices::SetGameTextDisplay(void (*display)(int32_t, int32_t)) { g_gameTextDisplay = display; }
+
+void ManSpellServices::SetKilledFlag(uint64_t id) {
+  if (Man* man = FindPlayerMan(id)) man->SetDead(true);
+}
+
+void ManSpellServices::PlayDeathSound(uint64_t id) {
+  if (Man* man = FindPlayerMan(id)) man->PlayHitSound();
+}
+
+void ManSpellServices::SetDeathFlyDirection(uint64_t id, const GePoint3& direction) {
+  if (Man* man = FindPlayerMan(id)) man->SetKnockBack(direction);
+}
+
+void ManSpellServices::StartDeath(uint64_t id, uint64_t killerId) {
+  if (Man* man = FindPlayerMan(id)) man->OnHit(killerId);
+}

@@ -30,6 +30,11 @@ public:
   // Through the installed game text display (none: nothing).
   void ShowGameText(int32_t category, int32_t code) override;
   static void SetGameTextDisplay(void (*display)(int32_t category, int32_t code));
+  // A reported kill: the dead flag, the death voice, the knock-back direction and the death.
+  void SetKilledFlag(uint64_t id) override;
+  void PlayDeathSound(uint64_t id) override;
+  void SetDeathFlyDirection(uint64_t id, const GePoint3& direction) override;
+  void StartDeath(uint64_t id, uint64_t killerId) override;
 
   // The process's instance, installed by the world while it lives.
   static ManSpellServices& Instance();

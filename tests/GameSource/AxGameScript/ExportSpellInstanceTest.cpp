@@ -12,6 +12,7 @@
 
 #include "GameSource/AxGameScript/export/AxExportCombo.h"
 #include "GameSource/AxGameScript/export/AxExportSpellInstance.h"
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
 #include "GameSource/ZQGameLib/spells/SpellCallbacks.h"
 #include "GameSource/ZQGameLib/spells/SpellEventNotify.h"
@@ -49,6 +50,15 @@ public:
   void SetCasting(uint64_t id, bool on) override { log.push_back("casting " + std::to_string(id) + (on ? " 1" : " 0")); }
   void SetSpeedValue(uint64_t id, float v) override { log.push_back("hold " + std::to_string(id) + " " + std::to_string(int(v))); }
   void TurnToward(uint64_t id, const GePoint3&) override { log.push_back("turn " + std::to_string(id)); }
+  void SetKilledFlag(uint64_t id) override { log.push_back("killed " + std::to_string(id)); }
+  void PlayDeathSound(uint64_t id) override { log.push_back("sound " + std::to_string(id)); }
+  bool CanFlyAwayOnDeath(uint64_t id) override { return id == kEnemy; }
+  void SetDeathFlyDirection(uint64_t id, const GePoint3& d) override {
+    log.push_back("fly " + std::to_string(id) + " " + std::to_string(int(d.x)) + "," + std::to_string(int(d.y)));
+  }
+  void StartDeath(uint64_t id, uint64_t killer) override {
+    log.push_back("death " + std::to_string(id) + " by " + std::to_string(killer));
+  }
 };
 
 bool Near(const GePoint3& a, const GePoint3& b) {
@@ -305,6 +315,43 @@ TEST_F(ExportSpellInstanceTest, ASecondRegistrationAddsNothing) {
   AxRegisterSpellEvent(id, 99);
   EXPECT_EQ(hurt->GetListeners().size(), before + 1);
   EXPECT_TRUE(hurt->HasListener(id.ToValue()));
+}
+
+// Kills: the sound only where the local player is involved, the flight only for its own kinds
+// 2-4 on a look that allows it, "PlayerDead" for its own death; nothing for a victim out of view
+// or without the main player.
+TEST_F(ExportSpellInstanceTest, KillsActAsTheKillerAndKindSay) {
+  constexpr uint64_t kOtherPlayer = kFar;
+  struct Case {
+    const char* name;
+    uint64_t killer, victim;
+    int32_t kind;
+    std::vector<std::string> log;
+    bool playerDead;
+  };
+  const std::vector<Case> cases = {
+      {"another player on a monster", kOtherPlayer, kEnemy, 2, {"killed 30", "death 30 by 31"}, false},
+      {"the player, kind 2", kPlayer, kEnemy, 2, {"killed 30", "sound 30", "fly 30 1,0", "death 30 by 10"}, false},
+      {"the player, kind 4", kPlayer, kEnemy, 4, {"killed 30", "sound 30", "fly 30 1,0", "death 30 by 10"}, false},
+      {"the player, kind 1", kPlayer, kEnemy, 1, {"killed 30", "sound 30", "death 30 by 10"}, false},
+      {"the player, kind 5", kPlayer, kEnemy, 5, {"killed 30", "sound 30", "death 30 by 10"}, false},
+      {"a look that does not fly", kPlayer, kOtherPlayer, 3, {"killed 31", "sound 31", "death 31 by 10"}, false},
+      {"the player's own death", kEnemy, kPlayer, 2, {"killed 10", "sound 10", "death 10 by 30"}, true},
+      {"a victim out of view", kPlayer, kMissing, 2, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_units.log.clear();
+    m_scripts.Recorder().Clear();
+    SpellKill(AxIdType::FromValue(c.killer), AxIdType::FromValue(c.victim), c.kind);
+    EXPECT_EQ(m_units.log, c.log);
+    EXPECT_EQ(m_scripts.Events("PlayerDead").size(), c.playerDead ? 1u : 0u);
+    if (!c.log.empty()) EXPECT_EQ(AxQuestKillTracker::GetLastKilled(), c.victim);
+  }
+  SetTestMainPlayerId(0);
+  m_units.log.clear();
+  SpellKill(AxIdType::FromValue(kEnemy), AxIdType::FromValue(kEnemy), 2);
+  EXPECT_TRUE(m_units.log.empty());
 }
 
 }  // namespace export_spell_instance_test
