@@ -255,7 +255,10 @@ void ChangeSpellOwnerDir(AxIdType instance) {
 }
 
 void StopSpellCastEffect(AxIdType instance) {
-  if (USpellInstance* s = se::Find(instance)) s->StopCastCinematics();
+  USpellInstance* s = se::Find(instance);
+  if (!s) return;
+  s->StopCastCinematics();
+  GetSpellUnitServices().ResumeDefaultAction(s->GetOwnerId());
 }
 
 void SpellPlayFly(AxIdType instance, int32_t number, AxIdType target) {

@@ -88,6 +88,8 @@ public:
   virtual void SetDeathFlyDirection(uint64_t id, const GePoint3& direction) {}
   // The character's death starts (dying, or fly-dying with a fly-away direction).
   virtual void StartDeath(uint64_t id, uint64_t killerId) {}
+  // The character goes back to its stance action (after a stopped cast).
+  virtual void ResumeDefaultAction(uint64_t id) {}
 };
 
 // The installed services (not owned); a neutral base while none is installed.

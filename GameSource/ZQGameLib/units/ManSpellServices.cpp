@@ -136,3 +136,7 @@ void ManSpellServices::SetDeathFlyDirection(uint64_t id, const GePoint3& directi
 void ManSpellServices::StartDeath(uint64_t id, uint64_t killerId) {
   if (Man* man = FindPlayerMan(id)) man->OnHit(killerId);
 }
+
+void ManSpellServices::ResumeDefaultAction(uint64_t id) {
+  if (Man* man = FindPlayerMan(id)) man->PlayStanceAction(true);
+}

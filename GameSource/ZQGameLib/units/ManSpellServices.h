@@ -35,6 +35,7 @@ public:
   void PlayDeathSound(uint64_t id) override;
   void SetDeathFlyDirection(uint64_t id, const GePoint3& direction) override;
   void StartDeath(uint64_t id, uint64_t killerId) override;
+  void ResumeDefaultAction(uint64_t id) override;
 
   // The process's instance, installed by the world while it lives.
   static ManSpellServices& Instance();

@@ -50,6 +50,7 @@ public:
   void SetCasting(uint64_t id, bool on) override { log.push_back("casting " + std::to_string(id) + (on ? " 1" : " 0")); }
   void SetSpeedValue(uint64_t id, float v) override { log.push_back("hold " + std::to_string(id) + " " + std::to_string(int(v))); }
   void TurnToward(uint64_t id, const GePoint3&) override { log.push_back("turn " + std::to_string(id)); }
+  void ResumeDefaultAction(uint64_t id) override { log.push_back("resume " + std::to_string(id)); }
   void SetKilledFlag(uint64_t id) override { log.push_back("killed " + std::to_string(id)); }
   void PlayDeathSound(uint64_t id) override { log.push_back("sound " + std::to_string(id)); }
   bool CanFlyAwayOnDeath(uint64_t id) override { return id == kEnemy; }
@@ -190,6 +191,12 @@ TEST_F(ExportSpellInstanceTest, ReadsAndSetsTheInstance) {
   EXPECT_EQ(m_units.log, std::vector<std::string>{"casting 10 1"});
   SetSpellStartAttackTime(kId);
   EXPECT_EQ(s->GetStartAttackTime(), m_cinematics->GetTime());
+  // Stopping the cast effect forgets both cast cinematics and resumes the owner's stance.
+  m_units.log.clear();
+  StopSpellCastEffect(kId);
+  EXPECT_EQ(s->GetCastCinematic(0), 0u);
+  EXPECT_EQ(s->GetCastCinematic(1), 0u);
+  EXPECT_EQ(m_units.log, std::vector<std::string>{"resume 10"});
   // Table 20: the effect type at byte 116 of the spell's row.
   EXPECT_EQ(GetSpellEffectType(kId), -1);
   auto spells = tabletest::StoredTables::Writer<AxDataResSpellTable>();
