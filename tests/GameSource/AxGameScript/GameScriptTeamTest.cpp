@@ -11,13 +11,14 @@
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 #include "lua.h"
+#include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
 #include "tests/support/LuaEval.h"
 #include "tests/support/ScriptTestWorld.h"
 
 namespace gamescriptteam {
 
 using namespace scriptworld;
-using Bytes = std::vector<uint8_t>;
+using namespace bindingtest;
 
 // The 25 facade functions, the facade's default constructor and the teammate menu.
 const std::vector<std::vector<const char*>> kTeamFunctions = {
@@ -55,21 +56,8 @@ std::vector<std::string>& ShownKeys() {
   return keys;
 }
 
-Bytes Le64(uint64_t v) {
-  Bytes b(8);
-  for (int i = 0; i < 8; ++i) b[size_t(i)] = uint8_t(v >> (8 * i));
-  return b;
-}
-Bytes Cat(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 // The inviter's id and the 32-byte name field.
-Bytes Named(uint64_t who, const std::string& name) {
-  Bytes b(32, 0);
-  std::copy(name.begin(), name.end(), b.begin());
-  return Cat(Le64(who), b);
-}
+Bytes Named(uint64_t who, const std::string& name) { return Cat(Le64(who), NameField(name)); }
 
 class GameScriptTeam : public ::testing::Test {
 protected:
@@ -97,31 +85,9 @@ protected:
 };
 
 TEST(GameScriptTeamList, TheRegisteredTableHoldsTheCommittedNamesAndPrototypes) {
-  const ScriptBindModuleDecl& decl = GameScriptModuleDecl();
-  std::map<std::string, const ScriptBindEntry*> registered;
-  for (const auto& [name, entry] : decl.Functions()) registered[name] = entry;
-  for (const auto& c : decl.Classes())
-    if (c.constructor) registered[c.luaName] = c.constructor;
   ASSERT_EQ(kTeamFunctions.size(), 27u);
-  std::map<std::string, int> seen;
-  for (const std::vector<const char*>& row : kTeamFunctions) {
-    SCOPED_TRACE(row[0]);
-    EXPECT_EQ(++seen[row[0]], 1) << "listed twice";
-    const auto it = registered.find(row[0]);
-    ASSERT_NE(it, registered.end()) << "not registered";
-    std::vector<std::string> protos;
-    if (it->second->kind == ScriptBindEntryKind::Dispatcher) {
-      const std::string& message = it->second->overloadMessage;
-      for (size_t at = message.find("\n    "); at != std::string::npos; at = message.find("\n    ", at + 1)) {
-        const size_t end = message.find('\n', at + 5);
-        protos.push_back(message.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5));
-      }
-      EXPECT_EQ(protos.size(), it->second->candidates.size());
-    } else {
-      protos.push_back(it->second->proto);
-    }
-    EXPECT_EQ(protos, std::vector<std::string>(row.begin() + 1, row.end()));
-  }
+  const auto registered = Registered(true);
+  const std::map<std::string, int> seen = ExpectListed(kTeamFunctions, registered);
   // Every team name the module registers is listed.
   for (const auto& [name, entry] : registered) {
     if (name.rfind("ZQTeamSystem", 0) == 0 || name == "AxShowTeammateMenu") EXPECT_EQ(seen.count(name), 1u) << name;
@@ -184,15 +150,7 @@ TEST_F(GameScriptTeam, RequestsFromLuaSendTheGoldenBytes) {
     if (c.leader) world.Team(c.leader);
     Forget();
     EXPECT_EQ(LuaEvalOn(L(), "return G." + c.code), "ok:" + c.result);
-    const auto sent = world.net.Sent();
-    if (c.id == 0) {
-      EXPECT_TRUE(sent.empty());
-    } else {
-      ASSERT_EQ(sent.size(), 1u);
-      EXPECT_EQ(sent[0].id, c.id);
-      ASSERT_GE(sent[0].body.size(), c.bytes.size());
-      EXPECT_EQ(Bytes(sent[0].body.begin(), sent[0].body.begin() + std::ptrdiff_t(c.bytes.size())), c.bytes);
-    }
+    ExpectSent(world.net, c.id, c.bytes);
     EXPECT_EQ(ShownKeys(), c.texts);
   }
 }
