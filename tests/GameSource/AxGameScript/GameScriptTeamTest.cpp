@@ -4,16 +4,29 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
+#include "GameSource/ZQGameLib/panels/ZQUILayer.h"
+#include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "engine/config/FcfDocument.h"
+#include "engine/config/PathManager.h"
+#include "engine/fs/GeFileSystem.h"
+#include "scenegraph/core/memory/NiMemoryManager.h"
+#include "scenegraph/core/memory/NiStandardAllocator.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 #include "lua.h"
 #include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
 #include "tests/support/LuaEval.h"
+#include "tests/support/MemoryFileSource.h"
 #include "tests/support/ScriptTestWorld.h"
+#include "tests/support/UITestSupport.h"
+#include "ui/widgets/GeWidgetFactories.h"
 
 namespace gamescriptteam {
 
@@ -249,6 +262,49 @@ TEST_F(GameScriptTeam, BadArgumentsGetTheRulesTexts) {
   for (const Case& c : cases) EXPECT_EQ(LuaEvalOn(L(), c.code), c.expected) << c.code;
   EXPECT_TRUE(world.net.Sent().empty());
   EXPECT_TRUE(ShownKeys().empty());
+}
+
+// With the team window on the main layer, the menu's forms reach another player's menu script
+// with their place: (id, "1", 2) the three-argument form, (id) the one at (0, 0).
+TEST_F(GameScriptTeam, TheMenuFormsPassTheirPlace) {
+  // The team window's platform tab keeps its level observer in the engine allocator.
+  static NiStandardAllocator allocator;
+  if (!NiMemoryManager::IsInitialized()) NiMemoryManager::Startup(&allocator);
+  auto ui = std::make_unique<uitest::UIModuleScope>();
+  ui->module->CreateRootWindow();
+  RegisterWidgetFactories(ui->module->GetFactoryRegistry());
+  static const char kFolders[] = "Layout = UI\\Layout\\\n";
+  FcfDocument folders;
+  if (folders.ParseText(kFolders, sizeof kFolders - 1)) PathManager::Instance()->AddFolders(folders);
+  MemoryFileSource::Mounted()->Put("UI\\Layout\\TTeam.fcf", "GeForm TTeamForm\n{\n\tProperty Visible = false\n}\n");
+  ZQUIManager::SetMainLayerCurrent(true);
+  ZQUILayer_Main* main = ZQUIManager::GetMainLayer();
+  SetCurrentUILayer(main);
+  main->CreatePanel(APGT_TEAM_LIST, "TTeam.fcf");
+  EXPECT_NE(main->GetPanel(APGT_TEAM_LIST), nullptr);
+  world.Team(kSelf);
+  const std::string id = IdOf(kOther);
+  EXPECT_EQ(LuaEvalOn(L(), "G.AxShowTeammateMenu(" + id + ", '1', 2) G.AxShowTeammateMenu(" + id +
+                               ") G.AxShowTeammateMenu(" + id + ", -7.9, 1e10) return true"),
+            "ok:true");
+  const auto calls = world.scripts.Recorder().Calls("AxTeamShowTeamMenu");
+  ZQUIManager::Destroy();
+  ZQUIManager::SetMainLayerCurrent(false);
+  SetCurrentUILayer(nullptr);
+  ui.reset();
+  GeFileSystem::Instance()->ClearCache();
+  ASSERT_EQ(calls.size(), 3u);
+  const double places[3][2] = {{1, 2}, {0, 0}, {-7, -2147483648.0}};
+  for (size_t i = 0; i < calls.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(calls[i].args.size(), 6u);
+    EXPECT_EQ(calls[i].args[0].number, 1);
+    EXPECT_EQ(calls[i].args[1].number, -1);
+    EXPECT_EQ(calls[i].args[3].text, kOtherName);
+    EXPECT_EQ(calls[i].args[4].number, places[i][0]);
+    EXPECT_EQ(calls[i].args[5].number, places[i][1]);
+  }
+  EXPECT_TRUE(world.net.Sent().empty());
 }
 
 // Scripts keep their own text: the team-up's copy is the callee's, the script's string unchanged.
