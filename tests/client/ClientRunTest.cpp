@@ -2602,7 +2602,9 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
 // through the OpenGL backend); T again closes it. The tower's record and its level's start open the
 // tower panel's start dialog with the level, the seconds left and today's entries. The new
 // leader's follow question (9371) is asked in the request panel with its 60 seconds; the run
-// script agrees, and the server hears answer 0 (9382).
+// script agrees, and the server hears answer 0 (9382). Then the run clicks the sample team form's
+// "btnTeamInvite": the server logs the invitation's 40 bytes, the form's text shows the sent text
+// and the answer's, and a frame through the OpenGL backend shows the form's colour.
 // Once the role has followed, the run plays the sample scripts' developer keys: V switches the
 // video mode (the main player is hidden, and the speed-up line goes to the server as a
 // game-master chat line on channel 9), then R changes the window to 800 x 600: the scripts hear
