@@ -61,6 +61,8 @@ void DeclareGameScriptRoleBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptDebugBindings(ScriptBindModuleDecl& module);
 // AxGetWatchActorId, AxSetUpdateCurrFogLight, AxGetCurrentSceneEnvFile.
 void DeclareGameScriptWatchBindings(ScriptBindModuleDecl& module);
+// The team facade ZQTeamSystem and the teammate menu (GameScriptTeamBindings.cpp).
+void DeclareGameScriptTeamBindings(ScriptBindModuleDecl& module);
 // The battle-soul gauge functions (GameScriptComboBindings.cpp).
 void DeclareGameScriptComboBindings(ScriptBindModuleDecl& module);
 
