@@ -26,6 +26,7 @@
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/EngineMemory.h"
 #include "tests/support/RecordingScriptModule.h"
+#include "tests/support/SpellEventBuilder.h"
 #include "tests/support/TestMainPlayerId.h"
 
 namespace export_spell_instance_test {
@@ -322,6 +323,33 @@ TEST_F(ExportSpellInstanceTest, ASecondRegistrationAddsNothing) {
   AxRegisterSpellEvent(id, 99);
   EXPECT_EQ(hurt->GetListeners().size(), before + 1);
   EXPECT_TRUE(hurt->HasListener(id.ToValue()));
+}
+
+// The owner turns toward the target and holds the facing when the property says so (an EOT spell
+// only with its own flag); the pending results all play at once.
+TEST_F(ExportSpellInstanceTest, TheOwnerTurnsAndPendingResultsPlay) {
+  struct Case {
+    int32_t type;
+    bool turn, eotTurn;
+    std::vector<std::string> log;
+  };
+  for (const Case& c : {Case{1, true, false, {"turn 10", "hold 10 1"}}, Case{1, false, false, {}},
+                        Case{3, true, false, {}}, Case{3, true, true, {"turn 10", "hold 10 1"}}}) {
+    m_property->spellType = c.type;
+    m_property->flagA = c.turn;
+    m_property->flagE = c.eotTurn;
+    Make();
+    m_units.log.clear();
+    ChangeSpellOwnerDir(kId);
+    EXPECT_EQ(m_units.log, c.log) << c.type << c.turn << c.eotTurn;
+  }
+  NiPointer<USpellInstance> s = Make();
+  s->ApplyBroadcastEvent(SpellEventBuilder(kServerId, kSpell).Damage(BC_SPELL_EFFECT_DAMAGE_C, kEnemy, 40).Last());
+  s->ApplyBroadcastEvent(SpellEventBuilder(kServerId, kSpell).Heal(BC_SPELL_EFFECT_HEAL_C, kPlayer, 9).Last());
+  ASSERT_EQ(s->GetHurts().size(), 1u);
+  SpellPlayHurt(kId);
+  EXPECT_TRUE(s->GetHurts().empty());
+  EXPECT_TRUE(s->GetHeals().empty());
 }
 
 // Kills: the sound only where the local player is involved, the flight only for its own kinds
