@@ -12,6 +12,9 @@
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportAction.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/spells/SpellCallbacks.h"
+#include "GameSource/ZQGameLib/spells/UCinematicFlyControllers.h"
+#include "GameSource/ZQGameLib/spells/UCinematicManager.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
@@ -173,6 +176,41 @@ TEST_F(ExportAction, GameSpeedAndDirections) {
   for (size_t i = 0; i < std::size(dirs); ++i) EXPECT_NEAR(dirs[i].got, dirs[i].want, 1e-3f) << i;
   EXPECT_NEAR(AxConvertZRotationToDir(90), 180.0f, 1e-3f);
   EXPECT_TRUE(std::isfinite(AxConvertServerIntDir(4294967295u)));
+}
+
+// The flight starts where the source stands and carries the hit cinematic, which plays on the
+// target when the soul reaches it.
+TEST_F(ExportAction, ASoulFlightCarriesTheHitCinematicToTheTarget) {
+  ActionWorld world;
+  NiPointer<UCinematicManager> cinematics(new UCinematicManager());
+  SetCurrentCinematicManager(cinematics);
+  for (const char* name : {"wolf_07.cmt", "hit.cmt"}) cinematics->AddCinematicData(name);
+  LuaEvalState s;
+  luaopen_GameScript(s.L());
+  ASSERT_EQ(s.Eval("local G = GameScript G.AxSetSoulFlyEx(G.AxIdType(10), G.AxIdType(20), 'wolf_%02d.cmt', "
+                   "'hit.cmt', 0.5, 7) return 1"),
+            "ok:1");
+  ASSERT_EQ(cinematics->GetInstanceCount(), 1u);
+  UCinematicDataInstance* flight = cinematics->FindInstance(cinematics->PeekInstanceCounter());
+  ASSERT_NE(flight, nullptr);
+  EXPECT_EQ(flight->position.x, 100.0f);
+  EXPECT_EQ(flight->position.y, 200.0f);
+  ASSERT_FALSE(flight->controllers.empty());
+  auto* track = dynamic_cast<UCinematicSoulFlyTrackController*>(flight->controllers.back().Get());
+  ASSERT_NE(track, nullptr);
+  auto* arrival = dynamic_cast<USoulFlyCallbackObject*>(track->GetCallback());
+  ASSERT_NE(arrival, nullptr);
+  EXPECT_EQ(arrival->GetHurtName(), "hit.cmt");
+
+  // Arrival: the soul follows the target, whose end plays the hit cinematic on it.
+  arrival->OnEnd(ControllerEvent());
+  ASSERT_GE(flight->controllers.size(), 2u);
+  UCinematicController::CallbackObject* hurt = flight->controllers.back()->GetCallback();
+  ASSERT_NE(hurt, nullptr);
+  hurt->OnEnd(ControllerEvent());
+  EXPECT_EQ(cinematics->GetInstanceCount(), 2u) << "the hit cinematic on the target";
+  s.FullGc();
+  SetCurrentCinematicManager(nullptr);
 }
 
 }  // namespace export_action_test
