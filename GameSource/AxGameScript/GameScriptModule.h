@@ -61,6 +61,8 @@ void DeclareGameScriptRoleBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptDebugBindings(ScriptBindModuleDecl& module);
 // AxGetWatchActorId, AxSetUpdateCurrFogLight, AxGetCurrentSceneEnvFile.
 void DeclareGameScriptWatchBindings(ScriptBindModuleDecl& module);
+// The team facade ZQTeamSystem and the teammate menu (GameScriptTeamBindings.cpp).
+void DeclareGameScriptTeamBindings(ScriptBindModuleDecl& module);
 // The player's actions, its position, distances, the game's values and direction conversions
 // (GameScriptActionBindings.cpp).
 void DeclareGameScriptActionBindings(ScriptBindModuleDecl& module);
