@@ -65,6 +65,9 @@ void DeclareGameScriptWatchBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptTeamBindings(ScriptBindModuleDecl& module);
 // The battle-soul gauge functions (GameScriptComboBindings.cpp).
 void DeclareGameScriptComboBindings(ScriptBindModuleDecl& module);
+// The player's actions, its position, distances, the game's values and direction conversions
+// (GameScriptActionBindings.cpp).
+void DeclareGameScriptActionBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);
