@@ -198,6 +198,8 @@ TEST_F(EffectResetTest, AnEffectKeepsDrawingAfterTheDeviceIsReset) {
     ASSERT_NO_FATAL_FAILURE(frame(size.w, size.h));
   }
   EXPECT_EQ(pt::D3D9BackendLog(), std::vector<std::string>{});
+  // No resource went while the device still had it bound (a reset with one bound fails).
+  for (const std::string& line : pt::D3D9ValidationLog()) EXPECT_EQ(line.find("while bound"), std::string::npos) << line;
   EXPECT_TRUE(Reports().empty()) << Reports()[0];
 }
 
