@@ -453,7 +453,18 @@ void NiD3DXEffectFile::ReleaseEffect() {
 bool NiD3DXEffectFile::Reload(NiRenderer* renderer) {
   NiD3DXEffectLoader::SetRenderer(renderer);
   NiD3DXEffectLoader::LoadEffectFile(m_kName.c_str());
-  return PrepareForDevice();
+  if (!PrepareForDevice()) return false;
+  // The new effect goes through the renderer's state cache as the released one did: without it
+  // its states bypass the cache and the shaders clear the textures the effect has just set.
+  if (auto* dx9 = NiDynamicCast<NiDX9Renderer>(renderer)) {
+    Lock();
+    if (ID3DXEffect* e = m_bReady ? QueryEffect(m_pkEffect) : nullptr) {
+      e->SetStateManager(NiD3DXEffectStateCache::GetInstance(dx9));
+      e->Release();
+    }
+    Unlock();
+  }
+  return true;
 }
 
 NiD3DXEffectTechniqueSet* NiD3DXEffectFile::GetTechniqueSet(const char* shaderName) {

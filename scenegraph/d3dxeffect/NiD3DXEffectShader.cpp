@@ -248,6 +248,9 @@ bool NiD3DXEffectShader::RecreateRendererData() {
     if (NiD3DXEffectTechnique* technique = set->GetTechnique(m_uiTechniqueIndex)) m_hTechnique = technique->GetHandle();
   }
   BuildShaderDeclaration();
+  // Releasing cleared the initialised flag: a shader that was set up for a renderer draws again
+  // once its effect and technique are back (the renderer recreates its shaders after a reset).
+  if (m_pkD3DRenderer && m_pkEffect && m_hTechnique) m_bInitialized = true;
   return true;
 }
 

@@ -2794,6 +2794,41 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
         coloured += near(invite.At(x, y), sampleteam::kForm);
     EXPECT_EQ(coloured, probed) << "the team form's colour at its rectangle";
   }
+  if (small.width == 800 && small.height == 600) {
+    // After the device's reset the world still draws: right of the panels the strip holds many
+    // colours, not one flat colour (the clear colour of a world not drawn), and nowhere do models
+    // stand black (drawn without their textures).
+    std::map<uint32_t, size_t> buckets;
+    size_t all = 0;
+    for (int y = 190; y < 600; ++y)
+      for (int x = 680; x < 800; ++x, ++all) ++buckets[small.At(x, y)];
+    size_t most = 0;
+    for (const auto& [colour, count] : buckets) most = std::max(most, count);
+    EXPECT_GE(buckets.size(), 200u) << "the world right of the panels";
+    EXPECT_LT(double(most) / double(all), 0.3) << "one colour fills the world's strip";
+    const auto black = [](uint32_t p) { return (p >> 16 & 0xFF) < 0x20 && (p >> 8 & 0xFF) < 0x20 && (p & 0xFF) < 0x20; };
+    EXPECT_LT(ShareOf(small, 0, 0, 799, 599, black), 0.005) << "black models";
+    // The scripts' panel keeps its place and its title's glyphs: the title's ink (what differs
+    // from the panel's frame colour) is the one of the frame before the change.
+    const Picture before = ReadPng(shots / "notice.png");
+    ASSERT_EQ(before.width, 1024u);
+    const auto ink = [](const Picture& p, int x, int y) {
+      const uint32_t c = p.At(x, y);
+      for (int shift : {16, 8, 0})
+        if (std::abs(int(c >> shift & 0xFF) - int(samplepanels::kHudFrame >> shift & 0xFF)) > 24) return true;
+      return false;
+    };
+    size_t inkBefore = 0, same = 0, inkAfter = 0;
+    for (int y = 20; y < 76; ++y)
+      for (int x = 20; x < 212; ++x) {
+        inkBefore += ink(before, x, y) ? 1 : 0;
+        inkAfter += ink(small, x, y) ? 1 : 0;
+        same += ink(before, x, y) && ink(small, x, y) ? 1 : 0;
+      }
+    EXPECT_GT(inkBefore, 40u) << "the title's glyphs before the change";
+    EXPECT_GE(same, inkBefore * 9 / 10) << "the title's glyphs after the change";
+    EXPECT_LE(inkAfter, inkBefore + inkBefore / 10) << "the title's glyphs after the change";
+  }
   // The frame taken in video mode (six seconds after V): the camera still looks at the player,
   // but no dark pixels of its trousers or its shadow stand in the middle.
   const Picture hidden = ReadPng(shots / "video.png");

@@ -350,19 +350,39 @@ int AxAchvShowMurmurBtn(unsigned int) {
   return -1;
 }
 
-int AxGetJYZSelfPoint() { return 0; }
-int AxGetJYZSelfAssist() { return 0; }
-int AxGetJYZSelfKill() { return 0; }
+namespace {
 
-const char* AxGetJYZRankName(int index) {
-  AxJYZSystem* jyz = GetJYZSystem();
-  if (!jyz || index < 0 || size_t(index) >= jyz->GetScores().size()) return "";
-  return jyz->GetScores()[size_t(index)].first.c_str();
+// The local player's arena counters in its base record: points, assists and kills follow the
+// battle kind's first value.
+int JYZSelfValue(uint32_t which) {
+  const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
+  return base ? base->GetBattleValue(which) : 0;
 }
-int AxGetJYZRankPoint(int index) {
+
+// The rank list's entry at a 1-based rank, null outside 1 to the list's size.
+const std::pair<std::string, int32_t>* JYZRankEntry(int rank) {
   AxJYZSystem* jyz = GetJYZSystem();
-  if (!jyz || index < 0 || size_t(index) >= jyz->GetScores().size()) return 0;
-  return jyz->GetScores()[size_t(index)].second;
+  if (!jyz || rank < 1 || size_t(rank) > jyz->GetScores().size()) return nullptr;
+  return &jyz->GetScores()[size_t(rank) - 1];
+}
+
+}  // namespace
+
+int AxGetJYZSelfPoint() { return JYZSelfValue(1); }
+int AxGetJYZSelfAssist() { return JYZSelfValue(2); }
+int AxGetJYZSelfKill() { return JYZSelfValue(3); }
+
+const char* AxGetJYZRankName(int rank) {
+  const auto* entry = JYZRankEntry(rank);
+  return entry ? entry->first.c_str() : "";
+}
+AxIdType AxGetJYZRankRid(int) {
+  // The rank list's records carry no role ids.
+  return AxIdType{};
+}
+int AxGetJYZRankPoint(int rank) {
+  const auto* entry = JYZRankEntry(rank);
+  return entry ? entry->second : 0;
 }
 int AxGetJYZSelfRank() {
   AxJYZSystem* jyz = GetJYZSystem();

@@ -100,8 +100,10 @@ int AxAchvShowMurmurBtn(unsigned int id);
 int AxGetJYZSelfPoint();
 int AxGetJYZSelfAssist();
 int AxGetJYZSelfKill();
-const char* AxGetJYZRankName(int index);
-int AxGetJYZRankPoint(int index);
+// Ranks count from 1.
+const char* AxGetJYZRankName(int rank);
+AxIdType AxGetJYZRankRid(int rank);
+int AxGetJYZRankPoint(int rank);
 int AxGetJYZSelfRank();
 int AxGetJYZTotalRankNum();
 const char* AxGetJYZSelfMoneyReward();

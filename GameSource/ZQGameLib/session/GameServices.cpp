@@ -66,4 +66,15 @@ void CBrisanSys::EndTeamVoiceChannel() {
   ++g_teamVoiceChannelEnds;
 }
 int32_t CBrisanSys::GetTeamVoiceChannelEnds() { return g_teamVoiceChannelEnds; }
+
+namespace {
+uint32_t g_backBufferWidth = 0, g_backBufferHeight = 0;
+}  // namespace
+
+void CBrisanSys::SetBackBufferSize(uint32_t width, uint32_t height) {
+  g_backBufferWidth = width;
+  g_backBufferHeight = height;
+}
+uint32_t CBrisanSys::GetBackBufferWidth() { return g_backBufferWidth; }
+uint32_t CBrisanSys::GetBackBufferHeight() { return g_backBufferHeight; }
 AxSubstituteSystem* GetSubstituteSystem() { return &AxSubstituteSystem::Instance(); }

@@ -75,4 +75,8 @@ public:
   // The team is gone: its voice channel ends (least: counted).
   static void EndTeamVoiceChannel();
   static int32_t GetTeamVoiceChannelEnds();
+  // The back buffer's size after a resolution change (least: kept; 0 x 0 before the first).
+  static void SetBackBufferSize(uint32_t width, uint32_t height);
+  static uint32_t GetBackBufferWidth();
+  static uint32_t GetBackBufferHeight();
 };

@@ -16,7 +16,14 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 
+#include "GameSource/ZQGameLib/session/AxObservable.h"
+#include "GameSource/ZQGameLib/session/GameServices.h"
 #include "engine/app/GeApplication.h"
+#include "engine/modules/GeOptionSet.h"
+#include "engine/scene/GeSceneModule.h"
+#include "engine/screen/GeScreenModule.h"
+#include "scenegraph/core/render/NiRenderTarget.h"
+#include "scenegraph/core/render/NiRenderer.h"
 #include "engine/graphics/GeGraphicsModule.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeUIModule.h"
@@ -48,6 +55,9 @@
 #include <cstdlib>
 
 namespace {
+
+// Told of every display change that resized the drawable.
+constexpr int32_t kDisplayObservable = 20;
 
 bool g_disconnectPromptShown = false;
 std::unique_ptr<ZQLoadingBar> g_loadingBar;
@@ -375,7 +385,21 @@ void ZQUIManager::ChangeDisplay(uint32_t width, uint32_t height, bool fullScreen
     return;
   g_display = DisplayMode{width, height, fullScreen, maximized, true};
   if (!g_app || !g_app->Resize(width, height, fullScreen, maximized, force)) return;
+  GeScreenModuleImpl* screen = GeScreenModuleImpl::Peek();
+  if (screen) screen->UpdateScreenRect();
   if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->OnScreenResized();
+  if (GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek()) scene->RefreshCameraProjection();
+  AxObservableProxy(kDisplayObservable).Notify();
+  if (screen) screen->InvalidateCanvases();
+  if (GeOptionSet* options = GeOptionSet::Peek()) options->ResetAll();
+  uint32_t backWidth = width, backHeight = height;
+  if (NiRenderer* renderer = NiRenderer::GetCurrent()) {
+    if (Ni2DBuffer* back = renderer->GetDefaultBackBuffer()) {
+      backWidth = back->GetWidth();
+      backHeight = back->GetHeight();
+    }
+  }
+  CBrisanSys::SetBackBufferSize(backWidth, backHeight);
   FireResolutionChanged();
 }
 

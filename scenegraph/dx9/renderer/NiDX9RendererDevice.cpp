@@ -290,6 +290,15 @@ bool NiDX9Renderer::Recreate() {
   if (!m_pkD3DDevice9 || !backBuffer) return false;
 
   m_eRestoreStep = RESTORE_NONE;
+  // The device lets go of what it has bound before any of it is released: a default-pool
+  // resource released while still bound keeps the reset from succeeding. The state cache learns
+  // the device's defaults after the reset.
+  const uint32_t streams = std::clamp<uint32_t>(m_kD3DCaps9.MaxStreams, 1, 16);
+  for (uint32_t i = 0; i < streams; ++i) m_pkD3DDevice9->SetStreamSource(i, nullptr, 0, 0);
+  m_pkD3DDevice9->SetIndices(nullptr);
+  for (DWORD stage = 0; stage < 16; ++stage) m_pkD3DDevice9->SetTexture(stage, nullptr);
+  m_pkD3DDevice9->SetVertexShader(nullptr);
+  m_pkD3DDevice9->SetPixelShader(nullptr);
   ReleaseDeviceObjectsBeforeReset();
   for (uint32_t i = 1; i < NiDX92DBufferData::COLOR_TARGETS; ++i) NiDX92DBufferData::UnbindRenderTarget(m_pkD3DDevice9, i);
   for (auto& entry : m_kOnscreenRenderTargetGroups) {

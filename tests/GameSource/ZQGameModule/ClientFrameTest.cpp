@@ -1519,3 +1519,41 @@ TEST(MainLayerTest, UnclaimedMessagesReachTheScriptsAndEscapeStepsThrough) {
               (std::vector<std::string>{"candidate(40,25,10,20,110,50)", "composition(40,25,10,20,110,50)"}));
   });
 }
+
+// A resolution change that resized the drawable: the screen rectangle, the root window and the
+// shell's back buffer take the new size, the options are applied again before the scripts hear of
+// the change; the same size again changes nothing.
+TEST(UIManagerTest, AResolutionChangeReachesTheScreenTheInterfaceTheOptionsAndTheShell) {
+  RunSampleClient([](GeApplicationImpl& app) {
+    LuaRecorder recorder(GeScriptModuleLuaImpl::Peek()->GetLuaState());
+    ASSERT_TRUE(recorder.Install());
+    ASSERT_TRUE(recorder.Define("FireEvent"));
+    // The desired size outlives the client: the next starts of this process get theirs back.
+    struct Restore {
+      uint32_t w = ZQUIManager::GetDesiredDisplayWidth(), h = ZQUIManager::GetDesiredDisplayHeight();
+      ~Restore() {
+        ZQUIManager::ChangeResolution(w, h);
+        CBrisanSys::SetBackBufferSize(0, 0);
+      }
+    } restore;
+    ZQUIManager::ChangeResolution(800, 600);
+    EXPECT_EQ(app.GetWidth(), 800u);
+    EXPECT_EQ(app.GetHeight(), 600u);
+    const GeRect screen = GeUIModuleImpl::Peek()->GetScreenRect();
+    EXPECT_EQ(screen.w, 800.0f);
+    EXPECT_EQ(screen.h, 600.0f);
+    ASSERT_NE(GeUIModuleImpl::Peek()->GetRootWindow(), nullptr);
+    const GeSize root = GeUIModuleImpl::Peek()->GetRootWindow()->GetSize();
+    EXPECT_EQ(root.w, 800.0f);
+    EXPECT_EQ(root.h, 600.0f);
+    EXPECT_EQ(CBrisanSys::GetBackBufferWidth(), 800u);
+    EXPECT_EQ(CBrisanSys::GetBackBufferHeight(), 600u);
+    std::vector<std::string> events;
+    for (const auto& call : recorder.Calls("FireEvent"))
+      events.push_back(call.args.empty() ? "" : call.args[0].text + (call.args.size() > 1 ? " " + call.args[1].text : ""));
+    EXPECT_EQ(events, (std::vector<std::string>{"OptionChanged Reset", "Resolution_Changed"}));
+    ASSERT_TRUE(recorder.Clear());
+    ZQUIManager::ChangeResolution(800, 600);
+    EXPECT_EQ(recorder.Count("FireEvent"), 0u);
+  });
+}
