@@ -25,6 +25,10 @@
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelHelpTip.h"
+#include "GameSource/ZQGameLib/spells/GameSkillTest.h"
+#include "GameSource/ZQGameLib/ui/HelpTipUnitLocator.h"
+#include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/NifEngineFixture.h"
 #include "tests/support/TestMainPlayerId.h"
@@ -266,7 +270,7 @@ TEST_F(ExportNpcFunc, MenusAndTipsWithoutWhatTheyNeed) {
   AxFireNPCEntryFunc(1);
   // No main layer: the tips answer 0 and false.
   EXPECT_EQ(HelpTipPopupAndPointAtUIWindow("w", nullptr, true, false, 1, 2, false), 0u);
-  EXPECT_EQ(HelpTipPopupAndPointAtUnit(Id(kMe), AHTUT_HEAD, "t", 1.0f, 2.0f, false, false, 0, 0, false), 0u);
+  EXPECT_EQ(HelpTipPopupAndPointAtUnit(Id(kMe), AHTUT_CHARACTER, "t", 1.0f, 2.0f, false, false, 0, 0, false), 0u);
   EXPECT_FALSE(HelpTipCloseTip(1));
 }
 
@@ -344,6 +348,60 @@ TEST_F(ExportUnit, TheSceneEnvironmentFileComesFromTheDesignerLogicFile) {
     EXPECT_EQ(std::string(AxGetCurrentSceneEnvFile()), c.expected) << c.what;
   }
   SetCurrentLogicLayer(0);
+}
+
+// Unit help tips: source 0 (AHTUT_CHARACTER) finds the characters, source 1 (AHTUT_ENTITY) only
+// the entities the player can use now; the locator the world installs gives the tip targets what
+// it finds, and nothing while no scene projects it.
+TEST_F(ExportUnit, UnitHelpTipsFindCharactersAndUsableEntitiesBySource) {
+  constexpr uint64_t kChest = 0x0003000000000001ull, kLocked = 0x0003000000000002ull, kTrap = 0x0003000000000003ull;
+  UnitWorld world;
+  NiPointer<GameSkillTest> rules = new GameSkillTest();
+  SkillTestWorldHooks hooks;
+  hooks.findEntity = [](uint64_t id, SkillTestEntity& out) {
+    const AxEntity* entity = GetEntityMng()->Find(id);
+    if (!entity) return false;
+    out.busy = entity->GetDisabled() != 0, out.usable = true;
+    return true;
+  };
+  hooks.scriptReady = [] { return true; };
+  SetSkillTestWorldHooks(hooks);
+  const auto entity = [&](int32_t kind, uint64_t id) {
+    auto* e = static_cast<AxEntity*>(world.GetObjectManager()->Create(kind));
+    e->SetId(id);
+    GetOrCreateEntityData(id)->SetState(1, nullptr, 0);
+    GetEntityMng()->Add(e);
+    return e;
+  };
+  entity(kObjTrophy, kChest);
+  entity(kObjTrophy, kLocked)->SetDisabled(1);
+  entity(kObjTrapEntity, kTrap);
+  const struct {
+    uint64_t id;
+    int32_t source;
+    bool found;
+  } cases[] = {
+      {kNpcNear, AHTUT_CHARACTER, true},   {kMe, AHTUT_CHARACTER, true},     {kNpcHidden, AHTUT_CHARACTER, true},
+      {kNpcNear, AHTUT_ENTITY, false},     {kChest, AHTUT_ENTITY, true},     {kChest, AHTUT_CHARACTER, false},
+      {kLocked, AHTUT_ENTITY, false},      {kTrap, AHTUT_ENTITY, false},     {kUnknown, AHTUT_CHARACTER, false},
+      {0, AHTUT_CHARACTER, false},         {kNpcNear, 2, false},             {kNpcNear, -1, false},
+  };
+  for (const auto& c : cases) {
+    const Unit* unit = FindHelpTipUnit(c.id, c.source);
+    EXPECT_EQ(unit != nullptr, c.found) << std::hex << c.id << " source " << c.source;
+    if (unit) {
+      EXPECT_EQ(unit->GetId(), c.id);
+    }
+  }
+  // Without a scene nothing is projected: the installed locator answers no unit.
+  InstallHelpTipUnitLocator();
+  ZQHelpTipUnitTarget tip(kNpcNear, AHTUT_CHARACTER, 100.0f, 0.0f, "", {});
+  EXPECT_FALSE(tip.IsAvailable());
+  float x = 0, y = 0;
+  EXPECT_FALSE(LocateHelpTipUnit(kNpcNear, AHTUT_CHARACTER, 100.0f, x, y));
+  RemoveHelpTipUnitLocator();
+  for (uint64_t id : {kChest, kLocked, kTrap}) GetEntityMng()->RemoveById(id), RemoveEntityData(id);
+  SetSkillTestWorldHooks(SkillTestWorldHooks());
 }
 
 }  // namespace export_unit_test
