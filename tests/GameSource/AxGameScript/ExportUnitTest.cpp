@@ -29,6 +29,7 @@
 #include "GameSource/ZQGameLib/spells/GameSkillTest.h"
 #include "GameSource/ZQGameLib/ui/HelpTipUnitLocator.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
+#include "tests/GameSource/ZQGameLib/navigation/NavigationTestSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/NifEngineFixture.h"
 #include "tests/support/TestMainPlayerId.h"
@@ -402,6 +403,75 @@ TEST_F(ExportUnit, UnitHelpTipsFindCharactersAndUsableEntitiesBySource) {
   RemoveHelpTipUnitLocator();
   for (uint64_t id : {kChest, kLocked, kTrap}) GetEntityMng()->RemoveById(id), RemoveEntityData(id);
   SetSkillTestWorldHooks(SkillTestWorldHooks());
+}
+
+// A unit's teleport name: the area of the map logic's UDRG list under it, then the first kind-2
+// row of table 229 for the main player's map and that area, then the destination's name in table
+// 19. Areas without a row, rows of another map or kind, and units or pieces that are missing
+// give "".
+TEST_F(ExportUnit, TheTeleportNameIsTheDestinationOfTheAreaUnderTheUnit) {
+  UnitWorld world;
+  static std::unique_ptr<AxMapLogic> logic;
+  navitest::TestGrid grid(16);
+  logic = navitest::BuildLogic(grid);
+  // Area 5 around the near NPC (100, 0), area 6 around the far one (300, 0), area 7 round the
+  // monster at 400 (no row), nothing under the one at 20.
+  LogicPayload areas;
+  const int32_t shapes[][6] = {{5, 0, 100, 0, 40, 40}, {6, 1, 300, 0, 30, 0}, {7, 0, 400, 0, 10, 10}};
+  areas.U32(3);
+  for (const auto& a : shapes)
+    for (int32_t v : a) areas.U32(uint32_t(v));
+  tabletest::PutFile("Data\\Map\\lf\\0.logic",
+                     LogicFileWriter::Designer("art.lgc").Chunk(logicfile::kUserRegions, areas).End().Bytes());
+  tabletest::PutFile("Data\\Map\\lf\\art.lgc", LogicFileWriter::Artist().End().Bytes());
+  logic->LoadLogicFile("lf");
+  ASSERT_NE(logic->GetUserRegions(), nullptr);
+  ASSERT_EQ(logic->GetUserRegions()->Records().size(), 3u);
+  const auto handle = [&](uint64_t id) { return client_id_type(FindUnitById(id)->GetHandle()); };
+  EXPECT_EQ(std::string(GetTeleportName(handle(kNpcNear))), "") << "no current map logic";
+  SetCurrentMapLogicSource([] { return logic.get(); });
+  GetOrCreateBaseInfoData(kMe)->SetMapInfo(10, 0, 0);
+
+  auto transports = tabletest::StoredTables::Writer<AxTransportTable>();
+  // source map, destination, kind, area
+  const int32_t rows[][4] = {{10, 20, 1, 5}, {11, 24, 2, 5}, {10, 21, 2, 5}, {10, 22, 2, 5}, {10, 23, 2, 6}};
+  for (const auto& row : rows) {
+    const size_t r = transports.AddRecord();
+    transports.PutI32(r, 0, row[0]);
+    transports.PutI32(r, 4, row[1]);
+    transports.PutI32(r, 12, row[2]);
+    transports.PutI32(r, 16, row[3]);
+  }
+  EXPECT_EQ(std::string(GetTeleportName(handle(kNpcNear))), "") << "no transport table";
+  store->Load<AxTransportTable>(transports);
+  EXPECT_EQ(std::string(GetTeleportName(handle(kNpcNear))), "") << "no map table";
+  auto maps = tabletest::StoredTables::Writer<AxMapInfoTable>();
+  const std::pair<int32_t, const char*> names[] = {{21, "north ferry"}, {22, "later row"}, {23, "east pier"}};
+  for (const auto& [id, name] : names) {
+    const size_t r = maps.AddRecord();
+    maps.PutI32(r, 0, id);
+    maps.PutText(r, 24, name);
+  }
+  store->Load<AxMapInfoTable>(maps);
+
+  const struct {
+    const char* what;
+    client_id_type client;
+    std::string expected;
+  } cases[] = {
+      {"area 5: the first teleport row of map 10", handle(kNpcNear), "north ferry"},
+      {"area 6, a circle", handle(kNpcFar), "east pier"},
+      {"area 7 has no row", handle(kMonster5), ""},
+      {"no area", handle(kMonster6), ""},
+      {"client id 0", 0, ""},
+      {"an unknown client id", 0x7FFFFFFF, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(std::string(GetTeleportName(c.client)), c.expected) << c.what;
+  // On another map the rows of map 11 count.
+  GetOrCreateBaseInfoData(kMe)->SetMapInfo(11, 0, 0);
+  EXPECT_EQ(std::string(GetTeleportName(handle(kNpcNear))), "");
+  SetCurrentMapLogicSource(nullptr);
+  logic.reset();
 }
 
 }  // namespace export_unit_test
