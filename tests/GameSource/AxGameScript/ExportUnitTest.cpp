@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/AxGameScript/export/AxExportEntityTexture.h"
 #include "GameSource/AxGameScript/export/AxExportNpcFunc.h"
 #include "GameSource/AxGameScript/export/AxExportUnit.h"
 #include "GameSource/AxGameScript/export/AxExportWatch.h"
@@ -472,6 +473,15 @@ TEST_F(ExportUnit, TheTeleportNameIsTheDestinationOfTheAreaUnderTheUnit) {
   EXPECT_EQ(std::string(GetTeleportName(handle(kNpcNear))), "");
   SetCurrentMapLogicSource(nullptr);
   logic.reset();
+}
+
+// A texture swap needs a unit with a loaded model: unknown ids and units without an actor are
+// refused whatever the names.
+TEST_F(ExportUnit, AGeometryTextureNeedsALoadedModel) {
+  UnitWorld world;
+  for (uint64_t id : {kUnknown, uint64_t(0), kNpcNear, kMe})
+    for (const char* geometry : {"", "Plane01"})
+      EXPECT_FALSE(SetEntityGeometryTexture(Id(id), geometry, "Common.Fx03")) << std::hex << id << " " << geometry;
 }
 
 }  // namespace export_unit_test
