@@ -1,6 +1,8 @@
 // The scripts' nearest-NPC search and monster list over 500 characters against a bare loop over
 // their positions doing the same arithmetic (aim: each at most 3 times the bare loop); the
-// *_BareOverManager loop walks the NPC manager's map instead of a packed vector.
+// *_BareOverManager loop walks the NPC manager's map instead of a packed vector, the
+// *_BareOverPointers loop its packed list (the positions read through the characters), as the
+// script functions do.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
