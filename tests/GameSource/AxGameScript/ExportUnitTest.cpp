@@ -408,7 +408,7 @@ TEST_F(ExportUnit, UnitHelpTipsFindCharactersAndUsableEntitiesBySource) {
 
 // A unit's teleport name: the area of the map logic's UDRG list under it, then the first kind-2
 // row of table 229 for the main player's map and that area, then the destination's name in table
-// 19. Areas without a row, rows of another map or kind, and units or pieces that are missing
+// 19. Areas without a row, rows of another map or kind, and a missing unit, map logic or table
 // give "".
 TEST_F(ExportUnit, TheTeleportNameIsTheDestinationOfTheAreaUnderTheUnit) {
   UnitWorld world;
