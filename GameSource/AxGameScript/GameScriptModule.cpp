@@ -38,6 +38,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptTeamBindings,
     DeclareGameScriptComboBindings,
     DeclareGameScriptActionBindings,
+    DeclareGameScriptHelpTipBindings,
 };
 
 }  // namespace

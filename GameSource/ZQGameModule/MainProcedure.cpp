@@ -41,6 +41,7 @@
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameLib/ui/HelpTipUnitLocator.h"
 #include "GameSource/ZQGameLib/units/AppearanceLoader.h"
 #include "GameSource/ZQGameLib/units/AxUnitTitle.h"
 #include "GameSource/ZQGameLib/units/ManSpellServices.h"
@@ -267,6 +268,8 @@ void MainProcedure::Enter() {
   m_war->Reset();
   m_skillTest = new GameSkillTest();
   SetCurrentSkillTest(m_skillTest);
+  // Help tips find the units they point at in this world.
+  InstallHelpTipUnitLocator();
 
   if (m_mainPlayer) {
     m_mainPlayer->SetPosition(values.position);
@@ -713,6 +716,7 @@ void MainProcedure::RenderPrePass() {
 
 void MainProcedure::Leave() {
   if (!m_entered) return;
+  RemoveHelpTipUnitLocator();
 
   AxMallRkasReporter::Instance().Flush();
   if (NetSystem* net = GetNetSystem()) net->UnregisterHandlerTable(NetSystem::kGameTable);

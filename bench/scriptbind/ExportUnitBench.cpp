@@ -1,6 +1,8 @@
 // The scripts' nearest-NPC search and monster list over 500 characters against a bare loop over
 // their positions doing the same arithmetic (aim: each at most 3 times the bare loop); the
-// *_BareOverManager loop walks the NPC manager's map instead of a packed vector.
+// *_BareOverManager loop walks the NPC manager's map instead of a packed vector, the
+// *_BareOverPointers loop its packed list (the positions read through the characters), as the
+// script functions do.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -112,6 +114,28 @@ void BM_NearestNPC_BareOverManager(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_NearestNPC_BareOverManager);
+
+// The same loop over a packed list of the characters (their positions read through them).
+void BM_NearestNPC_BareOverPointers(benchmark::State& state) {
+  Setup setup;
+  {
+    BenchWorld world;
+    std::vector<std::pair<uint64_t, const Unit*>> units(world.GetNpcManager()->GetUnits().begin(),
+                                                        world.GetNpcManager()->GetUnits().end());
+    for (auto _ : state) {
+      uint64_t best = 0;
+      float bestDistance = std::numeric_limits<float>::infinity();
+      for (const auto& [id, unit] : units) {
+        const GePoint3& p = unit->GetPosition();
+        const float d = p.x * p.x + p.y * p.y;
+        if (d < bestDistance) best = id, bestDistance = d;
+      }
+      benchmark::DoNotOptimize(best);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kCharacters);
+  }
+}
+BENCHMARK(BM_NearestNPC_BareOverPointers);
 
 void BM_MonsterListByRange_Export(benchmark::State& state) {
   Setup setup;

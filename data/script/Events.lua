@@ -33,6 +33,9 @@ end)
 
 RegisterEvent("NpcEnter", function(configId, id)
   Log_Log("Script", 100, "NpcEnter: id " .. tostring(id))
+  if PointAtSampleNpc then
+    PointAtSampleNpc(id)
+  end
 end)
 
 -- Other players coming into view and leaving it.

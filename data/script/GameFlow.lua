@@ -200,6 +200,9 @@ function EventSystemTick(now)
   if ScriptSampleTick then
     ScriptSampleTick(now)
   end
+  if HelpTipTick then
+    HelpTipTick(now)
+  end
   if mallAskAt and now >= mallAskAt then
     mallAskAt = nil
     Log_Log("Script", 100, "Mall price " .. tostring(GameScript.AxMallGetCurrentPrice(1, 2)))

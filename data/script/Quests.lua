@@ -26,19 +26,48 @@ function AxQuestTextFormatInfo(questId)
   return "<style|value=QuestGreen>\200\206\206\241\196\191\177\234<br><style|value=Default>\200\165\182\201\191\218\191\180\191\180\196\171\180\168\181\196\203\174\161\163"
 end
 
--- Every tip takes the normal style.
+-- Tips of style value 1 take the arrow style, the others the normal one.
 function GetHelpTipStyle(rect, flag1, value, flag2)
+  if value == 1 then
+    return "HelpTipArrow"
+  end
   return "HelpTipNormal"
 end
 
--- The tip stands above what it points at, its text in its text window.
+-- A normal tip stands above what it points at, an arrow tip (160 x 48) left of it, its middle
+-- level with it; the text goes in the form's text window.
 function HelpTipPopupAndPointAt(rect, text, form, tipId, pointer)
-  GameScript.AxSetWindowPosition(form, GameScript.GePoint(rect.x, rect.y - 68))
-  local body = GameScript.AxGetWindowChildByName(form, "HelpTipNormalText")
+  local style = GameScript.AxGetWindowName(form)
+  if style == "HelpTipArrow" then
+    GameScript.AxSetWindowPosition(form, GameScript.GePoint(rect.x - 160, rect.y - 24))
+  else
+    GameScript.AxSetWindowPosition(form, GameScript.GePoint(rect.x, rect.y - 68))
+  end
+  local body = GameScript.AxGetWindowChildByName(form, style .. "Text")
   if body ~= 0 then
     GameScript.AxSetWindowText(body, text)
   end
-  Log_Log("Script", 100, "HelpTipPopupAndPointAt " .. tostring(tipId))
+  Log_Log("Script", 100, string.format("HelpTipPopupAndPointAt %s %s %.0f %.0f", tostring(tipId), style, rect.x, rect.y))
+end
+
+-- The sample NPC coming into view: an arrow tip points at its chest (170 above its feet, 40 to
+-- either side) for ten seconds.
+local npcTip = 0
+local npcTipCloseAt
+function PointAtSampleNpc(id)
+  if npcTip ~= 0 then
+    return
+  end
+  npcTip = GameScript.HelpTipPopupAndPointAtUnit(id, 0, "\181\227\187\247\180\172\183\242", 170, 40, true, false, 0, 1, false)
+  Log_Log("Script", 100, "HelpTip unit " .. tostring(id) .. " " .. tostring(npcTip))
+  npcTipCloseAt = GetEventSystemTime() + 10
+end
+
+function HelpTipTick(now)
+  if npcTipCloseAt and now >= npcTipCloseAt then
+    npcTipCloseAt = nil
+    Log_Log("Script", 100, "HelpTipCloseTip " .. tostring(GameScript.HelpTipCloseTip(npcTip)))
+  end
 end
 
 -- Tips fade in and out in half a second.

@@ -1764,6 +1764,40 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
     for (int x = std::max(0, chest.x - 30); x <= std::min(1023, chest.x + 30); ++x) icon += light(shot.At(x, y)) ? 1 : 0;
   EXPECT_GE(icon, 16 * 16 * 3 / 4) << "the head icon above " << chest.x << "," << scaledTop.y;
   EXPECT_LE(icon, 16 * 16 + 32) << "one icon";
+
+  // The sample scripts' unit help tip (Quests.lua) points at the NPC, 170 above its feet and 40 to
+  // either side, for ten seconds: the arrow form (160 x 48) stands left of that rectangle, its
+  // middle level with it. Some world frame shows the form faded in there, in its colour below its
+  // text window.
+  const ScreenPoint aim = ProjectSampleNpcPoint(170.0f / kSampleNpcScale);
+  const worldlayouts::Layout& arrow = worldlayouts::kHelpTipStyles[1];
+  const int arrowLeft = aim.x - 40 - arrow.w, arrowTop = aim.y - arrow.h / 2;
+  const auto arrowShown = [&](const Picture& p) {
+    return p.width == 1024 && ShareOf(p, arrowLeft + 4, arrowTop + 42, arrowLeft + arrow.w - 26, arrowTop + arrow.h - 3,
+                                      [](uint32_t px) {
+                                        for (int shift : {0, 8, 16})
+                                          if (std::abs(int(px >> shift & 0xFF) -
+                                                       int(samplepanels::kCastBar >> shift & 0xFF)) > 16)
+                                            return false;
+                                        return true;
+                                      }) >= 0.9;
+  };
+  bool arrowSeen = false;
+  for (size_t i = 0; i < list.size() && !arrowSeen; ++i) arrowSeen = arrowShown(ReadPng(list[i]));
+  EXPECT_TRUE(arrowSeen) << "the unit tip's form at " << arrowLeft << "," << arrowTop;
+  EXPECT_TRUE(InOrder(r.output, {"[Script] 100 NpcEnter: id 562949953423223", "HelpTip unit 562949953423223 ",
+                                 "HelpTipPopupAndPointAt ", "HelpTipArrow"}))
+      << r.output;
+  // The rectangle the scripts were given: the projected point less the half width.
+  const size_t placed = r.output.rfind("HelpTipArrow ");
+  ASSERT_NE(placed, std::string::npos);
+  int rectX = 0, rectY = 0;
+  ASSERT_EQ(std::sscanf(r.output.c_str() + placed, "HelpTipArrow %d %d", &rectX, &rectY), 2);
+  EXPECT_LE(std::abs(rectX - (aim.x - 40)), 2) << rectX;
+  EXPECT_LE(std::abs(rectY - aim.y), 2) << rectY;
+  if (const char* keep = std::getenv("GE_KEEP_TIP_FRAMES"))
+    for (const fs::path& frame : list)
+      fs::copy_file(frame, fs::path(keep) / frame.filename(), fs::copy_options::overwrite_existing, ec_);
 }
 
 // The money drop the sample server lays with the quest information (23: 150 coins, 200 units nearer

@@ -67,22 +67,26 @@ void AxFireNPCEntryFunc(int funcId) {
   entry->Fire();
 }
 
-unsigned int HelpTipPopupAndPointAtLink(const char* link, const char* text, int a, int b, bool flag1, bool flag2,
-                                        int number, unsigned int seconds, bool flag3) {
+unsigned int HelpTipPopupAndPointAtLink(const char* window, const char* text, int linkB, int linkA, bool flag1,
+                                        bool flag2, int layer, unsigned int styleValue, bool pointer) {
   ZQUIPanelHelpTip* panel = HelpTipPanel();
-  return panel ? panel->PopupAtLink(Text(link), Text(text), uint32_t(a), uint32_t(b), TipStyle(flag1, flag2, number, seconds, flag3)) : 0;
-}
-
-unsigned int HelpTipPopupAndPointAtItem(int item, bool itemFlag, const char* text, bool flag1, bool flag2, int number,
-                                        unsigned int seconds, bool flag3) {
-  ZQUIPanelHelpTip* panel = HelpTipPanel();
-  return panel ? panel->PopupAtItem(item, itemFlag, Text(text), TipStyle(flag1, flag2, number, seconds, flag3)) : 0;
-}
-
-unsigned int HelpTipPopupAndPointAtUnit(AxIdType unit, AxHelpTipUnitTarget part, const char* text, float x, float y,
-                                        bool flag1, bool flag2, int number, unsigned int seconds, bool flag3) {
-  ZQUIPanelHelpTip* panel = HelpTipPanel();
-  return panel ? panel->PopupAtUnit(unit.low, unit.high, part, Text(text), x, y, TipStyle(flag1, flag2, number, seconds, flag3))
+  return panel ? panel->PopupAtLink(Text(window), Text(text), uint32_t(linkB), uint32_t(linkA),
+                                    TipStyle(flag1, flag2, layer, styleValue, pointer))
                : 0;
 }
 
+unsigned int HelpTipPopupAndPointAtItem(int goodsId, bool equipment, const char* text, bool flag1, bool flag2,
+                                        int layer, unsigned int styleValue, bool pointer) {
+  ZQUIPanelHelpTip* panel = HelpTipPanel();
+  return panel ? panel->PopupAtItem(goodsId, equipment, Text(text), TipStyle(flag1, flag2, layer, styleValue, pointer))
+               : 0;
+}
+
+unsigned int HelpTipPopupAndPointAtUnit(AxIdType unit, AxHelpTipUnitTarget source, const char* text, float height,
+                                        float halfWidth, bool flag1, bool flag2, int layer, unsigned int styleValue,
+                                        bool pointer) {
+  ZQUIPanelHelpTip* panel = HelpTipPanel();
+  return panel ? panel->PopupAtUnit(unit.low, unit.high, source, Text(text), height, halfWidth,
+                                    TipStyle(flag1, flag2, layer, styleValue, pointer))
+               : 0;
+}

@@ -15,15 +15,18 @@ int AxGetNPCFuncParam(int funcId, int index);
 bool AxGetCurrentNpcFuncValid(int kind);
 void AxFireNPCEntryFunc(int funcId);
 
-// The part of a unit a help tip points at: it selects the unit's source (0: the character
-// manager, 1: the entity manager).
-enum AxHelpTipUnitTarget : int32_t { AHTUT_HEAD = 0, AHTUT_CENTER = 1, AHTUT_FOOT = 2 };
+// Where a unit help tip looks for its unit: the characters (the main player, other players,
+// NPCs) or the entities the main player can use. The point on the unit is the popup's height.
+enum AxHelpTipUnitTarget : int32_t { AHTUT_CHARACTER = 0, AHTUT_ENTITY = 1 };
 
 // The help-tip panel's popups besides the window's (with HelpTipCloseTip, beside the panel): the
 // tip id, 0 without the main layer or the panel.
-unsigned int HelpTipPopupAndPointAtLink(const char* link, const char* text, int a, int b, bool flag1, bool flag2,
-                                        int number, unsigned int seconds, bool flag3);
-unsigned int HelpTipPopupAndPointAtItem(int item, bool itemFlag, const char* text, bool flag1, bool flag2, int number,
-                                        unsigned int seconds, bool flag3);
-unsigned int HelpTipPopupAndPointAtUnit(AxIdType unit, AxHelpTipUnitTarget part, const char* text, float x, float y,
-                                        bool flag1, bool flag2, int number, unsigned int seconds, bool flag3);
+unsigned int HelpTipPopupAndPointAtLink(const char* window, const char* text, int linkB, int linkA, bool flag1,
+                                        bool flag2, int layer, unsigned int styleValue, bool pointer);
+unsigned int HelpTipPopupAndPointAtItem(int goodsId, bool equipment, const char* text, bool flag1, bool flag2,
+                                        int layer, unsigned int styleValue, bool pointer);
+// The tip points at the unit's position raised by the height; with style flag 1 its rectangle is
+// the half width to either side.
+unsigned int HelpTipPopupAndPointAtUnit(AxIdType unit, AxHelpTipUnitTarget source, const char* text, float height,
+                                        float halfWidth, bool flag1, bool flag2, int layer, unsigned int styleValue,
+                                        bool pointer);

@@ -49,7 +49,8 @@ bool IsKind(const GeNPCData* data, int typeId, bool staticKind) {
 }
 
 // The nearest by squared planar distance from the local player; the first found keeps ties, NaN
-// and infinite distances never win. A character's record is read only when it would be nearer.
+// and infinite distances never win. A character's visibility and record are read only when it
+// would be nearer.
 uint64_t Nearest(int typeId, bool staticKind, bool includeHidden) {
   const ManMng* npcs = Npcs();
   const Unit* player = GetMainPlayer();
@@ -57,12 +58,13 @@ uint64_t Nearest(int typeId, bool staticKind, bool includeHidden) {
   const GePoint3 me = player->GetPosition();
   uint64_t best = 0;
   float bestDistance = std::numeric_limits<float>::infinity();
-  for (const auto& [id, unit] : npcs->GetUnits()) {
-    if (!unit || (!includeHidden && !unit->IsVisible())) continue;
+  for (const auto& [id, unit] : npcs->GetOrdered()) {
+    if (!unit) continue;
     const GePoint3& p = unit->GetPosition();
     const float dx = p.x - me.x, dy = p.y - me.y;
     const float d = dx * dx + dy * dy;
     if (!(d < bestDistance)) continue;
+    if (!includeHidden && !unit->IsVisible()) continue;
     if (!IsKind(FindNPCData(id), typeId, staticKind)) continue;
     best = id;
     bestDistance = d;
@@ -189,7 +191,7 @@ std::vector<AxIdType> AxGetMonsterListByRange(float range) {
   if (!npcs || !player || !(range >= 0.0f)) return out;
   const GePoint3 me = player->GetPosition();
   const float rangeSq = range * range;
-  for (const auto& [id, unit] : npcs->GetUnits()) {
+  for (const auto& [id, unit] : npcs->GetOrdered()) {
     if (!unit) continue;
     const GePoint3& p = unit->GetPosition();
     const float dx = p.x - me.x, dy = p.y - me.y, dz = p.z - me.z;

@@ -44,12 +44,6 @@ ZQHelpTipTarget::ZQHelpTipTarget(const char* text, const Style& style)
 
 ZQHelpTipTarget::~ZQHelpTipTarget() = default;
 
-bool ZQHelpTipTarget::StoreRect(const GeRect& rect) {
-  const bool changed = rect != m_rect;
-  m_rect = rect;
-  return changed;
-}
-
 ZQHelpTipUITarget::ZQHelpTipUITarget(const char* window, const char* text, const Style& style)
     : ZQHelpTipTarget(text, style), m_name(window ? window : "") {
   if (GeWindow* w = TipFindNamed(m_name)) m_window = w->GetRef();
@@ -61,21 +55,24 @@ GeWindow* ZQHelpTipUITarget::Window() {
   return w;
 }
 
-GeWindow* ZQHelpTipUITarget::CheckedWindow() {
-  const uint32_t stamp = CheckStamp();
-  if ((stamp & 1) && m_checkedStamp == stamp) return m_checked;
-  return GeWindow::Resolve(m_window);
-}
+GeWindow* ZQHelpTipUITarget::FoundWindow() const { return GeWindow::Resolve(m_window); }
 
 bool ZQHelpTipUITarget::UpdateRect() {
-  GeWindow* w = CheckedWindow();
+  GeWindow* w = FoundWindow();
   return w && StoreRect(w->GetScreenRect());
 }
 
 bool ZQHelpTipUITarget::IsAvailable() {
   GeWindow* w = Window();
-  m_checked = w, m_checkedStamp = CheckStamp();
   return w && w->IsVisible(true);
+}
+
+bool ZQHelpTipUITarget::Check(bool& changed) {
+  GeWindow* w = GeWindow::Resolve(m_window);
+  if (!w) w = Window();
+  if (!w || !w->IsVisible(true)) return false;
+  changed = StoreRect(w->GetScreenRect());
+  return true;
 }
 
 ZQHelpTipLinkTarget::ZQHelpTipLinkTarget(const char* window, const char* text, uint32_t linkA, uint32_t linkB,
@@ -83,7 +80,7 @@ ZQHelpTipLinkTarget::ZQHelpTipLinkTarget(const char* window, const char* text, u
     : ZQHelpTipUITarget(window, text, style), m_a(linkA), m_b(linkB) {}
 
 bool ZQHelpTipLinkTarget::LinkRect(GeRect& out) {
-  GeWindow* w = CheckedWindow();
+  GeWindow* w = FoundWindow();
   if (auto* rich = dynamic_cast<GuiRichText*>(w)) {
     out = rich->GetElementRect(m_a, m_b);
   } else if (auto* text = dynamic_cast<GeLinkText*>(w)) {
@@ -318,21 +315,15 @@ bool ZQUIPanelHelpTip::CloseTip(uint32_t tipId) {
   return false;
 }
 
-void ZQUIPanelHelpTip::UpdateTip(size_t index, uint32_t tipId, std::vector<GeWindowRef>& hide) {
-  Tip* tip = index < m_tips.size() && m_tips[index].target && m_tips[index].target->GetId() == tipId ? &m_tips[index]
-                                                                                                      : FindTip(tipId);
+void ZQUIPanelHelpTip::NoteUnavailable(const Tip& tip) {
+  GeWindow* form = GeWindow::Resolve(tip.form);
+  if (form && form->IsVisible(true)) m_hide.push_back(form->GetRef());
+}
+
+void ZQUIPanelHelpTip::RestyleTip(uint32_t tipId) {
+  Tip* tip = FindTip(tipId);
   if (!tip) return;
   ZQHelpTipTarget* target = tip->target.get();
-  ZQHelpTipTarget::BeginCheck();
-  if (!target->IsAvailable()) {
-    ZQHelpTipTarget::EndCheck();
-    GeWindow* form = GeWindow::Resolve(tip->form);
-    if (form && form->IsVisible(true)) hide.push_back(form->GetRef());
-    return;
-  }
-  const bool changed = target->UpdateRect();
-  ZQHelpTipTarget::EndCheck();
-  if (!changed) return;
   const GeRect rect = target->GetRect();
   const ZQHelpTipTarget::Style style = target->GetStyle();
   std::string name;
@@ -372,12 +363,33 @@ void ZQUIPanelHelpTip::UpdateTip(size_t index, uint32_t tipId, std::vector<GeWin
 }
 
 void ZQUIPanelHelpTip::Update(float elapsed) {
-  // Lua runs inside each step: tips are walked by a copy of their ids and looked up again.
+  // Tips whose rectangle is unchanged are walked in place; Lua runs when one changed, and from
+  // there on the tips left are walked by a copy of their ids and looked up again.
   m_ids.clear();
-  for (const Tip& t : m_tips)
-    if (t.target) m_ids.push_back(t.target->GetId());
   m_hide.clear();
-  for (size_t i = 0; i < m_ids.size(); ++i) UpdateTip(i, m_ids[i], m_hide);
+  bool changed = false;
+  for (size_t i = 0; i < m_tips.size(); ++i) {
+    Tip& tip = m_tips[i];
+    if (!tip.target) continue;
+    changed = false;
+    if (!tip.target->Check(changed)) {
+      NoteUnavailable(tip);
+      continue;
+    }
+    if (!changed) continue;
+    for (size_t j = i + 1; j < m_tips.size(); ++j)
+      if (m_tips[j].target) m_ids.push_back(m_tips[j].target->GetId());
+    RestyleTip(m_tips[i].target->GetId());
+    break;
+  }
+  for (size_t k = 0; k < m_ids.size(); ++k) {
+    const uint32_t id = m_ids[k];
+    Tip* tip = FindTip(id);
+    if (!tip) continue;
+    changed = false;
+    if (!tip->target->Check(changed)) NoteUnavailable(*tip);
+    else if (changed) RestyleTip(id);
+  }
   for (const GeWindowRef& ref : m_hide) StartFadeOut(GeWindow::Resolve(ref), false);
 
   if (!m_fadingIn.empty()) {

@@ -30,10 +30,13 @@ public:
   // The drawing order of the tip form.
   virtual int32_t GetOrder() const { return m_style.layer + 350; }
 
-  // The panel's check of a target: IsAvailable then UpdateRect with nothing run between them, so
-  // that a target may keep what it looked up for the second call.
-  static void BeginCheck() { ++CheckStamp(); }
-  static void EndCheck() { ++CheckStamp(); }
+  // The panel's test of a target each update: IsAvailable, then UpdateRect when it is available
+  // (changed: the rectangle changed). A kind may do both in one pass.
+  virtual bool Check(bool& changed) {
+    if (!IsAvailable()) return false;
+    changed = UpdateRect();
+    return true;
+  }
 
   uint32_t GetId() const { return m_id; }
   const GeRect& GetRect() const { return m_rect; }
@@ -42,14 +45,11 @@ public:
 
 protected:
   // Stores the rectangle; true when it differs from the last one.
-  bool StoreRect(const GeRect& rect);
-  // Odd inside a check.
-  static uint32_t& CheckStamp() { return s_checkStamp; }
-
-private:
-  inline static uint32_t s_checkStamp = 2;
-
-protected:
+  bool StoreRect(const GeRect& rect) {
+    const bool changed = rect != m_rect;
+    m_rect = rect;
+    return changed;
+  }
 
 private:
   uint32_t m_id;
@@ -63,17 +63,18 @@ public:
   ZQHelpTipUITarget(const char* window, const char* text, const Style& style);
   bool UpdateRect() override;
   bool IsAvailable() override;
+  // One lookup of the window for both.
+  bool Check(bool& changed) override;
 
 protected:
+  // The window, looked up by name again when it is missing.
   GeWindow* Window();
-  // The window IsAvailable found in the same check, else the window looked up again.
-  GeWindow* CheckedWindow();
+  // The window as last found, null when it is gone.
+  GeWindow* FoundWindow() const;
 
 private:
   std::string m_name;
   GeWindowRef m_window;
-  GeWindow* m_checked = nullptr;
-  uint32_t m_checkedStamp = 0;
 };
 
 class ZQHelpTipLinkTarget : public ZQHelpTipUITarget {
@@ -81,6 +82,7 @@ public:
   ZQHelpTipLinkTarget(const char* window, const char* text, uint32_t linkA, uint32_t linkB, const Style& style);
   bool UpdateRect() override;
   bool IsAvailable() override;
+  bool Check(bool& changed) override { return ZQHelpTipTarget::Check(changed); }
 
 private:
   // The link's screen rectangle; false when the window holds no link text or the link is empty.
@@ -169,8 +171,10 @@ private:
   void CloseForm(GeWindow* form, bool notify);
   void RemoveTip(uint32_t tipId);
   void DropAll();
-  // The tip at the index, or the tip of that id when the list changed under a script call.
-  void UpdateTip(size_t index, uint32_t tipId, std::vector<GeWindowRef>& hide);
+  // A tip whose target is not available: its shown form is noted to fade out.
+  void NoteUnavailable(const Tip& tip);
+  // A tip whose rectangle changed: its style asked of Lua, its form taken or changed, placed.
+  void RestyleTip(uint32_t tipId);
 
   std::vector<GeWindowRef> m_shown;
   std::map<std::string, GeWindowRef> m_templates;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstddef>
 #include <map>
+#include <unordered_map>
 
 #include "GameSource/ZQGameLib/tables/GeData.h"
 
@@ -23,18 +24,22 @@ public:
 
   // The record under key, or null.
   TRecord* Find(TKey key) const {
-    auto it = m_records.find(key);
-    return it == m_records.end() ? nullptr : it->second;
+    auto it = m_index.find(key);
+    return it == m_index.end() ? nullptr : it->second;
   }
   // Files record under key. True only when that very record was filed there already; a
   // different record under the key is deleted and replaced (false); null is refused (false).
   bool Add(TKey key, TRecord* record) {
     if (!record) return false;
     auto [it, added] = m_records.try_emplace(key, record);
-    if (added) return false;
+    if (added) {
+      m_index[key] = record;
+      return false;
+    }
     if (it->second == record) return true;
     TRecord* old = it->second;
     it->second = record;
+    m_index[key] = record;
     delete old;
     return false;
   }
@@ -44,6 +49,7 @@ public:
     if (it == m_records.end()) return false;
     TRecord* old = it->second;
     m_records.erase(it);
+    m_index.erase(key);
     delete old;
     return true;
   }
@@ -51,6 +57,7 @@ public:
   void Clear() {
     std::map<TKey, TRecord*> records;
     records.swap(m_records);
+    m_index.clear();
     for (auto& [key, record] : records) delete record;
   }
   size_t GetCount() const { return m_records.size(); }
@@ -62,6 +69,8 @@ public:
 
 private:
   std::map<TKey, TRecord*> m_records;
+  // The same records by key, for lookups.
+  std::unordered_map<TKey, TRecord*> m_index;
 };
 
 class GeDataStorage {

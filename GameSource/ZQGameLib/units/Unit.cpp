@@ -206,13 +206,10 @@ void Unit::SetId(uint64_t id) {
   objects->RegisterId(id, GetHandle());
 }
 
-const GePoint3& Unit::GetPosition() const {
-  if (m_actor) {
-    static thread_local GePoint3 actorPosition;
-    actorPosition = m_actor->GetPosition();
-    return actorPosition;
-  }
-  return m_position;
+const GePoint3& Unit::ActorPosition() const {
+  static thread_local GePoint3 actorPosition;
+  actorPosition = m_actor->GetPosition();
+  return actorPosition;
 }
 
 void Unit::CopyPosition(GePoint3& out) const {

@@ -166,7 +166,7 @@ public:
   uint32_t GetAppearanceId() const { return m_appearanceId; }
   void SetAppearanceId(uint32_t id) { m_appearanceId = id; }
   // The actor's position, else the last position set (the zero point before any).
-  const GePoint3& GetPosition() const;
+  const GePoint3& GetPosition() const { return m_actor ? ActorPosition() : m_position; }
   void CopyPosition(GePoint3& out) const;
   void SetPosition(const GePoint3& point, bool) { SetPosition(point); }
   void SetPositionXYZ(float x, float y, float z) { SetPosition(GePoint3{x, y, z}); }
@@ -352,6 +352,8 @@ private:
   int32_t m_actionState = 0;
   float m_scale = 1.0f;
   bool m_scaleSet = false;
+  // GetPosition with an actor: the actor's position, kept per thread.
+  const GePoint3& ActorPosition() const;
   GePoint3 m_position{0.0f, 0.0f, 0.0f};
   NiPointer<AxUnitInteraction> m_interaction;
   NiPointer<MeshLoader::Params> m_loadRequest;

@@ -16,8 +16,27 @@
 #include "engine/modules/GeStringTableText.h"
 #include "platform/win32/winkernel.h"
 
-void UnitIdMap::Add(Unit* unit) {
-  if (unit) m_units.emplace(unit->GetId(), unit);
+void UnitIdMap::Add(Unit* unit) { Insert(unit); }
+
+bool UnitIdMap::Insert(Unit* unit) {
+  if (!unit || !m_units.emplace(unit->GetId(), unit).second) return false;
+  const uint64_t id = unit->GetId();
+  const auto at = std::lower_bound(m_ordered.begin(), m_ordered.end(), id,
+                                   [](const Entry& e, uint64_t key) { return e.id < key; });
+  m_ordered.insert(at, Entry{id, unit});
+  return true;
+}
+
+void UnitIdMap::Erase(uint64_t id) {
+  if (m_units.erase(id) == 0) return;
+  const auto at = std::lower_bound(m_ordered.begin(), m_ordered.end(), id,
+                                   [](const Entry& e, uint64_t key) { return e.id < key; });
+  if (at != m_ordered.end() && at->id == id) m_ordered.erase(at);
+}
+
+void UnitIdMap::EraseAll() {
+  m_units.clear();
+  m_ordered.clear();
 }
 
 Unit* UnitIdMap::Find(uint64_t id) const {
@@ -32,7 +51,7 @@ Unit* UnitIdMap::FindByActor(const GeActor* actor) const {
   return nullptr;
 }
 
-void UnitIdMap::Remove(uint64_t id) { m_units.erase(id); }
+void UnitIdMap::Remove(uint64_t id) { Erase(id); }
 
 void HotRelativeList::Add(uint64_t id) {
   if (!Contains(id)) m_ids.push_back(id);
@@ -142,8 +161,7 @@ void ManDisplayLimiter::Trim() {
 }
 
 bool ManMng::Add(Unit* unit) {
-  if (!unit || m_units.count(unit->GetId())) return false;
-  m_units.emplace(unit->GetId(), unit);
+  if (!Insert(unit)) return false;
   unit->SetScale(unit->GetScale() * m_scaleFactor);
   m_shield.Inspect(unit);
   m_whiteList.Inspect(unit);
@@ -181,7 +199,7 @@ void ManMng::Remove(uint64_t id) {
   if (unit) {
     unit->ClearFootprint();
     Detach(unit);
-    m_units.erase(id);
+    Erase(id);
     Delete(unit);
   }
   m_reported.erase(id);
@@ -211,22 +229,22 @@ void ManMng::Clear() {
     Unit* unit = Find(id);
     if (!unit) continue;
     Detach(unit);
-    m_units.erase(id);
+    Erase(id);
     if (!objects) break;
     Delete(unit);
   }
-  m_units.clear();
+  EraseAll();
   m_reported.clear();
   m_titleColors.clear();
   m_deferred.clear();
 }
 
 void ManMng::CollectIds(std::vector<uint64_t>& out) const {
-  for (const auto& entry : m_units) out.push_back(entry.first);
+  for (const auto& entry : GetUnits()) out.push_back(entry.first);
 }
 
 void ManMng::CollectLiveIds(std::vector<uint64_t>& out) const {
-  for (const auto& entry : m_units) {
+  for (const auto& entry : GetUnits()) {
     const Man* man = ManOf(entry.second);
     if (!man || !man->IsDespawning()) out.push_back(entry.first);
   }
@@ -241,7 +259,7 @@ bool ManMng::Matches(const Unit* unit, int32_t templateId, bool staticKind) cons
 
 void ManMng::CollectIdsOfTemplate(int32_t templateId, bool staticKind, std::vector<uint64_t>& out) const {
   out.clear();
-  for (const auto& entry : m_units)
+  for (const auto& entry : GetUnits())
     if (entry.second->IsVisible() && Matches(entry.second, templateId, staticKind)) out.push_back(entry.first);
 }
 
@@ -267,7 +285,7 @@ uint64_t ManMng::FindNearest(int32_t templateId, bool staticKind, bool includeHi
   if (!ManagerLocalPlayer()) return 0;
   uint64_t best = 0;
   float bestDistance = std::numeric_limits<float>::infinity();
-  for (const auto& entry : m_units) {
+  for (const auto& entry : GetUnits()) {
     if (!includeHidden && !entry.second->IsVisible()) continue;
     if (!Matches(entry.second, templateId, staticKind)) continue;
     const float d = GetDistanceSq(entry.first);
@@ -309,7 +327,7 @@ void ManMng::Update(float seconds) {
   GePoint3 camera{0.0f, 0.0f, 0.0f};
   if (m_displayLimit && g_manMngHooks.cameraPosition) g_manMngHooks.cameraPosition(camera);
   ManDisplayLimiter limiter(camera);
-  if (m_displayLimit) limiter.Reserve(m_units.size());
+  if (m_displayLimit) limiter.Reserve(GetUnits().size());
   std::vector<uint64_t> despawns;
   despawns.reserve(kDespawnsPerUpdate);
   // Handlers fired by updates may add or remove characters: walk a snapshot of the ids.

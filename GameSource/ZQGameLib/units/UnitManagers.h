@@ -28,11 +28,24 @@ public:
   Unit* FindByActor(const GeActor* actor) const;
   void Remove(uint64_t id);
   const std::map<uint64_t, Unit*>& GetUnits() const { return m_units; }
+  // The same units packed in a vector, in id order as the map (for walks over all of them).
+  struct Entry {
+    uint64_t id;
+    Unit* unit;
+  };
+  const std::vector<Entry>& GetOrdered() const { return m_ordered; }
   // The ids in manager order.
   std::vector<uint64_t> GetIdList() const;
 
 protected:
+  // Every change of the map goes through these, which keep the packed list beside it.
+  bool Insert(Unit* unit);
+  void Erase(uint64_t id);
+  void EraseAll();
+
+private:
   std::map<uint64_t, Unit*> m_units;
+  std::vector<Entry> m_ordered;
 };
 
 class ManMng;

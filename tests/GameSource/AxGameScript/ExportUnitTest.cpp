@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/AxGameScript/export/AxExportEntityTexture.h"
 #include "GameSource/AxGameScript/export/AxExportNpcFunc.h"
 #include "GameSource/AxGameScript/export/AxExportUnit.h"
 #include "GameSource/AxGameScript/export/AxExportWatch.h"
@@ -25,6 +26,11 @@
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelHelpTip.h"
+#include "GameSource/ZQGameLib/spells/GameSkillTest.h"
+#include "GameSource/ZQGameLib/ui/HelpTipUnitLocator.h"
+#include "GameSource/ZQGameLib/units/AxLogicObjects.h"
+#include "tests/GameSource/ZQGameLib/navigation/NavigationTestSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/NifEngineFixture.h"
 #include "tests/support/TestMainPlayerId.h"
@@ -266,7 +272,7 @@ TEST_F(ExportNpcFunc, MenusAndTipsWithoutWhatTheyNeed) {
   AxFireNPCEntryFunc(1);
   // No main layer: the tips answer 0 and false.
   EXPECT_EQ(HelpTipPopupAndPointAtUIWindow("w", nullptr, true, false, 1, 2, false), 0u);
-  EXPECT_EQ(HelpTipPopupAndPointAtUnit(Id(kMe), AHTUT_HEAD, "t", 1.0f, 2.0f, false, false, 0, 0, false), 0u);
+  EXPECT_EQ(HelpTipPopupAndPointAtUnit(Id(kMe), AHTUT_CHARACTER, "t", 1.0f, 2.0f, false, false, 0, 0, false), 0u);
   EXPECT_FALSE(HelpTipCloseTip(1));
 }
 
@@ -344,6 +350,138 @@ TEST_F(ExportUnit, TheSceneEnvironmentFileComesFromTheDesignerLogicFile) {
     EXPECT_EQ(std::string(AxGetCurrentSceneEnvFile()), c.expected) << c.what;
   }
   SetCurrentLogicLayer(0);
+}
+
+// Unit help tips: source 0 (AHTUT_CHARACTER) finds the characters, source 1 (AHTUT_ENTITY) only
+// the entities the player can use now; the locator the world installs gives the tip targets what
+// it finds, and nothing while no scene projects it.
+TEST_F(ExportUnit, UnitHelpTipsFindCharactersAndUsableEntitiesBySource) {
+  constexpr uint64_t kChest = 0x0003000000000001ull, kLocked = 0x0003000000000002ull, kTrap = 0x0003000000000003ull;
+  UnitWorld world;
+  NiPointer<GameSkillTest> rules = new GameSkillTest();
+  SkillTestWorldHooks hooks;
+  hooks.findEntity = [](uint64_t id, SkillTestEntity& out) {
+    const AxEntity* entity = GetEntityMng()->Find(id);
+    if (!entity) return false;
+    out.busy = entity->GetDisabled() != 0, out.usable = true;
+    return true;
+  };
+  hooks.scriptReady = [] { return true; };
+  SetSkillTestWorldHooks(hooks);
+  const auto entity = [&](int32_t kind, uint64_t id) {
+    auto* e = static_cast<AxEntity*>(world.GetObjectManager()->Create(kind));
+    e->SetId(id);
+    GetOrCreateEntityData(id)->SetState(1, nullptr, 0);
+    GetEntityMng()->Add(e);
+    return e;
+  };
+  entity(kObjTrophy, kChest);
+  entity(kObjTrophy, kLocked)->SetDisabled(1);
+  entity(kObjTrapEntity, kTrap);
+  const struct {
+    uint64_t id;
+    int32_t source;
+    bool found;
+  } cases[] = {
+      {kNpcNear, AHTUT_CHARACTER, true},   {kMe, AHTUT_CHARACTER, true},     {kNpcHidden, AHTUT_CHARACTER, true},
+      {kNpcNear, AHTUT_ENTITY, false},     {kChest, AHTUT_ENTITY, true},     {kChest, AHTUT_CHARACTER, false},
+      {kLocked, AHTUT_ENTITY, false},      {kTrap, AHTUT_ENTITY, false},     {kUnknown, AHTUT_CHARACTER, false},
+      {0, AHTUT_CHARACTER, false},         {kNpcNear, 2, false},             {kNpcNear, -1, false},
+  };
+  for (const auto& c : cases) {
+    const Unit* unit = FindHelpTipUnit(c.id, c.source);
+    EXPECT_EQ(unit != nullptr, c.found) << std::hex << c.id << " source " << c.source;
+    if (unit) {
+      EXPECT_EQ(unit->GetId(), c.id);
+    }
+  }
+  // Without a scene nothing is projected: the installed locator answers no unit.
+  InstallHelpTipUnitLocator();
+  ZQHelpTipUnitTarget tip(kNpcNear, AHTUT_CHARACTER, 100.0f, 0.0f, "", {});
+  EXPECT_FALSE(tip.IsAvailable());
+  float x = 0, y = 0;
+  EXPECT_FALSE(LocateHelpTipUnit(kNpcNear, AHTUT_CHARACTER, 100.0f, x, y));
+  RemoveHelpTipUnitLocator();
+  for (uint64_t id : {kChest, kLocked, kTrap}) GetEntityMng()->RemoveById(id), RemoveEntityData(id);
+  SetSkillTestWorldHooks(SkillTestWorldHooks());
+}
+
+// A unit's teleport name: the area of the map logic's UDRG list under it, then the first kind-2
+// row of table 229 for the main player's map and that area, then the destination's name in table
+// 19. Areas without a row, rows of another map or kind, and a missing unit, map logic or table
+// give "".
+TEST_F(ExportUnit, TheTeleportNameIsTheDestinationOfTheAreaUnderTheUnit) {
+  UnitWorld world;
+  static std::unique_ptr<AxMapLogic> logic;
+  navitest::TestGrid grid(16);
+  logic = navitest::BuildLogic(grid);
+  // Area 5 around the near NPC (100, 0), area 6 around the far one (300, 0), area 7 round the
+  // monster at 400 (no row), nothing under the one at 20.
+  LogicPayload areas;
+  const int32_t shapes[][6] = {{5, 0, 100, 0, 40, 40}, {6, 1, 300, 0, 30, 0}, {7, 0, 400, 0, 10, 10}};
+  areas.U32(3);
+  for (const auto& a : shapes)
+    for (int32_t v : a) areas.U32(uint32_t(v));
+  tabletest::PutFile("Data\\Map\\lf\\0.logic",
+                     LogicFileWriter::Designer("art.lgc").Chunk(logicfile::kUserRegions, areas).End().Bytes());
+  tabletest::PutFile("Data\\Map\\lf\\art.lgc", LogicFileWriter::Artist().End().Bytes());
+  logic->LoadLogicFile("lf");
+  ASSERT_NE(logic->GetUserRegions(), nullptr);
+  ASSERT_EQ(logic->GetUserRegions()->Records().size(), 3u);
+  const auto handle = [&](uint64_t id) { return client_id_type(FindUnitById(id)->GetHandle()); };
+  EXPECT_EQ(std::string(GetTeleportName(handle(kNpcNear))), "") << "no current map logic";
+  SetCurrentMapLogicSource([] { return logic.get(); });
+  GetOrCreateBaseInfoData(kMe)->SetMapInfo(10, 0, 0);
+
+  auto transports = tabletest::StoredTables::Writer<AxTransportTable>();
+  // source map, destination, kind, area
+  const int32_t rows[][4] = {{10, 20, 1, 5}, {11, 24, 2, 5}, {10, 21, 2, 5}, {10, 22, 2, 5}, {10, 23, 2, 6}};
+  for (const auto& row : rows) {
+    const size_t r = transports.AddRecord();
+    transports.PutI32(r, 0, row[0]);
+    transports.PutI32(r, 4, row[1]);
+    transports.PutI32(r, 12, row[2]);
+    transports.PutI32(r, 16, row[3]);
+  }
+  EXPECT_EQ(std::string(GetTeleportName(handle(kNpcNear))), "") << "no transport table";
+  store->Load<AxTransportTable>(transports);
+  EXPECT_EQ(std::string(GetTeleportName(handle(kNpcNear))), "") << "no map table";
+  auto maps = tabletest::StoredTables::Writer<AxMapInfoTable>();
+  const std::pair<int32_t, const char*> names[] = {{21, "north ferry"}, {22, "later row"}, {23, "east pier"}};
+  for (const auto& [id, name] : names) {
+    const size_t r = maps.AddRecord();
+    maps.PutI32(r, 0, id);
+    maps.PutText(r, 24, name);
+  }
+  store->Load<AxMapInfoTable>(maps);
+
+  const struct {
+    const char* what;
+    client_id_type client;
+    std::string expected;
+  } cases[] = {
+      {"area 5: the first teleport row of map 10", handle(kNpcNear), "north ferry"},
+      {"area 6, a circle", handle(kNpcFar), "east pier"},
+      {"area 7 has no row", handle(kMonster5), ""},
+      {"no area", handle(kMonster6), ""},
+      {"client id 0", 0, ""},
+      {"an unknown client id", 0x7FFFFFFF, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(std::string(GetTeleportName(c.client)), c.expected) << c.what;
+  // On another map the rows of map 11 count.
+  GetOrCreateBaseInfoData(kMe)->SetMapInfo(11, 0, 0);
+  EXPECT_EQ(std::string(GetTeleportName(handle(kNpcNear))), "");
+  SetCurrentMapLogicSource(nullptr);
+  logic.reset();
+}
+
+// A texture swap needs a unit with a loaded model: unknown ids and units without an actor are
+// refused whatever the names.
+TEST_F(ExportUnit, AGeometryTextureNeedsALoadedModel) {
+  UnitWorld world;
+  for (uint64_t id : {kUnknown, uint64_t(0), kNpcNear, kMe})
+    for (const char* geometry : {"", "Plane01"})
+      EXPECT_FALSE(SetEntityGeometryTexture(Id(id), geometry, "Common.Fx03")) << std::hex << id << " " << geometry;
 }
 
 }  // namespace export_unit_test

@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/handlers/BagHandlers.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelHelpTip.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -429,6 +430,45 @@ TEST_F(BagPanelTest, TheWholeBagReplacesTheBagsItems) {
   On_SCENE_MSGID_BAG_INFO(sizes.data(), 12);  // short: nothing changes
   bag->GetSizes(2, open, most);
   EXPECT_EQ(open, 40);
+}
+
+// A help tip's item target follows the slot of its goods: seen while the bag shows it, unseen
+// while the bag is hidden; once the goods leave the bag it stays 29 more updates, then goes, and
+// goods that come back start the grace again. Equipment and other goods find no slot.
+TEST_F(BagPanelTest, AnItemTipOutlivesItsSlotBy29Updates) {
+  ZQUIPanelGoods* panel = Open();
+  Sizes(40, 20);
+  Put(1, 23, 5);
+  bag->Rebuild();
+  panel->Update(0.1f);
+  ZQHelpTipItemTarget tip(7, false, "", {});
+  ZQHelpTipItemTarget equipment(7, true, "", {});
+  ZQHelpTipItemTarget other(8, false, "", {});
+  EXPECT_FALSE(tip.IsAvailable()) << "the bag is hidden";
+  EXPECT_EQ(tip.GetGraceCounter(), ZQHelpTipItemTarget::kGraceUpdates);
+  panel->ShowForm(GUPSS_SHOW);
+  for (int i = 0; i < 10; ++i) M()->Update(0.1f);
+  panel->Update(0.1f);
+  for (const int32_t slot : {23, 24}) {
+    SCOPED_TRACE(slot);
+    ASSERT_TRUE(tip.IsAvailable());
+    EXPECT_TRUE(tip.UpdateRect());
+    EXPECT_EQ(tip.GetRect(), panel->GetSlotWindow(slot)->GetScreenRect());
+    EXPECT_FALSE(equipment.IsAvailable());
+    EXPECT_FALSE(other.IsAvailable());
+    bag->ClearSlot(slot);
+    bag->Rebuild();
+    panel->Update(0.1f);
+    for (int update = 1; update <= 29; ++update) ASSERT_TRUE(tip.IsAvailable()) << update;
+    EXPECT_FALSE(tip.UpdateRect()) << "no slot: the rectangle stays";
+    EXPECT_FALSE(tip.IsAvailable()) << "the 30th update";
+    EXPECT_FALSE(tip.IsAvailable()) << "and after";
+    if (slot == 24) break;
+    Put(2, 24, 1);
+    bag->Rebuild();
+    panel->Update(0.1f);
+  }
+  EXPECT_FALSE(equipment.IsAvailable());
 }
 
 }  // namespace

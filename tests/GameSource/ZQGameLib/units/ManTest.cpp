@@ -1947,4 +1947,32 @@ TEST_F(VoiceTest, TheTalkMarkShowsOnlyForAPeacefulPlainTalkableNpc) {
   talk->RefreshTalkMark();
 }
 
+// The manager's packed list follows its map through adds in any order, refused twins, removals
+// and clearing: the same units in the same (id) order.
+TEST_F(ManTest, ThePackedListFollowsTheMap) {
+  ManMng npcs("npc");
+  const auto same = [&] {
+    std::vector<std::pair<uint64_t, Unit*>> packed, mapped(npcs.GetUnits().begin(), npcs.GetUnits().end());
+    for (const UnitIdMap::Entry& e : npcs.GetOrdered()) packed.emplace_back(e.id, e.unit);
+    return packed == mapped;
+  };
+  for (uint64_t id : {905u, 901u, 909u, 903u, 907u}) EXPECT_TRUE(npcs.Add(Make(kObjManNPC, id)));
+  Man* twin = Make(kObjManNPC, 903);
+  EXPECT_FALSE(npcs.Add(twin));
+  EXPECT_TRUE(same());
+  ASSERT_EQ(npcs.GetOrdered().size(), 5u);
+  EXPECT_EQ(npcs.GetOrdered().front().id, 901u);
+  EXPECT_EQ(npcs.GetOrdered().back().id, 909u);
+  npcs.Remove(903);
+  npcs.Remove(909);
+  npcs.Remove(42);
+  EXPECT_TRUE(same());
+  EXPECT_EQ(npcs.GetOrdered().size(), 3u);
+  npcs.Add(twin);
+  EXPECT_TRUE(same());
+  npcs.Clear();
+  EXPECT_TRUE(npcs.GetOrdered().empty());
+  EXPECT_TRUE(same());
+}
+
 }  // namespace mantest
