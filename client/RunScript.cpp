@@ -79,7 +79,7 @@ bool RunScript::Run(const Step& step) {
   if (v == "wait-procedure") return GetCurProcedureIndex() == std::atoi(step.arg.c_str());
   if (v == "wait") return m_waited >= std::atof(step.arg.c_str());
   if (v == "wait-frames") return m_waitedFrames >= std::atoll(step.arg.c_str());
-  if (v == "wait-notice") return ZQUIManager::ScreenNoticeCount() > 0 && ZQUIManager::LastScreenNotice() == step.arg;
+  if (v == "wait-notice") return ZQUIManager::IsRecentScreenNotice(step.arg);
   if (v == "shot") {
     // The device takes the ask at its next present and clears it.
     const char* folder = std::getenv("GE_SCREENSHOT_DIR");

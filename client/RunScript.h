@@ -11,7 +11,7 @@
 //   type <text>            character messages, one a byte (GBK arrives as it is typed); \xNN is a byte
 //   key <code>             key down and up of the virtual-key code
 //   log-windows            the visible windows' names and texts
-//   wait-notice <text>     the newest screen notice is the text
+//   wait-notice <text>     the text is among the last 16 screen notices
 //   shot <name>            the next frame written as <name>.png into GE_SCREENSHOT_DIR (done once
 //                          written; at once without the folder)
 // Blank lines and lines starting with '#' are skipped. Each step is logged when it starts; a step

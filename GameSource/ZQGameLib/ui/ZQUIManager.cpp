@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <set>
 #include <string>
@@ -79,6 +80,7 @@ bool g_mainLayerCurrent = false;
 bool g_imeOn = false;
 int g_screenNotices = 0;
 std::string g_lastScreenNotice;
+std::deque<std::string> g_recentScreenNotices;
 GeApplication* g_app = nullptr;
 int g_layer = -1;
 std::unique_ptr<ZQAutoSpellHolder> g_autoSpell;
@@ -278,6 +280,8 @@ void ZQUIManager::ShowScreenNotice(const char* text, int kind) {
   if (!g_mainLayerCurrent || !text) return;
   ++g_screenNotices;
   g_lastScreenNotice = text;
+  if (g_recentScreenNotices.size() == 16) g_recentScreenNotices.pop_front();
+  g_recentScreenNotices.push_back(text);
   if (ZQUILayer_Main* layer = GetMainLayer())
     if (GeScrollCaption* caption = layer->GetScrollCaption()) caption->AddNotice(text, kind);
   g_logUI.Write(0, GeFormat("notice(%d): %s", kind, text).c_str());
@@ -482,6 +486,9 @@ ZQUILayer_Main* ZQUIManager::GetMainLayer() {
 
 int ZQUIManager::ScreenNoticeCount() { return g_screenNotices; }
 std::string ZQUIManager::LastScreenNotice() { return g_lastScreenNotice; }
+bool ZQUIManager::IsRecentScreenNotice(const std::string& text) {
+  return std::find(g_recentScreenNotices.begin(), g_recentScreenNotices.end(), text) != g_recentScreenNotices.end();
+}
 
 void ZQUIManager::AddChatText(const char* text, int channel) {
   if (text) GeLuaCall("AxChat_AddChatText").Invoke(nullptr, nullptr, text, channel);

@@ -104,6 +104,8 @@ public:
   static void FlashForm(const char* form, bool on);
   static bool IsFormFlashing(const char* form);
   static std::string LastScreenNotice();
+  // Whether the text is among the last 16 screen notices (several can arrive in one frame).
+  static bool IsRecentScreenNotice(const std::string& text);
 
   // The interface module's message handler, installed at game creation (with the input-method
   // switch): the manager's own codes, then the current layer's dispatch; nonzero when handled.
