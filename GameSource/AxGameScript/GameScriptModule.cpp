@@ -36,6 +36,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptDebugBindings,
     DeclareGameScriptWatchBindings,
     DeclareGameScriptTeamBindings,
+    DeclareGameScriptTextBindings,
 };
 
 }  // namespace

@@ -64,5 +64,8 @@ void DeclareGameScriptWatchBindings(ScriptBindModuleDecl& module);
 // The team facade ZQTeamSystem and the teammate menu (GameScriptTeamBindings.cpp).
 void DeclareGameScriptTeamBindings(ScriptBindModuleDecl& module);
 
+// Bubbles, broadcasts, notices, game texts, names and links (GameScriptTextBindings.cpp).
+void DeclareGameScriptTextBindings(ScriptBindModuleDecl& module);
+
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);
