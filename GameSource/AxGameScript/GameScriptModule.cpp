@@ -37,6 +37,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptWatchBindings,
     DeclareGameScriptTeamBindings,
     DeclareGameScriptTextBindings,
+    DeclareGameScriptActionBindings,
 };
 
 }  // namespace

@@ -66,6 +66,9 @@ void DeclareGameScriptTeamBindings(ScriptBindModuleDecl& module);
 
 // Bubbles, broadcasts, notices, game texts, names and links (GameScriptTextBindings.cpp).
 void DeclareGameScriptTextBindings(ScriptBindModuleDecl& module);
+// The player's actions, its position, distances, the game's values and direction conversions
+// (GameScriptActionBindings.cpp).
+void DeclareGameScriptActionBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

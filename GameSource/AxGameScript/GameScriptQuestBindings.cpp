@@ -1,16 +1,91 @@
-// The quest functions of "GameScript": the quest the trace follows.
+// The quest functions of "GameScript": statuses, texts, the trace, counters, needed goods, reward
+// groups (with the reward records), the quest decisions and requests, quest links and masks.
+#include <string>
+
 #include "GameSource/AxGameScript/GameScriptModule.h"
-#include "GameSource/ZQGameLib/quests/AxQuestTraceManager.h"
+#include "GameSource/AxGameScript/export/AxExportQuest.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 
 namespace {
 
-// The newest traced quest, 0 while none is traced.
-int AxGetTraceOnQuest() {
-  const std::vector<AxQuestTraceManager::Entry>& entries = AxQuestTraceManager::Instance().GetEntries();
-  return entries.empty() ? 0 : entries.front().questId;
+std::string GroupName(const QuestRewardGroup* g) { return g->name; }
+int GroupShot(const QuestRewardGroup* g) { return g->GetShot(); }
+void GroupSetShot(QuestRewardGroup* g, int shot) { g->SetShot(shot); }
+bool GroupIsEmpty(const QuestRewardGroup* g) { return g->IsEmpty(); }
+int GroupRewardNum(const QuestRewardGroup* g) { return int(g->rewards.size()); }
+// A copy of the reward; the invalid reward for an index outside the list.
+QuestReward GroupReward(const QuestRewardGroup* g, int index) {
+  return index >= 0 && size_t(index) < g->rewards.size() ? g->rewards[size_t(index)] : QuestReward();
 }
 
 }  // namespace
 
-void DeclareGameScriptQuestBindings(ScriptBindModuleDecl& m) { m.Function<&AxGetTraceOnQuest>("AxGetTraceOnQuest()"); }
+void DeclareGameScriptQuestBindings(ScriptBindModuleDecl& m) {
+  // Status and lookup.
+  m.Function<&AxGetGameQuestStatus>("AxGetGameQuestStatus(int)");
+  m.Function<&AxQuestFinished>("AxQuestFinished(int)");
+  m.Function<&AxGetQuestStatus>("AxGetQuestStatus(int)");
+  m.Function<&AxIsQuestFinished>("AxIsQuestFinished(int)");
+  m.Function<&AxHasCircleQuest>("AxHasCircleQuest(int)");
+  m.Function<&AxGetCircleQuestStatus>("AxGetCircleQuestStatus(int)");
+  m.Function<&AxGetQuestAcceptedCount>("AxGetQuestAcceptedCount()");
+  m.Function<&AxGetTraceOnQuest>("AxGetTraceOnQuest()");
+  m.Function<&AxHasSKGMReward>("AxHasSKGMReward(int)");
+  m.Function<&AxIsCOCItemUsed>("AxIsCOCItemUsed()");
+
+  // Texts.
+  m.Function<&AxGetQuestTitle>("AxGetQuestTitle(int)");
+  m.Function<&AxGetQuestDifficulty>("AxGetQuestDifficulty(int)");
+  m.Function<&AxGetQuestGoal>("AxGetQuestGoal(int)");
+  m.Function<&AxGetQuestDesc>("AxGetQuestDesc(int,char const *)");
+  m.Function<&AxGetQuestTextBeforeAccept>("AxGetQuestTextBeforeAccept(int)");
+  m.Function<&AxGetQuestTextBeforeCommit>("AxGetQuestTextBeforeCommit(int)");
+  m.Function<&AxGetQuestAcceptDialog>("AxGetQuestAcceptDialog(int)");
+  m.Function<&AxGetQuestGoingDialog>("AxGetQuestGoingDialog(int)");
+  m.Function<&AxGetQuestCommitDialog>("AxGetQuestCommitDialog(int)");
+  m.Function<&AxGetQuestPic>("AxGetQuestPic(int)");
+  m.Function<&AxGetQuestScriptName>("AxGetQuestScriptName(int)");
+  m.Function<&AxGetQuestTrace>("AxGetQuestTrace(int)");
+  m.Function<&AxGetCircleInfo>("AxGetCircleInfo(int)");
+
+  // Counters and goods.
+  m.Function<&AxGetQuestCounterValue>("AxGetQuestCounterValue(int,int)");
+  m.Function<&AxGetQuestCounterTarget>("AxGetQuestCounterTarget(int,int)");
+  m.Function<&AxGetQuestCounterHidden>("AxGetQuestCounterHidden(int,int)");
+  m.Function<&AxGetQuestCounterExtra>("AxGetQuestCounterExtra(int,int)");
+  m.Function<&AxGetQuestCounterType>("AxGetQuestCounterType(int,int)");
+  m.Function<&AxGetQuestCounterArg1>("AxGetQuestCounterArg1(int,int)");
+  m.Function<&AxGetQuestNeedGoods>("AxGetQuestNeedGoods()");
+
+  // Rewards.
+  m.Class<QuestReward>("QuestReward", "_p_QuestReward", "QuestReward *")
+      .Constructor<>("QuestReward::QuestReward()")
+      .Attr<&QuestReward::Type>("Type", "int")
+      .Attr<&QuestReward::Arg1>("Arg1", "int")
+      .Attr<&QuestReward::Arg2>("Arg2", "int")
+      .Attr<&QuestReward::Arg3>("Arg3", "int");
+  m.Class<QuestRewardGroup>("QuestRewardGroup", "_p_QuestRewardGroup", "QuestRewardGroup *")
+      .Constructor<>("QuestRewardGroup::QuestRewardGroup()")
+      .Method<&GroupName>("GetName", "QuestRewardGroup::GetName(QuestRewardGroup const *)")
+      .Method<&GroupShot>("GetShot", "QuestRewardGroup::GetShot(QuestRewardGroup const *)")
+      .Method<&GroupSetShot>("SetShot", "QuestRewardGroup::SetShot(QuestRewardGroup *,int)")
+      .Method<&GroupIsEmpty>("IsEmpty", "QuestRewardGroup::IsEmpty(QuestRewardGroup const *)")
+      .Method<&GroupRewardNum>("GetRewardNum", "QuestRewardGroup::GetRewardNum(QuestRewardGroup const *)")
+      .Method<&GroupReward>("GetReward", "QuestRewardGroup::GetReward(QuestRewardGroup const *,int)");
+  m.Function<&AxGetQuestRewardGroupNum>("AxGetQuestRewardGroupNum(int)");
+  m.Function<&AxGetQuestRewardGroup>("AxGetQuestRewardGroup(int,int)");
+
+  // Decisions, requests, links and masks.
+  m.Function<&AxQuestAccept>("AxQuestAccept()");
+  m.Function<&AxQuestAcceptShared>("AxQuestAcceptShared()");
+  m.Function<&AxShareRejectQuestRequest>("AxShareRejectQuestRequest()");
+  m.Function<&AxIsSharedAcceptQuest>("AxIsSharedAcceptQuest()");
+  m.Function<&AxQuestCommit>("AxQuestCommit(int)");
+  m.Function<&AxGetCommitOpenQuest>("AxGetCommitOpenQuest()");
+  m.Function<&AxSkipCircleQuestRequest>("AxSkipCircleQuestRequest()");
+  m.Function<&AxReplaceCircleQuestRequest>("AxReplaceCircleQuestRequest(int)");
+  m.Function<&AxFinishQuestCounterReq>("AxFinishQuestCounterReq(int,int)");
+  m.Function<&AxCallQuestNotifyFinishTeach>("AxCallQuestNotifyFinishTeach(int,int)");
+  m.Function<&AxQuestLinkClick>("AxQuestLinkClick(unsigned int)");
+  m.Function<&AxInitQuestMask>("AxInitQuestMask(int,int)");
+}

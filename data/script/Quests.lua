@@ -49,3 +49,22 @@ end
 function OnAppCloseTip(tipId)
   Log_Log("Script", 100, "OnAppCloseTip " .. tostring(tipId))
 end
+
+-- The sample quest as the scripts read it two seconds into the world (its information arrives a
+-- second after the entry); then the role sits down to meditate and reports a quest counter.
+local questAt
+RegisterEvent("ProcedureChanged", function(index)
+  questAt = index == 3 and GetEventSystemTime() + 2 or nil
+end)
+local worldTick = EventSystemTick
+function EventSystemTick(now)
+  worldTick(now)
+  if questAt and now >= questAt then
+    questAt = nil
+    local G = GameScript
+    Log_Log("Script", 100, string.format("Quest 1 status %d title %s trace %s", G.AxGetQuestStatus(1),
+                                         G.AxGetQuestTitle(1), G.AxGetQuestTrace(1)))
+    G.AxSetRoleMeditation(true)
+    G.AxFinishQuestCounterReq(5, 9)
+  end
+end

@@ -116,8 +116,10 @@ public:
   // Script switches "MemTrack" and "DumpMem".
   void SetMemTrack(bool on) { m_memTrack = on; }
   void RequestMemDump() { m_dumpRequested = true; }
-  // "AxSetRealGameSpeed": negative values store 1.
-  void SetTimeScale(float scale) { m_timeScale = scale < 0.0f ? 1.0f : scale; }
+  // "AxSetRealGameSpeed": negative values store 1; NaN is ignored.
+  void SetTimeScale(float scale) {
+    if (scale == scale) m_timeScale = scale < 0.0f ? 1.0f : scale;
+  }
   float GetTimeScale() const { return m_timeScale; }
   void SetUISpeedAffect(bool on) { m_uiSpeedAffect = on; }
   bool GetUISpeedAffect() const { return m_uiSpeedAffect; }

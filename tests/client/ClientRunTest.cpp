@@ -1521,6 +1521,17 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", U8(u8"[Script] 100 Role 墨客 level 1 job 战士 HP 100/100 MP "
                                                          u8"50/50 team 2 head Portraits.Head")}))
       << r.output;
+  // The sample quest as the scripts read it (the sample server hands it over reached: its trace is
+  // the hand-in line); the meditation and the quest counter they send reach the sample server with
+  // their bytes.
+  EXPECT_TRUE(InOrder(r.output, {U8(u8"[Script] 100 Quest 1 status 2 title 初入墨川 trace <style|value="),
+                                 "<textquote|value=  >  ", U8(u8"前往渡口</textquote><br>")}))
+      << r.output;
+  {
+    std::ifstream in(root_ / "server.log");
+    const std::string served((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(InOrder(served, {"message 2190 bytes 01", "message 7373 bytes 0900000005000000"})) << served;
+  }
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("not translated"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("Error Shader"), std::string::npos) << r.output;

@@ -182,6 +182,7 @@ public:
   void ShowDescPage();
   void ShowGuidePage();
   void OpenAtQuest(int32_t questId);
+  void OpenAndSelectQuest(int32_t questId) { OpenAtQuest(questId); }
   void ClearDescription();
   void ClearGuide();
   // "btnAcceptedQuest" reads "当前任务：" with the count and the limit.

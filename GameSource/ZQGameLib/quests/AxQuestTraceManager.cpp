@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameLib/quests/AxQuestTraceManager.h"
 
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
+#include "GameSource/ZQGameLib/quests/ZQQuestUIManager.h"
 
 namespace {
 const AxQuestInstance* InstanceOf(int32_t questId) {
@@ -55,4 +56,9 @@ void AxQuestTraceManager::SetCollapsedByGroup(const std::string& groupTitle, boo
     const AxQuestInstance* quest = InstanceOf(e.questId);
     if (quest && quest->IsValid() && groupTitle == quest->GetGroupTitle()) e.collapsed = collapsed;
   }
+}
+
+void AxQuestTraceManager::OnSwitchRole() {
+  const QuestWorldHooks& hooks = GetQuestWorldHooks();
+  if (ZQQuestUIManager* ui = hooks.uiManager ? hooks.uiManager() : nullptr) ui->SaveTraces();
 }

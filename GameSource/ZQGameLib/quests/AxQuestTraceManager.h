@@ -37,6 +37,9 @@ public:
   // Folds or unfolds every traced quest whose group title is the text.
   void SetCollapsedByGroup(const std::string& groupTitle, bool collapsed);
 
+  // A character switch: the traced quests go into the settings block (the quest UI manager's save).
+  static void OnSwitchRole();
+
   // The static form the quest views ask.
   static bool IsQuestTraced(int32_t questId) { return Instance().IsTraced(questId); }
 

@@ -160,6 +160,13 @@ public:
 
   // Whether the quest's reward or extra reward group holds a shikigami-spirit line.
   bool HasSKGMReward(int32_t questId) const;
+  // The accepted quest of the circle group and kind; the placeholder when none.
+  AxQuestInstance* FindCircleQuest(int32_t circleId, int32_t kind) const { return FindAcceptedByGroup(circleId, kind); }
+  // The accepted quests whose objectives may still need goods.
+  void CollectNeedGoods(std::vector<int32_t>& out) const { GetAcceptedQuests(out); }
+  // Whether the COC quest item has been used.
+  bool IsCOCItemUsed() const { return m_cocItemUsed; }
+  void SetCOCItemUsed(bool used) { m_cocItemUsed = used; }
   // ---- the acceptance check: 0 may be taken, 1 wrong career, 2 level outside the window,
   // 3 done and not repeatable, 4 already held, 5 a prerequisite is not done, 6 conflicts with a
   // quest held or done, 7 not available.
@@ -238,6 +245,7 @@ private:
 
   std::map<int32_t, NiPointer<AxQuestInstance>> m_instances;
   CartState m_cart;
+  bool m_cocItemUsed = false;
   NiPointer<AxQuestInstance> m_invalid;
   std::vector<int32_t> m_accepted;
   uint8_t* m_committed = nullptr;

@@ -33,10 +33,14 @@ struct tagres_quest {
   int32_t groupKey;
   int32_t difficulty;  // stars of the guide page, 0-5
   int32_t mapId;       // the map the quest takes place on
-  GeRbinSkip<12> gap;
+  GeRbinText goalText;          // the quest's goal
+  GeRbinText textBeforeAccept;  // shown before the quest is taken
+  GeRbinText textBeforeCommit;  // shown before it is handed in
   GeRbinText acceptTalk;  // said by the giver when the quest is taken
   GeRbinText commitTalk;  // said by the hand-in NPC
-  GeRbinSkip<12> gap1;
+  GeRbinText goingTalk;   // said by the hand-in NPC while the quest runs
+  GeRbinText picture;     // the dialog's picture name
+  GeRbinText scriptName;
   int32_t nextQuest;  // the follow-up quest, 0: none
   GeRbinSkip<4> gap3;
   int32_t acceptKind;  // 2: accepted from an NPC
@@ -66,8 +70,9 @@ struct tagres_quest {
   using Fields = GeRbinFields<
       &tagres_quest::id, &tagres_quest::series, &tagres_quest::name, &tagres_quest::commitNpc, &tagres_quest::category,
       &tagres_quest::questLevel, &tagres_quest::auxText, &tagres_quest::keyC, &tagres_quest::groupTitle,
-      &tagres_quest::groupKey, &tagres_quest::difficulty, &tagres_quest::mapId, &tagres_quest::gap, &tagres_quest::acceptTalk, &tagres_quest::commitTalk,
-      &tagres_quest::gap1, &tagres_quest::nextQuest, &tagres_quest::gap3, &tagres_quest::acceptKind, &tagres_quest::acceptNpc,
+      &tagres_quest::groupKey, &tagres_quest::difficulty, &tagres_quest::mapId, &tagres_quest::goalText,
+      &tagres_quest::textBeforeAccept, &tagres_quest::textBeforeCommit, &tagres_quest::acceptTalk,
+      &tagres_quest::commitTalk, &tagres_quest::goingTalk, &tagres_quest::picture, &tagres_quest::scriptName, &tagres_quest::nextQuest, &tagres_quest::gap3, &tagres_quest::acceptKind, &tagres_quest::acceptNpc,
       &tagres_quest::gap2, &tagres_quest::career, &tagres_quest::shareFlag, &tagres_quest::marker, &tagres_quest::gap4,
       &tagres_quest::dailyTimes, &tagres_quest::level, &tagres_quest::maxLevel, &tagres_quest::prerequisites,
       &tagres_quest::acceptConditions, &tagres_quest::runConditions, &tagres_quest::objectives,

@@ -1,4 +1,4 @@
-// The quest functions as scripts call them: the quest the trace follows, none before any trace.
+// The quest functions as scripts call them: the number of traced quests, none before any trace.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,7 +25,7 @@ void Accept(int32_t questId) {
   On_QMI_RSP_ACCEPT(b.data(), int(b.size()));
 }
 
-TEST(GameScriptQuest, TheTraceFollowsTheNewestTracedQuest) {
+TEST(GameScriptQuest, TheTraceCountsTheTracedQuests) {
   tabletest::StoredTables tables;
   auto quests = tabletest::StoredTables::Writer<AxQuestTable>();
   for (int32_t id : {11, 12}) quests.PutI32(quests.AddRecord(), 0, id);
@@ -38,7 +38,7 @@ TEST(GameScriptQuest, TheTraceFollowsTheNewestTracedQuest) {
   EXPECT_EQ(s.Eval("return GameScript.AxGetTraceOnQuest()"), "ok:0");
   Accept(11);
   Accept(12);
-  EXPECT_EQ(s.Eval("return GameScript.AxGetTraceOnQuest()"), "ok:12");
+  EXPECT_EQ(s.Eval("return GameScript.AxGetTraceOnQuest()"), "ok:2");
   s.FullGc();
 }
 

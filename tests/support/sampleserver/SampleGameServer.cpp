@@ -829,6 +829,13 @@ int main(int argc, char** argv) {
       return {};
     }
     std::printf("sample_server: message %d received\n", p.msgid);
+    // The role's meditation (2190, one byte) and a quest counter the client finished (7373: b, a).
+    if (p.msgid == SCENE_MSGID_ACTOR_MEDITATION_REQ || p.msgid == QMI_REQ_FINISH_BY_CLIENT) {
+      const size_t n = std::min<size_t>(p.body.size(), p.msgid == QMI_REQ_FINISH_BY_CLIENT ? 8 : 1);
+      std::printf("sample_server: message %d bytes ", p.msgid);
+      for (size_t i = 0; i < n; ++i) std::printf("%02x", unsigned(uint8_t(p.body[i])));
+      std::printf("\n");
+    }
     if (p.msgid == SYSTEM_MSGID_HEARTBEAT_REQ && entering && !probed.exchange(true))
       std::printf("sample_server: the world's first heartbeat probe\n");
     // The local player's move requests and stops, with their header ticks.

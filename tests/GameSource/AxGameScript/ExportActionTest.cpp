@@ -1,0 +1,178 @@
+// The scripts' player actions and game values: distances squared (and the missing value), the
+// player's show condition, walking orders, the meditation and rename requests as the server reads
+// them (the name cut on a character boundary), the game speed's rules and the direction
+// conversions; outside the world the orders do nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportAction.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/units/AxObjectManager.h"
+#include "GameSource/ZQGameLib/units/ManPlayer.h"
+#include "GameSource/ZQGameLib/units/UnitManagers.h"
+#include "engine/app/GeApplication.h"
+#include "tests/support/LuaEval.h"
+#include "tests/support/NifEngineFixture.h"
+#include "tests/support/RecordingNetSystem.h"
+#include "zqproto.h"
+
+namespace export_action_test {
+
+constexpr uint64_t kMain = 10, kOther = 20, kAbsent = 30;
+
+struct ActionWorld : MainWorldState {
+  ActionWorld() {
+    m_objects = new AxObjectManager();
+    m_players = new ManMng("player", true);
+    m_npcs = new ManMng("npc");
+    m_mainPlayer = static_cast<ManPlayer*>(m_objects->Create(kObjManPlayer));
+    m_mainPlayer->SetId(kMain);
+    m_mainPlayer->SetPosition(GePoint3{100.0f, 200.0f, 7.0f});
+    other = static_cast<::Unit*>(m_objects->Create(kObjManOther));
+    other->SetId(kOther);
+    other->SetPosition(GePoint3{103.0f, 204.0f, 900.0f});
+    m_players->Add(other);
+  }
+  ::Unit* other = nullptr;
+};
+
+AxIdType Id(uint64_t v) { return AxIdType::FromValue(v); }
+
+class ExportAction : public niftest::NifEngineTest {};
+
+TEST_F(ExportAction, DistancesAreSquaredInThePlaneAndMissingCharactersAreFar) {
+  EXPECT_EQ(AxGetUnitDistance(Id(kMain), Id(kOther)), kAxNoDistance) << "outside the world";
+  ActionWorld world;
+  const uint32_t client = world.GetMainPlayer()->GetHandle();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float got, want;
+  } cases[] = {
+      {AxGetUnitDistance(Id(kMain), Id(kOther)), 25.0f},  // 3 and 4 apart, heights ignored
+      {AxGetUnitDistance(Id(kOther), Id(kMain)), 25.0f},
+      {AxGetUnitDistance(Id(kMain), Id(kMain)), 0.0f},
+      {AxGetUnitDistance(Id(kMain), Id(kAbsent)), kAxNoDistance},
+      {AxGetUnitDistance(Id(kAbsent), Id(kMain)), kAxNoDistance},
+      {AxGetUnitDistance(Id(kMain), 100.0f, 190.0f), 100.0f},
+      {AxGetUnitDistance(Id(kAbsent), 0.0f, 0.0f), kAxNoDistance},
+      {AxGetUnitDistance(client, Id(kOther)), 25.0f},
+      {AxGetUnitDistance(client + 1000u, Id(kOther)), kAxNoDistance},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].got, cases[i].want) << i;
+  EXPECT_TRUE(std::isnan(AxGetUnitDistance(Id(kMain), nan, 0.0f)));
+
+  // The same through the script module's three forms.
+  LuaEvalState s;
+  luaopen_GameScript(s.L());
+  EXPECT_EQ(s.Eval("local G = GameScript return G.AxGetUnitDistance(G.AxIdType(10), G.AxIdType(20)) .. ' ' .."
+                   " G.AxGetUnitDistance(G.AxIdType(10), 100, 190) .. ' ' .. G.AxGetUnitDistance(" +
+                   std::to_string(client) + ", G.AxIdType(20)) .. ' ' .. G.AxGetUnitDistance(G.AxIdType(10),"
+                   " G.AxIdType(31))"),
+            "ok:25 100 25 10000000000");
+  s.FullGc();
+}
+
+TEST_F(ExportAction, ThePlayerHidesWalksAndKeepsItsScaleOnBadValues) {
+  AxSetRoleVisible(false);  // outside the world: nothing
+  AxRoleMoveTo(1, 2);
+  AxRolePlayCmt(nullptr);
+  EXPECT_EQ(AxGetRolePos().x, 0.0f);
+  ActionWorld world;
+  ManPlayer* player = world.GetMainPlayer();
+  ASSERT_TRUE(player->IsVisible());
+  AxSetRoleVisible(false);
+  EXPECT_FALSE(player->IsVisible());
+  AxSetRoleVisible(true);
+  EXPECT_TRUE(player->IsVisible());
+  player->SetVisibleBit(false, 3);
+  AxSetRoleVisible(true);
+  EXPECT_FALSE(player->IsVisible()) << "another condition still hides it";
+  player->SetVisibleBit(true, 3);
+
+  const float before = player->GetScale();
+  AxSetRoleScale(std::numeric_limits<float>::quiet_NaN());
+  AxSetRoleScale(std::numeric_limits<float>::infinity());
+  EXPECT_EQ(player->GetScale(), before);
+
+  EXPECT_EQ(player->GetTargetTracker(), nullptr);
+  AxRoleMoveTo(300, 400);
+  EXPECT_NE(player->GetTargetTracker(), nullptr);
+  AxRoleFollow(Id(kOther));
+  EXPECT_NE(player->GetTargetTracker(), nullptr);
+  AxRolePlayCmt(nullptr);
+  EXPECT_FALSE(AxMoveByPathId(3)) << "no NPC list panel";
+  AxMoveToPos(1, 2, 3, 0);
+  AxMoveToLocalPos(1, 2, 0);
+}
+
+TEST_F(ExportAction, MeditationAndRenameLeaveAsTheServerReadsThem) {
+  EXPECT_FALSE(AxLoginRename(Id(5), "a")) << "no network object";
+  AxSetRoleMeditation(true);
+  RecordingNetSystem net;
+  ASSERT_TRUE(net.ok());
+  AxSetRoleMeditation(true);
+  AxSetRoleMeditation(false);
+  std::vector<RecordingNetSystem::Message> m = net.Sent();
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[0].id, SCENE_MSGID_ACTOR_MEDITATION_REQ);
+  ASSERT_FALSE(m[0].body.empty() || m[1].body.empty());
+  EXPECT_EQ(m[0].body[0], 1);
+  EXPECT_EQ(m[1].body[0], 0);
+  net.Clear();
+
+  const uint64_t role = 0x0102030405060708ull;
+  const std::string forty(40, 'n');
+  std::string wide;
+  for (int i = 0; i < 16; ++i) wide += "\xC4\xAB";  // 32 bytes of two-byte characters
+  const struct {
+    const char* name;
+    std::string kept;
+  } names[] = {{forty.c_str(), std::string(31, 'n')}, {wide.c_str(), wide.substr(0, 30)}, {"", ""}, {nullptr, ""}};
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.kept);
+    EXPECT_TRUE(AxLoginRename(Id(role), n.name));
+    m = net.Sent();
+    net.Clear();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].id, LOGIN_MSGID_RENAME_ACTOR_REQ);
+    ASSERT_GE(m[0].body.size(), 40u);
+    m[0].body.resize(40);  // the unpacked record runs on with zeros
+    std::vector<uint8_t> want(40, 0);
+    for (int i = 0; i < 8; ++i) want[size_t(i)] = uint8_t(role >> (8 * i));
+    std::copy(n.kept.begin(), n.kept.end(), want.begin() + 8);
+    EXPECT_EQ(m[0].body, want);
+  }
+}
+
+TEST_F(ExportAction, GameSpeedAndDirections) {
+  // Without the application: speed 1, orders ignored.
+  AxSetRealGameSpeed(3.0f);
+  EXPECT_EQ(AxGetRealGameSpeed(), 1.0f);
+  GeApplicationImpl app;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float speeds[][2] = {{-2.0f, 1.0f}, {0.0f, 0.0f}, {2.5f, 2.5f}, {nan, 2.5f}, {-0.0f, -0.0f}};
+  for (const auto& s : speeds) {
+    app.SetTimeScale(s[0]);
+    EXPECT_EQ(app.GetTimeScale(), s[1]) << s[0];
+  }
+
+  const struct {
+    float got, want;
+  } dirs[] = {
+      {AxConvertServerIntDir(0), 270.0f},
+      {AxConvertServerIntDir(3), 360.0f - 3.0f / 3.1415927f * 180.0f - 90.0f},
+      {AxConvertZRotationToDir(0), 270.0f},
+      {AxConvertZRotationToDir(360), 270.0f},
+      {AxConvertZRotationToDir(-90), 360.0f},
+  };
+  for (size_t i = 0; i < std::size(dirs); ++i) EXPECT_NEAR(dirs[i].got, dirs[i].want, 1e-3f) << i;
+  EXPECT_NEAR(AxConvertZRotationToDir(90), 180.0f, 1e-3f);
+  EXPECT_TRUE(std::isfinite(AxConvertServerIntDir(4294967295u)));
+}
+
+}  // namespace export_action_test
