@@ -23,11 +23,15 @@ void ShowByKey(int32_t category, const char* key) { LuaAxShowGameInfo(category, 
 void ShowByKeyArgs(int32_t category, const char* key, int32_t n) { LuaAxShowGameInfo(category, key, n); }
 const char* GetByCode(int32_t category, int32_t code) { return LuaAxGetGameInfo(category, code); }
 const char* GetByCodeArgs(int32_t category, int32_t code, int32_t n) { return LuaAxGetGameInfo(category, code, n); }
-const char* GetByKey(int32_t category, const char* key) { return LuaAxGetGameInfo(category, key); }
+// Nil for a nil key.
+const char* GetByKey(int32_t category, const char* key) { return key ? LuaAxGetGameInfo(category, key) : nullptr; }
 const char* GetByKeyArgs(int32_t category, const char* key, int32_t n) { return LuaAxGetGameInfo(category, key, n); }
 
 std::string TraceIndented(const char* text, bool indent) { return ParseTraceTextEx(text, indent); }
 std::string Trace(const char* text) { return ParseTraceTextEx(text, false); }
+
+// The quest dialogs call it; accepting is the server's decision.
+void AxAutoAcceptQuest() {}
 
 }  // namespace
 
@@ -41,7 +45,7 @@ void DeclareGameScriptTextBindings(ScriptBindModuleDecl& m) {
                ScriptBindFn<&Broadcast>("AxAddSystemBroadcst(char const *,float,float)")});
   m.Function<&AxShowGameBroadcast>("AxShowGameBroadcast(std::string const &)");
   m.Function<&AxShowServerBroadcast>("AxShowServerBroadcast(std::string const &)");
-  m.Function<&AxAddSystemNotifyInfo>("AxAddSystemNotifyInfo(char const *,int)");
+  // AxAddSystemNotifyInfo: the panel bindings.
 
   // Game texts and the interface strings.
   m.Function<&LuaAxClearShowGameInfoVar>("LuaAxClearShowGameInfoVar()");
@@ -64,4 +68,7 @@ void DeclareGameScriptTextBindings(ScriptBindModuleDecl& m) {
   m.Function<&ParseTraceText>("ParseTraceText(char const *)");
   m.Overloads("ParseTraceTextEx", {ScriptBindFn<&TraceIndented>("ParseTraceTextEx(char const *,bool)"),
                                    ScriptBindFn<&Trace>("ParseTraceTextEx(char const *)")});
+
+  // The quest dialogs' automatic acceptance.
+  m.Function<&AxAutoAcceptQuest>("AxAutoAcceptQuest()");
 }
