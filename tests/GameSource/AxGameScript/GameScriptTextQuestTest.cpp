@@ -357,19 +357,19 @@ TEST_F(GameScriptTexts, NamesAndLinksFromLua) {
 
 // ---- quests and achievements
 
-constexpr int32_t kHerb = 11, kLetter = 12;
+constexpr int32_t kHerb = 11, kLetter = 12, kCommitted = 4;
 
 struct QuestWorld : MainWorldState {
   QuestWorld() { m_quests = new ZQQuestGlobalManager(); }
 };
 
-// Quest rows 11 ("采药") and 12 and the player's quest record: 11 accepted and going on with two
-// counters, 4 committed.
+// Quest rows 11 ("采药"), 12 and 4 and the player's quest record: 11 accepted and going on with
+// two counters, 4 committed.
 class GameScriptQuests : public ::testing::Test {
 protected:
   void SetUp() override {
     auto quests = tabletest::StoredTables::Writer<AxQuestTable>();
-    for (int32_t id : {kHerb, kLetter}) {
+    for (int32_t id : {kHerb, kLetter, kCommitted}) {
       const size_t r = quests.AddRecord();
       quests.PutI32(r, 0, id);
       quests.PutText(r, 8, id == kHerb ? "\xB2\xC9\xD2\xA9" : "\xCB\xCD\xD0\xC5");
@@ -383,7 +383,7 @@ protected:
     SetTestMainPlayerId(kSelf);  // the world's own source has no player
     QuestInfoBuilder info(kSelf, 1000);
     info.Accept(kHerb, 1, 1, 0, {2, 0});
-    info.Committed(4);
+    info.Committed(kCommitted);
     On_SCENE_MSGID_QUEST_INFO(info.Bytes().data(), int(info.Bytes().size()));
     world.net.Clear();
   }
@@ -416,6 +416,8 @@ TEST_F(GameScriptQuests, StatusesTextsMasksAndRequestsFromLua) {
       {"return GameScript.AxGetQuestStatus(999)", "ok:-1"},
       {"return GameScript.AxIsQuestFinished(11)", "ok:false"},
       {"return GameScript.AxQuestFinished(4)", "ok:true"},
+      {"return GameScript.AxGetQuestStatus(4)", "ok:5"},
+      {"return GameScript.AxIsQuestFinished(4)", "ok:false"},
       {"return GameScript.AxQuestFinished(-1)", "ok:false"},
       {"return GameScript.AxQuestFinished(32768)", "ok:false"},
       {"return GameScript.AxQuestFinished(1e300)", "ok:false"},
