@@ -58,7 +58,9 @@ RegisterEvent("ProcedureChanged", function(index)
 end)
 local worldTick = EventSystemTick
 function EventSystemTick(now)
-  worldTick(now)
+  if worldTick then
+    worldTick(now)
+  end
   if questAt and now >= questAt then
     questAt = nil
     local G = GameScript

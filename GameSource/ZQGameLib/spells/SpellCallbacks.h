@@ -65,6 +65,7 @@ public:
   void OnEnd(ControllerEvent event) override;
   void SetMode(int32_t mode) { m_mode = mode; }
   void SetHurtName(const char* name) { m_hurtName = name ? name : ""; }
+  const std::string& GetHurtName() const { return m_hurtName; }
 
 private:
   NiPointer<UCinematicDataInstance> m_soul;

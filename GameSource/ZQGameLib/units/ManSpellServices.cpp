@@ -22,6 +22,11 @@ bool ManSpellServices::GetUnitPosition(uint64_t id, GePoint3& out) {
   return true;
 }
 
+void ManSpellServices::PlayUnitCinematic(uint64_t id, const char* name) {
+  Unit* unit = FindPlayerUnit(id);
+  if (unit && name && *name) unit->PlayCinematic(name, 0);
+}
+
 bool ManSpellServices::IsKnownNpc(uint64_t id) { return FindPlayerNpc(id) != nullptr; }
 
 int32_t ManSpellServices::GetActionState(uint64_t id) {

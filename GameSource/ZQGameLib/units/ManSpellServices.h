@@ -6,6 +6,8 @@
 class ManSpellServices : public SpellUnitServices {
 public:
   bool GetUnitPosition(uint64_t id, GePoint3& out) override;
+  // The cinematic on the unit (a soul's hit); nothing without the unit or a name.
+  void PlayUnitCinematic(uint64_t id, const char* name) override;
   bool IsKnownNpc(uint64_t id) override;
   int32_t GetActionState(uint64_t id) override;
   void SetActionState(uint64_t id, int32_t state) override;

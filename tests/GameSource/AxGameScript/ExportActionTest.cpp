@@ -11,8 +11,15 @@
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportAction.h"
+#include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
+#include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/spells/SpellCallbacks.h"
+#include "GameSource/ZQGameLib/spells/UCinematicFlyControllers.h"
+#include "GameSource/ZQGameLib/spells/UCinematicManager.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
+#include "GameSource/ZQGameLib/units/AxUnitTitle.h"
+#include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "engine/app/GeApplication.h"
@@ -173,6 +180,59 @@ TEST_F(ExportAction, GameSpeedAndDirections) {
   for (size_t i = 0; i < std::size(dirs); ++i) EXPECT_NEAR(dirs[i].got, dirs[i].want, 1e-3f) << i;
   EXPECT_NEAR(AxConvertZRotationToDir(90), 180.0f, 1e-3f);
   EXPECT_TRUE(std::isfinite(AxConvertServerIntDir(4294967295u)));
+
+  // The stored values as scripts set and read them.
+  SetCurrentAccountNumber(4321);
+  GetEnterWorldValues().instanceUid = 0x0000000700000001ull;
+  LuaEvalState s;
+  luaopen_GameScript(s.L());
+  EXPECT_EQ(s.Eval("local G = GameScript G.AxSetActorHeadInfoVisible(false) G.AxSetHorseScale(0 / 0) "
+                   "return G.AxGetPZNum() .. ' ' .. G.AxCurMapSize() .. ' ' .. G.AxCurMapUid():ToString()"),
+            "ok:4321 0 30064771073");
+  EXPECT_FALSE(IsHeadInfoVisible());
+  EXPECT_EQ(Man::GetHorseScale(), 1.0f);
+  EXPECT_EQ(s.Eval("GameScript.AxSetActorHeadInfoVisible(true) GameScript.AxSetHorseScale(2) return 1"), "ok:1");
+  EXPECT_TRUE(IsHeadInfoVisible());
+  EXPECT_EQ(Man::GetHorseScale(), 2.0f);
+  Man::SetHorseScale(1.0f);
+  SetCurrentAccountNumber(0);
+  GetEnterWorldValues().instanceUid = 0;
+  s.FullGc();
+}
+
+// The flight starts where the source stands and carries the hit cinematic, which plays on the
+// target when the soul reaches it.
+TEST_F(ExportAction, ASoulFlightCarriesTheHitCinematicToTheTarget) {
+  ActionWorld world;
+  NiPointer<UCinematicManager> cinematics(new UCinematicManager());
+  SetCurrentCinematicManager(cinematics);
+  for (const char* name : {"wolf_07.cmt", "hit.cmt"}) cinematics->AddCinematicData(name);
+  LuaEvalState s;
+  luaopen_GameScript(s.L());
+  ASSERT_EQ(s.Eval("local G = GameScript G.AxSetSoulFlyEx(G.AxIdType(10), G.AxIdType(20), 'wolf_%02d.cmt', "
+                   "'hit.cmt', 0.5, 7) return 1"),
+            "ok:1");
+  ASSERT_EQ(cinematics->GetInstanceCount(), 1u);
+  UCinematicDataInstance* flight = cinematics->FindInstance(cinematics->PeekInstanceCounter());
+  ASSERT_NE(flight, nullptr);
+  EXPECT_EQ(flight->position.x, 100.0f);
+  EXPECT_EQ(flight->position.y, 200.0f);
+  ASSERT_FALSE(flight->controllers.empty());
+  auto* track = dynamic_cast<UCinematicSoulFlyTrackController*>(flight->controllers.back().Get());
+  ASSERT_NE(track, nullptr);
+  auto* arrival = dynamic_cast<USoulFlyCallbackObject*>(track->GetCallback());
+  ASSERT_NE(arrival, nullptr);
+  EXPECT_EQ(arrival->GetHurtName(), "hit.cmt");
+
+  // Arrival: the soul follows the target, whose end plays the hit cinematic on it.
+  arrival->OnEnd(ControllerEvent());
+  ASSERT_GE(flight->controllers.size(), 2u);
+  UCinematicController::CallbackObject* hurt = flight->controllers.back()->GetCallback();
+  ASSERT_NE(hurt, nullptr);
+  hurt->OnEnd(ControllerEvent());
+  EXPECT_EQ(cinematics->GetInstanceCount(), 2u) << "the hit cinematic on the target";
+  s.FullGc();
+  SetCurrentCinematicManager(nullptr);
 }
 
 }  // namespace export_action_test

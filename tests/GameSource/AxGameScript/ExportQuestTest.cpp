@@ -18,6 +18,7 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "PlatformTest.h"
+#include "engine/modules/GeStringTableText.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/LuaEval.h"
 #include "tests/support/RecordingNetSystem.h"
@@ -174,6 +175,27 @@ TEST_F(ExportQuest, StatusesTextsAndCountersOfKnownAndUnknownQuests) {
   const int masks[][2] = {{0x0203, 516}, {-5, 0}, {0, 0}, {0x2100, 0}, {0x0120, 1 << 31 | 1 << 8}, {0x0121, 1 << 8},
                           {0x1900, 0}, {0x1800, int(0x80000000u)}, {0x0001, 1}, {int(0x80000000u), 0}};
   for (const auto& c : masks) EXPECT_EQ(AxInitQuestMask(7, c[0]), c[1]) << std::hex << c[0];
+}
+
+// A circle member held for its group: found by the group, with its round of the rounds.
+TEST_F(ExportQuest, CircleQuestsAreFoundByTheirGroup) {
+  constexpr int32_t kGroup = 40;
+  EXPECT_FALSE(AxHasCircleQuest(kGroup));
+  EXPECT_EQ(AxGetCircleQuestStatus(kGroup), -1);
+  ZQQuestInstanceManager* m = GetQuestInstanceManager();
+  AxQuestInstance* member = m->GetInstance(kCircle);
+  member->SetGroupId(kGroup);
+  member->SetStatus(QUEST_STATUS_OPEN);
+  m->AddAcceptedQuest(kCircle);
+  CircleState& circle = m->GetCircleState(kGroup);
+  circle.currentRing = 3;
+  circle.ringsPerCircle = 10;
+  EXPECT_TRUE(AxHasCircleQuest(kGroup));
+  EXPECT_EQ(AxGetCircleQuestStatus(kGroup), 1);
+  EXPECT_FALSE(AxHasCircleQuest(kGroup + 1));
+  EXPECT_EQ(AxGetCircleInfo(kCircle), GetStringTableText("E_QUEST_STATUS_CIRCLE") + "3/10");
+  EXPECT_EQ(AxGetCircleInfo(kOpen), "") << "not a circle quest";
+  EXPECT_EQ(AxGetCircleInfo(kUnknown), "");
 }
 
 TEST_F(ExportQuest, TheTraceFollowsTheStatus) {
