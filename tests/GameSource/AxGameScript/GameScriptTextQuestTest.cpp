@@ -17,6 +17,7 @@
 #include "GameSource/ZQGameLib/handlers/QuestSyncHandlers.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/panels/ZQUILayer.h"
+#include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
@@ -463,6 +464,64 @@ TEST_F(GameScriptQuests, StatusesTextsMasksAndRequestsFromLua) {
   // The trace of a quest going on lists its counters; an unknown one has none.
   EXPECT_NE(LuaEvalOn(L(), "return GameScript.AxGetQuestTrace(11)"), "ok:");
   EXPECT_EQ(LuaEvalOn(L(), "return GameScript.AxGetQuestTrace(999)"), "ok:");
+}
+
+// Achievement models of table 49: the series 2 -> 3 -> 4 ("A", "B", "C") and 1 alone, with 2 and
+// 3 completed; the panel's opening recorded.
+std::vector<int64_t>& ShownAchievements() {
+  static std::vector<int64_t> shown;
+  return shown;
+}
+
+TEST(GameScriptAchievements, ModelsAnswerAndTheSeriesOpensAtItsLatestCompletedStep) {
+  ScriptTestWorld world;
+  auto ach = tabletest::StoredTables::Writer<AxAchTable>();
+  const struct {
+    int32_t id, next, member;
+    const char* name;
+  } rows[] = {{1, 0, 0, "single"}, {2, 3, 0, "A"}, {3, 4, 1, "B"}, {4, 0, 1, "C"}};
+  for (const auto& r : rows) {
+    const size_t rec = ach.AddRecord();
+    ach.PutI32(rec, 0, r.id);
+    ach.PutText(rec, 4, r.name);
+    ach.PutI32(rec, 8, r.member);
+    ach.PutI32(rec, 12, 10);
+    ach.PutI32(rec, 16, 10);
+    ach.PutI32(rec, 28, r.next);
+  }
+  world.tables.Load<AxAchTable>(ach);
+  auto types = tabletest::StoredTables::Writer<AxAchTypeTable>();
+  types.PutI32(types.AddRecord(), 0, 10);
+  world.tables.Load<AxAchTypeTable>(types);
+  GetAchManager()->Init();
+  // ACTOR_ACHV_INFO: the count, then (id, time) items of six bytes.
+  std::vector<uint8_t> init(8 + 1024 * 6, 0);
+  init[4] = 2;
+  init[8] = 2, init[10] = 1;
+  init[14] = 3, init[16] = 1;
+  GetAchManager()->OnInitAchv(init.data(), int(init.size()));
+  ShownAchievements().clear();
+  AxAchWorldHooks hooks;
+  hooks.showAchievement = [](int64_t id) { ShownAchievements().push_back(id); };
+  SetAchWorldHooks(hooks);
+  lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
+  luaopen_GameScript(L);
+  const struct {
+    const char* code;
+    const char* result;
+  } cases[] = {
+      {"return GameScript.AxRoleAchvFinished(3)", "ok:true"},
+      {"return GameScript.AxRoleAchvFinished(4)", "ok:false"},
+      {"return GameScript.AxRoleAchvFinished(-1)", "ok:false"},
+      {"return GameScript.AxGetAchvName(3)", "ok:B"},
+      {"return GameScript.AxGetAchvName(99)", "ok:"},
+      {"GameScript.AxOpenSelfAchv(2) GameScript.AxOpenSelfAchv(1) GameScript.AxOpenSelfAchv(99) return 1", "ok:1"},
+      {"return GameScript.AxAchvShowMurmurBtn(3)", "ok:-1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LuaEvalOn(L, c.code), c.result) << c.code;
+  EXPECT_EQ(ShownAchievements(), (std::vector<int64_t>{3, 1})) << "2 opens at 3, the latest completed step";
+  SetAchWorldHooks(AxAchWorldHooks());
+  GetAchManager()->Clear();
 }
 
 }  // namespace gamescripttextquest
