@@ -1,6 +1,7 @@
 // The achievement functions of "GameScript": an achievement's name, whether the player completed
 // it, and opening the achievement panel at the latest completed step of its series.
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportDebug.h"
 #include "GameSource/ZQGameLib/quests/AxAchRequire.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
@@ -21,6 +22,7 @@ void DeclareGameScriptAchievementBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxGetAchvName>("AxGetAchvName(int)");
   m.Function<&AxRoleAchvFinished>("AxRoleAchvFinished(int)");
   m.Function<&AxOpenSelfAchv>("AxOpenSelfAchv(int)");
+  m.Function<&AxAchvShowMurmurBtn>("AxAchvShowMurmurBtn(unsigned int)");
   m.Function<&StatisticContinous>("AxGetRoleStatisticContinousValueById(int)");
   m.Function<&StatisticDiscrete>("AxGetRoleStatisticDiscreteValueById(int)");
   m.Function<&KillCount>("AxGetRoleKillCount()");

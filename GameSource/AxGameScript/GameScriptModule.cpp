@@ -37,6 +37,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptWatchBindings,
     DeclareGameScriptTeamBindings,
     DeclareGameScriptComboBindings,
+    DeclareGameScriptTextBindings,
     DeclareGameScriptActionBindings,
     DeclareGameScriptHelpTipBindings,
 };

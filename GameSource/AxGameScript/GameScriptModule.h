@@ -65,6 +65,9 @@ void DeclareGameScriptWatchBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptTeamBindings(ScriptBindModuleDecl& module);
 // The battle-soul gauge functions (GameScriptComboBindings.cpp).
 void DeclareGameScriptComboBindings(ScriptBindModuleDecl& module);
+
+// Bubbles, broadcasts, notices, game texts, names and links (GameScriptTextBindings.cpp).
+void DeclareGameScriptTextBindings(ScriptBindModuleDecl& module);
 // The player's actions, its position, distances, the game's values and direction conversions
 // (GameScriptActionBindings.cpp).
 void DeclareGameScriptActionBindings(ScriptBindModuleDecl& module);

@@ -413,3 +413,35 @@ end
 function OnNetEvent_Chat_ServerNotify(lane, text, extra, family)
   Log_Log("Script", 100, "ServerNotify " .. tostring(lane) .. " " .. tostring(text))
 end
+
+-- The welcome, one second into the world: the role's name is stored as the argument of the game
+-- text "WELCOME_TO_MOCHUAN", which shows on its channels and once as a screen notice of kind 0;
+-- the sample NPC (the ferryman) says it in a bubble.
+local welcomeAt, welcomeNotice
+RegisterEvent("ProcedureChanged", function(index)
+  welcomeAt = index == 3 and GetEventSystemTime() + 1 or nil
+end)
+local showInfo = AxUIShowGameInfo
+function AxUIShowGameInfo(text, channel)
+  showInfo(text, channel)
+  if welcomeNotice then
+    welcomeNotice = nil
+    GameScript.AxAddSystemNotifyInfo(text, 0)
+  end
+end
+local welcomeTick = EventSystemTick
+function EventSystemTick(now)
+  welcomeTick(now)
+  if welcomeAt and now >= welcomeAt then
+    welcomeAt = nil
+    local G = GameScript
+    G.LuaAxClearShowGameInfoVar()
+    G.LuaAxAddShowGameInfoVar(G.AxGetRoleName())
+    welcomeNotice = true
+    G.LuaAxShowGameInfo(0, "WELCOME_TO_MOCHUAN", 1)
+    welcomeNotice = nil
+    local text = G.LuaAxGetGameInfo(0, "WELCOME_TO_MOCHUAN", 1)
+    G.AxAddBubble(text, G.AxIdType(2, 1911), "\180\172\183\242")
+    Log_Log("Script", 100, "NpcBubble " .. tostring(text))
+  end
+end

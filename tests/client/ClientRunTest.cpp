@@ -1500,16 +1500,39 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   };
   fs::path noticeFrame, boardFrame;
   size_t framesAfterNotice = 0, boardScanned = 0;
+  // The welcome notice (kind 0, FF47EDF3 within 2 on each channel) on the lane of two: the lane's
+  // new line, or the one above once the red notice follows it.
+  const auto welcomeInLane = [&](const Picture& p) {
+    int n = 0;
+    for (int y = std::max(noticeTop - 2 * lineHeight, 0); y < std::min(noticeBottom, int(p.height)); ++y)
+      for (int x = 262; x < 762; ++x) {
+        const uint32_t c = p.At(x, y);
+        n += std::abs(int(c >> 16 & 0xFF) - 0x47) <= 2 && std::abs(int(c >> 8 & 0xFF) - 0xED) <= 2 &&
+                     std::abs(int(c & 0xFF) - 0xF3) <= 2
+                 ? 1
+                 : 0;
+      }
+    return n;
+  };
+  fs::path welcomeFrame;
+  size_t welcomeScanned = 0;
+  std::string welcomeCounts;
   const auto noticeSeen = [&](const std::vector<fs::path>& world) {
     ++framesAfterNotice;
     for (; boardFrame.empty() && boardScanned < world.size(); ++boardScanned)
       if (boardShown(world[boardScanned])) boardFrame = world[boardScanned];
+    for (; welcomeFrame.empty() && welcomeScanned < world.size(); ++welcomeScanned) {
+      const Picture p = ReadPng(world[welcomeScanned]);
+      const int n = p.width == 1024 && p.height == 768 ? welcomeInLane(p) : -1;
+      welcomeCounts += " " + world[welcomeScanned].filename().string() + ":" + std::to_string(n);
+      if (n >= 6) welcomeFrame = world[welcomeScanned];
+    }
     for (auto it = world.rbegin(); noticeFrame.empty() && it != world.rend() && it - world.rbegin() < 3; ++it) {
       const Picture p = ReadPng(*it);
       if (p.width != 1024 || p.height != 768) continue;
       if (redInRows(p, noticeTop, noticeBottom) >= 12) noticeFrame = *it;
     }
-    return (!noticeFrame.empty() && !boardFrame.empty()) || framesAfterNotice > 40;
+    return (!noticeFrame.empty() && !boardFrame.empty() && !welcomeFrame.empty()) || framesAfterNotice > 40;
   };
   const RunResult r = RunIntoTheWorld(2, list, nullptr, noticeSeen, "SampleNotice", 4);
   ASSERT_FALSE(HasFatalFailure());
@@ -1588,6 +1611,19 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   const Picture board = ReadPng(boardFrame);
   EXPECT_GE(serverInRows(board, boardTop, boardBottom), 40);
   EXPECT_EQ(serverInRows(board, boardBottom + lineHeight, boardBottom + 6 * lineHeight), 0);
+  // The welcome: the role's name stored for the game text, shown on its channels and as the notice
+  // of kind 0 in its colour on the lane of two; the ferryman says it in a bubble.
+  const std::string welcome = U8(u8"欢迎来到墨川，墨客");
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 AxUIShowGameInfo 3 " + welcome,
+                                 "[Script] 100 NpcBubble " + welcome}))
+      << r.output;
+  // In any frame: a slow start may show it before the world's frames are watched.
+  for (auto it = list.rbegin(); welcomeFrame.empty() && it != list.rend(); ++it) {
+    const Picture p = ReadPng(*it);
+    if (p.width == 1024 && p.height == 768 && welcomeInLane(p) >= 6) welcomeFrame = *it;
+  }
+  EXPECT_FALSE(welcomeFrame.empty()) << "no frame shows the welcome notice's colour on the lane of two:"
+                                      << welcomeCounts << " rows " << noticeTop << ".." << noticeBottom;
 }
 
 // The main player's name stands over its head: the sample characters carry a collision sphere over

@@ -136,7 +136,8 @@ void AxAddSystemBroadcst(const char* text, float x, float y, int32_t kind) {
 }
 
 void AxAddSystemNotifyInfo(const char* text, int32_t kind) {
-  if (text) ZQUIManager::ShowScreenNotice(text, kind);
+  // Kinds 0..6 have a colour and an area; others show nothing.
+  if (text && kind >= 0 && kind <= 6) ZQUIManager::ShowScreenNotice(text, kind);
 }
 
 void AxShowServerBroadcast(const std::string& text) { AxShowServerBroadcastImpl(text.c_str()); }

@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "base/GeGbk.h"
 #include "base/GeGbkRule.h"
 #include "engine/util/GeFormat.h"
@@ -73,8 +74,10 @@ std::string TagScriptStyle(int32_t type) {
 
 std::string TagPlayerName() {
   if (g_tagSources.playerName) return g_tagSources.playerName();
-  ManPlayer* player = GetMainPlayer();
-  return player ? std::string(player->GetName()) : std::string();
+  if (ManPlayer* player = GetMainPlayer()) return std::string(player->GetName());
+  // Before the player's unit is made, its base record names it.
+  const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
+  return base ? base->GetName() : std::string();
 }
 
 }  // namespace
