@@ -1345,11 +1345,11 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
 // arrange button sends the merge of the three partial stacks and, once the server confirmed it,
 // the order.
 TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
-  // First U hides the interface and shows it again; N (twice: the NPC list opens and closes)
+  // Then U hides the interface and shows it again, and N (twice: the NPC list opens and closes)
   // picks the ferryman and walks to him.
-  worldSteps_ = "wait 2\nkey 85\nwait 2\nkey 85\nwait 1\nkey 78\nwait 1\nkey 78\nwait 1\n"
-                "key 66\nwait-window GoodsForm\nwait 2\nclick MainBag_BN_OpenArrangeBag\n"
-                "click LockSkillCheckBox\nwait 0.2\nlog-windows\n";
+  worldSteps_ = "wait 2\nkey 66\nwait-window GoodsForm\nwait 2\nclick MainBag_BN_OpenArrangeBag\n"
+                "click LockSkillCheckBox\nwait 0.2\nlog-windows\n"
+                "wait 1\nkey 85\nwait 2\nkey 85\nwait 1\nkey 78\nwait 1\nkey 78\nwait 1\n";
   // A main-layer form in its frame colour at its bottom left: shown, gone while the interface is
   // hidden, shown again.
   const worldlayouts::Layout& form = worldlayouts::kShown[0];
@@ -1425,7 +1425,7 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
     for (; interfaceStage < 3 && interfaceScanned < world.size(); ++interfaceScanned) {
       const Picture frame = ReadPng(world[interfaceScanned]);
-      if (frame.width != 1024 || frame.height != 768) continue;
+      if (frame.width != 1024 || frame.height != 768 || ShowsLoadingForm(frame)) continue;
       if (formShown(frame) == (interfaceStage != 1)) ++interfaceStage;
     }
     const Picture shot = ReadPng(world.back());
@@ -1438,7 +1438,7 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     if (served().find("sample_server: bag order") == std::string::npos) return false;
     return sawLateSpell && sawStrip && slotShare(shot, 0, expected[0]) > 0.9 && bagSlotShare(shot) > 0.9 &&
            interfaceStage == 3;
-  }, "Steering N: picked");
+  }, "run script: done");
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
