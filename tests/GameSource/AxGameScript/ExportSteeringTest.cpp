@@ -25,6 +25,7 @@
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
+#include "GameSource/ZQGameLib/units/UnitMoveController.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "engine/loader/GeFactoryModule.h"
 #include "engine/modules/GeInputModule.h"
@@ -451,6 +452,15 @@ TEST_F(ExportSteering, TheBoundFunctionsReachTheWorld) {
   EXPECT_EQ(units.GetPlayerManager()->GetShieldInspector().GetMode(), 1);
   EXPECT_EQ(LuaEvalOn(L, "GameScript.AxSwitchAllUIVisible() return 1"), "ok:1");
   EXPECT_NE(LuaEvalOn(L, "return GameScript.AxPickNpcById(5)").rfind("ok:", 0), 0u) << "a number is no id";
+  // Keyboard steering: direction 0 with false holds the forward key, with true releases it; 4 is
+  // no direction.
+  const UnitMoveController& keys = units.GetMainPlayer()->GetMoveController();
+  EXPECT_EQ(LuaEvalOn(L, "GameScript.AxSetMovingDirection(0, false) return 1"), "ok:1");
+  EXPECT_TRUE(keys.IsKeyHeld(0));
+  EXPECT_EQ(LuaEvalOn(L, "GameScript.AxSetMovingDirection(4, false) return 1"), "ok:1");
+  for (int kind : {1, 2, 3}) EXPECT_FALSE(keys.IsKeyHeld(kind));
+  EXPECT_EQ(LuaEvalOn(L, "GameScript.AxSetMovingDirection(0, true) return 1"), "ok:1");
+  EXPECT_FALSE(keys.IsKeyHeld(0));
 }
 
 }  // namespace export_steering_test
