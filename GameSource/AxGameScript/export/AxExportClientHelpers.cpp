@@ -163,7 +163,5 @@ void AxPlayPickGoodNifEndEffect(const std::string window) {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   auto* effect = dynamic_cast<GePickGoodEffect*>(ui ? ui->FindWindow(window.c_str(), "") : nullptr);
   GeEffectImage* image = effect ? effect->GetEffectImage() : nullptr;
-  if (!image) return;
-  image->Stop();
-  image->Play();
+  if (image) image->Restart();
 }
