@@ -1,6 +1,7 @@
 // The scripts' list of other players in range over 500 players against a bare loop over their
 // positions doing the same arithmetic into the same kind of list (aim: at most 3 times the bare
-// loop).
+// loop); the *_BareOverManager loop walks the player manager's map and the characters instead of
+// packed positions.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -92,5 +93,25 @@ void BM_PlayerListByRange_Bare(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlayerListByRange_Bare);
+
+void BM_PlayerListByRange_BareOverManager(benchmark::State& state) {
+  Setup setup;
+  {
+    BenchWorld world;
+    const float rangeSq = kRange * kRange;
+    for (auto _ : state) {
+      std::vector<AxIdType> out;
+      const GePoint3 me = world.GetMainPlayer()->GetPosition();
+      for (const auto& [id, unit] : world.GetPlayerManager()->GetUnits()) {
+        const GePoint3& p = unit->GetPosition();
+        const float dx = p.x - me.x, dy = p.y - me.y, dz = p.z - me.z;
+        if (dx * dx + dy * dy + dz * dz <= rangeSq) out.push_back(AxIdType::FromValue(id));
+      }
+      benchmark::DoNotOptimize(out);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPlayers);
+  }
+}
+BENCHMARK(BM_PlayerListByRange_BareOverManager);
 
 }  // namespace export_other_player_bench

@@ -151,6 +151,7 @@ std::vector<AxIdType> AxGetPlayerListByRange(float range) {
   if (range < 1.0f) range = ax_other_player::kDefaultRange;
   const float rangeSq = range * range;
   const GePoint3 me = player->GetPosition();
+  out.reserve(players->GetUnits().size());
   for (const auto& [id, unit] : players->GetUnits()) {
     if (!unit) continue;
     const GePoint3& p = unit->GetPosition();
