@@ -1,5 +1,6 @@
--- The sample's steering keys: N picks the ferryman and walks to him (the NPC list still opens on
--- N), U hides and shows the whole interface, Y moves the other-players shield on to its next mode.
+-- The sample's steering keys: N while the NPC list shows (the list's own N closes it) picks the
+-- ferryman and walks to him, U hides and shows the whole interface, Y moves the other-players
+-- shield on to its next mode.
 
 local KeyN = 78
 local KeyU = 85
@@ -8,6 +9,11 @@ local KeyY = 89
 -- The sample NPC's id (0x0002000000000777), high and low halves.
 local function Ferryman()
   return GameScript.AxIdType(0x00020000, 0x00000777)
+end
+
+local function NpcListShown()
+  local form = GameScript.AxGetWindow("NpcListForm")
+  return form ~= 0 and GameScript.AxGetWindowVisible(form)
 end
 
 local previous = SysAcceleratorNotifyInputEvent
@@ -21,7 +27,7 @@ function SysAcceleratorNotifyInputEvent(event)
     GameScript.AxSwitchHideOtherPlayer()
     return true
   end
-  if event and event.eKey == KeyN then
+  if event and event.eKey == KeyN and NpcListShown() then
     local id = Ferryman()
     local distance = GameScript.AxGetPlayerDistance(id)
     local picked = GameScript.AxPickNpcById(id)

@@ -1345,11 +1345,14 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
 // arrange button sends the merge of the three partial stacks and, once the server confirmed it,
 // the order.
 TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
-  // Then U hides the interface and shows it again, and N (twice: the NPC list opens and closes)
-  // picks the ferryman and walks to him.
+  // Then U hides the interface and shows it again, and N opens the NPC list (once the welcome box
+  // no longer holds the keyboard) and, pressed again, closes it: the scripts pick the ferryman
+  // and walk to him.
   worldSteps_ = "wait 2\nkey 66\nwait-window GoodsForm\nwait 2\nclick MainBag_BN_OpenArrangeBag\n"
                 "click LockSkillCheckBox\nwait 0.2\nlog-windows\n"
-                "wait 1\nkey 85\nwait 2\nkey 85\nwait 1\nkey 78\nwait 1\nkey 78\nwait 1\n";
+                "wait 1\nkey 85\nwait 2\nkey 85\nwait 1\n"
+                "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 1\n"
+                "key 78\nwait-window NpcListView\nwait 1\nkey 78\nwait 1\n";
   // A main-layer form in its frame colour at its bottom left: shown, gone while the interface is
   // hidden, shown again.
   const worldlayouts::Layout& form = worldlayouts::kShown[0];
