@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
@@ -23,6 +24,8 @@
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeGoodsTables.h"
+#include "GameSource/ZQGameLib/items/ItemTables.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/UnitMoveController.h"
@@ -33,6 +36,7 @@
 #include "engine/scene/GeSceneCamera.h"
 #include "engine/scene/GeSceneModule.h"
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
+#include "tests/GameSource/ZQGameLib/tables/TableTestSupport.h"
 #include "tests/support/LuaEval.h"
 #include "tests/support/NifEngineFixture.h"
 #include "tests/support/ScriptTestWorld.h"
@@ -436,6 +440,49 @@ TEST_F(ExportSteering, OverlaysStatisticsAndItemUse) {
   Bytes expected(16, 0);
   expected[0] = 23;
   EXPECT_EQ(Head(World().net.Sent()[0].body, 16), expected);
+}
+
+// Soul-gem experience goods (the first use condition of kind 3) need worn soul-gem equipment (bag
+// slots 166 to 168): without it the use is refused and nothing is sent.
+TEST_F(ExportSteering, SoulGemExperienceGoodsNeedSoulGemEquipment) {
+  Units units;
+  rbin::RbinWriter basic(256);
+  basic.DeclareTextField(kGoodsNameAt);
+  rbin::RbinWriter use(64);
+  for (const auto& [id, key, kind] : {std::tuple{95, 7, 3}, std::tuple{96, 0, 0}}) {
+    const size_t r = basic.AddRecord();
+    basic.PutI32(r, 0, id);
+    basic.PutI32(r, kGoodsTypeAt, 1);
+    basic.PutI32(r, 148, key);
+    if (!key) continue;
+    const size_t u = use.AddRecord();
+    use.PutI32(u, 0, key);
+    use.PutI32(u, kGoodsUseCareerAt, -1);
+    use.PutI32(u, kGoodsUseConditionsAt, kind);
+  }
+  tabletest::PutTable("res_goods_basic.rbin", basic.Build(false));
+  tabletest::PutTable("res_goods_condition.rbin", use.Build(false));
+  auto* table = new GeGoodsBasicTable();
+  table->Load("res_goods_");
+  World().tables.Store().Add(0, uint64_t(GeGoodsBasicTable::kTableId), table);
+
+  itemtest::ItemWorld items;
+  auto* bag = new GeBagInfoData();
+  GetDataStorage()->Add(6, kSelf, bag);
+  itemtest::ItemParams p;
+  p.id = 0x95, p.goodsId = 95, p.slot = 30;
+  ZQItem* gem = items.Add(p);
+  bag->SetItem(gem);
+  World().net.Clear();
+  EXPECT_FALSE(AxUseItem(gem->GetHandle())) << "no soul-gem equipment";
+  EXPECT_TRUE(World().net.Sent().empty());
+  p.id = 0x96, p.goodsId = 96, p.slot = 166;
+  bag->SetItem(items.Add(p));
+  EXPECT_TRUE(AxUseItem(gem->GetHandle()));
+  ASSERT_EQ(World().net.Sent().size(), 1u);
+  EXPECT_EQ(World().net.Sent()[0].id, 2054);
+  EXPECT_EQ(World().net.Sent()[0].body.at(0), 30);
+  GetDataStorage()->GetCategory(6)->Remove(kSelf);
 }
 
 // The four bound functions through the script module.
