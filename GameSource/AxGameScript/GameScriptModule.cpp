@@ -40,6 +40,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptTextBindings,
     DeclareGameScriptActionBindings,
     DeclareGameScriptHelpTipBindings,
+    DeclareGameScriptSteeringBindings,
 };
 
 }  // namespace

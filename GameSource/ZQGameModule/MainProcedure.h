@@ -72,6 +72,7 @@ public:
 
   // The next Tab target in range (players, then NPCs, kept in candidate order); null for none.
   Unit* SelectNextTabTarget();
+  Unit* PickTabTarget() override { return SelectNextTabTarget(); }
 
   // The spell and cinematic pack "Spell.data" of the "Table" folder; false when it does not open
   // (both managers stay empty).

@@ -110,7 +110,7 @@ void MainProcedure::OnSceneInput(GeInputEvent& event) {
   if (event.handled || event.kind == GE_INPUT_KEY || !m_mapLogic) return;
   if (event.kind == GE_INPUT_MOUSE_BUTTON) {
     const GeMouseButtonBody& b = event.body.button;
-    if (b.action == GE_ACTION_DOWN && AxGameOperateMode::Get().ConsumePress(event)) return;
+    if (AxGameOperateMode::Get().OnSceneMouse(b.action)) return;
     const MapPickResult ground = m_mapLogic->PickAtCursor(b.x, b.y, false, false);
     MapPickResult objects;
     if (b.action == GE_ACTION_DOWN && (b.button == GE_BUTTON_LEFT || b.button == GE_BUTTON_RIGHT))

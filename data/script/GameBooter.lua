@@ -153,6 +153,12 @@ if not chunk then
 end
 chunk()
 
+chunk, err = loadfile("Script\\Steering.lua")
+if not chunk then
+  error(err)
+end
+chunk()
+
 -- The loading animation shown in place of images whose texture has not arrived: the images
 -- "Common.Load00", "Common.Load01", ... and the seconds between its frames.
 function GetDefaultTex()

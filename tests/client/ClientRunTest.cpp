@@ -1347,8 +1347,27 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
 // arrange button sends the merge of the three partial stacks and, once the server confirmed it,
 // the order.
 TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
+  // Then U hides the interface and shows it again, and N opens the NPC list (once the welcome box
+  // no longer holds the keyboard) and, pressed again, closes it: the scripts pick the ferryman
+  // and walk to him.
   worldSteps_ = "wait 2\nkey 66\nwait-window GoodsForm\nwait 2\nclick MainBag_BN_OpenArrangeBag\n"
-                "click LockSkillCheckBox\nwait 0.2\nlog-windows\n";
+                "click LockSkillCheckBox\nwait 0.2\nlog-windows\n"
+                "wait 1\nkey 85\nwait 2\nkey 85\nwait 1\n"
+                "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 1\n"
+                "key 78\nwait-window NpcListView\nwait 1\nkey 78\nwait 1\n";
+  // A main-layer form in its frame colour at its bottom left: shown, gone while the interface is
+  // hidden, shown again.
+  const worldlayouts::Layout& form = worldlayouts::kShown[0];
+  const auto formShown = [&](const Picture& shot) {
+    const int x = form.x + 3, y = form.y + form.h - 4;
+    return ShareOf(shot, x - 2, y - 2, x + 2, y + 2, [](uint32_t p) {
+             for (int shift : {16, 8, 0})
+               if (std::abs(int(p >> shift & 0xFF) - int(samplepanels::kWorldFrame >> shift & 0xFF)) > 3) return false;
+             return true;
+           }) == 1.0;
+  };
+  int interfaceStage = 0;  // 0 not seen, 1 shown, 2 hidden after that, 3 shown again
+  size_t interfaceScanned = 0;
   const fs::path serverLog = root_ / "server.log";
   const auto served = [&] {
     std::ifstream in(serverLog);
@@ -1409,6 +1428,11 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   bool sawLateSpell = false, sawStrip = false;
   std::vector<fs::path> list;
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    for (; interfaceStage < 3 && interfaceScanned < world.size(); ++interfaceScanned) {
+      const Picture frame = ReadPng(world[interfaceScanned]);
+      if (frame.width != 1024 || frame.height != 768 || ShowsLoadingForm(frame)) continue;
+      if (formShown(frame) == (interfaceStage != 1)) ++interfaceStage;
+    }
     const Picture shot = ReadPng(world.back());
     if (shot.width != 1024 || shot.height != 768) return false;
     // The taught spell with its learn effect, kept when a slowed client places the bar again
@@ -1417,8 +1441,9 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     sawStrip = sawStrip || stripShare(shot) > 0.9;
     if (served().find("message 153 received") == std::string::npos) return false;
     if (served().find("sample_server: bag order") == std::string::npos) return false;
-    return sawLateSpell && sawStrip && slotShare(shot, 0, expected[0]) > 0.9 && bagSlotShare(shot) > 0.9;
-  });
+    return sawLateSpell && sawStrip && slotShare(shot, 0, expected[0]) > 0.9 && bagSlotShare(shot) > 0.9 &&
+           interfaceStage == 3;
+  }, "run script: done");
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -1447,6 +1472,26 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   // The fifth slot stays empty.
   for (uint32_t want : expected)
     EXPECT_LT(slotShare(shot, 4, want), 0.1) << "an icon in the empty fifth slot";
+
+  // U twice: the form's colour went and came back; N: the ferryman targeted some 500 units away,
+  // and the player's moves head for him (he stands 500 north of the spawn point).
+  EXPECT_EQ(interfaceStage, 3) << "the interface hidden by U and shown again";
+  EXPECT_EQ(CountOf(r.output, "Steering U: interface switched"), 2u) << r.output;
+  const size_t picked = r.output.find("Steering N: picked true distance ");
+  ASSERT_NE(picked, std::string::npos) << r.output;
+  const int distance = std::atoi(r.output.c_str() + picked + std::strlen("Steering N: picked true distance "));
+  EXPECT_NEAR(distance, 500, 20) << r.output;
+  EXPECT_NE(r.output.find("FireEvent TargetChange", picked), std::string::npos) << r.output;
+  const float npcX = mapgen::kSampleSpawn[0], npcY = mapgen::kSampleSpawn[1] + 500.0f;
+  bool towardNpc = false;
+  for (size_t at = log.find("sample_server: move tick="); at != std::string::npos;
+       at = log.find("sample_server: move tick=", at + 1)) {
+    int x = 0, y = 0;
+    const size_t to = log.find(" to=", at);
+    if (to == std::string::npos || std::sscanf(log.c_str() + to, " to=%d,%d", &x, &y) != 2) continue;
+    towardNpc = towardNpc || (y > mapgen::kSampleSpawn[1] + 100.0f && std::hypot(x - npcX, y - npcY) < 300.0f);
+  }
+  EXPECT_TRUE(towardNpc) << log;
 
   // The bag: the first stack's icon, the silver's digits in the money style; the arrange's merge
   // of 7, 5 and 9 of 10 into the first three places, then the order of the four stacks.

@@ -49,10 +49,6 @@ void GeGoodsCaption::ResetTileMargins() {
   SetTileMargin(4, 4.0f, 2.0f, 4.0f, 2.0f);
 }
 
-void AxSetGoodsTileMargin(int32_t kind, float top, float right, float bottom, float left) {
-  GeGoodsCaption::SetTileMargin(kind, top, right, bottom, left);
-}
-
 GeGoodsCaption::GeGoodsCaption(const char* name) : GeWindow(name), m_akLabels(kMaxLabels) {}
 
 GeGoodsCaption::~GeGoodsCaption() = default;

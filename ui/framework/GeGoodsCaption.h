@@ -131,5 +131,3 @@ private:
 
 GE_DECLARE_WINDOW_FACTORY(GeGoodsCaption);
 
-// Native entry point of the script function "AxSetGoodsTileMargin".
-void AxSetGoodsTileMargin(int32_t kind, float top, float right, float bottom, float left);

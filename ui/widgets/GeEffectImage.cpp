@@ -125,6 +125,16 @@ void GeEffectImage::Stop() {
   if (m_pkStopListener) m_pkStopListener->OnEffectImageStopped();
 }
 
+void GeEffectImage::Restart() {
+  m_fCurrentFade = 0.0f;
+  m_fCurrentSpreadX = 0.0f;
+  m_fCurrentSpreadY = 0.0f;
+  m_fStepTimer = 0.0f;
+  m_iStep = 0;
+  m_bRising = true;
+  m_bPlaying = true;
+}
+
 void GeEffectImage::Update(float seconds) {
   if (!m_bPlaying) return;
   if (!std::isfinite(seconds)) seconds = 0.0f;

@@ -43,6 +43,8 @@ public:
   void Play() { m_bPlaying = true; }
   // Playing false, spreads, fade, timer and step 0, then the listener is told.
   void Stop();
+  // From the first step again, playing; the stop listener is not told.
+  void Restart();
   void SetStopListener(GeEffectImageStopListener* listener);
   void ClearStopListener();
   GeEffectImageStopListener* GetStopListener() const { return m_pkStopListener; }

@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "platform/win32/winkernel.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
 #include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
@@ -93,6 +94,7 @@ void AxVerifyCodeSupport::OnClientGetPicRsp(const uint8_t* picture, int32_t size
   const size_t n = picture ? size_t(std::clamp<int32_t>(size, 0, int32_t(kPicCapacity))) : 0;
   m_picture.assign(picture, picture + n);
   m_punishLevel = punishLevel, m_totalTime = totalTime, m_leftTime = leftTime;
+  m_lastTick = GetTickCount();
   SendZeroBody(VC_MSGID_CLIENT_GET_PIC_CONFIRM, 4);
   Fire("VerifyPicShow", punishLevel, totalTime, leftTime);
 }

@@ -27,10 +27,13 @@ public:
   void OnClientVerifyPicRsp(int32_t ret);
   const std::vector<uint8_t>& GetPicture() const { return m_picture; }
   int32_t GetLeftTime() const { return m_leftTime; }
+  // The tick (milliseconds since the system started) at which the last picture came; 0 before.
+  uint32_t GetLastTick() const { return m_lastTick; }
 
 private:
   std::vector<uint8_t> m_picture;
   int32_t m_punishLevel = 0, m_totalTime = 0, m_leftTime = 0;
+  uint32_t m_lastTick = 0;
 };
 
 void On_ACTIVITY_MSGID_STATUS_RSP(const void* body, int length);

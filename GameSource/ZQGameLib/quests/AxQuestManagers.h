@@ -192,6 +192,18 @@ public:
   int32_t GetCurrentInstance() const { return m_current; }
   void OnInstanceMapChanging() { ++m_instanceMapChanges; }
   int32_t GetInstanceMapChanges() const { return m_instanceMapChanges; }
+  // The soul flight of a QSZ instance from an object to an NPC (least form: the last call kept).
+  struct SoulEffect {
+    uint64_t objectId = 0;
+    int32_t npcClientId = 0;
+    float value = 0.0f;
+  };
+  void PlaySoulEffect(uint64_t objectId, int32_t npcClientId, float value) {
+    m_soulEffect = SoulEffect{objectId, npcClientId, value};
+    ++m_soulEffects;
+  }
+  const SoulEffect& GetLastSoulEffect() const { return m_soulEffect; }
+  int32_t GetSoulEffectCount() const { return m_soulEffects; }
 
 private:
   NOTIFY_INSTANCE_RESULT m_result{};
@@ -209,6 +221,8 @@ private:
   int32_t m_switches = 0;
   int32_t m_current = 0;
   int32_t m_instanceMapChanges = 0;
+  SoulEffect m_soulEffect;
+  int32_t m_soulEffects = 0;
 };
 
 // The owner of the NPC function tree for one stay in the world: the tree objects cached by

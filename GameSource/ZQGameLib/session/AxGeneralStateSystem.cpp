@@ -6,9 +6,11 @@
 
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "engine/modules/GeLuaCall.h"
+#include "net/NetSystem.h"
 #include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeUICursor.h"
 #include "ui/framework/GeUIModuleImpl.h"
+#include "zqproto.h"
 
 namespace {
 
@@ -206,4 +208,32 @@ std::vector<uint8_t> AxAcceleratorSupport::Save() const {
     }
   }
   return out;
+}
+
+bool AxAcceleratorSupport::Commit(const std::vector<AxAcceleratorRecord>& records) {
+  // UISET_ACCOUNT: count, 100 items {function, modifiers, key 1, key 2}, the set-by-player flag.
+  constexpr size_t kItems = 100;
+  uint8_t block[kAccountSettingsSize] = {};
+  const size_t count = std::min(records.size(), kItems);
+  const auto put32 = [&block](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) block[at + size_t(i)] = uint8_t(v >> (8 * i));
+  };
+  put32(0, uint32_t(count));
+  for (size_t i = 0; i < count; ++i) {
+    const AxAcceleratorRecord& r = records[i];
+    const AxCombineKey& a = r.bindings[0];
+    const AxCombineKey& b = r.bindings[1];
+    uint8_t* item = block + 4 + i * 4;
+    item[0] = r.action;
+    item[1] = uint8_t((a.bShift ? 0x04 : 0) | (a.bCtrl ? 0x02 : 0) | (a.bAlt ? 0x01 : 0) | (b.bShift ? 0x40 : 0) |
+                      (b.bCtrl ? 0x10 : 0) | (b.bAlt ? 0x08 : 0));
+    item[2] = a.key;
+    item[3] = b.key;
+  }
+  put32(404, 1);
+  NetSystem* net = GetNetSystem();
+  if (!net || !net->SendMessage(LOGIN_MSGID_UISET_ACCOUNT_UP, block, int(sizeof block))) return false;
+  // The records may be the current ones themselves.
+  if (&records != &m_records) m_records = records;
+  return true;
 }

@@ -152,6 +152,9 @@ public:
   // The records as 9-byte records.
   std::vector<uint8_t> Save() const;
   void Clear() { m_records.clear(); }
+  // Sends the first 100 records as the account's hot-key set (155, UISET_ACCOUNT, marked as set by
+  // the player); when it went out they become the current records. False when nothing was sent.
+  bool Commit(const std::vector<AxAcceleratorRecord>& records);
 
   // The account's key settings block of the server (UISET_ACCOUNT: count, 100 four-byte items,
   // the saved flag), kept as received; a short body is zero-filled.

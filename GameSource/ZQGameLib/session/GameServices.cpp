@@ -7,6 +7,7 @@
 #include "GameSource/ZQGameLib/items/AxTipsServices.h"
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "engine/modules/GeInputModule.h"
+#include "engine/modules/GeLuaCall.h"
 #include "GameSource/ZQGameLib/tables/AxMountSoundPriceTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "engine/modules/GeAudioModule.h"
@@ -40,9 +41,16 @@ AxGameOperateMode& AxGameOperateMode::Get() {
 }
 AxGameOperateMode* AxGameOperateMode::Peek() { return g_operateMode.get(); }
 void AxGameOperateMode::Destroy() { g_operateMode.reset(); }
-void AxGameOperateMode::OnInputEvent(const GeInputEvent&) {}
-bool AxGameOperateMode::ConsumePress(const GeInputEvent& event) {
-  return m_mode != 0 && event.kind == GE_INPUT_MOUSE_BUTTON && event.body.button.action == GE_ACTION_DOWN;
+void AxGameOperateMode::OnInputEvent(const GeInputEvent& event) {
+  if (m_mode == 0 || event.kind != GE_INPUT_MOUSE_BUTTON) return;
+  const int32_t action = event.body.button.action;
+  const char* name = action == GE_ACTION_DOWN ? "GameOpModeLBDown" : action == GE_ACTION_UP ? "GameOpModeLBUp" : nullptr;
+  if (name) GeLuaCall("FireEvent").Invoke(nullptr, nullptr, name, double(m_mode));
+}
+bool AxGameOperateMode::OnSceneMouse(int32_t action) {
+  if (m_mode <= 0 || action != GE_ACTION_DOWN) return false;
+  GeLuaCall("AxSwitchGameOperateMode").CallInt(0);
+  return true;
 }
 
 void ShowHintByKey(const char* key) {

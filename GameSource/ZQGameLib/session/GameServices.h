@@ -53,9 +53,12 @@ public:
   static void Destroy();
   int32_t GetMode() const { return m_mode; }
   void SetMode(int32_t mode) { m_mode = mode; }
+  // In a mode, any mouse button fires "GameOpModeLBDown" / "GameOpModeLBUp" with the mode; the
+  // event goes on.
   void OnInputEvent(const GeInputEvent& event);
-  // With a non-zero mode a mouse press is the mode's (true); otherwise false.
-  bool ConsumePress(const GeInputEvent& event);
+  // A scene click's action: a press in a mode above 0 leaves the mode through the scripts
+  // ("AxSwitchGameOperateMode" with 0) and is taken (true); otherwise false.
+  bool OnSceneMouse(int32_t action);
 
 private:
   int32_t m_mode = 0;

@@ -72,6 +72,8 @@ public:
   void ShowRoadMark(const GePoint3& point);
   // Re-runs the hover handling at the cursor (the camera moved); the main procedure's.
   virtual void RefreshHover() {}
+  // The next tab-target candidate; the main procedure's (none here).
+  virtual Unit* PickTabTarget() { return nullptr; }
   // An NPC unit made from the NPC tables (kind: the NPC's data kind) and listed in the NPC manager;
   // null when none can be made. The main procedure's.
   virtual ManNPC* CreateNpc(int32_t typeId, uint32_t appearanceId, uint64_t id, int32_t npcKind) {

@@ -58,6 +58,8 @@ bool AxPassportManager::ShowPassportPanel(int32_t callbackData) {
   return net && net->SendMessage(kPassportQueryMessage, record, int(sizeof(record)));
 }
 
+void AxPassportManager::CancelDelPasswd() { TraceGameCall("AxPassportManager::CancelDelPasswd"); }
+
 void FamilySystem::ShowSocialityPanel() { GetGameInterface().SetGamePanelVisible(HasFamily() ? 13 : 12, 0); }
 void MailSystem::ShowMailPanel() { GetGameInterface().SetGamePanelVisible(15, 0); }
 

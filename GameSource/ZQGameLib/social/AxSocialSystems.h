@@ -149,5 +149,7 @@ public:
   // Asks the server for the secondary-password state (14763: the value echoed, then 0), which
   // opens the secondary-password panel; false when nothing was sent.
   bool ShowPassportPanel(int32_t callbackData);
+  // Cancels a pending deletion of the secondary password (least form: traced).
+  void CancelDelPasswd();
 };
 AxPassportManager* GetPassportManager();

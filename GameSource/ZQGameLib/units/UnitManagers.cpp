@@ -384,6 +384,19 @@ void LittleSpriteMng::Update(float) { TraceGameCall("LittleSpriteMng::Update"); 
 void LittleSpriteMng::RemoveAll() { TraceGameCall("LittleSpriteMng::RemoveAll"); }
 void AxGameTotalSystem::ClearViewLists() { TraceGameCall("AxGameTotalSystem::ClearViewLists"); }
 
+namespace {
+std::map<uint64_t, AxGameTotalSystem::Total>& Totals() {
+  static std::map<uint64_t, AxGameTotalSystem::Total> totals;
+  return totals;
+}
+}  // namespace
+void AxGameTotalSystem::SetTotal(uint64_t id, const Total& total) { Totals()[id] = total; }
+const AxGameTotalSystem::Total* AxGameTotalSystem::FindTotal(uint64_t id) {
+  const auto it = Totals().find(id);
+  return it == Totals().end() ? nullptr : &it->second;
+}
+void AxGameTotalSystem::ClearTotals() { Totals().clear(); }
+
 
 std::vector<uint64_t> UnitIdMap::GetIdList() const {
   std::vector<uint64_t> ids;

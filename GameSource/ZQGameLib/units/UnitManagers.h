@@ -427,4 +427,12 @@ class AxGameTotalSystem : public AxGameSystem {
 public:
   // Least form: the view lists are empty until the units fill them.
   static void ClearViewLists();
+  // Battle totals by player id (least form: kept as set): the damage dealt and the fighting time.
+  struct Total {
+    uint32_t hurt = 0;
+    float seconds = 0.0f;
+  };
+  static void SetTotal(uint64_t id, const Total& total);
+  static const Total* FindTotal(uint64_t id);
+  static void ClearTotals();
 };

@@ -1,5 +1,5 @@
 // The message catalogue as the schema builds it: 55 packages in disjoint id ranges, each a
-// selector and one member per message id, 918 ids in all, and every id packing and unpacking
+// selector and one member per message id, 919 ids in all, and every id packing and unpacking
 // as a server packet that carries its id and selector.
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ const PackageRow kPackages[] = {
     {"st_pkg", "STORAGE_TRANS_PKG", 15101, 15102, 2},
     {"exch_pkg", "EXCHANGE_PKG", 15201, 15299, 11},
     {"ares_pkg", "ARES_PKG", 15300, 15399, 18},
-    {"vc_pkg", "VC_PKG", 15801, 15850, 5},
+    {"vc_pkg", "VC_PKG", 15801, 15850, 6},
     {"cbe_pkg", "CBE_PKG", 15851, 15900, 4},
     {"pztalk_pkg", "PZTALK_PKG", 15901, 15999, 13},
     {"obj_sync_pkg", "OBJECT_SYNC_PKG", 16001, 16200, 5},
@@ -189,7 +189,7 @@ TEST(ZqCatalogue, PackagesAreASelectorThenTheirMessages) {
     }
     total += KdxCodec::GetEntryCount(messages);
   }
-  EXPECT_EQ(total, 918);
+  EXPECT_EQ(total, 919);
   for (int32_t bodyless : {SCENE_MSGID_SHAKE_EARTH, ARES_MSGID_ACTOR_ENTER_TIMEOUT, VC_MSGID_NOTIFY_CLIENT_BUBBLE})
     EXPECT_EQ(ids.count(bodyless), 0u) << bodyless;
 }
@@ -248,7 +248,7 @@ TEST(ZqCatalogue, MacrosAndRecordsByName) {
 // went; a record whose fields are still to come travels as the selector alone.
 TEST(ZqCatalogue, EveryMessageIdRoundTripsAsAServerPacket) {
   const std::vector<Message> all = CatalogueFromSchema();
-  ASSERT_EQ(all.size(), 918u);
+  ASSERT_EQ(all.size(), 919u);
   LPKDXMETA sc = ZqMeta("ZQPKG_SC");
   auto sent = Zeroed<ZQPKG_SC>();
   auto back = Zeroed<ZQPKG_SC>();

@@ -222,24 +222,24 @@ TEST_F(CaptionTest, BadFontsMarginsAndImagesGiveNoLabels) {
     void ResetGlyphs() override {}
     int32_t ReleaseUnusedTexture() override { return 0; }
   } flat;
-  AxSetGoodsTileMargin(0, 0, 0, 0, 0);
+  GeGoodsCaption::SetTileMargin(0, 0, 0, 0, 0);
   caption->SetFont(&flat);
   EXPECT_TRUE(caption->SetItems({Item(1, "abc", 300, 85), Item(2, "abc", 300, 0)}));
   EXPECT_EQ(caption->GetRowCount(), 0.0f);
   EXPECT_EQ(caption->GetLabelCount(), 0);
   // Script margins that all but cancel the line height leave rows lower than a pixel: none.
   caption->SetFont(&font);
-  AxSetGoodsTileMargin(0, 0, -5.999999f, 0, -6.0f);
+  GeGoodsCaption::SetTileMargin(0, 0, -5.999999f, 0, -6.0f);
   ASSERT_TRUE(caption->Init());
   EXPECT_GT(caption->GetRowHeight(), 0.0f);
   EXPECT_EQ(caption->GetRowCount(), 0.0f);
   EXPECT_TRUE(caption->SetItems({Item(1, "abc", 300, 85)}));
   EXPECT_EQ(caption->GetLabelCount(), 0);
-  AxSetGoodsTileMargin(0, 0, 0, 0, 0);
+  GeGoodsCaption::SetTileMargin(0, 0, 0, 0, 0);
   // Kind 4 changes only its own margins; other kinds the tile margin and so the row height.
-  AxSetGoodsTileMargin(4, 1, 1, 1, 1);
+  GeGoodsCaption::SetTileMargin(4, 1, 1, 1, 1);
   EXPECT_EQ(GeGoodsCaption::GetTileMargin(), 0.0f);
-  AxSetGoodsTileMargin(0, 3, 4, 3, 6);
+  GeGoodsCaption::SetTileMargin(0, 3, 4, 3, 6);
   EXPECT_EQ(GeGoodsCaption::GetTileMargin(), 5.0f);
   caption->SetFont(&font);
   ASSERT_TRUE(caption->Init());

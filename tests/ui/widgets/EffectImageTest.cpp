@@ -149,6 +149,18 @@ TEST_F(EffectImageTest, RunsStopAndTheListener) {
   halo->Stop();
   EXPECT_EQ(halo->GetStep(), 0);
   EXPECT_EQ(listener.stops, 2);
+  // A restart plays from the first step again, rising, without telling the listener.
+  halo->Restart();
+  for (int i = 0; i < 5 && halo->GetStep() == 0; ++i) halo->Update(1.0f);
+  ASSERT_EQ(halo->GetStep(), 1);
+  halo->Restart();
+  EXPECT_TRUE(halo->IsPlaying());
+  EXPECT_EQ(halo->GetStep(), 0);
+  EXPECT_EQ(listener.stops, 2);
+  for (int i = 0; i < 5 && halo->GetStep() == 0; ++i) halo->Update(1.0f);
+  EXPECT_EQ(halo->GetStep(), 1) << "rising again";
+  halo->Stop();
+  EXPECT_EQ(listener.stops, 3);
 
   // A listener that goes first is never called.
   {

@@ -1,0 +1,167 @@
+#include "GameSource/AxGameScript/export/AxExportClientHelpers.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "GameSource/ZQGameLib/handlers/ActivityRewardHandlers.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelSkill.h"
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/social/AxSocialSystems.h"
+#include "GameSource/ZQGameLib/ui/AxGamePanels.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameLib/units/ManPlayer.h"
+#include "base/GeGbk.h"
+#include "engine/app/GeApplication.h"
+#include "engine/modules/GeLuaCall.h"
+#include "engine/report/RkasReport.h"
+#include "net/NetSystem.h"
+#include "platform/win32/winuser.h"
+#include "ui/framework/GeGoodsCaption.h"
+#include "ui/framework/GeUIModuleImpl.h"
+#include "ui/hypertext/GuiChatText.h"
+#include "ui/hypertext/GuiHypertextParser.h"
+#include "ui/widgets/GeEffectImage.h"
+#include "ui/widgets/GePickGoodEffect.h"
+#include "zqproto.h"
+
+namespace ax_client_helpers {
+
+constexpr size_t kCodeBytes = 16;
+constexpr int32_t kFortBit = 0;
+constexpr int32_t kLyzcBit = 1;
+constexpr int32_t kNpcListPanel = 14;
+constexpr int32_t kDownloadTimeReport = 21;
+
+bool Send(int32_t id, const void* body, int length) {
+  NetSystem* net = GetNetSystem();
+  return net && net->SendMessage(id, body, length);
+}
+
+void SendZero4(int32_t id) {
+  const uint8_t body[4] = {};
+  Send(id, body, int(sizeof body));
+}
+
+}  // namespace ax_client_helpers
+
+// ---- the verification code
+
+void AxVerifyCodeRequire() { ax_client_helpers::SendZero4(VC_MSGID_CLIENT_GET_PIC_REQ); }
+
+void AxVerifyCodeCommitCode(const char* code) {
+  // 0, the code's length, its bytes (not terminated, the rest zero).
+  uint8_t body[8 + ax_client_helpers::kCodeBytes] = {};
+  const std::string_view cut = GbkCut(code ? std::string_view(code) : std::string_view(), ax_client_helpers::kCodeBytes);
+  const uint32_t length = uint32_t(cut.size());
+  for (int i = 0; i < 4; ++i) body[4 + i] = uint8_t(length >> (8 * i));
+  if (!cut.empty()) std::memcpy(body + 8, cut.data(), cut.size());
+  ax_client_helpers::Send(VC_MSGID_CLIENT_VERIFY_PIC_REQ, body, int(sizeof body));
+  GeLuaCall("FireEvent").CallString("VerifyCommited");
+}
+
+void AxVerifyCodeRefresh() { ax_client_helpers::SendZero4(VC_MSGID_CLIENT_FRESH_PIC_REQ); }
+
+double AxGetVerifyCodeLastTick() { return AxVerifyCodeSupport::Instance().GetLastTick(); }
+
+void AxVerifyCodeUIPoped() {
+  const uint8_t shown = 1;
+  ax_client_helpers::Send(VC_MSGID_CLIENT_GET_PIC_CONFIRM, &shown, 1);
+}
+
+int AxGetCurSceneState() {
+  const AxInstanceManager* instances = GetInstanceManager();
+  const auto* qsz = instances ? dynamic_cast<const AxInstanceQSZ*>(instances->GetCurrentInstanceObject()) : nullptr;
+  return qsz ? qsz->GetState() : -1;
+}
+
+void AxRefreshAllBagItem() {
+  GeInfoDataBase* bag = GetItemManager() ? FindContainerData(GetMainPlayerId()) : nullptr;
+  if (bag) bag->NotifyAll();
+}
+
+void AxSetGoodsTileMargin(int kind, GeRect margin) {
+  GeGoodsCaption::SetTileMargin(kind, margin.x, margin.y, margin.w, margin.h);
+}
+
+// ---- texts
+
+const char* AxGetPlainText(const char* text) {
+  static std::string plain;
+  plain = text ? MarkupToPlainText(text) : std::string();
+  return plain.c_str();
+}
+
+const char* AxConvertLinkToText(const std::string& text) {
+  static std::string converted;
+  converted = ConvertLinksToText(text.c_str());
+  return converted.c_str();
+}
+
+bool AxValidRichText(const char* text) { return text && GuiCheckTagBrackets(std::string_view(text)); }
+
+// ---- fort states
+
+bool AxGetRoleFortState() {
+  const ManPlayer* player = GetMainPlayer();
+  return player && player->GetFortState(ax_client_helpers::kFortBit);
+}
+void AxRoleEnterFortState() {
+  if (ManPlayer* player = GetMainPlayer()) player->SetFortState(ax_client_helpers::kFortBit);
+}
+void AxRoleLeaveFortState() {
+  if (ManPlayer* player = GetMainPlayer()) player->ClearFortState(ax_client_helpers::kFortBit);
+}
+void AxRoleEnterLYZCState() {
+  if (ManPlayer* player = GetMainPlayer()) player->SetFortState(ax_client_helpers::kLyzcBit);
+}
+void AxRoleLeaveLYZCState() {
+  if (ManPlayer* player = GetMainPlayer()) player->ClearFortState(ax_client_helpers::kLyzcBit);
+}
+
+// ---- the application window
+
+void AxFlashWindow() {
+  if (GeApplicationImpl* app = GetApplication()) FlashWindow(app->GetWindowHandle(), TRUE);
+}
+
+bool AxGetAppActive() {
+  GeApplicationImpl* app = GetApplication();
+  return app && app->IsActive();
+}
+
+// ---- drags, password, reports, paths, effects
+
+bool AxDragSpellToNewObtainBar(unsigned int spellId) {
+  ZQUIPanelSkill* panel = ZQUIPanelSkill::Get();
+  return panel && spellId <= 0x7FFFFFFFu && panel->DragSpellToNewObtainBar(int32_t(spellId), true);
+}
+
+void AxDoPassportQuery(int value) {
+  if (AxPassportManager* passport = GetPassportManager()) passport->ShowPassportPanel(value);
+}
+
+void AxDoCancelDelPasswd() {
+  if (AxPassportManager* passport = GetPassportManager()) passport->CancelDelPasswd();
+}
+
+void AxReportTargetSceneDownloadTime(int first, int second) {
+  RkasReport report;
+  report.Begin(0);
+  report.AddThreeValues(ax_client_helpers::kDownloadTimeReport, first, second);
+  report.Send();
+}
+
+int AxGetMailNpcPathLength(int x, int y) {
+  if (!ZQUIManager::GetMainLayer() || !GetMainLayerPanel(ax_client_helpers::kNpcListPanel)) return 0;
+  return AxGetMailNpcPathLengthImpl(x, y);
+}
+
+void AxPlayPickGoodNifEndEffect(const std::string window) {
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  auto* effect = dynamic_cast<GePickGoodEffect*>(ui ? ui->FindWindow(window.c_str(), "") : nullptr);
+  GeEffectImage* image = effect ? effect->GetEffectImage() : nullptr;
+  if (image) image->Restart();
+}

@@ -1,0 +1,122 @@
+#include "GameSource/AxGameScript/export/AxExportOverlay.h"
+
+#include <cmath>
+#include <limits>
+
+#include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/items/AxLocalGoods.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/units/AxLogicObject.h"
+#include "GameSource/ZQGameLib/units/Man.h"
+#include "GameSource/ZQGameLib/units/ManPlayer.h"
+#include "GameSource/ZQGameLib/units/UnitManagers.h"
+#include "engine/modules/GeStringTableText.h"
+#include "net/NetSystem.h"
+#include "zqproto.h"
+
+namespace ax_overlay {
+
+// The bag slots of the worn soul-gem equipment.
+constexpr int32_t kSoulGemFirstSlot = 166;
+constexpr int32_t kSoulGemLastSlot = 168;
+// The goods effect kind of soul-gem experience.
+constexpr int32_t kSoulGemExpEffect = 3;
+constexpr int32_t kNoticeKind = 3;
+
+Man* FindMan(AxIdType id) { return FindManById(id.ToValue()); }
+
+bool ValidSlot(unsigned int slot) { return slot <= unsigned(std::numeric_limits<int32_t>::max()); }
+
+bool IsSoulGemExpGoods(const ZQItem* item) {
+  const auto* goods = dynamic_cast<const AxLocalGoods*>(item);
+  if (!goods || !goods->IsGoods()) return false;
+  return goods->GetPositionState(0) == kSoulGemExpEffect || goods->GetPositionState(1) == kSoulGemExpEffect;
+}
+
+bool WearsSoulGemEquipment() {
+  GeInfoDataBase* bag = FindContainerData(GetMainPlayerId());
+  if (!bag) return false;
+  for (int32_t slot = kSoulGemFirstSlot; slot <= kSoulGemLastSlot; ++slot)
+    if (bag->GetItemAt(slot)) return true;
+  return false;
+}
+
+}  // namespace ax_overlay
+
+bool AxSetActorHeadIcon(AxIdType id, unsigned int slot, const char* image, const GePoint& offset, const GeSize& size) {
+  if (!image || !ax_overlay::ValidSlot(slot)) return false;
+  Man* man = ax_overlay::FindMan(id);
+  return man && man->GetActor() && man->SetHeadIcon(int32_t(slot), image, offset, size);
+}
+
+void AxRemoveActorHeadIcon(AxIdType id, unsigned int slot) {
+  Man* man = ax_overlay::FindMan(id);
+  if (man && ax_overlay::ValidSlot(slot)) man->RemoveHeadIcon(int32_t(slot));
+}
+
+void AxClearActorHeadIcon(AxIdType id) {
+  if (Man* man = ax_overlay::FindMan(id)) man->ClearHeadIcons();
+}
+
+void AxSetPlayerIcon(AxIdType id, const char* icon) {
+  Man* man = icon ? ax_overlay::FindMan(id) : nullptr;
+  if (man) man->SetPlayerIcon(icon);
+}
+
+int AxGetPlayerTotalHurt(AxIdType id) {
+  const AxGameTotalSystem::Total* total = AxGameTotalSystem::FindTotal(id.ToValue());
+  return total ? int(total->hurt) : 0;
+}
+
+double AxGetPlayerDpsValue(AxIdType id) {
+  const AxGameTotalSystem::Total* total = AxGameTotalSystem::FindTotal(id.ToValue());
+  if (!total || !(total->seconds > 0.0f)) return 0.0;
+  return double(total->hurt) / double(total->seconds);
+}
+
+int AxGetPlayerDistance(AxIdType id) {
+  const Unit* player = GetMainPlayer();
+  const Unit* other = player ? FindUnitById(id.ToValue()) : nullptr;
+  if (!other) return -1;
+  const GePoint3 a = player->GetPosition();
+  const GePoint3 b = other->GetPosition();
+  const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, dz = double(b.z) - a.z;
+  const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+  // Positions far off or not numbers give no distance.
+  if (!(distance < double(std::numeric_limits<int>::max()))) return -1;
+  return int(distance);
+}
+
+void AxPlaySoulEffect(client_id_type object, int npcClientId, float value) {
+  AxObjectManager* objects = GetObjectManager();
+  AxInstanceManager* instances = GetInstanceManager();
+  if (!objects || !instances) return;
+  const AxLogicObject* found = objects->Find(object);
+  if (!found || !dynamic_cast<AxInstanceQSZ*>(instances->GetCurrentInstanceObject())) return;
+  instances->PlaySoulEffect(found->GetId(), npcClientId, value);
+}
+
+int32_t AxRequestUseItem(client_id_type handle) {
+  ZQItemManager* items = GetItemManager();
+  const ZQItem* item = items ? items->FindItem(handle) : nullptr;
+  if (!item) return -1;
+  // bag_position, use_type 0, param 0.
+  uint8_t body[16] = {};
+  const uint32_t position = uint32_t(item->GetSlot());
+  for (int i = 0; i < 4; ++i) body[i] = uint8_t(position >> (8 * i));
+  if (NetSystem* net = GetNetSystem()) net->SendMessage(SCENE_MSGID_CLIENT_USE_ITEM, body, int(sizeof body));
+  return 0;
+}
+
+bool AxUseItem(client_id_type handle) {
+  ZQItemManager* items = GetItemManager();
+  const ZQItem* item = items ? items->FindItem(handle) : nullptr;
+  if (!item) return false;
+  if (ax_overlay::IsSoulGemExpGoods(item) && !ax_overlay::WearsSoulGemEquipment()) {
+    GetGameInterface().ShowScreenNotice(GetStringTableText("E_STRING_SKGM_EXP_ITEM_NOEQUIP").c_str(), ax_overlay::kNoticeKind);
+    return false;
+  }
+  return AxRequestUseItem(handle) == 0;
+}

@@ -1,0 +1,50 @@
+// The scripts' steering of the local player and the camera: tab and NPC targeting, the interface
+// and other-player toggles, the camera's key zoom and turn, and the account's hot-key list.
+// Each finds its object (main player, camera, interface, character manager) and sets one flag or
+// calls one operation; a missing object does nothing. Main thread only.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "GameSource/ZQGameLib/session/AxGeneralStateSystem.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+
+// ---- moving and targeting
+void AxPickNearestTarget();
+void AxSetTargetId(AxIdType id);
+// False without the main player, the character in view, its NPC record, or for an NPC record of a
+// kind other than 2; otherwise targets it, walks to it (not while the player's action state is 6
+// or 16) and answers true.
+bool AxPickNpcById(AxIdType id);
+
+// ---- presentation toggles
+// The other-players shield's next mode (0, 1, 2, 0 ...).
+void AxSwitchHideOtherPlayer();
+// Flips whether the interface routes input and draws; nothing without its root window.
+void AxSwitchAllUIVisible();
+
+// ---- camera keys
+// False without the scene camera or outside its free mode.
+bool AxSetCameraMoveState(bool move, bool closer);
+void AxSetCameraYawState(bool turn, bool positive);
+
+// ---- hot keys: a list of records (action, two key combinations), copied in and out of scripts
+class AxAcceleratorDesc {
+public:
+  int GetCount() const { return int(m_records.size()); }
+  // A zero record past the end.
+  AxAcceleratorRecord GetAt(uint8_t index) const;
+  // Records with action 0 are not kept.
+  void Add(const AxAcceleratorRecord& record);
+  void Clear() { m_records.clear(); }
+  // Sends the list as the account's hot-key set; once sent it becomes the current one.
+  void Commit() const;
+
+  std::vector<AxAcceleratorRecord>& Records() { return m_records; }
+  const std::vector<AxAcceleratorRecord>& Records() const { return m_records; }
+
+private:
+  std::vector<AxAcceleratorRecord> m_records;
+};
+
+AxAcceleratorDesc AxGetAcceleratorDesc();
