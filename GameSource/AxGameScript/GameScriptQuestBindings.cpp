@@ -18,6 +18,9 @@ QuestReward GroupReward(const QuestRewardGroup* g, int index) {
   return index >= 0 && size_t(index) < g->rewards.size() ? g->rewards[size_t(index)] : QuestReward();
 }
 
+// Scripts pass the link window's handle as an int; the handle's bits are kept.
+void QuestLinkClick(int window) { AxQuestLinkClick(static_cast<unsigned int>(window)); }
+
 }  // namespace
 
 void DeclareGameScriptQuestBindings(ScriptBindModuleDecl& m) {
@@ -86,6 +89,6 @@ void DeclareGameScriptQuestBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxReplaceCircleQuestRequest>("AxReplaceCircleQuestRequest(int)");
   m.Function<&AxFinishQuestCounterReq>("AxFinishQuestCounterReq(int,int)");
   m.Function<&AxCallQuestNotifyFinishTeach>("AxCallQuestNotifyFinishTeach(int,int)");
-  m.Function<&AxQuestLinkClick>("AxQuestLinkClick(unsigned int)");
+  m.Function<&QuestLinkClick>("AxQuestLinkClick(int)");
   m.Function<&AxInitQuestMask>("AxInitQuestMask(int,int)");
 }

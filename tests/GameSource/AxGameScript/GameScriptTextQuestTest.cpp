@@ -106,7 +106,7 @@ const std::vector<std::vector<const char*>> kTextQuestFunctions = {
     {"AxFinishQuestCounterReq", "AxFinishQuestCounterReq(int,int)"},
     {"AxCallQuestNotifyFinishTeach", "AxCallQuestNotifyFinishTeach(int,int)"},
     {"AxAutoAcceptQuest", "AxAutoAcceptQuest()"},
-    {"AxQuestLinkClick", "AxQuestLinkClick(unsigned int)"},
+    {"AxQuestLinkClick", "AxQuestLinkClick(int)"},
     // Achievements.
     {"AxRoleAchvFinished", "AxRoleAchvFinished(int)"},
     {"AxGetAchvName", "AxGetAchvName(int)"},
