@@ -51,7 +51,7 @@ function HelpTipPopupAndPointAt(rect, text, form, tipId, pointer)
 end
 
 -- The sample NPC coming into view: an arrow tip points at its chest (170 above its feet, 40 to
--- either side) for ten seconds.
+-- either side) for ten seconds, or until its dialog opens.
 local npcTip = 0
 local npcTipCloseAt
 function PointAtSampleNpc(id)
@@ -64,7 +64,9 @@ function PointAtSampleNpc(id)
 end
 
 function HelpTipTick(now)
-  if npcTipCloseAt and now >= npcTipCloseAt then
+  -- Once the NPC's dialog is open the tip has done its work and must not cover the dialog.
+  local talking = npcTipCloseAt and GameScript.AxGetWindowVisible(GameScript.AxGetWindow("NPCDialogListView"))
+  if npcTipCloseAt and (talking or now >= npcTipCloseAt) then
     npcTipCloseAt = nil
     Log_Log("Script", 100, "HelpTipCloseTip " .. tostring(GameScript.HelpTipCloseTip(npcTip)))
   end
