@@ -61,6 +61,8 @@ void DeclareGameScriptRoleBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptDebugBindings(ScriptBindModuleDecl& module);
 // AxGetWatchActorId, AxSetUpdateCurrFogLight, AxGetCurrentSceneEnvFile.
 void DeclareGameScriptWatchBindings(ScriptBindModuleDecl& module);
+// AxContainerSetItemById, AxContainerSetNum, AxContainerStartCD, AxPlayAniImage.
+void DeclareGameScriptSlotBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);
