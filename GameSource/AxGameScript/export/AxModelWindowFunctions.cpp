@@ -130,8 +130,11 @@ bool AxIsPlayTween(uint32_t window) {
 
 void AxCreateScreenAnimation(uint32_t window, int32_t templateWindow, const GePoint& start, const GePoint& end,
                              float startTime, float endTime, float rise) {
-  if (ScreenAnimationCtrl* w = As<ScreenAnimationCtrl>(window))
-    w->CreateScreenAnimation(templateWindow, start, end, startTime, endTime, rise);
+  ScreenAnimationCtrl* w = As<ScreenAnimationCtrl>(window);
+  if (!w) return;
+  // No time to fly (or times that are no numbers): the copy lands on its first update.
+  if (!(endTime > startTime)) startTime = endTime = 0.0f;
+  w->CreateScreenAnimation(templateWindow, start, end, startTime, endTime, rise);
 }
 
 float AxGetTextWidth(const char* style, const char* text) {
