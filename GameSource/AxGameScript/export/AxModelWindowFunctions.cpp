@@ -156,10 +156,10 @@ void AxMoveArtFontOffset(uint32_t window, const char* text, float x, float y, fl
   if (GeUINifArtFont* w = As<GeUINifArtFont>(window)) w->MoveOffset(text, Finite(x), Finite(y), Finite(z));
 }
 
-// The art font's effect runs while its scene clock runs.
+// The stopped flag: 1 stopped, 0 playing.
 int32_t AxGetArtFontEffectState(uint32_t window) {
   GeUINifArtFont* w = As<GeUINifArtFont>(window);
-  return w ? (w->IsPlaying() ? 1 : 0) : -1;
+  return w ? (w->player.stopped ? 1 : 0) : -1;
 }
 
 float AxGetArtFontEffectTime(uint32_t window) {

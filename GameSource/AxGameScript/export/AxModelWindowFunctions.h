@@ -50,7 +50,7 @@ float AxGetTextWidth(const char* style, const char* text);
 void AxInitArtFontResource(uint32_t window, CArtFontLayerGroup& group);
 void AxPlayArtFontEffect(uint32_t window, int32_t effect);
 void AxMoveArtFontOffset(uint32_t window, const char* text, float x, float y, float z);
-// -1 / 0 when the window is no art font.
+// 1 stopped, 0 playing; -1 (and time 0) when the window is no art font.
 int32_t AxGetArtFontEffectState(uint32_t window);
 float AxGetArtFontEffectTime(uint32_t window);
 void AxInitGroupArtFontResource(uint32_t window);

@@ -233,6 +233,15 @@ TEST_F(WidgetFunctionsTest, AnimationsModelWindowsTweensAndTheArtFontQueue) {
     EXPECT_FLOAT_EQ(w->GetRect().y, 50.0f);
   }
 
+  auto* font = static_cast<GeUINifArtFont*>(Add("GeUINifArtFont", "Font"));
+  font->player.stopped = 1;
+  EXPECT_EQ(AxGetArtFontEffectState(font->GetHandle()), 1);
+  font->player.stopped = 0;
+  font->player.time = 0.5f;
+  EXPECT_EQ(AxGetArtFontEffectState(font->GetHandle()), 0);
+  EXPECT_FLOAT_EQ(AxGetArtFontEffectTime(font->GetHandle()), 0.5f);
+  EXPECT_EQ(AxGetArtFontEffectState(n), -1) << "a model window is no art font";
+
   auto* pool = static_cast<GeUINifArtFontPool*>(Add("GeUINifArtFontPool", "Pool"));
   const uint32_t q = pool->GetHandle();
   AxModifyGroupArtFontEffect(q, 0, 12);
