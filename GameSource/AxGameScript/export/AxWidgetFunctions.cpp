@@ -10,6 +10,7 @@
 #include "ui/framework/GeButtonBase.h"
 #include "ui/framework/GeContainer.h"
 #include "ui/framework/GeForm.h"
+#include "ui/framework/GeRichTextView.h"
 #include "ui/framework/GeUICursor.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/hypertext/GeUIRichEditbox.h"
@@ -175,6 +176,8 @@ void AxStaticTextSetTrimText(uint32_t window, const std::string& text, const std
     t->SetTrimmedText(text.c_str(), postfix.c_str(), trimMark.empty() ? "..." : trimMark.c_str());
 }
 
+// The upper-case rich text is its plain stand-in for now (GeRichTextView.h): sized to its text,
+// it never fills a page and always stands at its bottom.
 bool AxIsRichTextPageFull(uint32_t window) {
   GuiRichText* r = Widget<GuiRichText>(window);
   return r && r->IsPageFull();
@@ -189,22 +192,31 @@ void AxScrollRichTextPage(uint32_t window, bool up) {
 }
 
 float AxGetRichTextLineHeight(uint32_t window) {
-  GuiRichText* r = Widget<GuiRichText>(window);
-  return r ? float(r->GetLineHeight()) : 0.0f;
+  if (GuiRichText* r = Widget<GuiRichText>(window)) return float(r->GetLineHeight());
+  GePlainRichText* plain = Widget<GePlainRichText>(window);
+  GeFont* font = plain ? plain->GetFont() : nullptr;
+  if (plain && !font) font = GeUIModuleImpl::Peek()->GetDefaultFont();
+  return font ? font->GetLineHeight() : 0.0f;
 }
 
 bool AxGetRichTextIsPullBottom(uint32_t window) {
+  if (Widget<GePlainRichText>(window)) return true;
   GuiRichText* r = Widget<GuiRichText>(window);
   return r && r->IsPullBottom();
 }
 
 void AxModifyRichText(uint32_t window, const char* text) {
   if (GuiRichText* r = Widget<GuiRichText>(window)) r->SetTextKeepScroll(text ? text : "");
+  if (GePlainRichText* plain = Widget<GePlainRichText>(window)) {
+    plain->SetRichText(text);
+    plain->LayoutRichText();
+  }
 }
 
 int32_t AxGetRichTextContentHeight(uint32_t window) {
   GuiRichText* r = Widget<GuiRichText>(window);
-  const float h = r ? r->GetContentHeight() : 0.0f;
+  GePlainRichText* plain = r ? nullptr : Widget<GePlainRichText>(window);
+  const float h = r ? r->GetContentHeight() : plain ? plain->GetSize().h : 0.0f;
   return std::isfinite(h) ? int32_t(h) : 0;
 }
 
@@ -214,7 +226,8 @@ int32_t AxGetRichTextContentWidth(uint32_t window) {
   return std::isfinite(w) ? int32_t(w) : 0;
 }
 
-// The upper-case rich text and its fading form are not built yet: these find no such window.
+// The plain stand-in does not wrap, and the fading rich text is not built yet: these find no
+// window to change.
 void AxSetRichTextAutoWrap(uint32_t, bool) {}
 void AxSetFadeRichStaticText(uint32_t, const char*) {}
 float AxGetFadeProgress(uint32_t) { return 0.0f; }

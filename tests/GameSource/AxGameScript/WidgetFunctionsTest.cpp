@@ -110,6 +110,18 @@ TEST_F(WidgetFunctionsTest, EditBoxRangesTooltipsAndMenus) {
   EXPECT_EQ(AxGetWindowTooltipText(P()), std::optional<std::string>("Plain"));
   EXPECT_FALSE(AxGetWindowTooltipText(0xBEEF).has_value());
 
+  // The plain stand-in of the upper-case rich text sizes itself to its lines.
+  uitest::RecordingFont lines;
+  GeWindow* rich = Add("GeRichText", "Rich");
+  rich->SetFont(&lines);
+  AxModifyRichText(rich->GetHandle(), "one\ntwo");
+  EXPECT_EQ(AxGetRichTextContentHeight(rich->GetHandle()), int32_t(2.0f * lines.GetLineHeight()));
+  EXPECT_FLOAT_EQ(AxGetRichTextLineHeight(rich->GetHandle()), lines.GetLineHeight());
+  EXPECT_TRUE(AxGetRichTextIsPullBottom(rich->GetHandle()));
+  EXPECT_FALSE(AxIsRichTextPageFull(rich->GetHandle()));
+  EXPECT_FALSE(AxGetRichTextIsPullBottom(P()));
+  EXPECT_EQ(AxGetRichTextContentHeight(P()), 0);
+
   EXPECT_EQ(AxPopUIMenu(P(), "", 10, 10, false), 0);
   EXPECT_EQ(AxPopUIMenu(P(), ",,", 10, 10, false), 0);
   EXPECT_EQ(AxPopUIMenu(P(), nullptr, 10, 10, false), 0);
