@@ -156,6 +156,9 @@ TEST_F(ContainerFunctionsTest, EachKindOfContentShowsItsIdIconCountAndTooltip) {
   AxContainerSetSpell(h, 301, true);
   EXPECT_EQ(s->recorder->Calls("AxCreateSpellTips").back().args[1].text, "false");
   EXPECT_EQ(Tooltip(), "SpellTip") << "an answer that is no text keeps the tooltip";
+  s->recorder->Raise("AxCreateSpellTips", "'no tips'");
+  AxContainerSetSpell(h, 301);
+  EXPECT_EQ(Tooltip(), "SpellTip") << "a failed call keeps the tooltip";
   AxContainerSetSpell(h, 302);
   EXPECT_EQ(slot->GetGoodsId(), 301u) << "no row, nothing";
 
