@@ -1299,7 +1299,10 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         // The new-spell strip's centre turns once the server taught its spell.
         const bool inStrip = x >= skilllayout::kStripX && x < skilllayout::kStripX + skilllayout::kStripW &&
                              y >= skilllayout::kStripY && y < skilllayout::kStripY + skilllayout::kStripH;
-        if (!inBody && !inNpc && !inVane && !inMate && !inBoard && !inStrip) {
+        // The scripts' sample slots: a cool-down sweeping and a looping frame animation.
+        const layoutmanifest::Rect slots = sampleslotslayout::kFormRect;
+        const bool inSlots = x >= slots.x && x < slots.x + slots.w && y >= slots.y && y < slots.y + slots.h;
+        if (!inBody && !inNpc && !inVane && !inMate && !inBoard && !inStrip && !inSlots) {
           ++outside;
           outsideBox[0] = std::min(outsideBox[0], x), outsideBox[1] = std::min(outsideBox[1], y);
           outsideBox[2] = std::max(outsideBox[2], x), outsideBox[3] = std::max(outsideBox[3], y);
