@@ -173,7 +173,7 @@ float AxStaticTextGetWidth(uint32_t window) {
 void AxStaticTextSetTrimText(uint32_t window, const std::string& text, const std::string& postfix,
                              const std::string& trimMark) {
   if (GeStaticText* t = Widget<GeStaticText>(window))
-    t->SetTrimmedText(text.c_str(), postfix.c_str(), trimMark.empty() ? "..." : trimMark.c_str());
+    t->SetTrimmedText(text.c_str(), postfix.c_str(), trimMark.c_str());
 }
 
 // The upper-case rich text is its plain stand-in for now (GeRichTextView.h): sized to its text,
