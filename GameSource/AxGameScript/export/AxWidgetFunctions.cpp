@@ -20,6 +20,7 @@
 #include "ui/hypertext/GuiRichText.h"
 #include "ui/widgets/GeBuffGegion.h"
 #include "ui/widgets/GeButton.h"
+#include "ui/widgets/GeFadeRichText.h"
 #include "ui/widgets/GeListview.h"
 #include "ui/widgets/GeProgress.h"
 #include "ui/widgets/GeRadioButton.h"
@@ -226,11 +227,17 @@ int32_t AxGetRichTextContentWidth(uint32_t window) {
   return std::isfinite(w) ? int32_t(w) : 0;
 }
 
-// The plain stand-in does not wrap, and the fading rich text is not built yet: these find no
-// window to change.
+// The plain stand-in does not wrap.
 void AxSetRichTextAutoWrap(uint32_t, bool) {}
-void AxSetFadeRichStaticText(uint32_t, const char*) {}
-float AxGetFadeProgress(uint32_t) { return 0.0f; }
+
+void AxSetFadeRichStaticText(uint32_t window, const char* text) {
+  if (GeFadeRichText* f = Widget<GeFadeRichText>(window)) f->SetFadeText(text);
+}
+
+float AxGetFadeProgress(uint32_t window) {
+  GeFadeRichText* f = Widget<GeFadeRichText>(window);
+  return f ? f->GetFadeProgress() : 0.0f;
+}
 
 std::optional<std::string> AxRichEditboxGetRangeText(uint32_t window, int32_t start, int32_t count) {
   GeUIRichEditbox* e = Widget<GeUIRichEditbox>(window);

@@ -120,6 +120,14 @@ TEST_F(WidgetFunctionsTest, EditBoxRangesTooltipsAndMenus) {
   EXPECT_TRUE(AxGetRichTextIsPullBottom(rich->GetHandle()));
   EXPECT_FALSE(AxIsRichTextPageFull(rich->GetHandle()));
   EXPECT_FALSE(AxGetRichTextIsPullBottom(P()));
+  GeWindow* fade = Add("GeFadeRichText", "Fade");
+  ASSERT_NE(fade, nullptr);
+  fade->SetFont(&lines);
+  EXPECT_FLOAT_EQ(AxGetFadeProgress(P()), 0.0f);
+  AxSetFadeRichStaticText(fade->GetHandle(), "a\nb\nc");
+  EXPECT_FLOAT_EQ(AxGetFadeProgress(fade->GetHandle()), 1.0f) << "the least form shows its text at once";
+  EXPECT_EQ(AxGetRichTextContentHeight(fade->GetHandle()), int32_t(3.0f * lines.GetLineHeight()))
+      << "a fading rich text is a rich text";
   EXPECT_EQ(AxGetRichTextContentHeight(P()), 0);
 
   EXPECT_EQ(AxPopUIMenu(P(), "", 10, 10, false), 0);
