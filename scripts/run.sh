@@ -7,7 +7,8 @@
 # With a display (DISPLAY or WAYLAND_DISPLAY, or GE_WINDOW=sdl; GE_WINDOW=none never) the client
 # opens its window and runs until it is closed. The account starts without roles (the sample
 # server's --no-roles) and the client plays data/sample/NewRole.run (GE_RUN_SCRIPT names another
-# script; empty: none): a new role is created, chosen and entered through the panels. Headless, the
+# script; empty: none): a new role is created, chosen and entered through the panels, and in the
+# world the team form's "btnTeamInvite" invites a player (its text shows the game texts). Headless, the
 # run lasts until the client has shown the world for ten seconds ("ProcedureChanged 3" in its log;
 # the sample server transfers the role four seconds after the running world's first heartbeat
 # probe), at most 90 s. GE_HEADLESS_SECONDS

@@ -35,6 +35,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptRoleBindings,
     DeclareGameScriptDebugBindings,
     DeclareGameScriptWatchBindings,
+    DeclareGameScriptTeamBindings,
     DeclareGameScriptSlotBindings,
 };
 

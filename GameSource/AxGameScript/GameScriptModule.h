@@ -61,6 +61,8 @@ void DeclareGameScriptRoleBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptDebugBindings(ScriptBindModuleDecl& module);
 // AxGetWatchActorId, AxSetUpdateCurrFogLight, AxGetCurrentSceneEnvFile.
 void DeclareGameScriptWatchBindings(ScriptBindModuleDecl& module);
+// The team facade ZQTeamSystem and the teammate menu (GameScriptTeamBindings.cpp).
+void DeclareGameScriptTeamBindings(ScriptBindModuleDecl& module);
 // AxContainerSetItemById, AxContainerSetNum, AxContainerStartCD, AxPlayAniImage.
 void DeclareGameScriptSlotBindings(ScriptBindModuleDecl& module);
 

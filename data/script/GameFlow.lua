@@ -159,6 +159,9 @@ end
 -- Game texts shown to the player: the channel and the text go to the log.
 function AxUIShowGameInfo(text, channel)
   Log_Log("Script", 100, "AxUIShowGameInfo " .. tostring(channel) .. " " .. tostring(text))
+  if SampleTeamShowInfo then
+    SampleTeamShowInfo(text)
+  end
 end
 
 -- A friend's details arrived (the relation panel refreshes the friend of that name).

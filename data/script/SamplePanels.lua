@@ -28,6 +28,7 @@ RegisterEvent("ProcedureChanged", function(index)
 end)
 
 function ScriptSampleTick(now)
+  SampleTeamTick()
   if not scriptSample.at or now < scriptSample.at then
     return
   end
@@ -142,6 +143,45 @@ function SampleHintKey()
   else
     G.AxSetWindowForceInvisible(hint.form, false, 3)
     Log_Log("Script", 100, "SampleHint cleared " .. tostring(G.AxGetWindowVisible(hint.form)))
+  end
+end
+
+-- The team form "SampleTeam.fcf", loaded and opened as the world is entered: its button invites
+-- "論人" into the team, its text shows each game text that arrives.
+local sampleTeam = { form = 0, status = 0, due = false }
+
+RegisterEvent("ProcedureChanged", function(index)
+  sampleTeam.form, sampleTeam.status, sampleTeam.due = 0, 0, index == 3
+end)
+
+function SampleTeamTick()
+  if not sampleTeam.due then
+    return
+  end
+  sampleTeam.due = false
+  local G = GameScript
+  sampleTeam.form = G.AxLuaLoadForm("SampleTeam.fcf")
+  Log_Log("Script", 100, "AxLuaLoadForm SampleTeam.fcf " .. tostring(sampleTeam.form))
+  if sampleTeam.form ~= 0 then
+    sampleTeam.status = G.AxGetWindow("txtTeamStatus")
+    G.AxOpenForm(sampleTeam.form)
+  end
+end
+
+function SampleTeam_OnMsg(msg)
+  local G = GameScript
+  if msg.Msg ~= G.UIMSG_BUTTON_CLICK or G.AxGetWindowName(msg.SrcWindowId) ~= "btnTeamInvite" then
+    return G.UMR_PASS
+  end
+  local sent = G.ZQTeamSystem_RequestTeamInvite("論人")
+  Log_Log("Script", 100, "SampleTeam invite " .. tostring(sent))
+  return G.UMR_HANDLE
+end
+
+function SampleTeamShowInfo(text)
+  if sampleTeam.status ~= 0 and text then
+    GameScript.AxSetWindowText(sampleTeam.status, text)
+    Log_Log("Script", 100, "txtTeamStatus " .. text)
   end
 end
 

@@ -46,6 +46,8 @@
 #include "tools/layout/ScriptSampleLayout.h"
 #include "tools/image/SampleRowImages.h"
 #include "tools/layout/TeamLayout.h"
+#include "tools/layout/SampleTeamLayout.h"
+#include "tools/image/SampleTeamImages.h"
 #include "tools/layout/WorldLayouts.h"
 #include "tools/nif/EffectModels.h"
 #include "tools/nif/Humanoid.h"
@@ -2641,7 +2643,9 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
 // through the OpenGL backend); T again closes it. The tower's record and its level's start open the
 // tower panel's start dialog with the level, the seconds left and today's entries. The new
 // leader's follow question (9371) is asked in the request panel with its 60 seconds; the run
-// script agrees, and the server hears answer 0 (9382).
+// script agrees, and the server hears answer 0 (9382). Then the run clicks the sample team form's
+// "btnTeamInvite": the server logs the invitation's 40 bytes, the form's text shows the sent text
+// and the answer's, and a frame through the OpenGL backend shows the form's colour.
 // Once the role has followed, the run plays the sample scripts' developer keys: V switches the
 // video mode (the main player is hidden, and the speed-up line goes to the server as a
 // game-master chat line on channel 9), then R changes the window to 800 x 600: the scripts hear
@@ -2653,6 +2657,7 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
                                             "key 84\nclick btnTeamList\nwait 2\nlog-windows\nshot team1\nwait 1\nshot team2\nkey 84\n"
                                             "wait-window TTTChallengeSuccessForm\nlog-windows\n"
                                             "wait-window TeamMsgForm\nlog-windows\nclick TeamMsg_BN_OK\n"
+                                            "wait-window btnTeamInvite\nclick btnTeamInvite\nwait 1\nshot invite\n"
                                             "wait 8\nkey 86\nwait 6\nshot video\nkey 82\nwait 2\nshot small\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
@@ -2663,12 +2668,14 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   };
   const std::string speedLine = "sample_server: chat line type=9 \"/gm addspeed 100\"";
   const std::string cancelled = U8(u8"notice(3): 对方取消交易！");
+  const std::string invited = U8(u8"[Script] 100 txtTeamStatus 侠客已接受组队邀请");
   const RunResult r = RunUntil([&](const std::string& out) {
     if (out.find("drawing backend unavailable") != std::string::npos) return true;
     return out.find("AxAddBubble Team") != std::string::npos && out.find(cancelled) != std::string::npos &&
            out.find("run script: done") != std::string::npos && readLog().find(" to=3728,3328") != std::string::npos &&
            readLog().find("(9382)") != std::string::npos && out.find("Resolution_Changed") != std::string::npos &&
-           readLog().find(speedLine) != std::string::npos;
+           readLog().find(speedLine) != std::string::npos && readLog().find("team invitation 9083") != std::string::npos &&
+           out.find(invited) != std::string::npos;
   });
   env_.clear();
   kill(pid, SIGTERM);
@@ -2784,6 +2791,26 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   const Picture small = ReadPng(shots / "small.png");
   EXPECT_EQ(small.width, 800u) << "a frame of 800 x 600\n" << r.output;
   EXPECT_EQ(small.height, 600u);
+  // The invitation button: the scripts' handler sends 9083 with the role's id and "侠客" (the 40
+  // bytes as the server logs them); the sent text (shown before the call returns 1) and the
+  // answer's reach "txtTeamStatus"; the form's colour stands clear of its text and button.
+  EXPECT_NE(log.find("sample_server: team invitation 9083 (40 bytes) inviter=281474976710947 name=cfc0bfcd "
+                     "bytes=2301000000000100cfc0bfcd" + std::string(56, '0') + "\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(CountOf(log, "team invitation 9083"), 1u) << "one click, one invitation";
+  EXPECT_TRUE(InOrder(r.output, {U8(u8"[Script] 100 txtTeamStatus 组队邀请已发出"), "[Script] 100 SampleTeam invite 1", invited}))
+      << r.output;
+  const Picture invite = ReadPng(shots / "invite.png");
+  ASSERT_EQ(invite.width, 1024u) << "the invitation frame";
+  {
+    using namespace sampleteamlayout;
+    int coloured = 0, probed = 0;
+    for (int y = kFormRect.y + kClearRect.y; y < kFormRect.y + kClearRect.y + kClearRect.h; y += 2)
+      for (int x = kFormRect.x + kClearRect.x; x < kFormRect.x + kClearRect.x + kClearRect.w; x += 2, ++probed)
+        coloured += near(invite.At(x, y), sampleteam::kForm);
+    EXPECT_EQ(coloured, probed) << "the team form's colour at its rectangle";
+  }
   // The frame taken in video mode (six seconds after V): the camera still looks at the player,
   // but no dark pixels of its trousers or its shadow stand in the middle.
   const Picture hidden = ReadPng(shots / "video.png");

@@ -9,7 +9,8 @@
 // and the default icon "default.tga" (grey with a white frame). "ui/rows.tga" holds the list
 // views' two line stripes, the NPC menu's function icon and the sample script form's colour (SampleRowImages.h), "ui/panels.tga" the sample script panels' frames (SamplePanelImages.h),
 // "ui/portraits.tga" the creation panel's portraits (SamplePortraits.h), "ui/recital.tga" the cast
-// bar's images (SampleRecitalImages.h).
+// bar's images (SampleRecitalImages.h), "ui/teamsample.tga" the team sample form's colour
+// (SampleTeamImages.h).
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "tools/image/SamplePortraits.h"
 #include "tools/image/SampleRecitalImages.h"
 #include "tools/image/SampleRowImages.h"
+#include "tools/image/SampleTeamImages.h"
 
 namespace {
 
@@ -91,6 +93,11 @@ bool WritePortraits(const std::string& path, int step) {
                      sampleportraits::kHeight / step);
 }
 
+bool WriteTeam(const std::string& path, int step) {
+  return WriteTexels(path, sampleteam::kWidth / step, [](int x, int y) { return sampleteam::Texel(x, y); },
+                     sampleteam::kHeight / step);
+}
+
 bool WriteIcons(const std::string& dir) {
   const auto solid = [](uint32_t c) { return [c](int, int) { return c; }; };
   return WriteTexels(dir + "/red.tga", 32, solid(0xFFFF0000)) &&
@@ -127,7 +134,8 @@ int main(int argc, char** argv) {
       !WriteRows(dirs[0] + "/rows.tga", 1) || !WriteRows(dirs[1] + "/rows.tga", 4) ||
       !WritePanels(dirs[0] + "/panels.tga", 1) || !WritePanels(dirs[1] + "/panels.tga", 4) ||
       !WriteRecital(dirs[0] + "/recital.tga", 1) || !WriteRecital(dirs[1] + "/recital.tga", 4) ||
-      !WritePortraits(dirs[0] + "/portraits.tga", 1) || !WritePortraits(dirs[1] + "/portraits.tga", 4) || !WriteIcons(icons)) {
+      !WritePortraits(dirs[0] + "/portraits.tga", 1) || !WritePortraits(dirs[1] + "/portraits.tga", 4) || !WriteIcons(icons) ||
+      !WriteTeam(dirs[0] + "/teamsample.tga", 1) || !WriteTeam(dirs[1] + "/teamsample.tga", 4)) {
     std::fprintf(stderr, "imagegen: cannot write the images\n");
     return 1;
   }

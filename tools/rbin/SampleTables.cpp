@@ -165,7 +165,8 @@ RbinTableWriter SampleQuestWriter(const GeTableRow& row) {
   return w;
 }
 
-// The sample game texts: a server result code, the download warning and a key with a placeholder.
+// The sample game texts: a server result code, the download warning, a key with a placeholder and
+// the team invitation's two texts.
 RbinTableWriter SampleGameErrorWriter(const GeTableRow& row) {
   struct Text {
     int32_t code, category;
@@ -179,6 +180,8 @@ RbinTableWriter SampleGameErrorWriter(const GeTableRow& row) {
       {2003, 0, "WELCOME_TO_MOCHUAN", 3, 1, "欢迎来到墨川，[var1]"},
       {2004, 17, "HAVE_NEW_TITLE1", 3, 0, "你获得了新称号：[var2]"},
       {2005, 17, "HAVE_NEW_TITLE2", 1, 0, "可在人物面板中佩戴称号[var2]"},
+      {2101, 12, "TEAM_INVITE_SEND", 3, 0, "组队邀请已发出"},
+      {2102, 12, "TEAM_INVITE_OK", 3, 0, "[var1]已接受组队邀请"},
   };
   RbinTableWriter w(row);
   for (const Text& t : texts) {

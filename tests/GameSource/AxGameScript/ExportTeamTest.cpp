@@ -10,12 +10,13 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeam.h"
 #include "scenegraph/core/memory/NiMemoryManager.h"
 #include "scenegraph/core/memory/NiStandardAllocator.h"
+#include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
 #include "tests/support/ScriptTestWorld.h"
 
 namespace export_team_test {
 
 using namespace scriptworld;
-using Bytes = std::vector<uint8_t>;
+using namespace bindingtest;
 
 std::vector<std::string>& ShownKeys() {
   static std::vector<std::string> keys;
@@ -35,21 +36,6 @@ struct TeamWorld : ScriptTestWorld {
     ShownKeys().clear();
   }
 };
-
-Bytes Le64(uint64_t v) {
-  Bytes b(8);
-  for (int i = 0; i < 8; ++i) b[size_t(i)] = uint8_t(v >> (8 * i));
-  return b;
-}
-Bytes Cat(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-Bytes NameField(const std::string& name) {
-  Bytes b(32, 0);
-  std::copy(name.begin(), name.end(), b.begin());
-  return b;
-}
 
 TEST(ExportTeam, RequestsSendTheirBytesAndTexts) {
   const std::string longName(300, 'n');
@@ -110,15 +96,7 @@ TEST(ExportTeam, RequestsSendTheirBytesAndTexts) {
     if (c.leader) world.Team(c.leader);
     world.Forget();
     EXPECT_EQ(c.call(), c.result);
-    const auto sent = world.net.Sent();
-    if (c.id == 0) {
-      EXPECT_TRUE(sent.empty());
-    } else {
-      ASSERT_EQ(sent.size(), 1u);
-      EXPECT_EQ(sent[0].id, c.id);
-      ASSERT_GE(sent[0].body.size(), c.bytes.size());
-      EXPECT_EQ(Bytes(sent[0].body.begin(), sent[0].body.begin() + std::ptrdiff_t(c.bytes.size())), c.bytes);
-    }
+    ExpectSent(world.net, c.id, c.bytes);
     EXPECT_EQ(ShownKeys(), c.texts);
   }
 }

@@ -19,6 +19,7 @@
 #include "GameSource/ZQGameLib/units/ManState.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 #include "lua.h"
+#include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
 #include "tests/support/EngineMemory.h"
 #include "tests/support/LuaEval.h"
@@ -151,29 +152,8 @@ protected:
 };
 
 TEST(GameScriptRoleList, TheRegisteredTableHoldsTheCommittedNamesAndPrototypes) {
-  std::map<std::string, const ScriptBindEntry*> registered;
-  for (const auto& [name, entry] : GameScriptModuleDecl().Functions()) registered[name] = entry;
   ASSERT_EQ(kRoleFunctions.size(), 72u);
-  std::map<std::string, int> seen;
-  for (const std::vector<const char*>& row : kRoleFunctions) {
-    SCOPED_TRACE(row[0]);
-    EXPECT_EQ(++seen[row[0]], 1) << "listed twice";
-    const auto it = registered.find(row[0]);
-    ASSERT_NE(it, registered.end()) << "not registered";
-    std::vector<std::string> protos;
-    if (it->second->kind == ScriptBindEntryKind::Dispatcher) {
-      // The message's prototype lines, four spaces in.
-      const std::string& message = it->second->overloadMessage;
-      for (size_t at = message.find("\n    "); at != std::string::npos; at = message.find("\n    ", at + 1)) {
-        const size_t end = message.find('\n', at + 5);
-        protos.push_back(message.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5));
-      }
-      EXPECT_EQ(protos.size(), it->second->candidates.size());
-    } else {
-      protos.push_back(it->second->proto);
-    }
-    EXPECT_EQ(protos, std::vector<std::string>(row.begin() + 1, row.end()));
-  }
+  bindingtest::ExpectListed(kRoleFunctions, bindingtest::Registered());
 }
 
 TEST_F(GameScriptRole, OutsideTheWorldEveryFunctionAnswersItsMissingValue) {

@@ -40,6 +40,7 @@
 // title kSampleTitleOwned owned, none worn) follow; each detail query (4673) is logged with the
 // names it asks for and answered (4671), and a second into the world the role acquires the
 // sample title kSampleTitleGained (1100).
+// A team invitation (9083) is logged with its bytes and accepted (9091, the name invited).
 // Runs until SIGTERM/SIGINT.
 // With --team, four seconds into the world a third player applies to the role's team (9291) and
 // his detail request is answered; two seconds later the mate becomes the leader (9071) and asks
@@ -939,6 +940,31 @@ int main(int argc, char** argv) {
     }
     if (p.msgid == SCENE_MSGID_WATCH_ACTOR_INFO_REQ)
       return {serverpkt::Merged({{SCENE_MSGID_WATCH_ACTOR_INFO_RSP, WatchAnswerBody(p.body)}})};
+    if (p.msgid == TEAM_MSGID_INVITE_ACTOR_ENTER_REQ) {
+      // The invitation record (the host body holds the message union): the inviter's id and the
+      // name, logged with every byte; accepted.
+      INVITE_ACTOR_ENTER_TEAM_REQ invite{};
+      const size_t size = std::min(p.body.size(), sizeof invite);
+      std::memcpy(&invite, p.body.data(), size);
+      std::string bytes;
+      char pair[3];
+      for (size_t i = 0; i < size; ++i) {
+        const uint8_t b = p.body[i];
+        std::snprintf(pair, sizeof pair, "%02x", unsigned(b));
+        bytes += pair;
+      }
+      std::printf("sample_server: team invitation 9083 (%zu bytes) inviter=%llu name=%s bytes=%s\n", size,
+                  (unsigned long long)invite.actor_id,
+                  HexOf(reinterpret_cast<const char*>(invite.target_name), sizeof invite.target_name).c_str(),
+                  bytes.c_str());
+      std::fflush(stdout);
+      INVITE_ACTOR_ENTER_TEAM_RSP answer{};
+      answer.ret = 0;
+      answer.actor_id = invite.actor_id;
+      std::memcpy(answer.target_name, invite.target_name, sizeof answer.target_name - 1);
+      answer.team_id = kTeamId;
+      return {serverpkt::Merged({{TEAM_MSGID_INVITE_ACTOR_ENTER_RSP, serverpkt::BodyOf(answer)}})};
+    }
     if (p.msgid == TEAM_MSGID_ASK_MEMBER_FOLLOW_RSP) {
       int32_t answer = -2;
       if (p.body.size() >= 4) std::memcpy(&answer, p.body.data(), 4);
