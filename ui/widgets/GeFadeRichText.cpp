@@ -8,6 +8,6 @@ GE_DEFINE_WINDOW_FACTORY(GeFadeRichText)
 void GeFadeRichText::SetFadeText(const char* text) {
   SetRichText(text);
   LayoutRichText();
-  // No piece fades in the least form: the restarted fade ends at once.
+  // Nothing fades in the least form: the restarted fade ends at once.
   m_fFadeProgress = 1.0f;
 }

@@ -14,7 +14,7 @@ public:
 
   // Sets and lays out the text, then restarts the fade.
   void SetFadeText(const char* text);
-  // 0 at the fade's start, 1 when every piece shows.
+  // 0 at the fade's start, 1 when all the text shows.
   float GetFadeProgress() const { return m_fFadeProgress; }
 
 private:
