@@ -41,6 +41,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptActionBindings,
     DeclareGameScriptHelpTipBindings,
     DeclareGameScriptSteeringBindings,
+    DeclareGameScriptSlotBindings,
 };
 
 }  // namespace

@@ -74,6 +74,8 @@ void DeclareGameScriptActionBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptHelpTipBindings(ScriptBindModuleDecl& module);
 // AxPickNpcById, AxGetPlayerDistance, AxSwitchAllUIVisible, AxSwitchHideOtherPlayer.
 void DeclareGameScriptSteeringBindings(ScriptBindModuleDecl& module);
+// AxContainerSetItemById, AxContainerSetNum, AxContainerStartCD, AxPlayAniImage.
+void DeclareGameScriptSlotBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

@@ -184,3 +184,35 @@ function SampleTeamShowInfo(text)
     Log_Log("Script", 100, "txtTeamStatus " .. text)
   end
 end
+
+-- The sample item slots "SampleSlots.fcf", loaded with the scripts' own form two seconds into the
+-- world: goods 1 (five of them) in the first slot, its cool-down 300 of 1000 seconds still to run,
+-- and the frame animation below the slots looping.
+local sampleSlots = { at = nil }
+
+RegisterEvent("ProcedureChanged", function(index)
+  sampleSlots.at = index == 3 and GetEventSystemTime() + 2 or nil
+end)
+
+local scriptSampleTick = ScriptSampleTick
+function ScriptSampleTick(now)
+  scriptSampleTick(now)
+  if not sampleSlots.at or now < sampleSlots.at then
+    return
+  end
+  sampleSlots.at = nil
+  local G = GameScript
+  local form = G.AxLuaLoadForm("SampleSlots.fcf")
+  Log_Log("Script", 100, "AxLuaLoadForm SampleSlots.fcf " .. tostring(form))
+  if form == 0 then
+    return
+  end
+  local slot = G.AxGetWindowChildByName(form, "SampleSlot1")
+  G.AxContainerSetItemById(slot, 1)
+  G.AxContainerSetNum(slot, 5)
+  G.AxContainerStartCD(slot, 300, 1000)
+  G.AxPlayAniImage(G.AxGetWindowChildByName(form, "SampleSlotsAni"), 1, 0)
+  G.AxOpenForm(form)
+  Log_Log("Script", 100, string.format("SampleSlots filled %d %s %d %s", slot, G.AxGetWindowClassName(slot),
+    G.AxGetWindowChildCount(slot), tostring(G.AxContainerIsInCD(slot))))
+end

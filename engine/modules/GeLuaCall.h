@@ -217,6 +217,12 @@ public:
   // The chat hooks: a number and two texts to a text; seven integers to an integer.
   std::string ReturnStringOfIntStringString(int32_t a, const std::string& b, const std::string& c);
   int32_t ReturnIntOfInt7(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g);
+  // The item slots' spell tooltip: a number and a boolean to a text ("" when none).
+  std::string CallStr_ib(int32_t a, bool b) {
+    std::string r;
+    Invoke(GeLuaReadText, &r, a, b);
+    return r;
+  }
 
 private:
   const char* m_name;

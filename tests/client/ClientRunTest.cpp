@@ -42,6 +42,7 @@
 #include "tools/layout/BagLayout.h"
 #include "tools/layout/PlayerLayout.h"
 #include "tools/layout/SkillLayout.h"
+#include "tools/layout/SampleSlotsLayout.h"
 #include "tools/layout/ScriptSampleLayout.h"
 #include "tools/image/SampleRowImages.h"
 #include "tools/layout/TeamLayout.h"
@@ -1300,7 +1301,10 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         // The new-spell strip's centre turns once the server taught its spell.
         const bool inStrip = x >= skilllayout::kStripX && x < skilllayout::kStripX + skilllayout::kStripW &&
                              y >= skilllayout::kStripY && y < skilllayout::kStripY + skilllayout::kStripH;
-        if (!inBody && !inNpc && !inVane && !inMate && !inBoard && !inStrip) {
+        // The scripts' sample slots: a cool-down sweeping and a looping frame animation.
+        const layoutmanifest::Rect slots = sampleslotslayout::kFormRect;
+        const bool inSlots = x >= slots.x && x < slots.x + slots.w && y >= slots.y && y < slots.y + slots.h;
+        if (!inBody && !inNpc && !inVane && !inMate && !inBoard && !inStrip && !inSlots) {
           ++outside;
           outsideBox[0] = std::min(outsideBox[0], x), outsideBox[1] = std::min(outsideBox[1], y);
           outsideBox[2] = std::max(outsideBox[2], x), outsideBox[3] = std::max(outsideBox[3], y);
@@ -1746,6 +1750,9 @@ TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
 // Two seconds in, the scripts load their own form "ScriptSample.fcf" and open it: its colour fills
 // its layout rectangle; one click on its button (injected on SIGUSR1 at the button's middle) reaches
 // the form's handler as 401, which closes the form, and its colour goes.
+// With it they load "SampleSlots.fcf" and fill its first slot with goods 1 (icon "blue", count 5)
+// whose cool-down has 300 of 1000 seconds to run: the sweep uncovers 70 % of the icon clockwise
+// from straight down, the rest stays under black at alpha 0.7 (the icon's colour times 0.3).
 TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   const auto blue = [](uint32_t pixel) {
     const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
@@ -1771,6 +1778,34 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
         if (std::abs(int(p.At(x, y) >> shift & 0xFF) - int(samplerows::kScriptSample >> shift & 0xFF)) > 2) return false;
     return true;
   };
+  // The first slot's goods button: the container inset by its margin of 1. A probe half way out
+  // from the centre in the middle of the covered angles (0.7 to 1 of the turn, direction
+  // (sin a, cos a) with y down) and one in the middle of the uncovered ones.
+  const layoutmanifest::Rect slotsForm = sampleslotslayout::kFormRect, slot = sampleslotslayout::kSlotRect;
+  const float half = (slot.w - 2) * 0.5f;
+  const float cx = slotsForm.x + slot.x + 1 + half, cy = slotsForm.y + slot.y + 1 + half;
+  const auto probe = [&](float turn) {
+    const float a = turn * 2.0f * float(M_PI);
+    return std::pair<int, int>{int(std::lround(cx + 0.5f * half * std::sin(a))),
+                               int(std::lround(cy + 0.5f * half * std::cos(a)))};
+  };
+  const std::pair<int, int> covered = probe(0.85f), uncovered = probe(0.35f);
+  const uint32_t goodsIcon = sampleicons::kBlue & 0xFFFFFFu;
+  const auto scaled = [](uint32_t c, float f) {
+    uint32_t out = 0;
+    for (int shift : {16, 8, 0}) out |= uint32_t(std::lround(float(c >> shift & 0xFF) * f)) << shift;
+    return out;
+  };
+  const auto near = [](uint32_t a, uint32_t b) {
+    for (int shift : {16, 8, 0})
+      if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 4) return false;
+    return true;
+  };
+  const auto slotShown = [&](const Picture& p) {
+    return p.width == 1024 && p.height == 768 && near(p.At(uncovered.first, uncovered.second), goodsIcon) &&
+           near(p.At(covered.first, covered.second), scaled(goodsIcon, 0.3f));
+  };
+  std::atomic<bool> slotSeen{false};
   // One click once a frame shows the form (another only if it still stands twenty seconds later: a
   // slow client writes every tenth frame).
   std::atomic<bool> sampleSeen{false}, sampleGone{false}, done{false};
@@ -1795,7 +1830,8 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
       if (!sampleSeen && shown) sampleSeen = true, sampleFrame = i;
       else if (sampleSeen && !shown && clicks > 0) sampleGone = true;
     }
-    return sampleGone && !world.empty() && blue(ReadPng(world.back()).At(chest.x, chest.y));
+    if (!slotSeen && !world.empty() && slotShown(ReadPng(world.back()))) slotSeen = true;
+    return sampleGone && slotSeen && !world.empty() && blue(ReadPng(world.back()).At(chest.x, chest.y));
   }, nullptr, 10, "GE_SIGNAL_CLICK=" + std::to_string(clickX) + "," + std::to_string(clickY) + " ");
   done = true;
   clicker.join();
@@ -1813,6 +1849,11 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   EXPECT_TRUE(sampleSeen) << "the form's colour inside " << form.x << "," << form.y << " " << form.w << "x" << form.h;
   EXPECT_TRUE(sampleGone) << "the form closed on its button";
   EXPECT_EQ(clicks, 1) << "one click closes it";
+  // The sample slots: loaded, filled by the scripts, the cool-down drawn over the icon.
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "AxLuaLoadForm SampleSlots.fcf ", "SampleSlots filled "}))
+      << r.output;
+  EXPECT_TRUE(slotSeen) << "icon at " << uncovered.first << "," << uncovered.second << ", covered at "
+                        << covered.first << "," << covered.second;
   // The quest information brings experience: its event and its battle hint reach the scripts.
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 MainPlayerGainExp 3 120",
                                  "AxAddBattleHint 2 " + U8(u8"获得经验值120")}))

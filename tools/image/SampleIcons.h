@@ -6,5 +6,6 @@
 namespace sampleicons {
 
 constexpr uint32_t kWeapon = 0xFFC87828u;  // "weapon.tga": the sample role's worn weapon
+constexpr uint32_t kBlue = 0xFF0000FFu;    // "blue.tga": the sample goods' icon
 
 }  // namespace sampleicons

@@ -102,7 +102,7 @@ bool WriteIcons(const std::string& dir) {
   const auto solid = [](uint32_t c) { return [c](int, int) { return c; }; };
   return WriteTexels(dir + "/red.tga", 32, solid(0xFFFF0000)) &&
          WriteTexels(dir + "/green.tga", 32, solid(0xFF00FF00)) &&
-         WriteTexels(dir + "/blue.tga", 32, solid(0xFF0000FF)) &&
+         WriteTexels(dir + "/blue.tga", 32, solid(sampleicons::kBlue)) &&
          WriteTexels(dir + "/yellow.tga", 32, solid(0xFFFFFF00)) &&
          WriteTexels(dir + "/weapon.tga", 32, solid(sampleicons::kWeapon)) &&
          WriteTexels(dir + "/magenta.tga", 32, solid(0xFFFF00FF)) &&

@@ -2,6 +2,7 @@
 // with its bottom edge fixed, and its rectangle from before can be put back.
 #pragma once
 
+#include "ui/framework/GeWindow.h"
 #include "ui/framework/GeWindowFactory.h"
 
 class GeSizableLocator : public GeWindow {

@@ -31,6 +31,7 @@
 // NIF model windows and art fonts
 #include "ui/widgets/GeUINif.h"
 #include "ui/widgets/GeUINifArtFont.h"
+#include "ui/widgets/GeFadeRichText.h"
 // list views, tree views, tree lists and count-down timers
 #include "ui/widgets/GeCountDown.h"
 #include "ui/widgets/GeSizableLocator.h"
@@ -87,4 +88,6 @@ void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
   registry->Register(GeUITTreeViewFactory::Instance());
   // layout helpers
   registry->Register(GeSizableLocatorFactory::Instance());
+  // the fading rich text (least form)
+  registry->Register(GeFadeRichTextFactory::Instance());
 }

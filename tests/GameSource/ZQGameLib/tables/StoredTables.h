@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeDataTable.h"
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
 #include "tests/GameSource/ZQGameLib/tables/TableTestSupport.h"
 #include "tools/rbin/RbinTableWriter.h"

@@ -1,0 +1,36 @@
+// The scripts' sample item slots "SampleSlots.fcf": a form of three goods containers in a column
+// and a frame animation below them, between the quest list and the middle panels. The scripts
+// load it in the world, put goods 1 (count 5) in the first slot, start its cool-down and play the
+// animation.
+#pragma once
+#include <string>
+
+#include "tools/layout/LayoutManifest.h"
+
+namespace sampleslotslayout {
+
+inline constexpr const char* kFile = "SampleSlots.fcf";
+inline constexpr const char* kForm = "SampleSlotsForm";
+inline constexpr layoutmanifest::Rect kFormRect = {246, 300, 112, 184};
+// Below the largest merged icon size, so that the icons come from the "Icons" atlas.
+inline constexpr int kSlotSize = 40;
+inline constexpr int kSlotStep = 44;
+// The first slot, in the form; the others follow kSlotStep below.
+inline constexpr layoutmanifest::Rect kSlotRect = {4, 4, kSlotSize, kSlotSize};
+inline constexpr layoutmanifest::Rect kAniRect = {4, 140, 40, 40};
+
+inline layoutmanifest::Manifest Manifest() {
+  using layoutmanifest::Control;
+  Control form{"GeForm", kForm, "", kFormRect, {{"Visible", "false"}}};
+  Control slots{"GeContainer", "SampleSlot%d", kForm, kSlotRect, {}};
+  slots.count = 3;
+  slots.first = 1;
+  slots.dy = kSlotStep;
+  Control ani{"GeAniImage", "SampleSlotsAni", kForm, kAniRect,
+              {{"AniImage", "Panels.SetGlow"}, {"FrameCount", "2"}, {"Interval", "0.6"}}};
+  return {form, slots, ani};
+}
+
+inline std::string Text() { return layoutmanifest::Write(Manifest()); }
+
+}  // namespace sampleslotslayout
