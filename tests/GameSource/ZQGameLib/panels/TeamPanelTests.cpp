@@ -474,4 +474,36 @@ TEST_F(TeamPanelTest, TheTeamHooksReachTheWindowAndTheRequestPanel) {
   EXPECT_TRUE(hooks.platformPageExists());
 }
 
+// An activity outside its opening times (a window from 22:00 to 2:00 holds no time at all) shows
+// its pair's over-time mark when chosen; an activity without windows does not.
+TEST_F(TeamPanelTest, AClosedActivityShowsItsOverTimeMark) {
+  auto w = tabletest::StoredTables::Writer<AxTeamPlatformTable>();
+  for (int32_t id : {1, 2}) {
+    const size_t at = w.AddRecord();
+    w.PutI32(at, 0, id);
+    w.PutText(at, 8, "副本");
+    w.PutText(at, 12, id == 1 ? "龙潭" : "虎穴");
+  }
+  tables.Load<AxTeamPlatformTable>(w);
+  auto times = tabletest::StoredTables::Writer<AxTeamPlatformTimeTable>();
+  const size_t at = times.AddRecord();
+  times.PutI32(at, 0, 1);
+  times.PutI32(at, 4, 1);
+  times.PutText(at, 8, "22:00");
+  times.PutText(at, 12, "2:00");
+  tables.Load<AxTeamPlatformTimeTable>(times);
+  ZQUIPanelTeamPlatform& tab = list->Platform();
+  tab.OnInit();
+  GetOrCreateBaseInfoData(kSelf)->SetLevel(20);
+  tab.RefreshForLevel();
+  ASSERT_TRUE(tab.IsUnlocked());
+  tab.SelectCategory(0, 1);
+  tab.SelectActivity(0, 2);
+  ASSERT_EQ(tab.GetChoice(0), 2);
+  EXPECT_FALSE(Visible("TeamPlatformGroupOverTime01")) << "open";
+  tab.SelectActivity(0, 1);
+  ASSERT_EQ(tab.GetChoice(0), 1);
+  EXPECT_TRUE(Visible("TeamPlatformGroupOverTime01")) << "closed";
+}
+
 }  // namespace
