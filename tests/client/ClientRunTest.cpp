@@ -39,6 +39,7 @@
 #include "tools/image/SampleIcons.h"
 #include "tools/image/SamplePanelImages.h"
 #include "tools/image/SamplePortraits.h"
+#include "tools/image/SampleRecitalImages.h"
 #include "tools/layout/BagLayout.h"
 #include "tools/layout/PlayerLayout.h"
 #include "tools/layout/SkillLayout.h"
@@ -1349,12 +1350,14 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
 // lock hint with its text.
 // With the bar, the player's bag: B opens it on its item page over the sample role's items, and its
 // arrange button sends the merge of the three partial stacks and, once the server confirmed it,
-// the order.
+// the order. A click on the first slot casts its spell: the server starts the cast with 1.5 s of
+// cast time and the cast bar fills with its blue image from the left over its dark background,
+// then shows green when the server ends the cast.
 TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   // Then U hides the interface and shows it again, and N opens the NPC list (once the welcome box
   // no longer holds the keyboard) and, pressed again, closes it: the scripts pick the ferryman
   // and walk to him.
-  worldSteps_ = "wait 2\nkey 66\nwait-window GoodsForm\nwait 2\nclick MainBag_BN_OpenArrangeBag\n"
+  worldSteps_ = "wait 2\nclick Skill000\nwait 2\nkey 66\nwait-window GoodsForm\nwait 2\nclick MainBag_BN_OpenArrangeBag\n"
                 "click LockSkillCheckBox\nwait 0.2\nlog-windows\n"
                 "wait 1\nkey 85\nwait 2\nkey 85\nwait 1\n"
                 "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 1\n"
@@ -1430,12 +1433,41 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   // the bar (60 s): a slowed client may open the bag only after that, so they are looked for in
   // every frame, the bag in the newest.
   bool sawLateSpell = false, sawStrip = false;
+  // The cast bar: the width of its blue part when that fills it from the left over the dark
+  // background (a column of filtering at the edge), -1 otherwise; green all over when done.
+  namespace sr = samplerecital;
+  const auto castFill = [&](const Picture& shot, int y) {
+    const int x0 = skilllayout::kCastX, w = skilllayout::kCastW;
+    int blue = 0;
+    while (blue < w && near(sr::kBarBlue & 0xFFFFFFu)(shot.At(x0 + blue, y))) ++blue;
+    for (int x = blue + 2; x < w - 1; ++x)
+      if (!near(sr::kBgNormal & 0xFFFFFFu)(shot.At(x0 + x, y))) return -1;
+    return blue;
+  };
+  const auto castShare = [&](const Picture& shot, uint32_t want) {
+    const int x = skilllayout::kCastX, y = skilllayout::kCastY;
+    return ShareOf(shot, x + 2, y + 2, x + skilllayout::kCastW - 2, y + skilllayout::kCastH - 2, near(want & 0xFFFFFFu));
+  };
+  int castFilled = -1;  // the blue part's width in a frame of the running cast
+  bool sawCastDone = false;
+  size_t castLooked = 0;  // the world frames looked at for the cast bar
   std::vector<fs::path> list;
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
     for (; interfaceStage < 3 && interfaceScanned < world.size(); ++interfaceScanned) {
       const Picture frame = ReadPng(world[interfaceScanned]);
       if (frame.width != 1024 || frame.height != 768 || ShowsLoadingForm(frame)) continue;
       if (formShown(frame) == (interfaceStage != 1)) ++interfaceStage;
+    }
+    for (; castLooked < world.size(); ++castLooked) {
+      if (castFilled > 0 && sawCastDone) break;
+      const Picture frame = ReadPng(world[castLooked]);
+      if (frame.width != 1024 || frame.height != 768) continue;
+      const int mid = skilllayout::kCastY + skilllayout::kCastH / 2;
+      const int fill = castFill(frame, mid);
+      if (fill >= 4 && fill <= skilllayout::kCastW - 4 && std::abs(castFill(frame, mid - 4) - fill) <= 1 &&
+          std::abs(castFill(frame, mid + 4) - fill) <= 1)
+        castFilled = castFilled > 0 ? castFilled : fill;
+      sawCastDone = sawCastDone || (castFilled > 0 && castShare(frame, sr::kBarGreen) > 0.9);
     }
     const Picture shot = ReadPng(world.back());
     if (shot.width != 1024 || shot.height != 768) return false;
@@ -1445,9 +1477,10 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     sawStrip = sawStrip || stripShare(shot) > 0.9;
     if (served().find("message 153 received") == std::string::npos) return false;
     if (served().find("sample_server: bag order") == std::string::npos) return false;
+    if (castFilled <= 0 || !sawCastDone) return false;
     return sawLateSpell && sawStrip && slotShare(shot, 0, expected[0]) > 0.9 && bagSlotShare(shot) > 0.9 &&
            interfaceStage == 3;
-  }, "run script: done");
+  }, "run script: done", 2);  // every second frame: a slowed client still shows the 1.5 s cast in some
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -1470,6 +1503,10 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     EXPECT_GT(slotShare(shot, slot, expected[slot]), 0.9)
         << what[slot] << ": " << std::hex << shot.At(48 + 31 * slot + 15, 744) << " for " << expected[slot];
   EXPECT_TRUE(sawLateSpell) << "the late spell in colour";
+  EXPECT_GT(castFilled, 0) << "the cast bar's blue part filling it from the left";
+  EXPECT_TRUE(sawCastDone) << "the cast bar green when the cast ends";
+  EXPECT_TRUE(InOrder(log, {"message 6012 received", "the cast of spell 1101 starts (1500 ms)", "the role's cast finishes"}))
+      << log;
   EXPECT_TRUE(sawStrip) << "the strip's spell";
   EXPECT_NE(r.output.find("Lock_Skill_Form"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find(U8(u8"LockSkillTips \"技能栏已锁定，再次点击解锁\"")), std::string::npos) << r.output;

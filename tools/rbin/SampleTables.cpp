@@ -327,6 +327,8 @@ RbinTableWriter SampleSpellWriter(const GeTableRow& row) {
       w.PutI32(rec, 124, 1);
     }
     if (id == kSampleNewObtainSpell) w.PutI32(rec, 28, id);
+    // The normal attack casts on the role itself (its properties in "Spell.data").
+    if (id == kSampleAttackSpell) w.PutI32(rec, 28, id);
   }
   return w;
 }
@@ -488,7 +490,15 @@ RbinTableWriter SampleFamilyScarWriter(const GeTableRow& row) {
   return w;
 }
 
+// The mount configuration: one record naming no mount spell (the casts' check reads it).
+RbinTableWriter SampleMountConfigWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  w.PutI32(w.AddRecord(), 56, 0);
+  return w;
+}
+
 bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
+  if (row.id == 149 && count == 0) return out.Write(SampleMountConfigWriter(row), tableDir + row.file);
   if (row.id == 1 && count == 0) return out.Write(SampleEquipWriter(row), tableDir + row.file);
   if (row.id == 46 && count == 0) return out.Write(SampleCampWriter(row), tableDir + row.file);
   if (row.id == 48 && count == 0) return out.Write(SamplePrestigeLevelWriter(row), tableDir + row.file);

@@ -1,5 +1,6 @@
-// Writes the sample "Spell.data": spellgen <file>. Four spell-property entries (1001 a spell on
-// one enemy, 1002 a ground circle with its decal, the role's two late-taught spells on one enemy), then seven
+// Writes the sample "Spell.data": spellgen <file>. Five spell-property entries (1001 a spell on
+// one enemy, 1002 a ground circle with its decal, the role's two late-taught spells on one enemy,
+// the role's normal attack on itself, so that its skill-bar slot casts without a target), then seven
 // cinematics: "spell_select.cmt" (an event and an effect on "Shadow.nif"), "levelup.cmt" (a
 // camera shake and a highlight), "buff_glow.cmt" (a character tint), "1001_Attack.cmt" (the
 // attack of spell 1001: its hit key at 0.2 s and the caster tinted red for 1.5 s) and the sample
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   SpellDataWriter writer;
-  writer.U32(4);
+  writer.U32(5);
   // key, type, target kind, relation kind, integer, time; fly: speed, height, bone, spread, kind,
   // amplitudes, word, target mode; flags A, lock, follow; integer C; flag D; fly model and text;
   // burst-soul time, owner mode, at once; area shape, word, decal, width, length, decal 2; flag E.
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
                std::vector<std::string>(32));
   writer.Items(SpellDataWriter::PropertyLayout(), 0,
                {double(rbin::kSampleNewObtainSpell), 0, 1, 1, 0, 0.3, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1, 0, 1, 0, 0, 0.4, 0, 1, 0, 0, 0, 0, 0, 0, 0},
+               std::vector<std::string>(32));
+  writer.Items(SpellDataWriter::PropertyLayout(), 0,
+               {double(rbin::kSampleAttackSpell), 0, 0, 0, 0, 0.3, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1, 0, 1, 0, 0, 0.4, 0, 1, 0, 0, 0, 0, 0, 0, 0},
                std::vector<std::string>(32));
   writer.PackCount(7);
 

@@ -103,6 +103,8 @@ IShortcutSlotView* ZQUIPanelSkill::FindBarWindow(void* context, const char* name
 
 void ZQUIPanelSkill::OnInit() {
   m_expChanges = 0;
+  m_upperValid = false;
+  m_watchedDrag = -1;
   for (int32_t i = 0; i < 6; ++i) {
     GeWindow* w = Find(kControlNames[i], true);
     m_controls[i] = w ? w->GetRef() : GeWindowRef{};
@@ -151,6 +153,8 @@ void ZQUIPanelSkill::OnBeginReload() {
 }
 
 void ZQUIPanelSkill::OnEndReload() {
+  m_upperValid = false;
+  m_watchedDrag = -1;
   m_views.clear();
   m_bar.RebindBarWindows(&FindBarWindow, this);
   // The strip's containers went with the old windows as well.
@@ -307,11 +311,12 @@ void ZQUIPanelSkill::WatchExperience() {
 }
 
 void ZQUIPanelSkill::ShowUpperRows(bool dragging) {
+  if (UpperRowsUnchanged(dragging)) return;
   // One pass over the upper slots: goods keep full alpha and the fades off; while something the
   // bar takes is dragged, the empty ones are shown for the fade in.
   for (int32_t i = kFirstUpperSlot; i < kBarSlots; ++i) {
-    GeWindow* windows[3] = {ContainerOf(m_bar.GetContainer(i)), GeWindow::Resolve(m_slotBg[i]),
-                            GeWindow::Resolve(m_slotAcc[i])};
+    IShortcutSlotView* view = m_bar.GetContainer(i);
+    GeWindow* windows[3] = {ContainerOf(view), GeWindow::Resolve(m_slotBg[i]), GeWindow::Resolve(m_slotAcc[i])};
     auto* container = static_cast<GeContainer*>(windows[0]);
     const bool shows = container && container->GetGoodsId() != 0;
     for (GeWindow* w : windows) {
@@ -324,10 +329,32 @@ void ZQUIPanelSkill::ShowUpperRows(bool dragging) {
       }
       w->SetControllerDisablerMask(shows ? 1u : 0u);
     }
+    m_upper[i] = UpperRow{container, shows};
   }
+  m_upperValid = true;
+  m_upperDragging = dragging;
+  m_upperBinds = m_bar.GetBindCount();
+}
+
+bool ZQUIPanelSkill::UpperRowsUnchanged(bool dragging) const {
+  // The slots' views change only when windows are bound to them.
+  if (!m_upperValid || dragging != m_upperDragging || m_bar.GetBindCount() != m_upperBinds) return false;
+  for (int32_t i = kFirstUpperSlot; i < kBarSlots; ++i) {
+    const UpperRow& row = m_upper[i];
+    // Only the panel hides the containers (a finished fade), and it asks for a new pass then.
+    GeContainer* c = row.container;
+    if (!c) continue;
+    const bool shows = c->GetGoodsId() != 0;
+    if (shows != row.shows || c->GetControllerDisablerMask() != (shows ? 1u : 0u)) return false;
+    if (shows && c->GetAlpha(false) != 1.0f) return false;
+  }
+  return true;
 }
 
 void ZQUIPanelSkill::WatchDrag(bool dragging) {
+  // The fades turned for this drag state already.
+  if (m_watchedDrag == int32_t(dragging)) return;
+  m_watchedDrag = int32_t(dragging);
   // Fading out over 0.4 s, or in over 0.2 s while dragging; each tween turns once.
   for (int32_t i : {kBarFade1, kBarFade2}) {
     GeUIWindowTimeInterpolator* tween = Tween(i);
@@ -359,14 +386,21 @@ uint32_t ZQUIPanelSkill::BagForm() const {
 bool ZQUIPanelSkill::IsEligibleDragInProgress() {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   const uint32_t dragged = ui ? ui->GetDraggedGoods() : 0;
-  auto* button = dynamic_cast<GeGoodsButton*>(ui ? ui->GetWindow(dragged) : nullptr);
+  GeWindow* window = ui ? ui->GetWindow(dragged) : nullptr;
+  // The same button under the same container as asked about before: the answer stands.
+  if (dragged != 0 && dragged == m_dragged && window == m_draggedWindow && window->GetParent() == m_draggedParent)
+    return m_draggedEligible;
+  auto* button = dynamic_cast<GeGoodsButton*>(window);
   auto* container = dynamic_cast<GeContainer*>(button ? button->GetParent() : nullptr);
   if (!container) {
     m_dragged = 0;
+    m_draggedWindow = m_draggedParent = nullptr;
     return false;
   }
   if (dragged == m_dragged) return m_draggedEligible;
   m_dragged = dragged;
+  m_draggedWindow = window;
+  m_draggedParent = container;
   m_draggedEligible = false;
   const uint32_t form = container->GetFormHandle();
   const int32_t slot = container->GetSlotIndex();
@@ -494,6 +528,8 @@ int32_t ZQUIPanelSkill::OnMessage(const GeUIMSG& msg) {
     case kGoodsDragPosition:
     case kGoodsExchange: return OnDrop(msg);
     case kTweenFinished: {
+      m_upperValid = false;
+      m_watchedDrag = -1;
       for (int32_t i = kFirstUpperSlot; i < kBarSlots; ++i)
         if (GeContainer* c = ContainerOf(m_bar.GetContainer(i))) c->SetVisible(c->GetAlpha(true) > 0.001f);
       GeUIWindowTimeInterpolator* fadeIn = Tween(kLockFadeIn);

@@ -99,6 +99,9 @@ private:
   void RefreshLockDisplay(bool hint);
   void WatchExperience();
   void ShowUpperRows(bool dragging);
+  // Whether the upper rows still stand as the last pass left them (same views, goods and drag
+  // state, and the containers keep what the pass gave them).
+  bool UpperRowsUnchanged(bool dragging) const;
   void WatchDrag(bool dragging);
   int32_t OnDrop(const GeUIMSG& msg);
   // The form is the spell book's, the SKGM skill form's or the shikigami panel's.
@@ -131,4 +134,16 @@ private:
   uint32_t m_seenSettings = 0;
   uint32_t m_dragged = 0;  // the dragged button the answer below is for
   bool m_draggedEligible = false;
+  GeWindow* m_draggedWindow = nullptr;  // the dragged button and its container when asked about
+  GeWindow* m_draggedParent = nullptr;
+  // The upper rows as the last pass left them; a reload or a finished fade asks for a new pass.
+  struct UpperRow {
+    GeContainer* container = nullptr;
+    bool shows = false;
+  };
+  UpperRow m_upper[kBarSlots];
+  bool m_upperValid = false;
+  bool m_upperDragging = false;
+  uint32_t m_upperBinds = 0;
+  int32_t m_watchedDrag = -1;  // the drag state the fades last turned for, -1 for none
 };

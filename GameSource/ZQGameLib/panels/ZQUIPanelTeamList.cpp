@@ -11,6 +11,8 @@
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/session/GameTextHelpers.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/social/AxSocialSystems.h"
+#include "GameSource/ZQGameLib/social/RelationSystem.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
@@ -598,6 +600,13 @@ int32_t ZQUIPanelTeamList::OnMessage(const GeUIMSG& msg) {
       if (team) team->RequestTeamKick(m_selectedRow);
     } else if (is(kPromote)) {
       if (team) team->RequestTeamPromote(m_selectedRow);
+    } else if (is(kFriend)) {
+      const TeamMemberEntry* member = MemberAt(m_selectedRow);
+      const GeBaseInfoData* base = member ? member->BaseInfo() : nullptr;
+      if (RelationSystem* relations = base ? GetRelationSystem() : nullptr) {
+        relations->RequestAddFriend(base->GetName().c_str());
+        relations->NotifyListChanged(3);
+      }
     } else if (is(kAddTeamChat)) {
       GeLuaCall("AxAddToHWTeamChat").Invoke(nullptr, nullptr);
     } else {

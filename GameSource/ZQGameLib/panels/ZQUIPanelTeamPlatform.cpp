@@ -45,9 +45,15 @@ std::string GameText(const char* key) {
   FormatGameErrorText(text, GAME_ERROR_TEAM, key, nullptr, 0);
   return text;
 }
-// Whether the activity lies outside its opening times now, with the next window's text. The
-// opening-time table is not read yet: every activity counts as open.
-bool IsClosedNow(const tagRES_TEAM_PLATFORM_UE*, std::string*) { return false; }
+// Whether the activity lies outside its opening times now, with the next window's text; open
+// without the opening-time table.
+bool IsClosedNow(const tagRES_TEAM_PLATFORM_UE* activity, std::string* text) {
+  const AxTeamPlatformTimeTable* times = FindStoredTable<AxTeamPlatformTimeTable>();
+  std::string window;
+  if (!activity || !times || !times->IsNotInTime(activity->id, window)) return false;
+  if (text) *text = window;
+  return true;
+}
 GeUICombox* Combo(GeWindow* w) { return dynamic_cast<GeUICombox*>(w); }
 
 }  // namespace

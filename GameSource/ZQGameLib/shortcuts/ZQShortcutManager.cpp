@@ -80,6 +80,7 @@ void ZQShortcutManager::Attach() {
 }
 
 void ZQShortcutManager::BindWindows(const std::vector<IShortcutSlotView*>& containers) {
+  ++m_bindCount;
   for (size_t i = 0; i < m_slots.size() && i < containers.size(); ++i) {
     Slot& slot = m_slots[i];
     slot.owner = this;

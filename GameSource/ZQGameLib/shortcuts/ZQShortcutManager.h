@@ -96,6 +96,8 @@ public:
   IShortcutServices& GetServices() const { return m_services; }
   // Raised whenever a slot gains, loses or exchanges its entry.
   uint32_t GetChangeCount() const { return m_changeCount; }
+  // Grows each time windows are bound to the slots.
+  uint32_t GetBindCount() const { return m_bindCount; }
   size_t GetSlotCount() const { return m_slots.size(); }
   IShortcut* GetEntry(int32_t i) const;
   size_t GetPoolSize() const { return m_pool.size(); }
@@ -117,6 +119,7 @@ protected:
   uint8_t m_lastBlocked = 0;
   std::map<int32_t, GoodsSummary> m_goodsSummary;
   uint32_t m_changeCount = 0;
+  uint32_t m_bindCount = 0;
 };
 
 // The 30-slot bar of the skill panel; loads itself from the settings block.

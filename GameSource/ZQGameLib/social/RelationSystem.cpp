@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -20,6 +21,7 @@ constexpr size_t kNameCompareBytes = 31;
 constexpr int kQueryMessage = 4673, kQueryBytes = 664, kQueryEntryBytes = 44;
 constexpr int kEnemyStateMessage = 4853;
 constexpr int kInstableListMessage = 4803, kInstableListBytes = 1332;
+constexpr int kAddFriendMessage = 4603, kAddFriendBytes = 40;
 constexpr size_t kListHead = 12;
 
 std::string_view RltNameView(const char* name) {
@@ -190,6 +192,27 @@ void RelationSystem::SendInstableList() {
     PutLeU32(entry, 40, uint32_t(master[i]->entry.friend_make_type));
   }
   RltSend(kInstableListMessage, record, sizeof(record));
+}
+
+int32_t RelationSystem::RequestAddFriend(const char* name) {
+  if (!name) return 0;
+  if (FindFriendByName(name)) {
+    RltShowKey("ADD_FRIEND_EXIST", name);
+    return 0;
+  }
+  const uint64_t self = GetMainPlayerId();
+  const GeBaseInfoData* player = self ? FindBaseInfoData(self) : nullptr;
+  if (player && GbkToLowerAscii(RltNameView(player->GetName().c_str())) == GbkToLowerAscii(RltNameView(name))) {
+    RltShowKey("ADD_FRIEND_SELF", nullptr);
+    return 0;
+  }
+  uint8_t record[kAddFriendBytes] = {};
+  PutLeU64(record, 0, self);
+  const std::string_view cut = GbkCut(name, kRelationNameBytes - 1);
+  std::memcpy(record + 8, cut.data(), cut.size());
+  RltSend(kAddFriendMessage, record, sizeof(record));
+  RltShowKey("ADD_FRIEND_REQ", name);
+  return 1;
 }
 
 void RelationSystem::DelInstable(const char* name) {

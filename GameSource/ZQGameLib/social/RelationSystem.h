@@ -221,6 +221,9 @@ public:
 
   // The temporary list to the server (4803, at most 30 entries).
   void SendInstableList();
+  // Asks the server to befriend the name (4603) and hints so; 0 (a hint, nothing sent) for a friend
+  // already, the player's own name (compared lower-cased) or no name.
+  int32_t RequestAddFriend(const char* name);
 
 private:
   FriendSort m_friends;

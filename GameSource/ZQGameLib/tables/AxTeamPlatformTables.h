@@ -1,13 +1,17 @@
-// Team platform tables: the experiences players sign up for (69) and the platform's one
-// configuration record (71) with the two penalty buffs.
+// Team platform tables: the experiences players sign up for (69), their opening times (70) and the
+// platform's one configuration record (71) with the two penalty buffs.
 #pragma once
 #include <cstdint>
+#include <ctime>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "GameSource/ZQGameLib/tables/GeDataTable.h"
 #include "GameSource/ZQGameLib/tables/GeOrderedIndex.h"
+
+class AxTPTimeDayRegion;
 
 // An experience (table 69).
 struct tagRES_TEAM_PLATFORM_UE {
@@ -23,6 +27,16 @@ struct tagRES_TEAM_PLATFORM_UE {
                               &tagRES_TEAM_PLATFORM_UE::groupText, &tagRES_TEAM_PLATFORM_UE::name,
                               &tagRES_TEAM_PLATFORM_UE::field16, &tagRES_TEAM_PLATFORM_UE::minLevel,
                               &tagRES_TEAM_PLATFORM_UE::field24, &tagRES_TEAM_PLATFORM_UE::desc>;
+};
+
+// An experience's opening times (table 70): the window kind (1 daily, 2 weekly, 3 monthly, 4
+// yearly) and eight pairs of start and end texts.
+struct tagRES_TEAM_PLATFORM_UE_TIME_CFG {
+  int32_t id;  // the experience (table 69)
+  int32_t kind;
+  GeRbinText texts[16];  // start k at 2k, end k at 2k + 1
+  using Fields = GeRbinFields<&tagRES_TEAM_PLATFORM_UE_TIME_CFG::id, &tagRES_TEAM_PLATFORM_UE_TIME_CFG::kind,
+                              &tagRES_TEAM_PLATFORM_UE_TIME_CFG::texts>;
 };
 
 // The platform's configuration (table 71).
@@ -53,6 +67,26 @@ protected:
 
 private:
   GeOrderedRecordIndex<tagRES_TEAM_PLATFORM_UE, int32_t> m_records;
+};
+
+class AxTeamPlatformTimeTable : public GeDataTable<tagRES_TEAM_PLATFORM_UE_TIME_CFG, 70> {
+public:
+  AxTeamPlatformTimeTable();
+  ~AxTeamPlatformTimeTable() override;
+  // Per experience its windows, ordered; records of one id share the list. Always true.
+  bool BuildIndex() override;
+  // Whether the experience is closed now (local time), with the text of its next window; false
+  // for an experience without windows.
+  bool IsNotInTime(int32_t id, std::string& text) const;
+  // The same at a given local time.
+  bool IsNotInTimeAt(int32_t id, const std::tm& now, std::string& text) const;
+  size_t WindowCount(int32_t id) const;
+
+protected:
+  void ClearIndex() override;
+
+private:
+  std::map<int32_t, std::vector<std::unique_ptr<AxTPTimeDayRegion>>> m_windows;
 };
 
 class AxTeamPlatformConfigTable : public GeDataTable<tagRES_TEAM_PLATFORM_BASIC_CFG, 71> {

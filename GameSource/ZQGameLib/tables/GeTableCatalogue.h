@@ -75,7 +75,7 @@
   X(  67, "family_autoquest_cfg.rbin",            tagFAMILY_AUTOQUEST_CFG,           Gen,     8, None,   AxFamilyAutoAcceptTask,              Gen) \
   X(  68, "res_hdbz_map.rbin",                    tagResHDBZMap,                     Hand,    8, Own,    GeHdbzInfoTable,                     Hand) \
   X(  69, "res_team_platform_ue.rbin",            tagRES_TEAM_PLATFORM_UE,           Hand,    32, Own,    AxTeamPlatformTable,                 Hand) \
-  X(  70, "res_team_platform_ue_time_cfg.rbin",   tagRES_TEAM_PLATFORM_UE_TIME_CFG,  Gen,    72, Own,    AxTeamPlatformTimeTable,             Gen) \
+  X(  70, "res_team_platform_ue_time_cfg.rbin",   tagRES_TEAM_PLATFORM_UE_TIME_CFG,  Hand,   72, Own,    AxTeamPlatformTimeTable,             Hand) \
   X(  71, "res_team_platform_basic_cfg.rbin",     tagRES_TEAM_PLATFORM_BASIC_CFG,    Hand,    12, Own,    AxTeamPlatformConfigTable,           Hand) \
   X(  72, "family_permission_cfg.rbin",           tagFAMILY_PERMISSION_CFG,          Gen,    52, Int0,   AxFamilyPermissionTable,             Gen) \
   X(  73, "res_enhance_attr.rbin",                tagResEnhanceAttr,                 Hand,   60, Own,    AxDataEnhanceAttr,                   Hand) \

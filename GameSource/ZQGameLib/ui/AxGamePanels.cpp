@@ -16,7 +16,7 @@
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 
 namespace {
-AxTeamPanelViews g_teamViews;
+AxHeadPanelViews g_headViews;
 
 // The handlers' calls reach the main layer's panels 36 and 55 when they are there.
 class LayerInstanceViews : public InstancePanelViews {
@@ -71,13 +71,7 @@ void AxStepBagSorter() {
 
 InstancePanelViews* GetInstancePanelViewsOfLayer() { return ZQUIManager::GetMainLayer() ? &g_instanceViews : nullptr; }
 
-// The main layer's team window, null without one.
-static ZQUIPanelTeamList* TeamListOfLayer() {
-  ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
-  return layer ? dynamic_cast<ZQUIPanelTeamList*>(layer->GetPanel(APGT_TEAM_LIST)) : nullptr;
-}
-
-AxTeamPanelViews* GetTeamPanelViews() { return ZQUIManager::GetMainLayer() ? &g_teamViews : nullptr; }
+AxHeadPanelViews* GetHeadPanelViews() { return ZQUIManager::GetMainLayer() ? &g_headViews : nullptr; }
 
 bool IsHeadPanelForm(const char* form) {
   if (!form) return false;
@@ -87,17 +81,21 @@ bool IsHeadPanelForm(const char* form) {
 }
 
 void ResetGamePanels() {
-  g_teamViews = AxTeamPanelViews();
+  g_headViews = AxHeadPanelViews();
 }
+
+// The team window and the request panel as they live (null before they are made).
+static ZQUIPanelTeamList* TeamList() { return ZQUIPanelTeamList::Get(); }
+static ZQUIPanelTeamMsg* TeamMsg() { return ZQUIPanelTeamMsg::Get(); }
 
 void InstallTeamPanelHooks() {
   SetPKModePanelHook([](int32_t mode) {
-    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->headPkMode = mode;
+    if (AxHeadPanelViews* views = GetHeadPanelViews()) views->headPkMode = mode;
   });
   TeamWorldHooks hooks = GetTeamWorldHooks();
   hooks.setPanelVisible = &AxSetGamePanelVisible;
   hooks.placeLeaderMark = [](const char* form) -> int32_t {
-    AxTeamPanelViews* views = GetTeamPanelViews();
+    AxHeadPanelViews* views = GetHeadPanelViews();
     if (!views) return -1;
     if (!form) {
       views->leaderMarkForm.clear();
@@ -108,104 +106,77 @@ void InstallTeamPanelHooks() {
     return 1;
   };
   hooks.pendingTeamMessages = [] {
-    const AxTeamPanelViews* views = GetTeamPanelViews();
-    if (!views) return -1;
-    if (const ZQUIPanelTeamMsg* panel = ZQUIPanelTeamMsg::Get()) return panel->GetPendingCount();
-    return views->pendingTeamMessages;
+    if (const ZQUIPanelTeamMsg* panel = TeamMsg()) return panel->GetPendingCount();
+    return ZQUIManager::GetMainLayer() ? 0 : -1;
   };
   hooks.clearTeamMessages = [] {
-    if (AxTeamPanelViews* views = GetTeamPanelViews()) {
-      views->pendingTeamMessages = 0;
-      views->teamMessages.clear();
-      if (ZQUIPanelTeamMsg* panel = ZQUIPanelTeamMsg::Get()) panel->ClearRequests(true);
-    }
+    if (ZQUIPanelTeamMsg* panel = TeamMsg()) panel->ClearRequests(true);
   };
   hooks.teamListSetSelfLead = [](bool selfLeads) {
-    AxTeamPanelViews* views = GetTeamPanelViews();
-    if (views) views->teamListSelfLeads = selfLeads;
-    if (views)
-      if (ZQUIPanelTeamList* list = ZQUIPanelTeamList::Get()) list->SetLeaderIcon(selfLeads);
-    return views != nullptr;
+    ZQUIPanelTeamList* list = TeamList();
+    if (list) list->SetLeaderIcon(selfLeads);
+    return list != nullptr;
   };
   hooks.teamListSetFollowOff = [] {
-    AxTeamPanelViews* views = GetTeamPanelViews();
-    if (views) views->teamListFollowOn = false;
-    if (views)
-      if (ZQUIPanelTeamList* list = ZQUIPanelTeamList::Get()) list->SetFollowChecked(false);
-    return views != nullptr;
+    ZQUIPanelTeamList* list = TeamList();
+    if (list) list->SetFollowChecked(false);
+    return list != nullptr;
   };
   hooks.teamListShowOwnTeam = [] {
-    if (AxTeamPanelViews* views = GetTeamPanelViews()) ++views->teamListOwnTeamShows;
-    if (ZQUIPanelTeamList* list = TeamListOfLayer()) {
+    if (ZQUIPanelTeamList* list = TeamList()) {
       list->SetMode(1);
       list->RefreshList(false);
     }
   };
   hooks.teamListRefreshMembers = [] {
-    if (AxTeamPanelViews* views = GetTeamPanelViews()) ++views->teamListMemberRefreshes;
-    if (ZQUIPanelTeamList* list = TeamListOfLayer()) list->RefreshList(false);
+    if (ZQUIPanelTeamList* list = TeamList()) list->RefreshList(false);
   };
   hooks.teamListRefreshTeamPage = [] {
-    if (AxTeamPanelViews* views = GetTeamPanelViews()) ++views->teamListTeamPageRefreshes;
-    if (ZQUIPanelTeamList* list = TeamListOfLayer()) list->Join().Refresh(false);
+    if (ZQUIPanelTeamList* list = TeamList()) list->Join().Refresh(false);
   };
   hooks.hideTeammateHeads = [] {
-    if (AxTeamPanelViews* views = GetTeamPanelViews()) ++views->teammateHeadHides;
+    if (AxHeadPanelViews* views = GetHeadPanelViews()) ++views->teammateHeadHides;
     AxSetGamePanelVisible(AXGM_PANEL_TEAMMATE_HEADS, GUPSS_HIDE);
   };
   hooks.flashForm = &ZQUIManager::FlashForm;
-  hooks.hasMainLayer = [] { return ZQUIManager::GetMainLayer() != nullptr; };
+  hooks.hasMainLayer = [] { return ZQUIManager::GetMainLayer() != nullptr || TeamList() != nullptr; };
   hooks.addTeamMessage = [](uint64_t fromId, const char* text, int32_t kind, const void* record, size_t size,
                             int32_t countdown) {
-    AxTeamPanelViews* views = GetTeamPanelViews();
-    if (!views) return;
-    // The request panel asks it; without one the question is only recorded.
-    if (ZQUIPanelTeamMsg* panel = ZQUIPanelTeamMsg::Get()) return panel->AddRequest(fromId, text, kind, record, size, countdown);
-    const uint8_t* bytes = static_cast<const uint8_t*>(record);
-    views->teamMessages.push_back({fromId, text ? text : "", kind, std::vector<uint8_t>(bytes, bytes + size), countdown});
-    ++views->pendingTeamMessages;
+    if (ZQUIPanelTeamMsg* panel = TeamMsg()) panel->AddRequest(fromId, text, kind, record, size, countdown);
   };
   hooks.teamListSetInspectName = [](const char* name) {
-    AxTeamPanelViews* views = GetTeamPanelViews();
-    if (views) views->teamListInspectName = name ? name : "";
-    if (ZQUIPanelTeamList* list = views ? TeamListOfLayer() : nullptr) {
+    ZQUIPanelTeamList* list = TeamList();
+    if (list) {
       list->SetFromInvitation(0);
       list->SetLookedAtName(name ? name : "");
     }
-    return views != nullptr;
+    return list != nullptr;
   };
   hooks.teamListShowInspectedTeam = [] {
-    if (AxTeamPanelViews* views = GetTeamPanelViews()) ++views->teamListInspectedShows;
-    if (ZQUIPanelTeamList* list = TeamListOfLayer()) {
+    if (ZQUIPanelTeamList* list = TeamList()) {
       list->SetMode(0);
       list->RefreshList(false);
     }
   };
   hooks.teamListSetFollow = [](bool on) {
-    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->teamListFollowOn = on;
-    if (ZQUIPanelTeamList* list = TeamListOfLayer()) list->SetFollowChecked(on);
+    if (ZQUIPanelTeamList* list = TeamList()) list->SetFollowChecked(on);
   };
   hooks.teamListSetOwnFollow = [](bool on) {
-    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->teamListOwnFollow = on;
-    if (ZQUIPanelTeamList* list = TeamListOfLayer()) list->ShowFollowStatus(on);
+    if (ZQUIPanelTeamList* list = TeamList()) list->ShowFollowStatus(on);
   };
-  hooks.teamListUpdate = [](float seconds) {
-    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->teamListSeconds += seconds;
-    if (ZQUIPanelTeamList* list = TeamListOfLayer()) list->Tick();
+  hooks.teamListUpdate = [](float) {
+    if (ZQUIPanelTeamList* list = TeamList()) list->Tick();
   };
   hooks.showScreenNotice = [](const char* text, int32_t kind) { ZQUIManager::ShowScreenNotice(text, kind); };
-  hooks.platformPageExists = [] { return GetTeamPanelViews() != nullptr; };
+  // The main layer makes the team window with it.
+  hooks.platformPageExists = [] { return ZQUIManager::GetMainLayer() != nullptr || TeamList() != nullptr; };
   hooks.platformPageShown = [] {
-    const AxTeamPanelViews* views = GetTeamPanelViews();
-    if (ZQUIPanelTeamList* list = views ? TeamListOfLayer() : nullptr) {
-      GeWindow* page = list->Control(ZQUIPanelTeamList::kTableBg);
-      return page && page->IsVisible(true);
-    }
-    return views && views->platformPageShown;
+    ZQUIPanelTeamList* list = TeamList();
+    GeWindow* page = list ? list->Control(ZQUIPanelTeamList::kTableBg) : nullptr;
+    return page && page->IsVisible(true);
   };
   hooks.platformShowView = [](int32_t view) {
-    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->platformView = view;
-    if (ZQUIPanelTeamList* list = TeamListOfLayer()) {
+    if (ZQUIPanelTeamList* list = TeamList()) {
       ZQUIPanelTeamPlatform& tab = list->Platform();
       if (view == kTeamPlatformWaiting) tab.ShowWaiting();
       else if (view == kTeamPlatformPenalty) tab.SetPunished();
@@ -213,13 +184,7 @@ void InstallTeamPanelHooks() {
     }
   };
   hooks.platformShowConfirm = [](const char* first, const char* second, int32_t remaining) {
-    AxTeamPanelViews* views = GetTeamPanelViews();
-    if (!views) return;
-    views->platformConfirmShown = true;
-    views->platformConfirmFirst = first ? first : "";
-    views->platformConfirmSecond = second ? second : "";
-    views->platformCountdown = remaining;
-    if (ZQUIPanelTeamList* list = TeamListOfLayer()) {
+    if (ZQUIPanelTeamList* list = TeamList()) {
       ZQUIPanelTeamPlatform& tab = list->Platform();
       tab.SetConfirmTarget(first);
       tab.SetConfirmReward(second);
@@ -228,39 +193,33 @@ void InstallTeamPanelHooks() {
     }
   };
   hooks.platformSetCountdown = [](int32_t remaining) {
-    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->platformCountdown = remaining;
-    if (ZQUIPanelTeamList* list = TeamListOfLayer()) list->Platform().SetConfirmCount(remaining);
+    if (ZQUIPanelTeamList* list = TeamList()) list->Platform().SetConfirmCount(remaining);
   };
   hooks.platformHideConfirm = [] {
-    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->platformConfirmShown = false;
-    if (ZQUIPanelTeamList* list = TeamListOfLayer()) list->Platform().HideConfirm();
+    if (ZQUIPanelTeamList* list = TeamList()) list->Platform().HideConfirm();
   };
   hooks.platformSetUsable = [](bool usable, const char* reason) {
-    AxTeamPanelViews* views = GetTeamPanelViews();
-    if (!views) return;
-    views->platformUsable = usable;
-    views->platformReason = reason ? reason : "";
-    if (ZQUIPanelTeamList* list = TeamListOfLayer()) list->Platform().SetState(usable, reason);
+    if (ZQUIPanelTeamList* list = TeamList()) list->Platform().SetState(usable, reason);
   };
-  hooks.headPanelExists = [] { return GetTeamPanelViews() != nullptr; };
+  hooks.headPanelExists = [] { return GetHeadPanelViews() != nullptr; };
   hooks.agreementShow = [](int32_t members, const bool* marks, int32_t remaining) {
-    AxTeamPanelViews* views = GetTeamPanelViews();
+    AxHeadPanelViews* views = GetHeadPanelViews();
     if (!views) return;
     views->agreementShown = true;
     views->agreementMarks.assign(marks, marks + (members > 0 ? members : 0));
     views->agreementCountdown = remaining;
   };
   hooks.agreementSetMark = [](int32_t index, bool on) {
-    AxTeamPanelViews* views = GetTeamPanelViews();
+    AxHeadPanelViews* views = GetHeadPanelViews();
     if (!views || index < 0) return;
     if (size_t(index) >= views->agreementMarks.size()) views->agreementMarks.resize(size_t(index) + 1);
     views->agreementMarks[size_t(index)] = on;
   };
   hooks.agreementSetCountdown = [](int32_t remaining) {
-    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->agreementCountdown = remaining;
+    if (AxHeadPanelViews* views = GetHeadPanelViews()) views->agreementCountdown = remaining;
   };
   hooks.agreementHide = [] {
-    if (AxTeamPanelViews* views = GetTeamPanelViews()) views->agreementShown = false;
+    if (AxHeadPanelViews* views = GetHeadPanelViews()) views->agreementShown = false;
   };
   SetTeamWorldHooks(hooks);
 }
@@ -278,7 +237,7 @@ void InstallOtherPlayerInfoHooks() {
 void InstallSocialPanelHooks() {
   SocialWorldHooks hooks = GetSocialWorldHooks();
   hooks.refreshTitlePage = [] {
-    if (AxTeamPanelViews* views = GetTeamPanelViews()) ++views->titlePageRefreshes;
+    if (AxHeadPanelViews* views = GetHeadPanelViews()) ++views->titlePageRefreshes;
     if (ZQUIPanelPlayer* sheet = ZQUIPanelPlayer::Get()) sheet->RefreshTitleList();
   };
   SetSocialWorldHooks(hooks);

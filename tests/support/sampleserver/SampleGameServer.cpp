@@ -51,6 +51,8 @@
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
 //                 transfer] [--team] [--no-roles]
 // SIGUSR1 asks for the transfer at once (after the world is entered), also with no delay given.
+// A cast request of the role (6012) is logged with its spell and answered (6041) by the cast's start
+// with a cast time of 1.5 s; 1.5 s later the cast finishes (6041).
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -750,6 +752,16 @@ serverpkt::Bytes NpcCastBody() {
       .Packet();
 }
 
+// The role's own casts: the start of a requested cast with its cast time, and the cast's end.
+constexpr uint32_t kOwnCastMs = 1500;
+constexpr uint64_t kOwnCastInstance = 0x0005000000000001ull;
+serverpkt::Bytes OwnCastStartBody(uint32_t spell, uint64_t serial, uint64_t instance) {
+  return SpellEventBuilder(instance, spell).OwnStart(kRoleId, serial, kRoleId).Value(SPELL_CASTING_READING, int32_t(kOwnCastMs)).Packet();
+}
+serverpkt::Bytes OwnCastEndBody(uint32_t spell, uint64_t instance) {
+  return SpellEventBuilder(instance, spell).Event(SPELL_CASTING_FINISH).Packet();
+}
+
 // The role's achievements at world entry: the series' first step completed.
 serverpkt::Bytes AchvInitBody() {
   auto info = std::make_unique<ACTOR_ACHV_INFO>();
@@ -843,6 +855,10 @@ int main(int argc, char** argv) {
   std::signal(SIGUSR1, AskTransfer);
   std::printf("sample_server: %s\n", mallArchive.empty() ? "no mall archive" : "the mall archive is read");
   std::atomic<bool> lateSpellSent{false};
+  // The role's running cast: its spell, instance and end time (0: none).
+  std::atomic<uint64_t> ownCasts{0}, ownCastInstance{0};
+  std::atomic<uint32_t> ownCastSpell{0};
+  std::atomic<double> ownCastEndAt{0.0};
   std::atomic<bool> killSent{false};
   server.SetPacketScript([&](const serverpkt::ClientPacket& p) -> std::vector<serverpkt::Bytes> {
     if (p.rc != 0) {
@@ -966,6 +982,19 @@ int main(int argc, char** argv) {
       std::printf("sample_server: the details are answered (4671)\n");
       std::fflush(stdout);
       return {serverpkt::Merged({{RLT_MSGID_SHOW_PLAYER_INFOMATION_RSP, std::move(answer)}})};
+    }
+    if (p.msgid == REQ_SPELL_CAST && p.body.size() >= 12) {
+      uint32_t spell = 0;
+      uint64_t serial = 0;
+      std::memcpy(&spell, p.body.data(), 4);
+      std::memcpy(&serial, p.body.data() + 4, 8);
+      const uint64_t instance = kOwnCastInstance + ownCasts++;
+      ownCastSpell = spell;
+      ownCastInstance = instance;
+      ownCastEndAt = Now() + kOwnCastMs / 1000.0;
+      std::printf("sample_server: the cast of spell %u starts (%u ms)\n", spell, kOwnCastMs);
+      std::fflush(stdout);
+      return {serverpkt::Merged({{RSP_SPELL_CAST_EVENT, OwnCastStartBody(spell, serial, instance)}})};
     }
     if (p.msgid == SCENE_MSGID_WATCH_ACTOR_INFO_REQ)
       return {serverpkt::Merged({{SCENE_MSGID_WATCH_ACTOR_INFO_RSP, WatchAnswerBody(p.body)}})};
@@ -1168,6 +1197,12 @@ int main(int argc, char** argv) {
           serverpkt::Merged({{E_CBE_SYNC, SoulGaugeBody()}, {BCMSG_SPELL_CAST_EVENT, NpcCastBody()}}));
       if (sent) std::printf("sample_server: the role's battle-soul gauge: 30 + 20 souls of a threshold 50\n");
       std::printf("sample_server: %s\n", sent ? "the NPC casts spell 1001 at the role" : "no client for the NPC's cast");
+      std::fflush(stdout);
+    }
+    if (const double castEnd = ownCastEndAt; castEnd > 0.0 && Now() >= castEnd) {
+      ownCastEndAt = 0.0;
+      const bool sent = server.SendData(serverpkt::Merged({{RSP_SPELL_CAST_EVENT, OwnCastEndBody(ownCastSpell, ownCastInstance)}}));
+      std::printf("sample_server: %s\n", sent ? "the role's cast finishes" : "no client for the cast's end");
       std::fflush(stdout);
     }
     if (mateSent && mateAt == 0.0) mateAt = Now();

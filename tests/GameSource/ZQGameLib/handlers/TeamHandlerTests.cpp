@@ -25,6 +25,7 @@
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "PlatformTest.h"
 #include "net/NetMsgBody.h"
+#include "tests/GameSource/ZQGameLib/handlers/TeamPanelRecorder.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/ItemProWriter.h"
 #include "tests/support/MarkupReadBack.h"
@@ -85,12 +86,14 @@ public:
     GetRelationSystem()->ClearAll();
     ZQUIManager::SetMainLayerCurrent(true);
     ResetGamePanels();
+    teampanels::Install();
     scripts.Recorder().Clear();
   }
   void TearDown() override {
     GetTeamSystem()->ClearSession();
     GetRelationSystem()->ClearAll();
     ResetGamePanels();
+    teampanels::Reset();
     ZQUIManager::SetMainLayerCurrent(false);
     SetGameInterface(nullptr);
     SetTeamWorldHooks(TeamWorldHooks());
@@ -177,6 +180,7 @@ TEST_F(TeamMessages, HeadsPutTheLeaderFirstOnlineFromTheFrontOfflineFromTheBack)
     SCOPED_TRACE(c.what);
     GetTeamSystem()->ClearSession();
     ResetGamePanels();
+    teampanels::Reset();
     std::vector<TeamMemberInfoBuilder> members;
     for (const Member_& m : c.members) members.push_back(Member(m.id, "m" + std::to_string(m.id), m.online));
     Info(c.leader, members);
@@ -186,8 +190,8 @@ TEST_F(TeamMessages, HeadsPutTheLeaderFirstOnlineFromTheFrontOfflineFromTheBack)
       EXPECT_EQ(e->headPos, m.head) << m.id;
       EXPECT_EQ(e->orderIndex, m.index) << m.id;
     }
-    EXPECT_EQ(GetTeamPanelViews()->leaderMarkForm, c.markedForm);
-    EXPECT_EQ(GetTeamPanelViews()->teamListSelfLeads, c.selfLeads);
+    EXPECT_EQ(GetHeadPanelViews()->leaderMarkForm, c.markedForm);
+    EXPECT_EQ(teampanels::Seen().teamListSelfLeads, c.selfLeads);
     EXPECT_EQ(GetTeamSystem()->IsSelfLeader(), c.selfLeads);
   }
 }
@@ -355,6 +359,7 @@ TEST_F(TeamMessages, MessageSequencesChangeMembersTextsEventsAndSends) {
     GetTeamSystem()->ClearSession();
     GetRelationSystem()->ClearAll();
     ResetGamePanels();
+    teampanels::Reset();
     if (c.setup) c.setup(*this);
     Forget();
     c.run(*this);
@@ -367,7 +372,7 @@ TEST_F(TeamMessages, MessageSequencesChangeMembersTextsEventsAndSends) {
     std::sort(contacts.begin(), contacts.end());
     EXPECT_EQ(contacts, c.contacts);
     if (c.members.empty()) {
-      EXPECT_EQ(GetTeamPanelViews()->leaderMarkForm, "");
+      EXPECT_EQ(GetHeadPanelViews()->leaderMarkForm, "");
     }
   }
 }
@@ -542,12 +547,12 @@ TEST_F(TeamMessages, QueriesFindMembersByIdNameIndexAndHead) {
 TEST_F(TeamMessages, TheTeamPanelShowsPendingMessagesFirst) {
   Info(20, {Member(kSelf, "me"), Member(20, "lead")});
   Forget();
-  GetTeamPanelViews()->pendingTeamMessages = 2;
+  teampanels::Seen().pendingTeamMessages = 2;
   panelcalls::Recorded().clear();
   GetTeamSystem()->ShowTeamPanel();
   EXPECT_EQ(panelcalls::Recorded(), (panelcalls::Calls{{AXGM_PANEL_TEAM_MESSAGES, GUPSS_SWITCH}}));
   EXPECT_EQ(Sent(), std::vector<std::string>());
-  GetTeamPanelViews()->pendingTeamMessages = 0;
+  teampanels::Seen().pendingTeamMessages = 0;
   GetTeamSystem()->ShowTeamPanel();
   EXPECT_EQ(panelcalls::Recorded(),
             (panelcalls::Calls{{AXGM_PANEL_TEAM_MESSAGES, GUPSS_SWITCH}, {AXGM_PANEL_TEAM_LIST, GUPSS_SWITCH}}));
@@ -555,13 +560,13 @@ TEST_F(TeamMessages, TheTeamPanelShowsPendingMessagesFirst) {
 
   // A leader change stops team follow and drops the pending messages and the join requests.
   GetTeamSystem()->SetTeamFollow(true);
-  GetTeamPanelViews()->pendingTeamMessages = 3;
+  teampanels::Seen().pendingTeamMessages = 3;
   ZQUIManager::FlashForm("BN_SM_Team", true);
   Forget();
   Receive(9071, Pair(kTeam, kSelf));
   EXPECT_EQ(Texts(), (std::vector<std::string>{"self lead", "follow stop"}));
   EXPECT_FALSE(GetTeamSystem()->GetTeamFollow());
-  EXPECT_EQ(GetTeamPanelViews()->pendingTeamMessages, 0);
+  EXPECT_EQ(teampanels::Seen().pendingTeamMessages, 0);
   EXPECT_FALSE(ZQUIManager::IsFormFlashing("BN_SM_Team"));
   EXPECT_EQ(scripts.Recorder().Count("AxDelBubble"), 1u);
   EXPECT_EQ(GetTeamSystem()->GetLeaderId(), kSelf);
@@ -575,7 +580,7 @@ TEST_F(TeamMessages, TheTeamPanelShowsPendingMessagesFirst) {
   EXPECT_FALSE(GetTeamSystem()->IsInTeam());
   ASSERT_FALSE(panelcalls::Recorded().empty());
   EXPECT_EQ(panelcalls::Recorded().back(), std::make_pair(int32_t(AXGM_PANEL_TEAM_LIST), int32_t(GUPSS_HIDE)));
-  EXPECT_EQ(GetTeamPanelViews()->leaderMarkForm, "");
+  EXPECT_EQ(GetHeadPanelViews()->leaderMarkForm, "");
 }
 
 TEST_F(TeamMessages, TheWorldAndThePanelPartsOfTheHooksKeepEachOtherInEitherOrder) {

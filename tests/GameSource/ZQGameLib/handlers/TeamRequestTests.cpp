@@ -21,6 +21,7 @@
 #include "engine/util/GameCmd.h"
 #include "net/NetMsgBody.h"
 #include "net/NetMsgBody.h"
+#include "tests/GameSource/ZQGameLib/handlers/TeamPanelRecorder.h"
 #include "tests/support/RelationBodies.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/PanelCallRecorder.h"
@@ -155,6 +156,7 @@ public:
     GetRelationSystem()->ClearAll();
     ZQUIManager::SetMainLayerCurrent(true);
     ResetGamePanels();
+    teampanels::Install();
     g_moves.clear();
     g_inView.clear();
     g_target = 0;
@@ -166,6 +168,7 @@ public:
     GetRelationSystem()->ClearAll();
     GeOptionSet::Release();
     ResetGamePanels();
+    teampanels::Reset();
     ZQUIManager::SetMainLayerCurrent(false);
     SetGameInterface(nullptr);
     SetTeamWorldHooks(TeamWorldHooks());
@@ -271,7 +274,7 @@ TEST_F(TeamRequests, RequestsGoOutByteForByte) {
     }
     EXPECT_EQ(Texts(), c.texts);
   }
-  EXPECT_EQ(GetTeamPanelViews()->teamListInspectName, gbkLong);
+  EXPECT_EQ(teampanels::Seen().teamListInspectName, gbkLong);
 }
 
 TEST_F(TeamRequests, AFailedSendReturnsZeroAndShowsNoSentText) {
@@ -355,12 +358,13 @@ TEST_F(TeamRequests, InvitationsAreAskedOrRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResetGamePanels();
+    teampanels::Reset();
     GetRelationSystem()->ClearAll();
     GeOptionSet::Instance()->GetOption(8)->SetInt(0);
     if (c.setup) c.setup();
     Forget();
     Receive(9101, c.body);
-    const auto& messages = GetTeamPanelViews()->teamMessages;
+    const auto& messages = teampanels::Seen().teamMessages;
     if (c.kind == 0) {
       EXPECT_TRUE(messages.empty());
       ASSERT_EQ(net.Sent().size(), 1u);
@@ -394,8 +398,8 @@ TEST_F(TeamRequests, AQuestionIsCutAt511BytesOnACharacter) {
   w.PutText(r, 20, gbk.c_str());
   tables.Load<AxGameErrorTable>(w);
   Receive(9101, Invitation(kMate, "mate", 0));
-  ASSERT_EQ(GetTeamPanelViews()->teamMessages.size(), 1u);
-  EXPECT_EQ(GetTeamPanelViews()->teamMessages[0].text, gbk.substr(0, 510));
+  ASSERT_EQ(teampanels::Seen().teamMessages.size(), 1u);
+  EXPECT_EQ(teampanels::Seen().teamMessages[0].text, gbk.substr(0, 510));
 }
 
 TEST_F(TeamRequests, TheLeadersQueueKeepsItsOrder) {
@@ -487,7 +491,8 @@ TEST_F(TeamRequests, AnotherTeamIsOrderedLeaderOnlineOffline) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResetGamePanels();
-    GetTeamPanelViews()->pendingTeamMessages = c.pendingMessages;
+    teampanels::Reset();
+    teampanels::Seen().pendingTeamMessages = c.pendingMessages;
     panelcalls::Recorded().clear();
     if (c.direct) GetTeamSystem()->OnQueryTeamInfoRsp(NetMsgBody(c.body.data(), int(c.body.size())));
     else Receive(9272, c.body);
@@ -495,7 +500,7 @@ TEST_F(TeamRequests, AnotherTeamIsOrderedLeaderOnlineOffline) {
     std::map<uint64_t, int32_t> order;
     for (const auto& m : GetTeamSystem()->GetInspectedMembers()) order[m.first] = m.second->orderIndex;
     EXPECT_EQ(order, c.order);
-    EXPECT_EQ(GetTeamPanelViews()->teamListInspectedShows, 1);
+    EXPECT_EQ(teampanels::Seen().teamListInspectedShows, 1);
     EXPECT_EQ(panelcalls::Recorded(), (panelcalls::Calls{{c.panel, GUPSS_SWITCH}}));
     if (!c.order.empty()) EXPECT_EQ(FindBaseInfoData(c.order.begin()->first)->GetLevel(), 30u);
   }
@@ -589,7 +594,7 @@ TEST_F(TeamRequests, AFollowingMemberWalksAfterTheLeaderEveryHalfSecond) {
   Receive(9441, FollowSync(1));
   ASSERT_TRUE(GetTeamSystem()->GetMemberFollow());
   EXPECT_TRUE(GetTeamSystem()->GetTeamFollow());
-  EXPECT_TRUE(GetTeamPanelViews()->teamListOwnFollow);
+  EXPECT_TRUE(teampanels::Seen().teamListOwnFollow);
   // 0.3 s twice: one step, towards the base-info position on the same instance.
   GetTeamSystem()->Update(0.3f);
   EXPECT_TRUE(g_moves.empty());
@@ -625,7 +630,7 @@ TEST_F(TeamRequests, AFollowingMemberWalksAfterTheLeaderEveryHalfSecond) {
   leader->SetMapInfo(1, 5, 0);
   GetTeamSystem()->Update(1.0f);
   EXPECT_EQ(g_moves.size(), 3u);
-  EXPECT_FALSE(GetTeamPanelViews()->teamListOwnFollow);
+  EXPECT_FALSE(teampanels::Seen().teamListOwnFollow);
 }
 
 TEST_F(TeamRequests, TheLeaderIgnoresPositionsAndNeverSteps) {
@@ -633,7 +638,7 @@ TEST_F(TeamRequests, TheLeaderIgnoresPositionsAndNeverSteps) {
   Receive(9441, teamrec::Record({Id(kSelf), Id(kTeam), I32(100), I32(1), I32(0), I32(0)}));
   EXPECT_TRUE(GetTeamSystem()->GetTeamFollow());
   EXPECT_FALSE(GetTeamSystem()->GetMemberFollow());
-  EXPECT_TRUE(GetTeamPanelViews()->teamListFollowOn);
+  EXPECT_TRUE(teampanels::Seen().teamListFollowOn);
   Receive(9411, teamrec::Record({Id(kSelf), Id(kTeam), I32(5), I32(5)}));
   EXPECT_EQ(GetTeamSystem()->GetPendingLeaderX(), 0);
   GetTeamSystem()->Update(2.0f);
@@ -674,9 +679,9 @@ TEST_F(TeamRequests, FollowNoticesChangeTheFlagsAndTexts) {
     EXPECT_EQ(Texts(), c.texts);
     EXPECT_EQ(GetTeamSystem()->GetTeamFollow(), c.teamFollow);
     EXPECT_EQ(GetTeamSystem()->GetMemberFollow(), c.memberFollow);
-    EXPECT_EQ(GetTeamPanelViews()->teamMessages.size(), c.questions);
+    EXPECT_EQ(teampanels::Seen().teamMessages.size(), c.questions);
   }
-  const auto& question = GetTeamPanelViews()->teamMessages.at(0);
+  const auto& question = teampanels::Seen().teamMessages.at(0);
   EXPECT_EQ(question.kind, 3);
   EXPECT_EQ(question.text, "队长启动队伍跟随,是否跟随?");
   EXPECT_EQ(question.fromId, kMate);

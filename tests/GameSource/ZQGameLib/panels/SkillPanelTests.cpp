@@ -458,6 +458,25 @@ TEST_F(SkillBarTest, EmptyUpperRowsFadeOutAndInWhileASpellIsDragged) {
   EXPECT_FLOAT_EQ(Bar(15)->GetAlpha(false), 0.0f);
 }
 
+// The upper rows follow the bar between frames: a spell placed into a faded-out slot shows at full
+// alpha, out of the fades' reach, on the next frame; once cleared the slot is the fades' again.
+TEST_F(SkillBarTest, UpperSlotsFollowTheBarAfterTheFades) {
+  Open();
+  h.Tick(0.01f);
+  h.Tick(0.5f);
+  h.Tick(0.01f);
+  h.Tick(0.01f);
+  ASSERT_FALSE(Bar(15)->IsVisible(false));
+  panel->GetBar().DragNewSpell(201, 15);
+  h.Tick(0.01f);
+  EXPECT_TRUE(Bar(15)->IsVisible(false));
+  EXPECT_FLOAT_EQ(Bar(15)->GetAlpha(false), 1.0f);
+  EXPECT_EQ(Bar(15)->GetControllerDisablerMask(), 1u);
+  panel->GetBar().ClearSlot(15);
+  h.Tick(0.01f);
+  EXPECT_EQ(Bar(15)->GetControllerDisablerMask(), 0u);
+}
+
 // Saving: a change made before the block arrived is saved at the first 3 s tick after it; the
 // block's first application sets a new role up through "AxInitBeginnershortcut", saved once.
 TEST_F(SkillBarTest, SavesAtTheFirstTickAfterTheBlockArrives) {

@@ -7,19 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/handlers/RelationHandlers.h"
 #include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeam.h"
+#include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/social/AxTeamPlatform.h"
+#include "GameSource/ZQGameLib/social/RelationSystem.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "GameSource/ZQGameLib/tables/AxTeamPlatformTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameLib/ui/AxGamePanels.h"
 #include "scenegraph/core/memory/NiMemoryManager.h"
 #include "scenegraph/core/memory/NiStandardAllocator.h"
 #include "tests/GameSource/ZQGameLib/panels/PanelLayerSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/RecordingNetSystem.h"
+#include "tests/support/RelationBodies.h"
 #include "tests/support/ServerPacketBuilder.h"
 #include "tests/support/TeamRecordBuilders.h"
 #include "tests/support/TestMainPlayerId.h"
@@ -397,6 +402,108 @@ TEST_F(TeamPanelTest, RequestsAreAskedOneAtATime) {
   EXPECT_EQ(sent[0].body[0], 0);
   EXPECT_EQ(msg->GetPendingCount(), 0);
   EXPECT_EQ(msg->GetCurrent(), nullptr);
+}
+
+// The friend button befriends the selected member (4603: the player's id, the name in 32 bytes) and
+// refreshes the relation lists; a member already a friend, or the player's own name in any case,
+// sends nothing.
+TEST_F(TeamPanelTest, TheFriendButtonAsksToBefriendTheSelectedMember) {
+  BindRelationHandlers(net.Net());
+  RelationSystem* relations = GetRelationSystem();
+  ASSERT_NE(relations, nullptr);
+  relations->ClearAll();
+  Team(kSelf);
+  list->RefreshList(true);
+  EXPECT_FALSE(Enabled("btnTeamListFriend")) << "no row selected";
+  Click("TeammateSel2");
+  EXPECT_TRUE(Enabled("btnTeamListFriend"));
+  net.Clear();
+  ui->recorder->Clear();
+  Click("btnTeamListFriend");
+  const auto sent = net.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].id, 4603);
+  std::vector<uint8_t> want(40, 0);
+  for (int i = 0; i < 8; ++i) want[size_t(i)] = uint8_t(kSelf >> (8 * i));
+  std::memcpy(want.data() + 8, kMateName.data(), kMateName.size());
+  ASSERT_GE(sent[0].body.size(), want.size());
+  EXPECT_EQ(std::vector<uint8_t>(sent[0].body.begin(), sent[0].body.begin() + 40), want);
+  EXPECT_FALSE(Calls("FireEvent").empty()) << "the relation lists are refreshed";
+
+  struct Case {
+    const char* what;
+    std::string name;
+    bool sends;
+  } cases[] = {{"the player's own name", kSelfName, false},
+               {"a friend already, in other case", "sTRANGER", false},
+               {"a stranger", "Stranger", true}};
+  net.Receive(serverpkt::Merged({{4711, rlt::FriendList({{kThird, "STRANGER"}})}}));
+  ASSERT_NE(relations->FindFriendByName("STRANGER"), nullptr);
+  for (const Case& c : cases) {
+    net.Clear();
+    if (c.sends) relations->ClearAll();
+    EXPECT_EQ(relations->RequestAddFriend(c.name.c_str()), c.sends ? 1 : 0) << c.what;
+    EXPECT_EQ(net.SentIds(), c.sends ? std::vector<int>{4603} : std::vector<int>{}) << c.what;
+  }
+  EXPECT_EQ(relations->RequestAddFriend(nullptr), 0);
+  relations->ClearAll();
+}
+
+// The team system's hooks reach the real panels: the request panel queues and counts the questions,
+// the team window takes the looked-at name, and the platform tab shows the confirmation.
+TEST_F(TeamPanelTest, TheTeamHooksReachTheWindowAndTheRequestPanel) {
+  InstallTeamPanelHooks();
+  const TeamWorldHooks& hooks = GetTeamWorldHooks();
+  EXPECT_EQ(hooks.pendingTeamMessages(), 0);
+  const uint8_t record[160] = {};
+  hooks.addTeamMessage(kMate, "question", 1, record, sizeof record, 60);
+  EXPECT_EQ(hooks.pendingTeamMessages(), 1);
+  EXPECT_EQ(msg->GetPendingCount(), 1);
+  hooks.clearTeamMessages();
+  EXPECT_EQ(msg->GetPendingCount(), 0);
+
+  EXPECT_TRUE(hooks.teamListSetInspectName(kMateName.c_str()));
+  EXPECT_EQ(list->GetLookedAtName(), kMateName);
+
+  hooks.platformShowConfirm("first", "second", 30);
+  EXPECT_TRUE(list->Platform().IsConfirmVisible());
+  EXPECT_EQ(Text("txtTeamPlatformTarget"), "first");
+  EXPECT_EQ(Text("txtTeamPlatformReward"), "second");
+  hooks.platformHideConfirm();
+  EXPECT_FALSE(list->Platform().IsConfirmVisible());
+  EXPECT_TRUE(hooks.platformPageExists());
+}
+
+// An activity outside its opening times (a window from 22:00 to 2:00 holds no time at all) shows
+// its pair's over-time mark when chosen; an activity without windows does not.
+TEST_F(TeamPanelTest, AClosedActivityShowsItsOverTimeMark) {
+  auto w = tabletest::StoredTables::Writer<AxTeamPlatformTable>();
+  for (int32_t id : {1, 2}) {
+    const size_t at = w.AddRecord();
+    w.PutI32(at, 0, id);
+    w.PutText(at, 8, "副本");
+    w.PutText(at, 12, id == 1 ? "龙潭" : "虎穴");
+  }
+  tables.Load<AxTeamPlatformTable>(w);
+  auto times = tabletest::StoredTables::Writer<AxTeamPlatformTimeTable>();
+  const size_t at = times.AddRecord();
+  times.PutI32(at, 0, 1);
+  times.PutI32(at, 4, 1);
+  times.PutText(at, 8, "22:00");
+  times.PutText(at, 12, "2:00");
+  tables.Load<AxTeamPlatformTimeTable>(times);
+  ZQUIPanelTeamPlatform& tab = list->Platform();
+  tab.OnInit();
+  GetOrCreateBaseInfoData(kSelf)->SetLevel(20);
+  tab.RefreshForLevel();
+  ASSERT_TRUE(tab.IsUnlocked());
+  tab.SelectCategory(0, 1);
+  tab.SelectActivity(0, 2);
+  ASSERT_EQ(tab.GetChoice(0), 2);
+  EXPECT_FALSE(Visible("TeamPlatformGroupOverTime01")) << "open";
+  tab.SelectActivity(0, 1);
+  ASSERT_EQ(tab.GetChoice(0), 1);
+  EXPECT_TRUE(Visible("TeamPlatformGroupOverTime01")) << "closed";
 }
 
 }  // namespace
