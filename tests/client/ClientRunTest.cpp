@@ -12,6 +12,7 @@
 #include <csignal>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -1451,6 +1452,19 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   int castFilled = -1;  // the blue part's width in a frame of the running cast
   bool sawCastDone = false;
   size_t castLooked = 0;  // the world frames looked at for the cast bar
+  // The fade: the mean colour of the bar's left part (away from its centred caption) in the last
+  // frame before the cast (what lies below the bar) and the world frames, for the look after the run.
+  const auto castMean = [&](const Picture& shot) {
+    std::array<double, 3> mean{};
+    const int x0 = skilllayout::kCastX + 4, y0 = skilllayout::kCastY + 4, x1 = x0 + 56, y1 = skilllayout::kCastY + skilllayout::kCastH - 4;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        for (int c = 0; c < 3; ++c) mean[size_t(c)] += double(shot.At(x, y) >> (16 - 8 * c) & 0xFF);
+    for (double& m : mean) m /= double((x1 - x0) * (y1 - y0));
+    return mean;
+  };
+  size_t castUnder = SIZE_MAX, castDoneAt = SIZE_MAX;
+  std::vector<fs::path> worldFrames;
   std::vector<fs::path> list;
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
     for (; interfaceStage < 3 && interfaceScanned < world.size(); ++interfaceScanned) {
@@ -1458,16 +1472,19 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
       if (frame.width != 1024 || frame.height != 768 || ShowsLoadingForm(frame)) continue;
       if (formShown(frame) == (interfaceStage != 1)) ++interfaceStage;
     }
+    worldFrames = world;
     for (; castLooked < world.size(); ++castLooked) {
       if (castFilled > 0 && sawCastDone) break;
       const Picture frame = ReadPng(world[castLooked]);
       if (frame.width != 1024 || frame.height != 768) continue;
       const int mid = skilllayout::kCastY + skilllayout::kCastH / 2;
       const int fill = castFill(frame, mid);
+      if (castFilled <= 0 && fill < 0 && castShare(frame, sr::kBgNormal) < 0.1) castUnder = castLooked;
       if (fill >= 4 && fill <= skilllayout::kCastW - 4 && std::abs(castFill(frame, mid - 4) - fill) <= 1 &&
           std::abs(castFill(frame, mid + 4) - fill) <= 1)
         castFilled = castFilled > 0 ? castFilled : fill;
       sawCastDone = sawCastDone || (castFilled > 0 && castShare(frame, sr::kBarGreen) > 0.9);
+      if (sawCastDone && castDoneAt == SIZE_MAX) castDoneAt = castLooked;
     }
     const Picture shot = ReadPng(world.back());
     if (shot.width != 1024 || shot.height != 768) return false;
@@ -1507,6 +1524,28 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   EXPECT_TRUE(sawCastDone) << "the cast bar green when the cast ends";
   EXPECT_TRUE(InOrder(log, {"message 6012 received", "the cast of spell 1101 starts (1500 ms)", "the role's cast finishes"}))
       << log;
+  // Then the bar fades: its light background and its green bar are each drawn at the window's
+  // alpha a over what lay below it, below·(1−a)² + light·a(1−a) + green·a; some frame shows it
+  // part-way (a in 0.15 .. 0.85: the frames come about half a second apart in a slowed client).
+  EXPECT_NE(castUnder, SIZE_MAX) << "a frame without the bar before the cast";
+  const std::array<double, 3> under =
+      castUnder != SIZE_MAX ? castMean(ReadPng(worldFrames[castUnder])) : std::array<double, 3>{};
+  const auto channel = [](uint32_t colour, int c) { return double(colour >> (16 - 8 * c) & 0xFF); };
+  double bestAlpha = -1.0, bestError = 1e9;
+  for (size_t i = castDoneAt + 1; castUnder != SIZE_MAX && i < worldFrames.size() && i < castDoneAt + 400 && bestError > 6.0; ++i) {
+    const Picture frame = ReadPng(worldFrames[i]);
+    if (frame.width != 1024 || frame.height != 768) continue;
+    const std::array<double, 3> seen = castMean(frame);
+    for (int step = 0; step <= 140; ++step) {
+      const double a = 0.15 + 0.005 * step;
+      double error = 0.0;
+      for (int c = 0; c < 3; ++c)
+        error = std::max(error, std::fabs(under[size_t(c)] * (1 - a) * (1 - a) + channel(sr::kBgLight, c) * a * (1 - a) +
+                                          channel(sr::kBarGreen, c) * a - seen[size_t(c)]));
+      if (error < bestError) bestError = error, bestAlpha = a;
+    }
+  }
+  EXPECT_LE(bestError, 6.0) << "no frame of the bar part-way faded; nearest at alpha " << bestAlpha << " off by " << bestError;
   EXPECT_TRUE(sawStrip) << "the strip's spell";
   EXPECT_NE(r.output.find("Lock_Skill_Form"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find(U8(u8"LockSkillTips \"技能栏已锁定，再次点击解锁\"")), std::string::npos) << r.output;

@@ -518,10 +518,10 @@ int32_t AxGetRoleFamilyLevel() { return FamilySystem::GetFamilyLevel(); }
 // territory.
 bool AxRoleWithFamilyLigeance() { return false; }
 
+// A row with an empty name answers its empty name; only a missing table or row is unknown.
 const char* AxGetCampName(int32_t camp) {
-  const AxCampInfoTable* table = FindStoredTable<AxCampInfoTable>();
-  const tagCAMP_INFO* row = table ? table->FindRow(camp) : nullptr;
-  return row && row->name.Get() ? row->name.Get() : kUnknownCamp;
+  const char* name = CampSystem::GetCampName(camp);
+  return name ? name : kUnknownCamp;
 }
 
 int32_t AxGetRoleTeamNum() {

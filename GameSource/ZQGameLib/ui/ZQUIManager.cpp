@@ -15,6 +15,7 @@
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
 #include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
+#include "GameSource/ZQGameLib/quests/AxQuestTraceManager.h"
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 
 #include "GameSource/ZQGameLib/session/AxObservable.h"
@@ -556,7 +557,7 @@ void ZQUIManager::ReturnToLogin() {
 
 void ZQUIManager::RefreshMainLayer() {
   if (GetMainLayer()) CloseOpenForms();
-  TraceGameCall("AxQuestTraceManager::OnSwitchRole");
+  AxQuestTraceManager::OnSwitchRole();
   TraceGameCall("ZQUIPanelSkill::SaveForSwitch");
   if (ZQUIPanelSkill* skill = ZQUIPanelSkill::Get()) skill->SaveShortcuts();
   if (g_hooks.switchToRoleSelect) g_hooks.switchToRoleSelect(1);

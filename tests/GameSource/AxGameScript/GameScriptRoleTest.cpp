@@ -200,6 +200,7 @@ TEST_F(GameScriptRole, InTheWorldThePlayersRecordsReadPlainly) {
   const size_t row = camps.AddRecord();
   camps.PutI32(row, 0, 3);
   camps.PutText(row, 4, "\xC9\xBD\xBF\xCD");  // 山客
+  camps.PutI32(camps.AddRecord(), 0, 5);  // a row without a name
   world.tables.Load<AxCampInfoTable>(camps);
   Run("function GetPlayerHeadIcon(index, gender) return 'Head' .. gender .. index end");
   world.Base().SetGender(1);
@@ -237,6 +238,7 @@ TEST_F(GameScriptRole, InTheWorldThePlayersRecordsReadPlainly) {
        "ok:17 0 0"},
       {"return G.AxGetCampName(3)", "ok:\xC9\xBD\xBF\xCD"},
       {"return G.AxGetCampName(4)", "ok:\xCE\xB4\xD6\xAA\xD5\xF3\xD3\xAA"},
+      {"return G.AxGetCampName(5)", "ok:"},
       {"return G.AxGetRoleLostType() .. ' ' .. tostring(G.AxIsRoleLostPlayer())", "ok:4294967295 false"},
       {"return G.AxGetRoleTeamNum()", "ok:1"},
       {"return G.AxGetRoleHasTitle(0)", "ok:false"},
