@@ -42,6 +42,15 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptHelpTipBindings,
     DeclareGameScriptSteeringBindings,
     DeclareGameScriptSlotBindings,
+    DeclareGameScriptActorExistBindings,
+    DeclareGameScriptChatLinkBindings,
+    DeclareGameScriptDecExpBindings,
+    DeclareGameScriptNpcFuncBindings,
+    DeclareGameScriptTargetBindings,
+    DeclareGameScriptClientHelperBindings,
+    DeclareGameScriptOverlayBindings,
+    DeclareGameScriptOtherPlayerQueryBindings,
+    DeclareGameScriptInputTimeBindings,
 };
 
 }  // namespace
