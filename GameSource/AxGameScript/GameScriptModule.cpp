@@ -51,6 +51,10 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptOverlayBindings,
     DeclareGameScriptOtherPlayerQueryBindings,
     DeclareGameScriptInputTimeBindings,
+    DeclareGameScriptRichTextBindings,
+    DeclareGameScriptLoadingPanelBindings,
+    DeclareGameScriptEffectBroadcastBindings,
+    DeclareGameScriptWStringBindings,
 };
 
 }  // namespace

@@ -87,6 +87,11 @@ void DeclareGameScriptClientHelperBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptOverlayBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptOtherPlayerQueryBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptInputTimeBindings(ScriptBindModuleDecl& module);
+// The rich texts and list views, the loading panels, the effect broadcast text, wide lengths.
+void DeclareGameScriptRichTextBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptLoadingPanelBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptEffectBroadcastBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptWStringBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

@@ -128,6 +128,34 @@ const std::vector<std::vector<const char*>> kInterfaceQueryFunctions = {
     {"AxGetActorTeamId", "AxGetActorTeamId(AxIdType)"},
     {"AxTimeGetTime", "AxTimeGetTime()"},
     {"AxGetMouseWheelData", "AxGetMouseWheelData(DWORD)"},
+    // Rich texts, list views, the loading panels, the broadcast text and wide lengths.
+    {"AxGetSuperLinkData", "AxGetSuperLinkData(unsigned int)"},
+    {"AxGetSuperLinkType", "AxGetSuperLinkType(unsigned int)"},
+    {"AxGetSuperLinkContent", "AxGetSuperLinkContent(unsigned int)"},
+    {"AxGetRichEditboxContent", "AxGetRichEditboxContent(unsigned int)"},
+    {"AxGetListViewLineHeight", "AxGetListViewLineHeight(unsigned int)"},
+    {"AxRichTextStrKeyLeft", "AxRichTextStrKeyLeft()"},
+    {"AxRichTextStrKeyRight", "AxRichTextStrKeyRight()"},
+    {"AxGetRichEditboxLinkCount", "AxGetRichEditboxLinkCount(unsigned int)"},
+    {"AxGetRichEditboxMoodCount", "AxGetRichEditboxMoodCount(unsigned int)"},
+    {"AxRichEditboxFireChar", "AxRichEditboxFireChar(unsigned int,char const *)"},
+    {"AxRichEditboxGetCursorPos", "AxRichEditboxGetCursorPos(unsigned int)"},
+    {"AxRichEditboxReplaceContent", "AxRichEditboxReplaceContent(unsigned int,unsigned int,unsigned int,char const *)"},
+    {"AxRichEditboxSetText", "AxRichEditboxSetText(unsigned int,char const *)"},
+    {"AxGetRichTextLineNum", "AxGetRichTextLineNum(unsigned int)"},
+    {"AxAttachLayoutToNode", "AxAttachLayoutToNode(unsigned int,char const *,char const *)"},
+    {"AxLvRefresh", "AxLvRefresh(unsigned int,bool)"},
+    {"AxLvClear", "AxLvClear(unsigned int)"},
+    {"AxLvGetLineCount", "AxLvGetLineCount(unsigned int)"},
+    {"AxLvRemoveLine", "AxLvRemoveLine(unsigned int,unsigned int)"},
+    {"AxLvScrollBottom", "AxLvScrollBottom(unsigned int)"},
+    {"AxLvScrollToItem", "AxLvScrollToItem(unsigned int,unsigned int,bool)"},
+    {"AxLvAutoScrollToItem", "AxLvAutoScrollToItem(unsigned int,unsigned int,bool,float)"},
+    {"ShowTransCountPanel", "ShowTransCountPanel()"},
+    {"AxIsShowLoading", "AxIsShowLoading()"},
+    {"ModifyEffectBroadcastText", "ModifyEffectBroadcastText(unsigned int,std::string const &,std::string const &)"},
+    {"AxGetWStringLength", "AxGetWStringLength(char const *)"},
+    {"SetContainerAnimation", "SetContainerAnimation(unsigned int,bool,char const *)", "SetContainerAnimation(unsigned int,bool)"},
 };
 
 std::set<std::string> ListedNames() {
@@ -137,7 +165,7 @@ std::set<std::string> ListedNames() {
 }
 
 TEST(GameScriptInterfaceQueryList, TheRegisteredTableHoldsTheCommittedNamesAndPrototypes) {
-  ASSERT_EQ(kInterfaceQueryFunctions.size(), 104u);
+  ASSERT_EQ(kInterfaceQueryFunctions.size(), 131u);
   ExpectListed(kInterfaceQueryFunctions, Registered());
 }
 
@@ -213,6 +241,13 @@ TEST_F(GameScriptInterfaceQuery, ScriptsReadNumbersTextsAndFreshIdsBack) {
       {"G.AxPlayPickGoodNifEndEffect(string.rep('w', 10240)) return 1", "ok:1"},
       {"return G.AxGetActorFamilyName(NOBODY)", "ok:nil"},
       {"return G.AxIsActorExist(NOBODY)", "ok:false"},
+      // Forged handles are looked up, never followed.
+      {"G.ModifyEffectBroadcastText(999999, 'style', 'text') G.AxLvClear(999999) return G.AxLvGetLineCount(999999)",
+       "ok:0"},
+      {"G.ModifyEffectBroadcastText(1, nil, 'text')",
+       "err:Error in ModifyEffectBroadcastText (arg 2), expected 'std::string const &' got 'nil'"},
+      {"return G.AxGetWStringLength('abc')", "ok:3"},
+      {"return G.SetContainerAnimation(-1, true)", "err:number must not be negative"},
       {"return G.AxIsActorExist(5)", "err:Error in AxIsActorExist (arg 1), expected 'AxIdType' got 'number'"},
   };
   for (const auto& c : cases) {
