@@ -183,6 +183,56 @@ TEST(GameScriptInterfaceQueryList, TheirWrappersFollowTheArgumentRules) {
   }
 }
 
+// Outside the world, every listed function called with its kinds' neutral values (0, false, "",
+// zeroed objects) returns normally; object results are new userdata. Requests, the window's flash,
+// the file write and the setters of process-wide settings are left out.
+TEST(GameScriptInterfaceQueryList, NeutralValuesOutsideTheWorldGiveValues) {
+  static const std::set<std::string> kLeftOut = {
+      "AxFlashWindow",         "AxDoSendChatMessage",  "AxChatReportSpam",   "AxDoPassportQuery",
+      "AxDoCancelDelPasswd",   "AxSendPlayerAction",   "AxCheckGMCommand",   "AxSavePlayerConfig",
+      "AxReportTargetSceneDownloadTime", "AxOnChatSuperLinkClick_FamilyMiniInfo",
+      "AxSetOtherPlayerScale", "AxSetGoodsTileMargin", "AxSetAppFrontLoad",  "AxOtherPlayerResetWhiteList",
+      "AxSetPlayerConfig",     "AxToggleDeadEffect"};
+  const std::set<std::string> names = ListedNames();
+  alignas(16) static unsigned char zeroed[256];
+  LuaEvalState s;
+  lua_State* L = s.L();
+  luaopen_GameScript(L);
+  int called = 0;
+  for (const ScriptBindEntry& e : GameScriptModuleDecl().Entries()) {
+    if (!e.impl || !names.count(e.luaName) || kLeftOut.count(e.luaName)) continue;
+    SCOPED_TRACE(e.proto);
+    std::memset(zeroed, 0, sizeof zeroed);
+    const int top = lua_gettop(L);
+    lua_pushlightuserdata(L, const_cast<ScriptBindEntry*>(&e));
+    lua_pushcclosure(L, sweep::CallEntry, 1);
+    for (int i = 0; i < e.arity; ++i) {
+      switch (e.params[i].kind) {
+        case ScriptBindKind::Bool: lua_pushboolean(L, 0); break;
+        case ScriptBindKind::CText:
+        case ScriptBindKind::Text: lua_pushliteral(L, ""); break;
+        case ScriptBindKind::Pointer:
+        case ScriptBindKind::Object:
+          ScriptBindPushView(L, zeroed, e.params[i].slot ? *e.params[i].slot : nullptr, 1, 0);
+          break;
+        default: lua_pushnumber(L, 0); break;
+      }
+    }
+    if (lua_pcall(L, e.arity, LUA_MULTRET, 0) != 0) {
+      ADD_FAILURE() << lua_tostring(L, -1);
+    } else if (e.result) {
+      ASSERT_EQ(lua_gettop(L), top + 1);
+      EXPECT_EQ(lua_type(L, -1), LUA_TUSERDATA);
+    } else {
+      EXPECT_LE(lua_gettop(L), top + 1);
+    }
+    lua_settop(L, top);
+    ++called;
+  }
+  EXPECT_EQ(called + int(kLeftOut.size()), int(names.size()) + 1);  // the dispatcher's two forms
+  s.FullGc();
+}
+
 // The script test world: the player, another player with a player-kill colour, the tables.
 class GameScriptInterfaceQuery : public ::testing::Test {
 protected:
