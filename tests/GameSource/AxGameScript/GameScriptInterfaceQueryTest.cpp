@@ -15,6 +15,7 @@
 #include "tests/support/LuaEval.h"
 #include "tests/support/ScriptBindSweep.h"
 #include "tests/support/ScriptTestWorld.h"
+#include "platform/win32/winkernel.h"
 
 namespace gamescript_interface_query_test {
 
@@ -304,6 +305,17 @@ TEST_F(GameScriptInterfaceQuery, ScriptsReadNumbersTextsAndFreshIdsBack) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(s.Eval(c.code), c.result);
   }
+}
+
+// AxTimeGetTime reads the multimedia clock.
+TEST_F(GameScriptInterfaceQuery, TheClockIsTheMultimediaTime) {
+  const DWORD before = timeGetTime();
+  const std::string got = s.Eval("return string.format('%d', G.AxTimeGetTime())");
+  const DWORD after = timeGetTime();
+  ASSERT_EQ(got.rfind("ok:", 0), 0u) << got;
+  const double value = std::stod(got.substr(3));
+  EXPECT_GE(value, double(before));
+  EXPECT_LE(value, double(after));
 }
 
 // The shorter form of AxDoSendChatMessage passes subtype 0; six arguments fit no form.
