@@ -42,6 +42,19 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptHelpTipBindings,
     DeclareGameScriptSteeringBindings,
     DeclareGameScriptSlotBindings,
+    DeclareGameScriptActorExistBindings,
+    DeclareGameScriptChatLinkBindings,
+    DeclareGameScriptDecExpBindings,
+    DeclareGameScriptNpcFuncBindings,
+    DeclareGameScriptTargetBindings,
+    DeclareGameScriptClientHelperBindings,
+    DeclareGameScriptOverlayBindings,
+    DeclareGameScriptOtherPlayerQueryBindings,
+    DeclareGameScriptInputTimeBindings,
+    DeclareGameScriptRichTextBindings,
+    DeclareGameScriptLoadingPanelBindings,
+    DeclareGameScriptEffectBroadcastBindings,
+    DeclareGameScriptWStringBindings,
 };
 
 }  // namespace

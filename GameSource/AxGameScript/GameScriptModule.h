@@ -76,6 +76,22 @@ void DeclareGameScriptHelpTipBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptSteeringBindings(ScriptBindModuleDecl& module);
 // AxContainerSetItemById, AxContainerSetNum, AxContainerStartCD, AxPlayAniImage.
 void DeclareGameScriptSlotBindings(ScriptBindModuleDecl& module);
+// The interface functions by body: the actor test, chat, the decrease of experience, NPC functions,
+// the target, client helpers, overlays, other-player queries, the clock and the mouse wheel.
+void DeclareGameScriptActorExistBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptChatLinkBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptDecExpBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptNpcFuncBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptTargetBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptClientHelperBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptOverlayBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptOtherPlayerQueryBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptInputTimeBindings(ScriptBindModuleDecl& module);
+// The rich texts and list views, the loading panels, the effect broadcast text, wide lengths.
+void DeclareGameScriptRichTextBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptLoadingPanelBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptEffectBroadcastBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptWStringBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

@@ -230,6 +230,6 @@ void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& m) {
   using Ani3 = void (*)(uint32_t, bool, const char*);
   using Ani2 = void (*)(uint32_t, bool);
   m.Overloads("SetContainerAnimation",
-              {ScriptBindFn<static_cast<Ani3>(&SetContainerAnimation)>("SetContainerAnimation(DWORD,bool,char const *)"),
-               ScriptBindFn<static_cast<Ani2>(&SetContainerAnimation)>("SetContainerAnimation(DWORD,bool)")});
+              {ScriptBindFn<static_cast<Ani3>(&SetContainerAnimation)>("SetContainerAnimation(unsigned int,bool,char const *)"),
+               ScriptBindFn<static_cast<Ani2>(&SetContainerAnimation)>("SetContainerAnimation(unsigned int,bool)")});
 }
