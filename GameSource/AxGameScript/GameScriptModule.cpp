@@ -41,7 +41,9 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptActionBindings,
     DeclareGameScriptHelpTipBindings,
     DeclareGameScriptSteeringBindings,
-    DeclareGameScriptSlotBindings,
+    DeclareGameScriptContainerBindings,
+    DeclareGameScriptWidgetBindings,
+    DeclareGameScriptModelWindowBindings,
 };
 
 }  // namespace

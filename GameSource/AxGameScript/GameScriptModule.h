@@ -74,8 +74,12 @@ void DeclareGameScriptActionBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptHelpTipBindings(ScriptBindModuleDecl& module);
 // AxPickNpcById, AxGetPlayerDistance, AxSwitchAllUIVisible, AxSwitchHideOtherPlayer.
 void DeclareGameScriptSteeringBindings(ScriptBindModuleDecl& module);
-// AxContainerSetItemById, AxContainerSetNum, AxContainerStartCD, AxPlayAniImage.
-void DeclareGameScriptSlotBindings(ScriptBindModuleDecl& module);
+// The item slot functions (GameScriptContainerBindings.cpp).
+void DeclareGameScriptContainerBindings(ScriptBindModuleDecl& module);
+// The widget functions and the list views' data page type (GameScriptWidgetBindings.cpp).
+void DeclareGameScriptWidgetBindings(ScriptBindModuleDecl& module);
+// The model window, image, tween and art font functions (GameScriptModelWindowBindings.cpp).
+void DeclareGameScriptModelWindowBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);
