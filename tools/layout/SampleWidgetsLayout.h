@@ -12,7 +12,7 @@ namespace samplewidgetslayout {
 
 inline constexpr const char* kFile = "SampleWidgets.fcf";
 inline constexpr const char* kForm = "SampleWidgetsForm";
-inline constexpr layoutmanifest::Rect kFormRect = {824, 320, 180, 120};
+inline constexpr layoutmanifest::Rect kFormRect = {16, 420, 180, 120};
 // In the form.
 inline constexpr layoutmanifest::Rect kListRect = {4, 4, 172, 60};
 inline constexpr layoutmanifest::Rect kComboRect = {4, 68, 100, 20};
