@@ -308,8 +308,10 @@ TEST_F(ContainerFunctionsTest, ScriptsSetASpellWithOrWithoutTheFlag) {
     s->recorder->Clear();
     const bool ok = luaL_dostring(L, c.code.c_str()) == 0;
     EXPECT_EQ(ok, !c.asked.empty()) << c.code;
-    if (!ok) EXPECT_NE(std::string(lua_tostring(L, -1)).find("Wrong arguments for overloaded function 'AxContainerSetSpell'"),
-                       std::string::npos);
+    if (!ok) {
+      EXPECT_NE(std::string(lua_tostring(L, -1)).find("Wrong arguments for overloaded function 'AxContainerSetSpell'"),
+                std::string::npos);
+    }
     lua_settop(L, 0);
     std::vector<std::string> asked;
     for (const auto& call : s->recorder->Calls("AxCreateSpellTips")) asked.push_back(call.args.at(1).text);
