@@ -185,55 +185,10 @@ function SampleTeamShowInfo(text)
   end
 end
 
--- The sample item slots "SampleSlots.fcf", loaded with the scripts' own form two seconds into the
--- world: goods 1 (five of them) in the first slot, its cool-down 300 of 1000 seconds still to run,
--- and the frame animation below the slots looping.
-local sampleSlots = { at = nil }
-
-RegisterEvent("ProcedureChanged", function(index)
-  sampleSlots.at = index == 3 and GetEventSystemTime() + 2 or nil
-end)
-
-local scriptSampleTick = ScriptSampleTick
-function ScriptSampleTick(now)
-  scriptSampleTick(now)
-  if not sampleSlots.at or now < sampleSlots.at then
-    return
-  end
-  sampleSlots.at = nil
-  local G = GameScript
-  local form = G.AxLuaLoadForm("SampleSlots.fcf")
-  Log_Log("Script", 100, "AxLuaLoadForm SampleSlots.fcf " .. tostring(form))
-  if form == 0 then
-    return
-  end
-  local slot = G.AxGetWindowChildByName(form, "SampleSlot1")
-  G.AxContainerSetItemById(slot, 1)
-  G.AxContainerSetNum(slot, 5)
-  G.AxContainerStartCD(slot, 300, 1000)
-  G.AxPlayAniImage(G.AxGetWindowChildByName(form, "SampleSlotsAni"), 1, 0)
-  G.AxOpenForm(form)
-  Log_Log("Script", 100, string.format("SampleSlots filled %d %s %d %s", slot, G.AxGetWindowClassName(slot),
-    G.AxGetWindowChildCount(slot), tostring(G.AxContainerIsInCD(slot))))
-end
-
--- The sample widgets "SampleWidgets.fcf", loaded two seconds into the world: three rows in the
--- list view, the combo's items with the second shown, the check box checked and the bar at 3 of 5;
--- the log line gives what the list view, the combo and the check box read back.
-local sampleWidgets = { at = nil }
-
-RegisterEvent("ProcedureChanged", function(index)
-  sampleWidgets.at = index == 3 and GetEventSystemTime() + 2 or nil
-end)
-
-local sampleSlotsTick = ScriptSampleTick
-function ScriptSampleTick(now)
-  sampleSlotsTick(now)
-  if not sampleWidgets.at or now < sampleWidgets.at then
-    return
-  end
-  sampleWidgets.at = nil
-  local G = GameScript
+-- The sample widgets "SampleWidgets.fcf", loaded with the sample slots: three rows in the list
+-- view, the combo's items with the second shown, the check box checked and the bar at 3 of 5; the
+-- log line gives what the list view, the combo and the check box read back.
+local function FillSampleWidgets(G)
   local form = G.AxLuaLoadForm("SampleWidgets.fcf")
   Log_Log("Script", 100, "AxLuaLoadForm SampleWidgets.fcf " .. tostring(form))
   if form == 0 then
@@ -257,3 +212,37 @@ function ScriptSampleTick(now)
   Log_Log("Script", 100, string.format("SampleWidgets filled %d %d %s", G.AxGetListViewCurSel(list),
     G.AxComboxGetIndex(combo), tostring(G.AxGetCheckBoxChecked(check))))
 end
+
+-- The sample item slots "SampleSlots.fcf", loaded with the scripts' own form two seconds into the
+-- world: goods 1 (five of them) in the first slot, its cool-down 300 of 1000 seconds still to run,
+-- and the frame animation below the slots looping.
+local sampleSlots = { at = nil }
+
+RegisterEvent("ProcedureChanged", function(index)
+  sampleSlots.at = index == 3 and GetEventSystemTime() + 2 or nil
+end)
+
+local scriptSampleTick = ScriptSampleTick
+function ScriptSampleTick(now)
+  scriptSampleTick(now)
+  if not sampleSlots.at or now < sampleSlots.at then
+    return
+  end
+  sampleSlots.at = nil
+  local G = GameScript
+  FillSampleWidgets(G)
+  local form = G.AxLuaLoadForm("SampleSlots.fcf")
+  Log_Log("Script", 100, "AxLuaLoadForm SampleSlots.fcf " .. tostring(form))
+  if form == 0 then
+    return
+  end
+  local slot = G.AxGetWindowChildByName(form, "SampleSlot1")
+  G.AxContainerSetItemById(slot, 1)
+  G.AxContainerSetNum(slot, 5)
+  G.AxContainerStartCD(slot, 300, 1000)
+  G.AxPlayAniImage(G.AxGetWindowChildByName(form, "SampleSlotsAni"), 1, 0)
+  G.AxOpenForm(form)
+  Log_Log("Script", 100, string.format("SampleSlots filled %d %s %d %s", slot, G.AxGetWindowClassName(slot),
+    G.AxGetWindowChildCount(slot), tostring(G.AxContainerIsInCD(slot))))
+end
+
