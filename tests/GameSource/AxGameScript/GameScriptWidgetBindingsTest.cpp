@@ -344,4 +344,53 @@ TEST_F(GameScriptWidgets, TheDataListViewsChangeFormsPickByKinds) {
   for (const auto& c : cases) EXPECT_EQ(Eval(c.code), c.expected) << c.code;
 }
 
+// Every wrapper of the list, each dispatcher's candidates among them, called with its kinds' neutral
+// values (0, false, "", fresh objects) on handle 0: no error, and an object result is a new object.
+TEST_F(GameScriptWidgets, NeutralValuesGiveNeutralResults) {
+  const std::set<std::string> names = ListedNames();
+  AxIdType id;
+  GePoint point;
+  GuiLVDataPage page;
+  CArtFontLayerGroup group;
+  int called = 0;
+  for (const ScriptBindEntry& e : GameScriptModuleDecl().Entries()) {
+    if (!e.impl || e.kind == ScriptBindEntryKind::Dispatcher || !names.count(e.luaName)) continue;
+    SCOPED_TRACE(e.proto);
+    const int top = lua_gettop(L());
+    lua_pushlightuserdata(L(), const_cast<ScriptBindEntry*>(&e));
+    lua_pushcclosure(L(), sweep::CallEntry, 1);
+    for (int i = 0; i < e.arity; ++i) {
+      const ScriptBindParam& p = e.params[i];
+      switch (p.kind) {
+        case ScriptBindKind::Bool: lua_pushboolean(L(), 0); break;
+        case ScriptBindKind::CText:
+        case ScriptBindKind::Text: lua_pushstring(L(), ""); break;
+        case ScriptBindKind::Object: {
+          void* object = p.slot == ScriptBindSlot<AxIdType>()            ? static_cast<void*>(&id)
+                         : p.slot == ScriptBindSlot<GePoint>()           ? static_cast<void*>(&point)
+                         : p.slot == ScriptBindSlot<GuiLVDataPage>()     ? static_cast<void*>(&page)
+                         : p.slot == ScriptBindSlot<CArtFontLayerGroup>() ? static_cast<void*>(&group)
+                                                                          : nullptr;
+          ASSERT_NE(object, nullptr) << "parameter " << i + 1;
+          ScriptBindPushPointer(L(), object, *p.slot, 0);
+          break;
+        }
+        default: lua_pushnumber(L(), 0); break;
+      }
+    }
+    if (lua_pcall(L(), e.arity, LUA_MULTRET, 0) != 0) {
+      ADD_FAILURE() << lua_tostring(L(), -1);
+    } else if (e.result) {
+      ASSERT_EQ(lua_gettop(L()), top + 1);
+      EXPECT_TRUE(lua_isuserdata(L(), -1));
+    } else {
+      EXPECT_LE(lua_gettop(L()), top + 1);
+    }
+    lua_settop(L(), top);
+    ++called;
+  }
+  EXPECT_EQ(called, 127) << "the 123 names, the dispatchers by their candidates";
+  lua_gc(L(), LUA_GCCOLLECT, 0);
+}
+
 }  // namespace gamescriptwidgets
