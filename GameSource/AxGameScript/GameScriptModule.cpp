@@ -41,7 +41,6 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptActionBindings,
     DeclareGameScriptHelpTipBindings,
     DeclareGameScriptSteeringBindings,
-    DeclareGameScriptSlotBindings,
     DeclareGameScriptActorExistBindings,
     DeclareGameScriptChatLinkBindings,
     DeclareGameScriptDecExpBindings,
@@ -55,6 +54,9 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptLoadingPanelBindings,
     DeclareGameScriptEffectBroadcastBindings,
     DeclareGameScriptWStringBindings,
+    DeclareGameScriptContainerBindings,
+    DeclareGameScriptWidgetBindings,
+    DeclareGameScriptModelWindowBindings,
 };
 
 }  // namespace

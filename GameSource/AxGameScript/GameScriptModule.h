@@ -74,8 +74,6 @@ void DeclareGameScriptActionBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptHelpTipBindings(ScriptBindModuleDecl& module);
 // AxPickNpcById, AxGetPlayerDistance, AxSwitchAllUIVisible, AxSwitchHideOtherPlayer.
 void DeclareGameScriptSteeringBindings(ScriptBindModuleDecl& module);
-// AxContainerSetItemById, AxContainerSetNum, AxContainerStartCD, AxPlayAniImage.
-void DeclareGameScriptSlotBindings(ScriptBindModuleDecl& module);
 // The interface functions by body: the actor test, chat, the decrease of experience, NPC functions,
 // the target, client helpers, overlays, other-player queries, the clock and the mouse wheel.
 void DeclareGameScriptActorExistBindings(ScriptBindModuleDecl& module);
@@ -92,6 +90,12 @@ void DeclareGameScriptRichTextBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptLoadingPanelBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptEffectBroadcastBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptWStringBindings(ScriptBindModuleDecl& module);
+// The item slot functions (GameScriptContainerBindings.cpp).
+void DeclareGameScriptContainerBindings(ScriptBindModuleDecl& module);
+// The widget functions and the list views' data page type (GameScriptWidgetBindings.cpp).
+void DeclareGameScriptWidgetBindings(ScriptBindModuleDecl& module);
+// The model window, image, tween and art font functions (GameScriptModelWindowBindings.cpp).
+void DeclareGameScriptModelWindowBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

@@ -185,6 +185,34 @@ function SampleTeamShowInfo(text)
   end
 end
 
+-- The sample widgets "SampleWidgets.fcf", loaded with the sample slots: three rows in the list
+-- view, the combo's items with the second shown, the check box checked and the bar at 3 of 5; the
+-- log line gives what the list view, the combo and the check box read back.
+local function FillSampleWidgets(G)
+  local form = G.AxLuaLoadForm("SampleWidgets.fcf")
+  Log_Log("Script", 100, "AxLuaLoadForm SampleWidgets.fcf " .. tostring(form))
+  if form == 0 then
+    return
+  end
+  local list = G.AxGetWindowChildByName(form, "SampleWidgetsList")
+  for _, row in ipairs({ { "Sword", "12" }, { "Axe", "3" }, { "Bow", "7" } }) do
+    G.AxListViewItemVectorClear()
+    G.AxListViewItemVectorAdd(row[1])
+    G.AxListViewItemVectorAdd(row[2])
+    G.AxListViewAddItem(list)
+  end
+  G.AxListViewItemVectorClear()
+  local combo = G.AxGetWindowChildByName(form, "SampleWidgetsCombo")
+  G.AxComboxSetItems(combo, "Red|Green|Blue")
+  G.AxComboxSetIndex(combo, 1)
+  local check = G.AxGetWindowChildByName(form, "SampleWidgetsCheck")
+  G.AxSetCheckBoxChecked(check, true)
+  G.AxSetProgressValue(G.AxGetWindowChildByName(form, "SampleWidgetsBar"), G.AxIdType(0, 3), G.AxIdType(0, 5))
+  G.AxOpenForm(form)
+  Log_Log("Script", 100, string.format("SampleWidgets filled %d %d %s", G.AxGetListViewCurSel(list),
+    G.AxComboxGetIndex(combo), tostring(G.AxGetCheckBoxChecked(check))))
+end
+
 -- The sample item slots "SampleSlots.fcf", loaded with the scripts' own form two seconds into the
 -- world: goods 1 (five of them) in the first slot, its cool-down 300 of 1000 seconds still to run,
 -- and the frame animation below the slots looping.
@@ -202,6 +230,7 @@ function ScriptSampleTick(now)
   end
   sampleSlots.at = nil
   local G = GameScript
+  FillSampleWidgets(G)
   local form = G.AxLuaLoadForm("SampleSlots.fcf")
   Log_Log("Script", 100, "AxLuaLoadForm SampleSlots.fcf " .. tostring(form))
   if form == 0 then
@@ -216,3 +245,4 @@ function ScriptSampleTick(now)
   Log_Log("Script", 100, string.format("SampleSlots filled %d %s %d %s", slot, G.AxGetWindowClassName(slot),
     G.AxGetWindowChildCount(slot), tostring(G.AxContainerIsInCD(slot))))
 end
+

@@ -45,6 +45,7 @@
 #include "tools/layout/PlayerLayout.h"
 #include "tools/layout/SkillLayout.h"
 #include "tools/layout/SampleSlotsLayout.h"
+#include "tools/layout/SampleWidgetsLayout.h"
 #include "tools/layout/ScriptSampleLayout.h"
 #include "tools/image/SampleRowImages.h"
 #include "tools/layout/TeamLayout.h"
@@ -1829,6 +1830,8 @@ TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
 // With it they load "SampleSlots.fcf" and fill its first slot with goods 1 (icon "blue", count 5)
 // whose cool-down has 300 of 1000 seconds to run: the sweep uncovers 70 % of the icon clockwise
 // from straight down, the rest stays under black at alpha 0.7 (the icon's colour times 0.3).
+// And "SampleWidgets.fcf": three list rows, the combo at index 1, the box checked and the bar at
+// 3 of 5, read back into the log and drawn.
 TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   const auto blue = [](uint32_t pixel) {
     const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
@@ -1882,6 +1885,20 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
            near(p.At(covered.first, covered.second), scaled(goodsIcon, 0.3f));
   };
   std::atomic<bool> slotSeen{false};
+  // The sample widgets: the bar filled in the odd line colour over 60 % of its width (within 2 px)
+  // and the frame's colour past it; the checked box in the function icon's colour.
+  const layoutmanifest::Rect widgetsForm = samplewidgetslayout::kFormRect, bar = samplewidgetslayout::kBarRect,
+                             box = samplewidgetslayout::kCheckRect;
+  const int barX = widgetsForm.x + bar.x, barY = widgetsForm.y + bar.y + bar.h / 2, barFill = bar.w * 3 / 5;
+  const auto widgetsShown = [&](const Picture& p) {
+    const uint32_t odd = samplerows::kOdd & 0xFFFFFFu, even = samplerows::kEven & 0xFFFFFFu;
+    return p.width == 1024 && p.height == 768 && near(p.At(barX + 1, barY), odd) &&
+           near(p.At(barX + barFill - 3, barY), odd) && near(p.At(barX + barFill + 2, barY), even) &&
+           near(p.At(barX + bar.w - 2, barY), even) &&
+           near(p.At(widgetsForm.x + box.x + box.w / 2, widgetsForm.y + box.y + box.h / 2),
+                samplerows::kNpcFuncIcon & 0xFFFFFFu);
+  };
+  std::atomic<bool> widgetsSeen{false};
   // One click once a frame shows the form (another only if it still stands twenty seconds later: a
   // slow client writes every tenth frame).
   std::atomic<bool> sampleSeen{false}, sampleGone{false}, done{false};
@@ -1907,7 +1924,8 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
       else if (sampleSeen && !shown && clicks > 0) sampleGone = true;
     }
     if (!slotSeen && !world.empty() && slotShown(ReadPng(world.back()))) slotSeen = true;
-    return sampleGone && slotSeen && !world.empty() && blue(ReadPng(world.back()).At(chest.x, chest.y));
+    if (!widgetsSeen && !world.empty() && widgetsShown(ReadPng(world.back()))) widgetsSeen = true;
+    return sampleGone && slotSeen && widgetsSeen && !world.empty() && blue(ReadPng(world.back()).At(chest.x, chest.y));
   }, nullptr, 10, "GE_SIGNAL_CLICK=" + std::to_string(clickX) + "," + std::to_string(clickY) + " ");
   done = true;
   clicker.join();
@@ -1930,6 +1948,11 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
       << r.output;
   EXPECT_TRUE(slotSeen) << "icon at " << uncovered.first << "," << uncovered.second << ", covered at "
                         << covered.first << "," << covered.second;
+  // The sample widgets: filled by the scripts, read back, the bar and the check box drawn.
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "AxLuaLoadForm SampleWidgets.fcf ",
+                                 "SampleWidgets filled -1 1 true"}))
+      << r.output;
+  EXPECT_TRUE(widgetsSeen) << "bar at " << barX << "," << barY << " filled " << barFill << " px";
   // The quest information brings experience: its event and its battle hint reach the scripts.
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 MainPlayerGainExp 3 120",
                                  "AxAddBattleHint 2 " + U8(u8"获得经验值120")}))

@@ -11,6 +11,7 @@
 #include "tools/layout/SampleTeamLayout.h"
 #include "tools/layout/ScriptSampleLayout.h"
 #include "tools/layout/SampleSlotsLayout.h"
+#include "tools/layout/SampleWidgetsLayout.h"
 #include "tools/layout/WorldLayouts.h"
 
 int main(int argc, char** argv) {
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   ok = write(scriptsamplelayout::kFile, scriptsamplelayout::Text()) && ok;
   ok = write(sampleteamlayout::kFile, sampleteamlayout::Text()) && ok;
   ok = write(sampleslotslayout::kFile, sampleslotslayout::Text()) && ok;
+  ok = write(samplewidgetslayout::kFile, samplewidgetslayout::Text()) && ok;
   if (!ok) std::fprintf(stderr, "layoutgen: cannot write into %s\n", dir.c_str());
   return ok ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxContainerFunctions.h"
@@ -278,6 +279,46 @@ TEST_F(ContainerFunctionsTest, ScriptsFillASlotAndStartItsCoolDown) {
   EXPECT_TRUE(AxIsContainerInCooldown(slot));
   EXPECT_NE(luaL_dostring(L, "GameScript.AxContainerSetNum(1)"), 0) << "missing arguments";
   lua_settop(L, 0);
+}
+
+// The spell slot's shorter form asks for the tooltip as the body's own default does (flag false,
+// asked with true); the long form passes the flag; a number is no flag.
+TEST_F(ContainerFunctionsTest, ScriptsSetASpellWithOrWithoutTheFlag) {
+  auto spells = tabletest::StoredTables::Writer<AxDataResSpellTable>();
+  const size_t r = spells.AddRecord();
+  spells.PutI32(r, 0, 301);
+  spells.PutText(r, 4, "Fire");
+  spells.PutText(r, 32, "fire");
+  stored.Load<AxDataResSpellTable>(spells);
+  lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
+  luaopen_GameScript(L);
+  lua_settop(L, 0);
+  const std::string w = std::to_string(h);
+  const struct {
+    std::string code;
+    std::vector<std::string> asked;
+  } cases[] = {
+      {"GameScript.AxContainerSetSpell(" + w + ", 301)", {"true"}},
+      {"GameScript.AxContainerSetSpell(" + w + ", '301', false)", {"true"}},
+      {"GameScript.AxContainerSetSpell(" + w + ", 301, true)", {"false"}},
+      {"GameScript.AxContainerSetSpell(" + w + ", 301, 1)", {}},
+      {"GameScript.AxContainerSetSpell(" + w + ")", {}},
+  };
+  for (const auto& c : cases) {
+    s->recorder->Clear();
+    const bool ok = luaL_dostring(L, c.code.c_str()) == 0;
+    EXPECT_EQ(ok, !c.asked.empty()) << c.code;
+    if (!ok) {
+      EXPECT_NE(std::string(lua_tostring(L, -1)).find("Wrong arguments for overloaded function 'AxContainerSetSpell'"),
+                std::string::npos);
+    }
+    lua_settop(L, 0);
+    std::vector<std::string> asked;
+    for (const auto& call : s->recorder->Calls("AxCreateSpellTips")) asked.push_back(call.args.at(1).text);
+    EXPECT_EQ(asked, c.asked) << c.code;
+  }
+  EXPECT_EQ(slot->GetGoodsId(), 301u);
+  EXPECT_EQ(Tooltip(), "SpellTip");
 }
 
 }  // namespace
