@@ -525,3 +525,103 @@ TEST_F(ScriptWindowTest, ItemSlotsBarsRegionsAndRadioGroupsAnswerByTheirClass) {
 }
 
 }  // namespace
+
+TEST_F(ScriptWindowTest, HandlesTakeNumbersOrNumericTextsAndFlagsOnlyBooleans) {
+  GeWindow* w = Make("Panel");
+  w->SetText("old");
+  const std::string h = std::to_string(w->GetHandle());
+  const struct {
+    std::string code;
+    std::string expected;
+  } cases[] = {
+      {"return G.AxGetWindowName(-1)", "err:number must not be negative"},
+      {"return G.AxGetWindowName('" + h + "')", "ok:Panel"},
+      {"return G.AxSetWindowVisible(" + h + ", 1)",
+       "err:Error in AxSetWindowVisible (arg 2), expected 'bool' got 'number'"},
+      {"return G.AxSetWindowVisible(" + h + ", nil)",
+       "err:Error in AxSetWindowVisible (arg 2), expected 'bool' got 'nil'"},
+      {"G.AxSetWindowText(" + h + ", nil) return G.AxGetWindowText(" + h + ")", "ok:old"},
+      {"local a = G.AxGetWindowRect(" + h + ") local b = G.AxGetWindowRect(" + h +
+           ") a.x = 77 return tostring(rawequal(a, b)) .. ',' .. b.x",
+       "ok:false,0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Eval(c.code), c.expected) << c.code;
+  EXPECT_TRUE(w->IsVisible(false));
+  // The first window of the tree is handle 1, a numeric text reaches it as well.
+  EXPECT_EQ(Eval("return G.AxGetWindowName('1')"), Eval("return G.AxGetWindowName(1)"));
+  EXPECT_NE(Eval("return G.AxGetWindowName('1')"), "ok:nil");
+}
+
+TEST_F(ScriptWindowTest, TheShorterMessageFormsFillZeros) {
+  GeWindow* w = Make("Receiver", "MsgWidget");
+  const std::string h = std::to_string(w->GetHandle());
+  struct Case {
+    std::string args;
+    uint32_t msg, data, lParam, wParam;
+  };
+  const Case cases[] = {
+      {h, 0, 0, 0, 0},
+      {h + ", 61", 61, 0, 0, 0},
+      {h + ", 62, 3", 62, 3, 0, 0},
+      {h + ", 63, 3, 4", 63, 3, 4, 0},
+      {h + ", 64, 3, 4, 5", 64, 3, 4, 5},
+  };
+  ui->module->SetMessageHandler(&IgnoreMessage);
+  for (const Case& c : cases) {
+    for (const char* fn : {"AxSendUIMessage", "AxPostUIMessage"}) {
+      SCOPED_TRACE(std::string(fn) + "(" + c.args + ")");
+      MsgWidget::Seen().clear();
+      Eval(std::string("G.") + fn + "(" + c.args + ")");
+      for (int pass = 0; pass < 2 && MsgWidget::Seen().empty(); ++pass) ui->module->DeliverMessages();
+      ASSERT_EQ(MsgWidget::Seen().size(), 1u);
+      const GeUIMSG& r = MsgWidget::Seen()[0];
+      EXPECT_EQ(r.Msg, c.msg);
+      EXPECT_EQ(r.MsgData, c.data);
+      EXPECT_EQ(r.lParam, c.lParam);
+      EXPECT_EQ(r.wParam, c.wParam);
+    }
+  }
+}
+
+// The form's script handler: a Lua function called with each message the pass delivers.
+lua_State* g_handlerState = nullptr;
+int32_t CallScriptHandler(const GeUIMSG& msg) {
+  lua_State* L = g_handlerState;
+  lua_getglobal(L, "OnPanelMessage");
+  if (!lua_isfunction(L, -1)) {
+    lua_pop(L, 1);
+    return 0;
+  }
+  lua_pushnumber(L, msg.Msg);
+  lua_pushnumber(L, msg.MsgData);
+  lua_pushnumber(L, msg.lParam);
+  lua_pushnumber(L, msg.wParam);
+  lua_pushnumber(L, msg.DestWindowId);
+  if (lua_pcall(L, 5, 0, 0) != 0) lua_pop(L, 1);
+  return 0;
+}
+
+TEST_F(ScriptWindowTest, AScriptFindsItsWindowChangesItAndHearsItsPost) {
+  GeWindow* form = Make("ShopForm", "GeForm", "Shop");
+  GeWindow* title = Make("Title", "TestWidget", "Shop", form);
+  title->SetRect(GeRect{12, 34, 56, 78});
+  title->SetVisible(false);
+  g_handlerState = L;
+  ui->module->SetMessageHandler(&CallScriptHandler);
+  ASSERT_EQ(Eval("Heard = {}\n"
+                 "function OnPanelMessage(msg, data, l, w, dest) Heard[#Heard + 1] = table.concat({msg, data, l, w, dest}, ',') end\n"
+                 "local h = G.AxGetWindow('Title', 'Shop')\n"
+                 "G.AxSetWindowText(h, '商店')\n"
+                 "G.AxSetWindowVisible(h, true)\n"
+                 "local r = G.AxGetWindowRect(h)\n"
+                 "G.AxPostUIMessage(h, 700, r.x, r.w)\n"
+                 "return h"),
+            Ok(title->GetHandle()));
+  EXPECT_EQ(title->GetText(), "商店");
+  EXPECT_TRUE(title->IsVisible(false));
+  EXPECT_EQ(Eval("return #Heard"), "ok:0");
+  for (int pass = 0; pass < 2; ++pass) ui->module->DeliverMessages();
+  EXPECT_EQ(Eval("return #Heard .. ':' .. Heard[1]"), "ok:1:700,12,56,0," + std::to_string(title->GetHandle()));
+  ui->module->SetMessageHandler(nullptr);
+  g_handlerState = nullptr;
+}
