@@ -19,7 +19,9 @@
 #include "GameSource/ZQGameLib/scene/AxSceneRules.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/GeNpcFuncTables.h"
+#include "engine/loader/GeFactoryModule.h"
 #include "engine/modules/GeOptionModule.h"
+#include "engine/scene/GeSceneModule.h"
 #include "tools/map/LogicFileWriter.h"
 #include "ui/hypertext/GuiLVData.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
@@ -58,7 +60,10 @@ protected:
     store = std::make_unique<tabletest::StoredTables>();
   }
   void TearDown() override {
-    // Name plates refreshed by the name functions make the option module; it goes with the test.
+    // Name plates refreshed by the name functions make the option module, and screen positions
+    // the scene module (with its asset factory); they go with the test.
+    GeSceneModuleImpl::DestroyInstance();
+    GeFactoryModuleImpl::DestroyInstance();
     GeOptionModuleImpl::DestroyInstance();
     store.reset();
     niftest::NifEngineTest::TearDown();
