@@ -19,6 +19,7 @@
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "base/GeGbkRule.h"
 #include "engine/app/GeApplication.h"
+#include "engine/util/GeLittleEndian.h"
 #include "net/NetSystem.h"
 #include "platform/win32/winkernel.h"
 #include "zqproto.h"
@@ -31,10 +32,6 @@ constexpr int kActionShowCondition = 0;
 constexpr size_t kActionRenameBody = 40;
 constexpr size_t kActionNameField = 32;
 constexpr float kActionPi = 3.1415927f;
-
-void ActionPutLe(uint8_t* out, uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out[i] = uint8_t(value >> (8 * i));
-}
 
 // 360 - (radians / pi x 180) - 90.
 float ActionDirectionOf(float radians) { return 360.0f - radians / kActionPi * 180.0f - 90.0f; }
@@ -105,7 +102,7 @@ bool AxLoginRename(AxIdType role, const char* name) {
   NetSystem* net = GetNetSystem();
   if (!net) return false;
   uint8_t body[kActionRenameBody] = {};
-  ActionPutLe(body, role.ToValue(), 8);
+  PutLeU64(body, 0, role.ToValue());
   if (name) {
     const size_t n = GbkCutLength(name, kActionNameField - 1);
     std::memcpy(body + 8, name, n);

@@ -17,6 +17,7 @@
 #include "engine/app/GeApplication.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/report/RkasReport.h"
+#include "engine/util/GeLittleEndian.h"
 #include "net/NetSystem.h"
 #include "platform/win32/winuser.h"
 #include "ui/framework/GeGoodsCaption.h"
@@ -56,7 +57,7 @@ void AxVerifyCodeCommitCode(const char* code) {
   uint8_t body[8 + ax_client_helpers::kCodeBytes] = {};
   const std::string_view cut = GbkCut(code ? std::string_view(code) : std::string_view(), ax_client_helpers::kCodeBytes);
   const uint32_t length = uint32_t(cut.size());
-  for (int i = 0; i < 4; ++i) body[4 + i] = uint8_t(length >> (8 * i));
+  PutLeU32(body, 4, length);
   if (!cut.empty()) std::memcpy(body + 8, cut.data(), cut.size());
   ax_client_helpers::Send(VC_MSGID_CLIENT_VERIFY_PIC_REQ, body, int(sizeof body));
   GeLuaCall("FireEvent").CallString("VerifyCommited");

@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "engine/modules/GeStringTableText.h"
+#include "engine/util/GeLittleEndian.h"
 #include "net/NetSystem.h"
 #include "zqproto.h"
 
@@ -105,7 +106,7 @@ int32_t AxRequestUseItem(client_id_type handle) {
   // bag_position, use_type 0, param 0.
   uint8_t body[16] = {};
   const uint32_t position = uint32_t(item->GetSlot());
-  for (int i = 0; i < 4; ++i) body[i] = uint8_t(position >> (8 * i));
+  PutLeU32(body, 0, position);
   if (NetSystem* net = GetNetSystem()) net->SendMessage(SCENE_MSGID_CLIENT_USE_ITEM, body, int(sizeof body));
   return 0;
 }

@@ -19,6 +19,7 @@
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeStringTableText.h"
+#include "engine/util/GeLittleEndian.h"
 #include "net/NetSystem.h"
 #include "ui/hypertext/GeUILinkCake.h"
 #include "zqproto.h"
@@ -293,10 +294,8 @@ bool AxFinishQuestCounterReq(int a, int b) {
   NetSystem* net = GetNetSystem();
   if (!net) return false;
   uint8_t body[8];
-  for (int i = 0; i < 4; ++i) {
-    body[i] = uint8_t(uint32_t(b) >> (8 * i));
-    body[4 + i] = uint8_t(uint32_t(a) >> (8 * i));
-  }
+  PutLeU32(body, 0, uint32_t(b));
+  PutLeU32(body, 4, uint32_t(a));
   return net->SendMessage(QMI_REQ_FINISH_BY_CLIENT, body, int(sizeof body));
 }
 
