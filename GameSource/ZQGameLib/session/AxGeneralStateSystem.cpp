@@ -6,6 +6,7 @@
 
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "engine/modules/GeLuaCall.h"
+#include "engine/util/GeLittleEndian.h"
 #include "net/NetSystem.h"
 #include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeUICursor.h"
@@ -215,10 +216,7 @@ bool AxAcceleratorSupport::Commit(const std::vector<AxAcceleratorRecord>& record
   constexpr size_t kItems = 100;
   uint8_t block[kAccountSettingsSize] = {};
   const size_t count = std::min(records.size(), kItems);
-  const auto put32 = [&block](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) block[at + size_t(i)] = uint8_t(v >> (8 * i));
-  };
-  put32(0, uint32_t(count));
+  PutLeU32(block, 0, uint32_t(count));
   for (size_t i = 0; i < count; ++i) {
     const AxAcceleratorRecord& r = records[i];
     const AxCombineKey& a = r.bindings[0];
@@ -230,7 +228,7 @@ bool AxAcceleratorSupport::Commit(const std::vector<AxAcceleratorRecord>& record
     item[2] = a.key;
     item[3] = b.key;
   }
-  put32(404, 1);
+  PutLeU32(block, 404, 1);
   NetSystem* net = GetNetSystem();
   if (!net || !net->SendMessage(LOGIN_MSGID_UISET_ACCOUNT_UP, block, int(sizeof block))) return false;
   // The records may be the current ones themselves.
