@@ -9,7 +9,7 @@ pkgs=(build-essential cmake ninja-build pkg-config ccache lld
       liblua5.1-0-dev zlib1g-dev libminizip-dev libfreetype-dev
       libcurl4-openssl-dev libssl-dev libpng-dev libjpeg62-turbo-dev
       fonts-wqy-microhei fonts-dejavu-core
-      glslang-dev libspirv-cross-c-shared-dev
+      glslang-dev libspirv-cross-c-shared-dev flex bison
       libsdl2-dev libx11-dev
       xvfb xdotool x11-apps)
 missing=()

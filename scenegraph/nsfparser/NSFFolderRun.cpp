@@ -1,0 +1,105 @@
+// The folder compile run: every .NSF file of a folder compiled, each shader written as an .NSB
+// file beside its source.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/GeGbk.h"
+#include "scenegraph/core/stream/NiPath.h"
+#include "scenegraph/nsfparser/NSFParseContext.h"
+#include "scenegraph/nsfparser/NSFParser.h"
+
+namespace {
+constexpr size_t kPathLimit = NiPath::MAX_PATH_LENGTH;
+
+// Folder part of a path (through its last separator), GBK-aware.
+std::string FolderOf(const std::string& path) {
+  size_t slash = GbkFindLastChar(path, '\\');
+  size_t other = GbkFindLastChar(path, '/');
+  if (slash == std::string::npos || (other != std::string::npos && other > slash)) slash = other;
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+}  // namespace
+
+bool IsFileOfExtension(const char* path, const char* extension, std::vector<std::string>& list) {
+  if (!path || !*path || !extension) return false;
+  std::string text = path;
+  std::string folder = FolderOf(text);
+  std::string name = text.substr(folder.size());
+  size_t dot = GbkFindLastChar(name, '.');
+  if (dot == std::string::npos) return false;
+  if (!GbkEqualNoCase(std::string_view(name).substr(dot), extension)) return false;
+  list.push_back(text);
+  return true;
+}
+
+uint32_t CollectFiles(const char* directory, const char* extension, bool recurse, std::vector<std::string>& list) {
+  if (!directory || !*directory || !extension || !*extension) return 0;
+  char folder[kPathLimit];
+  CopyStringTruncated(folder, kPathLimit, directory);
+  size_t length = std::strlen(folder);
+  if (length + 2 >= kPathLimit && folder[length - 1] != '\\' && folder[length - 1] != '/') {
+    std::printf("NSF: folder path too long, skipped: %s\n", folder);
+    return 0;
+  }
+  if (folder[length - 1] != '\\' && folder[length - 1] != '/') {
+    folder[length] = '\\';
+    folder[length + 1] = 0;
+  }
+  NiPath::StandardizeSeparators(folder);
+  std::string base = folder;
+  WIN32_FIND_DATAA data{};
+  HANDLE find = FindFirstFileA((base + "*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  uint32_t count = 0;
+  do {
+    std::string full = base + data.cFileName;
+    if (full.size() >= kPathLimit) {
+      // Never cut into another name.
+      std::printf("NSF: path of %u characters skipped: %s\n", unsigned(full.size()), full.c_str());
+      continue;
+    }
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      if (std::strcmp(data.cFileName, ".") == 0 || std::strcmp(data.cFileName, "..") == 0) continue;
+      if (recurse) count += CollectFiles((full + "\\").c_str(), extension, recurse, list);
+      continue;
+    }
+    if (IsFileOfExtension(full.c_str(), extension, list)) ++count;
+  } while (FindNextFileA(find, &data));
+  FindClose(find);
+  return count;
+}
+
+uint32_t RunShaderParser(const char* directory, bool recurse) {
+  std::vector<std::string> pending;
+  CollectFiles(directory, ".NSF", recurse, pending);
+  NSFParser::ResetScanner();
+  uint32_t written = 0;
+  NSFCompiledShaderList& shaders = NSFParser::GetCompiledShaders();
+  for (const std::string& path : pending) {
+    if (NSFParser::CompileFile(path.c_str()) == 0) {
+      std::string folder = FolderOf(path);
+      for (uint32_t i = 0; i < shaders.GetCount(); ++i) {
+        NSBShader* shader = shaders.GetAt(i)->GetOrCreateShader();
+        const char* name = shader->GetName() ? shader->GetName() : "";
+        // A shader's name becomes a file name: nothing outside the source folder.
+        if (!GbkIsPlainFileName(name)) {
+          std::printf("NSF: shader name not usable as a file name, not written: %s\n", name);
+          continue;
+        }
+        std::string output = folder + name + ".NSB";
+        if (output.size() >= kPathLimit) {
+          std::printf("NSF: path of %u characters skipped: %s\n", unsigned(output.size()), output.c_str());
+          continue;
+        }
+        if (shader->SaveToFile(output.c_str(), false)) ++written;
+      }
+    }
+    shaders.Empty();
+  }
+  NSFParser::ReleaseScanner();
+  return written;
+}
