@@ -73,6 +73,21 @@ uint32_t CollectFiles(const char* directory, const char* extension, bool recurse
   return count;
 }
 
+bool NSFOutputPath(const std::string& source, const char* shaderName, std::string& output) {
+  const char* name = shaderName ? shaderName : "";
+  // A shader's name becomes a file name: nothing outside the source folder.
+  if (!GbkIsPlainFileName(name)) {
+    std::printf("NSF: shader name not usable as a file name, not written: %s\n", name);
+    return false;
+  }
+  output = FolderOf(source) + name + ".NSB";
+  if (output.size() >= kPathLimit) {
+    std::printf("NSF: path of %u characters skipped: %s\n", unsigned(output.size()), output.c_str());
+    return false;
+  }
+  return true;
+}
+
 uint32_t RunShaderParser(const char* directory, bool recurse) {
   std::vector<std::string> pending;
   CollectFiles(directory, ".NSF", recurse, pending);
@@ -81,20 +96,10 @@ uint32_t RunShaderParser(const char* directory, bool recurse) {
   NSFCompiledShaderList& shaders = NSFParser::GetCompiledShaders();
   for (const std::string& path : pending) {
     if (NSFParser::CompileFile(path.c_str()) == 0) {
-      std::string folder = FolderOf(path);
       for (uint32_t i = 0; i < shaders.GetCount(); ++i) {
         NSBShader* shader = shaders.GetAt(i)->GetOrCreateShader();
-        const char* name = shader->GetName() ? shader->GetName() : "";
-        // A shader's name becomes a file name: nothing outside the source folder.
-        if (!GbkIsPlainFileName(name)) {
-          std::printf("NSF: shader name not usable as a file name, not written: %s\n", name);
-          continue;
-        }
-        std::string output = folder + name + ".NSB";
-        if (output.size() >= kPathLimit) {
-          std::printf("NSF: path of %u characters skipped: %s\n", unsigned(output.size()), output.c_str());
-          continue;
-        }
+        std::string output;
+        if (!NSFOutputPath(path, shader->GetName(), output)) continue;
         if (shader->SaveToFile(output.c_str(), false)) ++written;
       }
     }

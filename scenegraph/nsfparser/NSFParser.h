@@ -57,4 +57,8 @@ public:
 uint32_t RunShaderParser(const char* directory, bool recurse);
 // Appends the paths of the folder's files whose extension equals extension (ignoring case).
 uint32_t CollectFiles(const char* directory, const char* extension, bool recurse, std::vector<std::string>& list);
+// The .NSB path of a shader: the source's folder, the shader's name and ".NSB". False (with one
+// line on the standard output) for a name with a separator, "..", ':' or a control byte, and for
+// paths of 260 characters or more.
+bool NSFOutputPath(const std::string& source, const char* shaderName, std::string& output);
 bool IsFileOfExtension(const char* path, const char* extension, std::vector<std::string>& list);
