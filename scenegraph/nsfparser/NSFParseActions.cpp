@@ -102,12 +102,12 @@ void NSFParseContext::AddVector(uint32_t components, const char* name, int32_t m
     m_kFloats.resize(expected, 0.0f);
   }
   if (!m_pkAttributes) return;
-  const char* kind = components == 1   ? "Float"
-                     : components == 2 ? "Point2"
-                     : components == 3 ? "Point3"
-                     : components == 4 ? "Point4"
-                     : components == 9 ? "Matrix3"
-                                       : "Matrix4";
+  const char* kind = components == 1   ? "AddAttribDesc_Float"
+                     : components == 2 ? "AddAttribDesc_Point2"
+                     : components == 3 ? "AddAttribDesc_Point3"
+                     : components == 4 ? "AddAttribDesc_Point4"
+                     : components == 9 ? "AddAttribDesc_Matrix3"
+                                       : "AddAttribDesc_Matrix4";
   bool ok;
   if (multiplicity != 0 && uint64_t(components) * elements == expected) {
     uint32_t type = components == 1 ? 4 : components == 2 ? 5 : components == 3 ? 6 : components == 4 ? 7
@@ -126,7 +126,7 @@ void NSFParseContext::AddVector(uint32_t components, const char* name, int32_t m
     }
   }
   if (!ok)
-    Report(1, "* PARSE ERROR: %s\n    AddAttribDesc_%s at line %d\n    Desc name = %s\n", FileName(), kind, m_iLine,
+    Report(1, "* PARSE ERROR: %s\n    %s at line %d\n    Desc name = %s\n", FileName(), kind, m_iLine,
            name);
 }
 

@@ -157,7 +157,7 @@ void NSFParseContext::SourceAttribute(bool texture, const char* name) {
   } else if (object->GetType() < 8 || object->GetType() > 11) {
     Report(1, "* PARSE ERROR: %s\n    InvalidObjectType at line %d\n    Object name = %s\n", FileName(), m_iLine, name);
   } else if (target.Present()) {
-    target.SetObjectFlags(uint16_t((object->GetType() << 8) | (object->GetIndex() & 0xFFu)));
+    target.SetObjectFlags(uint16_t((object->GetType() << 8) | object->GetIndex()));
   }
 }
 
@@ -167,7 +167,7 @@ void NSFParseContext::SourceObject(bool texture, const char* name) {
   if (!object) {
     Report(0, "* PARSE ERROR: %s\n    GetObjectByName at line %d\n    Local name = %s\n", FileName(), m_iLine, name);
   } else if (target.Present()) {
-    target.SetObjectFlags(uint16_t((object->GetType() << 8) | (object->GetIndex() & 0xFFu)));
+    target.SetObjectFlags(uint16_t((object->GetType() << 8) | object->GetIndex()));
   }
 }
 
