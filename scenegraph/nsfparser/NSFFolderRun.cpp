@@ -15,7 +15,7 @@
 namespace {
 constexpr size_t kPathLimit = NiPath::MAX_PATH_LENGTH;
 
-// Folder part of a path (through its last separator), GBK-aware.
+// The folder of a path (through its last separator), GBK-aware.
 std::string FolderOf(const std::string& path) {
   size_t slash = GbkFindLastChar(path, '\\');
   size_t other = GbkFindLastChar(path, '/');

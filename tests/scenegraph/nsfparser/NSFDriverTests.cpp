@@ -192,6 +192,11 @@ TEST_F(NSFDriverTest, CutAndMutatedSourcesNeverCrash) {
     }
     EXPECT_GE(Compile(mutated), 0) << round;
   }
+  for (int round = 0; round < 20; ++round) {
+    std::string bytes(300, '\0');
+    for (char& c : bytes) c = char(rng() & 0xFF);
+    EXPECT_GE(Compile("NSFShader R { " + bytes), 0) << round;
+  }
 }
 
 }  // namespace

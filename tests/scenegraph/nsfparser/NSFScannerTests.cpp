@@ -51,6 +51,7 @@ TEST_F(NSFScannerTest, PatternsPickTheLongestMatchAndTheEarlierRule) {
 TEST_F(NSFScannerTest, OutOfRangeNumbersSaturate) {
   EXPECT_EQ(Scan("99999999999 -99999999999"),
             (std::vector<Token>{{"N_INT", "2147483647"}, {"N_INT", "-2147483648"}}));
+  EXPECT_EQ(Scan("1.0e999 -1.0e999"), (std::vector<Token>{{"N_FLOAT", "inf"}, {"N_FLOAT", "-inf"}}));
   // Each version run saturates at 32 bits before it is shifted into place.
   EXPECT_EQ(Scan("v1.99999999999999999999"), (std::vector<Token>{{"N_VERSION", "0xFFFFFFFF"}}));
 }

@@ -117,6 +117,7 @@ TEST_F(NSFStatementTest, SamplersUseMapValuesAndDeprecatedValues) {
   for (const nsftest::Report& r : nsftest::Reports())
     if (r.text.find("UseMapValue not allowed for TSAMP_ADDRESSW SamplerState") != std::string::npos) wError = r.code2 == 0;
   EXPECT_TRUE(wError);
+  EXPECT_EQ(nsftest::CountReports("Overwriting State"), 0) << nsftest::AllReports();
   EXPECT_EQ(nsftest::CountReports("Deprecated value for TSAMP_MINFILTER SamplerState"), 1);
   EXPECT_EQ(pass->GetStageCount(), 2u);  // the syntax error ended the parse before the next sampler
 
@@ -143,6 +144,7 @@ TEST_F(NSFStatementTest, RenderStatesAndTextures) {
   ASSERT_NE(group, nullptr);
   // Entries that store nothing leave the mark cleared: nothing is stored twice.
   EXPECT_EQ(group->GetStateCount(), 4u);
+  EXPECT_EQ(nsftest::CountReports("Overwriting State"), 0) << nsftest::AllReports();
   EXPECT_EQ(group->FindState(0)->GetValue(), 1u);
   EXPECT_EQ(group->FindState(6)->GetValue(), 4u);
   EXPECT_TRUE(group->FindState(6)->IsSaved());

@@ -38,9 +38,9 @@ inline std::string AllReports() {
   for (const Report& r : Reports()) all += r.text + "|";
   return all;
 }
-inline int CountReports(const std::string& part) {
+inline int CountReports(const std::string& text) {
   int n = 0;
-  for (const Report& r : Reports()) n += r.text.find(part) != std::string::npos;
+  for (const Report& r : Reports()) n += r.text.find(text) != std::string::npos;
   return n;
 }
 
