@@ -53,6 +53,9 @@ void PutKfmCharacter() {
 void EnsureWorld() {
   static std::once_flag once;
   std::call_once(once, [] {
+    // An engine started earlier in the program may hold the core classes only: the actors' files
+    // need the render classes too, so it starts again with them.
+    if (NiEngineIsStarted()) NiEngineShutdown();
     NiRenderInstallStartupHooks();
     NiEngineStartup(nullptr);
     GeNiFile::InstallHooks();
