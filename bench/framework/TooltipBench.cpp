@@ -1,5 +1,6 @@
 // 1,000 update steps of a shown tooltip against as many updates of a plain window (aim: ratio
-// <= 2).
+// <= 2). "GeWindow" itself has no factory: the plain window is a user control, which keeps the
+// base window's update.
 #include <benchmark/benchmark.h>
 
 #include "ui/framework/GeForm.h"
@@ -13,8 +14,13 @@ constexpr int kSteps = 1000;
 void BM_TooltipUpdate(benchmark::State& state) {
   GeUIModuleImpl* m = GeUIModuleImpl::Instance();
   m->Init();
-  GeWindow* owner = m->CreateAndRegisterWindow("GeWindow", "Owner", "");
+  GeWindow* owner = m->CreateAndRegisterWindow("GeUserControl", "Owner", "");
   GeTooltip* tip = m->GetDefaultTooltip();
+  if (!owner || !tip) {
+    state.SkipWithError("no owner window or no default tooltip");
+    GeUIModuleImpl::DestroyInstance();
+    return;
+  }
   tip->ShowTip("A tip", owner->GetHandle());
   tip->Update(0.3f);
   GeWindow* w = tip;  // through the virtual call, as the module makes it
@@ -30,7 +36,12 @@ BENCHMARK(BM_TooltipUpdate);
 void BM_WindowUpdate(benchmark::State& state) {
   GeUIModuleImpl* m = GeUIModuleImpl::Instance();
   m->Init();
-  GeWindow* w = m->CreateAndRegisterWindow("GeWindow", "Plain", "");
+  GeWindow* w = m->CreateAndRegisterWindow("GeUserControl", "Plain", "");
+  if (!w) {
+    state.SkipWithError("no plain window");
+    GeUIModuleImpl::DestroyInstance();
+    return;
+  }
   benchmark::DoNotOptimize(w);
   for (auto _ : state) {
     for (int i = 0; i < kSteps; ++i) w->Update(0.016f);

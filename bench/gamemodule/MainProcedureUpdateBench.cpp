@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "platform/win32/PlatformTest.h"
 #include "scenegraph/core/object/NiMainRegisterClasses.h"
@@ -19,6 +20,8 @@ struct Engine {
     platform::test::SetMessageBoxEcho(false);  // the tables are absent here
   }
   ~Engine() {
+    // The interface layers the world made hold panels of this engine: they go before it, not at exit.
+    ZQUIManager::Destroy();
     NiEngineShutdown();
     platform::test::SetMessageBoxEcho(true);
   }

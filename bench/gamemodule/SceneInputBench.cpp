@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "engine/scene/GeSceneModule.h"
 #include "platform/win32/PlatformTest.h"
@@ -29,6 +30,8 @@ struct InputBenchEngine {
     platform::test::SetMessageBoxEcho(false);  // the tables are absent here
   }
   ~InputBenchEngine() {
+    // The interface layers the world made hold panels of this engine: they go before it, not at exit.
+    ZQUIManager::Destroy();
     NiEngineShutdown();
     platform::test::SetMessageBoxEcho(true);
   }

@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "platform/win32/PlatformTest.h"
 #include "scenegraph/core/object/NiMainRegisterClasses.h"
@@ -28,6 +29,8 @@ struct ViewBenchEngine {
     platform::test::SetMessageBoxEcho(false);  // the tables are absent here
   }
   ~ViewBenchEngine() {
+    // The interface layers the world made hold panels of this engine: they go before it, not at exit.
+    ZQUIManager::Destroy();
     NiEngineShutdown();
     platform::test::SetMessageBoxEcho(true);
   }

@@ -1,6 +1,8 @@
 // TeamSystem::OnQueryTeamInfoRsp of another team of five (each member's look, level and order,
-// a detail request for each online one), against copying the five member records (aim: at most
-// 3 times).
+// a detail request for each online one), against the data-store records the handler finds or
+// creates for the five members (aim: at most 5 times), and against copying the five member
+// records. The copy is no floor for the handler: it reads 410 bytes, while the handler looks up
+// four records per member and sends a request for each online one.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

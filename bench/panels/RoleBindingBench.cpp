@@ -34,32 +34,33 @@ int BareRoleId(lua_State* L) {
   return 1;
 }
 
-lua_State* World() {
-  static std::unique_ptr<scriptworld::ScriptTestWorld> world;
-  if (!world) {
-    StartEngineMemory();
-    setenv("GE_DEBUG_OUTPUT", "0", 1);
-    world = std::make_unique<scriptworld::ScriptTestWorld>();
-    AxScriptsManager::Instance();
-    lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
-    luaopen_GameScript(L);
-    lua_settop(L, 0);
-    lua_newtable(L);
-    lua_pushcfunction(L, BareRoleLevel);
-    lua_setfield(L, -2, "AxGetRoleLevel");
-    lua_pushcfunction(L, BareRoleId);
-    lua_setfield(L, -2, "AxGetRoleId");
-    lua_setglobal(L, "Bare");
-    lua_newtable(L);
-    lua_pushcfunction(L, BareIdGc);
-    lua_setfield(L, -2, "__gc");
-    lua_setfield(L, LUA_REGISTRYINDEX, "BareRoleId");
-  }
-  return GeScriptModuleLuaImpl::Peek()->GetLuaState();
+// The script test world with the bare functions beside the bound ones. Each benchmark holds its
+// own and lets it go at its end: a world left alive keeps its recording script module in place of
+// the one later benchmarks of the program start.
+std::unique_ptr<scriptworld::ScriptTestWorld> MakeWorld() {
+  StartEngineMemory();
+  setenv("GE_DEBUG_OUTPUT", "0", 1);
+  auto world = std::make_unique<scriptworld::ScriptTestWorld>();
+  AxScriptsManager::Instance();
+  lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
+  luaopen_GameScript(L);
+  lua_settop(L, 0);
+  lua_newtable(L);
+  lua_pushcfunction(L, BareRoleLevel);
+  lua_setfield(L, -2, "AxGetRoleLevel");
+  lua_pushcfunction(L, BareRoleId);
+  lua_setfield(L, -2, "AxGetRoleId");
+  lua_setglobal(L, "Bare");
+  lua_newtable(L);
+  lua_pushcfunction(L, BareIdGc);
+  lua_setfield(L, -2, "__gc");
+  lua_setfield(L, LUA_REGISTRYINDEX, "BareRoleId");
+  return world;
 }
 
 void Loop(benchmark::State& state, const std::string& body, bool collect) {
-  lua_State* L = World();
+  const std::unique_ptr<scriptworld::ScriptTestWorld> world = MakeWorld();
+  lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
   const std::string code = "local G, B = GameScript, Bare; for i = 1, 1000 do " + body + " end";
   if (luaL_loadstring(L, code.c_str()) != 0) {
     state.SkipWithError(lua_tostring(L, -1));

@@ -56,6 +56,8 @@ GeDataStorage& Store() {
     GetOrCreateBaseInfoData(0)->SetLevel(10);  // the player the sync needs
     return s;
   }();
+  // The other benchmarks of the program install stores of their own: this one comes back each time.
+  SetDataStorage(store);
   return *store;
 }
 
@@ -74,6 +76,7 @@ std::vector<uint8_t> BasicInfo() {
 
 void QuestRoot(benchmark::State& state) {
   Store();
+  SetMainPlayerIdSource(nullptr);  // player 0, whatever an earlier benchmark left
   std::vector<uint8_t> basic = BasicInfo();
   std::vector<uint8_t> committed(4096, 0x55);
   ZQQuestGlobalManager* current = nullptr;

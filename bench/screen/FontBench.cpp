@@ -13,11 +13,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
+#include "engine/graphics/GeNiFile.h"
 #include "engine/graphics/NiEngineLibraries.h"
 #include "engine/screen/GeBatchScreenObject.h"
 #include "engine/screen/GeFontFreeType.h"
@@ -49,13 +52,25 @@ double Seconds() {
 }
 
 // A renderer on the stand-in device (null mode) and the "Font" folder on the installed package.
+// The font's bytes are served from memory under the interface's font folder: the folder table
+// keeps the first value of a key for the whole program, and once a memory source is mounted or the
+// engine's file hooks are in, files are opened through the file system, which reads no absolute
+// paths.
+constexpr char kFontFolder[] = "UI\\Font\\";
+
 class FontBenchScope : public NullRendererScope {
 public:
   FontBenchScope() {
-    const std::string folders = std::string("Font = ") + kWqyFolder + "\n";
+    GeNiFile::InstallHooks();
+    const std::string folders = std::string("Font = ") + kFontFolder + "\n";
     FcfDocument doc;
     if (doc.ParseText(folders.c_str(), folders.size())) PathManager::Instance()->AddFolders(doc);
+    std::ifstream wqy(std::string(kWqyFolder) + kWqyFile, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << wqy.rdbuf();
+    if (!bytes.str().empty()) MemoryFileSource::Mounted()->Put(std::string(kFontFolder) + kWqyFile, bytes.str());
   }
+  ~FontBenchScope() { MemoryFileSource::Mounted()->Clear(); }
 };
 
 const char16_t kCommon[] = u"的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对成会可也你说年";
@@ -180,7 +195,7 @@ void BM_GdiFaceFirstUseOf3500Ideographs(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto* pixel = new GeFontPixelFace("WenQuanYi Micro Hei", "", 14, 0.0f);
-    GeFreeTypeVectorFace* vector = GeFreeTypeFaceCache::Instance()->GetFace(path, 14);
+    GeFreeTypeVectorFace* vector = GeFreeTypeFaceCache::Instance()->GetFace(std::string(kFontFolder) + kWqyFile, 14);
     state.ResumeTiming();
     if (!vector) {
       delete pixel;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/mman.h>
@@ -21,6 +22,7 @@
 #include "GameSource/ZQGameLib/tables/GeDataReader.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeDataTable.h"
+#include "GameSource/ZQGameLib/tables/GePathListTable.h"
 #include "GameSource/ZQGameLib/tables/GeRbinFormat.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
@@ -31,6 +33,7 @@
 #include "platform/win32/PlatformTest.h"
 #include "scenegraph/core/memory/NiMemoryManager.h"
 #include "scenegraph/core/memory/NiStandardAllocator.h"
+#include "tests/GameSource/ZQGameLib/tables/TableTestSupport.h"
 #include "tools/rbin/RbinTableWriter.h"
 #include "tools/rbin/RbinWriter.h"
 #include "tools/rbin/SampleTables.h"
@@ -289,13 +292,27 @@ void BM_ReadBytesFreshBaseline(benchmark::State& state) {
 // Which set the folder holds (-1: none, or another bench overwrote some of its files).
 int g_generatedSet = -1;
 
+// The "Config" folder under the root, where the path list's pinyin companion is looked for. The
+// folder table keeps the first value of a key for the whole program: another benchmark may have
+// named the folder first, so the set follows whatever it names.
+std::string ConfigFolder() {
+  static const char kConfig[] = "Config = Config\\\n";
+  FcfDocument folders;
+  folders.ParseText(kConfig, sizeof kConfig - 1);
+  PathManager::Instance()->AddFolders(folders);
+  std::string folder = PathManager::Instance()->GetFolder("Config");
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  return Root() + "/" + folder;
+}
+
 const rbin::SampleTableReport& GeneratedSet(bool scrambled) {
   int& written = g_generatedSet;
   static rbin::SampleTableReport report;
   if (written != int(scrambled)) {
-    std::filesystem::create_directories(Root() + "/config");
+    const std::string config = ConfigFolder();
+    std::filesystem::create_directories(config);
     const rbin::SampleTableOptions options{true, scrambled ? rbin::SampleScramble::Scrambled : rbin::SampleScramble::Plain};
-    if (!rbin::WriteSampleTables(Root() + "/bench/", Root() + "/config/", options, &report)) std::abort();
+    if (!rbin::WriteSampleTables(Root() + "/bench/", config, options, &report)) std::abort();
     written = int(scrambled);
   }
   return report;
@@ -317,6 +334,17 @@ double ReadSetSeconds() {
 void RunLoadAllTables(benchmark::State& state, bool scrambled) {
   const rbin::SampleTableReport& set = GeneratedSet(scrambled);
   const double read = ReadSetSeconds();
+  // The map benchmarks' memory source serves a path list companion of their own under the same
+  // name, ahead of the folder: it gives way while the set loads.
+  std::string companion = std::string(PathManager::Instance()->GetFolder("Config")) + pathlist_pinyin::kFileName;
+  NormalizeFileName(companion);
+  std::map<std::string, std::vector<uint8_t>>& memory = tabletest::MemFiles();
+  std::vector<uint8_t> held;
+  const bool shadowed = memory.count(companion) != 0;
+  if (shadowed) {
+    held = std::move(memory[companion]);
+    memory.erase(companion);
+  }
   platform::test::ClearMessageBoxes();
   double spent = 0;
   for (auto _ : state) {
@@ -328,7 +356,13 @@ void RunLoadAllTables(benchmark::State& state, bool scrambled) {
     }
     spent += Seconds() - start;
   }
-  if (!platform::test::MessageBoxes().empty()) state.SkipWithError("a table failed to load");
+  if (shadowed) memory[companion] = std::move(held);
+  const std::vector<platform::test::MessageBoxRecord> boxes = platform::test::MessageBoxes();
+  if (!boxes.empty()) {
+    static std::string error;  // the first box names the table
+    error = "a table failed to load: " + boxes[0].caption + ": " + boxes[0].text;
+    state.SkipWithError(error.c_str());
+  }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(set.bytes));
   state.counters["MB"] = double(set.bytes) / 1e6;
   state.counters["x_read"] = spent / double(state.iterations()) / read;

@@ -26,6 +26,7 @@
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
 #include "GameSource/ZQGameModule/ZQGameModule.h"
+#include "bench/app/AppBenchSupport.h"
 #include "engine/app/GeAppServices.h"
 #include "engine/app/GeApplication.h"
 #include "engine/app/GeFrameTimer.h"
@@ -78,15 +79,7 @@ public:
 
 // A private copy of the build's sample data, without the single-instance check.
 const fs::path& SampleCopy() {
-  static fs::path dir = [] {
-    std::string tmpl = (fs::temp_directory_path() / "ge-bench-world-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    fs::path d = fs::path(tmpl) / "data";
-    const char* sample = std::getenv("GE_SAMPLE_DATA_DIR");
-    fs::copy(sample ? sample : GE_SAMPLE_DATA_DEFAULT, d, fs::copy_options::recursive);
-    std::ofstream(d / "Data" / "Config" / "ZQGameModule.fcf", std::ios::app) << "NoMutex = true\n";
-    return d;
-  }();
+  static fs::path dir = appbench::CopySampleData("ge-bench-world", GE_SAMPLE_DATA_DEFAULT);
   return dir;
 }
 
