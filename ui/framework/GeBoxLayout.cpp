@@ -118,11 +118,23 @@ GeBoxLayout::~GeBoxLayout() {
 
 GeBoxLayout::ArrangeScope::ArrangeScope(GeBoxLayout* layout)
     : m_pkLayout(layout), m_kRef(layout->GetRef()), m_bEntered(!layout->m_bArranging) {
-  if (m_bEntered) layout->m_bArranging = true;
+  if (m_bEntered) {
+    layout->m_bArranging = true;
+  } else {
+    layout->m_bArrangeAgain = true;
+  }
 }
 
 GeBoxLayout::ArrangeScope::~ArrangeScope() {
-  if (m_bEntered && IsStillRegistered(m_pkLayout, m_kRef)) m_pkLayout->m_bArranging = false;
+  if (!m_bEntered || !IsStillRegistered(m_pkLayout, m_kRef)) return;
+  GeBoxLayout* layout = m_pkLayout;
+  layout->m_bArranging = false;
+  const bool again = layout->m_bArrangeAgain;
+  layout->m_bArrangeAgain = false;
+  if (!again || layout->m_iRepeats >= kMaxRepeats) return;
+  ++layout->m_iRepeats;
+  layout->ArrangeChildren();
+  if (IsStillRegistered(layout, m_kRef)) --layout->m_iRepeats;
 }
 
 std::vector<GeBoxLayout::Entry> GeBoxLayout::Containers() const {

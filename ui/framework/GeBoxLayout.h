@@ -69,7 +69,8 @@ public:
 
 protected:
   // Guards one arrangement: a change raised while it runs (a listener resizing a container the
-  // layout just placed) arranges nothing more. False when an arrangement already runs.
+  // layout just placed) does not re-enter it but is arranged once it is done, a few times at
+  // most. False when an arrangement already runs.
   class ArrangeScope {
   public:
     explicit ArrangeScope(GeBoxLayout* layout);
@@ -97,8 +98,11 @@ protected:
 
 private:
   void Unsubscribe(GeBoxContainer* container);
+  static constexpr int kMaxRepeats = 4;
   std::vector<Entry> m_kSubscriptions;
   bool m_bArranging = false;
+  bool m_bArrangeAgain = false;
+  int m_iRepeats = 0;
 };
 
 // Left to right, each container as high as the layout (less its margins).
