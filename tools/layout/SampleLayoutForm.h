@@ -2,7 +2,8 @@
 // a canvas window holding a horizontal box of three containers in the colours of "ui/rows.tga"
 // (the first customized, 40 wide, with margins of 4), and a grip at the form's lower left corner
 // that widens the form leftwards. Every window but the grip follows the form's size by its anchor
-// flags. The scripts load it a second into the world.
+// flags. It stands in the lower right corner, clear of the ferryman and the other sample forms;
+// the scripts load it a second into the world.
 #pragma once
 #include <string>
 
@@ -13,7 +14,7 @@ namespace samplelayoutform {
 inline constexpr const char* kFile = "SampleLayout.fcf";
 inline constexpr const char* kForm = "SampleLayoutForm";
 inline constexpr const char* kGrip = "SampleLayoutGrip";
-inline constexpr layoutmanifest::Rect kFormRect = {832, 330, 176, 96};
+inline constexpr layoutmanifest::Rect kFormRect = {832, 560, 176, 96};
 inline constexpr int kInset = 8;  // the canvas window's distance to the form's edges
 inline constexpr int kGripSize = 16;
 inline constexpr int kMaxWidth = 260;
