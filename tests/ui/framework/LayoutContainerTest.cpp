@@ -260,12 +260,16 @@ TEST_F(LayoutContainerTest, AVerticalBoxScrollsByWheelAndBar) {
   down.fWheelChange = -1;
   layout->OnMouseWheel(down);
   EXPECT_EQ(box->GetScrollPosition(), 16.0f);
+  // The mouse rests over the box: the scrolled content asks for a hover refresh.
+  s.Route(MoveEvent(60, 100));
+  ASSERT_FALSE(s.root->IsHoverRefreshPending());
   GeUIMSG msg;
   msg.Msg = 1403;
   msg.MsgData = 500;
   EXPECT_TRUE(layout->OnCommand(msg));
   EXPECT_EQ(box->GetScrollPosition(), 20.0f);
   EXPECT_EQ(RectText(boxes[1]->GetRect()), "0,60 82x80");
+  EXPECT_TRUE(s.root->IsHoverRefreshPending());
 }
 
 TEST_F(LayoutContainerTest, AWheelOverABoxWithNothingToScrollIsConsumed) {
