@@ -463,7 +463,7 @@ TEST_F(AnchorTest, AWrappingContainerSizesItsParent) {
   a->SetVisible(true);
   EXPECT_EQ(parent->GetSize().w, 350.0f);
   s.module->DestroyWindow(parent);
-  // The margins: 10 and 20 in a 130-wide parent.
+  // Margins of 10 and 20 in a 130-wide parent.
   parent = s.Add("Parent", nullptr, GeRect{0, 0, 130, 80});
   a = static_cast<GeAnchorContainer*>(s.Add("Anchor", parent, GeRect{10, 0, 100, 80}, "GeAnchorContainer"));
   a->SetProperty("HorzAnchor", "true");
