@@ -29,10 +29,7 @@
 
 namespace {
 
-ZQUIPanelChat* ChatPanel() {
-  ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
-  return layer ? dynamic_cast<ZQUIPanelChat*>(layer->GetPanel(AGPT_CHAT)) : nullptr;
-}
+ZQUIPanelChat* ChatPanel() { return ZQUIManager::GetChatPanel(); }
 
 }  // namespace
 
@@ -67,7 +64,7 @@ void AxShortcutDragNewLiveSpell(int id, int slot) {
 
 // Puts a newly learned spell into the skill bar; false without the skill panel.
 bool AxDragSpellToShortcut(uint32_t spellId) {
-  ZQUIPanelSkill* panel = ZQUIPanelSkill::Get();
+  ZQUIPanelSkill* panel = ZQUIManager::GetSkillPanel();
   if (!panel) return false;
   panel->DragSpellToShortcut(static_cast<int32_t>(spellId));
   return true;

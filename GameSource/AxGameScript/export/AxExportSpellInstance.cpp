@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/spells/UCinematicInstance.h"
 #include "GameSource/ZQGameLib/spells/UCinematicManager.h"
 #include "GameSource/ZQGameLib/spells/USpellManager.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
@@ -118,7 +119,7 @@ int32_t AxGetSpellRangeMax(uint32_t spellId) {
 }
 
 int32_t GetShortcutIndexBySpellGroupId(uint32_t group) {
-  const ZQUIPanelSkill* panel = ZQUIPanelSkill::Get();
+  const ZQUIPanelSkill* panel = ZQUIManager::GetSkillPanel();
   return panel ? panel->GetShortcutIndexBySpellGroupId(static_cast<int32_t>(group)) : -1;
 }
 

@@ -1418,13 +1418,13 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
     EXPECT_FALSE(layer->GetRevivePanel()->IsCounting());
     EXPECT_EQ(layer->GetShownReviveSeconds(), -1);
     EXPECT_EQ(layer->GetRevivePanel()->GetValue(), 0);
-    // The read bar's text, cleared by an activation answer (1006).
-    hooks.setReadBarText("gathering");
-    EXPECT_EQ(layer->GetReadBarText(), "gathering");
+    // The cast bar's executing text, cleared by an activation answer (1006).
+    hooks.setIntonateText("gathering");
+    EXPECT_EQ(layer->GetIntonateBar().GetExecutingText(), "gathering");
     uint8_t activate[20] = {};
     PutLeU32(activate, 0, 0x55);
     On_SCENE_MSGID_ENTITY_ACTIVATE_RSP(activate, sizeof activate);
-    EXPECT_EQ(layer->GetReadBarText(), "");
+    EXPECT_EQ(layer->GetIntonateBar().GetExecutingText(), "");
     // A learned spell of no row reaches the skill panel's new-spell strip through the installed
     // seam, which takes no spell without a learn record.
     ASSERT_NE(ZQUIPanelSkill::Get(), nullptr);
