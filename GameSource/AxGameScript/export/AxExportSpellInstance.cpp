@@ -56,12 +56,6 @@ GePoint3 Cross(const GePoint3& a, const GePoint3& b) {
   return GePoint3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-GePoint3 EulerOf(const GeMatrix3& m) {
-  GePoint3 angles = Zero();
-  GeToEulerAnglesXYZ(m, angles.x, angles.y, angles.z);
-  return angles;
-}
-
 // The burst speed ratio: the property's normal time over its burst time (1 when not a number).
 float BurstSpeed(const USpellProperty& property) {
   const float ratio = property.timeValue / property.burstSoulTimeValue;
@@ -224,7 +218,7 @@ GeMatrix3 GetSpellGroundEffectRotate(AxIdType instance) {
 
 GePoint3 GetSpellAttackEffectRotate(AxIdType instance) {
   const USpellInstance* s = se::Find(instance);
-  return s ? se::EulerOf(s->GetAttackEffectRotation()) : se::Zero();
+  return s ? MatrixToEulerAngles(s->GetAttackEffectRotation()) : se::Zero();
 }
 
 // ---- acting on an instance
@@ -330,7 +324,7 @@ GePoint3 GetSpecialCmtRotate(AxIdType from, AxIdType to) {
   m.SetCol(0, r);
   m.SetCol(1, f);
   m.SetCol(2, u);
-  return se::EulerOf(m);
+  return MatrixToEulerAngles(m);
 }
 
 // ---- kills
