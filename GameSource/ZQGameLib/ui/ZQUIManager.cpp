@@ -18,6 +18,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelSkill.h"
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
 #include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
+#include "GameSource/ZQGameLib/ui/AxGamePanels.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/quests/AxQuestTraceManager.h"
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
@@ -487,15 +488,6 @@ bool ZQUIManager::IsRecentScreenNotice(const std::string& text) {
 void ZQUIManager::AddChatText(const char* text, int channel) {
   if (text) GeLuaCall("AxChat_AddChatText").Invoke(nullptr, nullptr, text, channel);
 }
-namespace {
-// The panel in the main layer's slot as that class; the slots are empty outside Init .. Release.
-template <class T>
-T* MainLayerPanel(int32_t id) {
-  auto* main = static_cast<ZQUILayer_Main*>(g_layers[3].get());
-  return main ? dynamic_cast<T*>(main->GetPanel(id)) : nullptr;
-}
-}  // namespace
-
 GeUIModuleImpl* ZQUIManager::GetUIModule() { return GeUIModuleImpl::Peek(); }
 ZQUIPanelPlayer* ZQUIManager::GetPlayerPanel() { return MainLayerPanel<ZQUIPanelPlayer>(AGPT_PLAYER); }
 GeUIPanel* ZQUIManager::GetHeadPanel() { return MainLayerPanel<GeUIPanel>(AGPT_HEAD); }
