@@ -326,13 +326,17 @@ void ZQUIManager::Init(GeApplication* app) {
 void ZQUIManager::Destroy() {
   g_loadingBar.reset();
   g_loadingScreen.reset();
+  DestroyLayers();
+  g_app = nullptr;
+}
+
+void ZQUIManager::DestroyLayers() {
   g_switchPending = false;
   g_reloadPending = false;
   ReleaseLayer(g_layer);
   g_layer = -1;
   SetCurrentUILayer(nullptr);
   for (std::unique_ptr<ZQUILayer>& layer : g_layers) layer.reset();
-  g_app = nullptr;
 }
 
 void ZQUIManager::SwitchLayer(int layer) {

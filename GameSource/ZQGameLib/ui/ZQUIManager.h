@@ -59,6 +59,8 @@ public:
   static void Init(GeApplication* app);
   // Releases the current layer (the login layer's listener leaves the net system).
   static void Destroy();
+  // The current layer released, then all five deleted (no layer current).
+  static void DestroyLayers();
   // Layer 0 login, 1 selection, 2 creation, 3 main, 4 preload (any other index: none); nothing for
   // the current index. The old layer is released, the interface's windows are cleared and the new
   // layer is initialised (its script console; the login layer also makes its login and showcase
