@@ -165,7 +165,9 @@ TEST_F(PVPSystemTest, KillsAndPkResultsBecomeNoticesEventsAndCounts) {
     EXPECT_EQ(g_log, c.log) << c.what;
     const auto events = scripts.Events("RoleLegalDefEvent");
     ASSERT_EQ(events.size(), c.events) << c.what;
-    if (!events.empty()) EXPECT_EQ(IdArg(events[0].args.at(1)), kRival) << "the attacker";
+    if (!events.empty()) {
+      EXPECT_EQ(IdArg(events[0].args.at(1)), kRival) << "the attacker";
+    }
   }
   // Without a main player nothing is told.
   SetTestMainPlayerId(0);
