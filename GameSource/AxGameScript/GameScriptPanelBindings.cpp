@@ -65,7 +65,7 @@ void AxShortcutDragNewLiveSpell(int id, int slot) {
 
 // Puts a newly learned spell into the skill bar; false without the skill panel.
 bool AxDragSpellToShortcut(uint32_t spellId) {
-  ZQUIPanelSkill* panel = ZQUIManager::GetSkillPanel();
+  ZQUIPanelSkill* panel = ZQUIPanelSkill::Get();
   if (!panel) return false;
   panel->DragSpellToShortcut(static_cast<int32_t>(spellId));
   return true;

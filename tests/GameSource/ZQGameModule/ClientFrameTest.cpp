@@ -1365,12 +1365,6 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
     EXPECT_FALSE(store->IsMainFormVisible());
     ZQUIManager::OpenPanelForm(nullptr);
     ZQUIManager::ClosePanelForm(nullptr);
-    // A text by key on the notice board (kind 3); a key without text shows "(null string)".
-    const std::string keyed = ZQUIManager::ShowScreenNoticeByKey("E_STRING_LOCK_SPELL_TIPS");
-    EXPECT_FALSE(keyed.empty());
-    EXPECT_EQ(ZQUIManager::LastScreenNotice(), keyed);
-    EXPECT_EQ(ZQUIManager::ShowScreenNoticeByKey("NO_SUCH_KEY"), "(null string)");
-    EXPECT_EQ(ZQUIManager::LastScreenNotice(), "(null string)");
     // The skill panel's extension group follows the switch; without the window nothing happens.
     ZQUIManager::SetSkillExtendGroup(false);
     GeWindow* extend = ui->CreateAndRegisterWindow("GeStaticImage", "panelskill_extend_group", "");
@@ -1410,6 +1404,12 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
     EXPECT_EQ(lane.GetItems()[1].fillColor.g, 0.0f);
     for (int other : {0, 2})
       for (const AxCaptionLaneItem& item : layer->GetScrollCaption()->GetLane(other).GetItems()) EXPECT_FALSE(item.active);
+    // A text by key on the notice board (kind 3); a key without text shows "(null string)".
+    const std::string keyed = ZQUIManager::ShowScreenNoticeByKey("E_STRING_LOCK_SPELL_TIPS");
+    EXPECT_FALSE(keyed.empty());
+    EXPECT_EQ(ZQUIManager::LastScreenNotice(), keyed);
+    EXPECT_EQ(ZQUIManager::ShowScreenNoticeByKey("NO_SUCH_KEY"), "(null string)");
+    EXPECT_EQ(ZQUIManager::LastScreenNotice(), "(null string)");
     // The sample game text with a stored argument (the store keeps it after use), a bubble over
     // the sample NPC and the attribute page switched twice on the sample layout.
     LuaAxClearShowGameInfoVar();

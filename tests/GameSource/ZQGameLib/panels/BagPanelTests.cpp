@@ -14,6 +14,7 @@
 #include "GameSource/ZQGameLib/handlers/BagHandlers.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHelpTip.h"
+#include "GameSource/ZQGameLib/session/AxObservable.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -335,6 +336,10 @@ TEST(BagSlotGroup, OutlivesItsBag) {
 // Quest-required items (topic 13) and count limits (topic 28) redraw the bag; once the bag is
 // gone its observers are told nothing reaches it.
 TEST_F(BagPanelTest, QuestItemAndCountLimitChangesRedrawTheBag) {
+  AxObservableManager::Get().CreateObservables();
+  struct Release {
+    ~Release() { AxObservableManager::Get().ReleaseObservables(); }
+  } release;
   ZQUIPanelGoods* panel = Open();
   Sizes(40, 0);
   Put(1, 20), Put(2, 21);
