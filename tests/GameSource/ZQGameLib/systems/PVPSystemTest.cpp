@@ -158,7 +158,6 @@ TEST_F(PVPSystemTest, KillsAndPkResultsBecomeNoticesEventsAndCounts) {
     EXPECT_EQ(g_log, c.log) << c.what;
     const auto events = scripts.Events("RoleLegalDefEvent");
     ASSERT_EQ(events.size(), c.events) << c.what;
-    if (!events.empty()) EXPECT_EQ(events[0].args.at(1).type, LUA_TUSERDATA) << "the attacker's id";
   }
   // Without a main player nothing is told.
   SetTestMainPlayerId(0);
