@@ -18,6 +18,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/shortcuts/ZQShortcutManager.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/units/AxAppearanceDesc.h"
 #include "GameSource/ZQGameLib/ui/AxGamePanels.h"
 #include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
@@ -29,10 +30,7 @@
 
 namespace {
 
-ZQUIPanelChat* ChatPanel() {
-  ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
-  return layer ? dynamic_cast<ZQUIPanelChat*>(layer->GetPanel(AGPT_CHAT)) : nullptr;
-}
+ZQUIPanelChat* ChatPanel() { return ZQUIManager::GetChatPanel(); }
 
 }  // namespace
 
@@ -132,7 +130,60 @@ void CloseBoxBound(uint32_t box) { AxCloseMessageBox(box); }
 void AxSetGamePanelVisibleBound(AxGmPanelType panel, GeUIPanelStateSwitch state) { AxSetGamePanelVisible(panel, state); }
 void AxToggleGamePanelBound(AxGmPanelType panel) { AxSetGamePanelVisible(panel, GUPSS_SWITCH); }
 
+namespace {
+
+// "AxActorCanvasCreate" of seven and six arguments: the sequence 0 and a player canvas by default.
+void ActorCanvasCreate7(const char* canvas, const char* unused, const char* distance, const char* height,
+                        const char* rotate, int32_t window, int32_t sequence) {
+  AxActorCanvasCreate(canvas, unused, distance, height, rotate, window, sequence, true);
+}
+void ActorCanvasCreate6(const char* canvas, const char* unused, const char* distance, const char* height,
+                        const char* rotate, int32_t window) {
+  AxActorCanvasCreate(canvas, unused, distance, height, rotate, window, 0, true);
+}
+
+void DeclareActorCanvasBindings(ScriptBindModuleDecl& m) {
+  // Frames and figures come only from native code: the types have no class in the module.
+  m.PointerType<AxAppearanceDesc>("_p_AvatarBaseFrame", "AvatarBaseFrame *");
+  m.PointerType<GeFigureInfoData>("_p_GeFigureInfoData", "GeFigureInfoData *");
+  using Create8 = void (*)(const char*, const char*, const char*, const char*, const char*, int32_t, int32_t, bool);
+  m.Overloads("AxActorCanvasCreate",
+              {ScriptBindFn<static_cast<Create8>(&AxActorCanvasCreate)>(
+                   "AxActorCanvasCreate(char const *,char const *,char const *,char const *,char const *,int,int,bool)"),
+               ScriptBindFn<&ActorCanvasCreate7>(
+                   "AxActorCanvasCreate(char const *,char const *,char const *,char const *,char const *,int,int)"),
+               ScriptBindFn<&ActorCanvasCreate6>(
+                   "AxActorCanvasCreate(char const *,char const *,char const *,char const *,char const *,int)")});
+  m.Function<&AxActorCanvasDestroy>("AxActorCanvasDestroy(char const *)");
+  using InitUnit = void (*)(const char*, AxIdType);
+  using InitFrame = void (*)(const char*, const AxAppearanceDesc&, GeFigureInfoData*);
+  using InitModel = void (*)(const char*, int32_t, float);
+  using InitModelRotated = void (*)(const char*, int32_t, float, int32_t);
+  m.Overloads("AxActorCanvasInit",
+              {ScriptBindFn<static_cast<InitUnit>(&AxActorCanvasInit)>("AxActorCanvasInit(char const *,AxIdType)"),
+               ScriptBindFn<static_cast<InitFrame>(&AxActorCanvasInit)>(
+                   "AxActorCanvasInit(char const *,AvatarBaseFrame const &,GeFigureInfoData *)"),
+               ScriptBindFn<static_cast<InitModel>(&AxActorCanvasInit)>("AxActorCanvasInit(char const *,int,float)"),
+               ScriptBindFn<static_cast<InitModelRotated>(&AxActorCanvasInit)>(
+                   "AxActorCanvasInit(char const *,int,float,int)")});
+  m.Function<&AxActorCanvasReset>("AxActorCanvasReset(char const *)");
+  m.Function<&AxActorCanvasSetVisible>("AxActorCanvasSetVisible(char const *,bool)");
+  m.Function<&AxActorCanvasGetVisible>("AxActorCanvasGetVisible(char const *)");
+  m.Function<&AxActorCanvasTurnLeft>("AxActorCanvasTurnLeft(char const *,bool)");
+  m.Function<&AxActorCanvasTurnRight>("AxActorCanvasTurnRight(char const *,bool)");
+  m.Function<&AxActorCanvasChangePart>("AxActorCanvasChangePart(char const *,int)");
+  m.Function<&AxActorCanvasChangeHorse>("AxActorCanvasChangeHorse(char const *,int)");
+  m.Function<&AxActorCanvasSetDistance>("AxActorCanvasSetDistance(char const *,int)");
+  m.Function<&AxActorCanvasSetHeight>("AxActorCanvasSetHeight(char const *,int)");
+  m.Function<&AxActorCanvasSetCameraPitch>("AxActorCanvasSetCameraPitch(char const *,int)");
+  m.Function<&AxActorCanvasGetRotate>("AxActorCanvasGetRotate(char const *)");
+  m.Function<&AxActorCanvasSetShowShadow>("AxActorCanvasSetShowShadow(char const *,bool)");
+}
+
+}  // namespace
+
 void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& m) {
+  DeclareActorCanvasBindings(m);
   m.Class<AxSpellShortcutMgr>("AxSpellShortcutMgr", "_p_AxSpellShortcutMgr", "AxSpellShortcutMgr *")
       .Constructor<>("AxSpellShortcutMgr::AxSpellShortcutMgr()")
       .Method<&SpellShortcutCreate>("Create", "Create(AxSpellShortcutMgr *,std::vector< int > const &)")

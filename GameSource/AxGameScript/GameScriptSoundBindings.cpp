@@ -1,6 +1,7 @@
 // The sound functions of "GameScript": events by name (2D and at a position), stops, sounds by
 // kind and number, and the background music.
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxUtilityFunctions.h"
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "base/GeTypes.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
@@ -30,4 +31,5 @@ void DeclareGameScriptSoundBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxPlaySound3D>("AxPlaySound3D(GePoint3 const &,char const *)");
   m.Function<&AxStopSound>("AxStopSound(int)");
   m.Function<&AxPlayItemSound>("AxPlayItemSound(int,int)");
+  m.Function<&AxSet3DSoundListenerMode>("AxSet3DSoundListenerMode(int)");
 }

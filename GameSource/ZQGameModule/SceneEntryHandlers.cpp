@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "GameSource/AxGameScript/export/AxUtilityFunctions.h"
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
@@ -26,6 +27,7 @@
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
+#include "engine/entity/GeUpdateThrottle.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeLog.h"
 #include "net/NetSystem.h"
@@ -140,8 +142,10 @@ void EnterSceneMap(uint32_t map, uint64_t actorId, float x, float y, bool local)
   TraceGameCall("EnterSceneMap.MapObservers");
   // 12. Family maps ask for the family.
   if (MapHasKind(map, kFamilyMapKind)) TraceGameCall("FamilySystem::RequestFamilyData");
-  // 13. The scene is entered.
+  // 13. The scene is entered: the listener follows the camera again and busy actors are throttled.
   values.sceneEntered = true;
+  AxSet3DSoundListenerMode(0);
+  SetUpdateManagerActiveFlag(true);
   TraceGameCall("EnterSceneMap.Entered");
 }
 

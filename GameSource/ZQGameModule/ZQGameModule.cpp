@@ -328,19 +328,19 @@ void BindGameHandlers(NetSystem& net) {
     AxSetGamePanelVisible(APGT_QUERY_DOUBLE, 1);
     return true;
   };
-  ui.setReadBarText = [](const char* text) {
-    if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer()) layer->SetReadBarText(text);
+  ui.setIntonateText = [](const char* text) {
+    if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer()) layer->SetIntonateText(text);
   };
   ui.showGameBroadcast = &AxShowGameBroadcastImpl;
   ui.addChatText = &ZQUIManager::AddChatText;
   SetHandlerUiHooks(ui);
   LearnedSpellSeam learned;
-  learned.hasPanel = [] { return ZQUIPanelSkill::Get() != nullptr; };
+  learned.hasPanel = [] { return ZQUIManager::GetSkillPanel() != nullptr; };
   learned.dragToShortcut = [](int32_t spellId, int32_t) {
-    if (ZQUIPanelSkill* panel = ZQUIPanelSkill::Get()) panel->DragSpellToShortcut(spellId);
+    if (ZQUIPanelSkill* panel = ZQUIManager::GetSkillPanel()) panel->DragSpellToShortcut(spellId);
   };
   learned.addLearned = [](int32_t spellId, int32_t) {
-    if (ZQUIPanelSkill* panel = ZQUIPanelSkill::Get()) panel->DragSpellToNewObtainBar(spellId, false);
+    if (ZQUIPanelSkill* panel = ZQUIManager::GetSkillPanel()) panel->DragSpellToNewObtainBar(spellId, false);
   };
   learned.autoSpell = [] {
     const ZQAutoSpellHolder* holder = ZQAutoSpellHolder::Get();

@@ -105,6 +105,8 @@ int32_t GeUpdateThrottle::DistanceBand(const GePoint3& position) {
 void GeUpdateThrottle::SetEnabled(bool enabled) { Settings().enabled = enabled; }
 bool GeUpdateThrottle::IsEnabled() { return Settings().enabled; }
 
+void SetUpdateManagerActiveFlag(bool on) { GeUpdateThrottle::SetEnabled(on); }
+
 void GeUpdateThrottle::SetInterval(int32_t level, int32_t band, float seconds) {
   if (level < 0 || level > 2 || band < 0 || band > 2) return;
   if (!std::isfinite(seconds) || seconds < 0.0f) return;

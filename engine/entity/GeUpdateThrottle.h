@@ -35,3 +35,7 @@ public:
   // The normal table's defaults again.
   static void ResetIntervals();
 };
+
+// The entity update manager's switch (the throttle above): on, busy actors and effects skip
+// updates by their distance and the quality level.
+void SetUpdateManagerActiveFlag(bool on);

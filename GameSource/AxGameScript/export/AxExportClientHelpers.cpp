@@ -136,7 +136,7 @@ bool AxGetAppActive() {
 // ---- drags, password, reports, paths, effects
 
 bool AxDragSpellToNewObtainBar(unsigned int spellId) {
-  ZQUIPanelSkill* panel = ZQUIPanelSkill::Get();
+  ZQUIPanelSkill* panel = ZQUIManager::GetSkillPanel();
   return panel && spellId <= 0x7FFFFFFFu && panel->DragSpellToNewObtainBar(int32_t(spellId), true);
 }
 

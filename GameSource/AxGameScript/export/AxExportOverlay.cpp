@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/modules/GeStringTableText.h"
 #include "engine/util/GeLittleEndian.h"
 #include "net/NetSystem.h"
@@ -24,7 +25,6 @@ constexpr int32_t kSoulGemFirstSlot = 166;
 constexpr int32_t kSoulGemLastSlot = 168;
 // The goods effect kind of soul-gem experience.
 constexpr int32_t kSoulGemExpEffect = 3;
-constexpr int32_t kNoticeKind = 3;
 
 Man* FindMan(AxIdType id) { return FindManById(id.ToValue()); }
 
@@ -116,7 +116,7 @@ bool AxUseItem(client_id_type handle) {
   const ZQItem* item = items ? items->FindItem(handle) : nullptr;
   if (!item) return false;
   if (ax_overlay::IsSoulGemExpGoods(item) && !ax_overlay::WearsSoulGemEquipment()) {
-    GetGameInterface().ShowScreenNotice(GetStringTableText("E_STRING_SKGM_EXP_ITEM_NOEQUIP").c_str(), ax_overlay::kNoticeKind);
+    ZQUIManager::ShowScreenNoticeByKey("E_STRING_SKGM_EXP_ITEM_NOEQUIP");
     return false;
   }
   return AxRequestUseItem(handle) == 0;

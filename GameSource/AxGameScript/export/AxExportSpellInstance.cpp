@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/spells/UCinematicInstance.h"
 #include "GameSource/ZQGameLib/spells/UCinematicManager.h"
 #include "GameSource/ZQGameLib/spells/USpellManager.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
@@ -53,12 +54,6 @@ GePoint3 Normalised(const GePoint3& v) {
 
 GePoint3 Cross(const GePoint3& a, const GePoint3& b) {
   return GePoint3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-GePoint3 EulerOf(const GeMatrix3& m) {
-  GePoint3 angles = Zero();
-  GeToEulerAnglesXYZ(m, angles.x, angles.y, angles.z);
-  return angles;
 }
 
 // The burst speed ratio: the property's normal time over its burst time (1 when not a number).
@@ -118,7 +113,7 @@ int32_t AxGetSpellRangeMax(uint32_t spellId) {
 }
 
 int32_t GetShortcutIndexBySpellGroupId(uint32_t group) {
-  const ZQUIPanelSkill* panel = ZQUIPanelSkill::Get();
+  const ZQUIPanelSkill* panel = ZQUIManager::GetSkillPanel();
   return panel ? panel->GetShortcutIndexBySpellGroupId(static_cast<int32_t>(group)) : -1;
 }
 
@@ -223,7 +218,7 @@ GeMatrix3 GetSpellGroundEffectRotate(AxIdType instance) {
 
 GePoint3 GetSpellAttackEffectRotate(AxIdType instance) {
   const USpellInstance* s = se::Find(instance);
-  return s ? se::EulerOf(s->GetAttackEffectRotation()) : se::Zero();
+  return s ? MatrixToEulerAngles(s->GetAttackEffectRotation()) : se::Zero();
 }
 
 // ---- acting on an instance
@@ -329,7 +324,7 @@ GePoint3 GetSpecialCmtRotate(AxIdType from, AxIdType to) {
   m.SetCol(0, r);
   m.SetCol(1, f);
   m.SetCol(2, u);
-  return se::EulerOf(m);
+  return MatrixToEulerAngles(m);
 }
 
 // ---- kills

@@ -151,9 +151,81 @@ void AxShowSystemPanel() {
   if (AxToDoListMgr* toDo = GetToDoListMgr()) toDo->ExitList();
 }
 
+void AxActorCanvasCreate(const char* canvas, const char*, const char* distanceProperty, const char* heightProperty,
+                         const char* rotateProperty, int32_t windowId, int32_t sequence, bool player) {
+  AxAvatarCanvasManager* canvases = ZQUIManager::GetAvatarCanvasManager();
+  if (canvases && canvas)
+    canvases->Create(canvas, 0, distanceProperty, heightProperty, rotateProperty, uint32_t(windowId), sequence, player);
+}
+
+void AxActorCanvasDestroy(const char* canvas) {
+  if (AxAvatarCanvasManager* canvases = ZQUIManager::GetAvatarCanvasManager()) canvases->Destroy(canvas);
+}
+
 void AxActorCanvasInit(const char* canvas, AxIdType roleId) {
   AxAvatarCanvasManager* canvases = ZQUIManager::GetAvatarCanvasManager();
   if (canvases && canvas) canvases->SetPlayerUnit(canvas, roleId.ToValue());
+}
+
+void AxActorCanvasInit(const char* canvas, const AxAppearanceDesc& frame, GeFigureInfoData* figure) {
+  if (AxAvatarCanvasManager* canvases = ZQUIManager::GetAvatarCanvasManager()) canvases->SetManAvatar(canvas, frame, figure);
+}
+
+void AxActorCanvasInit(const char* canvas, int32_t appearance, float size) {
+  // -360: the canvas keeps its initial rotation.
+  AxActorCanvasInit(canvas, appearance, size, -360);
+}
+
+void AxActorCanvasInit(const char* canvas, int32_t appearance, float size, int32_t rotation) {
+  if (AxAvatarCanvasManager* canvases = ZQUIManager::GetAvatarCanvasManager())
+    canvases->SetAppearance(canvas, uint32_t(appearance), size, rotation);
+}
+
+void AxActorCanvasReset(const char* canvas) {
+  if (AxAvatarCanvasManager* canvases = ZQUIManager::GetAvatarCanvasManager()) canvases->ResetPlayer(canvas);
+}
+
+void AxActorCanvasSetVisible(const char* canvas, bool on) {
+  if (AxAvatarCanvasManager* canvases = ZQUIManager::GetAvatarCanvasManager()) canvases->SetEnabled(canvas, on);
+}
+
+bool AxActorCanvasGetVisible(const char* canvas) {
+  AxAvatarCanvasManager* canvases = ZQUIManager::GetAvatarCanvasManager();
+  return canvases && canvases->IsShown(canvas);
+}
+
+void AxActorCanvasTurnLeft(const char* canvas, bool on) {
+  if (AxAvatarCanvasManager* canvases = ZQUIManager::GetAvatarCanvasManager()) canvases->SetTurnLeft(canvas, on);
+}
+
+void AxActorCanvasTurnRight(const char* canvas, bool on) {
+  if (AxAvatarCanvasManager* canvases = ZQUIManager::GetAvatarCanvasManager()) canvases->SetTurnRight(canvas, on);
+}
+
+bool AxActorCanvasChangePart(const char* canvas, int32_t part) {
+  AxAvatarCanvasManager* canvases = ZQUIManager::GetAvatarCanvasManager();
+  return canvases && canvases->ChangePart(canvas, part);
+}
+
+void AxActorCanvasSetDistance(const char* canvas, int32_t distance) {
+  if (AxAvatarCanvasManager* canvases = ZQUIManager::GetAvatarCanvasManager()) canvases->SetDistance(canvas, distance);
+}
+
+void AxActorCanvasSetHeight(const char* canvas, int32_t height) {
+  if (AxAvatarCanvasManager* canvases = ZQUIManager::GetAvatarCanvasManager()) canvases->SetHeight(canvas, height);
+}
+
+void AxActorCanvasSetCameraPitch(const char* canvas, int32_t degrees) {
+  if (AxAvatarCanvasManager* canvases = ZQUIManager::GetAvatarCanvasManager()) canvases->SetPitch(canvas, float(degrees));
+}
+
+int32_t AxActorCanvasGetRotate(const char* canvas) {
+  AxAvatarCanvasManager* canvases = ZQUIManager::GetAvatarCanvasManager();
+  return canvases ? canvases->GetRotation(canvas) : 0;
+}
+
+void AxActorCanvasSetShowShadow(const char* canvas, bool on) {
+  if (AxAvatarCanvasManager* canvases = ZQUIManager::GetAvatarCanvasManager()) canvases->SetShowShadow(canvas, on);
 }
 
 bool AxActorCanvasChangeHorse(const char* canvas, int32_t item) {

@@ -10,6 +10,8 @@
 
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 
+struct AxAppearanceDesc;
+
 // ---- flashing: a form by name, or a window by handle (forms are not flashed this way)
 void LuaAxSetButtonFlashState(const char* formName, bool on);
 void LuaAxSetButtonFlashState(uint32_t window, bool on);
@@ -52,7 +54,34 @@ void AxShowBossIndicatorPanel();
 void AxShowPassportPanel();
 void AxShowSystemPanel();
 
-// ---- player avatar canvases of the current layer, by window name
+// ---- avatar canvases of the current layer, by window name: without a layer or a canvas of that
+// name (or of the kind the call acts on) nothing happens and getters answer 0 or false.
+// A player canvas (player true) or a model canvas, replacing one of that name; it starts hidden.
+// The second text is not used.
+void AxActorCanvasCreate(const char* canvas, const char* unused, const char* distanceProperty,
+                         const char* heightProperty, const char* rotateProperty, int32_t windowId,
+                         int32_t sequence = 0, bool player = true);
+void AxActorCanvasDestroy(const char* canvas);
+// A player canvas shows that unit.
 void AxActorCanvasInit(const char* canvas, AxIdType roleId);
+// A character canvas shows the description with the figure (may be null).
+void AxActorCanvasInit(const char* canvas, const AxAppearanceDesc& frame, GeFigureInfoData* figure);
+// A model canvas shows the appearance at that size, facing its initial rotation or the one given.
+void AxActorCanvasInit(const char* canvas, int32_t appearance, float size);
+void AxActorCanvasInit(const char* canvas, int32_t appearance, float size, int32_t rotation);
+// A player canvas shows its unit's look again, without a horse.
+void AxActorCanvasReset(const char* canvas);
+void AxActorCanvasSetVisible(const char* canvas, bool on);
+// Made visible, with its window shown.
+bool AxActorCanvasGetVisible(const char* canvas);
+void AxActorCanvasTurnLeft(const char* canvas, bool on);
+void AxActorCanvasTurnRight(const char* canvas, bool on);
+// A player canvas changes the part of that equipment type; false when nothing changed.
+bool AxActorCanvasChangePart(const char* canvas, int32_t part);
 // Item handle 0: no mount. False without the canvas, the item manager or the item.
 bool AxActorCanvasChangeHorse(const char* canvas, int32_t item);
+void AxActorCanvasSetDistance(const char* canvas, int32_t distance);
+void AxActorCanvasSetHeight(const char* canvas, int32_t height);
+void AxActorCanvasSetCameraPitch(const char* canvas, int32_t degrees);
+int32_t AxActorCanvasGetRotate(const char* canvas);
+void AxActorCanvasSetShowShadow(const char* canvas, bool on);

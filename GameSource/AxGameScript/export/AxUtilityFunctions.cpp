@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/session/ZQChatLinks.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "engine/modules/GeAudioModule.h"
 #include "engine/util/GeCodePage.h"
 #include "engine/util/GeFormat.h"
 #include "engine/util/GeSecondsCounter.h"
@@ -164,4 +165,8 @@ int32_t AxGetQszReward(int32_t n) {
 int32_t AxGetRolePVPMode() {
   const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
   return base ? static_cast<int32_t>(static_cast<int8_t>(base->GetPvpMode())) : 0;
+}
+
+void AxSet3DSoundListenerMode(int32_t mode) {
+  if (GeAudioModule* audio = GeAudioModuleImpl::Peek()) audio->SetListenerMode(mode);
 }

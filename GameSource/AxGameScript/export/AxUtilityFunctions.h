@@ -41,6 +41,8 @@ bool AxValidPlayerName(const char* text);
 // UTF-16 units of the GBK text; 0 for null.
 int32_t AxGetWStringLength(const char* text);
 void AxSetClipboardText(const char* text);
+// The sound system's 3D listener mode; nothing without the audio module.
+void AxSet3DSoundListenerMode(int32_t mode);
 // "<superlink|type=0|text=NAME>" with the name escaped for mark-up.
 std::string AxFormatPlayNameLink(const char* name);
 // Designer link tags as rich-text superlinks; "" for null.

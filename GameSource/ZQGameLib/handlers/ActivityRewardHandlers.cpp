@@ -106,7 +106,7 @@ void On_ACTIVITY_MSGID_STATUS_RSP(const void* body, int length) {
   AxActivityManager* activities = GetActivityManager();
   if (!activities || !in.Has(0, kStatusIds)) return;
   const size_t count = in.Count(in.U8(2), kStatusIdCapacity, kStatusIds, 4);
-  for (size_t i = 0; i < count; ++i) activities->SetActivityState(in.I32(kStatusIds + 4 * i), true);
+  for (size_t i = 0; i < count; ++i) activities->SetActivityOpen(in.I32(kStatusIds + 4 * i), true);
   if (int32_t(in.U8(0)) >= int32_t(in.U8(1)) - 1) activities->SetAllPagesReceived(true);
 }
 
@@ -116,7 +116,7 @@ void On_ACTIVITY_MSGID_STATUS_SYNC(const void* body, int length) {
   if (!activities || !in.Has(0, 5)) return;
   const int32_t id = in.I32(1);
   const bool open = in.U8(0) != 0;
-  activities->SetActivityState(id, open);
+  activities->SetActivityOpen(id, open);
   if (activities->AreAllPagesReceived()) Fire("ActivityStateChanged", id, open ? 1 : 0);
 }
 

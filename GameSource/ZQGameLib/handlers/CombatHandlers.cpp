@@ -322,13 +322,40 @@ static_assert(sizeof(PK_RESULT) == AxPVPSystem::kResultListAt + AxPVPSystem::kRe
               "the PK result");
 
 void On_SCENE_MSGID_PK_RESULT(const void* body, int length) {
-  if (AxPVPSystem* pvp = GetPVPSystem()) pvp->OnPkResult(body, body && length > 0 ? size_t(length) : 0);
+  AxPVPSystem* pvp = GetPVPSystem();
+  const NetMsgBody in(body, length);
+  if (!pvp) return;
+  const uint64_t killer = in.U64(0), victim = in.U64(40);
+  const std::string killerName = in.Text(8, 32), victimName = in.Text(48, 32);
+  const size_t count = in.Count(in.U32(80), AxPVPSystem::kResultNodes, AxPVPSystem::kResultListAt,
+                                AxPVPSystem::kResultNodeSize);
+  for (size_t i = 0; i < count; ++i) {
+    const NetMsgBody node = in.From(AxPVPSystem::kResultListAt + i * AxPVPSystem::kResultNodeSize);
+    switch (node.U8(0)) {
+      case 1:  // a drop: type 2 destroyed a gem (the original gem's id is the second word of its parameters)
+        if (node.U8(21) == 2) pvp->OnPkResult(killer, killerName, victim, victimName, node.U32(26), node.U32(13));
+        break;
+      case 2:  // absorb_rid, absorb_num, drop_rid, drop_num
+        pvp->OnSoulTransfer(node.U64(13), node.U64(1), node.U32(21), node.U32(9));
+        break;
+      case 3:
+        pvp->OnLegalDefence(node.U64(1), node.U64(9));
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 void On_SCENE_MSGID_KILL(const void* body, int length) {
   const NetMsgBody in(body, length);
   if (!in.Has(0, sizeof(KILL_EVENT_SYNC))) return;
-  if (AxPVPSystem* pvp = GetPVPSystem()) pvp->OnKill(in.U64(0), in.U64(8));
+  AxPVPSystem* pvp = GetPVPSystem();
+  const uint64_t me = GetMainPlayerId();
+  if (!pvp || me == 0) return;
+  const uint64_t killer = in.U64(0), victim = in.U64(8);
+  if (killer == me) pvp->OnKill(victim);
+  else if (victim == me) pvp->OnKilledBy(killer);
 }
 
 void BindCombatHandlers(NetSystem& net) {

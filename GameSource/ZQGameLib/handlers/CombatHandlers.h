@@ -57,7 +57,7 @@ struct HandlerUiHooks {
   // Stores the drawable and frozen times in the double-experience panel and shows it; false
   // without the panel.
   bool (*showDoubleExp)(int32_t leftDrawTime, int32_t frozenTime) = nullptr;
-  void (*setReadBarText)(const char* text) = nullptr;
+  void (*setIntonateText)(const char* text) = nullptr;
   void (*showGameBroadcast)(const char* text) = nullptr;
   void (*addChatText)(const char* text, int channel) = nullptr;
 };

@@ -431,7 +431,7 @@ void On_SCENE_MSGID_ENTITY_ACTIVATE_RSP(const void* body, int length) {
     entity->PlaySequence(600, 0.0f);
     entity->PlayActivateSound();
   }
-  if (GetHandlerUiHooks().setReadBarText) GetHandlerUiHooks().setReadBarText("");
+  if (GetHandlerUiHooks().setIntonateText) GetHandlerUiHooks().setIntonateText("");
   Man* man = FindStateMan(actorId);
   if (!man) return;
   if (man->IsInActivateState()) man->ChangeState(1, 3);

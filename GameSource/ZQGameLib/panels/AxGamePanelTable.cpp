@@ -8,12 +8,14 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelLookEquip.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHelpTip.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeam.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeamHead.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "engine/modules/GeLuaCall.h"
 
@@ -78,6 +80,8 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case AGPT_GOODS: return new ZQUIPanelGoods;
     case AGPT_QUEST: return new ZQUIPanelQuest;
     case AGPT_NPCLIST: return new ZQUIPanelNpcList;
+    case AGPT_MINMAP: return new ZQUIPanelMinMap;
+    case AGPT_WORLDMAP: return new ZQUIPanelWorldMap;
     case APGT_LOOK_EQUIP: return new ZQUIPanelLookEquip;
     case AGPT_PLAYER: return new ZQUIPanelPlayer;
     case AGPT_QUEST_LIST: return new AxUIPanelQuestList;

@@ -152,18 +152,18 @@ bool IsLiveNpcEntry(uint32_t form, const OpenNpcForm& entry) {
 }  // namespace
 
 GeUINPCPanel::GeUINPCPanel(float updatePeriod) : GeUIPanel(updatePeriod) {
-  ShowEvent().Add(this, &GeUINPCPanel::OnShown);
+  ShowEvent().Add(this, &GeUINPCPanel::OnNPCPanelSwitched);
 }
 
 GeUINPCPanel::~GeUINPCPanel() {
-  ShowEvent().Remove(this, &GeUINPCPanel::OnShown);
+  ShowEvent().Remove(this, &GeUINPCPanel::OnNPCPanelSwitched);
   auto& forms = OpenNpcForms();
   for (auto it = forms.begin(); it != forms.end();) {
     it = it->second.panel == this ? forms.erase(it) : std::next(it);
   }
 }
 
-void GeUINPCPanel::OnShown(uint32_t form, bool shown) {
+void GeUINPCPanel::OnNPCPanelSwitched(uint32_t form, bool shown) {
   auto& forms = OpenNpcForms();
   if (!shown) {
     forms.erase(form);

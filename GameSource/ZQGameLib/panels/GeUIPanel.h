@@ -119,5 +119,6 @@ public:
   static size_t OpenCount();
 
 private:
-  void OnShown(uint32_t form, bool shown);
+  // A form opened enters the open-form map (the first panel keeps it); a form closed leaves it.
+  void OnNPCPanelSwitched(uint32_t form, bool shown);
 };

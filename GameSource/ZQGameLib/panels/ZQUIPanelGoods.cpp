@@ -106,9 +106,11 @@ ZQUIPanelGoods* ZQUIPanelGoods::Get() { return goods_panel::g_panel; }
 ZQUIPanelGoods::ZQUIPanelGoods() : AxNamedPanel("ZQUIPanelGoods", 0.1f) {
   goods_panel::g_panel = this;
   const int32_t observed[3] = {20, 13, 28};
+  m_observers[0] = new AxGoodsPanelResChangeObserver(this);
+  m_observers[1] = new AxGoodsPanelQuestRequiredItemChangeObserver(this);
+  m_observers[2] = new AxGoodsPanelCountLimitChangeObserver(this);
   for (int i = 0; i < 3; ++i) {
     m_observed[i].Bind(observed[i]);
-    m_observers[i] = new Observer(this, observed[i]);
     m_observed[i].Attach(m_observers[i]);
   }
 }
@@ -116,15 +118,21 @@ ZQUIPanelGoods::ZQUIPanelGoods() : AxNamedPanel("ZQUIPanelGoods", 0.1f) {
 ZQUIPanelGoods::~ZQUIPanelGoods() {
   for (int i = 0; i < 3; ++i) {
     m_observed[i].Detach(m_observers[i]);
-    m_observers[i]->m_panel = nullptr;
+    m_observers[i]->Forget();
   }
   if (goods_panel::g_panel == this) goods_panel::g_panel = nullptr;
 }
 
-void ZQUIPanelGoods::Observer::OnChanged() {
-  if (!m_panel) return;
-  if (m_kind == 20) m_panel->MoveFormToRefRect();
-  else m_panel->OnEndReload();
+void AxGoodsPanelResChangeObserver::OnChanged() {
+  if (m_panel) m_panel->MoveFormToRefRect();
+}
+
+void AxGoodsPanelQuestRequiredItemChangeObserver::OnChanged() {
+  if (m_panel) m_panel->OnEndReload();
+}
+
+void AxGoodsPanelCountLimitChangeObserver::OnChanged() {
+  if (m_panel) m_panel->OnEndReload();
 }
 
 GeBagInfoData* ZQUIPanelGoods::Bag() const { return dynamic_cast<GeBagInfoData*>(FindContainerData(GetMainPlayerId())); }

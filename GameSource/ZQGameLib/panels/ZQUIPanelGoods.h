@@ -33,6 +33,38 @@ private:
   std::vector<std::string> m_steps;
 };
 
+class ZQUIPanelGoods;
+
+// The bag's observers of the shared topics, attached while the bag lives: 20 (display changes)
+// puts the form back at its reference corner, 13 (quest-required items) and 28 (count limits)
+// redraw the bag. Each forgets the bag when the bag goes.
+class AxGoodsPanelObserver : public AxIObserver {
+public:
+  explicit AxGoodsPanelObserver(ZQUIPanelGoods* panel) : m_panel(panel) {}
+  void Forget() { m_panel = nullptr; }
+
+protected:
+  ZQUIPanelGoods* m_panel;
+};
+
+class AxGoodsPanelResChangeObserver : public AxGoodsPanelObserver {
+public:
+  using AxGoodsPanelObserver::AxGoodsPanelObserver;
+  void OnChanged() override;
+};
+
+class AxGoodsPanelQuestRequiredItemChangeObserver : public AxGoodsPanelObserver {
+public:
+  using AxGoodsPanelObserver::AxGoodsPanelObserver;
+  void OnChanged() override;
+};
+
+class AxGoodsPanelCountLimitChangeObserver : public AxGoodsPanelObserver {
+public:
+  using AxGoodsPanelObserver::AxGoodsPanelObserver;
+  void OnChanged() override;
+};
+
 class ZQUIPanelGoods : public GeEffectImageStopListener, public AxNamedPanel {
 public:
   enum Control : int32_t {
@@ -105,13 +137,7 @@ public:
   int32_t GetMatsCapacity() const { return m_matsCap; }
 
 private:
-  class Observer : public AxIObserver {
-  public:
-    Observer(ZQUIPanelGoods* panel, int32_t kind) : m_panel(panel), m_kind(kind) {}
-    void OnChanged() override;
-    ZQUIPanelGoods* m_panel;
-    int32_t m_kind;
-  };
+  friend class AxGoodsPanelResChangeObserver;
 
   GeBagInfoData* Bag() const;
   void Missing(const char* name) const;
@@ -150,7 +176,7 @@ private:
   uint32_t m_wearHandle = 0;
   ItemUseConfirmFlow m_useFlow;
   AxObservableProxy m_observed[3];
-  NiPointer<Observer> m_observers[3];
+  NiPointer<AxGoodsPanelObserver> m_observers[3];
   float m_refreshElapsed = 0.0f;
   std::vector<std::string> m_actions;
 };

@@ -1,4 +1,4 @@
-// The mini-map panel of the main layer, in the least form the scene rules and the heartbeat need:
+// The mini-map panel of the main layer (slot 4), in the least form the scene rules and the heartbeat need:
 // it keeps the player-versus-player rule class whose icons it shows and its delay indicator
 // window's "Image" property and tip text; the walked route it draws and the time left on it.
 #pragma once
@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "base/GeTypes.h"
 
-class ZQUIPanelMinMap : public MiniMapRouteView {
+class ZQUIPanelMinMap : public AxNamedPanel, public MiniMapRouteView {
 public:
+  ZQUIPanelMinMap() : AxNamedPanel("ZQUIPanelMinMap") {}
+
   // Class 0, 1 or 2 (other values are kept as given); -1 until one is set.
   void SetPKRuleClass(int32_t ruleClass) {
     m_ruleClass = ruleClass;

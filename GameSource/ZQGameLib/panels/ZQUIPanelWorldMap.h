@@ -1,4 +1,4 @@
-// The world-map panel of the main layer, in the least form the scene rules need: it keeps the
+// The world-map panel of the main layer (slot 10), in the least form the scene rules need: it keeps the
 // marks of each (map, kind) that it shows and the walked route it draws.
 #pragma once
 #include <cstdint>
@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "base/GeTypes.h"
 
 // Its marks are WorldMapMark records (common/GameInterface.h).
-class ZQUIPanelWorldMap : public WorldMapRouteView {
+class ZQUIPanelWorldMap : public AxNamedPanel, public WorldMapRouteView {
 public:
+  ZQUIPanelWorldMap() : AxNamedPanel("ZQUIPanelWorldMap") {}
+
   // Replaces the marks of that kind for that map.
   void SetMapMarks(const std::vector<WorldMapMark>& marks, int32_t mapId, int32_t kind);
   // The marks of that kind for that map (empty when none were set).

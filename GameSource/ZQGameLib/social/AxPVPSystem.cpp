@@ -36,21 +36,24 @@ bool PvpChoosable(int32_t mode, bool gameplayOpen) {
 void SetPVPWorldHooks(const PVPWorldHooks& hooks) { g_pvpHooks = hooks; }
 const PVPWorldHooks& GetPVPWorldHooks() { return g_pvpHooks; }
 
-void AxPVPSystem::OnKill(uint64_t killerId, uint64_t victimId) {
+void AxPVPSystem::OnKill(uint64_t victimId) {
   const uint64_t me = GetMainPlayerId();
-  if (me == 0) return;
-  if (killerId == me && PvpIsOtherPlayer(victimId)) {
-    if (FindBaseInfoData(me) && FindBaseInfoData(victimId)) ++m_kills;
-    PvpNotice(FormatStringTableText("E_STRING_PVP_KILL_OTHER", PvpNameOf(victimId).c_str()));
-  } else if (victimId == me && PvpIsOtherPlayer(killerId)) {
-    PvpNotice(FormatStringTableText("E_STRING_PVP_KILLED_BY_OTHER", PvpNameOf(killerId).c_str()));
-  }
+  if (me == 0 || !PvpIsOtherPlayer(victimId)) return;
+  if (FindBaseInfoData(me) && FindBaseInfoData(victimId)) ++m_kills;
+  PvpNotice(FormatStringTableText("E_STRING_PVP_KILL_OTHER", PvpNameOf(victimId).c_str()));
 }
 
-void AxPVPSystem::OnGemDestroyed(uint64_t killer, const std::string& victimName, uint32_t itemTid, uint32_t gemTid) {
+void AxPVPSystem::OnKilledBy(uint64_t killerId) {
+  if (GetMainPlayerId() == 0 || !PvpIsOtherPlayer(killerId)) return;
+  PvpNotice(FormatStringTableText("E_STRING_PVP_KILLED_BY_OTHER", PvpNameOf(killerId).c_str()));
+}
+
+void AxPVPSystem::OnPkResult(uint64_t killerId, const std::string&, uint64_t victimId, const std::string& victimName,
+                             uint32_t gemTid, uint32_t itemTid) {
   const uint64_t me = GetMainPlayerId();
+  if (me == 0 || (killerId != me && victimId != me)) return;
   const std::string gem = g_pvpHooks.goodsName ? g_pvpHooks.goodsName(gemTid) : std::string();
-  if (killer == me) {
+  if (killerId == me) {
     PvpNotice(FormatStringTableText("E_STRING_PVP_DESTROY_OTHER_GAM", victimName.c_str(), gem.c_str()));
   } else {
     const std::string item = g_pvpHooks.itemName ? g_pvpHooks.itemName(itemTid) : std::string();
@@ -58,31 +61,15 @@ void AxPVPSystem::OnGemDestroyed(uint64_t killer, const std::string& victimName,
   }
 }
 
-void AxPVPSystem::OnPkResult(const void* data, size_t size) {
-  const NetMsgBody body(data, int(size > 0x7fffffff ? 0x7fffffff : size));
+void AxPVPSystem::OnSoulTransfer(uint64_t dropId, uint64_t absorbId, uint32_t, uint32_t) {
+  if (g_pvpHooks.soulFly) g_pvpHooks.soulFly(dropId, absorbId, 0.6f, 1.0f);
+}
+
+void AxPVPSystem::OnLegalDefence(uint64_t attackerId, uint64_t victimId) {
   const uint64_t me = GetMainPlayerId();
-  const uint64_t killer = body.U64(0), victim = body.U64(40);
-  const std::string victimName = body.Text(48, 32);
-  const size_t count = body.Count(body.U32(80), kResultNodes, kResultListAt, kResultNodeSize);
-  for (size_t i = 0; i < count; ++i) {
-    const NetMsgBody node = body.From(kResultListAt + i * kResultNodeSize);
-    switch (node.U8(0)) {
-      case 1:  // a drop; type 2 is a destroyed gem
-        if (node.U8(21) == 2 && me != 0 && (killer == me || victim == me))
-          OnGemDestroyed(killer, victimName, node.U32(13), node.U32(26));
-        break;
-      case 2:  // a soul flies from the one who dropped it to the one who took it
-        if (g_pvpHooks.soulFly) g_pvpHooks.soulFly(node.U64(13), node.U64(1), 0.6f, 1.0f);
-        break;
-      case 3:
-        if (me != 0 && node.U64(9) == me)
-          GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "RoleLegalDefEvent",
-                                        GeLuaCopy<AxIdType>{AxIdType::FromValue(node.U64(1)), "struct AxIdType *"});
-        break;
-      default:
-        break;
-    }
-  }
+  if (me == 0 || victimId != me) return;
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "RoleLegalDefEvent",
+                                GeLuaCopy<AxIdType>{AxIdType::FromValue(attackerId), "struct AxIdType *"});
 }
 
 void AxPVPSystem::OnCombatWith(uint64_t casterId) {

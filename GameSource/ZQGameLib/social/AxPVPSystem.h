@@ -32,10 +32,21 @@ public:
   static constexpr size_t kResultNodeSize = 30;
   static constexpr size_t kResultListAt = 84;
 
-  // Message 2165: the main player killed or was killed.
-  void OnKill(uint64_t killerId, uint64_t victimId);
-  // Message 2093's body: gems destroyed, souls flying, legal defences.
-  void OnPkResult(const void* body, size_t size);
+  // Message 2165 when the main player is the killer: another player's death is counted (when
+  // both have base records) and told on the system channel.
+  void OnKill(uint64_t victimId);
+  // Message 2165 when the main player is the victim: a death by another player is told.
+  void OnKilledBy(uint64_t killerId);
+  // A destroyed-gem drop of message 2093 (drop type 2): the killer or the victim hears of it when
+  // that is the main player. `gemTid` is the drop's original gem, `itemTid` its source item.
+  void OnPkResult(uint64_t killerId, const std::string& killerName, uint64_t victimId, const std::string& victimName,
+                  uint32_t gemTid, uint32_t itemTid);
+  // A soul of message 2093 flies from the one who dropped it to the one who took it; the counts
+  // are not shown.
+  void OnSoulTransfer(uint64_t dropId, uint64_t absorbId, uint32_t dropCount, uint32_t absorbCount);
+  // A legal defence of message 2093: "RoleLegalDefEvent" with the attacker when the main player
+  // is the victim.
+  void OnLegalDefence(uint64_t attackerId, uint64_t victimId);
   // A spell hit on the main player by that caster.
   void OnCombatWith(uint64_t casterId);
   // Post-process effect 8, the death screen.
@@ -54,7 +65,6 @@ public:
   uint64_t GetLastCaster() const { return m_lastCaster; }
 
 private:
-  void OnGemDestroyed(uint64_t killer, const std::string& victimName, uint32_t itemTid, uint32_t gemTid);
   int32_t m_attackedByPlayer = 0;
   int32_t m_kills = 0;
   uint64_t m_lastCaster = 0;

@@ -76,7 +76,7 @@ void AxActivityManager::Clear() {
   m_allPages = false;
 }
 
-void AxActivityManager::SetActivityState(int32_t id, bool open) {
+void AxActivityManager::SetActivityOpen(int32_t id, bool open) {
   m_known = true;
   m_states[id] = open;
 }

@@ -101,7 +101,7 @@ public:
   // Forgets the states.
   void Clear();
   // Stores an activity's open flag; the states count as arrived from then on.
-  void SetActivityState(int32_t id, bool open);
+  void SetActivityOpen(int32_t id, bool open);
   // False before the states arrived and for an id without a state.
   bool IsActivityOpened(int32_t id) const;
   // False before the states arrived, for a group of 0 or less, without the activity configuration

@@ -188,11 +188,10 @@ void AxAvatarCanvasBase::Recycle() {
   ResetLoad();
 }
 
-GeActor* AxAvatarCanvasBase::SetActor(GeActor* actor) {
-  if (actor == m_model) return actor;
+void AxAvatarCanvasBase::OnModelCreated(GeActor* model) {
+  if (model == m_model) return;
   ReleaseModel();
-  m_model = actor;
-  return actor;
+  m_model = model;
 }
 
 void AxAvatarCanvasBase::ReleaseModel() {
@@ -392,12 +391,11 @@ void AxManAvatarCanvas::Rebuild() {
   }
 }
 
-GeActor* AxManAvatarCanvas::SetActor(GeActor* actor) {
-  if (actor == m_model) return actor;
+void AxManAvatarCanvas::OnModelCreated(GeActor* model) {
+  if (model == m_model) return;
   if (m_parts) m_parts->ForgetActor();
-  AxAvatarCanvasBase::SetActor(actor);
+  AxAvatarCanvasBase::OnModelCreated(model);
   if (m_model) m_sceneHandle = RegisterModel();
-  return actor;
 }
 
 void AxManAvatarCanvas::OnModelLoaded(bool, bool complete) {

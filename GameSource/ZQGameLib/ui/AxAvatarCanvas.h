@@ -47,8 +47,15 @@ public:
   virtual bool IsIdle();
   // MeshLoadable.
   GeActor* GetActor() const override { return m_model; }
-  GeActor* SetActor(GeActor* actor) override;
+  // The loader's two callbacks: a model made for the canvas (null: taken away), and a model put
+  // on it (set-up done, complete).
+  GeActor* SetActor(GeActor* actor) override {
+    OnModelCreated(actor);
+    return actor;
+  }
   void OnMeshLoaded(bool reused, bool real) override { OnModelLoaded(reused, real); }
+  // The old model is released and the new one kept.
+  virtual void OnModelCreated(GeActor* model);
   virtual void OnModelLoaded(bool setupDone, bool complete) {}
 
   // Enabled, attached to a live window visible with its ancestors.
@@ -155,7 +162,8 @@ public:
   virtual void ApplyEquipSets();
   void Recycle() override;
   void Restore() override { Rebuild(); }
-  GeActor* SetActor(GeActor* actor) override;
+  // The model is kept and registered with the scene: its handle is the cinematics' caster.
+  void OnModelCreated(GeActor* model) override;
   void OnModelLoaded(bool setupDone, bool complete) override;
   const AxAppearanceDesc& GetDesc() const { return m_desc; }
   const AvatarModelHolder* GetPartSet() const { return m_parts.get(); }

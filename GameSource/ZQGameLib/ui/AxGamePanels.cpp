@@ -66,7 +66,7 @@ bool AxIsGamePanelVisible(int32_t panel) {
 
 void AxStepBagSorter() {
   if (!ZQUIManager::GetMainLayer()) return;
-  if (ZQUIPanelGoods* bag = ZQUIPanelGoods::Get()) bag->ContinueArrange();
+  if (ZQUIPanelGoods* bag = ZQUIManager::GetGoodsPanel()) bag->ContinueArrange();
 }
 
 InstancePanelViews* GetInstancePanelViewsOfLayer() { return ZQUIManager::GetMainLayer() ? &g_instanceViews : nullptr; }
@@ -238,7 +238,7 @@ void InstallSocialPanelHooks() {
   SocialWorldHooks hooks = GetSocialWorldHooks();
   hooks.refreshTitlePage = [] {
     if (AxHeadPanelViews* views = GetHeadPanelViews()) ++views->titlePageRefreshes;
-    if (ZQUIPanelPlayer* sheet = ZQUIPanelPlayer::Get()) sheet->RefreshTitleList();
+    if (ZQUIPanelPlayer* sheet = ZQUIManager::GetPlayerPanel()) sheet->RefreshTitleList();
   };
   SetSocialWorldHooks(hooks);
 }

@@ -62,8 +62,7 @@ public:
   void ShowServerBroadcast(const char* text) override { AxShowServerBroadcastImpl(text); }
   void SetGamePanelVisible(int32_t panel, int32_t mode) override { AxSetGamePanelVisible(panel, mode); }
   DealPanelState* GetDealPanelState() override {
-    ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
-    auto* deal = layer ? dynamic_cast<AxUIPanelDeal*>(layer->GetPanel(APGT_DEAL)) : nullptr;
+    AxUIPanelDeal* deal = ZQUIManager::GetDealPanel();
     return deal ? &deal->State() : nullptr;
   }
   InstancePanelViews* GetInstancePanelViews() override { return GetInstancePanelViewsOfLayer(); }

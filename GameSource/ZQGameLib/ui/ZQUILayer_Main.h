@@ -111,9 +111,8 @@ public:
   void ShowReviveChoice(const uint8_t options[4], int32_t value, int32_t seconds);
   void StopReviveCountdown();
   AxAliveSelectPanel* GetRevivePanel() const { return m_revivePanel; }
-  // The read bar's text (least form: kept).
-  void SetReadBarText(const char* text) { m_readBarText = text ? text : ""; }
-  const std::string& GetReadBarText() const { return m_readBarText; }
+  // The text that replaces the cast bar's "执行中" caption (empty: the caption stays).
+  void SetIntonateText(const char* text) { m_intonateBar.SetExecutingText(text); }
   int32_t GetShownReviveSeconds() const { return m_revivePanel ? m_revivePanel->GetSeconds() : -1; }
   void ShowTransferCountdown(int32_t record, int32_t seconds);
   void HideTransferCountdown();
@@ -144,7 +143,6 @@ private:
   GeWindowRef m_goodsCaption;
   GeWindowRef m_pitchCaption;
   AxAliveSelectPanel* m_revivePanel = nullptr;
-  std::string m_readBarText;
   AxTransCountPanel* m_transferPanel = nullptr;
   GeUIPanel* m_panels[APGT_PANEL_COUNT] = {};
   int32_t m_loadingPercent = 0;

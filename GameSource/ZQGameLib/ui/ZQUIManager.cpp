@@ -9,11 +9,16 @@
 
 #include "GameSource/ZQGameLib/panels/AxBroadcastCaption.h"
 #include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelSkill.h"
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
 #include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
+#include "GameSource/ZQGameLib/ui/AxGamePanels.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/quests/AxQuestTraceManager.h"
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
@@ -85,9 +90,6 @@ std::deque<std::string> g_recentScreenNotices;
 GeApplication* g_app = nullptr;
 int g_layer = -1;
 std::unique_ptr<ZQAutoSpellHolder> g_autoSpell;
-// The main layer's panels, while it is current.
-std::unique_ptr<ZQUIPanelMinMap> g_minMap;
-std::unique_ptr<ZQUIPanelWorldMap> g_worldMap;
 // The avatar canvases of layers 0 to 4.
 constexpr int kLayerCount = 5;
 AxAvatarCanvasManager g_canvases[kLayerCount];
@@ -117,11 +119,7 @@ void ReleaseLayer(int layer) {
   if (layer < 0 || layer >= kLayerCount) return;
   if (ZQUILayer* current = LayerAt(layer)) current->Release();
   g_canvases[layer].ReleaseAll();
-  if (layer == 3) {
-    g_mainLayerCurrent = false;
-    g_minMap.reset();
-    g_worldMap.reset();
-  }
+  if (layer == 3) g_mainLayerCurrent = false;
 }
 
 void RequestExitOfCurrentLayer() {
@@ -328,13 +326,17 @@ void ZQUIManager::Init(GeApplication* app) {
 void ZQUIManager::Destroy() {
   g_loadingBar.reset();
   g_loadingScreen.reset();
+  DestroyLayers();
+  g_app = nullptr;
+}
+
+void ZQUIManager::DestroyLayers() {
   g_switchPending = false;
   g_reloadPending = false;
   ReleaseLayer(g_layer);
   g_layer = -1;
   SetCurrentUILayer(nullptr);
   for (std::unique_ptr<ZQUILayer>& layer : g_layers) layer.reset();
-  g_app = nullptr;
 }
 
 void ZQUIManager::SwitchLayer(int layer) {
@@ -358,11 +360,7 @@ void ZQUIManager::SwitchLayer(int layer) {
   g_layer = layer;
   SetCurrentUILayer(nullptr);
   if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->ClearWindows();
-  if (layer == 3) {
-    g_mainLayerCurrent = true;
-    g_minMap = std::make_unique<ZQUIPanelMinMap>();
-    g_worldMap = std::make_unique<ZQUIPanelWorldMap>();
-  }
+  if (layer == 3) g_mainLayerCurrent = true;
   ZQUILayer* now = LayerAt(layer);
   SetCurrentUILayer(now);
   if (now) now->Init();
@@ -494,8 +492,47 @@ bool ZQUIManager::IsRecentScreenNotice(const std::string& text) {
 void ZQUIManager::AddChatText(const char* text, int channel) {
   if (text) GeLuaCall("AxChat_AddChatText").Invoke(nullptr, nullptr, text, channel);
 }
-ZQUIPanelMinMap* ZQUIManager::GetMinMapPanel() { return g_minMap.get(); }
-ZQUIPanelWorldMap* ZQUIManager::GetWorldMapPanel() { return g_worldMap.get(); }
+GeUIModuleImpl* ZQUIManager::GetUIModule() { return GeUIModuleImpl::Peek(); }
+ZQUIPanelPlayer* ZQUIManager::GetPlayerPanel() { return MainLayerPanel<ZQUIPanelPlayer>(AGPT_PLAYER); }
+GeUIPanel* ZQUIManager::GetHeadPanel() { return MainLayerPanel<GeUIPanel>(AGPT_HEAD); }
+ZQUIPanelMinMap* ZQUIManager::GetMinMapPanel() { return MainLayerPanel<ZQUIPanelMinMap>(AGPT_MINMAP); }
+ZQUIPanelGoods* ZQUIManager::GetGoodsPanel() { return MainLayerPanel<ZQUIPanelGoods>(AGPT_GOODS); }
+ZQUIPanelChat* ZQUIManager::GetChatPanel() { return MainLayerPanel<ZQUIPanelChat>(AGPT_CHAT); }
+ZQUIPanelWorldMap* ZQUIManager::GetWorldMapPanel() { return MainLayerPanel<ZQUIPanelWorldMap>(AGPT_WORLDMAP); }
+ZQUIPanelSkill* ZQUIManager::GetSkillPanel() { return MainLayerPanel<ZQUIPanelSkill>(AGPT_SKILL); }
+GeUIPanel* ZQUIManager::GetFamilyPanel() { return MainLayerPanel<GeUIPanel>(AGPT_MY_FAMILY); }
+ZQUIPanelNpcList* ZQUIManager::GetNpcListPanel() { return MainLayerPanel<ZQUIPanelNpcList>(AGPT_NPCLIST); }
+GeUIPanel* ZQUIManager::GetShopPanel() { return MainLayerPanel<GeUIPanel>(APGT_SHOP); }
+AxUIPanelDeal* ZQUIManager::GetDealPanel() { return MainLayerPanel<AxUIPanelDeal>(APGT_DEAL); }
+GeUIPanel* ZQUIManager::GetStorePanel() { return MainLayerPanel<GeUIPanel>(APGT_STORE); }
+GeUIPanel* ZQUIManager::GetShikigamiPanel() { return MainLayerPanel<GeUIPanel>(APGT_SHIKIGAMI); }
+GeUIPanel* ZQUIManager::GetHorseDepotPanel() { return MainLayerPanel<GeUIPanel>(APGT_HORSEDEPOT); }
+GeUIPanel* ZQUIManager::GetHorseBreedPanel() { return MainLayerPanel<GeUIPanel>(APGT_HORSEBREED); }
+GeUIPanel* ZQUIManager::GetHorseRefinePanel() { return MainLayerPanel<GeUIPanel>(APGT_HORSEREFINE); }
+GeUIPanel* ZQUIManager::GetCapitolPanel() { return MainLayerPanel<GeUIPanel>(APGT_CAPITOL); }
+
+void ZQUIManager::OpenPanelForm(GeUIPanel* panel) {
+  ZQUILayer* layer = CurrentLayer();
+  const uint32_t form = panel ? panel->GetMainForm() : 0;
+  if (layer && form) layer->OpenForm(form);
+}
+
+void ZQUIManager::ClosePanelForm(GeUIPanel* panel) {
+  ZQUILayer* layer = CurrentLayer();
+  const uint32_t form = panel ? panel->GetMainForm() : 0;
+  if (layer && form) layer->CloseForm(form);
+}
+
+std::string ZQUIManager::ShowScreenNoticeByKey(const char* key) {
+  std::string text = GetStringTableText(key ? key : "");
+  ShowScreenNotice(text.c_str(), 3);
+  return text;
+}
+
+void ZQUIManager::SetSkillExtendGroup(bool on) {
+  GeUIModuleImpl* ui = GetUIModule();
+  if (GeWindow* group = ui ? ui->FindWindow("panelskill_extend_group", "") : nullptr) group->SetVisible(on);
+}
 
 int32_t ZQUIManager::OnUIMessage(const GeUIMSG& msg) {
   ++g_dispatching;
@@ -559,7 +596,7 @@ void ZQUIManager::RefreshMainLayer() {
   if (GetMainLayer()) CloseOpenForms();
   AxQuestTraceManager::OnSwitchRole();
   TraceGameCall("ZQUIPanelSkill::SaveForSwitch");
-  if (ZQUIPanelSkill* skill = ZQUIPanelSkill::Get()) skill->SaveShortcuts();
+  if (ZQUIPanelSkill* skill = GetSkillPanel()) skill->SaveShortcuts();
   if (g_hooks.switchToRoleSelect) g_hooks.switchToRoleSelect(1);
   Quit();
 }
@@ -656,7 +693,7 @@ void ZQUIManager::Update(float seconds) {
   // The entered-world step: the world layer's loading bar runs out.
   if (g_layer != 3) return;
   TraceGameCall("ZQUIPanelSkill::OnEnterWorld");
-  if (ZQUIPanelSkill* skill = ZQUIPanelSkill::Get()) skill->InitShortcuts();
+  if (ZQUIPanelSkill* skill = GetSkillPanel()) skill->InitShortcuts();
   if (g_loadingBar) {
     SetLoadingProgress(80, 100);
     DestroyLoadingBar();
@@ -774,10 +811,6 @@ bool ZQUIManager::IsLoadingScreenShown() { return g_loadingScreen != nullptr; }
 ZQLoadingScreen* ZQUIManager::GetLoadingScreen() { return g_loadingScreen.get(); }
 const std::vector<int>& ZQUIManager::GetLoadingScreenSteps() { return g_loadingScreenSteps; }
 
-ZQUIPanelNpcList* ZQUIManager::GetNpcListPanel() {
-  ZQUILayer_Main* main = GetMainLayer();
-  return main ? dynamic_cast<ZQUIPanelNpcList*>(main->GetPanel(AGPT_NPCLIST)) : nullptr;
-}
 void ZQUIManager::ClearShopBuyBack() { TraceGameCall("ZQUIPanelShop::ClearBuyBack"); }
 
 void ZQUIManager::ShowLoadingBar(int number, int flag) {

@@ -21,8 +21,15 @@ class GePitchCaption;
 class GeWindow;
 class ZQLoadingBar;
 class ZQLoadingScreen;
+class AxUIPanelDeal;
+class GeUIModuleImpl;
+class GeUIPanel;
+class ZQUIPanelChat;
+class ZQUIPanelGoods;
 class ZQUIPanelMinMap;
 class ZQUIPanelNpcList;
+class ZQUIPanelPlayer;
+class ZQUIPanelSkill;
 class ZQUIPanelWorldMap;
 
 // A name-plate group's font style from "ZQFontConfig" ("%sFont", "%sFontColor", "%sFontEffect",
@@ -52,6 +59,8 @@ public:
   static void Init(GeApplication* app);
   // Releases the current layer (the login layer's listener leaves the net system).
   static void Destroy();
+  // The current layer released, then all five deleted (no layer current).
+  static void DestroyLayers();
   // Layer 0 login, 1 selection, 2 creation, 3 main, 4 preload (any other index: none); nothing for
   // the current index. The old layer is released, the interface's windows are cleared and the new
   // layer is initialised (its script console; the login layer also makes its login and showcase
@@ -120,10 +129,38 @@ public:
 
   // A line on a chat channel: the script's "AxChat_AddChatText" with the text and channel.
   static void AddChatText(const char* text, int channel);
-  // The main layer's mini-map (panel 4) and world-map (panel 10) panels; null while the main
-  // layer is not current.
+  // The engine's interface module; null before it exists.
+  static GeUIModuleImpl* GetUIModule();
+  // The panels the main layer keeps under their ids (1 player, 3 head, 4 mini-map, 5 bag, 9 chat,
+  // 10 world map, 11 skills, 13 own family, 14 NPC list, 17 shop, 21 deal, 27 store, 40 Shikigami,
+  // 41-43 horse depot, breeding and refining, 52 capitol); null while the main layer is not
+  // initialised (before its Init, after its Release) or the slot holds no panel of that class.
+  static ZQUIPanelPlayer* GetPlayerPanel();
+  static GeUIPanel* GetHeadPanel();
   static ZQUIPanelMinMap* GetMinMapPanel();
+  static ZQUIPanelGoods* GetGoodsPanel();
+  static ZQUIPanelChat* GetChatPanel();
   static ZQUIPanelWorldMap* GetWorldMapPanel();
+  static ZQUIPanelSkill* GetSkillPanel();
+  static GeUIPanel* GetFamilyPanel();
+  static ZQUIPanelNpcList* GetNpcListPanel();
+  static GeUIPanel* GetShopPanel();
+  static AxUIPanelDeal* GetDealPanel();
+  static GeUIPanel* GetStorePanel();
+  static GeUIPanel* GetShikigamiPanel();
+  static GeUIPanel* GetHorseDepotPanel();
+  static GeUIPanel* GetHorseBreedPanel();
+  static GeUIPanel* GetHorseRefinePanel();
+  static GeUIPanel* GetCapitolPanel();
+  // Opens or closes the panel's main form through the current layer; a null panel, a panel
+  // without forms or no current layer: nothing.
+  static void OpenPanelForm(GeUIPanel* panel);
+  static void ClosePanelForm(GeUIPanel* panel);
+  // The game string table's text of the key ("(null string)" for a key without one), shown as a
+  // kind-3 screen notice while the main layer is current; the text either way.
+  static std::string ShowScreenNoticeByKey(const char* key);
+  // Shows or hides the skill panel's extension window "panelskill_extend_group".
+  static void SetSkillExtendGroup(bool on);
 
   // The loading bar ("winLoading.fcf"): made anew (the default tooltip hidden first), advanced by
   // drawing each percentage from `from` up to, not including, `to`, and destroyed. Each call names
@@ -228,8 +265,6 @@ public:
   static int32_t GetRoleViewRefreshCount();
   static std::string GetLastRenamedRole();
 
-  // The main layer's NPC list panel (panel 14); null while the main layer or the panel is missing.
-  static ZQUIPanelNpcList* GetNpcListPanel();
   // The shop panel's buy-back list (least form).
   static void ClearShopBuyBack();
 };

@@ -57,7 +57,9 @@ void InvalidObjectMng::Flush(Queue& queue) {
 bool InvalidObjectMng::Add(int32_t kind, uint64_t id) {
   if (kind < 0 || kind > 2 || m_records[kind].count(id)) return true;
   if (m_records[kind].size() >= kMaxPendingIds) return false;
-  Record record;
+  ObjectQueryRecord record;
+  record.kind = kind;
+  record.id = id;
   record.code = RequestCode(kind, id);
   record.queued = m_immediate.Push(record.code, id);
   m_records[kind][id] = record;

@@ -267,8 +267,10 @@ public:
   int32_t GetAnswerKind() const { return m_answerKind; }
 
 private:
-  struct Record {
+  struct ObjectQueryRecord {
+    int32_t kind = 0;
     int32_t code = 0;
+    uint64_t id = 0;
     bool queued = false;  // sent by the immediate queue and not yet skipped by a periodic pass
   };
   struct Queue {
@@ -279,12 +281,12 @@ private:
   static int32_t RequestCode(int32_t kind, uint64_t id);
   static void Flush(Queue& queue);
 
-  std::map<uint64_t, Record> m_records[3];
+  std::map<uint64_t, ObjectQueryRecord> m_records[3];
   Queue m_immediate;
   Queue m_periodic;
   float m_timer = 0.0f;
   int32_t m_cursorKind = 3;
-  std::map<uint64_t, Record>::const_iterator m_cursor;
+  std::map<uint64_t, ObjectQueryRecord>::const_iterator m_cursor;
   int32_t m_token = -1;
   int32_t m_nextOffset = -1;
   int32_t m_answerKind = kNoAnswer;

@@ -130,6 +130,12 @@ bool GeToEulerAnglesXYZ(const GeMatrix3& m, float& x, float& y, float& z) {
   return false;
 }
 
+GePoint3 MatrixToEulerAngles(const GeMatrix3& m) {
+  GePoint3 angles{};
+  GeToEulerAnglesXYZ(m, angles.x, angles.y, angles.z);
+  return angles;
+}
+
 bool GeEigenSolveSymmetric(const GeMatrix3& m, float eigenvalues[3], GeMatrix3& eigenvectors) {
   // Householder reduction of the 3x3 symmetric matrix to tridiagonal form.
   const float a00 = m.Get(0, 0);

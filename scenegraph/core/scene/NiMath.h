@@ -39,6 +39,8 @@ GeMatrix3 GeZRotation(float angle);
 GeMatrix3 GeFromEulerAnglesXYZ(float x, float y, float z);
 // False at the poles (|m02| >= 1); the angles are still filled with one solution.
 bool GeToEulerAnglesXYZ(const GeMatrix3& m, float& x, float& y, float& z);
+// The same angles as a point (x, y, z), radians.
+GePoint3 MatrixToEulerAngles(const GeMatrix3& m);
 // Eigenvalues and eigenvectors (columns) of a symmetric matrix; false when the iteration
 // does not settle.
 bool GeEigenSolveSymmetric(const GeMatrix3& m, float eigenvalues[3], GeMatrix3& eigenvectors);

@@ -15,7 +15,9 @@
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
+#include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "engine/screen/GeScreenModule.h"
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSystem.h"
@@ -523,6 +525,77 @@ TEST(ScriptPanels, EveryFormPanelAndBoxFunctionIsBoundAndChecksItsArguments) {
   EXPECT_EQ(world.Eval("G.AxScreenToWindow(1, 2)"),
             "err:Error in AxScreenToWindow (arg 2), expected 'GePoint' got 'number'");
   EXPECT_EQ(world.Eval("G.AxSetGoodState(12345, true) G.AxSetGoodState(-1, true)"), "err:number must not be negative");
+}
+
+// The actor canvases by window name: made hidden, replaced by name, shown once the window is,
+// filled by the overload their arguments fit, and nothing (false, 0) for a name without a canvas.
+TEST(ScriptPanels, ActorCanvasesAreMadeFilledAndTurnedByWindowName) {
+  GeScreenModuleImpl::Instance();
+  {
+    FormWorld world;
+    FormWorld::Put("Canvas.fcf", Form("CanvasForm", "\tTestWidget ModelWin\n\t{\n\t\tProperty Visible = true\n\t}\n"
+                                                    "\tTestWidget HorseWin\n\t{\n\t}\n"));
+    const std::string form = world.Eval("return G.AxLuaLoadForm('Canvas.fcf')").substr(3);
+    AxAvatarCanvasManager* canvases = ZQUIManager::GetAvatarCanvasManager();
+    ASSERT_NE(canvases, nullptr);
+    EXPECT_EQ(world.Eval("G.AxActorCanvasCreate('ModelWin', '', '', '', '', 0) "
+                         "G.AxActorCanvasCreate('ModelWin', '', '', '', '', 0, 3) "
+                         "G.AxActorCanvasCreate('HorseWin', nil, nil, nil, nil, 0, 0, false) return 1"),
+              "ok:1");
+    EXPECT_EQ(canvases->GetCount(), 2u) << "one canvas per window name";
+    ASSERT_NE(dynamic_cast<AxPlayerAvatarCanvas*>(canvases->Find("ModelWin")), nullptr);
+    EXPECT_EQ(canvases->Find("ModelWin")->GetAnimation(), 3);
+    ASSERT_NE(dynamic_cast<AxAppAvatarCanvas*>(canvases->Find("HorseWin")), nullptr);
+
+    EXPECT_EQ(world.Eval("return G.AxActorCanvasGetVisible('ModelWin')"), "ok:false") << "made hidden";
+    world.Eval("G.AxActorCanvasSetVisible('ModelWin', true)");
+    EXPECT_EQ(world.Eval("return G.AxActorCanvasGetVisible('ModelWin')"), "ok:false") << "its form is closed";
+    world.Eval("G.AxOpenForm(" + form + ")");
+    EXPECT_EQ(world.Eval("return G.AxActorCanvasGetVisible('ModelWin')"), "ok:true");
+
+    world.Eval("G.AxActorCanvasSetDistance('ModelWin', 450) G.AxActorCanvasSetHeight('ModelWin', 90) "
+               "G.AxActorCanvasSetCameraPitch('ModelWin', 180) G.AxActorCanvasTurnLeft('ModelWin', true) "
+               "G.AxActorCanvasTurnRight('ModelWin', false) G.AxActorCanvasSetShowShadow('ModelWin', true)");
+    EXPECT_EQ(canvases->Find("ModelWin")->GetDistance(), 450);
+    EXPECT_EQ(canvases->Find("ModelWin")->GetHeight(), 90);
+    EXPECT_FLOAT_EQ(canvases->Find("ModelWin")->GetPitch(), kCanvasPi);
+
+    // Two numbers fill a model canvas at its own rotation; a part change is the player canvas's.
+    world.Eval("G.AxActorCanvasInit('HorseWin', 12, 200)");
+    EXPECT_EQ(static_cast<AxAppAvatarCanvas*>(canvases->Find("HorseWin"))->GetAppearanceId(), 12u);
+    world.Eval("G.AxActorCanvasInit('HorseWin', 13, 200, 45)");
+    EXPECT_EQ(static_cast<AxAppAvatarCanvas*>(canvases->Find("HorseWin"))->GetAppearanceId(), 13u);
+    EXPECT_EQ(world.Eval("return G.AxActorCanvasChangePart('HorseWin', 1)"), "ok:false");
+    EXPECT_EQ(world.Eval("return G.AxActorCanvasChangeHorse('HorseWin', 0)"), "ok:false");
+
+    // Wrong arguments are refused by the wrapper rules.
+    EXPECT_EQ(world.Eval("G.AxActorCanvasInit('ModelWin', 5)").rfind("err:Wrong arguments for overloaded function "
+                                                                     "'AxActorCanvasInit'\n  Possible C/C++ prototypes are:\n"
+                                                                     "    AxActorCanvasInit(char const *,AxIdType)\n",
+                                                                     0),
+              0u);
+    EXPECT_EQ(world.Eval("G.AxActorCanvasCreate('ModelWin', '', '', '', '', 0, 0, 1)")
+                  .rfind("err:Wrong arguments for overloaded function 'AxActorCanvasCreate'", 0),
+              0u);
+    EXPECT_NE(world.Eval("G.AxActorCanvasSetVisible('ModelWin', 1)").find("expected 'bool'"), std::string::npos);
+
+    // Destroyed, and a name without a canvas: nothing, false and 0.
+    world.Eval("G.AxActorCanvasDestroy('ModelWin') G.AxActorCanvasDestroy('ModelWin') G.AxActorCanvasDestroy(nil)");
+    EXPECT_EQ(canvases->GetCount(), 1u);
+    EXPECT_EQ(world.Eval("G.AxActorCanvasReset('ModelWin') G.AxActorCanvasSetVisible('ModelWin', true) "
+                         "return G.AxActorCanvasGetVisible('ModelWin'), G.AxActorCanvasGetRotate('ModelWin'), "
+                         "G.AxActorCanvasChangePart('ModelWin', 1)"),
+              "ok:false");
+    EXPECT_EQ(world.Eval("return G.AxActorCanvasGetRotate(nil)"), "ok:0");
+
+    // A window the interface lacks: the data box names it.
+    pt::ClearMessageBoxes();
+    world.Eval("G.AxActorCanvasCreate('NoSuchWin', '', '', '', '', 0)");
+    ASSERT_EQ(pt::MessageBoxes().size(), 1u);
+    EXPECT_EQ(pt::MessageBoxes()[0].text, "载入数据失败，游戏数据文件不完整。");
+    EXPECT_EQ(pt::MessageBoxes()[0].caption, "NoSuchWin");
+  }
+  GeScreenModuleImpl::DestroyInstance();
 }
 
 }  // namespace gamescript_form_box_test

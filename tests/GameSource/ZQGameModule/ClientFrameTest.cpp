@@ -32,7 +32,14 @@
 #include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
 #include "GameSource/ZQGameLib/handlers/CombatHandlers.h"
 #include "GameSource/ZQGameLib/handlers/UnitStateHandlers.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelSkill.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "engine/util/GeLittleEndian.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
@@ -1321,6 +1328,51 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
     EXPECT_NE(dynamic_cast<AxArtTipWindow*>(ui->FindWindow("_FrontArtTips", "")), nullptr);
     EXPECT_TRUE(layer->GetIntonateBar().HasWindow());
     EXPECT_TRUE(pt::MessageBoxes().empty());
+    // The manager's getters answer the panels in the slots, the map panels included.
+    const struct {
+      GeUIPanel* (*get)();
+      int id;
+    } getters[] = {
+        {[]() -> GeUIPanel* { return ZQUIManager::GetPlayerPanel(); }, AGPT_PLAYER},
+        {[]() -> GeUIPanel* { return ZQUIManager::GetHeadPanel(); }, AGPT_HEAD},
+        {[]() -> GeUIPanel* { return ZQUIManager::GetMinMapPanel(); }, AGPT_MINMAP},
+        {[]() -> GeUIPanel* { return ZQUIManager::GetGoodsPanel(); }, AGPT_GOODS},
+        {[]() -> GeUIPanel* { return ZQUIManager::GetChatPanel(); }, AGPT_CHAT},
+        {[]() -> GeUIPanel* { return ZQUIManager::GetWorldMapPanel(); }, AGPT_WORLDMAP},
+        {[]() -> GeUIPanel* { return ZQUIManager::GetSkillPanel(); }, AGPT_SKILL},
+        {[]() -> GeUIPanel* { return ZQUIManager::GetFamilyPanel(); }, AGPT_MY_FAMILY},
+        {[]() -> GeUIPanel* { return ZQUIManager::GetNpcListPanel(); }, AGPT_NPCLIST},
+        {[]() -> GeUIPanel* { return ZQUIManager::GetShopPanel(); }, APGT_SHOP},
+        {[]() -> GeUIPanel* { return ZQUIManager::GetDealPanel(); }, APGT_DEAL},
+        {[]() -> GeUIPanel* { return ZQUIManager::GetStorePanel(); }, APGT_STORE},
+        {[]() -> GeUIPanel* { return ZQUIManager::GetShikigamiPanel(); }, APGT_SHIKIGAMI},
+        {[]() -> GeUIPanel* { return ZQUIManager::GetHorseDepotPanel(); }, APGT_HORSEDEPOT},
+        {[]() -> GeUIPanel* { return ZQUIManager::GetHorseBreedPanel(); }, APGT_HORSEBREED},
+        {[]() -> GeUIPanel* { return ZQUIManager::GetHorseRefinePanel(); }, APGT_HORSEREFINE},
+        {[]() -> GeUIPanel* { return ZQUIManager::GetCapitolPanel(); }, APGT_CAPITOL},
+    };
+    for (const auto& g : getters) {
+      ASSERT_NE(g.get(), nullptr) << g.id;
+      EXPECT_EQ(g.get(), layer->GetPanel(g.id)) << g.id;
+    }
+    EXPECT_EQ(ZQUIManager::GetUIModule(), ui);
+    // A panel's main form opened and closed through the manager; null does nothing.
+    GeUIPanel* store = ZQUIManager::GetStorePanel();
+    ASSERT_FALSE(store->IsMainFormVisible());
+    ZQUIManager::OpenPanelForm(store);
+    EXPECT_TRUE(store->IsMainFormVisible());
+    ZQUIManager::ClosePanelForm(store);
+    EXPECT_FALSE(store->IsMainFormVisible());
+    ZQUIManager::OpenPanelForm(nullptr);
+    ZQUIManager::ClosePanelForm(nullptr);
+    // The skill panel's extension group follows the switch; without the window nothing happens.
+    ZQUIManager::SetSkillExtendGroup(false);
+    GeWindow* extend = ui->CreateAndRegisterWindow("GeStaticImage", "panelskill_extend_group", "");
+    ASSERT_NE(extend, nullptr);
+    for (bool on : {false, true}) {
+      ZQUIManager::SetSkillExtendGroup(on);
+      EXPECT_EQ(extend->IsVisible(false), on);
+    }
     // The shown forms of the sample and a hidden one shown and hidden again by id.
     for (int id : {AGPT_HEAD, AGPT_MINMAP, AGPT_CHAT, AGPT_SKILL}) EXPECT_TRUE(layer->GetPanel(id)->IsMainFormVisible()) << id;
     GeUIPanel* shop = layer->GetPanel(APGT_SHOP);
@@ -1352,6 +1404,12 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
     EXPECT_EQ(lane.GetItems()[1].fillColor.g, 0.0f);
     for (int other : {0, 2})
       for (const AxCaptionLaneItem& item : layer->GetScrollCaption()->GetLane(other).GetItems()) EXPECT_FALSE(item.active);
+    // A text by key on the notice board (kind 3); a key without text shows "(null string)".
+    const std::string keyed = ZQUIManager::ShowScreenNoticeByKey("E_STRING_LOCK_SPELL_TIPS");
+    EXPECT_FALSE(keyed.empty());
+    EXPECT_EQ(ZQUIManager::LastScreenNotice(), keyed);
+    EXPECT_EQ(ZQUIManager::ShowScreenNoticeByKey("NO_SUCH_KEY"), "(null string)");
+    EXPECT_EQ(ZQUIManager::LastScreenNotice(), "(null string)");
     // The sample game text with a stored argument (the store keeps it after use), a bubble over
     // the sample NPC and the attribute page switched twice on the sample layout.
     LuaAxClearShowGameInfoVar();
@@ -1390,7 +1448,7 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
     EXPECT_EQ(layer->GetPanelCount(), 45u);
     // The interface hooks the game module installs reach the main layer.
     const HandlerUiHooks& hooks = GetHandlerUiHooks();
-    ASSERT_TRUE(hooks.resetRevivePanel && hooks.showDoubleExp && hooks.setReadBarText);
+    ASSERT_TRUE(hooks.resetRevivePanel && hooks.showDoubleExp && hooks.setIntonateText);
     // 2147: a failed answer leaves panel 64 alone; a good one stores both times and shows it.
     auto* doubleExp = dynamic_cast<ZQUIPanelQueryDoubleExp*>(layer->GetPanel(APGT_QUERY_DOUBLE));
     ASSERT_NE(doubleExp, nullptr);
@@ -1418,13 +1476,13 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
     EXPECT_FALSE(layer->GetRevivePanel()->IsCounting());
     EXPECT_EQ(layer->GetShownReviveSeconds(), -1);
     EXPECT_EQ(layer->GetRevivePanel()->GetValue(), 0);
-    // The read bar's text, cleared by an activation answer (1006).
-    hooks.setReadBarText("gathering");
-    EXPECT_EQ(layer->GetReadBarText(), "gathering");
+    // The cast bar's executing text, cleared by an activation answer (1006).
+    hooks.setIntonateText("gathering");
+    EXPECT_EQ(layer->GetIntonateBar().GetExecutingText(), "gathering");
     uint8_t activate[20] = {};
     PutLeU32(activate, 0, 0x55);
     On_SCENE_MSGID_ENTITY_ACTIVATE_RSP(activate, sizeof activate);
-    EXPECT_EQ(layer->GetReadBarText(), "");
+    EXPECT_EQ(layer->GetIntonateBar().GetExecutingText(), "");
     // A learned spell of no row reaches the skill panel's new-spell strip through the installed
     // seam, which takes no spell without a learn record.
     ASSERT_NE(ZQUIPanelSkill::Get(), nullptr);
@@ -1432,6 +1490,7 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
     EXPECT_FALSE(ZQUIPanelSkill::Get()->GetNewObtainBar().HasEntries());
     layer->Release();
     for (int id = 0; id < APGT_PANEL_COUNT; ++id) EXPECT_EQ(layer->GetPanel(id), nullptr) << id;
+    for (const auto& g : getters) EXPECT_EQ(g.get(), nullptr) << "released: " << g.id;
     AxSetGamePanelVisible(APGT_SHOP, GUPSS_SHOW);
     EXPECT_FALSE(AxIsGamePanelVisible(APGT_SHOP));
     EXPECT_EQ(layer->GetPanelCount(), 0u);

@@ -31,6 +31,7 @@
 #include "engine/scene/GeScene.h"
 #include "engine/util/GeLittleEndian.h"
 #include "lauxlib.h"
+#include "engine/entity/GeUpdateThrottle.h"
 #include "engine/modules/GeAudioModule.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
@@ -483,8 +484,13 @@ TEST_F(MapLoadTest, TheEntryStepsRunInOrderAndOnlyAFamilyMapAsksForTheFamily) {
   miniMap->AddRoutePoint(1.0f, 2.0f);
   answer.info.base.map = kOtherMap;
   answer.info.base.actor_model.body = 0;
+  GeUpdateThrottle::SetEnabled(false);
+  GeAudioModule* audio = GeAudioModuleImpl::Peek();
+  if (audio) audio->SetListenerMode(2);
   On_SCENE_MSGID_ENTER_RSP(&answer, int(sizeof answer));
   EXPECT_EQ(entrySteps(), expected("MainProcedure::LoadCurrentMap", true));
+  EXPECT_TRUE(GeUpdateThrottle::IsEnabled()) << "the entered scene turns the update manager on";
+  if (audio) EXPECT_EQ(audio->GetListenerMode(), 0);
   ASSERT_EQ(ZQUIManager::GetWorldMapPanel(), worldMap) << "the panels outlive a map reload";
   ASSERT_EQ(ZQUIManager::GetMinMapPanel(), miniMap);
   EXPECT_TRUE(worldMap->GetMapMarks(kOtherMap, 9997).empty());
@@ -499,8 +505,11 @@ TEST_F(MapLoadTest, TheEntryStepsRunInOrderAndOnlyAFamilyMapAsksForTheFamily) {
 
   // A refusal runs none of them.
   answer.ret = 5;
+  GeUpdateThrottle::SetEnabled(false);
   On_SCENE_MSGID_ENTER_RSP(&answer, int(sizeof answer));
   EXPECT_TRUE(entrySteps().empty());
+  EXPECT_FALSE(GeUpdateThrottle::IsEnabled());
+  GeUpdateThrottle::SetEnabled(true);
   EXPECT_EQ(LogicMapId(), uint32_t(kOtherMap));
   SwitchProcedure(select);
 }

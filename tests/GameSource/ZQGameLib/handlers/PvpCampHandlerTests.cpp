@@ -150,6 +150,44 @@ TEST_F(PvpCampHandlerTest, PkRowsTakeWhatTheBodyHoldsAndNoMore) {
   On_SCENE_MSGID_KILL(nullptr, -4);
 }
 
+// Each node of a PK result goes to its own entry, with the fields at their offsets.
+TEST_F(PvpCampHandlerTest, PkResultNodesReachTheirOwnEntries) {
+  PVPWorldHooks hooks = GetPVPWorldHooks();
+  hooks.goodsName = [](uint32_t tid) { return g_seen.push_back("gem " + std::to_string(tid)), std::string(); };
+  hooks.itemName = [](uint32_t tid) { return g_seen.push_back("item " + std::to_string(tid)), std::string(); };
+  SetPVPWorldHooks(hooks);
+  const auto node = [](Bytes& b, size_t i) { return b.data() + AxPVPSystem::kResultListAt + i * AxPVPSystem::kResultNodeSize; };
+  Bytes b(AxPVPSystem::kResultListAt + 6 * AxPVPSystem::kResultNodeSize, 0);
+  PutLeU64(b.data(), 0, kRival);
+  PutLeU64(b.data(), 40, kMe);
+  PutLeU32(b.data(), 80, 6);
+  uint8_t* n = node(b, 0);  // my gem destroyed: source item 7, original gem 9
+  n[0] = 1, n[21] = 2;
+  PutLeU32(n, 13, 7), PutLeU32(n, 17, 8), PutLeU32(n, 22, 5), PutLeU32(n, 26, 9);
+  n = node(b, 1);  // another drop type: nothing
+  n[0] = 1, n[21] = 1;
+  PutLeU32(n, 26, 11);
+  n = node(b, 2);  // a soul from rival + 3 to me
+  n[0] = 2;
+  PutLeU64(n, 1, kMe), PutLeU32(n, 9, 4), PutLeU64(n, 13, kRival + 3), PutLeU32(n, 21, 6);
+  n = node(b, 3);  // my legal defence against the rival
+  n[0] = 3;
+  PutLeU64(n, 1, kRival), PutLeU64(n, 9, kMe);
+  n = node(b, 4);  // someone else's legal defence
+  n[0] = 3;
+  PutLeU64(n, 1, kMe), PutLeU64(n, 9, kRival);
+  node(b, 5)[0] = 9;  // an unknown node
+  On_SCENE_MSGID_PK_RESULT(b.data(), int(b.size()));
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"gem 9", "item 7", "soul 3>1 6 1"}));
+  EXPECT_EQ(scripts.Events("RoleLegalDefEvent").size(), 1u);
+
+  // Message 2165 picks the entry by the main player's side; neither side: nothing.
+  const int32_t kills = GetPVPSystem()->GetKillValidPlayerCount();
+  for (const Bytes& kill : {Kill(kMe, kRival), Kill(kRival, kMe), Kill(kRival, kRival + 1)})
+    On_SCENE_MSGID_KILL(kill.data(), int(kill.size()));
+  EXPECT_EQ(GetPVPSystem()->GetKillValidPlayerCount(), kills + 1);
+}
+
 TEST_F(PvpCampHandlerTest, PrestigeSyncsFillTheMainRecordForCampsOneToForty) {
   const auto valueSync = [](int32_t camp, int32_t first, int32_t second) {
     Bytes b(sizeof(PRESTIGE_VALUE_SYNC), 0);

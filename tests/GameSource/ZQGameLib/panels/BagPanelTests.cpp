@@ -14,6 +14,7 @@
 #include "GameSource/ZQGameLib/handlers/BagHandlers.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHelpTip.h"
+#include "GameSource/ZQGameLib/session/AxObservable.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -332,6 +333,31 @@ TEST(BagSlotGroup, OutlivesItsBag) {
 
 // Shown, the form takes the height of its open rows (40 places: 5 rows) and of the reference rect,
 // keeping its bottom edge; hidden it is not resized.
+// Quest-required items (topic 13) and count limits (topic 28) redraw the bag; once the bag is
+// gone its observers are told nothing reaches it.
+TEST_F(BagPanelTest, QuestItemAndCountLimitChangesRedrawTheBag) {
+  AxObservableManager::Get().CreateObservables();
+  struct Release {
+    ~Release() { AxObservableManager::Get().ReleaseObservables(); }
+  } release;
+  ZQUIPanelGoods* panel = Open();
+  Sizes(40, 0);
+  Put(1, 20), Put(2, 21);
+  bag->Rebuild();
+  panel->Update(0.1f);
+  GeWindow* tab = panel->GetControl(ZQUIPanelGoods::kGoodsTab);
+  ASSERT_EQ(tab->GetText(), " 物品 2/40");
+  for (int32_t topic : {13, 28}) {
+    tab->SetText("stale");
+    panel->Update(0.1f);
+    ASSERT_EQ(tab->GetText(), "stale") << "no change seen: no redraw";
+    AxObservableProxy(topic).NotifyNow();
+    EXPECT_EQ(tab->GetText(), " 物品 2/40") << topic;
+  }
+  layer.reset();
+  for (int32_t topic : {20, 13, 28}) AxObservableProxy(topic).NotifyNow();
+}
+
 TEST_F(BagPanelTest, TheFormFollowsTheOpenRowsKeepingItsBottomEdge) {
   ZQUIPanelGoods* panel = Open();
   GeWindow* form = panel->GetControl(ZQUIPanelGoods::kGoodsForm);

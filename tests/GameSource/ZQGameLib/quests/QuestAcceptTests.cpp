@@ -187,8 +187,8 @@ TEST_F(QuestAccept, ConditionsPassOrFailByKindAndOperator) {
   };
   family.inList = [](int32_t v) { return v == 11 || v == 12 || v == 13; };
   FamilySystem::SetQueries(family);
-  GetActivityManager()->SetActivityState(40, true);
-  GetActivityManager()->SetActivityState(41, false);
+  GetActivityManager()->SetActivityOpen(40, true);
+  GetActivityManager()->SetActivityOpen(41, false);
   AxLiveSpellData* skills = GetOrCreateLiveSpellData(kPlayer);
   skills->SetLiveSkillLevel(3, 5);
   skills->SetCraftSkillLevel(2, 20, 4);

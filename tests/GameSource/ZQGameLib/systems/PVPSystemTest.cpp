@@ -77,43 +77,6 @@ protected:
   }
   void SetMode(int32_t mode) { GetOrCreateBaseInfoData(kMe)->SetPk(uint8_t(mode), 0, 0, 0); }
 
-  // A 2093 body with the killer, the victim and the nodes (each written by the caller from byte 1).
-  static std::vector<uint8_t> PkResult(uint64_t killer, uint64_t victim, const std::vector<std::vector<uint8_t>>& nodes,
-                                       uint32_t count) {
-    std::vector<uint8_t> body(AxPVPSystem::kResultListAt + nodes.size() * AxPVPSystem::kResultNodeSize, 0);
-    PutLeU64(body.data(), 0, killer);
-    std::memcpy(body.data() + 8, "killer", 6);
-    PutLeU64(body.data(), 40, victim);
-    std::memcpy(body.data() + 48, "victim", 6);
-    PutLeU32(body.data(), 80, count);
-    for (size_t i = 0; i < nodes.size(); ++i)
-      std::memcpy(body.data() + AxPVPSystem::kResultListAt + i * AxPVPSystem::kResultNodeSize, nodes[i].data(),
-                  std::min(nodes[i].size(), AxPVPSystem::kResultNodeSize));
-    return body;
-  }
-  static std::vector<uint8_t> GemNode(uint8_t dropType, uint32_t itemTid, uint32_t gemTid) {
-    std::vector<uint8_t> n(AxPVPSystem::kResultNodeSize, 0);
-    n[0] = 1;
-    PutLeU32(n.data(), 13, itemTid);
-    n[21] = dropType;
-    PutLeU32(n.data(), 26, gemTid);
-    return n;
-  }
-  static std::vector<uint8_t> SoulNode(uint64_t absorb, uint64_t drop) {
-    std::vector<uint8_t> n(AxPVPSystem::kResultNodeSize, 0);
-    n[0] = 2;
-    PutLeU64(n.data(), 1, absorb);
-    PutLeU64(n.data(), 13, drop);
-    return n;
-  }
-  static std::vector<uint8_t> DefenceNode(uint64_t attacker, uint64_t victim) {
-    std::vector<uint8_t> n(AxPVPSystem::kResultNodeSize, 0);
-    n[0] = 3;
-    PutLeU64(n.data(), 1, attacker);
-    PutLeU64(n.data(), 9, victim);
-    return n;
-  }
-
   tabletest::StoredTables tables;
   RecordingScriptModule scripts{{"FireEvent"}};
   ChatRecorder chat;
@@ -167,28 +130,23 @@ TEST_F(PVPSystemTest, KillsAndPkResultsBecomeNoticesEventsAndCounts) {
     std::vector<std::string> log;
     size_t events;
   };
-  const auto result = [](uint64_t k, uint64_t v, std::vector<std::vector<uint8_t>> nodes, uint32_t count) {
-    return [=](AxPVPSystem& p) {
-      const auto body = PkResult(k, v, nodes, count);
-      p.OnPkResult(body.data(), body.size());
-    };
-  };
   const Case cases[] = {
-      {"I kill a player", [](AxPVPSystem& p) { p.OnKill(kMe, kRival); }, {"19 E_STRING_PVP_KILL_OTHER(rival,%s)"}, 1, {}, 0},
-      {"I kill an NPC", [](AxPVPSystem& p) { p.OnKill(kMe, kMonster); }, {}, 0, {}, 0},
-      {"a player kills me", [](AxPVPSystem& p) { p.OnKill(kRival, kMe); }, {"19 E_STRING_PVP_KILLED_BY_OTHER(rival,%s)"}, 0, {}, 0},
-      {"an NPC kills me", [](AxPVPSystem& p) { p.OnKill(kMonster, kMe); }, {}, 0, {}, 0},
-      {"a player without a record: a notice, no count", [](AxPVPSystem& p) { p.OnKill(kMe, kBystander); },
+      {"I kill a player", [](AxPVPSystem& p) { p.OnKill(kRival); }, {"19 E_STRING_PVP_KILL_OTHER(rival,%s)"}, 1, {}, 0},
+      {"I kill an NPC", [](AxPVPSystem& p) { p.OnKill(kMonster); }, {}, 0, {}, 0},
+      {"a player kills me", [](AxPVPSystem& p) { p.OnKilledBy(kRival); }, {"19 E_STRING_PVP_KILLED_BY_OTHER(rival,%s)"}, 0, {}, 0},
+      {"an NPC kills me", [](AxPVPSystem& p) { p.OnKilledBy(kMonster); }, {}, 0, {}, 0},
+      {"a player without a record: a notice, no count", [](AxPVPSystem& p) { p.OnKill(kBystander); },
        {"19 E_STRING_PVP_KILL_OTHER(,%s)"}, 0, {}, 0},
-      {"I destroy a gem", result(kMe, kRival, {GemNode(2, 7, 9)}, 1), {"19 E_STRING_PVP_DESTROY_OTHER_GAM(victim,gem9)"}, 0, {}, 0},
-      {"my gem destroyed", result(kRival, kMe, {GemNode(2, 7, 9)}, 1),
+      {"I destroy a gem", [](AxPVPSystem& p) { p.OnPkResult(kMe, "me", kRival, "victim", 9, 7); },
+       {"19 E_STRING_PVP_DESTROY_OTHER_GAM(victim,gem9)"}, 0, {}, 0},
+      {"my gem destroyed", [](AxPVPSystem& p) { p.OnPkResult(kRival, "rival", kMe, "me", 9, 7); },
        {"19 E_STRING_PVP_GAM_DESTROYED_BY_OTHER(item7,gem9)"}, 0, {}, 0},
-      {"another drop type", result(kMe, kRival, {GemNode(1, 7, 9)}, 1), {}, 0, {}, 0},
-      {"a soul flies", result(kRival, kMe, {SoulNode(kRival, kMe)}, 1), {}, 0, {"soul 100>200 0.6 1"}, 0},
-      {"my legal defence", result(kRival, kMe, {DefenceNode(kRival, kMe)}, 1), {}, 0, {}, 1},
-      {"someone else's legal defence", result(kRival, kBystander, {DefenceNode(kRival, kBystander)}, 1), {}, 0, {}, 0},
-      {"an unknown node", result(kMe, kRival, {std::vector<uint8_t>(30, 9)}, 1), {}, 0, {}, 0},
-      {"a count beyond the bytes", result(kMe, kRival, {DefenceNode(kRival, kMe)}, 64), {}, 0, {}, 1},
+      {"a gem between two others", [](AxPVPSystem& p) { p.OnPkResult(kRival, "rival", kBystander, "x", 9, 7); },
+       {}, 0, {}, 0},
+      {"a soul flies from the one who dropped it", [](AxPVPSystem& p) { p.OnSoulTransfer(kMe, kRival, 3, 2); }, {}, 0,
+       {"soul 100>200 0.6 1"}, 0},
+      {"my legal defence", [](AxPVPSystem& p) { p.OnLegalDefence(kRival, kMe); }, {}, 0, {}, 1},
+      {"someone else's legal defence", [](AxPVPSystem& p) { p.OnLegalDefence(kRival, kBystander); }, {}, 0, {}, 0},
   };
   for (const Case& c : cases) {
     AxPVPSystem fresh;
@@ -199,8 +157,17 @@ TEST_F(PVPSystemTest, KillsAndPkResultsBecomeNoticesEventsAndCounts) {
     EXPECT_EQ(fresh.GetKillValidPlayerCount(), c.kills) << c.what;
     EXPECT_EQ(g_log, c.log) << c.what;
     const auto events = scripts.Events("RoleLegalDefEvent");
-    EXPECT_EQ(events.size(), c.events) << c.what;
+    ASSERT_EQ(events.size(), c.events) << c.what;
   }
+  // Without a main player nothing is told.
+  SetTestMainPlayerId(0);
+  chat.lines.clear();
+  pvp.OnKill(kRival);
+  pvp.OnKilledBy(kRival);
+  pvp.OnPkResult(0, "", kRival, "rival", 9, 7);
+  pvp.OnLegalDefence(kRival, 0);
+  EXPECT_TRUE(chat.lines.empty());
+  EXPECT_TRUE(scripts.Events("RoleLegalDefEvent").empty());
 }
 
 TEST_F(PVPSystemTest, OnlyOtherPlayersHitsCountAndTheDeathEffectSwitchesEffectEight) {
