@@ -144,4 +144,46 @@ void BM_FindLocalRoute500InMapGroups(benchmark::State& state) {
 }
 BENCHMARK(BM_FindLocalRoute500InMapGroups)->Unit(benchmark::kMillisecond);
 
+// The loader's limit: 10,000 transfer groups on the map (a ring of 50 that lead to another map,
+// then a grid of the rest beyond them, also leading elsewhere), so every node offers 10,000
+// candidates, each found again by its point. Compare with BM_FindPathPoints51: the cell-search
+// budget bounds the searches, the candidates add work in proportion to the groups (aim: at most
+// twice BM_FindPathPoints51; a search that looks each candidate's group up by a scan of the list
+// took seconds).
+Setup& Bench10000() {
+  static Setup setup = [] {
+    tabletest::InstallTableServices();
+    SetCurrentMapFolderName("bench_route_cold_10000");
+    Setup s;
+    s.logic = std::make_unique<AxMapLogic>();
+    s.logic->LoadOrBuildNaviQuad(MapWalkGrid{Cells().data(), kN, 100.0f});
+    s.start = MapPoint{Centre(256), Centre(256)};
+    s.goal = MapPoint{Centre(280), Centre(256)};
+    WorldRouteWriter writer;
+    writer.AddMap(kMap);
+    for (const MapPoint& p : Bench().groups) writer.Local(WorldRouteWriter::Record{p.x, p.y, 3, 0, 0, 0, kMap + 1, 0, 0});
+    for (int32_t i = kGroups; i < 10000; ++i) {
+      const MapPoint p{Centre(40 + (i % 100) * 4), Centre(40 + (i / 100) * 4) + 1};
+      writer.Local(WorldRouteWriter::Record{p.x, p.y, 3, 0, 0, 0, kMap + 1, 0, 0});
+    }
+    const auto bytes = writer.Build();
+    s.logic->GetRouteTable().LoadBytes(bytes.data(), bytes.size());
+    return s;
+  }();
+  return setup;
+}
+
+void BM_FindLocalRoute10000Groups(benchmark::State& state) {
+  Setup& s = Bench10000();
+  std::vector<WorldTransferRecord> segments;
+  for (auto _ : state) {
+    segments.clear();
+    if (s.logic->FindLocalRoute(&segments, s.start.x, s.start.y, kMap, s.goal.x, s.goal.y, kMap, false) != 0)
+      state.SkipWithError("no route");
+  }
+  state.counters["cell_searches"] = static_cast<double>(s.logic->GetLastRouteCellSearches());
+  state.counters["segments"] = static_cast<double>(segments.size());
+}
+BENCHMARK(BM_FindLocalRoute10000Groups)->Unit(benchmark::kMicrosecond);
+
 }  // namespace routebench
