@@ -2,6 +2,7 @@
 #include <map>
 
 #include "D3DXFixture.h"
+#include "platform/d3dx9/HlslCheck.h"
 #include "tests/support/PlatformTempDir.h"
 
 namespace {
@@ -642,6 +643,64 @@ TEST_F(PlatformD3DXCompile, AssemblerNeedsItsVersionToken) {
   Com<ID3DXBuffer> code;
   EXPECT_EQ(D3DXAssembleShader("", 0, nullptr, nullptr, 0, &code, nullptr), D3DERR_INVALIDCALL);
   EXPECT_EQ(pt::D3DXCallCounts().assemblies, 7u);
+}
+
+// The backend's check of program text follows the shapes of values far enough to refuse the
+// intrinsic calls its compiler crashes on (mul with a one-component side whose inner sizes differ,
+// frexp with an exponent of another type or of a float1, isfinite of a matrix), and passes the
+// shapes Direct3D converts and that compiler takes.
+TEST(PlatformHlslCheck, IntrinsicArgumentShapesTheBackendCannotTake) {
+  const std::string head =
+      "float4x4 M;\nfloat3x4 N[2];\nfloat1x4 Row;\nstruct S { float4 v; float1 one; float4x4 m; };\n"
+      "float4 Make(float4 a) { return a; }\nfloat Lone(float4 a) { return a.x; }\n";
+  auto main = [&](const std::string& body) {
+    return head + "float4 main(float4 c : TEXCOORD0, S s : TEXCOORD1) : COLOR {\n" + body + "\n return c; }";
+  };
+  struct Case {
+    const char* what;
+    std::string body;
+    const char* refusal;  // null: accepted
+  } cases[] = {
+      {"float1 by float4x4", "float1 f = c.x; c = mul(f, M);", "'mul': the inner sizes 1 and 4 do not agree"},
+      {"float4x4 by float1", "float1 f = c.x; c = mul(M, f);", "'mul': the inner sizes 4 and 1 do not agree"},
+      {"a cast to float1", "c = mul((float1)c.x, M);", "inner sizes 1 and 4"},
+      {"a structure's float1 member", "c = mul(s.one, s.m);", "inner sizes 1 and 4"},
+      {"a one-row matrix by a float2", "c.xy = mul(Row, c.xy);", "inner sizes 4 and 2"},
+      {"a float1 constructor", "c = mul(float1(2), M);", "inner sizes 1 and 4"},
+      {"an inner scope's float1 hides a float4", "float4 v = c; { float1 v = 1; c = mul(v, M); }", "inner sizes 1 and 4"},
+      {"frexp with an int exponent", "int e; c.x = frexp(c.x, e);", "'frexp': the exponent's type"},
+      {"frexp with a float1 exponent", "float1 e; c.x = frexp(c.x, e);", "'frexp'"},
+      {"frexp of a float1", "float1 v = c.x; float1 e; v = frexp(v, e);", "'frexp': a one-component vector"},
+      {"isfinite of a matrix", "bool4x4 b = isfinite(M);", "'isfinite': a matrix argument"},
+      {"mul of a name it cannot follow", "c = mul(vector<float, 4>(c), M);", "'mul': the argument shapes are not known"},
+      {"mul with one argument", "c = mul(c);", "'mul': two arguments expected"},
+      // Shapes the compiler takes: agreeing sizes, scalars, and the truncations of full vectors and
+      // matrices that Direct3D makes too.
+      {"float4 by float4x4", "c = mul(c, M);", nullptr},
+      {"float4x4 by float4", "c = mul(M, c);", nullptr},
+      {"a float3 truncating the matrix", "c = mul(c.xyz, M);", nullptr},
+      {"an array's matrix by a swizzle", "c.xyz = mul(N[1], c.wzyx);", nullptr},
+      {"a matrix's row", "c = mul(M[2], M);", nullptr},
+      {"a user function's result and a nested intrinsic", "c = mul(Make(normalize(c)), transpose(M));", nullptr},
+      {"a scalar function's result", "c = mul(Lone(c), M);", nullptr},
+      {"a float1 by a float1", "float1 f = c.x; c.x = mul(f, f);", nullptr},
+      {"a conditional's value", "c = mul(c.x > 0 ? c : -c, M);", nullptr},
+      {"arithmetic of vectors", "c = mul(c * 2 + s.v, M);", nullptr},
+      {"a cast to float4", "c = mul((float4)c.x, M);", nullptr},
+      {"the float1 out of scope again", "{ float1 v = 1; } float4 v = c; c = mul(v, M);", nullptr},
+      {"frexp with the value's type", "float4 e; c = frexp(c, e);", nullptr},
+      {"isfinite of a vector", "bool4 b = isfinite(c);", nullptr},
+  };
+  for (const Case& k : cases) {
+    std::string text, error;
+    const bool ok = platform::d3dx9::CheckProgramText(main(k.body), "main", text, error);
+    if (!k.refusal) {
+      EXPECT_TRUE(ok) << k.what << ": " << error;
+      continue;
+    }
+    EXPECT_FALSE(ok) << k.what;
+    EXPECT_NE(error.find(k.refusal), std::string::npos) << k.what << ": " << error;
+  }
 }
 
 }  // namespace
