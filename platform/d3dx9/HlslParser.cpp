@@ -677,6 +677,7 @@ struct Shape {
   uint8_t columns = 1;  // matrices; a vector's components
   int structIndex = -1;
   bool array = false;
+  bool lvalue = false;  // a variable, or a member, component or element of one (not compared)
 
   bool Numeric() const { return kind == kScalar || kind == kVector || kind == kMatrix; }
   bool operator==(const Shape& o) const {
@@ -993,8 +994,10 @@ class BodyChecker {
     if (!IsOneOf(Peek(), kAssignments, std::size(kAssignments))) return true;
     Level level(*this);
     if (Deep(Peek())) return false;
+    if (translatorRules_ && !shape.lvalue) return Fail(Peek(), 3025, "l-value required by '" + Peek().text + "'");
     ++pos_;
     Shape right;
+    shape.lvalue = false;
     return Assignment(right);  // the value has the left side's shape
   }
 
@@ -1007,6 +1010,7 @@ class BodyChecker {
     Shape other;
     if (!Assignment(shape) || !Expect(":") || !Assignment(other)) return false;
     if (!(shape == other)) shape = Shape{};
+    shape.lvalue = false;
     return true;
   }
 
@@ -1029,6 +1033,7 @@ class BodyChecker {
       Shape right;
       ok = Unary(right);
       shape = Combine(shape, right);
+      shape.lvalue = false;
       if (compares && shape.Numeric()) shape.base = BaseType::Bool;
     }
     depth_ -= chain;
@@ -1043,7 +1048,10 @@ class BodyChecker {
     if (t.Is("-") || t.Is("+") || t.Is("!") || t.Is("~") || t.Is("++") || t.Is("--")) {
       ++pos_;
       if (!Unary(shape)) return false;
+      if (translatorRules_ && (t.Is("++") || t.Is("--")) && !shape.lvalue)
+        return Fail(t, 3025, "l-value required by '" + t.text + "'");
       if (t.Is("!") && shape.Numeric()) shape.base = BaseType::Bool;
+      shape.lvalue = false;
       return true;
     }
     // A cast: "(type)" before an operand.
@@ -1063,6 +1071,7 @@ class BodyChecker {
         Shape operand;
         if (!Unary(operand)) return false;
         shape = array ? Shape{} : cast;
+        shape.lvalue = false;
         return true;
       }
       pos_ = at;  // a parenthesised expression after all
@@ -1090,7 +1099,9 @@ class BodyChecker {
         Level level(*this);
         Shape index;
         if (Deep(Peek()) || !Expression(index) || !Expect("]")) return false;
+        const bool lvalue = shape.lvalue;
         shape = Indexed(shape);
+        shape.lvalue = lvalue;
       } else if (Accept(".")) {
         if (AtEnd() || Peek().kind != TokenKind::Identifier) return Unexpected("a member");
         const Token& member = t_[pos_++];
@@ -1099,9 +1110,14 @@ class BodyChecker {
           if (Deep(Peek()) || !Arguments()) return false;
           shape = Shape{};
         } else {
+          const bool lvalue = shape.lvalue;
           shape = Member(shape, member.text);
+          shape.lvalue = lvalue;
         }
-      } else if (Accept("++") || Accept("--")) {
+      } else if (Peek().Is("++") || Peek().Is("--")) {
+        if (translatorRules_ && !shape.lvalue) return Fail(Peek(), 3025, "l-value required by '" + Peek().text + "'");
+        ++pos_;
+        shape.lvalue = false;
       } else {
         return true;
       }
@@ -1135,6 +1151,7 @@ class BodyChecker {
       ++pos_;
       auto it = localShapes_.find(t.text);
       if (it != localShapes_.end() && !it->second.empty()) shape = it->second.back();
+      shape.lvalue = true;
       return true;
     }
     if ((t.text == "vector" || t.text == "matrix") && Peek(1).Is("<")) {  // vector<float, 3>(...)
@@ -1153,6 +1170,7 @@ class BodyChecker {
       if (global != p_.globalsByName.end()) {
         if (global->second < p_.globals.size())
           shape = ShapeOf(p_.globals[global->second].type, p_.globals[global->second].elements);
+        shape.lvalue = true;
         return true;
       }
       return Fail(t, 3004, "undeclared identifier '" + t.text + "'");
@@ -1174,6 +1192,7 @@ class BodyChecker {
       if (translatorRules_ && !IntrinsicTakes(t, arguments)) return false;
       shape = IntrinsicShape(t.text, arguments);
     }
+    shape.lvalue = false;
     return true;
   }
 

@@ -647,8 +647,9 @@ TEST_F(PlatformD3DXCompile, AssemblerNeedsItsVersionToken) {
 
 // The backend's check of program text follows the shapes of values far enough to refuse the
 // intrinsic calls its compiler crashes on (mul with a one-component side whose inner sizes differ,
-// frexp with an exponent of another type or of a float1, isfinite of a matrix), and passes the
-// shapes Direct3D converts and that compiler takes.
+// frexp with an exponent of another type or of a float1, isfinite of a matrix, an increment or
+// assignment of a value that is no variable), and passes the shapes Direct3D converts and that
+// compiler takes.
 TEST(PlatformHlslCheck, IntrinsicArgumentShapesTheBackendCannotTake) {
   const std::string head =
       "float4x4 M;\nfloat3x4 N[2];\nfloat1x4 Row;\nstruct S { float4 v; float1 one; float4x4 m; };\n"
@@ -672,6 +673,9 @@ TEST(PlatformHlslCheck, IntrinsicArgumentShapesTheBackendCannotTake) {
       {"frexp with a float1 exponent", "float1 e; c.x = frexp(c.x, e);", "'frexp'"},
       {"frexp of a float1", "float1 v = c.x; float1 e; v = frexp(v, e);", "'frexp': a one-component vector"},
       {"isfinite of a matrix", "bool4x4 b = isfinite(M);", "'isfinite': a matrix argument"},
+      {"an increment of a call's value as an argument", "c.x = max(dot(c, c) ++, 0);", "X3025: l-value required by '++'"},
+      {"an assignment to a call's value", "normalize(c) = c;", "l-value required by '='"},
+      {"a decrement of a sum", "--(c + c);", "l-value required by '--'"},
       {"mul of a name it cannot follow", "c = mul(vector<float, 4>(c), M);", "'mul': the argument shapes are not known"},
       {"mul with one argument", "c = mul(c);", "'mul': two arguments expected"},
       // Shapes the compiler takes: agreeing sizes, scalars, and the truncations of full vectors and
@@ -690,6 +694,8 @@ TEST(PlatformHlslCheck, IntrinsicArgumentShapesTheBackendCannotTake) {
       {"the float1 out of scope again", "{ float1 v = 1; } float4 v = c; c = mul(v, M);", nullptr},
       {"frexp with the value's type", "float4 e; c = frexp(c, e);", nullptr},
       {"isfinite of a vector", "bool4 b = isfinite(c);", nullptr},
+      {"increments and assignments of variables, members, elements and components",
+       "float4 a[2]; a[1] = c; a[1].x += 1; c.x++; ++c.y; (c).z--; s.v.xy *= 2; s.m[1][2] = 0; a[0] = a[1]++;", nullptr},
   };
   for (const Case& k : cases) {
     std::string text, error;
