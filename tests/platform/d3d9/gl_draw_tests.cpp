@@ -1816,6 +1816,9 @@ TEST_F(PlatformD3D9GlProgram, HostileProgramsAreRefusedWithTheirReason) {
       {"HLSL text: isfinite of a matrix", false, Kind::HlslText,
        "float4x4 M;\nfloat4 main() : COLOR { bool4x4 b = isfinite(M); return float4(0, 1, 0, 1); }",
        "'isfinite': a matrix argument"},
+      {"HLSL text: an increment of a call's value as an argument", false, Kind::HlslText,
+       "float4 main(float4 c : TEXCOORD0) : COLOR { c.x = max(dot(c, c) ++, 0); return c; }",
+       "l-value required by '++'"},
       {"near miss: mul truncating a float4x4 to a float3's rows, frexp and isfinite of vectors", false, Kind::Hlsl,
        "float4x4 M;\nfloat4 main(float4 c : TEXCOORD0) : COLOR {\n"
        "  float4 e;\n  float4 m = frexp(c, e);\n  bool4 f = isfinite(c);\n"
