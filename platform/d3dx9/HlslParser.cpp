@@ -1353,7 +1353,7 @@ class BodyChecker {
   // The argument shapes the backend's compiler takes for an intrinsic. Where a Direct3D compiler
   // converts, it crashes on some: a mul whose inner sizes differ with a one-component vector or a
   // matrix of one row or column on either side, a frexp whose exponent is not of the value's
-  // type or of a one-component vector, an isfinite of a matrix.
+  // type or of a one-component vector, an isfinite of a matrix, a noise (texture shaders only).
   bool IntrinsicTakes(const Token& at, const std::vector<Shape>& a) {
     auto refuse = [&](const std::string& why) { return Fail(at, 3017, "'" + at.text + "': " + why); };
     const std::string& name = at.text;
@@ -1376,6 +1376,7 @@ class BodyChecker {
         return refuse("the exponent's type is not the value's");
       if (a[0].kind == Shape::kVector && a[0].columns == 1) return refuse("a one-component vector");
     }
+    if (name == "noise") return refuse("only texture shaders take it");
     if (name == "isfinite") {
       if (a.size() == 1 && a[0].kind == Shape::kMatrix) return refuse("a matrix argument");
     }

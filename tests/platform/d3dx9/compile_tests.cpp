@@ -647,8 +647,8 @@ TEST_F(PlatformD3DXCompile, AssemblerNeedsItsVersionToken) {
 
 // The backend's check of program text follows the shapes of values far enough to refuse the
 // intrinsic calls its compiler crashes on (mul with a one-component side whose inner sizes differ,
-// frexp with an exponent of another type or of a float1, isfinite of a matrix, an increment or
-// assignment of a value that is no variable), and passes the shapes Direct3D converts and that
+// frexp with an exponent of another type or of a float1, isfinite of a matrix, noise, an increment
+// or assignment of a value that is no variable), and passes the shapes Direct3D converts and that
 // compiler takes.
 TEST(PlatformHlslCheck, IntrinsicArgumentShapesTheBackendCannotTake) {
   const std::string head =
@@ -673,6 +673,7 @@ TEST(PlatformHlslCheck, IntrinsicArgumentShapesTheBackendCannotTake) {
       {"frexp with a float1 exponent", "float1 e; c.x = frexp(c.x, e);", "'frexp'"},
       {"frexp of a float1", "float1 v = c.x; float1 e; v = frexp(v, e);", "'frexp': a one-component vector"},
       {"isfinite of a matrix", "bool4x4 b = isfinite(M);", "'isfinite': a matrix argument"},
+      {"noise, as a value", "c = noise(c.xyz);", "'noise': only texture shaders take it"},
       {"an increment of a call's value as an argument", "c.x = max(dot(c, c) ++, 0);", "X3025: l-value required by '++'"},
       {"an assignment to a call's value", "normalize(c) = c;", "l-value required by '='"},
       {"a decrement of a sum", "--(c + c);", "l-value required by '--'"},
