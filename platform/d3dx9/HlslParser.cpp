@@ -718,7 +718,11 @@ class BodyChecker {
   bool Check(const Function& f) {
     pos_ = f.bodyBegin;
     end_ = std::min(f.bodyEnd, t_.size());
-    for (const FunctionParameter& parameter : f.parameters) Declare(parameter.name, ShapeOf(parameter.type, parameter.elements));
+    for (const FunctionParameter& parameter : f.parameters) {
+      Shape shape = ShapeOf(parameter.type, parameter.elements);
+      shape.lvalue = parameter.direction != FunctionParameter::Direction::Uniform;
+      Declare(parameter.name, shape, shape.lvalue);
+    }
     while (pos_ < end_)
       if (!Statement()) return false;
     return true;
@@ -765,8 +769,9 @@ class BodyChecker {
 
   // ---- names
 
-  void Declare(const std::string& name, const Shape& shape) {
+  void Declare(const std::string& name, Shape shape, bool variable = true) {
     ++locals_[name];
+    shape.lvalue = variable;
     localShapes_[name].push_back(shape);
     declared_.push_back(name);
   }
@@ -1151,7 +1156,6 @@ class BodyChecker {
       ++pos_;
       auto it = localShapes_.find(t.text);
       if (it != localShapes_.end() && !it->second.empty()) shape = it->second.back();
-      shape.lvalue = true;
       return true;
     }
     if ((t.text == "vector" || t.text == "matrix") && Peek(1).Is("<")) {  // vector<float, 3>(...)
@@ -1168,9 +1172,11 @@ class BodyChecker {
     if (!call) {
       auto global = p_.globalsByName.find(t.text);
       if (global != p_.globalsByName.end()) {
-        if (global->second < p_.globals.size())
-          shape = ShapeOf(p_.globals[global->second].type, p_.globals[global->second].elements);
-        shape.lvalue = true;
+        if (global->second < p_.globals.size()) {
+          const Global& g = p_.globals[global->second];
+          shape = ShapeOf(g.type, g.elements);
+          shape.lvalue = g.isStatic;  // the others are the program's constants
+        }
         return true;
       }
       return Fail(t, 3004, "undeclared identifier '" + t.text + "'");

@@ -653,7 +653,7 @@ TEST_F(PlatformD3DXCompile, AssemblerNeedsItsVersionToken) {
 TEST(PlatformHlslCheck, IntrinsicArgumentShapesTheBackendCannotTake) {
   const std::string head =
       "float4x4 M;\nfloat3x4 N[2];\nfloat1x4 Row;\nstruct S { float4 v; float1 one; float4x4 m; };\n"
-      "float4 Make(float4 a) { return a; }\nfloat Lone(float4 a) { return a.x; }\n";
+      "static float4 Scratch;\nfloat4 Make(float4 a) { return a; }\nfloat Lone(float4 a) { return a.x; }\n";
   auto main = [&](const std::string& body) {
     return head + "float4 main(float4 c : TEXCOORD0, S s : TEXCOORD1) : COLOR {\n" + body + "\n return c; }";
   };
@@ -677,6 +677,8 @@ TEST(PlatformHlslCheck, IntrinsicArgumentShapesTheBackendCannotTake) {
       {"an increment of a call's value as an argument", "c.x = max(dot(c, c) ++, 0);", "X3025: l-value required by '++'"},
       {"an assignment to a call's value", "normalize(c) = c;", "l-value required by '='"},
       {"a decrement of a sum", "--(c + c);", "l-value required by '--'"},
+      {"a decrement of a uniform", "c = c * M[0]--;", "l-value required by '--'"},
+      {"an assignment to a uniform's element", "N[1]._m00 = 1;", "l-value required by '='"},
       {"mul of a name it cannot follow", "c = mul(vector<float, 4>(c), M);", "'mul': the argument shapes are not known"},
       {"mul with one argument", "c = mul(c);", "'mul': two arguments expected"},
       // Shapes the compiler takes: agreeing sizes, scalars, and the truncations of full vectors and
@@ -696,7 +698,9 @@ TEST(PlatformHlslCheck, IntrinsicArgumentShapesTheBackendCannotTake) {
       {"frexp with the value's type", "float4 e; c = frexp(c, e);", nullptr},
       {"isfinite of a vector", "bool4 b = isfinite(c);", nullptr},
       {"increments and assignments of variables, members, elements and components",
-       "float4 a[2]; a[1] = c; a[1].x += 1; c.x++; ++c.y; (c).z--; s.v.xy *= 2; s.m[1][2] = 0; a[0] = a[1]++;", nullptr},
+       "float4 a[2]; a[1] = c; a[1].x += 1; c.x++; ++c.y; (c).z--; s.v.xy *= 2; s.m[1][2] = 0; a[0] = a[1]++;"
+       " Scratch.y = 1; Scratch++;",
+       nullptr},
   };
   for (const Case& k : cases) {
     std::string text, error;
