@@ -1053,7 +1053,7 @@ class BodyChecker {
     if (t.Is("-") || t.Is("+") || t.Is("!") || t.Is("~") || t.Is("++") || t.Is("--")) {
       ++pos_;
       if (!Unary(shape)) return false;
-      if (translatorRules_ && (t.Is("++") || t.Is("--")) && !shape.lvalue)
+      if (translatorRules_ && (t.Is("++") || t.Is("--")) && !Steppable(shape))
         return Fail(t, 3025, "l-value required by '" + t.text + "'");
       if (t.Is("!") && shape.Numeric()) shape.base = BaseType::Bool;
       shape.lvalue = false;
@@ -1120,7 +1120,8 @@ class BodyChecker {
           shape.lvalue = lvalue;
         }
       } else if (Peek().Is("++") || Peek().Is("--")) {
-        if (translatorRules_ && !shape.lvalue) return Fail(Peek(), 3025, "l-value required by '" + Peek().text + "'");
+        if (translatorRules_ && !Steppable(shape))
+          return Fail(Peek(), 3025, "l-value required by '" + Peek().text + "'");
         ++pos_;
         shape.lvalue = false;
       } else {
@@ -1203,6 +1204,9 @@ class BodyChecker {
   }
 
   // ---- shapes of values
+
+  // What ++ and -- take: a variable (or part of one) that is no structure or array.
+  static bool Steppable(const Shape& s) { return s.lvalue && s.kind != Shape::kStruct && !s.array; }
 
   // Of a declared type (no array).
   Shape TypeShape(const Token& name) const {

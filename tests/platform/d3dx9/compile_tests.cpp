@@ -678,6 +678,7 @@ TEST(PlatformHlslCheck, IntrinsicArgumentShapesTheBackendCannotTake) {
       {"an assignment to a call's value", "normalize(c) = c;", "l-value required by '='"},
       {"a decrement of a sum", "--(c + c);", "l-value required by '--'"},
       {"a decrement of a uniform", "c = c * M[0]--;", "l-value required by '--'"},
+      {"an increment of a structure", "c = s ++.v;", "l-value required by '++'"},
       {"an assignment to a uniform's element", "N[1]._m00 = 1;", "l-value required by '='"},
       {"mul of a name it cannot follow", "c = mul(vector<float, 4>(c), M);", "'mul': the argument shapes are not known"},
       {"mul with one argument", "c = mul(c);", "'mul': two arguments expected"},
