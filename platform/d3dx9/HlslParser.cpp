@@ -1116,7 +1116,10 @@ class BodyChecker {
           shape = Shape{};
         } else {
           const bool lvalue = shape.lvalue;
+          const bool known = (shape.Numeric() || shape.kind == Shape::kStruct) && !shape.array;
           shape = Member(shape, member.text);
+          if (translatorRules_ && known && shape.kind == Shape::kUnknown)
+            return Fail(member, 3018, "invalid subscript '" + member.text + "'");
           shape.lvalue = lvalue;
         }
       } else if (Peek().Is("++") || Peek().Is("--")) {
@@ -1263,10 +1266,21 @@ class BodyChecker {
     if (!s.Numeric()) return out;
     size_t count = 0;
     if (s.kind == Shape::kMatrix) {
-      if (name.empty() || name[0] != '_') return out;
-      count = static_cast<size_t>(std::count(name.begin(), name.end(), '_'));
+      // _m00 (from 0) or _11 (from 1) per component, inside the matrix.
+      for (size_t i = 0; i < name.size(); ++count) {
+        const bool fromZero = i + 1 < name.size() && name[i + 1] == 'm';
+        const size_t digits = i + (fromZero ? 2 : 1);
+        if (name[i] != '_' || digits + 2 > name.size()) return out;
+        const int base = fromZero ? '0' : '1';
+        const int row = name[digits] - base, column = name[digits + 1] - base;
+        if (row < 0 || row >= s.rows || column < 0 || column >= s.columns) return out;
+        i = digits + 2;
+      }
     } else {
-      if (name.find_first_not_of("xyzwrgba") != std::string::npos) return out;
+      for (char c : name) {
+        const char* at = std::strchr("xyzwrgba", c);
+        if (!c || !at || (at - "xyzwrgba") % 4 >= s.columns) return out;
+      }
       count = name.size();
     }
     if (count < 1 || count > 4) return out;

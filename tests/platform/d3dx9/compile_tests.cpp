@@ -679,6 +679,10 @@ TEST(PlatformHlslCheck, IntrinsicArgumentShapesTheBackendCannotTake) {
       {"a decrement of a sum", "--(c + c);", "l-value required by '--'"},
       {"a decrement of a uniform", "c = c * M[0]--;", "l-value required by '--'"},
       {"an increment of a structure", "c = s ++.v;", "l-value required by '++'"},
+      {"a member of a matrix", "float2x2 o; o.pos = c;", "X3018: invalid subscript 'pos'"},
+      {"a matrix component outside it", "c.x = M._m04;", "invalid subscript '_m04'"},
+      {"a vector component outside it", "float2 t = c.xy; c.x = t.z;", "invalid subscript 'z'"},
+      {"a structure's missing member", "c = s.w;", "invalid subscript 'w'"},
       {"an assignment to a uniform's element", "N[1]._m00 = 1;", "l-value required by '='"},
       {"mul of a name it cannot follow", "c = mul(vector<float, 4>(c), M);", "'mul': the argument shapes are not known"},
       {"mul with one argument", "c = mul(c);", "'mul': two arguments expected"},
@@ -700,7 +704,7 @@ TEST(PlatformHlslCheck, IntrinsicArgumentShapesTheBackendCannotTake) {
       {"isfinite of a vector", "bool4 b = isfinite(c);", nullptr},
       {"increments and assignments of variables, members, elements and components",
        "float4 a[2]; a[1] = c; a[1].x += 1; c.x++; ++c.y; (c).z--; s.v.xy *= 2; s.m[1][2] = 0; a[0] = a[1]++;"
-       " Scratch.y = 1; Scratch++;",
+       " Scratch.y = 1; Scratch++; c.x = M._m00 + M._44 + M._m33_m01.y + c.rgba.a + c.x.xxx.z + s.one.x;",
        nullptr},
   };
   for (const Case& k : cases) {
