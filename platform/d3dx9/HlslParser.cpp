@@ -1100,7 +1100,10 @@ class BodyChecker {
   bool Postfix(Shape& shape) {
     if (!Primary(shape)) return false;
     for (;;) {
-      if (Accept("[")) {
+      if (Peek().Is("[")) {
+        if (translatorRules_ && !shape.array && (shape.kind == Shape::kScalar || shape.kind == Shape::kStruct))
+          return Fail(Peek(), 3121, "an array, matrix or vector expected before '['");
+        ++pos_;
         Level level(*this);
         Shape index;
         if (Deep(Peek()) || !Expression(index) || !Expect("]")) return false;
