@@ -1013,7 +1013,12 @@ class BodyChecker {
     if (Deep(Peek())) return false;
     ++pos_;
     Shape other;
+    const Token& at = Peek();
     if (!Assignment(shape) || !Expect(":") || !Assignment(other)) return false;
+    const bool matrices = shape.kind == Shape::kMatrix || other.kind == Shape::kMatrix;
+    if (translatorRules_ && matrices && shape.Numeric() && other.Numeric() &&
+        (shape.kind != other.kind || shape.rows != other.rows || shape.columns != other.columns))
+      return Fail(at, 3020, "the two values of '?:' are a matrix and a value of another shape");
     if (!(shape == other)) shape = Shape{};
     shape.lvalue = false;
     return true;

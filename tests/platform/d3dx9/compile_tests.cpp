@@ -683,6 +683,7 @@ TEST(PlatformHlslCheck, IntrinsicArgumentShapesTheBackendCannotTake) {
       {"a matrix component outside it", "c.x = M._m04;", "invalid subscript '_m04'"},
       {"a vector component outside it", "float2 t = c.xy; c.x = t.z;", "invalid subscript 'z'"},
       {"a structure's missing member", "c = s.w;", "invalid subscript 'w'"},
+      {"a matrix against a scalar in a conditional", "c.xyz *= (c ? 1 : (float4x4)1);", "X3020: the two values of '?:'"},
       {"an index of a scalar", "int k = 1; c = mul(c, N[(int)c.x[k]--]);", "X3121: an array, matrix or vector expected"},
       {"an assignment to a uniform's element", "N[1]._m00 = 1;", "l-value required by '='"},
       {"mul of a name it cannot follow", "c = mul(vector<float, 4>(c), M);", "'mul': the argument shapes are not known"},
