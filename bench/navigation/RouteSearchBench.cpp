@@ -44,17 +44,36 @@ struct Setup {
   std::vector<MapPoint> groups;
 };
 
+// A map logic over the rocks (its navigation built in a folder of its own), the start in the
+// middle and the goal 24 cells east.
+Setup NewSetup(const char* folder) {
+  tabletest::InstallTableServices();
+  SetCurrentMapFolderName(folder);
+  Setup s;
+  s.logic = std::make_unique<AxMapLogic>();
+  s.logic->LoadOrBuildNaviQuad(MapWalkGrid{Cells().data(), kN, 100.0f});
+  s.start = MapPoint{Centre(256), Centre(256)};
+  s.goal = MapPoint{Centre(280), Centre(256)};
+  return s;
+}
+
+// One same-map route search from the start to the goal per iteration.
+void RunLocalRoutes(benchmark::State& state, Setup& s) {
+  std::vector<WorldTransferRecord> segments;
+  for (auto _ : state) {
+    segments.clear();
+    if (s.logic->FindLocalRoute(&segments, s.start.x, s.start.y, kMap, s.goal.x, s.goal.y, kMap, false) != 0)
+      state.SkipWithError("no route");
+  }
+  state.counters["cell_searches"] = static_cast<double>(s.logic->GetLastRouteCellSearches());
+  state.counters["segments"] = static_cast<double>(segments.size());
+}
+
 // Groups on a ring of 20 cells around the start, each with a transfer to another map (so a
 // group leads nowhere on this map); the goal 24 cells east.
 Setup& Bench() {
   static Setup setup = [] {
-    tabletest::InstallTableServices();
-    SetCurrentMapFolderName("bench_route_cold");
-    Setup s;
-    s.logic = std::make_unique<AxMapLogic>();
-    s.logic->LoadOrBuildNaviQuad(MapWalkGrid{Cells().data(), kN, 100.0f});
-    s.start = MapPoint{Centre(256), Centre(256)};
-    s.goal = MapPoint{Centre(280), Centre(256)};
+    Setup s = NewSetup("bench_route_cold");
     WorldRouteWriter writer;
     writer.AddMap(kMap);
     for (int32_t i = 0; i < kGroups; ++i) {
@@ -73,16 +92,7 @@ Setup& Bench() {
   return setup;
 }
 
-void BM_FindLocalRoute50Groups(benchmark::State& state) {
-  Setup& s = Bench();
-  std::vector<WorldTransferRecord> segments;
-  for (auto _ : state) {
-    segments.clear();
-    if (s.logic->FindLocalRoute(&segments, s.start.x, s.start.y, kMap, s.goal.x, s.goal.y, kMap, false) != 0)
-      state.SkipWithError("no route");
-  }
-  state.counters["segments"] = static_cast<double>(segments.size());
-}
+void BM_FindLocalRoute50Groups(benchmark::State& state) { RunLocalRoutes(state, Bench()); }
 BENCHMARK(BM_FindLocalRoute50Groups)->Unit(benchmark::kMicrosecond);
 
 void BM_FindPathPoints51(benchmark::State& state) {
@@ -102,13 +112,7 @@ BENCHMARK(BM_FindPathPoints51)->Unit(benchmark::kMicrosecond);
 // BM_FindPathPoints51 (51 cell searches); the aim is one frame (25 ms) at most.
 Setup& Bench500() {
   static Setup setup = [] {
-    tabletest::InstallTableServices();
-    SetCurrentMapFolderName("bench_route_cold_500");
-    Setup s;
-    s.logic = std::make_unique<AxMapLogic>();
-    s.logic->LoadOrBuildNaviQuad(MapWalkGrid{Cells().data(), kN, 100.0f});
-    s.start = MapPoint{Centre(256), Centre(256)};
-    s.goal = MapPoint{Centre(280), Centre(256)};
+    Setup s = NewSetup("bench_route_cold_500");
     WorldRouteWriter writer;
     writer.AddMap(kMap);
     constexpr int32_t kMany = 500;
@@ -143,5 +147,31 @@ void BM_FindLocalRoute500InMapGroups(benchmark::State& state) {
   state.counters["segments"] = static_cast<double>(segments.size());
 }
 BENCHMARK(BM_FindLocalRoute500InMapGroups)->Unit(benchmark::kMillisecond);
+
+// The loader's limit: 10,000 transfer groups on the map (a ring of 50 that lead to another map,
+// then a grid of the rest beyond them, also leading elsewhere), so every node offers 10,000
+// candidates, each found again by its point. Compare with BM_FindPathPoints51: the cell-search
+// budget bounds the searches, the candidates add work in proportion to the groups (aim: at most
+// twice BM_FindPathPoints51; a search that looks each candidate's group up by a scan of the list
+// took seconds).
+Setup& Bench10000() {
+  static Setup setup = [] {
+    Setup s = NewSetup("bench_route_cold_10000");
+    WorldRouteWriter writer;
+    writer.AddMap(kMap);
+    for (const MapPoint& p : Bench().groups) writer.Local(WorldRouteWriter::Record{p.x, p.y, 3, 0, 0, 0, kMap + 1, 0, 0});
+    for (int32_t i = kGroups; i < 10000; ++i) {
+      const MapPoint p{Centre(40 + (i % 100) * 4), Centre(40 + (i / 100) * 4) + 1};
+      writer.Local(WorldRouteWriter::Record{p.x, p.y, 3, 0, 0, 0, kMap + 1, 0, 0});
+    }
+    const auto bytes = writer.Build();
+    s.logic->GetRouteTable().LoadBytes(bytes.data(), bytes.size());
+    return s;
+  }();
+  return setup;
+}
+
+void BM_FindLocalRoute10000Groups(benchmark::State& state) { RunLocalRoutes(state, Bench10000()); }
+BENCHMARK(BM_FindLocalRoute10000Groups)->Unit(benchmark::kMicrosecond);
 
 }  // namespace routebench

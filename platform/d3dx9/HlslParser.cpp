@@ -667,16 +667,62 @@ bool IsIntrinsic(const std::string& name) {
   return false;
 }
 
+// What the body checker knows of a value: a numeric scalar, vector or matrix, a structure, an
+// array of one of them, or nothing (objects, and what it does not follow).
+struct Shape {
+  enum Kind : uint8_t { kUnknown, kScalar, kVector, kMatrix, kStruct };
+  Kind kind = kUnknown;
+  BaseType base = BaseType::Void;
+  uint8_t rows = 1;     // matrices
+  uint8_t columns = 1;  // matrices; a vector's components
+  int structIndex = -1;
+  bool array = false;
+  bool lvalue = false;  // a variable, or a member, component or element of one (not compared)
+
+  bool Numeric() const { return kind == kScalar || kind == kVector || kind == kMatrix; }
+  bool operator==(const Shape& o) const {
+    return kind == o.kind && base == o.base && rows == o.rows && columns == o.columns && structIndex == o.structIndex &&
+           array == o.array;
+  }
+};
+
+Shape ShapeOf(const TypeInfo& t, uint32_t elements) {
+  Shape s;
+  if (t.base == BaseType::Struct && t.structIndex >= 0) {
+    s.kind = Shape::kStruct;
+    s.structIndex = t.structIndex;
+  } else if (t.IsNumeric()) {
+    s.base = t.base;
+    s.kind = t.matrix ? Shape::kMatrix : t.vector ? Shape::kVector : Shape::kScalar;
+    s.rows = t.matrix ? t.rows : 1;
+    s.columns = t.matrix || t.vector ? t.columns : 1;
+  } else {
+    return s;
+  }
+  s.array = elements > 0;
+  return s;
+}
+
 // Statements and expressions of one body, read by recursive descent with the names in scope.
+// With translatorRules, the shapes of intrinsic arguments are checked too, as far as the
+// backend's compiler needs them.
 class BodyChecker {
  public:
-  BodyChecker(const Program& program, Diagnostics& diagnostics, bool emptyArguments)
-      : p_(program), t_(program.tokens), d_(diagnostics), emptyArguments_(emptyArguments) {}
+  BodyChecker(const Program& program, Diagnostics& diagnostics, bool emptyArguments, bool translatorRules)
+      : p_(program),
+        t_(program.tokens),
+        d_(diagnostics),
+        emptyArguments_(emptyArguments),
+        translatorRules_(translatorRules) {}
 
   bool Check(const Function& f) {
     pos_ = f.bodyBegin;
     end_ = std::min(f.bodyEnd, t_.size());
-    for (const FunctionParameter& parameter : f.parameters) Declare(parameter.name);
+    for (const FunctionParameter& parameter : f.parameters) {
+      Shape shape = ShapeOf(parameter.type, parameter.elements);
+      shape.lvalue = parameter.direction != FunctionParameter::Direction::Uniform;
+      Declare(parameter.name, shape, shape.lvalue);
+    }
     while (pos_ < end_)
       if (!Statement()) return false;
     return true;
@@ -723,8 +769,10 @@ class BodyChecker {
 
   // ---- names
 
-  void Declare(const std::string& name) {
+  void Declare(const std::string& name, Shape shape, bool variable = true) {
     ++locals_[name];
+    shape.lvalue = variable;
+    localShapes_[name].push_back(shape);
     declared_.push_back(name);
   }
   size_t OpenScope() const { return declared_.size(); }
@@ -732,6 +780,8 @@ class BodyChecker {
     while (declared_.size() > mark) {
       auto it = locals_.find(declared_.back());
       if (it != locals_.end() && --it->second == 0) locals_.erase(it);
+      auto shapes = localShapes_.find(declared_.back());
+      if (shapes != localShapes_.end() && !shapes->second.empty()) shapes->second.pop_back();
       declared_.pop_back();
     }
   }
@@ -885,20 +935,24 @@ class BodyChecker {
   bool Declaration() {
     while (!AtEnd() && Modifier(Peek())) ++pos_;
     if (!TypeAt(0)) return Unexpected("a type");
+    const Shape type = Peek(1).Is("<") ? Shape{} : TypeShape(Peek());
     if (!Type()) return false;
     for (;;) {
       if (AtEnd() || Peek().kind != TokenKind::Identifier) return Unexpected("a name");
       const Token& name = t_[pos_++];
+      Shape shape = type;
       if (Accept("[")) {
         if (!Peek().Is("]") && !Expression()) return false;
         if (!Expect("]")) return false;
+        shape.array = true;
+        if (Peek().Is("[")) shape = Shape{};  // arrays of arrays are not followed
       }
       if (Accept(":")) {
         if (AtEnd() || Peek().kind != TokenKind::Identifier) return Unexpected("a semantic");
         ++pos_;
       }
       if (Accept("=") && !Initializer()) return false;
-      Declare(name.text);
+      Declare(name.text, shape);
       if (Accept(",")) continue;
       return Expect(";");
     }
@@ -919,39 +973,61 @@ class BodyChecker {
   // ---- expressions
 
   bool Expression() {
-    if (!Assignment()) return false;
+    Shape ignored;
+    return Expression(ignored);
+  }
+  bool Assignment() {
+    Shape ignored;
+    return Assignment(ignored);
+  }
+
+  bool Expression(Shape& shape) {
+    if (!Assignment(shape)) return false;
     int chain = 0;
     bool ok = true;
     while (ok && Accept(",")) {
       ++chain;
       ++depth_;
-      ok = !Deep(Peek()) && Assignment();
+      ok = !Deep(Peek()) && Assignment(shape);
     }
     depth_ -= chain;
     return ok;
   }
 
-  bool Assignment() {
-    if (!Conditional()) return false;
+  bool Assignment(Shape& shape) {
+    if (!Conditional(shape)) return false;
     if (!IsOneOf(Peek(), kAssignments, std::size(kAssignments))) return true;
     Level level(*this);
     if (Deep(Peek())) return false;
+    if (translatorRules_ && !shape.lvalue) return Fail(Peek(), 3025, "l-value required by '" + Peek().text + "'");
     ++pos_;
-    return Assignment();
+    Shape right;
+    shape.lvalue = false;
+    return Assignment(right);  // the value has the left side's shape
   }
 
-  bool Conditional() {
-    if (!Binary()) return false;
+  bool Conditional(Shape& shape) {
+    if (!Binary(shape)) return false;
     if (!Peek().Is("?")) return true;
     Level level(*this);
     if (Deep(Peek())) return false;
     ++pos_;
-    return Assignment() && Expect(":") && Assignment();
+    Shape other;
+    const Token& at = Peek();
+    if (!Assignment(shape) || !Expect(":") || !Assignment(other)) return false;
+    const bool matrices = shape.kind == Shape::kMatrix || other.kind == Shape::kMatrix;
+    if (translatorRules_ && matrices && shape.Numeric() && other.Numeric() &&
+        (shape.kind != other.kind || shape.rows != other.rows || shape.columns != other.columns))
+      return Fail(at, 3020, "the two values of '?:' are a matrix and a value of another shape");
+    if (!(shape == other)) shape = Shape{};
+    shape.lvalue = false;
+    return true;
   }
 
-  // A chain of binary operators: each one is a level of the tree the compiler builds.
-  bool Binary() {
-    if (!Unary()) return false;
+  // A chain of binary operators: each one is a level of the tree the compiler builds. The shape
+  // is followed only where the operators' order cannot change it.
+  bool Binary(Shape& shape) {
+    if (!Unary(shape)) return false;
     int chain = 0;
     bool ok = true;
     while (ok && IsOneOf(Peek(), kBinaryOperators, std::size(kBinaryOperators))) {
@@ -961,70 +1037,112 @@ class BodyChecker {
         ok = false;
         break;
       }
+      const bool compares = Peek().Is("==") || Peek().Is("!=") || Peek().Is("<") || Peek().Is(">") ||
+                            Peek().Is("<=") || Peek().Is(">=") || Peek().Is("&&") || Peek().Is("||");
       ++pos_;
-      ok = Unary();
+      Shape right;
+      ok = Unary(right);
+      shape = Combine(shape, right);
+      shape.lvalue = false;
+      if (compares && shape.Numeric()) shape.base = BaseType::Bool;
     }
     depth_ -= chain;
     return ok;
   }
 
-  bool Unary() {
+  bool Unary(Shape& shape) {
     if (AtEnd()) return Unexpected("an expression");
     const Token& t = Peek();
     Level level(*this);
     if (Deep(t)) return false;
     if (t.Is("-") || t.Is("+") || t.Is("!") || t.Is("~") || t.Is("++") || t.Is("--")) {
       ++pos_;
-      return Unary();
+      if (!Unary(shape)) return false;
+      if (translatorRules_ && (t.Is("++") || t.Is("--")) && !Steppable(shape))
+        return Fail(t, 3025, "l-value required by '" + t.text + "'");
+      if (t.Is("!") && shape.Numeric()) shape.base = BaseType::Bool;
+      shape.lvalue = false;
+      return true;
     }
     // A cast: "(type)" before an operand.
     if (t.Is("(") && TypeAt(1)) {
       size_t at = pos_;
       ++pos_;
+      Shape cast = TypeShape(Peek());
       if (!Type()) return false;
+      bool array = false;
       while (Accept("[")) {
         if (AtEnd() || Peek().kind != TokenKind::Number) return Unexpected("an array size");
         ++pos_;
         if (!Expect("]")) return false;
+        array = true;
       }
-      if (Accept(")")) return Unary();
+      if (Accept(")")) {
+        Shape operand;
+        if (!Unary(operand)) return false;
+        shape = array ? Shape{} : cast;
+        shape.lvalue = false;
+        return true;
+      }
       pos_ = at;  // a parenthesised expression after all
     }
-    return Postfix();
+    return Postfix(shape);
   }
 
-  bool Arguments() {
+  bool Arguments(std::vector<Shape>* shapes = nullptr) {
     // pos_ is past the '('.
     if (Accept(")")) return true;
     for (;;) {
       bool empty = emptyArguments_ && (Peek().Is(",") || Peek().Is(")"));
-      if (!empty && !Assignment()) return false;
+      Shape shape;
+      if (!empty && !Assignment(shape)) return false;
+      if (shapes) shapes->push_back(shape);
       if (Accept(")")) return true;
       if (!Accept(",")) return Unexpected("',' or ')'");
     }
   }
 
-  bool Postfix() {
-    if (!Primary()) return false;
+  bool Postfix(Shape& shape) {
+    if (!Primary(shape)) return false;
     for (;;) {
-      if (Accept("[")) {
+      if (Peek().Is("[")) {
+        if (translatorRules_ && !shape.array && (shape.kind == Shape::kScalar || shape.kind == Shape::kStruct))
+          return Fail(Peek(), 3121, "an array, matrix or vector expected before '['");
+        ++pos_;
         Level level(*this);
-        if (Deep(Peek()) || !Expression() || !Expect("]")) return false;
+        Shape index;
+        if (Deep(Peek()) || !Expression(index) || !Expect("]")) return false;
+        const bool lvalue = shape.lvalue;
+        shape = Indexed(shape);
+        shape.lvalue = lvalue;
       } else if (Accept(".")) {
         if (AtEnd() || Peek().kind != TokenKind::Identifier) return Unexpected("a member");
-        ++pos_;
+        const Token& member = t_[pos_++];
         if (Accept("(")) {  // a method of an object
           Level level(*this);
           if (Deep(Peek()) || !Arguments()) return false;
+          shape = Shape{};
+        } else {
+          const bool lvalue = shape.lvalue;
+          const bool known = (shape.Numeric() || shape.kind == Shape::kStruct) && !shape.array;
+          shape = Member(shape, member.text);
+          if (translatorRules_ && known && shape.kind == Shape::kUnknown)
+            return Fail(member, 3018, "invalid subscript '" + member.text + "'");
+          shape.lvalue = lvalue;
         }
-      } else if (Accept("++") || Accept("--")) {
+      } else if (Peek().Is("++") || Peek().Is("--")) {
+        if (translatorRules_ && !Steppable(shape))
+          return Fail(Peek(), 3025, "l-value required by '" + Peek().text + "'");
+        ++pos_;
+        shape.lvalue = false;
       } else {
         return true;
       }
     }
   }
 
-  bool Primary() {
+  bool Primary(Shape& shape) {
+    shape = Shape{};
     if (AtEnd()) return Unexpected("an expression");
     const Token& t = t_[pos_];
     double number;
@@ -1032,18 +1150,24 @@ class BodyChecker {
       case TokenKind::Number:
         if (!NumberOf(t.text, number)) return Fail(t, 3000, "'" + t.text + "' is not a number");
         ++pos_;
+        shape.kind = Shape::kScalar;
+        shape.base = t.text.find_first_of(".eE") != std::string::npos && t.text.find_first_of("xX") == std::string::npos
+                         ? BaseType::Float
+                         : BaseType::Int;
         return true;
       case TokenKind::String: return Fail(t, 3000, "syntax error: unexpected string");
       case TokenKind::Punct:
         if (t.Is("(")) {
           ++pos_;
-          return Expression() && Expect(")");
+          return Expression(shape) && Expect(")");
         }
         return Unexpected("an expression");
       case TokenKind::Identifier: break;
     }
     if (locals_.count(t.text)) {
       ++pos_;
+      auto it = localShapes_.find(t.text);
+      if (it != localShapes_.end() && !it->second.empty()) shape = it->second.back();
       return true;
     }
     if ((t.text == "vector" || t.text == "matrix") && Peek(1).Is("<")) {  // vector<float, 3>(...)
@@ -1051,18 +1175,244 @@ class BodyChecker {
       return Arguments();
     }
     ++pos_;
-    if (t.text == "true" || t.text == "false") return true;
+    if (t.text == "true" || t.text == "false") {
+      shape.kind = Shape::kScalar;
+      shape.base = BaseType::Bool;
+      return true;
+    }
     bool call = Peek().Is("(");
     if (!call) {
-      if (p_.globalsByName.count(t.text)) return true;
+      auto global = p_.globalsByName.find(t.text);
+      if (global != p_.globalsByName.end()) {
+        if (global->second < p_.globals.size()) {
+          const Global& g = p_.globals[global->second];
+          shape = ShapeOf(g.type, g.elements);
+          shape.lvalue = g.isStatic;  // the others are the program's constants
+        }
+        return true;
+      }
       return Fail(t, 3004, "undeclared identifier '" + t.text + "'");
     }
     TypeInfo type;
     bool constructor = t.text == "vector" || t.text == "matrix" || NumericTypeOf(t.text, type);
-    if (!constructor && !p_.functionsByName.count(t.text) && !IsIntrinsic(t.text))
+    auto functions = p_.functionsByName.find(t.text);
+    const bool intrinsic = !constructor && functions == p_.functionsByName.end() && IsIntrinsic(t.text);
+    if (!constructor && functions == p_.functionsByName.end() && !intrinsic)
       return Fail(t, 3004, "undeclared identifier '" + t.text + "'");
     ++pos_;  // (
-    return Arguments();
+    std::vector<Shape> arguments;
+    if (!Arguments(&arguments)) return false;
+    if (constructor) {
+      shape = TypeShape(t);
+    } else if (!intrinsic) {
+      shape = ReturnShape(functions->second);
+    } else {
+      if (translatorRules_ && !IntrinsicTakes(t, arguments)) return false;
+      shape = IntrinsicShape(t.text, arguments);
+    }
+    shape.lvalue = false;
+    return true;
+  }
+
+  // ---- shapes of values
+
+  // What ++ and -- take: a variable (or part of one) that is no structure or array.
+  static bool Steppable(const Shape& s) { return s.lvalue && s.kind != Shape::kStruct && !s.array; }
+
+  // Of a declared type (no array).
+  Shape TypeShape(const Token& name) const {
+    TypeInfo type;
+    if (NumericTypeOf(name.text, type)) return ShapeOf(type, 0);
+    for (size_t i = 0; i < p_.structs.size(); ++i)
+      if (p_.structs[i].name == name.text) {
+        Shape s;
+        s.kind = Shape::kStruct;
+        s.structIndex = static_cast<int>(i);
+        return s;
+      }
+    return Shape{};
+  }
+
+  // The one return type of a function's overloads (unknown when they differ).
+  Shape ReturnShape(const std::vector<size_t>& overloads) const {
+    Shape shape;
+    for (size_t k = 0; k < overloads.size(); ++k) {
+      if (overloads[k] >= p_.functions.size()) return Shape{};
+      Shape s = ShapeOf(p_.functions[overloads[k]].returnType, 0);
+      if (k > 0 && !(s == shape)) return Shape{};
+      shape = s;
+    }
+    return shape;
+  }
+
+  static Shape Indexed(const Shape& s) {
+    Shape out = s;
+    if (s.array) {
+      out.array = false;
+    } else if (s.kind == Shape::kVector) {
+      out.kind = Shape::kScalar;
+      out.columns = 1;
+    } else if (s.kind == Shape::kMatrix) {
+      out.kind = Shape::kVector;
+      out.rows = 1;
+    } else {
+      out = Shape{};
+    }
+    return out;
+  }
+
+  // A structure's member, or a swizzle of a vector, scalar or matrix.
+  Shape Member(const Shape& s, const std::string& name) const {
+    Shape out;
+    if (s.array) return out;
+    if (s.kind == Shape::kStruct) {
+      if (s.structIndex < 0 || static_cast<size_t>(s.structIndex) >= p_.structs.size()) return out;
+      for (const StructMember& m : p_.structs[static_cast<size_t>(s.structIndex)].members)
+        if (m.name == name) return ShapeOf(m.type, m.elements);
+      return out;
+    }
+    if (!s.Numeric()) return out;
+    size_t count = 0;
+    if (s.kind == Shape::kMatrix) {
+      // _m00 (from 0) or _11 (from 1) per component, inside the matrix.
+      for (size_t i = 0; i < name.size(); ++count) {
+        const bool fromZero = i + 1 < name.size() && name[i + 1] == 'm';
+        const size_t digits = i + (fromZero ? 2 : 1);
+        if (name[i] != '_' || digits + 2 > name.size()) return out;
+        const int base = fromZero ? '0' : '1';
+        const int row = name[digits] - base, column = name[digits + 1] - base;
+        if (row < 0 || row >= s.rows || column < 0 || column >= s.columns) return out;
+        i = digits + 2;
+      }
+    } else {
+      for (char c : name) {
+        const char* at = std::strchr("xyzwrgba", c);
+        if (!c || !at || (at - "xyzwrgba") % 4 >= s.columns) return out;
+      }
+      count = name.size();
+    }
+    if (count < 1 || count > 4) return out;
+    out.base = s.base;
+    out.kind = count == 1 ? Shape::kScalar : Shape::kVector;
+    out.columns = static_cast<uint8_t>(count);
+    return out;
+  }
+
+  // The value of an arithmetic operator on two operands: a scalar takes the other's shape, vectors
+  // and matrices of one kind the smaller one's (the compiler truncates).
+  static Shape Combine(const Shape& a, const Shape& b) {
+    if (!a.Numeric() || !b.Numeric() || a.array || b.array) return Shape{};
+    Shape out = a.kind == Shape::kScalar ? b : a;
+    out.base = Wider(a.base, b.base);
+    if (a.kind == Shape::kScalar || b.kind == Shape::kScalar) return out;
+    if (a.kind != b.kind) return Shape{};
+    out.rows = std::min(a.rows, b.rows);
+    out.columns = std::min(a.columns, b.columns);
+    return out;
+  }
+  static BaseType Wider(BaseType a, BaseType b) { return static_cast<int>(a) > static_cast<int>(b) ? a : b; }
+
+  // What an intrinsic gives for its arguments; unknown where this checker does not follow it.
+  static Shape IntrinsicShape(const std::string& name, const std::vector<Shape>& a) {
+    auto scalar = [](BaseType base) {
+      Shape s;
+      s.kind = Shape::kScalar;
+      s.base = base;
+      return s;
+    };
+    auto vector = [](BaseType base, int n) {
+      Shape s;
+      s.kind = Shape::kVector;
+      s.base = base;
+      s.columns = static_cast<uint8_t>(n);
+      return s;
+    };
+    static const char* const kSameShape[] = {
+        "abs", "acos", "asin", "atan", "ceil", "cos", "cosh", "ddx", "ddy", "degrees", "exp", "exp2", "floor",
+        "frac", "fwidth", "log", "log10", "log2", "radians", "round", "rsqrt", "saturate", "sin", "sinh", "sqrt",
+        "tan", "tanh", "trunc", "normalize", "reflect", "refract", "faceforward", "frexp", "modf"};
+    static const char* const kCombined[] = {"atan2", "fmod", "max", "min", "pow", "step", "lerp", "clamp",
+                                            "smoothstep", "ldexp"};
+    const bool known = !a.empty() && std::all_of(a.begin(), a.end(), [](const Shape& s) { return s.Numeric() && !s.array; });
+    if (name == "dot" || name == "length" || name == "distance" || name == "determinant")
+      return scalar(known ? Wider(a[0].base, BaseType::Float) : BaseType::Float);
+    if (name == "all" || name == "any") return scalar(BaseType::Bool);
+    if (name == "noise") return scalar(BaseType::Float);
+    if (name == "cross") return vector(BaseType::Float, 3);
+    if (name == "lit") return vector(BaseType::Float, 4);
+    if (name == "D3DCOLORtoUBYTE4") return vector(BaseType::Int, 4);
+    if (name.compare(0, 3, "tex") == 0) return vector(BaseType::Float, 4);
+    if (!known) return Shape{};
+    for (const char* n : kSameShape)
+      if (name == n) return a[0];
+    for (const char* n : kCombined)
+      if (name == n) {
+        Shape s = a[0];
+        for (size_t i = 1; i < a.size(); ++i) s = Combine(s, a[i]);
+        return s;
+      }
+    if (name == "transpose" && a[0].kind == Shape::kMatrix) {
+      Shape s = a[0];
+      std::swap(s.rows, s.columns);
+      return s;
+    }
+    if (name == "mul" && a.size() == 2) return MulShape(a[0], a[1]);
+    return Shape{};
+  }
+
+  // mul(a, b) by the shapes that agree (a vector is a row on the left and a column on the right).
+  static Shape MulShape(const Shape& a, const Shape& b) {
+    if (a.kind == Shape::kScalar) return Combine(a, b);
+    if (b.kind == Shape::kScalar) return Combine(a, b);
+    Shape out;
+    out.base = Wider(a.base, b.base);
+    if (a.kind == Shape::kVector && b.kind == Shape::kVector) {
+      out.kind = Shape::kScalar;
+    } else if (a.kind == Shape::kVector && b.kind == Shape::kMatrix) {
+      out.kind = Shape::kVector;
+      out.columns = b.columns;
+    } else if (a.kind == Shape::kMatrix && b.kind == Shape::kVector) {
+      out.kind = Shape::kVector;
+      out.columns = a.rows;
+    } else {
+      out.kind = Shape::kMatrix;
+      out.rows = a.rows;
+      out.columns = b.columns;
+    }
+    return out;
+  }
+
+  // The argument shapes the backend's compiler takes for an intrinsic. Where a Direct3D compiler
+  // converts, it crashes on some: a mul whose inner sizes differ with a one-component vector or a
+  // matrix of one row or column on either side, a frexp whose exponent is not of the value's
+  // type or of a one-component vector, an isfinite of a matrix, a noise (texture shaders only).
+  bool IntrinsicTakes(const Token& at, const std::vector<Shape>& a) {
+    auto refuse = [&](const std::string& why) { return Fail(at, 3017, "'" + at.text + "': " + why); };
+    const std::string& name = at.text;
+    if (name == "mul") {
+      if (a.size() != 2) return refuse("two arguments expected");
+      const Shape& x = a[0];
+      const Shape& y = a[1];
+      if (!x.Numeric() || !y.Numeric() || x.array || y.array) return refuse("the argument shapes are not known");
+      if (x.kind == Shape::kScalar || y.kind == Shape::kScalar) return true;
+      const int inner = x.columns;  // a vector on the left is a row
+      const int other = y.kind == Shape::kVector ? y.columns : y.rows;
+      auto thin = [](const Shape& s) { return s.kind == Shape::kVector ? s.columns == 1 : s.rows == 1 || s.columns == 1; };
+      if (inner != other && (thin(x) || thin(y)))
+        return refuse("the inner sizes " + std::to_string(inner) + " and " + std::to_string(other) + " do not agree");
+      return true;
+    }
+    if (name == "frexp" && a.size() == 2 && a[0].Numeric() && a[1].Numeric()) {
+      // The exponent comes back in a value of the argument's own type.
+      if (!(a[0] == a[1]) || (a[1].base != BaseType::Float && a[1].base != BaseType::Half))
+        return refuse("the exponent's type is not the value's");
+      if (a[0].kind == Shape::kVector && a[0].columns == 1) return refuse("a one-component vector");
+    }
+    if (name == "noise") return refuse("only texture shaders take it");
+    if (name == "isfinite") {
+      if (a.size() == 1 && a[0].kind == Shape::kMatrix) return refuse("a matrix argument");
+    }
+    return true;
   }
 
   const Program& p_;
@@ -1070,8 +1420,10 @@ class BodyChecker {
   Diagnostics& d_;
   size_t pos_ = 0, end_ = 0;
   bool emptyArguments_;
+  bool translatorRules_;
   int nesting_ = 0, depth_ = 0;
   std::unordered_map<std::string, int> locals_;
+  std::unordered_map<std::string, std::vector<Shape>> localShapes_;  // innermost last
   std::vector<std::string> declared_;
 };
 
@@ -1086,7 +1438,7 @@ bool ParseProgram(std::vector<Token> tokens, Diagnostics& diagnostics, Program& 
 
 bool CheckFunctionBody(const Program& program, const Function& function, Diagnostics& diagnostics, bool backendText) {
   if (!function.defined || function.bodyBegin >= function.bodyEnd) return true;
-  BodyChecker checker(program, diagnostics, !backendText);
+  BodyChecker checker(program, diagnostics, !backendText, backendText);
   return checker.Check(function) && !diagnostics.Failed();
 }
 

@@ -24,6 +24,9 @@ class GlContext {
   virtual void Swap() = 0;
 };
 
+// The process's exit status when the connection to the display is lost (Xlib's own).
+constexpr int kDisplayLostStatus = 1;
+
 // True when top-level windows show on a display (decided once, at the first window).
 bool DisplayInUse();
 // True when the window (or its top-level ancestor) shows in a real window.

@@ -57,6 +57,23 @@ std::map<HCURSOR, SDL_Cursor*> g_cursors;
 
 bool OnMainThread() { return static_cast<pid_t>(syscall(SYS_gettid)) == getpid(); }
 
+// The X server went away under a call (killed, its connection broken): nothing of the display can
+// be used again and the caller cannot go on. One line, then the process ends at once, without
+// exit()'s handlers and destructors (they would call into the dead display from threads and
+// state in mid-use). A second thread finding the loss meanwhile waits for the end.
+[[noreturn]] void DisplayLost() {
+  static std::atomic<bool> ending{false};
+  if (ending.exchange(true))
+    for (;;) pause();
+  WindowLog("the display connection was lost; the client ends");
+  // What the process wrote to stdout so far, unless another thread is in the middle of a write.
+  if (ftrylockfile(stdout) == 0) {
+    fflush_unlocked(stdout);
+    funlockfile(stdout);
+  }
+  _exit(platform::window::kDisplayLostStatus);
+}
+
 bool NonEmpty(const char* name) {
   const char* v = std::getenv(name);
   return v && *v;
@@ -97,7 +114,10 @@ bool Decide() {
   }
   const char* driver = g_sdl->GetCurrentVideoDriver();
   g_x11 = driver && std::strcmp(driver, "x11") == 0;
-  if (g_x11) g_sdl->EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  if (g_x11) {
+    g_sdl->EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    platform::sdlx11::OnLostDisplay(&DisplayLost);
+  }
   SDL_Rect bounds{0, 0, 0, 0}, usable{0, 0, 0, 0};
   if (g_sdl->GetDisplayBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) bounds = SDL_Rect{0, 0, 1920, 1080};
   if (g_sdl->GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = bounds;

@@ -26,7 +26,10 @@ std::set<unsigned long>& Watched() {  // X ids of our windows, alive or destroye
   static auto* watched = new std::set<unsigned long>;
   return *watched;
 }
+using IOErrorHandler = int (*)(Display*);
+using SetIOErrorHandlerFn = IOErrorHandler (*)(IOErrorHandler);
 ErrorHandler g_previous = nullptr;
+std::atomic<void (*)()> g_lost{nullptr};
 std::atomic<int> g_ignored{0};
 
 bool WmInfo(const platform::sdl::Api& api, SDL_Window* window, SDL_SysWMinfo& info) {
@@ -47,7 +50,25 @@ int OnXError(Display* display, XErrorEvent* error) {
   return g_previous ? g_previous(display, error) : 0;
 }
 
+int OnXIOError(Display*) {
+  if (auto ended = g_lost.load()) ended();
+  return 0;
+}
+
 }  // namespace
+
+bool OnLostDisplay(void (*ended)()) {
+  static std::once_flag once;
+  static bool set = false;
+  g_lost = ended;
+  std::call_once(once, [] {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    auto setHandler = x11 ? reinterpret_cast<SetIOErrorHandlerFn>(dlsym(x11, "XSetIOErrorHandler")) : nullptr;
+    if (setHandler) setHandler(&OnXIOError);
+    set = setHandler != nullptr;
+  });
+  return set;
+}
 
 unsigned long WindowXid(const platform::sdl::Api& api, SDL_Window* window) {
   SDL_SysWMinfo info;

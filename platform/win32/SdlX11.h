@@ -12,6 +12,10 @@ unsigned long WindowXid(const platform::sdl::Api& api, SDL_Window* window);
 // handler that was installed before (Xlib's ends the process). Once per process, X11 only.
 void FilterXErrors(const platform::sdl::Api& api, SDL_Window* window);
 void Watch(unsigned long xid);
+// From now on a lost connection to the X server (an X I/O error: the server killed or gone) calls
+// ended, which must not return (Xlib would run exit() from inside the call that found it). Once
+// per process, X11 only; false when Xlib is not loaded.
+bool OnLostDisplay(void (*ended)());
 // X errors ignored since the last call.
 int TakeIgnoredErrors();
 // The X id of the window a raw X11 event (SDL_SYSWMEVENT) reports destroyed; 0 for any other event.

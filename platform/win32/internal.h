@@ -2,10 +2,12 @@
 #pragma once
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include "PlatformTest.h"
 #include "windows.h"
 
@@ -19,6 +21,18 @@ struct KObject {
 };
 std::mutex& WaitLock();
 std::condition_variable& WaitCond();
+
+// The process's handle state: the handle table and the index of named mutexes, in one object made
+// at first use and never destroyed. exit() runs static destructors while other threads may still
+// look handles up, and a mutex that ends then reads the name index.
+struct HandleState {
+  std::mutex namesLock;  // mutexNames; taken before lock, never while holding it
+  std::map<std::u16string, std::weak_ptr<KObject>> mutexNames;
+  std::mutex lock;  // handles, next
+  std::unordered_map<uintptr_t, std::shared_ptr<KObject>> handles;
+  uintptr_t next = 0x1000;
+};
+HandleState& Handles();
 
 HANDLE AddHandle(std::shared_ptr<KObject> obj);
 std::shared_ptr<KObject> FindHandle(HANDLE h);

@@ -17,10 +17,6 @@ namespace platform::detail {
 namespace {
 thread_local DWORD t_lastError = 0;
 
-std::mutex g_handleLock;
-std::unordered_map<uintptr_t, std::shared_ptr<KObject>> g_handles;
-uintptr_t g_nextHandle = 0x1000;
-
 std::mutex g_failLock;
 struct FailState {
   bool always = false;
@@ -39,26 +35,35 @@ std::condition_variable& WaitCond() {
   return *cv;
 }
 
+HandleState& Handles() {
+  static auto* state = new HandleState;
+  return *state;
+}
+
 HANDLE AddHandle(std::shared_ptr<KObject> obj) {
-  std::lock_guard<std::mutex> lock(g_handleLock);
-  uintptr_t value = g_nextHandle;
-  g_nextHandle += 4;
-  g_handles.emplace(value, std::move(obj));
+  HandleState& state = Handles();
+  std::lock_guard<std::mutex> lock(state.lock);
+  uintptr_t value = state.next;
+  state.next += 4;
+  state.handles.emplace(value, std::move(obj));
   return reinterpret_cast<HANDLE>(value);
 }
 
 std::shared_ptr<KObject> FindHandle(HANDLE h) {
-  std::lock_guard<std::mutex> lock(g_handleLock);
-  auto it = g_handles.find(reinterpret_cast<uintptr_t>(h));
-  return it == g_handles.end() ? nullptr : it->second;
+  HandleState& state = Handles();
+  std::lock_guard<std::mutex> lock(state.lock);
+  auto it = state.handles.find(reinterpret_cast<uintptr_t>(h));
+  return it == state.handles.end() ? nullptr : it->second;
 }
 
+// The object leaves the table; the caller drops it after the lock (its end may take other locks).
 static std::shared_ptr<KObject> TakeHandle(HANDLE h) {
-  std::lock_guard<std::mutex> lock(g_handleLock);
-  auto it = g_handles.find(reinterpret_cast<uintptr_t>(h));
-  if (it == g_handles.end()) return nullptr;
+  HandleState& state = Handles();
+  std::lock_guard<std::mutex> lock(state.lock);
+  auto it = state.handles.find(reinterpret_cast<uintptr_t>(h));
+  if (it == state.handles.end()) return nullptr;
   auto obj = std::move(it->second);
-  g_handles.erase(it);
+  state.handles.erase(it);
   return obj;
 }
 

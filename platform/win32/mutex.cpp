@@ -29,15 +29,19 @@ struct MutexObj : KObject {
   ~MutexObj() override;
 };
 
-std::mutex g_namesLock;
-std::map<std::u16string, std::weak_ptr<MutexObj>> g_names;
+// A live named mutex of the index; null when the name has none.
+std::shared_ptr<MutexObj> LiveName(HandleState& state, const std::u16string& name) {
+  auto it = state.mutexNames.find(name);
+  return it == state.mutexNames.end() ? nullptr : std::static_pointer_cast<MutexObj>(it->second.lock());
+}
 
 MutexObj::~MutexObj() {
   if (lockFd >= 0) close(lockFd);
   if (!name.empty()) {
-    std::lock_guard<std::mutex> lock(g_namesLock);
-    auto it = g_names.find(name);
-    if (it != g_names.end() && it->second.expired()) g_names.erase(it);
+    HandleState& state = Handles();
+    std::lock_guard<std::mutex> lock(state.namesLock);
+    auto it = state.mutexNames.find(name);
+    if (it != state.mutexNames.end() && it->second.expired()) state.mutexNames.erase(it);
   }
 }
 
@@ -98,13 +102,14 @@ HANDLE CreateMutexImpl(BOOL initialOwner, const std::u16string* name) {
     SetLastError(ERROR_SUCCESS);
     return AddHandle(m);
   }
-  std::lock_guard<std::mutex> lock(g_namesLock);
-  auto it = g_names.find(*name);
-  if (it != g_names.end()) {
-    if (auto existing = it->second.lock()) {
-      SetLastError(ERROR_ALREADY_EXISTS);
-      return AddHandle(existing);
-    }
+  HandleState& state = Handles();
+  // Declared before the lock: should the last other handle close meanwhile, the mutex ends after
+  // the unlock (its end takes the lock).
+  std::shared_ptr<MutexObj> existing;
+  std::lock_guard<std::mutex> lock(state.namesLock);
+  if ((existing = LiveName(state, *name))) {
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return AddHandle(existing);
   }
   auto m = std::make_shared<MutexObj>();
   m->name = *name;
@@ -112,7 +117,7 @@ HANDLE CreateMutexImpl(BOOL initialOwner, const std::u16string* name) {
   bool elsewhere = fd == -1;
   m->lockFd = fd >= 0 ? fd : -1;
   if (initialOwner && !elsewhere) m->Acquire(tid);
-  g_names[*name] = m;
+  state.mutexNames[*name] = m;
   HANDLE h = AddHandle(m);
   SetLastError(elsewhere ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return h;
@@ -151,10 +156,10 @@ BOOL ReleaseMutex(HANDLE h) {
 }
 
 static HANDLE OpenMutexImpl(const std::u16string& name) {
-  std::lock_guard<std::mutex> lock(g_namesLock);
-  auto it = g_names.find(name);
-  if (it != g_names.end())
-    if (auto existing = it->second.lock()) return AddHandle(existing);
+  HandleState& state = Handles();
+  std::shared_ptr<MutexObj> existing;
+  std::lock_guard<std::mutex> lock(state.namesLock);
+  if ((existing = LiveName(state, name))) return AddHandle(existing);
   int fd = TakeNameLock(name);
   if (fd >= 0) {
     close(fd);  // nobody held it
@@ -168,7 +173,7 @@ static HANDLE OpenMutexImpl(const std::u16string& name) {
   // held by another process: a handle that does not own the name here
   auto m = std::make_shared<MutexObj>();
   m->name = name;
-  g_names[name] = m;
+  state.mutexNames[name] = m;
   return AddHandle(m);
 }
 

@@ -30,13 +30,12 @@ bool ReadI32(GeEnvChunkReader& in, int32_t& out) {
 enum class ListRead { kDone, kCut, kOversized };
 
 // One list of a map: records with the same point form one group, in file order.
-ListRead ReadList(GeEnvChunkReader& in, WorldTransferList& list) {
+ListRead ReadList(GeEnvChunkReader& in, WorldTransferList& list, WorldGroupIndex& index) {
   uint32_t count = 0;
   if (!in.ReadU32(count)) return ListRead::kCut;
   if (count > kMaxRecords) return ListRead::kOversized;
   // Each record takes at least its nine fields and its distance count.
   if (!in.Fits(count, (kRecordFields + 1) * 4)) return ListRead::kCut;
-  std::map<std::pair<int32_t, int32_t>, WorldTransferGroup*> byPoint;
   for (uint32_t i = 0; i < count; ++i) {
     int32_t f[kRecordFields];
     for (int32_t& v : f)
@@ -54,8 +53,9 @@ ListRead ReadList(GeEnvChunkReader& in, WorldTransferList& list) {
     record->distances.resize(n);
     for (int32_t& d : record->distances)
       if (!ReadI32(in, d)) return ListRead::kCut;
-    WorldTransferGroup*& group = byPoint[{f[0], f[1]}];
+    WorldTransferGroup* group = index.Find(list, f[0], f[1]);
     if (!group) {
+      index.Add(f[0], f[1], list.size());
       list.push_back(std::make_unique<WorldTransferGroup>());
       group = list.back().get();
       group->flags = kGroupFromFile;
@@ -69,13 +69,13 @@ ListRead ReadList(GeEnvChunkReader& in, WorldTransferList& list) {
   return ListRead::kDone;
 }
 
-WorldTransferGroup* FindGroup(const WorldTransferList& list, int32_t x, int32_t y, size_t* at = nullptr) {
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i]->x == x && list[i]->y == y) {
-      if (at) *at = i;
-      return list[i].get();
-    }
-  return nullptr;
+// Notes in each list B group which of its records stay on the map.
+void IndexSameMapRecords(WorldTransferList& list, int32_t map) {
+  for (auto& group : list) {
+    group->sameMapRecords.clear();
+    for (size_t r = 0; r < group->records.size(); ++r)
+      if (group->records[r]->destMap == map) group->sameMapRecords.push_back(static_cast<uint32_t>(r));
+  }
 }
 
 void FillRecordCandidate(_asNode* candidate, const WorldTransferRecord& record) {
@@ -110,6 +110,18 @@ int32_t WalkMemo(const _asNode* node, const WorldTransferGroup& group, int32_t f
 
 void SetWorldRouteHooks(const WorldRouteHooks& hooks) { g_hooks = hooks; }
 const WorldRouteHooks& GetWorldRouteHooks() { return g_hooks; }
+
+void WorldGroupIndex::Rebuild(const WorldTransferList& list) {
+  m_at.clear();
+  for (size_t i = 0; i < list.size(); ++i) m_at.emplace(Key(list[i]->x, list[i]->y), i);
+}
+
+WorldTransferGroup* WorldGroupIndex::Find(const WorldTransferList& list, int32_t x, int32_t y, size_t* at) const {
+  const auto it = m_at.find(Key(x, y));
+  if (it == m_at.end() || it->second >= list.size()) return nullptr;
+  if (at) *at = it->second;
+  return list[it->second].get();
+}
 
 bool WorldTransferRecord::DistanceTo(int32_t index, int32_t& out) const {
   if (index < 0 || static_cast<size_t>(index) >= distances.size()) return false;
@@ -151,13 +163,14 @@ bool WorldRouteTable::LoadBytes(const uint8_t* data, size_t size) {
     entry.fromFile = true;
     uint32_t id = 0;
     ListRead read = in.ReadU32(id) ? ListRead::kDone : ListRead::kCut;
-    if (read == ListRead::kDone) read = ReadList(in, entry.worldGroups);
-    if (read == ListRead::kDone) read = ReadList(in, entry.localGroups);
+    if (read == ListRead::kDone) read = ReadList(in, entry.worldGroups, entry.worldIndex);
+    if (read == ListRead::kDone) read = ReadList(in, entry.localGroups, entry.localIndex);
     if (read != ListRead::kDone) {
       LogRoutes(read == ListRead::kCut ? "file cut" : "record count too large");
       return false;
     }
     entry.id = static_cast<int32_t>(id);
+    IndexSameMapRecords(entry.localGroups, entry.id);
     m_maps.insert_or_assign(entry.id, std::move(entry));
   }
   return true;
@@ -182,9 +195,11 @@ WorldRouteMap& WorldRouteTable::MapEntry(int32_t id) {
 
 int32_t WorldRouteTable::InsertWorldPoint(int32_t map, int32_t x, int32_t y,
                                           std::vector<std::unique_ptr<WorldTransferRecord>>* extra) {
-  WorldTransferList& list = MapEntry(map).worldGroups;
-  WorldTransferGroup* group = FindGroup(list, x, y);
+  WorldRouteMap& entry = MapEntry(map);
+  WorldTransferList& list = entry.worldGroups;
+  WorldTransferGroup* group = entry.worldIndex.Find(list, x, y);
   if (!group) {
+    entry.worldIndex.Add(x, y, list.size());
     list.push_back(std::make_unique<WorldTransferGroup>());
     group = list.back().get();
     group->flags = kGroupMarked;
@@ -203,11 +218,13 @@ int32_t WorldRouteTable::InsertWorldPoint(int32_t map, int32_t x, int32_t y,
 }
 
 int32_t WorldRouteTable::InsertLocalPoint(int32_t map, int32_t x, int32_t y) {
-  WorldTransferList& list = MapEntry(map).localGroups;
-  if (WorldTransferGroup* group = FindGroup(list, x, y)) {
+  WorldRouteMap& entry = MapEntry(map);
+  WorldTransferList& list = entry.localGroups;
+  if (WorldTransferGroup* group = entry.localIndex.Find(list, x, y)) {
     group->flags |= kGroupMarked;
     return 1;
   }
+  entry.localIndex.Add(x, y, list.size());
   list.push_back(std::make_unique<WorldTransferGroup>());
   WorldTransferGroup& group = *list.back();
   group.flags = kGroupMarked;
@@ -218,9 +235,9 @@ int32_t WorldRouteTable::InsertLocalPoint(int32_t map, int32_t x, int32_t y) {
   return 1;
 }
 
-int32_t WorldRouteTable::RemovePoint(WorldTransferList& list, int32_t x, int32_t y) {
+int32_t WorldRouteTable::RemovePoint(WorldTransferList& list, WorldGroupIndex& index, int32_t x, int32_t y) {
   size_t at = 0;
-  WorldTransferGroup* group = FindGroup(list, x, y, &at);
+  WorldTransferGroup* group = index.Find(list, x, y, &at);
   if (!group || !group->IsTemporaryOrMarked()) return 0;
   if (group->flags & kGroupFromFile) {
     auto& records = group->records;
@@ -230,25 +247,32 @@ int32_t WorldRouteTable::RemovePoint(WorldTransferList& list, int32_t x, int32_t
     group->flags = kGroupFromFile;
   } else {
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+    // A temporary group is usually the last one; otherwise the groups after it moved up.
+    if (at == list.size())
+      index.Remove(x, y);
+    else
+      index.Rebuild(list);
   }
   return 1;
 }
 
-int32_t WorldRouteTable::RemoveFrom(WorldTransferList WorldRouteMap::*list, int32_t map, int32_t x, int32_t y) {
+int32_t WorldRouteTable::RemoveFrom(bool worldList, int32_t map, int32_t x, int32_t y) {
   const auto it = m_maps.find(map);
   if (it == m_maps.end()) return 0;
-  const int32_t removed = RemovePoint(it->second.*list, x, y);
+  WorldRouteMap& entry = it->second;
+  const int32_t removed = worldList ? RemovePoint(entry.worldGroups, entry.worldIndex, x, y)
+                                    : RemovePoint(entry.localGroups, entry.localIndex, x, y);
   // An entry made only for the search goes with its last temporary group.
   if (!it->second.fromFile && it->second.worldGroups.empty() && it->second.localGroups.empty()) m_maps.erase(it);
   return removed;
 }
 
 int32_t WorldRouteTable::RemoveWorldPoint(int32_t map, int32_t x, int32_t y) {
-  return RemoveFrom(&WorldRouteMap::worldGroups, map, x, y);
+  return RemoveFrom(true, map, x, y);
 }
 
 int32_t WorldRouteTable::RemoveLocalPoint(int32_t map, int32_t x, int32_t y) {
-  return RemoveFrom(&WorldRouteMap::localGroups, map, x, y);
+  return RemoveFrom(false, map, x, y);
 }
 
 bool WorldRouteTable::GetWorldNeighbour(const _asNode* node, _asNode* candidate, int32_t i) const {
@@ -257,7 +281,7 @@ bool WorldRouteTable::GetWorldNeighbour(const _asNode* node, _asNode* candidate,
   const WorldTransferList& list = map->worldGroups;
   size_t own = 0;
   const size_t n = static_cast<size_t>(i);
-  if (const WorldTransferGroup* group = FindGroup(list, node->x, node->y, &own)) {
+  if (const WorldTransferGroup* group = map->worldIndex.Find(list, node->x, node->y, &own)) {
     size_t r = n;
     if (group->IsTemporaryOrMarked()) {
       const size_t others = list.size() - 1;
@@ -281,18 +305,14 @@ bool WorldRouteTable::GetLocalNeighbour(const _asNode* node, _asNode* candidate,
   if (!map) return false;
   const WorldTransferList& list = map->localGroups;
   const size_t n = static_cast<size_t>(i);
-  if (const WorldTransferGroup* group = FindGroup(list, node->x, node->y)) {
+  if (const WorldTransferGroup* group = map->localIndex.Find(list, node->x, node->y)) {
     if (group->IsTemporaryOrMarked()) return false;
     // Only the records that stay on this map are offered; one leading elsewhere hides none after it.
-    size_t k = 0;
-    for (const auto& record : group->records) {
-      if (record->destMap != node->region) continue;
-      if (k++ == n) {
-        FillRecordCandidate(candidate, *record);
-        return true;
-      }
-    }
-    return false;
+    if (n >= group->sameMapRecords.size()) return false;
+    const uint32_t r = group->sameMapRecords[n];
+    if (r >= group->records.size()) return false;
+    FillRecordCandidate(candidate, *group->records[r]);
+    return true;
   }
   if (n >= list.size()) return false;
   FillWalkCandidate(candidate, node->region, *list[n], list[n]->walkKind, WalkMemo(node, *list[n], kMemoMeasure));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 struct _asNode;
@@ -75,17 +76,39 @@ struct WorldTransferGroup {
   int32_t x = 0;
   int32_t y = 0;
   std::vector<std::unique_ptr<WorldTransferRecord>> records;
+  // List B groups of a loaded map: the positions in records of those that stay on the map.
+  std::vector<uint32_t> sameMapRecords;
 
   bool IsTemporaryOrMarked() const { return (flags & worldroute::kGroupMarked) != 0; }
 };
 
 using WorldTransferList = std::vector<std::unique_ptr<WorldTransferGroup>>;
 
+// The position of each group of a list by its point (a list holds one group per point).
+class WorldGroupIndex {
+public:
+  void Add(int32_t x, int32_t y, size_t at) { m_at[Key(x, y)] = at; }
+  void Remove(int32_t x, int32_t y) { m_at.erase(Key(x, y)); }
+  void Rebuild(const WorldTransferList& list);
+  void Clear() { m_at.clear(); }
+  // The group at (x, y) and its position; null when the list has none there.
+  WorldTransferGroup* Find(const WorldTransferList& list, int32_t x, int32_t y, size_t* at = nullptr) const;
+
+private:
+  static uint64_t Key(int32_t x, int32_t y) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32 | static_cast<uint32_t>(y);
+  }
+  std::unordered_map<uint64_t, size_t> m_at;
+};
+
 struct WorldRouteMap {
   int32_t id = 0;
   bool fromFile = false;  // false: made for a search's temporary point
   WorldTransferList worldGroups;  // list A: transfers to other maps
   WorldTransferList localGroups;  // list B: transfers within the map
+  // Kept with the lists by the table.
+  WorldGroupIndex worldIndex;
+  WorldGroupIndex localIndex;
 };
 
 class WorldRouteTable {
@@ -123,8 +146,8 @@ public:
 
 private:
   WorldRouteMap& MapEntry(int32_t id);
-  static int32_t RemovePoint(WorldTransferList& list, int32_t x, int32_t y);
-  int32_t RemoveFrom(WorldTransferList WorldRouteMap::*list, int32_t map, int32_t x, int32_t y);
+  static int32_t RemovePoint(WorldTransferList& list, WorldGroupIndex& index, int32_t x, int32_t y);
+  int32_t RemoveFrom(bool worldList, int32_t map, int32_t x, int32_t y);
 
   std::map<int32_t, WorldRouteMap> m_maps;
   bool m_freeOnly = false;

@@ -1803,6 +1803,27 @@ TEST_F(PlatformD3D9GlProgram, HostileProgramsAreRefusedWithTheirReason) {
        "unexpected token ','"},
       {"HLSL text: no such entry", false, Kind::HlslText, "float4 other() : COLOR { return 0; }",
        "entry point 'main' is not defined"},
+      // Shapes the backend's compiler crashes on, as text and compiled by the D3DX stand-in (which
+      // takes them, as Direct3D does).
+      {"HLSL text: mul of a float1 by a float4x4", false, Kind::HlslText,
+       "float4x4 M;\nfloat4 main(float4 c : TEXCOORD0) : COLOR { float1 f = c.x; return mul(f, M); }",
+       "'mul': the inner sizes 1 and 4 do not agree"},
+      {"compiled HLSL: mul of a float4x4 by a float1", true, Kind::Hlsl,
+       "float4x4 M;\nfloat4 main(float4 p : POSITION) : POSITION { float1 f = p.x; return mul(M, f); }",
+       "'mul': the inner sizes 4 and 1 do not agree"},
+      {"compiled HLSL: frexp with an int exponent", false, Kind::Hlsl,
+       "float4 main(float4 c : TEXCOORD0) : COLOR { int e; c.x = frexp(c.x, e); return c; }", "'frexp'"},
+      {"HLSL text: isfinite of a matrix", false, Kind::HlslText,
+       "float4x4 M;\nfloat4 main() : COLOR { bool4x4 b = isfinite(M); return float4(0, 1, 0, 1); }",
+       "'isfinite': a matrix argument"},
+      {"HLSL text: an increment of a call's value as an argument", false, Kind::HlslText,
+       "float4 main(float4 c : TEXCOORD0) : COLOR { c.x = max(dot(c, c) ++, 0); return c; }",
+       "l-value required by '++'"},
+      {"near miss: mul truncating a float4x4 to a float3's rows, frexp and isfinite of vectors", false, Kind::Hlsl,
+       "float4x4 M;\nfloat4 main(float4 c : TEXCOORD0) : COLOR {\n"
+       "  float4 e;\n  float4 m = frexp(c, e);\n  bool4 f = isfinite(c);\n"
+       "  float4 v = mul(c.xyz, M) + mul(M, c);\n  return float4(0, 1, 0, 1) + v * 0 + m * 0;\n}\n",
+       nullptr},
       {"near miss: compiled HLSL with a point size, a bool and an int register", true, Kind::Hlsl,
        "bool Big;\nint Count;\n"
        "struct VOut { float4 pos : POSITION; float size : PSIZE; float2 uv : TEXCOORD0; };\n"

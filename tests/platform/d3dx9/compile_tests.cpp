@@ -2,6 +2,7 @@
 #include <map>
 
 #include "D3DXFixture.h"
+#include "platform/d3dx9/HlslCheck.h"
 #include "tests/support/PlatformTempDir.h"
 
 namespace {
@@ -642,6 +643,82 @@ TEST_F(PlatformD3DXCompile, AssemblerNeedsItsVersionToken) {
   Com<ID3DXBuffer> code;
   EXPECT_EQ(D3DXAssembleShader("", 0, nullptr, nullptr, 0, &code, nullptr), D3DERR_INVALIDCALL);
   EXPECT_EQ(pt::D3DXCallCounts().assemblies, 7u);
+}
+
+// The backend's check of program text follows the shapes of values far enough to refuse the
+// intrinsic calls its compiler crashes on (mul with a one-component side whose inner sizes differ,
+// frexp with an exponent of another type or of a float1, isfinite of a matrix, noise, an increment
+// or assignment of a value that is no variable), and passes the shapes Direct3D converts and that
+// compiler takes.
+TEST(PlatformHlslCheck, IntrinsicArgumentShapesTheBackendCannotTake) {
+  const std::string head =
+      "float4x4 M;\nfloat3x4 N[2];\nfloat1x4 Row;\nstruct S { float4 v; float1 one; float4x4 m; };\n"
+      "static float4 Scratch;\nfloat4 Make(float4 a) { return a; }\nfloat Lone(float4 a) { return a.x; }\n";
+  auto main = [&](const std::string& body) {
+    return head + "float4 main(float4 c : TEXCOORD0, S s : TEXCOORD1) : COLOR {\n" + body + "\n return c; }";
+  };
+  struct Case {
+    const char* what;
+    std::string body;
+    const char* refusal;  // null: accepted
+  } cases[] = {
+      {"float1 by float4x4", "float1 f = c.x; c = mul(f, M);", "'mul': the inner sizes 1 and 4 do not agree"},
+      {"float4x4 by float1", "float1 f = c.x; c = mul(M, f);", "'mul': the inner sizes 4 and 1 do not agree"},
+      {"a cast to float1", "c = mul((float1)c.x, M);", "inner sizes 1 and 4"},
+      {"a structure's float1 member", "c = mul(s.one, s.m);", "inner sizes 1 and 4"},
+      {"a one-row matrix by a float2", "c.xy = mul(Row, c.xy);", "inner sizes 4 and 2"},
+      {"a float1 constructor", "c = mul(float1(2), M);", "inner sizes 1 and 4"},
+      {"an inner scope's float1 hides a float4", "float4 v = c; { float1 v = 1; c = mul(v, M); }", "inner sizes 1 and 4"},
+      {"frexp with an int exponent", "int e; c.x = frexp(c.x, e);", "'frexp': the exponent's type"},
+      {"frexp with a float1 exponent", "float1 e; c.x = frexp(c.x, e);", "'frexp'"},
+      {"frexp of a float1", "float1 v = c.x; float1 e; v = frexp(v, e);", "'frexp': a one-component vector"},
+      {"isfinite of a matrix", "bool4x4 b = isfinite(M);", "'isfinite': a matrix argument"},
+      {"noise, as a value", "c = noise(c.xyz);", "'noise': only texture shaders take it"},
+      {"an increment of a call's value as an argument", "c.x = max(dot(c, c) ++, 0);", "X3025: l-value required by '++'"},
+      {"an assignment to a call's value", "normalize(c) = c;", "l-value required by '='"},
+      {"a decrement of a sum", "--(c + c);", "l-value required by '--'"},
+      {"a decrement of a uniform", "c = c * M[0]--;", "l-value required by '--'"},
+      {"an increment of a structure", "c = s ++.v;", "l-value required by '++'"},
+      {"a member of a matrix", "float2x2 o; o.pos = c;", "X3018: invalid subscript 'pos'"},
+      {"a matrix component outside it", "c.x = M._m04;", "invalid subscript '_m04'"},
+      {"a vector component outside it", "float2 t = c.xy; c.x = t.z;", "invalid subscript 'z'"},
+      {"a structure's missing member", "c = s.w;", "invalid subscript 'w'"},
+      {"a matrix against a scalar in a conditional", "c.xyz *= (c ? 1 : (float4x4)1);", "X3020: the two values of '?:'"},
+      {"an index of a scalar", "int k = 1; c = mul(c, N[(int)c.x[k]--]);", "X3121: an array, matrix or vector expected"},
+      {"an assignment to a uniform's element", "N[1]._m00 = 1;", "l-value required by '='"},
+      {"mul of a name it cannot follow", "c = mul(vector<float, 4>(c), M);", "'mul': the argument shapes are not known"},
+      {"mul with one argument", "c = mul(c);", "'mul': two arguments expected"},
+      // Shapes the compiler takes: agreeing sizes, scalars, and the truncations of full vectors and
+      // matrices that Direct3D makes too.
+      {"float4 by float4x4", "c = mul(c, M);", nullptr},
+      {"float4x4 by float4", "c = mul(M, c);", nullptr},
+      {"a float3 truncating the matrix", "c = mul(c.xyz, M);", nullptr},
+      {"an array's matrix by a swizzle", "c.xyz = mul(N[1], c.wzyx);", nullptr},
+      {"a matrix's row", "c = mul(M[2], M);", nullptr},
+      {"a user function's result and a nested intrinsic", "c = mul(Make(normalize(c)), transpose(M));", nullptr},
+      {"a scalar function's result", "c = mul(Lone(c), M);", nullptr},
+      {"a float1 by a float1", "float1 f = c.x; c.x = mul(f, f);", nullptr},
+      {"a conditional's value", "c = mul(c.x > 0 ? c : -c, M);", nullptr},
+      {"arithmetic of vectors", "c = mul(c * 2 + s.v, M);", nullptr},
+      {"a cast to float4", "c = mul((float4)c.x, M);", nullptr},
+      {"the float1 out of scope again", "{ float1 v = 1; } float4 v = c; c = mul(v, M);", nullptr},
+      {"frexp with the value's type", "float4 e; c = frexp(c, e);", nullptr},
+      {"isfinite of a vector", "bool4 b = isfinite(c);", nullptr},
+      {"increments and assignments of variables, members, elements and components",
+       "float4 a[2]; a[1] = c; a[1].x += 1; c.x++; ++c.y; (c).z--; s.v.xy *= 2; s.m[1][2] = 0; a[0] = a[1]++;"
+       " Scratch.y = 1; Scratch++; c.x = M._m00 + M._44 + M._m33_m01.y + c.rgba.a + c.x.xxx.z + s.one.x;",
+       nullptr},
+  };
+  for (const Case& k : cases) {
+    std::string text, error;
+    const bool ok = platform::d3dx9::CheckProgramText(main(k.body), "main", text, error);
+    if (!k.refusal) {
+      EXPECT_TRUE(ok) << k.what << ": " << error;
+      continue;
+    }
+    EXPECT_FALSE(ok) << k.what;
+    EXPECT_NE(error.find(k.refusal), std::string::npos) << k.what << ": " << error;
+  }
 }
 
 }  // namespace

@@ -91,4 +91,25 @@ TEST(PlatformNamedMutex, OwnershipAndFailureSwitch) {
   pt::ResetFailures();
 }
 
+// exit() with named mutexes open: static destruction must not free the name index before the
+// handle table that still holds the mutexes (a use after free fails the child through the
+// sanitizer's report; "pure virtual method called" through the abort). The child re-runs this
+// test alone.
+TEST(PlatformNamedMutexDeathTest, ExitWithANamedMutexOpenEndsCleanly) {
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string name = UniqueName("GeExitWithMutex");
+  EXPECT_EXIT(
+      {
+        HANDLE owned = CreateMutexA(nullptr, TRUE, name.c_str());
+        HANDLE again = CreateMutexA(nullptr, FALSE, name.c_str());
+        HANDLE opened = OpenMutexA(SYNCHRONIZE, FALSE, name.c_str());
+        HANDLE other = CreateMutexW(nullptr, FALSE, u"GeExitWithMutexToo");
+        if (!owned || !again || !opened || !other) _exit(2);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "^$");
+  GTEST_FLAG_SET(death_test_style, style);
+}
+
 }  // namespace

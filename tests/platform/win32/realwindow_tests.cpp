@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -455,6 +461,91 @@ TEST_F(WindowSystemChoiceTest, ADisplayThatRefusesLeavesTheWindowsHeadlessWithOn
   EXPECT_TRUE(ShowWindow(h, SW_SHOW) == FALSE);
   EXPECT_TRUE(IsWindowVisible(h));
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
+}
+
+// An X server killed under a real window: Xlib reports the lost connection from inside the next
+// call, and the process ends there with one line and the lost display's status, never a crash
+// report or exit()'s destructors. Runs in a process of its own (the window system decides once),
+// with an X server of that process's own.
+bool OnPath(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    if (end > start && access((dirs.substr(start, end - start) + "/" + name).c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Starts Xvfb on a display it picks (-displayfd); its number, or empty.
+std::string StartXvfb(pid_t& pid) {
+  int fds[2];
+  if (pipe(fds) != 0) return "";
+  pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 3);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  char c;
+  while (poll(&p, 1, 30000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  return number;
+}
+
+TEST(RealWindowDeathTest, AKilledXServerEndsTheProcessWithOneLine) {
+  std::string reason;
+  if (!platform::sdl::Load(reason)) GTEST_SKIP() << "SDL 2 is not installed here: " << reason;
+  if (!OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is missing (scripts/deps.sh installs it)";
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        pid_t server = -1;
+        const std::string number = StartXvfb(server);
+        if (number.empty()) _exit(20);
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        setenv("GE_WINDOW", "sdl", 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        unsetenv("WAYLAND_DISPLAY");
+        pt::CaptureDebugOutput(false);
+        pt::RedecideWindowSystem();
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.lpszClassName = u"LostDisplay";
+        RegisterClassExW(&wc);
+        HWND h = CreateWindowExW(0, u"LostDisplay", u"Lost", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 240,
+                                 nullptr, nullptr, nullptr, nullptr);
+        if (!h || !platform::window::HasRealWindow(h)) {
+          kill(server, SIGKILL);
+          _exit(21);
+        }
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+        kill(server, SIGKILL);
+        waitpid(server, nullptr, 0);
+        // The next calls into the display find the connection gone.
+        for (int i = 0; i < 500; ++i) {
+          while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+          SetWindowTextW(h, i % 2 ? u"Lost" : u"Gone");
+          usleep(10000);
+        }
+        _exit(22);
+      },
+      ::testing::ExitedWithCode(platform::window::kDisplayLostStatus),
+      "Window: the display connection was lost; the client ends\n$");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace

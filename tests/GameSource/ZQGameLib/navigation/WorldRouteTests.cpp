@@ -304,6 +304,56 @@ TEST_F(WorldRouteTest, WorldRoutes) {
   EXPECT_EQ(Dump(logic->GetRouteTable()), loaded);
 }
 
+// Map 2 holds 10,000 groups, the loader's limit, and every node there is looked up among them for
+// each of its candidates. The transfer from map 1 arrives with walking distances to all of them:
+// every walk refused (-1) except to group 5000, whose transfer leads on to map 3; the others lead
+// to map 4.
+TEST_F(WorldRouteTest, TenThousandGroupsAtTheLoadersLimit) {
+  constexpr int32_t kGroups = 10000, kOpen = 5000;
+  auto point = [](int32_t i) { return std::pair<int32_t, int32_t>{3000000 + (i % 100) * 50, 3000000 + (i / 100) * 50}; };
+  std::vector<int32_t> distances(kGroups, -1);
+  distances[kOpen] = 300;
+  WorldRouteWriter writer;
+  writer.AddMap(1).World(Rec{1000, 1000, 0, 0, 0, 0, 2, 2100, 2100, distances});
+  writer.AddMap(2);
+  for (int32_t i = 0; i < kGroups; ++i) {
+    const auto [x, y] = point(i);
+    writer.World(i == kOpen ? Rec{x, y, 0, 0, 0, 0, 3, 100, 100} : Rec{x, y, 0, 0, 0, 0, 4, 0, 0});
+  }
+  const auto bytes = writer.Build();
+  auto logic = BuildLogic(TestGrid(16));
+  ASSERT_TRUE(logic->GetRouteTable().LoadBytes(bytes.data(), bytes.size()));
+  ASSERT_EQ(logic->GetRouteTable().FindMap(2)->worldGroups.size(), static_cast<size_t>(kGroups));
+  const std::string loaded = Dump(logic->GetRouteTable());
+  const int32_t v20 = 9000;  // 450 x 20
+  const auto [openX, openY] = point(kOpen);
+  struct Case {
+    const char* name;
+    int32_t goalMap, goalX, goalY;
+    std::vector<Seg> segments;
+  } cases[] = {
+      // (A goal on map 2 itself would offer all its groups once reached: the search runs out of
+      // steps there by design, as it goes on past the goal for a cheaper way.)
+      {"a walk on map 1, the transfers searched beside it", 1, 500, 0,
+       {{0, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 0, 1, 500, 0, 500}}},
+      {"on map 3 through the one open group", 3, 150, 100,
+       {{0, 0, 0, 0, 1, 0, 0, 0},
+        {0, 0, 0, 0, 1, 1000, 1000, 2000},
+        {0, 0, 0, 0, 2, 2100, 2100, v20},
+        {0, 0, 0, 0, 2, openX, openY, 300},
+        {0, 0, 0, 0, 3, 100, 100, v20},
+        {0, 0, 0, 0, 3, 150, 100, 50}}},
+      {"on map 4: every way there refused", 4, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<WorldTransferRecord> segments;
+    EXPECT_EQ(logic->FindWorldRoute(&segments, 0, 0, 1, c.goalX, c.goalY, c.goalMap, 1, false), c.segments.empty() ? 4 : 0)
+        << c.name;
+    if (!c.segments.empty()) EXPECT_EQ(Segs(segments), c.segments) << c.name;
+    EXPECT_EQ(Dump(logic->GetRouteTable()), loaded) << c.name;
+  }
+}
+
 TEST_F(WorldRouteTest, EmptyTableFindsOnlyTheSameMap) {
   auto logic = BuildLogic(TestGrid(16));
   std::vector<WorldTransferRecord> segments;
@@ -421,6 +471,49 @@ TEST_F(LocalRouteTest, FiveHundredTransferGroupsStayWithinTheCellSearchBudget) {
       ASSERT_FALSE(segments.empty());
       EXPECT_EQ(segments.back().destX, C(60));
     }
+  }
+}
+
+// The loader's limit: 10,000 groups in one list, found again by point for every candidate of every
+// node. The in-map transfer comes first (its walk is measured within the cell-search budget); the
+// other groups spread over the start's side of the wall and lead to map 8. Searches one after the
+// other insert and remove their goals, so each also shows the point index kept with the list.
+TEST_F(LocalRouteTest, TenThousandGroupsAtTheLoadersLimit) {
+  WorldRouteWriter writer;
+  writer.AddMap(7).Local(Rec{C(10), C(10), 3, 0, 11, 12, 7, C(50), C(50)});
+  constexpr int32_t kGroups = 10000;
+  const int32_t step = 28 * AxMapLogic::kCellSize / 100;
+  for (int32_t i = 1; i < kGroups; ++i)
+    writer.Local(Rec{C(1) + (i % 100) * step, C(1) + (i / 100) * step, 3, 0, 0, 0, 8, 0, 0});
+  const auto bytes = writer.Build();
+  auto logic = BuildLogic(SplitGrid());
+  ASSERT_TRUE(logic->GetRouteTable().LoadBytes(bytes.data(), bytes.size()));
+  ASSERT_EQ(logic->GetRouteTable().FindMap(7)->localGroups.size(), static_cast<size_t>(kGroups));
+  const std::string loaded = Dump(logic->GetRouteTable());
+
+  const MapPoint onAGroup{C(1) + 57 * step, C(1) + 42 * step};
+  struct Case {
+    const char* name;
+    MapPoint goal;
+    std::vector<MapPoint> through;  // the points of the route after the start
+  } cases[] = {
+      {"across the wall by the in-map transfer", Centre(55, 55), {Centre(10, 10), Centre(50, 50), Centre(55, 55)}},
+      {"on the start's side the direct walk", Centre(20, 5), {Centre(20, 5)}},
+      {"a goal on a group's point", onAGroup, {onAGroup}},
+      {"across the wall again", Centre(40, 60), {Centre(10, 10), Centre(50, 50), Centre(40, 60)}},
+  };
+  for (const Case& c : cases) {
+    std::vector<WorldTransferRecord> segments;
+    ASSERT_EQ(logic->FindLocalRoute(&segments, C(5), C(5), 7, c.goal.x, c.goal.y, 7, false), 0) << c.name;
+    ASSERT_EQ(segments.size(), c.through.size() + 1) << c.name;
+    EXPECT_EQ(segments[0].destX, C(5)) << c.name;
+    for (size_t k = 0; k < c.through.size(); ++k) {
+      EXPECT_EQ(segments[k + 1].destMap, 7) << c.name << " step " << k;
+      EXPECT_EQ(segments[k + 1].destX, c.through[k].x) << c.name << " step " << k;
+      EXPECT_EQ(segments[k + 1].destY, c.through[k].y) << c.name << " step " << k;
+    }
+    if (c.through.size() == 3) EXPECT_EQ(segments[2].Type, 3) << c.name;
+    EXPECT_EQ(Dump(logic->GetRouteTable()), loaded) << c.name;
   }
 }
 
