@@ -2598,8 +2598,10 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
 TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   pid_t pid = -1;
   // Six seconds in the selection: a slow (sanitized, loaded) client still leaves frames of it.
+  // 120 frames between the H presses (twelve saved frames): the test reads the frame count when a
+  // press's log line arrives, which lags the client on a loaded machine.
   ASSERT_NO_FATAL_FAILURE(
-      StartSampleServer("6", pid, "0", nullptr, "wait 2\nkey 72\nwait-frames 30\nkey 72\nwait-frames 30\nkey 72\nwait 1\n"));
+      StartSampleServer("6", pid, "0", nullptr, "wait 2\nkey 72\nwait-frames 120\nkey 72\nwait-frames 120\nkey 72\nwait 1\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() +
          "' GE_SCREENSHOT_FRAMES=every:10 GE_SIGNAL_CLICK=116,98 ";
