@@ -5,7 +5,7 @@
 #include "ui/framework/GeStyleManager.h"
 #include "ui/framework/GeUICursor.h"
 #include "ui/framework/GeUIModuleImpl.h"
-#include "ui/framework/GeSizableLocator.h"
+#include "ui/widgets/GeSizableLocator.h"
 
 namespace {
 
@@ -41,11 +41,12 @@ void AxSetWindowMouseMoved(uint32_t window) {
 }
 
 void AxSetTopLocatorMax(uint32_t window) {
-  if (auto* locator = dynamic_cast<GeSizableLocator*>(GetUIWindowByHandle(window))) locator->SetTopLocatorMax();
+  auto* locator = dynamic_cast<GeSizableLocator*>(GetUIWindowByHandle(window));
+  if (locator && locator->IsTopLocator()) locator->ExpandParentToMaxHeight();
 }
 
 void AxRestoreLocatorSize(uint32_t window) {
-  if (auto* locator = dynamic_cast<GeSizableLocator*>(GetUIWindowByHandle(window))) locator->RestoreSize();
+  if (auto* locator = dynamic_cast<GeSizableLocator*>(GetUIWindowByHandle(window))) locator->RestoreParentRect();
 }
 
 float AxGetStyleTextWidth(uint32_t window, const char* text) {
