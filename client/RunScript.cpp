@@ -33,7 +33,12 @@ HWND GameWindow() {
 
 void LogWindows(GeWindow* w, int depth) {
   if (!w || !w->IsVisible(false)) return;
-  if (!w->GetName().empty()) Say(std::string(size_t(depth) * 2, ' ') + w->GetName() + " \"" + w->GetText() + "\"");
+  if (!w->GetName().empty()) {
+    const GeRect& r = w->GetScreenRect();
+    char rect[96];
+    std::snprintf(rect, sizeof rect, " [%g %g %g %g]", r.x, r.y, r.w, r.h);
+    Say(std::string(size_t(depth) * 2, ' ') + w->GetName() + " \"" + w->GetText() + "\"" + rect);
+  }
   for (int i = 0; i < w->GetChildCount(); ++i) LogWindows(w->GetChild(i), depth + 1);
 }
 
@@ -67,7 +72,7 @@ void RunScript::Frame(float seconds) {
     }
     m_started = false;
     if (++m_next >= m_steps.size()) Say("done");
-    if (step.verb == "wait" || step.verb == "wait-frames" || step.verb == "click" || step.verb == "double-click" || step.verb == "click-at" || step.verb == "key" ||
+    if (step.verb == "wait" || step.verb == "wait-frames" || step.verb == "click" || step.verb == "double-click" || step.verb == "click-at" || step.verb == "drag" || step.verb == "key" ||
         step.verb == "type")
       return;  // input takes a frame to arrive
   }
@@ -114,6 +119,20 @@ bool RunScript::Run(const Step& step) {
       PostMessageA(main, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
       PostMessageA(main, WM_LBUTTONUP, 0, at);
     }
+    return true;
+  }
+  if (v == "drag") {
+    char name[128] = {};
+    int dx = 0, dy = 0;
+    if (std::sscanf(step.arg.c_str(), "%127s %d %d", name, &dx, &dy) != 3) return true;  // nothing to drag
+    GeWindow* w = VisibleWindow(name);
+    if (!w) return false;
+    const GeRect r = w->GetScreenRect();
+    const int x = int(r.x + r.w / 2), y = int(r.y + r.h / 2);
+    PostMessageA(main, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    PostMessageA(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageA(main, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + dx, y + dy));
+    PostMessageA(main, WM_LBUTTONUP, 0, MAKELPARAM(x + dx, y + dy));
     return true;
   }
   if (v == "type") {

@@ -8,9 +8,11 @@
 //                          mouse move, button down and up (a double click: twice, the second a
 //                          double-click message) at the window's centre, posted to the main window
 //   click-at <x> <y>       the same click at a point of the screen
+//   drag <name> <dx> <dy>  the left button pressed at the window's centre, the mouse moved by
+//                          (dx, dy) with it held, and released there
 //   type <text>            character messages, one a byte (GBK arrives as it is typed); \xNN is a byte
 //   key <code>             key down and up of the virtual-key code
-//   log-windows            the visible windows' names and texts
+//   log-windows            the visible windows' names, texts and screen rectangles
 //   wait-notice <text>     the text is among the last 16 screen notices
 //   shot <name>            the next frame written as <name>.png into GE_SCREENSHOT_DIR (done once
 //                          written; at once without the folder)

@@ -44,6 +44,7 @@
 #include "tools/layout/BagLayout.h"
 #include "tools/layout/PlayerLayout.h"
 #include "tools/layout/SkillLayout.h"
+#include "tools/layout/SampleLayoutForm.h"
 #include "tools/layout/SampleSlotsLayout.h"
 #include "tools/layout/SampleWidgetsLayout.h"
 #include "tools/layout/ScriptSampleLayout.h"
@@ -1816,6 +1817,78 @@ TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
   EXPECT_EQ(flags(shot, head.x + 1, right), 0);
   EXPECT_GE(inBand(shot, left, head.x, orange), 3) << "the family's flag";
   EXPECT_EQ(inBand(shot, head.x + 1, right, orange), 0);
+}
+
+// A second into the world the scripts load "SampleLayout.fcf": in a canvas window, a horizontal box
+// of three containers (the first customized with margins) in the three row colours at the rects
+// the box gives them, which the run script's log-windows lists. The run script then drags the
+// form's grip 40 pixels to the left: the form widens by 40 to the left, the canvas and the box
+// follow, and the two shared containers take the new width between them.
+TEST_F(ClientRunTest, TheSampleLayoutBoxArrangesItsContainersAndTheGripWidensIt) {
+  namespace sl = samplelayoutform;
+  worldSteps_ = "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait-window " + std::string(sl::kGrip) +
+                "\nwait 2\nwait-frames 20\nlog-windows\ndrag " + sl::kGrip + " -40 0\nwait 1\nwait-frames 20\nlog-windows\nwait 30\n";
+  const uint32_t colours[3] = {samplerows::kEven & 0xFFFFFFu, samplerows::kOdd & 0xFFFFFFu,
+                               samplerows::kScriptSample & 0xFFFFFFu};
+  const auto near = [](uint32_t a, uint32_t b) {
+    for (int shift : {16, 8, 0})
+      if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 2) return false;
+    return true;
+  };
+  // A cell's screen rect for a form at formX, formWidth wide.
+  const auto cellOnScreen = [](int index, int formX, int formWidth) {
+    layoutmanifest::Rect r = sl::CellRect(index, formWidth);
+    r.x += formX + sl::kInset, r.y += sl::kFormRect.y + sl::kInset;
+    return r;
+  };
+  // Every cell's colour two pixels inside its corners and at its middle, and the frame beside the
+  // form's left edge.
+  const auto shows = [&](const Picture& p, int formX, int formWidth) {
+    if (p.width != 1024 || p.height != 768) return false;
+    for (int i = 0; i < 3; ++i) {
+      const layoutmanifest::Rect r = cellOnScreen(i, formX, formWidth);
+      for (const auto& [x, y] : {std::pair{r.x + 2, r.y + 2}, std::pair{r.x + r.w - 3, r.y + r.h - 3},
+                                 std::pair{r.x + r.w / 2, r.y + r.h / 2}})
+        if (!near(p.At(x, y), colours[i])) return false;
+    }
+    return near(p.At(formX + 2, sl::kFormRect.y + sl::kFormRect.h / 2), samplepanels::kWorldFrame & 0xFFFFFFu);
+  };
+  const int narrowX = sl::kFormRect.x, narrowW = sl::kFormRect.w;
+  const int wideX = narrowX - 40, wideW = narrowW + 40;
+  bool narrowSeen = false, wideSeen = false;
+  size_t scanned = 0;  // the world frames looked at so far
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    for (; scanned < world.size() && !wideSeen; ++scanned) {
+      const Picture p = ReadPng(world[scanned]);
+      if (!narrowSeen && shows(p, narrowX, narrowW)) narrowSeen = true;
+      if (narrowSeen && shows(p, wideX, wideW)) wideSeen = true;
+    }
+    return wideSeen;
+  }, "line 15: wait 30");
+  worldSteps_.clear();
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "AxLuaLoadForm SampleLayout.fcf "})) << r.output;
+  EXPECT_EQ(r.output.find("AxLuaLoadForm SampleLayout.fcf 0"), std::string::npos) << r.output;
+  // The two window lists: the cells at the box's rects before the drag, then at the wider ones.
+  const auto listed = [&](int formX, int formWidth) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3; ++i) {
+      const layoutmanifest::Rect c = cellOnScreen(i, formX, formWidth);
+      lines.push_back("SampleLayoutCell" + std::to_string(i) + " \"\" [" + std::to_string(c.x) + " " +
+                      std::to_string(c.y) + " " + std::to_string(c.w) + " " + std::to_string(c.h) + "]");
+    }
+    return lines;
+  };
+  std::vector<std::string> both = listed(narrowX, narrowW);
+  for (const std::string& line : listed(wideX, wideW)) both.push_back(line);
+  EXPECT_TRUE(InOrder(r.output, both)) << r.output;
+  EXPECT_TRUE(narrowSeen) << "the three colours at the box's rects in the form at " << narrowX;
+  EXPECT_TRUE(wideSeen) << "the three colours at the wider rects in the form at " << wideX;
 }
 
 // The sample NPC enters the world: the server names it in a brief list after the quest

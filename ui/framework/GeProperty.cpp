@@ -1,6 +1,7 @@
 #include "ui/framework/GeProperty.h"
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +52,11 @@ float ParsePropertyFloat(const char* text) {
   char* end = nullptr;
   const float v = std::strtof(t, &end);
   return end == t ? 0.0f : v;
+}
+
+float GeParseFiniteFloat(const char* text) {
+  const float v = ParsePropertyFloat(text);
+  return std::isfinite(v) ? v : 0.0f;
 }
 
 uint32_t ParseAnchorText(const char* text) {

@@ -112,3 +112,5 @@ std::string AnchorToText(uint32_t anchor);
 // " %d" and " %g": leading white space skipped, unreadable gives 0.
 int32_t ParsePropertyInt(const char* text);
 float ParsePropertyFloat(const char* text);
+// A finite " %g" value; NaN and infinities give 0.
+float GeParseFiniteFloat(const char* text);

@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ui/framework/GeAnchorContainer.h"
+#include "ui/framework/GeBoxContainer.h"
+#include "ui/framework/GeBoxLayout.h"
 #include "ui/framework/GeContainer.h"
 #include "ui/framework/GeForm.h"
 #include "ui/framework/GeGoodsCaption.h"
+#include "ui/framework/GeMovablePlane.h"
 #include "ui/framework/GePitchCaption.h"
 #include "ui/framework/GeRootWindow.h"
+#include "ui/framework/GeSizableLocator.h"
+#include "ui/framework/GeTableLayout.h"
 #include "ui/framework/GeTooltip.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/framework/GeUserControl.h"
@@ -72,6 +78,10 @@ GeWindowFactory* const kFrameworkFactories[] = {
     ScreenAnimationCtrlFactory::Instance(),
     // goods slots and world captions
     GeContainerFactory::Instance(), GeGoodsCaptionFactory::Instance(), GePitchCaptionFactory::Instance(),
+    // layout containers, grips and planes
+    GeAnchorContainerFactory::Instance(), GeControlProxyFactory::Instance(), GeTableLayoutFactory::Instance(),
+    GeSizableLocatorFactory::Instance(), GeBoxContainerFactory::Instance(), GeVBoxLayoutFactory::Instance(),
+    GeHBoxLayoutFactory::Instance(), GeTheatreLayoutFactory::Instance(), GeMovablePlaneFactory::Instance(),
 };
 
 GeWindowFactory* FindByName(const std::vector<GeWindowFactory*>& list, const char* name) {

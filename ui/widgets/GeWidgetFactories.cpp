@@ -2,6 +2,7 @@
 
 #include "ui/framework/GeWindowFactoryRegistry.h"
 #include "ui/widgets/GeButton.h"
+#include "ui/widgets/GeCanvasWindow.h"
 #include "ui/widgets/GeEffectImage.h"
 #include "ui/widgets/GePickGoodEffect.h"
 #include "ui/widgets/GeFarmButton.h"
@@ -34,7 +35,6 @@
 #include "ui/widgets/GeFadeRichText.h"
 // list views, tree views, tree lists and count-down timers
 #include "ui/widgets/GeCountDown.h"
-#include "ui/widgets/GeSizableLocator.h"
 #include "ui/widgets/GeListview.h"
 #include "ui/widgets/GeTreeList.h"
 #include "ui/widgets/GeUITTreeView.h"
@@ -86,8 +86,8 @@ void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
   registry->Register(GeCountDownFactory::Instance());
   registry->Register(GeUITTreeViewNodeFactory::Instance());
   registry->Register(GeUITTreeViewFactory::Instance());
-  // layout helpers
-  registry->Register(GeSizableLocatorFactory::Instance());
+  // the canvas window
+  registry->Register(GeCanvasWindowFactory::Instance());
   // the fading rich text (least form)
   registry->Register(GeFadeRichTextFactory::Instance());
 }

@@ -83,7 +83,3 @@ uint32_t GeParseUInt(const char* text) {
   return uint32_t(v);
 }
 
-float GeParseFiniteFloat(const char* text) {
-  const float v = ParsePropertyFloat(text);
-  return std::isfinite(v) ? v : 0.0f;
-}

@@ -47,5 +47,3 @@ std::string GeFormatFloat(float v);
 std::string GeFormatUInt(uint32_t v);
 // " %u" saturating at 32 bits; unreadable text gives 0.
 uint32_t GeParseUInt(const char* text);
-// A finite " %g" value; NaN and infinities give 0.
-float GeParseFiniteFloat(const char* text);

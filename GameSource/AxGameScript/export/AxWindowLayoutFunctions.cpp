@@ -5,7 +5,7 @@
 #include "ui/framework/GeStyleManager.h"
 #include "ui/framework/GeUICursor.h"
 #include "ui/framework/GeUIModuleImpl.h"
-#include "ui/widgets/GeSizableLocator.h"
+#include "ui/framework/GeSizableLocator.h"
 
 namespace {
 
@@ -41,12 +41,11 @@ void AxSetWindowMouseMoved(uint32_t window) {
 }
 
 void AxSetTopLocatorMax(uint32_t window) {
-  auto* locator = dynamic_cast<GeSizableLocator*>(GetUIWindowByHandle(window));
-  if (locator && locator->IsTopLocator()) locator->ExpandParentToMaxHeight();
+  if (auto* locator = dynamic_cast<GeSizableLocator*>(GetUIWindowByHandle(window))) locator->SetTopLocatorMax();
 }
 
 void AxRestoreLocatorSize(uint32_t window) {
-  if (auto* locator = dynamic_cast<GeSizableLocator*>(GetUIWindowByHandle(window))) locator->RestoreParentRect();
+  if (auto* locator = dynamic_cast<GeSizableLocator*>(GetUIWindowByHandle(window))) locator->RestoreSize();
 }
 
 float AxGetStyleTextWidth(uint32_t window, const char* text) {

@@ -22,7 +22,7 @@
 #include "ui/widgets/GeGoodsButton.h"
 #include "ui/widgets/GeProgress.h"
 #include "ui/widgets/GeRadioButton.h"
-#include "ui/widgets/GeSizableLocator.h"
+#include "ui/framework/GeSizableLocator.h"
 #include "ui/widgets/GeUIEffectPlayer.h"
 #include "ui/widgets/GeWidgetFactories.h"
 
@@ -341,7 +341,7 @@ TEST_F(ScriptWindowTest, FormsComeToTheFrontByTheStaticPanelRule) {
   EXPECT_EQ(recorder->Calls("FireEvent")[0].args[1].text, p);
 }
 
-TEST_F(ScriptWindowTest, ATopLocatorGrowsItsParentUpwardsAndPutsItBackUnlessItMoved) {
+TEST_F(ScriptWindowTest, ATopLocatorGrowsItsParentUpwardsAndPutsItsRectBack) {
   GeWindow* parent = Make("Frame");
   parent->SetRect(GeRect{10, 100, 50, 40});
   auto* locator = static_cast<GeSizableLocator*>(Make("Grip", "GeSizableLocator", "", parent));
@@ -357,10 +357,10 @@ TEST_F(ScriptWindowTest, ATopLocatorGrowsItsParentUpwardsAndPutsItBackUnlessItMo
       {"G.AxSetWindowProperty(" + l + ", 'MaxHeight', '90') G.AxSetTopLocatorMax(" + l + ")", "ok:10,100,50,40"},
       {"G.AxSetWindowProperty(" + l + ", 'TopLocator', 'true') G.AxSetTopLocatorMax(" + l + ")", "ok:10,50,50,90"},
       {"G.AxRestoreLocatorSize(" + l + ")", "ok:10,100,50,40"},
-      // Not moved since: the size stays as it is.
+      // Resized since: the remembered size comes back too.
       {"G.AxSetWindowSize(" + std::to_string(parent->GetHandle()) + ", GameScript.GeSize(70, 30)) G.AxRestoreLocatorSize(" + l + ")",
-       "ok:10,100,70,30"},
-      {"G.AxSetTopLocatorMax(" + std::to_string(parent->GetHandle()) + ")", "ok:10,100,70,30"},
+       "ok:10,100,50,40"},
+      {"G.AxSetTopLocatorMax(" + std::to_string(parent->GetHandle()) + ")", "ok:10,100,50,40"},
   };
   for (const auto& s : steps) EXPECT_EQ(Eval(s.code + readParent), s.rect) << s.code;
   EXPECT_EQ(Eval("return G.AxGetWindowProperty(" + l + ", 'TopLocator')"), "ok:true");

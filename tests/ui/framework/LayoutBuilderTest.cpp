@@ -91,12 +91,14 @@ TEST(WindowFactoryRegistryTest, RegisterAllFollowsTheTableWithHookedFactoriesInT
   const std::vector<std::string>& order = r->GetRegistrationOrder();
   // The hook's widgets and the framework's own in table order, skipped types left out, then
   // the hook's names outside the table, then the tests' own.
-  const std::vector<std::string> head(order.begin(), order.begin() + 15);
+  const std::vector<std::string> head(order.begin(), order.begin() + 24);
   EXPECT_EQ(head, (std::vector<std::string>{"GeButton", "GeRootWindow", "GeStaticText", "GeTooltip", "GeContainer",
-                                            "GeRichText", "GeForm", "GeGoodsCaption", "GePitchCaption",
+                                            "GeRichText", "GeForm", "GeGoodsCaption", "GeAnchorContainer",
+                                            "GeControlProxy", "GeTableLayout", "GePitchCaption", "GeSizableLocator",
+                                            "GeBoxContainer", "GeVBoxLayout", "GeHBoxLayout", "GeTheatreLayout",
                                             "GeUIWindowAlphaTimeInterpolator", "GeUITranslateTween",
-                                            "ScreenAnimationCtrl", "GeUserControl", "GeUserControlRef",
-                                            "LateWidget"}));
+                                            "ScreenAnimationCtrl", "GeMovablePlane", "GeUserControl",
+                                            "GeUserControlRef", "LateWidget"}));
   GeWindow* button = ui.module->CreateAndRegisterWindow("GeButton", "B", "");
   ASSERT_NE(button, nullptr);
   EXPECT_TRUE(GeWindowIsOfType(&TestWidget::ms_kClass, button));
