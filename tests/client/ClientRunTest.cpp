@@ -1277,6 +1277,11 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   // at its own size, with arms and shadow).
   const ScreenPoint npcFeet = ProjectSampleNpcPoint(0.0f), npcHead = ProjectSampleNpcPoint(kHumanoidHeight);
   const int npcHalfWidth = int(std::lround(60.0f * kSampleNpcScale));
+  // The scripts' arrow tip (160 x 48) fades in left of the NPC once it is in view: on a loaded
+  // machine that falls within these frames.
+  const ScreenPoint tipAim = ProjectSampleNpcPoint(170.0f / kSampleNpcScale);
+  const worldlayouts::Layout& tip = worldlayouts::kHelpTipStyles[1];
+  const int tipLeft = tipAim.x - 40 - tip.w, tipTop = tipAim.y - tip.h / 2;
   // The scripts' notice comes and fades every four seconds on the board's lanes, centred.
   const int lineHeight = DefaultFontLineHeight();
   ASSERT_GT(lineHeight, 0) << "the interface font";
@@ -1308,7 +1313,8 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         // The scripts' sample slots: a cool-down sweeping and a looping frame animation.
         const layoutmanifest::Rect slots = sampleslotslayout::kFormRect;
         const bool inSlots = x >= slots.x && x < slots.x + slots.w && y >= slots.y && y < slots.y + slots.h;
-        if (!inBody && !inNpc && !inVane && !inMate && !inBoard && !inStrip && !inSlots) {
+        const bool inTip = x >= tipLeft && x < tipLeft + tip.w && y >= tipTop && y < tipTop + tip.h;
+        if (!inBody && !inNpc && !inVane && !inMate && !inBoard && !inStrip && !inSlots && !inTip) {
           ++outside;
           outsideBox[0] = std::min(outsideBox[0], x), outsideBox[1] = std::min(outsideBox[1], y);
           outsideBox[2] = std::max(outsideBox[2], x), outsideBox[3] = std::max(outsideBox[3], y);
