@@ -266,7 +266,14 @@ protected:
     // A caption of this test's own, so that parallel runs never meet as a second instance.
     SetModuleConfig(false);
   }
-  void TearDown() override { fs::remove_all(root_, ec_); }
+  // GE_KEEP_FAILED_RUNS=1 keeps a failed run's folder (its frames and logs) for a look.
+  void TearDown() override {
+    if (HasFailure() && !Env("GE_KEEP_FAILED_RUNS").empty()) {
+      std::printf("kept %s\n", root_.c_str());
+      return;
+    }
+    fs::remove_all(root_, ec_);
+  }
 
   void SetModuleConfig(bool noMutex) {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -1313,7 +1320,8 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         // The scripts' sample slots: a cool-down sweeping and a looping frame animation.
         const layoutmanifest::Rect slots = sampleslotslayout::kFormRect;
         const bool inSlots = x >= slots.x && x < slots.x + slots.w && y >= slots.y && y < slots.y + slots.h;
-        const bool inTip = x >= tipLeft && x < tipLeft + tip.w && y >= tipTop && y < tipTop + tip.h;
+        // The projection may round either way: two pixels of room around the tip.
+        const bool inTip = x >= tipLeft - 2 && x < tipLeft + tip.w + 2 && y >= tipTop - 2 && y < tipTop + tip.h + 2;
         if (!inBody && !inNpc && !inVane && !inMate && !inBoard && !inStrip && !inSlots && !inTip) {
           ++outside;
           outsideBox[0] = std::min(outsideBox[0], x), outsideBox[1] = std::min(outsideBox[1], y);
@@ -2526,7 +2534,11 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
       inWorld = true;
     if (out.find("MainPlayerMove") == std::string::npos) return false;
     if (framesAtMove == 0) framesAtMove = list().size() + 1;
-    return list().size() > framesAtMove + kWalkFrames;
+    if (list().size() <= framesAtMove + kWalkFrames) return false;
+    // The pick-up ask may reach the server after the walk frames of a slowed client.
+    std::ifstream in(root_ / "server.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return log.find("message 1005 received") != std::string::npos;
   });
   done = true;
   clicker.join();

@@ -806,6 +806,8 @@ std::vector<serverpkt::Message> AchvCompleteMessages(uint16_t id) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Tests read the log while the server runs: every line goes out whole, at once.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc < 2) {
     std::fprintf(stderr, "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles]\n");
     return 2;
