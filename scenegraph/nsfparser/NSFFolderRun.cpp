@@ -22,6 +22,21 @@ std::string FolderOf(const std::string& path) {
   if (slash == std::string::npos || (other != std::string::npos && other > slash)) slash = other;
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
+// Written to a temporary name beside the target, then renamed over it; a folder that cannot be
+// written keeps what it had.
+bool SaveShaderFile(const NSBShader& shader, const std::string& output) {
+  const std::string temporary = output + ".tmp";
+  if (temporary.size() >= kPathLimit) return false;
+  if (!shader.SaveToFile(temporary.c_str(), false)) {
+    DeleteFileA(temporary.c_str());
+    return false;
+  }
+  if (!MoveFileExA(temporary.c_str(), output.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    DeleteFileA(temporary.c_str());
+    return false;
+  }
+  return true;
+}
 }  // namespace
 
 bool IsFileOfExtension(const char* path, const char* extension, std::vector<std::string>& list) {
@@ -100,7 +115,7 @@ uint32_t RunShaderParser(const char* directory, bool recurse) {
         NSBShader* shader = shaders.GetAt(i)->GetOrCreateShader();
         std::string output;
         if (!NSFOutputPath(path, shader->GetName(), output)) continue;
-        if (shader->SaveToFile(output.c_str(), false)) ++written;
+        if (SaveShaderFile(*shader, output)) ++written;
       }
     }
     shaders.Empty();
