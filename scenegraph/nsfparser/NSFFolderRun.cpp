@@ -4,10 +4,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/GeGbk.h"
+#include "scenegraph/core/stream/NiFile.h"
+#include "scenegraph/core/stream/NiMemoryStream.h"
 #include "scenegraph/core/stream/NiPath.h"
 #include "scenegraph/nsfparser/NSFParseContext.h"
 #include "scenegraph/nsfparser/NSFParser.h"
@@ -22,9 +25,22 @@ std::string FolderOf(const std::string& path) {
   if (slash == std::string::npos || (other != std::string::npos && other > slash)) slash = other;
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
+// Whether the file already holds exactly the shader's bytes.
+bool SameAsOnDisk(const NSBShader& shader, const std::string& path) {
+  NiMemoryStream bytes;
+  if (!shader.SaveBinary(bytes)) return false;
+  std::unique_ptr<NiFile> file(NiFile::Create(path.c_str(), NiFile::READ_ONLY, 0x8000));
+  if (!file || !file->IsGood() || file->GetFileSize() != bytes.GetSize()) return false;
+  std::vector<char> held(bytes.GetSize());
+  const uint32_t one = 1;
+  if (!held.empty() && file->BinaryRead(held.data(), uint32_t(held.size()), &one, 1) != held.size()) return false;
+  return held.empty() || std::memcmp(held.data(), bytes.GetBuffer(), held.size()) == 0;
+}
+
 // Written to a temporary name beside the target, then renamed over it; a folder that cannot be
 // written keeps what it had.
 bool SaveShaderFile(const NSBShader& shader, const std::string& output) {
+  if (SameAsOnDisk(shader, output)) return true;  // an unchanged shader is not written again
   const std::string temporary = output + ".tmp";
   if (temporary.size() >= kPathLimit) return false;
   if (!shader.SaveToFile(temporary.c_str(), false)) {

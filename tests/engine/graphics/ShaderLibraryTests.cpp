@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -175,6 +177,23 @@ TEST_F(ShaderLibraryTest, StartUpCompilesAndRegistersTheFolderShaders) {
       for (const std::string& name : c.shaders) EXPECT_TRUE(OnDisk(std::string(kSFolder) + name + ".nsb"));
       EXPECT_FALSE(OnDisk(std::string(kSFolder) + c.shaders[0] + ".nsb.tmp"));
     }
+  }
+}
+
+// The sample data's sources: each level's folder compiles to the same two shaders.
+TEST_F(ShaderLibraryTest, TheSampleSourcesCompile) {
+  for (const char* level : {"Shader1S", "Shader2S", "Shader3S"}) {
+    std::ifstream in(std::string(GE_TEST_SOURCE_DIR) + "/data/sample/Shader/" + level + "/SampleShaders.nsf");
+    ASSERT_TRUE(in) << level;
+    TempDir::Write(std::string(kSFolder) + "SampleShaders.nsf",
+                   std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    if (!Module()->GetRenderer()) {
+      ASSERT_TRUE(Init());
+    } else {
+      Restart();
+    }
+    EXPECT_EQ(GetShaderStartupReport().compiled, 2u) << level;
+    EXPECT_EQ(BinaryNames(), (std::vector<std::string>{"SamplePlain", "SampleTint"})) << level;
   }
 }
 
