@@ -59,8 +59,6 @@ uint32_t CreateTip15(AxIdType a, AxIdType b, float life, float scale, float alph
 
 void DeclareArtTipBindings(ScriptBindModuleDecl& m) {
   using T = AxArtTipManager;
-  m.Constant("ATLO_UI_BACK", ATLO_UI_BACK);
-  m.Constant("ATLO_UI_FRONT", ATLO_UI_FRONT);
   m.Class<T>("AxArtTipManager", "_p_AxArtTipManager", "AxArtTipManager *");
   m.Overloads(
       "AxArtTipManager_CreateTip",

@@ -188,6 +188,7 @@ bool GeGraphicsModuleImpl::CreateNSBLibrary(uint32_t, NiRenderer* renderer, uint
 
 bool GeGraphicsModuleImpl::LoadNSBFolder(const char* folder, NSBShaderLibrary* library, bool recurse) {
   if (!folder || !library) return false;
+  if (!*folder) return true;  // a shader level without folders: not the root of the file system
   const std::string base = LibraryFolder(folder);
   std::vector<std::string> names;
   GeFileSystem::Instance()->ListFiles(names, base.c_str(), ".nsb", recurse);
@@ -232,7 +233,7 @@ bool GeGraphicsModuleImpl::CreateEffectLibrary(uint32_t, NiRenderer* renderer, u
 }
 
 bool GeGraphicsModuleImpl::LoadEffectFolder(const char* folder, NiD3DXEffectShaderLibrary* library, bool recurse) {
-  if (!folder) return true;
+  if (!folder || !*folder) return true;
   if (!library) return false;
   NiRenderer* renderer = NiRenderer::GetCurrent();
   if (renderer) renderer->GetRendererLock().Lock();

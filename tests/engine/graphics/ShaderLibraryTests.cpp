@@ -204,6 +204,7 @@ TEST_F(ShaderLibraryTest, ShaderLevelWithoutFolderLoadsNothingAndStartUpGoesOn) 
   NiShaderFactory::GetInstance()->RemoveAllShaders();
   NiShaderFactory::GetInstance()->RemoveAllLibraries();
   GeGraphicsModuleImpl::SetShaderLevel(3);
+  TempDir::Write("Loose.nsb", CompiledBytes("Loose"));  // at the file system's root
   Module()->LoadShaderLibraries();
   EXPECT_EQ(BinaryLibrary(), nullptr);
   EXPECT_EQ(GetShaderStartupReport().compiled, 0u);
