@@ -140,7 +140,7 @@ TEST_F(ShaderLibraryTest, StartUpCompilesAndRegistersTheFolderShaders) {
   const std::vector<Case> cases = {
       {"two sources", {{"a.nsf", Source("Alpha")}, {"b.NSF", Source("Beta")}}, {}, 2, {"Alpha", "Beta"}},
       {"archive only", {}, {{"gamma.nsb", gammaBytes}}, 0, {"Gamma"}},
-      {"one name in two subfolders", {{"x/Gamma.nsb", gammaBytes}, {"y/Gamma.nsb", gammaBytes}}, {}, 0, {}},
+      {"subfolders are not read", {{"x/Gamma.nsb", gammaBytes}, {"y/Gamma.nsb", gammaBytes}}, {}, 0, {}},
       {"empty folder", {}, {}, 0, {}},
       {"corrupt file beside good ones",
        {{"a.nsf", Source("Alpha")}, {"bad.nsb", "NSB garbage"}, {"cut.nsb", gammaBytes.substr(0, 20)}},
@@ -257,6 +257,28 @@ TEST_F(ShaderLibraryTest, InitRegistersBinaryAndEffectShadersByName) {
   pt::ClearDebugOutput();
   EXPECT_EQ(Module()->GetEffectShader("Water"), factory->RetrieveShader("Water", 0xFFFFFFFFu, false));
   EXPECT_EQ(pt::DebugOutput(), "");
+}
+
+// Recursing, two files of one name in different subfolders give one shader; a corrupt one fails
+// the folder but not the others.
+TEST_F(ShaderLibraryTest, OneNameInTwoSubfoldersLoadsOnce) {
+  const std::string gamma = CompiledBytes("Gamma");
+  mkdir("Shader/Shader3S/x", 0755);
+  mkdir("Shader/Shader3S/y", 0755);
+  TempDir::Write(std::string(kSFolder) + "x/Gamma.nsb", gamma);
+  TempDir::Write(std::string(kSFolder) + "y/GAMMA.nsb", gamma);
+  NiPointer<GeNSBShaderLibrary> library = new GeNSBShaderLibrary;
+  EXPECT_TRUE(GeGraphicsModuleImpl::LoadNSBFolder("Shader\\Shader3S", library, true));
+  EXPECT_EQ(library->GetShaderCount(), 1u);
+  TempDir::Write(std::string(kSFolder) + "x/Broken.nsb", "not a shader");
+  library = new GeNSBShaderLibrary;
+  EXPECT_TRUE(GeGraphicsModuleImpl::LoadNSBFolder("Shader/Shader3S/", library, true)) << "one was added";
+  EXPECT_EQ(library->GetShaderCount(), 1u);
+  mkdir("Shader/Shader3S/z", 0755);
+  TempDir::Write(std::string(kSFolder) + "z/Broken.nsb", "not a shader");
+  library = new GeNSBShaderLibrary;
+  EXPECT_FALSE(GeGraphicsModuleImpl::LoadNSBFolder("Shader/Shader3S/z", library, false)) << "none added, one failed";
+  EXPECT_EQ(library->GetShaderCount(), 0u);
 }
 
 // A renderer of another kind: both callbacks succeed without a library.
