@@ -15,7 +15,6 @@
 #include "engine/graphics/GeGraphicsModule.h"
 #include "engine/graphics/GeShaderLibraries.h"
 #include "engine/util/GeLog.h"
-#include "scenegraph/core/memory/NiMemObject.h"
 #include "scenegraph/core/render/NiShaderFactory.h"
 #include "scenegraph/core/stream/NiFile.h"
 #include "scenegraph/d3dxeffect/NiD3DXEffectFile.h"
@@ -51,16 +50,6 @@ std::string LibraryFolder(const char* folder) {
   if (text.empty() || (text.back() != '/' && text.back() != '\\')) text += '/';
   NormalizeFileName(text);
   return text;
-}
-
-// The file name of a path without folder and extension.
-std::string ShaderKeyOf(const std::string& path) {
-  size_t slash = GbkFindLastChar(path, '/');
-  const size_t back = GbkFindLastChar(path, '\\');
-  if (slash == std::string::npos || (back != std::string::npos && back > slash)) slash = back;
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const size_t dot = GbkFindLastChar(name, '.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
 bool SameNameNoCase(const char* a, const std::string& b) { return a && GbkEqualNoCase(a, b); }
@@ -196,7 +185,7 @@ bool GeGraphicsModuleImpl::LoadNSBFolder(const char* folder, NSBShaderLibrary* l
   bool failed = false;
   for (const std::string& name : names) {
     const std::string path = base + name;
-    const std::string key = ShaderKeyOf(path);
+    const std::string key = GeEffectFileList::KeyOf(path);
     if (FindShaderNoCase(library, key)) continue;
     NSBShaderPtr shader = new NSBShader;
     if (!shader->LoadFromFile(path.c_str())) {
@@ -242,7 +231,7 @@ bool GeGraphicsModuleImpl::LoadEffectFolder(const char* folder, NiD3DXEffectShad
   GeFileSystem::Instance()->ListFiles(names, base.c_str(), ".fxo", recurse);
   for (const std::string& name : names) {
     const std::string path = base + name;
-    const std::string key = ShaderKeyOf(path);
+    const std::string key = GeEffectFileList::KeyOf(path);
     if (library->FindEffectFile(key.c_str())) {
       ShaderDebug(key + " (" + path + ") already loaded?\n");
       continue;
