@@ -37,6 +37,7 @@
 
 #include "engine/scene/SceneCameraConfig.h"
 #include "tests/support/ScriptedGameServer.h"
+#include "tools/image/SampleFrameImages.h"
 #include "tools/image/SampleIcons.h"
 #include "tools/image/SamplePanelImages.h"
 #include "tools/image/SamplePortraits.h"
@@ -821,11 +822,12 @@ TEST_F(ClientRunTest, SecondInstanceExitsWithoutAWindowUnlessNoMutex) {
   }
 }
 
-// The login screen as the GL backend draws it: the sample's login form at (312, 234), scale 1.
-// Its buttons show the nine-grid "Common.Button" (16-texel cells of ui/common.tga: red, green,
-// blue / yellow, magenta, cyan / dark red, dark green, dark blue) with 16-pixel corners, as do the
-// backgrounds of the account and password boxes; outside the form is the clear colour. The frames of
-// the login tests are drawn once the failed connection has taken the loading bar away.
+// The login screen as the GL backend draws it: the sample's login form at (312, 234), scale 1, a
+// framed panel ("Frame.Panel" of ui/frame.tga: an outline, a light border, a translucent centre over
+// the clear colour). Its buttons show the skin's normal button with its corners at their own size
+// and its edges stretched; the account and password boxes the sunken field "Frame.Inset". Every
+// colour is the generated texel blended over what lies beneath. The frames of the login tests are
+// drawn once the failed connection has taken the loading bar away.
 TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
   RunResult r;
   const std::vector<fs::path> frames = LoginFramesAfterTheConnection(root_ / "shots", 5, 1, r);
@@ -838,46 +840,54 @@ TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
   ASSERT_EQ(shot.width, 1024u) << r.output;
   ASSERT_EQ(shot.height, 768u);
 
-  struct Button {
+  using namespace sampleframe;
+  const int formX = 312, formY = 234, formW = 400, formH = 300;
+  const uint32_t panel = Over(kPanelCentre, 0);
+  struct Probe {
+    int x, y;
+    uint32_t colour;
+  };
+  std::vector<Probe> probes;
+  // The panel's corners and border at their own size, its centre between the boxes.
+  for (int i = 0; i < 4; ++i) {
+    probes.push_back({formX + i, formY + 7, Over(ImageTexel(kPanel, i, 7), 0)});
+    probes.push_back({formX + formW - 1 - i, formY + formH - 8, Over(ImageTexel(kPanel, 31 - i, 24), 0)});
+    probes.push_back({formX + 200, formY + i, Over(ImageTexel(kPanel, 16, i), 0)});
+  }
+  probes.push_back({formX, formY, Over(ImageTexel(kPanel, 0, 0), 0)});  // outside the rounded corner
+  probes.push_back({formX + 20, formY + 190, panel});
+  struct Box {
     const char* name;
     int x, y, w, h;
+    const Image& image;
   };
-  const int formX = 312, formY = 234;
-  const Button buttons[] = {
-      {"Login", formX + 80, formY + 220, 100, 36},
-      {"Exit", formX + 220, formY + 220, 100, 36},
-      {"Account", formX + 40, formY + 80, 320, 32},
-      {"Password", formX + 40, formY + 124, 320, 32},
+  const Box boxes[] = {
+      {"Login", formX + 80, formY + 220, 100, 36, kButtonNormal},
+      {"Exit", formX + 220, formY + 220, 100, 36, kButtonNormal},
+      {"Account", formX + 40, formY + 80, 320, 32, kInset},
+      {"Password", formX + 40, formY + 124, 320, 32, kInset},
   };
-  enum : uint32_t { kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow = 0xFFFF00, kMagenta = 0xFF00FF,
-                    kCyan = 0x00FFFF, kDarkRed = 0x800000, kDarkGreen = 0x008000, kDarkBlue = 0x000080 };
-  for (const Button& b : buttons) {
-    SCOPED_TRACE(b.name);
-    // Corners and edges, 4 pixels in from the border and away from the centred caption; the edge
-    // texels stretched over the wide boxes are probed in their middle, away from the corners' blend.
-    const int right = b.x + b.w - 1, bottom = b.y + b.h - 1;
-    const int edgeX = b.w > 200 ? b.x + b.w / 2 : b.x + 20;
-    struct Probe {
-      int x, y;
-      uint32_t colour;
-    };
-    std::vector<Probe> probes = {{b.x, b.y, kRed},           {b.x + 4, b.y + 4, kRed},
-                                 {edgeX, b.y + 4, kGreen}, {right - 4, b.y + 4, kBlue},
-                                 {right, b.y, kBlue},         {b.x + 4, bottom - 4, kDarkRed},
-                                 {edgeX, bottom - 4, kDarkGreen}, {right - 4, bottom - 4, kDarkBlue},
-                                 {right, bottom, kDarkBlue}};
-    if (b.h > 32) {  // the middle row is stretched over what the corners leave
-      const int middle = b.y + b.h / 2;
-      probes.push_back({b.x + 4, middle, kYellow});
-      probes.push_back({b.x + 20, middle, kMagenta});
-      probes.push_back({right - 4, middle, kCyan});
+  for (const Box& b : boxes) {
+    // Corners texel for texel, the top and bottom edges in their stretched middle.
+    const int right = b.x + b.w - 1, bottom = b.y + b.h - 1, iw = b.image.w, ih = b.image.h;
+    for (int j = 0; j < b.image.edgeV; ++j) {
+      for (int i = 0; i < b.image.edge; ++i) {
+        probes.push_back({b.x + i, b.y + j, Over(ImageTexel(b.image, i, j), panel)});
+        probes.push_back({right - i, bottom - j, Over(ImageTexel(b.image, iw - 1 - i, ih - 1 - j), panel)});
+      }
+      probes.push_back({b.x + b.w / 2 - 30, b.y + j, Over(ImageTexel(b.image, iw / 2, j), panel)});
+      probes.push_back({b.x + b.w / 2 - 30, bottom - j, Over(ImageTexel(b.image, iw / 2, ih - 1 - j), panel)});
     }
-    // Just outside the button: still the clear colour.
-    for (const Probe& outside : {Probe{b.x - 1, b.y, 0}, Probe{b.x, b.y - 1, 0}, Probe{right + 1, bottom, 0},
-                                 Probe{right, bottom + 1, 0}})
+    // Just outside: the panel.
+    for (const Probe& outside : {Probe{b.x - 1, b.y + b.h / 2, panel}, Probe{right + 1, bottom - b.h / 2, panel},
+                                 Probe{b.x + 10, b.y - 1, panel}, Probe{right - 10, bottom + 1, panel}})
       probes.push_back(outside);
-    for (const Probe& p : probes)
-      EXPECT_EQ(shot.At(p.x, p.y), p.colour) << "at " << p.x << "," << p.y;
+  }
+  for (const Probe& p : probes) {
+    const uint32_t got = shot.At(p.x, p.y);
+    for (int shift = 0; shift < 24; shift += 8)
+      EXPECT_NEAR(int(got >> shift & 0xFF), int(p.colour >> shift & 0xFF), 3)
+          << "at " << p.x << "," << p.y << ": " << std::hex << got << " for " << p.colour;
   }
   // Outside the form nothing is drawn.
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{

@@ -59,7 +59,7 @@ inline std::string FormText() {
   for (int c = 0; c < 5; ++c) {
     const int x = 172 + c * 140;
     s += Window(t1, "GeStaticImage", kCareerHovers[c], Rect(x - 6, 690, 132, 52),
-                Prop(t2, "Image", "Panels.HudFrame") + Prop(t2, "Visible", "false"));
+                Prop(t2, "Image", "Frame.ButtonHover") + Prop(t2, "Visible", "false"));
     s += Window(t1, "CommonButton", kCareerButtons[c], Rect(x, 696, 120, 40), Prop(t2, "Text", kCareerNames[c]));
   }
   // The career descriptions (slid in from the top).
@@ -73,9 +73,9 @@ inline std::string FormText() {
                               Window(t3, "GeStaticImage", "Video", Rect(12, 220, 256, 160));
     careers += Window(t2, "GeStaticImage", name, Rect(0, 0, 280, 400), inner);
   }
-  s += Window(t1, "GeStaticImage", "JobInfo", Rect(16, 96, 280, 400), Prop(t2, "Image", "Panels.SelectFrame") + careers);
+  s += Window(t1, "GeStaticImage", "JobInfo", Rect(16, 96, 280, 400), Prop(t2, "Image", "Frame.Panel") + careers);
   // The appearance: portrait, name, hair, face, helmet, sex.
-  std::string look = Prop(t2, "Image", "Panels.SelectFrame");
+  std::string look = Prop(t2, "Image", "Frame.Panel");
   look += Window(t2, "GeStaticImage", "XiangXiSheZhi_TouXiang", Rect(108, 16, 64, 64));
   look += Window(t2, "CommonButton", "btnTouXiangPrev", Rect(40, 32, 48, 32), Prop(t3, "Text", "<"));
   look += Window(t2, "CommonButton", "btnTouXiangNext", Rect(192, 32, 48, 32), Prop(t3, "Text", ">"));
