@@ -65,6 +65,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The skin's panel centre ("Frame.Panel"), translucent, over whatever lies beneath.
+bool ShowsPanel(uint32_t pixel) { return sampleframe::CanBeOver(sampleframe::kPanelCentre, pixel); }
+
+
 // UTF-8 text whatever the narrow execution character set.
 std::string U8(const char8_t* text) { return std::string(reinterpret_cast<const char*>(text)); }
 
@@ -456,14 +460,12 @@ protected:
     return r;
   }
 
-  // The loading form ("winLoading.fcf") covers the whole screen in the select frame's colour: its
-  // four corners show it.
+  // The loading form ("winLoading.fcf") covers the whole screen with the skin's panel: its four
+  // corners, inside the border, show the panel's centre.
   static bool ShowsLoadingForm(const Picture& p) {
     if (p.width != 1024 || p.height != 768) return false;
-    for (const auto& [x, y] : {std::pair{2, 2}, std::pair{1021, 2}, std::pair{2, 765}, std::pair{1021, 765}})
-      for (int shift : {16, 8, 0})
-        if (std::abs(int(p.At(x, y) >> shift & 0xFF) - int(samplepanels::kSelectFrame >> shift & 0xFF)) > 2)
-          return false;
+    for (const auto& [x, y] : {std::pair{10, 10}, std::pair{1013, 10}, std::pair{10, 757}, std::pair{1013, 757}})
+      if (!ShowsPanel(p.At(x, y))) return false;
     return true;
   }
 
@@ -1092,12 +1094,12 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   // The minimap form of the main layer ("winMinmap.fcf" at (848, 16), 160 x 160) in the world
   // frame's colour.
   const auto worldForms = [&](const Picture& p) {
-    return p.width == 1024 && ShareOf(p, 860, 28, 996, 164, near(samplepanels::kWorldFrame)) > 0.9;
+    return p.width == 1024 && ShareOf(p, 860, 28, 996, 164, ShowsPanel) > 0.9;
   };
   // The NPC list form ("winNpcList.fcf" at (312, 160), 400 x 360): a strip below its tabs and
   // search line, clear of its children, in the world frame's colour.
   const auto listShown = [&](const Picture& p) {
-    return p.width == 1024 && ShareOf(p, 320, 425, 600, 470, near(samplepanels::kWorldFrame)) > 0.95;
+    return p.width == 1024 && ShareOf(p, 320, 425, 600, 470, ShowsPanel) > 0.95;
   };
   // The frame counts when each procedure switch was seen (0: not yet); then the NPC list: the
   // frames while it shows, the walk it starts and the talk request on arrival.
@@ -1162,7 +1164,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   for (size_t i = atCreation; i + 1 < atSelection && i < numbered.size(); ++i) {
     const Picture p = ReadPng(numbered[i].second);
     if (p.width != 1024 || ShowsLoadingForm(p) || !IsMeadowSky(p.At(1023, 0))) continue;
-    if (ShareOf(p, 20, 230, 290, 490, near(samplepanels::kSelectFrame)) > 0.95) ++creationFrames;
+    if (ShareOf(p, 20, 230, 290, 490, ShowsPanel) > 0.95) ++creationFrames;
     if (ShareOf(p, 840, 116, 895, 171, near(sampleportraits::Colour(1, 0) & 0xFFFFFF)) > 0.95) ++portraitFrames;
   }
   EXPECT_GE(creationFrames, 1);
@@ -1393,12 +1395,8 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   // hidden, shown again.
   const worldlayouts::Layout& form = worldlayouts::kShown[0];
   const auto formShown = [&](const Picture& shot) {
-    const int x = form.x + 3, y = form.y + form.h - 4;
-    return ShareOf(shot, x - 2, y - 2, x + 2, y + 2, [](uint32_t p) {
-             for (int shift : {16, 8, 0})
-               if (std::abs(int(p >> shift & 0xFF) - int(samplepanels::kWorldFrame >> shift & 0xFF)) > 3) return false;
-             return true;
-           }) == 1.0;
+    const int x = form.x + 8, y = form.y + form.h - 8;
+    return ShareOf(shot, x - 2, y - 2, x + 2, y + 2, ShowsPanel) == 1.0;
   };
   int interfaceStage = 0;  // 0 not seen, 1 shown, 2 hidden after that, 3 shown again
   size_t interfaceScanned = 0;
@@ -1737,14 +1735,9 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
       << "the house's roof around " << roof.x << "," << roof.y;
   // Each shown form of the world's panels shows its framed image's colour inside its layout
   // rectangle, at its bottom left clear of the scripts' panels and the skill bar's slots.
-  const auto framed = [](uint32_t p) {
-    for (int shift : {16, 8, 0})
-      if (std::abs(int(p >> shift & 0xFF) - int(samplepanels::kWorldFrame >> shift & 0xFF)) > 3) return false;
-    return true;
-  };
   for (const worldlayouts::Layout& form : worldlayouts::kShown) {
-    const int x = form.x + 3, y = form.y + form.h - 4;
-    EXPECT_EQ(ShareOf(shot, x - 2, y - 2, x + 2, y + 2, framed), 1.0)
+    const int x = form.x + 8, y = form.y + form.h - 8;
+    EXPECT_EQ(ShareOf(shot, x - 2, y - 2, x + 2, y + 2, ShowsPanel), 1.0)
         << form.form << " at " << x << "," << y << ": " << std::hex << shot.At(x, y);
   }
   // The notice: its red inside its line, none on the lines just above and below it.
@@ -2418,7 +2411,7 @@ TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
     if (p.width != 1024 || p.height != 768) return false;
     int framed = 0;
     for (int x = 272; x < 752; ++x)
-      for (int y = 95; y <= 97; ++y) framed += near(p.At(x, y), samplepanels::kWorldFrame);
+      for (int y = 95; y <= 97; ++y) framed += ShowsPanel(p.At(x, y));
     return framed > 3 * 480 / 2;
   };
   // "Equip00": the slot's inner part (away from its edges, where filtering blends) in the weapon
@@ -2453,7 +2446,7 @@ TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
       // buttons.
       avatarDrawn = 0;
       for (int y = 240; y < 340; ++y)
-        for (int x = 412; x < 612; ++x) avatarDrawn += !near(p.At(x, y), samplepanels::kWorldFrame);
+        for (int x = 412; x < 612; ++x) avatarDrawn += !ShowsPanel(p.At(x, y));
       if (share > 0.9) break;
     }
     return true;
@@ -2649,6 +2642,13 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
       if (!near(p.At(x, y), colour)) return false;
     return true;
   };
+  const auto showsPanel = [&](const fs::path& frame, const Points& probes) {
+    const Picture p = ReadPng(frame);
+    if (p.width != 1024 || p.height != 768) return false;
+    for (const auto& [x, y] : probes)
+      if (!ShowsPanel(p.At(x, y))) return false;
+    return true;
+  };
   const Points hintProbes = {{804, 304}, {950, 304}, {804, 360}, {950, 360}};
   const auto list = [&] { return NumberedFrames(shots); };
   std::atomic<bool> hudShown{false}, hidden{false}, done{false};
@@ -2667,7 +2667,7 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
     if (out.find("drawing backend unavailable") != std::string::npos) return true;
     const auto frames = list();
     if (!hudShown && out.find("OnPanelInit SampleHud") != std::string::npos && frames.size() >= 2 &&
-        shows(frames[frames.size() - 2].second, hudProbes, samplepanels::kHudFrame))
+        showsPanel(frames[frames.size() - 2].second, hudProbes))
       hudShown = true;
     if (framesAtBuilt == 0 && out.find("SampleHint built") != std::string::npos) framesAtBuilt = frames.size();
     if (framesAtForced == 0 && out.find("SampleHint forced") != std::string::npos) framesAtForced = frames.size();
@@ -2697,8 +2697,8 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   ASSERT_GE(frames.size(), 3u);
   bool selectSeen = false, hudSeen = false;
   for (const auto& [n, frame] : frames) {
-    selectSeen = selectSeen || shows(frame, selectProbes, samplepanels::kSelectFrame);
-    hudSeen = hudSeen || shows(frame, hudProbes, samplepanels::kHudFrame);
+    selectSeen = selectSeen || showsPanel(frame, selectProbes);
+    hudSeen = hudSeen || showsPanel(frame, hudProbes);
   }
   EXPECT_TRUE(selectSeen) << "the selection's panel";
   EXPECT_TRUE(hudSeen) << "the world's panel";
@@ -2725,7 +2725,7 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   ASSERT_EQ(last.width, 1024u);
   for (const auto& [x, y] : hudProbes) {
     const uint32_t pixel = last.At(x, y);
-    EXPECT_FALSE(near(pixel, samplepanels::kHudFrame)) << "at " << x << "," << y << ": " << std::hex << pixel;
+    EXPECT_FALSE(ShowsPanel(pixel)) << "at " << x << "," << y << ": " << std::hex << pixel;
   }
 }
 
@@ -2901,7 +2901,16 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   const auto logRow = [&](const Picture& p) {
     return ShareOf(p, rowLeft + 2, rowTop + 2, rowLeft + worldlayouts::kQuestLogTree.w - 2,
                    rowTop + worldlayouts::kQuestLogRowHeight - 2,
-                   [&](uint32_t px) { return close(px, samplepanels::kSelectFrame & 0xFFFFFF, 16); }) >= 0.4;
+                   [&](uint32_t px) {  // the skin's pressed button face stretched over the row
+                     const auto [lo, hi] = std::minmax(sampleframe::kButtonFaces[2].top, sampleframe::kButtonFaces[2].bottom);
+                     for (int shift : {16, 8, 0}) {
+                       const int c = int(px >> shift & 0xFF);
+                       if (c < std::min(int(lo >> shift & 0xFF), int(hi >> shift & 0xFF)) - 12 ||
+                           c > std::max(int(lo >> shift & 0xFF), int(hi >> shift & 0xFF)) + 12)
+                         return false;
+                     }
+                     return true;
+                   }) >= 0.4;
   };
   const auto tip = [&](const Picture& p) {
     return ShareOf(p, tipLeft + 4, tipTop + 30, tipLeft + 150, tipTop + 60,
@@ -3105,13 +3114,13 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
     if (p.width != 1024 || p.height != 768) continue;
     // The first card's bottom band, below its texts, in the frame colour.
     int framed = 0;
-    for (int x = cardX + 4; x < cardX + kCardW - 4; ++x) framed += near(p.At(x, cardY + kCardH - 6), samplepanels::kWorldFrame);
+    for (int x = cardX + 4; x < cardX + kCardW - 4; ++x) framed += ShowsPanel(p.At(x, cardY + kCardH - 6));
     if (framed < (kCardW - 8) * 3 / 4) continue;
     ++windowFrames;
     const int ax = cardX + kCardStep + kAvatarX, ay = cardY + kAvatarY;
     int model = 0;
     for (int y = ay; y < ay + kAvatarH; ++y)
-      for (int x = ax; x < ax + kAvatarW; ++x) model += !near(p.At(x, y), samplepanels::kWorldFrame);
+      for (int x = ax; x < ax + kAvatarW; ++x) model += !ShowsPanel(p.At(x, y));
     if (model > 200) ++modelFrames;
   }
   EXPECT_GT(windowFrames, 0u) << "the team window in a GL frame";
@@ -3171,10 +3180,7 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
     const Picture before = ReadPng(shots / "notice.png");
     ASSERT_EQ(before.width, 1024u);
     const auto ink = [](const Picture& p, int x, int y) {
-      const uint32_t c = p.At(x, y);
-      for (int shift : {16, 8, 0})
-        if (std::abs(int(c >> shift & 0xFF) - int(samplepanels::kHudFrame >> shift & 0xFF)) > 24) return true;
-      return false;
+      return !ShowsPanel(p.At(x, y));
     };
     size_t inkBefore = 0, same = 0, inkAfter = 0;
     for (int y = 20; y < 76; ++y)
@@ -3463,7 +3469,7 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
   const auto shows = [&](const Picture& p, const std::vector<std::pair<int, int>>& probes) {
     if (p.width != 1024 || p.height != 768) return false;
     for (const auto& [x, y] : probes)
-      if (!near(p.At(x, y), samplepanels::kSelectFrame)) return false;
+      if (!ShowsPanel(p.At(x, y))) return false;
     return true;
   };
   const auto list = [&] { return NumberedFrames(shots); };
@@ -3485,7 +3491,7 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
     // The box over the world, not over the loading form (whose last frames would follow an answer).
     if (!boxShown && out.find("AxShowMessageBox ") != std::string::npos && frames.size() >= 2) {
       const Picture p = ReadPng(frames[frames.size() - 2].second);
-      boxShown = shows(p, boxProbes) && !near(p.At(512, 400), samplepanels::kSelectFrame);
+      boxShown = shows(p, boxProbes) && !ShowsPanel(p.At(512, 400));
     }
     if (out.find("SampleWelcome ") == std::string::npos) return false;
     answered = true;
@@ -3530,13 +3536,13 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
     SCOPED_TRACE(frames[i].second.filename().string());
     const Picture p = ReadPng(frames[i].second);
     ASSERT_EQ(p.width, 1024u);
-    for (const auto& [x, y] : boxProbes) EXPECT_FALSE(near(p.At(x, y), samplepanels::kSelectFrame)) << x << "," << y;
+    for (const auto& [x, y] : boxProbes) EXPECT_FALSE(ShowsPanel(p.At(x, y))) << x << "," << y;
     if (!shows(p, screenProbes)) continue;
     int grass = 0;
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{kScreenX - 20, kScreenY + 32}, {kScreenX + kScreenW + 20, kScreenY + 32},
                                                                {512, kScreenY + kScreenH + 20}, {100, 740}, {924, 740}}) {
       const uint32_t pixel = p.At(x, y);
-      EXPECT_FALSE(near(pixel, samplepanels::kSelectFrame) || pixel == 0) << "outside the form at " << x << "," << y << ": " << std::hex << pixel;
+      EXPECT_FALSE(ShowsPanel(pixel) || pixel == 0) << "outside the form at " << x << "," << y << ": " << std::hex << pixel;
       grass += IsGrass(pixel) ? 1 : 0;
     }
     EXPECT_GE(grass, 1) << "the ground around the form";
