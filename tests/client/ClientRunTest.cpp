@@ -824,6 +824,28 @@ TEST_F(ClientRunTest, SecondInstanceExitsWithoutAWindowUnlessNoMutex) {
   }
 }
 
+// Every form and skin of the sample run (the layouts written by the build and those of the sample
+// folder, the skins and the scripts' globals) draws with the interface skin: none names the frame
+// swatches of "ui/panels.tga" or the nine-colour test card "Common.Button" of "ui/common.tga".
+TEST_F(ClientRunTest, NoSampleFormNamesTheSwatchFramesOrTheTestCard) {
+  const char* banned[] = {"Panels.SelectFrame", "Panels.HudFrame", "Panels.WorldFrame", "Common.Button"};
+  size_t files = 0;
+  for (const char* folder : {"UI/Layout", "UI/LookNFeel"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(sample_ / folder)) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".fcf") continue;
+      ++files;
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (const char* name : banned) EXPECT_EQ(text.find(name), std::string::npos) << entry.path() << " names " << name;
+    }
+  }
+  EXPECT_GT(files, 60u);
+  std::ifstream in(Env("GE_SOURCE_DIR") + "/data/script/UIRes.lua", std::ios::binary);
+  const std::string globals((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(globals.empty());
+  for (const char* name : banned) EXPECT_EQ(globals.find(name), std::string::npos) << "UIRes.lua names " << name;
+}
+
 // The login screen as the GL backend draws it: the sample's login form at (312, 234), scale 1, a
 // framed panel ("Frame.Panel" of ui/frame.tga: an outline, a light border, a translucent centre over
 // the clear colour). Its buttons show the skin's normal button with its corners at their own size
@@ -948,8 +970,9 @@ TEST_F(ClientRunTest, TheLoginShowcaseDrawsItsTexturedQuadThroughTheStandardMate
 
 // The canvas plate at the login screen's bottom left ("CanvasPlate.fcf": the form at (40, 600), 240 x 120,
 // drawn once into its own canvas and shown from there every frame): its backdrop swatch
-// ("Rows.Even", 0x284878) over its left half, the nine-grid "Common.Button" at half alpha (frame at
-// (40, 16), 160 x 64) over the backdrop and, beyond it, over the black screen, and its caption in
+// ("Rows.Even", 0x284878) over its left half, the skin's nine-grid "Frame.ButtonNormal" at half alpha
+// (frame at (40, 16), 160 x 64; its corners at their own size, its top edge stretched) over the
+// backdrop and, beyond it, over the black screen, and its caption in
 // the style's colour 0x40E0A0. A frame 120 frames later shows the same.
 TEST_F(ClientRunTest, TheLoginCanvasPlateShowsItsFrameBlendedOverItsBackdropAndTheScreen) {
   RunResult r;
@@ -977,7 +1000,8 @@ TEST_F(ClientRunTest, TheLoginCanvasPlateShowsItsFrameBlendedOverItsBackdropAndT
       if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > 2) return false;
     return true;
   };
-  const uint32_t backdrop = 0x284878, black = 0, red = 0xFF0000, magenta = 0xFF00FF, blue = 0x0000FF;
+  const uint32_t backdrop = 0x284878, black = 0;
+  const auto texel = [](int x, int y) { return sampleframe::ImageTexel(sampleframe::kButtonNormal, x, y) & 0xFFFFFF; };
   const uint32_t caption = 0x40E0A0;
   const int formX = 40, formY = 600;
   struct Probe {
@@ -987,10 +1011,10 @@ TEST_F(ClientRunTest, TheLoginCanvasPlateShowsItsFrameBlendedOverItsBackdropAndT
   };
   const Probe probes[] = {
       {"backdrop", 20, 60, backdrop},
-      {"frame corner over the backdrop", 48, 24, over(red, backdrop)},
-      {"frame centre over the backdrop", 80, 48, over(magenta, backdrop)},
-      {"frame centre over the screen", 160, 48, over(magenta, black)},
-      {"frame corner over the screen", 192, 24, over(blue, black)},
+      {"frame corner over the backdrop", 42, 18, over(texel(2, 2), backdrop)},
+      {"frame edge over the backdrop", 80, 18, over(texel(16, 2), backdrop)},
+      {"frame edge over the screen", 160, 18, over(texel(16, 2), black)},
+      {"frame corner over the screen", 197, 18, over(texel(29, 2), black)},
       {"empty canvas", 220, 10, black},
       {"outside the form", -10, 60, black},
   };
