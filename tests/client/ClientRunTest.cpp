@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +40,7 @@
 #include "tests/support/ScriptedGameServer.h"
 #include "tools/image/SampleFrameImages.h"
 #include "tools/image/SampleIcons.h"
+#include "tools/image/SampleLoadingImage.h"
 #include "tools/image/SamplePanelImages.h"
 #include "tools/image/SamplePortraits.h"
 #include "tools/image/SampleRecitalImages.h"
@@ -385,7 +387,17 @@ protected:
     if (pid == 0) {
       FILE* out = std::freopen(serverLog.c_str(), "w", stdout);
       if (!out) _exit(127);
-      execl(server.c_str(), server.c_str(), serverLaunch.c_str(), transfer, option, static_cast<char*>(nullptr));
+      // `option` may hold several options, separated by spaces.
+      std::vector<std::string> words;
+      for (std::istringstream in(option ? option : ""); in;) {
+        std::string w;
+        if (in >> w) words.push_back(w);
+      }
+      std::vector<char*> argv = {const_cast<char*>(server.c_str()), const_cast<char*>(serverLaunch.c_str()),
+                                 const_cast<char*>(transfer)};
+      for (std::string& w : words) argv.push_back(w.data());
+      argv.push_back(nullptr);
+      execv(server.c_str(), argv.data());
       _exit(127);
     }
     const std::string mark = "listening on 127.0.0.1:";
@@ -460,12 +472,14 @@ protected:
     return r;
   }
 
-  // The loading form ("winLoading.fcf") covers the whole screen with the skin's panel: its four
-  // corners, inside the border, show the panel's centre.
+  // The loading form ("winLoading.fcf") covers the whole screen with the loading picture, four
+  // times its size: its sky's top rows along the screen's top, left and right of the moon.
   static bool ShowsLoadingForm(const Picture& p) {
     if (p.width != 1024 || p.height != 768) return false;
-    for (const auto& [x, y] : {std::pair{10, 10}, std::pair{1013, 10}, std::pair{10, 757}, std::pair{1013, 757}})
-      if (!ShowsPanel(p.At(x, y))) return false;
+    const uint32_t sky = sampleloading::Mix(sampleloading::Sky(2), sampleloading::Sky(3), 0.5f);
+    for (int x : {10, 400, 1013})
+      for (int shift : {16, 8, 0})
+        if (std::abs(int(p.At(x, 10) >> shift & 0xFF) - int(sky >> shift & 0xFF)) > 8) return false;
     return true;
   }
 
@@ -822,6 +836,24 @@ TEST_F(ClientRunTest, SecondInstanceExitsWithoutAWindowUnlessNoMutex) {
     running.pipe = nullptr;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << firstOut;
   }
+}
+
+// The default run script of scripts/run.sh ("NewRole.run") against the server run.sh starts (a new
+// account, the team and its mate's trade, the tower's dialog, the transfer) plays to its last line:
+// no step waits past its limit.
+TEST_F(ClientRunTest, TheDefaultRunScriptPlaysToItsLastLine) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("600", pid, "4", "--team --no-roles"));
+  script_ = "GE_RUN_SCRIPT='" + (data_ / "NewRole.run").string() + "' ";
+  const RunResult r = RunUntil([&](const std::string& out) {
+    return out.find("run script: done") != std::string::npos || out.find(" waited over 60 s") != std::string::npos ||
+           out.find("run script: refused") != std::string::npos;
+  });
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  EXPECT_EQ(r.output.find(" waited over 60 s"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"NpcList key N", "click AutoMove", "click btnTeamInvite", "run script: done"})) << r.output;
 }
 
 // Every form and skin of the sample run (the layouts written by the build and those of the sample
