@@ -2141,12 +2141,8 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   const int arrowLeft = aim.x - 40 - arrow.w, arrowTop = aim.y - arrow.h / 2;
   const auto arrowShown = [&](const Picture& p) {
     return p.width == 1024 && ShareOf(p, arrowLeft + 4, arrowTop + 42, arrowLeft + arrow.w - 26, arrowTop + arrow.h - 3,
-                                      [](uint32_t px) {
-                                        for (int shift : {0, 8, 16})
-                                          if (std::abs(int(px >> shift & 0xFF) -
-                                                       int(samplepanels::kCastBar >> shift & 0xFF)) > 16)
-                                            return false;
-                                        return true;
+                                      [](uint32_t px) {  // the skin's tooltip centre, faded in over the world
+                                        return sampleframe::CanBeOver(sampleframe::kTooltipCentre, px, 16);
                                       }) >= 0.9;
   };
   bool arrowSeen = false;

@@ -198,7 +198,7 @@ inline layoutmanifest::Manifest HelpTipManifest() {
   using layoutmanifest::Control;
   layoutmanifest::Manifest m;
   for (const Layout& l : kHelpTipStyles) {
-    for (const Control& c : FormManifest(l, "StaticPanel", "CastBar")) m.push_back(c);
+    for (const Control& c : FormManifest(l, "StaticPanel", "Tooltip")) m.push_back(c);
     const std::string name(l.form);
     m.push_back(Control{"GuiRichText", name + "Text", l.form, {8, 8, l.w - 32, l.h - 16}});
     m.push_back(Control{"CommonButton", name + "Close", l.form, {l.w - 22, 4, 18, 18}, {{"Text", "X"}}});
