@@ -2,7 +2,7 @@
 // corners, a light border and a dark translucent centre; a tooltip's, an inset field's, a slot's and
 // the portrait's frames; a button in its four states (a bevelled gradient each); the title strip and
 // the tabs on and off; the bars' back and their life, mana, experience and cast fills; the close
-// button, check and radio boxes and the scroll bar's parts. Texel(x, y) is the texture's pixel, so
+// button, check and radio boxes and the scroll bar's arrows and thumb. Texel(x, y) is the texture's pixel, so
 // tests compute what a drawn image must show.
 #pragma once
 #include <algorithm>
