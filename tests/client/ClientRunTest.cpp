@@ -1130,7 +1130,7 @@ TEST_F(ClientRunTest, TheLoginShowcaseCaptionDrawsInThePixelFont) {
 // lists it and its "btnEntryGame" enters the world.
 TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("600", pid, "0", "--no-roles"));
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("600", pid, "0", "--team --no-roles"));  // as scripts/run.sh starts it
   script_ = "GE_RUN_SCRIPT='" + (data_ / "NewRole.run").string() + "' ";
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:3 ";
@@ -2141,8 +2141,12 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   const int arrowLeft = aim.x - 40 - arrow.w, arrowTop = aim.y - arrow.h / 2;
   const auto arrowShown = [&](const Picture& p) {
     return p.width == 1024 && ShareOf(p, arrowLeft + 4, arrowTop + 42, arrowLeft + arrow.w - 26, arrowTop + arrow.h - 3,
-                                      [](uint32_t px) {  // the skin's tooltip centre, faded in over the world
-                                        return sampleframe::CanBeOver(sampleframe::kTooltipCentre, px, 16);
+                                      [](uint32_t px) {
+                                        for (int shift : {0, 8, 16})
+                                          if (std::abs(int(px >> shift & 0xFF) -
+                                                       int(samplepanels::kCastBar >> shift & 0xFF)) > 16)
+                                            return false;
+                                        return true;
                                       }) >= 0.9;
   };
   bool arrowSeen = false;

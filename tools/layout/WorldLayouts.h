@@ -6,6 +6,7 @@
 // is hidden.
 #pragma once
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,8 @@ inline layoutmanifest::Manifest FormManifest(const Layout& l, const char* panelT
   if (!l.visible) form.properties.push_back({"Visible", "false"});
   form.properties.push_back({"@GamePanelType", panelType});
   layoutmanifest::Control frame{"GeStaticImage", "Frame", l.form, {0, 0, l.w, l.h}};
-  frame.properties.push_back({"Image", std::string("Frame.") + image});
+  // An image of the skin "Frame" by its name, or any image by its full name.
+  frame.properties.push_back({"Image", std::strchr(image, '.') ? std::string(image) : std::string("Frame.") + image});
   return {form, frame};
 }
 
@@ -198,7 +200,7 @@ inline layoutmanifest::Manifest HelpTipManifest() {
   using layoutmanifest::Control;
   layoutmanifest::Manifest m;
   for (const Layout& l : kHelpTipStyles) {
-    for (const Control& c : FormManifest(l, "StaticPanel", "Tooltip")) m.push_back(c);
+    for (const Control& c : FormManifest(l, "StaticPanel", "Panels.CastBar")) m.push_back(c);
     const std::string name(l.form);
     m.push_back(Control{"GuiRichText", name + "Text", l.form, {8, 8, l.w - 32, l.h - 16}});
     m.push_back(Control{"CommonButton", name + "Close", l.form, {l.w - 22, 4, 18, 18}, {{"Text", "X"}}});
