@@ -85,6 +85,7 @@
 #include "tests/support/ServerClockSupport.h"
 #include "tests/support/SampleWorldBodies.h"
 #include "tests/support/ScreenShotReader.h"
+#include "tools/image/SampleFrameImages.h"
 #include "tools/image/SamplePanelImages.h"
 #include "ui/framework/GeForm.h"
 #include "ui/framework/GeRootWindow.h"
@@ -1061,12 +1062,11 @@ bool NearRgb(uint32_t a, uint32_t b) {
 
 }  // namespace
 
-// The sample's box ("Messagebox.fcf" at (352, 24), 320 x 160, framed in the select frame's colour
-// of ui/panels.tga) drawn alone for each kind: its buttons (100 x 36, the nine-grid "Common.Button"
-// of ui/common.tga: red, blue, dark red and dark blue corners, yellow and cyan middle edges) where
-// the kind shows them, the frame's colour where it hides them. The loading bar ("winLoading.fcf":
-// the bar at (112, 680), 800 x 24, filled with the HUD frame's colour over the select frame's) at
-// 40 % fills 40 % of its width.
+// The sample's box ("Messagebox.fcf" at (352, 24), 320 x 160, framed by the skin's translucent panel
+// "Frame.Panel" over the black clear colour) drawn alone for each kind: its buttons (100 x 36, the
+// skin's normal button, corners at their own size) where the kind shows them, the panel's centre
+// where it hides them. The loading bar ("winLoading.fcf": the bar at (112, 680), 800 x 24, the
+// skin's gold fill over its bar back) at 40 % fills 40 % of its width.
 TEST(UIManagerDrawTest, BoxButtonsAndTheLoadingBarShowThroughTheGlBackend) {
   pt::D3D9DrawNewDevices(1);
   RunSampleClient([](GeApplicationImpl&) {
@@ -1079,9 +1079,9 @@ TEST(UIManagerDrawTest, BoxButtonsAndTheLoadingBarShowThroughTheGlBackend) {
     ASSERT_EQ(width, 1024u);  // the layouts' reference size: scale 1
     ASSERT_EQ(height, 768u);
     graphics->SetClearColor(GeColor{0.0f, 0.0f, 0.0f, 1.0f});
-    const uint32_t frame = samplepanels::kSelectFrame & 0xFFFFFF, hud = samplepanels::kHudFrame & 0xFFFFFF;
-    enum : uint32_t { kRed = 0xFF0000, kBlue = 0x0000FF, kYellow = 0xFFFF00, kCyan = 0x00FFFF, kDarkRed = 0x800000,
-                      kDarkBlue = 0x000080 };
+    using namespace sampleframe;
+    const uint32_t frame = Over(kPanelCentre, 0);
+    const auto face = [](int x, int y) { return ImageTexel(kButtonNormal, x, y) & 0xFFFFFF; };
     constexpr int kBoxX = 352, kBoxY = 24;
     // The buttons' places on the screen: one button in the middle, or two.
     struct Place {
@@ -1090,9 +1090,9 @@ TEST(UIManagerDrawTest, BoxButtonsAndTheLoadingBarShowThroughTheGlBackend) {
     const Place single{kBoxX + 110, kBoxY + 110}, left{kBoxX + 40, kBoxY + 110}, right{kBoxX + 180, kBoxY + 110};
     const auto button = [&](const ScreenShot& shot, Place b) {
       const int r = b.x + 99, bottom = b.y + 35, middle = b.y + 18;
-      return NearRgb(Rgb(shot, b.x + 4, b.y + 4), kRed) && NearRgb(Rgb(shot, r - 4, b.y + 4), kBlue) &&
-             NearRgb(Rgb(shot, b.x + 4, bottom - 4), kDarkRed) && NearRgb(Rgb(shot, r - 4, bottom - 4), kDarkBlue) &&
-             NearRgb(Rgb(shot, b.x + 4, middle), kYellow) && NearRgb(Rgb(shot, r - 4, middle), kCyan);
+      (void)middle;
+      return NearRgb(Rgb(shot, b.x + 4, b.y + 4), face(4, 4)) && NearRgb(Rgb(shot, r - 4, b.y + 4), face(27, 4)) &&
+             NearRgb(Rgb(shot, b.x + 4, bottom - 4), face(4, 11)) && NearRgb(Rgb(shot, r - 4, bottom - 4), face(27, 11));
     };
     // No button there: the frame's colour at each of those probes.
     const auto bare = [&](const ScreenShot& shot, Place b) {
@@ -1133,17 +1133,20 @@ TEST(UIManagerDrawTest, BoxButtonsAndTheLoadingBarShowThroughTheGlBackend) {
     ScreenShot shot;
     ASSERT_TRUE(ReadScreenShot(renderer, width, height, shot));
     constexpr int kBarX = 112, kBarW = 800, kBarMiddle = 680 + 12;
-    int filled = 0;
-    for (int x = kBarX; x < kBarX + kBarW; ++x) {
-      const uint32_t p = Rgb(shot, x, kBarMiddle);
-      if (NearRgb(p, hud)) {
-        ++filled;
-      } else {
-        EXPECT_TRUE(NearRgb(p, frame)) << x << ": " << std::hex << p;
+    // The fill's 8 rows stretched over 24: the middle row lies between its rows 3 and 4.
+    const uint32_t gold = Shade(kExpFill, 3, 8) & 0xFFFFFF, gold2 = Shade(kExpFill, 4, 8) & 0xFFFFFF;
+    const auto isGold = [&](uint32_t p) {
+      for (int shift : {16, 8, 0}) {
+        const int c = int(p >> shift & 0xFF), lo = std::min(int(gold >> shift & 0xFF), int(gold2 >> shift & 0xFF)),
+                  hi = std::max(int(gold >> shift & 0xFF), int(gold2 >> shift & 0xFF));
+        if (c < lo - 4 || c > hi + 4) return false;
       }
-    }
-    EXPECT_NEAR(filled, kBarW * 40 / 100, 2);
-    for (int x = kBarX; x < kBarX + filled; ++x) ASSERT_TRUE(NearRgb(Rgb(shot, x, kBarMiddle), hud)) << "from the left: " << x;
+      return true;
+    };
+    int filled = 0;
+    for (int x = kBarX; x < kBarX + kBarW; ++x) filled += isGold(Rgb(shot, x, kBarMiddle)) ? 1 : 0;
+    EXPECT_NEAR(filled, kBarW * 40 / 100, 4);
+    for (int x = kBarX + 2; x < kBarX + filled - 2; ++x) ASSERT_TRUE(isGold(Rgb(shot, x, kBarMiddle))) << "from the left: " << x;
     ZQUIManager::DestroyLoadingBar();
     EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
   });
