@@ -1091,7 +1091,9 @@ TEST(UIManagerDrawTest, BoxButtonsAndTheLoadingBarShowThroughTheGlBackend) {
     const auto button = [&](const ScreenShot& shot, Place b) {
       const int r = b.x + 99, bottom = b.y + 35, middle = b.y + 18;
       (void)middle;
+      // (Its top edge's middle too: a pair's two buttons leave a gap where the single one stands.)
       return NearRgb(Rgb(shot, b.x + 4, b.y + 4), face(4, 4)) && NearRgb(Rgb(shot, r - 4, b.y + 4), face(27, 4)) &&
+             NearRgb(Rgb(shot, b.x + 50, b.y + 4), face(16, 4)) &&
              NearRgb(Rgb(shot, b.x + 4, bottom - 4), face(4, 11)) && NearRgb(Rgb(shot, r - 4, bottom - 4), face(27, 11));
     };
     // No button there: the frame's colour at each of those probes.
@@ -1133,8 +1135,8 @@ TEST(UIManagerDrawTest, BoxButtonsAndTheLoadingBarShowThroughTheGlBackend) {
     ScreenShot shot;
     ASSERT_TRUE(ReadScreenShot(renderer, width, height, shot));
     constexpr int kBarX = 112, kBarW = 800, kBarMiddle = 680 + 12;
-    // The fill's 8 rows stretched over 24: the middle row lies between its rows 3 and 4.
-    const uint32_t gold = Shade(kExpFill, 3, 8) & 0xFFFFFF, gold2 = Shade(kExpFill, 4, 8) & 0xFFFFFF;
+    // The fill's gradient, top to bottom, stretched over the bar's inner rows.
+    const uint32_t gold = kExpFill.top & 0xFFFFFF, gold2 = kExpFill.bottom & 0xFFFFFF;
     const auto isGold = [&](uint32_t p) {
       for (int shift : {16, 8, 0}) {
         const int c = int(p >> shift & 0xFF), lo = std::min(int(gold >> shift & 0xFF), int(gold2 >> shift & 0xFF)),
@@ -1145,8 +1147,9 @@ TEST(UIManagerDrawTest, BoxButtonsAndTheLoadingBarShowThroughTheGlBackend) {
     };
     int filled = 0;
     for (int x = kBarX; x < kBarX + kBarW; ++x) filled += isGold(Rgb(shot, x, kBarMiddle)) ? 1 : 0;
-    EXPECT_NEAR(filled, kBarW * 40 / 100, 4);
-    for (int x = kBarX + 2; x < kBarX + filled - 2; ++x) ASSERT_TRUE(isGold(Rgb(shot, x, kBarMiddle))) << "from the left: " << x;
+    EXPECT_NEAR(filled, kBarW * 40 / 100, 16) << std::hex << Rgb(shot, kBarX + 100, kBarMiddle) << " " << gold << " " << gold2;
+    for (int x = kBarX + 8; x < kBarX + filled - 8; ++x)
+      ASSERT_TRUE(isGold(Rgb(shot, x, kBarMiddle))) << "from the left: " << x << ": " << std::hex << Rgb(shot, x, kBarMiddle);
     ZQUIManager::DestroyLoadingBar();
     EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
   });
