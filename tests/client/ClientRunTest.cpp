@@ -163,6 +163,76 @@ double ShareOf(const Picture& picture, int left, int top, int right, int bottom,
   return all ? double(passed) / double(all) : 0.0;
 }
 
+// The forms a "log-windows" step logged after the step `after` ("shot video"): the screen
+// rectangles ("run script: <two spaces a level>Name "text" [x y w h]") of the outermost windows
+// that neither fill the screen nor are empty (those are layers holding the forms).
+struct FormRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool Holds(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+std::vector<FormRect> LoggedForms(const std::string& out, const std::string& after, int screenW, int screenH) {
+  std::vector<FormRect> forms;
+  size_t at = out.find(": " + after + "\n");
+  if (at == std::string::npos) return forms;
+  at = out.find(": log-windows\n", at);
+  if (at == std::string::npos) return forms;
+  std::vector<std::pair<size_t, bool>> outer;  // the logged ancestors' depths, and whether each is a layer
+  for (at = out.find('\n', at) + 1; at < out.size();) {
+    const size_t eol = std::min(out.find('\n', at), out.size());
+    const std::string line = out.substr(at, eol - at);
+    at = eol + 1;
+    const std::string mark = "run script: ";
+    if (line.compare(0, mark.size(), mark) != 0) continue;  // another log line between
+    const std::string rest = line.substr(mark.size());
+    if (rest.compare(0, 5, "line ") == 0 || rest == "done") break;  // the next step
+    FormRect r;
+    const size_t open = rest.rfind('[');
+    if (open == std::string::npos || std::sscanf(rest.c_str() + open, "[%d %d %d %d]", &r.x, &r.y, &r.w, &r.h) != 4)
+      continue;
+    const size_t depth = rest.find_first_not_of(' ');
+    while (!outer.empty() && outer.back().first >= depth) outer.pop_back();
+    const bool layer = (r.w <= 0 || r.h <= 0) || (r.x <= 0 && r.y <= 0 && r.x + r.w >= screenW && r.y + r.h >= screenH);
+    const bool inForm = std::any_of(outer.begin(), outer.end(), [](const auto& o) { return !o.second; });
+    if (!layer && !inForm) forms.push_back(r);
+    outer.emplace_back(depth, layer);
+  }
+  return forms;
+}
+std::ostream& operator<<(std::ostream& out, const FormRect& r) {
+  return out << "[" << r.x << " " << r.y << " " << r.w << " " << r.h << "] ";
+}
+
+// The world's colour at a pixel of a frame with these forms over it: the pixel itself outside
+// them; under one form's translucent panel centre the colour that centre was blended over; none
+// elsewhere (a form's border, texts and buttons, or panels over panels).
+std::optional<uint32_t> WorldAt(const Picture& p, int x, int y, const std::vector<FormRect>& forms) {
+  const uint32_t pixel = p.At(x, y);
+  const size_t over = size_t(std::count_if(forms.begin(), forms.end(), [&](const FormRect& f) { return f.Holds(x, y); }));
+  if (over == 0) return pixel;
+  if (over > 1 || !sampleframe::CanBeOver(sampleframe::kPanelCentre, pixel)) return std::nullopt;
+  const int a = int(sampleframe::kPanelCentre >> 24);
+  uint32_t beneath = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int low = int(sampleframe::kPanelCentre >> shift & 0xFF) * a / 255;
+    beneath |= uint32_t(std::clamp((int(pixel >> shift & 0xFF) - low) * 255 / (255 - a), 0, 255)) << shift;
+  }
+  return beneath;
+}
+
+// The world's pixels of a rectangle (inclusive) that pass `test`, and all the world's pixels there.
+template <class Test>
+std::pair<size_t, size_t> WorldCount(const Picture& p, int left, int top, int right, int bottom,
+                                     const std::vector<FormRect>& forms, Test test) {
+  size_t passed = 0, seen = 0;
+  for (int y = std::max(top, 0); y <= std::min(bottom, int(p.height) - 1); ++y)
+    for (int x = std::max(left, 0); x <= std::min(right, int(p.width) - 1); ++x)
+      if (const auto world = WorldAt(p, x, y, forms)) {
+        ++seen;
+        passed += test(*world) ? 1 : 0;
+      }
+  return {passed, seen};
+}
+
 // The line height of the interface font ("Default": WenQuanYi Micro Hei at 12 pixels) as the
 // engine's FreeType face measures it: the face's height at that size, plus one; 0 without the font.
 int DefaultFontLineHeight() {
@@ -1127,11 +1197,24 @@ TEST_F(ClientRunTest, TheLoginShowcaseCaptionDrawsInThePixelFont) {
 // The road of scripts/run.sh for a new account: the sample server's account starts empty, so the
 // login leads to the creation; the sample run script (data/sample/NewRole.run) picks the mage,
 // the female model and the second face, types a GBK name and creates the role; the selection
-// lists it and its "btnEntryGame" enters the world.
+// lists it and its "btnEntryGame" enters the world. The server runs without the team's road (its
+// trade, tower and follow request: TheDefaultRunScriptPlaysToItsLastLine plays them), so the test
+// plays the sample run script without the steps that wait for them.
 TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("600", pid, "0", "--team --no-roles"));  // as scripts/run.sh starts it
-  script_ = "GE_RUN_SCRIPT='" + (data_ / "NewRole.run").string() + "' ";
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("600", pid, "0", "--no-roles"));
+  {
+    std::ifstream in(data_ / "NewRole.run", std::ios::binary);
+    const std::string steps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t from = steps.find("# The mate's trade comes"), to = steps.find("key 78\n");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to) << steps;
+    const std::string teamSteps = steps.substr(from, to - from);
+    ASSERT_NE(teamSteps.find("wait-notice "), std::string::npos) << teamSteps;
+    ASSERT_NE(teamSteps.find("click TeamMsg_BN_OK"), std::string::npos) << teamSteps;
+    const fs::path script = root_ / "new-role.run";
+    std::ofstream(script, std::ios::binary | std::ios::trunc) << steps.substr(0, from) << steps.substr(to);
+    script_ = "GE_RUN_SCRIPT='" + script.string() + "' ";
+  }
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:3 ";
   auto frameCount = [&] {
@@ -1181,7 +1264,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
     std::ifstream log(serverLog);
     const std::string served((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     return worldShown && served.find("sample_server: npc talk") != std::string::npos && numbered.size() > atWalk + 2;
-  }, 300);  // the whole road of run.sh's server: the team's trade, the tower and the follow request first
+  }, 300);  // the whole road, creation to the talk
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -3064,7 +3147,7 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
                                             "wait-window TTTChallengeSuccessForm\nlog-windows\n"
                                             "wait-window TeamMsgForm\nlog-windows\nclick TeamMsg_BN_OK\n"
                                             "wait-window btnTeamInvite\nclick btnTeamInvite\nwait 1\nshot invite\n"
-                                            "wait 8\nkey 86\nwait 6\nshot video\nkey 82\nwait 2\nshot small\n"));
+                                            "wait 8\nkey 86\nwait 6\nshot video\nlog-windows\nkey 82\nwait 2\nshot small\nlog-windows\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
   const fs::path serverLog = root_ / "server.log";
@@ -3230,7 +3313,12 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
     EXPECT_GE(buckets.size(), 200u) << "the world right of the panels";
     EXPECT_LT(double(most) / double(all), 0.3) << "one colour fills the world's strip";
     const auto black = [](uint32_t p) { return (p >> 16 & 0xFF) < 0x20 && (p >> 8 & 0xFF) < 0x20 && (p & 0xFF) < 0x20; };
-    EXPECT_LT(ShareOf(small, 0, 0, 799, 599, black), 0.005) << "black models";
+    // The forms' translucent panels are told from the world by their logged rectangles.
+    const std::vector<FormRect> smallForms = LoggedForms(r.output, "shot small", 800, 600);
+    EXPECT_FALSE(smallForms.empty()) << "the forms over the 800 x 600 frame\n" << r.output;
+    const auto [blackPixels, worldPixels] = WorldCount(small, 0, 0, 799, 599, smallForms, black);
+    EXPECT_GT(worldPixels, 800u * 600u / 2) << "the world's pixels of the 800 x 600 frame; forms: " << ::testing::PrintToString(smallForms);
+    EXPECT_LT(double(blackPixels), 0.005 * double(worldPixels)) << "black models";
     // The scripts' panel keeps its place and its title's glyphs: the title's ink (what differs
     // from the panel's frame colour) is the one of the frame before the change.
     const Picture before = ReadPng(shots / "notice.png");
@@ -3254,7 +3342,11 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   const Picture hidden = ReadPng(shots / "video.png");
   ASSERT_EQ(hidden.width, 1024u) << "a frame before the resolution change";
   const auto dark = [](uint32_t p) { return (p >> 16 & 0xFF) < 0x40 && (p >> 8 & 0xFF) < 0x40 && (p & 0xFF) < 0x40; };
-  EXPECT_LT(ShareOf(hidden, 480, 340, 544, 449, dark) * 65 * 110, 20.0) << "the video-mode frame shows the player";
+  const std::vector<FormRect> videoForms = LoggedForms(r.output, "shot video", 1024, 768);
+  EXPECT_FALSE(videoForms.empty()) << "the forms over the video-mode frame\n" << r.output;
+  const auto [darkPixels, middlePixels] = WorldCount(hidden, 480, 340, 544, 449, videoForms, dark);
+  EXPECT_GT(middlePixels, 65u * 110u * 3 / 4) << "the world's pixels of the middle; forms: " << ::testing::PrintToString(videoForms);
+  EXPECT_LT(darkPixels, 20u) << "the video-mode frame shows the player";
 }
 
 }  // namespace
