@@ -2835,11 +2835,16 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   const auto frames = list();
   ASSERT_GE(frames.size(), 3u);
   bool selectSeen = false, hudSeen = false;
+  std::ostringstream probed;  // each frame's pixels at the selection's probes
   for (const auto& [n, frame] : frames) {
     selectSeen = selectSeen || showsPanel(frame, selectProbes);
     hudSeen = hudSeen || showsPanel(frame, hudProbes);
+    const Picture p = ReadPng(frame);
+    probed << "\n" << n << ":";
+    if (p.width == 1024 && p.height == 768)
+      for (const auto& [x, y] : selectProbes) probed << " " << std::hex << p.At(x, y) << std::dec;
   }
-  EXPECT_TRUE(selectSeen) << "the selection's panel";
+  EXPECT_TRUE(selectSeen) << "the selection's panel" << probed.str();
   EXPECT_TRUE(hudSeen) << "the world's panel";
   // The hint: built, then forced hidden while the scripts' own wish stays "visible", then shown.
   EXPECT_TRUE(InOrder(r.output, {"SampleHint built", "SampleHint forced true", "SampleHint cleared true"}))
