@@ -1997,8 +1997,8 @@ TEST_F(ClientRunTest, TheSampleLayoutBoxArrangesItsContainersAndTheGripWidensIt)
     r.x += formX + sl::kInset, r.y += sl::kFormRect.y + sl::kInset;
     return r;
   };
-  // Every cell's colour two pixels inside its corners and at its middle, and the frame beside the
-  // form's left edge.
+  // Every cell's colour two pixels inside its corners and at its middle, and the skin's light
+  // border one pixel inside the form's left edge.
   const auto shows = [&](const Picture& p, int formX, int formWidth) {
     if (p.width != 1024 || p.height != 768) return false;
     for (int i = 0; i < 3; ++i) {
@@ -2007,7 +2007,7 @@ TEST_F(ClientRunTest, TheSampleLayoutBoxArrangesItsContainersAndTheGripWidensIt)
                                  std::pair{r.x + r.w / 2, r.y + r.h / 2}})
         if (!near(p.At(x, y), colours[i])) return false;
     }
-    return near(p.At(formX + 2, sl::kFormRect.y + sl::kFormRect.h / 2), samplepanels::kWorldFrame & 0xFFFFFFu);
+    return near(p.At(formX + 1, sl::kFormRect.y + sl::kFormRect.h / 2), sampleframe::kBorder & 0xFFFFFFu);
   };
   const int narrowX = sl::kFormRect.x, narrowW = sl::kFormRect.w;
   const int wideX = narrowX - 40, wideW = narrowW + 40;
