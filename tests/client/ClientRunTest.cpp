@@ -595,6 +595,9 @@ protected:
     return frames;
   }
 
+  friend void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, uint32_t width,
+                                      uint32_t height);
+
   std::string client_;
   std::atomic<pid_t> runPid_{0};  // the client RunUntil runs
   std::string env_;  // more "NAME='value' " settings for the client
@@ -910,12 +913,19 @@ TEST_F(ClientRunTest, SecondInstanceExitsWithoutAWindowUnlessNoMutex) {
 
 // The default run script of scripts/run.sh ("NewRole.run") against the server run.sh starts (a new
 // account, the team and its mate's trade, the tower's dialog, the transfer) plays to its last line:
-// no step waits past its limit.
-TEST_F(ClientRunTest, TheDefaultRunScriptPlaysToItsLastLine) {
+// no step waits past its limit. `firstSteps` run before it (at the login screen); the frame after
+// its last line is width x height.
+void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, uint32_t width, uint32_t height) {
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("600", pid, "4", "--team --no-roles"));
-  script_ = "GE_RUN_SCRIPT='" + (data_ / "NewRole.run").string() + "' ";
-  const RunResult r = RunUntil([&](const std::string& out) {
+  ASSERT_NO_FATAL_FAILURE(t.StartSampleServer("600", pid, "4", "--team --no-roles"));
+  std::ifstream in(t.data_ / "NewRole.run", std::ios::binary);
+  const std::string steps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(steps.empty());
+  const fs::path script = t.root_ / "road.run", shots = t.root_ / "shots";
+  std::ofstream(script, std::ios::binary | std::ios::trunc) << firstSteps << steps << "\nshot road-end\n";
+  t.script_ = "GE_RUN_SCRIPT='" + script.string() + "' ";
+  t.env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1000 ";
+  const RunResult r = t.RunUntil([&](const std::string& out) {
     return out.find("run script: done") != std::string::npos || out.find(" waited over 60 s") != std::string::npos ||
            out.find("run script: refused") != std::string::npos;
   }, 300);
@@ -923,7 +933,23 @@ TEST_F(ClientRunTest, TheDefaultRunScriptPlaysToItsLastLine) {
   waitpid(pid, nullptr, 0);
   EXPECT_EQ(r.output.find(" waited over 60 s"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
-  EXPECT_TRUE(InOrder(r.output, {"NpcList key N", "click AutoMove", "click btnTeamInvite", "run script: done"})) << r.output;
+  EXPECT_TRUE(ClientRunTest::InOrder(r.output, {"ProcedureChanged 2", "click btnFaShi", "wait-window btnCreateChaTurnLeft",
+                                 "click btnCreateFinish", "click btnEntryGame", "ProcedureChanged 3", "NpcList key N",
+                                 "click AutoMove", "click btnTeamInvite", "run script: done"}))
+      << r.output;
+  if (r.output.find("drawing backend unavailable") != std::string::npos) return;
+  const Picture last = ReadPng(shots / "road-end.png");
+  EXPECT_EQ(last.width, width);
+  EXPECT_EQ(last.height, height);
+}
+
+TEST_F(ClientRunTest, TheDefaultRunScriptPlaysToItsLastLine) { PlayTheDefaultRunScript(*this, "", 1024, 768); }
+
+// The same road after R (the developer key) has changed the window to 800 x 600 at the login
+// screen: the creation's careers, turn and finish buttons and the selection's enter button stay on
+// the smaller screen.
+TEST_F(ClientRunTest, TheDefaultRunScriptPlaysToItsLastLineAt800x600) {
+  PlayTheDefaultRunScript(*this, "key 82\nwait 1\n", 800, 600);
 }
 
 // Every form and skin of the sample run (the layouts written by the build and those of the sample
@@ -1338,12 +1364,12 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
     EXPECT_TRUE(IsMeadowSky(shot.At(x, y))) << "sky at " << x << "," << y << ": " << std::hex << shot.At(x, y);
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 767}, {1023, 767}, {100, 700}, {900, 400}})
     EXPECT_TRUE(IsGrass(shot.At(x, y))) << "grass at " << x << "," << y << ": " << std::hex << shot.At(x, y);
-  // The role list ("winSelectCharacter.fcf": the form at (664, 96), its list at (12, 64), rows 44
+  // The role list ("winSelectCharacter.fcf": the form at (664, 104), its list at (12, 64), rows 44
   // high, text cells from (48, 2) to (316, 42) of a row) shows the one new role in the style
   // "V5_Glob_TextLabel_Left" (F0E8D0): glyph pixels at full coverage carry the colour itself (a
   // few: "Lv" and the level at least); the rows below it are empty.
   const uint32_t light = 0xF0E8D0, grey = 0x808080;
-  const int listX = 664 + 12, listY = 96 + 64;
+  const int listX = 664 + 12, listY = 104 + 64;
   for (int row = 0; row < 5; ++row) {
     SCOPED_TRACE("row " + std::to_string(row));
     const int top = listY + 44 * row;
