@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
@@ -35,9 +36,8 @@ void LogWindows(GeWindow* w, int depth) {
   if (!w || !w->IsVisible(false)) return;
   if (!w->GetName().empty()) {
     const GeRect& r = w->GetScreenRect();
-    char rect[96];
-    std::snprintf(rect, sizeof rect, " [%g %g %g %g]", r.x, r.y, r.w, r.h);
-    Say(std::string(size_t(depth) * 2, ' ') + w->GetName() + " \"" + w->GetText() + "\"" + rect);
+    Say(std::string(size_t(depth) * 2, ' ') + w->GetName() + " \"" + w->GetText() + "\" [" + std::to_string(int(r.x)) +
+        " " + std::to_string(int(r.y)) + " " + std::to_string(int(r.w)) + " " + std::to_string(int(r.h)) + "]");
   }
   for (int i = 0; i < w->GetChildCount(); ++i) LogWindows(w->GetChild(i), depth + 1);
 }

@@ -12,7 +12,8 @@
 //                          (dx, dy) with it held, and released there
 //   type <text>            character messages, one a byte (GBK arrives as it is typed); \xNN is a byte
 //   key <code>             key down and up of the virtual-key code
-//   log-windows            the visible windows' names, texts and screen rectangles
+//   log-windows            the visible windows' names, texts and screen rectangles [x y w h],
+//                          indented by their depth
 //   wait-notice <text>     the text is among the last 16 screen notices
 //   shot <name>            the next frame written as <name>.png into GE_SCREENSHOT_DIR (done once
 //                          written; at once without the folder)

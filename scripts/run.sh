@@ -9,9 +9,10 @@
 # server's --no-roles) and the client plays data/sample/NewRole.run (GE_RUN_SCRIPT names another
 # script; empty: none): a new role is created, chosen and entered through the panels, and in the
 # world the team form's "btnTeamInvite" invites a player (its text shows the game texts). Headless, the
-# run lasts until the client has shown the world for ten seconds ("ProcedureChanged 3" in its log;
-# the sample server transfers the role four seconds after the running world's first heartbeat
-# probe), at most 90 s. GE_HEADLESS_SECONDS
+# run lasts until two seconds after the run script's last line ("run script: done"), at most 240 s;
+# without a run script until the client has shown the world for ten seconds ("ProcedureChanged 3"
+# in its log; the sample server transfers the role four seconds after the running world's first
+# heartbeat probe), at most 90 s. GE_HEADLESS_SECONDS
 # sets a fixed time instead (empty: until SIGINT/SIGTERM).
 # GE_RUN_SANITIZED=1 builds and runs the client in the sanitizer build (build-asan/) instead;
 # GE_RUN_SANITIZED=thread in the ThreadSanitizer build (build-tsan/).
@@ -73,7 +74,9 @@ mkfifo "$run_dir/client-out"
 client=$!
 exec 4<"$run_dir/client-out"
 headless=$((1 - windowed))
-ceiling=$((SECONDS + 90))
+limit=90
+if [ -n "$GE_RUN_SCRIPT" ]; then limit=240; fi  # the whole road of the run script
+ceiling=$((SECONDS + limit))
 stop_at=""
 stopped=0
 partial=""
@@ -83,9 +86,11 @@ while :; do
     partial=""
     printf '%s\n' "$line"
     case "$line" in
-      *"ProcedureChanged 3"*) stop_at=$((SECONDS + 10)) ;;  # past the sample server's transfer
+      # Past the sample server's transfer; with a run script, two seconds after its last line.
+      *"ProcedureChanged 3"*) if [ -z "$GE_RUN_SCRIPT" ]; then stop_at=$((SECONDS + 10)); fi ;;
+      "run script: done"* | "run script: line "*" waited over 60 s"* | "run script: refused"*) stop_at=$((SECONDS + 2)) ;;
       # The display refused the window: a headless run after all.
-      *"Window: "*"stay headless"*) headless=1; ceiling=$((SECONDS + 90)) ;;
+      *"Window: "*"stay headless"*) headless=1; ceiling=$((SECONDS + limit)) ;;
     esac
   else
     status=$?

@@ -266,6 +266,9 @@ UIStrings[204] = "Rows.Even"
 UIStrings[205] = "Rows.Odd"
 UIStrings[206] = "Common.Load00"
 UIStrings[207] = "Rows.Even"
+-- The character sheet's labels before the fighting capacity and the discipline (UI texts 75, 84).
+UIStrings[75] = "Õ½¶·Á¦£º"
+UIStrings[84] = "ÐÞÎª£º"
 
 -- The script string table: display texts by key, and the money drop's model and drop sound.
 local stringTable = {

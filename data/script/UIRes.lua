@@ -2,15 +2,15 @@
 -- the widgets draw, and the interface settings the engine asks for at start.
 
 UIGlobeRes = {
-  [25] = "Common.Button", [26] = "Common.Button", [27] = "Common.Button", [28] = "Common.Button",
-  [29] = "Common.Button",
+  [25] = "Frame.ButtonNormal", [26] = "Frame.ButtonHover", [27] = "Frame.ButtonPush", [28] = "Frame.ButtonDisable",
+  [29] = "Frame.ButtonNormal",
   -- ground labels: hovered, normal, pressed and the two marked kinds
   [16] = "Panels.LabelPlate", [17] = "Panels.LabelPlate", [18] = "Panels.LabelPlate",
   [19] = "Panels.LabelPlate", [20] = "Panels.LabelPlate",
   [91] = "Common.Load00", [92] = "Common.Load01",
   -- rich edit boxes: the selection, then the normal, hover and pressed backgrounds
   [33] = "Common.Load01",
-  [93] = "Common.Button", [94] = "Common.Button", [95] = "Common.Button",
+  [93] = "Frame.Inset", [94] = "Frame.Inset", [95] = "Frame.Inset",
   -- list view line stripes: odd, even
   [100] = "Rows.Odd", [101] = "Rows.Even",
 }

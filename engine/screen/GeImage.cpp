@@ -3,12 +3,16 @@
 #include <d3dx9.h>
 
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "engine/screen/GeDefaultTextureAnim.h"
 #include "engine/screen/GeDynamicImageset.h"
 #include "engine/screen/GeImageset.h"
 #include "engine/screen/GeScreenModule.h"
+#include "engine/util/GeLog.h"
 
 namespace {
 
@@ -91,7 +95,7 @@ GeRect GeNineGridCellRect(const GeRect& area, const GeStaticImageImpl& image, in
 
 // ---- names ----------------------------------------------------------------------------------------
 
-GeCountedPtr<GeImage> GeImageFromName(std::string_view name) {
+GeCountedPtr<GeImage> GeImageFromName(std::string_view name, bool reportMissing) {
   if (name.empty()) return {};
   std::string imageset(name), image;
   const size_t dot = name.find('.');
@@ -104,7 +108,17 @@ GeCountedPtr<GeImage> GeImageFromName(std::string_view name) {
   }
   GeScreenModuleImpl* module = GeScreenModuleImpl::Peek();
   GeImageset* set = module ? module->GetImageset(imageset.c_str(), false) : nullptr;
-  return set ? set->GetImage(image.c_str()) : GeCountedPtr<GeImage>();
+  if (!set) return {};
+  GeCountedPtr<GeImage> found = set->GetImage(image.c_str());
+  if (!found && reportMissing && !image.empty()) {
+    // A layout or skin naming an image its imageset lacks draws nothing there; said once a name.
+    static std::mutex lock;
+    static std::set<std::string> told;
+    const std::lock_guard<std::mutex> hold(lock);
+    if (told.insert(std::string(name)).second)
+      WriteLog("UI", GE_LOG_ERROR, ("Imageset " + imageset + " has no image " + image).c_str());
+  }
+  return found;
 }
 
 std::string GeImageToName(const GeImage* image) {

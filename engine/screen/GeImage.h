@@ -178,7 +178,9 @@ const char* VerticalAlignName(int32_t code);
 
 // "imageset.image", or a ".tga"/".dds" file name for a texture imageset's whole texture (GBK);
 // null when nothing resolves.
-GeCountedPtr<GeImage> GeImageFromName(std::string_view name);
+// reportMissing: a name whose imageset lacks the image is logged (once a name); probes of frame
+// sequences leave it off.
+GeCountedPtr<GeImage> GeImageFromName(std::string_view name, bool reportMissing = false);
 std::string GeImageToName(const GeImage* image);
 // "Icons.<name>" when dotted, else "Icons//<name>"; empty for an empty name.
 std::string GeMakeIconImageName(std::string_view name, bool dotted);

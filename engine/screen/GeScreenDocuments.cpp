@@ -1,4 +1,5 @@
 // The screen module's readers of imageset and font documents, and its texture imagesets.
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/screen/GeImageset.h"
 #include "engine/screen/GeImagesetSizeTables.h"
 #include "engine/screen/GeScreenModule.h"
+#include "engine/util/GeLog.h"
 
 namespace {
 
@@ -84,9 +86,18 @@ GeImageset* GeScreenModuleImpl::CreateImagesetFromDocument(const FcfDocument& do
     const FcfNode& node = *child;
     const GeRect rect{ReadFloat(node, "PositionX"), ReadFloat(node, "PositionY"), ReadFloat(node, "Width"),
                       ReadFloat(node, "Height")};
-    imageset->AddImage(new GeStaticImageImpl(imageset.get(), node.GetName(), rect, ReadFloat(node, "LeftEdgeWidth"),
-                                             ReadFloat(node, "RightEdgeWidth"), ReadFloat(node, "TopEdgeHeight"),
-                                             ReadFloat(node, "BottomEdgeHeight")));
+    float left = ReadFloat(node, "LeftEdgeWidth"), right = ReadFloat(node, "RightEdgeWidth");
+    float top = ReadFloat(node, "TopEdgeHeight"), bottom = ReadFloat(node, "BottomEdgeHeight");
+    if (left < 0.0f || right < 0.0f || top < 0.0f || bottom < 0.0f || left + right > rect.w || top + bottom > rect.h) {
+      // Corners larger than the image would turn its cells inside out: the image draws stretched.
+      char text[256];
+      std::snprintf(text, sizeof text, "Imageset %s: image %s (%g x %g) is smaller than its edges %g, %g, %g, %g; drawn stretched",
+                    name ? name : "", node.GetName(), double(rect.w), double(rect.h), double(left), double(right), double(top),
+                    double(bottom));
+      WriteLog("UI", GE_LOG_ERROR, text);
+      left = right = top = bottom = 0.0f;
+    }
+    imageset->AddImage(new GeStaticImageImpl(imageset.get(), node.GetName(), rect, left, right, top, bottom));
   }
   return imageset.release();
 }

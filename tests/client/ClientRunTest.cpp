@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,7 +38,9 @@
 
 #include "engine/scene/SceneCameraConfig.h"
 #include "tests/support/ScriptedGameServer.h"
+#include "tools/image/SampleFrameImages.h"
 #include "tools/image/SampleIcons.h"
+#include "tools/image/SampleLoadingImage.h"
 #include "tools/image/SamplePanelImages.h"
 #include "tools/image/SamplePortraits.h"
 #include "tools/image/SampleRecitalImages.h"
@@ -63,6 +66,10 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The skin's panel centre ("Frame.Panel"), translucent, over whatever lies beneath.
+bool ShowsPanel(uint32_t pixel) { return sampleframe::CanBeOver(sampleframe::kPanelCentre, pixel); }
+
 
 // UTF-8 text whatever the narrow execution character set.
 std::string U8(const char8_t* text) { return std::string(reinterpret_cast<const char*>(text)); }
@@ -154,6 +161,76 @@ double ShareOf(const Picture& picture, int left, int top, int right, int bottom,
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x, ++all) passed += test(picture.At(x, y)) ? 1 : 0;
   return all ? double(passed) / double(all) : 0.0;
+}
+
+// The forms a "log-windows" step logged after the step `after` ("shot video"): the screen
+// rectangles ("run script: <two spaces a level>Name "text" [x y w h]") of the outermost windows
+// that neither fill the screen nor are empty (those are layers holding the forms).
+struct FormRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool Holds(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+std::vector<FormRect> LoggedForms(const std::string& out, const std::string& after, int screenW, int screenH) {
+  std::vector<FormRect> forms;
+  size_t at = out.find(": " + after + "\n");
+  if (at == std::string::npos) return forms;
+  at = out.find(": log-windows\n", at);
+  if (at == std::string::npos) return forms;
+  std::vector<std::pair<size_t, bool>> outer;  // the logged ancestors' depths, and whether each is a layer
+  for (at = out.find('\n', at) + 1; at < out.size();) {
+    const size_t eol = std::min(out.find('\n', at), out.size());
+    const std::string line = out.substr(at, eol - at);
+    at = eol + 1;
+    const std::string mark = "run script: ";
+    if (line.compare(0, mark.size(), mark) != 0) continue;  // another log line between
+    const std::string rest = line.substr(mark.size());
+    if (rest.compare(0, 5, "line ") == 0 || rest == "done") break;  // the next step
+    FormRect r;
+    const size_t open = rest.rfind('[');
+    if (open == std::string::npos || std::sscanf(rest.c_str() + open, "[%d %d %d %d]", &r.x, &r.y, &r.w, &r.h) != 4)
+      continue;
+    const size_t depth = rest.find_first_not_of(' ');
+    while (!outer.empty() && outer.back().first >= depth) outer.pop_back();
+    const bool layer = (r.w <= 0 || r.h <= 0) || (r.x <= 0 && r.y <= 0 && r.x + r.w >= screenW && r.y + r.h >= screenH);
+    const bool inForm = std::any_of(outer.begin(), outer.end(), [](const auto& o) { return !o.second; });
+    if (!layer && !inForm) forms.push_back(r);
+    outer.emplace_back(depth, layer);
+  }
+  return forms;
+}
+std::ostream& operator<<(std::ostream& out, const FormRect& r) {
+  return out << "[" << r.x << " " << r.y << " " << r.w << " " << r.h << "] ";
+}
+
+// The world's colour at a pixel of a frame with these forms over it: the pixel itself outside
+// them; under one form's translucent panel centre the colour that centre was blended over; none
+// elsewhere (a form's border, texts and buttons, or panels over panels).
+std::optional<uint32_t> WorldAt(const Picture& p, int x, int y, const std::vector<FormRect>& forms) {
+  const uint32_t pixel = p.At(x, y);
+  const size_t over = size_t(std::count_if(forms.begin(), forms.end(), [&](const FormRect& f) { return f.Holds(x, y); }));
+  if (over == 0) return pixel;
+  if (over > 1 || !sampleframe::CanBeOver(sampleframe::kPanelCentre, pixel)) return std::nullopt;
+  const int a = int(sampleframe::kPanelCentre >> 24);
+  uint32_t beneath = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int low = int(sampleframe::kPanelCentre >> shift & 0xFF) * a / 255;
+    beneath |= uint32_t(std::clamp((int(pixel >> shift & 0xFF) - low) * 255 / (255 - a), 0, 255)) << shift;
+  }
+  return beneath;
+}
+
+// The world's pixels of a rectangle (inclusive) that pass `test`, and all the world's pixels there.
+template <class Test>
+std::pair<size_t, size_t> WorldCount(const Picture& p, int left, int top, int right, int bottom,
+                                     const std::vector<FormRect>& forms, Test test) {
+  size_t passed = 0, seen = 0;
+  for (int y = std::max(top, 0); y <= std::min(bottom, int(p.height) - 1); ++y)
+    for (int x = std::max(left, 0); x <= std::min(right, int(p.width) - 1); ++x)
+      if (const auto world = WorldAt(p, x, y, forms)) {
+        ++seen;
+        passed += test(*world) ? 1 : 0;
+      }
+  return {passed, seen};
 }
 
 // The line height of the interface font ("Default": WenQuanYi Micro Hei at 12 pixels) as the
@@ -304,10 +381,10 @@ protected:
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
   }
-  // Runs the client until its output so far satisfies `enough` (or two minutes pass), however
-  // slow the machine is, then closes it as the system would.
+  // Runs the client until its output so far satisfies `enough` (or `seconds` pass, two minutes
+  // unless given), however slow the machine is, then closes it as the system would.
   template <class F>
-  RunResult RunUntil(F enough) {
+  RunResult RunUntil(F enough, int seconds = 120) {
     RunResult r;
     FILE* p = popen(Command(600, true).c_str(), "r");
     if (!p) return r;
@@ -315,7 +392,7 @@ protected:
     pid_t pid = 0;
     if (fgets(line, sizeof line, p)) pid = static_cast<pid_t>(std::atoi(line));
     runPid_ = pid;
-    const time_t guard = time(nullptr) + 120;
+    const time_t guard = time(nullptr) + seconds;
     while (time(nullptr) < guard && fgets(line, sizeof line, p)) {
       r.output += line;
       if (enough(r.output)) break;
@@ -380,7 +457,17 @@ protected:
     if (pid == 0) {
       FILE* out = std::freopen(serverLog.c_str(), "w", stdout);
       if (!out) _exit(127);
-      execl(server.c_str(), server.c_str(), serverLaunch.c_str(), transfer, option, static_cast<char*>(nullptr));
+      // `option` may hold several options, separated by spaces.
+      std::vector<std::string> words;
+      for (std::istringstream in(option ? option : ""); in;) {
+        std::string w;
+        if (in >> w) words.push_back(w);
+      }
+      std::vector<char*> argv = {const_cast<char*>(server.c_str()), const_cast<char*>(serverLaunch.c_str()),
+                                 const_cast<char*>(transfer)};
+      for (std::string& w : words) argv.push_back(w.data());
+      argv.push_back(nullptr);
+      execv(server.c_str(), argv.data());
       _exit(127);
     }
     const std::string mark = "listening on 127.0.0.1:";
@@ -455,14 +542,14 @@ protected:
     return r;
   }
 
-  // The loading form ("winLoading.fcf") covers the whole screen in the select frame's colour: its
-  // four corners show it.
+  // The loading form ("winLoading.fcf") covers the whole screen with the loading picture, four
+  // times its size: its sky's top rows along the screen's top, left and right of the moon.
   static bool ShowsLoadingForm(const Picture& p) {
     if (p.width != 1024 || p.height != 768) return false;
-    for (const auto& [x, y] : {std::pair{2, 2}, std::pair{1021, 2}, std::pair{2, 765}, std::pair{1021, 765}})
+    const uint32_t sky = sampleloading::Mix(sampleloading::Sky(2), sampleloading::Sky(3), 0.5f);
+    for (int x : {10, 400, 1013})
       for (int shift : {16, 8, 0})
-        if (std::abs(int(p.At(x, y) >> shift & 0xFF) - int(samplepanels::kSelectFrame >> shift & 0xFF)) > 2)
-          return false;
+        if (std::abs(int(p.At(x, 10) >> shift & 0xFF) - int(sky >> shift & 0xFF)) > 8) return false;
     return true;
   }
 
@@ -507,6 +594,9 @@ protected:
     if (frames.size() > wanted) frames.resize(wanted);
     return frames;
   }
+
+  friend void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, uint32_t width,
+                                      uint32_t height);
 
   std::string client_;
   std::atomic<pid_t> runPid_{0};  // the client RunUntil runs
@@ -827,11 +917,75 @@ TEST_F(ClientRunTest, SecondInstanceExitsWithoutAWindowUnlessNoMutex) {
   }
 }
 
-// The login screen as the GL backend draws it: the sample's login form at (312, 234), scale 1.
-// Its buttons show the nine-grid "Common.Button" (16-texel cells of ui/common.tga: red, green,
-// blue / yellow, magenta, cyan / dark red, dark green, dark blue) with 16-pixel corners, as do the
-// backgrounds of the account and password boxes; outside the form is the clear colour. The frames of
-// the login tests are drawn once the failed connection has taken the loading bar away.
+// The default run script of scripts/run.sh ("NewRole.run") against the server run.sh starts (a new
+// account, the team and its mate's trade, the tower's dialog, the transfer) plays to its last line:
+// no step waits past its limit. `firstSteps` run before it (at the login screen); the frame after
+// its last line is width x height.
+void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, uint32_t width, uint32_t height) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(t.StartSampleServer("600", pid, "4", "--team --no-roles"));
+  std::ifstream in(t.data_ / "NewRole.run", std::ios::binary);
+  const std::string steps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(steps.empty());
+  const fs::path script = t.root_ / "road.run", shots = t.root_ / "shots";
+  std::ofstream(script, std::ios::binary | std::ios::trunc) << firstSteps << steps << "\nshot road-end\n";
+  t.script_ = "GE_RUN_SCRIPT='" + script.string() + "' ";
+  t.env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1000 ";
+  const RunResult r = t.RunUntil([&](const std::string& out) {
+    return out.find("run script: done") != std::string::npos || out.find(" waited over 60 s") != std::string::npos ||
+           out.find("run script: refused") != std::string::npos;
+  }, 300);
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  EXPECT_EQ(r.output.find(" waited over 60 s"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  EXPECT_TRUE(ClientRunTest::InOrder(r.output, {"ProcedureChanged 2", "click btnFaShi", "wait-window btnCreateChaTurnLeft",
+                                 "click btnCreateFinish", "click btnEntryGame", "ProcedureChanged 3", "NpcList key N",
+                                 "click AutoMove", "click btnTeamInvite", "run script: done"}))
+      << r.output;
+  if (r.output.find("drawing backend unavailable") != std::string::npos) return;
+  const Picture last = ReadPng(shots / "road-end.png");
+  EXPECT_EQ(last.width, width);
+  EXPECT_EQ(last.height, height);
+}
+
+TEST_F(ClientRunTest, TheDefaultRunScriptPlaysToItsLastLine) { PlayTheDefaultRunScript(*this, "", 1024, 768); }
+
+// The same road after R (the developer key) has changed the window to 800 x 600 at the login
+// screen: the creation's careers, turn and finish buttons and the selection's enter button stay on
+// the smaller screen.
+TEST_F(ClientRunTest, TheDefaultRunScriptPlaysToItsLastLineAt800x600) {
+  PlayTheDefaultRunScript(*this, "key 82\nwait 1\n", 800, 600);
+}
+
+// Every form and skin of the sample run (the layouts written by the build and those of the sample
+// folder, the skins and the scripts' globals) draws with the interface skin: none names the frame
+// swatches of "ui/panels.tga" or the nine-colour test card "Common.Button" of "ui/common.tga".
+TEST_F(ClientRunTest, NoSampleFormNamesTheSwatchFramesOrTheTestCard) {
+  const char* banned[] = {"Panels.SelectFrame", "Panels.HudFrame", "Panels.WorldFrame", "Common.Button"};
+  size_t files = 0;
+  for (const char* folder : {"UI/Layout", "UI/LookNFeel"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(sample_ / folder)) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".fcf") continue;
+      ++files;
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (const char* name : banned) EXPECT_EQ(text.find(name), std::string::npos) << entry.path() << " names " << name;
+    }
+  }
+  EXPECT_GT(files, 60u);
+  std::ifstream in(Env("GE_SOURCE_DIR") + "/data/script/UIRes.lua", std::ios::binary);
+  const std::string globals((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(globals.empty());
+  for (const char* name : banned) EXPECT_EQ(globals.find(name), std::string::npos) << "UIRes.lua names " << name;
+}
+
+// The login screen as the GL backend draws it: the sample's login form at (312, 234), scale 1, a
+// framed panel ("Frame.Panel" of ui/frame.tga: an outline, a light border, a translucent centre over
+// the clear colour). Its buttons show the skin's normal button with its corners at their own size
+// and its edges stretched; the account and password boxes the sunken field "Frame.Inset". Every
+// colour is the generated texel blended over what lies beneath. The frames of the login tests are
+// drawn once the failed connection has taken the loading bar away.
 TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
   RunResult r;
   const std::vector<fs::path> frames = LoginFramesAfterTheConnection(root_ / "shots", 5, 1, r);
@@ -844,46 +998,54 @@ TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
   ASSERT_EQ(shot.width, 1024u) << r.output;
   ASSERT_EQ(shot.height, 768u);
 
-  struct Button {
+  using namespace sampleframe;
+  const int formX = 312, formY = 234, formW = 400, formH = 300;
+  const uint32_t panel = Over(kPanelCentre, 0);
+  struct Probe {
+    int x, y;
+    uint32_t colour;
+  };
+  std::vector<Probe> probes;
+  // The panel's corners and border at their own size, its centre between the boxes.
+  for (int i = 0; i < 4; ++i) {
+    probes.push_back({formX + i, formY + 7, Over(ImageTexel(kPanel, i, 7), 0)});
+    probes.push_back({formX + formW - 1 - i, formY + formH - 8, Over(ImageTexel(kPanel, 31 - i, 24), 0)});
+    probes.push_back({formX + 200, formY + i, Over(ImageTexel(kPanel, 16, i), 0)});
+  }
+  probes.push_back({formX, formY, Over(ImageTexel(kPanel, 0, 0), 0)});  // outside the rounded corner
+  probes.push_back({formX + 20, formY + 190, panel});
+  struct Box {
     const char* name;
     int x, y, w, h;
+    const Image& image;
   };
-  const int formX = 312, formY = 234;
-  const Button buttons[] = {
-      {"Login", formX + 80, formY + 220, 100, 36},
-      {"Exit", formX + 220, formY + 220, 100, 36},
-      {"Account", formX + 40, formY + 80, 320, 32},
-      {"Password", formX + 40, formY + 124, 320, 32},
+  const Box boxes[] = {
+      {"Login", formX + 80, formY + 220, 100, 36, kButtonNormal},
+      {"Exit", formX + 220, formY + 220, 100, 36, kButtonNormal},
+      {"Account", formX + 40, formY + 80, 320, 32, kInset},
+      {"Password", formX + 40, formY + 124, 320, 32, kInset},
   };
-  enum : uint32_t { kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow = 0xFFFF00, kMagenta = 0xFF00FF,
-                    kCyan = 0x00FFFF, kDarkRed = 0x800000, kDarkGreen = 0x008000, kDarkBlue = 0x000080 };
-  for (const Button& b : buttons) {
-    SCOPED_TRACE(b.name);
-    // Corners and edges, 4 pixels in from the border and away from the centred caption; the edge
-    // texels stretched over the wide boxes are probed in their middle, away from the corners' blend.
-    const int right = b.x + b.w - 1, bottom = b.y + b.h - 1;
-    const int edgeX = b.w > 200 ? b.x + b.w / 2 : b.x + 20;
-    struct Probe {
-      int x, y;
-      uint32_t colour;
-    };
-    std::vector<Probe> probes = {{b.x, b.y, kRed},           {b.x + 4, b.y + 4, kRed},
-                                 {edgeX, b.y + 4, kGreen}, {right - 4, b.y + 4, kBlue},
-                                 {right, b.y, kBlue},         {b.x + 4, bottom - 4, kDarkRed},
-                                 {edgeX, bottom - 4, kDarkGreen}, {right - 4, bottom - 4, kDarkBlue},
-                                 {right, bottom, kDarkBlue}};
-    if (b.h > 32) {  // the middle row is stretched over what the corners leave
-      const int middle = b.y + b.h / 2;
-      probes.push_back({b.x + 4, middle, kYellow});
-      probes.push_back({b.x + 20, middle, kMagenta});
-      probes.push_back({right - 4, middle, kCyan});
+  for (const Box& b : boxes) {
+    // Corners texel for texel, the top and bottom edges in their stretched middle.
+    const int right = b.x + b.w - 1, bottom = b.y + b.h - 1, iw = b.image.w, ih = b.image.h;
+    for (int j = 0; j < b.image.edgeV; ++j) {
+      for (int i = 0; i < b.image.edge; ++i) {
+        probes.push_back({b.x + i, b.y + j, Over(ImageTexel(b.image, i, j), panel)});
+        probes.push_back({right - i, bottom - j, Over(ImageTexel(b.image, iw - 1 - i, ih - 1 - j), panel)});
+      }
+      probes.push_back({b.x + b.w / 2 - 30, b.y + j, Over(ImageTexel(b.image, iw / 2, j), panel)});
+      probes.push_back({b.x + b.w / 2 - 30, bottom - j, Over(ImageTexel(b.image, iw / 2, ih - 1 - j), panel)});
     }
-    // Just outside the button: still the clear colour.
-    for (const Probe& outside : {Probe{b.x - 1, b.y, 0}, Probe{b.x, b.y - 1, 0}, Probe{right + 1, bottom, 0},
-                                 Probe{right, bottom + 1, 0}})
+    // Just outside: the panel.
+    for (const Probe& outside : {Probe{b.x - 1, b.y + b.h / 2, panel}, Probe{right + 1, bottom - b.h / 2, panel},
+                                 Probe{b.x + 10, b.y - 1, panel}, Probe{right - 10, bottom + 1, panel}})
       probes.push_back(outside);
-    for (const Probe& p : probes)
-      EXPECT_EQ(shot.At(p.x, p.y), p.colour) << "at " << p.x << "," << p.y;
+  }
+  for (const Probe& p : probes) {
+    const uint32_t got = shot.At(p.x, p.y);
+    for (int shift = 0; shift < 24; shift += 8)
+      EXPECT_NEAR(int(got >> shift & 0xFF), int(p.colour >> shift & 0xFF), 3)
+          << "at " << p.x << "," << p.y << ": " << std::hex << got << " for " << p.colour;
   }
   // Outside the form nothing is drawn.
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{
@@ -942,8 +1104,9 @@ TEST_F(ClientRunTest, TheLoginShowcaseDrawsItsTexturedQuadThroughTheStandardMate
 
 // The canvas plate at the login screen's bottom left ("CanvasPlate.fcf": the form at (40, 600), 240 x 120,
 // drawn once into its own canvas and shown from there every frame): its backdrop swatch
-// ("Rows.Even", 0x284878) over its left half, the nine-grid "Common.Button" at half alpha (frame at
-// (40, 16), 160 x 64) over the backdrop and, beyond it, over the black screen, and its caption in
+// ("Rows.Even", 0x284878) over its left half, the skin's nine-grid "Frame.ButtonNormal" at half alpha
+// (frame at (40, 16), 160 x 64; its corners at their own size, its top edge stretched) over the
+// backdrop and, beyond it, over the black screen, and its caption in
 // the style's colour 0x40E0A0. A frame 120 frames later shows the same.
 TEST_F(ClientRunTest, TheLoginCanvasPlateShowsItsFrameBlendedOverItsBackdropAndTheScreen) {
   RunResult r;
@@ -971,7 +1134,8 @@ TEST_F(ClientRunTest, TheLoginCanvasPlateShowsItsFrameBlendedOverItsBackdropAndT
       if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > 2) return false;
     return true;
   };
-  const uint32_t backdrop = 0x284878, black = 0, red = 0xFF0000, magenta = 0xFF00FF, blue = 0x0000FF;
+  const uint32_t backdrop = 0x284878, black = 0;
+  const auto texel = [](int x, int y) { return sampleframe::ImageTexel(sampleframe::kButtonNormal, x, y) & 0xFFFFFF; };
   const uint32_t caption = 0x40E0A0;
   const int formX = 40, formY = 600;
   struct Probe {
@@ -981,10 +1145,10 @@ TEST_F(ClientRunTest, TheLoginCanvasPlateShowsItsFrameBlendedOverItsBackdropAndT
   };
   const Probe probes[] = {
       {"backdrop", 20, 60, backdrop},
-      {"frame corner over the backdrop", 48, 24, over(red, backdrop)},
-      {"frame centre over the backdrop", 80, 48, over(magenta, backdrop)},
-      {"frame centre over the screen", 160, 48, over(magenta, black)},
-      {"frame corner over the screen", 192, 24, over(blue, black)},
+      {"frame corner over the backdrop", 42, 18, over(texel(2, 2), backdrop)},
+      {"frame edge over the backdrop", 80, 18, over(texel(16, 2), backdrop)},
+      {"frame edge over the screen", 160, 18, over(texel(16, 2), black)},
+      {"frame corner over the screen", 197, 18, over(texel(29, 2), black)},
       {"empty canvas", 220, 10, black},
       {"outside the form", -10, 60, black},
   };
@@ -1065,11 +1229,24 @@ TEST_F(ClientRunTest, TheLoginShowcaseCaptionDrawsInThePixelFont) {
 // The road of scripts/run.sh for a new account: the sample server's account starts empty, so the
 // login leads to the creation; the sample run script (data/sample/NewRole.run) picks the mage,
 // the female model and the second face, types a GBK name and creates the role; the selection
-// lists it and its "btnEntryGame" enters the world.
+// lists it and its "btnEntryGame" enters the world. The server runs without the team's road (its
+// trade, tower and follow request: TheDefaultRunScriptPlaysToItsLastLine plays them), so the test
+// plays the sample run script without the steps that wait for them.
 TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("600", pid, "0", "--no-roles"));
-  script_ = "GE_RUN_SCRIPT='" + (data_ / "NewRole.run").string() + "' ";
+  {
+    std::ifstream in(data_ / "NewRole.run", std::ios::binary);
+    const std::string steps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t from = steps.find("# The mate's trade comes"), to = steps.find("key 78\n");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to) << steps;
+    const std::string teamSteps = steps.substr(from, to - from);
+    ASSERT_NE(teamSteps.find("wait-notice "), std::string::npos) << teamSteps;
+    ASSERT_NE(teamSteps.find("click TeamMsg_BN_OK"), std::string::npos) << teamSteps;
+    const fs::path script = root_ / "new-role.run";
+    std::ofstream(script, std::ios::binary | std::ios::trunc) << steps.substr(0, from) << steps.substr(to);
+    script_ = "GE_RUN_SCRIPT='" + script.string() + "' ";
+  }
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:3 ";
   auto frameCount = [&] {
@@ -1088,12 +1265,12 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   // The minimap form of the main layer ("winMinmap.fcf" at (848, 16), 160 x 160) in the world
   // frame's colour.
   const auto worldForms = [&](const Picture& p) {
-    return p.width == 1024 && ShareOf(p, 860, 28, 996, 164, near(samplepanels::kWorldFrame)) > 0.9;
+    return p.width == 1024 && ShareOf(p, 860, 28, 996, 164, ShowsPanel) > 0.9;
   };
   // The NPC list form ("winNpcList.fcf" at (312, 160), 400 x 360): a strip below its tabs and
   // search line, clear of its children, in the world frame's colour.
   const auto listShown = [&](const Picture& p) {
-    return p.width == 1024 && ShareOf(p, 320, 425, 600, 470, near(samplepanels::kWorldFrame)) > 0.95;
+    return p.width == 1024 && ShareOf(p, 320, 425, 600, 470, ShowsPanel) > 0.95;
   };
   // The frame counts when each procedure switch was seen (0: not yet); then the NPC list: the
   // frames while it shows, the walk it starts and the talk request on arrival.
@@ -1119,7 +1296,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
     std::ifstream log(serverLog);
     const std::string served((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     return worldShown && served.find("sample_server: npc talk") != std::string::npos && numbered.size() > atWalk + 2;
-  });
+  }, 300);  // the whole road, creation to the talk
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -1158,7 +1335,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   for (size_t i = atCreation; i + 1 < atSelection && i < numbered.size(); ++i) {
     const Picture p = ReadPng(numbered[i].second);
     if (p.width != 1024 || ShowsLoadingForm(p) || !IsMeadowSky(p.At(1023, 0))) continue;
-    if (ShareOf(p, 20, 230, 290, 490, near(samplepanels::kSelectFrame)) > 0.95) ++creationFrames;
+    if (ShareOf(p, 20, 230, 290, 490, ShowsPanel) > 0.95) ++creationFrames;
     if (ShareOf(p, 840, 116, 895, 171, near(sampleportraits::Colour(1, 0) & 0xFFFFFF)) > 0.95) ++portraitFrames;
   }
   EXPECT_GE(creationFrames, 1);
@@ -1193,12 +1370,12 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
     EXPECT_TRUE(IsMeadowSky(shot.At(x, y))) << "sky at " << x << "," << y << ": " << std::hex << shot.At(x, y);
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 767}, {1023, 767}, {100, 700}, {900, 400}})
     EXPECT_TRUE(IsGrass(shot.At(x, y))) << "grass at " << x << "," << y << ": " << std::hex << shot.At(x, y);
-  // The role list ("winSelectCharacter.fcf": the form at (664, 96), its list at (12, 64), rows 44
+  // The role list ("winSelectCharacter.fcf": the form at (664, 104), its list at (12, 64), rows 44
   // high, text cells from (48, 2) to (316, 42) of a row) shows the one new role in the style
   // "V5_Glob_TextLabel_Left" (F0E8D0): glyph pixels at full coverage carry the colour itself (a
   // few: "Lv" and the level at least); the rows below it are empty.
   const uint32_t light = 0xF0E8D0, grey = 0x808080;
-  const int listX = 664 + 12, listY = 96 + 64;
+  const int listX = 664 + 12, listY = 104 + 64;
   for (int row = 0; row < 5; ++row) {
     SCOPED_TRACE("row " + std::to_string(row));
     const int top = listY + 44 * row;
@@ -1389,12 +1566,8 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   // hidden, shown again.
   const worldlayouts::Layout& form = worldlayouts::kShown[0];
   const auto formShown = [&](const Picture& shot) {
-    const int x = form.x + 3, y = form.y + form.h - 4;
-    return ShareOf(shot, x - 2, y - 2, x + 2, y + 2, [](uint32_t p) {
-             for (int shift : {16, 8, 0})
-               if (std::abs(int(p >> shift & 0xFF) - int(samplepanels::kWorldFrame >> shift & 0xFF)) > 3) return false;
-             return true;
-           }) == 1.0;
+    const int x = form.x + 8, y = form.y + form.h - 8;
+    return ShareOf(shot, x - 2, y - 2, x + 2, y + 2, ShowsPanel) == 1.0;
   };
   int interfaceStage = 0;  // 0 not seen, 1 shown, 2 hidden after that, 3 shown again
   size_t interfaceScanned = 0;
@@ -1733,14 +1906,9 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
       << "the house's roof around " << roof.x << "," << roof.y;
   // Each shown form of the world's panels shows its framed image's colour inside its layout
   // rectangle, at its bottom left clear of the scripts' panels and the skill bar's slots.
-  const auto framed = [](uint32_t p) {
-    for (int shift : {16, 8, 0})
-      if (std::abs(int(p >> shift & 0xFF) - int(samplepanels::kWorldFrame >> shift & 0xFF)) > 3) return false;
-    return true;
-  };
   for (const worldlayouts::Layout& form : worldlayouts::kShown) {
-    const int x = form.x + 3, y = form.y + form.h - 4;
-    EXPECT_EQ(ShareOf(shot, x - 2, y - 2, x + 2, y + 2, framed), 1.0)
+    const int x = form.x + 8, y = form.y + form.h - 8;
+    EXPECT_EQ(ShareOf(shot, x - 2, y - 2, x + 2, y + 2, ShowsPanel), 1.0)
         << form.form << " at " << x << "," << y << ": " << std::hex << shot.At(x, y);
   }
   // The notice: its red inside its line, none on the lines just above and below it.
@@ -1861,8 +2029,8 @@ TEST_F(ClientRunTest, TheSampleLayoutBoxArrangesItsContainersAndTheGripWidensIt)
     r.x += formX + sl::kInset, r.y += sl::kFormRect.y + sl::kInset;
     return r;
   };
-  // Every cell's colour two pixels inside its corners and at its middle, and the frame beside the
-  // form's left edge.
+  // Every cell's colour two pixels inside its corners and at its middle, and the skin's light
+  // border one pixel inside the form's left edge.
   const auto shows = [&](const Picture& p, int formX, int formWidth) {
     if (p.width != 1024 || p.height != 768) return false;
     for (int i = 0; i < 3; ++i) {
@@ -1871,7 +2039,7 @@ TEST_F(ClientRunTest, TheSampleLayoutBoxArrangesItsContainersAndTheGripWidensIt)
                                  std::pair{r.x + r.w / 2, r.y + r.h / 2}})
         if (!near(p.At(x, y), colours[i])) return false;
     }
-    return near(p.At(formX + 2, sl::kFormRect.y + sl::kFormRect.h / 2), samplepanels::kWorldFrame & 0xFFFFFFu);
+    return near(p.At(formX + 1, sl::kFormRect.y + sl::kFormRect.h / 2), sampleframe::kBorder & 0xFFFFFFu);
   };
   const int narrowX = sl::kFormRect.x, narrowW = sl::kFormRect.w;
   const int wideX = narrowX - 40, wideW = narrowW + 40;
@@ -2414,7 +2582,7 @@ TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
     if (p.width != 1024 || p.height != 768) return false;
     int framed = 0;
     for (int x = 272; x < 752; ++x)
-      for (int y = 95; y <= 97; ++y) framed += near(p.At(x, y), samplepanels::kWorldFrame);
+      for (int y = 95; y <= 97; ++y) framed += ShowsPanel(p.At(x, y));
     return framed > 3 * 480 / 2;
   };
   // "Equip00": the slot's inner part (away from its edges, where filtering blends) in the weapon
@@ -2449,7 +2617,7 @@ TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
       // buttons.
       avatarDrawn = 0;
       for (int y = 240; y < 340; ++y)
-        for (int x = 412; x < 612; ++x) avatarDrawn += !near(p.At(x, y), samplepanels::kWorldFrame);
+        for (int x = 412; x < 612; ++x) avatarDrawn += !ShowsPanel(p.At(x, y));
       if (share > 0.9) break;
     }
     return true;
@@ -2645,6 +2813,13 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
       if (!near(p.At(x, y), colour)) return false;
     return true;
   };
+  const auto showsPanel = [&](const fs::path& frame, const Points& probes) {
+    const Picture p = ReadPng(frame);
+    if (p.width != 1024 || p.height != 768) return false;
+    for (const auto& [x, y] : probes)
+      if (!ShowsPanel(p.At(x, y))) return false;
+    return true;
+  };
   const Points hintProbes = {{804, 304}, {950, 304}, {804, 360}, {950, 360}};
   const auto list = [&] { return NumberedFrames(shots); };
   std::atomic<bool> hudShown{false}, hidden{false}, done{false};
@@ -2663,7 +2838,7 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
     if (out.find("drawing backend unavailable") != std::string::npos) return true;
     const auto frames = list();
     if (!hudShown && out.find("OnPanelInit SampleHud") != std::string::npos && frames.size() >= 2 &&
-        shows(frames[frames.size() - 2].second, hudProbes, samplepanels::kHudFrame))
+        showsPanel(frames[frames.size() - 2].second, hudProbes))
       hudShown = true;
     if (framesAtBuilt == 0 && out.find("SampleHint built") != std::string::npos) framesAtBuilt = frames.size();
     if (framesAtForced == 0 && out.find("SampleHint forced") != std::string::npos) framesAtForced = frames.size();
@@ -2692,11 +2867,16 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   const auto frames = list();
   ASSERT_GE(frames.size(), 3u);
   bool selectSeen = false, hudSeen = false;
+  std::ostringstream probed;  // each frame's pixels at the selection's probes
   for (const auto& [n, frame] : frames) {
-    selectSeen = selectSeen || shows(frame, selectProbes, samplepanels::kSelectFrame);
-    hudSeen = hudSeen || shows(frame, hudProbes, samplepanels::kHudFrame);
+    selectSeen = selectSeen || showsPanel(frame, selectProbes);
+    hudSeen = hudSeen || showsPanel(frame, hudProbes);
+    const Picture p = ReadPng(frame);
+    probed << "\n" << n << ":";
+    if (p.width == 1024 && p.height == 768)
+      for (const auto& [x, y] : selectProbes) probed << " " << std::hex << p.At(x, y) << std::dec;
   }
-  EXPECT_TRUE(selectSeen) << "the selection's panel";
+  EXPECT_TRUE(selectSeen) << "the selection's panel" << probed.str();
   EXPECT_TRUE(hudSeen) << "the world's panel";
   // The hint: built, then forced hidden while the scripts' own wish stays "visible", then shown.
   EXPECT_TRUE(InOrder(r.output, {"SampleHint built", "SampleHint forced true", "SampleHint cleared true"}))
@@ -2721,7 +2901,7 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   ASSERT_EQ(last.width, 1024u);
   for (const auto& [x, y] : hudProbes) {
     const uint32_t pixel = last.At(x, y);
-    EXPECT_FALSE(near(pixel, samplepanels::kHudFrame)) << "at " << x << "," << y << ": " << std::hex << pixel;
+    EXPECT_FALSE(ShowsPanel(pixel)) << "at " << x << "," << y << ": " << std::hex << pixel;
   }
 }
 
@@ -2897,7 +3077,16 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   const auto logRow = [&](const Picture& p) {
     return ShareOf(p, rowLeft + 2, rowTop + 2, rowLeft + worldlayouts::kQuestLogTree.w - 2,
                    rowTop + worldlayouts::kQuestLogRowHeight - 2,
-                   [&](uint32_t px) { return close(px, samplepanels::kSelectFrame & 0xFFFFFF, 16); }) >= 0.4;
+                   [&](uint32_t px) {  // the skin's pressed button face stretched over the row
+                     const auto [lo, hi] = std::minmax(sampleframe::kButtonFaces[2].top, sampleframe::kButtonFaces[2].bottom);
+                     for (int shift : {16, 8, 0}) {
+                       const int c = int(px >> shift & 0xFF);
+                       if (c < std::min(int(lo >> shift & 0xFF), int(hi >> shift & 0xFF)) - 12 ||
+                           c > std::max(int(lo >> shift & 0xFF), int(hi >> shift & 0xFF)) + 12)
+                         return false;
+                     }
+                     return true;
+                   }) >= 0.4;
   };
   const auto tip = [&](const Picture& p) {
     return ShareOf(p, tipLeft + 4, tipTop + 30, tipLeft + 150, tipTop + 60,
@@ -2995,7 +3184,7 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
                                             "wait-window TTTChallengeSuccessForm\nlog-windows\n"
                                             "wait-window TeamMsgForm\nlog-windows\nclick TeamMsg_BN_OK\n"
                                             "wait-window btnTeamInvite\nclick btnTeamInvite\nwait 1\nshot invite\n"
-                                            "wait 8\nkey 86\nwait 6\nshot video\nkey 82\nwait 2\nshot small\n"));
+                                            "wait 8\nkey 86\nwait 6\nshot video\nlog-windows\nkey 82\nwait 2\nshot small\nlog-windows\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
   const fs::path serverLog = root_ / "server.log";
@@ -3101,13 +3290,13 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
     if (p.width != 1024 || p.height != 768) continue;
     // The first card's bottom band, below its texts, in the frame colour.
     int framed = 0;
-    for (int x = cardX + 4; x < cardX + kCardW - 4; ++x) framed += near(p.At(x, cardY + kCardH - 6), samplepanels::kWorldFrame);
+    for (int x = cardX + 4; x < cardX + kCardW - 4; ++x) framed += ShowsPanel(p.At(x, cardY + kCardH - 6));
     if (framed < (kCardW - 8) * 3 / 4) continue;
     ++windowFrames;
     const int ax = cardX + kCardStep + kAvatarX, ay = cardY + kAvatarY;
     int model = 0;
     for (int y = ay; y < ay + kAvatarH; ++y)
-      for (int x = ax; x < ax + kAvatarW; ++x) model += !near(p.At(x, y), samplepanels::kWorldFrame);
+      for (int x = ax; x < ax + kAvatarW; ++x) model += !ShowsPanel(p.At(x, y));
     if (model > 200) ++modelFrames;
   }
   EXPECT_GT(windowFrames, 0u) << "the team window in a GL frame";
@@ -3161,16 +3350,18 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
     EXPECT_GE(buckets.size(), 200u) << "the world right of the panels";
     EXPECT_LT(double(most) / double(all), 0.3) << "one colour fills the world's strip";
     const auto black = [](uint32_t p) { return (p >> 16 & 0xFF) < 0x20 && (p >> 8 & 0xFF) < 0x20 && (p & 0xFF) < 0x20; };
-    EXPECT_LT(ShareOf(small, 0, 0, 799, 599, black), 0.005) << "black models";
+    // The forms' translucent panels are told from the world by their logged rectangles.
+    const std::vector<FormRect> smallForms = LoggedForms(r.output, "shot small", 800, 600);
+    EXPECT_FALSE(smallForms.empty()) << "the forms over the 800 x 600 frame\n" << r.output;
+    const auto [blackPixels, worldPixels] = WorldCount(small, 0, 0, 799, 599, smallForms, black);
+    EXPECT_GT(worldPixels, 800u * 600u / 2) << "the world's pixels of the 800 x 600 frame; forms: " << ::testing::PrintToString(smallForms);
+    EXPECT_LT(double(blackPixels), 0.005 * double(worldPixels)) << "black models";
     // The scripts' panel keeps its place and its title's glyphs: the title's ink (what differs
     // from the panel's frame colour) is the one of the frame before the change.
     const Picture before = ReadPng(shots / "notice.png");
     ASSERT_EQ(before.width, 1024u);
     const auto ink = [](const Picture& p, int x, int y) {
-      const uint32_t c = p.At(x, y);
-      for (int shift : {16, 8, 0})
-        if (std::abs(int(c >> shift & 0xFF) - int(samplepanels::kHudFrame >> shift & 0xFF)) > 24) return true;
-      return false;
+      return !ShowsPanel(p.At(x, y));
     };
     size_t inkBefore = 0, same = 0, inkAfter = 0;
     for (int y = 20; y < 76; ++y)
@@ -3188,7 +3379,11 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   const Picture hidden = ReadPng(shots / "video.png");
   ASSERT_EQ(hidden.width, 1024u) << "a frame before the resolution change";
   const auto dark = [](uint32_t p) { return (p >> 16 & 0xFF) < 0x40 && (p >> 8 & 0xFF) < 0x40 && (p & 0xFF) < 0x40; };
-  EXPECT_LT(ShareOf(hidden, 480, 340, 544, 449, dark) * 65 * 110, 20.0) << "the video-mode frame shows the player";
+  const std::vector<FormRect> videoForms = LoggedForms(r.output, "shot video", 1024, 768);
+  EXPECT_FALSE(videoForms.empty()) << "the forms over the video-mode frame\n" << r.output;
+  const auto [darkPixels, middlePixels] = WorldCount(hidden, 480, 340, 544, 449, videoForms, dark);
+  EXPECT_GT(middlePixels, 65u * 110u * 3 / 4) << "the world's pixels of the middle; forms: " << ::testing::PrintToString(videoForms);
+  EXPECT_LT(darkPixels, 20u) << "the video-mode frame shows the player";
 }
 
 }  // namespace
@@ -3459,7 +3654,7 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
   const auto shows = [&](const Picture& p, const std::vector<std::pair<int, int>>& probes) {
     if (p.width != 1024 || p.height != 768) return false;
     for (const auto& [x, y] : probes)
-      if (!near(p.At(x, y), samplepanels::kSelectFrame)) return false;
+      if (!ShowsPanel(p.At(x, y))) return false;
     return true;
   };
   const auto list = [&] { return NumberedFrames(shots); };
@@ -3481,7 +3676,7 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
     // The box over the world, not over the loading form (whose last frames would follow an answer).
     if (!boxShown && out.find("AxShowMessageBox ") != std::string::npos && frames.size() >= 2) {
       const Picture p = ReadPng(frames[frames.size() - 2].second);
-      boxShown = shows(p, boxProbes) && !near(p.At(512, 400), samplepanels::kSelectFrame);
+      boxShown = shows(p, boxProbes) && !ShowsPanel(p.At(512, 400));
     }
     if (out.find("SampleWelcome ") == std::string::npos) return false;
     answered = true;
@@ -3526,13 +3721,16 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
     SCOPED_TRACE(frames[i].second.filename().string());
     const Picture p = ReadPng(frames[i].second);
     ASSERT_EQ(p.width, 1024u);
-    for (const auto& [x, y] : boxProbes) EXPECT_FALSE(near(p.At(x, y), samplepanels::kSelectFrame)) << x << "," << y;
+    // (The box's top left corner lies over the head frame, a panel of its own.)
+    for (size_t k = 1; k < boxProbes.size(); ++k)
+      EXPECT_FALSE(ShowsPanel(p.At(boxProbes[k].first, boxProbes[k].second))) << boxProbes[k].first << "," << boxProbes[k].second;
     if (!shows(p, screenProbes)) continue;
     int grass = 0;
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{kScreenX - 20, kScreenY + 32}, {kScreenX + kScreenW + 20, kScreenY + 32},
                                                                {512, kScreenY + kScreenH + 20}, {100, 740}, {924, 740}}) {
       const uint32_t pixel = p.At(x, y);
-      EXPECT_FALSE(near(pixel, samplepanels::kSelectFrame) || pixel == 0) << "outside the form at " << x << "," << y << ": " << std::hex << pixel;
+      // The captured world: not the clear colour (its own translucent panels may lie over it).
+      EXPECT_NE(pixel, 0u) << "outside the form at " << x << "," << y;
       grass += IsGrass(pixel) ? 1 : 0;
     }
     EXPECT_GE(grass, 1) << "the ground around the form";

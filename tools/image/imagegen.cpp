@@ -10,7 +10,8 @@
 // views' two line stripes, the NPC menu's function icon and the sample script form's colour (SampleRowImages.h), "ui/panels.tga" the sample script panels' frames (SamplePanelImages.h),
 // "ui/portraits.tga" the creation panel's portraits (SamplePortraits.h), "ui/recital.tga" the cast
 // bar's images (SampleRecitalImages.h), "ui/teamsample.tga" the team sample form's colour
-// (SampleTeamImages.h).
+// (SampleTeamImages.h), "ui/frame.tga" the interface skin of the imageset "Frame" (SampleFrameImages.h),
+// "ui/loading.tga" the loading picture (SampleLoadingImage.h).
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -19,7 +20,9 @@
 
 #include "tools/ToolArgs.h"
 #include "tools/image/ImageWriters.h"
+#include "tools/image/SampleFrameImages.h"
 #include "tools/image/SampleIcons.h"
+#include "tools/image/SampleLoadingImage.h"
 #include "tools/image/SamplePanelImages.h"
 #include "tools/image/SamplePortraits.h"
 #include "tools/image/SampleRecitalImages.h"
@@ -98,6 +101,18 @@ bool WriteTeam(const std::string& path, int step) {
                      sampleteam::kHeight / step);
 }
 
+bool WriteFrame(const std::string& path, int step) {
+  return WriteTexels(path, sampleframe::kWidth / step,
+                     [step](int x, int y) { return sampleframe::Texel(x * step + step / 2, y * step + step / 2); },
+                     sampleframe::kHeight / step);
+}
+
+bool WriteLoading(const std::string& path, int step) {
+  return WriteTexels(path, sampleloading::kWidth / step,
+                     [step](int x, int y) { return sampleloading::Texel(x * step + step / 2, y * step + step / 2); },
+                     sampleloading::kHeight / step);
+}
+
 bool WriteIcons(const std::string& dir) {
   const auto solid = [](uint32_t c) { return [c](int, int) { return c; }; };
   return WriteTexels(dir + "/red.tga", 32, solid(0xFFFF0000)) &&
@@ -135,7 +150,9 @@ int main(int argc, char** argv) {
       !WritePanels(dirs[0] + "/panels.tga", 1) || !WritePanels(dirs[1] + "/panels.tga", 4) ||
       !WriteRecital(dirs[0] + "/recital.tga", 1) || !WriteRecital(dirs[1] + "/recital.tga", 4) ||
       !WritePortraits(dirs[0] + "/portraits.tga", 1) || !WritePortraits(dirs[1] + "/portraits.tga", 4) || !WriteIcons(icons) ||
-      !WriteTeam(dirs[0] + "/teamsample.tga", 1) || !WriteTeam(dirs[1] + "/teamsample.tga", 4)) {
+      !WriteTeam(dirs[0] + "/teamsample.tga", 1) || !WriteTeam(dirs[1] + "/teamsample.tga", 4) ||
+      !WriteFrame(dirs[0] + "/frame.tga", 1) || !WriteFrame(dirs[1] + "/frame.tga", 4) ||
+      !WriteLoading(dirs[0] + "/loading.tga", 1) || !WriteLoading(dirs[1] + "/loading.tga", 4)) {
     std::fprintf(stderr, "imagegen: cannot write the images\n");
     return 1;
   }

@@ -103,7 +103,7 @@ inline Manifest FileManifest() {
   m.push_back({"GeForm", "GoodsForm", "", {kFormX, kFormY, kFormW, kFormH},
                {{"Visible", "false"}, {"UseCanvas", "false"}, {"@GamePanelType", "NormalPanel"}}});
   m.push_back({"GeStaticImage", "Frame", "GoodsForm", {0, 0, kFormW, kFormH},
-               {{"Image", "Panels.WorldFrame"},
+               {{"Image", "Frame.Panel"},
                 {"AnchorAtLeft", "true"},
                 {"AnchorAtRight", "true"},
                 {"AnchorAtTop", "true"},
@@ -134,7 +134,7 @@ inline std::string PlayerText() {
   Manifest m;
   m.push_back({"GeForm", "winPlayerForm", "", {40, 160, 240, 320},
                {{"Visible", "false"}, {"@GamePanelType", "NormalPanel"}}});
-  m.push_back({"GeStaticImage", "Frame", "winPlayerForm", {0, 0, 240, 320}, {{"Image", "Panels.WorldFrame"}}});
+  m.push_back({"GeStaticImage", "Frame", "winPlayerForm", {0, 0, 240, 320}, {{"Image", "Frame.Panel"}}});
   for (int i = 0; i < 20; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "Equip%02d", i);

@@ -1,8 +1,9 @@
 // The character creation's sample layout ("CreateCharacter.fcf"): a window over the whole screen
 // for picking the career models in the scene, the five career buttons with their hover frames
-// along the bottom, the career description frame "JobInfo" on the left (one description window a
+// centred along the bottom, the career description frame "JobInfo" on the left (one description window a
 // career, each with its "Attrib" and "Video"), the appearance frame "ChuangJiaoXuanXiangKuang" on
-// the right (portrait, name, hair, face, helmet and sex), the back, finish and turn buttons.
+// the right (portrait, name, hair, face, helmet and sex), the back, finish and turn buttons. The
+// anchors keep the frames at the screen's sides and the buttons at its bottom at any size.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -51,17 +52,21 @@ inline std::string FormText() {
   using namespace detail;
   const std::string t1 = "\t", t2 = "\t\t", t3 = "\t\t\t", t4 = "\t\t\t\t";
   std::string s = "GeForm " + std::string(kForm) + "\n{\n";
+  const std::string fill = "HorzLeft|HorzRight|VertTop|VertBottom";
   s += Prop(t1, "Rect", Rect(0, 0, 1024, 768));
+  s += Prop(t1, "Anchor", fill);
   s += "\tUserProperty GamePanelType = StaticPanel\n";
   // The scene's picking window, under every other control.
-  s += Window(t1, "GeStaticImage", "CreateChaWindow_Main", Rect(0, 0, 1024, 768));
-  // The careers along the bottom: a hover frame behind each button.
+  s += Window(t1, "GeStaticImage", "CreateChaWindow_Main", Rect(0, 0, 1024, 768), Prop(t2, "Anchor", fill));
+  // The careers along the bottom, centred: a hover frame behind each button.
+  std::string bar = Prop(t2, "Anchor", "HorzCenter|VertBottomOffset");
   for (int c = 0; c < 5; ++c) {
-    const int x = 172 + c * 140;
-    s += Window(t1, "GeStaticImage", kCareerHovers[c], Rect(x - 6, 690, 132, 52),
-                Prop(t2, "Image", "Panels.HudFrame") + Prop(t2, "Visible", "false"));
-    s += Window(t1, "CommonButton", kCareerButtons[c], Rect(x, 696, 120, 40), Prop(t2, "Text", kCareerNames[c]));
+    const int x = 6 + c * 140;
+    bar += Window(t2, "GeStaticImage", kCareerHovers[c], Rect(x - 6, 0, 132, 52),
+                  Prop(t3, "Image", "Frame.ButtonHover") + Prop(t3, "Visible", "false"));
+    bar += Window(t2, "CommonButton", kCareerButtons[c], Rect(x, 6, 120, 40), Prop(t3, "Text", kCareerNames[c]));
   }
+  s += Window(t1, "GeStaticImage", "CareerBar", Rect(166, 690, 692, 52), bar);
   // The career descriptions (slid in from the top).
   std::string careers;
   for (int c = 0; c < 5; ++c) {
@@ -73,9 +78,9 @@ inline std::string FormText() {
                               Window(t3, "GeStaticImage", "Video", Rect(12, 220, 256, 160));
     careers += Window(t2, "GeStaticImage", name, Rect(0, 0, 280, 400), inner);
   }
-  s += Window(t1, "GeStaticImage", "JobInfo", Rect(16, 96, 280, 400), Prop(t2, "Image", "Panels.SelectFrame") + careers);
+  s += Window(t1, "GeStaticImage", "JobInfo", Rect(16, 96, 280, 400), Prop(t2, "Image", "Frame.Panel") + careers);
   // The appearance: portrait, name, hair, face, helmet, sex.
-  std::string look = Prop(t2, "Image", "Panels.SelectFrame");
+  std::string look = Prop(t2, "Image", "Frame.Panel");
   look += Window(t2, "GeStaticImage", "XiangXiSheZhi_TouXiang", Rect(108, 16, 64, 64));
   look += Window(t2, "CommonButton", "btnTouXiangPrev", Rect(40, 32, 48, 32), Prop(t3, "Text", "<"));
   look += Window(t2, "CommonButton", "btnTouXiangNext", Rect(192, 32, 48, 32), Prop(t3, "Text", ">"));
@@ -91,15 +96,20 @@ inline std::string FormText() {
   look += Window(t2, "GeUICheckbox", "cbXianShiTouKui", Rect(40, 264, 24, 24));
   look += Window(t2, "CommonButton", "btnSelectSexNan", Rect(40, 304, 96, 36), Prop(t3, "Text", "男"));
   look += Window(t2, "CommonButton", "btnSelectSexNv", Rect(144, 304, 96, 36), Prop(t3, "Text", "女"));
+  look += Prop(t2, "Anchor", "HorzRightOffset");
   s += Window(t1, "GeStaticImage", "ChuangJiaoXuanXiangKuang", Rect(728, 96, 280, 360), look);
   // Back, finish and the turn buttons (hidden until a career is chosen and the camera arrives).
   s += Window(t1, "CommonButton", "btnBackToSel", Rect(16, 16, 100, 36), Prop(t2, "Text", "返回"));
   s += Window(t1, "CommonButton", "btnCreateFinish", Rect(908, 640, 100, 40),
-              Prop(t2, "Text", "创建") + Prop(t2, "Visible", "false"));
-  s += Window(t1, "CommonButton", "btnCreateChaTurnLeft", Rect(392, 600, 60, 32),
-              Prop(t2, "Text", "左转") + Prop(t2, "Visible", "false"));
-  s += Window(t1, "CommonButton", "btnCreateChaTurnRight", Rect(572, 600, 60, 32),
-              Prop(t2, "Text", "右转") + Prop(t2, "Visible", "false"));
+              Prop(t2, "Text", "创建") + Prop(t2, "Visible", "false") +
+                  Prop(t2, "Anchor", "HorzRightOffset|VertBottomOffset"));
+  // The turn buttons below the character, centred between the two frames at any width.
+  const std::string turns = Prop(t2, "Anchor", "HorzCenter|VertBottomOffset") +
+                            Window(t2, "CommonButton", "btnCreateChaTurnLeft", Rect(0, 0, 60, 32),
+                                   Prop(t3, "Text", "左转") + Prop(t3, "Visible", "false")) +
+                            Window(t2, "CommonButton", "btnCreateChaTurnRight", Rect(100, 0, 60, 32),
+                                   Prop(t3, "Text", "右转") + Prop(t3, "Visible", "false"));
+  s += Window(t1, "GeStaticImage", "TurnBar", Rect(432, 600, 160, 32), turns);
   s += "}\n";
   return s;
 }

@@ -192,7 +192,7 @@ inline Node BadgeGroup() {
 inline Node Form() {
   Node f{"GeForm", kForm, kFormX, kFormY, kFormW, kFormH,
          {{"Visible", "false"}, {"@GamePanelType", "NormalPanel"}}, {}};
-  f.children.push_back({"GeStaticImage", "Frame", 0, 0, kFormW, kFormH, {{"Image", "Panels.WorldFrame"}}, {}});
+  f.children.push_back({"GeStaticImage", "Frame", 0, 0, kFormW, kFormH, {{"Image", "Frame.Panel"}}, {}});
   const char* tabs[] = {"Overview", "HorseView", "ShengwangView", "ChengHaoView", "BadgeView"};
   for (int i = 0; i < 5; ++i) f.children.push_back(Radio(tabs[i], 4 + i * 84, 8, 80, 22));
   f.children.push_back(Button("btnClosePlayerPanel", kFormW - 28, 8, 24));

@@ -1,4 +1,4 @@
-// The scripts' layout sample "SampleLayout.fcf": on a frame in the world interface's panel colour,
+// The scripts' layout sample "SampleLayout.fcf": on the skin's framed panel ("Frame.Panel"),
 // a canvas window holding a horizontal box of three containers in the colours of "ui/rows.tga"
 // (the first customized, 40 wide, with margins of 4), and a grip at the form's lower left corner
 // that widens the form leftwards. Every window but the grip follows the form's size by its anchor
@@ -46,7 +46,7 @@ inline layoutmanifest::Manifest Manifest() {
   layoutmanifest::Manifest m;
   m.push_back(Control{"GeForm", kForm, "", kFormRect, {{"Visible", "false"}}});
   m.push_back(anchored(Control{"GeStaticImage", "SampleLayoutFrame", kForm, {0, 0, kFormRect.w, kFormRect.h},
-                               {{"Image", "Panels.WorldFrame"}}}));
+                               {{"Image", "Frame.Panel"}}}));
   m.push_back(anchored(Control{"GeCanvasWindow", "SampleLayoutCanvas", kForm, {kInset, kInset, canvasW, canvasH}, {}}));
   m.push_back(anchored(Control{"GeHBoxLayout", "SampleLayoutBox", "SampleLayoutCanvas", {0, 0, canvasW, canvasH}, {}}));
   for (int i = 0; i < 3; ++i) {

@@ -27,7 +27,7 @@ inline layoutmanifest::Manifest Manifest() {
   using layoutmanifest::Control;
   layoutmanifest::Manifest m;
   m.push_back(Control{"GeForm", kForm, "", {kFormX, kFormY, kFormW, kFormH}, {{"@GamePanelType", "StaticPanel"}}});
-  m.push_back(Control{"GeStaticImage", "Frame", kForm, {0, 0, kFormW, kFormH}, {{"Image", "Panels.WorldFrame"}}});
+  m.push_back(Control{"GeStaticImage", "Frame", kForm, {0, 0, kFormW, kFormH}, {{"Image", "Frame.Panel"}}});
   Control first{"GeContainer", "Skill%03d", kForm, {kSlotX, kSlotY, kSlotSize, kSlotSize}};
   first.count = 10, first.dx = kSlotStep;
   m.push_back(first);
@@ -51,9 +51,9 @@ inline layoutmanifest::Manifest Manifest() {
   m.push_back(Control{"GeForm", "NewObtainForm", "", {kStripX, kStripY, kStripW, kStripH},
                       {{"Visible", "false"}, {"@GamePanelType", "StaticPanel"}}});
   m.push_back(Control{"GeStaticImage", "NewObtainBg", "NewObtainForm", {0, kStripBgY, kStripW, kStripBgH},
-                      {{"Image", "Panels.HudFrame"}}});
+                      {{"Image", "Frame.Tooltip"}}});
   m.push_back(Control{"GeStaticImage", "NewObtainBg_Center", "NewObtainBg", {0, 0, 16, 16},
-                      {{"Image", "Panels.CastBar"}, {"Anchor", "HorzCenter|VertCenter"}}});
+                      {{"Image", "Frame.CastBar"}, {"Anchor", "HorzCenter|VertCenter"}}});
   Control entries{"GeStaticImage", "NewObtain%d", "NewObtainForm", {kEntryW / 2, kStripBgY, kEntryW, kStripBgH}};
   entries.count = 4, entries.first = 1, entries.dx = kEntryW;
   m.push_back(entries);

@@ -27,11 +27,11 @@ inline layoutmanifest::Manifest Manifest() {
   const Property label{"Style", "V5_Glob_TextLabel_Left"};
   const Property hidden{"Visible", "false"};
   const auto text = [](const char* t) { return Property{"Text", t}; };
-  const auto frame = [](const char* image) { return Property{"Image", std::string("Panels.") + image}; };
+  const auto frame = [](const char* image) { return Property{"Image", std::string("Frame.") + image}; };
   const char* form = "bgTeamForm";
   layoutmanifest::Manifest m;
   m.push_back(Control{"GeForm", form, "", {kFormX, kFormY, kFormW, kFormH}, {hidden, {"@GamePanelType", "NormalPanel"}}});
-  m.push_back(Control{"GeStaticImage", "TeamFrame", form, {0, 0, kFormW, kFormH}, {frame("WorldFrame")}});
+  m.push_back(Control{"GeStaticImage", "TeamFrame", form, {0, 0, kFormW, kFormH}, {frame("Panel")}});
   m.push_back(Control{"GeRadioButton", "btnTeamList", form, {10, 6, 80, 24}, {text("队伍")}});
   m.push_back(Control{"GeRadioButton", "btnTeamTable", form, {94, 6, 80, 24}, {text("组队平台")}});
   m.push_back(Control{"GeRadioButton", "btnTeamJoin", form, {178, 6, 80, 24}, {text("申请列表")}});
@@ -40,7 +40,7 @@ inline layoutmanifest::Manifest Manifest() {
   // The member list.
   const int pageH = kFormH - kPageY;
   m.push_back(Control{"GeStaticImage", "TeamListBG", form, {0, kPageY, kFormW, pageH}});
-  Control card{"GeStaticImage", "Teammate%dBG", "TeamListBG", {kCardX, kCardY, kCardW, kCardH}, {frame("WorldFrame")}};
+  Control card{"GeStaticImage", "Teammate%dBG", "TeamListBG", {kCardX, kCardY, kCardW, kCardH}, {frame("Panel")}};
   card.count = 5, card.first = 1, card.dx = kCardStep;
   m.push_back(card);
   const auto inCard = [&](const char* type, const char* name, layoutmanifest::Rect r, std::vector<Property> p = {}) {
@@ -93,7 +93,7 @@ inline layoutmanifest::Manifest Manifest() {
 
   // The join requests.
   m.push_back(Control{"GeStaticImage", "TeamJoinBG", form, {0, kPageY, kFormW, pageH}, {hidden}});
-  Control joiner{"GeStaticImage", "TeamJoiner%dBG", "TeamJoinBG", {kCardX, kCardY, kCardW, kCardH}, {frame("WorldFrame")}};
+  Control joiner{"GeStaticImage", "TeamJoiner%dBG", "TeamJoinBG", {kCardX, kCardY, kCardW, kCardH}, {frame("Panel")}};
   joiner.count = 5, joiner.first = 1, joiner.dx = kCardStep;
   m.push_back(joiner);
   const auto inJoiner = [&](const char* type, const char* name, layoutmanifest::Rect r, std::vector<Property> p = {}) {
@@ -119,7 +119,7 @@ inline layoutmanifest::Manifest Manifest() {
   // The platform's confirmation.
   const char* confirm = "bgConfirmForm";
   m.push_back(Control{"GeForm", confirm, "", {362, 260, 300, 180}, {hidden, {"@GamePanelType", "NormalPanel"}}});
-  m.push_back(Control{"GeStaticImage", "ConfirmFrame", confirm, {0, 0, 300, 180}, {frame("WorldFrame")}});
+  m.push_back(Control{"GeStaticImage", "ConfirmFrame", confirm, {0, 0, 300, 180}, {frame("Panel")}});
   m.push_back(Control{"GeStaticText", "txtTeamPlatformTarget", confirm, {10, 10, 280, 20}, {label}});
   m.push_back(Control{"GeStaticText", "txtTeamPlatformReward", confirm, {10, 34, 280, 20}, {label}});
   m.push_back(Control{"GuiRichText", "rtxtTeamPlatformConfirmCount", confirm, {10, 60, 280, 40}, {text("%d秒后自动放弃")}});
@@ -139,7 +139,7 @@ inline layoutmanifest::Manifest MsgManifest() {
   const char* form = "TeamMsgForm";
   layoutmanifest::Manifest m;
   m.push_back(Control{"GeForm", form, "", {kMsgX, kMsgY, kMsgW, kMsgH}, {{"Visible", "false"}, {"@GamePanelType", "NormalPanel"}}});
-  m.push_back(Control{"GeStaticImage", "TeamMsgFrame", form, {0, 0, kMsgW, kMsgH}, {{"Image", "Panels.WorldFrame"}}});
+  m.push_back(Control{"GeStaticImage", "TeamMsgFrame", form, {0, 0, kMsgW, kMsgH}, {{"Image", "Frame.Panel"}}});
   m.push_back(Control{"GeStaticText", "TeamMsg_Text", form, {10, 10, 280, 60}, {{"Style", "V5_Glob_TextLabel_Left"}}});
   m.push_back(Control{"CommonButton", "TeamMsg_BN_OK", form, {10, 100, 80, 28}, {text("同意")}});
   m.push_back(Control{"CommonButton", "TeamMsg_BN_Cancel", form, {110, 100, 80, 28}, {text("拒绝")}});

@@ -6,6 +6,7 @@
 // is hidden.
 #pragma once
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,8 @@ inline layoutmanifest::Manifest FormManifest(const Layout& l, const char* panelT
   if (!l.visible) form.properties.push_back({"Visible", "false"});
   form.properties.push_back({"@GamePanelType", panelType});
   layoutmanifest::Control frame{"GeStaticImage", "Frame", l.form, {0, 0, l.w, l.h}};
-  frame.properties.push_back({"Image", std::string("Panels.") + image});
+  // An image of the skin "Frame" by its name, or any image by its full name.
+  frame.properties.push_back({"Image", std::strchr(image, '.') ? std::string(image) : std::string("Frame.") + image});
   return {form, frame};
 }
 
@@ -88,10 +90,10 @@ inline layoutmanifest::Manifest QuestManifest() {
   const std::pair<std::string, std::string> hidden{"Visible", "false"};
   const auto text = [](const char* t) { return std::pair<std::string, std::string>{"Text", t}; };
   const char* dialog = kQuestDialog.form;
-  layoutmanifest::Manifest m = FormManifest(kQuestDialog, "NormalPanel", "WorldFrame");
+  layoutmanifest::Manifest m = FormManifest(kQuestDialog, "NormalPanel", "Panel");
   m.push_back(Control{"GeStaticText", "NPCName", dialog, r(kNpcNameRect), {label}});
   m.push_back(Control{"GuiRichText", "NPCDialogContent", dialog, r(kNpcTalkRect)});
-  m.push_back(Control{"GeStaticImage", "NPCDialogSplitLine", dialog, r(kNpcSplitRect), {{"Image", "Panels.LabelPlate"}}});
+  m.push_back(Control{"GeStaticImage", "NPCDialogSplitLine", dialog, r(kNpcSplitRect), {{"Image", "Frame.BarBack"}}});
   m.push_back(Control{"GuiListview", "NPCDialogListView", dialog, r(kNpcQuestListRect)});
   m.push_back(Control{"GuiListviewItem", "Row", "NPCDialogListView", {0, 0, kNpcQuestListRect.w, kNpcQuestRowHeight}});
   m.push_back(Control{"GeStaticImage", "Picture", "Row", r(kNpcQuestPicture), {{"@LvColumn", "0"}}});
@@ -101,7 +103,7 @@ inline layoutmanifest::Manifest QuestManifest() {
   m.push_back(Control{"CommonButton", "NPCDialogQuit", dialog, {300, 300, 88, 28}, {text("离开")}});
   m.push_back(Control{"CommonButton", "btnNPCDialogCha", dialog, {372, 4, 24, 20}, {text("X")}});
   const char* trace = kQuestTrace.form;
-  for (const Control& c : FormManifest(kQuestTrace, "StaticPanel", "WorldFrame")) m.push_back(c);
+  for (const Control& c : FormManifest(kQuestTrace, "StaticPanel", "Panel")) m.push_back(c);
   // The two canvases over the whole form, each with its background, text and hide and show buttons.
   for (const char* size : {"Big", "Small"}) {
     const std::string canvas = std::string("Canvas_Trace_") + size, prefix = std::string("Trace") + size;
@@ -113,7 +115,7 @@ inline layoutmanifest::Manifest QuestManifest() {
     m.push_back(Control{"CommonButton", prefix + "HideBtn", canvas, {kQuestTrace.w - 20, 0, 20, 16}, {text("-")}});
     m.push_back(Control{"CommonButton", prefix + "ShowBtn", canvas, {kQuestTrace.w - 20, 0, 20, 16}, {text("+"), hidden}});
   }
-  for (const Control& c : FormManifest(kQuestGoal, "NormalPanel", "WorldFrame")) m.push_back(c);
+  for (const Control& c : FormManifest(kQuestGoal, "NormalPanel", "Panel")) m.push_back(c);
   m.push_back(Control{"GuiRichText", "QuestGoalWindowDesc", kQuestGoal.form, {8, 8, 340, 64}});
   m.push_back(Control{"CommonButton", "QuestGoalWindowClose", kQuestGoal.form, {360, 8, 32, 20}, {text("X")}});
   return m;
@@ -142,9 +144,9 @@ inline void QuestTreeControls(layoutmanifest::Manifest& m, const char* tree, con
   m.push_back(Control{"GeUITTreeViewNode", leaf, tree, {0, 0, t.w, kQuestLogRowHeight}, {{"TemplateId", "1"}}});
   m.push_back(Control{"GeStaticImage", "QuestNodeLeafNormalBG", leaf, {0, 0, t.w, kQuestLogRowHeight}, {hidden}});
   m.push_back(Control{"GeStaticImage", "QuestNodeLeafHoverBG", leaf, {0, 0, t.w, kQuestLogRowHeight},
-                      {{"Image", "Panels.HudFrame"}, hidden}});
+                      {{"Image", "Frame.ButtonHover"}, hidden}});
   m.push_back(Control{"GeStaticImage", "QuestNodeLeafPushedBG", leaf, {0, 0, t.w, kQuestLogRowHeight},
-                      {{"Image", "Panels.SelectFrame"}, hidden}});
+                      {{"Image", "Frame.ButtonPush"}, hidden}});
   m.push_back(Control{"GeStaticImage", "QuestNodeTraced", leaf, {4, 8, 6, 6}, {{"Image", "Common.Fx03"}, hidden}});
   m.push_back(Control{"GeStaticText", "QuestNodeQuestLevel", leaf, {14, 2, 40, 18}, {label}});
   m.push_back(Control{"GeStaticText", "QuestNodeQuestName", leaf, {54, 2, t.w - 74, 18}, {label}});
@@ -158,7 +160,7 @@ inline layoutmanifest::Manifest QuestListManifest() {
   const auto text = [](const char* t) { return Property{"Text", t}; };
   const Property hidden{"Visible", "false"};
   const char* form = kQuestList.form;
-  layoutmanifest::Manifest m = FormManifest(kQuestList, "NormalPanel", "WorldFrame");
+  layoutmanifest::Manifest m = FormManifest(kQuestList, "NormalPanel", "Panel");
   m.push_back(Control{"GeRadioButton", "btnAcceptedQuest", form, {8, 8, 150, 24}, {text("当前任务：0/25")}});
   m.push_back(Control{"GeRadioButton", "btnUnacceptedQuest", form, {162, 8, 100, 24}, {text("可接任务")}});
   m.push_back(Control{"CommonButton", "btnCha", form, {372, 4, 24, 20}, {text("X")}});
@@ -198,7 +200,7 @@ inline layoutmanifest::Manifest HelpTipManifest() {
   using layoutmanifest::Control;
   layoutmanifest::Manifest m;
   for (const Layout& l : kHelpTipStyles) {
-    for (const Control& c : FormManifest(l, "StaticPanel", "CastBar")) m.push_back(c);
+    for (const Control& c : FormManifest(l, "StaticPanel", "Panels.CastBar")) m.push_back(c);
     const std::string name(l.form);
     m.push_back(Control{"GuiRichText", name + "Text", l.form, {8, 8, l.w - 32, l.h - 16}});
     m.push_back(Control{"CommonButton", name + "Close", l.form, {l.w - 22, 4, 18, 18}, {{"Text", "X"}}});
@@ -225,7 +227,7 @@ inline layoutmanifest::Manifest NpcListManifest() {
     return std::vector<Property>{{"@Column", widths}, {"@LineHeight", std::to_string(lineHeight)}};
   };
   const char* list = kNpcList.form;
-  layoutmanifest::Manifest m = FormManifest(kNpcList, "NormalPanel", "WorldFrame");
+  layoutmanifest::Manifest m = FormManifest(kNpcList, "NormalPanel", "Panel");
   m.push_back(Control{"GeStaticText", "NpcListTitle01", list, {12, 8, kNpcListNameWidth, 20}, {label, text("名称")}});
   m.push_back(Control{"GeStaticText", "NpcListTitle02", list, {12 + kNpcListNameWidth, 8, 216, 20}, {label, text("说明")}});
   m.push_back(Control{"GeListview", "NpcListView", list, {kNpcListView.x, kNpcListView.y, kNpcListView.w, kNpcListView.h},
@@ -237,11 +239,11 @@ inline layoutmanifest::Manifest NpcListManifest() {
   m.push_back(Control{"GeUIRichEditbox", "edtFindInput", list, {12, 132, 280, 24}, {{"ShowBG", "true"}}});
   m.push_back(Control{"CommonButton", "FindBtn", list, {300, 132, 88, 24}, {text("查找")}});
   m.push_back(Control{"GeStaticImage", "ResultListImage", list, {12, 158, 280, 102},
-                      {{"Image", "Panels.WorldFrame"}, {"Visible", "false"}}});
+                      {{"Image", "Frame.Panel"}, {"Visible", "false"}}});
   m.push_back(Control{"GeListview", "ResultView", "ResultListImage", {2, 2, 276, 98}, columns("140|Left|136|Left", 19)});
   m.push_back(Control{"CommonButton", "AutoMove", list, {300, 320, 88, 28}, {text("自动寻路")}});
   const char* path = kNpcListPath.form;
-  for (const Control& c : FormManifest(kNpcListPath, "NormalPanel", "WorldFrame")) m.push_back(c);
+  for (const Control& c : FormManifest(kNpcListPath, "NormalPanel", "Panel")) m.push_back(c);
   m.push_back(Control{"GeStaticText", "NpcListPathText", path, {8, 8, 264, 100}, {label}});
   m.push_back(Control{"CommonButton", "NpcListPathClose", path, {8, 120, 80, 28}, {text("关闭")}});
   m.push_back(Control{"CommonButton", "NpcListPathSwitch", path, {100, 120, 172, 28}, {{"Visible", "false"}}});
@@ -255,7 +257,7 @@ inline layoutmanifest::Manifest QszInfoManifest() {
   using layoutmanifest::Control;
   const std::pair<std::string, std::string> label{"Style", "V5_Glob_TextLabel_Left"};
   const char* form = kQszInfo.form;
-  layoutmanifest::Manifest m = FormManifest(kQszInfo, "StaticPanel", "WorldFrame");
+  layoutmanifest::Manifest m = FormManifest(kQszInfo, "StaticPanel", "Panel");
   m.push_back(Control{"GeStaticText", "InstanceQSZInfo_Timer", form, {8, 8, 120, 20}, {label}});
   m.push_back(Control{"GeStaticImage", "InstanceInfo_Effect", form, {136, 8, 56, 20}});
   m.push_back(Control{"GeStaticText", "InstancePoint_Point", form, {8, 32, 120, 20}, {label}});
@@ -311,7 +313,7 @@ inline layoutmanifest::Manifest TowerManifest() {
   layoutmanifest::Manifest m;
   for (size_t d = 0; d < contents.size(); ++d) {
     const Layout& l = kTowerDialogs[d];
-    for (const Control& c : FormManifest(l, "NormalPanel", "WorldFrame")) m.push_back(c);
+    for (const Control& c : FormManifest(l, "NormalPanel", "Panel")) m.push_back(c);
     if (contents[d].effect) m.push_back(Control{"GeStaticImage", contents[d].effect, l.form, {0, 0, l.w, 24}});
     int y = 8;
     for (const char* text : contents[d].texts) {

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   };
   using namespace worldlayouts;
   bool ok = true;
-  for (const Layout& l : kShown) ok = write(l.file, FormText(l, "StaticPanel", "WorldFrame")) && ok;
+  for (const Layout& l : kShown) ok = write(l.file, FormText(l, "StaticPanel", "Panel")) && ok;
   ok = write(skilllayout::kFile, skilllayout::Text()) && ok;
   ok = write(kQuestDialog.file, layoutmanifest::Write(QuestManifest())) && ok;
   ok = write(kQuestList.file, layoutmanifest::Write(QuestListManifest())) && ok;
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         name == teamlayout::kMsgFile)
       continue;
     const std::string form = HiddenFormName(file);
-    ok = write(file, FormText(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "WorldFrame")) && ok;
+    ok = write(file, FormText(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "Panel")) && ok;
   }
   ok = write(teamlayout::kFile, layoutmanifest::Write(teamlayout::Manifest())) && ok;
   ok = write(teamlayout::kMsgFile, layoutmanifest::Write(teamlayout::MsgManifest())) && ok;

@@ -174,7 +174,15 @@ void GeLookNFeel::Render(GeWindow* window, GeCanvas* canvas, const GeRect& clipR
   const GePoint origin{rect.x, rect.y};
   const std::string state = window->GetLookState();
   if (!state.empty()) {
-    if (GeStateLookNFeel* look = FindStateLook(state.c_str())) look->Render(canvas, window, origin, clipRect);
+    GeStateLookNFeel* look = FindStateLook(state.c_str());
+    if (!look && (state == "Hover" || state == "Push" || state == "Disable")) {
+      // A button skin without the state's look draws its normal one; said once a skin and state.
+      look = FindStateLook("Normal");
+      if (m_kMissingStates.insert(state).second)
+        g_logUI.Write(GE_LOG_ERROR, ("Skin " + m_kName + " has no state " + state +
+                                     (look ? "; its Normal state drawn" : "; nothing drawn")).c_str());
+    }
+    if (look) look->Render(canvas, window, origin, clipRect);
     return;
   }
   const int count = window->GetLookLayerCount();

@@ -4,6 +4,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,4 +91,5 @@ private:
   std::map<std::string, std::unique_ptr<GeAreaComponent>> m_kAreas;
   std::map<std::string, std::unique_ptr<GeWindowComponent>> m_kWindowComponents;
   std::map<std::string, std::unique_ptr<GeStateLookNFeel>> m_kStateLooks;
+  std::set<std::string> m_kMissingStates;  // states drawn by the normal look, logged once
 };

@@ -98,7 +98,7 @@ bool GeImageComponent::LoadFromNode(const FcfNode* node) {
   if (!GeRenderableComponent::LoadFromNode(node)) return false;
   for (const FcfAttribute& a : node->GetAttributes()) {
     if (KeyIs(a, "Image")) {
-      m_spImage = GeImageFromName(a.GetValue());
+      m_spImage = GeImageFromName(a.GetValue(), true);
     } else if (KeyIs(a, "ImageProperty")) {
       m_kImageProperty = a.GetValue();
     } else if (KeyIs(a, "ImageVertFormat")) {

@@ -146,10 +146,10 @@ GeProgressPropertySet* GeProgressPropertySet::Instance() {
 GeProgressPropertySet::GeProgressPropertySet() {
   using W = GeProgress;
   Add(GeMakeWidgetProperty<W>(
-      "Background", [](W* w, const char* t) { w->Background = GeImageFromName(t); },
+      "Background", [](W* w, const char* t) { w->Background = GeImageFromName(t, true); },
       [](W* w) { return GeImageToName(w->Background.Get()); }));
   Add(GeMakeWidgetProperty<W>(
-      "Image", [](W* w, const char* t) { w->SetBarImage(GeImageFromName(t).Get()); },
+      "Image", [](W* w, const char* t) { w->SetBarImage(GeImageFromName(t, true).Get()); },
       [](W* w) { return GeImageToName(w->Image.Get()); }));
   Add(GeMakeWidgetProperty<W>(
       "Progress", [](W* w, const char* t) { w->SetProgress(ParsePropertyFloat(t)); },

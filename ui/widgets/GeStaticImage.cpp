@@ -209,7 +209,7 @@ GeStaticImagePropertySet* GeStaticImagePropertySet::Instance() {
 GeStaticImagePropertySet::GeStaticImagePropertySet() {
   using W = GeStaticImage;
   Add(GeMakeWidgetProperty<W>(
-      "Image", [](W* w, const char* t) { w->SetImageObject(GeImageFromName(t).Get()); },
+      "Image", [](W* w, const char* t) { w->SetImageObject(GeImageFromName(t, true).Get()); },
       [](W* w) { return GeImageToName(w->GetImageObject().Get()); }));
   Add(GeMakeWidgetProperty<W>(
       "ImageColor", [](W* w, const char* t) { w->SetImageColor(GeColorHelper::StringToColor(t)); },

@@ -86,6 +86,7 @@
 #include "tests/support/ServerClockSupport.h"
 #include "tests/support/SampleWorldBodies.h"
 #include "tests/support/ScreenShotReader.h"
+#include "tools/image/SampleFrameImages.h"
 #include "tools/image/SamplePanelImages.h"
 #include "ui/framework/GeForm.h"
 #include "ui/framework/GeRootWindow.h"
@@ -1062,12 +1063,11 @@ bool NearRgb(uint32_t a, uint32_t b) {
 
 }  // namespace
 
-// The sample's box ("Messagebox.fcf" at (352, 24), 320 x 160, framed in the select frame's colour
-// of ui/panels.tga) drawn alone for each kind: its buttons (100 x 36, the nine-grid "Common.Button"
-// of ui/common.tga: red, blue, dark red and dark blue corners, yellow and cyan middle edges) where
-// the kind shows them, the frame's colour where it hides them. The loading bar ("winLoading.fcf":
-// the bar at (112, 680), 800 x 24, filled with the HUD frame's colour over the select frame's) at
-// 40 % fills 40 % of its width.
+// The sample's box ("Messagebox.fcf" at (352, 24), 320 x 160, framed by the skin's translucent panel
+// "Frame.Panel" over the black clear colour) drawn alone for each kind: its buttons (100 x 36, the
+// skin's normal button, corners at their own size) where the kind shows them, the panel's centre
+// where it hides them. The loading bar ("winLoading.fcf": the bar at (112, 680), 800 x 24, the
+// skin's gold fill over its bar back) at 40 % fills 40 % of its width.
 TEST(UIManagerDrawTest, BoxButtonsAndTheLoadingBarShowThroughTheGlBackend) {
   pt::D3D9DrawNewDevices(1);
   RunSampleClient([](GeApplicationImpl&) {
@@ -1080,9 +1080,9 @@ TEST(UIManagerDrawTest, BoxButtonsAndTheLoadingBarShowThroughTheGlBackend) {
     ASSERT_EQ(width, 1024u);  // the layouts' reference size: scale 1
     ASSERT_EQ(height, 768u);
     graphics->SetClearColor(GeColor{0.0f, 0.0f, 0.0f, 1.0f});
-    const uint32_t frame = samplepanels::kSelectFrame & 0xFFFFFF, hud = samplepanels::kHudFrame & 0xFFFFFF;
-    enum : uint32_t { kRed = 0xFF0000, kBlue = 0x0000FF, kYellow = 0xFFFF00, kCyan = 0x00FFFF, kDarkRed = 0x800000,
-                      kDarkBlue = 0x000080 };
+    using namespace sampleframe;
+    const uint32_t frame = Over(kPanelCentre, 0);
+    const auto face = [](int x, int y) { return ImageTexel(kButtonNormal, x, y) & 0xFFFFFF; };
     constexpr int kBoxX = 352, kBoxY = 24;
     // The buttons' places on the screen: one button in the middle, or two.
     struct Place {
@@ -1091,9 +1091,11 @@ TEST(UIManagerDrawTest, BoxButtonsAndTheLoadingBarShowThroughTheGlBackend) {
     const Place single{kBoxX + 110, kBoxY + 110}, left{kBoxX + 40, kBoxY + 110}, right{kBoxX + 180, kBoxY + 110};
     const auto button = [&](const ScreenShot& shot, Place b) {
       const int r = b.x + 99, bottom = b.y + 35, middle = b.y + 18;
-      return NearRgb(Rgb(shot, b.x + 4, b.y + 4), kRed) && NearRgb(Rgb(shot, r - 4, b.y + 4), kBlue) &&
-             NearRgb(Rgb(shot, b.x + 4, bottom - 4), kDarkRed) && NearRgb(Rgb(shot, r - 4, bottom - 4), kDarkBlue) &&
-             NearRgb(Rgb(shot, b.x + 4, middle), kYellow) && NearRgb(Rgb(shot, r - 4, middle), kCyan);
+      (void)middle;
+      // (Its top edge's middle too: a pair's two buttons leave a gap where the single one stands.)
+      return NearRgb(Rgb(shot, b.x + 4, b.y + 4), face(4, 4)) && NearRgb(Rgb(shot, r - 4, b.y + 4), face(27, 4)) &&
+             NearRgb(Rgb(shot, b.x + 50, b.y + 4), face(16, 4)) &&
+             NearRgb(Rgb(shot, b.x + 4, bottom - 4), face(4, 11)) && NearRgb(Rgb(shot, r - 4, bottom - 4), face(27, 11));
     };
     // No button there: the frame's colour at each of those probes.
     const auto bare = [&](const ScreenShot& shot, Place b) {
@@ -1134,17 +1136,21 @@ TEST(UIManagerDrawTest, BoxButtonsAndTheLoadingBarShowThroughTheGlBackend) {
     ScreenShot shot;
     ASSERT_TRUE(ReadScreenShot(renderer, width, height, shot));
     constexpr int kBarX = 112, kBarW = 800, kBarMiddle = 680 + 12;
-    int filled = 0;
-    for (int x = kBarX; x < kBarX + kBarW; ++x) {
-      const uint32_t p = Rgb(shot, x, kBarMiddle);
-      if (NearRgb(p, hud)) {
-        ++filled;
-      } else {
-        EXPECT_TRUE(NearRgb(p, frame)) << x << ": " << std::hex << p;
+    // The fill's gradient, top to bottom, stretched over the bar's inner rows.
+    const uint32_t gold = kExpFill.top & 0xFFFFFF, gold2 = kExpFill.bottom & 0xFFFFFF;
+    const auto isGold = [&](uint32_t p) {
+      for (int shift : {16, 8, 0}) {
+        const int c = int(p >> shift & 0xFF), lo = std::min(int(gold >> shift & 0xFF), int(gold2 >> shift & 0xFF)),
+                  hi = std::max(int(gold >> shift & 0xFF), int(gold2 >> shift & 0xFF));
+        if (c < lo - 4 || c > hi + 4) return false;
       }
-    }
-    EXPECT_NEAR(filled, kBarW * 40 / 100, 2);
-    for (int x = kBarX; x < kBarX + filled; ++x) ASSERT_TRUE(NearRgb(Rgb(shot, x, kBarMiddle), hud)) << "from the left: " << x;
+      return true;
+    };
+    int filled = 0;
+    for (int x = kBarX; x < kBarX + kBarW; ++x) filled += isGold(Rgb(shot, x, kBarMiddle)) ? 1 : 0;
+    EXPECT_NEAR(filled, kBarW * 40 / 100, 16) << std::hex << Rgb(shot, kBarX + 100, kBarMiddle) << " " << gold << " " << gold2;
+    for (int x = kBarX + 8; x < kBarX + filled - 8; ++x)
+      ASSERT_TRUE(isGold(Rgb(shot, x, kBarMiddle))) << "from the left: " << x << ": " << std::hex << Rgb(shot, x, kBarMiddle);
     ZQUIManager::DestroyLoadingBar();
     EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
   });

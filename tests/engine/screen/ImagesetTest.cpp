@@ -3,6 +3,7 @@
 // images and the screen-rectangle camera.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "engine/screen/GeScreenModule.h"
 #include "engine/screen/GeScreenObject.h"
 #include "engine/screen/GeScreenRectCameraWrapper.h"
+#include "engine/util/GeLog.h"
 #include "tests/engine/graphics/GraphicsTestFixture.h"
 #include "tests/support/LuaRecorder.h"
 #include "platform/png/PngWriter.h"
@@ -220,6 +222,57 @@ TEST_F(ImagesetTest, ImagesetDocumentsMakeImagesTheFirstOfANameStaysAndWrapModes
   auto font = Doc("Type = freetype\nFilename = a.ttf\nSize = 12\n");
   EXPECT_EQ(Screen()->CreateFontFromDocument(*font, "Default"), nullptr);
   EXPECT_EQ(Screen()->GetFont("Default"), nullptr);
+}
+
+std::vector<std::string> g_imagesetLog;
+void CollectImagesetLog(const char* channel, int32_t, const char* message) {
+  g_imagesetLog.push_back(std::string(channel) + ": " + message);
+}
+
+// Imagesets are files a user may replace: an image smaller than its edges draws stretched, and a
+// name the imageset lacks draws nothing; each says so once in the log.
+TEST_F(ImagesetTest, BadImagesetInputIsLoggedAndFallsBack) {
+  const GeLogHook previous = GetLogHook();
+  g_imagesetLog.clear();
+  SetLogHook(&CollectImagesetLog);
+  Tables("T a\n{\nName = ui\\skin.tga\nW = 64\nH = 32\n}\n", "");
+  const std::string edges[] = {
+      "LeftEdgeWidth = 20\nRightEdgeWidth = 20\n",  // wider than its 32 texels
+      "TopEdgeHeight = 10\nBottomEdgeHeight = 9\n",  // taller than its 16
+      "LeftEdgeWidth = -2\n",
+  };
+  std::string doc = "TextureFilename = ui\\skin.tga\nImage Good\n{\nWidth = 32\nHeight = 16\nLeftEdgeWidth = 16\n"
+                    "RightEdgeWidth = 16\nTopEdgeHeight = 8\nBottomEdgeHeight = 8\n}\n";
+  for (size_t i = 0; i < std::size(edges); ++i)
+    doc += "Image Bad" + std::to_string(i) + "\n{\nWidth = 32\nHeight = 16\n" + edges[i] + "}\n";
+  Files().Put("UI\\Config\\Imageset\\Skin.fcf", doc);
+  GeImageset* set = Screen()->GetImageset("Skin", false);
+  ASSERT_NE(set, nullptr);
+  const auto cell = [&](const char* name, int i) {
+    GeCountedPtr<GeImage> image = set->GetImage(name);
+    return image ? static_cast<GeStaticImageImpl*>(image.Get())->GetCell(i) : GeRect{};
+  };
+  EXPECT_EQ(cell("Good", 4), (GeRect{16, 8, 0, 0}));  // edges that just fit stay
+  for (const char* bad : {"Bad0", "Bad1", "Bad2"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(cell(bad, 4), (GeRect{0, 0, 32, 16}));  // the whole image as its centre
+    EXPECT_EQ(std::count_if(g_imagesetLog.begin(), g_imagesetLog.end(),
+                            [&](const std::string& l) {
+                              return l.find("UI: Imageset Skin: image " + std::string(bad) +
+                                            " (32 x 16) is smaller than its edges") == 0;
+                            }),
+              1);
+  }
+  EXPECT_EQ(g_imagesetLog.size(), 3u);
+  // A missing image: logged once when asked to report, never for a probe.
+  g_imagesetLog.clear();
+  EXPECT_FALSE(GeImageFromName("Skin.Gone"));
+  EXPECT_TRUE(g_imagesetLog.empty());
+  EXPECT_FALSE(GeImageFromName("Skin.Gone", true));
+  EXPECT_FALSE(GeImageFromName("Skin.Gone", true));
+  EXPECT_TRUE(GeImageFromName("Skin.Good", true));
+  EXPECT_EQ(g_imagesetLog, std::vector<std::string>{"UI: Imageset Skin has no image Gone"});
+  SetLogHook(previous);
 }
 
 // ---- names ----------------------------------------------------------------------------------------

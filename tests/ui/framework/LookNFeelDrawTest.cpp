@@ -115,7 +115,7 @@ TEST_F(LookNFeelDrawTest, TwoStatesShowTheirImagesColours) {
   look->Render(&w, nullptr, whole, GeRect{40, 40, 120, 80});
   w.state = "Hover";
   look->Render(&w, nullptr, whole, GeRect{240, 40, 120, 80});
-  w.state = "Push";  // no such state: nothing
+  w.state = "Push";  // no such state: the normal look
   look->Render(&w, nullptr, whole, GeRect{440, 40, 120, 80});
   screen->FlushScreenQuads();
   Module()->PresentFrame();
@@ -132,7 +132,7 @@ TEST_F(LookNFeelDrawTest, TwoStatesShowTheirImagesColours) {
       {"Normal", 40, 40, 120, 80, 0xC0, 0x20, 0x30},
       {"Hover", 242, 42, 116, 76, 0x20, 0xB0, 0x40},
       {"Hover margin", 240, 40, 120, 2, 32, 64, 128},
-      {"Push", 440, 40, 120, 80, 32, 64, 128},
+      {"Push", 440, 40, 120, 80, 0xC0, 0x20, 0x30},
   };
   for (const auto& a : areas) {
     SCOPED_TRACE(a.what);

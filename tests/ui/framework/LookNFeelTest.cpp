@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/util/GeLog.h"
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/modules/GeScriptModule.h"
@@ -231,19 +232,28 @@ TEST_F(LookNFeelTest, StatesDrawTheirLayersAtTheWindowsAlpha) {
   } cases[] = {
       {"Normal", {}, {kCaption}},
       {"Disable", {}, {"fixed (5, 7, 200, 100) (0, 0, 0.25, 0.25) (0, 0, 0.25, 0.12549) h0 v2 e2 s-100"}},
-      {"Hover", {}, {}},
+      {"Hover", {}, {kCaption}},  // a button state the skin lacks: its normal look
+      {"Empty", {}, {}},          // any other missing state: nothing
       {"", {"Normal", "Missing", "Extra"}, {kCaption}},
       {"", {"Extra", "Normal"}, {"fixed (5, 7, 200, 100) (0.25, 0.25, 0.25, 0.25) (0.25, 0.25, 0.25, 0.12549) h0 v2 e2 s-100",
                                  kCaption}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.state);
-    w->state = c.state;
-    w->layers = c.layers;
-    font.drawn.clear();
-    look->Render(w, nullptr, clip, at);
-    EXPECT_EQ(font.drawn, c.drawn);
+  static std::vector<std::string> logged;
+  logged.clear();
+  const GeLogHook previous = GetLogHook();
+  SetLogHook([](const char* channel, int32_t, const char* text) { logged.push_back(std::string(channel) + ": " + text); });
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.state);
+      w->state = c.state;
+      w->layers = c.layers;
+      font.drawn.clear();
+      look->Render(w, nullptr, clip, at);
+      EXPECT_EQ(font.drawn, c.drawn);
+    }
   }
+  SetLogHook(previous);
+  EXPECT_EQ(logged, std::vector<std::string>{"UI: Skin States has no state Hover; its Normal state drawn"});
   // Without text of its own or the window's, a text draws nothing; a clip below a pixel neither.
   w->state = "Normal";
   w->SetText("");
