@@ -4,17 +4,22 @@
 // whole coordinates, depth runs 0..1 and clockwise triangles face front.
 #include <windows.h>
 
+#include <dlfcn.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/d3d9/device/D3D9Internal.h"
 #include "platform/d3d9/gl/FixedFunction.h"
 #include "platform/d3d9/gl/GlApi.h"
+#include "platform/d3d9/gl/ProgramCache.h"
 #include "platform/d3d9/gl/ProgramText.h"
 #include "platform/win32/RealWindow.h"
 
@@ -433,20 +438,27 @@ class GlBackend final : public DrawBackend {
 
  private:
   // Each operation runs with the context current on the calling thread; afterwards GL errors are
-  // logged when checked, and a multithreaded device lets the context go for the next thread.
+  // logged when checked. The context stays current on the device's thread for the whole frame:
+  // releasing it while the rasteriser's threads still work races them. A multithreaded device
+  // lets it go at the end of a frame (Present), where another thread may take over, and a
+  // second thread gives it back after each operation.
   class Scope {
    public:
-    Scope(GlBackend& backend, const char* where) : backend_(backend), where_(where) { backend_.Enter(); }
-    ~Scope() { backend_.Leave(where_); }
+    Scope(GlBackend& backend, const char* where, bool frameEnd = false)
+        : backend_(backend), where_(where), frameEnd_(frameEnd) {
+      backend_.Enter();
+    }
+    ~Scope() { backend_.Leave(where_, frameEnd_); }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
    private:
     GlBackend& backend_;
     const char* where_;
+    bool frameEnd_;
   };
   void Enter();
-  void Leave(const char* where);
+  void Leave(const char* where, bool frameEnd);
   // One line per distinct problem the backend cannot express.
   void Unmapped(const std::string& what) {
     if (reported_.insert(what).second) BackendLog("drawing backend: " + what);
@@ -470,6 +482,7 @@ class GlBackend final : public DrawBackend {
     return ++serial;
   }
   GLuint CompileShader(GLenum type, const std::string& source, std::string* error);
+  std::string CacheIdentity();
   GLuint LinkProgram(GLuint vs, GLuint fs, std::string& error);
   void LocateUniforms(Program& p);
   const Program* ProgramFor(const FixedFunctionKey& key);
@@ -528,6 +541,9 @@ class GlBackend final : public DrawBackend {
   GLuint usedProgram_ = 0;
   std::mutex buryMutex_;
   std::vector<std::pair<Kind, GLuint>> buried_;
+  std::thread::id home_ = std::this_thread::get_id();  // the thread that made the device
+  std::unique_ptr<gl::ProgramCache> cache_;
+  uint32_t translated_ = 0;
 };
 
 SurfaceGl::~SurfaceGl() { owner->Bury(GlBackend::Kind::kTexture, texture); }
@@ -535,6 +551,9 @@ TextureGl::~TextureGl() { owner->Bury(GlBackend::Kind::kTexture, texture); }
 BufferGl::~BufferGl() { owner->Bury(GlBackend::Kind::kBuffer, buffer); }
 
 GlBackend::~GlBackend() {
+  if (cache_ && cache_->On() && (translated_ || cache_->found || cache_->refused))
+    BackendLog(FormatText("program cache: %u translated, %u from the cache, %u entries refused", translated_,
+                          cache_->found, cache_->refused));
   Enter();
   for (auto& entry : programs_)
     if (entry.second.program) gl_.DeleteProgram(entry.second.program);
@@ -554,6 +573,27 @@ GlBackend::~GlBackend() {
   context_->Release();
 }
 
+// What a translation depends on besides the program's code: the driver that compiles it and the
+// build of the translators (this program's file and the HLSL library's, by size and time).
+std::string GlBackend::CacheIdentity() {
+  std::string identity;
+  for (GLenum name : {GLenum(GL_VENDOR), GLenum(GL_RENDERER), GLenum(GL_VERSION), GLenum(GL_SHADING_LANGUAGE_VERSION)}) {
+    const char* text = reinterpret_cast<const char*>(gl_.GetString(name));
+    identity += text ? text : "?";
+    identity += '\n';
+  }
+  auto build = [&](const char* path) {
+    struct stat st {};
+    if (path && ::stat(path, &st) == 0)
+      identity += FormatText("%s %lld %lld.%09ld\n", path, static_cast<long long>(st.st_size),
+                             static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec);
+  };
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<void*>(&gl::ProgramGlsl), &info) && info.dli_fname) build(info.dli_fname);
+  build(GE_D3D9_HLSL_LIBRARY);
+  return identity;
+}
+
 bool GlBackend::Start(std::string& reason) {
   if (!context_->MakeCurrent()) {
     reason = "the OpenGL context cannot be made current";
@@ -561,6 +601,7 @@ bool GlBackend::Start(std::string& reason) {
   }
   const char* extensions = reinterpret_cast<const char*>(gl_.GetString(GL_EXTENSIONS));
   s3tc_ = extensions && std::strstr(extensions, "GL_EXT_texture_compression_s3tc") != nullptr;
+  cache_ = std::make_unique<gl::ProgramCache>(gl::ProgramCache::DefaultFolder(), CacheIdentity());
   const char* fallback = std::getenv("GE_D3D9_PROGRAM_FALLBACK");
   programFallback_ = fallback && std::strcmp(fallback, "fixed") == 0;
   gl_.ClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
@@ -580,7 +621,6 @@ bool GlBackend::Start(std::string& reason) {
     reason = "the OpenGL context refused its set-up";
     return false;
   }
-  if (device_.Multithreaded()) context_->Release();
   return true;
 }
 
@@ -606,7 +646,7 @@ void GlBackend::Enter() {
   }
 }
 
-void GlBackend::Leave(const char* where) {
+void GlBackend::Leave(const char* where, bool frameEnd) {
   bool check;
   {
     std::lock_guard<std::mutex> lock(Ctl().mutex);
@@ -615,7 +655,12 @@ void GlBackend::Leave(const char* where) {
   if (check)
     for (GLenum e = gl_.GetError(); e != GL_NO_ERROR; e = gl_.GetError())
       BackendLog(FormatText("drawing backend: GL error 0x%x after %s", e, where));
-  if (device_.Multithreaded()) context_->Release();
+  if (!device_.Multithreaded()) return;
+  if (frameEnd || std::this_thread::get_id() != home_) {
+    // The rasteriser's threads finish with the context before it goes.
+    gl_.Finish();
+    context_->Release();
+  }
 }
 
 // ---- resources
@@ -912,7 +957,7 @@ void GlBackend::Clear(const std::vector<RECT>& areas, DWORD flags, D3DCOLOR colo
 // ---- Present and the front image
 
 void GlBackend::Present() {
-  Scope scope(*this, "Present");
+  Scope scope(*this, "Present", true);
   Surface* back = device_.BackBuffer(0);
   if (!back) return;
   Attachment a;
@@ -1218,13 +1263,25 @@ const StageProgram* GlBackend::StageFor(ShaderBase& shader, bool vertex) {
   std::string key(reinterpret_cast<const char*>(code.data()), code.size());
   auto it = stages_.find(key);
   if (it == stages_.end()) {
-    Ctl().programTranslations.fetch_add(1, std::memory_order_relaxed);
     StageProgram stage;
     std::string glsl, error;
-    if (gl::ProgramGlsl(shader.Blob(), vertex, glsl, error)) {
-      stage.shader = CompileShader(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, glsl, &error);
-      if (!stage.shader) error = "OpenGL refuses the translation: " + error;
-      stage.units = SamplerUnits(glsl);
+    const GLenum type = vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
+    // A kept translation that the driver refuses is translated again and replaced.
+    if (cache_->Find(code, vertex, glsl)) {
+      stage.shader = CompileShader(type, glsl, &error);
+      if (stage.shader) stage.units = SamplerUnits(glsl);
+      else ++cache_->refused, --cache_->found;
+    }
+    if (!stage.shader) {
+      Ctl().programTranslations.fetch_add(1, std::memory_order_relaxed);
+      ++translated_;
+      error.clear();
+      if (gl::ProgramGlsl(shader.Blob(), vertex, glsl, error)) {
+        stage.shader = CompileShader(type, glsl, &error);
+        if (!stage.shader) error = "OpenGL refuses the translation: " + error;
+        stage.units = SamplerUnits(glsl);
+        if (stage.shader) cache_->Store(code, vertex, glsl);
+      }
     }
     stage.failed = stage.shader == 0;
     if (stage.failed) {
