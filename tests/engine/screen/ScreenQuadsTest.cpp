@@ -523,6 +523,57 @@ TEST_F(ScreenQuadsTest, TheFlushDrawsEachRecordWithItsObjectsStatesOrOnlyResets)
   pt::ClearD3D9ValidationLog();
 }
 
+// Records that lie one behind the other and draw with the same texture and states are one draw;
+// a frame whose quads did not change is drawn from the bytes already in the buffer.
+TEST_F(ScreenQuadsTest, QuadsOfOneTextureAndStateShareADrawAndAnUnchangedFrameIsNotWrittenAgain) {
+  Start();
+  GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
+  GeScreenObject a, b, c;
+  ASSERT_TRUE(a.CreateTexture(NiPixelFormatDesc::RGBA32, 32, 16, false));
+  ASSERT_TRUE(c.CreateTexture(NiPixelFormatDesc::RGBA32, 8, 8, false));
+  b.Texture = a.Texture;  // another object of the same texture and states
+  b.TextureStages = a.TextureStages;
+  b.UpdateTexelScale();
+  const GeRect screenRect{0, 0, 640, 480};
+  const GeColor white{1, 1, 1, 1};
+  auto frame = [&](float moved) {
+    screen->MakeCurrentScreenObject(&a);
+    a.AddQuad({moved, 0, 10, 10}, screenRect, {0, 0, 32, 16}, white, white, 0, nullptr);
+    screen->MakeCurrentScreenObject(&b);
+    b.AddQuad({0, 20, 10, 10}, screenRect, {0, 0, 32, 16}, white, white, 0, nullptr);
+    b.AddQuad({20, 20, 10, 10}, screenRect, {0, 0, 32, 16}, white, white, 0, nullptr);
+    screen->MakeCurrentScreenObject(&c);
+    c.AddQuad({0, 40, 10, 10}, screenRect, {0, 0, 8, 8}, white, white, 0, nullptr);
+    screen->MakeCurrentScreenObject(&a);
+    a.AddQuad({40, 0, 10, 10}, screenRect, {0, 0, 32, 16}, white, white, 0, nullptr);
+    pt::ClearD3D9Draws(Device());
+    const uint64_t locks = pt::D3D9CallCount("IDirect3DVertexBuffer9::Lock");
+    screen->FlushScreenQuads();
+    std::vector<std::pair<INT, UINT>> draws;  // base vertex and vertices
+    for (const pt::D3D9DrawRecord& d : pt::D3D9Draws(Device())) draws.emplace_back(d.baseVertexIndex, d.numVertices);
+    return std::make_pair(draws, pt::D3D9CallCount("IDirect3DVertexBuffer9::Lock") - locks);
+  };
+  const auto first = frame(0);
+  // a and b behind it in one draw, then c, then a again (after c: its own draw).
+  const UINT base = UINT(first.first.empty() ? 0 : first.first[0].first);
+  const std::vector<std::pair<INT, UINT>> expected = {{INT(base), 12}, {INT(base + 12), 4}, {INT(base + 16), 4}};
+  EXPECT_EQ(first.first, expected);
+  EXPECT_EQ(first.second, 1u);
+  // The same quads again: the same draws from the same vertices, nothing written.
+  const auto second = frame(0);
+  EXPECT_EQ(second.first, expected);
+  EXPECT_EQ(second.second, 0u);
+  // One quad moved: written again, behind the last.
+  const auto third = frame(1);
+  EXPECT_EQ(third.second, 1u);
+  ASSERT_EQ(third.first.size(), 3u);
+  EXPECT_EQ(third.first[0], std::make_pair(INT(base + 20), UINT(12)));
+  // Another blend on b: its quads take a draw of their own.
+  b.SrcBlend = 0;
+  EXPECT_EQ(frame(1).first.size(), 4u);
+  EXPECT_TRUE(pt::D3D9ValidationLog().empty()) << testing::PrintToString(pt::D3D9ValidationLog());
+}
+
 TEST_F(ScreenQuadsTest, AnObjectDestroyedInTheFrameTakesItsRecordsAlong) {
   Start();
   GeScreenObject keep;
@@ -540,7 +591,10 @@ TEST_F(ScreenQuadsTest, AnObjectDestroyedInTheFrameTakesItsRecordsAlong) {
   for (const GeScreenDrawRecord& r : GeScreenDrawRecords()) EXPECT_EQ(r.object, &keep);
   pt::ClearD3D9Draws(Device());
   GeDrawScreenQuadQueue();
-  EXPECT_EQ(pt::D3D9Draws(Device()).size(), 2u);
+  // keep's two records lie one behind the other in the buffer: one draw of both.
+  const std::vector<pt::D3D9DrawRecord> draws = pt::D3D9Draws(Device());
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].numVertices, 8u);
 }
 
 // ---- textures, regions, shaders -----------------------------------------------------------------
