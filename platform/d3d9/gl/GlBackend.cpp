@@ -338,12 +338,16 @@ struct StageProgram {
   GLuint shader = 0;
   bool failed = false;
   uint32_t units = 0;  // texture units its samplers read
+  // Pixel stages: the form with the alpha test, compiled when a draw first needs it.
+  std::string glsl;
+  GLuint tested = 0;
+  bool testedFailed = false;
 };
 
 // A shader object's translation, found without its code once drawn (stage null: refused).
 struct ShaderGl final : BackendData {
   uint64_t backend = 0;  // serial of the backend that translated it
-  const StageProgram* stage = nullptr;
+  StageProgram* stage = nullptr;
 };
 
 // Units of the samplers a GLSL text declares ("layout(binding = N) uniform sampler..."); every
@@ -486,8 +490,8 @@ class GlBackend final : public DrawBackend {
   GLuint LinkProgram(GLuint vs, GLuint fs, std::string& error);
   void LocateUniforms(Program& p);
   const Program* ProgramFor(const FixedFunctionKey& key);
-  const StageProgram* StageFor(ShaderBase& shader, bool vertex);
-  const Program* LinkedFor(const StageProgram* vs, const StageProgram* ps, const FixedFunctionKey& key);
+  StageProgram* StageFor(ShaderBase& shader, bool vertex);
+  const Program* LinkedFor(const StageProgram* vs, StageProgram* ps, const FixedFunctionKey& key, bool alphaTest);
   void BindUnit(int unit, TextureBase* texture, const DWORD* samplerStates);
   void BindProgramTextures(uint32_t units);
   void SetRegisters(const Program& p, bool vertex, bool pixel, bool pretransformed);
@@ -559,8 +563,10 @@ GlBackend::~GlBackend() {
     if (entry.second.program) gl_.DeleteProgram(entry.second.program);
   for (auto& entry : linked_)
     if (entry.second.program) gl_.DeleteProgram(entry.second.program);
-  for (auto& entry : stages_)
+  for (auto& entry : stages_) {
     if (entry.second.shader) gl_.DeleteShader(entry.second.shader);
+    if (entry.second.tested) gl_.DeleteShader(entry.second.tested);
+  }
   gl_.DeleteBuffers(6, registerBuffers_);
   GLuint textures[] = {front_};
   gl_.DeleteTextures(1, textures);
@@ -1256,7 +1262,7 @@ const Program* GlBackend::ProgramFor(const FixedFunctionKey& key) {
 
 // ---- translated programs
 
-const StageProgram* GlBackend::StageFor(ShaderBase& shader, bool vertex) {
+StageProgram* GlBackend::StageFor(ShaderBase& shader, bool vertex) {
   auto* known = static_cast<ShaderGl*>(shader.backendData.get());
   if (known && known->backend == serial_) return known->stage;
   const std::vector<uint8_t>& code = shader.Code();
@@ -1284,6 +1290,7 @@ const StageProgram* GlBackend::StageFor(ShaderBase& shader, bool vertex) {
       }
     }
     stage.failed = stage.shader == 0;
+    if (!vertex && !stage.failed) stage.glsl = std::move(glsl);
     if (stage.failed) {
       while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
       BackendLog("program not translated: " + error);
@@ -1293,22 +1300,32 @@ const StageProgram* GlBackend::StageFor(ShaderBase& shader, bool vertex) {
   auto data = std::make_unique<ShaderGl>();
   data->backend = serial_;
   data->stage = it->second.failed ? nullptr : &it->second;
-  const StageProgram* stage = data->stage;
+  StageProgram* stage = data->stage;
   shader.backendData = std::move(data);
   return stage;
 }
 
-const Program* GlBackend::LinkedFor(const StageProgram* vs, const StageProgram* ps, const FixedFunctionKey& key) {
+const Program* GlBackend::LinkedFor(const StageProgram* vs, StageProgram* ps, const FixedFunctionKey& key,
+                                    bool alphaTest) {
+  alphaTest = alphaTest && ps;  // the fixed-function side's test is in its key
   std::string& id = linkId_;  // kept, so that a draw allocates nothing once it has grown
   id.assign(reinterpret_cast<const char*>(&vs), sizeof vs);
   id.append(reinterpret_cast<const char*>(&ps), sizeof ps);
+  id.push_back(alphaTest ? 't' : '-');
   if (!vs || !ps) id.append(reinterpret_cast<const char*>(&key), sizeof key);
   auto it = linked_.find(id);
   if (it != linked_.end()) return it->second.program ? &it->second : nullptr;
   Ctl().programLinks.fetch_add(1, std::memory_order_relaxed);
   Program p;
+  if (alphaTest && !ps->tested && !ps->testedFailed) {
+    std::string error;
+    ps->tested = CompileShader(GL_FRAGMENT_SHADER, gl::WithDefine(ps->glsl, "GE_ALPHA_TEST"), &error);
+    ps->testedFailed = ps->tested == 0;
+    if (ps->testedFailed) BackendLog("program not translated: OpenGL refuses the alpha-tested form: " + error);
+  }
   GLuint vertex = vs ? vs->shader : CompileShader(GL_VERTEX_SHADER, gl::VertexSource(key), nullptr);
-  GLuint fragment = ps ? ps->shader : CompileShader(GL_FRAGMENT_SHADER, gl::FragmentSource(key), nullptr);
+  GLuint fragment = ps ? (alphaTest ? ps->tested : ps->shader)
+                       : CompileShader(GL_FRAGMENT_SHADER, gl::FragmentSource(key), nullptr);
   if (vertex && fragment) {
     std::string error;
     p.program = LinkProgram(vertex, fragment, error);
@@ -1704,12 +1721,14 @@ void GlBackend::Draw(const BackendDraw& draw) {
   // Programs run translated; one that cannot be draws flat magenta with the fixed transforms.
   bool programs = (s.vertexShader || s.pixelShader) && !programFallback_;
   const StageProgram* vs = programs && s.vertexShader ? StageFor(*s.vertexShader, true) : nullptr;
-  const StageProgram* ps = programs && s.pixelShader ? StageFor(*s.pixelShader, false) : nullptr;
+  StageProgram* ps = programs && s.pixelShader ? StageFor(*s.pixelShader, false) : nullptr;
   bool translated = programs && (!s.vertexShader || vs) && (!s.pixelShader || ps);
   FixedFunctionKey key;
   if (!BuildKey(elements, programs && !translated, translated && vs, !ps, key)) return;
   if (!BindTargets()) return;
-  const Program* program = translated ? LinkedFor(vs, ps, key) : nullptr;
+  const DWORD* rs = s.renderStates;
+  const bool alphaTest = rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS;
+  const Program* program = translated ? LinkedFor(vs, ps, key, alphaTest) : nullptr;
   if (translated && !program) {
     translated = false;
     key.flatProgram = 1;

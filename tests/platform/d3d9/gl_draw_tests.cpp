@@ -1636,6 +1636,44 @@ VS_OUT main(float3 pos : POSITION, int4 bones : BLENDINDICES) {
   ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64); }, [](int, int) { return Rgba{0.25f, 0.5f, 1, 1}; });
 }
 
+// A translated pixel program follows the alpha test as the render states set it, on and off and
+// back, draw after draw (its tested and untested forms).
+TEST_F(PlatformD3D9GlProgram, PixelProgramsFollowTheAlphaTestDrawByDraw) {
+  IDirect3DDevice9* device = GlDevice();
+  Com<IDirect3DPixelShader9> ps;
+  UsePixelProgram(CompiledCode("float4 main(float4 c : COLOR0) : COLOR { return c; }", "main", "ps_2_0"), ps);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  device->SetRenderState(D3DRS_ALPHAREF, 128);
+  // Alpha 0 at the left edge to 255 at the right: alpha(x) = (x + 0.5) / 64.
+  ScreenVertex quad[4];
+  ScreenQuad(0, 0, 64, 64, 0.5f, 0x00FFFFFF, 0xFFFFFFFF, quad);
+  int edge = 0;  // the first column past the reference
+  while (std::lround(255.0 * (edge + 0.5) / 64.0) <= 128) ++edge;
+  const struct {
+    BOOL enabled;
+    D3DCMPFUNC func;
+    int drawn;  // 1: columns past the reference, -1: those up to it, 0: all
+  } cases[] = {{TRUE, D3DCMP_GREATER, 1}, {FALSE, D3DCMP_GREATER, 0}, {TRUE, D3DCMP_LESSEQUAL, -1},
+               {TRUE, D3DCMP_ALWAYS, 0}, {TRUE, D3DCMP_GREATER, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.enabled << " " << c.func);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, c.enabled);
+    device->SetRenderState(D3DRS_ALPHAFUNC, c.func);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->BeginScene();
+    DrawScreenQuad(quad);
+    device->EndScene();
+    ExpectImage(BackBufferPixels(), 64, [&](int x, int y) { return Interior(x, y, 64) && std::abs(x - edge) > 1; },
+                [&](int x, int) {
+                  const bool drawn = c.drawn == 0 || (c.drawn > 0) == (x > edge);
+                  const float a = float(x + 0.5) / 64.0f;
+                  return drawn ? Rgba{1, 1, 1, a} : Rgba{0, 0, 0, 1};
+                });
+  }
+  device->SetPixelShader(nullptr);
+  device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+}
+
 // Programs are translated once per distinct code, also across shader objects; one that cannot be
 // says so once and draws the fallback.
 TEST_F(PlatformD3D9GlProgram, TranslationsAreCachedByCode) {
