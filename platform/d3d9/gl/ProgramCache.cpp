@@ -23,16 +23,16 @@ constexpr uint32_t kFormat = 1;
 constexpr size_t kDigestBytes = 32;
 constexpr uint64_t kLargestEntry = 16u << 20;  // no program text comes near
 
-bool Sha256(const std::vector<const std::string*>& parts, uint8_t out[kDigestBytes]) {
+bool Sha256(const std::vector<const std::string*>& fields, uint8_t out[kDigestBytes]) {
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
   if (!ctx) return false;
   bool ok = EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1;
-  for (const std::string* part : parts) {
-    // Each part's length first, so that parts cannot run into each other.
+  for (const std::string* field : fields) {
+    // Each field's length first, so that fields cannot run into each other.
     uint8_t length[8];
-    for (int i = 0; i < 8; ++i) length[i] = uint8_t(uint64_t(part->size()) >> (8 * i));
+    for (int i = 0; i < 8; ++i) length[i] = uint8_t(uint64_t(field->size()) >> (8 * i));
     ok = ok && EVP_DigestUpdate(ctx, length, sizeof length) == 1;
-    ok = ok && EVP_DigestUpdate(ctx, part->data(), part->size()) == 1;
+    ok = ok && EVP_DigestUpdate(ctx, field->data(), field->size()) == 1;
   }
   unsigned int size = 0;
   ok = ok && EVP_DigestFinal_ex(ctx, out, &size) == 1 && size == kDigestBytes;
@@ -85,8 +85,8 @@ bool WriteWhole(int fd, const std::string& bytes) {
 bool MakeFolders(const std::string& folder) {
   for (size_t at = 1; at <= folder.size(); ++at) {
     if (at != folder.size() && folder[at] != '/') continue;
-    std::string part = folder.substr(0, at);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    std::string prefix = folder.substr(0, at);
+    if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
   }
   struct stat st {};
   return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

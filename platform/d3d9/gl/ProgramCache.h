@@ -11,7 +11,7 @@ namespace platform::d3d9::gl {
 class ProgramCache {
  public:
   // folder: where entries live (made when missing); identity: the driver's and translator's,
-  // part of every key and checked in every entry. Logs one line and stays off when the folder
+  // in every key and checked in every entry. Logs one line and stays off when the folder
   // cannot be written.
   ProgramCache(std::string folder, std::string identity);
   // The user's cache folder for programs: $XDG_CACHE_HOME (or ~/.cache) + "/ge-d3d9-programs",
