@@ -195,9 +195,10 @@ function(ge_test name)
   # The tests run under env so that every test case sees the same environment: headless windows
   # even on a desktop (a test that wants a display names one). LP_NUM_THREADS=0: Mesa's software
   # rasteriser draws on the calling thread; the tests' small frames gain nothing from its thread
-  # pool, whose hand-offs cost about a tenth of the drawing tests' CPU time.
+  # pool, whose hand-offs cost about a tenth of the drawing tests' CPU time. No program cache: a
+  # case sees the translations it causes (a case that tests the cache names its own folder).
   set(executor env GE_SOURCE_DIR=${PROJECT_SOURCE_DIR} GE_BINARY_DIR=${PROJECT_BINARY_DIR} TZ=Asia/Shanghai
-      GE_WINDOW=none LP_NUM_THREADS=0)
+      GE_WINDOW=none LP_NUM_THREADS=0 GE_D3D9_PROGRAM_CACHE=none)
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${executor}")
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT

@@ -26,19 +26,38 @@ source "$root/scripts/sanitizer-build.sh"
 run_suite "$ge_asan_dir" "${ge_asan_options[@]}"
 # GE_TEST_TSAN=1: the client's road under ThreadSanitizer (its own tree, build-tsan/), run for
 # each of GE_TSAN_SECONDS (3: the selection scene loading, 8: inside it, 12: just after world
-# entry, 20: in the world); a reported race, the client's or the sample server's, fails the run. Not part of CI: the extra tree costs more than CI's budget allows.
+# entry, 20: in the world), then drawn through OpenGL headless (GE_D3D9_DRAW=gl) for each of
+# GE_TSAN_GL_SECONDS (12 and 20) and once in a window on an X server of its own (Xvfb, 20 s), with
+# Mesa's rasteriser threads on as run.sh has them; a reported race, the client's or the sample
+# server's, fails the run. Not part of CI: the extra tree costs more than CI's budget allows.
 if [ "${GE_TEST_TSAN:-}" = 1 ]; then
   echo "== thread sanitizer client runs"
   log=$(mktemp)
-  for seconds in ${GE_TSAN_SECONDS:-3 8 12 20}; do
-    echo "-- GE_HEADLESS_SECONDS=$seconds"
-    GE_RUN_SANITIZED=thread GE_HEADLESS_SECONDS=$seconds "$root/scripts/run.sh" 2>&1 | tee "$log"
+  xvfb=""
+  trap 'rm -f "$log"; if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi' EXIT
+  tsan_run() {
+    local what=$1; shift
+    echo "-- $what"
+    env "$@" GE_RUN_SANITIZED=thread "$root/scripts/run.sh" 2>&1 | tee "$log"
     # The sample server's reports count too (run.sh passes on the client's status only).
     if grep -q "WARNING: ThreadSanitizer" "$log"; then
-      echo "test.sh: ThreadSanitizer reported a race in the ${seconds}-second run" >&2
-      rm -f "$log"
+      echo "test.sh: ThreadSanitizer reported a race in the run: $what" >&2
       exit 1
     fi
+  }
+  for seconds in ${GE_TSAN_SECONDS:-3 8 12 20}; do
+    tsan_run "GE_HEADLESS_SECONDS=$seconds" GE_HEADLESS_SECONDS=$seconds
   done
-  rm -f "$log"
+  for seconds in ${GE_TSAN_GL_SECONDS:-12 20}; do
+    tsan_run "GE_D3D9_DRAW=gl GE_HEADLESS_SECONDS=$seconds" GE_WINDOW=none GE_D3D9_DRAW=gl GE_HEADLESS_SECONDS=$seconds
+  done
+  # The window: Xvfb picks a free display and names it on descriptor 3.
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+  display=$(head -n1 "$display_file")
+  rm -f "$display_file"
+  if [ -z "$display" ]; then echo "test.sh: Xvfb did not start" >&2; exit 1; fi
+  tsan_run "a window on :$display, 20 s" DISPLAY=":$display" GE_WINDOW=sdl GE_AUDIO=none GE_HEADLESS_SECONDS=20
 fi

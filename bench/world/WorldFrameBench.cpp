@@ -4,6 +4,10 @@
 // recording device (no drawing backend), the client's own CPU cost per frame against the
 // 23.75 ms frame budget (aim: under a third, 7.9 ms). Each mode runs in a fresh child process,
 // since a client starts once per process.
+// Through OpenGL (headless, 1024 x 768, Mesa's llvmpipe) the aims are: at most 45 ms of CPU a
+// world frame, at most 10 x a clear-only frame, the interface at most 15 % of the frame (frames
+// with the interface switched off alternate with those with it), and a second run's first second
+// (its translated programs taken from the cache the first run left) at least 20 frames.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -35,6 +39,7 @@
 #include "engine/graphics/GeGraphicsModule.h"
 #include "platform/d3d9/test/D3D9Test.h"
 #include "platform/win32/PlatformTest.h"
+#include "ui/framework/GeUIModuleImpl.h"
 #include "tests/support/ViewChangeBuilders.h"
 #include "zqproto.h"
 
@@ -90,7 +95,16 @@ struct Figures {
   double clearMs = 0;       // wall time of a clear-only frame (drawing mode)
   double draws = 0;         // draw calls a world frame
   double characters = 0;    // skinned characters with their model ready
+  double bareMs = 0;        // wall time of a world frame with the interface off
+  double bareCpuMs = 0;     // its CPU time
+  double firstSecond = 0;   // frames drawn in the first second after the start
 };
+
+// The program cache of the drawing runs: empty before the first, kept for the second.
+const fs::path& ProgramCacheFolder() {
+  static fs::path dir = SampleCopy().parent_path() / "programs";
+  return dir;
+}
 
 // Enters the sample world as the sample server's answers do (one role, the world map at the spawn
 // point), brings in the sample NPC beside the path and runs frames until both bodies are ready.
@@ -145,6 +159,12 @@ Figures MeasureWorldFrames(bool draw, int frames) {
   QuietServices services;
   GeApplicationImpl app(&services, &clock);
   if (!app.Init("ZQGameModule")) return f;
+  // The first second of the run (the login screen's frames).
+  const double started = Now();
+  while (Now() - started < 1.0) {
+    app.RunFrame();
+    ++f.firstSecond;
+  }
   GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
   GeDX9Renderer* renderer = graphics ? graphics->GetRenderer() : nullptr;
   IDirect3DDevice9* device = renderer ? renderer->GetD3DDevice() : nullptr;
@@ -176,9 +196,10 @@ Figures MeasureWorldFrames(bool draw, int frames) {
     device->Present(nullptr, nullptr, nullptr, nullptr);
     if (front) device->GetFrontBufferData(0, front);
   };
-  // Runs of both frames alternate, so that both meet the same machine load.
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  // Runs of the three frames alternate, so that all meet the same machine load.
   const int run = 5;
-  double wall = 0, cpu = 0, clear = 0;
+  double wall = 0, cpu = 0, clear = 0, bare = 0, bareCpu = 0;
   uint64_t draws = 0;
   for (int done = 0; done < frames; done += run) {
     const uint64_t before = pt::D3D9DrawCount(device);
@@ -192,12 +213,24 @@ Figures MeasureWorldFrames(bool draw, int frames) {
       for (int i = 0; i < run; ++i) clearFrame();
       clear += Now() - start;
     }
+    if (ui) {
+      ui->SetEnabled(0);
+      worldFrame();  // the switch's own frame is not counted
+      start = Now(), startCpu = CpuNow();
+      for (int i = 0; i < run; ++i) worldFrame();
+      bare += Now() - start;
+      bareCpu += CpuNow() - startCpu;
+      ui->SetEnabled(1);
+      worldFrame();
+    }
   }
   const double n = double((frames + run - 1) / run * run);
   f.worldMs = wall / n * 1e3;
   f.worldCpuMs = cpu / n * 1e3;
   f.clearMs = clear / n * 1e3;
   f.draws = double(draws) / n;
+  f.bareMs = bare / n * 1e3;
+  f.bareCpuMs = bareCpu / n * 1e3;
   f.ok = 1;
   if (front) front->Release();
   return f;
@@ -212,6 +245,7 @@ Figures MeasureInChild(bool draw, int frames) {
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
+    setenv("GE_D3D9_PROGRAM_CACHE", ProgramCacheFolder().c_str(), 1);
     const Figures measured = MeasureWorldFrames(draw, frames);
     const ssize_t written = write(fds[1], &measured, sizeof measured);
     _exit(written == sizeof measured ? 0 : 1);  // no shutdown: only the figures matter
@@ -236,18 +270,30 @@ void Report(benchmark::State& state, const Figures& f) {
   state.counters["ms_world_frame_cpu"] = f.worldCpuMs;
   state.counters["draws_per_frame"] = f.draws;
   state.counters["characters"] = f.characters;
+  if (f.bareMs > 0) {  // an interface module to switch off
+    state.counters["ms_world_frame_no_ui"] = f.bareMs;
+    state.counters["ms_world_frame_no_ui_cpu"] = f.bareCpuMs;
+    // aim (through OpenGL): at most 0.15
+    state.counters["ui_share"] = f.worldMs > 0 ? std::max(0.0, f.worldMs - f.bareMs) / f.worldMs : 0;
+  }
 }
 
 void BM_SampleWorldFrameGl(benchmark::State& state) {
-  Figures f;
+  Figures f, second;
   for (auto _ : state) {
+    std::error_code ec;
+    fs::remove_all(ProgramCacheFolder(), ec);  // the first run translates every program
     f = MeasureInChild(true, 200);
     state.SetIterationTime(f.worldMs * 1e-3);
+    second = MeasureInChild(true, 5);  // a second run, its programs from the cache
   }
   Report(state, f);
   if (f.ok == 1) {
     state.counters["ms_clear_only"] = f.clearMs;
-    state.counters["x_clear_only"] = f.clearMs > 0 ? f.worldMs / f.clearMs : 0;
+    state.counters["x_clear_only"] = f.clearMs > 0 ? f.worldMs / f.clearMs : 0;  // aim: at most 10
+    state.counters["cpu_aim_ms"] = 45;  // ms_world_frame_cpu's aim
+    state.counters["first_second_frames"] = f.firstSecond;
+    state.counters["second_run_first_second_frames"] = second.firstSecond;  // aim: at least 20
   }
 }
 BENCHMARK(BM_SampleWorldFrameGl)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <vector>
 
 #include "engine/screen/GeScreenModule.h"
 #include "engine/screen/GeScreenObject.h"
@@ -20,6 +21,18 @@ IDirect3DVertexBuffer9* g_screenVB = nullptr;
 IDirect3DIndexBuffer9* g_screenIB = nullptr;
 IDirect3DVertexDeclaration9* g_screenDecl = nullptr;
 uint32_t g_writeOffset = 0;
+
+// The last upload, kept so that a frame whose quads did not change draws from the same bytes
+// instead of writing them again: where it went, its bytes and its records' shapes.
+struct LastUpload {
+  bool valid = false;
+  uint32_t offset = 0;
+  std::vector<uint8_t> bytes;
+  std::vector<uint32_t> shapes;  // per record: its byte count, top bit set when it draws
+};
+LastUpload g_last;
+std::vector<uint8_t> g_scratch;
+std::vector<uint32_t> g_shapes;
 
 template <class T>
 void ReleaseResource(T*& resource) {
@@ -81,10 +94,14 @@ void GeCreateScreenQuadBuffers() {
   }
 }
 
-void GeReleaseScreenVertexBuffer() { ReleaseResource(g_screenVB); }
+void GeReleaseScreenVertexBuffer() {
+  ReleaseResource(g_screenVB);
+  g_last.valid = false;
+}
 
 void GeReleaseScreenQuadResources() {
   ReleaseResource(g_screenVB);
+  g_last.valid = false;
   NiDX9Renderer* renderer = NiDynamicCast<NiDX9Renderer>(NiRenderer::GetCurrent());
   if (NiDX9RenderStateCache* cache = renderer ? renderer->GetRenderState() : nullptr) {
     for (auto& [name, pair] : GeShaderPairCache()) {
@@ -115,30 +132,56 @@ uint32_t UploadRecords(uint32_t first, bool& uploaded) {
   while (last < count && reserved(queue[last].byteCount) <= GE_SCREEN_VB_BYTES - n)
     n += uint32_t(reserved(queue[last++].byteCount));
   if (last == first) return first;
-  DWORD flags = D3DLOCK_NOOVERWRITE;
-  if (g_writeOffset + uint64_t(n) >= GE_SCREEN_VB_BYTES) {
-    g_writeOffset = 0;
-    flags = D3DLOCK_DISCARD;
-  }
-  void* data = nullptr;
-  if (n && (FAILED(g_screenVB->Lock(g_writeOffset, n, &data, flags)) || !data)) return count;
-  auto* out = static_cast<uint8_t*>(data);
+  // The records' bytes as they go into the buffer.
+  g_scratch.resize(n);
+  g_shapes.clear();
   uint32_t copied = 0;
   for (uint32_t i = first; i < last; ++i) {
-    GeScreenDrawRecord& r = queue[i];
+    const GeScreenDrawRecord& r = queue[i];
     const GeScreenObject* o = r.object;
     // A record of part quads or reaching past its object's quads draws nothing.
     const uint32_t room = uint32_t(reserved(r.byteCount));
     const bool valid = o && o->GetQuadData() && r.byteCount % GeScreenObject::QUAD_BYTES == 0 &&
                        uint64_t(r.byteOffset) + r.byteCount <= o->GetQuadBytes();
-    if (valid && room) std::memcpy(out + copied, o->GetQuadData() + r.byteOffset, room);
-    if (!valid && room) std::memset(out + copied, 0, room);
-    r.firstVertex = (g_writeOffset + copied) / sizeof(GeScreenVertex);
-    r.vertexCount = valid ? r.byteCount / sizeof(GeScreenVertex) : 0;
+    if (valid && room) std::memcpy(g_scratch.data() + copied, o->GetQuadData() + r.byteOffset, room);
+    if (!valid && room) std::memset(g_scratch.data() + copied, 0, room);
+    g_shapes.push_back(r.byteCount | (valid ? 0x80000000u : 0u));
     copied += room;
   }
-  if (n) g_screenVB->Unlock();
-  g_writeOffset += n;
+  // The same quads as the last upload, still in place (nothing written after them): drawn from there.
+  const bool same = g_last.valid && g_last.offset + uint64_t(n) == g_writeOffset && g_last.shapes == g_shapes &&
+                    g_last.bytes.size() == n && std::memcmp(g_last.bytes.data(), g_scratch.data(), n) == 0;
+  uint32_t start = g_last.offset;
+  if (!same) {
+    DWORD flags = D3DLOCK_NOOVERWRITE;
+    if (g_writeOffset + uint64_t(n) >= GE_SCREEN_VB_BYTES) {
+      g_writeOffset = 0;
+      flags = D3DLOCK_DISCARD;
+    }
+    void* data = nullptr;
+    if (n && (FAILED(g_screenVB->Lock(g_writeOffset, n, &data, flags)) || !data)) {
+      g_last.valid = false;
+      return count;
+    }
+    if (n) {
+      std::memcpy(data, g_scratch.data(), n);
+      g_screenVB->Unlock();
+    }
+    start = g_writeOffset;
+    g_writeOffset += n;
+    g_last.valid = true;
+    g_last.offset = start;
+    g_last.bytes.swap(g_scratch);
+    g_last.shapes.swap(g_shapes);
+  }
+  copied = 0;
+  for (uint32_t i = first; i < last; ++i) {
+    GeScreenDrawRecord& r = queue[i];
+    const bool valid = (same ? g_shapes : g_last.shapes)[i - first] & 0x80000000u;
+    r.firstVertex = (start + copied) / sizeof(GeScreenVertex);
+    r.vertexCount = valid ? r.byteCount / sizeof(GeScreenVertex) : 0;
+    copied += uint32_t(reserved(r.byteCount));
+  }
   uploaded = true;
   return last;
 }
@@ -149,6 +192,28 @@ D3DMATRIX MultiplyMatrices(const D3DMATRIX& a, const D3DMATRIX& b) {
     for (int j = 0; j < 4; ++j)
       m.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
   return m;
+}
+
+// Whether two records draw with the same states, so that one draw can take both.
+bool SameStates(const GeScreenDrawRecord& a, const GeScreenDrawRecord& b) {
+  if (a.alphaTest != b.alphaTest || a.srcBlend != b.srcBlend || a.destBlend != b.destBlend || a.zWrite != b.zWrite ||
+      a.zFunc != b.zFunc)
+    return false;
+  const GeScreenObject* x = a.object;
+  const GeScreenObject* y = b.object;
+  if (x == y) return true;
+  if (x->Shaders != y->Shaders || x->TexelScaleX != y->TexelScaleX || x->TexelScaleY != y->TexelScaleY ||
+      x->DrawOffset[0] != y->DrawOffset[0] || x->DrawOffset[1] != y->DrawOffset[1] ||
+      x->TextureStages.size() != y->TextureStages.size())
+    return false;
+  for (size_t i = 0; i < x->TextureStages.size(); ++i) {
+    const GeTextureStageEntry& s = x->TextureStages[i];
+    const GeTextureStageEntry& t = y->TextureStages[i];
+    if (s.stage != t.stage || s.texture != t.texture || s.mipFilter != t.mipFilter || s.minFilter != t.minFilter ||
+        s.magFilter != t.magFilter || s.addressU != t.addressU || s.addressV != t.addressV)
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -184,10 +249,17 @@ uint32_t GeDrawScreenDrawRecords(uint32_t first) {
                      constants->GetFloatRegisters(NiDX9ShaderConstantStore::PIXEL, 0, savedPixel, 5);
 
   std::vector<GeScreenDrawRecord>& queue = GeScreenDrawRecords();
-  for (uint32_t i = first; i < last; ++i) {
+  for (uint32_t i = first, next; i < last; i = next) {
     const GeScreenDrawRecord& r = queue[i];
     GeScreenObject* o = r.object;
+    next = i + 1;
     if (!o || r.vertexCount == 0) continue;
+    // The records after it that lie right behind it in the buffer and draw with its states join
+    // its draw: quads of one texture and state are one draw.
+    uint32_t vertices = r.vertexCount;
+    while (next < last && queue[next].object && queue[next].vertexCount &&
+           queue[next].firstVertex == r.firstVertex + vertices && SameStates(r, queue[next]))
+      vertices += queue[next++].vertexCount;
     D3DMATRIX offset{};
     offset._11 = offset._22 = offset._33 = offset._44 = 1.0f;
     offset._41 = o->DrawOffset[0];
@@ -233,7 +305,7 @@ uint32_t GeDrawScreenDrawRecords(uint32_t first) {
     cache->SetRenderState(D3DRS_DESTBLEND, NiDX9RenderStateCache::GetD3DBlend(r.destBlend, D3DBLEND_INVSRCALPHA));
     cache->SetRenderState(D3DRS_ZWRITEENABLE, r.zWrite ? TRUE : FALSE);
     if (r.zFunc != 0) cache->SetRenderState(D3DRS_ZFUNC, r.zFunc);
-    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, INT(r.firstVertex), 0, r.vertexCount, 0, r.vertexCount / 2);
+    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, INT(r.firstVertex), 0, vertices, 0, vertices / 2);
   }
   if (saved) {
     constants->SetFloatRegisters(NiDX9ShaderConstantStore::VERTEX, 0, savedVertex, 4);

@@ -1053,6 +1053,62 @@ TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
     EXPECT_EQ(shot.At(x, y), 0u) << "at " << x << "," << y;
 }
 
+// Translated programs are kept in the user's cache folder: a second GL run translates none and
+// takes every one from there; an entry damaged between runs is refused and translated again.
+TEST_F(ClientRunTest, ASecondGlRunTakesItsProgramsFromTheCache) {
+  const fs::path cache = root_ / "cache";
+  env_ = "GE_D3D9_DRAW=gl GE_D3D9_PROGRAM_CACHE= XDG_CACHE_HOME='" + cache.string() + "' ";
+  // "D3D9: program cache: <translated> translated, <found> from the cache, <refused> entries refused"
+  struct Counts {
+    int translated = -1, found = -1, refused = -1;
+  };
+  auto counts = [](const std::string& out) {
+    Counts c;
+    const size_t at = out.find("D3D9: program cache: ");
+    if (at != std::string::npos)
+      std::sscanf(out.c_str() + at, "D3D9: program cache: %d translated, %d from the cache, %d entries refused",
+                  &c.translated, &c.found, &c.refused);
+    return c;
+  };
+  const RunResult first = Run(6);
+  if (first.output.find("drawing backend unavailable") != std::string::npos) GTEST_SKIP() << "no OpenGL here";
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const Counts a = counts(first.output);
+  ASSERT_GT(a.translated, 0) << first.output;
+  EXPECT_EQ(a.found, 0);
+  std::vector<fs::path> entries;
+  for (const auto& e : fs::directory_iterator(cache / "ge-d3d9-programs")) entries.push_back(e.path());
+  EXPECT_EQ(entries.size(), size_t(a.translated));
+
+  const RunResult second = Run(6);
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  const Counts b = counts(second.output);
+  EXPECT_EQ(b.translated, 0) << second.output;
+  EXPECT_EQ(b.found, a.translated);
+  EXPECT_EQ(b.refused, 0);
+  EXPECT_EQ(second.output.find("program not translated"), std::string::npos) << second.output;
+
+  // One entry's text changed: refused, translated again and written back whole.
+  ASSERT_FALSE(entries.empty());
+  std::string bytes;
+  {
+    std::ifstream in(entries[0], std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(bytes.size(), 2u);
+  bytes[bytes.size() - 2] ^= 0x01;
+  std::ofstream(entries[0], std::ios::binary | std::ios::trunc) << bytes;
+  const RunResult third = Run(6);
+  ASSERT_EQ(third.exitCode, 0) << third.output;
+  const Counts c = counts(third.output);
+  EXPECT_EQ(c.translated, 1) << third.output;
+  EXPECT_EQ(c.refused, 1);
+  EXPECT_EQ(c.found, a.translated - 1);
+  const Counts d = counts(Run(6).output);
+  EXPECT_EQ(d.translated, 0);
+  EXPECT_EQ(d.found, a.translated);
+}
+
 // The showcase's model window at the login screen's top right ("Showcase.fcf": the form at
 // (720, 24), "Spinner" at (180, 8), 88 x 66) plays the checker quad through the standard material:
 // its centre, where the four middle squares meet whatever the turn, shows the written texture's

@@ -80,7 +80,8 @@ HCURSOR GeUICursor::LoadCursorByName(const char* name) {
   const std::string path = std::string(CursorFolder()) + file;
   HCURSOR cursor = LoadCursorFromFileA((path + ".ani").c_str());
   if (!cursor) cursor = LoadCursorFromFileA((path + ".cur").c_str());
-  if (!cursor) return nullptr;
+  // A name without a file is kept too: the cursor is asked for every frame, and looking for
+  // files that are not there costs a folder listing each time.
   m_kCache[name] = cursor;
   return cursor;
 }

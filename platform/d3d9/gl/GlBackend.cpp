@@ -4,17 +4,22 @@
 // whole coordinates, depth runs 0..1 and clockwise triangles face front.
 #include <windows.h>
 
+#include <dlfcn.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/d3d9/device/D3D9Internal.h"
 #include "platform/d3d9/gl/FixedFunction.h"
 #include "platform/d3d9/gl/GlApi.h"
+#include "platform/d3d9/gl/ProgramCache.h"
 #include "platform/d3d9/gl/ProgramText.h"
 #include "platform/win32/RealWindow.h"
 
@@ -333,12 +338,16 @@ struct StageProgram {
   GLuint shader = 0;
   bool failed = false;
   uint32_t units = 0;  // texture units its samplers read
+  // Pixel stages: the form with the alpha test, compiled when a draw first needs it.
+  std::string glsl;
+  GLuint tested = 0;
+  bool testedFailed = false;
 };
 
 // A shader object's translation, found without its code once drawn (stage null: refused).
 struct ShaderGl final : BackendData {
   uint64_t backend = 0;  // serial of the backend that translated it
-  const StageProgram* stage = nullptr;
+  StageProgram* stage = nullptr;
 };
 
 // Units of the samplers a GLSL text declares ("layout(binding = N) uniform sampler..."); every
@@ -433,20 +442,27 @@ class GlBackend final : public DrawBackend {
 
  private:
   // Each operation runs with the context current on the calling thread; afterwards GL errors are
-  // logged when checked, and a multithreaded device lets the context go for the next thread.
+  // logged when checked. The context stays current on the device's thread for the whole frame:
+  // releasing it while the rasteriser's threads still work races them. A multithreaded device
+  // lets it go at the end of a frame (Present), where another thread may take over, and a
+  // second thread gives it back after each operation.
   class Scope {
    public:
-    Scope(GlBackend& backend, const char* where) : backend_(backend), where_(where) { backend_.Enter(); }
-    ~Scope() { backend_.Leave(where_); }
+    Scope(GlBackend& backend, const char* where, bool frameEnd = false)
+        : backend_(backend), where_(where), frameEnd_(frameEnd) {
+      backend_.Enter();
+    }
+    ~Scope() { backend_.Leave(where_, frameEnd_); }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
    private:
     GlBackend& backend_;
     const char* where_;
+    bool frameEnd_;
   };
   void Enter();
-  void Leave(const char* where);
+  void Leave(const char* where, bool frameEnd);
   // One line per distinct problem the backend cannot express.
   void Unmapped(const std::string& what) {
     if (reported_.insert(what).second) BackendLog("drawing backend: " + what);
@@ -470,11 +486,12 @@ class GlBackend final : public DrawBackend {
     return ++serial;
   }
   GLuint CompileShader(GLenum type, const std::string& source, std::string* error);
+  std::string CacheIdentity();
   GLuint LinkProgram(GLuint vs, GLuint fs, std::string& error);
   void LocateUniforms(Program& p);
   const Program* ProgramFor(const FixedFunctionKey& key);
-  const StageProgram* StageFor(ShaderBase& shader, bool vertex);
-  const Program* LinkedFor(const StageProgram* vs, const StageProgram* ps, const FixedFunctionKey& key);
+  StageProgram* StageFor(ShaderBase& shader, bool vertex);
+  const Program* LinkedFor(const StageProgram* vs, StageProgram* ps, const FixedFunctionKey& key, bool alphaTest);
   void BindUnit(int unit, TextureBase* texture, const DWORD* samplerStates);
   void BindProgramTextures(uint32_t units);
   void SetRegisters(const Program& p, bool vertex, bool pixel, bool pretransformed);
@@ -528,6 +545,9 @@ class GlBackend final : public DrawBackend {
   GLuint usedProgram_ = 0;
   std::mutex buryMutex_;
   std::vector<std::pair<Kind, GLuint>> buried_;
+  std::thread::id home_ = std::this_thread::get_id();  // the thread that made the device
+  std::unique_ptr<gl::ProgramCache> cache_;
+  uint32_t translated_ = 0;
 };
 
 SurfaceGl::~SurfaceGl() { owner->Bury(GlBackend::Kind::kTexture, texture); }
@@ -535,13 +555,18 @@ TextureGl::~TextureGl() { owner->Bury(GlBackend::Kind::kTexture, texture); }
 BufferGl::~BufferGl() { owner->Bury(GlBackend::Kind::kBuffer, buffer); }
 
 GlBackend::~GlBackend() {
+  if (cache_ && cache_->On() && (translated_ || cache_->found || cache_->refused))
+    BackendLog(FormatText("program cache: %u translated, %u from the cache, %u entries refused", translated_,
+                          cache_->found, cache_->refused));
   Enter();
   for (auto& entry : programs_)
     if (entry.second.program) gl_.DeleteProgram(entry.second.program);
   for (auto& entry : linked_)
     if (entry.second.program) gl_.DeleteProgram(entry.second.program);
-  for (auto& entry : stages_)
+  for (auto& entry : stages_) {
     if (entry.second.shader) gl_.DeleteShader(entry.second.shader);
+    if (entry.second.tested) gl_.DeleteShader(entry.second.tested);
+  }
   gl_.DeleteBuffers(6, registerBuffers_);
   GLuint textures[] = {front_};
   gl_.DeleteTextures(1, textures);
@@ -554,6 +579,27 @@ GlBackend::~GlBackend() {
   context_->Release();
 }
 
+// What a translation depends on besides the program's code: the driver that compiles it and the
+// build of the translators (this program's file and the HLSL library's, by size and time).
+std::string GlBackend::CacheIdentity() {
+  std::string identity;
+  for (GLenum name : {GLenum(GL_VENDOR), GLenum(GL_RENDERER), GLenum(GL_VERSION), GLenum(GL_SHADING_LANGUAGE_VERSION)}) {
+    const char* text = reinterpret_cast<const char*>(gl_.GetString(name));
+    identity += text ? text : "?";
+    identity += '\n';
+  }
+  auto build = [&](const char* path) {
+    struct stat st {};
+    if (path && ::stat(path, &st) == 0)
+      identity += FormatText("%s %lld %lld.%09ld\n", path, static_cast<long long>(st.st_size),
+                             static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec);
+  };
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<void*>(&gl::ProgramGlsl), &info) && info.dli_fname) build(info.dli_fname);
+  build(GE_D3D9_HLSL_LIBRARY);
+  return identity;
+}
+
 bool GlBackend::Start(std::string& reason) {
   if (!context_->MakeCurrent()) {
     reason = "the OpenGL context cannot be made current";
@@ -561,6 +607,7 @@ bool GlBackend::Start(std::string& reason) {
   }
   const char* extensions = reinterpret_cast<const char*>(gl_.GetString(GL_EXTENSIONS));
   s3tc_ = extensions && std::strstr(extensions, "GL_EXT_texture_compression_s3tc") != nullptr;
+  cache_ = std::make_unique<gl::ProgramCache>(gl::ProgramCache::DefaultFolder(), CacheIdentity());
   const char* fallback = std::getenv("GE_D3D9_PROGRAM_FALLBACK");
   programFallback_ = fallback && std::strcmp(fallback, "fixed") == 0;
   gl_.ClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
@@ -580,7 +627,6 @@ bool GlBackend::Start(std::string& reason) {
     reason = "the OpenGL context refused its set-up";
     return false;
   }
-  if (device_.Multithreaded()) context_->Release();
   return true;
 }
 
@@ -606,7 +652,7 @@ void GlBackend::Enter() {
   }
 }
 
-void GlBackend::Leave(const char* where) {
+void GlBackend::Leave(const char* where, bool frameEnd) {
   bool check;
   {
     std::lock_guard<std::mutex> lock(Ctl().mutex);
@@ -615,7 +661,12 @@ void GlBackend::Leave(const char* where) {
   if (check)
     for (GLenum e = gl_.GetError(); e != GL_NO_ERROR; e = gl_.GetError())
       BackendLog(FormatText("drawing backend: GL error 0x%x after %s", e, where));
-  if (device_.Multithreaded()) context_->Release();
+  if (!device_.Multithreaded()) return;
+  if (frameEnd || std::this_thread::get_id() != home_) {
+    // The rasteriser's threads finish with the context before it goes.
+    gl_.Finish();
+    context_->Release();
+  }
 }
 
 // ---- resources
@@ -912,7 +963,7 @@ void GlBackend::Clear(const std::vector<RECT>& areas, DWORD flags, D3DCOLOR colo
 // ---- Present and the front image
 
 void GlBackend::Present() {
-  Scope scope(*this, "Present");
+  Scope scope(*this, "Present", true);
   Surface* back = device_.BackBuffer(0);
   if (!back) return;
   Attachment a;
@@ -1211,22 +1262,35 @@ const Program* GlBackend::ProgramFor(const FixedFunctionKey& key) {
 
 // ---- translated programs
 
-const StageProgram* GlBackend::StageFor(ShaderBase& shader, bool vertex) {
+StageProgram* GlBackend::StageFor(ShaderBase& shader, bool vertex) {
   auto* known = static_cast<ShaderGl*>(shader.backendData.get());
   if (known && known->backend == serial_) return known->stage;
   const std::vector<uint8_t>& code = shader.Code();
   std::string key(reinterpret_cast<const char*>(code.data()), code.size());
   auto it = stages_.find(key);
   if (it == stages_.end()) {
-    Ctl().programTranslations.fetch_add(1, std::memory_order_relaxed);
     StageProgram stage;
     std::string glsl, error;
-    if (gl::ProgramGlsl(shader.Blob(), vertex, glsl, error)) {
-      stage.shader = CompileShader(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, glsl, &error);
-      if (!stage.shader) error = "OpenGL refuses the translation: " + error;
-      stage.units = SamplerUnits(glsl);
+    const GLenum type = vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
+    // A kept translation that the driver refuses is translated again and replaced.
+    if (cache_->Find(code, vertex, glsl)) {
+      stage.shader = CompileShader(type, glsl, &error);
+      if (stage.shader) stage.units = SamplerUnits(glsl);
+      else ++cache_->refused, --cache_->found;
+    }
+    if (!stage.shader) {
+      Ctl().programTranslations.fetch_add(1, std::memory_order_relaxed);
+      ++translated_;
+      error.clear();
+      if (gl::ProgramGlsl(shader.Blob(), vertex, glsl, error)) {
+        stage.shader = CompileShader(type, glsl, &error);
+        if (!stage.shader) error = "OpenGL refuses the translation: " + error;
+        stage.units = SamplerUnits(glsl);
+        if (stage.shader) cache_->Store(code, vertex, glsl);
+      }
     }
     stage.failed = stage.shader == 0;
+    if (!vertex && !stage.failed) stage.glsl = std::move(glsl);
     if (stage.failed) {
       while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
       BackendLog("program not translated: " + error);
@@ -1236,22 +1300,32 @@ const StageProgram* GlBackend::StageFor(ShaderBase& shader, bool vertex) {
   auto data = std::make_unique<ShaderGl>();
   data->backend = serial_;
   data->stage = it->second.failed ? nullptr : &it->second;
-  const StageProgram* stage = data->stage;
+  StageProgram* stage = data->stage;
   shader.backendData = std::move(data);
   return stage;
 }
 
-const Program* GlBackend::LinkedFor(const StageProgram* vs, const StageProgram* ps, const FixedFunctionKey& key) {
+const Program* GlBackend::LinkedFor(const StageProgram* vs, StageProgram* ps, const FixedFunctionKey& key,
+                                    bool alphaTest) {
+  alphaTest = alphaTest && ps;  // the fixed-function side's test is in its key
   std::string& id = linkId_;  // kept, so that a draw allocates nothing once it has grown
   id.assign(reinterpret_cast<const char*>(&vs), sizeof vs);
   id.append(reinterpret_cast<const char*>(&ps), sizeof ps);
+  id.push_back(alphaTest ? 't' : '-');
   if (!vs || !ps) id.append(reinterpret_cast<const char*>(&key), sizeof key);
   auto it = linked_.find(id);
   if (it != linked_.end()) return it->second.program ? &it->second : nullptr;
   Ctl().programLinks.fetch_add(1, std::memory_order_relaxed);
   Program p;
+  if (alphaTest && !ps->tested && !ps->testedFailed) {
+    std::string error;
+    ps->tested = CompileShader(GL_FRAGMENT_SHADER, gl::WithDefine(ps->glsl, "GE_ALPHA_TEST"), &error);
+    ps->testedFailed = ps->tested == 0;
+    if (ps->testedFailed) BackendLog("program not translated: OpenGL refuses the alpha-tested form: " + error);
+  }
   GLuint vertex = vs ? vs->shader : CompileShader(GL_VERTEX_SHADER, gl::VertexSource(key), nullptr);
-  GLuint fragment = ps ? ps->shader : CompileShader(GL_FRAGMENT_SHADER, gl::FragmentSource(key), nullptr);
+  GLuint fragment = ps ? (alphaTest ? ps->tested : ps->shader)
+                       : CompileShader(GL_FRAGMENT_SHADER, gl::FragmentSource(key), nullptr);
   if (vertex && fragment) {
     std::string error;
     p.program = LinkProgram(vertex, fragment, error);
@@ -1647,12 +1721,14 @@ void GlBackend::Draw(const BackendDraw& draw) {
   // Programs run translated; one that cannot be draws flat magenta with the fixed transforms.
   bool programs = (s.vertexShader || s.pixelShader) && !programFallback_;
   const StageProgram* vs = programs && s.vertexShader ? StageFor(*s.vertexShader, true) : nullptr;
-  const StageProgram* ps = programs && s.pixelShader ? StageFor(*s.pixelShader, false) : nullptr;
+  StageProgram* ps = programs && s.pixelShader ? StageFor(*s.pixelShader, false) : nullptr;
   bool translated = programs && (!s.vertexShader || vs) && (!s.pixelShader || ps);
   FixedFunctionKey key;
   if (!BuildKey(elements, programs && !translated, translated && vs, !ps, key)) return;
   if (!BindTargets()) return;
-  const Program* program = translated ? LinkedFor(vs, ps, key) : nullptr;
+  const DWORD* rs = s.renderStates;
+  const bool alphaTest = rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS;
+  const Program* program = translated ? LinkedFor(vs, ps, key, alphaTest) : nullptr;
   if (translated && !program) {
     translated = false;
     key.flatProgram = 1;

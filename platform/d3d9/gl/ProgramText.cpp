@@ -132,6 +132,7 @@ bool ProgramGlsl(const ShaderBlob& blob, bool vertex, std::string& glsl, std::st
     if (((blob.version >> 8) & 0xFF) < 3) FogAfterPixels(glsl, ((blob.version >> 8) & 0xFF) < 2, declarations, fog);
     ok = Surround(glsl, declarations,
                   fog +
+                  "#ifdef GE_ALPHA_TEST\n"
                   "    {\n"
                   "        float ge_a = floor(clamp(ge_target0.a, 0.0, 1.0) * 255.0 + 0.5);\n"
                   "        bool ge_pass = ge_alphaFunc == 0 || ge_alphaFunc == 8 ||\n"
@@ -142,7 +143,8 @@ bool ProgramGlsl(const ShaderBlob& blob, bool vertex, std::string& glsl, std::st
                   "            (ge_alphaFunc == 6 && ge_a != ge_alphaReference) ||\n"
                   "            (ge_alphaFunc == 7 && ge_a >= ge_alphaReference);\n"
                   "        if (!ge_pass) discard;\n"
-                  "    }\n");
+                  "    }\n"
+                  "#endif\n");
   } else {
     ok = true;
   }
@@ -151,6 +153,15 @@ bool ProgramGlsl(const ShaderBlob& blob, bool vertex, std::string& glsl, std::st
     return false;
   }
   return true;
+}
+
+std::string WithDefine(const std::string& glsl, const char* name) {
+  const std::string define = std::string("#define ") + name + "\n";
+  size_t line = glsl.rfind("#version", 0) == 0 ? glsl.find('\n') : std::string::npos;
+  if (line == std::string::npos) return glsl.rfind("#version", 0) == 0 ? glsl + "\n" + define : define + glsl;
+  std::string out = glsl;
+  out.insert(line + 1, define);
+  return out;
 }
 
 }  // namespace platform::d3d9::gl

@@ -4,6 +4,7 @@
 #include <d3dx9.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -523,6 +524,57 @@ TEST_F(ScreenQuadsTest, TheFlushDrawsEachRecordWithItsObjectsStatesOrOnlyResets)
   pt::ClearD3D9ValidationLog();
 }
 
+// Records that lie one behind the other and draw with the same texture and states are one draw;
+// a frame whose quads did not change is drawn from the bytes already in the buffer.
+TEST_F(ScreenQuadsTest, QuadsOfOneTextureAndStateShareADrawAndAnUnchangedFrameIsNotWrittenAgain) {
+  Start();
+  GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
+  GeScreenObject a, b, c;
+  ASSERT_TRUE(a.CreateTexture(NiPixelFormatDesc::RGBA32, 32, 16, false));
+  ASSERT_TRUE(c.CreateTexture(NiPixelFormatDesc::RGBA32, 8, 8, false));
+  b.Texture = a.Texture;  // another object of the same texture and states
+  b.TextureStages = a.TextureStages;
+  b.UpdateTexelScale();
+  const GeRect screenRect{0, 0, 640, 480};
+  const GeColor white{1, 1, 1, 1};
+  auto frame = [&](float moved) {
+    screen->MakeCurrentScreenObject(&a);
+    a.AddQuad({moved, 0, 10, 10}, screenRect, {0, 0, 32, 16}, white, white, 0, nullptr);
+    screen->MakeCurrentScreenObject(&b);
+    b.AddQuad({0, 20, 10, 10}, screenRect, {0, 0, 32, 16}, white, white, 0, nullptr);
+    b.AddQuad({20, 20, 10, 10}, screenRect, {0, 0, 32, 16}, white, white, 0, nullptr);
+    screen->MakeCurrentScreenObject(&c);
+    c.AddQuad({0, 40, 10, 10}, screenRect, {0, 0, 8, 8}, white, white, 0, nullptr);
+    screen->MakeCurrentScreenObject(&a);
+    a.AddQuad({40, 0, 10, 10}, screenRect, {0, 0, 32, 16}, white, white, 0, nullptr);
+    pt::ClearD3D9Draws(Device());
+    const uint64_t locks = pt::D3D9CallCount("IDirect3DVertexBuffer9::Lock");
+    screen->FlushScreenQuads();
+    std::vector<std::pair<INT, UINT>> draws;  // base vertex and vertices
+    for (const pt::D3D9DrawRecord& d : pt::D3D9Draws(Device())) draws.emplace_back(d.baseVertexIndex, d.numVertices);
+    return std::make_pair(draws, pt::D3D9CallCount("IDirect3DVertexBuffer9::Lock") - locks);
+  };
+  const auto first = frame(0);
+  // a and b behind it in one draw, then c, then a again (after c: its own draw).
+  const UINT base = UINT(first.first.empty() ? 0 : first.first[0].first);
+  const std::vector<std::pair<INT, UINT>> expected = {{INT(base), 12}, {INT(base + 12), 4}, {INT(base + 16), 4}};
+  EXPECT_EQ(first.first, expected);
+  EXPECT_EQ(first.second, 1u);
+  // The same quads again: the same draws from the same vertices, nothing written.
+  const auto second = frame(0);
+  EXPECT_EQ(second.first, expected);
+  EXPECT_EQ(second.second, 0u);
+  // One quad moved: written again, behind the last.
+  const auto third = frame(1);
+  EXPECT_EQ(third.second, 1u);
+  ASSERT_EQ(third.first.size(), 3u);
+  EXPECT_EQ(third.first[0], std::make_pair(INT(base + 20), UINT(12)));
+  // Another blend on b: its quads take a draw of their own.
+  b.SrcBlend = 0;
+  EXPECT_EQ(frame(1).first.size(), 4u);
+  EXPECT_TRUE(pt::D3D9ValidationLog().empty()) << testing::PrintToString(pt::D3D9ValidationLog());
+}
+
 TEST_F(ScreenQuadsTest, AnObjectDestroyedInTheFrameTakesItsRecordsAlong) {
   Start();
   GeScreenObject keep;
@@ -540,7 +592,10 @@ TEST_F(ScreenQuadsTest, AnObjectDestroyedInTheFrameTakesItsRecordsAlong) {
   for (const GeScreenDrawRecord& r : GeScreenDrawRecords()) EXPECT_EQ(r.object, &keep);
   pt::ClearD3D9Draws(Device());
   GeDrawScreenQuadQueue();
-  EXPECT_EQ(pt::D3D9Draws(Device()).size(), 2u);
+  // keep's two records lie one behind the other in the buffer: one draw of both.
+  const std::vector<pt::D3D9DrawRecord> draws = pt::D3D9Draws(Device());
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].numVertices, 8u);
 }
 
 // ---- textures, regions, shaders -----------------------------------------------------------------
@@ -922,6 +977,106 @@ TEST_F(ScreenQuadsDrawTest, QuadsShowTheirTexturesClippedMirroredTiledAndTurned)
   expectAt(164, 170, clearRgb);
   expectAt(148, 146, clearRgb);
   expectAt(148, 194, clearRgb);
+}
+
+// Quads of one texture drawn in one draw keep what each quad asks for: its colour and alpha, its
+// clip and its place, over frames that draw the same quads again (from the bytes already in the
+// buffer) and frames where one quad changed.
+TEST_F(ScreenQuadsDrawTest, QuadsSharingADrawKeepTheirColourAlphaAndClipFrameAfterFrame) {
+  Start();
+  if (!pt::D3D9Drawing(Device())) GTEST_SKIP() << "no drawing backend here";
+  const Rgb clearRgb{32, 64, 128};
+  Module()->SetClearColor({0.125f, 0.25f, 0.5f, 1.0f});
+  GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
+  const GeRect whole{0, 0, 640, 480};
+  // Opaque on the left half of the texture, half transparent on the right.
+  constexpr uint32_t kLeft = 0xFFC04080u, kRight = 0x8040C0E0u;
+  GeScreenObject a, b, other;
+  Fill(a, 16, 16, [](uint32_t x, uint32_t) { return x < 8 ? kLeft : kRight; });
+  Fill(other, 16, 16, [](uint32_t, uint32_t) { return 0xFF00FF00u; });
+  b.Texture = a.Texture;  // another object of the same texture, shader and states
+  b.TextureStages = a.TextureStages;
+  b.Shaders = a.Shaders;
+  b.UpdateTexelScale();
+
+  // One quad: where it stands, the part of it the clip keeps, and its vertex colour (top = bottom).
+  struct Quad {
+    GeScreenObject* object;
+    GeRect dest, clip;
+    GeColor colour;
+  };
+  const GeColor white{1, 1, 1, 1};
+  auto frame = [&](const std::vector<Quad>& quads) {
+    Present();
+    EXPECT_TRUE(Module()->BeginMainFrame(true));
+    inFrame = true;
+    Renderer()->SetScreenSpaceCameraData(nullptr);
+    for (const Quad& q : quads) {
+      screen->MakeCurrentScreenObject(q.object);
+      q.object->AddQuad(q.dest, q.clip, {0, 0, 16, 16}, q.colour, q.colour, 0, nullptr);
+    }
+    pt::ClearD3D9Draws(Device());
+    screen->FlushScreenQuads();
+    const size_t draws = pt::D3D9Draws(Device()).size();
+    Present();
+    return draws;
+  };
+  // What a quad shows at a point of its left (opaque texels) or right half, blended over the clear.
+  auto expected = [&](const GeColor& c, bool left) {
+    const uint32_t t = left ? kLeft : kRight;
+    const float ta = float(t >> 24) / 255.0f;
+    // The vertex colour as packed: 8 bits a channel.
+    auto packed = [](float v) { return float(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)) / 255.0f; };
+    const float alpha = ta * packed(c.a);
+    auto channel = [&](int shift, float tint, int under) {
+      const float src = float(t >> shift & 0xFF) * packed(tint);
+      return int(std::lround(src * alpha + float(under) * (1 - alpha)));
+    };
+    return Rgb{channel(16, c.r, clearRgb.r), channel(8, c.g, clearRgb.g), channel(0, c.b, clearRgb.b)};
+  };
+  auto check = [&](const std::vector<Quad>& quads, const char* what) {
+    SCOPED_TRACE(what);
+    Shot shot;
+    ASSERT_TRUE(ReadShot(shot));
+    auto expectAt = [&](int x, int y, Rgb want) {
+      const uint8_t* p = shot.At(x, y);
+      EXPECT_TRUE(std::abs(p[2] - want.r) <= 2 && std::abs(p[1] - want.g) <= 2 && std::abs(p[0] - want.b) <= 2)
+          << "(" << x << ", " << y << ") holds " << int(p[2]) << "," << int(p[1]) << "," << int(p[0]) << " not "
+          << want.r << "," << want.g << "," << want.b;
+    };
+    for (const Quad& q : quads) {
+      if (q.object == &other) continue;
+      const GeRect kept = GeRect::Intersect(q.dest, q.clip);
+      const int midX = int(q.dest.x + q.dest.w / 2), y = int(q.dest.y + q.dest.h / 2);
+      // A few columns on each side of the texture's halves, inside what the clip keeps.
+      for (int x : {int(q.dest.x) + 4, midX - 6, midX + 6, int(q.dest.x + q.dest.w) - 4}) {
+        const int left = int(kept.x), right = int(kept.x + kept.w);
+        if (std::abs(x - left) <= 2 || std::abs(x - right) <= 2) continue;  // the clip's edge
+        expectAt(x, y, x > left && x < right ? expected(q.colour, x < midX) : clearRgb);
+      }
+    }
+  };
+  const std::vector<Quad> first = {
+      {&a, {32, 32, 64, 32}, whole, white},
+      {&b, {128, 32, 64, 32}, whole, {1, 1, 1, 0.5f}},
+      {&b, {224, 32, 64, 32}, {224, 32, 40, 32}, {1, 0.25f, 0.5f, 1}},
+      {&a, {320, 32, 64, 32}, {330, 0, 640, 480}, {0.5f, 1, 1, 0.75f}},
+      {&other, {32, 96, 32, 32}, whole, white},
+      {&a, {128, 96, 64, 32}, whole, {0.25f, 0.5f, 1, 1}},
+  };
+  // The first four are one draw, the other object's quad one, the last quad one.
+  EXPECT_EQ(frame(first), 3u);
+  check(first, "the first frame");
+  EXPECT_EQ(frame(first), 3u);
+  check(first, "the same quads again");
+  std::vector<Quad> changed = first;
+  changed[1].colour = {1, 1, 1, 0.25f};
+  changed[2].clip = {240, 32, 640, 480};
+  EXPECT_EQ(frame(changed), 3u);
+  check(changed, "two quads changed");
+  EXPECT_EQ(frame(first), 3u);
+  check(first, "the first quads once more");
+  EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
 }
 
 // A 32-bit TGA of size x size texels, colour(x, y) as 0xAARRGGBB.

@@ -9,8 +9,11 @@
 #include <functional>
 #include <thread>
 
+#include <unistd.h>
+
 #include "D3D9Fixture.h"
 #include "platform/d3d9/ShaderBlob.h"
+#include "platform/d3d9/gl/ProgramCache.h"
 #include "platform/d3d9/gl/ProgramText.h"
 #include "platform/d3dx9/d3dx9effect.h"
 #include "platform/d3dx9/d3dx9math.h"
@@ -1075,6 +1078,8 @@ TEST_F(PlatformD3D9GlDraw, AMultithreadedDeviceDrawsFromAnyThread) {
   IDirect3DDevice9* device = Device(D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED, &pp);
   ASSERT_TRUE(pt::D3D9Drawing(device));
   device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+  // The context stays with this thread for the frame; the frame's end hands it on.
+  device->Present(nullptr, nullptr, nullptr, nullptr);
   std::vector<D3DCOLOR> pixels;
   std::thread other([&] {
     D3DRECT corner{0, 0, 8, 8};
@@ -1631,6 +1636,44 @@ VS_OUT main(float3 pos : POSITION, int4 bones : BLENDINDICES) {
   ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64); }, [](int, int) { return Rgba{0.25f, 0.5f, 1, 1}; });
 }
 
+// A translated pixel program follows the alpha test as the render states set it, on and off and
+// back, draw after draw (its tested and untested forms).
+TEST_F(PlatformD3D9GlProgram, PixelProgramsFollowTheAlphaTestDrawByDraw) {
+  IDirect3DDevice9* device = GlDevice();
+  Com<IDirect3DPixelShader9> ps;
+  UsePixelProgram(CompiledCode("float4 main(float4 c : COLOR0) : COLOR { return c; }", "main", "ps_2_0"), ps);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  device->SetRenderState(D3DRS_ALPHAREF, 128);
+  // Alpha 0 at the left edge to 255 at the right: alpha(x) = (x + 0.5) / 64.
+  ScreenVertex quad[4];
+  ScreenQuad(0, 0, 64, 64, 0.5f, 0x00FFFFFF, 0xFFFFFFFF, quad);
+  int edge = 0;  // the first column past the reference
+  while (std::lround(255.0 * (edge + 0.5) / 64.0) <= 128) ++edge;
+  const struct {
+    BOOL enabled;
+    D3DCMPFUNC func;
+    int drawn;  // 1: columns past the reference, -1: those up to it, 0: all
+  } cases[] = {{TRUE, D3DCMP_GREATER, 1}, {FALSE, D3DCMP_GREATER, 0}, {TRUE, D3DCMP_LESSEQUAL, -1},
+               {TRUE, D3DCMP_ALWAYS, 0}, {TRUE, D3DCMP_GREATER, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.enabled << " " << c.func);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, c.enabled);
+    device->SetRenderState(D3DRS_ALPHAFUNC, c.func);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->BeginScene();
+    DrawScreenQuad(quad);
+    device->EndScene();
+    ExpectImage(BackBufferPixels(), 64, [&](int x, int y) { return Interior(x, y, 64) && std::abs(x - edge) > 1; },
+                [&](int x, int) {
+                  const bool drawn = c.drawn == 0 || (c.drawn > 0) == (x > edge);
+                  const float a = float(x + 0.5) / 64.0f;
+                  return drawn ? Rgba{1, 1, 1, a} : Rgba{0, 0, 0, 1};
+                });
+  }
+  device->SetPixelShader(nullptr);
+  device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+}
+
 // Programs are translated once per distinct code, also across shader objects; one that cannot be
 // says so once and draws the fallback.
 TEST_F(PlatformD3D9GlProgram, TranslationsAreCachedByCode) {
@@ -1669,6 +1712,194 @@ TEST_F(PlatformD3D9GlProgram, TranslationsAreCachedByCode) {
   std::vector<std::string> log = pt::D3D9BackendLog();
   ASSERT_EQ(log.size(), 1u) << Joined(log);
   EXPECT_EQ(log[0].rfind("D3D9: program not translated: ", 0), 0u) << log[0];
+  pt::ClearD3D9BackendLog();
+}
+
+namespace {
+
+namespace pdgl = platform::d3d9::gl;
+
+// A fresh folder under the test's temporary folder, removed again at the end.
+struct TempFolder {
+  std::filesystem::path path;
+  explicit TempFolder(const char* name) {
+    path = std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~TempFolder() { std::filesystem::remove_all(path); }
+};
+
+// Sets a variable for the scope of a test and puts the old value back.
+struct ScopedVariable {
+  std::string name, old;
+  bool had;
+  ScopedVariable(const char* n, const std::string& value) : name(n) {
+    const char* v = std::getenv(n);
+    had = v != nullptr;
+    if (had) old = v;
+    setenv(n, value.c_str(), 1);
+  }
+  ~ScopedVariable() { had ? (void)setenv(name.c_str(), old.c_str(), 1) : (void)unsetenv(name.c_str()); }
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::string bytes;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+std::vector<std::filesystem::path> Entries(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace
+
+// A kept entry is used only when it is whole, unchanged and written for the same driver: every
+// damage is refused (and counted), never handed to the compiler.
+TEST(PlatformD3D9ProgramCache, EntriesAreCheckedBeforeUse) {
+  TempFolder folder("ge-program-cache");
+  const std::vector<uint8_t> code = {1, 2, 3, 4, 5, 6, 7, 8};
+  const std::string glsl = "#version 450\nvoid main() { gl_Position = vec4(0.0); }\n";
+  std::string entryPath;
+  {
+    pdgl::ProgramCache cache(folder.path.string(), "driver A");
+    ASSERT_TRUE(cache.On());
+    cache.Store(code, true, glsl);
+    std::string found;
+    ASSERT_TRUE(cache.Find(code, true, found));
+    EXPECT_EQ(found, glsl);
+    // The same code as the other stage, or other code, is another entry.
+    EXPECT_FALSE(cache.Find(code, false, found));
+    EXPECT_FALSE(cache.Find({1, 2, 3}, true, found));
+    entryPath = cache.EntryPath(code, true);
+  }
+  const std::string good = ReadFile(entryPath);
+  ASSERT_GT(good.size(), glsl.size());
+  // Written through a temporary name: the entry alone is left.
+  EXPECT_EQ(Entries(folder.path), std::vector<std::filesystem::path>{entryPath});
+
+  struct Damage {
+    const char* what;
+    std::function<std::string(std::string)> apply;
+  };
+  const Damage damages[] = {
+      {"empty", [](std::string) { return std::string(); }},
+      {"cut in the header", [](std::string b) { return b.substr(0, 10); }},
+      {"cut in the text", [](std::string b) { return b.substr(0, b.size() - 5); }},
+      {"a byte more", [](std::string b) { return b + "x"; }},
+      {"a text byte changed", [](std::string b) { b[b.size() - 3] ^= 0x20; return b; }},
+      {"the hash changed", [&](std::string b) { b[b.size() - glsl.size() - 1] ^= 1; return b; }},
+      {"another magic", [](std::string b) { b[0] = 'X'; return b; }},
+      {"another format", [](std::string b) { b[4] = 9; return b; }},
+      {"a text length past the end", [](std::string b) { b[12 + 8 + 3] = char(0x7F); return b; }},
+      {"an identity length past the end", [](std::string b) { b[8] = char(0xFF), b[11] = char(0x7F); return b; }},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    WriteFile(entryPath, d.apply(good));
+    pdgl::ProgramCache cache(folder.path.string(), "driver A");
+    std::string found = "untouched";
+    EXPECT_FALSE(cache.Find(code, true, found));
+    EXPECT_EQ(found, "untouched");
+    EXPECT_EQ(cache.refused, 1u);
+  }
+  // A good entry of another driver lies under another key; copied under this one it is refused.
+  WriteFile(entryPath, good);
+  pdgl::ProgramCache other(folder.path.string(), "driver B");
+  std::string found;
+  EXPECT_FALSE(other.Find(code, true, found));
+  other.Store(code, true, glsl);
+  const std::string otherPath = other.EntryPath(code, true);
+  EXPECT_NE(otherPath, entryPath);
+  WriteFile(entryPath, ReadFile(otherPath));
+  pdgl::ProgramCache again(folder.path.string(), "driver A");
+  EXPECT_FALSE(again.Find(code, true, found));
+  EXPECT_EQ(again.refused, 1u);
+}
+
+// A folder that cannot be made or written turns the cache off with one line; nothing else fails.
+TEST(PlatformD3D9ProgramCache, AnUnwritableFolderTurnsTheCacheOff) {
+  TempFolder folder("ge-program-cache-off");
+  WriteFile(folder.path / "file", "not a folder");
+  pt::ClearD3D9BackendLog();
+  pdgl::ProgramCache cache((folder.path / "file" / "programs").string(), "driver");
+  EXPECT_FALSE(cache.On());
+  cache.Store({1, 2}, true, "text");
+  std::string found;
+  EXPECT_FALSE(cache.Find({1, 2}, true, found));
+  const std::vector<std::string> log = pt::D3D9BackendLog();
+  ASSERT_EQ(log.size(), 1u) << Joined(log);
+  EXPECT_EQ(log[0].rfind("D3D9: program cache off: cannot make ", 0), 0u) << log[0];
+  pt::ClearD3D9BackendLog();
+  // No folder known at all: off without a word.
+  pdgl::ProgramCache none("", "driver");
+  EXPECT_FALSE(none.On());
+  EXPECT_TRUE(pt::D3D9BackendLog().empty());
+}
+
+// A second device (a second run) takes its programs from the cache and draws the same; damaged
+// entries are translated again and replaced.
+TEST_F(PlatformD3D9GlProgram, TranslationsAreKeptOnDisk) {
+  TempFolder folder("ge-program-cache-gl");
+  ScopedVariable cacheFolder("GE_D3D9_PROGRAM_CACHE", folder.path.string());
+  const std::vector<DWORD> pixelCode = CompiledCode(kCheckerPixelHlsl, "main", "ps_2_0");
+  const std::vector<DWORD> vertexCode = CompiledCode(kLitVertexHlsl, "main", "vs_2_0");
+  auto run = [&](uint64_t& translations) {
+    device_.Reset();
+    GlDevice();
+    const uint64_t before = pt::D3D9ProgramTranslations();
+    Com<IDirect3DVertexShader9> vs;
+    Com<IDirect3DPixelShader9> ps;
+    UseVertexProgram(vertexCode, vs);
+    UsePixelProgram(pixelCode, ps);
+    SetLightingRegisters();
+    DrawProgramQuad();
+    std::vector<D3DCOLOR> pixels = BackBufferPixels();
+    device_->SetVertexShader(nullptr);
+    device_->SetPixelShader(nullptr);
+    translations = pt::D3D9ProgramTranslations() - before;
+    return pixels;
+  };
+  uint64_t translations = 0;
+  const std::vector<D3DCOLOR> first = run(translations);
+  EXPECT_EQ(translations, 2u);
+  const std::vector<std::filesystem::path> entries = Entries(folder.path);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(run(translations), first);
+  EXPECT_EQ(translations, 0u);
+  // The device's end says what the cache did.
+  device_.Reset();
+  std::vector<std::string> log = pt::D3D9BackendLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "D3D9: program cache: 0 translated, 2 from the cache, 0 entries refused"),
+            log.end()) << Joined(log);
+  pt::ClearD3D9BackendLog();
+
+  // One entry's text changed, the other cut: both translated again, drawn the same, rewritten.
+  std::string text = ReadFile(entries[0]);
+  text[text.size() - 2] ^= 0x01;
+  WriteFile(entries[0], text);
+  WriteFile(entries[1], ReadFile(entries[1]).substr(0, 40));
+  EXPECT_EQ(run(translations), first);
+  EXPECT_EQ(translations, 2u);
+  EXPECT_EQ(run(translations), first);
+  EXPECT_EQ(translations, 0u);
+  EXPECT_EQ(Entries(folder.path), entries);
+  device_.Reset();
   pt::ClearD3D9BackendLog();
 }
 

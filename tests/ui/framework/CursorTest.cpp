@@ -158,6 +158,20 @@ TEST_F(CursorTest, CursorNamesStayInsideTheCursorFolder) {
   EXPECT_TRUE(pt::CursorCalls().empty());
 }
 
+// The scene asks for its cursor every frame: a name without a file is looked for once, not
+// with a folder listing each frame.
+TEST_F(CursorTest, ANameWithoutAFileIsLookedForOnce) {
+  EXPECT_EQ(cursor->LoadCursorByName("Missing"), nullptr);
+  EXPECT_EQ(pt::CursorCalls(),
+            (Strings{"LoadCursorFromFileA(Cursor\\missing.ani)", "LoadCursorFromFileA(Cursor\\missing.cur)"}));
+  pt::ClearCursorCalls();
+  for (int frame = 0; frame < 3; ++frame) {
+    cursor->SetCursorByName("Missing", true);
+    cursor->Animate(0.2f);
+  }
+  for (const std::string& call : pt::CursorCalls()) EXPECT_EQ(call.rfind("LoadCursorFromFileA(", 0), std::string::npos) << call;
+}
+
 TEST_F(CursorTest, TheMainWindowsCursorRequestShowsTheCurrentCursorAgain) {
   struct NoDownloads : GeAppServices {
     bool StartDownloadSystem(HWND) override { return true; }
