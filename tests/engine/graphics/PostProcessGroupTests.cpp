@@ -143,6 +143,37 @@ TEST_F(PostProcessTest, EachSwitchedOnEffectReadsOnePingPongTextureAndWritesTheO
   EXPECT_TRUE(pt::D3D9ValidationLog().empty()) << testing::PrintToString(pt::D3D9ValidationLog());
 }
 
+// The scene's distortion source: switched on by the test, its draws' groups kept.
+std::vector<NiRenderTargetGroup*> g_distortionGroups;
+const GeScreenBumpSource kDistortion{[] { return true; }, [](NiRenderTargetGroup* g) { g_distortionGroups.push_back(g); },
+                                     nullptr};
+
+TEST_F(PostProcessTest, TheScreenBumpDrawsTheSceneDistortionFirstAndBlendsItIn) {
+  ASSERT_TRUE(Init());
+  const GeScreenBumpSource* before = GetScreenBumpSource();
+  SetScreenBumpSource(&kDistortion);
+  g_distortionGroups.clear();
+  GetDisplaySettings().renderer.topEffectQuality = true;  // the option and the source switch it each frame
+  auto* bump = dynamic_cast<GePostProcessScreenBumpImpl*>(Group()->FindEffect(GePostProcessGroup::SCREEN_BUMP));
+  ASSERT_NE(bump, nullptr);
+  Group()->SetEffectEnabled(GePostProcessGroup::COLORIZE_FLAT, true);
+  pt::ClearD3D9Draws(Device());
+  RunFrame();
+  EXPECT_TRUE(bump->IsEnabled());
+  ASSERT_EQ(g_distortionGroups.size(), 1u);
+  EXPECT_EQ(g_distortionGroups[0], bump->GetDistortionTarget()->GetTargetGroup());
+  // The bump reads the scene and the distortion, writes texture 1; the colourise the back buffer.
+  const std::vector<pt::D3D9DrawRecord> draws = pt::D3D9Draws(Device());
+  ASSERT_EQ(draws.size(), 2u);
+  const std::set<uint32_t> read(std::begin(draws[0].textures), std::end(draws[0].textures));
+  EXPECT_TRUE(read.count(IdOf(Group()->GetTexture(0))));
+  EXPECT_TRUE(read.count(IdOf(bump->GetDistortionTarget()->GetTexture())));
+  EXPECT_EQ(draws[0].renderTargets[0], SurfaceIdOf(Group()->GetGroup(1)));
+  EXPECT_EQ(draws[1].renderTargets[0], BackBufferId());
+  Module()->PresentFrame();
+  SetScreenBumpSource(before);
+}
+
 TEST_F(PostProcessTest, KindsOrderAndNullGroup) {
   ASSERT_TRUE(Init());
   GePostProcessGroupImpl* group = Group();
