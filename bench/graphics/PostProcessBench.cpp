@@ -101,7 +101,7 @@ void BM_ChainWithThreeEffects(benchmark::State& state) {
   pt::ResetD3D9();
   NiEngineShutdown();
 }
-BENCHMARK(BM_ChainWithThreeEffects)->Unit(benchmark::kMicrosecond)->Iterations(100);
+BENCHMARK(BM_ChainWithThreeEffects)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 }  // namespace
 }  // namespace postbench
