@@ -4,6 +4,7 @@
 // effects make.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -531,6 +532,32 @@ TEST_F(PostProcessDrawTest, ColouriseBlurAndBlackChangeThePicture) {
   ASSERT_TRUE(Frame(kRed, kBlue, 320, shot));
   EXPECT_TRUE(Near(shot.At(100, 100), 0, 0, 0, 0));
   EXPECT_TRUE(Near(shot.At(600, 400), 0, 0, 0, 0));
+  EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
+}
+
+// HDR over a flat colour c: the squared picture blurred across and down at a quarter of the size
+// (weights summing to W each way), then 0.92 c plus a tenth of the bloom; each pass rounded to the
+// 8-bit targets.
+TEST_F(PostProcessDrawTest, HdrAddsATenthOfTheBloomToTheSharpenedScene) {
+  ASSERT_TRUE(Init());
+  if (!pt::D3D9Drawing(Device())) GTEST_SKIP() << "no drawing backend here";
+  GetDisplaySettings().renderer.postProcess = true;
+  constexpr uint32_t kDark = 0xFF334D66u;
+  float offsets[15], weights[15];
+  ComputeBlurSamples(160, 3.0f, 2.0f, offsets, weights);
+  double sum = 0;
+  for (float w : weights) sum += w;
+  const auto q = [](double x) { return std::round(std::min(std::max(x, 0.0), 1.0) * 255.0) / 255.0; };
+  ScreenShot shot;
+  ASSERT_TRUE(Frame(kDark, kDark, 320, shot));
+  for (int shift : {16, 8, 0}) {
+    const double c = Channel(kDark, shift) / 255.0;
+    const double bloom = q(q(q(c * c) * sum) * sum);
+    const int expected = int(std::lround(q(0.92 * c + 0.1 * bloom) * 255.0));
+    const int channel = shift == 16 ? 2 : shift == 8 ? 1 : 0;
+    EXPECT_NEAR(shot.At(320, 240)[channel], expected, 3) << shift;
+    EXPECT_NEAR(shot.At(10, 470)[channel], expected, 3) << shift;
+  }
   EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
 }
 
