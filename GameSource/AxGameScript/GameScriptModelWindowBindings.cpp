@@ -2,10 +2,110 @@
 // tweens, screen animations and art fonts.
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxModelWindowFunctions.h"
+#include "GameSource/ZQGameLib/ui/AxArtTipManager.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 #include "ui/widgets/GeUINifArtFont.h"
 
+namespace {
+
+// "AxArtTipManager.CreateTip" of six to fifteen arguments: the rest take their defaults.
+uint32_t CreateTip6(AxIdType a, AxIdType b, float life, float scale, float alpha, AxArtTipLayerOrder layer) {
+  return AxArtTipManager::CreateTip(a, b, life, scale, alpha, layer);
+}
+uint32_t CreateTip7(AxIdType a, AxIdType b, float life, float scale, float alpha, AxArtTipLayerOrder layer,
+                    uint32_t window) {
+  return AxArtTipManager::CreateTip(a, b, life, scale, alpha, layer, window);
+}
+uint32_t CreateTip8(AxIdType a, AxIdType b, float life, float scale, float alpha, AxArtTipLayerOrder layer,
+                    uint32_t window, float effectScale) {
+  return AxArtTipManager::CreateTip(a, b, life, scale, alpha, layer, window, effectScale);
+}
+uint32_t CreateTip9(AxIdType a, AxIdType b, float life, float scale, float alpha, AxArtTipLayerOrder layer,
+                    uint32_t window, float effectScale, float distance) {
+  return AxArtTipManager::CreateTip(a, b, life, scale, alpha, layer, window, effectScale, distance);
+}
+uint32_t CreateTip10(AxIdType a, AxIdType b, float life, float scale, float alpha, AxArtTipLayerOrder layer,
+                     uint32_t window, float effectScale, float distance, const char* effect) {
+  return AxArtTipManager::CreateTip(a, b, life, scale, alpha, layer, window, effectScale, distance, effect);
+}
+uint32_t CreateTip11(AxIdType a, AxIdType b, float life, float scale, float alpha, AxArtTipLayerOrder layer,
+                     uint32_t window, float effectScale, float distance, const char* effect, float offsetX) {
+  return AxArtTipManager::CreateTip(a, b, life, scale, alpha, layer, window, effectScale, distance, effect, offsetX);
+}
+uint32_t CreateTip12(AxIdType a, AxIdType b, float life, float scale, float alpha, AxArtTipLayerOrder layer,
+                     uint32_t window, float effectScale, float distance, const char* effect, float offsetX,
+                     float offsetY) {
+  return AxArtTipManager::CreateTip(a, b, life, scale, alpha, layer, window, effectScale, distance, effect, offsetX,
+                                    offsetY);
+}
+uint32_t CreateTip13(AxIdType a, AxIdType b, float life, float scale, float alpha, AxArtTipLayerOrder layer,
+                     uint32_t window, float effectScale, float distance, const char* effect, float offsetX,
+                     float offsetY, int32_t anchor) {
+  return AxArtTipManager::CreateTip(a, b, life, scale, alpha, layer, window, effectScale, distance, effect, offsetX,
+                                    offsetY, anchor);
+}
+uint32_t CreateTip14(AxIdType a, AxIdType b, float life, float scale, float alpha, AxArtTipLayerOrder layer,
+                     uint32_t window, float effectScale, float distance, const char* effect, float offsetX,
+                     float offsetY, int32_t anchor, bool flip) {
+  return AxArtTipManager::CreateTip(a, b, life, scale, alpha, layer, window, effectScale, distance, effect, offsetX,
+                                    offsetY, anchor, flip);
+}
+uint32_t CreateTip15(AxIdType a, AxIdType b, float life, float scale, float alpha, AxArtTipLayerOrder layer,
+                     uint32_t window, float effectScale, float distance, const char* effect, float offsetX,
+                     float offsetY, int32_t anchor, bool flip, bool avoid) {
+  return AxArtTipManager::CreateTip(a, b, life, scale, alpha, layer, window, effectScale, distance, effect, offsetX,
+                                    offsetY, anchor, flip, avoid);
+}
+
+void DeclareArtTipBindings(ScriptBindModuleDecl& m) {
+  using T = AxArtTipManager;
+  m.Class<T>("AxArtTipManager", "_p_AxArtTipManager", "AxArtTipManager *");
+  m.Overloads(
+      "AxArtTipManager_CreateTip",
+      {ScriptBindFn<&CreateTip15>("AxArtTipManager::CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,"
+                                  "unsigned int,float,float,char const *,float,float,int,bool,bool)"),
+       ScriptBindFn<&CreateTip14>("AxArtTipManager::CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,"
+                                  "unsigned int,float,float,char const *,float,float,int,bool)"),
+       ScriptBindFn<&CreateTip13>("AxArtTipManager::CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,"
+                                  "unsigned int,float,float,char const *,float,float,int)"),
+       ScriptBindFn<&CreateTip12>("AxArtTipManager::CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,"
+                                  "unsigned int,float,float,char const *,float,float)"),
+       ScriptBindFn<&CreateTip11>("AxArtTipManager::CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,"
+                                  "unsigned int,float,float,char const *,float)"),
+       ScriptBindFn<&CreateTip10>("AxArtTipManager::CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,"
+                                  "unsigned int,float,float,char const *)"),
+       ScriptBindFn<&CreateTip9>("AxArtTipManager::CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,"
+                                 "unsigned int,float,float)"),
+       ScriptBindFn<&CreateTip8>(
+           "AxArtTipManager::CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,unsigned int,float)"),
+       ScriptBindFn<&CreateTip7>(
+           "AxArtTipManager::CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,unsigned int)"),
+       ScriptBindFn<&CreateTip6>(
+           "AxArtTipManager::CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder)")});
+  m.Function<&T::RemoveTip>("AxArtTipManager_RemoveTip", "AxArtTipManager::RemoveTip(unsigned int)");
+  m.Function<&T::CreateComponent>(
+      "AxArtTipManager_CreateComponent",
+      "AxArtTipManager::CreateComponent(unsigned int,char const *,char const *,GeColor const &,GeColor const &,float,"
+      "GePoint const &)");
+  m.Function<&T::CreateAlphaController>("AxArtTipManager_CreateAlphaController",
+                                        "AxArtTipManager::CreateAlphaController(unsigned int)");
+  m.Function<&T::CreateAlphaControllerKey>("AxArtTipManager_CreateAlphaControllerKey",
+                                           "AxArtTipManager::CreateAlphaControllerKey(unsigned int,float,float)");
+  m.Function<&T::CreateScaleController>("AxArtTipManager_CreateScaleController",
+                                        "AxArtTipManager::CreateScaleController(unsigned int)");
+  m.Function<&T::CreateScaleControllerKey>("AxArtTipManager_CreateScaleControllerKey",
+                                           "AxArtTipManager::CreateScaleControllerKey(unsigned int,float,float)");
+  m.Function<&T::CreateSpeedController>("AxArtTipManager_CreateSpeedController",
+                                        "AxArtTipManager::CreateSpeedController(unsigned int)");
+  m.Function<&T::CreateSpeedControllerKey>(
+      "AxArtTipManager_CreateSpeedControllerKey",
+      "AxArtTipManager::CreateSpeedControllerKey(unsigned int,float,GePoint const &)");
+}
+
+}  // namespace
+
 void DeclareGameScriptModelWindowBindings(ScriptBindModuleDecl& m) {
+  DeclareArtTipBindings(m);
   // The art font's layer group, passed through without members.
   m.PointerType<CArtFontLayerGroup>("_p_CArtFontLayerGroup", "CArtFontLayerGroup *");
 

@@ -131,7 +131,8 @@ void EnterSceneMap(uint32_t map, uint64_t actorId, float x, float y, bool local)
   }
   if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->ResetRoute(false);
   TraceGameCall("EnterSceneMap.ClearRoutes");
-  // 9. Tracking targets and pending kills.
+  // 9. Tracking targets, pending kills and the main player's pending-state word.
+  if (ManPlayer* player = GetMainPlayer()) player->ClearPendingFlag();
   TraceGameCall("EnterSceneMap.ClearTracking");
   // 10. The scripts.
   TraceGameCall("FireEvent EnterMap");
@@ -184,7 +185,8 @@ void On_SCENE_MSGID_ENTER_RSP(const void* body, int length) {
     player->SetName(values.roleName.c_str());
     player->UpdateNameFromInfo();
   }
-  // 7.
+  // 7. The main player's pending-state word is cleared.
+  if (ManPlayer* player = GetMainPlayer()) player->ClearPendingFlag();
   TraceGameCall("SceneEnter.ClearPending");
 }
 

@@ -53,6 +53,7 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/units/AxWindowCache.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameLib/session/AxGameCamera.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelSkill.h"
 #include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
@@ -161,6 +162,19 @@ AxConsolePanelAccess* CurrentConsolePanel() {
   return layer ? layer->GetConsolePanel() : nullptr;
 }
 
+// What the game's option items drive when they change.
+constexpr int32_t kSkillShortcutOption = 13;  // "GOT_GAME_SKILLSHORTCUT"
+constexpr int32_t kCameraSpeedOption = 15;    // "GOT_GAME_CAMERASPEED"
+void ApplySkillShortcutOption(const GeOptionItem& item) { ZQUIManager::SetSkillExtendGroup(item.GetBool()); }
+void ApplyCameraSpeedOption(const GeOptionItem& item) { GeRotateCameraSpeedOption(item.GetInt()); }
+
+void SetGameOptionHooks(bool on) {
+  GeOptionSet* options = on ? GeOptionSet::Instance() : GeOptionSet::Peek();
+  if (!options) return;
+  options->SetApplyHook(kSkillShortcutOption, on ? &ApplySkillShortcutOption : nullptr);
+  options->SetApplyHook(kCameraSpeedOption, on ? &ApplyCameraSpeedOption : nullptr);
+}
+
 }  // namespace
 void ResetSceneHadLastInput() { g_sceneHadLastInput = true; }
 
@@ -256,6 +270,7 @@ void CreateGame() {
   if (GeApplication* app = GetGameApplication()) {
     if (app->GetWidth() && app->GetHeight()) SetConfiguredDisplaySize(app->GetWidth(), app->GetHeight());
   }
+  SetGameOptionHooks(true);
   GeOptionSet::Instance()->ResetAll();
   NifAttachRegistry::Instance();
   AxTipsComponentRegistry::Instance().RegisterFactories();
@@ -264,6 +279,7 @@ void CreateGame() {
 }
 
 void DestroyGame() {
+  SetGameOptionHooks(false);
   SetLoadingScreenHooks(ZQLoadingScreenHooks{});
   ZQUIManager::SetHooks(ZQUIManager::Hooks{});
   AxTipsComponentRegistry::Instance().Clear();

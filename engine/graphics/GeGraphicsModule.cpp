@@ -11,6 +11,7 @@
 #include "engine/graphics/GeDisplaySettings.h"
 #include "engine/graphics/GeEffectFileList.h"
 #include "engine/graphics/GeNiFile.h"
+#include "engine/graphics/GeShaderLibraries.h"
 #include "platform/d3dx9/D3DXImageDecoder.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/render/NiFrustumCuller.h"
@@ -101,9 +102,10 @@ bool GeTargetImpl::CreateBuffers() {
 
 // ---- the module -------------------------------------------------------------------------------
 
-GeGraphicsModuleImpl::GeGraphicsModuleImpl() : m_pkNullGroup(new GePostProcessGroupNull) {}
+GeGraphicsModuleImpl::GeGraphicsModuleImpl() : m_pkNullGroup(new GePostProcessGroupNull) { RegisterFXXProgramCreator(); }
 
 GeGraphicsModuleImpl::~GeGraphicsModuleImpl() {
+  RemoveFXXProgramCreator();
   delete m_pkNullGroup;
   m_pkNullGroup = nullptr;
   delete m_pkPostProcess;
@@ -463,8 +465,6 @@ std::string GeGraphicsModuleImpl::GetShaderFolder(bool d) {
   PathManager* paths = PathManager::Instance();
   return paths ? paths->GetFolder(kFolders[ms_uiShaderLevel][d ? 0 : 1]) : "";
 }
-
-bool GeGraphicsModuleImpl::LoadShaderLibraries() { return true; }
 
 GeGraphicsModule* GetGeGraphicsModule() { return GeGraphicsModuleImpl::Instance(); }
 

@@ -26,6 +26,10 @@ class NiInternedString;
 class NiRenderTargetGroup;
 class NiRenderedTexture;
 class NiShader;
+class NiShaderLibrary;
+class NiRenderer;
+class NSBShaderLibrary;
+class NiD3DXEffectShaderLibrary;
 
 // The scene layer's camera wrapper: applies its engine camera to the renderer.
 class GeCamera {
@@ -178,7 +182,23 @@ public:
   // ---- shader folders
   // The folder of the current shader level, D (effect files) or S variant.
   static std::string GetShaderFolder(bool d);
+  // Start-up: the factory's messages counted and dropped, the S folder's NSF sources compiled
+  // and searched for programs, then RegisterShaderLibraries.
   bool LoadShaderLibraries();
+  // "PickColor" = (0, 0, 0, 1), then the binary library (S folder) and the effect library (S
+  // folder and its subfolders) registered with the shader factory; the effect library's result.
+  bool RegisterShaderLibraries();
+  // The factory's class-create callbacks: true without a library for a renderer that is not a
+  // Direct3D 9 one; otherwise whether a library with at least one shader was made.
+  static bool CreateNSBLibrary(uint32_t library, NiRenderer* renderer, uint32_t count, const char* const* folders,
+                               bool recurse, NiShaderLibrary*& out);
+  static bool CreateEffectLibrary(uint32_t library, NiRenderer* renderer, uint32_t count, const char* const* folders,
+                                  bool recurse, NiShaderLibrary*& out);
+  // The folder's .NSB files from every file-system level, sorted, a name held already skipped;
+  // true when one was added or none failed.
+  static bool LoadNSBFolder(const char* folder, NSBShaderLibrary* library, bool recurse);
+  // The folder's .fxo files under the renderer's lock, a key held already skipped; true.
+  static bool LoadEffectFolder(const char* folder, NiD3DXEffectShaderLibrary* library, bool recurse);
   static uint32_t GetShaderModel() { return ms_uiShaderModel; }
   static uint32_t GetShaderLevel() { return ms_uiShaderLevel; }
   static void SetShaderLevel(uint32_t level) { ms_uiShaderLevel = level; }

@@ -124,6 +124,8 @@ void GeOptionItem::LoadValue(const char* text) {
 }
 
 void GeOptionItem::SetValue(const char* text) {
+  if (m_busy) return;
+  m_busy = true;
   m_value = text ? text : m_default;
   switch (m_kind) {
     case kAuto:
@@ -134,6 +136,8 @@ void GeOptionItem::SetValue(const char* text) {
       break;
     default: break;  // plain items have no native effect here; the others apply when saved
   }
+  if (m_apply) m_apply(*this);
+  m_busy = false;
 }
 
 GeOptionSet::GeOptionSet() {
@@ -149,6 +153,10 @@ GeOptionSet* GeOptionSet::Instance() {
 }
 
 GeOptionSet* GeOptionSet::Peek() { return g_optionSet; }
+
+void GeOptionSet::SetApplyHook(int32_t id, GeOptionItem::ApplyHook hook) {
+  if (id >= 0 && id < kOptionCount && m_present[id]) m_items[id].SetApplyHook(hook);
+}
 
 void GeOptionSet::Release() {
   delete g_optionSet;

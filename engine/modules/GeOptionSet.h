@@ -20,7 +20,8 @@ public:
   int32_t GetInt() const;
   bool GetBool() const { return GetInt() != 0; }
   bool IsChanged() const { return m_value != m_default; }
-  // Stores the text (the default for null) and applies it.
+  // Stores the text (the default for null) and applies it; a change made from inside its own
+  // apply step is ignored.
   void SetValue(const char* text);
   void SetInt(int32_t value) { SetValue(std::to_string(value).c_str()); }
   // Stores without applying, then pushes what a loaded value pushes.
@@ -30,6 +31,9 @@ public:
   Kind GetKind() const { return m_kind; }
   int32_t GetEngineIndex() const { return m_engineIndex; }
   void Push() const;
+  // What a game item's value drives, run after each SetValue (null: nothing).
+  using ApplyHook = void (*)(const GeOptionItem& item);
+  void SetApplyHook(ApplyHook hook) { m_apply = hook; }
 
 private:
   std::string m_key;
@@ -39,6 +43,8 @@ private:
   int32_t m_engineIndex = -1;
   int32_t m_first = 0;  // bool items: the value when set; int items: the value of 0
   int32_t m_last = 0;   // bool items: the value when clear; int items: the highest value
+  ApplyHook m_apply = nullptr;
+  bool m_busy = false;
 };
 
 class GeOptionSet {
@@ -64,6 +70,8 @@ public:
   // Re-reads every group marked dirty (none is marked yet), then fires "OptionChanged" with
   // "Reset".
   void ResetAll();
+  // The game registers what its items drive; ids without an item are ignored.
+  void SetApplyHook(int32_t id, GeOptionItem::ApplyHook hook);
   bool IsGroupLoaded(int32_t group) const { return group >= 0 && group < kGroupCount && m_loaded[group]; }
 
 private:

@@ -4,10 +4,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/GeGbk.h"
+#include "scenegraph/core/stream/NiFile.h"
+#include "scenegraph/core/stream/NiMemoryStream.h"
 #include "scenegraph/core/stream/NiPath.h"
 #include "scenegraph/nsfparser/NSFParseContext.h"
 #include "scenegraph/nsfparser/NSFParser.h"
@@ -21,6 +24,34 @@ std::string FolderOf(const std::string& path) {
   size_t other = GbkFindLastChar(path, '/');
   if (slash == std::string::npos || (other != std::string::npos && other > slash)) slash = other;
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+// Whether the file already holds exactly the shader's bytes.
+bool SameAsOnDisk(const NSBShader& shader, const std::string& path) {
+  NiMemoryStream bytes;
+  if (!shader.SaveBinary(bytes)) return false;
+  std::unique_ptr<NiFile> file(NiFile::Create(path.c_str(), NiFile::READ_ONLY, 0x8000));
+  if (!file || !file->IsGood() || file->GetFileSize() != bytes.GetSize()) return false;
+  std::vector<char> held(bytes.GetSize());
+  const uint32_t one = 1;
+  if (!held.empty() && file->BinaryRead(held.data(), uint32_t(held.size()), &one, 1) != held.size()) return false;
+  return held.empty() || std::memcmp(held.data(), bytes.GetBuffer(), held.size()) == 0;
+}
+
+// Written to a temporary name beside the target, then renamed over it; a folder that cannot be
+// written keeps what it had.
+bool SaveShaderFile(const NSBShader& shader, const std::string& output) {
+  if (SameAsOnDisk(shader, output)) return true;  // an unchanged shader is not written again
+  const std::string temporary = output + ".tmp";
+  if (temporary.size() >= kPathLimit) return false;
+  if (!shader.SaveToFile(temporary.c_str(), false)) {
+    DeleteFileA(temporary.c_str());
+    return false;
+  }
+  if (!MoveFileExA(temporary.c_str(), output.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    DeleteFileA(temporary.c_str());
+    return false;
+  }
+  return true;
 }
 }  // namespace
 
@@ -100,7 +131,7 @@ uint32_t RunShaderParser(const char* directory, bool recurse) {
         NSBShader* shader = shaders.GetAt(i)->GetOrCreateShader();
         std::string output;
         if (!NSFOutputPath(path, shader->GetName(), output)) continue;
-        if (shader->SaveToFile(output.c_str(), false)) ++written;
+        if (SaveShaderFile(*shader, output)) ++written;
       }
     }
     shaders.Empty();

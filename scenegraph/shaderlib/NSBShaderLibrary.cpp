@@ -32,6 +32,13 @@ bool NSBShaderLibrary::AddShader(NSBShader* shader) {
   return true;
 }
 
+NSBShader* NSBShaderLibrary::GetShaderAt(uint32_t index) const {
+  for (const NSBShaderPtr& shader : m_kShaders) {
+    if (index-- == 0) return shader;
+  }
+  return nullptr;
+}
+
 NSBShader* NSBShaderLibrary::FindShader(const char* name) const {
   if (!name) return nullptr;
   for (const NSBShaderPtr& shader : m_kShaders) {

@@ -22,6 +22,8 @@ public:
   // The first shader of the name (case-sensitive); null when none.
   NSBShader* FindShader(const char* name) const;
   uint32_t GetShaderCount() const { return uint32_t(m_kShaders.size()); }
+  // The shader at a place in the order of addition; null past the end.
+  NSBShader* GetShaderAt(uint32_t index) const;
 
   // A new renderer shader of the implementation (NSBShader::GetD3DShader); null for an unknown
   // name.

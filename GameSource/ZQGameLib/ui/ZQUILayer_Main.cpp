@@ -5,6 +5,7 @@
 #include "GameSource/ZQGameLib/panels/AxBroadcastCaption.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/ui/AxArtTipManager.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "engine/modules/GeLuaCall.h"
@@ -61,7 +62,7 @@ GeWindow* LiveWindow(const GeWindowRef& ref) {
 
 const GeWindowClass AxArtTipWindow::ms_kClass = {"AxArtTipWindow", &GeWindow::ms_kClass};
 
-void AxArtTipWindow::Draw() {}  // the art tips of the layer (none are made yet)
+void AxArtTipWindow::Draw() { AxArtTipManager::DrawLayer(m_layer); }
 
 void AxCreateArtTipWindows() {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
@@ -197,6 +198,7 @@ void ZQUILayer_Main::ReleaseOverlays() {
 }
 
 void ZQUILayer_Main::Release() {
+  AxArtTipManager::RemoveAll();
   ReleaseOverlays();
   ZQUILayer::Release();
 }
@@ -209,6 +211,7 @@ void ZQUILayer_Main::Update(float elapsed) {
   if (m_scrollCaption) m_scrollCaption->Update(elapsed);
   if (m_chatBubbles) m_chatBubbles->Update(elapsed);
   m_intonateBar.Update(elapsed);
+  AxArtTipManager::Update(elapsed);
   ZQUILayer::Update(elapsed);
 }
 

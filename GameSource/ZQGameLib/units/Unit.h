@@ -185,6 +185,11 @@ public:
   // True clears the bit: the shadow is hidden while any bit is clear.
   void SetShadowHiddenBit(bool value, int bit);
 
+  // ---- the pending-state word, cleared when the player enters a scene
+  void SetPendingFlag(uint32_t bits) { m_pendingFlag |= bits; }
+  uint32_t GetPendingFlag() const { return m_pendingFlag; }
+  void ClearPendingFlag() { m_pendingFlag = 0; }
+
   // ---- footprint: low byte width, next byte height (cells); 0 blocks nothing
   void SetFootprint(uint32_t size);
   uint32_t GetFootprint() const { return m_footprint; }
@@ -318,6 +323,7 @@ protected:
   uint8_t m_blockingAllowed = 1;
   std::string m_name;
   uint32_t m_footprint = 0;
+  uint32_t m_pendingFlag = 0;
   GeEntityPtr m_marker;
   char m_markerName[kMarkerNameSize] = {};
   GeActor* m_mountActor = nullptr;

@@ -45,6 +45,7 @@
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include <memory>
+#include "engine/modules/GeOptionSet.h"
 #include "engine/fs/GeFileSystem.h"
 #include "engine/entity/GeActorTitleMgr.h"
 #include "tests/support/ViewChangeBuilders.h"
@@ -1373,6 +1374,14 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
       ZQUIManager::SetSkillExtendGroup(on);
       EXPECT_EQ(extend->IsVisible(false), on);
     }
+    // The skill-shortcut option drives it when the player changes it.
+    GeOptionItem* shortcut = GeOptionSet::Instance()->GetOption(13);
+    for (const char* value : {"0", "1", "0"}) {
+      shortcut->SetValue(value);
+      EXPECT_EQ(extend->IsVisible(false), value[0] == '1') << value;
+    }
+    shortcut->SetValue(nullptr);
+    EXPECT_TRUE(extend->IsVisible(false));
     // The shown forms of the sample and a hidden one shown and hidden again by id.
     for (int id : {AGPT_HEAD, AGPT_MINMAP, AGPT_CHAT, AGPT_SKILL}) EXPECT_TRUE(layer->GetPanel(id)->IsMainFormVisible()) << id;
     GeUIPanel* shop = layer->GetPanel(APGT_SHOP);

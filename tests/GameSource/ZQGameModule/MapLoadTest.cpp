@@ -426,9 +426,11 @@ TEST_F(MapLoadTest, TheEnterSceneAnswerEntersTheWorldOrReloadsItsMap) {
   EXPECT_EQ(std::string(main->GetMapFolder()), "flat");
   TakeSteps();
 
-  // In the world: a teleport reloads the map.
+  // In the world: a teleport reloads the map and clears the player's pending-state word.
+  GetMainPlayer()->SetPendingFlag(0x5);
   answer.info.base.map = kOtherMap;
   On_SCENE_MSGID_ENTER_RSP(&answer, int(sizeof answer));
+  EXPECT_EQ(GetMainPlayer()->GetPendingFlag(), 0u);
   EXPECT_EQ(CountStep(TakeSteps(), "GeSceneModule::LoadMap"), 1);
   EXPECT_EQ(std::string(main->GetMapFolder()), "other");
   SwitchProcedure(select);

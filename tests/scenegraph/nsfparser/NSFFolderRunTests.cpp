@@ -52,6 +52,26 @@ TEST_F(NSFFolderRunTest, EachShaderBecomesAFileNamedAfterIt) {
   }
 }
 
+// A run writes through a temporary name; a shader whose file already holds its bytes is left
+// alone, a changed one replaces its file.
+TEST_F(NSFFolderRunTest, UnchangedShadersAreNotWrittenAgain) {
+  MakeFolder("again");
+  TempDir::Write("again/pair.nsf", kTwoShaders);
+  ASSERT_EQ(Run("again", false), 2u) << out_;
+  auto inode = [](const char* path) {
+    struct stat st{};
+    return stat(path, &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  const ino_t first = inode("again/first.nsb");
+  ASSERT_NE(first, ino_t(0));
+  EXPECT_EQ(Run("again", false), 2u);
+  EXPECT_EQ(inode("again/first.nsb"), first) << "the same bytes: not rewritten";
+  EXPECT_FALSE(Written("again/first.nsb.tmp"));
+  TempDir::Write("again/pair.nsf", std::string(kTwoShaders).replace(std::string(kTwoShaders).find("1.0"), 3, "2.0"));
+  EXPECT_EQ(Run("again", false), 2u);
+  EXPECT_NE(inode("again/first.nsb"), first) << "changed: replaced";
+}
+
 TEST_F(NSFFolderRunTest, FolderFormsExtensionsAndFailures) {
   MakeFolder("src");
   TempDir::Write("src/a.nsf", "NSFShader A { }");

@@ -18,6 +18,7 @@
 #include "scenegraph/dx9/renderer/NiD3DShaderSystem.h"
 #include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
 #include "scenegraph/material/NiSingleShaderMaterial.h"
+#include "scenegraph/nsfparser/NSFParser.h"
 #include "scenegraph/shaderlib/NSBShader.h"
 #include "scenegraph/shaderlib/NSBShaderLibrary.h"
 #include "scenegraph/shaderlib/NSBStateGroup.h"
@@ -283,6 +284,49 @@ TEST_F(BinaryShaderDrawTest, AShaderReadFromItsFileThroughTheLibraryDrawsTheSame
   EXPECT_GT(CheckTintFrame(*shot), 2000u);
   EXPECT_EQ(pt::D3D9BackendLog(), std::vector<std::string>{});
   EXPECT_TRUE(DrawReports().empty()) << DrawReports()[0];
+}
+
+// The sample data's "SampleTint", compiled from its NSF source as the client's start-up does:
+// a fixed-function pass, the base map times the texture factor 0xFF80C040.
+TEST_F(BinaryShaderDrawTest, TheSampleTintSourceDrawsTheBaseMapTimesItsConstantColour) {
+  const std::string source = std::string(GE_TEST_SOURCE_DIR) + "/data/sample/Shader/Shader2S/SampleShaders.nsf";
+  testing::internal::CaptureStdout();
+  const int errors = NSFParser::CompileFile(source.c_str());
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(errors, 0) << out;
+  NSBShaderPtr tint;
+  for (uint32_t i = 0; i < NSFParser::GetCompiledShaders().GetCount(); ++i) {
+    NSBShader* shader = NSFParser::GetCompiledShaders().GetAt(i)->GetShader();
+    if (shader && std::string(shader->GetName()) == "SampleTint") tint = shader;
+  }
+  NSFParser::GetCompiledShaders().Empty();
+  NSFParser::ReleaseScanner();
+  ASSERT_NE(tint, nullptr);
+
+  NiDX9Renderer* r = DrawingRenderer("sm3");
+  ASSERT_NE(r, nullptr);
+  if (!pt::D3D9Drawing(r->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  NiBinaryShaderPtr shader = tint->GetD3DShader(r, NSBShader::BEST_IMPLEMENTATION);
+  ASSERT_NE(shader, nullptr) << (DrawReports().empty() ? std::string() : DrawReports()[0]);
+  NiPixelDataPtr shot = DrawTintQuad(r, shader);
+  ASSERT_NE(shot, nullptr);
+  ASSERT_EQ(shot->GetWidth(), 64u);
+  const float factor[3] = {0x80 / 255.0f, 0xC0 / 255.0f, 0x40 / 255.0f};
+  uint32_t checked = 0;
+  for (uint32_t y = 11; y <= 27; ++y) {
+    for (uint32_t x = 21; x <= 42; ++x) {
+      if ((x >= 30 && x <= 33) || (y >= 18 && y <= 20)) continue;  // texel edges
+      const uint32_t texel = (y > 20 ? 2 : 0) + (x > 33 ? 1 : 0);
+      const uint8_t* p = shot->GetPixels() + (size_t(y) * 64 + x) * 4;  // B, G, R, X
+      for (int c = 0; c < 3; ++c) {
+        const float want = kTexels[texel][c] * factor[c];
+        ASSERT_LE(std::abs(int(p[2 - c]) - want), 3.0f) << x << "," << y << " channel " << c;
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 200u);
+  EXPECT_EQ(pt::D3D9BackendLog(), std::vector<std::string>{});
 }
 
 }  // namespace binaryshaderdrawtest
