@@ -1,9 +1,11 @@
 -- The developer keys of the sample run, and the procedure the scripts see: R (virtual key 82)
--- changes the window to 800 x 600, V (86) switches the video mode and asks for more speed.
+-- changes the window to 800 x 600, V (86) switches the video mode and asks for more speed, P (80)
+-- switches the picture to flat grey and back (the image-mask effect with the flat colourise shader).
 -- The procedure index is logged when the scripts load and when the world is entered.
 
 local KeyR = 82
 local KeyV = 86
+local KeyP = 80
 
 local reload = ReloadAll
 function ReloadAll()
@@ -24,6 +26,7 @@ RegisterEvent("Resolution_Changed", function()
 end)
 
 local videoMode = false
+local grey = false
 local previous = SysAcceleratorNotifyInputEvent
 function SysAcceleratorNotifyInputEvent(event)
   if event and event.eKey == KeyR then
@@ -36,6 +39,15 @@ function SysAcceleratorNotifyInputEvent(event)
     Log_Log("Script", 100, "DebugKeys V: video mode " .. tostring(videoMode))
     GameScript.SetVideoMode(videoMode)
     GameScript.PlayerSpeedUp()
+    return true
+  end
+  if event and event.eKey == KeyP then
+    grey = not grey
+    if grey then
+      GameScript.AxSetupImgMaskPostProcess("ScreenColorizeFlat", "", 1.0)
+    end
+    GameScript.AxSetImgMaskPostProcessVisble(grey)
+    Log_Log("Script", 100, "DebugKeys P: flat colourise " .. tostring(grey))
     return true
   end
   if previous then

@@ -470,7 +470,8 @@ GeGraphicsModule* GetGeGraphicsModule() { return GeGraphicsModuleImpl::Instance(
 
 void GeGraphicsModule::SetPostProcessValue(float value, int32_t index) {
   m_postValues[index] = value;
-  if (GePostProcess* effect = GetPostProcessGroup()->FindEffect(index)) effect->SetParameter("Value", &value, sizeof value);
+  // A value other than zero shows the effect, zero takes it away.
+  GetPostProcessGroup()->SetEffectEnabled(index, value > 0.0f || value < 0.0f);
 }
 
 float GeGraphicsModule::GetPostProcessValue(int32_t index) const {

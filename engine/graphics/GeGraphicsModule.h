@@ -107,8 +107,8 @@ public:
   virtual bool DestroyPostProcessGroup() = 0;
   virtual const float* GetScreenSize() const = 0;
   virtual GePoint WorldToScreen(const GePoint3& point) = 0;
-  // The value of the post-process effect of that index ("Value"); kept per index, and passed to
-  // the current group's effect of that index when it has one.
+  // The value of the post-process effect of that index, kept per index; the current group's
+  // effect of that index is switched on by a value other than zero and off by zero.
   void SetPostProcessValue(float value, int32_t index);
   // The last value set for the index, 0 before any.
   float GetPostProcessValue(int32_t index) const;

@@ -1,52 +1,72 @@
 #include "engine/graphics/GePostProcessGroup.h"
 
+#include <d3d9.h>
+
 #include <algorithm>
-#include <cstring>
+
+#include "engine/graphics/GeGraphicsModule.h"
+#include "scenegraph/core/render/NiRenderTarget.h"
+#include "scenegraph/core/render/NiRenderer.h"
+#include "scenegraph/core/render/NiTexture.h"
+#include "scenegraph/dx9/renderer/NiDX92DBufferData.h"
+#include "scenegraph/dx9/renderer/NiDX9Renderer.h"
 
 namespace {
 
-bool HasEffectClass(int32_t kind) {
-  switch (kind) {
-    case GePostProcessGroup::HDR:
-    case GePostProcessGroup::SCREEN_BUMP:
-    case GePostProcessGroup::FOG:
-    case GePostProcessGroup::HIGHLIGHT:
-    case GePostProcessGroup::BLUR:
-    case GePostProcessGroup::COLORIZE_FLAT:
-    case GePostProcessGroup::COLORIZE_SHADE:
-    case GePostProcessGroup::SCREEN_BLACK:
-    case GePostProcessGroup::IMAGE_MASK:
-      return true;
-    default:
-      return false;
-  }
+IDirect3DSurface9* SurfaceOf(NiRenderedTexture* texture) {
+  Ni2DBuffer* buffer = texture ? texture->GetBuffer() : nullptr;
+  auto* data = buffer ? dynamic_cast<NiDX92DBufferData*>(buffer->GetRendererData()) : nullptr;
+  return data ? data->GetSurface() : nullptr;
+}
+
+// The device's render target 0 (the back buffer the scene went into) copied into the texture.
+void CopyBackBuffer(NiRenderer* renderer, NiRenderedTexture* texture) {
+  auto* dx9 = dynamic_cast<NiDX9Renderer*>(renderer);
+  IDirect3DDevice9* device = dx9 ? dx9->GetD3DDevice() : nullptr;
+  IDirect3DSurface9* destination = SurfaceOf(texture);
+  if (!device || !destination) return;
+  IDirect3DSurface9* back = nullptr;
+  if (FAILED(device->GetRenderTarget(0, &back)) || !back) return;
+  device->StretchRect(back, nullptr, destination, nullptr, D3DTEXF_LINEAR);
+  back->Release();
 }
 
 }  // namespace
 
-void GePostProcess::SetParameter(const char* name, const void* data, uint32_t bytes) {
-  if (!name || (!data && bytes)) return;
-  const auto* p = static_cast<const uint8_t*>(data);
-  m_kParameters[name].assign(p, p + bytes);
-}
-
-bool GePostProcess::GetParameter(const char* name, void* data, uint32_t bytes) const {
-  auto it = name ? m_kParameters.find(name) : m_kParameters.end();
-  if (it == m_kParameters.end()) return false;
-  const size_t n = std::min<size_t>(bytes, it->second.size());
-  if (n) std::memcpy(data, it->second.data(), n);
-  return true;
+GePostProcessGroupImpl::GePostProcessGroupImpl() {
+  NiRenderer* renderer = NiRenderer::GetCurrent();
+  Ni2DBuffer* back = renderer ? renderer->GetDefaultBackBuffer() : nullptr;
+  if (!back || back->GetWidth() == 0 || back->GetHeight() == 0) return;
+  NiTexture::FormatPrefs prefs;
+  prefs.m_ePixelLayout = 2;
+  prefs.m_eAlphaFmt = NiTexture::ALPHA_SMOOTH;
+  prefs.m_eMipMapped = NiTexture::MIP_DEFAULT;
+  for (int k = 0; k < 2; ++k) {
+    NiRenderedTexture* texture = NiRenderedTexture::Create(back->GetWidth(), back->GetHeight(), renderer, prefs, 256);
+    if (!texture) continue;
+    texture->AddReference();
+    m_apkTextures[k] = texture;
+    NiRenderTargetGroup* group = NiRenderTargetGroup::Create(texture->GetBuffer(), renderer, false, false);
+    if (group) group->AddReference();
+    m_apkGroups[k] = group;
+  }
 }
 
 GePostProcessGroupImpl::~GePostProcessGroupImpl() {
   for (GePostProcess* effect : m_kEffects) delete effect;
   m_kEffects.clear();
+  for (int k = 0; k < 2; ++k) {
+    if (m_apkGroups[k]) m_apkGroups[k]->Release();
+    m_apkGroups[k] = nullptr;
+    if (m_apkTextures[k]) m_apkTextures[k]->Release();
+    m_apkTextures[k] = nullptr;
+  }
 }
 
 GePostProcess* GePostProcessGroupImpl::AddEffect(int32_t kind) {
   if (GePostProcess* found = FindEffect(kind)) return found;
-  if (!HasEffectClass(kind)) return nullptr;
-  auto* effect = new GePostProcess(kind);
+  GePostProcess* effect = CreatePostProcessEffect(kind);
+  if (!effect) return nullptr;
   m_kEffects.push_back(effect);
   return effect;
 }
@@ -94,6 +114,42 @@ void GePostProcessGroupImpl::BeginScene() {
   m_pkFirstEffect = nullptr;
   if (!m_bEnabled || m_kEffects.empty()) return;
   m_pkFirstEffect = FirstEnabledEffect();
+  NiRenderer* renderer = NiRenderer::GetCurrent();
+  if (!m_pkFirstEffect || !renderer) return;
+  if (renderer->IsRenderTargetGroupActive()) renderer->EndUsingRenderTargetGroup();
+  renderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
+  m_pkOutputGroup = const_cast<NiRenderTargetGroup*>(renderer->GetCurrentRenderTargetGroup());
 }
 
-void GePostProcessGroupImpl::Render(float) {}
+void GePostProcessGroupImpl::Render(float time) {
+  NiRenderer* renderer = NiRenderer::GetCurrent();
+  if (!m_bEnabled || m_kEffects.empty() || !renderer || !m_pkFirstEffect || !m_pkOutputGroup) return;
+  if (!m_apkTextures[0] || !m_apkTextures[1] || !m_apkGroups[0] || !m_apkGroups[1]) return;
+  // The scene may have switched effects between BeginScene and now: the walk goes on from where
+  // the first effect stands.
+  const auto first = std::find(m_kEffects.begin(), m_kEffects.end(), m_pkFirstEffect);
+  if (first == m_kEffects.end()) return;
+  m_uiRunning = size_t(first - m_kEffects.begin());
+
+  CopyBackBuffer(renderer, m_apkTextures[0]);
+  if (renderer->IsRenderTargetGroupActive()) renderer->EndUsingRenderTargetGroup();
+
+  auto* bump = dynamic_cast<GePostProcessScreenBumpImpl*>(FindEffect(SCREEN_BUMP));
+  const GeScreenBumpSource* source = GetScreenBumpSource();
+  if (bump && bump->IsEnabled() && bump->GetDistortionTarget() && source && source->render) {
+    if (NiRenderTargetGroup* distortion = bump->GetDistortionTarget()->GetTargetGroup()) source->render(distortion);
+    if (renderer->IsRenderTargetGroupActive()) renderer->EndUsingRenderTargetGroup();
+  }
+
+  uint32_t k = 0;
+  for (GePostProcess* effect = m_pkFirstEffect; effect; ++k) {
+    GePostProcess* next = NextEnabledEffect();
+    NiRenderTargetGroup* target = next ? m_apkGroups[(k + 1) % 2] : m_pkOutputGroup;
+    effect->Render(time, m_apkTextures[k % 2], target);
+    if (renderer->IsRenderTargetGroupActive()) renderer->EndUsingRenderTargetGroup();
+    effect = next;
+  }
+
+  renderer->BeginUsingDefaultRenderTargetGroup(0);
+  if (GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek()) graphics->SetCamera(graphics->GetCamera());
+}

@@ -1,30 +1,14 @@
-// The chain of full-screen effects run between the 3-D scene and the 2-D interface, and its
-// null form. Least form: the effects are kinds with a switch and draw nothing yet.
+// The chain of full-screen effects run between the 3-D scene and the 2-D interface: the scene is
+// drawn into the back buffer, copied into texture 0, and each switched-on effect draws from one
+// ping-pong texture into the other, the last into the back buffer. And its null form.
 #pragma once
 #include <cstdint>
-#include <map>
-#include <string>
 #include <vector>
 
-// One full-screen effect.
-class GePostProcess {
-public:
-  explicit GePostProcess(int32_t kind) : m_iKind(kind) {}
-  virtual ~GePostProcess() = default;
-  virtual int32_t GetKind() const { return m_iKind; }
-  virtual bool IsEnabled() const { return m_bEnabled; }
-  virtual void SetEnabled(bool on) { m_bEnabled = on; }
-  virtual void Render(float /*time*/) {}
-  // Named effect parameters (the HDR effect's "BlurPercent", "SharpPercent", "PowerCoef",
-  // "ExpCoef"), kept as bytes. Get copies at most bytes and answers false for an unknown name.
-  virtual void SetParameter(const char* name, const void* data, uint32_t bytes);
-  virtual bool GetParameter(const char* name, void* data, uint32_t bytes) const;
+#include "engine/graphics/GePostProcess.h"
 
-private:
-  int32_t m_iKind;
-  bool m_bEnabled = false;
-  std::map<std::string, std::vector<uint8_t>> m_kParameters;
-};
+class NiRenderedTexture;
+class NiRenderTargetGroup;
 
 class GePostProcessGroup {
 public:
@@ -43,13 +27,20 @@ public:
   virtual void SetEffectEnabled(int32_t kind, bool on) = 0;
   virtual bool IsEffectEnabled(int32_t kind) const = 0;
   virtual GePostProcess* FindEffect(int32_t kind) const = 0;
+  // Finds the first switched-on effect and binds the back buffer cleared (the scene goes there).
   virtual void BeginScene() = 0;
+  // Runs the switched-on effects over the scene into the back buffer (time in seconds).
   virtual void Render(float time) = 0;
 };
 
 class GePostProcessGroupImpl : public GePostProcessGroup {
 public:
+  // The ping-pong textures and groups at the back buffer's size (none without a renderer).
+  GePostProcessGroupImpl();
   ~GePostProcessGroupImpl() override;
+  GePostProcessGroupImpl(const GePostProcessGroupImpl&) = delete;
+  GePostProcessGroupImpl& operator=(const GePostProcessGroupImpl&) = delete;
+
   void SetEnabled(bool on) override { m_bEnabled = on; }
   bool IsEnabled() const override { return m_bEnabled; }
   GePostProcess* AddEffect(int32_t kind) override;
@@ -57,21 +48,25 @@ public:
   void SetEffectEnabled(int32_t kind, bool on) override;
   bool IsEffectEnabled(int32_t kind) const override;
   GePostProcess* FindEffect(int32_t kind) const override;
-  // Finds the first switched-on effect (nothing unless enabled with effects).
   void BeginScene() override;
-  // Draws nothing yet.
   void Render(float time) override;
 
   const std::vector<GePostProcess*>& GetEffects() const { return m_kEffects; }
   GePostProcess* GetFirstEffect() const { return m_pkFirstEffect; }
   GePostProcess* FirstEnabledEffect();
   GePostProcess* NextEnabledEffect();
+  NiRenderedTexture* GetTexture(uint32_t which) const { return m_apkTextures[which & 1]; }
+  NiRenderTargetGroup* GetGroup(uint32_t which) const { return m_apkGroups[which & 1]; }
+  NiRenderTargetGroup* GetOutputGroup() const { return m_pkOutputGroup; }
 
 private:
   bool m_bEnabled = true;
   std::vector<GePostProcess*> m_kEffects;  // owned, in order of addition
   GePostProcess* m_pkFirstEffect = nullptr;
   size_t m_uiRunning = 0;
+  NiRenderTargetGroup* m_pkOutputGroup = nullptr;     // the renderer's
+  NiRenderTargetGroup* m_apkGroups[2] = {};           // one reference each
+  NiRenderedTexture* m_apkTextures[2] = {};           // one reference each
 };
 
 // Every operation does nothing and answers false or null.

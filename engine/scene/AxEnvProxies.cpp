@@ -1,10 +1,12 @@
 #include "engine/scene/AxEnvProxies.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/graphics/GeGraphicsModule.h"
 #include "engine/scene/GeBumpEffectHelper.h"
 #include "engine/scene/GeSceneParts.h"
+#include "scenegraph/core/render/NiShaderFactory.h"
 
 namespace {
 
@@ -129,7 +131,7 @@ void AxPostProcessProxy::SetHDR(const AxHDRParams& params) {
   GePostProcess* hdr = HdrEffect();
   if (!hdr) return;
   const float values[4] = {params.BlurPercent, params.SharpPercent, params.PowerCoef, params.ExpCoef};
-  for (int i = 0; i < 4; ++i) hdr->SetParameter(kHdrNames[i], &values[i], 4);
+  for (int i = 0; i < 4; ++i) hdr->SetShaderValue(kHdrNames[i], 4, &values[i]);
 }
 
 AxHDRParams AxPostProcessProxy::GetHDR() const {
@@ -137,7 +139,13 @@ AxHDRParams AxPostProcessProxy::GetHDR() const {
   const GePostProcess* hdr = HdrEffect();
   if (!hdr) return out;
   float* values[4] = {&out.BlurPercent, &out.SharpPercent, &out.PowerCoef, &out.ExpCoef};
-  for (int i = 0; i < 4; ++i) hdr->GetParameter(kHdrNames[i], values[i], 4);
+  // The values live in the shader constants the HDR effect file declares.
+  for (int i = 0; i < 4; ++i) {
+    uint32_t size = 0;
+    const void* data = nullptr;
+    if (NiShaderFactory::GetGlobalConstant(NiInternedString(kHdrNames[i]), size, data) && data && size >= 4)
+      std::memcpy(values[i], data, 4);
+  }
   return out;
 }
 

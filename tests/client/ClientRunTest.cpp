@@ -60,6 +60,7 @@
 #include "tools/nif/Humanoid.h"
 #include "tools/nif/WorldModels.h"
 #include "tools/map/SampleWorldMap.h"
+#include "tools/nif/PostEffectWriter.h"
 #include "tools/rbin/SampleTables.h"
 #include "zqproto.h"
 
@@ -3230,8 +3231,10 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
 // and the answer's, and a frame through the OpenGL backend shows the form's colour.
 // Once the role has followed, the run plays the sample scripts' developer keys: V switches the
 // video mode (the main player is hidden, and the speed-up line goes to the server as a
-// game-master chat line on channel 9), then R changes the window to 800 x 600: the scripts hear
-// "Resolution_Changed" and the OpenGL backend draws frames of the new size.
+// game-master chat line on channel 9), P turns the scene flat grey through the post-process chain
+// (a frame through the OpenGL backend shows the sky's grey) and back, then R changes the window to
+// 800 x 600: the scripts hear "Resolution_Changed" and the OpenGL backend draws frames of the new
+// size.
 TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team",
@@ -3240,7 +3243,8 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
                                             "wait-window TTTChallengeSuccessForm\nlog-windows\n"
                                             "wait-window TeamMsgForm\nlog-windows\nclick TeamMsg_BN_OK\n"
                                             "wait-window btnTeamInvite\nclick btnTeamInvite\nwait 1\nshot invite\n"
-                                            "wait 8\nkey 86\nwait 6\nshot video\nlog-windows\nkey 82\nwait 2\nshot small\nlog-windows\n"));
+                                            "wait 8\nkey 86\nwait 6\nshot video\nlog-windows\nkey 80\nwait 2\nshot grey\nkey 80\n"
+                                            "key 82\nwait 2\nshot small\nlog-windows\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
   const fs::path serverLog = root_ / "server.log";
@@ -3256,6 +3260,7 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
     return out.find("AxAddBubble Team") != std::string::npos && out.find(cancelled) != std::string::npos &&
            out.find("run script: done") != std::string::npos && readLog().find(" to=3728,3328") != std::string::npos &&
            readLog().find("(9382)") != std::string::npos && out.find("Resolution_Changed") != std::string::npos &&
+           out.find("DebugKeys P: flat colourise false") != std::string::npos &&
            readLog().find(speedLine) != std::string::npos && readLog().find("team invitation 9083") != std::string::npos &&
            out.find(invited) != std::string::npos;
   });
@@ -3362,9 +3367,24 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   EXPECT_TRUE(InOrder(r.output, {"[Script] 100 AxGetCurProcedure -1", "ProcedureChanged 3", "[Script] 100 AxGetCurProcedure 3"}))
       << r.output;
   // The developer keys: video mode and its speed line, then the new size.
-  EXPECT_TRUE(InOrder(r.output, {"DebugKeys V: video mode true", "DebugKeys R: ChangeResolution 800 600",
+  EXPECT_TRUE(InOrder(r.output, {"DebugKeys V: video mode true", "DebugKeys P: flat colourise true",
+                                 "DebugKeys P: flat colourise false", "DebugKeys R: ChangeResolution 800 600",
                                  "[Script] 100 Resolution_Changed"}))
       << r.output;
+  // P: the scene in flat grey, the sky along the top the grey of the meadow's fog colour (the
+  // interface is drawn after the chain, in its colours).
+  const Picture grey = ReadPng(shots / "grey.png");
+  ASSERT_EQ(grey.width, 1024u) << "the grey frame\n" << r.output;
+  const float* fog = &mapgen::kMeadowSetting[9];
+  const int skyGrey =
+      int(std::lround(255.0f * (postfx::kGrey[0] * fog[0] + postfx::kGrey[1] * fog[1] + postfx::kGrey[2] * fog[2])));
+  const auto isSkyGrey = [&](uint32_t p) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int(p >> shift & 0xFF) - skyGrey) > 3) return false;
+    return true;
+  };
+  EXPECT_GT(ShareOf(grey, 0, 0, 1023, 11, isSkyGrey), 0.2) << "the grey sky along the top, grey " << skyGrey;
+  EXPECT_EQ(ShareOf(grey, 0, 0, 1023, 11, IsMeadowSky), 0.0) << "no coloured sky left";
   EXPECT_EQ(CountOf(log, "chat line type=9"), 1u) << log;
   EXPECT_NE(log.find(speedLine), std::string::npos) << log;
   // GE_KEEP_KEY_FRAMES=<folder> keeps the frames to look at.

@@ -1,5 +1,6 @@
 // Writes the sample data's effect models and characters, the model effects that textured models
-// name, and the sample world's static models, sky dome and rain boards:
+// name, the post-process chain's full-screen effects, and the sample world's static models, sky
+// dome and rain boards:
 // nifgen <Effect folder> <Marks folder> [<Actor folder> <Monster folder> [<Shader folder> [<Scene folder>]]]
 // (the scene folder gets "Model", "Sky" and "Weather").
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "tools/image/ImageWriters.h"
 #include "tools/nif/EffectModels.h"
 #include "tools/nif/ModelEffectWriter.h"
+#include "tools/nif/PostEffectWriter.h"
 #include "tools/nif/SampleActors.h"
 #include "tools/nif/WorldModels.h"
 #include "tools/map/SampleWorldMap.h"
@@ -43,7 +45,7 @@ bool WriteSelectionRing(const std::string& path) {
   return bool(out);
 }
 
-// Each model effect in Shader1D, Shader2D and Shader3D under the folder.
+// Each model effect and full-screen effect in Shader1D, Shader2D and Shader3D under the folder.
 bool WriteModelEffects(const std::string& shaderFolder) {
   for (const char* level : {"Shader1D", "Shader2D", "Shader3D"}) {
     for (const char* name : modelfx::kNames) {
@@ -54,6 +56,11 @@ bool WriteModelEffects(const std::string& shaderFolder) {
     for (const char* name : modelfx::kSkinnedNames) {
       std::ofstream out(shaderFolder + "/" + level + "/" + name + ".fxo", std::ios::binary);
       out << modelfx::SkinnedEffect(name);
+      if (!out) return false;
+    }
+    for (const char* name : postfx::kNames) {
+      std::ofstream out(shaderFolder + "/" + level + "/" + name + ".fxo", std::ios::binary);
+      out << postfx::Effect(name);
       if (!out) return false;
     }
   }

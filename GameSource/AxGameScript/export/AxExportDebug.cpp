@@ -36,6 +36,7 @@
 #include "engine/entity/GeEntity.h"
 #include "engine/entity/GeUpdateThrottle.h"
 #include "engine/fs/GeFileSystem.h"
+#include "engine/graphics/GeGraphicsModule.h"
 #include "engine/fs/ndls/GeFileMgrNdls.h"
 #include "engine/fs/ndls/GeFileStateMgrNdls.h"
 #include "engine/graphics/GeDisplaySettings.h"
@@ -225,10 +226,44 @@ void CameraSpeedDownCommand() {
 
 // ---- image-mask post effect
 
-void AxSetupImgMaskPostProcess(const char*, const char*, float) {}
-void AxSetImgMaskPostProcessVisble(bool) {}
-void AxSetImgMaskPostProcessAlpha(float) {}
-void AxSetImgMaskPostProcessShader(const char*) {}
+namespace {
+
+GePostProcessGroup* ImgMaskGroup() {
+  GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
+  GePostProcessGroup* group = graphics ? graphics->GetPostProcessGroup() : nullptr;
+  return group && group->FindEffect(GePostProcessGroup::IMAGE_MASK) ? group : nullptr;
+}
+
+// Texts go with their terminating zero; the effect checks shader and file names.
+void SetImgMaskText(GePostProcess* effect, const char* name, const std::string& text) {
+  effect->SetShaderValue(name, uint32_t(text.size() + 1), text.c_str());
+}
+
+}  // namespace
+
+void AxSetupImgMaskPostProcess(const char* shader, const char* texture, float alpha) {
+  GePostProcessGroup* group = ImgMaskGroup();
+  if (!group) return;
+  GePostProcess* effect = group->FindEffect(GePostProcessGroup::IMAGE_MASK);
+  if (effect->IsEnabled()) group->SetEffectEnabled(GePostProcessGroup::IMAGE_MASK, false);
+  SetImgMaskText(effect, "Shader", shader ? shader : "");
+  const char* folder = PathManager::Instance() ? PathManager::Instance()->GetFolder("Effect") : nullptr;
+  SetImgMaskText(effect, "TestureName", std::string(folder ? folder : "") + (texture ? texture : ""));
+  effect->SetShaderValue("Alpha", 4, &alpha);
+}
+
+void AxSetImgMaskPostProcessVisble(bool on) {
+  if (GePostProcessGroup* group = ImgMaskGroup()) group->SetEffectEnabled(GePostProcessGroup::IMAGE_MASK, on);
+}
+
+void AxSetImgMaskPostProcessAlpha(float alpha) {
+  if (GePostProcessGroup* group = ImgMaskGroup()) group->FindEffect(GePostProcessGroup::IMAGE_MASK)->SetShaderValue("Alpha", 4, &alpha);
+}
+
+void AxSetImgMaskPostProcessShader(const char* shader) {
+  if (GePostProcessGroup* group = ImgMaskGroup())
+    SetImgMaskText(group->FindEffect(GePostProcessGroup::IMAGE_MASK), "Shader", shader ? shader : "");
+}
 
 // ---- game state, notifications and downloads
 

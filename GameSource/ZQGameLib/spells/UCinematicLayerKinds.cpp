@@ -60,7 +60,7 @@ GeMatrix3 DegreesToRotation(const float (&degrees)[3]) {
 }
 
 void SetPostParameter(GePostProcess* effect, const char* name, const void* data, uint32_t bytes) {
-  effect->SetParameter(name, data, bytes);
+  effect->SetShaderValue(name, bytes, data);
 }
 
 GePostProcess* FindPostEffect(int32_t kind) {
@@ -831,7 +831,9 @@ UScreenColorizeLayerInstance::UScreenColorizeLayerInstance(const UCinematicLayer
                                                            UCinematicDataInstance* owner)
     : UCinematicLayerInstance(layer, owner) {
   if (const auto* data = LayerAs<USreenColorizeLayer>(*this, 10))
-    postEffect = data->mode == 0 ? 6 : data->mode == 1 ? 7 : -1;
+    postEffect = data->mode == 0   ? GePostProcessGroup::COLORIZE_FLAT
+                 : data->mode == 1 ? GePostProcessGroup::COLORIZE_SHADE
+                                   : -1;
 }
 
 UScreenColorizeLayerInstance::~UScreenColorizeLayerInstance() {
@@ -861,7 +863,7 @@ void UScreenColorizeLayerInstance::OnUpdate(float t) {
   UScreenColorizeKeyData key;
   data->Sample(t - baseStart, key);
   SetPostParameter(post, "m_vVertexColor", key.colour, 16);
-  if (postEffect == 7) SetPostParameter(post, "m_fShadeCoef", &key.shade, 4);
+  if (postEffect == GePostProcessGroup::COLORIZE_SHADE) SetPostParameter(post, "m_fShadeCoef", &key.shade, 4);
 }
 
 // ---- highlight

@@ -250,6 +250,16 @@ void Device::CopyRect(Surface& source, const RECT& sr, Surface& destination, con
     }
     return;
   }
+  // X8R8G8B8 onto A8R8G8B8 at the same size (a back buffer copied into a render-target texture):
+  // rows of texels made opaque.
+  if (sd.Format == D3DFMT_X8R8G8B8 && dd.Format == D3DFMT_A8R8G8B8 && sw == dw && sh == dh) {
+    for (LONG y = 0; y < sh; ++y) {
+      uint8_t* row = dbits + size_t(dr.top + y) * dpitch + size_t(dr.left) * 4;
+      std::memmove(row, sbits + size_t(sr.top + y) * spitch + size_t(sr.left) * 4, size_t(sw) * 4);
+      for (LONG x = 0; x < sw; ++x) row[size_t(x) * 4 + 3] = 0xFF;
+    }
+    return;
+  }
   // Texel by texel through floating-point RGBA.
   size_t sTexel = si.bits / 8, dTexel = di.bits / 8;
   auto fetch = [&](LONG x, LONG y, float out[4]) {

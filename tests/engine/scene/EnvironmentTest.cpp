@@ -1017,9 +1017,17 @@ TEST_F(EnvTest, PostProcessProxySetsTheHdrParameters) {
       << "no HDR effect";
   GePostProcess* hdr = group->AddEffect(GePostProcessGroup::HDR);
   if (!hdr) GTEST_SKIP() << "no post-process chain in this graphics set-up";
+  // The values go into the constants the HDR effect file declares.
+  for (const char* name : {"BlurPercent", "SharpPercent", "PowerCoef", "ExpCoef"}) {
+    const float zero = 0.0f;
+    ASSERT_TRUE(NiShaderFactory::RegisterGlobalConstant(NiInternedString(name), 4, 4, &zero));
+  }
   proxy.SetHDR(AxHDRParams{1, 2, 3, 4});
+  uint32_t size = 0;
+  const void* data = nullptr;
+  ASSERT_TRUE(NiShaderFactory::GetGlobalConstant(NiInternedString("SharpPercent"), size, data));
   float sharp = 0.0f;
-  ASSERT_TRUE(hdr->GetParameter("SharpPercent", &sharp, 4));
+  std::memcpy(&sharp, data, 4);
   EXPECT_FLOAT_EQ(sharp, 2.0f);
   const AxHDRParams got = proxy.GetHDR();
   EXPECT_EQ((std::vector<float>{got.BlurPercent, got.SharpPercent, got.PowerCoef, got.ExpCoef}),

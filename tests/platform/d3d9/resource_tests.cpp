@@ -456,6 +456,29 @@ TEST_F(PlatformD3D9Resource, StretchRectCopiesAndConverts) {
     EXPECT_EQ(TexelAt(locked, 3, 3), 0xFF0000FFu) << filter;  // X8 becomes opaque A8
     copy->UnlockRect();
   }
+  // The whole back buffer into an A8R8G8B8 target of its size: the same texels, opaque, a cleared
+  // corner included.
+  {
+    const D3DRECT corner{6, 0, 8, 2};
+    ASSERT_EQ(device->Clear(1, &corner, D3DCLEAR_TARGET, 0x0012AB34, 1.0f, 0), D3D_OK);
+    Com<IDirect3DTexture9> target;
+    ASSERT_EQ(device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                    nullptr),
+              D3D_OK);
+    Com<IDirect3DSurface9> level;
+    target->GetSurfaceLevel(0, &level);
+    ASSERT_EQ(device->StretchRect(back.get(), nullptr, level.get(), nullptr, D3DTEXF_LINEAR), D3D_OK);
+    Com<IDirect3DSurface9> copy;
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(8, 8, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
+    ASSERT_EQ(device->GetRenderTargetData(level.get(), copy.get()), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(TexelAt(locked, 0, 7), 0xFF0000FFu);
+    EXPECT_EQ(TexelAt(locked, 7, 1), 0xFF12AB34u);
+    EXPECT_EQ(TexelAt(locked, 5, 1), 0xFF0000FFu);
+    copy->UnlockRect();
+    ASSERT_EQ(device->Clear(1, &corner, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+  }
   // A part of the back buffer onto another part of a same-format target.
   Com<IDirect3DTexture9> same;
   ASSERT_EQ(device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &same, nullptr),

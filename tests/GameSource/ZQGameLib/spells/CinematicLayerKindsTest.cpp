@@ -2,9 +2,12 @@
 // effects, audio module, post-process group, camera and highlighter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <map>
 #include <string>
 #include <vector>
@@ -191,6 +194,61 @@ public:
   void SetRightOffset(float v) override { g_log.push_back(Text("camera right %g", v)); }
 };
 
+// Post effects that keep the values set on them by name.
+class RecordingPost : public GePostProcess {
+public:
+  explicit RecordingPost(int32_t kind) : m_kind(kind) {}
+  int32_t GetKind() const override { return m_kind; }
+  bool SetShaderValue(const NiInternedString& name, uint32_t size, const void* data) override {
+    if (!name.c_str() || !data) return false;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    values[name.c_str()].assign(bytes, bytes + size);
+    return true;
+  }
+  using GePostProcess::SetShaderValue;
+  void SetEnabled(bool on) override { m_on = on; }
+  bool IsEnabled() const override { return m_on; }
+  void Render(float, NiTexture*, NiRenderTargetGroup*) override {}
+  // At most size bytes of the value; false when never set.
+  bool GetValue(const char* name, void* out, size_t size) const {
+    const auto it = values.find(name);
+    if (it == values.end()) return false;
+    std::memcpy(out, it->second.data(), std::min(size, it->second.size()));
+    return true;
+  }
+  std::map<std::string, std::vector<uint8_t>> values;
+
+private:
+  int32_t m_kind;
+  bool m_on = false;
+};
+
+class RecordingPostGroup : public GePostProcessGroup {
+public:
+  void SetEnabled(bool) override {}
+  bool IsEnabled() const override { return true; }
+  GePostProcess* AddEffect(int32_t kind) override {
+    if (GePostProcess* found = FindEffect(kind)) return found;
+    if (kind < 0 || kind == 1 || kind == 9 || kind > 10) return nullptr;
+    effects.push_back(std::make_unique<RecordingPost>(kind));
+    return effects.back().get();
+  }
+  void RemoveEffect(int32_t) override {}
+  void SetEffectEnabled(int32_t kind, bool on) override {
+    if (GePostProcess* effect = FindEffect(kind)) effect->SetEnabled(on);
+  }
+  bool IsEffectEnabled(int32_t kind) const override { return FindEffect(kind) && FindEffect(kind)->IsEnabled(); }
+  RecordingPost* FindEffect(int32_t kind) const override {
+    for (const auto& effect : effects) {
+      if (effect->GetKind() == kind) return effect.get();
+    }
+    return nullptr;
+  }
+  void BeginScene() override {}
+  void Render(float) override {}
+  std::vector<std::unique_ptr<RecordingPost>> effects;
+};
+
 class TestWorld : public CinematicLayerWorld {
 public:
   GeEntityModule* GetEntityModule() override { return &entity; }
@@ -211,7 +269,7 @@ public:
 
   LayerEntityModule entity;
   TableAudioModule audio;
-  GePostProcessGroupImpl post;
+  RecordingPostGroup post;
   RecordingShakeCamera camera;
   bool withCamera = true;
   int32_t detail = 2;
@@ -312,6 +370,7 @@ class CinematicLayerKindsTest : public ::testing::Test {
 protected:
   void SetUp() override {
     StartEngineMemory();
+    NiGlobalStringTable::Create();  // post values go by interned name
     g_log.clear();
     g_answers = Answers{};
     SetCinematicLayerWorld(&world);
@@ -871,10 +930,10 @@ TEST_F(CinematicLayerKindsTest, ScreenColorizeNeedsAModeAndTwoKeys) {
     }
     if (c.active) {
       float colour[4] = {};
-      ASSERT_TRUE(world.post.FindEffect(c.post)->GetParameter("m_vVertexColor", colour, 16));
+      ASSERT_TRUE(world.post.FindEffect(c.post)->GetValue("m_vVertexColor", colour, 16));
       EXPECT_FLOAT_EQ(colour[0], 0.25f);
       float shade = 0.0f;
-      EXPECT_EQ(world.post.FindEffect(c.post)->GetParameter("m_fShadeCoef", &shade, 4), c.post == 7);
+      EXPECT_EQ(world.post.FindEffect(c.post)->GetValue("m_fShadeCoef", &shade, 4), c.post == 7);
       instance->Stop();
       EXPECT_FALSE(world.post.FindEffect(c.post)->IsEnabled());
     }
@@ -902,16 +961,16 @@ TEST_F(CinematicLayerKindsTest, TheBlurIsCentredOnTheBoneOnScreen) {
     layer->keys.push_back(Key<UScreenFoldoverKeyData>(1.0f).Get());
     Play(layer);
     instance->Update(0.5f);
-    GePostProcess* blur = world.post.FindEffect(5);
+    RecordingPost* blur = world.post.FindEffect(5);
     ASSERT_NE(blur, nullptr);
     EXPECT_TRUE(blur->IsEnabled());
     float centre[2] = {};
     int32_t foldovers = 0, weights = 0;
     float bright = 0.0f;
-    blur->GetParameter("m_vCenter", centre, 8);
-    blur->GetParameter("m_nFoldovers", &foldovers, 4);
-    blur->GetParameter("m_nTotalWeights", &weights, 4);
-    EXPECT_TRUE(blur->GetParameter("m_fBright", &bright, 4));
+    blur->GetValue("m_vCenter", centre, 8);
+    blur->GetValue("m_nFoldovers", &foldovers, 4);
+    blur->GetValue("m_nTotalWeights", &weights, 4);
+    EXPECT_TRUE(blur->GetValue("m_fBright", &bright, 4));
     EXPECT_FLOAT_EQ(centre[0], c.x);
     EXPECT_FLOAT_EQ(centre[1], c.y);
     EXPECT_EQ(foldovers, 6);
