@@ -2723,6 +2723,26 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
 
 namespace {
 
+// What the run script logged in the client's own clock before a position of the output: the
+// clock of the last "log-windows" and the frame in which the window was first seen shown (the
+// clock at its end and at the end of the frame before). False when either is missing.
+struct ShownWindow {
+  double logged = 0.0, shown = 0.0, before = 0.0;
+};
+bool ShownBefore(const std::string& out, size_t at, const std::string& window, ShownWindow& w) {
+  const std::string clockMark = "run script: clock ", shownMark = "run script: " + window + " shown at ";
+  const size_t clock = out.rfind(clockMark, at), shown = out.rfind(shownMark, at);
+  if (clock == std::string::npos || shown == std::string::npos || shown < clock) return false;
+  w.logged = std::atof(out.c_str() + clock + clockMark.size());
+  return std::sscanf(out.c_str() + shown + shownMark.size(), "%lf after %lf", &w.shown, &w.before) == 2;
+}
+// A countdown of whole seconds from `from` that started in the frame its window was first shown
+// reads, when logged, at most `from` and at least `from` less the client's seconds since the frame
+// before (a second less for the rounding): however long the client's frames took.
+bool CountdownFits(int value, int from, const ShownWindow& w) {
+  return value <= from && value >= from - (w.logged - w.before) - 1.0;
+}
+
 // The sample server's records of one kind: "sample_server: <kind> tick=<t>[ num=<n>]".
 struct MoveRecord {
   uint32_t tick = 0;
@@ -3030,6 +3050,12 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   // The newest line of the lane of two, centred: red as wide as the seven glyphs of "对方取消交易！"
   // (12 pixels each), none beyond them on that line (the scripts' longer red notice is not the
   // newest).
+  // The frame written is checked when the cancellation was still the newest notice of that frame
+  // (the scripts' own red notice comes every four seconds of the client's clock, and a frame of a
+  // loaded client can last as long).
+  const bool newest =
+      r.output.find("run script: shot notice with the newest notice \"" + U8(u8"对方取消交易！") + "\"") != std::string::npos;
+  EXPECT_NE(r.output.find("run script: shot notice with the newest notice"), std::string::npos) << r.output;
   const Picture frame = ReadPng(shots / "notice.png");
   ASSERT_EQ(frame.width, 1024u) << "the notice frame: " << r.output;
   ASSERT_EQ(frame.height, 768u);
@@ -3041,8 +3067,10 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   for (int y = top; y < bottom; ++y)
     for (int x = 512 - 3 * half; x < 512 + 3 * half; ++x)
       (std::abs(x - 512) <= half ? inside : beyond) += IsNoticeRed(frame.At(x, y)) ? 1 : 0;
-  EXPECT_GE(inside, 40) << "the cancellation's red at rows " << top << ".." << bottom;
-  EXPECT_EQ(beyond, 0) << "red beyond the cancellation's width";
+  if (newest) {
+    EXPECT_GE(inside, 40) << "the cancellation's red at rows " << top << ".." << bottom;
+    EXPECT_EQ(beyond, 0) << "red beyond the cancellation's width";
+  }
   // The tower's start dialog: the level, a countdown from the minute left, the entries.
   EXPECT_NE(log.find("sample_server: the tower record and its level's start are sent"), std::string::npos) << log;
   EXPECT_NE(r.output.find(U8(u8"TTTChallengeSuccessLevel \"第12层\"")), std::string::npos) << r.output;
@@ -3050,8 +3078,10 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   const size_t cd = r.output.find("TTTChallengeSuccessCD \"");
   ASSERT_NE(cd, std::string::npos) << r.output;
   const int seconds = std::atoi(r.output.c_str() + cd + 23);
-  EXPECT_GE(seconds, 50);
-  EXPECT_LE(seconds, 60);
+  ShownWindow tower;
+  ASSERT_TRUE(ShownBefore(r.output, cd, "TTTChallengeSuccessForm", tower)) << r.output;
+  EXPECT_TRUE(CountdownFits(seconds, 60, tower))
+      << seconds << " s left, logged at " << tower.logged << ", shown at " << tower.shown << " after " << tower.before;
 
   // The team window's list page: the role and the mate in rows 1 and 2 (the leader first: the role
   // leads until the mate takes over), then the question and its answer.
@@ -3073,7 +3103,10 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   const size_t open = line.rfind('(');
   ASSERT_NE(open, std::string::npos) << line;
   const int asked = std::atoi(line.c_str() + open + 1);
-  EXPECT_TRUE(asked > 50 && asked <= 60 && line.substr(open).find(")\"") != std::string::npos) << line;
+  ShownWindow form;
+  ASSERT_TRUE(ShownBefore(r.output, question, "TeamMsgForm", form)) << r.output;
+  EXPECT_TRUE(CountdownFits(asked, 60, form) && line.substr(open).find(")\"") != std::string::npos)
+      << line << " logged at " << form.logged << ", shown at " << form.shown << " after " << form.before;
   EXPECT_NE(log.find("sample_server: the follow question is answered (9382): answer 0"), std::string::npos) << log;
   EXPECT_EQ(CountOf(log, "(9382)"), 1u) << "answered once";
 
