@@ -304,8 +304,9 @@ protected:
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
   }
-  // Runs the client until its output so far satisfies `enough` (or two minutes pass), however
-  // slow the machine is, then closes it as the system would.
+  // Runs the client until its output so far satisfies `enough`, however slow the machine is, then
+  // closes it as the system would. Nine minutes (the client's own limit is ten) only stop a run
+  // that never gets there: a loaded machine may need several times the usual two.
   template <class F>
   RunResult RunUntil(F enough) {
     RunResult r;
@@ -315,7 +316,7 @@ protected:
     pid_t pid = 0;
     if (fgets(line, sizeof line, p)) pid = static_cast<pid_t>(std::atoi(line));
     runPid_ = pid;
-    const time_t guard = time(nullptr) + 120;
+    const time_t guard = time(nullptr) + 540;
     while (time(nullptr) < guard && fgets(line, sizeof line, p)) {
       r.output += line;
       if (enough(r.output)) break;
