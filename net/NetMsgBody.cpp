@@ -18,9 +18,10 @@ std::string NetMsgBody::Text(size_t offset, size_t size) const {
   const char* begin = reinterpret_cast<const char*>(m_data + offset);
   const void* end = std::memchr(begin, 0, present);
   const size_t length = end ? size_t(static_cast<const char*>(end) - begin) : present;
-  // A field without its zero byte is text to its full width (strnlen); whole characters only: a
-  // lead byte without its trail byte is dropped.
-  const std::string_view cut = GbkCut(std::string_view(begin, length), length);
+  // A field without its zero byte keeps room for it, as the field's array would.
+  const size_t limit = end ? length : (length < size ? length : size - 1);
+  // Whole characters only: a lead byte without its trail byte is dropped.
+  const std::string_view cut = GbkCut(std::string_view(begin, length), limit);
   size_t whole = 0;
   while (whole < cut.size()) {
     const uint8_t c = uint8_t(cut[whole]);

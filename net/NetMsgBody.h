@@ -24,7 +24,7 @@ public:
   int32_t I32(size_t offset) const { return int32_t(Bits(offset, 4)); }
   uint64_t U64(size_t offset) const { return Bits(offset, 8); }
   float F32(size_t offset) const;
-  // A fixed text field of size bytes: up to its first zero byte, or all size bytes without one.
+  // A fixed text field of size bytes.
   std::string Text(size_t offset, size_t size) const;
   // Copies size bytes from offset into out, zeros where the body ends.
   void Copy(size_t offset, void* out, size_t size) const;
