@@ -304,26 +304,46 @@ protected:
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
   }
-  // Runs the client until its output so far satisfies `enough`, however slow the machine is, then
-  // closes it as the system would. Nine minutes (the client's own limit is ten) only stop a run
-  // that never gets there: a loaded machine may need several times the usual two.
+  // Runs the client until its output so far (checked line by line) satisfies `enough`, however
+  // slow the machine is, then closes it as the system would. Four minutes of wall time, counted
+  // while the client is silent too, only stop a run that never gets there, before CTest's limit
+  // of five ends the whole entry.
+  static constexpr int kRunGuardSeconds = 240;
   template <class F>
   RunResult RunUntil(F enough) {
     RunResult r;
     FILE* p = popen(Command(600, true).c_str(), "r");
     if (!p) return r;
-    char line[4096];
+    const int fd = fileno(p);
+    std::string pending;
+    char buf[4096];
     pid_t pid = 0;
-    if (fgets(line, sizeof line, p)) pid = static_cast<pid_t>(std::atoi(line));
-    runPid_ = pid;
-    const time_t guard = time(nullptr) + 540;
-    while (time(nullptr) < guard && fgets(line, sizeof line, p)) {
-      r.output += line;
-      if (enough(r.output)) break;
+    bool done = false;
+    const time_t guard = time(nullptr) + kRunGuardSeconds;
+    while (!done) {
+      const time_t now = time(nullptr);
+      if (now >= guard) break;
+      pollfd in{fd, POLLIN, 0};
+      if (poll(&in, 1, int(guard - now) * 1000) <= 0) break;
+      const ssize_t n = read(fd, buf, sizeof buf);
+      if (n <= 0) break;
+      pending.append(buf, size_t(n));
+      for (size_t eol; !done && (eol = pending.find('\n')) != std::string::npos;) {
+        const std::string line = pending.substr(0, eol + 1);
+        pending.erase(0, eol + 1);
+        if (pid == 0) {  // the shell's first line: the client's process id
+          pid = static_cast<pid_t>(std::atoi(line.c_str()));
+          runPid_ = pid;
+          continue;
+        }
+        r.output += line;
+        done = enough(r.output);
+      }
     }
     if (pid > 0) kill(pid, SIGTERM);
-    size_t n;
-    while ((n = fread(line, 1, sizeof line, p)) > 0) r.output.append(line, n);
+    r.output += pending;
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0) r.output.append(buf, size_t(n));
     const int status = pclose(p);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
@@ -2394,7 +2414,7 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
 // client asks for and the answer completes.
 // The same run presses C once in the world: the character sheet ("winPlayer.fcf", its frame at
 // (262, 60), 500 x 560) opens over the world with the role's model in "PlayerAvatar" and the worn
-// weapon's icon in "Equip00", and the sheet tells the scripts of the role's values and equipment.
+// weapon's icon in "Equip01" (the weapon's place), and the sheet tells the scripts of the role's values and equipment.
 // Its title tab then lists the two titles the server gave.
 TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
   std::vector<fs::path> list;
@@ -2412,10 +2432,10 @@ TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
       for (int y = 95; y <= 97; ++y) framed += near(p.At(x, y), samplepanels::kWorldFrame);
     return framed > 3 * 480 / 2;
   };
-  // "Equip00": the slot's inner part (away from its edges, where filtering blends) in the weapon
+  // "Equip01": the slot's inner part (away from its edges, where filtering blends) in the weapon
   // icon's colour.
   int slotX = 0, slotY = 0;
-  playerlayout::SlotPosition(0, slotX, slotY);
+  playerlayout::SlotPosition(1, slotX, slotY);
   slotX += playerlayout::kFormX, slotY += playerlayout::kFormY + playerlayout::kPageY;
   const uint32_t weapon = sampleicons::kWeapon & 0xFFFFFFu;
   const auto weaponShare = [&](const Picture& p) {
@@ -2484,7 +2504,7 @@ TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
   // The character sheet.
   EXPECT_TRUE(sheetSeen) << "the sheet's frame after C\n" << r.output;
   EXPECT_GT(avatarDrawn, 200u) << "the model in PlayerAvatar";
-  EXPECT_GT(equipped, 0.9) << "the weapon's icon in Equip00 at " << slotX << "," << slotY;
+  EXPECT_GT(equipped, 0.9) << "the weapon's icon in Equip01 at " << slotX << "," << slotY;
   EXPECT_NE(r.output.find("FireEvent PlayerInfoReady"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("FireEvent EquipChange"), std::string::npos) << r.output;
   // The title page's rows: the two titles, in their table order (both sort 0).
