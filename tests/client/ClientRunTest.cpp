@@ -428,7 +428,7 @@ protected:
   // The road into the sample world (the run script enters it 2 s after the selection) with every
   // 10th frame drawn (at most 42 frames a second: about a quarter of a second apart), until `after` frames follow the switch and `enough` (when given) accepts the
   // finished frames drawn in the world so far (the newest file may still be written, so it is
-  // left out); `frames` gets the paths of all frames, oldest first, and `worldFirst` the index of
+  // left out); `frames` gets the paths of the frames finished when the run was stopped, oldest first, and `worldFirst` the index of
   // the first one drawn in the world; `every` thins the frames kept. The world layer's loading bar stays over the world for its
   // first frames after "ProcedureChanged 3" and runs out from 80 to 100 then (a slow run spends
   // seconds there), so the world's frames begin with the first finished one after the switch
@@ -448,11 +448,13 @@ protected:
     size_t seenAtSwitch = 0;  // the frame count when the switch was seen
     size_t scanned = 0;       // the frames after the switch looked at for the loading form
     size_t checkedAt = 0;     // the frame count `enough` last saw
+    size_t finished = SIZE_MAX;  // the frames finished when the run was stopped
     const RunResult r = RunUntil([&](const std::string& out) {
       if (out.find("drawing backend unavailable") != std::string::npos) return true;
       if (out.find("ProcedureChanged 3") == std::string::npos) return false;
       if (seenAtSwitch == 0) scanned = seenAtSwitch = list().size() + 1;
       const auto numbered = list();
+      finished = numbered.empty() ? 0 : numbered.size() - 1;
       for (; framesAtSwitch == 0 && scanned + 1 < numbered.size(); ++scanned)
         if (!ShowsLoadingForm(ReadPng(numbered[scanned].second))) framesAtSwitch = scanned;
       if (framesAtSwitch == 0) return false;
@@ -470,8 +472,11 @@ protected:
       int status = 0;
       waitpid(pid, &status, 0);
     }
+    // The frames the client drew while it closed (a loaded client draws several, with the world
+    // partly gone) are not the world's.
     frames.clear();
-    for (const auto& [n, path] : list()) frames.push_back(path);
+    for (const auto& [n, path] : list())
+      if (frames.size() < finished) frames.push_back(path);
     if (worldFirst) *worldFirst = std::min(framesAtSwitch == 0 ? seenAtSwitch : framesAtSwitch, frames.size());
     return r;
   }
@@ -1548,8 +1553,8 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   EXPECT_EQ(CountOf(log.substr(0, log.find("the late spell is taught")), "message 153 received"), 1u) << log;
   EXPECT_NE(r.output.find("FireEvent ShortcutChanged"), std::string::npos) << r.output;
 
-  ASSERT_GE(list.size(), 2u);
-  const Picture shot = ReadPng(list[list.size() - 2]);  // the newest finished frame
+  ASSERT_FALSE(list.empty());
+  const Picture shot = ReadPng(list.back());  // the newest frame finished when the run stopped
   ASSERT_EQ(shot.width, 1024u);
   ASSERT_EQ(shot.height, 768u);
   const char* what[3] = {"the learned spell in colour", "the untaught spell in grey", "the used-up goods in grey"};
@@ -1720,8 +1725,8 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("not translated"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("Error Shader"), std::string::npos) << r.output;
-  ASSERT_GE(list.size(), 2u);
-  const Picture shot = ReadPng(list[list.size() - 2]);  // the newest finished frame
+  ASSERT_FALSE(list.empty());
+  const Picture shot = ReadPng(list.back());  // the newest frame finished when the run stopped
   ASSERT_EQ(shot.width, 1024u);
   ASSERT_EQ(shot.height, 768u);
   EXPECT_FALSE(IsGrass(shot.At(512, 384))) << "the main player at the spawn point";
@@ -1841,8 +1846,8 @@ TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
   if (unavailable != std::string::npos)
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  ASSERT_GE(list.size(), 2u);
-  const Picture shot = ReadPng(list[list.size() - 2]);  // the newest finished frame
+  ASSERT_FALSE(list.empty());
+  const Picture shot = ReadPng(list.back());  // the newest frame finished when the run stopped
   ASSERT_EQ(shot.width, 1024u);
   EXPECT_GE(count(shot, top, bottom), 10) << "the name between rows " << top << " and " << bottom;
   EXPECT_EQ(count(shot, feet.y + 4, feet.y + 80), 0) << "nothing of the plate below the feet";
@@ -2068,8 +2073,8 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   std::ifstream in(root_ / "server.log");
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("sample_server: the sample NPC is asked for"), std::string::npos) << log;
-  ASSERT_GE(list.size(), 2u);
-  const Picture shot = ReadPng(list[list.size() - 2]);  // the newest finished frame
+  ASSERT_FALSE(list.empty());
+  const Picture shot = ReadPng(list.back());  // the newest frame finished when the run stopped
   ASSERT_EQ(shot.width, 1024u);
   ASSERT_TRUE(blue(shot.At(chest.x, chest.y))) << "the chest at " << chest.x << "," << chest.y << ": " << std::hex
                                                << shot.At(chest.x, chest.y);
@@ -2236,7 +2241,7 @@ TEST_F(ClientRunTest, AMoneyDropLandsBesideThePlayerInItsGold) {
   ASSERT_NE(landed, std::string::npos) << r.output;
   EXPECT_EQ(r.output.find(dropSound, landed + 1), std::string::npos) << r.output;
   ASSERT_GE(list.size(), worldFirst + 2);
-  const Picture shot = ReadPng(list[list.size() - 2]);  // the newest finished frame
+  const Picture shot = ReadPng(list.back());  // the newest frame finished when the run stopped
   ASSERT_EQ(shot.width, 1024u);
   EXPECT_TRUE(shows(shot)) << "the drop at " << middle.x << "," << middle.y << ": " << std::hex
                            << shot.At(middle.x, middle.y);
@@ -2538,14 +2543,13 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
   constexpr size_t kWalkFrames = 16;
   std::atomic<bool> inWorld{false}, done{false};
   size_t framesAtMove = 0;
-  // Clicks every half second once the world is shown and the drop landed; closes the client after
-  // two minutes.
+  // Clicks every half second once the world is shown and the drop landed, until the run ends (a
+  // slow one at RunUntil's guard).
   std::thread clicker([&] {
-    for (int i = 0; i < 240 && !done; ++i) {
+    while (!done) {
       usleep(500000);
-      if (inWorld && runPid_ > 0) kill(runPid_, SIGUSR1);
+      if (inWorld && !done && runPid_ > 0) kill(runPid_, SIGUSR1);
     }
-    if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
   });
   const RunResult r = RunUntil([&](const std::string& out) {
     if (out.find("drawing backend unavailable") != std::string::npos) return true;
@@ -2665,13 +2669,13 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   std::atomic<bool> hudShown{false}, hidden{false}, done{false};
   // The number of frames on disk when each hint line was logged.
   size_t framesAtBuilt = 0, framesAtForced = 0, framesAtCleared = 0;
-  // Clicks every half second once the HUD is drawn, until the scripts hid it.
+  // Clicks every half second once the HUD is drawn, until the scripts hid it (a slow run ends at
+  // RunUntil's guard).
   std::thread clicker([&] {
-    for (int i = 0; i < 240 && !done; ++i) {
+    while (!done) {
       usleep(500000);
-      if (hudShown && !hidden && runPid_ > 0) kill(runPid_, SIGUSR1);
+      if (hudShown && !hidden && !done && runPid_ > 0) kill(runPid_, SIGUSR1);
     }
-    if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
   });
   size_t framesAtHide = 0;
   const RunResult r = RunUntil([&](const std::string& out) {
