@@ -2541,22 +2541,32 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
   // Frames drawn while walking: those after the first move, up to the newest finished one, every
   // third frame, so that a fast client's frames still catch the clip's unlike poses.
   constexpr size_t kWalkFrames = 16;
-  std::atomic<bool> inWorld{false}, done{false};
+  std::atomic<bool> done{false};
+  std::atomic<size_t> framesAtDrop{0};
   size_t framesAtMove = 0;
-  // Clicks every half second once the world is shown and the drop landed, until the run ends (a
-  // slow one at RunUntil's guard).
+  // Clicks every half second once the drop has landed beside the player (its sound) and the world
+  // has drawn a few frames since without the loading form, so that the walk sets off beside the
+  // drop whatever the client's speed: the long frames of a loaded client's loading would carry
+  // the first steps out of the pick-up range at once. Until the run ends (a slow one at RunUntil's
+  // guard).
+  constexpr size_t kFramesBeforeClicks = 4;  // saved frames, every third drawn
   std::thread clicker([&] {
+    bool clicking = false;
     while (!done) {
       usleep(500000);
-      if (inWorld && !done && runPid_ > 0) kill(runPid_, SIGUSR1);
+      if (!clicking && framesAtDrop > 0) {
+        const auto numbered = list();
+        clicking = numbered.size() >= framesAtDrop + kFramesBeforeClicks &&
+                   !ShowsLoadingForm(ReadPng(numbered[numbered.size() - 2].second));
+      }
+      if (clicking && !done && runPid_ > 0) kill(runPid_, SIGUSR1);
     }
   });
   const RunResult r = RunUntil([&](const std::string& out) {
     if (out.find("drawing backend unavailable") != std::string::npos) return true;
-    // The clicks start once the money drop has landed beside the player (its sound), so that the
-    // walk passes it whatever the client's speed.
-    if (out.find("ProcedureChanged 3") != std::string::npos && out.find("sound/scene/money_drop") != std::string::npos)
-      inWorld = true;
+    if (framesAtDrop == 0 && out.find("ProcedureChanged 3") != std::string::npos &&
+        out.find("sound/scene/money_drop") != std::string::npos)
+      framesAtDrop = list().size() + 1;
     if (out.find("MainPlayerMove") == std::string::npos) return false;
     if (framesAtMove == 0) framesAtMove = list().size() + 1;
     if (list().size() <= framesAtMove + kWalkFrames) return false;

@@ -180,7 +180,6 @@ TEST_F(MainWorldAccessors, AWorldGoneAnswersNothing) {
   EXPECT_EQ(GetObjectManager(), nullptr);
 }
 
-// The world's day keeper reaches the quest root's instance manager, which tells observables 9 and 10.
 // The cast checks' questions answered from the world: the weapon slot, the family contribution,
 // the server's refusal, the player's own shikigami and the mount ridden into battle.
 TEST_F(MainWorldAccessors, TheCastServicesAnswerFromTheWorld) {
@@ -241,6 +240,7 @@ TEST_F(MainWorldAccessors, TheCastServicesAnswerFromTheWorld) {
   SetItemManager(nullptr);
 }
 
+// The world's day keeper reaches the quest root's instance manager, which tells observables 9 and 10.
 TEST_F(MainWorldAccessors, TheServerDayTurnsTheQuestCounters) {
   TestWorld world;
   ZQQuestInstanceManager* quests = GetQuestInstanceManager();
