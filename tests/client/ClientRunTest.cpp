@@ -1699,9 +1699,11 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
       if (p.width != 1024 || p.height != 768) continue;
       if (redInRows(p, noticeTop, noticeBottom) >= 12) noticeFrame = *it;
     }
-    return (!noticeFrame.empty() && !boardFrame.empty() && !welcomeFrame.empty()) || framesAfterNotice > 40;
+    return (!noticeFrame.empty() && !boardFrame.empty() && !welcomeFrame.empty()) || framesAfterNotice > 160;
   };
-  const RunResult r = RunIntoTheWorld(2, list, nullptr, noticeSeen, "SampleNotice", 4);
+  // Every frame: the welcome lasts a few seconds of the client's clock, which a loaded client
+  // draws in a few frames.
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, noticeSeen, "SampleNotice", 1);
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
