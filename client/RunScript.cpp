@@ -50,7 +50,23 @@ void OnFrame(float seconds) {
 
 }  // namespace
 
+double RunScript::GetShownAt(const std::string& name) const {
+  const auto it = m_shownAt.find(name);
+  return it == m_shownAt.end() ? -1.0 : it->second.at;
+}
+
+void RunScript::WatchWindows(double before) {
+  if (m_shownAt.empty())
+    for (const Step& step : m_steps)
+      if (step.verb == "wait-window") m_shownAt.emplace(step.arg, Shown());
+  for (auto& [name, shown] : m_shownAt)
+    if (shown.at < 0.0 && VisibleWindow(name)) shown = Shown{before, m_clock};
+}
+
 void RunScript::Frame(float seconds) {
+  const double before = m_clock;
+  m_clock += seconds;
+  WatchWindows(before);
   // A step done at once lets the next one start in the same frame; a waiting one ends the frame.
   while (!Finished()) {
     const Step& step = m_steps[m_next];
@@ -91,9 +107,20 @@ bool RunScript::Run(const Step& step) {
     if (!folder || !*folder) return true;
     if (m_waitedFrames == 0) return setenv("GE_SCREENSHOT_ASK", step.arg.c_str(), 1), false;
     const char* asked = std::getenv("GE_SCREENSHOT_ASK");
-    return !asked || !*asked;
+    if (asked && *asked) return false;
+    // The frame written was drawn just before this hook: its notices are the current ones.
+    Say("shot " + step.arg + " with the newest notice \"" + ZQUIManager::LastScreenNotice() + "\"");
+    return true;
   }
   if (v == "log-windows") {
+    char clock[64];
+    std::snprintf(clock, sizeof clock, "clock %.3f", m_clock);
+    Say(clock);
+    for (const auto& [name, shown] : m_shownAt) {
+      if (shown.at < 0.0) continue;
+      std::snprintf(clock, sizeof clock, " shown at %.3f after %.3f", shown.at, shown.before);
+      Say(name + clock);
+    }
     GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
     if (ui) LogWindows(ui->GetRootWindow(), 0);
     return true;

@@ -12,16 +12,21 @@
 //                          (dx, dy) with it held, and released there
 //   type <text>            character messages, one a byte (GBK arrives as it is typed); \xNN is a byte
 //   key <code>             key down and up of the virtual-key code
-//   log-windows            the visible windows' names, texts and screen rectangles [x y w h],
+//   log-windows            the client's clock (the frames' seconds summed since the script
+//                          started), the frame in which each window a wait-window step names was
+//                          first seen shown (the clock of its end and of the frame before), then
+//                          the visible windows' names, texts and screen rectangles [x y w h],
 //                          indented by their depth
 //   wait-notice <text>     the text is among the last 16 screen notices
 //   shot <name>            the next frame written as <name>.png into GE_SCREENSHOT_DIR (done once
-//                          written; at once without the folder)
+//                          written, logged with the newest screen notice of that frame; at once
+//                          without the folder)
 // Blank lines and lines starting with '#' are skipped. Each step is logged when it starts; a step
 // waiting over 60 s ends the script with a line naming it. An unknown step refuses the whole file
 // at load, naming its line.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +45,11 @@ public:
   // Runs the current step with the frame's seconds; steps that are done at once run on.
   void Frame(float seconds);
   bool Finished() const { return m_next >= m_steps.size() || m_stopped; }
+  // The frames' seconds summed since the script started.
+  double GetClock() const { return m_clock; }
+  // The end of the frame in which a window named by a wait-window step was first seen shown;
+  // negative while never.
+  double GetShownAt(const std::string& name) const;
   const std::vector<Step>& GetSteps() const { return m_steps; }
 
   // Escapes \xNN and \\ turned into bytes.
@@ -48,6 +58,8 @@ public:
 private:
   // True when the step is done.
   bool Run(const Step& step);
+  // Notes the frame in which a watched window is first shown (before: the previous frame's clock).
+  void WatchWindows(double before);
 
   std::vector<Step> m_steps;
   size_t m_next = 0;
@@ -55,6 +67,12 @@ private:
   bool m_stopped = false;
   double m_waited = 0.0;
   int64_t m_waitedFrames = 0;
+  double m_clock = 0.0;
+  struct Shown {
+    double before = -1.0;  // the clock of the frame before
+    double at = -1.0;      // negative until seen
+  };
+  std::map<std::string, Shown> m_shownAt;  // by the wait-window names
 };
 
 // Loads GE_RUN_SCRIPT (when set) and registers the player on the application's frames; a refused

@@ -13,7 +13,8 @@ AxGoldExchangeSupport& Exchange() { return AxGoldExchangeSupport::Instance(); }
 void AxGoldExchangeRefreshOnStockList(bool forced) { Exchange().RefreshOnStockList(forced); }
 void AxGoldExchangeRefreshPendingOrderList(bool forced) { Exchange().RefreshPendingOrderList(forced); }
 void AxGoldExchangeRefreshHistroyOrderList(bool forced) { Exchange().RefreshHistoryOrderList(forced); }
-void AxGoldExchangeCancelOrder(int32_t index) { Exchange().CancelOrder(index); }
+// An index past the signed range is past the list as well.
+void AxGoldExchangeCancelOrder(uint32_t index) { Exchange().CancelOrder(index > uint32_t(INT32_MAX) ? -1 : int32_t(index)); }
 int32_t AxGoldExchangeGetOnStockItemCount(bool kind1) { return int32_t(Exchange().GetOnStockCount(kind1)); }
 AxGoldExchangeOnStockRecord AxGoldExchangeGetOnStockItem(bool kind1, int32_t index) {
   return Exchange().GetOnStock(kind1, index);
@@ -39,29 +40,29 @@ void AxMallBuyItem(int32_t commodityId, int32_t count, int32_t report) {
 void DeclareGameScriptExchangeBindings(ScriptBindModuleDecl& m) {
   m.Class<AxGoldExchangeOnStockRecord>("AxGoldExchangeOnStockRecord", "_p_AxGoldExchangeOnStockRecord",
                                        "AxGoldExchangeOnStockRecord *")
-      .Constructor<>("AxGoldExchangeOnStockRecord::AxGoldExchangeOnStockRecord()")
-      .Attr<&AxGoldExchangeOnStockRecord::rate>("rate", "__int64")
-      .Attr<&AxGoldExchangeOnStockRecord::amount>("amount", "__int64");
+      .Constructor<>("AxGoldExchangeOnStockRecord()")
+      .Attr<&AxGoldExchangeOnStockRecord::rate>("rate", "AxIdType const &")
+      .Attr<&AxGoldExchangeOnStockRecord::amount>("amount", "AxIdType const &");
   m.Class<AxGoldExchangeOrderRecord>("AxGoldExchangeOrderRecord", "_p_AxGoldExchangeOrderRecord",
                                      "AxGoldExchangeOrderRecord *")
       .Constructor<>("AxGoldExchangeOrderRecord::AxGoldExchangeOrderRecord()")
-      .Attr<&AxGoldExchangeOrderRecord::orderId>("orderId", "unsigned __int64")
+      .Attr<&AxGoldExchangeOrderRecord::orderId>("orderId", "AxIdType const &")
       .Attr<&AxGoldExchangeOrderRecord::isSellGold>("isSellGold", "bool")
       .Attr<&AxGoldExchangeOrderRecord::isBuy>("isBuy", "bool")
-      .Attr<&AxGoldExchangeOrderRecord::amount>("amount", "__int64")
-      .Attr<&AxGoldExchangeOrderRecord::pendings>("pendings", "__int64")
-      .Attr<&AxGoldExchangeOrderRecord::rate>("rate", "__int64")
-      .Attr<&AxGoldExchangeOrderRecord::durate>("durate", "int");
+      .Attr<&AxGoldExchangeOrderRecord::amount>("amount", "AxIdType const &")
+      .Attr<&AxGoldExchangeOrderRecord::pendings>("pendings", "AxIdType const &")
+      .Attr<&AxGoldExchangeOrderRecord::rate>("rate", "AxIdType const &")
+      .Attr<&AxGoldExchangeOrderRecord::durate>("durate", "unsigned int");
   m.Class<AxGoldExchangeOrder>("AxGoldExchangeOrder", "_p_AxGoldExchangeOrder", "AxGoldExchangeOrder *")
-      .Constructor<>("AxGoldExchangeOrder::AxGoldExchangeOrder()")
+      .Constructor<>("AxGoldExchangeOrder()")
       .Attr<&AxGoldExchangeOrder::orderType>("orderType", "AxGoldExchangeOrderType")
-      .Attr<&AxGoldExchangeOrder::payment>("payment", "__int64")
-      .Attr<&AxGoldExchangeOrder::income>("income", "__int64")
+      .Attr<&AxGoldExchangeOrder::payment>("payment", "AxIdType const &")
+      .Attr<&AxGoldExchangeOrder::income>("income", "AxIdType const &")
       .Method<&AxGoldExchangeOrder::Commit>("Commit", "AxGoldExchangeOrder::Commit(AxGoldExchangeOrder *)");
   m.Function<&AxGoldExchangeRefreshOnStockList>("AxGoldExchangeRefreshOnStockList(bool)");
   m.Function<&AxGoldExchangeRefreshPendingOrderList>("AxGoldExchangeRefreshPendingOrderList(bool)");
   m.Function<&AxGoldExchangeRefreshHistroyOrderList>("AxGoldExchangeRefreshHistroyOrderList(bool)");
-  m.Function<&AxGoldExchangeCancelOrder>("AxGoldExchangeCancelOrder(int)");
+  m.Function<&AxGoldExchangeCancelOrder>("AxGoldExchangeCancelOrder(unsigned int)");
   m.Function<&AxGoldExchangeGetOnStockItemCount>("AxGoldExchangeGetOnStockItemCount(bool)");
   m.Function<&AxGoldExchangeGetOnStockItem>("AxGoldExchangeGetOnStockItem(bool,int)");
   m.Function<&AxGoldExchangeGetPendingOrderCount>("AxGoldExchangeGetPendingOrderCount()");

@@ -66,7 +66,7 @@ void BM_ProfileFieldsFromTheRecords(benchmark::State& state) {
     AxPlayerProfile p;
     const uint64_t id = GetMainPlayerId();
     if (const GeFightData* f = FindFightData(id)) {
-      p.Id = id;
+      p.Id = AxIdType::FromValue(id);
       int32_t* fields[] = {&p.MaxHP,     &p.MaxMP,        &p.Strength,          &p.Stamina,          &p.Nimbus,
                            &p.Spirit,    &p.Luck,         &p.Dodge,             &p.CriticalStrikeRate, &p.PhyDef,
                            &p.MagDef,    &p.MinPhyAttack, &p.MaxPhyAttack,      &p.MinMagAttack,     &p.MaxMagAttack,

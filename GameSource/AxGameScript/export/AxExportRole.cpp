@@ -362,7 +362,7 @@ AxActorFightStats AxGetActorFightStats() {
 AxPlayerProfile AxGetActorProfile() {
   AxPlayerProfile profile;
   if (const GeFightData* fight = Fight()) {
-    profile.Id = GetMainPlayerId();
+    profile.Id = AxIdType::FromValue(GetMainPlayerId());
     CopyFightValues(*fight, profile);
     profile.Strength = fight->GetAttribute(GeFightData::kStrength);
     profile.Stamina = fight->GetAttribute(GeFightData::kStamina);

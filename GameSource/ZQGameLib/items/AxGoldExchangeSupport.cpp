@@ -97,7 +97,7 @@ void AxGoldExchangeSupport::CommitOrder(bool buyAtOnce, bool direction, int64_t 
 void AxGoldExchangeSupport::CancelOrder(int32_t index) {
   if (!GetNetSystem() || index < 0 || size_t(index) >= m_pending.size()) return;
   uint8_t body[8] = {};
-  PutLeU64(body, 0, m_pending[size_t(index)].orderId);
+  PutLeU64(body, 0, m_pending[size_t(index)].orderId.ToValue());
   SendNetMessage(gw::kCancelReq, body, int(sizeof body));
 }
 
@@ -110,11 +110,11 @@ void AxGoldExchangeSupport::OnStockList(const void* data, int length) {
   std::vector<AxGoldExchangeOnStockRecord> offers;
   for (size_t i = 0; i < n; ++i) {
     const size_t at = gw::kShowListAt + gw::kShowListEntry * i;
-    offers.push_back({body.I64(at), body.I64(at + 8)});
+    offers.push_back({AxIdType::FromValue(body.U64(at)), AxIdType::FromValue(body.U64(at + 8))});
   }
   // Prices compare as unsigned 64-bit values.
   const auto lower = [](const AxGoldExchangeOnStockRecord& a, const AxGoldExchangeOnStockRecord& b) {
-    return uint64_t(a.rate) < uint64_t(b.rate);
+    return a.rate.ToValue() < b.rate.ToValue();
   };
   const auto higher = [&](const AxGoldExchangeOnStockRecord& a, const AxGoldExchangeOnStockRecord& b) {
     return lower(b, a);
@@ -139,13 +139,13 @@ void AxGoldExchangeSupport::OnPendingOrders(const void* data, int length) {
     const uint32_t closeTime = body.U32(at + 25);
     if (open <= 0 || closeTime < now) continue;
     AxGoldExchangeOrderRecord r;
-    r.orderId = body.U64(at + 13);
+    r.orderId = AxIdType::FromValue(body.U64(at + 13));
     r.isSellGold = body.U8(at + 54) == 1;
     r.isBuy = body.U8(at + 55) != 0;
-    r.amount = int64_t(uint64_t(open) + body.U64(at + 46));
-    r.pendings = open;
-    r.rate = body.I64(at + 30);
-    r.durate = int32_t(closeTime - now);
+    r.amount = AxIdType::FromValue(uint64_t(open) + body.U64(at + 46));
+    r.pendings = AxIdType::FromValue(uint64_t(open));
+    r.rate = AxIdType::FromValue(body.U64(at + 30));
+    r.durate = closeTime - now;
     m_pending.push_back(r);
   }
   std::sort(m_pending.begin(), m_pending.end(),
@@ -165,13 +165,13 @@ void AxGoldExchangeSupport::OnHistoryOrders(const void* data, int length) {
     const uint32_t updated = body.U32(at + 8);
     if (dealt <= 0 || updated > now) continue;
     AxGoldExchangeOrderRecord r;
-    r.orderId = body.U64(at);
+    r.orderId = AxIdType::FromValue(body.U64(at));
     r.isSellGold = body.U8(at + 25) == 1;
     r.isBuy = body.U8(at + 34) != 0;
-    r.amount = dealt;
-    r.pendings = 0;
-    r.rate = body.I64(at + 17);
-    r.durate = int32_t(updated);
+    r.amount = AxIdType::FromValue(uint64_t(dealt));
+    r.pendings = AxIdType();
+    r.rate = AxIdType::FromValue(body.U64(at + 17));
+    r.durate = updated;
     m_history.push_back(r);
   }
   std::sort(m_history.begin(), m_history.end(),
@@ -206,11 +206,12 @@ void AxGoldExchangeSupport::Reset() {
 
 void AxGoldExchangeOrder::Commit() {
   AxGoldExchangeSupport& exchange = AxGoldExchangeSupport::Instance();
+  const int64_t pay = int64_t(payment.ToValue()), bought = int64_t(income.ToValue());
   switch (orderType) {
-    case GOLD_EXCHANGE_BUY_AT_ONCE: exchange.CommitOrder(true, true, payment, income); break;
-    case GOLD_EXCHANGE_SELL_ORDER: exchange.CommitOrder(false, false, payment, income); break;
-    case GOLD_EXCHANGE_SELL_AT_ONCE: exchange.CommitOrder(true, false, payment, income); break;
-    case GOLD_EXCHANGE_BUY_ORDER: exchange.CommitOrder(false, true, payment, income); break;
+    case GOLDEXCHANGE_ORDER_BUY_GOLD: exchange.CommitOrder(true, true, pay, bought); break;
+    case GOLDEXCHANGE_ORDER_SELL_GOLD: exchange.CommitOrder(false, false, pay, bought); break;
+    case GOLDEXCHANGE_ORDER_BUY_SILVER: exchange.CommitOrder(true, false, pay, bought); break;
+    case GOLDEXCHANGE_ORDER_SELL_SILVER: exchange.CommitOrder(false, true, pay, bought); break;
     default: break;
   }
 }

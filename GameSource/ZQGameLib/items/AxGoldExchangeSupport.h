@@ -7,22 +7,24 @@
 #include <cstdint>
 #include <vector>
 
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/util/TSingleton.h"
 
+// Amounts, prices and ids are 64-bit values the scripts read and write as id objects.
 struct AxGoldExchangeOnStockRecord {
-  int64_t rate = 0;    // price per unit
-  int64_t amount = 0;  // quantity still offered
+  AxIdType rate;    // price per unit
+  AxIdType amount;  // quantity still offered
 };
 
 struct AxGoldExchangeOrderRecord {
-  uint64_t orderId = 0;
+  AxIdType orderId;
   bool isSellGold = false;
   bool isBuy = false;  // placed as an immediate purchase
-  int64_t amount = 0;
-  int64_t pendings = 0;  // quantity still open
-  int64_t rate = 0;
+  AxIdType amount;
+  AxIdType pendings;  // quantity still open
+  AxIdType rate;
   // Pending: seconds until the order closes; history: the time stamp of its last update.
-  int32_t durate = 0;
+  uint32_t durate = 0;
 };
 
 // The wire shapes of the exchange messages (packed, little-endian).
@@ -94,15 +96,16 @@ private:
 
 // The script's order form: the order type picks the two flags of CommitOrder.
 enum AxGoldExchangeOrderType : int32_t {
-  GOLD_EXCHANGE_BUY_AT_ONCE = 0,
-  GOLD_EXCHANGE_SELL_ORDER = 1,
-  GOLD_EXCHANGE_SELL_AT_ONCE = 2,
-  GOLD_EXCHANGE_BUY_ORDER = 3,
+  GOLDEXCHANGE_ORDER_BUY_GOLD = 0,
+  GOLDEXCHANGE_ORDER_SELL_GOLD = 1,
+  GOLDEXCHANGE_ORDER_BUY_SILVER = 2,
+  GOLDEXCHANGE_ORDER_SELL_SILVER = 3,
+  GOLDEXCHANGE_ORDER_INVAILD = 4,
 };
 struct AxGoldExchangeOrder {
-  AxGoldExchangeOrderType orderType = GOLD_EXCHANGE_BUY_AT_ONCE;
-  int64_t payment = 0;
-  int64_t income = 0;
+  AxGoldExchangeOrderType orderType = GOLDEXCHANGE_ORDER_INVAILD;
+  AxIdType payment;
+  AxIdType income;
   // Types 0-3 commit (0: at once, direction true; 1: not at once, false; 2: at once, false;
   // 3: not at once, true); any other sends nothing.
   void Commit();

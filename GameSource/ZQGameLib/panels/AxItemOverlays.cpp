@@ -48,13 +48,15 @@ bool AxUcCooldown::OnAttach() {
 }
 
 void AxUcCooldown::OnDetach() {
-  if (m_sweep)
-    if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->DestroyWindow(m_sweep);
-  m_sweep = nullptr;
+  if (GeWindow* sweep = m_sweep)
+    if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->DestroyWindow(sweep);
+  m_sweep = GeWindowLink();
 }
 
+GeCooldown* AxUcCooldown::GetSweep() const { return dynamic_cast<GeCooldown*>(m_sweep.Get()); }
+
 void AxUcCooldown::Stop() {
-  if (m_sweep) m_sweep->Stop();
+  if (GeCooldown* sweep = GetSweep()) sweep->Stop();
 }
 
 GeUIComponent* AxFindContainerComponent(GeWindow* container, const char* name) {

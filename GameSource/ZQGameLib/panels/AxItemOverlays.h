@@ -7,6 +7,7 @@
 
 #include "GameSource/ZQGameLib/panels/AxUcGoodsAni.h"
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 #include "base/GeTypes.h"
 #include "ui/framework/GeLookNFeelComponents.h"
 
@@ -22,10 +23,11 @@ public:
   virtual void Stop();
 
   float maskColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-  GeCooldown* GetSweep() const { return m_sweep; }
+  // The sweep window while it lives.
+  GeCooldown* GetSweep() const;
 
 private:
-  GeCooldown* m_sweep = nullptr;
+  GeWindowLink m_sweep;
 };
 
 // The component of that name on the container's goods button; null when the window is not a
@@ -49,5 +51,5 @@ public:
   GeWindow* GetContainer() const { return m_container; }
 
 private:
-  GeWindow* m_container;
+  GeWindowLink m_container;
 };

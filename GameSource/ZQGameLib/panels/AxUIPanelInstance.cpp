@@ -20,10 +20,11 @@ GeWindow* FindInstanceControl(const char* name) {
 
 // Each missing control is named in a box once.
 template <size_t N>
-void LookUpInstanceControls(const char* const (&names)[N], std::array<GeWindow*, N>& controls) {
+void LookUpInstanceControls(const char* const (&names)[N], std::array<GeWindowLink, N>& controls) {
   for (size_t i = 0; i < N; ++i) {
-    controls[i] = FindInstanceControl(names[i]);
-    if (!controls[i]) MessageBoxA(nullptr, kInstMissingData, names[i], MB_OK);
+    GeWindow* found = FindInstanceControl(names[i]);
+    controls[i] = found;
+    if (!found) MessageBoxA(nullptr, kInstMissingData, names[i], MB_OK);
   }
 }
 
@@ -89,7 +90,10 @@ void AxUIPanelInstanceQSZInfo::SetProgress(int32_t current, int32_t total) {
 
 int32_t AxUIPanelInstanceQSZInfo::OnMessage(const GeUIMSG& msg) {
   if (msg.Msg != kInstButtonClick) return UMR_PASS;
-  const auto is = [&](int32_t index) { return m_controls[size_t(index)] && m_controls[size_t(index)]->GetHandle() == msg.SrcWindowId; };
+  const auto is = [&](int32_t index) {
+    const GeWindow* w = m_controls[size_t(index)];
+    return w && w->GetHandle() == msg.SrcWindowId;
+  };
   if (is(kShowButton)) {
     ShowInstanceWindow(m_controls[kPad], true);
     ShowInstanceWindow(m_controls[kHideButton], true);

@@ -27,7 +27,7 @@ public:
   GeWindow* GetControl(int32_t index) const;
 
 private:
-  std::array<GeWindow*, kControlCount> m_controls{};
+  std::array<GeWindowLink, kControlCount> m_controls{};
   int32_t m_seconds = 0;
   int32_t m_point = 0;
   int32_t m_progressCurrent = 0;
@@ -68,8 +68,8 @@ private:
   void Open(int32_t dialog, int64_t seconds);
   void ShowCountdown(int32_t dialog);
 
-  std::array<GeWindow*, kControlCount> m_controls{};
-  std::array<GeWindow*, 2> m_entryTexts{};
+  std::array<GeWindowLink, kControlCount> m_controls{};
+  std::array<GeWindowLink, 2> m_entryTexts{};
   float m_countdown = 0.0f;
   bool m_counting = false;
 };

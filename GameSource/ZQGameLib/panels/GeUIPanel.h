@@ -11,12 +11,35 @@
 #include "ui/framework/GeUIMSG.h"
 #include "ui/framework/GeWindow.h"
 
+// A window held by its registered reference: the live window, or null once it is gone (a later
+// window that took its handle is never it). Panels keep the windows of their layouts this way,
+// since scripts may destroy any of them. A window without a handle (never registered, so out of
+// the scripts' reach) is kept as given, as GeWindow::IsStillRegistered counts it alive.
+class GeWindowLink {
+public:
+  GeWindowLink() = default;
+  GeWindowLink(GeWindow* window) : m_window(window), m_ref(window ? window->GetRef() : GeWindowRef{}) {}
+  GeWindow* Get() const { return m_ref.handle ? GeWindow::Resolve(m_ref) : m_window; }
+  operator GeWindow*() const { return Get(); }
+  // Null once the window is gone: callers test the link first.
+  GeWindow* operator->() const { return Get(); }
+  const GeWindowRef& Ref() const { return m_ref; }
+
+private:
+  GeWindow* m_window = nullptr;  // read only while it has no handle
+  GeWindowRef m_ref;
+};
+
 // How ShowForm treats a form: toggle, show or hide.
 enum GeUIPanelStateSwitch : int32_t { GUPSS_SWITCH = 0, GUPSS_SHOW = 1, GUPSS_HIDE = 2 };
 
 // Results of GeUIPanel::OnMessage: not handled (the message goes on), handled, handled and the
 // panel is finished (its registry deletes it).
 enum GeUIMessageResult : int32_t { UMR_NONE = 0, UMR_PASS = 0, UMR_HANDLE = 1, UMR_DESTROY = 2 };
+
+// A script's answer as a panel's result: 2 is handled like 1 and never ends the panel (a script
+// cannot delete a panel that others hold); other numbers stay as given.
+inline int32_t PanelResultOfScript(int32_t answer) { return answer == UMR_DESTROY ? int32_t(UMR_HANDLE) : answer; }
 
 // Bits of GeUIPanel::IsAvailable.
 enum : uint32_t { GE_PANEL_WANTS_UPDATE = 0x1, GE_PANEL_WANTS_PRERENDER = 0x2 };

@@ -153,8 +153,12 @@ uint64_t ZQItemSlotGroup::GetSlotItem(int32_t index) const {
   return m_active && ValidIndex(index) ? m_ids[static_cast<size_t>(index)] : 0;
 }
 
+GeContainer* ZQItemSlotGroup::Slot(size_t index) const {
+  return index < m_containers.size() ? static_cast<GeContainer*>(m_containers[index].Get()) : nullptr;
+}
+
 GeContainer* ZQItemSlotGroup::GetContainer(int32_t index) const {
-  return m_active && ValidIndex(index) ? m_containers[static_cast<size_t>(index)] : nullptr;
+  return m_active && ValidIndex(index) ? Slot(static_cast<size_t>(index)) : nullptr;
 }
 
 bool ZQItemSlotGroup::IsMarked(int32_t index) const { return ValidIndex(index) && m_changed[static_cast<size_t>(index)] != 0; }
@@ -193,13 +197,14 @@ void ZQItemSlotGroup::ClearSlot(int32_t index) {
   if (!m_active || !ValidIndex(index)) return;
   const size_t i = static_cast<size_t>(index);
   m_ids[i] = 0;
-  m_containers[i]->SetGoods(0, "", 0, 0);
+  if (GeContainer* container = Slot(i)) container->SetGoods(0, "", 0, 0);
 }
 
 void ZQItemSlotGroup::SetSelectedItem(uint64_t id) {
   if (!m_active) return;
-  for (GeContainer* container : m_containers)
-    if (GeGoodsButton* button = ButtonOf(container)) button->SetSelectedFlag(id != 0 && container->GetGoodsId() == id);
+  for (size_t i = 0; i < m_containers.size(); ++i)
+    if (GeContainer* container = Slot(i))
+      if (GeGoodsButton* button = ButtonOf(container)) button->SetSelectedFlag(id != 0 && container->GetGoodsId() == id);
 }
 
 void ZQItemSlotGroup::SetSlotRecord(int32_t index, const ZQItemSlot& record) {
@@ -231,7 +236,7 @@ GeContainer* ZQItemSlotGroup::FindContainerOfType(int32_t typeId, bool equipment
     const ZQItem* item = m_ids[i] ? items->FindById(m_ids[i]) : nullptr;
     if (!item || item->GetTableId() != typeId) continue;
     const bool matches = equipment ? ZQItemCast<AxLocalEquip>(item) != nullptr : ZQItemCast<AxLocalGoods>(item) != nullptr;
-    if (matches) return m_containers[i];
+    if (matches) return Slot(i);
   }
   return nullptr;
 }
@@ -242,15 +247,16 @@ GeWindow* ZQItemSlotGroup::FindWindowOfGoods(int32_t goodsId, bool equipment) {
 
 void ZQItemSlotGroup::ClearHover() {
   if (!m_active) return;
-  for (GeContainer* container : m_containers)
-    if (GeGoodsButton* button = ButtonOf(container)) button->SetHover(false);
+  for (size_t i = 0; i < m_containers.size(); ++i)
+    if (GeGoodsButton* button = ButtonOf(Slot(i))) button->SetHover(false);
 }
 
 void ZQItemSlotGroup::RedrawSlot(int32_t index, bool full) {
   ZQItemManager* items = GetItemManager();
   if (!m_active || !items || !ValidIndex(index)) return;
   const size_t i = static_cast<size_t>(index);
-  GeContainer* container = m_containers[i];
+  GeContainer* container = Slot(i);
+  if (!container) return;
   const ZQItem* item = m_ids[i] ? items->FindById(m_ids[i]) : nullptr;
   if (!item) {
     ClearSlot(index);

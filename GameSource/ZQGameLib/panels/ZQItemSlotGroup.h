@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 #include "GameSource/ZQGameLib/tables/GeItemContainerData.h"
 
 class GeContainer;
@@ -141,7 +142,10 @@ private:
   std::vector<uint8_t> m_changed;  // bytes: the marks are read and written on every set
   std::vector<uint64_t> m_ids;
   std::vector<ZQItemSlot> m_records;
-  std::vector<GeContainer*> m_containers;
+  // The container of the slot while its window lives.
+  GeContainer* Slot(size_t index) const;
+
+  std::vector<GeWindowLink> m_containers;
   GeInfoDataBase* m_owner = nullptr;
   uint8_t m_active = 0;
   uint8_t m_pending = 0;

@@ -107,8 +107,24 @@ int32_t ZQPanelRegistry::Dispatch(const GeUIMSG& msg) {
 }
 
 void ZQPanelRegistry::RemoveByForm(uint32_t form) {
+  const GeWindow* live = GetUIWindowByHandle(form);
+  if (!live) return;
+  const GeWindowRef ref = live->GetRef();
   for (size_t i = 0; i < m_entries.size(); ++i) {
-    if (m_entries[i].panel && m_entries[i].panel->HasForm(form)) {
+    if (!m_entries[i].panel) continue;
+    for (const GeWindowRef& mine : m_entries[i].panel->GetFormRefs()) {
+      if (mine.handle == ref.handle && mine.serial == ref.serial) {
+        Remove(i);
+        return;
+      }
+    }
+  }
+}
+
+void ZQPanelRegistry::RemovePanel(const GeUIPanel* panel) {
+  if (!panel) return;
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    if (m_entries[i].panel.get() == panel) {
       Remove(i);
       return;
     }

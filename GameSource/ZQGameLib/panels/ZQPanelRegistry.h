@@ -39,8 +39,11 @@ public:
   // The panel owning SrcFormId answers: UMR_DESTROY deletes it and reports UMR_HANDLE, any other
   // answer is reported as given; 0 without a panel.
   int32_t Dispatch(const GeUIMSG& msg);
-  // Deletes the first panel (in registration order) whose forms include the handle.
+  // Deletes the first panel (in registration order) whose forms include the live window at the
+  // handle; nothing once that window is gone (a destroyed form's handle names no panel).
   void RemoveByForm(uint32_t form);
+  // Deletes the panel when the registry holds it.
+  void RemovePanel(const GeUIPanel* panel);
   // Adds the live window of the handle to a held panel's forms and indexes it (unless another
   // panel claimed it first).
   void AttachForm(uint32_t form, GeUIPanel* panel);

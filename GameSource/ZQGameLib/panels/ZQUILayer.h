@@ -54,6 +54,7 @@ public:
 
   bool AddPanel(GeUIPanel* panel) { return m_panels.Add(panel); }
   void RemovePanelByForm(uint32_t form) { m_panels.RemoveByForm(form); }
+  void RemovePanel(const GeUIPanel* panel) { m_panels.RemovePanel(panel); }
   GeUIPanel* FindPanelByForm(uint32_t form) const { return m_panels.FindByForm(form); }
   GeUIPanel* FindPanelByScriptName(const char* name) const { return m_panels.FindByScriptName(name); }
   void AttachForm(uint32_t form, GeUIPanel* panel) { m_panels.AttachForm(form, panel); }

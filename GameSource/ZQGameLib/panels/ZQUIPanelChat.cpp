@@ -92,7 +92,8 @@ int32_t ZQUIPanelChat::OnMessage(const GeUIMSG& msg) {
            .Invoke(&GeLuaReadNumber, &result, msg.Msg, msg.SrcWindowId, msg.DestWindowId, msg.MsgData, msg.wParam,
                    msg.lParam, msg.SrcFormId))
     return 0;
-  return ScriptBindToInt32(result);
+  // The main layer keeps the chat panel in its slot: the script's answer never deletes it.
+  return PanelResultOfScript(ScriptBindToInt32(result));
 }
 
 void ZQUIPanelChat::PopActionMenu() {

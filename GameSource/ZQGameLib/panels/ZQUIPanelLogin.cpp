@@ -36,38 +36,42 @@ int32_t QueueWaitMinutes(int32_t seconds) {
 void ZQUIPanelLoginQuene::OnInit() {
   m_label = FindLoginWindow("SeverSelect_Text");
   m_button = FindLoginWindow("SeverSelect_BN");
-  if (m_label) m_format = m_label->GetText();
+  if (GeWindow* label = m_label) m_format = label->GetText();
 }
 
 void ZQUIPanelLoginQuene::ShowQueueInfo(const LoginQueueInfo* info) {
   if (!IsMainFormVisible()) ShowForm(GUPSS_SHOW);
-  if (!m_label || !info) return;
+  GeWindow* label = m_label;
+  if (!label || !info) return;
   const int32_t place = int32_t(info->values[0]);
   const int32_t minutes = QueueWaitMinutes(int32_t(info->values[2]));
   // The layout's text is the format: it goes through the checked formatter.
-  m_label->SetText(GeFormat(m_format, place, minutes).c_str());
+  label->SetText(GeFormat(m_format, place, minutes).c_str());
 }
 
 int32_t ZQUIPanelLoginQuene::OnMessage(const GeUIMSG& msg) {
-  if (msg.Msg == kLoginButtonClick && m_button && LoginSourceWindow(msg) == m_button) QuitGame();
+  GeWindow* button = m_button;
+  if (msg.Msg == kLoginButtonClick && button && LoginSourceWindow(msg) == button) QuitGame();
   return UMR_PASS;
 }
 
 void ZQUIPanelLoginFail::OnInit() {
-  m_label = FindLoginWindow("LoginFail_Text");
-  if (!m_label) {
+  GeWindow* label = FindLoginWindow("LoginFail_Text");
+  m_label = label;
+  if (!label) {
     MessageBoxA(nullptr, kLoginMissingData, "LoginFail_Text", MB_OK);
     return;
   }
   if (!m_message.empty()) {
-    m_label->SetText(("<style|value=V5_Glob_TextLabel_Left><anchor|vert=center>       " + m_message).c_str());
+    label->SetText(("<style|value=V5_Glob_TextLabel_Left><anchor|vert=center>       " + m_message).c_str());
     return;
   }
   // Without the table the label keeps its layout text.
   if (!FindStoredTable<AxGameErrorTable>()) return;
   const tagGAME_ERROR_INFO* record = FindGameErrorRecordByCode(-1, m_code);
   const std::string text = record ? std::string(record->text.Get()) : GeFormat("登录失败,错误码:%d", m_code);
-  m_label->SetText(("<style|value=V5_Glob_TextLabel_Left><anchor|horz=center|vert=center>" + text).c_str());
+  // The game error table's look-up may have run scripts: the label is looked up again.
+  if (GeWindow* shown = m_label) shown->SetText(("<style|value=V5_Glob_TextLabel_Left><anchor|horz=center|vert=center>" + text).c_str());
 }
 
 int32_t ZQUIPanelLoginFail::OnMessage(const GeUIMSG& msg) {

@@ -20,8 +20,8 @@ public:
   const std::string& GetFormatText() const { return m_format; }
 
 private:
-  GeWindow* m_label = nullptr;
-  GeWindow* m_button = nullptr;
+  GeWindowLink m_label;
+  GeWindowLink m_button;
   std::string m_format;
 };
 
@@ -35,7 +35,7 @@ public:
   int32_t GetCode() const { return m_code; }
 
 private:
-  GeWindow* m_label = nullptr;
+  GeWindowLink m_label;
   int32_t m_code;
   std::string m_message;
 };

@@ -258,7 +258,7 @@ ZQUIPanelPlayer::~ZQUIPanelPlayer() {
   GameInterface& gi = GetGameInterface();
   gi.DestroyAvatarCanvas("PlayerAvatar");
   gi.DestroyAvatarCanvas("HorseAvatar");
-  if (auto* tree = dynamic_cast<GeUITTreeView*>(m_tree)) {
+  if (auto* tree = dynamic_cast<GeUITTreeView*>(m_tree.Get())) {
     if (tree->GetLayouter() == this) tree->SetLayouter(nullptr);
     if (UI() && UI()->FindWindow("ShengWangTree", "") == m_tree) tree->Clear();
   }
@@ -312,7 +312,7 @@ void ZQUIPanelPlayer::OnInit() {
     m_towerW = icon->GetSize().w, m_towerH = icon->GetSize().h;
   }
   m_tree = FindRequired("ShengWangTree");
-  if (auto* tree = dynamic_cast<GeUITTreeView*>(m_tree)) tree->SetLayouter(this);
+  if (auto* tree = dynamic_cast<GeUITTreeView*>(m_tree.Get())) tree->SetLayouter(this);
   for (int32_t i = 0; i < kEquipSlots; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "Equip%02d", i);
@@ -344,7 +344,7 @@ void ZQUIPanelPlayer::OnInit() {
     m_mountContainers.push_back(c);
   }
   for (int32_t i = 0; i < kEquipSlots; ++i) {
-    auto* c = dynamic_cast<GeContainer*>(m_equip[size_t(i)]);
+    auto* c = dynamic_cast<GeContainer*>(m_equip[size_t(i)].Get());
     if (c) c->SetSlotIndex(i);
     m_equipContainers.push_back(c);
   }
@@ -628,7 +628,8 @@ bool ZQUIPanelPlayer::DropOnEquipSlot(const GeUIMSG& msg) {
   if (!dragged || !target || !m_containerData) return true;
   const uint32_t form = dragged->GetFormHandle();
   GeWindow* bagForm = ui->FindWindow("MainBagForm", "");
-  const bool ours = (m_mainForm && form == m_mainForm->GetHandle()) || (bagForm && form == bagForm->GetHandle());
+  const GeWindow* mainForm = m_mainForm;
+  const bool ours = (mainForm && form == mainForm->GetHandle()) || (bagForm && form == bagForm->GetHandle());
   if (!ours) return true;
   auto* from = dynamic_cast<GeContainer*>(dragged->GetParent());
   if (!from) from = dynamic_cast<GeContainer*>(dragged);
@@ -776,7 +777,7 @@ void ZQUIPanelPlayer::RefreshTitleList() {
       const int32_t id = m_titleIds[size_t(p)];
       const tagTITLE_CONFIG* row = rows[size_t(p)];
       listed = r + 1;
-      if (auto* box = dynamic_cast<GeCheckbox*>(m_titleBtn[r])) box->SetChecked(id == worn);
+      if (auto* box = dynamic_cast<GeCheckbox*>(m_titleBtn[r].Get())) box->SetChecked(id == worn);
       if (id == m_selectedTitle) m_selectedRow = p;
       if (GeWindow* text = m_titleText[r]) {
         text->SetText(TitleDisplay(row).c_str());
@@ -793,7 +794,7 @@ void ZQUIPanelPlayer::RefreshTitleList() {
   SetText(Control(cTitleProp), selected ? selected->desc.Get() : "");
   SetText(Control(cTitleInfo), selected ? selected->desc.Get() : "");
   for (int32_t r = 0; r < m_titleRowCount; ++r)
-    if (auto* box = dynamic_cast<GeCheckbox*>(m_titleText[size_t(r)]))
+    if (auto* box = dynamic_cast<GeCheckbox*>(m_titleText[size_t(r)].Get()))
       box->SetChecked(m_selectedRow >= 0 && m_selectedRow - m_scrollOffset == r);
 }
 
@@ -921,7 +922,7 @@ ITVNode_DataPrestige* ZQUIPanelPlayer::MakeCampNode(int32_t campId, ITVNode_Data
 }
 
 void ZQUIPanelPlayer::RebuildPrestigeTree() {
-  auto* tree = dynamic_cast<GeUITTreeView*>(m_tree);
+  auto* tree = dynamic_cast<GeUITTreeView*>(m_tree.Get());
   const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
   if (!tree || !base || !FindStoredTable<AxCampInfoTable>()) return;
   tree->Clear();

@@ -175,11 +175,11 @@ private:
   GeIniDocument* SeenFlagsDocument(std::string& section) const;
   void BadgeMove(int32_t delta);
 
-  std::array<GeWindow*, kControlCount> m_controls{};
-  GeWindow* m_mainForm = nullptr;
-  GeWindow* m_tree = nullptr;
-  std::array<GeWindow*, kEquipSlots> m_equip{};
-  std::array<GeWindow*, kBadgeIcons> m_badgeIcons{};
+  std::array<GeWindowLink, kControlCount> m_controls{};
+  GeWindowLink m_mainForm;
+  GeWindowLink m_tree;
+  std::array<GeWindowLink, kEquipSlots> m_equip{};
+  std::array<GeWindowLink, kBadgeIcons> m_badgeIcons{};
   GeInfoDataBase* m_containerData = nullptr;
   std::vector<GeContainer*> m_mountContainers, m_equipContainers;
   PlayerAttrWatch m_attrWatch;
@@ -194,7 +194,7 @@ private:
 
   // Titles.
   int32_t m_titleRowCount = 5;
-  std::vector<GeWindow*> m_titleBg, m_titleBtn, m_titleText;
+  std::vector<GeWindowLink> m_titleBg, m_titleBtn, m_titleText;
   std::vector<int32_t> m_titleIds;
   int32_t m_scrollOffset = 0;
   int32_t m_scrollPositions = 1;

@@ -52,8 +52,8 @@ private:
   void SetPageButtons();
   void HideRow(int32_t row);
 
-  std::array<GeWindow*, kControlCount> m_controls{};
-  std::array<std::array<GeWindow*, kRowControlCount>, kTeamRows> m_rows{};
+  std::array<GeWindowLink, kControlCount> m_controls{};
+  std::array<std::array<GeWindowLink, kRowControlCount>, kTeamRows> m_rows{};
   std::array<uint64_t, kTeamRows> m_rowIds{};
   std::array<std::string, kTeamRows> m_canvases;
   int32_t m_page = 0, m_applicantCount = 0, m_pageCount = 0;
@@ -130,7 +130,7 @@ private:
   void EnableButtons(bool on);
   bool TakeChoices();
 
-  std::array<GeWindow*, kControlCount> m_controls{};
+  std::array<GeWindowLink, kControlCount> m_controls{};
   std::string m_confirmCountFormat, m_normalDescription;
   int32_t m_levelShown = -1;
   std::map<std::string, std::vector<Activity>> m_byCategory;
@@ -211,8 +211,8 @@ private:
   void ClearRowSelection();
   void SetCanvasShown(int32_t row, bool on);
 
-  std::array<GeWindow*, kControlCount> m_controls{};
-  std::array<std::array<GeWindow*, kRowControlCount>, kTeamRows> m_rows{};
+  std::array<GeWindowLink, kControlCount> m_controls{};
+  std::array<std::array<GeWindowLink, kRowControlCount>, kTeamRows> m_rows{};
   std::array<std::string, kTeamRows> m_canvases;
   std::array<RowShown, kTeamRows> m_shown{};
   int32_t m_selectedRow = -1, m_ownRow = -1;
@@ -279,7 +279,7 @@ private:
   // Enters an answer: false when one is running already.
   bool BeginAnswer();
 
-  std::array<GeWindow*, kControlCount> m_controls{};
+  std::array<GeWindowLink, kControlCount> m_controls{};
   std::unique_ptr<TeamRequest> m_current;
   int32_t m_nextSeq = 0;
   std::deque<std::unique_ptr<TeamRequest>> m_queue;

@@ -352,7 +352,7 @@ void ZQUIPanelTeamList::SetLeaderIcon(bool leader) {
 }
 
 void ZQUIPanelTeamList::SetFollowChecked(bool following) {
-  if (auto* box = dynamic_cast<GeCheckbox*>(m_controls[kFollowChk])) box->SetChecked(following);
+  if (auto* box = dynamic_cast<GeCheckbox*>(m_controls[kFollowChk].Get())) box->SetChecked(following);
   if (!following) FireFollowStatus(nullptr);
   const TeamSystem* team = GetTeamSystem();
   const bool leader = team && team->IsSelfLeader();
@@ -585,7 +585,7 @@ int32_t ZQUIPanelTeamList::OnMessage(const GeUIMSG& msg) {
     } else if (is(kClose)) {
       GetGameInterface().SetGamePanelVisible(APGT_TEAM_LIST, GUPSS_HIDE);
     } else if (is(kFollow1) || is(kFollow2)) {
-      auto* box = dynamic_cast<GeCheckbox*>(m_controls[kFollowChk]);
+      auto* box = dynamic_cast<GeCheckbox*>(m_controls[kFollowChk].Get());
       if (team) {
         if (box && box->IsChecked()) team->RequestTeamFollowStop();
         else team->RequestTeamFollowStart();

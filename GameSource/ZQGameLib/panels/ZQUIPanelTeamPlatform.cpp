@@ -227,7 +227,7 @@ void ZQUIPanelTeamPlatform::SelectActivity(int32_t pair, int32_t n) {
 }
 
 void ZQUIPanelTeamPlatform::FillRecommendList() {
-  auto* list = dynamic_cast<GeListview*>(m_controls[kRecommend]);
+  auto* list = dynamic_cast<GeListview*>(m_controls[kRecommend].Get());
   if (!list) return;
   list->Clear();
   for (const auto& group : m_byCategory)
@@ -381,7 +381,7 @@ int32_t ZQUIPanelTeamPlatform::OnMessage(const GeUIMSG& msg) {
       break;
     case kTeamUiCheckChange:
       if (is(kLeaderChk) && platform)
-        if (auto* box = dynamic_cast<GeCheckbox*>(m_controls[kLeaderChk])) platform->SetWantLeader(box->IsChecked());
+        if (auto* box = dynamic_cast<GeCheckbox*>(m_controls[kLeaderChk].Get())) platform->SetWantLeader(box->IsChecked());
       break;
     case kTeamUiComboSelect:
       if (is(kCategory1)) SelectCategory(0, int32_t(msg.MsgData));

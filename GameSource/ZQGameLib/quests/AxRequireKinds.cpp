@@ -138,8 +138,10 @@ void AxRequireCounted::Evaluate(AxAchRequireState& state) {
     case AxAchRule::kNeverCleared:
       break;
   }
+  // A met count keeps the value measured (level 30 against 29 shows 30); SetDone's flavour is for
+  // states marked met without a measurement.
   state.current = Measure(state);
-  if (state.current >= TargetOf(state)) SetDone(state);
+  if (state.current >= TargetOf(state)) state.done = true;
 }
 
 GeWindow* AxRequireCounted::CreateWidget(const AxAchRequireState& state) {

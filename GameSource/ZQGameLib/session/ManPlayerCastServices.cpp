@@ -4,6 +4,10 @@
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "GameSource/ZQGameLib/session/ZQDataSources.h"
+#include "GameSource/ZQGameLib/items/AxMountGoods.h"
+#include "GameSource/ZQGameLib/social/AxSocialSystems.h"
+#include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
+#include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
@@ -18,6 +22,20 @@ namespace {
 const GeBaseInfoData* Record() {
   const ManPlayer* player = GetMainPlayer();
   return player ? player->GetBaseInfo() : nullptr;
+}
+constexpr int32_t kWeaponSlot = 1;
+constexpr int32_t kMountSlots = 6;
+
+ZQItem* PlayerItem(int32_t kind, int32_t index) {
+  const GeInfoDataBase* data = FindContainerData(GetMainPlayerId());
+  return data ? data->GetItemAt(GeBagInfoData::ToSlot(kind, index)) : nullptr;
+}
+const AxMountGoods* RiddenMount() {
+  for (int32_t i = 0; i < kMountSlots; ++i) {
+    const AxMountGoods* mount = ZQItemCast<AxMountGoods>(PlayerItem(GeBagInfoData::kMounts, i));
+    if (mount && mount->GetPro().state == AxMountGoods::kStateActive) return mount;
+  }
+  return nullptr;
 }
 ZQSpellCDData* SpellCooldowns() {
   ZQGmDSManager* sources = ZQGmDSManager::GetInstance();
@@ -40,7 +58,24 @@ bool ManPlayerCastServices::HasBuff(uint32_t buffId) {
   return false;
 }
 
+int64_t ManPlayerCastServices::GetFamilyContribution() { return FamilySystem::GetContribution(); }
 bool ManPlayerCastServices::HasContainerData() { return FindContainerData(GetMainPlayerId()) != nullptr; }
+bool ManPlayerCastServices::HasWeapon() { return PlayerItem(GeBagInfoData::kWorn, kWeaponSlot) != nullptr; }
+bool ManPlayerCastServices::IsSpellRefused(int32_t spellId) {
+  const ManPlayer* player = GetMainPlayer();
+  return player && spellId != 0 && player->GetFailedSpell() == spellId;
+}
+int32_t ManPlayerCastServices::GetSkigamiState() {
+  const MainWorldState* world = MainWorldState::Instance();
+  const ShikigamiMng* shikigami = world ? world->GetShikigamiManager() : nullptr;
+  const ShikigamiMng::Record* own = shikigami && GetMainPlayer() ? shikigami->Find(GetMainPlayerId()) : nullptr;
+  return own ? int32_t(own->state) : -1;
+}
+bool ManPlayerCastServices::HasMountItem() { return RiddenMount() != nullptr; }
+bool ManPlayerCastServices::IsMountItemReady() {
+  const AxMountGoods* mount = RiddenMount();
+  return mount && mount->CanBeUsed();
+}
 bool ManPlayerCastServices::IsStunned() { return GetMainPlayer() && GetMainPlayer()->IsStunned(); }
 bool ManPlayerCastServices::IsSilenced() { return GetMainPlayer() && GetMainPlayer()->GetMoveBlock(2); }
 int32_t ManPlayerCastServices::GetActionState() { return GetMainPlayer() ? GetMainPlayer()->GetActionStateId() : -1; }

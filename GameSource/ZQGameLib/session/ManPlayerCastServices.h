@@ -12,17 +12,27 @@ public:
   int64_t GetMP() override;
   int64_t GetHP() override;
   bool HasBuff(uint32_t buffId) override;
+  // The player's family contribution (its family record's member entry).
+  int64_t GetFamilyContribution() override;
   bool HasContainerData() override;
-  // The equipment's weapon slot is not read yet: a player with containers counts as armed.
-  bool HasWeapon() override { return true; }
+  // An item in equipment slot 1.
+  bool HasWeapon() override;
   bool IsStunned() override;
   bool IsSilenced() override;
   int32_t GetActionState() override;
+  // The spell the server refused last, while the player keeps the refusal.
+  bool IsSpellRefused(int32_t spellId) override;
   GePoint3 GetPosition() override;
   double GetMinRangeGrace() override;
   bool HasCooldownManager() override;
   int QueryCooldown(int32_t spellId, float& remaining) override;
   void RemoveCooldowns(int32_t spellId) override;
+  // The state of the player's own shikigami in the world's shikigami manager; -1 without one.
+  int32_t GetSkigamiState() override;
+  // The mount ridden into battle (the first of the 6 mount slots in state 2), and whether the
+  // player's level reaches its own.
+  bool HasMountItem() override;
+  bool IsMountItemReady() override;
   void PlaySoundByKind(int32_t kind, const char* key) override;
 
   uint64_t GetPlayerId() override;

@@ -63,6 +63,9 @@ void PutName(uint8_t* record, size_t at, std::string_view name) {
   const std::string_view cut = GbkCut(name, kNameSize - 1);
   std::memcpy(record + at, cut.data(), cut.size());
 }
+// A name answered in a 32-byte field: to its zero byte, or all 32 bytes without one (the byte after
+// the field is looked at only to find none), whole characters only.
+std::string AnsweredName(const NetMsgBody& body, size_t at) { return body.Text(at, kNameSize + 1); }
 bool IsMuted(const std::string& name) {
   const RelationSystem* relations = GetRelationSystem();
   return relations && relations->FindMuteByName(name.c_str()) != nullptr;
@@ -240,7 +243,7 @@ int32_t TeamSystem::RefuseJoinRequest(int32_t index) { return AnswerQueueEntry(i
 // ---- answers
 
 int32_t TeamSystem::OnInviteActorEnterRsp(const NetMsgBody& body) {
-  const std::string name = body.Text(12, kNameSize);
+  const std::string name = AnsweredName(body, 12);
   const int32_t ret = body.I32(0);
   if (ret == 0) RequestText("TEAM_UP_OK", name.c_str());
   else ShowCodeWithName(ret, name);
@@ -248,7 +251,7 @@ int32_t TeamSystem::OnInviteActorEnterRsp(const NetMsgBody& body) {
 }
 
 int32_t TeamSystem::OnInviteActorEnterRspInTeam(const NetMsgBody& body) {
-  const std::string name = body.Text(12, kNameSize);
+  const std::string name = AnsweredName(body, 12);
   const int32_t ret = body.I32(0);
   if (ret == 0) RequestText("TEAM_INVITE_OK", name.c_str());
   else ShowCodeWithName(ret, name);
@@ -256,7 +259,7 @@ int32_t TeamSystem::OnInviteActorEnterRspInTeam(const NetMsgBody& body) {
 }
 
 int32_t TeamSystem::OnJoinTeamRsp(const NetMsgBody& body) {
-  const std::string name = body.Text(12, kNameSize);
+  const std::string name = AnsweredName(body, 12);
   const int32_t ret = body.I32(0);
   if (ret == 0) RequestText("TEAM_JOIN_OK", name.c_str());
   else ShowCodeWithName(ret, name);

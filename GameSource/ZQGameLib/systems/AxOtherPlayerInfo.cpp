@@ -163,7 +163,7 @@ void AxOtherPlayerInfoProvider::ReadInfo(uint8_t kind, const NetMsgBody& data) {
   using namespace team_record;
   switch (kind) {
     case kWatchBasic:
-      m_profile.Id = data.U64(kBasicId);
+      m_profile.Id = AxIdType::FromValue(data.U64(kBasicId));
       m_profile.Name = data.Text(kBasicName, 32);
       m_profile.Career = int8_t(data.U8(kBasicCareer));
       m_profile.Level = data.U8(kBasicLevel);
@@ -179,8 +179,8 @@ void AxOtherPlayerInfoProvider::ReadInfo(uint8_t kind, const NetMsgBody& data) {
       m_base.SetGuardedCounter(data.U32(kAttrAchvPoint));
       m_profile.PK = data.I32(kAttrPk);
       for (const AttrField& f : kAttrFields) m_profile.*f.field = data.I32(kAttrValues + f.index * 4);
-      m_profile.TodayExpLeft = 0;
-      m_profile.ForzenExp = 0;
+      m_profile.TodayExpLeft = AxIdType();
+      m_profile.ForzenExp = AxIdType();
       break;
     case kWatchFamily:
       m_profile.FamilyName = data.Text(kFamilyName, 16);

@@ -27,7 +27,7 @@ struct AxScarInfo {
 // What the inspect panels read; a new profile holds empty texts and zeros.
 struct AxPlayerProfile {
   std::string Name;
-  uint64_t Id = 0;
+  AxIdType Id;  // 64-bit values the scripts read and write as id objects
   int32_t Title = 0;
   std::string TitleName, TitleTip, TitleStyle;
   std::string FamilyName, FlagName;
@@ -39,7 +39,7 @@ struct AxPlayerProfile {
           CriticalStrikeRate = 0, Dodge = 0, Penetration = 0, Toughness = 0, PhyAttackStrength = 0,
           PhyAttackResist = 0, MagAttackStrength = 0, MagAttackResist = 0, FameValue = 0, ServerLevelLimit = 0,
           DaysToNextServerLevelLimit = 0;
-  int64_t TodayExpLeft = 0, ForzenExp = 0;
+  AxIdType TodayExpLeft, ForzenExp;
   std::string MarriageText;
   int32_t nMarriageType = 0, LastMarriageTime = 0, Charm = 0;
 };

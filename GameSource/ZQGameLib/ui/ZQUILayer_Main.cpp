@@ -98,7 +98,7 @@ void ZQUILayer_Main::CreatePanel(int32_t id, const char* layout) {
   if (!row) return;
   if (GeUIPanel* old = m_panels[id]) {
     m_panels[id] = nullptr;
-    RemovePanelByForm(old->GetMainForm());
+    RemovePanel(old);
   }
   GeUIPanel* panel = MakeGamePanel(*row);
   panel->SetLayout(layout);

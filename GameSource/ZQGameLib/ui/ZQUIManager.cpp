@@ -218,10 +218,19 @@ void ZQUIManager::AnswerMessageBox(uint32_t box, bool answer) {
   auto* panel = layer ? dynamic_cast<ZQUIPanelMsgBox*>(layer->FindPanelByForm(box)) : nullptr;
   if (!panel) return;
   if (answer) {
-    if (const int32_t given = panel->DefaultAnswer()) panel->Answer(given);
+    if (const int32_t given = panel->DefaultAnswer()) {
+      const GeWindowRef form = GetUIWindowByHandle(box)->GetRef();
+      panel->Answer(given);
+      // The answer's event may have closed this box already (its panel is then gone) or switched
+      // the layer: only the same live box goes on.
+      layer = CurrentLayer();
+      if (!layer || !GeWindow::Resolve(form)) return;
+      panel = dynamic_cast<ZQUIPanelMsgBox*>(layer->FindPanelByForm(box));
+      if (!panel) return;
+    }
   }
   panel->Close();
-  layer->RemovePanelByForm(box);
+  layer->RemovePanel(panel);
 }
 
 std::vector<ZQUIManager::MessageBoxRecord> ZQUIManager::GetOpenMessageBoxes() {

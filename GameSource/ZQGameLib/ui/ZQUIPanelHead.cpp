@@ -27,8 +27,8 @@ GeWindow* ZQUIPanelHead::GetTemplate(int32_t kind, int32_t style) const {
 }
 
 void ZQUIPanelHead::Clear() {
-  for (GeWindow*& window : m_hp) window = nullptr;
-  for (GeWindow*& window : m_flag) window = nullptr;
-  m_castbar = nullptr;
-  m_container = nullptr;
+  for (GeWindowLink& window : m_hp) window = GeWindowLink();
+  for (GeWindowLink& window : m_flag) window = GeWindowLink();
+  m_castbar = GeWindowLink();
+  m_container = GeWindowLink();
 }

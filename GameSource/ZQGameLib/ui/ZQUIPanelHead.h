@@ -5,8 +5,7 @@
 #include <cstdint>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
-
-class GeWindow;
+#include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 
 class ZQUIPanelHead {
 public:
@@ -32,8 +31,8 @@ public:
 private:
   static void OnWindowsCleared();
 
-  GeWindow* m_hp[kHPStyles] = {};
-  GeWindow* m_flag[kFlagStyles] = {};
-  GeWindow* m_castbar = nullptr;
-  GeWindow* m_container = nullptr;
+  GeWindowLink m_hp[kHPStyles];
+  GeWindowLink m_flag[kFlagStyles];
+  GeWindowLink m_castbar;
+  GeWindowLink m_container;
 };

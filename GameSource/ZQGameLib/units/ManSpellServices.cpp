@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameLib/units/ManSpellServices.h"
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
@@ -144,4 +145,17 @@ void ManSpellServices::StartDeath(uint64_t id, uint64_t killerId) {
 
 void ManSpellServices::ResumeDefaultAction(uint64_t id) {
   if (Man* man = FindPlayerMan(id)) man->PlayStanceAction(true);
+}
+
+namespace {
+ManPlayer* LocalPlayer() { return dynamic_cast<ManPlayer*>(FindPlayerMan(GetMainPlayerId())); }
+}  // namespace
+
+int32_t ManSpellServices::GetNormalAttackSpell() {
+  const ManPlayer* player = LocalPlayer();
+  return player ? player->GetNormalAttackBase() + player->GetComboStep() : 0;
+}
+
+void ManSpellServices::RefuseSpell(int32_t spellId, float seconds) {
+  if (ManPlayer* player = LocalPlayer()) player->NoteSpellFailure(spellId, seconds);
 }

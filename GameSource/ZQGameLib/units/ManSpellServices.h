@@ -38,6 +38,9 @@ public:
   void SetDeathFlyDirection(uint64_t id, const GePoint3& direction) override;
   void StartDeath(uint64_t id, uint64_t killerId) override;
   void ResumeDefaultAction(uint64_t id) override;
+  // The local player's normal attack as it stands, and its memo of a spell the server refused.
+  int32_t GetNormalAttackSpell() override;
+  void RefuseSpell(int32_t spellId, float seconds) override;
 
   // The process's instance, installed by the world while it lives.
   static ManSpellServices& Instance();

@@ -69,7 +69,7 @@ TEST(ExportRole, OutsideTheWorldEveryValueIsTheMissingOne) {
   EXPECT_EQ(stats.MaxHP, 0);
   EXPECT_EQ(stats.CurHP, 0);
   const AxPlayerProfile profile = AxGetActorProfile();
-  EXPECT_EQ(profile.Id, 0u);
+  EXPECT_EQ(profile.Id.ToValue(), 0u);
   EXPECT_EQ(profile.Level, 0);
   EXPECT_EQ(AxGetRoleTeamNum(), 1);
   EXPECT_FALSE(AxIsRoleLeader());
@@ -248,7 +248,7 @@ TEST(ExportRole, FightStatsAndProfileCopyTheFightRecord) {
   EXPECT_EQ(s.CurHP, 77);
   EXPECT_EQ(s.CurMP, 50);
   const AxPlayerProfile p = AxGetActorProfile();
-  EXPECT_EQ(p.Id, kSelf);
+  EXPECT_EQ(p.Id.ToValue(), kSelf);
   EXPECT_EQ(p.Strength, 1002);
   EXPECT_EQ(p.Luck, 1006);
   EXPECT_EQ(p.Phy, 1020);
@@ -272,7 +272,7 @@ TEST(ExportRole, FightStatsAndProfileCopyTheFightRecord) {
   RemoveUnitData(kSelf);
   world.Base().SetLevel(9);
   const AxPlayerProfile q = AxGetActorProfile();
-  EXPECT_EQ(q.Id, 0u);
+  EXPECT_EQ(q.Id.ToValue(), 0u);
   EXPECT_EQ(q.MaxHP, 0);
   EXPECT_EQ(q.Level, 9);
 }

@@ -399,6 +399,42 @@ TEST(ScriptBoxes, ButtonsAnswerAndAHandlerClosingItsBoxLeavesNoWindow) {
   }
 }
 
+// Closing a box from outside a message while its answer's handler closes it again: the box answers
+// once and ends once. A box whose form took the handle of a destroyed panel form: closing it ends
+// the box only, and the panel that form belonged to lives on.
+TEST(ScriptBoxes, AClosedBoxEndsOnceAndOnlyItself) {
+  FormWorld world;
+  world.Lua("function FireEvent(e, box, answer) LuaRecorder.Record('FireEvent', e, answer)\n"
+            "  GameScript.AxCloseMessageBox(box, true) end\n");
+  const std::string r = world.Eval("return G.AxShowMessageBox('again', 1, 0, 'Done')");
+  const std::string h = r.substr(3);
+  ASSERT_NE(h, "0");
+  world.TakeAnswers();
+  EXPECT_EQ(world.Eval("G.AxCloseMessageBox(" + h + ", true)"), "ok:nil");
+  EXPECT_EQ(world.Recorded("FireEvent"), (Lines{"Done 1"}));
+  EXPECT_EQ(world.TakeAnswers().size(), 1u);
+  EXPECT_EQ(world.Window(uint32_t(std::stoul(h))), nullptr);
+
+  world.Lua("function FireEvent() end");
+  GeUIPanel* player = world.main->GetPanel(AGPT_PLAYER);
+  ASSERT_NE(player, nullptr);
+  const uint32_t form = player->GetMainForm();
+  EXPECT_EQ(world.Eval("G.AxDestroyWindow(" + std::to_string(form) + ")"), "ok:nil");
+  // Boxes are opened (and dropped) until one takes the freed handle.
+  uint32_t box = 0;
+  for (int i = 0; i < 40 && box != form; ++i) {
+    if (box) world.Eval("G.AxCloseMessageBox(" + std::to_string(box) + ")");
+    box = uint32_t(std::stoul(world.Eval("return G.AxShowMessageBox('reused', 1)").substr(3)));
+  }
+  ASSERT_EQ(box, form);
+  EXPECT_EQ(world.Eval("G.AxCloseMessageBox(" + std::to_string(box) + ", true)"), "ok:nil");
+  EXPECT_EQ(world.Window(box), nullptr);
+  EXPECT_EQ(world.main->FindPanelByForm(box), nullptr);
+  EXPECT_TRUE(world.main->HoldsPanel(player)) << "the panel of the destroyed form stays";
+  EXPECT_EQ(world.main->GetPanel(AGPT_PLAYER), player);
+  EXPECT_EQ(world.Eval("G.AxSetGamePanelVisible(" + std::to_string(AGPT_PLAYER) + ", 1) return 1"), "ok:1");
+}
+
 // ---- panels, flashing, the clipboard
 
 TEST(ScriptPanels, PanelsSwitchBehindTheirChecksAndButtonsFlash) {

@@ -996,7 +996,9 @@ TEST_F(MainProcedureTest, TheChatPanelsActionMenuSendsTheChoiceAndOtherMessagesR
   };
   const Case cases[] = {
       {"another menu's choice", {1301, 5, 6, 1, menu + 7, 0, 0}, 1, 1, nullptr, "chat 1301,5,6,1,{other},0,0"},
-      {"a click", {401, 11, 12, 13, 14, 15, 16}, 2, 2, nullptr, "chat 401,11,12,13,14,15,16"},
+      {"a click", {401, 11, 12, 13, 14, 15, 16}, 5, 5, nullptr, "chat 401,11,12,13,14,15,16"},
+      {"the script's 2 is handled, never the end of the panel", {401, 11, 12, 13, 14, 15, 16}, 2, 1, nullptr,
+       "chat 401,11,12,13,14,15,16"},
       {"the choice of item 1", {1301, 0, 0, 1, menu, 0, 0}, 0, 1, "<action>1", nullptr},
       {"the same choice again: the menu is forgotten", {1301, 0, 0, 1, menu, 0, 0}, 0, 0, nullptr,
        "chat 1301,0,0,1,{menu},0,0"},
@@ -1041,6 +1043,20 @@ TEST_F(MainProcedureTest, TheChatPanelsActionMenuSendsTheChoiceAndOtherMessagesR
   // Without the script's function the answer is 0.
   ASSERT_TRUE(GeScriptModuleLuaImpl::Instance()->DoString("AxChat_RecvUIMessage = nil"));
   EXPECT_EQ(chat->OnMessage(GeUIMSG{401, 1, 2, 3, 4, 5, 6}), 0);
+  // A script answering 2 through the layer: the chat panel stays in the layer and in its slot, and
+  // its action menu still opens.
+  ASSERT_TRUE(GeScriptModuleLuaImpl::Instance()->DoString("function AxChat_RecvUIMessage() return 2 end"));
+  GeWindow* chatWindow = ui->CreateAndRegisterWindow("GeForm", "ChatTestForm", "");
+  ASSERT_NE(chatWindow, nullptr);
+  const uint32_t chatForm = chatWindow->GetHandle();
+  layer->AttachForm(chatForm, chat);
+  ASSERT_EQ(layer->FindPanelByForm(chatForm), chat);
+  EXPECT_EQ(layer->DispatchUIMessage(GeUIMSG{401, 0, 0, 0, 0, 0, chatForm}), 1);
+  EXPECT_TRUE(layer->HoldsPanel(chat));
+  ui->HidePopupMenu();
+  static_cast<ZQUIPanelChat*>(layer->GetPanel(AGPT_CHAT))->PopActionMenu();
+  EXPECT_TRUE(ui->IsPopupMenuVisible());
+  ui->HidePopupMenu();
 
   Take();
   EXPECT_EQ(setting->OnMessage(GeUIMSG{405, 1, 2, 3, 4, 5, 6}), UMR_PASS) << "the script's answer is not used";

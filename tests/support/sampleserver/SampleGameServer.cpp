@@ -16,7 +16,7 @@
 // sample NPC, granted (2109). Right after
 // the enter-scene answer the learned spells (6131: the normal attack's group) and the team (9221) of
 // the role, its settings block (141: the skill bar's four entries) and one online mate follow;
-// with the world come the role's bag capacities (2038) and whole bag (2097: a worn weapon, stacks
+// with the world come the role's bag capacities (2038) and whole bag (2097: the weapon worn in its place 1, stacks
 // of 7, 5 and 9 of the sample goods and a bound stack of 3); a bag merge request (2040) is logged
 // pair by pair and confirmed (2041), a bag order request logged with its item ids;
 // the client's first upload of the block (153) is answered by a second 6131 that also teaches the
@@ -677,7 +677,7 @@ serverpkt::Bytes BagInfoBody() {
   return serverpkt::BodyOf(info);
 }
 
-// The whole bag (2097): a weapon worn in place 0 and, in the item bag's first four places,
+// The whole bag (2097): a weapon worn in place 1 (the weapon's; 0 is reserved) and, in the item bag's first four places,
 // stacks of 7, 5 and 9 of the sample goods (stack 10) and a bound stack of 3.
 constexpr uint32_t kBagGoods = rbin::kSampleShortcutGoods;
 serverpkt::Bytes WholeBagBody() {
@@ -692,7 +692,7 @@ serverpkt::Bytes WholeBagBody() {
     e.bag_item.item_guid = guid;
     if (type == 2) e.bag_item.item_data.normal_goods.stack_count = count;
   };
-  put(1, 0, 1, 1, 1, 0x5000, 1);
+  put(1, 1, 1, 1, 1, 0x5000, 1);
   put(2, 0, 2, 0, kBagGoods, 0x5001, 7);
   put(2, 1, 2, 0, kBagGoods, 0x5002, 5);
   put(2, 2, 2, 0, kBagGoods, 0x5003, 9);

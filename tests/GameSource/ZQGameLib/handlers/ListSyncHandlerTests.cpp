@@ -68,17 +68,17 @@ TEST(ListSyncHandlers, ExchangeListsAndTheMallBlockListArriveThroughTheProtocol)
   AxMallSystem::Instance()->ResetSession();
 
   ASSERT_EQ(ex.GetOnStockCount(false), 2u);
-  EXPECT_EQ(ex.GetOnStock(false, 0).rate, 500);
-  EXPECT_EQ(ex.GetOnStock(false, 1).amount, 4);
+  EXPECT_EQ(ex.GetOnStock(false, 0).rate.ToValue(), 500u);
+  EXPECT_EQ(ex.GetOnStock(false, 1).amount.ToValue(), 4u);
   ASSERT_EQ(ex.GetPendingOrders().size(), 1u);
   const AxGoldExchangeOrderRecord p = ex.GetPendingOrder(0);
-  EXPECT_EQ(p.orderId, 77u);
-  EXPECT_EQ(p.durate, 30);
-  EXPECT_EQ(p.amount, 10);
+  EXPECT_EQ(p.orderId.ToValue(), 77u);
+  EXPECT_EQ(p.durate, 30u);
+  EXPECT_EQ(p.amount.ToValue(), 10u);
   EXPECT_TRUE(p.isSellGold);
   ASSERT_EQ(ex.GetHistoryOrders().size(), 1u);
-  EXPECT_EQ(ex.GetHistoryOrder(0).orderId, 88u);
-  EXPECT_EQ(ex.GetHistoryOrder(0).rate, 13);
+  EXPECT_EQ(ex.GetHistoryOrder(0).orderId.ToValue(), 88u);
+  EXPECT_EQ(ex.GetHistoryOrder(0).rate.ToValue(), 13u);
   EXPECT_EQ(scripts.Recorder().Count("GoldExchangeNotifyHistroyOrderRefreshed"), 1u);
   ex.Reset();
 }

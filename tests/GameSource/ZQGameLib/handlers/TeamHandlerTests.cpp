@@ -824,7 +824,7 @@ TEST_F(OtherPlayerInfo, OnlyTheAnswerForTheRequestedNameFillsTheProfile) {
   EXPECT_EQ(f.PhyHit, 1019);
   EXPECT_EQ(f.GS, 1033);
   EXPECT_EQ(f.Charm, 1045);
-  EXPECT_EQ(f.TodayExpLeft, 0);
+  EXPECT_EQ(f.TodayExpLeft.ToValue(), 0u);
   EXPECT_EQ(p.GetBaseRecord().GetLevel(), 61);
   EXPECT_EQ(p.GetBaseRecord().GetHp(), 11);
   EXPECT_EQ(p.GetShowBitmap(), 0x5u);

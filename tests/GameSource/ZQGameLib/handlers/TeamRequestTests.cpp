@@ -322,7 +322,11 @@ TEST_F(TeamRequests, AnswersShowTheirTexts) {
       {"9061 refused: no argument", true, 9061, teamrec::Record({I32(kErrorCode)}), {"error [var1]"}},
       {"9091 cut short: no name, no overread", false, 9091, Bytes(6, 0), {"up ok "}},
       {"9091 with a name of 32 bytes and no zero", false, 9091,
-       Cat(teamrec::Record({I32(0), Id(kMate)}), NameField(std::string(32, 'x'))), {"up ok " + std::string(31, 'x')}},
+       Cat(teamrec::Record({I32(0), Id(kMate)}), NameField(std::string(32, 'x'))), {"up ok " + std::string(32, 'x')}},
+      {"9091 with a name filling 32 bytes that ends on a character", false, 9091,
+       Cat(teamrec::Record({I32(0), Id(kMate)}), NameField(std::string(30, 'x') + "墨")), {"up ok " + std::string(30, 'x') + "墨"}},
+      {"9091 with a name whose last byte leads a character it lacks", false, 9091,
+       Cat(teamrec::Record({I32(0), Id(kMate)}), NameField(std::string(31, 'x') + '\xC4')), {"up ok " + std::string(31, 'x')}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -94,7 +94,7 @@ protected:
   static AxGoldExchangeSupport& ex() { return AxGoldExchangeSupport::Instance(); }
   std::vector<int64_t> Rates(bool kind1) {
     std::vector<int64_t> out;
-    for (size_t i = 0; i < ex().GetOnStockCount(kind1); ++i) out.push_back(ex().GetOnStock(kind1, int32_t(i)).rate);
+    for (size_t i = 0; i < ex().GetOnStockCount(kind1); ++i) out.push_back(int64_t(ex().GetOnStock(kind1, int32_t(i)).rate.ToValue()));
     return out;
   }
   RecordingScriptModule scripts{{"FireEvent", "GoldExchangeNotifyOnStockRefreshed",
@@ -173,8 +173,8 @@ TEST_F(GoldExchangeTest, OrderTypesPickTheFlagsOfTheOrder) {
     net.Clear();
     AxGoldExchangeOrder order;
     order.orderType = static_cast<AxGoldExchangeOrderType>(c.type);
-    order.payment = 0x100000000ll + 7;
-    order.income = -3;
+    order.payment = AxIdType::FromValue(0x100000000ull + 7);
+    order.income = AxIdType::FromValue(uint64_t(-3));
     order.Commit();
     const auto sent = net.Sent();
     ASSERT_EQ(sent.size(), c.sent ? 1u : 0u) << "type " << c.type;
@@ -207,7 +207,7 @@ TEST_F(GoldExchangeTest, OfferListsKeepFiveBestShownHighestFirst) {
   body = ShowList(2, 3, {{5, 1}, {-1, 2}, {9, 3}});
   ex().OnStockList(body.data(), int(body.size()));
   EXPECT_EQ(Rates(false), (std::vector<int64_t>{-1, 9, 5}));
-  EXPECT_EQ(ex().GetOnStock(false, 0).amount, 2);
+  EXPECT_EQ(ex().GetOnStock(false, 0).amount.ToValue(), 2u);
 
   // A count beyond the entries present takes those present; another type changes nothing.
   body = ShowList(1, 1000, {{7, 1}, {3, 1}});
@@ -234,27 +234,27 @@ TEST_F(GoldExchangeTest, PendingOrdersLeaveOutClosedAndEmptyOrders) {
   ex().OnPendingOrders(body.data(), int(body.size()));
   const auto& list = ex().GetPendingOrders();
   ASSERT_EQ(list.size(), 3u);
-  EXPECT_EQ(list[0].orderId, 4u);
-  EXPECT_EQ(list[0].durate, 0);
+  EXPECT_EQ(list[0].orderId.ToValue(), 4u);
+  EXPECT_EQ(list[0].durate, 0u);
   EXPECT_TRUE(list[0].isBuy);
-  EXPECT_EQ(list[1].orderId, 5u);
+  EXPECT_EQ(list[1].orderId.ToValue(), 5u);
   EXPECT_FALSE(list[1].isSellGold);  // type 2
-  EXPECT_EQ(list[2].orderId, 1u);
-  EXPECT_EQ(list[2].durate, 50);
+  EXPECT_EQ(list[2].orderId.ToValue(), 1u);
+  EXPECT_EQ(list[2].durate, 50u);
   EXPECT_TRUE(list[2].isSellGold);
-  EXPECT_EQ(list[2].amount, 8);
-  EXPECT_EQ(list[2].pendings, 5);
-  EXPECT_EQ(list[2].rate, 11);
+  EXPECT_EQ(list[2].amount.ToValue(), 8u);
+  EXPECT_EQ(list[2].pendings.ToValue(), 5u);
+  EXPECT_EQ(list[2].rate.ToValue(), 11u);
   EXPECT_EQ(scripts.Recorder().Count("GoldExchangeNotifyPendingOrderRefreshed"), 1u);
 
   // Index -1 and the count give zeros; a cancel there sends nothing, inside the order's id.
   for (int32_t i : {-1, 3}) {
     const AxGoldExchangeOrderRecord r = ex().GetPendingOrder(i);
-    EXPECT_EQ(r.orderId, 0u);
-    EXPECT_EQ(r.amount, 0);
-    EXPECT_EQ(r.durate, 0);
+    EXPECT_EQ(r.orderId.ToValue(), 0u);
+    EXPECT_EQ(r.amount.ToValue(), 0u);
+    EXPECT_EQ(r.durate, 0u);
   }
-  EXPECT_EQ(ex().GetOnStock(true, 0).rate, 0);
+  EXPECT_EQ(ex().GetOnStock(true, 0).rate.ToValue(), 0u);
   RecordingNetSystem net;
   ASSERT_TRUE(net.ok());
   ex().CancelOrder(-1);
@@ -277,14 +277,14 @@ TEST_F(GoldExchangeTest, HistoryLeavesOutFutureAndUndealtEntriesNewestFirst) {
   ex().OnHistoryOrders(body.data(), int(body.size()));
   const auto& list = ex().GetHistoryOrders();
   ASSERT_EQ(list.size(), 14u);
-  EXPECT_EQ(list[0].orderId, 105u);
-  EXPECT_EQ(list[0].durate, int32_t(kNow));
-  EXPECT_EQ(list[1].orderId, 115u);
-  EXPECT_EQ(list.back().orderId, 100u);
-  EXPECT_EQ(list[1].amount, 1);
-  EXPECT_EQ(list[1].pendings, 0);
+  EXPECT_EQ(list[0].orderId.ToValue(), 105u);
+  EXPECT_EQ(list[0].durate, uint32_t(kNow));
+  EXPECT_EQ(list[1].orderId.ToValue(), 115u);
+  EXPECT_EQ(list.back().orderId.ToValue(), 100u);
+  EXPECT_EQ(list[1].amount.ToValue(), 1u);
+  EXPECT_EQ(list[1].pendings.ToValue(), 0u);
   EXPECT_TRUE(list[1].isSellGold);
-  EXPECT_EQ(ex().GetHistoryOrder(14).orderId, 0u);
+  EXPECT_EQ(ex().GetHistoryOrder(14).orderId.ToValue(), 0u);
   // A short body holds fewer entries than its count says.
   const Bytes shortBody(body.begin(), body.begin() + gw::kHistoryAt + gw::kHistoryObjSize * 2 + 10);
   ex().OnHistoryOrders(shortBody.data(), int(shortBody.size()));

@@ -150,4 +150,34 @@ TEST(InstancePanelTest, TheQszPanelShowsTimerComboAndProgress) {
   EXPECT_TRUE(h.Find("InsranceQSZInfoShowBtn")->IsVisible(false));
 }
 
+// Windows a script destroyed after the panels found them: the next texts and clicks skip them.
+TEST(InstancePanelTest, WindowsDestroyedByAScriptAreSkipped) {
+  {
+    PanelHarness h;
+    auto* qsz = new AxUIPanelInstanceQSZInfo();
+    ASSERT_TRUE(h.Open(qsz, QszLayout()));
+    const uint32_t form = h.Handle(worldlayouts::kQszInfo.form);
+    const uint32_t show = h.Handle("InsranceQSZInfoShowBtn");
+    for (const char* name : {"InstanceQSZInfo_Timer", "InstancePoint_Point", "InstanceQSZInfo_Progress", "Pad_QSZ",
+                             "InsranceQSZInfoShowBtn"}) {
+      ASSERT_NE(h.Find(name), nullptr) << name;
+      h.UI()->DestroyWindowByHandle(h.Handle(name));
+    }
+    qsz->SetProgress(3, 10);
+    qsz->SetPoint(12);
+    qsz->SetRemainingSeconds(3725);
+    h.Send(401, show, 0, 0, 0, form);
+    EXPECT_FALSE(h.Find("InsranceQSZInfoHideBtn")->IsVisible(false)) << "the click of a button that is gone";
+    EXPECT_EQ(h.Send(401, h.Handle("InsranceQSZInfoHideBtn"), 0, 0, 0, form), 1);
+  }
+  PanelHarness t;
+  auto* tower = new AxUIPanelInstanceTTT();
+  ASSERT_TRUE(t.Open(tower, TowerLayout()));
+  ASSERT_NE(t.Find("TTTChallengeSuccessCD"), nullptr);
+  t.UI()->DestroyWindowByHandle(t.Handle("TTTChallengeSuccessCD"));
+  tower->ShowStart(12, 2, 1, 5, false);
+  t.Tick(0.5f);
+  EXPECT_EQ(TextOf(t, "TTTChallengeSuccessLevel"), "第12层");
+}
+
 }  // namespace

@@ -346,6 +346,28 @@ TEST_F(ItemOverlayTest, ContainerCooldownViewDrivesTheComponent) {
   EXPECT_FALSE(none.IsRunning());
 }
 
+// A script destroying the sweep window or the container: the overlay and the view skip the window
+// that is gone (a later start makes a new sweep).
+TEST_F(ItemOverlayTest, WindowsDestroyedByAScriptAreSkipped) {
+  AxContainerCooldownView view(slot);
+  view.Set(5.0f, true, 10.0f, true, GeColor{0, 0, 0, 0.7f});
+  auto* cd = dynamic_cast<AxUcCooldown*>(AxFindContainerComponent(slot, "Cooldown"));
+  ASSERT_NE(cd, nullptr);
+  GeWindow* sweep = button->FindChild("__CD__");
+  ASSERT_NE(sweep, nullptr);
+  s->module->DestroyWindowByHandle(sweep->GetHandle());
+  EXPECT_EQ(cd->GetSweep(), nullptr);
+  EXPECT_FALSE(view.IsRunning());
+  view.Clear();
+  view.Set(5.0f, true, 10.0f, true, GeColor{0, 0, 0, 0.7f});
+  s->module->DestroyWindowByHandle(slot->GetHandle());
+  slot = nullptr, button = nullptr;
+  EXPECT_EQ(view.GetContainer(), nullptr);
+  view.Set(5.0f, true, 10.0f, true, GeColor{});
+  view.Clear();
+  EXPECT_FALSE(view.IsRunning());
+}
+
 TEST_F(SlotGroupTest, InertWithoutABind) {
   ZQItemSlotGroup::ItemView plain;
   Add(1, 0, plain);

@@ -229,6 +229,27 @@ TEST_F(LoginPanelsTest, TheQueuePanelShowsItsFormAtTheFirstReportAndRewritesItsL
   EXPECT_TRUE(TakeQuit());
 }
 
+// A script destroying the queue's label and button: the next report and click skip them.
+TEST_F(LoginPanelsTest, TheQueuePanelSkipsWindowsAScriptDestroyed) {
+  PutLayout("Queue.fcf", "GeForm Queue\n{\n\tProperty Rect = x:0 y:0 w:200 h:80\n\tProperty Visible = false\n"
+                         "\tGeStaticText SeverSelect_Text\n\t{\n\t\tProperty Text = P%d M%d\n\t}\n"
+                         "\tGeUIButton SeverSelect_BN\n\t{\n\t}\n}\n");
+  auto* panel = new ZQUIPanelLoginQuene();
+  panel->SetLayout("Queue.fcf");
+  ASSERT_TRUE(Layer().AddPanel(panel));
+  const uint32_t button = M()->FindWindow("SeverSelect_BN", "")->GetHandle();
+  M()->DestroyWindowByHandle(M()->FindWindow("SeverSelect_Text", "")->GetHandle());
+  M()->DestroyWindowByHandle(button);
+  LoginQueueInfo info{{12, 5, 61}};
+  panel->ShowQueueInfo(&info);
+  EXPECT_TRUE(panel->IsMainFormVisible());
+  GeUIMSG click;
+  click.Msg = 401;
+  click.SrcWindowId = button;
+  EXPECT_EQ(panel->OnMessage(click), UMR_PASS);
+  EXPECT_FALSE(TakeQuit());
+}
+
 // With no connection to start the login layer shows box 49 and no loading bar; only that box's OK
 // ends the program.
 TEST_F(LoginPanelsTest, WithoutAConnectionTheLoginLayerShowsBox49WhoseOkQuits) {

@@ -198,6 +198,32 @@ TEST_F(PanelTest, APanelRemovedDuringItsOwnCallGoesWhenTheCallEnds) {
   EXPECT_EQ(Log(), (Lines{"update:Three:0.50"}));
 }
 
+// Removal by form names the live window: the handle of a destroyed form names no panel, and once a
+// later window took that handle it names that window's panel only.
+TEST_F(PanelTest, RemovalByFormMatchesTheLiveWindowNeverADestroyedForm) {
+  PutLayout("Old.fcf", FormText("Old", "x:0 y:0 w:50 h:50"));
+  PutLayout("New.fcf", FormText("New", "x:0 y:0 w:50 h:50"));
+  ProbePanel* old = Probe("Old", "Old.fcf");
+  const uint32_t form = old->GetMainForm();
+  ASSERT_TRUE(Layer().AddPanel(old));
+  M()->DestroyWindowByHandle(form);
+  Layer().RemovePanelByForm(form);
+  EXPECT_TRUE(Layer().HoldsPanel(old)) << "a destroyed form names no panel";
+  ProbePanel* fresh = nullptr;
+  for (int i = 0; i < 20 && (!fresh || fresh->GetMainForm() != form); ++i) {
+    if (fresh) delete fresh;
+    fresh = Probe("New", "New.fcf");
+  }
+  ASSERT_EQ(fresh->GetMainForm(), form);
+  ASSERT_TRUE(Layer().AddPanel(fresh));
+  Log().clear();
+  Layer().RemovePanelByForm(form);
+  EXPECT_EQ(Log(), Lines{"delete:New"});
+  EXPECT_TRUE(Layer().HoldsPanel(old));
+  Layer().RemovePanel(old);
+  EXPECT_FALSE(Layer().HoldsPanel(old));
+}
+
 // A panel whose destructor offers a new panel while its layer releases them: refused, so nothing
 // of the old layer survives into the next.
 class ReattachingPanel : public ProbePanel {

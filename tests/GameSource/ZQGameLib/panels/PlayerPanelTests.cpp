@@ -355,6 +355,25 @@ TEST_F(PlayerPanelTest, TitlesAreListedBySortValueAndWornOnesAreTakenOff) {
   EXPECT_TRUE(Flashing("ChengHaoItemText03"));
 }
 
+// Windows of the sheet a script destroyed: the next title refresh and row clicks skip them.
+TEST_F(PlayerPanelTest, WindowsDestroyedByAScriptAreSkipped) {
+  InstallGameInterface();
+  AddTitleRows({{1, "One", 5}, {2, "Two", 9}, {3, "Three", 5}});
+  OwnTitles({1, 2, 3}, 1);
+  Open();
+  panel->SwitchPage(ZQUIPanelPlayer::kPageTitle, ZQUIPanelPlayer::kTabTitle);
+  for (const char* name : {"ChengHaoItemBG01", "ChengHaoItemText01", "ChengHaoItemBtn02", "ChengHaoProp"}) {
+    ASSERT_NE(M()->FindWindow(name, ""), nullptr) << name;
+    M()->DestroyWindowByHandle(M()->FindWindow(name, "")->GetHandle());
+  }
+  panel->RefreshTitleList();
+  panel->ClickTitleRow(1, true);
+  panel->ClickTitleRow(0, false);
+  panel->RefreshTitleList();
+  EXPECT_EQ(Text("ChengHaoItemText02"), "One");
+  EXPECT_TRUE(Visible("ChengHaoItemBG03"));
+}
+
 TEST_F(PlayerPanelTest, ManyTitlesScroll) {
   std::vector<std::string> names;
   for (int i = 1; i <= 12; ++i) names.push_back("T" + std::to_string(i));

@@ -164,6 +164,26 @@ TEST_F(TeamPanelTest, OwnTeamRowsAndTheLeadersButtons) {
   EXPECT_FALSE(Enabled("btnTeamListPromote"));
 }
 
+// Windows the team panels found at their start and a script destroyed since: the next team
+// message and refresh skip them, and the rows left still show.
+TEST_F(TeamPanelTest, WindowsDestroyedByAScriptAreSkipped) {
+  Team(kSelf);
+  list->RefreshList(true);
+  for (const char* name : {"TeammateName2", "TeammateJob2", "TeammateSel2", "btnTeamListKick", "TeamLeaderIcon01",
+                           "chkTeamListFollow", "Teammate3BG"}) {
+    ASSERT_NE(Find(name), nullptr) << name;
+    M()->DestroyWindowByHandle(Find(name)->GetHandle());
+  }
+  Team(kSelf, false);
+  list->RefreshList(true);
+  list->SetLeaderIcon(true);
+  list->SetFollowChecked(true);
+  list->SaveListControls();
+  list->RestoreListControls();
+  EXPECT_EQ(Text("TeammateName1"), kSelfName);
+  EXPECT_EQ(Text("TeammateLv2"), "--");
+}
+
 // Another team looked at while in a team: the 14 list controls are saved and hidden, the join
 // button stays hidden; hiding the window brings mode 1 back with the saved states. Not in a team:
 // the join button asks to join, or joins from an invitation by answering the stored record (9113).

@@ -224,9 +224,18 @@ TEST_F(AchRequireTest, KindsMeasureThePlayersState) {
   fight->SetAttribute(37, 99);
   fight->SetAttribute(38, 99);
   EXPECT_EQ(Measure(37, 37, 50).current, 0);
-  EXPECT_TRUE(Measure(37, 38, 50).done);
-  // The level of the base record.
-  EXPECT_EQ(Measure(16, 40, 0).current, 30);
+  // A count shows the value measured, met or not: level 30 and property 99 against lower targets.
+  const struct {
+    int32_t kind, p1, p2;
+    bool done;
+    int32_t current;
+  } counts[] = {{37, 38, 50, true, 99}, {37, 38, 100, false, 99}, {16, 29, 0, true, 30},
+                {16, 30, 0, true, 30},  {16, 40, 0, false, 30}};
+  for (const auto& c : counts) {
+    const AxAchRequireState s = Measure(c.kind, c.p1, c.p2);
+    EXPECT_EQ(s.done, c.done) << c.kind << " " << c.p1 << " " << c.p2;
+    EXPECT_EQ(s.current, c.current) << c.kind << " " << c.p1 << " " << c.p2;
+  }
 }
 
 TEST_F(AchRequireTest, MoneyCountsTheWarehouseOnlyForKindThree) {
@@ -295,7 +304,7 @@ TEST_F(AchRequireTest, RulesAndChannels) {
   // Sticky: a met level stays met when the level falls.
   AxAchRequireState level = Measure(16, 20, 0);
   ASSERT_TRUE(level.done);
-  EXPECT_EQ(level.current, 20);
+  EXPECT_EQ(level.current, 30) << "the level measured";
   GetOrCreateBaseInfoData(ItemTables::kPlayer)->SetLevel(10);
   EXPECT_TRUE(Measure(16, 20, 0, level).done);
   // Never cleared: a met capitol count stays though the family counts none.

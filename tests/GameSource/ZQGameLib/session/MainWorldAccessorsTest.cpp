@@ -2,10 +2,21 @@
 // borrowed quest sub-managers, movement and dying, and the careers of the spell table.
 #include <gtest/gtest.h>
 
+#include "GameSource/ZQGameLib/items/AxMountGoods.h"
+#include "GameSource/ZQGameLib/items/AxLocalEquip.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/session/AxServerTime.h"
+#include "GameSource/ZQGameLib/session/ManPlayerCastServices.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/session/RefPtr.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
+#include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeFamilyData.h"
+#include "GameSource/ZQGameLib/units/ManSpellServices.h"
+#include "engine/util/GeLittleEndian.h"
+#include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "tests/support/ItemProWriter.h"
 #include "tests/support/NifEngineFixture.h"
 
 namespace {
@@ -21,6 +32,10 @@ struct TestWorld : MainWorldState {
     m_mainPlayer->SetId(10);
     m_mainPlayer->SetName("me");
     m_quests = new ZQQuestGlobalManager();
+  }
+  ShikigamiMng* Shikigami() {
+    if (!m_shikigami) m_shikigami = new ShikigamiMng();
+    return m_shikigami;
   }
   ::Unit* AddUnit(ManMng* manager, int32_t type, uint64_t id, const char* name) {
     // Owned by the object manager; ids may repeat across the character managers.
@@ -163,6 +178,66 @@ TEST_F(MainWorldAccessors, AWorldGoneAnswersNothing) {
   EXPECT_EQ(GetQuestInstance(1), nullptr);
   EXPECT_EQ(GetActiveQuestInstanceManager(), nullptr);
   EXPECT_EQ(GetObjectManager(), nullptr);
+}
+
+// The cast checks' questions answered from the world: the weapon slot, the family contribution,
+// the server's refusal, the player's own shikigami and the mount ridden into battle.
+TEST_F(MainWorldAccessors, TheCastServicesAnswerFromTheWorld) {
+  tabletest::StoredTables tables;
+  TestWorld world;
+  ZQItemManager items;
+  SetItemManager(&items);
+  ManPlayerCastServices& cast = ManPlayerCastServices::Instance();
+  GetOrCreateBaseInfoData(10)->SetLevel(20);
+  // Nothing known yet: no weapon, no contribution, no mount, no shikigami.
+  EXPECT_FALSE(cast.HasWeapon());
+  EXPECT_EQ(cast.GetFamilyContribution(), 0);
+  EXPECT_FALSE(cast.HasMountItem());
+  EXPECT_FALSE(cast.IsMountItemReady());
+  EXPECT_EQ(cast.GetSkigamiState(), -1);
+
+  auto* bag = new GeBagInfoData();
+  tables.Store().Add(6, 10, bag);
+  uint64_t guid = 500;
+  const auto put = [&](ZQItem* item, int32_t kind, int32_t index) {
+    item->SetSlot(GeBagInfoData::ToSlot(kind, index));
+    bag->SetItem(items.AddItem(item, 0));
+  };
+  put(new GeEquipData(ItemProWriter().TypeId(7).Guid(++guid).Equip(NORMAL_EQUIP_PRO{}).Record()), GeBagInfoData::kWorn, 0);
+  EXPECT_FALSE(cast.HasWeapon()) << "slot 0 is not the weapon's";
+  put(new GeEquipData(ItemProWriter().TypeId(8).Guid(++guid).Equip(NORMAL_EQUIP_PRO{}).Record()), GeBagInfoData::kWorn, 1);
+  EXPECT_TRUE(cast.HasWeapon());
+
+  MOUNT_GOODS_PRO resting{}, ridden{};
+  resting.state = 1;
+  ridden.state = AxMountGoods::kStateActive;
+  put(new AxMountGoods(ItemProWriter().Guid(++guid).Mount(resting).Record()), GeBagInfoData::kMounts, 0);
+  EXPECT_FALSE(cast.HasMountItem()) << "a resting mount is not ridden";
+  put(new AxMountGoods(ItemProWriter().Guid(++guid).Mount(ridden).Record()), GeBagInfoData::kMounts, 3);
+  EXPECT_TRUE(cast.HasMountItem());
+  EXPECT_TRUE(cast.IsMountItemReady());
+
+  std::vector<uint8_t> family(family_block::kSize);
+  PutLeU32(family.data(), family_block::kMemberCount, 1);
+  PutLeU64(family.data(), family_block::kMembers + family_block::kEntryId, 10);
+  PutLeU32(family.data(), family_block::kMembers + family_block::kEntryContribution, 120);
+  GetOrCreateFamilyData(10)->SetInfo(family.data(), family.size());
+  EXPECT_EQ(cast.GetFamilyContribution(), 120);
+
+  // The server refuses spell 700: the player keeps it; its normal attack is never kept.
+  ManPlayer* me = GetMainPlayer();
+  me->SetNormalAttackBase(100);
+  ManSpellServices& units = ManSpellServices::Instance();
+  EXPECT_EQ(units.GetNormalAttackSpell(), 100 + me->GetComboStep());
+  units.RefuseSpell(700, 0.8f);
+  EXPECT_TRUE(cast.IsSpellRefused(700));
+  EXPECT_FALSE(cast.IsSpellRefused(701));
+
+  world.Shikigami()->SetState(11, 3, 5);
+  EXPECT_EQ(cast.GetSkigamiState(), -1) << "another player's shikigami";
+  world.Shikigami()->SetState(10, 4, 2);
+  EXPECT_EQ(cast.GetSkigamiState(), 2);
+  SetItemManager(nullptr);
 }
 
 // The world's day keeper reaches the quest root's instance manager, which tells observables 9 and 10.

@@ -470,6 +470,31 @@ TEST_F(UnitTitleTest, TitlesForgetTheWindowsTheInterfaceClears) {
 // Windows destroyed one by one (a script destroying a head-panel window, not the whole tree): the
 // titles look each window up again, so updates, cast bars, refreshes and the titles' end never
 // touch a destroyed one; the next style change takes a new window.
+// The head panel's templates and container destroyed by a script: the panel answers null for
+// them, and a title made afterwards clones nothing from them.
+TEST_F(UnitTitleTest, TemplatesAScriptDestroyedAreGoneFromTheHeadPanel) {
+  BuildTemplates();
+  ZQUIPanelHead& panel = ZQUIPanelHead::Get();
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  for (GeWindow* w : {panel.GetTemplate(ZQUIPanelHead::kHP, 0), panel.GetTemplate(ZQUIPanelHead::kCastbar, 0),
+                      panel.GetContainer()}) {
+    ASSERT_NE(w, nullptr);
+    ui->DestroyWindow(w);
+  }
+  EXPECT_EQ(panel.GetTemplate(ZQUIPanelHead::kHP, 3), nullptr) << "every style held that window";
+  EXPECT_EQ(panel.GetTemplate(ZQUIPanelHead::kCastbar, 0), nullptr);
+  EXPECT_EQ(panel.GetContainer(), nullptr);
+  EXPECT_NE(panel.GetTemplate(ZQUIPanelHead::kFlag, 0), nullptr) << "the flag template stays";
+  Man* other = Make<ManOther>(kObjManOther, 2, "Bob", 250, 1000);
+  AxUnitTitle* title = other->GetTitle();
+  ASSERT_NE(title, nullptr);
+  title->Refresh();
+  title->Update(0.1f);
+  title->OpenCastbar();
+  EXPECT_EQ(title->GetHP().GetWindow(), nullptr);
+  objects.reset();
+}
+
 TEST_F(UnitTitleTest, TitlesLookTheirWindowsUpAgainAfterAnyDestroy) {
   BuildTemplates();
   Man* other = Make<ManOther>(kObjManOther, 2, "Bob", 250, 1000);
