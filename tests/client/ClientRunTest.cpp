@@ -25,6 +25,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -1775,7 +1776,8 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     if (castFilled <= 0 || !sawCastDone) return false;
     return sawLateSpell && sawStrip && slotShare(shot, 0, expected[0]) > 0.9 && bagSlotShare(shot) > 0.9 &&
            interfaceStage == 3;
-  }, "run script: done", 1);  // every frame: a slowed client still shows the 1.5 s cast and the fade in some
+  }, "run script: done", 1, "GE_SCREENSHOT_TIMES='" + (root_ / "frame-times.txt").string() + "' ");
+  // (every frame: a slowed client still shows the 1.5 s cast and, mostly, the fade in some)
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -1823,7 +1825,35 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
       if (error < bestError) bestError = error, bestAlpha = a;
     }
   }
-  EXPECT_LE(bestError, 6.0) << "no frame of the bar part-way faded; nearest at alpha " << bestAlpha << " off by " << bestError;
+  // A part-way frame is certain only where the frames around the fade came closer together in
+  // the client's clock than the 0.7 s the bar takes from alpha 0.85 to 0.15 (the fade starts a
+  // second after the green bar, which showed at most one frame gap before the first green frame).
+  std::map<std::string, long> frameMs;
+  {
+    std::ifstream times(root_ / "frame-times.txt");
+    std::string name;
+    long ms = 0;
+    while (times >> name >> ms) frameMs[name] = ms;
+  }
+  const auto msOf = [&](size_t i) {
+    const auto it = frameMs.find(worldFrames[i].stem().string());
+    return it == frameMs.end() ? -1L : it->second;
+  };
+  bool dense = castDoneAt != SIZE_MAX && castDoneAt > 0 && castDoneAt < worldFrames.size() && msOf(castDoneAt) >= 0;
+  long widestGap = 0;
+  for (size_t i = castDoneAt - 1; dense && i + 1 < worldFrames.size(); ++i) {
+    const long t0 = msOf(i), t1 = msOf(i + 1);
+    if (t0 < 0 || t1 < 0) dense = false;
+    else if (t0 > msOf(castDoneAt) + 2500) break;
+    else widestGap = std::max(widestGap, t1 - t0);
+  }
+  dense = dense && widestGap < 600;
+  std::printf("frames around the fade: %zu timed, widest gap %ld ms%s\n", frameMs.size(), widestGap,
+              dense ? "" : " (the part-way look is not certain)");
+  if (dense)
+    EXPECT_LE(bestError, 6.0) << "no frame of the bar part-way faded; nearest at alpha " << bestAlpha << " off by " << bestError;
+  else
+    EXPECT_LT(castShare(shot, sr::kBarGreen), 0.1) << "frames up to " << widestGap << " ms apart: the bar at least gone";
   EXPECT_TRUE(sawStrip) << "the strip's spell";
   EXPECT_NE(r.output.find("Lock_Skill_Form"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find(U8(u8"LockSkillTips \"技能栏已锁定，再次点击解锁\"")), std::string::npos) << r.output;

@@ -1,9 +1,12 @@
 // Frames of a run as PNG files: GE_SCREENSHOT_DIR names the folder, GE_SCREENSHOT_FRAMES the
 // presents ("1,30,100" or "every:40"; every 40th when unset; "asked": none of their own). Names are
 // "frame_<n>.png". A frame asked for in the process (GE_SCREENSHOT_ASK=<name>, letters, digits, '_'
-// and '-') is written at the next present as "<name>.png" and the variable cleared.
+// and '-') is written at the next present as "<name>.png" and the variable cleared. With
+// GE_SCREENSHOT_TIMES=<file> each written frame adds a line "<name> <timeGetTime ms>" to that file,
+// so a look at the frames can tell how far apart in the client's time they were drawn.
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -107,8 +110,15 @@ void Device::WriteFrameIfChosen() {
     bgr[i * 3 + 2] = texels[i * 4 + 2];
   }
   std::filesystem::path path = std::filesystem::path(frameFolder_) / (name + ".png");
-  if (!platform::png::WritePngFile(path.string(), bgr.data(), width, height, false))
+  if (!platform::png::WritePngFile(path.string(), bgr.data(), width, height, false)) {
     BackendLog("cannot write " + path.string());
+    return;
+  }
+  const char* times = std::getenv("GE_SCREENSHOT_TIMES");
+  if (FILE* f = times && *times ? std::fopen(times, "a") : nullptr) {
+    std::fprintf(f, "%s %lu\n", name.c_str(), static_cast<unsigned long>(timeGetTime()));
+    std::fclose(f);
+  }
 }
 
 }  // namespace platform::d3d9::detail
