@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "GameSource/ZQGameLib/tables/GeDataTable.h"
 #include "GameSource/ZQGameLib/tables/GeOrderedIndex.h"
@@ -135,3 +136,7 @@ class AxFamilyChallengeCfgTable : public GeDataTable<tagFAMILY_CHALLENGE_CFG, 19
 public:
   ~AxFamilyChallengeCfgTable() override;
 };
+
+// The start-up line of the stored family tables' record counts: "Family tables: N building
+// levels, N monster levels, N limit, N auto task, N challenge, N scar records".
+std::string FamilyTableCounts();
