@@ -133,6 +133,16 @@ std::vector<std::string_view> GbkSplit(std::string_view text, char sep) {
 
 std::string_view GbkCut(std::string_view text, size_t maxBytes) { return text.substr(0, GbkCutLength(text, maxBytes)); }
 
+std::string_view GbkWithoutBrokenTail(std::string_view text) {
+  size_t i = 0, last = 0;
+  while (i < text.size()) {
+    last = i;
+    i += GbkCharLength(text, i);
+  }
+  const bool broken = !text.empty() && i - last == 1 && GbkIsLeadByte(static_cast<unsigned char>(text[last]));
+  return broken ? text.substr(0, last) : text;
+}
+
 void CopyStringTruncated(char* dst, size_t size, const char* src) {
   if (!dst || size == 0 || !src) return;
   std::string_view s(src);

@@ -32,6 +32,9 @@ std::vector<std::string_view> GbkSplit(std::string_view text, char sep);
 
 // GbkCutLength (GeGbkRule.h) as a view.
 std::string_view GbkCut(std::string_view text, size_t maxBytes);
+// The text without a last lead byte that lost its trail byte (a field cut mid-character), so
+// text joined after it stays whole.
+std::string_view GbkWithoutBrokenTail(std::string_view text);
 
 // Copies src into dst[size], cut to at most size - 1 bytes on a character boundary, always
 // terminated. Does nothing when dst is null, size is 0 or src is null.

@@ -10,6 +10,7 @@
 #include "engine/app/GeApplication.h"
 #include "engine/util/GeCodePage.h"
 #include "platform/win32/winuser.h"
+#include "ui/widgets/GeListview.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeWindow.h"
@@ -38,6 +39,13 @@ void LogWindows(GeWindow* w, int depth) {
     const GeRect& r = w->GetScreenRect();
     Say(std::string(size_t(depth) * 2, ' ') + w->GetName() + " \"" + w->GetText() + "\" [" + std::to_string(int(r.x)) +
         " " + std::to_string(int(r.y)) + " " + std::to_string(int(r.w)) + " " + std::to_string(int(r.h)) + "]");
+    // A list's rows, whose cells are no windows of their own.
+    if (const auto* list = dynamic_cast<const GeListview*>(w))
+      for (int32_t i = 0; i < list->GetRowCount(); ++i) {
+        std::string cells;
+        for (const GeListviewCell& cell : list->GetRow(i)) cells += (cells.empty() ? "" : "|") + cell.text;
+        Say(std::string(size_t(depth) * 2 + 2, ' ') + "row " + std::to_string(i) + " \"" + cells + "\"");
+      }
   }
   for (int i = 0; i < w->GetChildCount(); ++i) LogWindows(w->GetChild(i), depth + 1);
 }

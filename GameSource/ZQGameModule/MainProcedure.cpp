@@ -31,6 +31,7 @@
 #include "GameSource/ZQGameLib/session/GameScriptCalls.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/PathEffectManager.h"
+#include "GameSource/ZQGameLib/tables/AxFamilyTables.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -86,6 +87,7 @@ MainProcedure::MainProcedure() {
   // Reachable before the tables load: a table's index may read the tables filed before it.
   SetDataStorage(m_dataStorage);
   m_dataStorage->Init();
+  g_logApp.Write(GE_LOG_STARTUP, FamilyTableCounts().c_str());
   // The local player's route goes to the main layer's map panels; a clicked goal gets the mark.
   MoveControllerHooks move = GetMoveControllerHooks();
   move.miniMap = []() -> MiniMapRouteView* { return ZQUIManager::GetMinMapPanel(); };

@@ -78,6 +78,13 @@ TEST(GeGbk, CutsNeverSplitACharacter) {
   EXPECT_STREQ(buf, "\xD6\xD0");
   CopyStringTruncated(buf, sizeof buf, "ok");
   EXPECT_STREQ(buf, "ok");
+
+  // A field cut after a lead byte loses it; whole characters and a lone trail-range byte stay.
+  const struct {
+    std::string in, out;
+  } tails[] = {{"", ""}, {"ab", "ab"}, {"a\xD6", "a"}, {"\xD6\xD0\xCE", "\xD6\xD0"}, {"\xD6\xD0", "\xD6\xD0"},
+               {"a\xD6\xD0\xD6", "a\xD6\xD0"}, {"\x80", "\x80"}, {"\xD6\x80", "\xD6\x80"}};
+  for (const auto& t : tails) EXPECT_EQ(GbkWithoutBrokenTail(t.in), t.out) << t.in;
   CopyStringTruncated(buf, 0, "zz");
   CopyStringTruncated(buf, sizeof buf, nullptr);
   CopyStringTruncated(nullptr, 4, "zz");

@@ -2683,10 +2683,13 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
 // The same run presses C once in the world: the character sheet ("winPlayer.fcf", its frame at
 // (262, 60), 500 x 560) opens over the world with the role's model in "PlayerAvatar" and the worn
 // weapon's icon in "Equip01" (the weapon's place), and the sheet tells the scripts of the role's values and equipment.
-// Its title tab then lists the two titles the server gave.
+// Its title tab then lists the titles the server gave; the worn one, a marriage title, names the
+// role's spouse "侠客" on the title page. Before that the run opens the team window's platform page
+// (T): it lists the sample experiences up to the role's level 1, by group and in id order.
 TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
   std::vector<fs::path> list;
-  worldSteps_ = "wait 2\nkey 67\nwait 2\nwait-frames 30\nclick ChengHaoView\nwait 1\nwait-frames 5\nlog-windows\nwait 5\n";
+  worldSteps_ = "wait 2\nkey 84\nwait 1\nclick btnTeamTable\nwait 1\nwait-frames 5\nlog-windows\nkey 84\n"
+                "wait 1\nkey 67\nwait 2\nwait-frames 30\nclick ChengHaoView\nwait 1\nwait-frames 5\nlog-windows\nwait 5\n";
   const auto near = [](uint32_t rgb, uint32_t argb) {
     for (int shift : {16, 8, 0})
       if (std::abs(int(rgb >> shift & 0xFF) - int(argb >> shift & 0xFF)) > 2) return false;
@@ -2777,8 +2780,23 @@ TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
   EXPECT_NE(r.output.find("FireEvent EquipChange"), std::string::npos) << r.output;
   // The title page's rows: the two titles, in their table order (both sort 0).
   EXPECT_TRUE(InOrder(r.output, {"run script: line ", "ChengHaoItemText01 \"" + U8(u8"初来乍到") + "\"",
-                                 "ChengHaoItemText02 \"" + U8(u8"墨川游侠") + "\""}))
+                                 "ChengHaoItemText02 \"" + U8(u8"墨川游侠") + "\"",
+                                 "ChengHaoItemText03 \"" + U8(u8"侠客的老公") + "\""}))
       << r.output << log;
+  // The worn marriage title heads the title page (the role is gender 0).
+  EXPECT_NE(r.output.find("CurChengHaoText \"" + U8(u8"侠客的老公") + "\""), std::string::npos) << r.output;
+
+  // The platform page: experiences up to level 1, groups by their text, ids ascending in a group.
+  EXPECT_TRUE(InOrder(r.output, {"TeamPlatformRecommendList \"", "row 0 \"" + U8(u8"古墓探险|副本|(1)") + "\"",
+                                 "row 1 \"" + U8(u8"山洞寻宝|副本|(1)") + "\"",
+                                 "row 2 \"" + U8(u8"渡口赛舟|活动|(1)") + "\""}))
+      << r.output;
+  EXPECT_EQ(r.output.find(U8(u8"高塔试炼")), std::string::npos) << "level 30 is above the role's";
+  // The family tables as the sample writes them.
+  EXPECT_NE(r.output.find("Family tables: 5 building levels, 3 monster levels, 1 limit, 2 auto task, 1 challenge, 1 scar "
+                          "records"),
+            std::string::npos)
+      << r.output;
 }
 
 // The road of scripts/run.sh into the world, then left clicks on the ground below and right of

@@ -196,23 +196,25 @@ RbinTableWriter SampleGameErrorWriter(const GeTableRow& row) {
   return w;
 }
 
-// The sample titles, neither a spouse title.
+// The sample titles; the third is a marriage title, which names the wearer's spouse.
 RbinTableWriter SampleTitleWriter(const GeTableRow& row) {
   struct Title {
     int32_t id;
     const char* name;
+    int32_t kind;
     const char* desc;
   };
   const Title titles[] = {
-      {kSampleTitleOwned, "初来乍到", "第一次进入墨川"},
-      {kSampleTitleGained, "墨川游侠", "与同伴结伴而行"},
+      {kSampleTitleOwned, "初来乍到", 0, "第一次进入墨川"},
+      {kSampleTitleGained, "墨川游侠", 0, "与同伴结伴而行"},
+      {kSampleTitleMarried, "佳偶", 1, "结为夫妻"},
   };
   RbinTableWriter w(row);
   for (const Title& t : titles) {
     const size_t rec = w.AddRecord();
     w.PutI32(rec, 0, t.id);
     w.PutText(rec, 4, t.name);
-    w.PutI32(rec, 8, 0);   // kind: not a spouse title
+    w.PutI32(rec, 8, t.kind);
     w.PutI32(rec, 12, 0);  // style
     w.PutText(rec, 16, t.desc);
   }
@@ -484,6 +486,83 @@ RbinTableWriter SampleEquipWriter(const GeTableRow& row) {
   return w;
 }
 
+// The family's buildings: the hall at levels 1 to 3, the storehouse at 1 and 2.
+RbinTableWriter SampleFamilyBuildingWriter(const GeTableRow& row) {
+  struct Building {
+    int32_t kind, level;
+    const char* name;
+  };
+  const Building buildings[] = {{1, 1, "议事厅"}, {1, 2, "议事厅"}, {1, 3, "议事厅"}, {2, 1, "仓库"}, {2, 2, "仓库"}};
+  RbinTableWriter w(row);
+  for (const Building& b : buildings) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, b.kind);
+    w.PutText(rec, 4, b.name);
+    w.PutI32(rec, 8, b.level);
+    w.PutI32(rec, 12, 1000 * b.level);  // money
+    w.PutI32(rec, 16, 100 * b.level);   // iron
+    w.PutI32(rec, 20, 500 * b.level);   // experience
+    w.PutI32(rec, 24, b.level);         // family level needed
+    w.PutText(rec, 36, "家族建筑");
+  }
+  return w;
+}
+
+// The family monster's three levels (the monster is the sample NPC's look).
+RbinTableWriter SampleFamilyMonsterWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  for (int32_t level = 1; level <= 3; ++level) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, level);
+    w.PutI32(rec, 4, 0);
+    w.PutI32(rec, 8, level);
+    w.PutText(rec, 12, "家族神兽");
+    w.PutI32(rec, 16, 100 * level);
+  }
+  return w;
+}
+
+// One record each: the limits (the totem-watching cost at byte 4) and the challenge's spans.
+RbinTableWriter SampleFamilyOneRecordWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  for (uint32_t at = 0; at + 4 <= row.recordSize; at += 4) w.PutI32(rec, at, int32_t(60 * (at / 4 + 1)));
+  return w;
+}
+
+// Two family tasks taken on automatically.
+RbinTableWriter SampleFamilyAutoTaskWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  for (int32_t kind : {1, 2}) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, kind);
+    w.PutI32(rec, 4, 10 * kind);
+  }
+  return w;
+}
+
+// The team platform's experiences, not in id order; the tower needs level 30, above the role's.
+RbinTableWriter SampleTeamPlatformWriter(const GeTableRow& row) {
+  struct Experience {
+    int32_t id;
+    const char* group;
+    const char* name;
+    int32_t minLevel;
+  };
+  const Experience experiences[] = {
+      {3, "副本", "山洞寻宝", 1}, {1, "副本", "古墓探险", 1}, {4, "副本", "高塔试炼", 30}, {2, "活动", "渡口赛舟", 1}};
+  RbinTableWriter w(row);
+  for (const Experience& e : experiences) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, e.id);
+    w.PutText(rec, 8, e.group);
+    w.PutText(rec, 12, e.name);
+    w.PutI32(rec, 20, e.minLevel);
+    w.PutText(rec, 28, std::string(e.name) + "：与同伴一起前往");
+  }
+  return w;
+}
+
 RbinTableWriter SampleFamilyScarWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
   w.PutI32(w.AddRecord(), 0, kSampleScarMinutes);
@@ -503,6 +582,11 @@ bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const s
   if (row.id == 46 && count == 0) return out.Write(SampleCampWriter(row), tableDir + row.file);
   if (row.id == 48 && count == 0) return out.Write(SamplePrestigeLevelWriter(row), tableDir + row.file);
   if (row.id == 60 && count == 0) return out.Write(SampleFamilyScarWriter(row), tableDir + row.file);
+  if (row.id == 69 && count == 0) return out.Write(SampleTeamPlatformWriter(row), tableDir + row.file);
+  if (row.id == 61 && count == 0) return out.Write(SampleFamilyBuildingWriter(row), tableDir + row.file);
+  if (row.id == 58 && count == 0) return out.Write(SampleFamilyMonsterWriter(row), tableDir + row.file);
+  if ((row.id == 66 || row.id == 198) && count == 0) return out.Write(SampleFamilyOneRecordWriter(row), tableDir + row.file);
+  if (row.id == 67 && count == 0) return out.Write(SampleFamilyAutoTaskWriter(row), tableDir + row.file);
   if (row.id == 252 && count == 0) return out.Write(SampleCountLimitWriter(row), tableDir + row.file);
   if (IsPathList(row) && count == 0) return out.Write(SamplePathListWriter(row), tableDir + row.file);
   if (row.id == 113 && count == 0) return out.Write(SampleSoundIdWriter(row), tableDir + row.file);

@@ -95,6 +95,7 @@ constexpr int32_t kSampleKillStatistic = 12001;
 // gives it in the world.
 constexpr int32_t kSampleTitleOwned = 1;
 constexpr int32_t kSampleTitleGained = 2;
+constexpr int32_t kSampleTitleMarried = 3;  // a marriage title, worn by the role
 
 // The sample camp (table 46) and its prestige levels (table 48: thresholds 0, 100, 300 and
 // 1000); the sample server syncs the role at 150 (level 2) and later moves it to 350 (level 3).

@@ -11,6 +11,7 @@
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/spells/AxSpellBookData.h"
 #include "GameSource/ZQGameLib/tables/AxCombatFormulaTables.h"
+#include "GameSource/ZQGameLib/tables/AxTitleTexts.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr double kFactor = 0.0001;
-constexpr int32_t kMarriageTitleKind = 1;
 constexpr uint32_t kNoLostType = 0xFFFFFFFFu;
 constexpr float kTargetRange = 4500.0f;
 constexpr const char* kUnknownCamp = "未知阵营";
@@ -211,17 +211,12 @@ bool AxRoleWithBuff(int32_t buffId) {
   return base && base->FindBuff(buffId).IsValid();
 }
 
-const char* AxGetRoleCurTitle() {
-  static std::string title;
-  title.clear();
+std::string AxGetRoleCurTitle() {
   const GeBaseInfoData* base = Base();
   const AxTitleTable* table = FindStoredTable<AxTitleTable>();
   const tagTITLE_CONFIG* row = base && table ? table->FindRow(base->GetTitleId()) : nullptr;
-  if (!row) return title.c_str();
-  title = row->name.Get() ? row->name.Get() : "";
-  if (row->kind == kMarriageTitleKind && base->GetMarriageState() == 1)
-    title = base->GetSpouseName() + (base->GetGender() == 0 ? "的老公" : "的老婆");
-  return title.c_str();
+  std::string title;
+  return row ? GetTitleText(title, row, base) : title;
 }
 
 bool AxGetRoleOnceRewardAcquired(int32_t rewardId) {

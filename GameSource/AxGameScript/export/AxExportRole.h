@@ -67,7 +67,7 @@ int32_t AxGetPlayerMap();
 uint32_t AxGetRoleLostType();  // all bits set when none
 bool AxIsRoleLostPlayer();
 bool AxRoleWithBuff(int32_t buffId);
-const char* AxGetRoleCurTitle();
+std::string AxGetRoleCurTitle();
 bool AxGetRoleOnceRewardAcquired(int32_t rewardId);
 int32_t AxGetOnceRewardLevel(int32_t rewardId);
 

@@ -23,6 +23,7 @@
 #include "GameSource/ZQGameLib/social/TitleSystem.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
+#include "GameSource/ZQGameLib/tables/AxTitleTexts.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
@@ -161,13 +162,10 @@ const tagTITLE_CONFIG* TitleRow(int32_t id) {
   return table ? table->FindRow(id) : nullptr;
 }
 
-// The title's display text: the name, for a spouse title the spouse's name first.
+// The title's display text as the player sees his own.
 std::string TitleDisplay(const tagTITLE_CONFIG* row) {
-  if (!row) return "无";
-  std::string text = row->name.Get();
-  if (row->kind == 1)
-    if (const GeBaseInfoData* self = FindBaseInfoData(GetMainPlayerId())) text = self->GetSpouseName() + text;
-  return text;
+  std::string text;
+  return GetMainPlayerTitleText(text, row);
 }
 
 std::vector<int32_t> OwnBadgeIds() {

@@ -122,7 +122,7 @@ void ZQUIPanelTeamPlatform::RefreshForLevel() {
   m_levelShown = base->GetLevel();
   const AxTeamPlatformTable* table = FindStoredTable<AxTeamPlatformTable>();
   m_byCategory.clear();
-  if (table) m_byCategory = table->BuildByLevel(m_levelShown);
+  if (table) table->CollectByLevel(m_levelShown, m_byCategory);
   m_categoryNames.assign(1, kNone);
   for (const auto& group : m_byCategory) m_categoryNames.push_back(group.first);
   for (int32_t i : {kCategory1, kCategory2})

@@ -11,6 +11,7 @@
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/social/TeamRecords.h"
+#include "GameSource/ZQGameLib/tables/AxTitleTexts.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "base/GeGbk.h"
@@ -253,17 +254,12 @@ void AxOtherPlayerInfoProvider::OnWatchActorInfoRsp(const NetMsgBody& body) {
     ReadInfo(info.U8(0), info.From(1));
   }
 
-  // Title texts from the title table.
-  const AxTitleTable* titles = FindStoredTable<AxTitleTable>();
-  if (const tagTITLE_CONFIG* row = titles ? titles->FindRow(m_profile.Title) : nullptr) {
-    m_profile.TitleName = row->name.Get();
-    m_profile.TitleStyle = std::to_string(row->style);
-    m_profile.TitleTip = row->desc.Get();
-  } else {
-    m_profile.TitleName.clear();
-    m_profile.TitleStyle.clear();
-    m_profile.TitleTip.clear();
-  }
+  // Title texts from the title table, a marriage title naming the watched player's spouse.
+  TitleDisplayInfo title;
+  GetTitleDisplayInfo(title, m_profile.Title, &m_base);
+  m_profile.TitleName = title.text;
+  m_profile.TitleStyle = title.style;
+  m_profile.TitleTip = title.desc;
   // The server's level limit as the own record holds it.
   const GeMainPlayerData* own = FindMainPlayerData(GetMainPlayerId());
   m_profile.ServerLevelLimit = own ? own->GetLevelSeal() : 0;

@@ -26,11 +26,9 @@ std::string AxTeamPlatformTable::GetDesc(int32_t id) const {
   return row ? row->desc.Get() : "";
 }
 
-std::map<std::string, std::vector<const tagRES_TEAM_PLATFORM_UE*>> AxTeamPlatformTable::BuildByLevel(int32_t level) const {
-  std::map<std::string, std::vector<const tagRES_TEAM_PLATFORM_UE*>> groups;
-  for (const tagRES_TEAM_PLATFORM_UE& row : *this)
-    if (row.id > 0 && FindRecord(row.id) == &row && row.minLevel <= level) groups[row.groupText.Get()].push_back(&row);
-  return groups;
+void AxTeamPlatformTable::CollectByLevel(int32_t level, Groups& groups) const {
+  for (const auto& [id, row] : m_records)
+    if (row->minLevel <= level) groups[row->groupText.Get()].push_back(row);
 }
 
 AxTeamPlatformConfigTable::~AxTeamPlatformConfigTable() = default;

@@ -58,9 +58,10 @@ public:
   std::string GetGroupText(int32_t id) const;
   std::string GetName(int32_t id) const;
   std::string GetDesc(int32_t id) const;
-  // The indexed experiences whose minimum level is at most the level, by group text, each group
-  // in the table's order.
-  std::map<std::string, std::vector<const tagRES_TEAM_PLATFORM_UE*>> BuildByLevel(int32_t level) const;
+  using Groups = std::map<std::string, std::vector<const tagRES_TEAM_PLATFORM_UE*>>;
+  // Appends the indexed experiences whose minimum level is at most the level to the lists of
+  // their group texts, in ascending id.
+  void CollectByLevel(int32_t level, Groups& groups) const;
 
 protected:
   void ClearIndex() override { m_records.Clear(); }

@@ -21,8 +21,8 @@ enum : uint32_t { kPrestigeState = 1, kPrestigeValues = 2, kPrestigeBoth = 3 };
 // The first duration (minutes) of the family scar table's first record; -1 without the table.
 int64_t ScarMinutes() {
   const AxFamilyScarTable* table = FindStoredTable<AxFamilyScarTable>();
-  const tagFAMILY_SCAR_BASIC* first = table ? table->GetRecord(0) : nullptr;
-  return first ? GetLeI32(first->bytes.unused, 0) : -1;
+  const tagFAMILY_SCAR_BASIC* first = table ? table->GetFirstRecord() : nullptr;
+  return first ? first->minutes : -1;
 }
 
 }  // namespace

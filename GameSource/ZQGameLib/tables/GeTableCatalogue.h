@@ -67,12 +67,12 @@
   X(  55, "title_config.rbin",                    tagTITLE_CONFIG,                   Hand,    24, Int0,   AxTitleTable,                        Gen) \
   X(  56, "family_basic_info.rbin",               tagFAMILY_BASIC_INFO,              Gen,    48, Int0,   AxFamilyBaseInfoTable,               Gen) \
   X(  57, "family_levelup_config.rbin",           tagFAMILY_LEVELUP_INFO,            Gen,    56, Int0,   AxFamilyLevelupInfoTable,            Gen) \
-  X(  58, "family_monster_levelup.rbin",          tagFAMILY_MONSTER_LEVELUP,         Gen,    20, Own,    AxFamilyMonsterTable,                Gen) \
+  X(  58, "family_monster_levelup.rbin",          tagFAMILY_MONSTER_LEVELUP,         Hand,   20, Own,    AxFamilyMonsterTable,                Hand) \
   X(  59, "family_totem_basic_info.rbin",         tagFAMILY_TOTEM_BASIC_INFO,        Gen,    12, Int0,   AxFamilyTotemTable,                  Gen) \
-  X(  60, "family_scar_basic.rbin",               tagFAMILY_SCAR_BASIC,              Gen,     8, None,   AxFamilyScarTable,                   Gen) \
-  X(  61, "family_building_cfg.rbin",             tagFAMILY_BUILDING_CFG,            Gen,    40, Own,    AxFamilyBuildingLevelupInfoTable,    Gen) \
-  X(  66, "family_limit_cfg.rbin",                tagFAMILY_LIMIT_CFG,               Gen,    12, None,   AxFamilyLimitCfgTable,               Gen) \
-  X(  67, "family_autoquest_cfg.rbin",            tagFAMILY_AUTOQUEST_CFG,           Gen,     8, None,   AxFamilyAutoAcceptTask,              Gen) \
+  X(  60, "family_scar_basic.rbin",               tagFAMILY_SCAR_BASIC,              Hand,    8, None,   AxFamilyScarTable,                   Hand) \
+  X(  61, "family_building_cfg.rbin",             tagFAMILY_BUILDING_CFG,            Hand,   40, Own,    AxFamilyBuildingLevelupInfoTable,    Hand) \
+  X(  66, "family_limit_cfg.rbin",                tagFAMILY_LIMIT_CFG,               Hand,   12, None,   AxFamilyLimitCfgTable,               Hand) \
+  X(  67, "family_autoquest_cfg.rbin",            tagFAMILY_AUTOQUEST_CFG,           Hand,    8, None,   AxFamilyAutoAcceptTask,              Hand) \
   X(  68, "res_hdbz_map.rbin",                    tagResHDBZMap,                     Hand,    8, Own,    GeHdbzInfoTable,                     Hand) \
   X(  69, "res_team_platform_ue.rbin",            tagRES_TEAM_PLATFORM_UE,           Hand,    32, Own,    AxTeamPlatformTable,                 Hand) \
   X(  70, "res_team_platform_ue_time_cfg.rbin",   tagRES_TEAM_PLATFORM_UE_TIME_CFG,  Hand,   72, Own,    AxTeamPlatformTimeTable,             Hand) \
@@ -194,7 +194,7 @@
   X( 195, "craft_skill_actor_update_cfg.rbin",    tagCRAFT_SKILL_ACTOR_UPDATE_CFG,   Gen,   108, Own,    CraftSkillActorUpdateCfgTable,       Gen) \
   X( 196, "res_enhance_set_element_reset.rbin",   tagRES_ENHANCE_SET_ELEMENT_RESET,  Gen,    28, Int0,   AxDataSetElementMaterial,            Gen) \
   X( 197, "family_challenge_cost.rbin",           tagFAMILY_CHALLENGE_COST,          Gen,    12, Int0,   AxFamilyChallengeCostTable,          Gen) \
-  X( 198, "family_challenge_cfg.rbin",            tagFAMILY_CHALLENGE_CFG,           Gen,    20, None,   AxFamilyChallengeCfgTable,           Gen) \
+  X( 198, "family_challenge_cfg.rbin",            tagFAMILY_CHALLENGE_CFG,           Hand,   20, None,   AxFamilyChallengeCfgTable,           Hand) \
   X( 199, "res_talent.rbin",                      tagres_talent,                     Hand,   80, Int0,   AxTalentTable,                       Hand) \
   X( 200, "res_system_mail.rbin",                 tagRES_MAIL_INFO,                  Gen,    72, Int0,   AxSystemMailTable,                   Gen) \
   X( 201, "levelup_actor_job.rbin",               taglevelup_actor_job,              Hand,    60, Own,    AxActorAttributeTable,               Hand) \

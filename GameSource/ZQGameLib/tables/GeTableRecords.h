@@ -11,6 +11,7 @@
 // Table families whose records and classes are written in files of their own.
 #include "GameSource/ZQGameLib/tables/AxAITables.h"
 #include "GameSource/ZQGameLib/tables/AxDailyExpTables.h"
+#include "GameSource/ZQGameLib/tables/AxFamilyTables.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/AxQuestTables.h"

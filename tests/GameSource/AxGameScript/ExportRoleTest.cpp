@@ -47,7 +47,7 @@ TEST(ExportRole, OutsideTheWorldEveryValueIsTheMissingOne) {
   EXPECT_EQ(AxGetRoleLostType(), 4294967295u);
   EXPECT_FALSE(AxIsRoleLostPlayer());
   EXPECT_FALSE(AxRoleWithBuff(1));
-  EXPECT_EQ(Text(AxGetRoleCurTitle()), "");
+  EXPECT_EQ(AxGetRoleCurTitle(), "");
   EXPECT_TRUE(AxGetRoleOnceRewardAcquired(kRewardLow));
   EXPECT_EQ(AxGetHP(), -1);
   EXPECT_EQ(AxGetMaxHP(), -1);
@@ -139,22 +139,22 @@ TEST(ExportRole, ThePlayersRecordsReadPlainly) {
        [] { return std::to_string(AxGetRoleCanLevelup()); }, "0"},
       {"experience as a 64-bit id", [](auto& w) { w.Base().SetExp(0x100000005ull, 0, 0); },
        [] { return std::to_string(V(AxGetRoleExp())); }, std::to_string(0x100000005ull)},
-      {"no title (0)", [](auto&) {}, [] { return Text(AxGetRoleCurTitle()); }, ""},
-      {"a title by its row", [](auto& w) { w.Base().SetTitleId(kTitleId); }, [] { return Text(AxGetRoleCurTitle()); },
+      {"no title (0)", [](auto&) {}, [] { return AxGetRoleCurTitle(); }, ""},
+      {"a title by its row", [](auto& w) { w.Base().SetTitleId(kTitleId); }, [] { return AxGetRoleCurTitle(); },
        "游侠"},
       {"the husband's marriage title",
        [](auto& w) {
          w.Base().SetTitleId(kMarriageTitleId);
          w.Base().SetMarriage({kMate, "Ann", 0, 0});
        },
-       [] { return Text(AxGetRoleCurTitle()); }, "Ann的老公"},
+       [] { return AxGetRoleCurTitle(); }, "Ann的老公"},
       {"the wife's marriage title",
        [](auto& w) {
          w.Base().SetTitleId(kMarriageTitleId);
          w.Base().SetGender(1);
          w.Base().SetMarriage({kMate, "Bo", 0, 0});
        },
-       [] { return Text(AxGetRoleCurTitle()); }, "Bo的老婆"},
+       [] { return AxGetRoleCurTitle(); }, "Bo的老婆"},
       {"reward 63 acquired", [](auto& w) { w.Base().SetOnceRewardBits(1ull << 63); },
        [] { return std::to_string(AxGetRoleOnceRewardAcquired(kRewardTop)); }, "1"},
       {"reward 63 not acquired", [](auto& w) { w.Base().SetOnceRewardBits(~(1ull << 63)); },

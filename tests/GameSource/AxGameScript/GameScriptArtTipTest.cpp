@@ -7,6 +7,7 @@
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/ui/AxArtTipManager.h"
+#include "tests/support/EngineMemory.h"
 #include "tests/support/LuaEval.h"
 
 namespace {
@@ -14,6 +15,7 @@ namespace {
 class GameScriptArtTips : public ::testing::Test {
 protected:
   void SetUp() override {
+    StartEngineMemory();  // placing a tip asks the scene module, whose objects live in it
     AxArtTipManager::RemoveAll();
     AxScriptsManager::Instance();
     luaopen_GameScript(s.L());

@@ -38,7 +38,8 @@
 // later he cancels the trade, and two seconds after that the tower record (14601: level 12, one
 // normal entry today) and its level's start with a minute left come.
 // After the team the friend list (4711: the mate online) and the title data (1102: the sample
-// title kSampleTitleOwned owned, none worn) follow; each detail query (4673) is logged with the
+// titles kSampleTitleOwned and kSampleTitleMarried owned, the marriage title worn; the role's
+// state names its spouse) follow; each detail query (4673) is logged with the
 // names it asks for and answered (4671), and a second into the world the role acquires the
 // sample title kSampleTitleGained (1100).
 // A team invitation (9083) is logged with its bytes and accepted (9091, the name invited).
@@ -98,6 +99,8 @@ constexpr uint32_t kServerTime = 1000;  // the time set-up's server seconds
 constexpr char kScarFlag[] = "\xC0\xC7";  // "狼" in GBK
 using sampleworld::kCareer;
 constexpr int32_t kGender = 0;
+constexpr uint64_t kSpouseId = 0x0001000000000456ull;
+constexpr char kSpouseName[] = "\xCF\xC0\xBF\xCD";  // "侠客" in GBK
 using sampleworld::kMap;
 using sampleworld::kPosition;
 constexpr int32_t kQuestId = 1;      // the role's one accepted quest, the sample quest table's one quest
@@ -476,10 +479,13 @@ serverpkt::Bytes FriendListBody() {
 }
 
 serverpkt::Bytes TitleDataBody() {
-  // sel_title (none worn: the name plates stay as they are), the 32 bytes of owned bits, 256 timestamps.
+  // sel_title (the marriage title), the 32 bytes of owned bits, 256 timestamps.
   serverpkt::Bytes b(1057, 0);
-  b[1 + rbin::kSampleTitleOwned / 8] |= uint8_t(1u << (rbin::kSampleTitleOwned % 8));
-  rlt::Put32(b, 33 + 4 * size_t(rbin::kSampleTitleOwned), 1);
+  b[0] = uint8_t(rbin::kSampleTitleMarried);
+  for (int32_t title : {rbin::kSampleTitleOwned, rbin::kSampleTitleMarried}) {
+    b[1 + size_t(title) / 8] |= uint8_t(1u << (title % 8));
+    rlt::Put32(b, 33 + 4 * size_t(title), 1);
+  }
   return b;
 }
 
@@ -646,8 +652,11 @@ serverpkt::Bytes FullStateBody(uint64_t id, const char* name, int32_t x, int32_t
   i.speed = 450;
   i.team_id = kTeamId;
   i.team_member_num = 2;
-  // The role's standing in the sample camp and the ferryman's, as the camps' full sync repeats it.
+  // The role's standing in the sample camp and the ferryman's, as the camps' full sync repeats it,
+  // and its spouse.
   if (id == kRoleId) {
+    i.marriage_info.mate_rid = kSpouseId;
+    std::memcpy(i.marriage_info.mate_name, kSpouseName, sizeof kSpouseName);
     for (const auto& [campId, value] : {std::pair{rbin::kSampleCampId, rbin::kSamplePrestigeFirst},
                                         std::pair{rbin::kSampleFerryCampId, rbin::kSampleFerryPrestige}}) {
       PRESTIGE_INFO& camp = i.prestiges[campId - 1];

@@ -910,7 +910,7 @@ TEST_F(OtherPlayerInfo, EveryAskedKindFillsItsPartOfTheProfile) {
   EXPECT_EQ(f.FlagName, "龙");
   EXPECT_EQ(f.Title, 12);
   EXPECT_EQ(f.TitleName, "侠客");
-  EXPECT_EQ(f.TitleStyle, "3");
+  EXPECT_EQ(f.TitleStyle, "") << "no script names the style";
   EXPECT_EQ(f.TitleTip, "行侠仗义");
   EXPECT_EQ(f.TTTLevel, 17);
   EXPECT_EQ(f.ScarInfo.FamilyIdLow, 1u);

@@ -1,5 +1,6 @@
-// The opening windows of the team platform's experiences: the windows' texts, bounds and order, and
-// the time table's answer with the next window's warning.
+// The team platform's tables: the experiences by level, and the opening windows of the
+// experiences (the windows' texts, bounds and order, the time table's answer with the next
+// window's warning).
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -126,6 +127,48 @@ TEST_F(TeamPlatformTimeTable, AClosedExperienceNamesItsNextWindow) {
   // The empty end drops the first pair; the second's start loses its non-digits ("11").
   EXPECT_EQ(table.WindowCount(9), 1u);
   EXPECT_FALSE(table.IsNotInTimeAt(9, WednesdayAt(11, 30), text));
+}
+
+// Experiences come out per group in ascending id whatever the file's order; the first record of
+// an id wins, id 0 and below are skipped without ending the index, and a level below every
+// minimum gives no groups. Collecting appends to what the caller holds.
+TEST(TeamPlatformTable, CollectsExperiencesByLevelInIdOrder) {
+  tabletest::StoredTables tables;
+  auto w = tabletest::StoredTables::Writer<AxTeamPlatformTable>();
+  const std::tuple<int, const char*, const char*, int> rows[] = {
+      {30, "副本", "山洞", 20}, {10, "副本", "古墓", 10}, {0, "副本", "无名", 1}, {20, "活动", "赛马", 15},
+      {10, "活动", "重复", 1},  {-4, "活动", "负数", 1},  {40, "副本", "高塔", 60}};
+  for (const auto& [id, group, name, level] : rows) {
+    const size_t r = w.AddRecord();
+    w.PutI32(r, 0, id);
+    w.PutText(r, 8, group);
+    w.PutText(r, 12, name);
+    w.PutI32(r, 20, level);
+    w.PutText(r, 28, std::string(name) + "的说明");
+  }
+  const AxTeamPlatformTable& table = tables.Load<AxTeamPlatformTable>(w);
+
+  const auto names = [](const std::vector<const tagRES_TEAM_PLATFORM_UE*>& list) {
+    std::string out;
+    for (const auto* row : list) out += std::to_string(row->id) + row->name.Get() + ";";
+    return out;
+  };
+  AxTeamPlatformTable::Groups groups;
+  table.CollectByLevel(9, groups);
+  EXPECT_TRUE(groups.empty()) << "below every minimum level";
+  table.CollectByLevel(20, groups);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(names(groups["副本"]), "10古墓;30山洞;");
+  EXPECT_EQ(names(groups["活动"]), "20赛马;") << "id 10's second record is not indexed";
+  table.CollectByLevel(60, groups);
+  EXPECT_EQ(names(groups["副本"]), "10古墓;30山洞;10古墓;30山洞;40高塔;") << "appended to the caller's lists";
+
+  EXPECT_EQ(table.GetName(10), "古墓");
+  EXPECT_EQ(table.GetGroupText(20), "活动");
+  EXPECT_EQ(table.GetDesc(40), "高塔的说明");
+  EXPECT_EQ(table.GetName(0), "") << "id 0 is never indexed";
+  EXPECT_EQ(table.GetDesc(99), "");
+  EXPECT_EQ(table.FindRecord(-4), nullptr);
 }
 
 }  // namespace
