@@ -947,7 +947,7 @@ TEST_F(ClientRunTest, SecondInstanceExitsWithoutAWindowUnlessNoMutex) {
 
 // The default run script of scripts/run.sh ("NewRole.run") against the server run.sh starts (a new
 // account, the team and its mate's trade, the tower's dialog, the transfer) plays to its last line:
-// no step waits past its limit. `firstSteps` run before it (at the login screen); the frame after
+// no step waits past its limit, and no file it asks for is missing. `firstSteps` run before it (at the login screen); the frame after
 // its last line is width x height.
 void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, uint32_t width, uint32_t height) {
   pid_t pid = -1;
@@ -967,6 +967,11 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
   waitpid(pid, nullptr, 0);
   EXPECT_EQ(r.output.find(" waited over 60 s"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  // The sample holds every file the road asks for (effects, textures, models).
+  for (const char* missing : {"Failed to load", "Failed to find"}) {
+    const size_t at = r.output.find(missing);
+    EXPECT_EQ(at, std::string::npos) << r.output.substr(at, r.output.find('\n', at) - at);
+  }
   EXPECT_TRUE(ClientRunTest::InOrder(r.output, {"ProcedureChanged 2", "click btnFaShi", "wait-window btnCreateChaTurnLeft",
                                  "click btnCreateFinish", "click btnEntryGame", "ProcedureChanged 3", "NpcList key N",
                                  "click AutoMove", "click btnTeamInvite", "run script: done"}))
@@ -1079,6 +1084,76 @@ TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{
            {0, 0}, {1023, 767}, {formX - 1, formY - 1}, {formX + 400, formY + 300}, {512, formY - 20}, {100, 400}})
     EXPECT_EQ(shot.At(x, y), 0u) << "at " << x << "," << y;
+}
+
+// The login form's buttons ("CommonButton" of the skin: "Login" at (392, 454) and "Exit" at
+// (532, 454), 100 x 36, over the panel's centre) while the sample server is stopped, so the login
+// screen waits for its answer. The mouse move over "Exit" is posted in the frame that asks for the
+// next frame's shot: that frame shows the hover image (the move reaches the interface before it is
+// drawn); the left button held on it shows the pressed image. "Login" keeps its normal image.
+TEST_F(ClientRunTest, ASkinnedButtonShowsItsHoverImageAtOnceAndItsPressedImageWhileHeld) {
+  pid_t server = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
+  ASSERT_GT(server, 0);
+  kill(server, SIGSTOP);
+  const fs::path script = root_ / "buttons.run", shots = root_ / "shots";
+  std::ofstream(script, std::ios::binary | std::ios::trunc)
+      << "wait-procedure 0\nwait-window Exit\nwait-frames 20\nhover Exit\nshot hover\npress Exit\nshot pressed\n";
+  script_ = "GE_RUN_SCRIPT='" + script.string() + "' ";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' ";
+  const RunResult r = RunUntil([](const std::string& out) {
+    return out.find("run script: done") != std::string::npos || out.find(" waited over 60 s") != std::string::npos ||
+           out.find("drawing backend unavailable") != std::string::npos;
+  }, 180);
+  kill(server, SIGCONT);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+
+  using namespace sampleframe;
+  constexpr int kTop = 454, kW = 100, kH = 36;
+  struct Case {
+    const char* shot;
+    int x;
+    const Image& image;
+  };
+  const Case cases[] = {{"hover", 532, kButtonHover}, {"pressed", 532, kButtonPush},
+                        {"hover", 392, kButtonNormal}, {"pressed", 392, kButtonNormal}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shot) + " at " + std::to_string(c.x));
+    const Picture shot = ReadPng(shots / (std::string(c.shot) + ".png"));
+    ASSERT_EQ(shot.width, 1024u);
+    // The opaque texels of the corners (the cursor rests at the button's centre, away from them)
+    // and of the top and bottom edges left of the text; the rounded corners' outer texels show the
+    // loading picture beneath.
+    const int iw = c.image.w, ih = c.image.h, right = c.x + kW - 1, bottom = kTop + kH - 1;
+    std::vector<std::array<int, 3>> probes;
+    auto probe = [&](int x, int y, int u, int v) {
+      const uint32_t texel = ImageTexel(c.image, u, v);
+      if (texel >> 24 == 0xFF) probes.push_back({x, y, int(texel & 0xFFFFFF)});
+    };
+    for (int j = 0; j < c.image.edgeV; ++j) {
+      for (int i = 0; i < c.image.edge; ++i) {
+        probe(c.x + i, kTop + j, i, j);
+        probe(right - i, bottom - j, iw - 1 - i, ih - 1 - j);
+      }
+      probe(c.x + 20, kTop + j, iw / 2, j);
+      probe(c.x + 20, bottom - j, iw / 2, ih - 1 - j);
+    }
+    ASSERT_GT(probes.size(), 30u);
+    int wrong = 0;
+    for (const auto& [x, y, colour] : probes) {
+      const uint32_t got = shot.At(x, y), want = uint32_t(colour);
+      bool near = true;
+      for (int shift = 0; shift < 24; shift += 8)
+        near = near && std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) <= 3;
+      if (!near && ++wrong <= 4) ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << got << " for " << want;
+    }
+    EXPECT_EQ(wrong, 0) << "of " << probes.size() << " texels";
+  }
 }
 
 // Translated programs are kept in the user's cache folder: a second GL run translates none and
