@@ -2131,6 +2131,77 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
                                       << welcomeCounts << " rows " << noticeTop << ".." << noticeBottom;
 }
 
+// The head frame's life bar ("HPBar": "Frame.LifeBar" over "Frame.BarBack", its fill 2 pixels
+// inside) shows the role's life as the scripts log it ("LifeBar <life>/<most>"). In each shot the
+// loading form no longer covers, the fill's rows are the generated bar's texels up to the share of
+// the inner width the life gives, and the back shows past it.
+TEST_F(ClientRunTest, TheHeadFramesLifeBarFillsAsFarAsTheRolesLife) {
+  worldSteps_ = "wait 0.5\nwait-frames 10\nshot life-1\nwait 5\nwait-frames 20\nshot life-2\n";
+  pid_t server = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' ";
+  const RunResult r = RunUntil([](const std::string& out) {
+    return out.find("run script: done") != std::string::npos || out.find(" waited over 60 s") != std::string::npos ||
+           out.find("drawing backend unavailable") != std::string::npos;
+  }, 240);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+
+  using namespace sampleframe;
+  const worldlayouts::Layout& head = worldlayouts::kShown[0];
+  const int inset = worldlayouts::kHeadBarInset;
+  const int left = head.x + worldlayouts::kHeadLifeBar.x + inset, top = head.y + worldlayouts::kHeadLifeBar.y + inset;
+  const int width = worldlayouts::kHeadLifeBar.w - 2 * inset, rows = worldlayouts::kHeadLifeBar.h - 2 * inset;
+  constexpr int kBoxLeft = 352;
+  ASSERT_EQ(rows, kLifeBar.h) << "a texel a row";
+  // The life the bar took last before `at` in the output.
+  const auto lifeBefore = [&](size_t at) {
+    const size_t line = r.output.rfind("[Script] 100 LifeBar ", at);
+    int life = -1, most = 0;
+    if (line != std::string::npos) std::sscanf(r.output.c_str() + line, "[Script] 100 LifeBar %d/%d", &life, &most);
+    return std::make_pair(life, most);
+  };
+  std::vector<int> seen;
+  for (const char* name : {"life-1", "life-2"}) {
+    SCOPED_TRACE(name);
+    // The life set before the shot was asked for, and still when it was written.
+    const size_t asked = r.output.find(std::string(": shot ") + name), written = r.output.find(std::string("shot ") + name + " with");
+    ASSERT_NE(written, std::string::npos) << r.output;
+    const auto [life, most] = lifeBefore(asked);
+    ASSERT_GT(most, 0) << "no life logged before the shot\n" << r.output;
+    if (lifeBefore(written) != std::make_pair(life, most)) continue;  // changed while the frame was drawn
+    const Picture shot = ReadPng(shots / (std::string(name) + ".png"));
+    ASSERT_EQ(shot.width, 1024u);
+    if (ShowsLoadingForm(shot)) continue;
+    seen.push_back(life);
+    const int fill = int(std::lround(double(width) * life / most));
+    int wrong = 0, backWrong = 0;
+    for (int j = 0; j < rows; ++j) {
+      const uint32_t want = ImageTexel(kLifeBar, kLifeBar.w / 2, j) & 0xFFFFFFu;
+      for (int x = left + 2; x < std::min(left + fill - 2, kBoxLeft); ++x) {
+        const uint32_t got = shot.At(x, top + j);
+        for (int shift = 0; shift < 24; shift += 8)
+          if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > 4) {
+            if (++wrong <= 3) ADD_FAILURE() << "at " << x << "," << top + j << ": " << std::hex << got << " for " << want;
+            break;
+          }
+      }
+      // Past the fill the dark back (translucent over the head frame): nowhere near the fill's red.
+      for (int x = left + fill + 2; x < std::min(left + width - 2, kBoxLeft); ++x)
+        backWrong += (shot.At(x, top + j) >> 16 & 0xFF) > 0x70 ? 1 : 0;
+    }
+    EXPECT_EQ(wrong, 0) << "life " << life << "/" << most << ": the fill's " << fill << " columns";
+    EXPECT_EQ(backWrong, 0) << "life " << life << "/" << most << ": red past the fill's " << fill << " columns";
+  }
+  ASSERT_FALSE(seen.empty()) << "no shot of the world without the loading form\n" << r.output;
+  for (int life : seen) std::printf("life bar checked at %d\n", life);
+}
+
 // The main player's name stands over its head: the sample characters carry a collision sphere over
 // head and hands, whose top the name plate hangs from, and the plate's colour (white, the default
 // style; the anti-aliased strokes of a 12 pixel font reach 235 and more on every channel, which
