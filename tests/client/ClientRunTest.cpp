@@ -2132,11 +2132,14 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
 }
 
 // The head frame's life bar ("HPBar": "Frame.LifeBar" over "Frame.BarBack", its fill 2 pixels
-// inside) shows the role's life as the scripts log it ("LifeBar <life>/<most>"). In each shot the
+// inside) shows the role's life as the scripts log it ("LifeBar <life>/<most>"): full at first, half
+// once the ferryman's spell (three seconds into the world) has told the life it left. In each shot the
 // loading form no longer covers, the fill's rows are the generated bar's texels up to the share of
-// the inner width the life gives, and the back shows past it.
+// the inner width the life gives, and the back shows past it (left of the welcome box at x 352, over
+// the bar's right part, until the run script answers the box).
 TEST_F(ClientRunTest, TheHeadFramesLifeBarFillsAsFarAsTheRolesLife) {
-  worldSteps_ = "wait 0.5\nwait-frames 10\nshot life-1\nwait 5\nwait-frames 20\nshot life-2\n";
+  worldSteps_ = "wait 0.5\nwait-frames 10\nshot life-1\nwait-window MessageBox_BN_OK_01\nwait 2\nclick MessageBox_BN_OK_01\n"
+                "wait 6\nwait-frames 20\nshot life-2\n";
   pid_t server = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
   const fs::path shots = root_ / "shots";
@@ -2167,7 +2170,8 @@ TEST_F(ClientRunTest, TheHeadFramesLifeBarFillsAsFarAsTheRolesLife) {
     return std::make_pair(life, most);
   };
   std::vector<int> seen;
-  for (const char* name : {"life-1", "life-2"}) {
+  // The first shot before the welcome box is answered, the second after.
+  for (const auto& [name, right] : {std::make_pair("life-1", kBoxLeft), std::make_pair("life-2", left + width)}) {
     SCOPED_TRACE(name);
     // The life set before the shot was asked for, and still when it was written.
     const size_t asked = r.output.find(std::string(": shot ") + name), written = r.output.find(std::string("shot ") + name + " with");
@@ -2183,7 +2187,7 @@ TEST_F(ClientRunTest, TheHeadFramesLifeBarFillsAsFarAsTheRolesLife) {
     int wrong = 0, backWrong = 0;
     for (int j = 0; j < rows; ++j) {
       const uint32_t want = ImageTexel(kLifeBar, kLifeBar.w / 2, j) & 0xFFFFFFu;
-      for (int x = left + 2; x < std::min(left + fill - 2, kBoxLeft); ++x) {
+      for (int x = left + 2; x < std::min(left + fill - 2, right); ++x) {
         const uint32_t got = shot.At(x, top + j);
         for (int shift = 0; shift < 24; shift += 8)
           if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > 4) {
@@ -2192,13 +2196,14 @@ TEST_F(ClientRunTest, TheHeadFramesLifeBarFillsAsFarAsTheRolesLife) {
           }
       }
       // Past the fill the dark back (translucent over the head frame): nowhere near the fill's red.
-      for (int x = left + fill + 2; x < std::min(left + width - 2, kBoxLeft); ++x)
+      for (int x = left + fill + 2; x < std::min(left + width - 2, right); ++x)
         backWrong += (shot.At(x, top + j) >> 16 & 0xFF) > 0x70 ? 1 : 0;
     }
     EXPECT_EQ(wrong, 0) << "life " << life << "/" << most << ": the fill's " << fill << " columns";
     EXPECT_EQ(backWrong, 0) << "life " << life << "/" << most << ": red past the fill's " << fill << " columns";
   }
   ASSERT_FALSE(seen.empty()) << "no shot of the world without the loading form\n" << r.output;
+  EXPECT_NE(std::find(seen.begin(), seen.end(), 50), seen.end()) << "the half-full bar was not seen";
   for (int life : seen) std::printf("life bar checked at %d\n", life);
 }
 
@@ -2701,7 +2706,7 @@ TEST_F(ClientRunTest, ATeamMateComesIntoViewBesideThePlayerAndLeaves) {
 // Three seconds in the world the sample NPC casts the sample spell 1001 at the main player (one
 // broadcast 6051 from the sample server): the spell instance's start plays the scripts'
 // "PlaySpellCMT" with the attack cinematic "1001_Attack.cmt", whose hit key at 0.2 s releases the
-// hurt the message carried: the scripts see "HurtEvent" from the NPC on the main player, 25. The
+// hurt the message carried: the scripts see "HurtEvent" from the NPC on the main player, 50. The
 // role's battle-soul gauge came just before (15862): the hurt's script reads 30 + 20 souls of a
 // threshold 50 and asks to burst, which the server logs (15851).
 TEST_F(ClientRunTest, TheSampleNpcCastsASpellWhoseCinematicHitHurtsThePlayer) {
@@ -2724,7 +2729,7 @@ TEST_F(ClientRunTest, TheSampleNpcCastsASpellWhoseCinematicHitHurtsThePlayer) {
   // The NPC's id 0x0002000000000777, the role's 0x0001000000000123.
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "FireEvent NpcEnter", "PlaySpellCMT 1001 kind 1: cinematic ",
                                  "FireEvent HurtEvent",
-                                 "HurtEvent: 562949953423223 hurts 281474976710947 by 25"}))
+                                 "HurtEvent: 562949953423223 hurts 281474976710947 by 50"}))
       << r.output;
   EXPECT_EQ(CountOf(r.output, "FireEvent HurtEvent"), 1u) << "one hurt, released once";
   // The battle-soul gauge that came with the cast: the scripts read 30 + 20 souls of a threshold
