@@ -623,6 +623,15 @@ protected:
     return frames;
   }
 
+  // The client until its run script has played its last line, a step has waited too long or the
+  // drawing backend is missing.
+  RunResult RunToTheScriptsEnd(int seconds) {
+    return RunUntil([](const std::string& out) {
+      return out.find("run script: done") != std::string::npos || out.find(" waited over 60 s") != std::string::npos ||
+             out.find("drawing backend unavailable") != std::string::npos;
+    }, seconds);
+  }
+
   friend void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, uint32_t width,
                                       uint32_t height);
 
@@ -1101,10 +1110,7 @@ TEST_F(ClientRunTest, ASkinnedButtonShowsItsHoverImageAtOnceAndItsPressedImageWh
       << "wait-procedure 0\nwait-window Exit\nwait-frames 20\nhover Exit\nshot hover\npress Exit\nshot pressed\n";
   script_ = "GE_RUN_SCRIPT='" + script.string() + "' ";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' ";
-  const RunResult r = RunUntil([](const std::string& out) {
-    return out.find("run script: done") != std::string::npos || out.find(" waited over 60 s") != std::string::npos ||
-           out.find("drawing backend unavailable") != std::string::npos;
-  }, 180);
+  const RunResult r = RunToTheScriptsEnd(180);
   kill(server, SIGCONT);
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
@@ -2144,10 +2150,7 @@ TEST_F(ClientRunTest, TheHeadFramesLifeBarFillsAsFarAsTheRolesLife) {
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' ";
-  const RunResult r = RunUntil([](const std::string& out) {
-    return out.find("run script: done") != std::string::npos || out.find(" waited over 60 s") != std::string::npos ||
-           out.find("drawing backend unavailable") != std::string::npos;
-  }, 240);
+  const RunResult r = RunToTheScriptsEnd(240);
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
   const size_t unavailable = r.output.find("drawing backend unavailable");

@@ -207,6 +207,17 @@ inline const char* BaseMapDeclaration() {
          "MipFilter = Linear; };\n";
 }
 
+// A technique of one pass over PositionStage's vertex program, the pixel program `pixel` and the
+// render states given, one "Name = Value;" line each.
+inline std::string PositionTechnique(const std::string& name, const std::string& pixel, const std::string& states) {
+  return "\ntechnique " + name + " {\n"
+         "  pass P0 {\n"
+         "    VertexShader = compile vs_2_0 PositionVS();\n"
+         "    PixelShader = compile ps_2_0 " + pixel + "();\n" + states +
+         "  }\n"
+         "}\n";
+}
+
 // Effect source of a shadow caster: the depth (z / w) in every channel, opaque.
 inline std::string DepthEffectSource(const DepthEffect& effect) {
   std::string text = std::string("// Shadow casters: the depth seen from the sun") +
@@ -216,18 +227,9 @@ inline std::string DepthEffectSource(const DepthEffect& effect) {
   if (effect.alphaTested) text += "  clip(tex2D(BaseSampler, i.uv).a - 0.5);\n";
   text += "  float depth = i.clip.z / i.clip.w;\n"
           "  return float4(depth, depth, depth, 1.0);\n"
-          "}\n"
-          "\n"
-          "technique " + std::string(effect.name) + " {\n"
-          "  pass P0 {\n"
-          "    VertexShader = compile vs_2_0 PositionVS();\n"
-          "    PixelShader = compile ps_2_0 DepthPS();\n"
-          "    AlphaBlendEnable = false;\n"
-          "    ZEnable = true;\n"
-          "    ZWriteEnable = true;\n"
-          "  }\n"
           "}\n";
-  return text;
+  return text + PositionTechnique(effect.name, "DepthPS",
+                                  "    AlphaBlendEnable = false;\n    ZEnable = true;\n    ZWriteEnable = true;\n");
 }
 
 // Effect source of an actor's swapped pass: the highlight's flat colour, or the base map lit by
@@ -239,15 +241,8 @@ inline std::string ActorEffectSource(const ActorEffect& effect) {
            "float4 HighLighColor : GLOBAL = {0.7, 0.7, 0.5, 0.0};\n"
            "\nfloat4 HighlightPS(VSOut i) : COLOR0 {\n"
            "  return float4(HighLighColor.rgb, 1.0);\n"
-           "}\n"
-           "\n"
-           "technique " + std::string(effect.name) + " {\n"
-           "  pass P0 {\n"
-           "    VertexShader = compile vs_2_0 PositionVS();\n"
-           "    PixelShader = compile ps_2_0 HighlightPS();\n"
-           "    AlphaBlendEnable = false;\n"
-           "  }\n"
-           "}\n";
+           "}\n" +
+           PositionTechnique(effect.name, "HighlightPS", "    AlphaBlendEnable = false;\n");
   }
   return "// The focus actor seen through what stands before it: faint, lit by the sun.\n" + text +
          BaseMapDeclaration() +
@@ -258,19 +253,10 @@ inline std::string ActorEffectSource(const ActorEffect& effect) {
          "  float facing = saturate(dot(normalize(i.normal), -normalize(SunLightDir)));\n"
          "  float3 light = saturate(SunAmbient + SunColor * facing);\n"
          "  return float4(tex2D(BaseSampler, i.uv).rgb * light, " + std::to_string(kSeenThroughAlpha) + ");\n"
-         "}\n"
-         "\n"
-         "technique " + std::string(effect.name) + " {\n"
-         "  pass P0 {\n"
-         "    VertexShader = compile vs_2_0 PositionVS();\n"
-         "    PixelShader = compile ps_2_0 SeenThroughPS();\n"
-         "    AlphaBlendEnable = true;\n"
-         "    SrcBlend = SrcAlpha;\n"
-         "    DestBlend = InvSrcAlpha;\n"
-         "    ZFunc = Greater;\n"
-         "    ZWriteEnable = false;\n"
-         "  }\n"
-         "}\n";
+         "}\n" +
+         PositionTechnique(effect.name, "SeenThroughPS",
+                           "    AlphaBlendEnable = true;\n    SrcBlend = SrcAlpha;\n    DestBlend = InvSrcAlpha;\n"
+                           "    ZFunc = Greater;\n    ZWriteEnable = false;\n");
 }
 
 }  // namespace modelfx
