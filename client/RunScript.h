@@ -8,10 +8,15 @@
 //                          mouse move, button down and up (a double click: twice, the second a
 //                          double-click message) at the window's centre, posted to the main window
 //   click-at <x> <y>       the same click at a point of the screen
+//   press <name>, release <name>
+//                          the left button pressed (after a mouse move there) or released at the
+//                          window's centre, so that frames between the two show it held
 //   drag <name> <dx> <dy>  the left button pressed at the window's centre, the mouse moved by
 //                          (dx, dy) with it held, and released there
 //   type <text>            character messages, one a byte (GBK arrives as it is typed); \xNN is a byte
 //   key <code>             key down and up of the virtual-key code
+//   hover <name>           a mouse move to the window's centre, no button; the next step starts in
+//                          the same frame (a shot after it shows the frame that handles the move)
 //   log-windows            the client's clock (the frames' seconds summed since the script
 //                          started), the frame in which each window a wait-window step names was
 //                          first seen shown (the clock of its end and of the frame before), then

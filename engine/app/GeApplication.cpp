@@ -439,6 +439,9 @@ void GeApplicationImpl::ProcessInput() {
     m_discard = false;
     m_input->ClearQueues();  // keeps close requests, handled below
   }
+  // The queue the window procedure filled since the last frame is read now, so a message reaches
+  // the game (and what it draws) in the first frame after it, not one frame later.
+  m_input->SwapQueues();
   const uint32_t n = m_input->GetEventCount();
   for (uint32_t i = 0; i < n; ++i) {
     GeInputEvent* e = m_input->GetEvent(i);
@@ -450,7 +453,6 @@ void GeApplicationImpl::ProcessInput() {
       e->handled = m_game->HandleInput(*e) ? 1 : 0;
     }
   }
-  m_input->SwapQueues();
 }
 
 void GeApplicationImpl::Update(float dt) {

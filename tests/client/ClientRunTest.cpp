@@ -623,6 +623,15 @@ protected:
     return frames;
   }
 
+  // The client until its run script has played its last line, a step has waited too long or the
+  // drawing backend is missing.
+  RunResult RunToTheScriptsEnd(int seconds) {
+    return RunUntil([](const std::string& out) {
+      return out.find("run script: done") != std::string::npos || out.find(" waited over 60 s") != std::string::npos ||
+             out.find("drawing backend unavailable") != std::string::npos;
+    }, seconds);
+  }
+
   friend void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, uint32_t width,
                                       uint32_t height);
 
@@ -947,7 +956,7 @@ TEST_F(ClientRunTest, SecondInstanceExitsWithoutAWindowUnlessNoMutex) {
 
 // The default run script of scripts/run.sh ("NewRole.run") against the server run.sh starts (a new
 // account, the team and its mate's trade, the tower's dialog, the transfer) plays to its last line:
-// no step waits past its limit. `firstSteps` run before it (at the login screen); the frame after
+// no step waits past its limit, and no file it asks for is missing. `firstSteps` run before it (at the login screen); the frame after
 // its last line is width x height.
 void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, uint32_t width, uint32_t height) {
   pid_t pid = -1;
@@ -967,6 +976,11 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
   waitpid(pid, nullptr, 0);
   EXPECT_EQ(r.output.find(" waited over 60 s"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  // The sample holds every file the road asks for (effects, textures, models).
+  for (const char* missing : {"Failed to load", "Failed to find"}) {
+    const size_t at = r.output.find(missing);
+    EXPECT_EQ(at, std::string::npos) << r.output.substr(at, r.output.find('\n', at) - at);
+  }
   EXPECT_TRUE(ClientRunTest::InOrder(r.output, {"ProcedureChanged 2", "click btnFaShi", "wait-window btnCreateChaTurnLeft",
                                  "click btnCreateFinish", "click btnEntryGame", "ProcedureChanged 3", "NpcList key N",
                                  "click AutoMove", "click btnTeamInvite", "run script: done"}))
@@ -1079,6 +1093,73 @@ TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{
            {0, 0}, {1023, 767}, {formX - 1, formY - 1}, {formX + 400, formY + 300}, {512, formY - 20}, {100, 400}})
     EXPECT_EQ(shot.At(x, y), 0u) << "at " << x << "," << y;
+}
+
+// The login form's buttons ("CommonButton" of the skin: "Login" at (392, 454) and "Exit" at
+// (532, 454), 100 x 36, over the panel's centre) while the sample server is stopped, so the login
+// screen waits for its answer. The mouse move over "Exit" is posted in the frame that asks for the
+// next frame's shot: that frame shows the hover image (the move reaches the interface before it is
+// drawn); the left button held on it shows the pressed image. "Login" keeps its normal image.
+TEST_F(ClientRunTest, ASkinnedButtonShowsItsHoverImageAtOnceAndItsPressedImageWhileHeld) {
+  pid_t server = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
+  ASSERT_GT(server, 0);
+  kill(server, SIGSTOP);
+  const fs::path script = root_ / "buttons.run", shots = root_ / "shots";
+  std::ofstream(script, std::ios::binary | std::ios::trunc)
+      << "wait-procedure 0\nwait-window Exit\nwait-frames 20\nhover Exit\nshot hover\npress Exit\nshot pressed\n";
+  script_ = "GE_RUN_SCRIPT='" + script.string() + "' ";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' ";
+  const RunResult r = RunToTheScriptsEnd(180);
+  kill(server, SIGCONT);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+
+  using namespace sampleframe;
+  constexpr int kTop = 454, kW = 100, kH = 36;
+  struct Case {
+    const char* shot;
+    int x;
+    const Image& image;
+  };
+  const Case cases[] = {{"hover", 532, kButtonHover}, {"pressed", 532, kButtonPush},
+                        {"hover", 392, kButtonNormal}, {"pressed", 392, kButtonNormal}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shot) + " at " + std::to_string(c.x));
+    const Picture shot = ReadPng(shots / (std::string(c.shot) + ".png"));
+    ASSERT_EQ(shot.width, 1024u);
+    // The opaque texels of the corners (the cursor rests at the button's centre, away from them)
+    // and of the top and bottom edges left of the text; the rounded corners' outer texels show the
+    // loading picture beneath.
+    const int iw = c.image.w, ih = c.image.h, right = c.x + kW - 1, bottom = kTop + kH - 1;
+    std::vector<std::array<int, 3>> probes;
+    auto probe = [&](int x, int y, int u, int v) {
+      const uint32_t texel = ImageTexel(c.image, u, v);
+      if (texel >> 24 == 0xFF) probes.push_back({x, y, int(texel & 0xFFFFFF)});
+    };
+    for (int j = 0; j < c.image.edgeV; ++j) {
+      for (int i = 0; i < c.image.edge; ++i) {
+        probe(c.x + i, kTop + j, i, j);
+        probe(right - i, bottom - j, iw - 1 - i, ih - 1 - j);
+      }
+      probe(c.x + 20, kTop + j, iw / 2, j);
+      probe(c.x + 20, bottom - j, iw / 2, ih - 1 - j);
+    }
+    ASSERT_GT(probes.size(), 30u);
+    int wrong = 0;
+    for (const auto& [x, y, colour] : probes) {
+      const uint32_t got = shot.At(x, y), want = uint32_t(colour);
+      bool near = true;
+      for (int shift = 0; shift < 24; shift += 8)
+        near = near && std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) <= 3;
+      if (!near && ++wrong <= 4) ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << got << " for " << want;
+    }
+    EXPECT_EQ(wrong, 0) << "of " << probes.size() << " texels";
+  }
 }
 
 // Translated programs are kept in the user's cache folder: a second GL run translates none and
@@ -2056,6 +2137,79 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
                                       << welcomeCounts << " rows " << noticeTop << ".." << noticeBottom;
 }
 
+// The head frame's life bar ("HPBar": "Frame.LifeBar" over "Frame.BarBack", its fill 2 pixels
+// inside) shows the role's life as the scripts log it ("LifeBar <life>/<most>"): full at first, half
+// once the ferryman's spell (three seconds into the world) has told the life it left. In each shot the
+// loading form no longer covers, the fill's rows are the generated bar's texels up to the share of
+// the inner width the life gives, and the back shows past it (left of the welcome box at x 352, over
+// the bar's right part, until the run script answers the box).
+TEST_F(ClientRunTest, TheHeadFramesLifeBarFillsAsFarAsTheRolesLife) {
+  worldSteps_ = "wait 0.5\nwait-frames 10\nshot life-1\nwait-window MessageBox_BN_OK_01\nwait 2\nclick MessageBox_BN_OK_01\n"
+                "wait 6\nwait-frames 20\nshot life-2\n";
+  pid_t server = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' ";
+  const RunResult r = RunToTheScriptsEnd(240);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+
+  using namespace sampleframe;
+  const worldlayouts::Layout& head = worldlayouts::kShown[0];
+  const int inset = worldlayouts::kHeadBarInset;
+  const int left = head.x + worldlayouts::kHeadLifeBar.x + inset, top = head.y + worldlayouts::kHeadLifeBar.y + inset;
+  const int width = worldlayouts::kHeadLifeBar.w - 2 * inset, rows = worldlayouts::kHeadLifeBar.h - 2 * inset;
+  constexpr int kBoxLeft = 352;
+  ASSERT_EQ(rows, kLifeBar.h) << "a texel a row";
+  // The life the bar took last before `at` in the output.
+  const auto lifeBefore = [&](size_t at) {
+    const size_t line = r.output.rfind("[Script] 100 LifeBar ", at);
+    int life = -1, most = 0;
+    if (line != std::string::npos) std::sscanf(r.output.c_str() + line, "[Script] 100 LifeBar %d/%d", &life, &most);
+    return std::make_pair(life, most);
+  };
+  std::vector<int> seen;
+  // The first shot before the welcome box is answered, the second after.
+  for (const auto& [name, right] : {std::make_pair("life-1", kBoxLeft), std::make_pair("life-2", left + width)}) {
+    SCOPED_TRACE(name);
+    // The life set before the shot was asked for, and still when it was written.
+    const size_t asked = r.output.find(std::string(": shot ") + name), written = r.output.find(std::string("shot ") + name + " with");
+    ASSERT_NE(written, std::string::npos) << r.output;
+    const auto [life, most] = lifeBefore(asked);
+    ASSERT_GT(most, 0) << "no life logged before the shot\n" << r.output;
+    if (lifeBefore(written) != std::make_pair(life, most)) continue;  // changed while the frame was drawn
+    const Picture shot = ReadPng(shots / (std::string(name) + ".png"));
+    ASSERT_EQ(shot.width, 1024u);
+    if (ShowsLoadingForm(shot)) continue;
+    seen.push_back(life);
+    const int fill = int(std::lround(double(width) * life / most));
+    int wrong = 0, backWrong = 0;
+    for (int j = 0; j < rows; ++j) {
+      const uint32_t want = ImageTexel(kLifeBar, kLifeBar.w / 2, j) & 0xFFFFFFu;
+      for (int x = left + 2; x < std::min(left + fill - 2, right); ++x) {
+        const uint32_t got = shot.At(x, top + j);
+        for (int shift = 0; shift < 24; shift += 8)
+          if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > 4) {
+            if (++wrong <= 3) ADD_FAILURE() << "at " << x << "," << top + j << ": " << std::hex << got << " for " << want;
+            break;
+          }
+      }
+      // Past the fill the dark back (translucent over the head frame): nowhere near the fill's red.
+      for (int x = left + fill + 2; x < std::min(left + width - 2, right); ++x)
+        backWrong += (shot.At(x, top + j) >> 16 & 0xFF) > 0x70 ? 1 : 0;
+    }
+    EXPECT_EQ(wrong, 0) << "life " << life << "/" << most << ": the fill's " << fill << " columns";
+    EXPECT_EQ(backWrong, 0) << "life " << life << "/" << most << ": red past the fill's " << fill << " columns";
+  }
+  ASSERT_FALSE(seen.empty()) << "no shot of the world without the loading form\n" << r.output;
+  EXPECT_NE(std::find(seen.begin(), seen.end(), 50), seen.end()) << "the half-full bar was not seen";
+  for (int life : seen) std::printf("life bar checked at %d\n", life);
+}
+
 // The main player's name stands over its head: the sample characters carry a collision sphere over
 // head and hands, whose top the name plate hangs from, and the plate's colour (white, the default
 // style; the anti-aliased strokes of a 12 pixel font reach 235 and more on every channel, which
@@ -2555,7 +2709,7 @@ TEST_F(ClientRunTest, ATeamMateComesIntoViewBesideThePlayerAndLeaves) {
 // Three seconds in the world the sample NPC casts the sample spell 1001 at the main player (one
 // broadcast 6051 from the sample server): the spell instance's start plays the scripts'
 // "PlaySpellCMT" with the attack cinematic "1001_Attack.cmt", whose hit key at 0.2 s releases the
-// hurt the message carried: the scripts see "HurtEvent" from the NPC on the main player, 25. The
+// hurt the message carried: the scripts see "HurtEvent" from the NPC on the main player, 50. The
 // role's battle-soul gauge came just before (15862): the hurt's script reads 30 + 20 souls of a
 // threshold 50 and asks to burst, which the server logs (15851).
 TEST_F(ClientRunTest, TheSampleNpcCastsASpellWhoseCinematicHitHurtsThePlayer) {
@@ -2578,7 +2732,7 @@ TEST_F(ClientRunTest, TheSampleNpcCastsASpellWhoseCinematicHitHurtsThePlayer) {
   // The NPC's id 0x0002000000000777, the role's 0x0001000000000123.
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "FireEvent NpcEnter", "PlaySpellCMT 1001 kind 1: cinematic ",
                                  "FireEvent HurtEvent",
-                                 "HurtEvent: 562949953423223 hurts 281474976710947 by 25"}))
+                                 "HurtEvent: 562949953423223 hurts 281474976710947 by 50"}))
       << r.output;
   EXPECT_EQ(CountOf(r.output, "FireEvent HurtEvent"), 1u) << "one hurt, released once";
   // The battle-soul gauge that came with the cast: the scripts read 30 + 20 souls of a threshold

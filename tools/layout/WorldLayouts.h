@@ -68,6 +68,30 @@ inline std::string FormText(const Layout& l, const char* panelType, const char* 
 struct ChildRect {
   int x, y, w, h;
 };
+
+// The head frame ("PlayerHeadForm"): the role's portrait in the portrait frame at its left, the
+// life and mana bars beside it, each fill 2 pixels inside the bar's back (the scripts set the
+// portrait from the role's head icon and the bars' progress from its life and mana).
+inline constexpr ChildRect kHeadPortraitFrame = {8, 6, 44, 44};
+inline constexpr ChildRect kHeadPortrait = {14, 12, 32, 32};
+inline constexpr ChildRect kHeadLifeBar = {60, 14, 128, 12};
+inline constexpr ChildRect kHeadManaBar = {60, 34, 128, 12};
+inline constexpr int kHeadBarInset = 2;
+
+inline layoutmanifest::Manifest HeadManifest() {
+  using layoutmanifest::Control;
+  const Layout& l = kShown[0];
+  const auto r = [](const ChildRect& c) { return layoutmanifest::Rect{c.x, c.y, c.w, c.h}; };
+  layoutmanifest::Manifest m = FormManifest(l, "StaticPanel", "Panel");
+  m.push_back(Control{"GeStaticImage", "HeadPortraitFrame", l.form, r(kHeadPortraitFrame), {{"Image", "Frame.Portrait"}}});
+  m.push_back(Control{"GeStaticImage", "HeadPortrait", l.form, r(kHeadPortrait)});
+  const std::string inset = "x:" + std::to_string(kHeadBarInset) + " y:" + std::to_string(kHeadBarInset);
+  m.push_back(Control{"GeProgress", "HPBar", l.form, r(kHeadLifeBar),
+                      {{"Background", "Frame.BarBack"}, {"Image", "Frame.LifeBar"}, {"Offset", inset}, {"Progress", "1"}}});
+  m.push_back(Control{"GeProgress", "MPBar", l.form, r(kHeadManaBar),
+                      {{"Background", "Frame.BarBack"}, {"Image", "Frame.ManaBar"}, {"Offset", inset}, {"Progress", "1"}}});
+  return m;
+}
 inline constexpr ChildRect kTraceText = {8, 8, 208, 144};
 
 // The dialog form: the NPC's name, its greeting, the split line and the list of its options, one

@@ -28,7 +28,9 @@ int main(int argc, char** argv) {
   };
   using namespace worldlayouts;
   bool ok = true;
-  for (const Layout& l : kShown) ok = write(l.file, FormText(l, "StaticPanel", "Panel")) && ok;
+  ok = write(kShown[0].file, layoutmanifest::Write(HeadManifest())) && ok;
+  for (const Layout& l : kShown)
+    if (&l != &kShown[0]) ok = write(l.file, FormText(l, "StaticPanel", "Panel")) && ok;
   ok = write(skilllayout::kFile, skilllayout::Text()) && ok;
   ok = write(kQuestDialog.file, layoutmanifest::Write(QuestManifest())) && ok;
   ok = write(kQuestList.file, layoutmanifest::Write(QuestListManifest())) && ok;

@@ -15,6 +15,35 @@ namespace modelfx {
 // static models' and the skinned characters' (partitions of more than four bones: "Avatar").
 constexpr const char* kNames[] = {"ModelP0"};
 constexpr const char* kSkinnedNames[] = {"AvatarP0", "ModelSkP0"};
+
+// The shadow map's casters: each writes the depth of what it draws as seen from the sun; the
+// "_Alpha" ones leave out texels of the base map under half alpha (alpha-tested leaves).
+struct DepthEffect {
+  const char* name;
+  bool skinned;
+  bool alphaTested;
+};
+constexpr DepthEffect kDepthEffects[] = {
+    {"Model_Render_Shader_Depth", false, false},       {"Model_Render_Shader_Depth_Alpha", false, true},
+    {"SkinModel_Render_Shader_Depth", true, false},    {"SkinModel_Render_Shader_Depth_Alpha", true, true},
+    {"Avatar_Render_Shader_DepthPass", true, false},   {"Avatar_Render_Shader_DepthPass_Alpha", true, true},
+};
+
+// The actors' swapped effects: the highlight pass paints the actor in "HighLighColor" for the
+// outline's post effect; the focus actor's pass shows it faintly where something stands before it.
+struct ActorEffect {
+  const char* name;
+  bool skinned;
+  bool highlight;
+};
+constexpr ActorEffect kActorEffects[] = {
+    {"HighLightActor", false, true},
+    {"Skin_HighLightActor", true, true},
+    {"TransparentActor", false, false},
+    {"Skin_TransparentActor", true, false},
+};
+// The focus actor's opacity behind what hides it.
+constexpr float kSeenThroughAlpha = 0.35f;
 // Bones a skinned draw takes at most (the partitions' limit).
 constexpr int kSkinBones = 20;
 
@@ -134,6 +163,100 @@ inline std::string SkinnedEffect(const std::string& name) {
          "    DestBlend = InvSrcAlpha;\n"
          "  }\n"
          "}\n";
+}
+
+// The vertex stage shared by the depth and actor effects: world-view-projection position, the
+// base map's coordinates and the position again for the pixel stage; skinned vertices are
+// blended over up to four bones of their partition first.
+inline std::string PositionStage(bool skinned) {
+  const std::string bones = std::to_string(kSkinBones);
+  std::string text = "struct VSOut { float4 pos : POSITION; float2 uv : TEXCOORD0; float4 clip : TEXCOORD1; "
+                     "float3 normal : TEXCOORD2; };\n\n";
+  if (!skinned)
+    return "float4x4 WorldViewProj : WORLDVIEWPROJECTION;\n"
+           "float4x4 World : WORLD;\n" + text +
+           "VSOut PositionVS(float4 pos : POSITION, float3 normal : NORMAL, float2 uv : TEXCOORD0) {\n"
+           "  VSOut o;\n"
+           "  o.pos = mul(pos, WorldViewProj);\n"
+           "  o.uv = uv;\n"
+           "  o.clip = o.pos;\n"
+           "  o.normal = normalize(mul(normal, (float3x3)World));\n"
+           "  return o;\n"
+           "}\n\n";
+  return "float4x4 SkinWorldViewProj : SkinWorldViewProj;\n"
+         "float4x4 SkinWorld : SkinWorld;\n"
+         "float4x3 Bones[" + bones + "] : BoneMatrix3;\n" + text +
+         "VSOut PositionVS(float4 pos : POSITION, float3 weights : BLENDWEIGHT, float4 indices : BLENDINDICES,\n"
+         "                 float3 normal : NORMAL, float2 uv : TEXCOORD0) {\n"
+         "  VSOut o;\n"
+         "  float last = 1.0 - weights.x - weights.y - weights.z;\n"
+         "  float4x3 blend = Bones[(int)indices.x] * weights.x + Bones[(int)indices.y] * weights.y +\n"
+         "                   Bones[(int)indices.z] * weights.z + Bones[(int)indices.w] * last;\n"
+         "  float4 skinned = float4(mul(float4(pos.xyz, 1.0), blend), 1.0);\n"
+         "  o.pos = mul(skinned, SkinWorldViewProj);\n"
+         "  o.uv = uv;\n"
+         "  o.clip = o.pos;\n"
+         "  o.normal = normalize(mul(mul(normal, (float3x3)blend), (float3x3)SkinWorld));\n"
+         "  return o;\n"
+         "}\n\n";
+}
+
+inline const char* BaseMapDeclaration() {
+  return "texture BaseMap < string NTM = \"base\"; >;\n"
+         "sampler2D BaseSampler = sampler_state { Texture = <BaseMap>; MinFilter = Linear; MagFilter = Linear; "
+         "MipFilter = Linear; };\n";
+}
+
+// A technique of one pass over PositionStage's vertex program, the pixel program `pixel` and the
+// render states given, one "Name = Value;" line each.
+inline std::string PositionTechnique(const std::string& name, const std::string& pixel, const std::string& states) {
+  return "\ntechnique " + name + " {\n"
+         "  pass P0 {\n"
+         "    VertexShader = compile vs_2_0 PositionVS();\n"
+         "    PixelShader = compile ps_2_0 " + pixel + "();\n" + states +
+         "  }\n"
+         "}\n";
+}
+
+// Effect source of a shadow caster: the depth (z / w) in every channel, opaque.
+inline std::string DepthEffectSource(const DepthEffect& effect) {
+  std::string text = std::string("// Shadow casters: the depth seen from the sun") +
+                     (effect.alphaTested ? ", texels under half alpha left out.\n" : ".\n") +
+                     PositionStage(effect.skinned) + BaseMapDeclaration() +
+                     "\nfloat4 DepthPS(VSOut i) : COLOR0 {\n";
+  if (effect.alphaTested) text += "  clip(tex2D(BaseSampler, i.uv).a - 0.5);\n";
+  text += "  float depth = i.clip.z / i.clip.w;\n"
+          "  return float4(depth, depth, depth, 1.0);\n"
+          "}\n";
+  return text + PositionTechnique(effect.name, "DepthPS",
+                                  "    AlphaBlendEnable = false;\n    ZEnable = true;\n    ZWriteEnable = true;\n");
+}
+
+// Effect source of an actor's swapped pass: the highlight's flat colour, or the base map lit by
+// the sun at kSeenThroughAlpha where the depth test fails (behind what stands before the actor).
+inline std::string ActorEffectSource(const ActorEffect& effect) {
+  std::string text = PositionStage(effect.skinned);
+  if (effect.highlight) {
+    return "// Highlighted actors: the actor in the highlight's colour.\n" + text +
+           "float4 HighLighColor : GLOBAL = {0.7, 0.7, 0.5, 0.0};\n"
+           "\nfloat4 HighlightPS(VSOut i) : COLOR0 {\n"
+           "  return float4(HighLighColor.rgb, 1.0);\n"
+           "}\n" +
+           PositionTechnique(effect.name, "HighlightPS", "    AlphaBlendEnable = false;\n");
+  }
+  return "// The focus actor seen through what stands before it: faint, lit by the sun.\n" + text +
+         BaseMapDeclaration() +
+         "float3 SunLightDir : GLOBAL = " + Vector3(kSunDirection) + ";\n"
+         "float3 SunColor : GLOBAL = " + Vector3(kSunColor) + ";\n"
+         "float3 SunAmbient : GLOBAL = " + Vector3(kSunAmbient) + ";\n"
+         "\nfloat4 SeenThroughPS(VSOut i) : COLOR0 {\n"
+         "  float facing = saturate(dot(normalize(i.normal), -normalize(SunLightDir)));\n"
+         "  float3 light = saturate(SunAmbient + SunColor * facing);\n"
+         "  return float4(tex2D(BaseSampler, i.uv).rgb * light, " + std::to_string(kSeenThroughAlpha) + ");\n"
+         "}\n" +
+         PositionTechnique(effect.name, "SeenThroughPS",
+                           "    AlphaBlendEnable = true;\n    SrcBlend = SrcAlpha;\n    DestBlend = InvSrcAlpha;\n"
+                           "    ZFunc = Greater;\n    ZWriteEnable = false;\n");
 }
 
 }  // namespace modelfx

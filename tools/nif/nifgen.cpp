@@ -1,8 +1,9 @@
 // Writes the sample data's effect models and characters, the model effects that textured models
 // name, the post-process chain's full-screen effects, and the sample world's static models, sky
 // dome and rain boards:
-// nifgen <Effect folder> <Marks folder> [<Actor folder> <Monster folder> [<Shader folder> [<Scene folder>]]]
-// (the scene folder gets "Model", "Sky" and "Weather").
+// nifgen <Effect folder> <Marks folder> [<Actor folder> <Monster folder> [<Shader folder> [<Scene folder>
+// [<Avatar folder>]]]] (the scene folder gets "Model", "Sky" and "Weather", the avatar folder the
+// characters' gloss environment "EvnG.DDS").
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,32 @@ bool WriteSelectionRing(const std::string& path) {
   return bool(out);
 }
 
+// The characters' gloss environment "EvnG.DDS": a sky over a horizon over warm ground, 64 x 64,
+// A8R8G8B8, as a sphere map would show it from the middle outwards.
+bool WriteGlossEnvironment(const std::string& path) {
+  constexpr uint32_t kSide = 64;
+  DdsFile dds = DdsWithMasks(32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u, kSide, kSide);
+  dds.data.assign(size_t(kSide) * kSide * 4, 0);
+  for (uint32_t y = 0; y < kSide; ++y) {
+    const float t = (float(y) + 0.5f) / float(kSide);  // 0 at the top
+    // Sky blue to a pale horizon at the middle, then ochre ground.
+    const float sky[3] = {0.45f + 0.45f * t, 0.6f + 0.3f * t, 0.85f + 0.1f * t};
+    const float ground[3] = {0.55f - 0.25f * (t - 0.5f), 0.45f - 0.25f * (t - 0.5f), 0.3f - 0.15f * (t - 0.5f)};
+    const float* c = t < 0.5f ? sky : ground;
+    for (uint32_t x = 0; x < kSide; ++x) {
+      uint8_t* p = dds.data.data() + (size_t(y) * kSide + x) * 4;
+      p[0] = uint8_t(c[2] * 255.0f);
+      p[1] = uint8_t(c[1] * 255.0f);
+      p[2] = uint8_t(c[0] * 255.0f);
+      p[3] = 255;
+    }
+  }
+  const std::vector<uint8_t> bytes = WriteDds(dds);
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return bool(out);
+}
+
 // Each model effect and full-screen effect in Shader1D, Shader2D and Shader3D under the folder.
 bool WriteModelEffects(const std::string& shaderFolder) {
   for (const char* level : {"Shader1D", "Shader2D", "Shader3D"}) {
@@ -56,6 +83,16 @@ bool WriteModelEffects(const std::string& shaderFolder) {
     for (const char* name : modelfx::kSkinnedNames) {
       std::ofstream out(shaderFolder + "/" + level + "/" + name + ".fxo", std::ios::binary);
       out << modelfx::SkinnedEffect(name);
+      if (!out) return false;
+    }
+    for (const modelfx::DepthEffect& effect : modelfx::kDepthEffects) {
+      std::ofstream out(shaderFolder + "/" + level + "/" + effect.name + ".fxo", std::ios::binary);
+      out << modelfx::DepthEffectSource(effect);
+      if (!out) return false;
+    }
+    for (const modelfx::ActorEffect& effect : modelfx::kActorEffects) {
+      std::ofstream out(shaderFolder + "/" + level + "/" + effect.name + ".fxo", std::ios::binary);
+      out << modelfx::ActorEffectSource(effect);
       if (!out) return false;
     }
     for (const char* name : postfx::kNames) {
@@ -90,10 +127,10 @@ bool WriteWorldModels(const std::string& sceneFolder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 5 && argc != 6 && argc != 7) {
+  if (argc != 3 && argc != 5 && argc != 6 && argc != 7 && argc != 8) {
     std::fprintf(stderr,
                  "usage: nifgen <Effect folder> <Marks folder> [<Actor folder> <Monster folder> [<Shader folder> [<Scene "
-                 "folder>]]]\n");
+                 "folder> [<Avatar folder>]]]]\n");
     return 2;
   }
   NiRenderInstallStartupHooks();
@@ -138,7 +175,8 @@ int main(int argc, char** argv) {
       ok = ok && !ec && WriteNifFile(BuildMoneyModel(), trophyFolder + "/Money.nif");
     }
     if (ok && argc >= 6) ok = WriteModelEffects(argv[5]);
-    if (ok && argc == 7) ok = WriteWorldModels(argv[6]);
+    if (ok && argc >= 7) ok = WriteWorldModels(argv[6]);
+    if (ok && argc == 8) ok = WriteGlossEnvironment(std::string(argv[7]) + "/EvnG.DDS");
   }
   NiAnimationUnregisterClasses();
   NiEngineShutdown();

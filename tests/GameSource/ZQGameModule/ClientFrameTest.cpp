@@ -88,6 +88,7 @@
 #include "tests/support/ScreenShotReader.h"
 #include "tools/image/SampleFrameImages.h"
 #include "tools/image/SamplePanelImages.h"
+#include "tools/nif/ModelEffectWriter.h"
 #include "ui/framework/GeForm.h"
 #include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeUIModuleImpl.h"
@@ -694,10 +695,14 @@ TEST(SampleSceneTest, TheSampleSelectionSceneLoadsAndUnloads) {
     EXPECT_NE(log.find("Loaded Shader\\Shader3D\\MSTerrian"), std::string::npos) << log;
     for (size_t at = log.find("Failed to load"); at != std::string::npos; at = log.find("Failed to load", at + 1))
       EXPECT_EQ(log.substr(at, log.find('\n', at) - at).find("MSTerrian"), std::string::npos) << log.substr(at, 80);
-    // Every terrain effect of every shader level compiles, with the technique of its name.
+    // Every terrain effect of every shader level compiles, with the technique of its name; so do
+    // the shadow casters' and the actors' highlight and seen-through effects.
     IDirect3DDevice9* device = GeGraphicsModuleImpl::Peek()->GetRenderer()->GetD3DDevice();
+    std::vector<const char*> effects = {"MSTerrian", "MSTerrianSa", "MSTerrianPs", "MSTerrianSm", "MSTerrianGs"};
+    for (const modelfx::DepthEffect& e : modelfx::kDepthEffects) effects.push_back(e.name);
+    for (const modelfx::ActorEffect& e : modelfx::kActorEffects) effects.push_back(e.name);
     for (const char* level : {"Shader1D", "Shader2D", "Shader3D"}) {
-      for (const char* name : {"MSTerrian", "MSTerrianSa", "MSTerrianPs", "MSTerrianSm", "MSTerrianGs"}) {
+      for (const char* name : effects) {
         std::string path = PathManager::Instance()->GetFolder(level) + std::string(name) + ".fxo";
         std::replace(path.begin(), path.end(), '\\', '/');
         SCOPED_TRACE(path);

@@ -399,7 +399,9 @@ TEST(ModuleNameTest, OnlyPlainFileNames) {
   for (const Case& c : cases) EXPECT_EQ(IsPlainModuleName(c.name), c.ok) << c.name;
 }
 
-TEST_F(ApplicationTest, InputGoesToTheGameAndCloseQuits) {
+// What the window procedure queued since the last frame reaches the game in the next frame's input
+// step (a hovered button lights in the first frame drawn after the mouse moved), once.
+TEST_F(ApplicationTest, InputGoesToTheGameInTheNextFrameAndCloseQuits) {
   GeInputModuleImpl input;
   services.input = &input;
   GeApplicationImpl app(&services, &clock);
@@ -411,49 +413,43 @@ TEST_F(ApplicationTest, InputGoesToTheGameAndCloseQuits) {
   close.kind = GE_INPUT_CLOSE;
   input.QueueEvent(key);
   input.QueueEvent(close);
-  input.SwapQueues();  // what the last frame's input step did
+  EXPECT_EQ(input.GetEventCount(), 0u) << "written, not yet read";
   services.steps.clear();
   RecordingGame::handleResult = true;
-  ASSERT_EQ(input.GetEventCount(), 2u);
-  GeInputEvent* e0 = input.GetEvent(0);
-  GeInputEvent* e1 = input.GetEvent(1);
   app.ProcessInput();
   EXPECT_EQ(services.steps, Steps{"game.input 5"});
-  EXPECT_EQ(e0->handled, 1);
-  EXPECT_EQ(e1->handled, 1);
+  ASSERT_EQ(input.GetEventCount(), 2u);
+  EXPECT_EQ(input.GetEvent(0)->handled, 1);
+  EXPECT_EQ(input.GetEvent(1)->handled, 1);
   MSG msg;
   ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+  services.steps.clear();
+  app.ProcessInput();
+  EXPECT_TRUE(services.steps.empty()) << "each event reaches the game once";
   EXPECT_EQ(input.GetEventCount(), 0u);
 
   // A discard request empties both queues instead of handing them on.
   input.QueueEvent(key);
-  input.SwapQueues();
+  app.ProcessInput();
   input.QueueEvent(key);
   app.DiscardPendingInput();
   services.steps.clear();
   app.ProcessInput();
   EXPECT_TRUE(services.steps.empty());
   EXPECT_EQ(input.GetEventCount(), 0u);
-  input.SwapQueues();
-  EXPECT_EQ(input.GetEventCount(), 0u);
+  app.ProcessInput();
+  EXPECT_TRUE(services.steps.empty());
 
-  // ... but a close request in either queue survives it: the window still closes.
-  for (bool current : {true, false}) {
-    SCOPED_TRACE(current ? "current queue" : "next queue");
-    GeInputEvent close;
-    close.kind = GE_INPUT_CLOSE;
-    input.QueueEvent(key);
-    input.QueueEvent(close);
-    if (current) input.SwapQueues();
-    app.DiscardPendingInput();
-    services.steps.clear();
-    app.ProcessInput();
-    if (!current) app.ProcessInput();  // the next frame reads it
-    EXPECT_TRUE(services.steps.empty());
-    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
-    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
-  }
+  // ... but a close request survives it: the window still closes.
+  input.QueueEvent(key);
+  input.QueueEvent(close);
+  app.DiscardPendingInput();
+  services.steps.clear();
+  app.ProcessInput();
+  EXPECT_TRUE(services.steps.empty());
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
   services.input = nullptr;
   app.Shutdown();
 }

@@ -29,7 +29,8 @@
 // role; the client's request for it (16201, code 111) gets its player record, and 10 s later it
 // leaves view (24). Three seconds after entering (and a second after the NPC's full record went
 // out), the sample NPC casts the sample spell 1001 at the role:
-// one broadcast (6051) with the cast's start, its effect with a hurt of 25, and its end. Every
+// one broadcast (6051) with the cast's start, its effect with a hurt of 50 and the role's life left
+// (50 of 100), and its end. Every
 // message received is logged (so is the battle-soul burst request, 15851). With the cast comes the
 // role's battle-soul gauge (15862: 30 + 20 souls of a threshold 50). Two seconds after the world's first heartbeat probe the sample buff
 // (res_buff.rbin's one record) is added on the role (6211), and eight seconds later removed (6221).
@@ -108,7 +109,8 @@ constexpr double kQuestDelay = 1.0;  // seconds from entering the world to the q
 constexpr double kSpellDelay = 3.0;  // seconds from entering the world to the NPC's cast
 constexpr uint32_t kSpellId = 1001;  // the sample spell on one enemy (Spell.data)
 constexpr uint64_t kSpellInstance = 0x0003000000000001ull;
-constexpr int32_t kSpellDamage = 25;
+constexpr int32_t kSpellDamage = 50;
+constexpr int32_t kRoleLife = 100;  // the role's hit points before the cast (its most)
 constexpr double kBuffDelay = 2.0;  // seconds from the world's first heartbeat probe to the buff
 constexpr double kBuffStay = 8.0;   // seconds from the buff to its removal (a slow client's world is drawn by then)
 constexpr uint64_t kBuffInstance = 0x0004000000000001ull;
@@ -756,6 +758,7 @@ serverpkt::Bytes NpcCastBody() {
       .Start(kNpcId, kRoleId)
       .Effect(kNpcId, 0)
       .Damage(BC_SPELL_EFFECT_DAMAGE_C, kRoleId, kSpellDamage)
+      .Info(BC_SPELL_EFFECT_HP_INFO, kRoleId, kRoleLife - kSpellDamage)
       .Event(BC_SPELL_EFFECT_FINISH)
       .Event(BC_SPELL_CASTING_FINISH)
       .Packet();
