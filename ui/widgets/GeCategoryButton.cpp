@@ -219,12 +219,8 @@ GeCategoryButtonPropertySet* GeCategoryButtonPropertySet::Instance() {
 }
 
 GeCategoryButtonPropertySet::GeCategoryButtonPropertySet() {
-  static GeCategoryButtonCategoryHighProperty high;
-  static GeCategoryButtonCategoryPaddingProperty padding;
-  static GeCategoryButtonCategoryNextProperty next;
-  static GeCategoryButtonCategoryParentProperty parent;
-  Add(&high);
-  Add(&padding);
-  Add(&next);
-  Add(&parent);
+  Add(new GeCategoryButtonCategoryHighProperty());
+  Add(new GeCategoryButtonCategoryPaddingProperty());
+  Add(new GeCategoryButtonCategoryNextProperty());
+  Add(new GeCategoryButtonCategoryParentProperty());
 }
