@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kList = "SampleLayoutPulldown";
+constexpr const char* kList = "SamplePulldownList";
 constexpr int kEntries = 300;
 
 void Say(const std::string& text) {

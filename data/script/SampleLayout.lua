@@ -1,6 +1,7 @@
 -- The layout sample "SampleLayout.fcf": a box of three containers in a canvas window, with a grip
--- that widens the form; loaded and opened a second into the world. Above it, the pull-down list
--- that the client's sample hook fills; its bars take their look from the two functions below.
+-- that widens the form; loaded and opened a second into the world. With it, above it, the pull-down
+-- list sample "SamplePulldown.fcf", which the client's sample hook fills; its bars take their look
+-- from the two functions below.
 local sampleLayout = { at = nil }
 
 -- The pull-down bars' eleven rectangles (x, y, width, height): the bar, icon, icon background,
@@ -29,6 +30,11 @@ local function OpenSampleLayout()
   Log_Log("Script", 100, "AxLuaLoadForm SampleLayout.fcf " .. tostring(form))
   if form ~= 0 then
     G.AxOpenForm(form)
+  end
+  local pulldown = G.AxLuaLoadForm("SamplePulldown.fcf")
+  Log_Log("Script", 100, "AxLuaLoadForm SamplePulldown.fcf " .. tostring(pulldown))
+  if pulldown ~= 0 then
+    G.AxOpenForm(pulldown)
   end
 end
 

@@ -4,8 +4,6 @@
 // that widens the form leftwards. Every window but the grip follows the form's size by its anchor
 // flags. It stands in the lower right corner, clear of the ferryman and the other sample forms;
 // the scripts load it a second into the world.
-// Above the form, on a framed panel of its own that the form does not clip, stands the pull-down
-// list "SampleLayoutPulldown" ("CacheCount" 8), which the client's sample hook fills.
 #pragma once
 #include <string>
 
@@ -25,14 +23,6 @@ inline constexpr int kCustomWidth = 40;
 inline constexpr int kMargin = 4;
 // The three containers' images, left to right.
 inline constexpr const char* kImages[3] = {"Rows.Even", "Rows.Odd", "Rows.ScriptSample"};
-// The pull-down list: its panel relative to the form, the list inside it at the inset, and its bars'
-// height (layout rectangle 0 of the sample scripts' "GetPulldownPosotion").
-inline constexpr const char* kPulldown = "SampleLayoutPulldown";
-inline constexpr const char* kPulldownFrame = "SampleLayoutPulldownFrame";
-inline constexpr layoutmanifest::Rect kPulldownFrameRect = {0, -264, 176, 256};
-inline constexpr layoutmanifest::Rect kPulldownRect = {kInset, kInset, 160, 240};
-inline constexpr int kPulldownCache = 8;
-inline constexpr int kPulldownBarHeight = 48;
 
 // The containers' rects in the box (x, y, w, h) when the form is formWidth wide: the first keeps its
 // width inside its margins, the other two share the rest.
@@ -86,10 +76,6 @@ inline layoutmanifest::Manifest Manifest() {
                        {"LeftLocator", "true"},
                        {"MinWidth", std::to_string(kFormRect.w)},
                        {"MaxWidth", std::to_string(kMaxWidth)}}});
-  m.push_back(Control{"GeStaticImage", kPulldownFrame, kForm, kPulldownFrameRect,
-                      {{"Image", "Frame.Panel"}, {"NotClip", "true"}}});
-  m.push_back(Control{"GeUIPulldown", kPulldown, kPulldownFrame, kPulldownRect,
-                      {{"CacheCount", std::to_string(kPulldownCache)}}});
   return m;
 }
 
