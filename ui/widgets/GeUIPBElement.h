@@ -93,7 +93,7 @@ class GeUIPBHighLevelStyle : public GeUIPBLowLevelStyle, public GeUIPBImageStyle
 
 // ---- elements
 
-// A piece of a bar: Build makes its windows as children of the owner bar (once, when the bar
+// An element of a bar: Build makes its windows as children of the owner bar (once, when the bar
 // loads); Update shows an entry's values. The windows are kept by reference: a window gone is
 // skipped.
 class GeUIPBElement : public NiRefObject {
