@@ -209,6 +209,19 @@ std::vector<GeUIPulldownBar*> GeUIPulldown::Bars() const {
   return bars;
 }
 
+std::vector<GeWindowRef> GeUIPulldown::BarRefs() const {
+  std::vector<GeWindowRef> refs;
+  refs.reserve(m_kChildren.size());
+  for (GeWindow* c : m_kChildren)
+    if (dynamic_cast<GeUIPulldownBar*>(c)) refs.push_back(c->GetRef());
+  return refs;
+}
+
+GeUIPulldownBar* GeUIPulldown::LiveBar(const GeWindowRef& ref) const {
+  auto* bar = dynamic_cast<GeUIPulldownBar*>(Resolve(ref));
+  return bar && bar->GetParent() == this ? bar : nullptr;
+}
+
 std::vector<GeUIPulldownBar*> GeUIPulldown::GetVisibleBars() const {
   std::vector<GeUIPulldownBar*> bars;
   for (const GeWindowRef& ref : VisibleBars)
@@ -296,7 +309,9 @@ void GeUIPulldown::SetEntries(const std::vector<GeUIPBEntry>& entries) {
   ScrollRange = 0.0f;
   VisibleBars.clear();
   // Every bar is spare again; the ones still in view are bound anew by the placement.
-  for (GeUIPulldownBar* bar : Bars()) {
+  for (const GeWindowRef& ref : BarRefs()) {
+    GeUIPulldownBar* bar = LiveBar(ref);
+    if (!bar) continue;
     bar->SetEntryIndex(-1);
     bar->SetVisible(false);
     if (!IsStillRegistered(this, self)) return;
@@ -365,8 +380,9 @@ void GeUIPulldown::PlaceBars() {
   }
   // Bars of entries out of view become spare, unless open or selected.
   bool heightsChanged = false;
-  for (GeUIPulldownBar* bar : Bars()) {
-    const int32_t index = bar->GetEntryIndex();
+  for (const GeWindowRef& ref : BarRefs()) {
+    GeUIPulldownBar* bar = LiveBar(ref);
+    const int32_t index = bar ? bar->GetEntryIndex() : -1;
     if (index < 0) continue;
     const bool stale = uint32_t(index) >= n;
     if (!stale && ((uint32_t(index) >= first && uint32_t(index) < end) || IsPinned(bar))) continue;
@@ -393,8 +409,9 @@ void GeUIPulldown::PlaceBars() {
     if (!IsStillRegistered(this, self)) return;
   }
   // Open or selected bars out of view keep their place in the list.
-  for (GeUIPulldownBar* bar : Bars()) {
-    const int32_t index = bar->GetEntryIndex();
+  for (const GeWindowRef& ref : BarRefs()) {
+    GeUIPulldownBar* bar = LiveBar(ref);
+    const int32_t index = bar ? bar->GetEntryIndex() : -1;
     if (index < 0 || uint32_t(index) >= EntryCount || (uint32_t(index) >= first && uint32_t(index) < end)) continue;
     bar->SetPosition(GePoint{0.0f, float(m_kTops[size_t(index)] - pos)});
     if (!IsStillRegistered(this, self)) return;
@@ -419,8 +436,9 @@ void GeUIPulldown::SetScrollRange(float range) {
       }
     }
     const float w = BarWidth();
-    for (GeUIPulldownBar* b : Bars()) {
-      if (b->GetEntryIndex() < 0) continue;
+    for (const GeWindowRef& ref : BarRefs()) {
+      GeUIPulldownBar* b = LiveBar(ref);
+      if (!b || b->GetEntryIndex() < 0) continue;
       b->SetSize(GeSize{w, b->GetSize().h});
       if (!IsStillRegistered(this, self)) return;
     }

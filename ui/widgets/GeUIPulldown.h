@@ -142,6 +142,9 @@ private:
   // The first entry whose bar reaches down to y (its bottom at or below y).
   uint32_t FirstEntryReaching(double y) const;
   std::vector<GeUIPulldownBar*> Bars() const;
+  // The bars by reference, for walks that may reach handlers; LiveBar resolves one (null once gone).
+  std::vector<GeWindowRef> BarRefs() const;
+  GeUIPulldownBar* LiveBar(const GeWindowRef& ref) const;
   // Steps 2 to 4 of a selection, with the handler asked by reference (it may destroy the list).
   void SelectFound(GeUIPulldownBar* bar);
 
