@@ -52,11 +52,11 @@ void LogWindows(GeWindow* w, int depth) {
 
 std::unique_ptr<RunScript> g_script;
 
-void OnFrame(float seconds) {
+}  // namespace
+
+void RunScriptFrame(float seconds) {
   if (g_script && !g_script->Finished()) g_script->Frame(seconds);
 }
-
-}  // namespace
 
 double RunScript::GetShownAt(const std::string& name) const {
   const auto it = m_shownAt.find(name);
@@ -216,5 +216,4 @@ void StartRunScriptFromEnvironment() {
   std::printf("run script: %zu steps from %s\n", script->GetSteps().size(), path);
   std::fflush(stdout);
   g_script = std::move(script);
-  SetApplicationFrameHook(&OnFrame);
 }

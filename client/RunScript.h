@@ -80,6 +80,7 @@ private:
   std::map<std::string, Shown> m_shownAt;  // by the wait-window names
 };
 
-// Loads GE_RUN_SCRIPT (when set) and registers the player on the application's frames; a refused
-// file is reported and no script runs.
+// Loads GE_RUN_SCRIPT (when set); a refused file is reported and no script runs.
 void StartRunScriptFromEnvironment();
+// Plays the loaded script's steps for the frame (nothing without one).
+void RunScriptFrame(float seconds);

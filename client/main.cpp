@@ -1,6 +1,7 @@
 // Process entry of the client. The program takes no command-line options of its own.
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "client/RunScript.h"
+#include "client/SamplePulldown.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/session/AxMicroDownloadInfoReporter.h"
 #include "GameSource/ZQGameLib/session/BrisanSso.h"
@@ -26,6 +27,12 @@ public:
   void NotifyLauncherStarted() override { ::NotifyLauncherStarted(); }
 };
 
+// After each frame: the sample's hook, then the run script's step.
+void OnClientFrame(float seconds) {
+  SamplePulldownFrame();
+  RunScriptFrame(seconds);
+}
+
 }  // namespace
 
 int main() {
@@ -45,6 +52,7 @@ int main() {
   // Quality-of-service reports leave through the network's report client.
   ScopedRkasReportSink reportSink;
   StartRunScriptFromEnvironment();
+  SetApplicationFrameHook(&OnClientFrame);
   const int result = GeWinMain();
   SetLaunchContext(nullptr);
   ReleaseLaunchInfo();

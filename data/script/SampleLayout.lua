@@ -1,6 +1,24 @@
 -- The layout sample "SampleLayout.fcf": a box of three containers in a canvas window, with a grip
--- that widens the form; loaded and opened a second into the world.
+-- that widens the form; loaded and opened a second into the world. With it, above it, the pull-down
+-- list sample "SamplePulldown.fcf", which the client's sample hook fills; its bars take their look
+-- from the two functions below.
 local sampleLayout = { at = nil }
+
+-- The pull-down bars' eleven rectangles (x, y, width, height): the bar, icon, icon background,
+-- main title, other title, point, content, content paddings, rewards, reward paddings, finished mark.
+local pulldownRects = {
+  0, 0, 160, 48,   6, 12, 24, 24,   4, 10, 28, 28,   36, 2, 86, 15,
+  36, 17, 86, 13,   124, 4, 32, 15,   4, 48, 152, 0,   0, 4, 0, 0,
+  36, 31, 86, 14,   2, 0, 0, 0,   140, 28, 16, 16,
+}
+function GetPulldownPosotion(index)
+  return pulldownRects[index + 1] or 0
+end
+
+-- The text styles of the main title, the other title, the point and the rewards.
+function GetPulldownNormalStyle(slot)
+  return "Default"
+end
 
 RegisterEvent("ProcedureChanged", function(index)
   sampleLayout.at = index == 3 and GetEventSystemTime() + 1 or nil
@@ -12,6 +30,11 @@ local function OpenSampleLayout()
   Log_Log("Script", 100, "AxLuaLoadForm SampleLayout.fcf " .. tostring(form))
   if form ~= 0 then
     G.AxOpenForm(form)
+  end
+  local pulldown = G.AxLuaLoadForm("SamplePulldown.fcf")
+  Log_Log("Script", 100, "AxLuaLoadForm SamplePulldown.fcf " .. tostring(pulldown))
+  if pulldown ~= 0 then
+    G.AxOpenForm(pulldown)
   end
 end
 

@@ -11,6 +11,10 @@ UIGlobeRes = {
   -- rich edit boxes: the selection, then the normal, hover and pressed backgrounds
   [33] = "Common.Load01",
   [93] = "Frame.Inset", [94] = "Frame.Inset", [95] = "Frame.Inset",
+  -- pull-down bars: the bar, its highlight (open or hovered), the icon's, point's, title's and
+  -- rewards' backgrounds and the finished mark
+  [52] = "Frame.TabOff", [56] = "Frame.TabOn", [54] = "Frame.Slot", [57] = "Frame.Inset",
+  [59] = "Frame.Title", [60] = "Frame.BarBack", [61] = "Frame.CheckOn",
   -- list view line stripes: odd, even
   [100] = "Rows.Odd", [101] = "Rows.Even",
 }

@@ -49,6 +49,7 @@
 #include "tools/layout/PlayerLayout.h"
 #include "tools/layout/SkillLayout.h"
 #include "tools/layout/SampleLayoutForm.h"
+#include "tools/layout/SamplePulldownLayout.h"
 #include "tools/layout/SampleSlotsLayout.h"
 #include "tools/layout/SampleWidgetsLayout.h"
 #include "tools/layout/ScriptSampleLayout.h"
@@ -2346,6 +2347,93 @@ TEST_F(ClientRunTest, TheSampleLayoutBoxArrangesItsContainersAndTheGripWidensIt)
   EXPECT_TRUE(InOrder(r.output, both)) << r.output;
   EXPECT_TRUE(narrowSeen) << "the three colours at the box's rects in the form at " << narrowX;
   EXPECT_TRUE(wideSeen) << "the three colours at the wider rects in the form at " << wideX;
+}
+
+// With the layout sample the scripts open the pull-down list sample "SamplePulldown.fcf", which the
+// client's sample hook fills with 300 entries on no more than its eight cached "__pb__" bars. The
+// run script presses the list's scroll bar track (a page down), then clicks the bar in the list's
+// middle: the hook, as the list's select handler, puts "Selected <title>" in the bar's content and
+// the bar opens, taller by its content; log-windows lists it. In the frame the opened bar shows the
+// skin's open tab ("Frame.TabOn", image 56, over the bar) and a closed bar the closed tab
+// ("Frame.TabOff", image 52).
+TEST_F(ClientRunTest, ThePulldownSampleScrollsAndOpensABarOnItsCachedBars) {
+  namespace sp = samplepulldownlayout;
+  const int listX = sp::kFormRect.x + sp::kListRect.x, listY = sp::kFormRect.y + sp::kListRect.y;
+  const int trackX = listX + sp::kListRect.w - sp::kScrollBarWidth / 2, trackY = listY + sp::kListRect.h - 44;
+  const int barX = listX + 60, barY = listY + sp::kListRect.h / 2;
+  worldSteps_ = "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait-window " + std::string(sp::kList) +
+                "\nwait 1\nclick-at " + std::to_string(trackX) + " " + std::to_string(trackY) + "\nwait 0.5\nclick-at " +
+                std::to_string(barX) + " " + std::to_string(barY) + "\nwait 1\nwait-frames 20\nlog-windows\nwait 30\n";
+  size_t atMark = 0;
+  std::vector<fs::path> frames;
+  const RunResult r = RunIntoTheWorld(2, frames, nullptr, [&](const std::vector<fs::path>& world) {
+    if (atMark == 0) atMark = world.size();
+    return world.size() >= atMark + 2;
+  }, "line 15: wait 30");
+  worldSteps_.clear();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("AxLuaLoadForm SamplePulldown.fcf "), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("AxLuaLoadForm SamplePulldown.fcf 0"), std::string::npos) << r.output;
+  // The hook's lines: the entries on the cached bars, then the selection, past the first page.
+  int bars = -1, selected = -1, barsAtSelection = -1;
+  const size_t filled = r.output.find("sample pulldown: 300 entries in ");
+  ASSERT_NE(filled, std::string::npos) << r.output;
+  std::sscanf(r.output.c_str() + filled, "sample pulldown: 300 entries in %d bars", &bars);
+  EXPECT_GE(bars, 1);
+  EXPECT_LE(bars, sp::kCache);
+  const std::string title = "\xE6\x88\x90\xE5\xB0\xB1 ";  // "成就 " as the log writes it (UTF-8)
+  const std::string mark = "sample pulldown: Selected " + title;
+  const size_t chosen = r.output.find(mark);
+  ASSERT_NE(chosen, std::string::npos) << r.output;
+  std::sscanf(r.output.c_str() + chosen + mark.size(), "%d in %d bars", &selected, &barsAtSelection);
+  EXPECT_GT(selected, sp::kListRect.h / sp::kBarHeight + 1) << "scrolled past the first page";
+  EXPECT_GE(barsAtSelection, 1);
+  EXPECT_LE(barsAtSelection, sp::kCache);
+  const std::string shown = "SamplePulldownSelected \"Selected " + title + std::to_string(selected) + "\"";
+  EXPECT_TRUE(InOrder(r.output, {"log-windows", shown})) << r.output;
+  // The bars log-windows lists: the opened one taller than a bar, the others a bar high.
+  struct Bar {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  std::vector<Bar> listed;
+  const size_t windows = r.output.find(": log-windows\n");
+  ASSERT_NE(windows, std::string::npos);
+  const std::string barMark = "__pb__ \"\" [";
+  for (size_t at = r.output.find(barMark, windows); at != std::string::npos; at = r.output.find(barMark, at + 1)) {
+    Bar b;
+    if (std::sscanf(r.output.c_str() + at + barMark.size(), "%d %d %d %d", &b.x, &b.y, &b.w, &b.h) != 4) continue;
+    if (b.x != listX) continue;  // a content table
+    listed.push_back(b);
+  }
+  ASSERT_FALSE(listed.empty()) << r.output;
+  EXPECT_LE(listed.size(), size_t(sp::kCache));
+  const auto open = std::find_if(listed.begin(), listed.end(), [](const Bar& b) { return b.h > sp::kBarHeight; });
+  ASSERT_NE(open, listed.end()) << r.output;
+  EXPECT_TRUE(barX >= open->x && barX < open->x + open->w && barY >= open->y && barY < open->y + open->h);
+  if (r.output.find("drawing backend unavailable") != std::string::npos) GTEST_SKIP() << "no frames";
+  ASSERT_FALSE(frames.empty());
+  const Picture p = ReadPng(frames.back());
+  ASSERT_EQ(p.width, 1024u);
+  // A tab face's colour: each channel between the gradient's top and bottom (two steps of slack).
+  const auto inFace = [](uint32_t pixel, const sampleframe::Gradient& g) {
+    for (int shift : {16, 8, 0}) {
+      const int c = int(pixel >> shift & 0xFF), a = int(g.top >> shift & 0xFF), b = int(g.bottom >> shift & 0xFF);
+      if (c < std::min(a, b) - 2 || c > std::max(a, b) + 2) return false;
+    }
+    return true;
+  };
+  const uint32_t openPixel = p.At(open->x + open->w / 2, open->y + open->h / 2);
+  EXPECT_TRUE(inFace(openPixel, sampleframe::kTabOnFace)) << std::hex << openPixel;
+  int closedSeen = 0;
+  for (const Bar& b : listed) {
+    if (b.h != sp::kBarHeight || b.y < listY || b.y + b.h > listY + sp::kListRect.h) continue;
+    // Left of the rewards, below the icon: the bar's own picture.
+    const uint32_t pixel = p.At(b.x + 33, b.y + b.h - 4);
+    EXPECT_TRUE(inFace(pixel, sampleframe::kTabOffFace)) << std::hex << pixel << " at " << std::dec << b.y;
+    ++closedSeen;
+  }
+  EXPECT_GE(closedSeen, 1);
 }
 
 // The sample NPC enters the world: the server names it in a brief list after the quest

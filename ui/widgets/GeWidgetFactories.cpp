@@ -38,6 +38,9 @@
 #include "ui/widgets/GeListview.h"
 #include "ui/widgets/GeTreeList.h"
 #include "ui/widgets/GeUITTreeView.h"
+// pull-down lists and category buttons
+#include "ui/widgets/GeCategoryButton.h"
+#include "ui/widgets/GeUIPulldown.h"
 
 void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
   if (!registry) return;
@@ -90,4 +93,8 @@ void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
   registry->Register(GeCanvasWindowFactory::Instance());
   // the fading rich text (least form)
   registry->Register(GeFadeRichTextFactory::Instance());
+  // pull-down lists and category buttons
+  registry->Register(GeUIPulldownBarFactory::Instance());
+  registry->Register(GeUIPulldownFactory::Instance());
+  registry->Register(GeCategoryButtonFactory::Instance());
 }
