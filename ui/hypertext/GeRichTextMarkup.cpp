@@ -235,16 +235,32 @@ float GeRichText::MeasureLinkText(const char* text, const char* style) {
 // ---- handlers
 
 void GeRichText::RunTag(int32_t kind) {
-  using Handler = void (GeRichText::*)();
-  static const Handler kHandlers[kRichTagCount] = {
-      &GeRichText::OnImg,         &GeRichText::OnAni,        &GeRichText::OnBr,       &GeRichText::OnLink,
-      &GeRichText::OnColor,       &GeRichText::OnFont,       &GeRichText::OnCursor,   &GeRichText::OnButton,
-      &GeRichText::OnReset,       &GeRichText::OnBackground, &GeRichText::OnAnchor,   &GeRichText::OnTab,
-      &GeRichText::OnEffect,      &GeRichText::OnEffectColor, &GeRichText::OnFixWidth, &GeRichText::OnStyle,
-      &GeRichText::OnProgress,    &GeRichText::OnMood,       &GeRichText::OnSuperLink, &GeRichText::OnImageButton,
-      &GeRichText::OnLcd,         &GeRichText::OnChkBox,     &GeRichText::OnLineSpace,
-  };
-  (this->*kHandlers[kind])();
+  switch (kind) {
+    case kRichImg: OnImg(); break;
+    case kRichAni: OnAni(); break;
+    case kRichBr: OnBr(); break;
+    case kRichLink: OnLink(); break;
+    case kRichColor: OnColor(); break;
+    case kRichFont: OnFont(); break;
+    case kRichCursor: OnCursor(); break;
+    case kRichButton: OnButton(); break;
+    case kRichReset: OnReset(); break;
+    case kRichBackground: OnBackground(); break;
+    case kRichAnchor: OnAnchor(); break;
+    case kRichTab: OnTab(); break;
+    case kRichEffect: OnEffect(); break;
+    case kRichEffectColor: OnEffectColor(); break;
+    case kRichFixWidth: OnFixWidth(); break;
+    case kRichStyle: OnStyle(); break;
+    case kRichProgress: OnProgress(); break;
+    case kRichMood: OnMood(); break;
+    case kRichSuperLink: OnSuperLink(); break;
+    case kRichImageButton: OnImageButton(); break;
+    case kRichLcd: OnLcd(); break;
+    case kRichChkBox: OnChkBox(); break;
+    case kRichLineSpace: OnLineSpace(); break;
+    default: break;
+  }
 }
 
 float GeRichText::ScaleOfUI() const {
