@@ -163,6 +163,11 @@ bool GeRichText::IsSelfDrawn() {
   return true;
 }
 
+void GeRichText::Render() {
+  if (!IsVisible(true) || GetAlpha(false) < 0.001f) return;
+  IsSelfDrawn();
+}
+
 void GeRichText::Draw() {
   if (!m_bVisible) return;
   for (const GeWindowRef& ref : std::vector<GeWindowRef>(m_kVisible))

@@ -79,6 +79,8 @@ public:
   void OnMouseWheel(GeMouseArgs& args) override;
   bool OnCommand(const GeUIMSG& msg) override;
   bool IsSelfDrawn() override;
+  // The canvas pass of the visible list alone (no look, no hidden children).
+  void Render() override;
   void OnLoaded() override;
   void Draw() override;
   // The screen rectangle of the first link piece of the id (a low half of 0 matches any); zeros
