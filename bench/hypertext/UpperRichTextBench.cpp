@@ -11,8 +11,8 @@
 
 namespace {
 
-struct RichTextScene {
-  RichTextScene() {
+struct UpperRichTextScene {
+  UpperRichTextScene() {
     RegisterHypertextFactories(s->module->GetFactoryRegistry());
     uitest::AddTestStyle("S", 4, &font);
     s->images->Add("Pic", GeSize{16, 12});
@@ -36,7 +36,7 @@ struct RichTextScene {
     hyper->SetProperty("ScrollMode", "None");
     hyper->OnLoaded();
   }
-  ~RichTextScene() {
+  ~UpperRichTextScene() {
     s.reset();
     uitest::WidgetScope::TearDownScreen();
   }
@@ -49,7 +49,7 @@ struct RichTextScene {
 };
 
 void BM_UpperRichTextLayout(benchmark::State& state) {
-  RichTextScene scene;
+  UpperRichTextScene scene;
   for (auto _ : state) {
     scene.rich->SetText(scene.upper.c_str());
     scene.rich->SetText("");
@@ -61,7 +61,7 @@ void BM_UpperRichTextLayout(benchmark::State& state) {
 BENCHMARK(BM_UpperRichTextLayout);
 
 void BM_HypertextLayoutBaseline(benchmark::State& state) {
-  RichTextScene scene;
+  UpperRichTextScene scene;
   for (auto _ : state) {
     scene.hyper->SetText(scene.lower.c_str());
     scene.hyper->SetText("");
