@@ -10,7 +10,8 @@ function QuestLogKey()
   GameScript.AxSwitchForm(GameScript.AGPT_QUEST_LIST, GameScript.GUPSS_SWITCH)
 end
 
--- The quest log's description of a quest: its goal and the sample quest's words. The first one
+-- The quest log's description of a quest: its goal, the sample quest's words, a link to the
+-- ferry, a picture of the skin and the quest's goods. The first one
 -- shown points a help tip at the quest's trace button (a traced quest shows its untrace button in
 -- that place).
 function AxQuestTextFormatInfo(questId)
@@ -24,6 +25,7 @@ function AxQuestTextFormatInfo(questId)
     Log_Log("Script", 100, "HelpTip " .. button .. " " .. tostring(traceTip))
   end
   return "<style|value=QuestGreen>\200\206\206\241\196\191\177\234<br><style|value=Default>\200\165\182\201\191\218\191\180\191\180\196\171\180\168\181\196\203\174\161\163"
+    .. "<br><link|style=QuestGreen|id=1|text=[\182\201\191\218]> <img|file=Frame.LifeBar> <goods|id=1|file=red>"
 end
 
 -- Tips of style value 1 take the arrow style, the others the normal one.

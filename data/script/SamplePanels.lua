@@ -123,8 +123,16 @@ local function BuildHint()
   G.AxSetWindowProperty(frame, "Image", "Panels.CastBar")
   G.AxSetWindowProperty(title, "Rect", "x:8 y:8 w:144 h:24")
   G.AxSetWindowText(title, "Hint")
+  -- the hint's rich text: a coloured run, a link, a picture of the skin and a goods icon
+  local rich = G.AxCreateWindow("GeRichText", "SampleHintRich")
   G.AxAddChildWindow(form, frame)
   G.AxAddChildWindow(form, title)
+  if rich ~= 0 then
+    G.AxSetWindowProperty(rich, "Rect", "x:8 y:30 w:148 h:26")
+    G.AxAddChildWindow(form, rich)
+    G.AxSetWindowText(rich, "<COLOR|value=FF40E040>¡ö¡ö<COLOR|value=FFF9F2E8> "
+      .. "<LINK|text=Go|id=7|color=FF60C0FF> <IMG|file=Frame.LifeBar> <IMG|file=red|goods=1|size=20,20>")
+  end
   G.AxAddChildWindow(G.AxGetRootWindow(), form)
   G.AxBringFormToTop(form)
   return form

@@ -3177,7 +3177,8 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   // 120 frames between the H presses (twelve saved frames): the test reads the frame count when a
   // press's log line arrives, which lags the client on a loaded machine.
   ASSERT_NO_FATAL_FAILURE(
-      StartSampleServer("6", pid, "0", nullptr, "wait 2\nkey 72\nwait-frames 120\nkey 72\nwait-frames 120\nkey 72\nwait 1\n"));
+      StartSampleServer("6", pid, "0", nullptr,
+                        "wait 2\nkey 72\nwait-frames 5\nlog-windows\nwait-frames 115\nkey 72\nwait-frames 120\nkey 72\nwait 1\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() +
          "' GE_SCREENSHOT_FRAMES=every:10 GE_SIGNAL_CLICK=116,98 ";
@@ -3277,6 +3278,42 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
     forcedShowing += shows(frames[i].second, hintProbes, samplepanels::kCastBar) ? 1 : 0;
   }
   EXPECT_GT(hintFrames, 0u) << "the hint's frame at its rectangle";
+  // The hint's rich text: its coloured run and its picture where the layout put them (the rects
+  // "log-windows" printed for its children), in the frames that show the hint.
+  const std::string rich = r.output.substr(std::min(r.output.find("SampleHintRich \""), r.output.size()));
+  const auto rectOf = [&](const std::string& line) -> std::optional<FormRect> {
+    const size_t at = rich.find(line);
+    if (at == std::string::npos || at > rich.find("run script: line ")) return std::nullopt;
+    FormRect f;
+    if (std::sscanf(rich.c_str() + at + line.size(), "%d %d %d %d]", &f.x, &f.y, &f.w, &f.h) != 4) return std::nullopt;
+    return f;
+  };
+  const auto run = rectOf("__BDI \"" + U8(u8"■■") + "\" [");
+  const auto picture = rectOf("__BDI \"\" [");
+  ASSERT_TRUE(run && picture) << rich.substr(0, 1200);
+  EXPECT_EQ(picture->w, 32) << "Frame.LifeBar at its own size";
+  EXPECT_EQ(picture->h, 8);
+  const auto runShows = [&](const Picture& p) {
+    for (int y = run->y; y < run->y + run->h; ++y)
+      for (int x = run->x; x < run->x + run->w; ++x)
+        if (near(p.At(x, y), 0xFF40E040u)) return true;
+    return false;
+  };
+  const auto pictureShows = [&](const Picture& p) {
+    const int cx = picture->x + 16, cy = picture->y + 4;
+    for (int oy = -2; oy <= 2; ++oy)
+      for (int ox = -2; ox <= 2; ++ox)
+        if (near(p.At(cx + ox, cy + oy), sampleframe::Texel(sampleframe::kLifeBar.x + 16 + ox,
+                                                              sampleframe::kLifeBar.y + 4 + oy)))
+          return true;
+    return false;
+  };
+  size_t richFrames = 0;
+  for (size_t i = framesAtBuilt + 1; i + 1 < framesAtForced && i < frames.size(); ++i) {
+    const Picture p = ReadPng(frames[i].second);
+    if (p.width == 1024 && p.height == 768 && runShows(p) && pictureShows(p)) ++richFrames;
+  }
+  EXPECT_GT(richFrames, 0u) << "the rich text's green run at [" << *run << "] and picture at [" << *picture << "]";
   EXPECT_GT(forcedFrames, 0u);
   EXPECT_EQ(forcedShowing, 0u) << "the forced-hidden hint is not drawn";
   // The newest finished frame, drawn after the HUD was hidden: no probe where it stood shows its

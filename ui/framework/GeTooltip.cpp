@@ -13,12 +13,8 @@
 #include "ui/framework/GeUIModuleImpl.h"
 
 const GeWindowClass GeTooltip::ms_kClass = {"GeTooltip", &GeForm::ms_kClass};
-const GeWindowClass GePlainRichText::ms_kClass = {"GeRichText", &GeWindow::ms_kClass};
 GE_DEFINE_WINDOW_FACTORY(GeTooltip)
 
-GeWindow* GePlainRichTextFactory::Create(const char* name) {
-  return new (std::nothrow) GePlainRichText(name ? name : "");
-}
 
 namespace {
 
@@ -45,33 +41,6 @@ T ParseSaturated(const std::string& text) {
 }
 
 }  // namespace
-
-// ---- plain rich text
-
-void GePlainRichText::ClearRichText() {
-  m_kRichText.clear();
-  m_iMargin = 0;
-}
-
-GeSize GePlainRichText::LayoutRichText() {
-  GeFont* font = m_pkFont;
-  if (!font && GeUIModuleImpl::Peek()) font = GeUIModuleImpl::Peek()->GetDefaultFont();
-  const float lineHeight = font ? font->GetLineHeight() : 0.0f;
-  float widest = 0.0f;
-  size_t lines = 0;
-  for (size_t start = 0; start <= m_kRichText.size();) {
-    size_t end = m_kRichText.find('\n', start);
-    if (end == std::string::npos) end = m_kRichText.size();
-    const std::string line = m_kRichText.substr(start, end - start);
-    widest = std::max(widest, GetTextWidth(line.c_str(), false));
-    ++lines;
-    start = end + 1;
-  }
-  if (m_kRichText.empty()) lines = 0;
-  const float margin = float(std::max(m_iMargin, 0));
-  SetSize(GeSize{widest + 2.0f * margin, float(lines) * lineHeight + 2.0f * margin});
-  return GetSize();
-}
 
 // ---- tooltip
 

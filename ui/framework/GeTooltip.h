@@ -70,15 +70,3 @@ private:
   uint32_t m_uiOwner = 0;
 };
 GE_DECLARE_WINDOW_FACTORY(GeTooltip);
-
-// Makes the plain stand-in under the type name "GeRichText".
-class GePlainRichTextFactory : public GeWindowFactory {
-public:
-  const char* GetTypeName() const override { return "GeRichText"; }
-  GeWindow* Create(const char* name) override;
-  static GePlainRichTextFactory* Instance() {
-    static GePlainRichTextFactory s_kInstance;
-    return &s_kInstance;
-  }
-};
-

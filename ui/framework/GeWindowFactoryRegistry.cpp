@@ -72,7 +72,7 @@ GeWindowFactoryRegistry* g_registry = nullptr;
 // The factories of the framework's own widgets.
 GeWindowFactory* const kFrameworkFactories[] = {
     GeRootWindowFactory::Instance(), GeTooltipFactory::Instance(),        GeFormFactory::Instance(),
-    GeUserControlFactory::Instance(), GeUserControlRefFactory::Instance(), GePlainRichTextFactory::Instance(),
+    GeUserControlFactory::Instance(), GeUserControlRefFactory::Instance(),
     // tweens and the screen animation control
     GeUITranslateTweenFactory::Instance(), GeUIWindowAlphaTimeInterpolatorFactory::Instance(),
     ScreenAnimationCtrlFactory::Instance(),

@@ -1,6 +1,7 @@
 #include "ui/hypertext/GuiHypertextFactories.h"
 
 #include "ui/framework/GeWindowFactoryRegistry.h"
+#include "ui/hypertext/GeFadeRichText.h"
 #include "ui/hypertext/GeLinkText.h"
 #include "ui/hypertext/GeMultiEditbox.h"
 #include "ui/hypertext/GeUILinkCake.h"
@@ -18,6 +19,8 @@ void RegisterHypertextFactories(GeWindowFactoryRegistry* registry) {
   registry->Register(GeUILinkCakeFactory::Instance());
   registry->Register(GeUIRichEditboxFactory::Instance());
   registry->Register(GuiRichTextFactory::Instance());
+  registry->Register(GeRichTextFactory::Instance());
+  registry->Register(GeFadeRichTextFactory::Instance());
   registry->Register(GuiListviewItemFactory::Instance());
   registry->Register(GuiListviewFactory::Instance());
   registry->Register(GuiListviewExFactory::Instance());

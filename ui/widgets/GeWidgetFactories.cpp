@@ -32,7 +32,6 @@
 // NIF model windows and art fonts
 #include "ui/widgets/GeUINif.h"
 #include "ui/widgets/GeUINifArtFont.h"
-#include "ui/widgets/GeFadeRichText.h"
 // list views, tree views, tree lists and count-down timers
 #include "ui/widgets/GeCountDown.h"
 #include "ui/widgets/GeListview.h"
@@ -91,8 +90,6 @@ void RegisterWidgetFactories(GeWindowFactoryRegistry* registry) {
   registry->Register(GeUITTreeViewFactory::Instance());
   // the canvas window
   registry->Register(GeCanvasWindowFactory::Instance());
-  // the fading rich text (least form)
-  registry->Register(GeFadeRichTextFactory::Instance());
   // pull-down lists and category buttons
   registry->Register(GeUIPulldownBarFactory::Instance());
   registry->Register(GeUIPulldownFactory::Instance());

@@ -7,12 +7,14 @@
 #include "GameSource/ZQGameLib/panels/AxPanelServices.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeam.h"
 #include "engine/screen/GeImage.h"
+#include "engine/util/GeSaturate.h"
 #include "ui/framework/GeButtonBase.h"
 #include "ui/framework/GeContainer.h"
 #include "ui/framework/GeForm.h"
-#include "ui/framework/GeRichTextView.h"
 #include "ui/framework/GeUICursor.h"
 #include "ui/framework/GeUIModuleImpl.h"
+#include "ui/hypertext/GeFadeRichText.h"
+#include "ui/hypertext/GeRichText.h"
 #include "ui/hypertext/GeUIRichEditbox.h"
 #include "ui/hypertext/GuiLVData.h"
 #include "ui/hypertext/GuiListview.h"
@@ -20,7 +22,6 @@
 #include "ui/hypertext/GuiRichText.h"
 #include "ui/widgets/GeBuffGegion.h"
 #include "ui/widgets/GeButton.h"
-#include "ui/widgets/GeFadeRichText.h"
 #include "ui/widgets/GeListview.h"
 #include "ui/widgets/GeProgress.h"
 #include "ui/widgets/GeRadioButton.h"
@@ -177,9 +178,9 @@ void AxStaticTextSetTrimText(uint32_t window, const std::string& text, const std
     t->SetTrimmedText(text.c_str(), postfix.c_str(), trimMark.c_str());
 }
 
-// The upper-case rich text is its plain stand-in for now (GeRichTextView.h): sized to its text,
-// it never fills a page and always stands at its bottom.
+// Both rich texts: the hypertext window and the upper-case rich text.
 bool AxIsRichTextPageFull(uint32_t window) {
+  if (GeRichText* u = Widget<GeRichText>(window)) return u->IsContentTaller();
   GuiRichText* r = Widget<GuiRichText>(window);
   return r && r->IsPageFull();
 }
@@ -194,44 +195,41 @@ void AxScrollRichTextPage(uint32_t window, bool up) {
 
 float AxGetRichTextLineHeight(uint32_t window) {
   if (GuiRichText* r = Widget<GuiRichText>(window)) return float(r->GetLineHeight());
-  GePlainRichText* plain = Widget<GePlainRichText>(window);
-  GeFont* font = plain ? plain->GetFont() : nullptr;
-  if (plain && !font) font = GeUIModuleImpl::Peek()->GetDefaultFont();
-  return font ? font->GetLineHeight() : 0.0f;
+  GeRichText* u = Widget<GeRichText>(window);
+  return u ? float(u->GetLineHeight()) : 0.0f;
 }
 
 bool AxGetRichTextIsPullBottom(uint32_t window) {
-  if (Widget<GePlainRichText>(window)) return true;
+  if (GeRichText* u = Widget<GeRichText>(window)) return u->IsScrolledToBottom();
   GuiRichText* r = Widget<GuiRichText>(window);
   return r && r->IsPullBottom();
 }
 
 void AxModifyRichText(uint32_t window, const char* text) {
   if (GuiRichText* r = Widget<GuiRichText>(window)) r->SetTextKeepScroll(text ? text : "");
-  if (GePlainRichText* plain = Widget<GePlainRichText>(window)) {
-    plain->SetRichText(text);
-    plain->LayoutRichText();
-  }
+  if (GeRichText* u = Widget<GeRichText>(window)) u->ModifyText(text);
 }
 
 int32_t AxGetRichTextContentHeight(uint32_t window) {
   GuiRichText* r = Widget<GuiRichText>(window);
-  GePlainRichText* plain = r ? nullptr : Widget<GePlainRichText>(window);
-  const float h = r ? r->GetContentHeight() : plain ? plain->GetSize().h : 0.0f;
-  return std::isfinite(h) ? int32_t(h) : 0;
+  GeRichText* u = r ? nullptr : Widget<GeRichText>(window);
+  const float h = r ? r->GetContentHeight() : u ? u->GetContentHeight() : 0.0f;
+  return std::isfinite(h) ? SaturateToInt32(std::trunc(h)) : 0;
 }
 
 int32_t AxGetRichTextContentWidth(uint32_t window) {
   GuiRichText* r = Widget<GuiRichText>(window);
-  const float w = r ? r->GetContentWidth() : 0.0f;
-  return std::isfinite(w) ? int32_t(w) : 0;
+  GeRichText* u = r ? nullptr : Widget<GeRichText>(window);
+  const float w = r ? r->GetContentWidth() : u ? u->GetContentWidth() : 0.0f;
+  return std::isfinite(w) ? SaturateToInt32(std::trunc(w)) : 0;
 }
 
-// The plain stand-in does not wrap.
-void AxSetRichTextAutoWrap(uint32_t, bool) {}
+void AxSetRichTextAutoWrap(uint32_t window, bool on) {
+  if (GeRichText* u = Widget<GeRichText>(window)) u->SetAutoWrap(on);
+}
 
 void AxSetFadeRichStaticText(uint32_t window, const char* text) {
-  if (GeFadeRichText* f = Widget<GeFadeRichText>(window)) f->SetFadeText(text);
+  if (GeFadeRichText* f = Widget<GeFadeRichText>(window)) f->SetStaticText(text);
 }
 
 float AxGetFadeProgress(uint32_t window) {

@@ -110,23 +110,27 @@ TEST_F(WidgetFunctionsTest, EditBoxRangesTooltipsAndMenus) {
   EXPECT_EQ(AxGetWindowTooltipText(P()), std::optional<std::string>("Plain"));
   EXPECT_FALSE(AxGetWindowTooltipText(0xBEEF).has_value());
 
-  // The plain stand-in of the upper-case rich text sizes itself to its lines.
+  // The upper-case rich text: two lines at the font's 12 pixels x 1.15, its line height rounded.
   uitest::RecordingFont lines;
   GeWindow* rich = Add("GeRichText", "Rich");
+  ASSERT_NE(rich, nullptr);
   rich->SetFont(&lines);
+  rich->OnLoaded();
   AxModifyRichText(rich->GetHandle(), "one\ntwo");
-  EXPECT_EQ(AxGetRichTextContentHeight(rich->GetHandle()), int32_t(2.0f * lines.GetLineHeight()));
-  EXPECT_FLOAT_EQ(AxGetRichTextLineHeight(rich->GetHandle()), lines.GetLineHeight());
+  EXPECT_EQ(AxGetRichTextContentHeight(rich->GetHandle()), int32_t(2.0f * 12.0f * 1.15f));
+  EXPECT_EQ(AxGetRichTextContentWidth(rich->GetHandle()), 21);
+  EXPECT_FLOAT_EQ(AxGetRichTextLineHeight(rich->GetHandle()), 14.0f);
   EXPECT_TRUE(AxGetRichTextIsPullBottom(rich->GetHandle()));
   EXPECT_FALSE(AxIsRichTextPageFull(rich->GetHandle()));
   EXPECT_FALSE(AxGetRichTextIsPullBottom(P()));
   GeWindow* fade = Add("GeFadeRichText", "Fade");
   ASSERT_NE(fade, nullptr);
   fade->SetFont(&lines);
+  fade->OnLoaded();
   EXPECT_FLOAT_EQ(AxGetFadeProgress(P()), 0.0f);
   AxSetFadeRichStaticText(fade->GetHandle(), "a\nb\nc");
-  EXPECT_FLOAT_EQ(AxGetFadeProgress(fade->GetHandle()), 1.0f) << "the least form shows its text at once";
-  EXPECT_EQ(AxGetRichTextContentHeight(fade->GetHandle()), int32_t(3.0f * lines.GetLineHeight()))
+  EXPECT_FLOAT_EQ(AxGetFadeProgress(fade->GetHandle()), 1.0f) << "static text shows at once";
+  EXPECT_EQ(AxGetRichTextContentHeight(fade->GetHandle()), int32_t(3.0f * 12.0f * 1.15f))
       << "a fading rich text is a rich text";
   EXPECT_EQ(AxGetRichTextContentHeight(P()), 0);
 

@@ -91,9 +91,9 @@ TEST(WindowFactoryRegistryTest, RegisterAllFollowsTheTableWithHookedFactoriesInT
   const std::vector<std::string>& order = r->GetRegistrationOrder();
   // The hook's widgets and the framework's own in table order, skipped types left out, then
   // the hook's names outside the table, then the tests' own.
-  const std::vector<std::string> head(order.begin(), order.begin() + 24);
+  const std::vector<std::string> head(order.begin(), order.begin() + 23);
   EXPECT_EQ(head, (std::vector<std::string>{"GeButton", "GeRootWindow", "GeStaticText", "GeTooltip", "GeContainer",
-                                            "GeRichText", "GeForm", "GeGoodsCaption", "GeAnchorContainer",
+                                            "GeForm", "GeGoodsCaption", "GeAnchorContainer",
                                             "GeControlProxy", "GeTableLayout", "GePitchCaption", "GeSizableLocator",
                                             "GeBoxContainer", "GeVBoxLayout", "GeHBoxLayout", "GeTheatreLayout",
                                             "GeUIWindowAlphaTimeInterpolator", "GeUITranslateTween",

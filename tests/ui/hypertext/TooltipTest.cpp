@@ -10,9 +10,13 @@
 #include "scenegraph/core/memory/NiStandardAllocator.h"
 #include "tests/support/TgaPicture.h"
 #include "tests/support/UIInputSupport.h"
-#include "ui/framework/GeRichTextView.h"
+#include "tests/support/UITestSupport.h"
+#include "tests/support/WidgetTestSupport.h"
 #include "ui/framework/GeTooltip.h"
 #include "ui/framework/GeUICursor.h"
+#include "ui/framework/GeWindowFactoryRegistry.h"
+#include "ui/hypertext/GeRichText.h"
+#include "ui/hypertext/GuiHypertextFactories.h"
 
 using namespace uitest;
 using Strings = std::vector<std::string>;
@@ -25,6 +29,12 @@ std::vector<int>& CallbackKinds() {
 }
 void RecordCallback(GeTooltip*, int32_t kind) { CallbackKinds().push_back(kind); }
 
+// The tooltip lays its text out in the hypertext library's rich text.
+void RegisterTipFactories(GeWindowFactoryRegistry* registry) {
+  RegisterWidgetFactories(registry);
+  RegisterHypertextFactories(registry);
+}
+
 class TooltipTest : public ::testing::Test {
 protected:
   // Files and images live in the engine allocator, which the engine starts first.
@@ -35,6 +45,8 @@ protected:
       (void)started;
     }
   } memory;
+  // Installed before the module starts, which makes the default tooltip.
+  ScopedWidgetFactoryHook hook{&RegisterTipFactories};
   TooltipTest() {
     hadScreen = GeScreenModuleImpl::Peek() != nullptr;
     GeScreenModuleImpl::Instance()->SetScreenRect(GeRect{0, 0, 1024, 768});
@@ -178,35 +190,44 @@ TEST_F(TooltipTest, HeadersAreReadWithTheirLimits) {
 TEST_F(TooltipTest, TextsGoToTheRichTextWithTheScriptsMarginAndPrefix) {
   s.recorder->Define("GetCurrentTipsMargin", "4");
   s.recorder->Define("GetCurrentTipsPrefix", "'<p>'");
-  auto* rich = dynamic_cast<GePlainRichText*>(tip->GetRichTextWindow());
+  auto* rich = dynamic_cast<GeRichText*>(tip->GetRichTextWindow());
   ASSERT_NE(rich, nullptr);
   EXPECT_EQ(rich->GetName(), "__tip_window__");
+  RecordingFont font;
+  rich->SetFont(&font);
   tip->SetText("Plain");
-  EXPECT_EQ(rich->GetRichText(), "<p>Plain");
-  EXPECT_EQ(rich->GetRichTextMargin(), 4);
+  EXPECT_EQ(rich->GetText(), "<p>Plain");
+  EXPECT_EQ(rich->GetMargin(), 4);
   EXPECT_EQ(tip->GetText(), "Plain");
   EXPECT_EQ(tip->GetSize().w, rich->GetSize().w);
   EXPECT_EQ(tip->GetSize().h, rich->GetSize().h);
+  // "<p>" is no tag of the rich text: five 7-px letters, one 12-px line at 1.15, both margins.
+  EXPECT_FLOAT_EQ(tip->GetSize().w, 4.0f + 35.0f + 4.0f);
+  EXPECT_FLOAT_EQ(tip->GetSize().h, 4.0f + 12.0f * 1.15f + 4.0f);
+  // Mark-up shows as laid-out windows, not as tags.
+  tip->SetText("<COLOR|value=FFFF0000>Red");
+  ASSERT_EQ(rich->GetVisibleWindows().size(), 1u);
+  EXPECT_EQ(rich->GetVisibleWindows()[0]->GetText(), "Red");
   // An item tip shows the text after the bar; a malformed one changes nothing.
   tip->SetText("\x01n,5,2|Sword");
-  EXPECT_EQ(rich->GetRichText(), "Sword");
+  EXPECT_EQ(rich->GetText(), "Sword");
   EXPECT_EQ(tip->GetTipId(), 5);
   EXPECT_EQ(tip->GetTipIndex(), 2);
   tip->SetText("\x01n,5|Broken");
-  EXPECT_EQ(rich->GetRichText(), "Sword");
+  EXPECT_EQ(rich->GetText(), "Sword");
   EXPECT_EQ(tip->GetText(), "\x01n,5,2|Sword");
   // Script results of the wrong type: margin 0, no prefix.
   s.recorder->Define("GetCurrentTipsMargin", "{}");
   s.recorder->Define("GetCurrentTipsPrefix", "12");
   tip->SetText("Plain");
-  EXPECT_EQ(rich->GetRichTextMargin(), 0);
-  EXPECT_EQ(rich->GetRichText(), "Plain");
+  EXPECT_EQ(rich->GetMargin(), 0);
+  EXPECT_EQ(rich->GetText(), "Plain");
   // A very long text from the server is laid out whole.
   const std::string huge(100000, 'w');
   tip->SetText(huge.c_str());
-  EXPECT_EQ(rich->GetRichText(), huge);
+  EXPECT_EQ(rich->GetText(), huge);
   tip->SetText(("\x01" + huge + "|x").c_str());  // its header is cut: malformed
-  EXPECT_EQ(rich->GetRichText(), huge);
+  EXPECT_EQ(rich->GetText(), huge);
 }
 
 TEST_F(TooltipTest, TheTipOpensBesideTheCursorInsideTheScreen) {
