@@ -15,8 +15,15 @@ namespace {
 
 // SHIKIGAMI_SYNC_INFO: the actor, then the soul gem's record.
 namespace sync {
-constexpr size_t kResId = 8, kLevel = 20, kState = 24, kSpirit = 28, kSoul = 36, kSyncType = 40, kSize = 44;
-}
+constexpr size_t kData = offsetof(SHIKIGAMI_SYNC_INFO, sk_data);
+constexpr size_t kResId = kData + offsetof(SHIKIGAMI_SYNC_DATA, sk_res_id);
+constexpr size_t kState = kData + offsetof(SHIKIGAMI_SYNC_DATA, sk_state);
+constexpr size_t kSpirit = kData + offsetof(SHIKIGAMI_SYNC_DATA, sk_spirit_value);
+constexpr size_t kSoul = kData + offsetof(SHIKIGAMI_SYNC_DATA, sk_soul_value);
+constexpr size_t kSyncType = kData + offsetof(SHIKIGAMI_SYNC_DATA, sk_sync_type);
+constexpr size_t kSize = 44;
+static_assert(kData + offsetof(SHIKIGAMI_SYNC_DATA, sk_item_guid) == 12 && kSyncType == 40);
+}  // namespace sync
 // SHIKIGAMI_OPERTAE_RSP: the actor, the answer's type and its union.
 namespace rsp {
 constexpr size_t kType = 8, kRet = 12, kExp = 16, kAbsorbNum = 12, kSize = 24;
@@ -44,7 +51,7 @@ void On_SCENE_MSGID_SHIKIGAMI_SYNC_INFO(const void* body, int length) {
 void On_SCENE_MSGID_MATRIX_DUR_SYNC(const void* body, int length) {
   const NetMsgBody in(body, length);
   if (!in.Has(0, 4)) return;
-  AxSKGMInfoPovider::Instance().OnMatrixDurability(in.U32(0));
+  AxSKGMInfoPovider::Instance().OnMatrixDurability(in.U32(offsetof(MATRIX_DUR_SYNC, matrix_duration)));
 }
 
 void On_SCENE_MSGID_SHIKIGAMI_OPERATE_RSP(const void* body, int length) {

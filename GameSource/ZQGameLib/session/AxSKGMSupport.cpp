@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameLib/session/AxSKGMSupport.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "GameSource/ZQGameLib/items/AxLocalEquip.h"
@@ -23,7 +24,8 @@
 namespace {
 
 constexpr int kOperateReqSize = 28;
-static_assert(sizeof(SHIKIGAMI_OPERTAE_REQ) == kOperateReqSize);
+static_assert(sizeof(SHIKIGAMI_OPERTAE_REQ) == kOperateReqSize && offsetof(SHIKIGAMI_OPERTAE_REQ, oper_type) == 8 &&
+              offsetof(SHIKIGAMI_OPERTAE_REQ, oper_data) == 12);
 
 template <class... A>
 void Fire(const char* name, A... args) {
@@ -109,13 +111,13 @@ bool AxSKGMInfoPovider::FillInfo(AxSKGMInfo& info, uint32_t rowId) const {
   return true;
 }
 
-uint32_t AxSKGMInfoPovider::GetEquipedHandle() {
+uint32_t AxSKGMGetEquipedId() {
   const AxShikigamiEquip* gem = WornSoulGem();
   return gem ? gem->GetHandle() : 0;
 }
 
 void AxSKGMInfoPovider::OnSync(uint32_t rowId, uint32_t state, uint64_t spirit, uint32_t soul, uint32_t syncType) {
-  const uint32_t handle = GetEquipedHandle();
+  const uint32_t handle = AxSKGMGetEquipedId();
   if (handle != 0 && handle == m_lastHandle) {
     const uint64_t stored = uint64_t(m_info.spirit);
     if (rowId == m_info.localTableId) {

@@ -9,6 +9,9 @@
 
 struct tagRES_SHIKIGAMI;
 
+// The client handle of the soul-gem equipment worn in slot 17 of the main player; 0 for none.
+uint32_t AxSKGMGetEquipedId();
+
 // The description and state of one soul gem, as the scripts read it.
 struct AxSKGMInfo {
   uint32_t localTableId = 0;  // the row id; 0 (or all bits set) for none
@@ -74,9 +77,6 @@ public:
   uint32_t GetLastHandle() const { return m_lastHandle; }
   // Back to the state of a new session (tests, world left).
   void Reset();
-
-  // The client handle of the soul-gem equipment worn in slot 17 of the main player; 0 for none.
-  static uint32_t GetEquipedHandle();
 
 private:
   friend class Singleton<AxSKGMInfoPovider>;
