@@ -31,6 +31,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptRelationBindings,
     DeclareGameScriptOtherPlayerBindings,
     DeclareGameScriptOldFriendBindings,
+    DeclareGameScriptSoulGemBindings,
     DeclareGameScriptChatInstanceBindings,
     DeclareGameScriptRoleBindings,
     DeclareGameScriptDebugBindings,

@@ -46,6 +46,7 @@ void DeclareGameScriptSpellBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptSoundBindings(ScriptBindModuleDecl& module);
 // The returning-friend functions and the thank list (GameScriptOldFriendBindings.cpp).
 void DeclareGameScriptOldFriendBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptSoulGemBindings(ScriptBindModuleDecl& module);
 // The spam report, soul requests, adult flag and generic instance data (GameScriptChatInstanceBindings.cpp).
 void DeclareGameScriptChatInstanceBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptPVPBindings(ScriptBindModuleDecl& module);

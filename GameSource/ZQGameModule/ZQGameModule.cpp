@@ -14,6 +14,7 @@
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/handlers/MallHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneNoticeHandlers.h"
+#include "GameSource/ZQGameLib/handlers/SoulGemHandlers.h"
 #include "GameSource/ZQGameLib/handlers/HeartBeatHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ListSyncHandlers.h"
 #include "GameSource/ZQGameLib/handlers/QuestAnswerHandlers.h"
@@ -376,6 +377,7 @@ void BindGameHandlers(NetSystem& net) {
   BindSceneEntryHandlers(net);
   BindLoginHandlers(net);
   BindSceneNoticeHandlers(net);
+  BindSoulGemHandlers(net);
   BindQuestSyncHandlers(net);
   BindQuestAnswerHandlers(net);
   BindAchievementHandlers(net);

@@ -196,6 +196,8 @@ public:
   std::string GetLinkData() const override;
 
   const SHIKIGAMI_EQUIP_PRO& GetPro() const { return m_pro; }
+  // The matrix durability the server synchronises.
+  void SetMatrixDurability(uint32_t duration) { m_pro.matrix_durability = duration; }
   const tagRES_SHIKIGAMI* GetShikigamiRecord() const { return m_shikigami; }
   const tagResEnhanceMatrix* GetMatrixRecord() const { return m_matrix; }
   const std::vector<const tagequipment_append_params*>& GetMatrixAttributes() const { return m_matrixAttributes; }

@@ -81,8 +81,14 @@ struct tagres_eot {
   int32_t hintSpellGroupId;  // 68
   GeRbinSkip<20> unread72;
   int32_t altKey;  // 92
-  GeRbinSkip<648> unread96;
-  using Fields = GeRbinFields<&tagres_eot::id, &tagres_eot::groupId, &tagres_eot::unread8, &tagres_eot::name, &tagres_eot::unread16, &tagres_eot::kind, &tagres_eot::canRemove, &tagres_eot::canEliminate, &tagres_eot::unread32, &tagres_eot::hideTime, &tagres_eot::desc, &tagres_eot::selfDesc, &tagres_eot::effectResId, &tagres_eot::icon, &tagres_eot::headIcon, &tagres_eot::priority, &tagres_eot::hintSpellGroupId, &tagres_eot::unread72, &tagres_eot::altKey, &tagres_eot::unread96>;
+  // The figures the soul-gem description shows, in this order after the second key.
+  int32_t level;  // 96
+  int32_t intervalMs;  // 100
+  int32_t targets;  // 104
+  int32_t minDamage;  // 108
+  int32_t maxDamage;  // 112
+  GeRbinSkip<628> unread116;
+  using Fields = GeRbinFields<&tagres_eot::id, &tagres_eot::groupId, &tagres_eot::unread8, &tagres_eot::name, &tagres_eot::unread16, &tagres_eot::kind, &tagres_eot::canRemove, &tagres_eot::canEliminate, &tagres_eot::unread32, &tagres_eot::hideTime, &tagres_eot::desc, &tagres_eot::selfDesc, &tagres_eot::effectResId, &tagres_eot::icon, &tagres_eot::headIcon, &tagres_eot::priority, &tagres_eot::hintSpellGroupId, &tagres_eot::unread72, &tagres_eot::altKey, &tagres_eot::level, &tagres_eot::intervalMs, &tagres_eot::targets, &tagres_eot::minDamage, &tagres_eot::maxDamage, &tagres_eot::unread116>;
 };
 
 // A trigger buff (240 bytes).
@@ -132,8 +138,9 @@ struct tagres_buff_relation {
   int32_t hideTime;  // 64
   int32_t effectResId;  // 68
   int32_t hintSpellGroupId;  // 72
-  GeRbinSkip<40> unread76;
-  using Fields = GeRbinFields<&tagres_buff_relation::id, &tagres_buff_relation::groupId, &tagres_buff_relation::unread8, &tagres_buff_relation::name, &tagres_buff_relation::desc, &tagres_buff_relation::selfDesc, &tagres_buff_relation::unread24, &tagres_buff_relation::kind, &tagres_buff_relation::canRemove, &tagres_buff_relation::canEliminate, &tagres_buff_relation::unread40, &tagres_buff_relation::icon, &tagres_buff_relation::headIcon, &tagres_buff_relation::priority, &tagres_buff_relation::unread56, &tagres_buff_relation::hideTime, &tagres_buff_relation::effectResId, &tagres_buff_relation::hintSpellGroupId, &tagres_buff_relation::unread76>;
+  int32_t level;  // 76: the level the soul-gem description shows
+  GeRbinSkip<36> unread80;
+  using Fields = GeRbinFields<&tagres_buff_relation::id, &tagres_buff_relation::groupId, &tagres_buff_relation::unread8, &tagres_buff_relation::name, &tagres_buff_relation::desc, &tagres_buff_relation::selfDesc, &tagres_buff_relation::unread24, &tagres_buff_relation::kind, &tagres_buff_relation::canRemove, &tagres_buff_relation::canEliminate, &tagres_buff_relation::unread40, &tagres_buff_relation::icon, &tagres_buff_relation::headIcon, &tagres_buff_relation::priority, &tagres_buff_relation::unread56, &tagres_buff_relation::hideTime, &tagres_buff_relation::effectResId, &tagres_buff_relation::hintSpellGroupId, &tagres_buff_relation::level, &tagres_buff_relation::unread80>;
 };
 
 // A status buff (88 bytes): no group or hint group.

@@ -1,4 +1,4 @@
-// Soul-gem tables: the exchange value of a soul-gem item (132), the experience practice absorbs
+// Soul-gem tables: the soul-gem rows (116), the exchange value of a soul-gem item (132), the experience practice absorbs
 // (135) and costs (136), the attenuation of that cost (137), the merge steps of soul-gem goods
 // (240) and the minimum level of each goods slot (241). All but 241 are keyed by their first
 // field; 240 and 241 add an ordered index by goods key.
@@ -17,6 +17,41 @@ struct tagRES_SHIKIGAMI_EXCHANGE {
   int32_t key;
   int32_t value;
   using Fields = GeRbinFields<&tagRES_SHIKIGAMI_EXCHANGE::key, &tagRES_SHIKIGAMI_EXCHANGE::value>;
+};
+
+// A soul-gem row (table 116, 132 bytes, keyed by its id): 33 columns of 32 bits. Its levels form
+// a chain through the next row's id; the level-up spirit is one 64-bit number over columns 11
+// and 12 (low half first, so only 4-byte aligned in the file).
+struct tagRES_SHIKIGAMI {
+  int32_t id;                   // 0, column 0
+  GeRbinText name;              // 4, column 1
+  int32_t level;                // 8, column 2
+  GeRbinSkip<4> unread12;
+  int32_t nextId;               // 16, column 4: the next level's row, 0 or less at the end
+  GeRbinText desc;              // 20, column 5
+  GeRbinSkip<8> unread24;
+  int32_t soulCapacity;         // 32, column 8
+  GeRbinSkip<8> unread36;
+  int64_t spiritForLevelUp;     // 44, columns 11 and 12
+  GeRbinSkip<28> unread52;
+  int32_t affectDuration;       // 80, column 20
+  int32_t skillSlotCount;       // 84, column 21
+  int32_t slotChainNextId;      // 88, column 22: the row the skill-slot walk goes on to
+  GeRbinSkip<20> unread92;
+  int32_t spellId;              // 112, column 28
+  int32_t eotBuffId;            // 116, column 29
+  int32_t relationBuffId;       // 120, column 30
+  int32_t appearanceId;         // 124, column 31
+  int32_t practiceDailyMax;     // 128, column 32
+  using Fields = GeRbinFields<&tagRES_SHIKIGAMI::id, &tagRES_SHIKIGAMI::name, &tagRES_SHIKIGAMI::level,
+                              &tagRES_SHIKIGAMI::unread12, &tagRES_SHIKIGAMI::nextId, &tagRES_SHIKIGAMI::desc,
+                              &tagRES_SHIKIGAMI::unread24, &tagRES_SHIKIGAMI::soulCapacity,
+                              &tagRES_SHIKIGAMI::unread36, &tagRES_SHIKIGAMI::spiritForLevelUp,
+                              &tagRES_SHIKIGAMI::unread52, &tagRES_SHIKIGAMI::affectDuration,
+                              &tagRES_SHIKIGAMI::skillSlotCount, &tagRES_SHIKIGAMI::slotChainNextId,
+                              &tagRES_SHIKIGAMI::unread92, &tagRES_SHIKIGAMI::spellId, &tagRES_SHIKIGAMI::eotBuffId,
+                              &tagRES_SHIKIGAMI::relationBuffId, &tagRES_SHIKIGAMI::appearanceId,
+                              &tagRES_SHIKIGAMI::practiceDailyMax>;
 };
 
 // Practice experience of a soul-gem level (tables 135 and 136). The 64-bit value lies at byte 4

@@ -118,7 +118,7 @@
   X( 113, "res_sound.rbin",                       tagres_Sound,                      Hand,    8, Int0,   AxDataSoundTable,                    Gen) \
   X( 114, "game_error_info.rbin",                 tagGAME_ERROR_INFO,                Hand,  24, None,   AxGameErrorTable,                    Hand) \
   X( 115, "res_actor_hitted_sound_effect.rbin",   tagres_actor_hitted_sound_effect,  Hand,    12, Int0,   AxActorSoundEffect,                  Gen) \
-  X( 116, "res_shikigami.rbin",                   tagRES_SHIKIGAMI,                  Gen,   132, Int0,   AxShikigamiTable,                    Gen) \
+  X( 116, "res_shikigami.rbin",                   tagRES_SHIKIGAMI,                  Hand,  132, Int0,   AxShikigamiTable,                    Gen) \
   X( 117, "res_quest_id_section.rbin",            tagres_quest_id_section,           Hand,   12, Int0,   AxQuestIdSectionTable,               Gen) \
   X( 118, "res_fort_config.rbin",                 tagRES_FORT_CONFIG,                Gen,    48, Int0,   AxDataFortConfigTable,               Gen) \
   X( 119, "capitol_basic_cfg.rbin",               tagCAPITOL_BASIC_CFG,              Gen,    28, Int0,   AxDataCapitolTable,                  Gen) \

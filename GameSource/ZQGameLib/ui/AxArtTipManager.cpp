@@ -8,9 +8,16 @@
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/units/Unit.h"
+#include "engine/entity/GeEntityModule.h"
 #include "engine/graphics/GeGraphicsModule.h"
+#include "engine/config/PathManager.h"
+#include "engine/scene/GeSceneCamera.h"
 #include "engine/scene/GeSceneModule.h"
 #include "engine/screen/GeImage.h"
+#include "scenegraph/core/object/NiTimeController.h"
+#include "scenegraph/core/render/NiRenderStateProperties.h"
+#include "ui/framework/GeUIModuleImpl.h"
+#include "ui/widgets/GeUINif.h"
 
 namespace {
 
@@ -42,6 +49,14 @@ bool WorldUnitCentreOnScreen(const AxIdType& id, GePoint& out) {
 }
 AxArtTipUnitServices g_units{&WorldUnitPosition, &WorldUnitCentreOnScreen};
 GeSize (*g_screenSize)() = nullptr;
+NiCamera* (*g_camera)() = nullptr;
+
+NiCamera* GameCamera() {
+  if (g_camera) return g_camera();
+  GeSceneModule* scene = GetGeSceneModule();
+  GeSceneCamera* camera = scene ? scene->GetSceneCamera() : nullptr;
+  return camera ? camera->GetNiCamera() : nullptr;
+}
 
 GeSize ScreenSize() {
   if (g_screenSize) return g_screenSize();
@@ -147,6 +162,30 @@ void AxArtTip::Layout() {
   bounds = GeRect{left, upper, right - left, lower - upper};
 }
 
+GeUINifArtTip* AxArtTip::GetModelWindow() const {
+  GeUIModuleImpl* ui = window ? GeUIModuleImpl::Peek() : nullptr;
+  return ui ? dynamic_cast<GeUINifArtTip*>(ui->GetWindow(window)) : nullptr;
+}
+
+void AxArtTip::SetEffect(GeUINifArtTip* modelWindow, const char* name) {
+  if (!modelWindow) return;
+  const std::string file = name && *name ? std::string(name) : modelWindow->player.GetNifName();
+  if (file.empty()) return;
+  GeEntityModule* entities = GeEntityModuleImpl::Peek();
+  PathManager* paths = PathManager::Peek();
+  const char* folder = paths ? paths->GetFolder("Effect") : nullptr;
+  if (!entities) return;
+  effect = entities->LoadModel((std::string(folder ? folder : "") + file).c_str());
+  if (!effect) return;
+  NiTimeController::StartAnimations(effect);
+  effect->UpdateProperties();
+  effect->UpdateEffects();
+  effect->Update(0.0f);
+  scaleNode = effect->GetObjectByName(NiInternedString("Scale"));
+  planeNode = effect->GetObjectByName(NiInternedString("Plane01"));
+  meshNode = effect->GetObjectByName(NiInternedString("Editable Mesh"));
+}
+
 GeRect AxArtTip::OverlapBox() const {
   float w = bounds.w;
   float h = bounds.h * 0.6f;
@@ -173,6 +212,7 @@ void AxArtTipManager::SetUnitServices(const AxArtTipUnitServices& services) {
                                                          : AxArtTipUnitServices{&WorldUnitPosition, &WorldUnitCentreOnScreen};
 }
 void AxArtTipManager::SetScreenSizeSource(GeSize (*source)()) { g_screenSize = source; }
+void AxArtTipManager::SetCameraSource(NiCamera* (*source)()) { g_camera = source; }
 
 AxArtTip* AxArtTipManager::FindTip(uint32_t id) {
   for (const auto& tip : g_tips) {
@@ -191,14 +231,17 @@ uint32_t AxArtTipManager::CreateTip(AxIdType first, AxIdType second, float life,
                                     int32_t layer, uint32_t window, float effectScale, float distanceFactor,
                                     const char* effect, float offsetX, float offsetY, int32_t anchorMode,
                                     bool flipTest, bool avoidOverlap) {
-  (void)window;
-  (void)effect;
   auto tip = std::make_unique<AxArtTip>();
   tip->id = g_nextId++;
   tip->life = life;
   tip->scale = scale;
   tip->alpha = alpha;
   tip->layer = layer == ATLO_UI_FRONT ? ATLO_UI_FRONT : ATLO_UI_BACK;
+  // The model window: a window of the art-tip class (or one derived from it).
+  tip->window = window;
+  GeUINifArtTip* modelWindow = tip->GetModelWindow();
+  if (!modelWindow) tip->window = 0;
+  tip->SetEffect(modelWindow, effect);
   tip->effectScale = effectScale;
   tip->avoidOverlap = avoidOverlap;
   tip->distanceFactor = distanceFactor;
@@ -307,7 +350,55 @@ void AxArtTipManager::UpdateTip(AxArtTip& tip, float seconds) {
   }
   tip.life -= seconds;
   tip.age += seconds;
-  // Controller mode: the tip runs on its keyed controllers.
+  GeUINifArtTip* window = tip.effect ? tip.GetModelWindow() : nullptr;
+  if (window) {
+    UpdateEffectTip(tip, *window);
+  } else {
+    UpdateControllers(tip, seconds);
+  }
+  tip.Layout();
+  if (!tip.avoidOverlap) return;
+  RegisterInGrid(tip);
+  if (!tip.placed && tip.age > kPlaceAfterSeconds) {
+    tip.placed = true;
+    g_queue.push_back(&tip);
+  }
+}
+
+// Effect mode: the effect's "Scale" node scales the tip, its "Plane01" node places it (through the
+// game camera from the anchor, or through the model window around the start), the material of its
+// "Editable Mesh" fades it; the effect plays at the tip's age.
+void AxArtTipManager::UpdateEffectTip(AxArtTip& tip, GeUINifArtTip& window) {
+  if (tip.scaleNode) tip.scale = tip.scaleNode->GetScale() * tip.effectScale;
+  if (tip.planeNode) {
+    const GePoint3 t = tip.planeNode->GetTranslate();
+    NiCamera* camera = GameCamera();
+    const GeSize size = ScreenSize();
+    if (tip.anchorMode != 1 && camera && size.w > 0.0f && size.h > 0.0f) {
+      if (tip.anchorMode == 2 && g_units.position) tip.anchor = g_units.position(tip.first);
+      const float reach = std::fabs(t.x) * tip.distanceFactor;
+      const GePoint3 lift = camera->GetWorldRotate() * GePoint3{0.0f, t.y, t.z};
+      const GePoint3 world{tip.anchor.x + tip.direction.x * reach + lift.x * tip.distanceFactor,
+                           tip.anchor.y + tip.direction.y * reach + lift.y * tip.distanceFactor,
+                           tip.anchor.z + tip.direction.z * reach + lift.z * tip.distanceFactor};
+      float px = 0.0f, py = 0.0f;
+      if (camera->ProjectToScreen(world, px, py, 1e-5f))
+        tip.screen = GePoint{size.w * px + tip.offset.x, size.h - size.h * py + tip.offset.y};
+    } else {
+      float x = 0.0f, y = 0.0f;
+      const GePoint centre{tip.start.x + tip.offset.x, tip.start.y + tip.offset.y};
+      if (window.ProjectAroundPoint(t, centre, tip.flip, x, y)) tip.screen = GePoint{x, y};
+    }
+  }
+  if (tip.meshNode) {
+    if (auto* material = NiDynamicCast<NiMaterialProperty>(tip.meshNode->GetProperty(NiProperty::MATERIAL)))
+      tip.alpha = material->GetAlpha();
+  }
+  tip.effect->Update(tip.age);
+}
+
+// Controller mode: the tip runs on its keyed controllers.
+void AxArtTipManager::UpdateControllers(AxArtTip& tip, float seconds) {
   if (tip.alphaController) {
     tip.alphaController->Advance(seconds);
     tip.alpha = tip.alphaController->value;
@@ -322,13 +413,6 @@ void AxArtTipManager::UpdateTip(AxArtTip& tip, float seconds) {
     const GePoint after = tip.speedController->velocity;
     tip.screen.x += (before.x + after.x) * 0.5f * seconds;
     tip.screen.y += (before.y + after.y) * 0.5f * seconds;
-  }
-  tip.Layout();
-  if (!tip.avoidOverlap) return;
-  RegisterInGrid(tip);
-  if (!tip.placed && tip.age > kPlaceAfterSeconds) {
-    tip.placed = true;
-    g_queue.push_back(&tip);
   }
 }
 

@@ -8,9 +8,12 @@
 
 #include "base/GeTypes.h"
 #include "engine/fs/GeCountedObject.h"
+#include "scenegraph/core/scene/NiAVObject.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 
 class GeImage;
+class GeUINifArtTip;
+class NiCamera;
 
 enum AxArtTipLayerOrder : int32_t { ATLO_UI_BACK = 0, ATLO_UI_FRONT = 1 };
 
@@ -80,6 +83,13 @@ public:
   AxIdType first;
   AxIdType second;
   GePoint3 direction{0.0f, 0.0f, 0.0f};
+  // The effect model and the nodes that drive the tip in effect mode (held by the model).
+  NiPointer<NiAVObject> effect;
+  NiAVObject* scaleNode = nullptr;   // "Scale"
+  NiAVObject* planeNode = nullptr;   // "Plane01"
+  NiAVObject* meshNode = nullptr;    // "Editable Mesh"
+  // The model window's handle, looked up at every use (0 for none): a window may go first.
+  uint32_t window = 0;
   bool avoidOverlap = true;
   int32_t cell = -1;  // the grid cell the tip is registered in, -1 for none
   std::vector<int32_t> neighbours;
@@ -88,6 +98,11 @@ public:
 
   // Sum of the widths (with margins) and the largest height of the components with an image.
   void ComputeContentSize();
+  // Loads the effect (the window's own model when the name is empty) from the "Effect" folder,
+  // starts its animations, brings it to time 0 and finds its three nodes. Nothing without a window.
+  void SetEffect(GeUINifArtTip* window, const char* name);
+  // The model window, or null when it is gone or none was given.
+  GeUINifArtTip* GetModelWindow() const;
   // Lays the components out around the screen position; the bounding rectangle follows.
   void Layout();
   // The overlap box: the bounds' centre, width, 0.6 of the height, small boxes widened.
@@ -133,6 +148,8 @@ public:
   static void SetUnitServices(const AxArtTipUnitServices& services);
   // The back buffer's size the grid is cut from (null: the graphics module's screen size).
   static void SetScreenSizeSource(GeSize (*source)());
+  // The game camera effect tips project through (null: the scene module's camera).
+  static void SetCameraSource(NiCamera* (*source)());
 
   static AxArtTip* FindTip(uint32_t id);
   static size_t GetTipCount();
@@ -140,6 +157,8 @@ public:
 
 private:
   static void UpdateTip(AxArtTip& tip, float seconds);
+  static void UpdateEffectTip(AxArtTip& tip, GeUINifArtTip& window);
+  static void UpdateControllers(AxArtTip& tip, float seconds);
   static void RegisterInGrid(AxArtTip& tip);
   static void LeaveCell(AxArtTip& tip);
   static void ResolveOverlap(AxArtTip& tip, int32_t depth);

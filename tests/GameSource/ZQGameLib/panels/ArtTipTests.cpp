@@ -2,10 +2,26 @@
 // of older tips out of a newer one's way.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "GameSource/ZQGameLib/ui/AxArtTipManager.h"
+#include "engine/config/FcfDocument.h"
+#include "engine/config/PathManager.h"
+#include "engine/entity/GeEffectNifCache.h"
+#include "engine/entity/GeEntityModule.h"
+#include "engine/graphics/GeNiFile.h"
+#include "engine/loader/GeFactoryModule.h"
 #include "engine/screen/GeScreenModule.h"
+#include "scenegraph/core/geometry/NiGeometry.h"
+#include "scenegraph/core/geometry/NiTriShapeData.h"
+#include "scenegraph/core/render/NiRenderStateProperties.h"
+#include "scenegraph/core/scene/NiCamera.h"
+#include "tests/support/MemoryFileSource.h"
+#include "scenegraph/core/object/NiMainRegisterClasses.h"
+#include "scenegraph/core/render/NiRenderRegisterClasses.h"
+#include "tests/support/NifEngineFixture.h"
+#include "tests/support/NifTestObjects.h"
 #include "tests/support/WidgetTestSupport.h"
 
 namespace {
@@ -204,3 +220,143 @@ TEST_F(ArtTipTest, NewerTipsPushOlderOnesUp) {
 }
 
 }  // namespace
+
+// ---- effect mode
+
+namespace arttip_effect {
+
+GePoint3 g_first{0.0f, 0.0f, 0.0f};
+GePoint3 UnitAt(const AxIdType& id) { return id.ToValue() == 1 ? g_first : GePoint3{-10.0f, 0.0f, 0.0f}; }
+bool CentreAt(const AxIdType& id, GePoint& out) {
+  out = id.ToValue() == 1 ? GePoint{300.0f, 120.0f} : GePoint{100.0f, 120.0f};
+  return true;
+}
+NiPointer<NiCamera> g_camera;
+NiCamera* Camera() { return g_camera; }
+
+// An effect: "Scale" scaled 4, "Plane01" 100 ahead of the unit, "Editable Mesh" with a material
+// of alpha 0.4.
+std::string EffectBytes() {
+  NiPointer<NiNode> root = new NiNode;
+  NiPointer<NiNode> scale = new NiNode;
+  scale->SetName("Scale");
+  scale->SetScale(4.0f);
+  root->AttachChild(scale);
+  NiPointer<NiNode> plane = new NiNode;
+  plane->SetName("Plane01");
+  plane->SetTranslate(GePoint3{100.0f, 0.0f, 0.0f});
+  scale->AttachChild(plane);
+  NiPointer<NiNode> mesh = new NiNode;
+  mesh->SetName("Editable Mesh");
+  auto* material = new NiMaterialProperty();
+  material->SetAlpha(0.4f);
+  mesh->AddProperty(material);
+  plane->AttachChild(mesh);
+  root->Update(0.0f);
+  return niftest::NifBytes(root);
+}
+
+class ArtTipEffectTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    NiMainInstallStartupHooks();
+    NiRenderInstallStartupHooks();
+    NiEngineStartup(nullptr);
+    oldCreate = NiFile::GetCreateHook();
+    oldAccess = NiFile::GetAccessHook();
+    GeNiFile::InstallHooks();  // engine files through the program's file system
+    static const char kFolders[] = "Effect = Data\\Effect\\\n";
+    FcfDocument folders;
+    folders.ParseText(kFolders, sizeof kFolders - 1);
+    PathManager::Instance()->AddFolders(folders);
+    MemoryFileSource::Mounted()->Put("Data\\Effect\\tipfx.nif", EffectBytes());
+    GeFileSystem::Instance()->ClearCache();
+    GeFactoryModuleImpl::Instance();
+    ASSERT_TRUE(GeEntityModuleImpl::Instance()->Init());
+    g_first = GePoint3{0.0f, 0.0f, 0.0f};
+    AxArtTipManager::SetScreenSizeSource(&ScreenOf);
+    g_screen = GeSize{400.0f, 400.0f};
+    AxArtTipManager::SetUnitServices(AxArtTipUnitServices{&UnitAt, &CentreAt});
+    AxArtTipManager::RemoveAll();
+    // The game camera at the origin looking along +x.
+    g_camera = new NiCamera;
+    g_camera->SetViewFrustum(NiFrustum(-0.5f, 0.5f, 0.5f, -0.5f, 1.0f, 1000.0f, false));
+    g_camera->Update(0.0f);
+    AxArtTipManager::SetCameraSource(&Camera);
+  }
+  void TearDown() override {
+    AxArtTipManager::RemoveAll();
+    AxArtTipManager::SetCameraSource(nullptr);
+    AxArtTipManager::SetScreenSizeSource(nullptr);
+    AxArtTipManager::SetUnitServices(AxArtTipUnitServices{});
+    g_camera = nullptr;
+    ui.reset();
+    GeEntityModuleImpl::DestroyInstance();
+    GeFactoryModuleImpl::DestroyInstance();
+    GeEffectNifCache::DestroyInstance();
+    MemoryFileSource::Mounted()->Remove("Data\\Effect\\tipfx.nif");
+    NiFile::SetCreateHook(oldCreate);
+    NiFile::SetAccessHook(oldAccess);
+    NiEngineShutdown();
+  }
+  uint32_t Window(const char* type) {
+    GeWindow* w = ui->s->module->CreateAndRegisterWindow(type, type, "");
+    return w ? w->GetHandle() : 0;
+  }
+  uint32_t Create(uint32_t window, const char* effect, int32_t anchorMode, float offsetX = 0.0f) {
+    return AxArtTipManager::CreateTip(AxIdType(1, 0), AxIdType(2, 0), 5.0f, 1.0f, 1.0f, ATLO_UI_BACK, window, 0.5f,
+                                      1.0f, effect, offsetX, 0.0f, anchorMode, true, false);
+  }
+  std::unique_ptr<uitest::WidgetFixture> ui = std::make_unique<uitest::WidgetFixture>();
+  NiFile::CreateFunction oldCreate = nullptr;
+  NiFile::AccessFunction oldAccess = nullptr;
+};
+
+TEST_F(ArtTipEffectTest, TheModelWindowAndTheEffectNodesDriveTheTip) {
+  const uint32_t artTip = Window("GeUINifArtTip");
+  ASSERT_NE(artTip, 0u);
+  // An art-tip window with an effect: effect mode. Scale 4 x 0.5, alpha from the mesh's material.
+  AxArtTip* tip = AxArtTipManager::FindTip(Create(artTip, "tipfx.nif", 0));
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->window, artTip);
+  ASSERT_NE(tip->effect, nullptr);
+  EXPECT_NE(tip->scaleNode, nullptr);
+  EXPECT_NE(tip->planeNode, nullptr);
+  EXPECT_NE(tip->meshNode, nullptr);
+  EXPECT_TRUE(tip->flip) << "the first unit stood right of the second";
+  AxArtTipManager::Update(0.1f);
+  EXPECT_FLOAT_EQ(tip->scale, 2.0f);
+  EXPECT_NEAR(tip->alpha, 0.4f, 1e-6f);
+  // 100 ahead of the first unit along the second -> first direction: the camera's centre.
+  EXPECT_NEAR(tip->screen.x, 200.0f, 0.01f);
+  EXPECT_NEAR(tip->screen.y, 200.0f, 0.01f);
+
+  // Anchor mode 2 follows the first unit; the anchor of the other modes stays where it stood.
+  AxArtTip* following = AxArtTipManager::FindTip(Create(artTip, "tipfx.nif", 2, 7.0f));
+  AxArtTipManager::Update(0.1f);
+  EXPECT_NEAR(following->screen.x, 207.0f, 0.01f) << "the offset";
+  g_first = GePoint3{0.0f, 20.0f, 0.0f};
+  AxArtTipManager::Update(0.1f);
+  EXPECT_NEAR(tip->screen.y, 200.0f, 0.01f);
+  EXPECT_GT(std::fabs(following->screen.y - 200.0f), 1.0f) << "moved with the unit";
+
+  // No window of the art-tip kind, an unknown handle or a missing effect: controller mode.
+  const uint32_t plain = Window("GeUINif");
+  for (const auto& [window, effect] : std::vector<std::pair<uint32_t, const char*>>{
+           {plain, "tipfx.nif"}, {0xFFFFu, "tipfx.nif"}, {0u, "tipfx.nif"}, {artTip, "missing.nif"}}) {
+    SCOPED_TRACE(effect);
+    AxArtTip* other = AxArtTipManager::FindTip(Create(window, effect, 0));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->effect, nullptr);
+    AxArtTipManager::CreateScaleController(other->id);
+    AxArtTipManager::CreateScaleControllerKey(other->id, 0.0f, 3.0f);
+    AxArtTipManager::Update(0.1f);
+    EXPECT_FLOAT_EQ(other->scale, 3.0f);
+  }
+  // The window going first leaves the tip on its controllers, without a crash.
+  ui->s->module->DestroyWindow(ui->s->module->GetWindow(artTip));
+  AxArtTipManager::Update(0.1f);
+  EXPECT_NEAR(tip->screen.y, 200.0f, 0.01f);
+}
+
+}  // namespace arttip_effect

@@ -1,0 +1,68 @@
+// The soul-gem information functions of "GameScript": the record of the worn soul gem, the
+// record of a soul-gem item's row, whether the worn one may still grow, and the practice requests.
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/items/AxLocalEquip.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/session/AxSKGMSupport.h"
+#include "engine/scriptbind/ScriptBindModuleDecl.h"
+
+namespace {
+
+AxSKGMInfoPovider& Provider() { return AxSKGMInfoPovider::Instance(); }
+
+bool AxHasSKGM() { return Provider().HasSKGM(); }
+bool AxIsCurrentSKGMCanGetExp() { return Provider().CanGetExp(); }
+AxSKGMInfo AxSKGMGetInfo() { return Provider().GetInfo(); }
+void AxSKGMQueryTodayPracticeInfo() { Provider().QueryTodayPracticeInfo(); }
+void AxSKGMCommitPractice() { Provider().CommitPractice(); }
+
+// One record for every call: an item that is no soul-gem equipment returns the last one filled.
+AxSKGMInfo AxSKGMEquipGetSKGMInfo(uint32_t handle) {
+  static AxSKGMInfo shared;
+  ZQItemManager* items = GetItemManager();
+  const ZQItem* item = items ? items->FindItem(handle) : nullptr;
+  if (item && item->IsKindOf(AxShikigamiEquip::ms_RTTI))
+    Provider().FillInfo(shared, static_cast<const AxShikigamiEquip*>(item)->GetPro().sk_id);
+  return shared;
+}
+
+}  // namespace
+
+void DeclareGameScriptSoulGemBindings(ScriptBindModuleDecl& m) {
+  using I = AxSKGMInfo;
+  m.Class<I>("AxSKGMInfo", "_p_AxSKGMInfo", "AxSKGMInfo *")
+      .Constructor<>("AxSKGMInfo::AxSKGMInfo()")
+      .Attr<&I::localTableId>("localTableId", "unsigned int")
+      .Attr<&I::state>("state", "unsigned int")
+      .Attr<&I::spirit>("spirit", "long long")
+      .Attr<&I::soul>("soul", "unsigned int")
+      .Attr<&I::szName>("szName", "char [256]")
+      .Attr<&I::szDesc>("szDesc", "char [256]")
+      .Attr<&I::iLevel>("iLevel", "int")
+      .Attr<&I::iSoul_capacity>("iSoul_capacity", "int")
+      .Attr<&I::iSpiritForLevelUp>("iSpiritForLevelUp", "long long")
+      .Attr<&I::iAffect_duration>("iAffect_duration", "int")
+      .Attr<&I::fCooldownTime>("fCooldownTime", "float")
+      .Attr<&I::iAppearance_id>("iAppearance_id", "int")
+      .Attr<&I::szEotName>("szEotName", "char [256]")
+      .Attr<&I::eotInterval>("eotInterval", "float")
+      .Attr<&I::targets>("targets", "int")
+      .Attr<&I::eotLevel>("eotLevel", "int")
+      .Attr<&I::nextEotSKGMLevel>("nextEotSKGMLevel", "int")
+      .Attr<&I::minDamage>("minDamage", "int")
+      .Attr<&I::maxDamage>("maxDamage", "int")
+      .Attr<&I::cbeName>("cbeName", "char [256]")
+      .Attr<&I::cbeDesc>("cbeDesc", "char [256]")
+      .Attr<&I::cbeLevel>("cbeLevel", "int")
+      .Attr<&I::nextCbeSKGMLevel>("nextCbeSKGMLevel", "int")
+      .Attr<&I::practiceDailyMax>("practiceDailyMax", "int")
+      .Attr<&I::practiceTodayTimes>("practiceTodayTimes", "int")
+      .Attr<&I::practiceGotExp>("practiceGotExp", "double")
+      .Attr<&I::practiceExpCost>("practiceExpCost", "double");
+  m.Function<&AxHasSKGM>("AxHasSKGM()");
+  m.Function<&AxIsCurrentSKGMCanGetExp>("AxIsCurrentSKGMCanGetExp()");
+  m.Function<&AxSKGMGetInfo>("AxSKGMGetInfo()");
+  m.Function<&AxSKGMEquipGetSKGMInfo>("AxSKGMEquipGetSKGMInfo(client_id_type)");
+  m.Function<&AxSKGMQueryTodayPracticeInfo>("AxSKGMQueryTodayPracticeInfo()");
+  m.Function<&AxSKGMCommitPractice>("AxSKGMCommitPractice()");
+}
