@@ -89,7 +89,7 @@ void RunScript::Frame(float seconds) {
     m_started = false;
     if (++m_next >= m_steps.size()) Say("done");
     if (step.verb == "wait" || step.verb == "wait-frames" || step.verb == "click" || step.verb == "double-click" || step.verb == "click-at" || step.verb == "drag" || step.verb == "key" ||
-        step.verb == "type")
+        step.verb == "type" || step.verb == "press" || step.verb == "release")
       return;  // input takes a frame to arrive
   }
 }
@@ -144,6 +144,19 @@ bool RunScript::Run(const Step& step) {
     PostMessageA(main, WM_LBUTTONUP, 0, at);
     if (v == "double-click") {
       PostMessageA(main, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+      PostMessageA(main, WM_LBUTTONUP, 0, at);
+    }
+    return true;
+  }
+  if (v == "press" || v == "release") {
+    GeWindow* w = VisibleWindow(step.arg);
+    if (!w) return false;
+    const GeRect r = w->GetScreenRect();
+    const LPARAM at = MAKELPARAM(int(r.x + r.w / 2), int(r.y + r.h / 2));
+    if (v == "press") {
+      PostMessageA(main, WM_MOUSEMOVE, 0, at);
+      PostMessageA(main, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    } else {
       PostMessageA(main, WM_LBUTTONUP, 0, at);
     }
     return true;

@@ -8,6 +8,9 @@
 //                          mouse move, button down and up (a double click: twice, the second a
 //                          double-click message) at the window's centre, posted to the main window
 //   click-at <x> <y>       the same click at a point of the screen
+//   press <name>, release <name>
+//                          the left button pressed (after a mouse move there) or released at the
+//                          window's centre, so that frames between the two show it held
 //   drag <name> <dx> <dy>  the left button pressed at the window's centre, the mouse moved by
 //                          (dx, dy) with it held, and released there
 //   type <text>            character messages, one a byte (GBK arrives as it is typed); \xNN is a byte

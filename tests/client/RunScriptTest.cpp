@@ -35,8 +35,10 @@ TEST(RunScriptFile, AnUnknownStepRefusesTheWholeFileWithItsLine) {
   EXPECT_EQ(error, "line 4: unknown step \"clik\"");
   EXPECT_EQ(script.GetSteps().size(), 1u) << "the earlier script stays";
   // The notice wait and the frame shot, with a GBK notice.
-  ASSERT_TRUE(script.LoadText("wait-notice \\xB6\\xD4\nshot notice\ndrag Grip -40 0\n", error)) << error;
-  ASSERT_EQ(script.GetSteps().size(), 3u);
+  ASSERT_TRUE(script.LoadText("wait-notice \\xB6\\xD4\nshot notice\ndrag Grip -40 0\npress Box\nrelease Box\n", error))
+      << error;
+  ASSERT_EQ(script.GetSteps().size(), 5u);
+  EXPECT_EQ(script.GetSteps()[4].verb, "release");
   EXPECT_EQ(script.GetSteps()[2].arg, "Grip -40 0");
   EXPECT_EQ(script.GetSteps()[0].arg, "\xB6\xD4");
   EXPECT_EQ(script.GetSteps()[1].verb, "shot");
