@@ -377,8 +377,11 @@ TEST_F(TouchBoxTest, ImagesFollowTheMouseAndOnlyTheReleaseIsPosted) {
       {"press", ButtonEvent(GE_ACTION_DOWN, GE_BUTTON_LEFT, 110, 110), "p", {}},
       {"release", ButtonEvent(GE_ACTION_UP, GE_BUTTON_LEFT, 110, 110), "h", {"103"}},
       {"press again", ButtonEvent(GE_ACTION_DOWN, GE_BUTTON_LEFT, 110, 110), "p", {}},
-      {"leave while pressed", MoveEvent(300, 250), "n", {}},
+      // The pressed window keeps the mouse: no leave until the release.
+      {"out while pressed", MoveEvent(300, 250), "p", {}},
       {"release outside", ButtonEvent(GE_ACTION_UP, GE_BUTTON_LEFT, 300, 250), "h", {"103"}},
+      {"then away", MoveEvent(310, 250), "n", {}},
+      {"back in", MoveEvent(120, 110), "h", {}},
       {"right press inside", ButtonEvent(GE_ACTION_DOWN, GE_BUTTON_RIGHT, 120, 110), "p", {}},
       {"right release", ButtonEvent(GE_ACTION_UP, GE_BUTTON_RIGHT, 120, 110), "h", {"104"}},
       {"away", MoveEvent(300, 250), "n", {}},
@@ -410,7 +413,7 @@ TEST_F(TouchBoxTest, ImagesFollowTheMouseAndOnlyTheReleaseIsPosted) {
   s->Route(ButtonEvent(GE_ACTION_DOWN, GE_BUTTON_LEFT, 110, 110));
   s->Route(ButtonEvent(GE_ACTION_UP, GE_BUTTON_LEFT, 110, 110));
   EXPECT_EQ(Shown(), "n");
-  for (const std::string& c : Codes()) EXPECT_NE(c, "103");
+  for (const std::string& m : s->Take()) EXPECT_NE(m.rfind("103:" + std::to_string(box->GetHandle()) + ":", 0), 0u) << m;
   // Hidden: nothing drawn.
   box->SetVisible(false);
   EXPECT_EQ(Shown(), "");
