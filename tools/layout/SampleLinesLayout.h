@@ -3,7 +3,8 @@
 // template is a picture in the even line colour of "ui/rows.tga", and under it a touch box in the
 // skin's button images with a caption inside. The scripts load it a second into the world, add
 // twelve lines (every second in the odd colour, the last in the script sample's colour), scroll to
-// the last line's bottom and log the arrival (1110) and the touch box's click (103).
+// the last line's bottom and log the arrival (1110) and the touch box's click (103). It stands
+// at the bottom, below the NPC list and clear of the bag and the other sample forms.
 #pragma once
 #include <string>
 
@@ -15,12 +16,12 @@ inline constexpr const char* kFile = "SampleLines.fcf";
 inline constexpr const char* kForm = "SampleLinesForm";
 inline constexpr const char* kList = "SampleLinesList";
 inline constexpr const char* kTouch = "SampleLinesTouch";
-inline constexpr layoutmanifest::Rect kFormRect = {824, 312, 184, 236};
+inline constexpr layoutmanifest::Rect kFormRect = {352, 524, 112, 192};
 // In the form.
-inline constexpr layoutmanifest::Rect kListRect = {8, 8, 168, 160};
-inline constexpr layoutmanifest::Rect kTouchRect = {8, 176, 168, 48};
-// In the touch box: the caption on its right half.
-inline constexpr layoutmanifest::Rect kCaptionRect = {100, 14, 60, 20};
+inline constexpr layoutmanifest::Rect kListRect = {8, 8, 96, 120};
+inline constexpr layoutmanifest::Rect kTouchRect = {8, 136, 96, 44};
+// In the touch box: the caption on its right, clear of its middle (where the run script presses).
+inline constexpr layoutmanifest::Rect kCaptionRect = {62, 12, 30, 20};
 inline constexpr int kLineHeight = 24;
 inline constexpr int kLineSpace = 4;
 inline constexpr int kLines = 12;
