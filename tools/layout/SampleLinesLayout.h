@@ -21,7 +21,7 @@ inline constexpr layoutmanifest::Rect kFormRect = {352, 524, 112, 192};
 inline constexpr layoutmanifest::Rect kListRect = {8, 8, 96, 120};
 inline constexpr layoutmanifest::Rect kTouchRect = {8, 136, 96, 44};
 // In the touch box: the caption on its right, clear of its middle (where the run script presses).
-inline constexpr layoutmanifest::Rect kCaptionRect = {62, 12, 30, 20};
+inline constexpr layoutmanifest::Rect kCaptionRect = {56, 12, 38, 20};
 inline constexpr int kLineHeight = 24;
 inline constexpr int kLineSpace = 4;
 inline constexpr int kLines = 12;
