@@ -4,7 +4,8 @@
 // skin's button images with a caption inside. The scripts load it a second into the world, add
 // twelve lines (every second in the odd colour, the last in the script sample's colour), scroll to
 // the last line's bottom and log the arrival (1110) and the touch box's click (103). It stands
-// at the bottom, below the NPC list and clear of the bag and the other sample forms.
+// right of the quest trace, above the slots' form, clear of the bag, the cast bar and the other
+// sample forms.
 #pragma once
 #include <string>
 
@@ -16,7 +17,7 @@ inline constexpr const char* kFile = "SampleLines.fcf";
 inline constexpr const char* kForm = "SampleLinesForm";
 inline constexpr const char* kList = "SampleLinesList";
 inline constexpr const char* kTouch = "SampleLinesTouch";
-inline constexpr layoutmanifest::Rect kFormRect = {352, 524, 112, 192};
+inline constexpr layoutmanifest::Rect kFormRect = {244, 84, 112, 192};
 // In the form.
 inline constexpr layoutmanifest::Rect kListRect = {8, 8, 96, 120};
 inline constexpr layoutmanifest::Rect kTouchRect = {8, 136, 96, 44};
