@@ -135,6 +135,12 @@ if not chunk then
 end
 chunk()
 
+chunk, err = loadfile("Script\\SampleLines.lua")
+if not chunk then
+  error(err)
+end
+chunk()
+
 chunk, err = loadfile("Script\\NpcList.lua")
 if not chunk then
   error(err)

@@ -50,6 +50,7 @@
 #include "tools/layout/SkillLayout.h"
 #include "tools/layout/SampleLayoutForm.h"
 #include "tools/layout/SamplePulldownLayout.h"
+#include "tools/layout/SampleLinesLayout.h"
 #include "tools/layout/SampleSlotsLayout.h"
 #include "tools/layout/SampleWidgetsLayout.h"
 #include "tools/layout/ScriptSampleLayout.h"
@@ -2434,6 +2435,77 @@ TEST_F(ClientRunTest, ThePulldownSampleScrollsAndOpensABarOnItsCachedBars) {
     ++closedSeen;
   }
   EXPECT_GE(closedSeen, 1);
+}
+
+// A second into the world the scripts load "SampleLines.fcf", add its twelve lines and scroll the
+// list smoothly to the last line's bottom, logging the arrival (1110) once; the run script then
+// holds the left button down on the touch box a while and releases it, and the scripts log its
+// 103. A frame shows the last line's colour at the list's bottom with the line before it above;
+// one drawn while the button is held shows the box's pushed image.
+TEST_F(ClientRunTest, TheSampleLineListScrollsToItsLastLineAndTheTouchBoxReportsItsClick) {
+  namespace sl = samplelineslayout;
+  const std::string touch = sl::kTouch;
+  worldSteps_ = "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait-window " + touch +
+                "\nwait 4\npress " + touch + "\nwait 1\nwait-frames 20\nrelease " + touch + "\nwait 1\nwait 30\n";
+  const auto near = [](uint32_t a, uint32_t b) {
+    for (int shift : {16, 8, 0})
+      if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 2) return false;
+    return true;
+  };
+  // Within 2 of the blend of two neighbouring texel rows of the pushed button's middle column.
+  const auto pushed = [](uint32_t pixel) {
+    const sampleframe::Image& b = sampleframe::kButtonPush;
+    for (int y = 2; y + 1 < b.h - 2; ++y) {
+      const uint32_t a = sampleframe::ImageTexel(b, b.w / 2, y), c = sampleframe::ImageTexel(b, b.w / 2, y + 1);
+      bool inside = true;
+      for (int shift : {16, 8, 0}) {
+        const int lo = std::min(int(a >> shift & 0xFF), int(c >> shift & 0xFF)) - 2;
+        const int hi = std::max(int(a >> shift & 0xFF), int(c >> shift & 0xFF)) + 2;
+        const int got = int(pixel >> shift & 0xFF);
+        inside = inside && got >= lo && got <= hi;
+      }
+      if (inside) return true;
+    }
+    return false;
+  };
+  const int listX = sl::kFormRect.x + sl::kListRect.x, listBottom = sl::kFormRect.y + sl::kListRect.y + sl::kListRect.h;
+  const int x = listX + sl::kListRect.w / 4;
+  // The last line fills the list's lowest kLineHeight rows; the eleventh (even colour) ends kLineSpace above it.
+  const auto lastAtBottom = [&](const Picture& p) {
+    return p.width == 1024 && p.height == 768 && near(p.At(x, listBottom - 3), samplerows::kScriptSample & 0xFFFFFFu) &&
+           near(p.At(x, listBottom - sl::kLineHeight + 2), samplerows::kScriptSample & 0xFFFFFFu) &&
+           near(p.At(x, listBottom - sl::kLineHeight - sl::kLineSpace - 3), samplerows::kEven & 0xFFFFFFu);
+  };
+  const int boxX = sl::kFormRect.x + sl::kTouchRect.x + sl::kTouchRect.w / 4;
+  const int boxY = sl::kFormRect.y + sl::kTouchRect.y + sl::kTouchRect.h / 2;
+  bool bottomSeen = false, pushedSeen = false;
+  size_t scanned = 0;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    for (; scanned < world.size(); ++scanned) {
+      const Picture p = ReadPng(world[scanned]);
+      if (p.width != 1024 || p.height != 768) continue;
+      if (lastAtBottom(p)) bottomSeen = true;
+      if (pushed(p.At(boxX, boxY))) pushedSeen = true;
+    }
+    return bottomSeen && pushedSeen;
+  }, "SampleLines_OnMsg 103");
+  worldSteps_.clear();
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "AxLuaLoadForm SampleLines.fcf ", "SampleLines added 12",
+                                 "SampleLines_OnMsg 1110 SampleLinesList", "SampleLines_OnMsg 103 SampleLinesTouch"}))
+      << r.output;
+  EXPECT_EQ(r.output.find("AxLuaLoadForm SampleLines.fcf 0"), std::string::npos) << r.output;
+  const size_t arrival = r.output.find("SampleLines_OnMsg 1110");
+  EXPECT_EQ(r.output.find("SampleLines_OnMsg 1110", arrival + 1), std::string::npos) << "1110 once";
+  const size_t click = r.output.find("SampleLines_OnMsg 103");
+  EXPECT_EQ(r.output.find("SampleLines_OnMsg 103", click + 1), std::string::npos) << "one click, one 103";
+  EXPECT_TRUE(bottomSeen) << "the last line's colour at the list's bottom, the line before it above";
+  EXPECT_TRUE(pushedSeen) << "the touch box's pushed image while the button is held";
 }
 
 // The sample NPC enters the world: the server names it in a brief list after the quest

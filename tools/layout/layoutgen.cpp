@@ -10,6 +10,7 @@
 #include "tools/layout/SkillLayout.h"
 #include "tools/layout/SampleLayoutForm.h"
 #include "tools/layout/SamplePulldownLayout.h"
+#include "tools/layout/SampleLinesLayout.h"
 #include "tools/layout/SampleTeamLayout.h"
 #include "tools/layout/ScriptSampleLayout.h"
 #include "tools/layout/SampleSlotsLayout.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   ok = write(samplewidgetslayout::kFile, samplewidgetslayout::Text()) && ok;
   ok = write(samplelayoutform::kFile, samplelayoutform::Text()) && ok;
   ok = write(samplepulldownlayout::kFile, samplepulldownlayout::Text()) && ok;
+  ok = write(samplelineslayout::kFile, samplelineslayout::Text()) && ok;
   if (!ok) std::fprintf(stderr, "layoutgen: cannot write into %s\n", dir.c_str());
   return ok ? 0 : 1;
 }

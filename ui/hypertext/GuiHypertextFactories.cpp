@@ -10,6 +10,7 @@
 #include "ui/hypertext/GuiListview.h"
 #include "ui/hypertext/GuiListviewEx.h"
 #include "ui/hypertext/GuiRichText.h"
+#include "ui/hypertext/GuiTouchBox.h"
 
 void RegisterHypertextFactories(GeWindowFactoryRegistry* registry) {
   if (!registry) return;
@@ -24,4 +25,5 @@ void RegisterHypertextFactories(GeWindowFactoryRegistry* registry) {
   registry->Register(GuiListviewItemFactory::Instance());
   registry->Register(GuiListviewFactory::Instance());
   registry->Register(GuiListviewExFactory::Instance());
+  registry->Register(GuiTouchBoxFactory::Instance());
 }

@@ -107,7 +107,7 @@ int32_t AxLvGetLineCount(uint32_t window) {
 }
 
 void AxLvClear(uint32_t window) {
-  if (auto* list = RichWindowAs<GuiListviewEx>(window)) list->ClearLines();
+  if (auto* list = RichWindowAs<GuiListviewEx>(window)) list->Clear();
 }
 
 void AxLvRemoveLine(uint32_t window, uint32_t index) {
@@ -118,16 +118,16 @@ void AxLvRefresh(uint32_t window, bool toTop) {
   if (auto* list = RichWindowAs<GuiListviewEx>(window)) list->Refresh(toTop);
 }
 
-void AxLvScrollToItem(uint32_t window, uint32_t index, bool immediate) {
-  if (auto* list = RichWindowAs<GuiListviewEx>(window)) list->ScrollToLine(index, immediate);
+void AxLvScrollToItem(uint32_t window, uint32_t index, bool alignTop) {
+  if (auto* list = RichWindowAs<GuiListviewEx>(window)) list->ScrollToItem(index, alignTop);
 }
 
 void AxLvScrollBottom(uint32_t window) {
-  if (auto* list = RichWindowAs<GuiListviewEx>(window)) list->ScrollToBottom();
+  if (auto* list = RichWindowAs<GuiListviewEx>(window)) list->ScrollBottom();
 }
 
-void AxLvAutoScrollToItem(uint32_t window, uint32_t index, bool immediate, float speed) {
-  if (auto* list = RichWindowAs<GuiListviewEx>(window)) list->AutoScrollToLine(index, immediate, speed);
+void AxLvAutoScrollToItem(uint32_t window, uint32_t index, bool alignTop, float speed) {
+  if (auto* list = RichWindowAs<GuiListviewEx>(window)) list->AutoScrollToItem(index, alignTop, speed);
 }
 
 uint32_t AxAttachLayoutToNode(uint32_t node, const char* layout, const char* childName) {

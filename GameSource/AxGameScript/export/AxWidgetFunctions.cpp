@@ -102,13 +102,13 @@ int32_t AxGetListviewLinePerPage(uint32_t window) {
 
 uint32_t AxLvAddNewLine(uint32_t window, const char* templateName) {
   GuiListviewEx* l = templateName ? Widget<GuiListviewEx>(window) : nullptr;
-  GeWindow* line = l ? l->NewLine(templateName) : nullptr;
+  GeWindow* line = l ? l->AddNewLine(templateName) : nullptr;
   return line ? line->GetHandle() : 0;
 }
 
 uint32_t AxLvGetLineAt(uint32_t window, int32_t index) {
   GuiListviewEx* l = Widget<GuiListviewEx>(window);
-  GeWindow* line = l ? l->GetLine(index) : nullptr;
+  GeWindow* line = l ? l->GetLineAt(index) : nullptr;
   return line ? line->GetHandle() : 0;
 }
 

@@ -11,6 +11,7 @@
 #include "GameSource/AxGameScript/export/AxGameTextFunctions.h"
 #include "GameSource/AxGameScript/export/AxPanelFunctions.h"
 #include "GameSource/AxGameScript/export/AxRichTextFunctions.h"
+#include "GameSource/AxGameScript/export/AxWidgetFunctions.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/ZQUILayer.h"
@@ -402,37 +403,55 @@ TEST(ExportRichText, EditBoxesSuperlinksAndLineListsAnswerByHandle) {
     AxLvRemoveLine(other, 0);
   }
 
-  // Three lines of 20 with 5 between in a list 50 high: content 70, the bottom at 20.
+  // A line list scrolled by the program: three lines of 20 with 5 between in a list 50 high.
   auto* list = world.Add<GuiListviewEx>("GuiListviewEx", "Lines", GeRect{0, 0, 100, 50});
   list->SetProperty("LineSpace", "5");
-  for (const char* name : {"L0", "L1", "L2"}) {
-    GeWindow* line = world.ui->module->CreateAndRegisterWindow("TestWidget", name, "");
-    line->SetRect(GeRect{0, 0, 100, 20});
-    list->AppendLine(line);
-  }
+  list->SetProperty("ScrollMode", "Normal");
+  GeWindow* tpl = world.ui->module->CreateAndRegisterWindow("TestWidget", "Tpl", "");
+  tpl->SetRect(GeRect{0, 0, 100, 20});
+  tpl->SetUserProperty("LvLineName", "Row");
+  tpl->SetVisible(false);
+  list->AddChild(tpl);
+  list->OnLoaded();
   const uint32_t v = list->GetHandle();
+  EXPECT_EQ(AxLvAddNewLine(v, "Nothing"), 0u);
+  EXPECT_EQ(AxLvAddNewLine(v, nullptr), 0u);
+  EXPECT_EQ(AxLvAddNewLine(t, "Row"), 0u) << "not a line list";
+  std::vector<uint32_t> lines;
+  for (int i = 0; i < 3; ++i) lines.push_back(AxLvAddNewLine(v, "Row"));
+  ASSERT_NE(lines[2], 0u);
+  EXPECT_EQ(AxLvGetLineAt(v, 2), lines[2]);
+  EXPECT_EQ(AxLvGetLineAt(v, 3), 0u);
+  EXPECT_EQ(AxLvGetLineAt(v, -1), 0u);
+  EXPECT_EQ(AxLvGetLineAt(0xFFFFFFu, 0), 0u);
   EXPECT_EQ(AxLvGetLineCount(v), 3);
-  AxLvScrollBottom(v);
-  EXPECT_FLOAT_EQ(list->GetScroll().GetPosition(), 20.0f);
   AxLvRefresh(v, false);
-  EXPECT_FLOAT_EQ(list->GetScroll().GetPosition(), 20.0f) << "kept while the content allows it";
+  AxLvScrollBottom(v);
+  EXPECT_EQ(list->GetStrategy()->GetPosition(), 20) << "content 70 in 50";
+  AxLvRefresh(v, false);
+  EXPECT_EQ(list->GetStrategy()->GetPosition(), 20) << "kept while the content allows it";
   AxLvRemoveLine(v, 3);
   EXPECT_EQ(AxLvGetLineCount(v), 3) << "an index at the count removes nothing";
   AxLvRemoveLine(v, 0);
   EXPECT_EQ(AxLvGetLineCount(v), 2);
-  EXPECT_EQ(world.ui->module->FindWindow("L0", ""), nullptr);
+  EXPECT_EQ(world.ui->module->GetWindow(lines[0]), nullptr);
   AxLvRefresh(v, false);
-  EXPECT_FLOAT_EQ(list->GetScroll().GetPosition(), 0.0f) << "45 of content fit in 50";
-  EXPECT_FLOAT_EQ(list->GetLine(0)->GetRect().y, 0.0f);
-  EXPECT_FLOAT_EQ(list->GetLine(1)->GetRect().y, 25.0f);
+  EXPECT_EQ(list->GetStrategy()->GetPosition(), 0) << "45 of content fit in 50";
+  EXPECT_FLOAT_EQ(list->GetLineAt(0)->GetRect().y, 0.0f);
+  EXPECT_FLOAT_EQ(list->GetLineAt(1)->GetRect().y, 25.0f);
   list->SetProperty("LineSpace", "20");
-  AxLvScrollToItem(v, 1, true);
-  EXPECT_FLOAT_EQ(list->GetScroll().GetPosition(), 10.0f) << "line 1 at 40, clamped to 60 - 50";
+  AxLvRefresh(v, false);
+  AxLvScrollToItem(v, 0, true);
+  EXPECT_EQ(list->GetStrategy()->GetPosition(), 10) << "below line 0 at 40, limited to 60 - 50";
+  AxLvAutoScrollToItem(v, 0, false, 1000.0f);
+  list->Update(1.0f);
+  EXPECT_EQ(list->GetStrategy()->GetPosition(), 0) << "line 0 ends above the bottom: the top";
   AxLvRefresh(v, true);
-  EXPECT_FLOAT_EQ(list->GetScroll().GetPosition(), 0.0f);
+  EXPECT_EQ(list->GetStrategy()->GetPosition(), 0);
   AxLvClear(v);
   EXPECT_EQ(AxLvGetLineCount(v), 0);
-  EXPECT_EQ(world.ui->module->FindWindow("L1", ""), nullptr);
+  EXPECT_EQ(world.ui->module->GetWindow(lines[1]), nullptr);
+  EXPECT_NE(world.ui->module->GetWindow(tpl->GetHandle()), nullptr) << "the template stays";
 }
 
 // ---- game texts

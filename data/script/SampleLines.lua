@@ -1,0 +1,49 @@
+-- The line list sample "SampleLines.fcf": a second into the world twelve lines are added (every
+-- second in the odd colour, the last in the script sample's colour), the list scrolls smoothly to
+-- the last line's bottom and logs its arrival (1110); a click on the touch box is logged (103).
+local sampleLines = { at = nil }
+
+RegisterEvent("ProcedureChanged", function(index)
+  sampleLines.at = index == 3 and GetEventSystemTime() + 1 or nil
+end)
+
+local function OpenSampleLines()
+  local G = GameScript
+  local form = G.AxLuaLoadForm("SampleLines.fcf")
+  Log_Log("Script", 100, "AxLuaLoadForm SampleLines.fcf " .. tostring(form))
+  if form == 0 then
+    return
+  end
+  G.AxOpenForm(form)
+  local list = G.AxGetWindowChildByName(form, "SampleLinesList")
+  for i = 1, 12 do
+    local line = G.AxLvAddNewLine(list, "Row")
+    if i == 12 then
+      G.AxSetWindowProperty(line, "Image", "Rows.ScriptSample")
+    elseif i % 2 == 0 then
+      G.AxSetWindowProperty(line, "Image", "Rows.Odd")
+    end
+  end
+  G.AxLvRefresh(list, true)
+  G.AxLvAutoScrollToItem(list, G.AxLvGetLineCount(list) - 1, false, 100)
+  Log_Log("Script", 100, "SampleLines added " .. tostring(G.AxLvGetLineCount(list)))
+end
+
+-- The list's arrival and the touch box's click, by the window that posted them.
+function SampleLines_OnMsg(msg)
+  if msg.Msg == 1110 or msg.Msg == 103 then
+    Log_Log("Script", 100, string.format("SampleLines_OnMsg %d %s", msg.Msg, GameScript.AxGetWindowName(msg.SrcWindowId)))
+  end
+  return GameScript.UMR_PASS
+end
+
+local previousTick = ScriptSampleTick
+function ScriptSampleTick(now)
+  if previousTick then
+    previousTick(now)
+  end
+  if sampleLines.at and now >= sampleLines.at then
+    sampleLines.at = nil
+    OpenSampleLines()
+  end
+end
