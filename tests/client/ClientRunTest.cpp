@@ -986,7 +986,15 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
       << r.output;
   if (r.output.find("drawing backend unavailable") != std::string::npos) return;
   const Picture last = ReadPng(shots / "road-end.png");
-  EXPECT_EQ(last.width, width);
+  // The lines that tell of a size change, for a failure's message.
+  std::string sizes;
+  for (size_t at = 0, eol; (eol = r.output.find('\n', at)) != std::string::npos; at = eol + 1) {
+    const std::string line = r.output.substr(at, eol - at);
+    if (line.find("Resolution") != std::string::npos || line.find("key 82") != std::string::npos ||
+        line.find("ProcedureChanged") != std::string::npos)
+      sizes += line + "\n";
+  }
+  EXPECT_EQ(last.width, width) << sizes;
   EXPECT_EQ(last.height, height);
 }
 
