@@ -1971,7 +1971,7 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
     return p.width == 1024 && p.height == 768 && serverInRows(p, boardTop, boardBottom) >= 40;
   };
   fs::path noticeFrame, boardFrame;
-  size_t framesAfterNotice = 0, boardScanned = 0;
+  size_t framesAfterNotice = 0, boardScanned = 0, noticeScanned = 0;
   // The welcome notice (kind 0, FF47EDF3 within 2 on each channel) on the lane of two: the lane's
   // new line, or the one above once the red notice follows it.
   const auto welcomeInLane = [&](const Picture& p) {
@@ -1999,10 +1999,12 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
       welcomeCounts += " " + world[welcomeScanned].filename().string() + ":" + std::to_string(n);
       if (n >= 6) welcomeFrame = world[welcomeScanned];
     }
-    for (auto it = world.rbegin(); noticeFrame.empty() && it != world.rend() && it - world.rbegin() < 3; ++it) {
-      const Picture p = ReadPng(*it);
+    // The first frame that shows the red notice on its lane: a slow client may show the next one
+    // four seconds of its clock later, in few frames, and push this one up a line.
+    for (; noticeFrame.empty() && noticeScanned < world.size(); ++noticeScanned) {
+      const Picture p = ReadPng(world[noticeScanned]);
       if (p.width != 1024 || p.height != 768) continue;
-      if (redInRows(p, noticeTop, noticeBottom) >= 12) noticeFrame = *it;
+      if (redInRows(p, noticeTop, noticeBottom) >= 12) noticeFrame = world[noticeScanned];
     }
     return (!noticeFrame.empty() && !boardFrame.empty() && !welcomeFrame.empty()) || framesAfterNotice > 160;
   };
