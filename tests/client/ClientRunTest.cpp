@@ -446,8 +446,11 @@ protected:
   }
 
   // The sample server's held steps (its "--steps" file, as HeldSteps() names it): a word written here
-  // lets the server take that step.
-  std::string HeldSteps() const { return "--steps " + (root_ / "server-steps.txt").string(); }
+  // lets the server take that step. The login answer is let go at once unless `holdLogin`.
+  std::string HeldSteps(bool holdLogin = false) {
+    if (!holdLogin) ServerStep("login");
+    return "--steps " + (root_ / "server-steps.txt").string();
+  }
   void ServerStep(const std::string& word) {
     std::ofstream(root_ / "server-steps.txt", std::ios::binary | std::ios::app) << word << "\n";
   }
@@ -1340,7 +1343,7 @@ TEST_F(ClientRunTest, TheLoginShowcaseCaptionDrawsInThePixelFont) {
 // plays the sample run script without the steps that wait for them.
 TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("600", pid, "0", ("--no-roles " + HeldSteps()).c_str()));
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("600", pid, "0", ("--no-roles " + HeldSteps(true)).c_str()));
   {
     std::ifstream in(data_ / "NewRole.run", std::ios::binary);
     const std::string steps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
