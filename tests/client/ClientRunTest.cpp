@@ -447,6 +447,16 @@ protected:
     return true;
   }
 
+  // The sample server's held steps (its "--steps" file, as HeldSteps() names it): a word written here
+  // lets the server take that step. The login answer is let go at once unless `holdLogin`.
+  std::string HeldSteps(bool holdLogin = false) {
+    if (!holdLogin) ServerStep("login");
+    return "--steps " + (root_ / "server-steps.txt").string();
+  }
+  void ServerStep(const std::string& word) {
+    std::ofstream(root_ / "server-steps.txt", std::ios::binary | std::ios::app) << word << "\n";
+  }
+
   // Starts the sample server on a free port of its own choosing (so that no other process can take
   // the port between its choice and the listen), waits until it listens (however slow the machine
   // is, up to two minutes) and writes that port into the client's launch file. The client plays a
@@ -527,9 +537,10 @@ protected:
   // `mark`, when given, must be in the output too.
   RunResult RunIntoTheWorld(size_t after, std::vector<fs::path>& frames, size_t* worldFirst = nullptr,
                             const std::function<bool(const std::vector<fs::path>&)>& enough = nullptr,
-                            const char* mark = nullptr, int every = 10, const std::string& extraEnv = "") {
+                            const char* mark = nullptr, int every = 10, const std::string& extraEnv = "",
+                            const std::string& serverOption = "") {
     pid_t pid = -1;
-    StartSampleServer("2", pid);
+    StartSampleServer("2", pid, "0", serverOption.empty() ? nullptr : serverOption.c_str());
     if (::testing::Test::HasFatalFailure()) return RunResult{};
     const fs::path shots = root_ / "shots";
     env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:" +
@@ -554,6 +565,7 @@ protected:
       if (!enough) return true;
       if (numbered.size() == checkedAt) return false;
       checkedAt = numbered.size();
+      runOutput_ = &out;
       std::vector<fs::path> world;
       for (size_t i = framesAtSwitch; i + 1 < numbered.size(); ++i) world.push_back(numbered[i].second);
       return enough(world);
@@ -587,8 +599,11 @@ protected:
   static std::vector<std::pair<int, fs::path>> NumberedFrames(const fs::path& shots) {
     std::vector<std::pair<int, fs::path>> numbered;
     std::error_code ec;
-    for (auto it = fs::directory_iterator(shots, ec); !ec && it != fs::directory_iterator(); ++it)
-      numbered.emplace_back(std::atoi(it->path().stem().string().c_str() + 6), it->path());  // "frame_<n>"
+    for (auto it = fs::directory_iterator(shots, ec); !ec && it != fs::directory_iterator(); ++it) {
+      const std::string stem = it->path().stem().string();
+      if (stem.rfind("frame_", 0) != 0) continue;  // a shot the run script named
+      numbered.emplace_back(std::atoi(stem.c_str() + 6), it->path());
+    }
     std::sort(numbered.begin(), numbered.end());
     return numbered;
   }
@@ -642,6 +657,7 @@ protected:
   std::string env_;  // more "NAME='value' " settings for the client
   std::string script_;  // the client's run script setting ("GE_RUN_SCRIPT='...' "), or empty
   std::string worldSteps_;  // run-script steps played once the world is entered
+  const std::string* runOutput_ = nullptr;  // the output so far, while RunIntoTheWorld's `enough` runs
   fs::path sample_, root_, data_;
   std::error_code ec_;
 };
@@ -989,7 +1005,15 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
       << r.output;
   if (r.output.find("drawing backend unavailable") != std::string::npos) return;
   const Picture last = ReadPng(shots / "road-end.png");
-  EXPECT_EQ(last.width, width);
+  // The lines that tell of a size change, for a failure's message.
+  std::string sizes;
+  for (size_t at = 0, eol; (eol = r.output.find('\n', at)) != std::string::npos; at = eol + 1) {
+    const std::string line = r.output.substr(at, eol - at);
+    if (line.find("Resolution") != std::string::npos || line.find("key 82") != std::string::npos ||
+        line.find("ProcedureChanged") != std::string::npos)
+      sizes += line + "\n";
+  }
+  EXPECT_EQ(last.width, width) << sizes;
   EXPECT_EQ(last.height, height);
 }
 
@@ -999,7 +1023,8 @@ TEST_F(ClientRunTest, TheDefaultRunScriptPlaysToItsLastLine) { PlayTheDefaultRun
 // screen: the creation's careers, turn and finish buttons and the selection's enter button stay on
 // the smaller screen.
 TEST_F(ClientRunTest, TheDefaultRunScriptPlaysToItsLastLineAt800x600) {
-  PlayTheDefaultRunScript(*this, "key 82\nwait 1\n", 800, 600);
+  // The key once the login screen runs its scripts, however slow the client's start.
+  PlayTheDefaultRunScript(*this, "wait-procedure 0\nwait-frames 5\nkey 82\nwait 1\n", 800, 600);
 }
 
 // Every form and skin of the sample run (the layouts written by the build and those of the sample
@@ -1401,7 +1426,7 @@ TEST_F(ClientRunTest, TheLoginShowcaseCaptionDrawsInThePixelFont) {
 // plays the sample run script without the steps that wait for them.
 TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("600", pid, "0", "--no-roles"));
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("600", pid, "0", ("--no-roles " + HeldSteps(true)).c_str()));
   {
     std::ifstream in(data_ / "NewRole.run", std::ios::binary);
     const std::string steps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -1443,6 +1468,31 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   // frames while it shows, the walk it starts and the talk request on arrival.
   size_t atCreation = 0, atSelection = 0, atWorld = 0, scanned = 0, atWalk = 0;
   bool worldShown = false;
+  // The login waits in the queue (the server's held step) until a frame shows the queue form in
+  // front of the loading bar, however slow the client: its line in the queue's colour (the style
+  // "QueueText", FFE040) at full coverage in its label ("winSeverSelcet.fcf": the form at
+  // (312, 560), the label at (20, 16), 360 x 32).
+  const auto queueColour = [](uint32_t got) {
+    for (const auto& [shift, want] : {std::pair{16, 0xFF}, std::pair{8, 0xE0}, std::pair{0, 0x40}})
+      if (std::abs(int(got >> shift & 0xFF) - want) > 2) return false;
+    return true;
+  };
+  const auto queueShown = [&](const Picture& frame) {
+    return frame.width == 1024 && ShareOf(frame, 332, 576, 691, 607, queueColour) * 360 * 32 >= 4;
+  };
+  std::atomic<bool> done{false};
+  std::thread queueWatch([&] {
+    size_t looked = 0;
+    while (!done) {
+      usleep(100000);
+      const auto numbered = NumberedFrames(shots);
+      for (; looked + 1 < numbered.size(); ++looked) {
+        if (!queueShown(ReadPng(numbered[looked].second))) continue;
+        ServerStep("login");
+        return;
+      }
+    }
+  });
   std::vector<fs::path> listFrames;
   const fs::path serverLog = root_ / "server.log";
   const RunResult r = RunUntil([&](const std::string& out) {
@@ -1464,6 +1514,8 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
     const std::string served((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     return worldShown && served.find("sample_server: npc talk") != std::string::npos && numbered.size() > atWalk + 2;
   }, 300);  // the whole road, creation to the talk
+  done = true;
+  queueWatch.join();
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -1507,20 +1559,10 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   }
   EXPECT_GE(creationFrames, 1);
   EXPECT_GE(portraitFrames, 1);
-  // While the login waits (about two seconds), the queue form stands in front of the loading bar (a
-  // frame is kept every third, so a slow run still keeps some of that second): a login frame holds
-  // the queue line's colour (the style "QueueText", FFE040) at full coverage in its label
-  // ("winSeverSelcet.fcf": the form at (312, 560), the label at (20, 16), 360 x 32).
-  const auto queueColour = [](uint32_t got) {
-    for (const auto& [shift, want] : {std::pair{16, 0xFF}, std::pair{8, 0xE0}, std::pair{0, 0x40}})
-      if (std::abs(int(got >> shift & 0xFF) - want) > 2) return false;
-    return true;
-  };
+  // While the login waits, the queue form stands in front of the loading bar: a login frame holds
+  // the queue line's colour.
   int queueFrames = 0;
-  for (const auto& [n, path] : NumberedFrames(shots)) {
-    const Picture frame = ReadPng(path);
-    if (frame.width == 1024 && ShareOf(frame, 332, 576, 691, 607, queueColour) * 360 * 32 >= 4) ++queueFrames;
-  }
+  for (const auto& [n, path] : NumberedFrames(shots)) queueFrames += queueShown(ReadPng(path)) ? 1 : 0;
   EXPECT_GE(queueFrames, 1);
   // The newest selection frame that the loading form does not cover (the script waits on it).
   fs::path newest;
@@ -2015,7 +2057,7 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
     return p.width == 1024 && p.height == 768 && serverInRows(p, boardTop, boardBottom) >= 40;
   };
   fs::path noticeFrame, boardFrame;
-  size_t framesAfterNotice = 0, boardScanned = 0;
+  size_t framesAfterNotice = 0, boardScanned = 0, noticeScanned = 0;
   // The welcome notice (kind 0, FF47EDF3 within 2 on each channel) on the lane of two: the lane's
   // new line, or the one above once the red notice follows it.
   const auto welcomeInLane = [&](const Picture& p) {
@@ -2043,10 +2085,12 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
       welcomeCounts += " " + world[welcomeScanned].filename().string() + ":" + std::to_string(n);
       if (n >= 6) welcomeFrame = world[welcomeScanned];
     }
-    for (auto it = world.rbegin(); noticeFrame.empty() && it != world.rend() && it - world.rbegin() < 3; ++it) {
-      const Picture p = ReadPng(*it);
+    // The first frame that shows the red notice on its lane: a slow client may show the next one
+    // four seconds of its clock later, in few frames, and push this one up a line.
+    for (; noticeFrame.empty() && noticeScanned < world.size(); ++noticeScanned) {
+      const Picture p = ReadPng(world[noticeScanned]);
       if (p.width != 1024 || p.height != 768) continue;
-      if (redInRows(p, noticeTop, noticeBottom) >= 12) noticeFrame = *it;
+      if (redInRows(p, noticeTop, noticeBottom) >= 12) noticeFrame = world[noticeScanned];
     }
     return (!noticeFrame.empty() && !boardFrame.empty() && !welcomeFrame.empty()) || framesAfterNotice > 160;
   };
@@ -2607,6 +2651,9 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   });
   size_t sampleFrame = 0;  // the first world frame that shows the form
   std::vector<fs::path> list;
+  // The unit tip's arrow form, shot 0.6 s of the client's clock after it shows (faded in by then,
+  // however few frames a slow client draws in its ten seconds).
+  worldSteps_ = "wait-window HelpTipArrow\nwait 0.6\nshot arrow-tip\n";
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
     for (size_t i = sampleSeen ? sampleFrame + 1 : 0; i < world.size() && !sampleGone; ++i) {
       const bool shown = formShown(ReadPng(world[i]));
@@ -2615,7 +2662,8 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
     }
     if (!slotSeen && !world.empty() && slotShown(ReadPng(world.back()))) slotSeen = true;
     if (!widgetsSeen && !world.empty() && widgetsShown(ReadPng(world.back()))) widgetsSeen = true;
-    return sampleGone && slotSeen && widgetsSeen && !world.empty() && blue(ReadPng(world.back()).At(chest.x, chest.y));
+    return sampleGone && slotSeen && widgetsSeen && !world.empty() && blue(ReadPng(world.back()).At(chest.x, chest.y)) &&
+           runOutput_->find("run script: shot arrow-tip") != std::string::npos;
   }, nullptr, 10, "GE_SIGNAL_CLICK=" + std::to_string(clickX) + "," + std::to_string(clickY) + " ");
   done = true;
   clicker.join();
@@ -2678,8 +2726,8 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
 
   // The sample scripts' unit help tip (Quests.lua) points at the NPC, 170 above its feet and 40 to
   // either side, for ten seconds: the arrow form (160 x 48) stands left of that rectangle, its
-  // middle level with it. Some world frame shows the form faded in there, in its colour below its
-  // text window.
+  // middle level with it. The run script's shot 0.6 s after it showed (or another world frame)
+  // shows the form faded in there, in its colour below its text window.
   const ScreenPoint aim = ProjectSampleNpcPoint(170.0f / kSampleNpcScale);
   const worldlayouts::Layout& arrow = worldlayouts::kHelpTipStyles[1];
   const int arrowLeft = aim.x - 40 - arrow.w, arrowTop = aim.y - arrow.h / 2;
@@ -2693,7 +2741,8 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
                                         return true;
                                       }) >= 0.9;
   };
-  bool arrowSeen = false;
+  const fs::path tipShot = root_ / "shots" / "arrow-tip.png";
+  bool arrowSeen = fs::exists(tipShot) && arrowShown(ReadPng(tipShot));
   for (size_t i = 0; i < list.size() && !arrowSeen; ++i) arrowSeen = arrowShown(ReadPng(list[i]));
   EXPECT_TRUE(arrowSeen) << "the unit tip's form at " << arrowLeft << "," << arrowTop;
   EXPECT_TRUE(InOrder(r.output, {"[Script] 100 NpcEnter: id 562949953423223", "HelpTip unit 562949953423223 ",
@@ -2836,19 +2885,22 @@ TEST_F(ClientRunTest, AMoneyDropLandsBesideThePlayerInItsGold) {
 // Another player comes into view: with the NPC's brief the sample server sends the brief of the
 // team mate ("同伴") two cells beside the main player; the client asks for its record (16201, code
 // 111, which the server logs), builds it ("CreatePlayer" from the scripts) and draws its body on
-// the left of the main player's; 10 s later its leave fades it out ("DeletePlayer").
+// the left of the main player's; once a frame has shown it, its leave fades it out ("DeletePlayer").
 TEST_F(ClientRunTest, ATeamMateComesIntoViewBesideThePlayerAndLeaves) {
   const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1] - 208.0f;
   const ScreenPoint chest = ProjectFromSpawn(sx, sy, mapgen::SampleWorldHeight(sx, sy) + kHumanoidHeight * 0.6f);
   // The body: neither the meadow's grass nor its sky.
   const auto body = [](uint32_t pixel) { return !IsGrass(pixel) && !IsMeadowSky(pixel); };
-  bool seen = false;
+  bool seen = false, asked = false;
+  size_t scanned = 0;
   std::vector<fs::path> list;
+  // The mate stays until a frame has shown him (the server's held step), however slow the client:
+  // then he leaves, and the run ends once the client has deleted him.
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
-    // Called once the leave is logged: any frame of the world before it shows the body.
-    for (const fs::path& frame : world) seen = seen || body(ReadPng(frame).At(chest.x, chest.y));
-    return true;
-  }, "DeletePlayer: id");
+    for (; !asked && scanned < world.size(); ++scanned) seen = seen || body(ReadPng(world[scanned]).At(chest.x, chest.y));
+    if (seen && !asked) ServerStep("mate-leave"), asked = true;
+    return asked && runOutput_->find("DeletePlayer: id") != std::string::npos;
+  }, nullptr, 10, "", HeldSteps());
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -2903,11 +2955,11 @@ TEST_F(ClientRunTest, TheSampleNpcCastsASpellWhoseCinematicHitHurtsThePlayer) {
 }
 
 // Two seconds after the world's first heartbeat probe the sample server adds the sample buff on the
-// role (6211) and removes it eight seconds later (6221): the scripts see "OnBuffChange" with kinds 1
-// (added) and 3 (removed), and the buff's status cinematic tints the main player by the sample
-// tint while it lasts: against the main player's own colours after the removal, a buffed frame's
-// chest moves towards the tint's balance; no frame after the removal does. Every fourth frame is
-// kept, so a slow run still keeps some of the five seconds.
+// role (6211) and removes it when the test says so (6221, its held step, 80 client frames after the
+// scripts saw it added): the scripts see "OnBuffChange" with kinds 1 (added) and 3 (removed), and
+// the buff's status cinematic tints the main player by the sample tint while it lasts: against the
+// main player's own colours after the removal, a buffed frame's chest moves towards the tint's
+// balance; no frame after the removal does.
 TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
   const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1];
   const float ground = mapgen::SampleWorldHeight(sx, sy);
@@ -2933,12 +2985,22 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
   const std::string who = "OnBuffChange: 281474976710947 buff " + std::to_string(rbin::kSampleBuffId);
   const std::string added = who + " kind 1", removed = who + " kind 3";
   size_t atRemoval = 0;  // the world's finished frames when the removal was seen
+  size_t atAdding = 0;   // the same when the buff was seen added
   std::vector<fs::path> list;
   size_t worldFirst = 0;
+  // The buff lasts 80 frames of the client (40 kept), however slow it is: then the test lets the
+  // server remove it (its held step).
+  constexpr size_t kBuffedFrames = 40;
+  bool asked = false;
   const RunResult r = RunIntoTheWorld(2, list, &worldFirst, [&](const std::vector<fs::path>& world) {
+    const std::string& out = *runOutput_;
+    if (atAdding == 0 && out.find(added) != std::string::npos) atAdding = std::max<size_t>(world.size(), 1);
+    if (atAdding == 0) return false;
+    if (!asked && world.size() >= atAdding + kBuffedFrames) ServerStep("buff-remove"), asked = true;
+    if (out.find(removed) == std::string::npos) return false;
     if (atRemoval == 0) atRemoval = std::max<size_t>(world.size(), 1);
     return world.size() >= atRemoval + 4;
-  }, removed.c_str(), 2);  // every second frame: a slow client still shows the buff's seconds
+  }, nullptr, 2, "", HeldSteps());  // every second frame
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -3242,15 +3304,15 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
 // them (probed beside their titles and buttons); a click on the HUD's button (injected on SIGUSR1)
 // reaches its panel as 401, the scripts hide it ("OnPanelSwitch" false) and its colour goes.
 // In the world the run script presses H three times: the scripts build the hint form (its frame
-// in the cast bar's colour at 800, 300, 160 x 64), force it hidden, then clear the force.
+// in the cast bar's colour at 800, 300, 160 x 64), force it hidden, then clear the force; ten
+// frames after each press the run script takes a shot, so each state is seen in the client's
+// own frames however slow it is.
 TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   pid_t pid = -1;
   // Six seconds in the selection: a slow (sanitized, loaded) client still leaves frames of it.
-  // 120 frames between the H presses (twelve saved frames): the test reads the frame count when a
-  // press's log line arrives, which lags the client on a loaded machine.
-  ASSERT_NO_FATAL_FAILURE(
-      StartSampleServer("6", pid, "0", nullptr,
-                        "wait 2\nkey 72\nwait-frames 5\nlog-windows\nwait-frames 115\nkey 72\nwait-frames 120\nkey 72\nwait 1\n"));
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("6", pid, "0", nullptr,
+                                            "wait 2\nkey 72\nwait-frames 10\nshot hint-built\nlog-windows\nkey 72\n"
+                                            "wait-frames 10\nshot hint-forced\nkey 72\nwait-frames 10\nshot hint-cleared\nwait 1\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() +
          "' GE_SCREENSHOT_FRAMES=every:10 GE_SIGNAL_CLICK=116,98 ";
@@ -3280,8 +3342,6 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   const Points hintProbes = {{804, 304}, {950, 304}, {804, 360}, {950, 360}};
   const auto list = [&] { return NumberedFrames(shots); };
   std::atomic<bool> hudShown{false}, hidden{false}, done{false};
-  // The number of frames on disk when each hint line was logged.
-  size_t framesAtBuilt = 0, framesAtForced = 0, framesAtCleared = 0;
   // Clicks every half second once the HUD is drawn, until the scripts hid it (a slow run ends at
   // RunUntil's guard).
   std::thread clicker([&] {
@@ -3297,13 +3357,10 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
     if (!hudShown && out.find("OnPanelInit SampleHud") != std::string::npos && frames.size() >= 2 &&
         showsPanel(frames[frames.size() - 2].second, hudProbes))
       hudShown = true;
-    if (framesAtBuilt == 0 && out.find("SampleHint built") != std::string::npos) framesAtBuilt = frames.size();
-    if (framesAtForced == 0 && out.find("SampleHint forced") != std::string::npos) framesAtForced = frames.size();
-    if (framesAtCleared == 0 && out.find("SampleHint cleared") != std::string::npos) framesAtCleared = frames.size();
     if (out.find("OnPanelSwitch SampleHud") == std::string::npos) return false;
     hidden = true;
     if (framesAtHide == 0) framesAtHide = frames.size();
-    return frames.size() >= framesAtHide + 3 && framesAtCleared != 0;
+    return frames.size() >= framesAtHide + 3 && out.find("run script: shot hint-cleared") != std::string::npos;
   });
   done = true;
   clicker.join();
@@ -3338,20 +3395,17 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   // The hint: built, then forced hidden while the scripts' own wish stays "visible", then shown.
   EXPECT_TRUE(InOrder(r.output, {"SampleHint built", "SampleHint forced true", "SampleHint cleared true"}))
       << r.output;
-  ASSERT_GT(framesAtBuilt, 0u);
-  ASSERT_GT(framesAtForced, framesAtBuilt);
-  ASSERT_GT(framesAtCleared, framesAtForced);
-  // Frames wholly between two presses: the one being written at a press may be of either side.
-  size_t hintFrames = 0, forcedFrames = 0, forcedShowing = 0;
-  for (size_t i = framesAtBuilt + 1; i + 1 < framesAtForced && i < frames.size(); ++i)
-    hintFrames += shows(frames[i].second, hintProbes, samplepanels::kCastBar) ? 1 : 0;
-  for (size_t i = framesAtForced + 1; i + 1 < framesAtCleared && i < frames.size(); ++i) {
-    ++forcedFrames;
-    forcedShowing += shows(frames[i].second, hintProbes, samplepanels::kCastBar) ? 1 : 0;
-  }
-  EXPECT_GT(hintFrames, 0u) << "the hint's frame at its rectangle";
+  // The shots ten frames after each press.
+  EXPECT_TRUE(InOrder(r.output, {"SampleHint built", "run script: shot hint-built", "SampleHint forced true",
+                                 "run script: shot hint-forced", "SampleHint cleared true", "run script: shot hint-cleared"}))
+      << r.output;
+  ASSERT_TRUE(fs::exists(shots / "hint-built.png") && fs::exists(shots / "hint-forced.png") &&
+              fs::exists(shots / "hint-cleared.png"));
+  EXPECT_TRUE(shows(shots / "hint-built.png", hintProbes, samplepanels::kCastBar)) << "the hint's frame at its rectangle";
+  EXPECT_FALSE(shows(shots / "hint-forced.png", hintProbes, samplepanels::kCastBar)) << "the forced-hidden hint is not drawn";
+  EXPECT_TRUE(shows(shots / "hint-cleared.png", hintProbes, samplepanels::kCastBar)) << "the hint shown again";
   // The hint's rich text: its coloured run and its picture where the layout put them (the rects
-  // "log-windows" printed for its children), in the frames that show the hint.
+  // "log-windows" printed for its children), in the shot that shows the hint.
   const std::string rich = r.output.substr(std::min(r.output.find("SampleHintRich \""), r.output.size()));
   const auto rectOf = [&](const std::string& line) -> std::optional<FormRect> {
     const size_t at = rich.find(line);
@@ -3380,14 +3434,9 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
           return true;
     return false;
   };
-  size_t richFrames = 0;
-  for (size_t i = framesAtBuilt + 1; i + 1 < framesAtForced && i < frames.size(); ++i) {
-    const Picture p = ReadPng(frames[i].second);
-    if (p.width == 1024 && p.height == 768 && runShows(p) && pictureShows(p)) ++richFrames;
-  }
-  EXPECT_GT(richFrames, 0u) << "the rich text's green run at [" << *run << "] and picture at [" << *picture << "]";
-  EXPECT_GT(forcedFrames, 0u);
-  EXPECT_EQ(forcedShowing, 0u) << "the forced-hidden hint is not drawn";
+  const Picture built = ReadPng(shots / "hint-built.png");
+  EXPECT_TRUE(built.width == 1024 && runShows(built) && pictureShows(built))
+      << "the rich text's green run at [" << *run << "] and picture at [" << *picture << "]";
   // The newest finished frame, drawn after the HUD was hidden: no probe where it stood shows its
   // frame colour any more (the textured world shows through).
   const Picture last = ReadPng(frames[frames.size() - 2].second);

@@ -51,12 +51,17 @@
 // broadcast (9411), every second for 40 seconds: the role walks there (move requests log their last point).
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
-//                 transfer] [--team] [--no-roles]
+//                 transfer] [--team] [--no-roles] [--steps <file>]
+// With --steps three steps wait for their word in the file (one a line, read as the file grows)
+// instead of their seconds, so that a test can take them when the client has drawn what it
+// needs, however slow the machine: "login" (the login answer after the two queue reports),
+// "mate-leave" (the mate's leave) and "buff-remove" (the buff's removal, once it was added).
 // SIGUSR1 asks for the transfer at once (after the world is entered), also with no delay given.
 // A cast request of the role (6012) is logged with its spell and answered (6041) by the cast's start
 // with a cast time of 1.5 s; 1.5 s later the cast finishes (6041).
 #include <algorithm>
 #include <atomic>
+#include <set>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -815,13 +820,34 @@ std::vector<serverpkt::Message> AchvCompleteMessages(uint16_t id) {
   return {{AMI_RSP_COMPLETE, serverpkt::BodyOf(answer)}, {AMI_ACHV_COMPLETE_NOTICE, serverpkt::BodyOf(notice)}};
 }
 
+// The words written so far to the steps file of --steps (none without one).
+class StepWords {
+ public:
+  explicit StepWords(std::string path) : path_(std::move(path)) {}
+  bool Held() const { return !path_.empty(); }
+  bool Said(const std::string& word) {
+    if (path_.empty()) return false;
+    std::ifstream in(path_);
+    for (std::string line; std::getline(in, line);) {
+      while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+      words_.insert(line);
+    }
+    return words_.count(word) != 0;
+  }
+
+ private:
+  std::string path_;
+  std::set<std::string> words_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // Tests read the log while the server runs: every line goes out whole, at once.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles]\n");
+    std::fprintf(stderr,
+                 "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles] [--steps <file>]\n");
     return 2;
   }
   const int port = LaunchPort(argv[1]);
@@ -833,11 +859,14 @@ int main(int argc, char** argv) {
   double transferDelay = kTransferDelay;
   bool team = false;
   bool noRoles = false;
+  std::string stepsFile;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--team") == 0) team = true;
     else if (std::strcmp(argv[i], "--no-roles") == 0) noRoles = true;
+    else if (std::strcmp(argv[i], "--steps") == 0 && i + 1 < argc) stepsFile = argv[++i];
     else transferDelay = std::atof(argv[i]);
   }
+  StepWords steps(stepsFile);
   // The account's roles (the packet script adds, renames and deletes them).
   std::mutex rolesLock;
   std::vector<LOGIN_ACTOR_INFO> roles = noRoles ? std::vector<LOGIN_ACTOR_INFO>{} : SampleRoles();
@@ -1158,7 +1187,7 @@ int main(int argc, char** argv) {
   bool sawLogin = false;
   while (!g_stop) {
     usleep(50000);
-    if (loginsAsked.load() > loginsAnswered && Now() >= queueAt) {
+    if (loginsAsked.load() > loginsAnswered && Now() >= queueAt && (queueStep < 2 || !steps.Held() || steps.Said("login"))) {
       if (queueStep < 2) {
         // Place 12 with a wait of 61 s, then place 3 with 60 s: 2 and 1 minutes on the screen.
         const bool sent = queueStep == 0 ? server.SendQueue(12, 0, 61) : server.SendQueue(3, 0, 60);
@@ -1220,7 +1249,7 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     if (mateSent && mateAt == 0.0) mateAt = Now();
-    if (mateAt > 0.0 && !mateLeft && Now() - mateAt >= kMateStay) {
+    if (mateAt > 0.0 && !mateLeft && (steps.Held() ? steps.Said("mate-leave") : Now() - mateAt >= kMateStay)) {
       mateLeft = true;
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::Leave(kMapGroup, 24, {kMateId})}}));
       std::printf("sample_server: %s\n", sent ? "the mate leaves view" : "no client for the mate's leave");
@@ -1314,7 +1343,9 @@ int main(int argc, char** argv) {
       std::printf("sample_server: %s\n", sent ? "the system notice is sent" : "no client for the system notice");
       std::fflush(stdout);
     }
-    if (entered && probedAt >= 0.0 && buffStep < 2 && Now() - probedAt >= kBuffDelay + buffStep * kBuffStay) {
+    const bool buffDue = buffStep == 0 ? Now() - probedAt >= kBuffDelay
+                                       : steps.Held() ? steps.Said("buff-remove") : Now() - probedAt >= kBuffDelay + kBuffStay;
+    if (entered && probedAt >= 0.0 && buffStep < 2 && buffDue) {
       const bool sent = buffStep == 0 ? server.SendData(serverpkt::Merged({{SYNC_ADD_BUFF, AddBuffBody()}}))
                                       : server.SendData(serverpkt::Merged({{SYNC_DEL_BUFF, DelBuffBody()}}));
       if (buffStep == 0) std::printf("sample_server: %s\n", sent ? "the sample buff is added on the role" : "no client for the buff");
