@@ -104,13 +104,17 @@ struct Figures {
 
 constexpr int kMainProcedure = 3;
 
-// Counts the world's frames (not the login's or the loading screen's) in the first second from
-// the first of them.
+// Counts the world's frames in the first second from the first of them: not the login's or the
+// loading screen's, nor the main procedure's first frame, which loads the map and its models.
 class FirstWorldSecond {
 public:
   // Called before each frame.
   void BeforeFrame() {
     if (GetCurProcedureIndex() != kMainProcedure) return;
+    if (!m_loaded) {
+      m_loaded = true;
+      return;
+    }
     const double now = Now();
     if (m_start < 0) m_start = now;
     if (now - m_start < 1.0) ++m_frames;
@@ -119,6 +123,7 @@ public:
   double Frames() const { return m_frames; }
 
 private:
+  bool m_loaded = false;
   double m_start = -1;
   int m_frames = 0;
 };
