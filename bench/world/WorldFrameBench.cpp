@@ -7,7 +7,8 @@
 // Through OpenGL (headless, 1024 x 768, Mesa's llvmpipe) the aims are: at most 45 ms of CPU a
 // world frame, at most 10 x a clear-only frame, the interface at most 15 % of the frame (frames
 // with the interface switched off alternate with those with it), and a second run's first second
-// (its translated programs taken from the cache the first run left) at least 20 frames.
+// in the world (its translated programs taken from the cache the first run left; loading frames
+// not counted) at least 20 world frames.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -25,6 +26,7 @@
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
+#include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
@@ -97,7 +99,33 @@ struct Figures {
   double characters = 0;    // skinned characters with their model ready
   double bareMs = 0;        // wall time of a world frame with the interface off
   double bareCpuMs = 0;     // its CPU time
-  double firstSecond = 0;   // frames drawn in the first second after the start
+  double firstSecond = 0;   // world frames drawn in the first second the world is shown
+};
+
+constexpr int kMainProcedure = 3;
+
+// Counts the world's frames in the first second from the first of them: not the login's or the
+// loading screen's, nor the main procedure's first frame, which loads the map and its models.
+class FirstWorldSecond {
+public:
+  // Called before each frame.
+  void BeforeFrame() {
+    if (GetCurProcedureIndex() != kMainProcedure) return;
+    if (!m_loaded) {
+      m_loaded = true;
+      return;
+    }
+    const double now = Now();
+    if (m_start < 0) m_start = now;
+    if (now - m_start < 1.0) ++m_frames;
+  }
+  bool Over() const { return m_start >= 0 && Now() - m_start >= 1.0; }
+  double Frames() const { return m_frames; }
+
+private:
+  bool m_loaded = false;
+  double m_start = -1;
+  int m_frames = 0;
 };
 
 // The program cache of the drawing runs: empty before the first, kept for the second.
@@ -108,7 +136,7 @@ const fs::path& ProgramCacheFolder() {
 
 // Enters the sample world as the sample server's answers do (one role, the world map at the spawn
 // point), brings in the sample NPC beside the path and runs frames until both bodies are ready.
-int EnterSampleWorld(GeApplicationImpl& app) {
+int EnterSampleWorld(GeApplicationImpl& app, FirstWorldSecond& first) {
   const std::string role = "\xC4\xAB\xBF\xCD";  // GBK
   auto login = std::make_unique<LOGIN_WORLD_RSP>();
   std::memset(login.get(), 0, sizeof *login);
@@ -128,19 +156,24 @@ int EnterSampleWorld(GeApplicationImpl& app) {
   answer.info.base.pos_y = 3328;
   answer.info.base.instance_grp = 7;
   On_SCENE_MSGID_ENTER_RSP(&answer, int(sizeof answer));
-  app.RunFrame();
+  auto frame = [&] {
+    first.BeforeFrame();
+    app.RunFrame();
+  };
+  frame();
   viewsync::NpcFields npc;
   npc.id = 0x777, npc.x = 3828, npc.y = 3328, npc.name = "\xB4\xAC\xB7\xF2", npc.configId = 101, npc.appearance = 1;
   const serverpkt::Bytes body = viewsync::NpcFull(7, {npc}, 22);
   OnViewChangeMessage(body.data(), int(body.size()));
   int ready = 0;
   for (int i = 0; i < 600 && ready < 2; ++i) {
-    app.RunFrame();
+    frame();
     ManPlayer* player = GetMainPlayer();
     Unit* unit = FindNpcById(0x777);
     ready = int(player && player->GetActor() && player->GetActor()->IsModelReady()) +
             int(unit && unit->GetActor() && unit->GetActor()->IsModelReady());
   }
+  while (ready == 2 && !first.Over()) frame();
   return ready;
 }
 
@@ -159,12 +192,7 @@ Figures MeasureWorldFrames(bool draw, int frames) {
   QuietServices services;
   GeApplicationImpl app(&services, &clock);
   if (!app.Init("ZQGameModule")) return f;
-  // The first second of the run (the login screen's frames).
-  const double started = Now();
-  while (Now() - started < 1.0) {
-    app.RunFrame();
-    ++f.firstSecond;
-  }
+  app.RunFrame();
   GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
   GeDX9Renderer* renderer = graphics ? graphics->GetRenderer() : nullptr;
   IDirect3DDevice9* device = renderer ? renderer->GetD3DDevice() : nullptr;
@@ -173,7 +201,9 @@ Figures MeasureWorldFrames(bool draw, int frames) {
     f.ok = -1;
     return f;
   }
-  f.characters = EnterSampleWorld(app);
+  FirstWorldSecond first;
+  f.characters = EnterSampleWorld(app, first);
+  f.firstSecond = first.Frames();
   if (f.characters < 2) return f;
   for (int i = 0; i < 30; ++i) app.RunFrame();  // programs compiled, textures uploaded
   D3DSURFACE_DESC desc{};

@@ -398,6 +398,16 @@ void GeMapChunkGrid::ForLoaded(int32_t radius, F&& f) const {
       if (GeMapChunk* chunk = GetChunk(r, c)) f(*chunk);
 }
 
+template <typename F>
+void GeMapChunkGrid::ForLoadedNearFirst(int32_t radius, F&& f) const {
+  const Window w = WindowOf(radius);
+  for (int32_t ring = 0; ring <= std::max(radius, 0); ++ring)
+    for (int32_t r = w.row0; r <= w.row1; ++r)
+      for (int32_t c = w.column0; c <= w.column1; ++c)
+        if (std::max(std::abs(r - m_centreRow), std::abs(c - m_centreColumn)) == ring)
+          if (GeMapChunk* chunk = GetChunk(r, c)) f(*chunk);
+}
+
 void GeMapChunkGrid::Update(float dt) {
   m_time += dt;
   GeSceneModuleImpl* module = GeSceneModuleImpl::Peek();
@@ -532,8 +542,9 @@ void GeMapChunkGrid::UpdateVisibility(GeSceneCameraImpl* camera) {
   });
 }
 
+// Opaque ground nearest first, so that the depth test turns away the farther ground behind it.
 void GeMapChunkGrid::SubmitTerrain(int32_t radius) {
-  ForLoaded(radius, [](GeMapChunk& chunk) {
+  ForLoadedNearFirst(radius, [](GeMapChunk& chunk) {
     if (chunk.m_visible && chunk.m_terrain) chunk.m_terrain->Render();
   });
 }

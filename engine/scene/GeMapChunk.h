@@ -241,6 +241,9 @@ private:
   const Cell* At(int32_t row, int32_t column) const;
   template <typename F>
   void ForLoaded(int32_t radius, F&& f) const;
+  // The same chunks, ring by ring from the centre chunk outwards (nearest first).
+  template <typename F>
+  void ForLoadedNearFirst(int32_t radius, F&& f) const;
 
   GeSceneMapImpl* m_map;
   int32_t m_rows = 0, m_columns = 0;

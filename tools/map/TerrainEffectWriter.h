@@ -78,6 +78,9 @@ inline std::string Common() {
          "\n";
 }
 
+// The ground is opaque: its passes write over what lies behind without blending.
+inline const char* const kOpaque = "    AlphaBlendEnable = false;\n";
+
 inline std::string Technique(const std::string& name, const std::string& pixelShader, const std::string& states) {
   return "technique " + name + " {\n  pass P0 {\n    VertexShader = compile vs_2_0 GroundVS();\n    PixelShader = compile ps_2_0 " +
          pixelShader + "();\n    CullMode = None;\n" + states + "  }\n}\n";
@@ -105,7 +108,7 @@ inline std::string Effect(const std::string& name) {
            "  float3 c = Lit(tex2D(Layer0Sampler, i.tile).rgb, blend.a);\n"
            "  return float4(lerp(c, FogColor.rgb, i.fog), 1.0);\n"
            "}\n\n" +
-           Technique(name, "FirstPS", "");
+           Technique(name, "FirstPS", kOpaque);
   }
   return text +
          "float4 GroundPS(GroundOut i) : COLOR {\n"
@@ -115,7 +118,7 @@ inline std::string Effect(const std::string& name) {
          "  c = lerp(c, tex2D(Layer2Sampler, i.tile).rgb, blend.g);\n"
          "  return float4(lerp(Lit(c, blend.a), FogColor.rgb, i.fog), 1.0);\n"
          "}\n\n" +
-         Technique(name, "GroundPS", "");
+         Technique(name, "GroundPS", kOpaque);
 }
 
 // Effect source of technique `name` painting the ground in one colour (r, g, b, each 0 to 1),
@@ -140,7 +143,8 @@ inline std::string Effect(const std::string& name, float r, float g, float b) {
          "  pass P0 {\n"
          "    VertexShader = compile vs_2_0 GroundVS();\n"
          "    PixelShader = compile ps_2_0 GroundPS();\n"
-         "    CullMode = None;\n"
+         "    CullMode = None;\n" +
+         std::string(kOpaque) +
          "  }\n"
          "}\n";
 }
