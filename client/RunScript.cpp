@@ -105,6 +105,7 @@ void RunScript::Frame(float seconds) {
 bool RunScript::Run(const Step& step) {
   const std::string& v = step.verb;
   if (v == "wait-window") return VisibleWindow(step.arg) != nullptr;
+  if (v == "wait-gone") return VisibleWindow(step.arg) == nullptr;
   if (v == "wait-procedure") return GetCurProcedureIndex() == std::atoi(step.arg.c_str());
   if (v == "wait") return m_waited >= std::atof(step.arg.c_str());
   if (v == "wait-frames") return m_waitedFrames >= std::atoll(step.arg.c_str());

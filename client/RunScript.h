@@ -1,6 +1,7 @@
 // The run script player: when GE_RUN_SCRIPT names a file, the client plays its steps one per line
 // through the real input path, a step at a time, each frame:
 //   wait-window <name>     the window exists and is visible with its ancestors
+//   wait-gone <name>       no window of the name is visible (e.g. the loading bar once the world shows)
 //   wait-procedure <n>     procedure n is current
 //   wait <seconds>
 //   wait-frames <n>        n frames drawn (a slow client waits as many frames as a fast one)

@@ -994,11 +994,13 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
   waitpid(pid, nullptr, 0);
   EXPECT_EQ(r.output.find(" waited over 60 s"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
-  // The sample holds every file the road asks for (effects, textures, models).
-  for (const char* missing : {"Failed to load", "Failed to find"}) {
-    const size_t at = r.output.find(missing);
-    EXPECT_EQ(at, std::string::npos) << r.output.substr(at, r.output.find('\n', at) - at);
-  }
+  // The sample holds every file the road asks for (effects, textures, models) but the focus
+  // actor's seen-through pair, which it leaves out (see tools/nif/ModelEffectWriter.h).
+  for (const char* missing : {"Failed to load", "Failed to find"})
+    for (size_t at = r.output.find(missing); at != std::string::npos; at = r.output.find(missing, at + 1)) {
+      const std::string line = r.output.substr(at, r.output.find('\n', at) - at);
+      EXPECT_NE(line.find("TransparentActor.fxo"), std::string::npos) << line;
+    }
   EXPECT_TRUE(ClientRunTest::InOrder(r.output, {"ProcedureChanged 2", "click btnFaShi", "wait-window btnCreateChaTurnLeft",
                                  "click btnCreateFinish", "click btnEntryGame", "ProcedureChanged 3", "NpcList key N",
                                  "click AutoMove", "click btnTeamInvite", "run script: done"}))
@@ -1766,7 +1768,7 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   // Then U hides the interface and shows it again, and N opens the NPC list (once the welcome box
   // no longer holds the keyboard) and, pressed again, closes it: the scripts pick the ferryman
   // and walk to him.
-  worldSteps_ = "wait 2\nclick Skill000\nwait 2\nkey 66\nwait-window GoodsForm\nwait 2\nclick MainBag_BN_OpenArrangeBag\n"
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait 2\nclick Skill000\nwait 2\nkey 66\nwait-window GoodsForm\nwait 2\nclick MainBag_BN_OpenArrangeBag\n"
                 "click LockSkillCheckBox\nwait 0.2\nlog-windows\n"
                 "wait 1\nkey 85\nwait 2\nkey 85\nwait 1\n"
                 "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 1\n"

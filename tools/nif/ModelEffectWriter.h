@@ -30,7 +30,10 @@ constexpr DepthEffect kDepthEffects[] = {
 };
 
 // The actors' swapped effects: the highlight pass paints the actor in "HighLighColor" for the
-// outline's post effect; the focus actor's pass shows it faintly where something stands before it.
+// outline's post effect. The focus actor's seen-through pair ("TransparentActor",
+// "Skin_TransparentActor": faint where something stands before it, ActorEffectSource) is not
+// written into the sample: drawn with a greater-depth test it also shows the actor's own body
+// through what the actor holds before it, which tints the main player in every world frame.
 struct ActorEffect {
   const char* name;
   bool skinned;
@@ -39,8 +42,6 @@ struct ActorEffect {
 constexpr ActorEffect kActorEffects[] = {
     {"HighLightActor", false, true},
     {"Skin_HighLightActor", true, true},
-    {"TransparentActor", false, false},
-    {"Skin_TransparentActor", true, false},
 };
 // The focus actor's opacity behind what hides it.
 constexpr float kSeenThroughAlpha = 0.35f;
