@@ -29,22 +29,19 @@ constexpr DepthEffect kDepthEffects[] = {
     {"Avatar_Render_Shader_DepthPass", true, false},   {"Avatar_Render_Shader_DepthPass_Alpha", true, true},
 };
 
-// The actors' swapped effects: the highlight pass paints the actor in "HighLighColor" for the
-// outline's post effect. The focus actor's seen-through pair ("TransparentActor",
-// "Skin_TransparentActor": faint where something stands before it, ActorEffectSource) is not
-// written into the sample: drawn with a greater-depth test it also shows the actor's own body
-// through what the actor holds before it, which tints the main player in every world frame.
+// The actors' highlight effects: the actor painted in "HighLighColor" for the outline's post
+// effect. The focus actor's seen-through pair ("TransparentActor", "Skin_TransparentActor") is not
+// in the sample: a greater-depth pass also shows the actor's own body through what it holds before
+// it, which tinted the main player in every world frame.
 struct ActorEffect {
   const char* name;
   bool skinned;
-  bool highlight;
 };
 constexpr ActorEffect kActorEffects[] = {
-    {"HighLightActor", false, true},
-    {"Skin_HighLightActor", true, true},
+    {"HighLightActor", false},
+    {"Skin_HighLightActor", true},
 };
-// The focus actor's opacity behind what hides it.
-constexpr float kSeenThroughAlpha = 0.35f;
+
 // Bones a skinned draw takes at most (the partitions' limit).
 constexpr int kSkinBones = 20;
 
@@ -233,31 +230,14 @@ inline std::string DepthEffectSource(const DepthEffect& effect) {
                                   "    AlphaBlendEnable = false;\n    ZEnable = true;\n    ZWriteEnable = true;\n");
 }
 
-// Effect source of an actor's swapped pass: the highlight's flat colour, or the base map lit by
-// the sun at kSeenThroughAlpha where the depth test fails (behind what stands before the actor).
+// Effect source of an actor's highlight pass: the actor in the highlight's flat colour.
 inline std::string ActorEffectSource(const ActorEffect& effect) {
-  std::string text = PositionStage(effect.skinned);
-  if (effect.highlight) {
-    return "// Highlighted actors: the actor in the highlight's colour.\n" + text +
-           "float4 HighLighColor : GLOBAL = {0.7, 0.7, 0.5, 0.0};\n"
-           "\nfloat4 HighlightPS(VSOut i) : COLOR0 {\n"
-           "  return float4(HighLighColor.rgb, 1.0);\n"
-           "}\n" +
-           PositionTechnique(effect.name, "HighlightPS", "    AlphaBlendEnable = false;\n");
-  }
-  return "// The focus actor seen through what stands before it: faint, lit by the sun.\n" + text +
-         BaseMapDeclaration() +
-         "float3 SunLightDir : GLOBAL = " + Vector3(kSunDirection) + ";\n"
-         "float3 SunColor : GLOBAL = " + Vector3(kSunColor) + ";\n"
-         "float3 SunAmbient : GLOBAL = " + Vector3(kSunAmbient) + ";\n"
-         "\nfloat4 SeenThroughPS(VSOut i) : COLOR0 {\n"
-         "  float facing = saturate(dot(normalize(i.normal), -normalize(SunLightDir)));\n"
-         "  float3 light = saturate(SunAmbient + SunColor * facing);\n"
-         "  return float4(tex2D(BaseSampler, i.uv).rgb * light, " + std::to_string(kSeenThroughAlpha) + ");\n"
+  return "// Highlighted actors: the actor in the highlight's colour.\n" + PositionStage(effect.skinned) +
+         "float4 HighLighColor : GLOBAL = {0.7, 0.7, 0.5, 0.0};\n"
+         "\nfloat4 HighlightPS(VSOut i) : COLOR0 {\n"
+         "  return float4(HighLighColor.rgb, 1.0);\n"
          "}\n" +
-         PositionTechnique(effect.name, "SeenThroughPS",
-                           "    AlphaBlendEnable = true;\n    SrcBlend = SrcAlpha;\n    DestBlend = InvSrcAlpha;\n"
-                           "    ZFunc = Greater;\n    ZWriteEnable = false;\n");
+         PositionTechnique(effect.name, "HighlightPS", "    AlphaBlendEnable = false;\n");
 }
 
 }  // namespace modelfx

@@ -696,7 +696,7 @@ TEST(SampleSceneTest, TheSampleSelectionSceneLoadsAndUnloads) {
     for (size_t at = log.find("Failed to load"); at != std::string::npos; at = log.find("Failed to load", at + 1))
       EXPECT_EQ(log.substr(at, log.find('\n', at) - at).find("MSTerrian"), std::string::npos) << log.substr(at, 80);
     // Every terrain effect of every shader level compiles, with the technique of its name; so do
-    // the shadow casters' and the actors' highlight and seen-through effects.
+    // the shadow casters' and the actors' highlight effects.
     IDirect3DDevice9* device = GeGraphicsModuleImpl::Peek()->GetRenderer()->GetD3DDevice();
     std::vector<const char*> effects = {"MSTerrian", "MSTerrianSa", "MSTerrianPs", "MSTerrianSm", "MSTerrianGs"};
     for (const modelfx::DepthEffect& e : modelfx::kDepthEffects) effects.push_back(e.name);
