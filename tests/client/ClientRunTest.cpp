@@ -2148,6 +2148,22 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   };
   EXPECT_GT(ShareOf(shot, roof.x - 15, roof.y - 15, roof.x + 15, roof.y + 15, tiles), 0.5)
       << "the house's roof around " << roof.x << "," << roof.y;
+  // The stele left of the spawn point, whose material names the binary shader "SampleTint" compiled
+  // from the sample's NSF source at start-up: its flat texture times the shader's constant colour
+  // (0xFF80C040), within 3 on each channel, around the middle of its face.
+  const float stx = mapgen::kSampleStele[0], sty = mapgen::kSampleStele[1];
+  const ScreenPoint stele =
+      ProjectFromSpawn(stx, sty, mapgen::SampleWorldHeight(stx, sty) - 5.0f + kSteleHeight * 0.5f);
+  constexpr int kTintConstant[3] = {0x80, 0xC0, 0x40};
+  int tint[3];
+  for (int c = 0; c < 3; ++c) tint[c] = int(std::lround(kSteleColour[c] * kTintConstant[c] / 255.0));
+  const auto tinted = [&tint](uint32_t p) {
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(int(p >> (16 - 8 * c) & 0xFF) - tint[c]) > 3) return false;
+    return true;
+  };
+  EXPECT_GT(ShareOf(shot, stele.x - 3, stele.y - 3, stele.x + 3, stele.y + 3, tinted), 0.5)
+      << "the stele around " << stele.x << "," << stele.y << ": " << std::hex << shot.At(stele.x, stele.y);
   // Each shown form of the world's panels shows its framed image's colour inside its layout
   // rectangle, at its bottom left clear of the scripts' panels and the skill bar's slots.
   for (const worldlayouts::Layout& form : worldlayouts::kShown) {

@@ -26,6 +26,9 @@ constexpr float kSampleSpawn[2] = {3328.0f, 3328.0f};
 // The house the path leads to (its door faces +x) and the shed in the rainy north.
 constexpr float kSampleHouse[2] = {2150.0f, 3950.0f};
 constexpr float kSampleShed[2] = {4300.0f, 6300.0f};
+// The stele ("stele.nif", set 5 units into the ground as every model), in the world camera's view
+// left of the spawn point.
+constexpr float kSampleStele[2] = {3050.0f, 2950.0f};
 
 // The environment: the region grid's cell (the description's third size) and its side, the first
 // row of the rainy north region, and the two regions' settings (the 18 values of an "SLFG" record:

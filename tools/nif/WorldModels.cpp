@@ -11,6 +11,7 @@
 #include "scenegraph/core/render/NiRenderStateProperties.h"
 #include "scenegraph/core/render/NiTexture.h"
 #include "scenegraph/core/render/NiTexturingProperty.h"
+#include "scenegraph/material/NiSingleShaderMaterial.h"
 #include "tools/nif/EffectModels.h"
 
 namespace {
@@ -258,6 +259,25 @@ NiPointer<NiNode> BuildMoneyModel() {
   Box(pile, -h, -h, 0.0f, h, h, kMoneyHeight * 0.5f, 0.0f);
   Box(pile, -h * 0.6f, -h * 0.6f, kMoneyHeight * 0.5f, h * 0.6f, h * 0.6f, kMoneyHeight, 0.0f);
   root->AttachChild(pile.Build("Money", HeldTexture(pixels), 0.3f));
+  root->Update(0.0f, false);
+  return root;
+}
+
+NiPointer<NiNode> BuildSteleModel() {
+  constexpr uint32_t kSide = 4;
+  NiPointer<NiPixelData> pixels = new NiPixelData(kSide, kSide, NiPixelFormatDesc::RGBA32);
+  uint8_t* p = pixels->GetPixels();
+  for (uint32_t i = 0; i < kSide * kSide; ++i, p += 4) {
+    for (int c = 0; c < 3; ++c) p[c] = kSteleColour[c];
+    p[3] = 255;
+  }
+  NiPointer<NiNode> root = Named("Scene Root");
+  MeshBuilder block;
+  constexpr float h = kSteleHalfSide;
+  Box(block, -h, -h, 0.0f, h, h, kSteleHeight, 0.0f);
+  NiTriShape* shape = block.Build("Stele", HeldTexture(pixels));
+  shape->ApplyMaterial(NiSingleShaderMaterial::GetOrCreateByName(kSteleShader, false));
+  root->AttachChild(shape);
   root->Update(0.0f, false);
   return root;
 }

@@ -50,6 +50,13 @@ constexpr float kHouseHalfLength = 300.0f, kHouseHalfWidth = 220.0f;
 NiPointer<NiNode> BuildMoneyModel();
 constexpr float kMoneyHalfSide = 16.0f, kMoneyHeight = 16.0f;
 constexpr float kMoneyColour[3] = {0.95f, 0.75f, 0.1f};
+// A stele ("stele.nif"): an upright block kSteleHalfSide across its half and kSteleHeight tall on
+// its origin, one flat texture of kSteleColour (RGB bytes), drawn by the binary shader
+// kSteleShader (the sample's base map times a constant colour).
+NiPointer<NiNode> BuildSteleModel();
+constexpr float kSteleHalfSide = 40.0f, kSteleHeight = 160.0f;
+constexpr uint8_t kSteleColour[3] = {240, 240, 240};
+constexpr const char* kSteleShader = "SampleTint";
 // The sky dome: a half sphere of radius 1000 above the ground plane (its normals point inwards)
 // with a cloud map as its base texture.
 NiPointer<NiNode> BuildSkyModel();
