@@ -275,7 +275,8 @@ NiPointer<NiNode> BuildSteleModel() {
   MeshBuilder block;
   constexpr float h = kSteleHalfSide;
   Box(block, -h, -h, 0.0f, h, h, kSteleHeight, 0.0f);
-  NiTriShape* shape = block.Build("Stele", HeldTexture(pixels));
+  // "effect_" in the name keeps the model shading off it, so the file's own shader draws it.
+  NiTriShape* shape = block.Build("Stele_effect_tint", HeldTexture(pixels));
   shape->ApplyMaterial(NiSingleShaderMaterial::GetOrCreateByName(kSteleShader, false));
   root->AttachChild(shape);
   root->Update(0.0f, false);

@@ -52,7 +52,8 @@ constexpr float kMoneyHalfSide = 16.0f, kMoneyHeight = 16.0f;
 constexpr float kMoneyColour[3] = {0.95f, 0.75f, 0.1f};
 // A stele ("stele.nif"): an upright block kSteleHalfSide across its half and kSteleHeight tall on
 // its origin, one flat texture of kSteleColour (RGB bytes), drawn by the binary shader
-// kSteleShader (the sample's base map times a constant colour).
+// kSteleShader (the sample's base map times a constant colour); its geometry's name holds
+// "effect_", which the model shading leaves to its own material.
 NiPointer<NiNode> BuildSteleModel();
 constexpr float kSteleHalfSide = 40.0f, kSteleHeight = 160.0f;
 constexpr uint8_t kSteleColour[3] = {240, 240, 240};
