@@ -56,6 +56,20 @@ void NiShaderLibraryInfo::AddShaderInfo(NiShaderInfo* info) {
   if (!info) return;
   m_kInfos.push_back(info);
   Widen(m_kRequirements, *info);
+  // The description's shader list, which the single-shader material library offers as materials
+  // (a model file naming the shader finds it there), lists the shader too.
+  NiShaderDescPtr desc = new NiShaderDesc;
+  desc->SetName(info->GetName());
+  const auto copy = [](const NiShaderRequirementSet::Range& range, uint32_t& lowest, uint32_t& highest) {
+    if (range.lowest > range.highest) return;
+    lowest = range.lowest;
+    highest = range.highest;
+  };
+  copy(info->GetRange(0), desc->m_uiMinVertexShaderVersion, desc->m_uiMaxVertexShaderVersion);
+  copy(info->GetRange(1), desc->m_uiMinPixelShaderVersion, desc->m_uiMaxPixelShaderVersion);
+  copy(info->GetRange(2), desc->m_uiMinUserVersion, desc->m_uiMaxUserVersion);
+  desc->m_uiPlatformFlags = info->GetFlags();
+  AddShaderDesc(desc);
 }
 
 NiShaderInfo* NiShaderLibraryInfo::FindShaderInfo(const char* name) const {

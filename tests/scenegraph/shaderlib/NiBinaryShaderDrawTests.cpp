@@ -17,6 +17,7 @@
 #include "scenegraph/dx9/renderer/NiD3DShaderProgramFactory.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderSystem.h"
 #include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
+#include "scenegraph/material/NiMaterialLibrary.h"
 #include "scenegraph/material/NiSingleShaderMaterial.h"
 #include "scenegraph/nsfparser/NSFParser.h"
 #include "scenegraph/shaderlib/NSBShader.h"
@@ -327,6 +328,40 @@ TEST_F(BinaryShaderDrawTest, TheSampleTintSourceDrawsTheBaseMapTimesItsConstantC
   }
   EXPECT_GT(checked, 200u);
   EXPECT_EQ(pt::D3D9BackendLog(), std::vector<std::string>{});
+}
+
+}  // namespace binaryshaderdrawtest
+
+namespace binaryshaderdrawtest {
+
+// A model file names its shader as a material: every shader of a registered binary library is
+// offered by the single-shader material library, so the name resolves to that library's shader.
+TEST_F(BinaryShaderDrawTest, ALibraryShaderNamedByAModelFileBecomesItsMaterial) {
+  const std::string source = std::string(GE_TEST_SOURCE_DIR) + "/data/sample/Shader/Shader2S/SampleShaders.nsf";
+  testing::internal::CaptureStdout();
+  const int errors = NSFParser::CompileFile(source.c_str());
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(errors, 0) << out;
+  NiPointer<NSBShaderLibrary> library = new NSBShaderLibrary;
+  for (uint32_t i = 0; i < NSFParser::GetCompiledShaders().GetCount(); ++i)
+    library->AddShader(NSFParser::GetCompiledShaders().GetAt(i)->GetShader());
+  NSFParser::GetCompiledShaders().Empty();
+  NSFParser::ReleaseScanner();
+
+  NiDX9Renderer* r = DrawingRenderer("sm3");
+  ASSERT_NE(r, nullptr);
+  library->SetRenderer(r);
+  NiShaderFactory::GetInstance()->InsertLibrary(library);
+  for (const char* name : {"SampleTint", "SamplePlain"}) {
+    NiMaterialPtr material = NiMaterialLibraryBase::CreateMaterial(NiInternedString(name));
+    ASSERT_NE(material, nullptr) << name;
+    ASSERT_TRUE(material->IsKindOf(NiSingleShaderMaterial::ms_RTTI)) << name;
+    NiShader* shader = static_cast<NiSingleShaderMaterial*>(material.Get())
+                           ->GetShaderForGeometry(nullptr, nullptr, nullptr, nullptr, 0xFFFFFFFFu);
+    ASSERT_NE(shader, nullptr) << name;
+    EXPECT_STREQ(shader->GetName(), name);
+  }
+  EXPECT_EQ(NiMaterialLibraryBase::CreateMaterial(NiInternedString("SampleMissing")), nullptr);
 }
 
 }  // namespace binaryshaderdrawtest
