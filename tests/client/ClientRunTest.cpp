@@ -734,8 +734,9 @@ TEST_F(ClientRunTest, RunsTheSampleDataAndShutsDownInOrder) {
   EXPECT_EQ(r.output.find(U8(u8"[MessageBox] 游戏数据错误")), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("NetSystem::OnConnectFailed, error code(10061)"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("ProcedureChanged 0"), std::string::npos) << r.output;
-  // The graphics start compiles the sample's NSF sources of its shader level into the binary library.
-  EXPECT_TRUE(InOrder(r.output, {"[App] 0 Shader libraries: 2 .NSB files compiled, 2 binary shaders, 0 effect files",
+  // The graphics start compiles the sample's NSF sources of its shader level into the binary library,
+  // which also holds "SamplePacked", found only in the add-on archive "Addons\Shader\shader.vfs".
+  EXPECT_TRUE(InOrder(r.output, {"[App] 0 Shader libraries: 2 .NSB files compiled, 3 binary shaders, 0 effect files",
                                  "[App] 100 Entity"}))
       << r.output;
   const fs::path shaders = data_ / "Shader" / "Shader3S";
