@@ -347,9 +347,11 @@ protected:
     // A caption of this test's own, so that parallel runs never meet as a second instance.
     SetModuleConfig(false);
   }
-  // GE_KEEP_FAILED_RUNS=1 keeps a failed run's folder (its frames and logs) for a look.
+  // GE_KEEP_FAILED_RUNS=1 keeps a failed run's folder (its frames and logs) for a look; "all"
+  // keeps every run's.
   void TearDown() override {
-    if (HasFailure() && !Env("GE_KEEP_FAILED_RUNS").empty()) {
+    const std::string keep = Env("GE_KEEP_FAILED_RUNS");
+    if ((HasFailure() && !keep.empty()) || keep == "all") {
       std::printf("kept %s\n", root_.c_str());
       return;
     }
