@@ -3,7 +3,10 @@
 // levels and how often the CPU wrote their top level), the shaders, the targets, the viewport, the
 // states that decide how it blends and tests, and hashes of the shader constants and transforms.
 // Lines carry the number of the frame they go into (the present that ends it, as in the frame
-// files' names), so that a frame that looks wrong can be set beside the frames around it.
+// files' names), so that a frame that looks wrong can be set beside the frames around it. "%p" in
+// the file's name stands for the process id.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -20,7 +23,11 @@ struct TraceFile {
   std::FILE* file = nullptr;
   TraceFile() {
     const char* path = std::getenv("GE_D3D9_TRACE");
-    if (path && *path) file = std::fopen(path, "a");
+    if (!path || !*path) return;
+    // "%p" stands for the process id, so that clients run side by side trace apart.
+    std::string name = path;
+    if (const size_t at = name.find("%p"); at != std::string::npos) name.replace(at, 2, std::to_string(getpid()));
+    file = std::fopen(name.c_str(), "a");
   }
   ~TraceFile() {
     if (file) std::fclose(file);
