@@ -1904,8 +1904,9 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     if (castFilled <= 0 || !sawCastDone) return false;
     return sawLateSpell && sawStrip && slotShare(shot, 0, expected[0]) > 0.9 && bagSlotShare(shot) > 0.9 &&
            interfaceStage == 3;
-  }, "run script: done", 1);
-  // (every frame: a slowed client still shows the 1.5 s cast)
+  }, "run script: done", 1, "GE_PACED_CLOCK=50 ");
+  // (every frame, on the paced clock: a slowed client slows its time with its frames and shows the
+  // cast and the fade in as many frames as a quiet one)
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -1934,8 +1935,7 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
       << log;
   // Then the bar fades: its light background and its green bar are each drawn at the window's
   // alpha a over what lay below it, below·(1−a)² + light·a(1−a) + green·a. The run script shot
-  // every frame drawn while it faded with the alpha the client drew it at (a client of slow
-  // frames shows fewer of them, each as exact).
+  // every frame drawn while it faded with the alpha the client drew it at.
   EXPECT_NE(castUnder, SIZE_MAX) << "a frame without the bar before the cast";
   const std::array<double, 3> under =
       castUnder != SIZE_MAX ? castMean(ReadPng(worldFrames[castUnder])) : std::array<double, 3>{};
