@@ -1871,8 +1871,6 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     for (double& m : mean) m /= double((x1 - x0) * (y1 - y0));
     return mean;
   };
-  size_t castUnder = SIZE_MAX;
-  std::vector<fs::path> worldFrames;
   std::vector<fs::path> list;
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
     for (; interfaceStage < 3 && interfaceScanned < world.size(); ++interfaceScanned) {
@@ -1880,14 +1878,12 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
       if (frame.width != 1024 || frame.height != 768 || ShowsLoadingForm(frame)) continue;
       if (formShown(frame) == (interfaceStage != 1)) ++interfaceStage;
     }
-    worldFrames = world;
     for (; castLooked < world.size(); ++castLooked) {
       if (castFilled > 0 && sawCastDone) break;
       const Picture frame = ReadPng(world[castLooked]);
       if (frame.width != 1024 || frame.height != 768) continue;
       const int mid = skilllayout::kCastY + skilllayout::kCastH / 2;
       const int fill = castFill(frame, mid);
-      if (castFilled <= 0 && fill < 0 && castShare(frame, sr::kBgNormal) < 0.1) castUnder = castLooked;
       if (fill >= 4 && fill <= skilllayout::kCastW - 4 && std::abs(castFill(frame, mid - 4) - fill) <= 1 &&
           std::abs(castFill(frame, mid + 4) - fill) <= 1)
         castFilled = castFilled > 0 ? castFilled : fill;
@@ -1934,16 +1930,20 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   EXPECT_TRUE(InOrder(log, {"message 6012 received", "the cast of spell 1101 starts (1500 ms)", "the role's cast finishes"}))
       << log;
   // Then the bar fades: its light background and its green bar are each drawn at the window's
-  // alpha a over what lay below it, below·(1−a)² + light·a(1−a) + green·a. The run script shot
-  // every frame drawn while it faded with the alpha the client drew it at.
-  EXPECT_NE(castUnder, SIZE_MAX) << "a frame without the bar before the cast";
-  const std::array<double, 3> under =
-      castUnder != SIZE_MAX ? castMean(ReadPng(worldFrames[castUnder])) : std::array<double, 3>{};
+  // alpha a over what lies below it, below·(1−a)² + light·a(1−a) + green·a. The run script shot
+  // every frame drawn while it faded with the alpha the client drew it at, and then the first
+  // frame without it (what lies below).
+  const std::string fadedMark = "run script: IntonateBar faded in ";
+  const size_t faded = r.output.find(fadedMark);
+  ASSERT_NE(faded, std::string::npos) << r.output;
+  const int fadeCount = std::atoi(r.output.c_str() + faded + fadedMark.size());
+  const Picture after = ReadPng(root_ / "shots" / ("IntonateBar-" + std::to_string(fadeCount + 1) + ".png"));
+  ASSERT_EQ(after.width, 1024u) << "the frame after the fade";
+  const std::array<double, 3> under = castMean(after);
   const auto channel = [](uint32_t colour, int c) { return double(colour >> (16 - 8 * c) & 0xFF); };
   const std::string fadeMark = "run script: shot IntonateBar-";
   int fadeFrames = 0;
-  for (size_t at = r.output.find(fadeMark); castUnder != SIZE_MAX && at != std::string::npos;
-       at = r.output.find(fadeMark, at + 1)) {
+  for (size_t at = r.output.find(fadeMark); at != std::string::npos && at < faded; at = r.output.find(fadeMark, at + 1)) {
     int i = 0;
     double a = 0.0;
     if (std::sscanf(r.output.c_str() + at + fadeMark.size(), "%d at alpha %lf", &i, &a) != 2) continue;
@@ -1958,9 +1958,9 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     EXPECT_LE(error, 6.0) << "the bar's frame " << i << " at alpha " << a << ": " << seen[0] << ", " << seen[1] << ", "
                           << seen[2];
   }
-  EXPECT_GT(fadeFrames, 0) << "no frame of the bar part-way faded";
-  EXPECT_NE(r.output.find("run script: IntonateBar faded in " + std::to_string(fadeFrames) + " frames"), std::string::npos)
-      << r.output;
+  EXPECT_EQ(fadeFrames, fadeCount);
+  // On the paced clock the second of the fade lasts at least 20 frames.
+  EXPECT_GE(fadeFrames, 15) << "frames of the bar part-way faded";
   EXPECT_LT(castShare(shot, sr::kBarGreen), 0.1) << "the bar gone at the end";
   EXPECT_TRUE(sawStrip) << "the strip's spell";
   EXPECT_NE(r.output.find("Lock_Skill_Form"), std::string::npos) << r.output;
