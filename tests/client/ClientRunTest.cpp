@@ -462,7 +462,8 @@ protected:
   // Starts the sample server on a free port of its own choosing (so that no other process can take
   // the port between its choice and the listen), waits until it listens (however slow the machine
   // is, up to two minutes) and writes that port into the client's launch file. The client plays a
-  // run script that waits `pause` seconds on the role selection and enters the world with the
+  // run script that waits `pause` seconds on the role selection (steps may follow it on lines of
+  // their own) and enters the world with the
   // first role ("btnEntryGame"); "600": no script, the selection stays. `transfer`: the server's
   // seconds from the world's first heartbeat probe to the transfer, "0" none, so that the world
   // stays for the tests that watch it; `option`: a further server option such as "--team";
@@ -1900,9 +1901,9 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     if (castFilled <= 0 || !sawCastDone) return false;
     return sawLateSpell && sawStrip && slotShare(shot, 0, expected[0]) > 0.9 && bagSlotShare(shot) > 0.9 &&
            interfaceStage == 3;
-  }, "run script: done", 1, "GE_PACED_CLOCK=50 ");
-  // (every frame, on the paced clock: a slowed client slows its time with its frames and shows the
-  // cast and the fade in as many frames as a quiet one)
+  }, "run script: done", 1, "GE_PACED_CLOCK=100 ");
+  // (every frame, on a clock paced to 100 ms a frame: a slowed client slows its time with its frames
+  // and shows the cast and the fade in ten frames a second of it at least)
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -1959,8 +1960,8 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
                           << seen[2];
   }
   EXPECT_EQ(fadeFrames, fadeCount);
-  // On the paced clock the second of the fade lasts at least 20 frames.
-  EXPECT_GE(fadeFrames, 15) << "frames of the bar part-way faded";
+  // On the paced clock the second of the fade lasts at least ten frames.
+  EXPECT_GE(fadeFrames, 8) << "frames of the bar part-way faded";
   EXPECT_LT(castShare(shot, sr::kBarGreen), 0.1) << "the bar gone at the end";
   EXPECT_TRUE(sawStrip) << "the strip's spell";
   EXPECT_NE(r.output.find("Lock_Skill_Form"), std::string::npos) << r.output;
@@ -3292,8 +3293,9 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
 // own frames however slow it is.
 TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   pid_t pid = -1;
-  // Six seconds in the selection: a slow (sanitized, loaded) client still leaves frames of it.
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("6", pid, "0", nullptr,
+  // Six seconds in the selection, then a shot of it: a slow (sanitized, loaded) client may draw
+  // fewer frames there than the tenth that every:10 keeps.
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("6\nshot select", pid, "0", nullptr,
                                             "wait 2\nkey 72\nwait-frames 10\nshot hint-built\nlog-windows\nkey 72\n"
                                             "wait-frames 10\nshot hint-forced\nkey 72\nwait-frames 10\nshot hint-cleared\nwait 1\n"));
   const fs::path shots = root_ / "shots";
@@ -3373,6 +3375,7 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
     if (p.width == 1024 && p.height == 768)
       for (const auto& [x, y] : selectProbes) probed << " " << std::hex << p.At(x, y) << std::dec;
   }
+  selectSeen = selectSeen || showsPanel(shots / "select.png", selectProbes);
   EXPECT_TRUE(selectSeen) << "the selection's panel" << probed.str();
   EXPECT_TRUE(hudSeen) << "the world's panel";
   // The hint: built, then forced hidden while the scripts' own wish stays "visible", then shown.
