@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/app/GeApplication.h"
 #include "engine/util/GeCodePage.h"
+#include "engine/util/GeSecondsCounter.h"
 #include "platform/win32/winuser.h"
 #include "ui/widgets/GeListview.h"
 #include "ui/framework/GeUIModuleImpl.h"
@@ -121,9 +122,37 @@ bool RunScript::Run(const Step& step) {
     Say("shot " + step.arg + " with the newest notice \"" + ZQUIManager::LastScreenNotice() + "\"");
     return true;
   }
+  if (v == "shot-fade") {
+    const char* folder = std::getenv("GE_SCREENSHOT_DIR");
+    if (!folder || !*folder) return true;
+    if (m_waitedFrames == 0) m_fadeShots = 0, m_fadeAsked = m_fadeSeen = false;
+    if (m_fadeAsked) {
+      const char* asked = std::getenv("GE_SCREENSHOT_ASK");
+      if (asked && *asked) return false;
+      m_fadeAsked = false;
+      // The frame written was drawn just before this hook, with the window as it is now.
+      GeWindow* w = VisibleWindow(step.arg);
+      const float alpha = w ? w->GetAlpha(true) : 0.0f;
+      if (w && alpha < 1.0f) {
+        char line[64];
+        std::snprintf(line, sizeof line, "-%d at alpha %.3f", ++m_fadeShots, double(alpha));
+        Say("shot " + step.arg + line);
+      }
+      if (w) {
+        m_fadeSeen = true;
+      } else if (m_fadeSeen) {
+        Say(step.arg + " faded in " + std::to_string(m_fadeShots) + " frames");
+        return true;
+      }
+    }
+    setenv("GE_SCREENSHOT_ASK", (step.arg + "-" + std::to_string(m_fadeShots + 1)).c_str(), 1);
+    m_fadeAsked = true;
+    return false;
+  }
   if (v == "log-windows") {
     char clock[64];
-    std::snprintf(clock, sizeof clock, "clock %.3f", m_clock);
+    // The frame clock and the seconds counter that server times are read against.
+    std::snprintf(clock, sizeof clock, "clock %.3f seconds %u", m_clock, GetSecondsCounter());
     Say(clock);
     for (const auto& [name, shown] : m_shownAt) {
       if (shown.at < 0.0) continue;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -222,6 +223,16 @@ bool GeApplicationImpl::InitSteps(const char* moduleName) {
                         g_windowMaximized)) {
     LogInit("CreateMainWindow失败！");
     return false;
+  }
+  // GE_PACED_CLOCK=<ms>: the game's clock moves at most that much from one reading to the next.
+  if (!m_clock) {
+    const char* paced = std::getenv("GE_PACED_CLOCK");
+    const long limit = paced ? std::strtol(paced, nullptr, 10) : 0;
+    if (limit > 0 && limit <= 1000) {
+      m_pacedClock = std::make_unique<GePacedFrameClock>(GetSystemFrameClock(), uint32_t(limit));
+      m_clock = m_pacedClock.get();
+      Progress("PacedClock " + std::to_string(limit));
+    }
   }
   m_timer = new GeFrameTimer(m_clock);
   m_timer->SetTargetFps(40.0f, 0.02375f);

@@ -2,6 +2,7 @@
 // loop, the hand-over of input to the game module, the boss key and the ordered shutdown.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/app/GcGameModule.h"
@@ -10,6 +11,7 @@
 class GeAppServices;
 class GeFrameClock;
 class GeFrameTimer;
+class GePacedFrameClock;
 class GeInputModule;
 class MainWindow;
 struct MSG;
@@ -147,6 +149,7 @@ private:
 
   GeAppServices* m_services;
   GeFrameClock* m_clock;
+  std::unique_ptr<GePacedFrameClock> m_pacedClock;  // GE_PACED_CLOCK's, when set
   float m_timeScale = 1.0f;
   float m_frameTime = 0.0f;
   bool m_uiSpeedAffect = false;

@@ -37,6 +37,34 @@ GeFrameClock& GetSystemFrameClock() {
   return clock;
 }
 
+GePacedFrameClock::GePacedFrameClock(GeFrameClock& source, uint32_t stepLimitMs)
+    : m_source(source), m_frequency(std::max<int64_t>(1, source.QueryFrequency())),
+      m_stepLimit(std::max<int64_t>(1, int64_t(stepLimitMs) * m_frequency / 1000)) {}
+
+void GePacedFrameClock::Start() {
+  m_started = true;
+  m_lastSource = m_paced = m_firstPaced = m_source.QueryCounter();
+  m_startTick = m_source.TickCount();
+}
+
+int64_t GePacedFrameClock::QueryCounter() {
+  if (!m_started) {
+    Start();
+    return m_paced;
+  }
+  const int64_t now = m_source.QueryCounter();
+  m_paced += std::clamp<int64_t>(now - m_lastSource, 0, m_stepLimit);
+  m_lastSource = now;
+  return m_paced;
+}
+
+uint32_t GePacedFrameClock::TickCount() {
+  if (!m_started) Start();
+  const int64_t elapsed = m_paced - m_firstPaced;
+  const int64_t ms = elapsed / m_frequency * 1000 + elapsed % m_frequency * 1000 / m_frequency;
+  return m_startTick + static_cast<uint32_t>(ms);
+}
+
 GeFrameTimer::GeFrameTimer(GeFrameClock* clock) : m_clock(clock ? clock : &GetSystemFrameClock()) {
   Reset();
   SetTargetFps(30);

@@ -17,6 +17,30 @@ public:
 // The process clock (performance counter, tick count, Sleep).
 GeFrameClock& GetSystemFrameClock();
 
+// A clock that follows another but moves at most `stepLimitMs` between two readings: on a
+// machine too loaded for the frame rate the game's time slows down with the frames instead of
+// leaping past what they should show.
+class GePacedFrameClock final : public GeFrameClock {
+public:
+  GePacedFrameClock(GeFrameClock& source, uint32_t stepLimitMs);
+  int64_t QueryCounter() override;
+  int64_t QueryFrequency() override { return m_frequency; }
+  uint32_t TickCount() override;
+  void Sleep(uint32_t ms) override { m_source.Sleep(ms); }
+
+private:
+  void Start();
+
+  GeFrameClock& m_source;
+  int64_t m_frequency;
+  int64_t m_stepLimit;  // in counter ticks
+  bool m_started = false;
+  int64_t m_lastSource = 0;
+  int64_t m_firstPaced = 0;
+  int64_t m_paced = 0;
+  uint32_t m_startTick = 0;
+};
+
 class GeFrameTimer {
 public:
   explicit GeFrameTimer(GeFrameClock* clock = nullptr);

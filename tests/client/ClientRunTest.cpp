@@ -347,9 +347,11 @@ protected:
     // A caption of this test's own, so that parallel runs never meet as a second instance.
     SetModuleConfig(false);
   }
-  // GE_KEEP_FAILED_RUNS=1 keeps a failed run's folder (its frames and logs) for a look.
+  // GE_KEEP_FAILED_RUNS=1 keeps a failed run's folder (its frames and logs) for a look; "all"
+  // keeps every run's.
   void TearDown() override {
-    if (HasFailure() && !Env("GE_KEEP_FAILED_RUNS").empty()) {
+    const std::string keep = Env("GE_KEEP_FAILED_RUNS");
+    if ((HasFailure() && !keep.empty()) || keep == "all") {
       std::printf("kept %s\n", root_.c_str());
       return;
     }
@@ -460,7 +462,8 @@ protected:
   // Starts the sample server on a free port of its own choosing (so that no other process can take
   // the port between its choice and the listen), waits until it listens (however slow the machine
   // is, up to two minutes) and writes that port into the client's launch file. The client plays a
-  // run script that waits `pause` seconds on the role selection and enters the world with the
+  // run script that waits `pause` seconds on the role selection (steps may follow it on lines of
+  // their own) and enters the world with the
   // first role ("btnEntryGame"); "600": no script, the selection stays. `transfer`: the server's
   // seconds from the world's first heartbeat probe to the transfer, "0" none, so that the world
   // stays for the tests that watch it; `option`: a further server option such as "--team";
@@ -1764,12 +1767,12 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
 // arrange button sends the merge of the three partial stacks and, once the server confirmed it,
 // the order. A click on the first slot casts its spell: the server starts the cast with 1.5 s of
 // cast time and the cast bar fills with its blue image from the left over its dark background,
-// then shows green when the server ends the cast.
+// then shows green when the server ends the cast and fades out.
 TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   // Then U hides the interface and shows it again, and N opens the NPC list (once the welcome box
   // no longer holds the keyboard) and, pressed again, closes it: the scripts pick the ferryman
   // and walk to him.
-  worldSteps_ = "wait-gone LoadingProgressbar\nwait 2\nclick Skill000\nwait 2\nkey 66\nwait-window GoodsForm\nwait 2\nclick MainBag_BN_OpenArrangeBag\n"
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait 2\nclick Skill000\nshot-fade IntonateBar\nwait 0.5\nkey 66\nwait-window GoodsForm\nwait 2\nclick MainBag_BN_OpenArrangeBag\n"
                 "click LockSkillCheckBox\nwait 0.2\nlog-windows\n"
                 "wait 1\nkey 85\nwait 2\nkey 85\nwait 1\n"
                 "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 1\n"
@@ -1870,8 +1873,6 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     for (double& m : mean) m /= double((x1 - x0) * (y1 - y0));
     return mean;
   };
-  size_t castUnder = SIZE_MAX, castDoneAt = SIZE_MAX;
-  std::vector<fs::path> worldFrames;
   std::vector<fs::path> list;
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
     for (; interfaceStage < 3 && interfaceScanned < world.size(); ++interfaceScanned) {
@@ -1879,19 +1880,16 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
       if (frame.width != 1024 || frame.height != 768 || ShowsLoadingForm(frame)) continue;
       if (formShown(frame) == (interfaceStage != 1)) ++interfaceStage;
     }
-    worldFrames = world;
     for (; castLooked < world.size(); ++castLooked) {
       if (castFilled > 0 && sawCastDone) break;
       const Picture frame = ReadPng(world[castLooked]);
       if (frame.width != 1024 || frame.height != 768) continue;
       const int mid = skilllayout::kCastY + skilllayout::kCastH / 2;
       const int fill = castFill(frame, mid);
-      if (castFilled <= 0 && fill < 0 && castShare(frame, sr::kBgNormal) < 0.1) castUnder = castLooked;
       if (fill >= 4 && fill <= skilllayout::kCastW - 4 && std::abs(castFill(frame, mid - 4) - fill) <= 1 &&
           std::abs(castFill(frame, mid + 4) - fill) <= 1)
         castFilled = castFilled > 0 ? castFilled : fill;
       sawCastDone = sawCastDone || (castFilled > 0 && castShare(frame, sr::kBarGreen) > 0.9);
-      if (sawCastDone && castDoneAt == SIZE_MAX) castDoneAt = castLooked;
     }
     const Picture shot = ReadPng(world.back());
     if (shot.width != 1024 || shot.height != 768) return false;
@@ -1904,8 +1902,9 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     if (castFilled <= 0 || !sawCastDone) return false;
     return sawLateSpell && sawStrip && slotShare(shot, 0, expected[0]) > 0.9 && bagSlotShare(shot) > 0.9 &&
            interfaceStage == 3;
-  }, "run script: done", 1, "GE_SCREENSHOT_TIMES='" + (root_ / "frame-times.txt").string() + "' ");
-  // (every frame: a slowed client still shows the 1.5 s cast and, mostly, the fade in some)
+  }, "run script: done", 1, "GE_PACED_CLOCK=100 ");
+  // (every frame, on a clock paced to 100 ms a frame: a slowed client slows its time with its frames
+  // and shows the cast and the fade in ten frames a second of it at least)
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -1933,55 +1932,38 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   EXPECT_TRUE(InOrder(log, {"message 6012 received", "the cast of spell 1101 starts (1500 ms)", "the role's cast finishes"}))
       << log;
   // Then the bar fades: its light background and its green bar are each drawn at the window's
-  // alpha a over what lay below it, below·(1−a)² + light·a(1−a) + green·a; some frame shows it
-  // part-way (a in 0.15 .. 0.85: the frames come about half a second apart in a slowed client).
-  EXPECT_NE(castUnder, SIZE_MAX) << "a frame without the bar before the cast";
-  const std::array<double, 3> under =
-      castUnder != SIZE_MAX ? castMean(ReadPng(worldFrames[castUnder])) : std::array<double, 3>{};
+  // alpha a over what lies below it, below·(1−a)² + light·a(1−a) + green·a. The run script shot
+  // every frame drawn while it faded with the alpha the client drew it at, and then the first
+  // frame without it (what lies below).
+  const std::string fadedMark = "run script: IntonateBar faded in ";
+  const size_t faded = r.output.find(fadedMark);
+  ASSERT_NE(faded, std::string::npos) << r.output;
+  const int fadeCount = std::atoi(r.output.c_str() + faded + fadedMark.size());
+  const Picture after = ReadPng(root_ / "shots" / ("IntonateBar-" + std::to_string(fadeCount + 1) + ".png"));
+  ASSERT_EQ(after.width, 1024u) << "the frame after the fade";
+  const std::array<double, 3> under = castMean(after);
   const auto channel = [](uint32_t colour, int c) { return double(colour >> (16 - 8 * c) & 0xFF); };
-  double bestAlpha = -1.0, bestError = 1e9;
-  for (size_t i = castDoneAt + 1; castUnder != SIZE_MAX && i < worldFrames.size() && i < castDoneAt + 400 && bestError > 6.0; ++i) {
-    const Picture frame = ReadPng(worldFrames[i]);
-    if (frame.width != 1024 || frame.height != 768) continue;
+  const std::string fadeMark = "run script: shot IntonateBar-";
+  int fadeFrames = 0;
+  for (size_t at = r.output.find(fadeMark); at != std::string::npos && at < faded; at = r.output.find(fadeMark, at + 1)) {
+    int i = 0;
+    double a = 0.0;
+    if (std::sscanf(r.output.c_str() + at + fadeMark.size(), "%d at alpha %lf", &i, &a) != 2) continue;
+    ++fadeFrames;
+    const Picture frame = ReadPng(root_ / "shots" / ("IntonateBar-" + std::to_string(i) + ".png"));
+    ASSERT_EQ(frame.width, 1024u) << "the fade's frame " << i;
     const std::array<double, 3> seen = castMean(frame);
-    for (int step = 0; step <= 140; ++step) {
-      const double a = 0.15 + 0.005 * step;
-      double error = 0.0;
-      for (int c = 0; c < 3; ++c)
-        error = std::max(error, std::fabs(under[size_t(c)] * (1 - a) * (1 - a) + channel(sr::kBgLight, c) * a * (1 - a) +
-                                          channel(sr::kBarGreen, c) * a - seen[size_t(c)]));
-      if (error < bestError) bestError = error, bestAlpha = a;
-    }
+    double error = 0.0;
+    for (int c = 0; c < 3; ++c)
+      error = std::max(error, std::fabs(under[size_t(c)] * (1 - a) * (1 - a) + channel(sr::kBgLight, c) * a * (1 - a) +
+                                        channel(sr::kBarGreen, c) * a - seen[size_t(c)]));
+    EXPECT_LE(error, 6.0) << "the bar's frame " << i << " at alpha " << a << ": " << seen[0] << ", " << seen[1] << ", "
+                          << seen[2];
   }
-  // A part-way frame is certain only where the frames around the fade came closer together in
-  // the client's clock than the 0.7 s the bar takes from alpha 0.85 to 0.15 (the fade starts a
-  // second after the green bar, which showed at most one frame gap before the first green frame).
-  std::map<std::string, long> frameMs;
-  {
-    std::ifstream times(root_ / "frame-times.txt");
-    std::string name;
-    long ms = 0;
-    while (times >> name >> ms) frameMs[name] = ms;
-  }
-  const auto msOf = [&](size_t i) {
-    const auto it = frameMs.find(worldFrames[i].stem().string());
-    return it == frameMs.end() ? -1L : it->second;
-  };
-  bool dense = castDoneAt != SIZE_MAX && castDoneAt > 0 && castDoneAt < worldFrames.size() && msOf(castDoneAt) >= 0;
-  long widestGap = 0;
-  for (size_t i = castDoneAt - 1; dense && i + 1 < worldFrames.size(); ++i) {
-    const long t0 = msOf(i), t1 = msOf(i + 1);
-    if (t0 < 0 || t1 < 0) dense = false;
-    else if (t0 > msOf(castDoneAt) + 2500) break;
-    else widestGap = std::max(widestGap, t1 - t0);
-  }
-  dense = dense && widestGap < 600;
-  std::printf("frames around the fade: %zu timed, widest gap %ld ms%s\n", frameMs.size(), widestGap,
-              dense ? "" : " (the part-way look is not certain)");
-  if (dense)
-    EXPECT_LE(bestError, 6.0) << "no frame of the bar part-way faded; nearest at alpha " << bestAlpha << " off by " << bestError;
-  else
-    EXPECT_LT(castShare(shot, sr::kBarGreen), 0.1) << "frames up to " << widestGap << " ms apart: the bar at least gone";
+  EXPECT_EQ(fadeFrames, fadeCount);
+  // On the paced clock the second of the fade lasts at least ten frames.
+  EXPECT_GE(fadeFrames, 8) << "frames of the bar part-way faded";
+  EXPECT_LT(castShare(shot, sr::kBarGreen), 0.1) << "the bar gone at the end";
   EXPECT_TRUE(sawStrip) << "the strip's spell";
   EXPECT_NE(r.output.find("Lock_Skill_Form"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find(U8(u8"LockSkillTips \"技能栏已锁定，再次点击解锁\"")), std::string::npos) << r.output;
@@ -3328,8 +3310,9 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
 // own frames however slow it is.
 TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   pid_t pid = -1;
-  // Six seconds in the selection: a slow (sanitized, loaded) client still leaves frames of it.
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("6", pid, "0", nullptr,
+  // Six seconds in the selection, then a shot of it: a slow (sanitized, loaded) client may draw
+  // fewer frames there than the tenth that every:10 keeps.
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("6\nshot select", pid, "0", nullptr,
                                             "wait 2\nkey 72\nwait-frames 10\nshot hint-built\nlog-windows\nkey 72\n"
                                             "wait-frames 10\nshot hint-forced\nkey 72\nwait-frames 10\nshot hint-cleared\nwait 1\n"));
   const fs::path shots = root_ / "shots";
@@ -3409,6 +3392,7 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
     if (p.width == 1024 && p.height == 768)
       for (const auto& [x, y] : selectProbes) probed << " " << std::hex << p.At(x, y) << std::dec;
   }
+  selectSeen = selectSeen || showsPanel(shots / "select.png", selectProbes);
   EXPECT_TRUE(selectSeen) << "the selection's panel" << probed.str();
   EXPECT_TRUE(hudSeen) << "the world's panel";
   // The hint: built, then forced hidden while the scripts' own wish stays "visible", then shown.
@@ -3471,16 +3455,18 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
 namespace {
 
 // What the run script logged in the client's own clock before a position of the output: the
-// clock of the last "log-windows" and the frame in which the window was first seen shown (the
-// clock at its end and at the end of the frame before). False when either is missing.
+// clock of the last "log-windows" with the client's seconds counter then, and the frame in which
+// the window was first seen shown (the clock at its end and at the end of the frame before). False
+// when either is missing.
 struct ShownWindow {
   double logged = 0.0, shown = 0.0, before = 0.0;
+  long seconds = -1;
 };
 bool ShownBefore(const std::string& out, size_t at, const std::string& window, ShownWindow& w) {
   const std::string clockMark = "run script: clock ", shownMark = "run script: " + window + " shown at ";
   const size_t clock = out.rfind(clockMark, at), shown = out.rfind(shownMark, at);
   if (clock == std::string::npos || shown == std::string::npos || shown < clock) return false;
-  w.logged = std::atof(out.c_str() + clock + clockMark.size());
+  if (std::sscanf(out.c_str() + clock + clockMark.size(), "%lf seconds %ld", &w.logged, &w.seconds) < 1) return false;
   return std::sscanf(out.c_str() + shown + shownMark.size(), "%lf after %lf", &w.shown, &w.before) == 2;
 }
 // A countdown of whole seconds from `from` that started in the frame its window was first shown
@@ -3488,6 +3474,16 @@ bool ShownBefore(const std::string& out, size_t at, const std::string& window, S
 // before (a second less for the rounding): however long the client's frames took.
 bool CountdownFits(int value, int from, const ShownWindow& w) {
   return value <= from && value >= from - (w.logged - w.before) - 1.0;
+}
+// A countdown to a server time `timeout` of the client's seconds counter, which began in the frame
+// its window was first shown with what was left then, and which the frames' seconds count down as
+// the counter's (one a second) count up: when logged it reads the seconds left to the timeout in
+// the counter then, at most a second more (the counter's step), at least that less the client's
+// seconds since the frame before and a second (the rounding); however late the server's time came.
+bool CountdownToFits(int value, long timeout, const ShownWindow& w) {
+  if (w.seconds < 0) return false;
+  const double left = double(timeout - w.seconds);
+  return value <= left + 1.0 && value >= left - (w.logged - w.before) - 1.0;
 }
 
 // The sample server's records of one kind: "sample_server: <kind> tick=<t>[ num=<n>]".
@@ -3831,8 +3827,12 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
     EXPECT_GE(inside, 40) << "the cancellation's red at rows " << top << ".." << bottom;
     EXPECT_EQ(beyond, 0) << "red beyond the cancellation's width";
   }
-  // The tower's start dialog: the level, a countdown from the minute left, the entries.
-  EXPECT_NE(log.find("sample_server: the tower record and its level's start are sent"), std::string::npos) << log;
+  // The tower's start dialog: the level, a countdown to the end of the level's minute (the server's
+  // timeout in the client's seconds), the entries.
+  const std::string towerSent = "sample_server: the tower record and its level's start are sent (timeout ";
+  const size_t sentAt = log.find(towerSent);
+  ASSERT_NE(sentAt, std::string::npos) << log;
+  const long timeout = std::atol(log.c_str() + sentAt + towerSent.size());
   EXPECT_NE(r.output.find(U8(u8"TTTChallengeSuccessLevel \"第12层\"")), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("TTTChallengeSuccessEnterCount \"1/0\""), std::string::npos) << r.output;
   const size_t cd = r.output.find("TTTChallengeSuccessCD \"");
@@ -3840,8 +3840,9 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   const int seconds = std::atoi(r.output.c_str() + cd + 23);
   ShownWindow tower;
   ASSERT_TRUE(ShownBefore(r.output, cd, "TTTChallengeSuccessForm", tower)) << r.output;
-  EXPECT_TRUE(CountdownFits(seconds, 60, tower))
-      << seconds << " s left, logged at " << tower.logged << ", shown at " << tower.shown << " after " << tower.before;
+  EXPECT_TRUE(CountdownToFits(seconds, timeout, tower))
+      << seconds << " s left to " << timeout << " at the client's second " << tower.seconds << ", logged at "
+      << tower.logged << ", shown at " << tower.shown << " after " << tower.before;
 
   // The team window's list page: the role and the mate in rows 1 and 2 (the leader first: the role
   // leads until the mate takes over), then the question and its answer.

@@ -232,6 +232,9 @@ inline HRESULT InvalidCall(const std::string& text) {
 void AppendCallLog(std::string line);
 // One line of the drawing backend's log ("D3D9: " + text), also to the debug output.
 void BackendLog(const std::string& text);
+// The draw trace (GE_D3D9_TRACE=<file>, off when unset): whether it is on, and one line of it.
+bool TraceOn();
+void TraceLine(const std::string& line);
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Call-log text of one argument: numbers as numbers, objects of this library as "#id".
@@ -990,6 +993,7 @@ class Device final : public IDirect3DDevice9, public Object {
                         UINT stride, uint64_t& vertexCount);
   void UnbindUserStreams();
   void Record(const DrawRecord& record);
+  void TraceDraw(const char* what, UINT primitives) const;
   DrawRecord MakeRecord() const;
   void CopyRect(Surface& source, const RECT& sourceRect, Surface& destination, const RECT& destinationRect,
                 D3DTEXTUREFILTERTYPE filter);

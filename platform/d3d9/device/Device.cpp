@@ -527,6 +527,7 @@ HRESULT Device::Present(const RECT* source, const RECT* destination, HWND destin
   }
   ++presentCount_;
   if (NullMode()) return D3D_OK;
+  if (TraceOn()) TraceLine(FormatText("present %llu", static_cast<unsigned long long>(presentCount_)));
   if (backend_) backend_->Present();
   WriteFrameIfChosen();
   return D3D_OK;

@@ -269,6 +269,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
   r.numVertices = static_cast<UINT>(vertices);
   r.primitiveCount = primitiveCount;
   Record(r);
+  TraceDraw("DrawPrimitive", primitiveCount);
   if (backend_) {
     BackendDraw d;
     d.type = type;
@@ -306,6 +307,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
   r.startIndex = startIndex;
   r.primitiveCount = primitiveCount;
   Record(r);
+  TraceDraw("DrawIndexedPrimitive", primitiveCount);
   if (backend_) {
     BackendDraw d;
     d.type = type;
@@ -360,6 +362,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
   r.numVertices = static_cast<UINT>(count);
   r.primitiveCount = primitiveCount;
   Record(r);
+  TraceDraw("DrawPrimitiveUP", primitiveCount);
   if (backend_) {
     BackendDraw d;
     d.type = type;
@@ -414,6 +417,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
   r.numVertices = numVertices;
   r.primitiveCount = primitiveCount;
   Record(r);
+  TraceDraw("DrawIndexedPrimitiveUP", primitiveCount);
   if (backend_) {
     BackendDraw d;
     d.type = type;

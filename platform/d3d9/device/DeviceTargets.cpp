@@ -75,6 +75,8 @@ HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* renderTarget) {
     return Invalid("SetRenderTarget: render target 0 cannot be null");
   }
   state_.renderTargets[index] = s;
+  if (TraceOn())
+    TraceLine(FormatText("frame %llu target %u #%u", static_cast<unsigned long long>(presentCount_ + 1), index, s ? s->Id() : 0));
   if (index == 0) state_.viewport = {0, 0, s->Desc().Width, s->Desc().Height, 0.0f, 1.0f};
   return D3D_OK;
 }
@@ -100,6 +102,8 @@ HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* depthStencil) {
     if (!s->IsDepthStencil()) return Invalid("SetDepthStencilSurface: " + s->Describe() + " is not a depth buffer");
   }
   state_.depthStencil = s;
+  if (TraceOn())
+    TraceLine(FormatText("frame %llu depth #%u", static_cast<unsigned long long>(presentCount_ + 1), s ? s->Id() : 0));
   return D3D_OK;
 }
 
@@ -193,6 +197,10 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
       return Invalid("Clear of stencil on a depth/stencil surface without stencil bits");
     if ((flags & D3DCLEAR_ZBUFFER) && !(z >= 0.0f && z <= 1.0f)) return Invalid("Clear: depth outside [0, 1]");
   }
+  if (TraceOn())
+    TraceLine(FormatText("frame %llu clear %u flags %x colour %08x z %g rt #%u", static_cast<unsigned long long>(presentCount_ + 1),
+                         count, unsigned(flags), unsigned(color), double(z),
+                         state_.renderTargets[0] ? state_.renderTargets[0]->Id() : 0));
   const D3DVIEWPORT9& v = state_.viewport;
   RECT viewport{LONG(v.X), LONG(v.Y), LONG(uint64_t{v.X} + v.Width), LONG(uint64_t{v.Y} + v.Height)};
   std::vector<RECT>& areas = clearAreas_;  // kept: a clear allocates nothing once it has grown

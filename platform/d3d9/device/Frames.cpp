@@ -1,7 +1,8 @@
 // Frames of a run as PNG files: GE_SCREENSHOT_DIR names the folder, GE_SCREENSHOT_FRAMES the
 // presents ("1,30,100" or "every:40"; every 40th when unset; "asked": none of their own). Names are
 // "frame_<n>.png". A frame asked for in the process (GE_SCREENSHOT_ASK=<name>, letters, digits, '_'
-// and '-') is written at the next present as "<name>.png" and the variable cleared. With
+// and '-') is written at the next present as "<name>.png" (and under its number too when that
+// chose it) and the variable cleared. With
 // GE_SCREENSHOT_TIMES=<file> each written frame adds a line "<name> <timeGetTime ms>" to that file,
 // so a look at the frames can tell how far apart in the client's time they were drawn.
 #include <windows.h>
@@ -87,7 +88,9 @@ void Device::WriteFrameIfChosen() {
   uint64_t n = presentCount_;
   bool chosen = frameEvery_ && n % frameEvery_ == 0;
   for (uint64_t f : frameList_) chosen = chosen || f == n;
-  std::string name = "frame_" + std::to_string(n);
+  const std::string numbered = "frame_" + std::to_string(n);
+  std::string name = numbered;
+  const bool chosenByNumber = chosen;
   if (const char* asked = std::getenv("GE_SCREENSHOT_ASK"); asked && *asked) {
     const std::string wanted = asked;
     unsetenv("GE_SCREENSHOT_ASK");
@@ -114,9 +117,20 @@ void Device::WriteFrameIfChosen() {
     BackendLog("cannot write " + path.string());
     return;
   }
+  // A frame asked for that its number chose as well is kept under both names.
+  std::vector<std::string> names{name};
+  if (name != numbered && chosenByNumber) {
+    std::error_code error;
+    const std::filesystem::path copy = std::filesystem::path(frameFolder_) / (numbered + ".png");
+    if (std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, error))
+      names.push_back(numbered);
+    else
+      BackendLog("cannot write " + copy.string());
+  }
   const char* times = std::getenv("GE_SCREENSHOT_TIMES");
   if (FILE* f = times && *times ? std::fopen(times, "a") : nullptr) {
-    std::fprintf(f, "%s %lu\n", name.c_str(), static_cast<unsigned long>(timeGetTime()));
+    for (const std::string& written : names)
+      std::fprintf(f, "%s %lu\n", written.c_str(), static_cast<unsigned long>(timeGetTime()));
     std::fclose(f);
   }
 }

@@ -103,4 +103,29 @@ TEST(GeFrameTimerTest, ZeroOrNegativeTargetMeansNoLimit) {
   }
 }
 
+// On the paced clock a long frame counts as the step limit at most, and the frames of a quiet
+// machine keep their own length; the tick count moves with the counter, so the timer's drift
+// correction never pulls the paced time back to the source's.
+TEST(GeFrameTimerTest, PacedClockSlowsTimeWithTheFramesOfALoadedMachine) {
+  FakeClock source;
+  GePacedFrameClock paced(source, 50);
+  GeFrameTimer timer(&paced);
+  timer.SetTargetFps(40.0f, 0.02375f);
+  struct Case {
+    uint32_t workMs;
+    float delta;
+  };
+  for (const Case& c : {Case{5, 0.024f}, Case{40, 0.040f}, Case{400, 0.050f}, Case{5, 0.024f}, Case{3000, 0.050f}}) {
+    source.Advance(c.workMs);
+    timer.WaitNextFrame();
+    EXPECT_FLOAT_EQ(timer.GetFrameDelta(), c.delta) << c.workMs << " ms of work";
+  }
+  EXPECT_NEAR(timer.GetTimeSeconds(), 0.024 + 0.040 + 0.050 + 0.024 + 0.050, 1e-9);
+  EXPECT_EQ(paced.TickCount(), 188u) << "the tick count follows the paced counter";
+  // A counter that runs backwards moves nothing.
+  source.counter -= 10000;
+  const int64_t before = paced.QueryCounter();
+  EXPECT_EQ(paced.QueryCounter(), before);
+}
+
 }  // namespace

@@ -737,6 +737,30 @@ TEST_F(PlatformD3D9GlDraw, AskedFramesAreWrittenOnceUnderTheirName) {
   std::filesystem::remove_all(folder);
 }
 
+// A frame both asked for and chosen by its number is kept under both names, the same image.
+TEST_F(PlatformD3D9GlDraw, AnAskedFrameItsNumberChoseKeepsBothNames) {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("ge_d3d9_both_" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  setenv("GE_SCREENSHOT_DIR", folder.c_str(), 1);
+  setenv("GE_SCREENSHOT_FRAMES", "every:2", 1);
+  IDirect3DDevice9* device = GlDevice(16);
+  unsetenv("GE_SCREENSHOT_DIR");
+  unsetenv("GE_SCREENSHOT_FRAMES");
+  // Present 2 (chosen) and 3 (not chosen) are asked for.
+  const char* asks[] = {nullptr, "fade-1", "fade-2", nullptr};
+  for (const char* ask : asks) {
+    if (ask) setenv("GE_SCREENSHOT_ASK", ask, 1);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"fade-1.png", "fade-2.png", "frame_2.png", "frame_4.png"}));
+  EXPECT_EQ(std::filesystem::file_size(folder / "fade-1.png"), std::filesystem::file_size(folder / "frame_2.png"));
+  std::filesystem::remove_all(folder);
+}
+
 // ---- more of the fixed-function pipeline
 
 TEST_F(PlatformD3D9GlDraw, CullingFollowsDirect3DsWinding) {

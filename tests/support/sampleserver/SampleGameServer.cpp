@@ -467,14 +467,16 @@ serverpkt::Bytes TowerInitBody() {
 }
 
 // The client's seconds count on from 0, set at the login answer `since` seconds ago (its time set-up
-// and login answer carry no wall-clock time).
+// and login answer carry no wall-clock time): the level ends a minute from now in that count.
+uint32_t TowerTimeout(double since) { return uint32_t(since) + 60; }
+
 serverpkt::Bytes TowerStartBody(double since) {
   auto pkg = std::make_unique<BTP_INNER_PKG>();
   std::memset(pkg.get(), 0, sizeof *pkg);
   pkg->pkg_type = 3;
   pkg->pkg_data.race_rsp.rsp_type = 6;
   pkg->pkg_data.race_rsp.rsp_data.race_rsp_status_change.status = 2;
-  pkg->pkg_data.race_rsp.rsp_data.race_rsp_status_change.timeout = uint32_t(since) + 60;
+  pkg->pkg_data.race_rsp.rsp_data.race_rsp_status_change.timeout = TowerTimeout(since);
   return serverpkt::BodyOf(*pkg);
 }
 
@@ -1288,9 +1290,13 @@ int main(int argc, char** argv) {
     }
     if (dealCancelled && !towerSent && Now() - dealCancelledAt >= kTowerDelay) {
       towerSent = true;
+      const double since = Now() - timeSetAt;
       const bool sent = server.SendData(
-          serverpkt::Merged({{SCENE_MSGID_TTT, TowerInitBody()}, {SCENE_MSGID_TTT, TowerStartBody(Now() - timeSetAt)}}));
-      std::printf("sample_server: %s\n", sent ? "the tower record and its level's start are sent" : "no client for the tower");
+          serverpkt::Merged({{SCENE_MSGID_TTT, TowerInitBody()}, {SCENE_MSGID_TTT, TowerStartBody(since)}}));
+      if (sent)
+        std::printf("sample_server: the tower record and its level's start are sent (timeout %u)\n", TowerTimeout(since));
+      else
+        std::printf("sample_server: no client for the tower\n");
       std::fflush(stdout);
     }
     // The camps and limits: the count limits, a blacklist closing gameplay 2 and the silent full
