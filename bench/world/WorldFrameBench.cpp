@@ -39,6 +39,7 @@
 #include "engine/entity/GeEntity.h"
 #include "engine/graphics/GeDX9Renderer.h"
 #include "engine/graphics/GeGraphicsModule.h"
+#include "engine/modules/GeUIModule.h"
 #include "platform/d3d9/test/D3D9Test.h"
 #include "platform/win32/PlatformTest.h"
 #include "ui/framework/GeUIModuleImpl.h"
@@ -187,6 +188,7 @@ Figures MeasureWorldFrames(bool draw, int frames) {
   pt::SetMessageBoxEcho(false);
   pt::CaptureDebugOutput(true);
   GeApplicationImpl::SetBuiltinGameModuleFactory(CreateBuiltinGameModule);
+  SetGeUIModuleFactory(GeUIModuleImpl::Factory());  // the interface, as the client has it
   SetScriptsManagerStart(AxScriptsManager::StartInstance);
   NoSleepClock clock;
   QuietServices services;

@@ -338,10 +338,12 @@ struct StageProgram {
   GLuint shader = 0;
   bool failed = false;
   uint32_t units = 0;  // texture units its samplers read
-  // Pixel stages: the form with the alpha test, compiled when a draw first needs it.
+  // Pixel stages: the forms with the alpha test (1), the fog (2) or both (3), each compiled when a
+  // draw first needs it; shader is the form without either.
   std::string glsl;
-  GLuint tested = 0;
-  bool testedFailed = false;
+  bool fogs = false;  // the text has a fog form
+  GLuint forms[4] = {};
+  bool formFailed[4] = {};
 };
 
 // A shader object's translation, found without its code once drawn (stage null: refused).
@@ -491,7 +493,8 @@ class GlBackend final : public DrawBackend {
   void LocateUniforms(Program& p);
   const Program* ProgramFor(const FixedFunctionKey& key);
   StageProgram* StageFor(ShaderBase& shader, bool vertex);
-  const Program* LinkedFor(const StageProgram* vs, StageProgram* ps, const FixedFunctionKey& key, bool alphaTest);
+  const Program* LinkedFor(const StageProgram* vs, StageProgram* ps, const FixedFunctionKey& key, bool alphaTest,
+                           bool fog);
   void BindUnit(int unit, TextureBase* texture, const DWORD* samplerStates);
   void BindProgramTextures(uint32_t units);
   void SetRegisters(const Program& p, bool vertex, bool pixel, bool pretransformed);
@@ -565,7 +568,8 @@ GlBackend::~GlBackend() {
     if (entry.second.program) gl_.DeleteProgram(entry.second.program);
   for (auto& entry : stages_) {
     if (entry.second.shader) gl_.DeleteShader(entry.second.shader);
-    if (entry.second.tested) gl_.DeleteShader(entry.second.tested);
+    for (int form = 1; form < 4; ++form)
+      if (entry.second.forms[form]) gl_.DeleteShader(entry.second.forms[form]);
   }
   gl_.DeleteBuffers(6, registerBuffers_);
   GLuint textures[] = {front_};
@@ -1290,7 +1294,10 @@ StageProgram* GlBackend::StageFor(ShaderBase& shader, bool vertex) {
       }
     }
     stage.failed = stage.shader == 0;
-    if (!vertex && !stage.failed) stage.glsl = std::move(glsl);
+    if (!vertex && !stage.failed) {
+      stage.fogs = glsl.find("#ifdef GE_FOG") != std::string::npos;
+      stage.glsl = std::move(glsl);
+    }
     if (stage.failed) {
       while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
       BackendLog("program not translated: " + error);
@@ -1306,25 +1313,31 @@ StageProgram* GlBackend::StageFor(ShaderBase& shader, bool vertex) {
 }
 
 const Program* GlBackend::LinkedFor(const StageProgram* vs, StageProgram* ps, const FixedFunctionKey& key,
-                                    bool alphaTest) {
-  alphaTest = alphaTest && ps;  // the fixed-function side's test is in its key
+                                    bool alphaTest, bool fog) {
+  alphaTest = alphaTest && ps;  // the fixed-function side's test and fog are in its key
+  fog = fog && ps && ps->fogs;
+  const int form = (alphaTest ? 1 : 0) | (fog ? 2 : 0);
   std::string& id = linkId_;  // kept, so that a draw allocates nothing once it has grown
   id.assign(reinterpret_cast<const char*>(&vs), sizeof vs);
   id.append(reinterpret_cast<const char*>(&ps), sizeof ps);
-  id.push_back(alphaTest ? 't' : '-');
+  id.push_back(char('0' + form));
   if (!vs || !ps) id.append(reinterpret_cast<const char*>(&key), sizeof key);
   auto it = linked_.find(id);
   if (it != linked_.end()) return it->second.program ? &it->second : nullptr;
   Ctl().programLinks.fetch_add(1, std::memory_order_relaxed);
   Program p;
-  if (alphaTest && !ps->tested && !ps->testedFailed) {
-    std::string error;
-    ps->tested = CompileShader(GL_FRAGMENT_SHADER, gl::WithDefine(ps->glsl, "GE_ALPHA_TEST"), &error);
-    ps->testedFailed = ps->tested == 0;
-    if (ps->testedFailed) BackendLog("program not translated: OpenGL refuses the alpha-tested form: " + error);
+  if (form && !ps->forms[form] && !ps->formFailed[form]) {
+    std::string error, text = ps->glsl;
+    if (alphaTest) text = gl::WithDefine(text, "GE_ALPHA_TEST");
+    if (fog) text = gl::WithDefine(text, "GE_FOG");
+    ps->forms[form] = CompileShader(GL_FRAGMENT_SHADER, text, &error);
+    ps->formFailed[form] = ps->forms[form] == 0;
+    if (ps->formFailed[form])
+      BackendLog(std::string("program not translated: OpenGL refuses the ") +
+                 (form == 1 ? "alpha-tested" : form == 2 ? "fogged" : "alpha-tested and fogged") + " form: " + error);
   }
   GLuint vertex = vs ? vs->shader : CompileShader(GL_VERTEX_SHADER, gl::VertexSource(key), nullptr);
-  GLuint fragment = ps ? (alphaTest ? ps->tested : ps->shader)
+  GLuint fragment = ps ? (form ? ps->forms[form] : ps->shader)
                        : CompileShader(GL_FRAGMENT_SHADER, gl::FragmentSource(key), nullptr);
   if (vertex && fragment) {
     std::string error;
@@ -1728,7 +1741,7 @@ void GlBackend::Draw(const BackendDraw& draw) {
   if (!BindTargets()) return;
   const DWORD* rs = s.renderStates;
   const bool alphaTest = rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS;
-  const Program* program = translated ? LinkedFor(vs, ps, key, alphaTest) : nullptr;
+  const Program* program = translated ? LinkedFor(vs, ps, key, alphaTest, rs[D3DRS_FOGENABLE] != 0) : nullptr;
   if (translated && !program) {
     translated = false;
     key.flatProgram = 1;

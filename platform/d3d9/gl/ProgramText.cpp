@@ -59,13 +59,15 @@ std::string PadOutputs(const std::string& glsl, std::string& declarations) {
 // Fog after a pixel program below version 3, as the fixed-function fog unit blends it: the factor
 // the vertex stage wrote, or a table mode on the pixel's depth. Uniforms: "ge_fogMode" (0 off,
 // 1-3 the table's D3DFOGMODE, 4 the vertex factor), "ge_fogParams" (start, end, density, 1 when
-// the depth is the eye's w) and "ge_fogColor".
+// the depth is the eye's w) and "ge_fogColor". Only the form compiled with GE_FOG fogs: draws
+// with the fog off run none of it per pixel.
 void FogAfterPixels(const std::string& glsl, bool clampColor, std::string& declarations, std::string& tail) {
   std::string fogVarying = "layout(location = " + std::to_string(VaryingLocation(11, 0)) + ") in ";
   if (glsl.find(fogVarying) != std::string::npos) return;  // a program of its own fog
   declarations += "uniform int ge_fogMode;\nuniform vec4 ge_fogParams;\nuniform vec4 ge_fogColor;\n" + fogVarying +
                   "float ge_fogIn;\n";
   tail += std::string(
+      "#ifdef GE_FOG\n"
       "    if (ge_fogMode != 0) {\n"
       "        float ge_f = ge_fogIn;\n"
       "        if (ge_fogMode != 4) {\n"
@@ -77,7 +79,8 @@ void FogAfterPixels(const std::string& glsl, bool clampColor, std::string& decla
       "        }\n") +
       (clampColor ? "        ge_target0.rgb = clamp(ge_target0.rgb, 0.0, 1.0);\n" : "") +
       "        ge_target0.rgb = mix(ge_fogColor.rgb, ge_target0.rgb, clamp(ge_f, 0.0, 1.0));\n"
-      "    }\n";
+      "    }\n"
+      "#endif\n";
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ namespace platform::d3d9::gl {
 // height), "ge_alphaFunc" (pixel: D3DCMPFUNC, 0 when the test is off) and "ge_alphaReference",
 // read only where GE_ALPHA_TEST is defined (the pixel stage's form for draws with the test on:
 // without it the stage never discards, so depth can be tested before the program runs);
-// pixel programs below version 3 also the fog unit's "ge_fogMode", "ge_fogParams", "ge_fogColor".
+// pixel programs below version 3 also the fog unit's "ge_fogMode", "ge_fogParams", "ge_fogColor",
+// read only where GE_FOG is defined (the form for draws with the fog on).
 bool ProgramGlsl(const ShaderBlob& blob, bool vertex, std::string& glsl, std::string& error);
 
 // The text with "#define name" after its "#version" line.

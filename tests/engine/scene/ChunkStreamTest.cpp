@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -667,6 +668,53 @@ TEST_F(TerrainStreamTest, AOneLayerChunkLoadsDrawsAndAnswersGroundPicks) {
   GePoint3 out;
   ASSERT_TRUE(grid->PickGround({100.0f, 37.0f, 500.0f}, {0.0f, 0.0f, -1.0f}, out));
   EXPECT_NEAR(out.z, 15.0f, 1e-2f);
+}
+
+// The ground goes out ring by ring from the camera's chunk, so the depth test turns away what lies
+// behind nearer ground; a window clipped by the map's edge keeps the order and drops no chunk.
+TEST_F(TerrainStreamTest, GroundIsSubmittedNearestChunkFirst) {
+  ASSERT_TRUE(Init());
+  GeMapChunkGrid* grid = LoadTerrainGrid(20, {"defalut.dds"});
+  ASSERT_NE(grid, nullptr);
+  struct Case {
+    float x, y;
+    int32_t row, column;
+    size_t chunks;
+  };
+  for (const Case& c : {Case{5.5f, 5.5f, 5, 5, 25}, Case{1.5f, 0.5f, 0, 1, 12}, Case{19.5f, 18.5f, 18, 19, 12}}) {
+    Target({c.x * kSize, c.y * kSize, 0.0f});
+    grid->Update(0.0f);
+    ASSERT_EQ(grid->GetCentreRow(), c.row);
+    ASSERT_EQ(grid->GetCentreColumn(), c.column);
+    std::map<NiGeometry*, GeMapChunk*> owners;
+    const GeMapChunkGrid::Window w = grid->WindowOf(2);
+    for (int32_t r = w.row0; r <= w.row1; ++r)
+      for (int32_t col = w.column0; col <= w.column1; ++col) {
+        GeMapChunk* chunk = grid->GetChunk(r, col);
+        ASSERT_TRUE(chunk && chunk->m_terrain) << r << "," << col;
+        chunk->m_visible = 1;
+        owners[chunk->m_terrain->GetMesh()] = chunk;
+      }
+    scene->GetSceneCamera()->Update(0.0f);
+    GeGraphicsModuleImpl* graphics = Module();
+    graphics->SetCamera(scene->GetSceneCamera());
+    NiVisibleArray* visible = graphics->BeginVisibleSet(false);
+    ASSERT_TRUE(visible);
+    grid->SubmitTerrain(2);
+    ASSERT_EQ(visible->GetEffectiveSize(), c.chunks) << c.row << "," << c.column;
+    int32_t ring = 0;
+    std::set<GeMapChunk*> seen;
+    for (uint32_t i = 0; i < visible->GetEffectiveSize(); ++i) {
+      GeMapChunk* chunk = owners[visible->GetAt(i)];
+      ASSERT_NE(chunk, nullptr) << i;
+      EXPECT_TRUE(seen.insert(chunk).second) << "submitted twice: " << chunk->m_row << "," << chunk->m_column;
+      const int32_t at = std::max(std::abs(chunk->m_row - c.row), std::abs(chunk->m_column - c.column));
+      if (i == 0) EXPECT_EQ(at, 0) << "the camera's own chunk first";
+      EXPECT_GE(at, ring) << "chunk " << chunk->m_row << "," << chunk->m_column << " after a farther one";
+      ring = std::max(ring, at);
+    }
+    graphics->SetCamera(nullptr);
+  }
 }
 
 TEST_F(TerrainStreamTest, TheUpgradeReachesOnlyALoadedChunkOfItsOwnMap) {

@@ -2275,6 +2275,8 @@ TEST_F(PlatformD3D9GlProgram, FogFollowsTheStatesAfterPixelProgramsBelowThree) {
       {"ps_1_1 after a vertex program's fog output", "ps_1_1\nmov r0, v0\n", nullptr, kFogVertexAsm11, nullptr, TRUE,
        D3DFOG_NONE, 0.25f, 0.25f},
       {"ps_2_0, fog off", colorHlsl, "ps_2_0", nullptr, nullptr, FALSE, D3DFOG_LINEAR, 1, 1},
+      {"the same ps_2_0 with the fog on again", colorHlsl, "ps_2_0", nullptr, nullptr, TRUE, D3DFOG_LINEAR,
+       linear(20), linear(40)},
       {"ps_3_0 is not fogged", colorHlsl, "ps_3_0", kFogVertexHlsl, "vs_3_0", TRUE, D3DFOG_LINEAR, 1, 1},
   };
   for (const Case& c : cases) {
