@@ -14,7 +14,7 @@ void DeclareGameScriptNetClasses(ScriptBindModuleDecl& m) {
       .Attr<&AxReconnectorConfig::GameTimes>("GameTimes", "unsigned int")
       .Attr<&AxReconnectorConfig::PingTimeOut>("PingTimeOut", "DWORD")
       .Attr<&AxReconnectorConfig::PingRepeatTime>("PingRepeatTime", "int");
-  m.Class<MessagePushModel>("MessagePushModel", "_p_MessagePushModel", kMessagePushModelType)
+  m.Class<MessagePushModel>("MessagePushModel", "_p_MessagePushModel", "MessagePushModel *")
       .Constructors({ScriptBindNew<MessagePushModel, int32_t>("MessagePushModel(int)"),
                      ScriptBindNew<MessagePushModel, const MessagePushModel&>("MessagePushModel(MessagePushModel const &)")})
       .Method<&MessagePushModel::GetId>("GetId", "MessagePushModel::GetId(MessagePushModel const *)")

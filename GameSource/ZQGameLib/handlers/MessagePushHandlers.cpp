@@ -22,8 +22,8 @@ void On_MSGID_MSGP_SYNC(const void* body, int length) {
 }
 
 void OnResultCodeAnswer(const void* body, int length) {
-  const int32_t code = NetMsgBody(body, length).I32(4);  // 0 when the body is short
-  if (code != 0) ShowGameErrorInfoNoArgs(-1, code);
+  const NetMsgBody b(body, length);
+  if (b.Has(4, 4) && b.I32(4) != 0) ShowGameErrorInfoNoArgs(-1, b.I32(4));
 }
 
 void BindMessagePushHandlers(NetSystem& net) {

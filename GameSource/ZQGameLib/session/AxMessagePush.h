@@ -38,8 +38,8 @@ private:
   uint32_t m_leftTime = 0;
 };
 
-// The binding type the scripts see the model under.
-constexpr char kMessagePushModelType[] = "MessagePushModel *";
+// The run-time pointer type name events hand the model over by.
+constexpr char kMessagePushModelType[] = "class MessagePushModel *";
 
 // The server's three push messages, as the handlers hand them on.
 void FireMessagePushAdd(int32_t id, uint32_t leftTime);

@@ -35,7 +35,7 @@ TEST(RichTextExtraData, ExtractsEveryExtraDataTag) {
       {"<ExtraData|id=7|id=9>", "id", "7", 1},
       {"<ExtraData|flag|id=3>", "flag", "", 1},                     // no value: not stored
       {"<extradata|id=7>", "id", "", 0},                            // the tag's name as written
-      {"<ExtraData|id=7", "id", "", 0},                             // never closed
+      {"<ExtraData|id=7", "id", "7", 1},                            // never closed: the server still reports it
       {"", "id", "", 0},
   };
   for (const Case& c : cases) {

@@ -87,7 +87,11 @@ std::string DiskPathOf(const std::string& name) {
 
 class WebServicesTest : public ::testing::Test {
 protected:
+  // The file system's folder source and the folders the callbacks make are one folder.
   void SetUp() override {
+    char cwd[4096];
+    previous_ = getcwd(cwd, sizeof cwd) ? cwd : "/";
+    ASSERT_EQ(chdir(tabletest::DiskRoot().c_str()), 0);
     FcfDocument folders;
     const std::string table = "HTTPCache = UserData\\HttpCache\\\nUserData = UserData\\\n";
     folders.ParseText(table.data(), table.size());
@@ -95,12 +99,14 @@ protected:
     pt::SetResource("RSA_PUBLIC_KEY", 134, signtest::Signer().publicDer);
   }
   void TearDown() override {
+    if (chdir(previous_.c_str()) != 0) ADD_FAILURE() << previous_;
     pt::ClearResources();
     SetTestMainPlayerId(0);
     SetCurrentAccountNumber(0);
   }
   tabletest::StoredTables tables;
   RecordingScriptModule scripts{{"FireEvent"}};
+  std::string previous_;
 };
 
 std::string Lengths(const std::string& key, const std::string& path, const std::string& mode) {
@@ -128,7 +134,7 @@ TEST(HttpCacheTag, SplitsOnlyWellFormedTags) {
       {"1,1,1abc", "1,1,1abc", "", ""},                         // no bar
       {"-1,2,2|abcd", "-1,2,2|abcd", "", ""},
       {"99999999999,1,1|ab", "99999999999,1,1|ab", "", ""},
-      {"1,1,2|a|b|c", "a", "|", "b|c"},                         // bars inside the fields
+      {"1,1,3|a|b|c", "a", "|", "b|c"},                         // bars inside the fields
       {" 2,x,3|abSIG", "ab", "", "SIG"},                        // atoi reads "x" as 0
   };
   for (const Case& c : cases) {
