@@ -8,16 +8,15 @@
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
-#include "base/GeFileName.h"
 #include "base/GeGbk.h"
 #include "engine/config/GeIniDocument.h"
 #include "engine/config/PathManager.h"
+#include "engine/fs/GeFileReplace.h"
 #include "engine/fs/GeFileSystem.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/screen/GeImage.h"
 #include "engine/util/SignedData.h"
 #include "net/GeHttpService.h"
-#include "platform/win32/windows.h"
 
 namespace {
 
@@ -47,22 +46,10 @@ int64_t HeadLength(std::string_view text) {
   return negative && value != 0 ? -1 : value;
 }
 
-// The whole file written under a temporary name beside it, then moved over it; folders along it
-// are made first.
+// The folders along the path, then the whole file through a temporary beside it.
 bool WriteWholeFile(const std::string& path, std::string_view bytes) {
   CreatePathDirectories(path);
-  const std::string temporary = path + ".tmp";
-  std::unique_ptr<GeFile> file(GeFileSystem::OpenRead(temporary.c_str(), 1));
-  if (!file) return false;
-  const bool written = bytes.empty() || file->Write(bytes.data(), uint32_t(bytes.size())) == bytes.size();
-  GeFileSource* source = file->GetSource();
-  file.reset();
-  std::string from = temporary, to = path, fullFrom, fullTo;
-  const bool located = NormalizeSafeFileName(from) && NormalizeSafeFileName(to) && source &&
-                       source->GetFullPath(from, fullFrom) && source->GetFullPath(to, fullTo);
-  if (written && located && MoveFileExA(fullFrom.c_str(), fullTo.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-  if (located) DeleteFileA(fullFrom.c_str());
-  return false;
+  return WriteFileReplacing(path, bytes.data(), uint32_t(bytes.size()));
 }
 
 // True when the file holds exactly the bytes (and is not empty).
