@@ -80,8 +80,8 @@ bool PinyinMatch(std::string_view target, std::string_view query) {
     char c = query[q];
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     size_t chosenAt = 0, chosenLength = 0, tried = 0;
-    for (size_t p = w; p < target.size() && tried < kMatchPositions; ++p) {
-      if (target[p] != c) continue;
+    for (size_t p = target.find(c, w); p != std::string_view::npos && tried < kMatchPositions;
+         p = target.find(c, p + 1)) {
       ++tried;
       size_t k = 0;
       while (q + 1 + k < query.size() && p + 1 + k < target.size() && target[p + 1 + k] == query[q + 1 + k]) ++k;
