@@ -25,7 +25,7 @@ public:
   // The process-wide table, empty (no character has a reading) until a load succeeds.
   static AxPinyinTable& Instance();
 
-  // Reads the "Config" folder's file in one piece; false when it is missing, not exactly
+  // Reads the "Config" folder's file whole into the table; false when it is missing, not exactly
   // kFileSize bytes long or reads short (what was read stays).
   bool Load();
   // The file's bytes; false (the table unchanged) unless size is exactly kFileSize.
