@@ -2956,7 +2956,7 @@ TEST_F(ClientRunTest, TheSampleNpcCastsASpellWhoseCinematicHitHurtsThePlayer) {
   EXPECT_NE(log.find("sample_server: message 15851 received"), std::string::npos) << log;
 }
 
-// A second into the world the sample server starts its pushed message (16711) with a default
+// Two seconds after the world's first heartbeat probe the sample server starts its pushed message (16711) with a default
 // transfer's failure (2025, a non-zero code), and ends the push three seconds later (16712): the
 // scripts log the model they get and answer it with Operate, which reaches the server as 16701;
 // the failure's game text shows on the notice lane.

@@ -44,9 +44,9 @@
 // names it asks for and answered (4671), and a second into the world the role acquires the
 // sample title kSampleTitleGained (1100).
 // A team invitation (9083) is logged with its bytes and accepted (9091, the name invited).
-// Pushed messages: a second into the world the sample push (16711: kSampleMessagePushId, 60 s
-// left) comes with a default-transfer answer whose result code names a game text (2025); three
-// seconds later the push ends (16712).
+// Pushed messages: two seconds after the world's first heartbeat probe (its frames are drawn by
+// then) the sample push (16711: kSampleMessagePushId, 60 s left) comes with a default-transfer
+// answer whose result code names a game text (2025); three seconds later the push ends (16712).
 // Runs until SIGTERM/SIGINT.
 // With --team, four seconds into the world a third player applies to the role's team (9291) and
 // his detail request is answered; two seconds later the mate becomes the leader (9071) and asks
@@ -485,7 +485,7 @@ serverpkt::Bytes TowerStartBody(double since) {
 constexpr double kTitleDelay = 1.0;  // seconds from entering the world to the second title
 
 // The pushed message's steps (kept in their own block).
-constexpr double kPushDelay = 1.0;   // seconds from entering the world to the push
+constexpr double kPushDelay = 2.0;   // seconds from the world's first heartbeat probe to the push
 constexpr double kPushStay = 3.0;    // seconds from the push to its end
 constexpr uint32_t kPushLeft = 60;   // its seconds left
 constexpr int32_t kPushFailCode = rbin::kSamplePushFailCode;
@@ -1345,7 +1345,7 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     // The pushed message: its start with the default transfer's failure, then its end.
-    if (entered && pushStep == 0 && Now() - enteredAt >= kPushDelay) {
+    if (entered && probedAt >= 0.0 && pushStep == 0 && Now() - probedAt >= kPushDelay) {
       pushStep = 1;
       MSGP_ADD add{};
       add.push_id = rbin::kSampleMessagePushId;
@@ -1358,7 +1358,7 @@ int main(int argc, char** argv) {
       std::printf("sample_server: %s\n", sent ? "the pushed message starts" : "no client for the pushed message");
       std::fflush(stdout);
     }
-    if (entered && pushStep == 1 && Now() - enteredAt >= kPushDelay + kPushStay) {
+    if (entered && pushStep == 1 && Now() - probedAt >= kPushDelay + kPushStay) {
       pushStep = 2;
       MSGP_DEL del{};
       del.push_id = rbin::kSampleMessagePushId;
