@@ -1,9 +1,17 @@
-// The super links, rich edit boxes, rich texts, list views and layouts under nodes of "GameScript".
+// The super links, rich edit boxes, rich texts and their extra data, list views and layouts under
+// nodes of "GameScript".
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxRichTextFunctions.h"
+#include "GameSource/ZQGameLib/session/AxRichTextExtraData.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 
 void DeclareGameScriptRichTextBindings(ScriptBindModuleDecl& m) {
+  m.Class<AxRichTextExtraData>("AxRichTextExtraData", "_p_AxRichTextExtraData", "AxRichTextExtraData *")
+      .Constructor<>("AxRichTextExtraData::AxRichTextExtraData()")
+      .Method<&AxRichTextExtraData::Query>("Query", "AxRichTextExtraData::Query(AxRichTextExtraData const *,std::string const &)")
+      .Method<&AxRichTextExtraData::Insert>(
+          "Insert", "AxRichTextExtraData::Insert(AxRichTextExtraData *,std::string const &,std::string const &)");
+  m.Function<&AxExtractsRichTextData>("AxExtractsRichTextData(char const *)");
   m.Function<&AxGetSuperLinkData>("AxGetSuperLinkData(unsigned int)");
   m.Function<&AxGetSuperLinkType>("AxGetSuperLinkType(unsigned int)");
   m.Function<&AxGetSuperLinkContent>("AxGetSuperLinkContent(unsigned int)");

@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/handlers/HandlerRows.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/handlers/MallHandlers.h"
+#include "GameSource/ZQGameLib/handlers/MessagePushHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneNoticeHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SoulGemHandlers.h"
 #include "GameSource/ZQGameLib/handlers/HeartBeatHandlers.h"
@@ -39,6 +40,7 @@
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "GameSource/ZQGameLib/session/AxDownloadControl.h"
+#include "GameSource/ZQGameLib/session/AxWebServices.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/session/GameChatServices.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
@@ -313,6 +315,8 @@ void DestroyGame() {
 
 GeHttpService& GetHttpService() {
   static GeHttpService service;
+  static const bool webAnswers = (RegisterWebServiceCallbacks(service), true);
+  (void)webAnswers;
   return service;
 }
 
@@ -390,4 +394,5 @@ void BindGameHandlers(NetSystem& net) {
   BindRelationHandlers(net);
   BindChatTradeHandlers(net);
   BindInstanceHandlers(net);
+  BindMessagePushHandlers(net);
 }

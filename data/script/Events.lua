@@ -69,3 +69,13 @@ end)
 RegisterEvent("PrestigeChangeEvent", function(camp, difference)
   Log_Log("Script", 100, string.format("PrestigeChangeEvent %d %d", camp, difference))
 end)
+
+-- Pushed messages: each start is logged and answered (action 1), each end logged.
+RegisterEvent("MessagePushAdd", function(model)
+  Log_Log("Script", 100, string.format("MessagePushAdd %d left %d", model:GetId(), model:GetLeftTime()))
+  model:Operate(1)
+end)
+
+RegisterEvent("MessagePushDelete", function(id)
+  Log_Log("Script", 100, "MessagePushDelete " .. tostring(id))
+end)

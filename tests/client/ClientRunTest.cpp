@@ -2955,6 +2955,34 @@ TEST_F(ClientRunTest, TheSampleNpcCastsASpellWhoseCinematicHitHurtsThePlayer) {
   EXPECT_NE(log.find("sample_server: message 15851 received"), std::string::npos) << log;
 }
 
+// Two seconds after the world's first heartbeat probe the sample server starts its pushed message (16711) with a default
+// transfer's failure (2025, a non-zero code), and ends the push three seconds later (16712): the
+// scripts log the model they get and answer it with Operate, which reaches the server as 16701;
+// the failure's game text shows on the notice lane.
+TEST_F(ClientRunTest, APushedMessageReachesTheScriptsWhichAnswerIt) {
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>&) {
+    std::ifstream in(root_ / "server.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return log.find("sample_server: message 16701 received") != std::string::npos;
+  }, "MessagePushDelete");
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(InOrder(log, {"sample_server: the pushed message starts", "sample_server: message 16701 received",
+                            "sample_server: the pushed message ends"}))
+      << log;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3",
+                                 "MessagePushAdd " + std::to_string(rbin::kSampleMessagePushId) + " left 60",
+                                 "MessagePushDelete " + std::to_string(rbin::kSampleMessagePushId)}))
+      << r.output;
+  EXPECT_NE(r.output.find(U8(u8"AxUIShowGameInfo 3 默认传送点暂不可用")), std::string::npos) << r.output;
+}
+
 // Two seconds after the world's first heartbeat probe the sample server adds the sample buff on the
 // role (6211) and removes it when the test says so (6221, its held step, 80 client frames after the
 // scripts saw it added): the scripts see "OnBuffChange" with kinds 1 (added) and 3 (removed), and

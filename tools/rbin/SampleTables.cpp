@@ -5,11 +5,14 @@
 #include <tuple>
 #include <vector>
 
+#include "GameSource/ZQGameLib/tables/AxPinyinTable.h"
 #include "GameSource/ZQGameLib/tables/GeGoodsTables.h"
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
 #include "GameSource/ZQGameLib/tables/GePathListTable.h"
+#include "base/GeGbk.h"
 #include "tools/image/SampleRowImages.h"
 #include "tools/rbin/PathListPinyinWriter.h"
+#include "tools/rbin/PinyinTableWriter.h"
 #include "tools/rbin/SortTreeWriter.h"
 #include "tools/rbin/RbinTableWriter.h"
 #include "tools/rbin/SampleTableShapes.h"
@@ -165,8 +168,8 @@ RbinTableWriter SampleQuestWriter(const GeTableRow& row) {
   return w;
 }
 
-// The sample game texts: a server result code, the download warning, a key with a placeholder and
-// the team invitation's two texts.
+// The sample game texts: a server result code, the download warning, a key with a placeholder,
+// the team invitation's two texts and the default transfer's failure.
 RbinTableWriter SampleGameErrorWriter(const GeTableRow& row) {
   struct Text {
     int32_t code, category;
@@ -182,6 +185,7 @@ RbinTableWriter SampleGameErrorWriter(const GeTableRow& row) {
       {2005, 17, "HAVE_NEW_TITLE2", 1, 0, "可在人物面板中佩戴称号[var2]"},
       {2101, 12, "TEAM_INVITE_SEND", 3, 0, "组队邀请已发出"},
       {2102, 12, "TEAM_INVITE_OK", 3, 0, "[var1]已接受组队邀请"},
+      {kSamplePushFailCode, -1, "TP_ENTER_DEFAULT_FAILED", 3, 0, "默认传送点暂不可用"},
   };
   RbinTableWriter w(row);
   for (const Text& t : texts) {
@@ -576,7 +580,19 @@ RbinTableWriter SampleMountConfigWriter(const GeTableRow& row) {
   return w;
 }
 
+RbinTableWriter SampleMessagePushWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleMessagePushId);
+  w.PutText(rec, 4, kSampleMessagePushTitle);
+  w.PutText(rec, 8, kSampleMessagePushContent);
+  w.PutI32(rec, 12, 1);
+  w.PutI32(rec, 16, 1);
+  return w;
+}
+
 bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
+  if (row.id == 227 && count == 0) return out.Write(SampleMessagePushWriter(row), tableDir + row.file);
   if (row.id == 149 && count == 0) return out.Write(SampleMountConfigWriter(row), tableDir + row.file);
   if (row.id == 1 && count == 0) return out.Write(SampleEquipWriter(row), tableDir + row.file);
   if (row.id == 46 && count == 0) return out.Write(SampleCampWriter(row), tableDir + row.file);
@@ -646,6 +662,29 @@ bool WritePathListPinyin(SetWriter& out, uint32_t count, const std::string& conf
   return out.WriteBytes(pinyin.Build(), configDir + pathlist_pinyin::kFileName);
 }
 
+// The pinyin table: the readings of the path list's names and descriptions, the goods' and the
+// sample mall's names; every other character has none.
+bool WritePinyinTable(SetWriter& out, const std::string& configDir) {
+  PinyinTableWriter table;
+  for (const SamplePathRow& p : SamplePathRows()) {
+    std::vector<std::string> name, desc;
+    for (const std::string& r : p.nameReadings) name.push_back(GbkToUpperAscii(r));
+    for (const std::string& r : p.descReadings) desc.push_back(GbkToUpperAscii(r));
+    if (!table.AddText(p.name, name) || !table.AddText(p.desc, desc)) return false;
+  }
+  const std::pair<const char*, std::vector<std::string>> names[] = {
+      {"物品", {"WU", "PIN"}},
+      {"回春丹", {"HUI", "CHUN", "DAN"}},
+      {"坐骑礼包", {"ZUO", "QI", "LI", "BAO"}},
+      {"限购宝箱", {"XIAN", "GOU", "BAO", "XIANG"}},
+      {"热卖丹药", {"RE", "MAI", "DAN", "YAO"}},
+  };
+  for (const auto& [text, readings] : names)
+    if (!table.AddText(text, readings)) return false;
+  const std::vector<uint8_t> bytes = table.Build();
+  return !bytes.empty() && out.WriteBytes(bytes, configDir + pinyin_table::kFileName);
+}
+
 // The arrange order's trees of the bag's two pages and of the warehouse.
 bool WriteSortTrees(SetWriter& out, const std::string& configDir) {
   const std::vector<uint8_t> tree = SortTreeWriter::SampleTree().Build();
@@ -695,7 +734,7 @@ bool WriteSampleTables(const std::string& tableDir, const std::string& configDir
     if (!ok) return false;
     if (IsPathList(*row) && !WritePathListPinyin(out, count, configDir)) return false;
   }
-  return WriteSortTrees(out, configDir);
+  return WritePinyinTable(out, configDir) && WriteSortTrees(out, configDir);
 }
 
 }  // namespace rbin

@@ -1,5 +1,6 @@
 // The generator of the game's table files: one valid file per registration of the table
-// registry and per buff sub-table, the six goods files and the path list's pinyin companion.
+// registry and per buff sub-table, the six goods files, the path list's pinyin companion and the
+// pinyin table of the name searches (the readings of the sample names).
 // The sample set has no records but its one quest, its one weapon, its one buff, its one NPC with its look and decoration, the ferryman's path row, the role's normal attack, an untaught spell and one goods; the benchmark set has every file at a realistic count
 // (about 40 MB in all).
 #pragma once
@@ -118,6 +119,15 @@ constexpr int32_t kSampleScarMinutes = 600;
 // The sample count limit (table 252): limit 1, type 1, at most 5 uses.
 constexpr int32_t kSampleCountLimitId = 1;
 constexpr int32_t kSampleCountLimitMax = 5;
+
+// The sample pushed message (table 227) the sample server announces in the world and ends 3 s
+// later.
+constexpr int32_t kSampleMessagePushId = 1;
+constexpr char kSampleMessagePushTitle[] = "渡口告示";
+constexpr char kSampleMessagePushContent[] = "船夫今日照常摆渡";
+// The game text (table 114, category -1) of the default-transfer failure the sample server sends
+// with the push.
+constexpr int32_t kSamplePushFailCode = 2201;
 
 struct SampleTableOptions {
   bool benchmarkCounts = false;

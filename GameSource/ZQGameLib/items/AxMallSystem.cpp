@@ -17,6 +17,7 @@
 #include "engine/config/GeIniDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSystem.h"
+#include "engine/fs/GeFileReplace.h"
 #include "engine/fs/GeZipMgr.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeLog.h"
@@ -180,18 +181,8 @@ bool AxMallSystem::LoadPriceTables(const uint8_t* digest, int32_t size, const ui
 // Written to a temporary name beside the file, then renamed over it; a failure is ignored.
 void AxMallSystem::WriteCache(const uint8_t* bytes, int32_t size) const {
   const std::string path = CachePath();
-  const std::string temporary = path + ".tmp";
   CreatePathDirectories(path);  // the first archive of a fresh install
-  std::unique_ptr<GeFile> file(GeFileSystem::OpenRead(temporary.c_str(), 2));
-  if (!file) return;
-  const bool written = file->Write(bytes, uint32_t(size)) == uint32_t(size);
-  GeFileSource* source = file->GetSource();
-  file.reset();
-  std::string from = temporary, to = path, fullFrom, fullTo;
-  const bool located = NormalizeSafeFileName(from) && NormalizeSafeFileName(to) && source &&
-                       source->GetFullPath(from, fullFrom) && source->GetFullPath(to, fullTo);
-  if (written && located && MoveFileExA(fullFrom.c_str(), fullTo.c_str(), MOVEFILE_REPLACE_EXISTING)) return;
-  if (located) DeleteFileA(fullFrom.c_str());
+  WriteFileReplacing(path, bytes, uint32_t(size));
 }
 
 // ---- readiness and history

@@ -7,7 +7,7 @@
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeGoodsTables.h"
 
-void PinyinNameIndex::Add(const std::string& name) { m_entries.push_back({name, ToPinyinText(name)}); }
+void PinyinNameIndex::Add(const std::string& name) { m_entries.push_back({name, ToPinyin(name)}); }
 
 void PinyinNameIndex::AddAllGoodsNames() {
   const GeGoodsBasicTable* goods = FindStoredTable<GeGoodsBasicTable>();
@@ -16,10 +16,10 @@ void PinyinNameIndex::AddAllGoodsNames() {
 }
 
 void PinyinNameIndex::Search(const std::string& query, std::vector<std::string>& out) const {
-  const std::string queryKey = ToPinyinText(query);
+  const std::string queryKey = ToPinyin(query);
   std::vector<std::pair<const std::string*, int32_t>> found;
   for (const Entry& e : m_entries)
-    if (PinyinKeyMatches(e.key, queryKey)) found.emplace_back(&e.name, CountInOrderMatches(e.name, query));
+    if (PinyinMatch(e.key, queryKey)) found.emplace_back(&e.name, CountInOrderMatches(e.name, query));
   if (found.empty()) return;
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
   out.reserve(out.size() + found.size());

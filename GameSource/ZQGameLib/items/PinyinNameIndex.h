@@ -10,7 +10,7 @@ class PinyinNameIndex {
 public:
   struct Entry {
     std::string name;  // as shown
-    std::string key;   // its pinyin form (ToPinyinText)
+    std::string key;   // its pinyin form (ToPinyin)
   };
 
   // Appends the name with its key; names are not unique.
@@ -18,7 +18,7 @@ public:
   // Adds the name of every goods entry of table 11 (walked bucket by bucket); nothing without
   // the data store or the table.
   void AddAllGoodsNames();
-  // Appends the names whose key matches the query's pinyin form, highest score first (equal
+  // Appends the names whose key fits the query's pinyin form (PinyinMatch), highest score first (equal
   // scores in no fixed order); the output is not cleared.
   void Search(const std::string& query, std::vector<std::string>& out) const;
 

@@ -18,13 +18,16 @@
 // A system that keeps every default of the base.
 class AxObjectSystem : public AxGameSystem {};
 
-// The pinyin index of every goods name, filled when the system is made; the live instance is
+// The pinyin index of every goods name, filled on entering the world; the live instance is
 // reachable while it exists.
 class AxPinyiSearchSystem : public AxGameSystem {
 public:
   AxPinyiSearchSystem();
   ~AxPinyiSearchSystem() override;
   static AxPinyiSearchSystem* GetInstance();
+
+  // Fills the index afresh from the goods table.
+  void OnEnterWorld() override;
 
   const PinyinNameIndex& GetIndex() const { return m_index; }
 

@@ -1,5 +1,5 @@
-// Activity records of the scripts: a configured activity with its rewards, a weekend activity
-// and a pushed message over their table rows (null when missing), and the live-skill tree's base.
+// Activity records of the scripts: a configured activity with its rewards and a weekend activity
+// over its table row (null when missing), and the live-skill tree's base.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -41,15 +41,6 @@ struct AxWeekendActivity {
   int32_t GetParam(int32_t index) const {
     return record && index >= 0 && index < AxWeekendActivityRow::kParams ? record->params[index] : -1;
   }
-};
-
-struct MessagePushRow {
-  std::string content;
-};
-
-struct MessagePushModel {
-  const MessagePushRow* record = nullptr;
-  const char* GetContent() const { return record ? record->content.c_str() : ""; }
 };
 
 // The part the nodes and leaves of a live-skill tree share.

@@ -224,7 +224,7 @@
   X( 224, "res_todolist_lottery.rbin",            tagRES_TODOLIST_LOTTERY,           Gen,    24, None,   AxToDoDrawTable,                     Gen) \
   X( 225, "res_todolist_lottery_box.rbin",        tagRES_TODOLIST_LOTTERY_BOX,       Gen,    48, None,   AxToDoDrawBoxTable,                  Gen) \
   X( 226, "res_todolist_lottery_genitem.rbin",    tagRES_TODOLIST_LOTTERY_GENITEM,   Gen,    32, None,   AxToDoGenerateItemTable,             Gen) \
-  X( 227, "res_message_push.rbin",                tagRES_MESSAGE_PUSH,               Gen,    64, Int0,   AxMessagePushTable,                  Gen) \
+  X( 227, "res_message_push.rbin",                tagRES_MESSAGE_PUSH,               Hand,   64, Int0,   AxMessagePushTable,                  Gen) \
   X( 228, "res_map_group.rbin",                   tagResMapGroup,                    Gen,    88, Int0,   AxMapGroupTable,                     Gen) \
   X( 229, "res_transport.rbin",                   tagRES_TRANSPORT,                  Hand,   32, Own,    AxTransportTable,                    Hand) \
   X( 230, "dec_exp_by_level_cfg.rbin",            tagDEC_EXP_BY_LEVEL_CFG,           Gen,    12, Int0,   AxDecExpByLevelTable,                Gen) \

@@ -119,6 +119,20 @@ struct tagPK_NAME_COLOR {
                               &tagPK_NAME_COLOR::blue>;
 };
 
+// A pushed message (table 227): its id, title and content, how and in which style the interface
+// shows it.
+struct tagRES_MESSAGE_PUSH {
+  int32_t id;
+  GeRbinText title;
+  GeRbinText content;
+  int32_t show_type;
+  int32_t show_style;
+  GeRbinSkip<44> unread20;
+  using Fields = GeRbinFields<&tagRES_MESSAGE_PUSH::id, &tagRES_MESSAGE_PUSH::title, &tagRES_MESSAGE_PUSH::content,
+                              &tagRES_MESSAGE_PUSH::show_type, &tagRES_MESSAGE_PUSH::show_style,
+                              &tagRES_MESSAGE_PUSH::unread20>;
+};
+
 // A count limit (table 252): its id, type and the most uses it allows.
 struct tagRES_COUNT_LIMIT_CFG {
   int32_t limit_id;

@@ -138,7 +138,6 @@ TEST(ExportRecords, IndexedGettersGiveNeutralValuesOutsideTheirRanges) {
   EXPECT_EQ(weekend.GetParam(5), -1);
   EXPECT_EQ(AxWeekendActivity{}.GetParam(0), -1);
   EXPECT_STREQ(weekend.GetName(), "w");
-  EXPECT_STREQ(MessagePushModel{}.GetContent(), "");
 }
 
 TEST(ExportRecords, ConstructorsSetTheirDefaults) {

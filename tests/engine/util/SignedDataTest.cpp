@@ -1,69 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <openssl/encoder.h>
 #include <openssl/evp.h>
-#include <openssl/rsa.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/util/SignedData.h"
 #include "platform/win32/PlatformTest.h"
+#include "tests/support/TestSignatureKey.h"
 
 namespace {
 
 namespace pt = platform::test;
 
-struct KeyPair {
-  EVP_PKEY* key = nullptr;
-  std::vector<uint8_t> publicDer;  // PKCS#1 RSAPublicKey
-};
-
-KeyPair MakeKey() {
-  KeyPair k;
-  k.key = EVP_RSA_gen(1024);
-  unsigned char* data = nullptr;
-  size_t size = 0;
-  OSSL_ENCODER_CTX* enc = OSSL_ENCODER_CTX_new_for_pkey(k.key, EVP_PKEY_PUBLIC_KEY, "DER", "type-specific", nullptr);
-  if (enc && OSSL_ENCODER_to_data(enc, &data, &size) == 1) k.publicDer.assign(data, data + size);
-  OSSL_ENCODER_CTX_free(enc);
-  OPENSSL_free(data);
-  return k;
-}
-
-// Two keys for the whole program: generating them is the slow part.
-const KeyPair& Signer() {
-  static const KeyPair k = MakeKey();
-  return k;
-}
-const KeyPair& Stranger() {
-  static const KeyPair k = MakeKey();
-  return k;
-}
-
-// s32 signature length, the signature over the payload's MD5 digest, the payload.
-std::vector<uint8_t> SignedBlock(const KeyPair& k, const std::string& payload) {
-  unsigned char digest[16];
-  unsigned int n = 0;
-  EVP_Digest(payload.data(), payload.size(), digest, &n, EVP_md5(), nullptr);
-  EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(k.key, nullptr);
-  size_t size = 0;
-  std::vector<uint8_t> sig;
-  if (EVP_PKEY_sign_init(ctx) == 1 && EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) == 1 &&
-      EVP_PKEY_CTX_set_signature_md(ctx, EVP_md5()) == 1 && EVP_PKEY_sign(ctx, nullptr, &size, digest, 16) == 1) {
-    sig.resize(size);
-    if (EVP_PKEY_sign(ctx, sig.data(), &size, digest, 16) != 1) sig.clear();
-    sig.resize(size);
-  }
-  EVP_PKEY_CTX_free(ctx);
-  std::vector<uint8_t> block;
-  block.reserve(4 + sig.size() + payload.size());
-  const auto s = static_cast<uint32_t>(sig.size());
-  for (int i = 0; i < 4; ++i) block.push_back(static_cast<uint8_t>(s >> (8 * i)));
-  block.insert(block.end(), sig.begin(), sig.end());
-  block.insert(block.end(), payload.begin(), payload.end());
-  return block;
-}
+using signtest::SignedBlock;
+using signtest::Signer;
+using signtest::Stranger;
 
 std::vector<uint8_t> WithLength(std::vector<uint8_t> block, int32_t length) {
   for (int i = 0; i < 4; ++i) block[i] = static_cast<uint8_t>(static_cast<uint32_t>(length) >> (8 * i));

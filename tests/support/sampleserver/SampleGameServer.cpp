@@ -44,6 +44,9 @@
 // names it asks for and answered (4671), and a second into the world the role acquires the
 // sample title kSampleTitleGained (1100).
 // A team invitation (9083) is logged with its bytes and accepted (9091, the name invited).
+// Pushed messages: two seconds after the world's first heartbeat probe (its frames are drawn by
+// then) the sample push (16711: kSampleMessagePushId, 60 s left) comes with a default-transfer
+// answer whose result code names a game text (2025); three seconds later the push ends (16712).
 // Runs until SIGTERM/SIGINT.
 // With --team, four seconds into the world a third player applies to the role's team (9291) and
 // his detail request is answered; two seconds later the mate becomes the leader (9071) and asks
@@ -482,6 +485,12 @@ serverpkt::Bytes TowerStartBody(double since) {
 
 // ---- the sample relations and titles: the mate is the role's one friend, online
 constexpr double kTitleDelay = 1.0;  // seconds from entering the world to the second title
+
+// The pushed message's steps (kept in their own block).
+constexpr double kPushDelay = 2.0;   // seconds from the world's first heartbeat probe to the push
+constexpr double kPushStay = 3.0;    // seconds from the push to its end
+constexpr uint32_t kPushLeft = 60;   // its seconds left
+constexpr int32_t kPushFailCode = rbin::kSamplePushFailCode;
 
 serverpkt::Bytes FriendListBody() {
   return rlt::FriendList({{kMateId, kMateName, 1, 0, uint8_t(kCareer), 1}});
@@ -1176,6 +1185,7 @@ int main(int argc, char** argv) {
   bool transferSent = false;
   bool titleGained = false;
   int campStep = 0;
+  int pushStep = 0;
   int buffStep = 0;
   double chatAt = 0.0;
   bool dealCancelled = false;
@@ -1338,6 +1348,28 @@ int main(int argc, char** argv) {
       const uint8_t title = uint8_t(rbin::kSampleTitleGained);
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_NOTIFY_ACTOR_ACQUIRE_TITLE, serverpkt::Bytes{title}}}));
       std::printf("sample_server: %s\n", sent ? "the role acquires the second title" : "no client for the second title");
+      std::fflush(stdout);
+    }
+    // The pushed message: its start with the default transfer's failure, then its end.
+    if (entered && probedAt >= 0.0 && pushStep == 0 && Now() - probedAt >= kPushDelay) {
+      pushStep = 1;
+      MSGP_ADD add{};
+      add.push_id = rbin::kSampleMessagePushId;
+      add.left_time = kPushLeft;
+      TP_ENTER_DEFAULT_NOTIFY transfer{};
+      transfer.map_id = kMap;
+      transfer.result = kPushFailCode;
+      const bool sent = server.SendData(serverpkt::Merged({{MSGID_MSGP_ADD, serverpkt::BodyOf(add)},
+                                                           {SCENE_MSGID_TP_ENTER_DEFAULT_NOTIFY, serverpkt::BodyOf(transfer)}}));
+      std::printf("sample_server: %s\n", sent ? "the pushed message starts" : "no client for the pushed message");
+      std::fflush(stdout);
+    }
+    if (entered && pushStep == 1 && Now() - probedAt >= kPushDelay + kPushStay) {
+      pushStep = 2;
+      MSGP_DEL del{};
+      del.push_id = rbin::kSampleMessagePushId;
+      const bool sent = server.SendData(serverpkt::Merged({{MSGID_MSGP_DEL, serverpkt::BodyOf(del)}}));
+      std::printf("sample_server: %s\n", sent ? "the pushed message ends" : "no client for the pushed message's end");
       std::fflush(stdout);
     }
     if (entered && probed && probedAt < 0.0) probedAt = Now();

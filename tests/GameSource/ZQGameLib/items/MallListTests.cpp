@@ -7,7 +7,7 @@
 
 #include "GameSource/ZQGameLib/items/AxMallSystem.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
-#include "GameSource/ZQGameLib/tables/AxPinyinTable.h"
+#include "tests/GameSource/ZQGameLib/tables/PinyinTableSupport.h"
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSystem.h"
@@ -196,11 +196,10 @@ TEST_F(MallListTest, ListsWaitForTheTablesAndThenAnswer) {
 }
 
 TEST_F(MallListTest, NameSearchTakesListedCommoditiesOnSaleEachNameOnce) {
-  AxPinyinTable::Instance().Clear();
-  AxPinyinTable::Instance().SetEntry(0xD2A9, "yao");  // 药
-  std::vector<MallCommodityRow> rows = {ListRow(1, "\xD2\xA9" "A", 1), ListRow(2, "\xD2\xA9" "A", 2), ListRow(3, "yb", 3),
-                                        ListRow(4, "yc", 4), ListRow(5, "yd", 5), ListRow(6, "ye", 6), ListRow(7, "yf", 7),
-                                        ListRow(8, "yg", 8)};
+  ScopedPinyinTable table{{"\xD2\xA9", "YAO"}};  // 药
+  std::vector<MallCommodityRow> rows = {ListRow(1, "\xD2\xA9" "A", 1), ListRow(2, "\xD2\xA9" "A", 2), ListRow(3, "YB", 3),
+                                        ListRow(4, "YC", 4), ListRow(5, "YD", 5), ListRow(6, "YE", 6), ListRow(7, "YF", 7),
+                                        ListRow(8, "YG", 8)};
   // Row 2 repeats the name of row 1.
   rows[2].onSale = 0;                                           // not listed
   rows[3].sellStop[0] = 20260309, rows[3].sellStop[1] = 2359;   // stopped yesterday
@@ -212,14 +211,13 @@ TEST_F(MallListTest, NameSearchTakesListedCommoditiesOnSaleEachNameOnce) {
   Names names{"kept"};
   mall.SearchCommodityNames("y", names);
   std::sort(names.begin() + 1, names.end());
-  EXPECT_EQ(names, (Names{"kept", "ye", "yf", "yg", "\xD2\xA9" "A"}));
+  EXPECT_EQ(names, (Names{"kept", "YE", "YF", "YG", "\xD2\xA9" "A"}));
   // The blocked commodities stay searchable.
   const Bytes body = BlacklistBody(1, 1, 6);
   mall.OnBlacklist(body.data(), body.size());
   names.clear();
   mall.SearchCommodityNames("ye", names);
-  EXPECT_EQ(names, (Names{"ye"}));
-  AxPinyinTable::Instance().Clear();
+  EXPECT_EQ(names, (Names{"YE"}));
 }
 
 TEST_F(MallListTest, CategoryListSortsFiltersAndPutsHiddenLast) {
@@ -250,17 +248,15 @@ TEST_F(MallListTest, CategoryListSortsFiltersAndPutsHiddenLast) {
 TEST_F(MallListTest, NativesAnswerFromTheProcessMall) {
   AxMallSystem& shared = *AxMallSystem::Instance();
   ASSERT_FALSE(shared.IsLoaded());  // no other test here loads the process's mall
-  AxPinyinTable::Instance().Clear();
-  AxPinyinTable::Instance().SetEntry(0xD2A9, "yao");  // 药
-  AxPinyinTable::Instance().SetEntry(0xCBAE, "shui");  // 水
+  ScopedPinyinTable table{{"\xD2\xA9", "YAO"}, {"\xCB\xAE", "SHUI"}};  // 药, 水
 
   AxMallCommodityVec vec = AxGetMallCommodities("", 2, "", true);
   EXPECT_FALSE(vec.isValid);
   EXPECT_TRUE(vec.items.empty());
   EXPECT_TRUE(AxPinyinSearchMallCommodities("y").empty());
 
-  std::vector<MallCommodityRow> rows = {ListRow(1, "\xD2\xA9\xCB\xAE", 3), ListRow(2, "ya", 1), ListRow(3, "\xCB\xAE", 2),
-                                        ListRow(4, "yb", 4)};
+  std::vector<MallCommodityRow> rows = {ListRow(1, "\xD2\xA9\xCB\xAE", 3), ListRow(2, "YA", 1), ListRow(3, "\xCB\xAE", 2),
+                                        ListRow(4, "YB", 4)};
   rows[3].onSale = 0;
   for (MallCommodityRow& r : rows) r.categories[0] = "shop";
   rows[2].categories[0] = "other";
@@ -293,14 +289,13 @@ TEST_F(MallListTest, NativesAnswerFromTheProcessMall) {
   };
   const SearchCase searches[] = {
       {"ys", {"\xD2\xA9\xCB\xAE"}},        // yao shui: letters of the pinyin in order
-      {"ya", {"ya", "\xD2\xA9\xCB\xAE"}},  // the typed letters score on "ya" only
+      {"YA", {"YA", "\xD2\xA9\xCB\xAE"}},  // the typed letters score on "YA" only
       {"yb", {}},                          // not listed
       {nullptr, {}},
   };
   for (const SearchCase& c : searches) {
     EXPECT_EQ(AxPinyinSearchMallCommodities(c.query), c.names) << (c.query ? c.query : "(null)");
   }
-  AxPinyinTable::Instance().Clear();
 }
 
 }  // namespace

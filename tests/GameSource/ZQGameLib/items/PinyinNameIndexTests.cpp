@@ -6,54 +6,22 @@
 
 #include "GameSource/ZQGameLib/items/PinyinNameIndex.h"
 #include "GameSource/ZQGameLib/tables/AxPinyinTable.h"
+#include "tests/GameSource/ZQGameLib/tables/PinyinTableSupport.h"
 #include "tests/GameSource/ZQGameLib/items/ItemTestSupport.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
 
-// "中" D6 D0, "文" CE C4, "药" D2 A9; a character whose trail byte is 'A': D6 41.
+// "中" D6 D0, "文" CE C4, "药" D2 A9.
 const std::string kZhong = "\xD6\xD0";
 const std::string kWen = "\xCE\xC4";
 const std::string kYao = "\xD2\xA9";
-const std::string kTrailA = "\xD6\x41";
 
 class PinyinTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    AxPinyinTable& t = AxPinyinTable::Instance();
-    t.Clear();
-    t.SetEntry(0xD6D0, "zhong");
-    t.SetEntry(0xCEC4, "wen");
-  }
-  void TearDown() override { AxPinyinTable::Instance().Clear(); }
+  ScopedPinyinTable table{{"\xD6\xD0", "ZHONG"}, {"\xCE\xC4", "WEN"}};
 };
-
-TEST_F(PinyinTest, PinyinTextReplacesListedCharactersOnly) {
-  EXPECT_EQ(ToPinyinText(kZhong + kWen + "a1"), "ZHONGWENa1");
-  EXPECT_EQ(ToPinyinText(kYao + kZhong), kYao + "ZHONG");  // no entry: unchanged
-  EXPECT_EQ(ToPinyinText(""), "");
-  // A lead byte at the end stays a byte of its own.
-  EXPECT_EQ(ToPinyinText(kZhong + "\xD6"), "ZHONG\xD6");
-}
-
-TEST_F(PinyinTest, KeyMatchTakesQueryCharactersInOrder) {
-  struct Case {
-    std::string key, query;
-    bool match;
-  };
-  const Case cases[] = {
-      {"ZHONGWEN", "", true},       {"ZHONGWEN", "zw", true},   {"ZHONGWEN", "ZHWEN", true},
-      {"ZHONGWEN", "wz", false},    {"ZHONGWEN", "zhongwenx", false},
-      {"ab", "aa", false},          // each key character serves one query character
-      {"HP" + kYao, "hp" + kYao, true},
-      {kYao + "X", "x", true},      {"", "a", false},           {"", "", true},
-      // A trail byte inside a double-byte character is not the letter it looks like.
-      {kTrailA, "a", false},        {"A" + kTrailA, "a", true},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(PinyinKeyMatches(c.key, c.query), c.match) << "key " << c.key << " query " << c.query;
-}
 
 TEST(PinyinScore, CountsQueryBytesInOrderUntilTheFirstMiss) {
   struct Case {
@@ -70,23 +38,26 @@ TEST(PinyinScore, CountsQueryBytesInOrderUntilTheFirstMiss) {
 }
 
 TEST_F(PinyinTest, SearchOrdersByScoreAndAppends) {
+  ASSERT_TRUE(table.loaded());
+  // Keys are pinyin forms; the score is taken on the query as typed: 文 scores 0 for "WE".
   PinyinNameIndex index;
-  index.Add("ABC");  // the key match folds case, the score does not: 0
-  index.Add("abc");
-  index.Add("xyz");
-  index.Add("abc");  // twice: returned twice
+  index.Add(kWen);
+  index.Add("WEN1");
+  index.Add(kYao);
+  index.Add("WEN1");  // twice: returned twice
   Names out{"kept"};
-  index.Search("ab", out);
-  EXPECT_EQ(out, (Names{"kept", "abc", "abc", "ABC"}));
-
-  // The key matches on pinyin, the score is taken on the query as typed: 文 scores 0 for "we".
-  PinyinNameIndex chinese;
-  chinese.Add(kWen);
-  chinese.Add(kYao);
-  chinese.Add("wen1");
-  Names found;
-  chinese.Search("we", found);
-  EXPECT_EQ(found, (Names{"wen1", kWen}));
+  index.Search("WE", out);
+  EXPECT_EQ(out, (Names{"kept", "WEN1", "WEN1", kWen}));
+  // Typed lower-case letters find upper-case pinyin letter by letter.
+  Names lower;
+  index.Search("wn", lower);
+  std::sort(lower.begin(), lower.end());
+  Names expected{kWen, "WEN1", "WEN1"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(lower, expected);
+  Names none;
+  index.Search("nw", none);
+  EXPECT_TRUE(none.empty());
 }
 
 TEST_F(PinyinTest, EmptyQueryMatchesEveryEntry) {

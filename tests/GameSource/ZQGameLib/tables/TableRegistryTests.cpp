@@ -127,8 +127,8 @@ TEST(GeTableRegistry, TablesComeAfterTheTablesTheirIndexesRead) {
 
 TEST(GeTableRegistry, LoadsTheGeneratedSetWithoutABox) {
   RegistryScope scope;
-  // the goods table has six files, plus the companion and the three sort trees
-  EXPECT_EQ(scope.Report().files, 228u + 5 + 7 + 1 + 3);
+  // the goods table has six files, plus the companion, the pinyin table and the three sort trees
+  EXPECT_EQ(scope.Report().files, 228u + 5 + 7 + 1 + 1 + 3);
   GeDataStorage& store = scope.Store();
   store.Init();
   EXPECT_TRUE(tabletest::Messages().empty());
