@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/handlers/SceneNoticeHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SoulGemHandlers.h"
 #include "GameSource/ZQGameLib/handlers/HeartBeatHandlers.h"
+#include "GameSource/ZQGameLib/handlers/VoiceChatHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ListSyncHandlers.h"
 #include "GameSource/ZQGameLib/handlers/QuestAnswerHandlers.h"
 #include "GameSource/ZQGameLib/handlers/QuestSyncHandlers.h"
@@ -237,6 +238,7 @@ void CreateGame() {
   SetProcedureTable(table);
   AxWindowCacheAutoList::Get().Install();
   CreateUIStringTable();
+  CBrisanSys::SetImeHandler([](int32_t value) { EnableIme(value != 0); });
   CBrisanSys::Start();
   ZQUIManager::Init(GetGameApplication());
   // What the floors below the interface reach of the floors above them.
@@ -390,4 +392,5 @@ void BindGameHandlers(NetSystem& net) {
   BindRelationHandlers(net);
   BindChatTradeHandlers(net);
   BindInstanceHandlers(net);
+  BindVoiceChatHandlers(net);
 }
