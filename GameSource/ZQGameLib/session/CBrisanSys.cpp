@@ -123,11 +123,13 @@ bool CBrisanSys::Load() {
     const auto create = reinterpret_cast<BrisanCreateObjectFn>(reinterpret_cast<void*>(GetProcAddress(m_module, "CreateObject")));
     if (!create) {
       ShowBox("启动语音聊天失败，Get the create function failed!");
+      FreeShellLibrary();
       return false;
     }
     m_shell = create();
     if (!m_shell) {
       ShowBox("启动语音聊天失败，Create brisan system failed！");
+      FreeShellLibrary();
       return false;
     }
     uint8_t first[kBrisanFirstBlockSize] = {};
@@ -168,6 +170,12 @@ void CBrisanSys::Unload() {
     if (const auto release = reinterpret_cast<BrisanReleaseObjectFn>(reinterpret_cast<void*>(GetProcAddress(m_module, "ReleaseObject"))))
       release(shell);
   }
+  FreeShellLibrary();
+}
+
+void CBrisanSys::FreeShellLibrary() {
+  if (m_module) FreeLibrary(m_module);
+  m_module = nullptr;
 }
 
 // ---- events
@@ -220,11 +228,13 @@ void CBrisanSys::OnEvent(int32_t module, int32_t event, const void* data, uint32
       GetHWChatSystem()->OnFamilyRoomResult(event, data, size);
       break;
     case 17u << 16 | kVoiceModule:
+      if (!bytes || size < 32) break;
       m_inRoom = true;
       m_roomId = FieldText(data, size, 0, 16);
       m_subRoomId = FieldText(data, size, 16, 16);
       break;
     case 81u << 16 | kVoiceModule: {
+      if (!bytes || size <= 160) break;
       const std::string a = FieldText(data, size, 0, 16);
       const std::string b = Utf8FieldToGbk(data, size, 32, 128);
       const std::string c = FieldText(data, size, 16, 16);

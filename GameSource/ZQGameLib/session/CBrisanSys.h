@@ -78,6 +78,7 @@ public:
 
 private:
   void ClearVoiceState();
+  void FreeShellLibrary();
   void SendCommand(int32_t module, int32_t command, const void* data, uint32_t size);
 
   IBrisanShell* m_shell = nullptr;

@@ -174,7 +174,8 @@ void HWChatSystem::AddTeamBubbleInvitation(uint64_t inviterId, const std::string
 void HWChatSystem::OnTeamInvitation(uint64_t inviterId, const std::string& inviterName) {
   if (GetPlatformShell()->IsInTeamVoice() || DeniesVoiceChat()) return;
   const uint64_t teamId = LocalTeamId();
-  if ((m_current.inviterId != 0 && m_current.inviterId == inviterId) || m_current.key == teamId) return;
+  if ((m_current.inviterId != 0 && m_current.inviterId == inviterId) || (m_current.key != 0 && m_current.key == teamId))
+    return;
   for (const Invitation& pending : m_pending)
     if (pending.inviterId == inviterId || pending.key == teamId) return;
   std::string text = GeFormat(
@@ -187,7 +188,7 @@ void HWChatSystem::OnTeamInvitation(uint64_t inviterId, const std::string& invit
 void HWChatSystem::AddInstanceBonus() {
   if (GetPlatformShell()->IsInTeamVoice() || DeniesVoiceChat()) return;
   const uint64_t teamId = LocalTeamId();
-  if (m_current.key == teamId) return;
+  if (m_current.key != 0 && m_current.key == teamId) return;
   for (const Invitation& pending : m_pending)
     if (pending.key == teamId) return;
   AddTeamBubbleInvitation(
