@@ -480,3 +480,8 @@ function EventSystemTick(now)
     Log_Log("Script", 100, "NpcBubble " .. tostring(text))
   end
 end
+
+-- The team window's voice button: the player joins the team's voice room.
+function AxAddToHWTeamChat()
+  GameScript.AxAddToHWTeamChat()
+end

@@ -794,6 +794,13 @@ TEST_F(ClientRunTest, LogsInToTheGameServerOfItsLaunchFile) {
   EXPECT_EQ(seen.logins.load(), 1);
   EXPECT_EQ(seen.badLogins.load(), 0);
   EXPECT_GE(seen.echoes.load(), 1);
+  // The launch hand-off signed the account on with the platform's stand-in at once; its access key
+  // never reaches the log.
+  EXPECT_TRUE(InOrder(r.output, {"[BrisanContext][T]Get ticket(00201301)", "[BrisanContext][T]Patcher:Get ST successed!",
+                                 "ProcedureChanged 0"}))
+      << r.output;
+  EXPECT_EQ(r.output.find("AK-5f1c9e2d7b43a6"), std::string::npos);
+  EXPECT_EQ(r.output.find("Wait ticket timeout"), std::string::npos);
 }
 
 // A table file missing from the data: exactly its one box, and the client runs on.
