@@ -1092,8 +1092,8 @@ int main(int argc, char** argv) {
       if (p.body.size() >= 8) std::memcpy(&key, p.body.data(), 8);
       if (p.body.size() >= 16) std::memcpy(&inviter, p.body.data() + 8, 8);
       const int refuse = p.body.size() >= 17 ? p.body[16] : -1;
-      std::printf("sample_server: voice chat answer 15913 (%zu bytes) key=%llu inviter=%llu refuse=%d\n", p.body.size(),
-                  (unsigned long long)key, (unsigned long long)inviter, refuse);
+      std::printf("sample_server: voice chat answer 15913 key=%llu inviter=%llu refuse=%d\n", (unsigned long long)key,
+                  (unsigned long long)inviter, refuse);
       std::fflush(stdout);
       return {};
     }
