@@ -17,6 +17,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptOptionBindings,
     DeclareGameScriptUIClasses,
     DeclareGameScriptSessionBindings,
+    DeclareGameScriptVoiceBindings,
     DeclareGameScriptMallBindings,
     DeclareGameScriptMoveBindings,
     DeclareGameScriptExchangeBindings,

@@ -36,6 +36,8 @@ void DeclareGameScriptUIClasses(ScriptBindModuleDecl& module);
 void DeclareGameScriptMallBindings(ScriptBindModuleDecl& module);
 // The debug overlay's switches and the general states.
 void DeclareGameScriptSessionBindings(ScriptBindModuleDecl& module);
+// The voice rooms and voice chat invitations (GameScriptVoiceBindings.cpp).
+void DeclareGameScriptVoiceBindings(ScriptBindModuleDecl& module);
 // The core window functions that find a window and read its text.
 void DeclareGameScriptWindowBindings(ScriptBindModuleDecl& module);
 // The interface message record and the script panel functions.

@@ -17,6 +17,7 @@
 #include "GameSource/ZQGameLib/handlers/SceneNoticeHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SoulGemHandlers.h"
 #include "GameSource/ZQGameLib/handlers/HeartBeatHandlers.h"
+#include "GameSource/ZQGameLib/handlers/VoiceChatHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ListSyncHandlers.h"
 #include "GameSource/ZQGameLib/handlers/QuestAnswerHandlers.h"
 #include "GameSource/ZQGameLib/handlers/QuestSyncHandlers.h"
@@ -239,6 +240,7 @@ void CreateGame() {
   SetProcedureTable(table);
   AxWindowCacheAutoList::Get().Install();
   CreateUIStringTable();
+  CBrisanSys::SetImeHandler([](int32_t value) { EnableIme(value != 0); });
   CBrisanSys::Start();
   ZQUIManager::Init(GetGameApplication());
   // What the floors below the interface reach of the floors above them.
@@ -395,4 +397,5 @@ void BindGameHandlers(NetSystem& net) {
   BindChatTradeHandlers(net);
   BindInstanceHandlers(net);
   BindMessagePushHandlers(net);
+  BindVoiceChatHandlers(net);
 }

@@ -149,11 +149,25 @@ end)
 
 -- Bubbles on the main bar's buttons (a join request on the team button): the kind and text go
 -- to the log.
+-- A voice chat bubble ("HWTalk": the serial, its kind, its title and seconds) also shows on the
+-- sample team form.
 function AxAddBubble(kind, index, count, text, seconds)
   Log_Log("Script", 100, "AxAddBubble " .. tostring(kind) .. " " .. tostring(text))
+  if kind == "HWTalk" and SampleVoiceBubbleAdd then
+    SampleVoiceBubbleAdd(index, count, text, seconds)
+  end
 end
 function AxDelBubble(kind, index, count)
   Log_Log("Script", 100, "AxDelBubble " .. tostring(kind))
+  if kind == "HWTalk" and SampleVoiceBubbleDel then
+    SampleVoiceBubbleDel(index, count)
+  end
+end
+function AxSetBubbleTimeout(kind, index, count, seconds)
+  Log_Log("Script", 100, "AxSetBubbleTimeout " .. tostring(kind) .. " " .. tostring(index) .. " " .. tostring(seconds))
+  if kind == "HWTalk" and SampleVoiceBubbleTimeout then
+    SampleVoiceBubbleTimeout(index, seconds)
+  end
 end
 
 -- Game texts shown to the player: the channel and the text go to the log.
@@ -479,4 +493,9 @@ function EventSystemTick(now)
     G.AxAddBubble(text, G.AxIdType(2, 1911), "\180\172\183\242")
     Log_Log("Script", 100, "NpcBubble " .. tostring(text))
   end
+end
+
+-- The team window's voice button: the player joins the team's voice room.
+function AxAddToHWTeamChat()
+  GameScript.AxAddToHWTeamChat()
 end

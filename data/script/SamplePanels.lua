@@ -176,8 +176,62 @@ function SampleTeamTick()
   end
 end
 
+-- The voice chat bubble: a one-to-one invitation shows the skin's common button "HWTalkBubble"
+-- (no caption: "Frame.ButtonNormal" texel for texel) at the team form's top right, clear of its
+-- text's start and of its button; a click uses the bubble, and the invitation it asks about is
+-- accepted.
+local voiceBubble = { window = 0, serial = -1, seconds = 0 }
+
+RegisterEvent("ProcedureChanged", function(index)
+  voiceBubble.window, voiceBubble.serial = 0, -1
+end)
+
+function SampleVoiceBubbleAdd(serial, kind, text, seconds)
+  local G = GameScript
+  if kind ~= 0 or sampleTeam.form == 0 then
+    return
+  end
+  if voiceBubble.window == 0 then
+    local w = G.AxCreateWindow("CommonButton", "HWTalkBubble")
+    if w == 0 then
+      Log_Log("Script", 100, "HWTalkBubble not built")
+      return
+    end
+    G.AxSetWindowProperty(w, "Rect", "x:136 y:12 w:32 h:16")
+    G.AxAddChildWindow(sampleTeam.form, w)
+    voiceBubble.window = w
+  end
+  voiceBubble.serial, voiceBubble.seconds = serial, seconds
+  G.AxSetWindowVisible(voiceBubble.window, true)
+  Log_Log("Script", 100, string.format("HWTalkBubble shown %d %s %d", serial, tostring(text), seconds))
+end
+
+function SampleVoiceBubbleDel(serial, kind)
+  if voiceBubble.window ~= 0 and serial == voiceBubble.serial then
+    GameScript.AxSetWindowVisible(voiceBubble.window, false)
+    voiceBubble.serial = -1
+    Log_Log("Script", 100, "HWTalkBubble hidden " .. tostring(serial))
+  end
+end
+
+function SampleVoiceBubbleTimeout(serial, seconds)
+  if serial == voiceBubble.serial then
+    voiceBubble.seconds = seconds
+  end
+end
+
+RegisterEvent("InvitePZTalk", function(text, seconds)
+  Log_Log("Script", 100, "InvitePZTalk " .. tostring(seconds) .. " " .. tostring(text))
+  GameScript.AxPZTalkAccept()
+end)
+
 function SampleTeam_OnMsg(msg)
   local G = GameScript
+  if msg.Msg == G.UIMSG_BUTTON_CLICK and voiceBubble.window ~= 0 and msg.SrcWindowId == voiceBubble.window then
+    Log_Log("Script", 100, "HWTalkBubble used " .. tostring(voiceBubble.serial))
+    G.AxUseBubbleByHWTalk(voiceBubble.serial, 0, voiceBubble.seconds)
+    return G.UMR_HANDLE
+  end
   if msg.Msg ~= G.UIMSG_BUTTON_CLICK or G.AxGetWindowName(msg.SrcWindowId) ~= "btnTeamInvite" then
     return G.UMR_PASS
   end

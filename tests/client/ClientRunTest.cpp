@@ -798,6 +798,13 @@ TEST_F(ClientRunTest, LogsInToTheGameServerOfItsLaunchFile) {
   EXPECT_EQ(seen.logins.load(), 1);
   EXPECT_EQ(seen.badLogins.load(), 0);
   EXPECT_GE(seen.echoes.load(), 1);
+  // The launch hand-off signed the account on with the platform's stand-in at once; its access key
+  // never reaches the log.
+  EXPECT_TRUE(InOrder(r.output, {"[BrisanContext][T]Get ticket(00201301)", "[BrisanContext][T]Patcher:Get ST successed!",
+                                 "ProcedureChanged 0"}))
+      << r.output;
+  EXPECT_EQ(r.output.find("AK-5f1c9e2d7b43a6"), std::string::npos);
+  EXPECT_EQ(r.output.find("Wait ticket timeout"), std::string::npos);
 }
 
 // A table file missing from the data: exactly its one box, and the client runs on.
@@ -3776,7 +3783,9 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
 // leader's follow question (9371) is asked in the request panel with its 60 seconds; the run
 // script agrees, and the server hears answer 0 (9382). Then the run clicks the sample team form's
 // "btnTeamInvite": the server logs the invitation's 40 bytes, the form's text shows the sent text
-// and the answer's, and a frame through the OpenGL backend shows the form's colour.
+// and the answer's, and a frame through the OpenGL backend shows the form's colour. With the team
+// the mate's voice chat invitation shows its bubble on the form; the run clicks it and the server
+// hears the acceptance (15913).
 // Once the role has followed, the run plays the sample scripts' developer keys: V switches the
 // video mode (the main player is hidden, and the speed-up line goes to the server as a
 // game-master chat line on channel 9), P turns the scene flat grey through the post-process chain
@@ -3791,6 +3800,7 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
                                             "wait-window TTTChallengeSuccessForm\nlog-windows\n"
                                             "wait-window TeamMsgForm\nlog-windows\nclick TeamMsg_BN_OK\n"
                                             "wait-window btnTeamInvite\nclick btnTeamInvite\nwait 1\nshot invite\n"
+                                            "wait-window HWTalkBubble\nwait 1\nshot voice\nclick HWTalkBubble\n"
                                             "wait 8\nkey 86\nwait 6\nshot video\nlog-windows\nkey 80\nwait 2\nshot grey\nkey 80\n"
                                             "key 82\nwait 2\nshot small\nlog-windows\n"));
   const fs::path shots = root_ / "shots";
@@ -3810,7 +3820,7 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
            readLog().find("(9382)") != std::string::npos && out.find("Resolution_Changed") != std::string::npos &&
            out.find("DebugKeys P: flat colourise false") != std::string::npos &&
            readLog().find(speedLine) != std::string::npos && readLog().find("team invitation 9083") != std::string::npos &&
-           out.find(invited) != std::string::npos;
+           out.find(invited) != std::string::npos && readLog().find("voice chat answer 15913") != std::string::npos;
   });
   env_.clear();
   kill(pid, SIGTERM);
@@ -3978,6 +3988,35 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
       for (int x = kFormRect.x + kClearRect.x; x < kFormRect.x + kClearRect.x + kClearRect.w; x += 2, ++probed)
         coloured += near(invite.At(x, y), sampleteam::kForm);
     EXPECT_EQ(coloured, probed) << "the team form's colour at its rectangle";
+  }
+  // With the team the mate's voice chat invitation (15911) adds the bubble "语音聊天"; the scripts
+  // show it as the skin's button on the team form, the run clicks it and the invitation is
+  // accepted: the server hears 15913 with the conversation's key, the mate and no refusal.
+  EXPECT_TRUE(InOrder(r.output, {U8(u8"[Script] 100 AxAddBubble HWTalk 语音聊天"),
+                                 U8(u8"[Script] 100 HWTalkBubble shown 0 语音聊天 60"), "[Script] 100 HWTalkBubble used 0",
+                                 "[Script] 100 InvitePZTalk 60 ", "[Script] 100 HWTalkBubble hidden 0"}))
+      << r.output;
+  EXPECT_NE(log.find("sample_server: voice chat answer 15913 key=1407374883553281 inviter=281474976711766 "
+                     "refuse=0\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(CountOf(log, "voice chat answer 15913"), 1u) << "one click, one answer";
+  {
+    // The bubble at (136, 12) of the form, 32 x 16, the common button: the skin's "ButtonNormal"
+    // texel for texel inside its outline.
+    const Picture voice = ReadPng(shots / "voice.png");
+    ASSERT_EQ(voice.width, 1024u) << "the voice bubble's frame";
+    const sampleframe::Image& b = sampleframe::kButtonNormal;
+    const int bx = sampleteamlayout::kFormRect.x + 136, by = sampleteamlayout::kFormRect.y + 12;
+    int same = 0, probed = 0;
+    std::string first;
+    for (int y = 2; y < b.h - 2; ++y)
+      for (int x = 4; x < b.w - 4; ++x, ++probed) {
+        const uint32_t want = sampleframe::ImageTexel(b, x, y) & 0xFFFFFFu, got = voice.At(bx + x, by + y);
+        if (near(got, want)) ++same;
+        else if (first.empty()) first = std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(got) + " not " + std::to_string(want);
+      }
+    EXPECT_EQ(same, probed) << "the bubble's icon: " << first;
   }
   if (small.width == 800 && small.height == 600) {
     // After the device's reset the world still draws: right of the panels the strip holds many

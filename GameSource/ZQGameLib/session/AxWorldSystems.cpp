@@ -16,8 +16,3 @@ AxPinyiSearchSystem::~AxPinyiSearchSystem() {
   if (g_pinyinSearch == this) g_pinyinSearch = nullptr;
 }
 AxPinyiSearchSystem* AxPinyiSearchSystem::GetInstance() { return g_pinyinSearch; }
-
-HWChatSystem* GetHWChatSystem() {
-  static HWChatSystem system;
-  return &system;
-}

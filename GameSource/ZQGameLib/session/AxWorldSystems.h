@@ -1,5 +1,5 @@
-// The session's game systems of a stay in the world: the pinyin search, and in least form where
-// later work fills them the plain object system and the chat system; with the headers of the
+// The session's game systems of a stay in the world: the pinyin search, the plain object system
+// and the voice chat system (HWChatSystem.h); with the headers of the
 // idle monitor, debug overlay, data sources and general states.
 #pragma once
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/session/AxGeneralStateSystem.h"
 #include "GameSource/ZQGameLib/session/AxHeartBeatSystem.h"
 #include "GameSource/ZQGameLib/session/AxScreenInfoSystem.h"
+#include "GameSource/ZQGameLib/session/HWChatSystem.h"
 #include "GameSource/ZQGameLib/session/ZQDataSources.h"
 
 // A system that keeps every default of the base.
@@ -35,5 +36,3 @@ private:
   PinyinNameIndex m_index;
 };
 
-class HWChatSystem : public AxGameSystem {};
-HWChatSystem* GetHWChatSystem();

@@ -16,7 +16,6 @@ namespace {
 
 std::unique_ptr<WorldEntityEventList> g_worldEntityEvents;
 std::unique_ptr<AxGameOperateMode> g_operateMode;
-bool g_brisanStarted = false;
 
 }  // namespace
 
@@ -59,30 +58,4 @@ void ShowHintByKey(const char* key) {
 
 bool IsHorseBagFull() { return false; }
 
-void CBrisanSys::Start() { g_brisanStarted = true; }
-void CBrisanSys::Shutdown() { g_brisanStarted = false; }
-bool CBrisanSys::IsStarted() { return g_brisanStarted; }
-void CBrisanSys::DrawOverlay() {}
-void CBrisanSys::OnWorldEntered() { TraceGameCall("CBrisanSys::OnWorldEntered"); }
-void CBrisanSys::OnWorldLeft() { TraceGameCall("CBrisanSys::OnWorldLeft"); }
-void CBrisanSys::FrameStep() { TraceGameCall("CBrisanSys::FrameStep"); }
-namespace {
-int32_t g_teamVoiceChannelEnds = 0;
-}  // namespace
-void CBrisanSys::EndTeamVoiceChannel() {
-  TraceGameCall("CBrisanSys::EndTeamVoiceChannel");
-  ++g_teamVoiceChannelEnds;
-}
-int32_t CBrisanSys::GetTeamVoiceChannelEnds() { return g_teamVoiceChannelEnds; }
-
-namespace {
-uint32_t g_backBufferWidth = 0, g_backBufferHeight = 0;
-}  // namespace
-
-void CBrisanSys::SetBackBufferSize(uint32_t width, uint32_t height) {
-  g_backBufferWidth = width;
-  g_backBufferHeight = height;
-}
-uint32_t CBrisanSys::GetBackBufferWidth() { return g_backBufferWidth; }
-uint32_t CBrisanSys::GetBackBufferHeight() { return g_backBufferHeight; }
 AxSubstituteSystem* GetSubstituteSystem() { return &AxSubstituteSystem::Instance(); }

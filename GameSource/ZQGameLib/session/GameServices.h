@@ -1,6 +1,6 @@
 // Least forms of the game-wide objects the game module creates and tears down: the unit layer's
-// world-entity event list, the substitute table, the game's sound manager, the operate mode and
-// the platform shell host. Each keeps only what the game module's start-up, shutdown and input routing reach.
+// world-entity event list, the substitute table, the game's sound manager, the operate mode, and
+// the platform shell host (CBrisanSys.h). Each keeps only what the game module's start-up, shutdown and input routing reach.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "base/GeTypes.h"
 #include "GameSource/ZQGameLib/items/NifAttachRegistry.h"
+#include "GameSource/ZQGameLib/session/CBrisanSys.h"
 
 struct GeInputEvent;
 
@@ -64,22 +65,3 @@ private:
   int32_t m_mode = 0;
 };
 
-// The platform shell host (least: started and shut down; its overlay draws nothing).
-class CBrisanSys {
-public:
-  static void Start();
-  static void Shutdown();
-  static bool IsStarted();
-  static void DrawOverlay();
-  // The world was entered or left; the per-frame step in the world.
-  static void OnWorldEntered();
-  static void OnWorldLeft();
-  static void FrameStep();
-  // The team is gone: its voice channel ends (least: counted).
-  static void EndTeamVoiceChannel();
-  static int32_t GetTeamVoiceChannelEnds();
-  // The back buffer's size after a resolution change (least: kept; 0 x 0 before the first).
-  static void SetBackBufferSize(uint32_t width, uint32_t height);
-  static uint32_t GetBackBufferWidth();
-  static uint32_t GetBackBufferHeight();
-};

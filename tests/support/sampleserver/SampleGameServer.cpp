@@ -47,6 +47,8 @@
 // Pushed messages: two seconds after the world's first heartbeat probe (its frames are drawn by
 // then) the sample push (16711: kSampleMessagePushId, 60 s left) comes with a default-transfer
 // answer whose result code names a game text (2025); three seconds later the push ends (16712).
+// With the acceptance the mate invites the role to a voice chat (15911); the answer (15913) is
+// logged with its key, inviter and refusal.
 // Runs until SIGTERM/SIGINT.
 // With --team, four seconds into the world a third player applies to the role's team (9291) and
 // his detail request is answered; two seconds later the mate becomes the leader (9071) and asks
@@ -390,6 +392,22 @@ constexpr uint64_t kApplicantId = 0x0001000000000789ull;
 constexpr char kApplicantName[] = "\xC2\xB7\xC8\xCB";
 constexpr double kApplyDelay = 4.0;   // seconds from entering the world to the application
 constexpr double kFollowDelay = 6.0;  // to the leader change and team follow
+constexpr uint64_t kVoiceChatKey = 0x0005000000000001ull;  // the mate's voice chat conversation
+constexpr int32_t kVoiceChatSeconds = 60;                    // to answer it
+
+// The mate's voice chat invitation (15911, 52 bytes): the conversation key, the seconds to answer,
+// his name and his id.
+serverpkt::Bytes VoiceInvitationBody() {
+  serverpkt::Bytes b;
+  PutLe(b, kVoiceChatKey, 8);
+  PutLe(b, uint32_t(kVoiceChatSeconds), 4);
+  const size_t name = b.size();
+  b.resize(name + 32, 0);
+  std::memcpy(b.data() + name, kMateName, sizeof kMateName);
+  PutLe(b, kMateId, 8);
+  return b;
+}
+
 constexpr int32_t kLeaderX = kPosition + 400, kLeaderY = kPosition;
 
 serverpkt::Bytes ApplicationBody() {
@@ -1075,7 +1093,20 @@ int main(int argc, char** argv) {
       answer.actor_id = invite.actor_id;
       std::memcpy(answer.target_name, invite.target_name, sizeof answer.target_name - 1);
       answer.team_id = kTeamId;
-      return {serverpkt::Merged({{TEAM_MSGID_INVITE_ACTOR_ENTER_RSP, serverpkt::BodyOf(answer)}})};
+      std::printf("sample_server: the mate invites the role to a voice chat (15911)\n");
+      std::fflush(stdout);
+      return {serverpkt::Merged({{TEAM_MSGID_INVITE_ACTOR_ENTER_RSP, serverpkt::BodyOf(answer)},
+                                 {PZTALK_INVITATION_JOIN_REQ_MSGID, VoiceInvitationBody()}})};
+    }
+    if (p.msgid == PZTALK_INVITATION_JOIN_RSP_MSGID) {
+      uint64_t key = 0, inviter = 0;
+      if (p.body.size() >= 8) std::memcpy(&key, p.body.data(), 8);
+      if (p.body.size() >= 16) std::memcpy(&inviter, p.body.data() + 8, 8);
+      const int refuse = p.body.size() >= 17 ? p.body[16] : -1;
+      std::printf("sample_server: voice chat answer 15913 key=%llu inviter=%llu refuse=%d\n", (unsigned long long)key,
+                  (unsigned long long)inviter, refuse);
+      std::fflush(stdout);
+      return {};
     }
     if (p.msgid == TEAM_MSGID_ASK_MEMBER_FOLLOW_RSP) {
       int32_t answer = -2;
