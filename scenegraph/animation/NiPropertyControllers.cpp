@@ -348,14 +348,6 @@ bool NiFlipController::AcceptsTarget(NiObjectNET* target) const {
 
 void NiFlipController::ReadTargetValue(float& value) { value = float(m_uiIndex); }
 
-uint32_t NiFlipController::IndexForValue(float value, uint32_t size) {
-  const float shifted = value + 0.01f;
-  // Truncated to 64 bits, the low 32 taken; values no 64-bit integer holds go past the list.
-  uint32_t index = UINT32_MAX;
-  if (shifted > -9.2e18f && shifted < 9.2e18f) index = uint32_t(uint64_t(int64_t(shifted)));
-  return index >= size ? size - 1 : index;
-}
-
 void NiFlipController::Update(float time) {
   float value = 0.0f;
   if (!ValueForUpdate(time, value)) return;
@@ -364,14 +356,11 @@ void NiFlipController::Update(float time) {
   m_uiIndex = IndexForValue(value, uint32_t(m_kTextures.size()));
   auto* property = NiDynamicCast<NiTexturingProperty>(m_pkTarget);
   if (!property) return;
+  NiTexturingProperty::Map* map = property->GetMap(m_uiAffectedMap);
+  if (!map && m_uiAffectedMap >= SHADER_MAP_BASE) map = property->GetShaderMap(m_uiAffectedMap - SHADER_MAP_BASE);
+  // Most frames show the texture already there: no reference traffic then.
   NiTexture* texture = m_kTextures[m_uiIndex];
-  if (NiTexturingProperty::Map* map = property->GetMap(m_uiAffectedMap)) {
-    map->SetTexture(texture);
-  } else if (m_uiAffectedMap >= SHADER_MAP_BASE) {
-    if (NiTexturingProperty::Map* shader = property->GetShaderMap(m_uiAffectedMap - SHADER_MAP_BASE)) {
-      shader->SetTexture(texture);
-    }
-  }
+  if (map && map->GetTexture() != texture) map->SetTexture(texture);
 }
 
 NiPointer<NiBlendInterpolator> NiFlipController::MakeBlendInterpolator(uint16_t index, bool managerControlled,

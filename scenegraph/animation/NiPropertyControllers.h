@@ -170,8 +170,14 @@ public:
   // without a target or when the map is not the target's.
   bool SetAffectedMap(NiTexturingProperty::Map* map);
   uint32_t GetCurrentIndex() const { return m_uiIndex; }
-  // The texture index a value selects among `size` textures (size > 0).
-  static uint32_t IndexForValue(float value, uint32_t size);
+  // The texture index a value selects among `size` textures (size > 0): value + 0.01
+  // truncated to 64 bits, the low 32 taken; values no 64-bit integer holds go past the list.
+  static uint32_t IndexForValue(float value, uint32_t size) {
+    const float shifted = value + 0.01f;
+    uint32_t index = UINT32_MAX;
+    if (shifted > -9.2e18f && shifted < 9.2e18f) index = uint32_t(uint64_t(int64_t(shifted)));
+    return index >= size ? size - 1 : index;
+  }
 
 private:
   std::vector<NiPointer<NiTexture>> m_kTextures;
