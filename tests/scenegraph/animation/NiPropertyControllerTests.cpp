@@ -18,6 +18,7 @@
 #include "scenegraph/core/effects/NiLight.h"
 #include "scenegraph/core/object/NiCloningProcess.h"
 #include "scenegraph/core/object/NiExtraDataKinds.h"
+#include "scenegraph/core/object/NiViewerStrings.h"
 #include "scenegraph/core/render/NiRenderRegisterClasses.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
 #include "scenegraph/core/render/NiTexturingProperty.h"
@@ -358,6 +359,14 @@ TEST_F(ControllerTest, ControllerTagsNameTheAnimatedPart) {
   EXPECT_STREQ(NiPointer<NiColorExtraDataController>(new NiColorExtraDataController(NiInternedString("Tint")))->ControllerTag(),
                "Tint");
   EXPECT_STREQ(NiPointer<NiAlphaController>(new NiAlphaController)->ControllerTag(), "");
+  // The debug texts name the extra data and the element.
+  NiViewerTextArray texts;
+  floats->GetViewerStrings(&texts);
+  std::string all;
+  for (uint32_t i = 0; i < texts.GetSize(); ++i) all += std::string(texts.GetAt(i)) + "\n";
+  EXPECT_NE(all.find("Extra Data Name"), std::string::npos) << all;
+  EXPECT_NE(all.find("Glow"), std::string::npos) << all;
+  EXPECT_NE(all.find("m_iFloatsExtraDataIndex"), std::string::npos) << all;
 }
 
 // ---- extra data ----
