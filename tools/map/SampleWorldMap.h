@@ -26,6 +26,9 @@ constexpr float kSampleSpawn[2] = {3328.0f, 3328.0f};
 // The house the path leads to (its door faces +x) and the shed in the rainy north.
 constexpr float kSampleHouse[2] = {2150.0f, 3950.0f};
 constexpr float kSampleShed[2] = {4300.0f, 6300.0f};
+// The flip-book marker board on the way from the sample NPC to the house, left of the house's
+// lantern as the world camera sees it from the spawn point (its board faces +x, towards it).
+constexpr float kSampleMarker[2] = {2900.0f, 3600.0f};
 
 // The environment: the region grid's cell (the description's third size) and its side, the first
 // row of the rainy north region, and the two regions' settings (the 18 values of an "SLFG" record:

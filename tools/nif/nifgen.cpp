@@ -120,6 +120,7 @@ bool WriteWorldModels(const std::string& sceneFolder) {
          WriteNifFile(BuildRockModel(90.0f, 0), models + "rock01.nif") &&
          WriteNifFile(BuildRockModel(150.0f, 1), models + "rock02.nif") &&
          WriteNifFile(BuildHouseModel(), models + "house.nif") &&
+         WriteNifFile(BuildMarkerModel(), models + "marker.nif") &&
          WriteNifFile(BuildSkyModel(), sceneFolder + "/Sky/" + mapgen::kSkyFile) &&
          WriteNifFile(BuildRainModel(), sceneFolder + "/Weather/" + mapgen::kRainFile);
 }
