@@ -1661,7 +1661,8 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   ASSERT_GE(list.size(), worldFirst + kSettled + 2);
   // The settled frames in the world: each shows the body in the middle and the sky above the
   // western ridge, and differs from the newest only inside the body's box (or the sample NPC's, or
-  // the turning weather vane's, or the team mate's, or the notice board's).
+  // the turning weather vane's, or the team mate's, or the notice board's, or the house's lantern's
+  // or the flip-book marker's).
   const std::vector<fs::path> world(list.begin() + std::ptrdiff_t(worldFirst + kSettled), list.end());
   const Picture b = ReadPng(world.back());
   ASSERT_EQ(b.width, 1024u);
@@ -1670,6 +1671,28 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   const int left = 412, right = 612, top = 234, bottom = 534;
   // The vane's arrow turns around its pole, half way along the ridge (house.nif's "Vane").
   const ScreenPoint vane = ProjectHousePoint(-150.0f, 0.0f, 460.0f + 70.0f);
+  // The lantern's glass beside the door changes its alpha and the marker board on the way to the
+  // house flips its textures: their projected corners, with 14 pixels of room (the projection
+  // misses by a few).
+  const auto boxOf = [](std::initializer_list<ScreenPoint> corners) {
+    std::array<int, 4> box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const ScreenPoint& c : corners) {
+      box[0] = std::min(box[0], c.x - 14), box[1] = std::min(box[1], c.y - 14);
+      box[2] = std::max(box[2], c.x + 14), box[3] = std::max(box[3], c.y + 14);
+    }
+    return box;
+  };
+  const float lanternY = -kHouseHalfWidth - 6.0f;
+  const std::array<int, 4> lanternBox = boxOf(
+      {ProjectHousePoint(kLanternLeft, lanternY, kLanternBottom), ProjectHousePoint(kLanternRight, lanternY, kLanternTop)});
+  const float markerX = mapgen::kSampleMarker[0], markerY = mapgen::kSampleMarker[1];
+  const float markerGround = mapgen::SampleWorldHeight(markerX, markerY) - 5.0f;
+  const std::array<int, 4> markerBox =
+      boxOf({ProjectFromSpawn(markerX, markerY - kMarkerHalfWidth, markerGround + kMarkerBottom),
+             ProjectFromSpawn(markerX, markerY + kMarkerHalfWidth, markerGround + kMarkerTop)});
+  const auto inBox = [](const std::array<int, 4>& box, int x, int y) {
+    return x >= box[0] && x <= box[2] && y >= box[1] && y <= box[3];
+  };
   // The team mate stands two cells to the left and plays its stance too: its feet and head.
   const float mx = mapgen::kSampleSpawn[0], my = mapgen::kSampleSpawn[1] - 208.0f;
   const ScreenPoint mateFeet = ProjectFromSpawn(mx, my, mapgen::SampleWorldHeight(mx, my));
@@ -1716,7 +1739,9 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         const bool inSlots = x >= slots.x && x < slots.x + slots.w && y >= slots.y && y < slots.y + slots.h;
         // The projection may round either way: two pixels of room around the tip.
         const bool inTip = x >= tipLeft - 2 && x < tipLeft + tip.w + 2 && y >= tipTop - 2 && y < tipTop + tip.h + 2;
-        if (!inBody && !inNpc && !inVane && !inMate && !inBoard && !inStrip && !inSlots && !inTip) {
+        const bool inLantern = inBox(lanternBox, x, y), inMarker = inBox(markerBox, x, y);
+        if (!inBody && !inNpc && !inVane && !inMate && !inBoard && !inStrip && !inSlots && !inTip && !inLantern &&
+            !inMarker) {
           ++outside;
           outsideBox[0] = std::min(outsideBox[0], x), outsideBox[1] = std::min(outsideBox[1], y);
           outsideBox[2] = std::max(outsideBox[2], x), outsideBox[3] = std::max(outsideBox[3], y);
