@@ -56,11 +56,12 @@ constexpr float kLanternBack[3] = {0.1f, 0.15f, 0.35f};
 constexpr float kLanternLeft = -120.0f, kLanternRight = -70.0f, kLanternBottom = 110.0f, kLanternTop = 180.0f;
 // A marker board on a post (its board facing local -y, kMarkerBottom to kMarkerTop above the ground
 // and 2 * kMarkerHalfWidth wide): a flip controller shows its three solid textures of
-// kMarkerColours in turn, each for a third of kMarkerSeconds, replacing the light (unlit, unfogged).
+// kMarkerColours (orange, green and blue: none of the notices' colours) in turn, each for a third of
+// kMarkerSeconds, replacing the light (unlit, unfogged).
 NiPointer<NiNode> BuildMarkerModel();
 constexpr float kMarkerSeconds = 3.0f;
 constexpr float kMarkerHalfWidth = 40.0f, kMarkerBottom = 120.0f, kMarkerTop = 200.0f;
-constexpr uint8_t kMarkerColours[3][3] = {{210, 40, 40}, {40, 190, 70}, {50, 80, 230}};
+constexpr uint8_t kMarkerColours[3][3] = {{230, 150, 30}, {40, 190, 70}, {50, 80, 230}};
 // The house's footprint half sizes along x and y (its origin at the middle of the ground floor).
 constexpr float kHouseHalfLength = 300.0f, kHouseHalfWidth = 220.0f;
 // A money drop ("Trophy\Money.nif" under the actor folder): a stack of two gold blocks on the
