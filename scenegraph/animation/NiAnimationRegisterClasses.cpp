@@ -6,11 +6,13 @@
 #include "scenegraph/animation/NiAnimationData.h"
 #include "scenegraph/animation/NiBlendInterpolator.h"
 #include "scenegraph/animation/NiControllerManager.h"
+#include "scenegraph/animation/NiExtraDataControllers.h"
 #include "scenegraph/animation/NiInterpController.h"
 #include "scenegraph/animation/NiKeyBasedInterpolators.h"
 #include "scenegraph/animation/NiLegacyControllers.h"
 #include "scenegraph/animation/NiLookAtInterpolator.h"
 #include "scenegraph/animation/NiPathInterpolator.h"
+#include "scenegraph/animation/NiPropertyControllers.h"
 #include "scenegraph/core/stream/NiNifStream.h"
 
 namespace {
@@ -18,7 +20,7 @@ namespace {
 // Names in files -> create functions, in registration order. A class joins by filling in
 // its create function on its line; older names create the newer classes.
 const NiMainClassRegistration kAnimationClasses[] = {
-    {"NiAlphaController", nullptr},
+    {"NiAlphaController", &NiAlphaController::CreateObject},
     {"NiBlendAccumTransformInterpolator", &NiBlendAccumTransformInterpolator::CreateObject},
     {"NiBlendBoolInterpolator", &NiBlendBoolInterpolator::CreateObject},
     {"NiBlendColorInterpolator", &NiBlendColorInterpolator::CreateObject},
@@ -41,24 +43,24 @@ const NiMainClassRegistration kAnimationClasses[] = {
     {"NiBSplinePoint3Interpolator", nullptr},
     {"NiBSplineTransformInterpolator", nullptr},
     {"NiColorData", &NiColorData::CreateObject},
-    {"NiColorExtraDataController", nullptr},
+    {"NiColorExtraDataController", &NiColorExtraDataController::CreateObject},
     {"NiColorInterpolator", &NiColorInterpolator::CreateObject},
     {"NiControllerManager", &NiControllerManager::CreateObject},
     {"NiControllerSequence", &NiControllerSequence::CreateObject},
-    {"NiFlipController", nullptr},
+    {"NiFlipController", &NiFlipController::CreateObject},
     {"NiFloatData", &NiFloatData::CreateObject},
-    {"NiFloatExtraDataController", nullptr},
+    {"NiFloatExtraDataController", &NiFloatExtraDataController::CreateObject},
     {"NiFloatInterpolator", &NiFloatInterpolator::CreateObject},
-    {"NiFloatsExtraDataController", nullptr},
-    {"NiFloatsExtraDataPoint3Controller", nullptr},
+    {"NiFloatsExtraDataController", &NiFloatsExtraDataController::CreateObject},
+    {"NiFloatsExtraDataPoint3Controller", &NiFloatsExtraDataPoint3Controller::CreateObject},
     {"NiGeomMorpherController", nullptr},
     {"NiKeyframeController", &NiTransformController::CreateObject},  // creates NiTransformController
     {"NiKeyframeData", &NiTransformData::CreateObject},  // creates NiTransformData
-    {"NiLightColorController", nullptr},
-    {"NiLightDimmerController", nullptr},
+    {"NiLightColorController", &NiLightColorController::CreateObject},
+    {"NiLightDimmerController", &NiLightDimmerController::CreateObject},
     {"NiLookAtController", nullptr},
     {"NiLookAtInterpolator", &NiLookAtInterpolator::CreateObject},
-    {"NiMaterialColorController", nullptr},
+    {"NiMaterialColorController", &NiMaterialColorController::CreateObject},
     {"NiMorphData", nullptr},
     {"NiMultiTargetTransformController", &NiMultiTargetTransformController::CreateObject},
     {"NiPathController", nullptr},
@@ -66,15 +68,15 @@ const NiMainClassRegistration kAnimationClasses[] = {
     {"NiPoint3Interpolator", &NiPoint3Interpolator::CreateObject},
     {"NiPosData", &NiPosData::CreateObject},
     {"NiQuaternionInterpolator", &NiQuaternionInterpolator::CreateObject},
-    {"NiRollController", nullptr},
+    {"NiRollController", &NiRollController::CreateObject},
     {"NiRotData", &NiRotData::CreateObject},
     {"NiStringPalette", &NiStringPalette::CreateObject},
     {"NiTextKeyExtraData", &NiTextKeyExtraData::CreateObject},
-    {"NiTextureTransformController", nullptr},
+    {"NiTextureTransformController", &NiTextureTransformController::CreateObject},
     {"NiTransformController", &NiTransformController::CreateObject},
     {"NiTransformData", &NiTransformData::CreateObject},
     {"NiTransformInterpolator", &NiTransformInterpolator::CreateObject},
-    {"NiVisController", nullptr},
+    {"NiVisController", &NiVisController::CreateObject},
     {"NiVisData", &NiBoolData::CreateObject},  // creates NiBoolData
 };
 

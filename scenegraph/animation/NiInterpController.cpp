@@ -25,10 +25,6 @@ NiQuatTransform PoseOf(const NiAVObject* object) {
   return NiQuatTransform(object->GetTranslate(), rotation, object->GetScale());
 }
 
-bool BeforeInterpolators(const NiNifStream& stream) {
-  return stream.GetFileVersion() < NiNifStream::GetVersion(10, 1, 0, 104);
-}
-
 }  // namespace
 
 void NiWriteTransform(NiAVObject* object, const NiQuatTransform& value) {
@@ -88,9 +84,18 @@ void NiSingleInterpController::EnsureKeysAtSpan(float begin, float end) {
   if (m_spInterpolator) m_spInterpolator->EnsureKeysAtSpan(begin, end);
 }
 
+bool NiSingleInterpController::ReadyForUpdate(float time) {
+  if (IsManagerControlled()) {
+    m_fLastScaledTime = NI_INVALID_FLOAT;
+  } else if (SkipsUpdate(time) && !(m_spInterpolator && m_spInterpolator->NeedsEveryUpdate())) {
+    return false;
+  }
+  return m_spInterpolator != nullptr;
+}
+
 void NiSingleInterpController::LoadBinary(NiNifStream& stream) {
   NiInterpController::LoadBinary(stream);
-  if (!BeforeInterpolators(stream)) m_spInterpolator = NiReadLinkedObject<NiInterpolator>(stream);
+  if (!NiBeforeInterpolators(stream)) m_spInterpolator = NiReadLinkedObject<NiInterpolator>(stream);
 }
 void NiSingleInterpController::LinkObject(NiNifStream& stream) { NiInterpController::LinkObject(stream); }
 bool NiSingleInterpController::RegisterStreamables(NiNifStream& stream) {
@@ -133,12 +138,7 @@ bool NiTransformController::AcceptsInterpolator(NiInterpolator* interpolator, ui
 }
 
 void NiTransformController::Update(float time) {
-  if (IsManagerControlled()) {
-    m_fLastScaledTime = NI_INVALID_FLOAT;
-  } else if (SkipsUpdate(time) && !(m_spInterpolator && m_spInterpolator->NeedsEveryUpdate())) {
-    return;
-  }
-  if (!m_spInterpolator) return;
+  if (!ReadyForUpdate(time)) return;
   NiQuatTransform value;
   if (m_spInterpolator->TransformAt(m_fLastScaledTime, m_pkTarget, value)) {
     NiWriteTransform(NiDynamicCast<NiAVObject>(m_pkTarget), value);
@@ -166,7 +166,7 @@ NiPointer<NiBlendInterpolator> NiTransformController::MakeBlendInterpolator(uint
 
 void NiTransformController::LoadBinary(NiNifStream& stream) {
   NiSingleInterpController::LoadBinary(stream);
-  m_bReadsData = BeforeInterpolators(stream);
+  m_bReadsData = NiBeforeInterpolators(stream);
   if (m_bReadsData) stream.ReadLinkID();
 }
 void NiTransformController::LinkObject(NiNifStream& stream) {

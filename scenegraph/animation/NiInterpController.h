@@ -67,6 +67,10 @@ public:
 
 protected:
   void CopyMembers(NiSingleInterpController* dest, NiCloningProcess& process);
+  // The common start of an update: under a manager the scaled time becomes INVALID and
+  // every call goes on; otherwise an unchanged time stops it unless the interpolator needs
+  // every update. False also without an interpolator.
+  bool ReadyForUpdate(float time);
 
   NiPointer<NiInterpolator> m_spInterpolator;
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "scenegraph/animation/NiAnimationKey.h"
+#include "scenegraph/animation/NiInterpolator.h"
 #include "scenegraph/core/scene/NiMath.h"
 #include "scenegraph/core/stream/NiNifStream.h"
 
@@ -23,6 +24,30 @@ T* NiResolveLinkedObject(NiNifStream& stream) {
   T* typed = NiDynamicCast<T>(object);
   if (object && !typed) stream.SetCorrupt();
   return typed;
+}
+
+// Files before 10.1.0.104 link data objects where newer ones link interpolators.
+inline bool NiBeforeInterpolators(const NiNifStream& stream) {
+  return stream.GetFileVersion() < NiNifStream::GetVersion(10, 1, 0, 104);
+}
+
+// Old files: reads the data link after the class's fields (sets `pending`).
+inline void NiReadOldDataLink(NiNifStream& stream, bool& pending) {
+  pending = NiBeforeInterpolators(stream);
+  if (pending) stream.ReadLinkID();
+}
+
+// Old files: the data link read at load becomes the controller's interpolator over the data,
+// its constant keys folded. A link to another class fails the load as corrupt.
+template <class Data, class Interpolator, class Controller>
+void NiLinkOldData(NiNifStream& stream, bool& pending, Controller* controller) {
+  if (!pending) return;
+  pending = false;
+  if (Data* data = NiResolveLinkedObject<Data>(stream)) {
+    NiPointer<NiInterpolator> interpolator = new Interpolator(data);
+    controller->SetInterpolator(interpolator);
+    interpolator->FoldConstantKeys();
+  }
 }
 
 // Smallest first and largest last key time over the channels added; 0 and 0 when none was.

@@ -1,9 +1,14 @@
 #include "scenegraph/animation/NiLegacyControllers.h"
 
+#include <cmath>
+
 #include "scenegraph/animation/NiInterpController.h"
+#include "scenegraph/animation/NiInterpolatorSupport.h"
 #include "scenegraph/animation/NiKeyBasedInterpolators.h"
 #include "scenegraph/animation/NiLookAtInterpolator.h"
 #include "scenegraph/animation/NiPathInterpolator.h"
+#include "scenegraph/core/object/NiCloningProcess.h"
+#include "scenegraph/core/object/NiViewerStrings.h"
 #include "scenegraph/core/scene/NiNode.h"
 #include "scenegraph/core/stream/NiNifStream.h"
 
@@ -11,6 +16,7 @@ NiImplementRTTI(NiFloatController, NiTimeController);
 NiImplementRTTI(NiRollController, NiFloatController);
 NiImplementRTTI(NiLookAtController, NiTimeController);
 NiImplementRTTI(NiPathController, NiTimeController);
+NiImplementCreate(NiRollController)
 
 FloatKey* NiFloatController::GetKeys(uint32_t& count, AnimKey::KeyType& type, uint8_t& size) const {
   if (!m_spFloatData) {
@@ -22,7 +28,87 @@ FloatKey* NiFloatController::GetKeys(uint32_t& count, AnimKey::KeyType& type, ui
   return m_spFloatData->GetKeys(count, type, size);
 }
 
+void NiFloatController::LoadBinary(NiNifStream& stream) {
+  NiTimeController::LoadBinary(stream);
+  stream.ReadLinkID();
+}
+void NiFloatController::LinkObject(NiNifStream& stream) {
+  NiTimeController::LinkObject(stream);
+  SetFloatData(NiResolveLinkedObject<NiFloatData>(stream));
+}
+bool NiFloatController::RegisterStreamables(NiNifStream& stream) {
+  if (!NiTimeController::RegisterStreamables(stream)) return false;
+  if (m_spFloatData) m_spFloatData->RegisterStreamables(stream);
+  return true;
+}
+void NiFloatController::SaveBinary(NiNifStream& stream) {
+  NiTimeController::SaveBinary(stream);
+  stream.SaveLinkID(m_spFloatData);
+}
+bool NiFloatController::IsEqual(NiObject* other) {
+  if (!NiTimeController::IsEqual(other) || other->GetClassInfo() != GetClassInfo()) return false;
+  NiFloatData* theirs = static_cast<NiFloatController*>(other)->m_spFloatData;
+  // Equal without data only when neither has any.
+  if (!m_spFloatData || !theirs) return !m_spFloatData && !theirs;
+  return m_spFloatData->IsEqual(theirs);
+}
+void NiFloatController::GetViewerStrings(NiViewerTextArray* strings) {
+  NiTimeController::GetViewerStrings(strings);
+  if (strings) strings->Add(NiGetViewerTitle("NiFloatController"));
+}
+void NiFloatController::CopyMembers(NiFloatController* dest, NiCloningProcess& process) {
+  NiTimeController::CopyMembers(dest, process);
+  dest->m_spFloatData = m_spFloatData;
+}
+void NiFloatController::ProcessClone(NiCloningProcess& process) {
+  NiTimeController::ProcessClone(process);
+  if (m_spFloatData && !process.IsProcessed(m_spFloatData)) m_spFloatData->ProcessClone(process);
+}
+
 bool NiRollController::HasValidTarget() const { return NiDynamicCast<NiAVObject>(m_pkTarget) != nullptr; }
+
+void NiRollController::Update(float time) {
+  auto* object = NiDynamicCast<NiAVObject>(m_pkTarget);
+  if (!object || SkipsUpdate(time)) return;
+  uint32_t count = 0;
+  AnimKey::KeyType type = AnimKey::NOKEY;
+  uint8_t size = 0;
+  FloatKey* keys = GetKeys(count, type, size);
+  // Without keys there is no roll to add.
+  if (!keys || count == 0) return;
+  const float roll = EvaluateKeys(m_fLastScaledTime, keys, type, count, m_uiLastIdx, size);
+  const float c = std::cos(roll);
+  const float s = std::sin(roll);
+  GeMatrix3 z;
+  z.Set(0, 0, c);
+  z.Set(0, 1, -s);
+  z.Set(0, 2, 0.0f);
+  z.Set(1, 0, s);
+  z.Set(1, 1, c);
+  z.Set(1, 2, 0.0f);
+  z.Set(2, 0, 0.0f);
+  z.Set(2, 1, 0.0f);
+  z.Set(2, 2, 1.0f);
+  object->SetRotate(object->GetRotate() * z);
+}
+
+void NiRollController::LoadBinary(NiNifStream& stream) { NiFloatController::LoadBinary(stream); }
+void NiRollController::LinkObject(NiNifStream& stream) { NiFloatController::LinkObject(stream); }
+bool NiRollController::RegisterStreamables(NiNifStream& stream) { return NiFloatController::RegisterStreamables(stream); }
+void NiRollController::SaveBinary(NiNifStream& stream) { NiFloatController::SaveBinary(stream); }
+bool NiRollController::IsEqual(NiObject* other) { return NiFloatController::IsEqual(other); }
+void NiRollController::GetViewerStrings(NiViewerTextArray* strings) {
+  NiFloatController::GetViewerStrings(strings);
+  if (strings) strings->Add(NiGetViewerTitle("NiRollController"));
+}
+NiObject* NiRollController::CreateClone(NiCloningProcess& process) {
+  auto* clone = new NiRollController;
+  CopyMembers(clone, process);
+  return clone;
+}
+void NiRollController::CopyMembers(NiRollController* dest, NiCloningProcess& process) {
+  NiFloatController::CopyMembers(dest, process);
+}
 bool NiLookAtController::HasValidTarget() const { return NiDynamicCast<NiAVObject>(m_pkTarget) != nullptr; }
 bool NiPathController::HasValidTarget() const { return NiDynamicCast<NiAVObject>(m_pkTarget) != nullptr; }
 

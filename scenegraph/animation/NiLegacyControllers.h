@@ -1,6 +1,7 @@
-// The data-driven roll, look-at and path controllers of old files, as far as their
-// conversion reads them, and the conversion itself: after loading a file older than
-// 10.1.0.104 they become transform controllers with look-at and path interpolators.
+// The data-driven float and roll controllers; the look-at and path controllers of old files,
+// as far as their conversion reads them, and the conversion itself: after loading a file
+// older than 10.1.0.104 they become transform controllers with look-at and path
+// interpolators. Float controllers stream their data link after the time-controller part.
 #pragma once
 #include <cstdint>
 
@@ -13,8 +14,11 @@ class NiNifStream;
 // A time controller that reads one float channel directly.
 class NiFloatController : public NiTimeController {
   NiDeclareRTTI;
+  NiDeclareStream;
+  NiDeclareViewerStrings;
 
 public:
+  void ProcessClone(NiCloningProcess& process) override;
   NiFloatData* GetFloatData() const { return m_spFloatData; }
   void SetFloatData(NiFloatData* data) {
     m_spFloatData = data;
@@ -26,18 +30,26 @@ public:
 
 protected:
   NiFloatController() = default;
+  // The clone shares the float data.
+  void CopyMembers(NiFloatController* dest, NiCloningProcess& process);
 
   uint32_t m_uiLastIdx = 0;
   NiPointer<NiFloatData> m_spFloatData;
 };
 
-// A roll about the target's local Z axis.
+// A roll about the target's local Z axis, added to the rotation the target has at each
+// update.
 class NiRollController : public NiFloatController {
   NiDeclareRTTI;
+  NiDeclareCreate(NiRollController);
+  NiDeclareClone(NiRollController);
+  NiDeclareStream;
+  NiDeclareViewerStrings;
 
 public:
   NiRollController() = default;
   bool HasValidTarget() const override;
+  void Update(float time) override;
 };
 
 // Turns its target so that one axis points at another object.

@@ -1672,7 +1672,8 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   ASSERT_GE(list.size(), worldFirst + kSettled + 2);
   // The settled frames in the world: each shows the body in the middle and the sky above the
   // western ridge, and differs from the newest only inside the body's box (or the sample NPC's, or
-  // the turning weather vane's, or the team mate's, or the notice board's).
+  // the turning weather vane's, or the team mate's, or the notice board's, or the house's lantern's
+  // or the flip-book marker's).
   const std::vector<fs::path> world(list.begin() + std::ptrdiff_t(worldFirst + kSettled), list.end());
   const Picture b = ReadPng(world.back());
   ASSERT_EQ(b.width, 1024u);
@@ -1681,6 +1682,28 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   const int left = 412, right = 612, top = 234, bottom = 534;
   // The vane's arrow turns around its pole, half way along the ridge (house.nif's "Vane").
   const ScreenPoint vane = ProjectHousePoint(-150.0f, 0.0f, 460.0f + 70.0f);
+  // The lantern's glass beside the door changes its alpha and the marker board on the way to the
+  // house flips its textures: their projected corners, with 14 pixels of room (the projection
+  // misses by a few).
+  const auto boxOf = [](std::initializer_list<ScreenPoint> corners) {
+    std::array<int, 4> box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const ScreenPoint& c : corners) {
+      box[0] = std::min(box[0], c.x - 14), box[1] = std::min(box[1], c.y - 14);
+      box[2] = std::max(box[2], c.x + 14), box[3] = std::max(box[3], c.y + 14);
+    }
+    return box;
+  };
+  const float lanternY = -kHouseHalfWidth - 6.0f;
+  const std::array<int, 4> lanternBox = boxOf(
+      {ProjectHousePoint(kLanternLeft, lanternY, kLanternBottom), ProjectHousePoint(kLanternRight, lanternY, kLanternTop)});
+  const float markerX = mapgen::kSampleMarker[0], markerY = mapgen::kSampleMarker[1];
+  const float markerGround = mapgen::SampleWorldHeight(markerX, markerY) - 5.0f;
+  const std::array<int, 4> markerBox =
+      boxOf({ProjectFromSpawn(markerX, markerY - kMarkerHalfWidth, markerGround + kMarkerBottom),
+             ProjectFromSpawn(markerX, markerY + kMarkerHalfWidth, markerGround + kMarkerTop)});
+  const auto inBox = [](const std::array<int, 4>& box, int x, int y) {
+    return x >= box[0] && x <= box[2] && y >= box[1] && y <= box[3];
+  };
   // The team mate stands two cells to the left and plays its stance too: its feet and head.
   const float mx = mapgen::kSampleSpawn[0], my = mapgen::kSampleSpawn[1] - 208.0f;
   const ScreenPoint mateFeet = ProjectFromSpawn(mx, my, mapgen::SampleWorldHeight(mx, my));
@@ -1727,7 +1750,9 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         const bool inSlots = x >= slots.x && x < slots.x + slots.w && y >= slots.y && y < slots.y + slots.h;
         // The projection may round either way: two pixels of room around the tip.
         const bool inTip = x >= tipLeft - 2 && x < tipLeft + tip.w + 2 && y >= tipTop - 2 && y < tipTop + tip.h + 2;
-        if (!inBody && !inNpc && !inVane && !inMate && !inBoard && !inStrip && !inSlots && !inTip) {
+        const bool inLantern = inBox(lanternBox, x, y), inMarker = inBox(markerBox, x, y);
+        if (!inBody && !inNpc && !inVane && !inMate && !inBoard && !inStrip && !inSlots && !inTip && !inLantern &&
+            !inMarker) {
           ++outside;
           outsideBox[0] = std::min(outsideBox[0], x), outsideBox[1] = std::min(outsideBox[1], y);
           outsideBox[2] = std::max(outsideBox[2], x), outsideBox[3] = std::max(outsideBox[3], y);
@@ -2189,6 +2214,113 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   }
   EXPECT_FALSE(welcomeFrame.empty()) << "no frame shows the welcome notice's colour on the lane of two:"
                                       << welcomeCounts << " rows " << noticeTop << ".." << noticeBottom;
+}
+
+// The house's lantern and the marker board near the sample NPC animate by the client's clock:
+// the lantern's glass, blended over its back plate, holds its first alpha for half of its cycle and
+// its second for the other half, and the marker's flip controller shows its three solid textures a
+// third of its cycle each. Two frames half a cycle apart by the client's own clock (the times it
+// writes with its shots) show both alpha levels and two of the marker's colours; every settled
+// frame shows one of the levels and one of the colours (within 3 on each channel).
+TEST_F(ClientRunTest, TheLanternsAlphaAndTheMarkersFlipBookFollowTheClientsClock) {
+  static_assert(kLanternSeconds == kMarkerSeconds, "one pair of frames half a cycle apart serves both");
+  const long cycleMs = std::lround(kLanternSeconds * 1000.0f), halfMs = cycleMs / 2;
+  // The frames' content is updated before their times are taken: some room for the draw between.
+  constexpr long kSlackMs = 150;
+  const ScreenPoint lantern = ProjectHousePoint(0.5f * (kLanternLeft + kLanternRight), -kHouseHalfWidth - 6.0f,
+                                                0.5f * (kLanternBottom + kLanternTop));
+  // The marker is turned as the house is: its board (local -y) faces +x.
+  const float mx = mapgen::kSampleMarker[0], my = mapgen::kSampleMarker[1];
+  const ScreenPoint marker =
+      ProjectFromSpawn(mx, my, mapgen::SampleWorldHeight(mx, my) - 5.0f + 0.5f * (kMarkerBottom + kMarkerTop));
+  // The glass's two looks: its emissive colour at alpha a over the back plate's.
+  uint32_t levels[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    const float a = kLanternAlpha[i];
+    for (int c = 0; c < 3; ++c) {
+      const float back = std::round(kLanternBack[c] * 255.0f);
+      const float mixed = kLanternGlass[c] * 255.0f * a + back * (1.0f - a);
+      levels[i] |= uint32_t(std::lround(mixed)) << (16 - 8 * c);
+    }
+  }
+  uint32_t flips[3] = {};
+  for (int i = 0; i < 3; ++i)
+    flips[i] = uint32_t(kMarkerColours[i][0]) << 16 | uint32_t(kMarkerColours[i][1]) << 8 | kMarkerColours[i][2];
+  const auto near = [](uint32_t p, uint32_t want) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int(p >> shift & 0xFF) - int(want >> shift & 0xFF)) > 3) return false;
+    return true;
+  };
+  // Which of the colours some 3 x 3 pixels all show within 12 pixels of the point (the projection
+  // misses the drawn board by a few pixels); -1 for none.
+  const auto shown = [&](const Picture& p, ScreenPoint at, const uint32_t* colours, int count) {
+    for (int i = 0; i < count; ++i)
+      for (int y = at.y - 12; y <= at.y + 12; ++y)
+        for (int x = at.x - 12; x <= at.x + 12; ++x)
+          if (near(p.At(std::clamp(x, 1, 1022), std::clamp(y, 1, 766)), colours[i]) &&
+              ShareOf(p, x - 1, y - 1, x + 1, y + 1, [&](uint32_t c) { return near(c, colours[i]); }) == 1.0)
+            return i;
+    return -1;
+  };
+  const fs::path timesFile = root_ / "frame-times.txt";
+  std::map<std::string, long> frameMs;
+  const auto readTimes = [&] {
+    std::ifstream times(timesFile);
+    std::string name;
+    long ms = 0;
+    while (times >> name >> ms) frameMs[name] = ms;
+  };
+  struct Look {
+    long ms = -1;
+    int level = -1, flip = -1;
+  };
+  std::vector<Look> looks;  // of the world's frames, past the first two
+  constexpr size_t kSettled = 2;
+  std::optional<std::pair<size_t, size_t>> pair;
+  const auto halfApart = [&](const std::vector<fs::path>& world) {
+    readTimes();
+    for (size_t i = kSettled + looks.size(); i < world.size(); ++i) {
+      const Picture p = ReadPng(world[i]);
+      Look look;
+      const auto it = frameMs.find(world[i].stem().string());
+      if (it != frameMs.end()) look.ms = it->second;
+      if (p.width == 1024 && p.height == 768) {
+        look.level = shown(p, lantern, levels, 2);
+        look.flip = shown(p, marker, flips, 3);
+      }
+      looks.push_back(look);
+    }
+    for (size_t j = 0; !pair && j < looks.size(); ++j)
+      for (size_t i = 0; !pair && i < j; ++i) {
+        if (looks[i].ms < 0 || looks[j].ms < 0) continue;
+        if (std::abs((looks[j].ms - looks[i].ms) % cycleMs - halfMs) > kSlackMs) continue;
+        if (looks[i].level >= 0 && looks[j].level >= 0 && looks[i].level != looks[j].level && looks[i].flip >= 0 &&
+            looks[j].flip >= 0 && looks[i].flip != looks[j].flip)
+          pair = std::make_pair(i, j);
+      }
+    return pair.has_value() || looks.size() > 60;
+  };
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(kSettled + 1, list, nullptr, halfApart, nullptr, 3,
+                                      "GE_SCREENSHOT_TIMES='" + timesFile.string() + "' ");
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::string seen;
+  for (const Look& look : looks)
+    seen += " " + std::to_string(look.ms) + ":" + std::to_string(look.level) + "/" + std::to_string(look.flip);
+  ASSERT_TRUE(pair.has_value()) << "no two frames half a cycle apart show both alpha levels and two flip colours "
+                                << "(time ms:level/texture)" << seen << "; lantern at " << lantern.x << ","
+                                << lantern.y << ", marker at " << marker.x << "," << marker.y;
+  // Frames half a cycle apart: the other alpha level, another texture.
+  EXPECT_NE(looks[pair->first].level, looks[pair->second].level);
+  EXPECT_NE(looks[pair->first].flip, looks[pair->second].flip);
+  for (const Look& look : looks) {
+    EXPECT_GE(look.level, 0) << "a frame at " << look.ms << " ms with neither alpha level:" << seen;
+    EXPECT_GE(look.flip, 0) << "a frame at " << look.ms << " ms with none of the flip colours:" << seen;
+  }
 }
 
 // The head frame's life bar ("HPBar": "Frame.LifeBar" over "Frame.BarBack", its fill 2 pixels

@@ -80,12 +80,14 @@ chunkwrite::ModelRecord Placed(const char* file, float x, float y, float turnDeg
 }
 
 // The static models: twenty of them around the path, the house at its end, the shed in the rain, the
-// stele (drawn by the sample's tint shader) left of the spawn point.
+// stele (drawn by the sample's tint shader) left of the spawn point, the marker between the sample
+// NPC and the house.
 std::vector<chunkwrite::ModelRecord> SampleModels() {
   std::vector<chunkwrite::ModelRecord> models;
   models.push_back(Placed("house.nif", kSampleHouse[0], kSampleHouse[1], 90.0f, 1.0f));
   models.push_back(Placed("house.nif", kSampleShed[0], kSampleShed[1], 200.0f, 0.7f));
   models.push_back(Placed("stele.nif", kSampleStele[0], kSampleStele[1], 0.0f, 1.0f));
+  models.push_back(Placed("marker.nif", kSampleMarker[0], kSampleMarker[1], 90.0f, 1.0f));
   const float trees[][3] = {{2650, 3150, 0}, {2350, 3400, 1}, {2900, 4250, 2}, {1700, 3500, 0}, {1850, 4500, 1},
                             {2500, 4700, 2}, {1400, 3000, 2}, {3150, 2500, 1}, {2200, 2600, 0}, {3700, 4300, 1},
                             {1200, 4100, 0}, {3900, 5600, 2}, {4800, 5900, 0}};

@@ -5,10 +5,13 @@
 #include "scenegraph/animation/NiAnimationData.h"
 #include "scenegraph/animation/NiInterpController.h"
 #include "scenegraph/animation/NiKeyBasedInterpolators.h"
+#include "scenegraph/animation/NiPropertyControllers.h"
+#include "scenegraph/core/effects/NiLight.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/geometry/NiTriShapeData.h"
 #include "scenegraph/core/render/NiPixelData.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
+#include "scenegraph/core/render/NiSimpleProperties.h"
 #include "scenegraph/core/render/NiTexture.h"
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "scenegraph/material/NiSingleShaderMaterial.h"
@@ -96,6 +99,102 @@ NiNode* Named(const char* name) {
   auto* node = new NiNode;
   node->SetName(name);
   return node;
+}
+
+// A property that turns the fog off for the object.
+NiFogProperty* NoFog() {
+  auto* fog = new NiFogProperty;
+  fog->SetFog(false);
+  return fog;
+}
+
+// A looping controller over [0, seconds].
+void Loop(NiTimeController* controller, float seconds) {
+  controller->SetBeginKeyTime(0.0f);
+  controller->SetEndKeyTime(seconds);
+  controller->SetCycleType(NiTimeController::LOOP);
+}
+
+// Float keys of one value from each time on (held), the values in order.
+NiFloatData* HeldFloats(std::initializer_list<std::pair<float, float>> timesAndValues) {
+  const uint32_t count = uint32_t(timesAndValues.size());
+  auto* keys = static_cast<FloatKey*>(NiKeyKindTable::Get(AnimKey::FLOATCONTENT, AnimKey::HOLDKEY).CreateKeyArray(count));
+  uint32_t i = 0;
+  for (const auto& [time, value] : timesAndValues) {
+    keys[i].m_fTime = time;
+    keys[i].m_fValue = value;
+    ++i;
+  }
+  auto* data = new NiFloatData;
+  data->ReplaceKeys(keys, count, AnimKey::HOLDKEY);
+  return data;
+}
+
+// A flat board of one emissive colour that no light changes (black ambient, diffuse and
+// specular) and no fog covers.
+NiTriShape* GlowingBoard(const char* name, const GePoint3& a, const GePoint3& b, const GePoint3& c, const GePoint3& d,
+                         const float colour[3], float alpha) {
+  MeshBuilder board;
+  board.Quad(a, b, c, d);
+  NiTriShape* shape = board.Build(name, nullptr);
+  auto* material = static_cast<NiMaterialProperty*>(shape->GetProperty(NiProperty::MATERIAL));
+  material->SetAmbientColor(NiColor{0, 0, 0});
+  material->SetDiffuseColor(NiColor{0, 0, 0});
+  material->SetEmittance(NiColor{colour[0], colour[1], colour[2]});
+  material->SetAlpha(alpha);
+  shape->AddProperty(NoFog());
+  return shape;
+}
+
+// The lantern beside the door: its back plate, the glass before it with the alpha controller, and
+// a point light whose colour a controller changes over the same cycle.
+NiNode* BuildLantern(float wallY) {
+  NiNode* lantern = Named("Lantern");
+  const float x0 = kLanternLeft, x1 = kLanternRight, z0 = kLanternBottom, z1 = kLanternTop;
+  const float back = wallY - 2.0f, front = wallY - 6.0f;
+  lantern->AttachChild(GlowingBoard("LanternBack", {x0 - 6, back, z0 - 6}, {x1 + 6, back, z0 - 6}, {x1 + 6, back, z1 + 6},
+                                    {x0 - 6, back, z1 + 6}, kLanternBack, 1.0f));
+  NiTriShape* glass =
+      GlowingBoard("LanternGlass", {x0, front, z0}, {x1, front, z0}, {x1, front, z1}, {x0, front, z1}, kLanternGlass,
+                   kLanternAlpha[0]);
+  auto* blend = new NiAlphaProperty;
+  blend->SetAlphaBlending(true);
+  blend->SetSrcBlendMode(NiAlphaProperty::ALPHA_SRCALPHA);
+  blend->SetDestBlendMode(NiAlphaProperty::ALPHA_INVSRCALPHA);
+  // Drawn in the scene's order, right after its back plate, which it is blended over.
+  blend->SetNoSorter(true);
+  glass->AddProperty(blend);
+  lantern->AttachChild(glass);
+  const float half = kLanternSeconds * 0.5f;
+  auto* alpha = new NiAlphaController;
+  alpha->SetInterpolator(new NiFloatInterpolator(
+      HeldFloats({{0.0f, kLanternAlpha[0]}, {half, kLanternAlpha[1]}, {kLanternSeconds, kLanternAlpha[1]}})));
+  Loop(alpha, kLanternSeconds);
+  alpha->SetTarget(glass->GetProperty(NiProperty::MATERIAL));
+  // The light inside the lantern: warm at full glow, dimmer and redder at the low one.
+  auto* light = new NiPointLight;
+  light->SetName("LanternLight");
+  light->SetTranslate(GePoint3{(x0 + x1) * 0.5f, front - 20.0f, (z0 + z1) * 0.5f});
+  light->SetDiffuseColor(NiColor{1.0f, 0.8f, 0.4f});
+  light->SetAmbientColor(NiColor{0, 0, 0});
+  light->SetSpecularColor(NiColor{0, 0, 0});
+  light->SetLinearAttenuation(0.01f);
+  auto* colours = static_cast<Point3Key*>(NiKeyKindTable::Get(AnimKey::POINT3CONTENT, AnimKey::HOLDKEY).CreateKeyArray(3));
+  const GePoint3 values[3] = {{1.0f, 0.8f, 0.4f}, {0.6f, 0.3f, 0.1f}, {0.6f, 0.3f, 0.1f}};
+  const float times[3] = {0.0f, half, kLanternSeconds};
+  for (int i = 0; i < 3; ++i) {
+    colours[i].m_fTime = times[i];
+    colours[i].m_kValue = values[i];
+  }
+  NiPointer<NiPosData> colourData = new NiPosData;
+  colourData->ReplaceKeys(colours, 3, AnimKey::HOLDKEY);
+  auto* colour = new NiLightColorController;
+  colour->SetInterpolator(new NiPoint3Interpolator(colourData));
+  Loop(colour, kLanternSeconds);
+  colour->SetTarget(light);
+  lantern->AttachChild(light);
+  light->AttachAffectedNode(lantern);
+  return lantern;
 }
 
 }  // namespace
@@ -241,6 +340,47 @@ NiPointer<NiNode> BuildHouseModel() {
   controller->SetEndKeyTime(kVaneSeconds);
   controller->SetCycleType(NiTimeController::LOOP);
   controller->SetTarget(vane);
+  root->AttachChild(BuildLantern(-ly));
+  root->Update(0.0f, false);
+  root->UpdateEffects();
+  return root;
+}
+
+NiPointer<NiNode> BuildMarkerModel() {
+  NiPointer<NiNode> root = Named("Marker");
+  MeshBuilder post;
+  Cylinder(post, 0, 4, -20.0f, kMarkerTop + 10.0f, 5, 4, 6, 1.0f, 2.0f);
+  root->AttachChild(post.Build("MarkerPost", GeneratedTexture(texgen::Kind::Wood, 32)));
+  MeshBuilder board;
+  const float w = kMarkerHalfWidth;
+  board.Quad({-w, 0, kMarkerBottom}, {w, 0, kMarkerBottom}, {w, 0, kMarkerTop}, {-w, 0, kMarkerTop});
+  NiTriShape* shape = board.Build("MarkerBoard", nullptr);
+  shape->AddProperty(NoFog());
+  // Three solid textures, the first on the base map; the flip controller changes it.
+  NiSourceTexture* textures[3];
+  for (int i = 0; i < 3; ++i) {
+    constexpr uint32_t kSide = 4;
+    NiPointer<NiPixelData> pixels = new NiPixelData(kSide, kSide, NiPixelFormatDesc::RGBA32);
+    uint8_t* p = pixels->GetPixels();
+    for (uint32_t k = 0; k < kSide * kSide; ++k, p += 4) {
+      for (int c = 0; c < 3; ++c) p[c] = kMarkerColours[i][c];
+      p[3] = 255;
+    }
+    textures[i] = HeldTexture(pixels);
+  }
+  auto* texturing = new NiTexturingProperty;
+  texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(textures[0], 0));
+  texturing->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
+  shape->AddProperty(texturing);
+  root->AttachChild(shape);
+  const float third = kMarkerSeconds / 3.0f;
+  auto* flip = new NiFlipController;
+  for (uint32_t i = 0; i < 3; ++i) flip->SetTextureAt(textures[i], i);
+  flip->SetInterpolator(
+      new NiFloatInterpolator(HeldFloats({{0.0f, 0.0f}, {third, 1.0f}, {2.0f * third, 2.0f}, {kMarkerSeconds, 2.0f}})));
+  Loop(flip, kMarkerSeconds);
+  flip->SetTarget(texturing);
+  flip->SetAffectedMapIndex(NiTexturingProperty::BASE_INDEX);
   root->Update(0.0f, false);
   return root;
 }

@@ -39,9 +39,29 @@ NiPointer<NiNode> BuildTreeModel(float height, uint32_t variant);
 // A weathered boulder of about that radius.
 NiPointer<NiNode> BuildRockModel(float radius, uint32_t variant);
 // A plastered house with a tiled gable roof, a door, a chimney and a weather vane "Vane" that a
-// looping controller turns once every kVaneSeconds about the vertical axis.
+// looping controller turns once every kVaneSeconds about the vertical axis. Beside the door hangs
+// the "Lantern": a dark back plate and a glass board before it, both unlit and unfogged (their
+// emissive colours alone), the glass blended by its material alpha, which an alpha controller holds
+// at kLanternAlpha[0] for the first half of every kLanternSeconds and at kLanternAlpha[1] for the
+// second; a point light at the lantern, affecting it, changes its colour by a light-colour
+// controller over the same cycle.
 NiPointer<NiNode> BuildHouseModel();
 constexpr float kVaneSeconds = 6.0f;
+constexpr float kLanternSeconds = 3.0f;
+constexpr float kLanternAlpha[2] = {0.85f, 0.25f};
+constexpr float kLanternGlass[3] = {1.0f, 0.85f, 0.35f};
+constexpr float kLanternBack[3] = {0.1f, 0.15f, 0.35f};
+// The lantern's glass on the front (local -y) wall: x from kLanternLeft to kLanternRight, z from
+// kLanternBottom to kLanternTop.
+constexpr float kLanternLeft = -120.0f, kLanternRight = -70.0f, kLanternBottom = 110.0f, kLanternTop = 180.0f;
+// A marker board on a post (its board facing local -y, kMarkerBottom to kMarkerTop above the ground
+// and 2 * kMarkerHalfWidth wide): a flip controller shows its three solid textures of
+// kMarkerColours (orange, green and blue: none of the notices' colours) in turn, each for a third of
+// kMarkerSeconds, replacing the light (unlit, unfogged).
+NiPointer<NiNode> BuildMarkerModel();
+constexpr float kMarkerSeconds = 3.0f;
+constexpr float kMarkerHalfWidth = 40.0f, kMarkerBottom = 120.0f, kMarkerTop = 200.0f;
+constexpr uint8_t kMarkerColours[3][3] = {{230, 150, 30}, {40, 190, 70}, {50, 80, 230}};
 // The house's footprint half sizes along x and y (its origin at the middle of the ground floor).
 constexpr float kHouseHalfLength = 300.0f, kHouseHalfWidth = 220.0f;
 // A money drop ("Trophy\Money.nif" under the actor folder): a stack of two gold blocks on the

@@ -121,6 +121,7 @@ bool WriteWorldModels(const std::string& sceneFolder) {
          WriteNifFile(BuildRockModel(150.0f, 1), models + "rock02.nif") &&
          WriteNifFile(BuildHouseModel(), models + "house.nif") &&
          WriteNifFile(BuildSteleModel(), models + "stele.nif") &&
+         WriteNifFile(BuildMarkerModel(), models + "marker.nif") &&
          WriteNifFile(BuildSkyModel(), sceneFolder + "/Sky/" + mapgen::kSkyFile) &&
          WriteNifFile(BuildRainModel(), sceneFolder + "/Weather/" + mapgen::kRainFile);
 }
