@@ -334,7 +334,7 @@ end
 local loginForms = {}
 RegisterEvent("ProcedureChanged", function(index)
   if index == 0 then
-    for _, file in ipairs({ "Login.fcf", "CanvasPlate.fcf", "Showcase.fcf" }) do
+    for _, file in ipairs({ "LoginBack.fcf", "Login.fcf", "CanvasPlate.fcf", "Showcase.fcf" }) do
       local form = GameScript.AxLuaLoadForm(file)
       Log_Log("Script", 100, string.format("AxLuaLoadForm %s %d", file, form))
       if form ~= 0 then

@@ -42,6 +42,7 @@
 #include "tools/image/SampleFrameImages.h"
 #include "tools/image/SampleIcons.h"
 #include "tools/image/SampleLoadingImage.h"
+#include "tools/image/SampleLoginImage.h"
 #include "tools/image/SamplePanelImages.h"
 #include "tools/image/SamplePortraits.h"
 #include "tools/image/SampleRecitalImages.h"
@@ -73,6 +74,18 @@ namespace {
 
 // The skin's panel centre ("Frame.Panel"), translucent, over whatever lies beneath.
 bool ShowsPanel(uint32_t pixel) { return sampleframe::CanBeOver(sampleframe::kPanelCentre, pixel); }
+
+// The login background at a pixel of the 1024 x 768 screen (0xRRGGBB): its picture stretched four
+// times, filtered linearly between the four texels around the pixel's centre.
+uint32_t LoginBackAt(int x, int y) {
+  using namespace sampleloginback;
+  const float u = (float(x) + 0.5f) * kWidth / 1024.0f - 0.5f, v = (float(y) + 0.5f) * kHeight / 768.0f - 0.5f;
+  const int x0 = int(std::floor(u)), y0 = int(std::floor(v));
+  const float fu = u - float(x0), fv = v - float(y0);
+  auto at = [](int tx, int ty) { return Texel(std::clamp(tx, 0, kWidth - 1), std::clamp(ty, 0, kHeight - 1)); };
+  const uint32_t top = Mix(at(x0, y0), at(x0 + 1, y0), fu), bottom = Mix(at(x0, y0 + 1), at(x0 + 1, y0 + 1), fu);
+  return Mix(top, bottom, fv) & 0xFFFFFFu;
+}
 
 
 // UTF-8 text whatever the narrow execution character set.
@@ -1052,11 +1065,12 @@ TEST_F(ClientRunTest, NoSampleFormNamesTheSwatchFramesOrTheTestCard) {
 }
 
 // The login screen as the GL backend draws it: the sample's login form at (312, 234), scale 1, a
-// framed panel ("Frame.Panel" of ui/frame.tga: an outline, a light border, a translucent centre over
-// the clear colour). Its buttons show the skin's normal button with its corners at their own size
-// and its edges stretched; the account and password boxes the sunken field "Frame.Inset". Every
-// colour is the generated texel blended over what lies beneath. The frames of the login tests are
-// drawn once the failed connection has taken the loading bar away.
+// framed panel ("Frame.Panel" of ui/frame.tga: an outline, a light border, a translucent centre)
+// over the login background ("LoginBack.fcf": ui/login.tga stretched over the screen). Its buttons
+// show the skin's normal button with its corners at their own size and its edges stretched; the
+// account and password boxes the sunken field "Frame.Inset". Every colour is the generated texel
+// blended over what lies beneath. The frames of the login tests are drawn once the failed
+// connection has taken the loading bar away.
 TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
   RunResult r;
   const std::vector<fs::path> frames = LoginFramesAfterTheConnection(root_ / "shots", 5, 1, r);
@@ -1071,20 +1085,22 @@ TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
 
   using namespace sampleframe;
   const int formX = 312, formY = 234, formW = 400, formH = 300;
-  const uint32_t panel = Over(kPanelCentre, 0);
+  // The panel's translucent centre over the login background.
+  const auto panelAt = [](int x, int y) { return Over(kPanelCentre, LoginBackAt(x, y)); };
   struct Probe {
     int x, y;
     uint32_t colour;
   };
   std::vector<Probe> probes;
   // The panel's corners and border at their own size, its centre between the boxes.
+  auto panelTexel = [&](int x, int y, int u, int v) { probes.push_back({x, y, Over(ImageTexel(kPanel, u, v), LoginBackAt(x, y))}); };
   for (int i = 0; i < 4; ++i) {
-    probes.push_back({formX + i, formY + 7, Over(ImageTexel(kPanel, i, 7), 0)});
-    probes.push_back({formX + formW - 1 - i, formY + formH - 8, Over(ImageTexel(kPanel, 31 - i, 24), 0)});
-    probes.push_back({formX + 200, formY + i, Over(ImageTexel(kPanel, 16, i), 0)});
+    panelTexel(formX + i, formY + 7, i, 7);
+    panelTexel(formX + formW - 1 - i, formY + formH - 8, 31 - i, 24);
+    panelTexel(formX + 200, formY + i, 16, i);
   }
-  probes.push_back({formX, formY, Over(ImageTexel(kPanel, 0, 0), 0)});  // outside the rounded corner
-  probes.push_back({formX + 20, formY + 190, panel});
+  panelTexel(formX, formY, 0, 0);  // outside the rounded corner
+  probes.push_back({formX + 20, formY + 190, panelAt(formX + 20, formY + 190)});
   struct Box {
     const char* name;
     int x, y, w, h;
@@ -1101,16 +1117,17 @@ TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
     const int right = b.x + b.w - 1, bottom = b.y + b.h - 1, iw = b.image.w, ih = b.image.h;
     for (int j = 0; j < b.image.edgeV; ++j) {
       for (int i = 0; i < b.image.edge; ++i) {
-        probes.push_back({b.x + i, b.y + j, Over(ImageTexel(b.image, i, j), panel)});
-        probes.push_back({right - i, bottom - j, Over(ImageTexel(b.image, iw - 1 - i, ih - 1 - j), panel)});
+        probes.push_back({b.x + i, b.y + j, Over(ImageTexel(b.image, i, j), panelAt(b.x + i, b.y + j))});
+        probes.push_back({right - i, bottom - j, Over(ImageTexel(b.image, iw - 1 - i, ih - 1 - j), panelAt(right - i, bottom - j))});
       }
-      probes.push_back({b.x + b.w / 2 - 30, b.y + j, Over(ImageTexel(b.image, iw / 2, j), panel)});
-      probes.push_back({b.x + b.w / 2 - 30, bottom - j, Over(ImageTexel(b.image, iw / 2, ih - 1 - j), panel)});
+      const int mx = b.x + b.w / 2 - 30;
+      probes.push_back({mx, b.y + j, Over(ImageTexel(b.image, iw / 2, j), panelAt(mx, b.y + j))});
+      probes.push_back({mx, bottom - j, Over(ImageTexel(b.image, iw / 2, ih - 1 - j), panelAt(mx, bottom - j))});
     }
     // Just outside: the panel.
-    for (const Probe& outside : {Probe{b.x - 1, b.y + b.h / 2, panel}, Probe{right + 1, bottom - b.h / 2, panel},
-                                 Probe{b.x + 10, b.y - 1, panel}, Probe{right - 10, bottom + 1, panel}})
-      probes.push_back(outside);
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+             {b.x - 1, b.y + b.h / 2}, {right + 1, bottom - b.h / 2}, {b.x + 10, b.y - 1}, {right - 10, bottom + 1}})
+      probes.push_back({x, y, panelAt(x, y)});
   }
   for (const Probe& p : probes) {
     const uint32_t got = shot.At(p.x, p.y);
@@ -1118,10 +1135,13 @@ TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
       EXPECT_NEAR(int(got >> shift & 0xFF), int(p.colour >> shift & 0xFF), 3)
           << "at " << p.x << "," << p.y << ": " << std::hex << got << " for " << p.colour;
   }
-  // Outside the form nothing is drawn.
+  // Outside the form: the login background, its paper, ink washes and the near bank's black.
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{
-           {0, 0}, {1023, 767}, {formX - 1, formY - 1}, {formX + 400, formY + 300}, {512, formY - 20}, {100, 400}})
-    EXPECT_EQ(shot.At(x, y), 0u) << "at " << x << "," << y;
+           {4, 4}, {1019, 763}, {formX - 1, formY - 1}, {formX + 400, formY + 300}, {512, formY - 20}, {100, 400}}) {
+    const uint32_t got = shot.At(x, y), want = LoginBackAt(x, y);
+    for (int shift = 0; shift < 24; shift += 8)
+      EXPECT_NEAR(int(got >> shift & 0xFF), int(want >> shift & 0xFF), 4) << "at " << x << "," << y << ": " << std::hex << got;
+  }
 }
 
 // The login form's buttons ("CommonButton" of the skin: "Login" at (392, 454) and "Exit" at
@@ -1292,15 +1312,17 @@ TEST_F(ClientRunTest, TheLoginShowcaseDrawsItsTexturedQuadThroughTheStandardMate
       const uint32_t rgb = shot.At(centreX + dx, centreY + dy);
       EXPECT_TRUE(onTexture(rgb)) << "at " << centreX + dx << "," << centreY + dy << ": " << std::hex << rgb;
     }
-  // Beyond the quad's reach (half a diagonal, 39 pixels) in the window's corner: the clear colour.
-  EXPECT_EQ(shot.At(720 + 180 + 1, 24 + 8 + 1), 0u);
+  // Beyond the quad's reach (half a diagonal, 39 pixels) in the window's corner: the login background.
+  const uint32_t corner = shot.At(720 + 180 + 1, 24 + 8 + 1), paper = LoginBackAt(720 + 180 + 1, 24 + 8 + 1);
+  for (int shift = 0; shift < 24; shift += 8)
+    EXPECT_NEAR(int(corner >> shift & 0xFF), int(paper >> shift & 0xFF), 4) << std::hex << corner;
 }
 
 // The canvas plate at the login screen's bottom left ("CanvasPlate.fcf": the form at (40, 600), 240 x 120,
 // drawn once into its own canvas and shown from there every frame): its backdrop swatch
 // ("Rows.Even", 0x284878) over its left half, the skin's nine-grid "Frame.ButtonNormal" at half alpha
 // (frame at (40, 16), 160 x 64; its corners at their own size, its top edge stretched) over the
-// backdrop and, beyond it, over the black screen, and its caption in
+// backdrop and, beyond it, over the login background's black near bank, and its caption in
 // the style's colour 0x40E0A0. A frame 120 frames later shows the same.
 TEST_F(ClientRunTest, TheLoginCanvasPlateShowsItsFrameBlendedOverItsBackdropAndTheScreen) {
   RunResult r;

@@ -11,7 +11,8 @@
 // "ui/portraits.tga" the creation panel's portraits (SamplePortraits.h), "ui/recital.tga" the cast
 // bar's images (SampleRecitalImages.h), "ui/teamsample.tga" the team sample form's colour
 // (SampleTeamImages.h), "ui/frame.tga" the interface skin of the imageset "Frame" (SampleFrameImages.h),
-// "ui/loading.tga" the loading picture (SampleLoadingImage.h).
+// "ui/loading.tga" the loading picture (SampleLoadingImage.h), "ui/login.tga" the login background
+// (SampleLoginImage.h).
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "tools/image/SampleFrameImages.h"
 #include "tools/image/SampleIcons.h"
 #include "tools/image/SampleLoadingImage.h"
+#include "tools/image/SampleLoginImage.h"
 #include "tools/image/SamplePanelImages.h"
 #include "tools/image/SamplePortraits.h"
 #include "tools/image/SampleRecitalImages.h"
@@ -113,6 +115,12 @@ bool WriteLoading(const std::string& path, int step) {
                      sampleloading::kHeight / step);
 }
 
+bool WriteLoginBack(const std::string& path, int step) {
+  return WriteTexels(path, sampleloginback::kWidth / step,
+                     [step](int x, int y) { return sampleloginback::Texel(x * step + step / 2, y * step + step / 2); },
+                     sampleloginback::kHeight / step);
+}
+
 bool WriteIcons(const std::string& dir) {
   const auto solid = [](uint32_t c) { return [c](int, int) { return c; }; };
   return WriteTexels(dir + "/red.tga", 32, solid(0xFFFF0000)) &&
@@ -152,7 +160,8 @@ int main(int argc, char** argv) {
       !WritePortraits(dirs[0] + "/portraits.tga", 1) || !WritePortraits(dirs[1] + "/portraits.tga", 4) || !WriteIcons(icons) ||
       !WriteTeam(dirs[0] + "/teamsample.tga", 1) || !WriteTeam(dirs[1] + "/teamsample.tga", 4) ||
       !WriteFrame(dirs[0] + "/frame.tga", 1) || !WriteFrame(dirs[1] + "/frame.tga", 4) ||
-      !WriteLoading(dirs[0] + "/loading.tga", 1) || !WriteLoading(dirs[1] + "/loading.tga", 4)) {
+      !WriteLoading(dirs[0] + "/loading.tga", 1) || !WriteLoading(dirs[1] + "/loading.tga", 4) ||
+      !WriteLoginBack(dirs[0] + "/login.tga", 1) || !WriteLoginBack(dirs[1] + "/login.tga", 4)) {
     std::fprintf(stderr, "imagegen: cannot write the images\n");
     return 1;
   }
