@@ -351,6 +351,14 @@ RegisterEvent("AxLoginQueueInfo", function(place, value, wait)
   Log_Log("Script", 100, string.format("AxLoginQueueInfo %d %d %d", place, value, wait))
 end)
 
+-- The scene cursors ("UI/Cursor/<name>.cur") by what lies under the mouse: ground, an enemy, a
+-- thing to pick up, someone to talk to, ground that cannot be reached, -, a thing to use, a
+-- spell's aim and its turn.
+local sceneCursors = { [0] = "Scene", "Attack", "Pick", "Talk", "Forbid", "Scene", "Use", "Spell", "Spell" }
+function GetSceneCursorState(index)
+  return sceneCursors[index] or "Scene"
+end
+
 -- The music played when the bank of the requested one is not on disk (yet): the login tune.
 function GetDefaultBGMusicName(current)
   return "music/mulogin"

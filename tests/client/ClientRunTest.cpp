@@ -38,7 +38,9 @@
 #include FT_FREETYPE_H
 
 #include "engine/scene/SceneCameraConfig.h"
+#include "platform/win32/CursorFile.h"
 #include "tests/support/ScriptedGameServer.h"
+#include "tools/image/SampleCursors.h"
 #include "tools/image/SampleFrameImages.h"
 #include "tools/image/SampleIcons.h"
 #include "tools/image/SampleLoadingImage.h"
@@ -674,6 +676,39 @@ protected:
   fs::path sample_, root_, data_;
   std::error_code ec_;
 };
+
+// The sample's mouse cursors ("UI/Cursor"): every scene cursor the scripts name, and its pressed
+// form, decodes as the platform reads cursor files, 32 x 32 with the generator's hot spot and
+// pixels (clear where the mask hides it); the pressed form is the darker one.
+TEST_F(ClientRunTest, TheSampleCursorsDecodeWithTheirHotSpotsAndPixels) {
+  for (const samplecursors::Cursor& c : samplecursors::kCursors) {
+    for (const bool pressed : {false, true}) {
+      const std::string file = std::string(c.name) + (pressed ? "_" : "") + ".cur";
+      SCOPED_TRACE(file);
+      std::ifstream in(sample_ / "UI" / "Cursor" / file, std::ios::binary);
+      ASSERT_TRUE(in.good());
+      const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      platform::detail::CursorImage image;
+      std::string error;
+      ASSERT_TRUE(platform::detail::DecodeCursorFile(bytes.data(), bytes.size(), image, error)) << error;
+      ASSERT_EQ(image.width, samplecursors::kSide);
+      ASSERT_EQ(image.height, samplecursors::kSide);
+      EXPECT_EQ(image.hotX, c.hotX);
+      EXPECT_EQ(image.hotY, c.hotY);
+      int wrong = 0, drawn = 0;
+      for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+          const uint32_t want = samplecursors::Texel(c, x, y, pressed), got = image.argb[size_t(y) * image.width + x];
+          drawn += want >> 24 != 0;
+          if (want >> 24 == 0 ? got >> 24 != 0 : got != want) ++wrong;
+        }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_GT(drawn, 60) << "a shape, not a dot";
+    }
+  }
+  // The goods cursor's arrow: a 32 x 32 picture beside them.
+  EXPECT_TRUE(fs::is_regular_file(sample_ / "UI" / "Cursor" / "cursor.tga"));
+}
 
 TEST_F(ClientRunTest, RunsTheSampleDataAndShutsDownInOrder) {
   // Three rate measures: the first spans the start-up, the later ones the running frames.
@@ -1774,11 +1809,12 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
 
 // The role's settings block (141) arrives with the world: the skill panel loads its bar from it and,
 // the block being the role's first, uploads the bar (153) once, 3 s later. The bar's slots (30 x 30
-// at x 48 + 31 i, y 729) draw their entries' icons: the learned spell (solid red) in colour, the
-// untaught spell (solid green) and the goods the bag does not hold (solid blue) in the icons' grey
-// form, the goods without a count. The server answers the upload by teaching the fourth slot's
-// spell (solid yellow): it turns to colour under the half-clear white learn effect, and a second
-// spell whose learn record keeps it off the bar (solid magenta) shows in the new-spell strip's first
+// at x 48 + 31 i, y 729) draw their entries' icons (SampleIcons.h, found by their shapes' colour in
+// the slots' middles): the learned spell (red star) in colour, the untaught spell (green disc) and
+// the goods the bag does not hold (blue tile) in the icons' grey form, the goods without a count.
+// The server answers the upload by teaching the fourth slot's spell (yellow octagon): it turns to
+// colour under the half-clear white learn effect, and a second spell whose learn record keeps it
+// off the bar (violet shield) shows in the new-spell strip's first
 // place, centred over the strip's background. Clicking the lock box locks the bar and shows the
 // lock hint with its text.
 // With the bar, the player's bag: B opens it on its item page over the sample role's items, and its
@@ -1821,8 +1857,10 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     return out;
   };
   // The goods stand in the bag now (24 of them): their icon in colour.
-  const uint32_t expected[4] = {0xFF0000u, grey(0, 255, 0), 0x0000FFu,
-                                blend(0xFFFF00u, samplepanels::kLearnEffect & 0xFFFFFFu, samplepanels::kLearnEffect >> 24)};
+  using sampleicons::kAttack, sampleicons::kWind, sampleicons::kGoods, sampleicons::kThunder, sampleicons::kShield;
+  const auto rgb = [](const sampleicons::Icon& icon) { return icon.colour & 0xFFFFFFu; };
+  const uint32_t expected[4] = {rgb(kAttack), grey(rgb(kWind) >> 16, rgb(kWind) >> 8 & 0xFF, rgb(kWind) & 0xFF), rgb(kGoods),
+                                blend(rgb(kThunder), samplepanels::kLearnEffect & 0xFFFFFFu, samplepanels::kLearnEffect >> 24)};
   const auto near = [](uint32_t want) {
     return [want](uint32_t p) {
       for (int shift : {16, 8, 0})
@@ -1842,7 +1880,7 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     const int x = sl::kStripX + sl::kStripW / 2 - sl::kEntryW / 2 + sl::kEntryInset;
     const int y = sl::kStripY + sl::kStripBgY + sl::kEntryInset;
     const int size = sl::kEntryW - 2 * sl::kEntryInset;
-    return ShareOf(shot, x + 7, y + 7, x + size - 7, y + size - 7, near(0xFF00FFu));
+    return ShareOf(shot, x + 7, y + 7, x + size - 7, y + size - 7, near(rgb(kShield)));
   };
   // The bag's form keeps its bottom edge and takes the height of its 40 open places (5 rows) and
   // of the reference rect; its first slot shows the first stack's icon, its silver the amount in
@@ -1851,7 +1889,7 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   const int slotX = baglayout::kFormX + baglayout::kPageX, slotY = bagTop + baglayout::kPageY;
   const auto bagSlotShare = [&](const Picture& shot) {
     return ShareOf(shot, slotX + 6, slotY + 6, slotX + baglayout::kSlotSize - 12, slotY + baglayout::kSlotSize - 12,
-                   near(0x0000FFu));
+                   near(rgb(kGoods)));
   };
   const baglayout::Control& silver = baglayout::Controls()[20]  /* MainBag_Money_Silver */;
   const auto moneyShare = [&](const Picture& shot) {
@@ -2627,7 +2665,7 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
                                int(std::lround(cy + 0.5f * half * std::cos(a)))};
   };
   const std::pair<int, int> covered = probe(0.85f), uncovered = probe(0.35f);
-  const uint32_t goodsIcon = sampleicons::kBlue & 0xFFFFFFu;
+  const uint32_t goodsIcon = sampleicons::kGoods.colour & 0xFFFFFFu;
   const auto scaled = [](uint32_t c, float f) {
     uint32_t out = 0;
     for (int shift : {16, 8, 0}) out |= uint32_t(std::lround(float(c >> shift & 0xFF) * f)) << shift;
