@@ -487,8 +487,8 @@ protected:
     if (std::string(pause) != "600") {
       const fs::path script = root_ / "enter.run";
       std::ofstream(script, std::ios::binary | std::ios::trunc)
-          << "wait-window btnEntryGame\nwait " << pause << "\nclick btnEntryGame\nwait-procedure 3\n" << after
-          << worldSteps_;
+          << "wait-window btnEntryGame\nwait " << pause << "\nclick btnEntryGame\nwait-procedure 3\n"
+          << (sampleForms_ ? "key 74\n" : "") << after << worldSteps_;
       script_ = "GE_RUN_SCRIPT='" + script.string() + "' ";
     }
     const fs::path server = fs::path(Env("GE_BINARY_DIR")) / "bin" / "sample_server";
@@ -672,6 +672,7 @@ protected:
   std::string env_;  // more "NAME='value' " settings for the client
   std::string script_;  // the client's run script setting ("GE_RUN_SCRIPT='...' "), or empty
   std::string worldSteps_;  // run-script steps played once the world is entered
+  bool sampleForms_ = false;  // J opens the sample scripts' own forms as the world is entered
   const std::string* runOutput_ = nullptr;  // the output so far, while RunIntoTheWorld's `enough` runs
   fs::path sample_, root_, data_;
   std::error_code ec_;
@@ -2245,6 +2246,87 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
                                       << welcomeCounts << " rows " << noticeTop << ".." << noticeBottom;
 }
 
+// The world starts with its HUD alone: in the first frame after the loading form has gone, the
+// skin's frame borders and slot rims, the sample swatches and the test card's colours stand only
+// inside the HUD's forms (the head frame at the top left, the mini-map at the top right, the chat at
+// the bottom left, the skill bar at the bottom's middle with its cast bar and new-spell strip above
+// it, the narrow quest trace at the right edge): nowhere else a straight run of 12 pixels in one of
+// those colours, so the middle 60 % of the screen shows the world (names and notices aside).
+TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
+  worldSteps_ = "wait-gone LoadingProgressbar\nshot world-first\n";
+  pid_t server = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' ";
+  const RunResult r = RunToTheScriptsEnd(240);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  const Picture shot = ReadPng(shots / "world-first.png");
+  ASSERT_EQ(shot.width, 1024u);
+  ASSERT_EQ(shot.height, 768u);
+  ASSERT_FALSE(ShowsLoadingForm(shot));
+
+  struct Rect {
+    int x, y, w, h;
+  };
+  std::vector<Rect> hud;
+  for (const worldlayouts::Layout& l : worldlayouts::kShown) hud.push_back({l.x, l.y, l.w, l.h});
+  const worldlayouts::Layout& trace = worldlayouts::kQuestTrace;
+  hud.push_back({trace.x, trace.y, trace.w, trace.h});
+  namespace sl = skilllayout;
+  hud.push_back({sl::kFormX, sl::kFormY, sl::kFormW, sl::kFormH});
+  hud.push_back({sl::kStripX, sl::kStripY, sl::kStripW, sl::kStripH});
+  hud.push_back({sl::kCastX, sl::kCastY, sl::kCastW, sl::kCastH});
+  const auto inHud = [&](int x, int y) {
+    for (const Rect& h : hud)
+      if (x >= h.x - 2 && x < h.x + h.w + 2 && y >= h.y - 2 && y < h.y + h.h + 2) return true;
+    return false;
+  };
+  // The interface's flat colours: the skin's borders and rims, the sample swatches, the test card
+  // (not the cast bar's swatch: the marks over the characters' names show it).
+  std::vector<uint32_t> flat = {sampleframe::kBorder,     sampleframe::kTooltipBorder, sampleframe::kSlotBorder,
+                                samplepanels::kSelectFrame, samplepanels::kHudFrame,     samplepanels::kWorldFrame,
+                                samplerows::kEven,        samplerows::kOdd,            samplerows::kScriptSample,
+                                sampleteam::kForm};
+  for (uint32_t card : {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFF00u, 0xFF00FFu, 0x00FFFFu}) flat.push_back(card);
+  const auto flatIndex = [&](uint32_t pixel) {
+    for (size_t i = 0; i < flat.size(); ++i) {
+      bool near = true;
+      for (int shift = 0; shift < 24 && near; shift += 8)
+        near = std::abs(int(pixel >> shift & 0xFF) - int(flat[i] >> shift & 0xFF)) <= 3;
+      if (near) return int(i);
+    }
+    return -1;
+  };
+  constexpr int kRun = 12;
+  std::vector<std::string> found;
+  const auto scan = [&](bool rows) {
+    const int lines = rows ? 768 : 1024, along = rows ? 1024 : 768;
+    for (int line = 0; line < lines; ++line) {
+      int run = 0, colour = -1;
+      for (int i = 0; i < along; ++i) {
+        const int x = rows ? i : line, y = rows ? line : i;
+        const int c = inHud(x, y) ? -1 : flatIndex(shot.At(x, y));
+        run = c >= 0 && c == colour ? run + 1 : (c >= 0 ? 1 : 0);
+        colour = c;
+        if (run == kRun && found.size() < 8)
+          found.push_back(std::to_string(x) + "," + std::to_string(y) + " colour " + std::to_string(c));
+      }
+    }
+  };
+  scan(true);
+  scan(false);
+  std::string list;
+  for (const std::string& f : found) list += "\n  " + f;
+  EXPECT_TRUE(found.empty()) << "interface outside the HUD:" << list;
+  // The box that greets the player comes a second after the world shows.
+  EXPECT_LT(r.output.find("run script: shot world-first"), r.output.find("AxShowMessageBox ")) << r.output;
+}
+
 // The head frame's life bar ("HPBar": "Frame.LifeBar" over "Frame.BarBack", its fill 2 pixels
 // inside) shows the role's life as the scripts log it ("LifeBar <life>/<most>"): full at first, half
 // once the ferryman's spell (three seconds into the world) has told the life it left. In each shot the
@@ -2390,6 +2472,7 @@ TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
 // form's grip 40 pixels to the left: the form widens by 40 to the left, the canvas and the box
 // follow, and the two shared containers take the new width between them.
 TEST_F(ClientRunTest, TheSampleLayoutBoxArrangesItsContainersAndTheGripWidensIt) {
+  sampleForms_ = true;
   namespace sl = samplelayoutform;
   worldSteps_ = "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait-window " + std::string(sl::kGrip) +
                 "\nwait 2\nwait-frames 20\nlog-windows\ndrag " + sl::kGrip + " -40 0\nwait 1\nwait-frames 20\nlog-windows\nwait 30\n";
@@ -2464,6 +2547,7 @@ TEST_F(ClientRunTest, TheSampleLayoutBoxArrangesItsContainersAndTheGripWidensIt)
 // skin's open tab ("Frame.TabOn", image 56, over the bar) and a closed bar the closed tab
 // ("Frame.TabOff", image 52).
 TEST_F(ClientRunTest, ThePulldownSampleScrollsAndOpensABarOnItsCachedBars) {
+  sampleForms_ = true;
   namespace sp = samplepulldownlayout;
   const int listX = sp::kFormRect.x + sp::kListRect.x, listY = sp::kFormRect.y + sp::kListRect.y;
   const int trackX = listX + sp::kListRect.w - sp::kScrollBarWidth / 2, trackY = listY + sp::kListRect.h - 44;
@@ -2549,6 +2633,7 @@ TEST_F(ClientRunTest, ThePulldownSampleScrollsAndOpensABarOnItsCachedBars) {
 // 103. A frame shows the last line's colour at the list's bottom with the line before it above;
 // one drawn while the button is held shows the box's pushed image.
 TEST_F(ClientRunTest, TheSampleLineListScrollsToItsLastLineAndTheTouchBoxReportsItsClick) {
+  sampleForms_ = true;
   namespace sl = samplelineslayout;
   const std::string touch = sl::kTouch;
   worldSteps_ = "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait-window " + touch +
@@ -2629,6 +2714,7 @@ TEST_F(ClientRunTest, TheSampleLineListScrollsToItsLastLineAndTheTouchBoxReports
 // And "SampleWidgets.fcf": three list rows, the combo at index 1, the box checked and the bar at
 // 3 of 5, read back into the log and drawn.
 TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
+  sampleForms_ = true;
   const auto blue = [](uint32_t pixel) {
     const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
     return b > r + 40 && b > g + 40;
@@ -3362,14 +3448,15 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
 }
 
 // The sample script panels on the road: "SampleSelect" at the bottom left of the role selection and
-// "SampleHud" at the top left of the world show their frames' colours where their layouts put
-// them (probed beside their titles and buttons); a click on the HUD's button (injected on SIGUSR1)
+// "SampleHud" at the top of the world (opened with the sample forms by J) show their frames'
+// colours where their layouts put them (probed beside their titles and buttons); a click on the HUD's button (injected on SIGUSR1)
 // reaches its panel as 401, the scripts hide it ("OnPanelSwitch" false) and its colour goes.
 // In the world the run script presses H three times: the scripts build the hint form (its frame
 // in the cast bar's colour at 800, 300, 160 x 64), force it hidden, then clear the force; ten
 // frames after each press the run script takes a shot, so each state is seen in the client's
 // own frames however slow it is.
 TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
+  sampleForms_ = true;
   pid_t pid = -1;
   // Six seconds in the selection: a slow (sanitized, loaded) client still leaves frames of it.
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("6", pid, "0", nullptr,
@@ -3377,11 +3464,11 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
                                             "wait-frames 10\nshot hint-forced\nkey 72\nwait-frames 10\nshot hint-cleared\nwait 1\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() +
-         "' GE_SCREENSHOT_FRAMES=every:10 GE_SIGNAL_CLICK=116,98 ";
+         "' GE_SCREENSHOT_FRAMES=every:10 GE_SIGNAL_CLICK=340,98 ";
   using Points = std::vector<std::pair<int, int>>;
-  // SampleSelectForm at (16, 552), 240 x 128; SampleHudForm at (16, 16), 200 x 112.
+  // SampleSelectForm at (16, 552), 240 x 128; SampleHudForm at (240, 16), 200 x 112, right of the head frame.
   const Points selectProbes = {{24, 560}, {40, 620}, {220, 640}, {248, 672}};
-  const Points hudProbes = {{24, 24}, {208, 24}, {40, 70}, {200, 120}};
+  const Points hudProbes = {{248, 24}, {432, 24}, {264, 70}, {424, 120}};
   const auto near = [](uint32_t rgb, uint32_t argb) {
     for (int shift : {16, 8, 0})
       if (std::abs(int(rgb >> shift & 0xFF) - int(argb >> shift & 0xFF)) > 2) return false;
@@ -3419,7 +3506,9 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
     if (!hudShown && out.find("OnPanelInit SampleHud") != std::string::npos && frames.size() >= 2 &&
         showsPanel(frames[frames.size() - 2].second, hudProbes))
       hudShown = true;
-    if (out.find("OnPanelSwitch SampleHud") == std::string::npos) return false;
+    // (The HUD starts hidden with the other sample forms until J opens them.)
+    const size_t clicked = out.find("OnPanelMessage SampleHud 401");
+    if (clicked == std::string::npos || out.find("OnPanelSwitch SampleHud", clicked) == std::string::npos) return false;
     hidden = true;
     if (framesAtHide == 0) framesAtHide = frames.size();
     return frames.size() >= framesAtHide + 3 && out.find("run script: shot hint-cleared") != std::string::npos;
@@ -3803,6 +3892,7 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
 // 800 x 600: the scripts hear "Resolution_Changed" and the OpenGL backend draws frames of the new
 // size.
 TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
+  sampleForms_ = true;
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team",
                                             "wait-notice 对方取消交易！\nshot notice\n"
