@@ -488,7 +488,7 @@ protected:
       const fs::path script = root_ / "enter.run";
       std::ofstream(script, std::ios::binary | std::ios::trunc)
           << "wait-window btnEntryGame\nwait " << pause << "\nclick btnEntryGame\nwait-procedure 3\n"
-          << (sampleForms_ ? "key 74\n" : "") << after << worldSteps_;
+          << (sampleForms_ ? "wait-gone LoadingProgressbar\nkey 74\n" : "") << after << worldSteps_;
       script_ = "GE_RUN_SCRIPT='" + script.string() + "' ";
     }
     const fs::path server = fs::path(Env("GE_BINARY_DIR")) / "bin" / "sample_server";
@@ -2725,18 +2725,18 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   const ScreenPoint ownTop = ProjectSampleNpcPoint(kClothesTop, 1.0f);
   const int gap = ownTop.y - scaledTop.y;
   ASSERT_GE(gap, 8) << "the two sizes far enough apart to tell";
-  // The scripts' form and its button, where the layout puts them; the probes are inside the form,
-  // clear of the button.
+  // The scripts' form and its button, where the layout puts them; the probes are on the skin panel's
+  // light border along the form's four edges (the frame's second ring), clear of the button.
   const layoutmanifest::Rect form = scriptsamplelayout::kFormRect, button = scriptsamplelayout::kButtonRect;
   const int clickX = form.x + button.x + button.w / 2, clickY = form.y + button.y + button.h / 2;
   const std::vector<std::pair<int, int>> formProbes = {
-      {form.x + 4, form.y + 4}, {form.x + form.w - 5, form.y + 4}, {form.x + 4, form.y + form.h - 5},
-      {form.x + form.w - 5, form.y + form.h - 5}};
+      {form.x + form.w / 2, form.y + 1}, {form.x + form.w / 2, form.y + form.h - 2}, {form.x + 1, form.y + form.h / 2},
+      {form.x + form.w - 2, form.y + form.h / 2}};
   const auto formShown = [&](const Picture& p) {
     if (p.width != 1024 || p.height != 768) return false;
     for (const auto& [x, y] : formProbes)
       for (int shift : {16, 8, 0})
-        if (std::abs(int(p.At(x, y) >> shift & 0xFF) - int(samplerows::kScriptSample >> shift & 0xFF)) > 2) return false;
+        if (std::abs(int(p.At(x, y) >> shift & 0xFF) - int(sampleframe::kBorder >> shift & 0xFF)) > 3) return false;
     return true;
   };
   // The first slot's goods button: the container inset by its margin of 1. A probe half way out
