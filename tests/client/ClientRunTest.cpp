@@ -1827,10 +1827,12 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   // Then U hides the interface and shows it again, and N opens the NPC list (once the welcome box
   // no longer holds the keyboard) and, pressed again, closes it: the scripts pick the ferryman
   // and walk to him.
-  worldSteps_ = "wait-gone LoadingProgressbar\nwait 2\nclick Skill000\nwait 2\nkey 66\nwait-window GoodsForm\nwait 2\nclick MainBag_BN_OpenArrangeBag\n"
+  // (The welcome box, a second after the loading bar, is answered before the bag opens.)
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait 2\nclick Skill000\n"
+                "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 1\n"
+                "key 66\nwait-window GoodsForm\nwait 2\nclick MainBag_BN_OpenArrangeBag\n"
                 "click LockSkillCheckBox\nwait 0.2\nlog-windows\n"
                 "wait 1\nkey 85\nwait 2\nkey 85\nwait 1\n"
-                "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 1\n"
                 "key 78\nwait-window NpcListView\nwait 1\nkey 78\nwait 1\n";
   // A main-layer form in its frame colour at its bottom left: shown, gone while the interface is
   // hidden, shown again.
@@ -3448,9 +3450,10 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
 }
 
 // The sample script panels on the road: "SampleSelect" at the bottom left of the role selection and
-// "SampleHud" at the top of the world (opened with the sample forms by J) show their frames'
-// colours where their layouts put them (probed beside their titles and buttons); a click on the HUD's button (injected on SIGUSR1)
-// reaches its panel as 401, the scripts hide it ("OnPanelSwitch" false) and its colour goes.
+// "SampleHud" at the top left of the world, below the head frame (opened with the sample forms by
+// J), show their frames' colours where their layouts put them (probed beside their titles and
+// buttons); a click on the HUD's button (injected on SIGUSR1) reaches its panel as 401, the scripts
+// hide it ("OnPanelSwitch" false) and its colour goes.
 // In the world the run script presses H three times: the scripts build the hint form (its frame
 // in the cast bar's colour at 800, 300, 160 x 64), force it hidden, then clear the force; ten
 // frames after each press the run script takes a shot, so each state is seen in the client's
@@ -3464,11 +3467,11 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
                                             "wait-frames 10\nshot hint-forced\nkey 72\nwait-frames 10\nshot hint-cleared\nwait 1\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() +
-         "' GE_SCREENSHOT_FRAMES=every:10 GE_SIGNAL_CLICK=340,98 ";
+         "' GE_SCREENSHOT_FRAMES=every:10 GE_SIGNAL_CLICK=116,178 ";
   using Points = std::vector<std::pair<int, int>>;
-  // SampleSelectForm at (16, 552), 240 x 128; SampleHudForm at (240, 16), 200 x 112, right of the head frame.
+  // SampleSelectForm at (16, 552), 240 x 128; SampleHudForm at (16, 96), 200 x 112, below the head frame.
   const Points selectProbes = {{24, 560}, {40, 620}, {220, 640}, {248, 672}};
-  const Points hudProbes = {{248, 24}, {432, 24}, {264, 70}, {424, 120}};
+  const Points hudProbes = {{24, 104}, {208, 104}, {40, 150}, {200, 200}};
   const auto near = [](uint32_t rgb, uint32_t argb) {
     for (int shift : {16, 8, 0})
       if (std::abs(int(rgb >> shift & 0xFF) - int(argb >> shift & 0xFF)) > 2) return false;
@@ -4065,7 +4068,8 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   EXPECT_EQ(small.height, 600u);
   // The invitation button: the scripts' handler sends 9083 with the role's id and "侠客" (the 40
   // bytes as the server logs them); the sent text (shown before the call returns 1) and the
-  // answer's reach "txtTeamStatus"; the form's colour stands clear of its text and button.
+  // answer's reach "txtTeamStatus"; the form's skin panel (its translucent centre clear of its text
+  // and button, its light border along the top edge) frames them.
   EXPECT_NE(log.find("sample_server: team invitation 9083 (40 bytes) inviter=281474976710947 name=cfc0bfcd "
                      "bytes=2301000000000100cfc0bfcd" + std::string(56, '0') + "\n"),
             std::string::npos)
@@ -4077,11 +4081,13 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   ASSERT_EQ(invite.width, 1024u) << "the invitation frame";
   {
     using namespace sampleteamlayout;
-    int coloured = 0, probed = 0;
+    int centre = 0, probed = 0, border = 0;
     for (int y = kFormRect.y + kClearRect.y; y < kFormRect.y + kClearRect.y + kClearRect.h; y += 2)
       for (int x = kFormRect.x + kClearRect.x; x < kFormRect.x + kClearRect.x + kClearRect.w; x += 2, ++probed)
-        coloured += near(invite.At(x, y), sampleteam::kForm);
-    EXPECT_EQ(coloured, probed) << "the team form's colour at its rectangle";
+        centre += ShowsPanel(invite.At(x, y));
+    for (int x = kFormRect.x + 16; x < kFormRect.x + kFormRect.w - 16; ++x) border += near(invite.At(x, kFormRect.y + 1), sampleframe::kBorder);
+    EXPECT_EQ(centre, probed) << "the panel's centre at the team form's clear rectangle";
+    EXPECT_EQ(border, kFormRect.w - 32) << "the panel's border along the team form's top";
   }
   if (small.width == 800 && small.height == 600) {
     // After the device's reset the world still draws: right of the panels the strip holds many
