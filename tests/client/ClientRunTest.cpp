@@ -1824,6 +1824,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
 // cast time and the cast bar fills with its blue image from the left over its dark background,
 // then shows green when the server ends the cast.
 TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
+  sampleForms_ = true;
   // Then U hides the interface and shows it again, and N opens the NPC list (once the welcome box
   // no longer holds the keyboard) and, pressed again, closes it: the scripts pick the ferryman
   // and walk to him.
@@ -2476,7 +2477,9 @@ TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
 TEST_F(ClientRunTest, TheSampleLayoutBoxArrangesItsContainersAndTheGripWidensIt) {
   sampleForms_ = true;
   namespace sl = samplelayoutform;
+  // (A click on the form's top edge raises it over the bag, should the bag have opened after it.)
   worldSteps_ = "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait-window " + std::string(sl::kGrip) +
+                "\nclick-at " + std::to_string(sl::kFormRect.x + sl::kFormRect.w / 2) + " " + std::to_string(sl::kFormRect.y + 1) +
                 "\nwait 2\nwait-frames 20\nlog-windows\ndrag " + sl::kGrip + " -40 0\nwait 1\nwait-frames 20\nlog-windows\nwait 30\n";
   const uint32_t colours[3] = {samplerows::kEven & 0xFFFFFFu, samplerows::kOdd & 0xFFFFFFu,
                                samplerows::kScriptSample & 0xFFFFFFu};
@@ -2515,7 +2518,7 @@ TEST_F(ClientRunTest, TheSampleLayoutBoxArrangesItsContainersAndTheGripWidensIt)
       if (narrowSeen && shows(p, wideX, wideW)) wideSeen = true;
     }
     return wideSeen;
-  }, "line 15: wait 30");
+  }, ": wait 30");  // the run script's last step
   worldSteps_.clear();
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -2562,7 +2565,7 @@ TEST_F(ClientRunTest, ThePulldownSampleScrollsAndOpensABarOnItsCachedBars) {
   const RunResult r = RunIntoTheWorld(2, frames, nullptr, [&](const std::vector<fs::path>& world) {
     if (atMark == 0) atMark = world.size();
     return world.size() >= atMark + 2;
-  }, "line 15: wait 30");
+  }, ": wait 30");  // the run script's last step
   worldSteps_.clear();
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(r.exitCode, 0) << r.output;
@@ -3471,7 +3474,9 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   using Points = std::vector<std::pair<int, int>>;
   // SampleSelectForm at (16, 552), 240 x 128; SampleHudForm at (16, 96), 200 x 112, below the head frame.
   const Points selectProbes = {{24, 560}, {40, 620}, {220, 640}, {248, 672}};
-  const Points hudProbes = {{24, 104}, {208, 104}, {40, 150}, {200, 200}};
+  // The HUD's probes lie on its frame's light border (the dark world left of the screen can pass for a
+  // translucent centre).
+  const Points hudProbes = {{60, 97}, {180, 97}, {17, 150}, {214, 150}};
   const auto near = [](uint32_t rgb, uint32_t argb) {
     for (int shift : {16, 8, 0})
       if (std::abs(int(rgb >> shift & 0xFF) - int(argb >> shift & 0xFF)) > 2) return false;
@@ -3507,7 +3512,7 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
     if (out.find("drawing backend unavailable") != std::string::npos) return true;
     const auto frames = list();
     if (!hudShown && out.find("OnPanelInit SampleHud") != std::string::npos && frames.size() >= 2 &&
-        showsPanel(frames[frames.size() - 2].second, hudProbes))
+        shows(frames[frames.size() - 2].second, hudProbes, sampleframe::kBorder))
       hudShown = true;
     // (The HUD starts hidden with the other sample forms until J opens them.)
     const size_t clicked = out.find("OnPanelMessage SampleHud 401");
@@ -3538,7 +3543,7 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   std::ostringstream probed;  // each frame's pixels at the selection's probes
   for (const auto& [n, frame] : frames) {
     selectSeen = selectSeen || showsPanel(frame, selectProbes);
-    hudSeen = hudSeen || showsPanel(frame, hudProbes);
+    hudSeen = hudSeen || shows(frame, hudProbes, sampleframe::kBorder);
     const Picture p = ReadPng(frame);
     probed << "\n" << n << ":";
     if (p.width == 1024 && p.height == 768)
@@ -3592,12 +3597,12 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   EXPECT_TRUE(built.width == 1024 && runShows(built) && pictureShows(built))
       << "the rich text's green run at [" << *run << "] and picture at [" << *picture << "]";
   // The newest finished frame, drawn after the HUD was hidden: no probe where it stood shows its
-  // frame colour any more (the textured world shows through).
+  // frame's border any more (the textured world shows through).
   const Picture last = ReadPng(frames[frames.size() - 2].second);
   ASSERT_EQ(last.width, 1024u);
   for (const auto& [x, y] : hudProbes) {
     const uint32_t pixel = last.At(x, y);
-    EXPECT_FALSE(ShowsPanel(pixel)) << "at " << x << "," << y << ": " << std::hex << pixel;
+    EXPECT_FALSE(near(pixel, sampleframe::kBorder)) << "at " << x << "," << y << ": " << std::hex << pixel;
   }
 }
 
