@@ -51,10 +51,6 @@ function ToggleSampleForms()
   Log_Log("Script", 100, string.format("SampleForms %s %d", tostring(sampleForms.shown), #sampleForms.list))
 end
 
--- The welcome box a second (and at least three frames) after the loading bar has gone, so that the
--- world's first frames show the HUD alone.
-local welcomeBox = { pending = false, at = nil, ticks = 0 }
-
 -- The scripts' own form "ScriptSample.fcf", loaded and opened two seconds into the world.
 local scriptSample = { form = 0, at = nil }
 
@@ -67,27 +63,11 @@ RegisterEvent("ProcedureChanged", function(index)
   end
   if index ~= 3 then
     scriptSample.form, scriptSample.at = 0, nil
-    welcomeBox.pending, welcomeBox.at = false, nil
   end
 end)
 
 function ScriptSampleTick(now)
   SampleTeamTick()
-  local G = GameScript
-  if welcomeBox.pending then
-    local bar = G.AxGetWindow("LoadingProgressbar")
-    if bar == 0 or not G.AxGetWindowVisible(bar) then
-      welcomeBox.pending, welcomeBox.at, welcomeBox.ticks = false, now + 1, 0
-    end
-  end
-  if welcomeBox.at then
-    welcomeBox.ticks = welcomeBox.ticks + 1
-  end
-  if welcomeBox.at and now >= welcomeBox.at and welcomeBox.ticks > 3 then
-    welcomeBox.at = nil
-    local box = GameScript.AxShowMessageBox("»¶Ó­À´µ½Ä«´¨¡£", GameScript.MBT_YES, 0, "SampleWelcome")
-    Log_Log("Script", 100, "AxShowMessageBox " .. tostring(box))
-  end
   if not scriptSample.at or now < scriptSample.at then
     return
   end
@@ -112,7 +92,8 @@ function OnPanelInit(name)
   Log_Log("Script", 100, "OnPanelInit " .. tostring(name))
   -- The world greets the player once its HUD is up: a one-button box whose answer is logged.
   if name == "SampleHud" then
-    welcomeBox.pending = true
+    local box = GameScript.AxShowMessageBox("»¶Ó­À´µ½Ä«´¨¡£", GameScript.MBT_YES, 0, "SampleWelcome")
+    Log_Log("Script", 100, "AxShowMessageBox " .. tostring(box))
   end
 end
 

@@ -1824,16 +1824,13 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
 // cast time and the cast bar fills with its blue image from the left over its dark background,
 // then shows green when the server ends the cast.
 TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
-  sampleForms_ = true;
   // Then U hides the interface and shows it again, and N opens the NPC list (once the welcome box
   // no longer holds the keyboard) and, pressed again, closes it: the scripts pick the ferryman
   // and walk to him.
-  // (The welcome box, a second after the loading bar, is answered before the bag opens.)
-  worldSteps_ = "wait-gone LoadingProgressbar\nwait 2\nclick Skill000\n"
-                "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 1\n"
-                "key 66\nwait-window GoodsForm\nwait 2\nclick MainBag_BN_OpenArrangeBag\n"
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait 2\nclick Skill000\nwait 2\nkey 66\nwait-window GoodsForm\nwait 2\nclick MainBag_BN_OpenArrangeBag\n"
                 "click LockSkillCheckBox\nwait 0.2\nlog-windows\n"
                 "wait 1\nkey 85\nwait 2\nkey 85\nwait 1\n"
+                "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 1\n"
                 "key 78\nwait-window NpcListView\nwait 1\nkey 78\nwait 1\n";
   // A main-layer form in its frame colour at its bottom left: shown, gone while the interface is
   // hidden, shown again.
@@ -2254,7 +2251,8 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
 // inside the HUD's forms (the head frame at the top left, the mini-map at the top right, the chat at
 // the bottom left, the skill bar at the bottom's middle with its cast bar and new-spell strip above
 // it, the narrow quest trace at the right edge): nowhere else a straight run of 12 pixels in one of
-// those colours, so the middle 60 % of the screen shows the world (names and notices aside).
+// those colours, so the middle 60 % of the screen shows the world (names and notices aside). The
+// greeting box at the top ("Messagebox.fcf", which the player answers) is the one form beside them.
 TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
   worldSteps_ = "wait-gone LoadingProgressbar\nshot world-first\n";
   pid_t server = -1;
@@ -2284,6 +2282,7 @@ TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
   hud.push_back({sl::kFormX, sl::kFormY, sl::kFormW, sl::kFormH});
   hud.push_back({sl::kStripX, sl::kStripY, sl::kStripW, sl::kStripH});
   hud.push_back({sl::kCastX, sl::kCastY, sl::kCastW, sl::kCastH});
+  hud.push_back({352, 24, 320, 160});  // the greeting box
   const auto inHud = [&](int x, int y) {
     for (const Rect& h : hud)
       if (x >= h.x - 2 && x < h.x + h.w + 2 && y >= h.y - 2 && y < h.y + h.h + 2) return true;
@@ -2326,8 +2325,6 @@ TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
   std::string list;
   for (const std::string& f : found) list += "\n  " + f;
   EXPECT_TRUE(found.empty()) << "interface outside the HUD:" << list;
-  // The box that greets the player comes a second after the world shows.
-  EXPECT_LT(r.output.find("run script: shot world-first"), r.output.find("AxShowMessageBox ")) << r.output;
 }
 
 // The head frame's life bar ("HPBar": "Frame.LifeBar" over "Frame.BarBack", its fill 2 pixels
