@@ -1,11 +1,13 @@
 -- The developer keys of the sample run, and the procedure the scripts see: R (virtual key 82)
 -- changes the window to 800 x 600, V (86) switches the video mode and asks for more speed, P (80)
--- switches the picture to flat grey and back (the image-mask effect with the flat colourise shader).
+-- switches the picture to flat grey and back (the image-mask effect with the flat colourise shader),
+-- J (74) opens the sample scripts' own forms in the world and closes them again.
 -- The procedure index is logged when the scripts load and when the world is entered.
 
 local KeyR = 82
 local KeyV = 86
 local KeyP = 80
+local KeyJ = 74
 
 local reload = ReloadAll
 function ReloadAll()
@@ -48,6 +50,10 @@ function SysAcceleratorNotifyInputEvent(event)
     end
     GameScript.AxSetImgMaskPostProcessVisble(grey)
     Log_Log("Script", 100, "DebugKeys P: flat colourise " .. tostring(grey))
+    return true
+  end
+  if event and event.eKey == KeyJ and GameScript.AxGetCurProcedure() == 3 then
+    ToggleSampleForms()
     return true
   end
   if previous then

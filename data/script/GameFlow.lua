@@ -348,7 +348,7 @@ end
 local loginForms = {}
 RegisterEvent("ProcedureChanged", function(index)
   if index == 0 then
-    for _, file in ipairs({ "Login.fcf", "CanvasPlate.fcf", "Showcase.fcf" }) do
+    for _, file in ipairs({ "LoginBack.fcf", "Login.fcf", "CanvasPlate.fcf", "Showcase.fcf" }) do
       local form = GameScript.AxLuaLoadForm(file)
       Log_Log("Script", 100, string.format("AxLuaLoadForm %s %d", file, form))
       if form ~= 0 then
@@ -364,6 +364,14 @@ end)
 RegisterEvent("AxLoginQueueInfo", function(place, value, wait)
   Log_Log("Script", 100, string.format("AxLoginQueueInfo %d %d %d", place, value, wait))
 end)
+
+-- The scene cursors ("UI/Cursor/<name>.cur") by what lies under the mouse: ground, an enemy, a
+-- thing to pick up, someone to talk to, ground that cannot be reached, -, a thing to use, a
+-- spell's aim and its turn.
+local sceneCursors = { [0] = "Scene", "Attack", "Pick", "Talk", "Forbid", "Scene", "Use", "Spell", "Spell" }
+function GetSceneCursorState(index)
+  return sceneCursors[index] or "Scene"
+end
 
 -- The music played when the bank of the requested one is not on disk (yet): the login tune.
 function GetDefaultBGMusicName(current)

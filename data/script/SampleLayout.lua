@@ -28,14 +28,10 @@ local function OpenSampleLayout()
   local G = GameScript
   local form = G.AxLuaLoadForm("SampleLayout.fcf")
   Log_Log("Script", 100, "AxLuaLoadForm SampleLayout.fcf " .. tostring(form))
-  if form ~= 0 then
-    G.AxOpenForm(form)
-  end
+  AddSampleForm(form)
   local pulldown = G.AxLuaLoadForm("SamplePulldown.fcf")
   Log_Log("Script", 100, "AxLuaLoadForm SamplePulldown.fcf " .. tostring(pulldown))
-  if pulldown ~= 0 then
-    G.AxOpenForm(pulldown)
-  end
+  AddSampleForm(pulldown)
 end
 
 local previousTick = ScriptSampleTick

@@ -14,7 +14,7 @@ local function OpenSampleLines()
   if form == 0 then
     return
   end
-  G.AxOpenForm(form)
+  AddSampleForm(form)
   local list = G.AxGetWindowChildByName(form, "SampleLinesList")
   for i = 1, 12 do
     local line = G.AxLvAddNewLine(list, "Row")

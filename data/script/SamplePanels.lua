@@ -10,6 +10,45 @@ local layouts = {
 local function Attach(name)
   local form = GameScript.AxAttachScriptPanel(name, layouts[name])
   Log_Log("Script", 100, string.format("AxAttachScriptPanel %s %d", name, form))
+  return form
+end
+
+-- The sample scripts' own forms in the world (the panel "SampleHud" and the forms below): loaded as
+-- the world comes, each shown only while J (virtual key 74) has opened them all; J again closes
+-- them. The world starts with its HUD alone.
+local sampleForms = { list = {}, shown = false }
+
+RegisterEvent("ProcedureChanged", function(index)
+  sampleForms.list, sampleForms.shown = {}, false
+end)
+
+local function ShowSampleForm(entry, shown)
+  local G = GameScript
+  if entry.panel then
+    G.AxSwitchScriptPanel(entry.panel, shown and G.GUPSS_SHOW or G.GUPSS_HIDE)
+  elseif shown then
+    G.AxOpenForm(entry.form)
+  else
+    G.AxCloseForm(entry.form)
+  end
+end
+
+-- A sample form (or, with its name, a script panel) joins the others, open only while they are.
+function AddSampleForm(form, panel)
+  if form == 0 then
+    return
+  end
+  local entry = { form = form, panel = panel }
+  sampleForms.list[#sampleForms.list + 1] = entry
+  ShowSampleForm(entry, sampleForms.shown)
+end
+
+function ToggleSampleForms()
+  sampleForms.shown = not sampleForms.shown
+  for _, entry in ipairs(sampleForms.list) do
+    ShowSampleForm(entry, sampleForms.shown)
+  end
+  Log_Log("Script", 100, string.format("SampleForms %s %d", tostring(sampleForms.shown), #sampleForms.list))
 end
 
 -- The scripts' own form "ScriptSample.fcf", loaded and opened two seconds into the world.
@@ -19,7 +58,7 @@ RegisterEvent("ProcedureChanged", function(index)
   if index == 1 then
     Attach("SampleSelect")
   elseif index == 3 then
-    Attach("SampleHud")
+    AddSampleForm(Attach("SampleHud"), "SampleHud")
     scriptSample.at = GetEventSystemTime() + 2
   end
   if index ~= 3 then
@@ -36,9 +75,7 @@ function ScriptSampleTick(now)
   local G = GameScript
   scriptSample.form = G.AxLuaLoadForm("ScriptSample.fcf")
   Log_Log("Script", 100, "AxLuaLoadForm ScriptSample.fcf " .. tostring(scriptSample.form))
-  if scriptSample.form ~= 0 then
-    G.AxOpenForm(scriptSample.form)
-  end
+  AddSampleForm(scriptSample.form)
 end
 
 -- Its messages: each is logged with its window; a click on its button closes the form.
@@ -172,7 +209,7 @@ function SampleTeamTick()
   Log_Log("Script", 100, "AxLuaLoadForm SampleTeam.fcf " .. tostring(sampleTeam.form))
   if sampleTeam.form ~= 0 then
     sampleTeam.status = G.AxGetWindow("txtTeamStatus")
-    G.AxOpenForm(sampleTeam.form)
+    AddSampleForm(sampleTeam.form)
   end
 end
 
@@ -270,7 +307,7 @@ local function FillSampleWidgets(G)
   local check = G.AxGetWindowChildByName(form, "SampleWidgetsCheck")
   G.AxSetCheckBoxChecked(check, true)
   G.AxSetProgressValue(G.AxGetWindowChildByName(form, "SampleWidgetsBar"), G.AxIdType(0, 3), G.AxIdType(0, 5))
-  G.AxOpenForm(form)
+  AddSampleForm(form)
   Log_Log("Script", 100, string.format("SampleWidgets filled %d %d %s", G.AxGetListViewCurSel(list),
     G.AxComboxGetIndex(combo), tostring(G.AxGetCheckBoxChecked(check))))
 end
@@ -303,7 +340,7 @@ function ScriptSampleTick(now)
   G.AxContainerSetNum(slot, 5)
   G.AxContainerStartCD(slot, 300, 1000)
   G.AxPlayAniImage(G.AxGetWindowChildByName(form, "SampleSlotsAni"), 1, 0)
-  G.AxOpenForm(form)
+  AddSampleForm(form)
   Log_Log("Script", 100, string.format("SampleSlots filled %d %s %d %s", slot, G.AxGetWindowClassName(slot),
     G.AxGetWindowChildCount(slot), tostring(G.AxContainerIsInCD(slot))))
 end

@@ -38,10 +38,13 @@
 #include FT_FREETYPE_H
 
 #include "engine/scene/SceneCameraConfig.h"
+#include "platform/win32/CursorFile.h"
 #include "tests/support/ScriptedGameServer.h"
+#include "tools/image/SampleCursors.h"
 #include "tools/image/SampleFrameImages.h"
 #include "tools/image/SampleIcons.h"
 #include "tools/image/SampleLoadingImage.h"
+#include "tools/image/SampleLoginImage.h"
 #include "tools/image/SamplePanelImages.h"
 #include "tools/image/SamplePortraits.h"
 #include "tools/image/SampleRecitalImages.h"
@@ -73,6 +76,18 @@ namespace {
 
 // The skin's panel centre ("Frame.Panel"), translucent, over whatever lies beneath.
 bool ShowsPanel(uint32_t pixel) { return sampleframe::CanBeOver(sampleframe::kPanelCentre, pixel); }
+
+// The login background at a pixel of the 1024 x 768 screen (0xRRGGBB): its picture stretched four
+// times, filtered linearly between the four texels around the pixel's centre.
+uint32_t LoginBackAt(int x, int y) {
+  using namespace sampleloginback;
+  const float u = (float(x) + 0.5f) * kWidth / 1024.0f - 0.5f, v = (float(y) + 0.5f) * kHeight / 768.0f - 0.5f;
+  const int x0 = int(std::floor(u)), y0 = int(std::floor(v));
+  const float fu = u - float(x0), fv = v - float(y0);
+  auto at = [](int tx, int ty) { return Texel(std::clamp(tx, 0, kWidth - 1), std::clamp(ty, 0, kHeight - 1)); };
+  const uint32_t top = Mix(at(x0, y0), at(x0 + 1, y0), fu), bottom = Mix(at(x0, y0 + 1), at(x0 + 1, y0 + 1), fu);
+  return Mix(top, bottom, fv) & 0xFFFFFFu;
+}
 
 
 // UTF-8 text whatever the narrow execution character set.
@@ -475,8 +490,8 @@ protected:
     if (std::string(pause) != "600") {
       const fs::path script = root_ / "enter.run";
       std::ofstream(script, std::ios::binary | std::ios::trunc)
-          << "wait-window btnEntryGame\nwait " << pause << "\nclick btnEntryGame\nwait-procedure 3\n" << after
-          << worldSteps_;
+          << "wait-window btnEntryGame\nwait " << pause << "\nclick btnEntryGame\nwait-procedure 3\n"
+          << (sampleForms_ ? "wait-gone LoadingProgressbar\nkey 74\n" : "") << after << worldSteps_;
       script_ = "GE_RUN_SCRIPT='" + script.string() + "' ";
     }
     const fs::path server = fs::path(Env("GE_BINARY_DIR")) / "bin" / "sample_server";
@@ -660,10 +675,44 @@ protected:
   std::string env_;  // more "NAME='value' " settings for the client
   std::string script_;  // the client's run script setting ("GE_RUN_SCRIPT='...' "), or empty
   std::string worldSteps_;  // run-script steps played once the world is entered
+  bool sampleForms_ = false;  // J opens the sample scripts' own forms as the world is entered
   const std::string* runOutput_ = nullptr;  // the output so far, while RunIntoTheWorld's `enough` runs
   fs::path sample_, root_, data_;
   std::error_code ec_;
 };
+
+// The sample's mouse cursors ("UI/Cursor"): every scene cursor the scripts name, and its pressed
+// form, decodes as the platform reads cursor files, 32 x 32 with the generator's hot spot and
+// pixels (clear where the mask hides it); the pressed form is the darker one.
+TEST_F(ClientRunTest, TheSampleCursorsDecodeWithTheirHotSpotsAndPixels) {
+  for (const samplecursors::Cursor& c : samplecursors::kCursors) {
+    for (const bool pressed : {false, true}) {
+      const std::string file = std::string(c.name) + (pressed ? "_" : "") + ".cur";
+      SCOPED_TRACE(file);
+      std::ifstream in(sample_ / "UI" / "Cursor" / file, std::ios::binary);
+      ASSERT_TRUE(in.good());
+      const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      platform::detail::CursorImage image;
+      std::string error;
+      ASSERT_TRUE(platform::detail::DecodeCursorFile(bytes.data(), bytes.size(), image, error)) << error;
+      ASSERT_EQ(image.width, samplecursors::kSide);
+      ASSERT_EQ(image.height, samplecursors::kSide);
+      EXPECT_EQ(image.hotX, c.hotX);
+      EXPECT_EQ(image.hotY, c.hotY);
+      int wrong = 0, drawn = 0;
+      for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+          const uint32_t want = samplecursors::Texel(c, x, y, pressed), got = image.argb[size_t(y) * image.width + x];
+          drawn += want >> 24 != 0;
+          if (want >> 24 == 0 ? got >> 24 != 0 : got != want) ++wrong;
+        }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_GT(drawn, 60) << "a shape, not a dot";
+    }
+  }
+  // The goods cursor's arrow: a 32 x 32 picture beside them.
+  EXPECT_TRUE(fs::is_regular_file(sample_ / "UI" / "Cursor" / "cursor.tga"));
+}
 
 TEST_F(ClientRunTest, RunsTheSampleDataAndShutsDownInOrder) {
   // Three rate measures: the first spans the start-up, the later ones the running frames.
@@ -1063,11 +1112,12 @@ TEST_F(ClientRunTest, NoSampleFormNamesTheSwatchFramesOrTheTestCard) {
 }
 
 // The login screen as the GL backend draws it: the sample's login form at (312, 234), scale 1, a
-// framed panel ("Frame.Panel" of ui/frame.tga: an outline, a light border, a translucent centre over
-// the clear colour). Its buttons show the skin's normal button with its corners at their own size
-// and its edges stretched; the account and password boxes the sunken field "Frame.Inset". Every
-// colour is the generated texel blended over what lies beneath. The frames of the login tests are
-// drawn once the failed connection has taken the loading bar away.
+// framed panel ("Frame.Panel" of ui/frame.tga: an outline, a light border, a translucent centre)
+// over the login background ("LoginBack.fcf": ui/login.tga stretched over the screen). Its buttons
+// show the skin's normal button with its corners at their own size and its edges stretched; the
+// account and password boxes the sunken field "Frame.Inset". Every colour is the generated texel
+// blended over what lies beneath. The frames of the login tests are drawn once the failed
+// connection has taken the loading bar away.
 TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
   RunResult r;
   const std::vector<fs::path> frames = LoginFramesAfterTheConnection(root_ / "shots", 5, 1, r);
@@ -1082,20 +1132,22 @@ TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
 
   using namespace sampleframe;
   const int formX = 312, formY = 234, formW = 400, formH = 300;
-  const uint32_t panel = Over(kPanelCentre, 0);
+  // The panel's translucent centre over the login background.
+  const auto panelAt = [](int x, int y) { return Over(kPanelCentre, LoginBackAt(x, y)); };
   struct Probe {
     int x, y;
     uint32_t colour;
   };
   std::vector<Probe> probes;
   // The panel's corners and border at their own size, its centre between the boxes.
+  auto panelTexel = [&](int x, int y, int u, int v) { probes.push_back({x, y, Over(ImageTexel(kPanel, u, v), LoginBackAt(x, y))}); };
   for (int i = 0; i < 4; ++i) {
-    probes.push_back({formX + i, formY + 7, Over(ImageTexel(kPanel, i, 7), 0)});
-    probes.push_back({formX + formW - 1 - i, formY + formH - 8, Over(ImageTexel(kPanel, 31 - i, 24), 0)});
-    probes.push_back({formX + 200, formY + i, Over(ImageTexel(kPanel, 16, i), 0)});
+    panelTexel(formX + i, formY + 7, i, 7);
+    panelTexel(formX + formW - 1 - i, formY + formH - 8, 31 - i, 24);
+    panelTexel(formX + 200, formY + i, 16, i);
   }
-  probes.push_back({formX, formY, Over(ImageTexel(kPanel, 0, 0), 0)});  // outside the rounded corner
-  probes.push_back({formX + 20, formY + 190, panel});
+  panelTexel(formX, formY, 0, 0);  // outside the rounded corner
+  probes.push_back({formX + 20, formY + 190, panelAt(formX + 20, formY + 190)});
   struct Box {
     const char* name;
     int x, y, w, h;
@@ -1112,16 +1164,17 @@ TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
     const int right = b.x + b.w - 1, bottom = b.y + b.h - 1, iw = b.image.w, ih = b.image.h;
     for (int j = 0; j < b.image.edgeV; ++j) {
       for (int i = 0; i < b.image.edge; ++i) {
-        probes.push_back({b.x + i, b.y + j, Over(ImageTexel(b.image, i, j), panel)});
-        probes.push_back({right - i, bottom - j, Over(ImageTexel(b.image, iw - 1 - i, ih - 1 - j), panel)});
+        probes.push_back({b.x + i, b.y + j, Over(ImageTexel(b.image, i, j), panelAt(b.x + i, b.y + j))});
+        probes.push_back({right - i, bottom - j, Over(ImageTexel(b.image, iw - 1 - i, ih - 1 - j), panelAt(right - i, bottom - j))});
       }
-      probes.push_back({b.x + b.w / 2 - 30, b.y + j, Over(ImageTexel(b.image, iw / 2, j), panel)});
-      probes.push_back({b.x + b.w / 2 - 30, bottom - j, Over(ImageTexel(b.image, iw / 2, ih - 1 - j), panel)});
+      const int mx = b.x + b.w / 2 - 30;
+      probes.push_back({mx, b.y + j, Over(ImageTexel(b.image, iw / 2, j), panelAt(mx, b.y + j))});
+      probes.push_back({mx, bottom - j, Over(ImageTexel(b.image, iw / 2, ih - 1 - j), panelAt(mx, bottom - j))});
     }
     // Just outside: the panel.
-    for (const Probe& outside : {Probe{b.x - 1, b.y + b.h / 2, panel}, Probe{right + 1, bottom - b.h / 2, panel},
-                                 Probe{b.x + 10, b.y - 1, panel}, Probe{right - 10, bottom + 1, panel}})
-      probes.push_back(outside);
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+             {b.x - 1, b.y + b.h / 2}, {right + 1, bottom - b.h / 2}, {b.x + 10, b.y - 1}, {right - 10, bottom + 1}})
+      probes.push_back({x, y, panelAt(x, y)});
   }
   for (const Probe& p : probes) {
     const uint32_t got = shot.At(p.x, p.y);
@@ -1129,10 +1182,13 @@ TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
       EXPECT_NEAR(int(got >> shift & 0xFF), int(p.colour >> shift & 0xFF), 3)
           << "at " << p.x << "," << p.y << ": " << std::hex << got << " for " << p.colour;
   }
-  // Outside the form nothing is drawn.
+  // Outside the form: the login background, its paper, ink washes and the near bank's black.
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{
-           {0, 0}, {1023, 767}, {formX - 1, formY - 1}, {formX + 400, formY + 300}, {512, formY - 20}, {100, 400}})
-    EXPECT_EQ(shot.At(x, y), 0u) << "at " << x << "," << y;
+           {4, 4}, {1019, 763}, {formX - 1, formY - 1}, {formX + 400, formY + 300}, {512, formY - 20}, {100, 400}}) {
+    const uint32_t got = shot.At(x, y), want = LoginBackAt(x, y);
+    for (int shift = 0; shift < 24; shift += 8)
+      EXPECT_NEAR(int(got >> shift & 0xFF), int(want >> shift & 0xFF), 4) << "at " << x << "," << y << ": " << std::hex << got;
+  }
 }
 
 // The login form's buttons ("CommonButton" of the skin: "Login" at (392, 454) and "Exit" at
@@ -1303,15 +1359,17 @@ TEST_F(ClientRunTest, TheLoginShowcaseDrawsItsTexturedQuadThroughTheStandardMate
       const uint32_t rgb = shot.At(centreX + dx, centreY + dy);
       EXPECT_TRUE(onTexture(rgb)) << "at " << centreX + dx << "," << centreY + dy << ": " << std::hex << rgb;
     }
-  // Beyond the quad's reach (half a diagonal, 39 pixels) in the window's corner: the clear colour.
-  EXPECT_EQ(shot.At(720 + 180 + 1, 24 + 8 + 1), 0u);
+  // Beyond the quad's reach (half a diagonal, 39 pixels) in the window's corner: the login background.
+  const uint32_t corner = shot.At(720 + 180 + 1, 24 + 8 + 1), paper = LoginBackAt(720 + 180 + 1, 24 + 8 + 1);
+  for (int shift = 0; shift < 24; shift += 8)
+    EXPECT_NEAR(int(corner >> shift & 0xFF), int(paper >> shift & 0xFF), 4) << std::hex << corner;
 }
 
 // The canvas plate at the login screen's bottom left ("CanvasPlate.fcf": the form at (40, 600), 240 x 120,
 // drawn once into its own canvas and shown from there every frame): its backdrop swatch
 // ("Rows.Even", 0x284878) over its left half, the skin's nine-grid "Frame.ButtonNormal" at half alpha
 // (frame at (40, 16), 160 x 64; its corners at their own size, its top edge stretched) over the
-// backdrop and, beyond it, over the black screen, and its caption in
+// backdrop and, beyond it, over the login background's black near bank, and its caption in
 // the style's colour 0x40E0A0. A frame 120 frames later shows the same.
 TEST_F(ClientRunTest, TheLoginCanvasPlateShowsItsFrameBlendedOverItsBackdropAndTheScreen) {
   RunResult r;
@@ -1788,11 +1846,12 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
 
 // The role's settings block (141) arrives with the world: the skill panel loads its bar from it and,
 // the block being the role's first, uploads the bar (153) once, 3 s later. The bar's slots (30 x 30
-// at x 48 + 31 i, y 729) draw their entries' icons: the learned spell (solid red) in colour, the
-// untaught spell (solid green) and the goods the bag does not hold (solid blue) in the icons' grey
-// form, the goods without a count. The server answers the upload by teaching the fourth slot's
-// spell (solid yellow): it turns to colour under the half-clear white learn effect, and a second
-// spell whose learn record keeps it off the bar (solid magenta) shows in the new-spell strip's first
+// at x 48 + 31 i, y 729) draw their entries' icons (SampleIcons.h, found by their shapes' colour in
+// the slots' middles): the learned spell (red star) in colour, the untaught spell (green disc) and
+// the goods the bag does not hold (blue tile) in the icons' grey form, the goods without a count.
+// The server answers the upload by teaching the fourth slot's spell (yellow octagon): it turns to
+// colour under the half-clear white learn effect, and a second spell whose learn record keeps it
+// off the bar (violet shield) shows in the new-spell strip's first
 // place, centred over the strip's background. Clicking the lock box locks the bar and shows the
 // lock hint with its text.
 // With the bar, the player's bag: B opens it on its item page over the sample role's items, and its
@@ -1835,8 +1894,10 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     return out;
   };
   // The goods stand in the bag now (24 of them): their icon in colour.
-  const uint32_t expected[4] = {0xFF0000u, grey(0, 255, 0), 0x0000FFu,
-                                blend(0xFFFF00u, samplepanels::kLearnEffect & 0xFFFFFFu, samplepanels::kLearnEffect >> 24)};
+  using sampleicons::kAttack, sampleicons::kWind, sampleicons::kGoods, sampleicons::kThunder, sampleicons::kShield;
+  const auto rgb = [](const sampleicons::Icon& icon) { return icon.colour & 0xFFFFFFu; };
+  const uint32_t expected[4] = {rgb(kAttack), grey(rgb(kWind) >> 16, rgb(kWind) >> 8 & 0xFF, rgb(kWind) & 0xFF), rgb(kGoods),
+                                blend(rgb(kThunder), samplepanels::kLearnEffect & 0xFFFFFFu, samplepanels::kLearnEffect >> 24)};
   const auto near = [](uint32_t want) {
     return [want](uint32_t p) {
       for (int shift : {16, 8, 0})
@@ -1856,7 +1917,7 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     const int x = sl::kStripX + sl::kStripW / 2 - sl::kEntryW / 2 + sl::kEntryInset;
     const int y = sl::kStripY + sl::kStripBgY + sl::kEntryInset;
     const int size = sl::kEntryW - 2 * sl::kEntryInset;
-    return ShareOf(shot, x + 7, y + 7, x + size - 7, y + size - 7, near(0xFF00FFu));
+    return ShareOf(shot, x + 7, y + 7, x + size - 7, y + size - 7, near(rgb(kShield)));
   };
   // The bag's form keeps its bottom edge and takes the height of its 40 open places (5 rows) and
   // of the reference rect; its first slot shows the first stack's icon, its silver the amount in
@@ -1865,7 +1926,7 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   const int slotX = baglayout::kFormX + baglayout::kPageX, slotY = bagTop + baglayout::kPageY;
   const auto bagSlotShare = [&](const Picture& shot) {
     return ShareOf(shot, slotX + 6, slotY + 6, slotX + baglayout::kSlotSize - 12, slotY + baglayout::kSlotSize - 12,
-                   near(0x0000FFu));
+                   near(rgb(kGoods)));
   };
   const baglayout::Control& silver = baglayout::Controls()[20]  /* MainBag_Money_Silver */;
   const auto moneyShare = [&](const Picture& shot) {
@@ -2323,6 +2384,87 @@ TEST_F(ClientRunTest, TheLanternsAlphaAndTheMarkersFlipBookFollowTheClientsClock
   }
 }
 
+// The world starts with its HUD alone: in the first frame after the loading form has gone, the
+// skin's frame borders and slot rims, the sample swatches and the test card's colours stand only
+// inside the HUD's forms (the head frame at the top left, the mini-map at the top right, the chat at
+// the bottom left, the skill bar at the bottom's middle with its cast bar and new-spell strip above
+// it, the narrow quest trace at the right edge): nowhere else a straight run of 12 pixels in one of
+// those colours, so the middle 60 % of the screen shows the world (names and notices aside). The
+// greeting box at the top ("Messagebox.fcf", which the player answers) is the one form beside them.
+TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
+  worldSteps_ = "wait-gone LoadingProgressbar\nshot world-first\n";
+  pid_t server = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' ";
+  const RunResult r = RunToTheScriptsEnd(240);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  const Picture shot = ReadPng(shots / "world-first.png");
+  ASSERT_EQ(shot.width, 1024u);
+  ASSERT_EQ(shot.height, 768u);
+  ASSERT_FALSE(ShowsLoadingForm(shot));
+
+  struct Rect {
+    int x, y, w, h;
+  };
+  std::vector<Rect> hud;
+  for (const worldlayouts::Layout& l : worldlayouts::kShown) hud.push_back({l.x, l.y, l.w, l.h});
+  const worldlayouts::Layout& trace = worldlayouts::kQuestTrace;
+  hud.push_back({trace.x, trace.y, trace.w, trace.h});
+  namespace sl = skilllayout;
+  hud.push_back({sl::kFormX, sl::kFormY, sl::kFormW, sl::kFormH});
+  hud.push_back({sl::kStripX, sl::kStripY, sl::kStripW, sl::kStripH});
+  hud.push_back({sl::kCastX, sl::kCastY, sl::kCastW, sl::kCastH});
+  hud.push_back({352, 24, 320, 160});  // the greeting box
+  const auto inHud = [&](int x, int y) {
+    for (const Rect& h : hud)
+      if (x >= h.x - 2 && x < h.x + h.w + 2 && y >= h.y - 2 && y < h.y + h.h + 2) return true;
+    return false;
+  };
+  // The interface's flat colours: the skin's borders and rims, the sample swatches, the test card
+  // (not the cast bar's swatch: the marks over the characters' names show it).
+  std::vector<uint32_t> flat = {sampleframe::kBorder,     sampleframe::kTooltipBorder, sampleframe::kSlotBorder,
+                                samplepanels::kSelectFrame, samplepanels::kHudFrame,     samplepanels::kWorldFrame,
+                                samplerows::kEven,        samplerows::kOdd,            samplerows::kScriptSample,
+                                sampleteam::kForm};
+  for (uint32_t card : {0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFF00u, 0xFF00FFu, 0x00FFFFu}) flat.push_back(card);
+  const auto flatIndex = [&](uint32_t pixel) {
+    for (size_t i = 0; i < flat.size(); ++i) {
+      bool near = true;
+      for (int shift = 0; shift < 24 && near; shift += 8)
+        near = std::abs(int(pixel >> shift & 0xFF) - int(flat[i] >> shift & 0xFF)) <= 3;
+      if (near) return int(i);
+    }
+    return -1;
+  };
+  constexpr int kRun = 12;
+  std::vector<std::string> found;
+  const auto scan = [&](bool rows) {
+    const int lines = rows ? 768 : 1024, along = rows ? 1024 : 768;
+    for (int line = 0; line < lines; ++line) {
+      int run = 0, colour = -1;
+      for (int i = 0; i < along; ++i) {
+        const int x = rows ? i : line, y = rows ? line : i;
+        const int c = inHud(x, y) ? -1 : flatIndex(shot.At(x, y));
+        run = c >= 0 && c == colour ? run + 1 : (c >= 0 ? 1 : 0);
+        colour = c;
+        if (run == kRun && found.size() < 8)
+          found.push_back(std::to_string(x) + "," + std::to_string(y) + " colour " + std::to_string(c));
+      }
+    }
+  };
+  scan(true);
+  scan(false);
+  std::string list;
+  for (const std::string& f : found) list += "\n  " + f;
+  EXPECT_TRUE(found.empty()) << "interface outside the HUD:" << list;
+}
+
 // The head frame's life bar ("HPBar": "Frame.LifeBar" over "Frame.BarBack", its fill 2 pixels
 // inside) shows the role's life as the scripts log it ("LifeBar <life>/<most>"): full at first, half
 // once the ferryman's spell (three seconds into the world) has told the life it left. In each shot the
@@ -2468,8 +2610,11 @@ TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
 // form's grip 40 pixels to the left: the form widens by 40 to the left, the canvas and the box
 // follow, and the two shared containers take the new width between them.
 TEST_F(ClientRunTest, TheSampleLayoutBoxArrangesItsContainersAndTheGripWidensIt) {
+  sampleForms_ = true;
   namespace sl = samplelayoutform;
+  // (A click on the form's top edge raises it over the bag, should the bag have opened after it.)
   worldSteps_ = "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait-window " + std::string(sl::kGrip) +
+                "\nclick-at " + std::to_string(sl::kFormRect.x + sl::kFormRect.w / 2) + " " + std::to_string(sl::kFormRect.y + 1) +
                 "\nwait 2\nwait-frames 20\nlog-windows\ndrag " + sl::kGrip + " -40 0\nwait 1\nwait-frames 20\nlog-windows\nwait 30\n";
   const uint32_t colours[3] = {samplerows::kEven & 0xFFFFFFu, samplerows::kOdd & 0xFFFFFFu,
                                samplerows::kScriptSample & 0xFFFFFFu};
@@ -2508,7 +2653,7 @@ TEST_F(ClientRunTest, TheSampleLayoutBoxArrangesItsContainersAndTheGripWidensIt)
       if (narrowSeen && shows(p, wideX, wideW)) wideSeen = true;
     }
     return wideSeen;
-  }, "line 15: wait 30");
+  }, ": wait 30");  // the run script's last step
   worldSteps_.clear();
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -2542,6 +2687,7 @@ TEST_F(ClientRunTest, TheSampleLayoutBoxArrangesItsContainersAndTheGripWidensIt)
 // skin's open tab ("Frame.TabOn", image 56, over the bar) and a closed bar the closed tab
 // ("Frame.TabOff", image 52).
 TEST_F(ClientRunTest, ThePulldownSampleScrollsAndOpensABarOnItsCachedBars) {
+  sampleForms_ = true;
   namespace sp = samplepulldownlayout;
   const int listX = sp::kFormRect.x + sp::kListRect.x, listY = sp::kFormRect.y + sp::kListRect.y;
   const int trackX = listX + sp::kListRect.w - sp::kScrollBarWidth / 2, trackY = listY + sp::kListRect.h - 44;
@@ -2554,7 +2700,7 @@ TEST_F(ClientRunTest, ThePulldownSampleScrollsAndOpensABarOnItsCachedBars) {
   const RunResult r = RunIntoTheWorld(2, frames, nullptr, [&](const std::vector<fs::path>& world) {
     if (atMark == 0) atMark = world.size();
     return world.size() >= atMark + 2;
-  }, "line 15: wait 30");
+  }, ": wait 30");  // the run script's last step
   worldSteps_.clear();
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(r.exitCode, 0) << r.output;
@@ -2627,6 +2773,7 @@ TEST_F(ClientRunTest, ThePulldownSampleScrollsAndOpensABarOnItsCachedBars) {
 // 103. A frame shows the last line's colour at the list's bottom with the line before it above;
 // one drawn while the button is held shows the box's pushed image.
 TEST_F(ClientRunTest, TheSampleLineListScrollsToItsLastLineAndTheTouchBoxReportsItsClick) {
+  sampleForms_ = true;
   namespace sl = samplelineslayout;
   const std::string touch = sl::kTouch;
   worldSteps_ = "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait-window " + touch +
@@ -2707,6 +2854,7 @@ TEST_F(ClientRunTest, TheSampleLineListScrollsToItsLastLineAndTheTouchBoxReports
 // And "SampleWidgets.fcf": three list rows, the combo at index 1, the box checked and the bar at
 // 3 of 5, read back into the log and drawn.
 TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
+  sampleForms_ = true;
   const auto blue = [](uint32_t pixel) {
     const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
     return b > r + 40 && b > g + 40;
@@ -2717,18 +2865,18 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   const ScreenPoint ownTop = ProjectSampleNpcPoint(kClothesTop, 1.0f);
   const int gap = ownTop.y - scaledTop.y;
   ASSERT_GE(gap, 8) << "the two sizes far enough apart to tell";
-  // The scripts' form and its button, where the layout puts them; the probes are inside the form,
-  // clear of the button.
+  // The scripts' form and its button, where the layout puts them; the probes are on the skin panel's
+  // light border along the form's four edges (the frame's second ring), clear of the button.
   const layoutmanifest::Rect form = scriptsamplelayout::kFormRect, button = scriptsamplelayout::kButtonRect;
   const int clickX = form.x + button.x + button.w / 2, clickY = form.y + button.y + button.h / 2;
   const std::vector<std::pair<int, int>> formProbes = {
-      {form.x + 4, form.y + 4}, {form.x + form.w - 5, form.y + 4}, {form.x + 4, form.y + form.h - 5},
-      {form.x + form.w - 5, form.y + form.h - 5}};
+      {form.x + form.w / 2, form.y + 1}, {form.x + form.w / 2, form.y + form.h - 2}, {form.x + 1, form.y + form.h / 2},
+      {form.x + form.w - 2, form.y + form.h / 2}};
   const auto formShown = [&](const Picture& p) {
     if (p.width != 1024 || p.height != 768) return false;
     for (const auto& [x, y] : formProbes)
       for (int shift : {16, 8, 0})
-        if (std::abs(int(p.At(x, y) >> shift & 0xFF) - int(samplerows::kScriptSample >> shift & 0xFF)) > 2) return false;
+        if (std::abs(int(p.At(x, y) >> shift & 0xFF) - int(sampleframe::kBorder >> shift & 0xFF)) > 3) return false;
     return true;
   };
   // The first slot's goods button: the container inset by its margin of 1. A probe half way out
@@ -2743,7 +2891,7 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
                                int(std::lround(cy + 0.5f * half * std::cos(a)))};
   };
   const std::pair<int, int> covered = probe(0.85f), uncovered = probe(0.35f);
-  const uint32_t goodsIcon = sampleicons::kBlue & 0xFFFFFFu;
+  const uint32_t goodsIcon = sampleicons::kGoods.colour & 0xFFFFFFu;
   const auto scaled = [](uint32_t c, float f) {
     uint32_t out = 0;
     for (int shift : {16, 8, 0}) out |= uint32_t(std::lround(float(c >> shift & 0xFF) * f)) << shift;
@@ -3468,14 +3616,16 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
 }
 
 // The sample script panels on the road: "SampleSelect" at the bottom left of the role selection and
-// "SampleHud" at the top left of the world show their frames' colours where their layouts put
-// them (probed beside their titles and buttons); a click on the HUD's button (injected on SIGUSR1)
-// reaches its panel as 401, the scripts hide it ("OnPanelSwitch" false) and its colour goes.
+// "SampleHud" at the top left of the world, below the head frame (opened with the sample forms by
+// J), show their frames' colours where their layouts put them (probed beside their titles and
+// buttons); a click on the HUD's button (injected on SIGUSR1) reaches its panel as 401, the scripts
+// hide it ("OnPanelSwitch" false) and its colour goes.
 // In the world the run script presses H three times: the scripts build the hint form (its frame
 // in the cast bar's colour at 800, 300, 160 x 64), force it hidden, then clear the force; ten
 // frames after each press the run script takes a shot, so each state is seen in the client's
 // own frames however slow it is.
 TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
+  sampleForms_ = true;
   pid_t pid = -1;
   // Six seconds in the selection, then a shot of it: a slow (sanitized, loaded) client may draw
   // fewer frames there than the tenth that every:10 keeps.
@@ -3484,11 +3634,13 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
                                             "wait-frames 10\nshot hint-forced\nkey 72\nwait-frames 10\nshot hint-cleared\nwait 1\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() +
-         "' GE_SCREENSHOT_FRAMES=every:10 GE_SIGNAL_CLICK=116,98 ";
+         "' GE_SCREENSHOT_FRAMES=every:10 GE_SIGNAL_CLICK=116,178 ";
   using Points = std::vector<std::pair<int, int>>;
-  // SampleSelectForm at (16, 552), 240 x 128; SampleHudForm at (16, 16), 200 x 112.
+  // SampleSelectForm at (16, 552), 240 x 128; SampleHudForm at (16, 96), 200 x 112, below the head frame.
   const Points selectProbes = {{24, 560}, {40, 620}, {220, 640}, {248, 672}};
-  const Points hudProbes = {{24, 24}, {208, 24}, {40, 70}, {200, 120}};
+  // The HUD's probes lie on its frame's light border (the dark world left of the screen can pass for a
+  // translucent centre).
+  const Points hudProbes = {{60, 97}, {180, 97}, {17, 150}, {214, 150}};
   const auto near = [](uint32_t rgb, uint32_t argb) {
     for (int shift : {16, 8, 0})
       if (std::abs(int(rgb >> shift & 0xFF) - int(argb >> shift & 0xFF)) > 2) return false;
@@ -3524,9 +3676,11 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
     if (out.find("drawing backend unavailable") != std::string::npos) return true;
     const auto frames = list();
     if (!hudShown && out.find("OnPanelInit SampleHud") != std::string::npos && frames.size() >= 2 &&
-        showsPanel(frames[frames.size() - 2].second, hudProbes))
+        shows(frames[frames.size() - 2].second, hudProbes, sampleframe::kBorder))
       hudShown = true;
-    if (out.find("OnPanelSwitch SampleHud") == std::string::npos) return false;
+    // (The HUD starts hidden with the other sample forms until J opens them.)
+    const size_t clicked = out.find("OnPanelMessage SampleHud 401");
+    if (clicked == std::string::npos || out.find("OnPanelSwitch SampleHud", clicked) == std::string::npos) return false;
     hidden = true;
     if (framesAtHide == 0) framesAtHide = frames.size();
     return frames.size() >= framesAtHide + 3 && out.find("run script: shot hint-cleared") != std::string::npos;
@@ -3553,7 +3707,7 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   std::ostringstream probed;  // each frame's pixels at the selection's probes
   for (const auto& [n, frame] : frames) {
     selectSeen = selectSeen || showsPanel(frame, selectProbes);
-    hudSeen = hudSeen || showsPanel(frame, hudProbes);
+    hudSeen = hudSeen || shows(frame, hudProbes, sampleframe::kBorder);
     const Picture p = ReadPng(frame);
     probed << "\n" << n << ":";
     if (p.width == 1024 && p.height == 768)
@@ -3608,12 +3762,12 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   EXPECT_TRUE(built.width == 1024 && runShows(built) && pictureShows(built))
       << "the rich text's green run at [" << *run << "] and picture at [" << *picture << "]";
   // The newest finished frame, drawn after the HUD was hidden: no probe where it stood shows its
-  // frame colour any more (the textured world shows through).
+  // frame's border any more (the textured world shows through).
   const Picture last = ReadPng(frames[frames.size() - 2].second);
   ASSERT_EQ(last.width, 1024u);
   for (const auto& [x, y] : hudProbes) {
     const uint32_t pixel = last.At(x, y);
-    EXPECT_FALSE(ShowsPanel(pixel)) << "at " << x << "," << y << ": " << std::hex << pixel;
+    EXPECT_FALSE(near(pixel, sampleframe::kBorder)) << "at " << x << "," << y << ": " << std::hex << pixel;
   }
 }
 
@@ -3925,6 +4079,7 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
 // 800 x 600: the scripts hear "Resolution_Changed" and the OpenGL backend draws frames of the new
 // size.
 TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
+  sampleForms_ = true;
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team",
                                             "wait-notice 对方取消交易！\nshot notice\n"
@@ -4103,7 +4258,8 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   EXPECT_EQ(small.height, 600u);
   // The invitation button: the scripts' handler sends 9083 with the role's id and "侠客" (the 40
   // bytes as the server logs them); the sent text (shown before the call returns 1) and the
-  // answer's reach "txtTeamStatus"; the form's colour stands clear of its text and button.
+  // answer's reach "txtTeamStatus"; the form's skin panel (its translucent centre clear of its text
+  // and button, its light border along the top edge) frames them.
   EXPECT_NE(log.find("sample_server: team invitation 9083 (40 bytes) inviter=281474976710947 name=cfc0bfcd "
                      "bytes=2301000000000100cfc0bfcd" + std::string(56, '0') + "\n"),
             std::string::npos)
@@ -4115,11 +4271,13 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   ASSERT_EQ(invite.width, 1024u) << "the invitation frame";
   {
     using namespace sampleteamlayout;
-    int coloured = 0, probed = 0;
+    int centre = 0, probed = 0, border = 0;
     for (int y = kFormRect.y + kClearRect.y; y < kFormRect.y + kClearRect.y + kClearRect.h; y += 2)
       for (int x = kFormRect.x + kClearRect.x; x < kFormRect.x + kClearRect.x + kClearRect.w; x += 2, ++probed)
-        coloured += near(invite.At(x, y), sampleteam::kForm);
-    EXPECT_EQ(coloured, probed) << "the team form's colour at its rectangle";
+        centre += ShowsPanel(invite.At(x, y));
+    for (int x = kFormRect.x + 16; x < kFormRect.x + kFormRect.w - 16; ++x) border += near(invite.At(x, kFormRect.y + 1), sampleframe::kBorder);
+    EXPECT_EQ(centre, probed) << "the panel's centre at the team form's clear rectangle";
+    EXPECT_EQ(border, kFormRect.w - 32) << "the panel's border along the team form's top";
   }
   // With the team the mate's voice chat invitation (15911) adds the bubble "语音聊天"; the scripts
   // show it as the skin's button on the team form, the run clicks it and the invitation is

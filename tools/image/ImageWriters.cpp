@@ -250,4 +250,40 @@ std::vector<uint8_t> WriteSgi(const SgiFile& f) {
   return out;
 }
 
+std::vector<uint8_t> WriteCur(const CurFile& f) {
+  const uint32_t w = f.width, h = f.height;
+  const uint32_t maskRow = (w + 31) / 32 * 4;
+  const uint32_t bitmapBytes = 40 + w * h * 4 + maskRow * h;
+  std::vector<uint8_t> out;
+  PutLE(out, 0, 2);  // reserved
+  PutLE(out, 2, 2);  // a cursor
+  PutLE(out, 1, 2);  // one entry
+  out.push_back(uint8_t(w));
+  out.push_back(uint8_t(h));
+  out.push_back(0);  // no palette
+  out.push_back(0);
+  PutLE(out, f.hotX, 2);
+  PutLE(out, f.hotY, 2);
+  PutLE(out, bitmapBytes, 4);
+  PutLE(out, 6 + 16, 4);
+  PutLE(out, 40, 4);
+  PutLE(out, w, 4);
+  PutLE(out, h * 2, 4);
+  PutLE(out, 1, 2);   // planes
+  PutLE(out, 32, 2);  // bits
+  PutLE(out, 0, 4);   // no compression
+  PutLE(out, w * h * 4 + maskRow * h, 4);
+  for (int i = 0; i < 4; ++i) PutLE(out, 0, 4);
+  const auto at = [&](uint32_t x, uint32_t y) { return size_t(y) * w + x < f.argb.size() ? f.argb[size_t(y) * w + x] : 0u; };
+  for (uint32_t row = h; row-- > 0;)
+    for (uint32_t x = 0; x < w; ++x) PutLE(out, at(x, row), 4);
+  for (uint32_t row = h; row-- > 0;) {
+    std::vector<uint8_t> bits(maskRow, 0);
+    for (uint32_t x = 0; x < w; ++x)
+      if (at(x, row) >> 24 == 0) bits[x / 8] |= uint8_t(0x80 >> (x % 8));
+    out.insert(out.end(), bits.begin(), bits.end());
+  }
+  return out;
+}
+
 }  // namespace imagewriter

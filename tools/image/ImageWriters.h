@@ -1,4 +1,5 @@
-// Writers of the image files the engine only reads: TGA, DDS, BMP and SGI. Every header
+// Writers of the image files the engine only reads: TGA, DDS, BMP and SGI, and the cursor files
+// (".cur") the platform's cursor loader reads. Every header
 // field is a plain member with the value a well-formed file has, so a malformed file is one
 // changed member away; the bytes follow NiImageFileFormats.h.
 #pragma once
@@ -95,5 +96,15 @@ struct SgiFile {
 // Run-length files code each row with counts as wide as the values and end it with a 0
 // count; the start and length tables follow the header.
 std::vector<uint8_t> WriteSgi(const SgiFile& file);
+
+// A static cursor (".cur"): an icon directory of one entry with its hot spot, a 32-bit bitmap
+// (rows stored bottom-up, its height doubled for the mask) and the AND mask, set where the
+// pixel's alpha is 0.
+struct CurFile {
+  uint16_t width = 32, height = 32;  // at most 256 (256 stored as 0)
+  uint16_t hotX = 0, hotY = 0;
+  std::vector<uint32_t> argb;  // rows top-down, 0xAARRGGBB
+};
+std::vector<uint8_t> WriteCur(const CurFile& file);
 
 }  // namespace imagewriter

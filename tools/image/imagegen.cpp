@@ -1,17 +1,20 @@
-// imagegen IMAGESET_DIR MIPMAP_DIR
+// imagegen IMAGESET_DIR MIPMAP_DIR CURSOR_DIR
 // Writes the sample interface texture "ui/common.tga" (64 x 64, 32-bit) into IMAGESET_DIR and its
 // 16 x 16 low-resolution copy into MIPMAP_DIR: the nine 16 x 16 cells of the "Button" nine-grid at
 // (0, 0, 48, 48) in nine distinct colours, the two loading frames at (48, 0) and (48, 16), the
 // progress background and bar (16 x 8 each) at (48, 32) and (48, 40), and the four 16 x 16 flash
 // frames "Fx00" to "Fx03" along (0, 48): a light square growing on a dark ground.
-// The 32 x 32 icons of the "Icons" atlas go to IMAGESET_DIR/Icons: solid "red.tga", "green.tga"
-// and "blue.tga", the sample weapon's "weapon.tga" (SampleIcons.h), "ramp.tga" whose alpha rises from left to right, "sword.dds" holding Targa bytes,
+// The 32 x 32 icons of the "Icons" atlas go to IMAGESET_DIR/Icons: the sample spells', goods', weapon's
+// and buff's icons (SampleIcons.h), the fixtures' solid "red.tga", "green.tga" and "blue.tga",
+// "ramp.tga" whose alpha rises from left to right, "sword.dds" holding Targa bytes,
 // and the default icon "default.tga" (grey with a white frame). "ui/rows.tga" holds the list
 // views' two line stripes, the NPC menu's function icon and the sample script form's colour (SampleRowImages.h), "ui/panels.tga" the sample script panels' frames (SamplePanelImages.h),
 // "ui/portraits.tga" the creation panel's portraits (SamplePortraits.h), "ui/recital.tga" the cast
 // bar's images (SampleRecitalImages.h), "ui/teamsample.tga" the team sample form's colour
 // (SampleTeamImages.h), "ui/frame.tga" the interface skin of the imageset "Frame" (SampleFrameImages.h),
-// "ui/loading.tga" the loading picture (SampleLoadingImage.h).
+// "ui/loading.tga" the loading picture (SampleLoadingImage.h), "ui/login.tga" the login background
+// (SampleLoginImage.h). The mouse cursors go to CURSOR_DIR: "<name>.cur" and its pressed form
+// "<name>_.cur" for each scene cursor, and "cursor.tga", the goods cursor's arrow (SampleCursors.h).
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -20,9 +23,12 @@
 
 #include "tools/ToolArgs.h"
 #include "tools/image/ImageWriters.h"
+#include "tools/image/ProceduralTextures.h"
+#include "tools/image/SampleCursors.h"
 #include "tools/image/SampleFrameImages.h"
 #include "tools/image/SampleIcons.h"
 #include "tools/image/SampleLoadingImage.h"
+#include "tools/image/SampleLoginImage.h"
 #include "tools/image/SamplePanelImages.h"
 #include "tools/image/SamplePortraits.h"
 #include "tools/image/SampleRecitalImages.h"
@@ -113,13 +119,22 @@ bool WriteLoading(const std::string& path, int step) {
                      sampleloading::kHeight / step);
 }
 
+bool WriteLoginBack(const std::string& path, int step) {
+  return WriteTexels(path, sampleloginback::kWidth / step,
+                     [step](int x, int y) { return sampleloginback::Texel(x * step + step / 2, y * step + step / 2); },
+                     sampleloginback::kHeight / step);
+}
+
 bool WriteIcons(const std::string& dir) {
   const auto solid = [](uint32_t c) { return [c](int, int) { return c; }; };
+  for (const sampleicons::Icon& icon : sampleicons::kIcons)
+    if (!WriteTexels(dir + "/" + icon.name + ".tga", sampleicons::kSide,
+                     [&icon](int x, int y) { return sampleicons::Texel(icon, x, y); }))
+      return false;
   return WriteTexels(dir + "/red.tga", 32, solid(0xFFFF0000)) &&
          WriteTexels(dir + "/green.tga", 32, solid(0xFF00FF00)) &&
          WriteTexels(dir + "/blue.tga", 32, solid(sampleicons::kBlue)) &&
          WriteTexels(dir + "/yellow.tga", 32, solid(0xFFFFFF00)) &&
-         WriteTexels(dir + "/weapon.tga", 32, solid(sampleicons::kWeapon)) &&
          WriteTexels(dir + "/magenta.tga", 32, solid(0xFFFF00FF)) &&
          WriteTexels(dir + "/ramp.tga", 32, [](int x, int) { return uint32_t(x * 8 + 7) << 24 | 0xFFFF00u; }) &&
          WriteTexels(dir + "/sword.dds", 32, solid(0xFFC0C0C0)) &&
@@ -128,11 +143,27 @@ bool WriteIcons(const std::string& dir) {
          });
 }
 
+bool WriteCursors(const std::string& dir) {
+  using namespace samplecursors;
+  for (const Cursor& c : kCursors) {
+    for (const bool pressed : {false, true}) {
+      imagewriter::CurFile f;
+      f.width = f.height = uint16_t(kSide);
+      f.hotX = uint16_t(c.hotX);
+      f.hotY = uint16_t(c.hotY);
+      for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) f.argb.push_back(Texel(c, x, y, pressed));
+      if (!texgen::WriteBytes(dir + "/" + c.name + (pressed ? "_" : "") + ".cur", imagewriter::WriteCur(f))) return false;
+    }
+  }
+  return WriteTexels(dir + "/cursor.tga", kSide, [](int x, int y) { return Texel(kCursors[0], x, y); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || tools::IsOption(argv[1]) || tools::IsOption(argv[2])) {
-    std::fprintf(stderr, "usage: imagegen IMAGESET_DIR MIPMAP_DIR\n");
+  if (argc != 4 || tools::IsOption(argv[1]) || tools::IsOption(argv[2]) || tools::IsOption(argv[3])) {
+    std::fprintf(stderr, "usage: imagegen IMAGESET_DIR MIPMAP_DIR CURSOR_DIR\n");
     return 2;
   }
   const std::string dirs[2] = {std::string(argv[1]) + "/ui", std::string(argv[2]) + "/ui"};
@@ -143,6 +174,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  const std::string cursors = argv[3];
+  ::mkdir(cursors.c_str(), 0755);
+  if (!tools::IsFolder(cursors.c_str())) {
+    std::fprintf(stderr, "imagegen: %s is not a folder\n", cursors.c_str());
+    return 2;
+  }
   const std::string icons = std::string(argv[1]) + "/Icons";
   ::mkdir(icons.c_str(), 0755);
   if (!Write(dirs[0] + "/common.tga", 64, 1) || !Write(dirs[1] + "/common.tga", 16, 4) ||
@@ -152,7 +189,9 @@ int main(int argc, char** argv) {
       !WritePortraits(dirs[0] + "/portraits.tga", 1) || !WritePortraits(dirs[1] + "/portraits.tga", 4) || !WriteIcons(icons) ||
       !WriteTeam(dirs[0] + "/teamsample.tga", 1) || !WriteTeam(dirs[1] + "/teamsample.tga", 4) ||
       !WriteFrame(dirs[0] + "/frame.tga", 1) || !WriteFrame(dirs[1] + "/frame.tga", 4) ||
-      !WriteLoading(dirs[0] + "/loading.tga", 1) || !WriteLoading(dirs[1] + "/loading.tga", 4)) {
+      !WriteLoading(dirs[0] + "/loading.tga", 1) || !WriteLoading(dirs[1] + "/loading.tga", 4) ||
+      !WriteLoginBack(dirs[0] + "/login.tga", 1) || !WriteLoginBack(dirs[1] + "/login.tga", 4) ||
+      !WriteCursors(cursors)) {
     std::fprintf(stderr, "imagegen: cannot write the images\n");
     return 1;
   }

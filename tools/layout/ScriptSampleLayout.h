@@ -1,6 +1,7 @@
-// The scripts' own sample form "ScriptSample.fcf": one form in the sample colour of "ui/rows.tga"
-// with a button, below the mini-map and clear of the other sample forms and the sample
-// hint. The scripts load it two seconds into the world; its messages go to "ScriptSample_OnMsg".
+// The scripts' own sample form "ScriptSample.fcf": one form framed by the skin's panel with a button,
+// left of the quest trace and clear of the other sample forms and the sample hint. The scripts load
+// it two seconds into the world (shown with the other sample forms on J); its messages go to
+// "ScriptSample_OnMsg".
 #pragma once
 #include <string>
 
@@ -11,14 +12,14 @@ namespace scriptsamplelayout {
 inline constexpr const char* kFile = "ScriptSample.fcf";
 inline constexpr const char* kForm = "ScriptSampleForm";
 inline constexpr const char* kButton = "ScriptSampleButton";
-inline constexpr layoutmanifest::Rect kFormRect = {824, 196, 180, 100};
+inline constexpr layoutmanifest::Rect kFormRect = {640, 190, 180, 100};
 inline constexpr layoutmanifest::Rect kButtonRect = {50, 62, 80, 28};  // in the form
 
 inline layoutmanifest::Manifest Manifest() {
   using layoutmanifest::Control;
   Control form{"GeForm", kForm, "", kFormRect, {{"Visible", "false"}, {"@OnEventRecvMsg", "ScriptSample_OnMsg"}}};
   Control frame{"GeStaticImage", "ScriptSampleFrame", kForm, {0, 0, kFormRect.w, kFormRect.h},
-                {{"Image", "Rows.ScriptSample"}}};
+                {{"Image", "Frame.Panel"}}};
   Control button{"CommonButton", kButton, kForm, kButtonRect, {{"Text", "OK"}}};
   return {form, frame, button};
 }

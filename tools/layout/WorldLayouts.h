@@ -1,9 +1,9 @@
 // The world interface's sample layouts: one form per layout file of the world layer's panel table
-// (and the transfer and revive panels). The head, mini-map and chat forms are shown with a framed
-// image, clear of the scripts' panel "SampleHud" (16, 16, 200 x 112); the skill bar's layout is
-// SkillLayout.h's; the quest trace form shows "TraceBigText" below the
-// scripts' panel and the quest list form holds its two trees and four buttons, hidden; every other form
-// is hidden.
+// (and the transfer and revive panels). The HUD at the screen's edges is shown: the head frame at
+// the top left, the mini-map at the top right, the chat at the bottom left, the narrow quest trace
+// ("TraceBigText") at the right edge below the mini-map (the skill bar's layout, at the bottom's
+// middle, is SkillLayout.h's); the quest list form holds its two trees and four buttons, hidden;
+// every other form is hidden.
 #pragma once
 #include <cstdio>
 #include <cstring>
@@ -22,7 +22,7 @@ struct Layout {
 };
 
 inline constexpr Layout kShown[] = {
-    {"winHead.fcf", "PlayerHeadForm", 240, 16, 200, 64, true},
+    {"winHead.fcf", "PlayerHeadForm", 16, 16, 200, 64, true},
     {"winMinmap.fcf", "MinimapForm", 848, 16, 160, 160, true},
     {"winPrivateChat.fcf", "ChatForm", 16, 600, 320, 120, true},
 };
@@ -38,11 +38,11 @@ inline constexpr const char* kHidden[] = {
     "winTrans.fcf", "winAlive.fcf",
 };
 
-// The quest panel: its hidden dialog form "NpcDialogWindow" and, shown below the scripts' panel, the
-// trace form with the big trace canvas (the small one hidden in its place) and the hidden quest goal
+// The quest panel: its hidden dialog form "NpcDialogWindow" and, shown at the right edge below the
+// mini-map, the trace form with the big trace canvas (the small one hidden in its place) and the hidden quest goal
 // window.
 inline constexpr Layout kQuestDialog = {"winQuest.fcf", "NpcDialogWindow", 200, 200, 400, 340, false};
-inline constexpr Layout kQuestTrace = {"winQuest.fcf", "QuestTraceForm", 16, 136, 224, 160, true};
+inline constexpr Layout kQuestTrace = {"winQuest.fcf", "QuestTraceForm", 828, 190, 180, 100, true};
 inline constexpr Layout kQuestGoal = {"winQuest.fcf", "QuestGoalWindow", 312, 560, 400, 80, false};
 // The quest log, hidden: its two pages with their trees, the description and the guide texts, the
 // difficulty stars, the page tabs and the buttons.
@@ -92,7 +92,7 @@ inline layoutmanifest::Manifest HeadManifest() {
                       {{"Background", "Frame.BarBack"}, {"Image", "Frame.ManaBar"}, {"Offset", inset}, {"Progress", "1"}}});
   return m;
 }
-inline constexpr ChildRect kTraceText = {8, 8, 208, 144};
+inline constexpr ChildRect kTraceText = {8, 8, 164, 84};
 
 // The dialog form: the NPC's name, its greeting, the split line and the list of its options, one
 // row an option (its image, level and name, status and its effect cell), the quit buttons.

@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
 #include "GameSource/ZQGameLib/tables/GePathListTable.h"
 #include "base/GeGbk.h"
+#include "tools/image/SampleIcons.h"
 #include "tools/image/SampleRowImages.h"
 #include "tools/rbin/PathListPinyinWriter.h"
 #include "tools/rbin/PinyinTableWriter.h"
@@ -390,7 +391,7 @@ RbinTableWriter SampleBuffWriter(const GeTableRow& row) {
   w.PutText(rec, 40, "墨色护身");
   w.PutI32(rec, 52, 0);  // time shown
   w.PutI32(rec, 56, kSampleBuffEffect);
-  w.PutText(rec, 60, "buff_ink");
+  w.PutText(rec, 60, sampleicons::kInkBuff.name);
   w.PutI32(rec, 68, kSampleBuffLayer);
   return w;
 }

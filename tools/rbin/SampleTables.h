@@ -31,15 +31,15 @@ constexpr int32_t kSampleShortcutGoods = 1;
 // A spell of the role's career the server teaches a while after the bar came (slot 3).
 constexpr int32_t kSampleLateSpell = 1103;
 constexpr int32_t kSampleLateGroup = 102;
-constexpr char kSampleLateIcon[] = "yellow";
+constexpr char kSampleLateIcon[] = "spell_thunder";
 // A spell taught with the late one that waits in the skill bar's new-spell strip (its learn
 // record's flag) instead of going to the bar.
 constexpr int32_t kSampleNewObtainSpell = 1104;
 constexpr int32_t kSampleNewObtainGroup = 103;
-constexpr char kSampleNewObtainIcon[] = "magenta";
-constexpr char kSampleAttackIcon[] = "red";
-constexpr char kSampleUntaughtIcon[] = "green";
-constexpr char kSampleGoodsIcon[] = "blue";
+constexpr char kSampleNewObtainIcon[] = "spell_shield";
+constexpr char kSampleAttackIcon[] = "spell_attack";
+constexpr char kSampleUntaughtIcon[] = "spell_wind";
+constexpr char kSampleGoodsIcon[] = "item_goods";
 // The sample role's worn weapon (equipment table row): every career from level 1, its icon
 // "weapon" of the "Icons" atlas.
 constexpr int32_t kSampleWeaponId = 1;
