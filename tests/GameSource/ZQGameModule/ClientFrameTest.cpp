@@ -512,9 +512,9 @@ TEST(ClientInputTest, AClickTravelsFromTheMainWindowToTheInterface) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
     }
-    auto handled101 = [] {
+    auto handled101 = [target] {
       int n = 0;
-      for (const GeUIMSG& m : HandledMessages()) n += m.Msg == 101 ? 1 : 0;
+      for (const GeUIMSG& m : HandledMessages()) n += m.Msg == 101 && m.SrcWindowId == target->GetHandle() ? 1 : 0;
       return n;
     };
     int frames = 0;
@@ -522,7 +522,10 @@ TEST(ClientInputTest, AClickTravelsFromTheMainWindowToTheInterface) {
       app.RunFrame();
       ++frames;
     }
-    const auto calls = recorder.Calls("UIEventFire");
+    // The sample login screen's full-screen background form, on a layer of its own, hears the
+    // click too: only the test window's events count here.
+    auto calls = recorder.Calls("UIEventFire");
+    std::erase_if(calls, [](const auto& c) { return c.args.empty() || c.args[0].text != "ClickTarget"; });
     ASSERT_EQ(calls.size(), 1u);
     ASSERT_EQ(calls[0].args.size(), 3u);
     EXPECT_EQ(calls[0].args[0].text, "ClickTarget");
@@ -532,8 +535,7 @@ TEST(ClientInputTest, AClickTravelsFromTheMainWindowToTheInterface) {
     app.RunFrame();
     ASSERT_EQ(handled101(), 1);
     for (const GeUIMSG& m : HandledMessages()) {
-      if (m.Msg != 101) continue;
-      EXPECT_EQ(m.SrcWindowId, target->GetHandle());
+      if (m.Msg != 101 || m.SrcWindowId != target->GetHandle()) continue;
       EXPECT_EQ(m.SrcFormId, form->GetHandle());
       EXPECT_EQ(m.wParam, 45u);
       EXPECT_EQ(m.lParam, 60u);
