@@ -521,9 +521,9 @@ void NiMaterialColorController::ReadTargetValue(GePoint3& value) {
   auto* material = NiDynamicCast<NiMaterialProperty>(m_pkTarget);
   if (!material || (m_usTargetColor & NO_COLOR_MASK)) return;
   switch (m_usTargetColor & 3) {
-    case AMB: value = PointOf(material->GetAmbientColor()); break;
-    case DIFF: value = PointOf(material->GetDiffuseColor()); break;
-    case SPEC: value = PointOf(material->GetSpecularColor()); break;
+    case AMBIENT: value = PointOf(material->GetAmbientColor()); break;
+    case DIFFUSE: value = PointOf(material->GetDiffuseColor()); break;
+    case SPECULAR: value = PointOf(material->GetSpecularColor()); break;
     default: value = PointOf(material->GetEmittance()); break;
   }
 }
@@ -536,15 +536,16 @@ void NiMaterialColorController::Update(float time) {
   // Each setter raises the material's revision once.
   const NiColor color = ClampedColor(value);
   switch (m_usTargetColor & 3) {
-    case AMB: material->SetAmbientColor(color); break;
-    case DIFF: material->SetDiffuseColor(color); break;
-    case SPEC: material->SetSpecularColor(color); break;
+    case AMBIENT: material->SetAmbientColor(color); break;
+    case DIFFUSE: material->SetDiffuseColor(color); break;
+    case SPECULAR: material->SetSpecularColor(color); break;
     default: material->SetEmittance(color); break;
   }
 }
 
 const char* NiMaterialColorController::ControllerTag() const {
   if (m_usTargetColor & NO_COLOR_MASK) return "";
+  // The colours' names as sequence files store them (the third is the specular colour's).
   static const char* const kTags[] = {"AMB", "DIFF", "SPEC", "SELF_ILLUM"};
   return kTags[m_usTargetColor & 3];
 }

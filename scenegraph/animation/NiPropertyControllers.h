@@ -213,7 +213,7 @@ class NiMaterialColorController : public NiPoint3InterpController {
   NiDeclareViewerStrings;
 
 public:
-  enum MaterialColor : uint16_t { AMB = 0, DIFF = 1, SPEC = 2, SELF_ILLUM = 3 };
+  enum MaterialColor : uint16_t { AMBIENT = 0, DIFFUSE = 1, SPECULAR = 2, SELF_ILLUM = 3 };
   // A selector with this bit set names no colour.
   static constexpr uint16_t NO_COLOR_MASK = 0x0004;
 
@@ -227,7 +227,7 @@ public:
   void SetTargetColor(uint16_t color) { m_usTargetColor = color; }
 
 private:
-  uint16_t m_usTargetColor = AMB;
+  uint16_t m_usTargetColor = AMBIENT;
   bool m_bReadsData = false;
 };
 

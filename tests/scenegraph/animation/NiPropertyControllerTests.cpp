@@ -519,7 +519,7 @@ struct Scene {
     steps->ReplaceKeys(FloatKeys<FloatKey>(AnimKey::LINKEY, {{0.0f, 0.0f}, {2.0f, 3.0f}}), 2, AnimKey::LINKEY);
     Driven<NiAlphaController>(new NiFloatInterpolator(steps))->SetTarget(material);
     auto colour = Driven<NiMaterialColorController>(new NiPoint3Interpolator(GePoint3{0.1f, 0.2f, 0.3f}));
-    colour->SetTargetColor(NiMaterialColorController::SPEC);
+    colour->SetTargetColor(NiMaterialColorController::SPECULAR);
     colour->SetTarget(material);
     auto tt = Driven<NiTextureTransformController>(new NiFloatInterpolator(0.5f));
     tt->SetAffectedMap(true, 3);
