@@ -7,9 +7,10 @@
 #include "base/GeFileName.h"
 #include "engine/fs/GeFileSystem.h"
 
-bool WriteFileReplacing(const std::string& path, const void* bytes, uint32_t size) {
+bool WriteFileReplacing(const std::string& path, const void* bytes, uint32_t size, bool* created) {
   const std::string temporary = path + ".tmp";
   std::unique_ptr<GeFile> file(GeFileSystem::OpenRead(temporary.c_str(), 1));
+  if (created) *created = file != nullptr;
   if (!file) return false;
   const bool written = size == 0 || (bytes && file->Write(bytes, size) == size);
   GeFileSource* source = file->GetSource();

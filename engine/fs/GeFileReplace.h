@@ -5,5 +5,6 @@
 #include <string>
 
 // False, with no temporary left behind, when the temporary cannot be made, written whole or moved
-// over the file. The folders along the path must exist.
-bool WriteFileReplacing(const std::string& path, const void* bytes, uint32_t size);
+// over the file; `created` (when given) tells whether the temporary was made. The folders along
+// the path must exist.
+bool WriteFileReplacing(const std::string& path, const void* bytes, uint32_t size, bool* created = nullptr);

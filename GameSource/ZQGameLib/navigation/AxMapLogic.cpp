@@ -8,9 +8,9 @@
 
 #include "GameSource/ZQGameLib/navigation/MapLogicFiles.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
-#include "base/GeFileName.h"
 #include "base/GeGbk.h"
 #include "engine/config/PathManager.h"
+#include "engine/fs/GeFileReplace.h"
 #include "engine/fs/GeFileSystem.h"
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneModule.h"
@@ -167,21 +167,9 @@ bool AxMapLogic::ReadNaviQuad(const std::string& path) {
 }
 
 bool AxMapLogic::WriteNaviQuad(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const std::string temporary = path + ".tmp";
-  std::unique_ptr<GeFile> file(GeFileSystem::OpenRead(temporary.c_str(), 1));
-  if (!file) {
-    LogMapLogic("cannot create \"" + path + "\"");
-    return false;
-  }
-  const bool written = file->Write(bytes.data(), static_cast<uint32_t>(bytes.size())) == bytes.size();
-  GeFileSource* source = file->GetSource();
-  file.reset();
-  std::string from = temporary, to = path, fullFrom, fullTo;
-  const bool located = NormalizeSafeFileName(from) && NormalizeSafeFileName(to) && source &&
-                       source->GetFullPath(from, fullFrom) && source->GetFullPath(to, fullTo);
-  if (written && located && MoveFileExA(fullFrom.c_str(), fullTo.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-  if (located) DeleteFileA(fullFrom.c_str());
-  LogMapLogic("cannot write \"" + path + "\"");
+  bool created = false;
+  if (WriteFileReplacing(path, bytes.data(), static_cast<uint32_t>(bytes.size()), &created)) return true;
+  LogMapLogic((created ? "cannot write \"" : "cannot create \"") + path + "\"");
   return false;
 }
 
