@@ -304,14 +304,14 @@ end
 function GetBroadcastLinespace()
   return 1.2
 end
--- The role list's pictures (UI texts 202-207): the row mask and the portrait of a male and a
--- female role, and the pictures of a role pending deletion.
-UIStrings[202] = "Rows.Odd"
-UIStrings[203] = "Common.Load01"
-UIStrings[204] = "Rows.Even"
-UIStrings[205] = "Rows.Odd"
-UIStrings[206] = "Common.Load00"
-UIStrings[207] = "Rows.Even"
+-- The role list's pictures (UI texts 202-207): the row mask (the skin's portrait frame) and the
+-- portrait of a male and a female role, and the greyed picture of a role pending deletion.
+UIStrings[202] = "Frame.Portrait"
+UIStrings[203] = "Portraits.Head00"
+UIStrings[204] = "Frame.ButtonDisable"
+UIStrings[205] = "Frame.Portrait"
+UIStrings[206] = "Portraits.Head10"
+UIStrings[207] = "Frame.ButtonDisable"
 -- The character sheet's labels before the fighting capacity and the discipline (UI texts 75, 84).
 UIStrings[75] = "Õ½¶·Á¦£º"
 UIStrings[84] = "ÐÞÎª£º"

@@ -1,5 +1,5 @@
 -- The line list sample "SampleLines.fcf": a second into the world twelve lines are added (every
--- second in the odd colour, the last in the script sample's colour), the list scrolls smoothly to
+-- second the skin's odd line, the last its selected line), the list scrolls smoothly to
 -- the last line's bottom and logs its arrival (1110); a click on the touch box is logged (103).
 local sampleLines = { at = nil }
 
@@ -19,9 +19,9 @@ local function OpenSampleLines()
   for i = 1, 12 do
     local line = G.AxLvAddNewLine(list, "Row")
     if i == 12 then
-      G.AxSetWindowProperty(line, "Image", "Rows.ScriptSample")
+      G.AxSetWindowProperty(line, "Image", "Frame.LineSelect")
     elseif i % 2 == 0 then
-      G.AxSetWindowProperty(line, "Image", "Rows.Odd")
+      G.AxSetWindowProperty(line, "Image", "Frame.LineOdd")
     end
   end
   G.AxLvRefresh(list, true)

@@ -157,7 +157,7 @@ local function BuildHint()
   end
   G.AxSetWindowProperty(form, "Rect", "x:800 y:300 w:160 h:64")
   G.AxSetWindowProperty(frame, "Rect", "x:0 y:0 w:160 h:64")
-  G.AxSetWindowProperty(frame, "Image", "Panels.CastBar")
+  G.AxSetWindowProperty(frame, "Image", "Frame.Tooltip")
   G.AxSetWindowProperty(title, "Rect", "x:8 y:8 w:144 h:24")
   G.AxSetWindowText(title, "Hint")
   -- the hint's rich text: a coloured run, a link, a picture of the skin and a goods icon

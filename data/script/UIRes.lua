@@ -7,16 +7,17 @@ UIGlobeRes = {
   -- ground labels: hovered, normal, pressed and the two marked kinds
   [16] = "Panels.LabelPlate", [17] = "Panels.LabelPlate", [18] = "Panels.LabelPlate",
   [19] = "Panels.LabelPlate", [20] = "Panels.LabelPlate",
-  [91] = "Common.Load00", [92] = "Common.Load01",
+  -- the text caret
+  [91] = "Frame.Caret", [92] = "Frame.Caret",
   -- rich edit boxes: the selection, then the normal, hover and pressed backgrounds
-  [33] = "Common.Load01",
+  [33] = "Frame.LineSelect",
   [93] = "Frame.Inset", [94] = "Frame.Inset", [95] = "Frame.Inset",
   -- pull-down bars: the bar, its highlight (open or hovered), the icon's, point's, title's and
   -- rewards' backgrounds and the finished mark
   [52] = "Frame.TabOff", [56] = "Frame.TabOn", [54] = "Frame.Slot", [57] = "Frame.Inset",
   [59] = "Frame.Title", [60] = "Frame.BarBack", [61] = "Frame.CheckOn",
   -- list view line stripes: odd, even
-  [100] = "Rows.Odd", [101] = "Rows.Even",
+  [100] = "Frame.LineOdd", [101] = "Frame.LineEven",
 }
 
 function LoadUIGlobeRes(index)
@@ -44,14 +45,14 @@ function AxGetMoodResPath(index)
 end
 
 -- The goods buttons' frame animations: the skill bar's learn effect is the half-clear "Panels"
--- frame, held; the equipment sets glow in two "Panels" frames, faster the higher the set; the
+-- frame, held; the equipment sets glow in the skin's two glow frames, faster the higher the set; the
 -- auto-spell glow has no frames here.
 local aniRes = {
   SkillLearnEffect = { Interval = 0.5, FrameCount = 1, ImageFile = "Panels.SkillLearn" },
-  EquipSetAni = { Interval = 0.6, FrameCount = 2, ImageFile = "Panels.SetGlow" },
-  EquipSetAniLv1 = { Interval = 0.45, FrameCount = 2, ImageFile = "Panels.SetGlow" },
-  EquipSetAniLv2 = { Interval = 0.3, FrameCount = 2, ImageFile = "Panels.SetGlow" },
-  EquipSetAniLv3 = { Interval = 0.2, FrameCount = 2, ImageFile = "Panels.SetGlow" },
+  EquipSetAni = { Interval = 0.6, FrameCount = 2, ImageFile = "Frame.Glow" },
+  EquipSetAniLv1 = { Interval = 0.45, FrameCount = 2, ImageFile = "Frame.Glow" },
+  EquipSetAniLv2 = { Interval = 0.3, FrameCount = 2, ImageFile = "Frame.Glow" },
+  EquipSetAniLv3 = { Interval = 0.2, FrameCount = 2, ImageFile = "Frame.Glow" },
 }
 function AxUIGetAniRes(name, key, variant)
   local res = aniRes[name]

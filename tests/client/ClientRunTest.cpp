@@ -77,6 +77,23 @@ namespace {
 // The skin's panel centre ("Frame.Panel"), translucent, over whatever lies beneath.
 bool ShowsPanel(uint32_t pixel) { return sampleframe::CanBeOver(sampleframe::kPanelCentre, pixel); }
 
+// Whether an opaque image stretched over rows shows the pixel (0xRRGGBB): within tolerance of the
+// blend of two neighbouring texel rows of its middle column, the first and last `skip` rows aside.
+bool InImageColumn(const sampleframe::Image& image, uint32_t pixel, int tolerance, int skip = 0) {
+  for (int y = skip; y + 1 < image.h - skip; ++y) {
+    const uint32_t a = sampleframe::ImageTexel(image, image.w / 2, y), c = sampleframe::ImageTexel(image, image.w / 2, y + 1);
+    bool inside = true;
+    for (int shift : {16, 8, 0}) {
+      const int lo = std::min(int(a >> shift & 0xFF), int(c >> shift & 0xFF)) - tolerance;
+      const int hi = std::max(int(a >> shift & 0xFF), int(c >> shift & 0xFF)) + tolerance;
+      const int got = int(pixel >> shift & 0xFF);
+      inside = inside && got >= lo && got <= hi;
+    }
+    if (inside) return true;
+  }
+  return false;
+}
+
 // The login background at a pixel of the 1024 x 768 screen (0xRRGGBB): its picture stretched four
 // times, filtered linearly between the four texels around the pixel's centre.
 uint32_t LoginBackAt(int x, int y) {
@@ -1090,10 +1107,13 @@ TEST_F(ClientRunTest, TheDefaultRunScriptPlaysToItsLastLineAt800x600) {
 }
 
 // Every form and skin of the sample run (the layouts written by the build and those of the sample
-// folder, the skins and the scripts' globals) draws with the interface skin: none names the frame
-// swatches of "ui/panels.tga" or the nine-colour test card "Common.Button" of "ui/common.tga".
+// folder, the skins, the scripts' globals and the scripts that fill the sample forms) draws with
+// the interface skin: none names the frame swatches of "ui/panels.tga", the line and icon swatches
+// of "ui/rows.tga", the solid swatches of "ui/common.tga" or its nine-colour test card
+// "Common.Button". Only the test fixtures keep them.
 TEST_F(ClientRunTest, NoSampleFormNamesTheSwatchFramesOrTheTestCard) {
-  const char* banned[] = {"Panels.SelectFrame", "Panels.HudFrame", "Panels.WorldFrame", "Common.Button"};
+  const char* banned[] = {"Panels.SelectFrame", "Panels.HudFrame", "Panels.WorldFrame", "Common.Button",
+                          "Common.Load",        "Common.Progress", "Rows."};
   size_t files = 0;
   for (const char* folder : {"UI/Layout", "UI/LookNFeel"}) {
     for (const auto& entry : fs::recursive_directory_iterator(sample_ / folder)) {
@@ -1105,10 +1125,12 @@ TEST_F(ClientRunTest, NoSampleFormNamesTheSwatchFramesOrTheTestCard) {
     }
   }
   EXPECT_GT(files, 60u);
-  std::ifstream in(Env("GE_SOURCE_DIR") + "/data/script/UIRes.lua", std::ios::binary);
-  const std::string globals((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ASSERT_FALSE(globals.empty());
-  for (const char* name : banned) EXPECT_EQ(globals.find(name), std::string::npos) << "UIRes.lua names " << name;
+  for (const char* script : {"UIRes.lua", "SampleLines.lua", "SampleLayout.lua", "SamplePanels.lua"}) {
+    std::ifstream in(Env("GE_SOURCE_DIR") + "/data/script/" + script, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty()) << script;
+    for (const char* name : banned) EXPECT_EQ(text.find(name), std::string::npos) << script << " names " << name;
+  }
 }
 
 // The login screen as the GL backend draws it: the sample's login form at (312, 234), scale 1, a
@@ -1366,8 +1388,8 @@ TEST_F(ClientRunTest, TheLoginShowcaseDrawsItsTexturedQuadThroughTheStandardMate
 }
 
 // The canvas plate at the login screen's bottom left ("CanvasPlate.fcf": the form at (40, 600), 240 x 120,
-// drawn once into its own canvas and shown from there every frame): its backdrop swatch
-// ("Rows.Even", 0x284878) over its left half, the skin's nine-grid "Frame.ButtonNormal" at half alpha
+// drawn once into its own canvas and shown from there every frame): its backdrop, the skin's even
+// list line ("Frame.LineEven", flat below its top line) over its left half, the skin's nine-grid "Frame.ButtonNormal" at half alpha
 // (frame at (40, 16), 160 x 64; its corners at their own size, its top edge stretched) over the
 // backdrop and, beyond it, over the login background's black near bank, and its caption in
 // the style's colour 0x40E0A0. A frame 120 frames later shows the same.
@@ -1397,7 +1419,7 @@ TEST_F(ClientRunTest, TheLoginCanvasPlateShowsItsFrameBlendedOverItsBackdropAndT
       if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > 2) return false;
     return true;
   };
-  const uint32_t backdrop = 0x284878, black = 0;
+  const uint32_t backdrop = sampleframe::kLineEvenCentre & 0xFFFFFF, black = 0;
   const auto texel = [](int x, int y) { return sampleframe::ImageTexel(sampleframe::kButtonNormal, x, y) & 0xFFFFFF; };
   const uint32_t caption = 0x40E0A0;
   const int formX = 40, formY = 600;
@@ -2616,8 +2638,8 @@ TEST_F(ClientRunTest, TheSampleLayoutBoxArrangesItsContainersAndTheGripWidensIt)
   worldSteps_ = "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait-window " + std::string(sl::kGrip) +
                 "\nclick-at " + std::to_string(sl::kFormRect.x + sl::kFormRect.w / 2) + " " + std::to_string(sl::kFormRect.y + 1) +
                 "\nwait 2\nwait-frames 20\nlog-windows\ndrag " + sl::kGrip + " -40 0\nwait 1\nwait-frames 20\nlog-windows\nwait 30\n";
-  const uint32_t colours[3] = {samplerows::kEven & 0xFFFFFFu, samplerows::kOdd & 0xFFFFFFu,
-                               samplerows::kScriptSample & 0xFFFFFFu};
+  const uint32_t colours[3] = {sampleframe::kLineEvenCentre & 0xFFFFFFu, sampleframe::kLineOddCentre & 0xFFFFFFu,
+                               sampleframe::kLineSelectCentre & 0xFFFFFFu};
   const auto near = [](uint32_t a, uint32_t b) {
     for (int shift : {16, 8, 0})
       if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 2) return false;
@@ -2783,29 +2805,15 @@ TEST_F(ClientRunTest, TheSampleLineListScrollsToItsLastLineAndTheTouchBoxReports
       if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 2) return false;
     return true;
   };
-  // Within 2 of the blend of two neighbouring texel rows of the pushed button's middle column.
-  const auto pushed = [](uint32_t pixel) {
-    const sampleframe::Image& b = sampleframe::kButtonPush;
-    for (int y = 2; y + 1 < b.h - 2; ++y) {
-      const uint32_t a = sampleframe::ImageTexel(b, b.w / 2, y), c = sampleframe::ImageTexel(b, b.w / 2, y + 1);
-      bool inside = true;
-      for (int shift : {16, 8, 0}) {
-        const int lo = std::min(int(a >> shift & 0xFF), int(c >> shift & 0xFF)) - 2;
-        const int hi = std::max(int(a >> shift & 0xFF), int(c >> shift & 0xFF)) + 2;
-        const int got = int(pixel >> shift & 0xFF);
-        inside = inside && got >= lo && got <= hi;
-      }
-      if (inside) return true;
-    }
-    return false;
-  };
+  const auto pushed = [](uint32_t pixel) { return InImageColumn(sampleframe::kButtonPush, pixel, 2, 2); };
   const int listX = sl::kFormRect.x + sl::kListRect.x, listBottom = sl::kFormRect.y + sl::kListRect.y + sl::kListRect.h;
   const int x = listX + sl::kListRect.w / 4;
   // The last line fills the list's lowest kLineHeight rows; the eleventh (even colour) ends kLineSpace above it.
   const auto lastAtBottom = [&](const Picture& p) {
-    return p.width == 1024 && p.height == 768 && near(p.At(x, listBottom - 3), samplerows::kScriptSample & 0xFFFFFFu) &&
-           near(p.At(x, listBottom - sl::kLineHeight + 2), samplerows::kScriptSample & 0xFFFFFFu) &&
-           near(p.At(x, listBottom - sl::kLineHeight - sl::kLineSpace - 3), samplerows::kEven & 0xFFFFFFu);
+    const uint32_t last = sampleframe::kLineSelectCentre & 0xFFFFFFu, even = sampleframe::kLineEvenCentre & 0xFFFFFFu;
+    return p.width == 1024 && p.height == 768 && near(p.At(x, listBottom - 3), last) &&
+           near(p.At(x, listBottom - sl::kLineHeight + 2), last) &&
+           near(p.At(x, listBottom - sl::kLineHeight - sl::kLineSpace - 3), even);
   };
   const int boxX = sl::kFormRect.x + sl::kTouchRect.x + sl::kTouchRect.w / 4;
   const int boxY = sl::kFormRect.y + sl::kTouchRect.y + sl::kTouchRect.h / 2;
@@ -2907,18 +2915,26 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
            near(p.At(covered.first, covered.second), scaled(goodsIcon, 0.3f));
   };
   std::atomic<bool> slotSeen{false};
-  // The sample widgets: the bar filled in the odd line colour over 60 % of its width (within 2 px)
-  // and the frame's colour past it; the checked box in the function icon's colour.
+  // The sample widgets: the bar filled with the skin's experience fill over 60 % of its width
+  // (within 2 px) and its dark back past it; the checked box shows the skin's gold tick.
   const layoutmanifest::Rect widgetsForm = samplewidgetslayout::kFormRect, bar = samplewidgetslayout::kBarRect,
                              box = samplewidgetslayout::kCheckRect;
   const int barX = widgetsForm.x + bar.x, barY = widgetsForm.y + bar.y + bar.h / 2, barFill = bar.w * 3 / 5;
+  const auto fill = [](uint32_t pixel) { return InImageColumn(sampleframe::kExpBar, pixel, 3); };
+  const auto back = [](uint32_t pixel) {
+    for (int shift : {16, 8, 0})
+      if (int(pixel >> shift & 0xFF) >= 0x40) return false;
+    return true;
+  };
+  const auto ticked = [&](const Picture& p) {
+    const int x0 = widgetsForm.x + box.x, y0 = widgetsForm.y + box.y;
+    return ShareOf(p, x0, y0, x0 + box.w, y0 + box.h, [&](uint32_t px) {
+             return near(px, sampleframe::kMarkGold & 0xFFFFFFu);
+           }) >= 0.01;
+  };
   const auto widgetsShown = [&](const Picture& p) {
-    const uint32_t odd = samplerows::kOdd & 0xFFFFFFu, even = samplerows::kEven & 0xFFFFFFu;
-    return p.width == 1024 && p.height == 768 && near(p.At(barX + 1, barY), odd) &&
-           near(p.At(barX + barFill - 3, barY), odd) && near(p.At(barX + barFill + 2, barY), even) &&
-           near(p.At(barX + bar.w - 2, barY), even) &&
-           near(p.At(widgetsForm.x + box.x + box.w / 2, widgetsForm.y + box.y + box.h / 2),
-                samplerows::kNpcFuncIcon & 0xFFFFFFu);
+    return p.width == 1024 && p.height == 768 && fill(p.At(barX + 1, barY)) && fill(p.At(barX + barFill - 3, barY)) &&
+           back(p.At(barX + barFill + 3, barY)) && back(p.At(barX + bar.w - 3, barY)) && ticked(p);
   };
   std::atomic<bool> widgetsSeen{false};
   // One click once a frame shows the form (another only if it still stands twenty seconds later: a
@@ -3015,18 +3031,14 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   // The sample scripts' unit help tip (Quests.lua) points at the NPC, 170 above its feet and 40 to
   // either side, for ten seconds: the arrow form (160 x 48) stands left of that rectangle, its
   // middle level with it. The run script's shot 0.6 s after it showed (or another world frame)
-  // shows the form faded in there, in its colour below its text window.
+  // shows the form faded in there, its tooltip centre below its text window.
   const ScreenPoint aim = ProjectSampleNpcPoint(170.0f / kSampleNpcScale);
   const worldlayouts::Layout& arrow = worldlayouts::kHelpTipStyles[1];
   const int arrowLeft = aim.x - 40 - arrow.w, arrowTop = aim.y - arrow.h / 2;
   const auto arrowShown = [&](const Picture& p) {
     return p.width == 1024 && ShareOf(p, arrowLeft + 4, arrowTop + 42, arrowLeft + arrow.w - 26, arrowTop + arrow.h - 3,
                                       [](uint32_t px) {
-                                        for (int shift : {0, 8, 16})
-                                          if (std::abs(int(px >> shift & 0xFF) -
-                                                       int(samplepanels::kCastBar >> shift & 0xFF)) > 16)
-                                            return false;
-                                        return true;
+                                        return sampleframe::CanBeOver(sampleframe::kTooltipCentre, px);
                                       }) >= 0.9;
   };
   const fs::path tipShot = root_ / "shots" / "arrow-tip.png";
@@ -3660,7 +3672,8 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
       if (!ShowsPanel(p.At(x, y))) return false;
     return true;
   };
-  const Points hintProbes = {{804, 304}, {950, 304}, {804, 360}, {950, 360}};
+  // The hint's probes lie on its tooltip frame's light border, one pixel inside its edges.
+  const Points hintProbes = {{801, 312}, {958, 312}, {850, 301}, {850, 362}};
   const auto list = [&] { return NumberedFrames(shots); };
   std::atomic<bool> hudShown{false}, hidden{false}, done{false};
   // Clicks every half second once the HUD is drawn, until the scripts hid it (a slow run ends at
@@ -3725,9 +3738,9 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
       << r.output;
   ASSERT_TRUE(fs::exists(shots / "hint-built.png") && fs::exists(shots / "hint-forced.png") &&
               fs::exists(shots / "hint-cleared.png"));
-  EXPECT_TRUE(shows(shots / "hint-built.png", hintProbes, samplepanels::kCastBar)) << "the hint's frame at its rectangle";
-  EXPECT_FALSE(shows(shots / "hint-forced.png", hintProbes, samplepanels::kCastBar)) << "the forced-hidden hint is not drawn";
-  EXPECT_TRUE(shows(shots / "hint-cleared.png", hintProbes, samplepanels::kCastBar)) << "the hint shown again";
+  EXPECT_TRUE(shows(shots / "hint-built.png", hintProbes, sampleframe::kTooltipBorder)) << "the hint's frame at its rectangle";
+  EXPECT_FALSE(shows(shots / "hint-forced.png", hintProbes, sampleframe::kTooltipBorder)) << "the forced-hidden hint is not drawn";
+  EXPECT_TRUE(shows(shots / "hint-cleared.png", hintProbes, sampleframe::kTooltipBorder)) << "the hint shown again";
   // The hint's rich text: its coloured run and its picture where the layout put them (the rects
   // "log-windows" printed for its children), in the shot that shows the hint.
   const std::string rich = r.output.substr(std::min(r.output.find("SampleHintRich \""), r.output.size()));
@@ -3961,7 +3974,7 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
       fs::copy_file(frames[i].second, fs::path(keep) / frames[i].second.filename(), fs::copy_options::overwrite_existing,
                     ec_);
   // The log beside the dialog: its first quest row selected (the pushed background "SelectFrame"
-  // over the row under the group caption), and the help tip's form (the "CastBar" swatch) faded
+  // over the row under the group caption), and the help tip's form (the skin's tooltip) faded
   // in above the untrace button (the sample quest is traced) where the sample scripts place it.
   const auto close = [](uint32_t pixel, uint32_t rgb, int tolerance) {
     for (int shift : {0, 8, 16})
@@ -3988,7 +4001,7 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   };
   const auto tip = [&](const Picture& p) {
     return ShareOf(p, tipLeft + 4, tipTop + 30, tipLeft + 150, tipTop + 60,
-                   [&](uint32_t px) { return close(px, samplepanels::kCastBar & 0xFFFFFF, 16); }) >= 0.8;
+                   [&](uint32_t px) { return sampleframe::CanBeOver(sampleframe::kTooltipCentre, px); }) >= 0.8;
   };
   // The first such frame: the run script's row click closes the dialog some frames later.
   std::optional<Picture> both;
@@ -4038,11 +4051,11 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
                           [&](uint32_t p) { return near(p, 0xFFFFFF, 24); });
   EXPECT_GE(title, 20) << "the hand-in row's title";
   // Under the two quest rows the ferryman's two functions (table 126): the request leaf shows its
-  // icon of table 127 (the function swatch of ui/rows.tga), the description node none.
-  const uint32_t iconRgb = samplerows::kNpcFuncIcon & 0xFFFFFF;
+  // icon of table 127 (the skin's gold function mark), the description node none.
+  const uint32_t iconRgb = sampleframe::kFuncMarkFill & 0xFFFFFF;
   const int funcIcon = count(picX, picY + 2 * rowH, side, side, [&](uint32_t p) { return near(p, iconRgb, 24); });
   const int nodeIcon = count(picX, picY + 3 * rowH, side, side, [&](uint32_t p) { return near(p, iconRgb, 24); });
-  EXPECT_GE(funcIcon, side * side * 3 / 4) << "the request function's icon at " << picX << "," << picY + 2 * rowH;
+  EXPECT_GE(funcIcon, side * side / 2) << "the request function's icon at " << picX << "," << picY + 2 * rowH;
   EXPECT_EQ(nodeIcon, 0) << "the description node has no icon";
   // Their names in the styles of their colour prefixes: "<BLUE>乘船过河", "渡口须知" (none: green).
   for (const auto& [row, style] : {std::pair<int, const char*>{2, "QuestBlue"}, {3, "QuestGreen"}}) {

@@ -2,8 +2,9 @@
 // corners, a light border and a dark translucent centre; a tooltip's, an inset field's, a slot's and
 // the portrait's frames; a button in its four states (a bevelled gradient each); the title strip and
 // the tabs on and off; the bars' back and their life, mana, experience and cast fills; the close
-// button, check and radio boxes and the scroll bar's arrows and thumb. Texel(x, y) is the texture's pixel, so
-// tests compute what a drawn image must show.
+// button, check and radio boxes and the scroll bar's arrows and thumb; the list lines (even, odd and
+// selected), the NPC menu's function mark, the two frames of the slots' glow and the text caret.
+// Texel(x, y) is the texture's pixel, so tests compute what a drawn image must show.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -48,11 +49,23 @@ inline constexpr Image kScrollDown = {"ScrollDown", 96, 80, 16, 16, 0, 0};
 inline constexpr Image kScrollThumb = {"ScrollThumb", 112, 80, 16, 16, 4, 4};
 inline constexpr Image kPortrait = {"Portrait", 0, 96, 32, 32, 8, 8};
 inline constexpr Image kNotice = {"Notice", 32, 96, 64, 32, 24, 0};
+// The list lines: opaque, a lighter top line (kept at its height) over a flat centre.
+inline constexpr Image kLineEven = {"LineEven", 32, 72, 32, 8, 0, 1};
+inline constexpr Image kLineOdd = {"LineOdd", 64, 72, 32, 8, 0, 1};
+inline constexpr Image kLineSelect = {"LineSelect", 96, 72, 32, 8, 0, 1};
+inline constexpr Image kFuncMark = {"FuncMark", 96, 96, 16, 16, 0, 0};
+// "Glow" + two digits: the frames of an animated image.
+inline constexpr Image kGlow00 = {"Glow00", 112, 96, 16, 16, 4, 4};
+inline constexpr Image kGlow01 = {"Glow01", 96, 112, 16, 16, 4, 4};
+inline constexpr Image kCaret = {"Caret", 112, 112, 4, 16, 0, 0};
+// The function mark's name in the NPC menu tables.
+inline constexpr const char* kFuncMarkName = "Frame.FuncMark";
 inline constexpr Image kImages[] = {kPanel,    kTooltip,  kInset,     kSlot,       kButtonNormal, kButtonHover,
                                     kButtonPush, kButtonDisable, kTitle, kTabOn,   kTabOff,       kBarBack,
                                     kLifeBar,  kManaBar,  kExpBar,    kCastBar,    kClose,        kCheckOff,
                                     kCheckOn,  kRadioOff, kRadioOn,   kScrollUp,   kScrollDown,   kScrollThumb,
-                                    kPortrait, kNotice};
+                                    kPortrait, kNotice,   kLineEven,  kLineOdd,    kLineSelect,   kFuncMark,
+                                    kGlow00,   kGlow01,   kCaret};
 
 // 0xAARRGGBB.
 constexpr uint32_t kClear = 0x00000000u;
@@ -68,6 +81,18 @@ constexpr uint32_t kInsetCentre = 0xC8080A0Eu;
 constexpr uint32_t kSlotBorder = 0xFF7A6A48u;
 constexpr uint32_t kSlotCentre = 0xD0101010u;
 constexpr uint32_t kBarBackCentre = 0xD0100C08u;
+// The list lines' centres and top lines.
+constexpr uint32_t kLineEvenCentre = 0xFF2A2418u;
+constexpr uint32_t kLineEvenTop = 0xFF4A3E28u;
+constexpr uint32_t kLineOddCentre = 0xFF1C2634u;
+constexpr uint32_t kLineOddTop = 0xFF344458u;
+constexpr uint32_t kLineSelectCentre = 0xFF6E5222u;
+constexpr uint32_t kLineSelectTop = 0xFFC8A870u;
+constexpr uint32_t kFuncMarkFill = 0xFFD8A838u;   // a gold coin with a dark square hole
+constexpr uint32_t kGlowColour = 0x00FFC83Cu;     // the glow's colour; its alpha by frame and ring
+constexpr uint32_t kCaretColour = 0xFFF0E8D8u;
+// The tick of "CheckOn" and the radio's dot.
+constexpr uint32_t kMarkGold = 0xFFF8D048u;
 
 struct Gradient {
   uint32_t top, bottom;
@@ -144,12 +169,12 @@ inline uint32_t SmallTexel(const Image& img, int x, int y) {
   if (img.name == kCheckOn.name) {
     // A gold tick from the lower middle up to the right.
     const bool tick = (x >= 4 && x <= 7 && y - x >= 2 && y - x <= 4) || (x >= 7 && x <= 12 && x + y >= 16 && x + y <= 18);
-    return tick ? 0xFFF8D048u : boxTexel;
+    return tick ? kMarkGold : boxTexel;
   }
   if (img.name == kRadioOff.name || img.name == kRadioOn.name) {
     if (!InDisc(x, y, s, 6.5f)) return kClear;
     if (!InDisc(x, y, s, 5.5f)) return kInsetLight;
-    if (img.name == kRadioOn.name && InDisc(x, y, s, 3.0f)) return 0xFFF8D048u;
+    if (img.name == kRadioOn.name && InDisc(x, y, s, 3.0f)) return kMarkGold;
     return kInsetCentre;
   }
   if (img.name == kScrollUp.name || img.name == kScrollDown.name) {
@@ -217,6 +242,27 @@ inline uint32_t TexelOf(const Image& img, int x, int y) {
     const int alpha = std::min(fade, 24) * 0x99 / 24;
     return uint32_t(alpha) << 24 | 0x0A0806u;
   }
+  const Image* lines[3] = {&kLineEven, &kLineOdd, &kLineSelect};
+  const uint32_t lineTop[3] = {kLineEvenTop, kLineOddTop, kLineSelectTop};
+  const uint32_t lineCentre[3] = {kLineEvenCentre, kLineOddCentre, kLineSelectCentre};
+  for (int i = 0; i < 3; ++i)
+    if (img.name == lines[i]->name) return y == 0 ? lineTop[i] : lineCentre[i];
+  if (img.name == kFuncMark.name) {
+    const float in = Inside(x, y, img.w, img.h, 5.0f);
+    if (in < 0.25f) return kClear;
+    if (in < 1.25f) return kOutline;
+    if (x >= 6 && x < 10 && y >= 6 && y < 10) return kOutline;  // the hole
+    return kFuncMarkFill;
+  }
+  if (img.name == kGlow00.name || img.name == kGlow01.name) {
+    // A soft ring along the edges, clear in the middle; the second frame fainter.
+    const float in = Inside(x, y, img.w, img.h, 4.0f);
+    const int peak = img.name == kGlow00.name ? 0xD0 : 0x68;
+    if (in < 0.25f || in > 4.25f) return kClear;
+    const int ring = std::min(3, int(in - 0.25f));  // 0 at the edge, 3 innermost
+    return uint32_t(peak * (4 - ring) / 4) << 24 | kGlowColour;
+  }
+  if (img.name == kCaret.name) return kCaretColour;
   return SmallTexel(img, x, y);
 }
 

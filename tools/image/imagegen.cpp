@@ -7,8 +7,8 @@
 // The 32 x 32 icons of the "Icons" atlas go to IMAGESET_DIR/Icons: the sample spells', goods', weapon's
 // and buff's icons (SampleIcons.h), the fixtures' solid "red.tga", "green.tga" and "blue.tga",
 // "ramp.tga" whose alpha rises from left to right, "sword.dds" holding Targa bytes,
-// and the default icon "default.tga" (grey with a white frame). "ui/rows.tga" holds the list
-// views' two line stripes, the NPC menu's function icon and the sample script form's colour (SampleRowImages.h), "ui/panels.tga" the sample script panels' frames (SamplePanelImages.h),
+// and the default icon "default.tga" (grey with a white frame). "ui/rows.tga" holds four
+// known-colour swatches for the fixtures (SampleRowImages.h), "ui/panels.tga" the sample script panels' frames (SamplePanelImages.h),
 // "ui/portraits.tga" the creation panel's portraits (SamplePortraits.h), "ui/recital.tga" the cast
 // bar's images (SampleRecitalImages.h), "ui/teamsample.tga" the team sample form's colour
 // (SampleTeamImages.h), "ui/frame.tga" the interface skin of the imageset "Frame" (SampleFrameImages.h),

@@ -1,5 +1,5 @@
 // The scripts' layout sample "SampleLayout.fcf": on the skin's framed panel ("Frame.Panel"),
-// a canvas window holding a horizontal box of three containers in the colours of "ui/rows.tga"
+// a canvas window holding a horizontal box of three containers showing the skin's list lines
 // (the first customized, 40 wide, with margins of 4), and a grip at the form's lower left corner
 // that widens the form leftwards. Every window but the grip follows the form's size by its anchor
 // flags. It stands in the lower right corner, clear of the ferryman and the other sample forms;
@@ -22,7 +22,7 @@ inline constexpr int kMaxWidth = 260;
 inline constexpr int kCustomWidth = 40;
 inline constexpr int kMargin = 4;
 // The three containers' images, left to right.
-inline constexpr const char* kImages[3] = {"Rows.Even", "Rows.Odd", "Rows.ScriptSample"};
+inline constexpr const char* kImages[3] = {"Frame.LineEven", "Frame.LineOdd", "Frame.LineSelect"};
 
 // The containers' rects in the box (x, y, w, h) when the form is formWidth wide: the first keeps its
 // width inside its margins, the other two share the rest.

@@ -1,8 +1,8 @@
 // The scripts' line list sample "SampleLines.fcf": on the skin's framed panel ("Frame.Panel"), a
 // line list scrolled by the program (mode "Normal", 4 pixels between lines) whose hidden line
-// template is a picture in the even line colour of "ui/rows.tga", and under it a touch box in the
-// skin's button images with a caption inside. The scripts load it a second into the world, add
-// twelve lines (every second in the odd colour, the last in the script sample's colour), scroll to
+// template is the skin's even line ("Frame.LineEven"), and under it a touch box in the skin's
+// button images with a caption inside. The scripts load it a second into the world, add twelve
+// lines (every second the skin's odd line, the last its selected line), scroll to
 // the last line's bottom and log the arrival (1110) and the touch box's click (103). It stands
 // right of the quest trace, above the slots' form, clear of the bag, the cast bar and the other
 // sample forms.
@@ -40,7 +40,7 @@ inline layoutmanifest::Manifest Manifest() {
   m.push_back(Control{"GuiListviewEx", kList, kForm, kListRect,
                       {{"ScrollMode", "Normal"}, {"LineSpace", std::to_string(kLineSpace)}}});
   m.push_back(Control{"GeStaticImage", "SampleLinesRow", kList, {0, 0, kListRect.w, kLineHeight},
-                      {{"Image", "Rows.Even"}, {"Visible", "false"}, {"@LvLineName", "Row"}}});
+                      {{"Image", "Frame.LineEven"}, {"Visible", "false"}, {"@LvLineName", "Row"}}});
   m.push_back(Control{"GuiTouchBox", kTouch, kForm, kTouchRect,
                       {{"NormalImage", "Frame.ButtonNormal"},
                        {"HoverImage", "Frame.ButtonHover"},

@@ -1,5 +1,6 @@
-// The scripts' sample item slots "SampleSlots.fcf": a form of three goods containers in a column
-// and a frame animation below them, between the quest list and the middle panels. The scripts
+// The scripts' sample item slots "SampleSlots.fcf": a form of three goods containers in a column,
+// each on the skin's slot rim ("Frame.Slot", kRimOut wider on each side), and the skin's glow
+// ("Frame.Glow00", "Frame.Glow01") animated below them, between the quest list and the middle panels. The scripts
 // load it in the world, put goods 1 (count 5) in the first slot, start its cool-down and play the
 // animation.
 #pragma once
@@ -18,17 +19,24 @@ inline constexpr int kSlotStep = 44;
 // The first slot, in the form; the others follow kSlotStep below.
 inline constexpr layoutmanifest::Rect kSlotRect = {4, 4, kSlotSize, kSlotSize};
 inline constexpr layoutmanifest::Rect kAniRect = {4, 140, 40, 40};
+inline constexpr int kRimOut = 2;
 
 inline layoutmanifest::Manifest Manifest() {
   using layoutmanifest::Control;
   Control form{"GeForm", kForm, "", kFormRect, {{"Visible", "false"}}};
+  Control rims{"GeStaticImage", "SampleSlotRim%d", kForm,
+               {kSlotRect.x - kRimOut, kSlotRect.y - kRimOut, kSlotSize + 2 * kRimOut, kSlotSize + 2 * kRimOut},
+               {{"Image", "Frame.Slot"}}};
+  rims.count = 3;
+  rims.first = 1;
+  rims.dy = kSlotStep;
   Control slots{"GeContainer", "SampleSlot%d", kForm, kSlotRect, {}};
   slots.count = 3;
   slots.first = 1;
   slots.dy = kSlotStep;
   Control ani{"GeAniImage", "SampleSlotsAni", kForm, kAniRect,
-              {{"AniImage", "Panels.SetGlow"}, {"FrameCount", "2"}, {"Interval", "0.6"}}};
-  return {form, slots, ani};
+              {{"AniImage", "Frame.Glow"}, {"FrameCount", "2"}, {"Interval", "0.6"}}};
+  return {form, rims, slots, ani};
 }
 
 inline std::string Text() { return layoutmanifest::Write(Manifest()); }

@@ -214,8 +214,8 @@ inline layoutmanifest::Manifest QuestListManifest() {
   return m;
 }
 
-// The help tips "winHelpTip.fcf": two tip styles, each a hidden form with its frame, its text and a
-// close button; a copy is made for each tip shown at once.
+// The help tips "winHelpTip.fcf": two tip styles, each a hidden form with its frame (the skin's
+// tooltip), its text and a close button; a copy is made for each tip shown at once.
 inline constexpr Layout kHelpTipStyles[] = {
     {"winHelpTip.fcf", "HelpTipNormal", 0, 0, 200, 64, false},
     {"winHelpTip.fcf", "HelpTipArrow", 0, 0, 160, 48, false},
@@ -224,7 +224,7 @@ inline layoutmanifest::Manifest HelpTipManifest() {
   using layoutmanifest::Control;
   layoutmanifest::Manifest m;
   for (const Layout& l : kHelpTipStyles) {
-    for (const Control& c : FormManifest(l, "StaticPanel", "Panels.CastBar")) m.push_back(c);
+    for (const Control& c : FormManifest(l, "StaticPanel", "Tooltip")) m.push_back(c);
     const std::string name(l.form);
     m.push_back(Control{"GuiRichText", name + "Text", l.form, {8, 8, l.w - 32, l.h - 16}});
     m.push_back(Control{"CommonButton", name + "Close", l.form, {l.w - 22, 4, 18, 18}, {{"Text", "X"}}});

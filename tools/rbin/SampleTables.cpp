@@ -11,7 +11,7 @@
 #include "GameSource/ZQGameLib/tables/GePathListTable.h"
 #include "base/GeGbk.h"
 #include "tools/image/SampleIcons.h"
-#include "tools/image/SampleRowImages.h"
+#include "tools/image/SampleFrameImages.h"
 #include "tools/rbin/PathListPinyinWriter.h"
 #include "tools/rbin/PinyinTableWriter.h"
 #include "tools/rbin/SortTreeWriter.h"
@@ -446,7 +446,7 @@ RbinTableWriter SampleNpcFuncIconWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
   const size_t rec = w.AddRecord();
   w.PutI32(rec, 0, kFerryIcon);
-  w.PutText(rec, 8, samplerows::kNpcFuncIconName);
+  w.PutText(rec, 8, sampleframe::kFuncMarkName);
   return w;
 }
 
