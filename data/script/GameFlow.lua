@@ -312,6 +312,20 @@ UIStrings[204] = "Frame.ButtonDisable"
 UIStrings[205] = "Frame.Portrait"
 UIStrings[206] = "Portraits.Head10"
 UIStrings[207] = "Frame.ButtonDisable"
+-- The item qualities' colours (UI texts 13-21, qualities 0 to 8, AARRGGBB): grey, white, green,
+-- blue, purple, orange, gold, red and pink.
+UIStrings[13] = "FFB0B0B0"
+UIStrings[14] = "FFFFFFFF"
+UIStrings[15] = "FF40E040"
+UIStrings[16] = "FF40A0FF"
+UIStrings[17] = "FFC060FF"
+UIStrings[18] = "FFFF9020"
+UIStrings[19] = "FFFFD040"
+UIStrings[20] = "FFFF4040"
+UIStrings[21] = "FFFF80C0"
+-- The role creation's boxes: its failure (138) and the wait for the server's answer (139).
+UIStrings[138] = "创建角色失败，请稍后再试。"
+UIStrings[139] = "正在创建角色，请稍候……"
 -- The character sheet's labels before the fighting capacity and the discipline (UI texts 75, 84).
 UIStrings[75] = "战斗力："
 UIStrings[84] = "修为："

@@ -20,6 +20,7 @@ struct Image {
   int x, y, w, h;
   int edge;          // nine-grid edges, left and right
   int edgeV;         // top and bottom
+  int pad = 0;       // texels around the image repeating its edge, so filtering never reaches a neighbour
 };
 
 // The images, as "UI/Config/Imageset/Frame.fcf" names them.
@@ -49,15 +50,16 @@ inline constexpr Image kScrollDown = {"ScrollDown", 96, 80, 16, 16, 0, 0};
 inline constexpr Image kScrollThumb = {"ScrollThumb", 112, 80, 16, 16, 4, 4};
 inline constexpr Image kPortrait = {"Portrait", 0, 96, 32, 32, 8, 8};
 inline constexpr Image kNotice = {"Notice", 32, 96, 64, 32, 24, 0};
-// The list lines: opaque, a lighter top line (kept at its height) over a flat centre.
-inline constexpr Image kLineEven = {"LineEven", 32, 72, 32, 8, 0, 1};
-inline constexpr Image kLineOdd = {"LineOdd", 64, 72, 32, 8, 0, 1};
-inline constexpr Image kLineSelect = {"LineSelect", 96, 72, 32, 8, 0, 1};
+// The list lines: opaque, a lighter top line over a flat centre, each in a 32 x 8 cell. The edge
+// rows (two) hold the line and a row of the centre, so the stretched centre never blends the line in.
+inline constexpr Image kLineEven = {"LineEven", 33, 73, 30, 6, 0, 2, 1};
+inline constexpr Image kLineOdd = {"LineOdd", 65, 73, 30, 6, 0, 2, 1};
+inline constexpr Image kLineSelect = {"LineSelect", 97, 73, 30, 6, 0, 2, 1};
 inline constexpr Image kFuncMark = {"FuncMark", 96, 96, 16, 16, 0, 0};
 // "Glow" + two digits: the frames of an animated image.
 inline constexpr Image kGlow00 = {"Glow00", 112, 96, 16, 16, 4, 4};
 inline constexpr Image kGlow01 = {"Glow01", 96, 112, 16, 16, 4, 4};
-inline constexpr Image kCaret = {"Caret", 112, 112, 4, 16, 0, 0};
+inline constexpr Image kCaret = {"Caret", 113, 113, 2, 14, 0, 0, 1};
 // The function mark's name in the NPC menu tables.
 inline constexpr const char* kFuncMarkName = "Frame.FuncMark";
 inline constexpr Image kImages[] = {kPanel,    kTooltip,  kInset,     kSlot,       kButtonNormal, kButtonHover,
@@ -268,7 +270,8 @@ inline uint32_t TexelOf(const Image& img, int x, int y) {
 
 inline uint32_t Texel(int x, int y) {
   for (const Image& img : kImages)
-    if (x >= img.x && x < img.x + img.w && y >= img.y && y < img.y + img.h) return TexelOf(img, x - img.x, y - img.y);
+    if (x >= img.x - img.pad && x < img.x + img.w + img.pad && y >= img.y - img.pad && y < img.y + img.h + img.pad)
+      return TexelOf(img, std::clamp(x - img.x, 0, img.w - 1), std::clamp(y - img.y, 0, img.h - 1));
   return kClear;
 }
 

@@ -131,7 +131,7 @@ TEST_F(GoodsAniTest, TheSlotViewShowsTheLearnEffectAndTheAutoSpellGlowAndTheLock
   EXPECT_TRUE(button->IsDraggable());
 }
 
-// The sample scripts give each equipment-set animation the two "Panels" glow frames the sample
+// The sample scripts give each equipment-set animation the skin's two glow frames the sample
 // imageset names.
 TEST_F(GoodsAniTest, SampleScriptsAnswerTheSetAnimations) {
   const char* source = std::getenv("GE_SOURCE_DIR");
@@ -140,7 +140,7 @@ TEST_F(GoodsAniTest, SampleScriptsAnswerTheSetAnimations) {
   text << in.rdbuf();
   ASSERT_FALSE(text.str().empty());
   ASSERT_EQ(luaL_dostring(L, text.str().c_str()), 0);
-  std::ifstream set(std::string(source ? source : ".") + "/data/sample/UI/Config/Imageset/Panels.fcf");
+  std::ifstream set(std::string(source ? source : ".") + "/data/sample/UI/Config/Imageset/Frame.fcf");
   std::stringstream images;
   images << set.rdbuf();
   float last = 1e9f;
@@ -151,12 +151,12 @@ TEST_F(GoodsAniTest, SampleScriptsAnswerTheSetAnimations) {
     ASSERT_NE(ani, nullptr);
     ASSERT_NE(ani->GetImage(), nullptr);
     const GeAniImage& image = *ani->GetImage();
-    EXPECT_EQ(image.AniImage, "Panels.SetGlow");
+    EXPECT_EQ(image.AniImage, "Frame.Glow");
     EXPECT_EQ(image.FrameCount, 2);
     EXPECT_GT(image.Interval, 0.0f);
     EXPECT_LT(image.Interval, last) << "a higher set glows faster";
     last = image.Interval;
-    for (const char* frame : {"Image SetGlow00", "Image SetGlow01"})
+    for (const char* frame : {"Image Glow00", "Image Glow01"})
       EXPECT_NE(images.str().find(frame), std::string::npos) << frame;
   }
 }
