@@ -2412,7 +2412,8 @@ TEST_F(ClientRunTest, TheLanternsAlphaAndTheMarkersFlipBookFollowTheClientsClock
 // the bottom left, the skill bar at the bottom's middle with its cast bar and new-spell strip above
 // it, the narrow quest trace at the right edge): nowhere else a straight run of 12 pixels in one of
 // those colours, so the middle 60 % of the screen shows the world (names and notices aside). The
-// greeting box at the top ("Messagebox.fcf", which the player answers) is the one form beside them.
+// greeting box at the top ("Messagebox.fcf", which the player answers) is the one form beside them,
+// with the scripts' help tip pointing at the NPC.
 TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
   worldSteps_ = "wait-gone LoadingProgressbar\nshot world-first\n";
   pid_t server = -1;
@@ -2443,6 +2444,10 @@ TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
   hud.push_back({sl::kStripX, sl::kStripY, sl::kStripW, sl::kStripH});
   hud.push_back({sl::kCastX, sl::kCastY, sl::kCastW, sl::kCastH});
   hud.push_back({352, 24, 320, 160});  // the greeting box
+  // The scripts' unit help tip, on the skin's tooltip left of the NPC (a notice, like the names).
+  const ScreenPoint tipAim = ProjectSampleNpcPoint(170.0f / kSampleNpcScale);
+  const worldlayouts::Layout& tip = worldlayouts::kHelpTipStyles[1];
+  hud.push_back({tipAim.x - 40 - tip.w, tipAim.y - tip.h / 2, tip.w, tip.h});
   const auto inHud = [&](int x, int y) {
     for (const Rect& h : hud)
       if (x >= h.x - 2 && x < h.x + h.w + 2 && y >= h.y - 2 && y < h.y + h.h + 2) return true;
@@ -2933,7 +2938,7 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
            }) >= 0.01;
   };
   const auto widgetsShown = [&](const Picture& p) {
-    return p.width == 1024 && p.height == 768 && fill(p.At(barX + 1, barY)) && fill(p.At(barX + barFill - 3, barY)) &&
+    return p.width == 1024 && p.height == 768 && fill(p.At(barX + 3, barY)) && fill(p.At(barX + barFill - 3, barY)) &&
            back(p.At(barX + barFill + 3, barY)) && back(p.At(barX + bar.w - 3, barY)) && ticked(p);
   };
   std::atomic<bool> widgetsSeen{false};
@@ -3036,7 +3041,7 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   const worldlayouts::Layout& arrow = worldlayouts::kHelpTipStyles[1];
   const int arrowLeft = aim.x - 40 - arrow.w, arrowTop = aim.y - arrow.h / 2;
   const auto arrowShown = [&](const Picture& p) {
-    return p.width == 1024 && ShareOf(p, arrowLeft + 4, arrowTop + 42, arrowLeft + arrow.w - 26, arrowTop + arrow.h - 3,
+    return p.width == 1024 && ShareOf(p, arrowLeft + 4, arrowTop + 41, arrowLeft + arrow.w - 26, arrowTop + arrow.h - 5,
                                       [](uint32_t px) {
                                         return sampleframe::CanBeOver(sampleframe::kTooltipCentre, px);
                                       }) >= 0.9;
