@@ -4060,7 +4060,12 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   const uint32_t iconRgb = sampleframe::kFuncMarkFill & 0xFFFFFF;
   const int funcIcon = count(picX, picY + 2 * rowH, side, side, [&](uint32_t p) { return near(p, iconRgb, 24); });
   const int nodeIcon = count(picX, picY + 3 * rowH, side, side, [&](uint32_t p) { return near(p, iconRgb, 24); });
-  EXPECT_GE(funcIcon, side * side / 2) << "the request function's icon at " << picX << "," << picY + 2 * rowH;
+  // At least 70 % of the share the mark's fill takes of its texels (the picture is scaled and filtered).
+  const sampleframe::Image& mark = sampleframe::kFuncMark;
+  int fillTexels = 0;
+  for (int v = 0; v < mark.h; ++v)
+    for (int u = 0; u < mark.w; ++u) fillTexels += sampleframe::ImageTexel(mark, u, v) == sampleframe::kFuncMarkFill ? 1 : 0;
+  EXPECT_GE(funcIcon, side * side * fillTexels * 7 / (10 * mark.w * mark.h)) << "the request function's icon at " << picX << "," << picY + 2 * rowH;
   EXPECT_EQ(nodeIcon, 0) << "the description node has no icon";
   // Their names in the styles of their colour prefixes: "<BLUE>乘船过河", "渡口须知" (none: green).
   for (const auto& [row, style] : {std::pair<int, const char*>{2, "QuestBlue"}, {3, "QuestGreen"}}) {
