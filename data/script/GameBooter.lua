@@ -171,10 +171,10 @@ if not chunk then
 end
 chunk()
 
--- The loading animation shown in place of images whose texture has not arrived: the images
--- "Common.Load00", "Common.Load01", ... and the seconds between its frames.
+-- The loading animation shown in place of images whose texture has not arrived: the skin's glow
+-- frames "Frame.Glow00", "Frame.Glow01" and the seconds between its frames.
 function GetDefaultTex()
-  return "Common.Load"
+  return "Frame.Glow"
 end
 
 function GetDefaultInv()

@@ -1125,7 +1125,7 @@ TEST_F(ClientRunTest, NoSampleFormNamesTheSwatchFramesOrTheTestCard) {
     }
   }
   EXPECT_GT(files, 60u);
-  for (const char* script : {"UIRes.lua", "SampleLines.lua", "SampleLayout.lua", "SamplePanels.lua"}) {
+  for (const char* script : {"UIRes.lua", "GameBooter.lua", "SampleLines.lua", "SampleLayout.lua", "SamplePanels.lua"}) {
     std::ifstream in(Env("GE_SOURCE_DIR") + "/data/script/" + script, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(text.empty()) << script;
