@@ -1,8 +1,8 @@
 // The scripts' sample item slots "SampleSlots.fcf": a form of three goods containers in a column,
 // each on the skin's slot rim ("Frame.Slot", kRimOut wider on each side), and the skin's glow
-// ("Frame.Glow00", "Frame.Glow01") animated below them, between the quest list and the middle panels. The scripts
-// load it in the world, put goods 1 (count 5) in the first slot, start its cool-down and play the
-// animation.
+// ("Frame.Glow00", "Frame.Glow01") animated below them, between the quest list and the middle
+// panels. The scripts load it in the world, put goods 1 (count 5) in the first slot, start its
+// cool-down and play the animation.
 #pragma once
 #include <string>
 
