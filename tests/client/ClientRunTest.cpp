@@ -1553,9 +1553,17 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
     return p.width == 1024 && ShareOf(p, 860, 28, 996, 164, ShowsPanel) > 0.9;
   };
   // The NPC list form ("winNpcList.fcf" at (312, 160), 400 x 360): a strip below its tabs and
-  // search line, clear of its children, in the world frame's colour.
+  // search line, clear of its children, in the world frame's colour, and its three rows (from y 192,
+  // 20 high) in the skin's list lines at their right end (the NPC's greeting dialog, which opens
+  // where the list stood, has neither).
   const auto listShown = [&](const Picture& p) {
-    return p.width == 1024 && ShareOf(p, 320, 425, 600, 470, ShowsPanel) > 0.95;
+    if (p.width != 1024 || ShareOf(p, 320, 425, 600, 470, ShowsPanel) <= 0.95) return false;
+    for (int row = 0; row < 3; ++row) {
+      const uint32_t pixel = p.At(690, 192 + 20 * row + 10);
+      if (!near(sampleframe::kLineEvenCentre & 0xFFFFFF)(pixel) && !near(sampleframe::kLineOddCentre & 0xFFFFFF)(pixel))
+        return false;
+    }
+    return true;
   };
   // The frame counts when each procedure switch was seen (0: not yet); then the NPC list: the
   // frames while it shows, the walk it starts and the talk request on arrival.
@@ -1670,7 +1678,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   // and fog); below it the scene's grass, before the role and on the hills.
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1023, 0}})
     EXPECT_TRUE(IsMeadowSky(shot.At(x, y))) << "sky at " << x << "," << y << ": " << std::hex << shot.At(x, y);
-  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 767}, {1023, 767}, {100, 700}, {900, 400}})
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 767}, {1023, 767}, {100, 700}, {600, 700}})
     EXPECT_TRUE(IsGrass(shot.At(x, y))) << "grass at " << x << "," << y << ": " << std::hex << shot.At(x, y);
   // The role list ("winSelectCharacter.fcf": the form at (664, 104), its list at (12, 64), rows 44
   // high, text cells from (48, 2) to (316, 42) of a row) shows the one new role in the style
