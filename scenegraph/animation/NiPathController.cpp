@@ -153,6 +153,8 @@ void NiLookAtController::Update(float) {
 
 void NiLookAtController::LoadBinary(NiNifStream& stream) {
   NiTimeController::LoadBinary(stream);
+  // The look-at update never asks for a scaled time.
+  SetBit(COMPUTESCALEDTIME_MASK, false);
   stream.ReadValue(m_uLookAtFlags);
   stream.ReadLinkID();
 }
