@@ -34,7 +34,7 @@ constexpr float kSampleStele[2] = {3050.0f, 2950.0f};
 constexpr float kSampleMarker[2] = {2900.0f, 3600.0f};
 // The kite ("kite.nif", set unturned) circling beside the house, on the lantern's right as the
 // world camera sees it from the spawn point.
-constexpr float kSampleKite[2] = {2560.0f, 3940.0f};
+constexpr float kSampleKite[2] = {2560.0f, 3780.0f};
 
 // The environment: the region grid's cell (the description's third size) and its side, the first
 // row of the rainy north region, and the two regions' settings (the 18 values of an "SLFG" record:

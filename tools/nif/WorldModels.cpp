@@ -528,7 +528,7 @@ NiPointer<NiNode> BuildKiteModel() {
 
   // The post and the banner hanging from its arm.
   MeshBuilder post;
-  Cylinder(post, 0, 0, -20.0f, 260.0f, 5, 4, 6, 1.0f, 2.0f);
+  Cylinder(post, 0, kBannerPostY, -20.0f, 260.0f, 5, 4, 6, 1.0f, 2.0f);
   root->AttachChild(post.Build("BannerPost", GeneratedTexture(texgen::Kind::Wood, 32)));
   MeshBuilder cloth;
   constexpr uint32_t kColumns = 6, kRows = 3;
@@ -538,7 +538,7 @@ NiPointer<NiNode> BuildKiteModel() {
     for (uint32_t r = 0; r <= kRows; ++r)
       for (uint32_t c = 0; c <= kColumns; ++c) {
         const float u = float(c) / kColumns, v = float(r) / kRows;
-        cloth.Vertex({6.0f + u * kWidth, 0.0f, kTop - v * kDrop}, {0, side ? 1.0f : -1.0f, 0}, u, v);
+        cloth.Vertex({6.0f + u * kWidth, kBannerPostY, kTop - v * kDrop}, {0, side ? 1.0f : -1.0f, 0}, u, v);
       }
     for (uint32_t r = 0; r < kRows; ++r)
       for (uint32_t c = 0; c < kColumns; ++c) {
