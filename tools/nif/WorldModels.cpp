@@ -526,19 +526,19 @@ NiPointer<NiNode> BuildKiteModel() {
   Loop(round, kKiteSeconds);
   round->SetTarget(flyer);
 
-  // The post and the banner hanging from its arm.
+  // The post and the banner hanging from its top, under the kite's round.
   MeshBuilder post;
-  Cylinder(post, 0, kBannerPostY, -20.0f, 260.0f, 5, 4, 6, 1.0f, 2.0f);
+  Cylinder(post, 0, kBannerPostY, -20.0f, kBannerTop + 10.0f, 5, 4, 6, 1.0f, 2.0f);
   root->AttachChild(post.Build("BannerPost", GeneratedTexture(texgen::Kind::Wood, 32)));
   MeshBuilder cloth;
   constexpr uint32_t kColumns = 6, kRows = 3;
-  constexpr float kWidth = 90.0f, kTop = 250.0f, kDrop = 110.0f;
   for (uint32_t side = 0; side < 2; ++side) {
     const uint16_t first = uint16_t(cloth.VertexCount());
     for (uint32_t r = 0; r <= kRows; ++r)
       for (uint32_t c = 0; c <= kColumns; ++c) {
         const float u = float(c) / kColumns, v = float(r) / kRows;
-        cloth.Vertex({6.0f + u * kWidth, kBannerPostY, kTop - v * kDrop}, {0, side ? 1.0f : -1.0f, 0}, u, v);
+        cloth.Vertex({0.0f, kBannerPostY - 4.0f - u * kBannerWidth, kBannerTop - v * kBannerDrop},
+                     {side ? 1.0f : -1.0f, 0, 0}, u, v);
       }
     for (uint32_t r = 0; r < kRows; ++r)
       for (uint32_t c = 0; c < kColumns; ++c) {
@@ -564,10 +564,10 @@ NiPointer<NiNode> BuildKiteModel() {
   morph->SetTargetName(1, NiInternedString("Wave"));
   for (uint32_t k = 0; k < vertices; ++k) {
     const GePoint3 flat = cloth.m_points[k];
-    const float u = (flat.x - 6.0f) / kWidth;
+    const float u = (kBannerPostY - 4.0f - flat.y) / kBannerWidth;
     morph->GetTargetVertices(0)[k] = flat;
     morph->GetTargetVertices(1)[k] =
-        GePoint3{flat.x, flat.y + 28.0f * u * std::sin(2.0f * kPi * u), flat.z - 10.0f * u};
+        GePoint3{flat.x + 24.0f * u * std::sin(2.0f * kPi * u), flat.y, flat.z - 12.0f * u};
   }
   auto* waving = new NiGeomMorpherController;
   waving->SetMorphData(morph, false);

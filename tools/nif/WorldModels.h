@@ -92,15 +92,16 @@ NiPointer<NiNode> BuildRainModel();
 // points on a circle of kKiteRadius about the model's vertical axis, kKiteHeight above its
 // origin, once every kKiteSeconds (key i at the fraction i / kKitePathPoints, straight between
 // the keys, the first point at +x, counter-clockwise seen from above), turned to follow it.
-// Beside its round, on a post kBannerPostY along the model's y axis, a cloth banner morphs
-// between lying flat and a wave, and back, every kBannerSeconds.
+// Under its round, from the top of a post kBannerPostY along the model's y axis, a cloth banner
+// (kBannerWidth towards -y, kBannerDrop down from kBannerTop) morphs between hanging flat and a
+// wave, and back, every kBannerSeconds.
 NiPointer<NiNode> BuildKiteModel();
 constexpr float kKiteSeconds = 8.0f;
 constexpr float kKiteRadius = 95.0f, kKiteHeight = 430.0f, kKiteHalfSide = 18.0f;
 constexpr uint32_t kKitePathPoints = 16;
 constexpr uint8_t kKiteColour[3] = {250, 60, 190};
 constexpr float kBannerSeconds = 4.0f;
-constexpr float kBannerPostY = 150.0f;
+constexpr float kBannerPostY = 90.0f, kBannerWidth = 75.0f, kBannerTop = 390.0f, kBannerDrop = 80.0f;
 // The kite's centre at the fraction `phase` of its round (taken modulo 1), in the model's frame.
 inline GePoint3 KitePathPoint(float phase) {
   phase -= std::floor(phase);
