@@ -4,9 +4,12 @@
 
 #include "scenegraph/animation/NiActorManager.h"
 #include "scenegraph/animation/NiAnimationData.h"
+#include "scenegraph/animation/NiBSplineInterpolator.h"
 #include "scenegraph/animation/NiBlendInterpolator.h"
+#include "scenegraph/animation/NiBoneLODController.h"
 #include "scenegraph/animation/NiControllerManager.h"
 #include "scenegraph/animation/NiExtraDataControllers.h"
+#include "scenegraph/animation/NiGeomMorpherController.h"
 #include "scenegraph/animation/NiInterpController.h"
 #include "scenegraph/animation/NiKeyBasedInterpolators.h"
 #include "scenegraph/animation/NiLegacyControllers.h"
@@ -28,20 +31,20 @@ const NiMainClassRegistration kAnimationClasses[] = {
     {"NiBlendPoint3Interpolator", &NiBlendPoint3Interpolator::CreateObject},
     {"NiBlendQuaternionInterpolator", &NiBlendQuaternionInterpolator::CreateObject},
     {"NiBlendTransformInterpolator", &NiBlendTransformInterpolator::CreateObject},
-    {"NiBoneLODController", nullptr},
+    {"NiBoneLODController", &NiBoneLODController::CreateObject},
     {"NiBoolData", &NiBoolData::CreateObject},
     {"NiBoolInterpolator", &NiBoolInterpolator::CreateObject},
     {"NiBoolTimelineInterpolator", &NiBoolTimelineInterpolator::CreateObject},
-    {"NiBSplineBasisData", nullptr},
-    {"NiBSplineData", nullptr},
-    {"NiBSplineColorInterpolator", nullptr},
-    {"NiBSplineCompColorInterpolator", nullptr},
-    {"NiBSplineCompFloatInterpolator", nullptr},
-    {"NiBSplineCompPoint3Interpolator", nullptr},
-    {"NiBSplineCompTransformInterpolator", nullptr},
-    {"NiBSplineFloatInterpolator", nullptr},
-    {"NiBSplinePoint3Interpolator", nullptr},
-    {"NiBSplineTransformInterpolator", nullptr},
+    {"NiBSplineBasisData", &NiBSplineBasisData::CreateObject},
+    {"NiBSplineData", &NiBSplineData::CreateObject},
+    {"NiBSplineColorInterpolator", &NiBSplineColorInterpolator::CreateObject},
+    {"NiBSplineCompColorInterpolator", &NiBSplineCompColorInterpolator::CreateObject},
+    {"NiBSplineCompFloatInterpolator", &NiBSplineCompFloatInterpolator::CreateObject},
+    {"NiBSplineCompPoint3Interpolator", &NiBSplineCompPoint3Interpolator::CreateObject},
+    {"NiBSplineCompTransformInterpolator", &NiBSplineCompTransformInterpolator::CreateObject},
+    {"NiBSplineFloatInterpolator", &NiBSplineFloatInterpolator::CreateObject},
+    {"NiBSplinePoint3Interpolator", &NiBSplinePoint3Interpolator::CreateObject},
+    {"NiBSplineTransformInterpolator", &NiBSplineTransformInterpolator::CreateObject},
     {"NiColorData", &NiColorData::CreateObject},
     {"NiColorExtraDataController", &NiColorExtraDataController::CreateObject},
     {"NiColorInterpolator", &NiColorInterpolator::CreateObject},
@@ -53,17 +56,17 @@ const NiMainClassRegistration kAnimationClasses[] = {
     {"NiFloatInterpolator", &NiFloatInterpolator::CreateObject},
     {"NiFloatsExtraDataController", &NiFloatsExtraDataController::CreateObject},
     {"NiFloatsExtraDataPoint3Controller", &NiFloatsExtraDataPoint3Controller::CreateObject},
-    {"NiGeomMorpherController", nullptr},
+    {"NiGeomMorpherController", &NiGeomMorpherController::CreateObject},
     {"NiKeyframeController", &NiTransformController::CreateObject},  // creates NiTransformController
     {"NiKeyframeData", &NiTransformData::CreateObject},  // creates NiTransformData
     {"NiLightColorController", &NiLightColorController::CreateObject},
     {"NiLightDimmerController", &NiLightDimmerController::CreateObject},
-    {"NiLookAtController", nullptr},
+    {"NiLookAtController", &NiLookAtController::CreateObject},
     {"NiLookAtInterpolator", &NiLookAtInterpolator::CreateObject},
     {"NiMaterialColorController", &NiMaterialColorController::CreateObject},
-    {"NiMorphData", nullptr},
+    {"NiMorphData", &NiMorphData::CreateObject},
     {"NiMultiTargetTransformController", &NiMultiTargetTransformController::CreateObject},
-    {"NiPathController", nullptr},
+    {"NiPathController", &NiPathController::CreateObject},
     {"NiPathInterpolator", &NiPathInterpolator::CreateObject},
     {"NiPoint3Interpolator", &NiPoint3Interpolator::CreateObject},
     {"NiPosData", &NiPosData::CreateObject},

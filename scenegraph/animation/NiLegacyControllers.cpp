@@ -14,8 +14,6 @@
 
 NiImplementRTTI(NiFloatController, NiTimeController);
 NiImplementRTTI(NiRollController, NiFloatController);
-NiImplementRTTI(NiLookAtController, NiTimeController);
-NiImplementRTTI(NiPathController, NiTimeController);
 NiImplementCreate(NiRollController)
 
 FloatKey* NiFloatController::GetKeys(uint32_t& count, AnimKey::KeyType& type, uint8_t& size) const {
@@ -109,8 +107,6 @@ NiObject* NiRollController::CreateClone(NiCloningProcess& process) {
 void NiRollController::CopyMembers(NiRollController* dest, NiCloningProcess& process) {
   NiFloatController::CopyMembers(dest, process);
 }
-bool NiLookAtController::HasValidTarget() const { return NiDynamicCast<NiAVObject>(m_pkTarget) != nullptr; }
-bool NiPathController::HasValidTarget() const { return NiDynamicCast<NiAVObject>(m_pkTarget) != nullptr; }
 
 namespace {
 

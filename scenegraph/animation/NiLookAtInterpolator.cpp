@@ -62,6 +62,35 @@ void NiLookAtInterpolator::InvalidateValue() {
   m_kValue.InvalidateScale();
 }
 
+bool NiLookAtInterpolator::LookRotation(const NiAVObject* parent, const GePoint3& position, const GePoint3& lookAt,
+                                        Axis axis, bool flip, GeMatrix3& local) {
+  GeMatrix3 parentRotation;
+  GePoint3 worldPosition = position;
+  if (parent) {
+    const GeTransform& world = parent->GetWorldTransform();
+    parentRotation = world.rotation;
+    worldPosition = world.translate + world.scale * (world.rotation * position);
+  }
+  local = GeMatrix3();
+  GePoint3 direction = lookAt - worldPosition;
+  // Written so that a direction of NaN also counts as too close.
+  if (!(NiSqrLength(direction) >= kNearestLook)) return false;
+  NiUnitize(direction);
+  const bool vertical = (direction.z > 0.999f && direction.z < 1.001f) || (direction.z > -1.001f && direction.z < -0.999f);
+  const GePoint3 up = vertical ? GePoint3{0.0f, 1.0f, 0.0f} : GePoint3{0.0f, 0.0f, 1.0f};
+  GePoint3 upright = up - NiDot(direction, up) * direction;
+  NiUnitize(upright);
+  if (!flip) direction = -direction;
+  GeMatrix3 look;
+  switch (axis) {
+    case Y: look = GeMatrix3(NiCross(upright, direction), direction, -upright); break;
+    case Z: look = GeMatrix3(NiCross(upright, direction), upright, direction); break;
+    default: look = GeMatrix3(direction, upright, NiCross(direction, upright)); break;
+  }
+  local = GeTransposeTimes(parentRotation, look);
+  return true;
+}
+
 bool NiLookAtInterpolator::TransformAt(float time, NiObjectNET* target, NiQuatTransform& value) {
   if (!m_pkLookAt) {
     value.InvalidateTranslate();
@@ -82,31 +111,9 @@ bool NiLookAtInterpolator::TransformAt(float time, NiObjectNET* target, NiQuatTr
     position = animated->GetTranslate();
   }
 
-  GeMatrix3 parentRotation;
-  GePoint3 worldPosition = position;
-  if (const NiAVObject* parent = animated ? animated->GetParent() : nullptr) {
-    const GeTransform& world = parent->GetWorldTransform();
-    parentRotation = world.rotation;
-    worldPosition = world.translate + world.scale * (world.rotation * position);
-  }
-
   GeMatrix3 local;
-  GePoint3 direction = m_pkLookAt->GetWorldTranslate() - worldPosition;
-  // Written so that a direction of NaN also counts as too close.
-  if (NiSqrLength(direction) >= kNearestLook) {
-    NiUnitize(direction);
-    const bool vertical = (direction.z > 0.999f && direction.z < 1.001f) || (direction.z > -1.001f && direction.z < -0.999f);
-    const GePoint3 up = vertical ? GePoint3{0.0f, 1.0f, 0.0f} : GePoint3{0.0f, 0.0f, 1.0f};
-    GePoint3 upright = up - NiDot(direction, up) * direction;
-    NiUnitize(upright);
-    if (!GetFlip()) direction = -direction;
-    GeMatrix3 look;
-    switch (GetAxis()) {
-      case Y: look = GeMatrix3(NiCross(upright, direction), direction, -upright); break;
-      case Z: look = GeMatrix3(NiCross(upright, direction), upright, direction); break;
-      default: look = GeMatrix3(direction, upright, NiCross(direction, upright)); break;
-    }
-    local = GeTransposeTimes(parentRotation, look);
+  if (LookRotation(animated ? animated->GetParent() : nullptr, position, m_pkLookAt->GetWorldTranslate(), GetAxis(),
+                   GetFlip(), local)) {
     if (NiInterpolator* roll = m_aspInterps[ROLL]) {
       float angle = 0.0f;
       if (!roll->FloatAt(time, target, angle)) {

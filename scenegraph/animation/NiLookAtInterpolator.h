@@ -66,6 +66,12 @@ public:
 
   const NiQuatTransform& GetValue() const { return m_kValue; }
 
+  // The local rotation under `parent` (null: none) that turns the axis of an object at local
+  // `position` towards the world point `lookAt`; false, with the identity, when the point is
+  // nearer than about 0.0316.
+  static bool LookRotation(const NiAVObject* parent, const GePoint3& position, const GePoint3& lookAt, Axis axis,
+                           bool flip, GeMatrix3& local);
+
 private:
   // The translation x, rotation x and scale markers of the cached value.
   void InvalidateValue();

@@ -74,6 +74,18 @@ bool NiPathInterpolator::TransformAt(float time, NiObjectNET*, NiQuatTransform& 
     if (follow) value.m_kRotate = m_kRotation;
     return true;
   }
+  GeMatrix3 frame;
+  GePoint3 position;
+  if (!PathAt(time, position, follow ? &frame : nullptr)) return false;
+  m_kPosition = position;
+  if (follow) m_kRotation.FromRotation(frame);
+  value.m_kTranslate = m_kPosition;
+  if (follow) value.m_kRotate = m_kRotation;
+  m_fLastTime = time;
+  return true;
+}
+
+bool NiPathInterpolator::PathAt(float time, GePoint3& position, GeMatrix3* frame) {
   uint32_t pctCount = 0;
   AnimKey::KeyType pctType = AnimKey::NOKEY;
   uint8_t pctStride = 0;
@@ -87,13 +99,10 @@ bool NiPathInterpolator::TransformAt(float time, NiObjectNET*, NiQuatTransform& 
   uint32_t i1 = 1;
   float u = 0.0f;
   if (!FindSegment(percent, i0, i1, u)) return false;
-  if (follow) m_kRotation.FromRotation(FollowFrame(i0, i1, u));
   const NiKeyKind& kind = NiKeyKindTable::Get(AnimKey::POINT3CONTENT, path.type);
   if (!kind.InterpolateKeys) return false;
-  kind.InterpolateKeys(u, path.At(i0), path.At(i1), &m_kPosition);
-  value.m_kTranslate = m_kPosition;
-  if (follow) value.m_kRotate = m_kRotation;
-  m_fLastTime = time;
+  if (frame) *frame = FollowFrame(i0, i1, u);
+  kind.InterpolateKeys(u, path.At(i0), path.At(i1), &position);
   return true;
 }
 

@@ -36,6 +36,10 @@ public:
   bool TransformAt(float time, NiObjectNET* target, NiQuatTransform& value) override;
   bool GivesTransform() const override { return true; }
 
+  // The position at a time (and, given a frame, the follow frame), without the cached
+  // answer; false without percent keys or two path keys.
+  bool PathAt(float time, GePoint3& position, GeMatrix3* frame);
+
   // Channel 0 the path keys, 1 the percent keys; never posed.
   uint16_t ChannelCount() const override { return 2; }
   uint32_t ChannelKeyCount(uint16_t channel) const override;

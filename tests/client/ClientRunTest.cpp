@@ -4739,4 +4739,105 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
   }
 }
 
+
+// The kite beside the house circles its closed path once every kKiteSeconds by the client's clock.
+// Each world frame is looked at along the test's own computation of that path (the model's keys:
+// straight pieces between kKitePathPoints points on the circle): the phases of the round at whose
+// projected point some pixel within 3 pixels shows the kite's colour (within 3 on each channel).
+// Two frames about 1 s apart by the times the client writes with its shots both show the kite on
+// its path, one about 1 s further round than the other (the frames' times may miss the drawn
+// moment by up to 150 ms), and not where it was.
+TEST_F(ClientRunTest, TheKiteCirclesItsPathByTheClientsClock) {
+  constexpr int kSteps = 400;  // phases looked at per round
+  const long cycleMs = std::lround(kKiteSeconds * 1000.0f);
+  constexpr long kApartMs = 1000, kPairSlackMs = 150, kDrawSlackMs = 150;
+  const float kx = mapgen::kSampleKite[0], ky = mapgen::kSampleKite[1];
+  const float ground = mapgen::SampleWorldHeight(kx, ky) - 5.0f;
+  std::vector<ScreenPoint> path;
+  for (int i = 0; i < kSteps; ++i) {
+    const GePoint3 p = KitePathPoint(float(i) / float(kSteps));
+    path.push_back(ProjectFromSpawn(kx + p.x, ky + p.y, ground + p.z));
+  }
+  const uint32_t kite = uint32_t(kKiteColour[0]) << 16 | uint32_t(kKiteColour[1]) << 8 | kKiteColour[2];
+  const auto near = [kite](uint32_t p) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int(p >> shift & 0xFF) - int(kite >> shift & 0xFF)) > 3) return false;
+    return true;
+  };
+  const auto phases = [&](const Picture& p) {
+    std::vector<int> found;
+    for (int i = 0; i < kSteps; ++i) {
+      const ScreenPoint at = path[size_t(i)];
+      if (ShareOf(p, at.x - 3, at.y - 3, at.x + 3, at.y + 3, near) > 0.0) found.push_back(i);
+    }
+    return found;
+  };
+  const fs::path timesFile = root_ / "frame-times.txt";
+  std::map<std::string, long> frameMs;
+  const auto readTimes = [&] {
+    std::ifstream times(timesFile);
+    std::string name;
+    long ms = 0;
+    while (times >> name >> ms) frameMs[name] = ms;
+  };
+  struct Look {
+    long ms = -1;
+    std::vector<int> steps;
+  };
+  std::vector<Look> looks;
+  constexpr size_t kSettled = 2;
+  // Phase steps one round apart count as the same; slack in steps.
+  const auto stepsApart = [&](int a, int b, long ms) {
+    const double expected = double(ms) / double(cycleMs) * kSteps;
+    double d = std::fmod(double(b - a) - expected, double(kSteps));
+    if (d > kSteps / 2.0) d -= kSteps;
+    if (d < -kSteps / 2.0) d += kSteps;
+    return std::fabs(d);
+  };
+  const double slackSteps = double(kDrawSlackMs) / double(cycleMs) * kSteps;
+  std::optional<std::pair<size_t, size_t>> pair;
+  const auto enough = [&](const std::vector<fs::path>& world) {
+    readTimes();
+    for (size_t i = kSettled + looks.size(); i < world.size(); ++i) {
+      Look look;
+      const auto it = frameMs.find(world[i].stem().string());
+      if (it != frameMs.end()) look.ms = it->second;
+      const Picture p = ReadPng(world[i]);
+      if (p.width == 1024 && p.height == 768) look.steps = phases(p);
+      looks.push_back(look);
+    }
+    for (size_t j = 0; !pair && j < looks.size(); ++j)
+      for (size_t i = 0; !pair && i < j; ++i) {
+        const long ms = looks[j].ms - looks[i].ms;
+        if (looks[i].ms < 0 || std::abs(ms - kApartMs) > kPairSlackMs) continue;
+        if (looks[i].steps.empty() || looks[j].steps.empty()) continue;
+        bool moved = false;
+        for (int a : looks[i].steps)
+          for (int b : looks[j].steps) moved = moved || stepsApart(a, b, ms) <= slackSteps;
+        if (moved) pair = std::make_pair(i, j);
+      }
+    return pair.has_value() || looks.size() > 60;
+  };
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(kSettled + 1, list, nullptr, enough, nullptr, 3,
+                                      "GE_SCREENSHOT_TIMES='" + timesFile.string() + "' ");
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::string seen;
+  for (const Look& look : looks) {
+    seen += " " + std::to_string(look.ms) + ":";
+    if (look.steps.empty()) seen += "none";
+    else seen += std::to_string(look.steps.front()) + ".." + std::to_string(look.steps.back());
+  }
+  ASSERT_TRUE(pair.has_value()) << "no two frames about 1 s apart show the kite on its path that far round "
+                                << "(time ms:phase steps of " << kSteps << ")" << seen << "; path from "
+                                << path[0].x << "," << path[0].y << " by " << path[kSteps / 4].x << ","
+                                << path[kSteps / 4].y;
+  // Not standing still: the later frame shows it away from where the earlier one did.
+  EXPECT_NE(looks[pair->first].steps, looks[pair->second].steps) << seen;
+}
+
 }  // namespace

@@ -32,6 +32,9 @@ constexpr float kSampleStele[2] = {3050.0f, 2950.0f};
 // The flip-book marker board on the way from the sample NPC to the house, left of the house's
 // lantern as the world camera sees it from the spawn point (its board faces +x, towards it).
 constexpr float kSampleMarker[2] = {2900.0f, 3600.0f};
+// The kite ("kite.nif", set unturned) circling beside the house, on the lantern's right as the
+// world camera sees it from the spawn point.
+constexpr float kSampleKite[2] = {2560.0f, 3780.0f};
 
 // The environment: the region grid's cell (the description's third size) and its side, the first
 // row of the rainy north region, and the two regions' settings (the 18 values of an "SLFG" record:

@@ -1,10 +1,13 @@
 #include "tools/nif/WorldModels.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "scenegraph/animation/NiAnimationData.h"
+#include "scenegraph/animation/NiGeomMorpherController.h"
 #include "scenegraph/animation/NiInterpController.h"
 #include "scenegraph/animation/NiKeyBasedInterpolators.h"
+#include "scenegraph/animation/NiPathController.h"
 #include "scenegraph/animation/NiPropertyControllers.h"
 #include "scenegraph/core/effects/NiLight.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
@@ -466,6 +469,125 @@ NiPointer<NiNode> BuildRainModel() {
     node->AttachChild(quad.Build(b.node[8] == 'B' ? "BackBoard" : "FrontBoard", streaks, 1.0f));
     root->AttachChild(node);
   }
+  root->Update(0.0f, false);
+  return root;
+}
+
+NiPointer<NiNode> BuildKiteModel() {
+  NiPointer<NiNode> root = Named("Kite");
+  // The kite: two crossed boards, both sides drawn.
+  MeshBuilder boards;
+  const float h = kKiteHalfSide;
+  boards.Quad({-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h});
+  boards.Quad({h, 0, -h}, {-h, 0, -h}, {-h, 0, h}, {h, 0, h});
+  boards.Quad({0, -h, -h}, {0, h, -h}, {0, h, h}, {0, -h, h});
+  boards.Quad({0, h, -h}, {0, -h, -h}, {0, -h, h}, {0, h, h});
+  NiTriShape* kite = boards.Build("KiteBoards", nullptr);
+  kite->AddProperty(NoFog());
+  constexpr uint32_t kSide = 4;
+  NiPointer<NiPixelData> pixels = new NiPixelData(kSide, kSide, NiPixelFormatDesc::RGBA32);
+  uint8_t* p = pixels->GetPixels();
+  for (uint32_t k = 0; k < kSide * kSide; ++k, p += 4) {
+    for (int c = 0; c < 3; ++c) p[c] = kKiteColour[c];
+    p[3] = 255;
+  }
+  auto* texturing = new NiTexturingProperty;
+  texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(HeldTexture(pixels), 0));
+  texturing->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
+  kite->AddProperty(texturing);
+  NiNode* flyer = Named("KiteFlyer");
+  flyer->AttachChild(kite);
+  root->AttachChild(flyer);
+
+  // Its round: a closed curve of straight pieces, the percent rising evenly over the cycle.
+  const uint32_t n = kKitePathPoints;
+  auto* pathKeys = static_cast<LinearPoint3Key*>(
+      NiKeyKindTable::Get(AnimKey::POINT3CONTENT, AnimKey::LINKEY).CreateKeyArray(n + 1));
+  for (uint32_t i = 0; i <= n; ++i) {
+    pathKeys[i].m_fTime = float(i) / float(n);
+    pathKeys[i].m_kValue = KitePathPoint(float(i) / float(n));
+  }
+  // The last key closes the curve exactly on the first.
+  pathKeys[n].m_kValue = pathKeys[0].m_kValue;
+  auto* path = new NiPosData;
+  path->ReplaceKeys(pathKeys, n + 1, AnimKey::LINKEY);
+  auto* percentKeys = static_cast<LinearFloatKey*>(
+      NiKeyKindTable::Get(AnimKey::FLOATCONTENT, AnimKey::LINKEY).CreateKeyArray(2));
+  percentKeys[0].m_fTime = 0.0f;
+  percentKeys[0].m_fValue = 0.0f;
+  percentKeys[1].m_fTime = kKiteSeconds;
+  percentKeys[1].m_fValue = 1.0f;
+  auto* percent = new NiFloatData;
+  percent->ReplaceKeys(percentKeys, 2, AnimKey::LINKEY);
+  auto* round = new NiPathController;
+  round->SetPathData(path);
+  round->SetPercentData(percent);
+  round->SetPathFlags(NiPathInterpolator::LengthsStale | NiPathInterpolator::Follow);
+  Loop(round, kKiteSeconds);
+  round->SetTarget(flyer);
+
+  // The post and the banner hanging from its top, under the kite's round.
+  MeshBuilder post;
+  Cylinder(post, 0, kBannerPostY, -20.0f, kBannerTop + 10.0f, 5, 4, 6, 1.0f, 2.0f);
+  root->AttachChild(post.Build("BannerPost", GeneratedTexture(texgen::Kind::Wood, 32)));
+  MeshBuilder cloth;
+  constexpr uint32_t kColumns = 6, kRows = 3;
+  for (uint32_t side = 0; side < 2; ++side) {
+    const uint16_t first = uint16_t(cloth.VertexCount());
+    for (uint32_t r = 0; r <= kRows; ++r)
+      for (uint32_t c = 0; c <= kColumns; ++c) {
+        const float u = float(c) / kColumns, v = float(r) / kRows;
+        cloth.Vertex({0.0f, kBannerPostY - 4.0f - u * kBannerWidth, kBannerTop - v * kBannerDrop},
+                     {side ? 1.0f : -1.0f, 0, 0}, u, v);
+      }
+    for (uint32_t r = 0; r < kRows; ++r)
+      for (uint32_t c = 0; c < kColumns; ++c) {
+        const uint16_t a = uint16_t(first + r * (kColumns + 1) + c), b = uint16_t(a + 1),
+                       d = uint16_t(a + kColumns + 1), e = uint16_t(d + 1);
+        if (side) {
+          cloth.Triangle(a, d, b);
+          cloth.Triangle(b, d, e);
+        } else {
+          cloth.Triangle(a, b, d);
+          cloth.Triangle(b, e, d);
+        }
+      }
+  }
+  const float red[3] = {0.85f, 0.2f, 0.15f};
+  NiTriShape* banner = cloth.Build("Banner", GeneratedTexture(texgen::Kind::Cloth, 32, red), 0.2f);
+  root->AttachChild(banner);
+  // Two targets: the flat cloth and a wave across it, weighed against each other.
+  const uint32_t vertices = uint32_t(cloth.VertexCount());
+  auto* morph = new NiMorphData;
+  morph->SetTargets(2, vertices);
+  morph->SetTargetName(0, NiInternedString("Flat"));
+  morph->SetTargetName(1, NiInternedString("Wave"));
+  for (uint32_t k = 0; k < vertices; ++k) {
+    const GePoint3 flat = cloth.m_points[k];
+    const float u = (kBannerPostY - 4.0f - flat.y) / kBannerWidth;
+    morph->GetTargetVertices(0)[k] = flat;
+    morph->GetTargetVertices(1)[k] =
+        GePoint3{flat.x + 24.0f * u * std::sin(2.0f * kPi * u), flat.y, flat.z - 12.0f * u};
+  }
+  auto* waving = new NiGeomMorpherController;
+  waving->SetMorphData(morph, false);
+  const float half = kBannerSeconds * 0.5f;
+  auto weights = [half](float from, float to) {
+    auto* keys = static_cast<LinearFloatKey*>(
+        NiKeyKindTable::Get(AnimKey::FLOATCONTENT, AnimKey::LINKEY).CreateKeyArray(3));
+    const float values[3] = {from, to, from};
+    for (int i = 0; i < 3; ++i) {
+      keys[i].m_fTime = float(i) * half;
+      keys[i].m_fValue = values[i];
+    }
+    auto* data = new NiFloatData;
+    data->ReplaceKeys(keys, 3, AnimKey::LINKEY);
+    return new NiFloatInterpolator(data);
+  };
+  waving->ReplaceInterpolator(weights(1.0f, 0.0f), 0);
+  waving->ReplaceInterpolator(weights(0.0f, 1.0f), 1);
+  Loop(waving, kBannerSeconds);
+  waving->SetTarget(banner);
   root->Update(0.0f, false);
   return root;
 }

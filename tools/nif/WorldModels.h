@@ -2,6 +2,8 @@
 // a house (whose weather vane a looping controller turns), the sky dome and the rain boards. Every
 // model carries its textures in the file: images of the texture generator with their mip chains.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -84,3 +86,32 @@ NiPointer<NiNode> BuildSkyModel();
 // The rain: "weather_B" (a wide board 300 units beyond the look-at point) and "weather_F" (a board
 // 500 units before it), both upright and facing -y, textured with streaks.
 NiPointer<NiNode> BuildRainModel();
+// A kite ("kite.nif") circling above a banner: the "KiteFlyer" node carries two crossed square
+// boards 2 * kKiteHalfSide across (drawn from both sides, one solid texture of kKiteColour,
+// unlit and unfogged) and a path controller moves it round a closed curve of kKitePathPoints
+// points on a circle of kKiteRadius about the model's vertical axis, kKiteHeight above its
+// origin, once every kKiteSeconds (key i at the fraction i / kKitePathPoints, straight between
+// the keys, the first point at +x, counter-clockwise seen from above), turned to follow it.
+// Under its round, from the top of a post kBannerPostY along the model's y axis, a cloth banner
+// (kBannerWidth towards -y, kBannerDrop down from kBannerTop) morphs between hanging flat and a
+// wave, and back, every kBannerSeconds.
+NiPointer<NiNode> BuildKiteModel();
+constexpr float kKiteSeconds = 8.0f;
+constexpr float kKiteRadius = 95.0f, kKiteHeight = 430.0f, kKiteHalfSide = 18.0f;
+constexpr uint32_t kKitePathPoints = 16;
+constexpr uint8_t kKiteColour[3] = {250, 60, 190};
+constexpr float kBannerSeconds = 4.0f;
+constexpr float kBannerPostY = 90.0f, kBannerWidth = 75.0f, kBannerTop = 390.0f, kBannerDrop = 80.0f;
+// The kite's centre at the fraction `phase` of its round (taken modulo 1), in the model's frame.
+inline GePoint3 KitePathPoint(float phase) {
+  phase -= std::floor(phase);
+  const float at = phase * float(kKitePathPoints);
+  const uint32_t i = std::min(uint32_t(at), kKitePathPoints - 1);
+  const float u = at - float(i);
+  const auto point = [](uint32_t k) {
+    const float a = 2.0f * 3.14159265f * float(k % kKitePathPoints) / float(kKitePathPoints);
+    return GePoint3{kKiteRadius * std::cos(a), kKiteRadius * std::sin(a), kKiteHeight};
+  };
+  const GePoint3 a = point(i), b = point(i + 1);
+  return GePoint3{a.x + u * (b.x - a.x), a.y + u * (b.y - a.y), a.z + u * (b.z - a.z)};
+}

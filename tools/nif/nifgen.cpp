@@ -122,6 +122,7 @@ bool WriteWorldModels(const std::string& sceneFolder) {
          WriteNifFile(BuildHouseModel(), models + "house.nif") &&
          WriteNifFile(BuildSteleModel(), models + "stele.nif") &&
          WriteNifFile(BuildMarkerModel(), models + "marker.nif") &&
+         WriteNifFile(BuildKiteModel(), models + "kite.nif") &&
          WriteNifFile(BuildSkyModel(), sceneFolder + "/Sky/" + mapgen::kSkyFile) &&
          WriteNifFile(BuildRainModel(), sceneFolder + "/Weather/" + mapgen::kRainFile);
 }

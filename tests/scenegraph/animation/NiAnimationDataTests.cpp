@@ -561,7 +561,8 @@ TEST_F(AnimationDataTest, TheLibraryRegistersItsClassesOnceAndRemovesThem) {
   };
   // Every filled line creates its own class, or the newer class of an older name.
   for (uint32_t i = 0; i < count; ++i) {
-    if (!list[i].create) continue;
+    // Every line of the table is a class the library creates.
+    ASSERT_NE(list[i].create, nullptr) << list[i].name;
     NiPointer<NiObject> object = list[i].create();
     const std::string made = object->GetClassInfo()->GetName();
     const std::string name = list[i].name;
