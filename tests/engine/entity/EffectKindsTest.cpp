@@ -21,6 +21,7 @@
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "tests/engine/entity/ActorLoadSupport.h"
 #include "tests/support/DdsWriter.h"
+#include "tools/nif/EffectModels.h"
 
 namespace effectkinds {
 namespace {
@@ -578,6 +579,29 @@ TEST_F(EffectKindsTest, TheModelTaskPutsTheTextureOnTheFirstGeometryDepthFirst) 
   GeEntityPtr plain = Nif("Pair.nif", 0, false, "");
   ASSERT_TRUE(plain && plain->GetRoot());
   EXPECT_EQ(BaseTexture(Part(plain.Get(), "First")), nullptr) << "no texture name: the model's own";
+}
+
+TEST_F(EffectKindsTest, TheSampleMarkGlowAndSwordLoadAsTheirKinds) {
+  PutNif("Data\\Effect\\Marks\\PickMark.nif", BuildPickMarkModel());
+  PutNif("Data\\Effect\\SpellGlow.nif", BuildSpellGlowModel());
+  PutNif("Data\\Weapons\\Sword.nif", BuildSwordModel());
+  GeEntityPtr mark = Mark("PickMark.nif", false, 1.5f);
+  ASSERT_TRUE(mark && mark->GetRoot());
+  for (int32_t level : {0, 2}) {
+    CurrentEffectLODLevel = level;
+    GeEntityPtr glow = Nif("SpellGlow.nif", 1);
+    ASSERT_TRUE(glow && glow->GetRoot());
+    EXPECT_EQ(Culled(glow.Get(), "GlowSparkle"), level < 2) << level;
+    EXPECT_FALSE(Culled(glow.Get(), "GlowQuad"));
+  }
+  GeEffect::NifWeaponDesc desc;
+  desc.modelFile = "Sword.nif";
+  desc.trailTexture = "Trail.dds";
+  GeEntityPtr sword = entities->CreateEffect(desc, 0);
+  ASSERT_TRUE(sword && sword->GetRoot());
+  ASSERT_NE(Part(sword.Get(), "swoosh_01"), nullptr);
+  ASSERT_NE(Part(sword.Get(), "swoosh_02"), nullptr);
+  EXPECT_NE(static_cast<GeEffectWeaponImpl*>(sword.Get())->GetTrail(), nullptr);
 }
 
 }  // namespace
