@@ -5,7 +5,8 @@
 // the bare manager updates of "vs_manager" leave the model's scene graph untouched, which every
 // played actor must update, so they are no floor for it); 200 shadow updates on flat ground,
 // against 200 ground-normal reads of the map. The ratio is the "vs_*" counter (aims 1.5, 2, 2
-// and 3).
+// and 3). A model effect taken from the effect pool with its first update, against the cold
+// clone of the same model (aim 0.2).
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -52,6 +53,13 @@ void PutKfmCharacter() {
   MemoryFileSource::Mounted()->Put("Data\\Actor\\Bench.kfm", SampleKfmText("BenchKfm", "BenchKfm.nif", {100}));
 }
 
+NiPointer<NiNode> TwentySquares() {
+  NiPointer<NiNode> model = new NiNode;
+  model->SetName("Root");
+  for (int i = 0; i < 20; ++i) model->AttachChild(actortest::MakeSquare("part", 10.0f, NiColor{1, 1, 1}, false, 0));
+  return model;
+}
+
 // The engine, the folders, a 20-square actor model and the shadow in memory, and the modules.
 void EnsureWorld() {
   static std::once_flag once;
@@ -66,10 +74,7 @@ void EnsureWorld() {
     FcfDocument folders;
     folders.ParseText(kFolders, sizeof kFolders - 1);
     PathManager::Instance()->AddFolders(folders);
-    NiPointer<NiNode> model = new NiNode;
-    model->SetName("Root");
-    for (int i = 0; i < 20; ++i) model->AttachChild(actortest::MakeSquare("part", 10.0f, NiColor{1, 1, 1}, false, 0));
-    MemoryFileSource::Mounted()->Put("Data\\Actor\\Bench.nif", niftest::NifBytes(model));
+    MemoryFileSource::Mounted()->Put("Data\\Actor\\Bench.nif", niftest::NifBytes(TwentySquares()));
     MemoryFileSource::Mounted()->Put("Data\\Effect\\Shadow.nif", niftest::NifBytes(BuildShadowModel()));
     PutKfmCharacter();
     gmcfwrite::GmcfWriter description;
@@ -204,6 +209,38 @@ void BM_ShadowUpdates200(benchmark::State& state) {
   state.counters["vs_normals"] = read > 0 ? updated / read : 0.0;
 }
 BENCHMARK(BM_ShadowUpdates200);
+
+// A pooled model effect: CreateEffect of the 20-square model with the shared flag, taken from the
+// effect pool, and its first update, then released back to the pool; against one cold clone of
+// the same file from the model cache (what a first or unshared effect costs). Aim: vs_clone 0.2.
+void BM_NifEffectFromPool(benchmark::State& state) {
+  EnsureWorld();
+  GeEntityModule* entities = GeEntityModuleImpl::Instance();
+  MemoryFileSource::Mounted()->Put("Data\\Effect\\Bench.nif", niftest::NifBytes(TwentySquares()));
+  GeFileSystem::Instance()->ClearCache();
+  GeEffect::NifDesc desc;
+  desc.modelFile = "Bench.nif";
+  desc.sharedModel = 1;
+  entities->CreateEffect(desc, 0);  // builds the first one, which goes to the pool
+  double pooled = 0, cloned = 0;
+  for (auto _ : state) {
+    const double t0 = Now();
+    {
+      GeEntityPtr effect = entities->CreateEffect(desc, 0);
+      if (!effect || !effect->GetRoot()) state.SkipWithError("no model");
+      else effect->Update(0.025f);
+    }
+    const double t1 = Now();
+    NiPointer<NiAVObject> copy = entities->CloneModel("Data\\Effect\\Bench.nif");
+    const double t2 = Now();
+    benchmark::DoNotOptimize(copy.Get());
+    pooled += t1 - t0;
+    cloned += t2 - t1;
+  }
+  state.counters["us_per_effect"] = pooled / double(state.iterations()) * 1e6;
+  state.counters["vs_clone"] = cloned > 0 ? pooled / cloned : 0.0;
+}
+BENCHMARK(BM_NifEffectFromPool);
 
 }  // namespace
 }  // namespace actorloadbench

@@ -480,7 +480,7 @@ GeActorShderEffectComponent::~GeActorShderEffectComponent() { delete m_pointLigh
 std::vector<NiAVObject*> GeActorShderEffectComponent::GetTargets() const {
   std::vector<NiAVObject*> targets;
   auto* actor = dynamic_cast<GeActor*>(m_entity);
-  if (!actor) return targets;
+  if (!actor) return GeShderEffectComponent::GetTargets();  // a weapon effect: its model
   NiAVObject* roots[2] = {nullptr, nullptr};
   actor->GetRenderRoots(roots[0], roots[1]);
   for (NiAVObject* root : roots)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/config/PathManager.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/graphics/GeGraphicsModule.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
@@ -78,6 +79,12 @@ void CollectControllers(NiObjectNET* object, AnimationSpan& span) {
   }
 }
 }  // namespace
+
+std::string EffectFolderPath(const char* key) {
+  const PathManager* paths = PathManager::Peek();
+  const char* folder = paths ? paths->GetFolder(key) : nullptr;
+  return folder ? folder : "";
+}
 
 void SetEffectBumpHooks(const GeEffectBumpHooks& hooks) { g_bumpHooks = hooks; }
 const GeEffectBumpHooks& GetEffectBumpHooks() { return g_bumpHooks; }

@@ -38,6 +38,9 @@ struct GeEffectBumpHooks {
 void SetEffectBumpHooks(const GeEffectBumpHooks& hooks);
 const GeEffectBumpHooks& GetEffectBumpHooks();
 
+// The folder registered for the key, ending in its separator; empty when none is.
+std::string EffectFolderPath(const char* key);
+
 class GeEffectImpl : public GeEffect {
 public:
   // Effect families, set by each kind's constructor.

@@ -13,11 +13,6 @@
 
 namespace {
 
-std::string FolderPath(const char* key) {
-  const char* folder = PathManager::Instance()->GetFolder(key);
-  return folder ? folder : "";
-}
-
 // A fresh copy of the model as a node, shaded as actor parts are; null without one.
 NiPointer<NiNode> CloneShadedModel(const std::string& path) {
   GeEntityModuleImpl* module = GeEntityModuleImpl::Peek();
@@ -57,7 +52,7 @@ bool GeEffectShadowImpl::ShadowMapsInUse() { return GetDisplaySettings().scene.e
 
 bool GeEffectShadowImpl::Load(const Desc&, bool) {
   if (m_missing) return false;
-  NiPointer<NiNode> model = CloneShadedModel(FolderPath("Effect") + "Shadow.nif");
+  NiPointer<NiNode> model = CloneShadedModel(EffectFolderPath("Effect") + "Shadow.nif");
   if (!model) {
     m_missing = 1;
     return false;
@@ -112,7 +107,7 @@ void GeEffectShadowImpl::Draw() {
 
 bool GeEffectSprayImpl::Load(const Desc&, bool) {
   if (m_missing) return false;
-  static const std::string path = FolderPath("Effect") + "Marks\\Spray.nif";
+  static const std::string path = EffectFolderPath("Effect") + "Marks\\Spray.nif";
   NiPointer<NiNode> model = CloneShadedModel(path);
   if (!model) {
     m_missing = 1;

@@ -499,7 +499,8 @@ public:
   virtual void SetOffset(const GePoint3& offset) {}
   virtual bool GetOption(int32_t option) const { return false; }
   virtual void SetOption(int32_t option, bool on) {}
-  virtual void* GetAnimation() const { return nullptr; }
+  // The animation value set under which 0 (a sequence id for animated weapons); 0 otherwise.
+  virtual int32_t GetAnimation(int32_t which) const { return 0; }
   // Animated weapons play sequence id when which is 0; other effects ignore it.
   virtual void SetAnimation(int32_t which, int32_t id) {}
   virtual float GetValue(int32_t which) const { return 0.0f; }

@@ -110,8 +110,14 @@ GeActor* CreateNifActor();
 GeActor* CreateKfmActor();
 // The direct decal (effect kind 3).
 GeEffect* CreateDirectDecalEffect();
+// The model effect (kind 0), the ground mark (1), the weapon (4) and the animated weapon (5).
+GeEffect* CreateNifEffect();
+GeEffect* CreateMarkEffect();
+GeEffect* CreateWeaponEffect();
+GeEffect* CreateKfmWeaponEffect();
 struct GeEntityKindRows {
   GeActorMaker actors[2] = {&CreateNifActor, &CreateKfmActor};
-  GeEffectMaker effects[12] = {nullptr, nullptr, nullptr, &CreateDirectDecalEffect};
+  GeEffectMaker effects[12] = {&CreateNifEffect,         &CreateMarkEffect,   nullptr,
+                               &CreateDirectDecalEffect, &CreateWeaponEffect, &CreateKfmWeaponEffect};
 };
 GeEntityKindRows& EntityKindRows();

@@ -12,6 +12,7 @@
 #include "scenegraph/animation/NiAnimationData.h"
 #include "scenegraph/animation/NiInterpController.h"
 #include "scenegraph/animation/NiKeyBasedInterpolators.h"
+#include "scenegraph/core/object/NiExtraDataKinds.h"
 #include "scenegraph/core/render/NiPixelData.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
 #include "scenegraph/core/render/NiTexture.h"
@@ -232,4 +233,68 @@ bool WriteNifFile(NiObject* root, const std::string& path) {
   out.write(buffer, std::streamsize(size));
   NiMemFree(buffer);
   return bool(out);
+}
+
+namespace {
+
+// Two-sided quad through the corners in order, lit by its own emissive colour.
+NiTriShape* GlowQuad(const char* name, const std::vector<GePoint3>& corners, const GePoint3& normal,
+                     const NiColor& colour, float alpha) {
+  const std::vector<GePoint3> normals(4, normal);
+  const std::vector<uint16_t> triangles = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+  NiTriShape* quad = Shape(name, corners, normals, triangles);
+  AddLook(quad, colour, alpha);
+  return quad;
+}
+
+}  // namespace
+
+NiPointer<NiNode> BuildPickMarkModel() {
+  NiPointer<NiNode> root = new NiNode;
+  root->SetName("PickMark");
+  const float h = kPickMarkHalf;
+  root->AttachChild(GlowQuad("PickMarkQuad", {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}}, GePoint3{0, 0, 1},
+                             NiColor{kPickMarkColour[0], kPickMarkColour[1], kPickMarkColour[2]}, 1.0f));
+  root->Update(0.0f, false);
+  return root;
+}
+
+NiPointer<NiNode> BuildSpellGlowModel() {
+  NiPointer<NiNode> root = new NiNode;
+  root->SetName("SpellGlow");
+  const float w = kSpellGlowHalfWidth, t = kSpellGlowHeight;
+  root->AttachChild(GlowQuad("GlowQuad", {{-w, 0, 0}, {w, 0, 0}, {w, 0, t}, {-w, 0, t}}, GePoint3{0, -1, 0},
+                             NiColor{kSpellGlowColour[0], kSpellGlowColour[1], kSpellGlowColour[2]}, 1.0f));
+  root->AttachChild(GlowQuad("GlowQuadSide", {{0, -w, 0}, {0, w, 0}, {0, w, t}, {0, -w, t}}, GePoint3{1, 0, 0},
+                             NiColor{kSpellGlowColour[0], kSpellGlowColour[1], kSpellGlowColour[2]}, 1.0f));
+  // The sparkle above only at the highest effect level.
+  auto* sparkle = new NiNode;
+  sparkle->SetName("GlowSparkle");
+  sparkle->AddExtraData(NiInternedString("EffectLODLevel"), new NiIntegerExtraData(2));
+  sparkle->AttachChild(GlowQuad("SparkleQuad", {{-w, 0, t}, {w, 0, t}, {w, 0, 2 * t}, {-w, 0, 2 * t}},
+                                GePoint3{0, -1, 0}, NiColor{1.0f, 1.0f, 1.0f}, 0.8f));
+  root->AttachChild(sparkle);
+  root->Update(0.0f, false);
+  return root;
+}
+
+NiPointer<NiNode> BuildSwordModel() {
+  NiPointer<NiNode> root = new NiNode;
+  root->SetName("Sword");
+  const float w = kSwordHalfWidth, l = kSwordLength;
+  root->AttachChild(GlowQuad("SwordBlade", {{-w, 0, 0}, {w, 0, 0}, {w, 0, l}, {-w, 0, l}}, GePoint3{0, -1, 0},
+                             NiColor{kSwordColour[0], kSwordColour[1], kSwordColour[2]}, 1.0f));
+  root->AttachChild(GlowQuad("SwordBladeSide", {{0, -w, 0}, {0, w, 0}, {0, w, l}, {0, -w, l}}, GePoint3{1, 0, 0},
+                             NiColor{kSwordColour[0], kSwordColour[1], kSwordColour[2]}, 1.0f));
+  // The trail runs between the blade's base and its tip.
+  auto* base = new NiNode;
+  base->SetName("swoosh_01");
+  base->SetTranslate(GePoint3{0, 0, 0.2f * l});
+  root->AttachChild(base);
+  auto* tip = new NiNode;
+  tip->SetName("swoosh_02");
+  tip->SetTranslate(GePoint3{0, 0, l});
+  root->AttachChild(tip);
+  root->Update(0.0f, false);
+  return root;
 }

@@ -1,7 +1,7 @@
 // The sample data's effect models, built in code and written by the NIF writer: the blob shadow
 // ("Shadow.nif" in the "Effect" folder), the water spray ("Spray.nif" in "Effect\Marks\"), the
-// showcase's spinning quad ("Showcase.nif" in "Effect"), and the models that spell flights follow
-// (a line, a keyframed marker).
+// showcase's spinning quad ("Showcase.nif" in "Effect"), the models that spell flights follow
+// (a line, a keyframed marker), the click-to-move mark, the spell glow and the sample sword.
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -73,3 +73,21 @@ T* EngineArray(const std::vector<T>& values) {
   for (size_t i = 0; i < values.size(); ++i) array[i] = values[i];
   return array;
 }
+
+// The click-to-move mark ("Marks\PickMark.nif"): a flat square of side 2 kPickMarkHalf in the
+// ground plane, opaque emissive magenta.
+NiPointer<NiNode> BuildPickMarkModel();
+constexpr float kPickMarkHalf = 20.0f;
+constexpr float kPickMarkColour[3] = {1.0f, 0.0f, 1.0f};
+// The spell glow ("SpellGlow.nif"): two crossed upright quads kSpellGlowHeight high, opaque
+// emissive yellow, and above them the sparkle "GlowSparkle" of "EffectLODLevel" 2.
+NiPointer<NiNode> BuildSpellGlowModel();
+constexpr float kSpellGlowHalfWidth = 30.0f;
+constexpr float kSpellGlowHeight = 120.0f;
+constexpr float kSpellGlowColour[3] = {1.0f, 1.0f, 0.0f};
+// The sample sword ("Weapons\Sword.nif"): two crossed blade quads along +z from the grip,
+// opaque emissive cyan, with the trail nodes "swoosh_01" and "swoosh_02".
+NiPointer<NiNode> BuildSwordModel();
+constexpr float kSwordHalfWidth = 4.0f;
+constexpr float kSwordLength = 90.0f;
+constexpr float kSwordColour[3] = {0.0f, 1.0f, 1.0f};

@@ -127,6 +127,19 @@ bool WriteWorldModels(const std::string& sceneFolder) {
          WriteNifFile(BuildRainModel(), sceneFolder + "/Weather/" + mapgen::kRainFile);
 }
 
+// The click-to-move mark, the spell glow and, in the "Weapons" folder beside the effect folder,
+// the sample sword.
+bool WriteSampleEffectKinds(const std::string& effectFolder, const std::string& marksFolder) {
+  std::filesystem::path effect(effectFolder);
+  if (!effect.has_filename()) effect = effect.parent_path();
+  const std::string weapons = effect.parent_path().string() + "/Weapons";
+  std::error_code ec;
+  std::filesystem::create_directories(weapons, ec);
+  return !ec && WriteNifFile(BuildPickMarkModel(), marksFolder + "/PickMark.nif") &&
+         WriteNifFile(BuildSpellGlowModel(), effectFolder + "/SpellGlow.nif") &&
+         WriteNifFile(BuildSwordModel(), weapons + "/Sword.nif");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,6 +161,7 @@ int main(int argc, char** argv) {
          WriteNifFile(showcase, std::string(argv[1]) + "/Showcase.nif") &&
          WriteNifFile(spray, std::string(argv[2]) + "/Spray.nif") &&
          WriteSelectionRing(std::string(argv[1]) + "/Selection.dds");
+    ok = ok && WriteSampleEffectKinds(argv[1], argv[2]);
     if (ok && argc >= 5) {
       // Each career's folder and model ("Hero\Hero.KFM", its login pose set "Hero_Login.KFM"; the
       // other careers "Hero1" to "Hero4", as the character script names them) in its own clothes,

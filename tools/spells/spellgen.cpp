@@ -3,7 +3,8 @@
 // the role's normal attack on itself, so that its skill-bar slot casts without a target), then seven
 // cinematics: "spell_select.cmt" (an event and an effect on "Shadow.nif"), "levelup.cmt" (a
 // camera shake and a highlight), "buff_glow.cmt" (a character tint), "1001_Attack.cmt" (the
-// attack of spell 1001: its hit key at 0.2 s and the caster tinted red for 1.5 s) and the sample
+// attack of spell 1001: its hit key at 0.2 s, the caster tinted red for 1.5 s and the glow
+// "SpellGlow.nif" on it meanwhile) and the sample
 // buff's status cinematic "status<effect number>.cmt" (the character tinted magenta while it lasts),
 // "status500000006.cmt", the glow of a prestige change, and "SpellLevelUp.cmt", the glow of a
 // spell learned.
@@ -62,12 +63,16 @@ int main(int argc, char** argv) {
   writer.Key(4, 1.0f, 0, {0, 0, 0, 0, 0, 0, 1, 0.6, 0.8, 1, 1, 0, 0, 0, 0, 0, 0});
 
   // Event key: kind 0 (a hit on the cinematic's target), its name, four values.
-  writer.Record("1001_Attack.cmt", 2);
+  writer.Record("1001_Attack.cmt", 3);
   writer.LayerHeader(0, 3, {0}).Tail(false, 1).Key(0, 0.2f, 3, {0, 0, 0, 0, 0, 0});
   // Character keys: offset, unused, scale, colour, then the flags and the action value.
   writer.LayerHeader(4, 3, {0}, {"", ""}).Tail(false, 2);
   writer.Key(4, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 0.3, 0.3, 1, 0, 0, 0, 0, 0, 0});
   writer.Key(4, 1.5f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 0.3, 0.3, 1, 0, 0, 0, 0, 0, 0});
+  // The glow at the caster's feet for the cast's 1.5 s, fading out after.
+  writer.LayerHeader(2, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0.2, 0, 0, 1, 1},
+                     {"SpellGlow.nif", ""});
+  writer.Tail(false, 2).Key(2, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1}).Key(2, 1.5f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1});
 
   // The sample buff's status: an endless character layer holding the magenta tint.
   writer.Record("status" + std::to_string(rbin::kSampleBuffEffect) + ".cmt", 1);

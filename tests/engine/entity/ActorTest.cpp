@@ -12,6 +12,7 @@
 #include "engine/entity/GeModelShading.h"
 #include "engine/graphics/GeDisplaySettings.h"
 #include "engine/graphics/GeGraphicsModule.h"
+#include "engine/loader/GeFactoryModule.h"
 #include "engine/scene/GeMapStaticLight.h"
 #include "scenegraph/core/object/NiExtraDataKinds.h"
 #include "scenegraph/core/render/NiShaderFactory.h"
@@ -535,6 +536,7 @@ TEST_F(ShaderTest, TheEntityModuleChoosesShadersForTheMapsStaticLights) {
   EXPECT_EQ(ShaderOf(plain), "ModelP2");
   GeEntityModuleImpl::DestroyInstance();
   EXPECT_EQ(GetStaticLightShaderHook(), nullptr);
+  GeFactoryModuleImpl::DestroyInstance();  // made by the module's start; later suites make their own
 }
 
 TEST_F(ShaderTest, LightingConstantsOnlyWithVertexColours) {
