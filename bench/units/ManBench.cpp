@@ -3,7 +3,7 @@
 // (aim: the characters at most 12 times their states). Besides its two states a character's update
 // steps its unit timers, movement controller (pending server moves, queued speed changes), dash
 // mover, model loader, fading, pending states and death and action-end checks: a dozen parts of a
-// few nanoseconds each, no allocation or look-up by name (about 60 ns a character, 300 of them
+// few nanoseconds each, no allocation or look-up by name (40 to 60 ns a character, 300 of them
 // under 0.1 % of the 23.75 ms frame). The first baseline, 300 bare states not owned by a
 // character, cost under 1 ns a call and left the character's other parts no room.
 #include <benchmark/benchmark.h>
