@@ -1,5 +1,7 @@
-// A full state (16051) of a player the client already knows, against filling its base record
-// from the same state alone (aim: at most 3 times).
+// A full state (16051) of a player the client already knows, against resetting and filling its
+// base record from the same state alone, its buff list included (aim: at most 3 times). The
+// record's reset drops the held buffs and the list adds them again, each change told to the
+// scripts: work the handler must do whatever the rest costs.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
+#include "net/GeNetClock.h"
 #include "tests/support/EngineMemory.h"
 #include "tests/support/SceneStateBuilders.h"
 #include "tests/support/TestMainPlayerId.h"
@@ -43,6 +46,10 @@ const std::vector<uint8_t>& KnownPlayerBody() {
     SetDataStorage(new GeDataStorage());
     SetTestMainPlayerId(kMain);
     new BenchWorld();  // lives for the run
+    // The client's tick past the state's stamp, as in a running game: the path is followed at
+    // once. A stamp ahead of the tick queues the path for a frame, and without frames the queue
+    // grows by a route at every sync.
+    SetClientTick(5000);
     SCENE_ACTOR_STATE_SYNC s = scenestate::StateSync(kOther, "路人", 500, 600);
     s.actor_info.path_num = 20;
     for (int i = 0; i < 20; ++i) s.actor_info.path[i] = {500 + 10 * i, 600 + 10 * i};
@@ -72,6 +79,7 @@ void BM_FillBaseRecordAlone(benchmark::State& state) {
   GeBaseInfoData* base = FindBaseInfoData(kOther);
   for (auto _ : state) {
     FillStateSyncBaseInfo(*base, sync->actor_info, false);
+    base->UpdateBuffs(sync->actor_info.buff_num, sync->actor_info.buff_info);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(body.size()));

@@ -121,22 +121,26 @@ void CooldownList::Start(int32_t id, float remaining, float total, int32_t group
 void CooldownList::SetGroupCooldown(int32_t group, float total, float remaining) {
   total = Seconds(total);
   const float elapsed = total - std::min(Seconds(remaining), total);
+  // One walk finds the group's entries and the first free slot.
   bool any = false;
+  Entry* free = nullptr;
   for (Entry& e : m_entries) {
-    if (!e.active || e.group != group) continue;
+    if (!e.active) {
+      if (!free) free = &e;
+      continue;
+    }
+    if (e.group != group) continue;
     e.total = total;
     e.elapsed = elapsed;
     any = true;
   }
   if (any) return;
   // A free slot first: lists cleared and refilled by every cool-down sync must not grow.
-  if (m_free > 0)
-    for (Entry& e : m_entries)
-      if (!e.active) {
-        e = Entry{total, elapsed, group, -1, true};
-        --m_free;
-        return;
-      }
+  if (free && m_free > 0) {
+    *free = Entry{total, elapsed, group, -1, true};
+    --m_free;
+    return;
+  }
   m_entries.push_back(Entry{total, elapsed, group, -1, true});
 }
 
