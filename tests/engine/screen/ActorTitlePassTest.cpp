@@ -2,6 +2,7 @@
 // font as "PlayerHead"): the lines of a plate its visible actor marked stand over the projected
 // head, line 0 lowest; other plates' lines leave the screen; changed lines are new texts; a plate
 // that goes takes its texts; a side column's icon and text stand beside the lines on the frame.
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -687,6 +688,95 @@ TEST_F(PlateTest, AGoneActorsPlateGoesFirst) {
   GeActorTitleMgr::Instance()->DrawTitles();
   GeActorTitleMgr::Instance()->Layout();
   EXPECT_TRUE(Batch()->GetEntries().empty());
+}
+
+
+// A solid w x h image "name" of its own imageset over "ui\\<name>.tga".
+void PutSolidImage(const std::string& name, int w, int h, uint32_t argb) {
+  MemoryFileSource& files = *MemoryFileSource::Mounted();
+  std::string texture = "ui\\" + name + ".tga";
+  for (char& c : texture) c = char(std::tolower(static_cast<unsigned char>(c)));
+  files.Put("UI\\Config\\Imageset\\" + name + ".fcf", "TextureFilename = " + texture + "\nImage Solid\n{\nWidth = " +
+                                                          std::to_string(w) + "\nHeight = " + std::to_string(h) + "\n}\n");
+  imagewriter::TgaFile tga;
+  tga.width = uint16_t(w), tga.height = uint16_t(h);
+  tga.pixelDepth = 32;
+  tga.topDown = true;
+  tga.descriptorOther = 8;
+  for (int i = 0; i < w * h; ++i)
+    tga.pixels.insert(tga.pixels.end(), {uint8_t(argb), uint8_t(argb >> 8), uint8_t(argb >> 16), uint8_t(argb >> 24)});
+  files.Put("UI\\Imageset\\" + texture, imagewriter::WriteTga(tga));
+}
+
+// Two plates built through the actor slots, 300 px apart: each a red name, a green title in
+// brackets, a blue mark and the yellow flag as its left column's icon. The test works out where
+// each part lands and finds its colour there on the OpenGL frame.
+TEST_F(ActorTitleSideDrawTest, TwoFullPlatesDrawWhereTheirLayoutPutsThem) {
+  Start();
+  if (!pt::D3D9Drawing(Device())) GTEST_SKIP() << "no drawing backend here";
+  PutFlagImageset();
+  constexpr uint32_t kMark = 0xFF2040E0u;
+  PutSolidImage("Mark", 12, 10, kMark);
+  MemoryFileSource::Mounted()->Put("Data\\Config\\ImagesetInfo.fcf",
+                                   "T\n{\nName = ui\\flag.tga\nW = 16\nH = 16\n}\nT\n{\nName = ui\\mark.tga\nW = 12\nH = 10\n}\n");
+  ASSERT_TRUE(Screen()->GetSizeTables()->Load());
+  Module()->SetClearColor(GeColor{0, 0, 0, 1});
+  GeActorTitleMgr* titles = GeActorTitleMgr::Instance();
+  titles->SetMiddleLayout(2, 4, 1, 4);
+  titles->SetLeftIconLayout(2, 0);
+  titles->SetLeftIconPos(1, -30.0f, 0.0f);
+  std::unique_ptr<actortest::TestActor> actors[2];
+  const float heads[2] = {-150.0f, 150.0f};
+  for (int i = 0; i < 2; ++i) {
+    actors[i] = std::make_unique<actortest::TestActor>();
+    actors[i]->SetPosition(GePoint3{heads[i], 0.0f, 0.0f});
+    actors[i]->SetTopHeightState(150.0f, 150);
+    actors[i]->ShowTitle(true);
+    actors[i]->SetTitleTextStyle(0, "", 0xFFFF0000u, 0, 0xFF000000u);
+    actors[i]->SetTitleTextStyle(1, "", 0xFF00FF00u, 0, 0xFF000000u);
+    actors[i]->SetTitleText(0, "A");
+    actors[i]->SetTitleText(1, "A");
+    ASSERT_TRUE(actors[i]->SetTitleMark(0, "Mark.Solid", GePoint{}, GeSize{}));
+    actors[i]->SetTitleLeftIcon(1, "Flag.Yellow");
+  }
+  std::vector<uint8_t> shot;
+  ASSERT_NO_FATAL_FAILURE(BeginDrawnFrame());
+  Screen()->ResetTitleBatches();
+  for (auto& a : actors) a->MarkTitleDrawn();
+  titles->DrawTitles();
+  ASSERT_NO_FATAL_FAILURE(EndDrawnFrame(shot));
+
+  GeBatchScreenObject* batch = Screen()->GetDefaultTitleBatch();
+  const GeSize one = batch->MeasureText("A"), three = batch->MeasureText("<A>");
+  const auto near = [&](int x, int y, uint32_t colour) {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx)
+        if (FramePixel(shot, x + dx, y + dy) == (colour & 0xFFFFFFu)) return true;
+    return false;
+  };
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    // Head at (sx, 250); the 16-high column over a block of two lines 4 apart lifts it.
+    const float sx = 320.0f + heads[i];
+    const float block = one.h + 4.0f + three.h;
+    const float sy = 250.0f - (16.0f - block);
+    const float nameY = sy - one.h, titleY = nameY - 4.0f - three.h;
+    const int nameX = int(std::floor(sx - one.w * 0.5f + 0.1f)), titleX = int(std::floor(sx - three.w * 0.5f + 0.1f));
+    // Glyph boxes 8 x 12, one right of the pen, above the baseline: the name's "A", the title's "A".
+    EXPECT_TRUE(near(nameX + 1 + 4, int(std::floor(nameY + 0.1f)) - 6, 0xFF0000u));
+    EXPECT_TRUE(near(titleX + int(three.w / 3) + 1 + 4, int(std::floor(titleY + 0.1f)) - 6, 0x00FF00u));
+    // The mark stands 14 above the block, centred.
+    const float markTop = sy - block - 14.0f - 10.0f;
+    EXPECT_TRUE(near(int(sx), int(markTop) + 5, kMark));
+    EXPECT_FALSE(near(int(sx), int(markTop) - 4, kMark));
+    // The flag: left edge of the widest line, less the gap, 30 to the left; 14 over the column's
+    // middle.
+    const float ox = std::floor(sx - three.w * 0.5f + 0.5f) - 4.0f;
+    const float oy = sy + (16.0f - block) * 0.5f;
+    EXPECT_TRUE(near(int(ox - 30.0f) + 8, int(oy - 14.0f - 16.0f) + 8, kFlag));
+    EXPECT_FALSE(near(int(ox - 30.0f) + 8, int(oy - 14.0f - 16.0f) - 5, kFlag));
+  }
+  for (auto& a : actors) a.reset();
 }
 
 }  // namespace titlepass
