@@ -50,7 +50,7 @@ end)
 -- A teammate's plate shows the team icon left of his name: a head icon moved down beside the
 -- name line (marks stand 14 above the lines, the icon 16 high) and 40 to the left.
 TeamIconOffsetX = -40
-TeamIconOffsetY = 30
+TeamIconOffsetY = 18
 function MarkTeammate(id)
   if not GameScript.AxIsTeammate(id) then
     return
