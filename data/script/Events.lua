@@ -22,6 +22,9 @@ end)
 -- The team of the sample server: the member count as it changes.
 RegisterEvent("TeammateNumChange", function(old, new)
   Log_Log("Script", 100, string.format("TeammateNumChange(%d, %d)", old, new))
+  if MarkTeammate then
+    MarkTeammate(GameScript.AxGetWatchActorId(GameScript.AWT_TEAM1))
+  end
 end)
 
 -- An inspected player's details came back.
@@ -41,7 +44,23 @@ end)
 -- Other players coming into view and leaving it.
 RegisterEvent("CreatePlayer", function(id)
   Log_Log("Script", 100, "CreatePlayer: id " .. tostring(id))
+  MarkTeammate(id)
 end)
+
+-- A teammate's plate shows the team icon left of his name: a head icon moved down beside the
+-- name line (marks stand 14 above the lines, the icon 16 high) and 40 to the left.
+TeamIconOffsetX = -40
+TeamIconOffsetY = 18
+function MarkTeammate(id)
+  if not GameScript.AxIsTeammate(id) then
+    return
+  end
+  local offset = GameScript.GePoint()
+  offset.x = TeamIconOffsetX
+  offset.y = TeamIconOffsetY
+  local shown = GameScript.AxSetActorHeadIcon(id, 0, "Plates.TeamIcon", offset, GameScript.GeSize())
+  Log_Log("Script", 100, "TeamIcon " .. tostring(id) .. " " .. tostring(shown))
+end
 
 RegisterEvent("DeletePlayer", function(id)
   Log_Log("Script", 100, "DeletePlayer: id " .. tostring(id))

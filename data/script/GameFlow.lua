@@ -432,10 +432,10 @@ function GetAchResourceTable(i)
   return ""
 end
 
--- The NPC quest marks, by index: 0 a quest to hand in, 1 one in progress, 2 one to take,
--- 3 a circle, 4 another offer, 5 one near the player's level.
+-- The NPC quest marks, by index: 0 a quest to hand in (the plates' own mark), 1 one in progress,
+-- 2 one to take, 3 a circle, 4 another offer, 5 one near the player's level.
 function GetNpcHeadIconState()
-  return { [0] = "Common.Fx03", "Common.Load00", "Common.Fx00", "Common.Fx01", "Common.Fx02", "Common.Load01" }
+  return { [0] = "Plates.QuestMark", "Common.Load00", "Common.Fx00", "Common.Fx01", "Common.Fx02", "Common.Load01" }
 end
 
 -- The NPC and quest texts pass through here before they are shown; the sample keeps them as they

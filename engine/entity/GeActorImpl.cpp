@@ -107,6 +107,7 @@ void GeActorImpl::ReleaseParts() {
 
 void GeActorImpl::SetVisible(bool visible) {
   m_flags = visible ? (m_flags | FLAG_VISIBLE) : (m_flags & ~FLAG_VISIBLE);
+  if (GeActorTitle* title = Title()) title->SetEnabled(visible);
 }
 
 NiAVObject* GeActorImpl::GetSceneRoot() const { return GetModelRoot(); }
@@ -400,119 +401,138 @@ void GeActorImpl::SetLink(void* object, int32_t index) {
 
 void* GeActorImpl::GetLink(int32_t index) const { return index == 0 || index == 1 ? m_links[index] : nullptr; }
 
-// ---- name plate (least form)
+// ---- name plate
+
+namespace {
+
+// A title image by name; null for none or an unknown one.
+GeCountedPtr<GeImage> TitleImage(const char* name) {
+  return name && *name ? GeImageFromName(name) : GeCountedPtr<GeImage>();
+}
+
+}  // namespace
 
 GeActorTitle* GeActorImpl::Title(bool create) {
   GeActorTitleMgr* titles = create ? GeActorTitleMgr::Instance() : GeActorTitleMgr::Peek();
   if (!titles) return nullptr;
   if (!m_titleId && create) m_titleId = titles->CreateTitle(this);
-  return m_titleId ? titles->Find(m_titleId) : nullptr;
+  GeActorTitleMgr::Entry* entry = m_titleId ? titles->FindTitle(m_titleId) : nullptr;
+  return entry ? entry->plate.get() : nullptr;
 }
 
 GeActorTitle* GeActorImpl::Title() const {
   GeActorTitleMgr* titles = GeActorTitleMgr::Peek();
-  return titles && m_titleId ? titles->Find(m_titleId) : nullptr;
+  GeActorTitleMgr::Entry* entry = titles && m_titleId ? titles->FindTitle(m_titleId) : nullptr;
+  return entry ? entry->plate.get() : nullptr;
 }
 
 void GeActorImpl::MarkTitleDrawn() {
-  GeActorTitle* title = Title();
-  if (title && IsVisible()) title->drawnThisFrame = 1;
+  GeActorTitleMgr* titles = GeActorTitleMgr::Peek();
+  GeActorTitleMgr::Entry* entry = titles && m_titleId ? titles->FindTitle(m_titleId) : nullptr;
+  if (entry && IsVisible()) entry->drawnThisFrame = true;
 }
 
 bool GeActorImpl::IsTitleShown() const {
   const GeActorTitle* title = Title();
-  return title && title->shown;
+  return title && title->IsShown();
 }
 
 void GeActorImpl::ShowTitle(bool shown) {
-  if (GeActorTitle* title = Title(true)) title->shown = shown ? 1 : 0;
+  if (GeActorTitle* title = Title(true)) title->SetShown(shown);
 }
 
 void GeActorImpl::SetTitleAnchorBone(bool on) {
   m_titleAnchorBone = on ? 1 : 0;
-  if (GeActorTitle* title = Title(true)) title->anchorBone = m_titleAnchorBone;
+  if (GeActorTitle* title = Title(true)) title->SetAnchorBone(on);
 }
 
 bool GeActorImpl::GetTitleAnchorBone() const {
   const GeActorTitle* title = Title();
-  return title && title->anchorBone;
+  return title && title->GetAnchorBone();
 }
 
 void GeActorImpl::SetTitleAlpha(float alpha) {
-  if (GeActorTitle* title = Title(true)) title->alpha = alpha;
+  if (GeActorTitle* title = Title(true)) title->SetAlpha(alpha);
 }
 
 void GeActorImpl::SetTitleText(int32_t line, const char* text) {
   GeActorTitle* title = Title(true);
-  if (title && line >= 0 && line < 3) title->lines[line] = text ? text : "";
+  if (!title) return;
+  // The second line (the title) stands in angle brackets.
+  if (line == 1 && text && *text) {
+    const std::string bracketed = std::string("<") + text + ">";
+    title->SetLineText(line, bracketed.c_str());
+  } else {
+    title->SetLineText(line, text);
+  }
 }
 
 void GeActorImpl::SetTitleTextStyle(int32_t line, const char* font, uint32_t colour, int32_t effect,
                                     uint32_t effectColour) {
-  GeActorTitle* title = Title(true);
-  if (!title || line < 0 || line >= 3) return;
-  title->lineColour[line] = colour;
-  title->lineEffect[line] = effect;
-  title->lineEffectColour[line] = effectColour;
+  if (GeActorTitle* title = Title(true)) title->SetLineStyle(line, font, colour, effect, effectColour);
+}
+
+void GeActorImpl::SetTitleImage(int32_t index, const char* image) {
+  if (GeActorTitle* title = Title(true)) title->SetImage(index, TitleImage(image));
 }
 
 // Side columns: the left one and the right one alike.
 void GeActorImpl::SetTitleLeftText(int32_t index, const char* text) {
-  if (GeActorTitle* title = Title(true)) GeActorTitleMgr::SetSideText(title->leftSide, index, text);
+  if (GeActorTitle* title = Title(true); title && title->GetLeftSide().SetText(index, text)) title->UpdateVisible();
 }
 
 void GeActorImpl::SetTitleRightText(int32_t index, const char* text) {
-  if (GeActorTitle* title = Title(true)) GeActorTitleMgr::SetSideText(title->rightSide, index, text);
+  if (GeActorTitle* title = Title(true); title && title->GetRightSide().SetText(index, text)) title->UpdateVisible();
 }
 
 void GeActorImpl::SetTitleLeftTextPos(int32_t index, float x, float y) {
-  if (GeActorTitle* title = Title(true)) GeActorTitleMgr::SetSideTextPos(title->leftSide, index, x, y);
+  if (GeActorTitle* title = Title(true)) title->GetLeftSide().SetTextPos(index, x, y);
 }
 
 void GeActorImpl::SetTitleRightTextPos(int32_t index, float x, float y) {
-  if (GeActorTitle* title = Title(true)) GeActorTitleMgr::SetSideTextPos(title->rightSide, index, x, y);
+  if (GeActorTitle* title = Title(true)) title->GetRightSide().SetTextPos(index, x, y);
 }
 
 void GeActorImpl::SetTitleLeftTextStyle(int32_t index, const char* font, uint32_t colour, int32_t effect,
                                         uint32_t effectColour) {
-  if (GeActorTitle* title = Title(true))
-    GeActorTitleMgr::SetSideTextStyle(title->leftSide, index, font, colour, effect, effectColour);
+  GeActorTitle* title = Title(true);
+  if (title && title->GetLeftSide().SetTextStyle(index, font, colour, effect, effectColour)) title->UpdateVisible();
 }
 
 void GeActorImpl::SetTitleLeftIcon(int32_t index, const char* image) {
-  if (GeActorTitle* title = Title(true)) GeActorTitleMgr::SetSideIcon(title->leftSide, index, image);
+  if (GeActorTitle* title = Title(true); title && title->GetLeftSide().SetIcon(index, TitleImage(image)))
+    title->UpdateVisible();
 }
 
 void GeActorImpl::SetTitleRightIcon(int32_t index, const char* image) {
-  if (GeActorTitle* title = Title(true)) GeActorTitleMgr::SetSideIcon(title->rightSide, index, image);
+  if (GeActorTitle* title = Title(true); title && title->GetRightSide().SetIcon(index, TitleImage(image)))
+    title->UpdateVisible();
 }
 
 void GeActorImpl::SetTitleLeftIconPos(int32_t index, float x, float y) {
-  if (GeActorTitle* title = Title(true)) GeActorTitleMgr::SetSideIconPos(title->leftSide, index, x, y);
+  if (GeActorTitle* title = Title(true)) title->GetLeftSide().SetIconPos(index, x, y);
 }
 
 void GeActorImpl::SetTitleRightIconPos(int32_t index, float x, float y) {
-  if (GeActorTitle* title = Title(true)) GeActorTitleMgr::SetSideIconPos(title->rightSide, index, x, y);
+  if (GeActorTitle* title = Title(true)) title->GetRightSide().SetIconPos(index, x, y);
 }
 
 bool GeActorImpl::SetTitleMark(int32_t index, const char* image, const GePoint& offset, const GeSize& size) {
   GeActorTitle* title = Title(true);
-  return title && GeActorTitleMgr::SetMark(*title, index, image, offset, size);
+  return title && title->SetMark(index, TitleImage(image), offset, size);
 }
 
 void GeActorImpl::HideTitleMark(int32_t index) {
-  GeActorTitle* title = Title(true);
-  if (title && index >= 0 && index < 6) title->markShown[index] = 0;
+  if (GeActorTitle* title = Title(true)) title->HideMark(index);
 }
 
 void GeActorImpl::HideTitleMarks() {
-  if (GeActorTitle* title = Title(true))
-    for (uint8_t& shown : title->markShown) shown = 0;
+  if (GeActorTitle* title = Title(true)) title->HideMarks();
 }
 
 float GeActorImpl::GetTitleHeight() const {
   const GeActorTitle* title = const_cast<GeActorImpl*>(this)->Title(true);
-  return title ? title->height + GeActorTitleMgr::MarksHeight(*title) : 0.0f;
+  return title ? title->GetHeight() : 0.0f;
 }
 
 bool GeActorImpl::ProjectTitleAnchor(float& x, float& y, float& depth, float heightFactor) {

@@ -18,7 +18,7 @@ class GeEffectsComponent;
 class GeShaderMapComponent;
 class GeTextureChangeComponent;
 class NiTexture;
-struct GeActorTitle;
+class GeActorTitle;
 
 // Two actors of one unit that answer picks together: the first for both, the second for none.
 class ActorPickPair {
@@ -125,7 +125,7 @@ public:
                               uint32_t effectColour) override {
     SetTitleLeftTextStyle(index, font, colour, effect, effectColour);
   }
-  void SetTitleImage(int32_t index, const char* image) override { Title(true); }
+  void SetTitleImage(int32_t index, const char* image) override;
   void SetTitleLeftIcon(int32_t index, const char* image) override;
   void SetTitleLeftIconPos(int32_t index, float x, float y) override;
   void SetTitleRightIcon(int32_t index, const char* image) override;
@@ -224,7 +224,7 @@ protected:
   NiAVObject* m_topSphere = nullptr;
   float m_time = 0.0f;
   uint32_t m_flags = kInitialFlags;
-  uint32_t m_titleId = 0;
+  int32_t m_titleId = 0;
   std::vector<GeEntityPtr> m_attachedEffects;
   GeEntityPtr m_shadow;
   void* m_links[2] = {nullptr, nullptr};

@@ -1,10 +1,10 @@
-// Name-plate manager, least form: the plates by id with the state the actor slots keep (shown,
-// bone anchor, alpha, the marks' shown flags, the side columns' icons and texts) and the frame pass
-// that puts their text lines into the default title batch and draws the side columns beside them;
-// the singleton the entity module deletes at shutdown.
+// Name plates: the block of screen-space texts and pictures over an actor's head (middle lines,
+// middle images, a left and a right column of icons and texts, six marks), the manager that owns
+// them, keeps the layout every plate shares and runs the frame pass that projects and places them.
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,173 +14,266 @@
 #include "engine/util/TSingleton.h"
 
 class GeActor;
+class GeBatchScreenObject;
 
-// One side column of a plate: icons and texts at configured positions. It shows only while it has
-// two icons or more and the second one holds an image.
-struct GeActorTitleSide {
-  struct Icon {
-    GeCountedPtr<GeImage> image;
-    float x = 0.0f, y = 0.0f;          // configured
-    float drawX = 0.0f, drawY = 0.0f;  // from the relayout
-    float width = 0.0f, height = 0.0f;
-  };
-  // A text of a title batch (the font's, else the default one); id -1 while it has no item.
-  struct Text {
-    std::string text;
-    std::string font;
-    uint32_t colour = 0xFFFFFFFFu;
-    int32_t effect = 0;
-    uint32_t effectColour = 0xFF00FF00u;
-    int32_t id = -1;
-    float width = 0.0f, height = 0.0f;
-    float x = 0.0f, y = 0.0f;
-    float drawX = 0.0f, drawY = 0.0f;
-  };
-  int32_t gap = 0;
-  int32_t baseIndex = 0;
-  std::vector<Icon> icons;
-  std::vector<Text> texts;
-  float height = 0.0f, width = 0.0f;
-  bool left = true;
+// One text of a plate: an item of a title text batch. Item id 0: no item.
+struct ActorTitleTextCell {
+  GeBatchScreenObject* batch = nullptr;
+  std::string text;
+  GeColor colour{1.0f, 1.0f, 1.0f, 1.0f};
+  int32_t effect = 0;
+  GeColor effectColour{0.0f, 1.0f, 0.0f, 1.0f};
+  int32_t itemId = 0;
+  float width = 0.0f, height = 0.0f;
 
-  bool Active() const { return icons.size() > 1 && icons[1].image; }
+  // Defaults, in the default title batch.
+  void Init();
+  // The item leaves its batch; everything but the batch back to the defaults.
+  void Clear();
+  // A new item for the text (colours scaled by alpha when applyAlpha), measured.
+  void Render(float alpha, bool applyAlpha);
+  // The batch, or null once the screen holding it is gone.
+  GeBatchScreenObject* Batch();
+  // Moves the item to (x, y) at depth; nothing without one.
+  void Place(float x, float y, float depth);
+  void PlaceHidden() { Place(-1000.0f, -1000.0f, -1.0f); }
+  // A new batch, colour and effect: false when they are the cell's already; else the item leaves
+  // its batch and the cell renders again.
+  bool Restyle(GeBatchScreenObject* next, const GeColor& newColour, int32_t newEffect, const GeColor& newEffectColour,
+               float alpha, bool applyAlpha);
 };
 
-struct GeActorTitle {
-  GeActor* owner = nullptr;
+// A side column's text: its configured position and the place its column's layout gives it.
+struct ActorTitleSideTextCell : ActorTitleTextCell {
+  float x = 0.0f, y = 0.0f;
+  float drawX = 0.0f, drawY = 0.0f;
+};
+
+// One of a plate's six marks.
+struct ActorTitleMark {
   uint8_t shown = 0;
-  uint8_t anchorBone = 0;
-  float alpha = 1.0f;
-  float height = 0.0f;
-  uint8_t markShown[6] = {};
-  // The six marks stacked above the plate: image, offset and drawn size.
-  GeCountedPtr<GeImage> markImage[6];
-  GePoint markOffset[6] = {};
-  GeSize markSize[6] = {};
-  // The three middle lines and their styles (text colour, effect, effect colour).
-  std::string lines[3];
-  uint32_t lineColour[3] = {};
-  int32_t lineEffect[3] = {};
-  uint32_t lineEffectColour[3] = {};
-  // Set by the frame's visible actors, cleared by the pass.
-  uint8_t drawnThisFrame = 0;
-  // Each line's entry of the default title batch (-1: none), made from this text and style.
-  struct LineEntry {
-    int32_t id = -1;
-    std::string text;
-    uint32_t colour = 0;
-    int32_t effect = 0;
-    uint32_t effectColour = 0;
-    float width = 0.0f;
-    float height = 0.0f;
-  };
-  LineEntry entries[3];
-  GeActorTitleSide leftSide, rightSide;  // the right one's left flag is cleared by the layout
+  float offsetX = 0.0f, offsetY = 0.0f;
+  float width = 0.0f, height = 0.0f;
+  GeCountedPtr<GeImage> image;
 };
 
-// The layout every plate shares: middle column and the two side columns.
-struct GeActorTitleSideLayout {
-  int32_t iconCount = 0;
-  int32_t baseIndex = 0;
-  std::vector<std::pair<float, float>> iconPos;
-  int32_t textCount = 0;
-  std::vector<std::pair<float, float>> textPos;
-};
-struct GeActorTitleLayout {
-  int32_t lines = 3;
-  int32_t spacing = 0;
-  int32_t images = 1;
-  int32_t sideGap = 0;
-  GeActorTitleSideLayout left, right;
+class GeActorTitle {
+public:
+  static constexpr int32_t MARKS = 6;
+  // Texts longer than this are cut (never inside a character).
+  static constexpr size_t MAX_TEXT = 256;
+
+  // A side column: icons and texts at configured positions beside the middle lines. It shows only
+  // while it has two icons or more and the second one holds an image.
+  class ActorTitleSideInfo {
+  public:
+    struct Icon {
+      GeCountedPtr<GeImage> image;
+      float x = 0.0f, y = 0.0f;
+      float drawX = 0.0f, drawY = 0.0f;
+      float width = 0.0f, height = 0.0f;
+    };
+
+    explicit ActorTitleSideInfo(GeActorTitle* owner) : m_owner(owner) {}
+    virtual ~ActorTitleSideInfo();
+    ActorTitleSideInfo(const ActorTitleSideInfo&) = delete;
+    ActorTitleSideInfo& operator=(const ActorTitleSideInfo&) = delete;
+
+    virtual void SetVerticalOffset(float textBlockHeight) { m_offset = (m_height - textBlockHeight) * 0.5f; }
+    virtual void Relayout();
+
+    void ResizeIcons(int32_t count, int32_t baseIndex);
+    void ResizeTexts(int32_t count);
+    // The setters say whether something changed; indexes beyond the counts change nothing.
+    bool SetText(int32_t index, const char* text);
+    bool SetTextStyle(int32_t index, const char* font, uint32_t colour, int32_t effect, uint32_t effectColour);
+    bool SetIcon(int32_t index, GeCountedPtr<GeImage> image);
+    void SetIconPos(int32_t index, float x, float y);
+    void SetTextPos(int32_t index, float x, float y);
+    // Side texts take no alpha factor.
+    void RenderTexts();
+    void Draw(float x, float y, float depth);
+    void Hide();
+
+    bool IsActive() const { return m_icons.size() > 1 && m_icons[1].image; }
+    void SetGap(int32_t gap) { m_gap = gap; }
+    int32_t GetGap() const { return m_gap; }
+    int32_t GetIconCount() const { return int32_t(m_icons.size()); }
+    int32_t GetBaseIndex() const { return m_baseIndex; }
+    int32_t GetTextCount() const { return int32_t(m_texts.size()); }
+    const Icon* GetIcon(int32_t index) const;
+    const ActorTitleSideTextCell* GetText(int32_t index) const;
+    float GetHeight() const { return m_height; }
+    float GetWidth() const { return m_width; }
+    float GetVerticalOffset() const { return m_offset; }
+
+  protected:
+    void PlaceParts();
+
+    int32_t m_gap = 0;
+    int32_t m_baseIndex = 0;
+    std::vector<Icon> m_icons;
+    std::vector<ActorTitleSideTextCell> m_texts;
+    float m_height = 0.0f, m_offset = 0.0f, m_width = 0.0f;
+    GeActorTitle* m_owner;
+  };
+  // Its width is the icons' reach; its origin is its x less that width and the gap.
+  class ActorTitleLeftSideInfo : public ActorTitleSideInfo {
+  public:
+    using ActorTitleSideInfo::ActorTitleSideInfo;
+    void Relayout() override;
+  };
+  // Its width stays 0; its origin is its x less the gap.
+  class ActorTitleRightSideInfo : public ActorTitleSideInfo {
+  public:
+    using ActorTitleSideInfo::ActorTitleSideInfo;
+    void Relayout() override;
+  };
+
+  explicit GeActorTitle(GeActor* owner);
+  ~GeActorTitle();
+  GeActorTitle(const GeActorTitle&) = delete;
+  GeActorTitle& operator=(const GeActorTitle&) = delete;
+
+  // Counts only grow.
+  void Resize(int32_t lines, int32_t spacing, int32_t images, int32_t sideGap);
+  void SetLineText(int32_t index, const char* text);
+  void SetLineStyle(int32_t index, const char* font, uint32_t colour, int32_t effect, uint32_t effectColour);
+  void SetImage(int32_t index, GeCountedPtr<GeImage> image);
+  void SetAlpha(float alpha);
+  // False for a null image or an index of 6 or more; a size below 1 both ways takes the image's.
+  bool SetMark(int32_t index, GeCountedPtr<GeImage> image, const GePoint& offset, const GeSize& size);
+  void HideMark(int32_t index);
+  void HideMarks();
+  void SetShown(bool shown);
+  void SetEnabled(bool enabled);
+  void SetAnchorBone(bool on) { m_anchorBone = on ? 1 : 0; }
+  float GetHeight() const;
+
+  // The lines' sizes, then the vertical shift.
+  void Measure();
+  void UpdateShift();
+  // The head point on the screen, depth x 10000; false when it is not in view.
+  bool Project();
+  void PlaceLines();
+  void PlaceDecorations();
+  void DrawImages(float& top);
+  void Hide();
+
+  GeActor* GetOwner() const { return m_owner; }
+  int32_t GetLineCount() const { return int32_t(m_lines.size()); }
+  const ActorTitleTextCell* GetLine(int32_t index) const;
+  // The line's text, empty for an index beyond the count.
+  const std::string& GetLineText(int32_t index) const;
+  int32_t GetSpacing() const { return m_spacing; }
+  int32_t GetImageCount() const { return int32_t(m_images.size()); }
+  GeImage* GetImage(int32_t index) const;
+  const ActorTitleMark& GetMark(int32_t index) const { return m_marks[index]; }
+  float GetWidestLine() const { return m_widest; }
+  float GetTextBlockHeight() const { return m_blockHeight; }
+  float GetShift() const { return m_shift; }
+  ActorTitleLeftSideInfo& GetLeftSide() { return m_left; }
+  ActorTitleRightSideInfo& GetRightSide() { return m_right; }
+  const ActorTitleLeftSideInfo& GetLeftSide() const { return m_left; }
+  const ActorTitleRightSideInfo& GetRightSide() const { return m_right; }
+  bool GetAnchorBone() const { return m_anchorBone != 0; }
+  float GetScreenX() const { return m_screenX; }
+  float GetScreenY() const { return m_screenY; }
+  float GetDepth() const { return m_depth; }
+  bool IsVisible() const { return m_visible != 0; }
+  bool IsOnScreen() const { return m_onScreen != 0; }
+  void SetOnScreen(bool on) { m_onScreen = on ? 1 : 0; }
+  bool HasText() const { return m_hasText != 0; }
+  bool IsShown() const { return m_shown != 0; }
+  bool IsEnabled() const { return m_enabled != 0; }
+  float GetAlpha() const { return m_alpha; }
+  // Shown, enabled and holding a line or a middle image.
+  void UpdateVisible();
+
+private:
+  GeActor* m_owner;
+  std::vector<ActorTitleTextCell> m_lines;
+  int32_t m_spacing = 0;
+  std::vector<GeCountedPtr<GeImage>> m_images;
+  float m_widest = 0.0f, m_blockHeight = 0.0f, m_shift = 0.0f;
+  ActorTitleLeftSideInfo m_left;
+  ActorTitleRightSideInfo m_right;
+  uint8_t m_anchorBone = 0;
+  float m_screenX = -1000.0f, m_screenY = -1000.0f, m_depth = 0.0f;
+  uint8_t m_visible = 0, m_onScreen = 0, m_hasText = 0, m_shown = 0, m_enabled = 1;
+  float m_alpha = 1.0f;
+  ActorTitleMark m_marks[MARKS];
 };
 
 class GeActorTitleMgr : public TSingleton<GeActorTitleMgr> {
 public:
-  // A new plate's id (never 0).
-  uint32_t CreateTitle(GeActor* owner) {
-    const uint32_t id = m_nextId++;
-    if (m_nextId == 0) m_nextId = 1;
-    GeActorTitle& title = m_titles[id];
-    title.owner = owner;
-    ApplyLayout(title);
-    return id;
-  }
-  // The plate goes with its batch entries.
-  void RemoveTitle(uint32_t id);
-  GeActorTitle* Find(uint32_t id) {
-    auto it = m_titles.find(id);
-    return it == m_titles.end() ? nullptr : &it->second;
-  }
+  // Counts of lines, images, icons and texts beyond this are refused.
+  static constexpr int32_t MAX_COUNT = 64;
+
+  struct Entry {
+    std::unique_ptr<GeActorTitle> plate;
+    bool drawnThisFrame = false;
+  };
+  // One side column's configuration.
+  struct Column {
+    int32_t iconCount = 0;
+    int32_t baseIndex = 0;
+    std::vector<std::pair<float, float>> iconPos;
+    int32_t textCount = 0;
+    std::vector<std::pair<float, float>> textPos;
+  };
+
+  ~GeActorTitleMgr() override;
+
+  // A new plate for the actor with the current layout; ids start at 2 and are never used again
+  // in the process.
+  int32_t CreateTitle(GeActor* owner);
+  void RemoveTitle(int32_t id);
+  Entry* FindTitle(int32_t id);
   size_t GetCount() const { return m_titles.size(); }
 
-  // ---- shared layout (stored; Layout hands it to every plate and counts its passes)
-  void SetMiddleLayout(int32_t lines, int32_t spacing, int32_t images, int32_t sideGap) {
-    m_layout.lines = lines, m_layout.spacing = spacing, m_layout.images = images, m_layout.sideGap = sideGap;
-  }
-  void SetLeftIconLayout(int32_t count, int32_t baseIndex) { SetIcons(m_layout.left, count, baseIndex); }
-  void SetRightIconLayout(int32_t count, int32_t baseIndex) { SetIcons(m_layout.right, count, baseIndex); }
-  void SetLeftTextLayout(int32_t count) { SetTexts(m_layout.left, count); }
-  void SetRightTextLayout(int32_t count) { SetTexts(m_layout.right, count); }
-  void SetLeftIconPos(int32_t index, float x, float y) { SetPos(m_layout.left.iconPos, index, x, y); }
-  void SetRightIconPos(int32_t index, float x, float y) { SetPos(m_layout.right.iconPos, index, x, y); }
-  void SetLeftTextPos(int32_t index, float x, float y) { SetPos(m_layout.left.textPos, index, x, y); }
-  void SetRightTextPos(int32_t index, float x, float y) { SetPos(m_layout.right.textPos, index, x, y); }
-  // Every plate takes the side columns' counts and positions and the side gap.
-  void Layout() {
-    ++m_layoutPasses;
-    for (auto& [id, title] : m_titles) ApplyLayout(title);
-  }
-  const GeActorTitleLayout& GetLayout() const { return m_layout; }
+  void SetMiddleLayout(int32_t lines, int32_t spacing, int32_t images, int32_t sideGap);
+  void SetLeftIconLayout(int32_t count, int32_t baseIndex) { SetIcons(m_left, count, baseIndex); }
+  void SetRightIconLayout(int32_t count, int32_t baseIndex) { SetIcons(m_right, count, baseIndex); }
+  void SetLeftTextLayout(int32_t count) { SetTexts(m_left, count); }
+  void SetRightTextLayout(int32_t count) { SetTexts(m_right, count); }
+  void SetLeftIconPos(int32_t index, float x, float y) { SetPos(m_left.iconPos, index, x, y); }
+  void SetRightIconPos(int32_t index, float x, float y) { SetPos(m_right.iconPos, index, x, y); }
+  void SetLeftTextPos(int32_t index, float x, float y) { SetPos(m_left.textPos, index, x, y); }
+  void SetRightTextPos(int32_t index, float x, float y) { SetPos(m_right.textPos, index, x, y); }
+  // Every plate, in id order, takes the layout.
+  void Layout();
+  // The frame's pass: plates marked drawn this frame that are visible and in view place their
+  // parts, the others leave the screen; then the title batches draw.
+  void DrawTitles();
+
+  int32_t GetLineCount() const { return m_lineCount; }
+  int32_t GetSpacing() const { return m_spacing; }
+  int32_t GetImageCount() const { return m_imageCount; }
+  int32_t GetSideGap() const { return m_sideGap; }
+  const Column& GetLeftColumn() const { return m_left; }
+  const Column& GetRightColumn() const { return m_right; }
   int32_t GetLayoutPasses() const { return m_layoutPasses; }
 
-  // The frame's pass: every shown plate its actor marked drawn stands its non-empty lines over the
-  // actor's head (line 0 lowest) in the default title batch and its shown marks above them (mark 0
-  // lowest); the other plates' lines go off screen at depth -1. Then the title batches draw.
-  void DrawTitles();
-  // A mark of a plate: false for a null or unknown image or an index of 6 or more; a size below 1
-  // in both directions takes the image's own size.
-  static bool SetMark(GeActorTitle& title, int32_t index, const char* image, const GePoint& offset,
-                      const GeSize& size);
-  // The shown marks' heights.
-  static float MarksHeight(const GeActorTitle& title);
-
-  // ---- side columns (the actor slots). The setters say whether something changed; indexes at or
-  // beyond the column's counts change nothing.
-  static bool SetSideText(GeActorTitleSide& side, int32_t index, const char* text);
-  static bool SetSideTextStyle(GeActorTitleSide& side, int32_t index, const char* font, uint32_t colour,
-                               int32_t effect, uint32_t effectColour);
-  static void SetSideTextPos(GeActorTitleSide& side, int32_t index, float x, float y);
-  static bool SetSideIcon(GeActorTitleSide& side, int32_t index, const char* image);
-  static void SetSideIconPos(GeActorTitleSide& side, int32_t index, float x, float y);
+  // The global switch of every plate (on at start).
+  static void SetTitlesVisible(bool on) { s_titlesVisible = on; }
+  static bool AreTitlesVisible() { return s_titlesVisible; }
 
 private:
-  void ApplyLayout(GeActorTitle& title);
-  static void ResizeSide(GeActorTitleSide& side, const GeActorTitleSideLayout& layout, int32_t gap);
-  static void RelayoutSide(GeActorTitleSide& side);
-  static void RenderSideText(GeActorTitleSide::Text& text);
-  static void ClearSideText(GeActorTitleSide::Text& text);
-  static void DrawSide(GeActorTitleSide& side, float x, float y, float offset, float depth);
-  static void HideSide(GeActorTitleSide& side);
-  // Makes the changed lines' texts; the text block's height and its widest line.
-  static void RenderLines(GeActorTitle& title, float spacing, float& blockHeight, float& widest);
-  // Returns the top of the lines (y when there are none).
-  static float PlaceLines(GeActorTitle& title, bool onScreen, float x, float y, float depth, float spacing);
-  static void DrawMarks(const GeActorTitle& title, float x, float top, float depth);
-  static void ReleaseEntries(GeActorTitle& title);
-  static void SetIcons(GeActorTitleSideLayout& side, int32_t count, int32_t baseIndex) {
-    side.iconCount = count, side.baseIndex = baseIndex;
-    side.iconPos.assign(count > 0 ? size_t(count) : 0, {0.0f, 0.0f});
-  }
-  static void SetTexts(GeActorTitleSideLayout& side, int32_t count) {
-    side.textCount = count;
-    side.textPos.assign(count > 0 ? size_t(count) : 0, {0.0f, 0.0f});
-  }
+  void ApplyLayout(GeActorTitle& plate) const;
+  static void ApplyColumn(GeActorTitle::ActorTitleSideInfo& side, const Column& column);
+  static void SetIcons(Column& column, int32_t count, int32_t baseIndex);
+  static void SetTexts(Column& column, int32_t count);
   static void SetPos(std::vector<std::pair<float, float>>& list, int32_t index, float x, float y) {
     if (index >= 0 && size_t(index) < list.size()) list[size_t(index)] = {x, y};
   }
 
-  GeActorTitleLayout m_layout;
+  std::map<int32_t, Entry> m_titles;
+  int32_t m_lineCount = 2;
+  int32_t m_spacing = 0;
+  int32_t m_imageCount = 1;
+  int32_t m_sideGap = 0;
+  Column m_left, m_right;
   int32_t m_layoutPasses = 0;
-  std::map<uint32_t, GeActorTitle> m_titles;
-  uint32_t m_nextId = 1;
+  static inline bool s_titlesVisible = true;
 };

@@ -46,6 +46,7 @@
 #include "tools/image/SampleLoadingImage.h"
 #include "tools/image/SampleLoginImage.h"
 #include "tools/image/SamplePanelImages.h"
+#include "tools/image/SamplePlateImages.h"
 #include "tools/image/SamplePortraits.h"
 #include "tools/image/SampleRecitalImages.h"
 #include "tools/layout/BagLayout.h"
@@ -114,6 +115,13 @@ std::string U8(const char8_t* text) { return std::string(reinterpret_cast<const 
 bool IsGrass(uint32_t pixel) {
   const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
   return g > r + 10 && g > b + 30;
+}
+
+// Whether each channel of the pixel lies within `tolerance` of the colour's (0xAARRGGBB, alpha ignored).
+bool NearColour(uint32_t pixel, uint32_t colour, int tolerance) {
+  for (int shift : {16, 8, 0})
+    if (std::abs(int(pixel >> shift & 0xFF) - int(colour >> shift & 0xFF)) > tolerance) return false;
+  return true;
 }
 
 // Whether a pixel shows the sample world's sky below and at the horizon: the meadow's fog colour
@@ -3030,16 +3038,14 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   const int between = (512 + ProjectSampleNpcPoint(0.0f).x) / 2;
   EXPECT_FALSE(blue(shot.At(between, chest.y))) << "ground between them at " << between << "," << chest.y;
   // Its camp state came with its record: the quest to hand in marks it (state 1), and the scripts'
-  // first head icon ("Common.Fx03", the full light square, 16 x 16) stands over its name.
-  const auto light = [](uint32_t p) {
-    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
-    return std::abs(r - 0xFF) <= 24 && std::abs(g - 0xD0) <= 24 && std::abs(b - 0x40) <= 24;
-  };
+  // first head icon ("Plates.QuestMark", a gold disc of 16 x 16) stands over its name.
+  const int markTexels = sampleplates::ColourCount(0, sampleplates::kQuestMark);
   int icon = 0;
   for (int y = std::max(0, scaledTop.y - 110); y < scaledTop.y; ++y)
-    for (int x = std::max(0, chest.x - 30); x <= std::min(1023, chest.x + 30); ++x) icon += light(shot.At(x, y)) ? 1 : 0;
-  EXPECT_GE(icon, 16 * 16 * 3 / 4) << "the head icon above " << chest.x << "," << scaledTop.y;
-  EXPECT_LE(icon, 16 * 16 + 32) << "one icon";
+    for (int x = std::max(0, chest.x - 30); x <= std::min(1023, chest.x + 30); ++x)
+      icon += NearColour(shot.At(x, y), sampleplates::kQuestMark, 24) ? 1 : 0;
+  EXPECT_GE(icon, markTexels * 3 / 4) << "the head icon above " << chest.x << "," << scaledTop.y;
+  EXPECT_LE(icon, markTexels + 32) << "one icon";
 
   // The sample scripts' unit help tip (Quests.lua) points at the NPC, 170 above its feet and 40 to
   // either side, for ten seconds: the arrow form (160 x 48) stands left of that rectangle, its
@@ -3229,6 +3235,92 @@ TEST_F(ClientRunTest, ATeamMateComesIntoViewBesideThePlayerAndLeaves) {
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "CreatePlayer: id 281474976711766", "DeletePlayer: id 281474976711766"}))
       << r.output;
   EXPECT_TRUE(seen) << "the mate's body at " << chest.x << "," << chest.y;
+}
+
+// The name plates of the sample world: the ferryman's plate holds his name, his title from his record
+// ("<渡口>", the bracketed second line) and, above them, the quest mark the scripts name for a quest
+// to hand in ("Plates.QuestMark", the generated art's gold disc); the team mate's plate shows the
+// team icon ("Plates.TeamIcon", its sky-blue diamond) that the scripts put left of his name. Both are
+// looked for in one OpenGL frame: the mark over the ferryman's projected head, horizontally centred
+// on him, and the icon in the band between the mate's head and 80 above it, left of his middle only.
+TEST_F(ClientRunTest, TheFerrymansPlateShowsHisQuestMarkAndTheMatesTheTeamIcon) {
+  using sampleplates::kQuestMark, sampleplates::kTeamIcon;
+  const int markTexels = sampleplates::ColourCount(0, kQuestMark);
+  const int iconTexels = sampleplates::ColourCount(sampleplates::kSide, kTeamIcon);
+  ASSERT_GE(markTexels, 100);
+  ASSERT_GE(iconTexels, 100);
+  // The ferryman: his clothes' top and the 110 rows above it, 30 columns to either side.
+  const ScreenPoint npcChest = ProjectSampleNpcPoint((kClothesBottom + kClothesTop) * 0.5f);
+  const ScreenPoint npcTop = ProjectSampleNpcPoint(kClothesTop);
+  // The mate two cells beside the spawn point; his plate hangs between his head's top and 80 above.
+  const float mx = mapgen::kSampleSpawn[0], my = mapgen::kSampleSpawn[1] - 208.0f;
+  const float mateGround = mapgen::SampleWorldHeight(mx, my);
+  const ScreenPoint mateHead = ProjectFromSpawn(mx, my, mateGround + kHumanoidHeight);
+  const ScreenPoint mateHigh = ProjectFromSpawn(mx, my, mateGround + kHumanoidHeight + 80.0f);
+  struct Found {
+    int count = 0, x0 = 1 << 20, x1 = -1, y0 = 1 << 20, y1 = -1;
+  };
+  const auto find = [](const Picture& p, int x0, int y0, int x1, int y1, uint32_t colour) {
+    Found f;
+    for (int y = std::max(0, y0); y <= std::min(int(p.height) - 1, y1); ++y)
+      for (int x = std::max(0, x0); x <= std::min(int(p.width) - 1, x1); ++x)
+        if (NearColour(p.At(x, y), colour, 12)) {
+          ++f.count;
+          f.x0 = std::min(f.x0, x), f.x1 = std::max(f.x1, x), f.y0 = std::min(f.y0, y), f.y1 = std::max(f.y1, y);
+        }
+    return f;
+  };
+  const auto mark = [&](const Picture& p) { return find(p, npcChest.x - 30, npcTop.y - 110, npcChest.x + 30, npcTop.y, kQuestMark); };
+  const int bandTop = mateHigh.y - 40, bandBottom = mateHead.y;
+  const auto iconLeft = [&](const Picture& p) { return find(p, mateHead.x - 80, bandTop, mateHead.x, bandBottom, kTeamIcon); };
+  const auto iconRight = [&](const Picture& p) {
+    return find(p, mateHead.x + 1, bandTop, mateHead.x + 80, bandBottom, kTeamIcon);
+  };
+  const auto shows = [&](const Picture& p) {
+    return p.width == 1024 && mark(p).count >= markTexels * 3 / 4 && iconLeft(p).count >= iconTexels * 3 / 4;
+  };
+  std::vector<fs::path> list;
+  fs::path found;
+  size_t scanned = 0;
+  // The mate stays in view (the server's held steps) until a frame has shown both.
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    for (; found.empty() && scanned < world.size(); ++scanned)
+      if (shows(ReadPng(world[scanned]))) found = world[scanned];
+    return !found.empty();
+  }, nullptr, 10, "", HeldSteps());
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "CreatePlayer: id 281474976711766",
+                                 "TeamIcon 281474976711766 true"}))
+      << r.output;
+  ASSERT_FALSE(list.empty());
+  const Picture shot = ReadPng(found.empty() ? list.back() : found);
+  ASSERT_EQ(shot.width, 1024u);
+  const Found m = mark(shot);
+  EXPECT_GE(m.count, markTexels * 3 / 4) << "the quest mark above " << npcChest.x << "," << npcTop.y;
+  EXPECT_LE(m.count, markTexels + 16) << "one mark";
+  if (m.count > 0) {
+    // The plate hangs from his head's anchor, which his turn to the player moves off the column.
+    EXPECT_LE(std::abs((m.x0 + m.x1) / 2 - npcChest.x), 12) << "the mark over his middle: " << m.x0 << ".." << m.x1;
+    EXPECT_LE(m.y1 - m.y0, sampleplates::kSide) << "one mark high";
+    // His name and title stand between the mark and his head: light glyph pixels below the mark.
+    int glyphs = 0;
+    for (int y = m.y1 + 1; y < npcTop.y; ++y)
+      for (int x = npcChest.x - 30; x <= npcChest.x + 30; ++x) {
+        const uint32_t px = shot.At(std::clamp(x, 0, 1023), std::clamp(y, 0, 767));
+        glyphs += (px >> 16 & 0xFF) >= 200 && (px >> 8 & 0xFF) >= 200 && (px & 0xFF) >= 200 ? 1 : 0;
+      }
+    EXPECT_GE(glyphs, 20) << "the name and title lines below the mark (rows " << m.y1 + 1 << ".." << npcTop.y << ")";
+  }
+  const Found left = iconLeft(shot);
+  EXPECT_GE(left.count, iconTexels * 3 / 4) << "the team icon left of " << mateHead.x << " in rows " << bandTop << ".."
+                                           << bandBottom;
+  EXPECT_LE(left.count, iconTexels + 16) << "one icon";
+  if (left.count > 0) EXPECT_LT(left.x1, mateHead.x - 8) << "the icon clear of the name's middle";
+  EXPECT_EQ(iconRight(shot).count, 0) << "nothing of the icon right of the mate's middle";
 }
 
 // Three seconds in the world the sample NPC casts the sample spell 1001 at the main player (one

@@ -20,6 +20,7 @@ struct NpcFields {
   uint64_t id = 0;
   int32_t x = 0, y = 0;          // world units
   std::string name;              // GBK, at most 31 bytes kept
+  std::string title;             // GBK, at most 47 bytes kept
   uint32_t configId = 0;
   uint32_t dataType = 2;         // 2: a static NPC one talks to
   uint32_t appearance = 0;
@@ -65,6 +66,7 @@ inline void FillNpc(NPC_SYNC_INFO& r, const NpcFields& s) {
   r.pos_y = s.y;
   r.npc_id = s.id;
   std::memcpy(r.npc_name, s.name.data(), std::min(s.name.size(), sizeof r.npc_name - 1));
+  std::memcpy(r.npc_title_name, s.title.data(), std::min(s.title.size(), sizeof r.npc_title_name - 1));
   r.config_id = s.configId;
   r.level = s.level;
   r.hp = s.hp;

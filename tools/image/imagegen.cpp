@@ -11,7 +11,8 @@
 // known-colour swatches for the fixtures (SampleRowImages.h), "ui/panels.tga" the sample script panels' frames (SamplePanelImages.h),
 // "ui/portraits.tga" the creation panel's portraits (SamplePortraits.h), "ui/recital.tga" the cast
 // bar's images (SampleRecitalImages.h), "ui/teamsample.tga" the team sample form's colour
-// (SampleTeamImages.h), "ui/frame.tga" the interface skin of the imageset "Frame" (SampleFrameImages.h),
+// (SampleTeamImages.h), "ui/plates.tga" the name plates' quest mark and team icon (SamplePlateImages.h),
+// "ui/frame.tga" the interface skin of the imageset "Frame" (SampleFrameImages.h),
 // "ui/loading.tga" the loading picture (SampleLoadingImage.h), "ui/login.tga" the login background
 // (SampleLoginImage.h). The mouse cursors go to CURSOR_DIR: "<name>.cur" and its pressed form
 // "<name>_.cur" for each scene cursor, and "cursor.tga", the goods cursor's arrow (SampleCursors.h).
@@ -30,6 +31,7 @@
 #include "tools/image/SampleLoadingImage.h"
 #include "tools/image/SampleLoginImage.h"
 #include "tools/image/SamplePanelImages.h"
+#include "tools/image/SamplePlateImages.h"
 #include "tools/image/SamplePortraits.h"
 #include "tools/image/SampleRecitalImages.h"
 #include "tools/image/SampleRowImages.h"
@@ -105,6 +107,12 @@ bool WritePortraits(const std::string& path, int step) {
 bool WriteTeam(const std::string& path, int step) {
   return WriteTexels(path, sampleteam::kWidth / step, [](int x, int y) { return sampleteam::Texel(x, y); },
                      sampleteam::kHeight / step);
+}
+
+bool WritePlates(const std::string& path, int step) {
+  return WriteTexels(path, sampleplates::kWidth / step,
+                     [step](int x, int y) { return sampleplates::Texel(x * step + step / 2, y * step + step / 2); },
+                     sampleplates::kHeight / step);
 }
 
 bool WriteFrame(const std::string& path, int step) {
@@ -188,6 +196,7 @@ int main(int argc, char** argv) {
       !WriteRecital(dirs[0] + "/recital.tga", 1) || !WriteRecital(dirs[1] + "/recital.tga", 4) ||
       !WritePortraits(dirs[0] + "/portraits.tga", 1) || !WritePortraits(dirs[1] + "/portraits.tga", 4) || !WriteIcons(icons) ||
       !WriteTeam(dirs[0] + "/teamsample.tga", 1) || !WriteTeam(dirs[1] + "/teamsample.tga", 4) ||
+      !WritePlates(dirs[0] + "/plates.tga", 1) || !WritePlates(dirs[1] + "/plates.tga", 4) ||
       !WriteFrame(dirs[0] + "/frame.tga", 1) || !WriteFrame(dirs[1] + "/frame.tga", 4) ||
       !WriteLoading(dirs[0] + "/loading.tga", 1) || !WriteLoading(dirs[1] + "/loading.tga", 4) ||
       !WriteLoginBack(dirs[0] + "/login.tga", 1) || !WriteLoginBack(dirs[1] + "/login.tga", 4) ||

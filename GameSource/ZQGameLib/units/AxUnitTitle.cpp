@@ -19,6 +19,7 @@
 #include "GameSource/ZQGameLib/units/ManNames.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
+#include "engine/entity/GeActorTitleMgr.h"
 #include "engine/entity/GeEntity.h"
 #include "engine/modules/GeLuaCall.h"
 #include "net/NetSystem.h"
@@ -73,7 +74,10 @@ const MonsterTitleHooks& GetMonsterTitleHooks() { return g_monsterHooks; }
 
 void SetShowHPTitle(bool on) { g_showHP = on; }
 bool IsShowHPTitle() { return g_showHP; }
-void SetHeadInfoVisible(bool on) { g_headInfoVisible = on; }
+void SetHeadInfoVisible(bool on) {
+  g_headInfoVisible = on;
+  GeActorTitleMgr::SetTitlesVisible(on);
+}
 bool IsHeadInfoVisible() { return g_headInfoVisible; }
 
 std::string SanitizeCastbarFormat(const std::string& format) {

@@ -337,13 +337,17 @@ TEST(ClientFrameTest, TheEnterSceneAnswerLoadsTheSampleWorldMap) {
 const GeActorTitle* PlateOf(const GeActor* actor) {
   GeActorTitleMgr* plates = GeActorTitleMgr::Peek();
   if (!plates || !actor) return nullptr;
-  for (uint32_t id = 1; id < 10000; ++id)
-    if (const GeActorTitle* plate = plates->Find(id); plate && plate->owner == actor) return plate;
+  for (int32_t id = 2; id < 10000; ++id)
+    if (const GeActorTitleMgr::Entry* entry = plates->FindTitle(id); entry && entry->plate->GetOwner() == actor)
+      return entry->plate.get();
   return nullptr;
 }
 
 bool PlateHolds(const GeActorTitle* plate, const std::string& text) {
-  return plate && std::find(std::begin(plate->lines), std::end(plate->lines), text) != std::end(plate->lines);
+  if (!plate) return false;
+  for (int32_t i = 0; i < plate->GetLineCount(); ++i)
+    if (plate->GetLineText(i) == text) return true;
+  return false;
 }
 
 // In the sample world the plates take the sample layout file ("ZQActorTitleConfig.ini": three
@@ -378,16 +382,16 @@ TEST(SamplePlateTest, PlatesInTheSampleWorldHoldTheRoleAndNpcNames) {
     app.RunFrame();
     GeActorTitleMgr* plates = GeActorTitleMgr::Peek();
     ASSERT_NE(plates, nullptr);
-    const GeActorTitleLayout& layout = plates->GetLayout();
-    EXPECT_EQ(layout.lines, 3);
-    EXPECT_EQ(layout.spacing, 2);
-    EXPECT_EQ(layout.sideGap, 4);
-    EXPECT_EQ(layout.left.iconCount, 2);
-    ASSERT_EQ(layout.right.textPos.size(), 1u);
-    EXPECT_FLOAT_EQ(layout.right.textPos[0].first, 60.0f);
+    EXPECT_EQ(plates->GetLineCount(), 3);
+    EXPECT_EQ(plates->GetSpacing(), 2);
+    EXPECT_EQ(plates->GetSideGap(), 4);
+    EXPECT_EQ(plates->GetLeftColumn().iconCount, 2);
+    ASSERT_EQ(plates->GetRightColumn().textPos.size(), 1u);
+    EXPECT_FLOAT_EQ(plates->GetRightColumn().textPos[0].first, 60.0f);
     const GeActorTitle* plate = PlateOf(player->GetActor());
     ASSERT_NE(plate, nullptr);
-    EXPECT_TRUE(PlateHolds(plate, role)) << plate->lines[0] << "|" << plate->lines[1] << "|" << plate->lines[2];
+    EXPECT_TRUE(PlateHolds(plate, role)) << plate->GetLineText(0) << "|" << plate->GetLineText(1) << "|"
+                                         << plate->GetLineText(2);
 
     viewsync::NpcFields npc;
     npc.id = 0x777, npc.x = 3828, npc.y = 3328, npc.name = "\xB4\xAC\xB7\xF2", npc.configId = 101, npc.appearance = 1;

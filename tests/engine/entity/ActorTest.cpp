@@ -819,7 +819,7 @@ TEST_F(ActorTest, NamePlateMadeOnFirstUseAndRemovedWithTheParts) {
   EXPECT_FALSE(actor->SetTitleMark(5, "mark", GePoint{}, GeSize{16, 16}));
   EXPECT_FALSE(actor->SetTitleMark(5, nullptr, GePoint{}, GeSize{16, 16}));
   EXPECT_FALSE(actor->SetTitleMark(6, "mark", GePoint{}, GeSize{16, 16}));
-  EXPECT_EQ(actor->GetTitleHeight(), 0.0f);
+  EXPECT_EQ(actor->GetTitleHeight(), 14.0f);  // the base height: without a screen nothing measures the line
   actor->HideTitleMarks();
   actor->ReleaseParts();
   EXPECT_EQ(GeActorTitleMgr::Instance()->GetCount(), before);

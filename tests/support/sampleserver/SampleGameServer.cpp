@@ -136,6 +136,7 @@ constexpr uint64_t kNpcId = 0x0002000000000777ull;
 constexpr int32_t kNpcX = kPosition;
 constexpr int32_t kNpcY = kPosition + 500;
 constexpr char kNpcName[] = "\xB4\xAC\xB7\xF2";
+constexpr char kNpcTitle[] = "\xB6\xC9\xBF\xDA";  // his title "渡口" (the ferry), bracketed on his plate
 constexpr uint32_t kNpcLook = 1;  // the one look of the sample NPC appearance table (model N001)
 using sampleworld::kRoleName;
 
@@ -607,6 +608,7 @@ viewsync::NpcFields SampleNpc() {
   npc.x = kNpcX;
   npc.y = kNpcY;
   npc.name = kNpcName;
+  npc.title = kNpcTitle;
   npc.configId = 101;  // the sample tables' kSampleNpcTemplateId (its greeting key "VNS_101")
   npc.dataType = 2;
   npc.appearance = kNpcLook;

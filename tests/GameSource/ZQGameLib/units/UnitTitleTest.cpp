@@ -193,19 +193,18 @@ TEST_F(UnitTitleTest, TheLayoutFileIsClampedAndAMissingFileChangesNothing) {
       "[Left]\r\nIconNum=4\r\nBaseIconIndex=9\r\nTextNum=12\r\nText10PosX=5\r\nText11PosX=7\r\n"
       "[Right]\r\nIconNum=4\r\nBaseIconIndex=0\r\nIcon2PosY=3.5\r\n"));
   LoadActorTitleConfig();
-  const GeActorTitleLayout& layout = titles->GetLayout();
   EXPECT_EQ(titles->GetLayoutPasses(), passes + 1);
-  EXPECT_EQ(layout.lines, 3);
-  EXPECT_EQ(layout.spacing, 0);
-  EXPECT_EQ(layout.images, 1);
-  EXPECT_EQ(layout.sideGap, 0);
-  EXPECT_EQ(layout.left.baseIndex, 3);
-  EXPECT_EQ(layout.right.baseIndex, 0);
-  EXPECT_EQ(layout.left.textCount, 10);
-  ASSERT_EQ(layout.left.textPos.size(), 10u);
-  EXPECT_EQ(layout.left.textPos[9].first, 5.0f);
-  EXPECT_EQ(layout.right.iconPos[1].second, 3.5f);
-  EXPECT_EQ(layout.right.textCount, 1);
+  EXPECT_EQ(titles->GetLineCount(), 3);
+  EXPECT_EQ(titles->GetSpacing(), 0);
+  EXPECT_EQ(titles->GetImageCount(), 1);
+  EXPECT_EQ(titles->GetSideGap(), 0);
+  EXPECT_EQ(titles->GetLeftColumn().baseIndex, 3);
+  EXPECT_EQ(titles->GetRightColumn().baseIndex, 0);
+  EXPECT_EQ(titles->GetLeftColumn().textCount, 10);
+  ASSERT_EQ(titles->GetLeftColumn().textPos.size(), 10u);
+  EXPECT_EQ(titles->GetLeftColumn().textPos[9].first, 5.0f);
+  EXPECT_EQ(titles->GetRightColumn().iconPos[1].second, 3.5f);
+  EXPECT_EQ(titles->GetRightColumn().textCount, 1);
 }
 
 // ---- names
