@@ -66,8 +66,32 @@ RegisterEvent("ProcedureChanged", function(index)
   end
 end)
 
+-- The world greets the player after its HUD: one second after the loading form has gone, a
+-- one-button box whose answer is logged.
+local welcome = { due = false, at = nil }
+
+local function WelcomeTick(now)
+  if not welcome.due or GameScript.AxGetCurProcedure() ~= 3 then
+    return
+  end
+  if not welcome.at then
+    local bar = GameScript.AxGetWindow("LoadingProgressbar")
+    if bar ~= 0 and GameScript.AxGetWindowVisible(bar) then
+      return
+    end
+    welcome.at = now + 1
+  end
+  if now < welcome.at then
+    return
+  end
+  welcome.due, welcome.at = false, nil
+  local box = GameScript.AxShowMessageBox("»¶Ó­À´µ½Ä«´¨¡£", GameScript.MBT_YES, 0, "SampleWelcome")
+  Log_Log("Script", 100, "AxShowMessageBox " .. tostring(box))
+end
+
 function ScriptSampleTick(now)
   SampleTeamTick()
+  WelcomeTick(now)
   if not scriptSample.at or now < scriptSample.at then
     return
   end
@@ -90,10 +114,8 @@ end
 
 function OnPanelInit(name)
   Log_Log("Script", 100, "OnPanelInit " .. tostring(name))
-  -- The world greets the player once its HUD is up: a one-button box whose answer is logged.
   if name == "SampleHud" then
-    local box = GameScript.AxShowMessageBox("»¶Ó­À´µ½Ä«´¨¡£", GameScript.MBT_YES, 0, "SampleWelcome")
-    Log_Log("Script", 100, "AxShowMessageBox " .. tostring(box))
+    welcome.due, welcome.at = true, nil
   end
 end
 

@@ -856,6 +856,53 @@ TEST(UIManagerTest, MessageBoxesAnswerOnceByKindAndInput) {
   });
 }
 
+// A closed box gives the keyboard back to where it was before it (none included), also when a form
+// took it while the box showed, so that unclaimed keys reach the game again; an edit box the player
+// moved into meanwhile and another waiting box keep it.
+TEST(UIManagerTest, AClosedBoxGivesTheKeyboardBack) {
+  RunSampleClient([](GeApplicationImpl&) {
+    pt::ClearMessageBoxes();
+    GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+    ASSERT_EQ(ZQUIManager::GetCurrentLayer(), 0);
+    GeWindow* form = ui->FindWindow("LoginForm", "Login");
+    GeWindow* edit = ui->FindWindow("Account", "Login");
+    ASSERT_TRUE(form && edit);
+    ASSERT_TRUE(edit->HasFlag(GeWindowFlag::TextInput));
+    const uint32_t f = form->GetHandle(), e = edit->GetHandle();
+    struct Case {
+      const char* name;
+      uint32_t before, during, after;
+    };
+    const Case cases[] = {
+        {"a form took it: back to none", 0, f, 0},
+        {"nobody took it: back to none", 0, 0, 0},
+        {"the form had it", f, 0, f},
+        {"the form had it and took it back", f, f, f},
+        {"the player moved into the edit box", 0, e, e},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      ui->SetFocusWindow(c.before);
+      const uint32_t box = ZQUIManager::ShowMessageBox("text", MBT_YES, 0, nullptr);
+      ASSERT_NE(box, 0u);
+      EXPECT_EQ(ui->GetFocusHandle(), box);
+      if (c.during) ui->SetFocusWindow(c.during);
+      ZQUIManager::AnswerMessageBox(box, true);
+      EXPECT_EQ(ui->GetWindow(box), nullptr);
+      EXPECT_EQ(ui->GetFocusHandle(), c.after);
+    }
+    // Two boxes: the first closed under the second leaves it the keyboard; the second gives it back.
+    ui->SetFocusWindow(0);
+    const uint32_t first = ZQUIManager::ShowMessageBox("first", MBT_YES, 0, nullptr);
+    const uint32_t second = ZQUIManager::ShowMessageBox("second", MBT_YES, 0, nullptr);
+    ASSERT_TRUE(first && second);
+    ZQUIManager::AnswerMessageBox(first, true);
+    EXPECT_EQ(ui->GetFocusHandle(), second);
+    ZQUIManager::AnswerMessageBox(second, true);
+    EXPECT_EQ(ui->GetFocusHandle(), 0u);
+  });
+}
+
 // The ways a box ends besides its input: the manager's answer, its form closed by the layer, a
 // requester's answer (only its SrcFormId), a layer switch; and how the text is laid out.
 TEST(UIManagerTest, MessageBoxesEndThroughTheManagerAndTheLayer) {
