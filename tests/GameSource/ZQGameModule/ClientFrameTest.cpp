@@ -522,8 +522,9 @@ TEST(ClientInputTest, AClickTravelsFromTheMainWindowToTheInterface) {
       app.RunFrame();
       ++frames;
     }
-    // The sample login screen's full-screen background form, on a layer of its own, hears the
-    // click too: only the test window's events count here.
+    // A test window never marks a press handled, so the root offers it to the forms beneath too
+    // (the sample login screen's full-screen background hears it): only the test window's events
+    // count here.
     auto calls = recorder.Calls("UIEventFire");
     std::erase_if(calls, [](const auto& c) { return c.args.empty() || c.args[0].text != "ClickTarget"; });
     ASSERT_EQ(calls.size(), 1u);
@@ -594,6 +595,52 @@ TEST(LoginTypingTest, TypedCharactersReachTheAccountBox) {
       if (m.Msg == 1901 && m.SrcWindowId == account->GetHandle()) ++changed;
     EXPECT_EQ(changed, 3);
     ui->SetMessageHandler(&ZQUIManager::OnUIMessage);
+  });
+}
+
+// A press goes to the front-most window under the mouse that takes it: on the login panel (its
+// button, its edit box, its title or its own background) the full-screen login background behind it
+// hears nothing.
+TEST(LoginTypingTest, APressOnTheLoginPanelStaysOffTheBackgroundBehindIt) {
+  RunSampleClient([](GeApplicationImpl& app) {
+    GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+    ASSERT_NE(ui, nullptr);
+    app.RunFrame();  // the start-up's switch drops the input of the first frame
+    GeWindow* back = ui->FindWindow("Picture", "LoginBack");
+    GeWindow* backForm = ui->FindWindow("LoginBackForm", "LoginBack");
+    ASSERT_TRUE(back && backForm);
+    auto pump = [] {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+    };
+    for (const char* name : {"Login", "Account", "Background", "Title"}) {
+      SCOPED_TRACE(name);
+      GeWindow* w = ui->FindWindow(name, "Login");
+      ASSERT_NE(w, nullptr);
+      const GeRect r = w->GetScreenRect();
+      // The panel's own background below its buttons, the others in their middle.
+      const bool panel = std::string(name) == "Background";
+      const LPARAM at = MAKELPARAM(int(r.x + (panel ? 20 : r.w / 2)), int(r.y + (panel ? r.h - 12 : r.h / 2)));
+      HandledMessages().clear();
+      ui->SetMessageHandler(&RecordAndHandle);
+      pt::InjectMessage(app.GetWindowHandle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+      pt::InjectMessage(app.GetWindowHandle(), WM_LBUTTONUP, 0, at);
+      pump();
+      for (int i = 0; i < 3; ++i) app.RunFrame();
+      ui->SetMessageHandler(&ZQUIManager::OnUIMessage);
+      std::string heard;
+      for (const GeUIMSG& m : HandledMessages())
+        if (m.Msg == 101 || m.Msg == 103) heard += " " + std::to_string(m.Msg) + ":" + std::to_string(m.SrcWindowId) + "/" + std::to_string(m.SrcFormId);
+      for (const GeUIMSG& m : HandledMessages()) {
+        if (m.Msg != 101 && m.Msg != 103) continue;
+        EXPECT_NE(m.SrcWindowId, back->GetHandle()) << heard;
+        EXPECT_NE(m.SrcFormId, backForm->GetHandle()) << heard;
+      }
+      EXPECT_NE(heard.find(" 101:" + std::to_string(w->GetHandle()) + "/"), std::string::npos) << heard;
+    }
   });
 }
 
