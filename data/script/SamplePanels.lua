@@ -66,25 +66,25 @@ RegisterEvent("ProcedureChanged", function(index)
   end
 end)
 
--- The world greets the player after its HUD: one second after the loading form has gone, a
--- one-button box whose answer is logged.
-local welcome = { due = false, at = nil }
+-- The world greets the player after its HUD: once the loading form has been gone for a second and
+-- ten ticks (a slow client's frames may each be long), a one-button box whose answer is logged.
+local welcome = { due = false, at = nil, ticks = 0 }
 
 local function WelcomeTick(now)
   if not welcome.due or GameScript.AxGetCurProcedure() ~= 3 then
     return
   end
-  if not welcome.at then
-    local bar = GameScript.AxGetWindow("LoadingProgressbar")
-    if bar ~= 0 and GameScript.AxGetWindowVisible(bar) then
-      return
-    end
-    welcome.at = now + 1
-  end
-  if now < welcome.at then
+  local bar = GameScript.AxGetWindow("LoadingProgressbar")
+  if bar ~= 0 and GameScript.AxGetWindowVisible(bar) then
+    welcome.at, welcome.ticks = nil, 0
     return
   end
-  welcome.due, welcome.at = false, nil
+  welcome.at = welcome.at or now + 1
+  welcome.ticks = welcome.ticks + 1
+  if now < welcome.at or welcome.ticks < 10 then
+    return
+  end
+  welcome.due, welcome.at, welcome.ticks = false, nil, 0
   local box = GameScript.AxShowMessageBox("»¶Ó­À´µ½Ä«´¨¡£", GameScript.MBT_YES, 0, "SampleWelcome")
   Log_Log("Script", 100, "AxShowMessageBox " .. tostring(box))
 end
@@ -115,7 +115,7 @@ end
 function OnPanelInit(name)
   Log_Log("Script", 100, "OnPanelInit " .. tostring(name))
   if name == "SampleHud" then
-    welcome.due, welcome.at = true, nil
+    welcome.due, welcome.at, welcome.ticks = true, nil, 0
   end
 end
 
