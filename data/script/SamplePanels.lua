@@ -66,32 +66,8 @@ RegisterEvent("ProcedureChanged", function(index)
   end
 end)
 
--- The world greets the player after its HUD: once the loading form has been gone for a second and
--- ten ticks (a slow client's frames may each be long), a one-button box whose answer is logged.
-local welcome = { due = false, at = nil, ticks = 0 }
-
-local function WelcomeTick(now)
-  if not welcome.due or GameScript.AxGetCurProcedure() ~= 3 then
-    return
-  end
-  local bar = GameScript.AxGetWindow("LoadingProgressbar")
-  if bar ~= 0 and GameScript.AxGetWindowVisible(bar) then
-    welcome.at, welcome.ticks = nil, 0
-    return
-  end
-  welcome.at = welcome.at or now + 1
-  welcome.ticks = welcome.ticks + 1
-  if now < welcome.at or welcome.ticks < 10 then
-    return
-  end
-  welcome.due, welcome.at, welcome.ticks = false, nil, 0
-  local box = GameScript.AxShowMessageBox("»¶Ó­À´µ½Ä«´¨¡£", GameScript.MBT_YES, 0, "SampleWelcome")
-  Log_Log("Script", 100, "AxShowMessageBox " .. tostring(box))
-end
-
 function ScriptSampleTick(now)
   SampleTeamTick()
-  WelcomeTick(now)
   if not scriptSample.at or now < scriptSample.at then
     return
   end
@@ -114,8 +90,10 @@ end
 
 function OnPanelInit(name)
   Log_Log("Script", 100, "OnPanelInit " .. tostring(name))
+  -- The world greets the player once its HUD is up: a one-button box whose answer is logged.
   if name == "SampleHud" then
-    welcome.due, welcome.at, welcome.ticks = true, nil, 0
+    local box = GameScript.AxShowMessageBox("»¶Ó­À´µ½Ä«´¨¡£", GameScript.MBT_YES, 0, "SampleWelcome")
+    Log_Log("Script", 100, "AxShowMessageBox " .. tostring(box))
   end
 end
 

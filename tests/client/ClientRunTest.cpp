@@ -2403,7 +2403,7 @@ TEST_F(ClientRunTest, TheLanternsAlphaAndTheMarkersFlipBookFollowTheClientsClock
 // the bottom left, the skill bar at the bottom's middle with its cast bar and new-spell strip above
 // it, the narrow quest trace at the right edge): nowhere else a straight run of 12 pixels in one of
 // those colours, so the middle 60 % of the screen shows the world (names and notices aside). The
-// greeting box comes a second later.
+// greeting box at the top ("Messagebox.fcf", which the player answers) is the one form beside them.
 TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
   worldSteps_ = "wait-gone LoadingProgressbar\nshot world-first\n";
   pid_t server = -1;
@@ -2433,6 +2433,7 @@ TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
   hud.push_back({sl::kFormX, sl::kFormY, sl::kFormW, sl::kFormH});
   hud.push_back({sl::kStripX, sl::kStripY, sl::kStripW, sl::kStripH});
   hud.push_back({sl::kCastX, sl::kCastY, sl::kCastW, sl::kCastH});
+  hud.push_back({352, 24, 320, 160});  // the greeting box
   const auto inHud = [&](int x, int y) {
     for (const Rect& h : hud)
       if (x >= h.x - 2 && x < h.x + h.w + 2 && y >= h.y - 2 && y < h.y + h.h + 2) return true;
