@@ -1063,7 +1063,13 @@ TEST_F(ClientRunTest, SecondInstanceExitsWithoutAWindowUnlessNoMutex) {
 // its last line is width x height.
 void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, uint32_t width, uint32_t height) {
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(t.StartSampleServer("600", pid, "4", "--team --no-roles"));
+  // First steps at the login screen hold the server's login answer until the scripts have heard
+  // them (their "Resolution_Changed"): a key sent as the creation's layer comes is thrown away with
+  // the old layer's input, and a size change in the creation leaves its full-screen form as it was.
+  // The server's other held steps are never said: the mate stays in view, the buff on the role.
+  const bool holdLogin = !firstSteps.empty();
+  const std::string option = "--team --no-roles" + (holdLogin ? " " + t.HeldSteps(true) : std::string());
+  ASSERT_NO_FATAL_FAILURE(t.StartSampleServer("600", pid, "4", option.c_str()));
   std::ifstream in(t.data_ / "NewRole.run", std::ios::binary);
   const std::string steps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(steps.empty());
@@ -1071,12 +1077,19 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
   std::ofstream(script, std::ios::binary | std::ios::trunc) << firstSteps << steps << "\nshot road-end\n";
   t.script_ = "GE_RUN_SCRIPT='" + script.string() + "' ";
   t.env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1000 ";
+  bool loginLet = false;
   const RunResult r = t.RunUntil([&](const std::string& out) {
+    if (holdLogin && !loginLet && out.find("] 100 Resolution_Changed") != std::string::npos) {
+      t.ServerStep("login");
+      loginLet = true;
+    }
     return out.find("run script: done") != std::string::npos || out.find(" waited over 60 s") != std::string::npos ||
            out.find("run script: refused") != std::string::npos;
   }, 300);
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
+  EXPECT_TRUE(!holdLogin || (loginLet && ClientRunTest::InOrder(r.output, {"] 100 Resolution_Changed", "ProcedureChanged 2"})))
+      << r.output;
   EXPECT_EQ(r.output.find(" waited over 60 s"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
   // The sample holds every file the road asks for (effects, textures, models) but the focus

@@ -91,9 +91,18 @@ void ZQUIPanelMsgBox::Close() {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   const std::vector<uint32_t> forms = std::move(m_boxForms);
   m_boxForms.clear();
-  if (!ui) return;
+  if (!ui || forms.empty()) return;
   for (uint32_t form : forms) ui->DestroyWindowByHandle(form);
-  if (m_previousFocus && ui->GetWindow(m_previousFocus)) ui->SetFocusWindow(m_previousFocus);
+  // The keyboard goes back to where it was before the box, none included: a form that opened while
+  // the box showed would otherwise keep claiming the keys nobody else takes. Another waiting box
+  // keeps it, and so does an edit box the player moved into meanwhile.
+  const uint32_t focus = ui->GetFocusHandle();
+  if (GeWindow* now = ui->GetWindow(focus); now && focus != m_previousFocus) {
+    if (now->HasFlag(GeWindowFlag::TextInput)) return;
+    for (const ZQUIPanelMsgBox* other : Boxes())
+      if (other != this && other->IsWaiting() && (other->GetBoxHandle() == focus || other->GetBoxHandle() == now->GetFormHandle())) return;
+  }
+  ui->SetFocusWindow(m_previousFocus && ui->GetWindow(m_previousFocus) ? m_previousFocus : 0);
 }
 
 int32_t ZQUIPanelMsgBox::Finish(int32_t answer) {

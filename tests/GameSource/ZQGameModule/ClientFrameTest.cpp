@@ -526,8 +526,9 @@ TEST(ClientInputTest, AClickTravelsFromTheMainWindowToTheInterface) {
       app.RunFrame();
       ++frames;
     }
-    // The sample login screen's full-screen background form, on a layer of its own, hears the
-    // click too: only the test window's events count here.
+    // A test window never marks a press handled, so the root offers it to the forms beneath too
+    // (the sample login screen's full-screen background hears it): only the test window's events
+    // count here.
     auto calls = recorder.Calls("UIEventFire");
     std::erase_if(calls, [](const auto& c) { return c.args.empty() || c.args[0].text != "ClickTarget"; });
     ASSERT_EQ(calls.size(), 1u);
@@ -598,6 +599,52 @@ TEST(LoginTypingTest, TypedCharactersReachTheAccountBox) {
       if (m.Msg == 1901 && m.SrcWindowId == account->GetHandle()) ++changed;
     EXPECT_EQ(changed, 3);
     ui->SetMessageHandler(&ZQUIManager::OnUIMessage);
+  });
+}
+
+// A press goes to the front-most window under the mouse that takes it: on the login panel (its
+// button, its edit box, its title or its own background) the full-screen login background behind it
+// hears nothing.
+TEST(LoginTypingTest, APressOnTheLoginPanelStaysOffTheBackgroundBehindIt) {
+  RunSampleClient([](GeApplicationImpl& app) {
+    GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+    ASSERT_NE(ui, nullptr);
+    app.RunFrame();  // the start-up's switch drops the input of the first frame
+    GeWindow* back = ui->FindWindow("Picture", "LoginBack");
+    GeWindow* backForm = ui->FindWindow("LoginBackForm", "LoginBack");
+    ASSERT_TRUE(back && backForm);
+    auto pump = [] {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+    };
+    for (const char* name : {"Login", "Account", "Background", "Title"}) {
+      SCOPED_TRACE(name);
+      GeWindow* w = ui->FindWindow(name, "Login");
+      ASSERT_NE(w, nullptr);
+      const GeRect r = w->GetScreenRect();
+      // The panel's own background below its buttons, the others in their middle.
+      const bool panel = std::string(name) == "Background";
+      const LPARAM at = MAKELPARAM(int(r.x + (panel ? 20 : r.w / 2)), int(r.y + (panel ? r.h - 12 : r.h / 2)));
+      HandledMessages().clear();
+      ui->SetMessageHandler(&RecordAndHandle);
+      pt::InjectMessage(app.GetWindowHandle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+      pt::InjectMessage(app.GetWindowHandle(), WM_LBUTTONUP, 0, at);
+      pump();
+      for (int i = 0; i < 3; ++i) app.RunFrame();
+      ui->SetMessageHandler(&ZQUIManager::OnUIMessage);
+      std::string heard;
+      for (const GeUIMSG& m : HandledMessages())
+        if (m.Msg == 101 || m.Msg == 103) heard += " " + std::to_string(m.Msg) + ":" + std::to_string(m.SrcWindowId) + "/" + std::to_string(m.SrcFormId);
+      for (const GeUIMSG& m : HandledMessages()) {
+        if (m.Msg != 101 && m.Msg != 103) continue;
+        EXPECT_NE(m.SrcWindowId, back->GetHandle()) << heard;
+        EXPECT_NE(m.SrcFormId, backForm->GetHandle()) << heard;
+      }
+      EXPECT_NE(heard.find(" 101:" + std::to_string(w->GetHandle()) + "/"), std::string::npos) << heard;
+    }
   });
 }
 
@@ -857,6 +904,53 @@ TEST(UIManagerTest, MessageBoxesAnswerOnceByKindAndInput) {
       EXPECT_TRUE(AnswersSince(before).size() == c.answers.size());
       EXPECT_FALSE(BoxWaiting(box));
     }
+  });
+}
+
+// A closed box gives the keyboard back to where it was before it (none included), also when a form
+// took it while the box showed, so that unclaimed keys reach the game again; an edit box the player
+// moved into meanwhile and another waiting box keep it.
+TEST(UIManagerTest, AClosedBoxGivesTheKeyboardBack) {
+  RunSampleClient([](GeApplicationImpl&) {
+    pt::ClearMessageBoxes();
+    GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+    ASSERT_EQ(ZQUIManager::GetCurrentLayer(), 0);
+    GeWindow* form = ui->FindWindow("LoginForm", "Login");
+    GeWindow* edit = ui->FindWindow("Account", "Login");
+    ASSERT_TRUE(form && edit);
+    ASSERT_TRUE(edit->HasFlag(GeWindowFlag::TextInput));
+    const uint32_t f = form->GetHandle(), e = edit->GetHandle();
+    struct Case {
+      const char* name;
+      uint32_t before, during, after;
+    };
+    const Case cases[] = {
+        {"a form took it: back to none", 0, f, 0},
+        {"nobody took it: back to none", 0, 0, 0},
+        {"the form had it", f, 0, f},
+        {"the form had it and took it back", f, f, f},
+        {"the player moved into the edit box", 0, e, e},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      ui->SetFocusWindow(c.before);
+      const uint32_t box = ZQUIManager::ShowMessageBox("text", MBT_YES, 0, nullptr);
+      ASSERT_NE(box, 0u);
+      EXPECT_EQ(ui->GetFocusHandle(), box);
+      if (c.during) ui->SetFocusWindow(c.during);
+      ZQUIManager::AnswerMessageBox(box, true);
+      EXPECT_EQ(ui->GetWindow(box), nullptr);
+      EXPECT_EQ(ui->GetFocusHandle(), c.after);
+    }
+    // Two boxes: the first closed under the second leaves it the keyboard; the second gives it back.
+    ui->SetFocusWindow(0);
+    const uint32_t first = ZQUIManager::ShowMessageBox("first", MBT_YES, 0, nullptr);
+    const uint32_t second = ZQUIManager::ShowMessageBox("second", MBT_YES, 0, nullptr);
+    ASSERT_TRUE(first && second);
+    ZQUIManager::AnswerMessageBox(first, true);
+    EXPECT_EQ(ui->GetFocusHandle(), second);
+    ZQUIManager::AnswerMessageBox(second, true);
+    EXPECT_EQ(ui->GetFocusHandle(), 0u);
   });
 }
 
