@@ -406,6 +406,10 @@ TEST_F(RichTextTest, TheSampleShowcaseNoticeScrollsBesideItsBar) {
   GeScreenModuleImpl::Instance()->RegisterImageset(common);
   for (const char* name : {"Fx00", "Load00", "Load01", "ProgressBack", "ProgressBar"}) common->Add(name);
   GetUIMoodTable()[1].frames.push_back(GeCountedPtr<GeImage>(common->Find("Fx00")));
+  // The scroll bars' look names the skin's parts.
+  auto* frame = new FakeImageset("Frame");
+  GeScreenModuleImpl::Instance()->RegisterImageset(frame);
+  for (const char* name : {"Inset", "ScrollUp", "ScrollDown", "ScrollThumb"}) frame->Add(name);
 
   std::vector<uint32_t> handles;
   s->module->LoadLayout(handles, "Showcase.fcf");
