@@ -4709,3 +4709,51 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
 }
 
 }  // namespace
+
+TEST_F(ClientRunTest, ThePondAndTheGrassClumpsShowTheirColours) {
+  // The pond in its hollow left of the spawn point: its type's colour constants (times its
+  // layer's white or light-grey frame), within 4 on each channel, around the pond's middle.
+  const ScreenPoint pond = ProjectFromSpawn(mapgen::kSamplePond[0], mapgen::kSamplePond[1], mapgen::SamplePondLevel());
+  const auto water = [](uint32_t p) {
+    for (int c = 0; c < 3; ++c) {
+      const double want = mapgen::kSamplePondColour[c] * 255.0;
+      const int got = int(p >> (16 - 8 * c) & 0xFF);
+      if (got > int(std::lround(want)) + 4 || got < int(std::lround(want * 248.0 / 255.0)) - 4) return false;
+    }
+    return true;
+  };
+  // The blades of the clump right of the path: their texture's colour, within 4.
+  const float gx = mapgen::kSampleGrassClumps[0][0], gy = mapgen::kSampleGrassClumps[0][1];
+  const ScreenPoint clump = ProjectFromSpawn(gx, gy, mapgen::SampleWorldHeight(gx, gy) + 20.0f);
+  const auto blade = [](uint32_t p) {
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(mapgen::kSampleBladeColour[c])) > 4) return false;
+    return true;
+  };
+  const auto shows = [&](const Picture& shot) {
+    return ShareOf(shot, pond.x - 8, pond.y - 4, pond.x + 8, pond.y + 4, water) > 0.8 &&
+           ShareOf(shot, clump.x - 40, clump.y - 30, clump.x + 40, clump.y + 30, blade) > 0.02;
+  };
+  std::vector<fs::path> list;
+  fs::path seen;
+  size_t scanned = 0;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    for (; seen.empty() && scanned < world.size(); ++scanned) {
+      const Picture p = ReadPng(world[scanned]);
+      if (p.width == 1024 && p.height == 768 && shows(p)) seen = world[scanned];
+    }
+    return !seen.empty() || world.size() > 60;
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("Error Shader"), std::string::npos) << r.output;
+  ASSERT_FALSE(list.empty());
+  const Picture shot = ReadPng(seen.empty() ? list.back() : seen);
+  EXPECT_GT(ShareOf(shot, pond.x - 8, pond.y - 4, pond.x + 8, pond.y + 4, water), 0.8)
+      << "the pond around " << pond.x << "," << pond.y << ": " << std::hex << shot.At(pond.x, pond.y);
+  EXPECT_GT(ShareOf(shot, clump.x - 40, clump.y - 30, clump.x + 40, clump.y + 30, blade), 0.02)
+      << "blades around " << clump.x << "," << clump.y << ": " << std::hex << shot.At(clump.x, clump.y);
+}
