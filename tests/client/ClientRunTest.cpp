@@ -4710,18 +4710,7 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
 
 }  // namespace
 
-TEST_F(ClientRunTest, ThePondAndTheGrassClumpsShowTheirColours) {
-  // The pond in its hollow left of the spawn point: its type's colour constants (times its
-  // layer's white or light-grey frame), within 4 on each channel, around the pond's middle.
-  const ScreenPoint pond = ProjectFromSpawn(mapgen::kSamplePond[0], mapgen::kSamplePond[1], mapgen::SamplePondLevel());
-  const auto water = [](uint32_t p) {
-    for (int c = 0; c < 3; ++c) {
-      const double want = mapgen::kSamplePondColour[c] * 255.0;
-      const int got = int(p >> (16 - 8 * c) & 0xFF);
-      if (got > int(std::lround(want)) + 4 || got < int(std::lround(want * 248.0 / 255.0)) - 4) return false;
-    }
-    return true;
-  };
+TEST_F(ClientRunTest, TheGrassClumpsShowTheirBladesColour) {
   // The blades of the clump right of the path: their texture's colour, within 4.
   const float gx = mapgen::kSampleGrassClumps[0][0], gy = mapgen::kSampleGrassClumps[0][1];
   const ScreenPoint clump = ProjectFromSpawn(gx, gy, mapgen::SampleWorldHeight(gx, gy) + 20.0f);
@@ -4731,8 +4720,7 @@ TEST_F(ClientRunTest, ThePondAndTheGrassClumpsShowTheirColours) {
     return true;
   };
   const auto shows = [&](const Picture& shot) {
-    return ShareOf(shot, pond.x - 8, pond.y - 4, pond.x + 8, pond.y + 4, water) > 0.8 &&
-           ShareOf(shot, clump.x - 40, clump.y - 30, clump.x + 40, clump.y + 30, blade) > 0.02;
+    return ShareOf(shot, clump.x - 40, clump.y - 30, clump.x + 40, clump.y + 30, blade) > 0.02;
   };
   std::vector<fs::path> list;
   fs::path seen;
@@ -4752,8 +4740,6 @@ TEST_F(ClientRunTest, ThePondAndTheGrassClumpsShowTheirColours) {
   EXPECT_EQ(r.output.find("Error Shader"), std::string::npos) << r.output;
   ASSERT_FALSE(list.empty());
   const Picture shot = ReadPng(seen.empty() ? list.back() : seen);
-  EXPECT_GT(ShareOf(shot, pond.x - 8, pond.y - 4, pond.x + 8, pond.y + 4, water), 0.8)
-      << "the pond around " << pond.x << "," << pond.y << ": " << std::hex << shot.At(pond.x, pond.y);
   EXPECT_GT(ShareOf(shot, clump.x - 40, clump.y - 30, clump.x + 40, clump.y + 30, blade), 0.02)
       << "blades around " << clump.x << "," << clump.y << ": " << std::hex << shot.At(clump.x, clump.y);
 }

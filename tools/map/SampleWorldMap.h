@@ -37,8 +37,8 @@ constexpr float kSampleMarker[2] = {2900.0f, 3600.0f};
 // hollow's radius and depth, its water type's colour constants and the two frames of its layer
 // (under the data folder; white and a light grey, multiplied into the colour).
 constexpr float kSamplePond[2] = {3350.0f, 2700.0f};
-constexpr float kSamplePondRadius = 230.0f;
-constexpr float kSamplePondDepth = 70.0f;
+constexpr float kSamplePondRadius = 380.0f;
+constexpr float kSamplePondDepth = 100.0f;
 constexpr float kSamplePondColour[3] = {0.2f, 0.45f, 0.6f};
 constexpr const char* kSamplePondFrames[] = {"data\\scene\\terrain\\pond0.dds", "data\\scene\\terrain\\pond1.dds"};
 // Two clumps of grass blades (on two chunks), their radius, and the blades' texture colour
