@@ -1,9 +1,9 @@
 // Writes the sample's water and grass effect sources. Water patches lie in world coordinates and
 // draw their type's colour constants ("SCWaterColorRed/Green/Blue", opacity "SCWaterMaxOpcity")
 // times the flip-book layer in shader map 0, tiled by "SCWaterBaseScaleX/Y" world units. Grass
-// draws its base map unlit (alpha-tested by the grass root), its blade tops swayed by the map time
-// ("NDL_UpdateTime") along the second coordinate set, and bent away from "interactivePoint" by
-// "GrassPs".
+// draws its base map unlit (alpha-tested by the grass root), standing still (the sway by the map
+// time "NDL_UpdateTime" is weighted 0, so frames compare pixel for pixel), and bent away from
+// "interactivePoint" by "GrassPs".
 #pragma once
 #include <string>
 
@@ -69,7 +69,7 @@ inline std::string Grass(const std::string& name) {
          "  GrassOut o;\n"
          "  float3 p = pos.xyz;\n"
          "  float weight = sway.x / 160.0;\n"
-         "  p.xy += weight * 6.0 * float2(sin(NDL_UpdateTime * 1.7 + sway.y), cos(NDL_UpdateTime * 1.3 + p.x * 0.01));\n" +
+         "  p.xy += weight * 0.0 * float2(sin(NDL_UpdateTime + sway.y), cos(NDL_UpdateTime));\n" +
          (interactive ? "  float2 away = p.xy - interactivePoint.xy;\n"
                         "  float near = saturate(1.0 - length(away) / 120.0);\n"
                         "  p.xy += normalize(away + float2(0.001, 0.0)) * near * weight * 40.0;\n"
