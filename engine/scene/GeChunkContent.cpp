@@ -233,7 +233,7 @@ void GeChunkWater::ApplyShader() {
   if (!root) return;
   const std::string name = ShaderName(envWater, GetDisplaySettings().scene.lowestMode, level);
   NiShader* shader = ShaderNamed(name.c_str());
-  if (!shader) return;
+  if (!shader) return;  // the shader it has, if any, stays
   m_shaderName = name;
   for (uint32_t i = 0; i < root->GetArrayCount(); ++i) {
     if (auto* patch = NiDynamicCast<NiGeometry>(root->GetAt(i))) patch->ApplyShaderAsMaterial(shader);
@@ -244,10 +244,13 @@ void GeChunkWater::Render() {
   if (!root) return;
   const int32_t wanted = isFar == 1 ? kFarLevel : GetDisplaySettings().scene.water;
   if (wanted != level || !applied) {
-    applied = true;
     level = wanted;
     ApplyShader();
+    // Never given a water shader, the water is not drawn (the fixed pipeline would draw the bare
+    // patch over the scene); the lookup is tried again next frame.
+    applied = !m_shaderName.empty();
   }
+  if (!applied) return;
   if (GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek()) graphics->SubmitObject(root);
 }
 

@@ -375,6 +375,23 @@ TEST_F(ChunkWaterGrassTest, FarWaterStandsStillAndTheTimeConstantRuns) {
   EXPECT_EQ(water->level, 1);
 }
 
+TEST_F(ChunkWaterGrassTest, WaterWithoutItsShaderIsNotDrawnAndAsksAgain) {
+  AddType(1).envWater = 1;
+  auto water = ReadWater(OnePatch());
+  NiAVObject* patch = water->GetRoot()->GetAt(0);
+  GetDisplaySettings().scene.water = 0;
+  GetDisplaySettings().scene.lowestMode = false;
+  m_shaders->shaders.erase("NormalEnviWater0");
+  water->Render();
+  EXPECT_FALSE(water->applied) << "no shader: nothing drawn, asked again next frame";
+  EXPECT_EQ(water->GetShaderName(), "");
+  EXPECT_EQ(ShaderOf(patch), "");
+  GetDisplaySettings().scene.water = 1;
+  water->Render();
+  EXPECT_TRUE(water->applied);
+  EXPECT_EQ(ShaderOf(patch), "NormalEnviWater1");
+}
+
 TEST_F(ChunkWaterGrassTest, FarChunksStopTheirWaterThroughTheChunk) {
   GeMapChunk chunk(0, 3333, 0);
   chunk.m_water = std::make_unique<GeChunkWater>(param, &textures);
