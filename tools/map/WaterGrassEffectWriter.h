@@ -45,7 +45,6 @@ inline std::string Water(const std::string& name) {
          "    VertexShader = compile vs_2_0 WaterVS();\n"
          "    PixelShader = compile ps_2_0 WaterPS();\n"
          "    CullMode = None;\n"
-         "    ZWriteEnable = false;\n"
          "    AlphaBlendEnable = true;\n"
          "    SrcBlend = SrcAlpha;\n"
          "    DestBlend = InvSrcAlpha;\n"
