@@ -48,6 +48,7 @@ struct GeSceneOptionSettings {
   GeOptionGraphic farView;
   bool alphaFade = false;
   bool lowestMode = false;
+  bool grassInteraction = false;  // grass bends around the focus actor ("GrassPs")
 };
 struct GeDisplaySettings {
   GeWindowOptionSettings window;

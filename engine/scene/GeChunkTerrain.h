@@ -85,6 +85,8 @@ public:
   const std::vector<NiPointer<NiTexture>>& GetLayerTextures() const { return m_layerTextures; }
   NiTexture* GetBaseMap() const { return m_baseMap; }
   NiTexture* GetTwoTileMap() const { return m_twoTileMap; }
+  // The two-tile map's compose rectangle ("_f4SMComposeInfo" of the chunk's grass).
+  const float* GetSMComposeInfo() const { return m_smCompose; }
   const std::map<int32_t, std::string>& GetLayerNames() const { return m_layerNames; }
   const std::map<int32_t, std::string>& GetMissingLayers() const { return m_missingLayers; }
   const std::map<int32_t, std::string>& GetSpecularNames() const { return m_specularNames; }

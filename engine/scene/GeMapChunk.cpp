@@ -90,6 +90,10 @@ std::unique_ptr<GeChunkModelSet> NewModelSet(GeMapLoadContext* context) {
   if (!context) return std::make_unique<GeChunkModelSet>();
   return std::make_unique<GeChunkModelSet>(context->lights, context->textures, context->rootFolder);
 }
+std::unique_ptr<GeChunkGrass> NewGrass(GeMapLoadContext* context) {
+  if (!context) return std::make_unique<GeChunkGrass>();
+  return std::make_unique<GeChunkGrass>(context->textures, context->chunkLength);
+}
 }  // namespace
 
 bool ReadChunkRecord(GeFile* file, GeMapChunk& chunk, GeMapLoadContext* context, bool& oldSeen) {
@@ -109,7 +113,8 @@ bool ReadChunkRecord(GeFile* file, GeMapChunk& chunk, GeMapLoadContext* context,
         chunk.m_terrain = std::make_unique<GeChunkTerrain>(context);
         return chunk.m_terrain->Load(in, chunk.m_boxCentre, chunk.m_boxExtents, 5);
       case chunkfmt::kWater:
-        chunk.m_water = std::make_unique<GeChunkWater>();
+        chunk.m_water = context ? std::make_unique<GeChunkWater>(context->water, context->textures)
+                                : std::make_unique<GeChunkWater>();
         return chunk.m_water->Read(in);
       case chunkfmt::kMainModels:
         if (chunk.m_mainModels) return in.Fail("a second main model set");
@@ -132,10 +137,10 @@ bool ReadChunkModelRecord(GeFile* file, std::unique_ptr<GeChunkGrass>& grass,
   return WalkRecords(*file, [&](uint32_t tag, GeMapRecordReader& in) {
     switch (tag) {
       case chunkfmt::kGrassMeshes:
-        grass = std::make_unique<GeChunkGrass>();
+        grass = NewGrass(context);
         return grass->ReadMeshes(in);
       case chunkfmt::kGrassBlades:
-        grass = std::make_unique<GeChunkGrass>();
+        grass = NewGrass(context);
         return grass->ReadBlades(in);
       case chunkfmt::kDetailModels:
         detail = NewModelSet(context);
@@ -199,13 +204,13 @@ void GeMapChunk::Update(float dt, float gridTime, bool near) {
 
 void GeMapChunk::StartFadeOut() {
   if (m_grass) {
-    GeChunkGrass& g = *m_grass;
-    if (g.m_fadeRemaining <= 0.0f) {
-      g.m_fadeRemaining = kFadeSeconds;
-    } else if (!g.m_fadingOut) {
-      g.m_fadeRemaining = kFadeSeconds - g.m_fadeRemaining;
+    GeModelFade& g = m_grass->GetFade();
+    if (g.remaining <= 0.0f) {
+      g.remaining = kFadeSeconds;
+    } else if (g.fadeIn) {
+      g.remaining = kFadeSeconds - g.remaining;
     }
-    g.m_fadingOut = true;
+    g.fadeIn = 0;
   }
   if (m_detailModels) m_detailModels->FadeOutAll();
   if (!m_grass && !m_detailModels) {
@@ -220,7 +225,7 @@ void GeMapChunk::StartFadeOut() {
 }
 
 void GeMapChunk::SkipFadeIn() {
-  if (m_grass) m_grass->m_fadeRemaining = 0.0f;
+  if (m_grass) m_grass->GetFade().remaining = 0.0f;
   if (m_detailModels) m_detailModels->EndFades();
   if (m_mainModels) m_mainModels->EndFades();
 }
@@ -326,7 +331,7 @@ void GeCreateChunkModelProc::Finish() {
   if (!chunk) return;
   if (!m_asyncLoad) {
     if (m_detail) m_detail->EndFades();
-    if (m_grass) m_grass->m_fadeRemaining = 0.0f;
+    if (m_grass) m_grass->GetFade().remaining = 0.0f;
   }
   chunk->AttachDetail(m_grass.release(), m_detail.release());
 }

@@ -59,6 +59,7 @@ public:
   std::vector<uint32_t> offsets;
   int32_t perRow = 0;
   int32_t chunkSize = 0;
+  float chunkLength = 0.0f;  // the chunk edge as the map gives it
   int32_t generation = 0;
   GeMapHeightDataPtr heightData;
   GeMapStaticLightPtr lights;

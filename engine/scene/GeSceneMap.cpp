@@ -268,6 +268,7 @@ bool GeSceneMapImpl::Load(const char* name) {
   for (uint32_t i = 0; i < reader->GetChunkCount(); ++i) context->offsets[i] = reader->GetChunkOffset(i);
   context->perRow = reader->GetChunksPerRow();
   context->chunkSize = int32_t(m_chunkSize);
+  context->chunkLength = m_chunkSize;
   context->generation = m_generation;
   context->heightData = m_heightData;
   context->lights = m_staticLights;
@@ -585,7 +586,8 @@ void GeSceneMapImpl::Render() {
   }
   DrawBatch();
   GeFootprintManager* footprints = GeFootprintManager::Instance();
-  if (footprints->IsEnabled() && footprints->GetMesh()) graphics->SubmitObject(footprints->GetMesh());
+  if (footprints->IsEnabled() && footprints->GetMesh() && footprints->HasLiveFootprints())
+    graphics->SubmitObject(footprints->GetMesh());
   // B: water and grass.
   BeginBatch(false);
   if (m_chunks) {

@@ -1,4 +1,4 @@
-// The scene's helpers in least form until they are built whole: footprints, the effect-cache
+// The scene's helpers in least form until they are built whole: the effect-cache
 // sweep and the residue-effect limiter, the distance level-of-detail record, the chunk grid and
 // the map environment the game registers.
 #pragma once
@@ -7,6 +7,7 @@
 
 #include "base/GeTypes.h"
 #include "engine/entity/GeEffectNifCache.h"
+#include "engine/scene/GeFootprintManager.h"
 #include "engine/scene/GeShadowMap.h"
 #include "engine/util/TSingleton.h"
 #include "engine/scene/GeRenderStateSwaper.h"
@@ -21,19 +22,6 @@ class NiAmbientLight;
 class NiCamera;
 class GeSunLightFog;
 class GeWeatherBoards;
-
-// Footprints left on the ground.
-class GeFootprintManager : public TSingleton<GeFootprintManager> {
-public:
-  void Update(float dt) { m_elapsed += dt; }
-  bool IsEnabled() const { return m_enabled != 0; }
-  NiAVObject* GetMesh() const { return nullptr; }
-  float GetElapsed() const { return m_elapsed; }
-
-private:
-  uint8_t m_enabled = 0;
-  float m_elapsed = 0.0f;
-};
 
 // Limits the residue effects made per frame.
 class GeResidueEffectLimite : public TSingleton<GeResidueEffectLimite> {

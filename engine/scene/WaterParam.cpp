@@ -32,7 +32,7 @@ bool ReadLayer(GeMapRecordReader& in, WaterLayer& layer) {
 bool WaterParam::ReadType(GeMapRecordReader& in) {
   auto type = std::make_unique<WaterType>();
   float* const values[gmcf::kWaterTypeFloats] = {
-      &type->speed,    &type->smooth,   &type->specular,   &type->reflection, &type->dir,
+      &type->speed,    &type->smooth,   &type->spec,       &type->reflection, &type->dir,
       &type->scaleX,   &type->scaleY,   &type->height,     &type->minDepth,   &type->maxDepth,
       &type->minOpacity, &type->maxOpacity, &type->colorRed, &type->colorBlue, &type->colorGreen};
   if (!in.ReadI32(type->id)) return false;
@@ -83,4 +83,11 @@ bool WaterParam::ReadTypesWithGrid(GeMapRecordReader& in, int32_t& rows, int32_t
   columns = c;
   grid = std::move(heights);
   return true;
+}
+
+const WaterType* WaterParam::FindType(int32_t id) const {
+  for (const auto& type : waterTypes) {
+    if (type->id == id) return type.get();
+  }
+  return waterTypes.empty() ? nullptr : waterTypes.front().get();
 }

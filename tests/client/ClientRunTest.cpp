@@ -4946,3 +4946,37 @@ TEST_F(ClientRunTest, TheKiteCirclesItsPathByTheClientsClock) {
 }
 
 }  // namespace
+
+TEST_F(ClientRunTest, TheGrassClumpsShowTheirBladesColour) {
+  // The blades of the clump right of the path: their texture's colour, within 4.
+  const float gx = mapgen::kSampleGrassClumps[0][0], gy = mapgen::kSampleGrassClumps[0][1];
+  const ScreenPoint clump = ProjectFromSpawn(gx, gy, mapgen::SampleWorldHeight(gx, gy) + 20.0f);
+  const auto blade = [](uint32_t p) {
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(mapgen::kSampleBladeColour[c])) > 4) return false;
+    return true;
+  };
+  const auto shows = [&](const Picture& shot) {
+    return ShareOf(shot, clump.x - 40, clump.y - 30, clump.x + 40, clump.y + 30, blade) > 0.02;
+  };
+  std::vector<fs::path> list;
+  fs::path seen;
+  size_t scanned = 0;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    for (; seen.empty() && scanned < world.size(); ++scanned) {
+      const Picture p = ReadPng(world[scanned]);
+      if (p.width == 1024 && p.height == 768 && shows(p)) seen = world[scanned];
+    }
+    return !seen.empty() || world.size() > 60;
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("Error Shader"), std::string::npos) << r.output;
+  ASSERT_FALSE(list.empty());
+  const Picture shot = ReadPng(seen.empty() ? list.back() : seen);
+  EXPECT_GT(ShareOf(shot, clump.x - 40, clump.y - 30, clump.x + 40, clump.y + 30, blade), 0.02)
+      << "blades around " << clump.x << "," << clump.y << ": " << std::hex << shot.At(clump.x, clump.y);
+}

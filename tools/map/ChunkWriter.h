@@ -97,6 +97,60 @@ inline Bytes GrassBladePayload(uint32_t batches) {
   return b;
 }
 
+// Water patches with their geometry: positions, triangles and the water-type id.
+struct WaterPatch {
+  std::vector<GePoint3> vertices;
+  std::vector<uint16_t> indices;  // three per triangle
+  int32_t type = 0;
+};
+
+inline Bytes WaterPatchesPayload(const std::vector<WaterPatch>& patches) {
+  Bytes b;
+  b.U32(uint32_t(patches.size()));
+  for (const WaterPatch& p : patches) {
+    b.U32(uint32_t(p.vertices.size()));
+    for (const GePoint3& v : p.vertices) b.F32(v.x).F32(v.y).F32(v.z);
+    b.U32(uint32_t(p.indices.size() / 3));
+    for (size_t i = 0; i + 2 < p.indices.size(); i += 3) {
+      for (size_t k = 0; k < 3; ++k) b.U16(p.indices[i + k]);
+    }
+    b.I32(p.type);
+  }
+  return b;
+}
+
+// A square water patch of two triangles at a height.
+inline WaterPatch SquareWater(float x0, float y0, float x1, float y1, float height, int32_t type) {
+  WaterPatch p;
+  p.vertices = {{x0, y0, height}, {x1, y0, height}, {x1, y1, height}, {x0, y1, height}};
+  p.indices = {0, 1, 2, 2, 3, 0};
+  p.type = type;
+  return p;
+}
+
+// Grass blades of "GRS1": angle (radians), packed cell (row + column / 100), base height, scale.
+struct GrassBlade {
+  float angle = 0.0f;
+  float cell = 0.0f;
+  float height = 0.0f;
+  float scale = 1.0f;
+};
+struct GrassBatch {
+  std::vector<GrassBlade> blades;
+  std::string texture;
+};
+
+inline Bytes GrassBladesPayload(float originX, float originY, const std::vector<GrassBatch>& batches) {
+  Bytes b;
+  b.F32(originX).F32(originY).U32(uint32_t(batches.size()));
+  for (const GrassBatch& batch : batches) {
+    b.U32(uint32_t(batch.blades.size()));
+    for (const GrassBlade& g : batch.blades) b.F32(g.angle).F32(g.cell).F32(g.height).F32(g.scale);
+    b.Text(batch.texture, 128);
+  }
+  return b;
+}
+
 class ChunkWriter {
 public:
   bool begin = true;
@@ -120,6 +174,12 @@ public:
   }
   ChunkWriter& GrassMeshes(uint32_t batches) { return Record(chunkfmt::kGrassMeshes, GrassMeshPayload(batches)); }
   ChunkWriter& GrassBlades(uint32_t batches) { return Record(chunkfmt::kGrassBlades, GrassBladePayload(batches)); }
+  ChunkWriter& WaterPatches(const std::vector<WaterPatch>& patches) {
+    return Record(chunkfmt::kWater, WaterPatchesPayload(patches));
+  }
+  ChunkWriter& GrassBlades(float originX, float originY, const std::vector<GrassBatch>& batches) {
+    return Record(chunkfmt::kGrassBlades, GrassBladesPayload(originX, originY, batches));
+  }
 
   Bytes Build() const {
     Bytes b;

@@ -19,6 +19,11 @@ public:
     return *this;
   }
   Bytes& I32(int32_t v) { return U32(uint32_t(v)); }
+  Bytes& U16(uint16_t v) {
+    data.push_back(uint8_t(v & 0xFF));
+    data.push_back(uint8_t(v >> 8));
+    return *this;
+  }
   Bytes& F32(float v) {
     uint32_t bits;
     std::memcpy(&bits, &v, 4);

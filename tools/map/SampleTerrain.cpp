@@ -34,7 +34,8 @@ void BlendTexel(const GroundStyle& style, float x, float y, uint8_t rgba[4]) {
 }
 
 gmcfwrite::Bytes GroundChunk(const GroundStyle& style, uint32_t column, uint32_t row,
-                             const std::vector<chunkwrite::ModelRecord>& models) {
+                             const std::vector<chunkwrite::ModelRecord>& models,
+                             const std::vector<std::pair<uint32_t, gmcfwrite::Bytes>>& more) {
   constexpr float side = terrainfx::kChunkSide;
   trrwrite::Trr trr;
   trr.column = column;
@@ -59,6 +60,7 @@ gmcfwrite::Bytes GroundChunk(const GroundStyle& style, uint32_t column, uint32_t
   chunkwrite::ChunkWriter chunk;
   chunk.Box(centre, {side / 2, side / 2, 2000.0f}).Record(chunkfmt::kTerrain, trr.Payload());
   if (!models.empty()) chunk.Record(chunkfmt::kMainModels, chunkwrite::ModelSetPayload(models));
+  for (const auto& [tag, payload] : more) chunk.Record(tag, payload);
   return chunk.Build();
 }
 

@@ -34,9 +34,10 @@ void BlendTexel(const GroundStyle& style, float x, float y, uint8_t rgba[4]);
 
 // Chunk (column, row): its box, its terrain record (heights at the grid's world points, three
 // layers, the blend map of terrainfx::kBlendSide texels a side, blend mode 1) and, when there are
-// any, its main model set.
+// any, its main model set; then the further records given (tag, payload).
 gmcfwrite::Bytes GroundChunk(const GroundStyle& style, uint32_t column, uint32_t row,
-                             const std::vector<chunkwrite::ModelRecord>& models);
+                             const std::vector<chunkwrite::ModelRecord>& models,
+                             const std::vector<std::pair<uint32_t, gmcfwrite::Bytes>>& more = {});
 // The description's height grid: points × points heights `spacing` apart, row by row.
 std::vector<float> HeightGrid(const GroundStyle& style, uint32_t points, float spacing);
 

@@ -133,7 +133,29 @@ std::vector<uint8_t> ArtistFile() {
 
 }  // namespace
 
+namespace {
+float GroundBeforePond(float x, float y);
+}  // namespace
+
 float SampleWorldHeight(float x, float y) {
+  // The pond's hollow.
+  const float d = std::hypot(x - kSamplePond[0], y - kSamplePond[1]);
+  return GroundBeforePond(x, y) -
+         kSamplePondDepth * (1.0f - Smoothstep(0.35f * kSamplePondRadius, kSamplePondRadius, d));
+}
+
+float SamplePondLevel() {
+  float lowest = 1e9f;
+  for (int i = 0; i < 72; ++i) {
+    const float a = float(i) * 3.14159265f / 36.0f;
+    lowest = std::min(lowest, GroundBeforePond(kSamplePond[0] + kSamplePondRadius * std::cos(a),
+                                               kSamplePond[1] + kSamplePondRadius * std::sin(a)));
+  }
+  return lowest - 10.0f;
+}
+
+namespace {
+float GroundBeforePond(float x, float y) {
   // A plateau around the spawn point falls westwards into a wide valley with a low ridge at the
   // map's edge (below the world camera's view line, so the sky shows above it); a low rim in the
   // south, hills rising in the north and the east.
@@ -153,11 +175,109 @@ float SampleWorldHeight(float x, float y) {
   terrace(kSampleShed, 260.0f, 380.0f);
   return h;
 }
+}  // namespace
+
+namespace {
+
+// The pond's two flat frames and the blades' texture: blade shapes of one colour, alpha-tested.
+bool WritePondAndBladeTextures(const std::string& dataDir, std::string& error) {
+  const uint8_t greys[2] = {255, 248};
+  for (int f = 0; f < 2; ++f) {
+    texgen::Image frame(16, 16);
+    for (size_t i = 0; i < frame.rgba.size(); ++i) frame.rgba[i] = (i % 4 == 3) ? 255 : greys[f];
+    const std::string name = f == 0 ? "Scene/Terrain/pond0.dds" : "Scene/Terrain/pond1.dds";
+    if (!WriteDataFile(dataDir + name, texgen::DdsOfLevels(texgen::MipChain(frame)), error)) return false;
+  }
+  texgen::Image blade(64, 64);
+  // Three tapering blades from the bottom row (the blade's foot) to their tips.
+  const float blades[3][3] = {{20.0f, 6.0f, 4.0f}, {34.0f, 7.0f, 0.0f}, {46.0f, 5.0f, 12.0f}};  // x, half width, tip row
+  for (uint32_t y = 0; y < 64; ++y)
+    for (uint32_t x = 0; x < 64; ++x) {
+      uint8_t* p = blade.At(x, y);
+      p[0] = kSampleBladeColour[0], p[1] = kSampleBladeColour[1], p[2] = kSampleBladeColour[2], p[3] = 0;
+      for (const auto& b : blades) {
+        if (float(y) < b[2]) continue;
+        const float half = b[1] * (float(y) - b[2]) / (63.0f - b[2]);
+        const float lean = (b[0] - 32.0f) * 0.25f * (63.0f - float(y)) / 63.0f;
+        if (std::fabs(float(x) - (b[0] + lean)) <= half + 0.5f) p[3] = 255;
+      }
+    }
+  return WriteDataFile(dataDir + "Scene/Terrain/blade.dds", texgen::DdsOfLevels(texgen::MipChain(blade)), error);
+}
+
+// The pond's water type: its colour, full opacity, one layer of the two frames at two a second.
+gmcfwrite::WaterTypeDesc PondWaterType() {
+  gmcfwrite::WaterTypeDesc t;
+  t.id = 1;
+  t.values[7] = SamplePondLevel();  // height
+  t.values[10] = 0.6f;              // minOpacity
+  t.values[11] = 1.0f;              // maxOpacity
+  t.values[12] = kSamplePondColour[0];
+  t.values[13] = kSamplePondColour[2];  // blue before green
+  t.values[14] = kSamplePondColour[1];
+  t.envWater = 1;
+  for (gmcfwrite::WaterLayerDesc& l : t.layers) l.scaleX = l.scaleY = 200.0f;
+  t.layers[0].names = {kSamplePondFrames[0], kSamplePondFrames[1]};
+  t.layers[0].frameRate = 2.0f;
+  return t;
+}
+
+// The pond's surface: a grid over the hollow at the water level (the ground hides it outside).
+chunkwrite::WaterPatch PondPatch() {
+  constexpr int kSteps = 8;
+  chunkwrite::WaterPatch p;
+  const float level = SamplePondLevel(), x0 = kSamplePond[0] - kSamplePondRadius,
+              y0 = kSamplePond[1] - kSamplePondRadius, step = 2.0f * kSamplePondRadius / kSteps;
+  for (int r = 0; r <= kSteps; ++r)
+    for (int c = 0; c <= kSteps; ++c) p.vertices.push_back({x0 + float(c) * step, y0 + float(r) * step, level});
+  for (int r = 0; r < kSteps; ++r)
+    for (int c = 0; c < kSteps; ++c) {
+      const uint16_t a = uint16_t(r * (kSteps + 1) + c), b = uint16_t(a + kSteps + 1);
+      p.indices.insert(p.indices.end(), {a, uint16_t(a + 1), uint16_t(b + 1), uint16_t(b + 1), b, a});
+    }
+  p.type = 1;
+  return p;
+}
+
+// A clump of blades: two on every blade cell of the chunk within the clump's radius.
+gmcfwrite::Bytes GrassClump(uint32_t column, uint32_t row, const float centre[2]) {
+  const float side = kSampleWorldSize / kChunksPerRow, cell = side / 64.0f;
+  const float originX = float(column) * side, originY = float(row) * side;
+  chunkwrite::GrassBatch batch;
+  batch.texture = kSampleBladeTexture;
+  for (int r = 0; r < 64; ++r)
+    for (int c = 0; c < 64; ++c) {
+      const float x = originX + float(c) * cell, y = originY + float(r) * cell;
+      if (std::hypot(x - centre[0], y - centre[1]) > kSampleGrassRadius) continue;
+      const float turn = float((r * 37 + c * 11) % 31) * 0.2f;
+      for (int k = 0; k < 2; ++k)
+        batch.blades.push_back({turn + 1.3f * float(k), float(r) + float(c) / 100.0f, SampleWorldHeight(x, y) - 3.0f,
+                                0.45f + 0.05f * float((r + c + k) % 3)});
+    }
+  return chunkwrite::GrassBladesPayload(originX, originY, {batch});
+}
+
+}  // namespace
+
+namespace {
+// The pond's patch and the grass clumps of the chunk that holds them.
+std::vector<std::pair<uint32_t, gmcfwrite::Bytes>> ChunkWaterAndGrass(uint32_t column, uint32_t row) {
+  const auto holds = [column, row](const float at[2]) {
+    const float side = kSampleWorldSize / kChunksPerRow;  // the description's chunk size
+    return uint32_t(at[0] / side) == column && uint32_t(at[1] / side) == row;
+  };
+  std::vector<std::pair<uint32_t, gmcfwrite::Bytes>> more;
+  if (holds(kSamplePond)) more.emplace_back(chunkfmt::kWater, chunkwrite::WaterPatchesPayload({PondPatch()}));
+  for (const auto& clump : kSampleGrassClumps)
+    if (holds(clump)) more.emplace_back(chunkfmt::kGrassBlades, GrassClump(column, row, clump));
+  return more;
+}
+}  // namespace
 
 bool WriteSampleWorldMap(const std::string& dataDir, std::string& error) {
   const std::string folder = dataDir + "Map/" + kSampleWorldFolder + "/";
   ::mkdir(folder.c_str(), 0755);
-  if (!WriteLayerTextures(dataDir, error)) return false;
+  if (!WriteLayerTextures(dataDir, error) || !WritePondAndBladeTextures(dataDir, error)) return false;
   const GroundStyle style = WorldStyle();
   // The models, each in the main set of the chunk it stands in.
   std::vector<chunkwrite::ModelRecord> byChunk[kChunksPerRow * kChunksPerRow];
@@ -170,10 +290,12 @@ bool WriteSampleWorldMap(const std::string& dataDir, std::string& error) {
   // The height grid spans every chunk (129 x 129 points, 104 apart), so the chunks' ground picks.
   constexpr uint32_t kPoints = kChunksPerRow * 32 + 1;
   description.MapInfo(kSampleWorldSize, kSampleWorldSize / kChunksPerRow, kRegionCell)
-      .Heights(kPoints, kPoints, HeightGrid(style, kPoints, kSampleWorldSize / float(kPoints - 1)));
+      .Heights(kPoints, kPoints, HeightGrid(style, kPoints, kSampleWorldSize / float(kPoints - 1)))
+      .WaterTypes({PondWaterType()});
   for (uint32_t row = 0; row < kChunksPerRow; ++row)
     for (uint32_t column = 0; column < kChunksPerRow; ++column)
-      description.Chunk(GroundChunk(style, column, row, byChunk[row * kChunksPerRow + column]));
+      description.Chunk(GroundChunk(style, column, row, byChunk[row * kChunksPerRow + column],
+                                    ChunkWaterAndGrass(column, row)));
   const LogicPayload sounds = SoundChunkWriter()
                                   .Zone(kSampleWorldMusic, true, false, int32_t(kSampleSpawn[0]),
                                         int32_t(kSampleSpawn[1]), 2000)

@@ -36,6 +36,23 @@ constexpr float kSampleMarker[2] = {2900.0f, 3600.0f};
 // world camera sees it from the spawn point.
 constexpr float kSampleKite[2] = {2560.0f, 3780.0f};
 
+// The pond in a hollow left of the spawn point as the world camera sees it: its centre, the
+// hollow's radius and depth, its water type's colour constants and the two frames of its layer
+// (under the data folder; white and a light grey, multiplied into the colour).
+constexpr float kSamplePond[2] = {3350.0f, 2700.0f};
+constexpr float kSamplePondRadius = 380.0f;
+constexpr float kSamplePondDepth = 100.0f;
+constexpr float kSamplePondColour[3] = {0.2f, 0.45f, 0.6f};
+constexpr const char* kSamplePondFrames[] = {"data\\scene\\terrain\\pond0.dds", "data\\scene\\terrain\\pond1.dds"};
+// Two clumps of grass blades (on two chunks), their radius, and the blades' texture colour
+// (alpha-tested blade shapes of one colour).
+constexpr float kSampleGrassClumps[2][2] = {{3800.0f, 3650.0f}, {3600.0f, 2900.0f}};
+constexpr float kSampleGrassRadius = 110.0f;
+constexpr uint8_t kSampleBladeColour[3] = {196, 214, 72};
+constexpr char kSampleBladeTexture[] = "data\\scene\\terrain\\blade.dds";
+// The pond's water level: below the lowest ground around the hollow.
+float SamplePondLevel();
+
 // The environment: the region grid's cell (the description's third size) and its side, the first
 // row of the rainy north region, and the two regions' settings (the 18 values of an "SLFG" record:
 // the direction towards the sun, ambient, diffuse, fog colour, fog start, range and density, height

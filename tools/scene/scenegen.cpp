@@ -20,6 +20,7 @@
 #include "tools/map/SampleTerrain.h"
 #include "tools/map/SampleWorldMap.h"
 #include "tools/map/TerrainEffectWriter.h"
+#include "tools/map/WaterGrassEffectWriter.h"
 
 namespace {
 
@@ -72,6 +73,10 @@ bool WriteEffects(const std::string& root) {
       if (!WriteText(folder + name + ".fxo", envfx::Sky(name))) return false;
     for (const char* name : envfx::kWeatherNames)
       if (!WriteText(folder + name + ".fxo", envfx::Weather(name, mapgen::kRainStartY))) return false;
+    for (const char* name : waterfx::kWaterNames)
+      if (!WriteText(folder + name + ".fxo", waterfx::Water(name))) return false;
+    for (const char* name : waterfx::kGrassNames)
+      if (!WriteText(folder + name + ".fxo", waterfx::Grass(name))) return false;
   }
   return true;
 }

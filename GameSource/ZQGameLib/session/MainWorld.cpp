@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
@@ -33,6 +34,7 @@
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/units/AppearanceLoader.h"
 #include "engine/graphics/GeGraphicsModule.h"
+#include "engine/scene/GeFootprintManager.h"
 #include "GameSource/ZQGameLib/units/ManSpellServices.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
@@ -118,6 +120,17 @@ LocalPlayerHooks MakeLocalPlayerHooks() {
   };
   hooks.playFootstep = [](int32_t ground, int32_t mountId, const GePoint3&) {
     AxSoundManager::Instance().PlayFootstep(ground, mountId);
+  };
+  // A print on the ground: the entry's text names its cell of the footprint atlas (8 x 8).
+  hooks.addFootprint = [](const GePoint3& at, const float rotation[3], bool left, const char* texture, float size) {
+    GeFootprintRequest request;
+    request.direction = GePoint3{rotation[0], rotation[1], rotation[2]};
+    request.position = &at;
+    request.size = size;
+    const long cell = texture ? std::strtol(texture, nullptr, 10) : 0;
+    request.cell = cell >= 0 && cell < 64 ? int32_t(cell) : 0;
+    request.mirror = left;
+    if (GeFootprintManager* prints = GeFootprintManager::Instance()) prints->AddFootprint(request);
   };
   return hooks;
 }

@@ -153,7 +153,7 @@ TEST_F(ChunkRecordTest, WhatEachPassBuilds) {
   ASSERT_TRUE(p.chunk->m_terrain->GetMesh());
   EXPECT_EQ(p.chunk->m_terrain->GetMesh()->GetModelData()->GetVertices()[288].z, 288.0f);
   ASSERT_TRUE(p.chunk->m_water) << "no water patches still leaves a water object";
-  EXPECT_EQ(p.chunk->m_water->m_patches, 0u);
+  EXPECT_FALSE(p.chunk->m_water->GetRoot());
   ASSERT_TRUE(p.chunk->m_mainModels);
   EXPECT_EQ(ModelPaths(*p.chunk->m_mainModels), (std::vector<std::string>{"main.nif", "second.kfm"}));
   EXPECT_FALSE(p.chunk->m_grass) << "grass is the model pass's";
@@ -161,7 +161,7 @@ TEST_F(ChunkRecordTest, WhatEachPassBuilds) {
   EXPECT_FALSE(p.chunk->m_groundPick) << "no height data";
   ASSERT_TRUE(p.modelOk);
   ASSERT_TRUE(p.grass);
-  EXPECT_EQ(p.grass->m_batches, 5u) << "the second grass replaces the first";
+  EXPECT_EQ(p.grass->GetGeometry().size(), 5u) << "the second grass replaces the first";
   ASSERT_TRUE(p.detail);
   EXPECT_EQ(ModelPaths(*p.detail), std::vector<std::string>{"detail.nif"});
 }
@@ -415,7 +415,7 @@ TEST_F(ChunkStreamTest, UnloadingFadesDetailThenDropsFarChunks) {
   GeMapChunk* bare = grid->GetChunk(5, 7);
   GeMapChunk* inner = grid->GetChunk(5, 5);
   EXPECT_TRUE(ring->m_fading);
-  EXPECT_TRUE(ring->m_grass && ring->m_grass->m_fadingOut);
+  EXPECT_TRUE(ring->m_grass && !ring->m_grass->GetFade().fadeIn);
   EXPECT_TRUE(bare->m_faded) << "nothing to fade";
   EXPECT_FALSE(inner->m_fading);
   EXPECT_EQ(logic->Count("S 5 3 0"), 1u);
