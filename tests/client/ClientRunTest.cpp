@@ -4840,4 +4840,62 @@ TEST_F(ClientRunTest, TheKiteCirclesItsPathByTheClientsClock) {
   EXPECT_NE(looks[pair->first].steps, looks[pair->second].steps) << seen;
 }
 
+// Three seconds in the world the sample NPC casts spell 1001: its cinematic's effect layer stands
+// the glow "SpellGlow.nif" (crossed yellow quads) at the NPC's feet for kSampleAttackGlowSeconds
+// of the cinematic's time. A frame shows the glow's yellow around the NPC's projection, and a
+// frame drawn later than the glow's time past the first (by the client's frame clock) shows none.
+TEST_F(ClientRunTest, TheNpcsCastShowsItsGlowUntilTheLayerEnds) {
+  const float glowTop = kSpellGlowHeight * kSampleNpcScale;
+  const ScreenPoint foot = ProjectSampleNpcPoint(0.0f, 1.0f), top = ProjectSampleNpcPoint(glowTop, 1.0f);
+  const int halfWidth = std::max(8, (foot.y - top.y) * int(kSpellGlowHalfWidth) / int(kSpellGlowHeight));
+  const uint32_t glow = uint32_t(std::lround(kSpellGlowColour[0] * 255.0f)) << 16 |
+                        uint32_t(std::lround(kSpellGlowColour[1] * 255.0f)) << 8 |
+                        uint32_t(std::lround(kSpellGlowColour[2] * 255.0f));
+  const auto yellow = [glow](uint32_t p) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int(p >> shift & 0xFF) - int(glow >> shift & 0xFF)) > 8) return false;
+    return true;
+  };
+  const auto glowing = [&](const Picture& p) {
+    return p.width == 1024 && p.height == 768 &&
+           ShareOf(p, foot.x - halfWidth, top.y, foot.x + halfWidth, foot.y, yellow) > 0.02;
+  };
+  const fs::path timesFile = root_ / "frame-times.txt";
+  std::map<std::string, long> frameMs;
+  const long glowMs = std::lround(rbin::kSampleAttackGlowSeconds * 1000.0f);
+  constexpr long kAfterMs = 1500;  // past the layer's end, a frame or so of a slow client
+  long firstGlow = -1, lastGlow = -1, clearAfter = -1;
+  size_t looked = 0;
+  const auto enough = [&](const std::vector<fs::path>& world) {
+    std::ifstream times(timesFile);
+    std::string name;
+    long ms = 0;
+    while (times >> name >> ms) frameMs[name] = ms;
+    for (; looked < world.size(); ++looked) {
+      const auto it = frameMs.find(world[looked].stem().string());
+      if (it == frameMs.end()) break;
+      const bool lit = glowing(ReadPng(world[looked]));
+      if (lit) {
+        if (firstGlow < 0) firstGlow = it->second;
+        lastGlow = it->second;
+      } else if (firstGlow >= 0 && it->second > firstGlow + glowMs + kAfterMs && clearAfter < 0) {
+        clearAfter = it->second;
+      }
+    }
+    return clearAfter >= 0 || looked > 150;
+  };
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(1, list, nullptr, enough, "PlaySpellCMT 1001", 1,
+                                      "GE_SCREENSHOT_TIMES='" + timesFile.string() + "' ");
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_GE(firstGlow, 0) << "no frame shows the glow around " << foot.x << "," << top.y << ".." << foot.y;
+  EXPECT_LE(lastGlow, firstGlow + glowMs + kAfterMs) << "the glow stays past its layer";
+  EXPECT_GE(clearAfter, 0) << "no frame after the glow's time (first glow at " << firstGlow << " ms, last "
+                           << lastGlow << " ms)";
+}
+
 }  // namespace
