@@ -78,10 +78,6 @@ constexpr int32_t kSampleBuffEffect = 2050;
 constexpr int32_t kSampleBuffLayer = 1;
 constexpr float kSampleBuffTint[3] = {1.0f, 0.35f, 1.0f};  // red, green, blue
 
-// How long the glow "SpellGlow.nif" of the NPC's attack cinematic "1001_Attack.cmt" stays, in
-// the cinematic's seconds.
-constexpr float kSampleAttackGlowSeconds = 6.0f;
-
 // The sample world's music key (table 154) and the music it names.
 constexpr char kSampleMapMusicKey[] = "BGM_1001";
 constexpr char kSampleMapMusic[] = "music/sample_world";

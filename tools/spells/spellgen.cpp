@@ -4,7 +4,7 @@
 // cinematics: "spell_select.cmt" (an event and an effect on "Shadow.nif"), "levelup.cmt" (a
 // camera shake and a highlight), "buff_glow.cmt" (a character tint), "1001_Attack.cmt" (the
 // attack of spell 1001: its hit key at 0.2 s, the caster tinted red for 1.5 s and the glow
-// "SpellGlow.nif" on it for 6 s) and the sample
+// "SpellGlow.nif" on it meanwhile) and the sample
 // buff's status cinematic "status<effect number>.cmt" (the character tinted magenta while it lasts),
 // "status500000006.cmt", the glow of a prestige change, and "SpellLevelUp.cmt", the glow of a
 // spell learned.
@@ -69,12 +69,10 @@ int main(int argc, char** argv) {
   writer.LayerHeader(4, 3, {0}, {"", ""}).Tail(false, 2);
   writer.Key(4, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 0.3, 0.3, 1, 0, 0, 0, 0, 0, 0});
   writer.Key(4, 1.5f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 0.3, 0.3, 1, 0, 0, 0, 0, 0, 0});
-  // The glow at the caster's feet (its root bone "Bip01") for six seconds: a layer that starts
-  // and ends between two frames is never shown, and a loaded client draws one every second or two.
+  // The glow at the caster's feet for the cast's 1.5 s, fading out after.
   writer.LayerHeader(2, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0.2, 0, 0, 1, 1},
-                     {"SpellGlow.nif", "Bip01"});
-  writer.Tail(false, 2).Key(2, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1});
-  writer.Key(2, rbin::kSampleAttackGlowSeconds, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1});
+                     {"SpellGlow.nif", ""});
+  writer.Tail(false, 2).Key(2, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1}).Key(2, 1.5f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1});
 
   // The sample buff's status: an endless character layer holding the magenta tint.
   writer.Record("status" + std::to_string(rbin::kSampleBuffEffect) + ".cmt", 1);
