@@ -179,7 +179,7 @@ void GeChunkWater::ApplyWaterType(const WaterType* type, NiGeometry* patch, GeFa
       {"SCWaterColorRed", type->colorRed},      {"SCWaterColorBlue", type->colorBlue},
       {"SCWaterColorGreen", type->colorGreen},  {"SCWaterMinDepth", type->minDepth},
       {"SCWaterMaxDepth", maxDepth},            {"SCWaterMinOpcity", type->minOpacity},
-      {"SCWaterMaxOpcity", type->maxOpacity},   {"SCWaterSpec", type->spec},
+      {"SCWaterMaxOpcity", type->maxOpacity},   {"SCWaterSpec", type->specular},
       {"SCWaterBaseScaleX", type->layers[0].scaleX}, {"SCWaterBaseScaleY", type->layers[0].scaleY},
       {"SCWaterNormalScaleX", type->layers[3].scaleX}, {"SCWaterNormalScaleY", type->layers[3].scaleY}};
   for (const auto& [name, value] : values) AddFloat(patch, name, value);

@@ -32,7 +32,7 @@ bool ReadLayer(GeMapRecordReader& in, WaterLayer& layer) {
 bool WaterParam::ReadType(GeMapRecordReader& in) {
   auto type = std::make_unique<WaterType>();
   float* const values[gmcf::kWaterTypeFloats] = {
-      &type->speed,    &type->smooth,   &type->spec,       &type->reflection, &type->dir,
+      &type->speed,    &type->smooth,   &type->specular,   &type->reflection, &type->dir,
       &type->scaleX,   &type->scaleY,   &type->height,     &type->minDepth,   &type->maxDepth,
       &type->minOpacity, &type->maxOpacity, &type->colorRed, &type->colorBlue, &type->colorGreen};
   if (!in.ReadI32(type->id)) return false;

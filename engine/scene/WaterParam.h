@@ -21,7 +21,7 @@ struct WaterLayer {
 
 struct WaterType {
   int32_t id = 0;
-  float speed = 0, smooth = 0, spec = 0, reflection = 0, dir = 0, scaleX = 0, scaleY = 0, height = 0;
+  float speed = 0, smooth = 0, specular = 0, reflection = 0, dir = 0, scaleX = 0, scaleY = 0, height = 0;
   float minDepth = 0, maxDepth = 0, minOpacity = 0, maxOpacity = 0, colorRed = 0, colorBlue = 0, colorGreen = 0;
   int32_t envWater = 0;
   WaterLayer layers[5];

@@ -176,7 +176,7 @@ TEST_F(ChunkWaterGrassTest, WaterConstantsFollowTheTypeFields) {
   for (const Case& c : cases) {
     param->waterTypes.clear();
     WaterType& t = AddType(1);
-    t.speed = 1, t.smooth = c.smooth, t.spec = 3, t.reflection = 4, t.dir = 5, t.scaleX = 6, t.scaleY = 7;
+    t.speed = 1, t.smooth = c.smooth, t.specular = 3, t.reflection = 4, t.dir = 5, t.scaleX = 6, t.scaleY = 7;
     t.height = 8, t.minDepth = 9, t.maxDepth = c.maxDepth, t.minOpacity = 11, t.maxOpacity = 12;
     t.colorRed = 13, t.colorBlue = 14, t.colorGreen = 15;
     t.layers[0].scaleX = 16, t.layers[0].scaleY = 17, t.layers[3].scaleX = 18, t.layers[3].scaleY = 19;
