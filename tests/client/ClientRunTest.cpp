@@ -4847,7 +4847,7 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
 
 // The kite beside the house circles its closed path once every kKiteSeconds by the client's clock.
 // Each world frame is looked at along the test's own computation of that path (the model's keys:
-// straight pieces between kKitePathPoints points on the circle): the phases of the round at whose
+// straight segments between kKitePathPoints points on the circle): the phases of the round at whose
 // projected point some pixel within 3 pixels shows the kite's colour (within 3 on each channel).
 // Two frames about 1 s apart by the times the client writes with its shots both show the kite on
 // its path, one about 1 s further round than the other (the frames' times may miss the drawn

@@ -499,7 +499,7 @@ NiPointer<NiNode> BuildKiteModel() {
   flyer->AttachChild(kite);
   root->AttachChild(flyer);
 
-  // Its round: a closed curve of straight pieces, the percent rising evenly over the cycle.
+  // Its round: a closed curve of straight segments, the percent rising evenly over the cycle.
   const uint32_t n = kKitePathPoints;
   auto* pathKeys = static_cast<LinearPoint3Key*>(
       NiKeyKindTable::Get(AnimKey::POINT3CONTENT, AnimKey::LINKEY).CreateKeyArray(n + 1));
