@@ -1549,16 +1549,24 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
     const std::string teamSteps = steps.substr(from, to - from);
     ASSERT_NE(teamSteps.find("wait-notice "), std::string::npos) << teamSteps;
     ASSERT_NE(teamSteps.find("click TeamMsg_BN_OK"), std::string::npos) << teamSteps;
+    // The selection is also shot by name once its wait is over: a slow client may save no
+    // numbered frame of it that the loading form leaves uncovered.
+    std::string edited = steps.substr(0, from) + steps.substr(to);
+    const std::string atEntry = "wait-window btnEntryGame\nwait 3\n";
+    const size_t entry = edited.find(atEntry);
+    ASSERT_NE(entry, std::string::npos) << edited;
+    edited.insert(entry + atEntry.size(), "shot selection\n");
     const fs::path script = root_ / "new-role.run";
-    std::ofstream(script, std::ios::binary | std::ios::trunc) << steps.substr(0, from) << steps.substr(to);
+    std::ofstream(script, std::ios::binary | std::ios::trunc) << edited;
     script_ = "GE_RUN_SCRIPT='" + script.string() + "' ";
   }
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:3 ";
-  auto frameCount = [&] {
+  auto frameCount = [&] {  // numbered frames only: the indexes below are into NumberedFrames
     std::error_code ec;
     size_t n = 0;
-    for (auto it = fs::directory_iterator(shots, ec); !ec && it != fs::directory_iterator(); ++it) ++n;
+    for (auto it = fs::directory_iterator(shots, ec); !ec && it != fs::directory_iterator(); ++it)
+      n += it->path().stem().string().rfind("frame_", 0) == 0;
     return n;
   };
   const auto near = [](uint32_t want) {
@@ -1686,10 +1694,14 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   int queueFrames = 0;
   for (const auto& [n, path] : NumberedFrames(shots)) queueFrames += queueShown(ReadPng(path)) ? 1 : 0;
   EXPECT_GE(queueFrames, 1);
-  // The newest selection frame that the loading form does not cover (the script waits on it).
-  fs::path newest;
-  for (size_t i = atSelection; i + 1 < atWorld && i < numbered.size(); ++i)
-    if (!ShowsLoadingForm(ReadPng(numbered[i].second))) newest = numbered[i].second;
+  // The selection frame the script shot after its wait, else the newest numbered one of the
+  // selection that the loading form does not cover.
+  fs::path newest = shots / "selection.png";
+  if (!fs::exists(newest) || ShowsLoadingForm(ReadPng(newest))) {
+    newest.clear();
+    for (size_t i = atSelection; i + 1 < atWorld && i < numbered.size(); ++i)
+      if (!ShowsLoadingForm(ReadPng(numbered[i].second))) newest = numbered[i].second;
+  }
   ASSERT_FALSE(newest.empty()) << "a selection frame";
   const Picture shot = ReadPng(newest);
   ASSERT_EQ(shot.width, 1024u) << newest;
