@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "scenegraph/animation/NiInterpolatorSupport.h"
 #include "scenegraph/animation/NiKeyBasedInterpolators.h"
@@ -545,8 +546,10 @@ void NiMaterialColorController::Update(float time) {
 
 const char* NiMaterialColorController::ControllerTag() const {
   if (m_usTargetColor & NO_COLOR_MASK) return "";
-  // The colours' names as sequence files store them (the third is the specular colour's).
-  static const char* const kTags[] = {"AMB", "DIFF", "SPEC", "SELF_ILLUM"};
+  // The colours' names as sequence files store them; the specular colour's is the first four
+  // letters of its name.
+  static const std::string kSpecular("SPECULAR", 4);
+  static const char* const kTags[] = {"AMB", "DIFF", kSpecular.c_str(), "SELF_ILLUM"};
   return kTags[m_usTargetColor & 3];
 }
 

@@ -120,15 +120,17 @@ TEST_F(ControllerTest, EachControllerWritesItsValueAndRaisesTheRevision) {
   {
     struct Case {
       uint16_t selector;
-      NiColor expectAmbient, expectDiffuse, expectEmit;
+      NiColor expectAmbient, expectDiffuse, expectSpecular, expectEmit;
       uint32_t revisions;
-      const char* tag;
+      std::string tag;
     };
     const NiColor grey{0.5f, 0.5f, 0.5f};
     const NiColor black{0, 0, 0};
     const NiColor clamped{1.0f, 0.25f, 0.0f};
-    for (const Case& k : {Case{0, clamped, grey, black, 1, "AMB"}, Case{1, grey, clamped, black, 1, "DIFF"},
-                          Case{3, grey, grey, clamped, 1, "SELF_ILLUM"}, Case{5, grey, grey, black, 0, ""}}) {
+    const std::string specularTag("SPECULAR", 4);  // the first four letters, as sequence files name it
+    for (const Case& k : {Case{0, clamped, grey, black, black, 1, "AMB"}, Case{1, grey, clamped, black, black, 1, "DIFF"},
+                          Case{2, grey, grey, clamped, black, 1, specularTag},
+                          Case{3, grey, grey, black, clamped, 1, "SELF_ILLUM"}, Case{5, grey, grey, black, black, 0, ""}}) {
       SCOPED_TRACE(k.selector);
       NiPointer<NiMaterialProperty> material = new NiMaterialProperty;
       auto c = Driven<NiMaterialColorController>(new NiPoint3Interpolator(GePoint3{2.0f, 0.25f, -1.0f}));
@@ -138,9 +140,10 @@ TEST_F(ControllerTest, EachControllerWritesItsValueAndRaisesTheRevision) {
       c->Update(1.0f);
       EXPECT_EQ(material->GetAmbientColor(), k.expectAmbient);
       EXPECT_EQ(material->GetDiffuseColor(), k.expectDiffuse);
+      EXPECT_EQ(material->GetSpecularColor(), k.expectSpecular);
       EXPECT_EQ(material->GetEmittance(), k.expectEmit);
       EXPECT_EQ(material->GetRevisionID(), revision + k.revisions);
-      EXPECT_STREQ(c->ControllerTag(), k.tag);
+      EXPECT_EQ(c->ControllerTag(), k.tag);
       if (k.selector == 5) {
         GePoint3 read{9, 9, 9};
         c->ReadTargetValue(read);
