@@ -243,12 +243,16 @@ void GeChunkWater::ApplyShader() {
 void GeChunkWater::Render() {
   if (!root) return;
   const int32_t wanted = isFar == 1 ? kFarLevel : GetDisplaySettings().scene.water;
-  if (wanted != level || !applied) {
+  if (wanted != level || (!applied && m_askAgainIn == 0)) {
     level = wanted;
     ApplyShader();
     // Never given a water shader, the water is not drawn (the fixed pipeline would draw the bare
-    // patch over the scene); the lookup is tried again next frame.
+    // patch over the scene); the lookup is tried again about once a second, or at once when the
+    // wanted level changes.
     applied = !m_shaderName.empty();
+    m_askAgainIn = applied ? 0 : 40;
+  } else if (m_askAgainIn > 0) {
+    --m_askAgainIn;
   }
   if (!applied) return;
   if (GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek()) graphics->SubmitObject(root);

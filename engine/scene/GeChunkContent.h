@@ -66,6 +66,9 @@ public:
 private:
   GeFactory* m_textures = nullptr;
   std::string m_shaderName;
+  // Frames to wait before asking again for a water shader that was not found (each ask tries
+  // the effect file on disk).
+  uint32_t m_askAgainIn = 0;
 };
 
 // "GRSS" (meshes) or "GRS1" (blades): the chunk's grass under "GeChunkGrassRootNode".

@@ -383,9 +383,24 @@ TEST_F(ChunkWaterGrassTest, WaterWithoutItsShaderIsNotDrawnAndAsksAgain) {
   GetDisplaySettings().scene.lowestMode = false;
   m_shaders->shaders.erase("NormalEnviWater0");
   water->Render();
-  EXPECT_FALSE(water->applied) << "no shader: nothing drawn, asked again next frame";
+  EXPECT_FALSE(water->applied) << "no shader: nothing drawn, asked again later";
   EXPECT_EQ(water->GetShaderName(), "");
   EXPECT_EQ(ShaderOf(patch), "");
+  // The shader arrives: the same level asks again after a while, not every frame.
+  m_shaders->Add("NormalEnviWater0");
+  int frames = 0;
+  while (!water->applied && frames < 100) water->Render(), ++frames;
+  EXPECT_GT(frames, 1);
+  EXPECT_LE(frames, 41);
+  EXPECT_EQ(ShaderOf(patch), "NormalEnviWater0");
+  m_shaders->shaders.erase("NormalEnviWater1");
+  GetDisplaySettings().scene.water = 1;
+  water->Render();
+  EXPECT_TRUE(water->applied) << "a level without its shader keeps the one it has";
+  EXPECT_EQ(ShaderOf(patch), "NormalEnviWater0");
+  m_shaders->Add("NormalEnviWater1");
+  GetDisplaySettings().scene.water = 2;
+  water->Render();
   GetDisplaySettings().scene.water = 1;
   water->Render();
   EXPECT_TRUE(water->applied);
