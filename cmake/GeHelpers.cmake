@@ -16,6 +16,10 @@ if(GE_CI)
       string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_${lang}_FLAGS_${config} "${CMAKE_${lang}_FLAGS_${config}}")
     endforeach()
   endforeach()
+  # The line tables are stored compressed in objects and programs (about a quarter of the
+  # sanitizer tree's size): CI machines have little disk. Back traces read them as they are.
+  add_compile_options(-gz=zlib)
+  add_link_options(-gz=zlib)
 endif()
 
 # Links go through lld (the Debian package "lld", which scripts/deps.sh installs) or gold when the
@@ -225,9 +229,11 @@ function(ge_bench name)
   add_executable(${name} ${A_SOURCES})
   ge_unity(${name})
   target_link_libraries(${name} PRIVATE ge_options ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
-  # CI only checks that the benchmarks build; timing runs use a build without GE_CI.
+  # CI only checks that the benchmarks build and link, so they are linked without symbols or
+  # debug information; timing runs use a build without GE_CI.
   if(GE_CI)
     target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
+    target_link_options(${name} PRIVATE -Wl,--strip-all)
   endif()
   set_target_properties(${name} PROPERTIES GE_LIGHT_SANITIZE ON)
 endfunction()
