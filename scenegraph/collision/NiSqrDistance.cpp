@@ -574,19 +574,14 @@ float NiSqrDistPointBox(const GePoint3& p, const NiBoxBV& box, float& b0, float&
   float closest[3];
   float sum = 0.0f;
   for (int i = 0; i < 3; ++i) {
-    float d = diff.Dot(box.m_akAxis[i]);
+    const float d = diff.Dot(box.m_akAxis[i]);
     const float e = box.m_afExtent[i];
-    // Written so that a NaN coordinate or extent makes the sum NaN (a miss), not 0.
-    if (!(d >= -e)) {
-      const float excess = d + e;
-      sum += excess * excess;
-      d = -e;
-    } else if (!(d <= e)) {
-      const float excess = d - e;
-      sum += excess * excess;
-      d = e;
-    }
-    closest[i] = d;
+    // Selections rather than branches; written so that a NaN coordinate or extent makes the sum
+    // NaN (a miss), not 0.
+    const bool below = !(d >= -e), above = !(d <= e);
+    const float excess = below ? d + e : (above ? d - e : 0.0f);
+    sum += excess * excess;
+    closest[i] = below ? -e : (above ? e : d);
   }
   b0 = closest[0];
   b1 = closest[1];
@@ -752,16 +747,14 @@ float NiSqrDistSegmentBox(const NiLineSegment& segment, const NiBoxBV& box, floa
                           float& b2) {
   LineInBox l;
   const GePoint3 diff = segment.m_kOrigin - box.m_kCenter;
-  bool flipped[3];
+  // The reflection as a factor of -1 or 1 (a selection, not a branch on the random signs).
+  float sign[3];
   for (int i = 0; i < 3; ++i) {
-    l.p[i] = diff.Dot(box.m_akAxis[i]);
-    l.d[i] = segment.m_kDirection.Dot(box.m_akAxis[i]);
+    const float d = segment.m_kDirection.Dot(box.m_akAxis[i]);
+    sign[i] = d < 0.0f ? -1.0f : 1.0f;
+    l.p[i] = sign[i] * diff.Dot(box.m_akAxis[i]);
+    l.d[i] = sign[i] * d;
     l.e[i] = box.m_afExtent[i];
-    flipped[i] = l.d[i] < 0.0f;
-    if (flipped[i]) {
-      l.p[i] = -l.p[i];
-      l.d[i] = -l.d[i];
-    }
   }
   const bool x = l.d[0] > 0.0f, y = l.d[1] > 0.0f, z = l.d[2] > 0.0f;
   if (x && y && z) NiLineBoxNoZeros(l);
@@ -774,11 +767,9 @@ float NiSqrDistSegmentBox(const NiLineSegment& segment, const NiBoxBV& box, floa
   else NiLineBoxThreeZeros(l);
 
   if (l.t >= 0.0f && l.t <= 1.0f) {
-    for (int i = 0; i < 3; ++i)
-      if (flipped[i]) l.p[i] = -l.p[i];
-    b0 = l.p[0];
-    b1 = l.p[1];
-    b2 = l.p[2];
+    b0 = sign[0] * l.p[0];
+    b1 = sign[1] * l.p[1];
+    b2 = sign[2] * l.p[2];
     t = l.t;
     return l.sum;
   }
