@@ -41,12 +41,14 @@ public:
   virtual void SaveBinary(NiNifStream& stream) const;
   virtual int32_t Type() const { return BASE_BV; }
   virtual int32_t GetHitChildIndex() const { return 0; }
-  // Makes this volume the image of the model volume (of the same kind) under the transform.
+  // Makes this volume the image of the model volume under the transform; a model of another
+  // kind is ignored.
   virtual void UpdateWorldData(const NiBoundingVolume& model, const GeTransform& world);
   // A new volume of the same kind with default members.
   virtual NiBoundingVolume* Create() const { return new NiBoundingVolume; }
   // A new volume equal to this one.
   virtual NiBoundingVolume* Clone() const { return new NiBoundingVolume; }
+  // Takes the members of a volume of the same kind; one of another kind is ignored.
   virtual void Copy(const NiBoundingVolume& other);
   // Same kind and equal members (exact float comparison).
   virtual bool IsEqual(const NiBoundingVolume& other) const { return other.Type() == Type(); }
