@@ -53,7 +53,7 @@ bool operator==(const GeTransform& a, const GeTransform& b);
 inline bool operator!=(const GeTransform& a, const GeTransform& b) { return !(a == b); }
 
 // ---- NIF forms ----
-// GePoint3::LoadBinary and SaveBinary.
+// The same as GePoint3::LoadBinary and SaveBinary.
 void GeLoadPoint(NiNifStream& stream, GePoint3& p);
 void GeSavePoint(NiNifStream& stream, const GePoint3& p);
 void GeLoadMatrix(NiNifStream& stream, GeMatrix3& m);
