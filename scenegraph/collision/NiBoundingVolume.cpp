@@ -392,7 +392,7 @@ void NiUnionBV::LoadChildren(NiNifStream& stream, uint32_t depth) {
     stream.SetCorrupt("NIF file is corrupt: a bounding volume union of more than 65535 children.");
     return;
   }
-  if (count > m_kChildren.GetAllocatedSize()) m_kChildren.SetSize(count);
+  Reserve(count);
   for (uint32_t i = 0; i < count && !stream.IsCorrupt(); ++i) {
     // An unknown kind is four bytes and no volume: the next record follows it.
     if (NiBoundingVolume* child = CreateFromStream(stream, depth)) {
@@ -443,8 +443,13 @@ void NiUnionBV::UpdateWorldData(const NiBoundingVolume& model, const GeTransform
   }
 }
 
+void NiUnionBV::Reserve(uint32_t slots) {
+  if (slots > m_kChildren.GetAllocatedSize()) m_kChildren.SetSize(slots);
+}
+
 NiBoundingVolume* NiUnionBV::Create() const {
   auto* made = new NiUnionBV;
+  made->Reserve(GetSize());
   for (uint32_t i = 0; i < GetSize(); ++i)
     if (const NiBoundingVolume* child = m_kChildren.GetAt(i)) made->SetAt(i, child->Create());
   return made;
@@ -452,6 +457,7 @@ NiBoundingVolume* NiUnionBV::Create() const {
 
 NiBoundingVolume* NiUnionBV::Clone() const {
   auto* made = new NiUnionBV;
+  made->Reserve(GetSize());
   for (uint32_t i = 0; i < GetSize(); ++i)
     if (const NiBoundingVolume* child = m_kChildren.GetAt(i)) made->SetAt(i, child->Clone());
   return made;
@@ -461,6 +467,7 @@ void NiUnionBV::Copy(const NiBoundingVolume& other) {
   if (other.Type() != UNION_BV || &other == this) return;
   const auto& u = static_cast<const NiUnionBV&>(other);
   RemoveAllBoundingVolumes();
+  Reserve(u.GetSize());
   for (uint32_t i = 0; i < u.GetSize(); ++i) {
     const NiBoundingVolume* child = u.m_kChildren.GetAt(i);
     if (!child) continue;

@@ -189,6 +189,8 @@ public:
 
 private:
   void LoadChildren(NiNifStream& stream, uint32_t depth);
+  // Room for that many slots at once (the array otherwise grows by one).
+  void Reserve(uint32_t slots);
   // Puts the volume at slot i (growing the union), deleting what was there.
   void SetAt(uint32_t i, NiBoundingVolume* volume);
   friend class NiBoundingVolume;

@@ -359,6 +359,11 @@ TEST_F(CollisionStreamTest, RecordsThatDoNotFitAreRefused) {
          Sphere(w, 0, 0, 0, 1);
        }},
       {"kind code cut short", [](NifBlockWriter& w) { w.U8(0); }},
+      {"a union of more children than it can hold",
+       [](NifBlockWriter& w) {
+         w.I32(4).U32(65536);
+         for (int i = 0; i < 65536; ++i) w.I32(4).U32(0);
+       }},
   };
   for (const auto& [what, volume] : cases) {
     const std::vector<uint8_t> bytes = File(f, {CollisionBlock(f, 0, 4, volume)});
