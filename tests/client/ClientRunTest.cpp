@@ -4017,22 +4017,24 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
     std::ifstream in(serverLog);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   };
-  // Clicks until the player sets off; closes the client three seconds after the first move
-  // request (the walk beside the player lasts well under that), or after two minutes.
+  // Clicks until the player sets off. The run ends three seconds of the client's clock (the
+  // scripts' event clock logs each second) after the walk started (the walk beside the player
+  // lasts well under that) once the server has its moves and the feet have stepped twice.
   std::thread clicker([&] {
-    int afterMove = -1;
-    for (int i = 0; i < 240 && !done; ++i) {
+    for (int i = 0; i < 480 && !done; ++i) {
       usleep(500000);
       if (inWorld && !moved && runPid_ > 0) kill(runPid_, SIGUSR1);
-      if (afterMove < 0 && moved && readLog().find("sample_server: move tick=") != std::string::npos) afterMove = 0;
-      if (afterMove >= 0 && ++afterMove > 6) break;
     }
-    if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
   });
+  const std::string step = "FMOD: start morvath_sound/footstep/peoplestep param00=0";
   const RunResult r = RunUntil([&](const std::string& out) {
     if (out.find("ProcedureChanged 3") != std::string::npos) inWorld = true;
-    if (out.find("MainPlayerMove") != std::string::npos) moved = true;
-    return false;
+    const size_t move = out.find("MainPlayerMove");
+    if (move == std::string::npos) return false;
+    moved = true;
+    const std::string after = out.substr(move);
+    return CountOf(after, "UpdateEventSystem: ") >= 3 && CountOf(after, step) >= 2 &&
+           readLog().find("sample_server: move tick=") != std::string::npos;
   });
   done = true;
   clicker.join();
@@ -4061,9 +4063,7 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
                                  "FMOD: stop morvath_sound/music/mulogin", "FMOD: start morvath_sound/music/sample_world"}))
       << r.output;
   // The walk clip's foot keys put the player's feet down on ordinary ground (bit 0: parameter 0).
-  EXPECT_TRUE(InOrder(r.output, {"MainPlayerMove", "FMOD: start morvath_sound/footstep/peoplestep param00=0",
-                                 "FMOD: start morvath_sound/footstep/peoplestep param00=0"}))
-      << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"MainPlayerMove", step, step})) << r.output;
 }
 
 // A click on the sample NPC once it stands in view sends the player to it, and the NPC greets
