@@ -2236,12 +2236,11 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   };
   // A line of the board's text colours some 150 pixels; the message box's button stripe under the
   // board's rows fewer than 10.
-  const auto boardShown = [&](const fs::path& frame) {
-    const Picture p = ReadPng(frame);
+  const auto boardShown = [&](const Picture& p) {
     return p.width == 1024 && p.height == 768 && serverInRows(p, boardTop, boardBottom) >= 40;
   };
   fs::path noticeFrame, boardFrame;
-  size_t framesAfterNotice = 0, boardScanned = 0, noticeScanned = 0;
+  size_t framesAfterNotice = 0;
   // The welcome notice (kind 0, FF47EDF3 within 2 on each channel) on the lane of two: the lane's
   // new line, or the one above once the red notice follows it.
   const auto welcomeInLane = [&](const Picture& p) {
@@ -2257,24 +2256,22 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
     return n;
   };
   fs::path welcomeFrame;
-  size_t welcomeScanned = 0;
+  size_t scanned = 0;  // each frame is read once for all three
   std::string welcomeCounts;
   const auto noticeSeen = [&](const std::vector<fs::path>& world) {
     ++framesAfterNotice;
-    for (; boardFrame.empty() && boardScanned < world.size(); ++boardScanned)
-      if (boardShown(world[boardScanned])) boardFrame = world[boardScanned];
-    for (; welcomeFrame.empty() && welcomeScanned < world.size(); ++welcomeScanned) {
-      const Picture p = ReadPng(world[welcomeScanned]);
-      const int n = p.width == 1024 && p.height == 768 ? welcomeInLane(p) : -1;
-      welcomeCounts += " " + world[welcomeScanned].filename().string() + ":" + std::to_string(n);
-      if (n >= 6) welcomeFrame = world[welcomeScanned];
-    }
-    // The first frame that shows the red notice on its lane: a slow client may show the next one
-    // four seconds of its clock later, in few frames, and push this one up a line.
-    for (; noticeFrame.empty() && noticeScanned < world.size(); ++noticeScanned) {
-      const Picture p = ReadPng(world[noticeScanned]);
-      if (p.width != 1024 || p.height != 768) continue;
-      if (redInRows(p, noticeTop, noticeBottom) >= 12) noticeFrame = world[noticeScanned];
+    for (; scanned < world.size() && (boardFrame.empty() || welcomeFrame.empty() || noticeFrame.empty()); ++scanned) {
+      const Picture p = ReadPng(world[scanned]);
+      const bool whole = p.width == 1024 && p.height == 768;
+      if (boardFrame.empty() && boardShown(p)) boardFrame = world[scanned];
+      if (welcomeFrame.empty()) {
+        const int n = whole ? welcomeInLane(p) : -1;
+        welcomeCounts += " " + world[scanned].filename().string() + ":" + std::to_string(n);
+        if (n >= 6) welcomeFrame = world[scanned];
+      }
+      // The first frame that shows the red notice on its lane: a slow client may show the next one
+      // four seconds of its clock later, in few frames, and push this one up a line.
+      if (noticeFrame.empty() && whole && redInRows(p, noticeTop, noticeBottom) >= 12) noticeFrame = world[scanned];
     }
     return (!noticeFrame.empty() && !boardFrame.empty() && !welcomeFrame.empty()) || framesAfterNotice > 160;
   };
@@ -2362,7 +2359,7 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   // The system notice: its colour on the board's lines, none in the lanes below (in any frame: a
   // slow start may show it before the world's frames are watched).
   for (auto it = list.rbegin(); boardFrame.empty() && it != list.rend(); ++it)
-    if (boardShown(*it)) boardFrame = *it;
+    if (boardShown(ReadPng(*it))) boardFrame = *it;
   ASSERT_FALSE(boardFrame.empty()) << "no frame shows the server's notice in rows " << boardTop << ".." << boardBottom;
   EXPECT_NE(r.output.find("broadcast(1): <"), std::string::npos) << r.output;
   const Picture board = ReadPng(boardFrame);
