@@ -2,6 +2,8 @@
 // search on a distance function of time that is 0 when the volumes touch, negative when they
 // overlap and positive when apart; each pair supplies the distance and, once a contact is
 // found, the contact point and normal. Built on the caller's stack and solved once.
+// The distance is the squared distance of the shapes over the squared radius, minus 1; a
+// volume of no (or no finite) radius has no such measure and is never met.
 #pragma once
 #include <cstdint>
 
@@ -79,4 +81,77 @@ private:
   float m_fInvSqrRadiusSum;
   float m_fFirstParameter = NO_TIME;
   float m_fSecondParameter = NO_TIME;
+};
+
+// An oriented box (first) and a sphere; neither is owned. The normal points out of the box.
+class NiBoxSphereContactSolver : public NiContactTimeSolver {
+public:
+  NiBoxSphereContactSolver(const NiBoxBV* box, const NiSphereBV* sphere, float tmax, float h, float tolerance,
+                           int32_t iterations);
+
+protected:
+  float Distance(const GePoint3& velocityA, const GePoint3& velocityB, float t) override;
+  void ContactPoint(const GePoint3& velocityA, const GePoint3& velocityB) override;
+
+private:
+  const NiBoxBV* m_pkBox;
+  const NiSphereBV* m_pkSphere;
+  float m_fInvSqrRadius;
+  // Box coordinates of the closest box point of the last distance.
+  float m_afBoxParameter[3] = {NO_TIME, NO_TIME, NO_TIME};
+};
+
+// An oriented box (first) and a capsule; neither is owned. The normal points out of the box:
+// a face's axis, or the unit sum of the faces' axes at an edge or corner.
+class NiBoxCapsuleContactSolver : public NiContactTimeSolver {
+public:
+  NiBoxCapsuleContactSolver(const NiBoxBV* box, const NiCapsuleBV* capsule, float tmax, float h, float tolerance,
+                            int32_t iterations);
+
+protected:
+  float Distance(const GePoint3& velocityA, const GePoint3& velocityB, float t) override;
+  void ContactPoint(const GePoint3& velocityA, const GePoint3& velocityB) override;
+
+private:
+  const NiBoxBV* m_pkBox;
+  const NiCapsuleBV* m_pkCapsule;
+  float m_fInvSqrRadius;
+  float m_afBoxParameter[3] = {NO_TIME, NO_TIME, NO_TIME};
+};
+
+// A sphere (first) and the triangle v0, v1, v2 (second, copied); the sphere is not owned. The
+// normal is the negated unit normal edge0 × edge1, whatever side the sphere comes from.
+class NiSphereTriContactSolver : public NiContactTimeSolver {
+public:
+  NiSphereTriContactSolver(const NiSphereBV* sphere, const GePoint3& v0, const GePoint3& v1, const GePoint3& v2,
+                           float tmax, float h, float tolerance, int32_t iterations);
+
+protected:
+  float Distance(const GePoint3& velocityA, const GePoint3& velocityB, float t) override;
+  void ContactPoint(const GePoint3& velocityA, const GePoint3& velocityB) override;
+
+private:
+  const NiSphereBV* m_pkSphere;
+  NiEdgeTriangle m_kTriangle;
+  float m_fInvSqrRadius;
+  float m_fTriangleS = NO_TIME;
+  float m_fTriangleT = NO_TIME;
+};
+
+// A capsule (first) and the triangle v0, v1, v2 (second, copied), as the sphere's solver.
+class NiCapsuleTriContactSolver : public NiContactTimeSolver {
+public:
+  NiCapsuleTriContactSolver(const NiCapsuleBV* capsule, const GePoint3& v0, const GePoint3& v1, const GePoint3& v2,
+                            float tmax, float h, float tolerance, int32_t iterations);
+
+protected:
+  float Distance(const GePoint3& velocityA, const GePoint3& velocityB, float t) override;
+  void ContactPoint(const GePoint3& velocityA, const GePoint3& velocityB) override;
+
+private:
+  const NiCapsuleBV* m_pkCapsule;
+  NiEdgeTriangle m_kTriangle;
+  float m_fInvSqrRadius;
+  float m_fTriangleS = NO_TIME;
+  float m_fTriangleT = NO_TIME;
 };
