@@ -28,6 +28,7 @@ void FillPairTests(NiBVTestFunction* t) {
   using K = NiBoundingVolume;
   t[Cell(K::SPHERE_BV, K::SPHERE_BV)] = &NiSphereSphereTest;
   t[Cell(K::BOX_BV, K::SPHERE_BV)] = &NiBoxSphereTest;
+  t[Cell(K::BOX_BV, K::BOX_BV)] = &NiBoxBoxTest;
   t[Cell(K::BOX_BV, K::CAPSULE_BV)] = &NiBoxCapsuleTest;
   t[Cell(K::CAPSULE_BV, K::SPHERE_BV)] = &NiCapsuleSphereTest;
   t[Cell(K::CAPSULE_BV, K::CAPSULE_BV)] = &NiCapsuleCapsuleTest;
@@ -46,6 +47,7 @@ void FillPairFinds(NiBVFindFunction* f) {
   using K = NiBoundingVolume;
   f[Cell(K::SPHERE_BV, K::SPHERE_BV)] = &NiSphereSphereFindIntersect;
   f[Cell(K::BOX_BV, K::SPHERE_BV)] = &NiBoxSphereFindIntersect;
+  f[Cell(K::BOX_BV, K::BOX_BV)] = &NiBoxBoxFindIntersect;
   f[Cell(K::BOX_BV, K::CAPSULE_BV)] = &NiBoxCapsuleFindIntersect;
   f[Cell(K::CAPSULE_BV, K::SPHERE_BV)] = &NiCapsuleSphereFindIntersect;
   f[Cell(K::CAPSULE_BV, K::CAPSULE_BV)] = &NiCapsuleCapsuleFindIntersect;
@@ -65,6 +67,8 @@ void FillTriangleTables(NiBVTriTestFunction* t, NiBVTriFindFunction* f) {
   using K = NiBoundingVolume;
   t[K::SPHERE_BV] = &NiSphereTriTest;
   f[K::SPHERE_BV] = &NiSphereTriFindIntersect;
+  t[K::BOX_BV] = &NiBoxTriTest;
+  f[K::BOX_BV] = &NiBoxTriFindIntersect;
   t[K::CAPSULE_BV] = &NiCapsuleTriTest;
   f[K::CAPSULE_BV] = &NiCapsuleTriFindIntersect;
   t[K::UNION_BV] = &NiUnionTriTest;

@@ -83,6 +83,21 @@ bool NiBoxCapsuleFindIntersect(float time, const NiBoundingVolume& box, const Ge
                                const NiBoundingVolume& capsule, const GePoint3& velocityC, float& contactTime,
                                GePoint3& contactPoint, bool computeNormals, GePoint3& normalB, GePoint3& normalC);
 
+// ---- two boxes: separating axes over the interval (the 15 axes of the boxes, and for the test
+// the six across the relative velocity); the find's time is the latest entry time of an axis
+// (one beating the current by 1.1920929e-07 or less does not replace it), its point the nearest
+// vertex, edge or face of the winning axis, moved onto both boxes; normalA points from A to B
+
+bool NiBoxBoxTest(float time, const NiBoundingVolume& boxA, const GePoint3& velocityA, const NiBoundingVolume& boxB,
+                  const GePoint3& velocityB);
+bool NiBoxBoxFindIntersect(float time, const NiBoundingVolume& boxA, const GePoint3& velocityA,
+                           const NiBoundingVolume& boxB, const GePoint3& velocityB, float& contactTime,
+                           GePoint3& contactPoint, bool computeNormals, GePoint3& normalA, GePoint3& normalB);
+// Moves the point onto box1 and then onto box2, each where it stands at the time, unless it lies
+// within 0.01 of the region that box sweeps over [0, tmax].
+void NiBoxBoxClampContactPoint(float tmax, const NiBoxBV& box1, const GePoint3& velocity1, const NiBoxBV& box2,
+                               const GePoint3& velocity2, float time, GePoint3& point);
+
 // ---- triangle entries: the volume, then the triangle p0, p1, p2 and its velocity; normalV is
 // the volume's normal, normalT the triangle's
 
@@ -97,6 +112,14 @@ bool NiCapsuleTriFindIntersect(float time, const NiBoundingVolume& capsule, cons
                                const GePoint3& p0, const GePoint3& p1, const GePoint3& p2, const GePoint3& velocityT,
                                float& contactTime, GePoint3& contactPoint, bool computeNormals, GePoint3& normalV,
                                GePoint3& normalT);
+// Separating axes: the triangle normal, the box axes and the nine box axis × edge products.
+// The triangle's normal is its unit normal edge0 × edge1 (zero for a triangle without area),
+// the box's its negation.
+bool NiBoxTriTest(float time, const NiBoundingVolume& box, const GePoint3& velocityB, const GePoint3& p0,
+                  const GePoint3& p1, const GePoint3& p2, const GePoint3& velocityT);
+bool NiBoxTriFindIntersect(float time, const NiBoundingVolume& box, const GePoint3& velocityB, const GePoint3& p0,
+                           const GePoint3& p1, const GePoint3& p2, const GePoint3& velocityT, float& contactTime,
+                           GePoint3& contactPoint, bool computeNormals, GePoint3& normalV, GePoint3& normalT);
 bool NiUnionTriTest(float time, const NiBoundingVolume& onion, const GePoint3& velocityU, const GePoint3& p0,
                     const GePoint3& p1, const GePoint3& p2, const GePoint3& velocityT);
 bool NiUnionTriFindIntersect(float time, const NiBoundingVolume& onion, const GePoint3& velocityU, const GePoint3& p0,

@@ -138,8 +138,7 @@ TEST_F(VolumePairs, TheHooksMakeSpheresAndFittedBoxes) {
   EXPECT_TRUE(box->IsEqual(fitted));
 }
 
-// Every ordered pair of the live kinds reaches a routine, directly or through its mirror; the
-// box-box cells are empty until boxes collide with boxes.
+// Every ordered pair of the live kinds reaches a routine, directly or through its mirror.
 TEST_F(VolumePairs, EveryPairOfKindsIsServedAndTheMirrorAnswersAsTheCellWould) {
   const NiCollisionTables* tables = NiGetCollisionTables();
   ASSERT_NE(tables, nullptr);
@@ -148,19 +147,16 @@ TEST_F(VolumePairs, EveryPairOfKindsIsServedAndTheMirrorAnswersAsTheCellWould) {
       const std::string what = "kinds " + std::to_string(ka) + ", " + std::to_string(kb);
       const bool own = tables->pairTest[6 * ka + kb] != nullptr, mirror = tables->pairTest[6 * kb + ka] != nullptr;
       EXPECT_EQ(own, tables->pairFind[6 * ka + kb] != nullptr) << what;
-      const bool boxes = ka == NiBoundingVolume::BOX_BV && kb == NiBoundingVolume::BOX_BV;
-      EXPECT_EQ(own || mirror, !boxes) << what;
+      EXPECT_TRUE(own || mirror) << what;
 
       // Overlapping at the origin: both meet at time 0. Apart (the second 30 along x, a second
       // half-space turned to face the first): neither meets.
       const auto a = VolumeOfKind(ka, GePoint3{0, 0, 0});
       const auto b = VolumeOfKind(kb, GePoint3{0, 0.5f, 0.2f}, true);
-      EXPECT_EQ(NiBoundingVolume::TestPair(1, *a, kStill, *b, kStill), !boxes) << what;
+      EXPECT_TRUE(NiBoundingVolume::TestPair(1, *a, kStill, *b, kStill)) << what;
       const Contact met = Find(1, *a, kStill, *b, kStill);
-      EXPECT_EQ(met.hit, !boxes) << what;
-      if (met.hit) {
-        EXPECT_EQ(met.time, 0.0f) << what;
-      }
+      EXPECT_TRUE(met.hit) << what;
+      EXPECT_EQ(met.time, 0.0f) << what;
       const auto farA = VolumeOfKind(ka, GePoint3{0, 10, 0});
       const auto farB = VolumeOfKind(kb, GePoint3{30, -10, 0}, true);
       EXPECT_FALSE(NiBoundingVolume::TestPair(1, *farA, kStill, *farB, kStill)) << what;
