@@ -61,26 +61,33 @@ struct Spheres {
   }
 };
 
-// ns per sphere-sphere overlap by the squared distance of the centres, over the kCases pairs:
-// the best of five blocks (on a shared machine a block can lose its core for a while).
-double SphereSphereNs(const Spheres& s) {
-  const int rounds = 4000;
-  uint32_t hits = 0;
+// ns per case of a pass over the kCases cases: the best of five blocks of passes (on a shared
+// machine a block can lose its core for a while).
+template <class Pass>
+double BestNsPerCase(int rounds, Pass pass) {
   double best = 1e30;
   for (int block = 0; block < 5; ++block) {
     const double t0 = Now();
     for (int r = 0; r < rounds; ++r) {
-      for (uint32_t i = 0; i < kCases; ++i) {
-        const GePoint3 d = s.b[i].m_kCenter - s.a[i].m_kCenter;
-        const float reach = s.a[i].m_fRadius + s.b[i].m_fRadius;
-        hits += d.Dot(d) <= reach * reach ? 1u : 0u;
-      }
-      benchmark::DoNotOptimize(hits);
+      pass();
       benchmark::ClobberMemory();
     }
     best = std::min(best, (Now() - t0) * 1e9 / (double(rounds) * kCases));
   }
   return best;
+}
+
+// ns per sphere-sphere overlap by the squared distance of the centres, over the kCases pairs.
+double SphereSphereNs(const Spheres& s) {
+  uint32_t hits = 0;
+  return BestNsPerCase(4000, [&] {
+    for (uint32_t i = 0; i < kCases; ++i) {
+      const GePoint3 d = s.b[i].m_kCenter - s.a[i].m_kCenter;
+      const float reach = s.a[i].m_fRadius + s.b[i].m_fRadius;
+      hits += d.Dot(d) <= reach * reach ? 1u : 0u;
+    }
+    benchmark::DoNotOptimize(hits);
+  });
 }
 
 void Report(benchmark::State& state, double seconds, double aim) {
@@ -249,26 +256,17 @@ void BM_CapsuleTriFindIntersect(benchmark::State& state) {
 BENCHMARK(BM_CapsuleTriFindIntersect);
 
 
-// ns per NiSphereSphereTest over the baseline's sphere pairs, at rest and moving: the best of
-// five blocks.
+// ns per NiSphereSphereTest over the baseline's sphere pairs, one of each moving.
 double SphereSphereTestNs() {
   const Spheres s;
   std::vector<GePoint3> velocities;
   Cases c;
   for (uint32_t i = 0; i < kCases; ++i) velocities.push_back(c.Point(4));
-  const int rounds = 2000;
   uint32_t hits = 0;
-  double best = 1e30;
-  for (int block = 0; block < 5; ++block) {
-    const double t0 = Now();
-    for (int r = 0; r < rounds; ++r) {
-      for (uint32_t i = 0; i < kCases; ++i) hits += NiSphereSphereTest(1.0f, s.a[i], velocities[i], s.b[i], GePoint3{}) ? 1u : 0u;
-      benchmark::DoNotOptimize(hits);
-      benchmark::ClobberMemory();
-    }
-    best = std::min(best, (Now() - t0) * 1e9 / (double(rounds) * kCases));
-  }
-  return best;
+  return BestNsPerCase(2000, [&] {
+    for (uint32_t i = 0; i < kCases; ++i) hits += NiSphereSphereTest(1.0f, s.a[i], velocities[i], s.b[i], GePoint3{}) ? 1u : 0u;
+    benchmark::DoNotOptimize(hits);
+  });
 }
 
 void ReportAgainstSphereTest(benchmark::State& state, double seconds, double aim) {

@@ -137,14 +137,15 @@ void NiCapsuleCapsuleContactSolver::ContactPoint(const GePoint3& velocityA, cons
   }
 }
 
-// ---- box and sphere
+// ---- boxes
+
+NiBoxContactSolver::NiBoxContactSolver(const NiBoxBV* box, float radius, float tmax, float h, float tolerance,
+                                       int32_t iterations)
+    : NiContactTimeSolver(tmax, h, tolerance, iterations), m_pkBox(box), m_fInvSqrRadius(InverseSquare(radius)) {}
 
 NiBoxSphereContactSolver::NiBoxSphereContactSolver(const NiBoxBV* box, const NiSphereBV* sphere, float tmax, float h,
                                                    float tolerance, int32_t iterations)
-    : NiContactTimeSolver(tmax, h, tolerance, iterations),
-      m_pkBox(box),
-      m_pkSphere(sphere),
-      m_fInvSqrRadius(InverseSquare(sphere->m_fRadius)) {}
+    : NiBoxContactSolver(box, sphere->m_fRadius, tmax, h, tolerance, iterations), m_pkSphere(sphere) {}
 
 namespace {
 
@@ -202,10 +203,7 @@ void NiBoxSphereContactSolver::ContactPoint(const GePoint3& velocityA, const GeP
 
 NiBoxCapsuleContactSolver::NiBoxCapsuleContactSolver(const NiBoxBV* box, const NiCapsuleBV* capsule, float tmax,
                                                      float h, float tolerance, int32_t iterations)
-    : NiContactTimeSolver(tmax, h, tolerance, iterations),
-      m_pkBox(box),
-      m_pkCapsule(capsule),
-      m_fInvSqrRadius(InverseSquare(capsule->GetRadius())) {}
+    : NiBoxContactSolver(box, capsule->GetRadius(), tmax, h, tolerance, iterations), m_pkCapsule(capsule) {}
 
 float NiBoxCapsuleContactSolver::Distance(const GePoint3& velocityA, const GePoint3& velocityB, float t) {
   const NiBoxBV box = MovedBox(*m_pkBox, velocityA, t);
@@ -229,34 +227,31 @@ void NiBoxCapsuleContactSolver::ContactPoint(const GePoint3& velocityA, const Ge
 
 namespace {
 
-NiEdgeTriangle EdgeTriangle(const GePoint3& v0, const GePoint3& v1, const GePoint3& v2) {
-  return NiEdgeTriangle{v0, v1 - v0, v2 - v0};
-}
-
 NiEdgeTriangle MovedTriangle(const NiEdgeTriangle& triangle, const GePoint3& velocity, float t) {
   return NiEdgeTriangle{triangle.m_kOrigin + t * velocity, triangle.m_kEdge0, triangle.m_kEdge1};
 }
 
-// The triangle point at (s, t), moved to the contact time for a contact after 0; the normal is
-// the negated unit normal edge0 × edge1.
-void TriangleContact(const NiEdgeTriangle& triangle, float s, float t, int32_t kind, float time,
-                     const GePoint3& velocity, GePoint3& point, GePoint3& normal) {
-  point = triangle.m_kOrigin + s * triangle.m_kEdge0 + t * triangle.m_kEdge1;
-  GePoint3 n;
-  triangle.GetNormal(n);
-  normal = -n;
-  if (kind == NiContactTimeSolver::CONTACT) point += time * velocity;
-}
-
 }  // namespace
+
+NiTriangleContactSolver::NiTriangleContactSolver(const GePoint3& v0, const GePoint3& v1, const GePoint3& v2,
+                                                 float radius, float tmax, float h, float tolerance,
+                                                 int32_t iterations)
+    : NiContactTimeSolver(tmax, h, tolerance, iterations),
+      m_kTriangle{v0, v1 - v0, v2 - v0},
+      m_fInvSqrRadius(InverseSquare(radius)) {}
+
+void NiTriangleContactSolver::ContactPoint(const GePoint3&, const GePoint3& velocityB) {
+  m_kContactPoint = m_kTriangle.m_kOrigin + m_fTriangleS * m_kTriangle.m_kEdge0 + m_fTriangleT * m_kTriangle.m_kEdge1;
+  GePoint3 n;
+  m_kTriangle.GetNormal(n);
+  m_kContactNormal = -n;
+  if (m_iResultKind == CONTACT) m_kContactPoint += m_fContactTime * velocityB;
+}
 
 NiSphereTriContactSolver::NiSphereTriContactSolver(const NiSphereBV* sphere, const GePoint3& v0, const GePoint3& v1,
                                                    const GePoint3& v2, float tmax, float h, float tolerance,
                                                    int32_t iterations)
-    : NiContactTimeSolver(tmax, h, tolerance, iterations),
-      m_pkSphere(sphere),
-      m_kTriangle(EdgeTriangle(v0, v1, v2)),
-      m_fInvSqrRadius(InverseSquare(sphere->m_fRadius)) {}
+    : NiTriangleContactSolver(v0, v1, v2, sphere->m_fRadius, tmax, h, tolerance, iterations), m_pkSphere(sphere) {}
 
 float NiSphereTriContactSolver::Distance(const GePoint3& velocityA, const GePoint3& velocityB, float t) {
   const GePoint3 centre = m_pkSphere->m_kCenter + t * velocityA;
@@ -264,27 +259,15 @@ float NiSphereTriContactSolver::Distance(const GePoint3& velocityA, const GePoin
   return Normalised(NiSqrDistPointTriangle(centre, triangle, m_fTriangleS, m_fTriangleT), m_fInvSqrRadius);
 }
 
-void NiSphereTriContactSolver::ContactPoint(const GePoint3&, const GePoint3& velocityB) {
-  TriangleContact(m_kTriangle, m_fTriangleS, m_fTriangleT, m_iResultKind, m_fContactTime, velocityB, m_kContactPoint,
-                  m_kContactNormal);
-}
-
 NiCapsuleTriContactSolver::NiCapsuleTriContactSolver(const NiCapsuleBV* capsule, const GePoint3& v0,
                                                      const GePoint3& v1, const GePoint3& v2, float tmax, float h,
                                                      float tolerance, int32_t iterations)
-    : NiContactTimeSolver(tmax, h, tolerance, iterations),
-      m_pkCapsule(capsule),
-      m_kTriangle(EdgeTriangle(v0, v1, v2)),
-      m_fInvSqrRadius(InverseSquare(capsule->GetRadius())) {}
+    : NiTriangleContactSolver(v0, v1, v2, capsule->GetRadius(), tmax, h, tolerance, iterations),
+      m_pkCapsule(capsule) {}
 
 float NiCapsuleTriContactSolver::Distance(const GePoint3& velocityA, const GePoint3& velocityB, float t) {
   const NiLineSegment segment = Moved(m_pkCapsule->GetSegment(), velocityA, t);
   const NiEdgeTriangle triangle = MovedTriangle(m_kTriangle, velocityB, t);
   float u = 0.0f;
   return Normalised(NiSqrDistSegmentTriangle(segment, triangle, u, m_fTriangleS, m_fTriangleT), m_fInvSqrRadius);
-}
-
-void NiCapsuleTriContactSolver::ContactPoint(const GePoint3&, const GePoint3& velocityB) {
-  TriangleContact(m_kTriangle, m_fTriangleS, m_fTriangleT, m_iResultKind, m_fContactTime, velocityB, m_kContactPoint,
-                  m_kContactNormal);
 }

@@ -83,8 +83,20 @@ private:
   float m_fSecondParameter = NO_TIME;
 };
 
-// An oriented box (first) and a sphere; neither is owned. The normal points out of the box.
-class NiBoxSphereContactSolver : public NiContactTimeSolver {
+// The box pairs' common part: the box (first, not owned), the inverse squared radius of the other
+// volume and the box coordinates of the closest box point of the last distance. The normal points
+// out of the box.
+class NiBoxContactSolver : public NiContactTimeSolver {
+protected:
+  NiBoxContactSolver(const NiBoxBV* box, float radius, float tmax, float h, float tolerance, int32_t iterations);
+
+  const NiBoxBV* m_pkBox;
+  float m_fInvSqrRadius;
+  float m_afBoxParameter[3] = {NO_TIME, NO_TIME, NO_TIME};
+};
+
+// A box and a sphere (not owned).
+class NiBoxSphereContactSolver : public NiBoxContactSolver {
 public:
   NiBoxSphereContactSolver(const NiBoxBV* box, const NiSphereBV* sphere, float tmax, float h, float tolerance,
                            int32_t iterations);
@@ -94,16 +106,12 @@ protected:
   void ContactPoint(const GePoint3& velocityA, const GePoint3& velocityB) override;
 
 private:
-  const NiBoxBV* m_pkBox;
   const NiSphereBV* m_pkSphere;
-  float m_fInvSqrRadius;
-  // Box coordinates of the closest box point of the last distance.
-  float m_afBoxParameter[3] = {NO_TIME, NO_TIME, NO_TIME};
 };
 
-// An oriented box (first) and a capsule; neither is owned. The normal points out of the box:
-// a face's axis, or the unit sum of the faces' axes at an edge or corner.
-class NiBoxCapsuleContactSolver : public NiContactTimeSolver {
+// A box and a capsule (not owned). The normal is a face's axis, or the unit sum of the faces' axes
+// at an edge or corner.
+class NiBoxCapsuleContactSolver : public NiBoxContactSolver {
 public:
   NiBoxCapsuleContactSolver(const NiBoxBV* box, const NiCapsuleBV* capsule, float tmax, float h, float tolerance,
                             int32_t iterations);
@@ -113,45 +121,47 @@ protected:
   void ContactPoint(const GePoint3& velocityA, const GePoint3& velocityB) override;
 
 private:
-  const NiBoxBV* m_pkBox;
   const NiCapsuleBV* m_pkCapsule;
-  float m_fInvSqrRadius;
-  float m_afBoxParameter[3] = {NO_TIME, NO_TIME, NO_TIME};
 };
 
-// A sphere (first) and the triangle v0, v1, v2 (second, copied); the sphere is not owned. The
-// normal is the negated unit normal edge0 × edge1, whatever side the sphere comes from.
-class NiSphereTriContactSolver : public NiContactTimeSolver {
+// The triangle pairs' common part: the triangle v0, v1, v2 (second, copied), the inverse squared
+// radius of the volume and the parameters (s, t) of the closest triangle point of the last
+// distance. The point is that triangle point (at the contact time for a contact after 0), the
+// normal the negated unit normal edge0 × edge1, whatever side the volume comes from.
+class NiTriangleContactSolver : public NiContactTimeSolver {
+protected:
+  NiTriangleContactSolver(const GePoint3& v0, const GePoint3& v1, const GePoint3& v2, float radius, float tmax,
+                          float h, float tolerance, int32_t iterations);
+  void ContactPoint(const GePoint3& velocityA, const GePoint3& velocityB) override;
+
+  NiEdgeTriangle m_kTriangle;
+  float m_fInvSqrRadius;
+  float m_fTriangleS = NO_TIME;
+  float m_fTriangleT = NO_TIME;
+};
+
+// A sphere (first, not owned) and a triangle.
+class NiSphereTriContactSolver : public NiTriangleContactSolver {
 public:
   NiSphereTriContactSolver(const NiSphereBV* sphere, const GePoint3& v0, const GePoint3& v1, const GePoint3& v2,
                            float tmax, float h, float tolerance, int32_t iterations);
 
 protected:
   float Distance(const GePoint3& velocityA, const GePoint3& velocityB, float t) override;
-  void ContactPoint(const GePoint3& velocityA, const GePoint3& velocityB) override;
 
 private:
   const NiSphereBV* m_pkSphere;
-  NiEdgeTriangle m_kTriangle;
-  float m_fInvSqrRadius;
-  float m_fTriangleS = NO_TIME;
-  float m_fTriangleT = NO_TIME;
 };
 
-// A capsule (first) and the triangle v0, v1, v2 (second, copied), as the sphere's solver.
-class NiCapsuleTriContactSolver : public NiContactTimeSolver {
+// A capsule (first, not owned) and a triangle.
+class NiCapsuleTriContactSolver : public NiTriangleContactSolver {
 public:
   NiCapsuleTriContactSolver(const NiCapsuleBV* capsule, const GePoint3& v0, const GePoint3& v1, const GePoint3& v2,
                             float tmax, float h, float tolerance, int32_t iterations);
 
 protected:
   float Distance(const GePoint3& velocityA, const GePoint3& velocityB, float t) override;
-  void ContactPoint(const GePoint3& velocityA, const GePoint3& velocityB) override;
 
 private:
   const NiCapsuleBV* m_pkCapsule;
-  NiEdgeTriangle m_kTriangle;
-  float m_fInvSqrRadius;
-  float m_fTriangleS = NO_TIME;
-  float m_fTriangleT = NO_TIME;
 };

@@ -8,29 +8,14 @@
 #include "scenegraph/collision/NiPairTests.h"
 #include "scenegraph/core/scene/NiMath.h"
 #include "tests/support/BoxOverlapReference.h"
-#include "tests/support/EngineMemory.h"
+#include "tests/support/CollisionTestSupport.h"
 
 namespace {
 
 const GePoint3 kNoVelocity{0, 0, 0};
 constexpr float kRoot2 = 1.41421356f, kHalfRoot2 = 0.70710678f;
 
-class BoxCollision : public ::testing::Test {
-protected:
-  void SetUp() override {
-    StartEngineMemory();
-    NiCollisionStartup();
-  }
-  void TearDown() override { NiCollisionShutdown(); }
-};
-
-bool Within(const GePoint3& a, const GePoint3& b, float tolerance) {
-  return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
-}
-
-std::string Str(const GePoint3& p) {
-  return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
-}
+using BoxCollision = collisiontest::LibraryTest;
 
 NiBoxBV Cube(const GePoint3& centre, float half = 1) {
   return NiBoxBV(GePoint3{half, half, half}, centre, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
@@ -93,8 +78,8 @@ TEST_F(BoxCollision, BoxBoxCasesByTheirWinningAxis) {
     EXPECT_EQ(f.hit, c.hit) << c.what;
     if (!c.hit || !f.hit) continue;
     EXPECT_NEAR(f.time, c.time, 1e-5f) << c.what;
-    EXPECT_TRUE(Within(f.point, c.point, 1e-4f)) << c.what << ": " << Str(f.point);
-    EXPECT_TRUE(Within(f.normalA, c.normalA, 1e-5f)) << c.what << ": " << Str(f.normalA);
+    EXPECT_TRUE(collisiontest::Near(f.point, c.point, 1e-4f)) << c.what << ": " << collisiontest::Text(f.point);
+    EXPECT_TRUE(collisiontest::Near(f.normalA, c.normalA, 1e-5f)) << c.what << ": " << collisiontest::Text(f.normalA);
     EXPECT_TRUE(f.normalB == -f.normalA) << c.what;
   }
 }
@@ -107,7 +92,7 @@ TEST_F(BoxCollision, TheEntryTieKeepsTheEarlierAxis) {
                                   std::pair{4.000002f, GePoint3{0, 1, 0}}}) {
     const Found f = BoxBox(1, a, kNoVelocity, Cube({4, y, 0}), GePoint3{-4, -4, 0});
     ASSERT_TRUE(f.hit) << y;
-    EXPECT_TRUE(f.normalA == normal) << y << ": " << Str(f.normalA);
+    EXPECT_TRUE(f.normalA == normal) << y << ": " << collisiontest::Text(f.normalA);
   }
 }
 
@@ -133,7 +118,7 @@ TEST_F(BoxCollision, ClampingMovesAPointOntoEachBoxItDoesNotReach) {
   for (const Case& c : cases) {
     GePoint3 p = c.in;
     NiBoxBoxClampContactPoint(1, first, c.velocity1, Cube(c.secondCentre), c.velocity2, c.time, p);
-    EXPECT_TRUE(Within(p, c.out, 1e-6f)) << c.what << ": " << Str(p);
+    EXPECT_TRUE(collisiontest::Near(p, c.out, 1e-6f)) << c.what << ": " << collisiontest::Text(p);
   }
 }
 
@@ -166,8 +151,8 @@ TEST_F(BoxCollision, RandomMovingBoxesAgreeWithTheReference) {
     EXPECT_NEAR(f.time, first, 1e-4 * (1 + tmax)) << what;
     first == 0 ? ++atOnce : ++met;
     if (first > 0) {
-      EXPECT_LE(boxref::PointBoxDistance(f.point, a, va, f.time), 0.011) << what << ": " << Str(f.point);
-      EXPECT_LE(boxref::PointBoxDistance(f.point, b, vb, f.time), 0.011) << what << ": " << Str(f.point);
+      EXPECT_LE(boxref::PointBoxDistance(f.point, a, va, f.time), 0.011) << what << ": " << collisiontest::Text(f.point);
+      EXPECT_LE(boxref::PointBoxDistance(f.point, b, vb, f.time), 0.011) << what << ": " << collisiontest::Text(f.point);
     }
     EXPECT_NEAR(NiLength(f.normalA), 1.0f, 1e-5f) << what;
     const GePoint3 apart = (b.m_kCenter + f.time * vb) - (a.m_kCenter + f.time * va);
@@ -229,17 +214,17 @@ TEST_F(BoxCollision, BoxTriangleCasesByTheirWinningAxis) {
     if (!c.hit || !f.hit) continue;
     EXPECT_NEAR(f.time, c.time, 1e-5f) << c.what;
     if (!(c.point == GePoint3{})) {
-      EXPECT_TRUE(Within(f.point, c.point, 1e-5f)) << c.what << ": " << Str(f.point);
+      EXPECT_TRUE(collisiontest::Near(f.point, c.point, 1e-5f)) << c.what << ": " << collisiontest::Text(f.point);
     }
     const GePoint3 unit = GePoint3::UnitCross(c.p1 - c.p0, c.p2 - c.p0);
-    EXPECT_TRUE(Within(f.normalTriangle, unit, 1e-6f)) << c.what;
+    EXPECT_TRUE(collisiontest::Near(f.normalTriangle, unit, 1e-6f)) << c.what;
     EXPECT_TRUE(f.normalBox == -f.normalTriangle) << c.what;
   }
   // An edge along a box axis gives an edge axis of no length: it neither separates nor wins.
   const TriangleFound along = BoxTri(1, box, kNoVelocity, {3, 0.2f, -0.4f}, {3, 0.2f, 0.6f}, {4, 1.5f, 0}, {-4, 0, 0});
   ASSERT_TRUE(along.hit);
   EXPECT_NEAR(along.time, 0.5f, 1e-6f);
-  EXPECT_TRUE(Within(along.point, GePoint3{1, 0.2f, 0.6f}, 1e-5f)) << Str(along.point);
+  EXPECT_TRUE(collisiontest::Near(along.point, GePoint3{1, 0.2f, 0.6f}, 1e-5f)) << collisiontest::Text(along.point);
   // A triangle without area has no normal; the other axes still decide.
   const TriangleFound flat = BoxTri(1, box, kNoVelocity, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}, {-4, 0, 0});
   ASSERT_TRUE(flat.hit);

@@ -7,29 +7,14 @@
 #include "scenegraph/collision/NiContactTimeSolver.h"
 #include "scenegraph/collision/NiPairTests.h"
 #include "scenegraph/core/scene/NiMath.h"
-#include "tests/support/EngineMemory.h"
+#include "tests/support/CollisionTestSupport.h"
 
 namespace {
 
 constexpr float kNever = 3.4028235e38f;
 const GePoint3 kAtRest{0, 0, 0};
 
-class BoxAgainstRound : public ::testing::Test {
-protected:
-  void SetUp() override {
-    StartEngineMemory();
-    NiCollisionStartup();
-  }
-  void TearDown() override { NiCollisionShutdown(); }
-};
-
-bool Near3(const GePoint3& a, const GePoint3& b, float tolerance) {
-  return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
-}
-
-std::string Shown(const GePoint3& p) {
-  return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
-}
+using BoxAgainstRound = collisiontest::LibraryTest;
 
 // A box turned about z: axes (0.8, 0.6, 0), (-0.6, 0.8, 0), (0, 0, 1), half-extents 1, 2, 3.
 const GePoint3 kA0{0.8f, 0.6f, 0}, kA1{-0.6f, 0.8f, 0}, kA2{0, 0, 1};
@@ -96,8 +81,8 @@ TEST_F(BoxAgainstRound, ContactNormalsFromFaceFlags) {
   };
   for (const Case& c : cases) {
     const GePoint3 n = box.GetContactNormal(c.f0, c.f1, c.f2, c.direction);
-    EXPECT_TRUE(Near3(n, c.normal, 1e-6f)) << c.f0 << " " << c.f1 << " " << c.f2 << " " << Shown(c.direction) << ": "
-                                            << Shown(n);
+    EXPECT_TRUE(collisiontest::Near(n, c.normal, 1e-6f)) << c.f0 << " " << c.f1 << " " << c.f2 << " " << collisiontest::Text(c.direction) << ": "
+                                            << collisiontest::Text(n);
   }
 }
 
@@ -144,8 +129,8 @@ TEST_F(BoxAgainstRound, BoxSolversAndTheirContacts) {
       continue;
     }
     EXPECT_NEAR(time, c.time, 1e-3f) << c.what;
-    EXPECT_TRUE(Near3(point, c.point, 2e-3f)) << c.what << ": " << Shown(point);
-    EXPECT_TRUE(Near3(normalBox, c.normal, 2e-3f)) << c.what << ": " << Shown(normalBox);
+    EXPECT_TRUE(collisiontest::Near(point, c.point, 2e-3f)) << c.what << ": " << collisiontest::Text(point);
+    EXPECT_TRUE(collisiontest::Near(normalBox, c.normal, 2e-3f)) << c.what << ": " << collisiontest::Text(normalBox);
     EXPECT_TRUE(normalSphere == -normalBox) << c.what;
   }
 
@@ -170,10 +155,10 @@ TEST_F(BoxAgainstRound, BoxSolversAndTheirContacts) {
                                           normalCapsule))
         << c.what;
     EXPECT_NEAR(time, c.time, 1e-3f) << c.what;
-    EXPECT_TRUE(Near3(GePoint3{point.x, point.y, 0}, GePoint3{c.point.x, c.point.y, 0}, 2e-3f))
-        << c.what << ": " << Shown(point);
+    EXPECT_TRUE(collisiontest::Near(GePoint3{point.x, point.y, 0}, GePoint3{c.point.x, c.point.y, 0}, 2e-3f))
+        << c.what << ": " << collisiontest::Text(point);
     EXPECT_TRUE(point.z >= c.point.z - 1e-5f && point.z <= 1 + 1e-5f) << c.what << ": on both";
-    EXPECT_TRUE(Near3(normalBox, c.normal, 1e-5f)) << c.what << ": " << Shown(normalBox);
+    EXPECT_TRUE(collisiontest::Near(normalBox, c.normal, 1e-5f)) << c.what << ": " << collisiontest::Text(normalBox);
     EXPECT_TRUE(NiBoxCapsuleTest(3, cube, kAtRest, c.capsule, c.vCapsule)) << c.what;
     EXPECT_FALSE(NiBoxCapsuleTest(1, cube, kAtRest, c.capsule, c.vCapsule)) << c.what << " (too short)";
   }
@@ -204,7 +189,7 @@ TEST_F(BoxAgainstRound, TriangleSolversNormalOpposesTheTriangleNormal) {
     s.Solve(c.vVolume, c.vTriangle);
     EXPECT_EQ(s.GetResultKind(), 2) << c.what;
     EXPECT_NEAR(s.GetContactTime(), c.time, 1e-3f) << c.what;
-    EXPECT_TRUE(Near3(s.GetContactPoint(), c.point, 2e-3f)) << c.what << ": " << Shown(s.GetContactPoint());
+    EXPECT_TRUE(collisiontest::Near(s.GetContactPoint(), c.point, 2e-3f)) << c.what << ": " << collisiontest::Text(s.GetContactPoint());
     EXPECT_TRUE(s.GetContactNormal() == (GePoint3{0, 0, -1})) << c.what;
 
     // A capsule lying along x with its lowest point where the sphere's was.

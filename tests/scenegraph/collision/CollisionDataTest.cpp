@@ -11,18 +11,11 @@
 #include "scenegraph/core/memory/NiMemObject.h"
 #include "scenegraph/core/object/NiViewerStrings.h"
 #include "scenegraph/core/scene/NiNode.h"
-#include "tests/support/EngineMemory.h"
+#include "tests/support/CollisionTestSupport.h"
 
 namespace {
 
-class CollisionDataOfObjects : public ::testing::Test {
-protected:
-  void SetUp() override {
-    StartEngineMemory();
-    NiCollisionStartup();
-  }
-  void TearDown() override { NiCollisionShutdown(); }
-};
+using CollisionDataOfObjects = collisiontest::LibraryTest;
 
 template <class T>
 T* EngineArray(const std::vector<T>& values) {

@@ -10,30 +10,14 @@
 #include "scenegraph/collision/NiPairTests.h"
 #include "scenegraph/core/scene/NiMath.h"
 #include "tests/support/ContactReference.h"
-#include "tests/support/EngineMemory.h"
+#include "tests/support/CollisionTestSupport.h"
 
 namespace {
 
 constexpr float kNoContact = 3.4028235e38f;
 const GePoint3 kStill{0, 0, 0};
 
-// The pair queries go through the library's tables: started for each test.
-class VolumePairs : public ::testing::Test {
-protected:
-  void SetUp() override {
-    StartEngineMemory();
-    NiCollisionStartup();
-  }
-  void TearDown() override { NiCollisionShutdown(); }
-};
-
-bool Close(const GePoint3& a, const GePoint3& b, float tolerance) {
-  return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
-}
-
-std::string Text(const GePoint3& p) {
-  return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
-}
+using VolumePairs = collisiontest::LibraryTest;
 
 struct Contact {
   bool hit = false;
@@ -276,9 +260,9 @@ TEST_F(VolumePairs, KnownContactsOfSpheresCapsulesUnionsAndHalfSpaces) {
       EXPECT_NEAR(got.time, c.contactTime, 1e-5f) << c.what;
     }
     if (!c.hit || !got.hit) continue;
-    EXPECT_TRUE(Close(got.point, c.point, 1e-5f)) << c.what << ": " << Text(got.point);
+    EXPECT_TRUE(collisiontest::Near(got.point, c.point, 1e-5f)) << c.what << ": " << collisiontest::Text(got.point);
     if (!(c.normalA == any)) {
-      EXPECT_TRUE(Close(got.normalA, c.normalA, 1e-5f)) << c.what << ": " << Text(got.normalA);
+      EXPECT_TRUE(collisiontest::Near(got.normalA, c.normalA, 1e-5f)) << c.what << ": " << collisiontest::Text(got.normalA);
       if (a->Type() != NiBoundingVolume::HALFSPACE_BV || b->Type() != NiBoundingVolume::HALFSPACE_BV) {
         EXPECT_TRUE(got.normalB == -got.normalA) << c.what;
       }
@@ -298,7 +282,7 @@ TEST_F(VolumePairs, UnionsReportTheFirstChildThatMeets) {
   ASSERT_TRUE(moving.hit);
   EXPECT_EQ(u->GetHitChildIndex(), 1) << "slot order, not the earliest contact";
   EXPECT_NEAR(moving.time, 8.0f / 9.0f, 1e-6f);
-  EXPECT_TRUE(Close(moving.point, GePoint3{1, 0, 0}, 1e-5f)) << Text(moving.point);
+  EXPECT_TRUE(collisiontest::Near(moving.point, GePoint3{1, 0, 0}, 1e-5f)) << collisiontest::Text(moving.point);
   // Through the mirror (the probe first) the normals stay with their volumes.
   const Contact mirrored = Find(1, probe, kStill, *u, GePoint3{-9, 0, 0});
   EXPECT_TRUE(mirrored.normalA == moving.normalB && mirrored.normalB == moving.normalA);
@@ -309,8 +293,8 @@ TEST_F(VolumePairs, UnionsReportTheFirstChildThatMeets) {
   ASSERT_TRUE(up.hit);
   EXPECT_EQ(u->GetHitChildIndex(), 0);
   EXPECT_NEAR(up.time, 0.4f, 1e-6f);
-  EXPECT_TRUE(Close(up.point, GePoint3{20, 5, 0}, 1e-5f)) << Text(up.point);
-  EXPECT_TRUE(Close(up.normalA, GePoint3{0, 1, 0}, 0) && Close(up.normalB, GePoint3{0, -1, 0}, 0));
+  EXPECT_TRUE(collisiontest::Near(up.point, GePoint3{20, 5, 0}, 1e-5f)) << collisiontest::Text(up.point);
+  EXPECT_TRUE(collisiontest::Near(up.normalA, GePoint3{0, 1, 0}, 0) && collisiontest::Near(up.normalB, GePoint3{0, -1, 0}, 0));
   const Contact down = Find(1, floor, kStill, *u, GePoint3{0, 10, 0});
   EXPECT_TRUE(down.hit && down.time == up.time && down.point == up.point);
   EXPECT_TRUE(down.normalA == up.normalB && down.normalB == up.normalA);
@@ -323,7 +307,7 @@ TEST_F(VolumePairs, UnionsReportTheFirstChildThatMeets) {
   EXPECT_EQ(v->GetHitChildIndex(), 2);
   const Contact both = Find(0, *v, kStill, *u, kStill);
   EXPECT_TRUE(both.hit);
-  EXPECT_TRUE(Close(both.point, GePoint3{19, 0, 0}, 1e-5f)) << Text(both.point);
+  EXPECT_TRUE(collisiontest::Near(both.point, GePoint3{19, 0, 0}, 1e-5f)) << collisiontest::Text(both.point);
   const NiUnionBV empty;
   EXPECT_FALSE(NiBoundingVolume::TestPair(0, empty, kStill, probe, kStill));
   EXPECT_FALSE(NiBoundingVolume::TestPair(0, *u, kStill, empty, kStill));
@@ -511,7 +495,7 @@ TEST_F(VolumePairs, RandomTrianglesAgainstSpheresCapsulesAndHalfSpaces) {
                   0.0, 5e-3)
           << what;
       GePoint3 unit = e == 2 ? half.GetNormal() : GePoint3::UnitCross(tri.p1 - tri.p0, tri.p2 - tri.p0);
-      EXPECT_TRUE(Close(c.normalB, unit, 1e-5f)) << what;
+      EXPECT_TRUE(collisiontest::Near(c.normalB, unit, 1e-5f)) << what;
       EXPECT_TRUE(c.normalA == -c.normalB) << what;
     }
   }
@@ -615,7 +599,7 @@ TEST_F(VolumePairs, NaNAndDegenerateInputsAreMissesOrDefinedAnswers) {
   Contact flat;
   ASSERT_TRUE(NiBoundingVolume::FindIntersectTriangle(0, ball, kStill, {-1, 0, 0}, {0, 0, 0}, {1, 0, 0}, kStill,
                                                       flat.time, flat.point, true, flat.normalA, flat.normalB));
-  EXPECT_TRUE(Close(flat.point, GePoint3{0, 0, 0}, 1e-6f));
+  EXPECT_TRUE(collisiontest::Near(flat.point, GePoint3{0, 0, 0}, 1e-6f));
   EXPECT_TRUE(flat.normalB == GePoint3{} && flat.normalA == GePoint3{});
   const NiSphereBV high(1, GePoint3{0, 2, 0});
   EXPECT_FALSE(NiBoundingVolume::TestTriangle(1, high, GePoint3{0, 3, 0}, {-1, 0, 0}, {0, 0, 0}, {1, 0, 0}, kStill));
