@@ -48,7 +48,7 @@ struct BoxPair {
 
   // Axis 1..15: the sum of the projected radii and the projected centre distances at 0 and at
   // the interval's end.
-  void Axis(int number, float& r, float& p, float& p1) const {
+  [[gnu::always_inline]] void Axis(int number, float& r, float& p, float& p1) const {
     const float* ea = a.m_afExtent;
     const float* eb = b.m_afExtent;
     if (number <= 3) {
@@ -72,8 +72,10 @@ struct BoxPair {
 };
 
 // Separated on an axis over the whole interval: beyond the same side at both ends (touching
-// meets). A NaN separates.
-bool Separated(float r, float p, float p1) { return !((p <= r || p1 <= r) && (p >= -r || p1 >= -r)); }
+// meets). A NaN separates. Without short cuts, so that a run of axes needs no branch per axis.
+[[gnu::always_inline]] inline bool Separated(float r, float p, float p1) {
+  return !(((p <= r) | (p1 <= r)) & ((p >= -r) | (p1 >= -r)));
+}
 
 // Makes a normal unit as the find reports it: (1, 0, 0) for one too short to turn.
 GePoint3 ReportedNormal(GePoint3 n) {
@@ -92,16 +94,22 @@ GePoint3 ReportedNormal(GePoint3 n) {
 bool NiBoxBoxTest(float time, const NiBoundingVolume& boxA, const GePoint3& velocityA, const NiBoundingVolume& boxB,
                   const GePoint3& velocityB) {
   const BoxPair q(time, AsBox(boxA), velocityA, AsBox(boxB), velocityB);
-  for (int number = 1; number <= 15; ++number) {
-    float r, p, p1;
-    q.Axis(number, r, p, p1);
-    if (Separated(r, p, p1)) return false;
+  // The faces of A, then of B, then the edge pairs: one branch per group.
+  for (int first = 1; first <= 15; first += 3) {
+    bool separated = false;
+    for (int number = first; number < first + 3; ++number) {
+      float r, p, p1;
+      q.Axis(number, r, p, p1);
+      separated |= Separated(r, p, p1);
+    }
+    if (separated) return false;
   }
   // Axes across the relative velocity, on which the centre distance does not change.
   const GePoint3 n = NiCross(q.w, q.d);
   const float* ea = q.a.m_afExtent;
   const float* eb = q.b.m_afExtent;
   float wa[3], wb[3];
+  bool across = false;
   for (int i = 0; i < 3; ++i) {
     wa[i] = q.w.Dot(q.a.m_akAxis[i]);
     wb[i] = q.w.Dot(q.b.m_akAxis[i]);
@@ -111,16 +119,16 @@ bool NiBoxBoxTest(float time, const NiBoundingVolume& boxA, const GePoint3& velo
     const float ra = ea[k] * std::fabs(wa[l]) + ea[l] * std::fabs(wa[k]);
     float rb = 0.0f;
     for (int j = 0; j < 3; ++j) rb += eb[j] * std::fabs(q.c[k][j] * wa[l] - q.c[l][j] * wa[k]);
-    if (!(ra + rb >= std::fabs(q.a.m_akAxis[i].Dot(n)))) return false;
+    across |= !(ra + rb >= std::fabs(q.a.m_akAxis[i].Dot(n)));
   }
   for (int j = 0; j < 3; ++j) {
     const int k = kNext[j], l = kAfter[j];
     const float rb = eb[k] * std::fabs(wb[l]) + eb[l] * std::fabs(wb[k]);
     float ra = 0.0f;
     for (int i = 0; i < 3; ++i) ra += ea[i] * std::fabs(q.c[i][k] * wb[l] - q.c[i][l] * wb[k]);
-    if (!(ra + rb >= std::fabs(q.b.m_akAxis[j].Dot(n)))) return false;
+    across |= !(ra + rb >= std::fabs(q.b.m_akAxis[j].Dot(n)));
   }
-  return true;
+  return !across;
 }
 
 bool NiBoxBoxFindIntersect(float time, const NiBoundingVolume& boxA, const GePoint3& velocityA,

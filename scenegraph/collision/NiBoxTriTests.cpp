@@ -65,31 +65,34 @@ bool NiBoxTriTest(float time, const NiBoundingVolume& box, const GePoint3& veloc
                   const GePoint3& p1, const GePoint3& p2, const GePoint3& velocityT) {
   const NiBoxBV& b = AsBox(box);
   const BoxTriangle q(b, velocityB, p0, p1, p2, velocityT);
-  // Separated when beyond one side at 0 and still beyond it at the interval's end.
-  auto separates = [time](float r, float p, float lo, float hi, float rate) {
-    if (p > r) return lo > r && !(lo + time * rate <= r);
-    if (p < -r) return hi < -r && !(hi + time * rate >= -r);
-    return !(p <= r && p >= -r);  // a NaN separates
+  // Separated when beyond one side at 0 and still beyond it at the interval's end (a NaN
+  // separates). Without short cuts, so that a group of axes needs one branch.
+  auto separates = [time](float r, float p, float lo, float hi, float rate) -> bool {
+    const bool above = (p > r) & (lo > r) & !(lo + time * rate <= r);
+    const bool below = (p < -r) & (hi < -r) & !(hi + time * rate >= -r);
+    return above | below | !((p <= r) | (p >= -r));
   };
   const float* a = b.m_afExtent;
   const float rn = a[0] * std::fabs(q.an[0]) + a[1] * std::fabs(q.an[1]) + a[2] * std::fabs(q.an[2]);
   const float pn = q.n.Dot(q.d);
   if (separates(rn, pn, pn, pn, q.n.Dot(q.w))) return false;
+  bool separated = false;
   for (int i = 0; i < 3; ++i) {
     const float p = b.m_akAxis[i].Dot(q.d);
     const float lo = p + std::fmin(0.0f, std::fmin(q.ae[i][0], q.ae[i][1]));
     const float hi = p + std::fmax(0.0f, std::fmax(q.ae[i][0], q.ae[i][1]));
-    if (separates(a[i], p, lo, hi, b.m_akAxis[i].Dot(q.w))) return false;
+    separated |= separates(a[i], p, lo, hi, b.m_akAxis[i].Dot(q.w));
   }
+  if (separated) return false;
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
       float r, p, offset;
       q.EdgeAxis(b, i, j, r, p, offset);
       const float lo = p + std::fmin(0.0f, offset), hi = p + std::fmax(0.0f, offset);
-      if (separates(r, p, lo, hi, q.lw[i][j])) return false;
+      separated |= separates(r, p, lo, hi, q.lw[i][j]);
     }
   }
-  return true;
+  return !separated;
 }
 
 bool NiBoxTriFindIntersect(float time, const NiBoundingVolume& box, const GePoint3& velocityB, const GePoint3& p0,
