@@ -1,6 +1,21 @@
-// The squared distance of a segment and a box, and the capsule contact-time solvers, in ns per
-// call against the squared distance of two spheres' centres (the sphere-sphere overlap test)
-// measured in the same run over the same number of cases.
+// The squared distance of a segment and a box, the capsule contact-time solvers and three pair
+// queries through the collision library's tables (the sphere-sphere test, the box-sphere find
+// and the capsule-triangle find), in ns per call against the squared distance of two spheres'
+// centres (the sphere-sphere overlap by hand) measured in the same run over the same number of
+// cases.
+//
+// Aims of the pair queries: the sphere-sphere test <= 8 x, the box-sphere find <= 300 x, the
+// capsule-triangle find <= 2000 x. The box-box and box-triangle tests (NiBoxBoxTest and
+// NiBoxTriTest called directly) against the sphere-sphere test routine called directly in the
+// same run: aims <= 25 x and <= 25 x.
+// First estimates were 3 x, 500 x, 15 x and 12 x. The baseline is a branch-free loop the
+// compiler vectorises, while a query through the tables asks both volumes their kind (two
+// virtual calls) and makes an indirect call: 5-7.5 x measured. The capsule-triangle find is a
+// Newton search on the segment-triangle distance (some 250 ns, three segment-segment and two
+// point-triangle distances), evaluated about a dozen times a call: 1000-1850 x. The box-box test
+// forms 21 dot products and 15 + 6 axes with no branch per axis: 21-23 x; the box-triangle test
+// five cross products, 21 dot products and 13 axes: 19-23 x. The box-sphere find: 190-220 x.
+// Measured at load 22-27 on the shared machine, optimised build.
 //
 // Aims: a capsule solve <= 200 x the sphere-sphere distance; NiSqrDistSegmentBox <= 50 x (the
 // first estimate, 10 x, is out of reach: the routine takes some hundred float operations, up to
@@ -15,7 +30,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "scenegraph/collision/NiCollisionLibrary.h"
 #include "scenegraph/collision/NiContactTimeSolver.h"
+#include "scenegraph/collision/NiPairTests.h"
 #include "scenegraph/collision/NiSqrDistance.h"
 #include "scenegraph/core/memory/NiMemoryManager.h"
 #include "scenegraph/core/memory/NiStandardAllocator.h"
@@ -52,26 +69,33 @@ struct Spheres {
   }
 };
 
-// ns per sphere-sphere overlap by the squared distance of the centres, over the kCases pairs:
-// the best of five blocks (on a shared machine a block can lose its core for a while).
-double SphereSphereNs(const Spheres& s) {
-  const int rounds = 4000;
-  uint32_t hits = 0;
+// ns per case of a pass over the kCases cases: the best of five blocks of passes (on a shared
+// machine a block can lose its core for a while).
+template <class Pass>
+double BestNsPerCase(int rounds, Pass pass) {
   double best = 1e30;
   for (int block = 0; block < 5; ++block) {
     const double t0 = Now();
     for (int r = 0; r < rounds; ++r) {
-      for (uint32_t i = 0; i < kCases; ++i) {
-        const GePoint3 d = s.b[i].m_kCenter - s.a[i].m_kCenter;
-        const float reach = s.a[i].m_fRadius + s.b[i].m_fRadius;
-        hits += d.Dot(d) <= reach * reach ? 1u : 0u;
-      }
-      benchmark::DoNotOptimize(hits);
+      pass();
       benchmark::ClobberMemory();
     }
     best = std::min(best, (Now() - t0) * 1e9 / (double(rounds) * kCases));
   }
   return best;
+}
+
+// ns per sphere-sphere overlap by the squared distance of the centres, over the kCases pairs.
+double SphereSphereNs(const Spheres& s) {
+  uint32_t hits = 0;
+  return BestNsPerCase(4000, [&] {
+    for (uint32_t i = 0; i < kCases; ++i) {
+      const GePoint3 d = s.b[i].m_kCenter - s.a[i].m_kCenter;
+      const float reach = s.a[i].m_fRadius + s.b[i].m_fRadius;
+      hits += d.Dot(d) <= reach * reach ? 1u : 0u;
+    }
+    benchmark::DoNotOptimize(hits);
+  });
 }
 
 void Report(benchmark::State& state, double seconds, double aim) {
@@ -146,5 +170,177 @@ void BM_CapsuleContactSolver(benchmark::State& state) {
   Report(state, Now() - t0, 200);
 }
 BENCHMARK(BM_CapsuleContactSolver)->ArgName("two_capsules")->Arg(0)->Arg(1);
+
+void StartCollisionLibrary() {
+  static NiStandardAllocator allocator;
+  if (!NiMemoryManager::IsInitialized()) NiMemoryManager::Startup(&allocator);
+  NiCollisionStartup();
+}
+
+// The sphere pairs of the baseline, asked through the pair table.
+void BM_SphereSphereTestPair(benchmark::State& state) {
+  StartCollisionLibrary();
+  const Spheres s;
+  const GePoint3 still;
+  uint32_t hits = 0;
+  const double t0 = Now();
+  for (auto _ : state) {
+    for (uint32_t i = 0; i < kCases; ++i) hits += NiBoundingVolume::TestPair(0.0f, s.a[i], still, s.b[i], still) ? 1 : 0;
+    benchmark::DoNotOptimize(hits);
+  }
+  Report(state, Now() - t0, 8);
+}
+BENCHMARK(BM_SphereSphereTestPair);
+
+// Turned boxes and spheres heading for them over the interval 1, about half of them meeting.
+void BM_BoxSphereFindIntersect(benchmark::State& state) {
+  StartCollisionLibrary();
+  Cases c;
+  std::vector<NiBoxBV> boxes;
+  std::vector<NiSphereBV> spheres;
+  std::vector<GePoint3> velocities;
+  for (uint32_t i = 0; i < kCases; ++i) {
+    GeMatrix3 turn;
+    turn.MakeRotation(c.Next(0, 6.28f), GePoint3{0.48f, 0.6f, 0.64f});
+    GePoint3 axes[3];
+    for (int k = 0; k < 3; ++k) turn.GetCol(k, axes[k]);
+    boxes.emplace_back(GePoint3{c.Next(0.5f, 2), c.Next(0.5f, 2), c.Next(0.5f, 2)}, c.Point(1), axes[0], axes[1],
+                       axes[2]);
+    spheres.emplace_back(c.Next(0.3f, 1), c.Point(6));
+    velocities.push_back(boxes.back().m_kCenter + c.Point(3) - spheres.back().m_kCenter);
+  }
+  const GePoint3 still;
+  uint32_t hits = 0;
+  const double t0 = Now();
+  for (auto _ : state) {
+    for (uint32_t i = 0; i < kCases; ++i) {
+      float time;
+      GePoint3 point, n0, n1;
+      hits += NiBoundingVolume::FindIntersectPair(1.0f, boxes[i], still, spheres[i], velocities[i], time, point, true,
+                                                  n0, n1)
+                  ? 1
+                  : 0;
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+  state.counters["met"] = double(hits) / double(state.iterations() * kCases);
+  Report(state, Now() - t0, 300);
+}
+BENCHMARK(BM_BoxSphereFindIntersect);
+
+// Capsules heading for triangles over the interval 1, about half of them meeting.
+void BM_CapsuleTriFindIntersect(benchmark::State& state) {
+  StartCollisionLibrary();
+  Cases c;
+  std::vector<NiCapsuleBV> capsules;
+  std::vector<GePoint3> corners, velocities;
+  for (uint32_t i = 0; i < kCases; ++i) {
+    const GePoint3 p0 = c.Point(2), p1 = p0 + c.Point(2), p2 = p0 + c.Point(2);
+    corners.insert(corners.end(), {p0, p1, p2});
+    GePoint3 axis = c.Point(1);
+    axis.Unitize();
+    const float r = c.Next(0.3f, 1);
+    capsules.emplace_back(c.Point(6), axis, r + c.Next(0, 2), r);
+    velocities.push_back(p0 + c.Point(3) - capsules.back().GetCenter());
+  }
+  const GePoint3 still;
+  uint32_t hits = 0;
+  const double t0 = Now();
+  for (auto _ : state) {
+    for (uint32_t i = 0; i < kCases; ++i) {
+      float time;
+      GePoint3 point, n0, n1;
+      const GePoint3* p = &corners[3 * i];
+      hits += NiBoundingVolume::FindIntersectTriangle(1.0f, capsules[i], velocities[i], p[0], p[1], p[2], still, time,
+                                                      point, true, n0, n1)
+                  ? 1
+                  : 0;
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+  state.counters["met"] = double(hits) / double(state.iterations() * kCases);
+  Report(state, Now() - t0, 2000);
+}
+BENCHMARK(BM_CapsuleTriFindIntersect);
+
+
+// ns per NiSphereSphereTest over the baseline's sphere pairs, one of each moving.
+double SphereSphereTestNs() {
+  const Spheres s;
+  std::vector<GePoint3> velocities;
+  Cases c;
+  for (uint32_t i = 0; i < kCases; ++i) velocities.push_back(c.Point(4));
+  uint32_t hits = 0;
+  return BestNsPerCase(2000, [&] {
+    for (uint32_t i = 0; i < kCases; ++i) hits += NiSphereSphereTest(1.0f, s.a[i], velocities[i], s.b[i], GePoint3{}) ? 1u : 0u;
+    benchmark::DoNotOptimize(hits);
+  });
+}
+
+void ReportAgainstSphereTest(benchmark::State& state, double seconds, double aim) {
+  const double ns = seconds * 1e9 / (double(state.iterations()) * kCases);
+  const double base = SphereSphereTestNs();
+  state.counters["ns_per_call"] = ns;
+  state.counters["sphere_test_ns"] = base;
+  state.counters["ratio"] = ns / base;
+  state.counters["aim"] = aim;
+}
+
+NiBoxBV TurnedBox(Cases& c, float range) {
+  GeMatrix3 turn;
+  turn.MakeRotation(c.Next(0, 6.28f), GePoint3{0.48f, 0.6f, 0.64f});
+  GePoint3 axes[3];
+  for (int k = 0; k < 3; ++k) turn.GetCol(k, axes[k]);
+  return NiBoxBV(GePoint3{c.Next(0.5f, 2), c.Next(0.5f, 2), c.Next(0.5f, 2)}, c.Point(range), axes[0], axes[1],
+                 axes[2]);
+}
+
+// Moving turned boxes, about half of them meeting within the interval.
+void BM_BoxBoxTest(benchmark::State& state) {
+  Cases c;
+  std::vector<NiBoxBV> a, b;
+  std::vector<GePoint3> velocities;
+  for (uint32_t i = 0; i < kCases; ++i) {
+    a.push_back(TurnedBox(c, 1));
+    b.push_back(TurnedBox(c, 7));
+    velocities.push_back(a.back().m_kCenter - b.back().m_kCenter + c.Point(4));
+  }
+  const GePoint3 still;
+  uint32_t hits = 0;
+  const double t0 = Now();
+  for (auto _ : state) {
+    for (uint32_t i = 0; i < kCases; ++i) hits += NiBoxBoxTest(1.0f, a[i], still, b[i], velocities[i]) ? 1 : 0;
+    benchmark::DoNotOptimize(hits);
+  }
+  state.counters["met"] = double(hits) / double(state.iterations() * kCases);
+  ReportAgainstSphereTest(state, Now() - t0, 25);
+}
+BENCHMARK(BM_BoxBoxTest);
+
+// Turned boxes and moving triangles, about half of them meeting within the interval.
+void BM_BoxTriTest(benchmark::State& state) {
+  Cases c;
+  std::vector<NiBoxBV> boxes;
+  std::vector<GePoint3> corners, velocities;
+  for (uint32_t i = 0; i < kCases; ++i) {
+    boxes.push_back(TurnedBox(c, 1));
+    const GePoint3 p0 = c.Point(6), p1 = p0 + c.Point(2), p2 = p0 + c.Point(2);
+    corners.insert(corners.end(), {p0, p1, p2});
+    velocities.push_back(boxes.back().m_kCenter - p0 + c.Point(3));
+  }
+  const GePoint3 still;
+  uint32_t hits = 0;
+  const double t0 = Now();
+  for (auto _ : state) {
+    for (uint32_t i = 0; i < kCases; ++i) {
+      const GePoint3* p = &corners[3 * i];
+      hits += NiBoxTriTest(1.0f, boxes[i], still, p[0], p[1], p[2], velocities[i]) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+  state.counters["met"] = double(hits) / double(state.iterations() * kCases);
+  ReportAgainstSphereTest(state, Now() - t0, 25);
+}
+BENCHMARK(BM_BoxTriTest);
 
 }  // namespace

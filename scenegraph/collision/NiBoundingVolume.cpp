@@ -8,85 +8,6 @@
 #include "scenegraph/core/scene/NiMath.h"
 #include "scenegraph/core/stream/NiNifStream.h"
 
-namespace {
-
-// The largest value of normal · x over a sphere or box moving by velocity over [0, time]; false
-// for a kind without a test.
-bool Reach(const NiBoundingVolume& v, const GePoint3& n, float& out) {
-  if (v.Type() == NiBoundingVolume::SPHERE_BV) {
-    const auto& s = static_cast<const NiSphereBV&>(v);
-    out = n.Dot(s.m_kCenter) + std::fabs(s.m_fRadius);
-    return true;
-  }
-  if (v.Type() == NiBoundingVolume::BOX_BV) {
-    const auto& b = static_cast<const NiBoxBV&>(v);
-    out = n.Dot(b.m_kCenter);
-    for (int i = 0; i < 3; ++i) out += std::fabs(b.m_afExtent[i]) * std::fabs(n.Dot(b.m_akAxis[i]));
-    return true;
-  }
-  return false;
-}
-
-bool HalfSpaceAgainst(float time, const NiHalfSpaceBV& h, const GePoint3& hv, const NiBoundingVolume& other,
-                      const GePoint3& ov) {
-  const GePoint3& n = h.GetNormal();
-  float reach = 0.0f;
-  if (!Reach(other, n, reach)) return false;
-  // Relative motion of the other volume seen from the half-space.
-  const float drift = n.Dot(ov - hv) * time;
-  const float best = drift > 0.0f ? reach + drift : reach;
-  return best >= h.GetConstant();  // NaN: false
-}
-
-// Whether the sphere, moved by offset, meets the box: the box point nearest the centre lies
-// within the radius.
-bool SphereMeetsBox(const NiSphereBV& s, const GePoint3& offset, const NiBoxBV& b) {
-  const GePoint3 d = s.m_kCenter + offset - b.m_kCenter;
-  float outside = 0.0f;
-  for (int i = 0; i < 3; ++i) {
-    const float along = d.Dot(b.m_akAxis[i]);
-    const float extent = std::fabs(b.m_afExtent[i]);
-    const float excess = std::fabs(along) - extent;
-    if (excess > 0.0f) outside += excess * excess;
-  }
-  return outside <= s.m_fRadius * s.m_fRadius;  // NaN: false
-}
-
-// Least form for moving volumes: the positions at the start and at the end of the interval.
-bool SphereAgainstBox(float time, const NiSphereBV& s, const GePoint3& sv, const NiBoxBV& b, const GePoint3& bv) {
-  if (SphereMeetsBox(s, GePoint3{0.0f, 0.0f, 0.0f}, b)) return true;
-  const GePoint3 w = sv - bv;
-  if (w.Dot(w) == 0.0f || !(time > 0.0f)) return false;
-  return SphereMeetsBox(s, w * time, b);
-}
-
-}  // namespace
-
-
-bool NiBoundingVolume::TestPair(float time, const NiBoundingVolume& a, const GePoint3& velocityA,
-                                const NiBoundingVolume& b, const GePoint3& velocityB) {
-  if (a.Type() == HALFSPACE_BV) return HalfSpaceAgainst(time, static_cast<const NiHalfSpaceBV&>(a), velocityA, b, velocityB);
-  if (b.Type() == HALFSPACE_BV) return HalfSpaceAgainst(time, static_cast<const NiHalfSpaceBV&>(b), velocityB, a, velocityA);
-  if (a.Type() == SPHERE_BV && b.Type() == SPHERE_BV) {
-    const auto& s = static_cast<const NiSphereBV&>(a);
-    const auto& t = static_cast<const NiSphereBV&>(b);
-    // Closest approach of the centres over [0, time].
-    const GePoint3 d = t.m_kCenter - s.m_kCenter;
-    const GePoint3 w = velocityB - velocityA;
-    const float ww = w.Dot(w);
-    float u = ww > 0.0f ? -d.Dot(w) / ww : 0.0f;
-    u = u < 0.0f ? 0.0f : (u > time ? time : u);
-    const GePoint3 c = d + w * u;
-    const float r = s.m_fRadius + t.m_fRadius;
-    return c.Dot(c) <= r * r;
-  }
-  if (a.Type() == SPHERE_BV && b.Type() == BOX_BV)
-    return SphereAgainstBox(time, static_cast<const NiSphereBV&>(a), velocityA, static_cast<const NiBoxBV&>(b), velocityB);
-  if (a.Type() == BOX_BV && b.Type() == SPHERE_BV)
-    return SphereAgainstBox(time, static_cast<const NiSphereBV&>(b), velocityB, static_cast<const NiBoxBV&>(a), velocityA);
-  return false;
-}
-
 // ---- stream records
 
 namespace {
@@ -112,44 +33,64 @@ NiBoundingVolume* NiBoundingVolume::CreateFromStream(NiNifStream& stream) { retu
 NiBoundingVolume* NiBoundingVolume::CreateFromStream(NiNifStream& stream, uint32_t depth) {
   int32_t kind = BASE_BV;
   if (!stream.ReadValue(kind)) return nullptr;
-  NiBoundingVolume* volume = nullptr;
-  switch (kind) {
-    case SPHERE_BV: volume = new NiSphereBV; break;
-    case BOX_BV: volume = new NiBoxBV; break;
-    case CAPSULE_BV: volume = new NiCapsuleBV; break;
-    case LOZENGE_BV: {
-      // Three points and three floats: the first point is the centre, the third float the radius.
-      GePoint3 points[3];
-      for (GePoint3& p : points) p.LoadBinary(stream);
-      float values[3] = {};
-      stream.ReadValues(values, 3);
-      volume = new NiSphereBV(values[2], points[0]);
-      break;
-    }
-    case UNION_BV: {
-      if (depth >= MAX_UNION_DEPTH) {
-        stream.SetCorrupt("NIF file is corrupt: bounding volume unions nested too deep.");
-        return nullptr;
-      }
-      auto* onion = new NiUnionBV;
-      onion->LoadChildren(stream, depth + 1);
-      volume = onion;
-      break;
-    }
-    case HALFSPACE_BV: volume = new NiHalfSpaceBV; break;
-    default: {
-      char text[96];
-      std::snprintf(text, sizeof text, "NIF file: unknown bounding volume kind %d.", int(kind));
-      stream.NoteWarning(text);
-      return nullptr;
-    }
+  if (kind < 0 || kind >= KIND_COUNT) {
+    char text[96];
+    std::snprintf(text, sizeof text, "NIF file: unknown bounding volume kind %d.", int(kind));
+    stream.NoteWarning(text);
+    return nullptr;
   }
-  if (kind != LOZENGE_BV && kind != UNION_BV) volume->LoadBinary(stream);
+  const NiBVCreateFunction create = GetCreateTableEntry(kind);
+  if (!create) {
+    // Skipping the record would need its size, which only its reader knows.
+    stream.SetCorrupt("NIF file: bounding volumes cannot be read while the collision library is stopped.");
+    return nullptr;
+  }
+  NiBoundingVolume* volume = create(stream, depth);
   if (stream.IsCorrupt()) {
     delete volume;
     return nullptr;
   }
   return volume;
+}
+
+namespace {
+
+template <class V>
+NiBoundingVolume* ReadVolumeRecord(NiNifStream& stream, uint32_t) {
+  auto* volume = new V;
+  volume->LoadBinary(stream);
+  return volume;
+}
+
+}  // namespace
+
+NiBVCreateFunction NiBoundingVolume::GetKindCreator(int32_t kind) {
+  switch (kind) {
+    case SPHERE_BV: return &ReadVolumeRecord<NiSphereBV>;
+    case BOX_BV: return &ReadVolumeRecord<NiBoxBV>;
+    case CAPSULE_BV: return &ReadVolumeRecord<NiCapsuleBV>;
+    case LOZENGE_BV:
+      return [](NiNifStream& stream, uint32_t) -> NiBoundingVolume* {
+        // Three points and three floats: the first point is the centre, the third float the radius.
+        GePoint3 points[3];
+        for (GePoint3& p : points) p.LoadBinary(stream);
+        float values[3] = {};
+        stream.ReadValues(values, 3);
+        return new NiSphereBV(values[2], points[0]);
+      };
+    case UNION_BV:
+      return [](NiNifStream& stream, uint32_t depth) -> NiBoundingVolume* {
+        if (depth >= MAX_UNION_DEPTH) {
+          stream.SetCorrupt("NIF file is corrupt: bounding volume unions nested too deep.");
+          return nullptr;
+        }
+        auto* onion = new NiUnionBV;
+        onion->LoadChildren(stream, depth + 1);
+        return onion;
+      };
+    case HALFSPACE_BV: return &ReadVolumeRecord<NiHalfSpaceBV>;
+    default: return nullptr;
+  }
 }
 
 void NiBoundingVolume::LoadBinary(NiNifStream&) {}
@@ -317,6 +258,26 @@ void NiBoxBV::FitPoints(uint16_t count, const GePoint3* points) {
     m_kCenter += m_akAxis[i] * ((lo[i] + hi[i]) * 0.5f);
     m_afExtent[i] = (hi[i] - lo[i]) * 0.5f;
   }
+}
+
+GePoint3 NiBoxBV::GetContactNormal(int32_t faceFlag0, int32_t faceFlag1, int32_t faceFlag2,
+                                   const GePoint3& direction) const {
+  const int32_t flags[3] = {faceFlag0, faceFlag1, faceFlag2};
+  const bool anyDirection = direction == GePoint3{0.0f, 0.0f, 0.0f};
+  GePoint3 n;
+  int32_t added = 0;
+  for (int k = 0; k < 3; ++k) {
+    if (!anyDirection && !(std::fabs(direction.Dot(m_akAxis[k])) > 1.1920929e-07f)) continue;
+    if (flags[k] == 1) {
+      n += m_akAxis[k];
+      ++added;
+    } else if (flags[k] == -1) {
+      n = n - m_akAxis[k];
+      ++added;
+    }
+  }
+  if (added != 1) n.Unitize();
+  return n;
 }
 
 // ---- capsule

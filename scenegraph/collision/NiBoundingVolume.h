@@ -1,8 +1,8 @@
 // Collision volumes: the base with its kind code, spheres, oriented boxes, capsules, unions and
 // half-spaces; their NIF records (kind code, then the members in declaration order, floats of
 // 32 bits; a union its child count and child records), world placement, copies, comparison and
-// debug texts; the box fitted around points; the pair test of a half-space against a sphere or
-// a box and of spheres and boxes.
+// debug texts; the box fitted around points; the pair and triangle queries, which the collision
+// library's tables route to their routines (NiPairTests.h).
 //
 // Volumes are engine objects but not reference-counted: each has one owner (a NiCollisionData
 // or a union).
@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "base/GeTypes.h"
+#include "scenegraph/collision/NiCollisionLibrary.h"
 #include "scenegraph/collision/NiCollisionShapes.h"
 #include "scenegraph/core/memory/NiMemObject.h"
 #include "scenegraph/core/scene/NiPlane.h"
@@ -56,18 +57,36 @@ public:
   // Appends the volume's debug texts: "<name> = <KIND>_BV" and the kind's own lines.
   virtual void AddViewerStrings(const char* name, NiViewerTextArray* strings) const;
 
-  // Reads a kind code and the volume of that kind. Null for a record that does not fit the file
-  // (the stream is then corrupt) and for a kind outside 0..5, of which only the four bytes of
-  // the code are read (a warning names it).
+  // Reads a kind code and the volume of that kind through the library's create table. Null for
+  // a record that does not fit the file (the stream is then corrupt) and for a kind outside
+  // 0..5, of which only the four bytes of the code are read (a warning names it). While the
+  // library is stopped no volume can be read: the stream is marked corrupt.
   static NiBoundingVolume* CreateFromStream(NiNifStream& stream);
+  // The reader of a kind's record, which the start-up puts in the create table (kind 3 reads
+  // three points and three floats and makes a sphere of the first point and the third float).
+  static NiBVCreateFunction GetKindCreator(int32_t kind);
 
   // Whether the two volumes meet at some moment of [0, time] while moving at their velocities.
-  // Pairs without a test answer false.
+  // The pair's cell, else its mirror with the operands exchanged; false when both are empty,
+  // for a kind outside 0..5 and while the library is stopped.
   static bool TestPair(float time, const NiBoundingVolume& a, const GePoint3& velocityA, const NiBoundingVolume& b,
                        const GePoint3& velocityB);
+  // Their first contact over [0, time]; through a mirror each normal still goes to its own
+  // volume. Outputs a routine does not reach keep their values.
+  static bool FindIntersectPair(float time, const NiBoundingVolume& a, const GePoint3& velocityA,
+                                const NiBoundingVolume& b, const GePoint3& velocityB, float& contactTime,
+                                GePoint3& contactPoint, bool computeNormals, GePoint3& normalA, GePoint3& normalB);
+  // The volume against the triangle p0, p1, p2 by the volume's kind (no mirror).
+  static bool TestTriangle(float time, const NiBoundingVolume& v, const GePoint3& velocityV, const GePoint3& p0,
+                           const GePoint3& p1, const GePoint3& p2, const GePoint3& velocityTriangle);
+  static bool FindIntersectTriangle(float time, const NiBoundingVolume& v, const GePoint3& velocityV,
+                                    const GePoint3& p0, const GePoint3& p1, const GePoint3& p2,
+                                    const GePoint3& velocityTriangle, float& contactTime, GePoint3& contactPoint,
+                                    bool computeNormals, GePoint3& normalV, GePoint3& normalTriangle);
 
 protected:
   static NiBoundingVolume* CreateFromStream(NiNifStream& stream, uint32_t depth);
+  static NiBVCreateFunction GetCreateTableEntry(int32_t kind);
   friend class NiUnionBV;
 };
 
@@ -110,6 +129,12 @@ public:
   // half-extent then becomes 0.1), else along the eigenvectors of their scatter matrix. No
   // points give the default box.
   void FitPoints(uint16_t count, const GePoint3* points);
+  // The unit normal at a box point given by its face flags (-1 on the negative face of that
+  // axis, 0 between, +1 on the positive face): the sum of the faces' axes, normalised when more
+  // than one takes part; the zero vector when none does. With a non-zero direction an axis
+  // takes part only when the direction is not perpendicular to it.
+  GePoint3 GetContactNormal(int32_t faceFlag0, int32_t faceFlag1, int32_t faceFlag2,
+                            const GePoint3& direction) const;
 
   GePoint3 m_kCenter;
   GePoint3 m_akAxis[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -185,7 +210,9 @@ public:
   void RemoveAllBoundingVolumes();
   uint32_t GetSize() const { return m_kChildren.GetSize(); }
   NiBoundingVolume* GetBoundingVolume(uint32_t i) const { return m_kChildren.GetAt(i); }
-  void SetHitChildIndex(int32_t index) { m_iHitIndex = index; }
+  // The slot of the child that met the other volume in the last query (queries take the union
+  // as const: the index is their output, not part of the volume).
+  void SetHitChildIndex(int32_t index) const { m_iHitIndex = index; }
 
 private:
   void LoadChildren(NiNifStream& stream, uint32_t depth);
@@ -196,7 +223,7 @@ private:
   friend class NiBoundingVolume;
 
   NiTPrimitiveArray<NiBoundingVolume*> m_kChildren{2, 1};
-  int32_t m_iHitIndex = 0;
+  mutable int32_t m_iHitIndex = 0;
 };
 
 // The points x with normal · x >= constant.

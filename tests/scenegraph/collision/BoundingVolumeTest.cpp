@@ -8,6 +8,7 @@
 
 #include "scenegraph/collision/NiBoundingVolume.h"
 #include "scenegraph/collision/NiCollisionData.h"
+#include "scenegraph/collision/NiCollisionLibrary.h"
 #include "scenegraph/collision/NiSqrDistance.h"
 #include "scenegraph/core/object/NiViewerStrings.h"
 #include "scenegraph/core/scene/NiMath.h"
@@ -18,10 +19,15 @@ namespace {
 
 constexpr float kNaNMember = std::numeric_limits<float>::quiet_NaN();
 
-// Volumes are engine objects: their memory comes from the engine's allocator.
+// Volumes are engine objects: their memory comes from the engine's allocator; pair queries go
+// through the collision library's tables.
 class BoundingVolume : public ::testing::Test {
 protected:
-  void SetUp() override { StartEngineMemory(); }
+  void SetUp() override {
+    StartEngineMemory();
+    NiCollisionStartup();
+  }
+  void TearDown() override { NiCollisionShutdown(); }
 };
 
 std::vector<std::string> TextsOf(const NiBoundingVolume& v, const char* name) {
