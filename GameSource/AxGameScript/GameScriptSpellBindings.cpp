@@ -19,6 +19,8 @@ double ScriptPlaySpellCMT(AxIdType caster, int option, AxIdType target, unsigned
   return static_cast<double>(PlaySpellCMT(caster, option, target, spellId, kind));
 }
 
+void ScriptSetCmtAttackID(double cinematic, AxIdType attack) { SetCmtAttackID(static_cast<GeInt64>(cinematic), attack); }
+
 AxIdType BuffInstanceId(const AxBuffInfo* self) { return AxIdType::FromValue(self->instanceId); }
 void BuffUpdate(AxBuffInfo* self, unsigned int now) { self->Update(now); }
 
@@ -26,6 +28,7 @@ void BuffUpdate(AxBuffInfo* self, unsigned int now) { self->Update(now); }
 
 void DeclareGameScriptSpellBindings(ScriptBindModuleDecl& m) {
   m.Function<&ScriptPlaySpellCMT>("PlaySpellCMT(AxIdType,int,AxIdType,unsigned int,int)");
+  m.Function<&ScriptSetCmtAttackID>("SetCmtAttackID", "SetCmtAttackID(GeInt64,AxIdType)");
   m.Class<AxBuffInfo>("AxBuffInfo", "_p_AxBuffInfo", "AxBuffInfo *")
       .Constructor<>("AxBuffInfo::AxBuffInfo()")
       .Method<&AxBuffInfo::IsValid>("IsValid", "AxBuffInfo::IsValid(AxBuffInfo const *)")

@@ -1,9 +1,11 @@
 -- Spells: the stages of a spell instance play the spell's kind-named cinematic here, and the hurts
--- its hits release reach the scripts as "HurtEvent".
+-- its hits release reach the scripts as "HurtEvent". The target is the cinematic's attack id, so a
+-- spell aimed at the role updates every frame, however slow the frames.
 
 function PlaySpellCMT(caster, option, target, spellId, kind)
   local id = GameScript.PlaySpellCMT(caster, option, target, spellId, kind)
   if id ~= 0 then
+    if target and target:ToDouble() ~= 0 then GameScript.SetCmtAttackID(id, target) end
     Log_Log("Script", 100, string.format("PlaySpellCMT %d kind %d: cinematic %d", spellId, kind, id))
   end
   return id

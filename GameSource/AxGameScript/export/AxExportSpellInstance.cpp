@@ -303,6 +303,12 @@ void AttachCmtEvenCallback(GeInt64 cinematic, AxIdType spellInstance) {
   if (instance) se::InstallCallback(*instance, spellInstance);
 }
 
+void SetCmtAttackID(GeInt64 cinematic, AxIdType attack) {
+  const UCinematicManager* cinematics = GetCurrentCinematicManager();
+  UCinematicDataInstance* instance = cinematics ? cinematics->FindInstance(static_cast<uint64_t>(cinematic)) : nullptr;
+  if (instance) instance->attackId = attack.ToValue();
+}
+
 GePoint3 GetSpecialCmtPos(AxIdType from, AxIdType to) {
   SpellUnitServices& units = GetSpellUnitServices();
   GePoint3 a, b;

@@ -58,6 +58,9 @@ void TerminateSpell(AxIdType instance);
 GeInt64 PlaySpellCMT(AxIdType caster, int32_t option, AxIdType target, uint32_t spellId, int32_t kind);
 void PlaySpellAttackCMT(AxIdType caster, int32_t option, uint32_t spellId, AxIdType callbackInstance);
 void AttachCmtEvenCallback(GeInt64 cinematic, AxIdType spellInstance);
+// The running cinematic's attack id (all ones: no attack); a cinematic aimed at the local player
+// updates every frame.
+void SetCmtAttackID(GeInt64 cinematic, AxIdType attack);
 // 350 units from the first unit toward the second, on ground-height points.
 GePoint3 GetSpecialCmtPos(AxIdType from, AxIdType to);
 GePoint3 GetSpecialCmtRotate(AxIdType from, AxIdType to);

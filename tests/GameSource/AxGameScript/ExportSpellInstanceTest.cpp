@@ -283,6 +283,13 @@ TEST_F(ExportSpellInstanceTest, KindNamedCinematicsStartWithTheBurstSpeedForAtta
   ASSERT_NE(callback, nullptr);
   EXPECT_EQ(callback->GetOwnerKey(), kInstance);
   EXPECT_EQ(callback->GetEffectIndex(), 4);
+  // The attack id: all ones until the script sets it; an unknown cinematic is left alone.
+  UCinematicDataInstance* aimed = m_cinematics->FindInstance(uint64_t(cast));
+  EXPECT_EQ(aimed->attackId, ~uint64_t{0});
+  SetCmtAttackID(cast, target);
+  EXPECT_EQ(aimed->attackId, kEnemy);
+  SetCmtAttackID(cast + 1000, caster);
+  EXPECT_EQ(aimed->attackId, kEnemy);
 }
 
 TEST_F(ExportSpellInstanceTest, FlightsAreAtLeastOneAndAtMostEight) {
