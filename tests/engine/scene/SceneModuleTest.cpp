@@ -12,6 +12,7 @@
 #include "engine/entity/GeEntityComponent.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/entity/GeUpdateThrottle.h"
+#include "engine/entity/ResidueEffect.h"
 #include "engine/graphics/GeDisplaySettings.h"
 #include "engine/loader/GeAssetFactory.h"
 #include "engine/loader/GeFactoryModule.h"
@@ -400,6 +401,38 @@ TEST_F(SceneTest, MapUpdateClockResiduesAndAttachedObjects) {
   EXPECT_EQ(dead->GetRefCount(), 1u) << "the map let go of the dead effect";
   EXPECT_EQ(map->DetachObject(&attached), 1u);
   EXPECT_EQ(map->DetachObject(&attached), 0u);
+}
+
+TEST_F(SceneTest, ResiduesLeaveTheMapWithoutOwnerOrTime) {
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  NiPointer<NiNode> model = new NiNode;
+  model->AttachChild(actortest::MakeSquare("body", 1, NiColor{1, 1, 1}));
+  model->SetTranslate(scene->GetSceneCamera()->GetNiCamera()->GetWorldTranslate());
+  model->Update(0.0f, true);
+  int owner = 0;
+  auto make = [&](float time) {
+    NiPointer<ResidueEffect> residue = new ResidueEffect;
+    residue->owner = &owner;
+    residue->remainingTime = time;
+    residue->copyLife = 5.0f;
+    residue->sources.push_back(NiPointer<NiAVObject>(model));
+    residue->anchor = model;
+    map->AddResidueEffect(residue);
+    return residue;
+  };
+  NiPointer<ResidueEffect> orphaned = make(10.0f), timed = make(0.15f), kept = make(10.0f);
+  map->Update(0.1f);
+  ASSERT_EQ(map->GetResidueEffects()->size(), 3u);
+  EXPECT_EQ(orphaned->GetRing().size(), 1u) << "spawned beside the camera";
+  orphaned->owner = nullptr;
+  map->Update(0.1f);
+  ASSERT_EQ(map->GetResidueEffects()->size(), 2u);
+  EXPECT_EQ(orphaned->GetRefCount(), 1u);
+  map->Update(0.1f);  // the timed one ran out in the last update
+  ASSERT_EQ(map->GetResidueEffects()->size(), 1u);
+  EXPECT_EQ((*map->GetResidueEffects())[0].Get(), static_cast<GeEffect*>(kept));
+  EXPECT_EQ(GeResidueEffectLimite::Instance()->m_frameCount, 0);
 }
 
 TEST_F(SceneTest, FarActorsOnlyWithFarVisualOrWhenRefusingCulling) {
