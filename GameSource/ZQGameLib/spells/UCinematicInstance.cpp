@@ -24,7 +24,10 @@ enum : uint32_t {
 
 }  // namespace
 
-void SetCinematicLayerCallback(UCinematicLayerCallback* callback) { g_layerCallback = callback; }
+UCinematicLayerCallback* SetCMTLayerCallback(UCinematicLayerCallback* callback) {
+  g_layerCallback = callback;
+  return callback;
+}
 UCinematicLayerCallback* GetCinematicLayerCallback() { return g_layerCallback; }
 
 // ---- layer instances

@@ -79,8 +79,8 @@ public:
   virtual void OnLayerUpdate(UCinematicLayerInstance* layer, float time) = 0;
   virtual void OnLayerEnd(UCinematicLayerInstance* layer, float time) = 0;
 };
-// The registered callback (not owned), or null.
-void SetCinematicLayerCallback(UCinematicLayerCallback* callback);
+// The registered callback (not owned), or null; setting returns the pointer set.
+UCinematicLayerCallback* SetCMTLayerCallback(UCinematicLayerCallback* callback);
 UCinematicLayerCallback* GetCinematicLayerCallback();
 
 class UCinematicDataInstance : public NiRefObject {
