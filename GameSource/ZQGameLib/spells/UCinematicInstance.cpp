@@ -10,7 +10,7 @@
 
 namespace {
 
-UCinematicLayerCallback* g_layerCallback = nullptr;
+CCMTLayerCallBack* g_layerCallback = nullptr;
 
 // Layer types.
 enum : uint32_t {
@@ -24,11 +24,11 @@ enum : uint32_t {
 
 }  // namespace
 
-UCinematicLayerCallback* SetCMTLayerCallback(UCinematicLayerCallback* callback) {
+CCMTLayerCallBack* SetCMTLayerCallback(CCMTLayerCallBack* callback) {
   g_layerCallback = callback;
   return callback;
 }
-UCinematicLayerCallback* GetCinematicLayerCallback() { return g_layerCallback; }
+CCMTLayerCallBack* GetCinematicLayerCallback() { return g_layerCallback; }
 
 // ---- layer instances
 

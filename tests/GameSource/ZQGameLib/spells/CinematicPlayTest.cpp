@@ -90,7 +90,7 @@ public:
 };
 
 // Counts the layer callback's calls.
-class CountingLayerCallback : public UCinematicLayerCallback {
+class CountingLayerCallback : public CCMTLayerCallBack {
 public:
   void OnLayerStart(UCinematicLayerInstance*, float) override { ++starts; }
   void OnLayerUpdate(UCinematicLayerInstance*, float) override { ++updates; }
