@@ -330,7 +330,7 @@ bool MainProcedure::LoadSpellData() {
   // The spell-property section, then the cinematic pack from where it ends.
   if (m_spells) m_spells->LoadSpellProperties(reader);
   if (m_cinematics) m_cinematics->LoadCinematics(reader);
-  SetCurrentCinematicManager(m_cinematics);
+  SetCinematicManager(m_cinematics);
   return true;
 }
 
@@ -786,7 +786,7 @@ void MainProcedure::Leave() {
   delete m_objects;
   m_objects = nullptr;
 
-  if (GetCurrentCinematicManager() == m_cinematics) SetCurrentCinematicManager(nullptr);
+  if (GetCurrentCinematicManager() == m_cinematics) SetCinematicManager(nullptr);
   m_cinematics = nullptr;
   if (GetCurrentSpellManager() == m_spells) SetCurrentSpellManager(nullptr);
   if (GetCurrentSkillTest() == m_skillTest) SetCurrentSkillTest(nullptr);

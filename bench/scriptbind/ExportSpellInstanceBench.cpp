@@ -33,12 +33,12 @@ struct Setup {
     spells->AddSpellProperty(int32_t(kSpell), int32_t(kSpell));
     cinematics->AddCinematicData("100_Attack.cmt");
     SetCurrentSpellManager(spells);
-    SetCurrentCinematicManager(cinematics);
+    SetCinematicManager(cinematics);
     SetSpellUnitServices(&units);
   }
   ~Setup() {
     SetSpellUnitServices(nullptr);
-    SetCurrentCinematicManager(nullptr);
+    SetCinematicManager(nullptr);
     SetCurrentSpellManager(nullptr);
   }
   NiPointer<USpellManager> spells;

@@ -9,6 +9,7 @@
 #include "engine/graphics/GeDisplaySettings.h"
 #include "engine/entity/GeActorTitleMgr.h"
 #include "engine/entity/GeEntityModule.h"
+#include "engine/entity/ResidueEffect.h"
 #include "engine/fs/GeFileSystem.h"
 #include "engine/graphics/GeAccumulator.h"
 #include "engine/graphics/GeDX9Renderer.h"
@@ -515,7 +516,8 @@ void GeSceneMapImpl::Update(float dt) {
     std::vector<GeEntityPtr>& residues = *m_residues;
     for (size_t i = 0; i < residues.size();) {
       GeEffect* effect = residues[i].Get();
-      if (!effect || !effect->IsAlive()) {
+      const auto* residue = dynamic_cast<const ResidueEffect*>(effect);
+      if (!effect || !effect->IsAlive() || (residue && !residue->IsActive())) {
         residues.erase(residues.begin() + ptrdiff_t(i));
         continue;
       }

@@ -1,5 +1,5 @@
 // The scene's helpers in least form until they are built whole: the effect-cache
-// sweep and the residue-effect limiter, the distance level-of-detail record, the chunk grid and
+// sweep, the distance level-of-detail record, the chunk grid and
 // the map environment the game registers.
 #pragma once
 #include <cstdint>
@@ -7,6 +7,7 @@
 
 #include "base/GeTypes.h"
 #include "engine/entity/GeEffectNifCache.h"
+#include "engine/entity/ResidueEffect.h"
 #include "engine/scene/GeFootprintManager.h"
 #include "engine/scene/GeShadowMap.h"
 #include "engine/util/TSingleton.h"
@@ -22,16 +23,6 @@ class NiAmbientLight;
 class NiCamera;
 class GeSunLightFog;
 class GeWeatherBoards;
-
-// Limits the residue effects made per frame.
-class GeResidueEffectLimite : public TSingleton<GeResidueEffectLimite> {
-public:
-  int32_t m_frameCount = 0;
-  int32_t m_limit = 2;
-  float m_farDistance = 2500.0f;
-  float m_nearDistance = 1000.0f;
-  float m_time = 5.0f;
-};
 
 // The single distance level-of-detail record of the particle effects.
 class GeDistanceLOD : public TSingleton<GeDistanceLOD> {

@@ -11,7 +11,7 @@ using namespace item_tables;
 
 namespace {
 const tagRES_MOUNT_KIND* FindKind(int32_t id) {
-  const AxMountKindTable* table = FindStoredTable<AxMountKindTable>();
+  const AxMountKindTable* table = GetMountKindTable();
   return table ? table->FindRow(id) : nullptr;
 }
 
@@ -57,6 +57,10 @@ AxMountGoods::AxMountGoods(const AxMountGoods& other)
     : AxLocalGoods(other), m_pro(other.m_pro), m_kind(other.m_kind), m_info(other.m_info),
       m_doneFosters(other.m_doneFosters), m_fosters(other.m_fosters), m_shopItem(other.m_shopItem) {
   if (other.GetShopItem()) AttachShop(&m_shopItem);
+}
+
+bool AxMountGoods::IsAtKindLevelLimit() const {
+  return m_kind && int32_t(m_pro.level) == m_kind->transformLevel;
 }
 
 void AxMountGoods::LoadRows() {

@@ -48,6 +48,8 @@ public:
   std::string GetNextKindName() const;
   // The refine slots as stars in style mark-up, or "E_STRING_MOUNT_CANT_REFINE".
   std::string GetRefineStars() const;
+  // The level has reached its kind's level limit; false without a kind row.
+  bool IsAtKindLevelLimit() const;
   // The experience the next level needs (table 146); 0 without a row.
   int64_t GetNextLevelExp() const;
   void LoadFosterList();

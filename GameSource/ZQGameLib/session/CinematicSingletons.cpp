@@ -210,13 +210,14 @@ void CreateGameCinematicSingletons() {
   if (!g_targetManager) g_targetManager = std::make_unique<CZQCtrlTargetManager>();
   SetCtrlTargetManager(g_targetManager.get());
   if (!g_layerCallback) g_layerCallback = std::make_unique<CZQCMTLayerCallback>();
-  SetCinematicLayerCallback(g_layerCallback.get());
+  SetCMTLayerCallback(g_layerCallback.get());
 }
 
 void DestroyGameCinematicSingletons() {
   if (GetCtrlTargetManager() == g_targetManager.get()) SetCtrlTargetManager(nullptr);
   g_targetManager.reset();
-  if (GetCinematicLayerCallback() == g_layerCallback.get()) SetCinematicLayerCallback(nullptr);
+  SetCinematicManager(nullptr);
+  if (GetCinematicLayerCallback() == g_layerCallback.get()) SetCMTLayerCallback(nullptr);
   g_layerCallback.reset();
   for (int32_t kind = 0; kind < kCinematicInterfaceKinds; ++kind) RegisterCinematicInterfaceFactory(kind, nullptr);
 }

@@ -36,13 +36,13 @@ void CreateCharCinematics::Load() {
   }
   m_manager->LoadCinematics(*reader);
   m_loaded = true;
-  SetCurrentCinematicManager(m_manager);
+  SetCinematicManager(m_manager);
 }
 
 void CreateCharCinematics::Unload() {
   m_actors.clear();
   m_manager = nullptr;
-  SetCurrentCinematicManager(nullptr);
+  SetCinematicManager(nullptr);
   m_loaded = false;
 }
 

@@ -9,7 +9,10 @@
 #include "engine/modules/GeInputModule.h"
 #include "engine/modules/GeLuaCall.h"
 #include "GameSource/ZQGameLib/tables/AxMountSoundPriceTables.h"
+#include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "engine/modules/GeAudioModule.h"
 
 namespace {
@@ -56,6 +59,14 @@ void ShowHintByKey(const char* key) {
   if (key && IsGameCallTraceOn()) TraceGameCall((std::string("ShowHintByKey(") + key + ")").c_str());
 }
 
-bool IsHorseBagFull() { return false; }
+bool IsHorseBagFull() {
+  GeInfoDataBase* bag = FindContainerData(GetMainPlayerId());
+  if (!bag) return false;
+  constexpr int32_t kHorseBagPlaces = 6;
+  for (int32_t index = 0; index < kHorseBagPlaces; ++index) {
+    if (!bag->GetItemAt(GeBagInfoData::ToSlot(GeBagInfoData::kMounts, index))) return false;
+  }
+  return true;
+}
 
 AxSubstituteSystem* GetSubstituteSystem() { return &AxSubstituteSystem::Instance(); }

@@ -42,8 +42,8 @@ inline int32_t GetClickModifierMode(bool ctrl, bool shift) { return ctrl && !shi
 // Shows the hint text registered under the key (least form: the hint window comes with the
 // message handlers; the key is named in the call-order trace).
 void ShowHintByKey(const char* key);
-// Whether every place of the main player's horse bag holds a horse (least form: false until the
-// bag's ranges are kept).
+// Whether all six places of the main player's horse bag (the bag's mount range) hold an item;
+// false without a main player or bag.
 bool IsHorseBagFull();
 
 // The game's operate mode (created on first use with mode 0); sees every input event.

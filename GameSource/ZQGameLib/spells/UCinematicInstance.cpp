@@ -10,7 +10,7 @@
 
 namespace {
 
-UCinematicLayerCallback* g_layerCallback = nullptr;
+CCMTLayerCallBack* g_layerCallback = nullptr;
 
 // Layer types.
 enum : uint32_t {
@@ -24,8 +24,11 @@ enum : uint32_t {
 
 }  // namespace
 
-void SetCinematicLayerCallback(UCinematicLayerCallback* callback) { g_layerCallback = callback; }
-UCinematicLayerCallback* GetCinematicLayerCallback() { return g_layerCallback; }
+CCMTLayerCallBack* SetCMTLayerCallback(CCMTLayerCallBack* callback) {
+  g_layerCallback = callback;
+  return callback;
+}
+CCMTLayerCallBack* GetCinematicLayerCallback() { return g_layerCallback; }
 
 // ---- layer instances
 

@@ -72,16 +72,16 @@ public:
 };
 
 // What the process is told whenever any layer instance starts, updates or ends.
-class UCinematicLayerCallback {
+class CCMTLayerCallBack {
 public:
-  virtual ~UCinematicLayerCallback() = default;
+  virtual ~CCMTLayerCallBack() = default;
   virtual void OnLayerStart(UCinematicLayerInstance* layer, float time) = 0;
   virtual void OnLayerUpdate(UCinematicLayerInstance* layer, float time) = 0;
   virtual void OnLayerEnd(UCinematicLayerInstance* layer, float time) = 0;
 };
-// The registered callback (not owned), or null.
-void SetCinematicLayerCallback(UCinematicLayerCallback* callback);
-UCinematicLayerCallback* GetCinematicLayerCallback();
+// The registered callback (not owned), or null; setting returns the pointer set.
+CCMTLayerCallBack* SetCMTLayerCallback(CCMTLayerCallBack* callback);
+CCMTLayerCallBack* GetCinematicLayerCallback();
 
 class UCinematicDataInstance : public NiRefObject {
 public:

@@ -896,18 +896,14 @@ void UHighLightLayerInstance::Stop() {
 
 // ---- shader
 
-namespace {
-// The caster's actor and its two weapon parts, where present.
-int32_t ShaderTargets(UCinematicLayerInstance& self, GeEntity* (&out)[3]) {
-  int32_t count = 0;
-  GeActor* actor = self.interface ? self.interface->GetActor(self.casterId, self.objectKind) : nullptr;
-  if (!actor) return 0;
-  out[count++] = actor;
-  for (int32_t i = 0; i < 2; ++i)
-    if (GeActorPart* part = actor->GetWeaponPart(i)) out[count++] = part;
-  return count;
+std::vector<GeEntity*> CollectShaderLayerTargets(const UShaderLayerInstance& layer) {
+  std::vector<GeEntity*> targets;
+  GeActor* actor = layer.interface ? layer.interface->GetActor(layer.casterId, layer.objectKind) : nullptr;
+  if (!actor) return targets;
+  targets.push_back(actor);
+  for (int32_t i = 0; i < 2; ++i) targets.push_back(actor->GetWeaponPart(i));
+  return targets;
 }
-}  // namespace
 
 void UShaderLayerInstance::Init() {
   length = LastKeyTime(layer);
@@ -919,10 +915,8 @@ bool UShaderLayerInstance::IsActive() const { return UCinematicLayerInstance::Is
 void UShaderLayerInstance::Apply() {
   const auto* data = LayerAs<UShaderLayer>(*this, 13);
   if (!data) return;
-  GeEntity* targets[3];
-  const int32_t count = ShaderTargets(*this, targets);
-  for (int32_t i = 0; i < count; ++i) {
-    GeShderEffectComponent* property = targets[i]->GetShaderEffectComponent();
+  for (GeEntity* target : CollectShaderLayerTargets(*this)) {
+    GeShderEffectComponent* property = target ? target->GetShaderEffectComponent() : nullptr;
     if (!property) continue;
     for (const UShaderLayer::Parameter& parameter : data->parameters)
       if (parameter.id != -1 && !parameter.value.empty())
@@ -939,10 +933,8 @@ void UShaderLayerInstance::Stop() {
   UCinematicLayerInstance::Stop();
   if (m_restored) return;
   m_restored = true;
-  GeEntity* targets[3];
-  const int32_t count = ShaderTargets(*this, targets);
-  for (int32_t i = 0; i < count; ++i) {
-    GeShderEffectComponent* property = targets[i]->GetShaderEffectComponent();
+  for (GeEntity* target : CollectShaderLayerTargets(*this)) {
+    GeShderEffectComponent* property = target ? target->GetShaderEffectComponent() : nullptr;
     if (!property) continue;
     if (property->GetShaderName() != kDefaultShader) {
       property->SetShaderName(kDefaultShader);

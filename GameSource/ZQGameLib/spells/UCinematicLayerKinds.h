@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "GameSource/ZQGameLib/spells/UCinematicInstance.h"
 #include "engine/entity/GeEntity.h"
@@ -267,3 +268,7 @@ private:
   void Apply();
   bool m_restored = false;
 };
+
+// The shader layer's targets: the actor its interface finds for the caster, then the actor's two
+// links, null ones included (three entries); empty without an interface or an actor.
+std::vector<GeEntity*> CollectShaderLayerTargets(const UShaderLayerInstance& layer);

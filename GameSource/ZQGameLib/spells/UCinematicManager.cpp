@@ -274,4 +274,4 @@ void FlushCameraShake() {
 }
 
 UCinematicManager* GetCurrentCinematicManager() { return g_current; }
-void SetCurrentCinematicManager(UCinematicManager* manager) { g_current = manager; }
+void SetCinematicManager(UCinematicManager* manager) { g_current = manager; }

@@ -118,4 +118,4 @@ void FlushCameraShake();
 // The process-wide current cinematic manager (not counted): set by its owner after loading the
 // spell data, cleared when the owner releases it.
 UCinematicManager* GetCurrentCinematicManager();
-void SetCurrentCinematicManager(UCinematicManager* manager);
+void SetCinematicManager(UCinematicManager* manager);

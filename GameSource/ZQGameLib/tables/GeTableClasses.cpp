@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+
 AxMoneyLimitedNumTable::~AxMoneyLimitedNumTable() = default;
 
 const tagRES_MONEY_LIMIT* AxMoneyLimitedNumTable::Find(uint64_t key, int32_t subKey) const {
@@ -32,3 +34,6 @@ const char* AxMonsterHurtTable::GetDamageAppearance(const char* name) const {
   const tagdamage_appearancer* row = FindRow(name);
   return row ? row->appearance.Get() : "";
 }
+
+AxMountKindTable* GetMountKindTable() { return FindStoredTable<AxMountKindTable>(); }
+AxNPCAppearConTable* GetNpcAppearanceTable() { return FindStoredTable<AxNPCAppearConTable>(); }

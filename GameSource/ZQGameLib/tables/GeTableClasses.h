@@ -84,3 +84,8 @@ public:
 #define GE_DECLARE_TABLE_CLASS(Id, File, R, RForm, Size, Index, C, CForm) GE_TABLE_CLASS_##CForm(C, R, Id, Index)
 
 GE_TABLE_CATALOGUE(GE_DECLARE_TABLE_CLASS)
+
+// The mount kinds (table 145) and the NPC appearances (table 28) of the main procedure's data
+// store; null without a store or without the table there.
+AxMountKindTable* GetMountKindTable();
+AxNPCAppearConTable* GetNpcAppearanceTable();

@@ -205,7 +205,7 @@ TEST_F(ExportAction, GameSpeedAndDirections) {
 TEST_F(ExportAction, ASoulFlightCarriesTheHitCinematicToTheTarget) {
   ActionWorld world;
   NiPointer<UCinematicManager> cinematics(new UCinematicManager());
-  SetCurrentCinematicManager(cinematics);
+  SetCinematicManager(cinematics);
   for (const char* name : {"wolf_07.cmt", "hit.cmt"}) cinematics->AddCinematicData(name);
   LuaEvalState s;
   luaopen_GameScript(s.L());
@@ -232,7 +232,7 @@ TEST_F(ExportAction, ASoulFlightCarriesTheHitCinematicToTheTarget) {
   hurt->OnEnd(ControllerEvent());
   EXPECT_EQ(cinematics->GetInstanceCount(), 2u) << "the hit cinematic on the target";
   s.FullGc();
-  SetCurrentCinematicManager(nullptr);
+  SetCinematicManager(nullptr);
 }
 
 }  // namespace export_action_test

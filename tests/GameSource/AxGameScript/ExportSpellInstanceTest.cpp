@@ -75,7 +75,7 @@ protected:
     m_spells = new USpellManager;
     m_cinematics = new UCinematicManager;
     SetCurrentSpellManager(m_spells);
-    SetCurrentCinematicManager(m_cinematics);
+    SetCinematicManager(m_cinematics);
     SetSpellUnitServices(&m_units);
     m_units.positions = {{kPlayer, {0, 0, 0}}, {kEnemy, {100, 0, 0}}, {kFar, {0, 300, 9}}};
     m_spells->AddSpellProperty(int32_t(kSpell), int32_t(kSpell));
@@ -88,7 +88,7 @@ protected:
   }
   void TearDown() override {
     SetSpellUnitServices(nullptr);
-    SetCurrentCinematicManager(nullptr);
+    SetCinematicManager(nullptr);
     SetCurrentSpellManager(nullptr);
     SetTestMainPlayerId(0);
   }

@@ -39,7 +39,7 @@ TEST_F(GameScriptSoulFly, TheNameComesFromTheFormatAndTheIndexAndBothCharactersM
   AxScriptsManager::Instance();
   SoulWorld world;
   NiPointer<UCinematicManager> cinematics(new UCinematicManager());
-  SetCurrentCinematicManager(cinematics);
+  SetCinematicManager(cinematics);
   const std::string longName = "a" + std::string(300, 'b');
   for (const char* name : {"soul_fly_03.cmt", "soul_fly_00.cmt", "wolf_07.cmt", "%s%s%n.cmt", "x5.cmt"})
     cinematics->AddCinematicData(name);
@@ -76,7 +76,7 @@ TEST_F(GameScriptSoulFly, TheNameComesFromTheFormatAndTheIndexAndBothCharactersM
   // A negative client id is refused by the argument check.
   const std::string refused = s.Eval("GameScript.AxSetSoulFly(-1, Id(20), 0.6); return 1");
   EXPECT_EQ(refused.rfind("err:", 0), 0u) << refused;
-  SetCurrentCinematicManager(nullptr);
+  SetCinematicManager(nullptr);
 }
 
 }  // namespace soulfly

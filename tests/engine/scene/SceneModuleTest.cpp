@@ -12,6 +12,7 @@
 #include "engine/entity/GeEntityComponent.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/entity/GeUpdateThrottle.h"
+#include "engine/entity/ResidueEffect.h"
 #include "engine/graphics/GeDisplaySettings.h"
 #include "engine/loader/GeAssetFactory.h"
 #include "engine/loader/GeFactoryModule.h"
@@ -400,6 +401,38 @@ TEST_F(SceneTest, MapUpdateClockResiduesAndAttachedObjects) {
   EXPECT_EQ(dead->GetRefCount(), 1u) << "the map let go of the dead effect";
   EXPECT_EQ(map->DetachObject(&attached), 1u);
   EXPECT_EQ(map->DetachObject(&attached), 0u);
+}
+
+TEST_F(SceneTest, ResiduesLeaveTheMapWithoutOwnerOrTime) {
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  NiPointer<NiNode> model = new NiNode;
+  model->AttachChild(actortest::MakeSquare("body", 1, NiColor{1, 1, 1}));
+  model->SetTranslate(scene->GetSceneCamera()->GetNiCamera()->GetWorldTranslate());
+  model->Update(0.0f, true);
+  int owner = 0;
+  auto make = [&](float time) {
+    NiPointer<ResidueEffect> residue = new ResidueEffect;
+    residue->owner = &owner;
+    residue->remainingTime = time;
+    residue->copyLife = 5.0f;
+    residue->sources.push_back(NiPointer<NiAVObject>(model));
+    residue->anchor = model;
+    map->AddResidueEffect(residue);
+    return residue;
+  };
+  NiPointer<ResidueEffect> orphaned = make(10.0f), timed = make(0.15f), kept = make(10.0f);
+  map->Update(0.1f);
+  ASSERT_EQ(map->GetResidueEffects()->size(), 3u);
+  EXPECT_EQ(orphaned->GetRing().size(), 1u) << "spawned beside the camera";
+  orphaned->owner = nullptr;
+  map->Update(0.1f);
+  ASSERT_EQ(map->GetResidueEffects()->size(), 2u);
+  EXPECT_EQ(orphaned->GetRefCount(), 1u);
+  map->Update(0.1f);  // the timed one ran out in the last update
+  ASSERT_EQ(map->GetResidueEffects()->size(), 1u);
+  EXPECT_EQ((*map->GetResidueEffects())[0].Get(), static_cast<GeEffect*>(kept));
+  EXPECT_EQ(GeResidueEffectLimite::Instance()->m_frameCount, 0);
 }
 
 TEST_F(SceneTest, FarActorsOnlyWithFarVisualOrWhenRefusingCulling) {
@@ -1371,6 +1404,90 @@ TEST_F(EffectDrawTest, AnEffectSquareShowsItsColourTimesTheMaterialAndKeepsFadeM
   effect->SetColor(-1, -1, -1, 0.5f);
   scene->Update(0.1f);
   check(0.5f * own.r + 0.5f * clear.r, 0.5f * clear.g, 0.5f * clear.b, "half blend");
+  EXPECT_TRUE(platform::test::D3D9BackendLog().empty()) << testing::PrintToString(platform::test::D3D9BackendLog());
+}
+
+// A square moved across the view leaves a residue copy at each place it was spawned, each blended
+// over the clear colour with the alpha its age gives.
+TEST_F(EffectDrawTest, AMovedSquareLeavesFadingCopiesWhereItStood) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  Renderer()->UseRendererDefaultMaterial();
+  const GeColor clear{0.125f, 0.25f, 0.25f, 1.0f};
+  Module()->SetClearColor(clear);
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  scene->SetFocusActor(MakeActor("hero"));
+  scene->GetSceneCamera()->SetYawDegrees(180.0f);  // from the +y side, facing the square's plane
+  scene->Update(0.1f);
+
+  const float half = 50.0f;
+  NiPointer<NiNode> model = new NiNode;
+  model->AttachChild(actortest::MakeSquare("body", half, NiColor{1, 1, 1}, false, 0));
+  auto* light = new NiAmbientLight;  // no light: the copies show their emissive colour
+  light->SetAmbientColor(NiColor{0, 0, 0});
+  light->SetDiffuseColor(NiColor{0, 0, 0});
+  model->AttachChild(light);
+  model->AttachEffect(light);
+  model->SetTranslate({-150, 0, 0});
+  model->Update(0.0f, true);
+  model->UpdateProperties();
+  model->UpdateEffects();
+  auto* blend = new NiAlphaProperty;
+  blend->SetAlphaBlending(true);
+  blend->SetSrcBlendMode(NiAlphaProperty::ALPHA_SRCALPHA);
+  blend->SetDestBlendMode(NiAlphaProperty::ALPHA_INVSRCALPHA);
+  int owner = 0;
+  NiPointer<ResidueEffect> residue = new ResidueEffect;
+  residue->owner = &owner;
+  residue->remainingTime = 100.0f;
+  residue->spawnMode = ResidueEffect::kSpawnByDistance;
+  residue->spawnDistance = 100.0f;
+  residue->copyLife = 1.0f;
+  residue->alpha = 0.8f;
+  residue->colour[0] = 1.0f;
+  residue->colour[1] = 0.75f;
+  residue->colour[2] = 0.5f;
+  residue->maxCopies = 4;
+  residue->sources.push_back(NiPointer<NiAVObject>(model));
+  residue->anchor = model;
+  residue->extraProperties.push_back(NiPointer<NiProperty>(blend));
+  map->AddResidueEffect(residue);
+
+  scene->Update(0.1f);  // the first copy at -150
+  model->SetTranslate({150, 0, 0});
+  model->Update(0.0f, true);
+  scene->Update(0.1f);  // the second at 150; the first is 0.1 s old
+  scene->Update(0.4f);
+  ASSERT_EQ(residue->GetRing().size(), 2u);
+  const float leftAlpha = 0.8f * 0.5f, rightAlpha = 0.8f * 0.6f;  // life left 0.5 and 0.6 of 1
+
+  auto corners = [&](float cx) {
+    return Outline({{cx - half, 0, -half}, {cx + half, 0, -half}, {cx + half, 0, half}, {cx - half, 0, half}});
+  };
+  const auto leftOutline = corners(-150), rightOutline = corners(150);
+  auto over = [&](float alpha, float own, float behind) { return alpha * own + (1.0f - alpha) * behind; };
+  Shot shot;
+  ASSERT_TRUE(DrawFrame(shot));
+  uint32_t inLeft = 0, inRight = 0, outside = 0;
+  for (uint32_t y = 0; y < shot.height; ++y) {
+    for (uint32_t x = 0; x < shot.width; ++x) {
+      const uint8_t* p = shot.At(x, y);
+      const float dl = DepthInside(leftOutline, x + 0.5f, y + 0.5f), dr = DepthInside(rightOutline, x + 0.5f, y + 0.5f);
+      const char* where = dl > 2 ? "left" : dr > 2 ? "right" : nullptr;
+      if (where) {
+        const float a = dl > 2 ? leftAlpha : rightAlpha;
+        ++(dl > 2 ? inLeft : inRight);
+        ASSERT_TRUE(Near(p, over(a, 1.0f, clear.r), over(a, 0.75f, clear.g), over(a, 0.5f, clear.b)))
+            << where << " " << x << "," << y << " holds " << int(p[2]) << "," << int(p[1]) << "," << int(p[0]);
+      } else if (dl < -2 && dr < -2) {
+        ++outside;
+        ASSERT_TRUE(Near(p, clear.r, clear.g, clear.b)) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(inLeft, 100u);
+  EXPECT_GT(inRight, 100u);
+  EXPECT_GT(outside, 100u);
   EXPECT_TRUE(platform::test::D3D9BackendLog().empty()) << testing::PrintToString(platform::test::D3D9BackendLog());
 }
 

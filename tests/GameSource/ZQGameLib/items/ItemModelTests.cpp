@@ -460,6 +460,32 @@ TEST(ItemModel, MountsOfATableIdTakeTheirRowsAndShowRefineStars) {
   EXPECT_EQ(unknown.GetPro().speed, 0);
 }
 
+TEST(ItemModel, AMountIsAtItsKindsLevelLimitOnlyWithAKindRecord) {
+  ItemTables t;
+  EXPECT_EQ(GetMountKindTable(), nullptr) << "not loaded";
+  EXPECT_EQ(GetNpcAppearanceTable(), nullptr);
+  t.tables.Load<AxNPCAppearConTable>(tabletest::StoredTables::Writer<AxNPCAppearConTable>());
+  EXPECT_NE(GetNpcAppearanceTable(), nullptr);
+  auto kinds = tabletest::StoredTables::Writer<AxMountKindTable>();
+  const size_t r = kinds.AddRecord();
+  kinds.PutI32(r, 0, 7);
+  kinds.PutI32(r, 12, 30);  // the level limit
+  t.tables.Load<AxMountKindTable>(kinds);
+  ASSERT_NE(GetMountKindTable(), nullptr);
+  const struct {
+    uint16_t kind;
+    uint8_t level;
+    bool atLimit;
+  } cases[] = {{7, 30, true}, {7, 29, false}, {7, 31, false}, {8, 30, false}, {8, 0, false}};
+  for (const auto& c : cases) {
+    MOUNT_GOODS_PRO m{};
+    m.kind_id = c.kind;
+    m.level = c.level;
+    EXPECT_EQ(AxMountGoods(ItemProWriter().TypeId(901).Mount(m).Record()).IsAtKindLevelLimit(), c.atLimit)
+        << c.kind << "/" << int(c.level);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -571,7 +571,7 @@ TEST_F(Appearance, EffectCinematicsRestartWhenLostButAFailedOneIsNotRetried) {
   d.effects[kAppearHands] = "HandFx";
   ApplyAppearance(holder, d, false, 1);  // no cinematic manager: it does not start
   EXPECT_EQ(holder.GetEffectId(kAppearHands), kNoCinematicInstance);
-  SetCurrentCinematicManager(manager);
+  SetCinematicManager(manager);
   ApplyAppearance(holder, d, false, 1);
   EXPECT_EQ(holder.GetEffectId(kAppearHands), kNoCinematicInstance) << "not retried";
   EXPECT_EQ(manager->GetInstanceCount(), 0u);
@@ -605,7 +605,7 @@ TEST_F(Appearance, EffectCinematicsRestartWhenLostButAFailedOneIsNotRetried) {
   EXPECT_EQ(holder.GetEffectId(kAppearChest), kNoCinematicInstance);
   holder.ForgetActor();
   EXPECT_EQ(holder.GetActor(), nullptr);
-  SetCurrentCinematicManager(nullptr);
+  SetCinematicManager(nullptr);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "GameSource/ZQGameLib/session/CreateCharCinematics.h"
 #include "GameSource/ZQGameLib/session/CtrlTargetManager.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/spells/UCinematicFlyControllers.h"
 #include "GameSource/ZQGameLib/spells/UCinematicManager.h"
 #include "engine/modules/GeCinematicSingletons.h"
 #include "engine/scene/GeSceneModule.h"
@@ -62,9 +63,20 @@ TEST_F(CinematicSingletons, StartUpRegistersTheInterfacesAndTheCallbackAndShutdo
   EXPECT_NE(dynamic_cast<CZQCMTLayerCallback*>(GetCinematicLayerCallback()), nullptr);
   EXPECT_NE(dynamic_cast<CZQCtrlTargetManager*>(GetCtrlTargetManager()), nullptr);
 
+  NiPointer<UCinematicManager> cinematics = new UCinematicManager;
+  SetCinematicManager(cinematics);
+  EXPECT_EQ(SetCMTLayerCallback(GetCinematicLayerCallback()), GetCinematicLayerCallback());
+
   DestroyCinematicSingletons();
   EXPECT_EQ(GetCinematicLayerCallback(), nullptr);
   EXPECT_EQ(GetCtrlTargetManager(), nullptr);
+  EXPECT_EQ(GetCurrentCinematicManager(), nullptr);
+  // With every hook null the finders answer null and the stops do nothing.
+  EXPECT_EQ(FindCtrlTarget(11), nullptr);
+  EXPECT_EQ(FindCinematicInstance(5), nullptr);
+  UCinematicManager::StopInstanceGlobal(5);
+  NiPointer<CinematicPlayer> player = new CinematicPlayer(0);
+  EXPECT_EQ(player->Play("any"), nullptr);
   for (int32_t kind = 0; kind < kCinematicInterfaceKinds; ++kind) EXPECT_EQ(CreateCinematicInterface(kind), nullptr);
 }
 
@@ -143,6 +155,11 @@ void CheckControllerTargets(CmtWorld& world) {
   EXPECT_EQ(FindCtrlTarget(99), nullptr);
   NiPointer<CCMTControllerTargetIntf> target = FindCtrlTarget(11);
   ASSERT_NE(target, nullptr);
+  {
+    NiPointer<CCMTControllerTargetIntf> again = FindCtrlTarget(11);
+    EXPECT_NE(again.Get(), target.Get()) << "a new wrapper per call";
+    EXPECT_EQ(target->GetRefCount(), 1u) << "the caller holds the only reference";
+  }
   GePoint3 at;
   EXPECT_TRUE(target->GetPosition(at, 50.0f));
   EXPECT_EQ(at, (GePoint3{10.0f, 20.0f, 80.0f}));

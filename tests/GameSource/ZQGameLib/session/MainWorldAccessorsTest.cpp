@@ -6,6 +6,7 @@
 #include "GameSource/ZQGameLib/items/AxLocalEquip.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/session/AxServerTime.h"
+#include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/ManPlayerCastServices.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/session/RefPtr.h"
@@ -238,6 +239,31 @@ TEST_F(MainWorldAccessors, TheCastServicesAnswerFromTheWorld) {
   world.Shikigami()->SetState(10, 4, 2);
   EXPECT_EQ(cast.GetSkigamiState(), 2);
   SetItemManager(nullptr);
+}
+
+// The horse bag is full when all six places of the mount range hold an item.
+TEST_F(MainWorldAccessors, TheHorseBagIsFullWithEverySixthPlaceTaken) {
+  tabletest::StoredTables tables;
+  EXPECT_FALSE(IsHorseBagFull()) << "no main player";
+  TestWorld world;
+  ZQItemManager items;
+  SetItemManager(&items);
+  EXPECT_FALSE(IsHorseBagFull()) << "no bag";
+  auto* bag = new GeBagInfoData();
+  tables.Store().Add(6, 10, bag);
+  uint64_t guid = 700;
+  const auto put = [&](int32_t kind, int32_t index) {
+    ZQItem* item = new AxMountGoods(ItemProWriter().Guid(++guid).Mount(MOUNT_GOODS_PRO{}).Record());
+    item->SetSlot(GeBagInfoData::ToSlot(kind, index));
+    bag->SetItem(items.AddItem(item, 0));
+  };
+  for (int32_t index = 0; index < 5; ++index) put(GeBagInfoData::kMounts, index);
+  put(GeBagInfoData::kMounts - 1, 5);  // beside the range, not in it
+  EXPECT_FALSE(IsHorseBagFull()) << "five of six";
+  put(GeBagInfoData::kMounts, 5);
+  EXPECT_TRUE(IsHorseBagFull());
+  SetItemManager(nullptr);
+  EXPECT_FALSE(IsHorseBagFull()) << "without the item manager every place reads empty";
 }
 
 // The world's day keeper reaches the quest root's instance manager, which tells observables 9 and 10.

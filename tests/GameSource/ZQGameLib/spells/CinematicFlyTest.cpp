@@ -713,7 +713,7 @@ TEST_F(CinematicFlyTest, TheFlyBlockChoosesTheController) {
 
 TEST_F(CinematicFlyTest, TheInstanceMovesWithItsControllerAndFinishesWithIt) {
   NiPointer<UCinematicManager> manager = new UCinematicManager;
-  SetCurrentCinematicManager(manager);
+  SetCinematicManager(manager);
   NiPointer<UCinematicDataInstance> instance =
       manager->AddInstance(new UCinematicDataInstance(nullptr, kCaster, 3, 0));
   params.Speed = 1000.0f;
@@ -732,7 +732,7 @@ TEST_F(CinematicFlyTest, TheInstanceMovesWithItsControllerAndFinishesWithIt) {
   for (int i = 0; i < 5; ++i) manager->Update(0.1f);
   EXPECT_TRUE(c->IsFinished());
   EXPECT_EQ(FindCinematicInstance(instance->id), nullptr);  // finished and dropped
-  SetCurrentCinematicManager(nullptr);
+  SetCinematicManager(nullptr);
   EXPECT_EQ(FindCinematicInstance(instance->id), nullptr);
   manager = nullptr;
 }

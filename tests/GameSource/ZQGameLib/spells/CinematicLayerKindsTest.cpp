@@ -1028,4 +1028,28 @@ TEST_F(CinematicLayerKindsTest, AShaderIsAppliedAndTheDefaultRestoredOnce) {
   EXPECT_EQ(actor.shader.GetShaderName(), "Other");  // once
 }
 
+TEST_F(CinematicLayerKindsTest, ShaderTargetsAreTheCastersActorAndItsTwoLinks) {
+  NiPointer<UShaderLayer> layer = new UShaderLayer;
+  layer->shaderName = "Frozen";
+  layer->keys.push_back(Key<UShaderKeyData>(0.0f).Get());
+  layer->keys.push_back(Key<UShaderKeyData>(1.0f).Get());
+  auto* shader = dynamic_cast<UShaderLayerInstance*>(Play(layer, false));
+  ASSERT_NE(shader, nullptr);
+  EXPECT_TRUE(CollectShaderLayerTargets(*shader).empty()) << "the interface finds no actor";
+
+  LayerActor actor;
+  g_answers.actor = &actor;
+  EXPECT_EQ(CollectShaderLayerTargets(*shader), (std::vector<GeEntity*>{&actor, nullptr, nullptr}));
+  NiPointer<LayerEffect> right = new LayerEffect;
+  actor.links[1] = static_cast<GeEffect*>(right.Get());
+  EXPECT_EQ(CollectShaderLayerTargets(*shader), (std::vector<GeEntity*>{&actor, nullptr, right.Get()}));
+  instance->Start(0.0f);
+  instance->Update(0.5f);  // the null link is skipped
+  EXPECT_EQ(actor.shader.GetShaderName(), "Frozen");
+  EXPECT_EQ(right->shader.GetShaderName(), "Frozen");
+
+  shader->interface = nullptr;
+  EXPECT_TRUE(CollectShaderLayerTargets(*shader).empty()) << "no interface";
+}
+
 }  // namespace

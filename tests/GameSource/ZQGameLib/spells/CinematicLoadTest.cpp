@@ -43,7 +43,7 @@ protected:
     SetLogHook(nullptr);
     MemoryFileSource::Mounted()->Remove("cmt.pack");
     platform::test::ClearMessageBoxes();
-    SetCurrentCinematicManager(nullptr);
+    SetCinematicManager(nullptr);
   }
 
   // A manager that has read the pack from the bytes.
@@ -561,12 +561,12 @@ TEST_F(CinematicLoadTest, UpdateRemovesFinishedAndDiscardedInstancesAfterOneLast
   EXPECT_EQ(manager->GetInstanceCount(), 1u);
 
   // Through the current manager; the all-ones id is ignored.
-  SetCurrentCinematicManager(manager);
+  SetCinematicManager(manager);
   UCinematicManager::StopInstanceGlobal(kNoCinematicInstance);
   EXPECT_FALSE(running->stopped);
   UCinematicManager::StopInstanceGlobal(running->id);
   EXPECT_TRUE(running->stopped);
-  SetCurrentCinematicManager(nullptr);
+  SetCinematicManager(nullptr);
   UCinematicManager::StopInstanceGlobal(running->id);  // no current manager: nothing
 }
 

@@ -90,7 +90,7 @@ public:
 };
 
 // Counts the layer callback's calls.
-class CountingLayerCallback : public UCinematicLayerCallback {
+class CountingLayerCallback : public CCMTLayerCallBack {
 public:
   void OnLayerStart(UCinematicLayerInstance*, float) override { ++starts; }
   void OnLayerUpdate(UCinematicLayerInstance*, float) override { ++updates; }
@@ -114,13 +114,13 @@ protected:
     g_script = InterfaceScript{};
     RegisterCinematicInterfaceFactory(0, &RecordingCmtInterface::Create);
     manager = new UCinematicManager;
-    SetCurrentCinematicManager(manager);
+    SetCinematicManager(manager);
     ComputeCinematicBudget(0, 0.0f);  // every update due
   }
   void TearDown() override {
     for (int32_t kind = 0; kind < kCinematicInterfaceKinds; ++kind) RegisterCinematicInterfaceFactory(kind, nullptr);
-    SetCinematicLayerCallback(nullptr);
-    SetCurrentCinematicManager(nullptr);
+    SetCMTLayerCallback(nullptr);
+    SetCinematicManager(nullptr);
     ComputeCinematicBudget(0, 0.0f);
   }
 
@@ -178,7 +178,7 @@ TEST_F(CinematicPlayTest, LayerEdgesFireInOrderAndStopOnceFinished) {
 
 TEST_F(CinematicPlayTest, TheLayerCallbackHearsEveryEdgeAfterTheLayer) {
   CountingLayerCallback callback;
-  SetCinematicLayerCallback(&callback);
+  SetCMTLayerCallback(&callback);
   NiPointer<UCinematicDataInstance> instance;
   NiPointer<ProbeLayer> probe = Probe(instance, 0.0f, 1.0f);
   instance->Start(0.0f);
@@ -192,7 +192,7 @@ TEST_F(CinematicPlayTest, TheLayerCallbackHearsEveryEdgeAfterTheLayer) {
   // A start that stops the instance: the layer stops, no update or end follows, and the
   // instance stays alive through its own update even when its last holder lets go.
   CountingLayerCallback second;
-  SetCinematicLayerCallback(&second);
+  SetCMTLayerCallback(&second);
   NiPointer<ProbeLayer> stopping = Probe(instance, 0.0f, 1.0f);
   UCinematicDataInstance* raw = instance;
   stopping->onStart = [&] {
@@ -425,7 +425,7 @@ TEST_F(CinematicPlayTest, RegistryIgnoresKindsPastFiveAndPlayersPlayOnlyKnownNam
   EXPECT_NE(manager->FindInstance(id), nullptr);
 
   EXPECT_EQ(NiPointer<CinematicPlayer>(new CinematicPlayer(6))->PlayForId("Glow"), kNoCinematicInstance);
-  SetCurrentCinematicManager(nullptr);
+  SetCinematicManager(nullptr);
   EXPECT_EQ(player->PlayForId("Glow"), kNoCinematicInstance);
 }
 

@@ -132,7 +132,7 @@ protected:
     m_spells = new USpellManager;
     m_cinematics = new UCinematicManager;
     SetCurrentSpellManager(m_spells);
-    SetCurrentCinematicManager(m_cinematics);
+    SetCinematicManager(m_cinematics);
     SetSpellUnitServices(&m_units);
     SetLocalSpellCooldowns(&m_cooldowns);
     AxQuestKillTracker::ResetSpellReports();
@@ -160,7 +160,7 @@ protected:
     if (GeScriptModuleLuaImpl::Peek()) GeScriptModuleLuaImpl::DestroyInstance();
     SetLocalSpellCooldowns(nullptr);
     SetSpellUnitServices(nullptr);
-    SetCurrentCinematicManager(nullptr);
+    SetCinematicManager(nullptr);
     SetCurrentSpellManager(nullptr);
     SetTestMainPlayerId(0);
     SetDataStorage(nullptr);

@@ -512,7 +512,7 @@ TEST_F(EntityTest, ATriggerSpeaksItsAppearancesVoicesAndPlaysItsActivationSoundA
   tables->Load<AxNPCAppearConTable>(looks);
   // The activation cinematic: the appearance's death effect with ".cmt".
   NiPointer<UCinematicManager> cinematics(new UCinematicManager());
-  SetCurrentCinematicManager(cinematics);
+  SetCinematicManager(cinematics);
   for (const char* name : {"gate/rise.cmt", "gate/open.cmt"}) {
     cinematics->AddCinematicData(name);
     const_cast<UCinematicData*>(cinematics->FindData(name))->layers.emplace_back(CreateCinematicLayer(1));
@@ -563,7 +563,7 @@ TEST_F(EntityTest, ATriggerSpeaksItsAppearancesVoicesAndPlaysItsActivationSoundA
     EXPECT_EQ(move->GetEventName(), c.move);
     EXPECT_EQ(spoken, (std::vector<std::string>{"play3d gate/v0 3 4 0"})) << "its idle speaks the stand voice";
   }
-  SetCurrentCinematicManager(nullptr);
+  SetCinematicManager(nullptr);
 }
 
 TEST_F(EntityTest, TriggerSixEightZeroOneShowsTheRecordsOwnName) {

@@ -198,7 +198,7 @@ protected:
     lib().packages = {{0, 10}};
     InitGlue();
     cinematics = new UCinematicManager();
-    SetCurrentCinematicManager(cinematics);
+    SetCinematicManager(cinematics);
     WriteLooks({{kMonster, 0, "M01", "M01a", "T01"},
                 {kMesh, 2, "Rock"},
                 {kAvatar, 1, "JZ01S_body"},
@@ -213,7 +213,7 @@ protected:
     AxSetAppFrontLoad(false);
     SetAppearanceLoaderHooks(AppearanceLoaderHooks());
     units.clear();
-    SetCurrentCinematicManager(nullptr);
+    SetCinematicManager(nullptr);
     cinematics = nullptr;
     UnitTestActor::Uninstall();
     GlueTest::TearDown();

@@ -286,7 +286,7 @@ TEST_F(UnitTest, CinematicsStartOnlyForKnownDataAndCarryTheUnit) {
   Unit* unit = Make(kObjClientMan, 77);
   EXPECT_EQ(unit->PlayCinematic("Any", 0), nullptr) << "no cinematic manager";
   NiPointer<UCinematicManager> cinematics(new UCinematicManager());
-  SetCurrentCinematicManager(cinematics);
+  SetCinematicManager(cinematics);
   cinematics->AddCinematicData("Glow");
   // One layer keeps its instances running until they stop.
   const_cast<UCinematicData*>(cinematics->FindData("Glow"))->layers.emplace_back(CreateCinematicLayer(1));
@@ -312,7 +312,7 @@ TEST_F(UnitTest, CinematicsStartOnlyForKnownDataAndCarryTheUnit) {
   objects->Remove(unit->GetHandle());
   cinematics->Update(0.0f);
   EXPECT_EQ(cinematics->GetInstanceCount(), 2u) << "the resident cinematic ends with the unit";
-  SetCurrentCinematicManager(nullptr);
+  SetCinematicManager(nullptr);
 }
 
 TEST_F(UnitTest, SetActorDeletesTheReplacedActorAndTheUnitDeletesItsOwn) {
