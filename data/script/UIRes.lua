@@ -5,8 +5,8 @@ UIGlobeRes = {
   [25] = "Frame.ButtonNormal", [26] = "Frame.ButtonHover", [27] = "Frame.ButtonPush", [28] = "Frame.ButtonDisable",
   [29] = "Frame.ButtonNormal",
   -- ground labels: hovered, normal, pressed and the two marked kinds
-  [16] = "Panels.LabelPlate", [17] = "Panels.LabelPlate", [18] = "Panels.LabelPlate",
-  [19] = "Panels.LabelPlate", [20] = "Panels.LabelPlate",
+  [16] = "Frame.LabelHover", [17] = "Frame.Label", [18] = "Frame.LabelHover",
+  [19] = "Frame.Label", [20] = "Frame.Label",
   -- the text caret
   [91] = "Frame.Caret", [92] = "Frame.Caret",
   -- rich edit boxes: the selection, then the normal, hover and pressed backgrounds
@@ -44,11 +44,11 @@ function AxGetMoodResPath(index)
   return moods[index]
 end
 
--- The goods buttons' frame animations: the skill bar's learn effect is the half-clear "Panels"
--- frame, held; the equipment sets glow in the skin's two glow frames, faster the higher the set; the
+-- The goods buttons' frame animations: the skill bar's learn effect is the skin's gold edge light,
+-- held; the equipment sets glow in the skin's two glow frames, faster the higher the set; the
 -- auto-spell glow has no frames here.
 local aniRes = {
-  SkillLearnEffect = { Interval = 0.5, FrameCount = 1, ImageFile = "Panels.SkillLearn" },
+  SkillLearnEffect = { Interval = 0.5, FrameCount = 1, ImageFile = "Frame.Learn" },
   EquipSetAni = { Interval = 0.6, FrameCount = 2, ImageFile = "Frame.Glow" },
   EquipSetAniLv1 = { Interval = 0.45, FrameCount = 2, ImageFile = "Frame.Glow" },
   EquipSetAniLv2 = { Interval = 0.3, FrameCount = 2, ImageFile = "Frame.Glow" },

@@ -48,7 +48,6 @@
 #include "tools/image/SamplePanelImages.h"
 #include "tools/image/SamplePlateImages.h"
 #include "tools/image/SamplePortraits.h"
-#include "tools/image/SampleRecitalImages.h"
 #include "tools/layout/BagLayout.h"
 #include "tools/layout/PlayerLayout.h"
 #include "tools/layout/SkillLayout.h"
@@ -1092,13 +1091,10 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
       << r.output;
   EXPECT_EQ(r.output.find(" waited over 60 s"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
-  // The sample holds every file the road asks for (effects, textures, models) but the focus
-  // actor's seen-through pair, which it leaves out (see tools/nif/ModelEffectWriter.h).
+  // The sample holds every file the road asks for (effects, textures, models).
   for (const char* missing : {"Failed to load", "Failed to find"})
-    for (size_t at = r.output.find(missing); at != std::string::npos; at = r.output.find(missing, at + 1)) {
-      const std::string line = r.output.substr(at, r.output.find('\n', at) - at);
-      EXPECT_NE(line.find("TransparentActor.fxo"), std::string::npos) << line;
-    }
+    for (size_t at = r.output.find(missing); at != std::string::npos; at = r.output.find(missing, at + 1))
+      ADD_FAILURE() << r.output.substr(at, r.output.find('\n', at) - at);
   EXPECT_TRUE(ClientRunTest::InOrder(r.output, {"ProcedureChanged 2", "click btnFaShi", "wait-window btnCreateChaTurnLeft",
                                  "click btnCreateFinish", "click btnEntryGame", "ProcedureChanged 3", "NpcList key N",
                                  "click AutoMove", "click btnTeamInvite", "run script: done"}))
@@ -1679,13 +1675,26 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   // 280 x 400, in the select frame's colour, while the screen's corner shows the scene's sky (not
   // the loading form).
   // Once the female model is chosen, the portrait "XiangXiSheZhi_TouXiang" (at (108, 16) of the
-  // appearance frame at (728, 96), 64 x 64) shows her first portrait from "GetPlayerHeadIcon".
+  // appearance frame at (728, 96), 64 x 64) shows her first portrait from "GetPlayerHeadIcon": the
+  // generated bust texel for pixel.
+  const auto portraitShare = [](const Picture& p) {
+    constexpr int kX = 728 + 108, kY = 96 + 16;
+    int same = 0;
+    for (int y = 0; y < sampleportraits::kSide; ++y)
+      for (int x = 0; x < sampleportraits::kSide; ++x) {
+        const uint32_t want = sampleportraits::PortraitTexel(1, 0, x, y), got = p.At(kX + x, kY + y);
+        bool near = true;
+        for (int shift : {16, 8, 0}) near = near && std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) <= 4;
+        same += near ? 1 : 0;
+      }
+    return double(same) / (sampleportraits::kSide * sampleportraits::kSide);
+  };
   int creationFrames = 0, portraitFrames = 0;
   for (size_t i = atCreation; i + 1 < atSelection && i < numbered.size(); ++i) {
     const Picture p = ReadPng(numbered[i].second);
     if (p.width != 1024 || ShowsLoadingForm(p) || !IsMeadowSky(p.At(1023, 0))) continue;
     if (ShareOf(p, 20, 230, 290, 490, ShowsPanel) > 0.95) ++creationFrames;
-    if (ShareOf(p, 840, 116, 895, 171, near(sampleportraits::Colour(1, 0) & 0xFFFFFF)) > 0.95) ++portraitFrames;
+    if (portraitShare(p) > 0.95) ++portraitFrames;
   }
   EXPECT_GE(creationFrames, 1);
   EXPECT_GE(portraitFrames, 1);
@@ -1949,7 +1958,7 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     const uint32_t y = (38 * r + 75 * g + 15 * b) >> 7;
     return y << 16 | y << 8 | y;
   };
-  // The learn effect: white at alpha 0x80 over the yellow icon.
+  // The learn effect: the skin's faint veil over the middle of the yellow icon.
   const auto blend = [](uint32_t under, uint32_t over, uint32_t alpha) {
     uint32_t out = 0;
     for (int shift : {16, 8, 0})
@@ -1960,7 +1969,7 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   using sampleicons::kAttack, sampleicons::kWind, sampleicons::kGoods, sampleicons::kThunder, sampleicons::kShield;
   const auto rgb = [](const sampleicons::Icon& icon) { return icon.colour & 0xFFFFFFu; };
   const uint32_t expected[4] = {rgb(kAttack), grey(rgb(kWind) >> 16, rgb(kWind) >> 8 & 0xFF, rgb(kWind) & 0xFF), rgb(kGoods),
-                                blend(rgb(kThunder), samplepanels::kLearnEffect & 0xFFFFFFu, samplepanels::kLearnEffect >> 24)};
+                                blend(rgb(kThunder), sampleframe::kLearnVeil & 0xFFFFFFu, sampleframe::kLearnVeil >> 24)};
   const auto near = [](uint32_t want) {
     return [want](uint32_t p) {
       for (int shift : {16, 8, 0})
@@ -2000,20 +2009,28 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   // the bar (60 s): a slowed client may open the bag only after that, so they are looked for in
   // every frame, the bag in the newest.
   bool sawLateSpell = false, sawStrip = false;
-  // The cast bar: the width of its blue part when that fills it from the left over the dark
-  // background (a column of filtering at the edge), -1 otherwise; green all over when done.
-  namespace sr = samplerecital;
+  // The cast bar (the skin's cast images): the width of its blue part when that fills it from the
+  // left over the dark back's centre (a column of filtering at the edge), -1 otherwise; green all
+  // over when done. The fills' colours are their gradients' rows stretched over the bar's height.
+  namespace sf = sampleframe;
+  const auto castRow = [](const sf::Image& img, int row) {
+    return sf::Stretched(img, skilllayout::kCastW, skilllayout::kCastH, skilllayout::kCastW / 2, row) & 0xFFFFFFu;
+  };
   const auto castFill = [&](const Picture& shot, int y) {
     const int x0 = skilllayout::kCastX, w = skilllayout::kCastW;
+    const uint32_t fill = castRow(sf::kCastBlue, y - skilllayout::kCastY);
     int blue = 0;
-    while (blue < w && near(sr::kBarBlue & 0xFFFFFFu)(shot.At(x0 + blue, y))) ++blue;
-    for (int x = blue + 2; x < w - 1; ++x)
-      if (!near(sr::kBgNormal & 0xFFFFFFu)(shot.At(x0 + x, y))) return -1;
+    while (blue < w && near(fill)(shot.At(x0 + blue, y))) ++blue;
+    for (int x = blue + 2; x < w - sf::kCastBack.edge; ++x)
+      if (!near(sf::kCastBackCentre & 0xFFFFFFu)(shot.At(x0 + x, y))) return -1;
     return blue;
   };
-  const auto castShare = [&](const Picture& shot, uint32_t want) {
+  const auto castShare = [&](const Picture& shot, const sf::Image& img) {
     const int x = skilllayout::kCastX, y = skilllayout::kCastY;
-    return ShareOf(shot, x + 2, y + 2, x + skilllayout::kCastW - 2, y + skilllayout::kCastH - 2, near(want & 0xFFFFFFu));
+    int same = 0, all = 0;
+    for (int j = 2; j < skilllayout::kCastH - 2; ++j)
+      for (int i = 2; i < skilllayout::kCastW - 2; ++i, ++all) same += near(castRow(img, j))(shot.At(x + i, y + j)) ? 1 : 0;
+    return double(same) / double(all);
   };
   int castFilled = -1;  // the blue part's width in a frame of the running cast
   bool sawCastDone = false;
@@ -2045,7 +2062,7 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
       if (fill >= 4 && fill <= skilllayout::kCastW - 4 && std::abs(castFill(frame, mid - 4) - fill) <= 1 &&
           std::abs(castFill(frame, mid + 4) - fill) <= 1)
         castFilled = castFilled > 0 ? castFilled : fill;
-      sawCastDone = sawCastDone || (castFilled > 0 && castShare(frame, sr::kBarGreen) > 0.9);
+      sawCastDone = sawCastDone || (castFilled > 0 && castShare(frame, sf::kCastGreen) > 0.9);
     }
     const Picture shot = ReadPng(world.back());
     if (shot.width != 1024 || shot.height != 768) return false;
@@ -2099,6 +2116,10 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   ASSERT_EQ(after.width, 1024u) << "the frame after the fade";
   const std::array<double, 3> under = castMean(after);
   const auto channel = [](uint32_t colour, int c) { return double(colour >> (16 - 8 * c) & 0xFF); };
+  // The green fill's mean over castMean's rows (4 to 11 of the bar's 16); the lit back's centre is flat.
+  std::array<double, 3> green{};
+  for (int row = 4; row < skilllayout::kCastH - 4; ++row)
+    for (int c = 0; c < 3; ++c) green[size_t(c)] += channel(castRow(sf::kCastGreen, row), c) / (skilllayout::kCastH - 8);
   const std::string fadeMark = "run script: shot IntonateBar-";
   int fadeFrames = 0;
   for (size_t at = r.output.find(fadeMark); at != std::string::npos && at < faded; at = r.output.find(fadeMark, at + 1)) {
@@ -2111,15 +2132,16 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     const std::array<double, 3> seen = castMean(frame);
     double error = 0.0;
     for (int c = 0; c < 3; ++c)
-      error = std::max(error, std::fabs(under[size_t(c)] * (1 - a) * (1 - a) + channel(sr::kBgLight, c) * a * (1 - a) +
-                                        channel(sr::kBarGreen, c) * a - seen[size_t(c)]));
+      error = std::max(error, std::fabs(under[size_t(c)] * (1 - a) * (1 - a) +
+                                        channel(sf::kCastLightCentre, c) * a * (1 - a) + green[size_t(c)] * a -
+                                        seen[size_t(c)]));
     EXPECT_LE(error, 6.0) << "the bar's frame " << i << " at alpha " << a << ": " << seen[0] << ", " << seen[1] << ", "
                           << seen[2];
   }
   EXPECT_EQ(fadeFrames, fadeCount);
   // On the paced clock the second of the fade lasts at least ten frames.
   EXPECT_GE(fadeFrames, 8) << "frames of the bar part-way faded";
-  EXPECT_LT(castShare(shot, sr::kBarGreen), 0.1) << "the bar gone at the end";
+  EXPECT_LT(castShare(shot, sf::kCastGreen), 0.1) << "the bar gone at the end";
   EXPECT_TRUE(sawStrip) << "the strip's spell";
   EXPECT_NE(r.output.find("Lock_Skill_Form"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find(U8(u8"LockSkillTips \"技能栏已锁定，再次点击解锁\"")), std::string::npos) << r.output;
@@ -2536,8 +2558,9 @@ TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
 // The head frame's life bar ("HPBar": "Frame.LifeBar" over "Frame.BarBack", its fill 2 pixels
 // inside) shows the role's life as the scripts log it ("LifeBar <life>/<most>"): full at first, half
 // once the ferryman's spell (three seconds into the world) has told the life it left. In each shot the
-// loading form no longer covers, the fill's rows are the generated bar's texels up to the share of
-// the inner width the life gives, and the back shows past it (left of the welcome box at x 352, over
+// loading form no longer covers, the fill's rows are the generated bar's texels from its first column
+// (nothing of the skin's neighbouring images filtered in) up to the share of the inner width the
+// life gives, and the back shows past it (left of the welcome box at x 352, over
 // the bar's right part, until the run script answers the box).
 TEST_F(ClientRunTest, TheHeadFramesLifeBarFillsAsFarAsTheRolesLife) {
   worldSteps_ = "wait 0.5\nwait-frames 10\nshot life-1\nwait-window MessageBox_BN_OK_01\nwait 2\nclick MessageBox_BN_OK_01\n"
@@ -2586,7 +2609,7 @@ TEST_F(ClientRunTest, TheHeadFramesLifeBarFillsAsFarAsTheRolesLife) {
     int wrong = 0, backWrong = 0;
     for (int j = 0; j < rows; ++j) {
       const uint32_t want = ImageTexel(kLifeBar, kLifeBar.w / 2, j) & 0xFFFFFFu;
-      for (int x = left + 2; x < std::min(left + fill - 2, right); ++x) {
+      for (int x = left; x < std::min(left + fill - 2, right); ++x) {
         const uint32_t got = shot.At(x, top + j);
         for (int shift = 0; shift < 24; shift += 8)
           if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > 4) {
@@ -2611,8 +2634,8 @@ TEST_F(ClientRunTest, TheHeadFramesLifeBarFillsAsFarAsTheRolesLife) {
 // style; the anti-aliased strokes of a 12 pixel font reach 235 and more on every channel, which
 // nothing else in the world does) appears in the band the world camera shows above the head and
 // nowhere below the feet. The sample server scars the role (a family war's scar in its state
-// list): the scripts' scar state puts the flag icon ("Panels.CastBar", its swatch's colour) on the
-// plate's left column, left of the head beside the name, and the family's flag character in the
+// list): the scripts' scar state puts the flag icon ("Plates.ScarFlag", the generated pennant's red)
+// on the plate's left column, left of the head beside the name, and the family's flag character in the
 // "Scar" style's orange (FFFF6020 in "ZQFontConfig") left of it; nothing of either on the right.
 TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
   const auto white = [](uint32_t pixel) {
@@ -2620,9 +2643,11 @@ TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
   };
   const auto flag = [](uint32_t pixel) {
     for (int shift : {16, 8, 0})
-      if (std::abs(int(pixel >> shift & 0xFF) - int(samplepanels::kCastBar >> shift & 0xFF)) > 3) return false;
+      if (std::abs(int(pixel >> shift & 0xFF) - int(sampleplates::kScarFlag >> shift & 0xFF)) > 3) return false;
     return true;
   };
+  // The pennant's red texels, nearly all of them.
+  const int flagTexels = sampleplates::ColourCount(sampleplates::kScarLeft, sampleplates::kScarFlag) * 4 / 5;
   const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1];
   const float ground = mapgen::SampleWorldHeight(sx, sy);
   // The sphere's top lies between the head's top and the bound of head and hands around it.
@@ -2652,7 +2677,7 @@ TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
     if (world.empty()) return false;
     const Picture shot = ReadPng(world.back());
-    return count(shot, top, bottom) >= 10 && flags(shot, left, head.x) >= 100;
+    return count(shot, top, bottom) >= 10 && flags(shot, left, head.x) >= flagTexels;
   });
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -2664,8 +2689,8 @@ TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
   ASSERT_EQ(shot.width, 1024u);
   EXPECT_GE(count(shot, top, bottom), 10) << "the name between rows " << top << " and " << bottom;
   EXPECT_EQ(count(shot, feet.y + 4, feet.y + 80), 0) << "nothing of the plate below the feet";
-  // The 16 x 16 flag, whole or nearly, left of the head; none right of it.
-  EXPECT_GE(flags(shot, left, head.x), 100) << "the scar's flag left of " << head.x << " in rows " << top << ".."
+  // The flag, whole or nearly, left of the head; none right of it.
+  EXPECT_GE(flags(shot, left, head.x), flagTexels) << "the scar's flag left of " << head.x << " in rows " << top << ".."
                                             << bottom;
   EXPECT_EQ(flags(shot, head.x + 1, right), 0);
   EXPECT_GE(inBand(shot, left, head.x, orange), 3) << "the family's flag";
@@ -3128,13 +3153,13 @@ TEST_F(ClientRunTest, AMoneyDropLandsBesideThePlayerInItsGold) {
     return n >= 25;
   };
   // Its label "150文" (the labels always show with the ALT option's default): the caption's plate
-  // (the sample label image) with white text, in the caption row above the point 30 pixels over
-  // the projected ground point.
+  // (the skin's label plate, its dark centre translucent over the world, or the lighter one when
+  // hovered) with white text, in the caption row above the point 30 pixels over the projected
+  // ground point.
   const ScreenPoint foot = ProjectFromSpawn(dx, dy, ground);
   const auto plate = [](uint32_t pixel) {
-    for (int shift : {0, 8, 16})
-      if (std::abs(int(pixel >> shift & 0xFF) - int(samplepanels::kLabelPlate >> shift & 0xFF)) > 3) return false;
-    return true;
+    return sampleframe::CanBeOver(sampleframe::kLabelCentre, pixel & 0xFFFFFFu) ||
+           sampleframe::CanBeOver(sampleframe::kLabelHoverCentre, pixel & 0xFFFFFFu);
   };
   const auto white = [](uint32_t pixel) {
     return (pixel >> 16 & 0xFF) >= 0xC0 && (pixel >> 8 & 0xFF) >= 0xC0 && (pixel & 0xFF) >= 0xC0;
@@ -3762,8 +3787,8 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
 // J), show their frames' colours where their layouts put them (probed beside their titles and
 // buttons); a click on the HUD's button (injected on SIGUSR1) reaches its panel as 401, the scripts
 // hide it ("OnPanelSwitch" false) and its colour goes.
-// In the world the run script presses H three times: the scripts build the hint form (its frame
-// in the cast bar's colour at 800, 300, 160 x 64), force it hidden, then clear the force; ten
+// In the world the run script presses H three times: the scripts build the hint form (the skin's
+// tooltip frame at 800, 300, 160 x 72), force it hidden, then clear the force; ten
 // frames after each press the run script takes a shot, so each state is seen in the client's
 // own frames however slow it is.
 TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
@@ -3803,7 +3828,7 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
     return true;
   };
   // The hint's probes lie on its tooltip frame's light border, one pixel inside its edges.
-  const Points hintProbes = {{801, 312}, {958, 312}, {850, 301}, {850, 362}};
+  const Points hintProbes = {{801, 312}, {958, 312}, {850, 301}, {850, 370}};
   const auto list = [&] { return NumberedFrames(shots); };
   std::atomic<bool> hudShown{false}, hidden{false}, done{false};
   // Clicks every half second once the HUD is drawn, until the scripts hid it (a slow run ends at
