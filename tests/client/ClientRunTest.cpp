@@ -1124,13 +1124,18 @@ TEST_F(ClientRunTest, TheDefaultRunScriptPlaysToItsLastLineAt800x600) {
 }
 
 // Every form and skin of the sample run (the layouts written by the build and those of the sample
-// folder, the skins, the scripts' globals and the scripts that fill the sample forms) draws with
-// the interface skin: none names the frame swatches of "ui/panels.tga", the line and icon swatches
-// of "ui/rows.tga", the solid swatches of "ui/common.tga" or its nine-colour test card
-// "Common.Button". Only the test fixtures keep them.
+// folder, the skins and every script of the sample) draws with the generated art: none names the
+// old swatch images "Panels.*" (the sample no longer has them), the team form's swatch, the line
+// and icon swatches of "ui/rows.tga", the solid swatches of "ui/common.tga" or its nine-colour test
+// card "Common.Button". Only the test fixtures keep them.
 TEST_F(ClientRunTest, NoSampleFormNamesTheSwatchFramesOrTheTestCard) {
-  const char* banned[] = {"Panels.SelectFrame", "Panels.HudFrame", "Panels.WorldFrame", "Common.Button",
-                          "Common.Load",        "Common.Progress", "Rows."};
+  const char* banned[] = {"Panels.", "TeamSample.", "Common.Button", "Common.Load", "Common.Progress", "Rows."};
+  // Where the text names the image (not as the end of a longer word: "SamplePanels.lua").
+  const auto names = [](const std::string& text, const std::string& name) {
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1))
+      if (at == 0 || !(std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_')) return true;
+    return false;
+  };
   size_t files = 0;
   for (const char* folder : {"UI/Layout", "UI/LookNFeel"}) {
     for (const auto& entry : fs::recursive_directory_iterator(sample_ / folder)) {
@@ -1138,16 +1143,19 @@ TEST_F(ClientRunTest, NoSampleFormNamesTheSwatchFramesOrTheTestCard) {
       ++files;
       std::ifstream in(entry.path(), std::ios::binary);
       const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      for (const char* name : banned) EXPECT_EQ(text.find(name), std::string::npos) << entry.path() << " names " << name;
+      for (const char* name : banned) EXPECT_FALSE(names(text, name)) << entry.path() << " names " << name;
     }
   }
   EXPECT_GT(files, 60u);
-  for (const char* script : {"UIRes.lua", "GameBooter.lua", "SampleLines.lua", "SampleLayout.lua", "SamplePanels.lua"}) {
-    std::ifstream in(Env("GE_SOURCE_DIR") + "/data/script/" + script, std::ios::binary);
+  size_t scripts = 0;
+  for (const auto& entry : fs::directory_iterator(Env("GE_SOURCE_DIR") + "/data/script")) {
+    if (entry.path().extension() != ".lua") continue;
+    ++scripts;
+    std::ifstream in(entry.path(), std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(text.empty()) << script;
-    for (const char* name : banned) EXPECT_EQ(text.find(name), std::string::npos) << script << " names " << name;
+    for (const char* name : banned) EXPECT_FALSE(names(text, name)) << entry.path() << " names " << name;
   }
+  EXPECT_GT(scripts, 10u);
 }
 
 // The login screen as the GL backend draws it: the sample's login form at (312, 234), scale 1, a
@@ -3562,19 +3570,23 @@ TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
       for (int y = 95; y <= 97; ++y) framed += ShowsPanel(p.At(x, y));
     return framed > 3 * 480 / 2;
   };
-  // "Equip01": the slot's inner part (away from its edges, where filtering blends) in the weapon
-  // icon's colour.
+  // "Equip01": inside the container's margin of 1 the weapon's icon at the size the slot shows it
+  // (40 pixels, drawn from its own file), texel for pixel: its rim, outline and shape.
   int slotX = 0, slotY = 0;
   playerlayout::SlotPosition(1, slotX, slotY);
-  slotX += playerlayout::kFormX, slotY += playerlayout::kFormY + playerlayout::kPageY;
-  const uint32_t weapon = sampleicons::kWeapon & 0xFFFFFFu;
+  slotX += playerlayout::kFormX + 1, slotY += playerlayout::kFormY + playerlayout::kPageY + 1;
+  ASSERT_EQ(playerlayout::kSlotSize - 2, sampleicons::kLargeSide);
   const auto weaponShare = [&](const Picture& p) {
-    return ShareOf(p, slotX + 8, slotY + 8, slotX + playerlayout::kSlotSize - 8, slotY + playerlayout::kSlotSize - 8,
-                   [&](uint32_t c) {
-                     for (int shift : {16, 8, 0})
-                       if (std::abs(int(c >> shift & 0xFF) - int(weapon >> shift & 0xFF)) > 12) return false;
-                     return true;
-                   });
+    constexpr int kSide = sampleicons::kLargeSide;
+    int same = 0;
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const uint32_t want = sampleicons::Texel(sampleicons::kWeaponIcon, x, y, kSide), got = p.At(slotX + x, slotY + y);
+        bool near = true;
+        for (int shift : {16, 8, 0}) near = near && std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) <= 6;
+        same += near ? 1 : 0;
+      }
+    return double(same) / (kSide * kSide);
   };
   // The newest frame of the equipment page: the sheet with the weapon in its first slot, else the
   // newest frame of the sheet at all.

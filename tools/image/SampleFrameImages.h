@@ -5,8 +5,8 @@
 // blue, red and green too); the close button, check and radio boxes and the scroll bar's arrows and
 // thumb; the list lines (even, odd and selected), the NPC menu's function mark, the two frames of the
 // slots' glow, a spell's learn effect, the ground labels' plates and the text caret.
-// Texel(x, y) is the texture's pixel, so tests compute what a drawn image must show; Sampled(u, v)
-// what the interface's linear filtering draws of it between texel centres.
+// Texel(x, y) is the texture's pixel, so tests compute what a drawn image must show; Sampled what
+// the interface's linear filtering draws of an image between its texel centres.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -328,13 +328,14 @@ inline uint32_t Texel(int x, int y) {
 // The texel of an image at (x, y) inside it.
 inline uint32_t ImageTexel(const Image& img, int x, int y) { return TexelOf(img, x, y); }
 
-// What linear filtering reads at texture coordinate (u, v), in texels (texel centres at + 0.5),
-// the texture clamped at its edges: each channel of the four nearest texels weighted, rounded.
-inline uint32_t Sampled(float u, float v) {
+// What linear filtering reads of an image at (u, v), in the image's texels (texel centres at + 0.5),
+// as if nothing lay around it: each channel of the four nearest texels weighted, the image's edge
+// repeated past it, rounded. The skin's padding makes the drawn texture read the same.
+inline uint32_t Sampled(const Image& img, float u, float v) {
   const float fx = u - 0.5f, fy = v - 0.5f;
   const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
   const float ax = fx - float(x0), ay = fy - float(y0);
-  const auto at = [](int x, int y) { return Texel(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1)); };
+  const auto at = [&img](int x, int y) { return TexelOf(img, std::clamp(x, 0, img.w - 1), std::clamp(y, 0, img.h - 1)); };
   const uint32_t c[4] = {at(x0, y0), at(x0 + 1, y0), at(x0, y0 + 1), at(x0 + 1, y0 + 1)};
   const float w[4] = {(1 - ax) * (1 - ay), ax * (1 - ay), (1 - ax) * ay, ax * ay};
   uint32_t out = 0;
@@ -348,8 +349,7 @@ inline uint32_t Sampled(float u, float v) {
 
 // What an image drawn over w x h pixels shows at pixel (px, py) of that rectangle.
 inline uint32_t Stretched(const Image& img, int w, int h, int px, int py) {
-  return Sampled(float(img.x) + (float(px) + 0.5f) * float(img.w) / float(w),
-                 float(img.y) + (float(py) + 0.5f) * float(img.h) / float(h));
+  return Sampled(img, (float(px) + 0.5f) * float(img.w) / float(w), (float(py) + 0.5f) * float(img.h) / float(h));
 }
 
 // Straight alpha over an opaque colour (0xRRGGBB), as the interface's blending draws it.

@@ -104,7 +104,7 @@ inline uint32_t PortraitTexel(int sex, int portrait, int x, int y) {
   const Part part = PartAt(sex, portrait, px, py);
   if (part == Part::Ground) {
     // A dark line around the figure, then the ground, darker towards the bottom and the corners.
-    for (const auto [ox, oy] : {std::pair{1.0f, 0.0f}, {-1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, -1.0f}})
+    for (const auto& [ox, oy] : {std::pair{1.0f, 0.0f}, {-1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, -1.0f}})
       if (PartAt(sex, portrait, px + ox, py + oy) != Part::Ground) return kOutline;
     const float r = std::hypot(px - 32.0f, py - 26.0f) / 45.0f;
     return Mix(look.ground, Scale(look.ground, 1, 4), std::clamp(int(r * 12.0f) + y / 8, 0, 12), 12);

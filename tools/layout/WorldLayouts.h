@@ -171,7 +171,7 @@ inline void QuestTreeControls(layoutmanifest::Manifest& m, const char* tree, con
                       {{"Image", "Frame.ButtonHover"}, hidden}});
   m.push_back(Control{"GeStaticImage", "QuestNodeLeafPushedBG", leaf, {0, 0, t.w, kQuestLogRowHeight},
                       {{"Image", "Frame.ButtonPush"}, hidden}});
-  m.push_back(Control{"GeStaticImage", "QuestNodeTraced", leaf, {4, 8, 6, 6}, {{"Image", "Common.Fx03"}, hidden}});
+  m.push_back(Control{"GeStaticImage", "QuestNodeTraced", leaf, {4, 8, 6, 6}, {{"Image", "Frame.RadioOn"}, hidden}});
   m.push_back(Control{"GeStaticText", "QuestNodeQuestLevel", leaf, {14, 2, 40, 18}, {label}});
   m.push_back(Control{"GeStaticText", "QuestNodeQuestName", leaf, {54, 2, t.w - 74, 18}, {label}});
   m.push_back(Control{"GeStaticText", "QuestNodeQuestState", leaf, {t.w - 20, 2, 18, 18}, {label, {"Text", "√"}, hidden}});
@@ -197,7 +197,7 @@ inline layoutmanifest::Manifest QuestListManifest() {
   QuestTreeControls(m, "QuestGuideList", "QuestGuidePanel");
   m.push_back(Control{"GuiRichText", "QuestGuideMap", "QuestGuidePanel", {d.x, d.y, d.w, 40}});
   Control stars{"GeStaticImage", "QuestGuideDiffiStar%d", "QuestGuidePanel", {d.x, 48, 16, 16},
-                {{"Image", "Common.Fx03"}, hidden}};
+                {{"Image", "Plates.Star"}, hidden}};
   stars.count = 5;
   stars.first = 1;
   stars.dx = 20;
