@@ -1091,10 +1091,13 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
       << r.output;
   EXPECT_EQ(r.output.find(" waited over 60 s"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
-  // The sample holds every file the road asks for (effects, textures, models).
+  // The sample holds every file the road asks for (effects, textures, models) but the focus
+  // actor's seen-through pair, which it leaves out (see tools/nif/ModelEffectWriter.h).
   for (const char* missing : {"Failed to load", "Failed to find"})
-    for (size_t at = r.output.find(missing); at != std::string::npos; at = r.output.find(missing, at + 1))
-      ADD_FAILURE() << r.output.substr(at, r.output.find('\n', at) - at);
+    for (size_t at = r.output.find(missing); at != std::string::npos; at = r.output.find(missing, at + 1)) {
+      const std::string line = r.output.substr(at, r.output.find('\n', at) - at);
+      EXPECT_NE(line.find("TransparentActor.fxo"), std::string::npos) << line;
+    }
   EXPECT_TRUE(ClientRunTest::InOrder(r.output, {"ProcedureChanged 2", "click btnFaShi", "wait-window btnCreateChaTurnLeft",
                                  "click btnCreateFinish", "click btnEntryGame", "ProcedureChanged 3", "NpcList key N",
                                  "click AutoMove", "click btnTeamInvite", "run script: done"}))
@@ -4131,8 +4134,8 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   ASSERT_TRUE(InOrder(r.output, {"FMOD: start morvath_sound/voice/npc_greet", kDialogOpened})) << r.output;
 
   // The ferryman's quest greeting: its name "船夫" in the label style, the quest to hand in
-  // (quest 1, "Lv.1初入墨川", the full light square "Fx03") above the quest it gives (quest 2,
-  // the small square "Fx00" on its dark ground).
+  // (quest 1, "Lv.1初入墨川", the plates' gold "?" "QuestDone") above the quest it gives (quest 2,
+  // the gold "!" "QuestOffer"), each mark at its 16 pixels.
   const auto frames = NumberedFrames(shots);
   ASSERT_GE(frames.size(), 2u);
   // GE_KEEP_NPC_FRAMES=<folder> keeps the last frames to look at.
@@ -4204,14 +4207,22 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   const int rowH = worldlayouts::kNpcQuestRowHeight;
   const int picX = listX + worldlayouts::kNpcQuestPicture.x, picY = listY + worldlayouts::kNpcQuestPicture.y;
   const int side = worldlayouts::kNpcQuestPicture.w;
-  const uint32_t kLight = 0xFFD040, kDark = 0x402000;  // the flash frames' square and ground
-  const int firstLight = count(picX, picY, side, side, [&](uint32_t p) { return near(p, kLight, 24); });
-  const int secondLight = count(picX, picY + rowH, side, side, [&](uint32_t p) { return near(p, kLight, 24); });
-  const int secondDark = count(picX, picY + rowH, side, side, [&](uint32_t p) { return near(p, kDark, 24); });
-  EXPECT_GE(firstLight, side * side * 3 / 4) << "the hand-in row's image at " << picX << "," << picY;
-  EXPECT_GE(secondDark, side * side / 2) << "the offered row's image at " << picX << "," << picY + rowH;
-  EXPECT_GT(secondLight, 0) << "the offered row's small square";
-  EXPECT_LT(secondLight, side * side / 4) << "the offered row's small square";
+  ASSERT_EQ(side, sampleplates::kSide);
+  // The share of a mark's opaque texels the row's picture shows texel for pixel.
+  const auto markShown = [&](int top, int place) {
+    int opaque = 0, same = 0;
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) {
+        const uint32_t texel = sampleplates::Texel(place * sampleplates::kSide + x, y);
+        if (texel >> 24 != 0xFF) continue;
+        ++opaque;
+        same += near(shot.At(picX + x, top + y), texel & 0xFFFFFF, 6) ? 1 : 0;
+      }
+    return opaque ? double(same) / opaque : 0.0;
+  };
+  EXPECT_GT(markShown(picY, sampleplates::kDone), 0.9) << "the hand-in row's mark at " << picX << "," << picY;
+  EXPECT_GT(markShown(picY + rowH, sampleplates::kOffer), 0.9) << "the offered row's mark at " << picX << "," << picY + rowH;
+  EXPECT_LT(markShown(picY + rowH, sampleplates::kDone), 0.5) << "the two rows' marks differ";
   // "Lv.1初入墨川" in the quest rows' normal style (top FFFFFF).
   const int title = count(listX + worldlayouts::kNpcQuestTitle.x, listY + worldlayouts::kNpcQuestTitle.y,
                           worldlayouts::kNpcQuestTitle.w, worldlayouts::kNpcQuestTitle.h,
@@ -4222,7 +4233,7 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   const uint32_t iconRgb = sampleframe::kFuncMarkFill & 0xFFFFFF;
   const int funcIcon = count(picX, picY + 2 * rowH, side, side, [&](uint32_t p) { return near(p, iconRgb, 24); });
   const int nodeIcon = count(picX, picY + 3 * rowH, side, side, [&](uint32_t p) { return near(p, iconRgb, 24); });
-  // At least 70 % of the share the mark's fill takes of its texels (the picture is scaled and filtered).
+  // At least 70 % of the share the mark's fill takes of its texels.
   const sampleframe::Image& mark = sampleframe::kFuncMark;
   int fillTexels = 0;
   for (int v = 0; v < mark.h; ++v)

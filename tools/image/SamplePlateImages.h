@@ -113,20 +113,14 @@ inline bool Shape(int place, int x, int y, uint32_t& colour) {
       return true;
     }
     case kOffer:
-      colour = kMarkGold;
-      return InGlyph(kBang, x, y);
     case kBlue:
-      colour = kMarkBlue;
-      return InGlyph(kBang, x, y);
     case kLow:
-      colour = kMarkGrey;
-      return InGlyph(kBang, x, y);
     case kDone:
-      colour = kMarkGold;
-      return InGlyph(kQuery, x, y);
-    case kOpen:
-      colour = kMarkGrey;
-      return InGlyph(kQuery, x, y);
+    case kOpen: {
+      const bool query = place == kDone || place == kOpen;
+      colour = place == kBlue ? kMarkBlue : place == kLow || place == kOpen ? kMarkGrey : kMarkGold;
+      return InGlyph(query ? kQuery : kBang, x, y);
+    }
     case kStar:
       colour = kMarkGold;
       return InStar(x, y);

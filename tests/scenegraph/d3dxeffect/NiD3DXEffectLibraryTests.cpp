@@ -106,6 +106,19 @@ protected:
     return library_;
   }
 
+  // The shader system as the game starts it (its Direct3D 9 factory the current one) and a 64 x 64
+  // renderer drawing through the backend; null when it cannot be made.
+  NiDX9Renderer* StartDrawing() {
+    factory_ = nullptr;
+    NiD3DShaderSystem::Startup();
+    NiShaderFactory::SetErrorCallback(&effecttest::RecordReport);
+    pt::D3D9DrawNewDevices(1);
+    NiDX9Renderer* r =
+        CreateRenderer(64, 64, 0x60, 0, NiDX9Renderer::DEVDESC_HAL_HWVERTEX, 0, NiDX9Renderer::FBMODE_LOCKABLE);
+    pt::D3D9DrawNewDevices(0);
+    return r;
+  }
+
   NiD3DXEffectShader* Shader(const char* name, uint32_t implementation) {
     return static_cast<NiD3DXEffectShader*>(library_->GetShader(&Renderer(), name, implementation));
   }
@@ -443,31 +456,27 @@ TEST_F(EffectLibraryTest, TimeEffectsMarkTheGeometryAndItsAncestorsForSelectiveU
   EXPECT_EQ(time->GetValue(), 3.0f);
 }
 
+// What a drawing test started, stopped in order: the renderer (and with it the factory's shaders and
+// libraries) before the shader system, then the global constants the test registered.
+struct StopDrawing {
+  NiPointer<NiDX9Renderer>& renderer;
+  std::vector<const char*> globals;
+  ~StopDrawing() {
+    renderer = nullptr;
+    NiD3DShaderSystem::Shutdown();
+    for (const char* name : globals) NiShaderFactory::ReleaseGlobalConstant(name);
+  }
+};
+
 // Two passes drawn by the OpenGL backend: the first writes the geometry's Tint attribute, the
 // second adds the global Boost over it; the clear colour stays around the quad. The shader comes
 // the way the game gets it: by name from the Direct3D 9 factory holding the library.
 TEST_F(EffectLibraryTest, AnEffectDrawsItsPassesIntoTheFrame) {
-  // The shader system as the game starts it: its Direct3D 9 factory is the current one.
-  factory_ = nullptr;
-  NiD3DShaderSystem::Startup();
-  NiDX9Renderer* r = nullptr;
-  // The renderer (and with it the factory's shaders and libraries) goes before the shader system
-  // and the effects stop.
-  struct Stop {
-    NiPointer<NiDX9Renderer>& renderer;
-    ~Stop() {
-      renderer = nullptr;
-      NiD3DShaderSystem::Shutdown();
-      NiShaderFactory::ReleaseGlobalConstant("Boost");
-    }
-  } stop{renderer_};
+  StopDrawing stop{renderer_, {"Boost"}};
+  NiDX9Renderer* r = StartDrawing();
   NiShaderFactory* factory = NiShaderFactory::GetInstance();
   ASSERT_NE(factory, nullptr);
   ASSERT_EQ(factory, NiDX9ShaderFactory::Get());
-  NiShaderFactory::SetErrorCallback(&effecttest::RecordReport);
-  pt::D3D9DrawNewDevices(1);
-  r = CreateRenderer(64, 64, 0x60, 0, NiDX9Renderer::DEVDESC_HAL_HWVERTEX, 0, NiDX9Renderer::FBMODE_LOCKABLE);
-  pt::D3D9DrawNewDevices(0);
   ASSERT_NE(r, nullptr);
   if (!pt::D3D9Drawing(r->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
 
@@ -557,30 +566,17 @@ TEST_F(EffectLibraryTest, AnEffectDrawsItsPassesIntoTheFrame) {
 
 namespace effect_library_test {
 
-// The sample's seen-through pass for the focus actor ("TransparentActor", as the sample writes it)
+// The seen-through pass for the focus actor ("TransparentActor", as the sample's effect writer writes it)
 // drawn by the OpenGL backend after the world and the actor's own nearer parts: a wall 200 units
 // before the actor's body and an arm 30 units before it, both opaque and writing depth. The body's
 // pass shows it faintly (its lit texture at the pass's opacity over the wall) where the wall hides
 // it, and nowhere else: not through its own arm, which stands nearer to it than the pass's depth
 // offset, and not where nothing hides it.
 TEST_F(EffectLibraryTest, TheSeenThroughPassShowsTheActorBehindTheWorldButNotBehindItsOwnArm) {
-  factory_ = nullptr;
-  NiD3DShaderSystem::Startup();
-  NiDX9Renderer* r = nullptr;
-  struct Stop {
-    NiPointer<NiDX9Renderer>& renderer;
-    ~Stop() {
-      renderer = nullptr;
-      NiD3DShaderSystem::Shutdown();
-      for (const char* name : {"SunLightDir", "SunColor", "SunAmbient"}) NiShaderFactory::ReleaseGlobalConstant(name);
-    }
-  } stop{renderer_};
+  StopDrawing stop{renderer_, {"SunLightDir", "SunColor", "SunAmbient"}};
+  NiDX9Renderer* r = StartDrawing();
   NiShaderFactory* factory = NiShaderFactory::GetInstance();
   ASSERT_NE(factory, nullptr);
-  NiShaderFactory::SetErrorCallback(&effecttest::RecordReport);
-  pt::D3D9DrawNewDevices(1);
-  r = CreateRenderer(64, 64, 0x60, 0, NiDX9Renderer::DEVDESC_HAL_HWVERTEX, 0, NiDX9Renderer::FBMODE_LOCKABLE);
-  pt::D3D9DrawNewDevices(0);
   ASSERT_NE(r, nullptr);
   if (!pt::D3D9Drawing(r->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
 
@@ -597,7 +593,7 @@ TEST_F(EffectLibraryTest, TheSeenThroughPassShowsTheActorBehindTheWorldButNotBeh
       "float4 PS() : COLOR0 { return Tint; }\n"
       "technique Plain { pass P0 { CullMode = NONE; AlphaBlendEnable = false; ZEnable = true; ZWriteEnable = true;\n"
       "  ZFunc = LessEqual; VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }\n";
-  const modelfx::ActorEffect seen = modelfx::kActorEffects[2];
+  const modelfx::ActorEffect seen = modelfx::kSeenThroughEffects[0];
   ASSERT_TRUE(seen.seenThrough && !seen.skinned);
   factory->InsertLibrary(Library(r, {Write("plain.fx", plain), Write("seen.fx", modelfx::ActorEffectSource(seen))}));
 
