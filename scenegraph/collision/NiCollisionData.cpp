@@ -30,17 +30,6 @@ const char* CollisionModeName(uint32_t mode) {
   }
 }
 
-const char* VolumeName(int32_t kind) {
-  switch (kind) {
-    case NiBoundingVolume::SPHERE_BV: return "SPHERE_BV";
-    case NiBoundingVolume::BOX_BV: return "BOX_BV";
-    case NiBoundingVolume::CAPSULE_BV: return "CAPSULE_BV";
-    case NiBoundingVolume::UNION_BV: return "UNION_BV";
-    case NiBoundingVolume::HALFSPACE_BV: return "HALFSPACE_BV";
-    default: return "UNKNOWN!!!";
-  }
-}
-
 }  // namespace
 
 uint32_t NiCollisionData::ConvertOlderCollisionMode(uint32_t older) {
@@ -156,5 +145,5 @@ void NiCollisionData::AddViewerStrings(NiViewerTextArray* strings) {
   strings->Add(NiGetViewerTitle("NiCollisionData"));
   strings->Add(NiGetViewerTextString("m_ePropagationMode", PropagationName(m_ePropagationMode)));
   strings->Add(NiGetViewerTextString("m_eCollisionMode", CollisionModeName(m_eCollisionMode)));
-  if (m_spModelABV) strings->Add(NiGetViewerTextString("m_pkModelABV->Type", VolumeName(m_spModelABV->Type())));
+  if (m_spModelABV) m_spModelABV->AddViewerStrings("m_pkModelABV->Type", strings);
 }
