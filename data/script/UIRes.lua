@@ -12,9 +12,10 @@ UIGlobeRes = {
   -- rich edit boxes: the selection, then the normal, hover and pressed backgrounds
   [33] = "Frame.LineSelect",
   [93] = "Frame.Inset", [94] = "Frame.Inset", [95] = "Frame.Inset",
-  -- pull-down bars: the bar, its highlight (open or hovered), the icon's, point's, title's and
-  -- rewards' backgrounds and the finished mark
-  [52] = "Frame.TabOff", [56] = "Frame.TabOn", [54] = "Frame.Slot", [57] = "Frame.Inset",
+  -- pull-down bars: the bar, its highlight (open or hovered, drawn over the bar's content: the glow's
+  -- clear middle keeps it readable), the icon's, point's, title's and rewards' backgrounds and the
+  -- finished mark
+  [52] = "Frame.TabOff", [56] = "Frame.Glow00", [54] = "Frame.Slot", [57] = "Frame.Inset",
   [59] = "Frame.Title", [60] = "Frame.BarBack", [61] = "Frame.CheckOn",
   -- list view line stripes: odd, even
   [100] = "Frame.LineOdd", [101] = "Frame.LineEven",

@@ -2820,9 +2820,9 @@ TEST_F(ClientRunTest, TheSampleLayoutBoxArrangesItsContainersAndTheGripWidensIt)
 // client's sample hook fills with 300 entries on no more than its eight cached "__pb__" bars. The
 // run script presses the list's scroll bar track (a page down), then clicks the bar in the list's
 // middle: the hook, as the list's select handler, puts "Selected <title>" in the bar's content and
-// the bar opens, taller by its content; log-windows lists it. In the frame the opened bar shows the
-// skin's open tab ("Frame.TabOn", image 56, over the bar) and a closed bar the closed tab
-// ("Frame.TabOff", image 52).
+// the bar opens, taller by its content; log-windows lists it. In the frame every bar shows the
+// closed tab ("Frame.TabOff", image 52); over the opened one the highlight (image 56, the skin's
+// glow) lights its edge and leaves its content readable: the selected entry's line shows.
 TEST_F(ClientRunTest, ThePulldownSampleScrollsAndOpensABarOnItsCachedBars) {
   sampleForms_ = true;
   namespace sp = samplepulldownlayout;
@@ -2891,8 +2891,25 @@ TEST_F(ClientRunTest, ThePulldownSampleScrollsAndOpensABarOnItsCachedBars) {
     }
     return true;
   };
-  const uint32_t openPixel = p.At(open->x + open->w / 2, open->y + open->h / 2);
-  EXPECT_TRUE(inFace(openPixel, sampleframe::kTabOnFace)) << std::hex << openPixel;
+  // The opened bar: its own face left of the rewards, below the icon; gold at its top edge; the
+  // selected line's glyphs, lighter than any face, in the content's rectangle.
+  const uint32_t openPixel = p.At(open->x + 33, open->y + sp::kBarHeight - 4);
+  EXPECT_TRUE(inFace(openPixel, sampleframe::kTabOffFace)) << std::hex << openPixel;
+  const uint32_t edge = p.At(open->x + open->w / 2, open->y + 1);
+  const int er = int(edge >> 16 & 0xFF), eg = int(edge >> 8 & 0xFF), eb = int(edge & 0xFF);
+  EXPECT_TRUE(er >= 150 && er > eg && eg > eb) << "the glow along the opened bar's top: " << std::hex << edge;
+  const std::string lineMark = shown + " [";
+  const size_t lineAt = r.output.find(lineMark);
+  ASSERT_NE(lineAt, std::string::npos) << r.output;
+  Bar line;
+  ASSERT_EQ(std::sscanf(r.output.c_str() + lineAt + lineMark.size(), "%d %d %d %d", &line.x, &line.y, &line.w, &line.h), 4);
+  int glyphs = 0;
+  for (int y = line.y; y < line.y + line.h; ++y)
+    for (int x = line.x; x < std::min(line.x + line.w, open->x + open->w); ++x) {
+      const uint32_t c = p.At(x, y);
+      glyphs += (c >> 16 & 0xFF) > 0xC0 && (c >> 8 & 0xFF) > 0xC0 && (c & 0xFF) > 0xC0 ? 1 : 0;
+    }
+  EXPECT_GE(glyphs, 10) << "the selected entry's line in the opened bar";
   int closedSeen = 0;
   for (const Bar& b : listed) {
     if (b.h != sp::kBarHeight || b.y < listY || b.y + b.h > listY + sp::kListRect.h) continue;

@@ -38,21 +38,21 @@ inline const Manifest& Controls() {
       {"GeStaticImage", "BagGoodsPage", "GoodsForm", {kPageX, kPageY, 8 * kRowHeight, 12 * kRowHeight}, {}},
       {"GeStaticImage", "BagMatsPage", "GoodsForm", {kPageX, kPageY, 8 * kRowHeight, 5 * kRowHeight},
        {{"Visible", "false"}}},
-      {"GeButton", "btnCloseGoodsPanel", "GoodsForm", {kFormW - 30, 8, 22, 22}, {}},
-      {"GeButton", "MainBag_BN_OpenPitchPanel", "GoodsForm", {12, 44, 60, 28}, {}},
-      {"GeButton", "MainBag_BN_OpenArrangeBag", "GoodsForm", {80, 44, 60, 28}, {}},
-      {"GeButton", "MainBag_BN_SplitGoodsBtn", "GoodsForm", {148, 44, 60, 28}, {}},
-      {"GeButton", "MainBag_BN_Dismantle", "GoodsForm", {216, 44, 60, 28}, {}},
-      {"GeButton", "MainBag_BN_OpenGemLickUp", "GoodsForm", {216, 44, 60, 28}, {{"Visible", "false"}}},
+      {"CommonButton", "btnCloseGoodsPanel", "GoodsForm", {kFormW - 30, 8, 22, 22}, {{"Text", "X"}}},
+      {"CommonButton", "MainBag_BN_OpenPitchPanel", "GoodsForm", {12, 44, 60, 28}, {{"Text", "摆摊"}}},
+      {"CommonButton", "MainBag_BN_OpenArrangeBag", "GoodsForm", {80, 44, 60, 28}, {{"Text", "整理"}}},
+      {"CommonButton", "MainBag_BN_SplitGoodsBtn", "GoodsForm", {148, 44, 60, 28}, {{"Text", "拆分"}}},
+      {"CommonButton", "MainBag_BN_Dismantle", "GoodsForm", {216, 44, 60, 28}, {{"Text", "分解"}}},
+      {"CommonButton", "MainBag_BN_OpenGemLickUp", "GoodsForm", {216, 44, 60, 28}, {{"Text", "宝石"}, {"Visible", "false"}}},
       {"GeStaticText", "GoodsSplitNameText", "GoodsSplitForm", {8, 8, 184, 20}, {}},
       {"GeStaticText", "GoodsSplitNum", "GoodsSplitForm", {56, 36, 60, 20}, {}},
       {"GeContainer", "GoodsSplitContainer", "GoodsSplitForm", {8, 32, kSlotSize, kSlotSize}, {}},
-      {"GeButton", "GoodsSplitNumIncrease", "GoodsSplitForm", {120, 36, 20, 20}, {}},
-      {"GeButton", "GoodsSplitNumDecrease", "GoodsSplitForm", {144, 36, 20, 20}, {}},
-      {"GeButton", "GoodsSplitNumMax", "GoodsSplitForm", {168, 36, 24, 20}, {}},
-      {"GeButton", "SplitQueding", "GoodsSplitForm", {20, 80, 70, 24}, {}},
-      {"GeButton", "SplitQuXiao", "GoodsSplitForm", {110, 80, 70, 24}, {}},
-      {"GeButton", "GoodsSplitClose", "GoodsSplitForm", {176, 4, 20, 20}, {}},
+      {"CommonButton", "GoodsSplitNumIncrease", "GoodsSplitForm", {120, 36, 20, 20}, {{"Text", "+"}}},
+      {"CommonButton", "GoodsSplitNumDecrease", "GoodsSplitForm", {144, 36, 20, 20}, {{"Text", "-"}}},
+      {"CommonButton", "GoodsSplitNumMax", "GoodsSplitForm", {168, 36, 24, 20}, {{"Text", "M"}}},
+      {"CommonButton", "SplitQueding", "GoodsSplitForm", {20, 80, 70, 24}, {{"Text", "确定"}}},
+      {"CommonButton", "SplitQuXiao", "GoodsSplitForm", {110, 80, 70, 24}, {{"Text", "取消"}}},
+      {"CommonButton", "GoodsSplitClose", "GoodsSplitForm", {176, 4, 20, 20}, {{"Text", "X"}}},
       {"GuiRichText", "MainBag_Money_Silver", "GoodsForm", {12, 80, 160, 20}, {}},
       {"GuiRichText", "MainBag_Money_SilverPaper", "GoodsForm", {180, 80, 160, 20}, {}},
       {"GuiRichText", "MainBag_Money_Glod", "GoodsForm", {12, 104, 160, 20}, {}},
@@ -124,6 +124,7 @@ inline Manifest FileManifest() {
   }
   m.push_back({"GeForm", "GoodsSplitForm", "", {400, 300, 200, 112},
                {{"Visible", "false"}, {"@GamePanelType", "NormalPanel"}}});
+  m.push_back({"GeStaticImage", "Frame", "GoodsSplitForm", {0, 0, 200, 112}, {{"Image", "Frame.Panel"}}});
   detail::AddChildren(m, "GoodsSplitForm");
   return m;
 }

@@ -286,8 +286,8 @@ inline layoutmanifest::Manifest QszInfoManifest() {
   m.push_back(Control{"GeStaticImage", "InstanceInfo_Effect", form, {136, 8, 56, 20}});
   m.push_back(Control{"GeStaticText", "InstancePoint_Point", form, {8, 32, 120, 20}, {label}});
   m.push_back(Control{"GeStaticText", "InstanceQSZInfo_Progress", form, {8, 56, 120, 20}, {label}});
-  m.push_back(Control{"GeButton", "InsranceQSZInfoShowBtn", form, {136, 88, 56, 24}, {{"Text", "展开"}}});
-  m.push_back(Control{"GeButton", "InsranceQSZInfoHideBtn", form, {136, 88, 56, 24}, {{"Text", "收起"}, {"Visible", "false"}}});
+  m.push_back(Control{"CommonButton", "InsranceQSZInfoShowBtn", form, {136, 88, 56, 24}, {{"Text", "展开"}}});
+  m.push_back(Control{"CommonButton", "InsranceQSZInfoHideBtn", form, {136, 88, 56, 24}, {{"Text", "收起"}, {"Visible", "false"}}});
   m.push_back(Control{"GeStaticImage", "Pad_QSZ", form, {8, 80, 120, 32}, {{"Visible", "false"}}});
   return m;
 }
@@ -355,7 +355,7 @@ inline layoutmanifest::Manifest TowerManifest() {
                          : name.find("Next") != std::string::npos ? "下一层"
                          : name.find("ReChallenge") != std::string::npos ? "再次挑战"
                                                                           : "离开";
-      m.push_back(Control{"GeButton", button, l.form, {x, l.h - 36, 88, 28}, {{"Text", text}}});
+      m.push_back(Control{"CommonButton", button, l.form, {x, l.h - 36, 88, 28}, {{"Text", text}}});
       x += 96;
     }
   }
