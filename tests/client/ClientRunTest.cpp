@@ -1116,9 +1116,14 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
       EXPECT_NE(line.find("TransparentActor.fxo"), std::string::npos) << line;
     }
   EXPECT_TRUE(ClientRunTest::InOrder(r.output, {"ProcedureChanged 2", "click btnFaShi", "wait-window btnCreateChaTurnLeft",
-                                 "click btnCreateFinish", "click btnEntryGame", "ProcedureChanged 3", "NpcList key N",
-                                 "click AutoMove", "click btnTeamInvite", "run script: done"}))
+                                 "click btnCreateFinish", "click btnEntryGame", "ProcedureChanged 3",
+                                 "click TTTChallengeSuccessCancel", "NpcList key N", "click AutoMove",
+                                 "click btnTeamInvite", "run script: done"}))
       << r.output;
+  // The tower's dialog, closed after its step, is not among the windows shown at the end.
+  const size_t lastListing = r.output.rfind(": log-windows\n");
+  ASSERT_NE(lastListing, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("TTTChallengeSuccessForm \"", lastListing), std::string::npos) << r.output.substr(lastListing);
   if (r.output.find("drawing backend unavailable") != std::string::npos) return;
   const Picture last = ReadPng(shots / "road-end.png");
   // The lines that tell of a size change, for a failure's message.
