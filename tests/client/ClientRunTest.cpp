@@ -2824,7 +2824,7 @@ TEST_F(ClientRunTest, TheSampleLayoutBoxArrangesItsContainersAndTheGripWidensIt)
 // With the layout sample the scripts open the pull-down list sample "SamplePulldown.fcf", which the
 // client's sample hook fills with 300 entries on no more than its eight cached "__pb__" bars. The
 // run script presses the list's scroll bar track (a page down), then clicks the bar in the list's
-// middle: the hook, as the list's select handler, puts "Selected <title>" in the bar's content and
+// middle: the hook, as the list's select handler, puts "选中 <title>" in the bar's content and
 // the bar opens, taller by its content; log-windows lists it. In the frame every bar shows the
 // closed tab ("Frame.TabOff", image 52); over the opened one the highlight (image 56, the skin's
 // glow) lights its edge and leaves its content readable: the selected entry's line shows.
@@ -2856,14 +2856,15 @@ TEST_F(ClientRunTest, ThePulldownSampleScrollsAndOpensABarOnItsCachedBars) {
   EXPECT_GE(bars, 1);
   EXPECT_LE(bars, sp::kCache);
   const std::string title = "\xE6\x88\x90\xE5\xB0\xB1 ";  // "成就 " as the log writes it (UTF-8)
-  const std::string mark = "sample pulldown: Selected " + title;
+  const std::string picked = "\xE9\x80\x89\xE4\xB8\xAD ";  // "选中 " as the log writes it (UTF-8)
+  const std::string mark = "sample pulldown: " + picked + title;
   const size_t chosen = r.output.find(mark);
   ASSERT_NE(chosen, std::string::npos) << r.output;
   std::sscanf(r.output.c_str() + chosen + mark.size(), "%d in %d bars", &selected, &barsAtSelection);
   EXPECT_GT(selected, sp::kListRect.h / sp::kBarHeight + 1) << "scrolled past the first page";
   EXPECT_GE(barsAtSelection, 1);
   EXPECT_LE(barsAtSelection, sp::kCache);
-  const std::string shown = "SamplePulldownSelected \"Selected " + title + std::to_string(selected) + "\"";
+  const std::string shown = "SamplePulldownSelected \"" + picked + title + std::to_string(selected) + "\"";
   EXPECT_TRUE(InOrder(r.output, {"log-windows", shown})) << r.output;
   // The bars log-windows lists: the opened one taller than a bar, the others a bar high.
   struct Bar {
@@ -2896,9 +2897,10 @@ TEST_F(ClientRunTest, ThePulldownSampleScrollsAndOpensABarOnItsCachedBars) {
     }
     return true;
   };
-  // The opened bar: its own face left of the rewards, below the icon; gold at its top edge; the
-  // selected line's glyphs, lighter than any face, in the content's rectangle.
-  const uint32_t openPixel = p.At(open->x + 33, open->y + sp::kBarHeight - 4);
+  // The opened bar: its own face left of the rewards (moved below the content), clear of the glow
+  // along its edges; gold at its top edge; the selected line's glyphs, lighter than any face, in
+  // the content's rectangle.
+  const uint32_t openPixel = p.At(open->x + 33, open->y + open->h - 8);
   EXPECT_TRUE(inFace(openPixel, sampleframe::kTabOffFace)) << std::hex << openPixel;
   const uint32_t edge = p.At(open->x + open->w / 2, open->y + 1);
   const int er = int(edge >> 16 & 0xFF), eg = int(edge >> 8 & 0xFF), eb = int(edge & 0xFF);
