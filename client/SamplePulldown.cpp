@@ -51,10 +51,10 @@ public:
     if (!ui || !bar) return false;
     if (GeWindow* previous = GeWindow::Resolve(m_content)) ui->DestroyWindow(previous);
     m_content = GeWindowRef{};
-    const std::string text = "Selected " + bar->GetEntry().MainTitle;
+    const std::string text = "选中 " + bar->GetEntry().MainTitle;
     GeWindow* line = ui->CreateAndRegisterWindow("GeStaticText", "SamplePulldownSelected", "");
     if (line) {
-      line->SetSize(GeSize{140.0f, 18.0f});
+      line->SetSize(GeSize{110.0f, 18.0f});
       line->SetStyle("Default");
       line->SetText(text.c_str());
       m_content = line->GetRef();

@@ -18,7 +18,7 @@ function GetPlayerHeadIcon(p, s)
 end
 
 -- The scar states of the name plates: one state for every state number below 100, the flag icon
--- 40 left of the plate's left column and the family's flag 64 left of it.
+-- (the plates' scar flag) 40 left of the plate's left column and the family's flag 64 left of it.
 function GetActorScarStateNum()
   return 1
 end
@@ -26,7 +26,7 @@ end
 function GetActorScarInfo(i)
   local state = GameScript.ScarInfo()
   state.nMaxState = 100
-  state.szImage = "Panels.CastBar"
+  state.szImage = "Plates.ScarFlag"
   local icon = GameScript.GePoint()
   icon.x = -40
   state.imagePos = icon

@@ -181,9 +181,10 @@ function GetDefaultInv()
   return 0.2
 end
 
--- The "Icons" atlas: texture and cell sizes, its pixel format and the icon shown until a file arrives.
+-- The "Icons" atlas: texture and cell sizes (the skill bar's slots show 28 pixels), its pixel
+-- format and the icon shown until a file arrives.
 function GetUiIconTextureConfig()
-  return { TextureWidth = 512, TextureHeight = 512, TextureHeightExpand = 1024, IconWidth = 32, IconHeight = 32,
+  return { TextureWidth = 512, TextureHeight = 512, TextureHeightExpand = 1024, IconWidth = 28, IconHeight = 28,
            Format = "RGBA32", DefaultIcon = "default.tga" }
 end
 

@@ -51,11 +51,11 @@ GameStrings = {
   E_STYLE_QUEST_UNFINISH = "__UI_SLS",
   E_STYLE_NPC = "__UI_SLS",
   E_STYLE_MONSTER = "__UI_SLS",
-  E_IMAGE_QUEST_TANHAO = "Common.Fx00",
-  E_IMAGE_QUEST_TANHAO_CIRCLE = "Common.Fx01",
-  E_IMAGE_QUEST_LANTANHAO = "Common.Fx02",
-  E_IMAGE_QUEST_WENHAO = "Common.Fx03",
-  E_IMAGE_QUEST_HUIWENHAO = "Common.Load00",
+  E_IMAGE_QUEST_TANHAO = "Plates.QuestOffer",
+  E_IMAGE_QUEST_TANHAO_CIRCLE = "Plates.QuestRing",
+  E_IMAGE_QUEST_LANTANHAO = "Plates.QuestBlue",
+  E_IMAGE_QUEST_WENHAO = "Plates.QuestDone",
+  E_IMAGE_QUEST_HUIWENHAO = "Plates.QuestOpen",
   E_QUEST_STATUS_AVALIABLE = "可接受",
   E_QUEST_STATUS_ONGOING = "进行中",
   E_QUEST_STATUS_FINISHED = "已完成",
@@ -435,7 +435,8 @@ end
 -- The NPC quest marks, by index: 0 a quest to hand in (the plates' own mark), 1 one in progress,
 -- 2 one to take, 3 a circle, 4 another offer, 5 one near the player's level.
 function GetNpcHeadIconState()
-  return { [0] = "Plates.QuestMark", "Common.Load00", "Common.Fx00", "Common.Fx01", "Common.Fx02", "Common.Load01" }
+  return { [0] = "Plates.QuestMark", "Plates.QuestOpen", "Plates.QuestOffer", "Plates.QuestRing", "Plates.QuestBlue",
+           "Plates.QuestLow" }
 end
 
 -- The NPC and quest texts pass through here before they are shown; the sample keeps them as they

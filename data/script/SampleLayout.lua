@@ -6,9 +6,11 @@ local sampleLayout = { at = nil }
 
 -- The pull-down bars' eleven rectangles (x, y, width, height): the bar, icon, icon background,
 -- main title, other title, point, content, content paddings, rewards, reward paddings, finished mark.
+-- An opened bar's content takes the rewards' row, and the rewards (kept to the bar's bottom) move
+-- below it.
 local pulldownRects = {
   0, 0, 160, 48,   6, 12, 24, 24,   4, 10, 28, 28,   36, 2, 86, 15,
-  36, 17, 86, 13,   124, 4, 32, 15,   4, 48, 152, 0,   0, 4, 0, 0,
+  36, 17, 86, 13,   124, 4, 32, 15,   32, 31, 110, 0,   0, 4, 0, 0,
   36, 31, 86, 14,   2, 0, 0, 0,   140, 28, 16, 16,
 }
 function GetPulldownPosotion(index)

@@ -181,20 +181,21 @@ local function BuildHint()
     Log_Log("Script", 100, "SampleHint not built")
     return 0
   end
-  G.AxSetWindowProperty(form, "Rect", "x:800 y:300 w:160 h:64")
-  G.AxSetWindowProperty(frame, "Rect", "x:0 y:0 w:160 h:64")
+  G.AxSetWindowProperty(form, "Rect", "x:800 y:300 w:160 h:72")
+  G.AxSetWindowProperty(frame, "Rect", "x:0 y:0 w:160 h:72")
   G.AxSetWindowProperty(frame, "Image", "Frame.Tooltip")
   G.AxSetWindowProperty(title, "Rect", "x:8 y:8 w:144 h:24")
   G.AxSetWindowText(title, "Hint")
-  -- the hint's rich text: a coloured run, a link, a picture of the skin and a goods icon
+  -- the hint's rich text: a coloured run, a link, a picture of the skin and a goods icon at the
+  -- atlas' size
   local rich = G.AxCreateWindow("GeRichText", "SampleHintRich")
   G.AxAddChildWindow(form, frame)
   G.AxAddChildWindow(form, title)
   if rich ~= 0 then
-    G.AxSetWindowProperty(rich, "Rect", "x:8 y:30 w:148 h:26")
+    G.AxSetWindowProperty(rich, "Rect", "x:8 y:32 w:148 h:34")
     G.AxAddChildWindow(form, rich)
     G.AxSetWindowText(rich, "<COLOR|value=FF40E040>¡ö¡ö<COLOR|value=FFF9F2E8> "
-      .. "<LINK|text=Go|id=7|color=FF60C0FF> <IMG|file=Frame.LifeBar> <IMG|file=red|goods=1|size=20,20>")
+      .. "<LINK|text=Go|id=7|color=FF60C0FF> <IMG|file=Frame.LifeBar> <IMG|file=item_goods|goods=1|size=28,28>")
   end
   G.AxAddChildWindow(G.AxGetRootWindow(), form)
   G.AxBringFormToTop(form)

@@ -5,16 +5,17 @@ UIGlobeRes = {
   [25] = "Frame.ButtonNormal", [26] = "Frame.ButtonHover", [27] = "Frame.ButtonPush", [28] = "Frame.ButtonDisable",
   [29] = "Frame.ButtonNormal",
   -- ground labels: hovered, normal, pressed and the two marked kinds
-  [16] = "Panels.LabelPlate", [17] = "Panels.LabelPlate", [18] = "Panels.LabelPlate",
-  [19] = "Panels.LabelPlate", [20] = "Panels.LabelPlate",
+  [16] = "Frame.LabelHover", [17] = "Frame.Label", [18] = "Frame.LabelHover",
+  [19] = "Frame.Label", [20] = "Frame.Label",
   -- the text caret
   [91] = "Frame.Caret", [92] = "Frame.Caret",
   -- rich edit boxes: the selection, then the normal, hover and pressed backgrounds
   [33] = "Frame.LineSelect",
   [93] = "Frame.Inset", [94] = "Frame.Inset", [95] = "Frame.Inset",
-  -- pull-down bars: the bar, its highlight (open or hovered), the icon's, point's, title's and
-  -- rewards' backgrounds and the finished mark
-  [52] = "Frame.TabOff", [56] = "Frame.TabOn", [54] = "Frame.Slot", [57] = "Frame.Inset",
+  -- pull-down bars: the bar, its highlight (open or hovered, drawn over the bar's content: the glow's
+  -- clear middle keeps it readable), the icon's, point's, title's and rewards' backgrounds and the
+  -- finished mark
+  [52] = "Frame.TabOff", [56] = "Frame.Glow00", [54] = "Frame.Slot", [57] = "Frame.Inset",
   [59] = "Frame.Title", [60] = "Frame.BarBack", [61] = "Frame.CheckOn",
   -- list view line stripes: odd, even
   [100] = "Frame.LineOdd", [101] = "Frame.LineEven",
@@ -44,11 +45,11 @@ function AxGetMoodResPath(index)
   return moods[index]
 end
 
--- The goods buttons' frame animations: the skill bar's learn effect is the half-clear "Panels"
--- frame, held; the equipment sets glow in the skin's two glow frames, faster the higher the set; the
+-- The goods buttons' frame animations: the skill bar's learn effect is the skin's gold edge light,
+-- held; the equipment sets glow in the skin's two glow frames, faster the higher the set; the
 -- auto-spell glow has no frames here.
 local aniRes = {
-  SkillLearnEffect = { Interval = 0.5, FrameCount = 1, ImageFile = "Panels.SkillLearn" },
+  SkillLearnEffect = { Interval = 0.5, FrameCount = 1, ImageFile = "Frame.Learn" },
   EquipSetAni = { Interval = 0.6, FrameCount = 2, ImageFile = "Frame.Glow" },
   EquipSetAniLv1 = { Interval = 0.45, FrameCount = 2, ImageFile = "Frame.Glow" },
   EquipSetAniLv2 = { Interval = 0.3, FrameCount = 2, ImageFile = "Frame.Glow" },

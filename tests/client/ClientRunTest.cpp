@@ -48,7 +48,6 @@
 #include "tools/image/SamplePanelImages.h"
 #include "tools/image/SamplePlateImages.h"
 #include "tools/image/SamplePortraits.h"
-#include "tools/image/SampleRecitalImages.h"
 #include "tools/layout/BagLayout.h"
 #include "tools/layout/PlayerLayout.h"
 #include "tools/layout/SkillLayout.h"
@@ -1117,9 +1116,14 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
       EXPECT_NE(line.find("TransparentActor.fxo"), std::string::npos) << line;
     }
   EXPECT_TRUE(ClientRunTest::InOrder(r.output, {"ProcedureChanged 2", "click btnFaShi", "wait-window btnCreateChaTurnLeft",
-                                 "click btnCreateFinish", "click btnEntryGame", "ProcedureChanged 3", "NpcList key N",
-                                 "click AutoMove", "click btnTeamInvite", "run script: done"}))
+                                 "click btnCreateFinish", "click btnEntryGame", "ProcedureChanged 3",
+                                 "click TTTChallengeSuccessCancel", "NpcList key N", "click AutoMove",
+                                 "click btnTeamInvite", "run script: done"}))
       << r.output;
+  // The tower's dialog, closed after its step, is not among the windows shown at the end.
+  const size_t lastListing = r.output.rfind(": log-windows\n");
+  ASSERT_NE(lastListing, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("TTTChallengeSuccessForm \"", lastListing), std::string::npos) << r.output.substr(lastListing);
   if (r.output.find("drawing backend unavailable") != std::string::npos) return;
   const Picture last = ReadPng(shots / "road-end.png");
   // The lines that tell of a size change, for a failure's message.
@@ -1145,13 +1149,18 @@ TEST_F(ClientRunTest, TheDefaultRunScriptPlaysToItsLastLineAt800x600) {
 }
 
 // Every form and skin of the sample run (the layouts written by the build and those of the sample
-// folder, the skins, the scripts' globals and the scripts that fill the sample forms) draws with
-// the interface skin: none names the frame swatches of "ui/panels.tga", the line and icon swatches
-// of "ui/rows.tga", the solid swatches of "ui/common.tga" or its nine-colour test card
-// "Common.Button". Only the test fixtures keep them.
+// folder, the skins and every script of the sample) draws with the generated art: none names the
+// old swatch images "Panels.*" (the sample no longer has them), the team form's swatch, the line
+// and icon swatches of "ui/rows.tga", the solid swatches of "ui/common.tga" or its nine-colour test
+// card "Common.Button". Only the test fixtures keep them.
 TEST_F(ClientRunTest, NoSampleFormNamesTheSwatchFramesOrTheTestCard) {
-  const char* banned[] = {"Panels.SelectFrame", "Panels.HudFrame", "Panels.WorldFrame", "Common.Button",
-                          "Common.Load",        "Common.Progress", "Rows."};
+  const char* banned[] = {"Panels.", "TeamSample.", "Common.Button", "Common.Load", "Common.Progress", "Rows."};
+  // Where the text names the image (not as the end of a longer word: "SamplePanels.lua").
+  const auto names = [](const std::string& text, const std::string& name) {
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1))
+      if (at == 0 || !(std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_')) return true;
+    return false;
+  };
   size_t files = 0;
   for (const char* folder : {"UI/Layout", "UI/LookNFeel"}) {
     for (const auto& entry : fs::recursive_directory_iterator(sample_ / folder)) {
@@ -1159,16 +1168,19 @@ TEST_F(ClientRunTest, NoSampleFormNamesTheSwatchFramesOrTheTestCard) {
       ++files;
       std::ifstream in(entry.path(), std::ios::binary);
       const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      for (const char* name : banned) EXPECT_EQ(text.find(name), std::string::npos) << entry.path() << " names " << name;
+      for (const char* name : banned) EXPECT_FALSE(names(text, name)) << entry.path() << " names " << name;
     }
   }
   EXPECT_GT(files, 60u);
-  for (const char* script : {"UIRes.lua", "GameBooter.lua", "SampleLines.lua", "SampleLayout.lua", "SamplePanels.lua"}) {
-    std::ifstream in(Env("GE_SOURCE_DIR") + "/data/script/" + script, std::ios::binary);
+  size_t scripts = 0;
+  for (const auto& entry : fs::directory_iterator(Env("GE_SOURCE_DIR") + "/data/script")) {
+    if (entry.path().extension() != ".lua") continue;
+    ++scripts;
+    std::ifstream in(entry.path(), std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(text.empty()) << script;
-    for (const char* name : banned) EXPECT_EQ(text.find(name), std::string::npos) << script << " names " << name;
+    for (const char* name : banned) EXPECT_FALSE(names(text, name)) << entry.path() << " names " << name;
   }
+  EXPECT_GT(scripts, 10u);
 }
 
 // The login screen as the GL backend draws it: the sample's login form at (312, 234), scale 1, a
@@ -1696,13 +1708,26 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   // 280 x 400, in the select frame's colour, while the screen's corner shows the scene's sky (not
   // the loading form).
   // Once the female model is chosen, the portrait "XiangXiSheZhi_TouXiang" (at (108, 16) of the
-  // appearance frame at (728, 96), 64 x 64) shows her first portrait from "GetPlayerHeadIcon".
+  // appearance frame at (728, 96), 64 x 64) shows her first portrait from "GetPlayerHeadIcon": the
+  // generated bust texel for pixel.
+  const auto portraitShare = [](const Picture& p) {
+    constexpr int kX = 728 + 108, kY = 96 + 16;
+    int same = 0;
+    for (int y = 0; y < sampleportraits::kSide; ++y)
+      for (int x = 0; x < sampleportraits::kSide; ++x) {
+        const uint32_t want = sampleportraits::PortraitTexel(1, 0, x, y), got = p.At(kX + x, kY + y);
+        bool near = true;
+        for (int shift : {16, 8, 0}) near = near && std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) <= 4;
+        same += near ? 1 : 0;
+      }
+    return double(same) / (sampleportraits::kSide * sampleportraits::kSide);
+  };
   int creationFrames = 0, portraitFrames = 0;
   for (size_t i = atCreation; i + 1 < atSelection && i < numbered.size(); ++i) {
     const Picture p = ReadPng(numbered[i].second);
     if (p.width != 1024 || ShowsLoadingForm(p) || !IsMeadowSky(p.At(1023, 0))) continue;
     if (ShareOf(p, 20, 230, 290, 490, ShowsPanel) > 0.95) ++creationFrames;
-    if (ShareOf(p, 840, 116, 895, 171, near(sampleportraits::Colour(1, 0) & 0xFFFFFF)) > 0.95) ++portraitFrames;
+    if (portraitShare(p) > 0.95) ++portraitFrames;
   }
   EXPECT_GE(creationFrames, 1);
   EXPECT_GE(portraitFrames, 1);
@@ -1968,7 +1993,7 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     const uint32_t y = (38 * r + 75 * g + 15 * b) >> 7;
     return y << 16 | y << 8 | y;
   };
-  // The learn effect: white at alpha 0x80 over the yellow icon.
+  // The learn effect: the skin's faint veil over the middle of the yellow icon.
   const auto blend = [](uint32_t under, uint32_t over, uint32_t alpha) {
     uint32_t out = 0;
     for (int shift : {16, 8, 0})
@@ -1979,7 +2004,7 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   using sampleicons::kAttack, sampleicons::kWind, sampleicons::kGoods, sampleicons::kThunder, sampleicons::kShield;
   const auto rgb = [](const sampleicons::Icon& icon) { return icon.colour & 0xFFFFFFu; };
   const uint32_t expected[4] = {rgb(kAttack), grey(rgb(kWind) >> 16, rgb(kWind) >> 8 & 0xFF, rgb(kWind) & 0xFF), rgb(kGoods),
-                                blend(rgb(kThunder), samplepanels::kLearnEffect & 0xFFFFFFu, samplepanels::kLearnEffect >> 24)};
+                                blend(rgb(kThunder), sampleframe::kLearnVeil & 0xFFFFFFu, sampleframe::kLearnVeil >> 24)};
   const auto near = [](uint32_t want) {
     return [want](uint32_t p) {
       for (int shift : {16, 8, 0})
@@ -2019,20 +2044,28 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   // the bar (60 s): a slowed client may open the bag only after that, so they are looked for in
   // every frame, the bag in the newest.
   bool sawLateSpell = false, sawStrip = false;
-  // The cast bar: the width of its blue part when that fills it from the left over the dark
-  // background (a column of filtering at the edge), -1 otherwise; green all over when done.
-  namespace sr = samplerecital;
+  // The cast bar (the skin's cast images): the width of its blue part when that fills it from the
+  // left over the dark back's centre (a column of filtering at the edge), -1 otherwise; green all
+  // over when done. The fills' colours are their gradients' rows stretched over the bar's height.
+  namespace sf = sampleframe;
+  const auto castRow = [](const sf::Image& img, int row) {
+    return sf::Stretched(img, skilllayout::kCastW, skilllayout::kCastH, skilllayout::kCastW / 2, row) & 0xFFFFFFu;
+  };
   const auto castFill = [&](const Picture& shot, int y) {
     const int x0 = skilllayout::kCastX, w = skilllayout::kCastW;
+    const uint32_t fill = castRow(sf::kCastBlue, y - skilllayout::kCastY);
     int blue = 0;
-    while (blue < w && near(sr::kBarBlue & 0xFFFFFFu)(shot.At(x0 + blue, y))) ++blue;
-    for (int x = blue + 2; x < w - 1; ++x)
-      if (!near(sr::kBgNormal & 0xFFFFFFu)(shot.At(x0 + x, y))) return -1;
+    while (blue < w && near(fill)(shot.At(x0 + blue, y))) ++blue;
+    for (int x = blue + 2; x < w - sf::kCastBack.edge; ++x)
+      if (!near(sf::kCastBackCentre & 0xFFFFFFu)(shot.At(x0 + x, y))) return -1;
     return blue;
   };
-  const auto castShare = [&](const Picture& shot, uint32_t want) {
+  const auto castShare = [&](const Picture& shot, const sf::Image& img) {
     const int x = skilllayout::kCastX, y = skilllayout::kCastY;
-    return ShareOf(shot, x + 2, y + 2, x + skilllayout::kCastW - 2, y + skilllayout::kCastH - 2, near(want & 0xFFFFFFu));
+    int same = 0, all = 0;
+    for (int j = 2; j < skilllayout::kCastH - 2; ++j)
+      for (int i = 2; i < skilllayout::kCastW - 2; ++i, ++all) same += near(castRow(img, j))(shot.At(x + i, y + j)) ? 1 : 0;
+    return double(same) / double(all);
   };
   int castFilled = -1;  // the blue part's width in a frame of the running cast
   bool castEnded = false;  // the server was let end the cast
@@ -2129,7 +2162,7 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   EXPECT_GT(castFilled, 0) << "the cast bar's blue part filling it from the left";
   bool sawCastDone = false;
   for (size_t i = castLooked; i < shots.size() && castFilled > 0 && !sawCastDone; ++i)
-    sawCastDone = castShare(castFrame(shots[i].index), sr::kBarGreen) > 0.9;
+    sawCastDone = castShare(castFrame(shots[i].index), sf::kCastGreen) > 0.9;
   EXPECT_TRUE(sawCastDone) << "the cast bar green when the cast ends";
   EXPECT_TRUE(InOrder(log, {"message 6012 received", "the cast of spell 1101 starts (1500 ms)", "the role's cast finishes"}))
       << log;
@@ -2145,6 +2178,10 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   ASSERT_EQ(after.width, 1024u) << "the frame after the fade";
   const std::array<double, 3> under = castMean(after);
   const auto channel = [](uint32_t colour, int c) { return double(colour >> (16 - 8 * c) & 0xFF); };
+  // The green fill's mean over castMean's rows (4 to 11 of the bar's 16); the lit back's centre is flat.
+  std::array<double, 3> green{};
+  for (int row = 4; row < skilllayout::kCastH - 4; ++row)
+    for (int c = 0; c < 3; ++c) green[size_t(c)] += channel(castRow(sf::kCastGreen, row), c) / (skilllayout::kCastH - 8);
   int fadeFrames = 0;
   for (const CastShot& c : shots) {
     if (c.alpha >= 0.999) continue;
@@ -2155,14 +2192,15 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     const std::array<double, 3> seen = castMean(frame);
     double error = 0.0;
     for (int k = 0; k < 3; ++k)
-      error = std::max(error, std::fabs(under[size_t(k)] * (1 - a) * (1 - a) + channel(sr::kBgLight, k) * a * (1 - a) +
-                                        channel(sr::kBarGreen, k) * a - seen[size_t(k)]));
+      error = std::max(error, std::fabs(under[size_t(k)] * (1 - a) * (1 - a) +
+                                        channel(sf::kCastLightCentre, k) * a * (1 - a) + green[size_t(k)] * a -
+                                        seen[size_t(k)]));
     EXPECT_LE(error, 6.0) << "the bar's frame " << c.index << " at alpha " << a << ": " << seen[0] << ", " << seen[1]
                           << ", " << seen[2];
   }
   // On the paced clock the second of the fade lasts at least ten frames.
   EXPECT_GE(fadeFrames, 8) << "frames of the bar part-way faded";
-  EXPECT_LT(castShare(shot, sr::kBarGreen), 0.1) << "the bar gone at the end";
+  EXPECT_LT(castShare(shot, sf::kCastGreen), 0.1) << "the bar gone at the end";
   EXPECT_TRUE(sawStrip) << "the strip's spell";
   EXPECT_NE(r.output.find("Lock_Skill_Form"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find(U8(u8"LockSkillTips \"技能栏已锁定，再次点击解锁\"")), std::string::npos) << r.output;
@@ -2569,8 +2607,9 @@ TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
 // The head frame's life bar ("HPBar": "Frame.LifeBar" over "Frame.BarBack", its fill 2 pixels
 // inside) shows the role's life as the scripts log it ("LifeBar <life>/<most>"): full at first, half
 // once the ferryman's spell (three seconds into the world) has told the life it left. In each shot the
-// loading form no longer covers, the fill's rows are the generated bar's texels up to the share of
-// the inner width the life gives, and the back shows past it (left of the welcome box at x 352, over
+// loading form no longer covers, the fill's rows are the generated bar's texels from its first column
+// (nothing of the skin's neighbouring images filtered in) up to the share of the inner width the
+// life gives, and the back shows past it (left of the welcome box at x 352, over
 // the bar's right part, until the run script answers the box).
 TEST_F(ClientRunTest, TheHeadFramesLifeBarFillsAsFarAsTheRolesLife) {
   worldSteps_ = "wait 0.5\nwait-frames 10\nshot life-1\nwait-window MessageBox_BN_OK_01\nwait 2\nclick MessageBox_BN_OK_01\n"
@@ -2619,7 +2658,7 @@ TEST_F(ClientRunTest, TheHeadFramesLifeBarFillsAsFarAsTheRolesLife) {
     int wrong = 0, backWrong = 0;
     for (int j = 0; j < rows; ++j) {
       const uint32_t want = ImageTexel(kLifeBar, kLifeBar.w / 2, j) & 0xFFFFFFu;
-      for (int x = left + 2; x < std::min(left + fill - 2, right); ++x) {
+      for (int x = left; x < std::min(left + fill - 2, right); ++x) {
         const uint32_t got = shot.At(x, top + j);
         for (int shift = 0; shift < 24; shift += 8)
           if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > 4) {
@@ -2644,8 +2683,8 @@ TEST_F(ClientRunTest, TheHeadFramesLifeBarFillsAsFarAsTheRolesLife) {
 // style; the anti-aliased strokes of a 12 pixel font reach 235 and more on every channel, which
 // nothing else in the world does) appears in the band the world camera shows above the head and
 // nowhere below the feet. The sample server scars the role (a family war's scar in its state
-// list): the scripts' scar state puts the flag icon ("Panels.CastBar", its swatch's colour) on the
-// plate's left column, left of the head beside the name, and the family's flag character in the
+// list): the scripts' scar state puts the flag icon ("Plates.ScarFlag", the generated pennant's red)
+// on the plate's left column, left of the head beside the name, and the family's flag character in the
 // "Scar" style's orange (FFFF6020 in "ZQFontConfig") left of it; nothing of either on the right.
 TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
   const auto white = [](uint32_t pixel) {
@@ -2653,9 +2692,11 @@ TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
   };
   const auto flag = [](uint32_t pixel) {
     for (int shift : {16, 8, 0})
-      if (std::abs(int(pixel >> shift & 0xFF) - int(samplepanels::kCastBar >> shift & 0xFF)) > 3) return false;
+      if (std::abs(int(pixel >> shift & 0xFF) - int(sampleplates::kScarFlag >> shift & 0xFF)) > 3) return false;
     return true;
   };
+  // The pennant's red texels, nearly all of them.
+  const int flagTexels = sampleplates::ColourCount(sampleplates::kScarLeft, sampleplates::kScarFlag) * 4 / 5;
   const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1];
   const float ground = mapgen::SampleWorldHeight(sx, sy);
   // The sphere's top lies between the head's top and the bound of head and hands around it.
@@ -2685,7 +2726,7 @@ TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
     if (world.empty()) return false;
     const Picture shot = ReadPng(world.back());
-    return count(shot, top, bottom) >= 10 && flags(shot, left, head.x) >= 100;
+    return count(shot, top, bottom) >= 10 && flags(shot, left, head.x) >= flagTexels;
   });
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -2697,8 +2738,8 @@ TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
   ASSERT_EQ(shot.width, 1024u);
   EXPECT_GE(count(shot, top, bottom), 10) << "the name between rows " << top << " and " << bottom;
   EXPECT_EQ(count(shot, feet.y + 4, feet.y + 80), 0) << "nothing of the plate below the feet";
-  // The 16 x 16 flag, whole or nearly, left of the head; none right of it.
-  EXPECT_GE(flags(shot, left, head.x), 100) << "the scar's flag left of " << head.x << " in rows " << top << ".."
+  // The flag, whole or nearly, left of the head; none right of it.
+  EXPECT_GE(flags(shot, left, head.x), flagTexels) << "the scar's flag left of " << head.x << " in rows " << top << ".."
                                             << bottom;
   EXPECT_EQ(flags(shot, head.x + 1, right), 0);
   EXPECT_GE(inBand(shot, left, head.x, orange), 3) << "the family's flag";
@@ -2783,10 +2824,10 @@ TEST_F(ClientRunTest, TheSampleLayoutBoxArrangesItsContainersAndTheGripWidensIt)
 // With the layout sample the scripts open the pull-down list sample "SamplePulldown.fcf", which the
 // client's sample hook fills with 300 entries on no more than its eight cached "__pb__" bars. The
 // run script presses the list's scroll bar track (a page down), then clicks the bar in the list's
-// middle: the hook, as the list's select handler, puts "Selected <title>" in the bar's content and
-// the bar opens, taller by its content; log-windows lists it. In the frame the opened bar shows the
-// skin's open tab ("Frame.TabOn", image 56, over the bar) and a closed bar the closed tab
-// ("Frame.TabOff", image 52).
+// middle: the hook, as the list's select handler, puts "选中 <title>" in the bar's content and
+// the bar opens, taller by its content; log-windows lists it. In the frame every bar shows the
+// closed tab ("Frame.TabOff", image 52); over the opened one the highlight (image 56, the skin's
+// glow) lights its edge and leaves its content readable: the selected entry's line shows.
 TEST_F(ClientRunTest, ThePulldownSampleScrollsAndOpensABarOnItsCachedBars) {
   sampleForms_ = true;
   namespace sp = samplepulldownlayout;
@@ -2815,14 +2856,15 @@ TEST_F(ClientRunTest, ThePulldownSampleScrollsAndOpensABarOnItsCachedBars) {
   EXPECT_GE(bars, 1);
   EXPECT_LE(bars, sp::kCache);
   const std::string title = "\xE6\x88\x90\xE5\xB0\xB1 ";  // "成就 " as the log writes it (UTF-8)
-  const std::string mark = "sample pulldown: Selected " + title;
+  const std::string picked = "\xE9\x80\x89\xE4\xB8\xAD ";  // "选中 " as the log writes it (UTF-8)
+  const std::string mark = "sample pulldown: " + picked + title;
   const size_t chosen = r.output.find(mark);
   ASSERT_NE(chosen, std::string::npos) << r.output;
   std::sscanf(r.output.c_str() + chosen + mark.size(), "%d in %d bars", &selected, &barsAtSelection);
   EXPECT_GT(selected, sp::kListRect.h / sp::kBarHeight + 1) << "scrolled past the first page";
   EXPECT_GE(barsAtSelection, 1);
   EXPECT_LE(barsAtSelection, sp::kCache);
-  const std::string shown = "SamplePulldownSelected \"Selected " + title + std::to_string(selected) + "\"";
+  const std::string shown = "SamplePulldownSelected \"" + picked + title + std::to_string(selected) + "\"";
   EXPECT_TRUE(InOrder(r.output, {"log-windows", shown})) << r.output;
   // The bars log-windows lists: the opened one taller than a bar, the others a bar high.
   struct Bar {
@@ -2855,8 +2897,26 @@ TEST_F(ClientRunTest, ThePulldownSampleScrollsAndOpensABarOnItsCachedBars) {
     }
     return true;
   };
-  const uint32_t openPixel = p.At(open->x + open->w / 2, open->y + open->h / 2);
-  EXPECT_TRUE(inFace(openPixel, sampleframe::kTabOnFace)) << std::hex << openPixel;
+  // The opened bar: its own face left of the rewards (moved below the content), clear of the glow
+  // along its edges; gold at its top edge; the selected line's glyphs, lighter than any face, in
+  // the content's rectangle.
+  const uint32_t openPixel = p.At(open->x + 33, open->y + open->h - 8);
+  EXPECT_TRUE(inFace(openPixel, sampleframe::kTabOffFace)) << std::hex << openPixel;
+  const uint32_t edge = p.At(open->x + open->w / 2, open->y + 1);
+  const int er = int(edge >> 16 & 0xFF), eg = int(edge >> 8 & 0xFF), eb = int(edge & 0xFF);
+  EXPECT_TRUE(er >= 150 && er > eg && eg > eb) << "the glow along the opened bar's top: " << std::hex << edge;
+  const std::string lineMark = shown + " [";
+  const size_t lineAt = r.output.find(lineMark);
+  ASSERT_NE(lineAt, std::string::npos) << r.output;
+  Bar line;
+  ASSERT_EQ(std::sscanf(r.output.c_str() + lineAt + lineMark.size(), "%d %d %d %d", &line.x, &line.y, &line.w, &line.h), 4);
+  int glyphs = 0;
+  for (int y = line.y; y < line.y + line.h; ++y)
+    for (int x = line.x; x < std::min(line.x + line.w, open->x + open->w); ++x) {
+      const uint32_t c = p.At(x, y);
+      glyphs += (c >> 16 & 0xFF) > 0xC0 && (c >> 8 & 0xFF) > 0xC0 && (c & 0xFF) > 0xC0 ? 1 : 0;
+    }
+  EXPECT_GE(glyphs, 10) << "the selected entry's line in the opened bar";
   int closedSeen = 0;
   for (const Bar& b : listed) {
     if (b.h != sp::kBarHeight || b.y < listY || b.y + b.h > listY + sp::kListRect.h) continue;
@@ -3161,13 +3221,13 @@ TEST_F(ClientRunTest, AMoneyDropLandsBesideThePlayerInItsGold) {
     return n >= 25;
   };
   // Its label "150文" (the labels always show with the ALT option's default): the caption's plate
-  // (the sample label image) with white text, in the caption row above the point 30 pixels over
-  // the projected ground point.
+  // (the skin's label plate, its dark centre translucent over the world, or the lighter one when
+  // hovered) with white text, in the caption row above the point 30 pixels over the projected
+  // ground point.
   const ScreenPoint foot = ProjectFromSpawn(dx, dy, ground);
   const auto plate = [](uint32_t pixel) {
-    for (int shift : {0, 8, 16})
-      if (std::abs(int(pixel >> shift & 0xFF) - int(samplepanels::kLabelPlate >> shift & 0xFF)) > 3) return false;
-    return true;
+    return sampleframe::CanBeOver(sampleframe::kLabelCentre, pixel & 0xFFFFFFu) ||
+           sampleframe::CanBeOver(sampleframe::kLabelHoverCentre, pixel & 0xFFFFFFu);
   };
   const auto white = [](uint32_t pixel) {
     return (pixel >> 16 & 0xFF) >= 0xC0 && (pixel >> 8 & 0xFF) >= 0xC0 && (pixel & 0xFF) >= 0xC0;
@@ -3570,19 +3630,23 @@ TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
       for (int y = 95; y <= 97; ++y) framed += ShowsPanel(p.At(x, y));
     return framed > 3 * 480 / 2;
   };
-  // "Equip01": the slot's inner part (away from its edges, where filtering blends) in the weapon
-  // icon's colour.
+  // "Equip01": inside the container's margin of 1 the weapon's icon at the size the slot shows it
+  // (40 pixels, drawn from its own file), texel for pixel: its rim, outline and shape.
   int slotX = 0, slotY = 0;
   playerlayout::SlotPosition(1, slotX, slotY);
-  slotX += playerlayout::kFormX, slotY += playerlayout::kFormY + playerlayout::kPageY;
-  const uint32_t weapon = sampleicons::kWeapon & 0xFFFFFFu;
+  slotX += playerlayout::kFormX + 1, slotY += playerlayout::kFormY + playerlayout::kPageY + 1;
+  ASSERT_EQ(playerlayout::kSlotSize - 2, sampleicons::kLargeSide);
   const auto weaponShare = [&](const Picture& p) {
-    return ShareOf(p, slotX + 8, slotY + 8, slotX + playerlayout::kSlotSize - 8, slotY + playerlayout::kSlotSize - 8,
-                   [&](uint32_t c) {
-                     for (int shift : {16, 8, 0})
-                       if (std::abs(int(c >> shift & 0xFF) - int(weapon >> shift & 0xFF)) > 12) return false;
-                     return true;
-                   });
+    constexpr int kSide = sampleicons::kLargeSide;
+    int same = 0;
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const uint32_t want = sampleicons::Texel(sampleicons::kWeaponIcon, x, y, kSide), got = p.At(slotX + x, slotY + y);
+        bool near = true;
+        for (int shift : {16, 8, 0}) near = near && std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) <= 6;
+        same += near ? 1 : 0;
+      }
+    return double(same) / (kSide * kSide);
   };
   // The newest frame of the equipment page: the sheet with the weapon in its first slot, else the
   // newest frame of the sheet at all.
@@ -3795,8 +3859,8 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
 // J), show their frames' colours where their layouts put them (probed beside their titles and
 // buttons); a click on the HUD's button (injected on SIGUSR1) reaches its panel as 401, the scripts
 // hide it ("OnPanelSwitch" false) and its colour goes.
-// In the world the run script presses H three times: the scripts build the hint form (its frame
-// in the cast bar's colour at 800, 300, 160 x 64), force it hidden, then clear the force; ten
+// In the world the run script presses H three times: the scripts build the hint form (the skin's
+// tooltip frame at 800, 300, 160 x 72), force it hidden, then clear the force; ten
 // frames after each press the run script takes a shot, so each state is seen in the client's
 // own frames however slow it is.
 TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
@@ -3836,7 +3900,7 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
     return true;
   };
   // The hint's probes lie on its tooltip frame's light border, one pixel inside its edges.
-  const Points hintProbes = {{801, 312}, {958, 312}, {850, 301}, {850, 362}};
+  const Points hintProbes = {{801, 312}, {958, 312}, {850, 301}, {850, 370}};
   const auto list = [&] { return NumberedFrames(shots); };
   std::atomic<bool> hudShown{false}, hidden{false}, done{false};
   // Clicks every half second once the HUD is drawn, until the scripts hid it (a slow run ends at
@@ -4127,8 +4191,8 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   ASSERT_TRUE(InOrder(r.output, {"FMOD: start morvath_sound/voice/npc_greet", kDialogOpened})) << r.output;
 
   // The ferryman's quest greeting: its name "船夫" in the label style, the quest to hand in
-  // (quest 1, "Lv.1初入墨川", the full light square "Fx03") above the quest it gives (quest 2,
-  // the small square "Fx00" on its dark ground).
+  // (quest 1, "Lv.1初入墨川", the plates' gold "?" "QuestDone") above the quest it gives (quest 2,
+  // the gold "!" "QuestOffer"), each mark at its 16 pixels.
   const auto frames = NumberedFrames(shots);
   ASSERT_GE(frames.size(), 2u);
   // GE_KEEP_NPC_FRAMES=<folder> keeps the last frames to look at.
@@ -4200,14 +4264,22 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   const int rowH = worldlayouts::kNpcQuestRowHeight;
   const int picX = listX + worldlayouts::kNpcQuestPicture.x, picY = listY + worldlayouts::kNpcQuestPicture.y;
   const int side = worldlayouts::kNpcQuestPicture.w;
-  const uint32_t kLight = 0xFFD040, kDark = 0x402000;  // the flash frames' square and ground
-  const int firstLight = count(picX, picY, side, side, [&](uint32_t p) { return near(p, kLight, 24); });
-  const int secondLight = count(picX, picY + rowH, side, side, [&](uint32_t p) { return near(p, kLight, 24); });
-  const int secondDark = count(picX, picY + rowH, side, side, [&](uint32_t p) { return near(p, kDark, 24); });
-  EXPECT_GE(firstLight, side * side * 3 / 4) << "the hand-in row's image at " << picX << "," << picY;
-  EXPECT_GE(secondDark, side * side / 2) << "the offered row's image at " << picX << "," << picY + rowH;
-  EXPECT_GT(secondLight, 0) << "the offered row's small square";
-  EXPECT_LT(secondLight, side * side / 4) << "the offered row's small square";
+  ASSERT_EQ(side, sampleplates::kSide);
+  // The share of a mark's opaque texels the row's picture shows texel for pixel.
+  const auto markShown = [&](int top, int place) {
+    int opaque = 0, same = 0;
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) {
+        const uint32_t texel = sampleplates::Texel(place * sampleplates::kSide + x, y);
+        if (texel >> 24 != 0xFF) continue;
+        ++opaque;
+        same += near(shot.At(picX + x, top + y), texel & 0xFFFFFF, 6) ? 1 : 0;
+      }
+    return opaque ? double(same) / opaque : 0.0;
+  };
+  EXPECT_GT(markShown(picY, sampleplates::kDone), 0.9) << "the hand-in row's mark at " << picX << "," << picY;
+  EXPECT_GT(markShown(picY + rowH, sampleplates::kOffer), 0.9) << "the offered row's mark at " << picX << "," << picY + rowH;
+  EXPECT_LT(markShown(picY + rowH, sampleplates::kDone), 0.5) << "the two rows' marks differ";
   // "Lv.1初入墨川" in the quest rows' normal style (top FFFFFF).
   const int title = count(listX + worldlayouts::kNpcQuestTitle.x, listY + worldlayouts::kNpcQuestTitle.y,
                           worldlayouts::kNpcQuestTitle.w, worldlayouts::kNpcQuestTitle.h,
@@ -4218,7 +4290,7 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   const uint32_t iconRgb = sampleframe::kFuncMarkFill & 0xFFFFFF;
   const int funcIcon = count(picX, picY + 2 * rowH, side, side, [&](uint32_t p) { return near(p, iconRgb, 24); });
   const int nodeIcon = count(picX, picY + 3 * rowH, side, side, [&](uint32_t p) { return near(p, iconRgb, 24); });
-  // At least 70 % of the share the mark's fill takes of its texels (the picture is scaled and filtered).
+  // At least 70 % of the share the mark's fill takes of its texels.
   const sampleframe::Image& mark = sampleframe::kFuncMark;
   int fillTexels = 0;
   for (int v = 0; v < mark.h; ++v)

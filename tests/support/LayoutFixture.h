@@ -8,10 +8,21 @@
 
 #include "tools/layout/LayoutManifest.h"
 
+// The manifest with plain buttons for the sample's skinned ones (panel harnesses register no look
+// for "CommonButton").
+inline layoutmanifest::Manifest WithPlainButtons(layoutmanifest::Manifest manifest) {
+  for (layoutmanifest::Control& c : manifest)
+    if (c.type == "CommonButton") c.type = "GeButton";
+  return manifest;
+}
+
 class LayoutFixture {
 public:
   LayoutFixture(std::string file, layoutmanifest::Manifest manifest)
       : m_file(std::move(file)), m_manifest(std::move(manifest)) {}
+  static LayoutFixture WithPlainButtons(std::string file, layoutmanifest::Manifest manifest) {
+    return LayoutFixture(std::move(file), ::WithPlainButtons(std::move(manifest)));
+  }
 
   // Leaves the control (and its children) out of the text.
   LayoutFixture& Omit(const std::string& name) {

@@ -1,10 +1,12 @@
-// The interface skin "ui/frame.tga" (128 x 128, imageset "Frame"): a panel frame with rounded
+// The interface skin "ui/frame.tga" (256 x 128, imageset "Frame"): a panel frame with rounded
 // corners, a light border and a dark translucent centre; a tooltip's, an inset field's, a slot's and
 // the portrait's frames; a button in its four states (a bevelled gradient each); the title strip and
-// the tabs on and off; the bars' back and their life, mana, experience and cast fills; the close
-// button, check and radio boxes and the scroll bar's arrows and thumb; the list lines (even, odd and
-// selected), the NPC menu's function mark, the two frames of the slots' glow and the text caret.
-// Texel(x, y) is the texture's pixel, so tests compute what a drawn image must show.
+// the tabs on and off; the bars' backs and their life, mana, experience and cast fills (the cast bar's
+// blue, red and green too); the close button, check and radio boxes and the scroll bar's arrows and
+// thumb; the list lines (even, odd and selected), the NPC menu's function mark, the two frames of the
+// slots' glow, a spell's learn effect, the ground labels' plates and the text caret.
+// Texel(x, y) is the texture's pixel, so tests compute what a drawn image must show; Sampled what
+// the interface's linear filtering draws of an image between its texel centres.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -12,7 +14,7 @@
 
 namespace sampleframe {
 
-constexpr int kWidth = 128;
+constexpr int kWidth = 256;
 constexpr int kHeight = 128;
 
 struct Image {
@@ -35,11 +37,18 @@ inline constexpr Image kButtonDisable = {"ButtonDisable", 96, 32, 32, 16, 6, 5};
 inline constexpr Image kTitle = {"Title", 0, 48, 64, 16, 8, 0};
 inline constexpr Image kTabOn = {"TabOn", 64, 48, 32, 16, 6, 0};
 inline constexpr Image kTabOff = {"TabOff", 96, 48, 32, 16, 6, 0};
-inline constexpr Image kBarBack = {"BarBack", 0, 64, 32, 8, 2, 2};
-inline constexpr Image kLifeBar = {"LifeBar", 32, 64, 32, 8, 0, 0};
-inline constexpr Image kManaBar = {"ManaBar", 64, 64, 32, 8, 0, 0};
-inline constexpr Image kExpBar = {"ExpBar", 96, 64, 32, 8, 0, 0};
-inline constexpr Image kCastBar = {"CastBar", 0, 72, 32, 8, 0, 0};
+// The bars, stretched along their length: each in a 34 x 10 cell with its edge repeated around it.
+inline constexpr Image kBarBack = {"BarBack", 129, 1, 32, 8, 2, 2, 1};
+inline constexpr Image kLifeBar = {"LifeBar", 163, 1, 32, 8, 0, 0, 1};
+inline constexpr Image kManaBar = {"ManaBar", 197, 1, 32, 8, 0, 0, 1};
+inline constexpr Image kExpBar = {"ExpBar", 129, 11, 32, 8, 0, 0, 1};
+inline constexpr Image kCastBar = {"CastBar", 163, 11, 32, 8, 0, 0, 1};
+inline constexpr Image kCastBlue = {"CastBlue", 197, 11, 32, 8, 0, 0, 1};
+inline constexpr Image kCastRed = {"CastRed", 129, 21, 32, 8, 0, 0, 1};
+inline constexpr Image kCastGreen = {"CastGreen", 163, 21, 32, 8, 0, 0, 1};
+// The cast bar's backs: dark while casting, lit when the cast is done.
+inline constexpr Image kCastBack = {"CastBack", 197, 21, 32, 8, 3, 3, 1};
+inline constexpr Image kCastLight = {"CastLight", 129, 31, 32, 8, 3, 3, 1};
 inline constexpr Image kClose = {"Close", 0, 80, 16, 16, 0, 0};
 inline constexpr Image kCheckOff = {"CheckOff", 16, 80, 16, 16, 0, 0};
 inline constexpr Image kCheckOn = {"CheckOn", 32, 80, 16, 16, 0, 0};
@@ -60,6 +69,12 @@ inline constexpr Image kFuncMark = {"FuncMark", 96, 96, 16, 16, 0, 0};
 inline constexpr Image kGlow00 = {"Glow00", 112, 96, 16, 16, 4, 4};
 inline constexpr Image kGlow01 = {"Glow01", 96, 112, 16, 16, 4, 4};
 inline constexpr Image kCaret = {"Caret", 113, 113, 2, 14, 0, 0, 1};
+// A spell just learned: gold light along the slot's edges and a glint at each corner over a faint
+// veil, so the icon shows through.
+inline constexpr Image kLearn00 = {"Learn00", 129, 41, 32, 32, 0, 0, 1};
+// The ground labels' plates: a dark rounded plate with a thin gold rim, lighter when hovered.
+inline constexpr Image kLabel = {"Label", 163, 41, 32, 16, 5, 5, 1};
+inline constexpr Image kLabelHover = {"LabelHover", 197, 41, 32, 16, 5, 5, 1};
 // The function mark's name in the NPC menu tables.
 inline constexpr const char* kFuncMarkName = "Frame.FuncMark";
 inline constexpr Image kImages[] = {kPanel,    kTooltip,  kInset,     kSlot,       kButtonNormal, kButtonHover,
@@ -67,7 +82,8 @@ inline constexpr Image kImages[] = {kPanel,    kTooltip,  kInset,     kSlot,    
                                     kLifeBar,  kManaBar,  kExpBar,    kCastBar,    kClose,        kCheckOff,
                                     kCheckOn,  kRadioOff, kRadioOn,   kScrollUp,   kScrollDown,   kScrollThumb,
                                     kPortrait, kNotice,   kLineEven,  kLineOdd,    kLineSelect,   kFuncMark,
-                                    kGlow00,   kGlow01,   kCaret};
+                                    kGlow00,   kGlow01,   kCaret,     kCastBlue,   kCastRed,      kCastGreen,
+                                    kCastBack, kCastLight, kLearn00,  kLabel,      kLabelHover};
 
 // 0xAARRGGBB.
 constexpr uint32_t kClear = 0x00000000u;
@@ -111,6 +127,16 @@ constexpr Gradient kLifeFill = {0xFFF05050u, 0xFF901818u};
 constexpr Gradient kManaFill = {0xFF5090F8u, 0xFF183C98u};
 constexpr Gradient kExpFill = {0xFFF8D048u, 0xFF987010u};
 constexpr Gradient kCastFill = {0xFFF0E0A0u, 0xFFA08028u};
+constexpr Gradient kCastBlueFill = {0xFF70B0FFu, 0xFF1848B0u};
+constexpr Gradient kCastRedFill = {0xFFFF7060u, 0xFFA01818u};
+constexpr Gradient kCastGreenFill = {0xFF80F080u, 0xFF188C30u};
+constexpr uint32_t kCastBackCentre = 0xFF141008u;
+constexpr uint32_t kCastLightCentre = 0xFF5A4A28u;
+constexpr uint32_t kLearnGold = 0x00FFE08Cu;   // the learn effect's colour; its alpha by ring
+constexpr uint32_t kLearnVeil = 0x30FFF0C8u;    // its faint middle
+constexpr uint32_t kLabelCentre = 0xD8181410u;
+constexpr uint32_t kLabelHoverCentre = 0xE0342A1Au;
+constexpr uint32_t kLabelRim = 0xFFB09050u;
 
 constexpr uint32_t Mix(uint32_t a, uint32_t b, int num, int den) {
   uint32_t out = 0;
@@ -234,6 +260,30 @@ inline uint32_t TexelOf(const Image& img, int x, int y) {
   if (img.name == kManaBar.name) return Shade(kManaFill, y, img.h);
   if (img.name == kExpBar.name) return Shade(kExpFill, y, img.h);
   if (img.name == kCastBar.name) return Shade(kCastFill, y, img.h);
+  if (img.name == kCastBlue.name) return Shade(kCastBlueFill, y, img.h);
+  if (img.name == kCastRed.name) return Shade(kCastRedFill, y, img.h);
+  if (img.name == kCastGreen.name) return Shade(kCastGreenFill, y, img.h);
+  if (img.name == kCastBack.name || img.name == kCastLight.name) {
+    const uint32_t rings[2] = {kOutline, img.name == kCastBack.name ? kSlotBorder : kBorder};
+    return Rings(Inside(x, y, img.w, img.h, 2.0f), rings, 2,
+                 img.name == kCastBack.name ? kCastBackCentre : kCastLightCentre);
+  }
+  if (img.name == kLabel.name || img.name == kLabelHover.name) {
+    const uint32_t rings[2] = {kOutline, img.name == kLabel.name ? kLabelRim : kBorder};
+    return Rings(Inside(x, y, img.w, img.h, 4.0f), rings, 2,
+                 img.name == kLabel.name ? kLabelCentre : kLabelHoverCentre);
+  }
+  if (img.name == kLearn00.name) {
+    // Light fading inwards over the outer four texels, a glint along both diagonals at each corner.
+    const float in = Inside(x, y, img.w, img.h, 3.0f);
+    if (in < 0.25f) return kClear;
+    const int corner = std::min(std::min(x, img.w - 1 - x), std::min(y, img.h - 1 - y));
+    const bool glint = corner < 6 && (x == y || x + y == img.w - 1);
+    if (glint) return 0xF0000000u | kLearnGold;
+    if (in > 4.25f) return kLearnVeil;
+    const int ring = std::min(3, int(in - 0.25f));
+    return uint32_t(0xE0 * (4 - ring) / 4 + 0x30 * ring / 4) << 24 | kLearnGold;
+  }
   if (img.name == kPortrait.name) {
     const uint32_t rings[3] = {kOutline, kBorder, kBorder};
     const uint32_t c = Rings(Inside(x, y, img.w, img.h, 8.0f), rings, 3, kClear);
@@ -277,6 +327,30 @@ inline uint32_t Texel(int x, int y) {
 
 // The texel of an image at (x, y) inside it.
 inline uint32_t ImageTexel(const Image& img, int x, int y) { return TexelOf(img, x, y); }
+
+// What linear filtering reads of an image at (u, v), in the image's texels (texel centres at + 0.5),
+// as if nothing lay around it: each channel of the four nearest texels weighted, the image's edge
+// repeated past it, rounded. The skin's padding makes the drawn texture read the same.
+inline uint32_t Sampled(const Image& img, float u, float v) {
+  const float fx = u - 0.5f, fy = v - 0.5f;
+  const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+  const float ax = fx - float(x0), ay = fy - float(y0);
+  const auto at = [&img](int x, int y) { return TexelOf(img, std::clamp(x, 0, img.w - 1), std::clamp(y, 0, img.h - 1)); };
+  const uint32_t c[4] = {at(x0, y0), at(x0 + 1, y0), at(x0, y0 + 1), at(x0 + 1, y0 + 1)};
+  const float w[4] = {(1 - ax) * (1 - ay), ax * (1 - ay), (1 - ax) * ay, ax * ay};
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    float sum = 0.0f;
+    for (int i = 0; i < 4; ++i) sum += w[i] * float(c[i] >> shift & 0xFF);
+    out |= uint32_t(std::lround(sum)) << shift;
+  }
+  return out;
+}
+
+// What an image drawn over w x h pixels shows at pixel (px, py) of that rectangle.
+inline uint32_t Stretched(const Image& img, int w, int h, int px, int py) {
+  return Sampled(img, (float(px) + 0.5f) * float(img.w) / float(w), (float(py) + 0.5f) * float(img.h) / float(h));
+}
 
 // Straight alpha over an opaque colour (0xRRGGBB), as the interface's blending draws it.
 constexpr uint32_t Over(uint32_t texel, uint32_t beneath) {

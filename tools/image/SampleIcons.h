@@ -1,8 +1,11 @@
-// The sample "Icons" atlas' icons (imagegen, 32 x 32): each spell, item and buff of the sample
-// tables a simple shape in its own colour on a dark ground of that colour, inside a dark outline
-// and a light rim. Every shape covers the icon's middle 20 x 20 texels in its colour, so tests find
-// an icon by the colour of a slot's middle; the outlines tell the shapes apart. The solid test
-// swatches ("red.tga" …) stay beside them for the fixtures that look for plain colours.
+// The sample icons (imagegen): each spell, item and buff of the sample tables a simple shape in its
+// own colour on a dark ground of that colour, inside a dark outline and a light rim, written at the
+// sizes the slots show them: kSmallSide for the "Icons" atlas (its cell size: the slots narrower
+// than 40 pixels inside, the skill bar's) and kLargeSide for the slots of 40 pixels and more, which
+// draw the file from its own texture. Every shape covers the icon's middle (20 x 20 texels of the
+// 32 x 32 form, scaled) in its colour, so tests find an icon by the colour of a slot's middle; the
+// outlines tell the shapes apart. The solid test swatches ("red.tga" …) stay beside them in the
+// atlas folder for the fixtures that look for plain colours.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -11,7 +14,9 @@
 
 namespace sampleicons {
 
-constexpr int kSide = 32;
+constexpr int kSide = 32;       // the shapes' own size
+constexpr int kSmallSide = 28;  // the atlas cell
+constexpr int kLargeSide = 40;  // the unmerged icons
 
 enum class Shape { Star, Disc, Octagon, Shield, Tile, Hexagon, Drop };
 
@@ -75,14 +80,17 @@ inline bool InShape(Shape shape, float dx, float dy) {
   return false;
 }
 
-inline uint32_t Texel(const Icon& icon, int x, int y) {
-  const int edge = std::min(std::min(x, y), std::min(kSide - 1 - x, kSide - 1 - y));
+// Texel (x, y) of the icon drawn side x side texels: the shape scaled from its 32 x 32 form, the
+// outline, rim and the line around the shape one texel wide at every size.
+inline uint32_t Texel(const Icon& icon, int x, int y, int side = kSide) {
+  const int edge = std::min(std::min(x, y), std::min(side - 1 - x, side - 1 - y));
   if (edge == 0) return kOutline;
   if (edge == 1) return Lighten(icon.colour, 2, 5);
-  const float dx = float(x) + 0.5f - kSide / 2.0f, dy = float(y) + 0.5f - kSide / 2.0f;
+  const float scale = float(kSide) / float(side);
+  const float dx = (float(x) + 0.5f - float(side) / 2.0f) * scale, dy = (float(y) + 0.5f - float(side) / 2.0f) * scale;
   if (InShape(icon.shape, dx, dy)) return icon.colour;
   // A dark line around the shape, then the dark ground.
-  for (const auto& [ox, oy] : {std::pair{1.0f, 0.0f}, {-1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, -1.0f}})
+  for (const auto& [ox, oy] : {std::pair{scale, 0.0f}, {-scale, 0.0f}, {0.0f, scale}, {0.0f, -scale}})
     if (InShape(icon.shape, dx + ox, dy + oy)) return Scale(icon.colour, 1, 5);
   return Scale(icon.colour, 2, 5);
 }

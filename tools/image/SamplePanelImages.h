@@ -1,8 +1,8 @@
-// The sample panels' texture "ui/panels.tga", 256 x 16: solid 32 x 16 swatches, the frame of
-// the role selection's panel "SampleSelect", that of the world's "SampleHud", the world
-// interface's panel frame, its cast bar, the skill bar's half-clear learn effect, the two frames
-// of the item slots' equipment-set glow and the ground labels' dark plate. Each
-// imageset image takes the middle 16 x 16 of its swatch, so filtering never reaches the other.
+// Known colours for the fixtures that look for plain swatches: the frames the script panels had
+// before the skin ("SampleSelect", "SampleHud", the world interface's panel), a cast bar, a half-clear
+// learn effect, two glow frames and a label plate. Fixtures build their own 256 x 16 texture of
+// 32 x 16 swatches from Texel, each image taking the middle 16 x 16 of its swatch; the sample itself
+// draws none of them (the world's HUD test counts the frame colours as foreign to the world).
 #pragma once
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-// The cast bar's sample texture "ui/recital.tga", 160 x 16: five solid 32 x 16 swatches, the
-// imageset "UIRes_V50"'s normal and light backgrounds and its blue, red and green bars. Each image
-// takes the middle 16 x 16 of its swatch, so filtering never reaches the next.
+// Known colours of the cast bar's images for its fixtures: five solid 32 x 16 swatches of a
+// 160 x 16 texture, the normal and light backgrounds and the blue, red and green bars, each image
+// the middle 16 x 16 of its swatch. The sample's cast bar draws the skin's instead (SampleFrameImages.h).
 #pragma once
 #include <cstdint>
 

@@ -4,22 +4,24 @@
 // (0, 0, 48, 48) in nine distinct colours, the two loading frames at (48, 0) and (48, 16), the
 // progress background and bar (16 x 8 each) at (48, 32) and (48, 40), and the four 16 x 16 flash
 // frames "Fx00" to "Fx03" along (0, 48): a light square growing on a dark ground.
-// The 32 x 32 icons of the "Icons" atlas go to IMAGESET_DIR/Icons: the sample spells', goods', weapon's
-// and buff's icons (SampleIcons.h), the fixtures' solid "red.tga", "green.tga" and "blue.tga",
-// "ramp.tga" whose alpha rises from left to right, "sword.dds" holding Targa bytes,
-// and the default icon "default.tga" (grey with a white frame). "ui/rows.tga" holds four
-// known-colour swatches for the fixtures (SampleRowImages.h), "ui/panels.tga" the sample script panels' frames (SamplePanelImages.h),
-// "ui/portraits.tga" the creation panel's portraits (SamplePortraits.h), "ui/recital.tga" the cast
-// bar's images (SampleRecitalImages.h), "ui/teamsample.tga" the team sample form's colour
-// (SampleTeamImages.h), "ui/plates.tga" the name plates' quest mark and team icon (SamplePlateImages.h),
-// "ui/frame.tga" the interface skin of the imageset "Frame" (SampleFrameImages.h),
-// "ui/loading.tga" the loading picture (SampleLoadingImage.h), "ui/login.tga" the login background
-// (SampleLoginImage.h). The mouse cursors go to CURSOR_DIR: "<name>.cur" and its pressed form
-// "<name>_.cur" for each scene cursor, and "cursor.tga", the goods cursor's arrow (SampleCursors.h).
+// The sample spells', goods', weapon's and buff's icons (SampleIcons.h) go to IMAGESET_DIR/Icons/Small
+// at the "Icons" atlas' cell size and to IMAGESET_DIR/Icons at the size of the slots that load them
+// unmerged; beside the atlas' the fixtures' solid "red.tga", "green.tga" and "blue.tga" (32 x 32),
+// "ramp.tga" whose alpha rises from left to right, "sword.dds" holding Targa bytes, and the default
+// icon "default.tga" (grey with a white frame). "ui/rows.tga" holds four
+// known-colour swatches for the fixtures (SampleRowImages.h), "ui/portraits.tga" the sample
+// portraits (SamplePortraits.h), "ui/teamsample.tga" the team sample form's colour
+// (SampleTeamImages.h), "ui/plates.tga" the name plates' quest mark, team icon and scar flag
+// (SamplePlateImages.h), "ui/frame.tga" the interface skin of the imagesets "Frame" and
+// "UIRes_V50" (SampleFrameImages.h), "ui/loading.tga" the loading picture (SampleLoadingImage.h),
+// "ui/login.tga" the login background (SampleLoginImage.h). The mouse cursors go to CURSOR_DIR:
+// "<name>.cur" and its pressed form "<name>_.cur" for each scene cursor, and "cursor.tga", the goods
+// cursor's arrow (SampleCursors.h).
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/ToolArgs.h"
@@ -30,10 +32,8 @@
 #include "tools/image/SampleIcons.h"
 #include "tools/image/SampleLoadingImage.h"
 #include "tools/image/SampleLoginImage.h"
-#include "tools/image/SamplePanelImages.h"
 #include "tools/image/SamplePlateImages.h"
 #include "tools/image/SamplePortraits.h"
-#include "tools/image/SampleRecitalImages.h"
 #include "tools/image/SampleRowImages.h"
 #include "tools/image/SampleTeamImages.h"
 
@@ -86,21 +86,9 @@ bool WriteRows(const std::string& path, int step) {
                      samplerows::kHeight / step);
 }
 
-bool WritePanels(const std::string& path, int step) {
-  return WriteTexels(path, samplepanels::kWidth / step,
-                     [step](int x, int y) { return samplepanels::Texel(x * step + step / 2, y); },
-                     samplepanels::kHeight / step);
-}
-
-bool WriteRecital(const std::string& path, int step) {
-  return WriteTexels(path, samplerecital::kWidth / step,
-                     [step](int x, int y) { return samplerecital::Texel(x * step + step / 2, y); },
-                     samplerecital::kHeight / step);
-}
-
 bool WritePortraits(const std::string& path, int step) {
   return WriteTexels(path, sampleportraits::kWidth / step,
-                     [step](int x, int y) { return sampleportraits::Texel(x * step + step / 2, y); },
+                     [step](int x, int y) { return sampleportraits::Texel(x * step + step / 2, y * step + step / 2); },
                      sampleportraits::kHeight / step);
 }
 
@@ -133,12 +121,17 @@ bool WriteLoginBack(const std::string& path, int step) {
                      sampleloginback::kHeight / step);
 }
 
-bool WriteIcons(const std::string& dir) {
+// The icons at both sizes: the atlas' under "Small" (the folder table's "Icons") with the fixtures'
+// swatches and the default icon, the unmerged ones in the folder itself.
+bool WriteIcons(const std::string& folder) {
   const auto solid = [](uint32_t c) { return [c](int, int) { return c; }; };
+  const std::string dir = folder + "/Small";
+  ::mkdir(dir.c_str(), 0755);
   for (const sampleicons::Icon& icon : sampleicons::kIcons)
-    if (!WriteTexels(dir + "/" + icon.name + ".tga", sampleicons::kSide,
-                     [&icon](int x, int y) { return sampleicons::Texel(icon, x, y); }))
-      return false;
+    for (const auto& [into, side] : {std::pair{dir, sampleicons::kSmallSide}, std::pair{folder, sampleicons::kLargeSide}})
+      if (!WriteTexels(into + "/" + icon.name + ".tga", side,
+                       [&icon, side = side](int x, int y) { return sampleicons::Texel(icon, x, y, side); }))
+        return false;
   return WriteTexels(dir + "/red.tga", 32, solid(0xFFFF0000)) &&
          WriteTexels(dir + "/green.tga", 32, solid(0xFF00FF00)) &&
          WriteTexels(dir + "/blue.tga", 32, solid(sampleicons::kBlue)) &&
@@ -192,8 +185,6 @@ int main(int argc, char** argv) {
   ::mkdir(icons.c_str(), 0755);
   if (!Write(dirs[0] + "/common.tga", 64, 1) || !Write(dirs[1] + "/common.tga", 16, 4) ||
       !WriteRows(dirs[0] + "/rows.tga", 1) || !WriteRows(dirs[1] + "/rows.tga", 4) ||
-      !WritePanels(dirs[0] + "/panels.tga", 1) || !WritePanels(dirs[1] + "/panels.tga", 4) ||
-      !WriteRecital(dirs[0] + "/recital.tga", 1) || !WriteRecital(dirs[1] + "/recital.tga", 4) ||
       !WritePortraits(dirs[0] + "/portraits.tga", 1) || !WritePortraits(dirs[1] + "/portraits.tga", 4) || !WriteIcons(icons) ||
       !WriteTeam(dirs[0] + "/teamsample.tga", 1) || !WriteTeam(dirs[1] + "/teamsample.tga", 4) ||
       !WritePlates(dirs[0] + "/plates.tga", 1) || !WritePlates(dirs[1] + "/plates.tga", 4) ||

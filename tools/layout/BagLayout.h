@@ -1,6 +1,7 @@
 // The bag's sample layout "winMainBag.fcf": the form "GoodsForm" (hidden, 8 slots a row, 42 units a
-// row) with its two tabs, the item page (Bag1..Bag96) and the material page (Bag97..Bag136, hidden),
-// the extension slots Bag001..Bag004 with their tips, the buttons, the four money texts, the resize
+// row; the slots side by side, each 40 pixels inside its margin, the size its icons are written at)
+// with its two tabs, the item page (Bag1..Bag96) and the material page (Bag97..Bag136, hidden), the
+// extension slots Bag001..Bag004 with their tips, the buttons, the four money texts, the resize
 // tween, the reference rect and the highlight effect; and the hidden split form "GoodsSplitForm".
 // The manifest lists every control the panel looks up, so tests can check the file against it.
 #pragma once
@@ -13,9 +14,9 @@ namespace baglayout {
 
 inline constexpr const char* kFile = "winMainBag.fcf";
 inline constexpr int kSlotsPerRow = 8;
-inline constexpr int kRowHeight = 42;
-inline constexpr int kSlotSize = 40;
-inline constexpr int kFormX = 640, kFormY = 40, kFormW = 8 * 42 + 24, kFormH = 130 + 12 * 42 + 8;
+inline constexpr int kRowHeight = 42;  // the panel's resizer steps the form by 42 units a row
+inline constexpr int kSlotSize = 42;
+inline constexpr int kFormX = 640, kFormY = 40, kFormW = 8 * kRowHeight + 24, kFormH = 130 + 12 * kRowHeight + 8;
 inline constexpr int kPageX = 12, kPageY = 130;
 // The form's height beside its rows of slots (the reference rect's): the tabs, buttons and money
 // above the page and a margin below it. Everything keeps its place to the form's top, which moves
@@ -34,23 +35,24 @@ inline const Manifest& Controls() {
       {"GeForm", "GoodsForm", "", {kFormX, kFormY, kFormW, kFormH}, {}},
       {"GeRadioButton", "GoodsTab", "GoodsForm", {12, 8, 120, 28}, {{"Checked", "True"}}},
       {"GeRadioButton", "MatsTab", "GoodsForm", {140, 8, 120, 28}, {}},
-      {"GeStaticImage", "BagGoodsPage", "GoodsForm", {kPageX, kPageY, 8 * 42, 12 * 42}, {}},
-      {"GeStaticImage", "BagMatsPage", "GoodsForm", {kPageX, kPageY, 8 * 42, 5 * 42}, {{"Visible", "false"}}},
-      {"GeButton", "btnCloseGoodsPanel", "GoodsForm", {kFormW - 30, 8, 22, 22}, {}},
-      {"GeButton", "MainBag_BN_OpenPitchPanel", "GoodsForm", {12, 44, 60, 28}, {}},
-      {"GeButton", "MainBag_BN_OpenArrangeBag", "GoodsForm", {80, 44, 60, 28}, {}},
-      {"GeButton", "MainBag_BN_SplitGoodsBtn", "GoodsForm", {148, 44, 60, 28}, {}},
-      {"GeButton", "MainBag_BN_Dismantle", "GoodsForm", {216, 44, 60, 28}, {}},
-      {"GeButton", "MainBag_BN_OpenGemLickUp", "GoodsForm", {216, 44, 60, 28}, {{"Visible", "false"}}},
+      {"GeStaticImage", "BagGoodsPage", "GoodsForm", {kPageX, kPageY, 8 * kRowHeight, 12 * kRowHeight}, {}},
+      {"GeStaticImage", "BagMatsPage", "GoodsForm", {kPageX, kPageY, 8 * kRowHeight, 5 * kRowHeight},
+       {{"Visible", "false"}}},
+      {"CommonButton", "btnCloseGoodsPanel", "GoodsForm", {kFormW - 30, 8, 22, 22}, {{"Text", "X"}}},
+      {"CommonButton", "MainBag_BN_OpenPitchPanel", "GoodsForm", {12, 44, 60, 28}, {{"Text", "摆摊"}}},
+      {"CommonButton", "MainBag_BN_OpenArrangeBag", "GoodsForm", {80, 44, 60, 28}, {{"Text", "整理"}}},
+      {"CommonButton", "MainBag_BN_SplitGoodsBtn", "GoodsForm", {148, 44, 60, 28}, {{"Text", "拆分"}}},
+      {"CommonButton", "MainBag_BN_Dismantle", "GoodsForm", {216, 44, 60, 28}, {{"Text", "分解"}}},
+      {"CommonButton", "MainBag_BN_OpenGemLickUp", "GoodsForm", {216, 44, 60, 28}, {{"Text", "宝石"}, {"Visible", "false"}}},
       {"GeStaticText", "GoodsSplitNameText", "GoodsSplitForm", {8, 8, 184, 20}, {}},
       {"GeStaticText", "GoodsSplitNum", "GoodsSplitForm", {56, 36, 60, 20}, {}},
-      {"GeContainer", "GoodsSplitContainer", "GoodsSplitForm", {8, 32, 40, 40}, {}},
-      {"GeButton", "GoodsSplitNumIncrease", "GoodsSplitForm", {120, 36, 20, 20}, {}},
-      {"GeButton", "GoodsSplitNumDecrease", "GoodsSplitForm", {144, 36, 20, 20}, {}},
-      {"GeButton", "GoodsSplitNumMax", "GoodsSplitForm", {168, 36, 24, 20}, {}},
-      {"GeButton", "SplitQueding", "GoodsSplitForm", {20, 80, 70, 24}, {}},
-      {"GeButton", "SplitQuXiao", "GoodsSplitForm", {110, 80, 70, 24}, {}},
-      {"GeButton", "GoodsSplitClose", "GoodsSplitForm", {176, 4, 20, 20}, {}},
+      {"GeContainer", "GoodsSplitContainer", "GoodsSplitForm", {8, 32, kSlotSize, kSlotSize}, {}},
+      {"CommonButton", "GoodsSplitNumIncrease", "GoodsSplitForm", {120, 36, 20, 20}, {{"Text", "+"}}},
+      {"CommonButton", "GoodsSplitNumDecrease", "GoodsSplitForm", {144, 36, 20, 20}, {{"Text", "-"}}},
+      {"CommonButton", "GoodsSplitNumMax", "GoodsSplitForm", {168, 36, 24, 20}, {{"Text", "M"}}},
+      {"CommonButton", "SplitQueding", "GoodsSplitForm", {20, 80, 70, 24}, {{"Text", "确定"}}},
+      {"CommonButton", "SplitQuXiao", "GoodsSplitForm", {110, 80, 70, 24}, {{"Text", "取消"}}},
+      {"CommonButton", "GoodsSplitClose", "GoodsSplitForm", {176, 4, 20, 20}, {{"Text", "X"}}},
       {"GuiRichText", "MainBag_Money_Silver", "GoodsForm", {12, 80, 160, 20}, {}},
       {"GuiRichText", "MainBag_Money_SilverPaper", "GoodsForm", {180, 80, 160, 20}, {}},
       {"GuiRichText", "MainBag_Money_Glod", "GoodsForm", {12, 104, 160, 20}, {}},
@@ -59,7 +61,7 @@ inline const Manifest& Controls() {
        {{"TargetIsParent", "true"}, {"Duration", "0.2"}, {"Playing", "false"}}},
       {"GeStaticImage", "GoodsFormRefRect", "GoodsForm", {0, kFormH - kExtraHeight, kFormW, kExtraHeight},
        {{"Visible", "false"}}},
-      {"GeEffectImage", "BagGoodsEffect", "BagGoodsPage", {0, 0, 40, 40}, {{"Visible", "false"}}},
+      {"GeEffectImage", "BagGoodsEffect", "BagGoodsPage", {0, 0, kSlotSize, kSlotSize}, {{"Visible", "false"}}},
   };
   return controls;
 }
@@ -122,6 +124,7 @@ inline Manifest FileManifest() {
   }
   m.push_back({"GeForm", "GoodsSplitForm", "", {400, 300, 200, 112},
                {{"Visible", "false"}, {"@GamePanelType", "NormalPanel"}}});
+  m.push_back({"GeStaticImage", "Frame", "GoodsSplitForm", {0, 0, 200, 112}, {{"Image", "Frame.Panel"}}});
   detail::AddChildren(m, "GoodsSplitForm");
   return m;
 }
@@ -138,7 +141,7 @@ inline std::string PlayerText() {
   for (int i = 0; i < 20; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "Equip%02d", i);
-    m.push_back({"GeContainer", name, "winPlayerForm", {8 + (i % 5) * 46, 8 + (i / 5) * 46, 40, 40}, {}});
+    m.push_back({"GeContainer", name, "winPlayerForm", {8 + (i % 5) * 46, 8 + (i / 5) * 46, kSlotSize, kSlotSize}, {}});
   }
   return layoutmanifest::Write(m);
 }

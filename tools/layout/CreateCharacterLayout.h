@@ -93,7 +93,9 @@ inline std::string FormText() {
   look += Window(t2, "CommonButton", "btnLianXingPrev", Rect(40, 216, 48, 32), Prop(t3, "Text", "<"));
   look += Window(t2, "GeStaticText", "stLianXingMing", Rect(96, 220, 88, 24), Prop(t3, "Text", "脸型1"));
   look += Window(t2, "CommonButton", "btnLianXingNext", Rect(192, 216, 48, 32), Prop(t3, "Text", ">"));
-  look += Window(t2, "GeUICheckbox", "cbXianShiTouKui", Rect(40, 264, 24, 24));
+  // The helmet box: the skin's check box (the sample's "SampleCheck" look) and its caption.
+  look += Window(t2, "SampleCheck", "cbXianShiTouKui", Rect(40, 266, 20, 20));
+  look += Window(t2, "GeStaticText", "stXianShiTouKui", Rect(64, 264, 64, 24), Prop(t3, "Text", "显示头盔"));
   look += Window(t2, "CommonButton", "btnSelectSexNan", Rect(40, 304, 96, 36), Prop(t3, "Text", "男"));
   look += Window(t2, "CommonButton", "btnSelectSexNv", Rect(144, 304, 96, 36), Prop(t3, "Text", "女"));
   look += Prop(t2, "Anchor", "HorzRightOffset");

@@ -18,7 +18,7 @@ inline constexpr int kFormX = 262, kFormY = 60, kFormW = 500, kFormH = 560;
 // The model view and the first equipment slot, in the equipment page (which lies at 0, 40).
 inline constexpr int kPageY = 40;
 inline constexpr int kAvatarX = 150, kAvatarY = 10, kAvatarW = 200, kAvatarH = 260;
-inline constexpr int kSlotSize = 36;
+inline constexpr int kSlotSize = 42;  // 40 pixels inside the margin: icons from their own files
 inline constexpr int kTitleRows = 8;
 
 using Properties = std::vector<std::pair<std::string, std::string>>;  // "@Name": a user property

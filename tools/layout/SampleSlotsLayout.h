@@ -12,13 +12,14 @@ namespace sampleslotslayout {
 
 inline constexpr const char* kFile = "SampleSlots.fcf";
 inline constexpr const char* kForm = "SampleSlotsForm";
-inline constexpr layoutmanifest::Rect kFormRect = {246, 300, 112, 184};
-// Below the largest merged icon size, so that the icons come from the "Icons" atlas.
-inline constexpr int kSlotSize = 40;
-inline constexpr int kSlotStep = 44;
+inline constexpr layoutmanifest::Rect kFormRect = {246, 300, 112, 190};
+// 40 pixels inside the container's margin: the size at which icons are drawn from their own file,
+// which the sample writes at that size.
+inline constexpr int kSlotSize = 42;
+inline constexpr int kSlotStep = 46;
 // The first slot, in the form; the others follow kSlotStep below.
 inline constexpr layoutmanifest::Rect kSlotRect = {4, 4, kSlotSize, kSlotSize};
-inline constexpr layoutmanifest::Rect kAniRect = {4, 140, 40, 40};
+inline constexpr layoutmanifest::Rect kAniRect = {4, 146, 40, 40};
 inline constexpr int kRimOut = 2;
 
 inline layoutmanifest::Manifest Manifest() {

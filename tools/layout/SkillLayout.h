@@ -19,7 +19,7 @@ inline constexpr int kSlotX = 16, kSlotY = 5, kSlotSize = 30, kSlotStep = 31;
 // The strip: its form, its background (the full width) and its entries (the slot width).
 inline constexpr int kStripX = 412, kStripY = 640, kStripW = 200, kStripH = 48;
 inline constexpr int kStripBgY = 4, kStripBgH = 40;
-inline constexpr int kEntryW = 40, kEntryInset = 4;
+inline constexpr int kEntryW = 40, kEntryInset = 5;  // each entry's slot 28 pixels inside: the atlas' icons
 // The cast bar.
 inline constexpr int kCastX = 392, kCastY = 600, kCastW = 240, kCastH = 16;
 

@@ -101,7 +101,7 @@ inline constexpr ChildRect kNpcTalkRect = {12, 32, 376, 96};
 inline constexpr ChildRect kNpcSplitRect = {12, 130, 376, 2};
 inline constexpr ChildRect kNpcQuestListRect = {12, 136, 376, 152};
 inline constexpr int kNpcQuestRowHeight = 28;
-inline constexpr ChildRect kNpcQuestPicture = {4, 2, 24, 24};  // in a row
+inline constexpr ChildRect kNpcQuestPicture = {8, 6, 16, 16};  // in a row: the 16-pixel marks at their size
 inline constexpr ChildRect kNpcQuestTitle = {36, 2, 240, 24};
 inline constexpr ChildRect kNpcQuestState = {284, 2, 60, 24};
 inline constexpr ChildRect kNpcQuestEffect = {348, 2, 24, 24};
@@ -171,7 +171,7 @@ inline void QuestTreeControls(layoutmanifest::Manifest& m, const char* tree, con
                       {{"Image", "Frame.ButtonHover"}, hidden}});
   m.push_back(Control{"GeStaticImage", "QuestNodeLeafPushedBG", leaf, {0, 0, t.w, kQuestLogRowHeight},
                       {{"Image", "Frame.ButtonPush"}, hidden}});
-  m.push_back(Control{"GeStaticImage", "QuestNodeTraced", leaf, {4, 8, 6, 6}, {{"Image", "Common.Fx03"}, hidden}});
+  m.push_back(Control{"GeStaticImage", "QuestNodeTraced", leaf, {4, 8, 6, 6}, {{"Image", "Frame.RadioOn"}, hidden}});
   m.push_back(Control{"GeStaticText", "QuestNodeQuestLevel", leaf, {14, 2, 40, 18}, {label}});
   m.push_back(Control{"GeStaticText", "QuestNodeQuestName", leaf, {54, 2, t.w - 74, 18}, {label}});
   m.push_back(Control{"GeStaticText", "QuestNodeQuestState", leaf, {t.w - 20, 2, 18, 18}, {label, {"Text", "√"}, hidden}});
@@ -197,7 +197,7 @@ inline layoutmanifest::Manifest QuestListManifest() {
   QuestTreeControls(m, "QuestGuideList", "QuestGuidePanel");
   m.push_back(Control{"GuiRichText", "QuestGuideMap", "QuestGuidePanel", {d.x, d.y, d.w, 40}});
   Control stars{"GeStaticImage", "QuestGuideDiffiStar%d", "QuestGuidePanel", {d.x, 48, 16, 16},
-                {{"Image", "Common.Fx03"}, hidden}};
+                {{"Image", "Plates.Star"}, hidden}};
   stars.count = 5;
   stars.first = 1;
   stars.dx = 20;
@@ -286,8 +286,8 @@ inline layoutmanifest::Manifest QszInfoManifest() {
   m.push_back(Control{"GeStaticImage", "InstanceInfo_Effect", form, {136, 8, 56, 20}});
   m.push_back(Control{"GeStaticText", "InstancePoint_Point", form, {8, 32, 120, 20}, {label}});
   m.push_back(Control{"GeStaticText", "InstanceQSZInfo_Progress", form, {8, 56, 120, 20}, {label}});
-  m.push_back(Control{"GeButton", "InsranceQSZInfoShowBtn", form, {136, 88, 56, 24}, {{"Text", "展开"}}});
-  m.push_back(Control{"GeButton", "InsranceQSZInfoHideBtn", form, {136, 88, 56, 24}, {{"Text", "收起"}, {"Visible", "false"}}});
+  m.push_back(Control{"CommonButton", "InsranceQSZInfoShowBtn", form, {136, 88, 56, 24}, {{"Text", "展开"}}});
+  m.push_back(Control{"CommonButton", "InsranceQSZInfoHideBtn", form, {136, 88, 56, 24}, {{"Text", "收起"}, {"Visible", "false"}}});
   m.push_back(Control{"GeStaticImage", "Pad_QSZ", form, {8, 80, 120, 32}, {{"Visible", "false"}}});
   return m;
 }
@@ -355,7 +355,7 @@ inline layoutmanifest::Manifest TowerManifest() {
                          : name.find("Next") != std::string::npos ? "下一层"
                          : name.find("ReChallenge") != std::string::npos ? "再次挑战"
                                                                           : "离开";
-      m.push_back(Control{"GeButton", button, l.form, {x, l.h - 36, 88, 28}, {{"Text", text}}});
+      m.push_back(Control{"CommonButton", button, l.form, {x, l.h - 36, 88, 28}, {{"Text", text}}});
       x += 96;
     }
   }

@@ -29,18 +29,32 @@ constexpr DepthEffect kDepthEffects[] = {
     {"Avatar_Render_Shader_DepthPass", true, false},   {"Avatar_Render_Shader_DepthPass_Alpha", true, true},
 };
 
-// The actors' highlight effects: the actor painted in "HighLighColor" for the outline's post
-// effect. The focus actor's seen-through pair ("TransparentActor", "Skin_TransparentActor") is not
-// in the sample: a greater-depth pass also shows the actor's own body through what it holds before
-// it, which tinted the main player in every world frame.
+// The actors' swapped effects: the highlight pass paints the actor in "HighLighColor" for the
+// outline's post effect; the focus actor's seen-through pass ("TransparentActor",
+// "Skin_TransparentActor") shows it faintly where the world stands before it. That pass tests for a
+// greater depth with every vertex moved kSeenThroughOffset units along its ray towards the eye
+// (which leaves its place on the screen as it is): the actor's own arms, weapon and the like, nearer
+// to it than that, never pass, so only the world's models and ground show it through.
+// The sample writes only the highlight pair (kActorEffects): while the seen-through pair is in the
+// sample, the focus actor's buff tint never shows, even with a pass that draws nothing and sets no
+// state, so the fault lies in swapping the actor's materials for the pass, not in the pass.
 struct ActorEffect {
   const char* name;
   bool skinned;
+  bool seenThrough = false;
 };
 constexpr ActorEffect kActorEffects[] = {
     {"HighLightActor", false},
     {"Skin_HighLightActor", true},
 };
+constexpr ActorEffect kSeenThroughEffects[] = {
+    {"TransparentActor", false, true},
+    {"Skin_TransparentActor", true, true},
+};
+// The focus actor's opacity behind what hides it, and how far before it a hiding surface stands at
+// least (the characters are 178 units tall and about 50 deep).
+constexpr float kSeenThroughAlpha = 0.35f;
+constexpr float kSeenThroughOffset = 80.0f;
 
 // Bones a skinned draw takes at most (the partitions' limit).
 constexpr int kSkinBones = 20;
@@ -230,8 +244,66 @@ inline std::string DepthEffectSource(const DepthEffect& effect) {
                                   "    AlphaBlendEnable = false;\n    ZEnable = true;\n    ZWriteEnable = true;\n");
 }
 
-// Effect source of an actor's highlight pass: the actor in the highlight's flat colour.
+// Effect source of the focus actor's seen-through pass: the actor's base map lit by the sun, faint,
+// drawn only where something at least kSeenThroughOffset before it hides it; depth left unwritten.
+inline std::string SeenThroughEffectSource(const ActorEffect& effect) {
+  const std::string bones = std::to_string(kSkinBones);
+  std::string text = "// The focus actor seen through what stands before it: faint, lit by the sun.\n"
+                     "float4x4 ViewProj : VIEWPROJECTION;\n"
+                     "float4 Eye : EyePos;\n"
+                     "float3 SunLightDir : GLOBAL = " + Vector3(kSunDirection) + ";\n"
+                     "float3 SunColor : GLOBAL = " + Vector3(kSunColor) + ";\n"
+                     "float3 SunAmbient : GLOBAL = " + Vector3(kSunAmbient) + ";\n" +
+                     BaseMapDeclaration() +
+                     "struct VSOut { float4 pos : POSITION; float2 uv : TEXCOORD0; float3 normal : TEXCOORD1; };\n\n";
+  if (effect.skinned) {
+    text += "float4x3 Bones[" + bones + "] : BoneMatrix3;\n"
+            "float4x4 SkinWorld : SkinWorld;\n"
+            "VSOut SeenThroughVS(float4 pos : POSITION, float3 weights : BLENDWEIGHT, float4 indices : BLENDINDICES,\n"
+            "                    float3 normal : NORMAL, float2 uv : TEXCOORD0) {\n"
+            "  float last = 1.0 - weights.x - weights.y - weights.z;\n"
+            "  float4x3 blend = Bones[(int)indices.x] * weights.x + Bones[(int)indices.y] * weights.y +\n"
+            "                   Bones[(int)indices.z] * weights.z + Bones[(int)indices.w] * last;\n"
+            "  float3 world = mul(float4(mul(float4(pos.xyz, 1.0), blend), 1.0), SkinWorld).xyz;\n"
+            "  float3 n = normalize(mul(mul(normal, (float3x3)blend), (float3x3)SkinWorld));\n";
+  } else {
+    text += "float4x4 World : WORLD;\n"
+            "VSOut SeenThroughVS(float4 pos : POSITION, float3 normal : NORMAL, float2 uv : TEXCOORD0) {\n"
+            "  float3 world = mul(pos, World).xyz;\n"
+            "  float3 n = normalize(mul(normal, (float3x3)World));\n";
+  }
+  text += "  VSOut o;\n"
+          "  float3 toEye = Eye.xyz - world;\n"
+          "  float far = length(toEye);\n"
+          "  world += toEye * (min(" + std::to_string(kSeenThroughOffset) + ", 0.5 * far) / max(far, 0.001));\n"
+          "  o.pos = mul(float4(world, 1.0), ViewProj);\n"
+          "  o.uv = uv;\n"
+          "  o.normal = n;\n"
+          "  return o;\n"
+          "}\n"
+          "\nfloat4 SeenThroughPS(VSOut i) : COLOR0 {\n"
+          "  float facing = saturate(dot(normalize(i.normal), -normalize(SunLightDir)));\n"
+          "  float3 light = saturate(SunAmbient + SunColor * facing);\n"
+          "  return float4(tex2D(BaseSampler, i.uv).rgb * light, " + std::to_string(kSeenThroughAlpha) + ");\n"
+          "}\n"
+          "\ntechnique " + std::string(effect.name) + " {\n"
+          "  pass P0 {\n"
+          "    VertexShader = compile vs_2_0 SeenThroughVS();\n"
+          "    PixelShader = compile ps_2_0 SeenThroughPS();\n"
+          "    AlphaBlendEnable = true;\n"
+          "    SrcBlend = SrcAlpha;\n"
+          "    DestBlend = InvSrcAlpha;\n"
+          "    ZFunc = Greater;\n"
+          "    ZWriteEnable = false;\n"
+          "  }\n"
+          "}\n";
+  return text;
+}
+
+// Effect source of an actor's highlight pass: the actor in the highlight's flat colour (or the
+// seen-through pass, SeenThroughEffectSource).
 inline std::string ActorEffectSource(const ActorEffect& effect) {
+  if (effect.seenThrough) return SeenThroughEffectSource(effect);
   return "// Highlighted actors: the actor in the highlight's colour.\n" + PositionStage(effect.skinned) +
          "float4 HighLighColor : GLOBAL = {0.7, 0.7, 0.5, 0.0};\n"
          "\nfloat4 HighlightPS(VSOut i) : COLOR0 {\n"

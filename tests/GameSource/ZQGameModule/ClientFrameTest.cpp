@@ -1193,7 +1193,9 @@ bool NearRgb(uint32_t a, uint32_t b) {
 // "Frame.Panel" over the black clear colour) drawn alone for each kind: its buttons (100 x 36, the
 // skin's normal button, corners at their own size) where the kind shows them, the panel's centre
 // where it hides them. The loading bar ("winLoading.fcf": the bar at (112, 680), 800 x 24, the
-// skin's gold fill over its bar back) at 40 % fills 40 % of its width.
+// skin's gold fill over its bar back) at 40 % fills 40 % of its width, and its fill's first and
+// last rows and columns show what linear filtering makes of the fill's own texels there: nothing of
+// the skin's images beside it reaches in.
 TEST(UIManagerDrawTest, BoxButtonsAndTheLoadingBarShowThroughTheGlBackend) {
   pt::D3D9DrawNewDevices(1);
   RunSampleClient([](GeApplicationImpl&) {
@@ -1277,6 +1279,19 @@ TEST(UIManagerDrawTest, BoxButtonsAndTheLoadingBarShowThroughTheGlBackend) {
     EXPECT_NEAR(filled, kBarW * 40 / 100, 16) << std::hex << Rgb(shot, kBarX + 100, kBarMiddle) << " " << gold << " " << gold2;
     for (int x = kBarX + 8; x < kBarX + filled - 8; ++x)
       ASSERT_TRUE(isGold(Rgb(shot, x, kBarMiddle))) << "from the left: " << x << ": " << std::hex << Rgb(shot, x, kBarMiddle);
+    // The fill's edges: its left two columns in every row, its top and bottom rows along it.
+    constexpr int kBarY = 680, kBarH = 24;
+    int edgeWrong = 0;
+    const auto edge = [&](int x, int y) {
+      const uint32_t want = Stretched(kExpBar, kBarW, kBarH, x - kBarX, y - kBarY) & 0xFFFFFF;
+      if (NearRgb(Rgb(shot, x, y), want)) return;
+      if (++edgeWrong <= 4) ADD_FAILURE() << "fill edge at " << x << "," << y << ": " << std::hex << Rgb(shot, x, y) << " for " << want;
+    };
+    for (int y = kBarY; y < kBarY + kBarH; ++y)
+      for (int x = kBarX; x < kBarX + 2; ++x) edge(x, y);
+    for (int x = kBarX; x < kBarX + filled - 2; x += 7)
+      for (int y : {kBarY, kBarY + kBarH - 1}) edge(x, y);
+    EXPECT_EQ(edgeWrong, 0);
     ZQUIManager::DestroyLoadingBar();
     EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
   });

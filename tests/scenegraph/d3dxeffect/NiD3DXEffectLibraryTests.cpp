@@ -13,6 +13,8 @@
 #include "scenegraph/core/geometry/NiTriShapeData.h"
 #include "scenegraph/core/object/NiExtraDataKinds.h"
 #include "scenegraph/core/render/NiShaderFactory.h"
+#include "scenegraph/core/render/NiTexturingProperty.h"
+#include "scenegraph/core/render/NiTexture.h"
 #include "scenegraph/core/scene/NiNode.h"
 #include "scenegraph/d3dxeffect/NiD3DXEffectFile.h"
 #include "scenegraph/d3dxeffect/NiD3DXEffectLoader.h"
@@ -24,6 +26,7 @@
 #include "scenegraph/material/NiSingleShaderMaterial.h"
 #include "tests/scenegraph/d3dxeffect/EffectTestSupport.h"
 #include "tests/scenegraph/dx9/renderer/DX9RendererFixture.h"
+#include "tools/nif/ModelEffectWriter.h"
 
 namespace effect_library_test {
 
@@ -101,6 +104,19 @@ protected:
     }
     library_->SetRenderer(renderer);
     return library_;
+  }
+
+  // The shader system as the game starts it (its Direct3D 9 factory the current one) and a 64 x 64
+  // renderer drawing through the backend; null when it cannot be made.
+  NiDX9Renderer* StartDrawing() {
+    factory_ = nullptr;
+    NiD3DShaderSystem::Startup();
+    NiShaderFactory::SetErrorCallback(&effecttest::RecordReport);
+    pt::D3D9DrawNewDevices(1);
+    NiDX9Renderer* r =
+        CreateRenderer(64, 64, 0x60, 0, NiDX9Renderer::DEVDESC_HAL_HWVERTEX, 0, NiDX9Renderer::FBMODE_LOCKABLE);
+    pt::D3D9DrawNewDevices(0);
+    return r;
   }
 
   NiD3DXEffectShader* Shader(const char* name, uint32_t implementation) {
@@ -440,31 +456,27 @@ TEST_F(EffectLibraryTest, TimeEffectsMarkTheGeometryAndItsAncestorsForSelectiveU
   EXPECT_EQ(time->GetValue(), 3.0f);
 }
 
+// What a drawing test started, stopped in order: the renderer (and with it the factory's shaders and
+// libraries) before the shader system, then the global constants the test registered.
+struct StopDrawing {
+  NiPointer<NiDX9Renderer>& renderer;
+  std::vector<const char*> globals;
+  ~StopDrawing() {
+    renderer = nullptr;
+    NiD3DShaderSystem::Shutdown();
+    for (const char* name : globals) NiShaderFactory::ReleaseGlobalConstant(name);
+  }
+};
+
 // Two passes drawn by the OpenGL backend: the first writes the geometry's Tint attribute, the
 // second adds the global Boost over it; the clear colour stays around the quad. The shader comes
 // the way the game gets it: by name from the Direct3D 9 factory holding the library.
 TEST_F(EffectLibraryTest, AnEffectDrawsItsPassesIntoTheFrame) {
-  // The shader system as the game starts it: its Direct3D 9 factory is the current one.
-  factory_ = nullptr;
-  NiD3DShaderSystem::Startup();
-  NiDX9Renderer* r = nullptr;
-  // The renderer (and with it the factory's shaders and libraries) goes before the shader system
-  // and the effects stop.
-  struct Stop {
-    NiPointer<NiDX9Renderer>& renderer;
-    ~Stop() {
-      renderer = nullptr;
-      NiD3DShaderSystem::Shutdown();
-      NiShaderFactory::ReleaseGlobalConstant("Boost");
-    }
-  } stop{renderer_};
+  StopDrawing stop{renderer_, {"Boost"}};
+  NiDX9Renderer* r = StartDrawing();
   NiShaderFactory* factory = NiShaderFactory::GetInstance();
   ASSERT_NE(factory, nullptr);
   ASSERT_EQ(factory, NiDX9ShaderFactory::Get());
-  NiShaderFactory::SetErrorCallback(&effecttest::RecordReport);
-  pt::D3D9DrawNewDevices(1);
-  r = CreateRenderer(64, 64, 0x60, 0, NiDX9Renderer::DEVDESC_HAL_HWVERTEX, 0, NiDX9Renderer::FBMODE_LOCKABLE);
-  pt::D3D9DrawNewDevices(0);
   ASSERT_NE(r, nullptr);
   if (!pt::D3D9Drawing(r->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
 
@@ -546,6 +558,142 @@ TEST_F(EffectLibraryTest, AnEffectDrawsItsPassesIntoTheFrame) {
     }
   }
   EXPECT_GT(checked, 3000u);
+  EXPECT_EQ(pt::D3D9BackendLog(), std::vector<std::string>{});
+  EXPECT_TRUE(Reports().empty()) << Reports()[0];
+}
+
+}  // namespace effect_library_test
+
+namespace effect_library_test {
+
+// The seen-through pass for the focus actor ("TransparentActor", as the sample's effect writer writes it)
+// drawn by the OpenGL backend after the world and the actor's own nearer parts: a wall 200 units
+// before the actor's body and an arm 30 units before it, both opaque and writing depth. The body's
+// pass shows it faintly (its lit texture at the pass's opacity over the wall) where the wall hides
+// it, and nowhere else: not through its own arm, which stands nearer to it than the pass's depth
+// offset, and not where nothing hides it.
+TEST_F(EffectLibraryTest, TheSeenThroughPassShowsTheActorBehindTheWorldButNotBehindItsOwnArm) {
+  StopDrawing stop{renderer_, {"SunLightDir", "SunColor", "SunAmbient"}};
+  NiDX9Renderer* r = StartDrawing();
+  NiShaderFactory* factory = NiShaderFactory::GetInstance();
+  ASSERT_NE(factory, nullptr);
+  ASSERT_NE(r, nullptr);
+  if (!pt::D3D9Drawing(r->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+
+  // The sun travels away from the camera, so a face turned to the camera is fully lit:
+  // ambient + sun, each channel at most 1.
+  const float sunDirection[] = {0, 0, 1, 0}, sunColor[] = {0.5f, 0.25f, 0.5f, 0}, sunAmbient[] = {0.25f, 0.25f, 0.125f, 0};
+  ASSERT_TRUE(NiShaderFactory::RegisterGlobalConstant("SunLightDir", 7, 12, sunDirection));
+  ASSERT_TRUE(NiShaderFactory::RegisterGlobalConstant("SunColor", 7, 12, sunColor));
+  ASSERT_TRUE(NiShaderFactory::RegisterGlobalConstant("SunAmbient", 7, 12, sunAmbient));
+  const char* const plain =
+      "float4x4 WorldViewProj : WORLDVIEWPROJECTION;\n"
+      "float4 Tint = {0, 0, 0, 1};\n"
+      "float4 VS(float4 p : POSITION) : POSITION { return mul(p, WorldViewProj); }\n"
+      "float4 PS() : COLOR0 { return Tint; }\n"
+      "technique Plain { pass P0 { CullMode = NONE; AlphaBlendEnable = false; ZEnable = true; ZWriteEnable = true;\n"
+      "  ZFunc = LessEqual; VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }\n";
+  const modelfx::ActorEffect seen = modelfx::kSeenThroughEffects[0];
+  ASSERT_TRUE(seen.seenThrough && !seen.skinned);
+  factory->InsertLibrary(Library(r, {Write("plain.fx", plain), Write("seen.fx", modelfx::ActorEffectSource(seen))}));
+
+  // A quad facing the camera at depth z over [x0, x1] x [y0, y1].
+  const auto quad = [](float x0, float x1, float y0, float y1, float z) {
+    auto* points = NiAlloc<GePoint3>(4);
+    points[0] = GePoint3{x0, y0, z};
+    points[1] = GePoint3{x1, y0, z};
+    points[2] = GePoint3{x0, y1, z};
+    points[3] = GePoint3{x1, y1, z};
+    auto* normals = NiAlloc<GePoint3>(4);
+    auto* uv = NiAlloc<NiTexCoord>(4);
+    for (int i = 0; i < 4; ++i) normals[i] = GePoint3{0, 0, -1}, uv[i] = NiTexCoord{float(i % 2), float(i / 2)};
+    auto* triangles = NiAlloc<uint16_t>(6);
+    const uint16_t list[] = {0, 1, 2, 2, 1, 3};
+    for (int i = 0; i < 6; ++i) triangles[i] = list[i];
+    NiPointer<NiTriShape> shape = new NiTriShape(new NiTriShapeData(4, points, normals, nullptr, uv, 1, 0, 2, triangles));
+    shape->SetWorldBound(NiBoundSphere(GePoint3{(x0 + x1) / 2, (y0 + y1) / 2, z}, std::fabs(x1 - x0) + std::fabs(y1 - y0)));
+    return shape;
+  };
+  const auto tinted = [](NiTriShape* shape, const float* tint) {
+    EXPECT_TRUE(shape->AddExtraData("Tint", new NiFloatsExtraData(4, tint)));
+    EXPECT_TRUE(shape->ApplyMaterial(NiSingleShaderMaterial::GetOrCreateByName("Plain", false)));
+    shape->UpdateProperties();
+    shape->Update(0.0f);
+  };
+  // The camera at the origin looks along +z with a 90-degree view: at depth z the screen spans
+  // x and y from -z to z, 64 pixels across.
+  const float wallTint[] = {0.25f, 0.5f, 0.25f, 1}, armTint[] = {0.75f, 0.25f, 0.25f, 1};
+  NiPointer<NiTriShape> wall = quad(0, 400, -400, 400, 300);  // the right half of the screen
+  NiPointer<NiTriShape> arm = quad(-250, -125, -40, 40, 470);  // columns 15 to 23, rows 29 to 35
+  NiPointer<NiTriShape> body = quad(-300, 300, -150, 150, 500);  // columns 13 to 51, rows 22 to 42
+  tinted(wall, wallTint);
+  tinted(arm, armTint);
+  const uint8_t texel[] = {0x40, 0xC0, 0xF0};  // R, G, B of the body's texture
+  NiPointer<NiPixelData> pixels = new NiPixelData(2, 2, NiPixelFormatDesc::BGRA8888);
+  for (uint32_t i = 0; i < 4; ++i) {
+    uint8_t* t = pixels->GetPixels() + 4 * i;
+    t[0] = texel[2], t[1] = texel[1], t[2] = texel[0], t[3] = 255;
+  }
+  auto* map = new NiTexturingProperty::Map;
+  map->SetTexture(NiSourceTexture::Create(pixels));
+  auto* texturing = new NiTexturingProperty;
+  texturing->SetMap(NiTexturingProperty::BASE_INDEX, map);
+  body->AddProperty(texturing);
+  ASSERT_TRUE(body->ApplyMaterial(NiSingleShaderMaterial::GetOrCreateByName(seen.name, false)));
+  body->UpdateProperties();
+  body->Update(0.0f);
+
+  ASSERT_TRUE(r->BeginOnScreenFrame());
+  r->SetBackgroundColor(NiColorA{0, 0, 0, 1});
+  ASSERT_TRUE(r->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+  r->SetCameraData(GePoint3{0, 0, 0}, GePoint3{0, 0, 1}, GePoint3{0, 1, 0}, GePoint3{1, 0, 0},
+                   NiFrustum(-1, 1, 1, -1, 1, 10000, false), NiViewport());
+  wall->RenderImmediate(r);
+  arm->RenderImmediate(r);
+  body->RenderImmediate(r);
+  ASSERT_TRUE(r->EndUsingRenderTargetGroup());
+  ASSERT_TRUE(r->EndOnScreenFrame());
+  ASSERT_TRUE(r->DisplayOnScreenFrame());
+  EXPECT_EQ(pt::D3D9DrawCount(r->GetD3DDevice()), 3u) << pt::DebugOutput();
+  NiPixelDataPtr shot = r->TakeScreenShot(nullptr, nullptr);
+  ASSERT_NE(shot, nullptr);
+  ASSERT_EQ(shot->GetWidth(), 64u);
+
+  const float a = modelfx::kSeenThroughAlpha;
+  float lit[3], throughWall[3];
+  for (int c = 0; c < 3; ++c) {
+    lit[c] = std::min(1.0f, sunAmbient[c] + sunColor[c]) * texel[c] / 255.0f;
+    throughWall[c] = lit[c] * a + wallTint[c] * (1 - a);
+  }
+  const float black[] = {0, 0, 0};
+  const float* wallOnly = wallTint;
+  // Pixels well inside each area: the wall over the body, the wall alone, the arm, the body seen
+  // by nothing before it, and the clear colour.
+  struct Area {
+    const char* what;
+    int x0, x1, y0, y1;
+    const float* want;
+  };
+  const Area areas[] = {{"the body behind the wall", 34, 49, 24, 40, throughWall},
+                        {"the wall alone", 34, 62, 2, 20, wallOnly},
+                        {"the arm before the body", 17, 22, 30, 34, armTint},
+                        {"the body hidden by nothing", 15, 30, 24, 27, black},
+                        {"the clear colour", 2, 10, 2, 60, black}};
+  for (const Area& area : areas) {
+    SCOPED_TRACE(area.what);
+    int wrong = 0;
+    for (int y = area.y0; y <= area.y1; ++y)
+      for (int x = area.x0; x <= area.x1; ++x) {
+        const uint8_t* p = shot->GetPixels() + (size_t(y) * 64 + size_t(x)) * 4;  // B, G, R, X
+        for (int c = 0; c < 3; ++c)
+          if (std::abs(int(p[2 - c]) - area.want[c] * 255.0f) > 3.0f) {
+            if (++wrong <= 3)
+              ADD_FAILURE() << x << "," << y << ": " << int(p[2]) << "," << int(p[1]) << "," << int(p[0]);
+            break;
+          }
+      }
+    EXPECT_EQ(wrong, 0);
+  }
   EXPECT_EQ(pt::D3D9BackendLog(), std::vector<std::string>{});
   EXPECT_TRUE(Reports().empty()) << Reports()[0];
 }

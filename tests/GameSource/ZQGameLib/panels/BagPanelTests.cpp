@@ -23,6 +23,7 @@
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
 #include "tests/support/EngineMemory.h"
 #include "tests/support/ItemProWriter.h"
+#include "tests/support/LayoutFixture.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/TestMainPlayerId.h"
 #include "tools/layout/BagLayout.h"
@@ -88,7 +89,7 @@ protected:
     bag = new GeBagInfoData;
     store.Add(6, kPlayer, bag);
     money = GetOrCreateMainPlayerData(kPlayer);
-    PutLayout(baglayout::kFile, baglayout::Text());
+    PutLayout(baglayout::kFile, layoutmanifest::Write(WithPlainButtons(baglayout::FileManifest())));
     PutLayout("winPlayer.fcf", baglayout::PlayerText());
   }
   void TearDown() override {
@@ -157,11 +158,12 @@ TEST_F(BagPanelTest, FindsItsControlsAndSlotsInTheSampleLayout) {
 TEST_F(BagPanelTest, EachMissingControlIsNamedAndThePanelGoesOn) {
   for (const baglayout::Control& c : baglayout::Controls()) {
     if (std::string(c.name) == "GoodsForm") continue;  // the layout's form itself
-    std::string text = baglayout::Text();
-    const std::string from = std::string(c.type) + " " + c.name + "\n";
+    std::string text = layoutmanifest::Write(WithPlainButtons(baglayout::FileManifest()));
+    const std::string type = c.type == "CommonButton" ? "GeButton" : c.type;
+    const std::string from = type + " " + c.name + "\n";
     const size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos) << c.name;
-    text.replace(at, from.size(), std::string(c.type) + " Renamed" + c.name + "\n");
+    text.replace(at, from.size(), type + " Renamed" + c.name + "\n");
     PutLayout(baglayout::kFile, text);
     pt::ClearMessageBoxes();
     layer.reset();

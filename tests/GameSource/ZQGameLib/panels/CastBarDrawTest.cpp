@@ -1,6 +1,7 @@
 // The cast bar through the OpenGL drawing backend over the sample imageset "UIRes_V50"
-// (data/sample's file, on the sample recital swatches): at 40 % its blue bar fills 40 % of the
-// window, green once complete, red when broken, and half the colour half through its fade.
+// (data/sample's file, on the sample's skin texture): at 40 % its blue bar fills 40 % of the window
+// over the dark back, green once complete, red when broken, and half the colour over the lit back
+// half through its fade. The colours are the skin's texels as the bar's rows stretch them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,7 +17,8 @@
 #include "engine/screen/GeScreenQuads.h"
 #include "tests/support/UIInputSupport.h"
 #include "tests/ui/widgets/WidgetDrawSupport.h"
-#include "tools/image/SampleRecitalImages.h"
+#include "tests/support/TgaPicture.h"
+#include "tools/image/SampleFrameImages.h"
 #include "ui/widgets/GeProgress.h"
 #include "ui/widgets/GeWidgetFactories.h"
 
@@ -24,7 +26,7 @@ namespace castbardraw {
 namespace {
 
 namespace pt = platform::test;
-namespace sr = samplerecital;
+namespace sf = sampleframe;
 
 class CastBarDrawTest : public widgetdraw::WidgetDrawFixture {};
 
@@ -51,14 +53,13 @@ TEST_F(CastBarDrawTest, FillsItsShareInBlueThenTurnsGreenOrRedAndFades) {
   const std::string imageset((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(imageset.empty());
   MemoryFileSource& files = *MemoryFileSource::Mounted();
-  files.Put("Data\\Config\\ImagesetInfo.fcf", "T\n{\nName = ui\\recital.tga\nW = 160\nH = 16\n}\n");
+  files.Put("Data\\Config\\ImagesetInfo.fcf", "T\n{\nName = ui\\frame.tga\nW = " + std::to_string(sf::kWidth) +
+                                                 "\nH = " + std::to_string(sf::kHeight) + "\n}\n");
   files.Put("Data\\Config\\DefaultImgInfo.fcf", "F\n{\nName = ui\nW = 32\nH = 32\n}\n");
   // The bar's two spellings of the set's name (the game's files fold case on disk).
   files.Put("UI\\Config\\Imageset\\UIRes_V50.fcf", imageset);
   files.Put("UI\\Config\\Imageset\\UIres_V50.fcf", imageset);
-  std::vector<uint32_t> swatches;
-  for (int x = 0; x < sr::kWidth; x += 32) swatches.push_back(sr::Texel(x, 0));
-  files.Put("UI\\Imageset\\ui\\recital.tga", widgetdraw::SwatchTga(swatches.data(), int(swatches.size())));
+  files.Put("UI\\Imageset\\ui\\frame.tga", TgaPicture(sf::kWidth, sf::kHeight, [](int x, int y) { return sf::Texel(x, y); }));
   GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
   screen->UpdateScreenRect();
   ASSERT_TRUE(screen->GetSizeTables()->Load());
@@ -80,29 +81,34 @@ TEST_F(CastBarDrawTest, FillsItsShareInBlueThenTurnsGreenOrRedAndFades) {
     for (int x = kX; x < kX + kW; ++x) n += widgetdraw::Near(shot.At(x, row), colour) ? 1 : 0;
     return n;
   };
+  // A fill's colour in the middle row; the backs' flat centres (the two outer columns at each end
+  // are their rims).
+  const auto fill = [&](const sf::Image& img) { return sf::Stretched(img, kW, kH, kW / 2, kH / 2); };
+  const uint32_t blue = fill(sf::kCastBlue), green = fill(sf::kCastGreen), red = fill(sf::kCastRed);
+  constexpr int kRims = 2;
   ScreenShot shot;
   bar.Start(1.0f, 0, 1, 0);
   bar.Update(0.4f);
   ASSERT_TRUE(Shoot(window, shot));
   EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
-  EXPECT_NEAR(count(shot, sr::kBarBlue), 0.4 * kW, 2.0);
-  EXPECT_NEAR(count(shot, sr::kBgNormal), 0.6 * kW, 2.0);
-  EXPECT_TRUE(widgetdraw::Near(shot.At(kX + 2, row), sr::kBarBlue));
+  EXPECT_NEAR(count(shot, blue), 0.4 * kW, 2.0);
+  EXPECT_NEAR(count(shot, sf::kCastBackCentre), 0.6 * kW - kRims, 2.0);
+  EXPECT_TRUE(widgetdraw::Near(shot.At(kX, row), blue)) << "the fill from the bar's first column";
 
   bar.Complete(1, 0);
   ASSERT_TRUE(Shoot(window, shot));
-  EXPECT_NEAR(count(shot, sr::kBarGreen), kW, 2.0);
+  EXPECT_NEAR(count(shot, green), kW, 2.0);
 
   bar.Update(1.0f);  // the result shown for a second, then half through the fade
   bar.Update(0.5f);
   ASSERT_TRUE(Shoot(window, shot));
-  EXPECT_NEAR(count(shot, Faded(sr::kBarGreen, sr::kBgLight, 0.5f)), kW, 2.0);
+  EXPECT_NEAR(count(shot, Faded(green, sf::kCastLightCentre, 0.5f)), kW - 2 * kRims, 2.0);
 
   bar.Start(1.0f, 0, 2, 0);
   bar.Update(0.3f);
   bar.Interrupt(2, 0);
   ASSERT_TRUE(Shoot(window, shot));
-  EXPECT_NEAR(count(shot, sr::kBarRed), kW, 2.0);
+  EXPECT_NEAR(count(shot, red), kW, 2.0);
 }
 
 }  // namespace

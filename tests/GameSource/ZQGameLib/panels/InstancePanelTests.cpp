@@ -13,8 +13,12 @@ namespace {
 
 using panelharness::PanelHarness;
 
-LayoutFixture TowerLayout() { return LayoutFixture(worldlayouts::kTowerDialogs[0].file, worldlayouts::TowerManifest()); }
-LayoutFixture QszLayout() { return LayoutFixture(worldlayouts::kQszInfo.file, worldlayouts::QszInfoManifest()); }
+LayoutFixture TowerLayout() {
+  return LayoutFixture::WithPlainButtons(worldlayouts::kTowerDialogs[0].file, worldlayouts::TowerManifest());
+}
+LayoutFixture QszLayout() {
+  return LayoutFixture::WithPlainButtons(worldlayouts::kQszInfo.file, worldlayouts::QszInfoManifest());
+}
 
 std::string TextOf(PanelHarness& h, const char* name) {
   GeWindow* w = h.Find(name);

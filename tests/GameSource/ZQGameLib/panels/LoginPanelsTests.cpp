@@ -279,12 +279,13 @@ TEST_F(LoginPanelsTest, WithoutAConnectionTheLoginLayerShowsBox49WhoseOkQuits) {
   SetCurrentUILayer(nullptr);
 }
 
-// The creation layer builds its panel from the sample's "CreateCharacter.fcf" (its buttons stood in
-// by plain ones), which holds every control the panel looks up; the finish, turn and hover windows
+// The creation layer builds its panel from the sample's "CreateCharacter.fcf" (its buttons and its
+// check box stood in by plain ones), which holds every control the panel looks up; the finish, turn and hover windows
 // wait hidden, and the career descriptions hold their "Attrib" and "Video".
 TEST_F(LoginPanelsTest, TheCreationLayerLoadsTheSampleCreationLayout) {
   std::string text = createlayout::FormText();
   for (size_t at = 0; (at = text.find("CommonButton ", at)) != std::string::npos;) text.replace(at, 12, "GeUIButton");
+  for (size_t at = 0; (at = text.find("SampleCheck ", at)) != std::string::npos;) text.replace(at, 11, "GeCheckbox");
   PutLayout(createlayout::kFile, text);
   ZQUILayer_CreateCharacter layer;
   SetCurrentUILayer(&layer);
@@ -645,6 +646,7 @@ protected:
     ASSERT_TRUE(ui->recorder->Define("GetPlayerHeadIcon", "'Panels.HudFrame'"));
     std::string text = createlayout::FormText();
     for (size_t at = 0; (at = text.find("CommonButton ", at)) != std::string::npos;) text.replace(at, 12, "GeUIButton");
+    for (size_t at = 0; (at = text.find("SampleCheck ", at)) != std::string::npos;) text.replace(at, 11, "GeCheckbox");
     PutLayout(createlayout::kFile, text);
     creation = std::make_unique<ZQUILayer_CreateCharacter>();
     SetCurrentUILayer(creation.get());

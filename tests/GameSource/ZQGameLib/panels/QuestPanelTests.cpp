@@ -27,14 +27,12 @@ namespace {
 
 using panelharness::PanelHarness;
 
-// The layouts with plain buttons (the harness registers no look for "CommonButton").
-LayoutFixture Plain(const char* file, layoutmanifest::Manifest m) {
-  for (layoutmanifest::Control& c : m)
-    if (c.type == "CommonButton") c.type = "GeButton";
-  return LayoutFixture(file, std::move(m));
+LayoutFixture QuestLayout() {
+  return LayoutFixture::WithPlainButtons(worldlayouts::kQuestDialog.file, worldlayouts::QuestManifest());
 }
-LayoutFixture QuestLayout() { return Plain(worldlayouts::kQuestDialog.file, worldlayouts::QuestManifest()); }
-LayoutFixture QuestListLayout() { return Plain(worldlayouts::kQuestList.file, worldlayouts::QuestListManifest()); }
+LayoutFixture QuestListLayout() {
+  return LayoutFixture::WithPlainButtons(worldlayouts::kQuestList.file, worldlayouts::QuestListManifest());
+}
 
 // The game as the panels see it: boxes numbered from 100, panel switches, tracked NPCs; the log
 // count and trace buttons reach the log.

@@ -323,7 +323,8 @@ TEST_F(SkillBarTest, BagGoodsNeedAGoodsRecordThatAllowsShortcuts) {
   Open();
   ZQUIPanelGoods::SetEnv({});
   // The bag panel over its sample layout.
-  MemoryFileSource::Mounted()->Put(std::string("UI\\Layout\\") + baglayout::kFile, baglayout::Text());
+  MemoryFileSource::Mounted()->Put(std::string("UI\\Layout\\") + baglayout::kFile,
+                                   layoutmanifest::Write(WithPlainButtons(baglayout::FileManifest())));
   auto* goods = new ZQUIPanelGoods;
   goods->SetLayout(baglayout::kFile);
   ASSERT_TRUE(h.Layer().AddPanel(goods));
