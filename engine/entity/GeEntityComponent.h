@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/entity/GeEntity.h"
+#include "engine/entity/GeEntityNames.h"
 #include "engine/entity/SwooshTrail.h"
 #include "scenegraph/core/scene/NiAVObject.h"
 #include "scenegraph/core/system/NiGlobalStringTable.h"
@@ -52,10 +53,10 @@ public:
 private:
   std::vector<std::unique_ptr<SwooshTrail>> m_trails;
   int32_t m_updates = 0;
-  NiInternedString m_durationName{"duration"};
-  NiInternedString m_blendModeName{"blendmode"};
-  NiInternedString m_textureNameUpper{"textureName"};
-  NiInternedString m_textureNameLower{"texturename"};
+  NiInternedString m_durationName{GetEntityName(GeEntityName::Duration)};
+  NiInternedString m_blendModeName{GetEntityName(GeEntityName::BlendMode)};
+  NiInternedString m_textureNameUpper{GetEntityName(GeEntityName::TextureNameUpper)};
+  NiInternedString m_textureNameLower{GetEntityName(GeEntityName::TextureNameLower)};
   uint8_t m_depthTest = 1;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/entity/GeEntity.h"
+#include "engine/entity/GeEntityNames.h"
 #include "engine/util/TSingleton.h"
 #include "scenegraph/core/system/NiGlobalStringTable.h"
 
@@ -71,11 +72,13 @@ public:
 
   GeAssetFactory* GetAssetFactory() const { return m_factory; }
   ActorInfoMgr& GetActorInfo() { return m_actors; }
+  const NiInternedString& GetName(GeEntityName name) const { return m_names[size_t(name)]; }
 
 protected:
+  GeEntityModule();
   GeAssetFactory* m_factory = nullptr;
   ActorInfoMgr m_actors;
-  NiInternedString m_effectLODName{"EffectLODLevel"};
+  NiInternedString m_names[size_t(GeEntityName::Count)];
 };
 
 class GeEntityModuleImpl : public GeEntityModule, public TSingleton<GeEntityModuleImpl> {
