@@ -69,8 +69,8 @@ int main(int argc, char** argv) {
   writer.LayerHeader(4, 3, {0}, {"", ""}).Tail(false, 2);
   writer.Key(4, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 0.3, 0.3, 1, 0, 0, 0, 0, 0, 0});
   writer.Key(4, 1.5f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 0.3, 0.3, 1, 0, 0, 0, 0, 0, 0});
-  // The glow at the caster's feet (its root bone "Bip01": an effect without a bone stays at the
-  // cinematic's origin) for the cast's 1.5 s, fading out after.
+  // The glow at the caster's feet, on its root bone "Bip01" (so it follows the caster as it
+  // moves), for the cast's 1.5 s, fading out after.
   writer.LayerHeader(2, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0.2, 0, 0, 1, 1},
                      {"SpellGlow.nif", "Bip01"});
   writer.Tail(false, 2).Key(2, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1}).Key(2, 1.5f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1});
