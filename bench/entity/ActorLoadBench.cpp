@@ -6,7 +6,7 @@
 // played actor must update, so they are no floor for it); 200 shadow updates on flat ground,
 // against 200 ground-normal reads of the map. The ratio is the "vs_*" counter (aims 1.5, 2, 2
 // and 3). A model effect taken from the effect pool with its first update, against the cold
-// clone of the same model and against the same effect made without the pool (aims 0.4 and 0.2,
+// clone of the same model and against the same effect made without the pool (aims 0.45 and 0.2,
 // below).
 #include <benchmark/benchmark.h>
 
@@ -215,12 +215,12 @@ BENCHMARK(BM_ShadowUpdates200);
 // effect pool, and its first update, then released back to the pool; against one cold clone of
 // the same file from the model cache ("vs_clone"), and against the same effect made without the
 // pool (cloned, its shaders and tint set, updated once and released: "vs_unpooled").
-// Aims: vs_unpooled 0.2 (measured 0.12); vs_clone 0.4 (the first estimate was 0.2): the pooled
+// Aims: vs_unpooled 0.2 (measured 0.13); vs_clone 0.45 (the first estimate was 0.2): the pooled
 // effect walks its 21 objects six times, as its steps demand (the recolouring, the
 // level-of-detail pass, the search for a LOD node, the controllers' start, the placement's
 // scene-graph update and the return's update at time 0), where the clone copies them once; the
-// walks' type tests and the two world-data updates are most of its time. Measured 0.31-0.35
-// (0.44-0.45 before the effects stopped interning their seven look-up names each).
+// walks' type tests and the two world-data updates are most of its time. Measured 0.38-0.39
+// (0.44-0.45 while each effect's trail component interned its four bone names at construction).
 void BM_NifEffectFromPool(benchmark::State& state) {
   EnsureWorld();
   GeEntityModule* entities = GeEntityModuleImpl::Instance();

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/entity/GeEntity.h"
-#include "engine/entity/GeEntityNames.h"
 #include "engine/loader/GeProcedure.h"
 #include "scenegraph/core/object/NiExtraData.h"
 #include "scenegraph/core/render/NiColor.h"
@@ -142,9 +141,9 @@ protected:
   float m_textureRotation = 0.0f;
   float m_textureScale[2] = {1.0f, 1.0f};
   uint8_t m_drawWithOwner = 0;
-  NiInternedString m_lodLevelName{GetEntityName(GeEntityName::EffectLODLevel)};
-  NiInternedString m_fadeModeName{GetEntityName(GeEntityName::EffectFadeMode)};
-  NiInternedString m_materialName{GetEntityName(GeEntityName::EffectMaterial)};
+  NiInternedString m_lodLevelName{"EffectLODLevel"};
+  NiInternedString m_fadeModeName{"EffectFadeMode"};
+  NiInternedString m_materialName{"EffectMaterial"};
   uint8_t m_drawLate = 0;
   std::string m_filePath;
   uint8_t m_followPosition = 1;

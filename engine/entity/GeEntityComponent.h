@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/entity/GeEntity.h"
-#include "engine/entity/GeEntityNames.h"
 #include "engine/entity/SwooshTrail.h"
 #include "scenegraph/core/scene/NiAVObject.h"
 #include "scenegraph/core/system/NiGlobalStringTable.h"
@@ -53,10 +52,12 @@ public:
 private:
   std::vector<std::unique_ptr<SwooshTrail>> m_trails;
   int32_t m_updates = 0;
-  NiInternedString m_durationName{GetEntityName(GeEntityName::Duration)};
-  NiInternedString m_blendModeName{GetEntityName(GeEntityName::BlendMode)};
-  NiInternedString m_textureNameUpper{GetEntityName(GeEntityName::TextureNameUpper)};
-  NiInternedString m_textureNameLower{GetEntityName(GeEntityName::TextureNameLower)};
+  // The trail bones' extra-data names, interned when the first trail is made: most components
+  // never make one, and an effect is made and dropped with every spell.
+  NiInternedString m_durationName;
+  NiInternedString m_blendModeName;
+  NiInternedString m_textureNameUpper;
+  NiInternedString m_textureNameLower;
   uint8_t m_depthTest = 1;
 };
 

@@ -76,20 +76,6 @@ uint32_t ActorInfoMgr::DeleteAll() {
 
 // ---- module
 
-namespace {
-constexpr const char* kEntityNames[size_t(GeEntityName::Count)] = {
-    "EffectLODLevel", "EffectFadeMode", "EffectMaterial", "duration", "blendmode", "textureName", "texturename"};
-}  // namespace
-
-GeEntityModule::GeEntityModule() {
-  for (size_t i = 0; i < size_t(GeEntityName::Count); ++i) m_names[i] = kEntityNames[i];
-}
-
-NiInternedString GetEntityName(GeEntityName name) {
-  if (const GeEntityModuleImpl* module = GeEntityModuleImpl::Peek()) return module->GetName(name);
-  return NiInternedString(kEntityNames[size_t(name)]);
-}
-
 NiPointer<NiPixelData> GeEntityModule::GetPixelData(const char* path) {
   return m_factory && path ? m_factory->GetPixelData(path) : NiPointer<NiPixelData>();
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/entity/GeEntity.h"
-#include "engine/entity/GeEntityNames.h"
 #include "engine/util/TSingleton.h"
 #include "scenegraph/core/system/NiGlobalStringTable.h"
 
@@ -72,13 +71,11 @@ public:
 
   GeAssetFactory* GetAssetFactory() const { return m_factory; }
   ActorInfoMgr& GetActorInfo() { return m_actors; }
-  const NiInternedString& GetName(GeEntityName name) const { return m_names[size_t(name)]; }
 
 protected:
-  GeEntityModule();
   GeAssetFactory* m_factory = nullptr;
   ActorInfoMgr m_actors;
-  NiInternedString m_names[size_t(GeEntityName::Count)];
+  NiInternedString m_effectLODName{"EffectLODLevel"};
 };
 
 class GeEntityModuleImpl : public GeEntityModule, public TSingleton<GeEntityModuleImpl> {
