@@ -5009,21 +5009,21 @@ struct ScreenBox {
 // The sample's effects in the world, each in the client's own frames and clock (its clock paced to
 // at most 100 ms a frame, so that a slow client's frames still see a short effect):
 // - the sword: the sample role's entry wears the sample weapon, whose equipment row's look names
-//   the module "Sword" ("Weapons\Sword.nif"), and the scripts hang it on the right hand's bone; a
-//   frame at the spawn point shows the sword's cyan rising from that bone's projection;
+//   the module "Sword" ("Weapons\Sword.nif"), and the scripts hang it on the right hand's bone; the
+//   last frame at the spawn point shows the sword's colour rising from that bone's projection;
 // - the glow: the NPC's cast (held by the server until the run script shoots every frame) plays
 //   "1001_Attack.cmt", whose effect layer stands "SpellGlow.nif" on the NPC's root bone for 1.5 s
-//   of the cinematic's time (a stop would fade it out over 0.8 s): frames show its yellow around
+//   of the cinematic's time (a stop would fade it out over 0.8 s): frames show its gold around
 //   the NPC, and none drawn later than that by the frames' own clock does;
 // - the click mark: a click on the path walks the role there, and once it has arrived (the camera
-//   over the clicked point as it was over the spawn point) the mark's magenta lies around the
+//   over the clicked point as it was over the spawn point) the mark's pink lies around the
 //   role's feet, 15 above the ground, where the frame before the click showed none.
 TEST_F(ClientRunTest, TheSwordTheCastsGlowAndTheClickMarkShowInTheWorld) {
   // Every frame from the cast on (g0 ...), then, 2.5 s of the client's clock later, frames past
   // any glow (h0 ...).
   constexpr int kShots = 40, kLaterShots = 10;
   constexpr double kGlowSpan = 1.5 + 0.8, kLater = 2.5;
-  std::string world = "wait-gone LoadingProgressbar\nwait 3\nshot sword\n";
+  std::string world = "wait-gone LoadingProgressbar\nwait 3\nshot before\n";
   for (int i = 0; i < kShots; ++i) world += "shot g" + std::to_string(i) + "\n";
   world += "wait " + std::to_string(kLater) + "\n";
   for (int i = 0; i < kLaterShots; ++i) world += "shot h" + std::to_string(i) + "\n";
@@ -5061,31 +5061,35 @@ TEST_F(ClientRunTest, TheSwordTheCastsGlowAndTheClickMarkShowInTheWorld) {
     EXPECT_EQ(p.height, 768u) << name;
     return p;
   };
-  const Picture sword = read("sword");
+  const Picture before = read("before");
+  // The sword in the last frame before the click: the role stands at the spawn point, long past
+  // the tints that colour it and what it holds (the prestige change's gold, the buff's).
+  const Picture sword = read("h" + std::to_string(kLaterShots - 1));
   if (HasFailure()) return;
   const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1], ground = mapgen::SampleWorldHeight(sx, sy);
 
-  // The sword: its blade rises by its length from the right hand (the bone's place in the body's
-  // rest pose, the role unturned at the spawn point), cyan, and nothing else is.
-  const auto cyan = [](uint32_t p) {
-    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
-    return r < 60 && g > 200 && b > 200;
+  // The effects' flat colours (each lit by its emissive colour alone), within 12 for the fog.
+  const auto near = [](const float (&colour)[3]) {
+    return [&colour](uint32_t p) {
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(std::lround(colour[c] * 255.0f))) > 12) return false;
+      return true;
+    };
   };
+  // The sword: its blade rises by its length from the right hand (the bone's place in the body's
+  // rest pose, the role unturned at the spawn point), in its colour, and nothing else is.
+  const auto blade = near(kSwordColour);
   constexpr float kHand[3] = {-21.0f, 0.0f, 93.0f};  // "Bip01 R Hand"
   const ScreenPoint hand = ProjectFromSpawn(sx + kHand[0], sy + kHand[1], ground + kHand[2]);
   const ScreenPoint tip = ProjectFromSpawn(sx + kHand[0], sy + kHand[1], ground + kHand[2] + kSwordLength);
-  EXPECT_GT(ShareOf(sword, hand.x - 24, tip.y - 12, hand.x + 24, hand.y + 12, cyan), 0.01)
+  EXPECT_GT(ShareOf(sword, hand.x - 24, tip.y - 12, hand.x + 24, hand.y + 12, blade), 0.01)
       << "no sword around " << hand.x << "," << tip.y << ".." << hand.y;
-  EXPECT_LT(ShareOf(sword, 0, 0, 1023, 767, cyan), 0.001);
+  EXPECT_LT(ShareOf(sword, 0, 0, 1023, 767, blade), 0.001);
 
   // The glow around the NPC, on its root bone (scaled with the NPC).
   const ScreenPoint foot = ProjectSampleNpcPoint(0.0f), top = ProjectSampleNpcPoint(kSpellGlowHeight);
   const int halfWidth = std::max(8, (foot.y - top.y) * int(kSpellGlowHalfWidth) / int(kSpellGlowHeight));
-  const auto yellow = [](uint32_t p) {
-    for (int c = 0; c < 3; ++c)
-      if (std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(std::lround(kSpellGlowColour[c] * 255.0f))) > 8) return false;
-    return true;
-  };
+  const auto gold = near(kSpellGlowColour);
   double firstGlow = -1.0, lastGlow = -1.0, lastShot = -1.0;
   std::string seen;
   std::vector<std::string> names;
@@ -5095,7 +5099,7 @@ TEST_F(ClientRunTest, TheSwordTheCastsGlowAndTheClickMarkShowInTheWorld) {
     const Picture p = read(name);
     const double clock = clockOf[name];
     lastShot = clock;
-    if (p.width != 1024 || ShareOf(p, foot.x - halfWidth, top.y, foot.x + halfWidth, foot.y, yellow) <= 0.05) continue;
+    if (p.width != 1024 || ShareOf(p, foot.x - halfWidth, top.y, foot.x + halfWidth, foot.y, gold) <= 0.05) continue;
     if (firstGlow < 0.0) firstGlow = clock;
     lastGlow = clock;
     seen += " " + name;
@@ -5103,20 +5107,17 @@ TEST_F(ClientRunTest, TheSwordTheCastsGlowAndTheClickMarkShowInTheWorld) {
   ASSERT_GE(firstGlow, 0.0) << "no frame shows the glow around " << foot.x << "," << top.y << ".." << foot.y;
   EXPECT_LE(lastGlow, firstGlow + kGlowSpan) << seen;
   EXPECT_GT(lastShot, firstGlow + kGlowSpan) << "the shots end at " << lastShot;
-  EXPECT_LT(ShareOf(sword, 0, 0, 1023, 767, yellow), 0.001) << "a glow before the cast";
+  EXPECT_LT(ShareOf(before, 0, 0, 1023, 767, gold), 0.001) << "a glow before the cast";
 
   // The mark: a square of 2 x kPickMarkHalf at its scale of 1.5, on the ground under the feet.
   ScreenBox mark;
   const float half = kPickMarkHalf * 1.5f;
   for (float dx : {-half, half})
     for (float dy : {-half, half}) mark.Add(ProjectFromSpawn(sx + dx, sy + dy, ground + 15.0f));
-  const auto magenta = [](uint32_t p) {
-    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
-    return r > 200 && b > 200 && g < 60;
-  };
+  const auto pink = near(kPickMarkColour);
   const ScreenBox around = mark.Padded(6);
-  EXPECT_EQ(ShareOf(read("h0"), around.left, around.top, around.right, around.bottom, magenta), 0.0);
+  EXPECT_EQ(ShareOf(read("h0"), around.left, around.top, around.right, around.bottom, pink), 0.0);
   const Picture arrived = read("arrived");
-  EXPECT_GT(ShareOf(arrived, around.left, around.top, around.right, around.bottom, magenta), 0.15)
+  EXPECT_GT(ShareOf(arrived, around.left, around.top, around.right, around.bottom, pink), 0.15)
       << "no mark in " << around.left << "," << around.top << ".." << around.right << "," << around.bottom;
 }
