@@ -813,7 +813,7 @@ TEST_F(ClientRunTest, RunsTheSampleDataAndShutsDownInOrder) {
   EXPECT_NE(r.output.find("ProcedureChanged 0"), std::string::npos) << r.output;
   // The graphics start compiles the sample's NSF sources of its shader level into the binary library,
   // which also holds "SamplePacked", found only in the add-on archive "Addons\Shader\shader.vfs".
-  EXPECT_TRUE(InOrder(r.output, {"[App] 0 Shader libraries: 2 .NSB files compiled, 3 binary shaders, 0 effect files",
+  EXPECT_TRUE(InOrder(r.output, {"[App] 0 Shader libraries: 3 .NSB files compiled, 4 binary shaders, 0 effect files",
                                  "[App] 100 Entity"}))
       << r.output;
   const fs::path shaders = data_ / "Shader" / "Shader3S";
@@ -5017,7 +5017,9 @@ struct ScreenBox {
 //   the NPC, and none drawn later than that by the frames' own clock does;
 // - the click mark: a click on the path walks the role there, and once it has arrived (the camera
 //   over the clicked point as it was over the spawn point) the mark's pink lies around the
-//   role's feet, 15 above the ground, where the frame before the click showed none.
+//   role's feet, 15 above the ground, where the frame before the click showed none;
+// - the trail: her normal attack ("1101_Attack.cmt") turns her sword's trail on for 3 s; walking
+//   meanwhile, the blade leaves the trail's pale sheet beside her hand, and none after.
 TEST_F(ClientRunTest, TheSwordTheCastsGlowAndTheClickMarkShowInTheWorld) {
   // Every frame from the cast on (g0 ...), then, 2.5 s of the client's clock later, frames past
   // any glow (h0 ...).
@@ -5028,6 +5030,14 @@ TEST_F(ClientRunTest, TheSwordTheCastsGlowAndTheClickMarkShowInTheWorld) {
   world += "wait " + std::to_string(kLater) + "\n";
   for (int i = 0; i < kLaterShots; ++i) world += "shot h" + std::to_string(i) + "\n";
   world += "click-at 420 520\nwait 3\nshot arrived\n";
+  // Then her normal attack (its trail on for 3 s), half a second later a walk further down the
+  // path and every frame of it (t0 ..., within 2.5 s of the attack on a clock paced to at most
+  // 100 ms a frame), then, 4 s later, frames past the trail (u0 ...).
+  constexpr int kTrailShots = 20, kPastTrailShots = 5;
+  world += "click Skill000\nwait 0.5\nclick-at 600 520\n";
+  for (int i = 0; i < kTrailShots; ++i) world += "shot t" + std::to_string(i) + "\n";
+  world += "wait 4\n";
+  for (int i = 0; i < kPastTrailShots; ++i) world += "shot u" + std::to_string(i) + "\n";
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", (HeldSteps() + " --hold-cast").c_str(), world.c_str()));
   ServerStep("buff-remove");  // the buff's tint would colour the sword too
@@ -5054,7 +5064,7 @@ TEST_F(ClientRunTest, TheSwordTheCastsGlowAndTheClickMarkShowInTheWorld) {
     const size_t name = std::strlen("run script: shot "), clock = line.rfind(" at clock ");
     if (clock != std::string::npos) clockOf[line.substr(name, line.find(' ', name) - name)] = std::atof(line.c_str() + clock + 10);
   }
-  ASSERT_EQ(clockOf.size(), size_t(kShots + kLaterShots + 2)) << r.output;
+  ASSERT_EQ(clockOf.size(), size_t(kShots + kLaterShots + 2 + kTrailShots + kPastTrailShots)) << r.output;
   const auto read = [&](const std::string& name) {
     const Picture p = ReadPng(shots / (name + ".png"));
     EXPECT_EQ(p.width, 1024u) << name;
@@ -5120,4 +5130,20 @@ TEST_F(ClientRunTest, TheSwordTheCastsGlowAndTheClickMarkShowInTheWorld) {
   const Picture arrived = read("arrived");
   EXPECT_GT(ShareOf(arrived, around.left, around.top, around.right, around.bottom, pink), 0.15)
       << "no mark in " << around.left << "," << around.top << ".." << around.right << "," << around.bottom;
+
+  // The trail: the camera keeps the walking role where she stood, and while the attack's trail
+  // lasts its sheet follows the blade beside her hand: the trail's texture added over what lies
+  // behind, lighter than the road and the grass there (every channel at least 140; the blade's own
+  // colour aside). The frames past the trail hold only what stands in all of them (her name plate).
+  const auto light = [&blade](uint32_t p) {
+    return std::min({int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)}) >= 140 && !blade(p);
+  };
+  const auto lightShare = [&](const std::string& name) {
+    const Picture p = read(name);
+    return p.width == 1024 ? ShareOf(p, hand.x - 60, tip.y - 20, hand.x + 60, hand.y + 30, light) : 0.0;
+  };
+  double withTrail = 0.0, without = 0.0;
+  for (int i = 0; i < kTrailShots; ++i) withTrail = std::max(withTrail, lightShare("t" + std::to_string(i)));
+  for (int i = 0; i < kPastTrailShots; ++i) without = std::max(without, lightShare("u" + std::to_string(i)));
+  EXPECT_GT(withTrail, without + 0.01) << "with the trail " << withTrail << ", after it " << without;
 }
