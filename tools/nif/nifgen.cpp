@@ -26,6 +26,13 @@ namespace {
 
 using namespace imagewriter;
 
+bool SaveDds(const DdsFile& dds, const std::string& path) {
+  const std::vector<uint8_t> bytes = WriteDds(dds);
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return bool(out);
+}
+
 // The selection ring: a white ring on transparent black, 64 x 64, A8R8G8B8.
 bool WriteSelectionRing(const std::string& path) {
   constexpr uint32_t kSide = 64;
@@ -40,10 +47,7 @@ bool WriteSelectionRing(const std::string& path) {
       p[0] = p[1] = p[2] = p[3] = 255;
     }
   }
-  const std::vector<uint8_t> bytes = WriteDds(dds);
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return bool(out);
+  return SaveDds(dds, path);
 }
 
 // The characters' gloss environment "EvnG.DDS": a sky over a horizon over warm ground, 64 x 64,
@@ -66,10 +70,7 @@ bool WriteGlossEnvironment(const std::string& path) {
       p[3] = 255;
     }
   }
-  const std::vector<uint8_t> bytes = WriteDds(dds);
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return bool(out);
+  return SaveDds(dds, path);
 }
 
 // The sword's trail "SwordTrail.Dds": pale blue, brightest along the blade's tip, 32 x 8, A8R8G8B8.
@@ -87,10 +88,7 @@ bool WriteSwordTrail(const std::string& path) {
       p[3] = 255;
     }
   }
-  const std::vector<uint8_t> bytes = WriteDds(dds);
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return bool(out);
+  return SaveDds(dds, path);
 }
 
 // Each model effect and full-screen effect in Shader1D, Shader2D and Shader3D under the folder.
