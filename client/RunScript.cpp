@@ -115,11 +115,14 @@ bool RunScript::Run(const Step& step) {
     // The device takes the ask at its next present and clears it.
     const char* folder = std::getenv("GE_SCREENSHOT_DIR");
     if (!folder || !*folder) return true;
-    if (m_waitedFrames == 0) return setenv("GE_SCREENSHOT_ASK", step.arg.c_str(), 1), false;
+    if (m_waitedFrames == 0) return m_shotClock = m_clock, setenv("GE_SCREENSHOT_ASK", step.arg.c_str(), 1), false;
     const char* asked = std::getenv("GE_SCREENSHOT_ASK");
     if (asked && *asked) return false;
-    // The frame written was drawn just before this hook: its notices are the current ones.
-    Say("shot " + step.arg + " with the newest notice \"" + ZQUIManager::LastScreenNotice() + "\"");
+    // The frame written was drawn just before this hook: its notices are the current ones. Its
+    // time is the frame clock of the ask (the frame drawn after it).
+    char clock[48];
+    std::snprintf(clock, sizeof clock, " at clock %.3f", m_shotClock);
+    Say("shot " + step.arg + " with the newest notice \"" + ZQUIManager::LastScreenNotice() + "\"" + clock);
     return true;
   }
   if (v == "shot-shown") {

@@ -25,8 +25,8 @@
 //                          indented by their depth
 //   wait-notice <text>     the text is among the last 16 screen notices
 //   shot <name>            the next frame written as <name>.png into GE_SCREENSHOT_DIR (done once
-//                          written, logged with the newest screen notice of that frame; at once
-//                          without the folder)
+//                          written, logged with the newest screen notice of that frame and the
+//                          client's clock it was drawn at; at once without the folder)
 //   shot-shown <window>    every frame written from the step's start until the window has shown
 //                          and gone again: each frame drawn with the window shown as
 //                          <window>-<i>.png (i from 1), logged with the alpha it was drawn at;
@@ -79,6 +79,7 @@ private:
   double m_waited = 0.0;
   int64_t m_waitedFrames = 0;
   double m_clock = 0.0;
+  double m_shotClock = 0.0;  // shot: the clock of the frame asked for
   struct Shown {
     double before = -1.0;  // the clock of the frame before
     double at = -1.0;      // negative until seen

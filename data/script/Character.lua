@@ -12,6 +12,18 @@ function ZQGetChaPrimaryModuleEx(career, n)
   return nil
 end
 
+-- Where a career's weapons hang (k 0 and 1: the first and second weapon, k 2 and 3: the same in
+-- the fighting stance) and the trail texture (k 4, under "Weapons"): every career holds its first
+-- weapon in the right hand, its trail "SwordTrail".
+function GetWeaponAttachInfo(career, k)
+  if k == 0 or k == 2 then
+    return "Bip01 R Hand"
+  elseif k == 4 then
+    return "SwordTrail"
+  end
+  return nil
+end
+
 -- The creation panel's portrait image: portrait p (0 to 4) of sex s (0 male, 1 female).
 function GetPlayerHeadIcon(p, s)
   return string.format("Portraits.Head%d%d", s, p)

@@ -193,6 +193,12 @@ void GeSwooshComponent::CreateTrail(NiNode* node, const char* left, const char* 
   NiAVObject* leftBone = node->GetObjectByName(NiInternedString(left));
   NiAVObject* rightBone = node->GetObjectByName(NiInternedString(right));
   if (!leftBone || !rightBone) return;
+  if (!m_durationName.c_str()) {
+    m_durationName = "duration";
+    m_blendModeName = "blendmode";
+    m_textureNameUpper = "textureName";
+    m_textureNameLower = "texturename";
+  }
   float lifetime = 0.5f;
   std::string texture;
   int32_t blendMode = 1;

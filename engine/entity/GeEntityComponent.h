@@ -52,10 +52,12 @@ public:
 private:
   std::vector<std::unique_ptr<SwooshTrail>> m_trails;
   int32_t m_updates = 0;
-  NiInternedString m_durationName{"duration"};
-  NiInternedString m_blendModeName{"blendmode"};
-  NiInternedString m_textureNameUpper{"textureName"};
-  NiInternedString m_textureNameLower{"texturename"};
+  // The trail bones' extra-data names, interned when the first trail is made: most components
+  // never make one, and an effect is made and dropped with every spell.
+  NiInternedString m_durationName;
+  NiInternedString m_blendModeName;
+  NiInternedString m_textureNameUpper;
+  NiInternedString m_textureNameLower;
   uint8_t m_depthTest = 1;
 };
 

@@ -829,7 +829,7 @@ TEST_F(ClientRunTest, RunsTheSampleDataAndShutsDownInOrder) {
   EXPECT_NE(r.output.find("ProcedureChanged 0"), std::string::npos) << r.output;
   // The graphics start compiles the sample's NSF sources of its shader level into the binary library,
   // which also holds "SamplePacked", found only in the add-on archive "Addons\Shader\shader.vfs".
-  EXPECT_TRUE(InOrder(r.output, {"[App] 0 Shader libraries: 2 .NSB files compiled, 3 binary shaders, 0 effect files",
+  EXPECT_TRUE(InOrder(r.output, {"[App] 0 Shader libraries: 3 .NSB files compiled, 4 binary shaders, 0 effect files",
                                  "[App] 100 Entity"}))
       << r.output;
   const fs::path shaders = data_ / "Shader" / "Shader3S";
@@ -5117,4 +5117,159 @@ TEST_F(ClientRunTest, TheGrassClumpsShowTheirBladesColour) {
   const Picture shot = ReadPng(seen.empty() ? list.back() : seen);
   EXPECT_GT(ShareOf(shot, clump.x - 40, clump.y - 30, clump.x + 40, clump.y + 30, blade), 0.02)
       << "blades around " << clump.x << "," << clump.y << ": " << std::hex << shot.At(clump.x, clump.y);
+}
+
+namespace {
+
+// The bounding box of screen points, and the same widened by `pad` pixels.
+struct ScreenBox {
+  int left = 1 << 20, top = 1 << 20, right = -(1 << 20), bottom = -(1 << 20);
+  void Add(const ScreenPoint& p) {
+    left = std::min(left, p.x), right = std::max(right, p.x), top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+  }
+  ScreenBox Padded(int pad) const { return ScreenBox{left - pad, top - pad, right + pad, bottom + pad}; }
+};
+
+}  // namespace
+
+// The sample's effects in the world, each in the client's own frames and clock (its clock paced to
+// at most 100 ms a frame, so that a slow client's frames still see a short effect):
+// - the sword: the sample role's entry wears the sample weapon, whose equipment row's look names
+//   the module "Sword" ("Weapons\Sword.nif"), and the scripts hang it on the right hand's bone; the
+//   last frame at the spawn point shows the sword's colour rising from that bone's projection;
+// - the glow: the NPC's cast (held by the server until the run script shoots every frame) plays
+//   "1001_Attack.cmt", whose effect layer stands "SpellGlow.nif" on the NPC's root bone for 1.5 s
+//   of the cinematic's time (a stop would fade it out over 0.8 s): frames show its gold around
+//   the NPC, and none drawn later than that by the frames' own clock does;
+// - the click mark: a click on the path walks the role there, and once it has arrived (the camera
+//   over the clicked point as it was over the spawn point) the mark's pink lies around the
+//   role's feet, 15 above the ground, where the frame before the click showed none;
+// - the trail: her normal attack ("1101_Attack.cmt") turns her sword's trail on for 3 s; walking
+//   meanwhile, the blade leaves the trail's pale sheet beside her hand, and none after.
+TEST_F(ClientRunTest, TheSwordTheCastsGlowAndTheClickMarkShowInTheWorld) {
+  // Every frame from the cast on (g0 ...), then, 2.5 s of the client's clock later, frames past
+  // any glow (h0 ...).
+  constexpr int kShots = 40, kLaterShots = 10;
+  constexpr double kGlowSpan = 1.5 + 0.8, kLater = 2.5;
+  std::string world = "wait-gone LoadingProgressbar\nwait 3\nshot before\n";
+  for (int i = 0; i < kShots; ++i) world += "shot g" + std::to_string(i) + "\n";
+  world += "wait " + std::to_string(kLater) + "\n";
+  for (int i = 0; i < kLaterShots; ++i) world += "shot h" + std::to_string(i) + "\n";
+  world += "click-at 420 520\nwait 3\nshot arrived\n";
+  // Then her normal attack (its trail on for 3 s), half a second later a walk further down the
+  // path and every frame of it (t0 ..., within 2.5 s of the attack on a clock paced to at most
+  // 100 ms a frame), then, 4 s later, frames past the trail (u0 ...).
+  constexpr int kTrailShots = 20, kPastTrailShots = 5;
+  world += "click Skill000\nwait 0.5\nclick-at 600 520\n";
+  for (int i = 0; i < kTrailShots; ++i) world += "shot t" + std::to_string(i) + "\n";
+  world += "wait 4\n";
+  for (int i = 0; i < kPastTrailShots; ++i) world += "shot u" + std::to_string(i) + "\n";
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", (HeldSteps() + " --hold-cast").c_str(), world.c_str()));
+  ServerStep("buff-remove");  // the buff's tint would colour the sword too
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_PACED_CLOCK=100 GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
+  bool castSaid = false;
+  const RunResult r = RunUntil([&](const std::string& out) {
+    if (!castSaid && out.find("run script: shot g0 ") != std::string::npos) ServerStep("cast"), castSaid = true;
+    return out.find("run script: done") != std::string::npos || out.find(" waited over 60 s") != std::string::npos ||
+           out.find("drawing backend unavailable") != std::string::npos;
+  });
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  // Each shot's clock, from its log line.
+  std::map<std::string, double> clockOf;
+  for (size_t at = r.output.find("run script: shot "); at != std::string::npos;
+       at = r.output.find("run script: shot ", at + 1)) {
+    const std::string line = r.output.substr(at, r.output.find('\n', at) - at);
+    const size_t name = std::strlen("run script: shot "), clock = line.rfind(" at clock ");
+    if (clock != std::string::npos) clockOf[line.substr(name, line.find(' ', name) - name)] = std::atof(line.c_str() + clock + 10);
+  }
+  ASSERT_EQ(clockOf.size(), size_t(kShots + kLaterShots + 2 + kTrailShots + kPastTrailShots)) << r.output;
+  const auto read = [&](const std::string& name) {
+    const Picture p = ReadPng(shots / (name + ".png"));
+    EXPECT_EQ(p.width, 1024u) << name;
+    EXPECT_EQ(p.height, 768u) << name;
+    return p;
+  };
+  const Picture before = read("before");
+  // The sword in the last frame before the click: the role stands at the spawn point, long past
+  // the tints that colour it and what it holds (the prestige change's gold, the buff's).
+  const Picture sword = read("h" + std::to_string(kLaterShots - 1));
+  if (HasFailure()) return;
+  const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1], ground = mapgen::SampleWorldHeight(sx, sy);
+
+  // The effects' flat colours (each lit by its emissive colour alone), within 12 for the fog.
+  const auto near = [](const float (&colour)[3]) {
+    return [&colour](uint32_t p) {
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(std::lround(colour[c] * 255.0f))) > 12) return false;
+      return true;
+    };
+  };
+  // The sword: its blade rises by its length from the right hand (the bone's place in the body's
+  // rest pose, the role unturned at the spawn point), in its colour, and nothing else is.
+  const auto blade = near(kSwordColour);
+  constexpr float kHand[3] = {-21.0f, 0.0f, 93.0f};  // "Bip01 R Hand"
+  const ScreenPoint hand = ProjectFromSpawn(sx + kHand[0], sy + kHand[1], ground + kHand[2]);
+  const ScreenPoint tip = ProjectFromSpawn(sx + kHand[0], sy + kHand[1], ground + kHand[2] + kSwordLength);
+  EXPECT_GT(ShareOf(sword, hand.x - 24, tip.y - 12, hand.x + 24, hand.y + 12, blade), 0.01)
+      << "no sword around " << hand.x << "," << tip.y << ".." << hand.y;
+  EXPECT_LT(ShareOf(sword, 0, 0, 1023, 767, blade), 0.001);
+
+  // The glow around the NPC, on its root bone (scaled with the NPC).
+  const ScreenPoint foot = ProjectSampleNpcPoint(0.0f), top = ProjectSampleNpcPoint(kSpellGlowHeight);
+  const int halfWidth = std::max(8, (foot.y - top.y) * int(kSpellGlowHalfWidth) / int(kSpellGlowHeight));
+  const auto gold = near(kSpellGlowColour);
+  double firstGlow = -1.0, lastGlow = -1.0, lastShot = -1.0;
+  std::string seen;
+  std::vector<std::string> names;
+  for (int i = 0; i < kShots; ++i) names.push_back("g" + std::to_string(i));
+  for (int i = 0; i < kLaterShots; ++i) names.push_back("h" + std::to_string(i));
+  for (const std::string& name : names) {
+    const Picture p = read(name);
+    const double clock = clockOf[name];
+    lastShot = clock;
+    if (p.width != 1024 || ShareOf(p, foot.x - halfWidth, top.y, foot.x + halfWidth, foot.y, gold) <= 0.05) continue;
+    if (firstGlow < 0.0) firstGlow = clock;
+    lastGlow = clock;
+    seen += " " + name;
+  }
+  ASSERT_GE(firstGlow, 0.0) << "no frame shows the glow around " << foot.x << "," << top.y << ".." << foot.y;
+  EXPECT_LE(lastGlow, firstGlow + kGlowSpan) << seen;
+  EXPECT_GT(lastShot, firstGlow + kGlowSpan) << "the shots end at " << lastShot;
+  EXPECT_LT(ShareOf(before, 0, 0, 1023, 767, gold), 0.001) << "a glow before the cast";
+
+  // The mark: a square of 2 x kPickMarkHalf at its scale of 1.5, on the ground under the feet.
+  ScreenBox mark;
+  const float half = kPickMarkHalf * 1.5f;
+  for (float dx : {-half, half})
+    for (float dy : {-half, half}) mark.Add(ProjectFromSpawn(sx + dx, sy + dy, ground + 15.0f));
+  const auto pink = near(kPickMarkColour);
+  const ScreenBox around = mark.Padded(6);
+  EXPECT_EQ(ShareOf(read("h0"), around.left, around.top, around.right, around.bottom, pink), 0.0);
+  const Picture arrived = read("arrived");
+  EXPECT_GT(ShareOf(arrived, around.left, around.top, around.right, around.bottom, pink), 0.15)
+      << "no mark in " << around.left << "," << around.top << ".." << around.right << "," << around.bottom;
+
+  // The trail: the camera keeps the walking role where she stood, and while the attack's trail
+  // lasts its sheet follows the blade beside her hand: the trail's texture added over what lies
+  // behind, lighter than the road and the grass there (every channel at least 140; the blade's own
+  // colour aside). The frames past the trail hold only what stands in all of them (her name plate).
+  const auto light = [&blade](uint32_t p) {
+    return std::min({int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)}) >= 140 && !blade(p);
+  };
+  const auto lightShare = [&](const std::string& name) {
+    const Picture p = read(name);
+    return p.width == 1024 ? ShareOf(p, hand.x - 60, tip.y - 20, hand.x + 60, hand.y + 30, light) : 0.0;
+  };
+  double withTrail = 0.0, without = 0.0;
+  for (int i = 0; i < kTrailShots; ++i) withTrail = std::max(withTrail, lightShare("t" + std::to_string(i)));
+  for (int i = 0; i < kPastTrailShots; ++i) without = std::max(without, lightShare("u" + std::to_string(i)));
+  EXPECT_GT(withTrail, without + 0.01) << "with the trail " << withTrail << ", after it " << without;
 }

@@ -237,13 +237,16 @@ bool WriteNifFile(NiObject* root, const std::string& path) {
 
 namespace {
 
-// Two-sided quad through the corners in order, lit by its own emissive colour.
+// Two-sided quad through the corners in order, lit by its own emissive colour alone.
 NiTriShape* GlowQuad(const char* name, const std::vector<GePoint3>& corners, const GePoint3& normal,
                      const NiColor& colour, float alpha) {
   const std::vector<GePoint3> normals(4, normal);
   const std::vector<uint16_t> triangles = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
   NiTriShape* quad = Shape(name, corners, normals, triangles);
   AddLook(quad, colour, alpha);
+  auto* material = static_cast<NiMaterialProperty*>(quad->GetProperty(NiProperty::MATERIAL));
+  material->SetAmbientColor(NiColor{0.0f, 0.0f, 0.0f});
+  material->SetDiffuseColor(NiColor{0.0f, 0.0f, 0.0f});
   return quad;
 }
 

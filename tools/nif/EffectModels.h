@@ -74,20 +74,22 @@ T* EngineArray(const std::vector<T>& values) {
   return array;
 }
 
+// The sample's effect models below are lit by their emissive colour alone, so that they show it
+// flat; the colours are none the interface draws (its test card's pure ones included).
 // The click-to-move mark ("Marks\PickMark.nif"): a flat square of side 2 kPickMarkHalf in the
-// ground plane, opaque emissive magenta.
+// ground plane, opaque emissive pink.
 NiPointer<NiNode> BuildPickMarkModel();
 constexpr float kPickMarkHalf = 20.0f;
-constexpr float kPickMarkColour[3] = {1.0f, 0.0f, 1.0f};
+constexpr float kPickMarkColour[3] = {0.94f, 0.22f, 0.70f};
 // The spell glow ("SpellGlow.nif"): two crossed upright quads kSpellGlowHeight high, opaque
-// emissive yellow, and above them the sparkle "GlowSparkle" of "EffectLODLevel" 2.
+// emissive gold, and above them the sparkle "GlowSparkle" of "EffectLODLevel" 2.
 NiPointer<NiNode> BuildSpellGlowModel();
 constexpr float kSpellGlowHalfWidth = 30.0f;
 constexpr float kSpellGlowHeight = 120.0f;
-constexpr float kSpellGlowColour[3] = {1.0f, 1.0f, 0.0f};
+constexpr float kSpellGlowColour[3] = {1.0f, 0.78f, 0.16f};
 // The sample sword ("Weapons\Sword.nif"): two crossed blade quads along +z from the grip,
-// opaque emissive cyan, with the trail nodes "swoosh_01" and "swoosh_02".
+// opaque emissive steel blue, with the trail nodes "swoosh_01" and "swoosh_02".
 NiPointer<NiNode> BuildSwordModel();
 constexpr float kSwordHalfWidth = 4.0f;
 constexpr float kSwordLength = 90.0f;
-constexpr float kSwordColour[3] = {0.0f, 1.0f, 1.0f};
+constexpr float kSwordColour[3] = {0.62f, 0.86f, 0.96f};

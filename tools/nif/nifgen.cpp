@@ -26,6 +26,13 @@ namespace {
 
 using namespace imagewriter;
 
+bool SaveDds(const DdsFile& dds, const std::string& path) {
+  const std::vector<uint8_t> bytes = WriteDds(dds);
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return bool(out);
+}
+
 // The selection ring: a white ring on transparent black, 64 x 64, A8R8G8B8.
 bool WriteSelectionRing(const std::string& path) {
   constexpr uint32_t kSide = 64;
@@ -40,10 +47,7 @@ bool WriteSelectionRing(const std::string& path) {
       p[0] = p[1] = p[2] = p[3] = 255;
     }
   }
-  const std::vector<uint8_t> bytes = WriteDds(dds);
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return bool(out);
+  return SaveDds(dds, path);
 }
 
 // The characters' gloss environment "EvnG.DDS": a sky over a horizon over warm ground, 64 x 64,
@@ -66,10 +70,25 @@ bool WriteGlossEnvironment(const std::string& path) {
       p[3] = 255;
     }
   }
-  const std::vector<uint8_t> bytes = WriteDds(dds);
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return bool(out);
+  return SaveDds(dds, path);
+}
+
+// The sword's trail "SwordTrail.Dds": pale blue, brightest along the blade's tip, 32 x 8, A8R8G8B8.
+bool WriteSwordTrail(const std::string& path) {
+  constexpr uint32_t kWidth = 32, kHeight = 8;
+  DdsFile dds = DdsWithMasks(32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u, kWidth, kHeight);
+  dds.data.assign(size_t(kWidth) * kHeight * 4, 0);
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    const float t = 0.5f + 0.5f * (float(y) + 0.5f) / float(kHeight);  // the base edge at the top
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      uint8_t* p = dds.data.data() + (size_t(y) * kWidth + x) * 4;
+      p[0] = uint8_t(255.0f * t);
+      p[1] = uint8_t(230.0f * t);
+      p[2] = uint8_t(190.0f * t);
+      p[3] = 255;
+    }
+  }
+  return SaveDds(dds, path);
 }
 
 // Each model effect and full-screen effect in Shader1D, Shader2D and Shader3D under the folder.
@@ -128,7 +147,7 @@ bool WriteWorldModels(const std::string& sceneFolder) {
 }
 
 // The click-to-move mark, the spell glow and, in the "Weapons" folder beside the effect folder,
-// the sample sword.
+// the sample sword and its trail's texture.
 bool WriteSampleEffectKinds(const std::string& effectFolder, const std::string& marksFolder) {
   std::filesystem::path effect(effectFolder);
   if (!effect.has_filename()) effect = effect.parent_path();
@@ -137,7 +156,7 @@ bool WriteSampleEffectKinds(const std::string& effectFolder, const std::string& 
   std::filesystem::create_directories(weapons, ec);
   return !ec && WriteNifFile(BuildPickMarkModel(), marksFolder + "/PickMark.nif") &&
          WriteNifFile(BuildSpellGlowModel(), effectFolder + "/SpellGlow.nif") &&
-         WriteNifFile(BuildSwordModel(), weapons + "/Sword.nif");
+         WriteNifFile(BuildSwordModel(), weapons + "/Sword.nif") && WriteSwordTrail(weapons + "/SwordTrail.Dds");
 }
 
 }  // namespace

@@ -239,6 +239,10 @@ RbinTableWriter SampleNpcLookWriter(const GeTableRow& row) {
   w.PutI16(rec, 164, 1);  // name plate
   w.PutText(rec, 136, kSampleNpcStandVoice);  // column 34
   w.PutText(rec, 148, kSampleNpcMoveVoice);   // column 37
+  // The sample weapon's look: its module in the weapon column (14).
+  const size_t sword = w.AddRecord();
+  w.PutI32(sword, 0, kSampleSwordLookId);
+  w.PutText(sword, 56, kSampleSwordModule);
   return w;
 }
 
@@ -477,7 +481,8 @@ RbinTableWriter SampleNpcFuncTreeWriter(const GeTableRow& row) {
   return w;
 }
 
-// The sample weapon: any career (5), level 1, durable, bound on nothing.
+// The sample weapon: any career (5), level 1, durable, bound on nothing; a weapon (type 1) with
+// the sword's look for every gender.
 RbinTableWriter SampleEquipWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
   const size_t rec = w.AddRecord();
@@ -485,6 +490,8 @@ RbinTableWriter SampleEquipWriter(const GeTableRow& row) {
   w.PutText(rec, 4, "墨川长剑");
   w.PutText(rec, 8, kSampleWeaponIcon);
   w.PutText(rec, 12, "渡口铁匠打的剑");
+  for (uint32_t at = 20; at <= 32; at += 4) w.PutI32(rec, at, kSampleSwordLookId);
+  w.PutI32(rec, 76, 1);    // a weapon
   w.PutI32(rec, 48, 1);    // use level
   w.PutI32(rec, 60, 5);    // every career
   w.PutI32(rec, 64, 100);  // durability

@@ -44,6 +44,10 @@ constexpr char kSampleGoodsIcon[] = "item_goods";
 // "weapon" of the "Icons" atlas.
 constexpr int32_t kSampleWeaponId = 1;
 constexpr char kSampleWeaponIcon[] = "weapon";
+// The weapon's look (a row of the appearance table for every gender): the weapon module "Sword",
+// the model "Weapons\Sword.nif"; the scripts put it on the right hand's bone.
+constexpr int32_t kSampleSwordLookId = 2;
+constexpr char kSampleSwordModule[] = "Sword";
 // The sample goods' largest stack.
 constexpr int32_t kSampleGoodsStack = 10;
 // The one look of the sample NPC appearance table: the sample NPC model "N001".

@@ -1,10 +1,11 @@
 // Writes the sample "Spell.data": spellgen <file>. Five spell-property entries (1001 a spell on
 // one enemy, 1002 a ground circle with its decal, the role's two late-taught spells on one enemy,
-// the role's normal attack on itself, so that its skill-bar slot casts without a target), then seven
+// the role's normal attack on itself, so that its skill-bar slot casts without a target), then eight
 // cinematics: "spell_select.cmt" (an event and an effect on "Shadow.nif"), "levelup.cmt" (a
 // camera shake and a highlight), "buff_glow.cmt" (a character tint), "1001_Attack.cmt" (the
 // attack of spell 1001: its hit key at 0.2 s, the caster tinted red for 1.5 s and the glow
-// "SpellGlow.nif" on it meanwhile) and the sample
+// "SpellGlow.nif" on it meanwhile), "1101_Attack.cmt" (the role's normal attack: the trail of her
+// sword for 3 s) and the sample
 // buff's status cinematic "status<effect number>.cmt" (the character tinted magenta while it lasts),
 // "status500000006.cmt", the glow of a prestige change, and "SpellLevelUp.cmt", the glow of a
 // spell learned.
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
   writer.Items(SpellDataWriter::PropertyLayout(), 0,
                {double(rbin::kSampleAttackSpell), 0, 0, 0, 0, 0.3, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1, 0, 1, 0, 0, 0.4, 0, 1, 0, 0, 0, 0, 0, 0, 0},
                std::vector<std::string>(32));
-  writer.PackCount(7);
+  writer.PackCount(8);
 
   writer.Record("spell_select.cmt", 2);
   writer.LayerHeader(0, 1, {0}).Tail(false, 1).Key(0, 0.0f, 1, {1});
@@ -69,11 +70,15 @@ int main(int argc, char** argv) {
   writer.LayerHeader(4, 3, {0}, {"", ""}).Tail(false, 2);
   writer.Key(4, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 0.3, 0.3, 1, 0, 0, 0, 0, 0, 0});
   writer.Key(4, 1.5f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 0.3, 0.3, 1, 0, 0, 0, 0, 0, 0});
-  // The glow at the caster's feet (its root bone "Bip01": an effect without a bone stays at the
-  // cinematic's origin) for the cast's 1.5 s, fading out after.
+  // The glow at the caster's feet, on its root bone "Bip01" (so it follows the caster as it
+  // moves), for the cast's 1.5 s, fading out after.
   writer.LayerHeader(2, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0.2, 0, 0, 1, 1},
                      {"SpellGlow.nif", "Bip01"});
   writer.Tail(false, 2).Key(2, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1}).Key(2, 1.5f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1});
+
+  // The role's normal attack: her sword's trail on for 3 s from the attack's start.
+  writer.Record(std::to_string(rbin::kSampleAttackSpell) + "_Attack.cmt", 1);
+  writer.LayerHeader(3, 4, {0, 0, 0, 3.0}, {"", "", ""}).Tail(false, 1).Key(3, 0.0f, 0);
 
   // The sample buff's status: an endless character layer holding the magenta tint.
   writer.Record("status" + std::to_string(rbin::kSampleBuffEffect) + ".cmt", 1);

@@ -228,8 +228,10 @@ void RefreshMainPlayerAppearance() {
   ManPlayer* player = GetMainPlayer();
   if (!container || !figure || !base || !player) return;
   const AppearanceTables tables = AppearanceTables::Find();
+  // The local player's worn items are its container's; the figure record's show bits say which
+  // of them are shown.
   for (int32_t i = 0; i < kEquipSlotCount; ++i) {
-    if (figure->GetSlotEquipmentId(i) == 0) continue;
+    if (!figure->IsSlotVisible(i)) continue;
     if (const ZQItem* item = container->GetItemAt(i)) ApplyItemFromTables(desc, item->GetTableId(), tables);
   }
   desc.face = FaceModule(values.gender, int32_t(base->GetHeadImageIndex()));

@@ -264,6 +264,15 @@ TEST_F(ExportSpellInstanceTest, KindNamedCinematicsStartWithTheBurstSpeedForAtta
     EXPECT_EQ(cmt->targetId, kEnemy);
     EXPECT_EQ(cmt->GetSpeed(), 1.0f);
   }
+  // The caster's place is the cinematic's position (its sounds'); the origin, where effect layers
+  // without a bone stand and to which those on a bone add their bone's place, stays at zero until
+  // the spell places the cinematic.
+  for (const auto& [who, at] : std::vector<std::pair<uint64_t, GePoint3>>{{kFar, {0, 300, 9}}, {kMissing, {0, 0, 0}}}) {
+    const UCinematicDataInstance* cmt = m_cinematics->FindInstance(uint64_t(PlaySpellCMT(AxIdType::FromValue(who), 0, target, kSpell, 1)));
+    ASSERT_NE(cmt, nullptr);
+    EXPECT_TRUE(Near(cmt->position, at)) << who;
+    EXPECT_TRUE(Near(cmt->origin, GePoint3{0, 0, 0})) << who;
+  }
   for (int32_t kind : {-1, 0, 3, 4, 9, 12, 13, 15}) EXPECT_EQ(PlaySpellCMT(caster, 0, target, kSpell, kind), 0) << kind;
   EXPECT_EQ(PlaySpellCMT(caster, 0, target, kSpell + 1, 1), 0) << "a spell without a property";
   // Bursting: normal time 0.8 over burst time 0.4 plays the attack twice as fast.

@@ -313,13 +313,14 @@ TEST(ClientFrameTest, TheEnterSceneAnswerLoadsTheSampleWorldMap) {
     // The sample "Spell.data": its cinematics are loaded and their manager is the current one.
     ASSERT_NE(GetCinematicManager(), nullptr);
     EXPECT_EQ(GetCurrentCinematicManager(), GetCinematicManager());
-    EXPECT_EQ(GetCinematicManager()->GetCount(), 7);
+    EXPECT_EQ(GetCinematicManager()->GetCount(), 8);
     EXPECT_NE(GetCinematicManager()->FindData("status500000006.cmt"), nullptr) << "the prestige change's glow";
     std::string status = "status" + std::to_string(rbin::kSampleBuffEffect) + ".cmt";
     EXPECT_NE(GetCinematicManager()->FindData(status), nullptr)
         << "the sample buff's status cinematic";
     EXPECT_NE(GetCinematicManager()->FindData("spell_select.cmt"), nullptr);
     EXPECT_NE(GetCinematicManager()->FindData("1001_Attack.cmt"), nullptr) << "the sample NPC's cast";
+    EXPECT_NE(GetCinematicManager()->FindData("1101_Attack.cmt"), nullptr) << "the role's normal attack";
     // Its spell properties and the sample "KFMPreMap".
     ASSERT_NE(GetSpellManager(), nullptr);
     EXPECT_EQ(GetSpellManager()->GetSpellTargetKind(1002), 5);

@@ -180,7 +180,7 @@ TEST_F(ShaderLibraryTest, StartUpCompilesAndRegistersTheFolderShaders) {
   }
 }
 
-// The sample data's sources: each level's folder compiles to the same two shaders.
+// The sample data's sources: each level's folder compiles to the same three shaders.
 TEST_F(ShaderLibraryTest, TheSampleSourcesCompile) {
   for (const char* level : {"Shader1S", "Shader2S", "Shader3S"}) {
     std::ifstream in(std::string(GE_TEST_SOURCE_DIR) + "/data/sample/Shader/" + level + "/SampleShaders.nsf");
@@ -192,8 +192,8 @@ TEST_F(ShaderLibraryTest, TheSampleSourcesCompile) {
     } else {
       Restart();
     }
-    EXPECT_EQ(GetShaderStartupReport().compiled, 2u) << level;
-    EXPECT_EQ(BinaryNames(), (std::vector<std::string>{"SamplePlain", "SampleTint"})) << level;
+    EXPECT_EQ(GetShaderStartupReport().compiled, 3u) << level;
+    EXPECT_EQ(BinaryNames(), (std::vector<std::string>{"SamplePlain", "SampleTint", "SwooshShader"})) << level;
   }
 }
 

@@ -56,12 +56,12 @@
 // broadcast (9411), every second for 40 seconds: the role walks there (move requests log their last point).
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
-//                 transfer] [--team] [--no-roles] [--steps <file>]
+//                 transfer] [--team] [--no-roles] [--steps <file> [--hold-cast]]
 // With --steps four steps wait for their word in the file (one a line, read as the file grows)
 // instead of their seconds, so that a test can take them when the client has drawn what it
 // needs, however slow the machine: "login" (the login answer after the two queue reports),
 // "mate-leave" (the mate's leave), "buff-remove" (the buff's removal, once it was added) and
-// "cast-end" (the end of the role's cast).
+// "cast-end" (the end of the role's cast); with --hold-cast the NPC's cast waits for "cast" too.
 // SIGUSR1 asks for the transfer at once (after the world is entered), also with no delay given.
 // A cast request of the role (6012) is logged with its spell and answered (6041) by the cast's start
 // with a cast time of 1.5 s; 1.5 s later (or at "cast-end") the cast finishes (6041).
@@ -163,6 +163,12 @@ int LaunchPort(const char* path) {
 // listed after the role that enters the world.
 constexpr char kOtherRoleNames[][5] = {"\xBD\xA3\xBF\xCD", "\xD2\xA9\xCA\xA6", "\xC7\xD9\xCA\xA6", "\xE9\xD4\xB7\xF2"};
 
+// The role wears the sample weapon in its equipment place 1 (as the whole bag has it), shown.
+void WearSampleWeapon(LOGIN_ACTOR_INFO& role) {
+  role.avator[1].type_id = rbin::kSampleWeaponId;
+  role.show_equip_bitmap |= 1u << 1;
+}
+
 // The sample account's five roles: the sample role (logged in last), one a career; the second
 // waits for its deletion (asked an hour ago).
 std::vector<LOGIN_ACTOR_INFO> SampleRoles() {
@@ -178,6 +184,7 @@ std::vector<LOGIN_ACTOR_INFO> SampleRoles() {
     role.map = kMap;
     role.alive = 1;
     role.lastlogin = 5000u - uint32_t(i) * 10u;
+    if (i == 0) WearSampleWeapon(role);
     if (i == 1) {
       role.is_deleted = 1;
       role.deleted_time = 100000;
@@ -581,7 +588,8 @@ std::vector<serverpkt::Message> FollowMessages(bool withLeaderChange) {
   return out;
 }
 
-// The answer to a detail request: basic values, hit points, mana and their maximum, and the map.
+// The answer to a detail request: the worn equipment, basic values, hit points, mana and their
+// maximum, and the map.
 serverpkt::Bytes WatchAnswerBody(const serverpkt::Bytes& request) {
   WATCH_ACTOR_INFO_REQ asked{};
   std::memcpy(&asked, request.data(), std::min(request.size(), sizeof asked));
@@ -590,6 +598,15 @@ serverpkt::Bytes WatchAnswerBody(const serverpkt::Bytes& request) {
   answer->target_rid = asked.target_rid;
   std::memcpy(answer->target_name, asked.target_name, sizeof answer->target_name);
   answer->ret = 0;
+  // What the player wears, all of it shown: the role the sample weapon (as its bag has it).
+  answer->equip_info.equip_show_bitmap = (1u << 20) - 1;
+  if (asked.target_rid == kRoleId) {
+    ITEM_PRO& weapon = answer->equip_info.equipment[1];
+    weapon.item_type = 1;
+    weapon.item_flag = 1;
+    weapon.item_type_id = uint32_t(rbin::kSampleWeaponId);
+    weapon.item_guid = 0x5000;
+  }
   answer->need_info_count = 3;
   answer->need_info_list[0].info_type = 1;
   answer->need_info_list[0].data.basic.level = 1;
@@ -691,6 +708,7 @@ serverpkt::Bytes FullStateBody(uint64_t id, const char* name, int32_t x, int32_t
   i.speed = 450;
   i.team_id = kTeamId;
   i.team_member_num = 2;
+  i.equip_show_bitmap = (1u << 20) - 1;  // every worn piece shown
   // The role's standing in the sample camp and the ferryman's, as the camps' full sync repeats it,
   // and its spouse.
   if (id == kRoleId) {
@@ -879,7 +897,7 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc < 2) {
     std::fprintf(stderr,
-                 "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles] [--steps <file>]\n");
+                 "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles] [--steps <file> [--hold-cast]]\n");
     return 2;
   }
   const int port = LaunchPort(argv[1]);
@@ -892,8 +910,10 @@ int main(int argc, char** argv) {
   bool team = false;
   bool noRoles = false;
   std::string stepsFile;
+  bool holdCast = false;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--team") == 0) team = true;
+    else if (std::strcmp(argv[i], "--hold-cast") == 0) holdCast = true;
     else if (std::strcmp(argv[i], "--no-roles") == 0) noRoles = true;
     else if (std::strcmp(argv[i], "--steps") == 0 && i + 1 < argc) stepsFile = argv[++i];
     else transferDelay = std::atof(argv[i]);
@@ -1142,6 +1162,7 @@ int main(int argc, char** argv) {
           role.map = kMap;
           role.alive = 1;
           role.lastlogin = 6000;
+          WearSampleWeapon(role);
           roles.push_back(role);
         }
       }
@@ -1279,7 +1300,8 @@ int main(int argc, char** argv) {
     }
     // The cast follows the NPC's full record by a second, so the client knows its caster.
     const double npcAt = npcAnsweredAt;
-    if (entered && !spellSent && Now() - enteredAt >= kSpellDelay && npcAt >= 0.0 && Now() - npcAt >= 1.0) {
+    if (entered && !spellSent && Now() - enteredAt >= kSpellDelay && npcAt >= 0.0 && Now() - npcAt >= 1.0 &&
+        (!holdCast || steps.Said("cast"))) {
       spellSent = true;
       // The role's battle-soul gauge comes just before the cast.
       const bool sent = server.SendData(

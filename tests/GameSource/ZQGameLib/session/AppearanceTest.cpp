@@ -26,6 +26,7 @@
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeLittleEndian.h"
 #include "lauxlib.h"
+#include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/ActorTestSupport.h"
 #include "tests/support/RecordingScriptModule.h"
@@ -971,10 +972,28 @@ TEST_F(Appearance, TheMainPlayersLookComesFromItsWornItems) {
 
   GeBaseInfoData* base = GetOrCreateBaseInfoData(50);
   base->SetLook(5, 0);
-  GetOrCreateFigureInfoData(50)->SetSlotEquipmentId(0, 1001);
-  tables.Store().Add(6, 50, new GeBagInfoData());
-  RefreshMainPlayerAppearance();
-  ASSERT_FALSE(actor.armors.empty());
-  EXPECT_EQ(me->GetModelHolder().GetDesc().face, "Face0_5");
+  // The worn items are the container's (a chest in equipment place 4, career 3's weapon in 1);
+  // the figure record holds no item of its own, only the show bits.
+  GeFigureInfoData* figure = GetOrCreateFigureInfoData(50);
+  itemtest::ItemWorld items;
+  auto* bag = new GeBagInfoData();
+  tables.Store().Add(6, 50, bag);
+  bag->SetItem(items.Add(7, 4, 1006));
+  bag->SetItem(items.Add(8, 1, 1001));
+  const struct {
+    uint32_t shown;
+    const char* chest;
+    const char* weapon;
+  } cases[] = {{0xFFFFFFFFu, "Mail", "W501"}, {~(1u << 4), "M3_7", "W501"}, {~(1u << 1), "Mail", ""}, {0, "M3_7", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    figure->SetVisibleMask(c.shown);
+    RefreshMainPlayerAppearance();
+    ASSERT_FALSE(actor.armors.empty());
+    const AxAppearanceDesc& d = me->GetModelHolder().GetDesc();
+    EXPECT_EQ(d.face, "Face0_5");
+    EXPECT_EQ(d.chest, c.chest);
+    EXPECT_EQ(d.weapon, c.weapon);
+  }
   GetEnterWorldValues() = AxEnterWorldValues();
 }
