@@ -49,6 +49,7 @@
 #include "tools/image/SamplePlateImages.h"
 #include "tools/image/SamplePortraits.h"
 #include "tools/image/SampleRecitalImages.h"
+#include "tools/image/SampleSelectionRing.h"
 #include "tools/layout/BagLayout.h"
 #include "tools/layout/PlayerLayout.h"
 #include "tools/layout/SkillLayout.h"
@@ -812,8 +813,9 @@ TEST_F(ClientRunTest, RunsTheSampleDataAndShutsDownInOrder) {
   EXPECT_NE(r.output.find("NetSystem::OnConnectFailed, error code(10061)"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("ProcedureChanged 0"), std::string::npos) << r.output;
   // The graphics start compiles the sample's NSF sources of its shader level into the binary library,
-  // which also holds "SamplePacked", found only in the add-on archive "Addons\Shader\shader.vfs".
-  EXPECT_TRUE(InOrder(r.output, {"[App] 0 Shader libraries: 2 .NSB files compiled, 3 binary shaders, 0 effect files",
+  // which also holds "SamplePacked", found only in the add-on archive "Addons\Shader\shader.vfs";
+  // the effect library holds the decals' two materials.
+  EXPECT_TRUE(InOrder(r.output, {"[App] 0 Shader libraries: 2 .NSB files compiled, 3 binary shaders, 2 effect files",
                                  "[App] 100 Entity"}))
       << r.output;
   const fs::path shaders = data_ / "Shader" / "Shader3S";
@@ -3347,6 +3349,67 @@ TEST_F(ClientRunTest, TheFerrymansPlateShowsHisQuestMarkAndTheMatesTheTeamIcon) 
   if (left.count > 0) EXPECT_LT(left.x1, mateHead.x - 8) << "the icon clear of the name's middle";
   EXPECT_EQ(iconRight(shot).count, 0) << "nothing of the icon right of the mate's middle";
 }
+
+// The targeted ferryman stands in his selection ring: the world entered, the run script shoots a
+// frame, then N opens the NPC list and N again (with the list open) makes the scripts target the
+// ferryman (and walk to him), and it shoots the next frame. The ring's vermilion band
+// ("Effect\Selection.dds") lies around his feet, 10 over the ground, where the test projects it
+// from the spawn camera (the player has only begun to walk: a few pixels of search), and nowhere
+// there before N. The decal ring at the run's own effect level; the projected ring at level 2
+// (the options file "UserData\SystemOption" switching the automatic quality off). The ferryman's
+// footprint is that of the sample body's collision spheres (120 across) at his scale.
+class SelectionRingRunTest : public ClientRunTest {
+protected:
+  void FindTheRing(bool projected) {
+    if (projected)
+      WriteFile("UserData/SystemOption.ini",
+                "[UserOption]\r\nGOT_DISPLAY_AUTO=0\r\nGOT_DISPLAY_CUSTOM=0\r\nGOT_DISPLAY_SHADOW=0\r\n"
+                "GOT_DISPLAY_EFFECTLOD=2\r\n");
+    worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 1\n"
+                  "shot ring-before\nkey 78\nwait-window NpcListView\nwait 1\nkey 78\nshot ring-after\n";
+    std::vector<fs::path> list;
+    const RunResult r = RunIntoTheWorld(1, list, nullptr, nullptr, "run script: shot ring-after", 10, "GE_PACED_CLOCK=25 ");
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t unavailable = r.output.find("drawing backend unavailable");
+    if (unavailable != std::string::npos)
+      GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+    EXPECT_NE(r.output.find("Steering N: picked true"), std::string::npos) << r.output;
+    const Picture before = ReadPng(root_ / "shots" / "ring-before.png");
+    const Picture after = ReadPng(root_ / "shots" / "ring-after.png");
+    ASSERT_EQ(before.width, 1024u);
+    ASSERT_EQ(after.width, 1024u);
+    // The ring's size: the decal ring's is scale x footprint, its grid 2 + size / 40 cells of 40;
+    // the projected ring's is scale x max(footprint + 80, 200), its texture over 0.8 of that.
+    const float footprint = 120.0f * kSampleNpcScale;
+    const float size = kSampleNpcScale * (projected ? std::max(footprint + 80.0f, 200.0f) : footprint);
+    const float textureSide = projected ? 0.8f * size : 40.0f * std::min(50.0f, 2.0f + std::trunc(size / 40.0f));
+    const float radius = 0.5f * (sampleselection::kRimOuter + sampleselection::kOuter) / sampleselection::kSide *
+                         textureSide;
+    const float nx = mapgen::kSampleSpawn[0], ny = mapgen::kSampleSpawn[1] + 500.0f;
+    const uint32_t ring = sampleselection::kRing & 0xFFFFFFu;
+    // Around the ring's middle line at 24 angles: the band's colour within 4 pixels.
+    const auto found = [&](const Picture& p) {
+      int angles = 0;
+      for (int k = 0; k < 24; ++k) {
+        const float a = float(k) * 2.0f * 3.14159265f / 24.0f;
+        const float x = nx + radius * std::cos(a), y = ny + radius * std::sin(a);
+        const ScreenPoint at = ProjectFromSpawn(x, y, mapgen::SampleWorldHeight(x, y) + (projected ? 0.0f : 10.0f));
+        bool seen = false;
+        for (int dy = -4; dy <= 4 && !seen; ++dy)
+          for (int dx = -4; dx <= 4 && !seen; ++dx)
+            seen = NearColour(p.At(std::clamp(at.x + dx, 0, 1023), std::clamp(at.y + dy, 0, 767)), ring, 30);
+        angles += seen ? 1 : 0;
+      }
+      return angles;
+    };
+    EXPECT_EQ(found(before), 0) << "no ring before the ferryman is targeted";
+    // His body hides a few angles of the band's far side.
+    EXPECT_GE(found(after), 18) << "the ring of radius " << radius << " around " << nx << "," << ny;
+  }
+};
+
+TEST_F(SelectionRingRunTest, TheTargetedFerrymanStandsInTheDecalRing) { FindTheRing(false); }
+TEST_F(SelectionRingRunTest, AtTheHighestEffectLevelTheRingIsProjectedOntoTheTerrain) { FindTheRing(true); }
 
 // Three seconds in the world the sample NPC casts the sample spell 1001 at the main player (one
 // broadcast 6051 from the sample server): the spell instance's start plays the scripts'

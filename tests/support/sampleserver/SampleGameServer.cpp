@@ -11,7 +11,7 @@
 // brief list naming the sample NPC near the spawn point and a money drop (23) beside the role; a second after the world's first
 // heartbeat probe a system notice (2007), and four seconds after the world's first
 // heartbeat probe (8042: the client's world runs its frames, its loading bar gone) the same
-// enter-scene answer again (a transfer); the client's request for the NPC (16231, code
+// enter-scene answer again (a transfer), the NPC's brief again a second after it; the client's request for the NPC (16231, code
 // 121) gets its full record with its camp state (16031 kind 10, which marks it), and its talk request (2108) is logged with the NPC's id and, for the
 // sample NPC, granted (2109). Right after
 // the enter-scene answer the learned spells (6131: the normal attack's group) and the team (9221) of
@@ -1216,6 +1216,7 @@ int main(int argc, char** argv) {
   bool applied = false;
   int followSends = 0;
   bool transferSent = false;
+  double npcAgainAt = -1.0;  // the sample NPC's brief after a transfer, once due
   bool titleGained = false;
   int campStep = 0;
   int pushStep = 0;
@@ -1430,6 +1431,15 @@ int main(int argc, char** argv) {
       // A transfer: the enter-scene answer once more, to the same map and place.
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_ENTER_RSP, serverpkt::BodyOf(scene)}}));
       std::printf("sample_server: %s\n", sent ? "the role is transferred" : "no client for the transfer");
+      std::fflush(stdout);
+      if (sent) npcAgainAt = Now() + kQuestDelay;
+    }
+    // The place seen again: the sample NPC comes back into view as he did after the first entry.
+    if (npcAgainAt >= 0.0 && Now() >= npcAgainAt) {
+      npcAgainAt = -1.0;
+      const bool sent =
+          server.SendData(serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcBrief(kMapGroup, {kNpcId})}}));
+      std::printf("sample_server: %s\n", sent ? "the sample NPC is in view again" : "no client for the NPC's brief");
       std::fflush(stdout);
     }
     // The world is entered when the client asks for the scene (after its enter-game request).
