@@ -62,6 +62,7 @@ bool GeEffectSelectionImpl::Load(const Desc& desc, bool) {
 
 bool GeEffectSelectionImpl::BuildGeometry() {
   m_geometry = nullptr;
+  m_gridCells = 0;  // the buffer's own 50-cell grid
   constexpr uint16_t kVertices = uint16_t(kSide * kSide), kTriangles = uint16_t(2 * kMaxCells * kMaxCells);
   GePoint3* positions = NiAlloc<GePoint3>(kVertices);
   NiTexCoord* uv = NiAlloc<NiTexCoord>(kVertices);
@@ -119,17 +120,22 @@ void GeEffectSelectionImpl::DrapeOnTerrain() {
       float h = last;
       if (GroundHeight(x, y, h)) last = h;
       positions[row * i + j] = GePoint3{x, y, last + kLift};
-      uv[row * i + j] = NiTexCoord{float(j) / float(n), float(i) / float(n)};
     }
-  uint16_t* t = list;
-  for (int32_t i = 0; i < n; ++i)
-    for (int32_t j = 0; j < n; ++j) {
-      const uint16_t a = uint16_t(row * i + j);
-      *t++ = a, *t++ = uint16_t(a + n + 2), *t++ = uint16_t(a + n + 1);
-      *t++ = a, *t++ = uint16_t(a + 1), *t++ = uint16_t(a + n + 2);
-    }
-  data->SetActiveTriangleCount(uint16_t(2 * n * n));
-  data->SetActiveVertexCount(uint16_t(row * row));
+  // Coordinates and triangles depend on the cell count alone: written when it changes.
+  if (n != m_gridCells) {
+    m_gridCells = n;
+    for (int32_t i = 0; i <= n; ++i)
+      for (int32_t j = 0; j <= n; ++j) uv[row * i + j] = NiTexCoord{float(j) / float(n), float(i) / float(n)};
+    uint16_t* t = list;
+    for (int32_t i = 0; i < n; ++i)
+      for (int32_t j = 0; j < n; ++j) {
+        const uint16_t a = uint16_t(row * i + j);
+        *t++ = a, *t++ = uint16_t(a + n + 2), *t++ = uint16_t(a + n + 1);
+        *t++ = a, *t++ = uint16_t(a + 1), *t++ = uint16_t(a + n + 2);
+      }
+    data->SetActiveTriangleCount(uint16_t(2 * n * n));
+    data->SetActiveVertexCount(uint16_t(row * row));
+  }
   data->MarkAsChanged(kRingPositionsChanged | kRingTexturesChanged | kRingTrianglesChanged);
   data->SetBound(NiBoundSphere(m_position, m_scale * kRingBoundFactor));
   m_geometry->Update(0.0f);

@@ -41,6 +41,7 @@ private:
   float m_heading = 0.0f;
   GeMatrix3 m_lastCamera = ZeroMatrix();
   uint32_t m_drapes = 0;
+  int32_t m_gridCells = 0;  // the cells the coordinates and triangles were last written for
 
   static GeMatrix3 ZeroMatrix() {
     GeMatrix3 m;

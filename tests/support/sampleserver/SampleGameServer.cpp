@@ -56,7 +56,8 @@
 // broadcast (9411), every second for 40 seconds: the role walks there (move requests log their last point).
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
-//                 transfer] [--team] [--no-roles] [--steps <file>]
+//                 transfer] [--team] [--no-roles] [--no-cast] [--steps <file>]
+// --no-cast: the sample NPC never casts at the role (nor hurts it into targeting him).
 // With --steps three steps wait for their word in the file (one a line, read as the file grows)
 // instead of their seconds, so that a test can take them when the client has drawn what it
 // needs, however slow the machine: "login" (the login answer after the two queue reports),
@@ -878,7 +879,8 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc < 2) {
     std::fprintf(stderr,
-                 "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles] [--steps <file>]\n");
+                 "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles] [--no-cast] "
+                 "[--steps <file>]\n");
     return 2;
   }
   const int port = LaunchPort(argv[1]);
@@ -890,10 +892,12 @@ int main(int argc, char** argv) {
   double transferDelay = kTransferDelay;
   bool team = false;
   bool noRoles = false;
+  bool noCast = false;
   std::string stepsFile;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--team") == 0) team = true;
     else if (std::strcmp(argv[i], "--no-roles") == 0) noRoles = true;
+    else if (std::strcmp(argv[i], "--no-cast") == 0) noCast = true;
     else if (std::strcmp(argv[i], "--steps") == 0 && i + 1 < argc) stepsFile = argv[++i];
     else transferDelay = std::atof(argv[i]);
   }
@@ -1210,7 +1214,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   bool entered = false;
   bool questsSent = false;
-  bool spellSent = false;
+  bool spellSent = noCast;  // --no-cast: the NPC never casts
   double mateAt = 0.0;
   bool mateLeft = false;
   bool applied = false;
