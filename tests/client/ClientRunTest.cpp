@@ -3380,6 +3380,12 @@ protected:
     if (unavailable != std::string::npos)
       GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
     EXPECT_NE(r.output.find("Steering N: picked true"), std::string::npos) << r.output;
+    // Only the projected ring draws the terrain again, through the projected decals' effect.
+    bool projectedDrawn = false;
+    for (size_t at = r.output.find("MSProjectTextureDecal.fxo"); at != std::string::npos;
+         at = r.output.find("MSProjectTextureDecal.fxo", at + 1))
+      projectedDrawn = projectedDrawn || r.output.compare(r.output.rfind('\n', at) + 1, 7, "Loaded ") == 0;
+    EXPECT_EQ(projectedDrawn, projected) << r.output;
     const Picture before = ReadPng(root_ / "shots" / "ring-before.png");
     const Picture after = ReadPng(root_ / "shots" / "ring-after.png");
     ASSERT_EQ(before.width, 1024u);
