@@ -34,6 +34,12 @@ const NiCamera* SceneCamera() {
 
 float SelectionCameraHeading(const GeMatrix3& rotation) { return std::atan2(rotation.Get(0, 0), rotation.Get(1, 0)); }
 
+GeMatrix3 SelectionNoCameraSeen() {
+  GeMatrix3 m;
+  m.MakeZero();
+  return m;
+}
+
 GeActor* SelectedRingTarget(const GeEffect& ring) {
   GeEntity* target = ring.GetTarget();
   if (!target || target->GetEntityKind() != 0) return nullptr;

@@ -12,6 +12,8 @@ class GeActor;
 // The scene camera's heading from its world rotation: the viewing direction's angle from +y
 // towards +x.
 float SelectionCameraHeading(const GeMatrix3& rotation);
+// The rotation a ring has seen before its first camera: none (all zero), so the first one turns it.
+GeMatrix3 SelectionNoCameraSeen();
 
 class GeEffectSelectionImpl : public GeEffectDecalImpl {
 public:
@@ -39,15 +41,9 @@ public:
 
 private:
   float m_heading = 0.0f;
-  GeMatrix3 m_lastCamera = ZeroMatrix();
+  GeMatrix3 m_lastCamera = SelectionNoCameraSeen();
   uint32_t m_drapes = 0;
   int32_t m_gridCells = 0;  // the cells the coordinates and triangles were last written for
-
-  static GeMatrix3 ZeroMatrix() {
-    GeMatrix3 m;
-    m.MakeZero();
-    return m;
-  }
 };
 
 class GeEffectSelection2Impl : public GeEffectProjectTextureDecalImpl {
@@ -60,13 +56,7 @@ public:
   void Draw() override;
 
 private:
-  GeMatrix3 m_lastCamera = ZeroMatrix();
-
-  static GeMatrix3 ZeroMatrix() {
-    GeMatrix3 m;
-    m.MakeZero();
-    return m;
-  }
+  GeMatrix3 m_lastCamera = SelectionNoCameraSeen();
 };
 
 // The target of a ring's binding when it is a selected actor; null otherwise.
