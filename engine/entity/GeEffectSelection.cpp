@@ -52,7 +52,8 @@ GeActor* SelectedRingTarget(const GeEffect& ring) {
 int32_t GeEffectSelectionImpl::RingCells(float size) {
   // 2 + trunc(size / 40), in the form 2 - trunc(size / -40).
   const double quotient = double(size) / -kRingCell;
-  if (!std::isfinite(quotient)) return quotient < 0.0 ? kMaxCells : 1;  // not a number: the least
+  // An infinite size gives the most cells, one that is not a number the least.
+  if (!std::isfinite(quotient)) return quotient < 0.0 ? kMaxCells : 1;
   const double n = 2.0 - std::trunc(quotient);
   if (n <= 0.0) return 1;  // a negative size gives the least ring
   return n >= double(kMaxCells) ? kMaxCells : int32_t(n);
@@ -151,13 +152,11 @@ void GeEffectSelectionImpl::Update(float) {
   GeActor* actor = SelectedRingTarget(*this);
   if (!actor) return;
   const GePoint3 p = actor->GetPosition();
-  const bool moved = p.x != m_position.x || p.y != m_position.y || p.z != m_position.z;
-  if (moved) SetPosition(p);  // drapes
+  if (p.x != m_position.x || p.y != m_position.y || p.z != m_position.z) SetPosition(p);  // drapes
+  // A new size drapes it again; a move alone is draped once (a second drape gives the same points).
   const float target = actor->GetScale() * FootprintOf(*actor);
   if (target != m_scale) {
     m_scale = target;
-    DrapeOnTerrain();
-  } else if (moved) {
     DrapeOnTerrain();
   }
   const NiCamera* camera = SceneCamera();
