@@ -376,7 +376,8 @@ void GeActorImpl::AddAttachedEffect(const GeEntityPtr& effect) {
 
 void GeActorImpl::RemoveAttachedEffect(const GeEntityPtr& effect) {
   if (!effect) return;
-  effect->SetTarget(nullptr);
+  // A shared effect attached to another actor keeps that target.
+  if (effect->GetTarget() == this) effect->SetTarget(nullptr);
   const GeEffect* raw = effect.Get();
   m_attachedEffects.erase(std::remove_if(m_attachedEffects.begin(), m_attachedEffects.end(),
                                          [raw](const GeEntityPtr& e) { return e.Get() == raw; }),

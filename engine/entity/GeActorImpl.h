@@ -177,7 +177,8 @@ public:
   // Replaces the remembered textures (animated kinds).
   virtual void SetRememberedTexture(NiTexture* texture) = 0;
 
-  // Effects the actor owns and updates itself.
+  // Effects the actor owns and updates itself: an added one gets the actor as its target, a
+  // removed one loses that target (not another actor's).
   void AddAttachedEffect(const GeEntityPtr& effect);
   void RemoveAttachedEffect(const GeEntityPtr& effect);
   const std::vector<GeEntityPtr>& GetAttachedEffects() const { return m_attachedEffects; }

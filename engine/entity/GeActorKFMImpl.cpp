@@ -451,7 +451,12 @@ void GeActorKFMImpl::SetSelected(bool selected) {
   GeSelectionPair& pair = SharedSelectionPair();
   RemoveAttachedEffect(pair.decal);
   RemoveAttachedEffect(pair.projected);
-  if (selected) AddAttachedEffect(CurrentEffectLODLevel > 1 ? pair.projected : pair.decal);
+  if (!selected) return;
+  const GeEntityPtr& ring = CurrentEffectLODLevel > 1 ? pair.projected : pair.decal;
+  // The one ring leaves the actor it showed under, so that no other actor draws it too.
+  if (auto* previous = ring ? dynamic_cast<GeActorImpl*>(ring->GetTarget()) : nullptr; previous && previous != this)
+    previous->RemoveAttachedEffect(ring);
+  AddAttachedEffect(ring);
 }
 
 void GeActorKFMImpl::SetReplacementTexture(const char* file) {

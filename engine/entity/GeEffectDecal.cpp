@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/config/PathManager.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/entity/GeTextureHelpers.h"
 #include "engine/graphics/GeGraphicsModule.h"
@@ -19,7 +18,7 @@ constexpr uint16_t kAlphaStart = 236;  // blending off, SRCALPHA over INVSRCALPH
 constexpr float kTerrainLift = 10.0f;
 constexpr float kDirectLift = 20.0f;
 constexpr float kBoundFactor = float(1.414f);
-constexpr int32_t kMaxVertices = 65535;
+constexpr int64_t kMaxVertices = 65535, kMaxTriangles = 65535;
 GeDecalGroundHook g_ground = nullptr;
 
 void SetBlendFlags(NiAlphaProperty* alpha, int32_t source, int32_t destination) {
@@ -41,11 +40,23 @@ bool GeEffectDecalImpl::HasMap() {
 
 bool GeEffectDecalImpl::GroundHeight(float x, float y, float& height) { return g_ground && g_ground(x, y, height); }
 
-NiPointer<NiTexture> GeEffectDecalImpl::LoadTexture(const std::string& file) const {
+NiPointer<NiTexture> LoadEffectTexture(const std::string& file) {
   GeEntityModule* entities = GeEntityModuleImpl::Peek();
   if (!entities || file.empty()) return {};
-  const char* folder = PathManager::Instance()->GetFolder("Effect");
-  return entities->GetTexture((std::string(folder ? folder : "") + file).c_str());
+  NiPointer<NiTexture> texture = entities->GetTexture((EffectFolderPath("Effect") + file).c_str());
+  // The factory makes a texture for any name; one whose file could not be read has no pixels.
+  if (texture && texture->GetWidth() == 0) return {};
+  return texture;
+}
+
+int32_t GeEffectDecalImpl::CellCount(double extent) {
+  if (!(extent >= kCell)) return 0;  // negative, too small or not a number
+  const double cells = extent / kCell;
+  return cells >= 65536.0 ? 65536 : int32_t(cells);
+}
+
+bool GeEffectDecalImpl::GridFits(int32_t rows, int32_t columns) {
+  return int64_t(rows + 1) * (columns + 1) <= kMaxVertices && 2 * int64_t(rows) * columns <= kMaxTriangles;
 }
 
 bool GeEffectDecalImpl::Load(const Desc& desc, bool) {
@@ -100,9 +111,11 @@ void GeEffectDecalImpl::FinishGeometry() {
 
 bool GeEffectDecalImpl::BuildGeometry() {
   m_geometry = nullptr;
-  const int32_t n = int32_t(double(m_scale) / kCell);
-  if (n <= 0) return true;
-  if ((n + 1) * (n + 1) > kMaxVertices) return false;  // beyond 16-bit indices
+  m_alpha = nullptr;
+  m_material = nullptr;
+  const int32_t n = CellCount(m_scale);
+  if (n == 0) return true;
+  if (!GridFits(n, n)) return false;  // beyond 16-bit counts: no mesh
   MakeGrid(n, n, false);
   if (NiMaterial* material = NiSingleShaderMaterial::GetOrCreateByName("TerrainDecalShader", false))
     m_geometry->ApplyMaterial(material);
@@ -122,8 +135,8 @@ bool GeEffectDecalImpl::BuildGeometry() {
 }
 
 void GeEffectDecalImpl::DrapeOnTerrain() {
-  const int32_t n = int32_t(double(m_scale) / kCell);
-  if (!m_geometry || n <= 0 || !HasMap()) return;
+  const int32_t n = CellCount(m_scale);
+  if (!m_geometry || n == 0 || !GridFits(n, n) || !HasMap()) return;
   NiGeometryData* data = m_geometry->GetModelData();
   GePoint3* positions = data->GetVertices();
   const double half = double(n) * kCell * 0.5;
@@ -185,8 +198,16 @@ void GeEffectDecalImpl::ApplyTextureTransform(int32_t kind) {
 
 // ---- direct decal
 
-int32_t GeDirectDecalEffectImpl::WidthCells() const { return int32_t(double(m_width) / kCell); }
-int32_t GeDirectDecalEffectImpl::LengthCells() const { return int32_t(double(m_length) / kCell); }
+int32_t GeDirectDecalEffectImpl::WidthCells() const { return CellCount(m_width); }
+int32_t GeDirectDecalEffectImpl::LengthCells() const { return CellCount(m_length); }
+
+namespace {
+// A way to run along: finite and not zero.
+bool UsableDirection(float x, float y, float z) {
+  const float length = std::sqrt(x * x + y * y + z * z);
+  return length > 0.0f && std::isfinite(length);
+}
+}  // namespace
 
 bool GeDirectDecalEffectImpl::Load(const Desc& desc, bool) {
   if (desc.GetKind() != 3) return false;
@@ -197,7 +218,8 @@ bool GeDirectDecalEffectImpl::Load(const Desc& desc, bool) {
   m_emissive = LoadTexture(decal.emissiveTextureFile);
   m_width = decal.width;
   m_length = decal.length;
-  m_direction = decal.direction;
+  const GePoint3& d = decal.direction;
+  if (UsableDirection(d.x, d.y, d.z)) m_direction = d;
   BuildGeometry();
   DrapeOnTerrain();
   return true;
@@ -206,8 +228,10 @@ bool GeDirectDecalEffectImpl::Load(const Desc& desc, bool) {
 bool GeDirectDecalEffectImpl::BuildGeometry() {
   m_geometry = nullptr;
   m_alpha = nullptr;  // the direct decal does not hold its blend
-  const int32_t nw = std::max(WidthCells(), 0), nl = std::max(LengthCells(), 0);
-  if (!std::isfinite(m_width) || !std::isfinite(m_length) || (nw + 1) * (nl + 1) > kMaxVertices) return false;
+  m_material = nullptr;
+  if (!(m_width >= 0.0f) || !(m_length >= 0.0f) || !std::isfinite(m_width) || !std::isfinite(m_length)) return false;
+  const int32_t nw = WidthCells(), nl = LengthCells();
+  if (!GridFits(nl, nw)) return false;  // beyond 16-bit counts: no mesh
   MakeGrid(nl, nw, true);
   const char* name = m_emissive ? "TerrainDecalShaderWithEmi" : "TerrainDecalShader";
   if (NiMaterial* material = NiSingleShaderMaterial::GetOrCreateByName(name, false))
@@ -235,8 +259,7 @@ void GeDirectDecalEffectImpl::DrapeOnTerrain() {
   if (nw <= 0 || nl <= 0 || !m_geometry || !HasMap()) return;
   GePoint3& d = m_direction;
   const float dl = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-  if (dl > 0.0f && std::isfinite(dl)) d = GePoint3{d.x / dl, d.y / dl, d.z / dl};
-  else d = GePoint3{1.0f, 0.0f, 0.0f};  // no way to run along: keep the first axis
+  d = GePoint3{d.x / dl, d.y / dl, d.z / dl};  // never zero: the setters keep a usable direction
   GePoint3 side{d.y, -d.x, 0.0f};
   const float sl = std::sqrt(side.x * side.x + side.y * side.y);
   if (sl > 0.0f) side = GePoint3{side.x / sl, side.y / sl, 0.0f};
@@ -261,7 +284,7 @@ void GeDirectDecalEffectImpl::DrapeOnTerrain() {
 }
 
 void GeDirectDecalEffectImpl::SetDirection(float x, float y) {
-  m_direction = GePoint3{x, y, 0.0f};
+  if (UsableDirection(x, y, 0.0f)) m_direction = GePoint3{x, y, 0.0f};
   DrapeOnTerrain();
 }
 
@@ -281,4 +304,5 @@ void GeDirectDecalEffectImpl::SetColor(float r, float g, float b, float a) {
   SetEmissiveColor(r, g, b);
 }
 
+GeEffect* CreateDecalEffect() { return new GeEffectDecalImpl; }
 GeEffect* CreateDirectDecalEffect() { return new GeDirectDecalEffectImpl; }

@@ -10,10 +10,19 @@
 #include "scenegraph/core/render/NiRenderStateProperties.h"
 #include "scenegraph/core/render/NiTexture.h"
 
+// A texture of the "Effect" folder through the entity module; null for an empty name, without the
+// module, or when the file layer could not read the file (the texture has no pixels).
+NiPointer<NiTexture> LoadEffectTexture(const std::string& file);
+
 class GeEffectDecalImpl : public GeEffectImpl {
 public:
   // The grid's cell side in world units.
   static constexpr double kCell = double(208.33333f);
+  // Whole cells in an extent: 0 for a negative, non-finite or too small one; 65536 for any
+  // extent beyond 65535 cells.
+  static int32_t CellCount(double extent);
+  // Whether a grid of rows x columns cells keeps its vertex and triangle counts to 16 bits.
+  static bool GridFits(int32_t rows, int32_t columns);
 
   GeEffectDecalImpl() : GeEffectImpl(TYPE_DECAL) {}
 
@@ -45,7 +54,7 @@ protected:
   // The map's height at a point; false without a map or a height there.
   static bool GroundHeight(float x, float y, float& height);
   static bool HasMap();
-  NiPointer<NiTexture> LoadTexture(const std::string& file) const;
+  static NiPointer<NiTexture> LoadTexture(const std::string& file) { return LoadEffectTexture(file); }
   void FinishGeometry();
 
   NiPointer<NiTriShape> m_geometry;
@@ -61,9 +70,12 @@ class GeDirectDecalEffectImpl : public GeEffectDecalImpl {
 public:
   // Only a direct decal record (kind 3); false without its base texture.
   bool Load(const Desc& desc, bool async) override;
+  // No mesh for a negative or non-finite extent or a grid past 65535 vertices; a count of 0
+  // gives a mesh without triangles.
   bool BuildGeometry() override;
   void DrapeOnTerrain() override;
-  // The direction becomes (x, y, 0); the mesh is draped again, not rebuilt.
+  // The direction becomes (x, y, 0) and the mesh is draped again, not rebuilt; a zero or
+  // non-finite direction keeps the previous one.
   void SetDirection(float x, float y);
   const GePoint3& GetDirection() const { return m_direction; }
   void SetEmissiveColor(float r, float g, float b);

@@ -19,6 +19,7 @@ class NiCamera;
 class NiGeometry;
 class NiLODNode;
 class NiNode;
+class NiPropertyState;
 class GeActorShderEffectComponent;
 class GeShaderMapComponent;
 struct GeModelFade;
@@ -307,6 +308,9 @@ struct GeEntitySceneHooks {
   bool (*deepUnderWater)(const GePoint3& point, float& waterHeight) = nullptr;
   // The flag word of the map's region grid at a planar point (0 outside a map); 0x10 water.
   uint32_t (*regionFlags)(float x, float y) = nullptr;
+  // The loaded terrain chunks around the current one drawn again with the property state,
+  // culled by the camera (the projected decals).
+  void (*drawTerrainDecal)(NiPropertyState* state, NiCamera* camera) = nullptr;
 };
 void SetEntitySceneHooks(const GeEntitySceneHooks& hooks);
 const GeEntitySceneHooks& GetEntitySceneHooks();

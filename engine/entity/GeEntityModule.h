@@ -108,7 +108,8 @@ using GeEffectMaker = GeEffect* (*)();
 GeActor* CreateNifActor();
 // The animated KFM actor (kind 1).
 GeActor* CreateKfmActor();
-// The direct decal (effect kind 3).
+// The terrain decal (effect kind 2) and the direct decal (3).
+GeEffect* CreateDecalEffect();
 GeEffect* CreateDirectDecalEffect();
 // The model effect (kind 0), the ground mark (1), the weapon (4) and the animated weapon (5).
 GeEffect* CreateNifEffect();
@@ -117,7 +118,7 @@ GeEffect* CreateWeaponEffect();
 GeEffect* CreateKfmWeaponEffect();
 struct GeEntityKindRows {
   GeActorMaker actors[2] = {&CreateNifActor, &CreateKfmActor};
-  GeEffectMaker effects[12] = {&CreateNifEffect,         &CreateMarkEffect,   nullptr,
+  GeEffectMaker effects[12] = {&CreateNifEffect,         &CreateMarkEffect,   &CreateDecalEffect,
                                &CreateDirectDecalEffect, &CreateWeaponEffect, &CreateKfmWeaponEffect};
 };
 GeEntityKindRows& EntityKindRows();

@@ -595,6 +595,12 @@ void GeMapChunkGrid::DrawProjectedDecal(uint32_t a, uint32_t b) {
   });
 }
 
+void GeMapChunkGrid::DrawTerrainDecal(NiPropertyState* state, GeCamera* projector) {
+  ForLoaded(ViewRadii().normalCount, [&](GeMapChunk& chunk) {
+    if (chunk.m_visible && chunk.m_terrain) chunk.m_terrain->DrawProjectedDecal(state, projector);
+  });
+}
+
 bool GeMapChunkGrid::PickGround(const GePoint3& origin, const GePoint3& direction, GePoint3& out) const {
   bool found = false;
   float best = 0.0f;

@@ -200,6 +200,8 @@ public:
   void SubmitDetailModelsFixed(int32_t radius);
   void SubmitShadowCasters() {}
   void DrawProjectedDecal(uint32_t a, uint32_t b);
+  // The visible chunks' terrain within the normal count drawn again with the decal's state.
+  void DrawTerrainDecal(NiPropertyState* state, GeCamera* projector);
   // The hit nearest the origin over the normal window.
   bool PickGround(const GePoint3& origin, const GePoint3& direction, GePoint3& out) const;
   bool GetHeight(float x, float y, float& height) const;

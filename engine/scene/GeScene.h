@@ -136,6 +136,8 @@ public:
   virtual void DrawStatistics();
   virtual bool OnInput(const GeInputEvent& event) { return false; }
   virtual void DrawProjectedDecal(uint32_t a, uint32_t b);
+  // The terrain chunks around the current one drawn again with the state, culled by the camera.
+  void DrawTerrainDecal(NiPropertyState* state, NiCamera* camera);
   virtual void SetHighlight(GeActor* actor, float r, float g, float b, float a, bool oneShot);
   virtual void RemoveHighlight(GeActor* actor);
 

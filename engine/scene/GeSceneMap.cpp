@@ -736,6 +736,12 @@ void GeSceneMapImpl::DrawProjectedDecal(uint32_t a, uint32_t b) {
   if (m_chunks) m_chunks->DrawProjectedDecal(a, b);
 }
 
+void GeSceneMapImpl::DrawTerrainDecal(NiPropertyState* state, NiCamera* camera) {
+  if (!m_chunks || !state || !camera) return;
+  GeCamera projector(camera);
+  m_chunks->DrawTerrainDecal(state, &projector);
+}
+
 MapPickResult GeSceneMapImpl::PickAtScreen(int32_t x, int32_t y, bool includeActors) {
   MapPickResult result;
   GePoint3 origin, direction;

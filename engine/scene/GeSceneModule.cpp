@@ -137,6 +137,11 @@ const GeEntitySceneHooks kEntitySceneHooks{
       GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
       GeSceneMapImpl* map = scene ? scene->GetSceneMap() : nullptr;
       return map && map->IsDeepUnderWater(point, waterHeight);
+    },
+    nullptr,
+    [](NiPropertyState* state, NiCamera* camera) {
+      GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+      if (GeSceneMapImpl* map = scene ? scene->GetSceneMap() : nullptr) map->DrawTerrainDecal(state, camera);
     }};
 
 // The decals' drape asks the map of the moment for its heights.

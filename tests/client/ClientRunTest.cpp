@@ -48,6 +48,7 @@
 #include "tools/image/SamplePanelImages.h"
 #include "tools/image/SamplePlateImages.h"
 #include "tools/image/SamplePortraits.h"
+#include "tools/image/SampleSelectionRing.h"
 #include "tools/layout/BagLayout.h"
 #include "tools/layout/PlayerLayout.h"
 #include "tools/layout/SkillLayout.h"
@@ -139,11 +140,11 @@ bool IsMeadowSky(uint32_t pixel) {
 struct ScreenPoint {
   int x = 0, y = 0;
 };
-ScreenPoint ProjectFromSpawn(float wx, float wy, float wz) {
+// The same view with the main player standing at (sx, sy) instead.
+ScreenPoint ProjectFromPlayerAt(float sx, float sy, float wx, float wy, float wz) {
   const SCENE_CAMERA_CONFIG camera;
   constexpr float kRadians = 3.14159265f / 180.0f;
   const float pitch = camera.fFarPitch * kRadians, yaw = camera.fYaw * kRadians, d = camera.fFarDistance;
-  const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1];
   const float at[3] = {sx, sy, mapgen::SampleWorldHeight(sx, sy) + camera.fFarZOffset};
   const float flat = std::cos(pitch) * d;
   const float eye[3] = {at[0] - std::sin(yaw) * flat, at[1] - std::cos(yaw) * flat, at[2] + std::sin(pitch) * d};
@@ -161,6 +162,9 @@ ScreenPoint ProjectFromSpawn(float wx, float wy, float wz) {
   const float depth = dot(dir), t = std::tan(camera.fFOV * kRadians * 0.5f);
   return ScreenPoint{int(std::lround(512.0f + dot(right) / depth / (t * 1024.0f / 768.0f) * 512.0f)),
                      int(std::lround(384.0f - dot(up) / depth / t * 384.0f))};
+}
+ScreenPoint ProjectFromSpawn(float wx, float wy, float wz) {
+  return ProjectFromPlayerAt(mapgen::kSampleSpawn[0], mapgen::kSampleSpawn[1], wx, wy, wz);
 }
 
 // The sample NPC stands 500 units to the spawn point's +y, drawn 1.5 times its size (its
@@ -828,8 +832,9 @@ TEST_F(ClientRunTest, RunsTheSampleDataAndShutsDownInOrder) {
   EXPECT_NE(r.output.find("NetSystem::OnConnectFailed, error code(10061)"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("ProcedureChanged 0"), std::string::npos) << r.output;
   // The graphics start compiles the sample's NSF sources of its shader level into the binary library,
-  // which also holds "SamplePacked", found only in the add-on archive "Addons\Shader\shader.vfs".
-  EXPECT_TRUE(InOrder(r.output, {"[App] 0 Shader libraries: 3 .NSB files compiled, 4 binary shaders, 0 effect files",
+  // which also holds "SamplePacked", found only in the add-on archive "Addons\Shader\shader.vfs";
+  // the effect library holds the decals' two materials.
+  EXPECT_TRUE(InOrder(r.output, {"[App] 0 Shader libraries: 3 .NSB files compiled, 4 binary shaders, 2 effect files",
                                  "[App] 100 Entity"}))
       << r.output;
   const fs::path shaders = data_ / "Shader" / "Shader3S";
@@ -3440,6 +3445,88 @@ TEST_F(ClientRunTest, TheFerrymansPlateShowsHisQuestMarkAndTheMatesTheTeamIcon) 
   if (left.count > 0) EXPECT_LT(left.x1, mateHead.x - 8) << "the icon clear of the name's middle";
   EXPECT_EQ(iconRight(shot).count, 0) << "nothing of the icon right of the mate's middle";
 }
+
+// The targeted ferryman stands in his selection ring: the world entered (the sample server's
+// ferryman casting nothing), the run script shoots a frame, then N opens the NPC list and N again
+// (with the list open) makes the scripts target the ferryman (and walk to him), and it shoots the
+// next frame. The ring's vermilion band ("Effect\Selection.dds") lies around his feet, 10 over the
+// ground, where the test projects it with the world camera (the player has begun to walk: the
+// view some units north of the spawn point that shows it best), and nowhere there before N. The
+// decal ring at the run's own effect level; the projected ring at level 2 (the options file
+// "UserData\SystemOption" switching the automatic quality off). The ferryman's footprint is that
+// of the sample body's collision spheres (120 across), his ring's size that times his scale.
+class SelectionRingRunTest : public ClientRunTest {
+protected:
+  void FindTheRing(bool projected) {
+    if (projected)
+      WriteFile("UserData/SystemOption.ini",
+                "[UserOption]\r\nGOT_DISPLAY_AUTO=0\r\nGOT_DISPLAY_CUSTOM=0\r\nGOT_DISPLAY_SHADOW=0\r\n"
+                "GOT_DISPLAY_EFFECTLOD=2\r\n");
+    worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 2\n"
+                  "shot ring-before\nkey 78\nwait-window NpcListView\nwait 1\nkey 78\nshot ring-after\n";
+    std::vector<fs::path> list;
+    // The ferryman does not cast here: the hurt would make the player target him before N.
+    const RunResult r =
+        RunIntoTheWorld(1, list, nullptr, nullptr, "run script: shot ring-after", 10, "GE_PACED_CLOCK=25 ", "--no-cast");
+    ASSERT_FALSE(HasFatalFailure());
+    const size_t unavailable = r.output.find("drawing backend unavailable");
+    if (unavailable != std::string::npos)
+      GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+    EXPECT_NE(r.output.find("Steering N: picked true"), std::string::npos) << r.output;
+    // Only the projected ring draws the terrain again, through the projected decals' effect.
+    bool projectedDrawn = false;
+    for (size_t at = r.output.find("MSProjectTextureDecal.fxo"); at != std::string::npos;
+         at = r.output.find("MSProjectTextureDecal.fxo", at + 1))
+      projectedDrawn = projectedDrawn || r.output.compare(r.output.rfind('\n', at) + 1, 7, "Loaded ") == 0;
+    EXPECT_EQ(projectedDrawn, projected) << r.output;
+    const Picture before = ReadPng(root_ / "shots" / "ring-before.png");
+    const Picture after = ReadPng(root_ / "shots" / "ring-after.png");
+    ASSERT_EQ(before.width, 1024u);
+    ASSERT_EQ(after.width, 1024u);
+    // The ring's size: the decal ring's is scale x footprint, its grid 2 + size / 40 cells of 40;
+    // the projected ring's is scale x max(footprint + 80, 200), its texture over 0.8 of that.
+    const float footprint = 120.0f;
+    const float size = kSampleNpcScale * (projected ? std::max(footprint + 80.0f, 200.0f) : footprint);
+    const float textureSide = projected ? 0.8f * size : 40.0f * std::min(50.0f, 2.0f + std::trunc(size / 40.0f));
+    const float radius = 0.5f * (sampleselection::kRimOuter + sampleselection::kOuter) / sampleselection::kSide *
+                         textureSide;
+    const float nx = mapgen::kSampleSpawn[0], ny = mapgen::kSampleSpawn[1] + 500.0f;
+    const uint32_t ring = sampleselection::kRing & 0xFFFFFFu;
+    // The angles of 24 around the ferryman at which a circle of that radius (10 over the ground for
+    // the decal ring, on it for the projected one) shows the band's colour within 2 pixels, seen
+    // with the player `walked` units on his way north to the ferryman.
+    const auto angles = [&](const Picture& p, float r, float walked) {
+      int seen = 0;
+      for (int k = 0; k < 24; ++k) {
+        const float a = float(k) * 2.0f * 3.14159265f / 24.0f;
+        const float x = nx + r * std::cos(a), y = ny + r * std::sin(a);
+        const ScreenPoint at = ProjectFromPlayerAt(mapgen::kSampleSpawn[0], mapgen::kSampleSpawn[1] + walked, x, y,
+                                                   mapgen::SampleWorldHeight(x, y) + (projected ? 0.0f : 10.0f));
+        bool hit = false;
+        for (int dy = -2; dy <= 2 && !hit; ++dy)
+          for (int dx = -2; dx <= 2 && !hit; ++dx)
+            hit = NearColour(p.At(std::clamp(at.x + dx, 0, 1023), std::clamp(at.y + dy, 0, 767)), ring, 30);
+        seen += hit ? 1 : 0;
+      }
+      return seen;
+    };
+    for (float walked = 0.0f; walked <= 80.0f; walked += 5.0f)
+      EXPECT_EQ(angles(before, radius, walked), 0) << "no ring before the ferryman is targeted";
+    // The player has begun to walk when the frame is drawn: the view that shows the ring best.
+    float walked = 0.0f;
+    int best = 0;
+    for (float w = 0.0f; w <= 80.0f; w += 5.0f)
+      if (const int n = angles(after, radius, w); n > best) best = n, walked = w;
+    // The rock before him hides a third of it.
+    EXPECT_GE(best, 10) << "the ring of radius " << radius << " around " << nx << "," << ny;
+    // The band's colour at the band, not inside its hole or beyond its rim.
+    EXPECT_EQ(angles(after, 0.55f * radius, walked), 0) << "inside the ring, seen " << walked << " on";
+    EXPECT_EQ(angles(after, 1.45f * radius, walked), 0) << "beyond the ring, seen " << walked << " on";
+  }
+};
+
+TEST_F(SelectionRingRunTest, TheTargetedFerrymanStandsInTheDecalRing) { FindTheRing(false); }
+TEST_F(SelectionRingRunTest, AtTheHighestEffectLevelTheRingIsProjectedOntoTheTerrain) { FindTheRing(true); }
 
 // Three seconds in the world the sample NPC casts the sample spell 1001 at the main player (one
 // broadcast 6051 from the sample server): the spell instance's start plays the scripts'

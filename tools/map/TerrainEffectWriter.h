@@ -121,6 +121,95 @@ inline std::string Effect(const std::string& name) {
          Technique(name, "GroundPS", kOpaque);
 }
 
+// The decals' own materials ("TerrainDecalShader", and "TerrainDecalShaderWithEmi" with the
+// emissive map in the dark-map slot times the material's emissive colour): the base map through
+// its texture transform, its alpha times the material's; unlit and unfogged, blended and depth
+// tested as the decal's properties say (the passes set no blend or depth state of their own), both
+// faces drawn.
+constexpr const char* kDecalNames[] = {"TerrainDecalShader", "TerrainDecalShaderWithEmi"};
+
+inline std::string DecalEffect(const std::string& name) {
+  const bool emissive = name.find("WithEmi") != std::string::npos;
+  return "// Terrain decal.\n"
+         "float4x4 WorldViewProj : WORLDVIEWPROJECTION;\n"
+         "float4x4 TexTransformBase : TexTransformBase;\n"
+         "float4 MatDiffuse : MaterialDiffuse;\n"
+         "float4 MatEmissive : MaterialEmissive;\n"
+         "texture BaseMap < string NTM = \"base\"; >;\n"
+         "sampler2D BaseSampler = sampler_state { Texture = <BaseMap>; MinFilter = Linear; MagFilter = Linear; "
+         "MipFilter = Linear; };\n" +
+         std::string(emissive ? "texture GlowMap < string NTM = \"dark\"; >;\n"
+                                "sampler2D GlowSampler = sampler_state { Texture = <GlowMap>; MinFilter = Linear; "
+                                "MagFilter = Linear; MipFilter = Linear; };\n"
+                              : "") +
+         "\n"
+         "struct DecalVSOut { float4 pos : POSITION; float2 uv : TEXCOORD0; float2 plain : TEXCOORD1; };\n"
+         "\n"
+         "DecalVSOut DecalVS(float4 pos : POSITION, float2 uv : TEXCOORD0) {\n"
+         "  DecalVSOut o;\n"
+         "  o.pos = mul(pos, WorldViewProj);\n"
+         "  o.uv = mul(float4(uv, 0.0, 1.0), TexTransformBase).xy;\n"
+         "  o.plain = uv;\n"
+         "  return o;\n"
+         "}\n"
+         "\n"
+         "float4 DecalPS(DecalVSOut i) : COLOR0 {\n"
+         "  float4 c = tex2D(BaseSampler, i.uv);\n" +
+         std::string(emissive ? "  c.rgb = saturate(c.rgb + tex2D(GlowSampler, i.plain).rgb * MatEmissive.rgb);\n" : "") +
+         "  return float4(c.rgb, c.a * MatDiffuse.a);\n"
+         "}\n"
+         "\n"
+         "technique " + name + " < bool UsesNiRenderState = true; > {\n"
+         "  pass P0 {\n"
+         "    VertexShader = compile vs_2_0 DecalVS();\n"
+         "    PixelShader = compile ps_2_0 DecalPS();\n"
+         "    CullMode = None;\n"
+         "  }\n"
+         "}\n";
+}
+
+// The projected decals' pass over the ground ("MSProjectTextureDecal", "ProjectTextureDecal"):
+// each ground point is projected by the decal's "ViewProjectMatrix" into the decal's square, whose
+// texture (shader map 12, through its "TextureTransform") is blended over the ground there as the
+// decal's property state says; the ground outside the square stays as it is.
+constexpr const char* kProjectedDecalNames[] = {"MSProjectTextureDecal", "ProjectTextureDecal"};
+
+inline std::string ProjectedDecalEffect(const std::string& name) {
+  return "// Projected decal over the terrain.\n"
+         "float4x4 WorldViewProj : WORLDVIEWPROJECTION;\n"
+         "float3 g_fOffset : ATTRIBUTE;\n"
+         "float4x4 ViewProjectMatrix : GLOBAL;\n"
+         "float4x4 TextureTransform : GLOBAL = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};\n"
+         "texture DecalMap < string NTM = \"shader\"; int NTMIndex = 12; >;\n"
+         "sampler2D DecalSampler = sampler_state { Texture = <DecalMap>; MinFilter = Linear; MagFilter = Linear; "
+         "MipFilter = None; AddressU = Wrap; AddressV = Wrap; };\n"
+         "\n"
+         "struct DecalOut { float4 pos : POSITION; float4 projected : TEXCOORD0; };\n"
+         "\n"
+         "DecalOut DecalVS(float4 pos : POSITION) {\n"
+         "  DecalOut o;\n"
+         "  float4 world = float4((g_fOffset.xy * 16.0 + pos.xy) * (" + Number(kChunkSide) + " / 16.0), pos.z, 1.0);\n"
+         "  o.pos = mul(world, WorldViewProj);\n"
+         "  o.projected = mul(world, ViewProjectMatrix);\n"
+         "  return o;\n"
+         "}\n"
+         "\n"
+         "float4 DecalPS(DecalOut i) : COLOR {\n"
+         "  float2 uv = i.projected.xy / i.projected.w * float2(0.5, -0.5) + 0.5;\n"
+         "  float inside = step(0.0, uv.x) * step(uv.x, 1.0) * step(0.0, uv.y) * step(uv.y, 1.0);\n"
+         "  float4 c = tex2D(DecalSampler, mul(float4(uv, 0.0, 1.0), TextureTransform).xy);\n"
+         "  return float4(c.rgb, c.a * inside);\n"
+         "}\n"
+         "\n"
+         "technique " + name + " < bool UsesNiRenderState = true; > {\n"
+         "  pass P0 {\n"
+         "    VertexShader = compile vs_2_0 DecalVS();\n"
+         "    PixelShader = compile ps_2_0 DecalPS();\n"
+         "    CullMode = None;\n"
+         "  }\n"
+         "}\n";
+}
+
 // Effect source of technique `name` painting the ground in one colour (r, g, b, each 0 to 1),
 // whatever the layers and weights say: the tests' plain ground.
 inline std::string Effect(const std::string& name, float r, float g, float b) {

@@ -15,6 +15,7 @@
 #include "scenegraph/core/render/NiRenderRegisterClasses.h"
 #include "scenegraph/core/system/NiSystem.h"
 #include "tools/image/ImageWriters.h"
+#include "tools/image/SampleSelectionRing.h"
 #include "tools/nif/EffectModels.h"
 #include "tools/nif/ModelEffectWriter.h"
 #include "tools/nif/PostEffectWriter.h"
@@ -33,18 +34,16 @@ bool SaveDds(const DdsFile& dds, const std::string& path) {
   return bool(out);
 }
 
-// The selection ring: a white ring on transparent black, 64 x 64, A8R8G8B8.
+// The selection ring "Selection.dds" (tools/image/SampleSelectionRing.h), A8R8G8B8.
 bool WriteSelectionRing(const std::string& path) {
-  constexpr uint32_t kSide = 64;
+  constexpr uint32_t kSide = sampleselection::kSide;
   DdsFile dds = DdsWithMasks(32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u, kSide, kSide);
   dds.data.assign(size_t(kSide) * kSide * 4, 0);
   for (uint32_t y = 0; y < kSide; ++y) {
     for (uint32_t x = 0; x < kSide; ++x) {
-      const float dx = float(x) + 0.5f - kSide / 2.0f, dy = float(y) + 0.5f - kSide / 2.0f;
-      const float r2 = dx * dx + dy * dy;
-      if (r2 < 26.0f * 26.0f || r2 > 31.0f * 31.0f) continue;
+      const uint32_t texel = sampleselection::Texel(int(x), int(y));
       uint8_t* p = dds.data.data() + (size_t(y) * kSide + x) * 4;
-      p[0] = p[1] = p[2] = p[3] = 255;
+      for (int c = 0; c < 4; ++c) p[c] = uint8_t(texel >> (8 * c));  // b, g, r, a
     }
   }
   return SaveDds(dds, path);

@@ -69,6 +69,8 @@ bool WriteEffects(const std::string& root) {
       if (!WriteText(folder + name + ".fxo", terrainfx::Effect(name))) return false;
     for (const char* name : terrainfx::kLowestNames)
       if (!WriteText(folder + name + ".fxo", terrainfx::Effect(name))) return false;
+    for (const char* name : terrainfx::kProjectedDecalNames)
+      if (!WriteText(folder + name + ".fxo", terrainfx::ProjectedDecalEffect(name))) return false;
     for (const char* name : envfx::kSkyNames)
       if (!WriteText(folder + name + ".fxo", envfx::Sky(name))) return false;
     for (const char* name : envfx::kWeatherNames)
@@ -77,6 +79,12 @@ bool WriteEffects(const std::string& root) {
       if (!WriteText(folder + name + ".fxo", waterfx::Water(name))) return false;
     for (const char* name : waterfx::kGrassNames)
       if (!WriteText(folder + name + ".fxo", waterfx::Grass(name))) return false;
+  }
+  // The decals' materials, which the shader libraries load with the S folder at start-up.
+  for (const char* level : {"Shader1S", "Shader2S", "Shader3S"}) {
+    const std::string folder = root + "/Shader/" + level + "/";
+    for (const char* name : terrainfx::kDecalNames)
+      if (!WriteText(folder + name + ".fxo", terrainfx::DecalEffect(name))) return false;
   }
   return true;
 }

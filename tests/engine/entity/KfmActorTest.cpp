@@ -21,6 +21,7 @@
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "tests/engine/entity/ActorLoadSupport.h"
+#include "tests/support/DdsWriter.h"
 #include "scenegraph/core/render/NiShaderFactory.h"
 #include "tools/nif/EffectModels.h"
 #include "tools/nif/ModelEffectWriter.h"
@@ -496,6 +497,10 @@ TEST_F(KfmActorTest, ReloadKeepsTheModelWhenOnlyTheGlowDiffers) {
 
 TEST_F(KfmActorTest, TheSelectionRingsAreSharedAndReleasedOncePerActor) {
   PutHero();
+  DdsFile ring;
+  ring.width = ring.height = 4;
+  FillDdsPattern(ring);
+  Put("Data\\Effect\\Selection.dds", WriteDds(ring));  // the projected ring needs its texture
   EXPECT_EQ(SharedSelectionShares(), 0u);
   GeActorKFMImpl* a = Create("Hero.kfm", 1);
   GeActorKFMImpl* b = Create("Hero.kfm", 1);
@@ -505,7 +510,7 @@ TEST_F(KfmActorTest, TheSelectionRingsAreSharedAndReleasedOncePerActor) {
   EXPECT_EQ(SharedSelectionShares(), 2u);
   auto* decal = dynamic_cast<GeEffectSelectionImpl*>(pair.decal.Get());
   ASSERT_NE(decal, nullptr);
-  EXPECT_EQ(decal->GetTextureFile(), "Selection.dds");
+  EXPECT_NE(decal->GetGeometry(), nullptr) << "its fixed buffer";
   EXPECT_EQ(decal->GetScale(), 1.0f);
   EXPECT_NE(dynamic_cast<GeEffectSelection2Impl*>(pair.projected.Get()), nullptr);
 

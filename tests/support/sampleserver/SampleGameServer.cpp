@@ -11,7 +11,7 @@
 // brief list naming the sample NPC near the spawn point and a money drop (23) beside the role; a second after the world's first
 // heartbeat probe a system notice (2007), and four seconds after the world's first
 // heartbeat probe (8042: the client's world runs its frames, its loading bar gone) the same
-// enter-scene answer again (a transfer); the client's request for the NPC (16231, code
+// enter-scene answer again (a transfer), the NPC's brief again a second after it; the client's request for the NPC (16231, code
 // 121) gets its full record with its camp state (16031 kind 10, which marks it), and its talk request (2108) is logged with the NPC's id and, for the
 // sample NPC, granted (2109). Right after
 // the enter-scene answer the learned spells (6131: the normal attack's group) and the team (9221) of
@@ -56,7 +56,8 @@
 // broadcast (9411), every second for 40 seconds: the role walks there (move requests log their last point).
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
-//                 transfer] [--team] [--no-roles] [--steps <file> [--hold-cast]]
+//                 transfer] [--team] [--no-roles] [--no-cast] [--steps <file> [--hold-cast]]
+// --no-cast: the sample NPC never casts at the role (nor hurts it into targeting him).
 // With --steps four steps wait for their word in the file (one a line, read as the file grows)
 // instead of their seconds, so that a test can take them when the client has drawn what it
 // needs, however slow the machine: "login" (the login answer after the two queue reports),
@@ -897,7 +898,9 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc < 2) {
     std::fprintf(stderr,
-                 "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles] [--steps <file> [--hold-cast]]\n");
+                 "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles] [--no-cast] "
+                 "[--steps <file> [--hold-cast]]
+");
     return 2;
   }
   const int port = LaunchPort(argv[1]);
@@ -909,12 +912,14 @@ int main(int argc, char** argv) {
   double transferDelay = kTransferDelay;
   bool team = false;
   bool noRoles = false;
+  bool noCast = false;
   std::string stepsFile;
   bool holdCast = false;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--team") == 0) team = true;
     else if (std::strcmp(argv[i], "--hold-cast") == 0) holdCast = true;
     else if (std::strcmp(argv[i], "--no-roles") == 0) noRoles = true;
+    else if (std::strcmp(argv[i], "--no-cast") == 0) noCast = true;
     else if (std::strcmp(argv[i], "--steps") == 0 && i + 1 < argc) stepsFile = argv[++i];
     else transferDelay = std::atof(argv[i]);
   }
@@ -1232,12 +1237,13 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   bool entered = false;
   bool questsSent = false;
-  bool spellSent = false;
+  bool spellSent = noCast;  // --no-cast: the NPC never casts
   double mateAt = 0.0;
   bool mateLeft = false;
   bool applied = false;
   int followSends = 0;
   bool transferSent = false;
+  double npcAgainAt = -1.0;  // the sample NPC's brief after a transfer, once due
   bool titleGained = false;
   int campStep = 0;
   int pushStep = 0;
@@ -1453,6 +1459,15 @@ int main(int argc, char** argv) {
       // A transfer: the enter-scene answer once more, to the same map and place.
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_ENTER_RSP, serverpkt::BodyOf(scene)}}));
       std::printf("sample_server: %s\n", sent ? "the role is transferred" : "no client for the transfer");
+      std::fflush(stdout);
+      if (sent) npcAgainAt = Now() + kQuestDelay;
+    }
+    // The place seen again: the sample NPC comes back into view as he did after the first entry.
+    if (npcAgainAt >= 0.0 && Now() >= npcAgainAt) {
+      npcAgainAt = -1.0;
+      const bool sent =
+          server.SendData(serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcBrief(kMapGroup, {kNpcId})}}));
+      std::printf("sample_server: %s\n", sent ? "the sample NPC is in view again" : "no client for the NPC's brief");
       std::fflush(stdout);
     }
     // The world is entered when the client asks for the scene (after its enter-game request).
