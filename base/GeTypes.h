@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+class NiNifStream;
+
 struct GePoint {
   float x = 0.0f;
   float y = 0.0f;
@@ -58,6 +60,10 @@ struct GePoint3 {
   // above 1); a zero point stays zero. Defined with the square-root table
   // (scenegraph/core/geometry/NiGeometryData.cpp).
   void UnitizeFast();
+  // x, y and z as three 32-bit floats of a NIF stream. Defined with the stream
+  // (scenegraph/core/scene/NiMath.cpp).
+  void LoadBinary(NiNifStream& stream);
+  void SaveBinary(NiNifStream& stream) const;
 };
 
 // Component-wise sums, differences and products; equality is exact per component.
@@ -164,6 +170,12 @@ public:
   void MakeRotation(float angle, const GePoint3& axis);
   // Gram-Schmidt on the columns; false when a column degenerates (matrix left part-way).
   bool Reorthogonalize();
+  // Eigenvalues and unit eigenvectors of a symmetric matrix (Householder reduction to
+  // tridiagonal form, then QL iteration). The vectors are the rows of `eigenvectors`, in the
+  // order the iteration leaves them (not sorted), the third negated after a reflecting
+  // reduction so that the rows form a right-handed frame. False when a value does not settle
+  // in 32 steps. Defined in scenegraph/core/scene/NiMath.cpp.
+  static bool EigenSolveSymmetric(const GeMatrix3& m, float eigenvalues[3], GeMatrix3& eigenvectors);
 
   void GetCol(int i, GePoint3& out) const;
   void SetCol(int i, const GePoint3& col);

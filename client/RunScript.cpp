@@ -124,31 +124,27 @@ bool RunScript::Run(const Step& step) {
     Say("shot " + step.arg + " with the newest notice \"" + ZQUIManager::LastScreenNotice() + "\"");
     return true;
   }
-  if (v == "shot-fade") {
+  if (v == "shot-shown") {
     const char* folder = std::getenv("GE_SCREENSHOT_DIR");
     if (!folder || !*folder) return true;
-    if (m_waitedFrames == 0) m_fadeShots = 0, m_fadeAsked = m_fadeSeen = false;
-    if (m_fadeAsked) {
+    if (m_waitedFrames == 0) m_shownShots = 0, m_shownAsked = m_shownSeen = false;
+    if (m_shownAsked) {
       const char* asked = std::getenv("GE_SCREENSHOT_ASK");
       if (asked && *asked) return false;
-      m_fadeAsked = false;
+      m_shownAsked = false;
       // The frame written was drawn just before this hook, with the window as it is now.
-      GeWindow* w = VisibleWindow(step.arg);
-      const float alpha = w ? w->GetAlpha(true) : 0.0f;
-      if (w && alpha < 1.0f) {
+      if (GeWindow* w = VisibleWindow(step.arg)) {
+        m_shownSeen = true;
         char line[64];
-        std::snprintf(line, sizeof line, "-%d at alpha %.3f", ++m_fadeShots, double(alpha));
+        std::snprintf(line, sizeof line, "-%d at alpha %.3f", ++m_shownShots, double(w->GetAlpha(true)));
         Say("shot " + step.arg + line);
-      }
-      if (w) {
-        m_fadeSeen = true;
-      } else if (m_fadeSeen) {
-        Say(step.arg + " faded in " + std::to_string(m_fadeShots) + " frames");
+      } else if (m_shownSeen) {
+        Say(step.arg + " gone after " + std::to_string(m_shownShots) + " frames");
         return true;
       }
     }
-    setenv("GE_SCREENSHOT_ASK", (step.arg + "-" + std::to_string(m_fadeShots + 1)).c_str(), 1);
-    m_fadeAsked = true;
+    setenv("GE_SCREENSHOT_ASK", (step.arg + "-" + std::to_string(m_shownShots + 1)).c_str(), 1);
+    m_shownAsked = true;
     return false;
   }
   if (v == "log-windows") {

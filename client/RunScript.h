@@ -30,10 +30,11 @@
 //   shot <name>            the next frame written as <name>.png into GE_SCREENSHOT_DIR (done once
 //                          written, logged with the newest screen notice of that frame; at once
 //                          without the folder)
-//   shot-fade <window>     every frame written while the window fades out: each frame drawn with
-//                          the window shown below full alpha as <window>-<i>.png (i from 1),
-//                          logged with the alpha it was drawn at; done at the first frame without
-//                          it once it was shown (logged as "<window> faded in <n> frames")
+//   shot-shown <window>    every frame written from the step's start until the window has shown
+//                          and gone again: each frame drawn with the window shown as
+//                          <window>-<i>.png (i from 1), logged with the alpha it was drawn at;
+//                          done at the first frame without it once it was shown (written as the
+//                          next number, logged as "<window> gone after <n> frames")
 // Blank lines and lines starting with '#' are skipped. Each step is logged when it starts; a step
 // waiting over 60 s ends the script with a line naming it. An unknown step refuses the whole file
 // at load, naming its line.
@@ -86,9 +87,9 @@ private:
     double at = -1.0;      // negative until seen
   };
   std::map<std::string, Shown> m_shownAt;  // by the wait-window names
-  // shot-fade: the frames logged, a frame asked for, and whether the window was seen shown.
-  int m_fadeShots = 0;
-  bool m_fadeAsked = false, m_fadeSeen = false;
+  // shot-shown: the frames logged, a frame asked for, and whether the window was seen shown.
+  int m_shownShots = 0;
+  bool m_shownAsked = false, m_shownSeen = false;
 };
 
 // Loads GE_RUN_SCRIPT (when set); a refused file is reported and no script runs.

@@ -16,11 +16,11 @@ if(GE_CI)
       string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_${lang}_FLAGS_${config} "${CMAKE_${lang}_FLAGS_${config}}")
     endforeach()
   endforeach()
-  # The line tables are stored compressed in objects and programs (about a quarter of the
-  # sanitizer tree's size): CI machines have little disk. Back traces read them as they are.
-  add_compile_options(-gz=zlib)
-  add_link_options(-gz=zlib)
 endif()
+# Debug information is stored compressed in objects and programs (a full sanitizer tree is about a
+# third smaller; CI machines have little disk). Debuggers and back traces read it as it is.
+add_compile_options(-gz=zlib)
+add_link_options(-gz=zlib)
 
 # Links go through lld (the Debian package "lld", which scripts/deps.sh installs) or gold when the
 # compiler can use them: the test programs link several times faster than with ld.bfd.

@@ -1,20 +1,19 @@
--- The sample NPC list: the key N opens and closes it (chained before the world's own handling of
--- unclaimed messages), and the texts of its route-description form.
+-- The sample NPC list: the key N opens and closes it, and the texts of its route-description form.
+-- N is among the keys the interface leaves to the game (as C is), so it works whichever form holds
+-- the keyboard (a clicked form takes it, and a closed box gives it back), but not while an edit box
+-- takes the key.
 
-local KeyDown = 201
 local KeyN = 78
 
-local previous = AxDispGlobeUIMsg
-function AxDispGlobeUIMsg(msg)
-  if msg and msg.Msg == KeyDown and msg.MsgData == KeyN and GameScript then
+local previous = AcceleratorNotifyInputEvent
+function AcceleratorNotifyInputEvent(event)
+  if event and event.eKey == KeyN and GameScript then
     Log_Log("Script", 100, "NpcList key N")
     GameScript.AxSwitchForm(GameScript.AGPT_NPCLIST, GameScript.GUPSS_SWITCH)
-    return true
   end
   if previous then
-    return previous(msg)
+    return previous(event)
   end
-  return false
 end
 
 -- The route descriptions: a line a segment.

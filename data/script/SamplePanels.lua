@@ -88,13 +88,39 @@ function ScriptSample_OnMsg(msg)
   return GameScript.UMR_PASS
 end
 
+-- The world greets the player once its HUD has shown: a one-button box whose answer is logged,
+-- opened when the loading has been gone for a second and five ticks of the client's clock (so the
+-- world's first frames show the HUD alone, however slowly they come).
+local welcomeBox = { pending = false, hudAt = nil, ticks = 0 }
+
+RegisterEvent("ProcedureChanged", function(index)
+  if index ~= 3 then
+    welcomeBox.pending = false
+  end
+end)
+
 function OnPanelInit(name)
   Log_Log("Script", 100, "OnPanelInit " .. tostring(name))
-  -- The world greets the player once its HUD is up: a one-button box whose answer is logged.
   if name == "SampleHud" then
-    local box = GameScript.AxShowMessageBox("»¶Ó­À´µ½Ä«´¨¡£", GameScript.MBT_YES, 0, "SampleWelcome")
-    Log_Log("Script", 100, "AxShowMessageBox " .. tostring(box))
+    welcomeBox.pending, welcomeBox.hudAt, welcomeBox.ticks = true, nil, 0
   end
+end
+
+local welcomeTick = ScriptSampleTick
+function ScriptSampleTick(now)
+  welcomeTick(now)
+  local G = GameScript
+  if not welcomeBox.pending or G.AxIsShowLoading() then
+    return
+  end
+  welcomeBox.hudAt = welcomeBox.hudAt or now
+  welcomeBox.ticks = welcomeBox.ticks + 1
+  if now < welcomeBox.hudAt + 1 or welcomeBox.ticks < 5 then
+    return
+  end
+  welcomeBox.pending = false
+  local box = G.AxShowMessageBox("»¶Ó­À´µ½Ä«´¨¡£", G.MBT_YES, 0, "SampleWelcome")
+  Log_Log("Script", 100, "AxShowMessageBox " .. tostring(box))
 end
 
 RegisterEvent("SampleWelcome", function(box, answer)

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -236,6 +237,9 @@ bool GeApplicationImpl::InitSteps(const char* moduleName) {
   }
   m_timer = new GeFrameTimer(m_clock);
   m_timer->SetTargetFps(40.0f, 0.02375f);
+  // Frames written with their times carry the frame timer's time too (GE_FRAME_CLOCK_MS).
+  const char* frameTimes = std::getenv("GE_SCREENSHOT_TIMES");
+  m_publishFrameClock = frameTimes && *frameTimes;
   Progress("FrameTimer 40");
 
   Progress("CreateAdvancedModules");
@@ -491,6 +495,11 @@ void GeApplicationImpl::RunFrame() {
   const uint32_t rateUpdates = m_timer->GetRateUpdateCount();
   m_timer->WaitNextFrame();
   const float dt = m_timer->GetFrameDelta();
+  if (m_publishFrameClock) {
+    // The frame's time on the game's clock, for the device to write beside the frames it keeps.
+    const std::string ms = std::to_string(std::llround(m_timer->GetTimeSeconds() * 1000.0));
+    setenv("GE_FRAME_CLOCK_MS", ms.c_str(), 1);
+  }
   if (m_timer->GetRateUpdateCount() != rateUpdates) Progress(m_timer->GetFpsText());
   m_services->FlushLogs();
   ProcessInput();

@@ -150,6 +150,7 @@ private:
   GeAppServices* m_services;
   GeFrameClock* m_clock;
   std::unique_ptr<GePacedFrameClock> m_pacedClock;  // GE_PACED_CLOCK's, when set
+  bool m_publishFrameClock = false;  // GE_SCREENSHOT_TIMES is set
   float m_timeScale = 1.0f;
   float m_frameTime = 0.0f;
   bool m_uiSpeedAffect = false;

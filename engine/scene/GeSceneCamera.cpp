@@ -162,7 +162,7 @@ GeSceneCameraImpl::GeSceneCameraImpl()
   m_currentDistance = m_nearDistance + (m_farDistance - m_nearDistance) * r;
   m_targetDistance = m_currentDistance;
   m_savedDistance = m_currentDistance;
-  for (NiHalfSpaceBV& h : m_frustum) h.SetPlane(0.0f, 0.0f, 0.0f, 0.0f);
+  for (NiHalfSpaceBV& h : m_frustum) h.SetPlane(NiPlane{});
   DerivePitch();
   m_operator = std::make_unique<CammeraOperator>(this, &m_pathStore);
   RebuildProjection();
@@ -556,7 +556,7 @@ void GeSceneCameraImpl::RefreshFrustum() {
   planes.SetFromCamera(*camera);
   for (uint32_t i = 0; i < NiCullPlanes::MAX_PLANES; ++i) {
     const NiCullPlane& p = planes.GetPlane(i);
-    m_frustum[i].SetPlane(p.m_kNormal.x, p.m_kNormal.y, p.m_kNormal.z, p.m_fConstant);
+    m_frustum[i].SetPlane(NiPlane{p.m_kNormal, p.m_fConstant});
     m_frustum[i].SetCenter(p.m_kNormal * p.m_fConstant);
   }
 }

@@ -31,11 +31,19 @@ bool EncodePng(const uint8_t* texels, uint32_t width, uint32_t height, bool alph
 }
 
 bool WritePngFile(const std::string& path, const uint8_t* texels, uint32_t width, uint32_t height, bool alpha) {
-  std::vector<uint8_t> bytes;
-  if (!EncodePng(texels, width, height, alpha, bytes)) return false;
+  if (!texels || width == 0 || height == 0) return false;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  png.width = width;
+  png.height = height;
+  png.format = alpha ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
+  // Speed before size: written frame after frame while a client runs.
+  png.flags = PNG_IMAGE_FLAG_FAST;
+  bool ok = png_image_write_to_stdio(&png, file, 0, texels, 0, nullptr) != 0;
+  png_image_free(&png);
   ok = std::fclose(file) == 0 && ok;
   if (!ok) std::remove(path.c_str());
   return ok;

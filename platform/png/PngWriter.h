@@ -9,7 +9,8 @@ namespace platform::png {
 
 // False when libpng refuses (zero sizes, no memory); out is then empty.
 bool EncodePng(const uint8_t* texels, uint32_t width, uint32_t height, bool alpha, std::vector<uint8_t>& out);
-// Encodes and writes the whole file; false when encoding or writing fails.
+// Encodes (speed before size) and writes the whole file; false when encoding or writing fails,
+// leaving no file.
 bool WritePngFile(const std::string& path, const uint8_t* texels, uint32_t width, uint32_t height, bool alpha);
 
 }  // namespace platform::png

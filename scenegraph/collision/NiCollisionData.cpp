@@ -1,7 +1,11 @@
 #include "scenegraph/collision/NiCollisionData.h"
 
+#include "scenegraph/core/geometry/NiGeometry.h"
+#include "scenegraph/core/geometry/NiGeometryData.h"
 #include "scenegraph/core/object/NiViewerStrings.h"
 #include "scenegraph/core/scene/NiAVObject.h"
+#include "scenegraph/core/scene/NiMath.h"
+#include "scenegraph/core/scene/NiQuat.h"
 #include "scenegraph/core/stream/NiNifStream.h"
 
 NiImplementRTTI(NiCollisionData, NiCollisionObject);
@@ -30,17 +34,6 @@ const char* CollisionModeName(uint32_t mode) {
   }
 }
 
-const char* VolumeName(int32_t kind) {
-  switch (kind) {
-    case NiBoundingVolume::SPHERE_BV: return "SPHERE_BV";
-    case NiBoundingVolume::BOX_BV: return "BOX_BV";
-    case NiBoundingVolume::CAPSULE_BV: return "CAPSULE_BV";
-    case NiBoundingVolume::UNION_BV: return "UNION_BV";
-    case NiBoundingVolume::HALFSPACE_BV: return "HALFSPACE_BV";
-    default: return "UNKNOWN!!!";
-  }
-}
-
 }  // namespace
 
 uint32_t NiCollisionData::ConvertOlderCollisionMode(uint32_t older) {
@@ -57,6 +50,68 @@ NiCollisionData::NiCollisionData(NiAVObject* sceneObject) : NiCollisionObject(sc
 
 NiCollisionData::~NiCollisionData() = default;
 
+void NiCollisionData::SetSceneObject(NiAVObject* sceneObject) {
+  NiCollisionObject::SetSceneObject(sceneObject);
+  MarkGeometryDataKept(sceneObject, m_eCollisionMode);
+}
+
+void NiCollisionData::Initialize(void* record) {
+  if (!record) return;
+  const auto* init = static_cast<const InitRecord*>(record);
+  SetSceneObject(init->sceneObject);
+  m_ePropagationMode = init->propagationMode;
+  if (init->hasVolume && init->stream) SetModelSpaceABV(NiBoundingVolume::CreateFromStream(*init->stream));
+}
+
+void NiCollisionData::MarkGeometryDataKept(NiAVObject* object, uint32_t collisionMode) {
+  if (collisionMode != USE_OBB && collisionMode != USE_TRI) return;
+  auto* geometry = NiDynamicCast<NiGeometry>(object);
+  NiGeometryData* data = geometry ? geometry->GetModelData() : nullptr;
+  if (!data) return;
+  data->SetKeepFlags(uint8_t(data->GetKeepFlags() | NiGeometryData::KEEP_XYZ | NiGeometryData::KEEP_NORM |
+                             NiGeometryData::KEEP_INDICES | NiGeometryData::KEEP_BONEDATA));
+}
+
+// ---- world vertices
+
+void NiCollisionData::CreateWorldVertices() {
+  if (m_pkWorldVertex) return;
+  auto* geometry = NiDynamicCast<NiTriBasedGeom>(m_pkSceneObject);
+  auto* data = geometry ? NiDynamicCast<NiTriBasedGeomData>(geometry->GetModelData()) : nullptr;
+  if (!data) return;
+  m_usNumVertices = data->GetVertexCount();
+  m_usNumTriangles = data->GetTriangleCount();
+  m_pkWorldVertex.reset(new GePoint3[m_usNumVertices ? m_usNumVertices : 1]);
+  m_bWorldVerticesNeedUpdate = true;
+}
+
+void NiCollisionData::UpdateWorldVertices() {
+  auto* geometry = NiDynamicCast<NiGeometry>(m_pkSceneObject);
+  NiGeometryData* data = geometry ? geometry->GetModelData() : nullptr;
+  if (!data || !m_pkWorldVertex || !m_bWorldVerticesNeedUpdate) return;
+  if (data->GetVertexCount() != m_usNumVertices) {
+    // The geometry got other data since the array was made: one of the current size.
+    m_usNumVertices = data->GetVertexCount();
+    auto* triangles = NiDynamicCast<NiTriBasedGeomData>(data);
+    m_usNumTriangles = triangles ? triangles->GetTriangleCount() : 0;
+    m_pkWorldVertex.reset(new GePoint3[m_usNumVertices ? m_usNumVertices : 1]);
+  }
+  const uint16_t active = data->GetActiveVertexCount();
+  const uint16_t count = active < m_usNumVertices ? active : m_usNumVertices;
+  if (count && data->GetVertices())
+    NiTransformPoints(count, data->GetVertices(), m_pkWorldVertex.get(), m_pkSceneObject->GetWorldTransform());
+  m_bWorldVerticesNeedUpdate = false;
+}
+
+void NiCollisionData::CreateOBBTree(int32_t) {
+  if (m_pkOBBTree) return;
+  if (!NiDynamicCast<NiTriShape>(m_pkSceneObject) && !NiDynamicCast<NiTriStrips>(m_pkSceneObject)) return;
+  if (!m_pkWorldVertex) {
+    CreateWorldVertices();
+    UpdateWorldVertices();
+  }
+}
+
 void NiCollisionData::SetModelSpaceABV(NiBoundingVolume* volume) {
   m_spWorldABV.reset();
   m_spModelABV.reset(volume);
@@ -71,15 +126,11 @@ const NiBoundingVolume* NiCollisionData::GetWorldSpaceABV() {
 }
 
 void NiCollisionData::UpdateWorldData() {
+  m_bWorldVerticesNeedUpdate = true;
   if (!m_spModelABV) return;
   if (!m_spWorldABV) m_spWorldABV.reset(m_spModelABV->Create());
   const GeTransform world = m_pkSceneObject ? m_pkSceneObject->GetWorldTransform() : GeTransform{};
   m_spWorldABV->UpdateWorldData(*m_spModelABV, world);
-}
-
-void NiCollisionData::RecreateWorldData() {
-  m_spWorldABV.reset();
-  UpdateWorldData();
 }
 
 // ---- stream
@@ -139,6 +190,11 @@ void NiCollisionData::CopyMembers(NiCollisionData* dest, NiCloningProcess& proce
   dest->m_ePropagationMode = m_ePropagationMode;
   dest->m_eCollisionMode = m_eCollisionMode;
   if (m_spModelABV) dest->SetModelSpaceABV(m_spModelABV->Clone());
+  if (m_pkOBBTree) {
+    dest->CreateWorldVertices();
+    dest->UpdateWorldVertices();
+    dest->CreateOBBTree(1);
+  }
 }
 
 // ---- viewer
@@ -156,5 +212,7 @@ void NiCollisionData::AddViewerStrings(NiViewerTextArray* strings) {
   strings->Add(NiGetViewerTitle("NiCollisionData"));
   strings->Add(NiGetViewerTextString("m_ePropagationMode", PropagationName(m_ePropagationMode)));
   strings->Add(NiGetViewerTextString("m_eCollisionMode", CollisionModeName(m_eCollisionMode)));
-  if (m_spModelABV) strings->Add(NiGetViewerTextString("m_pkModelABV->Type", VolumeName(m_spModelABV->Type())));
+  if (m_spModelABV) m_spModelABV->AddViewerStrings("m_pkModelABV->Type", strings);
+  strings->Add(GeGetViewerPointString("m_kLocalVelocity", m_kLocalVelocity));
+  strings->Add(GeGetViewerPointString("m_kWorldVelocity", m_kWorldVelocity));
 }

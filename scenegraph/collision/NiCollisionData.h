@@ -1,13 +1,20 @@
 // Collision data of a scene object: how it takes part in collision tests (collision mode),
 // whether a result found for it goes on to its parent (propagation mode), its bounding volume in
-// model space and the copy placed by the object's world transform, and the velocities of moving
-// tests. Read from and written to NIF files as "NiCollisionData".
+// model space and the copy placed by the object's world transform, the velocities of moving
+// tests, and what triangle tests need: the geometry's vertices in world space and an
+// oriented-box tree over its triangles. Read from and written to NIF files as "NiCollisionData".
 #pragma once
 #include <cstdint>
 #include <memory>
 
 #include "scenegraph/collision/NiBoundingVolume.h"
 #include "scenegraph/core/scene/NiCollisionObject.h"
+
+class NiOBBTree;
+struct NiCollisionContact;
+
+// Called with each contact a tree query finds: 0 goes on searching, 1 or 2 stop it.
+using NiCollisionCallback = int (*)(NiCollisionContact& contact);
 
 class NiCollisionData : public NiCollisionObject {
   NiDeclareRTTI
@@ -28,8 +35,25 @@ public:
   // The current code of an older one: 0 OBB, 1 TRI, 2 ABV, 3 NOTEST, 4 NIBOUND.
   static uint32_t ConvertOlderCollisionMode(uint32_t older);
 
+  // The record of the older initialisation entry (Initialize).
+  struct InitRecord {
+    NiAVObject* sceneObject = nullptr;
+    uint32_t propagationMode = PROPAGATE_ALWAYS;
+    bool hasVolume = false;
+    NiNifStream* stream = nullptr;
+  };
+
   explicit NiCollisionData(NiAVObject* sceneObject = nullptr);
   ~NiCollisionData() override;
+
+  // Then keeps the geometry's positions and triangles for the triangle modes.
+  void SetSceneObject(NiAVObject* sceneObject) override;
+  // Takes an InitRecord: the scene object, the propagation mode and, when flagged, the volume
+  // read from the stream.
+  void Initialize(void* record) override;
+  // On geometry with data, the modes USE_OBB and USE_TRI keep its positions, normals, indices
+  // and bone data (keep bits 0x33).
+  static void MarkGeometryDataKept(NiAVObject* object, uint32_t collisionMode);
 
   // Takes the volume and makes its world copy (placed when a scene object is set); null
   // leaves neither.
@@ -37,8 +61,10 @@ public:
   const NiBoundingVolume* GetModelSpaceABV() const { return m_spModelABV.get(); }
   // The world copy brought up to date; null without a model-space volume.
   const NiBoundingVolume* GetWorldSpaceABV();
+  // The world volume follows the scene object's world transform; the world vertices go stale.
   void UpdateWorldData() override;
-  void RecreateWorldData() override;
+  // Nothing to do: the world data follow from the next update.
+  void RecreateWorldData() override {}
   void AddViewerStrings(NiViewerTextArray* strings) override;
 
   uint32_t GetPropagationMode() const { return m_ePropagationMode; }
@@ -49,6 +75,23 @@ public:
   void SetLocalVelocity(const GePoint3& v) { m_kLocalVelocity = v; }
   const GePoint3& GetWorldVelocity() const { return m_kWorldVelocity; }
   void SetWorldVelocity(const GePoint3& v) { m_kWorldVelocity = v; }
+  NiCollisionCallback GetCollideCallback() const { return m_pfnCollideCallback; }
+  void SetCollideCallback(NiCollisionCallback callback) { m_pfnCollideCallback = callback; }
+
+  // On triangle geometry without world vertices: an array for the data's vertex count, stale.
+  void CreateWorldVertices();
+  // On geometry with world vertices that are stale: the data's active vertices placed by the
+  // world transform. An array made for another vertex count is made anew for the current one.
+  void UpdateWorldVertices();
+  // Null until made; the counts of the geometry the array was made for.
+  const GePoint3* GetWorldVertices() const { return m_pkWorldVertex.get(); }
+  bool WorldVerticesNeedUpdate() const { return m_bWorldVerticesNeedUpdate; }
+  uint16_t GetWorldVertexCount() const { return m_usNumVertices; }
+  uint16_t GetWorldTriangleCount() const { return m_usNumTriangles; }
+  // On a triangle shape or strips without a tree: makes and updates the world vertices. The
+  // tree over the triangles is not built yet (null).
+  void CreateOBBTree(int32_t splitThreshold);
+  NiOBBTree* GetOBBTree() const { return m_pkOBBTree; }
 
 private:
   GePoint3 m_kLocalVelocity;
@@ -57,6 +100,13 @@ private:
   uint32_t m_eCollisionMode = NOTEST;
   std::unique_ptr<NiBoundingVolume> m_spModelABV;
   std::unique_ptr<NiBoundingVolume> m_spWorldABV;
+  // Owned once trees are built; none is made yet.
+  NiOBBTree* m_pkOBBTree = nullptr;
+  NiCollisionCallback m_pfnCollideCallback = nullptr;
+  std::unique_ptr<GePoint3[]> m_pkWorldVertex;
+  bool m_bWorldVerticesNeedUpdate = false;
+  uint16_t m_usNumVertices = 0;
+  uint16_t m_usNumTriangles = 0;
 };
 
 using NiCollisionDataPtr = NiPointer<NiCollisionData>;

@@ -7,6 +7,7 @@
 #include "scenegraph/core/render/NiRenderStateProperties.h"
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "scenegraph/core/scene/NiDynamicEffect.h"
+#include "scenegraph/core/scene/NiNode.h"
 #include "scenegraph/core/skin/NiSkinPartition.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderProgramFactory.h"
 #include "scenegraph/dx9/renderer/NiD3DStage.h"

@@ -188,6 +188,23 @@ std::string Env(const char* name) {
   return v ? v : "";
 }
 
+// The frames' times on the client's clock, by the frames' names: the third word of each whole line
+// the device wrote to GE_SCREENSHOT_TIMES ("<name> <tick count> <client ms>").
+std::map<std::string, long> ReadFrameClock(const fs::path& file) {
+  std::map<std::string, long> ms;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (in.eof()) break;  // a line still being written
+    std::istringstream words(line);
+    std::string name;
+    unsigned long tick = 0;
+    long clock = -1;
+    if (words >> name >> tick >> clock) ms[name] = clock;
+  }
+  return ms;
+}
+
 // An RGB picture read from a PNG file; empty when the file cannot be read.
 struct Picture {
   uint32_t width = 0, height = 0;
@@ -1923,15 +1940,17 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
 // arrange button sends the merge of the three partial stacks and, once the server confirmed it,
 // the order. A click on the first slot casts its spell: the server starts the cast with 1.5 s of
 // cast time and the cast bar fills with its blue image from the left over its dark background,
-// then shows green when the server ends the cast and fades out.
+// then shows green when the server ends the cast (held until a frame showed the bar filling) and
+// fades out. The run script shoots every frame from the click until the bar has gone.
 TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
-  // Then U hides the interface and shows it again, and N opens the NPC list (once the welcome box
-  // no longer holds the keyboard) and, pressed again, closes it: the scripts pick the ferryman
+  // The welcome box, which comes after the HUD, is answered first. Then U hides the interface and
+  // shows it again, and N, pressed while the bar's form holds the keyboard (its lock box was
+  // clicked last), opens the NPC list and, pressed again, closes it: the scripts pick the ferryman
   // and walk to him.
-  worldSteps_ = "wait-gone LoadingProgressbar\nwait 2\nclick Skill000\nshot-fade IntonateBar\nwait 0.5\nkey 66\nwait-window GoodsForm\nwait 2\nclick MainBag_BN_OpenArrangeBag\n"
-                "click LockSkillCheckBox\nwait 0.2\nlog-windows\n"
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 1.5\n"
+                "click Skill000\nshot-shown IntonateBar\nwait 0.5\nkey 66\nwait-window GoodsForm\nwait 2\n"
+                "click MainBag_BN_OpenArrangeBag\nclick LockSkillCheckBox\nwait 0.2\nlog-windows\n"
                 "wait 1\nkey 85\nwait 2\nkey 85\nwait 1\n"
-                "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 1\n"
                 "key 78\nwait-window NpcListView\nwait 1\nkey 78\nwait 1\n";
   // A main-layer form in its frame colour at its bottom left: shown, gone while the interface is
   // hidden, shown again.
@@ -2018,10 +2037,9 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     return ShareOf(shot, x + 2, y + 2, x + skilllayout::kCastW - 2, y + skilllayout::kCastH - 2, near(want & 0xFFFFFFu));
   };
   int castFilled = -1;  // the blue part's width in a frame of the running cast
-  bool sawCastDone = false;
-  size_t castLooked = 0;  // the world frames looked at for the cast bar
-  // The fade: the mean colour of the bar's left part (away from its centred caption) in the last
-  // frame before the cast (what lies below the bar) and the world frames, for the look after the run.
+  bool castEnded = false;  // the server was let end the cast
+  // The fade: the mean colour of the bar's left part (away from its centred caption) in the frame
+  // after the bar has gone (what lies below it) and the frames of the fade.
   const auto castMean = [&](const Picture& shot) {
     std::array<double, 3> mean{};
     const int x0 = skilllayout::kCastX + 4, y0 = skilllayout::kCastY + 4, x1 = x0 + 56, y1 = skilllayout::kCastY + skilllayout::kCastH - 4;
@@ -2031,6 +2049,32 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     for (double& m : mean) m /= double((x1 - x0) * (y1 - y0));
     return mean;
   };
+  // The cast bar's frames the run script shot so far ("shot IntonateBar-<i> at alpha <a>").
+  struct CastShot {
+    int index = 0;
+    double alpha = 0.0;
+  };
+  const auto castShots = [](const std::string& out) {
+    std::vector<CastShot> shots;
+    const std::string mark = "run script: shot IntonateBar-";
+    for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + 1)) {
+      CastShot c;
+      if (std::sscanf(out.c_str() + at + mark.size(), "%d at alpha %lf", &c.index, &c.alpha) == 2) shots.push_back(c);
+    }
+    return shots;
+  };
+  const auto castFrame = [&](int index) { return ReadPng(root_ / "shots" / ("IntonateBar-" + std::to_string(index) + ".png")); };
+  // The blue part's width when it fills the bar from the left over its middle rows alike, or -1.
+  const auto steadyFill = [&](const Picture& frame) {
+    if (frame.width != 1024 || frame.height != 768) return -1;
+    const int mid = skilllayout::kCastY + skilllayout::kCastH / 2;
+    const int fill = castFill(frame, mid);
+    if (fill >= 4 && fill <= skilllayout::kCastW - 4 && std::abs(castFill(frame, mid - 4) - fill) <= 1 &&
+        std::abs(castFill(frame, mid + 4) - fill) <= 1)
+      return fill;
+    return -1;
+  };
+  size_t castLooked = 0;  // the cast shots looked at while the cast runs
   std::vector<fs::path> list;
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
     for (; interfaceStage < 3 && interfaceScanned < world.size(); ++interfaceScanned) {
@@ -2038,16 +2082,13 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
       if (frame.width != 1024 || frame.height != 768 || ShowsLoadingForm(frame)) continue;
       if (formShown(frame) == (interfaceStage != 1)) ++interfaceStage;
     }
-    for (; castLooked < world.size(); ++castLooked) {
-      if (castFilled > 0 && sawCastDone) break;
-      const Picture frame = ReadPng(world[castLooked]);
-      if (frame.width != 1024 || frame.height != 768) continue;
-      const int mid = skilllayout::kCastY + skilllayout::kCastH / 2;
-      const int fill = castFill(frame, mid);
-      if (fill >= 4 && fill <= skilllayout::kCastW - 4 && std::abs(castFill(frame, mid - 4) - fill) <= 1 &&
-          std::abs(castFill(frame, mid + 4) - fill) <= 1)
-        castFilled = castFilled > 0 ? castFilled : fill;
-      sawCastDone = sawCastDone || (castFilled > 0 && castShare(frame, sr::kBarGreen) > 0.9);
+    // The cast ends once a shot has shown the bar filling (or after 30 shots of the running bar
+    // without one, which fails below).
+    if (!castEnded) {
+      const std::vector<CastShot> shots = castShots(*runOutput_);
+      for (; castFilled < 0 && castLooked < shots.size(); ++castLooked)
+        if (shots[castLooked].alpha >= 0.999) castFilled = steadyFill(castFrame(shots[castLooked].index));
+      if (castFilled > 0 || shots.size() >= 30) ServerStep("cast-end"), castEnded = true;
     }
     const Picture shot = ReadPng(world.back());
     if (shot.width != 1024 || shot.height != 768) return false;
@@ -2055,14 +2096,14 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     // after the teaching (the entered world's shortcut set-up runs late).
     sawLateSpell = sawLateSpell || slotShare(shot, 3, expected[3]) > 0.9;
     sawStrip = sawStrip || stripShare(shot) > 0.9;
+    if (runOutput_->find("run script: done") == std::string::npos) return false;
     if (served().find("message 153 received") == std::string::npos) return false;
     if (served().find("sample_server: bag order") == std::string::npos) return false;
-    if (castFilled <= 0 || !sawCastDone) return false;
     return sawLateSpell && sawStrip && slotShare(shot, 0, expected[0]) > 0.9 && bagSlotShare(shot) > 0.9 &&
            interfaceStage == 3;
-  }, "run script: done", 1, "GE_PACED_CLOCK=100 ");
-  // (every frame, on a clock paced to 100 ms a frame: a slowed client slows its time with its frames
-  // and shows the cast and the fade in ten frames a second of it at least)
+  }, nullptr, 4, "GE_PACED_CLOCK=100 ", HeldSteps());
+  // (every fourth frame and the cast bar's every frame, on a clock paced to 100 ms a frame: a slowed
+  // client slows its time with its frames and shows the fade in ten frames a second of it at least)
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -2085,40 +2126,42 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
     EXPECT_GT(slotShare(shot, slot, expected[slot]), 0.9)
         << what[slot] << ": " << std::hex << shot.At(48 + 31 * slot + 15, 744) << " for " << expected[slot];
   EXPECT_TRUE(sawLateSpell) << "the late spell in colour";
+  // The cast bar's shots: filling, then green once the server has ended the cast.
+  const std::vector<CastShot> shots = castShots(r.output);
   EXPECT_GT(castFilled, 0) << "the cast bar's blue part filling it from the left";
+  bool sawCastDone = false;
+  for (size_t i = castLooked; i < shots.size() && castFilled > 0 && !sawCastDone; ++i)
+    sawCastDone = castShare(castFrame(shots[i].index), sr::kBarGreen) > 0.9;
   EXPECT_TRUE(sawCastDone) << "the cast bar green when the cast ends";
   EXPECT_TRUE(InOrder(log, {"message 6012 received", "the cast of spell 1101 starts (1500 ms)", "the role's cast finishes"}))
       << log;
   // Then the bar fades: its light background and its green bar are each drawn at the window's
-  // alpha a over what lies below it, below·(1−a)² + light·a(1−a) + green·a. The run script shot
-  // every frame drawn while it faded with the alpha the client drew it at, and then the first
-  // frame without it (what lies below).
-  const std::string fadedMark = "run script: IntonateBar faded in ";
-  const size_t faded = r.output.find(fadedMark);
-  ASSERT_NE(faded, std::string::npos) << r.output;
-  const int fadeCount = std::atoi(r.output.c_str() + faded + fadedMark.size());
-  const Picture after = ReadPng(root_ / "shots" / ("IntonateBar-" + std::to_string(fadeCount + 1) + ".png"));
+  // alpha a over what lies below it, below·(1−a)² + light·a(1−a) + green·a, in each shot drawn
+  // below full alpha; the shot after the last (the bar gone) shows what lies below.
+  const std::string goneMark = "run script: IntonateBar gone after ";
+  const size_t gone = r.output.find(goneMark);
+  ASSERT_NE(gone, std::string::npos) << r.output;
+  const int shownCount = std::atoi(r.output.c_str() + gone + goneMark.size());
+  EXPECT_EQ(size_t(shownCount), shots.size());
+  const Picture after = castFrame(shownCount + 1);
   ASSERT_EQ(after.width, 1024u) << "the frame after the fade";
   const std::array<double, 3> under = castMean(after);
   const auto channel = [](uint32_t colour, int c) { return double(colour >> (16 - 8 * c) & 0xFF); };
-  const std::string fadeMark = "run script: shot IntonateBar-";
   int fadeFrames = 0;
-  for (size_t at = r.output.find(fadeMark); at != std::string::npos && at < faded; at = r.output.find(fadeMark, at + 1)) {
-    int i = 0;
-    double a = 0.0;
-    if (std::sscanf(r.output.c_str() + at + fadeMark.size(), "%d at alpha %lf", &i, &a) != 2) continue;
+  for (const CastShot& c : shots) {
+    if (c.alpha >= 0.999) continue;
     ++fadeFrames;
-    const Picture frame = ReadPng(root_ / "shots" / ("IntonateBar-" + std::to_string(i) + ".png"));
-    ASSERT_EQ(frame.width, 1024u) << "the fade's frame " << i;
+    const double a = c.alpha;
+    const Picture frame = castFrame(c.index);
+    ASSERT_EQ(frame.width, 1024u) << "the fade's frame " << c.index;
     const std::array<double, 3> seen = castMean(frame);
     double error = 0.0;
-    for (int c = 0; c < 3; ++c)
-      error = std::max(error, std::fabs(under[size_t(c)] * (1 - a) * (1 - a) + channel(sr::kBgLight, c) * a * (1 - a) +
-                                        channel(sr::kBarGreen, c) * a - seen[size_t(c)]));
-    EXPECT_LE(error, 6.0) << "the bar's frame " << i << " at alpha " << a << ": " << seen[0] << ", " << seen[1] << ", "
-                          << seen[2];
+    for (int k = 0; k < 3; ++k)
+      error = std::max(error, std::fabs(under[size_t(k)] * (1 - a) * (1 - a) + channel(sr::kBgLight, k) * a * (1 - a) +
+                                        channel(sr::kBarGreen, k) * a - seen[size_t(k)]));
+    EXPECT_LE(error, 6.0) << "the bar's frame " << c.index << " at alpha " << a << ": " << seen[0] << ", " << seen[1]
+                          << ", " << seen[2];
   }
-  EXPECT_EQ(fadeFrames, fadeCount);
   // On the paced clock the second of the fade lasts at least ten frames.
   EXPECT_GE(fadeFrames, 8) << "frames of the bar part-way faded";
   EXPECT_LT(castShare(shot, sr::kBarGreen), 0.1) << "the bar gone at the end";
@@ -2195,12 +2238,11 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   };
   // A line of the board's text colours some 150 pixels; the message box's button stripe under the
   // board's rows fewer than 10.
-  const auto boardShown = [&](const fs::path& frame) {
-    const Picture p = ReadPng(frame);
+  const auto boardShown = [&](const Picture& p) {
     return p.width == 1024 && p.height == 768 && serverInRows(p, boardTop, boardBottom) >= 40;
   };
   fs::path noticeFrame, boardFrame;
-  size_t framesAfterNotice = 0, boardScanned = 0, noticeScanned = 0;
+  size_t framesAfterNotice = 0;
   // The welcome notice (kind 0, FF47EDF3 within 2 on each channel) on the lane of two: the lane's
   // new line, or the one above once the red notice follows it.
   const auto welcomeInLane = [&](const Picture& p) {
@@ -2216,24 +2258,22 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
     return n;
   };
   fs::path welcomeFrame;
-  size_t welcomeScanned = 0;
+  size_t scanned = 0;  // each frame is read once for all three
   std::string welcomeCounts;
   const auto noticeSeen = [&](const std::vector<fs::path>& world) {
     ++framesAfterNotice;
-    for (; boardFrame.empty() && boardScanned < world.size(); ++boardScanned)
-      if (boardShown(world[boardScanned])) boardFrame = world[boardScanned];
-    for (; welcomeFrame.empty() && welcomeScanned < world.size(); ++welcomeScanned) {
-      const Picture p = ReadPng(world[welcomeScanned]);
-      const int n = p.width == 1024 && p.height == 768 ? welcomeInLane(p) : -1;
-      welcomeCounts += " " + world[welcomeScanned].filename().string() + ":" + std::to_string(n);
-      if (n >= 6) welcomeFrame = world[welcomeScanned];
-    }
-    // The first frame that shows the red notice on its lane: a slow client may show the next one
-    // four seconds of its clock later, in few frames, and push this one up a line.
-    for (; noticeFrame.empty() && noticeScanned < world.size(); ++noticeScanned) {
-      const Picture p = ReadPng(world[noticeScanned]);
-      if (p.width != 1024 || p.height != 768) continue;
-      if (redInRows(p, noticeTop, noticeBottom) >= 12) noticeFrame = world[noticeScanned];
+    for (; scanned < world.size() && (boardFrame.empty() || welcomeFrame.empty() || noticeFrame.empty()); ++scanned) {
+      const Picture p = ReadPng(world[scanned]);
+      const bool whole = p.width == 1024 && p.height == 768;
+      if (boardFrame.empty() && boardShown(p)) boardFrame = world[scanned];
+      if (welcomeFrame.empty()) {
+        const int n = whole ? welcomeInLane(p) : -1;
+        welcomeCounts += " " + world[scanned].filename().string() + ":" + std::to_string(n);
+        if (n >= 6) welcomeFrame = world[scanned];
+      }
+      // The first frame that shows the red notice on its lane: a slow client may show the next one
+      // four seconds of its clock later, in few frames, and push this one up a line.
+      if (noticeFrame.empty() && whole && redInRows(p, noticeTop, noticeBottom) >= 12) noticeFrame = world[scanned];
     }
     return (!noticeFrame.empty() && !boardFrame.empty() && !welcomeFrame.empty()) || framesAfterNotice > 160;
   };
@@ -2321,7 +2361,7 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   // The system notice: its colour on the board's lines, none in the lanes below (in any frame: a
   // slow start may show it before the world's frames are watched).
   for (auto it = list.rbegin(); boardFrame.empty() && it != list.rend(); ++it)
-    if (boardShown(*it)) boardFrame = *it;
+    if (boardShown(ReadPng(*it))) boardFrame = *it;
   ASSERT_FALSE(boardFrame.empty()) << "no frame shows the server's notice in rows " << boardTop << ".." << boardBottom;
   EXPECT_NE(r.output.find("broadcast(1): <"), std::string::npos) << r.output;
   const Picture board = ReadPng(boardFrame);
@@ -2351,8 +2391,8 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
 TEST_F(ClientRunTest, TheLanternsAlphaAndTheMarkersFlipBookFollowTheClientsClock) {
   static_assert(kLanternSeconds == kMarkerSeconds, "one pair of frames half a cycle apart serves both");
   const long cycleMs = std::lround(kLanternSeconds * 1000.0f), halfMs = cycleMs / 2;
-  // The frames' content is updated before their times are taken: some room for the draw between.
-  constexpr long kSlackMs = 150;
+  // The frames' times are their start on the client's clock; the models pose themselves every 50 ms.
+  constexpr long kSlackMs = 100;
   const ScreenPoint lantern = ProjectHousePoint(0.5f * (kLanternLeft + kLanternRight), -kHouseHalfWidth - 6.0f,
                                                 0.5f * (kLanternBottom + kLanternTop));
   // The marker is turned as the house is: its board (local -y) faces +x.
@@ -2389,22 +2429,15 @@ TEST_F(ClientRunTest, TheLanternsAlphaAndTheMarkersFlipBookFollowTheClientsClock
     return -1;
   };
   const fs::path timesFile = root_ / "frame-times.txt";
-  std::map<std::string, long> frameMs;
-  const auto readTimes = [&] {
-    std::ifstream times(timesFile);
-    std::string name;
-    long ms = 0;
-    while (times >> name >> ms) frameMs[name] = ms;
-  };
   struct Look {
-    long ms = -1;
+    long ms = -1;  // on the client's clock
     int level = -1, flip = -1;
   };
   std::vector<Look> looks;  // of the world's frames, past the first two
   constexpr size_t kSettled = 2;
   std::optional<std::pair<size_t, size_t>> pair;
   const auto halfApart = [&](const std::vector<fs::path>& world) {
-    readTimes();
+    const std::map<std::string, long> frameMs = ReadFrameClock(timesFile);
     for (size_t i = kSettled + looks.size(); i < world.size(); ++i) {
       const Picture p = ReadPng(world[i]);
       Look look;
@@ -2454,11 +2487,11 @@ TEST_F(ClientRunTest, TheLanternsAlphaAndTheMarkersFlipBookFollowTheClientsClock
 // inside the HUD's forms (the head frame at the top left, the mini-map at the top right, the chat at
 // the bottom left, the skill bar at the bottom's middle with its cast bar and new-spell strip above
 // it, the narrow quest trace at the right edge): nowhere else a straight run of 12 pixels in one of
-// those colours, so the middle 60 % of the screen shows the world (names and notices aside). The
-// greeting box at the top ("Messagebox.fcf", which the player answers) is the one form beside them,
-// with the scripts' help tip pointing at the NPC.
+// those colours, so the middle 60 % of the screen shows the world (names and notices aside), the
+// scripts' help tip pointing at the NPC aside. The greeting box ("Messagebox.fcf", which the player
+// answers) comes after that frame.
 TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
-  worldSteps_ = "wait-gone LoadingProgressbar\nshot world-first\n";
+  worldSteps_ = "wait-gone LoadingProgressbar\nshot world-first\nwait-window MessageBox_BN_OK_01\n";
   pid_t server = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
   const fs::path shots = root_ / "shots";
@@ -2470,6 +2503,7 @@ TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
   if (unavailable != std::string::npos)
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"run script: shot world-first", "AxShowMessageBox "})) << r.output;
   const Picture shot = ReadPng(shots / "world-first.png");
   ASSERT_EQ(shot.width, 1024u);
   ASSERT_EQ(shot.height, 768u);
@@ -2486,7 +2520,6 @@ TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
   hud.push_back({sl::kFormX, sl::kFormY, sl::kFormW, sl::kFormH});
   hud.push_back({sl::kStripX, sl::kStripY, sl::kStripW, sl::kStripH});
   hud.push_back({sl::kCastX, sl::kCastY, sl::kCastW, sl::kCastH});
-  hud.push_back({352, 24, 320, 160});  // the greeting box
   // The scripts' unit help tip, on the skin's tooltip left of the NPC (a notice, like the names).
   const ScreenPoint tipAim = ProjectSampleNpcPoint(170.0f / kSampleNpcScale);
   const worldlayouts::Layout& tip = worldlayouts::kHelpTipStyles[1];
@@ -3983,22 +4016,24 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
     std::ifstream in(serverLog);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   };
-  // Clicks until the player sets off; closes the client three seconds after the first move
-  // request (the walk beside the player lasts well under that), or after two minutes.
+  // Clicks until the player sets off. The run ends three seconds of the client's clock (the
+  // scripts' event clock logs each second) after the walk started (the walk beside the player
+  // lasts well under that) once the server has its moves and the feet have stepped twice.
   std::thread clicker([&] {
-    int afterMove = -1;
-    for (int i = 0; i < 240 && !done; ++i) {
+    for (int i = 0; i < 480 && !done; ++i) {
       usleep(500000);
       if (inWorld && !moved && runPid_ > 0) kill(runPid_, SIGUSR1);
-      if (afterMove < 0 && moved && readLog().find("sample_server: move tick=") != std::string::npos) afterMove = 0;
-      if (afterMove >= 0 && ++afterMove > 6) break;
     }
-    if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
   });
+  const std::string step = "FMOD: start morvath_sound/footstep/peoplestep param00=0";
   const RunResult r = RunUntil([&](const std::string& out) {
     if (out.find("ProcedureChanged 3") != std::string::npos) inWorld = true;
-    if (out.find("MainPlayerMove") != std::string::npos) moved = true;
-    return false;
+    const size_t move = out.find("MainPlayerMove");
+    if (move == std::string::npos) return false;
+    moved = true;
+    const std::string after = out.substr(move);
+    return CountOf(after, "UpdateEventSystem: ") >= 3 && CountOf(after, step) >= 2 &&
+           readLog().find("sample_server: move tick=") != std::string::npos;
   });
   done = true;
   clicker.join();
@@ -4027,9 +4062,7 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
                                  "FMOD: stop morvath_sound/music/mulogin", "FMOD: start morvath_sound/music/sample_world"}))
       << r.output;
   // The walk clip's foot keys put the player's feet down on ordinary ground (bit 0: parameter 0).
-  EXPECT_TRUE(InOrder(r.output, {"MainPlayerMove", "FMOD: start morvath_sound/footstep/peoplestep param00=0",
-                                 "FMOD: start morvath_sound/footstep/peoplestep param00=0"}))
-      << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"MainPlayerMove", step, step})) << r.output;
 }
 
 // A click on the sample NPC once it stands in view sends the player to it, and the NPC greets
@@ -4863,13 +4896,17 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
 // Each world frame is looked at along the test's own computation of that path (the model's keys:
 // straight segments between kKitePathPoints points on the circle): the phases of the round at whose
 // projected point some pixel within 3 pixels shows the kite's colour (within 3 on each channel).
-// Two frames about 1 s apart by the times the client writes with its shots both show the kite on
-// its path, one about 1 s further round than the other (the frames' times may miss the drawn
-// moment by up to 150 ms), and not where it was.
+// The round starts when the model is loaded, so where it stands in a frame is the frame's time on
+// the client's clock (written with the frame) less one start for the whole run: one start puts the
+// kite where every frame that shows it shows it (within 100 ms of the round: the model poses itself
+// every 50 ms), over frames spanning half a round and more of the client's clock, however far apart
+// a loaded machine draws them. The frames looked at follow the welcome box's answer (the box covers
+// part of the path).
 TEST_F(ClientRunTest, TheKiteCirclesItsPathByTheClientsClock) {
   constexpr int kSteps = 400;  // phases looked at per round
   const long cycleMs = std::lround(kKiteSeconds * 1000.0f);
-  constexpr long kApartMs = 1000, kPairSlackMs = 150, kDrawSlackMs = 150;
+  constexpr long kSlackMs = 100, kSpanMs = 4000;
+  constexpr size_t kShownWanted = 6;
   const float kx = mapgen::kSampleKite[0], ky = mapgen::kSampleKite[1];
   const float ground = mapgen::SampleWorldHeight(kx, ky) - 5.0f;
   std::vector<ScreenPoint> path;
@@ -4892,71 +4929,88 @@ TEST_F(ClientRunTest, TheKiteCirclesItsPathByTheClientsClock) {
     return found;
   };
   const fs::path timesFile = root_ / "frame-times.txt";
-  std::map<std::string, long> frameMs;
-  const auto readTimes = [&] {
-    std::ifstream times(timesFile);
-    std::string name;
-    long ms = 0;
-    while (times >> name >> ms) frameMs[name] = ms;
-  };
   struct Look {
-    long ms = -1;
+    long ms = -1;  // on the client's clock
     std::vector<int> steps;
   };
   std::vector<Look> looks;
   constexpr size_t kSettled = 2;
-  // Phase steps one round apart count as the same; slack in steps.
-  const auto stepsApart = [&](int a, int b, long ms) {
-    const double expected = double(ms) / double(cycleMs) * kSteps;
-    double d = std::fmod(double(b - a) - expected, double(kSteps));
-    if (d > kSteps / 2.0) d -= kSteps;
-    if (d < -kSteps / 2.0) d += kSteps;
-    return std::fabs(d);
+  // Where the round stands at `ms` when it started at `start`, in steps; steps apart round the circle.
+  const auto stepAt = [&](long ms, long start) {
+    return double(((ms - start) % cycleMs + cycleMs) % cycleMs) / double(cycleMs) * kSteps;
   };
-  const double slackSteps = double(kDrawSlackMs) / double(cycleMs) * kSteps;
-  std::optional<std::pair<size_t, size_t>> pair;
+  const auto apart = [](double a, double b) {
+    const double d = std::fmod(std::fabs(a - b), double(kSteps));
+    return std::min(d, kSteps - d);
+  };
+  const double slackSteps = double(kSlackMs) / double(cycleMs) * kSteps;
+  const auto fits = [&](const Look& look, long start) {
+    const double expected = stepAt(look.ms, start);
+    return std::any_of(look.steps.begin(), look.steps.end(), [&](int s) { return apart(s, expected) <= slackSteps; });
+  };
+  size_t shown = 0;
+  long first = 0, last = 0;  // the client's times of the first and last frames showing the kite
+  worldSteps_ = "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n";
+  size_t next = SIZE_MAX;  // the next world frame to look at
   const auto enough = [&](const std::vector<fs::path>& world) {
-    readTimes();
-    for (size_t i = kSettled + looks.size(); i < world.size(); ++i) {
+    // (the newest frame, still being written when the answer was read, may be older than it)
+    if (next == SIZE_MAX && runOutput_->find("SampleWelcome ") != std::string::npos) next = std::max(world.size() + 1, kSettled);
+    if (next == SIZE_MAX) return false;
+    const std::map<std::string, long> clock = ReadFrameClock(timesFile);
+    for (size_t i = next; i < world.size(); next = ++i) {
       Look look;
-      const auto it = frameMs.find(world[i].stem().string());
-      if (it != frameMs.end()) look.ms = it->second;
+      const auto it = clock.find(world[i].stem().string());
+      if (it != clock.end()) look.ms = it->second;
       const Picture p = ReadPng(world[i]);
-      if (p.width == 1024 && p.height == 768) look.steps = phases(p);
+      if (look.ms >= 0 && p.width == 1024 && p.height == 768) look.steps = phases(p);
+      if (!look.steps.empty()) {
+        first = shown ? std::min(first, look.ms) : look.ms;
+        last = shown ? std::max(last, look.ms) : look.ms;
+        ++shown;
+      }
       looks.push_back(look);
     }
-    for (size_t j = 0; !pair && j < looks.size(); ++j)
-      for (size_t i = 0; !pair && i < j; ++i) {
-        const long ms = looks[j].ms - looks[i].ms;
-        if (looks[i].ms < 0 || std::abs(ms - kApartMs) > kPairSlackMs) continue;
-        if (looks[i].steps.empty() || looks[j].steps.empty()) continue;
-        bool moved = false;
-        for (int a : looks[i].steps)
-          for (int b : looks[j].steps) moved = moved || stepsApart(a, b, ms) <= slackSteps;
-        if (moved) pair = std::make_pair(i, j);
-      }
-    return pair.has_value() || looks.size() > 60;
+    return (shown >= kShownWanted && last - first >= kSpanMs) || looks.size() > 80;
   };
   std::vector<fs::path> list;
-  const RunResult r = RunIntoTheWorld(kSettled + 1, list, nullptr, enough, nullptr, 3,
+  const RunResult r = RunIntoTheWorld(kSettled + 1, list, nullptr, enough, nullptr, 6,
                                       "GE_SCREENSHOT_TIMES='" + timesFile.string() + "' ");
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   EXPECT_EQ(r.exitCode, 0) << r.output;
+  // The start that puts the kite where the most frames show it.
+  long best = 0;
+  size_t fitted = 0;
+  for (long start = 0; start < cycleMs; start += 5) {
+    const size_t n = size_t(std::count_if(looks.begin(), looks.end(), [&](const Look& l) { return !l.steps.empty() && fits(l, start); }));
+    if (n > fitted) fitted = n, best = start;
+  }
   std::string seen;
   for (const Look& look : looks) {
     seen += " " + std::to_string(look.ms) + ":";
     if (look.steps.empty()) seen += "none";
-    else seen += std::to_string(look.steps.front()) + ".." + std::to_string(look.steps.back());
+    for (size_t i = 0; i < look.steps.size(); ++i) {
+      if (i > 0 && look.steps[i] == look.steps[i - 1] + 1 && i + 1 < look.steps.size() && look.steps[i + 1] == look.steps[i] + 1)
+        continue;  // inside a run
+      const bool runEnd = i > 0 && look.steps[i] == look.steps[i - 1] + 1;
+      seen += (runEnd ? ".." : i > 0 ? "," : "") + std::to_string(look.steps[i]);
+    }
+    if (!look.steps.empty()) seen += "@" + std::to_string(std::lround(stepAt(look.ms, best)));
   }
-  ASSERT_TRUE(pair.has_value()) << "no two frames about 1 s apart show the kite on its path that far round "
-                                << "(time ms:phase steps of " << kSteps << ")" << seen << "; path from "
-                                << path[0].x << "," << path[0].y << " by " << path[kSteps / 4].x << ","
-                                << path[kSteps / 4].y;
-  // Not standing still: the later frame shows it away from where the earlier one did.
-  EXPECT_NE(looks[pair->first].steps, looks[pair->second].steps) << seen;
+  std::string where = " (client ms:phase steps of " + std::to_string(kSteps) + "@where the best start " +
+                      std::to_string(best) + " ms puts it)" + seen + "; path every 25 steps:";
+  for (int i = 0; i < kSteps; i += 25)
+    where += " " + std::to_string(path[size_t(i)].x) + "," + std::to_string(path[size_t(i)].y);
+  ASSERT_GE(shown, kShownWanted) << "frames showing the kite on its path" << where;
+  EXPECT_GE(last - first, kSpanMs) << "the client's time those frames span" << where;
+  EXPECT_EQ(fitted, shown) << "no one start of the round puts the kite where every frame shows it" << where;
+  // Not standing still: the frames do not all show it at the same phases.
+  const auto firstShown = std::find_if(looks.begin(), looks.end(), [](const Look& l) { return !l.steps.empty(); });
+  EXPECT_TRUE(std::any_of(looks.begin(), looks.end(),
+                          [&](const Look& l) { return !l.steps.empty() && l.steps != firstShown->steps; }))
+      << where;
 }
 
 }  // namespace

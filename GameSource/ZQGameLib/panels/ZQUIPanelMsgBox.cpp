@@ -42,7 +42,7 @@ uint32_t ZQUIPanelMsgBox::Setup(const char* text, int32_t kind, uint32_t request
   m_requester = requester;
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   if (!ui) return 0;
-  m_previousFocus = ui->GetFocusHandle();
+  m_previousFocus = GeWindowLink(ui->GetWindow(ui->GetFocusHandle()));
   std::vector<uint32_t> forms;
   ui->LoadLayout(forms, "Messagebox.fcf");
   if (forms.empty()) return 0;
@@ -96,13 +96,16 @@ void ZQUIPanelMsgBox::Close() {
   // The keyboard goes back to where it was before the box, none included: a form that opened while
   // the box showed would otherwise keep claiming the keys nobody else takes. Another waiting box
   // keeps it, and so does an edit box the player moved into meanwhile.
+  // The window that had it is found by its registration, so that a window given its handle after
+  // it went never takes the keyboard.
+  GeWindow* previous = m_previousFocus.Ref().handle ? m_previousFocus.Get() : nullptr;
   const uint32_t focus = ui->GetFocusHandle();
-  if (GeWindow* now = ui->GetWindow(focus); now && focus != m_previousFocus) {
+  if (GeWindow* now = ui->GetWindow(focus); now && now != previous) {
     if (now->HasFlag(GeWindowFlag::TextInput)) return;
     for (const ZQUIPanelMsgBox* other : Boxes())
       if (other != this && other->IsWaiting() && (other->GetBoxHandle() == focus || other->GetBoxHandle() == now->GetFormHandle())) return;
   }
-  ui->SetFocusWindow(m_previousFocus && ui->GetWindow(m_previousFocus) ? m_previousFocus : 0);
+  ui->SetFocusWindow(previous ? previous->GetHandle() : 0);
 }
 
 int32_t ZQUIPanelMsgBox::Finish(int32_t answer) {

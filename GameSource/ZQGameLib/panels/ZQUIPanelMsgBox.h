@@ -52,7 +52,7 @@ public:
 private:
   int32_t Finish(int32_t answer);
 
-  uint32_t m_previousFocus = 0;
+  GeWindowLink m_previousFocus;  // the window that had the keyboard before the box
   uint32_t m_requester = 0;
   int32_t m_kind = MBT_NONE;
   std::string m_eventName;

@@ -4,7 +4,9 @@
 // and '-') is written at the next present as "<name>.png" (and under its number too when that
 // chose it) and the variable cleared. With
 // GE_SCREENSHOT_TIMES=<file> each written frame adds a line "<name> <timeGetTime ms>" to that file,
-// so a look at the frames can tell how far apart in the client's time they were drawn.
+// followed by " <ms>" of GE_FRAME_CLOCK_MS when the process sets it (the client: its frame timer's
+// time at the frame's start), so a look at the frames can tell how far apart in the client's time
+// they were drawn.
 #include <windows.h>
 
 #include <cstdio>
@@ -129,8 +131,14 @@ void Device::WriteFrameIfChosen() {
   }
   const char* times = std::getenv("GE_SCREENSHOT_TIMES");
   if (FILE* f = times && *times ? std::fopen(times, "a") : nullptr) {
-    for (const std::string& written : names)
-      std::fprintf(f, "%s %lu\n", written.c_str(), static_cast<unsigned long>(timeGetTime()));
+    const char* clock = std::getenv("GE_FRAME_CLOCK_MS");
+    uint64_t clockMs = 0;
+    const bool haveClock = clock && ReadCount(clock, clockMs);
+    for (const std::string& written : names) {
+      std::fprintf(f, "%s %lu", written.c_str(), static_cast<unsigned long>(timeGetTime()));
+      if (haveClock) std::fprintf(f, " %llu", static_cast<unsigned long long>(clockMs));
+      std::fputc('\n', f);
+    }
     std::fclose(f);
   }
 }

@@ -157,7 +157,7 @@ void NiTextureEffect::LoadBinary(NiNifStream& stream) {
   uint8_t planeEnable = 0;
   stream.ReadValue(planeEnable);
   m_bPlaneEnable = planeEnable != 0;
-  NiLoadPlane(stream, m_kModelPlane);
+  m_kModelPlane.LoadBinary(stream);
   if (stream.GetFileVersion() < V_LEGACY_VALUES) {
     uint16_t legacy[2];
     stream.ReadValues(legacy, 2);
@@ -188,7 +188,7 @@ void NiTextureEffect::SaveBinary(NiNifStream& stream) {
   stream.WriteValue(m_eCoordMode);
   stream.SaveLinkID(m_spTexture);
   stream.WriteValue(uint8_t(m_bPlaneEnable ? 1 : 0));
-  NiSavePlane(stream, m_kModelPlane);
+  m_kModelPlane.SaveBinary(stream);
 }
 
 bool NiTextureEffect::IsEqual(NiObject* other) {

@@ -9,7 +9,7 @@
 
 #include "scenegraph/core/render/NiTexture.h"
 #include "scenegraph/core/scene/NiDynamicEffect.h"
-#include "scenegraph/core/special/NiBSPNode.h"
+#include "scenegraph/core/scene/NiPlane.h"
 #include "scenegraph/core/system/NiGlobalStringTable.h"
 
 class NiTextureEffect : public NiDynamicEffect {

@@ -136,8 +136,9 @@ GePoint3 MatrixToEulerAngles(const GeMatrix3& m) {
   return angles;
 }
 
-bool GeEigenSolveSymmetric(const GeMatrix3& m, float eigenvalues[3], GeMatrix3& eigenvectors) {
-  // Householder reduction of the 3x3 symmetric matrix to tridiagonal form.
+bool GeMatrix3::EigenSolveSymmetric(const GeMatrix3& m, float eigenvalues[3], GeMatrix3& eigenvectors) {
+  // Householder reduction of the 3x3 symmetric matrix to tridiagonal form; the reduction is a
+  // reflection when it rotates at all.
   const float a00 = m.Get(0, 0);
   float a01 = m.Get(0, 1), a02 = m.Get(0, 2);
   const float a11 = m.Get(1, 1), a12 = m.Get(1, 2), a22 = m.Get(2, 2);
@@ -146,7 +147,8 @@ bool GeEigenSolveSymmetric(const GeMatrix3& m, float eigenvalues[3], GeMatrix3& 
   GeMatrix3 rot;
   diag[0] = a00;
   sub[2] = 0.0f;
-  if (std::fabs(a02) > 1e-8f) {
+  const bool reflection = std::fabs(a02) > 1e-8f;
+  if (reflection) {
     const float length = SqrtF(a01 * a01 + a02 * a02);
     const float inv = 1.0f / length;
     a01 *= inv;
@@ -214,8 +216,12 @@ bool GeEigenSolveSymmetric(const GeMatrix3& m, float eigenvalues[3], GeMatrix3& 
       sub[n] = 0.0f;
     }
   }
-  for (int i = 0; i < 3; ++i) eigenvalues[i] = diag[i];
-  eigenvectors = rot;
+  // The columns of rot are the eigenvectors; they leave as rows.
+  for (int i = 0; i < 3; ++i) {
+    eigenvalues[i] = diag[i];
+    const float sign = reflection && i == 2 ? -1.0f : 1.0f;
+    for (int k = 0; k < 3; ++k) eigenvectors.m_afElement[i][k] = sign * rot.m_afElement[k][i];
+  }
   return true;
 }
 
@@ -249,17 +255,21 @@ bool operator==(const GeTransform& a, const GeTransform& b) {
 
 // ---- NIF forms --------------------------------------------------------------------------
 
-void GeLoadPoint(NiNifStream& stream, GePoint3& p) {
-  stream.ReadValue(p.x);
-  stream.ReadValue(p.y);
-  stream.ReadValue(p.z);
+void GePoint3::LoadBinary(NiNifStream& stream) {
+  stream.ReadValue(x);
+  stream.ReadValue(y);
+  stream.ReadValue(z);
 }
 
-void GeSavePoint(NiNifStream& stream, const GePoint3& p) {
-  stream.WriteValue(p.x);
-  stream.WriteValue(p.y);
-  stream.WriteValue(p.z);
+void GePoint3::SaveBinary(NiNifStream& stream) const {
+  stream.WriteValue(x);
+  stream.WriteValue(y);
+  stream.WriteValue(z);
 }
+
+void GeLoadPoint(NiNifStream& stream, GePoint3& p) { p.LoadBinary(stream); }
+
+void GeSavePoint(NiNifStream& stream, const GePoint3& p) { p.SaveBinary(stream); }
 
 void GeLoadMatrix(NiNifStream& stream, GeMatrix3& m) {
   for (auto& row : m.m_afElement)

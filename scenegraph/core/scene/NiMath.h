@@ -41,9 +41,7 @@ GeMatrix3 GeFromEulerAnglesXYZ(float x, float y, float z);
 bool GeToEulerAnglesXYZ(const GeMatrix3& m, float& x, float& y, float& z);
 // The same angles as a point (x, y, z), radians.
 GePoint3 MatrixToEulerAngles(const GeMatrix3& m);
-// Eigenvalues and eigenvectors (columns) of a symmetric matrix; false when the iteration
-// does not settle.
-bool GeEigenSolveSymmetric(const GeMatrix3& m, float eigenvalues[3], GeMatrix3& eigenvectors);
+// GeMatrix3::EigenSolveSymmetric is declared in base/GeTypes and defined here.
 // Elements of magnitude at most 1e-8 become exactly 0.
 void GeSnapMatrix(GeMatrix3& m);
 
@@ -55,6 +53,7 @@ bool operator==(const GeTransform& a, const GeTransform& b);
 inline bool operator!=(const GeTransform& a, const GeTransform& b) { return !(a == b); }
 
 // ---- NIF forms ----
+// The same as GePoint3::LoadBinary and SaveBinary.
 void GeLoadPoint(NiNifStream& stream, GePoint3& p);
 void GeSavePoint(NiNifStream& stream, const GePoint3& p);
 void GeLoadMatrix(NiNifStream& stream, GeMatrix3& m);

@@ -14,23 +14,6 @@ NiImplementRTTI(NiSortAdjustNode, NiNode);
 NiImplementCreate(NiBSPNode)
 NiImplementCreate(NiSortAdjustNode)
 
-// ---- planes --------------------------------------------------------------------------------
-
-void NiLoadPlane(NiNifStream& stream, NiPlane& plane) {
-  GeLoadPoint(stream, plane.m_kNormal);
-  stream.ReadValue(plane.m_fConstant);
-}
-
-void NiSavePlane(NiNifStream& stream, const NiPlane& plane) {
-  GeSavePoint(stream, plane.m_kNormal);
-  stream.WriteValue(plane.m_fConstant);
-}
-
-char* NiGetViewerPlaneString(const char* label, const NiPlane& p) {
-  return NiViewerFormat(std::strlen(label) + 80, "%s = (%g,%g,%g), %g", label, double(p.m_kNormal.x),
-                        double(p.m_kNormal.y), double(p.m_kNormal.z), double(p.m_fConstant));
-}
-
 // ---- NiBSPNode ----------------------------------------------------------------------------
 
 NiBSPNode::NiBSPNode() : NiNode(2) {}
@@ -81,7 +64,7 @@ void NiBSPNode::OnVisible(NiCullingProcess& culler) {
 
 void NiBSPNode::LoadBinary(NiNifStream& stream) {
   NiNode::LoadBinary(stream);
-  NiLoadPlane(stream, m_kModelPlane);
+  m_kModelPlane.LoadBinary(stream);
 }
 
 void NiBSPNode::LinkObject(NiNifStream& stream) { NiNode::LinkObject(stream); }
@@ -90,7 +73,7 @@ bool NiBSPNode::RegisterStreamables(NiNifStream& stream) { return NiNode::Regist
 
 void NiBSPNode::SaveBinary(NiNifStream& stream) {
   NiNode::SaveBinary(stream);
-  NiSavePlane(stream, m_kModelPlane);
+  m_kModelPlane.SaveBinary(stream);
 }
 
 bool NiBSPNode::IsEqual(NiObject* other) {

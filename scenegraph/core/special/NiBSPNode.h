@@ -7,30 +7,7 @@
 #include <cstdint>
 
 #include "scenegraph/core/scene/NiNode.h"
-
-// The points x with normal . x = constant.
-struct NiPlane {
-  enum Side : int32_t { NO_SIDE = 0, POSITIVE_SIDE = 1, NEGATIVE_SIDE = 2 };
-
-  GePoint3 m_kNormal{0.0f, 0.0f, 0.0f};
-  float m_fConstant = 0.0f;
-
-  int32_t WhichSide(const GePoint3& point) const {
-    const float d = m_kNormal.x * point.x + m_kNormal.y * point.y + m_kNormal.z * point.z - m_fConstant;
-    return d > 0.0f ? POSITIVE_SIDE : (d < 0.0f ? NEGATIVE_SIDE : NO_SIDE);
-  }
-  bool operator==(const NiPlane& o) const {
-    return m_kNormal.x == o.m_kNormal.x && m_kNormal.y == o.m_kNormal.y && m_kNormal.z == o.m_kNormal.z &&
-           m_fConstant == o.m_fConstant;
-  }
-  bool operator!=(const NiPlane& o) const { return !(*this == o); }
-};
-
-// A plane in a NIF block: normal, then constant.
-void NiLoadPlane(NiNifStream& stream, NiPlane& plane);
-void NiSavePlane(NiNifStream& stream, const NiPlane& plane);
-// "label = (x,y,z), d"
-char* NiGetViewerPlaneString(const char* label, const NiPlane& plane);
+#include "scenegraph/core/scene/NiPlane.h"
 
 class NiBSPNode : public NiNode {
   NiDeclareRTTI

@@ -951,6 +951,27 @@ TEST(UIManagerTest, AClosedBoxGivesTheKeyboardBack) {
     EXPECT_EQ(ui->GetFocusHandle(), second);
     ZQUIManager::AnswerMessageBox(second, true);
     EXPECT_EQ(ui->GetFocusHandle(), 0u);
+    // The window that had the keyboard goes while the box shows and a new window gets its handle:
+    // the keyboard goes back to none, never to the newcomer.
+    GeWindow* had = ui->CreateAndRegisterWindow("GeForm", "FocusedBeforeTheBox", "");
+    ASSERT_NE(had, nullptr);
+    const uint32_t reused = had->GetHandle();
+    ui->SetFocusWindow(reused);
+    const uint32_t box = ZQUIManager::ShowMessageBox("text", MBT_YES, 0, nullptr);
+    ASSERT_NE(box, 0u);
+    ui->DestroyWindow(had);
+    std::vector<GeWindow*> made;
+    GeWindow* newcomer = nullptr;
+    while (!newcomer && made.size() < 10000) {
+      GeWindow* w = ui->CreateAndRegisterWindow("GeForm", ("Newcomer" + std::to_string(made.size())).c_str(), "");
+      ASSERT_NE(w, nullptr);
+      made.push_back(w);
+      if (w->GetHandle() == reused) newcomer = w;
+    }
+    ASSERT_NE(newcomer, nullptr) << "the handle is given again";
+    ZQUIManager::AnswerMessageBox(box, true);
+    EXPECT_EQ(ui->GetFocusHandle(), 0u);
+    for (GeWindow* w : made) ui->DestroyWindow(w);
   });
 }
 

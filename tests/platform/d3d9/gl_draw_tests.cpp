@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 #include <unistd.h>
@@ -758,6 +760,47 @@ TEST_F(PlatformD3D9GlDraw, AnAskedFrameItsNumberChoseKeepsBothNames) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"fade-1.png", "fade-2.png", "frame_2.png", "frame_4.png"}));
   EXPECT_EQ(std::filesystem::file_size(folder / "fade-1.png"), std::filesystem::file_size(folder / "frame_2.png"));
+  std::filesystem::remove_all(folder);
+}
+
+// The times file: a line a frame written, under each of its names, with the process's frame clock
+// after the tick count while the process sets a whole number for it.
+TEST_F(PlatformD3D9GlDraw, WrittenFramesLogTheirTimesWithTheProcessFrameClock) {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("ge_d3d9_times_" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  const std::filesystem::path times = folder / "times.txt";
+  setenv("GE_SCREENSHOT_DIR", (folder / "frames").c_str(), 1);
+  setenv("GE_SCREENSHOT_FRAMES", "every:1", 1);
+  setenv("GE_SCREENSHOT_TIMES", times.c_str(), 1);
+  IDirect3DDevice9* device = GlDevice(16);
+  unsetenv("GE_SCREENSHOT_DIR");
+  unsetenv("GE_SCREENSHOT_FRAMES");
+  struct Present {
+    const char* clock;  // GE_FRAME_CLOCK_MS, or unset
+    const char* ask;
+  };
+  const Present presents[] = {{nullptr, nullptr}, {"1250", nullptr}, {"12x", nullptr}, {"4000", "shot"}};
+  for (const Present& p : presents) {
+    if (p.clock) setenv("GE_FRAME_CLOCK_MS", p.clock, 1);
+    else unsetenv("GE_FRAME_CLOCK_MS");
+    if (p.ask) setenv("GE_SCREENSHOT_ASK", p.ask, 1);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  }
+  unsetenv("GE_FRAME_CLOCK_MS");
+  unsetenv("GE_SCREENSHOT_TIMES");
+  std::ifstream in(times);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    // The tick count varies: each line's name, then its words after the tick.
+    std::istringstream words(line);
+    std::string name, tick, rest;
+    words >> name >> tick;
+    std::getline(words, rest);
+    EXPECT_FALSE(tick.empty() || tick.find_first_not_of("0123456789") != std::string::npos) << line;
+    lines.push_back(name + rest);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"frame_1", "frame_2 1250", "frame_3", "shot 4000", "frame_4 4000"}));
   std::filesystem::remove_all(folder);
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -160,52 +162,189 @@ TEST_F(CollisionStreamTest, TheClasslessKindComesBackAsASphere) {
   EXPECT_TRUE(At(in, 1)->GetModelSpaceABV()->IsEqual(NiSphereBV(9.0f, GePoint3{})));
 }
 
-TEST_F(CollisionStreamTest, UnknownKindsLeaveNoVolumeAndSpareTheNextBlock) {
-  const auto next = CollisionBlock(LayoutOf(Version(20, 3, 0, 9)), 3, 4, [](NifBlockWriter& w) { Sphere(w, 1, 1, 1, 2); });
+TEST_F(CollisionStreamTest, UnknownKindsAreFourBytesAndNoVolume) {
   struct Case {
     const char* what;
+    uint32_t version;
     std::function<void(NifBlockWriter&)> volume;
-    uint32_t children;  // of a union loaded before the bad record
+    uint32_t children;  // of a union that holds the bad record; 0: the bad record is the volume
   };
+  const uint32_t sized = Version(20, 3, 0, 9), unsized = Version(20, 0, 0, 5);
   const Case cases[] = {
-      {"kind 6", [](NifBlockWriter& w) { w.I32(6).F32(1).F32(2).F32(3).F32(4); }, 0},
-      {"kind -1", [](NifBlockWriter& w) { w.I32(-1).F32(1); }, 0},
-      {"a union's third child of kind 9",
+      // With block sizes whatever follows the kind is passed over with the block.
+      {"kind 6", sized, [](NifBlockWriter& w) { w.I32(6).F32(1).F32(2).F32(3).F32(4); }, 0},
+      {"kind -1", sized, [](NifBlockWriter& w) { w.I32(-1).F32(1); }, 0},
+      // Without them the next block starts right after the four bytes.
+      {"kind 6, no block sizes", unsized, [](NifBlockWriter& w) { w.I32(6); }, 0},
+      {"a union's third child of kind 9", sized,
        [](NifBlockWriter& w) {
          w.I32(4).U32(4);
          Sphere(w, 0, 0, 0, 1);
          Sphere(w, 5, 0, 0, 1);
-         w.I32(9).F32(7).F32(7);
+         w.I32(9);
          Sphere(w, 9, 0, 0, 1);
        },
-       2},
+       3},
+      {"a union's first child of kind 6, no block sizes", unsized,
+       [](NifBlockWriter& w) {
+         w.I32(4).U32(2).I32(6);
+         Sphere(w, 9, 0, 0, 1);
+       },
+       1},
   };
   for (const Case& c : cases) {
-    const NifFileLayout f = LayoutOf(Version(20, 3, 0, 9));
+    const NifFileLayout f = LayoutOf(c.version);
+    const auto next = CollisionBlock(f, 3, 4, [](NifBlockWriter& w) { Sphere(w, 1, 1, 1, 2); });
     const std::vector<uint8_t> bytes = File(f, {CollisionBlock(f, 0, 4, c.volume), next});
     NiNifStream in;
     ASSERT_TRUE(in.LoadFromBuffer(bytes.data(), uint32_t(bytes.size()))) << c.what << ": " << in.GetLastErrorMessage();
     const NiBoundingVolume* volume = At(in, 0)->GetModelSpaceABV();
+    EXPECT_NE(std::string(in.GetLastErrorMessage()).find("unknown bounding volume kind"), std::string::npos) << c.what;
     if (c.children == 0) {
       EXPECT_EQ(volume, nullptr) << c.what;
-      EXPECT_NE(std::string(in.GetLastErrorMessage()).find("unknown bounding volume kind"), std::string::npos) << c.what;
+      EXPECT_EQ(At(in, 0)->GetWorldSpaceABV(), nullptr) << c.what;
     } else {
       ASSERT_NE(volume, nullptr) << c.what;
       ASSERT_EQ(volume->Type(), NiBoundingVolume::UNION_BV);
-      EXPECT_EQ(static_cast<const NiUnionBV*>(volume)->GetSize(), c.children) << c.what;
+      const auto* onion = static_cast<const NiUnionBV*>(volume);
+      ASSERT_EQ(onion->GetSize(), c.children) << c.what;
+      EXPECT_TRUE(onion->GetBoundingVolume(c.children - 1)->IsEqual(NiSphereBV(1.0f, GePoint3{9, 0, 0}))) << c.what;
     }
     ASSERT_NE(At(in, 1), nullptr) << c.what;
     EXPECT_EQ(At(in, 1)->GetPropagationMode(), 3u) << c.what;
     EXPECT_TRUE(At(in, 1)->GetModelSpaceABV()->IsEqual(NiSphereBV(2.0f, GePoint3{1, 1, 1}))) << c.what;
   }
-  // Without block sizes the bytes after an unknown kind cannot be found: the load fails with a
-  // clear message instead of reading them as the next block.
-  const NifFileLayout old = LayoutOf(Version(20, 0, 0, 5));
-  const std::vector<uint8_t> bytes = File(old, {CollisionBlock(old, 0, 2, [](NifBlockWriter& w) { w.I32(6).F32(1); })});
-  NiNifStream in;
-  EXPECT_FALSE(in.LoadFromBuffer(bytes.data(), uint32_t(bytes.size())));
-  EXPECT_EQ(in.GetLastError(), uint32_t(NiNifStream::NIF_CORRUPT_FILE));
-  EXPECT_NE(std::string(in.GetLastErrorMessage()).find("unknown bounding volume kind 6"), std::string::npos);
+}
+
+// Each kind's record as the files hold it, and the volume it reads back as.
+struct VolumeRecord {
+  const char* what;
+  std::function<void(NifBlockWriter&)> write;
+  std::function<NiBoundingVolume*()> make;
+};
+
+std::vector<VolumeRecord> VolumeRecords() {
+  return {
+      {"sphere", [](NifBlockWriter& w) { Sphere(w, 1, -2, 3, 0.5f); },
+       [] { return new NiSphereBV(0.5f, GePoint3{1, -2, 3}); }},
+      {"box",
+       [](NifBlockWriter& w) {
+         w.I32(1);
+         for (float v : {4.f, 5.f, 6.f, 0.f, 1.f, 0.f, -1.f, 0.f, 0.f, 0.f, 0.f, 1.f, 1.f, 2.f, 3.f}) w.F32(v);
+       },
+       [] { return new NiBoxBV(GePoint3{1, 2, 3}, GePoint3{4, 5, 6}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}); }},
+      {"capsule",
+       [](NifBlockWriter& w) {
+         w.I32(2);
+         for (float v : {1.f, 1.f, 1.f, 0.f, 0.f, 1.f, 3.f, 1.f}) w.F32(v);
+       },
+       [] { return new NiCapsuleBV(GePoint3{1, 1, 1}, GePoint3{0, 0, 1}, 3.0f, 1.0f); }},
+      {"half-space, stored as it is",
+       [](NifBlockWriter& w) {
+         w.I32(5);
+         for (float v : {0.f, 0.f, 2.f, 14.f, 3.f, 4.f, 7.f}) w.F32(v);
+       },
+       // Not normalised when read: the test checks the plane (0, 0, 2), 14 itself.
+       [] { return new NiHalfSpaceBV; }},
+      {"the classless kind 3",
+       [](NifBlockWriter& w) {
+         w.I32(3);
+         for (float v : {1.f, 2.f, 3.f, 40.f, 50.f, 60.f, 70.f, 80.f, 90.f, 0.5f, 0.25f, 6.f}) w.F32(v);
+       },
+       [] { return new NiSphereBV(6.0f, GePoint3{1, 2, 3}); }},
+      {"a union holding a union",
+       [](NifBlockWriter& w) {
+         w.I32(4).U32(3);
+         Sphere(w, 1, 0, 0, 1);
+         w.I32(4).U32(1);
+         Sphere(w, 9, 9, 9, 2);
+         w.I32(4).U32(0);
+       },
+       [] {
+         auto* inner = new NiUnionBV;
+         inner->AddBoundingVolume(new NiSphereBV(2.0f, GePoint3{9, 9, 9}));
+         auto* outer = new NiUnionBV;
+         outer->AddBoundingVolume(new NiSphereBV(1.0f, GePoint3{1, 0, 0}));
+         outer->AddBoundingVolume(inner);
+         outer->AddBoundingVolume(new NiUnionBV);
+         return outer;
+       }},
+  };
+}
+
+NifFileLayout LayoutOf(uint32_t version, bool bigEndian) {
+  NifFileLayout f = LayoutOf(version);
+  f.endian = bigEndian ? 0 : 1;
+  return f;
+}
+
+TEST_F(CollisionStreamTest, RecordsReadInEitherByteOrderAndSaveAsRead) {
+  for (const VolumeRecord& r : VolumeRecords()) {
+    std::unique_ptr<NiBoundingVolume> expected(r.make());
+    for (bool big : {false, true}) {
+      for (uint32_t version : {Version(20, 3, 0, 9), Version(20, 0, 0, 5)}) {
+        const NifFileLayout f = LayoutOf(version, big);
+        const std::vector<uint8_t> bytes = File(f, {CollisionBlock(f, 0, 4, r.write)});
+        NiNifStream in;
+        ASSERT_TRUE(in.LoadFromBuffer(bytes.data(), uint32_t(bytes.size())))
+            << r.what << (big ? " big-endian " : " ") << std::hex << version << ": " << in.GetLastErrorMessage();
+        const NiBoundingVolume* loaded = At(in, 0)->GetModelSpaceABV();
+        ASSERT_NE(loaded, nullptr) << r.what;
+        if (loaded->Type() == NiBoundingVolume::HALFSPACE_BV) {
+          const auto* h = static_cast<const NiHalfSpaceBV*>(loaded);
+          EXPECT_TRUE(h->GetPlane() == (NiPlane{{0, 0, 2}, 14})) << r.what << ": as stored";
+          EXPECT_TRUE(h->GetCenter() == (GePoint3{3, 4, 7})) << r.what;
+        } else {
+          EXPECT_TRUE(loaded->IsEqual(*expected)) << r.what << (big ? " big-endian" : "");
+        }
+        // Saved (little-endian, current version) and read again: the same volume; the saved
+        // record is the little-endian one the builder writes (a kind 3 record saves as a sphere).
+        NiNifStream again;
+        const std::vector<uint8_t> saved = Save(At(in, 0));
+        ASSERT_TRUE(again.LoadFromBuffer(saved.data(), uint32_t(saved.size()))) << r.what;
+        EXPECT_TRUE(At(again, 0)->GetModelSpaceABV()->IsEqual(*loaded)) << r.what;
+        if (std::string(r.what) != "the classless kind 3") {
+          NifBlockWriter record(LayoutOf(Version(20, 3, 0, 9), false));
+          r.write(record);
+          const auto& want = record.Bytes();
+          EXPECT_NE(std::search(saved.begin(), saved.end(), want.begin(), want.end()), saved.end())
+              << r.what << ": the saved record";
+        }
+      }
+    }
+  }
+}
+
+TEST_F(CollisionStreamTest, EveryTruncationOfAVolumeRecordIsRefused) {
+  for (const VolumeRecord& r : VolumeRecords()) {
+    for (bool big : {false, true}) {
+      // With block sizes: the block declares the cut record's length; the record reads past it.
+      const NifFileLayout sized = LayoutOf(Version(20, 3, 0, 9), big);
+      NifBlockWriter full(sized);
+      r.write(full);
+      const std::vector<uint8_t> whole = CollisionBlock(sized, 0, 4, r.write);
+      const size_t head = whole.size() - full.Size();
+      for (size_t cut = head; cut < whole.size(); ++cut) {
+        const std::vector<uint8_t> block(whole.begin(), whole.begin() + cut);
+        const std::vector<uint8_t> bytes = File(sized, {block});
+        NiNifStream in;
+        EXPECT_FALSE(in.LoadFromBuffer(bytes.data(), uint32_t(bytes.size())))
+            << r.what << (big ? " big-endian" : "") << ", block cut to " << cut << " of " << whole.size();
+      }
+      // Without them: the file itself cut anywhere from the volume record on.
+      const NifFileLayout unsized = LayoutOf(Version(20, 0, 0, 5), big);
+      NifBlockWriter oldFull(unsized);
+      r.write(oldFull);
+      const std::vector<uint8_t> file = File(unsized, {CollisionBlock(unsized, 0, 4, r.write)});
+      // The file ends with the root count and one root after the block.
+      const size_t recordStart = file.size() - 8 - oldFull.Size();
+      for (size_t cut = recordStart; cut < file.size(); ++cut) {
+        NiNifStream in;
+        EXPECT_FALSE(in.LoadFromBuffer(file.data(), uint32_t(cut)))
+            << r.what << (big ? " big-endian" : "") << ", file cut to " << cut << " of " << file.size();
+      }
+    }
+  }
 }
 
 TEST_F(CollisionStreamTest, RecordsThatDoNotFitAreRefused) {
@@ -220,6 +359,11 @@ TEST_F(CollisionStreamTest, RecordsThatDoNotFitAreRefused) {
          Sphere(w, 0, 0, 0, 1);
        }},
       {"kind code cut short", [](NifBlockWriter& w) { w.U8(0); }},
+      {"a union of more children than it can hold",
+       [](NifBlockWriter& w) {
+         w.I32(4).U32(65536);
+         for (int i = 0; i < 65536; ++i) w.I32(4).U32(0);
+       }},
   };
   for (const auto& [what, volume] : cases) {
     const std::vector<uint8_t> bytes = File(f, {CollisionBlock(f, 0, 4, volume)});

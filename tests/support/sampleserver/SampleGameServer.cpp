@@ -57,13 +57,14 @@
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
 //                 transfer] [--team] [--no-roles] [--steps <file>]
-// With --steps three steps wait for their word in the file (one a line, read as the file grows)
+// With --steps four steps wait for their word in the file (one a line, read as the file grows)
 // instead of their seconds, so that a test can take them when the client has drawn what it
 // needs, however slow the machine: "login" (the login answer after the two queue reports),
-// "mate-leave" (the mate's leave) and "buff-remove" (the buff's removal, once it was added).
+// "mate-leave" (the mate's leave), "buff-remove" (the buff's removal, once it was added) and
+// "cast-end" (the end of the role's cast).
 // SIGUSR1 asks for the transfer at once (after the world is entered), also with no delay given.
 // A cast request of the role (6012) is logged with its spell and answered (6041) by the cast's start
-// with a cast time of 1.5 s; 1.5 s later the cast finishes (6041).
+// with a cast time of 1.5 s; 1.5 s later (or at "cast-end") the cast finishes (6041).
 #include <algorithm>
 #include <atomic>
 #include <set>
@@ -1287,7 +1288,7 @@ int main(int argc, char** argv) {
       std::printf("sample_server: %s\n", sent ? "the NPC casts spell 1001 at the role" : "no client for the NPC's cast");
       std::fflush(stdout);
     }
-    if (const double castEnd = ownCastEndAt; castEnd > 0.0 && Now() >= castEnd) {
+    if (const double castEnd = ownCastEndAt; castEnd > 0.0 && (steps.Held() ? steps.Said("cast-end") : Now() >= castEnd)) {
       ownCastEndAt = 0.0;
       const bool sent = server.SendData(serverpkt::Merged({{RSP_SPELL_CAST_EVENT, OwnCastEndBody(ownCastSpell, ownCastInstance)}}));
       std::printf("sample_server: %s\n", sent ? "the role's cast finishes" : "no client for the cast's end");

@@ -146,13 +146,16 @@ TEST(GeMatrixMath, EigenSolveReconstructsSymmetricMatrices) {
     a.Set(2, 0, c[2]); a.Set(2, 1, c[4]); a.Set(2, 2, c[5]);
     float values[3];
     GeMatrix3 vectors;
-    ASSERT_TRUE(GeEigenSolveSymmetric(a, values, vectors));
+    ASSERT_TRUE(GeMatrix3::EigenSolveSymmetric(a, values, vectors));
+    GePoint3 rows[3];
     for (int i = 0; i < 3; ++i) {
-      GePoint3 v;
-      vectors.GetCol(i, v);
+      GePoint3& v = rows[i];
+      v = GePoint3{vectors.Get(i, 0), vectors.Get(i, 1), vectors.Get(i, 2)};
       EXPECT_NEAR(NiLength(v), 1.0f, 1e-4f);
       EXPECT_TRUE(Near(a.Transform(v), v * values[i], 1e-3f)) << "eigenpair " << i;
     }
+    // The rows form a right-handed frame, reflecting reduction or not.
+    EXPECT_NEAR(NiDot(NiCross(rows[0], rows[1]), rows[2]), 1.0f, 1e-4f) << c[1] << " " << c[2];
   }
 }
 

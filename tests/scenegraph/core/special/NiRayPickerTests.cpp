@@ -145,3 +145,37 @@ TEST_F(NiRayPickerTest, WorldTransformNormalsTextureAndColourDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NiRayTriangleIntersect, SidesPlaneAndParameters) {
+  // The triangle (0,0,0), (2,0,0), (0,2,0) faces +z (edge1 x edge2 points up).
+  const GePoint3 v0{0, 0, 0}, v1{2, 0, 0}, v2{0, 2, 0};
+  struct Case {
+    const char* what;
+    GePoint3 origin, direction;
+    bool frontOnly, hits;
+    float t, u, v;
+  };
+  const Case cases[] = {
+      {"from the front", {0.5f, 1, 4}, {0, 0, -2}, true, true, 2, 0.25f, 0.5f},
+      {"from the back, front only", {0.5f, 1, -4}, {0, 0, 2}, true, false, 0, 0, 0},
+      {"from the back", {0.5f, 1, -4}, {0, 0, 2}, false, true, 2, 0.25f, 0.5f},
+      {"in the triangle's plane", {-1, 0.5f, 0}, {1, 0, 0}, false, false, 0, 0, 0},
+      {"starting beyond it", {0.5f, 1, -1}, {0, 0, -1}, false, false, 0, 0, 0},
+      {"beside it", {1.5f, 1.5f, 4}, {0, 0, -1}, false, false, 0, 0, 0},
+      {"through a vertex", {2, 0, 3}, {0, 0, -1}, true, true, 3, 1, 0},
+  };
+  for (const Case& c : cases) {
+    GePoint3 point;
+    float t = -1, u = -1, v = -1;
+    EXPECT_EQ(NiRayTriangleIntersect(c.origin, c.direction, v0, v1, v2, c.frontOnly, point, t, u, v), c.hits) << c.what;
+    if (!c.hits) continue;
+    EXPECT_FLOAT_EQ(t, c.t) << c.what;
+    EXPECT_FLOAT_EQ(u, c.u) << c.what;
+    EXPECT_FLOAT_EQ(v, c.v) << c.what;
+    EXPECT_TRUE(point == c.origin + c.t * c.direction) << c.what;
+  }
+}
+
+}  // namespace
