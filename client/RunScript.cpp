@@ -8,6 +8,8 @@
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/app/GeApplication.h"
+#include "engine/scene/GeFootprintManager.h"
+#include "engine/scene/GeSceneModule.h"
 #include "engine/util/GeCodePage.h"
 #include "engine/util/GeSecondsCounter.h"
 #include "platform/win32/winuser.h"
@@ -160,6 +162,27 @@ bool RunScript::Run(const Step& step) {
     }
     GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
     if (ui) LogWindows(ui->GetRootWindow(), 0);
+    return true;
+  }
+  if (v == "log-footprints") {
+    const GeFootprintManager* prints = GeFootprintManager::Peek();
+    Say("footprints placed " + std::to_string(prints ? prints->GetPlacedCount() : 0) + ", live " +
+        std::to_string(prints ? prints->GetLiveCount() : 0));
+    GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+    if (!prints || !scene) return true;
+    // Each live print: the middle of its quad on the screen and the seconds it has left.
+    for (const GeFootprintManager::Footprint& f : prints->GetFootprints()) {
+      if (!(f.remaining > 0.0f)) continue;
+      GePoint3 middle{0.0f, 0.0f, 0.0f};
+      for (const GePoint3& corner : f.corners)
+        middle = GePoint3{middle.x + corner.x / 4.0f, middle.y + corner.y / 4.0f, middle.z + corner.z / 4.0f};
+      float x = 0.0f, y = 0.0f, cx = 0.0f, cy = 0.0f;
+      if (!scene->ProjectToScreen(middle, x, y) || !scene->ProjectToScreen(f.corners[0], cx, cy)) continue;
+      char line[128];
+      std::snprintf(line, sizeof line, "footprint at %.1f %.1f corner %.1f %.1f life %.3f", double(x), double(y),
+                    double(cx), double(cy), double(f.remaining));
+      Say(line);
+    }
     return true;
   }
   HWND main = GameWindow();

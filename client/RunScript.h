@@ -23,6 +23,9 @@
 //                          first seen shown (the clock of its end and of the frame before), then
 //                          the visible windows' names, texts and screen rectangles [x y w h],
 //                          indented by their depth
+//   log-footprints         the footprints of the map: placed since it began, live at its last update,
+//                          then each live one's middle and first corner on the screen and the
+//                          seconds it has left
 //   wait-notice <text>     the text is among the last 16 screen notices
 //   shot <name>            the next frame written as <name>.png into GE_SCREENSHOT_DIR (done once
 //                          written, logged with the newest screen notice of that frame and the

@@ -136,6 +136,13 @@ bool GeActorImpl::GetNodeWorldPosition(const char* node, GePoint3& out) const {
   return true;
 }
 
+bool GeActorImpl::GetNodeWorldRotation(const char* node, GeMatrix3& out) const {
+  NiAVObject* found = const_cast<GeActorImpl*>(this)->FindNode(node);
+  if (!found) return false;
+  out = found->GetWorldRotate();
+  return true;
+}
+
 void GeActorImpl::Update(float dt) {
   Load();
   m_time += dt;

@@ -60,6 +60,7 @@ public:
   uint32_t GetModelGeneration() const override { return m_modelGeneration; }
   bool IsModelReady() const override { return (m_flags & FLAG_MODEL_READY) != 0; }
   bool GetNodeWorldPosition(const char* node, GePoint3& out) const override;
+  bool GetNodeWorldRotation(const char* node, GeMatrix3& out) const override;
   GeActorShderEffectComponent* GetShaderEffectComponent() override { return m_shaderEffect; }
   GeShaderMapComponent* GetShaderMapComponent() override { return m_shaderMaps; }
 

@@ -77,23 +77,3 @@ void GeDX9Renderer::ReleaseFrameFence() {
   if (m_pkFrameFence) m_pkFrameFence->Release();
   m_pkFrameFence = nullptr;
 }
-
-GeDX9Renderer::StatePair* GeDX9Renderer::GetDefaultSamplerStates() {
-  // Direct3D's own defaults; the last two slots are unused.
-  static StatePair states[DEFAULT_SAMPLER_STATES] = {
-      {D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP}, {D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP}, {D3DSAMP_ADDRESSW, D3DTADDRESS_WRAP},
-      {D3DSAMP_BORDERCOLOR, 0},           {D3DSAMP_MAGFILTER, D3DTEXF_POINT},   {D3DSAMP_MINFILTER, D3DTEXF_POINT},
-      {D3DSAMP_MIPFILTER, D3DTEXF_NONE},  {D3DSAMP_MIPMAPLODBIAS, 0},           {D3DSAMP_MAXMIPLEVEL, 0},
-      {D3DSAMP_MAXANISOTROPY, 1},         {D3DSAMP_SRGBTEXTURE, 0},             {D3DSAMP_ELEMENTINDEX, 0},
-      {D3DSAMP_DMAPOFFSET, 0},            {0, 0},                               {0, 0},
-  };
-  return states;
-}
-
-std::vector<GeDX9Renderer::StatePair>& GeDX9Renderer::GetDefaultRenderStates() {
-  static std::vector<StatePair> states = {
-      {D3DRS_ZENABLE, 1},        {D3DRS_ZWRITEENABLE, 1},    {D3DRS_ALPHATESTENABLE, 0},
-      {D3DRS_ALPHABLENDENABLE, 0}, {D3DRS_CULLMODE, 3},      {D3DRS_SCISSORTESTENABLE, 0},
-  };
-  return states;
-}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
 #include "scenegraph/dx9/renderer/NiDX9Renderer.h"
 
 class GeDX9Renderer : public NiDX9Renderer {
@@ -35,16 +36,14 @@ public:
   static void SetConfigurationPresent(bool present) { ms_bConfigurationPresent = present; }
   static bool IsConfigurationPresent();
 
-  // The default state tables the shader files start from: sampler states (15 pairs) and render
-  // states (at most 257 pairs); the graphics configuration edits them before any shader loads.
-  struct StatePair {
-    uint32_t state;
-    uint32_t value;
-  };
-  static constexpr uint32_t DEFAULT_SAMPLER_STATES = 15;
-  static constexpr uint32_t MAX_DEFAULT_RENDER_STATES = 257;
-  static StatePair* GetDefaultSamplerStates();
-  static std::vector<StatePair>& GetDefaultRenderStates();
+  // The default state tables the render-state cache forces on the device after its creation
+  // and every reset: sampler states (15 pairs) and render states (at most 257 pairs); the
+  // graphics configuration edits them before the device is made.
+  using StatePair = NiDX9RenderStateCache::StatePair;
+  static constexpr uint32_t DEFAULT_SAMPLER_STATES = NiDX9RenderStateCache::DEFAULT_SAMPLER_STATES;
+  static constexpr uint32_t MAX_DEFAULT_RENDER_STATES = NiDX9RenderStateCache::MAX_DEFAULT_RENDER_STATES;
+  static StatePair* GetDefaultSamplerStates() { return NiDX9RenderStateCache::GetDefaultSamplerStates(); }
+  static std::vector<StatePair>& GetDefaultRenderStates() { return NiDX9RenderStateCache::GetDefaultRenderStates(); }
 
   // The renderer base's frame state and bound-group flag, which the graphics module drives.
   void SetFrameState(uint32_t state) { m_eFrameState = state; }

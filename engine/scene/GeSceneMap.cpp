@@ -587,9 +587,6 @@ void GeSceneMapImpl::Render() {
     m_chunks->SubmitMainModels(radii.farCount + 1);
   }
   DrawBatch();
-  GeFootprintManager* footprints = GeFootprintManager::Instance();
-  if (footprints->IsEnabled() && footprints->GetMesh() && footprints->HasLiveFootprints())
-    graphics->SubmitObject(footprints->GetMesh());
   // B: water and grass.
   BeginBatch(false);
   if (m_chunks) {
@@ -623,6 +620,10 @@ void GeSceneMapImpl::Render() {
   if (m_actors) m_actors->Render();
   bucket(true);
   DrawBatch();
+  // The footprints once the bucket has drawn the ground they lie on (they write no depth).
+  GeFootprintManager* footprints = GeFootprintManager::Instance();
+  if (footprints->IsEnabled() && footprints->GetMesh() && footprints->HasLiveFootprints())
+    graphics->SubmitObject(footprints->GetMesh());
   DrawHighlightStencil();
   DrawHighlightColour();
   // E: actor effects and attached objects, back to front.

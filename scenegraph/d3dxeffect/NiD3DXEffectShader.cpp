@@ -84,7 +84,13 @@ uint32_t NiD3DXEffectShader::FirstPass() {
   m_uiEffectPassCount = passes;
   m_uiEffectPass = 0;
   m_uiCurrentPass = 0;
-  if (passes == 0 && m_pkEffect) m_pkEffect->End();
+  if (passes == 0) {
+    if (m_pkEffect) m_pkEffect->End();
+    return 0;
+  }
+  // What the passes set lasts until the effect ends, then the states before it come back.
+  if (NiD3DXEffectStateCache* cache = m_pkD3DRenderer ? NiD3DXEffectStateCache::GetInstance(m_pkD3DRenderer) : nullptr)
+    cache->BeginSavingStates();
   return passes;
 }
 
@@ -93,6 +99,7 @@ uint32_t NiD3DXEffectShader::NextPass() {
   m_uiCurrentPass = m_uiEffectPass;
   if (m_uiEffectPass >= m_uiEffectPassCount) {
     if (m_pkEffect) m_pkEffect->End();
+    if (NiD3DXEffectStateCache* cache = NiD3DXEffectStateCache::Peek()) cache->RestoreSavedStates();
     return 0;
   }
   return m_uiEffectPassCount - m_uiEffectPass;
@@ -351,7 +358,67 @@ HRESULT NiD3DXEffectStateCache::SetLight(DWORD index, const D3DLIGHT9* light) {
 HRESULT NiD3DXEffectStateCache::LightEnable(DWORD index, BOOL enable) { return m_pkDevice->LightEnable(index, enable); }
 HRESULT NiD3DXEffectStateCache::SetNPatchMode(FLOAT segments) { return m_pkDevice->SetNPatchMode(segments); }
 
+void NiD3DXEffectStateCache::BeginSavingStates() {
+  RestoreSavedStates();
+  m_bSaving = true;
+}
+
+namespace {
+
+// Sets the bit and answers whether it was clear.
+template <size_t N>
+bool MarkOnce(std::bitset<N>& bits, size_t bit) {
+  if (bits.test(bit)) return false;
+  bits.set(bit);
+  return true;
+}
+
+}  // namespace
+
+void NiD3DXEffectStateCache::Save(SavedKind kind, uint32_t unit, uint32_t state, uint32_t before, uint32_t value) {
+  using Cache = NiDX9RenderStateCache;
+  if (before == value || before == Cache::UNSET) return;
+  bool first = false;
+  switch (kind) {
+    case SavedKind::RENDER:
+      first = state < Cache::RENDER_STATES && MarkOnce(m_kSavedRender, state);
+      break;
+    case SavedKind::SAMPLER:
+      first = unit < Cache::MAX_STAGES && state < Cache::SAMPLER_STATES &&
+              MarkOnce(m_kSavedSampler, size_t(unit) * Cache::SAMPLER_STATES + state);
+      break;
+    case SavedKind::STAGE:
+      first = unit < Cache::MAX_STAGES && state < Cache::STAGE_STATES &&
+              MarkOnce(m_kSavedStage, size_t(unit) * Cache::STAGE_STATES + state);
+      break;
+  }
+  if (first) m_kSaved.push_back(SavedState{kind, uint8_t(unit), uint16_t(state), before});
+}
+
+void NiD3DXEffectStateCache::RestoreSavedStates() {
+  m_bSaving = false;
+  for (size_t i = m_kSaved.size(); i-- > 0;) {
+    const SavedState& s = m_kSaved[i];
+    switch (s.kind) {
+      case SavedKind::RENDER:
+        m_pkRenderState->SetRenderState(s.state, s.value);
+        m_kSavedRender.reset(s.state);
+        break;
+      case SavedKind::SAMPLER:
+        m_pkRenderState->SetSamplerState(s.unit, s.state, s.value);
+        m_kSavedSampler.reset(size_t(s.unit) * NiDX9RenderStateCache::SAMPLER_STATES + s.state);
+        break;
+      case SavedKind::STAGE:
+        m_pkRenderState->SetTextureStageState(s.unit, s.state, s.value);
+        m_kSavedStage.reset(size_t(s.unit) * NiDX9RenderStateCache::STAGE_STATES + s.state);
+        break;
+    }
+  }
+  m_kSaved.clear();
+}
+
 HRESULT NiD3DXEffectStateCache::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+  if (m_bSaving) Save(SavedKind::RENDER, 0, state, m_pkRenderState->GetRenderState(state), value);
   return m_pkRenderState->SetRenderState(state, value);
 }
 
@@ -361,6 +428,7 @@ HRESULT NiD3DXEffectStateCache::SetTexture(DWORD stage, LPDIRECT3DBASETEXTURE9 t
 }
 
 HRESULT NiD3DXEffectStateCache::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+  if (m_bSaving) Save(SavedKind::STAGE, stage, type, m_pkRenderState->GetTextureStageState(stage, type), value);
   return m_pkRenderState->SetTextureStageState(stage, type, value);
 }
 
@@ -368,6 +436,7 @@ HRESULT NiD3DXEffectStateCache::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETY
   // The cache keeps sampler states by the engine's codes.
   for (uint32_t code = 0; code < 14; ++code) {
     if (NiDX9RenderStateCache::GetD3DSamplerState(code) == uint32_t(type)) {
+      if (m_bSaving) Save(SavedKind::SAMPLER, sampler, code, m_pkRenderState->GetSamplerState(sampler, code), value);
       return m_pkRenderState->SetSamplerState(sampler, code, value);
     }
   }

@@ -2,15 +2,17 @@
 // effect's Begin / BeginPass / CommitChanges / EndPass / End, values come from the technique's
 // bindings, and every state the effect sets goes through the renderer's render-state cache.
 #pragma once
+#include <bitset>
 #include <cstdint>
+#include <vector>
 
 #include <d3dx9.h>
 
 #include "scenegraph/dx9/renderer/NiD3DShader.h"
+#include "scenegraph/dx9/renderer/NiDX9RenderStateCache.h"
 
 class NiD3DXEffectTechnique;
 class NiDX9Renderer;
-class NiDX9RenderStateCache;
 
 class NiD3DXEffectShader : public NiD3DShader {
 public:
@@ -122,14 +124,38 @@ public:
   void ResetHighestStage() { m_iHighestStage = -1; }
   NiDX9RenderStateCache* GetRenderState() const { return m_pkRenderState; }
 
+  // Effects begin without saving state, so what their passes set would stay for every later
+  // draw. From BeginSavingStates on, the first change of each render, sampler and texture-stage
+  // state keeps the value it replaced; RestoreSavedStates puts those back through the render-state
+  // cache (last change first) and stops saving. A second begin restores what is still saved.
+  void BeginSavingStates();
+  void RestoreSavedStates();
+  bool IsSavingStates() const { return m_bSaving; }
+  size_t GetSavedStateCount() const { return m_kSaved.size(); }
+
 private:
   NiD3DXEffectStateCache(NiDX9RenderStateCache* state, IDirect3DDevice9* device);
   virtual ~NiD3DXEffectStateCache();
+
+  enum class SavedKind : uint8_t { RENDER, SAMPLER, STAGE };
+  struct SavedState {
+    SavedKind kind;
+    uint8_t unit;     // sampler or stage
+    uint16_t state;   // render-state number, engine sampler code or stage-state number
+    uint32_t value;   // the value before the effect changed it
+  };
+  // Keeps `before` for the state unless it is kept already, unchanged or never known.
+  void Save(SavedKind kind, uint32_t unit, uint32_t state, uint32_t before, uint32_t value);
 
   ULONG m_uiRefCount = 0;
   NiDX9RenderStateCache* m_pkRenderState = nullptr;
   IDirect3DDevice9* m_pkDevice = nullptr;
   int32_t m_iHighestStage = -1;
+  bool m_bSaving = false;
+  std::vector<SavedState> m_kSaved;
+  std::bitset<NiDX9RenderStateCache::RENDER_STATES> m_kSavedRender;
+  std::bitset<NiDX9RenderStateCache::MAX_STAGES * NiDX9RenderStateCache::SAMPLER_STATES> m_kSavedSampler;
+  std::bitset<NiDX9RenderStateCache::MAX_STAGES * NiDX9RenderStateCache::STAGE_STATES> m_kSavedStage;
 
   static inline NiD3DXEffectStateCache* ms_pkInstance = nullptr;
 };

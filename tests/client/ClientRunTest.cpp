@@ -37,6 +37,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "engine/scene/GeFootprintManager.h"
 #include "engine/scene/SceneCameraConfig.h"
 #include "platform/win32/CursorFile.h"
 #include "tests/support/ScriptedGameServer.h"
@@ -46,6 +47,7 @@
 #include "tools/image/SampleLoadingImage.h"
 #include "tools/image/SampleLoginImage.h"
 #include "tools/image/SamplePanelImages.h"
+#include "tools/image/SampleFootprints.h"
 #include "tools/image/SamplePlateImages.h"
 #include "tools/image/SamplePortraits.h"
 #include "tools/image/SampleSelectionRing.h"
@@ -1123,7 +1125,7 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
   EXPECT_TRUE(ClientRunTest::InOrder(r.output, {"ProcedureChanged 2", "click btnFaShi", "wait-window btnCreateChaTurnLeft",
                                  "click btnCreateFinish", "click btnEntryGame", "ProcedureChanged 3",
                                  "click TTTChallengeSuccessCancel", "NpcList key N", "click AutoMove",
-                                 "click btnTeamInvite", "run script: done"}))
+                                 "footprints placed ", "click btnTeamInvite", "run script: done"}))
       << r.output;
   // The tower's dialog, closed after its step, is not among the windows shown at the end.
   const size_t lastListing = r.output.rfind(": log-windows\n");
@@ -3661,13 +3663,13 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
   }
   ASSERT_GT(own.n, 20) << "the chest between rows " << high.y << " and " << low.y << " at column " << low.x;
   ASSERT_GT(own.r, 0.0);
-  // The tint takes the place of the body's material colour, so the chest's colour moves towards
-  // the tint's balance: green falls against red, blue rises against green, each by at least a
-  // quarter of the tint's own ratio.
+  // The tint takes the place of the body's material colour: it lights red and blue alike and green
+  // about a third as much, so the chest's green falls against its red and against its blue by
+  // the same factor, at least a quarter of the tint's own fall against each.
   const float* tint = rbin::kSampleBuffTint;
   const double ownGreenToRed = own.g / own.r, ownBlueToGreen = own.b / std::max(own.g, 1.0);
   const double greenToRed = ownGreenToRed * (1.0 - 0.25 * (1.0 - tint[1] / tint[0]));
-  const double blueToGreen = ownBlueToGreen * (1.0 + 0.25 * (tint[2] / tint[1] - 1.0));
+  const double blueToGreen = ownBlueToGreen / (1.0 - 0.25 * (1.0 - tint[1] / tint[2]));
   const auto tinted = [&](const Chest& c) {
     return c.n > 20 && c.r > 0 && c.g > 0 && c.g / c.r <= greenToRed && c.b / c.g >= blueToGreen;
   };
@@ -5206,6 +5208,7 @@ TEST_F(ClientRunTest, TheGrassClumpsShowTheirBladesColour) {
       << "blades around " << clump.x << "," << clump.y << ": " << std::hex << shot.At(clump.x, clump.y);
 }
 
+
 namespace {
 
 // The bounding box of screen points, and the same widened by `pad` pixels.
@@ -5359,4 +5362,132 @@ TEST_F(ClientRunTest, TheSwordTheCastsGlowAndTheClickMarkShowInTheWorld) {
   for (int i = 0; i < kTrailShots; ++i) withTrail = std::max(withTrail, lightShare("t" + std::to_string(i)));
   for (int i = 0; i < kPastTrailShots; ++i) without = std::max(without, lightShare("u" + std::to_string(i)));
   EXPECT_GT(withTrail, without + 0.01) << "with the trail " << withTrail << ", after it " << without;
+}
+
+// The pond in the hollow left of the spawn point: its patch draws its water type's colour
+// constants times its layer's frame (white, then a light grey, two frames a second) at the type's
+// full opacity, so the middle of the pond's screen rect shows that colour (within 4 of a frame's).
+TEST_F(ClientRunTest, ThePondShowsItsWaterTypesColour) {
+  const float px = mapgen::kSamplePond[0], py = mapgen::kSamplePond[1], level = mapgen::SamplePondLevel();
+  const ScreenPoint centre = ProjectFromSpawn(px, py, level);
+  // Where the water covers the hollow for sure: a third of its radius around the middle.
+  const float reach = mapgen::kSamplePondRadius / 3.0f;
+  const ScreenPoint near = ProjectFromSpawn(px + reach, py, level), left = ProjectFromSpawn(px, py - reach, level);
+  const int halfWidth = std::max(2, std::abs(centre.x - left.x)), halfHeight = std::max(2, std::abs(near.y - centre.y));
+  const auto water = [](uint32_t p) {
+    for (const uint8_t grey : {uint8_t(255), uint8_t(248)}) {
+      bool all = true;
+      for (int c = 0; c < 3; ++c) {
+        const int expected = int(std::lround(mapgen::kSamplePondColour[c] * float(grey)));
+        all = all && std::abs(int(p >> (16 - 8 * c) & 0xFF) - expected) <= 4;
+      }
+      if (all) return true;
+    }
+    return false;
+  };
+  std::vector<fs::path> list;
+  fs::path seen;
+  size_t scanned = 0;
+  const auto shows = [&](const Picture& shot) {
+    return ShareOf(shot, centre.x - halfWidth, centre.y - halfHeight, centre.x + halfWidth, centre.y + halfHeight, water) >
+           0.8;
+  };
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    for (; seen.empty() && scanned < world.size(); ++scanned) {
+      const Picture p = ReadPng(world[scanned]);
+      if (p.width == 1024 && p.height == 768 && shows(p)) seen = world[scanned];
+    }
+    return !seen.empty() || world.size() > 40;
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("Error Shader"), std::string::npos) << r.output;
+  ASSERT_FALSE(list.empty());
+  const Picture shot = ReadPng(seen.empty() ? list.back() : seen);
+  EXPECT_GT(ShareOf(shot, centre.x - halfWidth, centre.y - halfHeight, centre.x + halfWidth, centre.y + halfHeight, water),
+            0.8)
+      << "the pond around " << centre.x << "," << centre.y << " (" << halfWidth << " x " << halfHeight << "): " << std::hex
+      << shot.At(std::clamp(centre.x, 0, 1023), std::clamp(centre.y, 0, 767));
+}
+
+// A click on the ground before the main player, up the path towards the house, walks it there:
+// its walk clip's foot keys ("foot_l_1", "foot_r_2", the soles' nodes) each leave a print of the
+// footprint atlas on the ground behind it, between it and the camera. The run script shoots four
+// frames while it walks (the player's feet or legs may cover the newest prints of one) and after
+// each logs the prints of that frame: how many were placed, and each live one's place on
+// the screen and the seconds it has left. A print that nothing stands over shows its sole there
+// (its darkest texel of the nine around its middle): the ground's brightness darkened towards the
+// ink's by the sole's alpha times the print's share of its three seconds.
+TEST_F(ClientRunTest, TheMainPlayersWalkLeavesFootprints) {
+  constexpr int kShots = 4;
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait 1\nclick-at 700 300\nwait 0.5\n";
+  for (int i = 1; i <= kShots; ++i)
+    worldSteps_ += "shot footprints-" + std::to_string(i) + "\nlog-footprints\nwait 0.25\n";
+  pid_t server = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
+  const fs::path shots = root_ / "shots";
+  // On a clock paced to 100 ms a frame: a slowed client slows its time with its frames, so that
+  // the walk's keys and the prints' three seconds span many frames.
+  env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' ";
+  const RunResult r = RunToTheScriptsEnd(240);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  const double ink = (samplefootprints::kInk[0] + samplefootprints::kInk[1] + samplefootprints::kInk[2]) / 3.0;
+  unsigned placed = 0;
+  bool oneShows = false;
+  std::string report;
+  size_t logged = 0;
+  for (int i = 1; i <= kShots; ++i) {
+    logged = r.output.find("footprints placed ", logged);
+    ASSERT_NE(logged, std::string::npos) << r.output;
+    unsigned live = 0;
+    ASSERT_EQ(std::sscanf(r.output.c_str() + logged, "footprints placed %u, live %u", &placed, &live), 2);
+    const size_t next = r.output.find("footprints placed ", logged + 1);
+    const Picture shot = ReadPng(shots / ("footprints-" + std::to_string(i) + ".png"));
+    ASSERT_EQ(shot.width, 1024u);
+    const auto brightness = [&](int x, int y) {
+      const uint32_t p = shot.At(std::clamp(x, 0, 1023), std::clamp(y, 0, 767));
+      return (int(p >> 16 & 0xFF) + int(p >> 8 & 0xFF) + int(p & 0xFF)) / 3.0;
+    };
+    size_t shown = 0, seen = 0, fresh = 0;
+    report += "\nshot " + std::to_string(i) + ": placed " + std::to_string(placed) + ", live " + std::to_string(live);
+    for (size_t at = r.output.find("footprint at ", logged); at < next; at = r.output.find("footprint at ", at + 1)) {
+      float x = 0, y = 0, cx = 0, cy = 0, life = 0;
+      if (std::sscanf(r.output.c_str() + at, "footprint at %f %f corner %f %f life %f", &x, &y, &cx, &cy, &life) != 5)
+        continue;
+      ++seen;
+      // The ground: a ring around the quad, twice its reach on the screen.
+      const double reach = std::max(4.0, double(std::hypot(cx - x, cy - y)));
+      double ground = 0;
+      for (int k = 0; k < 16; ++k) {
+        const double angle = k * 3.14159265 / 8.0;
+        ground += brightness(int(x + 2.0 * reach * std::cos(angle)), int(y + 2.0 * reach * std::sin(angle))) / 16.0;
+      }
+      const double a = samplefootprints::kAlpha / 255.0 * life / GeFootprintManager::kLifetime;
+      double middle = 255.0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) middle = std::min(middle, brightness(int(x) + dx, int(y) + dy));
+      const double expected = ink * a + ground * (1.0 - a);
+      report += " (" + std::to_string(int(x)) + "," + std::to_string(int(y)) + ": " + std::to_string(int(middle)) +
+                " for " + std::to_string(int(expected)) + " over " + std::to_string(int(ground)) + ", life " +
+                std::to_string(life) + ")";
+      // Prints with a second or more left are dark enough to tell from the ground.
+      if (life < 1.0f) continue;
+      ++fresh;
+      shown += std::abs(middle - expected) <= 20.0 && middle < ground - 10.0 * a ? 1 : 0;
+    }
+    EXPECT_EQ(seen, live) << "each live print of shot " << i << " on the screen";
+    // The newest may still lie under the player's foot.
+    oneShows = oneShows || (shown >= 1 && shown >= std::min<size_t>(fresh - 1, 2));
+    logged = next;
+  }
+  EXPECT_GE(placed, 2u) << report;
+  EXPECT_TRUE(oneShows) << report;
 }

@@ -1,9 +1,11 @@
 // Writes the sample's water and grass effect sources. Water patches lie in world coordinates and
 // draw their type's colour constants ("SCWaterColorRed/Green/Blue", opacity "SCWaterMaxOpcity")
-// times the flip-book layer in shader map 0, tiled by "SCWaterBaseScaleX/Y" world units. Grass
-// draws its base map unlit (alpha-tested by the grass root), standing still (the sway by the map
-// time "NDL_UpdateTime" is weighted 0, so frames compare pixel for pixel), and bent away from
-// "interactivePoint" by "GrassPs".
+// times the flip-book layer in shader map 0, tiled by "SCWaterBaseScaleX/Y" world units; the pass
+// writes depth, because the water is drawn before the opaque ground (the accumulator keeps that in
+// its bucket until the actors' batch), whose part under the surface must then fail the depth
+// test. Grass draws its base map unlit (alpha-tested by the grass root), standing still (the sway
+// by the map time "NDL_UpdateTime" is weighted 0, so frames compare pixel for pixel), and bent
+// away from "interactivePoint" by "GrassPs".
 #pragma once
 #include <string>
 

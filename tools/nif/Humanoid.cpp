@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "scenegraph/animation/NiAnimationData.h"
@@ -264,6 +265,17 @@ NiPointer<NiNode> BuildHumanoid(const float clothes[3]) {
                                              kBones[SPINE1].world));
   nodes[PELVIS]->AttachChild(CollisionSphere("Bip01 Pelvis Collision", GePoint3{0, 0, 50.0f}, 50.0f,
                                              kBones[PELVIS].world));
+  // The soles the walk's foot keys name ("foot_l_1", "foot_r_2"): turned half round, so that
+  // their local y axis points the way the character faces, where the footprint's toes go.
+  for (const auto& [bone, key] : {std::pair{LFOOT, "foot_l_1"}, std::pair{RFOOT, "foot_r_2"}}) {
+    NiNode* sole = new NiNode;
+    sole->SetName(key);
+    sole->SetTranslate(GePoint3{0, 0, -kBones[bone].world.z});
+    GeMatrix3 turn;
+    turn.MakeZRotation(kHumanPi);
+    sole->SetRotate(turn);
+    nodes[bone]->AttachChild(sole);
+  }
   scene->Update(0.0f, false);
   return scene;
 }

@@ -5,7 +5,8 @@
 // (settings that the lights take doubled); a map without an environment keeps the defaults here.
 // The pass blends by the material's alpha times the texel's (opaque models keep alpha 1), and the
 // colour goes towards the environment's "FogColor" with the distance from the eye as
-// "DepthFogParam" says (start, 1 / range, density).
+// "DepthFogParam" says (start, 1 / range, density). Every sampler names its addressing (wrap):
+// an effect starts from the states the draw before it left.
 #pragma once
 #include <string>
 
@@ -85,7 +86,7 @@ inline std::string Effect(const std::string& name) {
          "float4 Eye : EyePos;\n"
          "texture BaseMap < string NTM = \"base\"; >;\n"
          "sampler2D BaseSampler = sampler_state { Texture = <BaseMap>; MinFilter = Linear; MagFilter = Linear; "
-         "MipFilter = Linear; };\n"
+         "MipFilter = Linear; AddressU = Wrap; AddressV = Wrap; };\n"
          "\n"
          "struct VSOut { float4 pos : POSITION; float2 uv : TEXCOORD0; float4 light : COLOR0; float fog : TEXCOORD1; };\n"
          "\n"
@@ -138,7 +139,7 @@ inline std::string SkinnedEffect(const std::string& name) {
          "float4 Eye : EyePos;\n"
          "texture BaseMap < string NTM = \"base\"; >;\n"
          "sampler2D BaseSampler = sampler_state { Texture = <BaseMap>; MinFilter = Linear; MagFilter = Linear; "
-         "MipFilter = Linear; };\n"
+         "MipFilter = Linear; AddressU = Wrap; AddressV = Wrap; };\n"
          "\n"
          "struct VSOut { float4 pos : POSITION; float2 uv : TEXCOORD0; float4 light : COLOR0; float fog : TEXCOORD1; };\n"
          "\n"
@@ -216,7 +217,7 @@ inline std::string PositionStage(bool skinned) {
 inline const char* BaseMapDeclaration() {
   return "texture BaseMap < string NTM = \"base\"; >;\n"
          "sampler2D BaseSampler = sampler_state { Texture = <BaseMap>; MinFilter = Linear; MagFilter = Linear; "
-         "MipFilter = Linear; };\n";
+         "MipFilter = Linear; AddressU = Wrap; AddressV = Wrap; };\n";
 }
 
 // A technique of one pass over PositionStage's vertex program, the pixel program `pixel` and the

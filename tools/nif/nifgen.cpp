@@ -1,6 +1,6 @@
-// Writes the sample data's effect models and characters, the model effects that textured models
-// name, the post-process chain's full-screen effects, and the sample world's static models, sky
-// dome and rain boards:
+// Writes the sample data's effect models, the footprint atlas and characters, the model effects
+// that textured models name, the post-process chain's full-screen effects, and the sample world's
+// static models, sky dome and rain boards:
 // nifgen <Effect folder> <Marks folder> [<Actor folder> <Monster folder> [<Shader folder> [<Scene folder>
 // [<Avatar folder>]]]] (the scene folder gets "Model", "Sky" and "Weather", the avatar folder the
 // characters' gloss environment "EvnG.DDS").
@@ -9,12 +9,14 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "scenegraph/animation/NiAnimationRegisterClasses.h"
 #include "scenegraph/core/object/NiMainRegisterClasses.h"
 #include "scenegraph/core/render/NiRenderRegisterClasses.h"
 #include "scenegraph/core/system/NiSystem.h"
 #include "tools/image/ImageWriters.h"
+#include "tools/image/SampleFootprints.h"
 #include "tools/image/SampleSelectionRing.h"
 #include "tools/nif/EffectModels.h"
 #include "tools/nif/ModelEffectWriter.h"
@@ -47,6 +49,14 @@ bool WriteSelectionRing(const std::string& path) {
     }
   }
   return SaveDds(dds, path);
+}
+
+// The footprints' atlas "footmark.dds" (SampleFootprints.h).
+bool WriteFootprintAtlas(const std::string& path) {
+  const std::vector<uint8_t> bytes = samplefootprints::AtlasDds();
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return bool(out);
 }
 
 // The characters' gloss environment "EvnG.DDS": a sky over a horizon over warm ground, 64 x 64,
@@ -178,7 +188,8 @@ int main(int argc, char** argv) {
     ok = WriteNifFile(shadow, std::string(argv[1]) + "/Shadow.nif") &&
          WriteNifFile(showcase, std::string(argv[1]) + "/Showcase.nif") &&
          WriteNifFile(spray, std::string(argv[2]) + "/Spray.nif") &&
-         WriteSelectionRing(std::string(argv[1]) + "/Selection.dds");
+         WriteSelectionRing(std::string(argv[1]) + "/Selection.dds") &&
+         WriteFootprintAtlas(std::string(argv[1]) + "/footmark.dds");
     ok = ok && WriteSampleEffectKinds(argv[1], argv[2]);
     if (ok && argc >= 5) {
       // Each career's folder and model ("Hero\Hero.KFM", its login pose set "Hero_Login.KFM"; the

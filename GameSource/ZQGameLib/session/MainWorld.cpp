@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
@@ -120,6 +121,14 @@ LocalPlayerHooks MakeLocalPlayerHooks() {
   };
   hooks.playFootstep = [](int32_t ground, int32_t mountId, const GePoint3&) {
     AxSoundManager::Instance().PlayFootstep(ground, mountId);
+  };
+  // The footprint table of a character: the three (atlas cell, size) pairs its look carries.
+  hooks.footprintEntry = [](const Unit* unit, int32_t index, std::string& texture, float& size) {
+    if (!unit || index < 0 || index >= 3) return false;
+    const AxAppearanceDesc::ChestParam& entry = unit->GetAppearance().chestParams[index];
+    texture = std::to_string(entry.value);
+    size = entry.factor;
+    return true;
   };
   // A print on the ground: the entry's text names its cell of the footprint atlas (8 x 8).
   hooks.addFootprint = [](const GePoint3& at, const float rotation[3], bool left, const char* texture, float size) {

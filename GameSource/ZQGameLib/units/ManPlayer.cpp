@@ -648,7 +648,8 @@ bool ManPlayer::OnTextKey(const char* key) {
       g_hooks.footprintEntry(this, int32_t(n - 1), texture, size)) {
     GeMatrix3 node;
     actor->GetNodeWorldRotation(key, node);
-    const float rotation[3] = {node.Get(0, 0), node.Get(1, 0), node.Get(2, 0)};
+    // The node's local Y axis in the world: its rotation's second column.
+    const float rotation[3] = {node.Get(0, 1), node.Get(1, 1), node.Get(2, 1)};
     g_hooks.addFootprint(at, rotation, std::strchr(key, 'l') != nullptr, texture.c_str(), size);
   }
   auto effect = m_footsteps.find(ground);

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "scenegraph/core/render/NiSimpleProperties.h"
 #include "scenegraph/core/scene/NiProperty.h"
@@ -41,14 +42,10 @@ constexpr uint32_t kAll = 0xFFFFFFFFu;
 
 constexpr uint32_t F(float value) { return std::bit_cast<uint32_t>(value); }
 
-struct StatePair {
-  uint32_t state;
-  uint32_t value;
-};
+using StatePair = NiDX9RenderStateCache::StatePair;
 
-// The render states RestoreDefaults forces, in order. Entry 0 (ZENABLE) follows the depth
-// buffer of the last cache created.
-StatePair g_akDefaultRenderStates[] = {
+// The render states RestoreDefaults forces at first, in order.
+constexpr StatePair kDefaultRenderStates[] = {
     {7, 1},         {8, 3},          {9, 2},           {14, 1},        {15, 0},        {16, 1},
     {19, 2},        {20, 1},         {22, 3},          {23, 4},        {24, 0},        {25, 8},
     {26, 0},        {27, 0},         {28, 0},          {29, 0},        {34, 0},        {35, 0},
@@ -68,7 +65,7 @@ StatePair g_akDefaultRenderStates[] = {
     {203, 0},       {204, 0},        {205, 0},         {206, 0},       {207, 2},       {208, 1},
     {209, 1},
 };
-static_assert(sizeof g_akDefaultRenderStates / sizeof g_akDefaultRenderStates[0] == 103);
+static_assert(sizeof kDefaultRenderStates / sizeof kDefaultRenderStates[0] == 103);
 
 // TEXCOORDINDEX takes the stage number; COLOROP and ALPHAOP are DISABLE past stage 0.
 constexpr StatePair kDefaultStageStates[] = {
@@ -80,12 +77,13 @@ constexpr StatePair kDefaultStageStates[] = {
     {D3DTSS_RESULTARG, D3DTA_CURRENT},
 };
 
-constexpr StatePair kDefaultSamplerStates[] = {
+// The sampler states RestoreDefaults forces; the last two pairs are unused.
+StatePair g_akDefaultSamplerStates[NiDX9RenderStateCache::DEFAULT_SAMPLER_STATES] = {
     {D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP}, {D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP}, {D3DSAMP_ADDRESSW, D3DTADDRESS_WRAP},
     {D3DSAMP_BORDERCOLOR, 0},           {D3DSAMP_MAGFILTER, D3DTEXF_POINT},   {D3DSAMP_MINFILTER, D3DTEXF_POINT},
     {D3DSAMP_MIPFILTER, D3DTEXF_NONE},  {D3DSAMP_MIPMAPLODBIAS, 0},           {D3DSAMP_MAXMIPLEVEL, 0},
     {D3DSAMP_MAXANISOTROPY, 1},         {D3DSAMP_SRGBTEXTURE, 0},             {D3DSAMP_ELEMENTINDEX, 0},
-    {D3DSAMP_DMAPOFFSET, 256},
+    {D3DSAMP_DMAPOFFSET, 256},          {0, 0},                               {0, 0},
 };
 
 // A colour component as a byte: the float times 255, truncated, saturated to the integer
@@ -176,7 +174,9 @@ void NiDX9MaterialCache::FreeRecord(NiMaterialProperty* material) {
 NiDX9RenderStateCache* NiDX9RenderStateCache::Create(NiDX9Renderer* renderer, const D3DCAPS9& caps, bool depthBuffer) {
   if (!renderer || !renderer->GetD3DDevice()) return nullptr;
   NiDX9RenderStateCache* cache = new NiDX9RenderStateCache(renderer, renderer->GetD3DDevice(), caps);
-  g_akDefaultRenderStates[0].value = depthBuffer ? 1 : 0;
+  for (StatePair& pair : GetDefaultRenderStates()) {
+    if (pair.state == D3DRS_ZENABLE) pair.value = depthBuffer ? 1 : 0;
+  }
   if (depthBuffer) cache->m_uiFlags |= DEPTH_BUFFER;
   cache->m_pkConstants = NiDX9ShaderConstantStore::Create(renderer, caps);
   if (cache->m_pkConstants) {
@@ -443,9 +443,20 @@ void NiDX9RenderStateCache::UpdateNormalizeNormals(float worldScale) {
   SetRenderState(D3DRS_NORMALIZENORMALS, unit && !m_bForceNormalizeNormals ? FALSE : TRUE);
 }
 
+std::vector<StatePair>& NiDX9RenderStateCache::GetDefaultRenderStates() {
+  static std::vector<StatePair> table(std::begin(kDefaultRenderStates), std::end(kDefaultRenderStates));
+  return table;
+}
+
+StatePair* NiDX9RenderStateCache::GetDefaultSamplerStates() { return g_akDefaultSamplerStates; }
+
 void NiDX9RenderStateCache::RestoreDefaults() {
   m_uiStagesOffFrom = NO_STAGES_OFF;
-  for (const StatePair& pair : g_akDefaultRenderStates) {
+  const std::vector<StatePair>& renderStates = GetDefaultRenderStates();
+  const size_t count = renderStates.size() < MAX_DEFAULT_RENDER_STATES ? renderStates.size() : MAX_DEFAULT_RENDER_STATES;
+  for (size_t i = 0; i < count; ++i) {
+    const StatePair& pair = renderStates[i];
+    if (pair.state >= RENDER_STATES) continue;
     m_auiRenderState[pair.state][0] = m_auiRenderState[pair.state][1] = pair.value;
     m_pkDevice->SetRenderState(D3DRENDERSTATETYPE(pair.state), pair.value);
   }
@@ -464,7 +475,8 @@ void NiDX9RenderStateCache::RestoreDefaults() {
     }
   }
   for (uint32_t sampler = 0; sampler < ms_uiNumSamplers; ++sampler) {
-    for (const StatePair& pair : kDefaultSamplerStates) {
+    for (const StatePair& pair : g_akDefaultSamplerStates) {
+      if (pair.state == 0 || pair.state >= SAMPLER_STATES) continue;
       m_auiSamplerState[sampler][pair.state][0] = m_auiSamplerState[sampler][pair.state][1] = pair.value;
       m_pkDevice->SetSamplerState(sampler, D3DSAMPLERSTATETYPE(pair.state), pair.value);
     }

@@ -5,6 +5,7 @@
 // constant store.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include <d3d9.h>
 
@@ -156,6 +157,19 @@ public:
   NiDX9ShaderConstantStore* GetShaderConstantStore() const { return m_pkConstants; }
   NiDX9Renderer* GetRenderer() const { return m_pkRenderer; }
   IDirect3DDevice9* GetDevice() const { return m_pkDevice; }
+
+  // The process-wide tables RestoreDefaults forces on the device, which the graphics
+  // configuration may edit before the device is made: render states (at most 257 pairs; the
+  // ZENABLE pair follows the depth buffer of the last cache created) and sampler states (15
+  // pairs, those of state 0 unused).
+  struct StatePair {
+    uint32_t state;
+    uint32_t value;
+  };
+  static constexpr uint32_t DEFAULT_SAMPLER_STATES = 15;
+  static constexpr uint32_t MAX_DEFAULT_RENDER_STATES = 257;
+  static std::vector<StatePair>& GetDefaultRenderStates();
+  static StatePair* GetDefaultSamplerStates();
 
   // Stages and samplers RestoreDefaults covers (at most 16), from the device's caps.
   static void SetStageCounts(uint32_t stages, uint32_t samplers);

@@ -416,15 +416,31 @@ TEST_F(GraphicsModuleTest, GraphicsConfigDefaults) {
     }
     EXPECT_EQ(bias, c.bias) << c.text;
   }
+  uint32_t scissor = 0;
   for (const auto& pair : GeDX9Renderer::GetDefaultRenderStates()) {
-    if (pair.state == D3DRS_SCISSORTESTENABLE) {
-      EXPECT_EQ(pair.value, 1u);
-    }
+    if (pair.state == D3DRS_SCISSORTESTENABLE) scissor = pair.value;
   }
-  MemoryFileSource::Mounted()->Put(kConfigPath, "GlossRender = false\n");
+  EXPECT_EQ(scissor, 1u);
+  // The edited tables are the ones the renderer's state cache forces on its new device.
+  MemoryFileSource::Mounted()->Put(kConfigPath, "GlossRender = false\nMipmapLodBias = -0.25\n");
   ASSERT_TRUE(Init());
   EXPECT_FALSE(GeGraphicsModuleImpl::GetGlossRender());
   EXPECT_TRUE(GeGraphicsModuleImpl::GetGlowRender());
+  const pt::D3D9StateSnapshot device = pt::D3D9State(Renderer()->GetD3DDevice());
+  EXPECT_EQ(device.renderStates[D3DRS_SCISSORTESTENABLE], 1u);
+  float bias = 0.0f;
+  std::memcpy(&bias, &device.samplerStates[0][D3DSAMP_MIPMAPLODBIAS], sizeof bias);
+  EXPECT_EQ(bias, -0.25f);
+  EXPECT_EQ(Renderer()->GetRenderState()->GetSamplerState(3, NiDX9RenderStateCache::NISAMP_MIPMAPLODBIAS),
+            device.samplerStates[3][D3DSAMP_MIPMAPLODBIAS]);
+  // The tables are the process's: later renderers start from the stock ones again.
+  for (auto& pair : GeDX9Renderer::GetDefaultRenderStates()) {
+    if (pair.state == D3DRS_SCISSORTESTENABLE) pair.value = 0;
+  }
+  GeDX9Renderer::StatePair* samplers = GeDX9Renderer::GetDefaultSamplerStates();
+  for (uint32_t i = 0; i < GeDX9Renderer::DEFAULT_SAMPLER_STATES; ++i) {
+    if (samplers[i].state == D3DSAMP_MIPMAPLODBIAS) samplers[i].value = 0;
+  }
 }
 
 TEST_F(GraphicsModuleTest, EffectShaderLoadsItsFileOnceFromTheDFolder) {

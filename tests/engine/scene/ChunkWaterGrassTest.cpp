@@ -25,6 +25,7 @@
 #include "scenegraph/core/scene/NiNode.h"
 #include "scenegraph/material/NiSingleShaderMaterial.h"
 #include "tests/engine/graphics/GraphicsTestFixture.h"
+#include "tests/engine/scene/SceneTestSupport.h"
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/RecordingTextureFactory.h"
 #include "tests/support/TestMaterial.h"
@@ -603,6 +604,40 @@ TEST_F(ChunkWaterGrassTest, TheInteractionSettingSwitchesTheShaderAtTheNextRende
     EXPECT_EQ(grass->interactive, s.on);
   }
   EXPECT_EQ(GlobalFloats("interactivePoint"), (std::vector<float>{9, 8, 7})) << "no focus actor: kept";
+}
+
+// While the setting is on, each render puts the focus actor's position into "interactivePoint"
+// (where "GrassPs" bends the blades away); with the setting off or no focus actor the constant
+// keeps its last value.
+TEST_F(ChunkWaterGrassTest, TheFocusActorIsTheInteractivePointWhileTheSettingIsOn) {
+  auto grass = ReadBlades(chunkwrite::GrassBladesPayload(0, 0, {GrassBatch{{{0, 1, 0, 1}}, "blade.dds"}}));
+  GeSceneModuleImpl* scene = GeSceneModuleImpl::Instance();
+  ASSERT_NE(scene, nullptr);
+  scenetest::FakeActor hero("hero");
+  const float start[3] = {9, 8, 7};
+  NiShaderFactory::UpdateGlobalConstant(NiInternedString("interactivePoint"), 12, start);
+  const struct {
+    bool on;
+    bool focus;
+    GePoint3 at;
+    std::vector<float> point;
+  } steps[] = {
+      {false, true, {100, 200, 30}, {9, 8, 7}},      // setting off: kept
+      {true, true, {100, 200, 30}, {100, 200, 30}},  // on: the actor
+      {true, true, {150, 210, 31}, {150, 210, 31}},  // it walked: followed at the next render
+      {true, false, {0, 0, 0}, {150, 210, 31}},      // no focus actor: kept
+      {false, true, {300, 300, 3}, {150, 210, 31}},  // off again: kept
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(std::to_string(&s - steps));
+    GetDisplaySettings().scene.grassInteraction = s.on;
+    hero.SetPosition(s.at);
+    scene->SetFocusActor(s.focus ? &hero : nullptr);
+    grass->Render();
+    EXPECT_EQ(GlobalFloats("interactivePoint"), s.point);
+  }
+  scene->SetFocusActor(nullptr);
+  GeSceneModuleImpl::DestroyInstance();
 }
 
 TEST_F(ChunkWaterGrassTest, TheChunkAttachesTerrainMapOriginAndFade) {

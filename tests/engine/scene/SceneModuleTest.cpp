@@ -39,6 +39,7 @@
 #include "tests/support/ActorTestSupport.h"
 #include "tools/map/ChunkWriter.h"
 #include "tools/map/EnvChunkWriter.h"
+#include "tools/image/SampleFootprints.h"
 #include "tests/support/ModelSetWriter.h"
 #include "tests/support/NifTestObjects.h"
 
@@ -960,6 +961,70 @@ TEST_F(SceneDrawTest, TheSquareHoldsItsMaterialInsideItsProjectedCorners) {
   EXPECT_GT(countMaterial(shot), 0u);
 }
 
+
+// Footprints through the OpenGL backend: a print laid on the ground before the camera shows its
+// atlas cell's sole in the middle of its quad, blended over the ground (an opaque square the actors'
+// batch draws) by the sole's alpha times the print's remaining life, and only the ground around
+// the sole.
+TEST_F(SceneDrawTest, AFootprintShowsItsSoleOnTheGroundAsItFades) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  const GeColor clear{0.125f, 0.5f, 0.25f, 1.0f};
+  Module()->SetClearColor(clear);
+  static const char kFolders[] = "Effect = Data\\Effect\\\n";
+  FcfDocument folders;
+  ASSERT_TRUE(folders.ParseText(kFolders, sizeof kFolders - 1));
+  PathManager::Instance()->AddFolders(folders);
+  const std::vector<uint8_t> atlas = samplefootprints::AtlasDds();
+  MemoryFileSource::Mounted()->Put("Data\\Effect\\footmark.dds", std::string(atlas.begin(), atlas.end()));
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  scene->SetFocusActor(MakeActor("hero"));
+  scene->GetSceneCamera()->SetYawDegrees(180.0f);
+  // The ground: a square lying flat at z = 0 under the print.
+  const NiColor ground{0.75f, 0.5f, 0.25f};
+  auto* floor = new SquareActor("ground", {0, 0, 0}, 300.0f, ground);
+  GeMatrix3 flat;
+  flat.MakeXRotation(3.1415927f * 0.5f);
+  floor->m_root->SetRotate(flat);
+  floor->m_root->Update(0.0f);
+  entities->GetActorInfo().Register(floor);
+  actors.emplace_back(floor);
+  map->AddActor(floor);
+
+  GeFootprintManager* prints = GeFootprintManager::Instance();
+  const GePoint3 at{0.0f, 0.0f, 0.0f};
+  GeFootprintRequest request;
+  request.direction = GePoint3{0.0f, -1.0f, 0.0f};
+  request.position = &at;
+  request.size = 3.0f;  // 120 units square
+  request.cell = 9;
+  prints->AddFootprint(request);
+  prints->AddFootprint(request);  // the same print twice, so that the ring is off its first slot
+  // Two prints over each other: the ground under both, each at the sole's alpha times its life.
+  const auto expected = [&](float life, int channel) {
+    const float a = float(samplefootprints::kAlpha) / 255.0f * life / GeFootprintManager::kLifetime;
+    const float under = (channel == 0 ? ground.r : channel == 1 ? ground.g : ground.b) * 255.0f;
+    const float once = float(samplefootprints::kInk[channel]) * a + under * (1.0f - a);
+    return float(samplefootprints::kInk[channel]) * a + once * (1.0f - a);
+  };
+  for (const float dt : {0.1f, 2.0f}) {
+    SCOPED_TRACE(dt);
+    scene->Update(dt);
+    const float life = prints->GetFootprints()[0].remaining;
+    float cx = 0, cy = 0, ex = 0, ey = 0;
+    ASSERT_TRUE(scene->ProjectToScreen(GePoint3{0.0f, 0.0f, 2.0f}, cx, cy));
+    ASSERT_TRUE(scene->ProjectToScreen(GePoint3{45.0f, 0.0f, 2.0f}, ex, ey));  // on the quad, off the sole
+    Shot shot;
+    ASSERT_TRUE(DrawFrame(shot));
+    EXPECT_TRUE(platform::test::D3D9BackendLog().empty()) << testing::PrintToString(platform::test::D3D9BackendLog());
+    const uint8_t* middle = shot.At(uint32_t(cx), uint32_t(cy));
+    const uint8_t* edge = shot.At(uint32_t(ex), uint32_t(ey));
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(middle[2 - c], expected(life, c), 4.0f) << "the sole, channel " << c;
+      EXPECT_NEAR(edge[2 - c], (c == 0 ? ground.r : c == 1 ? ground.g : ground.b) * 255.0f, 3.0f) << "around it, channel " << c;
+    }
+  }
+}
 
 // The camera looks at the focus raised by the height offset: a small square there covers the
 // image centre, seen from the +y side and again after a 90-degree turn on the yaw key.

@@ -371,6 +371,90 @@ TEST_F(EffectLibraryTest, PassesRunThroughTheEffectAndTheStateCache) {
   EXPECT_EQ(cache->QueryInterface(IID_ID3DXEffect, &out), E_NOINTERFACE);
 }
 
+// Effects begin without saving state: the states their passes set hold through every pass, and
+// when the effect ends the states from before it are back in the cache and on the device, so a
+// later draw that sets none of them draws as it would have without the effect.
+TEST_F(EffectLibraryTest, APassesStatesLastUntilTheEffectEnds) {
+  NiDX9Renderer* r = DeviceRenderer();
+  const char* const source =
+      "float4 VS(float4 p : POSITION) : POSITION { return p; }\n"
+      "texture Ripples;\n"
+      "sampler2D RippleSampler = sampler_state { Texture = <Ripples>; AddressU = Clamp; MinFilter = Linear; };\n"
+      "float4 PS(float2 uv : TEXCOORD0) : COLOR0 { return tex2D(RippleSampler, uv); }\n"
+      "technique Pond {\n"
+      "  pass Surface { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS();\n"
+      "    ZWriteEnable = false; AlphaBlendEnable = true; CullMode = None; ColorOp[1] = Add; }\n"
+      "  pass Glint { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS();\n"
+      "    AlphaBlendEnable = false; SrcBlend = One; FogEnable = false; }\n"
+      "}\n";
+  Library(r, {Write("pond.fx", source)});
+  NiD3DXEffectShader* shader = Shader("Pond", 0);
+  ASSERT_NE(shader, nullptr);
+  ASSERT_TRUE(shader->Initialize());
+  NiDX9RenderStateCache* state = r->GetRenderState();
+  const uint32_t stages = NiDX9RenderStateCache::GetNumTextureStages();
+  const uint32_t samplers = NiDX9RenderStateCache::GetNumSamplers();
+  NiDX9RenderStateCache::SetStageCounts(8, 16);  // as device creation leaves them
+  state->RestoreDefaults();
+  NiDX9RenderStateCache::SetStageCounts(stages, samplers);
+  // What the draws before left: depth writes on, no blending, culling, fog off, wrapping.
+  state->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+  state->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+  state->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  const uint32_t before[][2] = {{D3DRS_ZWRITEENABLE, TRUE}, {D3DRS_ALPHABLENDENABLE, FALSE},
+                                {D3DRS_CULLMODE, D3DCULL_CCW}, {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
+                                {D3DRS_FOGENABLE, FALSE}};
+  const uint32_t addressU = state->GetSamplerState(0, NiDX9RenderStateCache::NISAMP_ADDRESSU);
+  const uint32_t colourOp = state->GetTextureStageState(1, D3DTSS_COLOROP);
+  ASSERT_EQ(addressU, uint32_t(D3DTADDRESS_WRAP));
+  ASSERT_EQ(colourOp, uint32_t(D3DTOP_DISABLE));
+
+  GeTransform world;
+  NiBoundSphere bound;
+  shader->PreProcessPipeline(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, world, bound);
+  ASSERT_EQ(shader->FirstPass(), 2u);
+  shader->SetupShaderPrograms(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, world, bound);
+  EXPECT_EQ(state->GetRenderState(D3DRS_ZWRITEENABLE), uint32_t(FALSE));
+  EXPECT_EQ(state->GetRenderState(D3DRS_CULLMODE), uint32_t(D3DCULL_NONE));
+  EXPECT_EQ(state->GetSamplerState(0, NiDX9RenderStateCache::NISAMP_ADDRESSU), uint32_t(D3DTADDRESS_CLAMP));
+  EXPECT_EQ(state->GetTextureStageState(1, D3DTSS_COLOROP), uint32_t(D3DTOP_ADD));
+  shader->PostRender(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, world, bound);
+  ASSERT_EQ(shader->NextPass(), 1u);
+  shader->SetupShaderPrograms(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, world, bound);
+  // The second pass draws with the first one's states it does not set itself.
+  EXPECT_EQ(state->GetRenderState(D3DRS_ZWRITEENABLE), uint32_t(FALSE));
+  EXPECT_EQ(state->GetRenderState(D3DRS_CULLMODE), uint32_t(D3DCULL_NONE));
+  EXPECT_EQ(state->GetRenderState(D3DRS_SRCBLEND), uint32_t(D3DBLEND_ONE));
+  shader->PostRender(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, world, bound);
+  const uint64_t sent = pt::D3D9CallCount("IDirect3DDevice9::SetRenderState");
+  ASSERT_EQ(shader->NextPass(), 0u);
+
+  // The effect's end: the four render states it changed come back (the fog it set as it was,
+  // and the blending its second pass gave back, reach the device no more); so do the sampler and
+  // the stage state.
+  EXPECT_EQ(pt::D3D9CallCount("IDirect3DDevice9::SetRenderState") - sent, 3u);
+  const pt::D3D9StateSnapshot device = pt::D3D9State(r->GetD3DDevice());
+  for (const auto& [which, value] : before) {
+    EXPECT_EQ(state->GetRenderState(which), value) << "render state " << which;
+    EXPECT_EQ(device.renderStates[which], value) << "render state " << which << " on the device";
+  }
+  EXPECT_EQ(state->GetSamplerState(0, NiDX9RenderStateCache::NISAMP_ADDRESSU), addressU);
+  EXPECT_EQ(device.samplerStates[0][D3DSAMP_ADDRESSU], addressU);
+  EXPECT_EQ(state->GetTextureStageState(1, D3DTSS_COLOROP), colourOp);
+  EXPECT_EQ(device.stageStates[1][D3DTSS_COLOROP], colourOp);
+
+  // Drawn again, it sets its states again and gives them back again.
+  ASSERT_EQ(shader->FirstPass(), 2u);
+  shader->SetupShaderPrograms(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, world, bound);
+  EXPECT_EQ(state->GetRenderState(D3DRS_ZWRITEENABLE), uint32_t(FALSE));
+  shader->PostRender(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, world, bound);
+  ASSERT_EQ(shader->NextPass(), 1u);
+  shader->SetupShaderPrograms(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, world, bound);
+  shader->PostRender(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, world, bound);
+  ASSERT_EQ(shader->NextPass(), 0u);
+  for (const auto& [which, value] : before) EXPECT_EQ(state->GetRenderState(which), value) << "render state " << which;
+}
+
 TEST_F(EffectLibraryTest, BeginWithoutPassesEndsAtOnce) {
   NiDX9Renderer* r = DeviceRenderer();
   Library(r, {Write("empty.fx", "technique Empty { }\n")});

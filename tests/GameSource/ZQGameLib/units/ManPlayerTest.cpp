@@ -86,6 +86,7 @@ struct Print {
   std::string texture;
   float size;
   bool left;
+  float direction[3];
 };
 std::vector<Print> g_prints;
 
@@ -145,8 +146,8 @@ protected:
       size = float(10 + index);
       return true;
     };
-    hooks.addFootprint = [](const GePoint3&, const float*, bool left, const char* texture, float size) {
-      g_prints.push_back({texture, size, left});
+    hooks.addFootprint = [](const GePoint3&, const float* rotation, bool left, const char* texture, float size) {
+      g_prints.push_back({texture, size, left, {rotation[0], rotation[1], rotation[2]}});
     };
     SetLocalPlayerHooks(hooks);
     previousChecker = SpellCanCastInstance::Instance().ReplaceChecker(std::make_unique<FixedCheck>());
@@ -903,11 +904,15 @@ TEST_F(ManPlayerTest, CreationReadsTheGracesAndTheFootstepEffects) {
   EXPECT_FLOAT_EQ(me->GetMaxRangeGrace(), 0.8f);
 }
 
-// An actor whose every node stands at one point.
+// An actor whose every node stands at one point, turned so that its three axes differ.
 class NodeActor : public UnitTestActor {
 public:
   bool GetNodeWorldPosition(const char*, GePoint3& out) const override {
     out = GePoint3{5.0f, 6.0f, 7.0f};
+    return true;
+  }
+  bool GetNodeWorldRotation(const char*, GeMatrix3& out) const override {
+    out = GeMatrix3(GePoint3{0.0f, 0.0f, 1.0f}, GePoint3{-1.0f, 0.0f, 0.0f}, GePoint3{0.0f, 1.0f, 0.0f});
     return true;
   }
 };
@@ -940,6 +945,10 @@ TEST_F(ManPlayerTest, FootprintsSkipIndicesOutsideTheTable) {
     if (!c.printed) continue;
     EXPECT_EQ(g_prints[0].texture, c.texture);
     EXPECT_EQ(g_prints[0].left, c.left);
+    // The print points along the node's local Y axis.
+    EXPECT_EQ(g_prints[0].direction[0], -1.0f);
+    EXPECT_EQ(g_prints[0].direction[1], 0.0f);
+    EXPECT_EQ(g_prints[0].direction[2], 0.0f);
   }
   // Stealthed: the sound only, no print.
   g_prints.clear();
