@@ -1,5 +1,7 @@
 #include "scenegraph/collision/NiCollisionData.h"
 
+#include "scenegraph/collision/NiOBBTree.h"
+
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/geometry/NiGeometryData.h"
 #include "scenegraph/core/object/NiViewerStrings.h"
@@ -48,7 +50,7 @@ uint32_t NiCollisionData::ConvertOlderCollisionMode(uint32_t older) {
 
 NiCollisionData::NiCollisionData(NiAVObject* sceneObject) : NiCollisionObject(sceneObject) {}
 
-NiCollisionData::~NiCollisionData() = default;
+NiCollisionData::~NiCollisionData() { delete m_pkOBBTree; }
 
 void NiCollisionData::SetSceneObject(NiAVObject* sceneObject) {
   NiCollisionObject::SetSceneObject(sceneObject);
@@ -103,13 +105,42 @@ void NiCollisionData::UpdateWorldVertices() {
   m_bWorldVerticesNeedUpdate = false;
 }
 
-void NiCollisionData::CreateOBBTree(int32_t) {
+void NiCollisionData::CreateOBBTree(int32_t splitThreshold) {
   if (m_pkOBBTree) return;
+  auto* geometry = NiDynamicCast<NiTriBasedGeom>(m_pkSceneObject);
   if (!NiDynamicCast<NiTriShape>(m_pkSceneObject) && !NiDynamicCast<NiTriStrips>(m_pkSceneObject)) return;
   if (!m_pkWorldVertex) {
     CreateWorldVertices();
     UpdateWorldVertices();
   }
+  auto* data = NiDynamicCast<NiTriBasedGeomData>(geometry->GetModelData());
+  if (!data || !m_pkWorldVertex || !data->GetVertices()) return;
+  // The triangles whose indices lie inside both vertex arrays (strips: whose three indices are
+  // pairwise different too).
+  const bool strips = NiDynamicCast<NiTriStrips>(m_pkSceneObject) != nullptr;
+  const uint16_t vertexCount = data->GetVertexCount() < m_usNumVertices ? data->GetVertexCount() : m_usNumVertices;
+  const uint16_t triangles = data->GetTriangleCount();
+  uint16_t* list = NiAlloc<uint16_t>(size_t(triangles) * 3 + 1);
+  if (!list) return;
+  uint16_t kept = 0;
+  for (uint16_t t = 0; t < triangles; ++t) {
+    uint16_t i0 = 0, i1 = 0, i2 = 0;
+    data->GetTriangleIndices(t, i0, i1, i2);
+    if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
+    if (strips && (i0 == i1 || i1 == i2 || i0 == i2)) continue;
+    list[3 * kept] = i0;
+    list[3 * kept + 1] = i1;
+    list[3 * kept + 2] = i2;
+    ++kept;
+  }
+  if (kept > 0) {
+    m_pkOBBTree = new NiOBBTree(kept, list, data->GetVertices(), m_pkWorldVertex.get(), splitThreshold);
+    if (!m_pkOBBTree->GetTop()) {
+      delete m_pkOBBTree;
+      m_pkOBBTree = nullptr;
+    }
+  }
+  NiMemFree(list);
 }
 
 void NiCollisionData::SetModelSpaceABV(NiBoundingVolume* volume) {

@@ -88,8 +88,9 @@ public:
   bool WorldVerticesNeedUpdate() const { return m_bWorldVerticesNeedUpdate; }
   uint16_t GetWorldVertexCount() const { return m_usNumVertices; }
   uint16_t GetWorldTriangleCount() const { return m_usNumTriangles; }
-  // On a triangle shape or strips without a tree: makes and updates the world vertices. The
-  // tree over the triangles is not built yet (null).
+  // On a triangle shape or strips without a tree: makes and updates the world vertices, then
+  // builds the tree over the triangles whose indices lie in the vertex arrays (strips: whose
+  // three indices differ). No such triangle builds no tree.
   void CreateOBBTree(int32_t splitThreshold);
   NiOBBTree* GetOBBTree() const { return m_pkOBBTree; }
 
@@ -100,7 +101,7 @@ private:
   uint32_t m_eCollisionMode = NOTEST;
   std::unique_ptr<NiBoundingVolume> m_spModelABV;
   std::unique_ptr<NiBoundingVolume> m_spWorldABV;
-  // Owned once trees are built; none is made yet.
+  // Owned.
   NiOBBTree* m_pkOBBTree = nullptr;
   NiCollisionCallback m_pfnCollideCallback = nullptr;
   std::unique_ptr<GePoint3[]> m_pkWorldVertex;
