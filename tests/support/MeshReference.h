@@ -87,8 +87,22 @@ inline double TriangleSeparation(const Mesh& a, uint16_t ta, const GePoint3& va,
 }
 
 // The first time in [0, tmax] two moving triangles meet (negative: never).
+// Pairs whose bounding spheres never come within reach over the interval are answered at once.
 inline double TriangleFirstContact(const Mesh& a, uint16_t ta, const GePoint3& va, const Mesh& b, uint16_t tb,
                                    const GePoint3& vb, double tmax) {
+  auto sphere = [](const Mesh& m, uint16_t t, P3& centre, double& radius) {
+    centre = (1.0 / 3) * (Of(m.Corner(t, 0)) + Of(m.Corner(t, 1)) + Of(m.Corner(t, 2)));
+    radius = 0;
+    for (int k = 0; k < 3; ++k) radius = std::max(radius, std::sqrt(distref::Sqr(Of(m.Corner(t, k)) - centre)));
+  };
+  P3 ca, cb;
+  double ra, rb;
+  sphere(a, ta, ca, ra);
+  sphere(b, tb, cb, rb);
+  const P3 d = cb - ca, w = Of(vb) - Of(va);
+  const double ww = distref::Sqr(w);
+  const double at = ww > 0 ? std::clamp(-Dot(d, w) / ww, 0.0, tmax) : 0.0;
+  if (std::sqrt(distref::Sqr(d + at * w)) > ra + rb + 1e-6) return -1.0;
   return boxref::FirstOverlap([&](double t) { return TriangleSeparation(a, ta, va, b, tb, vb, t); }, tmax);
 }
 
