@@ -160,8 +160,10 @@ bool NiRayPicker::PickGeometry(NiTriBasedGeom* geometry) {
   const bool strips = NiDynamicCast<NiTriStrips>(geometry) != nullptr;
 
   const GeTransform& world = geometry->GetWorldTransform();
+  // An object shrunk to nothing has no triangles to hit (and no model-space ray).
+  if (world.scale == 0.0f) return false;
   const GeMatrix3 inverse = GeTranspose(world.rotation);
-  const float scale = world.scale != 0.0f ? world.scale : 1.0f;
+  const float scale = world.scale;
   const GePoint3 origin = inverse * Sub(m_kOrigin, world.translate) * (1.0f / scale);
   const GePoint3 direction = inverse * m_kDirection;
 
