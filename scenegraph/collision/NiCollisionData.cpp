@@ -91,11 +91,16 @@ void NiCollisionData::UpdateWorldVertices() {
   auto* geometry = NiDynamicCast<NiGeometry>(m_pkSceneObject);
   NiGeometryData* data = geometry ? geometry->GetModelData() : nullptr;
   if (!data || !m_pkWorldVertex || !m_bWorldVerticesNeedUpdate) return;
+  bool rebuildTree = false;
   if (data->GetVertexCount() != m_usNumVertices) {
     // The geometry got other data since the array was made: one of the current size.
     m_usNumVertices = data->GetVertexCount();
     auto* triangles = NiDynamicCast<NiTriBasedGeomData>(data);
     m_usNumTriangles = triangles ? triangles->GetTriangleCount() : 0;
+    // The tree's leaves point into the old array: it is built anew over the new one.
+    rebuildTree = m_pkOBBTree != nullptr;
+    delete m_pkOBBTree;
+    m_pkOBBTree = nullptr;
     m_pkWorldVertex.reset(new GePoint3[m_usNumVertices ? m_usNumVertices : 1]);
   }
   const uint16_t active = data->GetActiveVertexCount();
@@ -103,6 +108,7 @@ void NiCollisionData::UpdateWorldVertices() {
   if (count && data->GetVertices())
     NiTransformPoints(count, data->GetVertices(), m_pkWorldVertex.get(), m_pkSceneObject->GetWorldTransform());
   m_bWorldVerticesNeedUpdate = false;
+  if (rebuildTree) CreateOBBTree(1);
 }
 
 void NiCollisionData::CreateOBBTree(int32_t splitThreshold) {

@@ -81,7 +81,8 @@ public:
   // On triangle geometry without world vertices: an array for the data's vertex count, stale.
   void CreateWorldVertices();
   // On geometry with world vertices that are stale: the data's active vertices placed by the
-  // world transform. An array made for another vertex count is made anew for the current one.
+  // world transform. An array made for another vertex count is made anew for the current one,
+  // and a tree over the old one is built anew over it.
   void UpdateWorldVertices();
   // Null until made; the counts of the geometry the array was made for.
   const GePoint3* GetWorldVertices() const { return m_pkWorldVertex.get(); }

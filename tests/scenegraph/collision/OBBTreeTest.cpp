@@ -284,6 +284,31 @@ TEST_F(OBBTreeOfMesh, CollisionDataSkipsTrianglesOutsideTheVertices) {
   }
 }
 
+// New data of another vertex count remakes the world vertices; the tree is built anew over them
+// rather than keeping leaves that point into the old array.
+TEST_F(OBBTreeOfMesh, NewGeometryDataRebuildsTheTreeOverTheNewVertices) {
+  NiPointer<NiTriShape> shape = ShapeOf(meshref::Grid(1, 1.0f));
+  shape->Update(0);
+  NiPointer<NiCollisionData> data = new NiCollisionData(shape);
+  data->CreateOBBTree(1);
+  ASSERT_NE(data->GetOBBTree(), nullptr);
+  NiPointer<NiTriShape> bigger = ShapeOf(meshref::Grid(3, 1.0f));
+  shape->SetModelData(bigger->GetModelData());
+  shape->Update(0);
+  data->UpdateWorldVertices();
+  ASSERT_NE(data->GetOBBTree(), nullptr);
+  size_t leaves = 0;
+  ForEachNode(data->GetOBBTree()->GetTop(), [&](NiOBBTreeNode* n) {
+    if (!n->IsLeaf()) return;
+    ++leaves;
+    for (int k = 0; k < 3; ++k) {
+      const GePoint3* v = static_cast<NiOBBTreeLeaf*>(n)->GetTriangle()[k];
+      EXPECT_TRUE(v >= data->GetWorldVertices() && v < data->GetWorldVertices() + data->GetWorldVertexCount());
+    }
+  });
+  EXPECT_EQ(leaves, 18u);
+}
+
 TEST_F(OBBTreeOfMesh, StripsGiveTheirTrianglesWithoutTheDegenerateOnes) {
   // One strip 0 1 2 2 3 4: triangles (0 1 2), (1 2 2), (2 2 3), (2 3 4) -> two real ones.
   std::vector<GePoint3> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 2, 0}};
