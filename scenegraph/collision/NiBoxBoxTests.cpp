@@ -131,14 +131,17 @@ bool NiBoxBoxTest(float time, const NiBoundingVolume& boxA, const GePoint3& velo
   return !across;
 }
 
-bool NiBoxBoxFindIntersect(float time, const NiBoundingVolume& boxA, const GePoint3& velocityA,
-                           const NiBoundingVolume& boxB, const GePoint3& velocityB, float& contactTime,
-                           GePoint3& contactPoint, bool computeNormals, GePoint3& normalA, GePoint3& normalB) {
-  const NiBoxBV& a = AsBox(boxA);
-  const NiBoxBV& b = AsBox(boxB);
+namespace {
+
+// The entry times of the 15 axes (an entry replaces the current time when it is later by more
+// than the epsilon), the winning axis and side, and the contact point and unnormalised normal of
+// that axis at the time. False when an axis separates the boxes over the whole interval.
+bool FirstContactOfAxes(float time, const NiBoxBV& a, const GePoint3& velocityA, const NiBoxBV& b,
+                        const GePoint3& velocityB, float epsilon, float& contactTime, int& winner,
+                        GePoint3& contactPoint, GePoint3& normal) {
   const BoxPair q(time, a, velocityA, b, velocityB);
   float t = 0.0f, side = 0.0f;
-  int winner = 0;
+  winner = 0;
   contactTime = 0.0f;
   for (int number = 1; number <= 15; ++number) {
     float r, p, p1;
@@ -158,7 +161,7 @@ bool NiBoxBoxFindIntersect(float time, const NiBoundingVolume& boxA, const GePoi
       continue;  // overlapping on this axis at 0
     }
     // The latest entry wins; a tie within the epsilon keeps the earlier axis.
-    if (entry > t + kEntryEpsilon) {
+    if (entry > t + epsilon) {
       t = entry;
       side = entrySide;
       winner = number;
@@ -168,7 +171,6 @@ bool NiBoxBoxFindIntersect(float time, const NiBoundingVolume& boxA, const GePoi
 
   const float* ea = a.m_afExtent;
   const float* eb = b.m_afExtent;
-  GePoint3 normal;
   if (winner == 0) {
     contactPoint = (a.m_kCenter + b.m_kCenter) * 0.5f;
     normal = contactPoint - a.m_kCenter;
@@ -206,6 +208,21 @@ bool NiBoxBoxFindIntersect(float time, const NiBoundingVolume& boxA, const GePoi
                    wA[i2] * a.m_akAxis[i2];
     normal = side * NiCross(a.m_akAxis[i], b.m_akAxis[j]);
   }
+  return true;
+}
+
+}  // namespace
+
+bool NiBoxBoxFindIntersect(float time, const NiBoundingVolume& boxA, const GePoint3& velocityA,
+                           const NiBoundingVolume& boxB, const GePoint3& velocityB, float& contactTime,
+                           GePoint3& contactPoint, bool computeNormals, GePoint3& normalA, GePoint3& normalB) {
+  const NiBoxBV& a = AsBox(boxA);
+  const NiBoxBV& b = AsBox(boxB);
+  int winner = 0;
+  GePoint3 normal;
+  if (!FirstContactOfAxes(time, a, velocityA, b, velocityB, kEntryEpsilon, contactTime, winner, contactPoint, normal))
+    return false;
+  const float t = contactTime;
   if (winner >= 1 && winner <= 3)
     NiBoxBoxClampContactPoint(time, b, velocityB, a, velocityA, t, contactPoint);
   else if (winner >= 4)
@@ -215,6 +232,13 @@ bool NiBoxBoxFindIntersect(float time, const NiBoundingVolume& boxA, const GePoi
     normalB = -normalA;
   }
   return true;
+}
+
+bool NiBoxBoxFirstContact(float time, const NiBoxBV& a, const GePoint3& velocityA, const NiBoxBV& b,
+                          const GePoint3& velocityB, float& contactTime, GePoint3& contactPoint) {
+  int winner = 0;
+  GePoint3 normal;
+  return FirstContactOfAxes(time, a, velocityA, b, velocityB, 0.0f, contactTime, winner, contactPoint, normal);
 }
 
 void NiBoxBoxClampContactPoint(float tmax, const NiBoxBV& box1, const GePoint3& velocity1, const NiBoxBV& box2,

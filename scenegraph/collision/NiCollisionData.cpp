@@ -1,5 +1,7 @@
 #include "scenegraph/collision/NiCollisionData.h"
 
+#include "scenegraph/collision/NiOBBTree.h"
+
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/geometry/NiGeometryData.h"
 #include "scenegraph/core/object/NiViewerStrings.h"
@@ -48,7 +50,7 @@ uint32_t NiCollisionData::ConvertOlderCollisionMode(uint32_t older) {
 
 NiCollisionData::NiCollisionData(NiAVObject* sceneObject) : NiCollisionObject(sceneObject) {}
 
-NiCollisionData::~NiCollisionData() = default;
+NiCollisionData::~NiCollisionData() { delete m_pkOBBTree; }
 
 void NiCollisionData::SetSceneObject(NiAVObject* sceneObject) {
   NiCollisionObject::SetSceneObject(sceneObject);
@@ -89,11 +91,16 @@ void NiCollisionData::UpdateWorldVertices() {
   auto* geometry = NiDynamicCast<NiGeometry>(m_pkSceneObject);
   NiGeometryData* data = geometry ? geometry->GetModelData() : nullptr;
   if (!data || !m_pkWorldVertex || !m_bWorldVerticesNeedUpdate) return;
+  bool rebuildTree = false;
   if (data->GetVertexCount() != m_usNumVertices) {
     // The geometry got other data since the array was made: one of the current size.
     m_usNumVertices = data->GetVertexCount();
     auto* triangles = NiDynamicCast<NiTriBasedGeomData>(data);
     m_usNumTriangles = triangles ? triangles->GetTriangleCount() : 0;
+    // The tree's leaves point into the old array: it is built anew over the new one.
+    rebuildTree = m_pkOBBTree != nullptr;
+    delete m_pkOBBTree;
+    m_pkOBBTree = nullptr;
     m_pkWorldVertex.reset(new GePoint3[m_usNumVertices ? m_usNumVertices : 1]);
   }
   const uint16_t active = data->GetActiveVertexCount();
@@ -101,15 +108,45 @@ void NiCollisionData::UpdateWorldVertices() {
   if (count && data->GetVertices())
     NiTransformPoints(count, data->GetVertices(), m_pkWorldVertex.get(), m_pkSceneObject->GetWorldTransform());
   m_bWorldVerticesNeedUpdate = false;
+  if (rebuildTree) CreateOBBTree(1);
 }
 
-void NiCollisionData::CreateOBBTree(int32_t) {
+void NiCollisionData::CreateOBBTree(int32_t splitThreshold) {
   if (m_pkOBBTree) return;
+  auto* geometry = NiDynamicCast<NiTriBasedGeom>(m_pkSceneObject);
   if (!NiDynamicCast<NiTriShape>(m_pkSceneObject) && !NiDynamicCast<NiTriStrips>(m_pkSceneObject)) return;
   if (!m_pkWorldVertex) {
     CreateWorldVertices();
     UpdateWorldVertices();
   }
+  auto* data = NiDynamicCast<NiTriBasedGeomData>(geometry->GetModelData());
+  if (!data || !m_pkWorldVertex || !data->GetVertices()) return;
+  // The triangles whose indices lie inside both vertex arrays (strips: whose three indices are
+  // pairwise different too).
+  const bool strips = NiDynamicCast<NiTriStrips>(m_pkSceneObject) != nullptr;
+  const uint16_t vertexCount = data->GetVertexCount() < m_usNumVertices ? data->GetVertexCount() : m_usNumVertices;
+  const uint16_t triangles = data->GetTriangleCount();
+  uint16_t* list = NiAlloc<uint16_t>(size_t(triangles) * 3 + 1);
+  if (!list) return;
+  uint16_t kept = 0;
+  for (uint16_t t = 0; t < triangles; ++t) {
+    uint16_t i0 = 0, i1 = 0, i2 = 0;
+    data->GetTriangleIndices(t, i0, i1, i2);
+    if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
+    if (strips && (i0 == i1 || i1 == i2 || i0 == i2)) continue;
+    list[3 * kept] = i0;
+    list[3 * kept + 1] = i1;
+    list[3 * kept + 2] = i2;
+    ++kept;
+  }
+  if (kept > 0) {
+    m_pkOBBTree = new NiOBBTree(kept, list, data->GetVertices(), m_pkWorldVertex.get(), splitThreshold);
+    if (!m_pkOBBTree->GetTop()) {
+      delete m_pkOBBTree;
+      m_pkOBBTree = nullptr;
+    }
+  }
+  NiMemFree(list);
 }
 
 void NiCollisionData::SetModelSpaceABV(NiBoundingVolume* volume) {

@@ -81,15 +81,17 @@ public:
   // On triangle geometry without world vertices: an array for the data's vertex count, stale.
   void CreateWorldVertices();
   // On geometry with world vertices that are stale: the data's active vertices placed by the
-  // world transform. An array made for another vertex count is made anew for the current one.
+  // world transform. An array made for another vertex count is made anew for the current one,
+  // and a tree over the old one is built anew over it.
   void UpdateWorldVertices();
   // Null until made; the counts of the geometry the array was made for.
   const GePoint3* GetWorldVertices() const { return m_pkWorldVertex.get(); }
   bool WorldVerticesNeedUpdate() const { return m_bWorldVerticesNeedUpdate; }
   uint16_t GetWorldVertexCount() const { return m_usNumVertices; }
   uint16_t GetWorldTriangleCount() const { return m_usNumTriangles; }
-  // On a triangle shape or strips without a tree: makes and updates the world vertices. The
-  // tree over the triangles is not built yet (null).
+  // On a triangle shape or strips without a tree: makes and updates the world vertices, then
+  // builds the tree over the triangles whose indices lie in the vertex arrays (strips: whose
+  // three indices differ). No such triangle builds no tree.
   void CreateOBBTree(int32_t splitThreshold);
   NiOBBTree* GetOBBTree() const { return m_pkOBBTree; }
 
@@ -100,7 +102,7 @@ private:
   uint32_t m_eCollisionMode = NOTEST;
   std::unique_ptr<NiBoundingVolume> m_spModelABV;
   std::unique_ptr<NiBoundingVolume> m_spWorldABV;
-  // Owned once trees are built; none is made yet.
+  // Owned.
   NiOBBTree* m_pkOBBTree = nullptr;
   NiCollisionCallback m_pfnCollideCallback = nullptr;
   std::unique_ptr<GePoint3[]> m_pkWorldVertex;

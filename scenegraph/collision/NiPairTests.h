@@ -93,6 +93,10 @@ bool NiBoxBoxTest(float time, const NiBoundingVolume& boxA, const GePoint3& velo
 bool NiBoxBoxFindIntersect(float time, const NiBoundingVolume& boxA, const GePoint3& velocityA,
                            const NiBoundingVolume& boxB, const GePoint3& velocityB, float& contactTime,
                            GePoint3& contactPoint, bool computeNormals, GePoint3& normalA, GePoint3& normalB);
+// The same search as the find for oriented-box trees: every later entry time replaces the current
+// one, the point is not moved onto the boxes and no normals are made.
+bool NiBoxBoxFirstContact(float time, const NiBoxBV& a, const GePoint3& velocityA, const NiBoxBV& b,
+                          const GePoint3& velocityB, float& contactTime, GePoint3& contactPoint);
 // Moves the point onto box1 and then onto box2, each where it stands at the time, unless it lies
 // within 0.01 of the region that box sweeps over [0, tmax].
 void NiBoxBoxClampContactPoint(float tmax, const NiBoxBV& box1, const GePoint3& velocity1, const NiBoxBV& box2,

@@ -90,21 +90,31 @@ bool NiRayPicker::Pick(const GePoint3& origin, const GePoint3& direction, bool a
   const uint32_t count = m_kResults.GetValidCount();
   if (count == 0) return false;
   if (m_iSortType == NO_SORT || m_iIntersectType == BOUND_INTERSECT || count == 1) return true;
-  if (m_iPickType == FIND_FIRST) {
-    uint32_t best = 0;
-    for (uint32_t i = 1; i < count; ++i) {
-      if (m_kResults.GetAt(i)->distance < m_kResults.GetAt(best)->distance) best = i;
-    }
-    m_kResults.Swap(0, best);
-    m_kResults.SetValidCount(1);
-  } else {
-    for (uint32_t i = 0; i + 1 < count; ++i) {
-      for (uint32_t j = i + 1; j < count; ++j) {
-        if (m_kResults.GetAt(j)->distance < m_kResults.GetAt(i)->distance) m_kResults.Swap(i, j);
-      }
+  if (m_iPickType == FIND_FIRST)
+    KeepClosest();
+  else
+    SortResults();
+  return true;
+}
+
+void NiRayPicker::KeepClosest() {
+  const uint32_t count = m_kResults.GetValidCount();
+  if (count == 0) return;
+  uint32_t best = 0;
+  for (uint32_t i = 1; i < count; ++i) {
+    if (m_kResults.GetAt(i)->distance < m_kResults.GetAt(best)->distance) best = i;
+  }
+  m_kResults.Swap(0, best);
+  m_kResults.SetValidCount(1);
+}
+
+void NiRayPicker::SortResults() {
+  const uint32_t count = m_kResults.GetValidCount();
+  for (uint32_t i = 0; i + 1 < count; ++i) {
+    for (uint32_t j = i + 1; j < count; ++j) {
+      if (m_kResults.GetAt(j)->distance < m_kResults.GetAt(i)->distance) m_kResults.Swap(i, j);
     }
   }
-  return true;
 }
 
 bool NiRayPicker::RayHitsBound(const GePoint3& centre, float radius) const {
@@ -130,12 +140,7 @@ bool NiRayPicker::PickNode(NiNode* node) {
     m_kResults.Add(node);
     return true;
   }
-  if (auto* lod = NiDynamicCast<NiLODNode>(node)) {
-    const int32_t index = lod->GetIndex();
-    if (index < 0) return false;
-    if (DoneEarly()) return true;
-    return PickObject(lod->GetAt(uint32_t(index)));
-  }
+  if (auto* lod = NiDynamicCast<NiLODNode>(node)) return PickLODNode(lod);
   bool hit = false;
   for (uint32_t i = 0; i < node->GetArrayCount(); ++i) {
     if (DoneEarly()) return true;
@@ -145,23 +150,41 @@ bool NiRayPicker::PickNode(NiNode* node) {
   return hit;
 }
 
+bool NiRayPicker::PickLODNode(NiLODNode* node) {
+  const int32_t index = node->GetIndex();
+  if (index < 0) return false;
+  if (DoneEarly()) return true;
+  return PickObject(node->GetAt(uint32_t(index)));
+}
+
 bool NiRayPicker::PickGeometry(NiTriBasedGeom* geometry) {
   // A bound pick is answered by the bound alone.
   if (m_iIntersectType == BOUND_INTERSECT) {
     m_kResults.Add(geometry);
     return true;
   }
+  if (auto* strips = NiDynamicCast<NiTriStrips>(geometry)) return PickTriStrips(strips);
+  if (auto* shape = NiDynamicCast<NiTriShape>(geometry)) return PickTriShape(shape);
+  return PickTriangles(geometry, false);
+}
+
+bool NiRayPicker::PickTriShape(NiTriShape* shape) { return PickTriangles(shape, false); }
+
+bool NiRayPicker::PickTriStrips(NiTriStrips* strips) { return PickTriangles(strips, true); }
+
+bool NiRayPicker::PickTriangles(NiTriBasedGeom* geometry, bool strips) {
   auto* data = NiDynamicCast<NiTriBasedGeomData>(geometry->GetModelData());
   if (!data) return false;
   const GePoint3* vertices = data->GetVertices();
   const uint16_t vertexCount = data->GetVertexCount();
   const uint16_t triangles = data->GetTriangleCount();
   if (!vertices || vertexCount == 0 || triangles == 0) return false;
-  const bool strips = NiDynamicCast<NiTriStrips>(geometry) != nullptr;
 
   const GeTransform& world = geometry->GetWorldTransform();
+  // An object shrunk to nothing has no triangles to hit (and no model-space ray).
+  if (world.scale == 0.0f) return false;
   const GeMatrix3 inverse = GeTranspose(world.rotation);
-  const float scale = world.scale != 0.0f ? world.scale : 1.0f;
+  const float scale = world.scale;
   const GePoint3 origin = inverse * Sub(m_kOrigin, world.translate) * (1.0f / scale);
   const GePoint3 direction = inverse * m_kDirection;
 

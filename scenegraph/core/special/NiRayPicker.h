@@ -9,7 +9,10 @@
 #include "scenegraph/core/scene/NiAVObject.h"
 
 class NiNode;
+class NiLODNode;
 class NiTriBasedGeom;
+class NiTriShape;
+class NiTriStrips;
 
 struct NiRayPickRecord {
   NiPointer<NiAVObject> object;
@@ -89,7 +92,17 @@ private:
   bool PickObject(NiAVObject* object);
   bool RayHitsBound(const GePoint3& centre, float radius) const;
   bool PickNode(NiNode* node);
+  bool PickLODNode(NiLODNode* node);
   bool PickGeometry(NiTriBasedGeom* geometry);
+  bool PickTriShape(NiTriShape* shape);
+  // Strip triangles with a repeated first-second or second-third index are skipped.
+  bool PickTriStrips(NiTriStrips* strips);
+  // The triangles in index order against the ray in the geometry's model space.
+  bool PickTriangles(NiTriBasedGeom* geometry, bool strips);
+  // The record of least distance (the first on ties) into slot 0, alone.
+  void KeepClosest();
+  // The valid records by ascending distance.
+  void SortResults();
   void AddTriangleHit(NiTriBasedGeom* geometry, const GePoint3& point, float t, float u, float v, uint16_t triangle,
                       const uint16_t* indices);
   bool DoneEarly() const {

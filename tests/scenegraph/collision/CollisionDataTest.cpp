@@ -5,6 +5,7 @@
 
 #include "scenegraph/collision/NiCollisionData.h"
 #include "scenegraph/collision/NiCollisionLibrary.h"
+#include "scenegraph/collision/NiOBBTree.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/geometry/NiTriShapeData.h"
 #include "scenegraph/core/geometry/NiTriStripsData.h"
@@ -157,7 +158,8 @@ TEST_F(CollisionDataOfObjects, TreesAskForWorldVerticesOnTriangleGeometryOnly) {
   ASSERT_NE(data->GetWorldVertices(), nullptr);
   EXPECT_FALSE(data->WorldVerticesNeedUpdate()) << "made and placed";
   EXPECT_TRUE(data->GetWorldVertices()[1] == (GePoint3{1, 0, 0}));
-  EXPECT_EQ(data->GetOBBTree(), nullptr) << "no tree is built yet";
+  ASSERT_NE(data->GetOBBTree(), nullptr);
+  EXPECT_TRUE(data->GetOBBTree()->GetTop()->IsLeaf()) << "one triangle";
 
   NiPointer<NiNode> node = new NiNode;
   NiPointer<NiCollisionData> onNode = new NiCollisionData(node);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "scenegraph/core/special/NiRayPicker.h"
+#include "scenegraph/core/special/NiSwitchNode.h"
 #include "tests/scenegraph/core/special/SpecialTestSupport.h"
 
 namespace {
@@ -144,6 +145,60 @@ TEST_F(NiRayPickerTest, WorldTransformNormalsTextureAndColourDefaults) {
   EXPECT_NEAR(r->intersection.y, 0.25f, 1e-4f);
 }
 
+
+// The level node picks only its current level; strips pick their own triangles (odd ones with
+// swapped corners); an object of world scale 0 is skipped.
+TEST_F(NiRayPickerTest, LevelNodesStripsAndVanishedObjects) {
+  NiPointer<NiNode> root = new NiNode;
+  NiPointer<NiLODNode> levels = new NiLODNode;
+  root->AttachChild(levels);
+  Floor(levels, 1.0f);
+  Floor(levels, 5.0f);
+  root->Update(0.0f);
+  struct Case {
+    int32_t index;
+    std::vector<float> distances;
+  } cases[] = {{0, {9}}, {1, {5}}, {-1, {}}, {2, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    // Only the current level is brought up to date; then the index under test.
+    levels->SetIndex(c.index < 0 || c.index > 1 ? 0 : c.index);
+    root->Update(0.0f);
+    levels->SetIndex(c.index);
+    NiRayPicker picker;
+    picker.SetTarget(root);
+    EXPECT_EQ(picker.Pick({0.25f, 0.25f, 10}, {0, 0, -1}, false), !c.distances.empty());
+    ASSERT_EQ(picker.GetResults().GetValidCount(), c.distances.size());
+    for (uint32_t i = 0; i < c.distances.size(); ++i)
+      EXPECT_NEAR(picker.GetResults().GetAt(i)->distance, c.distances[i], 1e-4f);
+  }
+
+  // A square as the strip 0 1 2 3 (triangles 0 1 2 and 2 1 3, both facing +z).
+  NiPointer<NiTriStrips> strips = new NiTriStrips;
+  strips->SetModelData(geomtest::StripsData({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {4}, {0, 1, 2, 3}));
+  strips->GetModelData()->GetBound().SetCenterAndRadius({0.5f, 0.5f, 0}, 1.0f);
+  strips->Update(0.0f);
+  NiRayPicker picker;
+  picker.SetTarget(strips);
+  ASSERT_TRUE(picker.Pick({0.75f, 0.75f, 2}, {0, 0, -1}, false));
+  ASSERT_EQ(picker.GetResults().GetValidCount(), 1u);
+  const NiRayPickRecord* r = picker.GetResults().GetAt(0);
+  EXPECT_EQ(r->triangle, 1);
+  EXPECT_EQ(r->vertexIndex[0], 2);
+  EXPECT_EQ(r->vertexIndex[1], 1);
+  EXPECT_EQ(r->vertexIndex[2], 3);
+  EXPECT_NEAR(r->distance, 2.0f, 1e-5f);
+
+  // Scale 0 leaves no model-space ray: the object is skipped even from inside its bound.
+  NiPointer<NiNode> holder = new NiNode;
+  NiTriShape* gone = Floor(holder, 0.0f);
+  gone->SetScale(0.0f);
+  holder->Update(0.0f);
+  NiRayPicker zero;
+  zero.SetTarget(holder);
+  EXPECT_FALSE(zero.Pick({0, 0, 0}, {0, 0, -1}, false));
+  EXPECT_EQ(zero.GetResults().GetValidCount(), 0u);
+}
 }  // namespace
 
 namespace {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "scenegraph/collision/NiBoundingVolume.h"
+#include "scenegraph/collision/NiCollisionVolumeVisual.h"
 #include "scenegraph/core/effects/NiLight.h"
 #include "scenegraph/core/effects/NiTextureEffect.h"
 #include "platform/d3dx9/test/D3DXTest.h"
@@ -1458,6 +1460,76 @@ TEST_F(DrawTest, EnvironmentAndGlowMoveToAnAddedPassWhenSamplersRunOut) {
   EXPECT_LE(worst, 3);
   const uint8_t* centre = split->GetPixels() + (size_t(h / 2) * w + w / 2) * 4;
   EXPECT_NE(centre[0] + centre[1] + centre[2], 3 * 0x80);  // the quad, not the clear colour
+}
+
+}  // namespace drawtest
+
+// ---- bounding-volume visuals on screen ---------------------------------------------------------
+
+namespace drawtest {
+
+// The wireframes of a sphere, a box, a capsule and a union (sphere and half-space) in their
+// colours: the leftmost and rightmost wire vertex of each shape, projected by the camera, show
+// the shape's colour within a pixel.
+TEST_F(DrawTest, BoundingVolumeVisualsDrawTheirWiresInTheirColours) {
+  pt::D3D9DrawNewDevices(1);
+  Open(true, NiDX9Renderer::FBMODE_LOCKABLE);
+  pt::D3D9DrawNewDevices(0);
+  if (!pt::D3D9Drawing(device_)) GTEST_SKIP() << "no drawing backend: draw records only";
+  NiSphereBV sphere(0.8f, GePoint3{-1.5f, 1.2f, 6});
+  NiBoxBV box(GePoint3{0.6f, 0.5f, 0.7f}, GePoint3{1.5f, 1.2f, 6}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+  NiCapsuleBV capsule(GePoint3{-1.5f, -1.2f, 6}, GePoint3{0.70710677f, 0.70710677f, 0}, 1.0f, 0.4f);
+  NiUnionBV onion;
+  onion.AddBoundingVolume(new NiSphereBV(0.7f, GePoint3{1.5f, -1.2f, 6}));
+  onion.AddBoundingVolume(new NiHalfSpaceBV(GePoint3{1.5f, -1.2f, 6}, GePoint3{0, 1, 0}));
+  struct Shape {
+    const NiBoundingVolume* volume;
+    GePoint3 colour;
+  } shapes[] = {{&sphere, {1, 0, 0}}, {&box, {0, 1, 0}}, {&capsule, {0, 0, 1}}, {&onion, {1, 1, 0}}};
+  std::vector<NiPointer<NiNode>> nodes;
+  for (const Shape& s : shapes) {
+    NiPointer<NiNode> node = NiCollisionCreateVolumeVisual(s.volume, s.colour, 1.0f, nullptr);
+    ASSERT_NE(node, nullptr);
+    node->Update(0.0f);
+    node->UpdateProperties();
+    node->UpdateEffects();
+    ASSERT_EQ(node->GetArrayCount(), 1u) << "the union draws as its sphere alone";
+    auto* geometry = NiDynamicCast<NiGeometry>(node->GetAt(0));
+    ASSERT_NE(geometry, nullptr);
+    geometry->RenderImmediate(r_);
+    nodes.push_back(node);
+  }
+  Close();
+  NiPixelDataPtr shot = r_->TakeScreenShot(nullptr, nullptr);
+  ASSERT_NE(shot, nullptr);
+  const int w = int(shot->GetWidth()), h = int(shot->GetHeight());
+  for (size_t k = 0; k < nodes.size(); ++k) {
+    const NiGeometryData& data = *NiDynamicCast<NiGeometry>(nodes[k]->GetAt(0))->GetModelData();
+    // Camera at the origin looking down +z, right +x, up +y, the frustum [-1, 1]^2 at distance 1.
+    const GePoint3* v = data.GetVertices();
+    uint16_t left = 0, right = 0;
+    for (uint16_t i = 1; i < data.GetVertexCount(); ++i) {
+      if (v[i].x / v[i].z < v[left].x / v[left].z) left = i;
+      if (v[i].x / v[i].z > v[right].x / v[right].z) right = i;
+    }
+    for (uint16_t i : {left, right}) {
+      const float px = (v[i].x / v[i].z + 1.0f) * 0.5f * float(w);
+      const float py = (1.0f - v[i].y / v[i].z) * 0.5f * float(h);
+      bool found = false;
+      for (int dy = -1; dy <= 1 && !found; ++dy)
+        for (int dx = -1; dx <= 1 && !found; ++dx) {
+          const int x = std::clamp(int(px) + dx, 0, w - 1), y = std::clamp(int(py) + dy, 0, h - 1);
+          const uint8_t* p = shot->GetPixels() + (size_t(y) * w + x) * 4;  // B, G, R, X
+          const GePoint3& c = shapes[k].colour;
+          found = std::abs(int(p[2]) - int(255 * c.x)) <= 40 && std::abs(int(p[1]) - int(255 * c.y)) <= 40 &&
+                  std::abs(int(p[0]) - int(255 * c.z)) <= 40;
+        }
+      EXPECT_TRUE(found) << "shape " << k << " vertex " << i << " at (" << px << ", " << py << ")";
+    }
+  }
+  // Between the shapes the clear colour stays.
+  const uint8_t* middle = shot->GetPixels() + (size_t(h / 2) * w + w / 2) * 4;
+  EXPECT_EQ(middle[1], 0x80);
 }
 
 }  // namespace drawtest
