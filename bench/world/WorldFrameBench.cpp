@@ -334,8 +334,10 @@ void BM_SampleWorldFrameGl(benchmark::State& state) {
     state.counters["ms_clear_only"] = f.clearMs;
     state.counters["ms_clear_only_cpu"] = f.clearCpuMs;
     state.counters["x_clear_only"] = f.clearMs > 0 ? f.worldMs / f.clearMs : 0;  // aim: at most 10
+    // aim: at most 10 (the fair form of ms_world_frame_cpu's first aim of 45 ms, which the load of
+    // a shared machine and llvmpipe's thread count move by 2-3 times; bench/README.md)
     state.counters["x_clear_only_cpu"] = f.clearCpuMs > 0 ? f.worldCpuMs / f.clearCpuMs : 0;
-    state.counters["cpu_aim_ms"] = 45;  // ms_world_frame_cpu's aim
+    state.counters["cpu_aim_ms"] = 45;  // ms_world_frame_cpu's first aim
     state.counters["first_second_frames"] = f.firstSecond;
     state.counters["second_run_first_second_frames"] = second.firstSecond;  // aim: at least 20
   }
