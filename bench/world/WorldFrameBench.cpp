@@ -29,6 +29,7 @@
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
 #include "GameSource/ZQGameModule/ZQGameModule.h"
@@ -85,10 +86,19 @@ public:
   void Log(const char*, int32_t, const char*) override {}
 };
 
-// A private copy of the build's sample data, without the single-instance check.
+// A private copy of the build's sample data, without the single-instance check; the process that
+// made it removes it at its end (the measuring children end without cleaning up).
 const fs::path& SampleCopy() {
-  static fs::path dir = appbench::CopySampleData("ge-bench-world", GE_SAMPLE_DATA_DEFAULT);
-  return dir;
+  struct Copy {
+    fs::path dir = appbench::CopySampleData("ge-bench-world", GE_SAMPLE_DATA_DEFAULT);
+    pid_t owner = getpid();
+    ~Copy() {
+      std::error_code ec;
+      if (getpid() == owner) fs::remove_all(dir.parent_path(), ec);
+    }
+  };
+  static Copy copy;
+  return copy.dir;
 }
 
 struct Figures {
@@ -96,6 +106,7 @@ struct Figures {
   double worldMs = 0;       // wall time of a world frame
   double worldCpuMs = 0;    // the process's CPU time of a world frame
   double clearMs = 0;       // wall time of a clear-only frame (drawing mode)
+  double clearCpuMs = 0;    // its CPU time
   double draws = 0;         // draw calls a world frame
   double characters = 0;    // skinned characters with their model ready
   double bareMs = 0;        // wall time of a world frame with the interface off
@@ -106,16 +117,14 @@ struct Figures {
 constexpr int kMainProcedure = 3;
 
 // Counts the world's frames in the first second from the first of them: not the login's or the
-// loading screen's, nor the main procedure's first frame, which loads the map and its models.
+// loading screen's, nor the main procedure's frames under its loading bar (the first loads the map
+// and its models, and the fifth runs the bar out from 80 to 100 %, a frame presented for each
+// step).
 class FirstWorldSecond {
 public:
   // Called before each frame.
   void BeforeFrame() {
-    if (GetCurProcedureIndex() != kMainProcedure) return;
-    if (!m_loaded) {
-      m_loaded = true;
-      return;
-    }
+    if (GetCurProcedureIndex() != kMainProcedure || ZQUIManager::IsLoadingBarShown()) return;
     const double now = Now();
     if (m_start < 0) m_start = now;
     if (now - m_start < 1.0) ++m_frames;
@@ -124,7 +133,6 @@ public:
   double Frames() const { return m_frames; }
 
 private:
-  bool m_loaded = false;
   double m_start = -1;
   int m_frames = 0;
 };
@@ -174,7 +182,7 @@ int EnterSampleWorld(GeApplicationImpl& app, FirstWorldSecond& first) {
     ready = int(player && player->GetActor() && player->GetActor()->IsModelReady()) +
             int(unit && unit->GetActor() && unit->GetActor()->IsModelReady());
   }
-  while (ready == 2 && !first.Over()) frame();
+  for (int i = 0; ready == 2 && !first.Over() && i < 600; ++i) frame();
   return ready;
 }
 
@@ -231,7 +239,7 @@ Figures MeasureWorldFrames(bool draw, int frames) {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   // Runs of the three frames alternate, so that all meet the same machine load.
   const int run = 5;
-  double wall = 0, cpu = 0, clear = 0, bare = 0, bareCpu = 0;
+  double wall = 0, cpu = 0, clear = 0, clearCpu = 0, bare = 0, bareCpu = 0;
   uint64_t draws = 0;
   for (int done = 0; done < frames; done += run) {
     const uint64_t before = pt::D3D9DrawCount(device);
@@ -241,9 +249,10 @@ Figures MeasureWorldFrames(bool draw, int frames) {
     cpu += CpuNow() - startCpu;
     draws += pt::D3D9DrawCount(device) - before;
     if (draw) {
-      start = Now();
+      start = Now(), startCpu = CpuNow();
       for (int i = 0; i < run; ++i) clearFrame();
       clear += Now() - start;
+      clearCpu += CpuNow() - startCpu;
     }
     if (ui) {
       ui->SetEnabled(0);
@@ -260,6 +269,7 @@ Figures MeasureWorldFrames(bool draw, int frames) {
   f.worldMs = wall / n * 1e3;
   f.worldCpuMs = cpu / n * 1e3;
   f.clearMs = clear / n * 1e3;
+  f.clearCpuMs = clearCpu / n * 1e3;
   f.draws = double(draws) / n;
   f.bareMs = bare / n * 1e3;
   f.bareCpuMs = bareCpu / n * 1e3;
@@ -322,8 +332,12 @@ void BM_SampleWorldFrameGl(benchmark::State& state) {
   Report(state, f);
   if (f.ok == 1) {
     state.counters["ms_clear_only"] = f.clearMs;
+    state.counters["ms_clear_only_cpu"] = f.clearCpuMs;
     state.counters["x_clear_only"] = f.clearMs > 0 ? f.worldMs / f.clearMs : 0;  // aim: at most 10
-    state.counters["cpu_aim_ms"] = 45;  // ms_world_frame_cpu's aim
+    // aim: at most 10 (the fair form of ms_world_frame_cpu's first aim of 45 ms, which the load of
+    // a shared machine and llvmpipe's thread count move by 2-3 times; bench/README.md)
+    state.counters["x_clear_only_cpu"] = f.clearCpuMs > 0 ? f.worldCpuMs / f.clearCpuMs : 0;
+    state.counters["cpu_aim_ms"] = 45;  // ms_world_frame_cpu's first aim
     state.counters["first_second_frames"] = f.firstSecond;
     state.counters["second_run_first_second_frames"] = second.firstSecond;  // aim: at least 20
   }

@@ -610,6 +610,12 @@ void GeSceneMapImpl::Render() {
     focus->Render();
     DrawBatch();
   }
+  // The opaque ground and models held so far are drawn before the weather boards and the sky, so
+  // that the dome fills only what they leave uncovered.
+  bucket(true);
+  BeginBatch(false);
+  DrawBatch();
+  bucket(false);
   if (g_environment) {
     g_environment->RenderWeather();
     g_environment->RenderSky();

@@ -35,13 +35,18 @@ bool SkyHasBaseTexture(NiGeometry* geometry) {
   return base && base->GetTexture();
 }
 
-// Culls the graph against the camera and draws what is visible at once through the renderer.
+// Culls the graph against the camera and draws what is visible at once through the renderer,
+// past its sorter: the renderer keeps its sorter when given none, and the game's sorter holds
+// opaque geometry for a later draw, which would come after the far plane is put back (the dome
+// beyond it, clipped away).
 void DrawAtOnce(NiAVObject* root, NiCamera* camera) {
-  if (!root || !camera || !NiRenderer::GetCurrent()) return;
+  NiRenderer* renderer = NiRenderer::GetCurrent();
+  if (!root || !camera || !renderer) return;
   NiVisibleArray visible(16, 16);
   NiPointer<NiFrustumCuller> culler = new NiFrustumCuller(&visible);
   culler->Cull(camera, root, &visible);
-  NiDrawVisibleArray(camera, visible);
+  for (uint32_t i = 0; i < visible.GetSize(); ++i)
+    if (NiGeometry* geometry = visible.GetAt(i)) geometry->RenderImmediate(renderer);
 }
 
 }  // namespace
@@ -149,10 +154,7 @@ void GeSceneSky::Render() {
   const NiFrustum saved = camera->GetViewFrustum();
   camera->SetViewFrustum(NiFrustum(saved.m_fLeft, saved.m_fRight, saved.m_fTop, saved.m_fBottom, saved.m_fNear, kFar, false));
   renderer->SetCameraData(camera);
-  NiPointer<NiAccumulator> sorter = renderer->GetSorter();
-  renderer->SetSorter(nullptr);
   DrawAtOnce(m_model->GetRoot(), camera);
-  renderer->SetSorter(sorter);
   camera->SetViewFrustum(saved);
   renderer->SetCameraData(camera);
 }

@@ -68,6 +68,7 @@
 #include "tools/nif/EffectModels.h"
 #include "tools/nif/Humanoid.h"
 #include "tools/nif/WorldModels.h"
+#include "tools/map/EnvironmentEffectWriter.h"
 #include "tools/map/SampleWorldMap.h"
 #include "tools/nif/PostEffectWriter.h"
 #include "tools/rbin/SampleTables.h"
@@ -134,6 +135,29 @@ bool IsMeadowSky(uint32_t pixel) {
     if (std::abs(int(pixel >> (16 - 8 * c) & 0xFF) - expected) > 3) return false;
   }
   return true;
+}
+
+// Whether a pixel is one the sample sky dome shades under the meadow's sun and fog away from the
+// sun: the fog colour at the horizon deepening towards the zenith's (by `up`), then towards the
+// clouds' colour (by up to 0.8 of the cloud texel).
+bool IsMeadowDome(uint32_t pixel) {
+  float horizon[3], zenith[3], cloud[3];
+  for (int c = 0; c < 3; ++c) {
+    horizon[c] = mapgen::kMeadowSetting[9 + c];
+    zenith[c] = horizon[c] * envfx::kZenith[c];
+    cloud[c] = std::min(1.0f, horizon[c] * 0.4f + mapgen::kMeadowSetting[6 + c] * 1.1f);
+  }
+  for (int up = 0; up <= 50; ++up)
+    for (int cover = 0; cover <= 40; ++cover) {
+      bool near = true;
+      for (int c = 0; c < 3 && near; ++c) {
+        const float sky = horizon[c] + (zenith[c] - horizon[c]) * float(up) / 50.0f;
+        const float shaded = (sky + (cloud[c] - sky) * float(cover) / 50.0f) * 255.0f;
+        near = std::abs(float(pixel >> (16 - 8 * c) & 0xFF) - shaded) <= 4.0f;
+      }
+      if (near) return true;
+    }
+  return false;
 }
 
 // Where the world camera shows a world point while the main player stands at the spawn point: the
@@ -1738,7 +1762,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   int creationFrames = 0, portraitFrames = 0;
   for (size_t i = atCreation; i + 1 < atSelection && i < numbered.size(); ++i) {
     const Picture p = ReadPng(numbered[i].second);
-    if (p.width != 1024 || ShowsLoadingForm(p) || !IsMeadowSky(p.At(1023, 0))) continue;
+    if (p.width != 1024 || ShowsLoadingForm(p) || !IsMeadowDome(p.At(1023, 0))) continue;
     if (ShareOf(p, 20, 230, 290, 490, ShowsPanel) > 0.95) ++creationFrames;
     if (portraitShare(p) > 0.95) ++portraitFrames;
   }
@@ -1762,10 +1786,10 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   ASSERT_EQ(shot.width, 1024u) << newest;
   ASSERT_EQ(shot.height, 768u);
   EXPECT_NE(shot.At(512, 384), 0u) << "the role at the home point";
-  // Above the hills behind the role the scene's own sky (its logic files give it the meadow's sun
-  // and fog); below it the scene's grass, before the role and on the hills.
+  // Above the hills behind the role the scene's own sky dome, above its horizon (its logic files
+  // give it the meadow's sun and fog); below it the scene's grass, before the role and on the hills.
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1023, 0}})
-    EXPECT_TRUE(IsMeadowSky(shot.At(x, y))) << "sky at " << x << "," << y << ": " << std::hex << shot.At(x, y);
+    EXPECT_TRUE(IsMeadowDome(shot.At(x, y)) && !IsMeadowSky(shot.At(x, y))) << "sky at " << x << "," << y << ": " << std::hex << shot.At(x, y);
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 767}, {1023, 767}, {100, 700}, {600, 700}})
     EXPECT_TRUE(IsGrass(shot.At(x, y))) << "grass at " << x << "," << y << ": " << std::hex << shot.At(x, y);
   // The role list ("winSelectCharacter.fcf": the form at (664, 104), its list at (12, 64), rows 44

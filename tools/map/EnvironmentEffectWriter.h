@@ -77,7 +77,7 @@ inline std::string Sky(const std::string& name) {
 }
 
 // rainStartY: the boards show while their world position's y is beyond it (fading in over 400
-// units).
+// units); short of it (or with "g_fTransparents" at 0) they are drawn as no pixel at all.
 inline std::string Weather(const std::string& name, float rainStartY) {
   const bool back = name == "WeatherBackBoard";
   const std::string side = back ? "Back" : "Front";
@@ -101,12 +101,13 @@ inline std::string Weather(const std::string& name, float rainStartY) {
          "\n"
          "RainOut RainVS(float4 pos : POSITION, float2 uv : TEXCOORD0) {\n"
          "  RainOut o;\n"
-         "  o.pos = mul(pos, WorldViewProj);\n"
          "  o.uv = uv + float2(g_fCameraRotateDistance * g_f" + side + "BoardRotateScale + g_PlayerDir.x * g_f" + side +
          "BoardLeftRightScale,\n"
          "                     -Time * g_f" + side + "BoardUpDownScale + g_PlayerDir.y * g_f" + side +
          "BoardForwardBackScale);\n"
          "  o.alpha = g_fTransparents * saturate((World[3].y - " + Number(rainStartY) + ") / 400.0);\n"
+         "  // A board that shows nothing fills no pixel: its corners meet in one point beyond the view.\n"
+         "  o.pos = o.alpha > 0.0 ? mul(pos, WorldViewProj) : float4(2.0, 2.0, 2.0, 1.0);\n"
          "  return o;\n"
          "}\n"
          "\n"

@@ -6,7 +6,8 @@
 // The pass blends by the material's alpha times the texel's (opaque models keep alpha 1), and the
 // colour goes towards the environment's "FogColor" with the distance from the eye as
 // "DepthFogParam" says (start, 1 / range, density). Every sampler names its addressing (wrap):
-// an effect starts from the states the draw before it left.
+// an effect starts from the states the draw before it left. The base map is read from its nearest
+// mip level (one bilinear read a pixel, not two levels blended: a fifth of the models' fill).
 #pragma once
 #include <string>
 
@@ -86,7 +87,7 @@ inline std::string Effect(const std::string& name) {
          "float4 Eye : EyePos;\n"
          "texture BaseMap < string NTM = \"base\"; >;\n"
          "sampler2D BaseSampler = sampler_state { Texture = <BaseMap>; MinFilter = Linear; MagFilter = Linear; "
-         "MipFilter = Linear; AddressU = Wrap; AddressV = Wrap; };\n"
+         "MipFilter = Point; AddressU = Wrap; AddressV = Wrap; };\n"
          "\n"
          "struct VSOut { float4 pos : POSITION; float2 uv : TEXCOORD0; float4 light : COLOR0; float fog : TEXCOORD1; };\n"
          "\n"
@@ -139,7 +140,7 @@ inline std::string SkinnedEffect(const std::string& name) {
          "float4 Eye : EyePos;\n"
          "texture BaseMap < string NTM = \"base\"; >;\n"
          "sampler2D BaseSampler = sampler_state { Texture = <BaseMap>; MinFilter = Linear; MagFilter = Linear; "
-         "MipFilter = Linear; AddressU = Wrap; AddressV = Wrap; };\n"
+         "MipFilter = Point; AddressU = Wrap; AddressV = Wrap; };\n"
          "\n"
          "struct VSOut { float4 pos : POSITION; float2 uv : TEXCOORD0; float4 light : COLOR0; float fog : TEXCOORD1; };\n"
          "\n"

@@ -6,11 +6,14 @@
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <thread>
@@ -551,6 +554,18 @@ class GlBackend final : public DrawBackend {
   std::thread::id home_ = std::this_thread::get_id();  // the thread that made the device
   std::unique_ptr<gl::ProgramCache> cache_;
   uint32_t translated_ = 0;
+  // GE_D3D9_DRAW_COST=<file>: each draw waits for the rasteriser, and the process's CPU time of
+  // draws of one kind (shaders, first texture, blend and tests) is summed; the table is written
+  // every hundred frames. It slows drawing down: for finding where a frame's time goes.
+  struct DrawCost {
+    double seconds = 0;
+    uint64_t draws = 0, primitives = 0;
+  };
+  std::string costFile_;
+  std::map<std::string, DrawCost> costs_;
+  uint64_t costFrames_ = 0;
+  void WriteCosts();
+  void DrawNow(const BackendDraw& draw);
 };
 
 SurfaceGl::~SurfaceGl() { owner->Bury(GlBackend::Kind::kTexture, texture); }
@@ -614,6 +629,8 @@ bool GlBackend::Start(std::string& reason) {
   cache_ = std::make_unique<gl::ProgramCache>(gl::ProgramCache::DefaultFolder(), CacheIdentity());
   const char* fallback = std::getenv("GE_D3D9_PROGRAM_FALLBACK");
   programFallback_ = fallback && std::strcmp(fallback, "fixed") == 0;
+  if (const char* cost = std::getenv("GE_D3D9_DRAW_COST"); cost && *cost)
+    costFile_ = std::string(cost) + "." + std::to_string(::getpid());
   gl_.ClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
   gl_.GenFramebuffers(1, &drawFbo_);
   gl_.GenFramebuffers(1, &readFbo_);
@@ -1009,6 +1026,25 @@ void GlBackend::Present() {
   for (Attachment& at : attached_) at = Attachment{};  // the draw frame buffer is bound afresh
   presented_ = true;
   opaqueFront_ = back->Desc().Format != D3DFMT_A8R8G8B8;
+  if (!costFile_.empty() && ++costFrames_ % 100 == 0) WriteCosts();
+}
+
+void GlBackend::WriteCosts() {
+  std::vector<std::pair<double, std::string>> order;
+  double total = 0;
+  for (const auto& [kind, cost] : costs_) order.push_back({cost.seconds, kind}), total += cost.seconds;
+  std::sort(order.rbegin(), order.rend());
+  std::FILE* file = std::fopen(costFile_.c_str(), "w");
+  if (!file) return;
+  std::fprintf(file, "%llu frames, %.1f ms of draws a frame\n", static_cast<unsigned long long>(costFrames_),
+               total / double(costFrames_) * 1e3);
+  for (const auto& [seconds, kind] : order) {
+    const DrawCost& c = costs_[kind];
+    std::fprintf(file, "%6.2f ms %5.1f%% %7.1f draws %8.0f prims  %s\n", seconds / double(costFrames_) * 1e3,
+                 total > 0 ? seconds / total * 100 : 0, double(c.draws) / double(costFrames_),
+                 double(c.primitives) / double(costFrames_), kind.c_str());
+  }
+  std::fclose(file);
 }
 
 bool GlBackend::FrontImage(std::vector<uint8_t>& texels, UINT& width, UINT& height) {
@@ -1727,8 +1763,40 @@ void GlBackend::SetUniforms(const Program& p, const FixedFunctionKey& key) {
 
 // ---- draws
 
+double ProcessCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 void GlBackend::Draw(const BackendDraw& draw) {
   Scope scope(*this, "a draw");
+  if (costFile_.empty()) {
+    DrawNow(draw);
+    return;
+  }
+  gl_.Finish();
+  const double start = ProcessCpuSeconds();
+  DrawNow(draw);
+  gl_.Finish();
+  const DeviceState& s = device_.State();
+  const DWORD* rs = s.renderStates;
+  const TextureBase* t = s.textures[0];
+  const Surface* top = t && !t->surfaces.empty() ? t->surfaces[0].get() : nullptr;
+  const std::string kind =
+      FormatText("vs#%u ps#%u t0#%u:%ux%u/l%u/f%u %s blend%u at%u z%u/%u/%u", s.vertexShader ? s.vertexShader->Id() : 0,
+                 s.pixelShader ? s.pixelShader->Id() : 0, t ? t->Id() : 0, top ? top->Desc().Width : 0,
+                 top ? top->Desc().Height : 0, t ? t->Levels() : 0, t ? unsigned(t->Format()) : 0u,
+                 draw.userVertices ? "up" : "vb", unsigned(rs[D3DRS_ALPHABLENDENABLE]),
+                 unsigned(rs[D3DRS_ALPHATESTENABLE]), unsigned(rs[D3DRS_ZENABLE]), unsigned(rs[D3DRS_ZWRITEENABLE]),
+                 unsigned(rs[D3DRS_ZFUNC]));
+  DrawCost& c = costs_[kind];
+  c.seconds += ProcessCpuSeconds() - start;
+  ++c.draws;
+  c.primitives += draw.primitiveCount;
+}
+
+void GlBackend::DrawNow(const BackendDraw& draw) {
   const DeviceState& s = device_.State();
   const std::vector<D3DVERTEXELEMENT9>& elements = ElementsOf(s);
   // Programs run translated; one that cannot be draws flat magenta with the fixed transforms.

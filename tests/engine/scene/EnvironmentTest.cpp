@@ -5,11 +5,14 @@
 #include <limits>
 #include <memory>
 
+#include <d3dx9.h>
+
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/loader/GeFactoryModule.h"
 #include "engine/fs/GeFileSystem.h"
+#include "engine/graphics/GeAccumulator.h"
 #include "engine/modules/GeOptionModule.h"
 #include "engine/scene/AxEnvPresets.h"
 #include "engine/scene/AxEnvProxies.h"
@@ -37,6 +40,7 @@
 #include "tests/engine/scene/SceneTestSupport.h"
 #include "tests/scenegraph/core/geometry/GeometryTestSupport.h"
 #include "tools/map/EnvChunkWriter.h"
+#include "tools/map/EnvironmentEffectWriter.h"
 #include "tests/support/EnvFileWriter.h"
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/RecordingTextureFactory.h"
@@ -364,13 +368,13 @@ TEST_F(EnvTest, SkyPreparesOnceItsGraphExists) {
   EXPECT_FLOAT_EQ(empty->GetScale(), 3.0f) << "a root of radius 0 keeps its scale";
 }
 
-// Records the scene camera's frustum each time it is asked to draw.
-class FrustumShader : public niftest::TestShader {
+// A shape that records the scene camera's frustum each time the renderer is handed it to draw.
+class FrustumSpyShape : public NiTriShape {
 public:
-  using TestShader::TestShader;
-  bool SetupGeometry(NiGeometry* geometry) override {
+  FrustumSpyShape() : NiTriShape(geomtest::ShapeData({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2})) {}
+  void RenderImmediate(NiRenderer* renderer) override {
     if (GeSceneModuleImpl* s = GeSceneModuleImpl::Peek()) seen.push_back(s->GetSceneCamera()->GetNiCamera()->GetViewFrustum());
-    return TestShader::SetupGeometry(geometry);
+    NiTriShape::RenderImmediate(renderer);
   }
   std::vector<NiFrustum> seen;
 };
@@ -380,35 +384,43 @@ TEST_F(EnvTest, SkyDrawsWithAFarPlaneOfAMillionThenRestoresTheFrustum) {
   auto v0 = EnvChunkWriter::SkyV0("dome.nif").Bytes();
   GeEnvChunkReader in = Reader(v0);
   ASSERT_TRUE(sky.ReadV0(in));
-  NiPointer<NiTriShape> shape = Shape("dome");
-  NiPointer<NiNode> root = Node("root", {shape});
+  NiPointer<FrustumSpyShape> spy = new FrustumSpyShape;
+  spy->SetName(NiInternedString("dome"));
+  NiPointer<NiNode> root = Node("root", {spy});
   root->UpdateProperties();
   root->Update(0.0f);
   sky.GetModel()->AttachRoot(root, false);
   Place({0, 0, 0});
   sky.Update(0.1f);
   ASSERT_TRUE(sky.IsPrepared());
-  NiPointer<FrustumShader> spy = new FrustumShader("spy");
-  NiPointer<niftest::TestMaterial> material = new niftest::TestMaterial("spy");
-  material->shader = spy;
-  shape->ApplyMaterial(material);
   NiCamera* camera = scene->GetSceneCamera()->GetNiCamera();
   const NiFrustum before = camera->GetViewFrustum();
   NiRenderer* renderer = NiRenderer::GetCurrent();
   NiAccumulator* sorter = renderer->GetSorter();
-  ASSERT_TRUE(Module()->BeginMainFrame(true));
-  scene->GetSceneCamera()->Apply();
-  sky.Render();
-  SetSkyEnabled(false);
-  sky.Render();
-  SetSkyEnabled(true);
-  Module()->EndFrame();
-  ASSERT_EQ(spy->seen.size(), 1u) << "drawn once, never while the sky is off";
-  EXPECT_EQ(spy->seen[0].m_fFar, GeSceneSky::kFar);
-  EXPECT_FALSE(spy->seen[0].m_bOrtho);
-  EXPECT_EQ(spy->seen[0].m_fNear, before.m_fNear);
-  EXPECT_EQ(camera->GetViewFrustum().m_fFar, before.m_fFar);
-  EXPECT_EQ(renderer->GetSorter(), sorter) << "the accumulator is attached again";
+  GeAccumulator* accumulator = Module()->GetAccumulator();
+  ASSERT_NE(accumulator, nullptr);
+  // Also while the scene map holds opaque geometry in the accumulator's bucket for a later draw:
+  // the dome is drawn within the call, under its own far plane.
+  for (const bool bucketDrawing : {false, true}) {
+    SCOPED_TRACE(bucketDrawing ? "bucket drawing on" : "bucket drawing off");
+    spy->seen.clear();
+    accumulator->SetBucketDrawing(bucketDrawing);
+    ASSERT_TRUE(Module()->BeginMainFrame(true));
+    scene->GetSceneCamera()->Apply();
+    sky.Render();
+    SetSkyEnabled(false);
+    sky.Render();
+    SetSkyEnabled(true);
+    ASSERT_EQ(spy->seen.size(), 1u) << "drawn once within the call, never while the sky is off";
+    EXPECT_EQ(spy->seen[0].m_fFar, GeSceneSky::kFar);
+    EXPECT_FALSE(spy->seen[0].m_bOrtho);
+    EXPECT_EQ(spy->seen[0].m_fNear, before.m_fNear);
+    EXPECT_EQ(camera->GetViewFrustum().m_fFar, before.m_fFar);
+    EXPECT_EQ(renderer->GetSorter(), sorter) << "the accumulator is still the renderer's";
+    accumulator->SetBucketDrawing(true);
+    Module()->EndFrame();
+    Module()->PresentFrame();
+  }
 }
 
 // ---- weather
@@ -1032,6 +1044,105 @@ TEST_F(EnvTest, PostProcessProxySetsTheHdrParameters) {
   const AxHDRParams got = proxy.GetHDR();
   EXPECT_EQ((std::vector<float>{got.BlurPercent, got.SharpPercent, got.PowerCoef, got.ExpCoef}),
             (std::vector<float>{1, 2, 3, 4}));
+}
+
+// The sample's rain board effect drawn through the OpenGL backend over a cleared target: a board
+// short of the rainy region's line, or with "g_fTransparents" at 0, leaves the target as it was;
+// beyond the line its streaks blend in by how far it stands past it (full 400 units on) times the
+// transparency.
+class RainBoardDrawTest : public graphicstest::GraphicsFixture {
+protected:
+  void SetUp() override {
+    GraphicsFixture::SetUp();
+    platform::test::D3D9DrawNewDevices(1);
+    ASSERT_TRUE(Init(64, 64));
+  }
+};
+
+TEST_F(RainBoardDrawTest, BoardsBlendTheirStreaksOnlyBeyondTheRainLine) {
+  IDirect3DDevice9* device = Renderer()->GetD3DDevice();
+  if (!platform::test::D3D9Drawing(device)) GTEST_SKIP() << "no drawing backend here";
+  constexpr float kLine = 1000.0f;
+  const std::string source = envfx::Weather("WeatherBackBoard", kLine);
+  ID3DXEffect* effect = nullptr;
+  ID3DXBuffer* errors = nullptr;
+  ASSERT_EQ(D3DXCreateEffect(device, source.data(), UINT(source.size()), nullptr, nullptr, 0, nullptr, &effect, &errors),
+            D3D_OK)
+      << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+  if (errors) errors->Release();
+  // Streaks of one texel colour with half alpha, so that every pixel expects the same blend.
+  const uint8_t texel[4] = {160, 200, 240, 128};  // B, G, R, A
+  IDirect3DTexture9* streaks = nullptr;
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &streaks, nullptr), D3D_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(streaks->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, texel, 4);
+  streaks->UnlockRect(0);
+  effect->SetTexture("BaseMap", streaks);
+  const D3DXMATRIX identity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+  effect->SetMatrix("WorldViewProj", &identity);
+  IDirect3DSurface9* back = nullptr;
+  IDirect3DSurface9* copy = nullptr;
+  ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+  D3DSURFACE_DESC size{};
+  back->GetDesc(&size);
+  const int width = int(size.Width), height = int(size.Height);
+  ASSERT_EQ(device->CreateOffscreenPlainSurface(size.Width, size.Height, size.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+            D3D_OK);
+  // The board covers the target (its positions are already in clip space).
+  struct Vertex {
+    float x, y, z, u, v;
+  };
+  const Vertex board[4] = {{-1, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 0, 1}, {1, -1, 0.5f, 1, 1}};
+  const float clear[3] = {32 / 255.0f, 64 / 255.0f, 128 / 255.0f};
+  const float fog[3] = {0.6f, 0.7f, 0.8f};  // the effect's own default
+  struct Case {
+    float beyond, transparency, shown;
+  };
+  for (const Case& c : {Case{-100, 1, 0}, Case{-0.5f, 1, 0}, Case{200, 1, 0.5f}, Case{900, 1, 1}, Case{900, 0.5f, 0.5f},
+                        Case{900, 0, 0}, Case{900, -1, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.beyond << " beyond the line, transparency " << c.transparency);
+    D3DXMATRIX world = identity;
+    world._42 = kLine + c.beyond;
+    effect->SetMatrix("World", &world);
+    effect->SetFloat("g_fTransparents", c.transparency);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF204080, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    UINT passes = 0;
+    ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+    ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, board, sizeof(Vertex)), D3D_OK);
+    effect->EndPass();
+    effect->End();
+    device->EndScene();
+    ASSERT_EQ(device->GetRenderTargetData(back, copy), D3D_OK);
+    ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const float alpha = float(texel[3]) / 255.0f * c.shown;
+    int wrong = 0;
+    std::string first;
+    for (int y = 2; y < height - 2; ++y)
+      for (int x = 2; x < width - 2; ++x) {
+        const uint8_t* p = static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4;
+        for (int k = 0; k < 3; ++k) {
+          const float streak = float(texel[2 - k]) / 255.0f * 0.7f + fog[k] * 0.3f;
+          const float expected = (streak * alpha + clear[k] * (1.0f - alpha)) * 255.0f;
+          if (std::abs(float(p[2 - k]) - expected) > 2.5f && wrong++ == 0)
+            first = std::to_string(x) + "," + std::to_string(y) + " channel " + std::to_string(k) + ": " +
+                    std::to_string(int(p[2 - k])) + " against " + std::to_string(expected);
+        }
+      }
+    copy->UnlockRect();
+    EXPECT_EQ(wrong, 0) << first;
+  }
+  device->SetTexture(0, nullptr);
+  device->SetVertexShader(nullptr);
+  device->SetPixelShader(nullptr);
+  copy->Release();
+  back->Release();
+  streaks->Release();
+  effect->Release();
 }
 
 }  // namespace
