@@ -899,8 +899,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles] [--no-cast] "
-                 "[--steps <file> [--hold-cast]]
-");
+                 "[--steps <file> [--hold-cast]]\n");
     return 2;
   }
   const int port = LaunchPort(argv[1]);
