@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/GeGbk.h"
+#include "engine/entity/GeActorArmor.h"
 #include "engine/entity/GeActorLoadProcedures.h"
 #include "engine/entity/GeActorProperty.h"
 #include "engine/entity/GeEffectSelection.h"
