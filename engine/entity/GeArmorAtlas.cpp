@@ -13,33 +13,6 @@
 
 namespace {
 
-// Texel regions (x, y, width, height) of each layout's slots in the 512 x 256 atlas, slots in
-// armour slot order.
-constexpr ArmorAtlasRect kLayouts[kArmorLayoutCount][kArmorSlotCount] = {
-    {{0, 0, 128, 128}, {0, 128, 128, 64}, {384, 0, 128, 128}, {128, 0, 256, 128}, {384, 128, 128, 128},
-     {256, 128, 128, 128}, {128, 128, 128, 128}, {0, 192, 128, 64}},
-    {{0, 0, 128, 128}, {0, 128, 128, 64}, {128, 128, 128, 128}, {128, 0, 256, 128}, {256, 128, 128, 128},
-     {0, 192, 128, 64}, {384, 0, 128, 128}, {384, 128, 128, 128}},
-    {{0, 0, 128, 128}, {0, 128, 128, 64}, {384, 0, 128, 128}, {128, 0, 256, 128}, {384, 128, 128, 128},
-     {256, 128, 128, 128}, {128, 128, 128, 128}, {0, 192, 128, 64}},
-    {{256, 0, 128, 128}, {128, 192, 128, 64}, {0, 0, 128, 192}, {256, 128, 256, 128}, {0, 192, 128, 64},
-     {384, 0, 128, 128}, {128, 128, 128, 64}, {128, 0, 128, 128}},
-    {{0, 0, 128, 128}, {0, 128, 128, 64}, {128, 128, 128, 128}, {128, 0, 256, 128}, {256, 128, 128, 128},
-     {384, 128, 128, 128}, {384, 0, 128, 128}, {0, 192, 128, 64}},
-    {{0, 0, 128, 128}, {0, 128, 128, 64}, {384, 0, 128, 256}, {128, 0, 256, 128}, {0, 0, 0, 0},
-     {256, 128, 128, 128}, {128, 128, 128, 128}, {0, 192, 128, 64}},
-    {{0, 0, 128, 128}, {0, 128, 128, 64}, {128, 128, 256, 128}, {128, 0, 256, 128}, {0, 0, 0, 0},
-     {0, 192, 128, 64}, {384, 0, 128, 128}, {384, 128, 128, 128}},
-    {{0, 0, 128, 128}, {0, 128, 128, 64}, {384, 0, 128, 256}, {128, 0, 256, 128}, {0, 0, 0, 0},
-     {256, 128, 128, 128}, {128, 128, 128, 128}, {0, 192, 128, 64}},
-    {{256, 0, 128, 128}, {128, 192, 128, 64}, {0, 0, 128, 256}, {256, 128, 256, 128}, {0, 0, 0, 0},
-     {384, 0, 128, 128}, {128, 128, 128, 64}, {128, 0, 128, 128}},
-    {{0, 0, 128, 128}, {0, 128, 128, 64}, {128, 128, 256, 128}, {128, 0, 256, 128}, {0, 0, 0, 0},
-     {384, 128, 128, 128}, {384, 0, 128, 128}, {0, 192, 128, 64}},
-    {{384, 0, 128, 128}, {384, 128, 128, 64}, {0, 0, 0, 0}, {0, 0, 384, 256}, {384, 192, 128, 64}, {0, 0, 0, 0},
-     {0, 0, 0, 0}, {0, 0, 0, 0}},
-};
-
 void LogAtlas(const std::string& text) { WriteLog("Entity", GE_LOG_ERROR, ("Armour atlas: " + text).c_str()); }
 
 bool KnownScale(uint32_t scale) { return scale == 1 || scale == 2; }
@@ -79,12 +52,12 @@ bool FitsRegion(const NiPixelData* pixels, const ArmorAtlasRect& rect, uint32_t 
 
 ArmorAtlasRect ArmorAtlasPixels(uint32_t layout, uint32_t slot) {
   if (layout >= kArmorLayoutCount || slot >= kArmorSlotCount) return {};
-  return kLayouts[layout][slot];
+  return kArmorAtlasLayouts[layout][slot];
 }
 
 ArmorAtlasUV ArmorAtlasRegion(uint32_t layout, uint32_t slot) {
   if (layout >= kArmorLayoutCount || slot >= kArmorSlotCount) return {};
-  const ArmorAtlasRect& r = kLayouts[layout][slot];
+  const ArmorAtlasRect& r = kArmorAtlasLayouts[layout][slot];
   return {float(r.x) / float(kArmorAtlasWidth), float(r.y) / float(kArmorAtlasHeight),
           float(r.width) / float(kArmorAtlasWidth), float(r.height) / float(kArmorAtlasHeight)};
 }
@@ -92,7 +65,7 @@ ArmorAtlasUV ArmorAtlasRegion(uint32_t layout, uint32_t slot) {
 uint32_t ArmorAtlasMipLimit(uint32_t layout, uint32_t scale) {
   uint32_t limit = kArmorAtlasLevels;
   if (layout >= kArmorLayoutCount || !KnownScale(scale)) return 0;
-  for (const ArmorAtlasRect& r : kLayouts[layout]) {
+  for (const ArmorAtlasRect& r : kArmorAtlasLayouts[layout]) {
     const uint32_t levels = Levels(r.width / scale, r.height / scale);
     if (levels > 2) limit = std::min(limit, levels - 3);
   }

@@ -6,21 +6,15 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/entity/GeArmorLayouts.h"
 #include "engine/entity/GeArmorMerge.h"
 #include "scenegraph/core/render/NiTexture.h"
 
-constexpr uint32_t kArmorLayoutCount = 11;
-constexpr uint32_t kArmorAtlasWidth = 512;
-constexpr uint32_t kArmorAtlasHeight = 256;
 // Levels an atlas has at most.
 constexpr uint32_t kArmorAtlasLevels = 10;
 // DXT5: 4 x 4 texels a block, 16 bytes a block.
 constexpr uint32_t kDxt5BlockBytes = 16;
 
-// A slot's region in texels of the 512 x 256 atlas.
-struct ArmorAtlasRect {
-  uint32_t x = 0, y = 0, width = 0, height = 0;
-};
 // The region of a layout's slot; an empty one for a layout or slot outside the table.
 ArmorAtlasRect ArmorAtlasPixels(uint32_t layout, uint32_t slot);
 

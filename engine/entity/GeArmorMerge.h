@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/entity/GeArmorLayouts.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/object/NiRefObject.h"
 #include "scenegraph/core/scene/NiNode.h"
@@ -15,8 +16,7 @@
 
 class NiSkinInstance;
 
-// The armour slots in slot order; a slot's index is its position.
-constexpr uint32_t kArmorSlotCount = 8;
+// The armour slots' names in slot order (GeArmorLayouts.h); a slot's index is its position.
 constexpr uint16_t kNoArmorSlot = 0xFFFF;
 extern const char* const kArmorSlotNames[kArmorSlotCount];
 // The slot of a name compared exactly ("Head" … "Feet"); kNoArmorSlot for any other.

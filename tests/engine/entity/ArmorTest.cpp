@@ -481,7 +481,9 @@ TEST_F(ArmorTest, PropertiesFollowTheFirstPartAndTheMapsOfAll) {
                                                 : uint32_t(NiAlphaProperty::TEST_ALWAYS));
     EXPECT_EQ(a->GetAlphaBlending(), c.alphaFromPart) << "the part's other flags kept";
     EXPECT_TRUE(a->GetAlphaTesting() || c.alphaFromPart);
-    if (!c.alphaFromPart) EXPECT_EQ(a->GetTestRef(), 1u);
+    if (!c.alphaFromPart) {
+      EXPECT_EQ(a->GetTestRef(), 1u);
+    }
     auto* m = static_cast<NiMaterialProperty*>(armour->GetProperty(NiProperty::MATERIAL));
     ASSERT_NE(m, nullptr);
     const float diffuse = c.gloss ? 0.2f : 0.3f, emissive = c.gloss ? 0.25f : 0.35f;
