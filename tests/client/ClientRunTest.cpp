@@ -68,6 +68,7 @@
 #include "tools/nif/WorldModels.h"
 #include "tools/map/SampleWorldMap.h"
 #include "tools/nif/PostEffectWriter.h"
+#include "tools/nif/SampleArmour.h"
 #include "tools/rbin/SampleTables.h"
 #include "zqproto.h"
 
@@ -4991,4 +4992,97 @@ TEST_F(ClientRunTest, TheGrassClumpsShowTheirBladesColour) {
   const Picture shot = ReadPng(seen.empty() ? list.back() : seen);
   EXPECT_GT(ShareOf(shot, clump.x - 40, clump.y - 30, clump.x + 40, clump.y + 30, blade), 0.02)
       << "blades around " << clump.x << "," << clump.y << ": " << std::hex << shot.At(clump.x, clump.y);
+}
+
+// The role stands at the spawn point in the sample armour its career's primary modules name
+// (`tools/nif/SampleArmour.h`): each part's colour shows about its place on the body as the world
+// camera sees it, and the breastplate's glow band round the spine. The test computes each colour
+// from the part's texture (its DXT5 5:6:5 colour) under the sample effect's lighting (emissive 0.35
+// plus twice the ambient and diffuse of the map's sun, facing anywhere): a pixel matches when its
+// hue lies within a few degrees of that and its brightness within the lighting's range; the glow is
+// lit by itself alone.
+TEST_F(ClientRunTest, TheRoleWearsItsArmourPartsAndTheBreastplatesGlow) {
+  const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1];
+  const float ground = mapgen::SampleWorldHeight(sx, sy);
+  struct Probe {
+    const char* what;
+    float rgb[3];      // the colour at full light
+    float low, high;   // the light's range, as a factor of that colour
+    ScreenPoint at;
+  };
+  const auto texel565 = [](const float c[3], float out[3]) {
+    const int levels[3] = {31, 63, 31};
+    for (int i = 0; i < 3; ++i)
+      out[i] = float(std::lround(std::clamp(c[i], 0.0f, 1.0f) * float(levels[i]))) / float(levels[i]) * 255.0f;
+  };
+  // The material of the merged armour (ambient 0.2, diffuse 0.3, emissive 0.35) under the meadow's
+  // sun: from ambient light alone to the sun full on it, its settings taken as they are or doubled.
+  const float* sun = mapgen::kMeadowSetting.data();
+  float low = 1.0f, high = 0.0f;
+  for (int c = 0; c < 3; ++c) {
+    low = std::min(low, 0.35f + 2.0f * 0.2f * sun[3 + c]);
+    high = std::max(high, std::min(1.0f, 0.35f + 2.0f * (0.2f * 2.0f * sun[3 + c] + 0.3f * 2.0f * sun[6 + c])));
+  }
+  std::vector<Probe> probes;
+  // Points on the body's axis at each part's height (the bind pose: the idle pose barely moves the
+  // bones), so that whichever way the role faces the part lies round them.
+  const float heights[] = {170.0f, 108.0f, 62.0f, 8.0f};
+  for (size_t i = 0; i < std::size(samplearmour::kParts); ++i) {
+    Probe p{samplearmour::kParts[i].slot, {}, low * 0.8f, high * 1.1f,
+            ProjectFromSpawn(sx, sy, ground + heights[i])};
+    texel565(samplearmour::kParts[i].colour, p.rgb);
+    probes.push_back(p);
+  }
+  Probe glow{"glow", {}, 0.85f, 1.05f, ProjectFromSpawn(sx, sy, ground + 130.0f + samplearmour::kGlowLift)};
+  texel565(samplearmour::kGlowColour, glow.rgb);
+  probes.push_back(glow);
+  const auto matches = [](const Probe& p, uint32_t pixel) {
+    const float got[3] = {float(pixel >> 16 & 0xFF), float(pixel >> 8 & 0xFF), float(pixel & 0xFF)};
+    float dot = 0, gg = 0, ee = 0;
+    for (int c = 0; c < 3; ++c) dot += got[c] * p.rgb[c], gg += got[c] * got[c], ee += p.rgb[c] * p.rgb[c];
+    if (gg <= 0 || ee <= 0) return false;
+    const float ratio = std::sqrt(gg / ee), cosine = dot / std::sqrt(gg * ee);
+    return cosine >= 0.985f && ratio >= p.low && ratio <= p.high;
+  };
+  // The pixels round the probe's point that show its colour.
+  const auto count = [&](const Picture& shot, const Probe& p) {
+    int n = 0;
+    for (int y = p.at.y - 5; y <= p.at.y + 5; ++y)
+      for (int x = p.at.x - 9; x <= p.at.x + 9; ++x)
+        if (x >= 0 && y >= 0 && x < 1024 && y < 768 && matches(p, shot.At(x, y))) ++n;
+    return n;
+  };
+  const auto dressed = [&](const Picture& shot) {
+    if (shot.width != 1024 || shot.height != 768) return false;
+    for (const Probe& p : probes)
+      if (count(shot, p) < 3) return false;
+    return true;
+  };
+  std::vector<fs::path> list;
+  fs::path seen;
+  size_t scanned = 0;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    for (; seen.empty() && scanned < world.size(); ++scanned)
+      if (dressed(ReadPng(world[scanned]))) seen = world[scanned];
+    return !seen.empty() || world.size() > 60;
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("Armour: "), std::string::npos) << "no part refused: " << r.output;
+  EXPECT_EQ(r.output.find("Armour atlas: "), std::string::npos) << "no texture refused: " << r.output;
+  ASSERT_FALSE(list.empty());
+  const Picture shot = ReadPng(seen.empty() ? list.back() : seen);
+  for (const Probe& p : probes) {
+    SCOPED_TRACE(p.what);
+    EXPECT_GE(count(shot, p), 3) << "round " << p.at.x << "," << p.at.y << ": " << std::hex << shot.At(p.at.x, p.at.y);
+  }
+  // Outside the role's width the ground shows, not the armour.
+  for (const Probe& p : probes) {
+    Probe beside = p;
+    beside.at.x += 60;
+    EXPECT_EQ(count(shot, beside), 0) << p.what << " beside the role";
+  }
 }
