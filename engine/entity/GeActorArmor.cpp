@@ -66,6 +66,17 @@ void LoadSlotEffects(NiNode* fx, const std::string& effectFolder, GeEntityModule
   }
 }
 
+// The map of the slot shows the atlas: an existing map takes it, else a new one (set 0, wrapped,
+// bilinear) goes into the slot.
+void ShowAtlas(NiTexturingProperty* texturing, uint32_t index, NiTexture* atlas) {
+  if (NiTexturingProperty::Map* map = texturing->GetMap(index)) {
+    map->SetTexture(atlas);
+    return;
+  }
+  texturing->SetMap(index, new NiTexturingProperty::Map(atlas, 0, NiTexturingProperty::WRAP_S_WRAP_T,
+                                                        NiTexturingProperty::FILTER_BILERP));
+}
+
 void DetachBelow(NiNode* node) {
   for (uint32_t i = 0; i < node->GetArrayCount(); ++i) {
     NiAVObject* child = node->GetAt(i);
@@ -201,25 +212,10 @@ void GeActorCreateArmorTriShapeProcedure::Run() {
   NiPointer<NiTexture> atlas = BuildArmorAtlas(base);
   NiTexturingProperty* texturing = GeGetTexturingProperty(geometry);
   if (atlas) GeSetBaseTexture(texturing, atlas);
-  if (m_gloss && atlas) {
-    if (NiTexturingProperty::Map* map = texturing->GetMap(NiTexturingProperty::GLOSS_INDEX))
-      map->SetTexture(atlas);
-    else
-      texturing->SetMap(NiTexturingProperty::GLOSS_INDEX,
-                        new NiTexturingProperty::Map(atlas, 0, NiTexturingProperty::WRAP_S_WRAP_T,
-                                                     NiTexturingProperty::FILTER_BILERP));
-  }
+  if (m_gloss && atlas) ShowAtlas(texturing, NiTexturingProperty::GLOSS_INDEX, atlas);
   NiPointer<NiTexture> glowAtlas = m_glow ? BuildArmorAtlas(glow) : nullptr;
-  if (glowAtlas) {
-    if (NiTexturingProperty::Map* map = texturing->GetMap(NiTexturingProperty::GLOW_INDEX))
-      map->SetTexture(glowAtlas);
-    else
-      texturing->SetMap(NiTexturingProperty::GLOW_INDEX,
-                        new NiTexturingProperty::Map(glowAtlas, 0, NiTexturingProperty::WRAP_S_WRAP_T,
-                                                     NiTexturingProperty::FILTER_BILERP));
-  } else {
-    texturing->SetMap(NiTexturingProperty::GLOW_INDEX, nullptr);
-  }
+  if (glowAtlas) ShowAtlas(texturing, NiTexturingProperty::GLOW_INDEX, glowAtlas);
+  else texturing->SetMap(NiTexturingProperty::GLOW_INDEX, nullptr);
   // The clone's maps are its own now: its shader is composed from them here, since the avatar's
   // shader component reapplies shaders only when its name changes.
   AssignModelShaders(geometry, 0, 0, 0, 0);

@@ -19,86 +19,32 @@
 #include "tools/image/ImageWriters.h"
 #include "tools/nif/EffectModels.h"
 #include "tools/nif/Humanoid.h"
+#include "tools/nif/SkinnedShapes.h"
 #include "tools/nif/WorldModels.h"
 
 namespace samplearmour {
 namespace {
 
+using BoneWeights = std::vector<std::pair<const char*, float>>;
+using ArmourMesh = SkinnedMeshOf<const char*>;
+constexpr uint32_t kArmourAround = 14;  // slices round each shell
 constexpr float kArmourPi = 3.14159265f;
 
-using BoneWeights = std::vector<std::pair<const char*, float>>;
-
-// A shell under construction: its geometry and each vertex's bones.
-struct ArmourMesh {
-  MeshBuilder mesh;
-  std::vector<BoneWeights> weights;
-  uint16_t Vertex(const GePoint3& p, const GePoint3& n, float u, float v, BoneWeights w) {
-    weights.push_back(std::move(w));
-    return mesh.Vertex(p, n, u, v);
-  }
-};
-
-float Ramp(float from, float to, float x) {
-  const float t = std::clamp((x - from) / (to - from), 0.0f, 1.0f);
-  return t * t * (3.0f - 2.0f * t);
-}
-
-// An ellipsoid round the centre, facing out, on one bone.
+// An ellipsoid round the centre on one bone.
 void Shell(ArmourMesh& m, const GePoint3& centre, float rx, float ry, float rz, const char* bone) {
-  constexpr uint32_t kAround = 14, kDown = 9;
-  const uint16_t first = uint16_t(m.mesh.VertexCount());
-  for (uint32_t j = 0; j <= kDown; ++j) {
-    const float phi = kArmourPi * float(j) / float(kDown);
-    for (uint32_t i = 0; i <= kAround; ++i) {
-      const float theta = 2.0f * kArmourPi * float(i % kAround) / float(kAround);
-      const GePoint3 d{std::sin(phi) * std::cos(theta), std::sin(phi) * std::sin(theta), std::cos(phi)};
-      m.Vertex(GePoint3{centre.x + rx * d.x, centre.y + ry * d.y, centre.z + rz * d.z}, d, float(i) / kAround,
-               float(j) / kDown, {{bone, 1.0f}});
-    }
-  }
-  constexpr uint32_t row = kAround + 1;
-  for (uint32_t j = 0; j < kDown; ++j)
-    for (uint32_t i = 0; i < kAround; ++i) {
-      const uint16_t a = uint16_t(first + j * row + i), b = uint16_t(a + 1), c = uint16_t(a + row), d = uint16_t(c + 1);
-      m.mesh.Triangle(a, c, b);
-      m.mesh.Triangle(b, c, d);
-    }
+  SkinnedBlob(m, centre, rx, ry, rz, bone, kArmourAround, 9);
 }
 
-// An open tube round (x, y) from z0 to z1 (either way), its radius and bones by height, facing out;
-// squash narrows it front to back.
+// An open tube round (x, y) from z0 to z1, its radius and bones by height; squash narrows it front
+// to back.
 void Sleeve(ArmourMesh& m, float x, float y, float z0, float z1, float squash, uint32_t rings,
             const std::function<float(float)>& radius, const std::function<BoneWeights(float)>& weigh) {
-  constexpr uint32_t kAround = 14;
-  const uint16_t first = uint16_t(m.mesh.VertexCount());
-  for (uint32_t j = 0; j <= rings; ++j) {
-    const float z = z0 + (z1 - z0) * float(j) / float(rings);
-    const float r = radius(z);
-    for (uint32_t i = 0; i <= kAround; ++i) {
-      const float a = 2.0f * kArmourPi * float(i % kAround) / float(kAround);
-      const float c = std::cos(a), s = std::sin(a);
-      m.Vertex(GePoint3{x + r * c, y + r * squash * s, z}, GePoint3{c, s, 0.0f}, float(i) / kAround,
-               float(j) / float(rings), weigh(z));
-    }
-  }
-  constexpr uint32_t row = kAround + 1;
-  const bool up = z1 > z0;
-  for (uint32_t j = 0; j < rings; ++j)
-    for (uint32_t i = 0; i < kAround; ++i) {
-      const uint16_t a = uint16_t(first + j * row + i), b = uint16_t(a + 1), c = uint16_t(a + row), d = uint16_t(c + 1);
-      if (up) {
-        m.mesh.Triangle(a, b, d);
-        m.mesh.Triangle(a, d, c);
-      } else {
-        m.mesh.Triangle(a, d, b);
-        m.mesh.Triangle(a, c, d);
-      }
-    }
+  SkinnedTube(m, x, y, z0, z1, squash, rings, radius, weigh, kArmourAround);
 }
 
 // Two bones shared across a band `half` wide round zJoint: `upper` above it, `lower` below.
 BoneWeights Joint(float z, float zJoint, float half, const char* upper, const char* lower) {
-  const float toLower = Ramp(zJoint + half, zJoint - half, z);
+  const float toLower = SmoothRamp(zJoint + half, zJoint - half, z);
   BoneWeights w;
   if (toLower < 1.0f) w.emplace_back(upper, 1.0f - toLower);
   if (toLower > 0.0f) w.emplace_back(lower, toLower);
@@ -182,7 +128,7 @@ ArmourMesh PartMesh(const std::string& slot) {
            },
            [](float z) {
              BoneWeights w;
-             const float toSpine = Ramp(100.0f, 112.0f, z), toChest = Ramp(124.0f, 134.0f, z);
+             const float toSpine = SmoothRamp(100.0f, 112.0f, z), toChest = SmoothRamp(124.0f, 134.0f, z);
              if (toSpine < 1.0f) w.emplace_back("Bip01 Pelvis", 1.0f - toSpine);
              if (toSpine * (1.0f - toChest) > 0.0f) w.emplace_back("Bip01 Spine", toSpine * (1.0f - toChest));
              if (toChest > 0.0f) w.emplace_back("Bip01 Spine1", toChest);
