@@ -497,7 +497,11 @@ void GeActorKFMImpl::OnArmorReady(NiGeometry* armor) {
   m_transform->Update(0.0f);
   armor->SetName("ArmorTriShape");
   root->AttachChild(armor);
-  m_shaderEffect->SetShaderName(GeShderEffectComponent::kDefaultShader);
+  // The component's shader goes onto the model with its new armour: the composed ones, or the
+  // effect shader a running effect (a buff's) has set, which the armour must not end.
+  const std::string& shader = m_shaderEffect->GetShaderName();
+  if (shader.empty()) m_shaderEffect->SetShaderName(GeShderEffectComponent::kDefaultShader);
+  m_shaderEffect->MarkChanged();
   m_shaderEffect->Update(0.0f);
   m_shaderMaps->ClearShaderMaps();
   root->UpdateWorldBound();

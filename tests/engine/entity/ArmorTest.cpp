@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/entity/GeActorArmor.h"
+#include "engine/entity/GeActorProperty.h"
 #include "engine/entity/GeArmorAtlas.h"
 #include "engine/entity/GeArmorMerge.h"
 #include "engine/loader/GeAssetFactory.h"
@@ -565,6 +566,19 @@ TEST_F(ArmorTest, OfTwoQuickArmourChangesOnlyTheSecondAppliesAndAFailedOneKeepsT
   actor->GeActorKFMImpl::SetArmor(0, twice, false);
   ASSERT_NE(WornArmour(actor), worn);
   EXPECT_EQ(WornArmour(actor)->GetModelData()->GetVertexCount(), 7u * 4u + 8u);
+}
+
+TEST_F(ArmorTest, ArmourArrivingDuringAShaderEffectLeavesTheEffectsShaderOnTheModel) {
+  const ArmourSet set = PutEightParts("A", 1);
+  TestKfmActor* actor = DressableActor();
+  GeShderEffectComponent* shading = actor->GetShaderEffectComponent();
+  ASSERT_NE(shading, nullptr);
+  shading->SetShaderName("BuffTint");
+  shading->Refresh();
+  actor->GeActorKFMImpl::SetArmor(0, set.parts, false);
+  ASSERT_NE(WornArmour(actor), nullptr);
+  EXPECT_EQ(shading->GetShaderName(), "BuffTint") << "the armour does not end the effect";
+  EXPECT_FALSE(shading->IsDirty()) << "applied again, to the model with its armour";
 }
 
 TEST_F(ArmorTest, TheTaskWaitsForTheAvatarsModelAndDropsItsResultForAnotherList) {
