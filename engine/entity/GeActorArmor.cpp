@@ -216,6 +216,9 @@ void GeActorCreateArmorTriShapeProcedure::Run() {
   NiPointer<NiTexture> glowAtlas = m_glow ? BuildArmorAtlas(glow) : nullptr;
   if (glowAtlas) ShowAtlas(texturing, NiTexturingProperty::GLOW_INDEX, glowAtlas);
   else texturing->SetMap(NiTexturingProperty::GLOW_INDEX, nullptr);
+  // The clone's maps are its own now: its shader is composed from them here, since the avatar's
+  // shader component reapplies shaders only when its name changes.
+  AssignModelShaders(geometry, 0, 0, 0, 0);
   geometry->UpdateProperties();
   m_result = geometry;
 

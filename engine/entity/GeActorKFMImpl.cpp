@@ -497,18 +497,15 @@ void GeActorKFMImpl::OnArmorReady(NiGeometry* armor) {
   m_transform->Update(0.0f);
   armor->SetName("ArmorTriShape");
   root->AttachChild(armor);
-  // The component's shader goes onto the model with its new armour: the composed ones, or the
-  // effect shader a running effect (a buff's) has set, which the armour must not end.
-  const std::string& shader = m_shaderEffect->GetShaderName();
-  if (shader.empty()) m_shaderEffect->SetShaderName(GeShderEffectComponent::kDefaultShader);
-  m_shaderEffect->MarkChanged();
+  m_shaderEffect->SetShaderName(GeShderEffectComponent::kDefaultShader);
   m_shaderEffect->Update(0.0f);
   m_shaderMaps->ClearShaderMaps();
   root->UpdateWorldBound();
   root->Update(m_time, true);
   root->UpdateProperties();
   root->UpdateEffects();
-  m_colour->MarkDirty();
+  // The armour takes the colours the rest of the model has (a colour layer's, the ground's shade).
+  m_colour->MarkModelChanged();
   m_highlighting->MarkDirty();
   m_loadState = 2;
 }

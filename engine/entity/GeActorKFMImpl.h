@@ -111,8 +111,7 @@ public:
   virtual void OnModelReady(NiActorManager* manager);
   // The ride task's step: the proxy becomes the actor's, the primary request is replayed.
   virtual void InstallProxy(GeActorProxy* proxy);
-  // The armour task's step: the merged geometry replaces "ArmorTriShape" (null does nothing) and
-  // the shader component's shader is applied to the model again.
+  // The armour task's step: the merged geometry replaces "ArmorTriShape" (null does nothing).
   void OnArmorReady(NiGeometry* armor);
 
   // Loads the shadow once and makes this actor its target, following its "root".

@@ -568,17 +568,19 @@ TEST_F(ArmorTest, OfTwoQuickArmourChangesOnlyTheSecondAppliesAndAFailedOneKeepsT
   EXPECT_EQ(WornArmour(actor)->GetModelData()->GetVertexCount(), 7u * 4u + 8u);
 }
 
-TEST_F(ArmorTest, ArmourArrivingDuringAShaderEffectLeavesTheEffectsShaderOnTheModel) {
+TEST_F(ArmorTest, ArmourArrivingUnderAColourLayerTakesTheLayersColour) {
   const ArmourSet set = PutEightParts("A", 1);
   TestKfmActor* actor = DressableActor();
-  GeShderEffectComponent* shading = actor->GetShaderEffectComponent();
-  ASSERT_NE(shading, nullptr);
-  shading->SetShaderName("BuffTint");
-  shading->Refresh();
+  actor->SetColorLayer(GeActorColorProperty::kNewLayer, 1.0f, 0.35f, 1.0f, 1.0f);
+  actor->Update(0.0f);
   actor->GeActorKFMImpl::SetArmor(0, set.parts, false);
-  ASSERT_NE(WornArmour(actor), nullptr);
-  EXPECT_EQ(shading->GetShaderName(), "BuffTint") << "the armour does not end the effect";
-  EXPECT_FALSE(shading->IsDirty()) << "applied again, to the model with its armour";
+  NiGeometry* worn = WornArmour(actor);
+  ASSERT_NE(worn, nullptr);
+  actor->Update(0.0f);
+  auto* material = static_cast<NiMaterialProperty*>(worn->GetProperty(NiProperty::MATERIAL));
+  ASSERT_NE(material, nullptr);
+  EXPECT_FLOAT_EQ(material->GetAmbientColor().g, 0.35f) << "the layer's colour, as the body has it";
+  EXPECT_FLOAT_EQ(material->GetDiffuseColor().r, 1.0f);
 }
 
 TEST_F(ArmorTest, TheTaskWaitsForTheAvatarsModelAndDropsItsResultForAnotherList) {
