@@ -3428,7 +3428,11 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
     double r = 0, g = 0, b = 0;
     int n = 0;
   };
-  // The chest's body pixels (neither grass nor sky) summed.
+  // The breastplate's glow band round the spine is lit by its own colour past full brightness in
+  // green and blue, so it cannot show a tint: its pixels count as little as the grass and the sky.
+  uint32_t glow = 0;
+  for (int c = 0; c < 3; ++c) glow = glow << 8 | uint32_t(std::lround(samplearmour::kGlowColour[c] * 255.0f));
+  // The chest's body pixels (neither grass, sky nor the glow band) summed.
   const auto chest = [&](const fs::path& frame) {
     const Picture p = ReadPng(frame);
     Chest c;
@@ -3436,7 +3440,7 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
     for (int y = std::max(0, high.y); y <= std::min(767, low.y); ++y)
       for (int x = low.x - 4; x <= low.x + 4; ++x) {
         const uint32_t pixel = p.At(x, y);
-        if (IsGrass(pixel) || IsMeadowSky(pixel)) continue;
+        if (IsGrass(pixel) || IsMeadowSky(pixel) || NearColour(pixel, glow, 8)) continue;
         c.r += pixel >> 16 & 0xFF, c.g += pixel >> 8 & 0xFF, c.b += pixel & 0xFF, ++c.n;
       }
     return c;
@@ -3484,11 +3488,12 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
   ASSERT_GT(own.r, 0.0);
   // The tint takes the place of the body's material colour, so the chest's colour moves towards
   // the tint's balance: green falls against red, blue rises against green, each by at least a
-  // quarter of the tint's own ratio.
+  // quarter of the way to the tint's own ratio as a factor (its fourth root: the light saturates
+  // before the tint's full ratio shows, on the breastplate sooner than on the clothes).
   const float* tint = rbin::kSampleBuffTint;
   const double ownGreenToRed = own.g / own.r, ownBlueToGreen = own.b / std::max(own.g, 1.0);
-  const double greenToRed = ownGreenToRed * (1.0 - 0.25 * (1.0 - tint[1] / tint[0]));
-  const double blueToGreen = ownBlueToGreen * (1.0 + 0.25 * (tint[2] / tint[1] - 1.0));
+  const double greenToRed = ownGreenToRed * std::pow(double(tint[1]) / tint[0], 0.25);
+  const double blueToGreen = ownBlueToGreen * std::pow(double(tint[2]) / tint[1], 0.25);
   const auto tinted = [&](const Chest& c) {
     return c.n > 20 && c.r > 0 && c.g > 0 && c.g / c.r <= greenToRed && c.b / c.g >= blueToGreen;
   };
