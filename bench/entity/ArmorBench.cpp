@@ -59,8 +59,8 @@ ArmourWorld& World() {
     PathManager::Instance()->AddFolders(folders);
     for (uint32_t s = 0; s < kArmorSlotCount; ++s) {
       const std::string name = std::string("Data\\Avatar\\Part") + kArmorSlotNames[s];
-      armourtest::ArmourPartSpec spec{kArmorSlotNames[s], {"Bip01", "Bip01 Spine", "Bip01 Head"}, kQuadsPerPart};
-      MemoryFileSource::Mounted()->Put(name + ".nif", niftest::NifBytes(armourtest::ArmourPartModel(spec)));
+      armourtest::ArmourPartDesc part{kArmorSlotNames[s], {"Bip01", "Bip01 Spine", "Bip01 Head"}, kQuadsPerPart};
+      MemoryFileSource::Mounted()->Put(name + ".nif", niftest::NifBytes(armourtest::ArmourPartModel(part)));
       const ArmorAtlasRect r = ArmorAtlasPixels(0, s);
       MemoryFileSource::Mounted()->Put(name + ".dds", armourtest::ArmourDds(r.width, r.height, 8, s));
       world.models[s] = name + ".nif";

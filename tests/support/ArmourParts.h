@@ -59,7 +59,7 @@ inline NiPointer<NiNode> ArmourSkeleton(const std::vector<std::string>& extra = 
 // A part file: its own copy of the skeleton, and the node named as the slot holding the skinned
 // quads (vertex i on bone i % bones, every fourth vertex shared with the next bone) and an optional
 // "FX" node. Quads stand at height z, 10 apart.
-struct ArmourPartSpec {
+struct ArmourPartDesc {
   std::string slot;
   std::vector<std::string> bones{"Bip01 Spine"};
   uint32_t quads = 1;
@@ -71,16 +71,16 @@ struct ArmourPartSpec {
   bool material = true;
 };
 
-inline NiPointer<NiNode> ArmourPartModel(const ArmourPartSpec& spec) {
+inline NiPointer<NiNode> ArmourPartModel(const ArmourPartDesc& part) {
   std::vector<std::string> extra;
-  for (const std::string& b : spec.bones)
+  for (const std::string& b : part.bones)
     if (ArmourBindPosition(b) == GePoint3{0, 0, 0} && b != "Bip01") extra.push_back(b);
   NiPointer<NiNode> scene = ArmourSkeleton(extra);
   std::vector<GePoint3> points, normals;
   std::vector<NiTexCoord> uvs;
   std::vector<uint16_t> list;
-  for (uint32_t q = 0; q < spec.quads; ++q) {
-    const float z = spec.z + 10.0f * float(q % 16);
+  for (uint32_t q = 0; q < part.quads; ++q) {
+    const float z = part.z + 10.0f * float(q % 16);
     const float x = 2.0f * float(q / 16);
     const uint16_t first = uint16_t(points.size());
     for (int c = 0; c < 4; ++c) {
@@ -93,17 +93,17 @@ inline NiPointer<NiNode> ArmourPartModel(const ArmourPartSpec& spec) {
   auto* shape = new NiTriShape(new NiTriShapeData(uint16_t(points.size()), actortest::EngineCopy(points),
                                                   actortest::EngineCopy(normals), nullptr, actortest::EngineCopy(uvs), 1, 0,
                                                   uint16_t(list.size() / 3), actortest::EngineCopy(list)));
-  shape->SetName((spec.slot + "Mesh").c_str());
-  if (spec.material) shape->AddProperty(new NiMaterialProperty);
-  if (spec.extra) shape->AddProperty(spec.extra);
-  if (spec.skinned) {
-    const size_t n = spec.bones.size();
+  shape->SetName((part.slot + "Mesh").c_str());
+  if (part.material) shape->AddProperty(new NiMaterialProperty);
+  if (part.extra) shape->AddProperty(part.extra);
+  if (part.skinned) {
+    const size_t n = part.bones.size();
     auto* records = new NiSkinData::BoneData[n];
     std::vector<NiAVObject*> nodes;
     for (size_t b = 0; b < n; ++b) {
-      const GePoint3 bind = ArmourBindPosition(spec.bones[b]);
+      const GePoint3 bind = ArmourBindPosition(part.bones[b]);
       records[b].m_kSkinToBone.MakeIdentity();
-      records[b].m_kSkinToBone.translate = GePoint3{-bind.x, -bind.y, -bind.z + spec.skinShift};
+      records[b].m_kSkinToBone.translate = GePoint3{-bind.x, -bind.y, -bind.z + part.skinShift};
       std::vector<NiSkinData::BoneVertData> pairs;
       for (size_t v = 0; v < points.size(); ++v) {
         const bool shared = v % 4 == 3 && n > 1;
@@ -112,7 +112,7 @@ inline NiPointer<NiNode> ArmourPartModel(const ArmourPartSpec& spec) {
       }
       records[b].m_usVerts = uint16_t(pairs.size());
       if (!pairs.empty()) records[b].m_pkBoneVertData = actortest::EngineCopy(pairs);
-      nodes.push_back(scene->GetObjectByName(NiInternedString(spec.bones[b].c_str())));
+      nodes.push_back(scene->GetObjectByName(NiInternedString(part.bones[b].c_str())));
     }
     GeTransform identity;
     identity.MakeIdentity();
@@ -120,9 +120,9 @@ inline NiPointer<NiNode> ArmourPartModel(const ArmourPartSpec& spec) {
     auto* skinData = new NiSkinData(uint32_t(n), records, identity, data->GetVertices(), data->GetVertexCount());
     shape->SetSkinInstance(new NiSkinInstance(skinData, scene, nodes.data()));
   }
-  NiNode* holder = ArmourNode(spec.slot.c_str());
+  NiNode* holder = ArmourNode(part.slot.c_str());
   holder->AttachChild(shape);
-  if (spec.fx) holder->AttachChild(spec.fx);
+  if (part.fx) holder->AttachChild(part.fx);
   scene->AttachChild(holder);
   return scene;
 }

@@ -74,8 +74,8 @@ protected:
     ActorLoadFixture::TearDown();
   }
   static std::string PartPath(const std::string& file) { return "Data\\Avatar\\" + file; }
-  static void PutPart(const std::string& file, const ArmourPartSpec& spec) {
-    PutNif(PartPath(file), ArmourPartModel(spec));
+  static void PutPart(const std::string& file, const ArmourPartDesc& part) {
+    PutNif(PartPath(file), ArmourPartModel(part));
   }
   // The avatar's objects, posed at rest.
   void MakeAvatar() {
@@ -307,7 +307,7 @@ TEST_F(ArmorTest, PropertiesFollowTheFirstPartAndTheMapsOfAll) {
   glossy->SetMap(NiTexturingProperty::GLOSS_INDEX,
                  new NiTexturingProperty::Map(HeldTexture(new NiPixelData(4, 4, NiPixelFormatDesc::RGBA32)), 0));
   NiSourceTexture::SetUsePreloading(preloading);
-  ArmourPartSpec chest{"Chest", {"Bip01 Spine"}, 1};
+  ArmourPartDesc chest{"Chest", {"Bip01 Spine"}, 1};
   chest.extra = glossy;
   NiPointer<NiNode> chestModel = ArmourPartModel(chest);
   auto* material = static_cast<NiMaterialProperty*>(
@@ -618,18 +618,18 @@ TEST_F(ArmorTest, EffectNodesHangOnTheirBonesUpToTheFirstMalformedEntry) {
   fx->AttachChild(NamedNode("Childless"));
   fx->AttachChild(ArmourFxEntry("Bip01 Spine", "FN:Glow.nif"));  // no "BN:": the scan ends
   fx->AttachChild(ArmourFxEntry("BN:Bip01 Spine", "FN:Glow.nif"));
-  ArmourPartSpec chest{"Chest", {"Bip01 Spine"}, 1};
+  ArmourPartDesc chest{"Chest", {"Bip01 Spine"}, 1};
   chest.fx = fx;
   PutPart("Chest.nif", chest);
   NiNode* legFx = NamedNode("FX");
   legFx->AttachChild(ArmourFxEntry("BN:Bip01 L Leg", "FN:Missing.nif"));  // ends the legs' scan
   legFx->AttachChild(ArmourFxEntry("BN:Bip01 R Leg", "FN:Glow.nif"));
-  ArmourPartSpec legs{"Legs", {"Bip01 L Leg"}, 1};
+  ArmourPartDesc legs{"Legs", {"Bip01 L Leg"}, 1};
   legs.fx = legFx;
   PutPart("Legs.nif", legs);
   NiNode* backFx = NamedNode("FX");
   backFx->AttachChild(ArmourFxEntry("BN:Bip01 Spine", "FN:..\\..\\Secret.nif"));
-  ArmourPartSpec back{"Back", {"Bip01 Spine"}, 1};
+  ArmourPartDesc back{"Back", {"Bip01 Spine"}, 1};
   back.fx = backFx;
   PutPart("Back.nif", back);
   PutNif("Data\\Effect\\Glow.nif", NamedNode("GlowRoot"));
