@@ -505,7 +505,7 @@ void GeActorKFMImpl::OnArmorReady(NiGeometry* armor) {
   root->UpdateProperties();
   root->UpdateEffects();
   // The armour takes the colours the rest of the model has (a colour layer's, the ground's shade).
-  m_colour->MarkModelChanged();
+  m_colour->ApplyToAttachedPart(armor);
   m_highlighting->MarkDirty();
   m_loadState = 2;
 }
