@@ -1,13 +1,23 @@
 -- The characters' looks: the model folders and module names the appearance builders ask for.
 
 -- The folder of a career's characters for n = gender + 1 (1 to 4) in the "Actor" folder: career 0
--- is "Hero", careers 1 to 4 "Hero1" to "Hero4", each in its own clothes. Other numbers (module
--- names, the creation scene's items) have no answer yet.
+-- is "Hero", careers 1 to 4 "Hero1" to "Hero4", each in its own clothes. n = 5 + 6 * gender + i
+-- names the armour module of part i (head, face, chest, hands, legs, feet) in the "Avatar" folder:
+-- every career wears the sample helmet, breastplate, greaves and boots of its own folder (their
+-- textures sized for the career's atlas layout). Other numbers (the creation scene's items) have no
+-- answer yet.
 local careerFolders = {[0] = "Hero", "Hero1", "Hero2", "Hero3", "Hero4"}
+local armourParts = {[0] = "Head", nil, "Chest", nil, "Legs", "Feet"}
 
 function ZQGetChaPrimaryModuleEx(career, n)
   if n >= 1 and n <= 4 then
     return careerFolders[career]
+  end
+  if n >= 5 and n <= 28 and careerFolders[career] then
+    local part = armourParts[(n - 5) % 6]
+    if part then
+      return careerFolders[career] .. "\\" .. part
+    end
   end
   return nil
 end

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/GeGbk.h"
+#include "engine/entity/GeActorArmor.h"
 #include "engine/entity/GeActorLoadProcedures.h"
 #include "engine/entity/GeActorProperty.h"
 #include "engine/entity/GeEffectSelection.h"
@@ -508,7 +509,8 @@ void GeActorKFMImpl::OnArmorReady(NiGeometry* armor) {
   root->Update(m_time, true);
   root->UpdateProperties();
   root->UpdateEffects();
-  m_colour->MarkDirty();
+  // The armour takes the colours the rest of the model has (a colour layer's, the ground's shade).
+  m_colour->ApplyToAttachedPart(armor);
   m_highlighting->MarkDirty();
   m_loadState = 2;
 }

@@ -267,14 +267,3 @@ void GeActorCreateRideActorManagerProcedure::Finish() {
   }
   if (!actor->RiderQueue().empty()) actor->RiderQueue().pop_front();
 }
-
-GeActorCreateArmorTriShapeProcedure::GeActorCreateArmorTriShapeProcedure(GeActorKFMImpl* actor,
-                                                                         std::vector<ArmorPartEntry> parts,
-                                                                         uint32_t layout)
-    : GeActorKfmProcedure(actor), m_layout(layout), m_parts(std::move(parts)) {}
-
-GeActorCreateArmorTriShapeProcedure::~GeActorCreateArmorTriShapeProcedure() = default;
-
-void GeActorCreateArmorTriShapeProcedure::Finish() {
-  if (IsValid()) m_actor->OnArmorReady(m_result);
-}

@@ -116,20 +116,3 @@ private:
   float m_mountScale;
   std::string m_folder;
 };
-
-// The avatar armour build: keeps the part list and the layout for the actor; the merge is not
-// built yet, so the task finishes without a geometry.
-class GeActorCreateArmorTriShapeProcedure : public GeActorKfmProcedure {
-public:
-  GeActorCreateArmorTriShapeProcedure(GeActorKFMImpl* actor, std::vector<ArmorPartEntry> parts, uint32_t layout);
-  ~GeActorCreateArmorTriShapeProcedure() override;
-  void Finish() override;
-
-  const std::vector<ArmorPartEntry>& GetParts() const { return m_parts; }
-  uint32_t GetLayout() const { return m_layout; }
-
-private:
-  uint32_t m_layout;
-  std::vector<ArmorPartEntry> m_parts;
-  NiPointer<NiGeometry> m_result;
-};

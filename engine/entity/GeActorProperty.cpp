@@ -420,6 +420,16 @@ void GeActorColorProperty::Update(float seconds) {
   m_dirty = layered ? 1 : 0;
 }
 
+void GeActorColorProperty::ApplyToAttachedPart(NiAVObject* part) {
+  // Without a valid record the next update walks the whole model anyway.
+  if (!part || !m_appliedValid) return;
+  MaterialRequest request;
+  request.ownColours = m_applied[0] != 0.0f;
+  std::copy(m_applied + 1, m_applied + 4, request.factor);
+  request.alpha = m_applied[4];
+  ApplyToTree(part, request, false);
+}
+
 // ---- highlighting and point lights
 
 void GeActorHighLightingProperty::Update(float) {

@@ -113,6 +113,9 @@ public:
   const std::vector<Layer>& GetLayers() const { return m_layers; }
   uint32_t GetCurrentLayer() const { return m_current; }
   void SetTint(float r, float g, float b);
+  // A part attached below the same roots (the armour) takes what the model was last given; the
+  // rest of the model is not walked again.
+  void ApplyToAttachedPart(NiAVObject* part);
   // True when the flag changed.
   bool SetHighlight(bool on);
   bool IsHighlighted() const { return m_highlight != 0; }

@@ -71,6 +71,7 @@
 #include "tools/map/EnvironmentEffectWriter.h"
 #include "tools/map/SampleWorldMap.h"
 #include "tools/nif/PostEffectWriter.h"
+#include "tools/nif/SampleArmour.h"
 #include "tools/rbin/SampleTables.h"
 #include "zqproto.h"
 
@@ -3639,7 +3640,11 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
     double r = 0, g = 0, b = 0;
     int n = 0;
   };
-  // The chest's body pixels (neither grass nor sky) summed.
+  // The breastplate's glow band round the spine is lit by its own colour past full brightness in
+  // green and blue, so it cannot show a tint: its pixels count as little as the grass and the sky.
+  uint32_t glow = 0;
+  for (int c = 0; c < 3; ++c) glow = glow << 8 | uint32_t(std::lround(samplearmour::kGlowColour[c] * 255.0f));
+  // The chest's body pixels (neither grass, sky nor the glow band) summed.
   const auto chest = [&](const fs::path& frame) {
     const Picture p = ReadPng(frame);
     Chest c;
@@ -3647,7 +3652,7 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
     for (int y = std::max(0, high.y); y <= std::min(767, low.y); ++y)
       for (int x = low.x - 4; x <= low.x + 4; ++x) {
         const uint32_t pixel = p.At(x, y);
-        if (IsGrass(pixel) || IsMeadowSky(pixel)) continue;
+        if (IsGrass(pixel) || IsMeadowSky(pixel) || NearColour(pixel, glow, 8)) continue;
         c.r += pixel >> 16 & 0xFF, c.g += pixel >> 8 & 0xFF, c.b += pixel & 0xFF, ++c.n;
       }
     return c;
@@ -3693,13 +3698,14 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
   }
   ASSERT_GT(own.n, 20) << "the chest between rows " << high.y << " and " << low.y << " at column " << low.x;
   ASSERT_GT(own.r, 0.0);
-  // The tint takes the place of the body's material colour: it lights red and blue alike and green
-  // about a third as much, so the chest's green falls against its red and against its blue by
-  // the same factor, at least a quarter of the tint's own fall against each.
+  // The tint takes the place of the body's material colour, so the chest's colour moves towards
+  // the tint's balance: green falls against red, blue rises against green, each by at least a
+  // quarter of the way to the tint's own ratio as a factor (its fourth root: the light saturates
+  // before the tint's full ratio shows, on the breastplate sooner than on the clothes).
   const float* tint = rbin::kSampleBuffTint;
   const double ownGreenToRed = own.g / own.r, ownBlueToGreen = own.b / std::max(own.g, 1.0);
-  const double greenToRed = ownGreenToRed * (1.0 - 0.25 * (1.0 - tint[1] / tint[0]));
-  const double blueToGreen = ownBlueToGreen / (1.0 - 0.25 * (1.0 - tint[1] / tint[2]));
+  const double greenToRed = ownGreenToRed * std::pow(double(tint[1]) / tint[0], 0.25);
+  const double blueToGreen = ownBlueToGreen * std::pow(double(tint[2]) / tint[1], 0.25);
   const auto tinted = [&](const Chest& c) {
     return c.n > 20 && c.r > 0 && c.g > 0 && c.g / c.r <= greenToRed && c.b / c.g >= blueToGreen;
   };
@@ -5520,4 +5526,97 @@ TEST_F(ClientRunTest, TheMainPlayersWalkLeavesFootprints) {
   }
   EXPECT_GE(placed, 2u) << report;
   EXPECT_TRUE(oneShows) << report;
+}
+
+// The role stands at the spawn point in the sample armour its career's primary modules name
+// (`tools/nif/SampleArmour.h`): each part's colour shows about its place on the body as the world
+// camera sees it, and the breastplate's glow band round the spine. The test computes each colour
+// from the part's texture (its DXT5 5:6:5 colour) under the sample effect's lighting (emissive 0.35
+// plus twice the ambient and diffuse of the map's sun, facing anywhere): a pixel matches when its
+// hue lies within a few degrees of that and its brightness within the lighting's range; the glow is
+// lit by itself alone.
+TEST_F(ClientRunTest, TheRoleWearsItsArmourPartsAndTheBreastplatesGlow) {
+  const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1];
+  const float ground = mapgen::SampleWorldHeight(sx, sy);
+  struct Probe {
+    const char* what;
+    float rgb[3];      // the colour at full light
+    float low, high;   // the light's range, as a factor of that colour
+    ScreenPoint at;
+  };
+  const auto texel565 = [](const float c[3], float out[3]) {
+    const int levels[3] = {31, 63, 31};
+    for (int i = 0; i < 3; ++i)
+      out[i] = float(std::lround(std::clamp(c[i], 0.0f, 1.0f) * float(levels[i]))) / float(levels[i]) * 255.0f;
+  };
+  // The material of the merged armour (ambient 0.2, diffuse 0.3, emissive 0.35) under the meadow's
+  // sun: from ambient light alone to the sun full on it, its settings taken as they are or doubled.
+  const float* sun = mapgen::kMeadowSetting.data();
+  float low = 1.0f, high = 0.0f;
+  for (int c = 0; c < 3; ++c) {
+    low = std::min(low, 0.35f + 2.0f * 0.2f * sun[3 + c]);
+    high = std::max(high, std::min(1.0f, 0.35f + 2.0f * (0.2f * 2.0f * sun[3 + c] + 0.3f * 2.0f * sun[6 + c])));
+  }
+  std::vector<Probe> probes;
+  // Points on the body's axis at each part's height (the bind pose: the idle pose barely moves the
+  // bones), so that whichever way the role faces the part lies round them.
+  const float heights[] = {170.0f, 108.0f, 62.0f, 8.0f};
+  for (size_t i = 0; i < std::size(samplearmour::kParts); ++i) {
+    Probe p{samplearmour::kParts[i].slot, {}, low * 0.8f, high * 1.1f,
+            ProjectFromSpawn(sx, sy, ground + heights[i])};
+    texel565(samplearmour::kParts[i].colour, p.rgb);
+    probes.push_back(p);
+  }
+  Probe glow{"glow", {}, 0.85f, 1.05f, ProjectFromSpawn(sx, sy, ground + 130.0f + samplearmour::kGlowLift)};
+  texel565(samplearmour::kGlowColour, glow.rgb);
+  probes.push_back(glow);
+  const auto matches = [](const Probe& p, uint32_t pixel) {
+    const float got[3] = {float(pixel >> 16 & 0xFF), float(pixel >> 8 & 0xFF), float(pixel & 0xFF)};
+    float dot = 0, gg = 0, ee = 0;
+    for (int c = 0; c < 3; ++c) dot += got[c] * p.rgb[c], gg += got[c] * got[c], ee += p.rgb[c] * p.rgb[c];
+    if (gg <= 0 || ee <= 0) return false;
+    const float ratio = std::sqrt(gg / ee), cosine = dot / std::sqrt(gg * ee);
+    return cosine >= 0.985f && ratio >= p.low && ratio <= p.high;
+  };
+  // The pixels round the probe's point that show its colour.
+  const auto count = [&](const Picture& shot, const Probe& p) {
+    int n = 0;
+    for (int y = p.at.y - 5; y <= p.at.y + 5; ++y)
+      for (int x = p.at.x - 9; x <= p.at.x + 9; ++x)
+        if (x >= 0 && y >= 0 && x < 1024 && y < 768 && matches(p, shot.At(x, y))) ++n;
+    return n;
+  };
+  const auto dressed = [&](const Picture& shot) {
+    if (shot.width != 1024 || shot.height != 768) return false;
+    for (const Probe& p : probes)
+      if (count(shot, p) < 3) return false;
+    return true;
+  };
+  std::vector<fs::path> list;
+  fs::path seen;
+  size_t scanned = 0;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    for (; seen.empty() && scanned < world.size(); ++scanned)
+      if (dressed(ReadPng(world[scanned]))) seen = world[scanned];
+    return !seen.empty() || world.size() > 60;
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("Armour: "), std::string::npos) << "no part refused: " << r.output;
+  EXPECT_EQ(r.output.find("Armour atlas: "), std::string::npos) << "no texture refused: " << r.output;
+  ASSERT_FALSE(list.empty());
+  const Picture shot = ReadPng(seen.empty() ? list.back() : seen);
+  for (const Probe& p : probes) {
+    SCOPED_TRACE(p.what);
+    EXPECT_GE(count(shot, p), 3) << "round " << p.at.x << "," << p.at.y << ": " << std::hex << shot.At(p.at.x, p.at.y);
+  }
+  // Outside the role's width the ground shows, not the armour.
+  for (const Probe& p : probes) {
+    Probe beside = p;
+    beside.at.x += 60;
+    EXPECT_EQ(count(shot, beside), 0) << p.what << " beside the role";
+  }
 }

@@ -15,6 +15,7 @@
 #include "scenegraph/core/skin/NiSkinData.h"
 #include "scenegraph/core/skin/NiSkinInstance.h"
 #include "scenegraph/core/skin/NiSkinPartition.h"
+#include "tools/nif/SkinnedShapes.h"
 #include "tools/nif/WorldModels.h"
 
 namespace {
@@ -53,84 +54,15 @@ enum : uint32_t {
   LUPPER, LFORE, LHAND, RUPPER, RFORE, RHAND
 };
 
-float Smooth(float e0, float e1, float x) {
-  const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-  return t * t * (3.0f - 2.0f * t);
-}
-
-// A skinned mesh under construction: geometry plus each vertex's bone weights.
-struct SkinnedMesh {
-  MeshBuilder mesh;
-  std::vector<std::vector<std::pair<uint32_t, float>>> weights;
-
-  uint16_t Vertex(const GePoint3& p, const GePoint3& n, float u, float v,
-                  std::vector<std::pair<uint32_t, float>> w) {
-    weights.push_back(std::move(w));
-    return mesh.Vertex(p, n, u, v);
-  }
-};
-
-// A tube along z from z0 down or up to z1 around (x, y), elliptical (ry = squash × rx), its radius
-// at height z from `radius`, its vertices weighted by `weigh` (z).
-template <class Radius, class Weigh>
-void Tube(SkinnedMesh& m, float x, float y, float z0, float z1, float squash, uint32_t rings, Radius radius,
-          Weigh weigh) {
-  constexpr uint32_t kSlices = 10;
-  const uint16_t first = uint16_t(m.mesh.VertexCount());
-  for (uint32_t j = 0; j <= rings; ++j) {
-    const float z = z0 + (z1 - z0) * float(j) / float(rings);
-    const float r = radius(z);
-    for (uint32_t i = 0; i <= kSlices; ++i) {
-      const float a = 2.0f * kHumanPi * float(i % kSlices) / float(kSlices);
-      const float c = std::cos(a), s = std::sin(a);
-      m.Vertex(GePoint3{x + r * c, y + r * squash * s, z}, GePoint3{c, s, 0.0f}, float(i) / float(kSlices),
-               float(j) / float(rings), weigh(z));
-    }
-  }
-  const uint32_t row = kSlices + 1;
-  const bool up = z1 > z0;
-  for (uint32_t j = 0; j < rings; ++j)
-    for (uint32_t i = 0; i < kSlices; ++i) {
-      const uint16_t a = uint16_t(first + j * row + i), b = uint16_t(a + 1), c = uint16_t(a + row), d = uint16_t(c + 1);
-      if (up) {
-        m.mesh.Triangle(a, b, d);
-        m.mesh.Triangle(a, d, c);
-      } else {
-        m.mesh.Triangle(a, d, b);
-        m.mesh.Triangle(a, c, d);
-      }
-    }
-}
-
-// An ellipsoid around centre on one bone.
-void Blob(SkinnedMesh& m, const GePoint3& centre, float rx, float ry, float rz, uint32_t bone) {
-  constexpr uint32_t kSlices = 10, kStacks = 7;
-  const uint16_t first = uint16_t(m.mesh.VertexCount());
-  for (uint32_t j = 0; j <= kStacks; ++j) {
-    const float phi = kHumanPi * float(j) / float(kStacks);
-    for (uint32_t i = 0; i <= kSlices; ++i) {
-      const float theta = 2.0f * kHumanPi * float(i % kSlices) / float(kSlices);
-      const GePoint3 d{std::sin(phi) * std::cos(theta), std::sin(phi) * std::sin(theta), std::cos(phi)};
-      m.Vertex(GePoint3{centre.x + rx * d.x, centre.y + ry * d.y, centre.z + rz * d.z}, d, float(i) / float(kSlices),
-               float(j) / float(kStacks), {{bone, 1.0f}});
-    }
-  }
-  constexpr uint32_t row = kSlices + 1;
-  for (uint32_t j = 0; j < kStacks; ++j)
-    for (uint32_t i = 0; i < kSlices; ++i) {
-      const uint16_t a = uint16_t(first + j * row + i), b = uint16_t(a + 1), c = uint16_t(a + row), d = uint16_t(c + 1);
-      m.mesh.Triangle(a, c, b);
-      m.mesh.Triangle(b, c, d);
-    }
-}
+using SkinnedMesh = SkinnedMeshOf<uint32_t>;
 
 // Weights along a limb of two bones (upper from its joint down to the lower joint at zJoint, the
 // lower below): both share the ring band 6 units around the joint; the upper bone's top shares
 // with its parent.
 std::vector<std::pair<uint32_t, float>> LimbWeights(float z, float zTop, float zJoint, uint32_t parent, uint32_t upper,
                                                     uint32_t lower) {
-  const float toLower = Smooth(zJoint + 6.0f, zJoint - 6.0f, z);
-  const float toParent = 0.5f * Smooth(zTop - 8.0f, zTop + 2.0f, z);
+  const float toLower = SmoothRamp(zJoint + 6.0f, zJoint - 6.0f, z);
+  const float toParent = 0.5f * SmoothRamp(zTop - 8.0f, zTop + 2.0f, z);
   std::vector<std::pair<uint32_t, float>> w;
   const float own = (1.0f - toLower) * (1.0f - toParent);
   if (own > 0.0f) w.emplace_back(upper, own);
@@ -208,7 +140,7 @@ NiPointer<NiNode> BuildHumanoid(const float clothes[3]) {
 
   // The clothes: the torso (pelvis, spine, chest, shoulders) and the sleeves.
   SkinnedMesh body;
-  Tube(body, 0, 0, 84.0f, 152.0f, 0.62f, 10,
+  SkinnedTube(body, 0, 0, 84.0f, 152.0f, 0.62f, 10,
        [](float z) {
          if (z < 100.0f) return 16.5f;
          if (z < 118.0f) return 16.5f - 2.0f * (z - 100.0f) / 18.0f;
@@ -217,7 +149,7 @@ NiPointer<NiNode> BuildHumanoid(const float clothes[3]) {
        },
        [](float z) {
          std::vector<std::pair<uint32_t, float>> w;
-         const float toSpine = Smooth(100.0f, 112.0f, z), toChest = Smooth(124.0f, 134.0f, z);
+         const float toSpine = SmoothRamp(100.0f, 112.0f, z), toChest = SmoothRamp(124.0f, 134.0f, z);
          if (1.0f - toSpine > 0.0f) w.emplace_back(PELVIS, 1.0f - toSpine);
          if (toSpine * (1.0f - toChest) > 0.0f) w.emplace_back(SPINE, toSpine * (1.0f - toChest));
          if (toChest > 0.0f) w.emplace_back(SPINE1, toChest);
@@ -226,7 +158,7 @@ NiPointer<NiNode> BuildHumanoid(const float clothes[3]) {
   for (int side = 0; side < 2; ++side) {
     const uint32_t upper = side ? RUPPER : LUPPER, fore = side ? RFORE : LFORE;
     const float x = kBones[upper].world.x;
-    Tube(body, x, 0, 148.0f, 100.0f, 1.0f, 8, [](float z) { return z > 118.0f ? 5.8f : 4.6f; },
+    SkinnedTube(body, x, 0, 148.0f, 100.0f, 1.0f, 8, [](float z) { return z > 118.0f ? 5.8f : 4.6f; },
          [=](float z) { return LimbWeights(z, 146.0f, 118.0f, SPINE1, upper, fore); });
   }
   // The trousers and boots.
@@ -234,23 +166,23 @@ NiPointer<NiNode> BuildHumanoid(const float clothes[3]) {
   for (int side = 0; side < 2; ++side) {
     const uint32_t thigh = side ? RTHIGH : LTHIGH, calf = side ? RCALF : LCALF, foot = side ? RFOOT : LFOOT;
     const float x = kBones[thigh].world.x;
-    Tube(legs, x, 0, 96.0f, 8.0f, 1.0f, 10, [](float z) { return z > 51.0f ? 6.5f + 2.5f * (z - 51.0f) / 45.0f : 5.0f + 1.5f * (z - 8.0f) / 43.0f; },
+    SkinnedTube(legs, x, 0, 96.0f, 8.0f, 1.0f, 10, [](float z) { return z > 51.0f ? 6.5f + 2.5f * (z - 51.0f) / 45.0f : 5.0f + 1.5f * (z - 8.0f) / 43.0f; },
          [=](float z) {
            if (z < 14.0f) return std::vector<std::pair<uint32_t, float>>{{calf, 0.5f}, {foot, 0.5f}};
            return LimbWeights(z, 92.0f, 51.0f, PELVIS, thigh, calf);
          });
-    Blob(legs, GePoint3{x, -6.0f, 5.0f}, 5.5f, 12.0f, 5.5f, foot);
+    SkinnedBlob<uint32_t>(legs, GePoint3{x, -6.0f, 5.0f}, 5.5f, 12.0f, 5.5f, foot);
   }
   // The head, the neck and the hands.
   SkinnedMesh skin;
-  Tube(skin, 0, 0, 146.0f, 160.0f, 1.0f, 2, [](float) { return 5.5f; },
+  SkinnedTube(skin, 0, 0, 146.0f, 160.0f, 1.0f, 2, [](float) { return 5.5f; },
        [](float z) {
-         return std::vector<std::pair<uint32_t, float>>{{NECK, 1.0f - Smooth(152.0f, 160.0f, z)},
-                                                        {HEAD, Smooth(152.0f, 160.0f, z)}};
+         return std::vector<std::pair<uint32_t, float>>{{NECK, 1.0f - SmoothRamp(152.0f, 160.0f, z)},
+                                                        {HEAD, SmoothRamp(152.0f, 160.0f, z)}};
        });
-  Blob(skin, GePoint3{0, -1.0f, 168.0f}, 10.5f, 11.5f, 13.0f, HEAD);
-  Blob(skin, GePoint3{21.0f, 0, 88.0f}, 4.0f, 3.0f, 6.0f, LHAND);
-  Blob(skin, GePoint3{-21.0f, 0, 88.0f}, 4.0f, 3.0f, 6.0f, RHAND);
+  SkinnedBlob<uint32_t>(skin, GePoint3{0, -1.0f, 168.0f}, 10.5f, 11.5f, 13.0f, HEAD);
+  SkinnedBlob<uint32_t>(skin, GePoint3{21.0f, 0, 88.0f}, 4.0f, 3.0f, 6.0f, LHAND);
+  SkinnedBlob<uint32_t>(skin, GePoint3{-21.0f, 0, 88.0f}, 4.0f, 3.0f, 6.0f, RHAND);
 
   const float trousers[3] = {clothes[0] * 0.4f, clothes[1] * 0.4f, clothes[2] * 0.4f};
   const float tone[3] = {0.93f, 0.76f, 0.62f};

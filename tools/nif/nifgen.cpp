@@ -3,7 +3,8 @@
 // static models, sky dome and rain boards:
 // nifgen <Effect folder> <Marks folder> [<Actor folder> <Monster folder> [<Shader folder> [<Scene folder>
 // [<Avatar folder>]]]] (the scene folder gets "Model", "Sky" and "Weather", the avatar folder the
-// characters' gloss environment "EvnG.DDS").
+// characters' gloss environment "EvnG.DDS" and their armour parts, the effect folder the armour's
+// glow).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "tools/nif/EffectModels.h"
 #include "tools/nif/ModelEffectWriter.h"
 #include "tools/nif/PostEffectWriter.h"
+#include "tools/nif/SampleArmour.h"
 #include "tools/nif/SampleActors.h"
 #include "tools/nif/WorldModels.h"
 #include "tools/map/SampleWorldMap.h"
@@ -223,6 +225,7 @@ int main(int argc, char** argv) {
     if (ok && argc >= 6) ok = WriteModelEffects(argv[5]);
     if (ok && argc >= 7) ok = WriteWorldModels(argv[6]);
     if (ok && argc == 8) ok = WriteGlossEnvironment(std::string(argv[7]) + "/EvnG.DDS");
+    if (ok && argc == 8) ok = samplearmour::WriteSampleArmour(argv[7], argv[1]);
   }
   NiAnimationUnregisterClasses();
   NiEngineShutdown();

@@ -692,7 +692,8 @@ TEST(ClientFrameTest, EveryTickPresentsOneFrame) {
 
 // The sample data's selection scene: the running client loads "ground_CJJ" and the six groups of
 // "CameraAnim.data" without a message box, and unloading lets them go. The sample scripts put each
-// career's primary look in its own character folder, whose model files the build wrote.
+// career's primary look in its own character folder, whose model files the build wrote, and its
+// armour parts in the folder of the same name under "Avatar".
 TEST(SampleSceneTest, TheSampleSelectionSceneLoadsAndUnloads) {
   SampleDataFolder folder;
   ASSERT_TRUE(folder.Ok());
@@ -777,6 +778,7 @@ TEST(SampleSceneTest, TheSampleSelectionSceneLoadsAndUnloads) {
     scene->UnloadScene();
     EXPECT_FALSE(scene->IsLoaded());
     const std::string actors = PathManager::Instance()->GetFolder("Actor");
+    const std::string avatars = PathManager::Instance()->GetFolder("Avatar");
     for (int32_t career = 0; career < kPrimaryCareers; ++career) {
       for (int32_t gender = 0; gender < kPrimaryGenders; ++gender) {
         SCOPED_TRACE(testing::Message() << "career " << career << ", gender " << gender);
@@ -789,7 +791,20 @@ TEST(SampleSceneTest, TheSampleSelectionSceneLoadsAndUnloads) {
           std::replace(file.begin(), file.end(), '\\', '/');
           EXPECT_TRUE(fs::is_regular_file(file)) << file;
         }
-        EXPECT_EQ(look.chest, "") << "module names have no answer";
+        // The armour modules: the sample's helmet, breastplate, greaves and boots in the career's
+        // folder under "Avatar", nothing for the face and the hands.
+        const std::pair<const std::string*, std::string> parts[] = {
+            {&look.head, "Head"}, {&look.face, ""}, {&look.chest, "Chest"},
+            {&look.hands, ""},    {&look.legs, "Legs"}, {&look.feet, "Feet"}};
+        for (const auto& [module, part] : parts) {
+          EXPECT_EQ(*module, part.empty() ? "" : bodyFolder + "\\" + part);
+          if (part.empty()) continue;
+          for (const char* extension : {".nif", ".dds"}) {
+            std::string file = avatars + bodyFolder + "/" + part + extension;
+            std::replace(file.begin(), file.end(), '\\', '/');
+            EXPECT_TRUE(fs::is_regular_file(file)) << file;
+          }
+        }
       }
     }
     app.Shutdown();

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/GeFileName.h"
+#include "engine/entity/GeActorArmor.h"
 #include "engine/entity/GeActorLoadProcedures.h"
 #include "engine/entity/GeEffectDecal.h"
 #include "engine/entity/GeEffectShadow.h"
@@ -953,7 +955,7 @@ TEST_F(ActorDownloadTest, EachTaskAsksForItsFilesByKindAndPriorityAndWaitsUntilT
     int32_t priorityIndex;
     std::vector<File> files;
   };
-  const std::string A = "Data\\Actor\\";
+  const std::string A = "Data\\Actor\\", V = "Data\\Avatar\\";
   const std::vector<Case> cases = {
       {"actor manager",
        [&] { return new GeActorCreateActorManagerProcedure(nullptr, A + "Hero.kfm", A + "Hero.nif", A + "Skin.dds",
@@ -981,13 +983,23 @@ TEST_F(ActorDownloadTest, EachTaskAsksForItsFilesByKindAndPriorityAndWaitsUntilT
        [&] { return new GeActorCreateNifNodeProcedure(nullptr, A + "Tree.nif", A + "Bark.dds"); },
        16,
        {{A + "Tree.nif", 1}, {A + "Bark.dds", 0}}},
+      // Every named part's model, texture and glow; a slot named twice asks for both parts.
+      {"armour",
+       [&] {
+         return new GeActorCreateArmorTriShapeProcedure(
+             nullptr, {{"Head", "Hat.nif", "Hat.dds"}, {"", "None.nif", "None.dds"}, {"Head", "Cap.nif", "Cap.dds"}},
+             3);
+       },
+       8,
+       {{V + "Hat.nif", 1}, {V + "Hat.dds", 0}, {V + "Hat_glow.dds", 0}, {V + "Cap.nif", 1}, {V + "Cap.dds", 0},
+        {V + "Cap_glow.dds", 0}, {V + "None.nif", kNotAsked}, {V + "None.dds", kNotAsked}}},
   };
   std::vector<std::string> names;
   for (const Case& c : cases)
     for (const File& f : c.files) names.push_back(f.name);
   StartGlue(names);
   // Distinct values behind the three indices, so each file's priority tells its index.
-  for (int32_t index : {10, 15, 16}) NdlsPriority::SetPriority(index, 1000 + index);
+  for (int32_t index : {8, 10, 15, 16}) NdlsPriority::SetPriority(index, 1000 + index);
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.task);
@@ -1053,6 +1065,36 @@ TEST_F(ActorDownloadTest, TheFactoryHoldsAManagerTaskUntilItsDownloadEndsAndDrop
   PumpLoader();
   EXPECT_TRUE(hero->IsModelReady());
   EXPECT_FALSE(wolf->IsModelReady()) << "a task whose download failed is deleted unfinished";
+}
+
+// A part's texture or glow that fails to arrive leaves its atlas region black; only a model that
+// fails drops the armour task.
+TEST_F(ActorDownloadTest, AnArmourTaskIsDroppedOnlyForAPartModelThatFailsToArrive) {
+  const std::string V = "Data\\Avatar\\";
+  StartGlue({V + "Hat.nif", V + "Hat.dds", V + "Hat_glow.dds", V + "Boot.nif", V + "Boot.dds", V + "Boot_glow.dds"});
+  FakeNdlsManager& lib = library->manager;
+  for (const char* part : {"Hat", "Boot"}) {
+    const bool modelFails = std::string(part) == "Boot";
+    SCOPED_TRACE(part);
+    std::unique_ptr<GeProcedure> task(new GeActorCreateArmorTriShapeProcedure(
+        nullptr, {{"Feet", std::string(part) + ".nif", std::string(part) + ".dds"}}, 0));
+    EXPECT_EQ(task->GetDownloadState(), 1);
+    std::vector<int> ids;
+    for (const auto& [id, t] : lib.tasks)
+      if (FakeNdlsManager::Key(t.name).find(FakeNdlsManager::Key(part)) != std::string::npos) ids.push_back(id);
+    for (int id : ids) {
+      const std::string name = FakeNdlsManager::Key(lib.tasks[id].name);
+      const auto endsWith = [&name](const char* tail) {
+        const size_t n = std::strlen(tail);
+        return name.size() >= n && name.compare(name.size() - n, n, tail) == 0;
+      };
+      // The model's companion arrives; the textures fail, and the model when it is the Boot.
+      const bool arrives = endsWith(".nif") ? !modelFails : endsWith(".t");
+      lib.EndTask(id, arrives ? kNdlsTaskFinished : kNdlsTaskBadData);
+      GeFileMgrNdls::Instance()->HandleWindowMessage(kNdlsMsgTaskEnded, WPARAM(id), 0);
+    }
+    EXPECT_EQ(task->GetDownloadState(), modelFails ? 2 : 0);
+  }
 }
 
 }  // namespace
