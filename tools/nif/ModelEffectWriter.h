@@ -37,9 +37,12 @@ struct ActorEffect {
   const char* name;
   bool skinned;
 };
+// "HighLightActor_Skin" is the skinned variant a shader layer naming "HighLightActor" gives the
+// sample characters (partitions of more than four bones take "_Skin").
 constexpr ActorEffect kActorEffects[] = {
     {"HighLightActor", false},
     {"Skin_HighLightActor", true},
+    {"HighLightActor_Skin", true},
 };
 
 // Bones a skinned draw takes at most (the partitions' limit).
