@@ -45,9 +45,12 @@ struct ActorEffect {
   bool skinned;
   bool seenThrough = false;
 };
+// "HighLightActor_Skin" is the skinned variant a shader layer naming "HighLightActor" gives the
+// sample characters (partitions of more than four bones take "_Skin").
 constexpr ActorEffect kActorEffects[] = {
     {"HighLightActor", false},
     {"Skin_HighLightActor", true},
+    {"HighLightActor_Skin", true},
 };
 constexpr ActorEffect kSeenThroughEffects[] = {
     {"TransparentActor", false, true},

@@ -4,8 +4,9 @@
 // cinematics: "spell_select.cmt" (an event and an effect on "Shadow.nif"), "levelup.cmt" (a
 // camera shake and a highlight), "buff_glow.cmt" (a character tint), "1001_Attack.cmt" (the
 // attack of spell 1001: its hit key at 0.2 s, the caster tinted red for 1.5 s and the glow
-// "SpellGlow.nif" on it meanwhile), "1101_Attack.cmt" (the role's normal attack: the trail of her
-// sword for 3 s) and the sample
+// "SpellGlow.nif" on it meanwhile, and the caster drawn in the highlight effect "HighLightActor"
+// for its first 0.1 s, before the hit), "1101_Attack.cmt" (the role's normal attack: the trail of
+// her sword for 3 s) and the sample
 // buff's status cinematic "status<effect number>.cmt" (the character tinted magenta while it lasts),
 // "status500000006.cmt", the glow of a prestige change, and "SpellLevelUp.cmt", the glow of a
 // spell learned.
@@ -63,8 +64,14 @@ int main(int argc, char** argv) {
   writer.Key(4, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0});
   writer.Key(4, 1.0f, 0, {0, 0, 0, 0, 0, 0, 1, 0.6, 0.8, 1, 1, 0, 0, 0, 0, 0, 0});
 
+  writer.Record("1001_Attack.cmt", 4);
+  // Shader: its name, then five unused parameter slots (id -1, no value); it ends at 0.1 s and
+  // restores the default shader. First, so that one long update still ends it before the hit.
+  std::vector<std::string> shader(11);
+  shader[0] = "HighLightActor";
+  writer.LayerHeader(13, 0, {0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0}, shader);
+  writer.Tail(false, 2).Key(13, 0.0f, 0).Key(13, 0.1f, 0);
   // Event key: kind 0 (a hit on the cinematic's target), its name, four values.
-  writer.Record("1001_Attack.cmt", 3);
   writer.LayerHeader(0, 3, {0}).Tail(false, 1).Key(0, 0.2f, 3, {0, 0, 0, 0, 0, 0});
   // Character keys: offset, unused, scale, colour, then the flags and the action value.
   writer.LayerHeader(4, 3, {0}, {"", ""}).Tail(false, 2);

@@ -18,6 +18,7 @@
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneCamera.h"
 #include "engine/scene/GeSceneModule.h"
+#include "engine/util/GeLog.h"
 #include "engine/util/GeRandom.h"
 #include "scenegraph/core/scene/NiAVObject.h"
 #include "scenegraph/core/scene/NiCamera.h"
@@ -921,7 +922,9 @@ void UShaderLayerInstance::Apply() {
     for (const UShaderLayer::Parameter& parameter : data->parameters)
       if (parameter.id != -1 && !parameter.value.empty())
         property->SetParameter(parameter.id, parameter.value.c_str());
-    if (!data->shaderName.empty()) property->SetShaderName(data->shaderName.c_str());
+    if (data->shaderName.empty() || property->GetShaderName() == data->shaderName) continue;
+    property->SetShaderName(data->shaderName.c_str());
+    WriteLog("Cinematic", 100, ("shader layer applies " + data->shaderName).c_str());
   }
 }
 
@@ -939,6 +942,7 @@ void UShaderLayerInstance::Stop() {
     if (property->GetShaderName() != kDefaultShader) {
       property->SetShaderName(kDefaultShader);
       property->MarkChanged();
+      WriteLog("Cinematic", 100, "shader layer restores the default shader");
     }
     property->Refresh();
   }

@@ -20,6 +20,7 @@
 #include "engine/entity/GeEntityModule.h"
 #include "engine/graphics/GePostProcessGroup.h"
 #include "engine/scene/GeSceneCamera.h"
+#include "engine/util/GeLog.h"
 #include "scenegraph/core/scene/NiNode.h"
 #include "tests/support/ActorTestSupport.h"
 #include "tests/support/EngineMemory.h"
@@ -999,7 +1000,13 @@ TEST_F(CinematicLayerKindsTest, AHighlightIsAddedEachUpdateAndRemovedAtStop) {
   EXPECT_EQ(g_log, Calls{"unhighlight"});
 }
 
+Calls g_shaderLines;  // the shader layer's log lines
+void CaptureShaderLine(const char*, int32_t, const char* text) { g_shaderLines.push_back(text); }
+
 TEST_F(CinematicLayerKindsTest, AShaderIsAppliedAndTheDefaultRestoredOnce) {
+  g_shaderLines.clear();
+  const GeLogHook before = GetLogHook();
+  SetLogHook(CaptureShaderLine);
   LayerActor actor;
   NiPointer<LayerEffect> left = new LayerEffect, right = new LayerEffect;
   actor.links[0] = static_cast<GeEffect*>(left.Get());
@@ -1020,12 +1027,17 @@ TEST_F(CinematicLayerKindsTest, AShaderIsAppliedAndTheDefaultRestoredOnce) {
     EXPECT_EQ(shader->GetShaderName(), "Frozen");
     EXPECT_EQ(shader->GetParameters(), (std::map<int32_t, std::string>{{3, "IceColour"}}));
   }
+  instance->Update(0.8f);  // applied again: the same name, no new line
+  const std::string applied = "shader layer applies Frozen", restored = "shader layer restores the default shader";
+  EXPECT_EQ(g_shaderLines, (Calls{applied, applied, applied})) << "a line per target when it takes the shader";
   instance->Update(1.5f);  // the end restores
   EXPECT_EQ(actor.shader.GetShaderName(), "default shader");
   EXPECT_EQ(right->shader.GetShaderName(), "default shader");
   actor.shader.SetShaderName("Other");
   instance->Stop();
   EXPECT_EQ(actor.shader.GetShaderName(), "Other");  // once
+  EXPECT_EQ(g_shaderLines, (Calls{applied, applied, applied, restored, restored, restored}));
+  SetLogHook(before);
 }
 
 TEST_F(CinematicLayerKindsTest, ShaderTargetsAreTheCastersActorAndItsTwoLinks) {
