@@ -5346,8 +5346,10 @@ TEST_F(ClientRunTest, TheSwordTheCastsGlowAndTheClickMarkShowInTheWorld) {
   constexpr float kHand[3] = {-21.0f, 0.0f, 93.0f};  // "Bip01 R Hand"
   const ScreenPoint hand = ProjectFromSpawn(sx + kHand[0], sy + kHand[1], ground + kHand[2]);
   const ScreenPoint tip = ProjectFromSpawn(sx + kHand[0], sy + kHand[1], ground + kHand[2] + kSwordLength);
-  EXPECT_GT(ShareOf(sword, hand.x - 24, tip.y - 12, hand.x + 24, hand.y + 12, blade), 0.01)
-      << "no sword around " << hand.x << "," << tip.y << ".." << hand.y;
+  // Seen from behind, the helmet hides the blade's lower half: its upper half shows above it.
+  const int middle = (tip.y + hand.y) / 2;
+  EXPECT_GT(ShareOf(sword, hand.x - 24, tip.y - 12, hand.x + 24, middle, blade), 0.01)
+      << "no sword around " << hand.x << "," << tip.y << ".." << middle;
   EXPECT_LT(ShareOf(sword, 0, 0, 1023, 767, blade), 0.001);
 
   // The glow around the NPC, on its root bone (scaled with the NPC).
