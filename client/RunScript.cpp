@@ -6,6 +6,7 @@
 #include <string>
 
 #include "GameSource/ZQGameLib/session/GameSession.h"
+#include "GameSource/ZQGameLib/ui/AxArtTipManager.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/app/GeApplication.h"
 #include "engine/scene/GeFootprintManager.h"
@@ -181,6 +182,18 @@ bool RunScript::Run(const Step& step) {
       char line[128];
       std::snprintf(line, sizeof line, "footprint at %.1f %.1f corner %.1f %.1f life %.3f", double(x), double(y),
                     double(cx), double(cy), double(f.remaining));
+      Say(line);
+    }
+    return true;
+  }
+  if (v == "log-arttips") {
+    const std::vector<const AxArtTip*> tips = AxArtTipManager::GetTips();
+    Say("art tips " + std::to_string(tips.size()));
+    for (const AxArtTip* tip : tips) {
+      char line[160];
+      std::snprintf(line, sizeof line, "art tip %u layer %d age %.4f alpha %.4f scale %.4f at %.2f %.2f", tip->id,
+                    tip->layer, double(tip->age), double(tip->alpha), double(tip->scale), double(tip->screen.x),
+                    double(tip->screen.y));
       Say(line);
     }
     return true;

@@ -26,6 +26,8 @@
 //   log-footprints         the footprints of the map: placed since it began, live at its last update,
 //                          then each live one's middle and first corner on the screen and the
 //                          seconds it has left
+//   log-arttips            the scripts' art tips in list order: each one's id, layer, age, alpha,
+//                          scale and screen position as its last update left them
 //   wait-notice <text>     the text is among the last 16 screen notices
 //   shot <name>            the next frame written as <name>.png into GE_SCREENSHOT_DIR (done once
 //                          written, logged with the newest screen notice of that frame and the

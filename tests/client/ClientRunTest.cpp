@@ -41,6 +41,7 @@
 #include "engine/scene/SceneCameraConfig.h"
 #include "platform/win32/CursorFile.h"
 #include "tests/support/ScriptedGameServer.h"
+#include "tools/image/SampleArtTipImages.h"
 #include "tools/image/SampleCursors.h"
 #include "tools/image/SampleFrameImages.h"
 #include "tools/image/SampleIcons.h"
@@ -1156,7 +1157,7 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
   EXPECT_TRUE(ClientRunTest::InOrder(r.output, {"ProcedureChanged 2", "click btnFaShi", "wait-window btnCreateChaTurnLeft",
                                  "click btnCreateFinish", "click btnEntryGame", "ProcedureChanged 3",
                                  "click TTTChallengeSuccessCancel", "NpcList key N", "click AutoMove",
-                                 "footprints placed ", "click btnTeamInvite", "run script: done"}))
+                                 "footprints placed ", "click btnTeamInvite", "ArtTip ", "run script: done"}))
       << r.output;
   // The tower's dialog, closed after its step, is not among the windows shown at the end.
   const size_t lastListing = r.output.rfind(": log-windows\n");
@@ -5622,5 +5623,104 @@ TEST_F(ClientRunTest, TheRoleWearsItsArmourPartsAndTheBreastplatesGlow) {
     Probe beside = p;
     beside.at.x += 60;
     EXPECT_EQ(count(shot, beside), 0) << p.what << " beside the role";
+  }
+}
+
+// G makes the sample scripts pop up an art tip over the player (ArtTips.lua): the seal and the
+// brush stroke of "ArtTips" in one front-layer row, centred on the player's middle on the screen
+// (the scripts log the point), fading by its alpha keys (1 at 0 s, 0 at 1 s) and rising by its
+// speed keys (160 pixels a second up at 0 s, 80 at 1 s). In three frames (the tip's age at each
+// from the run script's log of the tips, on a clock paced to 50 ms a frame) the seal's vermilion
+// shows where the test puts the row, blended over the ground by the alpha the keys give, the later
+// frame's ground beneath (±3); after its second of life the tip is gone.
+TEST_F(ClientRunTest, AnArtTipRisesAndFadesOverThePlayerByItsKeys) {
+  worldSteps_ =
+      "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\nwait 1\n"
+      "key 71\nshot arttip-1\nlog-arttips\nwait 0.5\nshot arttip-2\nlog-arttips\nwait 0.7\nshot arttip-3\n"
+      "log-arttips\n";
+  pid_t server = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_PACED_CLOCK=50 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' ";
+  const RunResult r = RunToTheScriptsEnd(240);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  // The player's middle as the scripts had it, on the player's column between feet and head.
+  const size_t made = r.output.find("ArtTip ");
+  ASSERT_NE(made, std::string::npos) << r.output;
+  unsigned id = 0;
+  float cx = 0, cy = 0;
+  char seen[8] = {};
+  ASSERT_EQ(std::sscanf(r.output.c_str() + made, "ArtTip %u over the player at %f %f %7s", &id, &cx, &cy, seen), 4);
+  EXPECT_STREQ(seen, "true");
+  const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1];
+  const ScreenPoint feet = ProjectFromSpawn(sx, sy, mapgen::SampleWorldHeight(sx, sy));
+  const ScreenPoint head = ProjectFromSpawn(sx, sy, mapgen::SampleWorldHeight(sx, sy) + kHumanoidHeight);
+  EXPECT_NEAR(cx, float(feet.x), 12.0f);
+  EXPECT_LT(cy, float(feet.y));
+  EXPECT_GT(cy, float(head.y));
+  // Each frame's tip age, from the log line after its shot ("none" once the tip is gone).
+  std::vector<float> ages;
+  for (int i = 1; i <= 3; ++i) {
+    const size_t shot = r.output.find("shot arttip-" + std::to_string(i) + " with");
+    ASSERT_NE(shot, std::string::npos) << r.output;
+    const size_t count = r.output.find("art tips ", shot);
+    ASSERT_NE(count, std::string::npos);
+    unsigned tips = 0;
+    ASSERT_EQ(std::sscanf(r.output.c_str() + count, "art tips %u", &tips), 1);
+    float age = -1.0f;
+    const std::string line = "art tip " + std::to_string(id) + " layer 1 age ";
+    const size_t at = r.output.find(line, count);
+    const size_t next = r.output.find("run script: line", count);
+    if (tips > 0 && at != std::string::npos && at < next) age = float(std::atof(r.output.c_str() + at + line.size()));
+    ages.push_back(age);
+  }
+  ASSERT_GT(ages[0], 0.0f) << r.output;
+  ASSERT_GT(ages[1], ages[0] + 0.45f) << r.output;
+  EXPECT_LT(ages[1], 1.0f);
+  EXPECT_LT(ages[2], 0.0f) << "the tip is gone after its second";
+  const Picture later = ReadPng(shots / "arttip-3.png");
+  ASSERT_EQ(later.width, 1024u);
+  // The seal's left and top: the row (32 + 4 + 48 wide, 32 high) centred on the tip's point.
+  const auto sealAt = [&](float age) {
+    const float y = cy - 160.0f * age + 40.0f * age * age;
+    return std::pair<int, int>{int(std::lround(cx - 42.0f)), int(std::lround(y - 16.0f))};
+  };
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i + 1) + " at age " + std::to_string(ages[i]));
+    const Picture shot = ReadPng(shots / ("arttip-" + std::to_string(i + 1) + ".png"));
+    ASSERT_EQ(shot.width, 1024u);
+    const auto [left, top] = sealAt(ages[i]);
+    const float alpha = std::round(std::clamp(1.0f - ages[i], 0.0f, 1.0f) * 255.0f) / 255.0f;
+    int body = 0, matched = 0, sealed = 0;
+    std::string misses;
+    for (int ty = 0; ty < samplearttips::kSealSide; ++ty)
+      for (int tx = 0; tx < samplearttips::kSealSide; ++tx) {
+        if (!samplearttips::InSealBody(tx, ty)) continue;
+        const int x = left + tx, y = top + ty;
+        if (x < 0 || y < 0 || x >= 1024 || y >= 768) continue;
+        ++body;
+        const uint32_t got = shot.At(x, y), ground = later.At(x, y);
+        bool near = true;
+        for (int shift : {16, 8, 0}) {
+          const float expected = float(samplearttips::kSeal >> shift & 0xFF) * alpha +
+                                 float(ground >> shift & 0xFF) * (1.0f - alpha);
+          near = near && std::fabs(float(got >> shift & 0xFF) - expected) <= 3.0f;
+        }
+        matched += near ? 1 : 0;
+        sealed += NearColour(ground, samplearttips::kSeal, 40) ? 1 : 0;
+        if (!near && misses.size() < 400) {
+          char text[64];
+          std::snprintf(text, sizeof text, " (%d,%d) %06x over %06x", x, y, got, ground);
+          misses += text;
+        }
+      }
+    ASSERT_GT(body, 300);
+    EXPECT_GE(matched, body * 9 / 10) << "the seal at " << left << "," << top << " alpha " << alpha << ":" << misses;
+    EXPECT_EQ(sealed, 0) << "no vermilion there once the tip is gone";
   }
 }

@@ -23,7 +23,7 @@ namespace uitest {
 
 // What the fake images and the canvas saw, in order.
 struct ImageDraw {
-  std::string how;  // "Draw", "Mirrored", "Rotated"; canvas: "CanvasStretched", ...
+  std::string how;  // "Draw", "Gradient", "Mirrored", "Rotated"; canvas: "CanvasStretched", ...
   std::string image;
   GeRect rect;
   GeColor colour;
@@ -76,8 +76,11 @@ public:
               const GeSize& tile, const GeQuadTransform* t) override {
     Draw(dest, clip, colour, h, v, z, tile, t);
   }
-  void DrawGradient(const GeRect&, const GeRect&, const GeColor&, const GeColor&, int32_t, int32_t,
-                    const GeQuadTransform*) override {}
+  // Recorded with its top colour.
+  void DrawGradient(const GeRect& dest, const GeRect&, const GeColor& top, const GeColor&, int32_t h, int32_t v,
+                    const GeQuadTransform*) override {
+    RecordImageDraw({"Gradient", m_name, dest, top, h, v, {}});
+  }
   void DrawCentreMirrored(const GeRect& dest, const GeRect&, int32_t h, int32_t v) override {
     ImageDraws().push_back({"Mirrored", m_name, dest, GeColor{}, h, v, {}});
   }

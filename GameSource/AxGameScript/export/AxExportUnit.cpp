@@ -348,7 +348,7 @@ bool AxGetUnitCenterScreenPos(AxIdType id, GePoint& out) {
   GeSceneModule* scene = GetGeSceneModule();
   const Unit* unit = FindUnitOrEntity(id);
   if (!scene || !unit) return false;
-  return scene->ProjectToScreen(unit->GetPosition(), out.x, out.y);
+  return scene->ProjectToScreen(unit->GetCentre(), out.x, out.y);
 }
 
 void AxSetUnitVisible(AxIdType id, bool set, int bit) {

@@ -69,8 +69,8 @@ bool AxSetManCustomTitle(AxIdType id, const char* title);
 void SetClientManTitle(AxIdType id, std::string first, std::string second);
 // False when the character is missing.
 bool AxSetManSelectedDecalEffectShow(AxIdType id, bool show);
-// The character's (else the entity's) position projected to the screen; false without the scene
-// module or the object.
+// The character's (else the entity's) middle (Unit::GetCentre) projected to the screen; false
+// without the scene module or the object.
 bool AxGetUnitCenterScreenPos(AxIdType id, GePoint& out);
 void AxSetUnitVisible(AxIdType id, bool set, int bit);
 void AxSetUnitPickPriority(AxIdType id, int priority);

@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/units/Unit.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/graphics/GeGraphicsModule.h"
+#include "base/GeFileName.h"
 #include "engine/config/PathManager.h"
 #include "engine/scene/GeSceneCamera.h"
 #include "engine/scene/GeSceneModule.h"
@@ -45,11 +46,12 @@ GePoint3 WorldUnitPosition(const AxIdType& id) {
 bool WorldUnitCentreOnScreen(const AxIdType& id, GePoint& out) {
   GeSceneModule* scene = GetGeSceneModule();
   const Unit* unit = FindUnitOrEntity(id);
-  return scene && unit && scene->ProjectToScreen(unit->GetPosition(), out.x, out.y);
+  return scene && unit && scene->ProjectToScreen(unit->GetCentre(), out.x, out.y);
 }
 AxArtTipUnitServices g_units{&WorldUnitPosition, &WorldUnitCentreOnScreen};
 GeSize (*g_screenSize)() = nullptr;
 NiCamera* (*g_camera)() = nullptr;
+AxArtTipManager::ModelProjection g_modelProjection = nullptr;
 
 NiCamera* GameCamera() {
   if (g_camera) return g_camera();
@@ -76,12 +78,27 @@ const std::vector<AxArtTip*>& EmptyCell() {
   return empty;
 }
 
+bool Finite(float v) { return std::isfinite(v); }
+float FiniteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+// Where a key goes: after every key of its time or earlier, so keys given out of order still
+// run forward in time.
+template <class Keys, class Time>
+typename Keys::iterator KeyPlace(Keys& keys, float time, Time timeOf) {
+  return std::upper_bound(keys.begin(), keys.end(), time,
+                          [&](float t, const typename Keys::value_type& k) { return t < timeOf(k); });
+}
+
 }  // namespace
 
 // ---- controllers
 
 void AxArtTipController::AddKey(float time, float key) {
-  keys.push_back(GePoint{time, key});
+  if (!Finite(time) || !Finite(key)) return;
+  const auto at = KeyPlace(keys, time, [](const GePoint& k) { return k.x; });
+  // A key slid in before the walk's place moves the place with the key it stood on.
+  if (index >= 0 && at - keys.begin() <= index) ++index;
+  keys.insert(at, GePoint{time, key});
   if (time == 0.0f) value = key;
 }
 
@@ -102,7 +119,10 @@ void AxArtTipController::Advance(float seconds) {
 }
 
 void AxArtTipSpeedController::AddKey(float time, const GePoint& key) {
-  keys.emplace_back(time, key);
+  if (!Finite(time) || !Finite(key.x) || !Finite(key.y)) return;
+  const auto at = KeyPlace(keys, time, [](const std::pair<float, GePoint>& k) { return k.first; });
+  if (index >= 0 && at - keys.begin() <= index) ++index;
+  keys.emplace(at, time, key);
   if (time == 0.0f) velocity = key;
 }
 
@@ -171,6 +191,9 @@ void AxArtTip::SetEffect(GeUINifArtTip* modelWindow, const char* name) {
   if (!modelWindow) return;
   const std::string file = name && *name ? std::string(name) : modelWindow->player.GetNifName();
   if (file.empty()) return;
+  // A name that climbs out of the effect folder or names a drive is refused.
+  std::string checked = file;
+  if (!NormalizeSafeFileName(checked)) return;
   GeEntityModule* entities = GeEntityModuleImpl::Peek();
   PathManager* paths = PathManager::Peek();
   const char* folder = paths ? paths->GetFolder("Effect") : nullptr;
@@ -213,6 +236,7 @@ void AxArtTipManager::SetUnitServices(const AxArtTipUnitServices& services) {
 }
 void AxArtTipManager::SetScreenSizeSource(GeSize (*source)()) { g_screenSize = source; }
 void AxArtTipManager::SetCameraSource(NiCamera* (*source)()) { g_camera = source; }
+void AxArtTipManager::SetModelProjection(ModelProjection projection) { g_modelProjection = projection; }
 
 AxArtTip* AxArtTipManager::FindTip(uint32_t id) {
   for (const auto& tip : g_tips) {
@@ -222,6 +246,12 @@ AxArtTip* AxArtTipManager::FindTip(uint32_t id) {
 }
 
 size_t AxArtTipManager::GetTipCount() { return g_tips.size(); }
+
+std::vector<const AxArtTip*> AxArtTipManager::GetTips() {
+  std::vector<const AxArtTip*> tips;
+  for (const auto& tip : g_tips) tips.push_back(tip.get());
+  return tips;
+}
 
 const std::vector<AxArtTip*>& AxArtTipManager::GetCell(int32_t cell) {
   return cell >= 0 && cell < int32_t(g_grid.size()) ? g_grid[cell] : EmptyCell();
@@ -233,19 +263,21 @@ uint32_t AxArtTipManager::CreateTip(AxIdType first, AxIdType second, float life,
                                     bool flipTest, bool avoidOverlap) {
   auto tip = std::make_unique<AxArtTip>();
   tip->id = g_nextId++;
-  tip->life = life;
-  tip->scale = scale;
-  tip->alpha = alpha;
+  // A life that is not a number ends at the next update; scale, alpha and the effect's numbers
+  // that are not finite take their defaults.
+  tip->life = std::isnan(life) ? 0.0f : life;
+  tip->scale = FiniteOr(scale, 1.0f);
+  tip->alpha = FiniteOr(alpha, 1.0f);
   tip->layer = layer == ATLO_UI_FRONT ? ATLO_UI_FRONT : ATLO_UI_BACK;
   // The model window: a window of the art-tip class (or one derived from it).
   tip->window = window;
   GeUINifArtTip* modelWindow = tip->GetModelWindow();
   if (!modelWindow) tip->window = 0;
   tip->SetEffect(modelWindow, effect);
-  tip->effectScale = effectScale;
+  tip->effectScale = FiniteOr(effectScale, 0.1f);
   tip->avoidOverlap = avoidOverlap;
-  tip->distanceFactor = distanceFactor;
-  tip->offset = GePoint{offsetX, offsetY};
+  tip->distanceFactor = FiniteOr(distanceFactor, 1.0f);
+  tip->offset = GePoint{FiniteOr(offsetX, 0.0f), FiniteOr(offsetY, 0.0f)};
   tip->anchorMode = anchorMode;
   const GePoint3 a = g_units.position ? g_units.position(first) : GePoint3{};
   const GePoint3 b = g_units.position ? g_units.position(second) : GePoint3{};
@@ -282,6 +314,10 @@ void AxArtTipManager::CreateComponent(uint32_t id, const char* imageset, const c
                                       const GeColor& second, float scale, const GePoint& margins) {
   AxArtTip* tip = FindTip(id);
   if (!tip || !imageset || !image) return;
+  // A scale below 0 or numbers that are not finite would break the row's rectangle.
+  if (!(scale >= 0.0f) || !Finite(scale) || !Finite(margins.x) || !Finite(margins.y)) return;
+  for (const GeColor* c : {&first, &second})
+    if (!Finite(c->r) || !Finite(c->g) || !Finite(c->b) || !Finite(c->a)) return;
   AxArtTipComponent component;
   component.image = GeImageFromName(std::string(imageset) + "." + image);
   component.first = first;
@@ -320,6 +356,7 @@ void AxArtTipManager::CreateSpeedControllerKey(uint32_t id, float time, const Ge
 }
 
 void AxArtTipManager::Update(float seconds) {
+  if (!Finite(seconds)) seconds = 0.0f;
   g_queue.clear();
   const GeSize size = ScreenSize();
   g_cellWidth = ToInt(size.w) / kGridSide;
@@ -327,7 +364,7 @@ void AxArtTipManager::Update(float seconds) {
   if (g_grid.empty()) g_grid.assign(kCellCount, {});
   for (auto it = g_tips.begin(); it != g_tips.end();) {
     AxArtTip& tip = **it;
-    if (tip.life <= 0.0f) {
+    if (!(tip.life > 0.0f)) {
       LeaveCell(tip);
       it = g_tips.erase(it);
       continue;
@@ -387,7 +424,9 @@ void AxArtTipManager::UpdateEffectTip(AxArtTip& tip, GeUINifArtTip& window) {
     } else {
       float x = 0.0f, y = 0.0f;
       const GePoint centre{tip.start.x + tip.offset.x, tip.start.y + tip.offset.y};
-      if (window.ProjectAroundPoint(t, centre, tip.flip, x, y)) tip.screen = GePoint{x, y};
+      const bool projected = g_modelProjection ? g_modelProjection(window, t, centre, tip.flip, x, y)
+                                               : window.ProjectAroundPoint(t, centre, tip.flip, x, y);
+      if (projected) tip.screen = GePoint{x, y};
     }
   }
   if (tip.meshNode) {

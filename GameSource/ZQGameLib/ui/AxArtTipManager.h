@@ -17,7 +17,8 @@ class NiCamera;
 
 enum AxArtTipLayerOrder : int32_t { ATLO_UI_BACK = 0, ATLO_UI_FRONT = 1 };
 
-// A keyed value (alpha or scale): keys (time, value) in the order added.
+// A keyed value (alpha or scale): keys (time, value) in time order (a key given out of order
+// goes after the keys of its time or earlier); keys that are not finite are refused.
 class AxArtTipController {
 public:
   explicit AxArtTipController(float start) : value(start) {}
@@ -33,7 +34,7 @@ public:
   int32_t index = -1;
 };
 
-// A keyed velocity: keys (time, x, y) in the order added.
+// A keyed velocity: keys (time, x, y), kept and refused as the value's.
 class AxArtTipSpeedController {
 public:
   void AddKey(float time, const GePoint& velocity);
@@ -150,9 +151,16 @@ public:
   static void SetScreenSizeSource(GeSize (*source)());
   // The game camera effect tips project through (null: the scene module's camera).
   static void SetCameraSource(NiCamera* (*source)());
+  // How a model window projects a point of its effect around a screen point, x mirrored when
+  // asked (null: the window's own projection).
+  using ModelProjection = bool (*)(GeUINifArtTip& window, const GePoint3& point, const GePoint& centre, bool mirror,
+                                   float& x, float& y);
+  static void SetModelProjection(ModelProjection projection);
 
   static AxArtTip* FindTip(uint32_t id);
   static size_t GetTipCount();
+  // The tips in list order.
+  static std::vector<const AxArtTip*> GetTips();
   static const std::vector<AxArtTip*>& GetCell(int32_t cell);
 
 private:

@@ -19,6 +19,7 @@
 #include "engine/modules/GeLuaCall.h"
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneModule.h"
+#include "scenegraph/core/scene/NiAVObject.h"
 
 namespace {
 
@@ -240,6 +241,24 @@ void Unit::SetHeightOffsetAndPlace(float offset) {
 }
 
 GePoint3 Unit::GetActorOffset() const { return m_actor ? m_actor->GetPositionOffset() : kZeroPoint; }
+
+GePoint3 Unit::GetCentre() const {
+  NiAVObject* parts[2] = {nullptr, nullptr};
+  if (m_actor) m_actor->GetRenderRoots(parts[0], parts[1]);
+  GePoint3 sum{0.0f, 0.0f, 0.0f};
+  int counted = 0;
+  if (parts[1] == parts[0]) parts[1] = nullptr;
+  for (NiAVObject* part : parts) {
+    if (!part) continue;
+    const NiBoundSphere& bound = part->GetWorldBound();
+    const GePoint3& c = bound.GetCenter();
+    if (!(bound.GetRadius() > 0.0f) || !std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) continue;
+    sum = GePoint3{sum.x + c.x, sum.y + c.y, sum.z + c.z};
+    ++counted;
+  }
+  if (counted == 0) return GetPosition();
+  return GePoint3{sum.x / float(counted), sum.y / float(counted), sum.z / float(counted)};
+}
 
 void Unit::GetCellSpan(int16_t out[2]) const {
   out[0] = int16_t(m_cellSpan[0]);

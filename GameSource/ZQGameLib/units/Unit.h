@@ -174,6 +174,9 @@ public:
   void SetHeightOffsetAndPlace(float offset);
   float GetHeightOffset() const { return m_heightOffset; }
   GePoint3 GetActorOffset() const;
+  // The model's middle: the mean of its parts' world bound centres when any part has a bound,
+  // else GetPosition.
+  GePoint3 GetCentre() const;
 
   // ---- condition bits (bit indexes from 1)
   void SetVisibleBit(bool value, int bit);

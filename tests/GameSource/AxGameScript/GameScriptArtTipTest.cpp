@@ -75,4 +75,22 @@ TEST_F(GameScriptArtTips, ScriptsMakeAndKeyTips) {
   }
 }
 
+// The units' positions the scripts place tips by: unknown units give the origin and no screen
+// position; the screen position is written into the script's point, which must be given.
+TEST_F(GameScriptArtTips, UnitPositionsForTips) {
+  const struct {
+    const char* code;
+    const char* outcome;
+  } cases[] = {
+      {"local p = G.AxGetUnitPos(A) return p.x .. ',' .. p.y .. ',' .. p.z", "ok:0,0,0"},
+      {"local p = G.GePoint(7, 8) local seen = G.AxGetUnitCenterScreenPos(A, p) "
+       "return tostring(seen) .. ',' .. p.x .. ',' .. p.y",
+       "ok:false,7,8"},
+      {"return G.AxGetUnitCenterScreenPos(A, nil)",
+       "err:Error in AxGetUnitCenterScreenPos (arg 2), expected 'GePoint &' got 'nil'"},
+      {"return G.AxGetUnitPos(nil)", "err:Error in AxGetUnitPos (arg 1), expected 'AxIdType' got 'nil'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(s.Eval(c.code), c.outcome) << c.code;
+}
+
 }  // namespace

@@ -78,6 +78,13 @@ TEST_F(ArtTipTest, ControllersFollowTheirKeys) {
        {{0.25f, 2.0f}, {0.75f, 3.0f}, {1.0f, 4.0f}, {5.0f, 4.0f}}},
       {"a key at 0 sets the value at once", {{0.0f, 0.2f}, {1.0f, 1.0f}}, {{0.0f, 0.2f}, {0.5f, 0.6f}}},
       {"several keys passed in one step", {{0.1f, 1.0f}, {0.2f, 2.0f}, {0.3f, 3.0f}, {1.3f, 13.0f}}, {{0.8f, 8.0f}}},
+      {"keys given out of order run in time order",
+       {{1.0f, 0.0f}, {0.0f, 1.0f}, {0.5f, 0.8f}},
+       {{0.0f, 1.0f}, {0.25f, 0.9f}, {0.5f, 0.4f}, {1.0f, 0.0f}}},
+      {"keys that are not numbers or not finite are refused",
+       {{std::nanf(""), 5.0f}, {0.5f, 2.0f}, {1.0f, INFINITY}, {-INFINITY, 3.0f}},
+       {{0.25f, 2.0f}, {1.0f, 2.0f}}},
+      {"equal times: the later key follows", {{0.5f, 1.0f}, {0.5f, 3.0f}, {1.5f, 5.0f}}, {{0.5f, 3.0f}, {0.5f, 4.0f}}},
   };
   for (const Case& c : cases) {
     AxArtTipController controller(0.7f);
@@ -88,11 +95,26 @@ TEST_F(ArtTipTest, ControllersFollowTheirKeys) {
       EXPECT_NEAR(controller.value, expected, 1e-5f) << c.what << " at " << controller.elapsed;
     }
   }
+  // A key slid in behind the walk's place keeps the walk where it was.
+  AxArtTipController walked(0.0f);
+  walked.AddKey(1.0f, 10.0f);
+  walked.AddKey(2.0f, 20.0f);
+  walked.Advance(1.5f);
+  EXPECT_FLOAT_EQ(walked.value, 15.0f);
+  walked.AddKey(0.5f, 5.0f);
+  walked.Advance(0.0f);
+  EXPECT_FLOAT_EQ(walked.value, 15.0f);
+  walked.Advance(0.25f);
+  EXPECT_FLOAT_EQ(walked.value, 17.5f);
+  EXPECT_EQ(walked.keys.size(), 3u);
+  EXPECT_EQ(walked.index, 1) << "on the key of time 1";
+
   // The speed controller blends both axes; a tip moves by the mean velocity of each step.
   AxArtTip* tip = MakeTip(GePoint{100.0f, 100.0f});
   AxArtTipManager::CreateSpeedController(tip->id);
   AxArtTipManager::CreateSpeedControllerKey(tip->id, 0.0f, GePoint{0.0f, 0.0f});
   AxArtTipManager::CreateSpeedControllerKey(tip->id, 1.0f, GePoint{10.0f, -20.0f});
+  AxArtTipManager::CreateSpeedControllerKey(tip->id, 0.5f, GePoint{std::nanf(""), 0.0f});  // refused
   AxArtTipManager::Update(0.5f);
   EXPECT_FLOAT_EQ(tip->screen.x, 100.0f + 2.5f * 0.5f);
   EXPECT_FLOAT_EQ(tip->screen.y, 100.0f - 5.0f * 0.5f);
@@ -136,6 +158,18 @@ TEST_F(ArtTipTest, LifeRemovalAndUnknownIds) {
   AxArtTipManager::Update(0.0f);
   EXPECT_EQ(AxArtTipManager::FindTip(briefId), nullptr);
   AxArtTipManager::DrawLayer(ATLO_UI_BACK);  // nothing left to draw
+  // A life of 0, below 0 or not a number: never drawn (still dirty), gone at the next update.
+  for (const float life : {0.0f, -1.0f, std::nanf("")}) {
+    AxArtTip* tip = MakeTip(GePoint{50.0f, 50.0f}, "Star", true, life);
+    const uint32_t id = tip->id;
+    uitest::ImageDraws().clear();
+    AxArtTipManager::DrawLayer(ATLO_UI_BACK);
+    EXPECT_TRUE(uitest::ImageDraws().empty()) << life;
+    AxArtTipManager::Update(0.0f);
+    EXPECT_EQ(AxArtTipManager::FindTip(id), nullptr) << life;
+    AxArtTipManager::DrawLayer(ATLO_UI_BACK);
+    EXPECT_TRUE(uitest::ImageDraws().empty()) << life;
+  }
 }
 
 // The row: widths with margins summed, the tallest height; images that do not resolve take no
@@ -153,6 +187,28 @@ TEST_F(ArtTipTest, ComponentsLayOutAroundTheScreenPoint) {
   EXPECT_EQ(tip->components[0].rect, (GeRect{154.0f, 92.0f, 32.0f, 16.0f}));
   EXPECT_EQ(tip->components[2].rect, (GeRect{194.0f, 90.0f, 40.0f, 20.0f}));
   EXPECT_EQ(tip->bounds, (GeRect{154.0f, 90.0f, 80.0f, 20.0f}));
+  // Drawn on its own layer only: each image with an image stretched into its rectangle, its first
+  // colour at the tip's alpha.
+  tip->alpha = 0.25f;
+  uitest::ImageDraws().clear();
+  AxArtTipManager::DrawLayer(ATLO_UI_FRONT);
+  EXPECT_TRUE(uitest::ImageDraws().empty());
+  AxArtTipManager::DrawLayer(ATLO_UI_BACK);
+  ASSERT_EQ(uitest::ImageDraws().size(), 2u);
+  const uitest::ImageDraw& wide = uitest::ImageDraws()[1];
+  EXPECT_EQ(wide.how, "Gradient");
+  EXPECT_EQ(wide.image, "Wide");
+  EXPECT_EQ(wide.rect, (GeRect{194.0f, 90.0f, 40.0f, 20.0f}));
+  EXPECT_EQ(wide.colour, (GeColor{1.0f, 0.0f, 0.0f, 0.25f}));
+  EXPECT_EQ(wide.h, GE_ALIGN_STRETCHED);
+  EXPECT_EQ(wide.v, GE_ALIGN_STRETCHED);
+  // Components that would break the row are refused: a scale below 0 or not finite, margins or
+  // colours not finite.
+  for (const auto& [scale, margin, red] : std::vector<std::tuple<float, float, float>>{
+           {-1.0f, 0.0f, 1.0f}, {std::nanf(""), 0.0f, 1.0f}, {1.0f, INFINITY, 1.0f}, {1.0f, 0.0f, std::nanf("")}})
+    AxArtTipManager::CreateComponent(tip->id, "Tips", "Wide", GeColor{red, 1, 1, 1}, GeColor{1, 1, 1, 1}, scale,
+                                     GePoint{margin, 0.0f});
+  EXPECT_EQ(tip->components.size(), 3u);
   AxArtTipManager::CreateComponent(tip->id, "Tips", "Wide", GeColor{}, GeColor{}, 1.0f, GePoint{});
   AxArtTipManager::Update(0.0f);
   EXPECT_FLOAT_EQ(tip->contentWidth, 46.0f);
@@ -233,6 +289,15 @@ bool CentreAt(const AxIdType& id, GePoint& out) {
 }
 NiPointer<NiCamera> g_camera;
 NiCamera* Camera() { return g_camera; }
+NiCamera* NoCamera() { return nullptr; }
+
+// The model window's projection, faked: the point's y across (mirrored when asked) and its z up
+// from the centre it is placed around.
+bool AroundCentre(GeUINifArtTip&, const GePoint3& p, const GePoint& centre, bool mirror, float& x, float& y) {
+  x = centre.x + (mirror ? -p.y : p.y);
+  y = centre.y - p.z;
+  return true;
+}
 
 // An effect: "Scale" scaled 4, "Plane01" 100 ahead of the unit, "Editable Mesh" with a material
 // of alpha 0.4.
@@ -290,6 +355,7 @@ protected:
     AxArtTipManager::SetScreenSizeSource(nullptr);
     AxArtTipManager::SetUnitServices(AxArtTipUnitServices{});
     g_camera = nullptr;
+    AxArtTipManager::SetModelProjection(nullptr);
     ui.reset();
     GeEntityModuleImpl::DestroyInstance();
     GeFactoryModuleImpl::DestroyInstance();
@@ -306,6 +372,16 @@ protected:
   uint32_t Create(uint32_t window, const char* effect, int32_t anchorMode, float offsetX = 0.0f) {
     return AxArtTipManager::CreateTip(AxIdType(1, 0), AxIdType(2, 0), 5.0f, 1.0f, 1.0f, ATLO_UI_BACK, window, 0.5f,
                                       1.0f, effect, offsetX, 0.0f, anchorMode, true, false);
+  }
+  // An effect-mode tip between two units, with a star in its row.
+  AxArtTip* CreateBetween(uint32_t window, uint64_t first, uint64_t second, int32_t anchorMode, bool flipTest,
+                          float offsetY = 0.0f, bool avoid = false) {
+    const uint32_t id =
+        AxArtTipManager::CreateTip(AxIdType(uint32_t(first), 0), AxIdType(uint32_t(second), 0), 5.0f, 1.0f, 1.0f,
+                                   ATLO_UI_BACK, window, 0.5f, 1.0f, "tipfx.nif", 0.0f, offsetY, anchorMode, flipTest,
+                                   avoid);
+    AxArtTipManager::CreateComponent(id, "Btn", "Star", GeColor{1, 1, 1, 1}, GeColor{1, 1, 1, 1}, 1.0f, GePoint{});
+    return AxArtTipManager::FindTip(id);
   }
   std::unique_ptr<uitest::WidgetFixture> ui = std::make_unique<uitest::WidgetFixture>();
   NiFile::CreateFunction oldCreate = nullptr;
@@ -340,10 +416,12 @@ TEST_F(ArtTipEffectTest, TheModelWindowAndTheEffectNodesDriveTheTip) {
   EXPECT_NEAR(tip->screen.y, 200.0f, 0.01f);
   EXPECT_GT(std::fabs(following->screen.y - 200.0f), 1.0f) << "moved with the unit";
 
-  // No window of the art-tip kind, an unknown handle or a missing effect: controller mode.
+  // No window of the art-tip kind, an unknown handle, a missing effect or a name that climbs out of
+  // the effect folder (though it would reach the effect) or names a drive: controller mode.
   const uint32_t plain = Window("GeUINif");
   for (const auto& [window, effect] : std::vector<std::pair<uint32_t, const char*>>{
-           {plain, "tipfx.nif"}, {0xFFFFu, "tipfx.nif"}, {0u, "tipfx.nif"}, {artTip, "missing.nif"}}) {
+           {plain, "tipfx.nif"}, {0xFFFFu, "tipfx.nif"}, {0u, "tipfx.nif"}, {artTip, "missing.nif"},
+           {artTip, "../Effect/tipfx.nif"}, {artTip, "..\\Effect\\tipfx.nif"}, {artTip, "C:tipfx.nif"}}) {
     SCOPED_TRACE(effect);
     AxArtTip* other = AxArtTipManager::FindTip(Create(window, effect, 0));
     ASSERT_NE(other, nullptr);
@@ -357,6 +435,84 @@ TEST_F(ArtTipEffectTest, TheModelWindowAndTheEffectNodesDriveTheTip) {
   ui->s->module->DestroyWindow(ui->s->module->GetWindow(artTip));
   AxArtTipManager::Update(0.1f);
   EXPECT_NEAR(tip->screen.y, 200.0f, 0.01f);
+}
+
+}  // namespace arttip_effect
+
+namespace arttip_effect {
+
+// Through the model window (anchor mode 1, and every mode while the game camera is missing): the
+// plane's offset placed around the start plus the tip's offset, mirrored when the first unit stood
+// right of the second and the test was asked for.
+TEST_F(ArtTipEffectTest, TheModelWindowPlacesTheEffectAroundTheStart) {
+  AxArtTipManager::SetModelProjection(&AroundCentre);
+  ui->s->images->Add("Star", GeSize{16.0f, 8.0f});
+  const uint32_t artTip = Window("GeUINifArtTip");
+  struct Case {
+    const char* what;
+    uint64_t first, second;
+    int32_t anchorMode;
+    bool flipTest, camera;
+    GePoint expected;  // start (300, 120) for unit 1, (100, 120) for unit 2; offset y 10
+  };
+  const std::vector<Case> cases = {
+      {"mode 1, first unit right of the second: mirrored", 1, 2, 1, true, true, {300.0f - 30.0f, 130.0f - 20.0f}},
+      {"mode 1 without the flip test", 1, 2, 1, false, true, {300.0f + 30.0f, 110.0f}},
+      {"first unit left of the second", 2, 1, 1, true, true, {100.0f + 30.0f, 110.0f}},
+      {"mode 2 without a game camera", 1, 2, 2, true, false, {270.0f, 110.0f}},
+      {"mode 0 without a game camera", 2, 1, 0, true, false, {130.0f, 110.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AxArtTipManager::SetCameraSource(c.camera ? &Camera : &NoCamera);
+    AxArtTip* tip = CreateBetween(artTip, c.first, c.second, c.anchorMode, c.flipTest, 10.0f);
+    ASSERT_NE(tip, nullptr);
+    ASSERT_NE(tip->planeNode, nullptr);
+    tip->planeNode->SetTranslate(GePoint3{100.0f, 30.0f, 20.0f});
+    AxArtTipManager::Update(0.1f);
+    EXPECT_NEAR(tip->screen.x, c.expected.x, 1e-3f);
+    EXPECT_NEAR(tip->screen.y, c.expected.y, 1e-3f);
+    AxArtTipManager::RemoveTip(tip->id);
+  }
+}
+
+// Effect-mode tips move by their offsets, so a push carries on: the newer tip pushes the placed tip
+// it overlaps up by half of both boxes' heights (32 x 25 here) past its centre, that one the next,
+// until depth 3. Positions are the tips' centres on the screen, oldest first.
+TEST_F(ArtTipEffectTest, APushRunsOnThroughTheTipsItMovesToDepthThree) {
+  AxArtTipManager::SetModelProjection(&AroundCentre);
+  ui->s->images->Add("Star", GeSize{16.0f, 8.0f});
+  const uint32_t artTip = Window("GeUINifArtTip");
+  struct Case {
+    const char* what;
+    std::vector<float> placed;  // placed tips' y (x 300)
+    float newer;
+    std::vector<float> after;
+  };
+  const std::vector<Case> cases = {
+      {"a chain of five: the oldest is beyond depth 3", {50, 75, 100, 125, 150}, 160, {50, 60, 85, 110, 135}},
+      {"one overlapped tip goes above the newer one", {100}, 110, {85}},
+      {"apart: nothing moves", {50, 150}, 200, {50, 150}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<AxArtTip*> placed;
+    for (float y : c.placed) placed.push_back(CreateBetween(artTip, 1, 2, 1, false, y - 120.0f, true));
+    AxArtTipManager::Update(0.0f);
+    for (AxArtTip* tip : placed) {
+      ASSERT_FALSE(tip->dirty);
+      tip->placed = true;
+    }
+    AxArtTip* newer = CreateBetween(artTip, 1, 2, 1, false, c.newer - 120.0f, true);
+    AxArtTipManager::Update(0.1f);
+    EXPECT_FALSE(newer->placed) << "younger than 0.16 s";
+    for (size_t i = 0; i < placed.size(); ++i) EXPECT_FLOAT_EQ(placed[i]->screen.y, c.placed[i]) << i;
+    AxArtTipManager::Update(0.1f);
+    EXPECT_TRUE(newer->placed);
+    EXPECT_FLOAT_EQ(newer->screen.y, c.newer);
+    for (size_t i = 0; i < placed.size(); ++i) EXPECT_FLOAT_EQ(placed[i]->screen.y, c.after[i]) << i;
+    AxArtTipManager::RemoveAll();
+  }
 }
 
 }  // namespace arttip_effect

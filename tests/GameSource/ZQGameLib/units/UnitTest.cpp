@@ -330,6 +330,45 @@ TEST_F(UnitTest, SetActorDeletesTheReplacedActorAndTheUnitDeletesItsOwn) {
   EXPECT_EQ(UnitTestActor::Deleted(), 2);
 }
 
+// The unit's middle: the mean of its model parts' world bound centres, parts without a bound (or
+// one given twice) left out, the position when no part counts.
+TEST_F(UnitTest, TheCentreIsTheMeanOfItsPartsBoundCentres) {
+  Unit* unit = Make(kObjManNPC, 77);
+  EXPECT_EQ(unit->GetCentre(), unit->GetPosition()) << "without an actor";
+  ASSERT_TRUE(unit->CreateActorFromFile("A.nif", false));
+  unit->SetPosition(GePoint3{10.0f, 20.0f, 30.0f});
+  auto* actor = dynamic_cast<UnitTestActor*>(unit->GetActor());
+  ASSERT_NE(actor, nullptr);
+  const auto part = [](GePoint3 centre, float radius) {
+    NiPointer<NiAVObject> node = new NiNode;
+    node->SetWorldBound(NiBoundSphere(centre, radius));
+    return node;
+  };
+  const NiPointer<NiAVObject> body = part({0.0f, 0.0f, 100.0f}, 50.0f), cape = part({4.0f, 2.0f, 60.0f}, 20.0f),
+                              empty = part({9.0f, 9.0f, 9.0f}, 0.0f);
+  struct Case {
+    const char* what;
+    NiAVObject* first;
+    NiAVObject* second;
+    GePoint3 centre;
+  };
+  const Case cases[] = {
+      {"no parts", nullptr, nullptr, unit->GetPosition()},
+      {"one part", body, nullptr, {0.0f, 0.0f, 100.0f}},
+      {"the second alone", nullptr, cape, {4.0f, 2.0f, 60.0f}},
+      {"two parts", body, cape, {2.0f, 1.0f, 80.0f}},
+      {"a part without a bound", empty, cape, {4.0f, 2.0f, 60.0f}},
+      {"no part with a bound", empty, nullptr, unit->GetPosition()},
+      {"one part given twice", body, body, {0.0f, 0.0f, 100.0f}},
+  };
+  for (const Case& c : cases) {
+    actor->parts[0] = c.first;
+    actor->parts[1] = c.second;
+    EXPECT_EQ(unit->GetCentre(), c.centre) << c.what;
+  }
+  actor->parts[0] = actor->parts[1] = nullptr;
+}
+
 TEST_F(UnitTest, PlacingOnTheGroundAddsTheHeightOffsetOnce) {
   Unit* unit = Make(kObjManNPC, 77);
   ASSERT_TRUE(unit->CreateActorFromFile("A.nif", false));

@@ -8,6 +8,7 @@
 #include "engine/entity/GeEntityModule.h"
 #include "scenegraph/core/memory/NiMemoryManager.h"
 #include "scenegraph/core/memory/NiStandardAllocator.h"
+#include "scenegraph/core/scene/NiNode.h"
 
 // The engine allocator, started again after a fixture that shut the engine down.
 inline void StartUnitTestMemory() {
@@ -72,6 +73,10 @@ public:
   float GetScale() const override { return scale; }
   uint32_t GetModelGeneration() const override { return generation; }
   bool IsModelReady() const override { return ready; }
+  void GetRenderRoots(NiAVObject*& first, NiAVObject*& second) const override {
+    first = parts[0];
+    second = parts[1];
+  }
 
   void Describe(const Desc& desc) {
     if (const auto* nif = dynamic_cast<const NifDesc*>(&desc)) model = nif->modelFile;
@@ -79,6 +84,7 @@ public:
     models.push_back(model);
   }
 
+  NiPointer<NiAVObject> parts[2];  // the model's parts (render roots)
   std::string model;
   std::vector<std::string> models;
   bool async = false;
