@@ -59,7 +59,8 @@ uint32_t CreateTip15(AxIdType a, AxIdType b, float life, float scale, float alph
 
 void DeclareArtTipBindings(ScriptBindModuleDecl& m) {
   using T = AxArtTipManager;
-  m.Class<T>("AxArtTipManager", "_p_AxArtTipManager", "AxArtTipManager *");
+  m.Class<T>("AxArtTipManager", "_p_AxArtTipManager", "AxArtTipManager *")
+      .Constructor<>("AxArtTipManager::AxArtTipManager()");
   m.Overloads(
       "AxArtTipManager_CreateTip",
       {ScriptBindFn<&CreateTip15>("AxArtTipManager::CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,"

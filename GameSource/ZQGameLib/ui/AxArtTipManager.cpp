@@ -9,13 +9,14 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/units/Unit.h"
 #include "engine/entity/GeEntityModule.h"
-#include "engine/graphics/GeGraphicsModule.h"
 #include "base/GeFileName.h"
 #include "engine/config/PathManager.h"
 #include "engine/scene/GeSceneCamera.h"
 #include "engine/scene/GeSceneModule.h"
 #include "engine/screen/GeImage.h"
 #include "scenegraph/core/object/NiTimeController.h"
+#include "scenegraph/core/render/NiRenderTarget.h"
+#include "scenegraph/core/render/NiRenderer.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/widgets/GeUINif.h"
@@ -60,11 +61,12 @@ NiCamera* GameCamera() {
   return camera ? camera->GetNiCamera() : nullptr;
 }
 
+// The current renderer's default back buffer.
 GeSize ScreenSize() {
   if (g_screenSize) return g_screenSize();
-  GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
-  const float* size = graphics ? graphics->GetScreenSize() : nullptr;
-  return size ? GeSize{size[0], size[1]} : GeSize{};
+  NiRenderer* renderer = NiRenderer::GetCurrent();
+  const Ni2DBuffer* buffer = renderer ? renderer->GetDefaultBackBuffer() : nullptr;
+  return buffer ? GeSize{float(buffer->GetWidth()), float(buffer->GetHeight())} : GeSize{};
 }
 
 int32_t ToInt(float value) {

@@ -147,7 +147,7 @@ public:
 
   // The world's units by default (a service left null restores the defaults).
   static void SetUnitServices(const AxArtTipUnitServices& services);
-  // The back buffer's size the grid is cut from (null: the graphics module's screen size).
+  // The back buffer's size the grid is cut from (null: the current renderer's default back buffer).
   static void SetScreenSizeSource(GeSize (*source)());
   // The game camera effect tips project through (null: the scene module's camera).
   static void SetCameraSource(NiCamera* (*source)());

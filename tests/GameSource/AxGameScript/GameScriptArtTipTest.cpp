@@ -75,9 +75,10 @@ TEST_F(GameScriptArtTips, ScriptsMakeAndKeyTips) {
   }
 }
 
-// The units' positions the scripts place tips by: unknown units give the origin and no screen
-// position; the screen position is written into the script's point, which must be given.
-TEST_F(GameScriptArtTips, UnitPositionsForTips) {
+// The class (its objects hold nothing) and the units' positions the scripts place tips by:
+// unknown units give the origin and no screen position; the screen position is written into the
+// script's point, which must be given.
+TEST_F(GameScriptArtTips, TheClassAndTheUnitPositionsTipsStartFrom) {
   const struct {
     const char* code;
     const char* outcome;
@@ -89,6 +90,8 @@ TEST_F(GameScriptArtTips, UnitPositionsForTips) {
       {"return G.AxGetUnitCenterScreenPos(A, nil)",
        "err:Error in AxGetUnitCenterScreenPos (arg 2), expected 'GePoint &' got 'nil'"},
       {"return G.AxGetUnitPos(nil)", "err:Error in AxGetUnitPos (arg 1), expected 'AxIdType' got 'nil'"},
+      {"return G.AxArtTipManager() ~= nil", "ok:true"},
+      {"return G.AxArtTipManager(1)", "err:Error in AxArtTipManager::AxArtTipManager expected 0..0 args, got 1"},
   };
   for (const auto& c : cases) EXPECT_EQ(s.Eval(c.code), c.outcome) << c.code;
 }

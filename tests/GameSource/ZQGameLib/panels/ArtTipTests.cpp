@@ -158,6 +158,19 @@ TEST_F(ArtTipTest, LifeRemovalAndUnknownIds) {
   AxArtTipManager::Update(0.0f);
   EXPECT_EQ(AxArtTipManager::FindTip(briefId), nullptr);
   AxArtTipManager::DrawLayer(ATLO_UI_BACK);  // nothing left to draw
+  // A scale, alpha or offset that is not finite takes its default.
+  const uint32_t odd = AxArtTipManager::CreateTip(AxIdType(1, 0), AxIdType(2, 0), 1.0f, std::nanf(""), INFINITY,
+                                                  ATLO_UI_BACK, 0, std::nanf(""), -INFINITY, "", std::nanf(""),
+                                                  INFINITY);
+  ASSERT_NE(AxArtTipManager::FindTip(odd), nullptr);
+  const AxArtTip& oddTip = *AxArtTipManager::FindTip(odd);
+  EXPECT_EQ(oddTip.scale, 1.0f);
+  EXPECT_EQ(oddTip.alpha, 1.0f);
+  EXPECT_EQ(oddTip.effectScale, 0.1f);
+  EXPECT_EQ(oddTip.distanceFactor, 1.0f);
+  EXPECT_EQ(oddTip.offset.x, 0.0f);
+  EXPECT_EQ(oddTip.offset.y, 0.0f);
+  AxArtTipManager::RemoveTip(odd);
   // A life of 0, below 0 or not a number: never drawn (still dirty), gone at the next update.
   for (const float life : {0.0f, -1.0f, std::nanf("")}) {
     AxArtTip* tip = MakeTip(GePoint{50.0f, 50.0f}, "Star", true, life);
