@@ -185,8 +185,7 @@ void AxArtTip::Layout() {
 }
 
 GeUINifArtTip* AxArtTip::GetModelWindow() const {
-  GeUIModuleImpl* ui = window ? GeUIModuleImpl::Peek() : nullptr;
-  return ui ? dynamic_cast<GeUINifArtTip*>(ui->GetWindow(window)) : nullptr;
+  return window.handle ? dynamic_cast<GeUINifArtTip*>(GeWindow::Resolve(window)) : nullptr;
 }
 
 void AxArtTip::SetEffect(GeUINifArtTip* modelWindow, const char* name) {
@@ -272,9 +271,9 @@ uint32_t AxArtTipManager::CreateTip(AxIdType first, AxIdType second, float life,
   tip->alpha = FiniteOr(alpha, 1.0f);
   tip->layer = layer == ATLO_UI_FRONT ? ATLO_UI_FRONT : ATLO_UI_BACK;
   // The model window: a window of the art-tip class (or one derived from it).
-  tip->window = window;
-  GeUINifArtTip* modelWindow = tip->GetModelWindow();
-  if (!modelWindow) tip->window = 0;
+  GeUIModuleImpl* ui = window ? GeUIModuleImpl::Peek() : nullptr;
+  GeUINifArtTip* modelWindow = ui ? dynamic_cast<GeUINifArtTip*>(ui->GetWindow(window)) : nullptr;
+  if (modelWindow) tip->window = modelWindow->GetRef();
   tip->SetEffect(modelWindow, effect);
   tip->effectScale = FiniteOr(effectScale, 0.1f);
   tip->avoidOverlap = avoidOverlap;

@@ -9,6 +9,7 @@
 #include "base/GeTypes.h"
 #include "engine/fs/GeCountedObject.h"
 #include "scenegraph/core/scene/NiAVObject.h"
+#include "ui/framework/GeWindow.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 
 class GeImage;
@@ -89,8 +90,9 @@ public:
   NiAVObject* scaleNode = nullptr;   // "Scale"
   NiAVObject* planeNode = nullptr;   // "Plane01"
   NiAVObject* meshNode = nullptr;    // "Editable Mesh"
-  // The model window's handle, looked up at every use (0 for none): a window may go first.
-  uint32_t window = 0;
+  // The model window by its registration, looked up at every use (handle 0 for none): a window may
+  // go first, and a later window taking its handle is not it.
+  GeWindowRef window;
   bool avoidOverlap = true;
   int32_t cell = -1;  // the grid cell the tip is registered in, -1 for none
   std::vector<int32_t> neighbours;

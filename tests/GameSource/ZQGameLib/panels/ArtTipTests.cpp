@@ -407,7 +407,7 @@ TEST_F(ArtTipEffectTest, TheModelWindowAndTheEffectNodesDriveTheTip) {
   // An art-tip window with an effect: effect mode. Scale 4 x 0.5, alpha from the mesh's material.
   AxArtTip* tip = AxArtTipManager::FindTip(Create(artTip, "tipfx.nif", 0));
   ASSERT_NE(tip, nullptr);
-  EXPECT_EQ(tip->window, artTip);
+  EXPECT_EQ(tip->window.handle, artTip);
   ASSERT_NE(tip->effect, nullptr);
   EXPECT_NE(tip->scaleNode, nullptr);
   EXPECT_NE(tip->planeNode, nullptr);
@@ -444,10 +444,15 @@ TEST_F(ArtTipEffectTest, TheModelWindowAndTheEffectNodesDriveTheTip) {
     AxArtTipManager::Update(0.1f);
     EXPECT_FLOAT_EQ(other->scale, 3.0f);
   }
-  // The window going first leaves the tip on its controllers, without a crash.
+  // The window going first leaves the tip on its controllers, without a crash; a later window that
+  // takes its handle is not the tip's.
   ui->s->module->DestroyWindow(ui->s->module->GetWindow(artTip));
   AxArtTipManager::Update(0.1f);
   EXPECT_NEAR(tip->screen.y, 200.0f, 0.01f);
+  EXPECT_EQ(Window("GeUINifArtTip"), artTip) << "the handle taken again";
+  tip->alpha = 1.0f;
+  AxArtTipManager::Update(0.1f);
+  EXPECT_FLOAT_EQ(tip->alpha, 1.0f) << "no effect fades it";
 }
 
 }  // namespace arttip_effect
