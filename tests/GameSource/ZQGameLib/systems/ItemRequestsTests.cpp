@@ -3,6 +3,7 @@
 // that fail (no network object, a connection that refuses).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "engine/modules/GeLuaCall.h"
 #include "tests/GameSource/ZQGameLib/items/ItemTestSupport.h"
 #include "tests/support/LuaRecorder.h"
+#include "tests/support/RecordingScriptModule.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "zqproto.h"
 
@@ -37,6 +39,15 @@ Bytes Golden(size_t size, std::initializer_list<std::pair<size_t, std::string>> 
     for (size_t i = 0; i + 1 < hex.size(); i += 2)
       if (at + i / 2 < size) out[at + i / 2] = uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16));
   return out;
+}
+
+// The record as the server reads it: its first `size` bytes, the unpacking's room past them zero
+// (a byte there would be one written beyond the record).
+Bytes ServerRecord(const Bytes& body, size_t size) {
+  for (size_t i = size; i < body.size(); ++i)
+    if (body[i] != 0) return Bytes(body.begin(), body.end());
+  Bytes head(body.begin(), body.begin() + std::min(size, body.size()));
+  return head;
 }
 
 class NoticeRecorder : public GameInterface {
@@ -68,10 +79,7 @@ protected:
     mount = Put(ItemProWriter().Goods(NORMAL_GOODS_PRO{1, 0}).TypeId(1).Guid(0x0A0B0C0D0E0F1011ull).Record(), 156);
     GetNPCControl()->SetCurrentNpcId(kNpc);
     SetGameInterface(&notices);
-    lua = std::make_unique<LuaRecorder>(GeLuaCall::GetState());
-    ASSERT_TRUE(lua->Install());
-    ASSERT_TRUE(lua->Define("FireEvent"));
-    ASSERT_TRUE(lua->Define("AxChat_AddContentToInputBox"));
+    lua = &scripts.Recorder();
     ASSERT_EQ(luaL_dostring(GeLuaCall::GetState(), "function GetStringTableString(k) return '<' .. k .. '>' end"), 0);
     net.Clear();
   }
@@ -92,7 +100,8 @@ protected:
   itemtest::ItemTables tables;
   ZQItemManager items;
   NoticeRecorder notices;
-  std::unique_ptr<LuaRecorder> lua;
+  RecordingScriptModule scripts{{"FireEvent", "AxChat_AddContentToInputBox"}};
+  LuaRecorder* lua = nullptr;
   client_id_type goods = 0, stone = 0, gemA = 0, gemB = 0, gemTarget = 0, blade = 0, stored = 0, mount = 0;
 };
 
@@ -116,7 +125,7 @@ void CheckCases(RecordingNetSystem& net, const std::vector<Case>& cases) {
     }
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].id, c.id);
-    EXPECT_EQ(sent[0].body, c.body);
+    EXPECT_EQ(ServerRecord(sent[0].body, c.body.size()), c.body);
   }
 }
 
@@ -246,7 +255,7 @@ TEST_F(ItemRequestsTest, AMoveTakesTheItemUpAndAMountNameEndsOnACharacter) {
     net.Clear();
     ASSERT_EQ(RequestMountSetName(mount, n.name), 0);
     ASSERT_EQ(net.Sent().size(), 1u);
-    const Bytes body = net.Sent()[0].body;
+    const Bytes body = ServerRecord(net.Sent()[0].body, 24);
     ASSERT_EQ(body.size(), 24u);
     EXPECT_EQ(Bytes(body.begin(), body.begin() + 8), Golden(8, {{0, "1f000000" "9c000000"}}));
     EXPECT_EQ(std::string(body.begin() + 8, body.end()), n.field);

@@ -2,6 +2,7 @@
 // the board search, and the own ranks and family key the key answers leave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -12,6 +13,13 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// The record as the server reads it: its first `size` bytes, the unpacking's room past them zero.
+Bytes Record(const Bytes& body, size_t size) {
+  for (size_t i = size; i < body.size(); ++i)
+    if (body[i] != 0) return body;
+  return Bytes(body.begin(), body.begin() + std::min(size, body.size()));
+}
 
 class RankListRequests : public ::testing::Test {
 protected:
@@ -55,13 +63,13 @@ TEST_F(RankListRequests, ColumnsTurnIntoBoardsAndTheirRequests) {
     }
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].id, 14500);
-    EXPECT_EQ(sent[0].body, (Bytes{uint8_t(c.board), 0, 0, 0, 28, 0, 0, 0, 14, 0, 0, 0}));
+    EXPECT_EQ(Record(sent[0].body, 12), (Bytes{uint8_t(c.board), 0, 0, 0, 28, 0, 0, 0, 14, 0, 0, 0}));
     EXPECT_EQ(sent[1].id, 14525);
     Bytes key(268, 0);
     key[0] = uint8_t(c.board);
     const uint8_t id[] = {0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11};
     std::memcpy(&key[4], id, 8);  // tag 0 at byte 12: an own-rank query
-    EXPECT_EQ(sent[1].body, key);
+    EXPECT_EQ(Record(sent[1].body, 268), key);
     int32_t tab = 0, column = 0;
     AxRankListSystem::FindBoard(c.board, tab, column);
     EXPECT_EQ(AxRankListSystem::BoardOf(uint32_t(tab), column), c.board) << "the first column of the board";
