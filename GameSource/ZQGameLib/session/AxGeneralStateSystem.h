@@ -159,7 +159,7 @@ private:
   std::vector<AxAcceleratorRecord> m_records;
 };
 
-struct UISET_ACCOUNT;
+typedef struct tagUISET_ACCOUNT UISET_ACCOUNT;  // zqproto.h
 
 // The account's hot-key set, kept by the server (154 down, 155 up): made on first use and kept
 // to the end of the run.

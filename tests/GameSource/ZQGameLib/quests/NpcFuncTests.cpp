@@ -579,11 +579,15 @@ TEST_F(NpcFuncTest, MountFunctionsSendTheirRequestsWithTheTalkedToNpc) {
     services.calls.clear();
     exe.Execute(66, 100);
     ASSERT_EQ(net.Sent().size(), 1u);
-    const auto body = net.Sent()[0].body;
+    std::vector<uint8_t> body = net.Sent()[0].body;
     EXPECT_EQ(net.Sent()[0].id, c.id);
     std::vector<uint8_t> expected = c.head;
     expected.insert(expected.end(), std::begin(npc), std::end(npc));
     expected.resize(c.id == 7982 ? 9 : 24, 0);
+    // The unpacking's room past the record stays zero.
+    EXPECT_EQ(std::count(body.begin() + std::min(body.size(), expected.size()), body.end(), 0),
+              std::ptrdiff_t(body.size() - std::min(body.size(), expected.size())));
+    body.resize(expected.size());
     EXPECT_EQ(body, expected);
     EXPECT_TRUE(services.calls.empty());
   }
