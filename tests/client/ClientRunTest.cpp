@@ -2272,7 +2272,7 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   EXPECT_GT(moneyShare(shot), 0.0) << "the silver amount in the bag's money style";
   EXPECT_TRUE(InOrder(log, {"the role's bag is sent", "message 2040 received",
                             "bag merge bag=2 pairs=3 (0,10) (1,10) (2,1)", "message 2040 received",
-                            "bag order bag=2 slots=0-39 items=4 5001 5002 5003 5004"}))
+                            "bag order bag=2 slots=0-39 items=5 5001 5002 5003 5004 5005"}))
       << log;
 }
 

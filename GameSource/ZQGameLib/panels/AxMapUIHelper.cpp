@@ -123,7 +123,7 @@ MapVec2 MapImageToWorld(int32_t x, int32_t y, const MapImageFrame& f) {
 // ---- small helpers
 
 void MapDelayedShow::Arm() {
-  if (window) window->SetVisible(false);
+  if (GeWindow* w = GeWindow::Resolve(window)) w->SetVisible(false);
   elapsed = 0.0f;
   done = false;
 }
@@ -134,11 +134,11 @@ void MapDelayedShow::Update(float seconds) {
   if (elapsed < kDelay) return;
   elapsed = 0.0f;
   done = true;
-  if (window) window->SetVisible(true);
+  if (GeWindow* w = GeWindow::Resolve(window)) w->SetVisible(true);
 }
 
 void MapDelayedShow::Cancel() {
-  if (window) window->SetVisible(false);
+  if (GeWindow* w = GeWindow::Resolve(window)) w->SetVisible(false);
   elapsed = 0.0f;
   done = true;
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-class GeWindow;
+#include "ui/framework/GeWindow.h"
 
 #include "GameSource/ZQGameLib/navigation/MapImageIni.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicFiles.h"
@@ -78,10 +78,11 @@ MapVec2 MapImageToWorld(int32_t x, int32_t y, const MapImageFrame& frame);
 
 // ---- small helpers of the map panels
 
-// Shows a window once it has waited 0.5 s of updates after Arm.
+// Shows a window once it has waited 0.5 s of updates after Arm; the window is held by its serial
+// reference (one gone is left alone).
 struct MapDelayedShow {
   static constexpr float kDelay = 0.5f;
-  GeWindow* window = nullptr;
+  GeWindowRef window;
   float elapsed = 0.0f;
   bool done = true;
   // Hides the window and starts the wait.

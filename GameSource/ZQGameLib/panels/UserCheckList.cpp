@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "ui/framework/GeUIResources.h"
-#include "ui/framework/GeWindow.h"
 
 namespace {
 
@@ -83,7 +82,7 @@ void UserCheckList::SetChecked(int32_t id, bool value) {
 }
 
 void UserCheckList::SetCurrentKey(int32_t key) {
-  if (!m_targetWindow || key == m_currentKey) return;
+  if (!GeWindow::Resolve(m_targetWindow) || key == m_currentKey) return;
   m_currentKey = key;
   Redraw();
 }
@@ -105,6 +104,8 @@ std::string UserCheckList::BuildText() const {
 }
 
 void UserCheckList::Redraw() {
-  if (!m_targetWindow) return;
-  m_targetWindow->SetText(BuildText().c_str());
+  GeWindow* window = GeWindow::Resolve(m_targetWindow);
+  if (!window) return;
+  const std::string text = BuildText();
+  window->SetText(text.c_str());
 }

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "engine/config/GeIniDocument.h"
-
-class GeWindow;
+#include "ui/framework/GeWindow.h"
 
 class UserCheckList {
 public:
@@ -40,7 +39,8 @@ public:
   void SetChecked(int32_t id, bool value);
   // With a target window, a different key is shown.
   void SetCurrentKey(int32_t key);
-  void SetTargetWindow(GeWindow* window) { m_targetWindow = window; }
+  // Held by its serial reference: a window gone is no target.
+  void SetTargetWindow(GeWindow* window) { m_targetWindow = window ? window->GetRef() : GeWindowRef(); }
 
   // The list's text for the current key: empty when no id applies to it.
   std::string BuildText() const;
@@ -62,6 +62,6 @@ private:
   std::vector<Row> m_rows;
   std::map<int32_t, std::vector<int32_t>> m_keyIds;
   int32_t m_currentKey = 0;
-  GeWindow* m_targetWindow = nullptr;
+  GeWindowRef m_targetWindow;
   GeIniDocument m_settings;
 };

@@ -18,7 +18,7 @@ namespace {
 
 class TextWindow : public GeWindow {
 public:
-  TextWindow() : GeWindow("CheckListText") {}
+  explicit TextWindow(const char* name) : GeWindow(name) {}
   void SetText(const char* text) override { texts.push_back(text ? text : ""); }
   std::vector<std::string> texts;
 };
@@ -32,7 +32,9 @@ protected:
     const std::string table = "UserData = User\\Data\\\n";
     folders.ParseText(table.data(), table.size());
     PathManager::Instance()->AddFolders(folders);
+    uitest::RegisterTestType<TextWindow>(ui.module->GetFactoryRegistry(), "CheckListText");
   }
+  TextWindow* MakeWindow() { return ui.Make<TextWindow>("CheckListText", "CheckListText"); }
   uitest::UIModuleScope ui;
   TempDir dir;
 };
@@ -67,7 +69,7 @@ TEST_F(UserCheckListTest, RowsShowByMapAndUncheckingAllUnchecksAndSavesEveryRow)
   // Without a window the key does not change; with one it is shown, rows in their order.
   list.SetCurrentKey(1001);
   EXPECT_EQ(list.GetCurrentKey(), 0);
-  TextWindow window;
+  TextWindow& window = *MakeWindow();
   list.SetTargetWindow(&window);
   list.SetCurrentKey(1001);
   const std::string head = "<anchor|vert=center><style|value=V5_Glob_Checkbox>";
@@ -109,10 +111,10 @@ TEST_F(UserCheckListTest, RowsShowByMapAndUncheckingAllUnchecksAndSavesEveryRow)
 }
 
 TEST_F(UserCheckListTest, TheDelayedShowWaitsHalfASecondAndThePointTestKeepsToTheImage) {
-  TextWindow window;
+  TextWindow& window = *MakeWindow();
   window.SetVisible(true);
   MapDelayedShow show;
-  show.window = &window;
+  show.window = window.GetRef();
   show.Arm();
   EXPECT_FALSE(window.IsVisible(false));
   show.Update(0.3f);
