@@ -77,7 +77,7 @@ int32_t RequestMountEnhance(client_id_type mount, client_id_type enhanceGoods, c
 int32_t RequestShikigamiAffect();
 // Index 0 durability, 1 enhancement, 2 both, at the talked-to smith (2060).
 int32_t RequestRepairAll(int32_t index);
-// The same for one piece of equipment.
+// The same for one item of equipment.
 int32_t RequestRepairEquip(client_id_type equip, int32_t index);
 // Equipment by its position (2061), goods as the whole stack (2049); other items -1.
 int32_t RequestDropItem(client_id_type item);
