@@ -98,3 +98,8 @@ end)
 RegisterEvent("MessagePushDelete", function(id)
   Log_Log("Script", 100, "MessagePushDelete " .. tostring(id))
 end)
+
+-- An item taken up for a move (its handle and goods id).
+RegisterEvent("TakeupItem", function(handle, tableId)
+  Log_Log("Script", 100, "TakeupItem " .. tostring(tableId))
+end)

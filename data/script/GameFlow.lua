@@ -352,6 +352,8 @@ local stringTable = {
   E_STRING_UNLOCK_SPELL_TIPS = "解锁技能栏",
   E_STRING_LOCK_SPELL_ALPHA_TIPS = "技能栏已解锁，可以拖动技能",
   E_STRING_UNLOCK_SPELL_ALPHA_TIPS = "技能栏已锁定，再次点击解锁",
+  E_STRING_BAG_NOT_MAT_SLOT = "器灵只能放入器灵背包",
+  E_STRING_BAG_NOT_NORMAL_SLOT = "该物品不能放入器灵背包",
   E_STRING_CANNOT_DRAG_TO_SHORTCUT = "该物品不能放入快捷栏",
 }
 function GetStringTableString(key)

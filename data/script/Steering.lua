@@ -42,3 +42,11 @@ end
 RegisterEvent("StatusChanged", function(kind, text)
   Log_Log("Script", 100, "StatusChanged " .. tostring(kind) .. " '" .. tostring(text) .. "'")
 end)
+
+-- The account's hot keys come with the login: stored by the player (sync) or the defaults.
+function AcceleratorNotifySync()
+  Log_Log("Script", 100, "AcceleratorNotifySync")
+end
+function AcceleratorNotifyResetDefault()
+  Log_Log("Script", 100, "AcceleratorNotifyResetDefault")
+end

@@ -2273,7 +2273,7 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   EXPECT_GT(moneyShare(shot), 0.0) << "the silver amount in the bag's money style";
   EXPECT_TRUE(InOrder(log, {"the role's bag is sent", "message 2040 received",
                             "bag merge bag=2 pairs=3 (0,10) (1,10) (2,1)", "message 2040 received",
-                            "bag order bag=2 slots=0-39 items=4 5001 5002 5003 5004"}))
+                            "bag order bag=2 slots=0-39 items=5 5001 5002 5003 5004 5005"}))
       << log;
 }
 
@@ -5723,4 +5723,37 @@ TEST_F(ClientRunTest, AnArtTipRisesAndFadesOverThePlayerByItsKeys) {
     EXPECT_GE(matched, body * 9 / 10) << "the seal at " << left << "," << top << " alpha " << alpha << ":" << misses;
     EXPECT_EQ(sealed, 0) << "no vermilion there once the tip is gone";
   }
+// The account's hot keys come with the login answer (154: three records the player stored): the
+// scripts hear "AcceleratorNotifySync". In the world B opens the bag; the sample material (its
+// fifth place) dragged onto an ordinary place is refused with its notice and nothing goes out;
+// the first stack dragged onto the second goes to the server as the move 2057 with its 7 bytes
+// (places 20 and 21, a swap or merge of the whole stack).
+TEST_F(ClientRunTest, HotKeysComeWithTheLoginAndTheBagKeepsTheMaterialToItsOwnBag) {
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 1\n"
+                "key 66\nwait-window GoodsForm\nwait 1\nshot bag-material\ndrag Bag5 -42 0\nwait 1\n"
+                "drag Bag1 42 0\nwait 2\nkey 66\n";
+  const fs::path serverLog = root_ / "server.log";
+  const auto served = [&] {
+    std::ifstream in(serverLog);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>&) {
+    return served().find("sample_server: message 2057 bytes") != std::string::npos;
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const std::string log = served();
+  EXPECT_TRUE(InOrder(log, {"sample_server: the account's hot keys are sent (154)", "sample_server: the role's bag is sent",
+                            "sample_server: message 2057 bytes 14001500000000\n"}))
+      << log;
+  EXPECT_EQ(CountOf(log, "message 2057 received"), 1u) << "the refused move never left";
+  EXPECT_TRUE(InOrder(r.output, {"AcceleratorNotifySync", "ProcedureChanged 3",
+                                 U8(u8"notice(3): 器灵只能放入器灵背包"), "TakeupItem 1"}))
+      << r.output;
+  EXPECT_EQ(r.output.find("AcceleratorNotifyResetDefault"), std::string::npos);
+  EXPECT_EQ(r.output.find("TakeupItem 2"), std::string::npos) << "the refused material is not taken up";
 }

@@ -641,15 +641,17 @@ bool WriteGoodsFiles(SetWriter& out, const GeTableRow& row, uint32_t count, cons
       w.DeclareTextField(kGoodsNameAt);
       w.DeclareTextField(kGoodsIconAt);
     }
-    // The sample set's one goods: kSampleShortcutGoods, the skill bar's.
-    const uint32_t records = count == 0 ? 1 : count;
+    // The sample set's goods: kSampleShortcutGoods, the skill bar's, and kSampleMaterialGoods.
+    const uint32_t records = count == 0 ? 2 : count;
     for (uint32_t r = 0; r < records; ++r) {
       const size_t rec = w.AddRecord();
       w.PutI32(rec, 0, int32_t(r + 1));
       if (file.linkAt == 0) {
-        w.PutText(rec, kGoodsNameAt, "物品" + std::to_string(r + 1));
-        if (count == 0) w.PutText(rec, kGoodsIconAt, kSampleGoodsIcon);
+        const bool material = count == 0 && int32_t(r + 1) == kSampleMaterialGoods;
+        w.PutText(rec, kGoodsNameAt, material ? std::string(kSampleMaterialName) : "物品" + std::to_string(r + 1));
+        if (count == 0) w.PutText(rec, kGoodsIconAt, material ? kSampleMaterialIcon : kSampleGoodsIcon);
         if (count == 0) w.PutI32(rec, kGoodsMaxAddAt, kSampleGoodsStack);
+        if (material) w.PutI32(rec, kGoodsBagKindAt, 2);
         for (const GeGoodsFile& side : kGoodsFiles)
           if (side.linkAt) w.PutI32(rec, side.linkAt, int32_t(r + 1));
       }
@@ -682,6 +684,7 @@ bool WritePinyinTable(SetWriter& out, const std::string& configDir) {
   }
   const std::pair<const char*, std::vector<std::string>> names[] = {
       {"物品", {"WU", "PIN"}},
+      {kSampleMaterialName, {"QI", "LING", "SHI"}},
       {"回春丹", {"HUI", "CHUN", "DAN"}},
       {"坐骑礼包", {"ZUO", "QI", "LI", "BAO"}},
       {"限购宝箱", {"XIAN", "GOU", "BAO", "XIANG"}},

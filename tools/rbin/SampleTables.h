@@ -40,6 +40,11 @@ constexpr char kSampleNewObtainIcon[] = "spell_shield";
 constexpr char kSampleAttackIcon[] = "spell_attack";
 constexpr char kSampleUntaughtIcon[] = "spell_wind";
 constexpr char kSampleGoodsIcon[] = "item_goods";
+// The second goods record: a material (it belongs in the materials bag), its icon
+// "item_material" of the "Icons" atlas.
+constexpr int32_t kSampleMaterialGoods = 2;
+constexpr char kSampleMaterialIcon[] = "item_material";
+constexpr char kSampleMaterialName[] = "器灵石";
 // The sample role's worn weapon (equipment table row): every career from level 1, its icon
 // "weapon" of the "Icons" atlas.
 constexpr int32_t kSampleWeaponId = 1;

@@ -77,18 +77,4 @@ void AxSetCameraYawState(bool turn, bool positive) {
 
 // ---- hot keys
 
-AxAcceleratorRecord AxAcceleratorDesc::GetAt(uint8_t index) const {
-  return index < m_records.size() ? m_records[index] : AxAcceleratorRecord();
-}
-
-void AxAcceleratorDesc::Add(const AxAcceleratorRecord& record) {
-  if (record.action != 0) m_records.push_back(record);
-}
-
-void AxAcceleratorDesc::Commit() const { AxAcceleratorSupport::Get().Commit(m_records); }
-
-AxAcceleratorDesc AxGetAcceleratorDesc() {
-  AxAcceleratorDesc desc;
-  desc.Records() = AxAcceleratorSupport::Get().GetRecords();
-  return desc;
-}
+AxAcceleratorDesc AxGetAcceleratorDesc() { return AxAcceleratorSupport::Instance().GetCurrent(); }

@@ -28,23 +28,5 @@ void AxSwitchAllUIVisible();
 bool AxSetCameraMoveState(bool move, bool closer);
 void AxSetCameraYawState(bool turn, bool positive);
 
-// ---- hot keys: a list of records (action, two key combinations), copied in and out of scripts
-class AxAcceleratorDesc {
-public:
-  int GetCount() const { return int(m_records.size()); }
-  // A zero record past the end.
-  AxAcceleratorRecord GetAt(uint8_t index) const;
-  // Records with action 0 are not kept.
-  void Add(const AxAcceleratorRecord& record);
-  void Clear() { m_records.clear(); }
-  // Sends the list as the account's hot-key set; once sent it becomes the current one.
-  void Commit() const;
-
-  std::vector<AxAcceleratorRecord>& Records() { return m_records; }
-  const std::vector<AxAcceleratorRecord>& Records() const { return m_records; }
-
-private:
-  std::vector<AxAcceleratorRecord> m_records;
-};
-
+// ---- hot keys: a copy of the account's current set
 AxAcceleratorDesc AxGetAcceleratorDesc();

@@ -5,6 +5,7 @@
 
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/NpcFuncHandlers.h"
+#include "GameSource/ZQGameLib/systems/AxRankListSystem.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/modules/GeLuaCall.h"
 #include "zqproto.h"
@@ -50,9 +51,16 @@ void RunEventRow(const EventRow& row, const NetMsgBody& body) {
 
 namespace {
 
+void OnRankingKeyAnswer(const NetMsgBody& body) {
+  RANKING_KEY_RSP answer{};
+  body.Copy(0, &answer, sizeof answer);
+  AxRankListSystem::Instance().OnKeyAnswer(&answer, sizeof answer);
+}
+
 // The rows of later handlers go into these tables.
-constexpr std::array<ForwardRow, 1> kForwardRows{{
+constexpr std::array<ForwardRow, 2> kForwardRows{{
     {NetSystem::kGameTable, NPC_MSGID_NPC_FUNC_RSP, &On_NPC_MSGID_NPC_FUNC_RSP},
+    {NetSystem::kGameTable, RANKING_MSGID_RANKING_KEY_RSP, &OnRankingKeyAnswer},
 }};
 constexpr std::array<ResultCodeRow, 0> kResultCodeRows{};
 constexpr std::array<EventRow, 0> kEventRows{};

@@ -300,9 +300,10 @@ void On_LOGIN_MSGID_UISET_ACTOR_DOWN(const void* body, int length) {
 
 void On_LOGIN_MSGID_UISET_ACCOUNT_DOWN(const void* body, int length) {
   if (!body) return;
-  uint8_t block[AxAcceleratorSupport::kAccountSettingsSize];
-  NetMsgBody(body, length).Copy(0, block, sizeof block);
-  AxAcceleratorSupport::Get().ApplyAccountSettings(block, sizeof block);
+  // A short body counts as zero-filled.
+  UISET_ACCOUNT settings{};
+  NetMsgBody(body, length).Copy(0, &settings, sizeof settings);
+  AxAcceleratorSupport::Instance().OnAccountSettings(&settings);
 }
 
 void On_LOGIN_MSGID_PREPARE_NOTIFY(const void* body, int length) {

@@ -5,14 +5,13 @@
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
+#include "GameSource/ZQGameLib/systems/AxItemRequests.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "net/NetSystem.h"
 #include "zqproto.h"
 #include "ui/framework/GeUIMSG.h"
 
 namespace {
-
-constexpr int kMoveItemMessage = 2057;  // SCENE_MSGID_CHANGE_EQUIPMENT_POSITION
 
 uint32_t DefaultOpener(int32_t index, int32_t kind, uint32_t requester) {
   return GetGameInterface().ShowMessageBoxByIdFor(index, kind, requester);
@@ -21,18 +20,6 @@ uint32_t DefaultOpener(int32_t index, int32_t kind, uint32_t requester) {
 AxBagMergeConfirm::BoxOpener g_opener = &DefaultOpener;
 
 }  // namespace
-
-int32_t AxRequestMoveItem(const ZQItem* item, int32_t targetSlot, int32_t operation, int32_t count) {
-  if (!GetItemManager() || !item) return -1;
-  NetSystem* net = GetNetSystem();
-  if (!net) return -2;
-  SCENE_CHANGE_EQUIPMENT_POSITION record{};
-  record.positionIdA = static_cast<uint16_t>(item->GetSlot());
-  record.positionIdB = static_cast<uint16_t>(targetSlot);
-  record.opType = static_cast<uint8_t>(operation);
-  record.positionIdBcount = static_cast<uint16_t>(count);
-  return net->SendMessage(kMoveItemMessage, &record, static_cast<int>(sizeof record)) ? 0 : -2;
-}
 
 void AxBagMergeConfirm::SetBoxOpener(BoxOpener opener) { g_opener = opener ? opener : &DefaultOpener; }
 
@@ -60,7 +47,7 @@ void AxBagMergeConfirm::BeginMove(int32_t sourceSlot, int32_t targetSlot) {
   if (ShouldAsk(*source, *target))
     m_pendingBox = g_opener(kQuestionText, MBT_YESNO, m_requester);
   else
-    AxRequestMoveItem(source, targetSlot, 0, 0);
+    AxRequestMoveItem(source->GetHandle(), targetSlot, 0, 0);
 }
 
 int32_t AxBagMergeConfirm::OnAnswer(const GeUIMSG& answer) {
@@ -71,6 +58,6 @@ int32_t AxBagMergeConfirm::OnAnswer(const GeUIMSG& answer) {
   const ZQItem* source = m_bag->GetItemAt(m_sourceSlot);
   const ZQItem* target = m_bag->GetItemAt(m_targetSlot);
   if (!source || !target || source->GetId() != m_sourceId || target->GetId() != m_targetId) return 0;
-  AxRequestMoveItem(source, m_targetSlot, 0, 0);
+  AxRequestMoveItem(source->GetHandle(), m_targetSlot, 0, 0);
   return 1;
 }

@@ -8,11 +8,6 @@ struct GeUIMSG;
 class GeInfoDataBase;
 class ZQItem;
 
-// Sends the 2057 move request (7 bytes: 16-bit slot of the item, 16-bit target slot, 8-bit
-// operation, 16-bit count): 0 when sent, -1 without the item manager or item, -2 without a
-// network or when the send fails.
-int32_t AxRequestMoveItem(const ZQItem* item, int32_t targetSlot, int32_t operation, int32_t count);
-
 class AxBagMergeConfirm {
 public:
   static constexpr int32_t kQuestionText = 145;

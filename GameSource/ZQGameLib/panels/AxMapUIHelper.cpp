@@ -7,6 +7,7 @@
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "engine/util/GeSaturate.h"
+#include "ui/framework/GeWindow.h"
 
 AxMapUIHelper& AxMapUIHelper::Instance() {
   static AxMapUIHelper helper;
@@ -117,4 +118,27 @@ MapVec2 MapImageToWorld(int32_t x, int32_t y, const MapImageFrame& f) {
   const int64_t wx = int64_t(SaturateToInt32(u * float(f.gridCells))) * cw + cw / 2;
   const int64_t wy = int64_t(SaturateToInt32(v * float(f.gridCells))) * ch + ch / 2;
   return {float(wx), float(wy)};
+}
+
+// ---- small helpers
+
+void MapDelayedShow::Arm() {
+  if (GeWindow* w = GeWindow::Resolve(window)) w->SetVisible(false);
+  elapsed = 0.0f;
+  done = false;
+}
+
+void MapDelayedShow::Update(float seconds) {
+  if (done) return;
+  elapsed += seconds;
+  if (elapsed < kDelay) return;
+  elapsed = 0.0f;
+  done = true;
+  if (GeWindow* w = GeWindow::Resolve(window)) w->SetVisible(true);
+}
+
+void MapDelayedShow::Cancel() {
+  if (GeWindow* w = GeWindow::Resolve(window)) w->SetVisible(false);
+  elapsed = 0.0f;
+  done = true;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/framework/GeWindow.h"
+
 #include "GameSource/ZQGameLib/navigation/MapImageIni.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicFiles.h"
 
@@ -73,3 +75,40 @@ MapVec2 WorldToMapImage(int32_t wx, int32_t wy, const MapImageFrame& frame);
 // A picture pixel as the centre of the map cell under it, in world units; (0, 0) when S is 0;
 // the unscaled square fractions without a current map logic.
 MapVec2 MapImageToWorld(int32_t x, int32_t y, const MapImageFrame& frame);
+
+// ---- small helpers of the map panels
+
+// Shows a window once it has waited 0.5 s of updates after Arm; the window is held by its serial
+// reference (one gone is left alone).
+struct MapDelayedShow {
+  static constexpr float kDelay = 0.5f;
+  GeWindowRef window;
+  float elapsed = 0.0f;
+  bool done = true;
+  // Hides the window and starts the wait.
+  void Arm();
+  void Update(float seconds);
+  // Hides the window and ends the wait.
+  void Cancel();
+};
+
+// Whether a pixel lies on a mini-map image of that size.
+inline bool IsPointInMapImage(float x, float y, float imageW, float imageH) {
+  return x >= 0.0f && x < imageW && y >= 0.0f && y < imageH;
+}
+
+// A mini-map mark: an id and three texts, taken from a script's value record of the same fields.
+struct MiniMapMarkValue {
+  int32_t id = 0;
+  const char* texts[3] = {};
+};
+struct MiniMapMarkRecord {
+  int32_t id = 0;
+  std::string texts[3];
+  static MiniMapMarkRecord From(const MiniMapMarkValue& value) {
+    MiniMapMarkRecord r;
+    r.id = value.id;
+    for (int i = 0; i < 3; ++i) r.texts[i] = value.texts[i] ? value.texts[i] : "";
+    return r;
+  }
+};

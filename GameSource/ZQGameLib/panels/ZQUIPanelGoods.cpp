@@ -77,6 +77,13 @@ GeUIModuleImpl* Ui() { return GeUIModuleImpl::Peek(); }
 
 GeWindow* LiveWindow(const GeWindowRef& ref) { return GeWindow::Resolve(ref); }
 
+// The slot a goods message comes from: goods buttons send them, their container is the slot.
+GeContainer* SourceSlotOf(uint32_t handle) {
+  GeWindow* w = GetUIWindowByHandle(handle);
+  if (auto* slot = dynamic_cast<GeContainer*>(w)) return slot;
+  return dynamic_cast<GeContainer*>(w ? w->GetParent() : nullptr);
+}
+
 GeGoodsButton* GoodsButtonOf(const GeContainer* container) {
   return container ? dynamic_cast<GeGoodsButton*>(container->GetGoodsButton()) : nullptr;
 }
@@ -515,7 +522,7 @@ int32_t ZQUIPanelGoods::OnMessage(const GeUIMSG& msg) {
     }
     case goods_panel::UIMSG_GOODS_DRAG_POSITION:
     case goods_panel::UIMSG_GOODS_EXCHANGE: {
-      auto* from = dynamic_cast<GeContainer*>(GetUIWindowByHandle(msg.SrcWindowId));
+      GeContainer* from = goods_panel::SourceSlotOf(msg.SrcWindowId);
       auto* to = dynamic_cast<GeContainer*>(GetUIWindowByHandle(msg.DestWindowId));
       if (from && to) m_confirm.BeginMove(from->GetSlotIndex(), to->GetSlotIndex());
       return UMR_HANDLE;

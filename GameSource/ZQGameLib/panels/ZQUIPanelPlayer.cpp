@@ -26,6 +26,7 @@
 #include "GameSource/ZQGameLib/tables/AxTitleTexts.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/systems/AxItemRequests.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
@@ -634,7 +635,7 @@ bool ZQUIPanelPlayer::DropOnEquipSlot(const GeUIMSG& msg) {
   auto* to = dynamic_cast<GeContainer*>(target);
   if (!to) to = dynamic_cast<GeContainer*>(target->GetParent());
   if (!from || !to) return true;
-  if (ZQItem* item = m_containerData->GetItemAt(from->GetSlotIndex())) AxRequestMoveItem(item, to->GetSlotIndex(), 0, 0);
+  if (ZQItem* item = m_containerData->GetItemAt(from->GetSlotIndex())) AxRequestMoveItem(item->GetHandle(), to->GetSlotIndex(), 0, 0);
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
+#include "GameSource/ZQGameLib/panels/UserCheckList.h"
 #include "base/GeTypes.h"
 
 // Its marks are WorldMapMark records (common/GameInterface.h).
@@ -25,8 +26,11 @@ public:
   // visibility is the caller's.
   bool OpenAtPosition(int32_t mapId, bool bossLoop) {
     m_shownMap = mapId, m_bossLoop = bossLoop, ++m_opens;
+    m_checkList.SetCurrentKey(mapId);
     return true;
   }
+  // The mark filter's check list, keyed by map.
+  UserCheckList& GetCheckList() { return m_checkList; }
   int32_t GetShownMap() const { return m_shownMap; }
   bool IsBossLoop() const { return m_bossLoop; }
   int32_t GetOpenCount() const { return m_opens; }
@@ -47,6 +51,7 @@ public:
   int32_t GetRouteSetCount() const { return m_routeSets; }
 
 private:
+  UserCheckList m_checkList;
   int32_t m_familymateClears = 0;
   std::vector<GePoint> m_route;
   bool m_routeDraw = false, m_routeShown = false;

@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/scene/AxSceneRules.h"
 #include "GameSource/ZQGameLib/social/AxTeamPlatform.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
+#include "GameSource/ZQGameLib/systems/AxItemRequests.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "engine/modules/GeLuaCall.h"
@@ -135,15 +136,15 @@ AX_NPC_EXE(AxNPCFuncTTTGuideExe, { (void)npc, (void)func; })
 AX_NPC_EXE(AxNPCFuncMAXTRIXExe, { (void)npc, (void)func; ExeScriptPanel("AxSKGMEnhance"); ExeShowBag(); })
 AX_NPC_EXE(AxNPCFuncMountDepotExe, {
   (void)npc, (void)func;
-  ExeCall("RequestMountWarehouseOpen", {3, int64_t(GetNPCFuncServices().GetTalkNpc())});
+  RequestMountWarehouseOpen();
 })
 AX_NPC_EXE(AxNPCFuncMountBreedExe, {
   (void)npc, (void)func;
-  ExeCall("RequestBreed", {51, int64_t(GetNPCFuncServices().GetTalkNpc())});
+  RequestBreed();
 })
 AX_NPC_EXE(AxNPCFuncMountBreedDrawExe, {
   (void)npc, (void)func;
-  ExeCall("RequestDrawBaby", {131, int64_t(GetNPCFuncServices().GetTalkNpc())});
+  RequestDrawBaby();
 })
 AX_NPC_EXE(AxNPCFuncChallengeLauchExe, {
   (void)npc;

@@ -150,30 +150,6 @@ void GenerateStateReload() {
   if (g_generalStates) g_generalStates->RefreshStates();
 }
 
-// ---- AxAcceleratorSupport
-
-AxAcceleratorSupport& AxAcceleratorSupport::Get() {
-  static AxAcceleratorSupport support;
-  return support;
-}
-
-void AxAcceleratorSupport::Load(const uint8_t* bytes, size_t length) {
-  m_records.clear();
-  if (!bytes) return;
-  for (size_t at = 0; at + AxAcceleratorRecord::kSize <= length; at += AxAcceleratorRecord::kSize) {
-    AxAcceleratorRecord r;
-    r.action = bytes[at];
-    for (int b = 0; b < 2; ++b) {
-      const uint8_t* p = bytes + at + 1 + 4 * b;
-      r.bindings[b].key = p[0];
-      r.bindings[b].bShift = p[0] && p[1];
-      r.bindings[b].bCtrl = p[0] && p[2];
-      r.bindings[b].bAlt = p[0] && p[3];
-    }
-    m_records.push_back(r);
-  }
-}
-
 AxEquipRemoldSupport& AxEquipRemoldSupport::Instance() {
   static AxEquipRemoldSupport instance;
   return instance;
@@ -191,47 +167,78 @@ void AxEquipRemoldSupport::OnAckRsp(const void* body, size_t length) {
   ++m_acks;
 }
 
-void AxAcceleratorSupport::ApplyAccountSettings(const void* body, size_t length) {
-  if (!body) return;
-  std::memset(m_accountSettings, 0, sizeof m_accountSettings);
-  std::memcpy(m_accountSettings, body, std::min(length, sizeof m_accountSettings));
-  m_hasAccountSettings = true;
+// ---- hot keys
+
+namespace {
+
+// Modifier bits of a UISET_ITEM: Shift, Ctrl and Alt of the first key, then of the second.
+constexpr uint8_t kFirstShift = 0x04, kFirstCtrl = 0x02, kFirstAlt = 0x01;
+constexpr uint8_t kSecondShift = 0x40, kSecondCtrl = 0x10, kSecondAlt = 0x08;
+
+AxCombineKey KeyFrom(uint8_t code, uint8_t modifiers, uint8_t shift, uint8_t ctrl, uint8_t alt) {
+  AxCombineKey key;
+  if (code == 0) return key;
+  key.key = code;
+  key.bShift = (modifiers & shift) != 0;
+  key.bCtrl = (modifiers & ctrl) != 0;
+  key.bAlt = (modifiers & alt) != 0;
+  return key;
 }
 
-std::vector<uint8_t> AxAcceleratorSupport::Save() const {
-  std::vector<uint8_t> out;
-  out.reserve(m_records.size() * AxAcceleratorRecord::kSize);
-  for (const AxAcceleratorRecord& r : m_records) {
-    out.push_back(r.action);
-    for (const AxAcceleratorRecord::Binding& b : r.bindings) {
-      out.push_back(b.key);
-      for (bool m : {b.bShift, b.bCtrl, b.bAlt}) out.push_back(b.key && m ? 1 : 0);
-    }
+uint8_t BitsOf(const AxCombineKey& key, uint8_t shift, uint8_t ctrl, uint8_t alt) {
+  return uint8_t((key.bShift ? shift : 0) | (key.bCtrl ? ctrl : 0) | (key.bAlt ? alt : 0));
+}
+
+}  // namespace
+
+AxAcceleratorRecord AxAcceleratorDesc::GetAt(uint8_t index) const {
+  return index < m_records.size() ? m_records[index] : AxAcceleratorRecord();
+}
+
+void AxAcceleratorDesc::Add(const AxAcceleratorRecord& record) {
+  if (record.functionId != 0) m_records.push_back(record);
+}
+
+void AxAcceleratorDesc::Commit() const { AxAcceleratorSupport::Instance().Save(*this); }
+
+void AxAcceleratorSupport::OnAccountSettings(const UISET_ACCOUNT* settings) {
+  if (!settings) return;
+  static_assert(sizeof(UISET_ACCOUNT) == kAccountSettingsSize);
+  const ACCOUNT_UISET_DATA& data = settings->data;
+  m_current.Clear();
+  const size_t count = data.count > 0 ? std::min(size_t(data.count), kMaxRecords) : 0;
+  for (size_t i = 0; i < count; ++i) {
+    const UISET_ITEM& item = data.data[i];
+    if (item.funcId == 0) continue;
+    AxAcceleratorRecord record(item.funcId);
+    record.combineKey1 = KeyFrom(item.key1, item.modifers, kFirstShift, kFirstCtrl, kFirstAlt);
+    record.combineKey2 = KeyFrom(item.key2, item.modifers, kSecondShift, kSecondCtrl, kSecondAlt);
+    m_current.Add(record);
   }
-  return out;
+  GeLuaCall(data.seted == 1 ? "AcceleratorNotifySync" : "AcceleratorNotifyResetDefault").Call();
 }
 
-bool AxAcceleratorSupport::Commit(const std::vector<AxAcceleratorRecord>& records) {
-  // UISET_ACCOUNT: count, 100 items {function, modifiers, key 1, key 2}, the set-by-player flag.
-  constexpr size_t kItems = 100;
-  uint8_t block[kAccountSettingsSize] = {};
-  const size_t count = std::min(records.size(), kItems);
-  PutLeU32(block, 0, uint32_t(count));
+bool AxAcceleratorSupport::Save(const AxAcceleratorDesc& desc) {
+  UISET_ACCOUNT block{};
+  ACCOUNT_UISET_DATA& data = block.data;
+  const std::vector<AxAcceleratorRecord>& records = desc.Records();
+  const size_t count = std::min(records.size(), kMaxRecords);
+  data.count = int32_t(count);
+  data.seted = 1;
   for (size_t i = 0; i < count; ++i) {
     const AxAcceleratorRecord& r = records[i];
-    const AxCombineKey& a = r.bindings[0];
-    const AxCombineKey& b = r.bindings[1];
-    uint8_t* item = block + 4 + i * 4;
-    item[0] = r.action;
-    item[1] = uint8_t((a.bShift ? 0x04 : 0) | (a.bCtrl ? 0x02 : 0) | (a.bAlt ? 0x01 : 0) | (b.bShift ? 0x40 : 0) |
-                      (b.bCtrl ? 0x10 : 0) | (b.bAlt ? 0x08 : 0));
-    item[2] = a.key;
-    item[3] = b.key;
+    UISET_ITEM& item = data.data[i];
+    item.funcId = r.functionId;
+    // Flags are packed even for a key code of 0.
+    item.modifers = uint8_t(BitsOf(r.combineKey1, kFirstShift, kFirstCtrl, kFirstAlt) |
+                            BitsOf(r.combineKey2, kSecondShift, kSecondCtrl, kSecondAlt));
+    item.key1 = r.combineKey1.key;
+    item.key2 = r.combineKey2.key;
   }
-  PutLeU32(block, 404, 1);
   NetSystem* net = GetNetSystem();
-  if (!net || !net->SendMessage(LOGIN_MSGID_UISET_ACCOUNT_UP, block, int(sizeof block))) return false;
-  // The records may be the current ones themselves.
-  if (&records != &m_records) m_records = records;
+  if (!net || !net->SendMessage(LOGIN_MSGID_UISET_ACCOUNT_UP, &block, int(sizeof block))) return false;
+  // The list may be the current one itself.
+  if (&desc != &m_current) m_current = desc;
   return true;
 }
+

@@ -2,7 +2,7 @@
 // hidden (2), story shortcuts (3) and cursor hidden (4). A state is entered for a duration and
 // leaves on request or on the first update after the duration has run out; leaving the world
 // leaves every active state, so whatever a state changed is restored. Also the account's
-// keyboard shortcut records.
+// hot-key set.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
+#include "engine/util/TSingleton.h"
 
 class AxGeneralState {
 public:
@@ -123,9 +124,7 @@ void GenerateStateLeave(int32_t id);
 bool IsInGenerateState(int32_t id);
 void GenerateStateReload();
 
-// One shortcut record (9 bytes): an action id and two bindings of a virtual key and three
-// modifier flags; a binding whose key is 0 is empty and has its flags 0.
-// One key combination: a virtual key and whether Shift, Ctrl and Alt must be held.
+// One key combination: a virtual key (0 none) and whether Shift, Ctrl and Alt must be held.
 struct AxCombineKey {
   uint8_t key = 0;
   bool bShift = false;
@@ -134,38 +133,56 @@ struct AxCombineKey {
   void Reset() { *this = AxCombineKey(); }
 };
 
+// A function's hot keys: its id (0 an empty record) and two key combinations.
 struct AxAcceleratorRecord {
-  using Binding = AxCombineKey;
-  uint8_t action = 0;
-  Binding bindings[2];
-  static constexpr size_t kSize = 9;
+  explicit AxAcceleratorRecord(uint8_t id = 0) : functionId(id) {}
+  uint8_t functionId = 0;
+  AxCombineKey combineKey1;
+  AxCombineKey combineKey2;
 };
 
-// The account's keyboard shortcut records, made on first use and kept to the end of the run.
-class AxAcceleratorSupport {
+// A list of hot-key records, copied in and out of scripts.
+class AxAcceleratorDesc {
 public:
-  static AxAcceleratorSupport& Get();
-
-  std::vector<AxAcceleratorRecord>& GetRecords() { return m_records; }
-  // Whole 9-byte records from the bytes (a remainder is ignored); an empty binding's flags read 0.
-  void Load(const uint8_t* bytes, size_t length);
-  // The records as 9-byte records.
-  std::vector<uint8_t> Save() const;
+  int GetCount() const { return int(m_records.size()); }
+  // A zero record past the end.
+  AxAcceleratorRecord GetAt(uint8_t index) const;
+  // Records with function 0 are not kept; duplicates are.
+  void Add(const AxAcceleratorRecord& record);
   void Clear() { m_records.clear(); }
-  // Sends the first 100 records as the account's hot-key set (155, UISET_ACCOUNT, marked as set by
-  // the player); when it went out they become the current records. False when nothing was sent.
-  bool Commit(const std::vector<AxAcceleratorRecord>& records);
+  // Saves the list as the account's set (AxAcceleratorSupport::Save).
+  void Commit() const;
 
-  // The account's key settings block of the server (UISET_ACCOUNT: count, 100 four-byte items,
-  // the saved flag), kept as received; a short body is zero-filled.
-  static constexpr size_t kAccountSettingsSize = 408;
-  void ApplyAccountSettings(const void* body, size_t length);
-  const uint8_t* GetAccountSettings() const { return m_accountSettings; }
-  bool HasAccountSettings() const { return m_hasAccountSettings; }
+  const std::vector<AxAcceleratorRecord>& Records() const { return m_records; }
 
 private:
-  AxAcceleratorSupport() = default;
   std::vector<AxAcceleratorRecord> m_records;
-  uint8_t m_accountSettings[kAccountSettingsSize] = {};
-  bool m_hasAccountSettings = false;
+};
+
+typedef struct tagUISET_ACCOUNT UISET_ACCOUNT;  // zqproto.h
+
+// The account's hot-key set, kept by the server (154 down, 155 up): made on first use and kept
+// to the end of the run.
+class AxAcceleratorSupport : public Singleton<AxAcceleratorSupport> {
+public:
+  static constexpr size_t kAccountSettingsSize = 408;
+  static constexpr size_t kMaxRecords = 100;
+
+  static AxAcceleratorSupport& Instance() { return Get(); }
+
+  // The server's set replaces the current one: items with function 0 are skipped, a key code of
+  // 0 leaves its flags clear, bits 5 and 7 mean nothing. Then "AcceleratorNotifySync" when the
+  // player had stored the set, else "AcceleratorNotifyResetDefault". Null changes nothing.
+  void OnAccountSettings(const UISET_ACCOUNT* settings);
+  // Sends the first 100 records as the player's set (155); only once it went out it becomes the
+  // current set. False when nothing was sent.
+  bool Save(const AxAcceleratorDesc& desc);
+
+  const AxAcceleratorDesc& GetCurrent() const { return m_current; }
+  void Clear() { m_current.Clear(); }
+
+private:
+  friend class Singleton<AxAcceleratorSupport>;
+  AxAcceleratorSupport() = default;
+  AxAcceleratorDesc m_current;
 };

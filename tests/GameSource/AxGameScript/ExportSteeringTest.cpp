@@ -96,7 +96,7 @@ protected:
   }
   void TearDown() override {
     AxGameOperateMode::Destroy();
-    AxAcceleratorSupport::Get().Clear();
+    AxAcceleratorSupport::Instance().Clear();
     m_world.reset();
     niftest::NifEngineTest::TearDown();
   }
@@ -244,29 +244,29 @@ TEST_F(ExportSteering, CameraKeysAndTheInterfaceSwitch) {
   AxSwitchAllUIVisible();
 }
 
-AxAcceleratorRecord Record(uint8_t action, uint8_t key1, bool shift1, uint8_t key2, bool alt2) {
-  AxAcceleratorRecord r;
-  r.action = action;
-  r.bindings[0].key = key1;
-  r.bindings[0].bShift = shift1;
-  r.bindings[0].bCtrl = true;
-  r.bindings[1].key = key2;
-  r.bindings[1].bAlt = alt2;
+AxAcceleratorRecord Record(uint8_t function, uint8_t key1, bool shift1, uint8_t key2, bool alt2) {
+  AxAcceleratorRecord r(function);
+  r.combineKey1.key = key1;
+  r.combineKey1.bShift = shift1;
+  r.combineKey1.bCtrl = true;
+  r.combineKey2.key = key2;
+  r.combineKey2.bAlt = alt2;
   return r;
 }
 
 TEST_F(ExportSteering, TheHotKeyListKeepsItsRecordsAndUploadsTheFirstHundred) {
   AxAcceleratorDesc desc;
   desc.Add(Record(0, 65, false, 0, false));
-  EXPECT_EQ(desc.GetCount(), 0) << "action 0 is not kept";
+  EXPECT_EQ(desc.GetCount(), 0) << "function 0 is not kept";
   desc.Add(Record(7, 65, true, 66, true));
   desc.Add(Record(9, 0, false, 0, false));
-  ASSERT_EQ(desc.GetCount(), 2);
-  EXPECT_EQ(desc.GetAt(1).action, 9);
+  desc.Add(Record(9, 0, false, 0, false));
+  ASSERT_EQ(desc.GetCount(), 3) << "duplicates are kept";
+  EXPECT_EQ(desc.GetAt(1).functionId, 9);
   const AxAcceleratorRecord past = desc.GetAt(200);
-  EXPECT_EQ(past.action, 0);
-  EXPECT_EQ(past.bindings[0].key, 0);
-  EXPECT_FALSE(past.bindings[1].bAlt);
+  EXPECT_EQ(past.functionId, 0);
+  EXPECT_EQ(past.combineKey1.key, 0);
+  EXPECT_FALSE(past.combineKey2.bAlt);
 
   World().net.Clear();
   desc.Commit();
@@ -274,21 +274,22 @@ TEST_F(ExportSteering, TheHotKeyListKeepsItsRecordsAndUploadsTheFirstHundred) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].id, 155);
   Bytes golden(408, 0);
-  golden[0] = 2;
+  golden[0] = 3;
   // Function 7: Shift and Ctrl of the first key (0x04 | 0x02), Alt of the second (0x08).
   golden[4] = 7, golden[5] = 0x0E, golden[6] = 65, golden[7] = 66;
   // Function 9: Ctrl of the first key, packed though its key is 0.
   golden[8] = 9, golden[9] = 0x02;
+  golden[12] = 9, golden[13] = 0x02;
   golden[404] = 1;
   EXPECT_EQ(Head(sent[0].body, golden.size()), golden);
-  EXPECT_EQ(AxGetAcceleratorDesc().GetCount(), 2) << "sent: the current list";
+  EXPECT_EQ(AxGetAcceleratorDesc().GetCount(), 3) << "sent: the current list";
 
   // 120 records: the first 100 go; without a connection the current list stays.
   AxAcceleratorDesc many;
   for (int i = 0; i < 120; ++i) many.Add(Record(uint8_t(1 + i), 0, false, 0, false));
   World().net.SetConnected(false);
   many.Commit();
-  EXPECT_EQ(AxGetAcceleratorDesc().GetCount(), 2);
+  EXPECT_EQ(AxGetAcceleratorDesc().GetCount(), 3);
   World().net.SetConnected(true);
   World().net.Clear();
   many.Commit();

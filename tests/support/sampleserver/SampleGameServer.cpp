@@ -1,7 +1,8 @@
 // The sample game server: listens on the loopback port of the launch file's server address (port
 // 0: a free port of its own choosing, named in its "listening on" line) and
 // walks the client through the login road. The hello of any user is taken; the login request
-// (40) gets the time set-up (8031) and the login answer (51) with the sample account's five roles,
+// (40) gets the time set-up (8031), the login answer (51) with the sample account's five roles and
+// the account's stored hot keys (154: three records; each 155 saving them is logged with its bytes),
 // one a career (with --no-roles none); a create request (60) is answered (71) with the new role
 // appended (the first role of an empty account takes the sample role's id), a delete (80) with 91
 // and a rename (275) with 276; the enter-game request (100) names the role, and the enter-scene
@@ -17,8 +18,9 @@
 // the enter-scene answer the learned spells (6131: the normal attack's group) and the team (9221) of
 // the role, its settings block (141: the skill bar's four entries) and one online mate follow;
 // with the world come the role's bag capacities (2038) and whole bag (2097: the weapon worn in its place 1, stacks
-// of 7, 5 and 9 of the sample goods and a bound stack of 3); a bag merge request (2040) is logged
-// pair by pair and confirmed (2041), a bag order request logged with its item ids;
+// of 7, 5 and 9 of the sample goods, a bound stack of 3 and the sample material); a bag merge request (2040) is logged
+// pair by pair and confirmed (2041), a bag order request logged with its item ids, a move (2057)
+// with its 7 bytes;
 // the client's first upload of the block (153) is answered by a second 6131 that also teaches the
 // bar's fourth spell; each detail
 // request (2088) is answered (2089) with the target's level, hit points and map. With the world
@@ -745,7 +747,8 @@ serverpkt::Bytes BagInfoBody() {
 }
 
 // The whole bag (2097): a weapon worn in place 1 (the weapon's; 0 is reserved) and, in the item bag's first four places,
-// stacks of 7, 5 and 9 of the sample goods (stack 10) and a bound stack of 3.
+// stacks of 7, 5 and 9 of the sample goods (stack 10), a bound stack of 3 and a stack of 3 of the sample
+// material (which belongs in the materials bag).
 constexpr uint32_t kBagGoods = rbin::kSampleShortcutGoods;
 serverpkt::Bytes WholeBagBody() {
   ACTOR_BAG_PRO bag{};
@@ -764,7 +767,22 @@ serverpkt::Bytes WholeBagBody() {
   put(2, 1, 2, 0, kBagGoods, 0x5002, 5);
   put(2, 2, 2, 0, kBagGoods, 0x5003, 9);
   put(2, 3, 2, 1, kBagGoods, 0x5004, 3);
+  put(2, 4, 2, 0, uint32_t(rbin::kSampleMaterialGoods), 0x5005, 3);
   return serverpkt::BodyOf(bag);
+}
+
+// The account's stored hot keys (154, set by the player): function 1 on F1, 2 on Shift+B, 3 on
+// Ctrl+J with Alt+K second.
+serverpkt::Bytes HotKeysBody() {
+  UISET_ACCOUNT keys{};
+  ACCOUNT_UISET_DATA& d = keys.data;
+  const uint8_t items[3][4] = {{1, 0x00, 0x70, 0}, {2, 0x04, 'B', 0}, {3, 0x0A, 'J', 'K'}};
+  for (const auto& item : items) {
+    UISET_ITEM& e = d.data[d.count++];
+    e.funcId = item[0], e.modifers = item[1], e.key1 = item[2], e.key2 = item[3];
+  }
+  d.seted = 1;
+  return serverpkt::BodyOf(keys);
 }
 
 // Whether an object sync request of that code names the id.
@@ -969,6 +987,13 @@ int main(int argc, char** argv) {
     // The role's meditation (2190, one byte) and a quest counter the client finished (7373: b, a).
     if (p.msgid == SCENE_MSGID_ACTOR_MEDITATION_REQ || p.msgid == QMI_REQ_FINISH_BY_CLIENT) {
       const size_t n = std::min<size_t>(p.body.size(), p.msgid == QMI_REQ_FINISH_BY_CLIENT ? 8 : 1);
+      std::printf("sample_server: message %d bytes ", p.msgid);
+      for (size_t i = 0; i < n; ++i) std::printf("%02x", unsigned(uint8_t(p.body[i])));
+      std::printf("\n");
+    }
+    // An equipment or bag move (2057, 7 bytes) and the account's hot keys saved (155, 408 bytes).
+    if (p.msgid == SCENE_MSGID_CHANGE_EQUIPMENT_POSITION || p.msgid == LOGIN_MSGID_UISET_ACCOUNT_UP) {
+      const size_t n = std::min<size_t>(p.body.size(), p.msgid == LOGIN_MSGID_UISET_ACCOUNT_UP ? 408 : 7);
       std::printf("sample_server: message %d bytes ", p.msgid);
       for (size_t i = 0; i < n; ++i) std::printf("%02x", unsigned(uint8_t(p.body[i])));
       std::printf("\n");
@@ -1271,8 +1296,10 @@ int main(int argc, char** argv) {
           list = LoginAnswerBody(loginUser, roles);
         }
         const bool sent = server.SendData(serverpkt::Merged({{SYSTEM_MSGID_TIME_SYN_CMD, TimeSetUpBody()},
-                                                             {LOGIN_MSGID_LOGIN_WORLD_RSP, list}}));
+                                                             {LOGIN_MSGID_LOGIN_WORLD_RSP, list},
+                                                             {LOGIN_MSGID_UISET_ACCOUNT_DOWN, HotKeysBody()}}));
         std::printf("sample_server: %s\n", sent ? "the login is answered" : "no client for the login answer");
+        if (sent) std::printf("sample_server: the account's hot keys are sent (154)\n");
         timeSetAt = Now();
         loggedIn = true;
         loginsAnswered = loginsAsked.load();

@@ -449,17 +449,77 @@ TEST(LoginHandlers, KickOutsAndBothWaysOutCloseTheConnection) {
   }
 }
 
+// The account's hot keys (154): items of function 0 are skipped and the next still read, a key
+// code of 0 keeps its flags clear, bits 5 and 7 mean nothing, at most 100 items are read; the
+// scripts hear whether the player had stored the set. Saving it again (155) sets neither bit.
+TEST(LoginHandlers, TheAccountsHotKeysAreDecodedAndTheScriptsTold) {
+  LoginFixture f;
+  ASSERT_TRUE(f.scripts.Recorder().Define("AcceleratorNotifySync"));
+  ASSERT_TRUE(f.scripts.Recorder().Define("AcceleratorNotifyResetDefault"));
+  UISET_ACCOUNT account{};
+  ACCOUNT_UISET_DATA& d = account.data;
+  const auto item = [&](int i, int function, int modifiers, int key1, int key2) {
+    d.data[i].funcId = uint8_t(function), d.data[i].modifers = uint8_t(modifiers);
+    d.data[i].key1 = uint8_t(key1), d.data[i].key2 = uint8_t(key2);
+  };
+  d.count = 120;  // more than the 100 items
+  item(0, 0, 0x07, 'A', 'B');
+  item(1, 5, 0xFF, 'Q', 'E');
+  item(2, 6, 0x5F, 0, 'W');
+  item(3, 7, 0x01, 'R', 0);
+  for (int i = 4; i < 100; ++i) item(i, 10 + i, 0, 0, 0);
+  d.seted = 1;
+  f.scripts.Recorder().Clear();
+  LoginFixture::Deliver(&On_LOGIN_MSGID_UISET_ACCOUNT_DOWN, account);
+  const AxAcceleratorDesc& set = AxAcceleratorSupport::Instance().GetCurrent();
+  ASSERT_EQ(set.GetCount(), 99);
+  const auto keys = [](const AxCombineKey& k) {
+    return std::to_string(k.key) + (k.bShift ? "S" : "") + (k.bCtrl ? "C" : "") + (k.bAlt ? "A" : "");
+  };
+  const struct {
+    int function;
+    std::string first, second;
+  } expected[] = {{5, "81SCA", "69SCA"}, {6, "0", "87SCA"}, {7, "82A", "0"}, {14, "0", "0"}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(set.GetAt(uint8_t(i)).functionId, expected[i].function);
+    EXPECT_EQ(keys(set.GetAt(uint8_t(i)).combineKey1), expected[i].first);
+    EXPECT_EQ(keys(set.GetAt(uint8_t(i)).combineKey2), expected[i].second);
+  }
+  EXPECT_EQ(set.GetAt(98).functionId, 109);
+  EXPECT_EQ(f.scripts.Recorder().Count("AcceleratorNotifySync"), 1u);
+  EXPECT_EQ(f.scripts.Recorder().Count("AcceleratorNotifyResetDefault"), 0u);
+
+  f.net.Clear();
+  ASSERT_TRUE(AxAcceleratorSupport::Instance().Save(set));
+  ASSERT_EQ(f.net.SentIds(), std::vector<int>{LOGIN_MSGID_UISET_ACCOUNT_UP});
+  const std::vector<uint8_t> up = f.net.Sent()[0].body;
+  ASSERT_GE(up.size(), sizeof(UISET_ACCOUNT));
+  EXPECT_EQ(up[0], 99);
+  EXPECT_EQ(std::vector<uint8_t>(up.begin() + 4, up.begin() + 16),
+            (std::vector<uint8_t>{5, 0x5F, 'Q', 'E', 6, 0x58, 0, 'W', 7, 0x01, 'R', 0}));
+  EXPECT_EQ(up[404], 1);
+
+  // A set the player never stored, in a body cut after its first item's modifiers: zero-filled.
+  const uint8_t shortBody[] = {1, 0, 0, 0, 3, 0x04};
+  f.scripts.Recorder().Clear();
+  On_LOGIN_MSGID_UISET_ACCOUNT_DOWN(shortBody, int(sizeof shortBody));
+  ASSERT_EQ(set.GetCount(), 1);
+  EXPECT_EQ(keys(set.GetAt(0).combineKey1), "0") << "no key: its Shift stays clear";
+  EXPECT_EQ(f.scripts.Recorder().Count("AcceleratorNotifyResetDefault"), 1u);
+  EXPECT_EQ(f.scripts.Recorder().Count("AcceleratorNotifySync"), 0u);
+
+  // A save that cannot go out keeps the set.
+  AxAcceleratorDesc other;
+  other.Add(AxAcceleratorRecord(42));
+  f.net.SetConnected(false);
+  EXPECT_FALSE(AxAcceleratorSupport::Instance().Save(other));
+  EXPECT_EQ(set.GetAt(0).functionId, 3);
+  AxAcceleratorSupport::Instance().Clear();
+}
+
 TEST(LoginHandlers, SettingsBlocksAndConnectErrors) {
   LoginFixture f;
-  UISET_ACCOUNT account{};
-  account.data.count = 2;
-  account.data.data[1].key1 = 0x41;
-  account.data.seted = 1;
-  LoginFixture::Deliver(&On_LOGIN_MSGID_UISET_ACCOUNT_DOWN, account);
-  ASSERT_TRUE(AxAcceleratorSupport::Get().HasAccountSettings());
-  EXPECT_EQ(0, std::memcmp(AxAcceleratorSupport::Get().GetAccountSettings(), &account, sizeof account));
-  static_assert(sizeof account == AxAcceleratorSupport::kAccountSettingsSize);
-
   ZQUIManager::ShowLoadingBar(0, 0);
   EXPECT_EQ(ShowConnectError(136, 10061), "无法连接到服务器，错误号10061");
   EXPECT_FALSE(ZQUIManager::IsLoadingBarShown());

@@ -43,6 +43,7 @@ struct GoodsRow {
   int32_t useCareer = -1;
   int32_t conditions[2][5] = {};
   int32_t confirm[4] = {};
+  int32_t bagKind = 0;  // 2: belongs in the materials bag
 };
 
 class ItemTables {
@@ -86,6 +87,7 @@ public:
       basic.PutI32(r, kGoodsUseLevelAt, g.useLevel);
       basic.PutI32(r, kGoodsUseTypeAt, g.useType);
       basic.PutI32(r, 148, g.useKey);
+      basic.PutI32(r, kGoodsBagKindAt, g.bagKind);
       if (!g.useKey) continue;
       const size_t u = use.AddRecord();
       use.PutI32(u, 0, g.useKey);

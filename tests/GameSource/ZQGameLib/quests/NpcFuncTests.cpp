@@ -510,7 +510,6 @@ TEST_F(NpcFuncTest, ExecutorKindsCallTheirSystemsAndScripts) {
       {48, {1003}, "", "AxSceneManager::RequestInstanceInfo 66 1003"},
       {52, {}, "SwitchScriptPanel AxRankList 1", ""},
       {51, {}, "OpenTTTMainWindow 1", ""},
-      {55, {}, "", "RequestMountWarehouseOpen 3 4242"},
       {59, {}, "FireEvent CheckRefuseChallengeEvent 100", ""},
       {73, {-2}, "", ""},
       {79, {-1}, "", ""},
@@ -554,6 +553,46 @@ TEST_F(NpcFuncTest, ExecutorKindsCallTheirSystemsAndScripts) {
   ASSERT_FALSE(after[before].args.empty());
   EXPECT_EQ(after[before].args[0].text, "TEAMPLATFORM");
   GeScriptModuleLuaImpl::DestroyInstance();
+}
+
+// The mount depot, breeding and foal functions send their requests with the talked-to NPC.
+TEST_F(NpcFuncTest, MountFunctionsSendTheirRequestsWithTheTalkedToNpc) {
+  RecordingNetSystem net;
+  ASSERT_TRUE(net.ok());
+  AxNPCFuncExeManager exe;
+  exe.RegisterExecutors();
+  GetNPCControl()->SetCurrentNpcId(0x0102030405060708ull);
+  const uint8_t npc[] = {8, 7, 6, 5, 4, 3, 2, 1};
+  struct Case {
+    int32_t kind;
+    int id;
+    std::vector<uint8_t> head;  // the body's first bytes; the rest is zero
+  } cases[] = {
+      {55, 7982, {3}},
+      {56, 14621, {51, 0, 0, 0}},
+      {57, 14621, {131, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    LoadTree({{100, "f", {}, c.kind, {}}});
+    net.Clear();
+    services.calls.clear();
+    exe.Execute(66, 100);
+    ASSERT_EQ(net.Sent().size(), 1u);
+    std::vector<uint8_t> body = net.Sent()[0].body;
+    EXPECT_EQ(net.Sent()[0].id, c.id);
+    std::vector<uint8_t> expected = c.head;
+    expected.insert(expected.end(), std::begin(npc), std::end(npc));
+    expected.resize(c.id == 7982 ? 9 : 24, 0);
+    // The unpacking's room past the record stays zero.
+    EXPECT_EQ(std::count(body.begin() + std::min(body.size(), expected.size()), body.end(), 0),
+              std::ptrdiff_t(body.size() - std::min(body.size(), expected.size())));
+    body.resize(expected.size());
+    EXPECT_EQ(body, expected);
+    EXPECT_TRUE(services.calls.empty());
+  }
+  GetNPCControl()->SetCurrentNpcId(0);
+  GetNPCControl()->SetLastNpcId(0);
 }
 
 TEST_F(NpcFuncTest, PromotionAndDivorceAskFirst) {

@@ -148,22 +148,6 @@ TEST(GeneralStatesOutsideTheWorld, ScriptFunctionsDoNothing) {
   EXPECT_FALSE(IsInGenerateState(1));
 }
 
-TEST(AxAcceleratorSupport, NineByteRecordsRoundTrip) {
-  AxAcceleratorSupport& support = AxAcceleratorSupport::Get();
-  EXPECT_EQ(&support, &AxAcceleratorSupport::Get());
-  const uint8_t bytes[] = {5, 'Q', 1, 0, 0, 0, 1, 1, 1,  // the empty second binding's flags read 0
-                           9, 0x70, 0, 1, 0, 'E', 0, 0, 1, 7, 7};
-  support.Load(bytes, sizeof bytes);
-  ASSERT_EQ(support.GetRecords().size(), 2u);  // the two bytes left over are no record
-  EXPECT_FALSE(support.GetRecords()[0].bindings[1].bShift);
-  const std::vector<uint8_t> saved = support.Save();
-  std::vector<uint8_t> expected(bytes, bytes + 18);
-  expected[6] = expected[7] = expected[8] = 0;
-  EXPECT_EQ(saved, expected);
-  support.Load(nullptr, 9);
-  EXPECT_TRUE(support.GetRecords().empty());
-}
-
 // A font that keeps what it was asked to draw.
 class RecordingFont : public GeFont {
 public:
