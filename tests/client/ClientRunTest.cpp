@@ -5723,6 +5723,8 @@ TEST_F(ClientRunTest, AnArtTipRisesAndFadesOverThePlayerByItsKeys) {
     EXPECT_GE(matched, body * 9 / 10) << "the seal at " << left << "," << top << " alpha " << alpha << ":" << misses;
     EXPECT_EQ(sealed, 0) << "no vermilion there once the tip is gone";
   }
+}
+
 // The account's hot keys come with the login answer (154: three records the player stored): the
 // scripts hear "AcceleratorNotifySync". In the world B opens the bag; the sample material (its
 // fifth place) dragged onto an ordinary place is refused with its notice and nothing goes out;
