@@ -5214,9 +5214,10 @@ TEST_F(ClientRunTest, TheKiteCirclesItsPathByTheClientsClock) {
 // client's clock: the test integrates each particle's place (its saved place plus its velocity times
 // the time since the system's first step) and looks for the sparks' colour within 3 pixels of its
 // projection (within 3 on each channel). The first step comes when the model is first posed, so one
-// start for the whole run is fitted: it must put every spark the frame shows on screen where the
-// frame shows the colour, in two frames at least 3 s apart on the client's clock (the slowest spark
-// moves 7 pixels in that time, the fastest more than 20). Frames follow the welcome box's answer.
+// start for the whole run is fitted: it must put at least three in four of the sparks each frame
+// has on screen where the frame shows the colour, in two frames at least 3 s apart on the client's
+// clock (the slowest spark moves 7 pixels in that time, the fastest more than 20, so sparks that
+// stood still fit no one start). Frames follow the welcome box's answer.
 TEST_F(ClientRunTest, TheSparksRiseByTheirVelocitiesOnTheClientsClock) {
   constexpr long kApartMs = 3000;
   constexpr int kOnScreenWanted = 6;
@@ -5282,12 +5283,12 @@ TEST_F(ClientRunTest, TheSparksRiseByTheirVelocitiesOnTheClientsClock) {
   const Look& b = *later;
   // The start that finds the most sparks in both frames, from the first's time backwards.
   long best = -1;
-  int bestFound = -1, onA = 0, onB = 0;
+  int bestFound = -1, onA = 0, onB = 0, foundA = 0, foundB = 0;
   for (long start = a.ms; start >= 0; start -= 5) {
     int screenA = 0, screenB = 0;
-    const int found = count(a, start, screenA) + count(b, start, screenB);
+    const int inA = count(a, start, screenA), inB = count(b, start, screenB);
     if (screenA + screenB == 0) break;  // every spark has risen above the screen
-    if (found > bestFound) bestFound = found, best = start, onA = screenA, onB = screenB;
+    if (inA + inB > bestFound) bestFound = inA + inB, best = start, onA = screenA, onB = screenB, foundA = inA, foundB = inB;
   }
   std::string where = " (frames at " + std::to_string(a.ms) + " and " + std::to_string(b.ms) + " ms, best start " +
                       std::to_string(best) + " ms; sparks in the first:";
@@ -5299,7 +5300,9 @@ TEST_F(ClientRunTest, TheSparksRiseByTheirVelocitiesOnTheClientsClock) {
   ASSERT_GE(best, 0) << where;
   EXPECT_GE(onA, kOnScreenWanted) << "sparks on screen in the first frame" << where;
   EXPECT_GE(onB, kOnScreenWanted) << "sparks on screen in the second frame" << where;
-  EXPECT_EQ(bestFound, onA + onB) << "no one start puts every spark where both frames show it" << where;
+  // (The kite's post and banner before the house, and the ferryman's name plate, may hide a few.)
+  EXPECT_GE(4 * foundA, 3 * onA) << "no one start puts the sparks where both frames show them" << where;
+  EXPECT_GE(4 * foundB, 3 * onB) << "no one start puts the sparks where both frames show them" << where;
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ constexpr float kSparkRadius = 9.0f;
 constexpr uint8_t kSparkColour[3] = {255, 150, 20};
 inline GePoint3 SparkStart(uint32_t i) {
   const float a = 2.0f * 3.14159265f * float(i) / float(kSparkCount);
-  return GePoint3{28.0f * std::cos(a), 28.0f * std::sin(a), 40.0f + 12.0f * float(i % 3)};
+  return GePoint3{18.0f * std::cos(a), 18.0f * std::sin(a), 40.0f + 12.0f * float(i % 3)};
 }
 inline GePoint3 SparkVelocity(uint32_t i) {
   const float a = 2.0f * 3.14159265f * float(i) / float(kSparkCount);
