@@ -3,10 +3,6 @@
 #include "scenegraph/core/system/NiSystem.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderSystem.h"
 
-// This library has nothing to start yet.
-void NiParticleRegisterClasses() {}
-void NiParticleUnregisterClasses() {}
-
 namespace {
 
 struct LibraryPair {

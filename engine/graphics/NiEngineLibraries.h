@@ -11,9 +11,7 @@
 #include "scenegraph/d3d10/NiD3D10ShaderSupport.h"
 #include "scenegraph/d3dxeffect/NiD3DXEffectShaderLibrary.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderSystem.h"
-
-void NiParticleRegisterClasses();
-void NiParticleUnregisterClasses();
+#include "scenegraph/particle/NiParticleRegisterClasses.h"
 
 // Registers the six pairs in their order, once per process (later calls find them and do
 // nothing). False, registering none, when the engine's library table cannot take all six.

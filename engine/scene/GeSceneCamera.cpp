@@ -117,11 +117,6 @@ bool GeRenderTargetSize(float& width, float& height) {
   return true;
 }
 
-void GeDistanceLOD::SetFromCamera(const NiCamera& camera) {
-  m_viewDirection = camera.GetWorldDirection();
-  m_position = camera.GetWorldTranslate();
-}
-
 bool VideoModeFlag = false;
 
 void CameraSpeedUp() {

@@ -1,6 +1,6 @@
 // The scene's helpers in least form until they are built whole: the effect-cache
-// sweep, the distance level-of-detail record, the chunk grid and
-// the map environment the game registers.
+// sweep, the chunk grid and the map environment the game registers (the distance
+// level-of-detail record lives with the particle systems that ask it).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "engine/util/TSingleton.h"
 #include "engine/scene/GeRenderStateSwaper.h"
 #include "scenegraph/core/object/NiRefObject.h"
+#include "scenegraph/particle/GeDistanceLOD.h"
 
 class GeActor;
 class NiAVObject;
@@ -23,18 +24,6 @@ class NiAmbientLight;
 class NiCamera;
 class GeSunLightFog;
 class GeWeatherBoards;
-
-// The single distance level-of-detail record of the particle effects.
-class GeDistanceLOD : public TSingleton<GeDistanceLOD> {
-public:
-  // Takes the camera's world view direction and world position.
-  void SetFromCamera(const NiCamera& camera);
-  uint8_t m_enabled = 1;
-  GePoint3 m_viewDirection;
-  GePoint3 m_position;
-  float m_nearDistance = 0.0f;
-  float m_farDistance = 0.0f;
-};
 
 // The current map's environment (sun and fog, sky, weather, its light), registered by the game's
 // map logic; absent, those steps are skipped.

@@ -5211,6 +5211,101 @@ TEST_F(ClientRunTest, TheKiteCirclesItsPathByTheClientsClock) {
       << where;
 }
 
+// The sparks before the house rise from where they were saved, each by its own velocity, by the
+// client's clock: the test integrates each particle's place (its saved place plus its velocity times
+// the time since the system's first step) and looks for the sparks' colour within 3 pixels of its
+// projection (within 3 on each channel). The first step comes when the model is first posed, so one
+// start for the whole run is fitted: it must put at least three in four of the sparks each frame
+// has on screen where the frame shows the colour, in two frames at least 3 s apart on the client's
+// clock (the slowest spark moves 7 pixels in that time, the fastest more than 20, so sparks that
+// stood still fit no one start). Frames follow the welcome box's answer.
+TEST_F(ClientRunTest, TheSparksRiseByTheirVelocitiesOnTheClientsClock) {
+  constexpr long kApartMs = 3000;
+  constexpr int kOnScreenWanted = 6;
+  const float sx = mapgen::kSampleSparks[0], sy = mapgen::kSampleSparks[1];
+  const float ground = mapgen::SampleWorldHeight(sx, sy) - 5.0f;
+  const auto sparkAt = [&](uint32_t i, double seconds) {
+    const GePoint3 p = SparkStart(i), v = SparkVelocity(i);
+    const float t = float(seconds);
+    return ProjectFromSpawn(sx + p.x + v.x * t, sy + p.y + v.y * t, ground + p.z + v.z * t);
+  };
+  const auto spark = [](uint32_t p) {
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(kSparkColour[c])) > 3) return false;
+    return true;
+  };
+  struct Look {
+    long ms = -1;  // on the client's clock
+    Picture picture;
+  };
+  // The sparks on screen at `ms` for a start at `start`, and how many of them the frame shows.
+  const auto count = [&](const Look& look, long start, int& onScreen) {
+    onScreen = 0;
+    int found = 0;
+    for (uint32_t i = 0; i < kSparkCount; ++i) {
+      const ScreenPoint at = sparkAt(i, double(look.ms - start) / 1000.0);
+      if (at.x < 8 || at.y < 8 || at.x > 1015 || at.y > 700) continue;  // off screen or under the bar
+      ++onScreen;
+      if (ShareOf(look.picture, at.x - 3, at.y - 3, at.x + 3, at.y + 3, spark) > 0.0) ++found;
+    }
+    return found;
+  };
+  const fs::path timesFile = root_ / "frame-times.txt";
+  std::vector<Look> looks;
+  constexpr size_t kSettled = 2;
+  worldSteps_ = "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n";
+  size_t next = SIZE_MAX;
+  const auto enough = [&](const std::vector<fs::path>& world) {
+    if (next == SIZE_MAX && runOutput_->find("SampleWelcome ") != std::string::npos) next = std::max(world.size() + 1, kSettled);
+    if (next == SIZE_MAX) return false;
+    const std::map<std::string, long> clock = ReadFrameClock(timesFile);
+    for (size_t i = next; i < world.size(); next = ++i) {
+      Look look;
+      const auto it = clock.find(world[i].stem().string());
+      if (it != clock.end()) look.ms = it->second;
+      look.picture = ReadPng(world[i]);
+      if (look.ms >= 0 && look.picture.width == 1024 && look.picture.height == 768) looks.push_back(std::move(look));
+    }
+    return (looks.size() >= 2 && looks.back().ms - looks.front().ms >= kApartMs + 500) || looks.size() > 40;
+  };
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(kSettled + 1, list, nullptr, enough, nullptr, 6,
+                                      "GE_SCREENSHOT_TIMES='" + timesFile.string() + "' ");
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_GE(looks.size(), 2u);
+  // The two frames: the first after the answer and the first at least kApartMs after it.
+  const Look& a = looks.front();
+  const auto later = std::find_if(looks.begin(), looks.end(), [&](const Look& l) { return l.ms - a.ms >= kApartMs; });
+  ASSERT_NE(later, looks.end()) << "no frame " << kApartMs << " ms after the first (" << a.ms << " ms)";
+  const Look& b = *later;
+  // The start that finds the most sparks in both frames, from the first's time backwards.
+  long best = -1;
+  int bestFound = -1, onA = 0, onB = 0, foundA = 0, foundB = 0;
+  for (long start = a.ms; start >= 0; start -= 5) {
+    int screenA = 0, screenB = 0;
+    const int inA = count(a, start, screenA), inB = count(b, start, screenB);
+    if (screenA + screenB == 0) break;  // every spark has risen above the screen
+    if (inA + inB > bestFound) bestFound = inA + inB, best = start, onA = screenA, onB = screenB, foundA = inA, foundB = inB;
+  }
+  std::string where = " (frames at " + std::to_string(a.ms) + " and " + std::to_string(b.ms) + " ms, best start " +
+                      std::to_string(best) + " ms; sparks in the first:";
+  for (uint32_t i = 0; best >= 0 && i < kSparkCount; ++i) {
+    const ScreenPoint at = sparkAt(i, double(a.ms - best) / 1000.0);
+    where += " " + std::to_string(at.x) + "," + std::to_string(at.y);
+  }
+  where += ")";
+  ASSERT_GE(best, 0) << where;
+  EXPECT_GE(onA, kOnScreenWanted) << "sparks on screen in the first frame" << where;
+  EXPECT_GE(onB, kOnScreenWanted) << "sparks on screen in the second frame" << where;
+  // (The kite's post and banner before the house, and the ferryman's name plate, may hide a few.)
+  EXPECT_GE(4 * foundA, 3 * onA) << "no one start puts the sparks where both frames show them" << where;
+  EXPECT_GE(4 * foundB, 3 * onB) << "no one start puts the sparks where both frames show them" << where;
+}
+
 }  // namespace
 
 TEST_F(ClientRunTest, TheGrassClumpsShowTheirBladesColour) {

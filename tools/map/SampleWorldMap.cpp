@@ -89,6 +89,7 @@ std::vector<chunkwrite::ModelRecord> SampleModels() {
   models.push_back(Placed("stele.nif", kSampleStele[0], kSampleStele[1], 0.0f, 1.0f));
   models.push_back(Placed("marker.nif", kSampleMarker[0], kSampleMarker[1], 90.0f, 1.0f));
   models.push_back(Placed("kite.nif", kSampleKite[0], kSampleKite[1], 0.0f, 1.0f));
+  models.push_back(Placed("sparks.nif", kSampleSparks[0], kSampleSparks[1], 0.0f, 1.0f));
   const float trees[][3] = {{2650, 3150, 0}, {2350, 3400, 1}, {2900, 4250, 2}, {1700, 3500, 0}, {1850, 4500, 1},
                             {2500, 4700, 2}, {1400, 3000, 2}, {3150, 2500, 1}, {2200, 2600, 0}, {3700, 4300, 1},
                             {1200, 4100, 0}, {3900, 5600, 2}, {4800, 5900, 0}};

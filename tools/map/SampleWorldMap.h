@@ -35,6 +35,9 @@ constexpr float kSampleMarker[2] = {2900.0f, 3600.0f};
 // The kite ("kite.nif", set unturned) circling beside the house, on the lantern's right as the
 // world camera sees it from the spawn point.
 constexpr float kSampleKite[2] = {2560.0f, 3780.0f};
+// The sparks ("sparks.nif", set unturned) rising before the house's front wall, right of the
+// lantern as the world camera sees it from the spawn point.
+constexpr float kSampleSparks[2] = {2480.0f, 3965.0f};
 
 // The pond in a hollow left of the spawn point as the world camera sees it: its centre, the
 // hollow's radius and depth, its water type's colour constants and the two frames of its layer

@@ -18,6 +18,10 @@
 #include "scenegraph/core/render/NiTexture.h"
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "scenegraph/material/NiSingleShaderMaterial.h"
+#include "scenegraph/particle/NiPSysBoundUpdateModifier.h"
+#include "scenegraph/particle/NiPSysPositionModifier.h"
+#include "scenegraph/particle/NiPSysUpdateCtlr.h"
+#include "scenegraph/particle/NiParticleSystem.h"
 #include "tools/nif/EffectModels.h"
 
 namespace {
@@ -588,6 +592,50 @@ NiPointer<NiNode> BuildKiteModel() {
   waving->ReplaceInterpolator(weights(0.0f, 1.0f), 1);
   Loop(waving, kBannerSeconds);
   waving->SetTarget(banner);
+  root->Update(0.0f, false);
+  return root;
+}
+
+NiPointer<NiNode> BuildSparksModel() {
+  NiPointer<NiNode> root = Named("Sparks");
+  auto* data = new NiPSysData(kSparkCount, false, false, false);
+  for (uint16_t i = 0; i < kSparkCount; ++i) {
+    data->GetVertices()[i] = SparkStart(i);
+    data->GetRadii()[i] = kSparkRadius;
+    data->GetParticleInfo()[i].m_kVelocity = SparkVelocity(i);
+  }
+  data->SetActiveVertexCount(kSparkCount);
+  NiBoundSphere bound;
+  bound.ComputeFromData(kSparkCount, data->GetVertices());
+  bound.m_fRadius += kSparkRadius;
+  data->SetBound(bound);
+  auto* system = new NiParticleSystem(data, false);
+  system->SetName("SparkSystem");
+  system->AddModifier(new NiPSysPositionModifier("SparkMove", 1));
+  system->AddModifier(new NiPSysBoundUpdateModifier("SparkBound", 2, NiPSysBoundUpdateModifier::AUTOMATIC_SKIP));
+  auto* material = new NiMaterialProperty;
+  material->SetAmbientColor(NiColor{1, 1, 1});
+  material->SetDiffuseColor(NiColor{1, 1, 1});
+  material->SetSpecularColor(NiColor{0, 0, 0});
+  material->SetEmittance(NiColor{1, 1, 1});
+  system->AddProperty(material);
+  system->AddProperty(NoFog());
+  constexpr uint32_t kSide = 4;
+  NiPointer<NiPixelData> pixels = new NiPixelData(kSide, kSide, NiPixelFormatDesc::RGBA32);
+  uint8_t* p = pixels->GetPixels();
+  for (uint32_t k = 0; k < kSide * kSide; ++k, p += 4) {
+    for (int c = 0; c < 3; ++c) p[c] = kSparkColour[c];
+    p[3] = 255;
+  }
+  auto* texturing = new NiTexturingProperty;
+  texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(HeldTexture(pixels), 0));
+  texturing->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
+  system->AddProperty(texturing);
+  // Its time is the time since its first update.
+  auto* update = new NiPSysUpdateCtlr;
+  update->SetAnimType(NiTimeController::APP_INIT);
+  update->SetTarget(system);
+  root->AttachChild(system);
   root->Update(0.0f, false);
   return root;
 }

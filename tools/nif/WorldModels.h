@@ -102,6 +102,24 @@ constexpr uint32_t kKitePathPoints = 16;
 constexpr uint8_t kKiteColour[3] = {250, 60, 190};
 constexpr float kBannerSeconds = 4.0f;
 constexpr float kBannerPostY = 90.0f, kBannerWidth = 75.0f, kBannerTop = 390.0f, kBannerDrop = 80.0f;
+// Sparks ("sparks.nif") rising beside the house: a particle system "SparkSystem" of kSparkCount
+// particles in the model's own frame (not world space), each a camera-facing square of radius
+// kSparkRadius in one solid texture of kSparkColour (unlit, unfogged), saved live at SparkStart(i)
+// with the upward velocity SparkVelocity(i) and last updated at 0; a position modifier moves them,
+// an automatic bound follows them, and the update controller (its time starting at 0 on its first
+// update) steps the system every frame. Nothing emits or ends them: they rise out of sight.
+NiPointer<NiNode> BuildSparksModel();
+constexpr uint16_t kSparkCount = 12;
+constexpr float kSparkRadius = 9.0f;
+constexpr uint8_t kSparkColour[3] = {255, 150, 20};
+inline GePoint3 SparkStart(uint32_t i) {
+  const float a = 2.0f * 3.14159265f * float(i) / float(kSparkCount);
+  return GePoint3{18.0f * std::cos(a), 18.0f * std::sin(a), 40.0f + 12.0f * float(i % 3)};
+}
+inline GePoint3 SparkVelocity(uint32_t i) {
+  const float a = 2.0f * 3.14159265f * float(i) / float(kSparkCount);
+  return GePoint3{3.0f * std::cos(a), 3.0f * std::sin(a), 8.0f + 1.5f * float(i)};
+}
 // The kite's centre at the fraction `phase` of its round (taken modulo 1), in the model's frame.
 inline GePoint3 KitePathPoint(float phase) {
   phase -= std::floor(phase);

@@ -153,6 +153,7 @@ bool WriteWorldModels(const std::string& sceneFolder) {
          WriteNifFile(BuildSteleModel(), models + "stele.nif") &&
          WriteNifFile(BuildMarkerModel(), models + "marker.nif") &&
          WriteNifFile(BuildKiteModel(), models + "kite.nif") &&
+         WriteNifFile(BuildSparksModel(), models + "sparks.nif") &&
          WriteNifFile(BuildSkyModel(), sceneFolder + "/Sky/" + mapgen::kSkyFile) &&
          WriteNifFile(BuildRainModel(), sceneFolder + "/Weather/" + mapgen::kRainFile);
 }

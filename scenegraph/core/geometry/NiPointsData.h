@@ -52,8 +52,9 @@ public:
   // At most the vertex count.
   void SetActiveVertexCount(uint16_t count) override;
   void CalculateNormals() override {}
-  // Moves the last live particle into the slot and drops the count by one.
-  void RemoveParticle(uint16_t index);
+  // Moves the last live particle into the slot and drops the count by one; an index outside
+  // the live range changes nothing.
+  virtual void RemoveParticle(uint16_t index);
 
   float* GetRadii() const { return m_pfRadii; }
   float* GetSizes() const { return m_pfSizes; }

@@ -500,6 +500,9 @@ void NiDX9Renderer::Do_RenderPoints(NiParticles* particles) {
   buffer->SetStreamCount(1);
   buffer->SetFVF(kPointFVF);
   buffer->SetStride(0, kPointStride);
+  // The quads carry one set of corner coordinates, whatever the data holds: textures apply.
+  buffer->m_uiFlags = (buffer->m_uiFlags & ~NiGeometryBufferData::TEXTURE_SET_MASK) |
+                      (1u << NiGeometryBufferData::TEXTURE_SET_SHIFT);
   buffer->m_uiVertexCount = buffer->m_uiActiveVertexCount = 4 * n;
   buffer->m_uiTriangleCount = buffer->m_uiPrimitiveCount = 2 * n;
   buffer->m_uiPrimitiveType = D3DPT_TRIANGLELIST;

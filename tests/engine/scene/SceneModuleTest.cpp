@@ -28,8 +28,12 @@
 #include "scenegraph/core/object/NiExtraDataKinds.h"
 #include "scenegraph/core/render/NiPixelData.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
+#include "scenegraph/core/render/NiTexture.h"
+#include "scenegraph/core/render/NiTexturingProperty.h"
 #include "scenegraph/core/scene/NiCamera.h"
 #include "scenegraph/core/scene/NiNode.h"
+#include "scenegraph/particle/NiPSysPositionModifier.h"
+#include "scenegraph/particle/NiParticleSystem.h"
 #include "platform/d3dx9/d3dx9tex.h"
 #include "tests/scenegraph/core/geometry/GeometryTestSupport.h"
 #include "tests/support/PlatformTempDir.h"
@@ -1074,6 +1078,127 @@ TEST_F(SceneDrawTest, ASquareAtTheFocusPointCoversTheCentreAlsoAfterATurn) {
   EXPECT_TRUE(centreHolds(shot, material));
 }
 
+
+// A particle system in its node's frame: each live particle a camera-facing square of its radius
+// at its place, in its material's ambient colour under a white ambient light (or, textured, in a
+// solid texture replacing the light, the light dimmed out); particles beyond the live count are
+// not drawn. A step of its position modifier moves them.
+class ParticlesActor : public FakeActor {
+public:
+  ParticlesActor(const char* name, GePoint3 at, const NiColor& ambient, bool textured) : FakeActor(name, at) {
+    m_root = new NiNode;
+    m_root->SetTranslate(at);
+    m_data = new NiPSysData(4, false, false, false);
+    const GePoint3 places[4] = {{-60, 0, 0}, {0, 0, 40}, {60, 0, -30}, {0, 0, -60}};
+    for (uint16_t i = 0; i < 4; ++i) {
+      m_data->GetVertices()[i] = places[i];
+      m_data->GetRadii()[i] = 8.0f;
+      m_data->GetParticleInfo()[i].m_kVelocity = GePoint3{0, 0, 20};
+    }
+    m_data->SetActiveVertexCount(3);
+    m_data->SetBound(NiBoundSphere(GePoint3{0, 0, 0}, 100.0f));
+    m_system = new NiParticleSystem(m_data, false);
+    m_system->AddModifier(new NiPSysPositionModifier("move", 0));
+    auto* material = new NiMaterialProperty;
+    material->SetAmbientColor(ambient);
+    material->SetDiffuseColor(NiColor{0, 0, 0});
+    material->SetSpecularColor(NiColor{0, 0, 0});
+    material->SetEmittance(NiColor{0, 0, 0});
+    m_system->AddProperty(material);
+    m_root->AttachChild(m_system);
+    if (textured) {
+      // The sample's sparks: one solid texture replacing the lit colour.
+      NiPointer<NiPixelData> pixels = new NiPixelData(4, 4, NiPixelFormatDesc::RGBA32);
+      uint8_t* p = pixels->GetPixels();
+      for (uint32_t k = 0; k < 16; ++k, p += 4) {
+        p[0] = uint8_t(ambient.r * 255.0f + 0.5f);
+        p[1] = uint8_t(ambient.g * 255.0f + 0.5f);
+        p[2] = uint8_t(ambient.b * 255.0f + 0.5f);
+        p[3] = 255;
+      }
+      auto* texture = new NiSourceTexture;
+      texture->SetSourcePixelData(pixels);
+      auto* texturing = new NiTexturingProperty;
+      texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(texture, 0));
+      texturing->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
+      m_system->AddProperty(texturing);
+    }
+    auto* light = new NiAmbientLight;
+    light->SetAmbientColor(NiColor{1, 1, 1});
+    light->SetDiffuseColor(NiColor{0, 0, 0});
+    light->SetDimmer(textured ? 0.0f : 1.0f);
+    m_root->AttachChild(light);
+    m_root->AttachEffect(light);
+    m_root->UpdateProperties();
+    m_root->UpdateEffects();
+    m_root->Update(0.0f);
+  }
+  void Render() override {
+    FakeActor::Render();
+    if (GeGraphicsModuleImpl* g = GeGraphicsModuleImpl::Peek()) g->SubmitObject(m_root);
+  }
+
+  NiPointer<NiNode> m_root;
+  NiPointer<NiPSysData> m_data;
+  NiParticleSystem* m_system = nullptr;
+};
+
+class ParticleDrawTest : public SceneDrawTest {
+protected:
+  void DrawParticles(bool textured) {
+  Renderer()->UseRendererDefaultMaterial();
+  const NiColor material{0.25f, 0.75f, 0.5f};
+  const GeColor clear{0.125f, 0.25f, 0.5f, 1.0f};
+  Module()->SetClearColor(clear);
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  scene->SetFocusActor(MakeActor("hero"));
+  auto* particles = new ParticlesActor(textured ? "sparks" : "particles", {0, 0, 110}, material, textured);
+  entities->GetActorInfo().Register(particles);
+  actors.emplace_back(particles);
+  map->AddActor(particles);
+  scene->GetSceneCamera()->SetYawDegrees(180.0f);
+  scene->Update(0.1f);
+
+  auto holds = [&](const Shot& shot, const GePoint3& local, const NiColor& c) {
+    float x = 0, y = 0;
+    if (!scene->ProjectToScreen(particles->m_root->GetWorldTransform().Apply(local), x, y)) return false;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const uint8_t* p = shot.At(uint32_t(std::lround(x) + dx), uint32_t(std::lround(y) + dy));
+        for (auto [value, want] : {std::pair{p[2], c.r}, std::pair{p[1], c.g}, std::pair{p[0], c.b}})
+          if (std::abs(int(value) - want * 255.0f) > 3.0f) return false;
+      }
+    return true;
+  };
+  Shot shot;
+  ASSERT_TRUE(DrawFrame(shot));
+  EXPECT_TRUE(platform::test::D3D9BackendLog().empty()) << testing::PrintToString(platform::test::D3D9BackendLog());
+  for (uint16_t i = 0; i < 3; ++i) EXPECT_TRUE(holds(shot, particles->m_data->GetVertices()[i], material)) << i;
+  EXPECT_FALSE(holds(shot, particles->m_data->GetVertices()[3], material)) << "not live";
+  EXPECT_TRUE(holds(shot, GePoint3{-30, 0, 20}, NiColor{clear.r, clear.g, clear.b})) << "between the particles";
+
+  // Two steps a second apart: every particle 20 units higher.
+  particles->m_system->UpdateSystem(0.0f);
+  particles->m_system->UpdateSystem(1.0f);
+  particles->m_root->Update(0.0f);
+  ASSERT_TRUE(DrawFrame(shot));
+  EXPECT_TRUE(holds(shot, GePoint3{-60, 0, 20}, material));
+  EXPECT_TRUE(holds(shot, GePoint3{0, 0, 60}, material));
+  EXPECT_FALSE(holds(shot, GePoint3{-60, 0, 0}, material) && holds(shot, GePoint3{-60, 0, -12}, material))
+      << "the old place is left";
+  }
+};
+
+TEST_F(ParticleDrawTest, ParticlesDrawAsSquaresWhereTheyLiveAndMoveWithTheirStep) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  DrawParticles(false);
+}
+
+TEST_F(ParticleDrawTest, TexturedParticlesShowTheirTexturesColour) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  DrawParticles(true);
+}
 
 // An actor over the actor base: placed, turned and scaled by its transform property, coloured by
 // its colour property, drawn by the scene.
