@@ -103,6 +103,7 @@ void On_FORT_MSGID_SYNC_WAR_INFO(const NetMsgBody& body) {
   if (!war) return;
   WarInstance* instance =
       war->OnSyncWarInfo(body.I32(offsetof(FORT_SYNC_WAR_INFO, _fort_id)), body.U32(offsetof(FORT_SYNC_WAR_INFO, _map_id)));
+  if (!instance) return;
   instance->SetOwner(body.U64(offsetof(FORT_SYNC_WAR_INFO, _family_rid)));
   const size_t info = offsetof(FORT_SYNC_WAR_INFO, _info);
   switch (body.I32(offsetof(FORT_SYNC_WAR_INFO, _type))) {
@@ -119,6 +120,7 @@ void On_CAPITOL_WAR_MSGID_WAR_SYNC_INFO(const NetMsgBody& body) {
   if (!war) return;
   WarInstance* instance = war->OnWarSyncInfo(body.I32(offsetof(CAPITOL_WAR_SYNC_INFO, capitol_tid)),
                                              body.U32(offsetof(CAPITOL_WAR_SYNC_INFO, map_id)));
+  if (!instance) return;
   const size_t pkg = offsetof(CAPITOL_WAR_SYNC_INFO, sync_pkg);
   switch (body.U8(offsetof(CAPITOL_WAR_SYNC_INFO, sync_type))) {
     case 1: {

@@ -57,12 +57,14 @@ WarInstance* WarManager::FindWar(WarInstance::Kind kind, int32_t warId) const {
 
 WarInstance* WarManager::UpdateFortWar(int32_t fortId, uint32_t mapId) {
   if (WarInstance* war = FindWar(WarInstance::kFort, fortId)) return war;
+  if (m_wars.size() >= kMaxWars) return nullptr;
   m_wars.push_back(new WarInstance(WarInstance::kFort, fortId, mapId));
   return m_wars.back();
 }
 
 WarInstance* WarManager::UpdateCapitolWar(int32_t capitolTid, uint32_t mapId) {
   if (WarInstance* war = FindWar(WarInstance::kCapitol, capitolTid)) return war;
+  if (m_wars.size() >= kMaxWars) return nullptr;
   m_wars.push_back(new WarInstance(WarInstance::kCapitol, capitolTid, mapId));
   return m_wars.back();
 }

@@ -195,7 +195,9 @@ public:
     return m_playerWar && (m_playerWar->GetState() == 1 || m_playerWar->GetState() == 2);
   }
 
-  // The war instance of a fort or capitol, made on the first sync; null for none.
+  // The war instance of a fort or capitol, made on the first sync (at most kMaxWars of them; null
+  // past that); null for none.
+  static constexpr size_t kMaxWars = 64;
   WarInstance* FindWar(WarInstance::Kind kind, int32_t warId) const;
   WarInstance* UpdateFortWar(int32_t fortId, uint32_t mapId);
   WarInstance* UpdateCapitolWar(int32_t capitolTid, uint32_t mapId);

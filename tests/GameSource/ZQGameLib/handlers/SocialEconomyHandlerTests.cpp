@@ -654,6 +654,16 @@ TEST_F(SocialEconomyHandlers, WarSyncsAndEventsReachTheirInstances) {
   Receive(5113, event(3, uint64_t(0xFFFFFFFF00000000ull) | uint32_t(-701)));
   EXPECT_EQ(Texts(), std::vector<std::string>{"capitol fail"});
   War()->SetPlayerWarInstance(nullptr);
+
+  // A server naming ever new forts: the manager holds at most 64 wars (two are held already).
+  for (int32_t id = 1000; id < 1100; ++id) {
+    Bytes b = fort(0, 1);
+    PutLeU32(b.data(), 0, uint32_t(id));
+    Receive(13141, b);
+  }
+  EXPECT_NE(War()->FindWar(WarInstance::kFort, 1000 + 61), nullptr);
+  EXPECT_EQ(War()->FindWar(WarInstance::kFort, 1000 + 62), nullptr);
+  EXPECT_EQ(War()->FindWar(WarInstance::kFort, kFortId), instance);
 }
 
 // Codes of a category the game does not know show nothing, nor does a row of such a category
