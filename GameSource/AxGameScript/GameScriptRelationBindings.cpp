@@ -1,5 +1,7 @@
-// The relation functions of "GameScript": the common event request in its seven forms.
+// The relation functions of "GameScript": the common event request in its seven forms and the
+// relation facade ZQRelationSystem (its friend request).
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportRelation.h"
 #include "GameSource/ZQGameLib/social/TitleSystem.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "base/GeTypes.h"
@@ -30,4 +32,8 @@ void DeclareGameScriptRelationBindings(ScriptBindModuleDecl& m) {
                ScriptBindFn<&Submit3>("SubmitUpComment(int,int,int)"),
                ScriptBindFn<&Submit2>("SubmitUpComment(int,int)"),
                ScriptBindFn<&Submit1>("SubmitUpComment(int)")});
+  using R = ZQRelationSystem;
+  m.Class<R>("ZQRelationSystem", "_p_ZQRelationSystem", "ZQRelationSystem *").Constructor<>("ZQRelationSystem::ZQRelationSystem()");
+  // The binder hands "char *" a private copy of the script's bytes.
+  m.Function<&R::RequestAddFriend>("ZQRelationSystem_RequestAddFriend", "ZQRelationSystem::RequestAddFriend(char *)");
 }

@@ -29,6 +29,8 @@
 #include "GameSource/ZQGameLib/handlers/CombatHandlers.h"
 #include "GameSource/ZQGameLib/handlers/UnitStateHandlers.h"
 #include "GameSource/ZQGameLib/handlers/RelationHandlers.h"
+#include "GameSource/ZQGameLib/handlers/StoreHandlers.h"
+#include "GameSource/ZQGameLib/handlers/WarHandlers.h"
 #include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
 #include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
@@ -394,6 +396,8 @@ void BindGameHandlers(NetSystem& net) {
   BindAppearanceHandlers(net);
   BindTeamHandlers(net);
   BindRelationHandlers(net);
+  BindWarHandlers(net);
+  BindStoreHandlers(net);
   BindChatTradeHandlers(net);
   BindInstanceHandlers(net);
   BindMessagePushHandlers(net);

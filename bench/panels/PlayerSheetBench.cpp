@@ -68,7 +68,7 @@ void BM_PlayerSheetRefresh(benchmark::State& state) {
     data[1 + size_t(i) / 8] |= uint8_t(1u << (i % 8));
   }
   tables.Load<AxTitleTable>(w);
-  GetTitleSystem()->OnTitleData(NetMsgBody(data.data(), int(data.size())));
+  GetTitleSystem()->OnActorTitleData(NetMsgBody(data.data(), int(data.size())));
 
   {
     ZQUILayer layer;

@@ -123,6 +123,11 @@ function ScriptSampleTick(now)
   Log_Log("Script", 100, "AxShowMessageBox " .. tostring(box))
 end
 
+-- A family's sign-up for a fort, as the war system tells it.
+RegisterEvent("FortSignUpEvent", function(text)
+  Log_Log("Script", 100, "FortSignUpEvent " .. tostring(text))
+end)
+
 RegisterEvent("SampleWelcome", function(box, answer)
   Log_Log("Script", 100, "SampleWelcome " .. tostring(answer))
 end)
@@ -301,6 +306,10 @@ function SampleTeam_OnMsg(msg)
   end
   local sent = G.ZQTeamSystem_RequestTeamInvite("論人")
   Log_Log("Script", 100, "SampleTeam invite " .. tostring(sent))
+  -- The invited player is asked to be a friend too (the server answers, then a mail and a fort
+  -- notice come).
+  local asked = G.ZQRelationSystem_RequestAddFriend("論人")
+  Log_Log("Script", 100, "SampleFriend request " .. tostring(asked))
   return G.UMR_HANDLE
 end
 

@@ -1159,6 +1159,14 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
                                  "click TTTChallengeSuccessCancel", "NpcList key N", "click AutoMove",
                                  "footprints placed ", "click btnTeamInvite", "ArtTip ", "run script: done"}))
       << r.output;
+  // The scripts ask the invited player to be a friend with the invitation: the server's answer
+  // (4611) shows its text with the name, then the new mail's notice (5301) its text and the fort
+  // sign-up (13185) its event with the sample fort's map.
+  EXPECT_TRUE(ClientRunTest::InOrder(
+      r.output, {"click btnTeamInvite", "SampleFriend request 1", U8(u8"AxUIShowGameInfo 1 好友请求已送达侠客"),
+                 U8(u8"AxUIShowGameInfo 1 你有一封新邮件"), "FireEvent FortSignUpEvent",
+                 U8(u8"FortSignUpEvent 有血盟报名了据点【墨川】")}))
+      << r.output;
   // The tower's dialog, closed after its step, is not among the windows shown at the end.
   const size_t lastListing = r.output.rfind(": log-windows\n");
   ASSERT_NE(lastListing, std::string::npos) << r.output;

@@ -187,6 +187,11 @@ RbinTableWriter SampleGameErrorWriter(const GeTableRow& row) {
       {2101, 12, "TEAM_INVITE_SEND", 3, 0, "组队邀请已发出"},
       {2102, 12, "TEAM_INVITE_OK", 3, 0, "[var1]已接受组队邀请"},
       {kSamplePushFailCode, -1, "TP_ENTER_DEFAULT_FAILED", 3, 0, "默认传送点暂不可用"},
+      // The friend request's answer, the new-mail notice (category 10, code 1) and the fort's
+      // sign-up event.
+      {2301, 17, "ASK_ADD_FRIEND_OK", 1, 0, "好友请求已送达[var1]"},
+      {1, 10, "MAIL_NOTIFY_NEWMAIL", 1, 0, "你有一封新邮件"},
+      {2302, -1, "FAMILY_FORT_EVENT_SIGN_UP_INFO", 0, 0, "有血盟报名了据点【[var1]】"},
   };
   RbinTableWriter w(row);
   for (const Text& t : texts) {
@@ -198,6 +203,15 @@ RbinTableWriter SampleGameErrorWriter(const GeTableRow& row) {
     w.PutI32(rec, 16, t.channel2);
     w.PutText(rec, 20, t.text);
   }
+  return w;
+}
+
+// The sample fort on the sample map.
+RbinTableWriter SampleFortWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleFortId);
+  w.PutI32(rec, 4, kSampleMapId);
   return w;
 }
 
@@ -627,6 +641,7 @@ bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const s
   if (row.id == 51 && count == 0) return out.Write(SampleAchvTypeWriter(row), tableDir + row.file);
   if (row.id == 52 && count == 0) return out.Write(SampleAchvLevelWriter(row), tableDir + row.file);
   if (row.id == 55 && count == 0) return out.Write(SampleTitleWriter(row), tableDir + row.file);
+  if (row.id == 118 && count == 0) return out.Write(SampleFortWriter(row), tableDir + row.file);
   if (row.id == 126 && count == 0) return out.Write(SampleNpcFuncEntryWriter(row), tableDir + row.file);
   if (row.id == 127 && count == 0) return out.Write(SampleNpcFuncIconWriter(row), tableDir + row.file);
   if (row.id == 128 && count == 0) return out.Write(SampleNpcFuncTextWriter(row), tableDir + row.file);

@@ -137,6 +137,9 @@ constexpr char kSampleMessagePushContent[] = "船夫今日照常摆渡";
 // The game text (table 114, category -1) of the default-transfer failure the sample server sends
 // with the push.
 constexpr int32_t kSamplePushFailCode = 2201;
+// The sample fort (table 118) stands on the sample map; the sample server tells of a family's
+// sign-up for it.
+constexpr int32_t kSampleFortId = 1;
 
 struct SampleTableOptions {
   bool benchmarkCounts = false;

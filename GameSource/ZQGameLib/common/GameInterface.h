@@ -83,6 +83,19 @@ public:
 
 // The walked route as the mini-map and the world map draw it (the map panels implement these;
 // the move controller reaches them through its hooks).
+// The NPC shop panel's answers to the server's shop messages (14301), by the answer's kind; each
+// takes the whole message body (bytes, length).
+class ShopPanelAnswers {
+public:
+  virtual ~ShopPanelAnswers() = default;
+  // The open answer: the goods lists, then the answer itself.
+  virtual void ApplyShopRsp(const void* body, int length) = 0;
+  virtual void OnRsp(const void* body, int length) = 0;
+  virtual void OnBuyRsp(const void* body, int length) = 0;
+  virtual void OnSellRsp(const void* body, int length) = 0;
+  virtual void OnBuybackRsp(const void* body, int length) = 0;
+};
+
 class MiniMapRouteView {
 public:
   virtual ~MiniMapRouteView() = default;
@@ -127,6 +140,10 @@ public:
   virtual void SetGamePanelVisible(int32_t panel, int32_t mode) {}
   // Null without the main layer's deal panel.
   virtual DealPanelState* GetDealPanelState() { return nullptr; }
+  // Null without the main layer's shop panel.
+  virtual ShopPanelAnswers* GetShopPanel() { return nullptr; }
+  // The game broadcast line (the main layer's broadcast board).
+  virtual void ShowGameBroadcast(const char* text) {}
   // Null without the main layer; panel 55's view also needs that panel (HasGamePanel).
   virtual InstancePanelViews* GetInstancePanelViews() { return nullptr; }
   virtual bool HasGamePanel(int32_t panel) { return false; }

@@ -57,23 +57,8 @@ void On_SCENE_MSGID_COUNT_LIMIT_FULL_SYNC(const void* body, int length) {
   AxObservableProxy(kCountLimitObservable).Notify();
 }
 
-void On_EXCH_MSGID_SHOW_LIST_RSP(const void* body, int length) {
-  AxGoldExchangeSupport::Instance().OnStockList(body, length);
-}
-
-void On_EXCH_MSGID_DEAL_GET_WAIT_LIST_RSP(const void* body, int length) {
-  AxGoldExchangeSupport::Instance().OnPendingOrders(body, length);
-}
-
-void On_EXCH_MSGID_DEAL_HISTORY_RSP(const void* body, int length) {
-  AxGoldExchangeSupport::Instance().OnHistoryOrders(body, length);
-}
-
 void BindListSyncHandlers(NetSystem& net) {
   net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_BLACKLIST, &On_SCENE_MSGID_BLACKLIST);
   net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_COUNT_LIMIT_CHANGE_SYNC, &On_SCENE_MSGID_COUNT_LIMIT_CHANGE_SYNC);
   net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_COUNT_LIMIT_FULL_SYNC, &On_SCENE_MSGID_COUNT_LIMIT_FULL_SYNC);
-  net.BindHandler(NetSystem::kGameTable, EXCH_MSGID_SHOW_LIST_RSP, &On_EXCH_MSGID_SHOW_LIST_RSP);
-  net.BindHandler(NetSystem::kGameTable, EXCH_MSGID_DEAL_GET_WAIT_LIST_RSP, &On_EXCH_MSGID_DEAL_GET_WAIT_LIST_RSP);
-  net.BindHandler(NetSystem::kGameTable, EXCH_MSGID_DEAL_HISTORY_RSP, &On_EXCH_MSGID_DEAL_HISTORY_RSP);
 }

@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "net/NetSystem.h"
+#include "zqproto.h"
 
 namespace {
 template <void (RelationSystem::*Operation)(const NetMsgBody&)>
@@ -32,10 +33,48 @@ constexpr std::array<ForwardRow, 14> kRelationRows{{
     {NetSystem::kGameTable, 2140, &ToRelation<&RelationSystem::OnMapGetActorRes>},
     {NetSystem::kGameTable, 4601, &ToRelation<&RelationSystem::OnAddFriendRsp>},
     {NetSystem::kGameTable, 4791, &ToRelation<&RelationSystem::OnTellRmFriend>},
-    {NetSystem::kGameTable, 1102, &ToTitle<&TitleSystem::OnTitleData>},
-    {NetSystem::kGameTable, 1100, &ToTitle<&TitleSystem::OnAcquireTitle>},
-    {NetSystem::kGameTable, 1103, &ToTitle<&TitleSystem::OnDeleteTitle>},
-    {NetSystem::kGameTable, 1104, &ToTitle<&TitleSystem::OnSelectTitle>},
+    {NetSystem::kGameTable, 1102, &ToTitle<&TitleSystem::OnActorTitleData>},
+    {NetSystem::kGameTable, 1100, &ToTitle<&TitleSystem::OnNotifyActorAcquireTitle>},
+    {NetSystem::kGameTable, 1103, &ToTitle<&TitleSystem::OnNotifyActorDeleteTitle>},
+    {NetSystem::kGameTable, 1104, &ToTitle<&TitleSystem::OnNotifyActorSelectTitle>},
+}};
+
+// The answers to the player's own relation requests and the notices of friends and enemies.
+constexpr std::array<ForwardRow, 18> kRelationAnswerRows{{
+    {NetSystem::kGameTable, RLT_MSGID_RESPONSE_ADD_FRIEND_RSP, &ToRelation<&RelationSystem::OnResponseAddFriendRsp>},
+    {NetSystem::kGameTable, RLT_MSGID_RM_FRIEND_RSP, &ToRelation<&RelationSystem::OnRmFriendRsp>},
+    {NetSystem::kGameTable, RLT_MSGID_RM_INSTABLE_FRIEND_RSP, [](const NetMsgBody& b) { GetRelationSystem()->OnRsp4631(b); }},
+    {NetSystem::kGameTable, RLT_MSGID_RM_ENEMY_PLAYER_RSP, &ToRelation<&RelationSystem::OnRmEnemyPlayerRsp>},
+    {NetSystem::kGameTable, RLT_MSGID_ADD_MUTE_PLAYER_RSP, &ToRelation<&RelationSystem::OnAddMutePlayerRsp>},
+    {NetSystem::kGameTable, RLT_MSGID_RM_MUTE_PLAYER_RSP, &ToRelation<&RelationSystem::OnRmMutePlayerRsp>},
+    {NetSystem::kGameTable, RLT_MSGID_LOCK_ENEMY_PLAYER_RSP, &ToRelation<&RelationSystem::OnLockEnemyPlayerRsp>},
+    {NetSystem::kGameTable, RLT_MSGID_UNLOCK_ENEMY_PLAYER_RSP, &ToRelation<&RelationSystem::OnUnlockEnemyPlayerRsp>},
+    {NetSystem::kGameTable, RLT_MSGID_WRITE_MOOD_RSP, &ToRelation<&RelationSystem::OnWriteMoodRsp>},
+    {NetSystem::kGameTable, RLT_MSGID_SYNC_FRIEND_ONLINE_STATE, &ToRelation<&RelationSystem::OnSyncFriendOnlineState>},
+    {NetSystem::kGameTable, RLT_MSGID_SYNC_MOOD, &ToRelation<&RelationSystem::OnSyncMood>},
+    {NetSystem::kGameTable, RLT_MSGID_TELL_ADD_FRIEND_REQ, &ToRelation<&RelationSystem::OnTellAddFriendReq>},
+    {NetSystem::kGameTable, RLT_MSGID_TELL_ADD_FRIEND_RSP, &ToRelation<&RelationSystem::OnTellAddFriendRsp>},
+    {NetSystem::kGameTable, RLT_MSGID_UPDATE_INSTABLE_FRIEND_LIST_RSP, &ToRelation<&RelationSystem::OnUpdateInstableFriendListRsp>},
+    {NetSystem::kGameTable, RLT_MSGID_ACTOR_LEVELUP_TO_FRIEND, &ToRelation<&RelationSystem::OnActorLevelupToFriend>},
+    {NetSystem::kGameTable, RLT_MSGID_WATCH_ENEMY_RSP, &ToRelation<&RelationSystem::OnWatchEnemyRsp>},
+    {NetSystem::kGameTable, RLT_MSGID_GET_ENEMY_DETAIL_INFO_RSP, &ToRelation<&RelationSystem::OnGetEnemyDetailInfoRsp>},
+    {NetSystem::kGameTable, RLT_MSGID_GET_FRIENDS_DETAIL_INFO_RSP, &ToRelation<&RelationSystem::OnGetFriendsDetailInfoRsp>},
+}};
+
+template <void (MailSystem::*Operation)(const NetMsgBody&)>
+void ToMail(const NetMsgBody& body) {
+  (GetMailSystem()->*Operation)(body);
+}
+
+constexpr std::array<ForwardRow, 8> kMailRows{{
+    {NetSystem::kGameTable, MAIL_MSGID_WRITE_RES, &ToMail<&MailSystem::OnWriteRes>},
+    {NetSystem::kGameTable, MAIL_MSGID_READ_RES, &ToMail<&MailSystem::OnReadRes>},
+    {NetSystem::kGameTable, MAIL_MSGID_UPDATE_RES, &ToMail<&MailSystem::OnUpdateRes>},
+    {NetSystem::kGameTable, MAIL_MSGID_DELETE_RES, &ToMail<&MailSystem::OnDeleteRes>},
+    {NetSystem::kGameTable, MAIL_MSGID_GETLIST_RES, &ToMail<&MailSystem::OnGetlistRes>},
+    {NetSystem::kGameTable, MAIL_MSGID_REFUSE_RES, &ToMail<&MailSystem::OnRefuseRes>},
+    {NetSystem::kGameTable, MAIL_MSGID_NOTIFY, &ToMail<&MailSystem::OnNotify>},
+    {NetSystem::kGameTable, MAIL_MSGID_EMPTY_RES, &ToMail<&MailSystem::OnEmptyRes>},
 }};
 }  // namespace
 
@@ -44,6 +83,11 @@ void InstallSocialWorldHooks() {
   hooks.showTextByKey = &ShowGameErrorInfoByKey;
   hooks.showTextByCode = &ShowGameErrorInfo;
   hooks.checkName = &AxCheckNameValidImpl;
+  hooks.formatTextByKey = [](int32_t category, const char* key, const char* const* args, int32_t count) {
+    std::string text;
+    FormatGameErrorText(text, category, key, args, count);
+    return text;
+  };
   hooks.updateCharacterName = [](uint64_t id) {
     Unit* unit = FindUnitById(id);
     if (unit && unit->IsMan()) static_cast<Man*>(unit)->UpdateNameFromInfo();
@@ -54,4 +98,6 @@ void InstallSocialWorldHooks() {
 void BindRelationHandlers(NetSystem& net) {
   InstallSocialWorldHooks();
   BindRows<kRelationRows, RunForwardRow>(net);
+  BindRows<kRelationAnswerRows, RunForwardRow>(net);
+  BindRows<kMailRows, RunForwardRow>(net);
 }

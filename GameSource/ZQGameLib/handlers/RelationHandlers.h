@@ -1,4 +1,4 @@
-// The relation and title messages into their systems, and the world's part of their hooks.
+// The relation, mail and title messages into their systems, and the world's part of their hooks.
 #pragma once
 
 class NetSystem;

@@ -104,48 +104,52 @@ constexpr std::array<ForwardRow, 33> kTeamRows{{
     {NetSystem::kGameTable, 9441, &ToTeam<&TeamSystem::OnFollowSync>},
 }};
 
-// The team-finding platform: answers by ret, notices as they come.
+// The team-finding platform: answers by ret, notices as they come; nothing without the platform.
 AxTeamPlatform* Platform() { return GetTeamSystem()->GetPlatform(); }
-void PlatformEnterRsp(const NetMsgBody& body) {
+void PlatformEnterRsp(AxTeamPlatform& platform, const NetMsgBody& body) {
   const int32_t ret = body.I32(0);
-  if (ret == 0) return Platform()->OnEnterRsp();
-  Platform()->Reset();
+  if (ret == 0) return platform.OnEnterRsp();
+  platform.Reset();
   ShowGameErrorInfoNoArgs(kTeamTextCategory, ret);
 }
-void PlatformCancelRsp(const NetMsgBody& body) {
+void PlatformCancelRsp(AxTeamPlatform& platform, const NetMsgBody& body) {
   const int32_t ret = body.I32(0);
-  if (ret == 0) return Platform()->Reset();
+  if (ret == 0) return platform.Reset();
   ShowGameErrorInfoNoArgs(kTeamTextCategory, ret);
 }
-void PlatformAgreeMatchRsp(const NetMsgBody& body) {
+void PlatformAgreeMatchRsp(AxTeamPlatform& platform, const NetMsgBody& body) {
   const int32_t ret = body.I32(0);
-  if (ret == 0) return Platform()->OnAgreeMatchRsp();
-  Platform()->CancelMatch();
+  if (ret == 0) return platform.OnAgreeMatchRsp();
+  platform.CancelMatch();
   ShowGameErrorInfoNoArgs(kTeamTextCategory, ret);
 }
-void PlatformRejectMatchRsp(const NetMsgBody& body) {
+void PlatformRejectMatchRsp(AxTeamPlatform& platform, const NetMsgBody& body) {
   const int32_t ret = body.I32(0);
   if (ret == 0) return;
-  Platform()->CancelMatch();
+  platform.CancelMatch();
   ShowGameErrorInfoNoArgs(kTeamTextCategory, ret);
 }
-void PlatformSystemLeave(const NetMsgBody& body) {
-  Platform()->Reset();
+void PlatformSystemLeave(AxTeamPlatform& platform, const NetMsgBody& body) {
+  platform.Reset();
   if (const int32_t ret = body.I32(0)) ShowGameErrorInfoNoArgs(kTeamTextCategory, ret);
+}
+template <void (*Answer)(AxTeamPlatform&, const NetMsgBody&)>
+void ToPlatform(const NetMsgBody& body) {
+  if (AxTeamPlatform* platform = Platform()) Answer(*platform, body);
 }
 
 constexpr std::array<ForwardRow, 9> kPlatformRows{{
-    {NetSystem::kGameTable, TEAM_PLATFORM_MSGID_ENTER_RSP, &PlatformEnterRsp},
-    {NetSystem::kGameTable, TEAM_PLATFORM_MSGID_CANCEL_RSP, &PlatformCancelRsp},
+    {NetSystem::kGameTable, TEAM_PLATFORM_MSGID_ENTER_RSP, &ToPlatform<&PlatformEnterRsp>},
+    {NetSystem::kGameTable, TEAM_PLATFORM_MSGID_CANCEL_RSP, &ToPlatform<&PlatformCancelRsp>},
     {NetSystem::kGameTable, TEAM_PLATFORM_MSGID_MATCH_RESULT_NOTIFY,
-     [](const NetMsgBody& b) { Platform()->OnMatchResultNotify(b); }},
-    {NetSystem::kGameTable, TEAM_PLATFORM_MSGID_AGREE_NOTIFY, [](const NetMsgBody& b) { Platform()->OnAgreeNotify(b); }},
+     &ToPlatform<+[](AxTeamPlatform& p, const NetMsgBody& b) { p.OnMatchResultNotify(b); }>},
+    {NetSystem::kGameTable, TEAM_PLATFORM_MSGID_AGREE_NOTIFY, &ToPlatform<+[](AxTeamPlatform& p, const NetMsgBody& b) { p.OnAgreeNotify(b); }>},
     {NetSystem::kGameTable, TEAM_PLATFORM_MSGID_MATCH_FAIL_NOTIFY,
-     [](const NetMsgBody& b) { Platform()->OnMatchFailNotify(b); }},
-    {NetSystem::kGameTable, TEAM_PLATFORM_MSGID_MATCH_SUCC_NOTIFY, [](const NetMsgBody&) { Platform()->Reset(); }},
-    {NetSystem::kGameTable, TEAM_PLATFORM_MSGID_AGREE_MATCH_RSP, &PlatformAgreeMatchRsp},
-    {NetSystem::kGameTable, TEAM_PLATFORM_MSGID_REJECT_MATCH_RSP, &PlatformRejectMatchRsp},
-    {NetSystem::kGameTable, TEAM_PLATFORM_MSGID_SYSTEM_LEAVE_NOTIFY, &PlatformSystemLeave},
+     &ToPlatform<+[](AxTeamPlatform& p, const NetMsgBody& b) { p.OnMatchFailNotify(b); }>},
+    {NetSystem::kGameTable, TEAM_PLATFORM_MSGID_MATCH_SUCC_NOTIFY, &ToPlatform<+[](AxTeamPlatform& p, const NetMsgBody&) { p.Reset(); }>},
+    {NetSystem::kGameTable, TEAM_PLATFORM_MSGID_AGREE_MATCH_RSP, &ToPlatform<&PlatformAgreeMatchRsp>},
+    {NetSystem::kGameTable, TEAM_PLATFORM_MSGID_REJECT_MATCH_RSP, &ToPlatform<&PlatformRejectMatchRsp>},
+    {NetSystem::kGameTable, TEAM_PLATFORM_MSGID_SYSTEM_LEAVE_NOTIFY, &ToPlatform<&PlatformSystemLeave>},
 }};
 
 Man* CharacterOf(uint64_t id) {

@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHelpTip.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelShop.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeam.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeamHead.h"
@@ -76,6 +77,7 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case APGT_CHAT_SETTING: return new AxUIPanelChatSetting;
     case AGPT_CHAT: return new ZQUIPanelChat;
     case APGT_DEAL: return new AxUIPanelDeal;
+    case APGT_SHOP: return new ZQUIPanelShop;
     case AGPT_SKILL: return new ZQUIPanelSkill;
     case AGPT_GOODS: return new ZQUIPanelGoods;
     case AGPT_QUEST: return new ZQUIPanelQuest;

@@ -466,3 +466,66 @@ void RelationSystem::OnTellRmFriend(const NetMsgBody& body) {
 }
 
 void RelationSystem::ShowRelationPanel() { GetGameInterface().SetGamePanelVisible(22, 0); }
+
+namespace {
+// The answers with a result first: (ret 4, own id 8, target id 8, target name 32).
+constexpr size_t kAnswerNameAt = 20;
+// A code other than 0 is shown with the name, 0 shows the success text.
+void RltShowAnswer(const NetMsgBody& body, const char* successKey, bool withName) {
+  const int32_t ret = body.I32(0);
+  const std::string name = withName ? body.Text(kAnswerNameAt, kRelationNameBytes) : std::string();
+  const char* arg = withName ? name.c_str() : nullptr;
+  if (ret != 0) RltShowCode(ret, arg);
+  else RltShowKey(successKey, arg);
+}
+}  // namespace
+
+void RelationSystem::OnResponseAddFriendRsp(const NetMsgBody& body) { RltShowAnswer(body, "ASK_ADD_FRIEND_OK", true); }
+void RelationSystem::OnRmFriendRsp(const NetMsgBody& body) { RltShowAnswer(body, "DEL_FRIEND_OK", true); }
+void RelationSystem::OnRmEnemyPlayerRsp(const NetMsgBody& body) { RltShowAnswer(body, "DEL_ENEMY_OK", true); }
+void RelationSystem::OnAddMutePlayerRsp(const NetMsgBody& body) { RltShowAnswer(body, "ADD_MUTE_OK", true); }
+void RelationSystem::OnRmMutePlayerRsp(const NetMsgBody& body) { RltShowAnswer(body, "DEL_MUTE_OK", true); }
+void RelationSystem::OnWriteMoodRsp(const NetMsgBody& body) { RltShowAnswer(body, "WRITE_MOOD_OK", false); }
+void RelationSystem::OnTellAddFriendRsp(const NetMsgBody& body) { RltShowAnswer(body, "ACCEPT_ADD_FRIEND_OK", true); }
+void RelationSystem::OnUpdateInstableFriendListRsp(const NetMsgBody& body) {
+  RltShowAnswer(body, "UPDATE_INSTABLE_OK", false);
+}
+
+void RelationSystem::OnLockEnemyPlayerRsp(const NetMsgBody& body) {
+  RltShowAnswer(body, "LOCK_ENEMY_OK", true);
+  if (body.I32(0) != 0) return;
+  const std::string name = body.Text(kAnswerNameAt, kRelationNameBytes);
+  if (RELATION_ENEMY_INFO* enemy = m_enemies.FindByName(name.c_str())) enemy->entry.locked = 1;
+  else NotifyListChanged(kRelationEnemies);
+}
+
+void RelationSystem::OnUnlockEnemyPlayerRsp(const NetMsgBody& body) {
+  RltShowAnswer(body, "UNLOCK_ENEMY_OK", true);
+  if (body.I32(0) != 0) return;
+  const std::string name = body.Text(kAnswerNameAt, kRelationNameBytes);
+  if (RELATION_ENEMY_INFO* enemy = m_enemies.FindByName(name.c_str())) enemy->entry.locked = 0;
+  else NotifyListChanged(kRelationEnemies);
+}
+
+void RelationSystem::OnSyncFriendOnlineState(const NetMsgBody& body) {
+  // (own id 8, friend id 8, friend name 32, online 4)
+  const std::string name = body.Text(16, kRelationNameBytes);
+  if (RELATION_FRIEND_INFO* f = m_friends.FindByName(name.c_str())) {
+    f->entry.online_state = body.U8(48);
+    if (f->entry.online_state == 1) f->info_received = 0;
+  }
+  NotifyListChanged(kRelationFriends);
+}
+
+void RelationSystem::OnSyncMood(const NetMsgBody& body) {
+  // (own id 8, mood length 4, mood 100)
+  constexpr size_t kMoodAt = 12, kMoodBytes = 100;
+  std::string mood = body.Text(kMoodAt, kMoodBytes);
+  const int32_t length = body.I32(8);
+  if (length > 0 && size_t(length) < kMoodBytes) {
+    mood = std::string(GbkCut(mood, size_t(length)));
+    mood.resize(size_t(length), '\0');
+  }
+  m_mood = mood;
+  GeLuaCall("AxRelationUpdateSelfMood").CallString(m_mood.c_str());
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
+#include "GameSource/ZQGameLib/common/AxReceivedMessages.h"
 #include "GameSource/ZQGameLib/tables/SortFunc.h"
 #include "zqproto.h"
 
@@ -26,6 +27,8 @@ struct SocialWorldHooks {
   void (*refreshTitlePage)() = nullptr;
   // The character's name and title display.
   void (*updateCharacterName)(uint64_t id) = nullptr;
+  // A game text by key with its placeholders replaced; "" without a record.
+  std::string (*formatTextByKey)(int32_t category, const char* key, const char* const* args, int32_t count) = nullptr;
 };
 void SetSocialWorldHooks(const SocialWorldHooks& hooks);
 const SocialWorldHooks& GetSocialWorldHooks();
@@ -218,6 +221,34 @@ public:
   void OnMapGetActorRes(const NetMsgBody& body);          // 2140
   void OnAddFriendRsp(const NetMsgBody& body);            // 4601
   void OnTellRmFriend(const NetMsgBody& body);        // 4791
+  // The answers to the player's own requests: a code other than 0 shows its text, 0 the
+  // answer's success text, both with the target's name where the answer carries one.
+  void OnResponseAddFriendRsp(const NetMsgBody& body);         // 4611
+  void OnRmFriendRsp(const NetMsgBody& body);                  // 4621
+  // A temporary contact's removal answered: no effect.
+  int32_t OnRsp4631(const NetMsgBody&) { return 1; }
+  void OnRmEnemyPlayerRsp(const NetMsgBody& body);             // 4641
+  void OnAddMutePlayerRsp(const NetMsgBody& body);             // 4651
+  void OnRmMutePlayerRsp(const NetMsgBody& body);              // 4661
+  // On success the enemy of the name is locked (unlocked); with no such enemy the enemy list is
+  // announced changed instead.
+  void OnLockEnemyPlayerRsp(const NetMsgBody& body);           // 4681
+  void OnUnlockEnemyPlayerRsp(const NetMsgBody& body);         // 4691
+  void OnWriteMoodRsp(const NetMsgBody& body);                 // 4701
+  void OnTellAddFriendRsp(const NetMsgBody& body);             // 4781
+  void OnUpdateInstableFriendListRsp(const NetMsgBody& body);  // 4801
+  // The friend of the name takes the online state; online asks for its details again.
+  void OnSyncFriendOnlineState(const NetMsgBody& body);        // 4751
+  // The own mood: the text, or exactly its length when 0 < length < 100.
+  void OnSyncMood(const NetMsgBody& body);                     // 4761
+  // Least forms (kept in GetReceived until their work is built): a friend request from another
+  // player, a friend's level-up, a watched enemy, the enemy's and a friend's whereabouts.
+  void OnTellAddFriendReq(const NetMsgBody& body) { m_received.Take("RelationSystem::OnTellAddFriendReq", body); }  // 4771
+  void OnActorLevelupToFriend(const NetMsgBody& body) { m_received.Take("RelationSystem::OnActorLevelupToFriend", body); }  // 4821
+  void OnWatchEnemyRsp(const NetMsgBody& body) { m_received.Take("RelationSystem::OnWatchEnemyRsp", body); }  // 4855
+  void OnGetEnemyDetailInfoRsp(const NetMsgBody& body) { m_received.Take("RelationSystem::OnGetEnemyDetailInfoRsp", body); }  // 4857
+  void OnGetFriendsDetailInfoRsp(const NetMsgBody& body) { m_received.Take("RelationSystem::OnGetFriendsDetailInfoRsp", body); }  // 4860
+  const AxReceivedMessages& GetReceived() const { return m_received; }
 
   // The temporary list to the server (4803, at most 30 entries).
   void SendInstableList();
@@ -232,6 +263,7 @@ private:
   MuteSort m_mutes;
   RelationNearPlayerSort m_near;
   std::string m_mood;
+  AxReceivedMessages m_received;
   void RemoveContactOf(const char* name);
 
   float m_countdown = 0.0f;

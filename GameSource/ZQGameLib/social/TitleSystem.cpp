@@ -32,7 +32,7 @@ void TitleSystem::RequestChangeTitle(uint8_t id) {
   if (!net || !net->SendMessage(kChangeTitleMessage, &id, 1)) OutputDebugStringA("改变称号请求失败!\n");
 }
 
-void TitleSystem::OnTitleData(const NetMsgBody& body) {
+void TitleSystem::OnActorTitleData(const NetMsgBody& body) {
   // The socket hands over its whole decoded record: longer bodies carry the record first.
   if (body.Size() < sizeof(TitleDataRecord)) return;
   body.Copy(0, &m_data, sizeof(m_data));
@@ -40,7 +40,7 @@ void TitleSystem::OnTitleData(const NetMsgBody& body) {
   RefreshTitlePage();
 }
 
-void TitleSystem::OnAcquireTitle(const NetMsgBody& body) {
+void TitleSystem::OnNotifyActorAcquireTitle(const NetMsgBody& body) {
   if (body.Size() < 1) return;
   const uint8_t id = body.U8(0);
   m_data.titles[id / 8] |= uint8_t(1u << (id % 8));
@@ -61,14 +61,14 @@ void TitleSystem::OnAcquireTitle(const NetMsgBody& body) {
   RefreshTitlePage();
 }
 
-void TitleSystem::OnDeleteTitle(const NetMsgBody& body) {
+void TitleSystem::OnNotifyActorDeleteTitle(const NetMsgBody& body) {
   if (body.Size() < 1) return;
   const uint8_t id = body.U8(0);
   m_data.titles[id / 8] &= uint8_t(~(1u << (id % 8)));
   RefreshTitlePage();
 }
 
-void TitleSystem::OnSelectTitle(const NetMsgBody& body) {
+void TitleSystem::OnNotifyActorSelectTitle(const NetMsgBody& body) {
   if (body.Size() < 1) return;
   const uint64_t selfId = GetMainPlayerId();
   GeBaseInfoData* self = FindBaseInfoData(selfId);

@@ -28,10 +28,10 @@ public:
   void RequestChangeTitle(uint8_t id);
   const TitleDataRecord& GetData() const { return m_data; }
 
-  void OnTitleData(const NetMsgBody& body);      // 1102
-  void OnAcquireTitle(const NetMsgBody& body);   // 1100
-  void OnDeleteTitle(const NetMsgBody& body);    // 1103
-  void OnSelectTitle(const NetMsgBody& body);    // 1104
+  void OnActorTitleData(const NetMsgBody& body);      // 1102
+  void OnNotifyActorAcquireTitle(const NetMsgBody& body);   // 1100
+  void OnNotifyActorDeleteTitle(const NetMsgBody& body);    // 1103
+  void OnNotifyActorSelectTitle(const NetMsgBody& body);    // 1104
 
 private:
   TitleDataRecord m_data;

@@ -22,9 +22,13 @@ const tagGAME_ERROR_INFO* AxGameErrorTable::FindByKey(int32_t category, const ch
   return nullptr;
 }
 
+bool AxGameErrorTable::IsKnownCategory(int32_t category) { return category >= kFirstCategory && category <= kLastCategory; }
+
 const tagGAME_ERROR_INFO* AxGameErrorTable::FindByCode(int32_t category, int32_t code) const {
+  // A code of a category the game does not know has no text; nor does a row of such a category.
+  if (!IsKnownCategory(category)) return nullptr;
   for (const tagGAME_ERROR_INFO& row : *this)
-    if (row.code == code && (category == -1 || row.category == category)) return &row;
+    if (row.code == code && IsKnownCategory(row.category) && (category == -1 || row.category == category)) return &row;
   return nullptr;
 }
 

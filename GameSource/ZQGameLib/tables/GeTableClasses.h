@@ -42,8 +42,11 @@ public:
   ~AxGameErrorTable() override;
   // The first record whose key text equals key byte for byte; null when none is.
   virtual const tagGAME_ERROR_INFO* FindByKey(int32_t category, const char* key) const;
-  // The first record of that code; null when none is.
+  // The first record of that code; null when none is, and for a category outside -1..42 (a
+  // record of such a category is never found by code).
   virtual const tagGAME_ERROR_INFO* FindByCode(int32_t category, int32_t code) const;
+  static constexpr int32_t kFirstCategory = -1, kLastCategory = 42;
+  static bool IsKnownCategory(int32_t category);
 };
 
 // Damage appearances (table 190) by name.

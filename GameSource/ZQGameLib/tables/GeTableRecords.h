@@ -119,6 +119,15 @@ struct tagPK_NAME_COLOR {
                               &tagPK_NAME_COLOR::blue>;
 };
 
+// A fort's configuration (table 118): its id and the map it stands on; the rest is the fort
+// war's own.
+struct tagRES_FORT_CONFIG {
+  int32_t key;
+  int32_t map_id;
+  GeRbinSkip<40> rest;
+  using Fields = GeRbinFields<&tagRES_FORT_CONFIG::key, &tagRES_FORT_CONFIG::map_id, &tagRES_FORT_CONFIG::rest>;
+};
+
 // A pushed message (table 227): its id, title and content, how and in which style the interface
 // shows it.
 struct tagRES_MESSAGE_PUSH {

@@ -6,6 +6,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHelpTip.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelShop.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/quests/AxNPCFunc.h"
 #include "GameSource/ZQGameLib/scene/AxSceneRules.h"
@@ -61,6 +62,8 @@ public:
   void AddChatText(const char* text, int32_t channel) override { ZQUIManager::AddChatText(text, channel); }
   void ShowServerBroadcast(const char* text) override { AxShowServerBroadcastImpl(text); }
   void SetGamePanelVisible(int32_t panel, int32_t mode) override { AxSetGamePanelVisible(panel, mode); }
+  ShopPanelAnswers* GetShopPanel() override { return ZQUIManager::GetShopPanel(); }
+  void ShowGameBroadcast(const char* text) override { AxShowGameBroadcastImpl(text); }
   DealPanelState* GetDealPanelState() override {
     AxUIPanelDeal* deal = ZQUIManager::GetDealPanel();
     return deal ? &deal->State() : nullptr;

@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/panels/AxBroadcastCaption.h"
 #include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelShop.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
@@ -511,8 +512,8 @@ ZQUIPanelWorldMap* ZQUIManager::GetWorldMapPanel() { return MainLayerPanel<ZQUIP
 ZQUIPanelSkill* ZQUIManager::GetSkillPanel() { return MainLayerPanel<ZQUIPanelSkill>(AGPT_SKILL); }
 GeUIPanel* ZQUIManager::GetFamilyPanel() { return MainLayerPanel<GeUIPanel>(AGPT_MY_FAMILY); }
 ZQUIPanelNpcList* ZQUIManager::GetNpcListPanel() { return MainLayerPanel<ZQUIPanelNpcList>(AGPT_NPCLIST); }
-GeUIPanel* ZQUIManager::GetShopPanel() { return MainLayerPanel<GeUIPanel>(APGT_SHOP); }
 AxUIPanelDeal* ZQUIManager::GetDealPanel() { return MainLayerPanel<AxUIPanelDeal>(APGT_DEAL); }
+ZQUIPanelShop* ZQUIManager::GetShopPanel() { return MainLayerPanel<ZQUIPanelShop>(APGT_SHOP); }
 GeUIPanel* ZQUIManager::GetStorePanel() { return MainLayerPanel<GeUIPanel>(APGT_STORE); }
 GeUIPanel* ZQUIManager::GetShikigamiPanel() { return MainLayerPanel<GeUIPanel>(APGT_SHIKIGAMI); }
 GeUIPanel* ZQUIManager::GetHorseDepotPanel() { return MainLayerPanel<GeUIPanel>(APGT_HORSEDEPOT); }

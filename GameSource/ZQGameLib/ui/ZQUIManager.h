@@ -29,6 +29,7 @@ class ZQUIPanelGoods;
 class ZQUIPanelMinMap;
 class ZQUIPanelNpcList;
 class ZQUIPanelPlayer;
+class ZQUIPanelShop;
 class ZQUIPanelSkill;
 class ZQUIPanelWorldMap;
 
@@ -144,8 +145,8 @@ public:
   static ZQUIPanelSkill* GetSkillPanel();
   static GeUIPanel* GetFamilyPanel();
   static ZQUIPanelNpcList* GetNpcListPanel();
-  static GeUIPanel* GetShopPanel();
   static AxUIPanelDeal* GetDealPanel();
+  static ZQUIPanelShop* GetShopPanel();
   static GeUIPanel* GetStorePanel();
   static GeUIPanel* GetShikigamiPanel();
   static GeUIPanel* GetHorseDepotPanel();

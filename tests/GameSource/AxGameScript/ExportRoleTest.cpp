@@ -329,7 +329,7 @@ TEST(ExportRole, OtherSystemsAnswerForThePlayer) {
   // Titles: 256 bits, of which 200 owned.
   std::vector<uint8_t> data(1057, 0);
   data[1 + 200 / 8] = uint8_t(1u << (200 % 8));
-  GetTitleSystem()->OnTitleData(NetMsgBody(data.data(), int(data.size())));
+  GetTitleSystem()->OnActorTitleData(NetMsgBody(data.data(), int(data.size())));
   EXPECT_TRUE(AxGetRoleHasTitle(200));
   EXPECT_FALSE(AxGetRoleHasTitle(201));
   EXPECT_TRUE(AxGetRoleHasTitle(0)) << "any title";
@@ -337,7 +337,7 @@ TEST(ExportRole, OtherSystemsAnswerForThePlayer) {
   EXPECT_TRUE(AxGetRoleHasTitle(256 + 200)) << "titles past the set wrap modulo 256";
   EXPECT_FALSE(AxGetRoleHasTitle(256 + 201));
   std::fill(data.begin(), data.end(), 0);
-  GetTitleSystem()->OnTitleData(NetMsgBody(data.data(), int(data.size())));
+  GetTitleSystem()->OnActorTitleData(NetMsgBody(data.data(), int(data.size())));
   EXPECT_FALSE(AxGetRoleHasTitle(0));
   GetPlayerXinfaData()->SetLevel(31, 4);
   EXPECT_EQ(AxGetRoleXinfaBaseLevel(31), 4);

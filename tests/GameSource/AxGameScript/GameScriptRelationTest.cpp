@@ -1,4 +1,5 @@
-// The common event request as scripts send it: each form fills its fields, the rest are zero.
+// The common event request as scripts send it: each form fills its fields, the rest are zero;
+// the relation facade's friend request.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "engine/util/GeLittleEndian.h"
 #include "tests/support/LuaEval.h"
 #include "tests/support/RecordingNetSystem.h"
@@ -42,5 +44,30 @@ TEST(GameScriptRelation, SubmitUpCommentSendsEachFormAsOneRequest) {
   // Arguments of the wrong kind are refused and nothing leaves.
   net.Clear();
   EXPECT_NE(s.Eval("GameScript.SubmitUpComment('x', {}); return 1"), "ok:1");
+  EXPECT_TRUE(net.Sent().empty());
+}
+
+// The relation facade's friend request: 4603 with the name, cut to 31 bytes; no name, nothing.
+TEST(GameScriptRelation, TheFacadesFriendRequestSendsTheName) {
+  AxScriptsManager::Instance();
+  RecordingNetSystem net;
+  ASSERT_TRUE(net.ok());
+  LuaEvalState s;
+  luaopen_GameScript(s.L());
+  GetRelationSystem()->ClearAll();
+  EXPECT_EQ(s.Eval("return GameScript.ZQRelationSystem_RequestAddFriend('Ann')"), "ok:1");
+  auto sent = net.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].id, 4603);
+  ASSERT_GE(sent[0].body.size(), 40u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent[0].body.data()) + 8), "Ann");
+  net.Clear();
+  EXPECT_EQ(s.Eval("return GameScript.ZQRelationSystem_RequestAddFriend('" + std::string(40, 'x') + "')"), "ok:1");
+  sent = net.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sent[0].body.data()) + 8, 31), std::string(31, 'x'));
+  EXPECT_EQ(sent[0].body[8 + 31], 0);
+  net.Clear();
+  EXPECT_NE(s.Eval("return GameScript.ZQRelationSystem_RequestAddFriend({})"), "ok:1");
   EXPECT_TRUE(net.Sent().empty());
 }

@@ -257,13 +257,13 @@ TEST_F(GameScriptRole, InTheWorldThePlayersRecordsReadPlainly) {
   // Titles: 257 asks for bit 1.
   std::vector<uint8_t> titles(1057, 0);
   titles[1] = 0x02;
-  GetTitleSystem()->OnTitleData(NetMsgBody(titles.data(), int(titles.size())));
+  GetTitleSystem()->OnActorTitleData(NetMsgBody(titles.data(), int(titles.size())));
   Check({
       {"return tostring(G.AxGetRoleHasTitle(257)) .. ' ' .. tostring(G.AxGetRoleHasTitle(1))", "ok:true true"},
       {"return tostring(G.AxGetRoleHasTitle(258)) .. ' ' .. tostring(G.AxGetRoleHasTitle(0))", "ok:false true"},
   });
   std::fill(titles.begin(), titles.end(), 0);
-  GetTitleSystem()->OnTitleData(NetMsgBody(titles.data(), int(titles.size())));
+  GetTitleSystem()->OnActorTitleData(NetMsgBody(titles.data(), int(titles.size())));
   // The team of message 9221.
   world.Team(kSelf);
   Check({{"return G.AxGetRoleTeamNum() .. ' ' .. tostring(G.AxIsRoleLeader())", "ok:2 true"}});

@@ -35,6 +35,7 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelShop.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"

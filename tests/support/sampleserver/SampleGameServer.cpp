@@ -46,6 +46,8 @@
 // names it asks for and answered (4671), and a second into the world the role acquires the
 // sample title kSampleTitleGained (1100).
 // A team invitation (9083) is logged with its bytes and accepted (9091, the name invited).
+// A friend request (4603) is answered (4611), followed by a new mail's notice (5301) and a
+// family's sign-up for the sample fort (13185).
 // Pushed messages: two seconds after the world's first heartbeat probe (its frames are drawn by
 // then) the sample push (16711: kSampleMessagePushId, 60 s left) comes with a default-transfer
 // answer whose result code names a game text (2025); three seconds later the push ends (16712).
@@ -111,6 +113,7 @@ void AskTransfer(int) { g_transferAsked = 1; }
 
 using sampleworld::kRoleId;
 constexpr uint32_t kServerTime = 1000;  // the time set-up's server seconds
+constexpr uint64_t kSampleMailId = 0x0001000000000501ull;  // the new mail's id in its notice
 constexpr char kScarFlag[] = "\xC0\xC7";  // "狼" in GBK
 using sampleworld::kCareer;
 constexpr int32_t kGender = 0;
@@ -1149,6 +1152,29 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       return {serverpkt::Merged({{TEAM_MSGID_INVITE_ACTOR_ENTER_RSP, serverpkt::BodyOf(answer)},
                                  {PZTALK_INVITATION_JOIN_REQ_MSGID, VoiceInvitationBody()}})};
+    }
+    if (p.msgid == RLT_MSGID_ADD_FRIEND_REQ) {
+      // The scripts' friend request: answered (4611) with the name asked for, then a new mail's
+      // notice (5301) and a family's sign-up for the sample fort (13185).
+      RLT_ADD_FRIEND_REQ request{};
+      std::memcpy(&request, p.body.data(), std::min(p.body.size(), sizeof request));
+      RLT_RESPONSE_ADD_FRIEND_RSP answer{};
+      answer.ret = 0;
+      answer.actor_id = request.actor_id;
+      std::memcpy(answer.target_name, request.target_name, sizeof answer.target_name - 1);
+      MAIL_NOTIFY mail{};
+      mail.type = 1;
+      mail.actor_id = request.actor_id;
+      mail.mail_id = kSampleMailId;
+      FORT_NOTIFY_EVENT fort{};
+      fort.fort_id = rbin::kSampleFortId;
+      fort.event_type = 1;
+      std::printf("sample_server: friend request 4603 name=%s answered (4611), a mail notice (5301) and a fort event (13185) follow\n",
+                  HexOf(reinterpret_cast<const char*>(request.target_name), sizeof request.target_name).c_str());
+      std::fflush(stdout);
+      return {serverpkt::Merged({{RLT_MSGID_RESPONSE_ADD_FRIEND_RSP, serverpkt::BodyOf(answer)},
+                                 {MAIL_MSGID_NOTIFY, serverpkt::BodyOf(mail)},
+                                 {FORT_MSGID_FORT_NOTIFY_EVENT, serverpkt::BodyOf(fort)}})};
     }
     if (p.msgid == PZTALK_INVITATION_JOIN_RSP_MSGID) {
       uint64_t key = 0, inviter = 0;

@@ -1,5 +1,6 @@
-// A game interface for handler tests: a deal panel state, the instance panels' views and the
-// tower panel that can be taken away, and a record of the notices and panel switches.
+// A game interface for handler tests: a deal panel state, the instance panels' views, the tower
+// panel that can be taken away and a shop panel that can be given, and a record of the notices,
+// broadcasts, chat lines and panel switches.
 #pragma once
 #include <cstdint>
 #include <initializer_list>
@@ -57,6 +58,17 @@ public:
   InstancePanelViews* GetInstancePanelViews() override { return &views; }
   bool HasGamePanel(int32_t panel) override { return panel != 55 || hasTowerPanel; }
   void StepBagSorter() override { ++sorterSteps; }
+
+  // The shop panel (none unless a test gives one), the game broadcasts and chat lines
+  // ("text/channel").
+  ShopPanelAnswers* shop = nullptr;
+  std::vector<std::string> broadcasts;
+  std::vector<std::string> chat;
+  ShopPanelAnswers* GetShopPanel() override { return shop; }
+  void ShowGameBroadcast(const char* text) override { broadcasts.push_back(text ? text : ""); }
+  void AddChatText(const char* text, int32_t channel) override {
+    chat.push_back(std::string(text ? text : "") + "/" + std::to_string(channel));
+  }
 };
 
 // The recorded calls, one line each: name(arg,arg,...); numbers in %g, nil and objects by kind.

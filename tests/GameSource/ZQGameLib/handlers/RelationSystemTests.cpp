@@ -352,9 +352,9 @@ TEST_F(TitleTest, TitlesAreOwnedAnnouncedWornAndSelected) {
   std::vector<uint8_t> data(4096, 0);
   data[0] = 3;
   data[1 + 31] = 0x80;
-  titles.OnTitleData(NetMsgBody(data.data(), 1056));
+  titles.OnActorTitleData(NetMsgBody(data.data(), 1056));
   EXPECT_FALSE(titles.HasTitle(255)) << "only a whole record is taken";
-  titles.OnTitleData(NetMsgBody(data.data(), int(data.size())));
+  titles.OnActorTitleData(NetMsgBody(data.data(), int(data.size())));
   EXPECT_TRUE(titles.HasTitle(255));
   EXPECT_FALSE(titles.HasTitle(254));
   EXPECT_EQ(FindBaseInfoData(kSelf)->GetTitleId(), 3);
@@ -371,7 +371,7 @@ TEST_F(TitleTest, TitlesAreOwnedAnnouncedWornAndSelected) {
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.id));
     Forget();
-    titles.OnAcquireTitle(NetMsgBody(&c.id, 1));
+    titles.OnNotifyActorAcquireTitle(NetMsgBody(&c.id, 1));
     EXPECT_TRUE(titles.HasTitle(c.id));
     EXPECT_EQ(titles.GetData().timestamp[c.id], 1u);
     EXPECT_EQ(g_texts, c.texts);
@@ -380,11 +380,11 @@ TEST_F(TitleTest, TitlesAreOwnedAnnouncedWornAndSelected) {
   EXPECT_EQ(net.Sent().back().body.at(0), 7);
   Forget();
   const uint8_t unowned = 100;
-  titles.OnDeleteTitle(NetMsgBody(&unowned, 1));
+  titles.OnNotifyActorDeleteTitle(NetMsgBody(&unowned, 1));
   EXPECT_FALSE(titles.HasTitle(100));
   EXPECT_EQ(g_texts, std::vector<std::string>{"title page"});
   const uint8_t select = 9;
-  titles.OnSelectTitle(NetMsgBody(&select, 1));
+  titles.OnNotifyActorSelectTitle(NetMsgBody(&select, 1));
   EXPECT_EQ(FindBaseInfoData(kSelf)->GetTitleId(), 9);
   EXPECT_EQ(titles.GetData().sel_title, 3) << "the kept record waits for the next data";
 }

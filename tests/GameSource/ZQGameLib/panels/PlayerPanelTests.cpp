@@ -117,7 +117,7 @@ protected:
     std::vector<uint8_t> data(sizeof(TitleDataRecord), 0);
     data[0] = uint8_t(worn);
     for (int id : ids) data[1 + size_t(id) / 8] |= uint8_t(1u << (id % 8));
-    GetTitleSystem()->OnTitleData(NetMsgBody(data.data(), int(data.size())));
+    GetTitleSystem()->OnActorTitleData(NetMsgBody(data.data(), int(data.size())));
   }
 
   tabletest::StoredTables tables;
