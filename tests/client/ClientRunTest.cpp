@@ -5660,10 +5660,12 @@ TEST_F(ClientRunTest, TheRolesCompanionFollowsItAcrossAWalk) {
   // The gold of the companion's clothes, lit: red and green high, blue far below green.
   const auto gold = [](uint32_t p) {
     const int red = int(p >> 16 & 0xFF), green = int(p >> 8 & 0xFF), blue = int(p & 0xFF);
-    return red > 110 && green > 80 && blue * 2 < green && red >= green;
+    return red > 100 && green * 4 > red * 3 && green <= red && blue * 3 < green;
   };
+  // The box over the role's place: a figure's height above its feet, its reach to either side
+  // (the quest mark of the ferryman's plate, gold too, stays below it).
   int found = 0;
-  for (int y = std::max(0, int(sy) - 200); y <= std::min(767, int(sy) + 40); ++y)
-    for (int x = std::max(0, int(sx) - 150); x <= std::min(1023, int(sx) + 150); ++x) found += gold(shot.At(x, y)) ? 1 : 0;
-  EXPECT_GE(found, 30) << "around " << sx << "," << sy;
+  for (int y = std::max(0, int(sy) - 130); y <= std::min(767, int(sy) + 10); ++y)
+    for (int x = std::max(0, int(sx) - 90); x <= std::min(1023, int(sx) + 90); ++x) found += gold(shot.At(x, y)) ? 1 : 0;
+  EXPECT_GE(found, 40) << "around " << sx << "," << sy << "; " << r.output.substr(own, 200);
 }

@@ -256,9 +256,6 @@ private:
   std::map<int32_t, NiPointer<AxQuestInstance>> m_instances;
   CartState m_cart;
   bool m_cocItemUsed = false;
-  uint64_t m_cocTaskEntity = 0;
-  float m_cocTargetX = 0.0f, m_cocTargetY = 0.0f;
-  bool m_cocHasTarget = false;
   NiPointer<AxQuestInstance> m_invalid;
   std::vector<int32_t> m_accepted;
   uint8_t* m_committed = nullptr;
@@ -274,4 +271,7 @@ private:
   float m_traceSeconds = 0.0f;
   uint32_t m_lastDay = 0;
   Event<void(int32_t)>* m_dayEvent = nullptr;
+  uint64_t m_cocTaskEntity = 0;
+  float m_cocTargetX = 0.0f, m_cocTargetY = 0.0f;
+  bool m_cocHasTarget = false;
 };

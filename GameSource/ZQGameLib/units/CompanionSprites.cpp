@@ -11,7 +11,6 @@
 #include "GameSource/ZQGameLib/units/MeshLoader.h"
 #include "GameSource/ZQGameLib/units/Unit.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
-#include "engine/config/PathManager.h"
 #include "engine/scene/GeSceneModule.h"
 #include "platform/win32/wincrt.h"
 
@@ -61,8 +60,7 @@ bool LittleSprite::Init(uint64_t ownerId) {
   const tagnpc_appearance_config* look = looks ? looks->FindRow(kLookId) : nullptr;
   const char* name = look ? look->modelName.Get() : nullptr;
   if (!name || !*name) return false;
-  const char* monster = PathManager::Instance() ? PathManager::Instance()->GetFolder("Monster") : nullptr;
-  const std::string path = std::string(monster ? monster : "") + name + ".kfm";
+  const std::string path = std::string(kCompanionModelFolder) + name + ".kfm";
   if (!StaysInFolder(path)) return false;
   MeshLoader* loader = GetLoader();
   if (!loader || !loader->Load(new NormalLoader::Params(path.c_str(), false), false) || !m_actor) return false;

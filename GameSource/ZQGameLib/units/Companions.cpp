@@ -15,7 +15,6 @@
 #include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/MeshLoader.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
-#include "engine/config/PathManager.h"
 #include "engine/entity/GeEventSet.h"
 #include "engine/scene/GeSceneModule.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
@@ -163,8 +162,8 @@ bool Shikigami::LoadModel() {
   const tagnpc_appearance_config* look = FindLook();
   if (!owner || !look) return false;
   const char* name = look->modelName.Get();
-  const char* monster = PathManager::Instance() ? PathManager::Instance()->GetFolder("Monster") : nullptr;
-  const std::string path = std::string(monster ? monster : "") + (name ? name : "") + ".kfm";
+  // "Monster\\<name>.kfm" under the actor folder, as the monster looks load.
+  const std::string path = std::string(kCompanionModelFolder) + (name ? name : "") + ".kfm";
   if (!name || !*name || !StaysInFolder(path)) return false;
   DestroyActor();
   MeshLoader* loader = GetLoader();

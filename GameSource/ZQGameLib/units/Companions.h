@@ -19,6 +19,9 @@ class UCinematicDataInstance;
 class NiAVObject;
 struct tagnpc_appearance_config;
 
+// The folder of the companions' models under the actor folder ("%s%s.kfm" with the look's name).
+inline constexpr char kCompanionModelFolder[] = "Monster\\";
+
 // What companions ask of the world; unset: every actor lies in the camera view.
 struct CompanionHooks {
   bool (*actorInView)(const GeActor* actor) = nullptr;

@@ -304,7 +304,7 @@ TEST_F(CompanionTest, RecordsOfAnyValueAreRefusedOrIgnored) {
   EXPECT_EQ(ActorOf(shown), before2);
   companions->Sync(kCompanionOther, 3, 5);  // another look: a new model
   EXPECT_NE(ActorOf(shown), before2);
-  EXPECT_EQ(ActorOf(shown)->model, "M002.kfm");
+  EXPECT_EQ(ActorOf(shown)->model, "Monster\\M002.kfm");
   EXPECT_EQ(ActorOf(shown)->m_pickable, 0);
   EXPECT_FALSE(ActorOf(shown)->shadow);
   EXPECT_EQ(ActorOf(shown)->GetScale(), 0.5f);
@@ -419,7 +419,7 @@ TEST_F(CompanionTest, ASpriteChasesFromFarAndArcsFromWhereItIsWhenNear) {
   EXPECT_EQ(sprites->Create(900), sprite) << "a second create keeps the first";
   EXPECT_EQ(sprites->GetObjects().size(), 1u);
   CompanionActor* actor = ActorOf(sprite);
-  EXPECT_EQ(actor->model, "S001.kfm");
+  EXPECT_EQ(actor->model, "Monster\\S001.kfm");
   EXPECT_EQ(actor->secondary.back(), LittleSprite::kSeqStart);
   sprites->Update(kCompanionTick);
   EXPECT_TRUE(sprite->IsPlaced());
