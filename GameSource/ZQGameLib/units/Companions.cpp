@@ -330,7 +330,9 @@ void Shikigami::Turn(float ownerYaw, float seconds) {
   else m_actor->SetFacingDegrees(yaw + t, true);
 }
 
-void Shikigami::Update(float seconds) {
+void Shikigami::Update(float seconds) { UpdateFor(FindOwner(), seconds); }
+
+void Shikigami::UpdateFor(Man* owner, float seconds) {
   if (!m_active || !m_actor) return;
   if (m_removePending) {
     DestroyActor();
@@ -338,7 +340,6 @@ void Shikigami::Update(float seconds) {
     return;
   }
   if (!m_visible) return;
-  Man* owner = FindOwner();
   if (!owner) {
     m_actor->SetVisible(false);
     return;
@@ -428,7 +429,6 @@ Shikigami* ShikigamiMng::FindByOwner(uint64_t ownerId) const {
 
 void ShikigamiMng::Update(float seconds) {
   TraceGameCall("ShikigamiMng::Update");
-  AxObjectManager* objects = GetUnitObjectManager();
   // Updates may remove companions (their owners going): walk a snapshot of the owner ids.
   std::vector<uint64_t> owners;
   owners.reserve(m_objects.size());
@@ -436,11 +436,12 @@ void ShikigamiMng::Update(float seconds) {
   for (uint64_t owner : owners) {
     Shikigami* companion = Find(owner);
     if (!companion) continue;
-    if (!objects || !IsKindOf(objects->FindById(owner), Man::kClassDesc)) {
+    Man* man = companion->FindOwner();
+    if (!man) {
       Remove(owner);
       continue;
     }
-    companion->Update(seconds);
+    companion->UpdateFor(man, seconds);
   }
   if (m_own) m_own->Update(seconds);
 }

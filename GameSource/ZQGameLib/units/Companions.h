@@ -58,6 +58,10 @@ public:
   void SetOwnerState(int32_t kind);
   void PlaySequence(int32_t sequence, float speed = 1.0f);
   void Update(float seconds) override;
+  // The update with the owner already found (null: none).
+  void UpdateFor(Man* owner, float seconds);
+  // The owner character; null while it is not in view.
+  Man* FindOwner() const;
 
   // The actor's sequence events.
   void OnSequenceEnd(int32_t sequence);
@@ -82,7 +86,6 @@ public:
 
 private:
   bool IsOwnCompanion() const;
-  Man* FindOwner() const;
   const tagnpc_appearance_config* FindLook() const;
   bool LoadModel();
   void DestroyActor();
