@@ -7,6 +7,7 @@
 
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/ui/AxArtTipManager.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/app/GeApplication.h"
 #include "engine/scene/GeFootprintManager.h"
@@ -163,6 +164,30 @@ bool RunScript::Run(const Step& step) {
     }
     GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
     if (ui) LogWindows(ui->GetRootWindow(), 0);
+    return true;
+  }
+  if (v == "log-companions") {
+    // Each summoned companion: its owner and both places, with the owner's on the screen.
+    const MainWorldState* world = MainWorldState::Instance();
+    const ShikigamiMng* companions = world ? world->GetShikigamiManager() : nullptr;
+    GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+    if (!companions || !scene) return true;
+    std::vector<const Shikigami*> all;
+    if (companions->GetOwn()) all.push_back(companions->GetOwn());
+    for (const auto& entry : companions->GetObjects()) all.push_back(entry.second);
+    for (const Shikigami* c : all) {
+      const Unit* owner = FindUnitById(c->GetOwnerId());
+      const GeActor* actor = c->GetActor();
+      if (!owner || !actor) continue;
+      const GePoint3 o = owner->GetPosition(), at = actor->GetPosition();
+      float x = 0.0f, y = 0.0f;
+      if (!scene->ProjectToScreen(o, x, y)) continue;
+      char line[200];
+      std::snprintf(line, sizeof line, "companion of %llu shown %d at %.0f %.0f %.0f owner at %.0f %.0f %.0f screen %.1f %.1f",
+                    static_cast<unsigned long long>(c->GetOwnerId()), c->IsShown() ? 1 : 0, double(at.x), double(at.y),
+                    double(at.z), double(o.x), double(o.y), double(o.z), double(x), double(y));
+      Say(line);
+    }
     return true;
   }
   if (v == "log-footprints") {

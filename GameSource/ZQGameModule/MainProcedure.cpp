@@ -63,12 +63,25 @@
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneCamera.h"
 #include "engine/scene/GeSceneModule.h"
+#include "scenegraph/core/scene/NiAVObject.h"
 #include "net/NetSystem.h"
 #include "platform/win32/winkernel.h"
 
 MainProcedure* MainProcedure::s_instance = nullptr;
 
 namespace {
+
+// The NPC table ids whose NPCs get a companion sprite.
+constexpr int32_t kSpriteNpcFirst = 12995, kSpriteNpcLast = 12999;
+
+// The camera-view test of an actor: its model's bound inside the scene camera's frustum.
+bool ActorInCameraView(const GeActor* actor) {
+  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+  const GeSceneCameraImpl* camera = scene ? scene->GetSceneCamera() : nullptr;
+  const NiAVObject* root = actor ? actor->GetSceneRoot() : nullptr;
+  if (!camera || !root) return actor != nullptr;
+  return camera->IsVisible(root->GetWorldBound());
+}
 
 std::string FolderFile(const char* key, const char* file) {
   PathManager* paths = PathManager::Instance();
@@ -204,6 +217,11 @@ void MainProcedure::Enter() {
       return true;
     };
     SetManMngHooks(hooks);
+  }
+  {
+    CompanionHooks hooks;
+    hooks.actorInView = ActorInCameraView;
+    SetCompanionHooks(hooks);
   }
   m_quests = new ZQQuestGlobalManager();
   m_instances = new AxInstanceManager();
@@ -401,7 +419,7 @@ void MainProcedure::EmptyManagers() {
 
 void MainProcedure::RemoveCompanions() {
   if (!m_shikigami) return;
-  m_shikigami->RemoveAll();
+  m_shikigami->Clear();
   if (m_mainPlayer) m_mainPlayer->SetHasCompanion(false);
 }
 
@@ -517,7 +535,7 @@ bool MainProcedure::SwitchLogicMap() {
   TraceGameCall("AxMapLogic::LoadLogicFile");
   progress.Step(60);
   RemoveCompanions();
-  if (m_sprites) m_sprites->RemoveAll();
+  if (m_sprites) m_sprites->Clear();
   progress.Step(70);
   m_mapLogic->Update(0.001f);
   progress.Step(80);
@@ -530,7 +548,7 @@ bool MainProcedure::SwitchLogicMap() {
 void MainProcedure::AttachSceneTarget(uint64_t id) {
   if (!m_mainPlayer) return;
   SceneTarget* target = m_mainPlayer->GetSceneTarget();
-  if (target && id != 0 && target->GetTargetId() == id) target->Attach();
+  if (target && id != 0 && target->GetTargetId() == id) target->Announce();
 }
 
 AxEntity* MainProcedure::CreateEntityFromRecord(const AxEntityRecord& record) {
@@ -588,6 +606,8 @@ ManNPC* MainProcedure::CreateNpc(int32_t typeId, uint32_t appearanceId, uint64_t
   if (m_npcs) m_npcs->Add(npc);
   npc->ResetState();
   AttachSceneTarget(id);
+  // The companion NPCs get their sprite.
+  if (m_sprites && typeId >= kSpriteNpcFirst && typeId <= kSpriteNpcLast && !m_sprites->Find(id)) m_sprites->Create(id);
   return npc;
 }
 
@@ -778,6 +798,7 @@ void MainProcedure::Leave() {
   GetEntityMng()->Clear();
   delete m_shikigami;
   m_shikigami = nullptr;
+  SetCompanionHooks(CompanionHooks());
   delete m_sprites;
   m_sprites = nullptr;
   if (::GetItemManager() == m_items) SetItemManager(nullptr);

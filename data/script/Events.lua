@@ -103,3 +103,16 @@ end)
 RegisterEvent("TakeupItem", function(handle, tableId)
   Log_Log("Script", 100, "TakeupItem " .. tostring(tableId))
 end)
+
+-- The scene target arrow: pointed at the ferry landing below the ferryman when he comes into view.
+FerryLanding = {x = 3328, y = 3700}
+RegisterEvent("NpcEnter", function(configId, id)
+  local landing = GameScript.GePoint3()
+  landing.x = FerryLanding.x
+  landing.y = FerryLanding.y
+  landing.z = 0
+  GameScript.AxSetSceneTargetByPos(landing, "Arrow_FX_01(root).nif")
+end)
+RegisterEvent("SceneTargetSet", function(id)
+  Log_Log("Script", 100, "SceneTargetSet: id " .. tostring(id))
+end)

@@ -5862,3 +5862,48 @@ TEST_F(ClientRunTest, HotKeysComeWithTheLoginAndTheBagKeepsTheMaterialToItsOwnBa
   EXPECT_EQ(r.output.find("AcceleratorNotifyResetDefault"), std::string::npos);
   EXPECT_EQ(r.output.find("TakeupItem 2"), std::string::npos) << "the refused material is not taken up";
 }
+
+// The role summons the sample companion (2151) and walks: afterwards its gold figure stands beside
+// the role, inside a box around the role's place on the screen; the mate's companion came with his
+// full state (16051); the scripts' scene target at the ferry landing is announced.
+TEST_F(ClientRunTest, TheRolesCompanionFollowsItAcrossAWalk) {
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait 2\nclick-at 700 300\nwait 4\nlog-companions\nshot companion\n";
+  pid_t server = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' ";
+  const RunResult r = RunToTheScriptsEnd(240);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("SceneTargetSet: id"), std::string::npos) << r.output;
+  const size_t own = r.output.find("companion of ");
+  ASSERT_NE(own, std::string::npos) << r.output;
+  unsigned long long owner = 0;
+  int shown = 0;
+  float cx = 0, cy = 0, cz = 0, ox = 0, oy = 0, oz = 0, sx = 0, sy = 0;
+  ASSERT_EQ(std::sscanf(r.output.c_str() + own, "companion of %llu shown %d at %f %f %f owner at %f %f %f screen %f %f",
+                        &owner, &shown, &cx, &cy, &cz, &ox, &oy, &oz, &sx, &sy),
+            10)
+      << r.output.substr(own, 200);
+  EXPECT_EQ(shown, 1);
+  EXPECT_LT(std::hypot(cx - ox, cy - oy), 50.0f) << "it kept up with the walk";
+  EXPECT_GT(std::hypot(ox - mapgen::kSampleSpawn[0], oy - mapgen::kSampleSpawn[1]), 100.0f) << "the role walked";
+  EXPECT_NE(r.output.find("companion of ", own + 1), std::string::npos) << "the mate's companion";
+  const Picture shot = ReadPng(shots / "companion.png");
+  ASSERT_EQ(shot.width, 1024u);
+  // The gold of the companion's clothes, lit: red and green high, blue far below green.
+  const auto gold = [](uint32_t p) {
+    const int red = int(p >> 16 & 0xFF), green = int(p >> 8 & 0xFF), blue = int(p & 0xFF);
+    return red > 100 && green * 4 > red * 3 && green <= red && blue * 3 < green;
+  };
+  // The box over the role's place: a figure's height above its feet, its reach to either side
+  // (the quest mark of the ferryman's plate, gold too, stays below it).
+  int found = 0;
+  for (int y = std::max(0, int(sy) - 130); y <= std::min(767, int(sy) + 10); ++y)
+    for (int x = std::max(0, int(sx) - 90); x <= std::min(1023, int(sx) + 90); ++x) found += gold(shot.At(x, y)) ? 1 : 0;
+  EXPECT_GE(found, 40) << "around " << sx << "," << sy << "; " << r.output.substr(own, 200);
+}

@@ -110,10 +110,10 @@ std::string SampleKfmText(const std::string& name, const std::string& model, con
   return text + "END_KFM_FILE\n";
 }
 
-bool WriteSampleCharacter(const std::string& folder, const std::string& name, float red, float green, float blue,
-                          const std::vector<uint32_t>& codes, const std::vector<std::string>& extraKfms) {
-  const float clothes[3] = {red, green, blue};
-  if (!WriteNifFile(BuildHumanoid(clothes), folder + "/" + name + ".nif")) return false;
+namespace {
+bool WriteCharacterFiles(const std::string& folder, const std::string& name, NiNode* model,
+                         const std::vector<uint32_t>& codes, const std::vector<std::string>& extraKfms) {
+  if (!WriteNifFile(model, folder + "/" + name + ".nif")) return false;
   for (uint32_t code : codes)
     if (!WriteNifFile(BuildHumanoidClip(code), folder + "/" + name + "_" + std::to_string(code) + ".kf")) return false;
   const std::string kfm = SampleKfmText(name, name + ".nif", codes);
@@ -125,4 +125,22 @@ bool WriteSampleCharacter(const std::string& folder, const std::string& name, fl
     if (!out) return false;
   }
   return true;
+}
+}  // namespace
+
+bool WriteSampleCharacter(const std::string& folder, const std::string& name, float red, float green, float blue,
+                          const std::vector<uint32_t>& codes, const std::vector<std::string>& extraKfms) {
+  const float clothes[3] = {red, green, blue};
+  return WriteCharacterFiles(folder, name, BuildHumanoid(clothes), codes, extraKfms);
+}
+
+bool WriteSampleCharacterAt(const std::string& folder, const std::string& name, const float clothes[3],
+                            const GePoint3& offset, const std::vector<uint32_t>& codes) {
+  NiPointer<NiNode> body = BuildHumanoid(clothes);
+  body->SetName("Body");
+  body->SetTranslate(offset);
+  NiPointer<NiNode> root = new NiNode;
+  root->SetName("Scene");
+  root->AttachChild(body);
+  return WriteCharacterFiles(folder, name, root, codes, {});
 }

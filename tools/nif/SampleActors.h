@@ -36,3 +36,11 @@ std::string SampleKfmText(const std::string& name, const std::string& model, con
 // be written.
 bool WriteSampleCharacter(const std::string& folder, const std::string& name, float red, float green, float blue,
                           const std::vector<uint32_t>& codes, const std::vector<std::string>& extraKfms);
+// The sample companion ("Monster\M001.kfm" in the actor folder): a gold figure whose body stands
+// 90 units beside the model's origin (its x axis), so that it keeps beside its owner.
+constexpr float kSampleCompanionClothes[3] = {0.95f, 0.8f, 0.05f};
+constexpr float kSampleCompanionSide = 90.0f;
+// The same with the body standing at an offset from the model's origin (under a new root), as a
+// companion that follows its owner onto the owner's place stands beside it.
+bool WriteSampleCharacterAt(const std::string& folder, const std::string& name, const float clothes[3],
+                            const GePoint3& offset, const std::vector<uint32_t>& codes);

@@ -217,6 +217,10 @@ int main(int argc, char** argv) {
       std::filesystem::create_directories(npcFolder, ec);
       ok = ok && !ec && WriteSampleCharacter(npcFolder, "N001", 0.25f, 0.35f, 0.8f, {100, 200, 300}, {});
       if (ok) std::rename((npcFolder + "/N001.KFM").c_str(), (npcFolder + "/N001.kfm").c_str());
+      // The sample companion that the role and the mate summon.
+      ok = ok && WriteSampleCharacterAt(npcFolder, "M001", kSampleCompanionClothes,
+                                        GePoint3{kSampleCompanionSide, 0.0f, 0.0f}, {100, 200, 300});
+      if (ok) std::rename((npcFolder + "/M001.KFM").c_str(), (npcFolder + "/M001.kfm").c_str());
       // The money drop the sample server lays beside the role ("Trophy\Money.nif", the sample
       // scripts' money model).
       const std::string trophyFolder = std::string(argv[3]) + "/Trophy";

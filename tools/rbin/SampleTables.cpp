@@ -257,6 +257,22 @@ RbinTableWriter SampleNpcLookWriter(const GeTableRow& row) {
   const size_t sword = w.AddRecord();
   w.PutI32(sword, 0, kSampleSwordLookId);
   w.PutText(sword, 56, kSampleSwordModule);
+  const size_t companion = w.AddRecord();
+  w.PutI32(companion, 0, kSampleCompanionLookId);
+  w.PutF32(companion, 8, kSampleCompanionScale);
+  w.PutText(companion, 24, "M001");
+  w.PutF32(companion, 28, 1.0f);
+  return w;
+}
+
+// The sample companion's row (table 116): its look at byte 124.
+RbinTableWriter SampleCompanionWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleCompanionConfigId);
+  w.PutText(rec, 4, "墨灵");
+  w.PutI32(rec, 8, 1);
+  w.PutI32(rec, 124, kSampleCompanionLookId);
   return w;
 }
 
@@ -634,6 +650,7 @@ bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const s
   if (row.id == 10 && count == 0) return out.Write(SampleQuestWriter(row), tableDir + row.file);
   if (row.id == 114 && count == 0) return out.Write(SampleGameErrorWriter(row), tableDir + row.file);
   if (row.id == 28 && count == 0) return out.Write(SampleNpcLookWriter(row), tableDir + row.file);
+  if (row.id == 116 && count == 0) return out.Write(SampleCompanionWriter(row), tableDir + row.file);
   if (row.id == 2 && count == 0) return out.Write(SampleNpcWriter(row), tableDir + row.file);
   if (row.id == 16 && count == 0) return out.Write(SampleBuffWriter(row), tableDir + row.file);
   if (row.id == 188 && count == 0) return out.Write(SampleNpcDecorationWriter(row), tableDir + row.file);

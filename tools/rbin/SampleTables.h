@@ -57,6 +57,11 @@ constexpr char kSampleSwordModule[] = "Sword";
 constexpr int32_t kSampleGoodsStack = 10;
 // The one look of the sample NPC appearance table: the sample NPC model "N001".
 constexpr int32_t kSampleNpcLookId = 1;
+// The sample companion: row 1 of the companion table (116), whose look (table 28) is the model
+// "Monster\M001.kfm" at 0.6 of its size; the role and the mate summon it.
+constexpr int32_t kSampleCompanionConfigId = 1;
+constexpr int32_t kSampleCompanionLookId = 3;
+constexpr float kSampleCompanionScale = 0.6f;
 // The sample NPC's template id (the sample server's config id) and its voice lines: the
 // greeting by sound key, the standing and moving lines from its look.
 constexpr int32_t kSampleNpcTemplateId = 101;

@@ -1,5 +1,7 @@
 #include "GameSource/AxGameScript/export/AxExportSteering.h"
 
+#include <cmath>
+
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
@@ -37,6 +39,24 @@ void AxPickNearestTarget() {
 
 void AxSetTargetId(AxIdType id) {
   if (ManPlayer* player = GetMainPlayer()) player->SetTarget(id.ToValue(), false);
+}
+
+void AxSetSceneTargetById(AxIdType id, const char* arrowModel) {
+  ManPlayer* player = GetMainPlayer();
+  const uint64_t target = id.ToValue();
+  const Unit* unit = player ? FindAnyUnitById(target) : nullptr;
+  if (!unit) return;
+  player->SetSceneTarget(new NormalSceneTarget(target, unit->GetPosition(), arrowModel ? arrowModel : ""));
+}
+
+void AxSetSceneTargetByPos(const GePoint3& position, const char* arrowModel) {
+  ManPlayer* player = GetMainPlayer();
+  if (!player || !std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) return;
+  player->SetSceneTarget(new NormalSceneTarget(SceneTarget::kPointTargetId, position, arrowModel ? arrowModel : ""));
+}
+
+void AxClearSceneTarget() {
+  if (ManPlayer* player = GetMainPlayer()) player->SetSceneTarget(nullptr);
 }
 
 bool AxPickNpcById(AxIdType id) {

@@ -8,10 +8,16 @@
 
 #include "GameSource/ZQGameLib/session/AxGeneralStateSystem.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "base/GeTypes.h"
 
 // ---- moving and targeting
 void AxPickNearestTarget();
 void AxSetTargetId(AxIdType id);
+// The local player's scene target arrow (the text names the arrow's model): at the unit in view
+// with the id, or at a point (unknown ids and points that are not finite are ignored); cleared.
+void AxSetSceneTargetById(AxIdType id, const char* arrowModel);
+void AxSetSceneTargetByPos(const GePoint3& position, const char* arrowModel);
+void AxClearSceneTarget();
 // False without the main player, the character in view, its NPC record, or for an NPC record of a
 // kind other than 2; otherwise targets it, walks to it (not while the player's action state is 6
 // or 16) and answers true.

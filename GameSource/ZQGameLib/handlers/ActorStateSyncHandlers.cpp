@@ -249,6 +249,12 @@ void On_SCENE_MSGID_ACTOR_STATE_SYNC(const void* body, int length) {
   }
   // 8. Buffs, as many as the list and the body hold.
   base->UpdateBuffs(in.Count(info.buff_num, kMaxBuffs, kBuffsAt, sizeof(BUFF_INFO)), info.buff_info);
+  // 9. Another player's companion follows the record.
+  if (!isMain) {
+    MainWorldState* world = MainWorldState::Instance();
+    if (ShikigamiMng* companions = world ? world->GetShikigamiManager() : nullptr)
+      companions->Sync(id, info.sk_id, info.sk_state);
+  }
   // 10-11. The scripts; the count limits.
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "PitchStateChanged", int32_t(info.isPitch));
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "OnOnlineRewardUpdate", int32_t{info.daily_online_reward.reward_seq},

@@ -42,10 +42,16 @@ void On_SCENE_MSGID_SHIKIGAMI_SYNC_INFO(const void* body, int length) {
   const uint32_t state = in.U32(sync::kState);
   AxSKGMInfoPovider::Instance().OnSync(resId, state, in.U64(sync::kSpirit), in.U32(sync::kSoul),
                                        in.U32(sync::kSyncType));
-  // The main player's companion takes the row and the state.
+  // The main player's companion takes the row and the state, or is made with them.
   const MainWorldState* world = MainWorldState::Instance();
-  if (ShikigamiMng* companions = world ? world->GetShikigamiManager() : nullptr)
-    companions->SetState(GetMainPlayerId(), resId, uint8_t(state));
+  ShikigamiMng* companions = world ? world->GetShikigamiManager() : nullptr;
+  if (!companions) return;
+  if (Shikigami* own = companions->GetOwn()) {
+    own->ChangeConfig(int32_t(resId));
+    own->SetOwnerState(int32_t(state));
+  } else {
+    companions->CreateOwn(int32_t(resId), int32_t(state));
+  }
 }
 
 void On_SCENE_MSGID_MATRIX_DUR_SYNC(const void* body, int length) {

@@ -142,7 +142,7 @@ void ApplySplitActorEntry(uint64_t rid, bool main, uint8_t app, uint8_t type, co
     case 13:
       if (!main)
         if (MainWorldState* world = MainWorldState::Instance())
-          if (ShikigamiMng* shikigami = world->GetShikigamiManager()) shikigami->SetState(rid, d.U32(0), d.U8(4));
+          if (ShikigamiMng* shikigami = world->GetShikigamiManager()) shikigami->Sync(rid, d.I32(0), d.U8(4));
       break;
     case 14: base->SetGuardedCounter(d.U32(0)); break;
     case 15: {

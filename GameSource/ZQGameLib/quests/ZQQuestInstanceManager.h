@@ -166,6 +166,16 @@ public:
   void CollectNeedGoods(std::vector<int32_t>& out) const { GetAcceptedQuests(out); }
   // Whether the COC quest item has been used.
   bool IsCOCItemUsed() const { return m_cocItemUsed; }
+  // The merchant-guild task entity and its target place (the quest arrow's).
+  void SetCOCTaskTarget(uint64_t entityId, float x, float y, bool hasTarget) {
+    m_cocTaskEntity = entityId, m_cocTargetX = x, m_cocTargetY = y, m_cocHasTarget = hasTarget;
+  }
+  uint64_t GetCOCTaskEntity() const { return m_cocTaskEntity; }
+  // False without a target place.
+  bool GetCOCTaskTarget(float& x, float& y) const {
+    if (m_cocHasTarget) x = m_cocTargetX, y = m_cocTargetY;
+    return m_cocHasTarget;
+  }
   void SetCOCItemUsed(bool used) { m_cocItemUsed = used; }
   // ---- the acceptance check: 0 may be taken, 1 wrong career, 2 level outside the window,
   // 3 done and not repeatable, 4 already held, 5 a prerequisite is not done, 6 conflicts with a
@@ -261,4 +271,7 @@ private:
   float m_traceSeconds = 0.0f;
   uint32_t m_lastDay = 0;
   Event<void(int32_t)>* m_dayEvent = nullptr;
+  uint64_t m_cocTaskEntity = 0;
+  float m_cocTargetX = 0.0f, m_cocTargetY = 0.0f;
+  bool m_cocHasTarget = false;
 };

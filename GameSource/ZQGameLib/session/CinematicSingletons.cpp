@@ -73,7 +73,15 @@ bool UnitCmtInterface::PlayAnimation(uint64_t id, int32_t kind, int32_t animatio
   return actor && actor->PlayAnimation(animationId, loops, length);
 }
 
-void UnitCmtInterface::AttachEffect(uint64_t id, int32_t kind, GeEffect* effect, const char* bone, int32_t) {
+void UnitCmtInterface::AttachEffect(uint64_t id, int32_t kind, GeEffect* effect, const char* bone, int32_t attachMode) {
+  // Mode 1: the companion of the owner of the id (the local player's own for its id).
+  if (attachMode == 1) {
+    const MainWorldState* world = MainWorldState::Instance();
+    const ShikigamiMng* companions = world ? world->GetShikigamiManager() : nullptr;
+    if (Shikigami* companion = companions && effect ? companions->FindByOwner(id) : nullptr)
+      companion->AttachEffect(effect);
+    return;
+  }
   GeActor* actor = ActorOf(id, kind);
   if (!actor || !effect) return;
   if (!bone || !*bone) actor->AttachEffect(effect);

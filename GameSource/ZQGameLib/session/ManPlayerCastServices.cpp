@@ -68,8 +68,8 @@ bool ManPlayerCastServices::IsSpellRefused(int32_t spellId) {
 int32_t ManPlayerCastServices::GetSkigamiState() {
   const MainWorldState* world = MainWorldState::Instance();
   const ShikigamiMng* shikigami = world ? world->GetShikigamiManager() : nullptr;
-  const ShikigamiMng::Record* own = shikigami && GetMainPlayer() ? shikigami->Find(GetMainPlayerId()) : nullptr;
-  return own ? int32_t(own->state) : -1;
+  const Shikigami* own = shikigami && GetMainPlayer() ? shikigami->GetOwn() : nullptr;
+  return own ? own->GetOwnerState() : -1;
 }
 bool ManPlayerCastServices::HasMountItem() { return RiddenMount() != nullptr; }
 bool ManPlayerCastServices::IsMountItemReady() {

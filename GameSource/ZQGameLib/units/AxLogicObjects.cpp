@@ -32,8 +32,6 @@ AX_IMPLEMENT_CLASS(AutoPickTrophy, Trophy)
 AX_IMPLEMENT_CLASS(MoneyTrophy, AutoPickTrophy)
 AX_IMPLEMENT_CLASS(CBESoulTrophy, AutoPickTrophy)
 AX_IMPLEMENT_CLASS(SKExpTrophy, AutoPickTrophy)
-AX_IMPLEMENT_CLASS(Shikigami, AxLogicObject)
-AX_IMPLEMENT_CLASS(LittleSprite, AxLogicObject)
 
 void Unit::ApplyTypeConfig() { TraceGameCall("Unit::ApplyTypeConfig"); }
 

@@ -462,27 +462,5 @@ private:
   int32_t m_amount = 0;
 };
 
-// Companions: logic objects without a unit's model handling; their managers key them by id.
-class Shikigami : public AxLogicObject {
-public:
-  AX_DECLARE_CLASS()
-  Shikigami() : AxLogicObject(kObjShikigami) {}
-  uint64_t GetId() const override { return m_id; }
-  void SetId(uint64_t id) { m_id = id; }
-
-private:
-  uint64_t m_id = 0;
-};
-
-class LittleSprite : public AxLogicObject {
-public:
-  AX_DECLARE_CLASS()
-  LittleSprite() : AxLogicObject(kObjLittleSprite) {}
-  uint64_t GetId() const override { return m_id; }
-  void SetId(uint64_t id) { m_id = id; }
-
-private:
-  uint64_t m_id = 0;
-};
-
+#include "GameSource/ZQGameLib/units/Companions.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"

@@ -375,6 +375,9 @@ public:
   // The last hit-effect time that cinematics keep on the character.
   float GetCinematicValue() const { return m_cinematicValue; }
   void SetCinematicValue(float value) { m_cinematicValue = value; }
+  // Held while its companion's summon or dismiss cinematic plays (the local player's).
+  void SetCinematicLock(bool locked) { m_cinematicLock = locked; }
+  bool IsCinematicLocked() const { return m_cinematicLock; }
 
 protected:
   // The speed record of the appearance (or of the mount while riding); null without one.
@@ -458,6 +461,7 @@ private:
   bool m_stallColourLock = false;
   bool m_scarPending = false;
   float m_cinematicValue = 0.0f;
+  bool m_cinematicLock = false;
   StateBuffer m_stateBuffer;
   BuffStatusVisuals m_buffVisuals;
   NiPointer<UCinematicDataInstance> m_ridingEffect;

@@ -288,6 +288,10 @@ void ManPlayer::UpdateSceneArrow() {
     return;
   }
   if (!actor) return;
+  if (!m_arrow) {
+    GeEntityPtr arrow;
+    if (m_sceneTarget->CreateArrow(arrow)) m_arrow = arrow.Get();
+  }
   if (!m_decalAttached) {
     if (m_arrow) actor->AttachEffectAt("Root", m_arrow, 0);
     m_decalAttached = true;
@@ -416,8 +420,11 @@ void ManPlayer::SetSceneTarget(SceneTarget* marker) {
       m_decalAttached = false;
     }
   }
+  // Each target supplies its own arrow model.
+  m_arrow = nullptr;
+  m_decalAttached = false;
   m_sceneTarget = marker;
-  if (marker) marker->Show();
+  if (marker) marker->Announce();
 }
 
 // ---- hits, revive, forts, marks

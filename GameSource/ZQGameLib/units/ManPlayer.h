@@ -14,6 +14,7 @@
 #include "GameSource/ZQGameLib/spells/USpellInstance.h"
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
+#include "GameSource/ZQGameLib/units/SceneTargets.h"
 
 class GeEffect;
 
@@ -82,32 +83,6 @@ int32_t EntitySubKind(const Unit* entity);
 // The three-dimensional distance between two units, and its square.
 float UnitDistance(const Unit* a, const Unit* b);
 float UnitDistanceSquared(const Unit* a, const Unit* b);
-
-// The local player's scene target marker: a place or unit the arrow under the player points at.
-class SceneTarget {
-public:
-  virtual ~SceneTarget() = default;
-  uint64_t GetTargetId() const { return m_targetId; }
-  void SetTargetId(uint64_t id) { m_targetId = id, m_attached = false; }
-  void Attach() { m_attached = true; }
-  bool IsAttached() const { return m_attached; }
-  void SetPosition(const GePoint3& point) { m_position = point, m_hasPosition = true; }
-  void ClearPosition() { m_hasPosition = false; }
-  // The marked place; false when the marker has none.
-  virtual bool GetPosition(GePoint3& out) const {
-    if (m_hasPosition) out = m_position;
-    return m_hasPosition;
-  }
-  void Show() { m_shown = true; }
-  bool IsShown() const { return m_shown; }
-
-private:
-  uint64_t m_targetId = 0;
-  bool m_attached = false;
-  GePoint3 m_position{0.0f, 0.0f, 0.0f};
-  bool m_hasPosition = false;
-  bool m_shown = false;
-};
 
 class ManPlayer : public ManOther {
 public:

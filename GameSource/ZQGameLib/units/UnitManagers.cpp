@@ -361,27 +361,6 @@ ManMng::~ManMng() {
   Clear();
 }
 
-ShikigamiMng::~ShikigamiMng() { TraceGameCall("~ShikigamiMng"); }
-void ShikigamiMng::Update(float) { TraceGameCall("ShikigamiMng::Update"); }
-void ShikigamiMng::RemoveAll() { TraceGameCall("ShikigamiMng::RemoveAll"); }
-void ShikigamiMng::Remove(uint64_t) { TraceGameCall("ShikigamiMng::Remove"); }
-void ShikigamiMng::SetState(uint64_t ownerId, uint32_t id, uint8_t state) {
-  auto it = m_records.find(ownerId);
-  if (it != m_records.end()) {
-    it->second.id = id, it->second.state = state;
-    return;
-  }
-  Record& made = m_records[ownerId];
-  made.id = id, made.state = state;
-  made.started = state == 5;  // state 5 through its start operation
-}
-const ShikigamiMng::Record* ShikigamiMng::Find(uint64_t ownerId) const {
-  const auto it = m_records.find(ownerId);
-  return it == m_records.end() ? nullptr : &it->second;
-}
-LittleSpriteMng::~LittleSpriteMng() { TraceGameCall("~LittleSpriteMng"); }
-void LittleSpriteMng::Update(float) { TraceGameCall("LittleSpriteMng::Update"); }
-void LittleSpriteMng::RemoveAll() { TraceGameCall("LittleSpriteMng::RemoveAll"); }
 void AxGameTotalSystem::ClearViewLists() { TraceGameCall("AxGameTotalSystem::ClearViewLists"); }
 
 namespace {

@@ -297,34 +297,6 @@ private:
 // other kinds send nothing.
 void RequestViewList(int32_t kind);
 
-class ShikigamiMng {
-public:
-  ~ShikigamiMng();
-  void Update(float seconds);
-  void RemoveAll();
-  // The companion summoned by the player of the id goes (least form: traced).
-  void Remove(uint64_t ownerId);
-  // Another player's shikigami from a state list: an existing record takes id and state; a new
-  // one is made for (owner, id) and takes the state (least form: the records are kept).
-  struct Record {
-    uint32_t id = 0;
-    uint8_t state = 0;
-    bool started = false;
-  };
-  void SetState(uint64_t ownerId, uint32_t id, uint8_t state);
-  const Record* Find(uint64_t ownerId) const;
-
-private:
-  std::map<uint64_t, Record> m_records;
-};
-
-class LittleSpriteMng {
-public:
-  ~LittleSpriteMng();
-  void Update(float seconds);
-  void RemoveAll();
-};
-
 // Map entities by id (process-wide).
 class GeGoodsCaption;
 struct GeGoodsCaptionItem;

@@ -110,8 +110,8 @@ const std::vector<std::vector<const char*>> kInterfaceGroups = {
     {"AxGetTalkNPCId", "AxGetNPCFuncTitle", "AxGetNPCFuncParam", "AxFireNPCEntryFunc",
      "AxGetCurrentNpcFuncValid", "HelpTipPopupAndPointAtUIWindow", "HelpTipPopupAndPointAtLink",
      "HelpTipPopupAndPointAtItem", "HelpTipPopupAndPointAtUnit", "HelpTipCloseTip"},
-    // targets (2)
-    {"AxSetTargetId", "AxPickNpcById"},
+    // targets (5)
+    {"AxSetTargetId", "AxPickNpcById", "AxSetSceneTargetById", "AxSetSceneTargetByPos", "AxClearSceneTarget"},
     // client helpers (22)
     {"AxGetCurSceneState", "AxCancelDownloadAudio", "AxReportTargetSceneDownloadTime", "AxSetAppFrontLoad",
      "AxRefreshAllBagItem", "AxSetGoodsTileMargin", "AxGetPlainText", "AxRoleEnterFortState",
@@ -139,8 +139,8 @@ TEST(GameScriptInterfaceNames, EveryNameIsRegisteredExactlyOnce) {
     total += group.size();
     for (const char* name : group) ++listed[name];
   }
-  EXPECT_EQ(total, 342u);
-  EXPECT_EQ(listed.size(), 342u);
+  EXPECT_EQ(total, 345u);
+  EXPECT_EQ(listed.size(), 345u);
   for (const auto& [name, count] : listed) EXPECT_EQ(count, 1) << name << " listed twice";
 
   std::map<std::string, int> registered;

@@ -67,6 +67,9 @@ const std::vector<std::vector<const char*>> kInterfaceQueryFunctions = {
     {"HelpTipCloseTip", "HelpTipCloseTip(unsigned int)"},
     {"AxSetTargetId", "AxSetTargetId(AxIdType)"},
     {"AxPickNpcById", "AxPickNpcById(AxIdType)"},
+    {"AxSetSceneTargetById", "AxSetSceneTargetById(AxIdType,char const *)"},
+    {"AxSetSceneTargetByPos", "AxSetSceneTargetByPos(GePoint3 const &,char const *)"},
+    {"AxClearSceneTarget", "AxClearSceneTarget()"},
     {"AxGetCurSceneState", "AxGetCurSceneState()"},
     {"AxCancelDownloadAudio", "AxCancelDownloadAudio()"},
     {"AxReportTargetSceneDownloadTime", "AxReportTargetSceneDownloadTime(int,int)"},
@@ -166,7 +169,7 @@ std::set<std::string> ListedNames() {
 }
 
 TEST(GameScriptInterfaceQueryList, TheRegisteredTableHoldsTheCommittedNamesAndPrototypes) {
-  ASSERT_EQ(kInterfaceQueryFunctions.size(), 131u);
+  ASSERT_EQ(kInterfaceQueryFunctions.size(), 134u);
   ExpectListed(kInterfaceQueryFunctions, Registered());
 }
 

@@ -275,7 +275,7 @@ TEST_F(MapLoadTest, LogicSwitchesKeepTheSceneMapOnTheSameFolder) {
   Steps steps = TakeSteps();
   EXPECT_EQ(CountStep(steps, "GeSceneModule::LoadMap"), 0);
   EXPECT_EQ(CountStep(steps, "AxMapLogic::LoadLogicFile"), 1);
-  EXPECT_EQ(CountStep(steps, "LittleSpriteMng::RemoveAll"), 1);
+  EXPECT_EQ(CountStep(steps, "LittleSpriteMng::Clear"), 1);
   EXPECT_EQ(main->GetRegionDecal(), decal);
   EXPECT_EQ(DescribedEffect::Made(), made) << "no new decal or marks";
   EXPECT_EQ(CurrentMapName(), "平原二");
@@ -312,11 +312,24 @@ TEST_F(MapLoadTest, MissingRecordsAndRefusedFoldersReloadThePreviousFolder) {
   main->Leave();
 }
 
+// A scene target that counts its announcements.
+class CountingSceneTarget : public SceneTarget {
+public:
+  explicit CountingSceneTarget(uint64_t id) : SceneTarget(id, "") {}
+  bool GetPosition(GePoint3& out) override {
+    out = GePoint3{};
+    return true;
+  }
+  void Announce() override { ++announced; }
+  int announced = 0;
+};
+
 TEST_F(MapLoadTest, RecordsBecomeDropsTrapsTriggersNpcsAndClientCharacters) {
   EnterWorld();
   ManPlayer* player = GetMainPlayer();
-  player->SetSceneTarget(new SceneTarget);
-  player->GetSceneTarget()->SetTargetId(501);
+  auto* target = new CountingSceneTarget(501);
+  player->SetSceneTarget(target);
+  EXPECT_EQ(target->announced, 1);
   const struct {
     const char* why;
     int32_t entityKind;
@@ -353,8 +366,8 @@ TEST_F(MapLoadTest, RecordsBecomeDropsTrapsTriggersNpcsAndClientCharacters) {
     EXPECT_EQ(entity->GetModelKind(), c.model) << c.why;
     EXPECT_EQ(entity->GetItemRecord().size(), c.entityKind == 1 ? 3u : 0u) << c.why;
     EXPECT_EQ(entity->GetId(), record.id) << c.why;
-    // The marker aimed at the first drop attached when it came.
-    EXPECT_EQ(player->GetSceneTarget()->IsAttached(), true) << c.why;
+    // The target naming the first drop was announced again when it came.
+    EXPECT_EQ(target->announced, 2) << c.why;
   }
 
   ManNPC* npc = main->CreateNpc(12, 34, 0x77, 2);

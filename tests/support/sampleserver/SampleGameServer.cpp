@@ -715,6 +715,9 @@ serverpkt::Bytes FullStateBody(uint64_t id, const char* name, int32_t x, int32_t
   i.team_id = kTeamId;
   i.team_member_num = 2;
   i.equip_show_bitmap = (1u << 20) - 1;  // every worn piece shown
+  // The summoned sample companion (the role's own one comes with its companion sync, 2151).
+  i.sk_id = rbin::kSampleCompanionConfigId;
+  i.sk_state = 5;
   // The role's standing in the sample camp and the ferryman's, as the camps' full sync repeats it,
   // and its spouse.
   if (id == kRoleId) {
@@ -728,6 +731,16 @@ serverpkt::Bytes FullStateBody(uint64_t id, const char* name, int32_t x, int32_t
     }
   }
   return serverpkt::BodyOf(s);
+}
+
+// The role's own companion (2151): the sample companion, summoned.
+serverpkt::Bytes CompanionSyncBody() {
+  SHIKIGAMI_SYNC_INFO sync{};
+  sync.actor_rid = kRoleId;
+  sync.sk_data.sk_res_id = rbin::kSampleCompanionConfigId;
+  sync.sk_data.sk_level = 1;
+  sync.sk_data.sk_state = 5;
+  return serverpkt::BodyOf(sync);
 }
 
 // The role's money (2008): kind 0 holds the sample amount.
@@ -1060,8 +1073,10 @@ int main(int argc, char** argv) {
       std::printf("sample_server: the sample NPC is asked for\n");
       std::fflush(stdout);
       npcAnsweredAt = Now();
+      std::printf("sample_server: the role's companion is sent\n");
       return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, {SampleNpc()})},
-                                 {SCENE_MSGID_BC_SPLIT_NPC_STATE, NpcCampBody()}})};
+                                 {SCENE_MSGID_BC_SPLIT_NPC_STATE, NpcCampBody()},
+                                 {SCENE_MSGID_SHIKIGAMI_SYNC_INFO, CompanionSyncBody()}})};
     } else if (p.msgid == SCENE_MSGID_ACTOR_INFO_REQ && AsksFor(p.body, 111, kMateId)) {
       std::printf("sample_server: the mate is asked for (111)\n");
       std::fflush(stdout);

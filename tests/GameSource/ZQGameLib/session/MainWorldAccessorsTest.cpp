@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "GameSource/ZQGameLib/units/ManSpellServices.h"
 #include "engine/util/GeLittleEndian.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/ItemProWriter.h"
 #include "tests/support/NifEngineFixture.h"
@@ -234,10 +235,15 @@ TEST_F(MainWorldAccessors, TheCastServicesAnswerFromTheWorld) {
   EXPECT_TRUE(cast.IsSpellRefused(700));
   EXPECT_FALSE(cast.IsSpellRefused(701));
 
-  world.Shikigami()->SetState(11, 3, 5);
-  EXPECT_EQ(cast.GetSkigamiState(), -1) << "another player's shikigami";
-  world.Shikigami()->SetState(10, 4, 2);
-  EXPECT_EQ(cast.GetSkigamiState(), 2);
+  EXPECT_EQ(cast.GetSkigamiState(), -1) << "no companion";
+  auto rows = tabletest::StoredTables::Writer<AxShikigamiTable>();
+  rows.PutI32(rows.AddRecord(), 0, 3);
+  tables.Load<AxShikigamiTable>(rows);
+  world.AddUnit(world.GetPlayerManager(), kObjManOther, 11, "other");
+  world.Shikigami()->Sync(11, 3, 5);
+  EXPECT_EQ(cast.GetSkigamiState(), -1) << "another player's companion";
+  ASSERT_NE(world.Shikigami()->CreateOwn(3, 2), nullptr);
+  EXPECT_EQ(cast.GetSkigamiState(), 2) << "the own companion's owner state";
   SetItemManager(nullptr);
 }
 

@@ -1002,9 +1002,9 @@ TEST_F(ManPlayerTest, TargetValidityAndTheNewMapReset) {
   EXPECT_FALSE(me->IsTargetValid(96));
   other->SetActionState(EXPORT_STATE_IDLE);
   me->SetTarget(95, false);
-  me->SetSceneTarget(new SceneTarget);
+  me->SetSceneTarget(new NormalSceneTarget(95, GePoint3{}, "Arrow.nif"));
   ASSERT_NE(me->GetSceneTarget(), nullptr);
-  EXPECT_TRUE(me->GetSceneTarget()->IsShown());
+  EXPECT_EQ(me->GetSceneTarget()->GetTargetId(), 95u);
   me->ResetForNewMap();
   EXPECT_EQ(me->GetTargetId(), 0u);
   EXPECT_EQ(me->GetCombatTargetKind(), -1);
