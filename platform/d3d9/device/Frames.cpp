@@ -108,11 +108,17 @@ void Device::WriteFrameIfChosen() {
   UINT width = 0, height = 0;
   if (!FrontImageTexels(texels, width, height)) return;
   // B, G, R, A texels to packed B, G, R.
-  std::vector<uint8_t> bgr(size_t(width) * height * 3);
-  for (size_t i = 0, count = size_t(width) * height; i < count; ++i) {
-    bgr[i * 3] = texels[i * 4];
-    bgr[i * 3 + 1] = texels[i * 4 + 1];
-    bgr[i * 3 + 2] = texels[i * 4 + 2];
+  const size_t count = size_t(width) * height;
+  if (texels.size() < count * 4) return;
+  std::vector<uint8_t> bgr(count * 3);
+  // Through pointers: a frame is about a million texels, and the checked build's element access
+  // is a call each.
+  const uint8_t* from = texels.data();
+  uint8_t* to = bgr.data();
+  for (size_t i = 0; i < count; ++i, from += 4, to += 3) {
+    to[0] = from[0];
+    to[1] = from[1];
+    to[2] = from[2];
   }
   std::filesystem::path path = std::filesystem::path(frameFolder_) / (name + ".png");
   if (!platform::png::WritePngFile(path.string(), bgr.data(), width, height, false)) {

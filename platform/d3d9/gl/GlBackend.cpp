@@ -1059,8 +1059,10 @@ bool GlBackend::FrontImage(std::vector<uint8_t>& texels, UINT& width, UINT& heig
   gl_.ReadBuffer(GL_COLOR_ATTACHMENT0);
   gl_.ReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
   gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  if (opaqueFront_)
-    for (size_t i = 3; i < texels.size(); i += 4) texels[i] = 0xFF;
+  if (opaqueFront_) {
+    uint8_t* texel = texels.data();
+    for (uint8_t* end = texel + texels.size(); texel + 4 <= end; texel += 4) texel[3] = 0xFF;
+  }
   return true;
 }
 
