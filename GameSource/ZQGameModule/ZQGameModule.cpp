@@ -49,6 +49,8 @@
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/session/ZQDataSources.h"
+#include "GameSource/ZQGameLib/units/ActorFadeTasks.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/TargetTrackers.h"
@@ -248,6 +250,11 @@ void CreateGame() {
   GeBaseInfoData::SetPrestigeListener(GetCampSystem());
   ZQAutoSpellHolder::Destroy();
   ZQAutoSpellHolder::Create();
+  CreateActorFadeTasks();
+  AxGameTotalSystem::SetCooldownSource([](int32_t spellId) {
+    ZQGmDSManager* sources = ZQGmDSManager::GetInstance();
+    return sources ? sources->GetSpellCD().OwnCooldownOf(spellId) : 0.0f;
+  });
   InstallNetGameHooks();
   InstallGameTextDisplay();
   CreateNetGame();
@@ -305,6 +312,8 @@ void DestroyGame() {
   GeBaseInfoData::SetPrestigeListener(nullptr);
   AxWindowCacheAutoList::Get().Uninstall();
   ZQAutoSpellHolder::Destroy();
+  DestroyActorFadeTasks();
+  AxGameTotalSystem::SetCooldownSource(nullptr);
   DestroyUIStringTable();
   CBrisanSys::Shutdown();
   AxGameOperateMode::Destroy();

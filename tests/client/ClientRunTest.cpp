@@ -41,6 +41,7 @@
 #include "engine/scene/SceneCameraConfig.h"
 #include "platform/win32/CursorFile.h"
 #include "tests/support/ScriptedGameServer.h"
+#include "tools/image/SampleBubbleImages.h"
 #include "tools/image/SampleCursors.h"
 #include "tools/image/SampleFrameImages.h"
 #include "tools/image/SampleIcons.h"
@@ -5623,4 +5624,72 @@ TEST_F(ClientRunTest, TheRoleWearsItsArmourPartsAndTheBreastplatesGlow) {
     beside.at.x += 60;
     EXPECT_EQ(count(shot, beside), 0) << p.what << " beside the role";
   }
+}
+
+// A second into the world the scripts greet through "AxAddBubble" over the ferryman: the bubble's
+// paper (the sample skin's bubble frame) fills the rectangle above his projected head (his
+// model's top between the humanoid's height and 80 more, his scale 1.5, then 50 up), one line of
+// the interface font high, with the style's dark ink inside. The sample server's notice on
+// channel bit 8 shows as a kind-3 notice: red on the lane of two.
+TEST_F(ClientRunTest, TheFerrymanGreetsInABubbleOverHisHeadAndTheServersKindThreeNoticeIsRed) {
+  const int lineHeight = DefaultFontLineHeight();
+  ASSERT_GT(lineHeight, 0) << "the interface font";
+  const float lift = 50.0f / kSampleNpcScale;
+  const ScreenPoint lowHead = ProjectSampleNpcPoint(kHumanoidHeight + lift);
+  const ScreenPoint highHead = ProjectSampleNpcPoint(kHumanoidHeight + 80.0f + lift);
+  const int bubbleLine = int(float(lineHeight) * 1.4f);
+  // Inside the frame's 6-pixel edges: from the highest top to the lowest bottom, 40 either side.
+  const int top = highHead.y - 30 - bubbleLine - 10 + 6, bottom = lowHead.y - 20 - 6;
+  const int left = lowHead.x - 40, right = lowHead.x + 40;
+  const auto count = [&](const Picture& p, uint32_t colour, int tolerance) {
+    int n = 0;
+    for (int y = std::max(top, 0); y <= std::min(bottom, int(p.height) - 1); ++y)
+      for (int x = std::max(left, 0); x <= std::min(right, int(p.width) - 1); ++x)
+        n += NearColour(p.At(x, y), colour & 0xFFFFFFu, tolerance) ? 1 : 0;
+    return n;
+  };
+  const auto ink = [](uint32_t p) {
+    return int(p >> 16 & 0xFF) < 0x90 && int(p >> 8 & 0xFF) < 0x80 && int(p & 0xFF) < 0x70;
+  };
+  const auto inked = [&](const Picture& p) {
+    int n = 0;
+    for (int y = std::max(top, 0); y <= std::min(bottom, int(p.height) - 1); ++y)
+      for (int x = std::max(left, 0); x <= std::min(right, int(p.width) - 1); ++x) n += ink(p.At(x, y)) ? 1 : 0;
+    return n;
+  };
+  const auto [noticeTop, noticeBottom] = LaneTwoNoticeRows(lineHeight);
+  const auto red = [&](const Picture& p) {
+    int n = 0;
+    for (int y = std::max(noticeTop, 0); y < std::min(noticeBottom, int(p.height)); ++y)
+      for (int x = 362; x < 662; ++x) n += IsNoticeRed(p.At(x, y)) ? 1 : 0;
+    return n;
+  };
+  // The paper of a bubble at least 70 wide and a line high, less the text on it.
+  const int paperAtLeast = 40 * (bubbleLine + 20 - 12);
+  fs::path bubbleFrame, redFrame;
+  size_t scanned = 0;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    for (; scanned < world.size(); ++scanned) {
+      const Picture p = ReadPng(world[scanned]);
+      if (p.width != 1024 || p.height != 768) continue;
+      if (bubbleFrame.empty() && count(p, samplebubble::kPaper, 6) >= paperAtLeast) bubbleFrame = world[scanned];
+      if (redFrame.empty() && red(p) >= 12) redFrame = world[scanned];
+    }
+    return !bubbleFrame.empty() && !redFrame.empty() && runOutput_ &&
+           runOutput_->find("notice(3): The ferry stays moored tonight") != std::string::npos;
+  }, "NpcBubble", 2);
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("[Script] 100 NpcBubble"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("notice(3): The ferry stays moored tonight"), std::string::npos) << r.output;
+  ASSERT_FALSE(bubbleFrame.empty()) << "no frame shows the bubble's paper in " << left << "," << top << ".." << right
+                                    << "," << bottom;
+  const Picture bubble = ReadPng(bubbleFrame);
+  EXPECT_GE(count(bubble, samplebubble::kPaper, 6), paperAtLeast);
+  EXPECT_GE(inked(bubble), 10) << "the greeting's text on the paper";
+  ASSERT_FALSE(redFrame.empty()) << "no frame shows a red notice in rows " << noticeTop << ".." << noticeBottom;
 }

@@ -511,6 +511,11 @@ TEST(ExportGameTexts, TheArgumentStoreFillsTextsAndKeepsItsArguments) {
 
 TEST(ExportGameTexts, NoticesAndBubblesReachTheMainLayer) {
   PanelWorld world;
+  // Every speaker stands on the screen.
+  AxChatBubble::SetAnchorSource([](uint64_t, float& x, float& y) { return x = 512.0f, y = 300.0f, true; });
+  struct Restore {
+    ~Restore() { AxChatBubble::SetAnchorSource(nullptr); }
+  } restore;
   AxChatBubble* bubbles = world.main->GetChatBubbles();
   if (!bubbles) {
     world.main->CreateOverlays();

@@ -178,10 +178,13 @@ protected:
     main = ZQUIManager::GetMainLayer();
     SetCurrentUILayer(main);
     if (!main->GetChatBubbles()) main->CreateOverlays();
+    // Every speaker stands on the screen.
+    AxChatBubble::SetAnchorSource([](uint64_t, float& x, float& y) { return x = 512.0f, y = 300.0f, true; });
     LuaAxClearShowGameInfoVar();
     Forget();
   }
   void TearDown() override {
+    AxChatBubble::SetAnchorSource(nullptr);
     LuaAxClearShowGameInfoVar();
     ZQUIManager::Destroy();
     ZQUIManager::SetMainLayerCurrent(false);
