@@ -17,7 +17,7 @@
 #include "tests/support/NullRendererScope.h"
 #include "ui/framework/GeUIModuleImpl.h"
 
-namespace {
+namespace chatbubblebench {
 
 constexpr int kBubbles = 50;
 constexpr int kFrames = 200;
@@ -113,4 +113,4 @@ void BM_ChatBubbleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ChatBubbleFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
+}  // namespace chatbubblebench

@@ -24,3 +24,21 @@ function OnNetEvent_Chat_ServerNotify(lane, text, extra, family)
     GameScript.AxAddSystemNotifyInfo(text, 3)
   end
 end
+
+-- The ferryman hails the player in a bubble over his head from three seconds into the world, every
+-- eight seconds (his bubble lasts five).
+local hailAt
+RegisterEvent("ProcedureChanged", function(index)
+  hailAt = index == 3 and GetEventSystemTime() + 3 or nil
+end)
+local hailTick = EventSystemTick
+function EventSystemTick(now)
+  hailTick(now)
+  if hailAt and now >= hailAt then
+    hailAt = now + 8
+    local G = GameScript
+    G.AxAddBubble("\182\201\180\172\190\205\210\170\191\170\193\203\163\172\191\236\201\207\180\172\176\201",
+                  G.AxIdType(0x00020000, 0x00000777))
+    Log_Log("Script", 100, "FerrymanHails")
+  end
+end

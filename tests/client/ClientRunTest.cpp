@@ -5626,7 +5626,8 @@ TEST_F(ClientRunTest, TheRoleWearsItsArmourPartsAndTheBreastplatesGlow) {
   }
 }
 
-// A second into the world the scripts greet through "AxAddBubble" over the ferryman: the bubble's
+// Three seconds into the world, and every eight after, the scripts' ferryman hails the player
+// through "AxAddBubble": the bubble's
 // paper (the sample skin's bubble frame) fills the rectangle above his projected head (his
 // model's top between the humanoid's height and 80 more, his scale 1.5, then 50 up), one line of
 // the interface font high, with the style's dark ink inside. The sample server's notice on
@@ -5638,9 +5639,10 @@ TEST_F(ClientRunTest, TheFerrymanGreetsInABubbleOverHisHeadAndTheServersKindThre
   const ScreenPoint lowHead = ProjectSampleNpcPoint(kHumanoidHeight + lift);
   const ScreenPoint highHead = ProjectSampleNpcPoint(kHumanoidHeight + 80.0f + lift);
   const int bubbleLine = int(float(lineHeight) * 1.4f);
-  // Inside the frame's 6-pixel edges: from the highest top to the lowest bottom, 40 either side.
+  // Inside the frame's 6-pixel edges: from the highest top to the lowest bottom, and the 60 columns
+  // left of the head (the quest trace form stands over the bubble's right half).
   const int top = highHead.y - 30 - bubbleLine - 10 + 6, bottom = lowHead.y - 20 - 6;
-  const int left = lowHead.x - 40, right = lowHead.x + 40;
+  const int left = lowHead.x - 60, right = lowHead.x;
   const auto count = [&](const Picture& p, uint32_t colour, int tolerance) {
     int n = 0;
     for (int y = std::max(top, 0); y <= std::min(bottom, int(p.height) - 1); ++y)
@@ -5678,13 +5680,13 @@ TEST_F(ClientRunTest, TheFerrymanGreetsInABubbleOverHisHeadAndTheServersKindThre
     }
     return !bubbleFrame.empty() && !redFrame.empty() && runOutput_ &&
            runOutput_->find("notice(3): The ferry stays moored tonight") != std::string::npos;
-  }, "NpcBubble", 2);
+  }, "FerrymanHails", 2);
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("[Script] 100 NpcBubble"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("[Script] 100 FerrymanHails"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("notice(3): The ferry stays moored tonight"), std::string::npos) << r.output;
   ASSERT_FALSE(bubbleFrame.empty()) << "no frame shows the bubble's paper in " << left << "," << top << ".." << right
                                     << "," << bottom;

@@ -12,6 +12,7 @@
 #include "engine/screen/GeImage.h"
 #include "engine/screen/GeScreenModule.h"
 #include "engine/util/GeCodePage.h"
+#include "engine/util/GeLog.h"
 #include "ui/framework/GeStyleManager.h"
 #include "ui/framework/GeUIModuleImpl.h"
 
@@ -72,6 +73,8 @@ bool AxChatBubble::LoadConfig() {
     const float number = GeLuaCall("GetChatBubble_Offset").CallForNumber();
     offset = std::isfinite(number) ? int32_t(std::clamp(number, -1000.0f, 1000.0f)) : 0;
   }
+  if (!font) g_logUI.Write(GE_LOG_ERROR, "chat bubbles: no style V5_Glob_Text_Left, no bubble is drawn");
+  else if (!background || !arrow) g_logUI.Write(GE_LOG_ERROR, "chat bubbles: an image is missing, no bubble is drawn");
   return Configure(font, text, background, arrow, offset, CurrentScreenRect());
 }
 

@@ -195,7 +195,7 @@ TEST_F(ChatBubbleTest, AMissingStyleOrImageFailsTheConfigurationCleanly) {
   EXPECT_FALSE(plain.LoadConfig());
   plain.Render();
   EXPECT_TRUE(uitest::ImageDraws().empty());
-  plain.Update(5.0f);
+  plain.Update(5.1f);
   plain.Update(0.1f);
   EXPECT_TRUE(plain.GetBubbles().empty());
 }

@@ -8,6 +8,7 @@
 #include "GameSource/ZQGameLib/units/ActorFadeTasks.h"
 #include "engine/entity/GeEntityModule.h"
 #include "tests/support/ActorTestSupport.h"
+#include "tests/support/EngineMemory.h"
 
 namespace actorfadetest {
 
@@ -35,6 +36,7 @@ public:
 class ActorFadeTaskTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    StartEngineMemory();
     entities = GeEntityModuleImpl::Instance();
     CreateActorFadeTasks();
     actor = std::make_unique<FadeActor>();

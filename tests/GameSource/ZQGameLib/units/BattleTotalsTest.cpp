@@ -6,6 +6,7 @@
 
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
+#include "tests/support/EngineMemory.h"
 
 namespace battletotalstest {
 
@@ -14,6 +15,7 @@ constexpr uint64_t kPlayer = 0x0200000000000777ull, kOther = 0x8000000000000001u
 class BattleTotalsTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    StartEngineMemory();
     spells = new USpellManager;
     for (const auto& [spell, kind] : {std::pair{10, 0}, std::pair{20, 2}, std::pair{50, 5}, std::pair{40, 4}}) {
       spells->AddSpellProperty(spell, spell);
