@@ -3181,8 +3181,19 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("sample_server: the sample NPC is asked for"), std::string::npos) << log;
   ASSERT_FALSE(list.empty());
-  const Picture shot = ReadPng(list.back());  // the newest frame finished when the run stopped
+  // The newest frame finished when the run stopped, or the newest before it that the ferryman's
+  // hailing bubble (drawn over his plate five seconds in every eight) leaves clear.
+  const auto hailing = [&](const Picture& p) {
+    int n = 0;
+    for (int y = std::max(0, scaledTop.y - 150); y < std::min(int(p.height), scaledTop.y); ++y)
+      for (int x = std::max(0, chest.x - 80); x <= std::min(int(p.width) - 1, chest.x + 80); ++x)
+        n += NearColour(p.At(x, y), samplebubble::kPaper & 0xFFFFFFu, 6) ? 1 : 0;
+    return n >= 10;
+  };
+  Picture shot = ReadPng(list.back());
+  for (auto it = list.rbegin(); hailing(shot) && ++it != list.rend();) shot = ReadPng(*it);
   ASSERT_EQ(shot.width, 1024u);
+  ASSERT_FALSE(hailing(shot)) << "every frame shows the ferryman's bubble";
   ASSERT_TRUE(blue(shot.At(chest.x, chest.y))) << "the chest at " << chest.x << "," << chest.y << ": " << std::hex
                                                << shot.At(chest.x, chest.y);
   // The clothes' top: the highest row of the blue run up the chest's column.
