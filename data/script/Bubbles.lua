@@ -25,11 +25,11 @@ function OnNetEvent_Chat_ServerNotify(lane, text, extra, family)
   end
 end
 
--- The ferryman hails the player in a bubble over his head from three seconds into the world, every
+-- The ferryman hails the player in a bubble over his head from twenty seconds into the world, every
 -- eight seconds (his bubble lasts five).
 local hailAt
 RegisterEvent("ProcedureChanged", function(index)
-  hailAt = index == 3 and GetEventSystemTime() + 3 or nil
+  hailAt = index == 3 and GetEventSystemTime() + 20 or nil
 end)
 local hailTick = EventSystemTick
 function EventSystemTick(now)

@@ -5637,7 +5637,7 @@ TEST_F(ClientRunTest, TheRoleWearsItsArmourPartsAndTheBreastplatesGlow) {
   }
 }
 
-// Three seconds into the world, and every eight after, the scripts' ferryman hails the player
+// Twenty seconds into the world, and every eight after, the scripts' ferryman hails the player
 // through "AxAddBubble": the bubble's
 // paper (the sample skin's bubble frame) fills the rectangle above his projected head (his
 // model's top between the humanoid's height and 80 more, his scale 1.5, then 50 up), one line of

@@ -86,6 +86,9 @@ bool AxChatBubble::Configure(GeFont* font, const GeTextStyle& style, GeCountedPt
   m_arrow = arrow;
   m_configured = false;
   if (!m_font || !m_background || !m_arrow) return false;
+  // Loaded now, so that the first bubble shows its art rather than the loading placeholder.
+  m_background->RequestTexture();
+  m_arrow->RequestTexture();
   const GeSize size = m_arrow->GetSize();
   m_arrowWidth = size.w;
   m_arrowHeight = size.h;
