@@ -1,6 +1,7 @@
 // The session functions of "GameScript": the debug overlay's switches, the general states, and
-// the camera's pitch limits and video mode.
+// the camera's pitch limits and video mode, and the loot roll's placeholder items.
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/items/AxGameRoll.h"
 #include "GameSource/ZQGameLib/session/AxGameCamera.h"
 #include "GameSource/ZQGameLib/session/AxGeneralStateSystem.h"
 #include "GameSource/ZQGameLib/session/AxScreenInfoSystem.h"
@@ -13,6 +14,7 @@ void DeclareGameScriptSessionBindings(ScriptBindModuleDecl& m) {
   m.Function<&GenerateStateLeave>("GenerateStateLeave(int)");
   m.Function<&IsInGenerateState>("IsInGenerateState(int)");
   m.Function<&GenerateStateReload>("GenerateStateReload()");
+  m.Function<&ClearFakeItemsForRoll>("ClearFakeItemsForRoll()");
   m.Function<&AxSetCameraPitch>("AxSetCameraPitch(float,float)");
   m.Function<&SetVideoMode>("SetVideoMode(bool)");
 }

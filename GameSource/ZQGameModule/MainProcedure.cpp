@@ -506,6 +506,7 @@ bool MainProcedure::InitMap() {
   scene->PurgeCaches();
   if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->ResetAfterLoad();
   AxGameTotalSystem::ClearViewLists();
+  if (AxGameTotalSystem* totals = AxGameTotalSystem::GetInstance()) totals->Clear();
   return true;
 }
 

@@ -51,6 +51,8 @@
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/session/ZQDataSources.h"
+#include "GameSource/ZQGameLib/units/ActorFadeTasks.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/TargetTrackers.h"
@@ -250,6 +252,11 @@ void CreateGame() {
   GeBaseInfoData::SetPrestigeListener(GetCampSystem());
   ZQAutoSpellHolder::Destroy();
   ZQAutoSpellHolder::Create();
+  CreateActorFadeTasks();
+  AxGameTotalSystem::SetCooldownSource([](int32_t spellId) {
+    ZQGmDSManager* sources = ZQGmDSManager::GetInstance();
+    return sources ? sources->GetSpellCD().OwnCooldownOf(spellId) : 0.0f;
+  });
   InstallNetGameHooks();
   InstallGameTextDisplay();
   CreateNetGame();
@@ -307,6 +314,8 @@ void DestroyGame() {
   GeBaseInfoData::SetPrestigeListener(nullptr);
   AxWindowCacheAutoList::Get().Uninstall();
   ZQAutoSpellHolder::Destroy();
+  DestroyActorFadeTasks();
+  AxGameTotalSystem::SetCooldownSource(nullptr);
   DestroyUIStringTable();
   CBrisanSys::Shutdown();
   AxGameOperateMode::Destroy();

@@ -515,7 +515,7 @@ function EventSystemTick(now)
     G.LuaAxShowGameInfo(0, "WELCOME_TO_MOCHUAN", 1)
     welcomeNotice = nil
     local text = G.LuaAxGetGameInfo(0, "WELCOME_TO_MOCHUAN", 1)
-    G.AxAddBubble(text, G.AxIdType(2, 1911), "\180\172\183\242")
+    G.AxAddBubble(text, G.AxIdType(0x00020000, 0x00000777), "\180\172\183\242")
     Log_Log("Script", 100, "NpcBubble " .. tostring(text))
   end
 end

@@ -42,6 +42,7 @@
 #include "platform/win32/CursorFile.h"
 #include "tests/support/ScriptedGameServer.h"
 #include "tools/image/SampleArtTipImages.h"
+#include "tools/image/SampleBubbleImages.h"
 #include "tools/image/SampleCursors.h"
 #include "tools/image/SampleFrameImages.h"
 #include "tools/image/SampleIcons.h"
@@ -3189,8 +3190,19 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("sample_server: the sample NPC is asked for"), std::string::npos) << log;
   ASSERT_FALSE(list.empty());
-  const Picture shot = ReadPng(list.back());  // the newest frame finished when the run stopped
+  // The newest frame finished when the run stopped, or the newest before it that the ferryman's
+  // hailing bubble (drawn over his plate five seconds in every eight) leaves clear.
+  const auto hailing = [&](const Picture& p) {
+    int n = 0;
+    for (int y = std::max(0, scaledTop.y - 150); y < std::min(int(p.height), scaledTop.y); ++y)
+      for (int x = std::max(0, chest.x - 80); x <= std::min(int(p.width) - 1, chest.x + 80); ++x)
+        n += NearColour(p.At(x, y), samplebubble::kPaper & 0xFFFFFFu, 6) ? 1 : 0;
+    return n >= 10;
+  };
+  Picture shot = ReadPng(list.back());
+  for (auto it = list.rbegin(); hailing(shot) && ++it != list.rend();) shot = ReadPng(*it);
   ASSERT_EQ(shot.width, 1024u);
+  ASSERT_FALSE(hailing(shot)) << "every frame shows the ferryman's bubble";
   ASSERT_TRUE(blue(shot.At(chest.x, chest.y))) << "the chest at " << chest.x << "," << chest.y << ": " << std::hex
                                                << shot.At(chest.x, chest.y);
   // The clothes' top: the highest row of the blue run up the chest's column.
@@ -5906,4 +5918,74 @@ TEST_F(ClientRunTest, TheRolesCompanionFollowsItAcrossAWalk) {
   for (int y = std::max(0, int(sy) - 130); y <= std::min(767, int(sy) + 10); ++y)
     for (int x = std::max(0, int(sx) - 90); x <= std::min(1023, int(sx) + 90); ++x) found += gold(shot.At(x, y)) ? 1 : 0;
   EXPECT_GE(found, 40) << "around " << sx << "," << sy << "; " << r.output.substr(own, 200);
+}
+
+// Twenty seconds into the world, and every eight after, the scripts' ferryman hails the player
+// through "AxAddBubble": the bubble's
+// paper (the sample skin's bubble frame) fills the rectangle above his projected head (his
+// model's top between the humanoid's height and 80 more, his scale 1.5, then 50 up), one line of
+// the interface font high, with the style's dark ink inside. The sample server's notice on
+// channel bit 8 shows as a kind-3 notice: red on the lane of two.
+TEST_F(ClientRunTest, TheFerrymanGreetsInABubbleOverHisHeadAndTheServersKindThreeNoticeIsRed) {
+  const int lineHeight = DefaultFontLineHeight();
+  ASSERT_GT(lineHeight, 0) << "the interface font";
+  const float lift = 50.0f / kSampleNpcScale;
+  const ScreenPoint lowHead = ProjectSampleNpcPoint(kHumanoidHeight + lift);
+  const ScreenPoint highHead = ProjectSampleNpcPoint(kHumanoidHeight + 80.0f + lift);
+  const int bubbleLine = int(float(lineHeight) * 1.4f);
+  // Inside the frame's 6-pixel edges: from the highest top to the lowest bottom, and the 60 columns
+  // left of the head (the quest trace form stands over the bubble's right half).
+  const int top = highHead.y - 30 - bubbleLine - 10 + 6, bottom = lowHead.y - 20 - 6;
+  const int left = lowHead.x - 60, right = lowHead.x;
+  const auto count = [&](const Picture& p, uint32_t colour, int tolerance) {
+    int n = 0;
+    for (int y = std::max(top, 0); y <= std::min(bottom, int(p.height) - 1); ++y)
+      for (int x = std::max(left, 0); x <= std::min(right, int(p.width) - 1); ++x)
+        n += NearColour(p.At(x, y), colour & 0xFFFFFFu, tolerance) ? 1 : 0;
+    return n;
+  };
+  const auto ink = [](uint32_t p) {
+    return int(p >> 16 & 0xFF) < 0x90 && int(p >> 8 & 0xFF) < 0x80 && int(p & 0xFF) < 0x70;
+  };
+  const auto inked = [&](const Picture& p) {
+    int n = 0;
+    for (int y = std::max(top, 0); y <= std::min(bottom, int(p.height) - 1); ++y)
+      for (int x = std::max(left, 0); x <= std::min(right, int(p.width) - 1); ++x) n += ink(p.At(x, y)) ? 1 : 0;
+    return n;
+  };
+  const auto [noticeTop, noticeBottom] = LaneTwoNoticeRows(lineHeight);
+  const auto red = [&](const Picture& p) {
+    int n = 0;
+    for (int y = std::max(noticeTop, 0); y < std::min(noticeBottom, int(p.height)); ++y)
+      for (int x = 362; x < 662; ++x) n += IsNoticeRed(p.At(x, y)) ? 1 : 0;
+    return n;
+  };
+  // The paper of a bubble at least 70 wide and a line high, less the text on it.
+  const int paperAtLeast = 40 * (bubbleLine + 20 - 12);
+  fs::path bubbleFrame, redFrame;
+  size_t scanned = 0;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    for (; scanned < world.size(); ++scanned) {
+      const Picture p = ReadPng(world[scanned]);
+      if (p.width != 1024 || p.height != 768) continue;
+      if (bubbleFrame.empty() && count(p, samplebubble::kPaper, 6) >= paperAtLeast) bubbleFrame = world[scanned];
+      if (redFrame.empty() && red(p) >= 12) redFrame = world[scanned];
+    }
+    return !bubbleFrame.empty() && !redFrame.empty() && runOutput_ &&
+           runOutput_->find("notice(3): The ferry stays moored tonight") != std::string::npos;
+  }, "FerrymanHails", 2);
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("[Script] 100 FerrymanHails"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("notice(3): The ferry stays moored tonight"), std::string::npos) << r.output;
+  ASSERT_FALSE(bubbleFrame.empty()) << "no frame shows the bubble's paper in " << left << "," << top << ".." << right
+                                    << "," << bottom;
+  const Picture bubble = ReadPng(bubbleFrame);
+  EXPECT_GE(count(bubble, samplebubble::kPaper, 6), paperAtLeast);
+  EXPECT_GE(inked(bubble), 10) << "the greeting's text on the paper";
+  ASSERT_FALSE(redFrame.empty()) << "no frame shows a red notice in rows " << noticeTop << ".." << noticeBottom;
 }

@@ -12,7 +12,8 @@
 // known-colour swatches for the fixtures (SampleRowImages.h), "ui/portraits.tga" the sample
 // portraits (SamplePortraits.h), "ui/teamsample.tga" the team sample form's colour
 // (SampleTeamImages.h), "ui/plates.tga" the name plates' quest mark, team icon and scar flag
-// (SamplePlateImages.h), "ui/frame.tga" the interface skin of the imagesets "Frame" and
+// (SamplePlateImages.h), "ui/bubble.tga" the speech bubbles' frame and arrow (SampleBubbleImages.h),
+// "ui/frame.tga" the interface skin of the imagesets "Frame" and
 // "UIRes_V50" (SampleFrameImages.h), "ui/loading.tga" the loading picture (SampleLoadingImage.h),
 // "ui/login.tga" the login background (SampleLoginImage.h), "ui/arttips.tga" the art tips' seal
 // and brush stroke (SampleArtTipImages.h). The mouse cursors go to CURSOR_DIR:
@@ -29,6 +30,7 @@
 #include "tools/image/ImageWriters.h"
 #include "tools/image/ProceduralTextures.h"
 #include "tools/image/SampleArtTipImages.h"
+#include "tools/image/SampleBubbleImages.h"
 #include "tools/image/SampleCursors.h"
 #include "tools/image/SampleFrameImages.h"
 #include "tools/image/SampleIcons.h"
@@ -97,6 +99,12 @@ bool WritePortraits(const std::string& path, int step) {
 bool WriteTeam(const std::string& path, int step) {
   return WriteTexels(path, sampleteam::kWidth / step, [](int x, int y) { return sampleteam::Texel(x, y); },
                      sampleteam::kHeight / step);
+}
+
+bool WriteBubble(const std::string& path, int step) {
+  return WriteTexels(path, samplebubble::kWidth / step,
+                     [step](int x, int y) { return samplebubble::Texel(x * step + step / 2, y * step + step / 2); },
+                     samplebubble::kHeight / step);
 }
 
 bool WritePlates(const std::string& path, int step) {
@@ -197,6 +205,7 @@ int main(int argc, char** argv) {
       !WriteTeam(dirs[0] + "/teamsample.tga", 1) || !WriteTeam(dirs[1] + "/teamsample.tga", 4) ||
       !WritePlates(dirs[0] + "/plates.tga", 1) || !WritePlates(dirs[1] + "/plates.tga", 4) ||
       !WriteArtTips(dirs[0] + "/arttips.tga", 1) || !WriteArtTips(dirs[1] + "/arttips.tga", 4) ||
+      !WriteBubble(dirs[0] + "/bubble.tga", 1) || !WriteBubble(dirs[1] + "/bubble.tga", 4) ||
       !WriteFrame(dirs[0] + "/frame.tga", 1) || !WriteFrame(dirs[1] + "/frame.tga", 4) ||
       !WriteLoading(dirs[0] + "/loading.tga", 1) || !WriteLoading(dirs[1] + "/loading.tga", 4) ||
       !WriteLoginBack(dirs[0] + "/login.tga", 1) || !WriteLoginBack(dirs[1] + "/login.tga", 4) ||

@@ -115,6 +115,8 @@ public:
                      GeWindow* owner, const char* style, int32_t maxLines, bool upwards);
   std::string GetPopupMenuItemText(int32_t index) const;
   bool IsPopupMenuVisible() const;
+  // Set by a successful Init, cleared by Release.
+  bool IsInitialised() const { return m_bInitialised; }
   void HidePopupMenu();
   int32_t GetPopupMenuSerial() const;
   // The shared menu; null while there is none.

@@ -1,5 +1,6 @@
 #include "GameSource/AxGameScript/export/AxExportOverlay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -67,14 +68,14 @@ void AxSetPlayerIcon(AxIdType id, const char* icon) {
 }
 
 int AxGetPlayerTotalHurt(AxIdType id) {
-  const AxGameTotalSystem::Total* total = AxGameTotalSystem::FindTotal(id.ToValue());
-  return total ? int(total->hurt) : 0;
+  const AxGameTotalSystem* totals = AxGameTotalSystem::GetInstance();
+  // A saturated total reads as the largest int, never as a negative one.
+  return totals ? int(std::min<uint32_t>(totals->GetPlayerTotalHurt(id.ToValue()), INT32_MAX)) : 0;
 }
 
 double AxGetPlayerDpsValue(AxIdType id) {
-  const AxGameTotalSystem::Total* total = AxGameTotalSystem::FindTotal(id.ToValue());
-  if (!total || !(total->seconds > 0.0f)) return 0.0;
-  return double(total->hurt) / double(total->seconds);
+  const AxGameTotalSystem* totals = AxGameTotalSystem::GetInstance();
+  return totals ? double(totals->GetDps(id.ToValue())) : 0.0;
 }
 
 int AxGetPlayerDistance(AxIdType id) {

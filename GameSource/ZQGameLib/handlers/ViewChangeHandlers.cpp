@@ -292,6 +292,8 @@ void ApplyActorBrief(const NetMsgBody& r, uint32_t timestamp) {
     man->SetId(id);
     man->StartModelLoad(true);
     if (!players->Add(man)) return;
+    // A player coming into view fades in from nothing, as NPCs do.
+    man->StartFade(true);
   }
   man->ResetFromInfo();
   if (base) {

@@ -1,14 +1,18 @@
 #include "GameSource/ZQGameLib/panels/AxBroadcastCaption.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
 #include "base/GeGbkRule.h"
 #include "engine/modules/GeLuaCall.h"
+#include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
 #include "engine/screen/GeFont.h"
+#include "engine/screen/GeScreenModule.h"
 #include "engine/screen/GeTextStyle.h"
 #include "ui/framework/GeStyleManager.h"
+#include "ui/framework/GeUIModuleImpl.h"
 #include "ui/hypertext/GuiTextSeparator.h"
 
 namespace {
@@ -321,11 +325,16 @@ constexpr NoticeKind kNoticeKinds[] = {{2, "FF47EDF3"}, {1, "FFAAFC0C"}, {3, "FF
                                        {3, "FFFF0000"}, {2, "FF00FF00"}, {2, "FFAAFC0C"}};
 constexpr int32_t kNoticeKindCount = int32_t(sizeof(kNoticeKinds) / sizeof(kNoticeKinds[0]));
 
-int32_t ScriptInt(const char* name, int32_t fallback) {
-  int32_t value = fallback;
+// The script's number, 0 when the call fails; limited to the range (NaN: the low end).
+double ScriptNumber(const char* name, double low, double high) {
   double number = 0.0;
-  if (GeLuaCall(name).Invoke(&GeLuaReadNumber, &number)) value = int32_t(number);
-  return value;
+  if (!GeLuaCall(name).Invoke(&GeLuaReadNumber, &number)) number = 0.0;
+  return std::isnan(number) ? low : std::clamp(number, low, high);
+}
+
+float ScreenWidth() {
+  GeScreenModuleImpl* screen = GeScreenModuleImpl::Peek();
+  return screen ? screen->GetScreenRect().w : 1024.0f;
 }
 }  // namespace
 
@@ -337,19 +346,41 @@ GeColor GeScrollCaption::NoticeColor(int32_t kind) {
   return kind >= 0 && kind < kNoticeKindCount ? GeColorHelper::StringToColor(kNoticeKinds[kind].color) : GeColor{};
 }
 
-void GeScrollCaption::Init(GeFont* font, float screenWidth, float) {
-  const int32_t position = std::clamp(ScriptInt("GetBroadcastPosition", 100), 0, 1000);
-  const int32_t offset = std::clamp(ScriptInt("GetBroadcastOffset", 0), -1000, 1000);
-  const int32_t maxLines = std::clamp(ScriptInt("GetBroadcastMaxLine", 3), 1, 20);
-  double spacing = 1.2;
-  if (!GeLuaCall("GetBroadcastLinespace").Invoke(&GeLuaReadNumber, &spacing)) spacing = 1.2;
-  spacing = std::clamp(spacing, 0.1, 10.0);
-  const int32_t lineHeight = font ? int32_t(font->GetLineHeight() * spacing) : 0;
-  m_area.Configure(font, position, lineHeight, maxLines);
-  m_area.SetScreenWidth(screenWidth);
-  m_area.SetEnabled(font != nullptr);
-  float y = float(lineHeight * maxLines + offset + position);
-  for (int i = 0; i < 3; ++i) y = m_lanes[i].Init(font, y, i + 1, screenWidth);
+void AxScrollCaptionResChangeObserver::OnChanged() {
+  if (m_caption) m_caption->OnResolutionChanged();
+}
+
+GeScrollCaption::GeScrollCaption()
+    : m_observer(new AxScrollCaptionResChangeObserver(this)), m_display(kDisplayObservable) {
+  m_display.Attach(m_observer.Get());
+}
+
+GeScrollCaption::~GeScrollCaption() {
+  m_observer->Drop();
+  m_display.Detach(m_observer.Get());
+}
+
+bool GeScrollCaption::LoadConfig() {
+  m_position = int32_t(ScriptNumber("GetBroadcastPosition", 0.0, 1000.0));
+  const int32_t offset = int32_t(ScriptNumber("GetBroadcastOffset", -1000.0, 1000.0));
+  m_maxLines = int32_t(ScriptNumber("GetBroadcastMaxLine", 1.0, 20.0));
+  m_spacing = float(ScriptNumber("GetBroadcastLinespace", 0.1, 10.0));
+  GeScreenModuleImpl* screen = GeScreenModuleImpl::Peek();
+  GeFont* board = screen ? screen->GetFont(AxGetUIFontName(4).c_str()) : nullptr;
+  GeFont* lane = screen ? screen->GetFont(AxGetUIFontName(3).c_str()) : nullptr;
+  if (!board || !lane) return false;
+  m_boardFont = board;
+  m_lineHeight = int32_t(board->GetLineHeight() * m_spacing);
+  const float width = ScreenWidth();
+  m_area.Configure(board, m_position, m_lineHeight, m_maxLines);
+  m_area.SetScreenWidth(width);
+  m_area.SetEnabled(true);
+  float y = float(m_lineHeight * m_maxLines + offset + m_position);
+  for (int i = 0; i < 3; ++i) {
+    m_laneTops[i] = y;
+    y = m_lanes[i].Init(lane, y, i + 1, width);
+  }
+  return true;
 }
 
 void GeScrollCaption::Update(float seconds) {
@@ -358,6 +389,8 @@ void GeScrollCaption::Update(float seconds) {
 }
 
 void GeScrollCaption::Render() {
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  if (!ui || !ui->IsInitialised()) return;
   m_area.Render();
   for (AxCaptionLane& lane : m_lanes) lane.Render();
 }
@@ -367,6 +400,8 @@ void GeScrollCaption::Relayout(float screenWidth) {
   m_area.SetScreenWidth(screenWidth);
   m_area.Relayout();
 }
+
+void GeScrollCaption::OnResolutionChanged() { Relayout(ScreenWidth()); }
 
 void GeScrollCaption::AddNotice(const char* text, int32_t kind) {
   const int32_t lane = NoticeLane(kind);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/panels/GeComponent.h"
+#include "GameSource/ZQGameLib/session/AxObservable.h"
 #include "base/GeTypes.h"
 
 class GeFont;
@@ -96,22 +98,52 @@ private:
   std::vector<AxCaptionLaneItem> m_items;
 };
 
-// The notice board of the world layer: the broadcast area and lanes of 1, 2 and 3 items. A notice's
-// kind picks its lane and colour.
-class GeScrollCaption {
+class GeScrollCaption;
+
+// Lays the caption out again after a display mode change (shared observable 20).
+class AxScrollCaptionResChangeObserver : public AxIObserver {
 public:
-  // Reads the scripts' broadcast settings ("GetBroadcastPosition", "GetBroadcastOffset",
-  // "GetBroadcastMaxLine", "GetBroadcastLinespace", each limited) and lays the board and lanes out;
-  // without a font nothing shows.
-  void Init(GeFont* font, float screenWidth, float screenHeight);
-  void Update(float seconds);
-  void Render();
+  explicit AxScrollCaptionResChangeObserver(GeScrollCaption* caption) : m_caption(caption) {}
+  void OnChanged() override;
+  void Drop() { m_caption = nullptr; }
+
+private:
+  GeScrollCaption* m_caption;
+};
+
+// The notice board of the world layer: the broadcast board and, below it, lanes of 1, 2 and 3
+// items in which a new notice pushes the older ones up. A notice's kind picks its lane and colour.
+class GeScrollCaption : public GeComponent {
+public:
+  // Observable 20: told after the display mode changed.
+  static constexpr int32_t kDisplayObservable = 20;
+
+  GeScrollCaption();
+  ~GeScrollCaption() override;
+
+  // The scripts' settings, each limited: "GetBroadcastPosition" 0..1000, "GetBroadcastOffset"
+  // -1000..1000, "GetBroadcastMaxLine" 1..20, "GetBroadcastLinespace" 0.1..10; the board's font is
+  // interface font 4, the lanes' interface font 3. False without the screen module or either font:
+  // the board and lanes then show nothing.
+  bool LoadConfig();
+  // The board, then lanes 1 to 3.
+  void Update(float seconds) override;
+  // Nothing while the interface is not set up.
+  void Render() override;
+  // Lanes 1 to 3 laid out again for the screen width, then the board.
   void Relayout(float screenWidth);
+  void OnResolutionChanged();
   // Kinds 0..6 pick a lane and colour (3: lane 2 in red); other kinds are ignored.
   void AddNotice(const char* text, int32_t kind);
   void AddBoardText(const char* text, float fadeTime, float holdTime, int32_t priority);
   AxBroadcastArea& GetArea() { return m_area; }
   AxCaptionLane& GetLane(int index) { return m_lanes[index < 0 ? 0 : index > 2 ? 2 : index]; }
+  // The lanes' top edges and the board's line height, as LoadConfig laid them out.
+  float GetLaneTop(int index) const { return m_laneTops[index < 0 ? 0 : index > 2 ? 2 : index]; }
+  int32_t GetBoardLineHeight() const { return m_lineHeight; }
+  int32_t GetBoardMaxLines() const { return m_maxLines; }
+  float GetLineSpacing() const { return m_spacing; }
+  AxScrollCaptionResChangeObserver* GetObserver() const { return m_observer.Get(); }
   // The colour notices of the kind are drawn in.
   static GeColor NoticeColor(int32_t kind);
   static int32_t NoticeLane(int32_t kind);
@@ -119,5 +151,10 @@ public:
 private:
   AxBroadcastArea m_area;
   AxCaptionLane m_lanes[3];
-  float m_now = 0.0f;
+  float m_laneTops[3] = {};
+  int32_t m_position = 0, m_lineHeight = 0, m_maxLines = 1;
+  float m_spacing = 1.0f;
+  GeFont* m_boardFont = nullptr;
+  NiPointer<AxScrollCaptionResChangeObserver> m_observer;
+  AxObservableProxy m_display;
 };

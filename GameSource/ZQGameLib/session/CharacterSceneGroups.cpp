@@ -93,7 +93,7 @@ void CharacterSceneGroup::PoseAll() {
     actor->SetPosition(avatarPos);
     actor->SetFacing(GePoint{facing[i][0], facing[i][1]}, true);
     actor->SetVisible(i == 0);
-    RestoreOpacity(avatar);
+    RestoreOpacity(actor);
     ApplyAppearance(*avatar, BuildCreateCharAppearance(career, i, 0), true, 1);
   }
   ResetPoses();

@@ -24,10 +24,12 @@ CSelectedManAvator* Acting(const CharacterSceneGroup* group, int32_t index) {
   return avatar && avatar->GetActor() ? avatar : nullptr;
 }
 
-// Shown or hidden at once: visibility switched, colours reset.
+// Shown or hidden at once: visibility switched, colours reset, a running fade stopped (it would
+// undo the switch when it ends).
 void SetShownAtOnce(CSelectedManAvator& avatar, bool shown) {
+  if (AxActorFadeTask* fade = FindFadeTask(avatar.GetActor())) fade->SetMode(AxActorFadeTask::kIdle);
   avatar.GetActor()->SetVisible(shown);
-  RestoreOpacity(&avatar);
+  RestoreOpacity(avatar.GetActor());
 }
 
 // The list position of the first role with that id, -1 for none.
@@ -101,7 +103,7 @@ void CharacterSceneGroups::FocusCharacter(int32_t key, int32_t index) {
   for (auto& [groupKey, group] : m_groups) {
     if (groupKey == 0) continue;
     for (int32_t i = 0; i < CharacterSceneGroup::kAvatars; ++i)
-      if (CSelectedManAvator* avatar = Acting(group.get(), i)) ShowActor(avatar, groupKey == key && i == index);
+      if (CSelectedManAvator* avatar = Acting(group.get(), i)) ShowActor(avatar->GetActor(), groupKey == key && i == index);
   }
 }
 
@@ -111,7 +113,7 @@ void CharacterSceneGroups::ShowIndexInAllGroups(int32_t index, bool fade) {
       CSelectedManAvator* avatar = Acting(group.get(), i);
       if (!avatar) continue;
       if (fade)
-        ShowActor(avatar, i == index);
+        ShowActor(avatar->GetActor(), i == index);
       else
         SetShownAtOnce(*avatar, i == index);
     }
@@ -150,7 +152,7 @@ void CharacterSceneGroups::RestoreFacing(int32_t key) {
 void CharacterSceneGroups::ScheduleShow(int32_t key, int32_t index, int32_t nextKey, int32_t nextIndex) {
   if (CSelectedManAvator* avatar = Acting(Find(key), index)) {
     StopCinematicsOf(*avatar);
-    ShowActor(avatar, false);
+    ShowActor(avatar->GetActor(), false);
   }
   AddShowTask(nextKey, nextIndex, kShowDelay);
 }
@@ -163,7 +165,7 @@ void CharacterSceneGroups::ShowScheduled(int32_t key, int32_t index) {
   StopCinematicsOf(*avatar);
   BackToStoredFacing(*group, index, *avatar);
   ShowGroup(key, index, true);
-  FadeInFromZero(avatar);
+  FadeInFromZero(avatar->GetActor());
 }
 
 // ---- the controller's picks

@@ -40,6 +40,8 @@ public:
   // Turns the unit to face the point in the ground plane.
   virtual void TurnToward(uint64_t id, const GePoint3& point) {}
   virtual void AddTotalDamage(uint64_t casterId, uint32_t spellId, int64_t amount) {}
+  // One hit of the caster's spell for the battle totals (damage: the hit's two values summed).
+  virtual void AddBattleHit(uint64_t casterId, int64_t damage, int32_t spellId) {}
   virtual void SetAttacker(uint64_t targetId, uint64_t attackerId) {}
   // The hurt reaction of the target (the local player is involved).
   virtual void PlayHurtReaction(uint64_t targetId, uint64_t attackerId) {}

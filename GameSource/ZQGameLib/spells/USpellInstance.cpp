@@ -548,6 +548,7 @@ void USpellInstance::ShowHurt(const SpellHurtParams& hurt, bool showHit) {
   FireCombatEvent(0, hurt.absorbed ? 10 : hurt.displayKind, hurt.targetId, m_casterId, hurt.damage, hurt.extraDamage, 0);
   if (IsValidHitType(hurt.displayKind)) {
     units.AddTotalDamage(m_casterId, m_spellId, int64_t(hurt.damage) + hurt.extraDamage);
+    units.AddBattleHit(m_casterId, int64_t(hurt.damage) + hurt.extraDamage, static_cast<int32_t>(m_spellId));
     units.SetAttacker(hurt.targetId, m_casterId);
     const uint64_t player = GetMainPlayerId();
     if (player != 0 && (m_casterId == player || hurt.targetId == player)) {

@@ -209,7 +209,7 @@
   X( 209, "res_boss_view.rbin",                   tagRES_BOSS_VIEW,                  Gen,    56, None,   AxBossIndicatorTable,                Gen) \
   X( 210, "res_boss_view_reward.rbin",            tagRES_BOSS_VIEW_REWARD,           Gen,    44, Int0,   AxBossRewardTable,                   Gen) \
   X( 211, "res_badge.rbin",                       tagres_badges,                     Hand,   80, Int0,   AxBadgeTable,                        Gen) \
-  X( 212, "badge_group_config.rbin",              tagbadge_group_config,             Gen,    52, Int0,   AxBadgeGroupTable,                   Gen) \
+  X( 212, "badge_group_config.rbin",              tagbadge_group_config,             Hand,   52, Int0,   AxBadgeGroupTable,                   Gen) \
   X( 213, "res_farm_normal_seed.rbin",            tagRES_FARM_NORMAL_SEED,           Gen,    28, Int0,   AxFarmNormalSeedTable,               Gen) \
   X( 214, "res_farm_normal_seed_output.rbin",     tagRES_FARM_NORMAL_SEED_OUTPUT,    Gen,    32, Int0,   AxFarmNormalSeedOutputTable,         Gen) \
   X( 215, "res_farm_special_seed.rbin",           tagRES_FARM_SPECIAL_SEED,          Gen,    24, Int0,   AxFarmSpecialSeedTable,              Gen) \

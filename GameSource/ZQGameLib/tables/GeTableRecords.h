@@ -369,6 +369,17 @@ struct tagres_badges {
                               &tagres_badges::picture, &tagres_badges::image>;
 };
 
+// Table 212: a badge group: its two texts (shown while none of its badges is owned) and its ten
+// badge ids in ascending rank (0 or less: an empty slot).
+struct tagbadge_group_config {
+  int32_t id;
+  GeRbinText name;
+  GeRbinText desc;
+  int32_t badges[10];
+  using Fields = GeRbinFields<&tagbadge_group_config::id, &tagbadge_group_config::name, &tagbadge_group_config::desc,
+                              &tagbadge_group_config::badges>;
+};
+
 // Table 53: a value per career 0 to 4 (an item id, a quest id or an equipment set) for the
 // achievements that depend on the player's career.
 struct tagres_achv_career {

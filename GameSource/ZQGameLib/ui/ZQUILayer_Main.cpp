@@ -81,7 +81,7 @@ AxChatBubbleLayer* AxChatBubbleLayer::Create(const char* name, const char* group
 }
 
 void AxChatBubbleLayer::Draw() {
-  if (m_bubbles) m_bubbles->DrawAll();
+  if (m_bubbles) m_bubbles->Render();
 }
 
 // ---- the layer
@@ -154,13 +154,11 @@ void ZQUILayer_Main::CreateOverlays() {
     if (GeWindow* w = LiveWindow(m_pitchCaption)) ui->DestroyWindow(w);
   }
   m_goodsCaption = m_pitchCaption = GeWindowRef{};
-  m_scrollCaption = std::make_unique<GeScrollCaption>();
-  const GeStyle* style = GeStyleManager::GetInstance().FindStyle("Default");
   GeWindow* root = ui ? ui->GetRootWindow() : nullptr;
-  const GeSize screen = root ? root->GetSize() : GeSize{1024.0f, 768.0f};
-  m_scrollCaption->Init(style ? style->GetFont() : nullptr, screen.w, screen.h);
+  m_scrollCaption = std::make_unique<GeScrollCaption>();
+  m_scrollCaption->LoadConfig();
   m_chatBubbles = std::make_unique<AxChatBubble>();
-  m_chatBubbles->Init();
+  m_chatBubbles->LoadConfig();
   if (!ui) return;
   if (GeWindow* caption = ui->CreateAndRegisterWindow("GeGoodsCaption", "__caption__", "")) {
     caption->SetOrder(-100);

@@ -11,43 +11,13 @@
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/ZQUIIntonateBar.h"
 #include "GameSource/ZQGameLib/panels/ZQUILayer.h"
+#include "GameSource/ZQGameLib/ui/AxChatBubble.h"
 #include "ui/framework/GeWindow.h"
 
 class GeGoodsCaption;
 class GePitchCaption;
 class GeScrollCaption;
 class GeUIModuleImpl;
-
-// The chat bubbles over units (least form: their texts are kept, nothing is drawn yet).
-class AxChatBubble {
-public:
-  struct Bubble {
-    uint64_t speaker = 0;
-    std::string text;
-    std::string style;
-    float duration = 0.0f;
-    int32_t maxWidth = 0;
-    float elapsed = 0.0f;
-  };
-  void Init() {}
-  void Update(float) {}
-  void DrawAll() { ++m_draws; }
-  int32_t GetDrawCount() const { return m_draws; }
-  // The speaker's bubble gets the text (restarting its time), or a new one is added.
-  void SetUnitText(uint64_t speaker, const std::string& text, const std::string& style, float duration, int32_t maxWidth) {
-    if (speaker == 0) return;
-    Bubble* bubble = nullptr;
-    for (Bubble& b : m_bubbles)
-      if (b.speaker == speaker) bubble = &b;
-    if (!bubble) bubble = &m_bubbles.emplace_back();
-    *bubble = Bubble{speaker, text, style, duration, maxWidth, 0.0f};
-  }
-  const std::vector<Bubble>& GetBubbles() const { return m_bubbles; }
-
-private:
-  int32_t m_draws = 0;
-  std::vector<Bubble> m_bubbles;
-};
 
 // The window the chat bubbles are drawn through, over the world and under every form.
 class AxChatBubbleLayer : public GeWindow {

@@ -5,6 +5,7 @@
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
+#include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
 
 namespace {
@@ -82,6 +83,10 @@ void ManSpellServices::TurnToward(uint64_t id, const GePoint3& point) {
 
 void ManSpellServices::AddTotalDamage(uint64_t casterId, uint32_t spellId, int64_t amount) {
   if (Man* man = FindPlayerMan(casterId)) man->AddTotalDamage(spellId, amount);
+}
+
+void ManSpellServices::AddBattleHit(uint64_t casterId, int64_t damage, int32_t spellId) {
+  if (AxGameTotalSystem* totals = AxGameTotalSystem::GetInstance()) totals->AddHit(casterId, damage, spellId);
 }
 
 void ManSpellServices::SetAttacker(uint64_t targetId, uint64_t attackerId) {

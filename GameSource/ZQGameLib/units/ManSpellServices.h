@@ -20,6 +20,7 @@ public:
   void SetSpeedValue(uint64_t id, float value) override;
   void TurnToward(uint64_t id, const GePoint3& point) override;
   void AddTotalDamage(uint64_t casterId, uint32_t spellId, int64_t amount) override;
+  void AddBattleHit(uint64_t casterId, int64_t damage, int32_t spellId) override;
   void SetAttacker(uint64_t targetId, uint64_t attackerId) override;
   void PlayHurtReaction(uint64_t targetId, uint64_t attackerId) override;
   void SetShield(uint64_t targetId, int32_t shieldType, int32_t percent) override;

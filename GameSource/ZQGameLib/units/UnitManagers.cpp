@@ -7,6 +7,10 @@
 
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/spells/USpellManager.h"
+#include "GameSource/ZQGameLib/tables/AxSpellTables.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
@@ -364,17 +368,61 @@ ManMng::~ManMng() {
 void AxGameTotalSystem::ClearViewLists() { TraceGameCall("AxGameTotalSystem::ClearViewLists"); }
 
 namespace {
-std::map<uint64_t, AxGameTotalSystem::Total>& Totals() {
-  static std::map<uint64_t, AxGameTotalSystem::Total> totals;
-  return totals;
+AxGameTotalSystem* g_totals = nullptr;
+AxGameTotalSystem::CooldownSource g_cooldownSource = nullptr;
+
+// The table's own cooldown when the game installed no source.
+float TableCooldown(int32_t spellId) {
+  const AxDataResSpellTable* spells = FindStoredTable<AxDataResSpellTable>();
+  return spells ? spells->GetCooldownSeconds(spellId) : 0.0f;
 }
 }  // namespace
-void AxGameTotalSystem::SetTotal(uint64_t id, const Total& total) { Totals()[id] = total; }
-const AxGameTotalSystem::Total* AxGameTotalSystem::FindTotal(uint64_t id) {
-  const auto it = Totals().find(id);
-  return it == Totals().end() ? nullptr : &it->second;
+
+AxGameTotalSystem::AxGameTotalSystem() { g_totals = this; }
+AxGameTotalSystem::~AxGameTotalSystem() {
+  if (g_totals == this) g_totals = nullptr;
 }
-void AxGameTotalSystem::ClearTotals() { Totals().clear(); }
+AxGameTotalSystem* AxGameTotalSystem::GetInstance() { return g_totals; }
+void AxGameTotalSystem::SetCooldownSource(CooldownSource source) { g_cooldownSource = source; }
+
+void AxGameTotalSystem::AddHit(uint64_t playerId, int64_t damage, int32_t spellId) {
+  const uint32_t hit = damage <= 0 ? 0u : damage >= int64_t(UINT32_MAX) ? UINT32_MAX : uint32_t(damage);
+  const float time = SpellTime(spellId);
+  Total& total = m_totals[playerId];
+  total.damage = total.damage > UINT32_MAX - hit ? UINT32_MAX : total.damage + hit;
+  total.time += time;
+}
+
+const AxGameTotalSystem::Total* AxGameTotalSystem::FindTotal(uint64_t playerId) const {
+  const auto it = m_totals.find(playerId);
+  return it == m_totals.end() ? nullptr : &it->second;
+}
+
+uint32_t AxGameTotalSystem::GetPlayerTotalHurt(uint64_t playerId) const {
+  const Total* total = FindTotal(playerId);
+  return total ? total->damage : 0u;
+}
+
+float AxGameTotalSystem::GetDps(uint64_t playerId) const {
+  const Total* total = FindTotal(playerId);
+  return total && total->time > 0.0f ? float(double(total->damage) / double(total->time)) : 0.0f;
+}
+
+float AxGameTotalSystem::SpellTime(int32_t spellId) {
+  const USpellManager* spells = GetCurrentSpellManager();
+  if (!spells) return 0.0f;
+  switch (spells->GetSpellType(spellId)) {
+    case 0: {
+      const float cooldown = g_cooldownSource ? g_cooldownSource(spellId) : TableCooldown(spellId);
+      return std::isfinite(cooldown) && cooldown > 0.0f ? cooldown : 0.0f;
+    }
+    // The row's cast length, which the table keeps in milliseconds.
+    case 1: return spells->GetCastingLength(spellId) / 1000.0f;
+    case 2:
+    case 5: return 0.5f;
+    default: return 0.0f;
+  }
+}
 
 
 std::vector<uint64_t> UnitIdMap::GetIdList() const {

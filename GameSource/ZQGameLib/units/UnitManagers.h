@@ -396,17 +396,44 @@ AutoPickController* GetAutoPickController();
 // Reads the actor title settings.
 void LoadActorTitleConfig();
 
-// The per-stay total system (owned by the system list).
+// The battle totals of the current map visit (owned by the system list): for every player whose
+// spells hit something while the client watched, the damage dealt and the spells' time, read as a
+// damage total and a damage per second. Readers answer 0 while no instance exists.
 class AxGameTotalSystem : public AxGameSystem {
 public:
+  struct Total {
+    uint32_t damage = 0;  // saturates at the 32-bit maximum
+    float time = 0.0f;    // seconds
+  };
+  // The time a spell's cooldown counts for (kind-0 spells); installed by the game.
+  using CooldownSource = float (*)(int32_t spellId);
+
+  AxGameTotalSystem();
+  ~AxGameTotalSystem() override;
+  // Null outside the world.
+  static AxGameTotalSystem* GetInstance();
   // Least form: the view lists are empty until the units fill them.
   static void ClearViewLists();
-  // Battle totals by player id (least form: kept as set): the damage dealt and the fighting time.
-  struct Total {
-    uint32_t hurt = 0;
-    float seconds = 0.0f;
-  };
-  static void SetTotal(uint64_t id, const Total& total);
-  static const Total* FindTotal(uint64_t id);
-  static void ClearTotals();
+  static void SetCooldownSource(CooldownSource source);
+
+  // The reset of the game data and the leave both empty the totals.
+  void OnEnterWorld() override { Clear(); }
+  void OnLeaveWorld() override { Clear(); }
+
+  // One hit: the damage (the sum of its two values; below 0 counts 0) and SpellTime of the spell.
+  void AddHit(uint64_t playerId, int64_t damage, int32_t spellId);
+  uint32_t GetPlayerTotalHurt(uint64_t playerId) const;
+  // Damage / time, 0 without a record or without time.
+  float GetDps(uint64_t playerId) const;
+  const Total* FindTotal(uint64_t playerId) const;
+  // Also run when a new map is loaded.
+  void Clear() { m_totals.clear(); }
+  size_t GetPlayerCount() const { return m_totals.size(); }
+
+  // By the spell's kind: 0 its cooldown (never below 0), 1 its row's cast length, 2 and 5 half a
+  // second; other kinds, unknown spells and no spell manager 0.
+  static float SpellTime(int32_t spellId);
+
+private:
+  std::map<uint64_t, Total> m_totals;
 };

@@ -511,12 +511,18 @@ TEST(ExportGameTexts, TheArgumentStoreFillsTextsAndKeepsItsArguments) {
 
 TEST(ExportGameTexts, NoticesAndBubblesReachTheMainLayer) {
   PanelWorld world;
+  // Every speaker stands on the screen.
+  AxChatBubble::SetAnchorSource([](uint64_t, float& x, float& y) { return x = 512.0f, y = 300.0f, true; });
+  struct Restore {
+    ~Restore() { AxChatBubble::SetAnchorSource(nullptr); }
+  } restore;
   AxChatBubble* bubbles = world.main->GetChatBubbles();
   if (!bubbles) {
     world.main->CreateOverlays();
     bubbles = world.main->GetChatBubbles();
   }
   ASSERT_NE(bubbles, nullptr);
+  bubbles->SetScreenRect(GeRect{0.0f, 0.0f, 1024.0f, 768.0f});
   AxAddBubble("first", AxIdType::FromValue(kNpc), "npc");
   AxAddBubble("second", AxIdType::FromValue(kNpc));
   AxAddBubble(nullptr, AxIdType::FromValue(kNpc));
@@ -596,8 +602,12 @@ TEST(ExportBadInput, LongNilAndBrokenTextsGiveTheEmptyResults) {
   EXPECT_EQ(cut.size(), kGameTextMaxBytes) << "cut at the game texts' limit";
   EXPECT_EQ(cut.rfind("hello aaa", 0), 0u);
   if (!world.main->GetChatBubbles()) world.main->CreateOverlays();
-  AxAddBubble(big.c_str(), AxIdType::FromValue(kNpc), nullptr);
   ASSERT_NE(world.main->GetChatBubbles(), nullptr);
+  world.main->GetChatBubbles()->SetScreenRect(GeRect{0.0f, 0.0f, 1024.0f, 768.0f});
+  AxChatBubble::SetAnchorSource([](uint64_t, float& x, float& y) { return x = 512.0f, y = 300.0f, true; });
+  AxAddBubble(big.c_str(), AxIdType::FromValue(kNpc), nullptr);
+  AxChatBubble::SetAnchorSource(nullptr);
+  ASSERT_FALSE(world.main->GetChatBubbles()->GetBubbles().empty());
   EXPECT_EQ(world.main->GetChatBubbles()->GetBubbles().back().text, big);
   for (int32_t index : {-1, -1000, 1 << 30}) EXPECT_EQ(std::string(AxGetString(index)), "(null)");
   for (uint32_t nothing : {0u, 0xFFFFFFFFu}) {

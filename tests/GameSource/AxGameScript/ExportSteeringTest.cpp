@@ -407,16 +407,25 @@ TEST_F(ExportSteering, OverlaysStatisticsAndItemUse) {
   AxClearActorHeadIcon(Id(kUnknown));
   AxSetPlayerIcon(Id(kMate), nullptr);
 
-  AxGameTotalSystem::ClearTotals();
-  AxGameTotalSystem::SetTotal(kMate, {1000, 4.0f});
-  AxGameTotalSystem::SetTotal(kOther, {700, 0.0f});
-  EXPECT_EQ(AxGetPlayerTotalHurt(Id(kMate)), 1000);
-  EXPECT_EQ(AxGetPlayerDpsValue(Id(kMate)), 250.0);
-  EXPECT_EQ(AxGetPlayerTotalHurt(Id(kOther)), 700);
-  EXPECT_EQ(AxGetPlayerDpsValue(Id(kOther)), 0.0) << "no fighting time";
-  EXPECT_EQ(AxGetPlayerTotalHurt(Id(kUnknown)), 0);
-  EXPECT_EQ(AxGetPlayerDpsValue(Id(kUnknown)), 0.0);
-  AxGameTotalSystem::ClearTotals();
+  {
+    // The readers answer 0 while no totals exist; a saturated total reads as the largest int.
+    std::unique_ptr<AxGameTotalSystem> own;
+    if (!AxGameTotalSystem::GetInstance()) {
+      EXPECT_EQ(AxGetPlayerTotalHurt(Id(kMate)), 0);
+      EXPECT_EQ(AxGetPlayerDpsValue(Id(kMate)), 0.0);
+      own = std::make_unique<AxGameTotalSystem>();
+    }
+    AxGameTotalSystem* totals = AxGameTotalSystem::GetInstance();
+    totals->Clear();
+    totals->AddHit(kMate, 1000, 0);
+    totals->AddHit(kOther, int64_t(UINT32_MAX), 0);
+    EXPECT_EQ(AxGetPlayerTotalHurt(Id(kMate)), 1000);
+    EXPECT_EQ(AxGetPlayerTotalHurt(Id(kOther)), INT32_MAX);
+    EXPECT_EQ(AxGetPlayerDpsValue(Id(kOther)), double(totals->GetDps(kOther)));
+    EXPECT_EQ(AxGetPlayerTotalHurt(Id(kUnknown)), 0);
+    EXPECT_EQ(AxGetPlayerDpsValue(Id(kUnknown)), 0.0);
+    totals->Clear();
+  }
 
   // The soul flight needs a QSZ instance and the object.
   const uint32_t mate = units.mate->GetHandle();

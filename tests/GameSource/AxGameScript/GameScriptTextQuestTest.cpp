@@ -178,10 +178,14 @@ protected:
     main = ZQUIManager::GetMainLayer();
     SetCurrentUILayer(main);
     if (!main->GetChatBubbles()) main->CreateOverlays();
+    main->GetChatBubbles()->SetScreenRect(GeRect{0.0f, 0.0f, 1024.0f, 768.0f});
+    // Every speaker stands on the screen.
+    AxChatBubble::SetAnchorSource([](uint64_t, float& x, float& y) { return x = 512.0f, y = 300.0f, true; });
     LuaAxClearShowGameInfoVar();
     Forget();
   }
   void TearDown() override {
+    AxChatBubble::SetAnchorSource(nullptr);
     LuaAxClearShowGameInfoVar();
     ZQUIManager::Destroy();
     ZQUIManager::SetMainLayerCurrent(false);

@@ -1594,8 +1594,10 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
     EXPECT_EQ(GetShowGameInfoVarCount(), 1);
     LuaAxClearShowGameInfoVar();
     constexpr uint64_t kSampleNpcUnit = 0x0002000000000777ull;
+    AxChatBubble::SetAnchorSource([](uint64_t, float& x, float& y) { return x = 512.0f, y = 300.0f, true; });
     AxAddBubble("ferry", AxIdType::FromValue(kSampleNpcUnit), "\xB4\xAC\xB7\xF2");
     AxAddBubble("ferry at dusk", AxIdType::FromValue(kSampleNpcUnit));
+    AxChatBubble::SetAnchorSource(nullptr);
     ASSERT_NE(layer->GetChatBubbles(), nullptr);
     ASSERT_EQ(layer->GetChatBubbles()->GetBubbles().size(), 1u);
     EXPECT_EQ(layer->GetChatBubbles()->GetBubbles()[0].text, "ferry at dusk");

@@ -970,6 +970,9 @@ TEST_F(ViewChangeTest, PlayerBriefsMakeAndPlaceOtherPlayers) {
   EXPECT_FLOAT_EQ(other->GetPosition().y, 2080.0f);
   EXPECT_EQ(other->GetFootprint(), 257u);
   EXPECT_FALSE(Unit::IsDying(other));
+  // A new player fades in from nothing.
+  EXPECT_TRUE(other->IsFading());
+  EXPECT_EQ(other->GetFadeAlpha(), 0.0f);
   EXPECT_TRUE(Pending().Contains(2, 0xD01));
   Pending().Update(0.0f);
   EXPECT_EQ(Requests(), (std::vector<Request>{{SCENE_MSGID_ACTOR_INFO_REQ, 111, {0xD01}}}));

@@ -10,7 +10,7 @@
 // role's name, look and career, the sample map and position; a second later the quest information (7381) with the role's
 // one accepted quest, the role's statistics (7601: two kills) and achievements (7531: the series' first step completed; the first completion answer brings a third kill, 7602), a common failure notice (2173) with a code of the sample game texts and the
 // brief list naming the sample NPC near the spawn point and a money drop (23) beside the role; a second after the world's first
-// heartbeat probe a system notice (2007), and four seconds after the world's first
+// heartbeat probe a system notice (2007) with a server notice of channel bit 8 (4913, a red notice of kind 3), and four seconds after the world's first
 // heartbeat probe (8042: the client's world runs its frames, its loading bar gone) the same
 // enter-scene answer again (a transfer), the NPC's brief again a second after it; the client's request for the NPC (16231, code
 // 121) gets its full record with its camp state (16031 kind 10, which marks it), and its talk request (2108) is logged with the NPC's id and, for the
@@ -476,6 +476,15 @@ serverpkt::Bytes MateNoticeBody() {
   std::memcpy(notice->param_obj_arr[0].obj_data.actor_name.name, kMateName, sizeof kMateName);
   notice->param_obj_arr[1].obj_type = 28;
   notice->param_obj_arr[1].obj_data.number.value = 12;
+  return serverpkt::BodyOf(*notice);
+}
+
+// A server notice on channel bit 8, which the sample scripts show as a screen notice of kind 3.
+serverpkt::Bytes KindThreeNoticeBody() {
+  auto notice = std::make_unique<SYSTEM_MSG_NOTICE>();
+  std::memset(notice.get(), 0, sizeof *notice);
+  notice->type = 8;
+  std::strcpy(notice->content, "The ferry stays moored tonight");
   return serverpkt::BodyOf(*notice);
 }
 
@@ -1506,8 +1515,9 @@ int main(int argc, char** argv) {
       noticeSent = true;
       SYSTEM_NOTICE_DATA notice{};
       std::snprintf(notice.notice, sizeof notice.notice, "%s", kSystemNotice);
-      const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_SYSTEM_NOTICE, serverpkt::BodyOf(notice)}}));
-      std::printf("sample_server: %s\n", sent ? "the system notice is sent" : "no client for the system notice");
+      const bool sent = server.SendData(serverpkt::Merged(
+          {{SCENE_MSGID_SYSTEM_NOTICE, serverpkt::BodyOf(notice)}, {SYSTEM_NOTICE_MSGID, KindThreeNoticeBody()}}));
+      std::printf("sample_server: %s\n", sent ? "the system notice and a kind-3 notice are sent" : "no client for the system notice");
       std::fflush(stdout);
     }
     const bool buffDue = buffStep == 0 ? Now() - probedAt >= kBuffDelay

@@ -1,18 +1,27 @@
 // The broadcast caption: lines cut at "<br>", pieces at colour tags, the board's room made by
 // priority and the lanes pushing older notices up.
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "GameSource/ZQGameLib/panels/AxBroadcastCaption.h"
+#include "GameSource/ZQGameLib/session/UIStringTable.h"
+#include "engine/modules/GeLuaCall.h"
 #include "engine/screen/GeFont.h"
+#include "engine/screen/GeScreenModule.h"
+#include "tests/support/RecordingScriptModule.h"
+#include "ui/framework/GeUIModuleImpl.h"
 
 namespace {
 
 // A font of 8 pixels per byte and 16-pixel lines that records what it draws.
 class FixedFont final : public GeFont {
 public:
+  explicit FixedFont(const char* name = "Fixed") : m_name(name) {}
   struct Drawn {
     std::string text;
     float x, y;
@@ -23,7 +32,7 @@ public:
   };
   std::vector<Drawn> drawn;
 
-  const char* GetName() const override { return "Fixed"; }
+  const char* GetName() const override { return m_name.c_str(); }
   float GetLineHeight() const override { return 16.0f; }
   float GetTextHeight() const override { return 16.0f; }
   float GetBaselineOffset() const override { return 12.0f; }
@@ -43,6 +52,9 @@ public:
   }
   void ResetGlyphs() override {}
   int32_t ReleaseUnusedTexture() override { return 0; }
+
+private:
+  std::string m_name;
 };
 
 bool Same(const GeColor& a, const GeColor& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
@@ -174,6 +186,104 @@ TEST(ScrollCaptionTest, NoticeKindsPickLaneAndColour) {
     EXPECT_EQ(GeScrollCaption::NoticeLane(c.kind), c.lane) << c.kind;
     if (c.colour) EXPECT_TRUE(Same(GeScrollCaption::NoticeColor(c.kind), GeColorHelper::StringToColor(c.colour)));
   }
+}
+
+bool CaptionLua(const char* code) {
+  lua_State* L = GeLuaCall::GetState();
+  return L && luaL_dostring(L, code) == 0;
+}
+
+// The caption as the scripts configure it: interface fonts 3 (lanes) and 4 (board) from the
+// interface strings, the four settings limited.
+class ScrollCaptionConfigTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    scripts = std::make_unique<RecordingScriptModule>();
+    GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
+    screen->SetScreenRect(GeRect{0.0f, 0.0f, 800.0f, 600.0f});
+    board = static_cast<FixedFont*>(screen->RegisterFont(new FixedFont("Board")));
+    lane = static_cast<FixedFont*>(screen->RegisterFont(new FixedFont("Lane")));
+    Settings(100, -20, 3, 1.25);
+    scripts->Recorder().Define("GetStringTableSize", "211");
+    CaptionLua(
+        "function LoadStringTables(i) if i == 9 then return 'Lane' elseif i == 10 then return 'Board' end "
+        "return '' end");
+    CreateUIStringTable();
+  }
+  void TearDown() override {
+    DestroyUIStringTable();
+    GeScreenModuleImpl::DestroyInstance();
+    scripts.reset();
+  }
+  void Settings(double position, double offset, double lines, double spacing) {
+    scripts->Recorder().Define("GetBroadcastPosition", std::to_string(position));
+    scripts->Recorder().Define("GetBroadcastOffset", std::to_string(offset));
+    scripts->Recorder().Define("GetBroadcastMaxLine", std::to_string(lines));
+    scripts->Recorder().Define("GetBroadcastLinespace", std::to_string(spacing));
+  }
+  std::unique_ptr<RecordingScriptModule> scripts;
+  FixedFont* board = nullptr;
+  FixedFont* lane = nullptr;
+};
+
+TEST_F(ScrollCaptionConfigTest, TheBoardAndLanesStackBelowThePosition) {
+  GeScrollCaption caption;
+  ASSERT_TRUE(caption.LoadConfig());
+  // Board lines of int(16 x 1.25) = 20: 3 x 20 - 20 + 100 = 140; lane lines of 16 x 1.2.
+  EXPECT_EQ(caption.GetBoardLineHeight(), 20);
+  EXPECT_EQ(caption.GetLaneTop(0), 140.0f);
+  EXPECT_FLOAT_EQ(caption.GetLaneTop(1), 140.0f + 1 * 19.2f);
+  EXPECT_FLOAT_EQ(caption.GetLaneTop(2), 140.0f + 3 * 19.2f);
+  // Three notices of kind 5: the lane of two shows the last two, the newest at the bottom, in
+  // the lane font, centred on the screen.
+  for (const char* text : {"one", "two", "three"}) caption.AddNotice(text, 5);
+  caption.AddNotice("ignored", 7);
+  const auto& items = caption.GetLane(1).GetItems();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].text, "two");
+  EXPECT_EQ(items[1].text, "three");
+  EXPECT_FLOAT_EQ(items[1].y, 140.0f + 2 * 19.2f);
+  EXPECT_EQ(items[1].x, 400.0f - 20.0f);
+  EXPECT_TRUE(Same(items[1].fillColor, GeColorHelper::StringToColor("FF00FF00")));
+  for (int other : {0, 2})
+    for (const AxCaptionLaneItem& item : caption.GetLane(other).GetItems()) EXPECT_FALSE(item.active);
+  // Without the interface module nothing is drawn.
+  caption.Render();
+  EXPECT_TRUE(lane->drawn.empty());
+  // A new screen width lays the lanes out again.
+  GeScreenModuleImpl::Peek()->SetScreenRect(GeRect{0.0f, 0.0f, 1000.0f, 600.0f});
+  caption.OnResolutionChanged();
+  EXPECT_EQ(items[1].x, 500.0f - 20.0f);
+}
+
+TEST_F(ScrollCaptionConfigTest, SettingsOutOfRangeAreLimited) {
+  struct Case {
+    double position, offset, lines, spacing;
+    int32_t maxLines;
+    float lineSpacing;
+  } cases[] = {
+      {100, 0, 0, 0, 1, 0.1f},        // no lines: one; no spacing: 0.1
+      {100, 0, 50, 20, 20, 10.0f},    // 50 lines: 20; spacing up to 10
+      {-5, -5000, 3, 1, 3, 1.0f},     // position from 0, offset from -1000
+  };
+  for (const Case& c : cases) {
+    Settings(c.position, c.offset, c.lines, c.spacing);
+    GeScrollCaption caption;
+    ASSERT_TRUE(caption.LoadConfig());
+    EXPECT_EQ(caption.GetBoardMaxLines(), c.maxLines) << c.lines;
+    EXPECT_FLOAT_EQ(caption.GetLineSpacing(), c.lineSpacing) << c.spacing;
+    const float top = float(caption.GetBoardLineHeight() * c.maxLines) + float(std::max(c.offset, -1000.0)) +
+                      float(std::max(c.position, 0.0));
+    EXPECT_FLOAT_EQ(caption.GetLaneTop(0), top);
+  }
+  // A font name that names no font: the configuration fails, and notices show nothing.
+  CaptionLua("function LoadStringTables(i) if i == 10 then return 'Nothing' end return 'Lane' end");
+  CreateUIStringTable();
+  GeScrollCaption caption;
+  EXPECT_FALSE(caption.LoadConfig());
+  caption.AddNotice("dropped", 3);
+  caption.Render();
+  EXPECT_TRUE(lane->drawn.empty());
 }
 
 }  // namespace

@@ -192,6 +192,7 @@ protected:
     EntityKindRows().actors[1] = [] { return static_cast<GeActor*>(new PoseActor); };
     actortest::RecordingEffect::Register();
     PoseActor::Refused().clear();
+    CreateActorFadeTasks();
     WriteGroups({Group(0, 0), Group(1, 1000), Group(2, 2000), Group(3, 3000), Group(4, 4000), Group(5, 5000)});
     WritePack(false, CinematicRecords(5));
     CreateGameCinematicSingletons();
@@ -199,7 +200,7 @@ protected:
   void TearDown() override {
     DestroyGameCinematicSingletons();
     controller.reset();
-    ClearTasks();
+    DestroyActorFadeTasks();
     EntityKindRows() = savedKinds;
     map.reset();
     scripts.reset();
@@ -726,8 +727,10 @@ TEST_F(CharacterSceneLoadTest, FacesCareersHighlightsAndTurnsReachOnlyTheirChara
   for (int32_t key = 1; key <= 5; ++key)
     for (int32_t i = 0; i < 4; ++i) EXPECT_FALSE(Pose(groups->GetActor(key, i))->highlighted);
 
-  // A career choice: its character alone shown, the glide to it.
+  // A career choice: its character alone shown, the glide to it; the others fade out in a third
+  // of a second.
   groups->SelectCareer(2, 1);
+  UpdateTasks(0.34f);
   for (int32_t key = 1; key <= 5; ++key)
     for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(groups->GetActor(key, i)->IsVisible(), key == 2 && i == 1);
   EXPECT_EQ(groups->GetCurrentKey(), 2);
@@ -767,13 +770,20 @@ TEST_F(CharacterSceneLoadTest, AScheduledShowHandsOverHalfASecondLater) {
   groups->ShowIndexInAllGroups(0, false);
   PoseActor* next = Pose(groups->GetActor(3, 1));
   next->facing = GePoint{9, 9};
-  // The old character fades out at once; the new one is faced, glided to and shown 0.5 s later.
+  // The old character fades out in a third of a second; the new one is faced, glided to and
+  // shown 0.5 s later, fading in from 0 over two thirds of a second.
+  PoseActor* old = Pose(groups->GetActor(1, 0));
   groups->ScheduleShow(1, 0, 3, 1);
-  EXPECT_FALSE(groups->GetActor(1, 0)->IsVisible());
+  EXPECT_TRUE(old->IsVisible());
   groups->Update(0.3f);
+  EXPECT_TRUE(old->IsVisible());
+  EXPECT_NEAR(old->alpha, 0.1f, 1e-5f);
   EXPECT_FALSE(next->IsVisible());
   groups->Update(0.25f);
+  EXPECT_FALSE(old->IsVisible());
   EXPECT_TRUE(next->IsVisible());
+  EXPECT_EQ(next->alpha, 0.0f);
+  groups->Update(0.7f);
   EXPECT_EQ(next->alpha, 1.0f);
   EXPECT_EQ(next->facing.x, groups->Find(3)->facing[1][0]);
   EXPECT_EQ(groups->GetCurrentKey(), 3);
