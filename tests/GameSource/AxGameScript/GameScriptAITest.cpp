@@ -16,7 +16,7 @@ TEST(GameScriptAI, RecordsKeepTheirFieldsAndTheFunctionsMakeOnlyWhatTheyTake) {
   GetAIManager()->Clear();
   LuaEvalState s;
   luaopen_GameScript(s.L());
-  ASSERT_EQ(s.Eval("man = GameScript.AxIdType(5, 0); return 1"), "ok:1");
+  ASSERT_EQ(s.Eval("man = GameScript.AxIdType(0, 5); return 1"), "ok:1");
   const struct {
     const char* code;
     const char* expected;
@@ -61,8 +61,9 @@ TEST(GameScriptAI, RecordsKeepTheirFieldsAndTheFunctionsMakeOnlyWhatTheyTake) {
 
   // Names and removal by id; an id nobody holds (or nil for a name) does nothing.
   const std::vector<AIAction*> subs = GetAIManager()->GetSubActions(5);
+  ASSERT_EQ(subs.size(), 2u);
   const uint64_t first = subs[0]->GetId();
-  ASSERT_EQ(s.Eval("first = GameScript.AxIdType(" + std::to_string(first) + ", 0); return 1"), "ok:1");
+  ASSERT_EQ(s.Eval("first = GameScript.AxIdType(0, " + std::to_string(first) + "); return 1"), "ok:1");
   EXPECT_EQ(s.Eval("GameScript.SetAIActionName(first, 'named'); GameScript.SetAIActionName(GameScript.AxIdType(0, 9), 'x');"
                    " return 1"),
             "ok:1");

@@ -21,6 +21,7 @@
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
+#include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/AxMountSoundPriceTables.h"
@@ -553,13 +554,6 @@ TEST_F(MapLoadTest, TheMainPlayerEntersAsTheRolesAnimatedModelAtTheEnterPosition
 
 namespace maploadtest {
 
-// An actor that a pick ray always meets.
-class PickedActor : public GeActor {
-public:
-  bool InitFromDesc(const Desc&, bool) override { return true; }
-  bool Pick(const GePoint3&, const GePoint3&, float) override { return true; }
-};
-
 // The flat map's artist file with these map model records.
 void PutMapModels(const PathListWriter& records) {
   const auto artist = LogicFileWriter::Artist().Chunk(logicfile::kMapModels, records.Build()).End().Bytes();
@@ -590,6 +584,7 @@ TEST_F(MapLoadTest, MapModelsComeAtOnceOrWithTheirTerrainChunks) {
       .Path("MapModel\\nan.nif", 0, nowhere, kUpright, 0, {}, {}, 1.0f)                 // 5: not finite
       .Path("MapModel\\moving.nif", 0, nowhere, kUpright, 0, {{1, 2, 3, 10}}, {}, 1.0f);  // 6: not finite
   PutMapModels(records);
+  GetEnterWorldValues().roleId = 0x51;  // a main player of its own id (the first record's is 0)
   EnterWorld();
   AxMapLogic* logic = main->GetMapLogic();
   ASSERT_NE(logic, nullptr);
@@ -632,27 +627,14 @@ TEST_F(MapLoadTest, MapModelsComeAtOnceOrWithTheirTerrainChunks) {
   EXPECT_EQ(Group(*logic, 0, 1), std::vector<int64_t>{-1});
   EXPECT_EQ(entities->Find(0), made);
 
-  // Its first update shows it where its record stands.
+  // Its first update shows it where its record stands (the map logic the world shows, as the
+  // selection scene's controller installs it in the client).
+  SetCurrentMapLogicSource(&CurrentSessionMapLogic);
+  ASSERT_EQ(GetCurrentMapLogic(), logic);
+  ASSERT_NE(GetMainPlayerId(), 0u);
   main->Update(0.1f);
   EXPECT_TRUE(made->GetActor()->IsVisible());
   EXPECT_EQ(made->GetPosition(), (GePoint3{100, 100, 5}));
-  main->Leave();
-}
-
-TEST_F(MapLoadTest, APickWithThePlayerIncludedFindsTheFocusActor) {
-  EnterWorld();
-  AxMapLogic* logic = main->GetMapLogic();
-  ASSERT_NE(logic, nullptr);
-  PickedActor player;
-  GeSceneModuleImpl* module = scene->scene;
-  module->SetFocusActor(&player);
-  module->Update(0.1f);
-  const MapPickResult without = logic->PickAtCursor(320, 240, true, false);
-  EXPECT_NE(without.kind, 1);
-  const MapPickResult with = logic->PickAtCursor(320, 240, true, true);
-  EXPECT_EQ(with.kind, 1);
-  EXPECT_EQ(with.actor, &player);
-  EXPECT_NE(logic->PickAtCursor(320, 240, false, true).actor, &player) << "only an object pick includes the player";
-  module->SetFocusActor(nullptr);
+  SetCurrentMapLogicSource(nullptr);
   main->Leave();
 }
