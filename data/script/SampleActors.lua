@@ -1,11 +1,11 @@
 -- The ferryman's client-only double: once the ferryman comes into view a character of his look
--- stands right of the house (tools/map/SampleWorldMap.h: kSampleDoubleStart), walks to the
--- house's door (kSampleDoubleGoal) and then turns towards the spawn point; each of its two
+-- stands beside the path (tools/map/SampleWorldMap.h: kSampleDoubleStart), walks up the path
+-- towards the house (kSampleDoubleGoal) and then turns towards the spawn point; each of its two
 -- actions ends with one "AIActionEnd", logged with the action's name.
 
 local DoubleLook = 1  -- the sample NPC appearance (model N001)
-local DoubleStart = {2750, 4150}
-local DoubleGoal = {2500, 4080}
+local DoubleStart = {3060, 3600}
+local DoubleGoal = {3000, 3800}
 local SpawnPoint = {3328, 3328}
 local WalkSpeed = 150
 local double = nil
@@ -14,7 +14,8 @@ RegisterEvent("NpcEnter", function(configId, id)
   if double then
     return
   end
-  double = GameScript.CreateClientMan(DoubleLook, GameScript.GePoint3(DoubleStart[1], DoubleStart[2], 0), 180, 1)
+  -- Loaded as the NPCs are (a model loaded in the background would not reach the scene).
+  double = GameScript.CreateClientMan(DoubleLook, GameScript.GePoint3(DoubleStart[1], DoubleStart[2], 0), 180, 1, false)
   local walk = GameScript.AIMoveData(GameScript.GePoint3(DoubleGoal[1], DoubleGoal[2], 0), WalkSpeed, true, 300, 100)
   local action = GameScript.AddSubAction(double, walk)
   GameScript.SetAIActionName(action, "walk")

@@ -5214,14 +5214,23 @@ TEST_F(ClientRunTest, TheKiteCirclesItsPathByTheClientsClock) {
 
 // The artist file's two map models stand as entities where it places them: the signpost, made
 // as the map's logic is read, and the barrel, made as its terrain chunk streams in, each in its
-// own colour (unlit) at its projected place. The scripts' double of the ferryman walks from right
-// of the house to its door and turns; the log holds the walk's and the turn's end once each, and
-// after them a frame shows the double's blue clothes at the door and none where it started.
+// own colour (lit) at its projected place. The scripts' double of the ferryman walks up the path
+// towards the house and turns; the log holds the walk's and the turn's end once each, and after
+// them a frame shows the double's blue clothes at its goal and none where it started.
 TEST_F(ClientRunTest, MapModelsStandInPlaceAndTheFerrymansDoubleWalksToTheHouse) {
+  // The models are lit as every actor is (their light-replacing texture aside) and unfogged: their
+  // colour times one factor of light for all three channels, within 6.
   const auto solid = [](const uint8_t colour[3]) {
     return [colour](uint32_t p) {
+      float dot = 0.0f, square = 0.0f;
+      for (int c = 0; c < 3; ++c) {
+        dot += float(p >> (16 - 8 * c) & 0xFF) * float(colour[c]);
+        square += float(colour[c]) * float(colour[c]);
+      }
+      const float light = dot / square;
+      if (light < 0.3f || light > 1.3f) return false;
       for (int c = 0; c < 3; ++c)
-        if (std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(colour[c])) > 4) return false;
+        if (std::fabs(float(p >> (16 - 8 * c) & 0xFF) - light * float(colour[c])) > 6.0f) return false;
       return true;
     };
   };

@@ -42,10 +42,10 @@ constexpr float kSampleKite[2] = {2560.0f, 3780.0f};
 // ahead, and a barrel made with its terrain chunk right of the way ahead, both on the ground.
 constexpr float kSampleSignpost[2] = {2980.0f, 3180.0f};
 constexpr float kSampleBarrel[2] = {2900.0f, 3420.0f};
-// The sample scripts' client-only double of the ferryman ("SampleActors.lua"): made right of the
-// house, it walks to the house's door and turns towards the spawn point.
-constexpr float kSampleDoubleStart[2] = {2750.0f, 4150.0f};
-constexpr float kSampleDoubleGoal[2] = {2500.0f, 4080.0f};
+// The sample scripts' client-only double of the ferryman ("SampleActors.lua"): made beside the
+// path, it walks up the path towards the house and turns towards the spawn point.
+constexpr float kSampleDoubleStart[2] = {3060.0f, 3600.0f};
+constexpr float kSampleDoubleGoal[2] = {3000.0f, 3800.0f};
 
 // The pond in a hollow left of the spawn point as the world camera sees it: its centre, the
 // hollow's radius and depth, its water type's colour constants and the two frames of its layer
