@@ -14,7 +14,7 @@ RegisterEvent("NpcEnter", function(configId, id)
   if double then
     return
   end
-  -- Loaded as the NPCs are (a model loaded in the background would not reach the scene).
+  -- Loaded as the NPCs are (the load flag off).
   double = GameScript.CreateClientMan(DoubleLook, GameScript.GePoint3(DoubleStart[1], DoubleStart[2], 0), 180, 1, false)
   local walk = GameScript.AIMoveData(GameScript.GePoint3(DoubleGoal[1], DoubleGoal[2], 0), WalkSpeed, true, 300, 100)
   local action = GameScript.AddSubAction(double, walk)
