@@ -394,6 +394,7 @@ void AIManager::DropSub(Record& record, size_t index) {
   if (m_updating) {
     // Slots stay while a pass walks them; the sweep erases them.
     record.subs[index]->m_removed = true;
+    m_sweepNeeded = true;
     return;
   }
   record.subs.erase(record.subs.begin() + std::ptrdiff_t(index));
@@ -447,6 +448,7 @@ void AIManager::RemoveOwner(uint64_t ownerId) {
   for (auto& sub : it->second.subs)
     if (sub) sub->m_removed = true;
   it->second.ownerRemoved = true;
+  m_sweepNeeded = true;
 }
 
 bool AIManager::HasOwner(uint64_t ownerId) const {
@@ -485,13 +487,9 @@ void AIManager::FireEnd(const char* event, const AIAction& action) const {
 
 void AIManager::Update(float seconds) {
   ++m_updating;
-  std::vector<uint64_t> owners;
-  owners.reserve(m_records.size());
-  for (const auto& entry : m_records) owners.push_back(entry.first);
-  for (uint64_t owner : owners) {
-    // Records are never erased during a pass, so the iterator stays good across the handlers.
-    const auto it = m_records.find(owner);
-    if (it == m_records.end()) continue;
+  // Records are never erased during a pass, so the walk stays good across the handlers (a record a
+  // handler makes is walked when it sorts after the current one).
+  for (auto it = m_records.begin(); it != m_records.end(); ++it) {
     Record& record = it->second;
     if (IsLive(record.main.get())) {
       record.main->Update(seconds);
@@ -507,6 +505,7 @@ void AIManager::Update(float seconds) {
       record.subs[i]->Update(seconds);
       if (!record.subs[i]->IsFinished()) continue;
       const std::unique_ptr<AIAction> done = std::move(record.subs[i]);
+      m_sweepNeeded = true;
       FireEnd("AIActionEnd", *done);
     }
   }
@@ -515,6 +514,8 @@ void AIManager::Update(float seconds) {
 
 void AIManager::Sweep() {
   m_graveyard.clear();
+  if (!m_sweepNeeded) return;
+  m_sweepNeeded = false;
   for (auto it = m_records.begin(); it != m_records.end();) {
     Record& record = it->second;
     record.subs.erase(std::remove_if(record.subs.begin(), record.subs.end(),

@@ -271,6 +271,7 @@ private:
 
   std::map<uint64_t, Record> m_records;
   int32_t m_updating = 0;
+  bool m_sweepNeeded = false;  // a pass left emptied or removed slots behind
   std::vector<std::unique_ptr<AIAction>> m_graveyard;
 };
 

@@ -636,5 +636,9 @@ TEST_F(MapLoadTest, MapModelsComeAtOnceOrWithTheirTerrainChunks) {
   EXPECT_TRUE(made->GetActor()->IsVisible());
   EXPECT_EQ(made->GetPosition(), (GePoint3{100, 100, 5}));
   SetCurrentMapLogicSource(nullptr);
+  // The scene forwarders reach the flat map (ground 5 everywhere on it).
+  float height = 0.0f;
+  EXPECT_EQ(logic->QuerySceneHeight(10.0f, 10.0f, height), 1);
+  EXPECT_FLOAT_EQ(height, 5.0f);
   main->Leave();
 }
