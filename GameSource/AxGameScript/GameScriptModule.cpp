@@ -20,6 +20,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptVoiceBindings,
     DeclareGameScriptMallBindings,
     DeclareGameScriptMoveBindings,
+    DeclareGameScriptAIBindings,
     DeclareGameScriptExchangeBindings,
     DeclareGameScriptTitleBindings,
     DeclareGameScriptAchievementBindings,

@@ -20,6 +20,8 @@ void DeclareGameScriptNetClasses(ScriptBindModuleDecl& module);
 // The item tooltips' layout reload.
 void DeclareGameScriptTipsBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptMoveBindings(ScriptBindModuleDecl& module);
+// The AI action records, the AI functions and the scripts' client-only characters.
+void DeclareGameScriptAIBindings(ScriptBindModuleDecl& module);
 // The gold exchange's records, order form and functions; the mall's open-time report.
 void DeclareGameScriptExchangeBindings(ScriptBindModuleDecl& module);
 // The head titles' cast bars, captions, hit-point switch and refresh.

@@ -43,6 +43,7 @@
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/ui/HelpTipUnitLocator.h"
+#include "GameSource/ZQGameLib/units/AIActions.h"
 #include "GameSource/ZQGameLib/units/AppearanceLoader.h"
 #include "GameSource/ZQGameLib/units/AxUnitTitle.h"
 #include "GameSource/ZQGameLib/units/ManSpellServices.h"
@@ -633,6 +634,17 @@ uint64_t MainProcedure::CreateClientMan(const ClientManRecord& record) {
   return id;
 }
 
+uint64_t MainProcedure::CreateScriptClientMan(uint32_t appearanceId, const GePoint3& position, float facing,
+                                              float scale, bool load) {
+  ClientManRecord record;
+  record.appearanceId = appearanceId;
+  record.position = position;
+  record.facing = facing;
+  record.scale = scale;
+  record.quickLoad = load ? 1 : 0;
+  return CreateClientMan(record);
+}
+
 bool MainProcedure::RefreshPlayerAppearance(uint64_t id, Unit* unit) {
   if (!unit) return false;
   const AxAppearanceDesc look = BuildPlayerAppearance(id);
@@ -703,6 +715,7 @@ void MainProcedure::Update(float seconds) {
   TraceGameCall("AxObservableManager::Update");
   CBrisanSys::FrameStep();
   GetAIManager()->Update(seconds);
+  TraceGameCall("AIManager::Update");
   if (PathEffectManager* effects = PathEffectManager::Get()) effects->Update();
   if (SpellProxy* proxy = GetCurrentSpellProxy()) proxy->Update(seconds);
   UpdateViewHpRequest(seconds);

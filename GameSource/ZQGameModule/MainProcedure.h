@@ -90,6 +90,8 @@ public:
   ManNPC* CreateNpc(int32_t typeId, uint32_t appearanceId, uint64_t id, int32_t npcKind) override;
   // The new character's id (its object handle); 0 when none was made or the record is not finite.
   uint64_t CreateClientMan(const ClientManRecord& record);
+  uint64_t CreateScriptClientMan(uint32_t appearanceId, const GePoint3& position, float facing, float scale,
+                                 bool load) override;
   bool RefreshPlayerAppearance(uint64_t id, Unit* unit);
 
   // The procedure while it exists, or null.

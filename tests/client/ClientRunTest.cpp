@@ -5328,6 +5328,80 @@ TEST_F(ClientRunTest, TheSparksRiseByTheirVelocitiesOnTheClientsClock) {
 
 }  // namespace
 
+// The artist file's two map models stand as entities where it places them: the signpost, made
+// as the map's logic is read, and the barrel, made as its terrain chunk streams in, each in its
+// own colour (lit) at its projected place. The scripts' double of the ferryman walks up the path
+// towards the house and turns; the log holds the walk's and the turn's end once each, and after
+// them a frame shows the double's blue clothes at its goal and none where it started.
+TEST_F(ClientRunTest, MapModelsStandInPlaceAndTheFerrymansDoubleWalksToTheHouse) {
+  // The models are lit as every actor is (their light-replacing texture aside) and unfogged: their
+  // colour times one factor of light for all three channels, within 6.
+  const auto solid = [](const uint8_t colour[3]) {
+    return [colour](uint32_t p) {
+      float dot = 0.0f, square = 0.0f;
+      for (int c = 0; c < 3; ++c) {
+        dot += float(p >> (16 - 8 * c) & 0xFF) * float(colour[c]);
+        square += float(colour[c]) * float(colour[c]);
+      }
+      const float light = dot / square;
+      if (light < 0.3f || light > 1.3f) return false;
+      for (int c = 0; c < 3; ++c)
+        if (std::fabs(float(p >> (16 - 8 * c) & 0xFF) - light * float(colour[c])) > 6.0f) return false;
+      return true;
+    };
+  };
+  const auto at = [](const float xy[2], float z) {
+    return ProjectFromSpawn(xy[0], xy[1], mapgen::SampleWorldHeight(xy[0], xy[1]) + z);
+  };
+  const ScreenPoint sign = at(mapgen::kSampleSignpost, (kSignpostBoardBottom + kSignpostBoardTop) * 0.5f);
+  const ScreenPoint barrel = at(mapgen::kSampleBarrel, kBarrelHeight * 0.5f);
+  // The double's clothes (the torso of the NPC's blue body, at its own size), at the door and
+  // where it started.
+  const ScreenPoint door = at(mapgen::kSampleDoubleGoal, (kClothesBottom + kClothesTop) * 0.5f);
+  const ScreenPoint start = at(mapgen::kSampleDoubleStart, (kClothesBottom + kClothesTop) * 0.5f);
+  const auto blue = [](uint32_t p) {
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return b > r + 50 && b > g + 30;
+  };
+  const auto share = [](const Picture& p, const ScreenPoint& c, int half, auto test) {
+    return ShareOf(p, c.x - half, c.y - half, c.x + half, c.y + half, test);
+  };
+  const auto shows = [&](const Picture& p) {
+    return share(p, sign, 3, solid(kSignpostColour)) > 0.5 && share(p, barrel, 3, solid(kBarrelColour)) > 0.5 &&
+           share(p, door, 8, blue) > 0.1 && share(p, start, 8, blue) == 0.0;
+  };
+  const char* turned = "AIActionEnd turn";
+  std::vector<fs::path> list;
+  size_t afterTurn = SIZE_MAX;
+  fs::path seen;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    if (afterTurn == SIZE_MAX && runOutput_->find(turned) != std::string::npos) afterTurn = world.size();
+    for (size_t i = afterTurn; seen.empty() && i < world.size(); ++i) {
+      const Picture p = ReadPng(world[i]);
+      if (p.width == 1024 && p.height == 768 && shows(p)) seen = world[i];
+    }
+    return !seen.empty() || (afterTurn != SIZE_MAX && world.size() > afterTurn + 40) || world.size() > 150;
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(CountOf(r.output, "FireEvent AIActionEnd"), 2u) << r.output;
+  EXPECT_EQ(CountOf(r.output, "AIActionEnd walk of "), 1u) << r.output;
+  EXPECT_EQ(CountOf(r.output, turned), 1u) << r.output;
+  ASSERT_FALSE(list.empty());
+  const Picture shot = ReadPng(seen.empty() ? list.back() : seen);
+  ASSERT_EQ(shot.width, 1024u);
+  EXPECT_GT(share(shot, sign, 3, solid(kSignpostColour)), 0.5)
+      << "the signpost at " << sign.x << "," << sign.y << ": " << std::hex << shot.At(sign.x, sign.y);
+  EXPECT_GT(share(shot, barrel, 3, solid(kBarrelColour)), 0.5)
+      << "the barrel at " << barrel.x << "," << barrel.y << ": " << std::hex << shot.At(barrel.x, barrel.y);
+  EXPECT_GT(share(shot, door, 8, blue), 0.1) << "the double at the door, " << door.x << "," << door.y << ": "
+                                             << std::hex << shot.At(door.x, door.y);
+  EXPECT_EQ(share(shot, start, 8, blue), 0.0) << "the double left " << start.x << "," << start.y;
+}
+
 TEST_F(ClientRunTest, TheGrassClumpsShowTheirBladesColour) {
   // The blades of the clump right of the path: their texture's colour, within 4.
   const float gx = mapgen::kSampleGrassClumps[0][0], gy = mapgen::kSampleGrassClumps[0][1];

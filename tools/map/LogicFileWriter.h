@@ -101,7 +101,9 @@ private:
   uint32_t m_pointCount = 0, m_zoneCount = 0;
 };
 
-// The map models' path list ("ROU1") payload.
+// The map models' path list ("ROU1") payload: records of a model name, an appearance id, a start
+// point, a rotation, a scale and the keys of their path (none: the model stands, made with its
+// terrain chunk; one or more: it moves, made as the map's logic is read).
 class PathListWriter {
 public:
   struct Key {
@@ -112,11 +114,11 @@ public:
   };
   PathListWriter& Path(const std::string& name, int32_t appearanceId, const float start[3], const float rotation[9],
                        int32_t mode, const std::vector<Key>& keys,
-                       const std::vector<std::pair<int32_t, int32_t>>& startActions = {}) {
+                       const std::vector<std::pair<int32_t, int32_t>>& startActions = {}, float scale = 2.5f) {
     m_body.Name(name).U32(static_cast<uint32_t>(appearanceId));
     for (int i = 0; i < 3; ++i) m_body.F32(start[i]);
     for (int i = 0; i < 9; ++i) m_body.F32(rotation[i]);
-    m_body.F32(2.5f).F32(1.0f).F32(2.0f).F32(3.0f).U32(4).U32(5).U32(6);
+    m_body.F32(scale).F32(1.0f).F32(2.0f).F32(3.0f).U32(4).U32(5).U32(6);
     Actions(startActions);
     m_body.U32(static_cast<uint32_t>(mode)).U32(static_cast<uint32_t>(keys.size()));
     for (const Key& k : keys) {

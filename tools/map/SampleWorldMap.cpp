@@ -117,7 +117,21 @@ std::vector<uint8_t> SampleWorldRoutes() {
       .Build();
 }
 
-// The artist logic file: the sun and fog of the meadow and of the rainy north, the sky and the rain.
+// The map models as entities: the signpost (one key where it stands: made at once) and the barrel
+// (no keys: made with its chunk), upright, at their own size.
+LogicPayload MapModelRecords() {
+  constexpr float kUpright[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const float sx = kSampleSignpost[0], sy = kSampleSignpost[1], sz = SampleWorldHeight(sx, sy);
+  const float bx = kSampleBarrel[0], by = kSampleBarrel[1];
+  const float sign[3] = {sx, sy, sz}, barrel[3] = {bx, by, SampleWorldHeight(bx, by)};
+  return PathListWriter()
+      .Path("MapModel\\signpost.nif", 0, sign, kUpright, 0, {{sx, sy, sz, 0}}, {}, 1.0f)
+      .Path("MapModel\\barrel.nif", 0, barrel, kUpright, 0, {}, {}, 1.0f)
+      .Build();
+}
+
+// The artist logic file: the sun and fog of the meadow and of the rainy north, the sky, the rain
+// and the map models.
 std::vector<uint8_t> ArtistFile() {
   std::vector<uint8_t> grid(size_t(kRegionSide) * kRegionSide, 0);
   for (uint32_t row = kRainFirstRow; row < kRegionSide; ++row)
@@ -128,6 +142,7 @@ std::vector<uint8_t> ArtistFile() {
       .Chunk(logicfile::kSky1, payload(EnvChunkWriter::SkyV1(kSkyFile, 180.0f, 5000.0f, 10.0f, 1.0f)))
       .Chunk(logicfile::kWeather,
              payload(EnvChunkWriter::Weather({0.4f, 0.6f, 0.25f, 0.4f, 0.3f, 0.5f, 1.6f, 2.4f}, 1.0f, kRainFile)))
+      .Chunk(logicfile::kMapModels, MapModelRecords())
       .End()
       .Bytes();
 }

@@ -1,6 +1,7 @@
 // The sample world's map: a square scene map of 4 x 4 terrain chunks over hills, a valley and a
 // path (three ground layers), trees, rocks and two houses placed on it, free walk cells, its logic
-// files (one music zone around the spawn point; the artist file's sun and fog in two regions, the sky and the rain), the
+// files (one music zone around the spawn point; the artist file's sun and fog in two regions, the sky, the rain and two
+// map models), the
 // map table's row (table 19) that names its folder, and the world translate table joining it to a
 // neighbour map. The sample game server sends its id and the spawn point below.
 #pragma once
@@ -38,6 +39,16 @@ constexpr float kSampleKite[2] = {2560.0f, 3780.0f};
 // The sparks ("sparks.nif", set unturned) rising before the house's front wall, right of the
 // lantern as the world camera sees it from the spawn point.
 constexpr float kSampleSparks[2] = {2480.0f, 3965.0f};
+
+// The map models of the artist file's ROU1 chunk (models of the actor folder's "MapModel"): a
+// signpost made as the logic is read (a path of one key where it stands) on the left of the way
+// ahead, and a barrel made with its terrain chunk right of the way ahead, both on the ground.
+constexpr float kSampleSignpost[2] = {2980.0f, 3180.0f};
+constexpr float kSampleBarrel[2] = {2900.0f, 3420.0f};
+// The sample scripts' client-only double of the ferryman ("SampleActors.lua"): made beside the
+// path, it walks up the path towards the house and turns towards the spawn point.
+constexpr float kSampleDoubleStart[2] = {3060.0f, 3600.0f};
+constexpr float kSampleDoubleGoal[2] = {3000.0f, 3800.0f};
 
 // The pond in a hollow left of the spawn point as the world camera sees it: its centre, the
 // hollow's radius and depth, its water type's colour constants and the two frames of its layer

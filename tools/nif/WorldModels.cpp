@@ -430,6 +430,55 @@ NiPointer<NiNode> BuildSteleModel() {
   return root;
 }
 
+namespace {
+// The shape textured with one solid colour that replaces the light, unfogged.
+NiTriShape* SolidShape(const MeshBuilder& mesh, const char* name, const uint8_t colour[3]) {
+  constexpr uint32_t kSide = 4;
+  NiPointer<NiPixelData> pixels = new NiPixelData(kSide, kSide, NiPixelFormatDesc::RGBA32);
+  uint8_t* p = pixels->GetPixels();
+  for (uint32_t i = 0; i < kSide * kSide; ++i, p += 4) {
+    for (int c = 0; c < 3; ++c) p[c] = colour[c];
+    p[3] = 255;
+  }
+  NiTriShape* shape = mesh.Build(name, nullptr);
+  shape->AddProperty(NoFog());
+  auto* texturing = new NiTexturingProperty;
+  texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(HeldTexture(pixels), 0));
+  texturing->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
+  shape->AddProperty(texturing);
+  return shape;
+}
+}  // namespace
+
+NiPointer<NiNode> BuildSignpostModel() {
+  NiPointer<NiNode> root = Named("Scene Root");
+  MeshBuilder post;
+  Box(post, -6.0f, -6.0f, 0.0f, 6.0f, 6.0f, kSignpostBoardTop + 10.0f, 0.0f);
+  constexpr float w = kSignpostHalfWidth;
+  // A square board, so that it shows alike from every side.
+  Box(post, -w, -w, kSignpostBoardBottom, w, w, kSignpostBoardTop, 0.0f);
+  root->AttachChild(SolidShape(post, "Signpost", kSignpostColour));
+  root->Update(0.0f, false);
+  return root;
+}
+
+NiPointer<NiNode> BuildBarrelModel() {
+  NiPointer<NiNode> root = Named("Scene Root");
+  MeshBuilder barrel;
+  Cylinder(barrel, 0.0f, 0.0f, 0.0f, kBarrelHeight, kBarrelRadius, kBarrelRadius, 16, 1.0f, 1.0f);
+  // The lid.
+  const uint16_t centre = barrel.Vertex(GePoint3{0.0f, 0.0f, kBarrelHeight}, GePoint3{0.0f, 0.0f, 1.0f}, 0.5f, 0.5f);
+  for (uint32_t i = 0; i <= 16; ++i) {
+    const float a = 2.0f * kPi * float(i % 16) / 16.0f;
+    const uint16_t v = barrel.Vertex(GePoint3{kBarrelRadius * std::cos(a), kBarrelRadius * std::sin(a), kBarrelHeight},
+                                     GePoint3{0.0f, 0.0f, 1.0f}, 0.5f, 0.5f);
+    if (i > 0) barrel.Triangle(centre, uint16_t(v - 1), v);
+  }
+  root->AttachChild(SolidShape(barrel, "Barrel", kBarrelColour));
+  root->Update(0.0f, false);
+  return root;
+}
+
 NiPointer<NiNode> BuildSkyModel() {
   NiPointer<NiNode> root = Named("Sky");
   MeshBuilder dome;

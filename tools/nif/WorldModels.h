@@ -80,6 +80,18 @@ NiPointer<NiNode> BuildSteleModel();
 constexpr float kSteleHalfSide = 40.0f, kSteleHeight = 160.0f;
 constexpr uint8_t kSteleColour[3] = {240, 240, 240};
 constexpr const char* kSteleShader = "SampleTint";
+// The map models the sample's artist logic file places as entities (under the actor folder,
+// kMapModelFolder): a signpost ("signpost.nif": a post and a square board kSignpostBoardBottom to
+// kSignpostBoardTop above its origin, 2 * kSignpostHalfWidth a side) and a barrel ("barrel.nif": a
+// closed cylinder of kBarrelRadius, kBarrelHeight tall). Each is one solid texture of its colour
+// replacing the light, unfogged, so that it shows exactly that colour.
+NiPointer<NiNode> BuildSignpostModel();
+NiPointer<NiNode> BuildBarrelModel();
+constexpr char kMapModelFolder[] = "MapModel";
+constexpr float kSignpostHalfWidth = 45.0f, kSignpostBoardBottom = 110.0f, kSignpostBoardTop = 170.0f;
+constexpr uint8_t kSignpostColour[3] = {20, 210, 200};
+constexpr float kBarrelRadius = 35.0f, kBarrelHeight = 90.0f;
+constexpr uint8_t kBarrelColour[3] = {200, 30, 60};
 // The sky dome: a half sphere of radius 1000 above the ground plane (its normals point inwards)
 // with a cloud map as its base texture.
 NiPointer<NiNode> BuildSkyModel();

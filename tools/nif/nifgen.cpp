@@ -226,6 +226,11 @@ int main(int argc, char** argv) {
       const std::string trophyFolder = std::string(argv[3]) + "/Trophy";
       std::filesystem::create_directories(trophyFolder, ec);
       ok = ok && !ec && WriteNifFile(BuildMoneyModel(), trophyFolder + "/Money.nif");
+      // The map models the sample map's artist file places as entities.
+      const std::string mapModels = std::string(argv[3]) + "/" + kMapModelFolder;
+      std::filesystem::create_directories(mapModels, ec);
+      ok = ok && !ec && WriteNifFile(BuildSignpostModel(), mapModels + "/signpost.nif") &&
+           WriteNifFile(BuildBarrelModel(), mapModels + "/barrel.nif");
     }
     if (ok && argc >= 6) ok = WriteModelEffects(argv[5]);
     if (ok && argc >= 7) ok = WriteWorldModels(argv[6]);

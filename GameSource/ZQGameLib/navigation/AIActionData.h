@@ -1,45 +1,108 @@
-// The AI actions a script hands to the automatic movement: move to a point, stand at a point,
-// play a cinematic.
+// The records scripts hand to the AI actions of characters: the action's kind and its settings
+// (follow a target, live for a time, walk or slide to a point, play a cinematic, turn, scale,
+// cast). Each record's own constructor gives it its kind.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "base/GeTypes.h"
 
-enum AIActionType : int32_t { AI_ACTION_NONE = 0, AI_ACTION_MOVE = 3, AI_ACTION_CMT = 4, AI_ACTION_POS = 5 };
+enum AIType : int32_t {
+  AI_ACTION_NONE = 0,
+  AI_ACTION_FOLLOWTARGET = 1,
+  AI_ACTION_LIVE_TIME = 2,
+  AI_ACTION_MOVE = 3,
+  AI_ACTION_CMT = 4,
+  AI_ACTION_POS = 5,
+  AI_ACTION_DIR = 6,
+  AI_ACTION_SCALE = 7,
+  AI_ACTION_SPELL = 8,
+  AI_COUNT = 9
+};
+// How an action finds a character: any character, or a client-only one; others find nothing.
+enum AIOwnerType : int32_t { AI_Owner_Man = 0, AI_Owner_ClientMan = 2, AI_Owner_Count = 3 };
+// What a turn aims at: its point, or its target character.
+enum DirType : int32_t { Dir_Pos = 0, Dir_Target = 1 };
+enum AIControlType : int32_t { AI_ACTION_CONTROL_POS = 0, AI_ACTION_CONTROL_OTHER = 1, AI_CONTROL_COUNT = 2 };
 
-struct AIActionData {
-  explicit AIActionData(AIActionType type) : m_eType(type) {}
-  virtual ~AIActionData() = default;
-  AIActionType m_eType;
+struct AIData {
+  AIData() = default;
+  explicit AIData(int32_t type) : m_kType(type) {}
+  virtual ~AIData() = default;
+  int32_t m_kType = AI_ACTION_NONE;
 };
 
-struct AIMoveData : AIActionData {
+struct AIDataTarget : AIData {
+  explicit AIDataTarget(int32_t type = AI_ACTION_NONE) : AIData(type) {}
+  uint64_t m_ullTargetID = 0;
+  int32_t m_kTargetType = AI_Owner_Man;
+};
+
+struct AIFollowTargetData : AIDataTarget {
+  AIFollowTargetData() : AIDataTarget(AI_ACTION_FOLLOWTARGET) {}
+  float m_fMinDistance = 0.0f;
+  float m_fMaxDistance = 0.0f;
+  float m_fMaxPosSpeed = 0.0f;
+  float m_fMinPosSpeed = 0.0f;
+  float m_fRotateSpeed = 0.0f;  // carried, read by no action
+};
+
+struct AILiveData : AIData {
+  AILiveData() : AIData(AI_ACTION_LIVE_TIME) {}
+  float m_fLive = 0.0f;
+};
+
+struct AIMoveData : AIData {
+  AIMoveData() : AIData(AI_ACTION_MOVE) {}
   AIMoveData(const GePoint3& pos, float speed, bool frequencyChange, int32_t moveAnimation, int32_t idleAnimation)
       : AIMoveData(AI_ACTION_MOVE, pos, speed, frequencyChange, moveAnimation, idleAnimation) {}
-  GePoint3 m_kPos;
-  float m_fSpeed;
-  bool m_bAnimationFreChange;
-  int32_t m_iMoveAnimation;
-  int32_t m_iIdleAnimation;
+  GePoint3 m_kPos{0.0f, 0.0f, 0.0f};
+  float m_fSpeed = 0.0f;
+  int32_t m_iMoveAnimation = 300;
+  int32_t m_iIdleAnimation = 100;
+  bool m_bAnimationFreChange = true;
 
 protected:
-  AIMoveData(AIActionType type, const GePoint3& pos, float speed, bool frequencyChange, int32_t moveAnimation,
+  AIMoveData(int32_t type, const GePoint3& pos, float speed, bool frequencyChange, int32_t moveAnimation,
              int32_t idleAnimation)
-      : AIActionData(type), m_kPos(pos), m_fSpeed(speed), m_bAnimationFreChange(frequencyChange),
-        m_iMoveAnimation(moveAnimation), m_iIdleAnimation(idleAnimation) {}
+      : AIData(type), m_kPos(pos), m_fSpeed(speed), m_iMoveAnimation(moveAnimation), m_iIdleAnimation(idleAnimation),
+        m_bAnimationFreChange(frequencyChange) {}
 };
 
+// A slide's record: the walk's fields (its animation ids go unused).
 struct AIPosData : AIMoveData {
+  AIPosData() : AIMoveData(AI_ACTION_POS, GePoint3{0.0f, 0.0f, 0.0f}, 0.0f, true, 300, 100) {}
   AIPosData(const GePoint3& pos, float speed, bool frequencyChange, int32_t moveAnimation, int32_t idleAnimation)
       : AIMoveData(AI_ACTION_POS, pos, speed, frequencyChange, moveAnimation, idleAnimation) {}
 };
 
-struct AICMTData : AIActionData {
+struct AICMTData : AIData {
+  AICMTData() : AIData(AI_ACTION_CMT) {}
   // A null name is taken as empty.
   AICMTData(float start, float end, const char* name)
-      : AIActionData(AI_ACTION_CMT), m_fStartTime(start), m_fEndTime(end), m_sCMTName(name ? name : "") {}
-  float m_fStartTime;
-  float m_fEndTime;
+      : AIData(AI_ACTION_CMT), m_fStartTime(start), m_fEndTime(end), m_sCMTName(name ? name : "") {}
+  float m_fStartTime = 0.0f;
+  float m_fEndTime = 0.0f;
   std::string m_sCMTName;
+};
+
+// A turn's record; its own m_kType is the DirType (the action's kind is AIData::m_kType).
+struct AIDirData : AIDataTarget {
+  AIDirData() : AIDataTarget(AI_ACTION_DIR) {}
+  GePoint3 m_kPos{0.0f, 0.0f, 0.0f};
+  int32_t m_kType = Dir_Pos;
+  float m_fAngleOffset = 0.0f;  // degrees
+};
+
+struct AIScaleData : AIData {
+  AIScaleData() : AIData(AI_ACTION_SCALE) {}
+  float m_fDuration = 0.0f;
+  float m_fScale = 1.0f;
+};
+
+// Carried for scripts; no action is made of it.
+struct AISpellData : AIData {
+  AISpellData() : AIData(AI_ACTION_SPELL) {}
+  uint32_t m_uiSpellId = 0;
+  GePoint3 m_kTargetVec{0.0f, 0.0f, 0.0f};
 };

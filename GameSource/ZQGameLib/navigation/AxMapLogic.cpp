@@ -8,6 +8,7 @@
 
 #include "GameSource/ZQGameLib/navigation/MapLogicFiles.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "base/GeFileName.h"
 #include "base/GeGbk.h"
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileReplace.h"
@@ -177,6 +178,8 @@ bool AxMapLogic::WriteNaviQuad(const std::string& path, const std::vector<uint8_
 
 void AxMapLogic::DeleteEnvironment() {
   ClearMapModelPaths(m_modelPaths);
+  // The groups name records of the list just dropped (their entities went with the map).
+  m_chunkGroups.clear();
   if (m_areaMusic) m_areaMusic->Clear();
   m_areaMusic.reset();
   m_clientRegions.reset();
@@ -234,17 +237,8 @@ bool AxMapLogic::ReadDesignerChunk(const char* tag, LogicChunkReader& in) {
 bool AxMapLogic::ReadArtistChunk(const char* tag, LogicChunkReader& in) {
   auto is = [tag](const char* t) { return std::strcmp(tag, t) == 0; };
   if (is(logicfile::kMapModels)) {
-    ClearMapModelPaths(m_modelPaths);
-    ReadMapModelPaths(in, timeGetTime(), m_modelPaths);
-    // A path that does not move stays in the chunk of its start.
-    GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
-    GeSceneMapImpl* map = scene ? scene->GetSceneMap() : nullptr;
-    const float chunk = map ? map->GetChunkSize() : 0.0f;
-    for (const auto& path : m_modelPaths)
-      if (path->keys.size() < 2 && chunk > 0.0f) {
-        path->cellX = SaturateToInt32(path->startPos.x / chunk);
-        path->cellY = SaturateToInt32(path->startPos.y / chunk);
-      }
+    // Without a scene module the records are kept and nothing is made of them.
+    LoadMapEntities(in);
   } else if (is(logicfile::kSky1) || is(logicfile::kSkyD)) {
     auto sky = std::make_unique<GeSceneSky>();
     if (!(is(logicfile::kSky1) ? sky->ReadV1(in) : sky->ReadV0(in))) return false;
@@ -711,17 +705,117 @@ bool AxMapLogic::IsLineOfSightClear(const MapPoint& from, const MapPoint& to) co
   return LineClear(from, to, 0, 0, CellTest::kSight, CellOf(from.x), CellOf(from.y));
 }
 
-// ---- terrain-chunk entity groups
+// ---- map model entities and terrain-chunk entity groups
 
-void AxMapLogic::CreateEntitiesInChunk(int32_t, int32_t) {
-  // The model records are read with the logic file; creating their entities comes with the
-  // entity manager.
+namespace {
+// A record's id: its index, sign-extended.
+uint64_t MapModelId(int32_t index) { return static_cast<uint64_t>(static_cast<int64_t>(index)); }
+
+GeSceneMapImpl* CurrentSceneMap() {
+  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+  return scene ? scene->GetSceneMap() : nullptr;
+}
+}  // namespace
+
+MapModelPath* AxMapLogic::FindMapModel(uint64_t id) const {
+  return id < m_modelPaths.size() ? m_modelPaths[static_cast<size_t>(id)].get() : nullptr;
 }
 
-void AxMapLogic::RemoveEntitiesInChunk(int32_t column, int32_t row) { m_chunkGroups.erase(MakeMapChunkKey(column, row)); }
+bool AxMapLogic::LoadMapEntities(LogicChunkReader& in) {
+  ClearMapModelPaths(m_modelPaths);
+  m_chunkGroups.clear();
+  ReadMapModelPaths(in, timeGetTime(), m_modelPaths);
+  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+  if (!scene) return false;
+  GeSceneMapImpl* map = scene->GetSceneMap();
+  const float chunk = map ? map->GetChunkSize() : 0.0f;
+  const size_t count = std::min<size_t>(m_modelPaths.size(), 0x7FFFFFFF);
+  for (size_t i = 0; i < count; ++i) {
+    MapModelPath& record = *m_modelPaths[i];
+    const int32_t index = static_cast<int32_t>(i);
+    if (record.CreationMode() >= 2) {
+      if (CreateMapModelEntity(record, index) && GetMapEntityHooks().hideEntity)
+        GetMapEntityHooks().hideEntity(MapModelId(index));
+    } else if (chunk > 0.0f && record.IsFinite()) {
+      record.cellX = SaturateToInt32(record.startPos.x / chunk);
+      record.cellY = SaturateToInt32(record.startPos.y / chunk);
+    }
+  }
+  return true;
+}
 
-void AxMapLogic::UpdateEntitiesInChunk(int32_t, int32_t, int32_t) {
-  // No entity manager holds map entities yet.
+bool AxMapLogic::CreateMapModelEntity(MapModelPath& record, int32_t index) {
+  const MapEntityHooks& hooks = GetMapEntityHooks();
+  if (!hooks.createMapModel) return false;
+  std::string name = record.name;
+  if (!record.IsFinite() || name.empty() || !NormalizeSafeFileName(name)) {
+    LogMapLogic("map model " + std::to_string(index) + " refused: its place is not finite or its model leaves its folder");
+    return false;
+  }
+  const uint64_t id = MapModelId(index);
+  // One id, one entity: a record streamed in again, or an id the manager holds, makes nothing.
+  if (IsKnownEntityId(id)) return false;
+  return hooks.createMapModel(record, index, id);
+}
+
+void AxMapLogic::CreateEntitiesInChunk(int32_t column, int32_t row) {
+  if (m_modelPaths.empty()) return;
+  std::vector<int64_t>& group = m_chunkGroups[MakeMapChunkKey(column, row)];
+  const size_t count = std::min<size_t>(m_modelPaths.size(), 0x7FFFFFFF);
+  for (size_t i = 0; i < count; ++i) {
+    MapModelPath& record = *m_modelPaths[i];
+    if (record.CreationMode() >= 2 || record.cellX != column || record.cellY != row) continue;
+    const int64_t id = static_cast<int64_t>(static_cast<int32_t>(i));
+    if (std::find(group.begin(), group.end(), id) != group.end()) continue;
+    if (CreateMapModelEntity(record, static_cast<int32_t>(i))) group.push_back(id);
+  }
+}
+
+void AxMapLogic::RemoveEntitiesInChunk(int32_t column, int32_t row) {
+  const auto it = m_chunkGroups.find(MakeMapChunkKey(column, row));
+  if (it == m_chunkGroups.end()) return;
+  const std::vector<int64_t> ids = std::move(it->second);
+  m_chunkGroups.erase(it);
+  if (const auto remove = GetMapEntityHooks().removeEntity)
+    for (int64_t id : ids) remove(static_cast<uint64_t>(id));
+}
+
+void AxMapLogic::UpdateEntitiesInChunk(int32_t column, int32_t row, int32_t state) {
+  const auto it = m_chunkGroups.find(MakeMapChunkKey(column, row));
+  const auto fade = GetMapEntityHooks().fadeEntity;
+  if (it == m_chunkGroups.end() || !fade) return;
+  const std::vector<int64_t> ids = it->second;
+  for (int64_t id : ids) fade(static_cast<uint64_t>(id), state);
+}
+
+const std::vector<int64_t>* AxMapLogic::GetChunkGroup(int32_t column, int32_t row) const {
+  const auto it = m_chunkGroups.find(MakeMapChunkKey(column, row));
+  return it == m_chunkGroups.end() ? nullptr : &it->second;
+}
+
+// ---- scene forwarders
+
+bool AxMapLogic::ForwardSceneInput(GeInputEvent& event) const {
+  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+  return scene && scene->OnInput(event);
+}
+
+void AxMapLogic::AttachToSceneMap(GeSceneAttachable* object) const {
+  if (GeSceneMapImpl* map = CurrentSceneMap(); map && object) map->AttachObject(object);
+}
+
+void AxMapLogic::DrawSceneStatistics() const {
+  if (GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek()) scene->DrawStatistics();
+}
+
+uint8_t AxMapLogic::QuerySceneHeight(float x, float y, float& height) const {
+  GeSceneMapImpl* map = CurrentSceneMap();
+  return map && map->GetHeight(x, y, height) ? 1 : 0;
+}
+
+int32_t AxMapLogic::QuerySceneArea(float x, float y) const {
+  GeSceneMapImpl* map = CurrentSceneMap();
+  return map ? map->GetAreaFlags(x, y) : 0;
 }
 
 // ---- over the current map logic

@@ -26,6 +26,8 @@ class GeWeatherBoards;
 
 class NiAVObject;
 class CNaviPath;
+class GeSceneAttachable;
+struct GeInputEvent;
 struct MapPickResult;
 
 // A world point in whole world units.
@@ -194,6 +196,8 @@ public:
   const UserRegionList* GetUserRegions() const { return m_userRegions.get(); }
   // The map models' paths of the artist file (finalised, stamped with the read's timeGetTime).
   const MapModelPathList& GetMapModelPaths() const { return m_modelPaths; }
+  // The record a map model entity's id names (its index), or null.
+  MapModelPath* FindMapModel(uint64_t id) const;
   GeSceneSky* GetSky() const { return m_sky.get(); }
   GeSunLightFog* GetSunFog() const { return m_sunFog.get(); }
   GeWeatherBoards* GetWeather() const { return m_weather.get(); }
@@ -226,13 +230,35 @@ public:
   void SetSunFogColours(const float colours[9]);
   void GetSunFogColours(float colours[9]) const;
 
-  // ---- terrain-chunk entity groups
-  // Without the map's model records (read with its logic file) nothing is created.
+  // ---- map model entities and terrain-chunk entity groups
+  // The ROU1 reader: the records stamped with the current time; those of creation mode 2 or more
+  // become entities at once (hidden until their first update), the others are filed under the
+  // terrain chunk of their start. False without a scene module (nothing read then).
+  bool LoadMapEntities(LogicChunkReader& in);
+  // The entity of record `index` (its id the index sign-extended) through the world's units;
+  // refused for a record with a non-finite place or a model name that leaves its folder, and for
+  // an id the entity manager already holds. False when nothing was made.
+  bool CreateMapModelEntity(MapModelPath& record, int32_t index);
+  // Creates the chunk's records' entities and files their ids under the chunk's key; ids the
+  // group or the entity manager already holds are not made again. Without records nothing.
   void CreateEntitiesInChunk(int32_t column, int32_t row) override;
-  // Forgets the chunk's group; the entities go with the entity manager.
+  // Removes the group's entities from the entity manager and forgets the group.
   void RemoveEntitiesInChunk(int32_t column, int32_t row) override;
-  // Reaches the group's entities that the entity manager still finds.
+  // The group's entities that the entity manager still finds fade in (state 1) or out (0).
   void UpdateEntitiesInChunk(int32_t column, int32_t row, int32_t state) override;
+  // The ids filed under the chunk (null when it has no group).
+  const std::vector<int64_t>* GetChunkGroup(int32_t column, int32_t row) const;
+  size_t GetChunkGroupCount() const { return m_chunkGroups.size(); }
+
+  // ---- scene forwarders (nothing, or 0, without a scene module or scene map)
+  bool ForwardSceneInput(GeInputEvent& event) const;
+  // The object hangs in the current scene map.
+  void AttachToSceneMap(GeSceneAttachable* object) const;
+  void DrawSceneStatistics() const;
+  // The scene map's ground height at the point: 1 and the height, or 0.
+  uint8_t QuerySceneHeight(float x, float y, float& height) const;
+  // The scene map's area flags at the point.
+  int32_t QuerySceneArea(float x, float y) const;
 
 private:
   static int32_t ClampLayer(int32_t layer) { return layer < 0 ? 0 : layer >= kLayerCount ? kLayerCount - 1 : layer; }

@@ -103,13 +103,6 @@ AxRoadMark* GetRoadMark() {
   return &mark;
 }
 
-void AIManager::Update(float) { TraceGameCall("AIManager::Update"); }
-
-AIManager* GetAIManager() {
-  static AIManager manager;
-  return &manager;
-}
-
 void SetSceneFocusActor(GeActor* actor) {
   TraceGameCall(actor ? "SetSceneFocusActor" : "SetSceneFocusActor(null)");
   g_focusActor = actor;

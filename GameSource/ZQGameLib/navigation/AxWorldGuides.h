@@ -1,10 +1,9 @@
 // The world's guides in least form: the click-to-move road mark (a system of the system list),
-// the AI manager, the scene's focus actor and the help settings. Their steps name themselves in
+// the scene's focus actor and the help settings. Their steps name themselves in
 // the call-order trace.
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <set>
 
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "engine/entity/GeEntity.h"
@@ -66,20 +65,6 @@ private:
   int32_t m_next = 0;
 };
 AxRoadMark* GetRoadMark();
-
-// Least form of the AI actions' manager: one entry per character that has actions.
-class AIManager {
-public:
-  void Update(float seconds);
-  void AddOwner(uint64_t ownerId) { m_owners.insert(ownerId); }
-  bool HasOwner(uint64_t ownerId) const { return m_owners.count(ownerId) != 0; }
-  // A client character goes: its entry with its actions.
-  void RemoveOwner(uint64_t ownerId) { m_owners.erase(ownerId); }
-
-private:
-  std::set<uint64_t> m_owners;
-};
-AIManager* GetAIManager();
 
 // The conditions of map transfers (an object with a virtual table and no data yet).
 class MapTransConditionSupport {

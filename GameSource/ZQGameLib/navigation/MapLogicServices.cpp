@@ -8,6 +8,7 @@ MainPlayerIdSource g_mainPlayerIdSource = nullptr;
 std::string g_mapFolderName;
 int32_t g_logicLayer = 0;
 MapUnitHooks g_unitHooks;
+MapEntityHooks g_entityHooks;
 MapSoundHooks g_soundHooks;
 GeAudioModule* g_audio = nullptr;
 }  // namespace
@@ -29,6 +30,9 @@ bool IsKnownEntityId(uint64_t id) { return g_unitHooks.findEntity && g_unitHooks
 bool IsCellCoveredByOtherUnit(uint64_t exceptId, int32_t cellX, int32_t cellY) {
   return g_unitHooks.coversCell && g_unitHooks.coversCell(exceptId, cellX, cellY);
 }
+
+void SetMapEntityHooks(const MapEntityHooks& hooks) { g_entityHooks = hooks; }
+const MapEntityHooks& GetMapEntityHooks() { return g_entityHooks; }
 
 void SetMapSoundHooks(const MapSoundHooks& hooks) { g_soundHooks = hooks; }
 const MapSoundHooks& GetMapSoundHooks() { return g_soundHooks; }

@@ -37,6 +37,22 @@ struct MapUnitHooks {
   bool (*coversCell)(uint64_t exceptId, int32_t cellX, int32_t cellY) = nullptr;
 };
 void SetMapUnitHooks(const MapUnitHooks& hooks);
+
+// The map model entities, made and kept by the world's units (through the world's object and
+// entity managers). Unset entries make nothing and find nothing.
+class MapModelPath;
+struct MapEntityHooks {
+  // Creates, registers and places the entity of record `index` with the id; false when none was made.
+  bool (*createMapModel)(MapModelPath& record, int32_t index, uint64_t id) = nullptr;
+  // The entity's actor is hidden.
+  void (*hideEntity)(uint64_t id) = nullptr;
+  // The entity manager removes (and deletes) the entity.
+  void (*removeEntity)(uint64_t id) = nullptr;
+  // The entity fades in (state non-zero) or out; false when the entity manager does not hold it.
+  bool (*fadeEntity)(uint64_t id, int32_t state) = nullptr;
+};
+void SetMapEntityHooks(const MapEntityHooks& hooks);
+const MapEntityHooks& GetMapEntityHooks();
 bool IsKnownUnitId(uint64_t id);
 bool IsKnownEntityId(uint64_t id);
 bool IsCellCoveredByOtherUnit(uint64_t exceptId, int32_t cellX, int32_t cellY);

@@ -98,6 +98,16 @@ void MapModelPath::Finalise() {
   }
 }
 
+bool MapModelPath::IsFinite() const {
+  const auto point = [](const GePoint3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
+  if (!point(startPos) || !std::isfinite(scaleValue)) return false;
+  for (float f : rotation)
+    if (!std::isfinite(f)) return false;
+  for (const PathKey& key : keys)
+    if (!point(key.position)) return false;
+  return true;
+}
+
 uint32_t MapModelPath::Duration() const { return keys.size() < 2 ? 0 : keys.back().time; }
 
 void MapModelPath::Evaluate(uint32_t now) {

@@ -40,6 +40,11 @@ public:
   int32_t PickAction() const;
   // The last key's time; 0 for fewer than two keys.
   uint32_t Duration() const;
+  // The record's creation mode: its key count with the start key (2 or more: a model that moves,
+  // made as the logic is read; below 2: one that stands, made with its terrain chunk).
+  int32_t CreationMode() const { return keys.size() > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(keys.size()); }
+  // Whether its place, rotation, scale and keys are all finite.
+  bool IsFinite() const;
 
   std::string name;
   GePoint3 startPos;

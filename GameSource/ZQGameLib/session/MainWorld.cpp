@@ -222,6 +222,21 @@ MainWorldState::MainWorldState() {
   hooks.findUnit = [](uint64_t id) { return FindUnitById(id) != nullptr; };
   hooks.findEntity = [](uint64_t id) { return FindEntityById(id) != nullptr; };
   SetMapUnitHooks(hooks);
+  MapEntityHooks entityHooks;
+  entityHooks.createMapModel = [](MapModelPath& record, int32_t, uint64_t id) {
+    AxObjectManager* objects = g_world ? g_world->GetObjectManager() : nullptr;
+    return objects && CreateMapModelEntity(*objects, record, id) != nullptr;
+  };
+  entityHooks.hideEntity = [](uint64_t id) {
+    if (AxEntity* entity = GetEntityMng()->Find(id); entity && entity->GetActor()) entity->GetActor()->SetVisible(false);
+  };
+  entityHooks.removeEntity = [](uint64_t id) { GetEntityMng()->RemoveById(id); };
+  entityHooks.fadeEntity = [](uint64_t id, int32_t state) {
+    AxEntity* entity = GetEntityMng()->Find(id);
+    if (entity) entity->StartFade(state != 0);
+    return entity != nullptr;
+  };
+  SetMapEntityHooks(entityHooks);
   SetMainPlayerCareerSource(&WorldMainPlayerCareer);
   MapSoundHooks sounds;
   sounds.playerPosition = [](GePoint3& out) {
@@ -347,6 +362,7 @@ MainWorldState::~MainWorldState() {
     GeBagInfoData::SetStoreDataGetter(nullptr);
     SetMainPlayerIdSource(nullptr);
     SetMapUnitHooks(MapUnitHooks());
+    SetMapEntityHooks(MapEntityHooks());
     SetMapSoundHooks(MapSoundHooks());
     SetSoundUnitHooks(SoundUnitHooks());
     SetPVPWorldHooks(PVPWorldHooks());

@@ -86,6 +86,13 @@ public:
     (void)record;
     return nullptr;
   }
+  // A client-only character of the appearance made for the scripts, facing the angle (degrees) and
+  // scaled; its id, 0 when none was made. The main procedure's.
+  virtual uint64_t CreateScriptClientMan(uint32_t appearanceId, const GePoint3& position, float facing, float scale,
+                                         bool load) {
+    (void)appearanceId, (void)position, (void)facing, (void)scale, (void)load;
+    return 0;
+  }
   // Empties the Tab candidates.
   void ClearTabTargets() { m_tabTargets.clear(); }
 

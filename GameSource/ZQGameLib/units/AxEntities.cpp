@@ -6,7 +6,9 @@
 #include <map>
 
 #include "GameSource/ZQGameLib/items/NifAttachRegistry.h"
+#include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
+#include "GameSource/ZQGameLib/navigation/MapModelPath.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/spells/GameSkillTest.h"
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
@@ -25,6 +27,7 @@
 #include "engine/modules/GeStringTableText.h"
 #include "engine/scene/GeSceneModule.h"
 #include "net/NetSystem.h"
+#include "platform/win32/windows.h"
 #include "zqproto.h"
 
 namespace {
@@ -324,27 +327,62 @@ void AxEntity::GetLootInfo(uint8_t& kind, int32_t& a, int32_t& b) const {
 
 AxMapModelEntity::AxMapModelEntity() : AxEntity(kObjMapModelEntity) { m_subKind = kSubMapModel; }
 
+namespace {
+MapModelPath* MapModelRecordOf(const Unit& unit) {
+  const AxMapLogic* logic = GetCurrentMapLogic();
+  return logic ? logic->FindMapModel(unit.GetId()) : nullptr;
+}
+}  // namespace
+
 void AxMapModelEntity::Update(float seconds) {
   AxEntity::Update(seconds);
   const Man* player = EntityMainMan();
-  if (!player) return;
+  MapModelPath* record = MapModelRecordOf(*this);
+  if (!player || !record || !GeSceneModuleImpl::Peek()) return;
+  record->Evaluate(timeGetTime());
+  float yaw = 0.0f;
+  const GePoint3 place = record->GetTransform(yaw).translate;
   const GePoint3 me = player->GetPosition();
-  const float dx = m_place.x - me.x, dy = m_place.y - me.y, dz = m_place.z - me.z;
-  if (dx * dx + dy * dy + dz * dz > 8.1e7f && m_loadState < 2) {
+  const float dx = place.x - me.x, dy = place.y - me.y, dz = place.z - me.z;
+  if (dx * dx + dy * dy + dz * dz > 8.1e7f && record->CreationMode() < 2) {
     SetVisibleBit(false, 0);
     return;
   }
   SetVisibleBit(true, 0);
-  SetPosition(m_place);
-  if (m_actor) m_actor->SetFacingDegrees(360.0f - m_angle, true);
+  SetPosition(place);
+  if (m_actor) m_actor->SetFacingDegrees(360.0f - yaw, true);
 }
 
 bool AxMapModelEntity::OnSequenceEnd(int32_t ended) {
+  const MapModelPath* record = MapModelRecordOf(*this);
+  int32_t next = record ? record->PickAction() : -1;
+  if (next < 0) next = kSeqIdle;
   bool loops = false;
-  if (ActorHasSequence(ended, &loops) && loops && (m_modelAnimation == ended || m_modelAnimation == m_sequence))
-    return true;
-  PlaySequence(m_modelAnimation);
+  if (ActorHasSequence(ended, &loops) && loops && (next == ended || next == m_sequence)) return true;
+  PlaySequence(next);
   return true;
+}
+
+AxMapModelEntity* CreateMapModelEntity(AxObjectManager& objects, MapModelPath& record, uint64_t id) {
+  auto* entity = dynamic_cast<AxMapModelEntity*>(objects.Create(kObjMapModelEntity));
+  if (!entity) return nullptr;
+  entity->SetAppearanceVoices(record.appearanceId);
+  entity->SetId(id);
+  entity->CreateActorFromFile(record.name.c_str(), true);
+  AxEntityMng* entities = GetEntityMng();
+  entities->Add(entity);
+  if (entities->Find(id) != entity) {
+    objects.Remove(entity->GetHandle());
+    return nullptr;
+  }
+  record.Evaluate(timeGetTime());
+  float yaw = 0.0f;
+  entity->SetPosition(record.GetTransform(yaw).translate);
+  if (GeActor* actor = entity->GetActor()) actor->SetFacingDegrees(360.0f - yaw, true);
+  entity->SetScale(record.scaleValue);
+  entity->PlaySequence(kSeqIdle);
+  entity->StartFade(true);
+  return entity;
 }
 
 AxTrapEntity::AxTrapEntity() : AxEntity(kObjTrapEntity) { m_subKind = kSubTrap; }

@@ -290,21 +290,20 @@ class AxMapModelEntity : public AxEntity {
 public:
   AX_DECLARE_CLASS()
   AxMapModelEntity();
-  // The map model's place: within 9000 units (or loaded) it shows there, else it hides.
+  // The map model record its id names (the current map logic's) places it where the record
+  // stands now; farther than 9000 from the main player a standing model hides.
   void Update(float seconds) override;
+  // The record's next action, unless the ended one loops and stays the record's.
   bool OnSequenceEnd(int32_t sequence) override;
-  // Where the map model record stands (least form until the map logic hands its records).
-  void SetModelPlace(const GePoint3& position, float angle, int32_t loadState) {
-    m_place = position, m_angle = angle, m_loadState = loadState;
-  }
-  void SetModelAnimation(int32_t sequence) { m_modelAnimation = sequence; }
-
-private:
-  GePoint3 m_place{0.0f, 0.0f, 0.0f};
-  float m_angle = 0.0f;
-  int32_t m_loadState = 2;
-  int32_t m_modelAnimation = kSeqIdle;
 };
+
+// The entity of a map model record: type 7 from the object manager, the stand and move voices of
+// the record's appearance, the id, an actor of the record's model in the entity manager, placed,
+// turned (360 minus the record's angle) and scaled as the record stands now, fading in. Null when
+// none was made (a refused one leaves nothing behind).
+class MapModelPath;
+class AxObjectManager;
+AxMapModelEntity* CreateMapModelEntity(AxObjectManager& objects, MapModelPath& record, uint64_t id);
 
 class AxTrapEntity : public AxEntity {
 public:

@@ -146,11 +146,11 @@ TEST(ExportRecords, ConstructorsSetTheirDefaults) {
   EXPECT_EQ(arena.secondResult, 2);
   EXPECT_EQ(ArenaResultItem().firstResult, 3);
   const AIMoveData move(GePoint3{1.0f, 2.0f, 3.0f}, 4.0f, true, 5, 6);
-  EXPECT_EQ(move.m_eType, AI_ACTION_MOVE);
+  EXPECT_EQ(move.m_kType, AI_ACTION_MOVE);
   EXPECT_EQ(move.m_iIdleAnimation, 6);
-  EXPECT_EQ(AIPosData(GePoint3{}, 1.0f, false, 0, 0).m_eType, AI_ACTION_POS);
+  EXPECT_EQ(AIPosData(GePoint3{}, 1.0f, false, 0, 0).m_kType, AI_ACTION_POS);
   const AICMTData cmt(0.5f, 1.5f, nullptr);
-  EXPECT_EQ(cmt.m_eType, AI_ACTION_CMT);
+  EXPECT_EQ(cmt.m_kType, AI_ACTION_CMT);
   EXPECT_EQ(cmt.m_sCMTName, "");
   TimeReporter timer;
   EXPECT_GE(timer.Stop(), 0.0);

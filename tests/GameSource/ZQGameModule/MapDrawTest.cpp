@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
+#include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "engine/graphics/GeDisplaySettings.h"
 #include "engine/graphics/GeEffectFileList.h"
 #include "engine/modules/GeOptionSet.h"
@@ -163,6 +164,30 @@ TEST_F(MapDrawTest, TheLoadedChunksGroundFillsWhatTheCameraProjects) {
   }
   EXPECT_GT(inside, 20);
   EXPECT_GT(outside, 5);
+}
+
+// A pick over the local player's own model (the scene's focus) finds its actor only when the
+// player is included; the map's own pick finds the ground there.
+TEST_F(MapDrawTest, APickWithThePlayerIncludedFindsThePlayersActor) {
+  Prepare();
+  ASSERT_TRUE(main->InitMap());
+  focus = std::make_unique<scenetest::FakeActor>("focus", GePoint3{kChunkSide * 0.5f, kChunkSide * 0.5f, kGroundHeight});
+  focus->hit = true;
+  entities->GetActorInfo().Register(focus.get());
+  scene->SetFocusActor(focus.get());
+  scene->Update(0.1f);
+  scene->Update(0.1f);
+  AxMapLogic* logic = main->GetMapLogic();
+  ASSERT_NE(logic, nullptr);
+  const MapPickResult without = logic->PickAtCursor(320, 240, true, false);
+  EXPECT_NE(without.kind, 1);
+  EXPECT_NE(without.actor, focus.get());
+  const MapPickResult with = logic->PickAtCursor(320, 240, true, true);
+  EXPECT_EQ(with.kind, 1);
+  EXPECT_EQ(with.actor, focus.get());
+  EXPECT_NE(logic->PickAtCursor(320, 240, false, true).actor, focus.get()) << "only an object pick includes it";
+  focus->hit = false;
+  EXPECT_NE(logic->PickAtCursor(320, 240, true, true).actor, focus.get()) << "a point beside its model";
 }
 
 }  // namespace mapdraw

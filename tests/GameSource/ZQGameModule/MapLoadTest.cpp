@@ -21,6 +21,7 @@
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
+#include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/AxMountSoundPriceTables.h"
@@ -561,5 +562,96 @@ TEST_F(MapLoadTest, TheMainPlayerEntersAsTheRolesAnimatedModelAtTheEnterPosition
   EXPECT_EQ(std::count(inMap.begin(), inMap.end(), actor), 1);
   main->Update(0.02f);
   EXPECT_EQ(GetMainPlayer()->GetActor(), actor);
+  main->Leave();
+}
+
+namespace maploadtest {
+
+// The flat map's artist file with these map model records.
+void PutMapModels(const PathListWriter& records) {
+  const auto artist = LogicFileWriter::Artist().Chunk(logicfile::kMapModels, records.Build()).End().Bytes();
+  MemoryFileSource::Mounted()->Put("Data\\Map\\flat\\art.lgc", std::string(artist.begin(), artist.end()));
+}
+
+std::vector<int64_t> Group(const AxMapLogic& logic, int32_t column, int32_t row) {
+  const std::vector<int64_t>* group = logic.GetChunkGroup(column, row);
+  return group ? *group : std::vector<int64_t>{-1};
+}
+
+}  // namespace maploadtest
+
+// The artist file's map models on the flat map (2 x 2 chunks of 1000): a record with a path key
+// (creation mode 2) is made hidden as the logic is read and is never filed under a chunk; the
+// others come with their chunk, once however often it streams in, and go with it.
+TEST_F(MapLoadTest, MapModelsComeAtOnceOrWithTheirTerrainChunks) {
+  constexpr float kUpright[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float sign[3] = {100, 100, 5}, barrelA[3] = {300, 1500, 5}, barrelB[3] = {400, 1600, 5};
+  const float farBarrel[3] = {1500, 1500, 5}, nowhere[3] = {nan, 1500, 5};
+  PathListWriter records;
+  records.Path("MapModel\\sign.nif", 0, sign, kUpright, 0, {{100, 100, 5, 0}}, {}, 1.0f)  // 0: made at once
+      .Path("MapModel\\barrel.nif", 0, barrelA, kUpright, 0, {}, {}, 1.5f)               // 1: chunk (0, 1)
+      .Path("MapModel\\barrel.nif", 0, barrelB, kUpright, 0, {}, {}, 1.0f)               // 2: chunk (0, 1)
+      .Path("MapModel\\barrel.nif", 0, farBarrel, kUpright, 0, {}, {}, 1.0f)             // 3: chunk (1, 1)
+      .Path("..\\..\\secret.nif", 0, barrelA, kUpright, 0, {}, {}, 1.0f)                // 4: leaves its folder
+      .Path("MapModel\\nan.nif", 0, nowhere, kUpright, 0, {}, {}, 1.0f)                 // 5: not finite
+      .Path("MapModel\\moving.nif", 0, nowhere, kUpright, 0, {{1, 2, 3, 10}}, {}, 1.0f);  // 6: not finite
+  PutMapModels(records);
+  GetEnterWorldValues().roleId = 0x51;  // a main player of its own id (the first record's is 0)
+  EnterWorld();
+  AxMapLogic* logic = main->GetMapLogic();
+  ASSERT_NE(logic, nullptr);
+  ASSERT_EQ(logic->GetMapModelPaths().size(), 7u);
+  AxEntityMng* entities = GetEntityMng();
+  AxEntity* made = entities->Find(0);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetType(), kObjMapModelEntity);
+  ASSERT_NE(made->GetActor(), nullptr);
+  EXPECT_FALSE(made->GetActor()->IsVisible()) << "hidden until its first update";
+  EXPECT_EQ(entities->Find(6), nullptr);
+  EXPECT_EQ(logic->GetChunkGroupCount(), 0u);
+  const size_t before = entities->GetObjects().size();
+
+  logic->CreateEntitiesInChunk(0, 1);
+  EXPECT_EQ(Group(*logic, 0, 1), (std::vector<int64_t>{1, 2})) << "the refused records made nothing";
+  AxEntity* barrel = entities->Find(1);
+  ASSERT_NE(barrel, nullptr);
+  EXPECT_EQ(barrel->GetPosition(), (GePoint3{300, 1500, 5}));
+  EXPECT_FLOAT_EQ(barrel->GetScale(), 1.5f);
+  EXPECT_TRUE(barrel->IsFading()) << "it fades in";
+  // Streamed in again: the ids it holds are not made again.
+  logic->CreateEntitiesInChunk(0, 1);
+  EXPECT_EQ(Group(*logic, 0, 1), (std::vector<int64_t>{1, 2}));
+  EXPECT_EQ(entities->Find(1), barrel);
+  EXPECT_EQ(entities->GetObjects().size(), before + 2);
+  // The chunk fading out fades its entities out.
+  logic->UpdateEntitiesInChunk(0, 1, 0);
+  EXPECT_TRUE(barrel->IsFading());
+  EXPECT_EQ(barrel->GetFadeAlpha(), 1.0f);
+  // A chunk that never had entities: nothing.
+  logic->RemoveEntitiesInChunk(1, 0);
+  EXPECT_EQ(entities->GetObjects().size(), before + 2);
+  // The chunk of the mode-2 record's place holds none of it.
+  logic->CreateEntitiesInChunk(0, 0);
+  EXPECT_EQ(Group(*logic, 0, 0), std::vector<int64_t>{});
+  logic->RemoveEntitiesInChunk(0, 1);
+  EXPECT_EQ(entities->Find(1), nullptr);
+  EXPECT_EQ(entities->Find(2), nullptr);
+  EXPECT_EQ(Group(*logic, 0, 1), std::vector<int64_t>{-1});
+  EXPECT_EQ(entities->Find(0), made);
+
+  // Its first update shows it where its record stands (the map logic the world shows, as the
+  // selection scene's controller installs it in the client).
+  SetCurrentMapLogicSource(&CurrentSessionMapLogic);
+  ASSERT_EQ(GetCurrentMapLogic(), logic);
+  ASSERT_NE(GetMainPlayerId(), 0u);
+  main->Update(0.1f);
+  EXPECT_TRUE(made->GetActor()->IsVisible());
+  EXPECT_EQ(made->GetPosition(), (GePoint3{100, 100, 5}));
+  SetCurrentMapLogicSource(nullptr);
+  // The scene forwarders reach the flat map (ground 5 everywhere on it).
+  float height = 0.0f;
+  EXPECT_EQ(logic->QuerySceneHeight(10.0f, 10.0f, height), 1);
+  EXPECT_FLOAT_EQ(height, 5.0f);
   main->Leave();
 }

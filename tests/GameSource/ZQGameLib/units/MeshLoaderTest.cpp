@@ -15,6 +15,7 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameLib/units/AIActions.h"
 #include "GameSource/ZQGameLib/units/AppearanceLoader.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
@@ -477,9 +478,14 @@ TEST_F(AppearanceLoaderTest, ClientCharactersLoadLooksPlayAsClientsAndLeaveTheAi
   ASSERT_NE(man.GetCinematicPlayer(), nullptr);
   EXPECT_EQ(man.GetCinematicPlayer()->GetMode(), 2);
   EXPECT_NE(dynamic_cast<ManNpcLoader*>(Make<ManNPC>().GetLoader()), nullptr);
-  GetAIManager()->AddOwner(man.GetId());
+  std::unique_ptr<AIAction> action = GetAIManager()->CreateAction(AI_ACTION_SCALE, man.GetId(), 0, 0);
+  const uint64_t owner = man.GetId();
+  const uint64_t id = action->GetId();
+  GetAIManager()->AddSubAction(std::move(action));
+  ASSERT_TRUE(GetAIManager()->HasOwner(owner));
   units.clear();
-  EXPECT_FALSE(GetAIManager()->HasOwner(0));
+  EXPECT_FALSE(GetAIManager()->HasOwner(owner));
+  EXPECT_EQ(GetAIManager()->FindAction(id), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+// The AI actions of "GameScript": the records that describe them, the five functions that start,
+// stop, remove and name them, and the client-only characters they drive.
+#include <cmath>
+
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/navigation/AIActionData.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/units/AIActions.h"
+#include "base/GeTypes.h"
+#include "engine/scriptbind/ScriptBindModuleDecl.h"
+
+namespace {
+
+// The action of the data's kind for the client-only character, initialised and begun; null when
+// the kind has no action or the data is refused.
+std::unique_ptr<AIAction> StartAction(AxIdType man, const AIData& data) {
+  AIManager* manager = GetAIManager();
+  std::unique_ptr<AIAction> action = manager->CreateAction(data.m_kType, man.ToValue(), 0, 0);
+  if (!manager->InitAction(action, data)) return nullptr;
+  return action;
+}
+
+void SetMainAction(AxIdType man, const AIData& data) {
+  if (std::unique_ptr<AIAction> action = StartAction(man, data)) GetAIManager()->SetMainAction(std::move(action));
+}
+
+AxIdType AddSubAction(AxIdType man, const AIData& data) {
+  std::unique_ptr<AIAction> action = StartAction(man, data);
+  if (!action) return AxIdType();
+  const uint64_t id = action->GetId();
+  GetAIManager()->AddSubAction(std::move(action));
+  return AxIdType::FromValue(id);
+}
+
+void StopMainAction(AxIdType man) { GetAIManager()->StopMainAction(man.ToValue()); }
+
+void RemoveAI(AxIdType action) { GetAIManager()->RemoveAction(action.ToValue()); }
+
+// A nil name names the action "".
+void SetAIActionName(AxIdType id, const char* name) {
+  if (AIAction* action = GetAIManager()->FindAction(id.ToValue())) action->SetName(name);
+}
+
+// A client-only character of the appearance at the point, facing the angle (degrees) and scaled;
+// 0 outside the world or for a place or values that are not finite.
+AxIdType CreateClientMan5(int appearanceId, GePoint3 position, float facing, float scale, bool load) {
+  MainWorldState* world = MainWorldState::Instance();
+  if (!world || appearanceId < 0 || !std::isfinite(facing) || !std::isfinite(scale)) return AxIdType();
+  return AxIdType::FromValue(world->CreateScriptClientMan(uint32_t(appearanceId), position, facing, scale, load));
+}
+AxIdType CreateClientMan4(int appearanceId, GePoint3 position, float facing, float scale) {
+  return CreateClientMan5(appearanceId, position, facing, scale, true);
+}
+
+void DeleteClientMan(AxIdType man) {
+  if (MainWorldState* world = MainWorldState::Instance()) world->RemoveClientMan(man.ToValue());
+}
+
+}  // namespace
+
+void DeclareGameScriptAIBindings(ScriptBindModuleDecl& m) {
+  m.Function<&SetMainAction>("SetMainAction(AxIdType,AIData const &)");
+  m.Function<&AddSubAction>("AddSubAction(AxIdType,AIData const &)");
+  m.Function<&StopMainAction>("StopMainAction(AxIdType)");
+  m.Function<&RemoveAI>("RemoveAI(AxIdType)");
+  m.Function<&SetAIActionName>("SetAIActionName(AxIdType,char const *)");
+  m.Overloads("CreateClientMan", {ScriptBindFn<&CreateClientMan5>("CreateClientMan(int,GePoint3,float,float,bool)"),
+                                  ScriptBindFn<&CreateClientMan4>("CreateClientMan(int,GePoint3,float,float)")});
+  m.Function<&DeleteClientMan>("DeleteClientMan(AxIdType)");
+
+  m.Class<AIData>("AIData", "_p_AIData", "AIData *")
+      .Constructors({ScriptBindNew<AIData>("AIData()"), ScriptBindNew<AIData, int>("AIData(AIType)")})
+      .Attr<&AIData::m_kType>("m_kType", "AIType");
+  m.Class<AIDataTarget>("AIDataTarget", "_p_AIDataTarget", "AIDataTarget *")
+      .Base<AIData>()
+      .Constructor<>("AIDataTarget()")
+      .Attr<&AIDataTarget::m_ullTargetID>("m_ullTargetID", "unsigned long long")
+      .Attr<&AIDataTarget::m_kTargetType>("m_kTargetType", "AIOwnerType");
+  m.Class<AIFollowTargetData>("AIFollowTargetData", "_p_AIFollowTargetData", "AIFollowTargetData *")
+      .Base<AIDataTarget, AIData>()
+      .Constructor<>("AIFollowTargetData()")
+      .Attr<&AIFollowTargetData::m_fMinDistance>("m_fMinDistance", "float")
+      .Attr<&AIFollowTargetData::m_fMaxDistance>("m_fMaxDistance", "float")
+      .Attr<&AIFollowTargetData::m_fMaxPosSpeed>("m_fMaxPosSpeed", "float")
+      .Attr<&AIFollowTargetData::m_fMinPosSpeed>("m_fMinPosSpeed", "float")
+      .Attr<&AIFollowTargetData::m_fRotateSpeed>("m_fRotateSpeed", "float");
+  m.Class<AILiveData>("AILiveData", "_p_AILiveData", "AILiveData *")
+      .Base<AIData>()
+      .Constructor<>("AILiveData()")
+      .Attr<&AILiveData::m_fLive>("m_fLive", "float");
+  m.Class<AIMoveData>("AIMoveData", "_p_AIMoveData", "AIMoveData *")
+      .Base<AIData>()
+      .Constructors({ScriptBindNew<AIMoveData>("AIMoveData()"),
+                     ScriptBindNew<AIMoveData, const GePoint3&, float, bool, int, int>(
+                         "AIMoveData(GePoint3 const &,float,bool,int,int)")})
+      .Attr<&AIMoveData::m_kPos>("m_kPos", "GePoint3 const &")
+      .Attr<&AIMoveData::m_fSpeed>("m_fSpeed", "float")
+      .Attr<&AIMoveData::m_iMoveAnimation>("m_iMoveAnimation", "int")
+      .Attr<&AIMoveData::m_iIdleAnimation>("m_iIdleAnimation", "int")
+      .Attr<&AIMoveData::m_bAnimationFreChange>("m_bAnimationFreChange", "bool");
+  m.Class<AIPosData>("AIPosData", "_p_AIPosData", "AIPosData *")
+      .Base<AIMoveData, AIData>()
+      .Constructors({ScriptBindNew<AIPosData>("AIPosData()"),
+                     ScriptBindNew<AIPosData, const GePoint3&, float, bool, int, int>(
+                         "AIPosData(GePoint3 const &,float,bool,int,int)")});
+  m.Class<AICMTData>("AICMTData", "_p_AICMTData", "AICMTData *")
+      .Base<AIData>()
+      .Constructor<>("AICMTData()")
+      .Attr<&AICMTData::m_fStartTime>("m_fStartTime", "float")
+      .Attr<&AICMTData::m_fEndTime>("m_fEndTime", "float")
+      .Attr<&AICMTData::m_sCMTName>("m_sCMTName", "std::string");
+  m.Class<AIDirData>("AIDirData", "_p_AIDirData", "AIDirData *")
+      .Base<AIDataTarget, AIData>()
+      .Constructor<>("AIDirData()")
+      .Attr<&AIDirData::m_kPos>("m_kPos", "GePoint3 const &")
+      .Attr<&AIDirData::m_kType>("m_kType", "DirType")
+      .Attr<&AIDirData::m_fAngleOffset>("m_fAngleOffset", "float");
+  m.Class<AIScaleData>("AIScaleData", "_p_AIScaleData", "AIScaleData *")
+      .Base<AIData>()
+      .Constructor<>("AIScaleData()")
+      .Attr<&AIScaleData::m_fDuration>("m_fDuration", "float")
+      .Attr<&AIScaleData::m_fScale>("m_fScale", "float");
+  m.Class<AISpellData>("AISpellData", "_p_AISpellData", "AISpellData *")
+      .Base<AIData>()
+      .Constructor<>("AISpellData()")
+      .Attr<&AISpellData::m_uiSpellId>("m_uiSpellId", "unsigned int")
+      .Attr<&AISpellData::m_kTargetVec>("m_kTargetVec", "GePoint3 const &");
+}
