@@ -1146,23 +1146,36 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
       << r.output;
   EXPECT_EQ(r.output.find(" waited over 60 s"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
-  // The sample holds every file the road asks for (effects, textures, models) but the focus
-  // actor's seen-through pair, which it leaves out (see tools/nif/ModelEffectWriter.h).
+  // The sample holds every file the road asks for (effects, textures, models).
   for (const char* missing : {"Failed to load", "Failed to find"})
-    for (size_t at = r.output.find(missing); at != std::string::npos; at = r.output.find(missing, at + 1)) {
-      const std::string line = r.output.substr(at, r.output.find('\n', at) - at);
-      EXPECT_NE(line.find("TransparentActor.fxo"), std::string::npos) << line;
-    }
+    for (size_t at = r.output.find(missing); at != std::string::npos; at = r.output.find(missing, at + 1))
+      ADD_FAILURE() << r.output.substr(at, r.output.find('\n', at) - at);
   EXPECT_TRUE(ClientRunTest::InOrder(r.output, {"ProcedureChanged 2", "click btnFaShi", "wait-window btnCreateChaTurnLeft",
                                  "click btnCreateFinish", "click btnEntryGame", "ProcedureChanged 3",
                                  "click TTTChallengeSuccessCancel", "NpcList key N", "click AutoMove",
                                  "footprints placed ", "click btnTeamInvite", "run script: done"}))
       << r.output;
-  // The tower's dialog, closed after its step, is not among the windows shown at the end.
+  // The tower's dialog and the bag the trade opened, closed after their steps, are not among the
+  // windows shown at the end. (At 800 x 600 the world's forms keep their 1024 x 768 places, so the
+  // bag's close button lies off the screen there: the bag is checked at the larger size only.)
   const size_t lastListing = r.output.rfind(": log-windows\n");
   ASSERT_NE(lastListing, std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("TTTChallengeSuccessForm \"", lastListing), std::string::npos) << r.output.substr(lastListing);
+  if (width == 1024) EXPECT_EQ(r.output.find("GoodsForm \"", lastListing), std::string::npos) << r.output.substr(lastListing);
+  // In the world the created role keeps her name, sex and portrait (the world's state messages carry
+  // her look): the scripts read a female head icon ("Head1<face>") for "墨文".
+  const size_t role = r.output.find(U8(u8"[Script] 100 Role 墨文 level 1 "));
+  ASSERT_NE(role, std::string::npos) << r.output;
+  std::ifstream served(t.root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(served)), std::istreambuf_iterator<char>());
+  const size_t created = log.find("sample_server: create ");
+  EXPECT_NE(r.output.substr(role, r.output.find('\n', role) - role).find(" head Portraits.Head1"), std::string::npos)
+      << r.output.substr(role, r.output.find('\n', role) - role) << "\n"
+      << (created == std::string::npos ? log : log.substr(created, log.find('\n', created) - created));
   if (r.output.find("drawing backend unavailable") != std::string::npos) return;
+  // GE_KEEP_ROAD_END=<file> keeps the last frame to look at.
+  if (const char* keep = std::getenv("GE_KEEP_ROAD_END"))
+    fs::copy_file(shots / "road-end.png", keep, fs::copy_options::overwrite_existing, t.ec_);
   const Picture last = ReadPng(shots / "road-end.png");
   // The lines that tell of a size change, for a failure's message.
   std::string sizes;
@@ -3131,6 +3144,7 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
     }
   });
   size_t sampleFrame = 0;  // the first world frame that shows the form
+  fs::path sampleShot;     // that frame
   std::vector<fs::path> list;
   // The unit tip's arrow form, shot 0.6 s of the client's clock after it shows (faded in by then,
   // however few frames a slow client draws in its ten seconds).
@@ -3138,7 +3152,7 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
     for (size_t i = sampleSeen ? sampleFrame + 1 : 0; i < world.size() && !sampleGone; ++i) {
       const bool shown = formShown(ReadPng(world[i]));
-      if (!sampleSeen && shown) sampleSeen = true, sampleFrame = i;
+      if (!sampleSeen && shown) sampleSeen = true, sampleFrame = i, sampleShot = world[i];
       else if (sampleSeen && !shown && clicks > 0) sampleGone = true;
     }
     if (!slotSeen && !world.empty() && slotShown(ReadPng(world.back()))) slotSeen = true;
@@ -3160,6 +3174,31 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
       << r.output;
   EXPECT_EQ(r.output.find("AxLuaLoadForm ScriptSample.fcf 0"), std::string::npos) << r.output;
   EXPECT_TRUE(sampleSeen) << "the form's colour inside " << form.x << "," << form.y << " " << form.w << "x" << form.h;
+  // Its content: the caption in the caption style's gold on the skin's title strip, the line that
+  // says what it is and the line the scripts fill with its handle and message count (0 at first,
+  // counted again at the click), in the label style's colour.
+  EXPECT_TRUE(InOrder(r.output, {"AxLuaLoadForm ScriptSample.fcf ", U8(u8"ScriptSampleInfo 窗体 "), U8(u8"，消息 0 条"),
+                                 "ScriptSample_OnMsg 401 ", "ScriptSampleInfo "}))
+      << r.output;
+  if (!sampleShot.empty()) {
+    // GE_KEEP_SAMPLE_FRAME=<file> keeps the frame to look at.
+    if (const char* keep = std::getenv("GE_KEEP_SAMPLE_FRAME"))
+      fs::copy_file(sampleShot, keep, fs::copy_options::overwrite_existing, ec_);
+    const Picture p = ReadPng(sampleShot);
+    const auto inForm = [&](const layoutmanifest::Rect& rect, auto test) {
+      return ShareOf(p, form.x + rect.x, form.y + rect.y, form.x + rect.x + rect.w - 1, form.y + rect.y + rect.h - 1,
+                     test);
+    };
+    const auto gold = [](uint32_t c) {
+      const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+      return r >= 0xD8 && g >= 0xB0 && g <= 0xE8 && b >= 0x50 && b <= 0xA8;
+    };
+    const auto label = [&](uint32_t c) { return near(c, 0xF0E8D0u); };
+    EXPECT_GT(inForm(scriptsamplelayout::kTitleRect, gold), 0.02) << sampleShot;
+    // (Glyph cores only: a line of 12-pixel text holds the style's own colour in a few pixels.)
+    EXPECT_GT(inForm(scriptsamplelayout::kAboutRect, label), 0.002) << sampleShot;
+    EXPECT_GT(inForm(scriptsamplelayout::kInfoRect, label), 0.002) << sampleShot;
+  }
   EXPECT_TRUE(sampleGone) << "the form closed on its button";
   EXPECT_EQ(clicks, 1) << "one click closes it";
   // The sample slots: loaded, filled by the scripts, the cool-down drawn over the icon.
@@ -3692,6 +3731,10 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
 
   ASSERT_GE(list.size(), worldFirst + atRemoval + 4);
   const std::vector<fs::path> world(list.begin() + std::ptrdiff_t(worldFirst), list.end() - 1);
+  // GE_KEEP_BUFF_FRAMES=<folder> keeps the world's frames to look at.
+  if (const char* keep = std::getenv("GE_KEEP_BUFF_FRAMES"))
+    for (const fs::path& frame : world)
+      fs::copy_file(frame, fs::path(keep) / frame.filename(), fs::copy_options::overwrite_existing, ec_);
   // The own colours: the last finished frames, well after the removal.
   Chest own;
   for (size_t i = world.size() - 2; i < world.size(); ++i) {
