@@ -1155,13 +1155,37 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
                                  "click TTTChallengeSuccessCancel", "NpcList key N", "click AutoMove",
                                  "footprints placed ", "click btnTeamInvite", "run script: done"}))
       << r.output;
-  // The tower's dialog and the bag the trade opened, closed after their steps, are not among the
-  // windows shown at the end. (At 800 x 600 the world's forms keep their 1024 x 768 places, so the
-  // bag's close button lies off the screen there: the bag is checked at the larger size only.)
+  // The tower's dialog and the bag the trade opened, closed after their steps (its close button on
+  // the screen at either size), are not among the windows shown at the end.
   const size_t lastListing = r.output.rfind(": log-windows\n");
   ASSERT_NE(lastListing, std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("TTTChallengeSuccessForm \"", lastListing), std::string::npos) << r.output.substr(lastListing);
-  if (width == 1024) EXPECT_EQ(r.output.find("GoodsForm \"", lastListing), std::string::npos) << r.output.substr(lastListing);
+  EXPECT_EQ(r.output.find("GoodsForm \"", lastListing), std::string::npos) << r.output.substr(lastListing);
+  // The HUD's forms lie whole on the screen of either size, at the edges their layouts anchor them to:
+  // the mini-map and the trace at the right, the chat at the bottom left, the skill bar at the
+  // bottom's middle; no two overlap.
+  std::vector<FormRect> placed;
+  const struct {
+    const char* form;
+    bool right, bottom, centred;
+  } hud[] = {{"PlayerHeadForm", false, false, false}, {"MinimapForm", true, false, false},
+             {"QuestTraceForm", true, false, false}, {"ChatForm", false, true, false},
+             {"SkillBarForm", false, true, true}};
+  for (const auto& h : hud) {
+    SCOPED_TRACE(h.form);
+    const size_t at = r.output.find(std::string(" ") + h.form + " \"", lastListing);
+    ASSERT_NE(at, std::string::npos) << r.output.substr(lastListing);
+    const size_t open = r.output.find('[', at);
+    FormRect f;
+    ASSERT_EQ(std::sscanf(r.output.c_str() + open, "[%d %d %d %d]", &f.x, &f.y, &f.w, &f.h), 4);
+    EXPECT_TRUE(f.x >= 0 && f.y >= 0 && f.x + f.w <= int(width) && f.y + f.h <= int(height)) << f;
+    if (h.right) EXPECT_GE(f.x + f.w, int(width) - 64) << f;
+    if (h.bottom) EXPECT_GE(f.y + f.h, int(height) - 64) << f;
+    if (h.centred) EXPECT_LE(std::abs(2 * f.x + f.w - int(width)), 2) << f;
+    for (const FormRect& o : placed)
+      EXPECT_FALSE(f.x < o.x + o.w && o.x < f.x + f.w && f.y < o.y + o.h && o.y < f.y + f.h) << f << "over " << o;
+    placed.push_back(f);
+  }
   // In the world the created role keeps her name, sex and portrait (the world's state messages carry
   // her look): the scripts read a female head icon ("Head1<face>") for "墨文".
   const size_t role = r.output.find(U8(u8"[Script] 100 Role 墨文 level 1 "));
