@@ -1128,7 +1128,11 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
   const std::string steps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(steps.empty());
   const fs::path script = t.root_ / "road.run", shots = t.root_ / "shots";
-  std::ofstream(script, std::ios::binary | std::ios::trunc) << firstSteps << steps << "\nshot road-end\n";
+  // The windows are listed once more before the bag is closed.
+  std::string road = steps;
+  const std::string closeBag = "click btnCloseGoodsPanel\n";
+  if (const size_t at = road.find(closeBag); at != std::string::npos) road.insert(at, "log-windows\n");
+  std::ofstream(script, std::ios::binary | std::ios::trunc) << firstSteps << road << "\nshot road-end\n";
   t.script_ = "GE_RUN_SCRIPT='" + script.string() + "' ";
   t.env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1000 ";
   bool loginLet = false;
@@ -1161,6 +1165,16 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
   ASSERT_NE(lastListing, std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("TTTChallengeSuccessForm \"", lastListing), std::string::npos) << r.output.substr(lastListing);
   EXPECT_EQ(r.output.find("GoodsForm \"", lastListing), std::string::npos) << r.output.substr(lastListing);
+  // The bag the trade opened lies whole on the screen before it is closed (its height follows the
+  // bag's capacity, its bottom edge kept).
+  const size_t closing = r.output.find("click btnCloseGoodsPanel");
+  ASSERT_NE(closing, std::string::npos) << r.output;
+  const size_t bagListing = r.output.rfind(": log-windows\n", closing);
+  const size_t bagAt = r.output.find(" GoodsForm \"", bagListing);
+  ASSERT_TRUE(bagListing != std::string::npos && bagAt < closing) << r.output;
+  FormRect bag;
+  ASSERT_EQ(std::sscanf(r.output.c_str() + r.output.find('[', bagAt), "[%d %d %d %d]", &bag.x, &bag.y, &bag.w, &bag.h), 4);
+  EXPECT_TRUE(bag.x >= 0 && bag.y >= 0 && bag.x + bag.w <= int(width) && bag.y + bag.h <= int(height)) << bag;
   // The HUD's forms lie whole on the screen of either size, at the edges their layouts anchor them to:
   // the mini-map and the trace at the right, the chat at the bottom left, the skill bar at the
   // bottom's middle; no two overlap.

@@ -101,9 +101,11 @@ inline void AddChildren(Manifest& m, const char* parent) {
 // The layout's windows, the two forms with all they hold.
 inline Manifest FileManifest() {
   Manifest m;
-  // Drawn straight to the screen: its height changes with the bag's capacity.
+  // Drawn straight to the screen: its height changes with the bag's capacity, its bottom edge
+  // kept, so on any screen it keeps its distance to the bottom (and to the right edge).
   m.push_back({"GeForm", "GoodsForm", "", {kFormX, kFormY, kFormW, kFormH},
-               {{"Visible", "false"}, {"UseCanvas", "false"}, {"@GamePanelType", "NormalPanel"}}});
+               {{"Visible", "false"}, {"UseCanvas", "false"}, {"@GamePanelType", "NormalPanel"},
+                {"Anchor", "HorzRightOffset|VertBottomOffset"}}});
   m.push_back({"GeStaticImage", "Frame", "GoodsForm", {0, 0, kFormW, kFormH},
                {{"Image", "Frame.Panel"},
                 {"AnchorAtLeft", "true"},
