@@ -1128,10 +1128,10 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
   const std::string steps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(steps.empty());
   const fs::path script = t.root_ / "road.run", shots = t.root_ / "shots";
-  // The windows are listed once more before the bag is closed.
+  // The windows are listed (and a frame shot) once more before the bag is closed.
   std::string road = steps;
   const std::string closeBag = "click btnCloseGoodsPanel\n";
-  if (const size_t at = road.find(closeBag); at != std::string::npos) road.insert(at, "log-windows\n");
+  if (const size_t at = road.find(closeBag); at != std::string::npos) road.insert(at, "log-windows\nshot bag\n");
   std::ofstream(script, std::ios::binary | std::ios::trunc) << firstSteps << road << "\nshot road-end\n";
   t.script_ = "GE_RUN_SCRIPT='" + script.string() + "' ";
   t.env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1000 ";
@@ -1211,9 +1211,11 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
       << r.output.substr(role, r.output.find('\n', role) - role) << "\n"
       << (created == std::string::npos ? log : log.substr(created, log.find('\n', created) - created));
   if (r.output.find("drawing backend unavailable") != std::string::npos) return;
-  // GE_KEEP_ROAD_END=<file> keeps the last frame to look at.
-  if (const char* keep = std::getenv("GE_KEEP_ROAD_END"))
+  // GE_KEEP_ROAD_END=<file> keeps the last frame to look at (and the bag's beside it, "<file>.bag.png").
+  if (const char* keep = std::getenv("GE_KEEP_ROAD_END")) {
     fs::copy_file(shots / "road-end.png", keep, fs::copy_options::overwrite_existing, t.ec_);
+    fs::copy_file(shots / "bag.png", std::string(keep) + ".bag.png", fs::copy_options::overwrite_existing, t.ec_);
+  }
   const Picture last = ReadPng(shots / "road-end.png");
   // The lines that tell of a size change, for a failure's message.
   std::string sizes;
@@ -2103,7 +2105,8 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   };
   // The share of the slot's inner part (away from its edges, where filtering blends) near `want`.
   const auto slotShare = [&](const Picture& shot, int slot, uint32_t want) {
-    const int x = 48 + 31 * slot, y = 729;
+    namespace sl = skilllayout;
+    const int x = sl::kFormX + sl::kSlotX + sl::kSlotStep * slot, y = sl::kFormY + sl::kFirstRowY + sl::kSlotY;
     return ShareOf(shot, x + 7, y + 7, x + 22, y + 22, near(want));
   };
   // The strip's one entry stands centred on the background: its left edge half a slot left of the
@@ -2244,7 +2247,10 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   const char* what[3] = {"the learned spell in colour", "the untaught spell in grey", "the used-up goods in grey"};
   for (int slot = 0; slot < 3; ++slot)
     EXPECT_GT(slotShare(shot, slot, expected[slot]), 0.9)
-        << what[slot] << ": " << std::hex << shot.At(48 + 31 * slot + 15, 744) << " for " << expected[slot];
+        << what[slot] << ": " << std::hex
+        << shot.At(skilllayout::kFormX + skilllayout::kSlotX + skilllayout::kSlotStep * slot + 15,
+                   skilllayout::kFormY + skilllayout::kFirstRowY + skilllayout::kSlotY + 15)
+        << " for " << expected[slot];
   EXPECT_TRUE(sawLateSpell) << "the late spell in colour";
   // The cast bar's shots: filling, then green once the server has ended the cast.
   const std::vector<CastShot> shots = castShots(r.output);
