@@ -51,8 +51,19 @@ function ToggleSampleForms()
   Log_Log("Script", 100, string.format("SampleForms %s %d", tostring(sampleForms.shown), #sampleForms.list))
 end
 
--- The scripts' own form "ScriptSample.fcf", loaded and opened two seconds into the world.
-local scriptSample = { form = 0, at = nil }
+-- The scripts' own form "ScriptSample.fcf", loaded and opened two seconds into the world; its info
+-- line shows the form's handle and how many messages its handler has had.
+local scriptSample = { form = 0, at = nil, messages = 0 }
+
+local function ShowScriptSampleInfo()
+  local G = GameScript
+  local info = scriptSample.form ~= 0 and G.AxGetWindowChildByName(scriptSample.form, "ScriptSampleInfo") or 0
+  if info ~= 0 then
+    local text = string.format("窗体 %d，消息 %d 条", scriptSample.form, scriptSample.messages)
+    G.AxSetWindowText(info, text)
+    Log_Log("Script", 100, "ScriptSampleInfo " .. text)
+  end
+end
 
 RegisterEvent("ProcedureChanged", function(index)
   if index == 1 then
@@ -73,14 +84,18 @@ function ScriptSampleTick(now)
   end
   scriptSample.at = nil
   local G = GameScript
-  scriptSample.form = G.AxLuaLoadForm("ScriptSample.fcf")
+  scriptSample.form, scriptSample.messages = G.AxLuaLoadForm("ScriptSample.fcf"), 0
   Log_Log("Script", 100, "AxLuaLoadForm ScriptSample.fcf " .. tostring(scriptSample.form))
+  ShowScriptSampleInfo()
   AddSampleForm(scriptSample.form)
 end
 
--- Its messages: each is logged with its window; a click on its button closes the form.
+-- Its messages: each is logged with its window and counted on the info line; a click on its
+-- button closes the form.
 function ScriptSample_OnMsg(msg)
   Log_Log("Script", 100, string.format("ScriptSample_OnMsg %d %d", msg.Msg, msg.SrcWindowId))
+  scriptSample.messages = scriptSample.messages + 1
+  ShowScriptSampleInfo()
   if msg.Msg == GameScript.UIMSG_BUTTON_CLICK then
     GameScript.AxCloseForm(msg.SrcFormId)
     return GameScript.UMR_HANDLE

@@ -601,7 +601,14 @@ void GeSceneMapImpl::Render() {
     m_chunks->SubmitDetailModelsFixed(radii.farCount + 1);
   }
   DrawBatch();
-  // The focus actor seen through what stands before it.
+  // The opaque ground and models held so far are drawn before the weather boards and the sky, so
+  // that the dome fills only what they leave uncovered.
+  bucket(true);
+  BeginBatch(false);
+  DrawBatch();
+  // The focus actor seen through what stands before it, tested against the depth just drawn. Its
+  // batch draws as it ends, while the swapped materials are on: held for a later batch, it would
+  // draw with its own materials again.
   GeActor* focus = SceneFocusActor();
   if (focus && m_transparentMaterials[0] && m_transparentMaterials[1]) {
     GeShaderSwaper swaper(m_transparentMaterials[0], m_transparentMaterials[1]);
@@ -610,11 +617,6 @@ void GeSceneMapImpl::Render() {
     focus->Render();
     DrawBatch();
   }
-  // The opaque ground and models held so far are drawn before the weather boards and the sky, so
-  // that the dome fills only what they leave uncovered.
-  bucket(true);
-  BeginBatch(false);
-  DrawBatch();
   bucket(false);
   if (g_environment) {
     g_environment->RenderWeather();

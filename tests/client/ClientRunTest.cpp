@@ -1130,7 +1130,11 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
   const std::string steps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(steps.empty());
   const fs::path script = t.root_ / "road.run", shots = t.root_ / "shots";
-  std::ofstream(script, std::ios::binary | std::ios::trunc) << firstSteps << steps << "\nshot road-end\n";
+  // The windows are listed (and a frame shot) once more before the bag is closed.
+  std::string road = steps;
+  const std::string closeBag = "click btnCloseGoodsPanel\n";
+  if (const size_t at = road.find(closeBag); at != std::string::npos) road.insert(at, "log-windows\nshot bag\n");
+  std::ofstream(script, std::ios::binary | std::ios::trunc) << firstSteps << road << "\nshot road-end\n";
   t.script_ = "GE_RUN_SCRIPT='" + script.string() + "' ";
   t.env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1000 ";
   bool loginLet = false;
@@ -1148,13 +1152,10 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
       << r.output;
   EXPECT_EQ(r.output.find(" waited over 60 s"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
-  // The sample holds every file the road asks for (effects, textures, models) but the focus
-  // actor's seen-through pair, which it leaves out (see tools/nif/ModelEffectWriter.h).
+  // The sample holds every file the road asks for (effects, textures, models).
   for (const char* missing : {"Failed to load", "Failed to find"})
-    for (size_t at = r.output.find(missing); at != std::string::npos; at = r.output.find(missing, at + 1)) {
-      const std::string line = r.output.substr(at, r.output.find('\n', at) - at);
-      EXPECT_NE(line.find("TransparentActor.fxo"), std::string::npos) << line;
-    }
+    for (size_t at = r.output.find(missing); at != std::string::npos; at = r.output.find(missing, at + 1))
+      ADD_FAILURE() << r.output.substr(at, r.output.find('\n', at) - at);
   EXPECT_TRUE(ClientRunTest::InOrder(r.output, {"ProcedureChanged 2", "click btnFaShi", "wait-window btnCreateChaTurnLeft",
                                  "click btnCreateFinish", "click btnEntryGame", "ProcedureChanged 3",
                                  "click TTTChallengeSuccessCancel", "NpcList key N", "click AutoMove",
@@ -1168,11 +1169,63 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
                  U8(u8"AxUIShowGameInfo 1 你有一封新邮件"), "FireEvent FortSignUpEvent",
                  U8(u8"FortSignUpEvent 有血盟报名了据点【墨川】")}))
       << r.output;
-  // The tower's dialog, closed after its step, is not among the windows shown at the end.
+  // The tower's dialog and the bag the trade opened, closed after their steps (its close button on
+  // the screen at either size), are not among the windows shown at the end.
   const size_t lastListing = r.output.rfind(": log-windows\n");
   ASSERT_NE(lastListing, std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("TTTChallengeSuccessForm \"", lastListing), std::string::npos) << r.output.substr(lastListing);
+  EXPECT_EQ(r.output.find("GoodsForm \"", lastListing), std::string::npos) << r.output.substr(lastListing);
+  // The bag the trade opened lies whole on the screen before it is closed (its height follows the
+  // bag's capacity, its bottom edge kept).
+  const size_t closing = r.output.find("click btnCloseGoodsPanel");
+  ASSERT_NE(closing, std::string::npos) << r.output;
+  const size_t bagListing = r.output.rfind(": log-windows\n", closing);
+  const size_t bagAt = r.output.find(" GoodsForm \"", bagListing);
+  ASSERT_TRUE(bagListing != std::string::npos && bagAt < closing) << r.output;
+  FormRect bag;
+  ASSERT_EQ(std::sscanf(r.output.c_str() + r.output.find('[', bagAt), "[%d %d %d %d]", &bag.x, &bag.y, &bag.w, &bag.h), 4);
+  EXPECT_TRUE(bag.x >= 0 && bag.y >= 0 && bag.x + bag.w <= int(width) && bag.y + bag.h <= int(height)) << bag;
+  // The HUD's forms lie whole on the screen of either size, at the edges their layouts anchor them to:
+  // the mini-map and the trace at the right, the chat at the bottom left, the skill bar at the
+  // bottom's middle; no two overlap.
+  std::vector<FormRect> placed;
+  const struct {
+    const char* form;
+    bool right, bottom, centred;
+  } hud[] = {{"PlayerHeadForm", false, false, false}, {"MinimapForm", true, false, false},
+             {"QuestTraceForm", true, false, false}, {"ChatForm", false, true, false},
+             {"SkillBarForm", false, true, true}};
+  for (const auto& h : hud) {
+    SCOPED_TRACE(h.form);
+    const size_t at = r.output.find(std::string(" ") + h.form + " \"", lastListing);
+    ASSERT_NE(at, std::string::npos) << r.output.substr(lastListing);
+    const size_t open = r.output.find('[', at);
+    FormRect f;
+    ASSERT_EQ(std::sscanf(r.output.c_str() + open, "[%d %d %d %d]", &f.x, &f.y, &f.w, &f.h), 4);
+    EXPECT_TRUE(f.x >= 0 && f.y >= 0 && f.x + f.w <= int(width) && f.y + f.h <= int(height)) << f;
+    if (h.right) EXPECT_GE(f.x + f.w, int(width) - 64) << f;
+    if (h.bottom) EXPECT_GE(f.y + f.h, int(height) - 64) << f;
+    if (h.centred) EXPECT_LE(std::abs(2 * f.x + f.w - int(width)), 2) << f;
+    for (const FormRect& o : placed)
+      EXPECT_FALSE(f.x < o.x + o.w && o.x < f.x + f.w && f.y < o.y + o.h && o.y < f.y + f.h) << f << "over " << o;
+    placed.push_back(f);
+  }
+  // In the world the created role keeps her name, sex and portrait (the world's state messages carry
+  // her look): the scripts read a female head icon ("Head1<face>") for "墨文".
+  const size_t role = r.output.find(U8(u8"[Script] 100 Role 墨文 level 1 "));
+  ASSERT_NE(role, std::string::npos) << r.output;
+  std::ifstream served(t.root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(served)), std::istreambuf_iterator<char>());
+  const size_t created = log.find("sample_server: create ");
+  EXPECT_NE(r.output.substr(role, r.output.find('\n', role) - role).find(" head Portraits.Head1"), std::string::npos)
+      << r.output.substr(role, r.output.find('\n', role) - role) << "\n"
+      << (created == std::string::npos ? log : log.substr(created, log.find('\n', created) - created));
   if (r.output.find("drawing backend unavailable") != std::string::npos) return;
+  // GE_KEEP_ROAD_END=<file> keeps the last frame to look at (and the bag's beside it, "<file>.bag.png").
+  if (const char* keep = std::getenv("GE_KEEP_ROAD_END")) {
+    fs::copy_file(shots / "road-end.png", keep, fs::copy_options::overwrite_existing, t.ec_);
+    fs::copy_file(shots / "bag.png", std::string(keep) + ".bag.png", fs::copy_options::overwrite_existing, t.ec_);
+  }
   const Picture last = ReadPng(shots / "road-end.png");
   // The lines that tell of a size change, for a failure's message.
   std::string sizes;
@@ -2062,7 +2115,8 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   };
   // The share of the slot's inner part (away from its edges, where filtering blends) near `want`.
   const auto slotShare = [&](const Picture& shot, int slot, uint32_t want) {
-    const int x = 48 + 31 * slot, y = 729;
+    namespace sl = skilllayout;
+    const int x = sl::kFormX + sl::kSlotX + sl::kSlotStep * slot, y = sl::kFormY + sl::kFirstRowY + sl::kSlotY;
     return ShareOf(shot, x + 7, y + 7, x + 22, y + 22, near(want));
   };
   // The strip's one entry stands centred on the background: its left edge half a slot left of the
@@ -2203,7 +2257,10 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   const char* what[3] = {"the learned spell in colour", "the untaught spell in grey", "the used-up goods in grey"};
   for (int slot = 0; slot < 3; ++slot)
     EXPECT_GT(slotShare(shot, slot, expected[slot]), 0.9)
-        << what[slot] << ": " << std::hex << shot.At(48 + 31 * slot + 15, 744) << " for " << expected[slot];
+        << what[slot] << ": " << std::hex
+        << shot.At(skilllayout::kFormX + skilllayout::kSlotX + skilllayout::kSlotStep * slot + 15,
+                   skilllayout::kFormY + skilllayout::kFirstRowY + skilllayout::kSlotY + 15)
+        << " for " << expected[slot];
   EXPECT_TRUE(sawLateSpell) << "the late spell in colour";
   // The cast bar's shots: filling, then green once the server has ended the cast.
   const std::vector<CastShot> shots = castShots(r.output);
@@ -3141,6 +3198,7 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
     }
   });
   size_t sampleFrame = 0;  // the first world frame that shows the form
+  fs::path sampleShot;     // that frame
   std::vector<fs::path> list;
   // The unit tip's arrow form, shot 0.6 s of the client's clock after it shows (faded in by then,
   // however few frames a slow client draws in its ten seconds).
@@ -3148,7 +3206,7 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
     for (size_t i = sampleSeen ? sampleFrame + 1 : 0; i < world.size() && !sampleGone; ++i) {
       const bool shown = formShown(ReadPng(world[i]));
-      if (!sampleSeen && shown) sampleSeen = true, sampleFrame = i;
+      if (!sampleSeen && shown) sampleSeen = true, sampleFrame = i, sampleShot = world[i];
       else if (sampleSeen && !shown && clicks > 0) sampleGone = true;
     }
     if (!slotSeen && !world.empty() && slotShown(ReadPng(world.back()))) slotSeen = true;
@@ -3170,6 +3228,31 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
       << r.output;
   EXPECT_EQ(r.output.find("AxLuaLoadForm ScriptSample.fcf 0"), std::string::npos) << r.output;
   EXPECT_TRUE(sampleSeen) << "the form's colour inside " << form.x << "," << form.y << " " << form.w << "x" << form.h;
+  // Its content: the caption in the caption style's gold on the skin's title strip, the line that
+  // says what it is and the line the scripts fill with its handle and message count (0 at first,
+  // counted again at the click), in the label style's colour.
+  EXPECT_TRUE(InOrder(r.output, {"AxLuaLoadForm ScriptSample.fcf ", U8(u8"ScriptSampleInfo 窗体 "), U8(u8"，消息 0 条"),
+                                 "ScriptSample_OnMsg 401 ", "ScriptSampleInfo "}))
+      << r.output;
+  if (!sampleShot.empty()) {
+    // GE_KEEP_SAMPLE_FRAME=<file> keeps the frame to look at.
+    if (const char* keep = std::getenv("GE_KEEP_SAMPLE_FRAME"))
+      fs::copy_file(sampleShot, keep, fs::copy_options::overwrite_existing, ec_);
+    const Picture p = ReadPng(sampleShot);
+    const auto inForm = [&](const layoutmanifest::Rect& rect, auto test) {
+      return ShareOf(p, form.x + rect.x, form.y + rect.y, form.x + rect.x + rect.w - 1, form.y + rect.y + rect.h - 1,
+                     test);
+    };
+    const auto gold = [](uint32_t c) {
+      const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+      return r >= 0xD8 && g >= 0xB0 && g <= 0xE8 && b >= 0x50 && b <= 0xA8;
+    };
+    const auto label = [&](uint32_t c) { return near(c, 0xF0E8D0u); };
+    EXPECT_GT(inForm(scriptsamplelayout::kTitleRect, gold), 0.02) << sampleShot;
+    // (Glyph cores only: a line of 12-pixel text holds the style's own colour in a few pixels.)
+    EXPECT_GT(inForm(scriptsamplelayout::kAboutRect, label), 0.002) << sampleShot;
+    EXPECT_GT(inForm(scriptsamplelayout::kInfoRect, label), 0.002) << sampleShot;
+  }
   EXPECT_TRUE(sampleGone) << "the form closed on its button";
   EXPECT_EQ(clicks, 1) << "one click closes it";
   // The sample slots: loaded, filled by the scripts, the cool-down drawn over the icon.
@@ -3713,6 +3796,10 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
 
   ASSERT_GE(list.size(), worldFirst + atRemoval + 4);
   const std::vector<fs::path> world(list.begin() + std::ptrdiff_t(worldFirst), list.end() - 1);
+  // GE_KEEP_BUFF_FRAMES=<folder> keeps the world's frames to look at.
+  if (const char* keep = std::getenv("GE_KEEP_BUFF_FRAMES"))
+    for (const fs::path& frame : world)
+      fs::copy_file(frame, fs::path(keep) / frame.filename(), fs::copy_options::overwrite_existing, ec_);
   // The own colours: the last finished frames, well after the removal.
   Chest own;
   for (size_t i = world.size() - 2; i < world.size(); ++i) {

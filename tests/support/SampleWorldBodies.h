@@ -59,14 +59,17 @@ inline void FillTeamMember(TEAM_MEMBER_INFO& m, uint64_t id, const char* name, s
   m.online = 0;
 }
 
-// The entered role's team under its name (the sample role's, or a created one's).
-inline serverpkt::Bytes TeamInfoBody(const char* roleName) {
+// The entered role's team under its name, career and look (the sample role's, or a created one's:
+// the member record names the role itself, so the client takes its career and sex from it too).
+inline serverpkt::Bytes TeamInfoBody(const char* roleName, int32_t career = kCareer, const ACTOR_MODEL& look = {}) {
   auto info = std::make_unique<TEAM_INFO>();
   std::memset(info.get(), 0, sizeof *info);
   info->team_id = kTeamId;
   info->leader_id = kRoleId;
   info->num = 2;
   FillTeamMember(info->member[0], kRoleId, roleName, strnlen(roleName, sizeof info->member[0].actor_name - 1));
+  info->member[0].career = char(career);
+  info->member[0].actor_model = look;
   FillTeamMember(info->member[1], kMateId, kMateName, sizeof kMateName);
   return serverpkt::BodyOf(*info);
 }

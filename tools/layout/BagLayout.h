@@ -33,8 +33,8 @@ using layoutmanifest::Manifest;
 inline const Manifest& Controls() {
   static const Manifest controls = {
       {"GeForm", "GoodsForm", "", {kFormX, kFormY, kFormW, kFormH}, {}},
-      {"GeRadioButton", "GoodsTab", "GoodsForm", {12, 8, 120, 28}, {{"Checked", "True"}}},
-      {"GeRadioButton", "MatsTab", "GoodsForm", {140, 8, 120, 28}, {}},
+      {"GeRadioButton", "GoodsTab", "GoodsForm", {12, 8, 104, 28}, {{"Checked", "True"}}},
+      {"GeRadioButton", "MatsTab", "GoodsForm", {122, 8, 104, 28}, {}},
       {"GeStaticImage", "BagGoodsPage", "GoodsForm", {kPageX, kPageY, 8 * kRowHeight, 12 * kRowHeight}, {}},
       {"GeStaticImage", "BagMatsPage", "GoodsForm", {kPageX, kPageY, 8 * kRowHeight, 5 * kRowHeight},
        {{"Visible", "false"}}},
@@ -101,9 +101,11 @@ inline void AddChildren(Manifest& m, const char* parent) {
 // The layout's windows, the two forms with all they hold.
 inline Manifest FileManifest() {
   Manifest m;
-  // Drawn straight to the screen: its height changes with the bag's capacity.
+  // Drawn straight to the screen: its height changes with the bag's capacity, its bottom edge
+  // kept, so on any screen it keeps its distance to the bottom (and to the right edge).
   m.push_back({"GeForm", "GoodsForm", "", {kFormX, kFormY, kFormW, kFormH},
-               {{"Visible", "false"}, {"UseCanvas", "false"}, {"@GamePanelType", "NormalPanel"}}});
+               {{"Visible", "false"}, {"UseCanvas", "false"}, {"@GamePanelType", "NormalPanel"},
+                {"Anchor", "HorzRightOffset|VertBottomOffset"}}});
   m.push_back({"GeStaticImage", "Frame", "GoodsForm", {0, 0, kFormW, kFormH},
                {{"Image", "Frame.Panel"},
                 {"AnchorAtLeft", "true"},
@@ -111,12 +113,13 @@ inline Manifest FileManifest() {
                 {"AnchorAtTop", "true"},
                 {"AnchorAtBottom", "true"}}});
   detail::AddChildren(m, "GoodsForm");
-  // The extension slots at the form's top right, each with its tip window over it.
+  // The extension slots at the form's top right, each with its tip window over it, between the
+  // tabs and the close button (over it they would take its clicks).
   for (int n = 1; n <= 4; ++n) {
     char slot[16], tip[16];
     std::snprintf(slot, sizeof slot, "Bag%03d", n);
     std::snprintf(tip, sizeof tip, "BagTips%03d", n);
-    const int x = 268 + (n - 1) * 22;
+    const int x = 234 + (n - 1) * 22;
     m.push_back({"GeContainer", slot, "GoodsForm", {x, 14, 20, 20}, {}});
     detail::Anchor(m.back());
     m.push_back({"GeStaticImage", tip, "GoodsForm", {x, 14, 20, 20}, {}});

@@ -72,6 +72,30 @@ inline std::vector<std::string> ControlNames(const Manifest& manifest) {
   return names;
 }
 
+// The anchor that keeps a form placed on the 1024 x 768 screen the layouts are drawn for at the same
+// edges of any screen: a form centred across stays centred, one right of the middle keeps its
+// distance to the right edge, one below the middle its distance to the bottom; "" at the top left.
+inline std::string EdgeAnchor(const Rect& r) {
+  std::string a;
+  const int across = 2 * r.x + r.w - 1024;
+  if (across >= -2 && across <= 2) a = "HorzCenter";
+  else if (2 * r.x + r.w > 1024) a = "HorzRightOffset";
+  if (2 * r.y + r.h > 768) a += std::string(a.empty() ? "" : "|") + "VertBottomOffset";
+  return a;
+}
+
+// The manifest with each top-level form that has no anchor of its own anchored by EdgeAnchor.
+inline Manifest EdgeAnchored(Manifest manifest) {
+  for (Control& c : manifest) {
+    if (!c.parent.empty() || c.type != "GeForm") continue;
+    bool own = false;
+    for (const auto& p : c.properties) own = own || p.first == "Anchor";
+    const std::string a = EdgeAnchor(c.rect);
+    if (!own && !a.empty()) c.properties.emplace_back("Anchor", a);
+  }
+  return manifest;
+}
+
 // The layout text, without the omitted controls and their children.
 inline std::string Write(const Manifest& manifest, const std::set<std::string>& omit = {}) {
   const Manifest controls = Expand(manifest);

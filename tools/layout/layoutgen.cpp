@@ -29,37 +29,39 @@ int main(int argc, char** argv) {
     return bool(out);
   };
   using namespace worldlayouts;
+  // The forms keep the screen edges they are drawn at on 1024 x 768 at any size.
+  const auto placed = [](const layoutmanifest::Manifest& m) { return layoutmanifest::Write(layoutmanifest::EdgeAnchored(m)); };
   bool ok = true;
-  ok = write(kShown[0].file, layoutmanifest::Write(HeadManifest())) && ok;
+  ok = write(kShown[0].file, placed(HeadManifest())) && ok;
   for (const Layout& l : kShown)
-    if (&l != &kShown[0]) ok = write(l.file, FormText(l, "StaticPanel", "Panel")) && ok;
-  ok = write(skilllayout::kFile, skilllayout::Text()) && ok;
-  ok = write(kQuestDialog.file, layoutmanifest::Write(QuestManifest())) && ok;
-  ok = write(kQuestList.file, layoutmanifest::Write(QuestListManifest())) && ok;
-  ok = write(kHelpTipStyles[0].file, layoutmanifest::Write(HelpTipManifest())) && ok;
-  ok = write(kNpcList.file, layoutmanifest::Write(NpcListManifest())) && ok;
-  ok = write(baglayout::kFile, baglayout::Text()) && ok;
-  ok = write(kQszInfo.file, layoutmanifest::Write(QszInfoManifest())) && ok;
-  ok = write(kTowerDialogs[0].file, layoutmanifest::Write(TowerManifest())) && ok;
+    if (&l != &kShown[0]) ok = write(l.file, placed(FormManifest(l, "StaticPanel", "Panel"))) && ok;
+  ok = write(skilllayout::kFile, placed(skilllayout::Manifest())) && ok;
+  ok = write(kQuestDialog.file, placed(QuestManifest())) && ok;
+  ok = write(kQuestList.file, placed(QuestListManifest())) && ok;
+  ok = write(kHelpTipStyles[0].file, placed(HelpTipManifest())) && ok;
+  ok = write(kNpcList.file, placed(NpcListManifest())) && ok;
+  ok = write(baglayout::kFile, placed(baglayout::FileManifest())) && ok;
+  ok = write(kQszInfo.file, placed(QszInfoManifest())) && ok;
+  ok = write(kTowerDialogs[0].file, placed(TowerManifest())) && ok;
   for (const char* file : kHidden) {
     const std::string name(file);
     if (name == baglayout::kFile || name == kQszInfo.file || name == kTowerDialogs[0].file || name == teamlayout::kFile ||
         name == teamlayout::kMsgFile)
       continue;
     const std::string form = HiddenFormName(file);
-    ok = write(file, FormText(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "Panel")) && ok;
+    ok = write(file, placed(FormManifest(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "Panel"))) && ok;
   }
-  ok = write(teamlayout::kFile, layoutmanifest::Write(teamlayout::Manifest())) && ok;
-  ok = write(teamlayout::kMsgFile, layoutmanifest::Write(teamlayout::MsgManifest())) && ok;
-  ok = write(playerlayout::kFile, playerlayout::FormText()) && ok;
+  ok = write(teamlayout::kFile, placed(teamlayout::Manifest())) && ok;
+  ok = write(teamlayout::kMsgFile, placed(teamlayout::MsgManifest())) && ok;
+  ok = write(playerlayout::kFile, placed(playerlayout::FormManifest())) && ok;
   ok = write(createlayout::kFile, createlayout::FormText()) && ok;
-  ok = write(scriptsamplelayout::kFile, scriptsamplelayout::Text()) && ok;
-  ok = write(sampleteamlayout::kFile, sampleteamlayout::Text()) && ok;
-  ok = write(sampleslotslayout::kFile, sampleslotslayout::Text()) && ok;
-  ok = write(samplewidgetslayout::kFile, samplewidgetslayout::Text()) && ok;
-  ok = write(samplelayoutform::kFile, samplelayoutform::Text()) && ok;
-  ok = write(samplepulldownlayout::kFile, samplepulldownlayout::Text()) && ok;
-  ok = write(samplelineslayout::kFile, samplelineslayout::Text()) && ok;
+  ok = write(scriptsamplelayout::kFile, placed(scriptsamplelayout::Manifest())) && ok;
+  ok = write(sampleteamlayout::kFile, placed(sampleteamlayout::Manifest())) && ok;
+  ok = write(sampleslotslayout::kFile, placed(sampleslotslayout::Manifest())) && ok;
+  ok = write(samplewidgetslayout::kFile, placed(samplewidgetslayout::Manifest())) && ok;
+  ok = write(samplelayoutform::kFile, placed(samplelayoutform::Manifest())) && ok;
+  ok = write(samplepulldownlayout::kFile, placed(samplepulldownlayout::Manifest())) && ok;
+  ok = write(samplelineslayout::kFile, placed(samplelineslayout::Manifest())) && ok;
   if (!ok) std::fprintf(stderr, "layoutgen: cannot write into %s\n", dir.c_str());
   return ok ? 0 : 1;
 }

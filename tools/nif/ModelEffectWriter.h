@@ -37,9 +37,6 @@ constexpr DepthEffect kDepthEffects[] = {
 // greater depth with every vertex moved kSeenThroughOffset units along its ray towards the eye
 // (which leaves its place on the screen as it is): the actor's own arms, weapon and the like, nearer
 // to it than that, never pass, so only the world's models and ground show it through.
-// The sample writes only the highlight pair (kActorEffects): while the seen-through pair is in the
-// sample, the focus actor's buff tint never shows, even with a pass that draws nothing and sets no
-// state, so the fault lies in swapping the actor's materials for the pass, not in the pass.
 struct ActorEffect {
   const char* name;
   bool skinned;

@@ -120,11 +120,15 @@ bool WriteModelEffects(const std::string& shaderFolder) {
       out << modelfx::DepthEffectSource(effect);
       if (!out) return false;
     }
-    for (const modelfx::ActorEffect& effect : modelfx::kActorEffects) {
+    const auto writeActorEffect = [&](const modelfx::ActorEffect& effect) {
       std::ofstream out(shaderFolder + "/" + level + "/" + effect.name + ".fxo", std::ios::binary);
       out << modelfx::ActorEffectSource(effect);
-      if (!out) return false;
-    }
+      return bool(out);
+    };
+    for (const modelfx::ActorEffect& effect : modelfx::kActorEffects)
+      if (!writeActorEffect(effect)) return false;
+    for (const modelfx::ActorEffect& effect : modelfx::kSeenThroughEffects)
+      if (!writeActorEffect(effect)) return false;
     for (const char* name : postfx::kNames) {
       std::ofstream out(shaderFolder + "/" + level + "/" + name + ".fxo", std::ios::binary);
       out << postfx::Effect(name);

@@ -752,11 +752,12 @@ TEST(SampleSceneTest, TheSampleSelectionSceneLoadsAndUnloads) {
     for (size_t at = log.find("Failed to load"); at != std::string::npos; at = log.find("Failed to load", at + 1))
       EXPECT_EQ(log.substr(at, log.find('\n', at) - at).find("MSTerrian"), std::string::npos) << log.substr(at, 80);
     // Every terrain effect of every shader level compiles, with the technique of its name; so do
-    // the shadow casters' and the actors' highlight effects.
+    // the shadow casters', the actors' highlight and the focus actor's seen-through effects.
     IDirect3DDevice9* device = GeGraphicsModuleImpl::Peek()->GetRenderer()->GetD3DDevice();
     std::vector<const char*> effects = {"MSTerrian", "MSTerrianSa", "MSTerrianPs", "MSTerrianSm", "MSTerrianGs"};
     for (const modelfx::DepthEffect& e : modelfx::kDepthEffects) effects.push_back(e.name);
     for (const modelfx::ActorEffect& e : modelfx::kActorEffects) effects.push_back(e.name);
+    for (const modelfx::ActorEffect& e : modelfx::kSeenThroughEffects) effects.push_back(e.name);
     for (const char* level : {"Shader1D", "Shader2D", "Shader3D"}) {
       for (const char* name : effects) {
         std::string path = PathManager::Instance()->GetFolder(level) + std::string(name) + ".fxo";

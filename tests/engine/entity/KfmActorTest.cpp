@@ -816,4 +816,118 @@ TEST_F(KfmActorDrawTest, TheSampleModelEffectDrawsTheSampleBodyLitAndTextured) {
   map->RemoveActor(actor);
 }
 
+// The focus actor under the sample model effect with a seen-through pair beside it: the sample's
+// own pair, or a stand-in that paints the actor flat in magenta, moved 0.4 of the screen to the
+// right and never depth-tested.
+class SeenThroughDrawTest : public KfmActorDrawTest {
+protected:
+  static std::string StandIn(const char* name) {
+    return std::string("float4x4 WorldViewProj : WORLDVIEWPROJECTION;\n"
+                       "float4 VS(float4 p : POSITION) : POSITION { float4 o = mul(p, WorldViewProj); o.x += 0.8 * o.w; "
+                       "return o; }\n"
+                       "float4 PS() : COLOR0 { return float4(1, 0, 1, 1); }\n"
+                       "technique ") +
+           name +
+           " { pass P0 { ZEnable = false; ZWriteEnable = false; CullMode = NONE; AlphaBlendEnable = false;\n"
+           "  VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }\n";
+  }
+  // The hero at c, the focus actor, lit by the sun of the sample model effect test; null on failure.
+  GeActorKFMImpl* PlaceHero(bool standIn, GeSceneMapImpl*& map) {
+    Prepare();
+    for (const char* folder : {"Shader1D", "Shader2D", "Shader3D"}) {
+      Put(std::string("Shader\\") + folder + "\\ModelP0.fxo", modelfx::Effect("ModelP0"));
+      for (const modelfx::ActorEffect& e : modelfx::kSeenThroughEffects)
+        Put(std::string("Shader\\") + folder + "\\" + e.name + ".fxo",
+            standIn ? StandIn(e.name) : modelfx::ActorEffectSource(e));
+    }
+    for (int i = 0; i < 3; ++i) ActorMaterialColours().actor[i] = kMaterial[i];
+    map = LoadFlatTown();
+    if (!map) return nullptr;
+    PutNif("Data\\Actor\\Hero\\Hero.nif", BuildSampleBody(kBody[0], kBody[1], kBody[2]));
+    PutNif("Data\\Actor\\Hero\\Hero_100.kf", BuildSampleClip(100, 1.0f, 0.0f));
+    Put("Data\\Actor\\Hero\\Hero.KFM", SampleKfmText("Hero", "Hero.nif", {100}));
+    GeActorKFMImpl* actor = Create("Hero\\Hero.KFM", 0);
+    if (!actor) return nullptr;
+    actor->SetGroundShade(0);
+    if (!actor->SetSequence(100, 1.0f, 0.0f, false)) return nullptr;
+    const float direction[3] = {-0.57735f, -0.57735f, -0.57735f};
+    NiShaderFactory::UpdateGlobalConstant(NiInternedString("SunLightDir"), 12, direction);
+    NiShaderFactory::UpdateGlobalConstant(NiInternedString("SunColor"), 12, kSunColour);
+    NiShaderFactory::UpdateGlobalConstant(NiInternedString("SunAmbient"), 12, kSunAmbient);
+    actor->SetPosition(kAt);
+    map->AddActor(actor);
+    scene->SetFocusActor(actor);
+    scene->GetSceneCamera()->SetFixedView(20.0f, 500.0f);
+    return actor;
+  }
+  static constexpr float kMaterial[3] = {0.1f, 0.5f, 0.25f};  // emissive, diffuse, ambient
+  static constexpr float kBody[3] = {0.8f, 0.55f, 0.3f};
+  static constexpr float kSunColour[3] = {0.6f, 0.5f, 0.4f};
+  static constexpr float kSunAmbient[3] = {0.4f, 0.3f, 0.2f};
+  const GePoint3 kAt{500.0f, 500.0f, 0.0f};
+};
+
+// Nothing stands before the actor, so the sample's pass leaves no pixel; a colour layer (as a
+// buff's status tints the actor) takes the place of the material's ambient and diffuse colours in
+// the actor's own draw, frame after frame.
+TEST_F(SeenThroughDrawTest, TheFocusActorKeepsItsColourLayerBesideTheSeenThroughPass) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  GeSceneMapImpl* map = nullptr;
+  GeActorKFMImpl* actor = PlaceHero(false, map);
+  ASSERT_NE(actor, nullptr);
+  const float tint[3] = {1.0f, 0.35f, 1.0f};
+  actor->SetColorLayer(GeActorColorProperty::kNewLayer, tint[0], tint[1], tint[2], 1.0f);
+  uint8_t texel[4];
+  SampleBodyTexel(kBody[0], kBody[1], kBody[2], 0, 1, texel);
+  const float facing = 0.57735f;
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    for (int i = 0; i < 5; ++i) scene->Update(0.05f);
+    ScreenShot shot;
+    ASSERT_TRUE(DrawFrame(shot));
+    EXPECT_TRUE(platform::test::D3D9BackendLog().empty());
+    const uint8_t* p = At(shot, kAt + GePoint3{0, 0, 125.0f - 60.0f * 1.5f / 16.0f});
+    ASSERT_NE(p, nullptr);
+    for (int ch = 0; ch < 3; ++ch) {
+      const float lit =
+          std::min(1.0f, kMaterial[0] + 2.0f * (tint[ch] * kSunAmbient[ch] + tint[ch] * kSunColour[ch] * facing));
+      EXPECT_NEAR(p[2 - ch], texel[ch] * lit, 3.0f) << "channel " << ch;
+    }
+  }
+  map->RemoveActor(actor);
+}
+
+// The pass draws while its swap lasts: the stand-in's magenta copy shows right of the actor, and
+// the actor itself keeps its own colours.
+TEST_F(SeenThroughDrawTest, TheSeenThroughPassDrawsWithItsOwnEffect) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  GeSceneMapImpl* map = nullptr;
+  GeActorKFMImpl* actor = PlaceHero(true, map);
+  ASSERT_NE(actor, nullptr);
+  for (int i = 0; i < 5; ++i) scene->Update(0.05f);
+  ScreenShot shot;
+  ASSERT_TRUE(DrawFrame(shot));
+  EXPECT_TRUE(platform::test::D3D9BackendLog().empty());
+  const GePoint3 chest = kAt + GePoint3{0, 0, 125.0f - 60.0f * 1.5f / 16.0f};
+  const uint8_t* own = At(shot, chest);
+  ASSERT_NE(own, nullptr);
+  uint8_t texel[4];
+  SampleBodyTexel(kBody[0], kBody[1], kBody[2], 0, 1, texel);
+  const float facing = 0.57735f;
+  for (int ch = 0; ch < 3; ++ch) {
+    const float lit =
+        std::min(1.0f, kMaterial[0] + 2.0f * (kMaterial[2] * kSunAmbient[ch] + kMaterial[1] * kSunColour[ch] * facing));
+    EXPECT_NEAR(own[2 - ch], texel[ch] * lit, 3.0f) << "the actor's own draw, channel " << ch;
+  }
+  // 0.4 of the screen's width to the right of the chest.
+  float x = 0, y = 0;
+  ASSERT_TRUE(scene->ProjectToScreen(chest, x, y));
+  const int px = int(std::lround(x + 0.4f * float(shot.width))), py = int(std::lround(y));
+  ASSERT_TRUE(px >= 0 && px < int(shot.width) && py >= 0 && py < int(shot.height)) << px << "," << py;
+  const uint8_t* copy = shot.At(px, py);
+  EXPECT_TRUE(copy[2] == 255 && copy[1] == 0 && copy[0] == 255)
+      << "the pass's copy at " << px << "," << py << " holds " << int(copy[2]) << "," << int(copy[1]) << "," << int(copy[0]);
+  map->RemoveActor(actor);
+}
+
 }  // namespace

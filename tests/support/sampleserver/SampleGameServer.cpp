@@ -604,8 +604,9 @@ std::vector<serverpkt::Message> FollowMessages(bool withLeaderChange) {
 }
 
 // The answer to a detail request: the worn equipment, basic values, hit points, mana and their
-// maximum, and the map.
-serverpkt::Bytes WatchAnswerBody(const serverpkt::Bytes& request) {
+// maximum, and the map; the role's career and look are those of the role in the world when given
+// (a created role's own).
+serverpkt::Bytes WatchAnswerBody(const serverpkt::Bytes& request, const LOGIN_ACTOR_INFO* entered = nullptr) {
   WATCH_ACTOR_INFO_REQ asked{};
   std::memcpy(&asked, request.data(), std::min(request.size(), sizeof asked));
   auto answer = std::make_unique<WATCH_ACTOR_INFO_RSP>();
@@ -626,6 +627,10 @@ serverpkt::Bytes WatchAnswerBody(const serverpkt::Bytes& request) {
   answer->need_info_list[0].info_type = 1;
   answer->need_info_list[0].data.basic.level = 1;
   answer->need_info_list[0].data.basic.career = kCareer;
+  if (asked.target_rid == kRoleId && entered) {
+    answer->need_info_list[0].data.basic.career = char(entered->career);
+    answer->need_info_list[0].data.basic.actor_model = entered->actor_model;
+  }
   answer->need_info_list[1].info_type = 4;
   answer->need_info_list[1].data.attr.hp = 100;
   answer->need_info_list[1].data.attr.mp = 50;
@@ -711,12 +716,15 @@ viewsync::PlayerFields SampleMate() {
   return mate;
 }
 
-// A full state (16051) of a character standing at (x, y) at the default walking speed.
-serverpkt::Bytes FullStateBody(uint64_t id, const char* name, int32_t x, int32_t y) {
+// A full state (16051) of a character standing at (x, y) at the default walking speed: the sample
+// career and look, or those of the entered role (a created role keeps her career, sex, face and head).
+serverpkt::Bytes FullStateBody(uint64_t id, const char* name, int32_t x, int32_t y,
+                               const LOGIN_ACTOR_INFO* role = nullptr) {
   SCENE_ACTOR_STATE_SYNC s = scenestate::StateSync(id, name, x, y);
   SELF_SYNC_INFO& i = s.actor_info;
-  i.career = kCareer;
+  i.career = role ? role->career : kCareer;
   i.actor_model.gender = kGender;
+  if (role) i.actor_model = role->actor_model;
   i.level = 1;
   i.hp = i.max_hp = 100;
   i.mp = i.max_mp = 50;
@@ -1147,8 +1155,16 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       return {serverpkt::Merged({{RSP_SPELL_CAST_EVENT, OwnCastStartBody(spell, serial, instance)}})};
     }
-    if (p.msgid == SCENE_MSGID_WATCH_ACTOR_INFO_REQ)
-      return {serverpkt::Merged({{SCENE_MSGID_WATCH_ACTOR_INFO_RSP, WatchAnswerBody(p.body)}})};
+    if (p.msgid == SCENE_MSGID_WATCH_ACTOR_INFO_REQ) {
+      LOGIN_ACTOR_INFO entered{};
+      bool found = false;
+      {
+        std::lock_guard<std::mutex> lock(rolesLock);
+        for (const LOGIN_ACTOR_INFO& r : roles)
+          if (r.actor_id == chosenRole.load()) entered = r, found = true;
+      }
+      return {serverpkt::Merged({{SCENE_MSGID_WATCH_ACTOR_INFO_RSP, WatchAnswerBody(p.body, found ? &entered : nullptr)}})};
+    }
     if (p.msgid == TEAM_MSGID_INVITE_ACTOR_ENTER_REQ) {
       // The invitation record (the host body holds the message union): the inviter's id and the
       // name, logged with every byte; accepted.
@@ -1570,7 +1586,8 @@ int main(int argc, char** argv) {
                                 chosen.career);
     std::vector<serverpkt::Message> world = {{LOGIN_MSGID_ENTER_GAME_RSP, serverpkt::BodyOf(enter)},
                                              {SCENE_MSGID_ENTER_RSP, serverpkt::BodyOf(scene)},
-                                             {SCENE_MSGID_ACTOR_STATE_SYNC, FullStateBody(kRoleId, kRoleName, kPosition, kPosition)},
+                                             {SCENE_MSGID_ACTOR_STATE_SYNC, FullStateBody(kRoleId, scene.info.base.actor_name, kPosition, kPosition,
+                                                                                          &chosen)},
                                              {SCENE_MSGID_ACTOR_MONEY_SYNC, MoneyBody()}};
     if (!mallArchive.empty()) world.push_back({SCENE_STORE_MSGID_RES_VERSION_RSP, MallVersionBody(mallArchive)});
     const bool sent = server.SendData(serverpkt::Merged(world));
@@ -1582,7 +1599,8 @@ int main(int argc, char** argv) {
     std::printf("sample_server: %s\n", spellsSent ? "the role's learned spells are sent" : "no client for the spells");
     const bool barSent = spellsSent && server.SendData(serverpkt::Merged({{LOGIN_MSGID_UISET_ACTOR_DOWN, SettingsBody()}}));
     std::printf("sample_server: %s\n", barSent ? "the role's settings block is sent" : "no client for the settings block");
-    const bool teamSent = sent && server.SendData(serverpkt::Merged({{TEAM_MSGID_INFO, TeamInfoBody(scene.info.base.actor_name)}}));
+    const bool teamSent = sent && server.SendData(serverpkt::Merged({{TEAM_MSGID_INFO, TeamInfoBody(scene.info.base.actor_name, chosen.career,
+                                                                                                 chosen.actor_model)}}));
     std::printf("sample_server: %s\n", teamSent ? "the team is sent" : "no client for the team");
     const bool socialSent = teamSent && server.SendData(serverpkt::Merged({{RLT_MSGID_SYNC_FRIEND_LIST, FriendListBody()},
                                                                            {SCENE_MSGID_ACTOR_TITLE_DATA, TitleDataBody()}}));
