@@ -1937,7 +1937,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   // The settled frames in the world: each shows the body in the middle and the sky above the
   // western ridge, and differs from the newest only inside the body's box (or the sample NPC's, or
   // the turning weather vane's, or the team mate's, or the notice board's, or the house's lantern's
-  // or the flip-book marker's).
+  // or the flip-book marker's, or the rising sparks', or the ferryman's walking double's).
   const std::vector<fs::path> world(list.begin() + std::ptrdiff_t(worldFirst + kSettled), list.end());
   const Picture b = ReadPng(world.back());
   ASSERT_EQ(b.width, 1024u);
@@ -1972,6 +1972,20 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   const float mx = mapgen::kSampleSpawn[0], my = mapgen::kSampleSpawn[1] - 208.0f;
   const ScreenPoint mateFeet = ProjectFromSpawn(mx, my, mapgen::SampleWorldHeight(mx, my));
   const ScreenPoint mateHead = ProjectFromSpawn(mx, my, mapgen::SampleWorldHeight(mx, my) + kHumanoidHeight);
+  // The sparks before the house rise from their place out of sight: the column above it.
+  const float sparksX = mapgen::kSampleSparks[0], sparksY = mapgen::kSampleSparks[1];
+  const float sparksGround = mapgen::SampleWorldHeight(sparksX, sparksY);
+  const ScreenPoint sparksBase = ProjectFromSpawn(sparksX, sparksY, sparksGround);
+  const std::array<int, 4> sparksBox{sparksBase.x - 80, 0, sparksBase.x + 80, sparksBase.y + 30};
+  // The ferryman's double walks up the path from its start to its goal, feet to head.
+  const auto standing = [](const float* at) {
+    const float ground = mapgen::SampleWorldHeight(at[0], at[1]);
+    return std::pair{ProjectFromSpawn(at[0], at[1], ground), ProjectFromSpawn(at[0], at[1], ground + kHumanoidHeight)};
+  };
+  const auto [doubleStartFeet, doubleStartHead] = standing(mapgen::kSampleDoubleStart);
+  const auto [doubleGoalFeet, doubleGoalHead] = standing(mapgen::kSampleDoubleGoal);
+  std::array<int, 4> doubleBox = boxOf({doubleStartFeet, doubleStartHead, doubleGoalFeet, doubleGoalHead});
+  doubleBox[0] -= 40, doubleBox[2] += 40, doubleBox[1] -= 20, doubleBox[3] += 20;
   // The NPC's feet and head, 1.5 times the body's size (about 60 pixels either side of its feet
   // at its own size, with arms and shadow).
   const ScreenPoint npcFeet = ProjectSampleNpcPoint(0.0f), npcHead = ProjectSampleNpcPoint(kHumanoidHeight);
@@ -2004,7 +2018,8 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         // turns on its ridge.
         const bool inNpc = std::abs(x - npcFeet.x) <= npcHalfWidth && y >= npcHead.y - 40 && y <= npcFeet.y + 25;
         const bool inVane = std::abs(x - vane.x) <= 70 && std::abs(y - vane.y) <= 70;
-        const bool inMate = std::abs(x - mateFeet.x) <= 40 && y >= mateHead.y - 30 && y <= mateFeet.y + 20;
+        // The mate and his companion beside him, with their shadows as they fade in.
+        const bool inMate = std::abs(x - mateFeet.x) <= 60 && y >= mateHead.y - 30 && y <= mateFeet.y + 30;
         const bool inBoard = std::abs(x - 512) <= 250 && y >= 120 && y <= boardBottom;
         // The new-spell strip's centre turns once the server taught its spell.
         const bool inStrip = x >= skilllayout::kStripX && x < skilllayout::kStripX + skilllayout::kStripW &&
@@ -2015,8 +2030,9 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         // The projection may round either way: two pixels of room around the tip.
         const bool inTip = x >= tipLeft - 2 && x < tipLeft + tip.w + 2 && y >= tipTop - 2 && y < tipTop + tip.h + 2;
         const bool inLantern = inBox(lanternBox, x, y), inMarker = inBox(markerBox, x, y);
+        const bool inSparks = inBox(sparksBox, x, y), inDouble = inBox(doubleBox, x, y);
         if (!inBody && !inNpc && !inVane && !inMate && !inBoard && !inStrip && !inSlots && !inTip && !inLantern &&
-            !inMarker) {
+            !inMarker && !inSparks && !inDouble) {
           ++outside;
           outsideBox[0] = std::min(outsideBox[0], x), outsideBox[1] = std::min(outsideBox[1], y);
           outsideBox[2] = std::max(outsideBox[2], x), outsideBox[3] = std::max(outsideBox[3], y);
@@ -4569,7 +4585,8 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
 TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   sampleForms_ = true;
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team",
+  // Without the summoned companions: the role's would stand where the video mode hides her.
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team --no-companion",
                                             "wait-notice 对方取消交易！\nshot notice\n"
                                             "key 84\nclick btnTeamList\nwait 2\nlog-windows\nshot team1\nwait 1\nshot team2\nkey 84\n"
                                             "wait-window TTTChallengeSuccessForm\nlog-windows\n"
