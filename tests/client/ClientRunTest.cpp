@@ -1937,7 +1937,8 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   // The settled frames in the world: each shows the body in the middle and the sky above the
   // western ridge, and differs from the newest only inside the body's box (or the sample NPC's, or
   // the turning weather vane's, or the team mate's, or the notice board's, or the house's lantern's
-  // or the flip-book marker's, or the rising sparks', or the ferryman's walking double's).
+  // or the flip-book marker's, or the rising sparks', or the ferryman's walking double's, or his
+  // bubble's).
   const std::vector<fs::path> world(list.begin() + std::ptrdiff_t(worldFirst + kSettled), list.end());
   const Picture b = ReadPng(world.back());
   ASSERT_EQ(b.width, 1024u);
@@ -2031,8 +2032,10 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         const bool inTip = x >= tipLeft - 2 && x < tipLeft + tip.w + 2 && y >= tipTop - 2 && y < tipTop + tip.h + 2;
         const bool inLantern = inBox(lanternBox, x, y), inMarker = inBox(markerBox, x, y);
         const bool inSparks = inBox(sparksBox, x, y), inDouble = inBox(doubleBox, x, y);
+        // The ferryman hails the player in a bubble over his head from 20 s into the world on.
+        const bool inBubble = std::abs(x - npcHead.x) <= 160 && y >= npcHead.y - 130 && y <= npcHead.y;
         if (!inBody && !inNpc && !inVane && !inMate && !inBoard && !inStrip && !inSlots && !inTip && !inLantern &&
-            !inMarker && !inSparks && !inDouble) {
+            !inMarker && !inSparks && !inDouble && !inBubble) {
           ++outside;
           outsideBox[0] = std::min(outsideBox[0], x), outsideBox[1] = std::min(outsideBox[1], y);
           outsideBox[2] = std::max(outsideBox[2], x), outsideBox[3] = std::max(outsideBox[3], y);
