@@ -3301,8 +3301,21 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
         n += NearColour(p.At(x, y), samplebubble::kPaper & 0xFFFFFFu, 6) ? 1 : 0;
     return n >= 10;
   };
+  // Its camp state came with its record: the quest to hand in marks it (state 1), and the scripts'
+  // first head icon ("Plates.QuestMark", a gold disc of 16 x 16) stands over its name. (A bubble
+  // fading in or out covers part of it without its paper's own colour: such frames are passed by
+  // too.)
+  const int markTexels = sampleplates::ColourCount(0, sampleplates::kQuestMark);
+  const auto iconTexels = [&](const Picture& p) {
+    int n = 0;
+    for (int y = std::max(0, scaledTop.y - 110); y < std::min(int(p.height), scaledTop.y); ++y)
+      for (int x = std::max(0, chest.x - 30); x <= std::min(int(p.width) - 1, chest.x + 30); ++x)
+        n += NearColour(p.At(x, y), sampleplates::kQuestMark, 24) ? 1 : 0;
+    return n;
+  };
   Picture shot = ReadPng(list.back());
-  for (auto it = list.rbegin(); hailing(shot) && ++it != list.rend();) shot = ReadPng(*it);
+  for (auto it = list.rbegin(); (hailing(shot) || iconTexels(shot) < markTexels * 3 / 4) && ++it != list.rend();)
+    shot = ReadPng(*it);
   ASSERT_EQ(shot.width, 1024u);
   ASSERT_FALSE(hailing(shot)) << "every frame shows the ferryman's bubble";
   ASSERT_TRUE(blue(shot.At(chest.x, chest.y))) << "the chest at " << chest.x << "," << chest.y << ": " << std::hex
@@ -3316,13 +3329,7 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   EXPECT_FALSE(blue(shot.At(512, 384))) << "the main player stays in the middle";
   const int between = (512 + ProjectSampleNpcPoint(0.0f).x) / 2;
   EXPECT_FALSE(blue(shot.At(between, chest.y))) << "ground between them at " << between << "," << chest.y;
-  // Its camp state came with its record: the quest to hand in marks it (state 1), and the scripts'
-  // first head icon ("Plates.QuestMark", a gold disc of 16 x 16) stands over its name.
-  const int markTexels = sampleplates::ColourCount(0, sampleplates::kQuestMark);
-  int icon = 0;
-  for (int y = std::max(0, scaledTop.y - 110); y < scaledTop.y; ++y)
-    for (int x = std::max(0, chest.x - 30); x <= std::min(1023, chest.x + 30); ++x)
-      icon += NearColour(shot.At(x, y), sampleplates::kQuestMark, 24) ? 1 : 0;
+  const int icon = iconTexels(shot);
   EXPECT_GE(icon, markTexels * 3 / 4) << "the head icon above " << chest.x << "," << scaledTop.y;
   EXPECT_LE(icon, markTexels + 32) << "one icon";
 
