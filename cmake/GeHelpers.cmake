@@ -87,7 +87,15 @@ endif()
 # Libraries, tests and benchmarks compile as unity builds (GE_UNITY, on by default): names
 # local to one source file (anonymous namespaces, statics) must stay unique within a folder.
 option(GE_UNITY "Compile each library, test and benchmark program as unity batches" ON)
-set(GE_UNITY_BATCH 16 CACHE STRING "Sources per unity batch of a library or benchmark")
+# CI compiles each tree once from nothing, so it takes batches of 48 (a folder's headers parsed a
+# third as often: a 41-source library 137 s -> 108 s of CPU); a working tree keeps 16, so that an
+# edit recompiles fewer sources.
+if(GE_CI)
+  set(ge_unity_batch_default 48)
+else()
+  set(ge_unity_batch_default 16)
+endif()
+set(GE_UNITY_BATCH ${ge_unity_batch_default} CACHE STRING "Sources per unity batch of a library or benchmark")
 # A test program compiles as one batch up to 48 sources: gtest and the headers under test are
 # parsed once, not once per 16 sources.
 set(GE_TEST_UNITY_BATCH 48 CACHE STRING "Sources per unity batch of a test program")
@@ -138,7 +146,7 @@ function(ge_library name)
       string(MAKE_C_IDENTIFIER "${tag}" tag)
       set(n 0)
       foreach(source IN LISTS sources)
-        math(EXPR batch "${n} / 16")
+        math(EXPR batch "${n} / ${GE_UNITY_BATCH}")
         set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${tag}_${batch})
         math(EXPR n "${n} + 1")
       endforeach()

@@ -32,7 +32,7 @@ GePoint AxGetRoleDestPos() {
 
 // A character's route from "x,y,x,y,..." as the server would give it; an odd or empty list, or a
 // missing character, does nothing.
-void AxSetUnitMovePath(AxIdType id, const char* path, bool flag) {
+void ScriptSetUnitMovePath(AxIdType id, const char* path, bool flag) {
   SCENE_BC_MOVE move;
   if (!ParseScriptMovePath(path, id.ToValue(), move)) return;
   Man* man = dynamic_cast<Man*>(FindUnitById(id.ToValue()));
@@ -54,7 +54,7 @@ void DeclareGameScriptMoveBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxSetMovingDirection>("AxSetMovingDirection(int,bool)");
   m.Function<&AxSetMovingEnableCompensate>("AxSetMovingEnableCompensate(bool)");
   m.Function<&AxGetRoleDestPos>("AxGetRoleDestPos()");
-  m.Function<&AxSetUnitMovePath>("AxSetUnitMovePath(AxIdType,char const *,bool)");
+  m.Function<&ScriptSetUnitMovePath>("AxSetUnitMovePath(AxIdType,char const *,bool)");
   m.Function<&ForbitNPCRotate>("ForbitNPCRotate(float,AxIdType,unsigned int)");
   m.Class<PathNavigatePoint>("PathNavigatePoint", "_p_PathNavigatePoint", "PathNavigatePoint *")
       .Constructor<>("PathNavigatePoint()")

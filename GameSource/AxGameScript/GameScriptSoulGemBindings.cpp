@@ -8,13 +8,13 @@
 
 namespace {
 
-AxSKGMInfoPovider& Provider() { return AxSKGMInfoPovider::Instance(); }
+AxSKGMInfoPovider& SoulGemProvider() { return AxSKGMInfoPovider::Instance(); }
 
-bool AxHasSKGM() { return Provider().HasSKGM(); }
-bool AxIsCurrentSKGMCanGetExp() { return Provider().CanGetExp(); }
-AxSKGMInfo AxSKGMGetInfo() { return Provider().GetInfo(); }
-void AxSKGMQueryTodayPracticeInfo() { Provider().QueryTodayPracticeInfo(); }
-void AxSKGMCommitPractice() { Provider().CommitPractice(); }
+bool AxHasSKGM() { return SoulGemProvider().HasSKGM(); }
+bool AxIsCurrentSKGMCanGetExp() { return SoulGemProvider().CanGetExp(); }
+AxSKGMInfo AxSKGMGetInfo() { return SoulGemProvider().GetInfo(); }
+void AxSKGMQueryTodayPracticeInfo() { SoulGemProvider().QueryTodayPracticeInfo(); }
+void AxSKGMCommitPractice() { SoulGemProvider().CommitPractice(); }
 
 // One record for every call: an item that is no soul-gem equipment returns the last one filled.
 AxSKGMInfo AxSKGMEquipGetSKGMInfo(uint32_t handle) {
@@ -22,7 +22,7 @@ AxSKGMInfo AxSKGMEquipGetSKGMInfo(uint32_t handle) {
   ZQItemManager* items = GetItemManager();
   const ZQItem* item = items ? items->FindItem(handle) : nullptr;
   if (item && item->IsKindOf(AxShikigamiEquip::ms_RTTI))
-    Provider().FillInfo(shared, static_cast<const AxShikigamiEquip*>(item)->GetPro().sk_id);
+    SoulGemProvider().FillInfo(shared, static_cast<const AxShikigamiEquip*>(item)->GetPro().sk_id);
   return shared;
 }
 

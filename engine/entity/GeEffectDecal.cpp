@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint16_t kPositionsChanged = 0x0001;
+constexpr uint16_t kDecalPositionsChanged = 0x0001;
 constexpr uint16_t kAlphaStart = 236;  // blending off, SRCALPHA over INVSRCALPHA, no test
 constexpr float kTerrainLift = 10.0f;
 constexpr float kDirectLift = 20.0f;
@@ -151,7 +151,7 @@ void GeEffectDecalImpl::DrapeOnTerrain() {
       positions[i * (n + 1) + j] = GePoint3{x, y, last + kTerrainLift};
     }
   data->SetBound(NiBoundSphere(m_position, m_scale * kBoundFactor));
-  data->MarkAsChanged(kPositionsChanged);
+  data->MarkAsChanged(kDecalPositionsChanged);
   m_geometry->Update(0.0f);
 }
 
@@ -279,7 +279,7 @@ void GeDirectDecalEffectImpl::DrapeOnTerrain() {
       positions[i * (nw + 1) + j] = GePoint3{p.x, p.y, p.z + kDirectLift};
     }
   data->SetBound(NiBoundSphere(m_position, m_length));
-  data->MarkAsChanged(kPositionsChanged);
+  data->MarkAsChanged(kDecalPositionsChanged);
   m_geometry->Update(0.0f);
 }
 

@@ -227,3 +227,11 @@ public:
 private:
   const char* m_name;
 };
+
+// The scripts' "FireEvent"(name, args...): the game's events reach the interface scripts through it.
+// Arguments by value: record fields are packed and may not be bound to references.
+template <class... A>
+void GeFireScriptEvent(const char* name, A... args) {
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, name, args...);
+}
+

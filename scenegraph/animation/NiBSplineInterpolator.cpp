@@ -479,25 +479,25 @@ void ToValue(const float* in, GePoint3& v) { v = GePoint3{in[0], in[1], in[2]}; 
 void ToValue(const float* in, float& v) { v = in[0]; }
 void ToValue(const float* in, GeColor& v) { v = GeColor{in[0], in[1], in[2], in[3]}; }
 
-void LoadValue(NiNifStream& stream, GePoint3& v) { GeLoadPoint(stream, v); }
-void LoadValue(NiNifStream& stream, float& v) { stream.ReadValue(v); }
-void LoadValue(NiNifStream& stream, GeColor& v) {
+void LoadControlValue(NiNifStream& stream, GePoint3& v) { GeLoadPoint(stream, v); }
+void LoadControlValue(NiNifStream& stream, float& v) { stream.ReadValue(v); }
+void LoadControlValue(NiNifStream& stream, GeColor& v) {
   stream.ReadValue(v.r);
   stream.ReadValue(v.g);
   stream.ReadValue(v.b);
   stream.ReadValue(v.a);
 }
-void SaveValue(NiNifStream& stream, const GePoint3& v) { GeSavePoint(stream, v); }
-void SaveValue(NiNifStream& stream, float v) { stream.WriteValue(v); }
-void SaveValue(NiNifStream& stream, const GeColor& v) {
+void SaveControlValue(NiNifStream& stream, const GePoint3& v) { GeSavePoint(stream, v); }
+void SaveControlValue(NiNifStream& stream, float v) { stream.WriteValue(v); }
+void SaveControlValue(NiNifStream& stream, const GeColor& v) {
   stream.WriteValue(v.r);
   stream.WriteValue(v.g);
   stream.WriteValue(v.b);
   stream.WriteValue(v.a);
 }
-bool SameValue(const GePoint3& a, const GePoint3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-bool SameValue(float a, float b) { return a == b; }
-bool SameValue(const GeColor& a, const GeColor& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+bool SameControlValue(const GePoint3& a, const GePoint3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool SameControlValue(float a, float b) { return a == b; }
+bool SameControlValue(const GeColor& a, const GeColor& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 }  // namespace
 
@@ -516,7 +516,7 @@ bool NiBSplineValueInterpolator<V, Dimension>::ValueAt(float time, V& out) {
 #define NI_BSPLINE_VALUE_MEMBERS(Name, Handle, ExtraTexts)                                        \
   void Name::LoadBinary(NiNifStream& stream) {                                                    \
     NiBSplineInterpolator::LoadBinary(stream);                                                    \
-    LoadValue(stream, m_kValue);                                                                  \
+    LoadControlValue(stream, m_kValue);                                                                  \
     stream.ReadValue(m_uiHandle);                                                                 \
   }                                                                                               \
   void Name::LinkObject(NiNifStream& stream) { NiBSplineInterpolator::LinkObject(stream); }       \
@@ -525,13 +525,13 @@ bool NiBSplineValueInterpolator<V, Dimension>::ValueAt(float time, V& out) {
   }                                                                                               \
   void Name::SaveBinary(NiNifStream& stream) {                                                    \
     NiBSplineInterpolator::SaveBinary(stream);                                                    \
-    SaveValue(stream, m_kValue);                                                                  \
+    SaveControlValue(stream, m_kValue);                                                                  \
     stream.WriteValue(m_uiHandle);                                                                \
   }                                                                                               \
   bool Name::IsEqual(NiObject* other) {                                                           \
     if (!NiBSplineInterpolator::IsEqual(other)) return false;                                     \
     const auto* o = static_cast<Name*>(other);                                                    \
-    return SameValue(m_kValue, o->m_kValue) && m_uiHandle == o->m_uiHandle;                       \
+    return SameControlValue(m_kValue, o->m_kValue) && m_uiHandle == o->m_uiHandle;                       \
   }                                                                                               \
   void Name::GetViewerStrings(NiViewerTextArray* strings) {                                       \
     NiBSplineInterpolator::GetViewerStrings(strings);                                             \

@@ -27,11 +27,6 @@ namespace {
 using IntVector = std::vector<int>;
 constexpr const char* kIntVectorTypeName = "std::vector< int > *";
 
-template <class... Args>
-void Fire(const char* event, const Args&... args) {
-  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, event, args...);
-}
-
 // ACTIVITY_STATUS_RSP: cur_page_no, page_cnt, act_cnt bytes, then up to 255 ids.
 constexpr size_t kStatusIds = 3, kStatusIdCapacity = 255;
 // The lottery part of an affix activity: show_bitmask and nine reward positions.
@@ -96,10 +91,10 @@ void AxVerifyCodeSupport::OnClientGetPicRsp(const uint8_t* picture, int32_t size
   m_punishLevel = punishLevel, m_totalTime = totalTime, m_leftTime = leftTime;
   m_lastTick = GetTickCount();
   SendZeroBody(VC_MSGID_CLIENT_GET_PIC_CONFIRM, 4);
-  Fire("VerifyPicShow", punishLevel, totalTime, leftTime);
+  GeFireScriptEvent("VerifyPicShow", punishLevel, totalTime, leftTime);
 }
 
-void AxVerifyCodeSupport::OnClientVerifyPicRsp(int32_t ret) { Fire("VerifyPicResult", ret); }
+void AxVerifyCodeSupport::OnClientVerifyPicRsp(int32_t ret) { GeFireScriptEvent("VerifyPicResult", ret); }
 
 void On_ACTIVITY_MSGID_STATUS_RSP(const void* body, int length) {
   const NetMsgBody in(body, length);
@@ -117,7 +112,7 @@ void On_ACTIVITY_MSGID_STATUS_SYNC(const void* body, int length) {
   const int32_t id = in.I32(1);
   const bool open = in.U8(0) != 0;
   activities->SetActivityOpen(id, open);
-  if (activities->AreAllPagesReceived()) Fire("ActivityStateChanged", id, open ? 1 : 0);
+  if (activities->AreAllPagesReceived()) GeFireScriptEvent("ActivityStateChanged", id, open ? 1 : 0);
 }
 
 void On_SCENE_MSGID_ONLINE_ACTIVITY_QUERY_RSP(const void* body, int length) {
@@ -125,16 +120,16 @@ void On_SCENE_MSGID_ONLINE_ACTIVITY_QUERY_RSP(const void* body, int length) {
   if (!in.Has(0, 16)) return;
   const int32_t ret = in.I32(0);
   const uint32_t bits = in.U32(8);
-  Fire("ActivityQueryRsp", ret, in.U32(4), int32_t(bits & 1), int32_t((bits >> 1) & 1), int32_t((bits >> 2) & 1));
+  GeFireScriptEvent("ActivityQueryRsp", ret, in.U32(4), int32_t(bits & 1), int32_t((bits >> 1) & 1), int32_t((bits >> 2) & 1));
   if (in.I32(12) == 1 && in.Has(16, 4 + 4 * kRewardPositions)) {
     const IntVector positions = ReadPositions(in, 20);
-    Fire("ActivityLotteryQueryRsp", ret, in.I32(16), GeLuaCopy<IntVector>{positions, kIntVectorTypeName});
+    GeFireScriptEvent("ActivityLotteryQueryRsp", ret, in.I32(16), GeLuaCopy<IntVector>{positions, kIntVectorTypeName});
   }
 }
 
 void On_SCENE_MSGID_ONLINE_ACTIVITY_GET_REWARD_RSP(const void* body, int length) {
   const NetMsgBody in(body, length);
-  if (in.Has(4, 4)) Fire("ActivityGetRewardRsp", in.I32(4));
+  if (in.Has(4, 4)) GeFireScriptEvent("ActivityGetRewardRsp", in.I32(4));
 }
 
 void On_SCENE_MSGID_ONCE_REWARD_RSP(const void* body, int length) {
@@ -143,18 +138,18 @@ void On_SCENE_MSGID_ONCE_REWARD_RSP(const void* body, int length) {
   GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
   if (!base) return;
   base->SetOnceRewardBits(in.U64(offsetof(GET_ONCE_REWARD_RSP, reward_bitmask)));
-  Fire("OnceRewardRspEvent", in.I32(offsetof(GET_ONCE_REWARD_RSP, ret)), in.I32(offsetof(GET_ONCE_REWARD_RSP, reward_id)));
+  GeFireScriptEvent("OnceRewardRspEvent", in.I32(offsetof(GET_ONCE_REWARD_RSP, ret)), in.I32(offsetof(GET_ONCE_REWARD_RSP, reward_id)));
 }
 
 void On_SCENE_MSGID_AFFIX_ONLINE_ACTIVITY_GET_REWARD_RSP(const void* body, int length) {
   const NetMsgBody in(body, length);
   if (!in.Has(0, 16 + 4 * kRewardPositions)) return;
   const IntVector positions = ReadPositions(in, 16);
-  Fire("ActivityOpenLotteryRsp", in.I32(4), in.I32(0), in.I32(8), in.I32(12),
+  GeFireScriptEvent("ActivityOpenLotteryRsp", in.I32(4), in.I32(0), in.I32(8), in.I32(12),
        GeLuaCopy<IntVector>{positions, kIntVectorTypeName});
 }
 
-void On_VC_MSGID_NOTIFY_CLIENT_BUBBLE(const void* body, int length) { Fire("VerifyPending"); }
+void On_VC_MSGID_NOTIFY_CLIENT_BUBBLE(const void* body, int length) { GeFireScriptEvent("VerifyPending"); }
 
 void On_VC_MSGID_CLIENT_GET_PIC_RSP(const void* body, int length) {
   const NetMsgBody in(body, length);
@@ -178,11 +173,11 @@ void On_DYNRES_MSGID_CFG_PULL_RSP(const void* body, int length) {
   auto text = std::make_unique<char[]>(kResourceCapacity + 1);
   in.Copy(kResource, text.get(), n);
   text[n] = '\0';
-  Fire("DynamicResCfgRsp", std::string(text.get(), n));
+  GeFireScriptEvent("DynamicResCfgRsp", std::string(text.get(), n));
 }
 
 void On_DYNRES_MSGID_CFG_UPDATE_NOTIFY(const void* body, int length) {
-  if (body) Fire("DynamicResCfgUpdateNotify");
+  if (body) GeFireScriptEvent("DynamicResCfgUpdateNotify");
 }
 
 bool ReadFriendReturnThankList(const void* body, int length, SFriendRetunThankList& out) {
@@ -204,7 +199,7 @@ bool ReadFriendReturnThankList(const void* body, int length, SFriendRetunThankLi
 void On_SCENE_MSGID_FRIENDS_RETURN_THK_LST_RSP(const void* body, int length) {
   SFriendRetunThankList list;
   if (!ReadFriendReturnThankList(body, length, list)) return;
-  Fire("OnOldFriendReturnThankListRsp", int32_t(list.vecIds.size()),
+  GeFireScriptEvent("OnOldFriendReturnThankListRsp", int32_t(list.vecIds.size()),
        GeLuaCopy<SFriendRetunThankList>{list, kFriendReturnThankListTypeName});
 }
 

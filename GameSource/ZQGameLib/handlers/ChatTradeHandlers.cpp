@@ -44,11 +44,6 @@ constexpr size_t kComboEntriesMax = 5;
 constexpr size_t kComboEntrySize = 9;
 constexpr int32_t kDealPartnerList = 2;
 
-template <class... A>
-void FireChatEvent(const char* name, A... args) {
-  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, name, args...);
-}
-
 // The record copied from the body: missing bytes read as zero.
 template <class T>
 std::unique_ptr<T> ChatRecord(const void* body, int length) {
@@ -118,7 +113,7 @@ void On_AA_MSGID_LOGIN_RES(const void* body, int length) {
 
 void On_AA_MSGID_CLOCK_NOTIFY_RES(const void* body, int length) {
   const int32_t hours = NetMsgBody(body, length).I32(offsetof(AA_PKG_CLOCK_NOTIFY_RES, online_hours));
-  FireChatEvent("AAClockNotify", std::clamp(hours, 1, 5));
+  GeFireScriptEvent("AAClockNotify", std::clamp(hours, 1, 5));
 }
 
 void On_E_CBE_SYNC(const void* body, int length) {
@@ -146,7 +141,7 @@ void On_SCENE_MSGID_BAG_RSP(const void* body, int length) {
   const int32_t type = b.I32(offsetof(BAG_RSP_PKG, rsp_type));
   if (code < 0) {
     ShowGameErrorInfo(-1, code, nullptr, 0);
-    if (type == kBagGemDevour) FireChatEvent("GemLickFail");
+    if (type == kBagGemDevour) GeFireScriptEvent("GemLickFail");
     return;
   }
   if (type == kBagMerge) {

@@ -39,13 +39,8 @@ constexpr size_t kCombatXinfaCapacity = 32;
 constexpr size_t kCombatGmPairs = offsetof(SCENE_GM_SET_PARAM_SYNC, params);
 constexpr int32_t kCombatCdSpell = 2, kCombatCdGoods = 3;
 
-GeLuaCopy<AxIdType> CombatIdArg(const AxIdType& id) { return {id, "struct AxIdType *"}; }
-
 // 64-bit values travel to the scripts as AxIdType objects.
-template <class... A>
-void CombatFire(const char* name, const A&... args) {
-  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, name, args...);
-}
+GeLuaCopy<AxIdType> CombatIdArg(const AxIdType& id) { return {id, "struct AxIdType *"}; }
 
 void CombatStartCooldown(ZQGmDSManager& ds, const NetMsgBody& entry, float seconds) {
   const int32_t type = entry.I32(0), id = entry.I32(4);
@@ -104,7 +99,7 @@ void On_RSP_XINFA_LVLUP(const void* body, int length) {
   const NetMsgBody r(body, length);
   if (r.Size() == 0) return;
   if (const int32_t ret = r.I32(4)) ShowGameErrorInfoNoArgs(-1, ret);
-  else CombatFire("XinfaLevelupSuccess", r.U32(0));
+  else GeFireScriptEvent("XinfaLevelupSuccess", r.U32(0));
 }
 
 void On_SYNC_XINFA_INFO(const void* body, int length) {
@@ -117,7 +112,7 @@ void On_SYNC_XINFA_INFO(const void* body, int length) {
       xinfa->SetLevel(int32_t(r.U32(at)), r.I32(at + 4));
     }
   }
-  CombatFire("XinfaDataSync");
+  GeFireScriptEvent("XinfaDataSync");
 }
 
 void On_SYNC_HLP_DATA(const void* body, int length) {
@@ -137,7 +132,7 @@ void On_SCENE_MSGID_ACTOR_GAIN_EXP(const void* body, int length) {
   const uint64_t gain = r.U64(0), expData = r.U64(16), extra = r.U64(24), comp = r.U64(32);
   const int32_t flags = r.I32(8), getType = r.I32(12);
   const AxIdType gainId = AxIdType::FromValue(gain), compId = AxIdType::FromValue(comp);
-  CombatFire("MainPlayerGainExp", getType, CombatIdArg(gainId));
+  GeFireScriptEvent("MainPlayerGainExp", getType, CombatIdArg(gainId));
   bool hint = true;
   switch (getType) {
     case 1:
@@ -147,17 +142,17 @@ void On_SCENE_MSGID_ACTOR_GAIN_EXP(const void* body, int length) {
     case 16: {
       const uint64_t q = gain / 7, e = extra / 7;
       for (int32_t i = 0; i < 7; ++i) {
-        CombatFire("ShanghuiExpModified", i, uint32_t(q));
+        GeFireScriptEvent("ShanghuiExpModified", i, uint32_t(q));
         CombatAddExpHint(q, e);
       }
-      CombatFire("ShanghuiExpPlayDirectly", uint32_t(gain));
+      GeFireScriptEvent("ShanghuiExpPlayDirectly", uint32_t(gain));
       hint = false;
       break;
     }
     case 11: break;
-    case 9: CombatFire("DelayGetExpEvent", CombatIdArg(gainId), CombatIdArg(compId), 1.8); break;
+    case 9: GeFireScriptEvent("DelayGetExpEvent", CombatIdArg(gainId), CombatIdArg(compId), 1.8); break;
     default:
-      CombatFire("GetExpEvent", CombatIdArg(gainId), CombatIdArg(compId));
+      GeFireScriptEvent("GetExpEvent", CombatIdArg(gainId), CombatIdArg(compId));
       if (getType == 7) AxQuestKillTracker::QueueExpReport(0, uint32_t(expData >> 32), gain);
       break;
   }
@@ -170,7 +165,7 @@ void On_SCENE_MSGID_ACTOR_GAIN_EXP(const void* body, int length) {
   if (!base || !data) return;
   const int32_t level = base->GetLevel();
   if (level > data->GetLevelExpFull()) {
-    CombatFire("LevelExpFull", level);
+    GeFireScriptEvent("LevelExpFull", level);
     // The event may drop the records.
     if (GeMainPlayerData* again = FindMainPlayerData(me)) again->SetLevelExpFull(level);
   }
@@ -211,7 +206,7 @@ void On_SCENE_MSGID_BC_ACTOR_ALIVE(const void* body, int length) {
     man->SetShikigamiForm(false);
     if (MainWorldState* world = MainWorldState::Instance()) world->RefreshMainPlayerDying();
     if (GetHandlerUiHooks().resetRevivePanel) GetHandlerUiHooks().resetRevivePanel();
-    CombatFire("MainPlayerRelive");
+    GeFireScriptEvent("MainPlayerRelive");
     // Script handlers may remove the character.
     man = CombatFindMan(id);
     if (!man) return;
@@ -231,7 +226,7 @@ void On_SCENE_MSGID_REVIVE_INFO_SYNC(const void* body, int length) {
 }
 
 void On_SCENE_MSGID_LEVEL_LIMIT_REACH_NOTIFY(const void*, int) {
-  if (const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId())) CombatFire("LevelupLimited", int32_t(base->GetLevel()), true);
+  if (const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId())) GeFireScriptEvent("LevelupLimited", int32_t(base->GetLevel()), true);
 }
 
 void On_SCENE_MSGID_QUERY_EXTRA_EXP_RSP(const void* body, int length) {
@@ -250,7 +245,7 @@ void On_SCENE_MSGID_GM_SET_PARAM_SYNC(const void* body, int length) {
   const NetMsgBody r(body, length);
   const int32_t num = r.I32(0);
   const size_t n = r.Count(num > 0 ? uint64_t(num) : 0, 1, kCombatGmPairs, 8);
-  for (size_t i = 0; i < n; ++i) CombatFire("GrayControlChange", r.I32(kCombatGmPairs + i * 8), r.I32(kCombatGmPairs + i * 8 + 4));
+  for (size_t i = 0; i < n; ++i) GeFireScriptEvent("GrayControlChange", r.I32(kCombatGmPairs + i * 8), r.I32(kCombatGmPairs + i * 8 + 4));
 }
 
 namespace {
@@ -276,7 +271,7 @@ void ShowAttrChangeHints(const void* body, int length) {
     GeFightData* fight = GetOrCreateFightData(me);
     if (!fight) return;
     const int32_t now = r.I32(kCombatAttrValues + size_t(i) * 4), old = fight->GetAttribute(i);
-    if (now != old) CombatFire("AttrChangeHint", kind, i, int32_t(uint32_t(now) - uint32_t(old)));
+    if (now != old) GeFireScriptEvent("AttrChangeHint", kind, i, int32_t(uint32_t(now) - uint32_t(old)));
   }
 }
 

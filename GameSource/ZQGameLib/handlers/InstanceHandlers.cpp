@@ -30,11 +30,6 @@ using CustomCopy = GeLuaCopy<CustomData>;
 constexpr const char* kIdType = "struct AxIdType *";
 constexpr const char* kCustomType = "struct CustomData *";
 
-template <class... A>
-void FireInstanceEvent(const char* name, const A&... args) {
-  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, name, args...);
-}
-
 // The record copied from the body: missing bytes read as zero.
 template <class T>
 std::unique_ptr<T> InstanceRecord(const void* body, int length) {
@@ -153,41 +148,41 @@ CustomData GetInstanceData_Custom(int32_t index) { return AxGenericInstanceData:
 
 void MakeGTSNotify(int32_t mapId, int32_t noticeId) {
   const std::string name = "GTSNotify_" + std::to_string(mapId) + "_" + std::to_string(noticeId);
-  FireInstanceEvent(name.c_str());
+  GeFireScriptEvent(name.c_str());
 }
 
 // ---- the raisers
 
-void FireSceneFullDataChanged() { FireInstanceEvent("SceneFullDataChanged"); }
+void FireSceneFullDataChanged() { GeFireScriptEvent("SceneFullDataChanged"); }
 void FireSceneDataChangedInt(int32_t index, int32_t oldValue, int32_t newValue) {
-  FireInstanceEvent("SceneDataChanged_Int", index, oldValue, newValue);
+  GeFireScriptEvent("SceneDataChanged_Int", index, oldValue, newValue);
 }
 void FireSceneDataChangedU64(int32_t index, uint64_t oldValue, uint64_t newValue) {
   const AxIdType a = AxIdType::FromValue(oldValue), b = AxIdType::FromValue(newValue);
-  FireInstanceEvent("SceneDataChanged_U64", index, IdCopy{a, kIdType}, IdCopy{b, kIdType});
+  GeFireScriptEvent("SceneDataChanged_U64", index, IdCopy{a, kIdType}, IdCopy{b, kIdType});
 }
 void FireSceneDataChangedCustom(int32_t index, const CustomData& oldValue, const CustomData& newValue) {
-  FireInstanceEvent("SceneDataChanged_Custom", index, CustomCopy{oldValue, kCustomType}, CustomCopy{newValue, kCustomType});
+  GeFireScriptEvent("SceneDataChanged_Custom", index, CustomCopy{oldValue, kCustomType}, CustomCopy{newValue, kCustomType});
 }
-void FireDailyMissionFullDataChanged(int32_t id) { FireInstanceEvent("DailyMissionFullDataChanged", id); }
+void FireDailyMissionFullDataChanged(int32_t id) { GeFireScriptEvent("DailyMissionFullDataChanged", id); }
 void FireDailyMissionDataChangedInt(int32_t id, int32_t index, int32_t oldValue, int32_t newValue) {
-  FireInstanceEvent("DailyMissionDataChanged_Int", id, index, oldValue, newValue);
+  GeFireScriptEvent("DailyMissionDataChanged_Int", id, index, oldValue, newValue);
 }
 void FireDailyMissionDataChangedU64(int32_t id, int32_t index, uint64_t oldValue, uint64_t newValue) {
   const AxIdType a = AxIdType::FromValue(oldValue), b = AxIdType::FromValue(newValue);
-  FireInstanceEvent("DailyMissionDataChanged_U64", id, index, IdCopy{a, kIdType}, IdCopy{b, kIdType});
+  GeFireScriptEvent("DailyMissionDataChanged_U64", id, index, IdCopy{a, kIdType}, IdCopy{b, kIdType});
 }
 void FireDailyMissionDataChangedCustom(int32_t id, int32_t index, const CustomData& oldValue, const CustomData& newValue) {
-  FireInstanceEvent("DailyMissionDataChanged_Custom", id, index, CustomCopy{oldValue, kCustomType},
+  GeFireScriptEvent("DailyMissionDataChanged_Custom", id, index, CustomCopy{oldValue, kCustomType},
                     CustomCopy{newValue, kCustomType});
 }
 void FireSceneEvent(int32_t type, uint32_t a, uint32_t b, uint32_t c, uint64_t id) {
   const AxIdType value = AxIdType::FromValue(id);
-  FireInstanceEvent("SceneEvent", type, a, b, c, IdCopy{value, kIdType});
+  GeFireScriptEvent("SceneEvent", type, a, b, c, IdCopy{value, kIdType});
 }
 void FireDailMissionEvent(int32_t logicId, int32_t type, uint32_t a, uint32_t b, uint32_t c, uint64_t id) {
   const AxIdType value = AxIdType::FromValue(id);
-  FireInstanceEvent("DailMissionEvent", logicId, type, a, b, c, IdCopy{value, kIdType});
+  GeFireScriptEvent("DailMissionEvent", logicId, type, a, b, c, IdCopy{value, kIdType});
 }
 
 // ---- the handlers
@@ -206,7 +201,7 @@ void On_SCENE_MSGID_ENTER_INSTANCE_BY_NPC_RSP(const void* body, int length) {
   const int32_t ret = NetMsgBody(body, length).I32(offsetof(ENTER_INSTANCE_BY_NPC_RSP, ret));
   if (ret == 0) return;
   ShowGameErrorInfo(-1, ret, nullptr, 0);
-  FireInstanceEvent("EnterInstanceFail");
+  GeFireScriptEvent("EnterInstanceFail");
 }
 
 void On_SCENE_MSGID_INSTANCE_DYNA_DATA(const void* body, int length) {
@@ -339,14 +334,14 @@ void On_SC_MSGID_EGR_INFO(const void* body, int length) {
       const std::string points = GetJYZSystem()->MakeBigKillText(d.big_kill.victim_point);
       const std::string killer(d.big_kill.killer, strnlen(d.big_kill.killer, sizeof d.big_kill.killer));
       const std::string victim(d.big_kill.victim, strnlen(d.big_kill.victim, sizeof d.big_kill.victim));
-      FireInstanceEvent("JYZKillHighRankPlayer", killer.c_str(), victim.c_str(), points.c_str());
+      GeFireScriptEvent("JYZKillHighRankPlayer", killer.c_str(), victim.c_str(), points.c_str());
       break;
     }
     case 4: {
       int64_t sums[kEgrMoneyTypes] = {};
       for (const EGR_RESULT_MONEY& reward : d.result.money_reward)
         if (reward.money_type >= 0 && reward.money_type < kEgrMoneyTypes) sums[reward.money_type] += reward.money_num;
-      FireInstanceEvent("JYZResultEvent", int32_t(d.result.ranking), int32_t(d.result.total_num), double(sums[0]),
+      GeFireScriptEvent("JYZResultEvent", int32_t(d.result.ranking), int32_t(d.result.total_num), double(sums[0]),
                         double(sums[1]));
       break;
     }

@@ -22,12 +22,6 @@
 
 namespace {
 
-// Arguments by value: record fields are packed and may not be bound to references.
-template <class... A>
-void Fire(const char* name, A... args) {
-  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, name, args...);
-}
-
 // The record copied from the body: missing bytes read as zero.
 template <class T>
 std::unique_ptr<T> Record(const void* body, int length) {
@@ -50,7 +44,7 @@ void StoreFriendsReturn(GeBaseInfoData& base, const FRIENDS_RETURN_ACTIVITY_CLIE
 }
 
 void FireOldFriendData(const FRIENDS_RETURN_ACTIVITY_CLIENT_DATA& d) {
-  Fire("UpdateOldFriendDataEvent", d.lost_days, d.returned_days, d.exp_buff_left_ts, d.is_exp_buff_acquired,
+  GeFireScriptEvent("UpdateOldFriendDataEvent", d.lost_days, d.returned_days, d.exp_buff_left_ts, d.is_exp_buff_acquired,
             d.is_box_acquired, d.is_inv_rwd_acquired, d.is_acc_act_val_rwd_acquired,
             d.is_acc_gold_coin_val_rwd_acquired);
 }
@@ -61,19 +55,19 @@ void FireAccumulated(const char* event, const void* body, int length) {
   const GeBaseInfoData* base = MainBaseInfo();
   if (!base) return;
   const auto record = Record<ACC_ACTIVE_VALUE_RSP>(body, length);
-  Fire(event, SumReturnedDays(record->elems, base->GetReturnedDays(), GetSecondsCounter()));
+  GeFireScriptEvent(event, SumReturnedDays(record->elems, base->GetReturnedDays(), GetSecondsCounter()));
 }
 
 void SetMissionValues(GeDailyMissionData& missions, uint32_t id, const DAILY_MISSION_CUSTOM_DATA& data, bool fire) {
   for (int32_t i = 0; i < GeDailyMissionData::kValueCount; ++i) {
     const int32_t old = missions.GetValue(id, i);
     missions.SetValue(id, i, data.int_data[i]);
-    if (fire) Fire("DailyMissionActorDataChanged", id, i, old, data.int_data[i]);
+    if (fire) GeFireScriptEvent("DailyMissionActorDataChanged", id, i, old, data.int_data[i]);
   }
   for (int32_t i = 0; i < GeDailyMissionData::kTempValueCount; ++i) {
     const int32_t old = missions.GetTempValue(id, i);
     missions.SetTempValue(id, i, data.temp_int_data[i]);
-    if (fire) Fire("DailyMissionActorTempDataChanged", id, i, old, data.temp_int_data[i]);
+    if (fire) GeFireScriptEvent("DailyMissionActorTempDataChanged", id, i, old, data.temp_int_data[i]);
   }
 }
 
@@ -83,14 +77,14 @@ void CallLuaSwitchScriptPanel(const char* panel, int32_t show) {
   GeLuaCall("SwitchScriptPanel").Invoke(nullptr, nullptr, panel ? panel : "", show);
 }
 
-void FireMoneyChangeEvent() { Fire("MoneyChange"); }
-void FirePackageLostEvent(int32_t a, int32_t b, int32_t c) { Fire("PackageLost", a, b, c); }
-void FireEnterMapEvent(int32_t mapId) { Fire("EnterMap", mapId); }
-void FirePitchStateChangedEvent(bool pitched) { Fire("PitchStateChanged", pitched); }
-void FireLevelupLimitedEvent(int32_t level, bool reached) { Fire("LevelupLimited", level, reached); }
+void FireMoneyChangeEvent() { GeFireScriptEvent("MoneyChange"); }
+void FirePackageLostEvent(int32_t a, int32_t b, int32_t c) { GeFireScriptEvent("PackageLost", a, b, c); }
+void FireEnterMapEvent(int32_t mapId) { GeFireScriptEvent("EnterMap", mapId); }
+void FirePitchStateChangedEvent(bool pitched) { GeFireScriptEvent("PitchStateChanged", pitched); }
+void FireLevelupLimitedEvent(int32_t level, bool reached) { GeFireScriptEvent("LevelupLimited", level, reached); }
 void FireRollSyncNotifyEvent(int32_t a, int32_t b, int32_t c, int32_t d, const char* name, int32_t e, uint64_t id) {
   const AxIdType value(uint32_t(id), uint32_t(id >> 32));
-  Fire("RollSyncNotify", a, b, c, d, name ? name : "", e, GeLuaCopy<AxIdType>{value, "struct AxIdType *"});
+  GeFireScriptEvent("RollSyncNotify", a, b, c, d, name ? name : "", e, GeLuaCopy<AxIdType>{value, "struct AxIdType *"});
 }
 
 uint32_t SumReturnedDays(const ACC_VALUE_ELEM (&elems)[7], uint32_t returnedDays, uint32_t now) {
@@ -173,24 +167,24 @@ void On_SCENE_MSGID_ACTOR_DAILY_MISSION_SYNC_CUSTOM(const void* body, int length
     const DAILY_MISSION_CUSTOM_ENTRY& entry = record->custom_data[i];
     const uint32_t id = uint32_t(int32_t(entry.id));
     SetMissionValues(*missions, id, entry.data, false);
-    Fire("DailyMissionFullActorDataChanged", id);
+    GeFireScriptEvent("DailyMissionFullActorDataChanged", id);
   }
 }
 
-void On_SCENE_MSGID_EVERYDAY_RESET_FINISH_NOTIFY(const void*, int) { Fire("EverydayResetNotify"); }
+void On_SCENE_MSGID_EVERYDAY_RESET_FINISH_NOTIFY(const void*, int) { GeFireScriptEvent("EverydayResetNotify"); }
 
 void On_SCENE_MSGID_DAILY_ONLINE_REWARD_RSP(const void* body, int length) {
   const auto r = Record<DAILY_ONLINE_GET_REWARD_RSP>(body, length);
-  Fire("OnGetOnlineRewardRsp", r->ret);
+  GeFireScriptEvent("OnGetOnlineRewardRsp", r->ret);
   if (r->ret != 0) return;
   const uint32_t now = GetSecondsCounter();
   const uint32_t elapsed = r->reward_time < now ? now - r->reward_time : 0;
-  Fire("OnOnlineRewardUpdate", r->next_seq_id, elapsed);
+  GeFireScriptEvent("OnOnlineRewardUpdate", r->next_seq_id, elapsed);
 }
 
 void On_SCENE_MSGID_DAILY_ONLINE_DATA_SYNC_CLIENT(const void* body, int length) {
   const auto r = Record<DAILY_ONLINE_DATA_SYNC_CLIENT>(body, length);
-  Fire("OnOnlineRewardUpdate", r->reward_seq, r->total_ts);
+  GeFireScriptEvent("OnOnlineRewardUpdate", r->reward_seq, r->total_ts);
 }
 
 void On_SCENE_MSGID_FRIENDS_RETURN_DATA_SYNC(const void* body, int length) {
@@ -208,7 +202,7 @@ void On_SCENE_MSGID_FRIENDS_RETURN_GET_EXP_REWARD_RSP(const void* body, int leng
     return;
   }
   if (GeBaseInfoData* base = MainBaseInfo()) StoreFriendsReturn(*base, r->data);
-  Fire("OldFriendGetExpRspEvent", r->ret, r->data.lost_days, r->data.returned_days, r->data.exp_buff_left_ts);
+  GeFireScriptEvent("OldFriendGetExpRspEvent", r->ret, r->data.lost_days, r->data.returned_days, r->data.exp_buff_left_ts);
   FireOldFriendData(r->data);
 }
 
@@ -219,7 +213,7 @@ void On_SCENE_MSGID_FRIENDS_RETURN_GET_BOX_REWARD_RSP(const void* body, int leng
     return;
   }
   if (GeBaseInfoData* base = MainBaseInfo()) StoreFriendsReturn(*base, r->data);
-  Fire("OldFriendGetBoxRspEvent", r->ret, r->data.returned_days, r->data.is_box_acquired);
+  GeFireScriptEvent("OldFriendGetBoxRspEvent", r->ret, r->data.returned_days, r->data.is_box_acquired);
 }
 
 void On_SCENE_MSGID_FRIENDS_RETURN_INVITE_RSP(const void* body, int length) {
@@ -227,7 +221,7 @@ void On_SCENE_MSGID_FRIENDS_RETURN_INVITE_RSP(const void* body, int length) {
   if (result != 0)
     ShowGameErrorInfoNoArgs(-1, result);
   else
-    Fire("OnOldFriendReturnInviteSuccess");
+    GeFireScriptEvent("OnOldFriendReturnInviteSuccess");
 }
 
 void On_SCENE_MSGID_FRIENDS_RETURN_INVITE_REWARD_RSP(const void* body, int length) {
@@ -236,7 +230,7 @@ void On_SCENE_MSGID_FRIENDS_RETURN_INVITE_REWARD_RSP(const void* body, int lengt
   if (result != 0)
     ShowGameErrorInfoNoArgs(-1, result);
   else
-    Fire("OnOldFriendGetInviteRewardSuccess", b.I32(offsetof(FRIENDS_RETURN_INVITE_REWARD_RSP, reward_type)));
+    GeFireScriptEvent("OnOldFriendGetInviteRewardSuccess", b.I32(offsetof(FRIENDS_RETURN_INVITE_REWARD_RSP, reward_type)));
 }
 
 void On_SCENE_MSGID_ACC_ACTIVE_VALUE_RSP(const void* body, int length) {
@@ -251,20 +245,20 @@ void On_SCENE_MSGID_DOWN_COMMON_EVENT(const void* body, int length) {
   const auto r = Record<DOWN_COMMON_EVENT>(body, length);
   const AxIdType big1(uint32_t(r->big_param1), uint32_t(r->big_param1 >> 32));
   const AxIdType big2(uint32_t(r->big_param2), uint32_t(r->big_param2 >> 32));
-  Fire("DownComment", r->event_type, r->param1, r->param2, r->param3, r->param4,
+  GeFireScriptEvent("DownComment", r->event_type, r->param1, r->param2, r->param3, r->param4,
             GeLuaCopy<AxIdType>{big1, "struct AxIdType *"}, GeLuaCopy<AxIdType>{big2, "struct AxIdType *"});
 }
 
 void On_SC_MSGID_GENERIC_GSC_RSP(const void* body, int length) {
   AxSC_GENERIC_CHANNEL_DATA copy;
   NetMsgBody(body, length).Copy(0, &copy.data, sizeof copy.data);
-  Fire("OnGenericGscRsp", GeLuaCopy<AxSC_GENERIC_CHANNEL_DATA>{copy, "struct AxSC_GENERIC_CHANNEL_DATA *"});
+  GeFireScriptEvent("OnGenericGscRsp", GeLuaCopy<AxSC_GENERIC_CHANNEL_DATA>{copy, "struct AxSC_GENERIC_CHANNEL_DATA *"});
 }
 
 void On_CONSOLE_MSGID_SCRIPT_RSP(const void* body, int length) {
   const NetMsgBody b(body, length);
   const std::string text = b.Text(offsetof(CONSOLE_SCRIPT_RSP, errmsg), sizeof(CONSOLE_SCRIPT_RSP::errmsg));
-  Fire("OnConsoleScriptRsp", b.I32(offsetof(CONSOLE_SCRIPT_RSP, errcode)),
+  GeFireScriptEvent("OnConsoleScriptRsp", b.I32(offsetof(CONSOLE_SCRIPT_RSP, errcode)),
             b.I32(offsetof(CONSOLE_SCRIPT_RSP, target)), text);
 }
 

@@ -18,16 +18,16 @@ static_assert(sizeof(STORE_BUY_RSP) == 12 && sizeof(STORE_BUY_PRESENT_RSP) == 20
 static_assert(offsetof(STORE_SIGN_INFO_RSP, can_signup) == 4 && offsetof(STORE_SIGN_INFO_RSP, reward_item_tid) == 5);
 static_assert(offsetof(EXCH_DEAL_SHOW_LIST_RSP, type) == 4);
 
-constexpr int32_t kGlobalCategory = -1;
+constexpr int32_t kStoreGlobalCategory = -1;
 // The shop answer's kinds (E_SHOP_RSP) and the panels an opened shop shows.
 enum : uint8_t { kShopOpen = 1, kShopBuy = 2, kShopSell = 3, kShopBuyback = 4 };
-enum : int32_t { kBagPanel = 5, kShopPanel = 17 };
+enum : int32_t { kShopBagPanel = 5, kShopPanel = 17 };
 // A purchase refused before it was placed: nothing to tell or refresh.
 constexpr int32_t kExchangeSilentRefusal = -101011;
 // An empty market list of another kind than 1.
 constexpr int32_t kExchangeListEmpty = -1014012;
 
-void ShowError(int32_t code) { ShowGameErrorInfoNoArgs(kGlobalCategory, code); }
+void ShowError(int32_t code) { ShowGameErrorInfoNoArgs(kStoreGlobalCategory, code); }
 
 void On_SHOP_MSGID_RSP(const void* bytes, int length) {
   const NetMsgBody body(bytes, length);
@@ -37,7 +37,7 @@ void On_SHOP_MSGID_RSP(const void* bytes, int length) {
     case kShopOpen:
       shop->ApplyShopRsp(bytes, length);
       shop->OnRsp(bytes, length);
-      GetGameInterface().SetGamePanelVisible(kBagPanel, 1);
+      GetGameInterface().SetGamePanelVisible(kShopBagPanel, 1);
       GetGameInterface().SetGamePanelVisible(kShopPanel, 1);
       break;
     case kShopBuy: shop->OnBuyRsp(bytes, length); break;

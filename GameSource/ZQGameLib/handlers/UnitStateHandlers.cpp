@@ -53,10 +53,6 @@ constexpr int32_t kSealChatChannel = 19;
 
 bool (*g_logicMapReloader)() = nullptr;
 
-template <class... A>
-void StateFire(const char* name, const A&... args) {
-  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, name, args...);
-}
 GeLuaCopy<AxIdType> StateIdArg(const AxIdType& id) { return {id, "struct AxIdType *"}; }
 
 Man* FindStateMan(uint64_t id) { return id ? dynamic_cast<Man*>(FindUnitById(id)) : nullptr; }
@@ -128,7 +124,7 @@ void ApplySplitActorEntry(uint64_t rid, bool main, uint8_t app, uint8_t type, co
       const bool open = d.U8(0) != 0;
       base->SetPitch(d.U8(0), d.Text(1, 32));
       if (man) man->SetPitchState(open);
-      if (main) StateFire("PitchStateChanged", open);
+      if (main) GeFireScriptEvent("PitchStateChanged", open);
       break;
     }
     case 8: ApplySplitMoveSpeed(rid, d); break;
@@ -186,7 +182,7 @@ void ApplySplitActorEntry(uint64_t rid, bool main, uint8_t app, uint8_t type, co
     case 22:
       if (GeFightData* fight = FindFightData(rid)) {
         fight->SetFightingStrength(d.I32(0));
-        StateFire("TeamGSChanged");
+        GeFireScriptEvent("TeamGSChanged");
       }
       break;
     case 23:
@@ -204,7 +200,7 @@ void ApplySplitActorEntry(uint64_t rid, bool main, uint8_t app, uint8_t type, co
       if (!main) break;
       if (RelationSystem* relations = GetRelationSystem()) relations->NotifyListChanged(0);
       const int32_t after = base->GetMarriageState();
-      if (after == 1 && after != before) StateFire("GetMarried", marriage.spouseName.c_str());
+      if (after == 1 && after != before) GeFireScriptEvent("GetMarried", marriage.spouseName.c_str());
       break;
     }
     case 26:
@@ -241,7 +237,7 @@ void ApplySplitNpcEntry(uint64_t rid, uint8_t app, uint8_t type, const NetMsgBod
     case 4: {
       const uint64_t owner = d.U64(0), team = d.U64(8), family = d.U64(16);
       npc->SetOwners(owner, team, family);
-      StateFire("MonsterOwnerChange", npc->GetTemplateId(), StateIdArg(AxIdType::FromValue(rid)), StateIdArg(AxIdType::FromValue(owner)),
+      GeFireScriptEvent("MonsterOwnerChange", npc->GetTemplateId(), StateIdArg(AxIdType::FromValue(rid)), StateIdArg(AxIdType::FromValue(owner)),
            StateIdArg(AxIdType::FromValue(team)), StateIdArg(AxIdType::FromValue(family)));
       RefreshStateName(rid);
       break;
@@ -413,7 +409,7 @@ void On_SCENE_MSGID_SWITCH_LOGIC_MAP(const void* body, int length) {
     player->SetPosition(GePoint3{x, y, z});
   }
   if (instances) instances->OnSwitchLogicMap(mapId);
-  StateFire("EnterMap", mapId, previous, true);
+  GeFireScriptEvent("EnterMap", mapId, previous, true);
 }
 
 void On_SCENE_MSGID_ENTITY_ACTIVATE_RSP(const void* body, int length) {
@@ -425,7 +421,7 @@ void On_SCENE_MSGID_ENTITY_ACTIVATE_RSP(const void* body, int length) {
   if (event != 0) {
     if (actorId == me && me != 0) {
       ShowGameErrorInfoNoArgs(-1, event);
-      StateFire("CancelPickEntity");
+      GeFireScriptEvent("CancelPickEntity");
     }
   } else if (AxEntity* entity = dynamic_cast<AxEntity*>(FindEntityById(entityId))) {
     entity->PlaySequence(600, 0.0f);

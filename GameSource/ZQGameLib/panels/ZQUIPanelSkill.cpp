@@ -30,11 +30,11 @@ enum : uint32_t {
   kLButtonUp = 103,
   kMouseEnter = 107,
   kMouseLeave = 108,
-  kGoodsLeftClick = 502,
-  kGoodsRightClick = 503,
-  kGoodsDiscard = 506,
-  kGoodsDragPosition = 507,
-  kGoodsExchange = 508,
+  kSlotGoodsLeftClick = 502,
+  kSlotGoodsRightClick = 503,
+  kSlotGoodsDiscard = 506,
+  kSlotGoodsDragPosition = 507,
+  kSlotGoodsExchange = 508,
   kTweenFinished = 2500,
 };
 enum { kNewObtainForm, kNewObtainBg, kNewObtainCentre, kLockBox, kLockForm, kLockTips };
@@ -495,7 +495,7 @@ int32_t ZQUIPanelSkill::OnMessage(const GeUIMSG& msg) {
         GeLuaCall("AxShowPlayerExpInfo").CallInt(msg.Msg == kMouseEnter ? 1 : 0);
       return 1;
     }
-    case kGoodsLeftClick: {
+    case kSlotGoodsLeftClick: {
       const int32_t slot = SlotOfButton(msg.SrcWindowId);
       if (slot >= 0 && slot < kBarSlots) {
         m_bar.UseSlot(slot);
@@ -508,12 +508,12 @@ int32_t ZQUIPanelSkill::OnMessage(const GeUIMSG& msg) {
       }
       return 1;
     }
-    case kGoodsRightClick: {
+    case kSlotGoodsRightClick: {
       const int32_t slot = SlotOfButton(msg.SrcWindowId);
       if (IShortcut* entry = slot >= 0 && slot < kBarSlots ? m_bar.GetEntry(slot) : nullptr) entry->UseSecondary();
       return 1;
     }
-    case kGoodsDiscard: {
+    case kSlotGoodsDiscard: {
       const int32_t slot = SlotOfButton(msg.SrcWindowId);
       if (slot >= 0 && slot < kBarSlots) {
         if (!m_locked && m_bar.GetEntry(slot)) {
@@ -525,8 +525,8 @@ int32_t ZQUIPanelSkill::OnMessage(const GeUIMSG& msg) {
       }
       return 1;
     }
-    case kGoodsDragPosition:
-    case kGoodsExchange: return OnDrop(msg);
+    case kSlotGoodsDragPosition:
+    case kSlotGoodsExchange: return OnDrop(msg);
     case kTweenFinished: {
       m_upperValid = false;
       m_watchedDrag = -1;

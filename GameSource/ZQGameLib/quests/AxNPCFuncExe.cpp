@@ -62,10 +62,6 @@ void ExePanelObject(const char* panel) {
 }
 void ExeShowBag() { ExeCall("ShowGoodsPanel", {}); }
 template <class... A>
-void ExeEvent(const char* name, const A&... args) {
-  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, name, args...);
-}
-template <class... A>
 void ExeScript(const char* name, const A&... args) {
   GeLuaCall(name).Invoke(nullptr, nullptr, args...);
 }
@@ -97,7 +93,7 @@ AX_NPC_EXE(AxNPCFuncShopExe, {
 })
 AX_NPC_EXE(AxNPCFuncCreateFamilyExe, { (void)npc, (void)func; ExeCall("FamilyPanel::CreatePage", {}); })
 AX_NPC_EXE(AxNPCFuncQueryFamilyExe, { (void)npc, (void)func; ExePanelObject("AxFamilyJoinPanel"); })
-AX_NPC_EXE(AxNPCFuncJoinFamilyExe, { (void)npc, (void)func; ExeEvent("OpenJoinSpecified"); })
+AX_NPC_EXE(AxNPCFuncJoinFamilyExe, { (void)npc, (void)func; GeFireScriptEvent("OpenJoinSpecified"); })
 AX_NPC_EXE(AxNPCFuncDismissFamilyExe, { (void)npc, (void)func; ExeCall("FamilyPanel::DismissPage", {}); })
 AX_NPC_EXE(AxNPCFuncFamilyPointExe, { (void)npc, (void)func; })
 AX_NPC_EXE(AxNPCFuncMailExe, { (void)npc, (void)func; ExeCall("MailSystem::SetNearNpc", {1}); })
@@ -151,7 +147,7 @@ AX_NPC_EXE(AxNPCFuncChallengeLauchExe, {
   ExeCall("FamilySystem::SetChallengeLaunch", {1, func});
   ExePanelObject("AxFamilyJoinPanel");
 })
-AX_NPC_EXE(AxNPCFuncChallengeRefuseExe, { (void)npc; ExeEvent("CheckRefuseChallengeEvent", func); })
+AX_NPC_EXE(AxNPCFuncChallengeRefuseExe, { (void)npc; GeFireScriptEvent("CheckRefuseChallengeEvent", func); })
 AX_NPC_EXE(AxNPCFuncFamilyBuildingLevelupExe, {
   (void)npc;
   if (!ExeHas("Family")) return (void)ExeCall("MessageBox:你没有血盟!", {});
@@ -175,7 +171,7 @@ AX_NPC_EXE(AxNPCFuncFamilyCheckTotemInfo, {
   const int32_t totem = ExeParam(func, 0);
   if (totem >= 0) ExeCall("FamilySystem::RequestTotemInfo", {totem});
 })
-AX_NPC_EXE(AxNPCFuncLearnXinfa, { (void)npc; ExeEvent("XinfaOpenLevelUp", ExeParam(func, 0), func); })
+AX_NPC_EXE(AxNPCFuncLearnXinfa, { (void)npc; GeFireScriptEvent("XinfaOpenLevelUp", ExeParam(func, 0), func); })
 AX_NPC_EXE(AxNpcFuncActorCraftSkillCity, { ExeScript("OpenLiveSkillCityLearnUI", npc, func); })
 AX_NPC_EXE(AxNpcFuncActorCraftSkillFamily, { ExeScript("OpenLiveSkillFamilyLearnUI", npc, func); })
 AX_NPC_EXE(AxNpcFuncFamilyCraftSkill, {
@@ -186,18 +182,18 @@ AX_NPC_EXE(AxNpcFuncFamilyCraftSkill, {
 })
 AX_NPC_EXE(AxNpcFuncCraftEquipExch, { ExeShowBag(); ExeScript("OpenEquipExchange", npc, func); })
 AX_NPC_EXE(AxNPCFuncSetElementReset, { (void)npc, (void)func; })
-AX_NPC_EXE(AxNPCFuncChallengeCounterAttackExe, { (void)npc; ExeEvent("CheckCounterAttackChallengeEvent", func); })
+AX_NPC_EXE(AxNPCFuncChallengeCounterAttackExe, { (void)npc; GeFireScriptEvent("CheckCounterAttackChallengeEvent", func); })
 AX_NPC_EXE(AxNpcFuncLiveCommonSkill, { (void)npc; ExeScript("AxOpenLiveSkillCommonForNPC", ExeParam(func, 0)); ExeShowBag(); })
 AX_NPC_EXE(AxNpcFuncAresSignUp, { (void)npc, (void)func; ExeScriptPanel("AxArenaSignUp"); })
 AX_NPC_EXE(AxNPCFuncCreateSFamilyExe, { (void)npc, (void)func; ExeCall("FamilyPanel::CreateSmallPage", {}); })
 AX_NPC_EXE(AxNpcFuncReviveFamilyNpcExe, { (void)npc, (void)func; ExeCall("FamilySystem::RequestFamilyNpcData", {}); })
-AX_NPC_EXE(AxNpcFuncUnFreezeFamily, { (void)npc, (void)func; ExeEvent("FamilyUnFreeze"); })
+AX_NPC_EXE(AxNpcFuncUnFreezeFamily, { (void)npc, (void)func; GeFireScriptEvent("FamilyUnFreeze"); })
 AX_NPC_EXE(AxNpcFuncCreateFamilyResponse, {
   (void)npc, (void)func;
   ExeCall("FamilySystem::RequestSelfCreateInfo", {});
   ExeCall("FamilySystem::RequestCreateList", {0});
 })
-AX_NPC_EXE(AxNpcFuncOpenSignup, { (void)npc; ExeEvent("SignupOpenEvent", ExeParam(func, 0), ExeParam(func, 1)); })
+AX_NPC_EXE(AxNpcFuncOpenSignup, { (void)npc; GeFireScriptEvent("SignupOpenEvent", ExeParam(func, 0), ExeParam(func, 1)); })
 AX_NPC_EXE(AxNpcFuncFamilyRename, { (void)npc, (void)func; ExeScriptPanel("AxFamilyRenamePanel"); })
 AX_NPC_EXE(AxNpcFuncAuctionHouse, {
   (void)func;
@@ -205,8 +201,8 @@ AX_NPC_EXE(AxNpcFuncAuctionHouse, {
   ExeScriptPanel("AxAuctionHousePanel");
 })
 AX_NPC_EXE(AxNpcFuncChangeCOC, { (void)npc; ExeScript("OpenChangeCOCPanel", ExeParam(func, 0)); })
-AX_NPC_EXE(AxNpcFuncQuerySignup, { (void)npc; ExeEvent("SignupQueryEvent", ExeParam(func, 0), ExeParam(func, 1)); })
-AX_NPC_EXE(AxNpcFuncGTTransport, { (void)npc; ExeEvent("GTTransport", ExeParam(func, 0)); })
+AX_NPC_EXE(AxNpcFuncQuerySignup, { (void)npc; GeFireScriptEvent("SignupQueryEvent", ExeParam(func, 0), ExeParam(func, 1)); })
+AX_NPC_EXE(AxNpcFuncGTTransport, { (void)npc; GeFireScriptEvent("GTTransport", ExeParam(func, 0)); })
 AX_NPC_EXE(AxNpcFuncFamilyAppliListJoin, {
   (void)npc, (void)func;
   if (!ExeHas("Family")) ExeCall("FamilySystem::JoinFamilyApplicationReq", {});
@@ -216,10 +212,10 @@ AX_NPC_EXE(AxNpcFuncFamilyAppliListSearch, {
   if (ExeHas("Family") && !ExeHas("FamilyOrdinaryMember")) ExeScriptPanel("AxFamilyInvitePlayerPanel");
 })
 AX_NPC_EXE(AxNpcFuncCustomEvent, {
-  ExeEvent("CustomNPCFuncEvent", npc, func, ExeParam(func, 0), ExeParam(func, 1), ExeParam(func, 2), ExeParam(func, 3));
+  GeFireScriptEvent("CustomNPCFuncEvent", npc, func, ExeParam(func, 0), ExeParam(func, 1), ExeParam(func, 2), ExeParam(func, 3));
 })
 AX_NPC_EXE(AxNPCFuncEquipOperationExe, { (void)npc, (void)func; ExeShowBag(); ExeScriptPanel("AxEquipEnhanceTotalPanel"); })
-AX_NPC_EXE(AxNPCFuncFireWarOpen, { (void)npc, (void)func; ExeEvent("FireWarPanel.OnShow"); })
+AX_NPC_EXE(AxNPCFuncFireWarOpen, { (void)npc, (void)func; GeFireScriptEvent("FireWarPanel.OnShow"); })
 
 #undef AX_NPC_EXE
 

@@ -27,11 +27,6 @@ constexpr int kOperateReqSize = 28;
 static_assert(sizeof(SHIKIGAMI_OPERTAE_REQ) == kOperateReqSize && offsetof(SHIKIGAMI_OPERTAE_REQ, oper_type) == 8 &&
               offsetof(SHIKIGAMI_OPERTAE_REQ, oper_data) == 12);
 
-template <class... A>
-void Fire(const char* name, A... args) {
-  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, name, args...);
-}
-
 void PanelSync() { GeLuaCall("SKGMInfoPanelSync").Call(); }
 
 // The level of the first row after the start, along the next-level chain, whose buff (read by
@@ -121,7 +116,7 @@ void AxSKGMInfoPovider::OnSync(uint32_t rowId, uint32_t state, uint64_t spirit, 
   if (handle != 0 && handle == m_lastHandle) {
     const uint64_t stored = uint64_t(m_info.spirit);
     if (rowId == m_info.localTableId) {
-      if (spirit > stored) Fire("SKGMExpExchange", double(spirit - stored), syncType);
+      if (spirit > stored) GeFireScriptEvent("SKGMExpExchange", double(spirit - stored), syncType);
     } else if (const AxShikigamiTable* table = FindStoredTable<AxShikigamiTable>()) {
       // The level-up spirit of every row from the stored one up to the new one.
       int64_t sum = 0;
@@ -138,15 +133,15 @@ void AxSKGMInfoPovider::OnSync(uint32_t rowId, uint32_t state, uint64_t spirit, 
       }
       const int64_t gained = int64_t(spirit - stored) + sum;
       if (reached && gained > 0) {
-        Fire("SKGMExpExchange", double(gained), syncType);
+        GeFireScriptEvent("SKGMExpExchange", double(gained), syncType);
         m_info.iLevel = reached->level;
-        Fire("SKGMLevelUp", m_info.iLevel);
+        GeFireScriptEvent("SKGMLevelUp", m_info.iLevel);
         OnPracticeInfo(m_info.practiceTodayTimes);
       }
     }
   }
   m_lastHandle = handle;
-  Fire("SKGMStateChange", state);
+  GeFireScriptEvent("SKGMStateChange", state);
   if (state != 0) {
     m_info.spirit = int64_t(spirit);
     m_info.localTableId = rowId;
@@ -154,7 +149,7 @@ void AxSKGMInfoPovider::OnSync(uint32_t rowId, uint32_t state, uint64_t spirit, 
     m_info.soul = soul;
     FillInfo(m_info, rowId);
     const int32_t capacity = m_info.iSoul_capacity;
-    Fire("SKGMSoulChange", capacity > 0 ? SaturatedInt(double(soul) / double(capacity) * 10.0) : 0);
+    GeFireScriptEvent("SKGMSoulChange", capacity > 0 ? SaturatedInt(double(soul) / double(capacity) * 10.0) : 0);
     PanelSync();
   } else {
     m_info.localTableId = 0;
@@ -169,7 +164,7 @@ void AxSKGMInfoPovider::OnMatrixDurability(uint32_t duration) {
   if (!gem) return;
   gem->SetMatrixDurability(duration);
   container->NotifyObservers(gem->GetId());
-  if (duration == 0) Fire("SKGMMatrixBrokenEvent");
+  if (duration == 0) GeFireScriptEvent("SKGMMatrixBrokenEvent");
   PanelSync();
 }
 
@@ -186,7 +181,7 @@ void AxSKGMInfoPovider::OnPracticeInfo(int32_t count) {
   PanelSync();
 }
 
-void AxSKGMInfoPovider::OnPracticeGotExp(uint64_t exp) { Fire("SKGMPracticeGotExp", double(exp)); }
+void AxSKGMInfoPovider::OnPracticeGotExp(uint64_t exp) { GeFireScriptEvent("SKGMPracticeGotExp", double(exp)); }
 
 void AxSKGMInfoPovider::SendOperation(int32_t operation) {
   uint8_t body[kOperateReqSize] = {};

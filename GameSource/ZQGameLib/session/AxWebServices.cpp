@@ -69,11 +69,6 @@ bool CheckCacheBody(const HttpCacheTag& tag, std::string_view body) {
   return Md5Digest(body.data(), body.size(), digest) && BytesToLowerHex(digest, sizeof digest) == tag.mode;
 }
 
-template <class... A>
-void Fire(const char* event, const A&... args) {
-  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, event, args...);
-}
-
 // One component of a path from a player's name: the name itself when it is a plain file name,
 // otherwise its MD5 name.
 std::string NameComponent(const std::string& name) { return GbkIsPlainFileName(name) ? name : Md5Hex(name); }
@@ -126,20 +121,20 @@ bool OnWebDynamicImage(HttpResult result) {
 bool OnWebCache(HttpResult result) {
   const HttpCacheTag tag = SplitHttpCacheTag(result.userData);
   if (result.code != 0) {
-    Fire("HTTPCacheFailed", tag.key, "NET_ERROR");
+    GeFireScriptEvent("HTTPCacheFailed", tag.key, "NET_ERROR");
     return false;
   }
   const std::string_view body = BodyOf(result);
   if (!CheckCacheBody(tag, body)) {
-    Fire("HTTPCacheFailed", tag.key, "VERIFY_ERROR");
+    GeFireScriptEvent("HTTPCacheFailed", tag.key, "VERIFY_ERROR");
     return false;
   }
   // The target is an MD5 name inside the cache folder, whatever the path says.
   if (!WriteWholeFile(Folder("HTTPCache") + Md5Hex(tag.path), body)) {
-    Fire("HTTPCacheFailed", tag.key, "WRITE_ERROR");
+    GeFireScriptEvent("HTTPCacheFailed", tag.key, "WRITE_ERROR");
     return false;
   }
-  Fire("HTTPCacheReady", tag.key, false);
+  GeFireScriptEvent("HTTPCacheReady", tag.key, false);
   return true;
 }
 
@@ -156,14 +151,14 @@ bool OnWebIdentical(HttpResult result) {
     identical = FileHolds(target, body);
     if (!identical) WriteWholeFile(target, body);  // a failed write only reports "not identical"
   }
-  Fire("CheckWebIdenticalResult", result.userData, identical);
+  GeFireScriptEvent("CheckWebIdenticalResult", result.userData, identical);
   return true;
 }
 
 bool OnWebLoginKey(HttpResult result) {
   if (result.code != 0 || BodyOf(result).empty() || !result.header) return false;
   std::string header(result.header, result.headerLength);
-  Fire("VqLoginSKeyReady", header, result.userData == "1");
+  GeFireScriptEvent("VqLoginSKeyReady", header, result.userData == "1");
   Scrub(header);
   return true;
 }
@@ -174,33 +169,33 @@ bool OnWebMurmurAuthorize(HttpResult result) {
   std::string token = MurmurBodyValue(body, "access_token=");
   const std::string openId = MurmurBodyValue(body, "openid=");
   const std::string error = MurmurBodyValue(body, "errorCode=");
-  Fire("MurmurAuthorized", token, openId, error);
+  GeFireScriptEvent("MurmurAuthorized", token, openId, error);
   Scrub(token);  // never kept nor logged
   return true;
 }
 
 bool OnWebMurmurAdd(HttpResult result) {
   if (result.code != 0) {
-    Fire("MurmurAddResult", "", result.userData);
+    GeFireScriptEvent("MurmurAddResult", "", result.userData);
     return false;
   }
   const std::string body(BodyOf(result));
   if (body.empty()) return false;
-  Fire("MurmurAddResult", body, result.userData);
+  GeFireScriptEvent("MurmurAddResult", body, result.userData);
   return true;
 }
 
 bool OnWebMurmurCheckFans(HttpResult result) {
   const std::string body(BodyOf(result));
   if (result.code != 0 || body.empty()) return false;
-  Fire("MurmurCheckFansResult", body);
+  GeFireScriptEvent("MurmurCheckFansResult", body);
   return true;
 }
 
 bool OnWebMurmurFollow(HttpResult result) {
   const std::string body(BodyOf(result));
   if (result.code != 0 || body.empty()) return false;
-  Fire("MurmurFollowResult", body);
+  GeFireScriptEvent("MurmurFollowResult", body);
   return true;
 }
 

@@ -32,8 +32,6 @@ LocalPlayerHooks g_hooks;
 
 constexpr int32_t kViewPlayer = 14, kViewNpc = 15;
 
-bool Finite(float v) { return std::isfinite(v); }
-
 std::string FolderFile(const char* key, const char* file) {
   PathManager* paths = PathManager::Instance();
   const char* folder = paths ? paths->GetFolder(key) : nullptr;
@@ -211,7 +209,7 @@ void ManPlayer::SetMount(int32_t mountId, bool effect) {
 
 void ManPlayer::Update(float seconds) {
   TraceGameCall("ManPlayer::Update");
-  if (!Finite(seconds)) seconds = 0.0f;
+  if (!std::isfinite(seconds)) seconds = 0.0f;
   GetCastSpellController()->Tick(seconds);
   CastDriver();
   Man::Update(seconds);
@@ -482,7 +480,7 @@ void ManPlayer::ForgetAttacker(uint64_t id) {
 void ManPlayer::NoteSpellFailure(int32_t spellId, float holdSeconds) {
   m_failedSpell = spellId;
   m_failureTime = m_clock;
-  m_failureHold = Finite(holdSeconds) ? holdSeconds : 0.0f;
+  m_failureHold = std::isfinite(holdSeconds) ? holdSeconds : 0.0f;
 }
 
 void ManPlayer::SetMarked(uint64_t id, bool on) {
@@ -631,8 +629,8 @@ void ManPlayer::OnCreated() {
 
 void ManPlayer::SetRangeGraces(float minGrace, float maxGrace) {
   // Scripts may answer anything: not finite counts as 1.
-  m_minGrace = Finite(minGrace) ? std::max(minGrace, 1.0f) : 1.0f;
-  m_maxGrace = Finite(maxGrace) ? std::min(maxGrace, 1.0f) : 1.0f;
+  m_minGrace = std::isfinite(minGrace) ? std::max(minGrace, 1.0f) : 1.0f;
+  m_maxGrace = std::isfinite(maxGrace) ? std::min(maxGrace, 1.0f) : 1.0f;
 }
 
 bool ManPlayer::OnTextKey(const char* key) {
