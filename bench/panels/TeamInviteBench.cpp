@@ -17,22 +17,22 @@
 
 namespace team_invite_bench {
 
-scriptworld::ScriptTestWorld& World() {
-  static std::unique_ptr<scriptworld::ScriptTestWorld> world;
-  if (!world) {
-    StartEngineMemory();
-    setenv("GE_DEBUG_OUTPUT", "0", 1);
-    world = std::make_unique<scriptworld::ScriptTestWorld>();
-    AxScriptsManager::Instance();
-    lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
-    luaopen_GameScript(L);
-    lua_settop(L, 0);
-  }
-  return *world;
+// Each benchmark holds its own world and lets it go at its end: one kept for the process was
+// destroyed at exit after the engine's node pools had been freed, and its release never ended.
+std::unique_ptr<scriptworld::ScriptTestWorld> MakeWorld() {
+  StartEngineMemory();
+  setenv("GE_DEBUG_OUTPUT", "0", 1);
+  auto world = std::make_unique<scriptworld::ScriptTestWorld>();
+  AxScriptsManager::Instance();
+  lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
+  luaopen_GameScript(L);
+  lua_settop(L, 0);
+  return world;
 }
 
 void BM_TeamInvite_Lua(benchmark::State& state) {
-  scriptworld::ScriptTestWorld& world = World();
+  const std::unique_ptr<scriptworld::ScriptTestWorld> owned = MakeWorld();
+  scriptworld::ScriptTestWorld& world = *owned;
   lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
   const std::string code = "local G, name = GameScript, '" + scriptworld::kMateName +
                            "'; for i = 1, 1000 do G.ZQTeamSystem_RequestTeamInvite(name) end";
@@ -52,7 +52,8 @@ void BM_TeamInvite_Lua(benchmark::State& state) {
 }
 
 void BM_TeamInvite_Native(benchmark::State& state) {
-  scriptworld::ScriptTestWorld& world = World();
+  const std::unique_ptr<scriptworld::ScriptTestWorld> owned = MakeWorld();
+  scriptworld::ScriptTestWorld& world = *owned;
   const char* name = scriptworld::kMateName.c_str();
   for (auto _ : state) {
     for (int i = 0; i < 1000; ++i) benchmark::DoNotOptimize(GetTeamSystem()->RequestTeamInvite(name));
