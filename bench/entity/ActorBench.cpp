@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/entity/BenchEngine.h"
 #include "engine/entity/GeModelShading.h"
 #include "engine/graphics/GeGraphicsModule.h"
 #include "scenegraph/core/object/NiMainRegisterClasses.h"
@@ -29,11 +30,7 @@ double Now() {
 }
 
 void EnsureEngine() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    NiMainInstallStartupHooks();
-    NiEngineStartup(nullptr);
-  });
+  StartBenchEngine();
 }
 
 NiNode* Model(int geometries) {

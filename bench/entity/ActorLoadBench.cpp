@@ -15,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "bench/entity/BenchEngine.h"
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/entity/GeActorKFMImpl.h"
@@ -65,11 +66,7 @@ NiPointer<NiNode> TwentySquares() {
 void EnsureWorld() {
   static std::once_flag once;
   std::call_once(once, [] {
-    // An engine started earlier in the program may hold the core classes only: the actors' files
-    // need the render classes too, so it starts again with them.
-    if (NiEngineIsStarted()) NiEngineShutdown();
-    NiRenderInstallStartupHooks();
-    NiEngineStartup(nullptr);
+    StartBenchEngine();
     GeNiFile::InstallHooks();
     static const char kFolders[] = "Actor = Data\\Actor\\\nEffect = Data\\Effect\\\nMap = Data\\Map\\\n";
     FcfDocument folders;

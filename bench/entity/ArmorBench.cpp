@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/entity/BenchEngine.h"
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/entity/GeArmorAtlas.h"
@@ -48,9 +49,7 @@ ArmourWorld& World() {
   static ArmourWorld world;
   static std::once_flag once;
   std::call_once(once, [] {
-    if (NiEngineIsStarted()) NiEngineShutdown();
-    NiRenderInstallStartupHooks();
-    NiEngineStartup(nullptr);
+    StartBenchEngine();
     GeNiFile::InstallHooks();
     NiImageFileReader::SetInstance(new NiDefaultImageFileReader);
     static const char kFolders[] = "Avatar = Data\\Avatar\\\nEffect = Data\\Effect\\\n";

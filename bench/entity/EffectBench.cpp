@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "bench/entity/BenchEngine.h"
 #include "engine/entity/GeEffectImpl.h"
 #include "engine/entity/GeEffectNifCache.h"
 #include "engine/entity/SwooshTrail.h"
@@ -26,11 +27,7 @@ double Now() {
 }
 
 void EnsureEngine() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    NiMainInstallStartupHooks();
-    NiEngineStartup(nullptr);
-  });
+  StartBenchEngine();
 }
 
 NiNode* EffectModel(int geometries) {

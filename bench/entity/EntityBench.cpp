@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "bench/entity/BenchEngine.h"
 #include "engine/entity/GeEntityModule.h"
 #include "scenegraph/core/object/NiMainRegisterClasses.h"
 #include "scenegraph/core/system/NiSystem.h"
@@ -19,11 +20,7 @@ public:
 };
 
 struct Engine {
-  Engine() {
-    NiMainInstallStartupHooks();
-    NiEngineStartup(nullptr);
-  }
-  ~Engine() { NiEngineShutdown(); }
+  Engine() { StartBenchEngine(); }
 };
 
 // Handles asked for: the live ones interleaved with as many that never existed.

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "bench/entity/BenchEngine.h"
 #include "engine/entity/ResidueEffect.h"
 #include "scenegraph/core/object/NiCloningProcess.h"
 #include "scenegraph/core/object/NiMainRegisterClasses.h"
@@ -39,11 +40,7 @@ NiPointer<NiNode> MakeModel() {
 }
 
 void StartResidueEngine() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    NiMainInstallStartupHooks();
-    NiEngineStartup(nullptr);
-  });
+  StartBenchEngine();
 }
 
 void BM_ResidueSpawn(benchmark::State& state) {

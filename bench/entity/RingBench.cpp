@@ -9,6 +9,7 @@
 #include <ctime>
 #include <memory>
 
+#include "bench/entity/BenchEngine.h"
 #include "engine/entity/GeEffectSelection.h"
 #include "scenegraph/core/object/NiMainRegisterClasses.h"
 #include "scenegraph/core/system/NiSystem.h"
@@ -24,8 +25,7 @@ double Now() {
 }
 
 void BM_RingDrapeFiftyCells(benchmark::State& state) {
-  NiMainInstallStartupHooks();
-  NiEngineStartup(nullptr);
+  StartBenchEngine();
   {
     scenemaptest::LoadedSceneMap scene(64000.0f, 12.0f);
     GeSceneMapImpl* map = scene.Map();
@@ -63,7 +63,6 @@ void BM_RingDrapeFiftyCells(benchmark::State& state) {
       state.counters["vs_bare_queries"] = bare > 0 ? draped / bare : 0.0;  // aim <= 1.5
     }
   }
-  NiEngineShutdown();
 }
 BENCHMARK(BM_RingDrapeFiftyCells);
 
