@@ -188,6 +188,23 @@ bool RunScript::Run(const Step& step) {
                     double(at.z), double(o.x), double(o.y), double(o.z), double(x), double(y));
       Say(line);
     }
+    // Each NPC sprite: its owner's place and its own, both on the screen.
+    const LittleSpriteMng* sprites = world ? world->GetSpriteManager() : nullptr;
+    if (!sprites) return true;
+    for (const auto& entry : sprites->GetObjects()) {
+      const LittleSprite* sprite = entry.second;
+      const Unit* owner = sprite ? FindUnitById(sprite->GetOwnerId()) : nullptr;
+      const GeActor* actor = sprite ? sprite->GetActor() : nullptr;
+      if (!owner || !actor) continue;
+      const GePoint3 o = owner->GetPosition(), at = actor->GetPosition();
+      float x = 0.0f, y = 0.0f, ox = 0.0f, oy = 0.0f;
+      if (!scene->ProjectToScreen(at, x, y) || !scene->ProjectToScreen(o, ox, oy)) continue;
+      char line[200];
+      std::snprintf(line, sizeof line, "sprite of %llu at %.0f %.0f %.0f screen %.1f %.1f owner at %.0f %.0f %.0f screen %.1f %.1f",
+                    static_cast<unsigned long long>(sprite->GetOwnerId()), double(at.x), double(at.y), double(at.z),
+                    double(x), double(y), double(o.x), double(o.y), double(o.z), double(ox), double(oy));
+      Say(line);
+    }
     return true;
   }
   if (v == "log-footprints") {

@@ -6038,9 +6038,11 @@ TEST_F(ClientRunTest, HotKeysComeWithTheLoginAndTheBagKeepsTheMaterialToItsOwnBa
 
 // The role summons the sample companion (2151) and walks: afterwards its gold figure stands beside
 // the role, inside a box around the role's place on the screen; the mate's companion came with his
-// full state (16051); the scripts' scene target at the ferry landing is announced.
+// full state (16051); the scripts' scene target at the ferry landing is announced; the ferryman's
+// sprite circles him.
 TEST_F(ClientRunTest, TheRolesCompanionFollowsItAcrossAWalk) {
-  worldSteps_ = "wait-gone LoadingProgressbar\nwait 2\nclick-at 700 300\nwait 4\nlog-companions\nshot companion\n";
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait 2\nclick-at 700 300\nwait 4\nlog-companions\nshot companion\n"
+                "wait 2\nlog-companions\nshot sprite-2\nwait 2\nlog-companions\nshot sprite-3\n";
   pid_t server = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
   const fs::path shots = root_ / "shots";
@@ -6079,6 +6081,40 @@ TEST_F(ClientRunTest, TheRolesCompanionFollowsItAcrossAWalk) {
   for (int y = std::max(0, int(sy) - 130); y <= std::min(767, int(sy) + 10); ++y)
     for (int x = std::max(0, int(sx) - 90); x <= std::min(1023, int(sx) + 90); ++x) found += gold(shot.At(x, y)) ? 1 : 0;
   EXPECT_GE(found, 40) << "around " << sx << "," << sy << "; " << r.output.substr(own, 200);
+  // The ferryman's sprite, logged with each of the three shots: its NPC stands on his place and the
+  // magenta figure flies around it, within the arcs' reach (240 units, half as much again at most).
+  // On its arcs it may pass behind the camera or a tree: one of the shots shows it in the box from
+  // its place to a figure's height above, seen from behind the walked role (the first companion
+  // line is the role's own), its reach to either side.
+  const auto magenta = [](uint32_t p) {
+    const int red = int(p >> 16 & 0xFF), green = int(p >> 8 & 0xFF), blue = int(p & 0xFF);
+    return red > 80 && blue * 4 > red * 3 && green * 3 < blue;
+  };
+  int best = 0;
+  size_t sprite = 0;
+  for (const char* name : {"companion", "sprite-2", "sprite-3"}) {
+    SCOPED_TRACE(name);
+    sprite = r.output.find("sprite of ", sprite + 1);
+    ASSERT_NE(sprite, std::string::npos) << r.output;
+    float px = 0, py = 0, pz = 0, psx = 0, psy = 0, nx = 0, ny = 0, nz = 0, nsx = 0, nsy = 0;
+    ASSERT_EQ(std::sscanf(r.output.c_str() + sprite, "sprite of %llu at %f %f %f screen %f %f owner at %f %f %f screen %f %f",
+                          &owner, &px, &py, &pz, &psx, &psy, &nx, &ny, &nz, &nsx, &nsy),
+              11)
+        << r.output.substr(sprite, 200);
+    EXPECT_EQ(nx, mapgen::kSampleSpawn[0]) << "on the ferryman's place";
+    EXPECT_EQ(ny, mapgen::kSampleSpawn[1] + 500.0f);
+    EXPECT_LT(std::hypot(px - nx, py - ny), 240.0f * 1.5f + 50.0f) << "it circles him";
+    const ScreenPoint feet = ProjectFromPlayerAt(ox, oy, px, py, pz);
+    const ScreenPoint head = ProjectFromPlayerAt(ox, oy, px, py, pz + kHumanoidHeight);
+    EXPECT_LT(std::hypot(float(feet.x) - psx, float(feet.y) - psy), 30.0f) << "the client's own projection";
+    const Picture frame = ReadPng(shots / (std::string(name) + ".png"));
+    ASSERT_EQ(frame.width, 1024u);
+    int seen = 0;
+    for (int y = std::max(0, std::min(head.y, feet.y) - 10); y <= std::min(767, std::max(head.y, feet.y) + 10); ++y)
+      for (int x = std::max(0, feet.x - 90); x <= std::min(1023, feet.x + 90); ++x) seen += magenta(frame.At(x, y)) ? 1 : 0;
+    best = std::max(best, seen);
+  }
+  EXPECT_GE(best, 40) << r.output.substr(r.output.find("sprite of "), 600);
 }
 
 // Twenty seconds into the world, and every eight after, the scripts' ferryman hails the player

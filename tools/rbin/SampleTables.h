@@ -62,6 +62,8 @@ constexpr int32_t kSampleNpcLookId = 1;
 constexpr int32_t kSampleCompanionConfigId = 1;
 constexpr int32_t kSampleCompanionLookId = 3;
 constexpr float kSampleCompanionScale = 0.6f;
+// The look every NPC sprite wears (table 28): the model "Monster\S001.kfm".
+constexpr int32_t kSampleSpriteLookId = 603360133;
 // The sample NPC's template id (the sample server's config id) and its voice lines: the
 // greeting by sound key, the standing and moving lines from its look.
 constexpr int32_t kSampleNpcTemplateId = 101;

@@ -653,6 +653,18 @@ viewsync::NpcFields SampleNpc() {
   return npc;
 }
 
+// The ferryman's sprite: an NPC of the sprite table id standing on his place, with no look of its
+// own, so that the sprite it brings circles the ferryman.
+constexpr uint64_t kSpriteNpcId = 0x0002000000000778ull;
+viewsync::NpcFields SampleSpriteNpc() {
+  viewsync::NpcFields npc;
+  npc.id = kSpriteNpcId;
+  npc.x = kNpcX;
+  npc.y = kNpcY;
+  npc.configId = 12995;
+  return npc;
+}
+
 // The money drop the server lays beside the role with the quest information: 200 units nearer the
 // world camera and 200 to its right (between the role and the NPC, below both), 150 coins.
 constexpr uint64_t kMoneyDropId = 0x0005000000000001ull;
@@ -1091,7 +1103,7 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       npcAnsweredAt = Now();
       std::printf("sample_server: the role's companion is sent\n");
-      return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, {SampleNpc()})},
+      return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, {SampleNpc(), SampleSpriteNpc()})},
                                  {SCENE_MSGID_BC_SPLIT_NPC_STATE, NpcCampBody()},
                                  {SCENE_MSGID_SHIKIGAMI_SYNC_INFO, CompanionSyncBody()}})};
     } else if (p.msgid == SCENE_MSGID_ACTOR_INFO_REQ && AsksFor(p.body, 111, kMateId)) {
@@ -1388,7 +1400,7 @@ int main(int argc, char** argv) {
                                                            {SCENE_MSGID_ACTOR_GAIN_EXP, GainExpBody()},
                                                            {SYNC_ACTOR_CD, CooldownsBody()},
                                                            {SCENE_MSGID_BC_SPLIT_ACTOR_STATE, RoleStateBody()},
-                                                           {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcBrief(kMapGroup, {kNpcId})},
+                                                           {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcBrief(kMapGroup, {kNpcId, kSpriteNpcId})},
                                                            {SCENE_MSGID_OBJECT_INFO_RSP,
                                                             viewsync::ActorBrief(kMapGroup, {{kMateId, kMateCellX, kMateCellY, 200, 1}})},
                                                            {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::EntityFull(kMapGroup, {SampleMoneyDrop()}, 23)}}));
@@ -1559,7 +1571,7 @@ int main(int argc, char** argv) {
     if (npcAgainAt >= 0.0 && Now() >= npcAgainAt) {
       npcAgainAt = -1.0;
       const bool sent =
-          server.SendData(serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcBrief(kMapGroup, {kNpcId})}}));
+          server.SendData(serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcBrief(kMapGroup, {kNpcId, kSpriteNpcId})}}));
       std::printf("sample_server: %s\n", sent ? "the sample NPC is in view again" : "no client for the NPC's brief");
       std::fflush(stdout);
     }

@@ -421,6 +421,7 @@ TEST_F(CompanionTest, ASpriteChasesFromFarAndArcsFromWhereItIsWhenNear) {
   CompanionActor* actor = ActorOf(sprite);
   EXPECT_EQ(actor->model, "Monster\\S001.kfm");
   EXPECT_EQ(actor->secondary.back(), LittleSprite::kSeqStart);
+  EXPECT_EQ(actor->m_pickable, 0) << "a click passes through it";
   sprites->Update(kCompanionTick);
   EXPECT_TRUE(sprite->IsPlaced());
 
