@@ -6039,12 +6039,12 @@ TEST_F(ClientRunTest, HotKeysComeWithTheLoginAndTheBagKeepsTheMaterialToItsOwnBa
 // The role summons the sample companion (2151) and walks: afterwards its gold figure stands beside
 // the role, inside a box around the role's place on the screen; the mate's companion came with his
 // full state (16051); the scripts' scene target at the ferry landing is announced; the ferryman's
-// sprite circles him.
+// sprite (its NPC sent by the server's "--sprite") circles him.
 TEST_F(ClientRunTest, TheRolesCompanionFollowsItAcrossAWalk) {
   worldSteps_ = "wait-gone LoadingProgressbar\nwait 2\nclick-at 700 300\nwait 4\nlog-companions\nshot companion\n"
                 "wait 2\nlog-companions\nshot sprite-2\nwait 2\nlog-companions\nshot sprite-3\n";
   pid_t server = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server, "0", "--sprite"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' ";
   const RunResult r = RunToTheScriptsEnd(240);

@@ -664,6 +664,10 @@ viewsync::NpcFields SampleSpriteNpc() {
   npc.configId = 12995;
   return npc;
 }
+// The ferryman's brief, with his sprite's NPC when asked for.
+serverpkt::Bytes SampleNpcBrief(bool sprite) {
+  return sprite ? viewsync::NpcBrief(kMapGroup, {kNpcId, kSpriteNpcId}) : viewsync::NpcBrief(kMapGroup, {kNpcId});
+}
 
 // The money drop the server lays beside the role with the quest information: 200 units nearer the
 // world camera and 200 to its right (between the role and the NPC, below both), 150 coins.
@@ -977,8 +981,10 @@ int main(int argc, char** argv) {
   bool noCast = false;
   std::string stepsFile;
   bool holdCast = false;
+  bool sprite = false;  // the ferryman's sprite NPC comes with him
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--team") == 0) team = true;
+    else if (std::strcmp(argv[i], "--sprite") == 0) sprite = true;
     else if (std::strcmp(argv[i], "--hold-cast") == 0) holdCast = true;
     else if (std::strcmp(argv[i], "--no-roles") == 0) noRoles = true;
     else if (std::strcmp(argv[i], "--no-cast") == 0) noCast = true;
@@ -1103,7 +1109,9 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       npcAnsweredAt = Now();
       std::printf("sample_server: the role's companion is sent\n");
-      return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, {SampleNpc(), SampleSpriteNpc()})},
+      return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP,
+                                  sprite ? viewsync::NpcFull(kMapGroup, {SampleNpc(), SampleSpriteNpc()})
+                                         : viewsync::NpcFull(kMapGroup, {SampleNpc()})},
                                  {SCENE_MSGID_BC_SPLIT_NPC_STATE, NpcCampBody()},
                                  {SCENE_MSGID_SHIKIGAMI_SYNC_INFO, CompanionSyncBody()}})};
     } else if (p.msgid == SCENE_MSGID_ACTOR_INFO_REQ && AsksFor(p.body, 111, kMateId)) {
@@ -1400,7 +1408,7 @@ int main(int argc, char** argv) {
                                                            {SCENE_MSGID_ACTOR_GAIN_EXP, GainExpBody()},
                                                            {SYNC_ACTOR_CD, CooldownsBody()},
                                                            {SCENE_MSGID_BC_SPLIT_ACTOR_STATE, RoleStateBody()},
-                                                           {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcBrief(kMapGroup, {kNpcId, kSpriteNpcId})},
+                                                           {SCENE_MSGID_OBJECT_INFO_RSP, SampleNpcBrief(sprite)},
                                                            {SCENE_MSGID_OBJECT_INFO_RSP,
                                                             viewsync::ActorBrief(kMapGroup, {{kMateId, kMateCellX, kMateCellY, 200, 1}})},
                                                            {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::EntityFull(kMapGroup, {SampleMoneyDrop()}, 23)}}));
@@ -1571,7 +1579,7 @@ int main(int argc, char** argv) {
     if (npcAgainAt >= 0.0 && Now() >= npcAgainAt) {
       npcAgainAt = -1.0;
       const bool sent =
-          server.SendData(serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcBrief(kMapGroup, {kNpcId, kSpriteNpcId})}}));
+          server.SendData(serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, SampleNpcBrief(sprite)}}));
       std::printf("sample_server: %s\n", sent ? "the sample NPC is in view again" : "no client for the NPC's brief");
       std::fflush(stdout);
     }
