@@ -1937,7 +1937,8 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   // The settled frames in the world: each shows the body in the middle and the sky above the
   // western ridge, and differs from the newest only inside the body's box (or the sample NPC's, or
   // the turning weather vane's, or the team mate's, or the notice board's, or the house's lantern's
-  // or the flip-book marker's).
+  // or the flip-book marker's, or the rising sparks', or the ferryman's walking double's, or his
+  // bubble's).
   const std::vector<fs::path> world(list.begin() + std::ptrdiff_t(worldFirst + kSettled), list.end());
   const Picture b = ReadPng(world.back());
   ASSERT_EQ(b.width, 1024u);
@@ -1972,6 +1973,20 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   const float mx = mapgen::kSampleSpawn[0], my = mapgen::kSampleSpawn[1] - 208.0f;
   const ScreenPoint mateFeet = ProjectFromSpawn(mx, my, mapgen::SampleWorldHeight(mx, my));
   const ScreenPoint mateHead = ProjectFromSpawn(mx, my, mapgen::SampleWorldHeight(mx, my) + kHumanoidHeight);
+  // The sparks before the house rise from their place out of sight: the column above it.
+  const float sparksX = mapgen::kSampleSparks[0], sparksY = mapgen::kSampleSparks[1];
+  const float sparksGround = mapgen::SampleWorldHeight(sparksX, sparksY);
+  const ScreenPoint sparksBase = ProjectFromSpawn(sparksX, sparksY, sparksGround);
+  const std::array<int, 4> sparksBox{sparksBase.x - 80, 0, sparksBase.x + 80, sparksBase.y + 30};
+  // The ferryman's double walks up the path from its start to its goal, feet to head.
+  const auto standing = [](const float* at) {
+    const float ground = mapgen::SampleWorldHeight(at[0], at[1]);
+    return std::pair{ProjectFromSpawn(at[0], at[1], ground), ProjectFromSpawn(at[0], at[1], ground + kHumanoidHeight)};
+  };
+  const auto [doubleStartFeet, doubleStartHead] = standing(mapgen::kSampleDoubleStart);
+  const auto [doubleGoalFeet, doubleGoalHead] = standing(mapgen::kSampleDoubleGoal);
+  std::array<int, 4> doubleBox = boxOf({doubleStartFeet, doubleStartHead, doubleGoalFeet, doubleGoalHead});
+  doubleBox[0] -= 40, doubleBox[2] += 40, doubleBox[1] -= 20, doubleBox[3] += 20;
   // The NPC's feet and head, 1.5 times the body's size (about 60 pixels either side of its feet
   // at its own size, with arms and shadow).
   const ScreenPoint npcFeet = ProjectSampleNpcPoint(0.0f), npcHead = ProjectSampleNpcPoint(kHumanoidHeight);
@@ -2004,7 +2019,8 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         // turns on its ridge.
         const bool inNpc = std::abs(x - npcFeet.x) <= npcHalfWidth && y >= npcHead.y - 40 && y <= npcFeet.y + 25;
         const bool inVane = std::abs(x - vane.x) <= 70 && std::abs(y - vane.y) <= 70;
-        const bool inMate = std::abs(x - mateFeet.x) <= 40 && y >= mateHead.y - 30 && y <= mateFeet.y + 20;
+        // The mate and his companion beside him, with their shadows as they fade in.
+        const bool inMate = std::abs(x - mateFeet.x) <= 60 && y >= mateHead.y - 30 && y <= mateFeet.y + 30;
         const bool inBoard = std::abs(x - 512) <= 250 && y >= 120 && y <= boardBottom;
         // The new-spell strip's centre turns once the server taught its spell.
         const bool inStrip = x >= skilllayout::kStripX && x < skilllayout::kStripX + skilllayout::kStripW &&
@@ -2015,8 +2031,11 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         // The projection may round either way: two pixels of room around the tip.
         const bool inTip = x >= tipLeft - 2 && x < tipLeft + tip.w + 2 && y >= tipTop - 2 && y < tipTop + tip.h + 2;
         const bool inLantern = inBox(lanternBox, x, y), inMarker = inBox(markerBox, x, y);
+        const bool inSparks = inBox(sparksBox, x, y), inDouble = inBox(doubleBox, x, y);
+        // The ferryman hails the player in a bubble over his head from 20 s into the world on.
+        const bool inBubble = std::abs(x - npcHead.x) <= 160 && y >= npcHead.y - 130 && y <= npcHead.y;
         if (!inBody && !inNpc && !inVane && !inMate && !inBoard && !inStrip && !inSlots && !inTip && !inLantern &&
-            !inMarker) {
+            !inMarker && !inSparks && !inDouble && !inBubble) {
           ++outside;
           outsideBox[0] = std::min(outsideBox[0], x), outsideBox[1] = std::min(outsideBox[1], y);
           outsideBox[2] = std::max(outsideBox[2], x), outsideBox[3] = std::max(outsideBox[3], y);
@@ -3282,8 +3301,21 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
         n += NearColour(p.At(x, y), samplebubble::kPaper & 0xFFFFFFu, 6) ? 1 : 0;
     return n >= 10;
   };
+  // Its camp state came with its record: the quest to hand in marks it (state 1), and the scripts'
+  // first head icon ("Plates.QuestMark", a gold disc of 16 x 16) stands over its name. (A bubble
+  // fading in or out covers part of it without its paper's own colour: such frames are passed by
+  // too.)
+  const int markTexels = sampleplates::ColourCount(0, sampleplates::kQuestMark);
+  const auto iconTexels = [&](const Picture& p) {
+    int n = 0;
+    for (int y = std::max(0, scaledTop.y - 110); y < std::min(int(p.height), scaledTop.y); ++y)
+      for (int x = std::max(0, chest.x - 30); x <= std::min(int(p.width) - 1, chest.x + 30); ++x)
+        n += NearColour(p.At(x, y), sampleplates::kQuestMark, 24) ? 1 : 0;
+    return n;
+  };
   Picture shot = ReadPng(list.back());
-  for (auto it = list.rbegin(); hailing(shot) && ++it != list.rend();) shot = ReadPng(*it);
+  for (auto it = list.rbegin(); (hailing(shot) || iconTexels(shot) < markTexels * 3 / 4) && ++it != list.rend();)
+    shot = ReadPng(*it);
   ASSERT_EQ(shot.width, 1024u);
   ASSERT_FALSE(hailing(shot)) << "every frame shows the ferryman's bubble";
   ASSERT_TRUE(blue(shot.At(chest.x, chest.y))) << "the chest at " << chest.x << "," << chest.y << ": " << std::hex
@@ -3297,13 +3329,7 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   EXPECT_FALSE(blue(shot.At(512, 384))) << "the main player stays in the middle";
   const int between = (512 + ProjectSampleNpcPoint(0.0f).x) / 2;
   EXPECT_FALSE(blue(shot.At(between, chest.y))) << "ground between them at " << between << "," << chest.y;
-  // Its camp state came with its record: the quest to hand in marks it (state 1), and the scripts'
-  // first head icon ("Plates.QuestMark", a gold disc of 16 x 16) stands over its name.
-  const int markTexels = sampleplates::ColourCount(0, sampleplates::kQuestMark);
-  int icon = 0;
-  for (int y = std::max(0, scaledTop.y - 110); y < scaledTop.y; ++y)
-    for (int x = std::max(0, chest.x - 30); x <= std::min(1023, chest.x + 30); ++x)
-      icon += NearColour(shot.At(x, y), sampleplates::kQuestMark, 24) ? 1 : 0;
+  const int icon = iconTexels(shot);
   EXPECT_GE(icon, markTexels * 3 / 4) << "the head icon above " << chest.x << "," << scaledTop.y;
   EXPECT_LE(icon, markTexels + 32) << "one icon";
 
@@ -4569,7 +4595,8 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
 TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   sampleForms_ = true;
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team",
+  // Without the summoned companions: the role's would stand where the video mode hides her.
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team --no-companion",
                                             "wait-notice 对方取消交易！\nshot notice\n"
                                             "key 84\nclick btnTeamList\nwait 2\nlog-windows\nshot team1\nwait 1\nshot team2\nkey 84\n"
                                             "wait-window TTTChallengeSuccessForm\nlog-windows\n"

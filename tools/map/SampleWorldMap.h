@@ -36,9 +36,9 @@ constexpr float kSampleMarker[2] = {2900.0f, 3600.0f};
 // The kite ("kite.nif", set unturned) circling beside the house, on the lantern's right as the
 // world camera sees it from the spawn point.
 constexpr float kSampleKite[2] = {2560.0f, 3780.0f};
-// The sparks ("sparks.nif", set unturned) rising before the house's front wall, right of the
-// lantern as the world camera sees it from the spawn point.
-constexpr float kSampleSparks[2] = {2480.0f, 3965.0f};
+// The sparks ("sparks.nif", set unturned) rising before the house's front wall, clear of the
+// ferryman's name plate as the world camera sees it from the spawn point.
+constexpr float kSampleSparks[2] = {2480.0f, 3650.0f};
 
 // The map models of the artist file's ROU1 chunk (models of the actor folder's "MapModel"): a
 // signpost made as the logic is read (a path of one key where it stands) on the left of the way

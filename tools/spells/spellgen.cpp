@@ -48,8 +48,9 @@ int main(int argc, char** argv) {
 
   writer.Record("spell_select.cmt", 2);
   writer.LayerHeader(0, 1, {0}).Tail(false, 1).Key(0, 0.0f, 1, {1});
-  // Effect: file, bone, reserved, three capture flags, offset, rotation, scale 1, no random.
-  writer.LayerHeader(2, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0.2, 0, 0, 1, 1},
+  // Effect: file, bone, reserved, three capture flags, offset, rotation, scale 1, no random; on the
+  // unit itself (target mode 0: mode 1 would put it on the unit's companion).
+  writer.LayerHeader(2, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0.2, 0, 0, 0, 1},
                      {"Shadow.nif", ""});
   writer.Tail(false, 2).Key(2, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1}).Key(2, 1.5f, 0, {0, 0, 20, 0, 0, 90, 2, 2, 2, 1, 1});
 
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
   writer.Key(4, 1.5f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 0.3, 0.3, 1, 0, 0, 0, 0, 0, 0});
   // The glow at the caster's feet, on its root bone "Bip01" (so it follows the caster as it
   // moves), for the cast's 1.5 s, fading out after.
-  writer.LayerHeader(2, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0.2, 0, 0, 1, 1},
+  writer.LayerHeader(2, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0.2, 0, 0, 0, 1},
                      {"SpellGlow.nif", "Bip01"});
   writer.Tail(false, 2).Key(2, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1}).Key(2, 1.5f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1});
 

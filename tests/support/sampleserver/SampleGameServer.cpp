@@ -60,8 +60,9 @@
 // broadcast (9411), every second for 40 seconds: the role walks there (move requests log their last point).
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
-//                 transfer] [--team] [--no-roles] [--no-cast] [--steps <file> [--hold-cast]]
+//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--steps <file> [--hold-cast]]
 // --no-cast: the sample NPC never casts at the role (nor hurts it into targeting him).
+// --no-companion: the role and the mate come without their summoned companion.
 // With --steps four steps wait for their word in the file (one a line, read as the file grows)
 // instead of their seconds, so that a test can take them when the client has drawn what it
 // needs, however slow the machine: "login" (the login answer after the two queue reports),
@@ -721,6 +722,9 @@ viewsync::EntityFields SampleMoneyDrop() {
 constexpr uint16_t kMateCellX = kPosition / 104, kMateCellY = kPosition / 104 - 2;
 constexpr double kMateStay = 10.0;  // seconds from its record to its leave
 
+// --no-companion: neither the role nor the mate has the summoned companion.
+bool g_noCompanion = false;
+
 viewsync::PlayerFields SampleMate() {
   viewsync::PlayerFields mate;
   mate.id = kMateId;
@@ -749,8 +753,8 @@ serverpkt::Bytes FullStateBody(uint64_t id, const char* name, int32_t x, int32_t
   i.team_member_num = 2;
   i.equip_show_bitmap = (1u << 20) - 1;  // every worn piece shown
   // The summoned sample companion (the role's own one comes with its companion sync, 2151).
-  i.sk_id = rbin::kSampleCompanionConfigId;
-  i.sk_state = 5;
+  i.sk_id = g_noCompanion ? 0 : rbin::kSampleCompanionConfigId;
+  i.sk_state = g_noCompanion ? 0 : 5;
   // The role's standing in the sample camp and the ferryman's, as the camps' full sync repeats it,
   // and its spouse.
   if (id == kRoleId) {
@@ -965,7 +969,7 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc < 2) {
     std::fprintf(stderr,
-                 "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles] [--no-cast] "
+                 "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles] [--no-cast] [--no-companion] "
                  "[--steps <file> [--hold-cast]]\n");
     return 2;
   }
@@ -988,6 +992,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--hold-cast") == 0) holdCast = true;
     else if (std::strcmp(argv[i], "--no-roles") == 0) noRoles = true;
     else if (std::strcmp(argv[i], "--no-cast") == 0) noCast = true;
+    else if (std::strcmp(argv[i], "--no-companion") == 0) g_noCompanion = true;
     else if (std::strcmp(argv[i], "--steps") == 0 && i + 1 < argc) stepsFile = argv[++i];
     else transferDelay = std::atof(argv[i]);
   }
@@ -1108,6 +1113,9 @@ int main(int argc, char** argv) {
       std::printf("sample_server: the sample NPC is asked for\n");
       std::fflush(stdout);
       npcAnsweredAt = Now();
+      if (g_noCompanion)
+        return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, {SampleNpc()})},
+                                   {SCENE_MSGID_BC_SPLIT_NPC_STATE, NpcCampBody()}})};
       std::printf("sample_server: the role's companion is sent\n");
       return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP,
                                   sprite ? viewsync::NpcFull(kMapGroup, {SampleNpc(), SampleSpriteNpc()})
