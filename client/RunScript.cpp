@@ -9,6 +9,8 @@
 #include "GameSource/ZQGameLib/ui/AxArtTipManager.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameLib/units/ManPlayer.h"
+#include "GameSource/ZQGameLib/units/SceneTargets.h"
 #include "engine/app/GeApplication.h"
 #include "engine/scene/GeFootprintManager.h"
 #include "engine/scene/GeSceneModule.h"
@@ -186,6 +188,15 @@ bool RunScript::Run(const Step& step) {
       std::snprintf(line, sizeof line, "companion of %llu shown %d at %.0f %.0f %.0f owner at %.0f %.0f %.0f screen %.1f %.1f",
                     static_cast<unsigned long long>(c->GetOwnerId()), c->IsShown() ? 1 : 0, double(at.x), double(at.y),
                     double(at.z), double(o.x), double(o.y), double(o.z), double(x), double(y));
+      Say(line);
+    }
+    // The scene target's place and whether the player's arrow hangs on it.
+    const ManPlayer* me = world ? world->GetMainPlayer() : nullptr;
+    GePoint3 target;
+    if (me && me->GetSceneTarget() && me->GetSceneTarget()->GetPosition(target)) {
+      char line[120];
+      std::snprintf(line, sizeof line, "scene target at %.0f %.0f %.0f arrow %d", double(target.x), double(target.y),
+                    double(target.z), me->IsArrowAttached() ? 1 : 0);
       Say(line);
     }
     // Each NPC sprite: its owner's place and its own, both on the screen.

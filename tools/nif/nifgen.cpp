@@ -227,8 +227,8 @@ int main(int argc, char** argv) {
                                         GePoint3{kSampleCompanionSide, 0.0f, 0.0f}, {100, 200, 300});
       if (ok) std::rename((npcFolder + "/M001.KFM").c_str(), (npcFolder + "/M001.kfm").c_str());
       // The sprite that circles the ferryman.
-      const float* sc = kSampleSpriteClothes;
-      ok = ok && WriteSampleCharacter(npcFolder, "S001", sc[0], sc[1], sc[2], {100, 200, 300}, {});
+      ok = ok && WriteSampleCharacterAt(npcFolder, "S001", kSampleSpriteClothes, GePoint3{0.0f, 0.0f, 0.0f},
+                                        {100, 200, 300}, kSampleSpriteScale);
       if (ok) std::rename((npcFolder + "/S001.KFM").c_str(), (npcFolder + "/S001.kfm").c_str());
       // The money drop the sample server lays beside the role ("Trophy\Money.nif", the sample
       // scripts' money model).

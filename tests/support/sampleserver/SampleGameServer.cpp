@@ -60,9 +60,10 @@
 // broadcast (9411), every second for 40 seconds: the role walks there (move requests log their last point).
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
-//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--steps <file> [--hold-cast]]
+//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--sprite] [--steps <file> [--hold-cast]]
 // --no-cast: the sample NPC never casts at the role (nor hurts it into targeting him).
 // --no-companion: the role and the mate come without their summoned companion.
+// --sprite: the ferryman comes with the NPC that brings his sprite (scripts/run.sh asks for it).
 // With --steps four steps wait for their word in the file (one a line, read as the file grows)
 // instead of their seconds, so that a test can take them when the client has drawn what it
 // needs, however slow the machine: "login" (the login answer after the two queue reports),
@@ -654,8 +655,8 @@ viewsync::NpcFields SampleNpc() {
   return npc;
 }
 
-// The ferryman's sprite: an NPC of the sprite table id standing on his place, with no look of its
-// own, so that the sprite it brings circles the ferryman.
+// The ferryman's sprite: an NPC of the sprite table id standing on his place, of a look that draws
+// nothing (no model, plate or radar mark), so that only the sprite it brings shows, circling him.
 constexpr uint64_t kSpriteNpcId = 0x0002000000000778ull;
 viewsync::NpcFields SampleSpriteNpc() {
   viewsync::NpcFields npc;
@@ -663,6 +664,7 @@ viewsync::NpcFields SampleSpriteNpc() {
   npc.x = kNpcX;
   npc.y = kNpcY;
   npc.configId = 12995;
+  npc.appearance = uint32_t(rbin::kSampleSpriteNpcLookId);
   return npc;
 }
 // The ferryman's brief, with his sprite's NPC when asked for.
