@@ -9,6 +9,8 @@
 #include "GameSource/ZQGameLib/ui/AxArtTipManager.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameLib/units/ManPlayer.h"
+#include "GameSource/ZQGameLib/units/SceneTargets.h"
 #include "engine/app/GeApplication.h"
 #include "engine/scene/GeFootprintManager.h"
 #include "engine/scene/GeSceneModule.h"
@@ -186,6 +188,32 @@ bool RunScript::Run(const Step& step) {
       std::snprintf(line, sizeof line, "companion of %llu shown %d at %.0f %.0f %.0f owner at %.0f %.0f %.0f screen %.1f %.1f",
                     static_cast<unsigned long long>(c->GetOwnerId()), c->IsShown() ? 1 : 0, double(at.x), double(at.y),
                     double(at.z), double(o.x), double(o.y), double(o.z), double(x), double(y));
+      Say(line);
+    }
+    // The scene target's place and whether the player's arrow hangs on it.
+    const ManPlayer* me = world ? world->GetMainPlayer() : nullptr;
+    GePoint3 target;
+    if (me && me->GetSceneTarget() && me->GetSceneTarget()->GetPosition(target)) {
+      char line[120];
+      std::snprintf(line, sizeof line, "scene target at %.0f %.0f %.0f arrow %d", double(target.x), double(target.y),
+                    double(target.z), me->IsArrowAttached() ? 1 : 0);
+      Say(line);
+    }
+    // Each NPC sprite: its owner's place and its own, both on the screen.
+    const LittleSpriteMng* sprites = world ? world->GetSpriteManager() : nullptr;
+    if (!sprites) return true;
+    for (const auto& entry : sprites->GetObjects()) {
+      const LittleSprite* sprite = entry.second;
+      const Unit* owner = sprite ? FindUnitById(sprite->GetOwnerId()) : nullptr;
+      const GeActor* actor = sprite ? sprite->GetActor() : nullptr;
+      if (!owner || !actor) continue;
+      const GePoint3 o = owner->GetPosition(), at = actor->GetPosition();
+      float x = 0.0f, y = 0.0f, ox = 0.0f, oy = 0.0f;
+      if (!scene->ProjectToScreen(at, x, y) || !scene->ProjectToScreen(o, ox, oy)) continue;
+      char line[200];
+      std::snprintf(line, sizeof line, "sprite of %llu at %.0f %.0f %.0f screen %.1f %.1f owner at %.0f %.0f %.0f screen %.1f %.1f",
+                    static_cast<unsigned long long>(sprite->GetOwnerId()), double(at.x), double(at.y), double(at.z),
+                    double(x), double(y), double(o.x), double(o.y), double(o.z), double(ox), double(oy));
       Say(line);
     }
     return true;

@@ -1124,7 +1124,7 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
   // the old layer's input, and a size change in the creation leaves its full-screen form as it was.
   // The server's other held steps are never said: the mate stays in view, the buff on the role.
   const bool holdLogin = !firstSteps.empty();
-  const std::string option = "--team --no-roles" + (holdLogin ? " " + t.HeldSteps(true) : std::string());
+  const std::string option = "--team --no-roles --sprite" + (holdLogin ? " " + t.HeldSteps(true) : std::string());
   ASSERT_NO_FATAL_FAILURE(t.StartSampleServer("600", pid, "4", option.c_str()));
   std::ifstream in(t.data_ / "NewRole.run", std::ios::binary);
   const std::string steps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -6065,11 +6065,14 @@ TEST_F(ClientRunTest, HotKeysComeWithTheLoginAndTheBagKeepsTheMaterialToItsOwnBa
 
 // The role summons the sample companion (2151) and walks: afterwards its gold figure stands beside
 // the role, inside a box around the role's place on the screen; the mate's companion came with his
-// full state (16051); the scripts' scene target at the ferry landing is announced.
+// full state (16051); the scripts' scene target at the ferry landing is announced; the ferryman's
+// sprite (its NPC sent by the server's "--sprite") circles him; the scene target's arrow lies at
+// the role's feet pointing at the landing.
 TEST_F(ClientRunTest, TheRolesCompanionFollowsItAcrossAWalk) {
-  worldSteps_ = "wait-gone LoadingProgressbar\nwait 2\nclick-at 700 300\nwait 4\nlog-companions\nshot companion\n";
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait 2\nclick-at 700 300\nwait 4\nlog-companions\nshot companion\n"
+                "wait 2\nlog-companions\nshot sprite-2\nwait 2\nlog-companions\nshot sprite-3\n";
   pid_t server = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server, "0", "--sprite"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' ";
   const RunResult r = RunToTheScriptsEnd(240);
@@ -6079,6 +6082,13 @@ TEST_F(ClientRunTest, TheRolesCompanionFollowsItAcrossAWalk) {
   if (unavailable != std::string::npos)
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  // GE_KEEP_COMPANION_SHOTS=<folder> keeps the three shots and the client's output to look at.
+  if (const char* keep = std::getenv("GE_KEEP_COMPANION_SHOTS")) {
+    for (const char* name : {"companion", "sprite-2", "sprite-3"})
+      fs::copy_file(shots / (std::string(name) + ".png"), fs::path(keep) / (std::string(name) + ".png"),
+                    fs::copy_options::overwrite_existing, ec_);
+    std::ofstream(fs::path(keep) / "output.txt", std::ios::binary | std::ios::trunc) << r.output;
+  }
   EXPECT_NE(r.output.find("SceneTargetSet: id"), std::string::npos) << r.output;
   const size_t own = r.output.find("companion of ");
   ASSERT_NE(own, std::string::npos) << r.output;
@@ -6106,6 +6116,73 @@ TEST_F(ClientRunTest, TheRolesCompanionFollowsItAcrossAWalk) {
   for (int y = std::max(0, int(sy) - 130); y <= std::min(767, int(sy) + 10); ++y)
     for (int x = std::max(0, int(sx) - 90); x <= std::min(1023, int(sx) + 90); ++x) found += gold(shot.At(x, y)) ? 1 : 0;
   EXPECT_GE(found, 40) << "around " << sx << "," << sy << "; " << r.output.substr(own, 200);
+  // The ferryman's sprite, logged with each of the three shots: its NPC stands on his place and the
+  // magenta figure flies around it, within the arcs' reach (240 units, half as much again at most).
+  // On its arcs it may pass behind the camera or a tree: one of the shots shows it in the box from
+  // its place to a figure's height above, seen from behind the walked role (the first companion
+  // line is the role's own), its reach to either side.
+  const auto magenta = [](uint32_t p) {
+    const int red = int(p >> 16 & 0xFF), green = int(p >> 8 & 0xFF), blue = int(p & 0xFF);
+    return red > 80 && blue * 4 > red * 3 && green * 3 < blue;
+  };
+  int best = 0;
+  size_t sprite = 0;
+  for (const char* name : {"companion", "sprite-2", "sprite-3"}) {
+    SCOPED_TRACE(name);
+    sprite = r.output.find("sprite of ", sprite + 1);
+    ASSERT_NE(sprite, std::string::npos) << r.output;
+    float px = 0, py = 0, pz = 0, psx = 0, psy = 0, nx = 0, ny = 0, nz = 0, nsx = 0, nsy = 0;
+    ASSERT_EQ(std::sscanf(r.output.c_str() + sprite, "sprite of %llu at %f %f %f screen %f %f owner at %f %f %f screen %f %f",
+                          &owner, &px, &py, &pz, &psx, &psy, &nx, &ny, &nz, &nsx, &nsy),
+              11)
+        << r.output.substr(sprite, 200);
+    EXPECT_EQ(nx, mapgen::kSampleSpawn[0]) << "on the ferryman's place";
+    EXPECT_EQ(ny, mapgen::kSampleSpawn[1] + 500.0f);
+    EXPECT_LT(std::hypot(px - nx, py - ny), 240.0f * 1.5f + 50.0f) << "it circles him";
+    const ScreenPoint feet = ProjectFromPlayerAt(ox, oy, px, py, pz);
+    const ScreenPoint head = ProjectFromPlayerAt(ox, oy, px, py, pz + kHumanoidHeight);
+    EXPECT_LT(std::hypot(float(feet.x) - psx, float(feet.y) - psy), 30.0f) << "the client's own projection";
+    const Picture frame = ReadPng(shots / (std::string(name) + ".png"));
+    ASSERT_EQ(frame.width, 1024u);
+    int seen = 0;
+    for (int y = std::max(0, std::min(head.y, feet.y) - 10); y <= std::min(767, std::max(head.y, feet.y) + 10); ++y)
+      for (int x = std::max(0, feet.x - 90); x <= std::min(1023, feet.x + 90); ++x) seen += magenta(frame.At(x, y)) ? 1 : 0;
+    best = std::max(best, seen);
+  }
+  EXPECT_GE(best, 40) << r.output.substr(r.output.find("sprite of "), 600);
+
+  // The scene target's arrow ("Arrow_FX_01(root).nif" at the role's "Root"): flat kQuestArrowLift
+  // above the role's feet, from kQuestArrowStart to kQuestArrowTip towards the target, in its
+  // material's emissive colour alone (within 12 for the fog), and nowhere else in the frame.
+  const size_t scene = r.output.find("scene target at ");
+  ASSERT_NE(scene, std::string::npos) << r.output.substr(own, 400);
+  float tx = 0, ty = 0, tz = 0;
+  int hung = 0;
+  ASSERT_EQ(std::sscanf(r.output.c_str() + scene, "scene target at %f %f %f arrow %d", &tx, &ty, &tz, &hung), 4);
+  EXPECT_EQ(hung, 1);
+  EXPECT_EQ(tz, oz) << "the target answers the role's height";
+  const float toward = std::hypot(tx - ox, ty - oy);
+  ASSERT_GT(toward, 1.0f);
+  const float ux = (tx - ox) / toward, uy = (ty - oy) / toward;
+  ScreenBox arrow;
+  for (float along : {kQuestArrowStart, kQuestArrowHead, kQuestArrowTip})
+    for (float side : {-kQuestArrowHeadHalf, kQuestArrowHeadHalf})
+      arrow.Add(ProjectFromPlayerAt(ox, oy, ox + ux * along - uy * side, oy + uy * along + ux * side, oz + kQuestArrowLift));
+  const auto lime = [](uint32_t p) {
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(std::lround(kQuestArrowColour[c] * 255.0f))) > 12) return false;
+    return true;
+  };
+  const ScreenBox around = arrow.Padded(6);
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 768; ++y)
+    for (int x = 0; x < 1024; ++x) {
+      if (!lime(shot.At(x, y))) continue;
+      (x >= around.left && x <= around.right && y >= around.top && y <= around.bottom ? inside : outside) += 1;
+    }
+  EXPECT_GE(inside, 40) << "no arrow in " << around.left << "," << around.top << ".." << around.right << ","
+                        << around.bottom << " towards " << tx << "," << ty;
+  EXPECT_LE(outside, 10) << "the arrow's colour elsewhere";
 }
 
 // Twenty seconds into the world, and every eight after, the scripts' ferryman hails the player

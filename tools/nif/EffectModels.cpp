@@ -281,6 +281,24 @@ NiPointer<NiNode> BuildSpellGlowModel() {
   return root;
 }
 
+NiPointer<NiNode> BuildQuestArrowModel() {
+  NiPointer<NiNode> root = new NiNode;
+  root->SetName("Arrow_FX_01");
+  const float z = kQuestArrowLift, s = kQuestArrowShaftHalf, h = kQuestArrowHeadHalf;
+  const NiColor colour{kQuestArrowColour[0], kQuestArrowColour[1], kQuestArrowColour[2]};
+  root->AttachChild(GlowQuad("ArrowShaft",
+                             {{-s, -kQuestArrowStart, z}, {s, -kQuestArrowStart, z}, {s, -kQuestArrowHead, z},
+                              {-s, -kQuestArrowHead, z}},
+                             GePoint3{0, 0, 1}, colour, 1.0f));
+  // The head: a triangle (its last corner twice).
+  root->AttachChild(GlowQuad("ArrowHead",
+                             {{-h, -kQuestArrowHead, z}, {h, -kQuestArrowHead, z}, {0, -kQuestArrowTip, z},
+                              {0, -kQuestArrowTip, z}},
+                             GePoint3{0, 0, 1}, colour, 1.0f));
+  root->Update(0.0f, false);
+  return root;
+}
+
 NiPointer<NiNode> BuildSwordModel() {
   NiPointer<NiNode> root = new NiNode;
   root->SetName("Sword");

@@ -93,3 +93,11 @@ NiPointer<NiNode> BuildSwordModel();
 constexpr float kSwordHalfWidth = 4.0f;
 constexpr float kSwordLength = 90.0f;
 constexpr float kSwordColour[3] = {0.62f, 0.86f, 0.96f};
+// The quest arrow ("Arrow_FX_01(root).nif"): a flat arrow kQuestArrowLift above the feet (clear of
+// the ground where it rises before the role), its shaft from kQuestArrowStart to kQuestArrowHead
+// along -y and its head on to kQuestArrowTip (the way it points), opaque emissive lime.
+NiPointer<NiNode> BuildQuestArrowModel();
+constexpr float kQuestArrowLift = 30.0f;
+constexpr float kQuestArrowStart = 50.0f, kQuestArrowHead = 110.0f, kQuestArrowTip = 150.0f;
+constexpr float kQuestArrowShaftHalf = 8.0f, kQuestArrowHeadHalf = 24.0f;
+constexpr float kQuestArrowColour[3] = {0.75f, 1.0f, 0.15f};

@@ -208,6 +208,11 @@ NiPointer<NiNode> BuildHumanoid(const float clothes[3]) {
     sole->SetRotate(turn);
     nodes[bone]->AttachChild(sole);
   }
+  // "Root": the place under the feet where the game hangs what lies on the ground around the
+  // character (the scene target's arrow).
+  NiNode* ground = new NiNode;
+  ground->SetName("Root");
+  scene->AttachChild(ground);
   scene->Update(0.0f, false);
   return scene;
 }

@@ -1,9 +1,10 @@
 // The sample characters' body: a skeleton of kHumanoidBones bones under "Bip01" (pelvis, spine,
 // neck, head, both legs and arms) and three skinned shapes on it (clothes, skin, boots), whose
 // vertices where joints bend follow two bones; partitions hold at most kHumanoidPartitionBones
-// bones and four bones a vertex. Its clips turn the bones: an idle stance that breathes and a
-// walk and a run whose feet travel kHumanoidStride units per second of the clip (the game plays
-// the move clip at the move speed over that), and the selection poses.
+// bones and four bones a vertex; a node "Root" stands at the feet. Its clips turn the bones: an
+// idle stance that breathes and a walk and a run whose feet travel kHumanoidStride units per
+// second of the clip (the game plays the move clip at the move speed over that), and the
+// selection poses.
 #pragma once
 #include <cstdint>
 #include <string>

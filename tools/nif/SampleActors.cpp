@@ -135,10 +135,11 @@ bool WriteSampleCharacter(const std::string& folder, const std::string& name, fl
 }
 
 bool WriteSampleCharacterAt(const std::string& folder, const std::string& name, const float clothes[3],
-                            const GePoint3& offset, const std::vector<uint32_t>& codes) {
+                            const GePoint3& offset, const std::vector<uint32_t>& codes, float scale) {
   NiPointer<NiNode> body = BuildHumanoid(clothes);
   body->SetName("Body");
   body->SetTranslate(offset);
+  body->SetScale(scale);
   NiPointer<NiNode> root = new NiNode;
   root->SetName("Scene");
   root->AttachChild(body);

@@ -40,7 +40,10 @@ bool WriteSampleCharacter(const std::string& folder, const std::string& name, fl
 // 90 units beside the model's origin (its x axis), so that it keeps beside its owner.
 constexpr float kSampleCompanionClothes[3] = {0.95f, 0.8f, 0.05f};
 constexpr float kSampleCompanionSide = 90.0f;
+// The sample NPC sprite ("Monster\S001.kfm" in the actor folder): a small magenta figure.
+constexpr float kSampleSpriteClothes[3] = {0.9f, 0.1f, 0.8f};
+constexpr float kSampleSpriteScale = 0.5f;
 // The same with the body standing at an offset from the model's origin (under a new root), as a
-// companion that follows its owner onto the owner's place stands beside it.
+// companion that follows its owner onto the owner's place stands beside it; the body scaled.
 bool WriteSampleCharacterAt(const std::string& folder, const std::string& name, const float clothes[3],
-                            const GePoint3& offset, const std::vector<uint32_t>& codes);
+                            const GePoint3& offset, const std::vector<uint32_t>& codes, float scale = 1.0f);

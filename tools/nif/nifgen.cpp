@@ -162,7 +162,7 @@ bool WriteWorldModels(const std::string& sceneFolder) {
          WriteNifFile(BuildRainModel(), sceneFolder + "/Weather/" + mapgen::kRainFile);
 }
 
-// The click-to-move mark, the spell glow and, in the "Weapons" folder beside the effect folder,
+// The click-to-move mark, the spell glow, the quest arrow and, in the "Weapons" folder beside the effect folder,
 // the sample sword and its trail's texture.
 bool WriteSampleEffectKinds(const std::string& effectFolder, const std::string& marksFolder) {
   std::filesystem::path effect(effectFolder);
@@ -172,6 +172,7 @@ bool WriteSampleEffectKinds(const std::string& effectFolder, const std::string& 
   std::filesystem::create_directories(weapons, ec);
   return !ec && WriteNifFile(BuildPickMarkModel(), marksFolder + "/PickMark.nif") &&
          WriteNifFile(BuildSpellGlowModel(), effectFolder + "/SpellGlow.nif") &&
+         WriteNifFile(BuildQuestArrowModel(), effectFolder + "/Arrow_FX_01(root).nif") &&
          WriteNifFile(BuildSwordModel(), weapons + "/Sword.nif") && WriteSwordTrail(weapons + "/SwordTrail.Dds");
 }
 
@@ -225,6 +226,10 @@ int main(int argc, char** argv) {
       ok = ok && WriteSampleCharacterAt(npcFolder, "M001", kSampleCompanionClothes,
                                         GePoint3{kSampleCompanionSide, 0.0f, 0.0f}, {100, 200, 300});
       if (ok) std::rename((npcFolder + "/M001.KFM").c_str(), (npcFolder + "/M001.kfm").c_str());
+      // The sprite that circles the ferryman.
+      ok = ok && WriteSampleCharacterAt(npcFolder, "S001", kSampleSpriteClothes, GePoint3{0.0f, 0.0f, 0.0f},
+                                        {100, 200, 300}, kSampleSpriteScale);
+      if (ok) std::rename((npcFolder + "/S001.KFM").c_str(), (npcFolder + "/S001.kfm").c_str());
       // The money drop the sample server lays beside the role ("Trophy\Money.nif", the sample
       // scripts' money model).
       const std::string trophyFolder = std::string(argv[3]) + "/Trophy";

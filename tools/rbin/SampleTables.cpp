@@ -262,6 +262,14 @@ RbinTableWriter SampleNpcLookWriter(const GeTableRow& row) {
   w.PutF32(companion, 8, kSampleCompanionScale);
   w.PutText(companion, 24, "M001");
   w.PutF32(companion, 28, 1.0f);
+  const size_t sprite = w.AddRecord();
+  w.PutI32(sprite, 0, kSampleSpriteLookId);
+  w.PutF32(sprite, 8, 1.0f);
+  w.PutText(sprite, 24, "S001");
+  const size_t bearer = w.AddRecord();
+  w.PutI32(bearer, 0, kSampleSpriteNpcLookId);
+  w.PutI16(bearer, 4, kSampleNoModelKind);
+  w.PutF32(bearer, 8, 1.0f);
   return w;
 }
 

@@ -62,6 +62,12 @@ constexpr int32_t kSampleNpcLookId = 1;
 constexpr int32_t kSampleCompanionConfigId = 1;
 constexpr int32_t kSampleCompanionLookId = 3;
 constexpr float kSampleCompanionScale = 0.6f;
+// The look every NPC sprite wears (table 28): the model "Monster\S001.kfm".
+constexpr int32_t kSampleSpriteLookId = 603360133;
+// The look of the NPC that brings the ferryman's sprite: a kind that draws no model, with no name
+// plate, shadow or radar mark, not selectable; only its sprite shows.
+constexpr int32_t kSampleSpriteNpcLookId = 4;
+constexpr int16_t kSampleNoModelKind = 4;
 // The sample NPC's template id (the sample server's config id) and its voice lines: the
 // greeting by sound key, the standing and moving lines from its look.
 constexpr int32_t kSampleNpcTemplateId = 101;

@@ -105,6 +105,7 @@ public:
   ZQItemManager* GetItemManager() const { return m_items; }
   AxObjectManager* GetObjectManager() const { return m_objects; }
   ShikigamiMng* GetShikigamiManager() const { return m_shikigami; }
+  LittleSpriteMng* GetSpriteManager() const { return m_sprites; }
   AxMapLogic* GetMapLogic() const { return m_mapLogic; }
   // Creates the map logic on the first map load in the world.
   AxMapLogic* CreateMapLogicOnce();

@@ -64,6 +64,8 @@ bool LittleSprite::Init(uint64_t ownerId) {
   if (!StaysInFolder(path)) return false;
   MeshLoader* loader = GetLoader();
   if (!loader || !loader->Load(new NormalLoader::Params(path.c_str(), false), false) || !m_actor) return false;
+  // Not a unit: a click through it reaches the ground or the NPC behind.
+  m_actor->m_pickable = 0;
   GeSceneModule* scenes = GeSceneModuleImpl::Peek();
   if (GeSceneMapImpl* map = scenes ? scenes->GetSceneMap() : nullptr) map->AddActor(m_actor);
   m_active = true;

@@ -289,6 +289,8 @@ void ManPlayer::UpdateSceneArrow() {
   if (!m_arrow) {
     GeEntityPtr arrow;
     if (m_sceneTarget->CreateArrow(arrow)) m_arrow = arrow.Get();
+    // It rides on the node's place only: its turn below is the world's, not the player's facing.
+    if (m_arrow) m_arrow->SetFollowRotation(0);
   }
   if (!m_decalAttached) {
     if (m_arrow) actor->AttachEffectAt("Root", m_arrow, 0);

@@ -60,9 +60,10 @@
 // broadcast (9411), every second for 40 seconds: the role walks there (move requests log their last point).
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
-//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--steps <file> [--hold-cast]]
+//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--sprite] [--steps <file> [--hold-cast]]
 // --no-cast: the sample NPC never casts at the role (nor hurts it into targeting him).
 // --no-companion: the role and the mate come without their summoned companion.
+// --sprite: the ferryman comes with the NPC that brings his sprite (scripts/run.sh asks for it).
 // With --steps four steps wait for their word in the file (one a line, read as the file grows)
 // instead of their seconds, so that a test can take them when the client has drawn what it
 // needs, however slow the machine: "login" (the login answer after the two queue reports),
@@ -654,6 +655,23 @@ viewsync::NpcFields SampleNpc() {
   return npc;
 }
 
+// The ferryman's sprite: an NPC of the sprite table id standing on his place, of a look that draws
+// nothing (no model, plate or radar mark), so that only the sprite it brings shows, circling him.
+constexpr uint64_t kSpriteNpcId = 0x0002000000000778ull;
+viewsync::NpcFields SampleSpriteNpc() {
+  viewsync::NpcFields npc;
+  npc.id = kSpriteNpcId;
+  npc.x = kNpcX;
+  npc.y = kNpcY;
+  npc.configId = 12995;
+  npc.appearance = uint32_t(rbin::kSampleSpriteNpcLookId);
+  return npc;
+}
+// The ferryman's brief, with his sprite's NPC when asked for.
+serverpkt::Bytes SampleNpcBrief(bool sprite) {
+  return sprite ? viewsync::NpcBrief(kMapGroup, {kNpcId, kSpriteNpcId}) : viewsync::NpcBrief(kMapGroup, {kNpcId});
+}
+
 // The money drop the server lays beside the role with the quest information: 200 units nearer the
 // world camera and 200 to its right (between the role and the NPC, below both), 150 coins.
 constexpr uint64_t kMoneyDropId = 0x0005000000000001ull;
@@ -969,8 +987,10 @@ int main(int argc, char** argv) {
   bool noCast = false;
   std::string stepsFile;
   bool holdCast = false;
+  bool sprite = false;  // the ferryman's sprite NPC comes with him
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--team") == 0) team = true;
+    else if (std::strcmp(argv[i], "--sprite") == 0) sprite = true;
     else if (std::strcmp(argv[i], "--hold-cast") == 0) holdCast = true;
     else if (std::strcmp(argv[i], "--no-roles") == 0) noRoles = true;
     else if (std::strcmp(argv[i], "--no-cast") == 0) noCast = true;
@@ -1099,7 +1119,9 @@ int main(int argc, char** argv) {
         return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, {SampleNpc()})},
                                    {SCENE_MSGID_BC_SPLIT_NPC_STATE, NpcCampBody()}})};
       std::printf("sample_server: the role's companion is sent\n");
-      return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, {SampleNpc()})},
+      return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP,
+                                  sprite ? viewsync::NpcFull(kMapGroup, {SampleNpc(), SampleSpriteNpc()})
+                                         : viewsync::NpcFull(kMapGroup, {SampleNpc()})},
                                  {SCENE_MSGID_BC_SPLIT_NPC_STATE, NpcCampBody()},
                                  {SCENE_MSGID_SHIKIGAMI_SYNC_INFO, CompanionSyncBody()}})};
     } else if (p.msgid == SCENE_MSGID_ACTOR_INFO_REQ && AsksFor(p.body, 111, kMateId)) {
@@ -1396,7 +1418,7 @@ int main(int argc, char** argv) {
                                                            {SCENE_MSGID_ACTOR_GAIN_EXP, GainExpBody()},
                                                            {SYNC_ACTOR_CD, CooldownsBody()},
                                                            {SCENE_MSGID_BC_SPLIT_ACTOR_STATE, RoleStateBody()},
-                                                           {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcBrief(kMapGroup, {kNpcId})},
+                                                           {SCENE_MSGID_OBJECT_INFO_RSP, SampleNpcBrief(sprite)},
                                                            {SCENE_MSGID_OBJECT_INFO_RSP,
                                                             viewsync::ActorBrief(kMapGroup, {{kMateId, kMateCellX, kMateCellY, 200, 1}})},
                                                            {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::EntityFull(kMapGroup, {SampleMoneyDrop()}, 23)}}));
@@ -1567,7 +1589,7 @@ int main(int argc, char** argv) {
     if (npcAgainAt >= 0.0 && Now() >= npcAgainAt) {
       npcAgainAt = -1.0;
       const bool sent =
-          server.SendData(serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcBrief(kMapGroup, {kNpcId})}}));
+          server.SendData(serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, SampleNpcBrief(sprite)}}));
       std::printf("sample_server: %s\n", sent ? "the sample NPC is in view again" : "no client for the NPC's brief");
       std::fflush(stdout);
     }

@@ -68,6 +68,8 @@ public:
   float GetYawDegrees() const override { return yaw; }
   NiAVObject* GetSceneRoot() const override { return root; }
   void SetShadowEnabled(bool on) override { shadow = on; }
+  void AttachEffectAt(const char* node, GeEffect* effect, int32_t) override { attached[effect] = node ? node : ""; }
+  void DetachEffect(GeEffect* effect) override { attached.erase(effect); }
   void Fire(int32_t kind, int32_t sequence) {
     GeEventRecord record;
     record.sequence = sequence;
@@ -79,6 +81,7 @@ public:
   std::map<int32_t, std::unique_ptr<GeEventHandler>> handlers;
   float yaw = 0.0f;
   bool shadow = true;
+  std::map<const GeEffect*, std::string> attached;  // effect -> node
   NiPointer<NiNode> root;
   NiNode* lod = nullptr;
   NiTriShape* shape = nullptr;
@@ -99,6 +102,20 @@ public:
   }
   ~MarkerEffect() override { ++Gone(); }
   bool Load(const Desc&, bool) override { return true; }
+};
+
+// The arrow a target supplies: its model, its last turn and whether it turns with its node.
+class ArrowEffect : public GeEffect {
+public:
+  bool Load(const Desc& desc, bool) override {
+    model = static_cast<const NifDesc&>(desc).modelFile;
+    return true;
+  }
+  void SetRotation(const GeMatrix3& r) override { rotation = r; }
+  void SetFollowRotation(uint8_t on) override { followRotation = on; }
+  std::string model;
+  GeMatrix3 rotation;
+  uint8_t followRotation = 1;
 };
 
 float CompanionDistance(const GePoint3& a, const GePoint3& b) {
@@ -421,6 +438,7 @@ TEST_F(CompanionTest, ASpriteChasesFromFarAndArcsFromWhereItIsWhenNear) {
   CompanionActor* actor = ActorOf(sprite);
   EXPECT_EQ(actor->model, "Monster\\S001.kfm");
   EXPECT_EQ(actor->secondary.back(), LittleSprite::kSeqStart);
+  EXPECT_EQ(actor->m_pickable, 0) << "a click passes through it";
   sprites->Update(kCompanionTick);
   EXPECT_TRUE(sprite->IsPlaced());
 
@@ -537,6 +555,49 @@ TEST_F(SceneTargetTest, ATargetKeepsTheLastSeenPlaceAtThePlayersHeight) {
     EXPECT_EQ(out.z, c.expected.z);
   }
   me->SetSceneTarget(nullptr);
+}
+
+// The arrow hangs at the player's "Root" and lies level, its tip (the model's -y) towards the
+// target wherever the player stands, turned in the world whatever the player faces; it goes
+// with the target.
+TEST_F(SceneTargetTest, TheArrowHangsAtRootAndPointsAtTheTargetFromWhereThePlayerStands) {
+  EntityKindRows().effects[0] = [] { return static_cast<GeEffect*>(new ArrowEffect); };
+  auto* me = static_cast<ManPlayer*>(MakeOwner(kCompanionMe, kObjManPlayer, GePoint3{0.0f, 0.0f, 55.0f}));
+  CompanionActor* actor = ActorOf(me);
+  me->SetSceneTarget(new NormalSceneTarget(SceneTarget::kPointTargetId, GePoint3{300.0f, 400.0f, 900.0f}, "Arrow.nif"));
+  const struct {
+    GePoint3 player;
+    float facing;
+    GePoint3 towards;
+  } cases[] = {
+      {{0.0f, 0.0f, 55.0f}, 0.0f, {0.6f, 0.8f, 0.0f}},
+      {{300.0f, 0.0f, 10.0f}, 90.0f, {0.0f, 1.0f, 0.0f}},
+      {{600.0f, 800.0f, -40.0f}, 200.0f, {-0.6f, -0.8f, 0.0f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.facing);
+    actor->SetPosition(c.player);
+    actor->SetFacingDegrees(c.facing, true);
+    me->Update(kCompanionTick);
+    ASSERT_TRUE(me->IsArrowAttached());
+    ASSERT_EQ(actor->attached.size(), 1u);
+    const auto* arrow = static_cast<const ArrowEffect*>(actor->attached.begin()->first);
+    EXPECT_EQ(actor->attached.begin()->second, "Root");
+    EXPECT_EQ(arrow->model, "Arrow.nif");
+    EXPECT_EQ(arrow->followRotation, 0) << "turned in the world, not with the player";
+    const GePoint3 tip = arrow->rotation * GePoint3{0.0f, -1.0f, 0.0f}, up = arrow->rotation * GePoint3{0.0f, 0.0f, 1.0f},
+                   side = arrow->rotation * GePoint3{1.0f, 0.0f, 0.0f};
+    EXPECT_NEAR(tip.x, c.towards.x, 1e-5f);
+    EXPECT_NEAR(tip.y, c.towards.y, 1e-5f);
+    EXPECT_NEAR(tip.z, 0.0f, 1e-5f) << "level: the target answers the player's height";
+    EXPECT_NEAR(up.z, 1.0f, 1e-5f);
+    // A turn, not a mirror: x = y x z.
+    EXPECT_NEAR(side.x, -c.towards.y, 1e-5f);
+    EXPECT_NEAR(side.y, c.towards.x, 1e-5f);
+  }
+  me->SetSceneTarget(nullptr);
+  EXPECT_TRUE(actor->attached.empty()) << "detached with its target";
+  EXPECT_FALSE(me->IsArrowAttached());
 }
 
 TEST_F(SceneTargetTest, DestroyingATargetWhoseUnitIsGoneReleasesTheMarkerOnly) {
