@@ -13,33 +13,35 @@
 #include "scenegraph/core/scene/NiCamera.h"
 #include "scenegraph/material/NiSingleShaderMaterial.h"
 
-namespace {
+namespace chainwave {
 
 constexpr float kProgressEpsilon = 0.0001f;
 // Positions, colours and texture coordinates changed.
 constexpr uint16_t kRibbonChanged = 0x0001 | 0x0004 | 0x0008;
 
 // Normalised; a length of 1e-6 or less gives the zero vector.
-GePoint3 Unit(GePoint3 v) {
+GePoint3 UnitOrZero(GePoint3 v) {
   v.Unitize();
   return v;
 }
 
-bool Finite(float v) { return std::isfinite(v); }
+bool IsFiniteValue(float v) { return std::isfinite(v); }
 
-bool SamePoint(const GePoint3& a, const GePoint3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool SameBeamPoint(const GePoint3& a, const GePoint3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-bool HasHandle(const GeEffectAttachBinding& binding) {
+bool TargetRegistered(const GeEffectAttachBinding& binding) {
   GeEntityModuleImpl* module = GeEntityModuleImpl::Peek();
   return module && binding.GetTarget() && module->HasHandle(uint32_t(binding.GetTag()));
 }
 
-NiAVObject* ResolvedNode(GeEffectAttachBinding& binding) {
+NiAVObject* ResolveBindingNode(GeEffectAttachBinding& binding) {
   binding.Refresh();
   return binding.GetNode();
 }
 
-}  // namespace
+}  // namespace chainwave
+
+using namespace chainwave;
 
 // ---- curve beam
 
@@ -152,20 +154,20 @@ void GeEffectChainwaveImpl::SetVisible(bool visible) {
 
 void GeEffectChainwaveImpl::Update(float dt) {
   if (!m_active) return;
-  if (!HasHandle(m_binding) || !HasHandle(m_endBinding)) {
+  if (!TargetRegistered(m_binding) || !TargetRegistered(m_endBinding)) {
     SetVisible(false);
     return;
   }
   m_accumulator += dt;
-  NiAVObject* startNode = ResolvedNode(m_binding);
-  NiAVObject* endNode = ResolvedNode(m_endBinding);
+  NiAVObject* startNode = ResolveBindingNode(m_binding);
+  NiAVObject* endNode = ResolveBindingNode(m_endBinding);
   if (!startNode || !endNode) return;
   bool changed = false;
-  if (!SamePoint(startNode->GetWorldTranslate(), m_start)) {
+  if (!SameBeamPoint(startNode->GetWorldTranslate(), m_start)) {
     m_start = startNode->GetWorldTranslate();
     changed = true;
   }
-  if (!SamePoint(endNode->GetWorldTranslate(), m_end)) {
+  if (!SameBeamPoint(endNode->GetWorldTranslate(), m_end)) {
     m_end = endNode->GetWorldTranslate();
     changed = true;
   }
@@ -186,7 +188,7 @@ void GeEffectChainwaveImpl::Update(float dt) {
 
 void GeEffectChainwaveImpl::Draw() {
   if (!m_active) return;
-  if (!HasHandle(m_binding) || !HasHandle(m_endBinding)) {
+  if (!TargetRegistered(m_binding) || !TargetRegistered(m_endBinding)) {
     SetVisible(false);
     return;
   }
@@ -228,10 +230,10 @@ void GeEffectChainwaveImpl::RebuildGeometry(float) {
   const GePoint3 D = T - S;
   const float len = D.Length();
   const uint16_t n = SegmentCount(len);
-  const float tileSteps = m_tileByLength && m_tileLength > 0.0f && Finite(m_tileLength) ? len / m_tileLength : 1.0f;
+  const float tileSteps = m_tileByLength && m_tileLength > 0.0f && IsFiniteValue(m_tileLength) ? len / m_tileLength : 1.0f;
   const float uStep = tileSteps / float(n);
   const float seg = len / float(n);
-  const GePoint3 dir = Unit(D);
+  const GePoint3 dir = UnitOrZero(D);
   const GePoint3 sv = dir * seg;
   const GePoint3 dPrime = sv * float(n);
   const GePoint3 nv = GePoint3::UnitCross(sv, GePoint3{0.0f, 0.0f, 1.0f}) * (m_bend * m_bendFactor);
@@ -297,18 +299,18 @@ void GeEffectChainwaveImpl::SetAlpha(float progress) {
 }
 
 void GeEffectChainwaveImpl::SetWidth(const float* width) {
-  if (!width || !Finite(*width) || !(std::fabs(*width - m_width) > 0.01f)) return;
+  if (!width || !IsFiniteValue(*width) || !(std::fabs(*width - m_width) > 0.01f)) return;
   m_width = *width;
   RebuildGeometry(0.0f);
 }
 
 void GeEffectChainwaveImpl::SetBend(const float* bend) {
-  if (bend && Finite(*bend) && *bend != m_bend) m_bend = *bend;
+  if (bend && IsFiniteValue(*bend) && *bend != m_bend) m_bend = *bend;
 }
 
 void GeEffectChainwaveImpl::SetRebuildRate(const float* rate) {
   if (!rate) return;
-  const float f = Finite(*rate) && *rate > 0.0f ? *rate : 0.0f;
+  const float f = IsFiniteValue(*rate) && *rate > 0.0f ? *rate : 0.0f;
   if (f == m_rebuildRate) return;
   m_rebuildRate = f;
   if (f != 0.0f) m_rebuildPeriod = 1.0f / f;
@@ -340,10 +342,10 @@ void GeEffectChainwaveImpl::SetValue(int32_t which, float value) {
     case kRebuildRateSlot: SetRebuildRate(&value); break;
     // Lengths that are not positive and finite keep the old ones.
     case kTileLengthSlot:
-      if (value > 0.0f && Finite(value)) m_tileLength = value;
+      if (value > 0.0f && IsFiniteValue(value)) m_tileLength = value;
       break;
     case kSegmentLengthSlot:
-      if (value > 0.0f && Finite(value)) m_segmentLength = value;
+      if (value > 0.0f && IsFiniteValue(value)) m_segmentLength = value;
       break;
     default: break;
   }
@@ -440,7 +442,7 @@ void GeEffectNifChainwaveImpl::NextPath() {
   // A path whose ends coincide has no length to scale to the beam: it is passed over.
   if (!(l > 0.0f)) return;
   const float scale = len / l;
-  const GePoint3 dn = Unit(D);
+  const GePoint3 dn = UnitOrZero(D);
   const GePoint3 z{0.0f, 0.0f, 1.0f};
   const GePoint3 side{z.y * dn.z - z.z * dn.y, z.z * dn.x - z.x * dn.z, z.x * dn.y - z.y * dn.x};
   GeMatrix3 rotation(dn, side, z);
@@ -461,10 +463,10 @@ void GeEffectNifChainwaveImpl::RebuildGeometry(float dt) {
   const GePoint3 D = T - S;
   const float len = D.Length();
   const uint16_t c = uint16_t(std::min<size_t>(m_current.size() - 1, kMaxSegments));
-  const float tileSteps = m_tileByLength && m_tileLength > 0.0f && Finite(m_tileLength) ? len / m_tileLength : 1.0f;
+  const float tileSteps = m_tileByLength && m_tileLength > 0.0f && IsFiniteValue(m_tileLength) ? len / m_tileLength : 1.0f;
   const float uStep = tileSteps / float(c);
   NiColorA* colours = m_ribbon->GetModelData()->GetColors();
-  GePoint3 e = EdgeAcross(Unit(D));
+  GePoint3 e = EdgeAcross(UnitOrZero(D));
   WritePair(0, S, e, 0.0f, 0.0f);
   for (uint16_t i = 1; i < c; ++i) {
     e = EdgeAcross(m_current[i] - m_current[i - 1u]);

@@ -11,18 +11,20 @@
 #include "scenegraph/core/scene/NiCamera.h"
 #include "scenegraph/particle/NiPSysData.h"
 
-namespace {
+namespace streaks {
 
 // Positions, colours and texture coordinates changed.
 constexpr uint16_t kStreaksChanged = 0x25;
 constexpr float kNeverCulledRadius = 10000000000.0f;
 
-void Submit(NiAVObject* object) {
+void SubmitStreakPart(NiAVObject* object) {
   GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
   if (graphics && object && graphics->SubmitObject(object)) ++VisibleEffectCount;
 }
 
-}  // namespace
+}  // namespace streaks
+
+using namespace streaks;
 
 GeEffectParticleImpl::GeEffectParticleImpl() : GeEffectNIFImpl(TYPE_PARTICLE_STREAKS) {}
 
@@ -160,8 +162,8 @@ void GeEffectParticleImpl::RebuildStreaks() {
 
 void GeEffectParticleImpl::Draw() {
   if (!IsVisible() || !m_root) return;
-  Submit(m_streakMesh);
-  Submit(m_root);
+  SubmitStreakPart(m_streakMesh);
+  SubmitStreakPart(m_root);
 }
 
 GeEffect* CreateParticleEffect() { return new GeEffectParticleImpl; }

@@ -1,5 +1,6 @@
 #include "engine/entity/GeEffectText.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/entity/GeEffectNifCache.h"
@@ -7,10 +8,10 @@
 #include "engine/graphics/GeGraphicsModule.h"
 #include "engine/util/GeCodePage.h"
 
-namespace {
+namespace texteffect {
 GeEffectTextTextureHook g_textTextureHook = nullptr;
 
-bool DrawText(NiAVObject* root, const GeEffectTextItem& item) {
+bool DrawTextItem(NiAVObject* root, const GeEffectTextItem& item) {
   if (!root || !g_textTextureHook) return false;
   float size[2] = {0.0f, 0.0f};
   float font = 0.0f;
@@ -18,14 +19,16 @@ bool DrawText(NiAVObject* root, const GeEffectTextItem& item) {
   return g_textTextureHook(root, item.composed.c_str(), size, font, item.geometryName.c_str());
 }
 
-NiNode* NodeNamed(NiAVObject* root, const std::string& name) {
+NiNode* TextNodeNamed(NiAVObject* root, const std::string& name) {
   return root && !name.empty() ? NiDynamicCast<NiNode>(root->GetObjectByName(NiInternedString(name.c_str()))) : nullptr;
 }
 
-NiAVObject* ObjectNamed(NiAVObject* root, const std::string& name) {
+NiAVObject* TextObjectNamed(NiAVObject* root, const std::string& name) {
   return root && !name.empty() ? root->GetObjectByName(NiInternedString(name.c_str())) : nullptr;
 }
-}  // namespace
+}  // namespace texteffect
+
+using namespace texteffect;
 
 void SetEffectTextTextureHook(GeEffectTextTextureHook hook) { g_textTextureHook = hook; }
 GeEffectTextTextureHook GetEffectTextTextureHook() { return g_textTextureHook; }
@@ -121,12 +124,12 @@ void GeEffectNIFDrawText::ApplyTextItems() {
 
 void GeEffectNIFDrawText::AttachItemGeometry(const GeEffectTextItem& item) {
   if (!m_root || item.evenAttachNodeName.empty()) return;
-  NiAVObject* geometry = ObjectNamed(m_root, item.geometryName);
+  NiAVObject* geometry = TextObjectNamed(m_root, item.geometryName);
   if (!geometry) return;
-  if (NiNode* node = NodeNamed(m_root, item.evenAttachNodeName)) node->AttachChild(geometry);
+  if (NiNode* node = TextNodeNamed(m_root, item.evenAttachNodeName)) node->AttachChild(geometry);
 }
 
-void GeEffectNIFDrawText::DrawItemText(const GeEffectTextItem& item) { DrawText(m_root, item); }
+void GeEffectNIFDrawText::DrawItemText(const GeEffectTextItem& item) { DrawTextItem(m_root, item); }
 
 // ---- kind 11
 
@@ -158,13 +161,13 @@ void GeEffectReplaceTextTexture::ApplyTextItems() {
 void GeEffectReplaceTextTexture::AttachItemGeometry(const GeEffectTextItem& item) {
   NiNode* node = NiDynamicCast<NiNode>(m_binding.GetNode());
   if (!node || item.composed.empty()) return;
-  NiAVObject* geometry = ObjectNamed(node, item.geometryName);
+  NiAVObject* geometry = TextObjectNamed(node, item.geometryName);
   if (!geometry) return;
-  if (NiNode* to = NodeNamed(node, item.odd ? item.oddAttachNodeName : item.evenAttachNodeName)) to->AttachChild(geometry);
+  if (NiNode* to = TextNodeNamed(node, item.odd ? item.oddAttachNodeName : item.evenAttachNodeName)) to->AttachChild(geometry);
 }
 
 void GeEffectReplaceTextTexture::DrawItemText(const GeEffectTextItem& item) {
-  DrawText(NiDynamicCast<NiNode>(m_binding.GetNode()), item);
+  DrawTextItem(NiDynamicCast<NiNode>(m_binding.GetNode()), item);
 }
 
 GeEffect* CreateNifDrawTextEffect() { return new GeEffectNIFDrawText; }
