@@ -17,7 +17,7 @@
 #include "scenegraph/particle/NiPSysData.h"
 #include "scenegraph/particle/NiParticleSystem.h"
 
-namespace {
+namespace beambench {
 
 double Now() {
   timespec ts{};
@@ -124,4 +124,4 @@ void BM_StreakRebuild2048(benchmark::State& state) {
 }
 BENCHMARK(BM_StreakRebuild2048);
 
-}  // namespace
+}  // namespace beambench
