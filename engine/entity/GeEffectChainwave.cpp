@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/entity/GeEntityModule.h"
+#include "engine/entity/GeSceneHelpers.h"
 #include "engine/entity/GeTextureHelpers.h"
 #include "engine/graphics/GeGraphicsModule.h"
 #include "engine/util/GeRandom.h"
@@ -207,25 +208,29 @@ uint16_t GeEffectChainwaveImpl::SegmentCount(float length) const {
 GePoint3 GeEffectChainwaveImpl::EdgeAcross(const GePoint3& direction) const {
   GePoint3 view;
   m_cameraRotation.GetCol(0, view);
-  return GePoint3::UnitCross(view, direction) * (1.5f * (m_width * 0.5f));
+  return InlineUnitCross(view, direction) * (1.5f * (m_width * 0.5f));
 }
 
-void GeEffectChainwaveImpl::WritePair(uint16_t pair, const GePoint3& centre, const GePoint3& edge, float u, float v) {
+GeEffectChainwaveImpl::RibbonArrays GeEffectChainwaveImpl::Arrays() const {
   NiGeometryData* data = m_ribbon->GetModelData();
-  GePoint3* vertices = data->GetVertices();
-  vertices[2 * pair] = centre + edge;
-  vertices[2 * pair + 1] = centre - edge;
-  NiTexCoord* set0 = data->GetTextureSet(0);
-  set0[2 * pair] = NiTexCoord{u, 0.0f};
-  set0[2 * pair + 1] = NiTexCoord{u, 1.0f};
-  if (NiTexCoord* set1 = m_textureSets > 1 ? data->GetTextureSet(1) : nullptr) {
-    set1[2 * pair] = NiTexCoord{v, 0.0f};
-    set1[2 * pair + 1] = NiTexCoord{v, 1.0f};
+  return RibbonArrays{data->GetVertices(), data->GetTextureSet(0), m_textureSets > 1 ? data->GetTextureSet(1) : nullptr};
+}
+
+void GeEffectChainwaveImpl::WritePair(const RibbonArrays& arrays, uint16_t pair, const GePoint3& centre,
+                                      const GePoint3& edge, float u, float v) {
+  arrays.vertices[2 * pair] = centre + edge;
+  arrays.vertices[2 * pair + 1] = centre - edge;
+  arrays.set0[2 * pair] = NiTexCoord{u, 0.0f};
+  arrays.set0[2 * pair + 1] = NiTexCoord{u, 1.0f};
+  if (arrays.set1) {
+    arrays.set1[2 * pair] = NiTexCoord{v, 0.0f};
+    arrays.set1[2 * pair + 1] = NiTexCoord{v, 1.0f};
   }
 }
 
 void GeEffectChainwaveImpl::RebuildGeometry(float) {
   if (!m_ribbon) BuildGeometry();
+  const RibbonArrays arrays = Arrays();
   const GePoint3 S = m_start, T = m_end;
   const GePoint3 D = T - S;
   const float len = D.Length();
@@ -236,12 +241,12 @@ void GeEffectChainwaveImpl::RebuildGeometry(float) {
   const GePoint3 dir = UnitOrZero(D);
   const GePoint3 sv = dir * seg;
   const GePoint3 dPrime = sv * float(n);
-  const GePoint3 nv = GePoint3::UnitCross(sv, GePoint3{0.0f, 0.0f, 1.0f}) * (m_bend * m_bendFactor);
+  const GePoint3 nv = InlineUnitCross(sv, GePoint3{0.0f, 0.0f, 1.0f}) * (m_bend * m_bendFactor);
   const GePoint3 e = EdgeAcross(sv);
   const GePoint3 p0 = S, p1 = S + dPrime * 0.25f + nv * 0.5f, p2 = S + dPrime * 0.5f + nv * 1.2f,
                  p3 = S + dPrime * 0.75f + nv * 0.5f, p4 = T;
 
-  WritePair(0, S, e, 0.0f, 0.0f);
+  WritePair(arrays, 0, S, e, 0.0f, 0.0f);
   float u = 0.0f, v = 0.0f;
   const float vStep = 1.0f / float(n);
   for (uint16_t i = 1; i < n; ++i) {
@@ -250,9 +255,9 @@ void GeEffectChainwaveImpl::RebuildGeometry(float) {
     const float t = float(i) / float(n), s = 1.0f - t;
     const GePoint3 c = p0 * (s * s * s * s) + p1 * (4.0f * s * s * s * t) + p2 * (6.0f * s * s * t * t) +
                        p3 * (4.0f * s * t * t * t) + p4 * (t * t * t * t);
-    WritePair(i, c, e, u, v);
+    WritePair(arrays, i, c, e, u, v);
   }
-  WritePair(n, T, e, float(n) * uStep, 1.0f);
+  WritePair(arrays, n, T, e, float(n) * uStep, 1.0f);
 
   NiColorA* colours = m_ribbon->GetModelData()->GetColors();
   auto setPair = [colours](uint32_t pair, float alpha) {
@@ -459,6 +464,7 @@ void GeEffectNifChainwaveImpl::RebuildGeometry(float dt) {
     NextPath();
   }
   if (m_current.size() < 6) return;
+  const RibbonArrays arrays = Arrays();
   const GePoint3 S = m_start, T = m_end;
   const GePoint3 D = T - S;
   const float len = D.Length();
@@ -467,13 +473,13 @@ void GeEffectNifChainwaveImpl::RebuildGeometry(float dt) {
   const float uStep = tileSteps / float(c);
   NiColorA* colours = m_ribbon->GetModelData()->GetColors();
   GePoint3 e = EdgeAcross(UnitOrZero(D));
-  WritePair(0, S, e, 0.0f, 0.0f);
+  WritePair(arrays, 0, S, e, 0.0f, 0.0f);
   for (uint16_t i = 1; i < c; ++i) {
     e = EdgeAcross(m_current[i] - m_current[i - 1u]);
-    WritePair(i, m_current[i], e, float(i) * uStep, float(i) / float(c));
+    WritePair(arrays, i, m_current[i], e, float(i) * uStep, float(i) / float(c));
     colours[2 * i] = colours[2 * i + 1] = NiColorA{1.0f, 1.0f, 1.0f, 1.0f};
   }
-  WritePair(c, T, e, float(c) * uStep, 1.0f);
+  WritePair(arrays, c, T, e, float(c) * uStep, 1.0f);
   FinishRebuild(c);
 }
 

@@ -18,7 +18,6 @@ public:
   static constexpr uint16_t kMaxSegments = 300;
   static constexpr uint16_t kVertices = 1204;
   static constexpr uint16_t kTriangles = 1800;
-  static constexpr uint16_t kFilledTriangles = 600;
   static constexpr int32_t kWidthSlot = kBeamValueSlot, kBendSlot = kBeamValueSlot + 1,
                            kRebuildRateSlot = kBeamValueSlot + 2;
   static constexpr int32_t kTileLengthSlot = kBeamParameterSlot, kSegmentLengthSlot = kBeamParameterSlot + 1;
@@ -86,7 +85,14 @@ protected:
   void FinishRebuild(uint16_t segments);
   // The camera-facing half width across a direction.
   GePoint3 EdgeAcross(const GePoint3& direction) const;
-  void WritePair(uint16_t pair, const GePoint3& centre, const GePoint3& edge, float u, float v);
+  struct RibbonArrays {
+    GePoint3* vertices;
+    NiTexCoord* set0;
+    NiTexCoord* set1;  // null with one texture set
+  };
+  RibbonArrays Arrays() const;
+  void WritePair(const RibbonArrays& arrays, uint16_t pair, const GePoint3& centre, const GePoint3& edge, float u,
+                 float v);
 
   NiPointer<NiTriShape> m_ribbon;
   NiPointer<NiTexture> m_textures[2];

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/entity/GeEntityModule.h"
+#include "engine/entity/GeSceneHelpers.h"
 #include "engine/graphics/GeGraphicsModule.h"
 #include "scenegraph/core/geometry/NiPointsData.h"
 #include "scenegraph/core/geometry/NiTriShapeData.h"
@@ -139,7 +140,7 @@ void GeEffectParticleImpl::RebuildStreaks() {
       const GePoint3 velocity = info ? info[p].m_kVelocity : GePoint3{};
       const GePoint3 vel = R * (velocity * (s * m_streakScale));
       const float size = s * ((radii ? radii[p] : 1.0f) * (sizes ? sizes[p] : 1.0f));
-      const GePoint3 half = vel.SqrLength() < 0.1f ? GePoint3{} : GePoint3::UnitCross(view, vel) * size;
+      const GePoint3 half = vel.SqrLength() < 0.1f ? GePoint3{} : InlineUnitCross(view, vel) * size;
       const uint32_t e = 4 * m_quadsUsed;
       vertices[e] = pos + half;
       vertices[e + 1] = pos - half;
