@@ -5680,10 +5680,11 @@ TEST_F(ClientRunTest, TheSwordTheCastsGlowAndTheClickMarkShowInTheWorld) {
   EXPECT_GT(lastShot, firstGlow + kGlowSpan) << "the shots end at " << lastShot;
   EXPECT_LT(ShareOf(before, 0, 0, 1023, 767, gold), 0.001) << "a glow before the cast";
   // The cast's beam from the NPC's right hand ("Bip01 R Hand", 93 up) to the role's chest ("Bip01
-  // Spine1", 130 up): its opaque core covers the middle of the two bones' projections in frames of
-  // the cast and in none after it.
+  // Spine1", 130 up): its opaque core covers the point three quarters of the way between the two
+  // bones' projections (clear of the NPC's hover tip, which covers the middle) in frames of the
+  // cast and in none after it.
   const ScreenPoint npcHand = ProjectSampleNpcPoint(93.0f), chest = ProjectFromSpawn(sx, sy, ground + 130.0f);
-  const int beamX = (npcHand.x + chest.x) / 2, beamY = (npcHand.y + chest.y) / 2;
+  const int beamX = npcHand.x + 3 * (chest.x - npcHand.x) / 4, beamY = npcHand.y + 3 * (chest.y - npcHand.y) / 4;
   const auto jade = near(kChainBeamColour);
   std::string beamSeen, beamLater;
   for (const std::string& name : names) {
