@@ -467,7 +467,7 @@ public:
   };
   struct ReplaceTextTextureDesc : Desc {
     int32_t GetKind() const override { return 11; }
-    std::string geometryName;
+    std::string text;  // the style prefix
     int32_t fontSize = 0;
     std::vector<AxNifAttachString> items;
   };

@@ -116,9 +116,18 @@ GeEffect* CreateNifEffect();
 GeEffect* CreateMarkEffect();
 GeEffect* CreateWeaponEffect();
 GeEffect* CreateKfmWeaponEffect();
+// The curve beam (6), the particle streaks (7), the path beam (9) and the texts on the effect's own
+// model (10) and on the target's model (11).
+GeEffect* CreateChainwaveEffect();
+GeEffect* CreateParticleEffect();
+GeEffect* CreateNifChainwaveEffect();
+GeEffect* CreateNifDrawTextEffect();
+GeEffect* CreateReplaceTextTextureEffect();
 struct GeEntityKindRows {
   GeActorMaker actors[2] = {&CreateNifActor, &CreateKfmActor};
-  GeEffectMaker effects[12] = {&CreateNifEffect,         &CreateMarkEffect,   &CreateDecalEffect,
-                               &CreateDirectDecalEffect, &CreateWeaponEffect, &CreateKfmWeaponEffect};
+  GeEffectMaker effects[12] = {&CreateNifEffect,         &CreateMarkEffect,        &CreateDecalEffect,
+                               &CreateDirectDecalEffect, &CreateWeaponEffect,      &CreateKfmWeaponEffect,
+                               &CreateChainwaveEffect,   &CreateParticleEffect,    nullptr,
+                               &CreateNifChainwaveEffect, &CreateNifDrawTextEffect, &CreateReplaceTextTextureEffect};
 };
 GeEntityKindRows& EntityKindRows();

@@ -1,6 +1,7 @@
 // Facing matrices, 2-D lines and depth-first searches over scene graphs, shared by spell
 // areas, ground effects, components and actors.
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 #include "base/GeTypes.h"
@@ -15,6 +16,15 @@ bool FacingMatrixFromVector(const GePoint& facing, GeMatrix3& matrix);
 // The direction turned about up by angle degrees, faced away; no re-orthonormalisation.
 void FacingMatrixFromDirection(const GePoint3& direction, float angleDegrees, GeMatrix3& matrix);
 void CopyMatrix3(const GeMatrix3& source, GeMatrix3& target);
+// GePoint3::UnitCross inline, for the per-vertex loops of the beams and streaks: the same
+// numbers (the zero point when the product's length is 1e-6 or less).
+inline GePoint3 InlineUnitCross(const GePoint3& a, const GePoint3& b) {
+  const GePoint3 c{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  const float length = std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z);
+  if (!(length > 0.000001f)) return GePoint3{};
+  const float r = 1.0f / length;
+  return GePoint3{c.x * r, c.y * r, c.z * r};
+}
 
 // Lines as A x + B y + C = 0.
 struct GeLine2D {

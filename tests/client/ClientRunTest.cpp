@@ -5572,7 +5572,8 @@ struct ScreenBox {
 // - the glow: the NPC's cast (held by the server until the run script shoots every frame) plays
 //   "1001_Attack.cmt", whose effect layer stands "SpellGlow.nif" on the NPC's root bone for 1.5 s
 //   of the cinematic's time (a stop would fade it out over 0.8 s): frames show its gold around
-//   the NPC, and none drawn later than that by the frames' own clock does;
+//   the NPC, and none drawn later than that by the frames' own clock does; its beam joins his
+//   hand to the role's chest meanwhile;
 // - the click mark: a click on the path walks the role there, and once it has arrived (the camera
 //   over the clicked point as it was over the spawn point) the mark's pink lies around the
 //   role's feet, 15 above the ground, where the frame before the click showed none;
@@ -5678,6 +5679,22 @@ TEST_F(ClientRunTest, TheSwordTheCastsGlowAndTheClickMarkShowInTheWorld) {
   EXPECT_LE(lastGlow, firstGlow + kGlowSpan) << seen;
   EXPECT_GT(lastShot, firstGlow + kGlowSpan) << "the shots end at " << lastShot;
   EXPECT_LT(ShareOf(before, 0, 0, 1023, 767, gold), 0.001) << "a glow before the cast";
+  // The cast's beam from the NPC's right hand ("Bip01 R Hand", 93 up) to the role's chest ("Bip01
+  // Spine1", 130 up): its opaque core covers the point three quarters of the way between the two
+  // bones' projections (clear of the NPC's hover tip, which covers the middle) in frames of the
+  // cast and in none after it.
+  const ScreenPoint npcHand = ProjectSampleNpcPoint(93.0f), chest = ProjectFromSpawn(sx, sy, ground + 130.0f);
+  const int beamX = npcHand.x + 3 * (chest.x - npcHand.x) / 4, beamY = npcHand.y + 3 * (chest.y - npcHand.y) / 4;
+  const auto jade = near(kChainBeamColour);
+  std::string beamSeen, beamLater;
+  for (const std::string& name : names) {
+    const Picture p = read(name);
+    if (p.width != 1024 || ShareOf(p, beamX - 10, beamY - 10, beamX + 10, beamY + 10, jade) <= 0.05) continue;
+    (name[0] == 'g' ? beamSeen : beamLater) += " " + name;
+  }
+  EXPECT_FALSE(beamSeen.empty()) << "no frame of the cast shows the beam around " << beamX << "," << beamY;
+  EXPECT_TRUE(beamLater.empty()) << "the beam after the cast:" << beamLater;
+  EXPECT_EQ(ShareOf(before, beamX - 10, beamY - 10, beamX + 10, beamY + 10, jade), 0.0) << "a beam before the cast";
 
   // The mark: a square of 2 x kPickMarkHalf at its scale of 1.5, on the ground under the feet.
   ScreenBox mark;

@@ -87,6 +87,12 @@ NiPointer<NiNode> BuildSpellGlowModel();
 constexpr float kSpellGlowHalfWidth = 30.0f;
 constexpr float kSpellGlowHeight = 120.0f;
 constexpr float kSpellGlowColour[3] = {1.0f, 0.78f, 0.16f};
+// The sample cast's beam texture ("ChainBeam.dds", beside the effect models): 32 x 8 texels along
+// u, its middle four rows opaque kChainBeamColour, the outer rows fading out.
+constexpr const char* kChainBeamTexture = "ChainBeam.dds";
+constexpr float kChainBeamColour[3] = {0.45f, 0.95f, 0.85f};
+// The sparks ("sparks.nif", BuildSparksModel) stand in the effect folder too, for the cast's streaks.
+constexpr const char* kCastSparksModel = "sparks.nif";
 // The sample sword ("Weapons\Sword.nif"): two crossed blade quads along +z from the grip,
 // opaque emissive steel blue, with the trail nodes "swoosh_01" and "swoosh_02".
 NiPointer<NiNode> BuildSwordModel();

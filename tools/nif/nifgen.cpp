@@ -5,6 +5,7 @@
 // [<Avatar folder>]]]] (the scene folder gets "Model", "Sky" and "Weather", the avatar folder the
 // characters' gloss environment "EvnG.DDS" and their armour parts, the effect folder the armour's
 // glow).
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +103,23 @@ bool WriteSwordTrail(const std::string& path) {
   return SaveDds(dds, path);
 }
 
+// The cast's beam: opaque in its middle rows, fading towards both edges.
+bool WriteChainBeam(const std::string& path) {
+  constexpr uint32_t kWidth = 32, kHeight = 8;
+  constexpr uint8_t kAlpha[kHeight] = {40, 128, 255, 255, 255, 255, 128, 40};
+  DdsFile dds = DdsWithMasks(32, 0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u, kWidth, kHeight);
+  dds.data.assign(size_t(kWidth) * kHeight * 4, 0);
+  for (uint32_t y = 0; y < kHeight; ++y)
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      uint8_t* p = dds.data.data() + (size_t(y) * kWidth + x) * 4;
+      p[0] = uint8_t(std::lround(kChainBeamColour[2] * 255.0f));
+      p[1] = uint8_t(std::lround(kChainBeamColour[1] * 255.0f));
+      p[2] = uint8_t(std::lround(kChainBeamColour[0] * 255.0f));
+      p[3] = kAlpha[y];
+    }
+  return SaveDds(dds, path);
+}
+
 // Each model effect and full-screen effect in Shader1D, Shader2D and Shader3D under the folder.
 bool WriteModelEffects(const std::string& shaderFolder) {
   for (const char* level : {"Shader1D", "Shader2D", "Shader3D"}) {
@@ -162,8 +180,8 @@ bool WriteWorldModels(const std::string& sceneFolder) {
          WriteNifFile(BuildRainModel(), sceneFolder + "/Weather/" + mapgen::kRainFile);
 }
 
-// The click-to-move mark, the spell glow, the quest arrow and, in the "Weapons" folder beside the effect folder,
-// the sample sword and its trail's texture.
+// The click-to-move mark, the spell glow, the quest arrow, the cast's beam texture and sparks and,
+// in the "Weapons" folder beside the effect folder, the sample sword and its trail's texture.
 bool WriteSampleEffectKinds(const std::string& effectFolder, const std::string& marksFolder) {
   std::filesystem::path effect(effectFolder);
   if (!effect.has_filename()) effect = effect.parent_path();
@@ -173,7 +191,9 @@ bool WriteSampleEffectKinds(const std::string& effectFolder, const std::string& 
   return !ec && WriteNifFile(BuildPickMarkModel(), marksFolder + "/PickMark.nif") &&
          WriteNifFile(BuildSpellGlowModel(), effectFolder + "/SpellGlow.nif") &&
          WriteNifFile(BuildQuestArrowModel(), effectFolder + "/Arrow_FX_01(root).nif") &&
-         WriteNifFile(BuildSwordModel(), weapons + "/Sword.nif") && WriteSwordTrail(weapons + "/SwordTrail.Dds");
+         WriteNifFile(BuildSwordModel(), weapons + "/Sword.nif") && WriteSwordTrail(weapons + "/SwordTrail.Dds") &&
+         WriteChainBeam(effectFolder + "/" + kChainBeamTexture) &&
+         WriteNifFile(BuildSparksModel(), effectFolder + "/" + kCastSparksModel);
 }
 
 }  // namespace

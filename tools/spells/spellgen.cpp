@@ -4,8 +4,9 @@
 // cinematics: "spell_select.cmt" (an event and an effect on "Shadow.nif"), "levelup.cmt" (a
 // camera shake and a highlight), "buff_glow.cmt" (a character tint), "1001_Attack.cmt" (the
 // attack of spell 1001: its hit key at 0.2 s, the caster tinted red for 1.5 s and the glow
-// "SpellGlow.nif" on it meanwhile, and the caster drawn in the highlight effect "HighLightActor"
-// for its first 0.1 s, before the hit), "1101_Attack.cmt" (the role's normal attack: the trail of
+// "SpellGlow.nif" on it meanwhile, the caster drawn in the highlight effect "HighLightActor"
+// for its first 0.1 s, before the hit, a beam from the caster's hand to the target's chest and
+// the sparks at its feet drawn as streaks), "1101_Attack.cmt" (the role's normal attack: the trail of
 // her sword for 3 s) and the sample
 // buff's status cinematic "status<effect number>.cmt" (the character tinted magenta while it lasts),
 // "status500000006.cmt", the glow of a prestige change, and "SpellLevelUp.cmt", the glow of a
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
   writer.Key(4, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0});
   writer.Key(4, 1.0f, 0, {0, 0, 0, 0, 0, 0, 1, 0.6, 0.8, 1, 1, 0, 0, 0, 0, 0, 0});
 
-  writer.Record("1001_Attack.cmt", 4);
+  writer.Record("1001_Attack.cmt", 6);
   // Shader: its name, then five unused parameter slots (id -1, no value); it ends at 0.1 s and
   // restores the default shader. First, so that one long update still ends it before the hit.
   std::vector<std::string> shader(11);
@@ -82,6 +83,20 @@ int main(int argc, char** argv) {
   // moves), for the cast's 1.5 s, fading out after.
   writer.LayerHeader(2, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0.2, 0, 0, 0, 1},
                      {"SpellGlow.nif", "Bip01"});
+  writer.Tail(false, 2).Key(2, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1}).Key(2, 1.5f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1});
+  // The beam from the caster's right hand to the target's chest ("ChainBeam.dds"): blended by its
+  // alpha, tile length 100, segment length 10, one texture. It grows over 0.5 s, holds, and
+  // retracts into the target by 1.5 s; 60 wide, bowed by up to 40 to one side.
+  writer.LayerHeader(8, 0, {0, 1, 0, 0, 7, 6, 0, 0, 0, 100, 10, 0, 0, 0, 0.01, 0},
+                     {"ChainBeam.dds", "", "", "", "", "", "", "Bip01 R Hand", "Bip01 Spine1", "", "", "", "", ""});
+  writer.Tail(false, 4);
+  // Keys: progress, width, bend, rebuild rate, texture offset, rotation and scale.
+  const float beamKeys[4][2] = {{0.0f, 0.05f}, {0.5f, 1.0f}, {1.1f, 1.0f}, {1.5f, 2.0f}};
+  for (const auto& key : beamKeys) writer.Key(8, key[0], 0, {key[1], 60, 40, 0, 0, 0, 0, 1, 1});
+  // The sparks drawn as streaks ("sparks.nif", a particle layer: streaks 4 x their velocity) at
+  // the caster's feet for the cast's 1.5 s.
+  writer.LayerHeader(2, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 4, 0, 0, 0, 1},
+                     {"sparks.nif", "Bip01"});
   writer.Tail(false, 2).Key(2, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1}).Key(2, 1.5f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1});
 
   // The role's normal attack: her sword's trail on for 3 s from the attack's start.

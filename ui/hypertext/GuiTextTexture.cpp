@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/entity/GeEffectText.h"
 #include "engine/entity/GeTextureHelpers.h"
 #include "engine/graphics/GeGraphicsModule.h"
 #include "engine/screen/GeFont.h"
@@ -202,11 +203,17 @@ size_t CountTextTextures() {
   return Registry().entries.size();
 }
 
+bool DrawEffectText(NiAVObject* root, const char* text, const float size[2], float fontSize, const char* geometryName) {
+  GeTextTextureRenderState state;
+  return DrawTextToTexture(state, root, text, size, fontSize, geometryName);
+}
+
 namespace {
 void ReleaseTextTextureLayer() { RemoveDisplayChangedCallback(&OnDisplayChanged); }
 }  // namespace
 
 void InstallTextTextureLayer() {
+  SetEffectTextTextureHook(&DrawEffectText);
   GeUIRichTextLayerHooks hooks;
   hooks.init = &AddDisplayChangedCallback;
   hooks.update = &RedrawTextTextures;

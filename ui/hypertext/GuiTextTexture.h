@@ -77,6 +77,8 @@ bool RenderTextTexture(const char* text, GeTextTextureRenderState& state, NiText
 // drawn by RenderTextTexture.
 bool DrawTextToTexture(GeTextTextureRenderState& state, NiAVObject* object, const char* text, const float size[2],
                        float cell, const char* geometryName);
+// The text effects' service: DrawTextToTexture with a state of its own.
+bool DrawEffectText(NiAVObject* root, const char* text, const float size[2], float fontSize, const char* geometryName);
 // The per-frame step: after a display reset every remembered texture is drawn again, once.
 void RedrawTextTextures();
 // The display-changed callback: marks the textures for drawing again.
@@ -87,5 +89,6 @@ void AddDisplayChangedCallback();
 bool RemoveDisplayChangedCallback(void (*callback)());
 // The number of remembered textures.
 size_t CountTextTextures();
-// Installs the three steps into the interface module's start, frame and end.
+// Installs the three steps into the interface module's start, frame and end, and the text effects'
+// service into the entity module's hook.
 void InstallTextTextureLayer();

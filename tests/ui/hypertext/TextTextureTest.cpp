@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/entity/GeEffectText.h"
 #include "engine/screen/GeFontFreeType.h"
 #include "engine/screen/GeImagesetSizeTables.h"
 #include "engine/screen/GeScreenQuads.h"
@@ -167,7 +168,9 @@ TEST_F(TextTextureTest, RegistryAndDeviceReset) {
 
   // A second text on the same property replaces the first; another board has its own entry.
   ASSERT_TRUE(DrawTextToTexture(state, root, "<style|value=A>cde", size, 32, "BoardA"));
-  ASSERT_TRUE(DrawTextToTexture(state, root, "<style|value=A>f", size, 32, "BoardB"));
+  // The text effects draw through the hook the layer installed into the entity module.
+  ASSERT_EQ(GetEffectTextTextureHook(), &DrawEffectText);
+  ASSERT_TRUE(GetEffectTextTextureHook()(root, "<style|value=A>f", size, 32, "BoardB"));
   EXPECT_EQ(CountTextTextures(), before + 2);
   NiTexture* beforeResetA = BaseTexture(boardA);
   NiTexture* beforeResetB = BaseTexture(boardB);
