@@ -148,7 +148,7 @@ public:
       maps.PutText(m, 24, name);
     }
     tables.Load<AxMapInfoTable>(maps);
-    AxObservableManager::Instance()->CreateObservables();
+    AxObservableManager::Get().CreateObservables();
     BindGameHandlers(net.Net());
     net.Net().RegisterHandlerTable(NetSystem::kGameTable);
     GetFamilySystem()->ClearSession();
@@ -156,7 +156,7 @@ public:
   }
   void TearDown() override {
     GetFamilySystem()->ClearSession();
-    AxObservableManager::Instance()->ReleaseObservables();
+    AxObservableManager::Get().ReleaseObservables();
     RemoveFamilyData(kSelf);
     SetTestMainPlayerId(0);
   }
@@ -206,7 +206,7 @@ public:
   // The player's family as its base record holds it (the handlers' view of "own family").
   void JoinOwnFamily(uint64_t family = kOwnFamily) { FindBaseInfoData(kSelf)->SetFamily(family, "ours"); }
   bool Observable17Changed() {
-    NiPointer<AxObservable> o = AxObservableManager::Instance()->GetObservable(17);
+    NiPointer<AxObservable> o = AxObservableManager::Get().GetObservable(17);
     return o && o->IsChanged();
   }
 
@@ -388,8 +388,9 @@ TEST_F(FamilyHandlers, TheFamilyRecordReachesThePlayerAndTheMembersInView) {
     FamilyWorld world;
     Forget();
     RemoveFamilyData(kSelf);
-    AxObservableManager::Instance()->CreateObservables();
-    Bytes body = familytest::FamilyBlock(kOwnFamily, c.members, kMate, c.count, "\xC7\xE0\xC9\xBD");
+    AxObservableManager::Get().CreateObservables();
+    Bytes body = familytest::FamilyBlock(kOwnFamily, c.members, kMate, std::max<int64_t>(c.count, -1), "\xC7\xE0\xC9\xBD");
+    if (c.count < -1) PutLeU32(body.data(), fb::kMemberCount, uint32_t(int32_t(c.count)));
     // The stranger's id where a 101st entry would begin.
     familytest::PutU64(body.data(), fb::kMembers + fb::kMaxMembers * fb::kEntrySize, kStranger);
     body.resize(c.bodySize ? c.bodySize : fb::kSize, 0);
@@ -493,7 +494,7 @@ TEST_F(FamilyHandlers, ChallengesShowTheTextOfThePlayersSideAndAThirdFamilySeesN
   };
   const Case cases[] = {
       {"we declare", 9544, kOwnFamily, kOwnFamily, kEnemyFamily, {}, "out " + hm + " Them"},
-      {"they declare on us", 9544, kOwnFamily, kEnemyFamily, kOwnFamily, {}, "in " + hm + " Us"},
+      {"they declare on us", 9544, kOwnFamily, kEnemyFamily, kOwnFamily, {}, "in " + hm + " Them"},
       {"a third family", 9544, kThirdFamily, kEnemyFamily, kOwnFamily, {}, ""},
       {"we refuse", 9545, kOwnFamily, kEnemyFamily, kOwnFamily, {}, "refuse out " + hm + " Them"},
       {"we refuse with the built-in text", 9545, kOwnFamily, kEnemyFamily, kOwnFamily, {"FAMILY_CHALLENGE_REFUSE_OUT"},
@@ -502,7 +503,7 @@ TEST_F(FamilyHandlers, ChallengesShowTheTextOfThePlayersSideAndAThirdFamilySeesN
                              .c_str())},
       {"we refuse no challenger", 9545, kOwnFamily, kNone, kOwnFamily, {},
        LocalHour(kTime) + "时" + LocalMinute(kTime) + "分，我盟使用了免战牌，要与其他血盟和平共处"},
-      {"they refuse us", 9545, kOwnFamily, kOwnFamily, kEnemyFamily, {}, "refuse in " + hm + " Us"},
+      {"they refuse us", 9545, kOwnFamily, kOwnFamily, kEnemyFamily, {}, "refuse in " + hm + " Them"},
       {"no refusing family", 9545, kOwnFamily, kOwnFamily, 0, {}, ""},
       {"a third family's refusal", 9545, kThirdFamily, kOwnFamily, kEnemyFamily, {}, ""},
   };
@@ -512,6 +513,7 @@ TEST_F(FamilyHandlers, ChallengesShowTheTextOfThePlayersSideAndAThirdFamilySeesN
     Forget();
     FamilyWorld world;
     JoinOwnFamily(c.own);
+    // The other family's name is the one each text shows.
     const bool srcIsUs = c.src == kOwnFamily;
     Receive(c.id, Pair(c.src, srcIsUs ? "Us" : "Them", c.dst, srcIsUs ? "Them" : "Us", kTime));
     if (c.bubble.empty()) {
@@ -634,7 +636,9 @@ TEST_F(FamilyHandlers, RelationListsFillTheFriendOrEnemyFamiliesWithinTwenty) {
     EXPECT_EQ(FindFamilyData(kSelf)->GetEnemyFamilyCount(), c.enemies);
     const bool listed = c.relation == 1 || c.relation == 2;
     EXPECT_EQ(world.GetMainPlayer()->GetNameRefreshCount(), refreshes + (listed ? 1 : 0));
-    if (c.friends > 0) EXPECT_TRUE(FindFamilyData(kSelf)->IsFriendFamily(0x101));
+    if (c.friends > 0) {
+      EXPECT_TRUE(FindFamilyData(kSelf)->IsFriendFamily(0x101));
+    }
   }
 }
 
