@@ -30,6 +30,7 @@
 #include "GameSource/ZQGameLib/handlers/UnitStateHandlers.h"
 #include "GameSource/ZQGameLib/handlers/RelationHandlers.h"
 #include "GameSource/ZQGameLib/handlers/StoreHandlers.h"
+#include "GameSource/ZQGameLib/handlers/FamilyHandlers.h"
 #include "GameSource/ZQGameLib/handlers/WarHandlers.h"
 #include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
@@ -406,6 +407,7 @@ void BindGameHandlers(NetSystem& net) {
   BindTeamHandlers(net);
   BindRelationHandlers(net);
   BindWarHandlers(net);
+  BindFamilyHandlers(net);
   BindStoreHandlers(net);
   BindChatTradeHandlers(net);
   BindInstanceHandlers(net);

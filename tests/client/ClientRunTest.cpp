@@ -2866,7 +2866,8 @@ TEST_F(ClientRunTest, TheMainPlayersNameStandsOverItsHead) {
   EXPECT_GE(flags(shot, left, head.x), flagTexels) << "the scar's flag left of " << head.x << " in rows " << top << ".."
                                             << bottom;
   EXPECT_EQ(flags(shot, head.x + 1, right), 0);
-  EXPECT_GE(inBand(shot, left, head.x, orange), 3) << "the family's flag";
+  // The flag's character stands left of the plate's widest line (the family's, "<青山>").
+  EXPECT_GE(inBand(shot, left - 30, head.x, orange), 3) << "the family's flag";
   EXPECT_EQ(inBand(shot, head.x + 1, right, orange), 0);
 }
 
@@ -3607,6 +3608,72 @@ TEST_F(ClientRunTest, TheFerrymansPlateShowsHisQuestMarkAndTheMatesTheTeamIcon) 
   EXPECT_LE(left.count, iconTexels + 16) << "one icon";
   if (left.count > 0) EXPECT_LT(left.x1, mateHead.x - 8) << "the icon clear of the name's middle";
   EXPECT_EQ(iconRight(shot).count, 0) << "nothing of the icon right of the mate's middle";
+}
+
+// The sample family: after the mate's full state the sample server sends the family record (9524)
+// of the role and the mate, "青山". The scripts are told once ("FireEvent AxNetFamilySyncInfo"), and
+// the mate's plate gains its family line over his name, in the plate's white (the default style):
+// the white glyph rows above his head span two lines, the family's over the name's, where one line of
+// the 12-pixel font spans at most 14 rows.
+TEST_F(ClientRunTest, TheSampleFamilyNamesTheMatesPlate) {
+  const auto white = [](uint32_t pixel) {
+    return (pixel >> 16 & 0xFF) >= 235 && (pixel >> 8 & 0xFF) >= 235 && (pixel & 0xFF) >= 235;
+  };
+  const float mx = mapgen::kSampleSpawn[0], my = mapgen::kSampleSpawn[1] - 208.0f;
+  const float mateGround = mapgen::SampleWorldHeight(mx, my);
+  const ScreenPoint mateHead = ProjectFromSpawn(mx, my, mateGround + kHumanoidHeight);
+  const ScreenPoint mateHigh = ProjectFromSpawn(mx, my, mateGround + kHumanoidHeight + 80.0f);
+  const int bandTop = mateHigh.y - 40, bandBottom = mateHead.y;
+  // The role's own plate (its family line too) stands beside the mate's: the columns looked at
+  // keep clear of its half width.
+  const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1];
+  const ScreenPoint roleHead = ProjectFromSpawn(sx, sy, mapgen::SampleWorldHeight(sx, sy) + kHumanoidHeight);
+  const bool roleRight = roleHead.x > mateHead.x;
+  const int x0 = roleRight ? mateHead.x - 24 : std::max(mateHead.x - 24, roleHead.x + 26);
+  const int x1 = roleRight ? std::min(mateHead.x + 24, roleHead.x - 26) : mateHead.x + 24;
+  struct Rows {
+    int count = 0, y0 = 1 << 20, y1 = -1;
+  };
+  // The white pixels of the mate's plate.
+  const auto plate = [&](const Picture& p) {
+    Rows r;
+    for (int y = std::max(0, bandTop); y <= std::min(int(p.height) - 1, bandBottom); ++y)
+      for (int x = std::max(0, x0); x <= std::min(int(p.width) - 1, x1); ++x)
+        if (white(p.At(x, y))) ++r.count, r.y0 = std::min(r.y0, y), r.y1 = std::max(r.y1, y);
+    return r;
+  };
+  const auto twoLines = [&](const Picture& p) {
+    const Rows r = plate(p);
+    return p.width == 1024 && r.count >= 20 && r.y1 - r.y0 >= 20;
+  };
+  std::vector<fs::path> list;
+  fs::path found;
+  size_t scanned = 0;
+  // The mate stays in view (the server's held steps) until a frame has shown his two lines.
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    for (; found.empty() && scanned < world.size(); ++scanned)
+      if (twoLines(ReadPng(world[scanned]))) found = world[scanned];
+    return !found.empty();
+  }, nullptr, 10, "", HeldSteps());
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"CreatePlayer: id 281474976711766", "FireEvent AxNetFamilySyncInfo"}))
+      << r.output;
+  EXPECT_EQ(CountOf(r.output, "FireEvent AxNetFamilySyncInfo"), 1u);
+  ASSERT_FALSE(list.empty());
+  const Picture shot = ReadPng(found.empty() ? list.back() : found);
+  const Rows seen = plate(shot);
+  EXPECT_GE(seen.y1 - seen.y0, 20) << "the mate's plate in columns " << x0 << ".." << x1 << ", rows " << seen.y0 << ".."
+                                   << seen.y1 << " (" << seen.count
+                                   << " white pixels between rows " << bandTop << " and " << bandBottom << ")";
+  // The upper line (the family's) holds glyphs of its own.
+  int upper = 0;
+  for (int y = seen.y0; y <= seen.y0 + 10 && seen.count > 0; ++y)
+    for (int x = std::max(0, x0); x <= std::min(1023, x1); ++x) upper += white(shot.At(x, std::clamp(y, 0, 767))) ? 1 : 0;
+  EXPECT_GE(upper, 8) << "the family line's glyphs";
 }
 
 // The targeted ferryman stands in his selection ring: the world entered (the sample server's

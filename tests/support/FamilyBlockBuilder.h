@@ -1,5 +1,6 @@
 // Builds the family information block and its 84-byte member entries as the server sends them.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -43,12 +44,13 @@ inline std::vector<uint8_t> MemberEntry(const Member& m) {
 }
 
 // A block of one family with its leader and members; count overrides the member count field.
+// The name fills at most its 16 bytes (a 16-byte name has no terminator).
 inline std::vector<uint8_t> FamilyBlock(uint64_t familyId, const std::vector<Member>& members, uint64_t leaderId = 0,
-                                        int64_t count = -1) {
+                                        int64_t count = -1, const std::string& name = "clan") {
   namespace fb = family_block;
   std::vector<uint8_t> b(fb::kSize, 0);
   PutU64(b.data(), fb::kId, familyId);
-  std::memcpy(b.data() + fb::kName, "clan", 4);
+  std::memcpy(b.data() + fb::kName, name.data(), std::min(name.size(), fb::kNameWidth));
   PutU64(b.data(), fb::kLeaderId, leaderId);
   PutLeU32(b.data(), fb::kMemberCount, count < 0 ? uint32_t(members.size()) : uint32_t(count));
   for (size_t i = 0; i < members.size() && i < fb::kMaxMembers; ++i) {

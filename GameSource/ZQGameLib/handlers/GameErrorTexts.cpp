@@ -168,3 +168,16 @@ void InstallGameTextDisplay() {
     return text;
   });
 }
+
+std::string FillBuiltInText(std::string_view text, std::initializer_list<std::string_view> args) {
+  std::string out(text);
+  size_t from = 0;
+  for (const std::string_view arg : args) {
+    const size_t at = out.find("%s", from);
+    if (at == std::string::npos) break;
+    const std::string escaped = GeEscapeMarkupText(std::string(arg));
+    out.replace(at, 2, escaped);
+    from = at + escaped.size();
+  }
+  return out;
+}

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,9 @@ inline constexpr int32_t kItemNameReason = 64;
 // placeholder's search goes on after the inserted text, so an argument holding a placeholder
 // stays as it is. Higher numbers stay.
 std::string ReplaceGameTextPlaceholders(std::string_view text, const char* const* args, int32_t count);
+// A built-in text's "%s" filled in order by the arguments, each escaped for mark-up as above; the
+// text is never a format (other '%' stay as written, "%s" past the arguments stay).
+std::string FillBuiltInText(std::string_view text, std::initializer_list<std::string_view> args);
 
 const tagGAME_ERROR_INFO* FindGameErrorRecordByCode(int32_t category, int32_t code);
 const tagGAME_ERROR_INFO* FindGameErrorRecordByKey(int32_t category, const char* key);

@@ -6,6 +6,7 @@
 #include "GameSource/ZQGameLib/handlers/HandlerRows.h"
 #include "GameSource/ZQGameLib/items/AxNameRules.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/session/ZQChatLinks.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
@@ -92,6 +93,7 @@ void InstallSocialWorldHooks() {
     Unit* unit = FindUnitById(id);
     if (unit && unit->IsMan()) static_cast<Man*>(unit)->UpdateNameFromInfo();
   };
+  hooks.convertLinkTags = [](const char* text) { return AxConvertLinkTags(text); };
   SetSocialWorldHooks(hooks);
 }
 

@@ -47,20 +47,6 @@ WarManager* War() {
 }
 void ShowPanel(int32_t panel) { GetGameInterface().SetGamePanelVisible(panel, 1); }
 
-// A fallback text with its "%s" filled in order by the (escaped) names.
-std::string FillNames(const char* format, std::initializer_list<std::string> names) {
-  std::string text = format;
-  size_t from = 0;
-  for (const std::string& name : names) {
-    const size_t at = text.find("%s", from);
-    if (at == std::string::npos) break;
-    const std::string escaped = GeEscapeMarkupText(name);
-    text.replace(at, 2, escaped);
-    from = at + escaped.size();
-  }
-  return text;
-}
-
 template <void (WarManager::*Operation)(const NetMsgBody&), int32_t Panel>
 void ToWarAndShow(const NetMsgBody& body) {
   WarManager* war = War();
@@ -156,7 +142,7 @@ void On_CAPITOL_WAR_MSGID_INVITE_RSP(const NetMsgBody& body) {
       const char* args[2] = {family.c_str(), leader.c_str()};
       std::string text;
       FormatGameErrorText(text, kCapitolCategory, "CAPITOL_ASK_INVITION", args, 2);
-      if (text.empty()) text = FillNames("血盟%s盟主%s邀请您血盟参加协防城战, 是否同意？", {family, leader});
+      if (text.empty()) text = FillBuiltInText("血盟%s盟主%s邀请您血盟参加协防城战, 是否同意？", {family, leader});
       war->OnInviteRsp(std::string(GbkCut(text, kInviteTextBytes)), body);
       break;
     }
@@ -165,7 +151,7 @@ void On_CAPITOL_WAR_MSGID_INVITE_RSP(const NetMsgBody& body) {
           body.Text(kData + offsetof(CAPITOL_WAR_INVITE_BROADCAST, accepter_family_name), kFamilyNameBytes);
       const std::string inviter =
           body.Text(kData + offsetof(CAPITOL_WAR_INVITE_BROADCAST, inviter_family_name), kFamilyNameBytes);
-      const std::string text = FillNames("血盟%s接受血盟%s的邀请，参加城战协防！", {accepter, inviter});
+      const std::string text = FillBuiltInText("血盟%s接受血盟%s的邀请，参加城战协防！", {accepter, inviter});
       GetGameInterface().AddChatText(text.c_str(), kChatNoticeChannel);
       break;
     }

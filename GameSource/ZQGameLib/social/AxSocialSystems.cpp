@@ -25,10 +25,6 @@ TitleSystem* GetTitleSystem() {
   static TitleSystem system;
   return &system;
 }
-FamilySystem* GetFamilySystem() {
-  static FamilySystem system;
-  return &system;
-}
 CampSystem* GetCampSystem() {
   static CampSystem system;
   return &system;
@@ -108,7 +104,6 @@ bool AxPassportManager::ShowPassportPanel(int32_t callbackData) {
 
 void AxPassportManager::CancelDelPasswd() { TraceGameCall("AxPassportManager::CancelDelPasswd"); }
 
-void FamilySystem::ShowSocialityPanel() { GetGameInterface().SetGamePanelVisible(HasFamily() ? 13 : 12, 0); }
 void MailSystem::ShowMailPanel() { GetGameInterface().SetGamePanelVisible(15, 0); }
 
 AxPassportManager* GetPassportManager() {
@@ -116,74 +111,3 @@ AxPassportManager* GetPassportManager() {
   return &manager;
 }
 
-namespace {
-bool (*g_enemyFamilySource)(uint64_t) = nullptr;
-bool (*g_friendFamilySource)(uint64_t) = nullptr;
-}  // namespace
-
-bool FamilySystem::IsEnemyFamily(uint64_t familyId) { return g_enemyFamilySource && g_enemyFamilySource(familyId); }
-void FamilySystem::SetEnemyFamilySource(bool (*source)(uint64_t)) { g_enemyFamilySource = source; }
-bool FamilySystem::IsFriendFamily(uint64_t familyId) { return g_friendFamilySource && g_friendFamilySource(familyId); }
-void FamilySystem::SetFriendFamilySource(bool (*source)(uint64_t)) { g_friendFamilySource = source; }
-
-namespace {
-FamilySystem::Queries g_familyQueries;
-}  // namespace
-
-void FamilySystem::SetQueries(const Queries& queries) { g_familyQueries = queries; }
-int32_t FamilySystem::GetFamilyLevel() { return g_familyQueries.level ? g_familyQueries.level() : 0; }
-int32_t FamilySystem::GetMemberDuty() { return g_familyQueries.duty ? g_familyQueries.duty() : 0; }
-int64_t FamilySystem::IsFamilyCustomConValid(int32_t id) {
-  return g_familyQueries.customValue ? g_familyQueries.customValue(id) : -1;
-}
-bool FamilySystem::IsInFamilyList(int32_t value) { return g_familyQueries.inList && g_familyQueries.inList(value); }
-namespace {
-AxFamilyTotemEffect* g_totemEffect = nullptr;
-}
-AxFamilyTotemEffect* GetFamilyTotemEffect() {
-  if (!g_totemEffect) g_totemEffect = new AxFamilyTotemEffect();
-  return g_totemEffect;
-}
-void DestroyFamilyTotemEffect() {
-  delete g_totemEffect;
-  g_totemEffect = nullptr;
-}
-
-std::string FamilySystem::GetFamilyName() {
-  const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
-  return base ? base->GetFamilyName() : std::string();
-}
-
-namespace {
-uint64_t g_pzGroupId = 0;
-}
-uint64_t FamilySystem::GetCurrentPZGroupId() { return g_pzGroupId; }
-void FamilySystem::SetCurrentPZGroupId(uint64_t groupId) { g_pzGroupId = groupId; }
-
-namespace {
-constexpr uint16_t kFamilyMiniInfoMessage = 9610;  // FAMILY_MSGID_MINI_INFO_REQ
-std::string g_miniInfoName;
-}  // namespace
-
-bool FamilySystem::RequestFamilyMiniInfo(const char* name, int32_t flag, int32_t value) {
-  uint8_t record[24] = {};
-  const std::string_view kept = GbkCut(name ? name : "", 15);
-  std::memcpy(record, kept.data(), kept.size());
-  PutLeU32(record, 16, uint32_t(flag));
-  PutLeU32(record, 20, uint32_t(value));
-  g_miniInfoName.assign(kept);
-  NetSystem* net = GetNetSystem();
-  return net && net->SendMessage(kFamilyMiniInfoMessage, record, int(sizeof(record)));
-}
-
-const std::string& FamilySystem::GetMiniInfoName() { return g_miniInfoName; }
-
-int32_t FamilySystem::GetContribution() {
-  const uint64_t id = GetMainPlayerId();
-  const GeFamilyData* family = FindFamilyData(id);
-  return family ? family->GetMemberContribution(id) : 0;
-}
-int32_t FamilySystem::GetFamilyGlory() {
-  const GeFamilyData* family = FindFamilyData(GetMainPlayerId());
-  return family ? family->GetGlory() : 0;
-}

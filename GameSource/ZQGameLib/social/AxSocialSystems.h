@@ -1,5 +1,5 @@
 // The social systems of the world, most in least form: PvP, team (TeamSystem.h), relations
-// (RelationSystem.h), titles (TitleSystem.h), family, camp,
+// (RelationSystem.h), titles (TitleSystem.h), family (FamilySystem.h), camp,
 // mail and scars (process-wide systems of the system list), the war manager and the passport
 // manager. Steps that later work fills name themselves in the call-order trace.
 #pragma once
@@ -14,6 +14,7 @@
 #include "GameSource/ZQGameLib/social/AxPVPSystem.h"
 #include "GameSource/ZQGameLib/social/AxScarSystem.h"
 #include "GameSource/ZQGameLib/social/CampSystem.h"
+#include "GameSource/ZQGameLib/social/FamilySystem.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
 #include "GameSource/ZQGameLib/social/TitleSystem.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
@@ -21,67 +22,6 @@
 
 RelationSystem* GetRelationSystem();
 TitleSystem* GetTitleSystem();
-class FamilySystem : public AxGameSystem {
-public:
-  // Whether the main player's family record holds the family in its enemy set; false without
-  // a record (or before the world installs the record look-up).
-  static bool IsEnemyFamily(uint64_t familyId);
-  static void SetEnemyFamilySource(bool (*source)(uint64_t familyId));
-  // The same for the friend set.
-  static bool IsFriendFamily(uint64_t familyId);
-  static void SetFriendFamilySource(bool (*source)(uint64_t familyId));
-
-  // The main player's family values, from the look-ups the world installs. Without one: level
-  // 0, duty 0, custom values -1 (unavailable), no list entry.
-  struct Queries {
-    int32_t (*level)() = nullptr;
-    int32_t (*duty)() = nullptr;
-    int64_t (*customValue)(int32_t id) = nullptr;
-    bool (*inList)(int32_t value) = nullptr;
-  };
-  static void SetQueries(const Queries& queries);
-  static int32_t GetFamilyLevel();
-  // 1 leader .. 5 member; 0 outside a family.
-  static int32_t GetMemberDuty();
-  // The 64-bit custom value of a slot; -1 when unavailable.
-  static int64_t IsFamilyCustomConValid(int32_t id);
-  // Whether the value is one of the three entries the family record lists.
-  static bool IsInFamilyList(int32_t value);
-  // The player's contribution to its family and the family's glory; 0 without a look-up.
-  static int32_t GetContribution();
-  static int32_t GetFamilyGlory();
-  // The main player's family name from its base record; empty outside a family.
-  static std::string GetFamilyName();
-  // The family's messenger group (least form: the value last set), 0 when none.
-  static uint64_t GetCurrentPZGroupId();
-  static void SetCurrentPZGroupId(uint64_t groupId);
-  // Message 9610 (24 bytes: the name in 16, at most 15 bytes on a character boundary, then the
-  // flag and the value); the name is kept. False when nothing was sent.
-  static bool RequestFamilyMiniInfo(const char* name, int32_t flag, int32_t value);
-  static const std::string& GetMiniInfoName();
-  // 1 when the local player belongs to a family (least form: the family messages are not kept
-  // yet, so never).
-  int32_t HasFamily() const { return 0; }
-  // Toggles the main layer's own-family panel (13) inside a family, else the family list (12).
-  void ShowSocialityPanel();
-  // A static NPC's totem (least forms: the last NPC and counts).
-  void OnBcSplitNpcState(uint64_t npcId) { m_lastTotemNpc = npcId, ++m_totemStates; }
-  void OnTotemNpcUpdate(uint64_t npcId) { m_lastTotemNpc = npcId, ++m_totemUpdates; }
-  uint64_t GetLastTotemNpc() const { return m_lastTotemNpc; }
-  int32_t GetTotemStateCount() const { return m_totemStates; }
-  int32_t GetTotemUpdateCount() const { return m_totemUpdates; }
-
-private:
-  uint64_t m_lastTotemNpc = 0;
-  int32_t m_totemStates = 0;
-  int32_t m_totemUpdates = 0;
-};
-FamilySystem* GetFamilySystem();
-// The family totem effect (least form): made on first use by its getter; the game module deletes
-// it at shutdown.
-class AxFamilyTotemEffect {};
-AxFamilyTotemEffect* GetFamilyTotemEffect();
-void DestroyFamilyTotemEffect();
 CampSystem* GetCampSystem();
 // One mail as the mail list hands it out (least form: its id and type; type 2 carries
 // attachments).

@@ -29,6 +29,8 @@ struct SocialWorldHooks {
   void (*updateCharacterName)(uint64_t id) = nullptr;
   // A game text by key with its placeholders replaced; "" without a record.
   std::string (*formatTextByKey)(int32_t category, const char* key, const char* const* args, int32_t count) = nullptr;
+  // A text's link tags as superlinks; without it the text stays as written.
+  std::string (*convertLinkTags)(const char* text) = nullptr;
 };
 void SetSocialWorldHooks(const SocialWorldHooks& hooks);
 const SocialWorldHooks& GetSocialWorldHooks();

@@ -90,6 +90,7 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include "tests/support/FamilyBlockBuilder.h"
 #include "tests/support/RelationBodies.h"
 #include "tests/support/SampleWorldBodies.h"
 #include "tests/support/SceneStateBuilders.h"
@@ -738,6 +739,15 @@ viewsync::PlayerFields SampleMate() {
   return mate;
 }
 
+// The sample family (9524): the role and the mate, its leader, in "青山".
+constexpr uint64_t kSampleFamilyId = 0x0000000000005A11ull;
+constexpr char kSampleFamilyName[] = "\xC7\xE0\xC9\xBD";  // 青山
+serverpkt::Bytes FamilyInfoBody() {
+  return familytest::FamilyBlock(kSampleFamilyId,
+                                 {{kRoleId, "", 1, 7}, {kMateId, std::string(kMateName, sizeof kMateName - 1), 1, 1}},
+                                 kMateId, -1, kSampleFamilyName);
+}
+
 // A full state (16051) of a character standing at (x, y) at the default walking speed: the sample
 // career and look, or those of the entered role (a created role keeps her career, sex, face and head).
 serverpkt::Bytes FullStateBody(uint64_t id, const char* name, int32_t x, int32_t y,
@@ -1128,11 +1138,12 @@ int main(int argc, char** argv) {
       std::printf("sample_server: the mate is asked for (111)\n");
       std::fflush(stdout);
       mateSent = true;
-      std::printf("sample_server: the mate's full state is sent\n");
+      std::printf("sample_server: the mate's full state is sent, then the family of the role and the mate (9524)\n");
       std::fflush(stdout);
       return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::PlayerFull(kMapGroup, {SampleMate()})},
                                  {SCENE_MSGID_ACTOR_STATE_SYNC,
-                                  FullStateBody(kMateId, kMateName, kMateCellX * 104, kMateCellY * 104)}})};
+                                  FullStateBody(kMateId, kMateName, kMateCellX * 104, kMateCellY * 104)},
+                                 {FAMILY_MSGID_INFO_RSP, FamilyInfoBody()}})};
     }
     std::fflush(stdout);
     if (p.msgid == SCENE_STORE_MSGID_RES_PULL_REQ) {

@@ -1,0 +1,278 @@
+#include "GameSource/ZQGameLib/social/FamilySystem.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/social/RelationSystem.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GeFamilyData.h"
+#include "base/GeGbk.h"
+#include "engine/modules/GeLuaCall.h"
+#include "engine/util/GeLittleEndian.h"
+#include "net/NetSystem.h"
+
+namespace {
+// The answers' fields where this system reads them.
+constexpr size_t kRetAt = 0;
+constexpr size_t kPermissionFamilyAt = 4, kPermissionMaskAt = 12;
+constexpr size_t kContributionAt = 0, kSumContributionAt = 4;
+constexpr size_t kInviteFamilyAt = 40;  // FAMILY_INVITE_NOTIFY.family_rid
+}  // namespace
+
+FamilySystem* GetFamilySystem() {
+  static FamilySystem system;
+  return &system;
+}
+
+void FamilySystem::ShowSocialityPanel() { GetGameInterface().SetGamePanelVisible(HasFamily() ? 13 : 12, 0); }
+
+namespace {
+bool (*g_enemyFamilySource)(uint64_t) = nullptr;
+bool (*g_friendFamilySource)(uint64_t) = nullptr;
+}  // namespace
+
+bool FamilySystem::IsEnemyFamily(uint64_t familyId) { return g_enemyFamilySource && g_enemyFamilySource(familyId); }
+void FamilySystem::SetEnemyFamilySource(bool (*source)(uint64_t)) { g_enemyFamilySource = source; }
+bool FamilySystem::IsFriendFamily(uint64_t familyId) { return g_friendFamilySource && g_friendFamilySource(familyId); }
+void FamilySystem::SetFriendFamilySource(bool (*source)(uint64_t)) { g_friendFamilySource = source; }
+
+namespace {
+FamilySystem::Queries g_familyQueries;
+}  // namespace
+
+void FamilySystem::SetQueries(const Queries& queries) { g_familyQueries = queries; }
+int32_t FamilySystem::GetFamilyLevel() { return g_familyQueries.level ? g_familyQueries.level() : 0; }
+int32_t FamilySystem::GetMemberDuty() { return g_familyQueries.duty ? g_familyQueries.duty() : 0; }
+int64_t FamilySystem::IsFamilyCustomConValid(int32_t id) {
+  return g_familyQueries.customValue ? g_familyQueries.customValue(id) : -1;
+}
+bool FamilySystem::IsInFamilyList(int32_t value) { return g_familyQueries.inList && g_familyQueries.inList(value); }
+namespace {
+AxFamilyTotemEffect* g_totemEffect = nullptr;
+}
+AxFamilyTotemEffect* GetFamilyTotemEffect() {
+  if (!g_totemEffect) g_totemEffect = new AxFamilyTotemEffect();
+  return g_totemEffect;
+}
+void DestroyFamilyTotemEffect() {
+  delete g_totemEffect;
+  g_totemEffect = nullptr;
+}
+
+uint64_t FamilySystem::GetFamilyId() {
+  const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
+  return base ? base->GetFamilyId() : 0;
+}
+
+std::string FamilySystem::GetFamilyName() {
+  const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
+  return base ? base->GetFamilyName() : std::string();
+}
+
+namespace {
+uint64_t g_pzGroupId = 0;
+}
+uint64_t FamilySystem::GetCurrentPZGroupId() { return g_pzGroupId; }
+void FamilySystem::SetCurrentPZGroupId(uint64_t groupId) { g_pzGroupId = groupId; }
+
+namespace {
+constexpr uint16_t kFamilyMiniInfoMessage = 9610;  // FAMILY_MSGID_MINI_INFO_REQ
+std::string g_miniInfoName;
+}  // namespace
+
+bool FamilySystem::RequestFamilyMiniInfo(const char* name, int32_t flag, int32_t value) {
+  uint8_t record[24] = {};
+  const std::string_view kept = GbkCut(name ? name : "", 15);
+  std::memcpy(record, kept.data(), kept.size());
+  PutLeU32(record, 16, uint32_t(flag));
+  PutLeU32(record, 20, uint32_t(value));
+  g_miniInfoName.assign(kept);
+  NetSystem* net = GetNetSystem();
+  return net && net->SendMessage(kFamilyMiniInfoMessage, record, int(sizeof(record)));
+}
+
+const std::string& FamilySystem::GetMiniInfoName() { return g_miniInfoName; }
+
+int32_t FamilySystem::GetContribution() {
+  const uint64_t id = GetMainPlayerId();
+  const GeFamilyData* family = FindFamilyData(id);
+  return family ? family->GetMemberContribution(id) : 0;
+}
+int32_t FamilySystem::GetFamilyGlory() {
+  const GeFamilyData* family = FindFamilyData(GetMainPlayerId());
+  return family ? family->GetGlory() : 0;
+}
+
+// ---- texts
+
+namespace {
+void ShowByKey(const char* key) {
+  if (const auto show = GetSocialWorldHooks().showTextByKey) show(FamilySystem::kTextCategory, key, nullptr, 0);
+}
+void ShowByCode(int32_t code) {
+  if (const auto show = GetSocialWorldHooks().showTextByCode) show(FamilySystem::kTextCategory, code, nullptr, 0);
+}
+void FireFamilyEvent(const char* name) { GeLuaCall("FireEvent").Invoke(nullptr, nullptr, name); }
+}  // namespace
+
+void FamilySystem::AddFamilyBubble(const char* text, const char* title) {
+  if (!text) return;
+  const auto convert = GetSocialWorldHooks().convertLinkTags;
+  m_bubbles.push_back({convert ? convert(text) : std::string(text), title ? title : ""});
+  if (m_bubbles.size() > kMaxBubbles) m_bubbles.erase(m_bubbles.begin());
+  TraceGameCall("FamilySystem::AddFamilyBubble");
+}
+
+void FamilySystem::ShowResultText(const NetMsgBody& body) {
+  if (const int32_t ret = body.I32(kRetAt)) ShowByCode(ret);
+}
+
+void FamilySystem::ShowTournamentError(int32_t result) {
+  if (const auto show = GetSocialWorldHooks().showTextByCode) show(-1, result, nullptr, 0);
+}
+
+void FamilySystem::OnInviteNotify(const std::string& text, const NetMsgBody& invitation) {
+  m_received.Take("FamilySystem::OnInviteNotify", invitation);
+  const uint64_t family = invitation.U64(kInviteFamilyAt);
+  if (!m_inviteText.empty() && family == m_inviteFamily) return;  // already asked
+  m_inviteText = text;
+  m_inviteFamily = family;
+}
+
+void FamilySystem::OnBcGatherMonster(const std::string& text, const NetMsgBody& alarm) {
+  m_received.Take("FamilySystem::OnBcGatherMonster", alarm);
+  AddFamilyBubble(text.c_str(), "血盟集结令");
+}
+
+bool FamilySystem::OnInfoRsp(const NetMsgBody& body) {
+  m_received.Take("FamilySystem::OnInfoRsp", body);
+  const uint64_t self = GetMainPlayerId();
+  if (self == 0 || body.Size() == 0) return false;
+  GeFamilyData* family = GetOrCreateFamilyData(self);
+  if (!family) return false;
+  std::vector<uint8_t> block(std::min(body.Size(), family_block::kSize));
+  body.Copy(0, block.data(), block.size());
+  family->SetInfo(block.data(), block.size());
+  return true;
+}
+
+namespace {
+// The relation list's entries as far as the body holds them, at most FamilySystem::kMaxRelations.
+std::vector<uint8_t> RelationEntries(int32_t count, const NetMsgBody& list, uint32_t& kept) {
+  kept = uint32_t(list.Count(uint64_t(std::max(count, 0)), FamilySystem::kMaxRelations, 0, family_block::kRelationSize));
+  std::vector<uint8_t> bytes(kept * family_block::kRelationSize);
+  list.Copy(0, bytes.data(), bytes.size());
+  return bytes;
+}
+}  // namespace
+
+void FamilySystem::OnRelationListRsp(int32_t count, const NetMsgBody& list) {
+  m_received.Take("FamilySystem::OnRelationListRsp", list);
+  GeFamilyData* family = FindFamilyData(GetMainPlayerId());
+  if (!family) return;
+  uint32_t kept = 0;
+  const std::vector<uint8_t> bytes = RelationEntries(count, list, kept);
+  family->SetFriendFamilies(kept, bytes.data(), bytes.size());
+}
+
+void FamilySystem::OnEnemyListRsp(int32_t count, const NetMsgBody& list) {
+  m_received.Take("FamilySystem::OnEnemyListRsp", list);
+  GeFamilyData* family = FindFamilyData(GetMainPlayerId());
+  if (!family) return;
+  uint32_t kept = 0;
+  const std::vector<uint8_t> bytes = RelationEntries(count, list, kept);
+  family->SetEnemyFamilies(kept, bytes.data(), bytes.size());
+}
+
+void FamilySystem::ResultOrSuccess(const char* operation, const NetMsgBody& body, const char* successKey) {
+  m_received.Take(operation, body);
+  const int32_t ret = body.I32(kRetAt);
+  if (ret == 0) ShowByKey(successKey);
+  else ShowByCode(ret);
+}
+
+void FamilySystem::OnJoinRsp(const NetMsgBody& b) { ResultOrSuccess("FamilySystem::OnJoinRsp", b, "FAMILY_WAITING_JOIN_RSP"); }
+void FamilySystem::OnInviteRsp(const NetMsgBody& b) { ResultOrSuccess("FamilySystem::OnInviteRsp", b, "FAMILY_INVITE_SEND_OK"); }
+void FamilySystem::OnDealInviteRsp(const NetMsgBody& b) { ResultOrSuccess("FamilySystem::OnDealInviteRsp", b, "FAMILY_ENTER_OK"); }
+void FamilySystem::OnKickoutRsp(const NetMsgBody& b) { ResultOrSuccess("FamilySystem::OnKickoutRsp", b, "FAMILY_KICK_OK"); }
+void FamilySystem::OnMemberMinLevelRsp(const NetMsgBody& b) {
+  ResultOrSuccess("FamilySystem::OnMemberMinLevelRsp", b, "FAMILY_CHANGE_JOIN_LEVEL_SUCC");
+}
+void FamilySystem::OnDonateRsp(const NetMsgBody& b) { ResultOrSuccess("FamilySystem::OnDonateRsp", b, "FAMILY_DENOTE_SUCCESS"); }
+void FamilySystem::OnConcilSaveRsp(const NetMsgBody& b) {
+  ResultOrSuccess("FamilySystem::OnConcilSaveRsp", b, "FAMILY_CONCIL_SAVE_SUCC");
+}
+void FamilySystem::OnChallengeLaunchRsp(const NetMsgBody& b) {
+  ResultOrSuccess("FamilySystem::OnChallengeLaunchRsp", b, "FAMILY_CHALLENGE_LAUNCH_SUCCESS");
+}
+void FamilySystem::OnChallengeRefuseRsp(const NetMsgBody& b) {
+  ResultOrSuccess("FamilySystem::OnChallengeRefuseRsp", b, "FAMILY_CHALLENGE_REFUSE_SUCCESS");
+}
+void FamilySystem::OnChallengeCounterattackRsp(const NetMsgBody& b) {
+  ResultOrSuccess("FamilySystem::OnChallengeCounterattackRsp", b, "FAMILY_CHALLENGE_COUNTERATTACK_SUCCESS");
+}
+void FamilySystem::OnReviveNpcRsp(const NetMsgBody& b) {
+  ResultOrSuccess("FamilySystem::OnReviveNpcRsp", b, "FAMILY_REVIVE_NPC_SUCCESS");
+}
+
+void FamilySystem::OnUpdateNoticeRsp(int32_t ret) {
+  uint8_t record[4] = {};
+  PutLeU32(record, 0, uint32_t(ret));
+  m_received.Take("FamilySystem::OnUpdateNoticeRsp", NetMsgBody(record, int(sizeof record)));
+  if (ret != 0) ShowByCode(ret);
+}
+
+bool FamilySystem::PermissionAnswer(const char* operation, const NetMsgBody& body) {
+  m_received.Take(operation, body);
+  const uint64_t own = GetFamilyId();
+  if (own == 0 || body.U64(kPermissionFamilyAt) != own) {
+    ShowByKey("FAMILY_PERMISSION_WRONG_FAMILY");
+    return false;
+  }
+  uint8_t mask[family_block::kPermissionsSize] = {};
+  body.Copy(kPermissionMaskAt, mask, sizeof mask);
+  if (GeFamilyData* family = FindFamilyData(GetMainPlayerId())) family->SetPermissions(mask, sizeof mask);
+  return true;
+}
+
+void FamilySystem::OnPermissionChangeRsp(const NetMsgBody& body) {
+  if (PermissionAnswer("FamilySystem::OnPermissionChangeRsp", body)) ShowByKey("FAMILY_PERMISSION_CHANGE_SUCCESS");
+}
+void FamilySystem::OnPermissionInfoRsp(const NetMsgBody& body) {
+  // The family management form ("AxFamilyManage") opens with the family panels.
+  PermissionAnswer("FamilySystem::OnPermissionInfoRsp", body);
+}
+void FamilySystem::OnPermissionResetRsp(const NetMsgBody& body) {
+  if (PermissionAnswer("FamilySystem::OnPermissionResetRsp", body)) ShowByKey("FAMILY_PERMISSION_RESET_SUCCESS");
+}
+
+void FamilySystem::OnContributionInfo(const NetMsgBody& body) {
+  m_received.Take("FamilySystem::OnContributionInfo", body);
+  if (GeFamilyData* family = FindFamilyData(GetMainPlayerId()))
+    family->SetContribution(body.I32(kContributionAt), body.I32(kSumContributionAt));
+  FireFamilyEvent("FamilyContributionInfoSync");
+}
+
+void FamilySystem::OnCreateListRsp(const NetMsgBody& body) {
+  m_received.Take("FamilySystem::OnCreateListRsp", body);
+  GeLuaCall("ShowFamilyRespondForm").Invoke(nullptr, nullptr);
+}
+void FamilySystem::OnCreateInfoRsp(const NetMsgBody& body) {
+  m_received.Take("FamilySystem::OnCreateInfoRsp", body);
+  GeLuaCall("ShowFamilyRespondForm").Invoke(nullptr, nullptr);
+}
+void FamilySystem::OnBcTotemInfo(const NetMsgBody& body) {
+  m_received.Take("FamilySystem::OnBcTotemInfo", body);
+  FireFamilyEvent("FamilyInsertTotemSuccess");
+}
+
+void FamilySystem::ClearSession() {
+  m_received.Clear();
+  m_bubbles.clear();
+  ClearPendingInvite();
+  m_tournamentLevel = m_kofTournamentLevel = m_tournamentScore = 0;
+}
