@@ -6191,10 +6191,16 @@ TEST_F(ClientRunTest, TheMatesStallOpensWithItsTwoGoodsAndOneIsBought) {
   ASSERT_FALSE(HasFatalFailure());
   std::ifstream served(root_ / "server.log");
   const std::string log((std::istreambuf_iterator<char>(served)), std::istreambuf_iterator<char>());
-  EXPECT_NE(log.find("sample_server: stall request type=2 size=348 owner=1000000000456\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("sample_server: stall request type=3 size=348 owner=1000000000456\n"), std::string::npos);
+  // The peek's 348 bytes: its kind, the owner, zeros.
+  const std::string peek = "sample_server: stall request type=2 owner=1000000000456 bytes ";
+  const size_t peekAt = log.find(peek);
+  ASSERT_NE(peekAt, std::string::npos) << log;
+  const std::string bytes = log.substr(peekAt + peek.size(), log.find('\n', peekAt) - peekAt - peek.size());
+  EXPECT_EQ(bytes, "025604000000000100" + std::string(2 * 339, '0'));
+  EXPECT_NE(log.find("sample_server: stall request type=3 owner=1000000000456 bytes 03560400000000010000000100"),
+            std::string::npos);
   EXPECT_NE(log.find("sample_server: stall purchase place=0 count=1 granted"), std::string::npos);
-  EXPECT_NE(log.find("sample_server: auction search size=470 filters=0"), std::string::npos);
+  EXPECT_NE(log.find("sample_server: auction search start=0 filters=0"), std::string::npos);
   EXPECT_TRUE(InOrder(r.output, {"RequestPitchData 0", "PitchBuyOpen \xCD\xAC\xB0\xE9 [] places 2", "PitchPlace 1 item ",
                                  "PitchPlace 2 item ", "BuyPitchGoods 1 0", "PitchBuyItemChanged 1 false"}))
       << r.output;

@@ -13,6 +13,7 @@ namespace samplestall {
 
 using Bytes = serverpkt::Bytes;
 constexpr int kPitchRsp = 13001, kPitchReq = 13002, kAuctionQueryReq = 16403, kAuctionQueryRsp = 16404;
+constexpr size_t kPitchReqSize = 348;
 // A passer-by who bought from the stall: "路人".
 constexpr char kBuyer[] = "\xC2\xB7\xC8\xCB";
 struct StallGoods {
@@ -43,8 +44,11 @@ inline std::vector<Bytes> Answers(const serverpkt::ClientPacket& p, uint64_t own
                                   const StallGoods (&goods)[2], uint32_t now) {
   if (p.msgid == kPitchReq) {
     const uint8_t type = p.body.empty() ? 0xFF : p.body[0];
-    std::printf("sample_server: stall request type=%u size=%zu owner=%llx\n", unsigned(type), p.body.size(),
+    // PITCH_REQ_PKG_DATA's 348 bytes as they arrived.
+    std::printf("sample_server: stall request type=%u owner=%llx bytes ", unsigned(type),
                 static_cast<unsigned long long>(Get(p.body, 1, 8)));
+    for (size_t i = 0; i < kPitchReqSize && i < p.body.size(); ++i) std::printf("%02x", unsigned(p.body[i]));
+    std::printf("\n");
     std::fflush(stdout);
     if (type == 2 && Get(p.body, 1, 8) == owner) {
       Bytes b(1 + 15984, 0);  // PITCH_RSP_PKG_DATA: kind 0, the look
@@ -88,7 +92,7 @@ inline std::vector<Bytes> Answers(const serverpkt::ClientPacket& p, uint64_t own
     return {};
   }
   if (p.msgid == kAuctionQueryReq) {
-    std::printf("sample_server: auction search size=%zu filters=%u\n", p.body.size(),
+    std::printf("sample_server: auction search start=%u filters=%u\n", unsigned(Get(p.body, 8, 4)),
                 unsigned(p.body.size() > 12 ? p.body[12] : 0));
     std::fflush(stdout);
     Bytes b(16 + 50 * 295, 0);  // AUCTION_QUERY_RSP

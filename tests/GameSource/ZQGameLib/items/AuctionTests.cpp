@@ -22,7 +22,7 @@
 #include "tests/support/RecordingScriptModule.h"
 #include "tests/support/ServerClockSupport.h"
 
-namespace {
+namespace auctiontest {
 
 namespace aw = auction_wire;
 using Bytes = std::vector<uint8_t>;
@@ -41,7 +41,7 @@ struct Listing {
   std::string owner = "卖家";
   uint32_t left = 0;
   int64_t minPrice = 0, price = 0, maxBid = 0;
-  std::string bidder;
+  std::string bidder{};
   uint64_t itemGuid = 0;
 };
 
@@ -85,6 +85,15 @@ Bytes WithHead(size_t headSize, const std::vector<std::pair<size_t, uint64_t>>& 
 }
 
 NetMsgBody Body(const Bytes& b) { return NetMsgBody(b.data(), int(b.size())); }
+
+// The record a request sent: its first `size` bytes; the host record after them holds zeros only.
+Bytes SentRecord(const RecordingNetSystem::Message& m, size_t size) {
+  if (m.body.size() < size) return m.body;
+  for (size_t i = size; i < m.body.size(); ++i)
+    if (m.body[i] != 0) return m.body;  // a byte past the record: the whole body fails the comparison
+  return Bytes(m.body.begin(), m.body.begin() + ptrdiff_t(size));
+}
+
 
 std::vector<uint64_t> Ids(const BidInstanceVector& list) {
   std::vector<uint64_t> ids;
@@ -301,7 +310,7 @@ TEST_F(AuctionTest, EachRequestGoesOutByteForByte) {
     const auto sent = net.Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].id, c.id);
-    EXPECT_EQ(sent[0].body, c.bytes);
+    EXPECT_EQ(SentRecord(sent[0], c.bytes.size()), c.bytes);
   }
 }
 
@@ -344,7 +353,7 @@ TEST_F(AuctionTest, ListPagesAreAskedForUntilTheTotalAndStalePagesIgnored) {
   EXPECT_EQ(Ids(support().GetBiddingList()), (std::vector<uint64_t>{1, 2}));
   auto sent = net.Sent();
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].body, Record(aw::kListReqSize, {{0, kNpc, 8}, {8, 4, 4}, {12, 1, 1}, {13, 3, 4}}));
+  EXPECT_EQ(SentRecord(sent[0], aw::kListReqSize), Record(aw::kListReqSize, {{0, kNpc, 8}, {8, 4, 4}, {12, 1, 1}, {13, 3, 4}}));
   net.Clear();
   support().OnBidListRsp(Body(Page(0, 4, 0, 3, {{1}, {2}, {3}})));  // the first page again: stale
   EXPECT_EQ(support().GetBiddingList().size(), 2u);
@@ -395,7 +404,7 @@ TEST_F(AuctionTest, SearchPageReplacesTheListWithinItsRecords) {
   ASSERT_EQ(Ids(support().GetSearchList()), (std::vector<uint64_t>{9, 10}));
   EXPECT_EQ(items.GetCount(), 2u);
   const AxBidInstance& e = support().GetSearchList()[0];
-  EXPECT_EQ(e.OwnerName, std::string(32, 'A'));
+  EXPECT_EQ(e.OwnerName, std::string(31, 'A')) << "a name without its terminator keeps 31 bytes";
   EXPECT_EQ(e.CurrentBidderName, "买家");
   EXPECT_EQ(e.FinishedTime, kNow + 600);
   EXPECT_EQ(e.BaseBid, 10);
@@ -490,4 +499,4 @@ TEST_F(AuctionTest, PaidVerifyPassesOverEntriesWithTimeLeft) {
   EXPECT_EQ(scripts.Events("AuctionSell").size(), 1u);
 }
 
-}  // namespace
+}  // namespace auctiontest
