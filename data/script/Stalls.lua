@@ -8,7 +8,7 @@ local KeyO = 79
 local stall = { form = 0, title = 0, rich = 0, looked = false }
 
 local function MateId()
-  return GameScript.AxIdType(0x456, 0x10000)
+  return GameScript.AxIdType(0x10000, 0x456)
 end
 
 local function FilledPlaces()

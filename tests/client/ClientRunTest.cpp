@@ -6201,12 +6201,13 @@ TEST_F(ClientRunTest, TheMatesStallOpensWithItsTwoGoodsAndOneIsBought) {
             std::string::npos);
   EXPECT_NE(log.find("sample_server: stall purchase place=0 count=1 granted"), std::string::npos);
   EXPECT_NE(log.find("sample_server: auction search start=0 filters=0"), std::string::npos);
-  EXPECT_TRUE(InOrder(r.output, {"RequestPitchData 0", "PitchBuyOpen \xCD\xAC\xB0\xE9 [] places 2", "PitchPlace 1 item ",
+  EXPECT_TRUE(InOrder(r.output, {"RequestPitchData 0", U8(u8"PitchBuyOpen 同伴 [] places 2"), "PitchPlace 1 item ",
                                  "PitchPlace 2 item ", "BuyPitchGoods 1 0", "PitchBuyItemChanged 1 false"}))
       << r.output;
   EXPECT_NE(r.output.find(" price 120\n"), std::string::npos);
   EXPECT_NE(r.output.find(" price 3000\n"), std::string::npos);
-  EXPECT_TRUE(InOrder(r.output, {"AxAuctionBrowseSearch true", "AuctionSearchDone 2 0 2", "AuctionListing ",
-                                 "AuctionListing "}))
+  EXPECT_TRUE(InOrder(r.output, {"AxAuctionBrowseSearch true", "AuctionSearchDone 2 0 2",
+                                 U8(u8"AuctionListing 844424930131969 同伴 bid 0 buyout 500 least 100 left 3600"),
+                                 U8(u8"AuctionListing 844424930131970 路人 bid 80 ")}))
       << r.output;
 }
