@@ -2,7 +2,7 @@
 -- mate ("Í¬°é"), whose two priced goods the sample server answers, and searches the auction house
 -- for everything; the form "SamplePitchBuyForm" shows the stall's owner, its places with their
 -- prices and its purchase log. O again buys one of the stall's first goods; the form shows the
--- changed stall. Every step is logged.
+-- changed stall; a third O closes the form. Every step is logged.
 
 local KeyO = 79
 local stall = { form = 0, title = 0, rich = 0, looked = false }
@@ -47,6 +47,10 @@ local function BuildStallForm()
 end
 
 local function ShowStall(owner, purchaseLog)
+  -- A form the interface destroyed gives its handle to another window: built again.
+  if stall.form ~= 0 and GameScript.AxGetWindowName(stall.form) ~= "SamplePitchBuyForm" then
+    stall.form = 0
+  end
   if stall.form == 0 then
     BuildStallForm()
   end
@@ -98,10 +102,19 @@ local function StallKey()
                            tostring(G.AxAuctionBrowseSearch(any, any, any, "", "", 0, 0, false, 0, 0, 0, true)))
     return
   end
-  local places = FilledPlaces()
-  if #places > 0 then
-    Log_Log("Script", 100, string.format("BuyPitchGoods %d %d", places[1].place,
-                                         G.BuyPitchGoods(places[1].id, 1)))
+  if not stall.bought then
+    stall.bought = true
+    local places = FilledPlaces()
+    if #places > 0 then
+      Log_Log("Script", 100, string.format("BuyPitchGoods %d %d", places[1].place,
+                                           G.BuyPitchGoods(places[1].id, 1)))
+    end
+    return
+  end
+  stall.looked, stall.bought = false, false
+  if stall.form ~= 0 and G.AxGetWindowName(stall.form) == "SamplePitchBuyForm" then
+    G.AxSetWindowVisible(stall.form, false)
+    Log_Log("Script", 100, "SamplePitchBuy closed")
   end
 end
 
