@@ -22,6 +22,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptMoveBindings,
     DeclareGameScriptAIBindings,
     DeclareGameScriptExchangeBindings,
+    DeclareGameScriptAuctionBindings,
     DeclareGameScriptTitleBindings,
     DeclareGameScriptAchievementBindings,
     DeclareGameScriptQuestBindings,

@@ -24,6 +24,8 @@ void DeclareGameScriptMoveBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptAIBindings(ScriptBindModuleDecl& module);
 // The gold exchange's records, order form and functions; the mall's open-time report.
 void DeclareGameScriptExchangeBindings(ScriptBindModuleDecl& module);
+// The auction listings, rules and requests; the stall requests and reads (GameScriptAuctionBindings.cpp).
+void DeclareGameScriptAuctionBindings(ScriptBindModuleDecl& module);
 // The head titles' cast bars, captions, hit-point switch and refresh.
 void DeclareGameScriptTitleBindings(ScriptBindModuleDecl& module);
 // The achievement functions.

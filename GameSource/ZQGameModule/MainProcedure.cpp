@@ -11,7 +11,9 @@
 #include "GameSource/ZQGameLib/items/AxMallSystems.h"
 #include "GameSource/ZQGameLib/items/AxRewardBox.h"
 #include "GameSource/ZQGameLib/items/AxMallSystem.h"
+#include "GameSource/ZQGameLib/items/AxAuction.h"
 #include "GameSource/ZQGameLib/items/AxGoldExchangeSupport.h"
+#include "GameSource/ZQGameLib/items/AxPitchBuySupport.h"
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
@@ -765,6 +767,8 @@ void MainProcedure::Leave() {
   AxRewardBox::Instance()->Clear();
   AxMallSystem::Instance()->ResetSession();
   AxGoldExchangeSupport::Instance().Reset();
+  AxAuctionSupport::Instance().Reset();
+  AxPitchBuySupport::Instance().Reset();
   m_systemList.Clear();
   TraceGameCall("AxSerialSystem::Clear");
 

@@ -204,6 +204,18 @@ void InstallManWorldHooks() {
     if (MainProcedure* main = MainProcedure::Instance()) main->RefreshActionLock();
   };
   hooks.viewedStallOwner = [] { return AxPitchBuySupport::Instance().GetOwnerId(); };
+  AxPitchOperation::AttentionHooks attention;
+  attention.set = [](uint64_t owner, bool on) {
+    Man* man = FindManById(owner);
+    if (man) man->LockStallColor(on);
+    return man != nullptr;
+  };
+  attention.get = [](uint64_t owner, bool& on) {
+    const Man* man = FindManById(owner);
+    if (man) on = man->IsStallColorLocked();
+    return man != nullptr;
+  };
+  AxPitchOperation::SetAttentionHooks(attention);
   hooks.questCart = [](uint64_t& cartId, int32_t& collected, int32_t& required) {
     const QuestWorldHooks& quests = GetQuestWorldHooks();
     const ZQQuestInstanceManager* manager = quests.instanceManager ? quests.instanceManager() : nullptr;

@@ -6,6 +6,7 @@
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/handlers/AchievementHandlers.h"
 #include "GameSource/ZQGameLib/handlers/AppearanceHandlers.h"
+#include "GameSource/ZQGameLib/handlers/AuctionPitchHandlers.h"
 #include "GameSource/ZQGameLib/handlers/BagHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ChatTradeHandlers.h"
 #include "GameSource/ZQGameLib/handlers/InstanceHandlers.h"
@@ -413,4 +414,5 @@ void BindGameHandlers(NetSystem& net) {
   BindInstanceHandlers(net);
   BindMessagePushHandlers(net);
   BindVoiceChatHandlers(net);
+  BindAuctionPitchHandlers(net);
 }

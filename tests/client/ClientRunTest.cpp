@@ -6338,3 +6338,37 @@ TEST_F(ClientRunTest, TheFerrymanGreetsInABubbleOverHisHeadAndTheServersKindThre
   EXPECT_GE(inked(bubble), 10) << "the greeting's text on the paper";
   ASSERT_FALSE(redFrame.empty()) << "no frame shows a red notice in rows " << noticeTop << ".." << noticeBottom;
 }
+
+// The mate's stall: O looks at it (the 348-byte peek, in the server's log); the server answers
+// with two priced goods and the scripts log "PitchBuyOpen" with the mate's name and a line for
+// each of the two places, and open the stall form; O again buys one of the first goods, and the
+// purchase comes back as "PitchBuyItemChanged" of place 1, not emptied (5 in the stack). The same
+// key's auction search comes back with the server's two listings.
+TEST_F(ClientRunTest, TheMatesStallOpensWithItsTwoGoodsAndOneIsBought) {
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait 3\nkey 79\nwait-window SamplePitchBuyForm\nwait 1\nkey 79\nwait 2\n";
+  std::vector<fs::path> frames;
+  const RunResult r = RunIntoTheWorld(2, frames, nullptr, nullptr, "PitchBuyItemChanged 1");
+  worldSteps_.clear();
+  ASSERT_FALSE(HasFatalFailure());
+  std::ifstream served(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(served)), std::istreambuf_iterator<char>());
+  // The peek's 348 bytes: its kind, the owner, zeros.
+  const std::string peek = "sample_server: stall request type=2 owner=1000000000456 bytes ";
+  const size_t peekAt = log.find(peek);
+  ASSERT_NE(peekAt, std::string::npos) << log;
+  const std::string bytes = log.substr(peekAt + peek.size(), log.find('\n', peekAt) - peekAt - peek.size());
+  EXPECT_EQ(bytes, "025604000000000100" + std::string(2 * 339, '0'));
+  EXPECT_NE(log.find("sample_server: stall request type=3 owner=1000000000456 bytes 03560400000000010000000100"),
+            std::string::npos);
+  EXPECT_NE(log.find("sample_server: stall purchase place=0 count=1 granted"), std::string::npos);
+  EXPECT_NE(log.find("sample_server: auction search start=0 filters=0"), std::string::npos);
+  EXPECT_TRUE(InOrder(r.output, {"RequestPitchData 0", U8(u8"PitchBuyOpen 同伴 [] places 2"), "PitchPlace 1 item ",
+                                 "PitchPlace 2 item ", "BuyPitchGoods 1 0", "PitchBuyItemChanged 1 false"}))
+      << r.output;
+  EXPECT_NE(r.output.find(" price 120\n"), std::string::npos);
+  EXPECT_NE(r.output.find(" price 3000\n"), std::string::npos);
+  EXPECT_TRUE(InOrder(r.output, {"AxAuctionBrowseSearch true", "AuctionSearchDone 2 0 2",
+                                 U8(u8"AuctionListing 844424930131969 同伴 bid 0 buyout 500 least 100 left 3600"),
+                                 U8(u8"AuctionListing 844424930131970 路人 bid 80 ")}))
+      << r.output;
+}

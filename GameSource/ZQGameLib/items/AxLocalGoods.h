@@ -92,6 +92,8 @@ public:
   GeGoodsData(const GeGoodsData& other) = default;
   ZQItem* Clone() const override { return new GeGoodsData(*this); }
   int32_t GetCount() const override { return m_stackCount; }
+  // A stall's purchase of part of the stack lowers it.
+  void SetStackCount(uint8_t count) { m_stackCount = count; }
   std::string GetLinkData() const override;
   uint8_t GetUseCount() const { return m_useCount; }
 

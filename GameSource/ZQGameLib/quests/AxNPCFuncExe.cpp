@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
+#include "GameSource/ZQGameLib/items/AxAuction.h"
 #include "GameSource/ZQGameLib/quests/AxNPCFunc.h"
 #include "GameSource/ZQGameLib/scene/AxSceneRules.h"
 #include "GameSource/ZQGameLib/social/AxTeamPlatform.h"
@@ -197,7 +198,7 @@ AX_NPC_EXE(AxNpcFuncOpenSignup, { (void)npc; GeFireScriptEvent("SignupOpenEvent"
 AX_NPC_EXE(AxNpcFuncFamilyRename, { (void)npc, (void)func; ExeScriptPanel("AxFamilyRenamePanel"); })
 AX_NPC_EXE(AxNpcFuncAuctionHouse, {
   (void)func;
-  ExeCall("AxAuctionSupport::SetNpcId", {int64_t(npc)});
+  AxAuctionSupport::Instance().SetNpcId(npc);
   ExeScriptPanel("AxAuctionHousePanel");
 })
 AX_NPC_EXE(AxNpcFuncChangeCOC, { (void)npc; ExeScript("OpenChangeCOCPanel", ExeParam(func, 0)); })

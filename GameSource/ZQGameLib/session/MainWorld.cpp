@@ -6,6 +6,7 @@
 #include <string>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/items/AxPitchBuySupport.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
@@ -95,6 +96,7 @@ LocalPlayerHooks MakeLocalPlayerHooks() {
   hooks.findPlayer = &FindPlayerById;
   hooks.findNpcByTable = &FindNpcIdByType;
   hooks.findNpcByName = &FindNpcIdByName;
+  hooks.requestPitchData = [](uint64_t owner) { AxPitchOperation::RequestPitchData(AxIdType::FromValue(owner)); };
   hooks.isTeammate = [](uint64_t id) { return GetTeamSystem()->IsTeammate(id); };
   hooks.teammateHasHitPoints = [](uint64_t id) {
     const GeBaseInfoData* info = FindBaseInfoData(id);

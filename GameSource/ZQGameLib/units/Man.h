@@ -166,6 +166,8 @@ public:
   bool IsStallMode() const { return m_stall; }
   void SetStallColor(float r, float g, float b, float a);
   void LockStallColor(bool lock);
+  // The stall-attention flag: the caption red, other tints ignored.
+  bool IsStallColorLocked() const { return m_stallColourLock; }
   const float* GetStallColor() const { return m_stallColour; }
   // "MeditationStateChanged" for characters other than the local player.
   void ReportMeditation(bool on);

@@ -97,6 +97,7 @@
 #include "tests/support/ScriptedGameServer.h"
 #include "tests/support/SpellEventBuilder.h"
 #include "tests/support/ViewChangeBuilders.h"
+#include "tests/support/sampleserver/SampleStallAuction.h"
 #include "tools/rbin/SampleTables.h"
 #include "zqproto.h"
 
@@ -1146,6 +1147,12 @@ int main(int argc, char** argv) {
                                  {FAMILY_MSGID_INFO_RSP, FamilyInfoBody()}})};
     }
     std::fflush(stdout);
+    // The mate's stall: a sample goods of stack 5 at 120 and the sample material at 3000.
+    static constexpr samplestall::StallGoods kStallGoods[2] = {
+        {0, uint32_t(rbin::kSampleShortcutGoods), 0x6001, 5, 120}, {1, uint32_t(rbin::kSampleMaterialGoods), 0x6002, 1, 3000}};
+    if (auto answers = samplestall::Answers(p, kMateId, kMateName, kStallGoods, uint32_t(std::time(nullptr)));
+        !answers.empty())
+      return answers;
     if (p.msgid == SCENE_STORE_MSGID_RES_PULL_REQ) {
       if (mallArchive.empty()) return {};
       std::printf("sample_server: the mall archive is sent\n");

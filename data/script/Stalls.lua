@@ -1,0 +1,131 @@
+-- The sample's stall and auction house. O (virtual key 79) in the world looks at the stall of the
+-- mate ("同伴"), whose two priced goods the sample server answers, and searches the auction house
+-- for everything; the form "SamplePitchBuyForm" shows the stall's owner, its places with their
+-- prices and its purchase log. O again buys one of the stall's first goods; the form shows the
+-- changed stall; a third O closes the form. Every step is logged.
+
+local KeyO = 79
+local stall = { form = 0, title = 0, rich = 0, looked = false }
+
+local function MateId()
+  return GameScript.AxIdType(0x10000, 0x456)
+end
+
+local function FilledPlaces()
+  local ids = GameScript.GetAllPitchItemId()
+  local prices = GameScript.GetAllPitchItemMoney()
+  local places = {}
+  for i = 0, ids:size() - 1 do
+    if ids[i] ~= 0 then
+      places[#places + 1] = { place = i + 1, id = ids[i], price = prices[i]:ToString() }
+    end
+  end
+  return places
+end
+
+local function BuildStallForm()
+  local G = GameScript
+  local form = G.AxCreateWindow("GeForm", "SamplePitchBuyForm")
+  local frame = G.AxCreateWindow("GeStaticImage", "SamplePitchBuyFrame")
+  local title = G.AxCreateWindow("GeStaticText", "SamplePitchBuyTitle")
+  local rich = G.AxCreateWindow("GeRichText", "SamplePitchBuyGoods")
+  if form == 0 or frame == 0 or title == 0 or rich == 0 then
+    Log_Log("Script", 100, "SamplePitchBuy not built")
+    return
+  end
+  G.AxSetWindowProperty(form, "Rect", "x:40 y:240 w:300 h:180")
+  G.AxSetWindowProperty(frame, "Rect", "x:0 y:0 w:300 h:180")
+  G.AxSetWindowProperty(frame, "Image", "Frame.Tooltip")
+  G.AxSetWindowProperty(title, "Rect", "x:10 y:8 w:280 h:24")
+  G.AxSetWindowProperty(rich, "Rect", "x:10 y:36 w:280 h:136")
+  G.AxAddChildWindow(form, frame)
+  G.AxAddChildWindow(form, title)
+  G.AxAddChildWindow(form, rich)
+  G.AxAddChildWindow(G.AxGetRootWindow(), form)
+  G.AxBringFormToTop(form)
+  stall.form, stall.title, stall.rich = form, title, rich
+end
+
+local function ShowStall(owner, purchaseLog)
+  -- A form the interface destroyed gives its handle to another window: built again.
+  if stall.form ~= 0 and GameScript.AxGetWindowName(stall.form) ~= "SamplePitchBuyForm" then
+    stall.form = 0
+  end
+  if stall.form == 0 then
+    BuildStallForm()
+  end
+  if stall.form == 0 then
+    return
+  end
+  local G = GameScript
+  G.AxSetWindowText(stall.title, owner .. "的摊位")
+  local text = ""
+  for _, p in ipairs(FilledPlaces()) do
+    text = text .. string.format("第%d位  单价 %s文<br>", p.place, p.price)
+  end
+  G.AxSetWindowText(stall.rich, text .. purchaseLog)
+  G.AxSetWindowVisible(stall.form, true)
+end
+
+RegisterEvent("PitchBuyOpen", function(owner, pitchName, purchaseLog, money)
+  local places = FilledPlaces()
+  Log_Log("Script", 100, string.format("PitchBuyOpen %s [%s] places %d", tostring(owner), tostring(pitchName), #places))
+  for _, p in ipairs(places) do
+    Log_Log("Script", 100, string.format("PitchPlace %d item %d price %s", p.place, p.id, p.price))
+  end
+  stall.owner = owner
+  ShowStall(owner, purchaseLog)
+end)
+
+RegisterEvent("PitchBuyItemChanged", function(place, emptied, purchaseLog, money)
+  Log_Log("Script", 100, string.format("PitchBuyItemChanged %d %s", place, tostring(emptied)))
+  ShowStall(stall.owner or "", purchaseLog)
+end)
+
+RegisterEvent("AuctionSearchDone", function(total, start, count)
+  Log_Log("Script", 100, string.format("AuctionSearchDone %d %d %d", total, start, count))
+  local listings = GameScript.AxAuctionGetSearchResult()
+  for i = 0, listings:size() - 1 do
+    local l = listings[i]
+    Log_Log("Script", 100, string.format("AuctionListing %s %s bid %d buyout %d least %d left %d", l.InstanceId:ToString(),
+                                         l.OwnerName, l.CurrentBid, l.FixedPrice, l:GetMinBid(), l:GetLastingTime()))
+  end
+end)
+
+local function StallKey()
+  local G = GameScript
+  if not stall.looked then
+    stall.looked = true
+    Log_Log("Script", 100, "RequestPitchData " .. tostring(G.RequestPitchData(MateId())))
+    local any = 0x0FFFFFFF
+    Log_Log("Script", 100, "AxAuctionBrowseSearch " ..
+                           tostring(G.AxAuctionBrowseSearch(any, any, any, "", "", 0, 0, false, 0, 0, 0, true)))
+    return
+  end
+  if not stall.bought then
+    stall.bought = true
+    local places = FilledPlaces()
+    if #places > 0 then
+      Log_Log("Script", 100, string.format("BuyPitchGoods %d %d", places[1].place,
+                                           G.BuyPitchGoods(places[1].id, 1)))
+    end
+    return
+  end
+  stall.looked, stall.bought = false, false
+  if stall.form ~= 0 and G.AxGetWindowName(stall.form) == "SamplePitchBuyForm" then
+    G.AxSetWindowVisible(stall.form, false)
+    Log_Log("Script", 100, "SamplePitchBuy closed")
+  end
+end
+
+local previous = SysAcceleratorNotifyInputEvent
+function SysAcceleratorNotifyInputEvent(event)
+  if event and event.eKey == KeyO and GameScript and GameScript.AxGetCurProcedure() == 3 then
+    StallKey()
+    return true
+  end
+  if previous then
+    return previous(event)
+  end
+  return false
+end

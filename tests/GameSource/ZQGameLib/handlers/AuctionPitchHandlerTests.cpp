@@ -1,0 +1,169 @@
+// The stall answer (13001) and the auction rows through the in-game handler table: the look and
+// the purchase reach the viewed stall, refusals show their category-18 texts, the auction
+// answers keep the lists and show their texts by code and by key (the outbid text names the
+// item); unknown kinds and short bodies change nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
+#include "GameSource/ZQGameLib/items/AxAuction.h"
+#include "GameSource/ZQGameLib/items/AxPitchBuySupport.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameModule/ZQGameModule.h"
+#include "engine/util/GeLittleEndian.h"
+#include "net/NetSystem.h"
+#include "tests/GameSource/ZQGameLib/items/ItemTestSupport.h"
+#include "tests/support/ItemProWriter.h"
+#include "tests/support/RecordingNetSystem.h"
+#include "tests/support/RecordingScriptModule.h"
+
+namespace auctionpitch {
+
+using Bytes = std::vector<uint8_t>;
+namespace aw = auction_wire;
+namespace pw = pitch_wire;
+constexpr uint64_t kOwner = 0x0001000000000456ull;
+constexpr int32_t kTea = 300;
+
+Bytes GoodsItem(uint64_t guid, uint8_t stack) {
+  NORMAL_GOODS_PRO g{};
+  g.stack_count = stack;
+  return ItemProWriter().TypeId(kTea).Guid(guid).Goods(g).Bytes();
+}
+
+class AuctionPitchHandlers : public ::testing::Test {
+public:
+  void SetUp() override {
+    ASSERT_TRUE(net.ok());
+    SetItemManager(&items);
+    tables.LoadGoods({{kTea, "清茶", 2, 0, 1, 20}});
+    tables.MainPlayer(1, 20).SetName("我");
+    GetOrCreateMainPlayerData(itemtest::ItemTables::kPlayer);
+    GetOrCreateBaseInfoData(kOwner)->SetName("同伴");
+    auto w = tabletest::StoredTables::Writer<AxGameErrorTable>();
+    const struct {
+      int32_t code, category;
+      const char* key;
+      const char* text;
+    } texts[] = {{-1301, 18, "PITCH_GONE", "stall gone"}, {-1302, 18, "PITCH_SOLD", "sold out"},
+                 {-1303, 3, "PITCH_OTHER", "of another category"}, {-1601, -1, "AUCTION_FAIL", "auction fail"},
+                 {-1602, -1, "AUCTION_ACCEPTED", "bid accepted"}, {-1603, -1, "AUCTION_PRICE_EXCEEDED", "outbid on [var1]"}};
+    for (const auto& t : texts) {
+      const size_t r = w.AddRecord();
+      w.PutI32(r, 0, t.code);
+      w.PutI32(r, 4, t.category);
+      w.PutText(r, 8, t.key);
+      w.PutI32(r, 12, 1);
+      w.PutText(r, 20, t.text);
+    }
+    tables.tables.Load<AxGameErrorTable>(w);
+    BindGameHandlers(net.Net());
+    net.Net().RegisterHandlerTable(NetSystem::kGameTable);
+    AxPitchBuySupport::Instance().Reset();
+    AxAuctionSupport::Instance().Reset();
+  }
+  void TearDown() override {
+    AxPitchBuySupport::Instance().Reset();
+    AxAuctionSupport::Instance().Reset();
+    SetItemManager(nullptr);
+  }
+  void Receive(int id, const Bytes& body) {
+    NetMsgHandler handler = net.Net().GetTableHandler(NetSystem::kGameTable, id);
+    ASSERT_NE(handler, nullptr) << id;
+    handler(body.data(), int(body.size()));
+  }
+  std::vector<std::string> Texts() {
+    std::vector<std::string> out;
+    for (const auto& c : scripts.Recorder().Calls("AxUIShowGameInfo"))
+      if (c.args.at(1).number == 1) out.push_back(c.args.at(0).text);
+    return out;
+  }
+  static Bytes Answer(uint8_t kind, const Bytes& member) {
+    Bytes b{kind};
+    b.insert(b.end(), member.begin(), member.end());
+    return b;
+  }
+
+  RecordingScriptModule scripts{{"AxUIShowGameInfo", "FireEvent"}};
+  itemtest::ItemTables tables;
+  ZQItemManager items;
+  RecordingNetSystem net;
+};
+
+TEST_F(AuctionPitchHandlers, TheStallAnswerFillsTheViewedStallAndShowsItsRefusals) {
+  Bytes peek(pw::kPeekSize, 0);
+  PutLeU64(peek.data(), 0, kOwner);
+  PutLeU16(peek.data(), pw::kGoodsCount, 1);
+  PutLeU16(peek.data(), pw::kGoodsAt + pw::kGoodsSlot, 3);
+  const Bytes item = GoodsItem(0x6001, 4);
+  std::copy(item.begin(), item.end(), peek.begin() + pw::kGoodsAt + pw::kGoodsItem);
+  PutLeU64(peek.data(), pw::kGoodsAt + pw::kGoodsPrice, 120);
+  Receive(pw::kRsp, Answer(pw::kRspPeek, peek));
+  EXPECT_EQ(AxPitchBuySupport::Instance().GetOwnerId(), kOwner);
+  EXPECT_NE(AxPitchBuySupport::Instance().GetPlaces()[3].item, 0u);
+  EXPECT_EQ(scripts.Events("PitchBuyOpen").size(), 1u);
+
+  Bytes buy(pw::kBuySize, 0);
+  PutLeU64(buy.data(), 0, kOwner);
+  PutLeU16(buy.data(), pw::kBuyPos, 3);
+  PutLeU16(buy.data(), pw::kBuyCount, 1);
+  Receive(pw::kRsp, Answer(pw::kRspBuy, buy));
+  const auto changed = scripts.Events("PitchBuyItemChanged");
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0].args.at(1).number, 4);
+
+  Bytes failedPeek(12, 0);
+  PutLeU32(failedPeek.data(), pw::kPeekErrno, uint32_t(-1301));
+  Bytes failedBuy(21, 0);
+  PutLeU32(failedBuy.data(), pw::kBuyErrno, uint32_t(-1302));
+  Bytes failedBegin(4, 0);
+  PutLeU32(failedBegin.data(), 0, uint32_t(-1303));
+  Receive(pw::kRsp, Answer(pw::kRspPeekFailed, failedPeek));
+  Receive(pw::kRsp, Answer(pw::kRspBuyFailed, failedBuy));
+  Receive(pw::kRsp, Answer(pw::kRspBeginFailed, failedBegin));
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"stall gone", "sold out"})) << "category 18 only";
+  // Unknown kinds, a bare kind byte and an empty body change nothing.
+  Receive(pw::kRsp, Answer(9, peek));
+  Receive(pw::kRsp, Bytes{pw::kRspBuy});
+  Receive(pw::kRsp, Bytes{});
+  EXPECT_EQ(scripts.Events("PitchBuyItemChanged").size(), 1u);
+  EXPECT_EQ(AxPitchBuySupport::Instance().GetOwnerId(), kOwner);
+}
+
+TEST_F(AuctionPitchHandlers, AuctionAnswersKeepTheListsAndShowTheirTexts) {
+  Bytes page(aw::kPageSize, 0);
+  PutLeU32(page.data(), 4, 1);
+  PutLeU32(page.data(), 12, 1);
+  PutLeU64(page.data(), aw::kPageAt + aw::kObjGuid, 77);
+  page[aw::kPageAt + aw::kObjState] = aw::kStateSelling;
+  const Bytes item = GoodsItem(0x7001, 1);
+  std::copy(item.begin(), item.end(), page.begin() + aw::kPageAt + aw::kObjItem);
+  Receive(aw::kQueryRsp, page);
+  ASSERT_EQ(AxAuctionSupport::Instance().GetSearchList().size(), 1u);
+
+  Bytes refused(aw::kAnswerSize, 0);
+  PutLeU32(refused.data(), 0, uint32_t(-1601));
+  Receive(aw::kSellRsp, refused);
+  Bytes accepted(aw::kAnswerSize, 0);
+  PutLeU64(accepted.data(), 0, 77);
+  std::copy(page.begin() + aw::kPageAt, page.begin() + aw::kPageAt + aw::kObjSize, accepted.begin() + aw::kBidRspObj);
+  PutLeU64(accepted.data(), aw::kBidRspObj + aw::kObjMaxBid, 40);
+  Receive(aw::kBidRsp, accepted);
+  EXPECT_EQ(AxAuctionSupport::Instance().GetBiddingList().size(), 1u);
+  EXPECT_EQ(AxAuctionSupport::Instance().GetSearchList()[0].CurrentBid, 40);
+  const Bytes outbid(page.begin() + aw::kPageAt, page.begin() + aw::kPageAt + aw::kObjSize);
+  Receive(aw::kLostBidNotify, outbid);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"auction fail", "bid accepted", "outbid on 清茶"}));
+  EXPECT_EQ(items.GetCount(), 2u) << "the name's item is gone again";
+  // Paid and timed-out listings leave the selling list by the same handler.
+  Receive(aw::kSelfBidNotify, outbid);
+  EXPECT_EQ(AxAuctionSupport::Instance().GetSellingList().size(), 1u);
+  Receive(aw::kTimeoutNotify, outbid);
+  EXPECT_TRUE(AxAuctionSupport::Instance().GetSellingList().empty());
+  EXPECT_EQ(scripts.Events("AuctionSellingPaid").size(), 1u);
+}
+
+}  // namespace auctionpitch

@@ -1,0 +1,127 @@
+// The sample server's stall and auction answers: the mate's stall looked at (13002, kind 2)
+// answers with two priced goods and one past sale, a purchase from it (kind 3) is granted, and
+// an auction search (16403) answers with two listings. Each request is logged with its size.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "tests/support/ServerPacketBuilder.h"
+
+namespace samplestall {
+
+using Bytes = serverpkt::Bytes;
+constexpr int kPitchRsp = 13001, kPitchReq = 13002, kAuctionQueryReq = 16403, kAuctionQueryRsp = 16404;
+constexpr size_t kPitchReqSize = 348;
+// A passer-by who bought from the stall: "路人".
+constexpr char kBuyer[] = "\xC2\xB7\xC8\xCB";
+struct StallGoods {
+  uint16_t place;
+  uint32_t typeId;
+  uint64_t guid;
+  uint8_t stack;
+  int64_t price;
+};
+
+inline void Put(Bytes& b, size_t at, uint64_t v, int width) {
+  for (int i = 0; i < width && at + size_t(i) < b.size(); ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+inline uint64_t Get(const Bytes& b, size_t at, int width) {
+  uint64_t v = 0;
+  for (int i = 0; i < width && at + size_t(i) < b.size(); ++i) v |= uint64_t(b[at + size_t(i)]) << (8 * i);
+  return v;
+}
+// A goods item record (194 bytes) into b at.
+inline void PutGoods(Bytes& b, size_t at, uint32_t typeId, uint64_t guid, uint8_t stack) {
+  b[at] = 2;
+  Put(b, at + 2, typeId, 4);
+  Put(b, at + 6, guid, 8);
+  b[at + 50] = stack;
+}
+
+inline std::vector<Bytes> Answers(const serverpkt::ClientPacket& p, uint64_t owner, const char* ownerName,
+                                  const StallGoods (&goods)[2], uint32_t now) {
+  if (p.msgid == kPitchReq) {
+    const uint8_t type = p.body.empty() ? 0xFF : p.body[0];
+    // PITCH_REQ_PKG_DATA's 348 bytes as they arrived.
+    std::printf("sample_server: stall request type=%u owner=%llx bytes ", unsigned(type),
+                static_cast<unsigned long long>(Get(p.body, 1, 8)));
+    for (size_t i = 0; i < kPitchReqSize && i < p.body.size(); ++i) std::printf("%02x", unsigned(p.body[i]));
+    std::printf("\n");
+    std::fflush(stdout);
+    if (type == 2 && Get(p.body, 1, 8) == owner) {
+      Bytes b(1 + 15984, 0);  // PITCH_RSP_PKG_DATA: kind 0, the look
+      Put(b, 1, owner, 8);
+      Put(b, 1 + 8, 1, 2);  // one past sale
+      const size_t sale = 1 + 10;
+      std::memcpy(&b[sale], kBuyer, sizeof kBuyer - 1);
+      Put(b, sale + 32, now - 600, 4);
+      Put(b, sale + 36, uint64_t(goods[0].price) * 2, 8);
+      Put(b, sale + 44, uint64_t(goods[0].price) / 10, 8);
+      PutGoods(b, sale + 52, goods[0].typeId, 0, 2);
+      Put(b, 1 + 12310, 2, 2);
+      for (size_t i = 0; i < 2; ++i) {
+        const size_t at = 1 + 12312 + 204 * i;
+        Put(b, at, goods[i].place, 2);
+        PutGoods(b, at + 2, goods[i].typeId, goods[i].guid, goods[i].stack);
+        Put(b, at + 196, uint64_t(goods[i].price), 8);
+      }
+      std::printf("sample_server: the stall of %llx is answered with 2 goods\n", static_cast<unsigned long long>(owner));
+      std::fflush(stdout);
+      return {serverpkt::Merged({{kPitchRsp, b}})};
+    }
+    if (type == 3 && Get(p.body, 1, 8) == owner) {
+      const uint16_t place = uint16_t(Get(p.body, 9, 2)), count = uint16_t(Get(p.body, 11, 2));
+      const StallGoods* sold = place == goods[0].place ? &goods[0] : place == goods[1].place ? &goods[1] : nullptr;
+      if (!sold) return {};
+      Bytes b(1 + 37, 0);  // kind 2, the purchase
+      b[0] = 2;
+      Put(b, 1, owner, 8);
+      b[1 + 8] = 2;
+      Put(b, 1 + 9, sold->typeId, 4);
+      Put(b, 1 + 13, place, 2);
+      Put(b, 1 + 15, count, 2);
+      Put(b, 1 + 17, uint64_t(sold->price), 8);
+      Put(b, 1 + 25, uint64_t(sold->price) * count / 20, 8);
+      Put(b, 1 + 33, now, 4);
+      std::printf("sample_server: stall purchase place=%u count=%u granted\n", unsigned(place), unsigned(count));
+      std::fflush(stdout);
+      return {serverpkt::Merged({{kPitchRsp, b}})};
+    }
+    return {};
+  }
+  if (p.msgid == kAuctionQueryReq) {
+    std::printf("sample_server: auction search start=%u filters=%u\n", unsigned(Get(p.body, 8, 4)),
+                unsigned(p.body.size() > 12 ? p.body[12] : 0));
+    std::fflush(stdout);
+    Bytes b(16 + 50 * 295, 0);  // AUCTION_QUERY_RSP
+    Put(b, 4, 2, 4);
+    Put(b, 8, Get(p.body, 8, 4), 4);
+    Put(b, 12, 2, 4);
+    const struct {
+      uint64_t id;
+      const char* owner;
+      int64_t base, buyout, bid;
+      const char* bidder;
+      uint32_t typeId;
+    } listings[2] = {{0x0003000000000001ull, ownerName, 100, 500, 0, "", goods[0].typeId},
+                     {0x0003000000000002ull, kBuyer, 50, 0, 80, ownerName, goods[1].typeId}};
+    for (size_t i = 0; i < 2; ++i) {
+      const size_t at = 16 + 295 * i;
+      Put(b, at, listings[i].id, 8);
+      b[at + 8] = 1;
+      std::memcpy(&b[at + 9], listings[i].owner, std::strlen(listings[i].owner));
+      Put(b, at + 41, 3600, 4);
+      Put(b, at + 45, uint64_t(listings[i].base), 8);
+      Put(b, at + 53, uint64_t(listings[i].buyout), 8);
+      Put(b, at + 61, uint64_t(listings[i].bid), 8);
+      std::memcpy(&b[at + 69], listings[i].bidder, std::strlen(listings[i].bidder));
+      PutGoods(b, at + 101, listings[i].typeId, 0x7000 + i, 1);
+    }
+    return {serverpkt::Merged({{kAuctionQueryRsp, b}})};
+  }
+  return {};
+}
+
+}  // namespace samplestall
