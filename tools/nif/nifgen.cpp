@@ -162,7 +162,7 @@ bool WriteWorldModels(const std::string& sceneFolder) {
          WriteNifFile(BuildRainModel(), sceneFolder + "/Weather/" + mapgen::kRainFile);
 }
 
-// The click-to-move mark, the spell glow and, in the "Weapons" folder beside the effect folder,
+// The click-to-move mark, the spell glow, the set light and, in the "Weapons" folder beside the effect folder,
 // the sample sword and its trail's texture.
 bool WriteSampleEffectKinds(const std::string& effectFolder, const std::string& marksFolder) {
   std::filesystem::path effect(effectFolder);
@@ -172,6 +172,7 @@ bool WriteSampleEffectKinds(const std::string& effectFolder, const std::string& 
   std::filesystem::create_directories(weapons, ec);
   return !ec && WriteNifFile(BuildPickMarkModel(), marksFolder + "/PickMark.nif") &&
          WriteNifFile(BuildSpellGlowModel(), effectFolder + "/SpellGlow.nif") &&
+         WriteNifFile(BuildSetLightModel(), effectFolder + "/SetLight.nif") &&
          WriteNifFile(BuildSwordModel(), weapons + "/Sword.nif") && WriteSwordTrail(weapons + "/SwordTrail.Dds");
 }
 
