@@ -90,7 +90,7 @@ constexpr float kSpellGlowColour[3] = {1.0f, 0.78f, 0.16f};
 // The sample set's light ("SetLight.nif"): three crossed squares of side 2 kSetLightHalf around
 // its root, opaque emissive jade, hung on the sword's root while the sample set is active.
 NiPointer<NiNode> BuildSetLightModel();
-constexpr float kSetLightHalf = 14.0f;
+constexpr float kSetLightHalf = 24.0f;
 constexpr float kSetLightColour[3] = {0.16f, 0.94f, 0.72f};
 // The sample sword ("Weapons\Sword.nif"): two crossed blade quads along +z from the grip,
 // opaque emissive steel blue, with the trail nodes "swoosh_01" and "swoosh_02".

@@ -89,8 +89,8 @@ protected:
                                           GemRow(92, {11, 1, 100}, {0, 0, 0}),
                                           GemRow(93, {11, 1, 100}, {0, 0, 0}),     // no goods row
                                           GemRow(94, {8, 1, 100}, {30, 1, 100})}); // kinds without index
-    // Gear scores (career, part, quality, factor, base): 12.5 and 12.4.
-    t.LoadNumbered<EquipBaseGSTable>({{0, 3, 1, 0, 125000}, {0, 3, 2, 0, 124000}});
+    // Gear scores (career, part, quality, base, growth): 12.5 and 12.4.
+    t.LoadNumbered<EquipBaseGSTable>({{0, 3, 1, 125000, 0}, {0, 3, 2, 124000, 0}});
   }
   void TearDown() override { recorder.reset(); }
 
