@@ -1,7 +1,8 @@
 // The attribute vector of a piece with six base rows, 7 appended attributes and 4 gems against
 // the same number of bare table look-ups (first aim: at most 2 times the look-ups; the one script
-// call of the base ratio alone costs several times the 21 look-ups, so the fair aim is at most 2
-// times the look-ups with that call, BM_SameLookUpsAndTheRatioCall).
+// call of the base ratio alone costs more than the 21 look-ups, and the piece's own level, hole and
+// table look-ups come on top, so the fair aim is at most 2.5 times the look-ups with that call,
+// BM_SameLookUpsAndTheRatioCall).
 #include <benchmark/benchmark.h>
 
 #include "GameSource/ZQGameLib/items/AxLocalEquip.h"
