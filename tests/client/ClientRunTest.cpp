@@ -74,6 +74,7 @@
 #include "tools/map/SampleWorldMap.h"
 #include "tools/nif/PostEffectWriter.h"
 #include "tools/nif/SampleArmour.h"
+#include "tools/rbin/SampleEquipSets.h"
 #include "tools/rbin/SampleTables.h"
 #include "zqproto.h"
 
@@ -5790,6 +5791,60 @@ TEST_F(ClientRunTest, TheSwordTheCastsGlowAndTheClickMarkShowInTheWorld) {
   for (int i = 0; i < kTrailShots; ++i) withTrail = std::max(withTrail, lightShare("t" + std::to_string(i)));
   for (int i = 0; i < kPastTrailShots; ++i) without = std::max(without, lightShare("u" + std::to_string(i)));
   EXPECT_GT(withTrail, without + 0.01) << "with the trail " << withTrail << ", after it " << without;
+}
+
+// The sample set: the role wears the sample sword and bracer, the two pieces of the sample set
+// sharing their first element, so the set is active (kind 0, level 3) and the scripts hang the set
+// light "SetLight.nif" on the root of her right hand's model (the sword, its grip in the hand): a
+// frame at the spawn point shows the light's jade around the hand's projection and nowhere else.
+// When the server swaps the sword for its better copy (two appended attributes), the scripts log
+// one "AttrChangeHint" a changed attribute, and the light stays.
+TEST_F(ClientRunTest, TheSampleSetLightsTheRolesHandAndABetterSwordHintsItsAttributes) {
+  const std::string world = "wait-gone LoadingProgressbar\nwait 6\nshot set\nwait 4\nshot better\n";
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", HeldSteps().c_str(), world.c_str()));
+  ServerStep("buff-remove");  // the buff's tint would colour the light too
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_PACED_CLOCK=100 GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
+  bool swapped = false;
+  const RunResult r = RunUntil([&](const std::string& out) {
+    if (!swapped && out.find("run script: shot set ") != std::string::npos) ServerStep("better-sword"), swapped = true;
+    return out.find("run script: done") != std::string::npos || out.find(" waited over 60 s") != std::string::npos ||
+           out.find("drawing backend unavailable") != std::string::npos;
+  });
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  // The better copy's two appended attributes at attribute level 1 (A 1, B 0): kind 4 growing 3
+  // a level and the pair kind 8 growing 2, at indices 13 and 12; nothing else changes.
+  const int attack = rbin::kSampleAppendAttackGrowth / 10000, pair = rbin::kSampleAppendPairGrowth / 10000;
+  EXPECT_TRUE(InOrder(r.output, {"run script: shot set ", "AttrChangeHint 5 12 +" + std::to_string(pair),
+                                 "AttrChangeHint 5 13 +" + std::to_string(attack + pair), "run script: shot better "}));
+  EXPECT_EQ(CountOf(r.output, "AttrChangeHint 5 "), 2u) << r.output;
+
+  const auto jade = [](uint32_t p) {
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(std::lround(kSetLightColour[c] * 255.0f))) > 12) return false;
+    return true;
+  };
+  const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1], ground = mapgen::SampleWorldHeight(sx, sy);
+  constexpr float kHand[3] = {-21.0f, 0.0f, 93.0f};  // "Bip01 R Hand" in the rest pose, the role unturned
+  const ScreenPoint hand = ProjectFromSpawn(sx + kHand[0], sy + kHand[1], ground + kHand[2]);
+  const ScreenPoint above = ProjectFromSpawn(sx + kHand[0], sy + kHand[1], ground + kHand[2] + kSetLightHalf);
+  const int reach = std::max(12, 2 * (hand.y - above.y));
+  for (const char* name : {"set", "better"}) {
+    SCOPED_TRACE(name);
+    const Picture frame = ReadPng(shots / (std::string(name) + ".png"));
+    ASSERT_EQ(frame.width, 1024u);
+    const double near = ShareOf(frame, hand.x - reach, hand.y - reach, hand.x + reach, hand.y + reach, jade);
+    EXPECT_GT(near, 0.02) << "no set light around " << hand.x << "," << hand.y << " within " << reach;
+    const double all = ShareOf(frame, 0, 0, 1023, 767, jade);
+    EXPECT_LT(all * 1024 * 768, near * (2 * reach + 1) * (2 * reach + 1) * 1.05 + 4) << "the light's colour elsewhere";
+  }
 }
 
 // The pond in the hollow left of the spawn point: its patch draws its water type's colour

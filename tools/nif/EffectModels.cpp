@@ -299,6 +299,18 @@ NiPointer<NiNode> BuildQuestArrowModel() {
   return root;
 }
 
+NiPointer<NiNode> BuildSetLightModel() {
+  NiPointer<NiNode> root = new NiNode;
+  root->SetName("SetLight");
+  const float h = kSetLightHalf;
+  const NiColor colour{kSetLightColour[0], kSetLightColour[1], kSetLightColour[2]};
+  root->AttachChild(GlowQuad("SetLightXY", {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}}, GePoint3{0, 0, 1}, colour, 1.0f));
+  root->AttachChild(GlowQuad("SetLightXZ", {{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}}, GePoint3{0, -1, 0}, colour, 1.0f));
+  root->AttachChild(GlowQuad("SetLightYZ", {{0, -h, -h}, {0, h, -h}, {0, h, h}, {0, -h, h}}, GePoint3{1, 0, 0}, colour, 1.0f));
+  root->Update(0.0f, false);
+  return root;
+}
+
 NiPointer<NiNode> BuildSwordModel() {
   NiPointer<NiNode> root = new NiNode;
   root->SetName("Sword");

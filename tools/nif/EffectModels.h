@@ -93,6 +93,11 @@ constexpr const char* kChainBeamTexture = "ChainBeam.dds";
 constexpr float kChainBeamColour[3] = {0.45f, 0.95f, 0.85f};
 // The sparks ("sparks.nif", BuildSparksModel) stand in the effect folder too, for the cast's streaks.
 constexpr const char* kCastSparksModel = "sparks.nif";
+// The sample set's light ("SetLight.nif"): three crossed squares of side 2 kSetLightHalf around
+// its root, opaque emissive jade, hung on the sword's root while the sample set is active.
+NiPointer<NiNode> BuildSetLightModel();
+constexpr float kSetLightHalf = 24.0f;
+constexpr float kSetLightColour[3] = {0.16f, 0.94f, 0.72f};
 // The sample sword ("Weapons\Sword.nif"): two crossed blade quads along +z from the grip,
 // opaque emissive steel blue, with the trail nodes "swoosh_01" and "swoosh_02".
 NiPointer<NiNode> BuildSwordModel();

@@ -180,8 +180,9 @@ bool WriteWorldModels(const std::string& sceneFolder) {
          WriteNifFile(BuildRainModel(), sceneFolder + "/Weather/" + mapgen::kRainFile);
 }
 
-// The click-to-move mark, the spell glow, the quest arrow, the cast's beam texture and sparks and,
-// in the "Weapons" folder beside the effect folder, the sample sword and its trail's texture.
+// The click-to-move mark, the spell glow, the quest arrow, the set light, the cast's beam texture
+// and sparks and, in the "Weapons" folder beside the effect folder, the sample sword and its trail's
+// texture.
 bool WriteSampleEffectKinds(const std::string& effectFolder, const std::string& marksFolder) {
   std::filesystem::path effect(effectFolder);
   if (!effect.has_filename()) effect = effect.parent_path();
@@ -191,6 +192,7 @@ bool WriteSampleEffectKinds(const std::string& effectFolder, const std::string& 
   return !ec && WriteNifFile(BuildPickMarkModel(), marksFolder + "/PickMark.nif") &&
          WriteNifFile(BuildSpellGlowModel(), effectFolder + "/SpellGlow.nif") &&
          WriteNifFile(BuildQuestArrowModel(), effectFolder + "/Arrow_FX_01(root).nif") &&
+         WriteNifFile(BuildSetLightModel(), effectFolder + "/SetLight.nif") &&
          WriteNifFile(BuildSwordModel(), weapons + "/Sword.nif") && WriteSwordTrail(weapons + "/SwordTrail.Dds") &&
          WriteChainBeam(effectFolder + "/" + kChainBeamTexture) &&
          WriteNifFile(BuildSparksModel(), effectFolder + "/" + kCastSparksModel);

@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
 #include "GameSource/ZQGameLib/tables/GePathListTable.h"
 #include "base/GeGbk.h"
+#include "tools/rbin/SampleEquipSets.h"
 #include "tools/image/SampleIcons.h"
 #include "tools/image/SampleFrameImages.h"
 #include "tools/rbin/PathListPinyinWriter.h"
@@ -533,6 +534,8 @@ RbinTableWriter SampleEquipWriter(const GeTableRow& row) {
   w.PutI32(rec, 48, 1);    // use level
   w.PutI32(rec, 60, 5);    // every career
   w.PutI32(rec, 64, 100);  // durability
+  w.PutI32(rec, 52, kSampleEquipAttributeLevel);
+  AddSampleBracer(w);
   return w;
 }
 
@@ -641,6 +644,8 @@ bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const s
   if (row.id == 227 && count == 0) return out.Write(SampleMessagePushWriter(row), tableDir + row.file);
   if (row.id == 149 && count == 0) return out.Write(SampleMountConfigWriter(row), tableDir + row.file);
   if (row.id == 1 && count == 0) return out.Write(SampleEquipWriter(row), tableDir + row.file);
+  if (row.id == 24 && count == 0) return out.Write(SampleEquipSetWriter(row), tableDir + row.file);
+  if (row.id == 25 && count == 0) return out.Write(SampleEquipParamWriter(row), tableDir + row.file);
   if (row.id == 46 && count == 0) return out.Write(SampleCampWriter(row), tableDir + row.file);
   if (row.id == 48 && count == 0) return out.Write(SamplePrestigeLevelWriter(row), tableDir + row.file);
   if (row.id == 60 && count == 0) return out.Write(SampleFamilyScarWriter(row), tableDir + row.file);

@@ -1,8 +1,12 @@
 #include "GameSource/ZQGameLib/handlers/BagHandlers.h"
 
+#include <map>
+#include <memory>
+
 #include "GameSource/ZQGameLib/handlers/CombatHandlers.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
+#include "GameSource/ZQGameLib/items/EquipAttributes.h"
 #include "GameSource/ZQGameLib/items/ItemPro.h"
 #include "GameSource/ZQGameLib/items/ZQItem.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
@@ -37,6 +41,11 @@ void On_SCENE_MSGID_ALLOBJECT_INFO(const void* body, int length) {
   const int32_t declared = in.I32(kItemNum);
   const size_t count = in.Count(declared < 0 ? 0 : uint64_t(declared), kMaxEntries, kEntries, kEntrySize);
   if (declared > 0 && count < size_t(declared)) WriteLog("Assert", 300, "SCENE_MSGID_ALLOBJECT_INFO: fewer entries than item_num");
+  // The worn pieces as they were, to tell what a new copy of one changes.
+  std::map<uint64_t, std::unique_ptr<ZQItem>> wornBefore;
+  for (int32_t slot = 0; slot < GeBagInfoData::kWornCount; ++slot)
+    if (const ZQItem* item = bag->GetItemAt(slot); item && item->IsEquip() && item->GetId() != 0)
+      wornBefore[item->GetId()].reset(item->Clone());
   bag->BeginFullUpdate();
   bag->ReleaseAll();
   for (size_t i = 0; i < count; ++i) {
@@ -61,6 +70,11 @@ void On_SCENE_MSGID_ALLOBJECT_INFO(const void* body, int length) {
   bag->Rebuild();
   bag->MarkChanged();
   bag->RefreshObservers();
+  for (int32_t slot = 0; slot < GeBagInfoData::kWornCount; ++slot) {
+    const ZQItem* item = bag->GetItemAt(slot);
+    auto was = item ? wornBefore.find(item->GetId()) : wornBefore.end();
+    if (was != wornBefore.end()) FireAttrChangeHint(was->second.get(), item);
+  }
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "ItemChange");
 }
 

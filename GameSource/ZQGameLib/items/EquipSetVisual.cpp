@@ -83,7 +83,7 @@ void EquipSetVisual::AttachBodyLights(GeActor* body, const EquipSetVisualState::
 void EquipSetVisual::PlaySetCinematic(const EquipSetVisualState::Bonus& b) const {
   if (!g_cinematicPlayer) return;
   const std::string file = ScriptText("GetEquipSetCMTFile", b.level, b.kind);
-  g_cinematicPlayer(m_id, file.c_str());
+  if (!file.empty()) g_cinematicPlayer(m_id, file.c_str());
 }
 
 void EquipSetVisual::DetachAll() {

@@ -11,8 +11,9 @@ NifAttachRegistry& NifAttachRegistry::Instance() {
 void NifAttachRegistry::Hang(GeActor* model, const Attachment& a) {
   if (!a.effect) return;
   if (a.parent) {
-    a.effect->SetTargetNodeName(a.node.c_str());
+    // The parent binds the effect to itself; the node is named once it has its target.
     a.parent->AttachEffect(a.effect);
+    a.effect->SetTargetNodeName(a.node.c_str());
   } else {
     model->AttachEffectAt(a.node.c_str(), a.effect.Get(), 0);
   }
@@ -48,6 +49,22 @@ bool NifAttachRegistry::AttachEffect(GeActor* model, const std::string& name, co
   a.effect->SetScale(GeLuaCall("GetEquipSetLightScale").CallForNumber());
   AttachmentSet& set = GetOrCreateSet(model);
   set.byName[name] = std::move(a);
+  return true;
+}
+
+bool AttachNifTextToUnit(GeActor* model, const std::string& name, const GeEffect::Desc& desc, const std::string& node,
+                         GeEffect* parent, int32_t createFlag) {
+  if (!model) return false;
+  NifAttachRegistry& registry = NifAttachRegistry::Instance();
+  registry.Detach(model, name);
+  GeEntityModule* module = GetGeEntityModule();
+  if (!module) return false;
+  NifAttachRegistry::Attachment a;
+  a.effect = module->CreateEffect(desc, uint8_t(createFlag != 0));
+  if (!a.effect) return false;
+  a.name = name, a.node = node, a.parent = parent;
+  NifAttachRegistry::Hang(model, a);
+  registry.GetOrCreateSet(model).byName[name] = std::move(a);
   return true;
 }
 

@@ -43,8 +43,16 @@ public:
   size_t Count() const { return m_sets.size(); }
 
 private:
+  friend bool AttachNifTextToUnit(GeActor* model, const std::string& name, const GeEffect::Desc& desc,
+                                  const std::string& node, GeEffect* parent, int32_t createFlag);
   static void Hang(GeActor* model, const Attachment& attachment);
   static void Unhang(GeActor* model, const Attachment& attachment);
 
   std::map<const GeActor*, AttachmentSet> m_sets;
 };
+
+// Creates the entity of the description (a drawn text) with the creation flag and hangs it under
+// the name at the node of the parent, or of the model without one, replacing what the name held.
+// False without a model or when nothing results.
+bool AttachNifTextToUnit(GeActor* model, const std::string& name, const GeEffect::Desc& desc, const std::string& node,
+                         GeEffect* parent, int32_t createFlag);

@@ -3,10 +3,13 @@
 #include "GameSource/ZQGameLib/items/AxLocalEquip.h"
 #include "GameSource/ZQGameLib/items/AxLocalGoods.h"
 #include "GameSource/ZQGameLib/items/AxMountGoods.h"
+#include "GameSource/ZQGameLib/tables/EquipSlotSummary.h"
 #include "engine/report/RkasReport.h"
 
 namespace {
 ZQItemManager* g_itemManager = nullptr;
+// The reason of the worn-slot summary's temporary items.
+constexpr int32_t kSummaryReason = 13;
 // Handles of the process: never reused by the counter, 0 skipped when it wraps.
 uint32_t g_handleCounter = 0;
 
@@ -14,16 +17,40 @@ uint32_t NextHandle() {
   if (++g_handleCounter == 0) ++g_handleCounter;
   return g_handleCounter;
 }
+
+// What the worn-slot summary reads of the items.
+const EquipSummaryItemSource kSummarySource{
+    [](const ZQItem& item, uint32_t& typeId, uint32_t& setId, std::vector<uint32_t>& elements) {
+      const GeEquipData* equip = ZQItemCast<GeEquipData>(&item);
+      if (!equip) return false;
+      typeId = uint32_t(equip->GetTableId());
+      setId = uint32_t(equip->GetSuitId());
+      elements = equip->GetElementAttributes();
+      return true;
+    },
+    [](uint64_t id) { return g_itemManager ? g_itemManager->FindById(id) : nullptr; },
+    [](const uint8_t* record, size_t length) -> ZQItem* {
+      ITEM_PRO pro{};
+      if (!g_itemManager || !ReadItemPro(record, length, pro)) return nullptr;
+      return g_itemManager->AddItem(pro, kSummaryReason);
+    },
+    [](ZQItem* item) {
+      if (g_itemManager && item) g_itemManager->RemoveItem(item->GetHandle(), kSummaryReason);
+    }};
 }  // namespace
 
 ZQItemManager* GetItemManager() { return g_itemManager; }
 void SetItemManager(ZQItemManager* manager) {
   g_itemManager = manager;
   SetContainerItems(manager);
+  SetEquipSummaryItemSource(manager ? &kSummarySource : nullptr);
 }
 
 ZQItemManager::~ZQItemManager() {
-  if (g_itemManager == this) g_itemManager = nullptr;
+  if (g_itemManager == this) {
+    g_itemManager = nullptr;
+    SetEquipSummaryItemSource(nullptr);
+  }
   if (GetContainerItems() == this) SetContainerItems(nullptr);
 }
 

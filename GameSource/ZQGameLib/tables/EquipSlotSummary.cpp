@@ -4,19 +4,19 @@
 
 #include "GameSource/ZQGameLib/tables/AxEquipSetTable.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeItemContainerData.h"
 #include "engine/util/GeLittleEndian.h"
 
 namespace {
 
-// ITEM_PRO: item_type at 0, item_type_id at 2, item_data at 50; equipment data: set_id at 0,
-// element_attributes at 86.
-constexpr size_t kItemTypeIdOffset = 2;
-constexpr size_t kItemDataOffset = 50;
-constexpr size_t kEquipSetIdOffset = 0;
-constexpr size_t kEquipElementsOffset = 86;
-constexpr uint8_t kItemTypeEquip = 1;
+constexpr size_t kItemGuidOffset = 6;  // ITEM_PRO.item_guid
+
+const EquipSummaryItemSource* g_itemSource = nullptr;
 
 }  // namespace
+
+void SetEquipSummaryItemSource(const EquipSummaryItemSource* source) { g_itemSource = source; }
+const EquipSummaryItemSource* GetEquipSummaryItemSource() { return g_itemSource; }
 
 int32_t EquipSetVisualState::GetLevel(int32_t setId) const {
   for (const Bonus& b : bonuses)
@@ -45,14 +45,38 @@ void EquipSlotSummary::SetFromRecord(int32_t slot, const uint8_t* record, size_t
   }
 }
 
+void EquipSlotSummary::FillFromItem(int32_t slot, const ZQItem* item) {
+  if (slot < 0 || slot >= kEquipSlotCount || !item || !g_itemSource || !g_itemSource->readEquip) return;
+  uint32_t typeId = 0, setId = 0;
+  std::vector<uint32_t> elements;
+  if (!g_itemSource->readEquip(*item, typeId, setId, elements)) return;
+  Entry& e = m_entries[slot];
+  e.typeId = typeId;
+  e.setId = setId;
+  for (size_t i = 0; i < 3 && i < elements.size(); ++i) e.elements[i] = elements[i];
+}
+
+void EquipSlotSummary::FillAll(const GeInfoDataBase& container) {
+  ClearAll();
+  for (int32_t i = 0; i < kEquipSlotCount; ++i) FillFromItem(i, container.GetItemAt(i));
+}
+
 void EquipSlotSummary::SetFromServerItem(int32_t slot, const uint8_t* record, size_t length) {
   if (slot < 0 || slot >= kEquipSlotCount || !record || length < kServerItemRecordSize) return;
-  Entry& e = m_entries[slot];
-  e = Entry();
-  if (record[0] != kItemTypeEquip) return;
-  e.typeId = GetLeU32(record + kItemTypeIdOffset, 0);
-  e.setId = GetLeU32(record + kItemDataOffset + kEquipSetIdOffset, 0);
-  for (int i = 0; i < 3; ++i) e.elements[i] = record[kItemDataOffset + kEquipElementsOffset + i];
+  const EquipSummaryItemSource* source = g_itemSource;
+  if (!source || !source->findById || !source->addTemporary || !source->removeTemporary) return;
+  const ZQItem* item = source->findById(GetLeU64(record, kItemGuidOffset));
+  // A temporary item goes again whatever filling does.
+  struct Temporary {
+    const EquipSummaryItemSource* source;
+    ZQItem* item = nullptr;
+    ~Temporary() {
+      if (item) source->removeTemporary(item);
+    }
+  } temporary{source};
+  if (!item) item = temporary.item = source->addTemporary(record, length);
+  m_entries[slot] = Entry();
+  FillFromItem(slot, item);
 }
 
 EquipSetVisualState::Bonus EquipSlotSummary::CalcSetBonus(int32_t setId) const {

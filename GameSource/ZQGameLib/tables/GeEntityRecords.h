@@ -55,8 +55,9 @@ public:
   // Slots 0..n-1 from consecutive avatar records, n at most 20 and at most the records the bytes
   // hold; adds 1 per slot.
   void SetSlots(const uint8_t* records, int32_t count, size_t length);
-  // All 20 slots from 20 consecutive 194-byte item records (a record the bytes do not hold gives
-  // an empty slot); adds 1 once.
+  // All 20 slots from 20 consecutive 194-byte item records read as items of the item manager (a
+  // record the bytes do not hold gives an empty slot; without the manager the slots stay); adds 1
+  // once.
   void SetSlotsFromItems(const uint8_t* records, size_t length);
   // The slot's equipment type id; 0 outside 0..19.
   uint32_t GetSlotEquipmentId(int32_t slot) const { return m_summary.GetTypeId(slot); }

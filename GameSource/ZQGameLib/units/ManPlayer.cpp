@@ -7,6 +7,7 @@
 
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
+#include "GameSource/ZQGameLib/items/EquipSetVisual.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
 #include "GameSource/ZQGameLib/spells/GameSkillTest.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
@@ -230,6 +231,33 @@ void ManPlayer::Update(float seconds) {
   }
   UpdateSceneArrow();
   m_mountSounds.Update(seconds);
+  UpdateWornSets();
+}
+
+void ManPlayer::UpdateWornSets() {
+  const GeInfoDataBase* worn = FindContainerData(GetId());
+  const AvatarModelHolder& holder = GetModelHolder();
+  const WornSetsKey key{worn, worn ? worn->GetChangeCount() : 0u, holder.GetBodyModel(), holder.GetHandModel(true),
+                        holder.GetHandModel(false)};
+  if (key == m_wornSets) return;
+  // Lights hung on models that went are forgotten, so that the new ones get all of them.
+  const bool models = key.body != m_wornSets.body || key.left != m_wornSets.left || key.right != m_wornSets.right;
+  m_wornSets = key;
+  if (models && GetEquipSetVisual()) GetEquipSetVisual()->Reset();
+  RefreshEquipVisual();
+}
+
+void ManPlayer::RefreshEquipVisual() {
+  EquipSetVisual* visual = GetEquipSetVisual();
+  if (!visual) return;
+  EquipSlotSummary summary;
+  if (const GeInfoDataBase* worn = FindContainerData(GetId())) summary.FillAll(*worn);
+  EquipSetVisualState state;
+  summary.CalcActiveSets(state);
+  const GeBaseInfoData* info = GetBaseInfo();
+  visual->SetOwnerInfo(info ? int32_t(info->GetCareer()) : 0, info ? info->GetGender() : 0, GetId());
+  visual->SetActor(&GetModelHolder());
+  visual->ApplyActiveSets(state);
 }
 
 void ManPlayer::UpdateRevivePrompt(float seconds) {

@@ -109,6 +109,8 @@ public:
   void OnHit(uint64_t attackerId) override;
   void SetMount(int32_t mountId, bool effect) override;
   void OnCreated() override;
+  // The worn container's active sets lit on the body and weapon models.
+  void RefreshEquipVisual() override;
   bool IsCastMoving() const override;
   void SetPassMode(int32_t value) override;
   int32_t GetNameColorIndex() const override;
@@ -256,6 +258,8 @@ private:
   void UpdateRevivePrompt(float seconds);
   void UpdateTargetCheck();
   void UpdateSceneArrow();
+  // RefreshEquipVisual when the worn container changed or the models carrying the lights did.
+  void UpdateWornSets();
   void Approach(const GePoint3& point, uint8_t flag);
   int32_t EnterCareer() const;
   bool Dying() const;
@@ -293,6 +297,16 @@ private:
   std::map<int32_t, std::string> m_footsteps;
 
   ActRequest m_request;
+  // What the set lights were last refreshed for.
+  struct WornSetsKey {
+    const void* container = nullptr;
+    uint32_t changes = 0;
+    const void* body = nullptr;
+    const void* left = nullptr;
+    const void* right = nullptr;
+    bool operator==(const WornSetsKey&) const = default;
+  };
+  WornSetsKey m_wornSets;
   bool m_videoHidden = false;
   bool m_hasCompanion = false;
   bool m_local = false;

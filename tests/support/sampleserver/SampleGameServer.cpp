@@ -69,6 +69,7 @@
 // needs, however slow the machine: "login" (the login answer after the two queue reports),
 // "mate-leave" (the mate's leave), "buff-remove" (the buff's removal, once it was added) and
 // "cast-end" (the end of the role's cast); with --hold-cast the NPC's cast waits for "cast" too.
+// With --steps, "better-sword" sends the whole bag again with the worn sword's better copy.
 // SIGUSR1 asks for the transfer at once (after the world is entered), also with no delay given.
 // A cast request of the role (6012) is logged with its spell and answered (6041) by the cast's start
 // with a cast time of 1.5 s; 1.5 s later (or at "cast-end") the cast finishes (6041).
@@ -98,6 +99,7 @@
 #include "tests/support/SpellEventBuilder.h"
 #include "tests/support/ViewChangeBuilders.h"
 #include "tests/support/sampleserver/SampleStallAuction.h"
+#include "tools/rbin/SampleEquipSets.h"
 #include "tools/rbin/SampleTables.h"
 #include "zqproto.h"
 
@@ -812,11 +814,13 @@ serverpkt::Bytes BagInfoBody() {
   return serverpkt::BodyOf(info);
 }
 
-// The whole bag (2097): a weapon worn in place 1 (the weapon's; 0 is reserved) and, in the item bag's first four places,
+// The whole bag (2097): a weapon worn in place 1 (the weapon's; 0 is reserved) and the bracer in
+// place 3, together the sample set with their elements, and, in the item bag's first four places,
 // stacks of 7, 5 and 9 of the sample goods (stack 10), a bound stack of 3 and a stack of 3 of the sample
-// material (which belongs in the materials bag).
+// material (which belongs in the materials bag). The better copy of the weapon carries two
+// appended attributes.
 constexpr uint32_t kBagGoods = rbin::kSampleShortcutGoods;
-serverpkt::Bytes WholeBagBody() {
+serverpkt::Bytes WholeBagBody(bool betterSword = false) {
   ACTOR_BAG_PRO bag{};
   auto put = [&](uint8_t kind, uint8_t place, uint8_t type, uint8_t flag, uint32_t typeId, uint64_t guid, uint8_t count) {
     ACTOR_BAG_ITEM& e = bag.item_arr[bag.item_num++];
@@ -829,6 +833,18 @@ serverpkt::Bytes WholeBagBody() {
     if (type == 2) e.bag_item.item_data.normal_goods.stack_count = count;
   };
   put(1, 1, 1, 1, 1, 0x5000, 1);
+  put(1, 3, 1, 1, uint32_t(rbin::kSampleBracerId), 0x5006, 1);
+  for (const auto& [index, elements] : {std::pair{0, rbin::kSampleSwordElements}, std::pair{1, rbin::kSampleBracerElements}}) {
+    NORMAL_EQUIP_PRO& piece = bag.item_arr[index].bag_item.item_data.normal_equip;
+    piece.set_id = uint32_t(rbin::kSampleSetId);
+    for (int k = 0; k < 3; ++k) piece.element_attributes[k] = elements[k];
+  }
+  if (betterSword) {
+    NORMAL_EQUIP_PRO& sword = bag.item_arr[0].bag_item.item_data.normal_equip;
+    sword.attribute_num = 2;
+    sword.attribute_ids[0] = uint32_t(rbin::kSampleAppendAttack);
+    sword.attribute_ids[1] = uint32_t(rbin::kSampleAppendPair);
+  }
   put(2, 0, 2, 0, kBagGoods, 0x5001, 7);
   put(2, 1, 2, 0, kBagGoods, 0x5002, 5);
   put(2, 2, 2, 0, kBagGoods, 0x5003, 9);
@@ -1386,6 +1402,7 @@ int main(int argc, char** argv) {
   int campStep = 0;
   int pushStep = 0;
   int buffStep = 0;
+  bool betterSword = false;
   double chatAt = 0.0;
   bool dealCancelled = false;
   double timeSetAt = 0.0;
@@ -1593,6 +1610,13 @@ int main(int argc, char** argv) {
       else std::printf("sample_server: %s\n", sent ? "the sample buff is removed" : "no client for the buff's removal");
       std::fflush(stdout);
       ++buffStep;
+    }
+    // The worn sword swapped for its better copy, when the steps ask for it.
+    if (entered && !betterSword && steps.Held() && steps.Said("better-sword")) {
+      betterSword = true;
+      const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_ALLOBJECT_INFO, WholeBagBody(true)}}));
+      std::printf("sample_server: %s\n", sent ? "the role's sword is swapped for a better copy" : "no client for the better sword");
+      std::fflush(stdout);
     }
     const bool transferDue = g_transferAsked || (transferDelay > 0.0 && probedAt >= 0.0 && Now() - probedAt >= transferDelay);
     if (entered && !transferSent && transferDue) {

@@ -457,7 +457,11 @@ TEST_F(TeamMessages, MemberRecordsTakeTheSyncAndTheDetails) {
   for (int i = 0; i < 63; ++i) attrs[size_t(i)] = 1000 + i;
   teamrec::WatchActorInfoRspBuilder rsp(20, "lead2");
   rsp.Equipment(3, 4321).ShowBitmap(0x5).Other(2).Basic(0, 2, 5, 6, 4, 61).Attr(11, 22, 33, attrs).Pos(88);
+  // The worn records are read as items of the item manager.
+  ZQItemManager items;
+  SetItemManager(&items);
   GetTeamSystem()->OnWatchActorInfoRsp(rsp.bytes.data(), int(rsp.bytes.size()));
+  SetItemManager(nullptr);
   EXPECT_EQ(base->GetLevel(), 61);
   EXPECT_EQ(base->GetCareer(), 4u);
   EXPECT_EQ(base->GetGender(), 3) << "body 2 or more";

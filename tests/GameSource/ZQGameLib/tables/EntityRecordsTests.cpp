@@ -427,7 +427,12 @@ TEST(FigureInfoData, SlotsFromAvatarAndItemRecords) {
   ASSERT_EQ(items.Size(), 3 * 194u);
   GeFigureInfoData fromItems;
   fromItems.SetSlot(10, one.Data(), one.Size());
+  // Item records are read as items of the item manager.
+  ZQItemManager manager;
+  SetItemManager(&manager);
   fromItems.SetSlotsFromItems(items.Data(), items.Size() - 1);  // the third record is cut
+  SetItemManager(nullptr);
+  EXPECT_EQ(manager.GetCount(), 0u) << "the items made to read the records are gone";
   EXPECT_EQ(fromItems.GetSlotEquipmentId(0), 5005u);
   EXPECT_EQ(fromItems.GetSummary().GetEntry(0).setId, 12u);
   EXPECT_EQ(fromItems.GetSummary().GetEntry(0).elements[0], 4u);

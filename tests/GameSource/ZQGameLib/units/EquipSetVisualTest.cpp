@@ -21,6 +21,7 @@ class LightEffect : public GeEffect {
 public:
   bool Load(const Desc& desc, bool) override {
     if (const auto* nif = dynamic_cast<const NifDesc*>(&desc)) file = nif->modelFile;
+    if (const auto* text = dynamic_cast<const NifDrawTextDesc*>(&desc)) file = "text:" + text->text;
     return true;
   }
   void SetScale(float s) override { scale = s; }
@@ -74,6 +75,7 @@ protected:
   void SetUp() override {
     UnitTestActor::Install();
     EntityKindRows().effects[0] = [] { return static_cast<GeEffect*>(new LightEffect); };
+    EntityKindRows().effects[10] = [] { return static_cast<GeEffect*>(new LightEffect); };
     scripts = GeScriptModuleLuaImpl::Instance();
     scripts->Init(nullptr);
     recorder = std::make_unique<LuaRecorder>(scripts->GetLuaState());
@@ -106,6 +108,7 @@ protected:
     leftRef.Release(), rightRef.Release();
     body.reset();
     EntityKindRows().effects[0] = nullptr;
+    EntityKindRows().effects[10] = nullptr;
     UnitTestActor::Uninstall();
   }
   std::vector<std::string> Names() const { return visual.GetNames(); }
@@ -211,6 +214,34 @@ TEST_F(EquipSetVisualTest, RegistryKeepsAnUnchangedAttachmentAndRefusesWithoutMo
   EXPECT_FALSE(registry.Detach(body.get(), "b"));
   EXPECT_TRUE(registry.Detach(body.get(), "a"));
   EXPECT_TRUE(body->hung.empty());
+}
+
+// Drawn texts hang by name like lights: replacing what the name held, recorded without file and
+// flags, on the parent when there is one.
+TEST_F(EquipSetVisualTest, DrawnTextsHangByNameOnTheModelOrTheParent) {
+  NifAttachRegistry& registry = NifAttachRegistry::Instance();
+  GeEffect::NifDrawTextDesc desc;
+  desc.text = "name";
+  EXPECT_FALSE(AttachNifTextToUnit(nullptr, "t", desc, "Head", nullptr, 1));
+  ASSERT_TRUE(registry.AttachEffect(body.get(), "t", "f.nif", "Head", nullptr, true, true));
+  ASSERT_TRUE(AttachNifTextToUnit(body.get(), "t", desc, "Head", nullptr, 1));
+  ASSERT_EQ(body->hung.size(), 1u) << "the light the name held went first";
+  EXPECT_EQ(static_cast<LightEffect*>(body->hung[0].second)->file, "text:name");
+  const NifAttachRegistry::Attachment* a = registry.Find(body.get(), "t");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->file, "");
+  EXPECT_FALSE(a->flag1 || a->flag2);
+  EXPECT_EQ(a->effect.Get(), body->hung[0].second);
+  ASSERT_TRUE(AttachNifTextToUnit(body.get(), "u", desc, "Bip01 R Hand", right, 0));
+  ASSERT_EQ(right->children.size(), 1u);
+  EXPECT_EQ(static_cast<LightEffect*>(right->children[0])->node, "Bip01 R Hand");
+  EXPECT_EQ(registry.Find(body.get(), "u")->parent.Get(), right);
+  // The model's set stays, empty, after its last attachment went by name.
+  EXPECT_TRUE(registry.Detach(body.get(), "u"));
+  EXPECT_TRUE(right->children.empty());
+  EXPECT_TRUE(registry.Detach(body.get(), "t"));
+  ASSERT_NE(registry.FindSet(body.get()), nullptr);
+  EXPECT_TRUE(registry.FindSet(body.get())->byName.empty());
 }
 
 }  // namespace
