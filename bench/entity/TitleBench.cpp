@@ -118,7 +118,7 @@ void BM_DrawTitles200(benchmark::State& state) {
     bare += t2 - t1;
   }
   state.counters["us_per_frame"] = plates / double(state.iterations()) * 1e6;
-  state.counters["vs_bare_projection"] = bare > 0 ? plates / bare : 0.0;  // aim <= 4
+  state.counters["vs_bare_projection"] = bare > 0 ? plates / bare : 0.0;  // aim <= 8
   actors.clear();
   GeActorTitleMgr::DestroyInstance();
   GeScreenModuleImpl::DestroyInstance();

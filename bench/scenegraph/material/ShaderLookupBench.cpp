@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "bench/scenegraph/material/MaterialBenchStartup.h"
@@ -52,6 +53,11 @@ protected:
                               const std::vector<NiMaterialObjectBinding>&, NiShader*, uint32_t) override {
     return 0;
   }
+  // Without a renderer a shader makes no declaration; the base's refusal left every shader
+  // uncached, so each look-up built its shader again.
+  bool SetupShaderDeclaration(NiShader*, const NiDescriptorRecord&, const NiRenderPassRecord*, uint32_t) override {
+    return true;
+  }
 };
 
 struct LookupScene {
@@ -88,6 +94,7 @@ struct LookupScene {
       geometries.emplace_back(new NiTriShape(data));
     }
     for (uint32_t i = 0; i < kGeometries; ++i) Shader(i);  // every look cached
+    if (material->GetCachedShaderCount() == 0) std::fprintf(stderr, "ShaderLookupBench: no shader was cached\n");
   }
 
   NiPropertyState* LookOf(uint32_t i) const { return looks[i % kLooks]; }
