@@ -36,7 +36,7 @@ void AxDrawTextToUnit(AxIdType id, const std::vector<AxNifAttachString>& strings
   GeActor* actor = ActorOf(id, clientCharacter);
   if (!actor) return;
   GeEffect::ReplaceTextTextureDesc desc;
-  desc.geometryName = styleKey;
+  desc.text = styleKey;
   desc.items = strings;
   AttachNifTextToUnit(actor, styleKey + fontSizeKey, desc, "Root", nullptr, 1);
 }
