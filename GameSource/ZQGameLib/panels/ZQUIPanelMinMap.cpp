@@ -43,6 +43,9 @@ constexpr uint32_t kMmClick = 103;
 constexpr uint32_t kMmFocus = 302;
 constexpr float kMmPi = 3.1415925f;
 constexpr float kMmMapAngle = 0.855028f;
+constexpr uint32_t kMmFoldEnded = 305;
+// The bounce's first late update is clamped to its end once (shared by every mini-map).
+bool g_mmBounceClamped = false;
 
 GeWindow* MmFindNamed(const char* name) {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
@@ -84,6 +87,8 @@ void ZQUIPanelMinMap::OnInit() {
   ReadZoomLimits();
   if (GeWindow* dest = GetControl(kDestImage)) dest->SetVisible(true);
   Refresh(false);
+  m_foldState = 0;
+  m_foldOffset = m_foldTime = m_foldStart = 0.0f;
   m_foldDistance = sizeOf(kRegion1).h;
   EnableZoomButtons();
 }
@@ -113,7 +118,66 @@ void ZQUIPanelMinMap::EnableZoomButtons() {
   if (GeWindow* out = GetControl(kZoomOut)) out->SetEnable(m_zoom > m_minZoom);
 }
 
-void ZQUIPanelMinMap::Update(float) { Refresh(false); }
+void ZQUIPanelMinMap::Update(float elapsed) {
+  Refresh(false);
+  AdvanceFold(elapsed);
+}
+
+void ZQUIPanelMinMap::StartFold(int32_t state) {
+  m_foldState = state;
+  m_foldTime = 0.0f;
+  m_foldStart = m_foldOffset;
+  m_foldSpeed = 20.0f;
+  m_foldAccel = 980.0f;
+}
+
+void ZQUIPanelMinMap::AdvanceFold(float elapsed) {
+  if (m_foldState < 2 || m_foldState > 4) return;
+  if (std::isfinite(elapsed) && elapsed > 0.0f) m_foldTime += elapsed;
+  const auto gone = [this] { return m_foldSpeed * m_foldTime + m_foldAccel * m_foldTime * m_foldTime / 2.0f; };
+  if (m_foldState == 2) {
+    const float g = gone();
+    m_foldOffset = m_foldStart - g;
+    if (g - m_foldStart >= m_foldDistance) {
+      m_foldState = 1;
+      m_foldTime = m_foldSpeed = 0.0f;
+      m_foldOffset = -m_foldDistance;
+    }
+  } else if (m_foldState == 3) {
+    const float g = gone();
+    m_foldOffset = m_foldStart + g;
+    if (g + m_foldStart >= 0.0f) {
+      m_foldOffset = 0.0f;
+      m_foldState = 4;
+      m_foldTime = 0.0f;
+      m_foldSpeed = 980.0f * 0.4f;
+      m_foldAccel = 980.0f * -10.0f;
+      m_foldEnd = m_foldSpeed / -m_foldAccel;
+      if (GeWindow* form = GetControl(kForm2))
+        if (GeWindow* parent = form->GetParent()) {
+          GeUIMSG msg{};
+          msg.Msg = kMmFoldEnded;
+          msg.DestWindowId = parent->GetHandle();
+          parent->OnCommand(msg);
+        }
+    }
+  } else {
+    const bool late = m_foldTime > m_foldEnd;
+    if (late && !g_mmBounceClamped) {
+      m_foldTime = m_foldEnd;
+      g_mmBounceClamped = true;
+    }
+    m_foldOffset = gone();
+    if (late && m_foldOffset <= 0.0001f) {
+      m_foldState = 0;
+      m_foldTime = m_foldSpeed = m_foldOffset = 0.0f;
+      g_mmBounceClamped = false;
+    }
+  }
+  if (GeWindow* back = GetControl(kScrollBG)) back->SetPosition(GePoint{std::floor(back->GetPosition().x), std::floor(m_foldOffset)});
+  if (GeWindow* view = GetControl(kIndicationBg)) view->SetVisible(!(m_foldOffset < -m_viewSize.h / 2.0f));
+  if (GeWindow* form = GetControl(kForm2)) form->SetSize(GeSize{form->GetSize().w, m_region2Size.h + m_foldOffset});
+}
 
 GePoint ZQUIPanelMinMap::WorldToMini(int32_t wx, int32_t wy) const {
   const MapVec2 at = WorldToMapImage(wx, wy, m_frame);
@@ -209,6 +273,7 @@ void ZQUIPanelMinMap::Refresh(bool force) {
   if (!m_filters[3]) {
     if (arrow) arrow->SetVisible(false);
     if (camera) camera->SetVisible(false);
+    RefreshIcons();
     return;
   }
   const auto turned = [this](float a) {
@@ -224,13 +289,16 @@ void ZQUIPanelMinMap::Refresh(bool force) {
     arrow->SetVisible(true);
     arrow->SetRotate(turned(std::atan2(facing.x, facing.y)));
   }
-  if (!camera) return;
-  camera->SetVisible(true);
   GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
   GeSceneCameraImpl* sceneCamera = scene ? scene->GetSceneCamera() : nullptr;
-  if (!sceneCamera) return;
-  camera->SetPosition(centred(m_cameraSize));
-  camera->SetRotate(turned(sceneCamera->GetYawDegrees() * kMmPi / 180.0f));
+  if (camera) {
+    camera->SetVisible(true);
+    if (sceneCamera) {
+      camera->SetPosition(centred(m_cameraSize));
+      camera->SetRotate(turned(sceneCamera->GetYawDegrees() * kMmPi / 180.0f));
+    }
+  }
+  RefreshIcons();
 }
 
 int32_t ZQUIPanelMinMap::OnMessage(const GeUIMSG& msg) {
@@ -259,6 +327,13 @@ int32_t ZQUIPanelMinMap::OnMessage(const GeUIMSG& msg) {
     if (GeSceneCameraImpl* camera = scene ? scene->GetSceneCamera() : nullptr) camera->SetYawDegrees(0.0f);
     return UMR_HANDLE;
   }
+  if (source == GetControl(kForm2Hide) || source == GetControl(kForm2Show)) {
+    const bool unfold = m_foldState == 1 || m_foldState == 2;
+    StartFold(unfold ? 3 : 2);
+    if (GeWindow* hide = GetControl(kForm2Hide)) hide->SetVisible(unfold);
+    if (GeWindow* show = GetControl(kForm2Show)) show->SetVisible(!unfold);
+    return UMR_HANDLE;
+  }
   if (source == GetControl(kShow)) {
     if (GeWindow* filters = GetControl(kForm4)) {
       const bool show = !filters->IsVisible(false);
@@ -272,7 +347,15 @@ int32_t ZQUIPanelMinMap::OnMessage(const GeUIMSG& msg) {
   return UMR_HANDLE;
 }
 
-void ZQUIPanelMinMap::SetDelayIndicator(const std::string& image, const std::string& tip) {
+void ZQUIPanelMinMap::SetToDoTimeText(const std::string& text) {
+  if (GeWindow* time = GetControl(kToDoTime)) time->SetText(text.c_str());
+}
+
+void ZQUIPanelMinMap::HideWalkTimes() {
+  if (GeWindow* form = GetControl(kWalkTimesForm)) form->SetVisible(false);
+}
+
+void ZQUIPanelMinMap::SetNotifyDelay(const std::string& image, const std::string& tip) {
   m_delayImage = image;
   m_delayTip = tip;
   ++m_delaySets;

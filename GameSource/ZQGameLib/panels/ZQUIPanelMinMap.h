@@ -52,6 +52,10 @@ public:
   GePoint MiniToWorld(int32_t x, int32_t y) const;
   // The frame round the picture: its wrap size and its size at the zoom.
   void UpdateFrameSize();
+  // The icons of units, team mates and marks over the picture (none yet).
+  void RefreshIcons() {}
+  void SetToDoTimeText(const std::string& text);
+  void HideWalkTimes();
 
   const MapImageFrame& GetFrame() const { return m_frame; }
   float GetZoom() const { return m_zoom; }
@@ -64,6 +68,9 @@ public:
   GePoint GetViewOffset() const { return m_viewOffset; }
   GePoint GetPlayerPoint() const { return m_playerPoint; }
   GeWindow* GetControl(Control c) const;
+  // The fold of MinMapForm2: 0 unfolded, 1 folded, 2 folding, 3 unfolding, 4 the bounce after it.
+  int32_t GetFoldState() const { return m_foldState; }
+  float GetFoldOffset() const { return m_foldOffset; }
 
   // Class 0, 1 or 2 (other values are kept as given); -1 until one is set.
   void SetPKRuleClass(int32_t ruleClass) {
@@ -78,7 +85,7 @@ public:
   int32_t GetRefreshCount() const { return m_refreshes; }
 
   // The delay indicator: its "Image" property and tip text, and how often they were set.
-  void SetDelayIndicator(const std::string& image, const std::string& tip);
+  void SetNotifyDelay(const std::string& image, const std::string& tip);
   const std::string& GetDelayImage() const { return m_delayImage; }
   const std::string& GetDelayTip() const { return m_delayTip; }
   int32_t GetDelaySetCount() const { return m_delaySets; }
@@ -113,6 +120,8 @@ private:
   void EnableZoomButtons();
   void ReadZoomLimits();
   void ReadFilters();
+  void StartFold(int32_t state);
+  void AdvanceFold(float elapsed);
 
   GeWindowRef m_controls[kControlCount] = {};
   std::string m_pictureName;
@@ -124,6 +133,9 @@ private:
   GePoint m_viewOffset, m_playerPoint;
   bool m_filters[4] = {true, true, true, true};
   float m_foldDistance = 0.0f;
+  int32_t m_foldState = 0;
+  float m_foldTime = 0.0f, m_foldStart = 0.0f, m_foldSpeed = 0.0f, m_foldAccel = 0.0f, m_foldEnd = 0.0f;
+  float m_foldOffset = 0.0f;
 
   bool m_sameMap = true;
   std::vector<GePoint> m_route;
