@@ -1,8 +1,8 @@
 // The mini-map's texture "ui/minimap.tga", 96 x 48: the player's arrow pointing up (16 x 16 at
 // (0, 0), a gold head with a dark outline and a notch at its foot), the camera's view cone (48 x 48
 // at (16, 0), a light wedge opening upwards from its middle, fading out towards its rim) and the
-// view's ring (32 x 32 at (64, 0), a bronze border between two dark lines round a clear middle,
-// drawn as a frame with edges of 4). Imageset "MiniMap": "Arrow", "Camera", "Ring".
+// view's ring (32 x 32 at (64, 0), a bronze line between two dark ones round a clear middle, drawn
+// as a frame with edges of 4). Imageset "MiniMap": "Arrow", "Camera", "Ring".
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -47,10 +47,12 @@ inline uint32_t CameraTexel(int x, int y) {
   return uint32_t(std::clamp(alpha, 0, 255)) << 24 | 0x00F8F4E0u;
 }
 
+// The ring's edge cells end in a clear texel, so that the stretched middle, filtered, never takes
+// in the ring's colour.
 inline uint32_t RingTexel(int x, int y) {
   const int d = std::min(std::min(x, kRingSide - 1 - x), std::min(y, kRingSide - 1 - y));
-  if (d >= kRingEdge) return kClear;
-  return d == 0 || d == kRingEdge - 1 ? kRingDark : kRingBronze;
+  if (d >= kRingEdge - 1) return kClear;
+  return d == 1 ? kRingBronze : kRingDark;
 }
 
 inline uint32_t Texel(int x, int y) {

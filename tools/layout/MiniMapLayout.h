@@ -54,7 +54,7 @@ inline layoutmanifest::Manifest Manifest() {
   m.push_back(Control{"GeForm", kForm, "", kFormRect, {{"@GamePanelType", "StaticPanel"}}});
   m.push_back(Control{"GeStaticImage", "MinMapTitle", kForm, kTitleRect, {image("Frame.Title")}});
   m.push_back(Control{"GeStaticText", "MinMapName", "MinMapTitle", {30, 1, 100, 18}, {{"Style", "FormCaption"}}});
-  m.push_back(Control{"GeStaticImage", "PlayerAreaIcon", "MinMapTitle", {130, 2, 16, 16}});
+  m.push_back(Control{"GeStaticImage", "PlayerAreaIcon", "MinMapTitle", {130, 2, 16, 16}, {}});
   m.push_back(Control{"GeStaticImage", "MiniMapNameEffect1", "MinMapTitle", kTitleRect, {hidden, noClicks}});
   m.push_back(Control{"GeStaticImage", "MiniMapNameEffect2", "MinMapTitle", kTitleRect, {hidden, noClicks}});
   m.push_back(Control{"CommonButton", "MinMapForm2Hide", "MinMapTitle", {142, 2, 16, 16}, {text("▲")}});
@@ -86,7 +86,7 @@ inline layoutmanifest::Manifest Manifest() {
     y += kButtonStep;
   }
   m.push_back(Control{"GeStaticText", "MinMapPos", panel, kPosRect, {label}});
-  m.push_back(Control{"GeStaticImage", "MinMap_NotifyDelay", panel, {kButtonX + 2, 130, 16, 16}});
+  m.push_back(Control{"GeStaticImage", "MinMap_NotifyDelay", panel, {kButtonX + 2, 130, 16, 16}, {}});
   // Hidden until their features come: the mall, farm, mail, to-do, activity, rank, boss, passport
   // and microblog buttons, the to-do time and the walk's time.
   for (const char* button : {"MinMap_Mall", "MinMap_Farm", "MinMap_OpenMailButton", "MinMap_OpenToDoListButton",
@@ -104,7 +104,7 @@ inline layoutmanifest::Manifest Manifest() {
                       {image("Frame.Panel")}});
   const char* names[] = {"玩家", "NPC", "队友", "自己"};
   for (int i = 0; i < 4; ++i) {
-    m.push_back(Control{"GeCheckbox", "chkBox" + std::to_string(i + 1), "MinMapForm4", {8, 8 + 24 * i, 20, 20}});
+    m.push_back(Control{"GeCheckbox", "chkBox" + std::to_string(i + 1), "MinMapForm4", {8, 8 + 24 * i, 20, 20}, {}});
     m.push_back(Control{"GeStaticText", "chkBoxText" + std::to_string(i + 1), "MinMapForm4", {32, 9 + 24 * i, 84, 18},
                         {label, text(names[i])}});
   }

@@ -346,8 +346,10 @@ uint32_t SampleMiniMapTexel(int x, int y) {
     if (rock && d < 60.0f) return kMiniMapRock;
   }
   // The pond: where the hollow's ground lies below the water, a lighter shore round it.
-  const float below = SamplePondLevel() - SampleWorldHeight(wx, wy);
-  if (below > 0.0f) return MixColour(kMiniMapShore, kMiniMapWater, below / 20.0f);
+  static const float pondLevel = SamplePondLevel();
+  const float below = pondLevel - SampleWorldHeight(wx, wy);
+  if (below > 0.0f && std::hypot(wx - kSamplePond[0], wy - kSamplePond[1]) < kSamplePondRadius)
+    return MixColour(kMiniMapShore, kMiniMapWater, below / 20.0f);
   // The ground: its layers as the terrain blends them, shaded by the meadow's sun.
   float earth = 0.0f, stone = 0.0f;
   SampleLayers(wx, wy, earth, stone);
@@ -361,7 +363,7 @@ uint32_t SampleMiniMapTexel(int x, int y) {
   const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + 1.0f);
   const float lit = (n[0] * style.towardSun[0] + n[1] * style.towardSun[1] + n[2] * style.towardSun[2]) / length;
   float shade = std::clamp(lit / style.towardSun[2], 0.6f, 1.3f);
-  if (wy >= kRainStartY) shade *= 0.9f;  // the rainy north under its clouds
+  shade *= 1.0f - 0.1f * Smoothstep(kRainStartY - 400.0f, kRainStartY + 400.0f, wy);  // the rainy north
   return ScaleColour(ground, shade);
 }
 

@@ -76,10 +76,12 @@ TEST(MiniMapPanel, FoldsItsLowerPartAndUnfoldsWithABounce) {
   ASSERT_TRUE(h.Started());
   auto* panel = new ZQUIPanelMinMap;
   ASSERT_TRUE(h.Open(panel, MiniMapLayout()));
-  const float height = float(minimaplayout::kFoldRect.h);
   GeWindow* part = h.Find("MinMapForm2");
   GeWindow* back = h.Find("MinMap_ScrollBG");
-  ASSERT_TRUE(part && back);
+  ASSERT_TRUE(part && back && h.Find("MinMapRegion1") && h.Find("MinMapRegion2"));
+  // The heights as laid out on the harness's screen: the fold distance and the unfolded height.
+  const float height = h.Find("MinMapRegion2")->GetSize().h, distance = h.Find("MinMapRegion1")->GetSize().h;
+  ASSERT_GT(distance, 20.0f);
   MiniMapClick(h, "MinMapForm2Hide");
   EXPECT_EQ(panel->GetFoldState(), 2);
   EXPECT_FALSE(h.Find("MinMapForm2Hide")->IsVisible(false));
@@ -91,8 +93,8 @@ TEST(MiniMapPanel, FoldsItsLowerPartAndUnfoldsWithABounce) {
   EXPECT_NEAR(part->GetSize().h, height - 6.9f, 0.01f);
   for (int i = 0; i < 20 && panel->GetFoldState() != 1; ++i) h.Tick(0.1f);
   ASSERT_EQ(panel->GetFoldState(), 1);
-  EXPECT_EQ(panel->GetFoldOffset(), -height);
-  EXPECT_EQ(part->GetSize().h, 0.0f);
+  EXPECT_EQ(panel->GetFoldOffset(), -distance);
+  EXPECT_EQ(part->GetSize().h, height - distance);
   EXPECT_FALSE(h.Find("MinMap_IndicationBg")->IsVisible(false)) << "more than half the view is folded away";
   // Unfolding runs back to 0, then bounces past it and settles.
   MiniMapClick(h, "MinMapForm2Show");
