@@ -53,6 +53,8 @@ void DeclareGameScriptDebugBindings(ScriptBindModuleDecl& m) {
   m.Overloads("SetGTS", {ScriptBindFn<&SetGTSOn>("SetGTS(bool)"), ScriptBindFn<&AxDbgEmptyCommand>("SetGTS()")});
   m.Overloads("SetSameMap",
               {ScriptBindFn<&SetSameMapOn>("SetSameMap(bool)"), ScriptBindFn<&SetSameMapDefault>("SetSameMap()")});
+  m.Overloads("AxChangeMapImage", {ScriptBindFn<&AxChangeMapImage>("AxChangeMapImage(int)"),
+                                   ScriptBindFn<&AxChangeMapImageDefault>("AxChangeMapImage()")});
   m.Function<&ObserverSync>("ObserverSync(int)");
   m.Function<&SetObjectSyncEnable>("SetObjectSyncEnable(bool)");
   m.Function<&RequestObjectViewing>("RequestObjectViewing(int)");

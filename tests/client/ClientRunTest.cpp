@@ -48,12 +48,14 @@
 #include "tools/image/SampleIcons.h"
 #include "tools/image/SampleLoadingImage.h"
 #include "tools/image/SampleLoginImage.h"
+#include "tools/image/SampleMiniMapImages.h"
 #include "tools/image/SamplePanelImages.h"
 #include "tools/image/SampleFootprints.h"
 #include "tools/image/SamplePlateImages.h"
 #include "tools/image/SamplePortraits.h"
 #include "tools/image/SampleSelectionRing.h"
 #include "tools/layout/BagLayout.h"
+#include "tools/layout/MiniMapLayout.h"
 #include "tools/layout/PlayerLayout.h"
 #include "tools/layout/SkillLayout.h"
 #include "tools/layout/SampleLayoutForm.h"
@@ -1250,6 +1252,108 @@ TEST_F(ClientRunTest, TheDefaultRunScriptPlaysToItsLastLineAt800x600) {
   PlayTheDefaultRunScript(*this, "wait-procedure 0\nwait-frames 5\nkey 82\nwait 1\n", 800, 600);
 }
 
+// The mini-map shows the sample world's picture (written by the map generator) under the player's
+// arrow: at the spawn point the player stands at picture pixel (64, 192) (the map's 13312 units on
+// 256 pixels, north up), so the picture lies in the view so that this pixel is its middle; the
+// frame shows each picture texel there (the ring round the view, the arrow and the camera's cone
+// aside) and the arrow's gold in the middle. A click on the picture inside the view walks the player
+// to the middle of the clicked cell: the picture then lies moved by the walk, the arrow still in
+// the view's middle over the new place, and the player's cell below the view is that cell.
+TEST_F(ClientRunTest, TheMiniMapShowsTheSampleWorldsPictureUnderThePlayersArrowAndFollowsHisWalk) {
+  namespace ml = minimaplayout;
+  const layoutmanifest::Rect view = ml::ViewOnScreen();
+  const int midX = view.x + view.w / 2, midY = view.y + view.h / 2;
+  constexpr float kUnitsPerPixel = mapgen::kSampleWorldSize / float(mapgen::kMiniMapSide);
+  // The click: 10 pixels right of the arrow and 6 up, on picture texel (74, 186): cell (37, 35).
+  constexpr int kClickDx = 10, kClickDy = -6;
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 1\n"
+                "shot minimap-spawn\nlog-windows\nclick-at " + std::to_string(midX + kClickDx) + " " +
+                std::to_string(midY + kClickDy) + "\nwait 6\nshot minimap-walked\nlog-windows\n";
+  pid_t server = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' ";
+  const RunResult r = RunToTheScriptsEnd(240);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("MiniMapImage " + std::to_string(mapgen::kSampleWorldMapId)), std::string::npos) << r.output;
+  // The picture pixel of a world point, and the cell the panel shows for it.
+  const auto pictureAt = [&](float wx, float wy) {
+    return std::pair<float, float>{wx / kUnitsPerPixel, float(mapgen::kMiniMapSide) - wy / kUnitsPerPixel};
+  };
+  struct Check {
+    const char* shot;
+    float wx, wy;  // where the player stands
+  };
+  const int cellX = (midX + kClickDx - view.x) + int(std::floor(pictureAt(mapgen::kSampleSpawn[0], 0).first)) - view.w / 2;
+  const int cellRow = (midY + kClickDy - view.y) + int(std::floor(pictureAt(0, mapgen::kSampleSpawn[1]).second)) - view.h / 2;
+  // The clicked texel (cellX, cellRow) lies in cell (cellX / 2, (256 - cellRow) / 2): its middle.
+  const float walkedX = float(cellX / 2) * 104.0f + 52.0f, walkedY = float((mapgen::kMiniMapSide - cellRow) / 2) * 104.0f + 52.0f;
+  const Check checks[] = {{"minimap-spawn", mapgen::kSampleSpawn[0], mapgen::kSampleSpawn[1]},
+                          {"minimap-walked", walkedX, walkedY}};
+  int offsets[2][2] = {};
+  for (size_t k = 0; k < std::size(checks); ++k) {
+    const Check& c = checks[k];
+    SCOPED_TRACE(c.shot);
+    const Picture shot = ReadPng(shots / (std::string(c.shot) + ".png"));
+    ASSERT_EQ(shot.width, 1024u);
+    // The player's cell under the view, as the panel wrote it.
+    const size_t listed = r.output.find(": log-windows\n", r.output.find(std::string("shot ") + c.shot + " with"));
+    ASSERT_NE(listed, std::string::npos) << r.output;
+    const size_t pos = r.output.find(" MinMapPos \"", listed);
+    ASSERT_NE(pos, std::string::npos) << r.output.substr(listed);
+    int shownX = -1, shownY = -1;
+    ASSERT_EQ(std::sscanf(r.output.c_str() + pos, " MinMapPos \"%d %d\"", &shownX, &shownY), 2);
+    EXPECT_EQ(shownX, int(c.wx) / 104);
+    EXPECT_EQ(shownY, int(c.wy) / 104);
+    // The picture's top left on the screen: the view's middle less the player's picture pixel,
+    // floored. A walk may stop a little short of the cell's middle: within a pixel of it.
+    const auto [px, py] = pictureAt(c.wx, c.wy);
+    const int wantX = view.x + int(std::floor(float(view.w) / 2.0f - px)), wantY = view.y + int(std::floor(float(view.h) / 2.0f - py));
+    const auto matches = [&](int originX, int originY, std::string* report) {
+      int tried = 0, matched = 0;
+      for (int y = view.y + ml::kRingEdge; y < view.y + view.h - ml::kRingEdge; ++y)
+        for (int x = view.x + ml::kRingEdge; x < view.x + view.w - ml::kRingEdge; ++x) {
+          if (std::hypot(x - midX, y - midY) < 27.0) continue;  // the arrow and the camera's cone
+          const int tx = x - originX, ty = y - originY;
+          if (tx < 0 || ty < 0 || tx >= mapgen::kMiniMapSide || ty >= mapgen::kMiniMapSide) continue;
+          ++tried;
+          const uint32_t want = mapgen::SampleMiniMapTexel(tx, ty);
+          if (NearColour(shot.At(x, y), want, 6)) ++matched;
+          else if (report && report->size() < 400)
+            *report += " (" + std::to_string(x) + "," + std::to_string(y) + ") " + std::to_string(shot.At(x, y)) + " for " +
+                       std::to_string(want & 0xFFFFFF);
+        }
+      return tried > 0 ? double(matched) / double(tried) : 0.0;
+    };
+    double best = -1.0;
+    int bestX = 0, bestY = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (const double share = matches(wantX + dx, wantY + dy, nullptr); share > best) best = share, bestX = wantX + dx, bestY = wantY + dy;
+    std::string report;
+    matches(bestX, bestY, &report);
+    EXPECT_GE(best, 0.97) << "the picture at " << bestX << "," << bestY << " for " << wantX << "," << wantY << ":" << report;
+    if (k == 0) {  // standing at the spawn point, exactly
+      EXPECT_EQ(bestX, wantX);
+      EXPECT_EQ(bestY, wantY);
+    }
+    offsets[k][0] = bestX, offsets[k][1] = bestY;
+    // The arrow's gold in the view's middle, over the ground the picture has there.
+    EXPECT_GT(ShareOf(shot, midX - 1, midY - 1, midX + 1, midY + 1,
+                      [](uint32_t p) { return NearColour(p, sampleminimap::kArrowFill, 24); }),
+              0.0)
+        << std::hex << shot.At(midX, midY);
+  }
+  // The walk moved the picture the other way by the walk's pixels (10 left, 6 down).
+  EXPECT_NEAR(offsets[1][0] - offsets[0][0], -kClickDx, 1);
+  EXPECT_NEAR(offsets[1][1] - offsets[0][1], -kClickDy, 1);
+}
+
 // Every form and skin of the sample run (the layouts written by the build and those of the sample
 // folder, the skins and every script of the sample) draws with the generated art: none names the
 // old swatch images "Panels.*" (the sample no longer has them), the team form's swatch, the line
@@ -1707,10 +1811,11 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
       return true;
     };
   };
-  // The minimap form of the main layer ("winMinmap.fcf" at (848, 16), 160 x 160) in the world
-  // frame's colour.
+  // The mini-map's panel ("winMinmap.fcf" at (848, 16)) in the world frame's colour: its corner left
+  // of the player's cell, below the map's view.
   const auto worldForms = [&](const Picture& p) {
-    return p.width == 1024 && ShareOf(p, 860, 28, 996, 164, ShowsPanel) > 0.9;
+    const layoutmanifest::Rect view = minimaplayout::ViewOnScreen();
+    return p.width == 1024 && ShareOf(p, view.x - 4, view.y + view.h + 4, view.x + 16, view.y + view.h + 18, ShowsPanel) > 0.9;
   };
   // The NPC list form ("winNpcList.fcf" at (312, 160), 400 x 360): a strip below its tabs and
   // search line, clear of its children, in the world frame's colour, and its three rows (from y 192,

@@ -16,7 +16,8 @@
 // "ui/frame.tga" the interface skin of the imagesets "Frame" and
 // "UIRes_V50" (SampleFrameImages.h), "ui/loading.tga" the loading picture (SampleLoadingImage.h),
 // "ui/login.tga" the login background (SampleLoginImage.h), "ui/arttips.tga" the art tips' seal
-// and brush stroke (SampleArtTipImages.h). The mouse cursors go to CURSOR_DIR:
+// and brush stroke (SampleArtTipImages.h), "ui/minimap.tga" the mini-map's arrow, camera cone and
+// view ring (SampleMiniMapImages.h). The mouse cursors go to CURSOR_DIR:
 // "<name>.cur" and its pressed form "<name>_.cur" for each scene cursor, and "cursor.tga", the goods
 // cursor's arrow (SampleCursors.h).
 #include <sys/stat.h>
@@ -36,6 +37,7 @@
 #include "tools/image/SampleIcons.h"
 #include "tools/image/SampleLoadingImage.h"
 #include "tools/image/SampleLoginImage.h"
+#include "tools/image/SampleMiniMapImages.h"
 #include "tools/image/SamplePlateImages.h"
 #include "tools/image/SamplePortraits.h"
 #include "tools/image/SampleRowImages.h"
@@ -99,6 +101,12 @@ bool WritePortraits(const std::string& path, int step) {
 bool WriteTeam(const std::string& path, int step) {
   return WriteTexels(path, sampleteam::kWidth / step, [](int x, int y) { return sampleteam::Texel(x, y); },
                      sampleteam::kHeight / step);
+}
+
+bool WriteMiniMap(const std::string& path, int step) {
+  return WriteTexels(path, sampleminimap::kWidth / step,
+                     [step](int x, int y) { return sampleminimap::Texel(x * step + step / 2, y * step + step / 2); },
+                     sampleminimap::kHeight / step);
 }
 
 bool WriteBubble(const std::string& path, int step) {
@@ -206,6 +214,7 @@ int main(int argc, char** argv) {
       !WritePlates(dirs[0] + "/plates.tga", 1) || !WritePlates(dirs[1] + "/plates.tga", 4) ||
       !WriteArtTips(dirs[0] + "/arttips.tga", 1) || !WriteArtTips(dirs[1] + "/arttips.tga", 4) ||
       !WriteBubble(dirs[0] + "/bubble.tga", 1) || !WriteBubble(dirs[1] + "/bubble.tga", 4) ||
+      !WriteMiniMap(dirs[0] + "/minimap.tga", 1) || !WriteMiniMap(dirs[1] + "/minimap.tga", 4) ||
       !WriteFrame(dirs[0] + "/frame.tga", 1) || !WriteFrame(dirs[1] + "/frame.tga", 4) ||
       !WriteLoading(dirs[0] + "/loading.tga", 1) || !WriteLoading(dirs[1] + "/loading.tga", 4) ||
       !WriteLoginBack(dirs[0] + "/login.tga", 1) || !WriteLoginBack(dirs[1] + "/login.tga", 4) ||

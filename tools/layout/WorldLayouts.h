@@ -23,7 +23,7 @@ struct Layout {
 
 inline constexpr Layout kShown[] = {
     {"winHead.fcf", "PlayerHeadForm", 16, 16, 200, 64, true},
-    {"winMinmap.fcf", "MinimapForm", 848, 16, 160, 160, true},
+    {"winMinmap.fcf", "MinimapForm", 848, 16, 160, 168, true},  // MiniMapLayout.h writes it
     {"winPrivateChat.fcf", "ChatForm", 16, 600, 208, 120, true},  // left of the skill bar at 800 x 600
 };
 

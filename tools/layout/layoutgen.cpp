@@ -5,6 +5,7 @@
 
 #include "tools/layout/BagLayout.h"
 #include "tools/layout/CreateCharacterLayout.h"
+#include "tools/layout/MiniMapLayout.h"
 #include "tools/layout/PlayerLayout.h"
 #include "tools/layout/TeamLayout.h"
 #include "tools/layout/SkillLayout.h"
@@ -34,7 +35,9 @@ int main(int argc, char** argv) {
   bool ok = true;
   ok = write(kShown[0].file, placed(HeadManifest())) && ok;
   for (const Layout& l : kShown)
-    if (&l != &kShown[0]) ok = write(l.file, placed(FormManifest(l, "StaticPanel", "Panel"))) && ok;
+    if (&l != &kShown[0] && std::string(l.file) != minimaplayout::kFile)
+      ok = write(l.file, placed(FormManifest(l, "StaticPanel", "Panel"))) && ok;
+  ok = write(minimaplayout::kFile, placed(minimaplayout::Manifest())) && ok;
   ok = write(skilllayout::kFile, placed(skilllayout::Manifest())) && ok;
   ok = write(kQuestDialog.file, placed(QuestManifest())) && ok;
   ok = write(kQuestList.file, placed(QuestListManifest())) && ok;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 #include <vector>
 
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
@@ -17,6 +18,8 @@
 #include "tools/map/SampleTerrain.h"
 #include "tools/map/TerrainEffectWriter.h"
 #include "tools/map/WorldRouteWriter.h"
+#include "tools/image/ImageWriters.h"
+#include "tools/nif/WorldModels.h"
 #include "tools/rbin/RbinTableWriter.h"
 
 namespace mapgen {
@@ -290,6 +293,97 @@ std::vector<std::pair<uint32_t, gmcfwrite::Bytes>> ChunkWaterAndGrass(uint32_t c
 }
 }  // namespace
 
+namespace {
+
+uint32_t MixColour(uint32_t a, uint32_t b, float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  uint32_t out = 0xFF000000u;
+  for (int shift : {16, 8, 0}) {
+    const float c = float(a >> shift & 0xFF) * (1.0f - t) + float(b >> shift & 0xFF) * t;
+    out |= uint32_t(std::clamp(std::lround(c), 0L, 255L)) << shift;
+  }
+  return out;
+}
+
+uint32_t ScaleColour(uint32_t c, float f) {
+  uint32_t out = 0xFF000000u;
+  for (int shift : {16, 8, 0})
+    out |= uint32_t(std::clamp(std::lround(float(c >> shift & 0xFF) * f), 0L, 255L)) << shift;
+  return out;
+}
+
+// Whether the world point lies on a house's roof (inside its turned footprint, eaves included):
+// 0 outside, 1 on its edge, 2 inside.
+int OnRoof(float x, float y, const float at[2], float turnDegrees, float scale) {
+  const float a = turnDegrees * 3.14159265f / 180.0f, c = std::cos(a), s = std::sin(a);
+  const float dx = x - at[0], dy = y - at[1];
+  const float lx = std::fabs(c * dx + s * dy) / scale, ly = std::fabs(-s * dx + c * dy) / scale;
+  const float hx = kHouseHalfLength + 40.0f, hy = kHouseHalfWidth + 40.0f;
+  if (lx > hx || ly > hy) return 0;
+  return lx > hx - 50.0f || ly > hy - 50.0f ? 1 : 2;
+}
+
+}  // namespace
+
+void SampleMiniMapWorldPoint(int x, int y, float& wx, float& wy) {
+  const float perTexel = kSampleWorldSize / float(kMiniMapSide);
+  wx = (float(x) + 0.5f) * perTexel;
+  wy = (float(kMiniMapSide - y) - 0.5f) * perTexel;
+}
+
+uint32_t SampleMiniMapTexel(int x, int y) {
+  float wx = 0.0f, wy = 0.0f;
+  SampleMiniMapWorldPoint(x, y, wx, wy);
+  // The houses and the trees and rocks over the ground.
+  for (const auto& [at, turn, scale] : {std::tuple{kSampleHouse, 90.0f, 1.0f}, std::tuple{kSampleShed, 200.0f, 0.7f}})
+    if (const int roof = OnRoof(wx, wy, at, turn, scale)) return roof == 1 ? kMiniMapRoofEdge : kMiniMapRoof;
+  static const std::vector<chunkwrite::ModelRecord> models = SampleModels();
+  for (const chunkwrite::ModelRecord& m : models) {
+    const bool tree = m.path.find("tree") != std::string::npos, rock = m.path.find("rock") != std::string::npos;
+    if (!tree && !rock) continue;
+    const float d = std::hypot(wx - m.position.x, wy - m.position.y);
+    if (tree && d < 110.0f * m.scale) return d < 70.0f * m.scale ? kMiniMapTree : ScaleColour(kMiniMapTree, 0.8f);
+    if (rock && d < 60.0f) return kMiniMapRock;
+  }
+  // The pond: where the hollow's ground lies below the water, a lighter shore round it.
+  static const float pondLevel = SamplePondLevel();
+  const float below = pondLevel - SampleWorldHeight(wx, wy);
+  if (below > 0.0f && std::hypot(wx - kSamplePond[0], wy - kSamplePond[1]) < kSamplePondRadius)
+    return MixColour(kMiniMapShore, kMiniMapWater, below / 20.0f);
+  // The ground: its layers as the terrain blends them, shaded by the meadow's sun.
+  float earth = 0.0f, stone = 0.0f;
+  SampleLayers(wx, wy, earth, stone);
+  uint32_t ground = MixColour(kMiniMapGrass, kMiniMapEarth, earth);
+  ground = MixColour(ground, kMiniMapStone, stone);
+  const float step = kSampleWorldSize / float(kMiniMapSide);
+  const float gx = (SampleWorldHeight(wx + step, wy) - SampleWorldHeight(wx - step, wy)) / (2.0f * step);
+  const float gy = (SampleWorldHeight(wx, wy + step) - SampleWorldHeight(wx, wy - step)) / (2.0f * step);
+  const GroundStyle style = WorldStyle();
+  const float n[3] = {-gx, -gy, 1.0f};
+  const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + 1.0f);
+  const float lit = (n[0] * style.towardSun[0] + n[1] * style.towardSun[1] + n[2] * style.towardSun[2]) / length;
+  float shade = std::clamp(lit / style.towardSun[2], 0.6f, 1.3f);
+  shade *= 1.0f - 0.1f * Smoothstep(kRainStartY - 400.0f, kRainStartY + 400.0f, wy);  // the rainy north
+  return ScaleColour(ground, shade);
+}
+
+bool WriteSampleMiniMap(const std::string& imagesetDir, std::string& error) {
+  const std::string folder = imagesetDir + "worldMap/";
+  ::mkdir(folder.c_str(), 0755);
+  imagewriter::TgaFile f;
+  f.width = f.height = uint16_t(kMiniMapSide);
+  f.pixelDepth = 32;
+  f.topDown = true;
+  f.descriptorOther = 8;
+  f.pixels.reserve(size_t(kMiniMapSide) * kMiniMapSide * 4);
+  for (int y = 0; y < kMiniMapSide; ++y)
+    for (int x = 0; x < kMiniMapSide; ++x) {
+      const uint32_t c = SampleMiniMapTexel(x, y);
+      f.pixels.insert(f.pixels.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), uint8_t(c >> 24)});
+    }
+  return WriteDataFile(folder + kMiniMapFile, imagewriter::WriteTga(f), error);
+}
+
 bool WriteSampleWorldMap(const std::string& dataDir, std::string& error) {
   const std::string folder = dataDir + "Map/" + kSampleWorldFolder + "/";
   ::mkdir(folder.c_str(), 0755);
@@ -326,6 +420,12 @@ bool WriteSampleWorldMap(const std::string& dataDir, std::string& error) {
                      LogicFileWriter::Designer(artist).Chunk(logicfile::kAreaMusic, sounds).End().Bytes(), error) ||
       !WriteDataFile(folder + artist, ArtistFile(), error))
     return false;
+  // The mini-map picture's description: the whole map, one picture pixel a half cell.
+  const std::string side = std::to_string(kMiniMapSide);
+  const std::string ini = "[MapImg]\r\nMapImgName=" + std::string(kMiniMapFile) + "\r\nOriginalSize=" + side +
+                          "\r\nClipX=0\r\nClipY=0\r\nClipW=" + side + "\r\nClipH=" + side + "\r\n";
+  if (!WriteDataFile(folder + kSampleWorldFolder + ".ini", std::vector<uint8_t>(ini.begin(), ini.end()), error))
+    return false;
   const std::string config = dataDir + "Config/";
   ::mkdir(config.c_str(), 0755);
   if (!WriteDataFile(config + worldroute::kFileName, SampleWorldRoutes(), error)) return false;
@@ -340,7 +440,8 @@ bool WriteSampleWorldMap(const std::string& dataDir, std::string& error) {
   maps.PutI32(r, 0, kSampleWorldMapId);
   maps.PutText(r, 16, kSampleWorldFolder);
   maps.PutText(r, 24, "墨川");
-  maps.PutI32(r, 68, int32_t(kSampleWorldSize));
+  maps.PutText(r, 36, kMiniMapFile);  // the mini-map picture, unturned (40) and unflipped (44)
+  maps.PutI32(r, 68, kSampleWorldCells);  // the side in map pixels: walk cells
   return WriteDataFile(dataDir + "Table/" + row->file, maps.Build(false), error);
 }
 

@@ -89,6 +89,25 @@ constexpr char kModelFolder[] = "Data\\Scene\\Model\\";
 // The ground height of the sample world at a world point.
 float SampleWorldHeight(float x, float y);
 
+// The mini-map picture of the sample world: the whole map seen from above, north (+y) up, one
+// pixel per half walk cell (the mini-map shows two pixels a cell, so at its full size), written as
+// "worldMap/<kMiniMapFile>" into the interface's imageset folder and named by the map's .ini
+// section "MapImg" (its clip the whole picture) and by the map record's mini-map field.
+constexpr int kMiniMapSide = 256;
+constexpr char kMiniMapFile[] = "sample_world.tga";
+// The picture's colours (0xAARRGGBB, opaque): the ground's layers, the pond, the houses' roofs,
+// the trees' crowns and the rocks.
+constexpr uint32_t kMiniMapGrass = 0xFF5E8A3Eu, kMiniMapEarth = 0xFFA88A5Cu, kMiniMapStone = 0xFF8C8A84u;
+constexpr uint32_t kMiniMapWater = 0xFF3A7CA8u, kMiniMapShore = 0xFF7FA8B8u;
+constexpr uint32_t kMiniMapRoof = 0xFF8E3A2Cu, kMiniMapRoofEdge = 0xFF4A2018u;
+constexpr uint32_t kMiniMapTree = 0xFF2F5A2Au, kMiniMapRock = 0xFF6E6A66u;
+// The picture's texel (x right, y down from the north edge) as 0xAARRGGBB.
+uint32_t SampleMiniMapTexel(int x, int y);
+// The world point at the middle of a picture texel.
+void SampleMiniMapWorldPoint(int x, int y, float& wx, float& wy);
+// Writes "<imagesetDir>worldMap/<kMiniMapFile>" (imagesetDir ends with a separator).
+bool WriteSampleMiniMap(const std::string& imagesetDir, std::string& error);
+
 // Writes "<dataDir>Map/sample_world/...", the layer textures under "<dataDir>Scene/Terrain",
 // "<dataDir>Config/WorldTranslateInfo.bin" and "<dataDir>Table/<table 19's file>" (dataDir ends
 // with a separator; its "Map" and "Table" folders must exist). False with a message in error on

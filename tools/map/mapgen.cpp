@@ -1,5 +1,5 @@
-// mapgen DATA_DIR: writes the sample world's map, its map-table row and the world translate table
-// under the data folder.
+// mapgen DATA_DIR [IMAGESET_DIR]: writes the sample world's map, its map-table row and the world
+// translate table under the data folder, and its mini-map picture under the imageset folder.
 #include <cstdio>
 #include <string>
 
@@ -7,8 +7,8 @@
 #include "tools/map/SampleWorldMap.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2 || tools::IsOption(argv[1])) {
-    std::fprintf(stderr, "usage: mapgen DATA_DIR\n");
+  if (argc < 2 || argc > 3 || tools::IsOption(argv[1])) {
+    std::fprintf(stderr, "usage: mapgen DATA_DIR [IMAGESET_DIR]\n");
     return 2;
   }
   std::string dir = argv[1];
@@ -21,6 +21,18 @@ int main(int argc, char** argv) {
   if (!mapgen::WriteSampleWorldMap(dir, error)) {
     std::fprintf(stderr, "mapgen: %s\n", error.c_str());
     return 1;
+  }
+  if (argc == 3) {
+    std::string images = argv[2];
+    if (!tools::IsFolder(images.c_str())) {
+      std::fprintf(stderr, "mapgen: %s is not a folder\n", images.c_str());
+      return 2;
+    }
+    if (images.back() != '/') images += '/';
+    if (!mapgen::WriteSampleMiniMap(images, error)) {
+      std::fprintf(stderr, "mapgen: %s\n", error.c_str());
+      return 1;
+    }
   }
   return 0;
 }

@@ -13,12 +13,14 @@
 #include "GameSource/ZQGameLib/items/AxMallSystem.h"
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
+#include "GameSource/ZQGameLib/panels/AxMapUIHelper.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/session/AxGameCamera.h"
 #include "GameSource/ZQGameLib/session/AxObservable.h"
 #include "GameSource/ZQGameLib/session/AxServerTime.h"
+#include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/GameChatServices.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
@@ -330,9 +332,18 @@ void SetServerRealTime(int hour, int minute) {
 }
 
 void SetSameMap(bool on) {
-  if (ZQUIPanelMinMap* map = MainPanel<ZQUIPanelMinMap>(4)) map->SetSameMap(on);
+  if (ZQUIPanelMinMap* map = MainPanel<ZQUIPanelMinMap>(4)) {
+    map->SetSameMap(on);
+    map->Refresh(true);
+  }
 }
 void SetSameMapDefault() { SetSameMap(true); }
+
+void AxChangeMapImage(int index) {
+  if (!MainPanel<ZQUIPanelWorldMap>(10)) return;
+  AxMapUIHelper::Instance().ChangeMapImage(int32_t(LogicMapId()), index);
+}
+void AxChangeMapImageDefault() { AxChangeMapImage(0); }
 
 const char* AxGetPureTextFromRichText(const char* text) {
   State().pureText = AxGetPureTextFromRichTextImpl(text ? text : "");

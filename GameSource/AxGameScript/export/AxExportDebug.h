@@ -88,6 +88,9 @@ uint32_t ServerDayStart(int64_t now);
 void SetServerRealTime(int hour, int minute);
 void SetSameMap(bool on);
 void SetSameMapDefault();
+// Both map panels to picture `index` of the current map (nothing without the world map panel).
+void AxChangeMapImage(int index);
+void AxChangeMapImageDefault();
 const char* AxGetPureTextFromRichText(const char* text);
 void AxNdlsDownload(const char* path);
 void AxNdlsRelease();

@@ -1,18 +1,76 @@
-// The mini-map panel of the main layer (slot 4), in the least form the scene rules and the heartbeat need:
-// it keeps the player-versus-player rule class whose icons it shows and its delay indicator
-// window's "Image" property and tip text; the walked route it draws and the time left on it.
+// The mini-map panel of the main layer (slot 4, "winMinmap.fcf"): the current map's picture moved
+// each update so that the player stays in the middle of its view, the player's arrow turned to his
+// facing and the camera's cone to the camera's heading, the map's name and the player's cell; a
+// click on the picture inside the view walks the player to that cell. It also keeps what the
+// scene rules, the heartbeat and the walk ask of it: the player-versus-player rule class, the delay
+// indicator's picture and tip, the walked route and its time.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/navigation/MapImageIni.h"
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
+#include "GameSource/ZQGameLib/panels/AxMapUIHelper.h"
 #include "base/GeTypes.h"
+
+class GeWindow;
 
 class ZQUIPanelMinMap : public AxNamedPanel, public MiniMapRouteView {
 public:
-  ZQUIPanelMinMap() : AxNamedPanel("ZQUIPanelMinMap") {}
+  // The windows found in OnInit, in their order.
+  enum Control : int32_t {
+    kForm2, kMall, kFarm, kRegion1, kRegion2, kScrollBG, kName, kPos, kForm2Hide, kForm2Show, kIndicationBg, kImage,
+    kFrameBG, kObj, kStartImage, kPoint, kDestImage, kTotem, kTotemCircle, kNorth, kCamera, kIndication, kTeammate1,
+    kTeammate2, kTeammate3, kTeammate4, kZoomIn, kZoomOut, kShow, kOpenWorld, kOpenMail, kOpenToDo, kOpenToDoFlash,
+    kToDoTime, kWeekendList, kNotifyDelay, kRankList, kBossIndicator, kOpenPathList, kForm4, kChkBox1, kChkBox2,
+    kChkBox3, kChkBox4, kOpenPassport, kOpenPassportFlash, kMurmur, kWalkTimesForm, kWalkTimes, kAreaIcon,
+    kNameEffect1, kNameEffect2, kControlCount
+  };
+  static const char* const kControlNames[kControlCount];
+  static constexpr char kMissingText[] = "载入数据失败，游戏数据文件不完整。";
+  // The mini-map picture's folder ("worldMap\%s").
+  static constexpr char kPictureFolder[] = "worldMap\\";
+  static constexpr int32_t kFilterOption = 43;
+
+  ZQUIPanelMinMap() : AxNamedPanel("ZQUIPanelMinMap", 0.01f) {}
+
+  void OnInit() override;
+  void Update(float elapsed) override;
+  int32_t OnMessage(const GeUIMSG& msg) override;
+  void OnBeginReload() override {}
+
+  // Moves the picture under the player, turns his arrow and the camera's cone; with force (or a
+  // new picture) the picture, its geometry and its frame are set again first.
+  void Refresh(bool force);
+  // The map's name centred in its parent, the rule icon right of it.
+  void SetMapName(const std::string& name);
+  // A world point as a pixel of the shown picture at its shown scale.
+  GePoint WorldToMini(int32_t wx, int32_t wy) const;
+  // A pixel of the picture at its own scale as the middle of the map cell under it.
+  GePoint MiniToWorld(int32_t x, int32_t y) const;
+  // The frame round the picture: its wrap size and its size at the zoom.
+  void UpdateFrameSize();
+  // The icons of units, team mates and marks over the picture (none yet).
+  void RefreshIcons() {}
+  void SetToDoTimeText(const std::string& text);
+  void HideWalkTimes();
+
+  const MapImageFrame& GetFrame() const { return m_frame; }
+  float GetZoom() const { return m_zoom; }
+  float GetFitScale() const { return m_fitScale; }
+  float GetMinZoom() const { return m_minZoom; }
+  float GetMaxZoom() const { return m_maxZoom; }
+  bool GetFilter(int32_t i) const { return i >= 0 && i < 4 && m_filters[i]; }
+  const std::string& GetPictureName() const { return m_pictureName; }
+  const std::string& GetShownMapName() const { return m_shownMapName; }
+  GePoint GetViewOffset() const { return m_viewOffset; }
+  GePoint GetPlayerPoint() const { return m_playerPoint; }
+  GeWindow* GetControl(Control c) const;
+  // The fold of MinMapForm2: 0 unfolded, 1 folded, 2 folding, 3 unfolding, 4 the bounce after it.
+  int32_t GetFoldState() const { return m_foldState; }
+  float GetFoldOffset() const { return m_foldOffset; }
 
   // Class 0, 1 or 2 (other values are kept as given); -1 until one is set.
   void SetPKRuleClass(int32_t ruleClass) {
@@ -20,18 +78,14 @@ public:
     ++m_refreshes;
   }
   int32_t GetPKRuleClass() const { return m_ruleClass; }
-  // The same-map flag (least form: kept, the marks are rebuilt from it later).
+  // The shared-picture flag: the picture of AxMapUIHelper (true) or the map record's own.
   void SetSameMap(bool on) { m_sameMap = on; }
   bool IsSameMap() const { return m_sameMap; }
   // How often the rule icons were refreshed.
   int32_t GetRefreshCount() const { return m_refreshes; }
 
   // The delay indicator: its "Image" property and tip text, and how often they were set.
-  void SetDelayIndicator(const std::string& image, const std::string& tip) {
-    m_delayImage = image;
-    m_delayTip = tip;
-    ++m_delaySets;
-  }
+  void SetNotifyDelay(const std::string& image, const std::string& tip);
   const std::string& GetDelayImage() const { return m_delayImage; }
   const std::string& GetDelayTip() const { return m_delayTip; }
   int32_t GetDelaySetCount() const { return m_delaySets; }
@@ -62,6 +116,27 @@ public:
   int32_t GetTimeSetCount() const { return m_timeSets; }
 
 private:
+  // The zoom buttons enabled while the zoom can still move their way.
+  void EnableZoomButtons();
+  void ReadZoomLimits();
+  void ReadFilters();
+  void StartFold(int32_t state);
+  void AdvanceFold(float elapsed);
+
+  GeWindowRef m_controls[kControlCount] = {};
+  std::string m_pictureName;
+  std::string m_shownMapName;
+  MapImageInfo m_info;
+  MapImageFrame m_frame;
+  float m_zoom = 1.0f, m_fitScale = 1.0f, m_minZoom = 0.5f, m_maxZoom = 1.0f;
+  GeSize m_viewSize, m_region2Size, m_cameraSize, m_arrowSize, m_mateSize, m_frameBGSize;
+  GePoint m_viewOffset, m_playerPoint;
+  bool m_filters[4] = {true, true, true, true};
+  float m_foldDistance = 0.0f;
+  int32_t m_foldState = 0;
+  float m_foldTime = 0.0f, m_foldStart = 0.0f, m_foldSpeed = 0.0f, m_foldAccel = 0.0f, m_foldEnd = 0.0f;
+  float m_foldOffset = 0.0f;
+
   bool m_sameMap = true;
   std::vector<GePoint> m_route;
   bool m_routeDraw = false, m_routeFinished = false, m_routeShown = false, m_longRoute = false;

@@ -119,7 +119,7 @@ public:
     if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->SetPKRuleClass(ruleClass);
   }
   void SetMiniMapDelayIndicator(const std::string& image, const std::string& tip) override {
-    if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->SetDelayIndicator(image, tip);
+    if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->SetNotifyDelay(image, tip);
   }
   void SetQuestTraceText(const std::string& text) override {
     if (auto* quest = MainPanel<ZQUIPanelQuest>(AGPT_QUEST)) quest->SetTraceText(text.c_str());

@@ -12,6 +12,7 @@
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportDebug.h"
+#include "GameSource/ZQGameLib/panels/AxMapUIHelper.h"
 #include "GameSource/ZQGameLib/session/AxGameCamera.h"
 #include "GameSource/ZQGameLib/session/GameChatServices.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
@@ -169,8 +170,12 @@ TEST_F(GameScriptDebugTest, ArgumentsAreCheckedBeforeAnyEffect) {
       {"GameScript.SetSameMap(true, true)",
        "err:Wrong arguments for overloaded function 'SetSameMap'\n  Possible C/C++ prototypes are:\n"
        "    SetSameMap(bool)\n    SetSameMap()\n"},
-      // Accepted forms.
+      {"GameScript.AxChangeMapImage(1, 2)",
+       "err:Wrong arguments for overloaded function 'AxChangeMapImage'\n  Possible C/C++ prototypes are:\n"
+       "    AxChangeMapImage(int)\n    AxChangeMapImage()\n"},
+      // Accepted forms (without the map panels the picture stays).
       {"GameScript.SetGTS(true) GameScript.SetGTS() GameScript.SetSameMap() GameScript.SetSameMap(false)", "ok:nil"},
+      {"GameScript.AxChangeMapImage() GameScript.AxChangeMapImage(3)", "ok:nil"},
       {"GameScript.SetUpdateIntervalCfg(3, 0, 0.5) GameScript.SetUpdateIntervalCfg(0, 3, 0.5)", "ok:nil"},
       {"GameScript.SetFPS(0) GameScript.SetFPS(-5) GameScript.SetActorUpdateDist(0/0, 0/0)", "ok:nil"},
       {"return GameScript.AxDbgGetUITexCount()", "ok:0"},
@@ -184,6 +189,7 @@ TEST_F(GameScriptDebugTest, ArgumentsAreCheckedBeforeAnyEffect) {
        "err:Error in AxInitSceneCameraConfig (arg 1), expected 'SCENE_CAMERA_CONFIG' got 'number'"},
   };
   for (const Case& c : cases) EXPECT_EQ(Eval(c.code), c.expected) << c.code;
+  EXPECT_EQ(AxMapUIHelper::Instance().GetCachedPicture(), 0) << "no world map panel: no picture change";
 }
 
 TEST_F(GameScriptDebugTest, MessageBoxesAreRecordedAndProceduresNumbered) {

@@ -1,13 +1,18 @@
 // The map helper's picture descriptions through the map table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/panels/AxMapUIHelper.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "tools/layout/MiniMapLayout.h"
 
 TEST(AxMapUIHelper, LoadsThePictureOfAMapThroughItsSceneName) {
   tabletest::StoredTables tables;
@@ -190,3 +195,12 @@ TEST(MapLogicFiles, TheArtistNameEndsAtAZeroOrAt128BytesAndMustBeAPlainName) {
 }
 
 }  // namespace
+
+// The sample's mini-map layout holds every window the panel looks up (a missing one would show the
+// data-file box in the sample run).
+TEST(MiniMapLayout, HoldsEveryWindowThePanelFinds) {
+  std::vector<std::string> names;
+  for (const layoutmanifest::Control& c : layoutmanifest::Expand(minimaplayout::Manifest())) names.push_back(c.name);
+  for (const char* wanted : ZQUIPanelMinMap::kControlNames)
+    EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end()) << wanted;
+}

@@ -1,0 +1,64 @@
+// The mini-map's texture "ui/minimap.tga", 96 x 48: the player's arrow pointing up (16 x 16 at
+// (0, 0), a gold head with a dark outline and a notch at its foot), the camera's view cone (48 x 48
+// at (16, 0), a light wedge opening upwards from its middle, fading out towards its rim) and the
+// view's ring (32 x 32 at (64, 0), a bronze line between two dark ones round a clear middle, drawn
+// as a frame with edges of 4). Imageset "MiniMap": "Arrow", "Camera", "Ring".
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace sampleminimap {
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 48;
+constexpr uint32_t kArrowFill = 0xFFFFD040u;  // 0xAARRGGBB
+constexpr uint32_t kArrowLine = 0xFF302010u;
+constexpr uint32_t kRingDark = 0xFF2A2418u;
+constexpr uint32_t kRingBronze = 0xFFB89A5Au;
+constexpr uint32_t kClear = 0x00000000u;
+constexpr int kArrowX = 0, kArrowSide = 16;
+constexpr int kCameraX = 16, kCameraSide = 48;
+constexpr int kRingX = 64, kRingSide = 32, kRingEdge = 4;
+
+// Whether a point of the arrow's cell lies inside its head: a triangle from the tip (7.5, 0.5) to
+// the foot corners (1, 15) and (14, 15), less the notch below (7.5, 11).
+inline bool InArrow(float x, float y) {
+  if (y < 0.5f || y > 15.0f) return false;
+  const float half = (y - 0.5f) / 14.5f * 6.5f;
+  if (std::fabs(x - 7.5f) > half) return false;
+  return !(y > 11.0f && std::fabs(x - 7.5f) < (y - 11.0f) * 1.2f);
+}
+
+inline uint32_t ArrowTexel(int x, int y) {
+  const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
+  if (!InArrow(cx, cy)) return kClear;
+  // The outline: a texel inside whose neighbour lies outside.
+  for (const auto& [dx, dy] : {std::pair{1.2f, 0.0f}, std::pair{-1.2f, 0.0f}, std::pair{0.0f, 1.2f}, std::pair{0.0f, -1.2f}})
+    if (!InArrow(cx + dx, cy + dy)) return kArrowLine;
+  return kArrowFill;
+}
+
+inline uint32_t CameraTexel(int x, int y) {
+  const float dx = float(x) + 0.5f - 24.0f, dy = 24.0f - (float(y) + 0.5f);
+  const float r = std::hypot(dx, dy);
+  if (r > 23.0f || dy <= 0.0f || std::fabs(std::atan2(dx, dy)) > 0.6f) return kClear;
+  const int alpha = int(std::lround(110.0f * (1.0f - r / 23.0f)));
+  return uint32_t(std::clamp(alpha, 0, 255)) << 24 | 0x00F8F4E0u;
+}
+
+// The ring's edge cells end in a clear texel, so that the stretched middle, filtered, never takes
+// in the ring's colour.
+inline uint32_t RingTexel(int x, int y) {
+  const int d = std::min(std::min(x, kRingSide - 1 - x), std::min(y, kRingSide - 1 - y));
+  if (d >= kRingEdge - 1) return kClear;
+  return d == 1 ? kRingBronze : kRingDark;
+}
+
+inline uint32_t Texel(int x, int y) {
+  if (x < kCameraX) return y < kArrowSide ? ArrowTexel(x - kArrowX, y) : kClear;
+  if (x < kRingX) return CameraTexel(x - kCameraX, y);
+  return y < kRingSide ? RingTexel(x - kRingX, y) : kClear;
+}
+
+}  // namespace sampleminimap
