@@ -1,0 +1,69 @@
+// A container update (2045) of 32 goods slots into the goods bag, each replacing the stack of the
+// same id in place, against 32 look-ups of those slots' items in the bag. Aim: update / look-ups
+// <= 10 (first estimate).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "GameSource/ZQGameLib/handlers/ItemHandlers.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "engine/util/GeLittleEndian.h"
+#include "net/NetMsgBody.h"
+#include "tests/support/EngineMemory.h"
+#include "tests/support/ItemProWriter.h"
+#include "tests/support/TestMainPlayerId.h"
+
+namespace {
+
+constexpr uint64_t kMain = 0x10000000033ull;
+constexpr size_t kSlots = 32;
+
+struct BagWorld {
+  ZQItemManager items;
+  GeBagInfoData* bag = new GeBagInfoData();
+  std::vector<uint8_t> update;
+  BagWorld() {
+    StartEngineMemory();
+    setenv("GE_DEBUG_OUTPUT", "0", 1);
+    SetDataStorage(new GeDataStorage());
+    SetTestMainPlayerId(kMain);
+    GetDataStorage()->Add(6, kMain, bag);
+    SetItemManager(&items);
+    update.assign(item_messages::kUpdateSlots + kSlots * item_messages::kUpdateSlotSize, 0);
+    PutLeU32(update.data(), 0, kSlots);
+    for (size_t i = 0; i < kSlots; ++i) {
+      const size_t at = item_messages::kUpdateSlots + i * item_messages::kUpdateSlotSize;
+      PutLeU16(update.data(), at, uint16_t(i));
+      update[at + 2] = 4;
+      const std::vector<uint8_t>& record =
+          ItemProWriter().Goods(NORMAL_GOODS_PRO{uint8_t(1 + i % 9), 0}).TypeId(1).Guid(0x7000 + i).Bytes();
+      std::copy(record.begin(), record.end(), update.begin() + ptrdiff_t(at + 3));
+    }
+    On_SCENE_MSGID_CONT_UPDATE(NetMsgBody(update.data(), int(update.size())));
+  }
+};
+
+BagWorld& World() {
+  static BagWorld* world = new BagWorld();  // lives for the run
+  return *world;
+}
+
+void BM_ContainerUpdateOf32Slots(benchmark::State& state) {
+  BagWorld& w = World();
+  const NetMsgBody body(w.update.data(), int(w.update.size()));
+  for (auto _ : state) On_SCENE_MSGID_CONT_UPDATE(body);
+}
+BENCHMARK(BM_ContainerUpdateOf32Slots);
+
+void BM_ThirtyTwoBagLookups(benchmark::State& state) {
+  BagWorld& w = World();
+  for (auto _ : state)
+    for (int32_t i = 0; i < int32_t(kSlots); ++i) benchmark::DoNotOptimize(w.bag->GetItemAt(GeBagInfoData::kGoodsFirst + i));
+}
+BENCHMARK(BM_ThirtyTwoBagLookups);
+
+}  // namespace
