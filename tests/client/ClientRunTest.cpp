@@ -6180,7 +6180,7 @@ TEST_F(ClientRunTest, TheFerrymanGreetsInABubbleOverHisHeadAndTheServersKindThre
 
 // Half a second after its system notice the sample server sends a loot roll for the sample goods
 // with the role's choice and the outcome (the role's 120 and the mate's 30, halved as one is above
-// 100), a stack into the goods bag, a PK mode change refused by level and a PK result with the
+// 100), a material stack into the materials bag, a PK mode change refused by level and a PK result with the
 // role's legal defence: the scripts hear the roll, the system chat shows the lines with "你" and
 // "您", the bag's change fires its events, the refusal's notice shows once.
 TEST_F(ClientRunTest, TheServersLootRollNewStackAndPkAnswersReachThePlayer) {

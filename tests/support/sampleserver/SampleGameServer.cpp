@@ -11,7 +11,7 @@
 // one accepted quest, the role's statistics (7601: two kills) and achievements (7531: the series' first step completed; the first completion answer brings a third kill, 7602), a common failure notice (2173) with a code of the sample game texts and the
 // brief list naming the sample NPC near the spawn point and a money drop (23) beside the role; a second after the world's first
 // heartbeat probe a system notice (2007) with a server notice of channel bit 8 (4913, a red notice of kind 3), half a second later
-// a loot roll (1000, 1001, 1003), a stack into the bag (2045), a refused PK mode change (2092) and a PK result (2093), and four seconds after the world's first
+// a loot roll (1000, 1001, 1003), a material stack into the materials bag (2045), a refused PK mode change (2092) and a PK result (2093), and four seconds after the world's first
 // heartbeat probe (8042: the client's world runs its frames, its loading bar gone) the same
 // enter-scene answer again (a transfer), the NPC's brief again a second after it; the client's request for the NPC (16231, code
 // 121) gets its full record with its camp state (16031 kind 10, which marks it), and its talk request (2108) is logged with the NPC's id and, for the

@@ -15,9 +15,9 @@ constexpr uint32_t kRollEnds = 1060;                     // the roll's end, in s
 constexpr int32_t kRoleRoll = 120, kMateRoll = 30;       // above 100: the outcome halves them
 constexpr int32_t kPkLevelRefusal = -47001;              // the level forbids a PK mode change
 
-void Goods(ITEM_PRO& item, uint64_t guid, uint8_t count) {
+void Goods(ITEM_PRO& item, uint64_t guid, uint8_t count, int32_t goods = rbin::kSampleShortcutGoods) {
   item.item_type = 2;
-  item.item_type_id = uint32_t(rbin::kSampleShortcutGoods);
+  item.item_type_id = uint32_t(goods);
   item.item_guid = guid;
   item.item_data.normal_goods.stack_count = count;
 }
@@ -46,12 +46,13 @@ std::vector<serverpkt::Message> ItemMessages(const char* roleName) {
   outcome.roll_actor_arr[1].roll_result = kMateRoll;
   outcome.entity_rid = kRollEntity;
   outcome.item = roll.item;
-  // A stack of the sample goods comes into the goods bag's free place.
+  // A stack of the sample material comes into the materials bag (the goods bag's stacks and their
+  // order stay as the whole bag sent them).
   CONTAINER_UPDATE update{};
   update.len = 1;
   update.data[0].pos = kNewStackPlace;
-  update.data[0].type = 4;
-  Goods(update.data[0].data, 0x5006, kNewStackCount);
+  update.data[0].type = 5;
+  Goods(update.data[0].data, 0x5006, kNewStackCount, rbin::kSampleMaterialGoods);
   PK_MODE_CHANGE_RSP mode{};
   mode.ret = kPkLevelRefusal;
   mode.actor_id = sampleworld::kRoleId;
