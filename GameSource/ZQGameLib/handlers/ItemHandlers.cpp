@@ -28,16 +28,16 @@
 #include "net/NetSystem.h"
 #include "zqproto.h"
 
-using namespace item_messages;
+namespace im = item_messages;
 
 static_assert(sizeof(ITEM_PRO) == item_pro::kSize);
-static_assert(sizeof(CONTAINER_SLOT) == kUpdateSlotSize && offsetof(CONTAINER_UPDATE, data) == kUpdateSlots &&
+static_assert(sizeof(CONTAINER_SLOT) == im::kUpdateSlotSize && offsetof(CONTAINER_UPDATE, data) == im::kUpdateSlots &&
               offsetof(CONTAINER_SLOT, data) == 3);
 static_assert(sizeof(ENTITY_ROLL_SYNC_NOTIFY) == 206 && offsetof(ENTITY_ROLL_SYNC_NOTIFY, roll_result_ts) == 202);
 static_assert(sizeof(ENTITY_ROLL_RESULT_NOTIFY) == 238 && offsetof(ENTITY_ROLL_RESULT_NOTIFY, item) == 44);
 static_assert(sizeof(ENTITY_ROLL_FINAL_RESULT_NOTIFY) == 3839 &&
-              offsetof(ENTITY_ROLL_FINAL_RESULT_NOTIFY, roll_actor_arr) == kRollActors &&
-              sizeof(ENTITY_ROLL_ACTOR) == kRollActorSize && offsetof(ENTITY_ROLL_FINAL_RESULT_NOTIFY, entity_rid) == 3637 &&
+              offsetof(ENTITY_ROLL_FINAL_RESULT_NOTIFY, roll_actor_arr) == im::kRollActors &&
+              sizeof(ENTITY_ROLL_ACTOR) == im::kRollActorSize && offsetof(ENTITY_ROLL_FINAL_RESULT_NOTIFY, entity_rid) == 3637 &&
               offsetof(ENTITY_ROLL_FINAL_RESULT_NOTIFY, item) == 3645);
 static_assert(sizeof(SCENE_ROSE_DONATE_RSP) == 48 && offsetof(SCENE_ROSE_DONATE_RSP, rose_num) == 44);
 static_assert(sizeof(SCENE_ROSE_DONATE_ACTOR_INFO_RSP) == 49 && offsetof(SCENE_ROSE_DONATE_ACTOR_INFO_RSP, charm_value) == 45);
@@ -45,35 +45,34 @@ static_assert(offsetof(SCENE_CLIENT_USE_ITEM_RSP, ret_detail) == 12 && sizeof(US
 
 namespace {
 
-constexpr int32_t kGlobalCategory = -1;
+constexpr int32_t kItemTextCategory = -1;
 constexpr int32_t kUseGoodsDeniedCode = -72040;
 constexpr int32_t kUseItemSoundCode = -73129;
 constexpr int32_t kUseItemCountLimitedCode = -73206;
-constexpr int32_t kRefusalSound = 38;
+constexpr int32_t kItemRefusalSound = 38;
 
 // Container observables of the server container types.
 constexpr int32_t kWornObservable = 0, kGoodsObservable = 1, kMaterialsObservable = 2, kMountsObservable = 3,
                   kSoulGemObservable = 4;
 
-GeBagInfoData* MainBag() { return dynamic_cast<GeBagInfoData*>(FindContainerData(GetMainPlayerId())); }
+GeBagInfoData* ItemMainBag() { return dynamic_cast<GeBagInfoData*>(FindContainerData(GetMainPlayerId())); }
 
-std::string MainPlayerName() {
+std::string ItemMainPlayerName() {
   const GeBaseInfoData* me = FindBaseInfoData(GetMainPlayerId());
   return me ? me->GetName() : std::string();
 }
 
 // The item record at the offset, as the body holds it (zeros past its end).
-bool ReadRecord(const NetMsgBody& body, size_t at, ITEM_PRO& record) {
+bool ReadItemRecordAt(const NetMsgBody& body, size_t at, ITEM_PRO& record) {
   uint8_t bytes[item_pro::kSize];
   body.Copy(at, bytes, sizeof bytes);
   return ReadItemPro(bytes, sizeof bytes, record);
 }
 
-void FireEvent(const char* name) { GeLuaCall("FireEvent").CallString(name); }
+void FireItemEvent(const char* name) { GeLuaCall("FireEvent").CallString(name); }
 
-GeLuaCopy<AxIdType> IdValue(uint64_t id) {
-  return GeLuaCopy<AxIdType>{AxIdType(uint32_t(id), uint32_t(id >> 32)), "struct AxIdType *"};
-}
+AxIdType ItemEventId(uint64_t id) { return AxIdType(uint32_t(id), uint32_t(id >> 32)); }
+constexpr const char* kItemEventIdType = "struct AxIdType *";
 
 // A roll's item lives only while its text is written.
 struct RollTextItem {
@@ -81,15 +80,15 @@ struct RollTextItem {
   ZQItem* item = nullptr;
   RollTextItem(ZQItemManager* manager, const NetMsgBody& body, size_t at) : items(manager) {
     ITEM_PRO record{};
-    if (items && ReadRecord(body, at, record)) item = items->AddItem(record, kRollTextReason);
+    if (items && ReadItemRecordAt(body, at, record)) item = items->AddItem(record, im::kRollTextReason);
   }
   ~RollTextItem() {
-    if (item) items->RemoveItem(item->GetHandle(), kRollTextReason);
+    if (item) items->RemoveItem(item->GetHandle(), im::kRollTextReason);
   }
 };
 
 // The server's container types of the bag and the observable each tells.
-int32_t ObservableOfType(int32_t type) {
+int32_t ContainerObservableOfType(int32_t type) {
   switch (type) {
     case 3: return kWornObservable;
     case 4: return kGoodsObservable;
@@ -101,13 +100,13 @@ int32_t ObservableOfType(int32_t type) {
 }
 
 // The goods counts a container update moves, for the quest re-count.
-using GoodsCounts = std::map<int32_t, int32_t>;
-void CountGoods(GoodsCounts& counts, const ZQItem* item) {
+using ContainerGoodsCounts = std::map<int32_t, int32_t>;
+void CountContainerGoods(ContainerGoodsCounts& counts, const ZQItem* item) {
   if (item && item->GetTableId() != 0) counts[item->GetTableId()] += item->IsGoods() ? item->GetCount() : 1;
 }
 
 // A warehouse page entry (types 1, 2, 10) into the store's warehouse data: its slot, or -1.
-int32_t WarehouseSlot(int32_t type, int32_t pos) {
+int32_t ContainerWarehouseSlot(int32_t type, int32_t pos) {
   switch (type) {
     case 2: return pos < AxStoreInfoData::kExtensionFirst ? pos : -1;
     case 1: return pos < AxStoreInfoData::kExtensionEnd - AxStoreInfoData::kExtensionFirst ? AxStoreInfoData::kExtensionFirst + pos : -1;
@@ -118,7 +117,7 @@ int32_t WarehouseSlot(int32_t type, int32_t pos) {
 
 // Puts the record's item into the container at the slot, or empties the slot; false when nothing
 // changed.
-bool PutIntoSlot(ZQItemManager& items, GeInfoDataBase& container, int32_t slot, const ITEM_PRO& record, int32_t reason) {
+bool PutIntoContainerSlot(ZQItemManager& items, GeInfoDataBase& container, int32_t slot, const ITEM_PRO& record, int32_t reason) {
   if (!container.IsValidSlot(slot)) return false;
   if (record.item_type == 0) {
     container.ClearSlot(slot);
@@ -131,7 +130,7 @@ bool PutIntoSlot(ZQItemManager& items, GeInfoDataBase& container, int32_t slot, 
   return true;
 }
 
-void Commit(GeInfoDataBase& container) {
+void CommitContainer(GeInfoDataBase& container) {
   container.Rebuild();
   container.MarkChanged();
   container.RefreshObservers();
@@ -144,11 +143,11 @@ void On_SCENE_MSGID_ENTITY_ROLL_RESULT_NOTIFY(const NetMsgBody& body) {
   const RollTextItem roll(GetItemManager(), body, offsetof(ENTITY_ROLL_RESULT_NOTIFY, item));
   if (!roll.item) return;
   const std::string name = body.Text(offsetof(ENTITY_ROLL_RESULT_NOTIFY, actor_name), ACTOR_NAME_LEN);
-  const std::string me = MainPlayerName();
+  const std::string me = ItemMainPlayerName();
   std::string text = !me.empty() && name == me ? "你" : name;
   text += body.I32(offsetof(ENTITY_ROLL_RESULT_NOTIFY, roll_result)) < 0 ? "选择了放弃:" : "选择了需求:";
   text += roll.item->GetChatLink();
-  if (FindBaseInfoData(GetMainPlayerId())) GetGameInterface().AddChatText(text.c_str(), kNoticeChannel);
+  if (FindBaseInfoData(GetMainPlayerId())) GetGameInterface().AddChatText(text.c_str(), im::kNoticeChannel);
 }
 
 // A roll's outcome: every roll with its points (halved, rounded up, when one went above 100),
@@ -161,23 +160,23 @@ void On_SCENE_MSGID_ENTITY_ROLL_FINAL_RESULT_NOTIFY(const NetMsgBody& body) {
   if (body.I32(offsetof(ENTITY_ROLL_FINAL_RESULT_NOTIFY, get_roll_result)) < 0) {
     text = "所有人都放弃了:" + link;
   } else {
-    const size_t count = body.Count(body.U8(offsetof(ENTITY_ROLL_FINAL_RESULT_NOTIFY, roll_actor_cnt)), kRollMaxActors,
-                                    kRollActors, kRollActorSize);
-    const auto rollOf = [&](size_t i) { return body.I32(kRollActors + i * kRollActorSize + ACTOR_NAME_LEN); };
+    const size_t count = body.Count(body.U8(offsetof(ENTITY_ROLL_FINAL_RESULT_NOTIFY, roll_actor_cnt)), im::kRollMaxActors,
+                                    im::kRollActors, im::kRollActorSize);
+    const auto rollOf = [&](size_t i) { return body.I32(im::kRollActors + i * im::kRollActorSize + ACTOR_NAME_LEN); };
     bool halve = false;
     for (size_t i = 0; i < count; ++i) halve = halve || rollOf(i) > 100;
     for (size_t i = 0; i < count; ++i) {
       const int32_t points = rollOf(i);
       if (points < 0) continue;
       const int32_t shown = halve ? points / 2 + points % 2 : points;
-      text += std::to_string(shown) + "点:" + link + "(" + body.Text(kRollActors + i * kRollActorSize, ACTOR_NAME_LEN) +
+      text += std::to_string(shown) + "点:" + link + "(" + body.Text(im::kRollActors + i * im::kRollActorSize, ACTOR_NAME_LEN) +
               ")<br>      ";
     }
     const std::string winner = body.Text(offsetof(ENTITY_ROLL_FINAL_RESULT_NOTIFY, get_actor_name), ACTOR_NAME_LEN);
-    const std::string me = MainPlayerName();
+    const std::string me = ItemMainPlayerName();
     text += (!me.empty() && winner == me ? std::string("您") : winner) + "赢得了:" + link;
   }
-  GetGameInterface().AddChatText(text.c_str(), kNoticeChannel);
+  GetGameInterface().AddChatText(text.c_str(), im::kNoticeChannel);
 }
 
 // An item the team may roll for: a placeholder item stays in the roll list until the scripts
@@ -185,7 +184,7 @@ void On_SCENE_MSGID_ENTITY_ROLL_FINAL_RESULT_NOTIFY(const NetMsgBody& body) {
 void On_SCENE_MSGID_ENTITY_ROLL_SYNC_NOTIFY(const NetMsgBody& body) {
   ZQItemManager* items = GetItemManager();
   ITEM_PRO record{};
-  if (!items || !ReadRecord(body, offsetof(ENTITY_ROLL_SYNC_NOTIFY, item), record)) return;
+  if (!items || !ReadItemRecordAt(body, offsetof(ENTITY_ROLL_SYNC_NOTIFY, item), record)) return;
   ZQItem* item = items->AddItem(record, AxGameRoll::kRollItemReason);
   if (!item) return;
   AxGameRoll::Instance().AddFakeItem(item->GetHandle());
@@ -202,15 +201,15 @@ void On_SCENE_MSGID_ROSE_DONATE_RSP(const NetMsgBody& body) {
   const std::string name = body.Text(offsetof(SCENE_ROSE_DONATE_RSP, target_name), ACTOR_NAME_LEN);
   if (result != 0) {
     const char* args[] = {name.c_str()};
-    ShowGameErrorInfo(kGlobalCategory, result, args, 1);
+    ShowGameErrorInfo(kItemTextCategory, result, args, 1);
   } else {
     // The name is an argument, never a format; the line is cut whole to its 127 bytes.
     char line[128];
     std::snprintf(line, sizeof line, "你向%s赠送了%d朵玫瑰", name.c_str(), body.I32(offsetof(SCENE_ROSE_DONATE_RSP, rose_num)));
-    GetGameInterface().AddChatText(std::string(GbkCut(line, sizeof line - 1)).c_str(), kNoticeChannel);
+    GetGameInterface().AddChatText(std::string(GbkCut(line, sizeof line - 1)).c_str(), im::kNoticeChannel);
   }
-  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "OnSendRoseRsp", result,
-                                IdValue(body.U64(offsetof(SCENE_ROSE_DONATE_RSP, target_rid))));
+  const AxIdType target = ItemEventId(body.U64(offsetof(SCENE_ROSE_DONATE_RSP, target_rid)));
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "OnSendRoseRsp", result, GeLuaCopy<AxIdType>{target, kItemEventIdType});
 }
 
 void On_SCENE_MSGID_ROSE_DONATE_ACTOR_INFO_RSP(const NetMsgBody& body) {
@@ -218,10 +217,10 @@ void On_SCENE_MSGID_ROSE_DONATE_ACTOR_INFO_RSP(const NetMsgBody& body) {
   const std::string name = body.Text(offsetof(SCENE_ROSE_DONATE_ACTOR_INFO_RSP, target_name), ACTOR_NAME_LEN);
   if (result != 0) {
     const char* args[] = {name.c_str()};
-    return ShowGameErrorInfo(kGlobalCategory, result, args, 1);
+    return ShowGameErrorInfo(kItemTextCategory, result, args, 1);
   }
-  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "SendRoseTargetInfoRsp",
-                                IdValue(body.U64(offsetof(SCENE_ROSE_DONATE_ACTOR_INFO_RSP, target_rid))), name.c_str(),
+  const AxIdType target = ItemEventId(body.U64(offsetof(SCENE_ROSE_DONATE_ACTOR_INFO_RSP, target_rid)));
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "SendRoseTargetInfoRsp", GeLuaCopy<AxIdType>{target, kItemEventIdType}, name.c_str(),
                                 int32_t(body.U8(offsetof(SCENE_ROSE_DONATE_ACTOR_INFO_RSP, gender))),
                                 body.I32(offsetof(SCENE_ROSE_DONATE_ACTOR_INFO_RSP, charm_value)));
 }
@@ -230,30 +229,30 @@ void On_SCENE_MSGID_ROSE_DONATE_ACTOR_INFO_RSP(const NetMsgBody& body) {
 // the quests; the touched containers commit once.
 void On_SCENE_MSGID_CONT_UPDATE(const NetMsgBody& body) {
   ZQItemManager* items = GetItemManager();
-  GeBagInfoData* bag = MainBag();
+  GeBagInfoData* bag = ItemMainBag();
   if (!items || !bag) return;
   AxStoreInfoData* warehouse = GetStorePanelStoreData();
   AxStoreInfoData* mounts = GetHorseDepotStoreData();
   const int32_t declared = body.I32(offsetof(CONTAINER_UPDATE, len));
-  const size_t count = body.Count(declared < 0 ? 0 : uint64_t(declared), kUpdateMaxSlots, kUpdateSlots, kUpdateSlotSize);
-  GoodsCounts leaving, coming;
+  const size_t count = body.Count(declared < 0 ? 0 : uint64_t(declared), im::kUpdateMaxSlots, im::kUpdateSlots, im::kUpdateSlotSize);
+  ContainerGoodsCounts leaving, coming;
   bool warehouseTouched = false, mountsTouched = false, bagTouched = false;
   bool observed[5] = {};
   for (size_t i = 0; i < count; ++i) {
-    const size_t at = kUpdateSlots + i * kUpdateSlotSize;
+    const size_t at = im::kUpdateSlots + i * im::kUpdateSlotSize;
     const int32_t pos = body.U16(at);
     const int32_t type = body.U8(at + 2);
     ITEM_PRO record{};
-    if (!ReadRecord(body, at + 3, record)) continue;
+    if (!ReadItemRecordAt(body, at + 3, record)) continue;
     if (type == 1 || type == 2 || type == 10) {
-      const int32_t slot = WarehouseSlot(type, pos);
+      const int32_t slot = ContainerWarehouseSlot(type, pos);
       if (warehouse && slot >= 0)
-        warehouseTouched |= PutIntoSlot(*items, *warehouse, slot, record, type == 1 ? kAccountWarehouseReason : kWarehouseReason);
+        warehouseTouched |= PutIntoContainerSlot(*items, *warehouse, slot, record, type == 1 ? im::kAccountWarehouseReason : im::kWarehouseReason);
       continue;
     }
     if (type == 7) {
       if (mounts && (record.item_type == 0 || record.item_type == 3))
-        mountsTouched |= PutIntoSlot(*items, *mounts, pos, record, kMountWarehouseReason);
+        mountsTouched |= PutIntoContainerSlot(*items, *mounts, pos, record, im::kMountWarehouseReason);
       continue;
     }
     const int32_t kind = GeBagInfoData::KindOfContainerType(type);
@@ -265,14 +264,14 @@ void On_SCENE_MSGID_CONT_UPDATE(const NetMsgBody& body) {
     if (!GeBagInfoData::FromSlot(slot, backKind, backIndex) || backKind != kind || backIndex != pos) continue;
     // What the slot held, read before the manager replaces an item of the same id (a handle the
     // manager no longer holds counts as nothing and is never made again).
-    GoodsCounts held;
-    CountGoods(held, bag->GetItemAt(slot));
+    ContainerGoodsCounts held;
+    CountContainerGoods(held, bag->GetItemAt(slot));
     if (record.item_type != 0) {
-      ZQItem* item = items->AddItem(record, kBagReason);
+      ZQItem* item = items->AddItem(record, im::kBagReason);
       if (!item) continue;
       item->SetSlot(slot);
       bag->SetItem(item);
-      CountGoods(coming, item);
+      CountContainerGoods(coming, item);
       if (type == 6) bag->AddMountChange();
     } else {
       if (bag->GetHandleAt(slot) == 0) continue;
@@ -280,12 +279,12 @@ void On_SCENE_MSGID_CONT_UPDATE(const NetMsgBody& body) {
     }
     for (const auto& [goods, n] : held) leaving[goods] += n;
     bagTouched = true;
-    const int32_t observable = ObservableOfType(type);
+    const int32_t observable = ContainerObservableOfType(type);
     if (observable >= 0) observed[observable] = true;
   }
-  if (mountsTouched) Commit(*mounts);
-  if (bagTouched) Commit(*bag);
-  if (warehouseTouched) Commit(*warehouse);
+  if (mountsTouched) CommitContainer(*mounts);
+  if (bagTouched) CommitContainer(*bag);
+  if (warehouseTouched) CommitContainer(*warehouse);
   if (ZQQuestTrigManager* quests = GetQuestTrigManager()) {
     for (const auto& [goods, n] : leaving) quests->QueueContainerChange(goods);
     for (const auto& [goods, n] : coming) quests->QueueContainerChange(goods);
@@ -297,20 +296,20 @@ void On_SCENE_MSGID_CONT_UPDATE(const NetMsgBody& body) {
     if (o == kGoodsObservable) proxy.NotifyNow();
     else proxy.Notify();
   }
-  if (observed[kGoodsObservable] || observed[kMaterialsObservable]) FireEvent("BagItemsChange");
-  FireEvent("ItemChange");
+  if (observed[kGoodsObservable] || observed[kMaterialsObservable]) FireItemEvent("BagItemsChange");
+  FireItemEvent("ItemChange");
 }
 
 void On_SCENE_MSGID_CONT_RSP(const NetMsgBody& body) {
   const int32_t code = body.I32(offsetof(CONT_RSP_PKG, errcode));
-  if (code < 0) ShowGameErrorInfo(kGlobalCategory, code, nullptr, 0);
+  if (code < 0) ShowGameErrorInfo(kItemTextCategory, code, nullptr, 0);
 }
 
 void On_SCENE_MSGID_CLIENT_USEGOODS_RSP(const NetMsgBody& body) {
   const int32_t code = body.I32(offsetof(SCENE_CLIENT_USEGOODS_RSP, resultId));
   if (code == 0) return;
-  ShowGameErrorInfoNoArgs(kGlobalCategory, code);
-  if (code == kUseGoodsDeniedCode) AxSoundManager::Instance().PlaySoundById(kRefusalSound);
+  ShowGameErrorInfoNoArgs(kItemTextCategory, code);
+  if (code == kUseGoodsDeniedCode) AxSoundManager::Instance().PlaySoundById(kItemRefusalSound);
 }
 
 // A refused use shows its text with the names of up to four items it names; a count limit is the
@@ -319,24 +318,24 @@ void On_SCENE_MSGID_CLIENT_USE_ITEM_RSP(const NetMsgBody& body) {
   const int32_t typeId = body.I32(offsetof(SCENE_CLIENT_USE_ITEM_RSP, type_id));
   const int32_t code = body.I32(offsetof(SCENE_CLIENT_USE_ITEM_RSP, result_id));
   if (code != 0) {
-    if (code == kUseItemSoundCode) AxSoundManager::Instance().PlaySoundById(kRefusalSound);
+    if (code == kUseItemSoundCode) AxSoundManager::Instance().PlaySoundById(kItemRefusalSound);
     if (code == kUseItemCountLimitedCode) {
       GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "UseItemCountLimited", body.I32(offsetof(SCENE_CLIENT_USE_ITEM_RSP, bag_position)));
     } else {
       USE_ITEM_RET_DETAIL detail{};
       body.Copy(offsetof(SCENE_CLIENT_USE_ITEM_RSP, ret_detail), &detail, sizeof detail);
-      ShowGameErrorInfoWithItemNames(kGlobalCategory, code, &detail, sizeof detail);
+      ShowGameErrorInfoWithItemNames(kItemTextCategory, code, &detail, sizeof detail);
     }
     GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "UseItemFailed", typeId, code);
     return;
   }
-  if (GeBagInfoData* bag = MainBag()) bag->RefreshObservers();
+  if (GeBagInfoData* bag = ItemMainBag()) bag->RefreshObservers();
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "UseItem", typeId);
 }
 
 void On_SCENE_MSGID_SKGM_GOODS_MERGE_RSP(const NetMsgBody& body) {
   const int32_t ret = body.I32(offsetof(SCENE_SKGM_GOODS_MERGE_RSP, ret));
-  if (ret != 0) return ShowGameErrorInfoNoArgs(kGlobalCategory, ret);
+  if (ret != 0) return ShowGameErrorInfoNoArgs(kItemTextCategory, ret);
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "SKGMGoodsMerged", 0);
 }
 
