@@ -19,23 +19,23 @@
 
 namespace {
 
-constexpr uint64_t kMain = 0x10000000033ull;
-constexpr size_t kSlots = 32;
+constexpr uint64_t kBagOwner = 0x10000000033ull;
+constexpr size_t kUpdatedSlots = 32;
 
-struct BagWorld {
+struct ContainerBagWorld {
   ZQItemManager items;
   GeBagInfoData* bag = new GeBagInfoData();
   std::vector<uint8_t> update;
-  BagWorld() {
+  ContainerBagWorld() {
     StartEngineMemory();
     setenv("GE_DEBUG_OUTPUT", "0", 1);
     SetDataStorage(new GeDataStorage());
-    SetTestMainPlayerId(kMain);
-    GetDataStorage()->Add(6, kMain, bag);
+    SetTestMainPlayerId(kBagOwner);
+    GetDataStorage()->Add(6, kBagOwner, bag);
     SetItemManager(&items);
-    update.assign(item_messages::kUpdateSlots + kSlots * item_messages::kUpdateSlotSize, 0);
-    PutLeU32(update.data(), 0, kSlots);
-    for (size_t i = 0; i < kSlots; ++i) {
+    update.assign(item_messages::kUpdateSlots + kUpdatedSlots * item_messages::kUpdateSlotSize, 0);
+    PutLeU32(update.data(), 0, kUpdatedSlots);
+    for (size_t i = 0; i < kUpdatedSlots; ++i) {
       const size_t at = item_messages::kUpdateSlots + i * item_messages::kUpdateSlotSize;
       PutLeU16(update.data(), at, uint16_t(i));
       update[at + 2] = 4;
@@ -47,22 +47,22 @@ struct BagWorld {
   }
 };
 
-BagWorld& World() {
-  static BagWorld* world = new BagWorld();  // lives for the run
+ContainerBagWorld& ContainerWorld() {
+  static ContainerBagWorld* world = new ContainerBagWorld();  // lives for the run
   return *world;
 }
 
 void BM_ContainerUpdateOf32Slots(benchmark::State& state) {
-  BagWorld& w = World();
+  ContainerBagWorld& w = ContainerWorld();
   const NetMsgBody body(w.update.data(), int(w.update.size()));
   for (auto _ : state) On_SCENE_MSGID_CONT_UPDATE(body);
 }
 BENCHMARK(BM_ContainerUpdateOf32Slots);
 
 void BM_ThirtyTwoBagLookups(benchmark::State& state) {
-  BagWorld& w = World();
+  ContainerBagWorld& w = ContainerWorld();
   for (auto _ : state)
-    for (int32_t i = 0; i < int32_t(kSlots); ++i) benchmark::DoNotOptimize(w.bag->GetItemAt(GeBagInfoData::kGoodsFirst + i));
+    for (int32_t i = 0; i < int32_t(kUpdatedSlots); ++i) benchmark::DoNotOptimize(w.bag->GetItemAt(GeBagInfoData::kGoodsFirst + i));
 }
 BENCHMARK(BM_ThirtyTwoBagLookups);
 

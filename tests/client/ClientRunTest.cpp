@@ -6195,7 +6195,7 @@ TEST_F(ClientRunTest, TheServersLootRollNewStackAndPkAnswersReachThePlayer) {
   std::ifstream in(root_ / "server.log");
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("sample_server: a loot roll, a new bag stack and the PK answers are sent"), std::string::npos) << log;
-  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "RollSyncNotify kind 2 quality ", " ends 1060 entity 6:1",
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "RollSyncNotify kind 2 quality ", " ends 1060 entity 393216:1",
                                  U8(u8"AxChat_AddChatText 19 你选择了需求:"), U8(u8"AxChat_AddChatText 19 60点:"),
                                  U8(u8")<br>      15点:"), U8(u8"您赢得了:"), "FireEvent PutDownItem",
                                  "FireEvent BagItemsChange", "FireEvent ItemChange",
