@@ -18,6 +18,7 @@
 #include "GameSource/ZQGameLib/quests/ZQQuestTrigManager.h"
 #include "GameSource/ZQGameLib/session/AxObservable.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/systems/AxItemRequests.h"
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
@@ -42,6 +43,8 @@ static_assert(sizeof(ENTITY_ROLL_FINAL_RESULT_NOTIFY) == 3839 &&
 static_assert(sizeof(SCENE_ROSE_DONATE_RSP) == 48 && offsetof(SCENE_ROSE_DONATE_RSP, rose_num) == 44);
 static_assert(sizeof(SCENE_ROSE_DONATE_ACTOR_INFO_RSP) == 49 && offsetof(SCENE_ROSE_DONATE_ACTOR_INFO_RSP, charm_value) == 45);
 static_assert(offsetof(SCENE_CLIENT_USE_ITEM_RSP, ret_detail) == 12 && sizeof(USE_ITEM_RET_DETAIL) == 37);
+static_assert(offsetof(RSP_WAREHOUSE_ACTION_RESULT, result) == 1 && offsetof(RSP_ACCOUNT_WH_ACTION_RESULT, result) == 1 &&
+              offsetof(RSP_MOUNT_WH_ACTION_RESULT, result) == 1);
 
 namespace {
 
@@ -340,7 +343,45 @@ void On_SCENE_MSGID_SKGM_GOODS_MERGE_RSP(const NetMsgBody& body) {
 }
 
 namespace {
-constexpr std::array<ForwardRow, 10> kItemRows{{
+// The warehouse answers: a refusal shows its text (category 1); an opened warehouse asks for its
+// content and shows its panels.
+constexpr int32_t kWarehouseTextCategory = 1;
+enum : int32_t { kWarehouseOpenAction = 5, kAccountOpenAction = 3, kMountOpenAction = 3 };
+enum : int32_t { kBagPanelType = 5, kStorePanelType = 27, kMountDepotPanelType = 41 };
+
+bool WarehouseAnswerOpened(const NetMsgBody& body, int32_t openAction) {
+  const int32_t result = body.I32(offsetof(RSP_WAREHOUSE_ACTION_RESULT, result));
+  if (result != 0) {
+    ShowGameErrorInfo(kWarehouseTextCategory, result, nullptr, 0);
+    return false;
+  }
+  return body.U8(offsetof(RSP_WAREHOUSE_ACTION_RESULT, action_code)) == openAction;
+}
+
+void On_WHMSG_RSP_WAREHOUSE_ACTION_RESULT(const NetMsgBody& body) {
+  if (!WarehouseAnswerOpened(body, kWarehouseOpenAction)) return;
+  RequestWarehouseContent();
+  GetGameInterface().SetGamePanelVisible(kStorePanelType, 1);
+  GetGameInterface().SetGamePanelVisible(kBagPanelType, 1);
+}
+
+void On_WHMSG_RSP_ACCOUNT_WH_ACTION_RESULT(const NetMsgBody& body) {
+  if (!WarehouseAnswerOpened(body, kAccountOpenAction)) return;
+  RequestAccountWarehouseContent();
+  GetGameInterface().SetGamePanelVisible(kStorePanelType, 1);
+  GetGameInterface().SetGamePanelVisible(kBagPanelType, 1);
+}
+
+void On_WHMSG_RSP_MOUNT_WH_ACTION_RESULT(const NetMsgBody& body) {
+  if (!WarehouseAnswerOpened(body, kMountOpenAction)) return;
+  RequestMountWarehouseContent();
+  GetGameInterface().SetGamePanelVisible(kMountDepotPanelType, 1);
+}
+
+constexpr std::array<ForwardRow, 13> kItemRows{{
+    {NetSystem::kGameTable, WHMSG_RSP_WAREHOUSE_ACTION_RESULT, &On_WHMSG_RSP_WAREHOUSE_ACTION_RESULT},
+    {NetSystem::kGameTable, WHMSG_RSP_ACCOUNT_WH_ACTION_RESULT, &On_WHMSG_RSP_ACCOUNT_WH_ACTION_RESULT},
+    {NetSystem::kGameTable, WHMSG_RSP_MOUNT_WH_ACTION_RESULT, &On_WHMSG_RSP_MOUNT_WH_ACTION_RESULT},
     {NetSystem::kGameTable, SCENE_MSGID_ENTITY_ROLL_SYNC_NOTIFY, &On_SCENE_MSGID_ENTITY_ROLL_SYNC_NOTIFY},
     {NetSystem::kGameTable, SCENE_MSGID_ENTITY_ROLL_RESULT_NOTIFY, &On_SCENE_MSGID_ENTITY_ROLL_RESULT_NOTIFY},
     {NetSystem::kGameTable, SCENE_MSGID_ENTITY_ROLL_FINAL_RESULT_NOTIFY, &On_SCENE_MSGID_ENTITY_ROLL_FINAL_RESULT_NOTIFY},

@@ -1,7 +1,8 @@
 // The item side of the server's messages: loot rolls (1000, 1001, 1003), rose gifts (2216, 2218),
-// slot-by-slot container updates (2045) and the answers to using items and to container and
-// soul-gem merge requests (2044, 2048, 2055, 2244). Each body is read within its length; counts
-// are cut to their arrays and to the entries the body holds.
+// slot-by-slot container updates (2045), the answers to using items and to container and
+// soul-gem merge requests (2044, 2048, 2055, 2244) and to warehouse requests (7911, 7931, 7981).
+// Each body is read within its length; counts are cut to their arrays and to the entries the body
+// holds.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -392,6 +392,54 @@ TEST_F(ItemFixture, UseAndContainerAnswersShowTheirCodesAndFireTheirEvents) {
   EXPECT_EQ(manager.GetCount(), 0u) << "the argument items are gone";
 }
 
+// A warehouse answer's refusal shows its category-1 text; an opening asks for the content and shows
+// the warehouse's panels; other actions do nothing more.
+TEST_F(ItemFixture, WarehouseAnswersShowRefusalsAndOpenedWarehousesAskForTheirContent) {
+  handlertest::LoadGameErrors(tables, {{-7, 1, "WH_FULL", 3, 0, "仓库已满"}});
+  RecordingNetSystem net;
+  ASSERT_TRUE(net.ok());
+  BindGameHandlers(net.Net());
+  const auto answer = [](uint8_t action, int32_t result) {
+    Bytes b(5, 0);
+    b[0] = action;
+    PutLeU32(b.data(), 1, uint32_t(result));
+    return b;
+  };
+  const struct {
+    int id;
+    Bytes body;
+    std::vector<int> sent;
+    std::vector<std::string> panels, lines;
+  } cases[] = {
+      {WHMSG_RSP_WAREHOUSE_ACTION_RESULT, answer(5, 0), {WHMSG_REQ_WAREHOUSE_ACTION}, {"27=1", "5=1"}, {}},
+      {WHMSG_RSP_WAREHOUSE_ACTION_RESULT, answer(1, 0), {}, {}, {}},
+      {WHMSG_RSP_WAREHOUSE_ACTION_RESULT, answer(5, -7), {}, {}, {"AxUIShowGameInfo(仓库已满,3)", "AxUIShowGameInfo(仓库已满,0)"}},
+      {WHMSG_RSP_ACCOUNT_WH_ACTION_RESULT, answer(3, 0), {WHMSG_REQ_ACCOUNT_WH_ACTION}, {"27=1", "5=1"}, {}},
+      {WHMSG_RSP_ACCOUNT_WH_ACTION_RESULT, answer(5, 0), {}, {}, {}},
+      {WHMSG_RSP_MOUNT_WH_ACTION_RESULT, answer(3, 0), {WHMSG_REQ_MOUNT_WH_ACTION}, {"41=1"}, {}},
+      {WHMSG_RSP_MOUNT_WH_ACTION_RESULT, answer(3, -7), {}, {}, {"AxUIShowGameInfo(仓库已满,3)", "AxUIShowGameInfo(仓库已满,0)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    net.Clear();
+    ui.panels.clear();
+    scripts.Recorder().Clear();
+    NetMsgHandler handler = net.Net().GetTableHandler(NetSystem::kGameTable, c.id);
+    ASSERT_NE(handler, nullptr);
+    handler(c.body.data(), int(c.body.size()));
+    EXPECT_EQ(net.SentIds(), c.sent);
+    EXPECT_EQ(ui.panels, c.panels);
+    EXPECT_EQ(RecordedLines(scripts), c.lines);
+  }
+  // The content request names the get action, 0.
+  net.Clear();
+  const Bytes open = answer(5, 0);
+  net.Net().GetTableHandler(NetSystem::kGameTable, WHMSG_RSP_WAREHOUSE_ACTION_RESULT)(open.data(), int(open.size()));
+  ASSERT_EQ(net.Sent().size(), 1u);
+  ASSERT_FALSE(net.Sent()[0].body.empty());
+  EXPECT_EQ(net.Sent()[0].body[0], 0);
+}
+
 // Every message of these handlers, bound through the game's tables, with empty, all-zero and
 // all-0xFF bodies of its record's size and every prefix of a valid body, each in a heap block of
 // exactly its size: nothing is read outside it (AddressSanitizer) and nothing is left behind.
@@ -416,6 +464,9 @@ TEST_F(ItemFixture, EveryMessageTakesEmptyZeroFullAndTruncatedBodies) {
       {SCENE_MSGID_CLIENT_USE_ITEM_RSP, ResultCode(sizeof(SCENE_CLIENT_USE_ITEM_RSP), 8, -73129)},
       {SCENE_MSGID_SKGM_GOODS_MERGE_RSP, ResultCode(sizeof(SCENE_SKGM_GOODS_MERGE_RSP), 0, 0)},
       {SCENE_MSGID_PK_CHANGE_MODE_RSP, ResultCode(sizeof(PK_MODE_CHANGE_RSP), 0, -47001)},
+      {WHMSG_RSP_WAREHOUSE_ACTION_RESULT, ResultCode(sizeof(RSP_WAREHOUSE_ACTION_RESULT), 1, -7)},
+      {WHMSG_RSP_ACCOUNT_WH_ACTION_RESULT, ResultCode(sizeof(RSP_ACCOUNT_WH_ACTION_RESULT), 1, -7)},
+      {WHMSG_RSP_MOUNT_WH_ACTION_RESULT, ResultCode(sizeof(RSP_MOUNT_WH_ACTION_RESULT), 1, -7)},
   };
   for (const auto& m : messages) {
     SCOPED_TRACE(m.id);
