@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/handlers/BagHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ChatTradeHandlers.h"
 #include "GameSource/ZQGameLib/handlers/InstanceHandlers.h"
+#include "GameSource/ZQGameLib/handlers/ItemHandlers.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/HandlerRows.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
@@ -347,6 +348,7 @@ void BindGameHandlers(NetSystem& net) {
   BindSceneRuleHandlers(net);
   BindActorStateSyncHandlers(net);
   BindBagHandlers(net);
+  BindItemHandlers(net);
   BindSpellHandlers(net);
   BindCombatHandlers(net);
   BindUnitStateHandlers(net);

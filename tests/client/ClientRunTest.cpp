@@ -6532,3 +6532,30 @@ TEST_F(ClientRunTest, TheMatesStallOpensWithItsTwoGoodsAndOneIsBought) {
                                  U8(u8"AuctionListing 844424930131970 路人 bid 80 ")}))
       << r.output;
 }
+
+// Half a second after its system notice the sample server sends a loot roll for the sample goods
+// with the role's choice and the outcome (the role's 120 and the mate's 30, halved as one is above
+// 100), a material stack into the materials bag, a PK mode change refused by level and a PK result with the
+// role's legal defence: the scripts hear the roll, the system chat shows the lines with "你" and
+// "您", the bag's change fires its events, the refusal's notice shows once.
+TEST_F(ClientRunTest, TheServersLootRollNewStackAndPkAnswersReachThePlayer) {
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>&) { return true; },
+                                      "RoleLegalDefEvent");
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("sample_server: a loot roll, a new bag stack and the PK answers are sent"), std::string::npos) << log;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "RollSyncNotify kind 2 quality ", " ends 1060 entity 393216:1",
+                                 U8(u8"AxChat_AddChatText 19 你选择了需求:"), U8(u8"AxChat_AddChatText 19 60点:"),
+                                 U8(u8")<br>      15点:"), U8(u8"您赢得了:"), "FireEvent PutDownItem",
+                                 "FireEvent BagItemsChange", "FireEvent ItemChange",
+                                 U8(u8"notice(3): 当前等级不能改变pk模式"), "RoleLegalDefEvent"}))
+      << r.output;
+  EXPECT_EQ(CountOf(r.output, U8(u8"notice(3): 当前等级不能改变pk模式")), 1u) << r.output;
+  EXPECT_EQ(CountOf(r.output, "FireEvent BagItemsChange"), 1u) << r.output;
+}

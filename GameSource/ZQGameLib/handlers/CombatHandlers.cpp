@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/handlers/AxBattleHint.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
@@ -299,6 +300,11 @@ void PlaceLearnedSpell(int32_t spellId) {
   }
 }
 
+// The refusals of a PK mode change, from -47004 up.
+constexpr int32_t kPkModeRefusalFirst = -47004;
+constexpr const char* kPkModeRefusals[] = {"副本中不能改变pk模式", "pk值是零", "当前角色的pk值衰减timer已经存在",
+                                           "当前等级不能改变pk模式"};
+
 void On_SCENE_MSGID_PK_CHANGE_MODE_RSP(const void* body, int length) {
   const NetMsgBody in(body, length);
   if (!in.Has(0, sizeof(PK_MODE_CHANGE_RSP))) return;
@@ -306,8 +312,8 @@ void On_SCENE_MSGID_PK_CHANGE_MODE_RSP(const void* body, int length) {
   if (ret == 0) {
     if (GeBaseInfoData* info = FindBaseInfoData(GetMainPlayerId()))
       info->SetPk(uint8_t(in.I32(16)), info->GetPkValue(), info->GetPkRule(), info->GetPkNameColour());
-  } else {
-    ShowGameErrorInfoNoArgs(GAME_ERROR_PK, ret);
+  } else if (ret >= kPkModeRefusalFirst && ret < kPkModeRefusalFirst + 4) {
+    GetGameInterface().ShowScreenNotice(kPkModeRefusals[ret - kPkModeRefusalFirst], 3);
   }
   if (AxPVPSystem* pvp = GetPVPSystem()) pvp->RefreshPKModeDisplay();
 }

@@ -22,7 +22,7 @@ void On_SCENE_MSGID_LEVEL_LIMIT_REACH_NOTIFY(const void* body, int length);
 void On_SCENE_MSGID_QUERY_EXTRA_EXP_RSP(const void* body, int length);
 void On_SCENE_MSGID_WEAK_PROTECT_ACTOR_SYNC(const void* body, int length);
 void On_SCENE_MSGID_GM_SET_PARAM_SYNC(const void* body, int length);
-// Player against player: the PK mode answer (2092) stores the mode or shows the error, then the
+// Player against player: the PK mode answer (2092) stores the mode or shows its refusal as a notice, then the
 // head panel follows; the PK result (2093) and a kill (2165) go to the PVP system.
 void On_SCENE_MSGID_PK_CHANGE_MODE_RSP(const void* body, int length);
 void On_SCENE_MSGID_PK_RESULT(const void* body, int length);

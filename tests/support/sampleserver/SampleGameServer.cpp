@@ -10,7 +10,8 @@
 // role's name, look and career, the sample map and position; a second later the quest information (7381) with the role's
 // one accepted quest, the role's statistics (7601: two kills) and achievements (7531: the series' first step completed; the first completion answer brings a third kill, 7602), a common failure notice (2173) with a code of the sample game texts and the
 // brief list naming the sample NPC near the spawn point and a money drop (23) beside the role; a second after the world's first
-// heartbeat probe a system notice (2007) with a server notice of channel bit 8 (4913, a red notice of kind 3), and four seconds after the world's first
+// heartbeat probe a system notice (2007) with a server notice of channel bit 8 (4913, a red notice of kind 3), half a second later
+// a loot roll (1000, 1001, 1003), a material stack into the materials bag (2045), a refused PK mode change (2092) and a PK result (2093), and four seconds after the world's first
 // heartbeat probe (8042: the client's world runs its frames, its loading bar gone) the same
 // enter-scene answer again (a transfer), the NPC's brief again a second after it; the client's request for the NPC (16231, code
 // 121) gets its full record with its camp state (16031 kind 10, which marks it), and its talk request (2108) is logged with the NPC's id and, for the
@@ -100,6 +101,7 @@
 #include "tests/support/ViewChangeBuilders.h"
 #include "tests/support/sampleserver/SampleStallAuction.h"
 #include "tools/rbin/SampleEquipSets.h"
+#include "tests/support/sampleserver/SampleItemMessages.h"
 #include "tools/rbin/SampleTables.h"
 #include "zqproto.h"
 
@@ -1409,6 +1411,7 @@ int main(int argc, char** argv) {
   double dealCancelledAt = 0.0;
   bool towerSent = false;
   bool noticeSent = false;
+  bool itemsSent = false;
   SCENE_ENTER_RSP scene{};
   double enteredAt = 0.0;
   double probedAt = -1.0;
@@ -1599,6 +1602,13 @@ int main(int argc, char** argv) {
       const bool sent = server.SendData(serverpkt::Merged(
           {{SCENE_MSGID_SYSTEM_NOTICE, serverpkt::BodyOf(notice)}, {SYSTEM_NOTICE_MSGID, KindThreeNoticeBody()}}));
       std::printf("sample_server: %s\n", sent ? "the system notice and a kind-3 notice are sent" : "no client for the system notice");
+      std::fflush(stdout);
+    }
+    // The loot roll, the new stack and the PK answers (SampleItemMessages.h), half a second later.
+    if (entered && probedAt >= 0.0 && !itemsSent && Now() - probedAt >= kNoticeDelay + 0.5) {
+      itemsSent = true;
+      const bool sent = server.SendData(serverpkt::Merged(sampleitems::ItemMessages(scene.info.base.actor_name)));
+      std::printf("sample_server: %s\n", sent ? "a loot roll, a new bag stack and the PK answers are sent" : "no client for the item messages");
       std::fflush(stdout);
     }
     const bool buffDue = buffStep == 0 ? Now() - probedAt >= kBuffDelay

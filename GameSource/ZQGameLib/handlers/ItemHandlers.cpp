@@ -1,0 +1,398 @@
+#include "GameSource/ZQGameLib/handlers/ItemHandlers.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
+#include "GameSource/ZQGameLib/handlers/HandlerRows.h"
+#include "GameSource/ZQGameLib/items/AxGameRoll.h"
+#include "GameSource/ZQGameLib/items/ItemPro.h"
+#include "GameSource/ZQGameLib/items/ZQItem.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/quests/ZQQuestTrigManager.h"
+#include "GameSource/ZQGameLib/session/AxObservable.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/systems/AxItemRequests.h"
+#include "GameSource/ZQGameLib/systems/AxSoundManager.h"
+#include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "base/GeGbk.h"
+#include "engine/modules/GeLuaCall.h"
+#include "net/NetMsgBody.h"
+#include "net/NetSystem.h"
+#include "zqproto.h"
+
+namespace im = item_messages;
+
+static_assert(sizeof(ITEM_PRO) == item_pro::kSize);
+static_assert(sizeof(CONTAINER_SLOT) == im::kUpdateSlotSize && offsetof(CONTAINER_UPDATE, data) == im::kUpdateSlots &&
+              offsetof(CONTAINER_SLOT, data) == 3);
+static_assert(sizeof(ENTITY_ROLL_SYNC_NOTIFY) == 206 && offsetof(ENTITY_ROLL_SYNC_NOTIFY, roll_result_ts) == 202);
+static_assert(sizeof(ENTITY_ROLL_RESULT_NOTIFY) == 238 && offsetof(ENTITY_ROLL_RESULT_NOTIFY, item) == 44);
+static_assert(sizeof(ENTITY_ROLL_FINAL_RESULT_NOTIFY) == 3839 &&
+              offsetof(ENTITY_ROLL_FINAL_RESULT_NOTIFY, roll_actor_arr) == im::kRollActors &&
+              sizeof(ENTITY_ROLL_ACTOR) == im::kRollActorSize && offsetof(ENTITY_ROLL_FINAL_RESULT_NOTIFY, entity_rid) == 3637 &&
+              offsetof(ENTITY_ROLL_FINAL_RESULT_NOTIFY, item) == 3645);
+static_assert(sizeof(SCENE_ROSE_DONATE_RSP) == 48 && offsetof(SCENE_ROSE_DONATE_RSP, rose_num) == 44);
+static_assert(sizeof(SCENE_ROSE_DONATE_ACTOR_INFO_RSP) == 49 && offsetof(SCENE_ROSE_DONATE_ACTOR_INFO_RSP, charm_value) == 45);
+static_assert(offsetof(SCENE_CLIENT_USE_ITEM_RSP, ret_detail) == 12 && sizeof(USE_ITEM_RET_DETAIL) == 37);
+static_assert(offsetof(RSP_WAREHOUSE_ACTION_RESULT, result) == 1 && offsetof(RSP_ACCOUNT_WH_ACTION_RESULT, result) == 1 &&
+              offsetof(RSP_MOUNT_WH_ACTION_RESULT, result) == 1);
+
+namespace {
+
+constexpr int32_t kItemTextCategory = -1;
+constexpr int32_t kUseGoodsDeniedCode = -72040;
+constexpr int32_t kUseItemSoundCode = -73129;
+constexpr int32_t kUseItemCountLimitedCode = -73206;
+constexpr int32_t kItemRefusalSound = 38;
+
+// Container observables of the server container types.
+constexpr int32_t kWornObservable = 0, kGoodsObservable = 1, kMaterialsObservable = 2, kMountsObservable = 3,
+                  kSoulGemObservable = 4;
+
+GeBagInfoData* ItemMainBag() { return dynamic_cast<GeBagInfoData*>(FindContainerData(GetMainPlayerId())); }
+
+std::string ItemMainPlayerName() {
+  const GeBaseInfoData* me = FindBaseInfoData(GetMainPlayerId());
+  return me ? me->GetName() : std::string();
+}
+
+// The item record at the offset, as the body holds it (zeros past its end).
+bool ReadItemRecordAt(const NetMsgBody& body, size_t at, ITEM_PRO& record) {
+  uint8_t bytes[item_pro::kSize];
+  body.Copy(at, bytes, sizeof bytes);
+  return ReadItemPro(bytes, sizeof bytes, record);
+}
+
+void FireItemEvent(const char* name) { GeLuaCall("FireEvent").CallString(name); }
+
+AxIdType ItemEventId(uint64_t id) { return AxIdType(uint32_t(id), uint32_t(id >> 32)); }
+constexpr const char* kItemEventIdType = "struct AxIdType *";
+
+// A roll's item lives only while its text is written.
+struct RollTextItem {
+  ZQItemManager* items = nullptr;
+  ZQItem* item = nullptr;
+  RollTextItem(ZQItemManager* manager, const NetMsgBody& body, size_t at) : items(manager) {
+    ITEM_PRO record{};
+    if (items && ReadItemRecordAt(body, at, record)) item = items->AddItem(record, im::kRollTextReason);
+  }
+  ~RollTextItem() {
+    if (item) items->RemoveItem(item->GetHandle(), im::kRollTextReason);
+  }
+};
+
+// The server's container types of the bag and the observable each tells.
+int32_t ContainerObservableOfType(int32_t type) {
+  switch (type) {
+    case 3: return kWornObservable;
+    case 4: return kGoodsObservable;
+    case 5: return kMaterialsObservable;
+    case 6: return kMountsObservable;
+    case 11: return kSoulGemObservable;
+    default: return -1;
+  }
+}
+
+// The goods counts a container update moves, for the quest re-count.
+using ContainerGoodsCounts = std::map<int32_t, int32_t>;
+void CountContainerGoods(ContainerGoodsCounts& counts, const ZQItem* item) {
+  if (item && item->GetTableId() != 0) counts[item->GetTableId()] += item->IsGoods() ? item->GetCount() : 1;
+}
+
+// A warehouse page entry (types 1, 2, 10) into the store's warehouse data: its slot, or -1.
+int32_t ContainerWarehouseSlot(int32_t type, int32_t pos) {
+  switch (type) {
+    case 2: return pos < AxStoreInfoData::kExtensionFirst ? pos : -1;
+    case 1: return pos < AxStoreInfoData::kExtensionEnd - AxStoreInfoData::kExtensionFirst ? AxStoreInfoData::kExtensionFirst + pos : -1;
+    case 10: return pos < AxStoreInfoData::kSlotCount - AxStoreInfoData::kThirdFirst ? AxStoreInfoData::kThirdFirst + pos : -1;
+    default: return -1;
+  }
+}
+
+// Puts the record's item into the container at the slot, or empties the slot; false when nothing
+// changed.
+bool PutIntoContainerSlot(ZQItemManager& items, GeInfoDataBase& container, int32_t slot, const ITEM_PRO& record, int32_t reason) {
+  if (!container.IsValidSlot(slot)) return false;
+  if (record.item_type == 0) {
+    container.ClearSlot(slot);
+    return true;
+  }
+  ZQItem* item = items.AddItem(record, reason);
+  if (!item) return false;
+  item->SetSlot(slot);
+  container.SetItem(item);
+  return true;
+}
+
+void CommitContainer(GeInfoDataBase& container) {
+  container.Rebuild();
+  container.MarkChanged();
+  container.RefreshObservers();
+}
+
+}  // namespace
+
+// One player's choice in a loot roll, in the system chat.
+void On_SCENE_MSGID_ENTITY_ROLL_RESULT_NOTIFY(const NetMsgBody& body) {
+  const RollTextItem roll(GetItemManager(), body, offsetof(ENTITY_ROLL_RESULT_NOTIFY, item));
+  if (!roll.item) return;
+  const std::string name = body.Text(offsetof(ENTITY_ROLL_RESULT_NOTIFY, actor_name), ACTOR_NAME_LEN);
+  const std::string me = ItemMainPlayerName();
+  std::string text = !me.empty() && name == me ? "你" : name;
+  text += body.I32(offsetof(ENTITY_ROLL_RESULT_NOTIFY, roll_result)) < 0 ? "选择了放弃:" : "选择了需求:";
+  text += roll.item->GetChatLink();
+  if (FindBaseInfoData(GetMainPlayerId())) GetGameInterface().AddChatText(text.c_str(), im::kNoticeChannel);
+}
+
+// A roll's outcome: every roll with its points (halved, rounded up, when one went above 100),
+// then the winner.
+void On_SCENE_MSGID_ENTITY_ROLL_FINAL_RESULT_NOTIFY(const NetMsgBody& body) {
+  const RollTextItem roll(GetItemManager(), body, offsetof(ENTITY_ROLL_FINAL_RESULT_NOTIFY, item));
+  if (!roll.item) return;
+  const std::string link = roll.item->GetChatLink();
+  std::string text;
+  if (body.I32(offsetof(ENTITY_ROLL_FINAL_RESULT_NOTIFY, get_roll_result)) < 0) {
+    text = "所有人都放弃了:" + link;
+  } else {
+    const size_t count = body.Count(body.U8(offsetof(ENTITY_ROLL_FINAL_RESULT_NOTIFY, roll_actor_cnt)), im::kRollMaxActors,
+                                    im::kRollActors, im::kRollActorSize);
+    const auto rollOf = [&](size_t i) { return body.I32(im::kRollActors + i * im::kRollActorSize + ACTOR_NAME_LEN); };
+    bool halve = false;
+    for (size_t i = 0; i < count; ++i) halve = halve || rollOf(i) > 100;
+    for (size_t i = 0; i < count; ++i) {
+      const int32_t points = rollOf(i);
+      if (points < 0) continue;
+      const int32_t shown = halve ? points / 2 + points % 2 : points;
+      text += std::to_string(shown) + "点:" + link + "(" + body.Text(im::kRollActors + i * im::kRollActorSize, ACTOR_NAME_LEN) +
+              ")<br>      ";
+    }
+    const std::string winner = body.Text(offsetof(ENTITY_ROLL_FINAL_RESULT_NOTIFY, get_actor_name), ACTOR_NAME_LEN);
+    const std::string me = ItemMainPlayerName();
+    text += (!me.empty() && winner == me ? std::string("您") : winner) + "赢得了:" + link;
+  }
+  GetGameInterface().AddChatText(text.c_str(), im::kNoticeChannel);
+}
+
+// An item the team may roll for: a placeholder item stays in the roll list until the scripts
+// clear it.
+void On_SCENE_MSGID_ENTITY_ROLL_SYNC_NOTIFY(const NetMsgBody& body) {
+  ZQItemManager* items = GetItemManager();
+  ITEM_PRO record{};
+  if (!items || !ReadItemRecordAt(body, offsetof(ENTITY_ROLL_SYNC_NOTIFY, item), record)) return;
+  ZQItem* item = items->AddItem(record, AxGameRoll::kRollItemReason);
+  if (!item) return;
+  AxGameRoll::Instance().AddFakeItem(item->GetHandle());
+  const uint64_t entity = body.U64(offsetof(ENTITY_ROLL_SYNC_NOTIFY, entity_rid));
+  const std::string name = item->GetName();
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "RollSyncNotify", item->GetHandle(), item->GetSlot(),
+                                int32_t(record.item_type), item->GetQuality(), name.c_str(),
+                                body.U32(offsetof(ENTITY_ROLL_SYNC_NOTIFY, roll_result_ts)), uint32_t(entity),
+                                uint32_t(entity >> 32));
+}
+
+void On_SCENE_MSGID_ROSE_DONATE_RSP(const NetMsgBody& body) {
+  const int32_t result = body.I32(offsetof(SCENE_ROSE_DONATE_RSP, result));
+  const std::string name = body.Text(offsetof(SCENE_ROSE_DONATE_RSP, target_name), ACTOR_NAME_LEN);
+  if (result != 0) {
+    const char* args[] = {name.c_str()};
+    ShowGameErrorInfo(kItemTextCategory, result, args, 1);
+  } else {
+    // The name is an argument, never a format; the line is cut whole to its 127 bytes.
+    char line[128];
+    std::snprintf(line, sizeof line, "你向%s赠送了%d朵玫瑰", name.c_str(), body.I32(offsetof(SCENE_ROSE_DONATE_RSP, rose_num)));
+    GetGameInterface().AddChatText(std::string(GbkCut(line, sizeof line - 1)).c_str(), im::kNoticeChannel);
+  }
+  const AxIdType target = ItemEventId(body.U64(offsetof(SCENE_ROSE_DONATE_RSP, target_rid)));
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "OnSendRoseRsp", result, GeLuaCopy<AxIdType>{target, kItemEventIdType});
+}
+
+void On_SCENE_MSGID_ROSE_DONATE_ACTOR_INFO_RSP(const NetMsgBody& body) {
+  const int32_t result = body.I32(offsetof(SCENE_ROSE_DONATE_ACTOR_INFO_RSP, result));
+  const std::string name = body.Text(offsetof(SCENE_ROSE_DONATE_ACTOR_INFO_RSP, target_name), ACTOR_NAME_LEN);
+  if (result != 0) {
+    const char* args[] = {name.c_str()};
+    return ShowGameErrorInfo(kItemTextCategory, result, args, 1);
+  }
+  const AxIdType target = ItemEventId(body.U64(offsetof(SCENE_ROSE_DONATE_ACTOR_INFO_RSP, target_rid)));
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "SendRoseTargetInfoRsp", GeLuaCopy<AxIdType>{target, kItemEventIdType}, name.c_str(),
+                                int32_t(body.U8(offsetof(SCENE_ROSE_DONATE_ACTOR_INFO_RSP, gender))),
+                                body.I32(offsetof(SCENE_ROSE_DONATE_ACTOR_INFO_RSP, charm_value)));
+}
+
+// Slot-by-slot changes of the bag and the warehouses. Goods leaving and coming are re-counted by
+// the quests; the touched containers commit once.
+void On_SCENE_MSGID_CONT_UPDATE(const NetMsgBody& body) {
+  ZQItemManager* items = GetItemManager();
+  GeBagInfoData* bag = ItemMainBag();
+  if (!items || !bag) return;
+  AxStoreInfoData* warehouse = GetStorePanelStoreData();
+  AxStoreInfoData* mounts = GetHorseDepotStoreData();
+  const int32_t declared = body.I32(offsetof(CONTAINER_UPDATE, len));
+  const size_t count = body.Count(declared < 0 ? 0 : uint64_t(declared), im::kUpdateMaxSlots, im::kUpdateSlots, im::kUpdateSlotSize);
+  ContainerGoodsCounts leaving, coming;
+  bool warehouseTouched = false, mountsTouched = false, bagTouched = false;
+  bool observed[5] = {};
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = im::kUpdateSlots + i * im::kUpdateSlotSize;
+    const int32_t pos = body.U16(at);
+    const int32_t type = body.U8(at + 2);
+    ITEM_PRO record{};
+    if (!ReadItemRecordAt(body, at + 3, record)) continue;
+    if (type == 1 || type == 2 || type == 10) {
+      const int32_t slot = ContainerWarehouseSlot(type, pos);
+      if (warehouse && slot >= 0)
+        warehouseTouched |= PutIntoContainerSlot(*items, *warehouse, slot, record, type == 1 ? im::kAccountWarehouseReason : im::kWarehouseReason);
+      continue;
+    }
+    if (type == 7) {
+      if (mounts && (record.item_type == 0 || record.item_type == 3))
+        mountsTouched |= PutIntoContainerSlot(*items, *mounts, pos, record, im::kMountWarehouseReason);
+      continue;
+    }
+    const int32_t kind = GeBagInfoData::KindOfContainerType(type);
+    if (kind <= 0) continue;
+    // A place outside its bag kind holds nothing.
+    const int32_t slot = GeBagInfoData::ToSlot(kind, pos);
+    int32_t backKind = 0;
+    uint16_t backIndex = 0;
+    if (!GeBagInfoData::FromSlot(slot, backKind, backIndex) || backKind != kind || backIndex != pos) continue;
+    // What the slot held, read before the manager replaces an item of the same id (a handle the
+    // manager no longer holds counts as nothing and is never made again).
+    ContainerGoodsCounts held;
+    CountContainerGoods(held, bag->GetItemAt(slot));
+    if (record.item_type != 0) {
+      ZQItem* item = items->AddItem(record, im::kBagReason);
+      if (!item) continue;
+      item->SetSlot(slot);
+      bag->SetItem(item);
+      CountContainerGoods(coming, item);
+      if (type == 6) bag->AddMountChange();
+    } else {
+      if (bag->GetHandleAt(slot) == 0) continue;
+      bag->ClearSlot(slot);
+    }
+    for (const auto& [goods, n] : held) leaving[goods] += n;
+    bagTouched = true;
+    const int32_t observable = ContainerObservableOfType(type);
+    if (observable >= 0) observed[observable] = true;
+  }
+  if (mountsTouched) CommitContainer(*mounts);
+  if (bagTouched) CommitContainer(*bag);
+  if (warehouseTouched) CommitContainer(*warehouse);
+  if (ZQQuestTrigManager* quests = GetQuestTrigManager()) {
+    for (const auto& [goods, n] : leaving) quests->QueueContainerChange(goods);
+    for (const auto& [goods, n] : coming) quests->QueueContainerChange(goods);
+  }
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "PutDownItem", 0, 0);
+  for (int32_t o = 0; o < 5; ++o) {
+    if (!observed[o]) continue;
+    AxObservableProxy proxy(o);
+    if (o == kGoodsObservable) proxy.NotifyNow();
+    else proxy.Notify();
+  }
+  if (observed[kGoodsObservable] || observed[kMaterialsObservable]) FireItemEvent("BagItemsChange");
+  FireItemEvent("ItemChange");
+}
+
+void On_SCENE_MSGID_CONT_RSP(const NetMsgBody& body) {
+  const int32_t code = body.I32(offsetof(CONT_RSP_PKG, errcode));
+  if (code < 0) ShowGameErrorInfo(kItemTextCategory, code, nullptr, 0);
+}
+
+void On_SCENE_MSGID_CLIENT_USEGOODS_RSP(const NetMsgBody& body) {
+  const int32_t code = body.I32(offsetof(SCENE_CLIENT_USEGOODS_RSP, resultId));
+  if (code == 0) return;
+  ShowGameErrorInfoNoArgs(kItemTextCategory, code);
+  if (code == kUseGoodsDeniedCode) AxSoundManager::Instance().PlaySoundById(kItemRefusalSound);
+}
+
+// A refused use shows its text with the names of up to four items it names; a count limit is the
+// scripts' to show.
+void On_SCENE_MSGID_CLIENT_USE_ITEM_RSP(const NetMsgBody& body) {
+  const int32_t typeId = body.I32(offsetof(SCENE_CLIENT_USE_ITEM_RSP, type_id));
+  const int32_t code = body.I32(offsetof(SCENE_CLIENT_USE_ITEM_RSP, result_id));
+  if (code != 0) {
+    if (code == kUseItemSoundCode) AxSoundManager::Instance().PlaySoundById(kItemRefusalSound);
+    if (code == kUseItemCountLimitedCode) {
+      GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "UseItemCountLimited", body.I32(offsetof(SCENE_CLIENT_USE_ITEM_RSP, bag_position)));
+    } else {
+      USE_ITEM_RET_DETAIL detail{};
+      body.Copy(offsetof(SCENE_CLIENT_USE_ITEM_RSP, ret_detail), &detail, sizeof detail);
+      ShowGameErrorInfoWithItemNames(kItemTextCategory, code, &detail, sizeof detail);
+    }
+    GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "UseItemFailed", typeId, code);
+    return;
+  }
+  if (GeBagInfoData* bag = ItemMainBag()) bag->RefreshObservers();
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "UseItem", typeId);
+}
+
+void On_SCENE_MSGID_SKGM_GOODS_MERGE_RSP(const NetMsgBody& body) {
+  const int32_t ret = body.I32(offsetof(SCENE_SKGM_GOODS_MERGE_RSP, ret));
+  if (ret != 0) return ShowGameErrorInfoNoArgs(kItemTextCategory, ret);
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "SKGMGoodsMerged", 0);
+}
+
+namespace {
+// The warehouse answers: a refusal shows its text (category 1); an opened warehouse asks for its
+// content and shows its panels.
+constexpr int32_t kWarehouseTextCategory = 1;
+enum : int32_t { kWarehouseOpenAction = 5, kAccountOpenAction = 3, kMountOpenAction = 3 };
+enum : int32_t { kBagPanelType = 5, kStorePanelType = 27, kMountDepotPanelType = 41 };
+
+bool WarehouseAnswerOpened(const NetMsgBody& body, int32_t openAction) {
+  const int32_t result = body.I32(offsetof(RSP_WAREHOUSE_ACTION_RESULT, result));
+  if (result != 0) {
+    ShowGameErrorInfo(kWarehouseTextCategory, result, nullptr, 0);
+    return false;
+  }
+  return body.U8(offsetof(RSP_WAREHOUSE_ACTION_RESULT, action_code)) == openAction;
+}
+
+void On_WHMSG_RSP_WAREHOUSE_ACTION_RESULT(const NetMsgBody& body) {
+  if (!WarehouseAnswerOpened(body, kWarehouseOpenAction)) return;
+  RequestWarehouseContent();
+  GetGameInterface().SetGamePanelVisible(kStorePanelType, 1);
+  GetGameInterface().SetGamePanelVisible(kBagPanelType, 1);
+}
+
+void On_WHMSG_RSP_ACCOUNT_WH_ACTION_RESULT(const NetMsgBody& body) {
+  if (!WarehouseAnswerOpened(body, kAccountOpenAction)) return;
+  RequestAccountWarehouseContent();
+  GetGameInterface().SetGamePanelVisible(kStorePanelType, 1);
+  GetGameInterface().SetGamePanelVisible(kBagPanelType, 1);
+}
+
+void On_WHMSG_RSP_MOUNT_WH_ACTION_RESULT(const NetMsgBody& body) {
+  if (!WarehouseAnswerOpened(body, kMountOpenAction)) return;
+  RequestMountWarehouseContent();
+  GetGameInterface().SetGamePanelVisible(kMountDepotPanelType, 1);
+}
+
+constexpr std::array<ForwardRow, 13> kItemRows{{
+    {NetSystem::kGameTable, WHMSG_RSP_WAREHOUSE_ACTION_RESULT, &On_WHMSG_RSP_WAREHOUSE_ACTION_RESULT},
+    {NetSystem::kGameTable, WHMSG_RSP_ACCOUNT_WH_ACTION_RESULT, &On_WHMSG_RSP_ACCOUNT_WH_ACTION_RESULT},
+    {NetSystem::kGameTable, WHMSG_RSP_MOUNT_WH_ACTION_RESULT, &On_WHMSG_RSP_MOUNT_WH_ACTION_RESULT},
+    {NetSystem::kGameTable, SCENE_MSGID_ENTITY_ROLL_SYNC_NOTIFY, &On_SCENE_MSGID_ENTITY_ROLL_SYNC_NOTIFY},
+    {NetSystem::kGameTable, SCENE_MSGID_ENTITY_ROLL_RESULT_NOTIFY, &On_SCENE_MSGID_ENTITY_ROLL_RESULT_NOTIFY},
+    {NetSystem::kGameTable, SCENE_MSGID_ENTITY_ROLL_FINAL_RESULT_NOTIFY, &On_SCENE_MSGID_ENTITY_ROLL_FINAL_RESULT_NOTIFY},
+    {NetSystem::kGameTable, SCENE_MSGID_ROSE_DONATE_RSP, &On_SCENE_MSGID_ROSE_DONATE_RSP},
+    {NetSystem::kGameTable, SCENE_MSGID_ROSE_DONATE_ACTOR_INFO_RSP, &On_SCENE_MSGID_ROSE_DONATE_ACTOR_INFO_RSP},
+    {NetSystem::kGameTable, SCENE_MSGID_CONT_UPDATE, &On_SCENE_MSGID_CONT_UPDATE},
+    {NetSystem::kGameTable, SCENE_MSGID_CONT_RSP, &On_SCENE_MSGID_CONT_RSP},
+    {NetSystem::kGameTable, SCENE_MSGID_CLIENT_USEGOODS_RSP, &On_SCENE_MSGID_CLIENT_USEGOODS_RSP},
+    {NetSystem::kGameTable, SCENE_MSGID_CLIENT_USE_ITEM_RSP, &On_SCENE_MSGID_CLIENT_USE_ITEM_RSP},
+    {NetSystem::kGameTable, SCENE_MSGID_SKGM_GOODS_MERGE_RSP, &On_SCENE_MSGID_SKGM_GOODS_MERGE_RSP},
+}};
+}  // namespace
+
+void BindItemHandlers(NetSystem& net) { BindRows<kItemRows, RunForwardRow>(net); }

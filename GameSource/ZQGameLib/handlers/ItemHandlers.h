@@ -1,0 +1,43 @@
+// The item side of the server's messages: loot rolls (1000, 1001, 1003), rose gifts (2216, 2218),
+// slot-by-slot container updates (2045), the answers to using items and to container and
+// soul-gem merge requests (2044, 2048, 2055, 2244) and to warehouse requests (7911, 7931, 7981).
+// Each body is read within its length; counts are cut to their arrays and to the entries the body
+// holds.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+class NetMsgBody;
+class NetSystem;
+
+namespace item_messages {
+// The item manager's reasons of the items these messages make.
+inline constexpr int32_t kRollTextReason = 47;
+inline constexpr int32_t kWarehouseReason = 24;
+inline constexpr int32_t kAccountWarehouseReason = 25;
+inline constexpr int32_t kMountWarehouseReason = 26;
+inline constexpr int32_t kBagReason = 27;
+// Chat channel of the roll and rose lines.
+inline constexpr int32_t kNoticeChannel = 19;
+// CONTAINER_UPDATE: len, then 128 slots of pos (16-bit), type (byte) and the item record.
+inline constexpr size_t kUpdateSlots = 4;
+inline constexpr size_t kUpdateSlotSize = 197;
+inline constexpr size_t kUpdateMaxSlots = 128;
+// ENTITY_ROLL_FINAL_RESULT_NOTIFY's roll list.
+inline constexpr size_t kRollActors = 37;
+inline constexpr size_t kRollActorSize = 36;
+inline constexpr size_t kRollMaxActors = 100;
+}  // namespace item_messages
+
+void On_SCENE_MSGID_ENTITY_ROLL_SYNC_NOTIFY(const NetMsgBody& body);
+void On_SCENE_MSGID_ENTITY_ROLL_RESULT_NOTIFY(const NetMsgBody& body);
+void On_SCENE_MSGID_ENTITY_ROLL_FINAL_RESULT_NOTIFY(const NetMsgBody& body);
+void On_SCENE_MSGID_ROSE_DONATE_RSP(const NetMsgBody& body);
+void On_SCENE_MSGID_ROSE_DONATE_ACTOR_INFO_RSP(const NetMsgBody& body);
+void On_SCENE_MSGID_CONT_UPDATE(const NetMsgBody& body);
+void On_SCENE_MSGID_CONT_RSP(const NetMsgBody& body);
+void On_SCENE_MSGID_CLIENT_USEGOODS_RSP(const NetMsgBody& body);
+void On_SCENE_MSGID_CLIENT_USE_ITEM_RSP(const NetMsgBody& body);
+void On_SCENE_MSGID_SKGM_GOODS_MERGE_RSP(const NetMsgBody& body);
+
+void BindItemHandlers(NetSystem& net);
