@@ -19,7 +19,10 @@
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "scenegraph/material/NiSingleShaderMaterial.h"
 #include "scenegraph/particle/NiPSysBoundUpdateModifier.h"
+#include "scenegraph/particle/NiPSysEmitter.h"
+#include "scenegraph/particle/NiPSysEmitterCtlr.h"
 #include "scenegraph/particle/NiPSysPositionModifier.h"
+#include "scenegraph/particle/NiPSysSpawnModifier.h"
 #include "scenegraph/particle/NiPSysUpdateCtlr.h"
 #include "scenegraph/particle/NiParticleSystem.h"
 #include "tools/nif/EffectModels.h"
@@ -645,6 +648,72 @@ NiPointer<NiNode> BuildKiteModel() {
   return root;
 }
 
+namespace {
+
+// Unlit, unfogged particles of one solid texture colour.
+void SolidSparkLook(NiParticleSystem* system, const uint8_t colour[3]) {
+  auto* material = new NiMaterialProperty;
+  material->SetAmbientColor(NiColor{1, 1, 1});
+  material->SetDiffuseColor(NiColor{1, 1, 1});
+  material->SetSpecularColor(NiColor{0, 0, 0});
+  material->SetEmittance(NiColor{1, 1, 1});
+  system->AddProperty(material);
+  system->AddProperty(NoFog());
+  constexpr uint32_t kSide = 4;
+  NiPointer<NiPixelData> pixels = new NiPixelData(kSide, kSide, NiPixelFormatDesc::RGBA32);
+  uint8_t* p = pixels->GetPixels();
+  for (uint32_t k = 0; k < kSide * kSide; ++k, p += 4) {
+    for (int c = 0; c < 3; ++c) p[c] = colour[c];
+    p[3] = 255;
+  }
+  auto* texturing = new NiTexturingProperty;
+  texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(HeldTexture(pixels), 0));
+  texturing->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
+  system->AddProperty(texturing);
+}
+
+// The fountain beside the sparks: a box nozzle, the emitter controller at kFountainRate, deaths
+// spawning one child each, stepped by its update controller (both timed from their first update).
+NiParticleSystem* BuildFountain(NiNode* root) {
+  NiPointer<NiNode> nozzle = Named("FountainNozzle");
+  nozzle->SetTranslate(kFountainNozzle);
+  root->AttachChild(nozzle);
+  auto* system = new NiParticleSystem(new NiPSysData(kFountainCapacity, false, false, false), false);
+  system->SetName("FountainSystem");
+  auto* box = new NiPSysBoxEmitter("FountainBox", 0, nozzle, 16.0f, 16.0f, 4.0f);
+  box->SetSpeed(kFountainSpeed);
+  box->SetSpeedVar(20.0f);
+  box->SetDeclinationVar(0.3f);
+  box->SetPlanarAngleVar(3.1415927f);
+  box->SetInitialRadius(kFountainRadius);
+  box->SetLifeSpan(kFountainLife);
+  system->AddModifier(box);
+  auto* spawn = new NiPSysSpawnModifier("FountainSpawn", 1);
+  spawn->SetLifeSpan(kFountainChildLife);
+  spawn->SetSpawnSpeedChaos(0.3f);
+  spawn->SetSpawnDirChaos(0.15f);
+  system->AddModifier(spawn);
+  system->AddModifier(new NiPSysAgeDeathModifier("FountainDeath", 2, true, spawn));
+  system->AddModifier(new NiPSysPositionModifier("FountainMove", 3));
+  system->AddModifier(new NiPSysBoundUpdateModifier("FountainBound", 4, NiPSysBoundUpdateModifier::AUTOMATIC_SKIP));
+  SolidSparkLook(system, kFountainColour);
+  auto* update = new NiPSysUpdateCtlr;
+  update->SetAnimType(NiTimeController::APP_INIT);
+  update->SetTarget(system);
+  auto* emit = new NiPSysEmitterCtlr(NiInternedString("FountainBox"));
+  emit->SetInterpolator(new NiFloatInterpolator(kFountainRate));
+  emit->ReplaceInterpolator(new NiBoolInterpolator(true), NiPSysEmitterCtlr::EMITTER_ACTIVE_INDEX);
+  emit->SetAnimType(NiTimeController::APP_INIT);
+  emit->SetCycleType(NiTimeController::CLAMP);
+  emit->SetBeginKeyTime(0.0f);
+  emit->SetEndKeyTime(1.0e30f);
+  emit->SetTarget(system);
+  root->AttachChild(system);
+  return system;
+}
+
+}  // namespace
+
 NiPointer<NiNode> BuildSparksModel() {
   NiPointer<NiNode> root = Named("Sparks");
   auto* data = new NiPSysData(kSparkCount, false, false, false);
@@ -662,29 +731,13 @@ NiPointer<NiNode> BuildSparksModel() {
   system->SetName("SparkSystem");
   system->AddModifier(new NiPSysPositionModifier("SparkMove", 1));
   system->AddModifier(new NiPSysBoundUpdateModifier("SparkBound", 2, NiPSysBoundUpdateModifier::AUTOMATIC_SKIP));
-  auto* material = new NiMaterialProperty;
-  material->SetAmbientColor(NiColor{1, 1, 1});
-  material->SetDiffuseColor(NiColor{1, 1, 1});
-  material->SetSpecularColor(NiColor{0, 0, 0});
-  material->SetEmittance(NiColor{1, 1, 1});
-  system->AddProperty(material);
-  system->AddProperty(NoFog());
-  constexpr uint32_t kSide = 4;
-  NiPointer<NiPixelData> pixels = new NiPixelData(kSide, kSide, NiPixelFormatDesc::RGBA32);
-  uint8_t* p = pixels->GetPixels();
-  for (uint32_t k = 0; k < kSide * kSide; ++k, p += 4) {
-    for (int c = 0; c < 3; ++c) p[c] = kSparkColour[c];
-    p[3] = 255;
-  }
-  auto* texturing = new NiTexturingProperty;
-  texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(HeldTexture(pixels), 0));
-  texturing->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
-  system->AddProperty(texturing);
+  SolidSparkLook(system, kSparkColour);
   // Its time is the time since its first update.
   auto* update = new NiPSysUpdateCtlr;
   update->SetAnimType(NiTimeController::APP_INIT);
   update->SetTarget(system);
   root->AttachChild(system);
+  BuildFountain(root);
   root->Update(0.0f, false);
   return root;
 }
