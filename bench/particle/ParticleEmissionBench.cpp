@@ -18,6 +18,7 @@
 #include "scenegraph/particle/NiPSysSpawnModifier.h"
 #include "scenegraph/particle/NiParticleSystem.h"
 
+namespace emissionbench {
 namespace {
 
 constexpr uint32_t kSystems = 64;
@@ -33,6 +34,8 @@ double Now() {
 void EnsureEngine() {
   static std::once_flag once;
   std::call_once(once, [] {
+    // The other benchmark of this program may have started it.
+    if (NiEngineIsStarted()) return;
     NiMainInstallStartupHooks();
     NiEngineStartup(nullptr);
   });
@@ -113,3 +116,4 @@ void BM_EmissionAndAgeingAgainstPlainSteps(benchmark::State& state) {
 BENCHMARK(BM_EmissionAndAgeingAgainstPlainSteps);
 
 }  // namespace
+}  // namespace emissionbench

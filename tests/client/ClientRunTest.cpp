@@ -5440,36 +5440,37 @@ TEST_F(ClientRunTest, TheSparksRiseByTheirVelocitiesOnTheClientsClock) {
   EXPECT_GE(4 * foundB, 3 * onB) << "no one start puts the sparks where both frames show them" << where;
 }
 
-// The fountain beside the sparks sprays the whole run at its birth rate by the client's clock: in
-// two frames at least 2 s apart (every particle of the first has died by the second) the
-// fountain's colour covers, within the box its particles can reach, between a quarter of and all
-// the squares the rate and life spans keep alive (overlaps hide some, never add), and the two
-// frames' sprays are not the same pixels. Frames follow the welcome box's answer.
+// The sparks' fountain sprays the whole run at its birth rate by the client's clock: in two frames
+// at least 2 s apart (every fountain particle of the first has died by the second) the sparks'
+// colour covers, within the box the fountain's particles can reach, between a quarter of the
+// squares the rate and life span keep alive and all of them with the saved sparks (overlaps hide
+// some, never add), and the two frames are not the same pixels. Frames follow the welcome box's
+// answer.
 TEST_F(ClientRunTest, TheFountainSpraysAtItsBirthRateOnTheClientsClock) {
   constexpr long kApartMs = 2000;
-  const float sx = mapgen::kSampleSparks[0] + kFountainNozzle.x, sy = mapgen::kSampleSparks[1] + kFountainNozzle.y;
-  const float base = mapgen::SampleWorldHeight(mapgen::kSampleSparks[0], mapgen::kSampleSparks[1]) - 5.0f +
-                     kFountainNozzle.z;
+  const float sx = mapgen::kSampleSparks[0], sy = mapgen::kSampleSparks[1];
+  const float base = mapgen::SampleWorldHeight(sx, sy) - 5.0f;
   // The reach: the fastest parent over its life, then its child's, straight up or to a side.
   const float fastest = kFountainSpeed + 10.0f;
   const float up = fastest * kFountainLife + 1.3f * fastest * kFountainChildLife + 2.0f * kFountainRadius + 4.0f;
-  const float side = 0.75f * up;
+  const float side = 0.5f * up;
   int left = 1 << 20, top = 1 << 20, right = -(1 << 20), bottom = -(1 << 20);
   for (int corner = 0; corner < 8; ++corner) {
     const ScreenPoint at = ProjectFromSpawn(sx + (corner & 1 ? side : -side), sy + (corner & 2 ? side : -side),
                                             base + (corner & 4 ? up : -8.0f));
     left = std::min(left, at.x), right = std::max(right, at.x), top = std::min(top, at.y), bottom = std::max(bottom, at.y);
   }
-  // A particle's square on screen, from the nozzle's depth.
+  // A particle's square on screen, from the fountain's depth.
   const ScreenPoint low = ProjectFromSpawn(sx, sy, base), high = ProjectFromSpawn(sx, sy, base + 100.0f);
   const double pixelsPerUnit = std::abs(double(low.y - high.y)) / 100.0;
   const double square = std::pow(2.0 * kFountainRadius * pixelsPerUnit, 2.0);
-  // Live at once: a life span's births and a child life span's children.
-  const double most = kFountainRate * (kFountainLife + kFountainChildLife) + 2.0;
-  const double least = kFountainRate * kFountainLife * 0.25;
+  const double savedSquare = std::pow(2.0 * kSparkRadius * pixelsPerUnit, 2.0);
+  // Live at once: a life span's births and a child life span's children (and the saved sparks).
+  const double most = (kFountainRate * (kFountainLife + kFountainChildLife) + 2.0) * square + kSparkCount * savedSquare;
+  const double least = kFountainRate * kFountainLife * 0.25 * square;
   const auto fountain = [](uint32_t p) {
     for (int c = 0; c < 3; ++c)
-      if (std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(kFountainColour[c])) > 3) return false;
+      if (std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(kSparkColour[c])) > 3) return false;
     return true;
   };
   struct Look {
@@ -5521,8 +5522,8 @@ TEST_F(ClientRunTest, TheFountainSpraysAtItsBirthRateOnTheClientsClock) {
                             std::to_string(bottom) + "; a square " + std::to_string(square) + " px; pixels " +
                             std::to_string(coveredA) + " and " + std::to_string(coveredB) + ")";
   for (double covered : {coveredA, coveredB}) {
-    EXPECT_GE(covered, least * square) << "too few fountain particles" << where;
-    EXPECT_LE(covered, most * square) << "more than the rate and life spans keep alive" << where;
+    EXPECT_GE(covered, least) << "too few fountain particles" << where;
+    EXPECT_LE(covered, most) << "more than the rate and life spans keep alive" << where;
   }
   EXPECT_LT(both, 0.5 * std::min(coveredA, coveredB)) << "the same spray in both frames" << where;
 }

@@ -672,35 +672,25 @@ void SolidSparkLook(NiParticleSystem* system, const uint8_t colour[3]) {
   system->AddProperty(texturing);
 }
 
-// The fountain beside the sparks: a box nozzle, the emitter controller at kFountainRate, deaths
-// spawning one child each, stepped by its update controller (both timed from their first update).
-NiParticleSystem* BuildFountain(NiNode* root) {
-  NiPointer<NiNode> nozzle = Named("FountainNozzle");
-  nozzle->SetTranslate(kFountainNozzle);
-  root->AttachChild(nozzle);
-  auto* system = new NiParticleSystem(new NiPSysData(kFountainCapacity, false, false, false), false);
-  system->SetName("FountainSystem");
-  auto* box = new NiPSysBoxEmitter("FountainBox", 0, nozzle, 16.0f, 16.0f, 4.0f);
+// The fountain of the sparks' system: a box at its origin, the emitter controller at
+// kFountainRate (timed from its first update, as the update controller), deaths spawning one
+// child each. The saved sparks are of the children's generation and never reach their life span.
+void AddFountain(NiParticleSystem* system) {
+  auto* box = new NiPSysBoxEmitter("SparkFountain", 0, nullptr, 16.0f, 16.0f, 4.0f);
   box->SetSpeed(kFountainSpeed);
   box->SetSpeedVar(20.0f);
-  box->SetDeclinationVar(0.3f);
+  box->SetDeclinationVar(0.2f);
   box->SetPlanarAngleVar(3.1415927f);
   box->SetInitialRadius(kFountainRadius);
   box->SetLifeSpan(kFountainLife);
   system->AddModifier(box);
-  auto* spawn = new NiPSysSpawnModifier("FountainSpawn", 1);
+  auto* spawn = new NiPSysSpawnModifier("SparkSpawn", 0);
   spawn->SetLifeSpan(kFountainChildLife);
   spawn->SetSpawnSpeedChaos(0.3f);
-  spawn->SetSpawnDirChaos(0.15f);
+  spawn->SetSpawnDirChaos(0.05f);
   system->AddModifier(spawn);
-  system->AddModifier(new NiPSysAgeDeathModifier("FountainDeath", 2, true, spawn));
-  system->AddModifier(new NiPSysPositionModifier("FountainMove", 3));
-  system->AddModifier(new NiPSysBoundUpdateModifier("FountainBound", 4, NiPSysBoundUpdateModifier::AUTOMATIC_SKIP));
-  SolidSparkLook(system, kFountainColour);
-  auto* update = new NiPSysUpdateCtlr;
-  update->SetAnimType(NiTimeController::APP_INIT);
-  update->SetTarget(system);
-  auto* emit = new NiPSysEmitterCtlr(NiInternedString("FountainBox"));
+  system->AddModifier(new NiPSysAgeDeathModifier("SparkDeath", 0, true, spawn));
+  auto* emit = new NiPSysEmitterCtlr(NiInternedString("SparkFountain"));
   emit->SetInterpolator(new NiFloatInterpolator(kFountainRate));
   emit->ReplaceInterpolator(new NiBoolInterpolator(true), NiPSysEmitterCtlr::EMITTER_ACTIVE_INDEX);
   emit->SetAnimType(NiTimeController::APP_INIT);
@@ -708,19 +698,20 @@ NiParticleSystem* BuildFountain(NiNode* root) {
   emit->SetBeginKeyTime(0.0f);
   emit->SetEndKeyTime(1.0e30f);
   emit->SetTarget(system);
-  root->AttachChild(system);
-  return system;
 }
 
 }  // namespace
 
 NiPointer<NiNode> BuildSparksModel() {
   NiPointer<NiNode> root = Named("Sparks");
-  auto* data = new NiPSysData(kSparkCount, false, false, false);
+  auto* data = new NiPSysData(uint16_t(kSparkCount + kFountainCapacity), false, false, false);
   for (uint16_t i = 0; i < kSparkCount; ++i) {
     data->GetVertices()[i] = SparkStart(i);
     data->GetRadii()[i] = kSparkRadius;
-    data->GetParticleInfo()[i].m_kVelocity = SparkVelocity(i);
+    NiPSysParticleInfo& spark = data->GetParticleInfo()[i];
+    spark.m_kVelocity = SparkVelocity(i);
+    spark.m_fLifeSpan = 1.0e30f;
+    spark.m_usGeneration = 1;
   }
   data->SetActiveVertexCount(kSparkCount);
   NiBoundSphere bound;
@@ -731,13 +722,13 @@ NiPointer<NiNode> BuildSparksModel() {
   system->SetName("SparkSystem");
   system->AddModifier(new NiPSysPositionModifier("SparkMove", 1));
   system->AddModifier(new NiPSysBoundUpdateModifier("SparkBound", 2, NiPSysBoundUpdateModifier::AUTOMATIC_SKIP));
+  AddFountain(system);
   SolidSparkLook(system, kSparkColour);
   // Its time is the time since its first update.
   auto* update = new NiPSysUpdateCtlr;
   update->SetAnimType(NiTimeController::APP_INIT);
   update->SetTarget(system);
   root->AttachChild(system);
-  BuildFountain(root);
   root->Update(0.0f, false);
   return root;
 }
