@@ -1231,6 +1231,12 @@ TEST_F(ParticleDrawTest, TwoSystemsInOneFrameEachDrawTheirOwnParticles) {
     for (uint16_t i = 0; i < 3; ++i) EXPECT_TRUE(holds(shot, a, i, first)) << frame << " first " << i;
     for (uint16_t i = 0; i < 4; ++i) EXPECT_TRUE(holds(shot, b, i, second)) << frame << " second " << i;
   }
+  // A particle that becomes live after the first frames is drawn too.
+  a->m_data->SetActiveVertexCount(4);
+  a->m_data->MarkAsChanged(0x0001);
+  Shot shot;
+  ASSERT_TRUE(DrawFrame(shot));
+  EXPECT_TRUE(holds(shot, a, 3, first)) << "the particle made live later";
 }
 
 TEST_F(ParticleDrawTest, TexturedParticlesShowTheirTexturesColour) {
