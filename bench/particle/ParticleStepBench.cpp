@@ -30,6 +30,7 @@ double Now() {
 void EnsureEngine() {
   static std::once_flag once;
   std::call_once(once, [] {
+    if (NiEngineIsStarted()) return;
     NiMainInstallStartupHooks();
     NiEngineStartup(nullptr);
   });

@@ -6,6 +6,7 @@
 #include "scenegraph/core/object/NiViewerStrings.h"
 #include "scenegraph/core/stream/NiNifStream.h"
 #include "scenegraph/particle/GeDistanceLOD.h"
+#include "scenegraph/particle/NiPSysModifierCtlr.h"
 
 NiImplementRTTI(NiParticleSystem, NiParticles);
 NiImplementCreate(NiParticleSystem)
@@ -75,6 +76,11 @@ void NiParticleSystem::ResetParticleSystem() {
   }
   m_fLastTime = NEVER_UPDATED;
   for (const NiPSysModifierPtr& modifier : m_kModifierList) modifier->HandleReset();
+  uint32_t walked = 0;
+  for (NiTimeController* controller = GetControllers(); controller && walked < NiTimeController::MAX_LOADED_CHAIN;
+       controller = controller->GetNext(), ++walked) {
+    if (auto* modifierController = NiDynamicCast<NiPSysModifierCtlr>(controller)) modifierController->OnSystemReset();
+  }
 }
 
 // ---- scene-graph passes -----------------------------------------------------------------------

@@ -5613,6 +5613,96 @@ TEST_F(ClientRunTest, TheSparksRiseByTheirVelocitiesOnTheClientsClock) {
   EXPECT_GE(4 * foundB, 3 * onB) << "no one start puts the sparks where both frames show them" << where;
 }
 
+// The sparks' fountain sprays the whole run at its birth rate by the client's clock: in two frames
+// at least 2 s apart (every fountain particle of the first has died by the second) the sparks'
+// colour covers, within the box the fountain's particles can reach, between a quarter of the
+// squares the rate and life span keep alive and all of them with the saved sparks (overlaps hide
+// some, never add), and the two frames are not the same pixels. Frames follow the welcome box's
+// answer. Disabled: the fountain's particles live and move in the client (as the sample model does
+// when loaded and stepped in the particle tests) but its frames show only the saved sparks yet.
+TEST_F(ClientRunTest, DISABLED_TheFountainSpraysAtItsBirthRateOnTheClientsClock) {
+  constexpr long kApartMs = 2000;
+  const float sx = mapgen::kSampleSparks[0], sy = mapgen::kSampleSparks[1];
+  const float base = mapgen::SampleWorldHeight(sx, sy) - 5.0f;
+  // The reach: the fastest parent over its life, then its child's, straight up or to a side.
+  const float fastest = kFountainSpeed + 10.0f;
+  const float up = fastest * kFountainLife + 1.3f * fastest * kFountainChildLife + 2.0f * kFountainRadius + 4.0f;
+  const float side = 0.5f * up;
+  int left = 1 << 20, top = 1 << 20, right = -(1 << 20), bottom = -(1 << 20);
+  for (int corner = 0; corner < 8; ++corner) {
+    const ScreenPoint at = ProjectFromSpawn(sx + (corner & 1 ? side : -side), sy + (corner & 2 ? side : -side),
+                                            base + (corner & 4 ? up : -8.0f));
+    left = std::min(left, at.x), right = std::max(right, at.x), top = std::min(top, at.y), bottom = std::max(bottom, at.y);
+  }
+  // A particle's square on screen, from the fountain's depth.
+  const ScreenPoint low = ProjectFromSpawn(sx, sy, base), high = ProjectFromSpawn(sx, sy, base + 100.0f);
+  const double pixelsPerUnit = std::abs(double(low.y - high.y)) / 100.0;
+  const double square = std::pow(2.0 * kFountainRadius * pixelsPerUnit, 2.0);
+  const double savedSquare = std::pow(2.0 * kSparkRadius * pixelsPerUnit, 2.0);
+  // Live at once: a life span's births and a child life span's children (and the saved sparks).
+  const double most = (kFountainRate * (kFountainLife + kFountainChildLife) + 2.0) * square + kSparkCount * savedSquare;
+  const double least = kFountainRate * kFountainLife * 0.25 * square;
+  const auto fountain = [](uint32_t p) {
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(kSparkColour[c])) > 3) return false;
+    return true;
+  };
+  struct Look {
+    long ms = -1;
+    Picture picture;
+  };
+  const fs::path timesFile = root_ / "frame-times.txt";
+  std::vector<Look> looks;
+  constexpr size_t kSettled = 2;
+  worldSteps_ = "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n";
+  size_t next = SIZE_MAX;
+  const auto enough = [&](const std::vector<fs::path>& world) {
+    if (next == SIZE_MAX && runOutput_->find("SampleWelcome ") != std::string::npos) next = std::max(world.size() + 1, kSettled);
+    if (next == SIZE_MAX) return false;
+    const std::map<std::string, long> clock = ReadFrameClock(timesFile);
+    for (size_t i = next; i < world.size(); next = ++i) {
+      Look look;
+      const auto it = clock.find(world[i].stem().string());
+      if (it != clock.end()) look.ms = it->second;
+      look.picture = ReadPng(world[i]);
+      if (look.ms >= 0 && look.picture.width == 1024 && look.picture.height == 768) looks.push_back(std::move(look));
+    }
+    return (looks.size() >= 2 && looks.back().ms - looks.front().ms >= kApartMs + 500) || looks.size() > 40;
+  };
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(kSettled + 1, list, nullptr, enough, nullptr, 6,
+                                      "GE_SCREENSHOT_TIMES='" + timesFile.string() + "' ");
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_GE(looks.size(), 2u);
+  const Look& a = looks.front();
+  const auto later = std::find_if(looks.begin(), looks.end(), [&](const Look& l) { return l.ms - a.ms >= kApartMs; });
+  ASSERT_NE(later, looks.end()) << "no frame " << kApartMs << " ms after the first (" << a.ms << " ms)";
+  const Look& b = *later;
+  left = std::max(left, 0), top = std::max(top, 0), right = std::min(right, 1023), bottom = std::min(bottom, 767);
+  ASSERT_LT(left, right);
+  ASSERT_LT(top, bottom);
+  double coveredA = 0, coveredB = 0, both = 0;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) {
+      const bool ia = fountain(a.picture.At(x, y)), ib = fountain(b.picture.At(x, y));
+      coveredA += ia, coveredB += ib, both += ia && ib;
+    }
+  const std::string where = " (frames at " + std::to_string(a.ms) + " and " + std::to_string(b.ms) + " ms; box " +
+                            std::to_string(left) + "," + std::to_string(top) + ".." + std::to_string(right) + "," +
+                            std::to_string(bottom) + "; a square " + std::to_string(square) + " px; pixels " +
+                            std::to_string(coveredA) + " and " + std::to_string(coveredB) + ")";
+  for (double covered : {coveredA, coveredB}) {
+    EXPECT_GE(covered, least) << "too few fountain particles" << where;
+    EXPECT_LE(covered, most) << "more than the rate and life spans keep alive" << where;
+  }
+  EXPECT_LT(both, 0.5 * std::min(coveredA, coveredB)) << "the same spray in both frames" << where;
+}
+
+
 }  // namespace
 
 // The artist file's two map models stand as entities where it places them: the signpost, made

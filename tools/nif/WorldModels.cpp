@@ -19,7 +19,10 @@
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "scenegraph/material/NiSingleShaderMaterial.h"
 #include "scenegraph/particle/NiPSysBoundUpdateModifier.h"
+#include "scenegraph/particle/NiPSysEmitter.h"
+#include "scenegraph/particle/NiPSysEmitterCtlr.h"
 #include "scenegraph/particle/NiPSysPositionModifier.h"
+#include "scenegraph/particle/NiPSysSpawnModifier.h"
 #include "scenegraph/particle/NiPSysUpdateCtlr.h"
 #include "scenegraph/particle/NiParticleSystem.h"
 #include "tools/nif/EffectModels.h"
@@ -645,23 +648,10 @@ NiPointer<NiNode> BuildKiteModel() {
   return root;
 }
 
-NiPointer<NiNode> BuildSparksModel() {
-  NiPointer<NiNode> root = Named("Sparks");
-  auto* data = new NiPSysData(kSparkCount, false, false, false);
-  for (uint16_t i = 0; i < kSparkCount; ++i) {
-    data->GetVertices()[i] = SparkStart(i);
-    data->GetRadii()[i] = kSparkRadius;
-    data->GetParticleInfo()[i].m_kVelocity = SparkVelocity(i);
-  }
-  data->SetActiveVertexCount(kSparkCount);
-  NiBoundSphere bound;
-  bound.ComputeFromData(kSparkCount, data->GetVertices());
-  bound.m_fRadius += kSparkRadius;
-  data->SetBound(bound);
-  auto* system = new NiParticleSystem(data, false);
-  system->SetName("SparkSystem");
-  system->AddModifier(new NiPSysPositionModifier("SparkMove", 1));
-  system->AddModifier(new NiPSysBoundUpdateModifier("SparkBound", 2, NiPSysBoundUpdateModifier::AUTOMATIC_SKIP));
+namespace {
+
+// Unlit, unfogged particles of one solid texture colour.
+void SolidSparkLook(NiParticleSystem* system, const uint8_t colour[3]) {
   auto* material = new NiMaterialProperty;
   material->SetAmbientColor(NiColor{1, 1, 1});
   material->SetDiffuseColor(NiColor{1, 1, 1});
@@ -673,13 +663,67 @@ NiPointer<NiNode> BuildSparksModel() {
   NiPointer<NiPixelData> pixels = new NiPixelData(kSide, kSide, NiPixelFormatDesc::RGBA32);
   uint8_t* p = pixels->GetPixels();
   for (uint32_t k = 0; k < kSide * kSide; ++k, p += 4) {
-    for (int c = 0; c < 3; ++c) p[c] = kSparkColour[c];
+    for (int c = 0; c < 3; ++c) p[c] = colour[c];
     p[3] = 255;
   }
   auto* texturing = new NiTexturingProperty;
   texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(HeldTexture(pixels), 0));
   texturing->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
   system->AddProperty(texturing);
+}
+
+// The fountain of the sparks' system: a box at its origin, the emitter controller at
+// kFountainRate (timed from its first update, as the update controller), deaths spawning one
+// child each. The saved sparks are of the children's generation and never reach their life span.
+void AddFountain(NiParticleSystem* system) {
+  auto* box = new NiPSysBoxEmitter("SparkFountain", 0, nullptr, 16.0f, 16.0f, 4.0f);
+  box->SetSpeed(kFountainSpeed);
+  box->SetSpeedVar(20.0f);
+  box->SetDeclinationVar(0.2f);
+  box->SetPlanarAngleVar(3.1415927f);
+  box->SetInitialRadius(kFountainRadius);
+  box->SetLifeSpan(kFountainLife);
+  system->AddModifier(box);
+  auto* spawn = new NiPSysSpawnModifier("SparkSpawn", 0);
+  spawn->SetLifeSpan(kFountainChildLife);
+  spawn->SetSpawnSpeedChaos(0.3f);
+  spawn->SetSpawnDirChaos(0.05f);
+  system->AddModifier(spawn);
+  system->AddModifier(new NiPSysAgeDeathModifier("SparkDeath", 0, true, spawn));
+  auto* emit = new NiPSysEmitterCtlr(NiInternedString("SparkFountain"));
+  emit->SetInterpolator(new NiFloatInterpolator(kFountainRate));
+  emit->ReplaceInterpolator(new NiBoolInterpolator(true), NiPSysEmitterCtlr::EMITTER_ACTIVE_INDEX);
+  emit->SetAnimType(NiTimeController::APP_INIT);
+  emit->SetCycleType(NiTimeController::CLAMP);
+  emit->SetBeginKeyTime(0.0f);
+  emit->SetEndKeyTime(1.0e30f);
+  emit->SetTarget(system);
+}
+
+}  // namespace
+
+NiPointer<NiNode> BuildSparksModel() {
+  NiPointer<NiNode> root = Named("Sparks");
+  auto* data = new NiPSysData(uint16_t(kSparkCount + kFountainCapacity), false, false, false);
+  for (uint16_t i = 0; i < kSparkCount; ++i) {
+    data->GetVertices()[i] = SparkStart(i);
+    data->GetRadii()[i] = kSparkRadius;
+    NiPSysParticleInfo& spark = data->GetParticleInfo()[i];
+    spark.m_kVelocity = SparkVelocity(i);
+    spark.m_fLifeSpan = 1.0e30f;
+    spark.m_usGeneration = 1;
+  }
+  data->SetActiveVertexCount(kSparkCount);
+  NiBoundSphere bound;
+  bound.ComputeFromData(kSparkCount, data->GetVertices());
+  bound.m_fRadius += kSparkRadius;
+  data->SetBound(bound);
+  auto* system = new NiParticleSystem(data, false);
+  system->SetName("SparkSystem");
+  system->AddModifier(new NiPSysPositionModifier("SparkMove", 1));
+  system->AddModifier(new NiPSysBoundUpdateModifier("SparkBound", 2, NiPSysBoundUpdateModifier::AUTOMATIC_SKIP));
+  AddFountain(system);
+  SolidSparkLook(system, kSparkColour);
   // Its time is the time since its first update.
   auto* update = new NiPSysUpdateCtlr;
   update->SetAnimType(NiTimeController::APP_INIT);

@@ -114,16 +114,22 @@ constexpr uint32_t kKitePathPoints = 16;
 constexpr uint8_t kKiteColour[3] = {250, 60, 190};
 constexpr float kBannerSeconds = 4.0f;
 constexpr float kBannerPostY = 90.0f, kBannerWidth = 75.0f, kBannerTop = 390.0f, kBannerDrop = 80.0f;
-// Sparks ("sparks.nif") rising beside the house: a particle system "SparkSystem" of kSparkCount
-// particles in the model's own frame (not world space), each a camera-facing square of radius
-// kSparkRadius in one solid texture of kSparkColour (unlit, unfogged), saved live at SparkStart(i)
-// with the upward velocity SparkVelocity(i) and last updated at 0; a position modifier moves them,
-// an automatic bound follows them, and the update controller (its time starting at 0 on its first
-// update) steps the system every frame. Nothing emits or ends them: they rise out of sight.
+// Sparks ("sparks.nif") beside the house: a particle system "SparkSystem" in the model's own frame
+// (not world space), each particle a camera-facing square in one solid texture of kSparkColour
+// (unlit, unfogged). kSparkCount of them, of radius kSparkRadius, are saved live at SparkStart(i)
+// with the upward velocity SparkVelocity(i), last updated at 0, and never end: they rise out of
+// sight. A fountain sprays more from a box at the model's origin: the emitter controller emits
+// kFountainRate a second (of radius kFountainRadius, speed about kFountainSpeed, kFountainLife
+// seconds), each that dies spawns one child of kFountainChildLife seconds; no forces. A position
+// modifier moves them, an automatic bound follows them, and the update controller (its time
+// starting at 0 on its first update, as the emitter controller's) steps the system every frame.
 NiPointer<NiNode> BuildSparksModel();
 constexpr uint16_t kSparkCount = 12;
 constexpr float kSparkRadius = 9.0f;
 constexpr uint8_t kSparkColour[3] = {255, 150, 20};
+constexpr uint16_t kFountainCapacity = 80;
+constexpr float kFountainRate = 20.0f, kFountainLife = 1.5f, kFountainChildLife = 0.5f;
+constexpr float kFountainSpeed = 70.0f, kFountainRadius = 5.0f;
 inline GePoint3 SparkStart(uint32_t i) {
   const float a = 2.0f * 3.14159265f * float(i) / float(kSparkCount);
   return GePoint3{18.0f * std::cos(a), 18.0f * std::sin(a), 40.0f + 12.0f * float(i % 3)};

@@ -1195,6 +1195,50 @@ TEST_F(ParticleDrawTest, ParticlesDrawAsSquaresWhereTheyLiveAndMoveWithTheirStep
   DrawParticles(false);
 }
 
+// Two systems drawn in one frame share the renderer's dynamic vertex buffer: each shows its own
+// particles in its own colour, also when the second holds more particles than the first.
+TEST_F(ParticleDrawTest, TwoSystemsInOneFrameEachDrawTheirOwnParticles) {
+  if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
+  Renderer()->UseRendererDefaultMaterial();
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  scene->SetFocusActor(MakeActor("hero"));
+  const NiColor first{0.25f, 0.75f, 0.5f}, second{0.75f, 0.25f, 0.5f};
+  auto* a = new ParticlesActor("sparksA", {-150, 0, 110}, first, true);
+  auto* b = new ParticlesActor("sparksB", {150, 0, 110}, second, true);
+  // The second holds all four of its particles.
+  b->m_data->SetActiveVertexCount(4);
+  for (ParticlesActor* actor : {a, b}) {
+    entities->GetActorInfo().Register(actor);
+    actors.emplace_back(actor);
+    map->AddActor(actor);
+  }
+  scene->GetSceneCamera()->SetYawDegrees(180.0f);
+  scene->Update(0.1f);
+  auto holds = [&](const Shot& shot, ParticlesActor* actor, uint16_t i, const NiColor& c) {
+    float x = 0, y = 0;
+    const GePoint3 local = actor->m_data->GetVertices()[i];
+    if (!scene->ProjectToScreen(actor->m_root->GetWorldTransform().Apply(local), x, y)) return false;
+    const uint8_t* p = shot.At(uint32_t(std::lround(x)), uint32_t(std::lround(y)));
+    for (auto [value, want] : {std::pair{p[2], c.r}, std::pair{p[1], c.g}, std::pair{p[0], c.b}})
+      if (std::abs(int(value) - want * 255.0f) > 3.0f) return false;
+    return true;
+  };
+  for (int frame = 0; frame < 3; ++frame) {
+    Shot shot;
+    ASSERT_TRUE(DrawFrame(shot));
+    EXPECT_TRUE(platform::test::D3D9BackendLog().empty()) << testing::PrintToString(platform::test::D3D9BackendLog());
+    for (uint16_t i = 0; i < 3; ++i) EXPECT_TRUE(holds(shot, a, i, first)) << frame << " first " << i;
+    for (uint16_t i = 0; i < 4; ++i) EXPECT_TRUE(holds(shot, b, i, second)) << frame << " second " << i;
+  }
+  // A particle that becomes live after the first frames is drawn too.
+  a->m_data->SetActiveVertexCount(4);
+  a->m_data->MarkAsChanged(0x0001);
+  Shot shot;
+  ASSERT_TRUE(DrawFrame(shot));
+  EXPECT_TRUE(holds(shot, a, 3, first)) << "the particle made live later";
+}
+
 TEST_F(ParticleDrawTest, TexturedParticlesShowTheirTexturesColour) {
   if (!platform::test::D3D9Drawing(Renderer()->GetD3DDevice())) GTEST_SKIP() << "no drawing backend here";
   DrawParticles(true);

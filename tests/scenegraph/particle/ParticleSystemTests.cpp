@@ -238,8 +238,18 @@ TEST_F(ParticleSystemTest, EveryRegisteredClassCreatesStreamsAndCompares) {
     NiPointer<NiObject> made = rows[i].create();
     EXPECT_STREQ(made->GetClassInfo()->GetName(), rows[i].name);
   }
-  EXPECT_EQ(built, (std::vector<std::string>{"NiParticleSystem", "NiPSysBoundUpdateModifier", "NiPSysData",
-                                              "NiPSysPositionModifier", "NiPSysUpdateCtlr"}));
+  EXPECT_EQ(built,
+            (std::vector<std::string>{
+                "NiParticleSystem", "NiPSysAirFieldAirFrictionCtlr", "NiPSysAirFieldInheritVelocityCtlr",
+                "NiPSysAirFieldSpreadCtlr", "NiPSysAgeDeathModifier", "NiPSysBoundUpdateModifier", "NiPSysBoxEmitter",
+                "NiPSysCylinderEmitter", "NiPSysData", "NiPSysEmitterCtlr", "NiPSysEmitterCtlrData",
+                "NiPSysEmitterDeclinationCtlr", "NiPSysEmitterDeclinationVarCtlr", "NiPSysEmitterInitialRadiusCtlr",
+                "NiPSysEmitterLifeSpanCtlr", "NiPSysEmitterPlanarAngleCtlr", "NiPSysEmitterPlanarAngleVarCtlr",
+                "NiPSysEmitterSpeedCtlr", "NiPSysFieldAttenuationCtlr", "NiPSysFieldMagnitudeCtlr",
+                "NiPSysFieldMaxDistanceCtlr", "NiPSysGravityStrengthCtlr", "NiPSysInitialRotAngleCtlr",
+                "NiPSysInitialRotAngleVarCtlr", "NiPSysInitialRotSpeedCtlr", "NiPSysInitialRotSpeedVarCtlr",
+                "NiPSysModifierActiveCtlr", "NiPSysPositionModifier", "NiPSysResetOnLoopCtlr", "NiPSysSpawnModifier",
+                "NiPSysSphereEmitter", "NiPSysUpdateCtlr"}));
   NiParticleRegisterClasses();  // a second start-up changes nothing
   NiParticleUnregisterClasses();
   EXPECT_EQ(NiObjectFactory::GetCreateFunction("NiPSysData"), nullptr);
