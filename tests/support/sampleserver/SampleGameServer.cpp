@@ -1604,8 +1604,10 @@ int main(int argc, char** argv) {
       std::printf("sample_server: %s\n", sent ? "the system notice and a kind-3 notice are sent" : "no client for the system notice");
       std::fflush(stdout);
     }
-    // The loot roll, the new stack and the PK answers (SampleItemMessages.h), half a second later.
-    if (entered && probedAt >= 0.0 && !itemsSent && Now() - probedAt >= kNoticeDelay + 0.5) {
+    // The loot roll, the new stack and the PK answers (SampleItemMessages.h), eight seconds later:
+    // the PK answer's kind-3 notice then follows the sample's own one on its lane well after the
+    // frames that show that one alone.
+    if (entered && probedAt >= 0.0 && !itemsSent && Now() - probedAt >= kNoticeDelay + 8.0) {
       itemsSent = true;
       const bool sent = server.SendData(serverpkt::Merged(sampleitems::ItemMessages(scene.info.base.actor_name)));
       std::printf("sample_server: %s\n", sent ? "a loot roll, a new bag stack and the PK answers are sent" : "no client for the item messages");
