@@ -21,12 +21,14 @@
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestTrigManager.h"
 #include "GameSource/ZQGameLib/session/AxObservable.h"
+#include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/systems/AxItemRequests.h"
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/units/Man.h"
 #include "base/GeGbk.h"
 #include "engine/modules/GeLuaCall.h"
 #include "net/NetMsgBody.h"
@@ -49,6 +51,8 @@ static_assert(sizeof(SCENE_ROSE_DONATE_ACTOR_INFO_RSP) == 49 && offsetof(SCENE_R
 static_assert(offsetof(SCENE_CLIENT_USE_ITEM_RSP, ret_detail) == 12 && sizeof(USE_ITEM_RET_DETAIL) == 37);
 static_assert(sizeof(CONT_CAPACITY_UPDATE) == 48);
 static_assert(sizeof(SCENE_OP_RESULT_EQUIPMENT) == 12 && sizeof(ARMORER_RESULT) == 4);
+static_assert(sizeof(EQUIP_AVATAR_PRO) == 12 && offsetof(SCENE_EQUIP_CHANGE_TOALL, avatar) == 9 &&
+              sizeof(SCENE_EQUIP_CHANGE_TOALL) == 21);
 static_assert(sizeof(ENHANCE_TARGET_EQUIP) == 15 && offsetof(ENHANCE_TARGET_EQUIP, itemGuid) == 3);
 static_assert(sizeof(ENHANCE_ATTRUP_GOLD_RSP) == 19 && offsetof(ENHANCE_ATTRUP_GOLD_RSP, target_equip) == 4 &&
               sizeof(ENHANCE_ATTRUP_SILVER_RSP) == 19 && offsetof(ENHANCE_ATTRUP_SILVER_RSP, target_equip) == 4);
@@ -454,6 +458,20 @@ void On_SCENE_MSGID_ARMORER_RESULT(const NetMsgBody& body) {
   GetGameInterface().ShowScreenNotice(kRepaired, kRepairNoticeKind);
 }
 
+// A character's worn piece changed: its figure keeps the piece; another character than the main
+// player is dressed again.
+void On_SCENE_MSGID_EQUIP_CHANGE_TOALL(const NetMsgBody& body) {
+  const uint64_t actor = body.U64(offsetof(SCENE_EQUIP_CHANGE_TOALL, actor_id));
+  GeFigureInfoData* figure = actor ? FindFigureInfoData(actor) : nullptr;
+  constexpr size_t kAvatar = offsetof(SCENE_EQUIP_CHANGE_TOALL, avatar);
+  if (!figure || !body.Has(kAvatar, sizeof(EQUIP_AVATAR_PRO))) return;
+  uint8_t avatar[sizeof(EQUIP_AVATAR_PRO)];
+  body.Copy(kAvatar, avatar, sizeof avatar);
+  figure->SetSlot(body.U8(offsetof(SCENE_EQUIP_CHANGE_TOALL, positionId)), avatar, sizeof avatar);
+  if (actor == GetMainPlayerId()) return;
+  if (Man* man = dynamic_cast<Man*>(FindUnitById(actor))) man->ApplyAppearance(BuildPlayerAppearance(actor));
+}
+
 // An attribute-up answer (gold or silver): the enhanced piece (by its id) and the source piece the
 // scripts name blink, sound and show their hint, attribute changes and event.
 void On_SCENE_MSGID_ENHANCE_ATTRUP_RSP(const NetMsgBody& body) {
@@ -583,7 +601,8 @@ void On_WHMSG_RSP_MOUNT_WH_ACTION_RESULT(const NetMsgBody& body) {
   GetGameInterface().SetGamePanelVisible(kMountDepotPanelType, 1);
 }
 
-constexpr std::array<ForwardRow, 24> kItemRows{{
+constexpr std::array<ForwardRow, 25> kItemRows{{
+    {NetSystem::kGameTable, SCENE_MSGID_EQUIP_CHANGE_TOALL, &On_SCENE_MSGID_EQUIP_CHANGE_TOALL},
     {NetSystem::kGameTable, SCENE_MSGID_ENHANCE_ATTRUP_GOLD_RSP, &On_SCENE_MSGID_ENHANCE_ATTRUP_RSP},
     {NetSystem::kGameTable, SCENE_MSGID_ENHANCE_ATTRUP_SILVER_RSP, &On_SCENE_MSGID_ENHANCE_ATTRUP_RSP},
     {NetSystem::kGameTable, SCENE_MSGID_OP_RESULT_EQUIPMENT, &On_SCENE_MSGID_OP_RESULT_EQUIPMENT},

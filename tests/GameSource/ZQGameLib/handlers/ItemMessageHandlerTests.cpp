@@ -138,6 +138,15 @@ struct ItemFixture : ::testing::Test {
     SetTestMainPlayerId(0);
   }
 
+  // Equipment takes its shown name from the scripts: here the name the test gives its handle.
+  void NameEquipment(const ZQItem* item, const std::string& name) {
+    lua_State* L = GeScriptModuleLuaImpl::Instance()->GetLuaState();
+    const std::string code = "EquipNames = EquipNames or {}\n"
+                             "function GetRealEquipName(handle) return EquipNames[handle] or '' end\n"
+                             "EquipNames[" + std::to_string(item->GetHandle()) + "] = '" + name + "'\n";
+    ASSERT_EQ(luaL_dostring(L, code.c_str()), 0);
+  }
+
   // The link text of the potion, as the roll lines write it.
   std::string PotionLink() {
     ZQItem* item = manager.AddItem(ItemProWriter().Goods(NORMAL_GOODS_PRO{1, 0}).TypeId(kPotion).Guid(0x999).Record(), 1);
@@ -575,6 +584,7 @@ TEST_F(WarehouseFixture, CapacityUpdatesAndWarehouseChangesKeepTheirValues) {
 // the name, an unknown player's shows nothing.
 TEST_F(ItemFixture, GotAndAcquiredItemsTellTheScriptsAndShowTheirHints) {
   GetOrCreateBaseInfoData(0x77)->SetName("路人");
+  ASSERT_EQ(luaL_dostring(GeScriptModuleLuaImpl::Instance()->GetLuaState(), "function GetRealEquipName() return '剑' end"), 0);
   const auto got = [](const std::string& name, const Bytes& item, int32_t count) {
     Bytes b(sizeof(SCENE_GET_OBJECT_NOTIFY), 0);
     PutText(b, 0, name);
@@ -624,6 +634,40 @@ TEST_F(ItemFixture, GotAndAcquiredItemsTellTheScriptsAndShowTheirHints) {
   }
 }
 
+// A worn change goes into the character's figure at its slot; slots outside the figure, unknown
+// characters and bodies without the whole piece change nothing.
+TEST_F(ItemFixture, WornChangesGoIntoTheCharactersFigure) {
+  constexpr uint64_t kOther = 0x20000000077ull;
+  GeFigureInfoData* mine = GetOrCreateFigureInfoData(kMe);
+  GeFigureInfoData* other = GetOrCreateFigureInfoData(kOther);
+  const auto change = [](uint64_t actor, uint8_t slot, int32_t equipment, size_t size = sizeof(SCENE_EQUIP_CHANGE_TOALL)) {
+    Bytes b(sizeof(SCENE_EQUIP_CHANGE_TOALL), 0);
+    PutLeU64(b.data(), 0, actor);
+    b[8] = slot;
+    PutLeU32(b.data(), 9, uint32_t(equipment));
+    b.resize(size);
+    return b;
+  };
+  const struct {
+    const char* what;
+    Bytes body;
+    uint32_t mineAt3, otherAt3, otherAt19;
+  } cases[] = {
+      {"my piece", change(kMe, 3, kSword), kSword, 0, 0},
+      {"another's piece", change(kOther, 3, kBlade), kSword, kBlade, 0},
+      {"the last slot", change(kOther, 19, kSword), kSword, kBlade, kSword},
+      {"a slot outside the figure", change(kOther, 20, kBlade), kSword, kBlade, kSword},
+      {"an unknown character", change(0x30000000001ull, 3, kBlade), kSword, kBlade, kSword},
+      {"a piece cut short", change(kOther, 3, kSword, 20), kSword, kBlade, kSword},
+  };
+  for (const auto& c : cases) {
+    Run(&On_SCENE_MSGID_EQUIP_CHANGE_TOALL, c.body);
+    EXPECT_EQ(mine->GetSlotEquipmentId(3), c.mineAt3) << c.what;
+    EXPECT_EQ(other->GetSlotEquipmentId(3), c.otherAt3) << c.what;
+    EXPECT_EQ(other->GetSlotEquipmentId(19), c.otherAt19) << c.what;
+  }
+}
+
 // Attribute-up answers: the piece named by id and the source piece the scripts name blink and show
 // the outcome's hint with the names in the outcome's order, then the outcome's event; without
 // either piece nothing but the script's question happens.
@@ -631,6 +675,8 @@ TEST_F(ItemFixture, AttributeUpAnswersShowTheirOutcomeWithBothPiecesNames) {
   NORMAL_EQUIP_PRO e{};
   ZQItem* enhanced = manager.AddItem(ItemProWriter().Equip(e).TypeId(kSword).Guid(0x90).Record(), 27);
   ZQItem* source = manager.AddItem(ItemProWriter().Equip(e).TypeId(kBlade).Guid(0x91).Record(), 27);
+  NameEquipment(enhanced, "剑");
+  NameEquipment(source, "刀");
   const std::string h = std::to_string(enhanced->GetHandle());
   const auto answer = [](int32_t ret, uint64_t guid) {
     Bytes b(sizeof(ENHANCE_ATTRUP_GOLD_RSP), 0);
@@ -748,6 +794,7 @@ TEST_F(WarehouseFixture, EveryMessageTakesEmptyZeroFullAndTruncatedBodies) {
       {SCENE_MSGID_CONT_CAPACITY_UPDATE, ResultCode(sizeof(CONT_CAPACITY_UPDATE), 40, 3)},
       {SCENE_MSGID_OP_RESULT_EQUIPMENT, ResultCode(sizeof(SCENE_OP_RESULT_EQUIPMENT), 8, -5)},
       {SCENE_MSGID_ARMORER_RESULT, ResultCode(sizeof(ARMORER_RESULT), 0, 0)},
+      {SCENE_MSGID_EQUIP_CHANGE_TOALL, [] { Bytes b(sizeof(SCENE_EQUIP_CHANGE_TOALL), 0); PutLeU64(b.data(), 0, kMe); b[8] = 2; PutLeU32(b.data(), 9, kSword); return b; }()},
       {SCENE_MSGID_ENHANCE_ATTRUP_GOLD_RSP, ResultCode(sizeof(ENHANCE_ATTRUP_GOLD_RSP), 0, -86030)},
       {SCENE_MSGID_ENHANCE_ATTRUP_SILVER_RSP, ResultCode(sizeof(ENHANCE_ATTRUP_SILVER_RSP), 0, 0)},
       {SCENE_MSGID_GET_OBJECT_NOTIFY, [] { Bytes b(sizeof(SCENE_GET_OBJECT_NOTIFY), 'A'); PutBytes(b, 32, Goods(0x80, kPotion, 1)); return b; }()},
