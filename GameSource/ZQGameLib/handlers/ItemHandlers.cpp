@@ -3,26 +3,32 @@
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/handlers/AxBattleHint.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/HandlerRows.h"
 #include "GameSource/ZQGameLib/items/AxGameRoll.h"
+#include "GameSource/ZQGameLib/items/EquipAttributes.h"
 #include "GameSource/ZQGameLib/items/ItemPro.h"
 #include "GameSource/ZQGameLib/items/ZQItem.h"
+#include "GameSource/ZQGameLib/items/ZQItemLinks.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestTrigManager.h"
 #include "GameSource/ZQGameLib/session/AxObservable.h"
+#include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/systems/AxItemRequests.h"
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/units/Man.h"
 #include "base/GeGbk.h"
 #include "engine/modules/GeLuaCall.h"
 #include "net/NetMsgBody.h"
@@ -43,6 +49,20 @@ static_assert(sizeof(ENTITY_ROLL_FINAL_RESULT_NOTIFY) == 3839 &&
 static_assert(sizeof(SCENE_ROSE_DONATE_RSP) == 48 && offsetof(SCENE_ROSE_DONATE_RSP, rose_num) == 44);
 static_assert(sizeof(SCENE_ROSE_DONATE_ACTOR_INFO_RSP) == 49 && offsetof(SCENE_ROSE_DONATE_ACTOR_INFO_RSP, charm_value) == 45);
 static_assert(offsetof(SCENE_CLIENT_USE_ITEM_RSP, ret_detail) == 12 && sizeof(USE_ITEM_RET_DETAIL) == 37);
+static_assert(sizeof(CONT_CAPACITY_UPDATE) == 48);
+static_assert(sizeof(SCENE_OP_RESULT_EQUIPMENT) == 12 && sizeof(ARMORER_RESULT) == 4);
+static_assert(sizeof(EQUIP_AVATAR_PRO) == 12 && offsetof(SCENE_EQUIP_CHANGE_TOALL, avatar) == 9 &&
+              sizeof(SCENE_EQUIP_CHANGE_TOALL) == 21);
+static_assert(sizeof(ENHANCE_TARGET_EQUIP) == 15 && offsetof(ENHANCE_TARGET_EQUIP, itemGuid) == 3);
+static_assert(sizeof(ENHANCE_ATTRUP_GOLD_RSP) == 19 && offsetof(ENHANCE_ATTRUP_GOLD_RSP, target_equip) == 4 &&
+              sizeof(ENHANCE_ATTRUP_SILVER_RSP) == 19 && offsetof(ENHANCE_ATTRUP_SILVER_RSP, target_equip) == 4);
+static_assert(sizeof(SCENE_GET_OBJECT_NOTIFY) == 230 && offsetof(SCENE_GET_OBJECT_NOTIFY, get_item_num) == 226);
+static_assert(sizeof(ACQUIRE_NOTIFY) == 206 && offsetof(ACQUIRE_NOTIFY, acquire_way) == 202);
+static_assert(offsetof(ACTOR_WAREHOUSE, slot) == 10 && offsetof(ACTOR_WAREHOUSE, ext_slot_count) == 21738 &&
+              sizeof(ACTOR_WAREHOUSE) == 22904);
+static_assert(offsetof(ACCOUNT_WAREHOUSE, slot) == 2 && sizeof(ACCOUNT_WAREHOUSE) == 6210);
+static_assert(offsetof(MOUNT_WAREHOUSE, slot) == 2 && sizeof(MOUNT_WAREHOUSE) == 2912);
+static_assert(offsetof(RSP_WAREHOUSE_CHANGE, data) == 1 && sizeof(RSP_WAREHOUSE_CHANGE) == 9);
 static_assert(offsetof(RSP_WAREHOUSE_ACTION_RESULT, result) == 1 && offsetof(RSP_ACCOUNT_WH_ACTION_RESULT, result) == 1 &&
               offsetof(RSP_MOUNT_WH_ACTION_RESULT, result) == 1);
 
@@ -343,6 +363,209 @@ void On_SCENE_MSGID_SKGM_GOODS_MERGE_RSP(const NetMsgBody& body) {
 }
 
 namespace {
+constexpr int32_t kWarehouseItemsMax = 112, kWarehouseExtraMax = 6, kAccountItemsMax = 32, kMountItemsMax = 15;
+constexpr int32_t kMountItemType = 3;
+constexpr int32_t kRepairNoticeKind = 5;
+constexpr int32_t kEnhanceSucceededSound = 36, kEnhanceFailedSound = 37;
+constexpr int32_t kEnhanceFailedCode = -86030, kEnhanceDowngradedCode = -86031;
+
+// A got or acquired item, made (or found by its id) for its notice and removed again after.
+struct NoticeItem {
+  ZQItemManager* items = nullptr;
+  ZQItem* item = nullptr;
+  int32_t reason = 0;
+  ITEM_PRO record{};
+  NoticeItem(const NetMsgBody& body, size_t at, int32_t why) : items(GetItemManager()), reason(why) {
+    if (items && ReadItemRecordAt(body, at, record)) item = items->AddOrUpdateItem(record, reason, true);
+  }
+  ~NoticeItem() {
+    if (item) items->RemoveItemIfValid(item->GetHandle(), reason);
+  }
+};
+
+// The records of a warehouse page into its slots from `first` on; an empty record empties its
+// slot. Counts are cut to the page and to the records the body holds.
+bool FillWarehousePage(ZQItemManager& items, AxStoreInfoData& data, const NetMsgBody& body, size_t at, uint64_t declared,
+                       size_t capacity, int32_t first, int32_t reason, int32_t onlyType = -1) {
+  const size_t count = body.Count(declared, capacity, at, item_pro::kSize);
+  bool changed = false;
+  for (size_t i = 0; i < count; ++i) {
+    ITEM_PRO record{};
+    if (!ReadItemRecordAt(body, at + i * item_pro::kSize, record)) continue;
+    if (onlyType >= 0 && record.item_type != 0 && record.item_type != onlyType) continue;
+    changed |= PutIntoContainerSlot(items, data, first + int32_t(i), record, reason);
+  }
+  return changed;
+}
+
+void FireStoreSync(int32_t page) { GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "PlayerStoreSync", page); }
+}  // namespace
+
+// The warehouse's capacity and its open extension slots (container types 2 and 10).
+void On_SCENE_MSGID_CONT_CAPACITY_UPDATE(const NetMsgBody& body) {
+  AxStoreInfoData* warehouse = GetStorePanelStoreData();
+  constexpr size_t kCap = offsetof(CONT_CAPACITY_UPDATE, cur_cap);
+  if (!warehouse || !body.Has(kCap, sizeof(CONT_CAPACITY_UPDATE::cur_cap))) return;
+  warehouse->SetValue(AxStoreInfoData::kCapacityValue, body.I32(kCap + 2 * sizeof(int32_t)));
+  warehouse->SetValue(AxStoreInfoData::kOpenExtraSlotsValue, body.I32(kCap + 10 * sizeof(int32_t)));
+  warehouse->RefreshObservers();
+}
+
+// Somebody picked up an item (a loss when the count is negative); the scripts are told.
+void On_SCENE_MSGID_GET_OBJECT_NOTIFY(const NetMsgBody& body) {
+  const NoticeItem got(body, offsetof(SCENE_GET_OBJECT_NOTIFY, item_pro), im::kGotItemReason);
+  if (!got.item) return;
+  const std::string picker = body.Text(offsetof(SCENE_GET_OBJECT_NOTIFY, actor_name), ACTOR_NAME_LEN);
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "NewItemPickNotify", picker.c_str(),
+                                GeLuaCopy<ITEM_PRO>{got.record, "struct tagITEM_PRO *"}, got.item->GetHandle(),
+                                body.I32(offsetof(SCENE_GET_OBJECT_NOTIFY, get_item_num)), got.item->GetSlot());
+}
+
+// An item a player acquired: the main player's own gain tells the scripts, and a gain of the main
+// player or of a known player shows as a battle hint.
+void On_SCENE_MSGID_ACQUIRE_NOTIFY(const NetMsgBody& body) {
+  const NoticeItem got(body, offsetof(ACQUIRE_NOTIFY, item_data), im::kAcquiredItemReason);
+  if (!got.item) return;
+  const uint64_t actor = body.U64(offsetof(ACQUIRE_NOTIFY, actor_rid));
+  const int32_t way = body.I32(offsetof(ACQUIRE_NOTIFY, acquire_way));
+  const std::string name = got.item->GetName(), link = got.item->GetLinkData(), style = AxGetItemQualityStyleImpl(got.item);
+  const int32_t count = got.item->GetCount();
+  const bool goods = got.item->IsGoods();
+  AxBattleHint hint;
+  if (actor == GetMainPlayerId()) {
+    GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "GetItem", got.item->GetHandle(), got.item->GetSlot());
+    if (goods) hint.SetGoodsGain(way, name.c_str(), count, link.c_str(), style.c_str());
+    else hint.SetEquipGain(way, name.c_str(), count, link.c_str(), style.c_str());
+  } else if (const GeBaseInfoData* other = FindBaseInfoData(actor)) {
+    const std::string player = other->GetName();
+    if (goods) hint.SetOtherGoodsGain(way, player.c_str(), name.c_str(), count, link.c_str(), style.c_str());
+    else hint.SetOtherEquipGain(way, player.c_str(), name.c_str(), count, link.c_str(), style.c_str());
+  } else {
+    return;
+  }
+  AddBattleHint(hint);
+}
+
+void On_SCENE_MSGID_OP_RESULT_EQUIPMENT(const NetMsgBody& body) {
+  ShowGameErrorInfo(kItemTextCategory, body.I32(offsetof(SCENE_OP_RESULT_EQUIPMENT, errorId)), nullptr, 0);
+}
+
+void On_SCENE_MSGID_ARMORER_RESULT(const NetMsgBody& body) {
+  const int32_t result = body.I32(offsetof(ARMORER_RESULT, resultId));
+  if (result != 0) return ShowGameErrorInfo(kItemTextCategory, result, nullptr, 0);
+  static constexpr const char* kRepaired = "装备修理成功！";
+  GetGameInterface().AddChatText(kRepaired, im::kNoticeChannel);
+  GetGameInterface().ShowScreenNotice(kRepaired, kRepairNoticeKind);
+}
+
+// A character's worn piece changed: its figure keeps the piece; another character than the main
+// player is dressed again.
+void On_SCENE_MSGID_EQUIP_CHANGE_TOALL(const NetMsgBody& body) {
+  const uint64_t actor = body.U64(offsetof(SCENE_EQUIP_CHANGE_TOALL, actor_id));
+  GeFigureInfoData* figure = actor ? FindFigureInfoData(actor) : nullptr;
+  constexpr size_t kAvatar = offsetof(SCENE_EQUIP_CHANGE_TOALL, avatar);
+  if (!figure || !body.Has(kAvatar, sizeof(EQUIP_AVATAR_PRO))) return;
+  uint8_t avatar[sizeof(EQUIP_AVATAR_PRO)];
+  body.Copy(kAvatar, avatar, sizeof avatar);
+  figure->SetSlot(body.U8(offsetof(SCENE_EQUIP_CHANGE_TOALL, positionId)), avatar, sizeof avatar);
+  if (actor == GetMainPlayerId()) return;
+  if (Man* man = dynamic_cast<Man*>(FindUnitById(actor))) man->ApplyAppearance(BuildPlayerAppearance(actor));
+}
+
+// An attribute-up answer (gold or silver): the enhanced piece (by its id) and the source piece the
+// scripts name blink, sound and show their hint, attribute changes and event.
+void On_SCENE_MSGID_ENHANCE_ATTRUP_RSP(const NetMsgBody& body) {
+  ZQItemManager* items = GetItemManager();
+  if (!items) return;
+  constexpr size_t kTarget = offsetof(ENHANCE_ATTRUP_GOLD_RSP, target_equip);
+  const ZQItem* enhanced = items->FindById(body.U64(kTarget + offsetof(ENHANCE_TARGET_EQUIP, itemGuid)));
+  double sourceHandle = 0;
+  GeLuaCall("EquipUpgradeAttrGetSrcEquip").Invoke(&GeLuaReadNumber, &sourceHandle);
+  const ZQItem* source = sourceHandle >= 1 && sourceHandle <= double(UINT32_MAX) ? items->Find(uint32_t(sourceHandle)) : nullptr;
+  if (!enhanced || !source) return;
+  const int32_t ret = body.I32(offsetof(ENHANCE_ATTRUP_GOLD_RSP, ret));
+  const bool succeeded = ret == 0;
+  GeLuaCall("AxBlinkEnhance").Invoke(nullptr, nullptr, 1, succeeded ? 1 : 0);
+  AxSoundManager::Instance().PlaySoundById(succeeded ? kEnhanceSucceededSound : kEnhanceFailedSound);
+  const std::string sourceName = source->GetName(), name = enhanced->GetName();
+  const uint32_t handle = enhanced->GetHandle();
+  if (!succeeded) {
+    const char* args[] = {sourceName.c_str(), name.c_str()};
+    if (ret == kEnhanceDowngradedCode) ShowHintByKey("ENHANCE_LEVEL_UPGRADE_DOWNGRADE", args, 2, kItemTextCategory);
+    else if (ret == kEnhanceFailedCode) ShowHintByKey("ENHANCE_LEVEL_UPGRADE_FAILED", args, 2, kItemTextCategory);
+    FireAttrChangeHint(source, enhanced);
+    GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "EnhanceFailed", 1, handle);
+    return;
+  }
+  const char* args[] = {name.c_str(), sourceName.c_str()};
+  ShowHintByKey("ENHANCE_LEVEL_UPGRADE_SUCCESS", args, 2, kItemTextCategory);
+  FireAttrChangeHint(source, enhanced);
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "EnhanceSucceed", 1, handle);
+}
+
+// The role warehouse's money, capacity, open extension slots and items.
+void On_WHMSG_RSP_WAREHOUSE(const NetMsgBody& body) {
+  ZQItemManager* items = GetItemManager();
+  AxStoreInfoData* warehouse = GetStorePanelStoreData();
+  if (!items || !warehouse) return;
+  const uint16_t capacity = body.U16(offsetof(ACTOR_WAREHOUSE, slot_count));
+  const uint16_t extra = body.U16(offsetof(ACTOR_WAREHOUSE, ext_slot_count));
+  warehouse->SetMoney(int64_t(body.U64(offsetof(ACTOR_WAREHOUSE, money))));
+  warehouse->SetValue(AxStoreInfoData::kCapacityValue, capacity);
+  warehouse->SetValue(AxStoreInfoData::kOpenExtraSlotsValue, extra);
+  FillWarehousePage(*items, *warehouse, body, offsetof(ACTOR_WAREHOUSE, slot), capacity, kWarehouseItemsMax, 0, im::kWarehouseReason);
+  FillWarehousePage(*items, *warehouse, body, offsetof(ACTOR_WAREHOUSE, ext_slot), extra, kWarehouseExtraMax,
+                    AxStoreInfoData::kThirdFirst, im::kWarehouseReason);
+  CommitContainer(*warehouse);
+  FireStoreSync(0);
+}
+
+// The account warehouse's items, slots 112 on.
+void On_WHMSG_RSP_ACCOUNT_WAREHOUSE(const NetMsgBody& body) {
+  ZQItemManager* items = GetItemManager();
+  AxStoreInfoData* warehouse = GetStorePanelStoreData();
+  if (!items || !warehouse) return;
+  FillWarehousePage(*items, *warehouse, body, offsetof(ACCOUNT_WAREHOUSE, slot), body.U16(offsetof(ACCOUNT_WAREHOUSE, slot_count)),
+                    kAccountItemsMax, AxStoreInfoData::kExtensionFirst, im::kAccountWarehouseReason);
+  CommitContainer(*warehouse);
+  FireStoreSync(1);
+}
+
+// The warehouse's money (two halves) or capacity changed.
+void On_WHMSG_RSP_WAREHOUSE_CHANGE(const NetMsgBody& body) {
+  AxStoreInfoData* warehouse = GetStorePanelStoreData();
+  if (!warehouse) return;
+  constexpr size_t kData = offsetof(RSP_WAREHOUSE_CHANGE, data);
+  switch (body.U8(offsetof(RSP_WAREHOUSE_CHANGE, change_type))) {
+    case E_WH_CHANGE_MONEY:
+      if (!body.Has(kData, sizeof(WH_MONEY_CHANGE))) return;
+      warehouse->SetMoney(int64_t(uint64_t(body.U32(kData + offsetof(WH_MONEY_CHANGE, money_low))) |
+                                  uint64_t(body.U32(kData + offsetof(WH_MONEY_CHANGE, money_high))) << 32));
+      warehouse->RefreshObservers();
+      return;
+    case E_WH_CHANGE_SLOT_COUNT:
+      if (!body.Has(kData, sizeof(uint16_t))) return;
+      warehouse->SetValue(AxStoreInfoData::kCapacityValue, body.U16(kData));
+      warehouse->RefreshObservers();
+      FireStoreSync(0);
+      return;
+    default: return;
+  }
+}
+
+// The mount warehouse's capacity and mounts; other kinds of item are not kept there.
+void On_WHMSG_RSP_MOUNT_WAREHOUSE(const NetMsgBody& body) {
+  ZQItemManager* items = GetItemManager();
+  AxStoreInfoData* mounts = GetHorseDepotStoreData();
+  if (!items || !mounts) return;
+  const uint16_t count = body.U16(offsetof(MOUNT_WAREHOUSE, slot_count));
+  mounts->SetValue(AxStoreInfoData::kCapacityValue, count);
+  FillWarehousePage(*items, *mounts, body, offsetof(MOUNT_WAREHOUSE, slot), count, kMountItemsMax, 0, im::kMountWarehouseReason,
+                    kMountItemType);
+  CommitContainer(*mounts);
+}
+
+namespace {
 // The warehouse answers: a refusal shows its text (category 1); an opened warehouse asks for its
 // content and shows its panels.
 constexpr int32_t kWarehouseTextCategory = 1;
@@ -378,7 +601,19 @@ void On_WHMSG_RSP_MOUNT_WH_ACTION_RESULT(const NetMsgBody& body) {
   GetGameInterface().SetGamePanelVisible(kMountDepotPanelType, 1);
 }
 
-constexpr std::array<ForwardRow, 13> kItemRows{{
+constexpr std::array<ForwardRow, 25> kItemRows{{
+    {NetSystem::kGameTable, SCENE_MSGID_EQUIP_CHANGE_TOALL, &On_SCENE_MSGID_EQUIP_CHANGE_TOALL},
+    {NetSystem::kGameTable, SCENE_MSGID_ENHANCE_ATTRUP_GOLD_RSP, &On_SCENE_MSGID_ENHANCE_ATTRUP_RSP},
+    {NetSystem::kGameTable, SCENE_MSGID_ENHANCE_ATTRUP_SILVER_RSP, &On_SCENE_MSGID_ENHANCE_ATTRUP_RSP},
+    {NetSystem::kGameTable, SCENE_MSGID_OP_RESULT_EQUIPMENT, &On_SCENE_MSGID_OP_RESULT_EQUIPMENT},
+    {NetSystem::kGameTable, SCENE_MSGID_ARMORER_RESULT, &On_SCENE_MSGID_ARMORER_RESULT},
+    {NetSystem::kGameTable, SCENE_MSGID_CONT_CAPACITY_UPDATE, &On_SCENE_MSGID_CONT_CAPACITY_UPDATE},
+    {NetSystem::kGameTable, SCENE_MSGID_GET_OBJECT_NOTIFY, &On_SCENE_MSGID_GET_OBJECT_NOTIFY},
+    {NetSystem::kGameTable, SCENE_MSGID_ACQUIRE_NOTIFY, &On_SCENE_MSGID_ACQUIRE_NOTIFY},
+    {NetSystem::kGameTable, WHMSG_RSP_WAREHOUSE, &On_WHMSG_RSP_WAREHOUSE},
+    {NetSystem::kGameTable, WHMSG_RSP_ACCOUNT_WAREHOUSE, &On_WHMSG_RSP_ACCOUNT_WAREHOUSE},
+    {NetSystem::kGameTable, WHMSG_RSP_WAREHOUSE_CHANGE, &On_WHMSG_RSP_WAREHOUSE_CHANGE},
+    {NetSystem::kGameTable, WHMSG_RSP_MOUNT_WAREHOUSE, &On_WHMSG_RSP_MOUNT_WAREHOUSE},
     {NetSystem::kGameTable, WHMSG_RSP_WAREHOUSE_ACTION_RESULT, &On_WHMSG_RSP_WAREHOUSE_ACTION_RESULT},
     {NetSystem::kGameTable, WHMSG_RSP_ACCOUNT_WH_ACTION_RESULT, &On_WHMSG_RSP_ACCOUNT_WH_ACTION_RESULT},
     {NetSystem::kGameTable, WHMSG_RSP_MOUNT_WH_ACTION_RESULT, &On_WHMSG_RSP_MOUNT_WH_ACTION_RESULT},

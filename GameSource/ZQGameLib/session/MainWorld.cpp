@@ -219,6 +219,10 @@ MainWorldState::MainWorldState() {
   };
   SetNpcTalkHooks(talk);
   GeBagInfoData::SetStoreDataGetter(&StorePanelContainer);
+  m_storeData = std::make_unique<AxStoreInfoData>();
+  m_horseDepotData = std::make_unique<AxStoreInfoData>();
+  SetStorePanelStoreData(m_storeData.get());
+  SetHorseDepotStoreData(m_horseDepotData.get());
   SetMainPlayerIdSource(&WorldMainPlayerId);
   MapUnitHooks hooks;
   hooks.findUnit = [](uint64_t id) { return FindUnitById(id) != nullptr; };
@@ -339,6 +343,10 @@ MainWorldState::MainWorldState() {
 
 MainWorldState::~MainWorldState() {
   m_systemList.Clear();
+  if (GetStorePanelStoreData() == m_storeData.get()) SetStorePanelStoreData(nullptr);
+  if (GetHorseDepotStoreData() == m_horseDepotData.get()) SetHorseDepotStoreData(nullptr);
+  m_storeData.reset();
+  m_horseDepotData.reset();
   if (m_objects && m_mainPlayer) m_objects->Remove(m_mainPlayer->GetHandle());
   m_mainPlayer = nullptr;
   delete m_mapLogic;
@@ -582,8 +590,15 @@ int32_t GetGroundKind(float x, float y) {
 
 // ---- panels, options, tables
 
-AxStoreInfoData* GetStorePanelStoreData() { return nullptr; }
-AxStoreInfoData* GetHorseDepotStoreData() { return nullptr; }
+namespace {
+AxStoreInfoData* g_worldStoreData = nullptr;
+AxStoreInfoData* g_worldHorseDepotData = nullptr;
+}  // namespace
+
+AxStoreInfoData* GetStorePanelStoreData() { return g_worldStoreData; }
+AxStoreInfoData* GetHorseDepotStoreData() { return g_worldHorseDepotData; }
+void SetStorePanelStoreData(AxStoreInfoData* data) { g_worldStoreData = data; }
+void SetHorseDepotStoreData(AxStoreInfoData* data) { g_worldHorseDepotData = data; }
 GeOptionSet* GetOptionStore() { return GeOptionSet::Instance(); }
 
 AxMapInfoTable* GetMapInfoTable() { return FindStoredTable<AxMapInfoTable>(); }

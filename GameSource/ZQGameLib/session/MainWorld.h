@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,7 @@ protected:
   ShikigamiMng* m_shikigami = nullptr;
   LittleSpriteMng* m_sprites = nullptr;
   ZQItemManager* m_items = nullptr;
+  std::unique_ptr<AxStoreInfoData> m_storeData, m_horseDepotData;
   AxObjectManager* m_objects = nullptr;
   AxMapLogic* m_mapLogic = nullptr;
   ManPlayer* m_mainPlayer = nullptr;
@@ -235,8 +237,11 @@ bool GetGroundPoint(const GePoint3& in, GePoint3& out);
 int32_t GetGroundKind(float x, float y);
 
 // ---- panels, options and tables
+// The warehouse's and the mount warehouse's containers (the world's own; tests install theirs).
 AxStoreInfoData* GetStorePanelStoreData();
 AxStoreInfoData* GetHorseDepotStoreData();
+void SetStorePanelStoreData(AxStoreInfoData* data);
+void SetHorseDepotStoreData(AxStoreInfoData* data);
 GeOptionSet* GetOptionStore();
 AxMapInfoTable* GetMapInfoTable();
 // CareerToSpellCareer and GetMainPlayerSpellCareer: AxSpellTables.h (the world installs the main

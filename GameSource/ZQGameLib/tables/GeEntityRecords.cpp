@@ -242,7 +242,7 @@ void AxStoreInfoData::SetValue(int32_t i, int32_t value) {
 }
 
 int32_t AxStoreInfoData::GetOpenedCount() const {
-  return std::clamp(m_values[2].Get(), 0, kExtensionFirst);
+  return std::clamp(m_values[kCapacityValue].Get(), 0, kExtensionFirst);
 }
 
 void AxStoreInfoData::ClearExtraSlot(int32_t i) {

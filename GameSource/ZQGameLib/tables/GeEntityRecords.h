@@ -226,6 +226,9 @@ public:
   static constexpr int32_t kExtensionFirst = 112;
   static constexpr int32_t kExtensionEnd = 144;
   static constexpr int32_t kThirdFirst = 144;
+  // The values the warehouse messages set: the main area's capacity and the open extension slots.
+  static constexpr int32_t kCapacityValue = 2;
+  static constexpr int32_t kOpenExtraSlotsValue = 3;
 
   AxStoreInfoData() { AxStoreInfoData::Reset(); }
   void Reset() override { AppendEmptySlots(kSlotCount); }

@@ -17,6 +17,7 @@
 #include "GameSource/ZQGameLib/handlers/ItemHandlers.h"
 #include "GameSource/ZQGameLib/items/AxGameRoll.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -38,7 +39,7 @@ using handlertest::RecordedLines;
 namespace item_message_tests {
 
 constexpr uint64_t kMe = 0x10000000099ull;
-constexpr int32_t kPotion = 200, kHerb = 201, kSword = 100;
+constexpr int32_t kPotion = 200, kHerb = 201, kSword = 100, kBlade = 101;
 const std::string kMyName = "我自己";
 
 using Bytes = std::vector<uint8_t>;
@@ -109,7 +110,7 @@ Bytes ResultCode(size_t size, size_t at, int32_t code) {
 }
 
 struct ItemFixture : ::testing::Test {
-  RecordingScriptModule scripts{{"FireEvent", "AxUIShowGameInfo"}};
+  RecordingScriptModule scripts{{"FireEvent", "AxUIShowGameInfo", "AxAddBattleHint"}};
   itemtest::ItemTables itemTables;
   tabletest::StoredTables& tables = itemTables.tables;
   ZQItemManager manager;
@@ -120,9 +121,12 @@ struct ItemFixture : ::testing::Test {
     handlertest::LoadGameErrors(tables, {{-5, -1, "CONT_FAIL", 3, 0, "容器失败"},
                                          {-300, -1, "ROSE_OFFLINE", 3, 0, "[var1]不在线"},
                                          {-73129, -1, "USE_NEEDS", 3, 0, "需要[var1][var2][var3][var4]"},
-                                         {-72040, -1, "GOODS_DENIED", 3, 0, "不能使用"}});
+                                         {-72040, -1, "GOODS_DENIED", 3, 0, "不能使用"},
+                                         {-86001, -1, "ENHANCE_LEVEL_UPGRADE_SUCCESS", 3, 0, "[var1]吸收[var2]成功"},
+                                         {-86030, -1, "ENHANCE_LEVEL_UPGRADE_FAILED", 3, 0, "[var1]未能强化[var2]"},
+                                         {-86031, -1, "ENHANCE_LEVEL_UPGRADE_DOWNGRADE", 3, 0, "[var1]使[var2]降级"}});
     itemTables.LoadGoods({itemtest::GoodsRow{kPotion, "药水"}, itemtest::GoodsRow{kHerb, "草药"}});
-    itemTables.LoadEquip({itemtest::EquipRow{kSword, "剑"}});
+    itemTables.LoadEquip({itemtest::EquipRow{kSword, "剑"}, itemtest::EquipRow{kBlade, "刀"}});
     SetItemManager(&manager);
     SetTestMainPlayerId(kMe);
     GetOrCreateBaseInfoData(kMe)->SetName(kMyName.c_str());
@@ -132,6 +136,15 @@ struct ItemFixture : ::testing::Test {
     AxGameRoll::Instance().ClearFakeItems();
     SetItemManager(nullptr);
     SetTestMainPlayerId(0);
+  }
+
+  // Equipment takes its shown name from the scripts: here the name the test gives its handle.
+  void NameEquipment(const ZQItem* item, const std::string& name) {
+    lua_State* L = GeScriptModuleLuaImpl::Instance()->GetLuaState();
+    const std::string code = "EquipNames = EquipNames or {}\n"
+                             "function GetRealEquipName(handle) return EquipNames[handle] or '' end\n"
+                             "EquipNames[" + std::to_string(item->GetHandle()) + "] = '" + name + "'\n";
+    ASSERT_EQ(luaL_dostring(L, code.c_str()), 0);
   }
 
   // The link text of the potion, as the roll lines write it.
@@ -392,6 +405,317 @@ TEST_F(ItemFixture, UseAndContainerAnswersShowTheirCodesAndFireTheirEvents) {
   EXPECT_EQ(manager.GetCount(), 0u) << "the argument items are gone";
 }
 
+// Equipment operation and repair results: a refusal's text, or the repair line in the chat and
+// on the screen.
+TEST_F(ItemFixture, EquipmentAndRepairResultsShowTheirTextsOrTheRepairLine) {
+  const struct {
+    const char* what;
+    void (*handler)(const NetMsgBody&);
+    Bytes body;
+    std::vector<std::string> lines, chat, notices;
+  } cases[] = {
+      {"operation refused", &On_SCENE_MSGID_OP_RESULT_EQUIPMENT, ResultCode(sizeof(SCENE_OP_RESULT_EQUIPMENT), 8, -5),
+       {"AxUIShowGameInfo(容器失败,3)", "AxUIShowGameInfo(容器失败,0)"}, {}, {}},
+      {"operation done", &On_SCENE_MSGID_OP_RESULT_EQUIPMENT, ResultCode(sizeof(SCENE_OP_RESULT_EQUIPMENT), 8, 0), {}, {}, {}},
+      {"a cut operation result", &On_SCENE_MSGID_OP_RESULT_EQUIPMENT, [] {
+         Bytes b = ResultCode(sizeof(SCENE_OP_RESULT_EQUIPMENT), 8, -5);
+         b.resize(10);
+         return b;
+       }(),
+       {}, {}, {}},
+      {"repair refused", &On_SCENE_MSGID_ARMORER_RESULT, ResultCode(sizeof(ARMORER_RESULT), 0, -5),
+       {"AxUIShowGameInfo(容器失败,3)", "AxUIShowGameInfo(容器失败,0)"}, {}, {}},
+      {"repaired", &On_SCENE_MSGID_ARMORER_RESULT, ResultCode(sizeof(ARMORER_RESULT), 0, 0), {},
+       {"装备修理成功！/19"}, {"装备修理成功！/5"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.handler, c.body), c.lines) << c.what;
+    EXPECT_EQ(ui.chat, c.chat) << c.what;
+    EXPECT_EQ(ui.notices, c.notices) << c.what;
+  }
+}
+
+Bytes Mount(uint64_t guid) { return ItemProWriter().Mount(MOUNT_GOODS_PRO{}).TypeId(kPotion).Guid(guid).Bytes(); }
+
+// A warehouse content body: fixed fields, then item records at their offsets.
+struct Records {
+  size_t size;
+  std::vector<std::pair<size_t, uint16_t>> counts;  // (offset, 16-bit count)
+  std::vector<std::pair<size_t, Bytes>> items;      // (offset, record)
+};
+Bytes Content(const Records& r) {
+  Bytes b(r.size, 0);
+  for (const auto& [at, n] : r.counts) PutLeU16(b.data(), at, n);
+  for (const auto& [at, item] : r.items) PutBytes(b, at, item);
+  return b;
+}
+constexpr size_t kRecord = item_pro::kSize;
+
+// The warehouse containers the world owns, here the test's.
+struct WarehouseFixture : ItemFixture {
+  AxStoreInfoData store, mounts;
+  WarehouseFixture() {
+    SetStorePanelStoreData(&store);
+    SetHorseDepotStoreData(&mounts);
+  }
+  ~WarehouseFixture() override {
+    store.ReleaseAll();
+    mounts.ReleaseAll();
+    SetStorePanelStoreData(nullptr);
+    SetHorseDepotStoreData(nullptr);
+  }
+  // The ids in the slots (0: empty).
+  std::vector<uint64_t> Ids(const AxStoreInfoData& data, std::initializer_list<int32_t> slots) {
+    std::vector<uint64_t> out;
+    for (const int32_t slot : slots) {
+      const ZQItem* item = data.GetItemAt(slot);
+      out.push_back(item ? item->GetId() : 0);
+      if (item) EXPECT_EQ(item->GetSlot(), slot);
+    }
+    return out;
+  }
+};
+
+// The three warehouses' contents fill their slots from the records the count names (cut to the
+// page and to the body), empty records empty their slots, and the capacities and money are kept.
+TEST_F(WarehouseFixture, WarehouseContentsFillTheirPagesWithinTheirCountsAndTellTheScripts) {
+  const size_t kExt = offsetof(ACTOR_WAREHOUSE, ext_slot);
+  Bytes role = Content({sizeof(ACTOR_WAREHOUSE),
+                        {{8, 3}, {21738, 2}},
+                        {{10, Goods(0x40, kPotion, 2)}, {10 + 2 * kRecord, Sword(0x41)}, {10 + 3 * kRecord, Goods(0x42, kHerb, 1)},
+                         {kExt, Goods(0x43, kHerb, 1)}, {kExt + 2 * kRecord, Goods(0x44, kHerb, 1)}}});
+  PutLeU64(role.data(), 0, 0x123456789ull);
+  // A held item in slot 1 is emptied by the empty record there.
+  ZQItem* old = manager.AddItem(ItemProWriter().Goods(NORMAL_GOODS_PRO{1, 0}).TypeId(kHerb).Guid(0x3F).Record(), 24);
+  old->SetSlot(1);
+  store.SetItem(old);
+  EXPECT_EQ(Run(&On_WHMSG_RSP_WAREHOUSE, role), std::vector<std::string>{"FireEvent(PlayerStoreSync,0)"});
+  EXPECT_EQ(Ids(store, {0, 1, 2, 3, 144, 145, 146}), (std::vector<uint64_t>{0x40, 0, 0x41, 0, 0x43, 0, 0}))
+      << "the fourth record and the third extension lie beyond their counts";
+  EXPECT_EQ(store.GetMoney(), 0x123456789ll);
+  EXPECT_EQ(store.GetValue(AxStoreInfoData::kCapacityValue), 3);
+  EXPECT_EQ(store.GetValue(AxStoreInfoData::kOpenExtraSlotsValue), 2);
+
+  // Counts above the pages read only the pages (112 and 6 records), never past them.
+  Bytes full = Content({sizeof(ACTOR_WAREHOUSE), {{8, 500}, {21738, 300}},
+                        {{10 + 111 * kRecord, Goods(0x45, kPotion, 1)}, {kExt + 5 * kRecord, Goods(0x46, kPotion, 1)}}});
+  Run(&On_WHMSG_RSP_WAREHOUSE, full);
+  EXPECT_EQ(Ids(store, {0, 111, 112, 149}), (std::vector<uint64_t>{0, 0x45, 0, 0x46}));
+
+  // The account warehouse: slots 112 on, at most 32 records.
+  const Bytes account = Content({sizeof(ACCOUNT_WAREHOUSE), {{0, 40}},
+                                 {{2, Goods(0x50, kPotion, 1)}, {2 + 31 * kRecord, Goods(0x51, kHerb, 1)}}});
+  EXPECT_EQ(Run(&On_WHMSG_RSP_ACCOUNT_WAREHOUSE, account), std::vector<std::string>{"FireEvent(PlayerStoreSync,1)"});
+  EXPECT_EQ(Ids(store, {112, 113, 143, 144}), (std::vector<uint64_t>{0x50, 0, 0x51, 0}));
+  EXPECT_EQ(Ids(store, {111}), std::vector<uint64_t>{0x45}) << "the role page stays";
+
+  // The mount warehouse keeps mounts only: a goods record leaves its slot alone; at most 15.
+  const Bytes mountBody = Content({sizeof(MOUNT_WAREHOUSE), {{0, 20}},
+                                   {{2, Mount(0x60)}, {2 + kRecord, Goods(0x61, kPotion, 1)}, {2 + 14 * kRecord, Mount(0x62)}}});
+  EXPECT_TRUE(Run(&On_WHMSG_RSP_MOUNT_WAREHOUSE, mountBody).empty());
+  EXPECT_EQ(Ids(mounts, {0, 1, 14, 15}), (std::vector<uint64_t>{0x60, 0, 0x62, 0}));
+  EXPECT_EQ(mounts.GetValue(AxStoreInfoData::kCapacityValue), 20);
+  // A body cut inside the second record reads the first only.
+  const Bytes cut(mountBody.begin(), mountBody.begin() + ptrdiff_t(2 + kRecord + 10));
+  mounts.ReleaseAll();
+  Run(&On_WHMSG_RSP_MOUNT_WAREHOUSE, cut);
+  EXPECT_EQ(Ids(mounts, {0, 14}), (std::vector<uint64_t>{0x60, 0}));
+
+  // Without the warehouses (or the item manager) nothing happens.
+  SetStorePanelStoreData(nullptr);
+  EXPECT_TRUE(Run(&On_WHMSG_RSP_WAREHOUSE, role).empty());
+  EXPECT_TRUE(Run(&On_WHMSG_RSP_ACCOUNT_WAREHOUSE, account).empty());
+}
+
+// Capacity updates and warehouse changes: the fields they name, nothing from a body too short for
+// them, and unknown change kinds ignored.
+TEST_F(WarehouseFixture, CapacityUpdatesAndWarehouseChangesKeepTheirValues) {
+  const auto capacities = [](int32_t role, int32_t extra, size_t size = sizeof(CONT_CAPACITY_UPDATE)) {
+    Bytes b(sizeof(CONT_CAPACITY_UPDATE), 0);
+    for (int32_t i = 0; i < 12; ++i) PutLeU32(b.data(), size_t(i) * 4, uint32_t(100 + i));
+    PutLeU32(b.data(), 8, uint32_t(role));
+    PutLeU32(b.data(), 40, uint32_t(extra));
+    b.resize(size);
+    return b;
+  };
+  const auto change = [](uint8_t kind, uint32_t a, uint32_t b, size_t size = sizeof(RSP_WAREHOUSE_CHANGE)) {
+    Bytes out(sizeof(RSP_WAREHOUSE_CHANGE), 0);
+    out[0] = kind;
+    PutLeU32(out.data(), 1, a);
+    PutLeU32(out.data(), 5, b);
+    out.resize(size);
+    return out;
+  };
+  struct Case {
+    const char* what;
+    void (*handler)(const NetMsgBody&);
+    Bytes body;
+    int32_t capacity, extra;
+    int64_t money;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"capacities of types 2 and 10", &On_SCENE_MSGID_CONT_CAPACITY_UPDATE, capacities(48, 4), 48, 4, 7, {}},
+      {"a capacity body without its last element", &On_SCENE_MSGID_CONT_CAPACITY_UPDATE, capacities(48, 4, 47), 24, 1, 7, {}},
+      {"money in two halves", &On_WHMSG_RSP_WAREHOUSE_CHANGE, change(0, 0x89ABCDEF, 0x12), 24, 1, 0x1289ABCDEFll, {}},
+      {"money cut short", &On_WHMSG_RSP_WAREHOUSE_CHANGE, change(0, 5, 0, 8), 24, 1, 7, {}},
+      {"a new capacity", &On_WHMSG_RSP_WAREHOUSE_CHANGE, change(1, 36, 0), 36, 1, 7, {"FireEvent(PlayerStoreSync,0)"}},
+      {"a capacity without its second byte", &On_WHMSG_RSP_WAREHOUSE_CHANGE, change(1, 36, 0, 2), 24, 1, 7, {}},
+      {"an unknown change", &On_WHMSG_RSP_WAREHOUSE_CHANGE, change(2, 36, 36), 24, 1, 7, {}},
+  };
+  for (const Case& c : cases) {
+    store.SetValue(AxStoreInfoData::kCapacityValue, 24);
+    store.SetValue(AxStoreInfoData::kOpenExtraSlotsValue, 1);
+    store.SetMoney(7);
+    EXPECT_EQ(Run(c.handler, c.body), c.events) << c.what;
+    EXPECT_EQ(store.GetValue(AxStoreInfoData::kCapacityValue), c.capacity) << c.what;
+    EXPECT_EQ(store.GetValue(AxStoreInfoData::kOpenExtraSlotsValue), c.extra) << c.what;
+    EXPECT_EQ(store.GetMoney(), c.money) << c.what;
+  }
+  EXPECT_EQ(store.GetOpenedCount(), 24);
+  store.SetValue(AxStoreInfoData::kCapacityValue, 24);
+  Run(&On_SCENE_MSGID_CONT_CAPACITY_UPDATE, capacities(-5, 0));
+  EXPECT_EQ(store.GetOpenedCount(), 0) << "a negative capacity opens nothing";
+  Run(&On_SCENE_MSGID_CONT_CAPACITY_UPDATE, capacities(1000, 0));
+  EXPECT_EQ(store.GetOpenedCount(), 112);
+}
+
+// Got and acquired items: made for their notice only; the picker's name is an argument; the main
+// player's acquisition tells the scripts and shows a hint, another known player's shows one with
+// the name, an unknown player's shows nothing.
+TEST_F(ItemFixture, GotAndAcquiredItemsTellTheScriptsAndShowTheirHints) {
+  GetOrCreateBaseInfoData(0x77)->SetName("路人");
+  ASSERT_EQ(luaL_dostring(GeScriptModuleLuaImpl::Instance()->GetLuaState(), "function GetRealEquipName() return '剑' end"), 0);
+  const auto got = [](const std::string& name, const Bytes& item, int32_t count) {
+    Bytes b(sizeof(SCENE_GET_OBJECT_NOTIFY), 0);
+    PutText(b, 0, name);
+    PutBytes(b, 32, item);
+    PutLeU32(b.data(), 226, uint32_t(count));
+    return b;
+  };
+  const auto acquired = [](uint64_t actor, const Bytes& item, int32_t way) {
+    Bytes b(sizeof(ACQUIRE_NOTIFY), 0);
+    PutLeU64(b.data(), 0, actor);
+    PutBytes(b, 8, item);
+    PutLeU32(b.data(), 202, uint32_t(way));
+    return b;
+  };
+  const auto handle = [] { return std::to_string(ZQItemManager::GetHandleCounter()); };
+  struct Case {
+    const char* what;
+    void (*handler)(const NetMsgBody&);
+    Bytes body;
+    std::vector<std::string> starts;  // what each line starts with; "#" stands for the item's handle
+    const char* holds;                // a text the last line holds
+  } cases[] = {
+      {"my pick", &On_SCENE_MSGID_GET_OBJECT_NOTIFY, got(kMyName, Goods(0x70, kPotion, 3), 3),
+       {"FireEvent(NewItemPickNotify," + kMyName + ",nil,#,3,-1)"}, ""},
+      {"another's loss, a name like a format", &On_SCENE_MSGID_GET_OBJECT_NOTIFY, got("%s%n", Goods(0x71, kPotion, 1), -2),
+       {"FireEvent(NewItemPickNotify,%s%n,nil,#,-2,-1)"}, ""},
+      {"my acquired goods", &On_SCENE_MSGID_ACQUIRE_NOTIFY, acquired(kMe, Goods(0x72, kPotion, 2), 5),
+       {"FireEvent(GetItem,#,-1)", "AxAddBattleHint(6,"}, "药水"},
+      {"my acquired sword", &On_SCENE_MSGID_ACQUIRE_NOTIFY, acquired(kMe, Sword(0x73), 5),
+       {"FireEvent(GetItem,#,-1)", "AxAddBattleHint(7,"}, "剑"},
+      {"a known player's goods", &On_SCENE_MSGID_ACQUIRE_NOTIFY, acquired(0x77, Goods(0x74, kHerb, 1), 5),
+       {"AxAddBattleHint(8,"}, "路人"},
+      {"a known player's sword", &On_SCENE_MSGID_ACQUIRE_NOTIFY, acquired(0x77, Sword(0x75), 5), {"AxAddBattleHint(9,"}, "路人"},
+      {"an unknown player", &On_SCENE_MSGID_ACQUIRE_NOTIFY, acquired(0x78, Sword(0x76), 5), {}, ""},
+      {"no item", &On_SCENE_MSGID_ACQUIRE_NOTIFY, acquired(kMe, kNoItem, 5), {}, ""},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> lines = Run(c.handler, c.body);
+    ASSERT_EQ(lines.size(), c.starts.size()) << c.what << ": " << ::testing::PrintToString(lines);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      std::string start = c.starts[i];
+      if (const size_t at = start.find('#'); at != std::string::npos) start.replace(at, 1, handle());
+      EXPECT_EQ(lines[i].substr(0, start.size()), start) << c.what;
+    }
+    if (*c.holds) EXPECT_NE(lines.back().find(c.holds), std::string::npos) << c.what << ": " << lines.back();
+    EXPECT_EQ(manager.GetCount(), 0u) << c.what << ": the notice's item is removed again";
+  }
+}
+
+// A worn change goes into the character's figure at its slot; slots outside the figure, unknown
+// characters and bodies without the whole piece change nothing.
+TEST_F(ItemFixture, WornChangesGoIntoTheCharactersFigure) {
+  constexpr uint64_t kOther = 0x20000000077ull;
+  GeFigureInfoData* mine = GetOrCreateFigureInfoData(kMe);
+  GeFigureInfoData* other = GetOrCreateFigureInfoData(kOther);
+  const auto change = [](uint64_t actor, uint8_t slot, int32_t equipment, size_t size = sizeof(SCENE_EQUIP_CHANGE_TOALL)) {
+    Bytes b(sizeof(SCENE_EQUIP_CHANGE_TOALL), 0);
+    PutLeU64(b.data(), 0, actor);
+    b[8] = slot;
+    PutLeU32(b.data(), 9, uint32_t(equipment));
+    b.resize(size);
+    return b;
+  };
+  const struct {
+    const char* what;
+    Bytes body;
+    uint32_t mineAt3, otherAt3, otherAt19;
+  } cases[] = {
+      {"my piece", change(kMe, 3, kSword), kSword, 0, 0},
+      {"another's piece", change(kOther, 3, kBlade), kSword, kBlade, 0},
+      {"the last slot", change(kOther, 19, kSword), kSword, kBlade, kSword},
+      {"a slot outside the figure", change(kOther, 20, kBlade), kSword, kBlade, kSword},
+      {"an unknown character", change(0x30000000001ull, 3, kBlade), kSword, kBlade, kSword},
+      {"a piece cut short", change(kOther, 3, kSword, 20), kSword, kBlade, kSword},
+  };
+  for (const auto& c : cases) {
+    Run(&On_SCENE_MSGID_EQUIP_CHANGE_TOALL, c.body);
+    EXPECT_EQ(mine->GetSlotEquipmentId(3), c.mineAt3) << c.what;
+    EXPECT_EQ(other->GetSlotEquipmentId(3), c.otherAt3) << c.what;
+    EXPECT_EQ(other->GetSlotEquipmentId(19), c.otherAt19) << c.what;
+  }
+}
+
+// Attribute-up answers: the piece named by id and the source piece the scripts name blink and show
+// the outcome's hint with the names in the outcome's order, then the outcome's event; without
+// either piece nothing but the script's question happens.
+TEST_F(ItemFixture, AttributeUpAnswersShowTheirOutcomeWithBothPiecesNames) {
+  NORMAL_EQUIP_PRO e{};
+  ZQItem* enhanced = manager.AddItem(ItemProWriter().Equip(e).TypeId(kSword).Guid(0x90).Record(), 27);
+  ZQItem* source = manager.AddItem(ItemProWriter().Equip(e).TypeId(kBlade).Guid(0x91).Record(), 27);
+  NameEquipment(enhanced, "剑");
+  NameEquipment(source, "刀");
+  const std::string h = std::to_string(enhanced->GetHandle());
+  const auto answer = [](int32_t ret, uint64_t guid) {
+    Bytes b(sizeof(ENHANCE_ATTRUP_GOLD_RSP), 0);
+    PutLeU32(b.data(), 0, uint32_t(ret));
+    PutLeU64(b.data(), 4 + 3, guid);
+    return b;
+  };
+  const std::string ask = "EquipUpgradeAttrGetSrcEquip()";
+  const struct {
+    const char* what;
+    Bytes body;
+    std::string sourceHandle;  // what the script answers
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"succeeded", answer(0, 0x90), std::to_string(source->GetHandle()),
+       {ask, "AxBlinkEnhance(1,1)", "AxUIShowGameInfo(剑吸收刀成功,3)", "FireEvent(EnhanceSucceed,1," + h + ")"}},
+      {"failed", answer(-86030, 0x90), std::to_string(source->GetHandle()),
+       {ask, "AxBlinkEnhance(1,0)", "AxUIShowGameInfo(刀未能强化剑,3)", "FireEvent(EnhanceFailed,1," + h + ")"}},
+      {"downgraded", answer(-86031, 0x90), std::to_string(source->GetHandle()),
+       {ask, "AxBlinkEnhance(1,0)", "AxUIShowGameInfo(刀使剑降级,3)", "FireEvent(EnhanceFailed,1," + h + ")"}},
+      {"another refusal shows no hint", answer(-5, 0x90), std::to_string(source->GetHandle()),
+       {ask, "AxBlinkEnhance(1,0)", "FireEvent(EnhanceFailed,1," + h + ")"}},
+      {"an unknown piece", answer(0, 0x99), std::to_string(source->GetHandle()), {ask}},
+      {"no source piece", answer(0, 0x90), "nil", {ask}},
+      {"a source handle out of range", answer(0, 0x90), "-1", {ask}},
+  };
+  for (const auto& c : cases) {
+    scripts.Recorder().Define("EquipUpgradeAttrGetSrcEquip", c.sourceHandle);
+    scripts.Recorder().Define("AxBlinkEnhance");
+    std::vector<std::string> lines = Run(&On_SCENE_MSGID_ENHANCE_ATTRUP_RSP, c.body);
+    // The attribute changes of the two pieces are the attribute hint's own concern.
+    std::erase_if(lines, [](const std::string& l) { return l.rfind("FireEvent(AttrChangeHint", 0) == 0; });
+    EXPECT_EQ(lines, c.lines) << c.what;
+  }
+  bag->ReleaseAll();
+  manager.RemoveItem(enhanced->GetHandle(), 27);
+  manager.RemoveItem(source->GetHandle(), 27);
+}
+
 // A warehouse answer's refusal shows its category-1 text; an opening asks for the content and shows
 // the warehouse's panels; other actions do nothing more.
 TEST_F(ItemFixture, WarehouseAnswersShowRefusalsAndOpenedWarehousesAskForTheirContent) {
@@ -443,7 +767,7 @@ TEST_F(ItemFixture, WarehouseAnswersShowRefusalsAndOpenedWarehousesAskForTheirCo
 // Every message of these handlers, bound through the game's tables, with empty, all-zero and
 // all-0xFF bodies of its record's size and every prefix of a valid body, each in a heap block of
 // exactly its size: nothing is read outside it (AddressSanitizer) and nothing is left behind.
-TEST_F(ItemFixture, EveryMessageTakesEmptyZeroFullAndTruncatedBodies) {
+TEST_F(WarehouseFixture, EveryMessageTakesEmptyZeroFullAndTruncatedBodies) {
   RecordingNetSystem net;
   ASSERT_TRUE(net.ok());
   BindGameHandlers(net.Net());
@@ -467,6 +791,19 @@ TEST_F(ItemFixture, EveryMessageTakesEmptyZeroFullAndTruncatedBodies) {
       {WHMSG_RSP_WAREHOUSE_ACTION_RESULT, ResultCode(sizeof(RSP_WAREHOUSE_ACTION_RESULT), 1, -7)},
       {WHMSG_RSP_ACCOUNT_WH_ACTION_RESULT, ResultCode(sizeof(RSP_ACCOUNT_WH_ACTION_RESULT), 1, -7)},
       {WHMSG_RSP_MOUNT_WH_ACTION_RESULT, ResultCode(sizeof(RSP_MOUNT_WH_ACTION_RESULT), 1, -7)},
+      {SCENE_MSGID_CONT_CAPACITY_UPDATE, ResultCode(sizeof(CONT_CAPACITY_UPDATE), 40, 3)},
+      {SCENE_MSGID_OP_RESULT_EQUIPMENT, ResultCode(sizeof(SCENE_OP_RESULT_EQUIPMENT), 8, -5)},
+      {SCENE_MSGID_ARMORER_RESULT, ResultCode(sizeof(ARMORER_RESULT), 0, 0)},
+      {SCENE_MSGID_EQUIP_CHANGE_TOALL, [] { Bytes b(sizeof(SCENE_EQUIP_CHANGE_TOALL), 0); PutLeU64(b.data(), 0, kMe); b[8] = 2; PutLeU32(b.data(), 9, kSword); return b; }()},
+      {SCENE_MSGID_ENHANCE_ATTRUP_GOLD_RSP, ResultCode(sizeof(ENHANCE_ATTRUP_GOLD_RSP), 0, -86030)},
+      {SCENE_MSGID_ENHANCE_ATTRUP_SILVER_RSP, ResultCode(sizeof(ENHANCE_ATTRUP_SILVER_RSP), 0, 0)},
+      {SCENE_MSGID_GET_OBJECT_NOTIFY, [] { Bytes b(sizeof(SCENE_GET_OBJECT_NOTIFY), 'A'); PutBytes(b, 32, Goods(0x80, kPotion, 1)); return b; }()},
+      {SCENE_MSGID_ACQUIRE_NOTIFY, [] { Bytes b(sizeof(ACQUIRE_NOTIFY), 0); PutLeU64(b.data(), 0, kMe); PutBytes(b, 8, Sword(0x81)); return b; }()},
+      {WHMSG_RSP_WAREHOUSE, Content({sizeof(ACTOR_WAREHOUSE), {{8, 2}, {21738, 1}},
+                                     {{10 + kRecord, Goods(0x82, kPotion, 1)}, {21740, Goods(0x83, kHerb, 1)}}})},
+      {WHMSG_RSP_ACCOUNT_WAREHOUSE, Content({sizeof(ACCOUNT_WAREHOUSE), {{0, 2}}, {{2 + kRecord, Goods(0x84, kPotion, 1)}}})},
+      {WHMSG_RSP_WAREHOUSE_CHANGE, ResultCode(sizeof(RSP_WAREHOUSE_CHANGE), 1, 40)},
+      {WHMSG_RSP_MOUNT_WAREHOUSE, Content({sizeof(MOUNT_WAREHOUSE), {{0, 2}}, {{2 + kRecord, Mount(0x85)}}})},
   };
   for (const auto& m : messages) {
     SCOPED_TRACE(m.id);
@@ -484,6 +821,8 @@ TEST_F(ItemFixture, EveryMessageTakesEmptyZeroFullAndTruncatedBodies) {
     }
     AxGameRoll::Instance().ClearFakeItems();
     bag->ReleaseAll();
+    store.ReleaseAll();
+    mounts.ReleaseAll();
     EXPECT_EQ(manager.GetCount(), 0u);
   }
 }
