@@ -361,8 +361,12 @@ int64_t AxMallSystem::RangeRank(int32_t low, int32_t high, int32_t level) {
 }
 
 bool AxMallSystem::BuildCommodity(const AxMallRow& row, AxMallCommodity& out, const std::string& category) const {
+  return BuildCommodityAt(row, out, category, PlayerLevel(), DateTime::Now());
+}
+
+bool AxMallSystem::BuildCommodityAt(const AxMallRow& row, AxMallCommodity& out, const std::string& category,
+                                    int32_t level, const DateTime& now) const {
   if (out.itemClientId != 0) out.Release();  // every other field is written below
-  const DateTime now = DateTime::Now();
   const DateTime sellStart = PairTime(row.sellStartDate, row.sellStartTime);
   const DateTime sellStop = PairTime(row.sellStopDate, row.sellStopTime);
   const DateTime discountStart = PairTime(row.discountStartDate, row.discountStartTime);
@@ -380,7 +384,6 @@ bool AxMallSystem::BuildCommodity(const AxMallRow& row, AxMallCommodity& out, co
     }
   }
 
-  const int32_t level = PlayerLevel();
   bool visible = IsLevelEligible(row, level);
   if (visible) {
     for (const tagRES_STORE_LEVEL_RANGE& range : row.levelRanges) {

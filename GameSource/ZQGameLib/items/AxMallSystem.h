@@ -139,6 +139,9 @@ public:
 
   // ---- commodities
   bool BuildCommodity(const AxMallRow& row, AxMallCommodity& out, const std::string& category) const;
+  // The same for a player's level and a moment that a whole list shares.
+  bool BuildCommodityAt(const AxMallRow& row, AxMallCommodity& out, const std::string& category, int32_t level,
+                        const DateTime& now) const;
   // The listable rows of the category and limit filter (0 unlimited, 1 limited, other both).
   size_t SelectCommodities(std::vector<const AxMallRow*>& out, const std::string& category, int32_t limitFilter) const;
   // Exact names, then whole keyword items, then names containing the text.
