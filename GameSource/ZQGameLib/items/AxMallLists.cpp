@@ -55,28 +55,12 @@ void AxMallSystem::GetCommodities(AxMallCommodityVec& out, const std::string& ca
   }
   std::vector<const AxMallRow*> rows;
   SelectCommodities(rows, category, limitKind);
-  // The player's level and each row's eligibility and band ranks are worked out once, not at
-  // every comparison: the order is the one OrderByLevel / OrderByLevelAndBands give.
+  // The player's level and each row's sort key are worked out once, not at every comparison.
   const int32_t level = PlayerLevel();
-  struct Keyed {
-    const AxMallRow* row;
-    bool eligible;
-    int64_t ranks[3];
-  };
-  std::vector<Keyed> keyed;
+  std::vector<SortKey> keyed;
   keyed.reserve(rows.size());
-  for (const AxMallRow* row : rows) {
-    Keyed k{row, IsLevelEligible(*row, level), {0, 0, 0}};
-    if (!byLevelOnly)
-      for (int i = 0; i < 3; ++i) k.ranks[i] = RangeRank(row->levelRanges[i].low, row->levelRanges[i].high, level);
-    keyed.push_back(k);
-  }
-  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-    if (a.eligible != b.eligible) return a.eligible;
-    for (int i = 0; i < 3; ++i)
-      if (a.ranks[i] != b.ranks[i]) return a.ranks[i] > b.ranks[i];
-    return a.row->sortOrder < b.row->sortOrder;
-  });
+  for (const AxMallRow* row : rows) keyed.push_back(KeyOf(*row, level, !byLevelOnly));
+  std::stable_sort(keyed.begin(), keyed.end(), &AxMallSystem::KeyBefore);
   for (size_t i = 0; i < keyed.size(); ++i) rows[i] = keyed[i].row;
   if (!keyword.empty()) SearchCommodities(rows, keyword);
   const DateTime now = DateTime::Now();

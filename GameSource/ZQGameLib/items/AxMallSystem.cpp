@@ -492,21 +492,26 @@ AxMallCommodity AxMallSystem::GetSingleCommodity(int32_t commodityId) {
   return out;
 }
 
+AxMallSystem::SortKey AxMallSystem::KeyOf(const AxMallRow& row, int32_t level, bool bands) {
+  SortKey key{&row, IsLevelEligible(row, level), {0, 0, 0}};
+  if (bands)
+    for (int i = 0; i < 3; ++i) key.ranks[i] = RangeRank(row.levelRanges[i].low, row.levelRanges[i].high, level);
+  return key;
+}
+
+bool AxMallSystem::KeyBefore(const SortKey& a, const SortKey& b) {
+  if (a.eligible != b.eligible) return a.eligible;
+  for (int i = 0; i < 3; ++i)
+    if (a.ranks[i] != b.ranks[i]) return a.ranks[i] > b.ranks[i];
+  return a.row->sortOrder < b.row->sortOrder;
+}
+
 bool AxMallSystem::OrderByLevel(const AxMallRow& a, const AxMallRow& b) const {
   const int32_t level = PlayerLevel();
-  const bool ea = IsLevelEligible(a, level), eb = IsLevelEligible(b, level);
-  if (ea != eb) return ea;
-  return a.sortOrder < b.sortOrder;
+  return KeyBefore(KeyOf(a, level, false), KeyOf(b, level, false));
 }
 
 bool AxMallSystem::OrderByLevelAndBands(const AxMallRow& a, const AxMallRow& b) const {
   const int32_t level = PlayerLevel();
-  const bool ea = IsLevelEligible(a, level), eb = IsLevelEligible(b, level);
-  if (ea != eb) return ea;
-  for (int i = 0; i < 3; ++i) {
-    const int64_t ra = RangeRank(a.levelRanges[i].low, a.levelRanges[i].high, level);
-    const int64_t rb = RangeRank(b.levelRanges[i].low, b.levelRanges[i].high, level);
-    if (ra != rb) return ra > rb;
-  }
-  return a.sortOrder < b.sortOrder;
+  return KeyBefore(KeyOf(a, level, true), KeyOf(b, level, true));
 }

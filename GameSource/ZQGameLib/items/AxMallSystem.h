@@ -158,6 +158,15 @@ public:
   // both), sorted for the player's level, reduced to a keyword when one is given.
   void GetCommodities(AxMallCommodityVec& out, const std::string& category, int32_t limitKind,
                       const std::string& keyword, bool byLevelOnly);
+  // A row's place in a list for a level: eligibility, then the ranks of its three level ranges
+  // (all 0 when the list goes by level only), then its sort order.
+  struct SortKey {
+    const AxMallRow* row;
+    bool eligible;
+    int64_t ranks[3];
+  };
+  static SortKey KeyOf(const AxMallRow& row, int32_t level, bool bands);
+  static bool KeyBefore(const SortKey& a, const SortKey& b);
   // Eligible rows first, then by sort order.
   bool OrderByLevel(const AxMallRow& a, const AxMallRow& b) const;
   // Eligible rows first, then by the ranks of the three level ranges, then by sort order.
