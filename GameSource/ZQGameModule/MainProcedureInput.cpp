@@ -1,5 +1,6 @@
 // The main procedure's scene input: hover, clicks within the click window, chat links of
 // Ctrl-clicks, region spell placement, and Tab targeting.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -353,7 +354,7 @@ Unit* MainProcedure::SelectNextTabTarget() {
   };
   for (uint64_t id : players) consider(id, true);
   for (uint64_t id : npcs) consider(id, false);
-  m_tabTargets.remove_if([](const TabTargetRecord& record) { return !record.seen; });
+  std::erase_if(m_tabTargets, [](const TabTargetRecord& record) { return !record.seen; });
   if (m_tabTargets.empty()) return nullptr;
 
   auto next = m_tabTargets.begin();
@@ -381,39 +382,51 @@ void MainProcedure::InsertTabTarget(uint64_t id, float distance, bool player, Un
     const GeNPCData* npc = FindNPCData(id);
     record.priority = npc ? AxNpcTableProvider::GetAppearanceDecoId(npc->GetKind(), unit->GetTypeId()) : 0;
   }
-  for (auto it = m_tabTargets.begin(); it != m_tabTargets.end(); ++it) {
-    if (it->id == id) {
-      record.returned = it->returned;
-      m_tabTargets.erase(it);
+  // The candidate's old entry gives its turn and its place is taken as if it had been removed
+  // first; the new entry goes before the first other one the rules below put after it. The rules
+  // are worked out without branches on each entry, and only the entries between the old and the
+  // new place move.
+  const size_t none = m_tabTargets.size();
+  size_t old = none, at = none;
+  for (size_t k = 0; k < m_tabTargets.size(); ++k) {
+    if (m_tabTargets[k].id == id) {
+      old = k;
+      record.returned = m_tabTargets[k].returned;
       break;
     }
   }
-  for (auto it = m_tabTargets.begin(); it != m_tabTargets.end(); ++it) {
-    TabTargetRecord& r = *it;
-    bool before = false;
-    if (record.kind == 2 && record.attacker) {
-      r.attacker = false;
-      before = true;
-    } else if (record.familyRelation == 2 && ((r.familyRelation == 2 && r.distance > record.distance && !r.attacker) ||
-                                              (r.familyRelation == 1 && !r.attacker))) {
-      before = true;
-    } else if (r.kind < record.kind) {
-      before = true;
-    } else if (record.kind == 1 && record.attacker && r.kind == 1) {
-      r.attacker = false;
-      before = true;
-    } else if (r.kind == record.kind && r.priority < record.priority && !r.attacker) {
-      before = true;
-    } else if (r.kind == record.kind && r.familyRelation == record.familyRelation && r.distance > record.distance &&
-               !r.attacker) {
-      before = true;
-    }
-    if (before) {
-      m_tabTargets.insert(it, record);
-      return;
-    }
+  const bool playerAttacker = record.kind == 2 && record.attacker;
+  const bool npcAttacker = record.kind == 1 && record.attacker;
+  const bool enemyFamily = record.familyRelation == 2;
+  for (size_t k = 0; k < m_tabTargets.size(); ++k) {
+    TabTargetRecord& r = m_tabTargets[k];
+    const bool free = !r.attacker;
+    const bool sameKind = r.kind == record.kind;
+    const bool farther = r.distance > record.distance;
+    const bool family = enemyFamily & (((r.familyRelation == 2) & farther & free) | ((r.familyRelation == 1) & free));
+    const bool kindFirst = r.kind < record.kind;
+    const bool attackerFirst = npcAttacker & (r.kind == 1);
+    const bool before = playerAttacker | family | kindFirst | attackerFirst | (sameKind & (r.priority < record.priority) & free) |
+                        (sameKind & (r.familyRelation == record.familyRelation) & farther & free);
+    if (!before || k == old) continue;
+    // The attacker rules take the lead from the entry they go before.
+    if (playerAttacker || (attackerFirst && !family && !kindFirst)) r.attacker = false;
+    at = k;
+    break;
   }
-  m_tabTargets.push_back(record);
+  const auto first = m_tabTargets.begin();
+  if (old == none) {
+    m_tabTargets.insert(first + static_cast<std::ptrdiff_t>(at), record);
+  } else if (at > old) {
+    // The entries after the old place up to the new one move back by one.
+    std::move(first + static_cast<std::ptrdiff_t>(old + 1), first + static_cast<std::ptrdiff_t>(at),
+              first + static_cast<std::ptrdiff_t>(old));
+    m_tabTargets[at - 1] = record;
+  } else {
+    std::move_backward(first + static_cast<std::ptrdiff_t>(at), first + static_cast<std::ptrdiff_t>(old),
+                       first + static_cast<std::ptrdiff_t>(old + 1));
+    m_tabTargets[at] = record;
+  }
 }
 
 void MainProcedure::RefreshActionLock() {

@@ -55,19 +55,24 @@ void AxMallSystem::GetCommodities(AxMallCommodityVec& out, const std::string& ca
   }
   std::vector<const AxMallRow*> rows;
   SelectCommodities(rows, category, limitKind);
-  if (byLevelOnly)
-    std::stable_sort(rows.begin(), rows.end(), [this](const AxMallRow* a, const AxMallRow* b) { return OrderByLevel(*a, *b); });
-  else
-    std::stable_sort(rows.begin(), rows.end(),
-                     [this](const AxMallRow* a, const AxMallRow* b) { return OrderByLevelAndBands(*a, *b); });
+  // The player's level and each row's sort key are worked out once, not at every comparison.
+  const int32_t level = PlayerLevel();
+  std::vector<SortKey> keyed;
+  keyed.reserve(rows.size());
+  for (const AxMallRow* row : rows) keyed.push_back(KeyOf(*row, level, !byLevelOnly));
+  std::stable_sort(keyed.begin(), keyed.end(), &AxMallSystem::KeyBefore);
+  for (size_t i = 0; i < keyed.size(); ++i) rows[i] = keyed[i].row;
   if (!keyword.empty()) SearchCommodities(rows, keyword);
+  const DateTime now = DateTime::Now();
   std::vector<AxMallCommodity> list;
   list.reserve(rows.size());
   for (const AxMallRow* row : rows) {
     AxMallCommodity c;
-    if (BuildCommodity(*row, c, category)) list.push_back(std::move(c));
+    if (BuildCommodityAt(*row, c, category, level, now)) list.push_back(std::move(c));
   }
-  std::stable_sort(list.begin(), list.end());
+  // Hidden commodities last, each part in its order (the stable sort by operator< does the same).
+  std::stable_partition(list.begin(), list.end(),
+                        [](const AxMallCommodity& c) { return c.containerState != AxMallCommodity::kHidden; });
   out.items = std::move(list);
   out.isValid = true;
 }

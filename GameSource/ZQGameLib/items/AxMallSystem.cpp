@@ -361,8 +361,12 @@ int64_t AxMallSystem::RangeRank(int32_t low, int32_t high, int32_t level) {
 }
 
 bool AxMallSystem::BuildCommodity(const AxMallRow& row, AxMallCommodity& out, const std::string& category) const {
+  return BuildCommodityAt(row, out, category, PlayerLevel(), DateTime::Now());
+}
+
+bool AxMallSystem::BuildCommodityAt(const AxMallRow& row, AxMallCommodity& out, const std::string& category,
+                                    int32_t level, const DateTime& now) const {
   if (out.itemClientId != 0) out.Release();  // every other field is written below
-  const DateTime now = DateTime::Now();
   const DateTime sellStart = PairTime(row.sellStartDate, row.sellStartTime);
   const DateTime sellStop = PairTime(row.sellStopDate, row.sellStopTime);
   const DateTime discountStart = PairTime(row.discountStartDate, row.discountStartTime);
@@ -380,7 +384,6 @@ bool AxMallSystem::BuildCommodity(const AxMallRow& row, AxMallCommodity& out, co
     }
   }
 
-  const int32_t level = PlayerLevel();
   bool visible = IsLevelEligible(row, level);
   if (visible) {
     for (const tagRES_STORE_LEVEL_RANGE& range : row.levelRanges) {
@@ -489,21 +492,26 @@ AxMallCommodity AxMallSystem::GetSingleCommodity(int32_t commodityId) {
   return out;
 }
 
+AxMallSystem::SortKey AxMallSystem::KeyOf(const AxMallRow& row, int32_t level, bool bands) {
+  SortKey key{&row, IsLevelEligible(row, level), {0, 0, 0}};
+  if (bands)
+    for (int i = 0; i < 3; ++i) key.ranks[i] = RangeRank(row.levelRanges[i].low, row.levelRanges[i].high, level);
+  return key;
+}
+
+bool AxMallSystem::KeyBefore(const SortKey& a, const SortKey& b) {
+  if (a.eligible != b.eligible) return a.eligible;
+  for (int i = 0; i < 3; ++i)
+    if (a.ranks[i] != b.ranks[i]) return a.ranks[i] > b.ranks[i];
+  return a.row->sortOrder < b.row->sortOrder;
+}
+
 bool AxMallSystem::OrderByLevel(const AxMallRow& a, const AxMallRow& b) const {
   const int32_t level = PlayerLevel();
-  const bool ea = IsLevelEligible(a, level), eb = IsLevelEligible(b, level);
-  if (ea != eb) return ea;
-  return a.sortOrder < b.sortOrder;
+  return KeyBefore(KeyOf(a, level, false), KeyOf(b, level, false));
 }
 
 bool AxMallSystem::OrderByLevelAndBands(const AxMallRow& a, const AxMallRow& b) const {
   const int32_t level = PlayerLevel();
-  const bool ea = IsLevelEligible(a, level), eb = IsLevelEligible(b, level);
-  if (ea != eb) return ea;
-  for (int i = 0; i < 3; ++i) {
-    const int64_t ra = RangeRank(a.levelRanges[i].low, a.levelRanges[i].high, level);
-    const int64_t rb = RangeRank(b.levelRanges[i].low, b.levelRanges[i].high, level);
-    if (ra != rb) return ra > rb;
-  }
-  return a.sortOrder < b.sortOrder;
+  return KeyBefore(KeyOf(a, level, true), KeyOf(b, level, true));
 }

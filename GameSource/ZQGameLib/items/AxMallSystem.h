@@ -139,6 +139,9 @@ public:
 
   // ---- commodities
   bool BuildCommodity(const AxMallRow& row, AxMallCommodity& out, const std::string& category) const;
+  // The same for a player's level and a moment that a whole list shares.
+  bool BuildCommodityAt(const AxMallRow& row, AxMallCommodity& out, const std::string& category, int32_t level,
+                        const DateTime& now) const;
   // The listable rows of the category and limit filter (0 unlimited, 1 limited, other both).
   size_t SelectCommodities(std::vector<const AxMallRow*>& out, const std::string& category, int32_t limitFilter) const;
   // Exact names, then whole keyword items, then names containing the text.
@@ -155,6 +158,15 @@ public:
   // both), sorted for the player's level, reduced to a keyword when one is given.
   void GetCommodities(AxMallCommodityVec& out, const std::string& category, int32_t limitKind,
                       const std::string& keyword, bool byLevelOnly);
+  // A row's place in a list for a level: eligibility, then the ranks of its three level ranges
+  // (all 0 when the list goes by level only), then its sort order.
+  struct SortKey {
+    const AxMallRow* row;
+    bool eligible;
+    int64_t ranks[3];
+  };
+  static SortKey KeyOf(const AxMallRow& row, int32_t level, bool bands);
+  static bool KeyBefore(const SortKey& a, const SortKey& b);
   // Eligible rows first, then by sort order.
   bool OrderByLevel(const AxMallRow& a, const AxMallRow& b) const;
   // Eligible rows first, then by the ranks of the three level ranges, then by sort order.

@@ -136,7 +136,7 @@ public:
   const char* GetMapFolder() const { return m_mapFolder; }
   // The region decal of the loaded map (hidden until a region spell shows it), or null.
   GeEntity* GetRegionDecal() const { return m_regionDecal; }
-  const std::list<TabTargetRecord>& GetTabTargets() const { return m_tabTargets; }
+  const std::vector<TabTargetRecord>& GetTabTargets() const { return m_tabTargets; }
 
 protected:
   InvalidObjectMng* m_invalidObjects = nullptr;
@@ -177,7 +177,7 @@ protected:
   AxSerialSystem m_systemList{128, 64};
   bool m_worldReady = false;
   bool m_firstLoadingDone = false;
-  std::list<TabTargetRecord> m_tabTargets;
+  std::vector<TabTargetRecord> m_tabTargets;
   std::string m_sceneCursorNames[kSceneCursorCount];
   float m_questKillSeconds = 0.0f;
 };

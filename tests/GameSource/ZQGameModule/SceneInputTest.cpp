@@ -599,6 +599,22 @@ TEST_F(TabTargetTest, AttackersFamiliesAndPrioritiesComeFirst) {
   EXPECT_EQ(Cycle(4), (std::vector<uint64_t>{23, 24, 21, 22}));
 }
 
+// A refresh moves a candidate that came nearer forward and one that went away back; the one
+// already returned keeps its turn.
+TEST_F(TabTargetTest, MovedCandidatesTakeTheirNewPlaces) {
+  Unit* nearest = Enemy(AddNpc(41, 1, 10.0f, 0.0f));
+  Enemy(AddNpc(42, 1, 20.0f, 0.0f));
+  Enemy(AddNpc(43, 1, 30.0f, 0.0f));
+  Unit* farthest = Enemy(AddNpc(44, 1, 40.0f, 0.0f));
+  EXPECT_EQ(Cycle(1), (std::vector<uint64_t>{41}));
+  farthest->SetPosition(GePoint3{5.0f, 0.0f, 0.0f});
+  nearest->SetPosition(GePoint3{50.0f, 0.0f, 0.0f});
+  EXPECT_EQ(Cycle(5), (std::vector<uint64_t>{44, 42, 43, 44, 42}));
+  std::vector<uint64_t> order;
+  for (const TabTargetRecord& record : main->GetTabTargets()) order.push_back(record.id);
+  EXPECT_EQ(order, (std::vector<uint64_t>{44, 42, 43, 41}));
+}
+
 TEST_F(TabTargetTest, NoCandidatesOrNoUsableRangeGiveNull) {
   EXPECT_EQ(Cycle(1), (std::vector<uint64_t>{0}));
   EXPECT_TRUE(main->GetTabTargets().empty());

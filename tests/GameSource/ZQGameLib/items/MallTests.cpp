@@ -707,4 +707,18 @@ TEST_F(MallTest, OrdersPutEligibleRowsFirstThenRangesThenSortOrder) {
   };
   EXPECT_EQ(order(false), (std::vector<int32_t>{6, 4, 3, 5, 1, 2}));
   EXPECT_EQ(order(true), (std::vector<int32_t>{3, 1, 5, 6, 4, 2}));
+  // The category list keeps these orders, its hidden commodities (2 ineligible, 4 and 6 out of
+  // their range) last.
+  const auto listed = [&](bool byLevelOnly) {
+    AxMallCommodityVec vec;
+    mall.GetCommodities(vec, "", 2, "", byLevelOnly);
+    std::vector<int32_t> ids;
+    for (AxMallCommodity& c : vec.items) {
+      ids.push_back(c.commodityId);
+      c.Release();
+    }
+    return ids;
+  };
+  EXPECT_EQ(listed(true), (std::vector<int32_t>{3, 5, 1, 6, 4, 2}));
+  EXPECT_EQ(listed(false), (std::vector<int32_t>{3, 1, 5, 6, 4, 2}));
 }
