@@ -5997,7 +5997,10 @@ TEST_F(ClientRunTest, TheSwordTheCastsGlowAndTheClickMarkShowInTheWorld) {
 TEST_F(ClientRunTest, TheSampleSetLightsTheRolesHandAndABetterSwordHintsItsAttributes) {
   const std::string world = "wait-gone LoadingProgressbar\nwait 6\nshot set\nwait 4\nshot better\n";
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", HeldSteps().c_str(), world.c_str()));
+  // No companion: how far it trails the role depends on the frame rate, and it can stand between
+  // the camera and her hand.
+  const std::string options = HeldSteps() + " --no-companion";
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", options.c_str(), world.c_str()));
   ServerStep("buff-remove");  // the buff's tint would colour the light too
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_PACED_CLOCK=100 GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
