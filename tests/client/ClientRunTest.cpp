@@ -5618,9 +5618,8 @@ TEST_F(ClientRunTest, TheSparksRiseByTheirVelocitiesOnTheClientsClock) {
 // colour covers, within the box the fountain's particles can reach, between a quarter of the
 // squares the rate and life span keep alive and all of them with the saved sparks (overlaps hide
 // some, never add), and the two frames are not the same pixels. Frames follow the welcome box's
-// answer. Disabled: the fountain's particles live and move in the client (as the sample model does
-// when loaded and stepped in the particle tests) but its frames show only the saved sparks yet.
-TEST_F(ClientRunTest, DISABLED_TheFountainSpraysAtItsBirthRateOnTheClientsClock) {
+// answer.
+TEST_F(ClientRunTest, TheFountainSpraysAtItsBirthRateOnTheClientsClock) {
   constexpr long kApartMs = 2000;
   const float sx = mapgen::kSampleSparks[0], sy = mapgen::kSampleSparks[1];
   const float base = mapgen::SampleWorldHeight(sx, sy) - 5.0f;

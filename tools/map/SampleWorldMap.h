@@ -37,8 +37,10 @@ constexpr float kSampleMarker[2] = {2900.0f, 3600.0f};
 // world camera sees it from the spawn point.
 constexpr float kSampleKite[2] = {2560.0f, 3780.0f};
 // The sparks ("sparks.nif", set unturned) rising before the house's front wall, clear of the
-// ferryman's name plate as the world camera sees it from the spawn point.
-constexpr float kSampleSparks[2] = {2480.0f, 3650.0f};
+// ferryman's name plate and right of the marker board as the world camera sees it from the spawn
+// point, on the plateau just before its fall to the house's terrace: from there down, the
+// terrace's rim hides the ground and everything within about 150 units of it from that camera.
+constexpr float kSampleSparks[2] = {2660.0f, 3740.0f};
 
 // The map models of the artist file's ROU1 chunk (models of the actor folder's "MapModel"): a
 // signpost made as the logic is read (a path of one key where it stands) on the left of the way

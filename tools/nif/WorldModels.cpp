@@ -679,7 +679,7 @@ void AddFountain(NiParticleSystem* system) {
   auto* box = new NiPSysBoxEmitter("SparkFountain", 0, nullptr, 16.0f, 16.0f, 4.0f);
   box->SetSpeed(kFountainSpeed);
   box->SetSpeedVar(20.0f);
-  box->SetDeclinationVar(0.2f);
+  box->SetDeclinationVar(0.5f);
   box->SetPlanarAngleVar(3.1415927f);
   box->SetInitialRadius(kFountainRadius);
   box->SetLifeSpan(kFountainLife);
