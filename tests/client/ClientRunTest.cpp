@@ -2125,8 +2125,9 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         // turns on its ridge.
         const bool inNpc = std::abs(x - npcFeet.x) <= npcHalfWidth && y >= npcHead.y - 40 && y <= npcFeet.y + 25;
         const bool inVane = std::abs(x - vane.x) <= 70 && std::abs(y - vane.y) <= 70;
-        // The mate and his companion beside him, with their shadows as they fade in.
-        const bool inMate = std::abs(x - mateFeet.x) <= 60 && y >= mateHead.y - 30 && y <= mateFeet.y + 30;
+        // The mate and his companion beside him, with their shadows as they fade in, and his plate
+        // (its family line comes with the family record, a line above the name).
+        const bool inMate = std::abs(x - mateFeet.x) <= 60 && y >= mateHead.y - 50 && y <= mateFeet.y + 30;
         const bool inBoard = std::abs(x - 512) <= 250 && y >= 120 && y <= boardBottom;
         // The new-spell strip's centre turns once the server taught its spell.
         const bool inStrip = x >= skilllayout::kStripX && x < skilllayout::kStripX + skilllayout::kStripW &&
