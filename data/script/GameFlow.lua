@@ -503,9 +503,10 @@ function AxUIShowGameInfo(text, channel)
     GameScript.AxAddSystemNotifyInfo(text, 0)
   end
 end
+-- The welcome goes before the tick's other work: a slow first second may bring it due on the tick
+-- the red notice is, and it must not push that notice off its line.
 local welcomeTick = EventSystemTick
 function EventSystemTick(now)
-  welcomeTick(now)
   if welcomeAt and now >= welcomeAt then
     welcomeAt = nil
     local G = GameScript
@@ -518,6 +519,7 @@ function EventSystemTick(now)
     G.AxAddBubble(text, G.AxIdType(0x00020000, 0x00000777), "\180\172\183\242")
     Log_Log("Script", 100, "NpcBubble " .. tostring(text))
   end
+  welcomeTick(now)
 end
 
 -- The team window's voice button: the player joins the team's voice room.
