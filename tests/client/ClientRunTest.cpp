@@ -4175,7 +4175,9 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
   const fs::path shots = root_ / "shots";
-  env_ = "GE_SIGNAL_CLICK=700,560 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() +
+  // On a clock paced to 100 ms a frame: a loaded client's long frames would carry the walk off the
+  // grass between two saved frames.
+  env_ = "GE_SIGNAL_CLICK=700,560 GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() +
          "' GE_SCREENSHOT_FRAMES=every:3 ";
   const auto list = [&] {
     std::vector<std::pair<int, fs::path>> numbered;
@@ -5994,9 +5996,7 @@ TEST_F(ClientRunTest, TheSwordTheCastsGlowAndTheClickMarkShowInTheWorld) {
 // frame at the spawn point shows the light's jade around the hand's projection and nowhere else.
 // When the server swaps the sword for its better copy (two appended attributes), the scripts log
 // one "AttrChangeHint" a changed attribute, and the light stays.
-// Off until mended: with every branch of the day merged, the "set" frame often shows no light at
-// all at the hand (three runs in four, under load and alone), while the hints come as they should.
-TEST_F(ClientRunTest, DISABLED_TheSampleSetLightsTheRolesHandAndABetterSwordHintsItsAttributes) {
+TEST_F(ClientRunTest, TheSampleSetLightsTheRolesHandAndABetterSwordHintsItsAttributes) {
   const std::string world = "wait-gone LoadingProgressbar\nwait 6\nshot set\nwait 4\nshot better\n";
   pid_t pid = -1;
   // No companion: how far it trails the role depends on the frame rate, and it can stand between

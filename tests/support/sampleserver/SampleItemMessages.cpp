@@ -52,7 +52,8 @@ std::vector<serverpkt::Message> ItemMessages(const char* roleName) {
   update.len = 1;
   update.data[0].pos = kNewStackPlace;
   update.data[0].type = 5;
-  Goods(update.data[0].data, 0x5006, kNewStackCount, rbin::kSampleMaterialGoods);
+  // A guid of its own: the whole bag's items hold 0x5000-0x5006, and a known guid replaces that item.
+  Goods(update.data[0].data, 0x5102, kNewStackCount, rbin::kSampleMaterialGoods);
   PK_MODE_CHANGE_RSP mode{};
   mode.ret = kPkLevelRefusal;
   mode.actor_id = sampleworld::kRoleId;
