@@ -5481,8 +5481,10 @@ TEST_F(ClientRunTest, TheKiteCirclesItsPathByTheClientsClock) {
     return (shown >= kShownWanted && last - first >= kSpanMs) || looks.size() > 80;
   };
   std::vector<fs::path> list;
+  // On a clock paced to 100 ms a frame, so that a loaded client's long frames never step the
+  // kite's round by more than its slack.
   const RunResult r = RunIntoTheWorld(kSettled + 1, list, nullptr, enough, nullptr, 6,
-                                      "GE_SCREENSHOT_TIMES='" + timesFile.string() + "' ");
+                                      "GE_PACED_CLOCK=100 GE_SCREENSHOT_TIMES='" + timesFile.string() + "' ");
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -6413,7 +6415,9 @@ TEST_F(ClientRunTest, TheRolesCompanionFollowsItAcrossAWalk) {
   pid_t server = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server, "0", "--sprite"));
   const fs::path shots = root_ / "shots";
-  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' ";
+  // On a clock paced to 100 ms a frame: the companion's step grows by at most 15 units an update,
+  // so a loaded client's long frames would leave it far behind the walk.
+  env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' ";
   const RunResult r = RunToTheScriptsEnd(240);
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
