@@ -30,6 +30,25 @@ void LookSetFinite(float& member, float v) {
   if (std::isfinite(v)) member = v;
 }
 
+// Straight colour keys at x, searched from the first key: the first key's colour at or before
+// it, the last key's after the last.
+GeColor LookLinearColor(float x, const ColorKey* keys, uint32_t n, uint8_t stride) {
+  const ColorKey* k0 = keys;
+  if (!(x > k0->m_fTime)) return k0->m_kValue;
+  for (uint32_t i = 1; i < n; ++i) {
+    const ColorKey* k1 = NiKeyAt(keys, i, stride);
+    if (x < k1->m_fTime) {
+      const float span = k1->m_fTime - k0->m_fTime;
+      const float u = span > 0.0f ? (x - k0->m_fTime) / span : 0.0f;
+      const GeColor& a = k0->m_kValue;
+      const GeColor& b = k1->m_kValue;
+      return GeColor{a.r + (b.r - a.r) * u, a.g + (b.g - a.g) * u, a.b + (b.b - a.b) * u, a.a + (b.a - a.a) * u};
+    }
+    k0 = k1;
+  }
+  return k0->m_kValue;
+}
+
 }  // namespace
 
 // ---- rotation ---------------------------------------------------------------------------------
@@ -256,6 +275,8 @@ bool NiPSysColorModifier::Update(float, NiPSysData* data) {
   AnimKey::KeyType type = AnimKey::NOKEY;
   uint8_t size = 0;
   const ColorKey* keys = m_spColorData->GetKeys(count, type, size);
+  // Straight keys are the common ramp: evaluated here without the kind table.
+  const bool linear = type == AnimKey::LINKEY && keys && count != 0 && size >= sizeof(ColorKey);
   const uint32_t live = data->GetActiveVertexCount();
   for (uint32_t i = 0; i < live; ++i) {
     const float age = info[i].m_fAge, life = info[i].m_fLifeSpan;
@@ -264,7 +285,7 @@ bool NiPSysColorModifier::Update(float, NiPSysData* data) {
     if (!(x > m_fLoKeyTime)) x = m_fLoKeyTime;
     if (x > m_fHiKeyTime) x = m_fHiKeyTime;
     uint32_t last = 0;
-    const GeColor c = EvaluateKeys(x, keys, type, count, last, size);
+    const GeColor c = linear ? LookLinearColor(x, keys, count, size) : EvaluateKeys(x, keys, type, count, last, size);
     colors[i] = NiColorA{c.r, c.g, c.b, c.a};
   }
   return true;
