@@ -2079,11 +2079,20 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   const float mx = mapgen::kSampleSpawn[0], my = mapgen::kSampleSpawn[1] - 208.0f;
   const ScreenPoint mateFeet = ProjectFromSpawn(mx, my, mapgen::SampleWorldHeight(mx, my));
   const ScreenPoint mateHead = ProjectFromSpawn(mx, my, mapgen::SampleWorldHeight(mx, my) + kHumanoidHeight);
-  // The sparks before the house rise from their place out of sight: the column above it.
+  // The sparks before the house rise from their place out of sight: the column above it, as wide
+  // as the fountain beside them spreads (its fastest sideways over a parent's and a child's life).
   const float sparksX = mapgen::kSampleSparks[0], sparksY = mapgen::kSampleSparks[1];
   const float sparksGround = mapgen::SampleWorldHeight(sparksX, sparksY);
   const ScreenPoint sparksBase = ProjectFromSpawn(sparksX, sparksY, sparksGround);
-  const std::array<int, 4> sparksBox{sparksBase.x - 80, 0, sparksBase.x + 80, sparksBase.y + 30};
+  std::array<int, 4> sparksBox{sparksBase.x - 80, 0, sparksBase.x + 80, sparksBase.y + 30};
+  const float spread = (kFountainSpeed + kFountainSpeedVar) * std::sin(0.5f) * (kFountainLife + kFountainChildLife);
+  for (int corner = 0; corner < 8; ++corner) {
+    const ScreenPoint at = ProjectFromSpawn(sparksX + (corner & 1 ? spread : -spread),
+                                            sparksY + (corner & 2 ? spread : -spread),
+                                            sparksGround + (corner & 4 ? FountainApex() + 20.0f : -40.0f));
+    sparksBox[0] = std::min(sparksBox[0], at.x - 10), sparksBox[2] = std::max(sparksBox[2], at.x + 10);
+    sparksBox[3] = std::max(sparksBox[3], at.y + 10);
+  }
   // The ferryman's double walks up the path from its start to its goal, feet to head.
   const auto standing = [](const float* at) {
     const float ground = mapgen::SampleWorldHeight(at[0], at[1]);
