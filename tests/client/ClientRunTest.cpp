@@ -5752,8 +5752,9 @@ TEST_F(ClientRunTest, TheFountainSpraysAtItsBirthRateOnTheClientsClock) {
     const std::string at = " at " + std::to_string(look->ms) + " ms" + where;
     EXPECT_GT(count(look->picture, mouth, 0.0f, 0.2f), 0) << "no white of a young particle near the mouth" << at;
     EXPECT_GT(count(look->picture, foot, 0.67f, 1.0f), 0) << "no orange of an old particle near the foot" << at;
-    if (above.bottom > above.top)
+    if (above.bottom > above.top) {
       EXPECT_EQ(count(look->picture, above, 0.0f, 0.9f), 0) << "the spray above its apex" << at;
+    }
   }
 }
 
