@@ -10,6 +10,7 @@
 #include "scenegraph/particle/GeDistanceLOD.h"
 #include "scenegraph/particle/NiPSysData.h"
 #include "scenegraph/particle/NiPSysRandom.h"
+#include "scenegraph/particle/NiPSysSourceObject.h"
 #include "scenegraph/particle/NiParticleSystem.h"
 
 NiImplementRTTI(NiPSysEmitter, NiPSysModifier);
@@ -24,8 +25,6 @@ NiImplementCreate(NiPSysSphereEmitter)
 namespace {
 
 constexpr float kVolumeTwoPi = 6.2831855f;
-// Deepest parent chain walked to find what keeps an emitter object alive.
-constexpr uint32_t kMaxParentDepth = 1024;
 
 }  // namespace
 
@@ -185,16 +184,8 @@ void NiPSysVolumeEmitter::LinkObject(NiNifStream& stream) {
 
 void NiPSysVolumeEmitter::PostLinkObject(NiNifStream& stream) {
   NiPSysEmitter::PostLinkObject(stream);
-  if (!m_pkEmitterObj) return;
-  uint32_t depth = 0;
-  for (const NiAVObject* object = m_pkEmitterObj; object && depth < kMaxParentDepth;
-       object = object->GetParent(), ++depth) {
-    for (uint32_t i = 0; i < stream.GetObjectCount(); ++i) {
-      if (stream.GetObjectAt(i) == object) return;
-    }
-  }
-  // Nothing of the load keeps it: it is freed when the load ends.
-  m_pkEmitterObj = nullptr;
+  // Nothing of the load keeps it otherwise: it is freed when the load ends.
+  if (m_pkEmitterObj) m_pkEmitterObj = NiPSysKeptByLoad(stream, m_pkEmitterObj);
 }
 
 bool NiPSysVolumeEmitter::RegisterStreamables(NiNifStream& stream) { return NiPSysEmitter::RegisterStreamables(stream); }

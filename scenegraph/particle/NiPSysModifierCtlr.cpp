@@ -1,7 +1,6 @@
 #include "scenegraph/particle/NiPSysModifierCtlr.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "scenegraph/animation/NiInterpolatorSupport.h"
 #include "scenegraph/animation/NiKeyBasedInterpolators.h"
@@ -9,23 +8,14 @@
 #include "scenegraph/core/object/NiObjectNET.h"
 #include "scenegraph/core/object/NiViewerStrings.h"
 #include "scenegraph/particle/NiPSysEmitter.h"
+#include "scenegraph/particle/NiPSysFieldModifiers.h"
+#include "scenegraph/particle/NiPSysForceModifiers.h"
+#include "scenegraph/particle/NiPSysLookModifiers.h"
 #include "scenegraph/particle/NiParticleSystem.h"
 
 NiImplementRTTI(NiPSysModifierCtlr, NiSingleInterpController);
 NiImplementRTTI(NiPSysModifierFloatCtlr, NiPSysModifierCtlr);
 NiImplementRTTI(NiPSysModifierBoolCtlr, NiPSysModifierCtlr);
-
-namespace {
-
-// Whether the object's class or one of its bases has this name (for kinds built elsewhere).
-bool IsKindNamed(const NiObject* object, const char* name) {
-  for (const NiClassTypeInfo* info = object ? object->GetClassInfo() : nullptr; info; info = info->GetBaseClass()) {
-    if (std::strcmp(info->GetName(), name) == 0) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 // ---- NiPSysModifierCtlr -----------------------------------------------------------------------
 
@@ -243,27 +233,33 @@ NI_PSYS_EMITTER_CTLR(NiPSysEmitterPlanarAngleVarCtlr, GetPlanarAngleVar, SetPlan
 NI_PSYS_EMITTER_CTLR(NiPSysEmitterLifeSpanCtlr, GetLifeSpan, SetLifeSpan)
 NI_PSYS_EMITTER_CTLR(NiPSysEmitterInitialRadiusCtlr, GetInitialRadius, SetInitialRadius)
 
-// A value of a modifier kind built elsewhere: the kind is checked by its class name; without
-// that class nothing is read or stored.
-#define NI_PSYS_LATER_CTLR(classname, kind)                                     \
-  NI_PSYS_VALUE_CTLR_COMMON(classname, NiPSysModifierFloatCtlr)                  \
-  bool classname::AcceptsModifier(const NiPSysModifier* modifier) const {        \
-    return IsKindNamed(modifier, kind);                                          \
-  }                                                                              \
-  void classname::GetModifierValue(float& value) { value = 0.0f; }              \
-  void classname::SetModifierValue(float) {}
+// A value of a force, field or look modifier: read and stored through its getter and setter.
+#define NI_PSYS_KIND_CTLR(classname, kind, getter, setter)                                         \
+  NI_PSYS_VALUE_CTLR_COMMON(classname, NiPSysModifierFloatCtlr)                                      \
+  bool classname::AcceptsModifier(const NiPSysModifier* modifier) const {                            \
+    return NiDynamicCast<kind>(const_cast<NiPSysModifier*>(modifier)) != nullptr;                    \
+  }                                                                                                  \
+  void classname::GetModifierValue(float& value) {                                                   \
+    auto* modifier = NiDynamicCast<kind>(GetModifier());                                             \
+    value = modifier ? modifier->getter() : 0.0f;                                                    \
+  }                                                                                                  \
+  void classname::SetModifierValue(float value) {                                                    \
+    if (auto* modifier = NiDynamicCast<kind>(GetModifier())) modifier->setter(value);                \
+  }
 
-NI_PSYS_LATER_CTLR(NiPSysInitialRotSpeedCtlr, "NiPSysRotationModifier")
-NI_PSYS_LATER_CTLR(NiPSysInitialRotSpeedVarCtlr, "NiPSysRotationModifier")
-NI_PSYS_LATER_CTLR(NiPSysInitialRotAngleCtlr, "NiPSysRotationModifier")
-NI_PSYS_LATER_CTLR(NiPSysInitialRotAngleVarCtlr, "NiPSysRotationModifier")
-NI_PSYS_LATER_CTLR(NiPSysFieldMagnitudeCtlr, "NiPSysFieldModifier")
-NI_PSYS_LATER_CTLR(NiPSysFieldAttenuationCtlr, "NiPSysFieldModifier")
-NI_PSYS_LATER_CTLR(NiPSysFieldMaxDistanceCtlr, "NiPSysFieldModifier")
-NI_PSYS_LATER_CTLR(NiPSysGravityStrengthCtlr, "NiPSysGravityModifier")
-NI_PSYS_LATER_CTLR(NiPSysAirFieldAirFrictionCtlr, "NiPSysAirFieldModifier")
-NI_PSYS_LATER_CTLR(NiPSysAirFieldInheritVelocityCtlr, "NiPSysAirFieldModifier")
-NI_PSYS_LATER_CTLR(NiPSysAirFieldSpreadCtlr, "NiPSysAirFieldModifier")
+NI_PSYS_KIND_CTLR(NiPSysInitialRotSpeedCtlr, NiPSysRotationModifier, GetInitialRotSpeed, SetInitialRotSpeed)
+NI_PSYS_KIND_CTLR(NiPSysInitialRotSpeedVarCtlr, NiPSysRotationModifier, GetInitialRotSpeedVar, SetInitialRotSpeedVar)
+NI_PSYS_KIND_CTLR(NiPSysInitialRotAngleCtlr, NiPSysRotationModifier, GetInitialRotAngle, SetInitialRotAngle)
+NI_PSYS_KIND_CTLR(NiPSysInitialRotAngleVarCtlr, NiPSysRotationModifier, GetInitialRotAngleVar, SetInitialRotAngleVar)
+NI_PSYS_KIND_CTLR(NiPSysFieldMagnitudeCtlr, NiPSysFieldModifier, GetMagnitude, SetMagnitude)
+NI_PSYS_KIND_CTLR(NiPSysFieldAttenuationCtlr, NiPSysFieldModifier, GetAttenuation, SetAttenuation)
+// The square is set with it.
+NI_PSYS_KIND_CTLR(NiPSysFieldMaxDistanceCtlr, NiPSysFieldModifier, GetMaxDistance, SetMaxDistance)
+NI_PSYS_KIND_CTLR(NiPSysGravityStrengthCtlr, NiPSysGravityModifier, GetStrength, SetStrength)
+// Clamped to [0, 1] by the setters.
+NI_PSYS_KIND_CTLR(NiPSysAirFieldAirFrictionCtlr, NiPSysAirFieldModifier, GetAirFriction, SetAirFriction)
+NI_PSYS_KIND_CTLR(NiPSysAirFieldInheritVelocityCtlr, NiPSysAirFieldModifier, GetInheritVelocity, SetInheritVelocity)
+NI_PSYS_KIND_CTLR(NiPSysAirFieldSpreadCtlr, NiPSysAirFieldModifier, GetSpread, SetSpread)
 
 NI_PSYS_VALUE_CTLR_COMMON(NiPSysModifierActiveCtlr, NiPSysModifierBoolCtlr)
 bool NiPSysModifierActiveCtlr::AcceptsModifier(const NiPSysModifier* modifier) const { return modifier != nullptr; }

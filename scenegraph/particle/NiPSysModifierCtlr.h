@@ -1,8 +1,8 @@
 // Controllers that animate one value of one named modifier of their particle system from an
 // interpolator: the modifier controller base (the name, the modifier found by it whenever the
 // target changes and after linking), the float and bool families, the eighteen float value
-// controllers and the active-flag controller. Controllers of modifier kinds this library does
-// not build yet find their modifier by name and kind and do nothing without one.
+// controllers and the active-flag controller. A controller finds its modifier by name and kind
+// and does nothing without one.
 // NIF blocks: the interpolator controller part, the modifier name (a string-table index after
 // 20.1.0.0, else a length and characters); the float and bool families add, before 10.1.0.104,
 // a link to their key data. The value controllers add nothing.
@@ -125,7 +125,7 @@ NI_PSYS_VALUE_CTLR(NiPSysEmitterPlanarAngleCtlr, NiPSysModifierFloatCtlr, float)
 NI_PSYS_VALUE_CTLR(NiPSysEmitterPlanarAngleVarCtlr, NiPSysModifierFloatCtlr, float)
 NI_PSYS_VALUE_CTLR(NiPSysEmitterLifeSpanCtlr, NiPSysModifierFloatCtlr, float)
 NI_PSYS_VALUE_CTLR(NiPSysEmitterInitialRadiusCtlr, NiPSysModifierFloatCtlr, float)
-// Rotation, field, gravity and air-field modifiers: found by their class names.
+// Rotation, field, gravity and air-field modifiers.
 NI_PSYS_VALUE_CTLR(NiPSysInitialRotSpeedCtlr, NiPSysModifierFloatCtlr, float)
 NI_PSYS_VALUE_CTLR(NiPSysInitialRotSpeedVarCtlr, NiPSysModifierFloatCtlr, float)
 NI_PSYS_VALUE_CTLR(NiPSysInitialRotAngleCtlr, NiPSysModifierFloatCtlr, float)

@@ -5,6 +5,9 @@
 #include "scenegraph/particle/NiPSysData.h"
 #include "scenegraph/particle/NiPSysEmitter.h"
 #include "scenegraph/particle/NiPSysEmitterCtlr.h"
+#include "scenegraph/particle/NiPSysFieldModifiers.h"
+#include "scenegraph/particle/NiPSysForceModifiers.h"
+#include "scenegraph/particle/NiPSysLookModifiers.h"
 #include "scenegraph/particle/NiPSysModifierCtlr.h"
 #include "scenegraph/particle/NiPSysPositionModifier.h"
 #include "scenegraph/particle/NiPSysResetOnLoopCtlr.h"
@@ -22,18 +25,18 @@ const NiMainClassRegistration kParticleClasses[] = {
     {"NiParticleSystem", &NiParticleSystem::CreateObject},
     {"NiPSysAirFieldAirFrictionCtlr", &NiPSysAirFieldAirFrictionCtlr::CreateObject},
     {"NiPSysAirFieldInheritVelocityCtlr", &NiPSysAirFieldInheritVelocityCtlr::CreateObject},
-    {"NiPSysAirFieldModifier", nullptr},
+    {"NiPSysAirFieldModifier", &NiPSysAirFieldModifier::CreateObject},
     {"NiPSysAirFieldSpreadCtlr", &NiPSysAirFieldSpreadCtlr::CreateObject},
     {"NiPSysAgeDeathModifier", &NiPSysAgeDeathModifier::CreateObject},
-    {"NiPSysBombModifier", nullptr},
+    {"NiPSysBombModifier", &NiPSysBombModifier::CreateObject},
     {"NiPSysBoundUpdateModifier", &NiPSysBoundUpdateModifier::CreateObject},
     {"NiPSysBoxEmitter", &NiPSysBoxEmitter::CreateObject},
     {"NiPSysColliderManager", nullptr},
-    {"NiPSysColorModifier", nullptr},
+    {"NiPSysColorModifier", &NiPSysColorModifier::CreateObject},
     {"NiPSysCylinderEmitter", &NiPSysCylinderEmitter::CreateObject},
     {"NiPSysData", &NiPSysData::CreateObject},
-    {"NiPSysDragFieldModifier", nullptr},
-    {"NiPSysDragModifier", nullptr},
+    {"NiPSysDragFieldModifier", &NiPSysDragFieldModifier::CreateObject},
+    {"NiPSysDragModifier", &NiPSysDragModifier::CreateObject},
     {"NiPSysEmitterCtlr", &NiPSysEmitterCtlr::CreateObject},
     {"NiPSysEmitterCtlrData", &NiPSysEmitterCtlrData::CreateObject},
     {"NiPSysEmitterDeclinationCtlr", &NiPSysEmitterDeclinationCtlr::CreateObject},
@@ -46,10 +49,10 @@ const NiMainClassRegistration kParticleClasses[] = {
     {"NiPSysFieldAttenuationCtlr", &NiPSysFieldAttenuationCtlr::CreateObject},
     {"NiPSysFieldMagnitudeCtlr", &NiPSysFieldMagnitudeCtlr::CreateObject},
     {"NiPSysFieldMaxDistanceCtlr", &NiPSysFieldMaxDistanceCtlr::CreateObject},
-    {"NiPSysGravityModifier", nullptr},
-    {"NiPSysGravityFieldModifier", nullptr},
+    {"NiPSysGravityModifier", &NiPSysGravityModifier::CreateObject},
+    {"NiPSysGravityFieldModifier", &NiPSysGravityFieldModifier::CreateObject},
     {"NiPSysGravityStrengthCtlr", &NiPSysGravityStrengthCtlr::CreateObject},
-    {"NiPSysGrowFadeModifier", nullptr},
+    {"NiPSysGrowFadeModifier", &NiPSysGrowFadeModifier::CreateObject},
     {"NiPSysInitialRotAngleCtlr", &NiPSysInitialRotAngleCtlr::CreateObject},
     {"NiPSysInitialRotAngleVarCtlr", &NiPSysInitialRotAngleVarCtlr::CreateObject},
     {"NiPSysInitialRotSpeedCtlr", &NiPSysInitialRotSpeedCtlr::CreateObject},
@@ -59,15 +62,15 @@ const NiMainClassRegistration kParticleClasses[] = {
     {"NiPSysModifierActiveCtlr", &NiPSysModifierActiveCtlr::CreateObject},
     {"NiPSysPlanarCollider", nullptr},
     {"NiPSysPositionModifier", &NiPSysPositionModifier::CreateObject},
-    {"NiPSysRadialFieldModifier", nullptr},
+    {"NiPSysRadialFieldModifier", &NiPSysRadialFieldModifier::CreateObject},
     {"NiPSysResetOnLoopCtlr", &NiPSysResetOnLoopCtlr::CreateObject},
-    {"NiPSysRotationModifier", nullptr},
+    {"NiPSysRotationModifier", &NiPSysRotationModifier::CreateObject},
     {"NiPSysSpawnModifier", &NiPSysSpawnModifier::CreateObject},
     {"NiPSysSphereEmitter", &NiPSysSphereEmitter::CreateObject},
     {"NiPSysSphericalCollider", nullptr},
-    {"NiPSysTurbulenceFieldModifier", nullptr},
+    {"NiPSysTurbulenceFieldModifier", &NiPSysTurbulenceFieldModifier::CreateObject},
     {"NiPSysUpdateCtlr", &NiPSysUpdateCtlr::CreateObject},
-    {"NiPSysVortexFieldModifier", nullptr},
+    {"NiPSysVortexFieldModifier", &NiPSysVortexFieldModifier::CreateObject},
 };
 static_assert(sizeof kParticleClasses / sizeof kParticleClasses[0] == 51);
 

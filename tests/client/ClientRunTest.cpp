@@ -2079,11 +2079,20 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   const float mx = mapgen::kSampleSpawn[0], my = mapgen::kSampleSpawn[1] - 208.0f;
   const ScreenPoint mateFeet = ProjectFromSpawn(mx, my, mapgen::SampleWorldHeight(mx, my));
   const ScreenPoint mateHead = ProjectFromSpawn(mx, my, mapgen::SampleWorldHeight(mx, my) + kHumanoidHeight);
-  // The sparks before the house rise from their place out of sight: the column above it.
+  // The sparks before the house rise from their place out of sight: the column above it, as wide
+  // as the fountain beside them spreads (its fastest sideways over a parent's and a child's life).
   const float sparksX = mapgen::kSampleSparks[0], sparksY = mapgen::kSampleSparks[1];
   const float sparksGround = mapgen::SampleWorldHeight(sparksX, sparksY);
   const ScreenPoint sparksBase = ProjectFromSpawn(sparksX, sparksY, sparksGround);
-  const std::array<int, 4> sparksBox{sparksBase.x - 80, 0, sparksBase.x + 80, sparksBase.y + 30};
+  std::array<int, 4> sparksBox{sparksBase.x - 80, 0, sparksBase.x + 80, sparksBase.y + 30};
+  const float spread = (kFountainSpeed + kFountainSpeedVar) * std::sin(0.5f) * (kFountainLife + kFountainChildLife);
+  for (int corner = 0; corner < 8; ++corner) {
+    const ScreenPoint at = ProjectFromSpawn(sparksX + (corner & 1 ? spread : -spread),
+                                            sparksY + (corner & 2 ? spread : -spread),
+                                            sparksGround + (corner & 4 ? FountainApex() + 20.0f : -40.0f));
+    sparksBox[0] = std::min(sparksBox[0], at.x - 10), sparksBox[2] = std::max(sparksBox[2], at.x + 10);
+    sparksBox[3] = std::max(sparksBox[3], at.y + 10);
+  }
   // The ferryman's double walks up the path from its start to its goal, feet to head.
   const auto standing = [](const float* at) {
     const float ground = mapgen::SampleWorldHeight(at[0], at[1]);
@@ -5619,25 +5628,39 @@ TEST_F(ClientRunTest, TheSparksRiseByTheirVelocitiesOnTheClientsClock) {
 }
 
 // The sparks' fountain sprays the whole run at its birth rate by the client's clock: in two frames
-// at least 2 s apart (every fountain particle of the first has died by the second) the sparks'
-// colour covers, within the box the fountain's particles can reach, between a quarter of the
+// at least 2 s apart (every fountain particle of the first has died by the second) the colours of
+// its ramp cover, within the box the fountain's particles can reach, between a quarter of the
 // squares the rate and life span keep alive and all of them with the saved sparks (overlaps hide
-// some, never add), and the two frames are not the same pixels. Frames follow the welcome box's
-// answer.
+// some, never add), and the two frames are not the same pixels. Its gravity and colour keys show:
+// near its mouth the white of a young particle, near its foot the orange of an old one, and none of
+// its colours short of the end's orange (the saved sparks' own) above the apex the fastest particle
+// reaches. Frames follow the welcome box's answer.
 TEST_F(ClientRunTest, TheFountainSpraysAtItsBirthRateOnTheClientsClock) {
   constexpr long kApartMs = 2000;
   const float sx = mapgen::kSampleSparks[0], sy = mapgen::kSampleSparks[1];
   const float base = mapgen::SampleWorldHeight(sx, sy) - 5.0f;
-  // The reach: the fastest parent over its life, then its child's, straight up or to a side.
-  const float fastest = kFountainSpeed + 10.0f;
-  const float up = fastest * kFountainLife + 1.3f * fastest * kFountainChildLife + 2.0f * kFountainRadius + 4.0f;
-  const float side = 0.5f * up;
-  int left = 1 << 20, top = 1 << 20, right = -(1 << 20), bottom = -(1 << 20);
-  for (int corner = 0; corner < 8; ++corner) {
-    const ScreenPoint at = ProjectFromSpawn(sx + (corner & 1 ? side : -side), sy + (corner & 2 ? side : -side),
-                                            base + (corner & 4 ? up : -8.0f));
-    left = std::min(left, at.x), right = std::max(right, at.x), top = std::min(top, at.y), bottom = std::max(bottom, at.y);
-  }
+  // The reach: up to the apex, out by the fastest sideways speed over a parent's and a child's life.
+  const float fastest = kFountainSpeed + 0.5f * kFountainSpeedVar;
+  const float up = FountainApex() + 2.0f * kFountainRadius + 4.0f;
+  const float side = fastest * std::sin(0.5f) * (kFountainLife + kFountainChildLife) + 2.0f * kFountainRadius;
+  // The screen box of a box of the world about the fountain.
+  struct Box {
+    int left = 1 << 20, top = 1 << 20, right = -(1 << 20), bottom = -(1 << 20);
+  };
+  const auto onScreen = [&](float half, float low, float high) {
+    Box box;
+    for (int corner = 0; corner < 8; ++corner) {
+      const ScreenPoint at = ProjectFromSpawn(sx + (corner & 1 ? half : -half), sy + (corner & 2 ? half : -half),
+                                              base + (corner & 4 ? high : low));
+      box.left = std::min(box.left, at.x), box.right = std::max(box.right, at.x);
+      box.top = std::min(box.top, at.y), box.bottom = std::max(box.bottom, at.y);
+    }
+    box.left = std::max(box.left, 0), box.top = std::max(box.top, 0);
+    box.right = std::min(box.right, 1023), box.bottom = std::min(box.bottom, 767);
+    return box;
+  };
+  const Box reach = onScreen(side, -40.0f, up);
+  int left = reach.left, top = reach.top, right = reach.right, bottom = reach.bottom;
   // A particle's square on screen, from the fountain's depth.
   const ScreenPoint low = ProjectFromSpawn(sx, sy, base), high = ProjectFromSpawn(sx, sy, base + 100.0f);
   const double pixelsPerUnit = std::abs(double(low.y - high.y)) / 100.0;
@@ -5646,11 +5669,18 @@ TEST_F(ClientRunTest, TheFountainSpraysAtItsBirthRateOnTheClientsClock) {
   // Live at once: a life span's births and a child life span's children (and the saved sparks).
   const double most = (kFountainRate * (kFountainLife + kFountainChildLife) + 2.0) * square + kSparkCount * savedSquare;
   const double least = kFountainRate * kFountainLife * 0.25 * square;
-  const auto fountain = [](uint32_t p) {
-    for (int c = 0; c < 3; ++c)
-      if (std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(kSparkColour[c])) > 3) return false;
-    return true;
+  // The fraction of a life whose ramp colour the pixel shows (within 4 on each channel), or -1.
+  const auto ramp = [](float x, int c) {
+    return 255.0f * (kFountainColourKeys[0][1 + c] + x * (kFountainColourKeys[1][1 + c] - kFountainColourKeys[0][1 + c]));
   };
+  const auto fraction = [&](uint32_t p) {
+    const float blue = float(p & 0xFF);
+    const float x = std::clamp((ramp(0, 2) - blue) / (ramp(0, 2) - ramp(1, 2)), 0.0f, 1.0f);
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(float(p >> (16 - 8 * c) & 0xFF) - ramp(x, c)) > 4.0f) return -1.0f;
+    return x;
+  };
+  const auto fountain = [&](uint32_t p) { return fraction(p) >= 0.0f; };
   struct Look {
     long ms = -1;
     Picture picture;
@@ -5686,7 +5716,6 @@ TEST_F(ClientRunTest, TheFountainSpraysAtItsBirthRateOnTheClientsClock) {
   const auto later = std::find_if(looks.begin(), looks.end(), [&](const Look& l) { return l.ms - a.ms >= kApartMs; });
   ASSERT_NE(later, looks.end()) << "no frame " << kApartMs << " ms after the first (" << a.ms << " ms)";
   const Look& b = *later;
-  left = std::max(left, 0), top = std::max(top, 0), right = std::min(right, 1023), bottom = std::min(bottom, 767);
   ASSERT_LT(left, right);
   ASSERT_LT(top, bottom);
   double coveredA = 0, coveredB = 0, both = 0;
@@ -5704,6 +5733,33 @@ TEST_F(ClientRunTest, TheFountainSpraysAtItsBirthRateOnTheClientsClock) {
     EXPECT_LE(covered, most) << "more than the rate and life spans keep alive" << where;
   }
   EXPECT_LT(both, 0.5 * std::min(coveredA, coveredB)) << "the same spray in both frames" << where;
+
+  // Pixels of the box whose ramp fraction lies in [from, to].
+  const auto count = [&](const Picture& picture, const Box& box, float from, float to) {
+    int n = 0;
+    for (int y = box.top; y <= box.bottom; ++y)
+      for (int x = box.left; x <= box.right; ++x) {
+        const float f = fraction(picture.At(x, y));
+        n += f >= from && f <= to;
+      }
+    return n;
+  };
+  // Young at the mouth: the first fifth of a life stays within 30 units of the box and 60 above it.
+  const Box mouth = onScreen(30.0f, -5.0f, 60.0f);
+  // Old at the foot: the last third of a life, within the lowest 40 units.
+  const Box foot = onScreen(side, -20.0f, 40.0f);
+  // Above the apex: the rows over every corner of the reach (whose top is the apex).
+  Box above = reach;
+  above.bottom = reach.top - 1;
+  above.top = 0;
+  for (const Look* look : {&a, &b}) {
+    const std::string at = " at " + std::to_string(look->ms) + " ms" + where;
+    EXPECT_GT(count(look->picture, mouth, 0.0f, 0.2f), 0) << "no white of a young particle near the mouth" << at;
+    EXPECT_GT(count(look->picture, foot, 0.67f, 1.0f), 0) << "no orange of an old particle near the foot" << at;
+    if (above.bottom > above.top) {
+      EXPECT_EQ(count(look->picture, above, 0.0f, 0.9f), 0) << "the spray above its apex" << at;
+    }
+  }
 }
 
 

@@ -21,6 +21,8 @@
 #include "scenegraph/particle/NiPSysBoundUpdateModifier.h"
 #include "scenegraph/particle/NiPSysEmitter.h"
 #include "scenegraph/particle/NiPSysEmitterCtlr.h"
+#include "scenegraph/particle/NiPSysForceModifiers.h"
+#include "scenegraph/particle/NiPSysLookModifiers.h"
 #include "scenegraph/particle/NiPSysPositionModifier.h"
 #include "scenegraph/particle/NiPSysSpawnModifier.h"
 #include "scenegraph/particle/NiPSysUpdateCtlr.h"
@@ -672,13 +674,17 @@ void SolidSparkLook(NiParticleSystem* system, const uint8_t colour[3]) {
   system->AddProperty(texturing);
 }
 
-// The fountain of the sparks' system: a box at its origin, the emitter controller at
-// kFountainRate (timed from its first update, as the update controller), deaths spawning one
-// child each. The saved sparks are of the children's generation and never reach their life span.
-void AddFountain(NiParticleSystem* system) {
+// The fountain's own system: a box at its origin, the emitter controller at kFountainRate
+// (timed from its first update, as the update controller), deaths spawning one child each;
+// gravity, the colour ramp and grow/fade shape them. Drawn in the vertex colours, unlit.
+NiParticleSystem* BuildFountain(NiNode* root) {
+  auto* data = new NiPSysData(kFountainCapacity, true, false, false);
+  data->SetBound(NiBoundSphere(GePoint3{0.0f, 0.0f, 0.0f}, kFountainRadius));
+  auto* system = new NiParticleSystem(data, false);
+  system->SetName("FountainSystem");
   auto* box = new NiPSysBoxEmitter("SparkFountain", 0, nullptr, 16.0f, 16.0f, 4.0f);
   box->SetSpeed(kFountainSpeed);
-  box->SetSpeedVar(20.0f);
+  box->SetSpeedVar(kFountainSpeedVar);
   box->SetDeclinationVar(0.5f);
   box->SetPlanarAngleVar(3.1415927f);
   box->SetInitialRadius(kFountainRadius);
@@ -690,6 +696,24 @@ void AddFountain(NiParticleSystem* system) {
   spawn->SetSpawnDirChaos(0.05f);
   system->AddModifier(spawn);
   system->AddModifier(new NiPSysAgeDeathModifier("SparkDeath", 0, true, spawn));
+  // Straight down, wherever the node stands.
+  NiNode* pull = Named("FountainGravity");
+  root->AttachChild(pull);
+  auto* gravity = new NiPSysGravityModifier("FountainPull", 0, pull);
+  gravity->SetGravityAxis(GePoint3{0.0f, 0.0f, -1.0f});
+  gravity->SetStrength(kFountainGravity);
+  system->AddModifier(gravity);
+  system->AddModifier(new NiPSysGrowFadeModifier("FountainSize", 0, kFountainChildLife, 1, kFountainFadeTime, 0));
+  auto* keys = static_cast<LinearColorKey*>(NiKeyKindTable::Get(AnimKey::COLORCONTENT, AnimKey::LINKEY).CreateKeyArray(2));
+  for (int k = 0; k < 2; ++k) {
+    keys[k].m_fTime = kFountainColourKeys[k][0];
+    keys[k].m_kValue = GeColor{kFountainColourKeys[k][1], kFountainColourKeys[k][2], kFountainColourKeys[k][3], 1.0f};
+  }
+  auto* ramp = new NiColorData;
+  ramp->ReplaceKeys(keys, 2, AnimKey::LINKEY);
+  system->AddModifier(new NiPSysColorModifier("FountainColour", 0, ramp));
+  system->AddModifier(new NiPSysPositionModifier("FountainMove", 1));
+  system->AddModifier(new NiPSysBoundUpdateModifier("FountainBound", 2, NiPSysBoundUpdateModifier::AUTOMATIC_SKIP));
   auto* emit = new NiPSysEmitterCtlr(NiInternedString("SparkFountain"));
   emit->SetInterpolator(new NiFloatInterpolator(kFountainRate));
   emit->ReplaceInterpolator(new NiBoolInterpolator(true), NiPSysEmitterCtlr::EMITTER_ACTIVE_INDEX);
@@ -698,13 +722,22 @@ void AddFountain(NiParticleSystem* system) {
   emit->SetBeginKeyTime(0.0f);
   emit->SetEndKeyTime(1.0e30f);
   emit->SetTarget(system);
+  auto* colours = new NiVertexColorProperty;
+  colours->SetSourceMode(NiVertexColorProperty::SOURCE_EMISSIVE);
+  colours->SetLightingMode(NiVertexColorProperty::LIGHTING_E);
+  system->AddProperty(colours);
+  system->AddProperty(NoFog());
+  auto* update = new NiPSysUpdateCtlr;
+  update->SetAnimType(NiTimeController::APP_INIT);
+  update->SetTarget(system);
+  return system;
 }
 
 }  // namespace
 
 NiPointer<NiNode> BuildSparksModel() {
   NiPointer<NiNode> root = Named("Sparks");
-  auto* data = new NiPSysData(uint16_t(kSparkCount + kFountainCapacity), false, false, false);
+  auto* data = new NiPSysData(kSparkCount, false, false, false);
   for (uint16_t i = 0; i < kSparkCount; ++i) {
     data->GetVertices()[i] = SparkStart(i);
     data->GetRadii()[i] = kSparkRadius;
@@ -722,13 +755,13 @@ NiPointer<NiNode> BuildSparksModel() {
   system->SetName("SparkSystem");
   system->AddModifier(new NiPSysPositionModifier("SparkMove", 1));
   system->AddModifier(new NiPSysBoundUpdateModifier("SparkBound", 2, NiPSysBoundUpdateModifier::AUTOMATIC_SKIP));
-  AddFountain(system);
   SolidSparkLook(system, kSparkColour);
   // Its time is the time since its first update.
   auto* update = new NiPSysUpdateCtlr;
   update->SetAnimType(NiTimeController::APP_INIT);
   update->SetTarget(system);
   root->AttachChild(system);
+  root->AttachChild(BuildFountain(root));
   root->Update(0.0f, false);
   return root;
 }

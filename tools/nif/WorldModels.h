@@ -118,18 +118,33 @@ constexpr float kBannerPostY = 90.0f, kBannerWidth = 75.0f, kBannerTop = 390.0f,
 // (not world space), each particle a camera-facing square in one solid texture of kSparkColour
 // (unlit, unfogged). kSparkCount of them, of radius kSparkRadius, are saved live at SparkStart(i)
 // with the upward velocity SparkVelocity(i), last updated at 0, and never end: they rise out of
-// sight. A fountain sprays more from a box at the model's origin: the emitter controller emits
-// kFountainRate a second (of radius kFountainRadius, speed about kFountainSpeed, kFountainLife
-// seconds), each that dies spawns one child of kFountainChildLife seconds; no forces. A position
-// modifier moves them, an automatic bound follows them, and the update controller (its time
-// starting at 0 on its first update, as the emitter controller's) steps the system every frame.
+// sight. A position modifier moves them, an automatic bound follows them, and the update
+// controller (its time starting at 0 on its first update, as the emitter controller's) steps the
+// system every frame. Beside it a second system "FountainSystem" (stepped the same way) sprays a
+// fountain from a box at the model's origin: the emitter controller emits kFountainRate a second
+// (of radius kFountainRadius, speed kFountainSpeed +- kFountainSpeedVar / 2, kFountainLife
+// seconds), each that dies spawns one child of kFountainChildLife seconds. A planar gravity of
+// strength kFountainGravity (kFountainGravity x 1.6 units/s^2 straight down) pulls them back, a
+// colour ramp turns each from white at birth to kSparkColour at its end (kFountainColourKeys,
+// by the fraction of its life), the first generation shrinks over its last kFountainFadeTime
+// seconds and the children grow in over their life. Unlit, unfogged, untextured.
 NiPointer<NiNode> BuildSparksModel();
 constexpr uint16_t kSparkCount = 12;
 constexpr float kSparkRadius = 9.0f;
 constexpr uint8_t kSparkColour[3] = {255, 150, 20};
 constexpr uint16_t kFountainCapacity = 80;
 constexpr float kFountainRate = 20.0f, kFountainLife = 1.5f, kFountainChildLife = 0.5f;
-constexpr float kFountainSpeed = 70.0f, kFountainRadius = 5.0f;
+constexpr float kFountainSpeed = 240.0f, kFountainSpeedVar = 20.0f, kFountainRadius = 5.0f;
+constexpr float kFountainGravity = 200.0f, kFountainFadeTime = 0.4f;
+// (life fraction, red, green, blue), straight between them.
+constexpr float kFountainColourKeys[2][4] = {{0.0f, 1.0f, 1.0f, 1.0f},
+                                             {1.0f, kSparkColour[0] / 255.0f, kSparkColour[1] / 255.0f,
+                                              kSparkColour[2] / 255.0f}};
+// The highest a fountain particle climbs above its start: the fastest straight up.
+constexpr float FountainApex() {
+  const float v = kFountainSpeed + 0.5f * kFountainSpeedVar;
+  return v * v / (2.0f * kFountainGravity * 1.6f);
+}
 inline GePoint3 SparkStart(uint32_t i) {
   const float a = 2.0f * 3.14159265f * float(i) / float(kSparkCount);
   return GePoint3{18.0f * std::cos(a), 18.0f * std::sin(a), 40.0f + 12.0f * float(i % 3)};

@@ -389,7 +389,7 @@ TEST_F(ControllerTest, ValueControllersDriveTheirEmittersValues) {
     ASSERT_TRUE(pose->FloatAt(0.0f, nullptr, posed));
     EXPECT_FLOAT_EQ(posed, value + 0.5f);
   }
-  // Kinds not there: the controllers of gravity, fields, air fields and rotations find nothing.
+  // A controller of another kind finds nothing.
   NiPointer<NiPSysModifierFloatCtlr> gravity = new NiPSysGravityStrengthCtlr(name);
   gravity->SetTarget(system);
   EXPECT_FALSE(gravity->HasValidTarget()) << "the box is no gravity modifier";

@@ -238,18 +238,14 @@ TEST_F(ParticleSystemTest, EveryRegisteredClassCreatesStreamsAndCompares) {
     NiPointer<NiObject> made = rows[i].create();
     EXPECT_STREQ(made->GetClassInfo()->GetName(), rows[i].name);
   }
-  EXPECT_EQ(built,
-            (std::vector<std::string>{
-                "NiParticleSystem", "NiPSysAirFieldAirFrictionCtlr", "NiPSysAirFieldInheritVelocityCtlr",
-                "NiPSysAirFieldSpreadCtlr", "NiPSysAgeDeathModifier", "NiPSysBoundUpdateModifier", "NiPSysBoxEmitter",
-                "NiPSysCylinderEmitter", "NiPSysData", "NiPSysEmitterCtlr", "NiPSysEmitterCtlrData",
-                "NiPSysEmitterDeclinationCtlr", "NiPSysEmitterDeclinationVarCtlr", "NiPSysEmitterInitialRadiusCtlr",
-                "NiPSysEmitterLifeSpanCtlr", "NiPSysEmitterPlanarAngleCtlr", "NiPSysEmitterPlanarAngleVarCtlr",
-                "NiPSysEmitterSpeedCtlr", "NiPSysFieldAttenuationCtlr", "NiPSysFieldMagnitudeCtlr",
-                "NiPSysFieldMaxDistanceCtlr", "NiPSysGravityStrengthCtlr", "NiPSysInitialRotAngleCtlr",
-                "NiPSysInitialRotAngleVarCtlr", "NiPSysInitialRotSpeedCtlr", "NiPSysInitialRotSpeedVarCtlr",
-                "NiPSysModifierActiveCtlr", "NiPSysPositionModifier", "NiPSysResetOnLoopCtlr", "NiPSysSpawnModifier",
-                "NiPSysSphereEmitter", "NiPSysUpdateCtlr"}));
+  // Every row but the mesh particles and the colliders.
+  std::vector<std::string> unbuilt;
+  for (uint32_t i = 0; i < count; ++i)
+    if (!rows[i].create) unbuilt.push_back(rows[i].name);
+  EXPECT_EQ(unbuilt, (std::vector<std::string>{"NiMeshParticleSystem", "NiMeshPSysData", "NiPSysColliderManager",
+                                                "NiPSysMeshEmitter", "NiPSysMeshUpdateModifier", "NiPSysPlanarCollider",
+                                                "NiPSysSphericalCollider"}));
+  EXPECT_EQ(built.size(), 44u);
   NiParticleRegisterClasses();  // a second start-up changes nothing
   NiParticleUnregisterClasses();
   EXPECT_EQ(NiObjectFactory::GetCreateFunction("NiPSysData"), nullptr);
