@@ -27,6 +27,7 @@ struct EquipRow {
   int32_t useLevel = 0;
   int32_t holeCount = 0;
   int32_t equipType = 0;
+  std::string icon;
 };
 
 struct GoodsRow {
@@ -59,6 +60,7 @@ public:
       const size_t r = w.AddRecord();
       w.PutI32(r, 0, e.id);
       w.PutText(r, 4, e.name);
+      if (!e.icon.empty()) w.PutText(r, 8, e.icon);
       w.PutI32(r, 48, e.useLevel);
       w.PutI32(r, 52, e.attributeLevel);
       w.PutI32(r, 56, e.quality);
