@@ -5,7 +5,7 @@
 
 #include "engine/util/TSingleton.h"
 
-struct SCENE_ENHANCE_SPLIT_RSP;
+typedef struct tagSCENE_ENHANCE_SPLIT_RSP SCENE_ENHANCE_SPLIT_RSP;  // zqproto.h
 
 class AxEquipSplitSupport : public Singleton<AxEquipSplitSupport> {
 public:
