@@ -25,6 +25,7 @@
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/session/AxEquipSplitSupport.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/session/ZQDataSources.h"
 #include "GameSource/ZQGameLib/systems/AxItemRequests.h"
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
@@ -360,6 +361,8 @@ void On_SCENE_MSGID_CLIENT_USE_ITEM_RSP(const NetMsgBody& body) {
     GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "UseItemFailed", typeId, code);
     return;
   }
+  // The goods' cool-down starts with the server's yes.
+  if (ZQGmDSManager* sources = ZQGmDSManager::GetInstance()) sources->GetGoodsCD().StartItem(typeId);
   if (GeBagInfoData* bag = ItemMainBag()) bag->RefreshObservers();
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "UseItem", typeId);
 }

@@ -19,6 +19,7 @@
 #include "GameSource/ZQGameLib/items/AxLocalEquip.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/session/ZQDataSources.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -126,7 +127,9 @@ struct ItemFixture : ::testing::Test {
                                          {-86001, -1, "ENHANCE_LEVEL_UPGRADE_SUCCESS", 3, 0, "[var1]吸收[var2]成功"},
                                          {-86030, -1, "ENHANCE_LEVEL_UPGRADE_FAILED", 3, 0, "[var1]未能强化[var2]"},
                                          {-86031, -1, "ENHANCE_LEVEL_UPGRADE_DOWNGRADE", 3, 0, "[var1]使[var2]降级"}});
-    itemTables.LoadGoods({itemtest::GoodsRow{kPotion, "药水"}, itemtest::GoodsRow{kHerb, "草药"}});
+    itemtest::GoodsRow potion{kPotion, "药水"};
+    potion.cooldownMs = 3000;
+    itemTables.LoadGoods({potion, itemtest::GoodsRow{kHerb, "草药"}});
     itemtest::EquipRow sword{kSword, "剑"};
     sword.icon = "sword_icon";
     itemTables.LoadEquip({sword, itemtest::EquipRow{kBlade, "刀"}});
@@ -406,6 +409,29 @@ TEST_F(ItemFixture, UseAndContainerAnswersShowTheirCodesAndFireTheirEvents) {
   };
   for (const auto& c : cases) EXPECT_EQ(Run(c.handler, c.body), c.lines) << c.what;
   EXPECT_EQ(manager.GetCount(), 0u) << "the argument items are gone";
+}
+
+// A use the server allows starts the goods' cool-down; a refused one does not.
+TEST_F(ItemFixture, AnAllowedUseStartsTheGoodsCooldown) {
+  ZQGmDSManager sources;
+  const auto use = [](int32_t goods, int32_t code) {
+    Bytes b(sizeof(SCENE_CLIENT_USE_ITEM_RSP), 0);
+    PutLeU32(b.data(), 4, uint32_t(goods));
+    PutLeU32(b.data(), 8, uint32_t(code));
+    return b;
+  };
+  const auto remaining = [&](int32_t goods) {
+    CooldownQuery q;
+    q.id = goods;
+    return sources.GetGoodsCD().QueryItem(q) != 0 ? q.remaining : 0.0f;
+  };
+  Run(&On_SCENE_MSGID_CLIENT_USE_ITEM_RSP, use(kPotion, -5));
+  EXPECT_EQ(remaining(kPotion), 0.0f) << "refused";
+  Run(&On_SCENE_MSGID_CLIENT_USE_ITEM_RSP, use(kPotion, 0));
+  EXPECT_NEAR(remaining(kPotion), 3.0f, 0.01f);
+  EXPECT_EQ(remaining(kHerb), 0.0f) << "only the used goods";
+  Run(&On_SCENE_MSGID_CLIENT_USE_ITEM_RSP, use(999, 0));
+  EXPECT_EQ(remaining(999), 0.0f) << "goods without a row have no cool-down";
 }
 
 // Equipment operation and repair results: a refusal's text, or the repair line in the chat and

@@ -45,6 +45,7 @@ struct GoodsRow {
   int32_t conditions[2][5] = {};
   int32_t confirm[4] = {};
   int32_t bagKind = 0;  // 2: belongs in the materials bag
+  int32_t cooldownMs = 0;
 };
 
 class ItemTables {
@@ -90,6 +91,7 @@ public:
       basic.PutI32(r, kGoodsUseTypeAt, g.useType);
       basic.PutI32(r, 148, g.useKey);
       basic.PutI32(r, kGoodsBagKindAt, g.bagKind);
+      if (g.cooldownMs) basic.PutI32(r, kGoodsCooldownMsAt, g.cooldownMs);
       if (!g.useKey) continue;
       const size_t u = use.AddRecord();
       use.PutI32(u, 0, g.useKey);
