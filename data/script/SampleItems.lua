@@ -22,7 +22,8 @@ RegisterEvent("RoleLegalDefEvent", function(attacker)
   Log_Log("Script", 100, "RoleLegalDefEvent")
 end)
 
-for _, name in ipairs({"UseItem", "UseItemFailed", "UseItemCountLimited", "OnSendRoseRsp"}) do
+for _, name in ipairs({"UseItem", "UseItemFailed", "UseItemCountLimited", "OnSendRoseRsp", "GetItem", "EquipSplitFinish",
+                       "PlayerStoreSync"}) do
   RegisterEvent(name, function(a, b)
     Log_Log("Script", 100, name .. " " .. tostring(a) .. " " .. tostring(b))
   end)

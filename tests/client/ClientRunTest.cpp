@@ -6696,7 +6696,7 @@ TEST_F(ClientRunTest, TheMatesStallOpensWithItsTwoGoodsAndOneIsBought) {
 TEST_F(ClientRunTest, TheServersLootRollNewStackAndPkAnswersReachThePlayer) {
   std::vector<fs::path> list;
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>&) { return true; },
-                                      "RoleLegalDefEvent");
+                                      "PlayerStoreSync 0");
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -6713,4 +6713,11 @@ TEST_F(ClientRunTest, TheServersLootRollNewStackAndPkAnswersReachThePlayer) {
       << r.output;
   EXPECT_EQ(CountOf(r.output, U8(u8"notice(3): 当前等级不能改变pk模式")), 1u) << r.output;
   EXPECT_EQ(CountOf(r.output, "FireEvent BagItemsChange"), 1u) << r.output;
+  // The round after: the acquired goods' hint, the repair line and notice, the split and the
+  // warehouse (SampleItemMessages.h).
+  EXPECT_NE(log.find("sample_server: acquired goods, a repair, a split and the warehouse are sent"), std::string::npos) << log;
+  EXPECT_TRUE(InOrder(r.output, {"RoleLegalDefEvent", "FireEvent GetItem", "AxAddBattleHint 6 ",
+                                 U8(u8"AxChat_AddChatText 19 装备修理成功！"), U8(u8"notice(5): 装备修理成功！"),
+                                 "EquipSplitFinish 2 nil", "PlayerStoreSync 0 nil"}))
+      << r.output;
 }

@@ -94,6 +94,26 @@ public:
   virtual void OnBuyRsp(const void* body, int length) = 0;
   virtual void OnSellRsp(const void* body, int length) = 0;
   virtual void OnBuybackRsp(const void* body, int length) = 0;
+  // After a repair or a durability change: the price of repairing all equipment again.
+  virtual void UpdateRepairPrice() {}
+};
+
+// The warehouse panel (main-layer panel 27) as the warehouse messages tell it: the money, the
+// character page's capacity, the open extension slots and both pages' titles.
+class StorePanelViews {
+public:
+  virtual ~StorePanelViews() = default;
+  virtual void OnWarehouse(int64_t silver) = 0;
+  // Capacities above the 112 slots of the page change nothing.
+  virtual void RefreshCapacity(int32_t capacity) = 0;
+  virtual void OnWarehouseCapacity(int32_t openExtraSlots) = 0;
+  virtual void OnAccountWarehouse() = 0;
+};
+// The mount depot panel (main-layer panel 41): the stable's slot count, before its mounts.
+class HorseDepotViews {
+public:
+  virtual ~HorseDepotViews() = default;
+  virtual void OnRspMountWarehouse(int32_t slotCount) = 0;
 };
 
 class MiniMapRouteView {
@@ -142,6 +162,13 @@ public:
   virtual DealPanelState* GetDealPanelState() { return nullptr; }
   // Null without the main layer's shop panel.
   virtual ShopPanelAnswers* GetShopPanel() { return nullptr; }
+  // Null without the main layer's warehouse or mount depot panel.
+  virtual StorePanelViews* GetStorePanel() { return nullptr; }
+  virtual HorseDepotViews* GetHorseDepotPanel() { return nullptr; }
+  // The skill panel's fly-in of a new item: the icon image (goods) or the icon path (other
+  // items); nothing without the panel.
+  virtual void PlayPickMountEffect(const char* image) {}
+  virtual void PlayPickGoodsEffect(const char* iconPath) {}
   // The game broadcast line (the main layer's broadcast board).
   virtual void ShowGameBroadcast(const char* text) {}
   // Null without the main layer; panel 55's view also needs that panel (HasGamePanel).

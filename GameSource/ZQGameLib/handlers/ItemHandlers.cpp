@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/HandlerRows.h"
 #include "GameSource/ZQGameLib/items/AxGameRoll.h"
+#include "GameSource/ZQGameLib/items/AxLocalEquip.h"
 #include "GameSource/ZQGameLib/items/EquipAttributes.h"
 #include "GameSource/ZQGameLib/items/ItemPro.h"
 #include "GameSource/ZQGameLib/items/ZQItem.h"
@@ -22,7 +23,9 @@
 #include "GameSource/ZQGameLib/quests/ZQQuestTrigManager.h"
 #include "GameSource/ZQGameLib/session/AxObservable.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
+#include "GameSource/ZQGameLib/session/AxEquipSplitSupport.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/session/ZQDataSources.h"
 #include "GameSource/ZQGameLib/systems/AxItemRequests.h"
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
@@ -51,6 +54,9 @@ static_assert(sizeof(SCENE_ROSE_DONATE_ACTOR_INFO_RSP) == 49 && offsetof(SCENE_R
 static_assert(offsetof(SCENE_CLIENT_USE_ITEM_RSP, ret_detail) == 12 && sizeof(USE_ITEM_RET_DETAIL) == 37);
 static_assert(sizeof(CONT_CAPACITY_UPDATE) == 48);
 static_assert(sizeof(SCENE_OP_RESULT_EQUIPMENT) == 12 && sizeof(ARMORER_RESULT) == 4);
+static_assert(sizeof(EQUIPMENT_VALUE_UP) == 162 && offsetof(EQUIPMENT_VALUE_UP, positionId) == 2 &&
+              offsetof(EQUIPMENT_VALUE_UP, values) == 34);
+static_assert(sizeof(SCENE_ENHANCE_SPLIT_RSP) == 197 && offsetof(SCENE_ENHANCE_SPLIT_RSP, split_item_num) == 4);
 static_assert(sizeof(EQUIP_AVATAR_PRO) == 12 && offsetof(SCENE_EQUIP_CHANGE_TOALL, avatar) == 9 &&
               sizeof(SCENE_EQUIP_CHANGE_TOALL) == 21);
 static_assert(sizeof(ENHANCE_TARGET_EQUIP) == 15 && offsetof(ENHANCE_TARGET_EQUIP, itemGuid) == 3);
@@ -307,7 +313,10 @@ void On_SCENE_MSGID_CONT_UPDATE(const NetMsgBody& body) {
   }
   if (mountsTouched) CommitContainer(*mounts);
   if (bagTouched) CommitContainer(*bag);
-  if (warehouseTouched) CommitContainer(*warehouse);
+  if (warehouseTouched) {
+    CommitContainer(*warehouse);
+    if (StorePanelViews* store = GetGameInterface().GetStorePanel()) store->OnAccountWarehouse();
+  }
   if (ZQQuestTrigManager* quests = GetQuestTrigManager()) {
     for (const auto& [goods, n] : leaving) quests->QueueContainerChange(goods);
     for (const auto& [goods, n] : coming) quests->QueueContainerChange(goods);
@@ -352,6 +361,8 @@ void On_SCENE_MSGID_CLIENT_USE_ITEM_RSP(const NetMsgBody& body) {
     GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "UseItemFailed", typeId, code);
     return;
   }
+  // The goods' cool-down starts with the server's yes.
+  if (ZQGmDSManager* sources = ZQGmDSManager::GetInstance()) sources->GetGoodsCD().StartItem(typeId);
   if (GeBagInfoData* bag = ItemMainBag()) bag->RefreshObservers();
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "UseItem", typeId);
 }
@@ -368,6 +379,7 @@ constexpr int32_t kMountItemType = 3;
 constexpr int32_t kRepairNoticeKind = 5;
 constexpr int32_t kEnhanceSucceededSound = 36, kEnhanceFailedSound = 37;
 constexpr int32_t kEnhanceFailedCode = -86030, kEnhanceDowngradedCode = -86031;
+constexpr int32_t kAttributeUpTeachAction = 4;
 
 // A got or acquired item, made (or found by its id) for its notice and removed again after.
 struct NoticeItem {
@@ -399,6 +411,22 @@ bool FillWarehousePage(ZQItemManager& items, AxStoreInfoData& data, const NetMsg
 }
 
 void FireStoreSync(int32_t page) { GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "PlayerStoreSync", page); }
+
+// The skill panel's fly-in of a gained item: goods by their icon image, other items by their icon.
+void ShowNewItem(const ZQItem& item) {
+  const std::string icon = item.GetIcon();
+  if (icon.empty()) return;
+  if (item.IsGoods()) GetGameInterface().PlayPickMountEffect(("Icons" + icon + ".TGA").c_str());
+  else GetGameInterface().PlayPickGoodsEffect(icon.c_str());
+}
+
+// The warehouse panel's capacity and open extension slots, as the warehouse data holds them.
+void ShowStoreCapacity(const AxStoreInfoData& warehouse, bool extraSlots) {
+  StorePanelViews* store = GetGameInterface().GetStorePanel();
+  if (!store) return;
+  store->RefreshCapacity(warehouse.GetValue(AxStoreInfoData::kCapacityValue));
+  if (extraSlots) store->OnWarehouseCapacity(warehouse.GetValue(AxStoreInfoData::kOpenExtraSlotsValue));
+}
 }  // namespace
 
 // The warehouse's capacity and its open extension slots (container types 2 and 10).
@@ -409,6 +437,7 @@ void On_SCENE_MSGID_CONT_CAPACITY_UPDATE(const NetMsgBody& body) {
   warehouse->SetValue(AxStoreInfoData::kCapacityValue, body.I32(kCap + 2 * sizeof(int32_t)));
   warehouse->SetValue(AxStoreInfoData::kOpenExtraSlotsValue, body.I32(kCap + 10 * sizeof(int32_t)));
   warehouse->RefreshObservers();
+  ShowStoreCapacity(*warehouse, true);
 }
 
 // Somebody picked up an item (a loss when the count is negative); the scripts are told.
@@ -416,6 +445,8 @@ void On_SCENE_MSGID_GET_OBJECT_NOTIFY(const NetMsgBody& body) {
   const NoticeItem got(body, offsetof(SCENE_GET_OBJECT_NOTIFY, item_pro), im::kGotItemReason);
   if (!got.item) return;
   const std::string picker = body.Text(offsetof(SCENE_GET_OBJECT_NOTIFY, actor_name), ACTOR_NAME_LEN);
+  const std::string me = ItemMainPlayerName();
+  if (!me.empty() && picker == me) ShowNewItem(*got.item);
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "NewItemPickNotify", picker.c_str(),
                                 GeLuaCopy<ITEM_PRO>{got.record, "struct tagITEM_PRO *"}, got.item->GetHandle(),
                                 body.I32(offsetof(SCENE_GET_OBJECT_NOTIFY, get_item_num)), got.item->GetSlot());
@@ -434,6 +465,7 @@ void On_SCENE_MSGID_ACQUIRE_NOTIFY(const NetMsgBody& body) {
   AxBattleHint hint;
   if (actor == GetMainPlayerId()) {
     GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "GetItem", got.item->GetHandle(), got.item->GetSlot());
+    ShowNewItem(*got.item);
     if (goods) hint.SetGoodsGain(way, name.c_str(), count, link.c_str(), style.c_str());
     else hint.SetEquipGain(way, name.c_str(), count, link.c_str(), style.c_str());
   } else if (const GeBaseInfoData* other = FindBaseInfoData(actor)) {
@@ -456,6 +488,35 @@ void On_SCENE_MSGID_ARMORER_RESULT(const NetMsgBody& body) {
   static constexpr const char* kRepaired = "装备修理成功！";
   GetGameInterface().AddChatText(kRepaired, im::kNoticeChannel);
   GetGameInterface().ShowScreenNotice(kRepaired, kRepairNoticeKind);
+  if (ShopPanelAnswers* shop = GetGameInterface().GetShopPanel()) shop->UpdateRepairPrice();
+}
+
+// New durability values of equipment in the bag (type 0); the shop's repair price follows.
+void On_SCENE_MSGID_EQUIPMENT_VALUE_UP(const NetMsgBody& body) {
+  GeBagInfoData* bag = ItemMainBag();
+  if (!bag) return;
+  if (body.U8(offsetof(EQUIPMENT_VALUE_UP, type)) == 0) {
+    constexpr size_t kPositions = offsetof(EQUIPMENT_VALUE_UP, positionId), kValues = offsetof(EQUIPMENT_VALUE_UP, values);
+    constexpr size_t kEntries = sizeof(EQUIPMENT_VALUE_UP::positionId);
+    // An entry counts when the body holds its value (the values come after all the positions).
+    const size_t count = body.Count(body.U8(offsetof(EQUIPMENT_VALUE_UP, ecount)), kEntries, kValues, sizeof(uint32_t));
+    for (size_t i = 0; i < count; ++i) {
+      auto* equip = ZQItemCast<GeEquipData>(bag->GetItemAt(body.U8(kPositions + i)));
+      if (!equip) continue;
+      equip->SetEndure(body.U32(kValues + i * sizeof(uint32_t)));
+      bag->NotifyObservers(equip->GetId());
+    }
+  }
+  if (ShopPanelAnswers* shop = GetGameInterface().GetShopPanel()) shop->UpdateRepairPrice();
+}
+
+// A split answer: its error text, then the split workshop's result.
+void On_SCENE_MSGID_ENHANCE_SPLIT_RSP(const NetMsgBody& body) {
+  if (body.Size() == 0) return;
+  SCENE_ENHANCE_SPLIT_RSP rsp{};
+  body.Copy(0, &rsp, sizeof rsp);
+  if (rsp.ret != 0) ShowGameErrorInfoNoArgs(kItemTextCategory, rsp.ret);
+  AxEquipSplitSupport::Instance().OnSplitRsp(&rsp);
 }
 
 // A character's worn piece changed: its figure keeps the piece; another character than the main
@@ -475,6 +536,7 @@ void On_SCENE_MSGID_EQUIP_CHANGE_TOALL(const NetMsgBody& body) {
 // An attribute-up answer (gold or silver): the enhanced piece (by its id) and the source piece the
 // scripts name blink, sound and show their hint, attribute changes and event.
 void On_SCENE_MSGID_ENHANCE_ATTRUP_RSP(const NetMsgBody& body) {
+  if (ZQQuestTrigManager* triggers = GetQuestTrigManager()) triggers->ReportTeachAction(kAttributeUpTeachAction, -1);
   ZQItemManager* items = GetItemManager();
   if (!items) return;
   constexpr size_t kTarget = offsetof(ENHANCE_ATTRUP_GOLD_RSP, target_equip);
@@ -517,6 +579,8 @@ void On_WHMSG_RSP_WAREHOUSE(const NetMsgBody& body) {
   FillWarehousePage(*items, *warehouse, body, offsetof(ACTOR_WAREHOUSE, ext_slot), extra, kWarehouseExtraMax,
                     AxStoreInfoData::kThirdFirst, im::kWarehouseReason);
   CommitContainer(*warehouse);
+  if (StorePanelViews* store = GetGameInterface().GetStorePanel()) store->OnWarehouse(warehouse->GetMoney());
+  ShowStoreCapacity(*warehouse, true);
   FireStoreSync(0);
 }
 
@@ -528,6 +592,7 @@ void On_WHMSG_RSP_ACCOUNT_WAREHOUSE(const NetMsgBody& body) {
   FillWarehousePage(*items, *warehouse, body, offsetof(ACCOUNT_WAREHOUSE, slot), body.U16(offsetof(ACCOUNT_WAREHOUSE, slot_count)),
                     kAccountItemsMax, AxStoreInfoData::kExtensionFirst, im::kAccountWarehouseReason);
   CommitContainer(*warehouse);
+  if (StorePanelViews* store = GetGameInterface().GetStorePanel()) store->OnAccountWarehouse();
   FireStoreSync(1);
 }
 
@@ -542,12 +607,14 @@ void On_WHMSG_RSP_WAREHOUSE_CHANGE(const NetMsgBody& body) {
       warehouse->SetMoney(int64_t(uint64_t(body.U32(kData + offsetof(WH_MONEY_CHANGE, money_low))) |
                                   uint64_t(body.U32(kData + offsetof(WH_MONEY_CHANGE, money_high))) << 32));
       warehouse->RefreshObservers();
+      if (StorePanelViews* store = GetGameInterface().GetStorePanel()) store->OnWarehouse(warehouse->GetMoney());
       return;
     case E_WH_CHANGE_SLOT_COUNT:
       if (!body.Has(kData, sizeof(uint16_t))) return;
       warehouse->SetValue(AxStoreInfoData::kCapacityValue, body.U16(kData));
       warehouse->RefreshObservers();
       FireStoreSync(0);
+      ShowStoreCapacity(*warehouse, false);
       return;
     default: return;
   }
@@ -560,6 +627,7 @@ void On_WHMSG_RSP_MOUNT_WAREHOUSE(const NetMsgBody& body) {
   if (!items || !mounts) return;
   const uint16_t count = body.U16(offsetof(MOUNT_WAREHOUSE, slot_count));
   mounts->SetValue(AxStoreInfoData::kCapacityValue, count);
+  if (HorseDepotViews* depot = GetGameInterface().GetHorseDepotPanel()) depot->OnRspMountWarehouse(count);
   FillWarehousePage(*items, *mounts, body, offsetof(MOUNT_WAREHOUSE, slot), count, kMountItemsMax, 0, im::kMountWarehouseReason,
                     kMountItemType);
   CommitContainer(*mounts);
@@ -601,7 +669,9 @@ void On_WHMSG_RSP_MOUNT_WH_ACTION_RESULT(const NetMsgBody& body) {
   GetGameInterface().SetGamePanelVisible(kMountDepotPanelType, 1);
 }
 
-constexpr std::array<ForwardRow, 25> kItemRows{{
+constexpr std::array<ForwardRow, 27> kItemRows{{
+    {NetSystem::kGameTable, SCENE_MSGID_EQUIPMENT_VALUE_UP, &On_SCENE_MSGID_EQUIPMENT_VALUE_UP},
+    {NetSystem::kGameTable, SCENE_MSGID_ENHANCE_SPLIT_RSP, &On_SCENE_MSGID_ENHANCE_SPLIT_RSP},
     {NetSystem::kGameTable, SCENE_MSGID_EQUIP_CHANGE_TOALL, &On_SCENE_MSGID_EQUIP_CHANGE_TOALL},
     {NetSystem::kGameTable, SCENE_MSGID_ENHANCE_ATTRUP_GOLD_RSP, &On_SCENE_MSGID_ENHANCE_ATTRUP_RSP},
     {NetSystem::kGameTable, SCENE_MSGID_ENHANCE_ATTRUP_SILVER_RSP, &On_SCENE_MSGID_ENHANCE_ATTRUP_RSP},

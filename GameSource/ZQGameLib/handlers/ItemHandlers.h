@@ -1,8 +1,10 @@
 // The item side of the server's messages: loot rolls (1000, 1001, 1003), rose gifts (2216, 2218),
 // slot-by-slot container updates (2045), the answers to using items and to container and
 // soul-gem merge requests (2044, 2048, 2055, 2244), warehouse capacities (2046), got and acquired
-// items (2039, 2042), equipment operation and repair results and worn changes (2058, 2059, 2063), attribute-up answers (2071, 2075), the three warehouses' contents and changes (7941, 7951, 7961, 7991) and the
-// answers to warehouse requests (7911, 7931, 7981).
+// items (2039, 2042), equipment operation and repair results, durability and worn changes (2058,
+// 2056, 2063, 2059), split and attribute-up answers (2067, 2071, 2075), the three warehouses'
+// contents and changes (7941, 7951, 7961, 7991) and the answers to warehouse requests (7911, 7931,
+// 7981).
 // Each body is read within its length; counts are cut to their arrays and to the entries the body
 // holds.
 #pragma once
@@ -48,6 +50,8 @@ void On_SCENE_MSGID_GET_OBJECT_NOTIFY(const NetMsgBody& body);
 void On_SCENE_MSGID_ACQUIRE_NOTIFY(const NetMsgBody& body);
 void On_SCENE_MSGID_OP_RESULT_EQUIPMENT(const NetMsgBody& body);
 void On_SCENE_MSGID_ARMORER_RESULT(const NetMsgBody& body);
+void On_SCENE_MSGID_EQUIPMENT_VALUE_UP(const NetMsgBody& body);
+void On_SCENE_MSGID_ENHANCE_SPLIT_RSP(const NetMsgBody& body);
 void On_SCENE_MSGID_EQUIP_CHANGE_TOALL(const NetMsgBody& body);
 void On_SCENE_MSGID_ENHANCE_ATTRUP_RSP(const NetMsgBody& body);
 void On_WHMSG_RSP_WAREHOUSE(const NetMsgBody& body);

@@ -126,6 +126,8 @@ public:
   int32_t CalcRepairPrice() const;
   // Writes the enhance level, then rebuilds the display text and scores ("SetItemEnhanceLevel").
   void SetEnhanceLevel(uint8_t level);
+  // The durability the server sends (a repair or wear, message 2056).
+  void SetEndure(uint32_t durability) { m_pro.durability = durability; }
 
 private:
   void FindRepairRecord();

@@ -5,6 +5,7 @@
 
 #include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelInstance.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelLookEquip.h"
@@ -78,6 +79,8 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case AGPT_CHAT: return new ZQUIPanelChat;
     case APGT_DEAL: return new AxUIPanelDeal;
     case APGT_SHOP: return new ZQUIPanelShop;
+    case APGT_STORE: return new AxUIPanelStore;
+    case APGT_HORSEDEPOT: return new AxUIPanelHorseDepot;
     case AGPT_SKILL: return new ZQUIPanelSkill;
     case AGPT_GOODS: return new ZQUIPanelGoods;
     case AGPT_QUEST: return new ZQUIPanelQuest;

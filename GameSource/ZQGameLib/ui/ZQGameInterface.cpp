@@ -2,11 +2,13 @@
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHelpTip.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelShop.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelSkill.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/quests/AxNPCFunc.h"
 #include "GameSource/ZQGameLib/scene/AxSceneRules.h"
@@ -63,6 +65,14 @@ public:
   void ShowServerBroadcast(const char* text) override { AxShowServerBroadcastImpl(text); }
   void SetGamePanelVisible(int32_t panel, int32_t mode) override { AxSetGamePanelVisible(panel, mode); }
   ShopPanelAnswers* GetShopPanel() override { return ZQUIManager::GetShopPanel(); }
+  StorePanelViews* GetStorePanel() override { return dynamic_cast<AxUIPanelStore*>(ZQUIManager::GetStorePanel()); }
+  HorseDepotViews* GetHorseDepotPanel() override { return dynamic_cast<AxUIPanelHorseDepot*>(ZQUIManager::GetHorseDepotPanel()); }
+  void PlayPickMountEffect(const char* image) override {
+    if (ZQUIPanelSkill* skill = ZQUIManager::GetSkillPanel()) skill->PlayPickMountEffect(image);
+  }
+  void PlayPickGoodsEffect(const char* iconPath) override {
+    if (ZQUIPanelSkill* skill = ZQUIManager::GetSkillPanel()) skill->PlayPickGoodsEffect(iconPath);
+  }
   void ShowGameBroadcast(const char* text) override { AxShowGameBroadcastImpl(text); }
   DealPanelState* GetDealPanelState() override {
     AxUIPanelDeal* deal = ZQUIManager::GetDealPanel();

@@ -1412,6 +1412,7 @@ int main(int argc, char** argv) {
   bool towerSent = false;
   bool noticeSent = false;
   bool itemsSent = false;
+  bool workshopSent = false;
   SCENE_ENTER_RSP scene{};
   double enteredAt = 0.0;
   double probedAt = -1.0;
@@ -1611,6 +1612,13 @@ int main(int argc, char** argv) {
       itemsSent = true;
       const bool sent = server.SendData(serverpkt::Merged(sampleitems::ItemMessages(scene.info.base.actor_name)));
       std::printf("sample_server: %s\n", sent ? "a loot roll, a new bag stack and the PK answers are sent" : "no client for the item messages");
+      std::fflush(stdout);
+    }
+    // A second later the acquired goods, the repair, the split and the role warehouse.
+    if (entered && probedAt >= 0.0 && itemsSent && !workshopSent && Now() - probedAt >= kNoticeDelay + 9.0) {
+      workshopSent = true;
+      const bool sent = server.SendData(serverpkt::Merged(sampleitems::WorkshopAndWarehouseMessages()));
+      std::printf("sample_server: %s\n", sent ? "acquired goods, a repair, a split and the warehouse are sent" : "no client for the workshop messages");
       std::fflush(stdout);
     }
     const bool buffDue = buffStep == 0 ? Now() - probedAt >= kBuffDelay

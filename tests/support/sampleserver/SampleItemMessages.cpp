@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "tests/support/SampleWorldBodies.h"
 #include "tools/rbin/SampleTables.h"
@@ -52,8 +53,8 @@ std::vector<serverpkt::Message> ItemMessages(const char* roleName) {
   update.len = 1;
   update.data[0].pos = kNewStackPlace;
   update.data[0].type = 5;
-  // A guid of its own: the whole bag's items hold 0x5000-0x5006, and a known guid replaces that item.
-  Goods(update.data[0].data, 0x5102, kNewStackCount, rbin::kSampleMaterialGoods);
+  // A guid of its own: the whole bag's items hold 0x5000-0x5006 and the messages after this one 0x5101-0x5103: a known guid replaces that item.
+  Goods(update.data[0].data, 0x5104, kNewStackCount, rbin::kSampleMaterialGoods);
   PK_MODE_CHANGE_RSP mode{};
   mode.ret = kPkLevelRefusal;
   mode.actor_id = sampleworld::kRoleId;
@@ -76,6 +77,27 @@ std::vector<serverpkt::Message> ItemMessages(const char* roleName) {
           {SCENE_MSGID_CONT_UPDATE, serverpkt::BodyOf(update)},
           {SCENE_MSGID_PK_CHANGE_MODE_RSP, serverpkt::BodyOf(mode)},
           {SCENE_MSGID_PK_RESULT, serverpkt::BodyOf(pk)}};
+}
+
+std::vector<serverpkt::Message> WorkshopAndWarehouseMessages() {
+  ACQUIRE_NOTIFY acquired{};
+  acquired.actor_rid = sampleworld::kRoleId;
+  Goods(acquired.item_data, 0x5102, kAcquiredCount);
+  acquired.acquire_way = 1;
+  ARMORER_RESULT repaired{};
+  SCENE_ENHANCE_SPLIT_RSP split{};
+  split.split_item_num = kSplitPieces;
+  split.split_item_guid[0] = 0x5201;
+  split.split_item_guid[1] = 0x5202;
+  // Stored on the heap: the record is 22904 bytes.
+  auto warehouse = std::make_unique<ACTOR_WAREHOUSE>();
+  warehouse->money = 12345;
+  warehouse->slot_count = kWarehouseCapacity;
+  Goods(warehouse->slot[0], 0x5103, 7, rbin::kSampleMaterialGoods);
+  return {{SCENE_MSGID_ACQUIRE_NOTIFY, serverpkt::BodyOf(acquired)},
+          {SCENE_MSGID_ARMORER_RESULT, serverpkt::BodyOf(repaired)},
+          {SCENE_MSGID_ENHANCE_SPLIT_RSP, serverpkt::BodyOf(split)},
+          {WHMSG_RSP_WAREHOUSE, serverpkt::BodyOf(*warehouse)}};
 }
 
 }  // namespace sampleitems

@@ -11,6 +11,14 @@ namespace sampleitems {
 // entered role's (zero-terminated, GBK).
 std::vector<serverpkt::Message> ItemMessages(const char* roleName);
 
+// The round after (a packet of its own, the warehouse being large): the role acquires goods, a
+// repair at the smith succeeds, two pieces of equipment are split and the role warehouse's content
+// arrives (its money, capacity and one stack).
+std::vector<serverpkt::Message> WorkshopAndWarehouseMessages();
+constexpr int kAcquiredCount = 2;
+constexpr int kSplitPieces = 2;
+constexpr int kWarehouseCapacity = 24;
+
 // The stack the container update puts into the materials bag: its place and count.
 constexpr int kNewStackPlace = 1;
 constexpr int kNewStackCount = 4;

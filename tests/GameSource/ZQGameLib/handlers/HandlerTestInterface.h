@@ -65,6 +65,15 @@ public:
   std::vector<std::string> broadcasts;
   std::vector<std::string> chat;
   ShopPanelAnswers* GetShopPanel() override { return shop; }
+  // The warehouse and mount depot panels (none unless a test gives them) and the skill panel's
+  // fly-ins ("mount:image", "goods:icon").
+  StorePanelViews* store = nullptr;
+  HorseDepotViews* depot = nullptr;
+  std::vector<std::string> pickEffects;
+  StorePanelViews* GetStorePanel() override { return store; }
+  HorseDepotViews* GetHorseDepotPanel() override { return depot; }
+  void PlayPickMountEffect(const char* image) override { pickEffects.push_back(std::string("mount:") + (image ? image : "")); }
+  void PlayPickGoodsEffect(const char* icon) override { pickEffects.push_back(std::string("goods:") + (icon ? icon : "")); }
   void ShowGameBroadcast(const char* text) override { broadcasts.push_back(text ? text : ""); }
   void AddChatText(const char* text, int32_t channel) override {
     chat.push_back(std::string(text ? text : "") + "/" + std::to_string(channel));

@@ -16,8 +16,10 @@
 #include "GameSource/ZQGameLib/handlers/CombatHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ItemHandlers.h"
 #include "GameSource/ZQGameLib/items/AxGameRoll.h"
+#include "GameSource/ZQGameLib/items/AxLocalEquip.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/session/ZQDataSources.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -125,8 +127,12 @@ struct ItemFixture : ::testing::Test {
                                          {-86001, -1, "ENHANCE_LEVEL_UPGRADE_SUCCESS", 3, 0, "[var1]吸收[var2]成功"},
                                          {-86030, -1, "ENHANCE_LEVEL_UPGRADE_FAILED", 3, 0, "[var1]未能强化[var2]"},
                                          {-86031, -1, "ENHANCE_LEVEL_UPGRADE_DOWNGRADE", 3, 0, "[var1]使[var2]降级"}});
-    itemTables.LoadGoods({itemtest::GoodsRow{kPotion, "药水"}, itemtest::GoodsRow{kHerb, "草药"}});
-    itemTables.LoadEquip({itemtest::EquipRow{kSword, "剑"}, itemtest::EquipRow{kBlade, "刀"}});
+    itemtest::GoodsRow potion{kPotion, "药水"};
+    potion.cooldownMs = 3000;
+    itemTables.LoadGoods({potion, itemtest::GoodsRow{kHerb, "草药"}});
+    itemtest::EquipRow sword{kSword, "剑"};
+    sword.icon = "sword_icon";
+    itemTables.LoadEquip({sword, itemtest::EquipRow{kBlade, "刀"}});
     SetItemManager(&manager);
     SetTestMainPlayerId(kMe);
     GetOrCreateBaseInfoData(kMe)->SetName(kMyName.c_str());
@@ -405,6 +411,29 @@ TEST_F(ItemFixture, UseAndContainerAnswersShowTheirCodesAndFireTheirEvents) {
   EXPECT_EQ(manager.GetCount(), 0u) << "the argument items are gone";
 }
 
+// A use the server allows starts the goods' cool-down; a refused one does not.
+TEST_F(ItemFixture, AnAllowedUseStartsTheGoodsCooldown) {
+  ZQGmDSManager sources;
+  const auto use = [](int32_t goods, int32_t code) {
+    Bytes b(sizeof(SCENE_CLIENT_USE_ITEM_RSP), 0);
+    PutLeU32(b.data(), 4, uint32_t(goods));
+    PutLeU32(b.data(), 8, uint32_t(code));
+    return b;
+  };
+  const auto remaining = [&](int32_t goods) {
+    CooldownQuery q;
+    q.id = goods;
+    return sources.GetGoodsCD().QueryItem(q) != 0 ? q.remaining : 0.0f;
+  };
+  Run(&On_SCENE_MSGID_CLIENT_USE_ITEM_RSP, use(kPotion, -5));
+  EXPECT_EQ(remaining(kPotion), 0.0f) << "refused";
+  Run(&On_SCENE_MSGID_CLIENT_USE_ITEM_RSP, use(kPotion, 0));
+  EXPECT_NEAR(remaining(kPotion), 3.0f, 0.01f);
+  EXPECT_EQ(remaining(kHerb), 0.0f) << "only the used goods";
+  Run(&On_SCENE_MSGID_CLIENT_USE_ITEM_RSP, use(999, 0));
+  EXPECT_EQ(remaining(999), 0.0f) << "goods without a row have no cool-down";
+}
+
 // Equipment operation and repair results: a refusal's text, or the repair line in the chat and
 // on the screen.
 TEST_F(ItemFixture, EquipmentAndRepairResultsShowTheirTextsOrTheRepairLine) {
@@ -432,6 +461,148 @@ TEST_F(ItemFixture, EquipmentAndRepairResultsShowTheirTextsOrTheRepairLine) {
     EXPECT_EQ(Run(c.handler, c.body), c.lines) << c.what;
     EXPECT_EQ(ui.chat, c.chat) << c.what;
     EXPECT_EQ(ui.notices, c.notices) << c.what;
+  }
+}
+
+// The shop panel's part in these messages: how often it recomputes its repair price.
+struct RepairPriceCounter : ShopPanelAnswers {
+  int updates = 0;
+  void ApplyShopRsp(const void*, int) override {}
+  void OnRsp(const void*, int) override {}
+  void OnBuyRsp(const void*, int) override {}
+  void OnSellRsp(const void*, int) override {}
+  void OnBuybackRsp(const void*, int) override {}
+  void UpdateRepairPrice() override { ++updates; }
+};
+
+// 2056: the value type, the declared count, then (global slot, value) entries; cut to `size`.
+Bytes ValueUp(uint8_t type, uint8_t declared, const std::vector<std::pair<uint8_t, uint32_t>>& entries,
+              size_t size = sizeof(EQUIPMENT_VALUE_UP)) {
+  Bytes b(sizeof(EQUIPMENT_VALUE_UP), 0);
+  b[0] = type;
+  b[1] = declared;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    b[2 + i] = entries[i].first;
+    PutLeU32(b.data(), 34 + 4 * i, entries[i].second);
+  }
+  b.resize(size);
+  return b;
+}
+
+// Durability values reach the equipment in the listed bag slots (only for value type 0, only
+// entries whose value the body holds, never goods or empty slots); the shop recomputes its repair
+// price after every such message and after a repair.
+TEST_F(ItemFixture, DurabilityValuesReachTheBagsEquipmentAndTheShopRecomputesItsPrice) {
+  RepairPriceCounter shop;
+  ui.shop = &shop;
+  const auto put = [&](const ITEM_PRO& record, int32_t slot) {
+    ZQItem* item = manager.AddItem(record, item_messages::kBagReason);
+    item->SetSlot(slot);
+    bag->SetItem(item);
+    return item;
+  };
+  NORMAL_EQUIP_PRO e{};
+  auto* worn = ZQItemCast<GeEquipData>(put(ItemProWriter().Equip(e).TypeId(kSword).Guid(0xA0).Record(), 3));
+  auto* carried = ZQItemCast<GeEquipData>(put(ItemProWriter().Equip(e).TypeId(kBlade).Guid(0xA1).Record(), 40));
+  ZQItem* potion = put(ItemProWriter().Goods(NORMAL_GOODS_PRO{5, 0}).TypeId(kPotion).Guid(0xA2).Record(), 20);
+  ASSERT_TRUE(worn && carried);
+  const struct {
+    const char* what;
+    Bytes body;
+    int32_t worn, carried;
+  } cases[] = {
+      {"two pieces", ValueUp(0, 2, {{3, 80}, {40, 7}}), 80, 7},
+      {"goods, an empty slot and a slot past the bag", ValueUp(0, 3, {{20, 9}, {100, 9}, {200, 9}}), 50, 50},
+      {"another value type", ValueUp(1, 2, {{3, 80}, {40, 7}}), 50, 50},
+      {"the second value cut off", ValueUp(0, 2, {{3, 80}, {40, 7}}, 34 + 4 + 2), 80, 50},
+      {"positions without their values", ValueUp(0, 2, {{3, 80}, {40, 7}}, 34), 50, 50},
+      {"fewer declared than given", ValueUp(0, 1, {{3, 80}, {40, 7}}), 80, 50},
+  };
+  int updates = 0;
+  for (const auto& c : cases) {
+    worn->SetEndure(50);
+    carried->SetEndure(50);
+    Run(&On_SCENE_MSGID_EQUIPMENT_VALUE_UP, c.body);
+    EXPECT_EQ(worn->GetEndure(), c.worn) << c.what;
+    EXPECT_EQ(carried->GetEndure(), c.carried) << c.what;
+    EXPECT_EQ(potion->GetCount(), 5) << c.what;
+    EXPECT_EQ(shop.updates, ++updates) << c.what;
+  }
+  Run(&On_SCENE_MSGID_ARMORER_RESULT, ResultCode(sizeof(ARMORER_RESULT), 0, -5));
+  EXPECT_EQ(shop.updates, updates) << "a refused repair changes no price";
+  Run(&On_SCENE_MSGID_ARMORER_RESULT, ResultCode(sizeof(ARMORER_RESULT), 0, 0));
+  EXPECT_EQ(shop.updates, updates + 1);
+  ui.shop = nullptr;
+  Run(&On_SCENE_MSGID_EQUIPMENT_VALUE_UP, ValueUp(0, 1, {{3, 90}}));
+  EXPECT_EQ(worn->GetEndure(), 90) << "without a shop panel the values still arrive";
+  bag->ReleaseAll();
+}
+
+// A split answer shows its error first and always tells the scripts how many pieces were split.
+TEST_F(ItemFixture, SplitAnswersShowTheirErrorAndTellTheScriptsTheCount) {
+  const auto split = [](int32_t ret, uint8_t count) {
+    Bytes b(sizeof(SCENE_ENHANCE_SPLIT_RSP), 0);
+    PutLeU32(b.data(), 0, uint32_t(ret));
+    b[4] = count;
+    return b;
+  };
+  const struct {
+    const char* what;
+    Bytes body;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"two pieces split", split(0, 2), {"FireEvent(EquipSplitFinish,2)"}},
+      {"an error, nothing split", split(-5, 0),
+       {"AxUIShowGameInfo(容器失败,3)", "AxUIShowGameInfo(容器失败,0)", "FireEvent(EquipSplitFinish,0)"}},
+      {"an error after a split", split(-5, 24),
+       {"AxUIShowGameInfo(容器失败,3)", "AxUIShowGameInfo(容器失败,0)", "FireEvent(EquipSplitFinish,24)"}},
+      {"a body of the error only", [&] {
+         Bytes b = split(-5, 3);
+         b.resize(4);
+         return b;
+       }(),
+       {"AxUIShowGameInfo(容器失败,3)", "AxUIShowGameInfo(容器失败,0)", "FireEvent(EquipSplitFinish,0)"}},
+      {"no body", Bytes{}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Run(&On_SCENE_MSGID_ENHANCE_SPLIT_RSP, c.body), c.lines) << c.what;
+}
+
+// The main player's gained items fly into the skill panel: goods by the icon image "Icons" + icon
+// + ".TGA", other items by their icon; other players' gains and items without an icon show none.
+TEST_F(ItemFixture, TheMainPlayersNewItemsFlyIntoTheSkillPanel) {
+  GetOrCreateBaseInfoData(0x77)->SetName("路人");
+  scripts.Recorder().Define("GetGoodsDynamicIcon", "'potion'");
+  const auto got = [](const std::string& name, const Bytes& item) {
+    Bytes b(sizeof(SCENE_GET_OBJECT_NOTIFY), 0);
+    PutText(b, 0, name);
+    PutBytes(b, 32, item);
+    PutLeU32(b.data(), 226, 1);
+    return b;
+  };
+  const auto acquired = [](uint64_t actor, const Bytes& item) {
+    Bytes b(sizeof(ACQUIRE_NOTIFY), 0);
+    PutLeU64(b.data(), 0, actor);
+    PutBytes(b, 8, item);
+    return b;
+  };
+  NORMAL_EQUIP_PRO e{};
+  const Bytes blade = ItemProWriter().Equip(e).TypeId(kBlade).Guid(0xB3).Bytes();
+  const struct {
+    const char* what;
+    void (*handler)(const NetMsgBody&);
+    Bytes body;
+    std::vector<std::string> effects;
+  } cases[] = {
+      {"my picked goods", &On_SCENE_MSGID_GET_OBJECT_NOTIFY, got(kMyName, Goods(0xB0, kPotion, 1)), {"mount:Iconspotion.TGA"}},
+      {"another's picked goods", &On_SCENE_MSGID_GET_OBJECT_NOTIFY, got("路人", Goods(0xB1, kPotion, 1)), {}},
+      {"my acquired sword", &On_SCENE_MSGID_ACQUIRE_NOTIFY, acquired(kMe, Sword(0xB2)), {"goods:sword_icon"}},
+      {"my acquired piece without an icon", &On_SCENE_MSGID_ACQUIRE_NOTIFY, acquired(kMe, blade), {}},
+      {"a known player's goods", &On_SCENE_MSGID_ACQUIRE_NOTIFY, acquired(0x77, Goods(0xB4, kPotion, 1)), {}},
+  };
+  for (const auto& c : cases) {
+    ui.pickEffects.clear();
+    Run(c.handler, c.body);
+    EXPECT_EQ(ui.pickEffects, c.effects) << c.what;
   }
 }
 
@@ -577,6 +748,60 @@ TEST_F(WarehouseFixture, CapacityUpdatesAndWarehouseChangesKeepTheirValues) {
   EXPECT_EQ(store.GetOpenedCount(), 0) << "a negative capacity opens nothing";
   Run(&On_SCENE_MSGID_CONT_CAPACITY_UPDATE, capacities(1000, 0));
   EXPECT_EQ(store.GetOpenedCount(), 112);
+}
+
+// What the warehouse and mount depot panels are told, in order, by each warehouse message.
+struct StorePanelCalls : StorePanelViews, HorseDepotViews {
+  std::vector<std::string> calls;
+  void OnWarehouse(int64_t silver) override { calls.push_back("money " + std::to_string(silver)); }
+  void RefreshCapacity(int32_t capacity) override { calls.push_back("capacity " + std::to_string(capacity)); }
+  void OnWarehouseCapacity(int32_t open) override { calls.push_back("extra " + std::to_string(open)); }
+  void OnAccountWarehouse() override { calls.push_back("titles"); }
+  void OnRspMountWarehouse(int32_t slots) override { calls.push_back("stable " + std::to_string(slots)); }
+};
+
+TEST_F(WarehouseFixture, WarehouseMessagesTellTheirPanelsTheValuesTheDataKeeps) {
+  StorePanelCalls panels;
+  ui.store = &panels;
+  ui.depot = &panels;
+  Bytes role = Content({sizeof(ACTOR_WAREHOUSE), {{8, 3}, {21738, 2}}, {{10, Goods(0xC0, kPotion, 1)}}});
+  PutLeU64(role.data(), 0, 4660);
+  Bytes capacities(sizeof(CONT_CAPACITY_UPDATE), 0);
+  PutLeU32(capacities.data(), 8, 48);
+  PutLeU32(capacities.data(), 40, 9);
+  const auto change = [](uint8_t kind, uint32_t a, uint32_t b) {
+    Bytes out(sizeof(RSP_WAREHOUSE_CHANGE), 0);
+    out[0] = kind;
+    PutLeU32(out.data(), 1, a);
+    PutLeU32(out.data(), 5, b);
+    return out;
+  };
+  const struct {
+    const char* what;
+    void (*handler)(const NetMsgBody&);
+    Bytes body;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"role warehouse", &On_WHMSG_RSP_WAREHOUSE, role, {"money 4660", "capacity 3", "extra 2"}},
+      {"account warehouse", &On_WHMSG_RSP_ACCOUNT_WAREHOUSE, Content({sizeof(ACCOUNT_WAREHOUSE), {{0, 1}}, {{2, Goods(0xC1, kHerb, 1)}}}),
+       {"titles"}},
+      {"money change", &On_WHMSG_RSP_WAREHOUSE_CHANGE, change(0, 5, 1), {"money 4294967301"}},
+      {"capacity change", &On_WHMSG_RSP_WAREHOUSE_CHANGE, change(1, 36, 0), {"capacity 36"}},
+      {"an unknown change", &On_WHMSG_RSP_WAREHOUSE_CHANGE, change(3, 36, 0), {}},
+      {"capacity update", &On_SCENE_MSGID_CONT_CAPACITY_UPDATE, capacities, {"capacity 48", "extra 9"}},
+      {"a warehouse slot updated", &On_SCENE_MSGID_CONT_UPDATE, Update({{4, 2, Goods(0xC2, kPotion, 1)}}), {"titles"}},
+      {"a bag slot updated", &On_SCENE_MSGID_CONT_UPDATE, Update({{4, 4, Goods(0xC3, kPotion, 1)}}), {}},
+      {"mount warehouse", &On_WHMSG_RSP_MOUNT_WAREHOUSE, Content({sizeof(MOUNT_WAREHOUSE), {{0, 13}}, {{2, Mount(0xC4)}}}),
+       {"stable 13"}},
+  };
+  for (const auto& c : cases) {
+    panels.calls.clear();
+    Run(c.handler, c.body);
+    EXPECT_EQ(panels.calls, c.calls) << c.what;
+  }
+  ui.store = nullptr;
+  ui.depot = nullptr;
+  bag->ReleaseAll();
 }
 
 // Got and acquired items: made for their notice only; the picker's name is an argument; the main
@@ -794,6 +1019,8 @@ TEST_F(WarehouseFixture, EveryMessageTakesEmptyZeroFullAndTruncatedBodies) {
       {SCENE_MSGID_CONT_CAPACITY_UPDATE, ResultCode(sizeof(CONT_CAPACITY_UPDATE), 40, 3)},
       {SCENE_MSGID_OP_RESULT_EQUIPMENT, ResultCode(sizeof(SCENE_OP_RESULT_EQUIPMENT), 8, -5)},
       {SCENE_MSGID_ARMORER_RESULT, ResultCode(sizeof(ARMORER_RESULT), 0, 0)},
+      {SCENE_MSGID_EQUIPMENT_VALUE_UP, ValueUp(0, 3, {{3, 10}, {20, 10}, {168, 10}})},
+      {SCENE_MSGID_ENHANCE_SPLIT_RSP, ResultCode(sizeof(SCENE_ENHANCE_SPLIT_RSP), 0, -5)},
       {SCENE_MSGID_EQUIP_CHANGE_TOALL, [] { Bytes b(sizeof(SCENE_EQUIP_CHANGE_TOALL), 0); PutLeU64(b.data(), 0, kMe); b[8] = 2; PutLeU32(b.data(), 9, kSword); return b; }()},
       {SCENE_MSGID_ENHANCE_ATTRUP_GOLD_RSP, ResultCode(sizeof(ENHANCE_ATTRUP_GOLD_RSP), 0, -86030)},
       {SCENE_MSGID_ENHANCE_ATTRUP_SILVER_RSP, ResultCode(sizeof(ENHANCE_ATTRUP_SILVER_RSP), 0, 0)},

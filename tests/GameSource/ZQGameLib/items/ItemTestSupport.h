@@ -27,6 +27,7 @@ struct EquipRow {
   int32_t useLevel = 0;
   int32_t holeCount = 0;
   int32_t equipType = 0;
+  std::string icon;
 };
 
 struct GoodsRow {
@@ -44,6 +45,7 @@ struct GoodsRow {
   int32_t conditions[2][5] = {};
   int32_t confirm[4] = {};
   int32_t bagKind = 0;  // 2: belongs in the materials bag
+  int32_t cooldownMs = 0;
 };
 
 class ItemTables {
@@ -59,6 +61,7 @@ public:
       const size_t r = w.AddRecord();
       w.PutI32(r, 0, e.id);
       w.PutText(r, 4, e.name);
+      if (!e.icon.empty()) w.PutText(r, 8, e.icon);
       w.PutI32(r, 48, e.useLevel);
       w.PutI32(r, 52, e.attributeLevel);
       w.PutI32(r, 56, e.quality);
@@ -88,6 +91,7 @@ public:
       basic.PutI32(r, kGoodsUseTypeAt, g.useType);
       basic.PutI32(r, 148, g.useKey);
       basic.PutI32(r, kGoodsBagKindAt, g.bagKind);
+      if (g.cooldownMs) basic.PutI32(r, kGoodsCooldownMsAt, g.cooldownMs);
       if (!g.useKey) continue;
       const size_t u = use.AddRecord();
       use.PutI32(u, 0, g.useKey);
