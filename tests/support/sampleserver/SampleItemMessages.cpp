@@ -53,7 +53,8 @@ std::vector<serverpkt::Message> ItemMessages(const char* roleName) {
   update.len = 1;
   update.data[0].pos = kNewStackPlace;
   update.data[0].type = 5;
-  // A guid of its own: the whole bag's items hold 0x5000-0x5006 and the messages after this one 0x5101-0x5103: a known guid replaces that item.
+  // A guid of its own (the whole bag holds 0x5000-0x5006, the other sample item messages
+  // 0x5101-0x5103 and 0x5201-0x5202): a known guid replaces that item.
   Goods(update.data[0].data, 0x5104, kNewStackCount, rbin::kSampleMaterialGoods);
   PK_MODE_CHANGE_RSP mode{};
   mode.ret = kPkLevelRefusal;
