@@ -75,21 +75,21 @@ inline std::vector<Bytes> Answers(const serverpkt::ClientPacket& p, uint64_t own
       std::printf("sample_server: the stall of %llx is answered with 2 goods\n", static_cast<unsigned long long>(owner));
       // The role's own stall sold two of the material to the mate (kind 6; the tax's high bits are
       // beyond the 32 the notice shows), and the server is to close in 60 s (251).
-      Bytes sale(1 + 37, 0);
-      sale[0] = 6;
-      Put(sale, 1, owner, 8);
-      sale[1 + 8] = 2;
-      Put(sale, 1 + 9, goods[1].typeId, 4);
-      Put(sale, 1 + 13, goods[1].place, 2);
-      Put(sale, 1 + 15, kSaleCount, 2);
-      Put(sale, 1 + 17, uint64_t(goods[1].price), 8);
-      Put(sale, 1 + 25, now, 4);
-      Put(sale, 1 + 29, kSaleTax, 8);
+      Bytes own(1 + 37, 0);
+      own[0] = 6;
+      Put(own, 1, owner, 8);
+      own[1 + 8] = 2;
+      Put(own, 1 + 9, goods[1].typeId, 4);
+      Put(own, 1 + 13, goods[1].place, 2);
+      Put(own, 1 + 15, kSaleCount, 2);
+      Put(own, 1 + 17, uint64_t(goods[1].price), 8);
+      Put(own, 1 + 25, now, 4);
+      Put(own, 1 + 29, kSaleTax, 8);
       Bytes close(4, 0);
       Put(close, 0, kCloseSeconds, 4);
       std::printf("sample_server: a sale notice and the server close in %u s are sent\n", unsigned(kCloseSeconds));
       std::fflush(stdout);
-      return {serverpkt::Merged({{kPitchRsp, b}, {kPitchRsp, sale}, {kCloseServerNotify, close}})};
+      return {serverpkt::Merged({{kPitchRsp, b}, {kPitchRsp, own}, {kCloseServerNotify, close}})};
     }
     if (type == 3 && Get(p.body, 1, 8) == owner) {
       const uint16_t place = uint16_t(Get(p.body, 9, 2)), count = uint16_t(Get(p.body, 11, 2));

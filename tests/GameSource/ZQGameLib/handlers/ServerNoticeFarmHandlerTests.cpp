@@ -105,7 +105,8 @@ TEST_F(NoticeAndFarmHandlers, ExtraExperienceSucceedsToItsScriptOrFailsAsACatego
       EXPECT_TRUE(Texts().empty());
     } else {
       EXPECT_TRUE(calls.empty());
-      EXPECT_EQ(Texts().size(), 1u);
+      ASSERT_FALSE(Texts().empty());
+      EXPECT_EQ(Texts()[0], a.ret == -2144 ? "extra experience full" : "already frozen");
     }
   }
   scripts.Recorder().Clear();
