@@ -6660,8 +6660,9 @@ TEST_F(ClientRunTest, TheOwnStallsSaleAndTheServersCloseReachThePlayer) {
   const size_t line = r.output.find("PitchItemChanged 2 2 ");
   ASSERT_NE(line, std::string::npos);
   const std::string sale = r.output.substr(line, r.output.find('\n', line) - line);
-  EXPECT_NE(sale.find("6000"), std::string::npos) << sale;
-  EXPECT_NE(sale.find(U8(u8"（含税300")), std::string::npos) << sale;
+  EXPECT_NE(sale.find(U8(u8"花费6,000<img|file=Bag_V50.Bag_Money_Silver>（含税300<img|file=Bag_V50.Bag_Money_Silver>）")),
+            std::string::npos)
+      << sale;
 }
 
 // Half a second after its system notice the sample server sends a loot roll for the sample goods

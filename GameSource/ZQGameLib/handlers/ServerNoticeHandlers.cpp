@@ -14,7 +14,13 @@
 #include "zqproto.h"
 
 static_assert(sizeof(CLOSE_SERVER_NOTIFY) == 4 && sizeof(SEC_PASSWD_QUERY_RSP) == 17 && sizeof(SEC_PASSWD_ADD_RSP) == 4);
-static_assert(offsetof(SEC_PASSWD_QUERY_RSP, ret) == 1 && offsetof(SEC_PASSWD_QUERY_RSP, cb_data) == 13);
+static_assert(offsetof(SEC_PASSWD_QUERY_RSP, ret) == 1 && offsetof(SEC_PASSWD_QUERY_RSP, lock_time) == 5 &&
+              offsetof(SEC_PASSWD_QUERY_RSP, del_time) == 9 && offsetof(SEC_PASSWD_QUERY_RSP, cb_data) == 13);
+// The extra-experience answers: the time at 8 and the limit flag at 12 (exp_type at 4 is not passed on).
+static_assert(offsetof(DRAW_EXTRA_EXP_RSP, exp_type) == 4 && offsetof(DRAW_EXTRA_EXP_RSP, draw_time) == 8 &&
+              offsetof(DRAW_EXTRA_EXP_RSP, is_to_carry_limit) == 12 && offsetof(FREEZE_EXTRA_EXP_RSP, freeze_time) == 8 &&
+              offsetof(FREEZE_EXTRA_EXP_RSP, is_to_freeze_limit) == 12 &&
+              offsetof(UNFREEZE_EXTRA_EXP_RSP, unfreeze_time) == 8 && offsetof(UNFREEZE_EXTRA_EXP_RSP, is_to_carry_limit) == 12);
 static_assert(sizeof(PITCH_BC_PKG_DATA) == 10 && offsetof(PITCH_BC_PKG_DATA, action) == 8);
 static_assert(sizeof(DRAW_EXTRA_EXP_RSP) == 16 && sizeof(FREEZE_EXTRA_EXP_RSP) == 16 && sizeof(UNFREEZE_EXTRA_EXP_RSP) == 16);
 
