@@ -10,7 +10,7 @@
 
 namespace {
 
-// The theft list as the event hands it; the list is emptied by the request.
+// The role list a script built; the request empties it.
 bool RequestFarmFriendStatusOf(AxFarmStatusQueryer* roles) { return roles && RequestFarmFriendStatus(*roles); }
 
 }  // namespace

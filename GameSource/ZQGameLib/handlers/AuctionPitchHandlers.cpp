@@ -66,7 +66,7 @@ static_assert(sizeof(PITCH_RSP_SUCC_SELL) == pw::kSellSize && offsetof(PITCH_RSP
 // The stall refusals' texts are of category 18.
 constexpr int32_t kPitchTextCategory = 18;
 
-// The item kind a sold item's type names: goods 1 and 4 are kind 1, 7 kind 12, others kind 2.
+// The item kind a sold item's type names: types 1 and 4 are kind 1, 7 kind 12, others kind 2.
 int32_t SoldItemKind(uint8_t itemType) {
   if (itemType == 1 || itemType == 4) return 1;
   return itemType == 7 ? 12 : 2;
