@@ -23,6 +23,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptAIBindings,
     DeclareGameScriptExchangeBindings,
     DeclareGameScriptAuctionBindings,
+    DeclareGameScriptFarmBindings,
     DeclareGameScriptTitleBindings,
     DeclareGameScriptAchievementBindings,
     DeclareGameScriptQuestBindings,

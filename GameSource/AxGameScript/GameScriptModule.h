@@ -26,6 +26,7 @@ void DeclareGameScriptAIBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptExchangeBindings(ScriptBindModuleDecl& module);
 // The auction listings, rules and requests; the stall requests and reads (GameScriptAuctionBindings.cpp).
 void DeclareGameScriptAuctionBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& module);
 // The head titles' cast bars, captions, hit-point switch and refresh.
 void DeclareGameScriptTitleBindings(ScriptBindModuleDecl& module);
 // The achievement functions.

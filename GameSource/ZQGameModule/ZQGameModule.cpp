@@ -7,6 +7,8 @@
 #include "GameSource/ZQGameLib/handlers/AchievementHandlers.h"
 #include "GameSource/ZQGameLib/handlers/AppearanceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/AuctionPitchHandlers.h"
+#include "GameSource/ZQGameLib/handlers/FarmHandlers.h"
+#include "GameSource/ZQGameLib/handlers/ServerNoticeHandlers.h"
 #include "GameSource/ZQGameLib/handlers/BagHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ChatTradeHandlers.h"
 #include "GameSource/ZQGameLib/handlers/InstanceHandlers.h"
@@ -417,4 +419,6 @@ void BindGameHandlers(NetSystem& net) {
   BindMessagePushHandlers(net);
   BindVoiceChatHandlers(net);
   BindAuctionPitchHandlers(net);
+  BindServerNoticeHandlers(net);
+  BindFarmHandlers(net);
 }

@@ -195,6 +195,18 @@ if not chunk then
 end
 chunk()
 
+chunk, err = loadfile("Script\\ServerNotices.lua")
+if not chunk then
+  error(err)
+end
+chunk()
+
+chunk, err = loadfile("Script\\Farm.lua")
+if not chunk then
+  error(err)
+end
+chunk()
+
 chunk, err = loadfile("Script\\EquipSets.lua")
 if not chunk then
   error(err)

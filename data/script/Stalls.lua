@@ -2,7 +2,8 @@
 -- mate ("同伴"), whose two priced goods the sample server answers, and searches the auction house
 -- for everything; the form "SamplePitchBuyForm" shows the stall's owner, its places with their
 -- prices and its purchase log. O again buys one of the stall's first goods; the form shows the
--- changed stall; a third O closes the form. Every step is logged.
+-- changed stall; a third O closes the form. A sale from the role's own stall shows under the log.
+-- Every step is logged.
 
 local KeyO = 79
 local stall = { form = 0, title = 0, rich = 0, looked = false }
@@ -63,7 +64,8 @@ local function ShowStall(owner, purchaseLog)
   for _, p in ipairs(FilledPlaces()) do
     text = text .. string.format("第%d位  单价 %s文<br>", p.place, p.price)
   end
-  G.AxSetWindowText(stall.rich, text .. purchaseLog)
+  stall.log = purchaseLog
+  G.AxSetWindowText(stall.rich, text .. purchaseLog .. (stall.sale or ""))
   G.AxSetWindowVisible(stall.form, true)
 end
 
@@ -80,6 +82,15 @@ end)
 RegisterEvent("PitchBuyItemChanged", function(place, emptied, purchaseLog, money)
   Log_Log("Script", 100, string.format("PitchBuyItemChanged %d %s", place, tostring(emptied)))
   ShowStall(stall.owner or "", purchaseLog)
+end)
+
+-- A sale from the role's own stall: the line shows under the form's log.
+RegisterEvent("PitchItemChanged", function(place, count, text)
+  Log_Log("Script", 100, string.format("PitchItemChanged %d %d %s", place, count, tostring(text)))
+  stall.sale = "<br>我的摊位：" .. tostring(text)
+  if stall.form ~= 0 then
+    ShowStall(stall.owner or "", stall.log or "")
+  end
 end)
 
 RegisterEvent("AuctionSearchDone", function(total, start, count)

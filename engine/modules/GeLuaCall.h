@@ -152,6 +152,7 @@ public:
   // types: "struct AxIdType *" (the 64-bit id), "struct AxChatPlayerBriefInfo *",
   // "struct AxChatSenderSrcInfo *" and "struct UNION_INFO_MSG *".
   void CallInt(int32_t a) { Invoke(nullptr, nullptr, a); }
+  void CallIntInt(int32_t a, int32_t b) { Invoke(nullptr, nullptr, a, b); }
   void CallStringInt(const char* a, int32_t b) { Invoke(nullptr, nullptr, a, b); }
   void CallStringIntInt(const char* a, int32_t b, int32_t c) { Invoke(nullptr, nullptr, a, b, c); }
   void CallStringIntIntStringInt(const char* a, int32_t b, int32_t c, const char* d, int32_t e) {

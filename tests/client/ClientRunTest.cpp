@@ -6688,6 +6688,43 @@ TEST_F(ClientRunTest, TheMatesStallOpensWithItsTwoGoodsAndOneIsBought) {
       << r.output;
 }
 
+// With the mate's stall the sample server sends a sale from the role's own stall (two of the
+// material at 3000 to the mate, the tax's high bits set) and its close in 60 s: the scripts log the
+// sale line with the buyer's link and the money texts of 6000 and of the tax's low 300, and the
+// close notice counts down from 60 in the client's clock. The opened stall also asks for the
+// mate's farm (the 44-byte request by id), whose three lands the scripts list.
+TEST_F(ClientRunTest, TheOwnStallsSaleAndTheServersCloseReachThePlayer) {
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait 3\nkey 79\nwait-window SamplePitchBuyForm\nwait 12\n";
+  std::vector<fs::path> frames;
+  const RunResult r = RunIntoTheWorld(2, frames, nullptr, nullptr, "ServerCloseLeft 50");
+  worldSteps_.clear();
+  ASSERT_FALSE(HasFatalFailure());
+  std::ifstream served(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(served)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("sample_server: a sale notice and the server close in 60 s are sent"), std::string::npos) << log;
+  EXPECT_TRUE(InOrder(r.output, {U8(u8"PitchBuyOpen 同伴"), "PitchItemChanged 2 2 <style|value=V5_Bag_MoneyValue>[",
+                                 U8(u8"]<superlink|type=0|text=同伴>花费"), U8(u8"从该摊位购买了2个"), "ServerClose 60",
+                                 "ServerCloseLeft 60", "ServerCloseLeft 50"}))
+      << r.output;
+  // The mate's farm, asked for by his id when his stall opened: 44 bytes, type 1, his id, zeros.
+  const std::string farm = "sample_server: farm request type=1 bytes ";
+  const size_t farmAt = log.find(farm);
+  ASSERT_NE(farmAt, std::string::npos) << log;
+  const std::string farmBytes = log.substr(farmAt + farm.size(), log.find('\n', farmAt) - farmAt - farm.size());
+  ASSERT_EQ(farmBytes.size(), 88u) << farmBytes;
+  EXPECT_EQ(farmBytes.substr(16), "01000000" "5604000000000100" + std::string(48, '0'));
+  EXPECT_TRUE(InOrder(r.output, {"RequestFarmData true", U8(u8"FarmDataRsp 0 同伴 lands 3 power 25"),
+                                 U8(u8"FarmLand 0 空地 seed 0"), U8(u8"FarmLand 1 生长中 seed 4001 output 40 stolen 0"),
+                                 U8(u8"FarmLand 2 已成熟 seed 4002 output 80 stolen 1"), "FarmTree seed 5001 status 2"}))
+      << r.output;
+  const size_t line = r.output.find("PitchItemChanged 2 2 ");
+  ASSERT_NE(line, std::string::npos);
+  const std::string sale = r.output.substr(line, r.output.find('\n', line) - line);
+  EXPECT_NE(sale.find(U8(u8"花费6,000<img|file=Bag_V50.Bag_Money_Silver>（含税300<img|file=Bag_V50.Bag_Money_Silver>）")),
+            std::string::npos)
+      << sale;
+}
+
 // Half a second after its system notice the sample server sends a loot roll for the sample goods
 // with the role's choice and the outcome (the role's 120 and the mate's 30, halved as one is above
 // 100), a material stack into the materials bag, a PK mode change refused by level and a PK result with the

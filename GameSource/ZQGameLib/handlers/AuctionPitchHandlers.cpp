@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/HandlerRows.h"
@@ -10,6 +11,8 @@
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/units/Man.h"
+#include "GameSource/ZQGameLib/units/ManPlayer.h"
+#include "engine/modules/GeLuaCall.h"
 #include "net/NetSystem.h"
 #include "zqproto.h"
 
@@ -55,8 +58,45 @@ static_assert(offsetof(PITCH_RSP_SUCC_PEEK, items) == pw::kGoodsCount && offseto
 static_assert(offsetof(PITCH_RSP_SUCC_BUY, item_tid) == 9 && offsetof(PITCH_RSP_SUCC_BUY, item_pos) == pw::kBuyPos &&
               offsetof(PITCH_RSP_SUCC_BUY, buy_time) == pw::kBuyTime);
 
+static_assert(sizeof(PITCH_RSP_SUCC_SELL) == pw::kSellSize && offsetof(PITCH_RSP_SUCC_SELL, item_pos) == pw::kSellPos &&
+              offsetof(PITCH_RSP_SUCC_SELL, item_price) == pw::kSellPrice &&
+              offsetof(PITCH_RSP_SUCC_SELL, sell_time) == pw::kSellTime &&
+              offsetof(PITCH_RSP_SUCC_SELL, tax_price) == pw::kSellTax);
+
 // The stall refusals' texts are of category 18.
 constexpr int32_t kPitchTextCategory = 18;
+
+// The item kind a sold item's type names: types 1 and 4 are kind 1, 7 kind 12, others kind 2.
+int32_t SoldItemKind(uint8_t itemType) {
+  if (itemType == 1 || itemType == 4) return 1;
+  return itemType == 7 ? 12 : 2;
+}
+
+void FirePitchItemChanged(int32_t position, int32_t count, const std::string& text) {
+  GeFireScriptEvent("PitchItemChanged", position, count, text);
+}
+
+// The owner's notice of a sale from his stall: the sale line with the buyer's link, the sum and
+// the tax, then "PitchItemChanged" with the place (from 1), the count and the line. Nothing
+// without the item manager, the buyer's record, the item of its kind or for a place past 17.
+void ShowPitchSaleNotice(const NetMsgBody& sale) {
+  ZQItemManager* items = GetItemManager();
+  const GeBaseInfoData* buyer = FindBaseInfoData(sale.U64(pw::kSellBuyer));
+  const uint16_t position = sale.U16(pw::kSellPos);
+  if (!items || !buyer || !sale.Has(0, pw::kSellSize) || position >= pw::kPlaces) return;
+  ZQItem* item = items->CreateItemByKind(SoldItemKind(sale.U8(pw::kSellItemType)), sale.I32(pw::kSellItemTid), kPitchSaleItem);
+  if (!item) return;
+  const uint16_t count = sale.U16(pw::kSellCount);
+  const std::string text = FormatPitchSaleText(sale.U32(pw::kSellTime), buyer->GetName(), int64_t(sale.U64(pw::kSellPrice)),
+                                               count, int64_t(sale.U64(pw::kSellTax)), item->GetName());
+  items->RemoveItem(item->GetHandle(), kPitchSaleItem);
+  FirePitchItemChanged(int32_t(position) + 1, count, text);
+}
+
+// The stall is open: the player stands while he sells.
+void StopLocalPlayer() {
+  if (ManPlayer* player = GetMainPlayer()) player->GetMoveController().StopMove();
+}
 
 void On_PITCH_MSGID_RSP(const void* bytes, int length) {
   const NetMsgBody body(bytes, length);
@@ -73,6 +113,8 @@ void On_PITCH_MSGID_RSP(const void* bytes, int length) {
     case pw::kRspPeekFailed: ShowGameErrorInfoNoArgs(kPitchTextCategory, member.I32(pw::kPeekErrno)); break;
     case pw::kRspBuyFailed: ShowGameErrorInfoNoArgs(kPitchTextCategory, member.I32(pw::kBuyErrno)); break;
     case pw::kRspBeginFailed: ShowGameErrorInfoNoArgs(kPitchTextCategory, member.I32(pw::kBeginErrno)); break;
+    case pw::kRspBegin: StopLocalPlayer(); break;
+    case pw::kRspSold: ShowPitchSaleNotice(member); break;
     default: break;
   }
 }

@@ -1,5 +1,7 @@
 #include "GameSource/ZQGameLib/handlers/ListSyncHandlers.h"
 
+#include <cstddef>
+
 #include "GameSource/ZQGameLib/items/AxGoldExchangeSupport.h"
 #include "GameSource/ZQGameLib/items/AxMallSystem.h"
 #include "GameSource/ZQGameLib/session/AxObservable.h"
@@ -17,7 +19,7 @@ static_assert(sizeof(EXCH_DEAL_HISTORY_RSP) == 568);
 static_assert(sizeof(EXCHANGE_HISTORY_OBJ) == gold_exchange_wire::kHistoryObjSize);
 static_assert(sizeof(EXCH_BUY_MONEY_REQ) == gold_exchange_wire::kBuyMoneySize);
 static_assert(sizeof(BLACKLIST_SYNC) == 518);
-static_assert(sizeof(COUNT_LIMIT_DATA_CHANGE_SYNC) == 6);
+static_assert(sizeof(COUNT_LIMIT_DATA_CHANGE_SYNC) == 6 && offsetof(COUNT_LIMIT_DATA_CHANGE_SYNC, used_count) == 4);
 static_assert(sizeof(COUNT_LIMIT_CLIENT_INFO) == 4 + 2 * AxCountLimitManager::kRecords);
 static_assert(sizeof(PK_MODE_CHANGE_RSP) == 20 && sizeof(KILL_EVENT_SYNC) == 16);
 

@@ -40,21 +40,21 @@ std::string InviteText(const char* name) {
 
 }  // namespace
 
-void On_PZTALK_INVITATION_REQ_ACK(const void* body, int length) {
+void On_PZTALK_INVITATION_REQ_ACK_MSGID(const void* body, int length) {
   ShowSendResult(body, length, "PZTALK_INVITE_SEND_OK", "PZTALK_INVITATION_REQ_ACK");
 }
 
-void On_PZTALK_INFO_NOTIFY_ACK(const void* body, int length) {
+void On_PZTALK_INFO_NOTIFY_ACK_MSGID(const void* body, int length) {
   ShowSendResult(body, length, "PZTALK_NOTIFY_SEND_OK", "PZTALK_INFO_NOTIFY_ACK");
 }
 
-void On_PZTALK_INVITATION_JOIN_REQ(const void* data, int length) {
+void On_PZTALK_INVITATION_JOIN_REQ_MSGID(const void* data, int length) {
   const NetMsgBody body(data, length);
   if (Short(body, 52, "PZTALK_INVITATION_JOIN_REQ")) return;
   GetHWChatSystem()->OnInvitation(body.U64(0), body.I32(8), body.Text(12, kNameBytes), body.U64(44));
 }
 
-void On_PZTALK_INVITATION_RSP(const void* data, int length) {
+void On_PZTALK_INVITATION_RSP_MSGID(const void* data, int length) {
   const NetMsgBody body(data, length);
   if (Short(body, 17, "PZTALK_INVITATION_RSP")) return;
   HWChatSystem::ConversationRecord record;
@@ -62,24 +62,24 @@ void On_PZTALK_INVITATION_RSP(const void* data, int length) {
   GetHWChatSystem()->OnInvitationAnswer(record, body.U8(16));
 }
 
-void On_PZTALK_INFO_FORWARD(const void* data, int length) {
+void On_PZTALK_INFO_FORWARD_MSGID(const void* data, int length) {
   const NetMsgBody body(data, length);
   if (Short(body, 17, "PZTALK_INFO_FORWARD")) return;
   GetHWChatSystem()->OnRoomForward(body.Text(16, 16));
 }
 
-void On_PZTALK_TEAM_INVITATION_JOIN_REQ(const void* data, int length) {
+void On_PZTALK_TEAM_INVITATION_JOIN_REQ_MSGID(const void* data, int length) {
   const NetMsgBody body(data, length);
   if (Short(body, 9, "PZTALK_TEAM_INVITATION_JOIN_REQ")) return;
   GetHWChatSystem()->OnTeamInvitation(body.U64(0), body.Text(8, kNameBytes));
 }
 
 void BindVoiceChatHandlers(NetSystem& net) {
-  net.BindHandler(NetSystem::kGameTable, PZTALK_INVITATION_REQ_ACK_MSGID, &On_PZTALK_INVITATION_REQ_ACK);
-  net.BindHandler(NetSystem::kGameTable, PZTALK_INVITATION_JOIN_REQ_MSGID, &On_PZTALK_INVITATION_JOIN_REQ);
-  net.BindHandler(NetSystem::kGameTable, PZTALK_INVITATION_RSP_MSGID, &On_PZTALK_INVITATION_RSP);
-  net.BindHandler(NetSystem::kGameTable, PZTALK_INFO_NOTIFY_ACK_MSGID, &On_PZTALK_INFO_NOTIFY_ACK);
-  net.BindHandler(NetSystem::kGameTable, PZTALK_INFO_FORWARD_MSGID, &On_PZTALK_INFO_FORWARD);
-  net.BindHandler(NetSystem::kGameTable, PZTALK_TEAM_INVITATION_JOIN_REQ_MSGID, &On_PZTALK_TEAM_INVITATION_JOIN_REQ);
+  net.BindHandler(NetSystem::kGameTable, PZTALK_INVITATION_REQ_ACK_MSGID, &On_PZTALK_INVITATION_REQ_ACK_MSGID);
+  net.BindHandler(NetSystem::kGameTable, PZTALK_INVITATION_JOIN_REQ_MSGID, &On_PZTALK_INVITATION_JOIN_REQ_MSGID);
+  net.BindHandler(NetSystem::kGameTable, PZTALK_INVITATION_RSP_MSGID, &On_PZTALK_INVITATION_RSP_MSGID);
+  net.BindHandler(NetSystem::kGameTable, PZTALK_INFO_NOTIFY_ACK_MSGID, &On_PZTALK_INFO_NOTIFY_ACK_MSGID);
+  net.BindHandler(NetSystem::kGameTable, PZTALK_INFO_FORWARD_MSGID, &On_PZTALK_INFO_FORWARD_MSGID);
+  net.BindHandler(NetSystem::kGameTable, PZTALK_TEAM_INVITATION_JOIN_REQ_MSGID, &On_PZTALK_TEAM_INVITATION_JOIN_REQ_MSGID);
   HWChatSystem::SetInviteTextSource(&InviteText);
 }

@@ -4,11 +4,11 @@
 
 class NetSystem;
 
-void On_PZTALK_INVITATION_REQ_ACK(const void* body, int length);
-void On_PZTALK_INVITATION_JOIN_REQ(const void* body, int length);
-void On_PZTALK_INVITATION_RSP(const void* body, int length);
-void On_PZTALK_INFO_NOTIFY_ACK(const void* body, int length);
-void On_PZTALK_INFO_FORWARD(const void* body, int length);
-void On_PZTALK_TEAM_INVITATION_JOIN_REQ(const void* body, int length);
+void On_PZTALK_INVITATION_REQ_ACK_MSGID(const void* body, int length);
+void On_PZTALK_INVITATION_JOIN_REQ_MSGID(const void* body, int length);
+void On_PZTALK_INVITATION_RSP_MSGID(const void* body, int length);
+void On_PZTALK_INFO_NOTIFY_ACK_MSGID(const void* body, int length);
+void On_PZTALK_INFO_FORWARD_MSGID(const void* body, int length);
+void On_PZTALK_TEAM_INVITATION_JOIN_REQ_MSGID(const void* body, int length);
 // Binds the handlers above in the game table and gives HWChatSystem its invitation text.
 void BindVoiceChatHandlers(NetSystem& net);

@@ -55,6 +55,11 @@ std::string FormatPitchLogLine(uint32_t time, const std::string& buyer, int64_t 
                   local.tm_min, local.tm_sec, link, MoneyText(money), MoneyText(tax), count, itemName);
 }
 
+std::string FormatPitchSaleText(uint32_t time, const std::string& buyer, int64_t price, uint16_t count, int64_t taxPrice,
+                                const std::string& itemName) {
+  return FormatPitchLogLine(time, buyer, PurchaseSum(price, count), LogTax(uint64_t(taxPrice)), count, itemName);
+}
+
 AxPitchBuySupport& AxPitchBuySupport::Instance() {
   static AxPitchBuySupport support;
   return support;

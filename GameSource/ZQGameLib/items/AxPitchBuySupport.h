@@ -27,6 +27,9 @@ inline constexpr size_t kRecordBuyer = 0, kRecordTime = 32, kRecordMoney = 36, k
 inline constexpr size_t kGoodsCount = 12310, kGoodsAt = 12312, kGoodsSize = 204;
 inline constexpr size_t kGoodsSlot = 0, kGoodsItem = 2, kGoodsPrice = 196;
 inline constexpr size_t kPeekSize = kGoodsAt + kPlaces * kGoodsSize;
+// PITCH_RSP_SUCC_SELL (the owner's sale notice).
+inline constexpr size_t kSellBuyer = 0, kSellItemType = 8, kSellItemTid = 9, kSellPos = 13, kSellCount = 15,
+                        kSellPrice = 17, kSellTime = 25, kSellTax = 29, kSellSize = 37;
 // PITCH_RSP_SUCC_BUY.
 inline constexpr size_t kBuyPos = 13, kBuyCount = 15, kBuyPrice = 17, kBuyTax = 25, kBuyTime = 33, kBuySize = 37;
 // The member's errno of the failed kinds 1, 3 and 5.
@@ -34,7 +37,7 @@ inline constexpr size_t kPeekErrno = 8, kBuyErrno = 17, kBeginErrno = 0;
 }  // namespace pitch_wire
 
 // Item-manager reasons of the stall's display items and of the log's temporary items.
-enum AxPitchItemReason : int32_t { kPitchPlaceItem = 10, kPitchLogItem = 12 };
+enum AxPitchItemReason : int32_t { kPitchPlaceItem = 10, kPitchSaleItem = 11, kPitchLogItem = 12 };
 
 class AxPitchBuySupport {
 public:
@@ -72,6 +75,10 @@ private:
 // bag's money style. Amounts below 0 show as 0.
 std::string FormatPitchLogLine(uint32_t time, const std::string& buyer, int64_t money, int64_t tax, int32_t count,
                                const std::string& itemName);
+// The stall owner's sale line: the log line of price × count (in 64 bits, held at the largest sum)
+// and of the tax's low 32 bits taken as signed.
+std::string FormatPitchSaleText(uint32_t time, const std::string& buyer, int64_t price, uint16_t count, int64_t taxPrice,
+                                const std::string& itemName);
 
 // The stall requests and the viewed stall's reads. Results: RESULT_OK 0 sent, RESULT_FAIL -1 no
 // item manager or item (or refused arguments), RESULT_NET_FAIL -2 no network or not sent.

@@ -104,6 +104,36 @@ bool AxPassportManager::ShowPassportPanel(int32_t callbackData) {
 
 void AxPassportManager::CancelDelPasswd() { TraceGameCall("AxPassportManager::CancelDelPasswd"); }
 
+void AxPassportManager::OnQueryRsp(int32_t state, int32_t lockTime, int32_t delTime, int32_t callbackData) {
+  m_state = state, m_lockTime = lockTime, m_delTime = delTime, m_callbackData = callbackData;
+  TraceGameCall("AxPassportManager::OnQueryRsp");
+}
+void AxPassportManager::OnAddRsp(int32_t ret) {
+  m_lastResult = ret;
+  TraceGameCall("AxPassportManager::OnAddRsp");
+}
+void AxPassportManager::OnModifyRsp(int32_t ret) {
+  m_lastResult = ret;
+  TraceGameCall("AxPassportManager::OnModifyRsp");
+}
+void AxPassportManager::OnDelRsp(int32_t ret) {
+  m_lastResult = ret;
+  TraceGameCall("AxPassportManager::OnDelRsp");
+}
+void AxPassportManager::OnCnlDelRsp(int32_t ret) {
+  m_lastResult = ret;
+  TraceGameCall("AxPassportManager::OnCnlDelRsp");
+}
+void AxPassportManager::OnChkAsk() {
+  m_checkAsked = true;
+  TraceGameCall("AxPassportManager::OnChkAsk");
+}
+void AxPassportManager::OnChkRsp(int32_t ret) {
+  m_lastResult = ret;
+  m_checkAsked = false;
+  TraceGameCall("AxPassportManager::OnChkRsp");
+}
+
 void MailSystem::ShowMailPanel() { GetGameInterface().SetGamePanelVisible(15, 0); }
 
 AxPassportManager* GetPassportManager() {

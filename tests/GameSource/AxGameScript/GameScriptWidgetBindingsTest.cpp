@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/scriptbind/ScriptBinder.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"

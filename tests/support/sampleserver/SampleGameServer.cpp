@@ -99,6 +99,7 @@
 #include "tests/support/ScriptedGameServer.h"
 #include "tests/support/SpellEventBuilder.h"
 #include "tests/support/ViewChangeBuilders.h"
+#include "tests/support/sampleserver/SampleFarm.h"
 #include "tests/support/sampleserver/SampleStallAuction.h"
 #include "tools/rbin/SampleEquipSets.h"
 #include "tests/support/sampleserver/SampleItemMessages.h"
@@ -1170,6 +1171,8 @@ int main(int argc, char** argv) {
         {0, uint32_t(rbin::kSampleShortcutGoods), 0x6001, 5, 120}, {1, uint32_t(rbin::kSampleMaterialGoods), 0x6002, 1, 3000}};
     if (auto answers = samplestall::Answers(p, kMateId, kMateName, kStallGoods, uint32_t(std::time(nullptr)));
         !answers.empty())
+      return answers;
+    if (auto answers = samplefarm::Answers(p, kMateId, kMateName, uint32_t(std::time(nullptr))); !answers.empty())
       return answers;
     if (p.msgid == SCENE_STORE_MSGID_RES_PULL_REQ) {
       if (mallArchive.empty()) return {};

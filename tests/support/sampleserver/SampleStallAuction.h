@@ -1,5 +1,6 @@
 // The sample server's stall and auction answers: the mate's stall looked at (13002, kind 2)
-// answers with two priced goods and one past sale, a purchase from it (kind 3) is granted, and
+// answers with two priced goods and one past sale (with a sale from the role's own stall and the
+// server's close notice), a purchase from it (kind 3) is granted, and
 // an auction search (16403) answers with two listings. Each request is logged with its size.
 #pragma once
 #include <cstdint>
@@ -14,6 +15,10 @@ namespace samplestall {
 using Bytes = serverpkt::Bytes;
 constexpr int kPitchRsp = 13001, kPitchReq = 13002, kAuctionQueryReq = 16403, kAuctionQueryRsp = 16404;
 constexpr size_t kPitchReqSize = 348;
+constexpr int kCloseServerNotify = 251;
+constexpr uint32_t kCloseSeconds = 60;
+constexpr uint16_t kSaleCount = 2;
+constexpr uint64_t kSaleTax = (uint64_t(1) << 32) + 300;
 // A passer-by who bought from the stall: "路人".
 constexpr char kBuyer[] = "\xC2\xB7\xC8\xCB";
 struct StallGoods {
@@ -68,8 +73,23 @@ inline std::vector<Bytes> Answers(const serverpkt::ClientPacket& p, uint64_t own
         Put(b, at + 196, uint64_t(goods[i].price), 8);
       }
       std::printf("sample_server: the stall of %llx is answered with 2 goods\n", static_cast<unsigned long long>(owner));
+      // The role's own stall sold two of the material to the mate (kind 6; the tax's high bits are
+      // beyond the 32 the notice shows), and the server is to close in 60 s (251).
+      Bytes own(1 + 37, 0);
+      own[0] = 6;
+      Put(own, 1, owner, 8);
+      own[1 + 8] = 2;
+      Put(own, 1 + 9, goods[1].typeId, 4);
+      Put(own, 1 + 13, goods[1].place, 2);
+      Put(own, 1 + 15, kSaleCount, 2);
+      Put(own, 1 + 17, uint64_t(goods[1].price), 8);
+      Put(own, 1 + 25, now, 4);
+      Put(own, 1 + 29, kSaleTax, 8);
+      Bytes close(4, 0);
+      Put(close, 0, kCloseSeconds, 4);
+      std::printf("sample_server: a sale notice and the server close in %u s are sent\n", unsigned(kCloseSeconds));
       std::fflush(stdout);
-      return {serverpkt::Merged({{kPitchRsp, b}})};
+      return {serverpkt::Merged({{kPitchRsp, b}, {kPitchRsp, own}, {kCloseServerNotify, close}})};
     }
     if (type == 3 && Get(p.body, 1, 8) == owner) {
       const uint16_t place = uint16_t(Get(p.body, 9, 2)), count = uint16_t(Get(p.body, 11, 2));

@@ -133,6 +133,38 @@ TEST_F(AuctionPitchHandlers, TheStallAnswerFillsTheViewedStallAndShowsItsRefusal
   EXPECT_EQ(AxPitchBuySupport::Instance().GetOwnerId(), kOwner);
 }
 
+// The owner's sale notice (kind 6): the line names the buyer as a link, the sum of price × count
+// in 64 bits and the tax's low 32 bits; the place is counted from 1. A buyer without a record, a
+// place past 17 or a short member shows nothing, and the sale's item does not stay.
+TEST_F(AuctionPitchHandlers, ASaleFromTheOwnersStallTellsTheScriptsItsLine) {
+  const auto sale = [](uint64_t buyer, uint16_t place, uint16_t count, int64_t price, uint64_t tax, size_t size) {
+    Bytes b(pw::kSellSize, 0);
+    PutLeU64(b.data(), pw::kSellBuyer, buyer);
+    b[pw::kSellItemType] = 2;
+    PutLeU32(b.data(), pw::kSellItemTid, uint32_t(kTea));
+    PutLeU16(b.data(), pw::kSellPos, place);
+    PutLeU16(b.data(), pw::kSellCount, count);
+    PutLeU64(b.data(), pw::kSellPrice, uint64_t(price));
+    PutLeU32(b.data(), pw::kSellTime, 1700000000u);
+    PutLeU64(b.data(), pw::kSellTax, tax);
+    b.resize(size);
+    return Answer(pw::kRspSold, b);
+  };
+  const size_t before = items.GetCount();
+  const int64_t bigPrice = int64_t(1) << 40;  // × 3 passes 32 bits
+  Receive(pw::kRsp, sale(kOwner, 0, 3, bigPrice, (uint64_t(5) << 32) + 300, pw::kSellSize));
+  Receive(pw::kRsp, sale(0x99, 1, 1, 10, 1, pw::kSellSize));       // no record of the buyer
+  Receive(pw::kRsp, sale(kOwner, 18, 1, 10, 1, pw::kSellSize));    // past the 18 places
+  Receive(pw::kRsp, sale(kOwner, 1, 1, 10, 1, pw::kSellSize - 1)); // short
+  const auto changed = scripts.Events("PitchItemChanged");
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0].args.at(1).number, 1);
+  EXPECT_EQ(changed[0].args.at(2).number, 3);
+  EXPECT_EQ(changed[0].args.at(3).text, FormatPitchLogLine(1700000000u, "同伴", bigPrice * 3, 300, 3, "清茶"));
+  EXPECT_NE(changed[0].args.at(3).text.find("<superlink|type=0|text=同伴>"), std::string::npos);
+  EXPECT_EQ(items.GetCount(), before) << "the sale's item is removed again";
+}
+
 TEST_F(AuctionPitchHandlers, AuctionAnswersKeepTheListsAndShowTheirTexts) {
   Bytes page(aw::kPageSize, 0);
   PutLeU32(page.data(), 4, 1);

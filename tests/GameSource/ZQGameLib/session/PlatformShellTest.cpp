@@ -458,9 +458,9 @@ std::vector<Answer> Answers(const RecordingNetSystem& net) {
 
 TEST_F(ShellHost, SecondInvitationFromOneInviterRenewsItsBubble) {
   const std::vector<uint8_t> first = InvitationBody(100, 30, "Mate", 77);
-  On_PZTALK_INVITATION_JOIN_REQ(first.data(), int(first.size()));
+  On_PZTALK_INVITATION_JOIN_REQ_MSGID(first.data(), int(first.size()));
   const std::vector<uint8_t> again = InvitationBody(101, 90, "Mate", 77);
-  On_PZTALK_INVITATION_JOIN_REQ(again.data(), int(again.size()));
+  On_PZTALK_INVITATION_JOIN_REQ_MSGID(again.data(), int(again.size()));
   const std::vector<LuaRecorder::Call> added = scripts.Recorder().Calls("AxAddBubble");
   ASSERT_EQ(added.size(), 1u);
   EXPECT_EQ(added[0].args[0].text, "HWTalk");
@@ -476,14 +476,14 @@ TEST_F(ShellHost, SecondInvitationFromOneInviterRenewsItsBubble) {
   // The fallback text holds the name as text, never as mark-up or a format.
   EXPECT_EQ(ui.chat, std::vector<std::string>{"19:Mate邀请与你语音聊天，是否同意?"});
   const std::vector<uint8_t> odd = InvitationBody(102, 30, "<b|%s>", 78);
-  On_PZTALK_INVITATION_JOIN_REQ(odd.data(), int(odd.size()));
+  On_PZTALK_INVITATION_JOIN_REQ_MSGID(odd.data(), int(odd.size()));
   EXPECT_EQ(ui.chat.back(), "19:<<b<|%s<>邀请与你语音聊天，是否同意?");
 }
 
 TEST_F(ShellHost, BubbleUseAcceptsRefusesAndTimesOut) {
   for (auto [key, inviter] : {std::pair<uint64_t, uint64_t>{100, 1}, {200, 2}, {300, 3}}) {
     const std::vector<uint8_t> b = InvitationBody(key, 40, "P" + std::to_string(inviter), inviter);
-    On_PZTALK_INVITATION_JOIN_REQ(b.data(), int(b.size()));
+    On_PZTALK_INVITATION_JOIN_REQ_MSGID(b.data(), int(b.size()));
   }
   // (-1, 0, 0): the oldest is refused.
   AxUseBubbleByHWTalk(-1, 0, 0);
@@ -516,12 +516,12 @@ TEST_F(ShellHost, TwoAcceptedAnswersSendTwoRoomNumbersInArrivalOrder) {
     a[i] = static_cast<uint8_t>(0x10 + i);
     b[i] = static_cast<uint8_t>(0x40 + i);
   }
-  On_PZTALK_INVITATION_RSP(a.data(), int(a.size()));
-  On_PZTALK_INVITATION_RSP(b.data(), int(b.size()));
-  On_PZTALK_INVITATION_RSP(b.data(), 16);  // short: dropped
+  On_PZTALK_INVITATION_RSP_MSGID(a.data(), int(a.size()));
+  On_PZTALK_INVITATION_RSP_MSGID(b.data(), int(b.size()));
+  On_PZTALK_INVITATION_RSP_MSGID(b.data(), 16);  // short: dropped
   std::vector<uint8_t> refused = a;
   refused[16] = 1;
-  On_PZTALK_INVITATION_RSP(refused.data(), int(refused.size()));
+  On_PZTALK_INVITATION_RSP_MSGID(refused.data(), int(refused.size()));
   EXPECT_EQ(GetHWChatSystem()->GetPrivateRoomQueueSize(), 2u);
   EXPECT_EQ(Commands(), (std::vector<std::string>{"104,7", "104,7"}));
   CBrisanSys::FrameStep();
@@ -535,7 +535,7 @@ TEST_F(ShellHost, TwoAcceptedAnswersSendTwoRoomNumbersInArrivalOrder) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(notices[1].data() + 16)), "P0002");
   EXPECT_EQ(g_gameTexts, (std::vector<std::string>{"-1:PZTALK_ACCEPT", "-1:PZTALK_ACCEPT", "-1:PZTALK_REFUSE"}));
   // A failed room still answers, with an empty number.
-  On_PZTALK_INVITATION_RSP(a.data(), int(a.size()));
+  On_PZTALK_INVITATION_RSP_MSGID(a.data(), int(a.size()));
   Fire(104, 8, Ints({5}));
   EXPECT_EQ(g_gameTexts.back(), "-1:PZTALK_CREATE_PRIVATE_FAIL");
   EXPECT_EQ(net.Sent().back().id, 15933);
@@ -551,8 +551,8 @@ TEST_F(ShellHost, TeamInvitationsAndTheInstanceBonus) {
   const uint64_t inviter = 55;
   std::memcpy(team.data(), &inviter, 8);
   std::memcpy(team.data() + 8, "<Lead>", 6);
-  On_PZTALK_TEAM_INVITATION_JOIN_REQ(team.data(), int(team.size()));
-  On_PZTALK_TEAM_INVITATION_JOIN_REQ(team.data(), int(team.size()));  // the same inviter: dropped
+  On_PZTALK_TEAM_INVITATION_JOIN_REQ_MSGID(team.data(), int(team.size()));
+  On_PZTALK_TEAM_INVITATION_JOIN_REQ_MSGID(team.data(), int(team.size()));  // the same inviter: dropped
   AxAddHWBubbleByEnterInstance();  // the same team: dropped
   const std::vector<LuaRecorder::Call> added = scripts.Recorder().Calls("AxAddBubble");
   ASSERT_EQ(added.size(), 1u);

@@ -1,0 +1,23 @@
+// The farm requests the scripts send (16601-16651). Each fills its zeroed record at the record's
+// full size and sends it; the result is the send's (false also when nothing is sent). The answers
+// come back through the farm handlers as script events.
+#pragma once
+#include <cstdint>
+
+#include "GameSource/ZQGameLib/systems/AxFarmRecords.h"
+
+// The farm of a role by id or, with id 0, by name (at most 31 bytes); neither sends nothing.
+bool RequestFarmData(AxIdType target, const char* name);
+bool RequestFarmPlantOne(AxIdType actor, int32_t landIndex, int32_t seedId);
+bool RequestFarmHarvestOne(AxIdType actor, int32_t landIndex);
+bool RequestFarmHarvestAll(AxIdType actor);
+bool RequestFarmPlowOne(AxIdType actor, int32_t landIndex);
+bool RequestFarmSpccropFeed(AxIdType source, AxIdType target, int16_t cropIndex);
+bool RequestFarmSpccropHarvest(AxIdType actor, int16_t cropIndex);
+bool RequestFarmLog(AxIdType actor);
+// The thefts name the main player as the thief.
+bool RequestFarmStolenAll(AxIdType target);
+bool RequestFarmStolenOne(AxIdType target, int32_t landIndex);
+// The farm states of the listed roles: the list's size and its first 10 ids; an empty list sends
+// nothing. The list is emptied afterwards.
+bool RequestFarmFriendStatus(AxFarmStatusQueryer& roles);
