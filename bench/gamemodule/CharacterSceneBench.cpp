@@ -3,7 +3,7 @@
 // loaded again, twenty bare CreateActor calls of that kind and the script calls that name the
 // characters' models and cinematics, each made as often as a load makes it (aim: ratio <= 3;
 // against the twenty actors alone it is about a hundred, as each character asks the scripts for
-// some thirty names); a group pick into the loaded scene against a bare pick of its map (aim: ratio
+// about a dozen names, 250 calls a load); a group pick into the loaded scene against a bare pick of its map (aim: ratio
 // <= 1.2).
 #include <benchmark/benchmark.h>
 
