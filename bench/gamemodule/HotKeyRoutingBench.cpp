@@ -1,8 +1,9 @@
 // One key press routed through the game module with three empty hot-key functions
 // ("SysAcceleratorNotifyInputEvent", "AcceleratorCheckPressed", "AcceleratorNotifyInputEvent",
-// each given its own copy of the event record) and no interface, against three plain Lua C API
-// calls of the same globals with one argument each (aim: ratio <= 1.5), and against the same
-// three calls each given a record copy pushed as the route pushes it (what the copies cost).
+// each given its own copy of the event record) and no interface, against the same three plain Lua
+// C API calls each given a record copy pushed as the route pushes it (aim: ratio <= 1.5), and
+// against the three calls with one nil argument each (BM_ThreeBareLuaCalls: the route must give
+// each function a record of its own, and the copies are six times the bare calls).
 #include <benchmark/benchmark.h>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"

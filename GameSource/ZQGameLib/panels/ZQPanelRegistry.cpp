@@ -165,7 +165,8 @@ void ZQPanelRegistry::NotifySwitch(uint32_t form, bool shown) {
 }
 
 void ZQPanelRegistry::Settle() {
-  if (m_calls > 0) return;
+  // Every removed panel waits in m_removed: with none, no entry is empty and nothing is walked.
+  if (m_calls > 0 || m_removed.empty()) return;
   const auto gone = [](const Entry& e) { return !e.panel; };
   m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), gone), m_entries.end());
   while (!m_removed.empty()) {

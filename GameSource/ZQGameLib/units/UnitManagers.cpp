@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -332,8 +333,9 @@ void ManMng::Update(float seconds) {
   if (m_displayLimit && g_manMngHooks.cameraPosition) g_manMngHooks.cameraPosition(camera);
   ManDisplayLimiter limiter(camera);
   if (m_displayLimit) limiter.Reserve(GetUnits().size());
-  std::vector<uint64_t> despawns;
-  despawns.reserve(kDespawnsPerUpdate);
+  // At most kDespawnsPerUpdate a frame: kept on the stack, a frame allocates nothing for them.
+  std::array<uint64_t, kDespawnsPerUpdate> despawns{};
+  size_t despawnCount = 0;
   // Handlers fired by updates may add or remove characters: walk a snapshot of the ids.
   m_updating = true;
   for (uint64_t id : GetIdList()) {
@@ -343,8 +345,8 @@ void ManMng::Update(float seconds) {
     unit->Update(seconds);
     if (Find(id) != unit) continue;
     Man* man = ManOf(unit);
-    if (man && man->IsDespawning() && man->GetDespawnDelay() < 0.0f && despawns.size() < kDespawnsPerUpdate)
-      despawns.push_back(id);
+    if (man && man->IsDespawning() && man->GetDespawnDelay() < 0.0f && despawnCount < kDespawnsPerUpdate)
+      despawns[despawnCount++] = id;
     GeActor* actor = unit->GetActor();
     if (actor && g_manMngHooks.actorInView && !g_manMngHooks.actorInView(actor)) {
       unit->SetOutOfView(true);
@@ -354,7 +356,7 @@ void ManMng::Update(float seconds) {
   }
   if (m_displayLimit) limiter.Trim();
   m_updating = false;
-  for (uint64_t id : despawns) RemoveDisappeared(id);
+  for (size_t i = 0; i < despawnCount; ++i) RemoveDisappeared(despawns[i]);
   std::vector<uint64_t> deferred;
   deferred.swap(m_deferred);
   for (uint64_t id : deferred) Remove(id);
