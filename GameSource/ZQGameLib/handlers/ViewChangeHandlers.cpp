@@ -186,7 +186,12 @@ static_assert(offsetof(NPC_SYNC_INFO, path) == npc_full::kPath && offsetof(NPC_S
                   offsetof(NPC_SYNC_INFO, npc_data) == npc_full::kDataBlock &&
                   offsetof(NPC_SYNC_INFO, owner_family) == npc_full::kOwnerFamily &&
                   offsetof(NPC_SYNC_INFO, appearance) == npc_full::kAppearance &&
-                  offsetof(NPC_SYNC_INFO, func_list) == npc_full::kFuncs,
+                  offsetof(NPC_SYNC_INFO, func_list) == npc_full::kFuncs &&
+                  offsetof(NPC_SYNC_INFO, func_count) == npc_full::kFuncCount &&
+                  offsetof(NPC_SYNC_INFO, move_flag) == npc_full::kMoveFlag &&
+                  offsetof(NPC_SYNC_INFO, attack_target) == npc_full::kAttackTarget &&
+                  offsetof(NPC_SYNC_INFO, owner_actor) == npc_full::kOwnerActor &&
+                  offsetof(NPC_SYNC_INFO, owner_team) == npc_full::kOwnerTeam,
               "the full NPC record");
 
 void ReportUnexpected(int32_t kind, uint64_t id, const char* list) {
@@ -491,17 +496,23 @@ void OnActorHpList(const NetMsgBody& list) {
 namespace actor_full {
 // ACTOR_SYNC_INFO_CHANGELESS
 constexpr size_t kName = 0, kServer = 32, kModel = 34, kCareer = 62;
-// ACTOR_SYNC_INFO_CHANGE_LF
+// ACTOR_SYNC_INFO_CHANGE_LF (the serial, then by offset: level, family, legion, marriage,
+// avatar_info, the stall name, team, leader, title, temp_camp, egr_data, scar_data, ttt_layer,
+// equip_show_bitmap)
 constexpr size_t kSerial = 0, kLevel = 4, kFamilyId = 5, kFamilyName = 13, kLegion = 29, kMarriage = 37, kAvatars = 89,
                  kPitchName = 329, kTeamId = 350, kLeaderName = 358, kSelTitle = 390, kTempCamps = 391, kEgr = 411,
                  kScar = 427, kTowerLayer = 458, kEquipShow = 460;
 constexpr size_t kAvatarCount = 20, kAvatarSize = 12, kScarSize = 31;
-// ACTOR_SYNC_INFO_CHANGE_HF
+// ACTOR_SYNC_INFO_CHANGE_HF (cur_pos at kX; achiv_count at kAchievements)
 constexpr size_t kHp = 0, kMaxHp = 4, kMp = 8, kMaxMp = 12, kBuffCount = 16, kBuffs = 17, kStart = 4753, kX = 4757,
                  kY = 4761, kPathCount = 4765, kPath = 4766, kPkMode = 4926, kPkRule = 4927, kPkColour = 4928,
                  kCompanion = 4929, kCompanionState = 4933, kTeamMembers = 4934, kAchievements = 4935;
 }  // namespace actor_full
 static_assert(offsetof(ACTOR_SYNC_INFO_CHANGE_HF, pk_mode) == actor_full::kPkMode &&
+                  offsetof(ACTOR_SYNC_INFO_CHANGE_HF, pk_color) == actor_full::kPkColour &&
+                  offsetof(ACTOR_SYNC_INFO_CHANGE_HF, path_count) == actor_full::kPathCount &&
+                  offsetof(ACTOR_SYNC_INFO_CHANGE_HF, n_team_member) == actor_full::kTeamMembers &&
+                  offsetof(ACTOR_SYNC_INFO_CHANGE_HF, cur_x) == actor_full::kX &&
                   offsetof(ACTOR_SYNC_INFO_CHANGE_HF, path_list) == actor_full::kPath &&
                   offsetof(ACTOR_SYNC_INFO_CHANGE_HF, achiv_count) == actor_full::kAchievements &&
                   offsetof(ACTOR_SYNC_INFO_CHANGELESS, actor_career) == actor_full::kCareer,
@@ -786,6 +797,10 @@ void CompareViewList(int32_t kind, const std::vector<uint64_t>& answer) {
     if (kind == kKindPlayer) break;
     if (pending) pending->Remove(id);
     if (kind == kKindNpc) {
+      if (FindNpcById(id))
+        g_logZq.Write(GE_LOG_ERROR, ("OBJECT_SYNC_VIEW_LIST: NPC " + std::to_string(id) +
+                                     " is not in the server's view list: MonsterLeave")
+                                        .c_str());
       LeaveNpc(id, false, true);
     } else {
       RemoveEntityById(id);

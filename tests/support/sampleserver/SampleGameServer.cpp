@@ -676,12 +676,13 @@ viewsync::NpcFields SampleNpc() {
   return npc;
 }
 
-// The NPC the view list names: the ferryman's look, 300 units east of the spawn point.
+// The NPC the view list names: the ferryman's look, between the spawn point and the ferryman.
+constexpr int32_t kNewcomerX = kPosition, kNewcomerY = kPosition + 300;
 viewsync::NpcFields SampleNewcomer() {
   viewsync::NpcFields npc = SampleNpc();
   npc.id = kNewcomerId;
-  npc.x = kPosition + 300;
-  npc.y = kPosition;
+  npc.x = kNewcomerX;
+  npc.y = kNewcomerY;
   npc.name = kNewcomerName;
   npc.title = "";
   npc.functions = {};
