@@ -233,11 +233,9 @@ void WriteNpcRecords(const NetMsgBody& r, uint64_t id) {
     base->SetLevel(r.U8(npc_full::kLevel));
     base->SetBlocking(r.U32(npc_full::kPosType), 0);
     base->SetPosition(float(r.I32(npc_full::kX)), float(r.I32(npc_full::kY)));
-    base->SetMoveFlag(r.U32(npc_full::kMoveFlag));
   }
   if (GeNPCData* npc = GetOrCreateNPCData(id)) {
     npc->SetTemplateId(configId);
-    npc->SetHpStyleFlag(r.U8(npc_full::kHpStyle));
     npc->SetOwners(r.U64(npc_full::kOwnerActor), r.U64(npc_full::kOwnerTeam), r.U64(npc_full::kOwnerFamily));
     npc->SetCamp(r.I32(npc_full::kCamp));
     int32_t functions[npc_full::kMaxFuncs];
@@ -547,10 +545,6 @@ void ApplyLowFrequency(GeBaseInfoData& base, uint64_t id, const NetMsgBody& lf) 
   base.SetTeamLeaderName(lf.Text(actor_full::kLeaderName, 32));
   base.SetTitleId(lf.U8(actor_full::kSelTitle));
   for (uint32_t i = 0; i < GeBaseInfoData::kTempCamps && i < 5; ++i) base.SetTempCamp(i, lf.I32(actor_full::kTempCamps + i * 4));
-  uint8_t egr[GeBaseInfoData::kEgrSize];
-  lf.Copy(actor_full::kEgr, egr, sizeof egr);
-  base.SetEgrData(egr, sizeof egr);
-  base.SetTowerLayer(lf.U16(actor_full::kTowerLayer));
   uint8_t scarBytes[actor_full::kScarSize];
   lf.Copy(actor_full::kScar, scarBytes, sizeof scarBytes);
   ACTOR_SCAR_INFO scar{};
@@ -574,7 +568,6 @@ void ApplyHighFrequency(GeBaseInfoData& base, const NetMsgBody& hf) {
   base.SetPk(hf.U8(actor_full::kPkMode), base.GetPkValue(), hf.U8(actor_full::kPkRule), hf.U8(actor_full::kPkColour));
   base.SetPosition(float(hf.I32(actor_full::kX)), float(hf.I32(actor_full::kY)));
   base.SetTeam(base.GetTeamId(), hf.U8(actor_full::kTeamMembers), base.GetTeamValue(1));
-  base.SetAchievementCount(hf.U32(actor_full::kAchievements));
 }
 
 // Sub-kinds 111 (every part), 112 (low and high frequency) and 113 (high frequency): four slots of

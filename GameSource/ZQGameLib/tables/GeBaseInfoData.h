@@ -182,20 +182,6 @@ public:
   void SetTowerValue(uint32_t value);
   void SetOnceRewardBits(uint64_t bits);
   void SetLookStamp(uint8_t hasLook, uint8_t lookCurrent, uint32_t lookStamp);
-  // Of other players' full records: the achievement count, the tower layer and the 16-byte
-  // gameplay block (shorter input zero-fills it). No count.
-  static constexpr size_t kEgrSize = 16;
-  void SetAchievementCount(uint32_t count) { m_achievementCount = count; }
-  uint32_t GetAchievementCount() const { return m_achievementCount; }
-  void SetTowerLayer(uint16_t layer) { m_towerLayer = layer; }
-  // An NPC's move flag of its full record.
-  void SetMoveFlag(uint32_t flag) { m_moveFlag = flag; }
-  uint32_t GetMoveFlag() const { return m_moveFlag; }
-  uint16_t GetTowerLayer() const { return m_towerLayer; }
-  void SetEgrData(const uint8_t* bytes, size_t length) {
-    for (size_t i = 0; i < kEgrSize; ++i) m_egrData[i] = bytes && i < length ? bytes[i] : 0;
-  }
-  const uint8_t* GetEgrData() const { return m_egrData; }
 
   // ---- getters
   uint64_t GetId() const { return m_id; }
@@ -381,10 +367,6 @@ private:
   uint8_t m_hasLook = 0;
   uint8_t m_lookCurrent = 0;
   uint32_t m_lookStamp = 0;
-  uint32_t m_achievementCount = 0;
-  uint16_t m_towerLayer = 0;
-  uint32_t m_moveFlag = 0;
-  uint8_t m_egrData[kEgrSize] = {};
 };
 
 // The local player unit's relation test, registered by the unit code: true when the local player

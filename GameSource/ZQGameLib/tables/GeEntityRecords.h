@@ -169,13 +169,9 @@ public:
     m_owners[0] = actorId, m_owners[1] = teamId, m_owners[2] = familyId;
   }
   uint64_t GetOwner(int32_t i) const { return i >= 0 && i < 3 ? m_owners[i] : 0; }
-  // The full record's hit-point style flag (nonzero: the title shows hit points in style 5).
-  void SetHpStyleFlag(uint8_t flag) { m_hpStyleFlag = flag; }
-  uint8_t GetHpStyleFlag() const { return m_hpStyleFlag; }
 
 private:
   int32_t m_kind = 0;
-  uint8_t m_hpStyleFlag = 0;
   int32_t m_templateId = 0;
   uint8_t m_attackType = 0;
   uint64_t m_owners[3] = {0, 0, 0};
