@@ -99,7 +99,7 @@ inline void FillNpc(NPC_SYNC_INFO& r, const NpcFields& s) {
   std::memcpy(&r.direction, &s.direction, 4);
   r.state = s.dead;
   r.buff_num = s.buffCount;
-  std::memcpy(r.npc_data, s.data.data(), std::min(s.data.size(), sizeof r.npc_data));
+  if (!s.data.empty()) std::memcpy(r.npc_data, s.data.data(), std::min(s.data.size(), sizeof r.npc_data));
 }
 
 // Sub-kind 121 (asked for) or 22 (broadcast): full records.
@@ -264,7 +264,8 @@ inline serverpkt::Bytes ActorHpView(uint64_t group, const std::vector<HpFields>&
 inline serverpkt::Bytes ViewPage(uint64_t group, uint8_t type, uint32_t serial, uint16_t total, int16_t offset,
                                  const std::vector<uint64_t>& ids) {
   auto m = NewMessage(group, type);
-  OBJECT_SYNC_LIST_VIEW& list = m->data.actor_view;  // the three view lists share this layout
+  // actor_view, npc_view and entity_view share this layout.
+  OBJECT_SYNC_LIST_VIEW& list = m->data.actor_view;
   list.serial = serial, list.total = total, list.cur_idx = offset;
   for (uint64_t id : ids) {
     if (list.count >= SYNC_OBJECT_LIST_VIEW_SIZE) break;

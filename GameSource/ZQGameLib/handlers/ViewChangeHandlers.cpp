@@ -231,7 +231,6 @@ void WriteNpcRecords(const NetMsgBody& r, uint64_t id) {
     base->SetMaxHp(r.I32(npc_full::kMaxHp));
     base->SetMaxMp(r.I32(npc_full::kMaxMp));
     base->SetLevel(r.U8(npc_full::kLevel));
-    base->SetBlocking(r.U32(npc_full::kPosType), 0);
     base->SetPosition(float(r.I32(npc_full::kX)), float(r.I32(npc_full::kY)));
   }
   if (GeNPCData* npc = GetOrCreateNPCData(id)) {
