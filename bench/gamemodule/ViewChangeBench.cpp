@@ -3,6 +3,8 @@
 // and its character's name plate refreshed (three lines, their prefix, colours and styles), 255
 // times (aim: ratio <= 3). Against the record writes alone (BM_BaseRecordLookups255) the ratio is
 // above a hundred: a brief refreshes and places a character, the baseline touches a record only.
+// A 16011 of four NPC full records (broadcast: records written, units rebuilt, placed and named)
+// against four NPC-record look-ups (aim: ratio <= 40; building the units dominates).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -137,3 +139,53 @@ void BM_RecordsAndNamePlates255(benchmark::State& state) {
 BENCHMARK(BM_RecordsAndNamePlates255);
 
 }  // namespace
+
+std::vector<viewsync::NpcFields> FourNpcs() {
+  std::vector<viewsync::NpcFields> npcs;
+  for (int i = 0; i < 4; ++i) {
+    viewsync::NpcFields npc;
+    npc.id = 0xA000 + uint64_t(i), npc.x = 1040 + 104 * i, npc.y = 2080, npc.name = "npc", npc.configId = 101;
+    npc.functions = {1, 2}, npc.path = {{npc.x, npc.y}, {npc.x + 200, npc.y}, {npc.x + 200, npc.y + 200}};
+    npcs.push_back(npc);
+  }
+  return npcs;
+}
+
+void BM_NpcFullRecords4(benchmark::State& state) {
+  ViewBenchEngine engine;
+  RecordingScriptModule scripts;
+  {
+    MainProcedure main;
+    main.Enter();
+    GetEnterWorldValues().mapGroupId = kGroup;
+    const std::vector<viewsync::NpcFields> npcs = FourNpcs();
+    const serverpkt::Bytes body = viewsync::NpcFull(kGroup, {npcs[0], npcs[1], npcs[2], npcs[3]}, 22);
+    for (auto _ : state) OnViewChangeMessage(body.data(), int(body.size()));
+    main.Leave();
+  }
+}
+BENCHMARK(BM_NpcFullRecords4);
+
+// Four look-ups of the NPC records with their template and function writes.
+void BM_NpcDataLookups4(benchmark::State& state) {
+  ViewBenchEngine engine;
+  RecordingScriptModule scripts;
+  {
+    MainProcedure main;
+    main.Enter();
+    const std::vector<viewsync::NpcFields> npcs = FourNpcs();
+    for (const auto& n : npcs) GetOrCreateNPCData(n.id);
+    const int32_t functions[2] = {1, 2};
+    for (auto _ : state) {
+      for (const auto& n : npcs) {
+        GeNPCData* data = FindNPCData(n.id);
+        if (!data) continue;
+        data->SetTemplateId(int32_t(n.configId));
+        data->SetFunctionEntries(2, functions, 2);
+        benchmark::DoNotOptimize(data);
+      }
+    }
+    main.Leave();
+  }
+}
+BENCHMARK(BM_NpcDataLookups4);

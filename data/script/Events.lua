@@ -66,6 +66,11 @@ RegisterEvent("DeletePlayer", function(id)
   Log_Log("Script", 100, "DeletePlayer: id " .. tostring(id))
 end)
 
+-- NPCs and monsters leaving view.
+RegisterEvent("MonsterLeave", function(configId, id)
+  Log_Log("Script", 100, "MonsterLeave: " .. tostring(configId) .. " id " .. tostring(id))
+end)
+
 -- Battle hints (kind and text) and the achievements other players complete.
 RegisterEvent("MainPlayerGainExp", function(kind, gain)
   Log_Log("Script", 100, "MainPlayerGainExp " .. tostring(kind) .. " " .. (gain and gain:ToString() or "nil"))

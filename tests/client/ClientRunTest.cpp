@@ -6758,3 +6758,43 @@ TEST_F(ClientRunTest, TheServersLootRollNewStackAndPkAnswersReachThePlayer) {
                                  "EquipSplitFinish 2 nil", "PlayerStoreSync 0 nil"}))
       << r.output;
 }
+
+// The server's view list repairs what the client holds: 10 s after the ferryman's full record (his
+// two functions and three-point path) the sample server's NPC view list (--view-list) leaves him
+// out and names a newcomer; the client lets the ferryman go ("MonsterLeave"), asks for the
+// newcomer (16231) and draws him where his record puts him, between the spawn point and the
+// ferryman's place, where the meadow showed before.
+TEST_F(ClientRunTest, TheServersViewListTakesTheFerrymanAwayAndBringsANewcomer) {
+  const float nx = mapgen::kSampleSpawn[0], ny = mapgen::kSampleSpawn[1] + 300.0f;
+  const ScreenPoint chest =
+      ProjectFromSpawn(nx, ny, mapgen::SampleWorldHeight(nx, ny) + (kClothesBottom + kClothesTop) * 0.5f * kSampleNpcScale);
+  const auto body = [](uint32_t pixel) { return !IsGrass(pixel) && !IsMeadowSky(pixel); };
+  const std::string newcomerEnter = "NpcEnter: id 562949953423225";  // 0x0002000000000779
+  bool before = false, seen = false;
+  size_t scanned = 0;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    const bool entered = runOutput_->find(newcomerEnter) != std::string::npos;
+    for (; scanned < world.size() && !seen; ++scanned) {
+      const bool covered = body(ReadPng(world[scanned]).At(chest.x, chest.y));
+      if (!entered) before = before || covered;
+      else seen = seen || covered;
+    }
+    return seen;
+  }, nullptr, 10, "", "--view-list");
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("sample_server: the NPC view list leaves out the ferryman and names the newcomer"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("sample_server: the newcomer NPC is asked for (16231)"), std::string::npos) << log;
+  // The ferryman's id 0x0002000000000777, his table id 101.
+  EXPECT_TRUE(InOrder(r.output, {"NpcEnter: id 562949953423223", "MonsterLeave: 101 id 562949953423223", newcomerEnter}))
+      << r.output;
+  EXPECT_FALSE(before) << "the meadow at " << chest.x << "," << chest.y << " before the newcomer came";
+  EXPECT_TRUE(seen) << "the newcomer's body at " << chest.x << "," << chest.y;
+}

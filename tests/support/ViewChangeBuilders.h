@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/ServerPacketBuilder.h"
@@ -27,6 +28,17 @@ struct NpcFields {
   uint32_t hp = 100, maxHp = 100;
   uint8_t level = 1;
   uint32_t footprint = 0x0101;
+  std::vector<std::pair<int32_t, int32_t>> path = {};  // world units; path_num is the point count
+  uint32_t pathCount = UINT32_MAX;                      // path_num as sent (UINT32_MAX: the points written)
+  std::vector<uint32_t> functions = {};
+  uint32_t funcCount = UINT32_MAX;  // func_count as sent (UINT32_MAX: the functions written)
+  uint64_t attackTarget = 0;
+  uint64_t ownerActor = 0, ownerTeam = 0, ownerFamily = 0;
+  uint32_t camp = 0;
+  float direction = 0.0f;
+  uint8_t dead = 0;
+  uint32_t buffCount = 0;                    // buff_num as sent
+  std::vector<uint8_t> data = {};            // npc_data from its start (offset 5049)
 };
 
 inline std::unique_ptr<OBJECT_SYNC_INFO_RSP> NewMessage(uint64_t group, uint8_t type) {
@@ -74,6 +86,20 @@ inline void FillNpc(NPC_SYNC_INFO& r, const NpcFields& s) {
   r.pos_type = s.footprint;
   r.npc_data_type = s.dataType;
   r.appearance = s.appearance;
+  for (size_t i = 0; i < s.path.size() && i < 20; ++i) {
+    r.path[2 * i] = s.path[i].first;
+    r.path[2 * i + 1] = s.path[i].second;
+  }
+  r.path_num = s.pathCount == UINT32_MAX ? uint32_t(std::min<size_t>(s.path.size(), 20)) : s.pathCount;
+  for (size_t i = 0; i < s.functions.size() && i < NPC_INFO_FUNC_ID_MAX; ++i) r.func_list[i] = s.functions[i];
+  r.func_count = s.funcCount == UINT32_MAX ? uint32_t(std::min<size_t>(s.functions.size(), NPC_INFO_FUNC_ID_MAX)) : s.funcCount;
+  r.attack_target = s.attackTarget;
+  r.owner_actor = s.ownerActor, r.owner_team = s.ownerTeam, r.owner_family = s.ownerFamily;
+  r.camp = s.camp;
+  std::memcpy(&r.direction, &s.direction, 4);
+  r.state = s.dead;
+  r.buff_num = s.buffCount;
+  if (!s.data.empty()) std::memcpy(r.npc_data, s.data.data(), std::min(s.data.size(), sizeof r.npc_data));
 }
 
 // Sub-kind 121 (asked for) or 22 (broadcast): full records.
@@ -238,7 +264,8 @@ inline serverpkt::Bytes ActorHpView(uint64_t group, const std::vector<HpFields>&
 inline serverpkt::Bytes ViewPage(uint64_t group, uint8_t type, uint32_t serial, uint16_t total, int16_t offset,
                                  const std::vector<uint64_t>& ids) {
   auto m = NewMessage(group, type);
-  OBJECT_SYNC_LIST_VIEW& list = m->data.actor_view;  // the three view lists share this layout
+  // actor_view, npc_view and entity_view share this layout.
+  OBJECT_SYNC_LIST_VIEW& list = m->data.actor_view;
   list.serial = serial, list.total = total, list.cur_idx = offset;
   for (uint64_t id : ids) {
     if (list.count >= SYNC_OBJECT_LIST_VIEW_SIZE) break;
@@ -255,7 +282,58 @@ struct PlayerFields {
   uint32_t serial = 0;
   uint32_t hp = 100, maxHp = 100;
   int32_t x = 0, y = 0;  // world units
+  // The low-frequency part.
+  uint8_t level = 1;
+  uint64_t familyId = 0;
+  std::string familyName = {};  // at most 15 bytes kept
+  std::string stallName = {};   // at most 20 bytes kept
+  uint64_t teamId = 0;
+  uint32_t equipShow = 0xFFFFFFFFu;
+  uint16_t towerLayer = 0;
+  // The high-frequency part.
+  uint8_t pkMode = 0, pkRule = 0, pkColour = 0;
+  std::vector<std::pair<int32_t, int32_t>> path = {};
+  uint8_t pathCount = 0xFF;  // path_count as sent (0xFF: the points written)
+  uint8_t teamMembers = 0;
+  uint32_t achievements = 0;
+  uint16_t serverId = 0;
 };
+
+inline void PutLe(uint8_t* at, uint64_t v, int n) {
+  for (int i = 0; i < n; ++i) at[i] = uint8_t(v >> (8 * i));
+}
+
+inline void FillChangeless(ACTOR_SYNC_INFO_CHANGELESS& r, const PlayerFields& p) {
+  std::memcpy(r.actor_name, p.name.data(), std::min(p.name.size(), sizeof r.actor_name - 1));
+  r.actor_career = p.career;
+  r.server_id = p.serverId;
+}
+
+// The low-frequency part by its offsets (the serial leads, the rest follows it).
+inline void FillLowFrequency(ACTOR_SYNC_INFO_CHANGE_LF& r, const PlayerFields& p) {
+  r.serial_no_lf = p.serial;
+  uint8_t* b = reinterpret_cast<uint8_t*>(&r);  // offsets from the part's start
+  b[4] = p.level;
+  PutLe(b + 5, p.familyId, 8);
+  std::memcpy(b + 13, p.familyName.data(), std::min<size_t>(p.familyName.size(), 15));
+  std::memcpy(b + 329, p.stallName.data(), std::min<size_t>(p.stallName.size(), 20));
+  PutLe(b + 350, p.teamId, 8);
+  PutLe(b + 458, p.towerLayer, 2);
+  PutLe(b + 460, p.equipShow, 4);
+}
+
+inline void FillHighFrequency(ACTOR_SYNC_INFO_CHANGE_HF& r, const PlayerFields& p) {
+  r.hp = p.hp, r.hp_max = p.maxHp;
+  r.cur_x = p.x, r.cur_y = p.y;
+  for (size_t i = 0; i < p.path.size() && i < 20; ++i) {
+    r.path_list[2 * i] = p.path[i].first;
+    r.path_list[2 * i + 1] = p.path[i].second;
+  }
+  r.path_count = p.pathCount == 0xFF ? uint8_t(std::min<size_t>(p.path.size(), 20)) : p.pathCount;
+  r.pk_mode = p.pkMode, r.pk_rule = p.pkRule, r.pk_color = p.pkColour;
+  r.n_team_member = p.teamMembers;
+  r.achiv_count = p.achievements;
+}
 
 // Sub-kind 111: players in full.
 inline serverpkt::Bytes PlayerFull(uint64_t group, std::initializer_list<PlayerFields> players) {
@@ -265,11 +343,33 @@ inline serverpkt::Bytes PlayerFull(uint64_t group, std::initializer_list<PlayerF
     if (list.count >= SYNC_ACTOR_LIST_FULL_SIZE) break;
     const size_t i = list.count++;
     list.actor_rid[i] = p.id;
-    std::memcpy(list.changeless[i].actor_name, p.name.data(), std::min(p.name.size(), sizeof list.changeless[i].actor_name - 1));
-    list.changeless[i].actor_career = p.career;
-    list.change_lf[i].serial_no_lf = p.serial;
-    list.change_hf[i].hp = p.hp, list.change_hf[i].hp_max = p.maxHp;
-    list.change_hf[i].cur_x = p.x, list.change_hf[i].cur_y = p.y;
+    FillChangeless(list.changeless[i], p);
+    FillLowFrequency(list.change_lf[i], p);
+    FillHighFrequency(list.change_hf[i], p);
+  }
+  return Body(*m);
+}
+
+// Sub-kind 112 (low and high frequency) or 113 (high frequency only).
+inline serverpkt::Bytes PlayerChange(uint64_t group, uint8_t type, std::initializer_list<PlayerFields> players) {
+  auto m = NewMessage(group, type);
+  if (type == 112) {
+    ACTOR_SYNC_INFO_CHANGE_FULL_LIST& list = m->data.actor_change_full;
+    for (const PlayerFields& p : players) {
+      if (list.count >= SYNC_ACTOR_LIST_CHANGE_FULL_SIZE) break;
+      const size_t i = list.count++;
+      list.actor_rid[i] = p.id;
+      FillLowFrequency(list.change_lf[i], p);
+      FillHighFrequency(list.change_hf[i], p);
+    }
+  } else {
+    ACTOR_SYNC_INFO_CHANGE_HF_LIST& list = m->data.actor_change_hf;
+    for (const PlayerFields& p : players) {
+      if (list.count >= SYNC_ACTOR_LIST_CHANGE_HF_SIZE) break;
+      const size_t i = list.count++;
+      list.actor_rid[i] = p.id;
+      FillHighFrequency(list.change_hf[i], p);
+    }
   }
   return Body(*m);
 }

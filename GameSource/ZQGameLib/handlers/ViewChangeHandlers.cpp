@@ -1,19 +1,27 @@
 #include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
+#include "GameSource/ZQGameLib/session/AxGameServerManager.h"
+#include "GameSource/ZQGameLib/session/AxSystemInfoReporter.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/social/AxScarSystem.h"
 #include "GameSource/ZQGameLib/social/TeamRecords.h"
+#include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/units/AxEntityModels.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
+#include "GameSource/ZQGameLib/units/Companions.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
 #include "GameSource/ZQGameLib/units/ManState.h"
@@ -162,13 +170,96 @@ void OnLeaveList(const NetMsgBody& list, uint8_t type) {
   }
 }
 
-// One full NPC record (sub-kind 22 broadcast, 121 asked for).
+// The offsets of a full NPC record (NPC_SYNC_INFO) that are read.
+namespace npc_full {
+constexpr size_t kSpeed = 4, kX = 8, kY = 12, kPathCount = 16, kPath = 20, kPathStart = 180, kId = 184, kName = 192,
+                 kTitle = 224, kConfig = 272, kDirection = 276, kLevel = 282, kState = 283, kHpStyle = 284, kHp = 285,
+                 kMaxHp = 289, kMp = 293, kMaxMp = 297, kPosType = 301, kBuffCount = 305, kBuffs = 309, kDataType = 5045,
+                 kDataBlock = 5049, kMoveFlag = 5120, kAttackTarget = 5124, kOwnerActor = 5132, kOwnerTeam = 5140,
+                 kOwnerFamily = 5148, kCamp = 5156, kAppearance = 5161, kFuncCount = 5169, kFuncs = 5173;
+constexpr size_t kMaxPath = 20, kMaxFuncs = NPC_INFO_FUNC_ID_MAX;
+constexpr int32_t kSpriteFirst = 12995, kSpriteLast = 12999;
+}  // namespace npc_full
+static_assert(offsetof(NPC_SYNC_INFO, path) == npc_full::kPath && offsetof(NPC_SYNC_INFO, npc_id) == npc_full::kId &&
+                  offsetof(NPC_SYNC_INFO, hp_style) == npc_full::kHpStyle &&
+                  offsetof(NPC_SYNC_INFO, buff_info) == npc_full::kBuffs &&
+                  offsetof(NPC_SYNC_INFO, npc_data) == npc_full::kDataBlock &&
+                  offsetof(NPC_SYNC_INFO, owner_family) == npc_full::kOwnerFamily &&
+                  offsetof(NPC_SYNC_INFO, appearance) == npc_full::kAppearance &&
+                  offsetof(NPC_SYNC_INFO, func_list) == npc_full::kFuncs &&
+                  offsetof(NPC_SYNC_INFO, func_count) == npc_full::kFuncCount &&
+                  offsetof(NPC_SYNC_INFO, move_flag) == npc_full::kMoveFlag &&
+                  offsetof(NPC_SYNC_INFO, attack_target) == npc_full::kAttackTarget &&
+                  offsetof(NPC_SYNC_INFO, owner_actor) == npc_full::kOwnerActor &&
+                  offsetof(NPC_SYNC_INFO, owner_team) == npc_full::kOwnerTeam,
+              "the full NPC record");
+
+void ReportUnexpected(int32_t kind, uint64_t id, const char* list) {
+  g_logZq.Write(GE_LOG_ERROR, (std::string(list) + ": unexpected object " + std::to_string(id)).c_str());
+  GetSystemInfoReporter()->ReportUnexpectedObject(kind, id);
+}
+
+// A server path of at most 20 points (the count's low byte, and what the bytes hold) for a unit's
+// movement controller, walked from the server tick it started at.
+void HandPath(Man* man, const NetMsgBody& r, size_t countAt, size_t pathAt, uint32_t startTime) {
+  const size_t points = r.Count(r.U8(countAt), npc_full::kMaxPath, pathAt, sizeof(MOVE_POINT));
+  if (!man || points == 0) return;
+  tagSCENE_BC_MOVE move{};
+  move.target_id = man->GetId();
+  move.num = uint8_t(points);
+  for (size_t i = 0; i < points; ++i)
+    move.movepath[i] = MOVE_POINT{r.I32(pathAt + i * 8), r.I32(pathAt + i * 8 + 4)};
+  move.timestamp = startTime;
+  man->GetMoveController().SetMovePathFromServer(move, startTime);
+}
+
+// The NPC's data records: the base record and the NPC record (steps 2 and 3).
+void WriteNpcRecords(const NetMsgBody& r, uint64_t id) {
+  const int32_t configId = r.I32(npc_full::kConfig);
+  const int32_t dataType = r.I32(npc_full::kDataType);
+  const int32_t hp = r.I32(npc_full::kHp);
+  GeBaseInfoData* base = GetOrCreateBaseInfoData(id);
+  if (base) {
+    base->ClearBuffs();
+    base->SetId(id);
+    base->SetStateByte(r.U8(npc_full::kState));
+    base->SetName(r.Text(npc_full::kName, 32));
+    base->SetTitle(r.Text(npc_full::kTitle, 48).c_str());
+    base->SetHp(hp);
+    base->SetGuardedValue(hp);
+    base->SetMp(r.I32(npc_full::kMp));
+    base->SetMaxHp(r.I32(npc_full::kMaxHp));
+    base->SetMaxMp(r.I32(npc_full::kMaxMp));
+    base->SetLevel(r.U8(npc_full::kLevel));
+    base->SetPosition(float(r.I32(npc_full::kX)), float(r.I32(npc_full::kY)));
+  }
+  if (GeNPCData* npc = GetOrCreateNPCData(id)) {
+    npc->SetTemplateId(configId);
+    npc->SetOwners(r.U64(npc_full::kOwnerActor), r.U64(npc_full::kOwnerTeam), r.U64(npc_full::kOwnerFamily));
+    npc->SetCamp(r.I32(npc_full::kCamp));
+    int32_t functions[npc_full::kMaxFuncs];
+    const size_t count = r.Count(r.U32(npc_full::kFuncCount), npc_full::kMaxFuncs, npc_full::kFuncs, 4);
+    for (size_t i = 0; i < count; ++i) functions[i] = r.I32(npc_full::kFuncs + i * 4);
+    npc->SetFunctionEntries(int32_t(count), functions, count);
+    if (dataType != 0) {
+      uint8_t block[GeNPCData::kStateSize] = {};
+      r.Copy(npc_full::kDataBlock, block, sizeof block);
+      npc->SetState(dataType, block, sizeof block);
+    }
+    if (base) base->SetTitleFromNpcTable(dataType, configId);
+  }
+  if (dataType == 3 && base) base->SetFamily(r.U64(npc_full::kDataBlock), base->GetFamilyName());
+}
+
+// One full NPC record (sub-kind 22 broadcast, 121 asked for). The steps after the unit is made run
+// in the sub-kind's order: the broadcast raises the owners' event before the unit is placed, the
+// answer after its placement and path.
 void ApplyNpcRecord(const NetMsgBody& r, uint8_t type, uint32_t timestamp) {
-  const uint64_t id = r.U64(184);
+  const uint64_t id = r.U64(npc_full::kId);
   InvalidObjectMng* pending = Pending();
   const bool wasPending = pending && pending->Remove(id);
   if (type == 121 && !wasPending) {
-    g_logZq.Write(GE_LOG_ERROR, ("OBJECT_SYNC_NPC_FULL: unexpected NPC " + std::to_string(id)).c_str());
+    ReportUnexpected(kKindNpc, id, "OBJECT_SYNC_NPC_FULL");
     return;
   }
   if (id == 0) return;
@@ -176,6 +267,7 @@ void ApplyNpcRecord(const NetMsgBody& r, uint8_t type, uint32_t timestamp) {
   // an NPC: the id's records and look-ups stay with their owner.
   if (id == GetMainPlayerId()) {
     g_logZq.Write(GE_LOG_ERROR, ("OBJECT_SYNC_NPC_FULL: the local player's id " + std::to_string(id) + " refused").c_str());
+    GetSystemInfoReporter()->ReportUnexpectedObject(kKindNpc, id);
     return;
   }
   if (AxObjectManager* objects = GetUnitObjectManager())
@@ -183,67 +275,102 @@ void ApplyNpcRecord(const NetMsgBody& r, uint8_t type, uint32_t timestamp) {
       g_logZq.Write(GE_LOG_ERROR, ("OBJECT_SYNC_NPC_FULL: id " + std::to_string(id) + " is held by an object of type " +
                                    std::to_string(holder->GetType()))
                                       .c_str());
+      GetSystemInfoReporter()->ReportUnexpectedObject(kKindNpc, id);
       return;
     }
-  const std::string name = r.Text(192, 32);
-  const int32_t configId = r.I32(272);
-  const int32_t dataType = r.I32(5045);
-  const int32_t hp = r.I32(285);
-  GeBaseInfoData* base = GetOrCreateBaseInfoData(id);
-  if (base) {
-    base->ClearBuffs();
-    base->SetId(id);
-    base->SetStateByte(r.U8(283));
-    base->SetName(name);
-    base->SetTitle(r.Text(224, 48).c_str());
-    base->SetHp(hp);
-    base->SetGuardedValue(hp);
-    base->SetMp(r.I32(293));
-    base->SetMaxHp(r.I32(289));
-    base->SetMaxMp(r.I32(297));
-    base->SetLevel(r.U8(282));
-    base->SetPosition(float(r.I32(8)), float(r.I32(12)));
-    ApplyBuffList(base, r, r.U32(offsetof(NPC_SYNC_INFO, buff_num)), offsetof(NPC_SYNC_INFO, buff_info));
-  }
-  if (GeNPCData* npc = GetOrCreateNPCData(id)) {
-    npc->SetTemplateId(configId);
-    npc->SetCamp(r.I32(5156));
-    int32_t functions[64];
-    const size_t count = r.Count(r.U32(5169), 64, 5173, 4);
-    for (size_t i = 0; i < count; ++i) functions[i] = r.I32(5173 + i * 4);
-    npc->SetFunctionEntries(int32_t(count), functions, count);
-    if (dataType != 0) {
-      uint8_t block[GeNPCData::kStateSize] = {};
-      r.Copy(5049, block, sizeof block);
-      npc->SetState(dataType, block, sizeof block);
-    }
-    if (base) base->SetTitleFromNpcTable(dataType, configId);
-  }
+  const std::string name = r.Text(npc_full::kName, 32);
+  const int32_t configId = r.I32(npc_full::kConfig);
+  const int32_t dataType = r.I32(npc_full::kDataType);
+  const int32_t hp = r.I32(npc_full::kHp);
+  WriteNpcRecords(r, id);
   MainWorldState* world = MainWorldState::Instance();
   if (!world) return;
   if (ManMng* npcs = world->GetNpcManager())
     if (Unit* old = npcs->Find(id)) npcs->RemoveUnit(old);
-  ManNPC* unit = world->CreateNpc(configId, r.U32(5161), id, dataType);
+  LittleSpriteMng* sprites = world->GetSpriteManager();
+  const bool spriteNpc = configId >= npc_full::kSpriteFirst && configId <= npc_full::kSpriteLast;
+  LittleSprite* oldSprite = sprites && spriteNpc ? sprites->Find(id) : nullptr;
+  ManNPC* unit = world->CreateNpc(configId, r.U32(npc_full::kAppearance), id, dataType);
   if (!unit) return;
-  if (hp < 1) unit->ChangeState(1, EXPORT_STATE_DYING);
-  unit->SetDisplayName(name.c_str());
-  unit->SetName(name.c_str());
-  unit->SetFootprint(r.U32(301));
-  unit->SetPassMode(0);
-  unit->SetMoveSpeedFromServer(uint16_t(r.U32(4)), int32_t(timestamp));
-  unit->PlaceOnGround(float(r.I32(8)), float(r.I32(12)));
-  const float radians = r.F32(276);
-  if (std::isfinite(radians)) {
-    unit->SetFacing(GePoint{std::cos(radians), std::sin(radians)}, false);
-    if (base) base->SetFacing(360.0f - radians / 3.1415927f * 180.0f - 90.0f);
+  // Script handlers may remove the unit: each step after an event looks it up again.
+  const auto alive = [id]() { return dynamic_cast<Man*>(FindNpcById(id)); };
+  if (dataType == 9) unit->SetScale(unit->GetAppearanceScale() * (float(r.U32(npc_full::kDataBlock + 8)) * 0.1f + 0.3f));
+  if (type == 121 && oldSprite && sprites->Find(id) == oldSprite) oldSprite->PlaceAgain();
+
+  const auto ownerEvent = [&]() {
+    GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "MonsterOwnerChange", configId,
+                                  GeLuaCopy<AxIdType>{AxIdType::FromValue(id), "struct AxIdType *"},
+                                  GeLuaCopy<AxIdType>{AxIdType::FromValue(r.U64(npc_full::kOwnerActor)), "struct AxIdType *"},
+                                  GeLuaCopy<AxIdType>{AxIdType::FromValue(r.U64(npc_full::kOwnerTeam)), "struct AxIdType *"},
+                                  GeLuaCopy<AxIdType>{AxIdType::FromValue(r.U64(npc_full::kOwnerFamily)), "struct AxIdType *"});
+  };
+  const auto buffs = [&]() {
+    ApplyBuffList(FindBaseInfoData(id), r, r.U32(npc_full::kBuffCount), npc_full::kBuffs);
+  };
+  const auto dying = [&]() {
+    if (hp < 1)
+      if (Man* man = alive()) man->ChangeState(1, EXPORT_STATE_DYING);
+  };
+  const auto naming = [&]() {
+    if (Man* man = alive()) {
+      man->SetDisplayName(name.c_str());
+      man->SetName(name.c_str());
+    }
+  };
+  const auto placing = [&]() {
+    Man* man = alive();
+    if (!man) return;
+    man->SetFootprint(r.U32(npc_full::kPosType));
+    man->SetPassMode(0);
+    man->SetMoveSpeedFromServer(uint16_t(r.U32(npc_full::kSpeed)), int32_t(timestamp));
+    man->PlaceOnGround(float(r.I32(npc_full::kX)), float(r.I32(npc_full::kY)));  // its mount too
+    const float radians = r.F32(npc_full::kDirection);
+    if (std::isfinite(radians)) {
+      const GePoint direction{std::cos(radians), std::sin(radians)};
+      man->SetFacing(direction, false);
+      if (man->GetMountActor()) man->SetMountFacing(direction);
+      if (GeBaseInfoData* base = FindBaseInfoData(id)) base->SetFacing(360.0f - radians / 3.1415927f * 180.0f - 90.0f);
+    }
+  };
+  const auto target = [&]() {
+    if (configId == kNoAttackTargetNpc) return;
+    if (Man* man = alive()) man->SetAttackTarget(r.U64(npc_full::kAttackTarget));
+  };
+  const auto appear = [&]() {
+    Man* man = alive();
+    if (!man) return;
+    if (type == 22 && AxNpcTableProvider::GetValueA(dataType, configId) >= 1)
+      man->ChangeState(1, EXPORT_STATE_BORN);
+    else
+      man->StartFade(true);
+  };
+  const auto path = [&]() { HandPath(alive(), r, npc_full::kPathCount, npc_full::kPath, r.U32(npc_full::kPathStart)); };
+
+  if (type == 22) {
+    ownerEvent();
+    buffs();
+    dying();
+    naming();
+    placing();
+    target();
+    appear();
+    path();
+    return;
   }
-  unit->StartFade(true);
-  if (type == 121) GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "NpcEnter", configId,
-                                                 GeLuaCopy<AxIdType>{AxIdType::FromValue(id), "struct AxIdType *"});
-  (void)kNoAttackTargetNpc;
+  placing();
+  target();
+  appear();
+  path();
+  ownerEvent();
+  buffs();
+  dying();
+  naming();
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "NpcEnter", configId,
+                                GeLuaCopy<AxIdType>{AxIdType::FromValue(id), "struct AxIdType *"});
 }
 
-void OnNpcFullList(const NetMsgBody& list, uint8_t type) {
+// Sub-kinds 22 and 121: the NPCs' full records in order.
+void OnUnitsEnterView(const NetMsgBody& list, uint8_t type) {
   const uint32_t timestamp = list.U32(0);
   const size_t n = list.Count(list.U8(4), kFullCapacity, 5, kNpcRecord);
   for (size_t i = 0; i < n; ++i) ApplyNpcRecord(list.From(5 + i * kNpcRecord), type, timestamp);
@@ -257,6 +384,7 @@ bool HeldByOther(uint64_t id, int32_t type, const char* list) {
   g_logZq.Write(GE_LOG_ERROR, (std::string(list) + ": id " + std::to_string(id) + " is held by an object of type " +
                                std::to_string(holder->GetType()))
                                   .c_str());
+  GetSystemInfoReporter()->ReportUnexpectedObject(kKindPlayer, id);
   return true;
 }
 
@@ -361,55 +489,131 @@ void OnActorHpList(const NetMsgBody& list) {
   }
 }
 
-// Player records (111 full, 112 low- and high-frequency, 113 high-frequency), least form: name,
-// career and the received flags, the serial, hit points and mana, the position.
-void OnPlayerRecords(const NetMsgBody& list, uint8_t type) {
-  size_t lfAt = 0, hfAt = 0;
+// The parts of a player's full record, by offset in each part.
+namespace actor_full {
+// ACTOR_SYNC_INFO_CHANGELESS
+constexpr size_t kName = 0, kServer = 32, kModel = 34, kCareer = 62;
+// ACTOR_SYNC_INFO_CHANGE_LF (the serial, then by offset: level, family, legion, marriage,
+// avatar_info, the stall name, team, leader, title, temp_camp, egr_data, scar_data, ttt_layer,
+// equip_show_bitmap)
+constexpr size_t kSerial = 0, kLevel = 4, kFamilyId = 5, kFamilyName = 13, kLegion = 29, kMarriage = 37, kAvatars = 89,
+                 kPitchName = 329, kTeamId = 350, kLeaderName = 358, kSelTitle = 390, kTempCamps = 391, kEgr = 411,
+                 kScar = 427, kTowerLayer = 458, kEquipShow = 460;
+constexpr size_t kAvatarCount = 20, kAvatarSize = 12, kScarSize = 31;
+// ACTOR_SYNC_INFO_CHANGE_HF (cur_pos at kX; achiv_count at kAchievements)
+constexpr size_t kHp = 0, kMaxHp = 4, kMp = 8, kMaxMp = 12, kBuffCount = 16, kBuffs = 17, kStart = 4753, kX = 4757,
+                 kY = 4761, kPathCount = 4765, kPath = 4766, kPkMode = 4926, kPkRule = 4927, kPkColour = 4928,
+                 kCompanion = 4929, kCompanionState = 4933, kTeamMembers = 4934, kAchievements = 4935;
+}  // namespace actor_full
+static_assert(offsetof(ACTOR_SYNC_INFO_CHANGE_HF, pk_mode) == actor_full::kPkMode &&
+                  offsetof(ACTOR_SYNC_INFO_CHANGE_HF, pk_color) == actor_full::kPkColour &&
+                  offsetof(ACTOR_SYNC_INFO_CHANGE_HF, path_count) == actor_full::kPathCount &&
+                  offsetof(ACTOR_SYNC_INFO_CHANGE_HF, n_team_member) == actor_full::kTeamMembers &&
+                  offsetof(ACTOR_SYNC_INFO_CHANGE_HF, cur_x) == actor_full::kX &&
+                  offsetof(ACTOR_SYNC_INFO_CHANGE_HF, path_list) == actor_full::kPath &&
+                  offsetof(ACTOR_SYNC_INFO_CHANGE_HF, achiv_count) == actor_full::kAchievements &&
+                  offsetof(ACTOR_SYNC_INFO_CHANGELESS, actor_career) == actor_full::kCareer,
+              "the player parts' fields");
+
+void ApplyChangeless(GeBaseInfoData& base, const NetMsgBody& less) {
+  base.SetName(less.Text(actor_full::kName, 32));
+  base.SetCareer(less.U8(actor_full::kCareer));
+  base.SetBodyKind(uint8_t(less.I32(actor_full::kModel + team_record::kModelGender)), uint32_t(std::max(less.I32(actor_full::kModel + team_record::kModelBody), 0)));
+  base.SetLook(uint32_t(less.I32(actor_full::kModel + team_record::kModelHead)), uint32_t(less.I32(actor_full::kModel + team_record::kModelFace)));
+  base.SetDataReceived(0, true);
+  const uint16_t server = less.U16(actor_full::kServer);
+  if (server != base.GetServerId()) base.SetServerId(server);
+  // Asks for the server's name when it is not known yet.
+  if (server != 0) AxGameServerManager::Instance().GetServerName(server);
+}
+
+void ApplyLowFrequency(GeBaseInfoData& base, uint64_t id, const NetMsgBody& lf) {
+  base.SetLowFrequencySerial(lf.U32(actor_full::kSerial));
+  base.SetDataReceived(1, true);
+  base.SetLevel(lf.U8(actor_full::kLevel));
+  base.SetFamily(lf.U64(actor_full::kFamilyId), lf.Text(actor_full::kFamilyName, 16));
+  base.SetLegionId(lf.U64(actor_full::kLegion));
+  if (GeFigureInfoData* figure = GetOrCreateFigureInfoData(id)) {
+    uint8_t avatars[actor_full::kAvatarCount * actor_full::kAvatarSize];
+    lf.Copy(actor_full::kAvatars, avatars, sizeof avatars);
+    figure->SetSlots(avatars, int32_t(actor_full::kAvatarCount), sizeof avatars);
+    figure->SetVisibleMask(lf.U32(actor_full::kEquipShow));
+  }
+  base.SetPitch(base.GetPitchOpen(), lf.Text(actor_full::kPitchName, 21));
+  base.SetTeam(lf.U64(actor_full::kTeamId), base.GetTeamValue(0), base.GetTeamValue(1));
+  base.SetTeamLeaderName(lf.Text(actor_full::kLeaderName, 32));
+  base.SetTitleId(lf.U8(actor_full::kSelTitle));
+  for (uint32_t i = 0; i < GeBaseInfoData::kTempCamps && i < 5; ++i) base.SetTempCamp(i, lf.I32(actor_full::kTempCamps + i * 4));
+  uint8_t scarBytes[actor_full::kScarSize];
+  lf.Copy(actor_full::kScar, scarBytes, sizeof scarBytes);
+  ACTOR_SCAR_INFO scar{};
+  if (AxScarSystem::ReadScarInfo(scarBytes, sizeof scarBytes, scar))
+    if (AxScarSystem* scars = GetScarSystem()) scars->SetScarRecord(id, scar);
+  GeBaseInfoData::MarriageRecord marriage;
+  marriage.spouseId = lf.U64(actor_full::kMarriage);
+  marriage.spouseName = lf.Text(actor_full::kMarriage + 12, 32);
+  marriage.time = lf.U32(actor_full::kMarriage + 44);
+  marriage.value = lf.U32(actor_full::kMarriage + 48);
+  base.SetMarriage(marriage);
+}
+
+void ApplyHighFrequency(GeBaseInfoData& base, const NetMsgBody& hf) {
+  const int32_t hp = hf.I32(actor_full::kHp);
+  base.SetHp(hp);
+  base.SetGuardedValue(hp);
+  base.SetMp(hf.I32(actor_full::kMp));
+  base.SetMaxHp(hf.I32(actor_full::kMaxHp));
+  base.SetMaxMp(hf.I32(actor_full::kMaxMp));
+  base.SetPk(hf.U8(actor_full::kPkMode), base.GetPkValue(), hf.U8(actor_full::kPkRule), hf.U8(actor_full::kPkColour));
+  base.SetPosition(float(hf.I32(actor_full::kX)), float(hf.I32(actor_full::kY)));
+  base.SetTeam(base.GetTeamId(), hf.U8(actor_full::kTeamMembers), base.GetTeamValue(1));
+}
+
+// Sub-kinds 111 (every part), 112 (low and high frequency) and 113 (high frequency): four slots of
+// parallel parts; a slot counts only when its last part is whole. The brief made the base record
+// and the character; a slot whose character has gone since is dropped.
+void OnPlayerEnterView(const NetMsgBody& list, uint8_t type) {
+  size_t lessAt = 0, lfAt = 0, hfAt = 0;
   switch (type) {
-    case 111: lfAt = offsetof(ACTOR_SYNC_INFO_FULL_LIST, change_lf), hfAt = offsetof(ACTOR_SYNC_INFO_FULL_LIST, change_hf); break;
-    case 112: lfAt = offsetof(ACTOR_SYNC_INFO_CHANGE_FULL_LIST, change_lf), hfAt = offsetof(ACTOR_SYNC_INFO_CHANGE_FULL_LIST, change_hf); break;
+    case 111:
+      lessAt = offsetof(ACTOR_SYNC_INFO_FULL_LIST, changeless);
+      lfAt = offsetof(ACTOR_SYNC_INFO_FULL_LIST, change_lf);
+      hfAt = offsetof(ACTOR_SYNC_INFO_FULL_LIST, change_hf);
+      break;
+    case 112:
+      lfAt = offsetof(ACTOR_SYNC_INFO_CHANGE_FULL_LIST, change_lf);
+      hfAt = offsetof(ACTOR_SYNC_INFO_CHANGE_FULL_LIST, change_hf);
+      break;
     default: hfAt = offsetof(ACTOR_SYNC_INFO_CHANGE_HF_LIST, change_hf); break;
   }
   constexpr size_t kLess = sizeof(ACTOR_SYNC_INFO_CHANGELESS), kLf = sizeof(ACTOR_SYNC_INFO_CHANGE_LF),
                    kHf = sizeof(ACTOR_SYNC_INFO_CHANGE_HF);
-  // A slot counts only when its high-frequency part, the last of its parts, is whole.
   const size_t n = list.Count(list.U8(0), SYNC_ACTOR_LIST_FULL_SIZE, hfAt, kHf);
-  MainWorldState* world = MainWorldState::Instance();
   for (size_t i = 0; i < n; ++i) {
     const uint64_t id = list.U64(1 + i * 8);
     if (id == GetMainPlayerId()) continue;
     InvalidObjectMng* pending = Pending();
     if (!pending || !pending->Remove(id)) {
-      g_logZq.Write(GE_LOG_ERROR, ("ACTOR_SYNC_INFO: unexpected player " + std::to_string(id)).c_str());
+      ReportUnexpected(kKindPlayer, id, "ACTOR_SYNC_INFO");
       continue;
     }
     GeBaseInfoData* base = FindBaseInfoData(id);
+    MainWorldState* world = MainWorldState::Instance();
     ManMng* players = world ? world->GetPlayerManager() : nullptr;
     Man* man = players ? players->GetMan(id) : nullptr;
     if (!base || !man) continue;
-    if (type == 111) {
-      const NetMsgBody less = list.From(offsetof(ACTOR_SYNC_INFO_FULL_LIST, changeless) + i * kLess);
-      base->SetName(less.Text(0, 32));
-      base->SetCareer(less.U8(62));
-      base->SetDataReceived(0, true);
-    }
-    if (lfAt) {
-      base->SetLowFrequencySerial(list.U32(lfAt + i * kLf));
-      base->SetDataReceived(1, true);
-    }
+    if (lessAt) ApplyChangeless(*base, list.From(lessAt + i * kLess));
+    if (lfAt) ApplyLowFrequency(*base, id, list.From(lfAt + i * kLf));
     const NetMsgBody hf = list.From(hfAt + i * kHf);
-    const int32_t hp = hf.I32(0);
-    base->SetHp(hp);
-    base->SetGuardedValue(hp);
-    base->SetMp(hf.I32(8));
-    base->SetMaxHp(hf.I32(4));
-    base->SetMaxMp(hf.I32(12));
-    base->SetPosition(float(hf.I32(4757)), float(hf.I32(4761)));
-    ApplyBuffList(base, hf, hf.U8(offsetof(ACTOR_SYNC_INFO_CHANGE_HF, buff_count)), offsetof(ACTOR_SYNC_INFO_CHANGE_HF, buff_list));
+    ApplyHighFrequency(*base, hf);
     man->SetCareer(int32_t(base->GetCareer()));
     man->SetName(base->GetName().c_str());
     man->UpdateNameFromInfo();
+    ApplyBuffList(base, hf, hf.U8(actor_full::kBuffCount), actor_full::kBuffs);
     man->PlaceOnGround(base->GetPositionX(), base->GetPositionY());
+    HandPath(man, hf, actor_full::kPathCount, actor_full::kPath, hf.U32(actor_full::kStart));
+    if (ShikigamiMng* companions = world->GetShikigamiManager())
+      companions->Sync(id, hf.I32(actor_full::kCompanion), hf.U8(actor_full::kCompanionState));
     FireIdEvent("CreatePlayer", id);
   }
 }
@@ -460,15 +664,20 @@ void ApplyEntityRecord(const NetMsgBody& r, uint8_t type) {
   InvalidObjectMng* pending = Pending();
   const bool wasPending = pending && pending->Remove(record.id);
   if (type == 131 && !wasPending) {
-    g_logZq.Write(GE_LOG_ERROR, ("OBJECT_SYNC_ENTITY_FULL: unexpected entity " + std::to_string(record.id)).c_str());
+    ReportUnexpected(kKindEntity, record.id, "OBJECT_SYNC_ENTITY_FULL");
     return;
   }
-  if (record.id == 0 || record.id == GetMainPlayerId()) return;
+  if (record.id == 0) return;
+  if (record.id == GetMainPlayerId()) {
+    GetSystemInfoReporter()->ReportUnexpectedObject(kKindEntity, record.id);
+    return;
+  }
   if (AxObjectManager* objects = GetUnitObjectManager())
     if (const AxLogicObject* holder = objects->FindById(record.id); holder && !dynamic_cast<const AxEntity*>(holder)) {
       g_logZq.Write(GE_LOG_ERROR, ("OBJECT_SYNC_ENTITY_FULL: id " + std::to_string(record.id) +
                                    " is held by an object of type " + std::to_string(holder->GetType()))
                                       .c_str());
+      GetSystemInfoReporter()->ReportUnexpectedObject(kKindEntity, record.id);
       return;
     }
   if (AxEntityData* data = GetOrCreateEntityData(record.id)) {
@@ -526,20 +735,82 @@ void ApplyEntityRecord(const NetMsgBody& r, uint8_t type) {
   entity->FireUnitEvent("UnitCreated");
 }
 
-void OnEntityFullList(const NetMsgBody& list, uint8_t type) {
+// Sub-kinds 23 and 131: the entities' full records in order.
+void OnEntitiesEnterView(const NetMsgBody& list, uint8_t type) {
   const size_t n = list.Count(list.U8(4), SYNC_ENTITY_LIST_FULL_SIZE, 5, kEntityRecord);
   for (size_t i = 0; i < n; ++i) ApplyEntityRecord(list.From(5 + i * kEntityRecord), type);
 }
 
-// 201-203: one page of a complete view list; the comparison with the objects in view comes with
-// the full records.
-void OnViewPage(const NetMsgBody& list, int32_t kind) {
+// Sorted and without duplicates.
+std::vector<uint64_t> SortedIds(std::vector<uint64_t> ids) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
+// The ids of a kind the client holds: players (the local player first) and NPCs that are not
+// despawning, entities neither expiring nor map models; NPCs and entities with the ids still
+// waiting for their records.
+std::vector<uint64_t> HeldIds(int32_t kind) {
+  std::vector<uint64_t> ids;
+  MainWorldState* world = MainWorldState::Instance();
+  InvalidObjectMng* pending = Pending();
+  switch (kind) {
+    case kKindPlayer:
+      if (const uint64_t self = GetMainPlayerId()) ids.push_back(self);
+      if (ManMng* players = world ? world->GetPlayerManager() : nullptr) players->CollectLiveIds(ids);
+      break;
+    case kKindNpc:
+      if (ManMng* npcs = world ? world->GetNpcManager() : nullptr) npcs->CollectLiveIds(ids);
+      if (pending) pending->CollectIds(kKindNpc, ids);
+      break;
+    default:
+      GetEntityMng()->CollectQueryIds(ids);
+      if (pending) pending->CollectIds(kKindEntity, ids);
+      break;
+  }
+  return SortedIds(std::move(ids));
+}
+
+// A complete view list against the objects held: what the server lists and the client lacks is
+// reported (6) and, for NPCs and entities, asked for; what the client holds and the server does
+// not list is reported (7) and, for NPCs and entities, removed.
+void CompareViewList(int32_t kind, const std::vector<uint64_t>& answer) {
+  const std::vector<uint64_t> server = SortedIds(answer);
+  const std::vector<uint64_t> held = HeldIds(kind);
+  std::vector<uint64_t> missing, surplus;
+  std::set_difference(server.begin(), server.end(), held.begin(), held.end(), std::back_inserter(missing));
+  std::set_difference(held.begin(), held.end(), server.begin(), server.end(), std::back_inserter(surplus));
+  InvalidObjectMng* pending = Pending();
+  if (kind != kKindPlayer && pending)
+    for (uint64_t id : missing) pending->Add(kind, id);
+  GetSystemInfoReporter()->ReportViewDifference(6, kind, missing);
+  for (uint64_t id : surplus) {
+    if (kind == kKindPlayer) break;
+    if (pending) pending->Remove(id);
+    if (kind == kKindNpc) {
+      if (FindNpcById(id))
+        g_logZq.Write(GE_LOG_ERROR, ("OBJECT_SYNC_VIEW_LIST: NPC " + std::to_string(id) +
+                                     " is not in the server's view list: MonsterLeave")
+                                        .c_str());
+      LeaveNpc(id, false, true);
+    } else {
+      RemoveEntityById(id);
+      RemoveEntityData(id);
+    }
+  }
+  GetSystemInfoReporter()->ReportViewDifference(7, kind, surplus);
+}
+
+// 201-203: one part of a complete view list; the pending registry joins the parts, and a
+// complete list is compared once.
+void OnViewListSync(const NetMsgBody& list, int32_t kind) {
   InvalidObjectMng* pending = Pending();
   if (!pending) return;
   uint8_t page[InvalidObjectMng::kPageHeader + SYNC_OBJECT_LIST_VIEW_SIZE * 8];
   const size_t length = list.Size() < sizeof page ? list.Size() : sizeof page;
   list.Copy(0, page, length);
-  pending->AddAnswerPage(kind, page, length);
+  if (pending->AddAnswerPage(kind, page, length)) CompareViewList(kind, pending->GetAnswer());
 }
 
 }  // namespace
@@ -555,15 +826,15 @@ void OnViewChangeMessage(const void* body, int length) {
     case 12: OnBriefList(list, kKindNpc); break;
     case 14: OnSelectList(list, true); break;
     case 15: OnSelectList(list, false); break;
-    case 111: case 112: case 113: OnPlayerRecords(list, type); break;
-    case 201: OnViewPage(list, kKindPlayer); break;
-    case 202: OnViewPage(list, kKindNpc); break;
-    case 203: OnViewPage(list, kKindEntity); break;
+    case 111: case 112: case 113: OnPlayerEnterView(list, type); break;
+    case 201: OnViewListSync(list, kKindPlayer); break;
+    case 202: OnViewListSync(list, kKindNpc); break;
+    case 203: OnViewListSync(list, kKindEntity); break;
     case 204: OnActorHpList(list); break;
     case 13: OnBriefList(list, kKindEntity); break;
     case 17: case 24: case 25: case 26: OnLeaveList(list, type); break;
-    case 22: case 121: OnNpcFullList(list, type); break;
-    case 23: case 131: OnEntityFullList(list, type); break;
+    case 22: case 121: OnUnitsEnterView(list, type); break;
+    case 23: case 131: OnEntitiesEnterView(list, type); break;
     default: break;
   }
 }

@@ -185,3 +185,31 @@ void AxSystemInfoReporter::SendCreateFailure(int32_t code, uint64_t id) {
   report.AddText(text);
   report.Send();
 }
+
+namespace {
+
+std::string ReportIdText(uint64_t id) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%" PRIu64, id);
+  return text;
+}
+
+}  // namespace
+
+void AxSystemInfoReporter::ReportUnexpectedObject(int32_t objectKind, uint64_t id) {
+  RkasReport report;
+  report.Begin(0);
+  report.SetType(kKindCreateFailure);
+  report.AddThreeValues(AsNumber(CurrentAccountNumber()), AsNumber(LogicMapId()), objectKind);
+  report.AddText(ReportIdText(id).c_str());
+  report.Send();
+}
+
+void AxSystemInfoReporter::ReportViewDifference(int32_t kind, int32_t objectKind, const std::vector<uint64_t>& ids) {
+  if (ids.empty()) return;
+  RkasReport report;
+  report.Begin(0);
+  for (size_t i = 0; i < ids.size() && i < rkas_record::kMaxTexts; ++i) report.AddText(ReportIdText(ids[i]).c_str());
+  report.AddFourValues(kind, AsNumber(CurrentAccountNumber()), AsNumber(LogicMapId()), objectKind);
+  report.Send();
+}

@@ -1,11 +1,13 @@
 // The machine-information reporter: the quality-of-service reports about the machine (kind 2),
 // the heartbeat in the world (kind 3), position corrections of the local player (kind 4) and
-// failed creations of units entering the view (kind 5), all on channel 0.
+// failed creations of units entering the view (kind 5), records nobody asked for (5) and view
+// lists that differ from the objects held (6, 7), all on channel 0.
 // MAC address and machine texts leave only while the server's flag allows them: the machine
 // reports wait for SetEnabled(true) from the login answer.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/util/TSingleton.h"
 
@@ -32,6 +34,14 @@ public:
   void SendPositionCorrection(float fromX, float fromY, float toX, float toY, float speed);
   // Kind 5: world, map, the failure code; the unit's id as decimal text.
   void SendCreateFailure(int32_t code, uint64_t id);
+  // A record asked for arrived for an id nobody asked for: 5, the account number, the map and the
+  // object kind (0 entity, 1 NPC, 2 player); the id as decimal text.
+  void ReportUnexpectedObject(int32_t objectKind, uint64_t id);
+  // A complete view list differs from the objects held: kind 6 (the server has them, the client
+  // lacks them) or 7 (the client holds them, the server does not list them), then the account
+  // number, the map and the object kind; the ids as decimal texts, as many as a report holds (10).
+  // Nothing for an empty list.
+  void ReportViewDifference(int32_t kind, int32_t objectKind, const std::vector<uint64_t>& ids);
 
   float GetHeartbeatAccumulator() const { return m_heartbeat; }
   const std::string& GetMacText() const { return m_mac; }

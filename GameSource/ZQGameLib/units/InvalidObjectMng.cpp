@@ -114,7 +114,10 @@ bool InvalidObjectMng::AddAnswerPage(int32_t kind, const uint8_t* page, size_t l
   }
   m_nextOffset = offset + int32_t(n);
   for (size_t i = 0; i < n; ++i) m_answer.push_back(body.U64(kPageHeader + i * 8));
-  return m_nextOffset >= total;
+  if (m_nextOffset < total) return false;
+  // Complete: later parts of this list (an empty one at its end too) start nothing.
+  m_nextOffset = -1;
+  return true;
 }
 
 void RequestViewList(int32_t kind) {

@@ -261,7 +261,7 @@ public:
   // One page of a complete view list of kind 0-2 (kind 3: false). Offset 0 starts a new answer
   // (token and kind stored); a later page counts only with the stored token and kind and at the
   // next expected offset. A page whose ids run past its bytes or past its total is refused.
-  // True when the answer is complete.
+  // True when the answer is complete (once: a complete answer takes no further pages).
   bool AddAnswerPage(int32_t kind, const uint8_t* page, size_t length);
   std::vector<uint64_t> GetAnswer() const { return m_answer; }
   int32_t GetAnswerKind() const { return m_answerKind; }

@@ -3,7 +3,9 @@
 // Tab cycles through the enemies in range; spells find their cinematics by name.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,8 @@
 #include "ui/framework/GeUIResources.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "tests/support/BuffTestSupport.h"
+#include "tests/support/RecordingReportSink.h"
+#include "GameSource/ZQGameLib/session/AxSessionValues.h"
 
 namespace sceneinputtest {
 
@@ -729,7 +733,9 @@ TEST_F(ViewChangeTest, ABriefAskedForInFullBuildsAnNpcTheClickTalksTo) {
   EXPECT_EQ(FindNPCData(0x777)->GetKind(), 2);
   EXPECT_EQ(FindNPCData(0x777)->GetTemplateId(), 101);
   EXPECT_EQ(FindBaseInfoData(0x777)->GetMaxHp(), 100);
-  EXPECT_EQ(lua->Calls("FireEvent").size(), 1u);
+  ASSERT_EQ(lua->Calls("FireEvent").size(), 2u);
+  EXPECT_EQ(lua->Calls("FireEvent")[0].args[0].text, "MonsterOwnerChange");
+  EXPECT_EQ(lua->Calls("FireEvent")[1].args[0].text, "NpcEnter");
 
   // The player stands 204 units away: within reach, so the click talks without a walk.
   Place(npc, 1040.0f, 1200.0f);
@@ -1309,6 +1315,348 @@ TEST_F(ViewChangeTest, MalformedBodiesOfEverySubKindAreBounded) {
   EXPECT_EQ(main->GetPlayerManager()->GetMan(0x1501), nullptr);
   EXPECT_EQ(FindBaseInfoData(0x1401)->GetHp(), 9);
   EXPECT_FALSE(main->GetPlayerManager()->GetMan(0x1402)->IsDespawning());
+}
+
+// ---- full records and view lists
+
+std::vector<std::string> EventNames(LuaRecorder& lua) {
+  std::vector<std::string> names;
+  for (const auto& call : lua.Calls("FireEvent")) names.push_back(call.args[0].text);
+  return names;
+}
+
+struct ReportSeen {
+  std::vector<int32_t> numbers;
+  std::vector<std::string> texts;
+  bool operator==(const ReportSeen&) const = default;
+};
+std::vector<ReportSeen> Reports(const RecordingReportSink& sink) {
+  std::vector<ReportSeen> out;
+  for (const auto& r : sink.records) out.push_back({r.Numbers(), r.Texts()});
+  return out;
+}
+std::ostream& operator<<(std::ostream& o, const ReportSeen& r) {
+  for (int32_t n : r.numbers) o << n << ' ';
+  for (const std::string& t : r.texts) o << '"' << t << "\" ";
+  return o;
+}
+
+class FullRecordTest : public ViewChangeTest {
+protected:
+  static constexpr uint32_t kAccount = 4711, kMapId = 3;
+  void SetUp() override {
+    ViewChangeTest::SetUp();
+    SetCurrentAccountNumber(kAccount);
+    SetLogicMapId(kMapId);
+  }
+  void TearDown() override {
+    SetCurrentAccountNumber(0);
+    ViewChangeTest::TearDown();
+  }
+  static ReportSeen Report(int32_t kind, int32_t objectKind, std::vector<std::string> ids) {
+    return {{kind, int32_t(kAccount), int32_t(kMapId), objectKind}, std::move(ids)};
+  }
+  ScopedReportRecorder reports;
+};
+
+// NPC records, one case a field: each record (22, unasked) against the unit and records it leaves.
+TEST_F(FullRecordTest, NpcRecordsSetTheirUnitsFromEveryField) {
+  bufftest::BuffTableScope buffTable;
+  buffTable.Add(501);
+  std::vector<std::pair<int32_t, int32_t>> twenty;
+  for (int32_t i = 1; i <= 20; ++i) twenty.push_back({1040 + 100 * i, 2080});
+  struct Case {
+    const char* what;
+    std::function<void(viewsync::NpcFields&)> edit;
+    std::function<void(Man&, uint64_t)> check;
+  };
+  const std::vector<Case> cases = {
+      {"world units, no cell scaling", [](viewsync::NpcFields&) {},
+       [](Man& npc, uint64_t id) {
+         EXPECT_FLOAT_EQ(npc.GetPosition().x, 1040.0f);
+         EXPECT_FLOAT_EQ(npc.GetPosition().y, 2080.0f);
+         EXPECT_FALSE(Unit::IsDying(&npc));
+         EXPECT_FLOAT_EQ(FindBaseInfoData(id)->GetPositionX(), 1040.0f);
+       }},
+      {"an attack target", [](viewsync::NpcFields& f) { f.attackTarget = 0x4242; },
+       [](Man& npc, uint64_t) { EXPECT_EQ(npc.GetAttackTarget(), 0x4242u); }},
+      {"1018 never takes one", [](viewsync::NpcFields& f) { f.attackTarget = 0x4242, f.configId = 1018; },
+       [](Man& npc, uint64_t) { EXPECT_EQ(npc.GetAttackTarget(), 0u); }},
+      {"type 9, 7: the base scale", [](viewsync::NpcFields& f) { f.dataType = 9, f.data = {0, 0, 0, 0, 0, 0, 0, 0, 7}; },
+       [](Man& npc, uint64_t) { EXPECT_NEAR(npc.GetScale(), npc.GetAppearanceScale(), 1e-5f); }},
+      {"type 9, 17: twice", [](viewsync::NpcFields& f) { f.dataType = 9, f.data = {0, 0, 0, 0, 0, 0, 0, 0, 17}; },
+       [](Man& npc, uint64_t) { EXPECT_NEAR(npc.GetScale(), 2.0f * npc.GetAppearanceScale(), 1e-5f); }},
+      {"no hit points: dying", [](viewsync::NpcFields& f) { f.hp = 0; },
+       [](Man& npc, uint64_t) { EXPECT_TRUE(Unit::IsDying(&npc)); }},
+      {"20 points, count 0x1FF: the 20", [&](viewsync::NpcFields& f) { f.path = twenty, f.pathCount = 0x1FF; },
+       [](Man& npc, uint64_t) {
+         const CNaviPath& route = npc.GetMoveController().GetRoute();
+         ASSERT_GE(route.WaypointCount(), 2);
+         EXPECT_LE(route.WaypointCount(), 21);
+         EXPECT_EQ(route.GetPoint(route.WaypointCount() - 1).x, 1040 + 2000);
+       }},
+      {"buffs clamped to 128", [](viewsync::NpcFields& f) { f.buffCount = 1000; },
+       [](Man&, uint64_t id) { EXPECT_EQ(FindBaseInfoData(id)->GetBuffCount(), 128u); }},
+      {"functions, owners, camp", [](viewsync::NpcFields& f) {
+         f.functions = {7, 9}, f.ownerActor = 0x11, f.ownerTeam = 0x22, f.ownerFamily = 0x33, f.camp = 4; },
+       [](Man&, uint64_t id) {
+         const GeNPCData* data = FindNPCData(id);
+         EXPECT_EQ(data->GetFunctionEntryCount(), 2);
+         EXPECT_TRUE(data->HasFunctionEntry(7) && data->HasFunctionEntry(9));
+         EXPECT_EQ(data->GetOwner(0), 0x11u);
+         EXPECT_EQ(data->GetOwner(2), 0x33u);
+         EXPECT_EQ(data->GetCamp(), 4);
+       }},
+      {"func_count 200: the 64 the list holds", [](viewsync::NpcFields& f) { f.functions = {5}, f.funcCount = 200; },
+       [](Man&, uint64_t id) { EXPECT_EQ(FindNPCData(id)->GetFunctionEntryCount(), 64); }},
+      {"type 3: the owning family", [](viewsync::NpcFields& f) { f.dataType = 3, f.data = {0x77, 0x66}; },
+       [](Man&, uint64_t id) { EXPECT_EQ(FindBaseInfoData(id)->GetFamilyId(), 0x6677u); }},
+  };
+  uint64_t id = 0x3000;
+  for (const Case& c : cases) {
+    viewsync::NpcFields f = Npc(++id, 1040, 2080);
+    c.edit(f);
+    Deliver(viewsync::NpcFull(kGroup, {f}, 22));
+    auto* npc = dynamic_cast<Man*>(FindNpcById(id));
+    ASSERT_NE(npc, nullptr) << c.what;
+    SCOPED_TRACE(c.what);
+    c.check(*npc, id);
+  }
+  EXPECT_TRUE(reports.sink.records.empty());
+}
+
+// The two sub-kinds' events: a broadcast raises the owners' event; an answer also "NpcEnter", last,
+// and a dead NPC's answer ends dying. The owners' event carries the configuration id, the id and
+// the three owners (the ids' objects are the scripts' to read; here the count of arguments).
+TEST_F(FullRecordTest, AnswersAndBroadcastsRaiseTheirEvents) {
+  viewsync::NpcFields f = Npc(0x3101, 10, 20);
+  f.ownerActor = 0x11, f.ownerTeam = 0x22, f.ownerFamily = 0x33;
+  Deliver(viewsync::NpcFull(kGroup, {f}, 22));
+  ASSERT_EQ(EventNames(*lua), (std::vector<std::string>{"MonsterOwnerChange"}));
+  const std::vector<LuaRecorder::Call> calls = lua->Calls("FireEvent");
+  const auto& args = calls[0].args;
+  ASSERT_EQ(args.size(), 6u);
+  EXPECT_EQ(args[1].number, 101);
+
+  lua->Clear();
+  f.id = 0x3102, f.hp = 0;
+  Deliver(viewsync::NpcBrief(kGroup, {0x3102}));
+  Deliver(viewsync::NpcFull(kGroup, {f}, 121));
+  EXPECT_EQ(EventNames(*lua), (std::vector<std::string>{"MonsterOwnerChange", "NpcEnter"}));
+  EXPECT_TRUE(Unit::IsDying(FindNpcById(0x3102)));
+}
+
+// Records asked for (121, 131, 111) for ids nobody asked for are dropped and reported with the
+// object kind and the id; the broadcasts (22, 23) are applied without a report; a record for an
+// id held by another kind is reported and not applied.
+TEST_F(FullRecordTest, UnaskedRecordsAreReportedAndDropped) {
+  viewsync::EntityFields loot;
+  loot.id = 0x3202, loot.x = 10, loot.y = 10;
+  Deliver(viewsync::NpcFull(kGroup, {Npc(0x3201, 10, 20)}, 121));
+  Deliver(viewsync::EntityFull(kGroup, {loot}, 131));
+  Deliver(viewsync::PlayerFull(kGroup, {{0x3203, "x"}}));
+  EXPECT_EQ(FindNpcById(0x3201), nullptr);
+  EXPECT_EQ(FindEntityById(0x3202), nullptr);
+  EXPECT_EQ(Reports(reports.sink), (std::vector<ReportSeen>{Report(5, 1, {std::to_string(0x3201)}),
+                                                             Report(5, 0, {std::to_string(0x3202)}),
+                                                             Report(5, 2, {std::to_string(0x3203)})}));
+  reports.sink.records.clear();
+  Deliver(viewsync::NpcFull(kGroup, {Npc(0x3201, 10, 20)}, 22));
+  Deliver(viewsync::EntityFull(kGroup, {loot}, 23));
+  EXPECT_NE(FindNpcById(0x3201), nullptr);
+  EXPECT_NE(FindEntityById(0x3202), nullptr);
+  EXPECT_TRUE(reports.sink.records.empty());
+
+  // A player's id in an NPC record, an NPC's in an entity record.
+  AddOtherPlayer(0x3204, 5.0f, 5.0f);
+  Deliver(viewsync::NpcFull(kGroup, {Npc(0x3204, 10, 20)}, 22));
+  loot.id = 0x3201;
+  Deliver(viewsync::EntityFull(kGroup, {loot}, 23));
+  EXPECT_EQ(FindNpcById(0x3204), nullptr);
+  EXPECT_EQ(FindEntityById(0x3201), nullptr);
+  EXPECT_EQ(Reports(reports.sink), (std::vector<ReportSeen>{Report(5, 1, {std::to_string(0x3204)}),
+                                                             Report(5, 0, {std::to_string(0x3201)})}));
+}
+
+// A player's full record fills the base and figure records (family, stall, team, PK colour) and
+// walks its path; a slot whose character left after the request is
+// dropped without a report; change records (112, 113) before the changeless part set only their
+// flag, so the player is asked for in full (111) until the changeless part came.
+TEST_F(FullRecordTest, PlayerRecordsFillEveryPartAndWaitForTheChangelessOne) {
+  Deliver(viewsync::ActorBrief(kGroup, {{0x3301, 2, 2, 200, 9}, {0x3302, 4, 4, 200, 1}}));
+  viewsync::PlayerFields mate{0x3301, "\xCD\xAC\xB0\xE9", 3, 9, 80, 120, 208, 208};
+  mate.level = 30, mate.familyId = 0x5A11, mate.familyName = "\xC7\xE0\xC9\xBD", mate.stallName = "stall";
+  mate.teamId = 0x99, mate.pkMode = 2, mate.pkRule = 1, mate.pkColour = 3, mate.towerLayer = 12;
+  mate.achievements = 17, mate.teamMembers = 3, mate.equipShow = 0x5;
+  mate.path = {{208, 208}, {600, 208}, {600, 700}};
+  Deliver(viewsync::PlayerFull(kGroup, {mate}));
+  const GeBaseInfoData* base = FindBaseInfoData(0x3301);
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->GetLevel(), 30);
+  EXPECT_EQ(base->GetFamilyId(), 0x5A11u);
+  EXPECT_EQ(base->GetFamilyName(), "\xC7\xE0\xC9\xBD");
+  EXPECT_EQ(base->GetPitchName(), "stall");
+  EXPECT_EQ(base->GetTeamId(), 0x99u);
+  EXPECT_EQ(base->GetTeamValue(0), 3u);
+  EXPECT_EQ(base->GetPvpMode(), 2);
+  EXPECT_EQ(base->GetPkRule(), 1);
+  EXPECT_EQ(base->GetPkNameColour(), 3);
+  ASSERT_NE(FindFigureInfoData(0x3301), nullptr);
+  EXPECT_EQ(FindFigureInfoData(0x3301)->GetVisibleMask(), 0x5u);
+  Man* man = main->GetPlayerManager()->GetMan(0x3301);
+  const CNaviPath& route = man->GetMoveController().GetRoute();
+  ASSERT_GE(route.WaypointCount(), 2);
+  EXPECT_EQ(route.GetPoint(route.WaypointCount() - 1).y, 700);
+
+  // The second left view after it was asked for: dropped, not reported.
+  Deliver(viewsync::Leave(kGroup, 24, {0x3302}));
+  Pending().Add(2, 0x3302);
+  main->GetPlayerManager()->Update(2.5f);
+  ASSERT_EQ(main->GetPlayerManager()->GetMan(0x3302), nullptr);
+  Deliver(viewsync::PlayerFull(kGroup, {{0x3302, "gone"}}));
+  EXPECT_FALSE(Pending().Contains(2, 0x3302));
+  EXPECT_TRUE(reports.sink.records.empty());
+
+  // Change records before the changeless part.
+  Deliver(viewsync::ActorBrief(kGroup, {{0x3303, 6, 6, 200, 4}}));
+  const auto askedWith = [&]() {
+    net->Clear();
+    Pending().Add(2, 0x3303);
+    Pending().Update(0.0f);
+    const auto sent = Requests();
+    return sent.empty() ? -1 : sent[0].code;
+  };
+  viewsync::PlayerFields change{0x3303, "", 1, 4, 50, 60};
+  Deliver(viewsync::PlayerChange(kGroup, 113, {change}));
+  EXPECT_FALSE(FindBaseInfoData(0x3303)->IsDataReceived(0));
+  EXPECT_EQ(askedWith(), 111);
+  Deliver(viewsync::PlayerChange(kGroup, 112, {change}));
+  EXPECT_TRUE(FindBaseInfoData(0x3303)->IsDataReceived(1));
+  EXPECT_FALSE(FindBaseInfoData(0x3303)->IsDataReceived(0));
+  EXPECT_EQ(askedWith(), 111);
+  EXPECT_EQ(FindBaseInfoData(0x3303)->GetHp(), 50);
+  change.name = "late";
+  Deliver(viewsync::PlayerFull(kGroup, {change}));
+  EXPECT_EQ(askedWith(), 113);
+  EXPECT_EQ(main->GetPlayerManager()->GetMan(0x3303)->GetName(), "late");
+}
+
+// A view list in three parts (0, 100, 200 of 250) is compared once, after the third; a part of
+// another serial between them is ignored; a list whose parts never complete is dropped by the
+// next serial's first part and never compared.
+TEST_F(FullRecordTest, ViewListsAreComparedOnceWhenComplete) {
+  std::vector<uint64_t> ids;
+  for (uint64_t i = 0; i < 250; ++i) ids.push_back(0x40000 + i);
+  const auto part = [&](uint32_t serial, size_t from, size_t n) {
+    return viewsync::ViewPage(kGroup, 202, serial, 250, int16_t(from), std::vector<uint64_t>(ids.begin() + from, ids.begin() + from + n));
+  };
+  Deliver(part(1, 0, 100));
+  Deliver(part(1, 100, 100));
+  Deliver(part(2, 200, 50));  // a foreign serial
+  EXPECT_TRUE(reports.sink.records.empty());
+  EXPECT_EQ(Pending().Count(1), 0u);
+  Deliver(part(1, 200, 50));
+  ASSERT_EQ(reports.sink.records.size(), 1u);
+  EXPECT_EQ(Reports(reports.sink)[0].numbers, (std::vector<int32_t>{6, int32_t(kAccount), int32_t(kMapId), 1}));
+  EXPECT_EQ(Reports(reports.sink)[0].texts.size(), 10u);  // as many ids as a report holds
+  EXPECT_EQ(Pending().Count(1), 250u);
+  Pending().Clear();  // a second comparison would report them all again
+  Deliver(part(1, 200, 50));  // again: the list is done
+  Deliver(viewsync::ViewPage(kGroup, 202, 1, 250, 250, {}));
+  EXPECT_EQ(reports.sink.records.size(), 1u);
+
+  // Never complete: the next serial starts over.
+  Pending().Clear();
+  reports.sink.records.clear();
+  Deliver(part(3, 0, 100));
+  Deliver(viewsync::ViewPage(kGroup, 202, 4, 1, 0, {}));  // total 1, none sent: incomplete too
+  Deliver(part(3, 100, 100));
+  Deliver(part(3, 200, 50));
+  EXPECT_TRUE(reports.sink.records.empty());
+  EXPECT_EQ(Pending().Count(1), 0u);
+}
+
+// The comparisons per kind: NPCs {1, 2, 3} against {2, 3, 4}: 1 reported (6) and asked for, 4
+// reported (7) and leaving with "MonsterLeave"; identical lists send nothing; a missing player is
+// only reported and a despawning one counts as absent; a map model never counts as surplus, and an
+// expiring trap still listed counts as missing and is asked for, its record ending the expiry.
+TEST_F(FullRecordTest, ViewListsRepairNpcsAndEntitiesAndReportPlayers) {
+  for (uint64_t id : {2, 3, 4}) AddNpc(id, 1);
+  lua->Clear();
+  Deliver(viewsync::ViewPage(kGroup, 202, 7, 3, 0, {3, 1, 2}));
+  EXPECT_EQ(Reports(reports.sink), (std::vector<ReportSeen>{Report(6, 1, {"1"}), Report(7, 1, {"4"})}));
+  EXPECT_TRUE(Pending().Contains(1, 1));
+  EXPECT_EQ(EventNames(*lua), (std::vector<std::string>{"MonsterLeave"}));
+  EXPECT_TRUE(static_cast<Man*>(FindNpcById(4))->IsDespawning());
+  EXPECT_FALSE(static_cast<Man*>(FindNpcById(2))->IsDespawning());
+
+  reports.sink.records.clear();
+  Deliver(viewsync::ViewPage(kGroup, 202, 8, 3, 0, {1, 2, 3}));  // 1 pending, 4 despawning
+  EXPECT_TRUE(reports.sink.records.empty());
+
+  const uint64_t self = player->GetId();
+  AddOtherPlayer(0x3401, 10.0f, 10.0f);
+  AddOtherPlayer(0x3402, 20.0f, 10.0f);
+  static_cast<Man*>(main->GetPlayerManager()->GetMan(0x3402))->BeginDespawn(true);
+  Deliver(viewsync::ViewPage(kGroup, 201, 9, 4, 0, {self, 0x3401, 0x3402, 0x3403}));
+  EXPECT_EQ(Reports(reports.sink),
+            (std::vector<ReportSeen>{Report(6, 2, {std::to_string(0x3402), std::to_string(0x3403)})}));
+  EXPECT_EQ(Pending().Count(2), 0u);
+  reports.sink.records.clear();
+  Deliver(viewsync::ViewPage(kGroup, 201, 10, 1, 0, {self}));
+  EXPECT_EQ(Reports(reports.sink), (std::vector<ReportSeen>{Report(7, 2, {std::to_string(0x3401)})}));
+  EXPECT_FALSE(static_cast<Man*>(main->GetPlayerManager()->GetMan(0x3401))->IsDespawning()) << "only reported";
+
+  reports.sink.records.clear();
+  AddEntity(0x3501, kObjMapModelEntity);
+  AddEntity(0x3502);
+  auto* trap = static_cast<AxEntity*>(AddEntity(0x3503, kObjTrapEntity));
+  trap->SetExpiring(true);
+  Deliver(viewsync::ViewPage(kGroup, 203, 11, 1, 0, {0x3503}));
+  EXPECT_EQ(Reports(reports.sink), (std::vector<ReportSeen>{Report(6, 0, {std::to_string(0x3503)}),
+                                                             Report(7, 0, {std::to_string(0x3502)})}));
+  EXPECT_NE(FindEntityById(0x3501), nullptr);
+  EXPECT_EQ(FindEntityById(0x3502), nullptr);
+  ASSERT_TRUE(Pending().Contains(0, 0x3503));
+  viewsync::EntityFields record;
+  record.id = 0x3503, record.entityType = 2, record.x = 5, record.y = 5;
+  Deliver(viewsync::EntityFull(kGroup, {record}, 131));
+  EXPECT_EQ(FindEntityById(0x3503), trap);
+  EXPECT_FALSE(trap->IsExpiring());
+}
+
+// Every prefix of each full-record and view-list body, of records filled with 0 and with 0xFF
+// (wild counts everywhere): nothing is read past the body.
+TEST_F(FullRecordTest, EveryPrefixOfTheRecordsIsBounded) {
+  viewsync::NpcFields npc = Npc(0x3601, 10, 20);
+  npc.path = {{1, 2}, {3, 4}};
+  npc.functions = {1};
+  viewsync::EntityFields entity;
+  entity.id = 0x3602;
+  viewsync::PlayerFields mate{0x3603, "m"};
+  mate.path = {{1, 1}, {9, 9}};
+  std::vector<serverpkt::Bytes> bodies = {
+      viewsync::NpcFull(kGroup, {npc, npc}, 22),           viewsync::NpcFull(kGroup, {npc}, 121),
+      viewsync::EntityFull(kGroup, {entity}, 23),          viewsync::PlayerFull(kGroup, {mate, mate}),
+      viewsync::PlayerChange(kGroup, 112, {mate}),         viewsync::PlayerChange(kGroup, 113, {mate}),
+      viewsync::ViewPage(kGroup, 202, 1, 3, 0, {1, 2, 3}), viewsync::ViewPage(kGroup, 203, 2, 2, 0, {0x3602, 7}),
+  };
+  for (uint8_t type : {uint8_t(22), uint8_t(111), uint8_t(112), uint8_t(113), uint8_t(201), uint8_t(202), uint8_t(203)}) {
+    serverpkt::Bytes wild(sizeof(OBJECT_SYNC_INFO_RSP), 0xFF);
+    viewsync::PutLe(wild.data() + 8, kGroup, 8);
+    wild[16] = type;
+    bodies.push_back(wild);
+  }
+  Deliver(viewsync::ActorBrief(kGroup, {{0x3603, 1, 1}}));
+  for (const serverpkt::Bytes& whole : bodies)
+    for (size_t n = 0; n <= whole.size(); n += n < 160 ? 1 : 97) {
+      Pending().Add(1, 0x3601);
+      Pending().Add(2, 0x3603);
+      serverpkt::Bytes prefix(whole.begin(), whole.begin() + std::ptrdiff_t(n));
+      prefix.shrink_to_fit();
+      Deliver(prefix);
+    }
+  EXPECT_NE(FindNpcById(0x3601), nullptr);
 }
 
 }  // namespace sceneinputtest

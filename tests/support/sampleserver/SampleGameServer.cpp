@@ -61,10 +61,13 @@
 // broadcast (9411), every second for 40 seconds: the role walks there (move requests log their last point).
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
-//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--sprite] [--steps <file> [--hold-cast]]
+//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--sprite] [--view-list] [--steps <file> [--hold-cast]]
 // --no-cast: the sample NPC never casts at the role (nor hurts it into targeting him).
 // --no-companion: the role and the mate come without their summoned companion.
 // --sprite: the ferryman comes with the NPC that brings his sprite (scripts/run.sh asks for it).
+// --view-list: the ferryman's record has two functions and a three-point path; 10 s after it a
+// view list of NPCs leaves him out and names a newcomer, whose record answers its request. The
+// mate's full record always carries the family's name, a PK colour and a stall name.
 // With --steps four steps wait for their word in the file (one a line, read as the file grows)
 // instead of their seconds, so that a test can take them when the client has drawn what it
 // needs, however slow the machine: "login" (the login answer after the two queue reports),
@@ -649,6 +652,14 @@ serverpkt::Bytes WatchAnswerBody(const serverpkt::Bytes& request, const LOGIN_AC
   return serverpkt::BodyOf(*answer);
 }
 
+// --view-list: the ferryman's record carries his two functions and a three-point path round his
+// place, and 10 s later a view list of NPCs leaves him out and names a newcomer.
+bool g_viewList = false;
+constexpr uint32_t kFerryFunctions[2] = {1, 2};
+constexpr double kViewListDelay = 10.0;  // seconds from the ferryman's record to the view list
+constexpr uint64_t kNewcomerId = 0x0002000000000779ull;
+constexpr char kNewcomerName[] = "\xD0\xC2\xC8\xCB";  // "新人" in GBK
+
 viewsync::NpcFields SampleNpc() {
   viewsync::NpcFields npc;
   npc.id = kNpcId;
@@ -659,6 +670,24 @@ viewsync::NpcFields SampleNpc() {
   npc.configId = 101;  // the sample tables' kSampleNpcTemplateId (its greeting key "VNS_101")
   npc.dataType = 2;
   npc.appearance = kNpcLook;
+  if (g_viewList) {
+    npc.functions = {kFerryFunctions[0], kFerryFunctions[1]};
+    npc.path = {{kNpcX, kNpcY}, {kNpcX + 150, kNpcY}, {kNpcX + 150, kNpcY + 150}};
+  }
+  return npc;
+}
+
+// The NPC the view list names: the ferryman's look, between the spawn point and the ferryman.
+constexpr int32_t kNewcomerX = kPosition, kNewcomerY = kPosition + 300;
+viewsync::NpcFields SampleNewcomer() {
+  viewsync::NpcFields npc = SampleNpc();
+  npc.id = kNewcomerId;
+  npc.x = kNewcomerX;
+  npc.y = kNewcomerY;
+  npc.name = kNewcomerName;
+  npc.title = "";
+  npc.functions = {};
+  npc.path = {};
   return npc;
 }
 
@@ -734,6 +763,9 @@ constexpr double kMateStay = 10.0;  // seconds from its record to its leave
 // --no-companion: neither the role nor the mate has the summoned companion.
 bool g_noCompanion = false;
 
+constexpr char kMateStallName[] = "\xCD\xAC\xB0\xE9\xB5\xC4\xCC\xAF";  // "同伴的摊" in GBK
+constexpr uint8_t kMatePkColour = 2;  // a colour index of the PK name colours
+
 viewsync::PlayerFields SampleMate() {
   viewsync::PlayerFields mate;
   mate.id = kMateId;
@@ -742,6 +774,12 @@ viewsync::PlayerFields SampleMate() {
   mate.serial = 1;
   mate.x = kMateCellX * 104;
   mate.y = kMateCellY * 104;
+  mate.level = 1;
+  mate.familyId = 0x0000000000005A11ull;  // the sample family below
+  mate.familyName = "\xC7\xE0\xC9\xBD";      // 青山
+  mate.stallName = kMateStallName;
+  mate.pkColour = kMatePkColour;
+  mate.teamMembers = 2;
   return mate;
 }
 
@@ -769,6 +807,7 @@ serverpkt::Bytes FullStateBody(uint64_t id, const char* name, int32_t x, int32_t
   i.speed = 450;
   i.team_id = kTeamId;
   i.team_member_num = 2;
+  if (id == kMateId) i.pk_name_color = kMatePkColour;  // as his full record has it
   i.equip_show_bitmap = (1u << 20) - 1;  // every worn piece shown
   // The summoned sample companion (the role's own one comes with its companion sync, 2151).
   i.sk_id = g_noCompanion ? 0 : rbin::kSampleCompanionConfigId;
@@ -1025,6 +1064,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--no-roles") == 0) noRoles = true;
     else if (std::strcmp(argv[i], "--no-cast") == 0) noCast = true;
     else if (std::strcmp(argv[i], "--no-companion") == 0) g_noCompanion = true;
+    else if (std::strcmp(argv[i], "--view-list") == 0) g_viewList = true;
     else if (std::strcmp(argv[i], "--steps") == 0 && i + 1 < argc) stepsFile = argv[++i];
     else transferDelay = std::atof(argv[i]);
   }
@@ -1154,6 +1194,10 @@ int main(int argc, char** argv) {
                                          : viewsync::NpcFull(kMapGroup, {SampleNpc()})},
                                  {SCENE_MSGID_BC_SPLIT_NPC_STATE, NpcCampBody()},
                                  {SCENE_MSGID_SHIKIGAMI_SYNC_INFO, CompanionSyncBody()}})};
+    } else if (p.msgid == SCENE_MSGID_NPC_INFO_REQ && g_viewList && AsksFor(p.body, 121, kNewcomerId)) {
+      std::printf("sample_server: the newcomer NPC is asked for (16231)\n");
+      std::fflush(stdout);
+      return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, {SampleNewcomer()})}})};
     } else if (p.msgid == SCENE_MSGID_ACTOR_INFO_REQ && AsksFor(p.body, 111, kMateId)) {
       std::printf("sample_server: the mate is asked for (111)\n");
       std::fflush(stdout);
@@ -1399,6 +1443,7 @@ int main(int argc, char** argv) {
   bool spellSent = noCast;  // --no-cast: the NPC never casts
   double mateAt = 0.0;
   bool mateLeft = false;
+  bool viewListSent = false;
   bool applied = false;
   int followSends = 0;
   bool transferSent = false;
@@ -1484,6 +1529,15 @@ int main(int argc, char** argv) {
       ownCastEndAt = 0.0;
       const bool sent = server.SendData(serverpkt::Merged({{RSP_SPELL_CAST_EVENT, OwnCastEndBody(ownCastSpell, ownCastInstance)}}));
       std::printf("sample_server: %s\n", sent ? "the role's cast finishes" : "no client for the cast's end");
+      std::fflush(stdout);
+    }
+    // --view-list: the NPCs in view without the ferryman, with the newcomer (one part, serial 1).
+    if (g_viewList && !viewListSent && npcAt >= 0.0 && Now() - npcAt >= kViewListDelay) {
+      viewListSent = true;
+      const bool sent = server.SendData(
+          serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::ViewPage(kMapGroup, 202, 1, 1, 0, {kNewcomerId})}}));
+      std::printf("sample_server: %s\n", sent ? "the NPC view list leaves out the ferryman and names the newcomer"
+                                              : "no client for the NPC view list");
       std::fflush(stdout);
     }
     if (mateSent && mateAt == 0.0) mateAt = Now();
