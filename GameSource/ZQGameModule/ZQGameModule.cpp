@@ -7,6 +7,7 @@
 #include "GameSource/ZQGameLib/handlers/AchievementHandlers.h"
 #include "GameSource/ZQGameLib/handlers/AppearanceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/AuctionPitchHandlers.h"
+#include "GameSource/ZQGameLib/handlers/CarriageHandlers.h"
 #include "GameSource/ZQGameLib/handlers/BagHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ChatTradeHandlers.h"
 #include "GameSource/ZQGameLib/handlers/InstanceHandlers.h"
@@ -400,6 +401,7 @@ void BindGameHandlers(NetSystem& net) {
   BindSceneNoticeHandlers(net);
   BindSoulGemHandlers(net);
   BindQuestSyncHandlers(net);
+  BindCarriageHandlers(net);
   BindQuestAnswerHandlers(net);
   BindAchievementHandlers(net);
   BindMoveHandlers(net);

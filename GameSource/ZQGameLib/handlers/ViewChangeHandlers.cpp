@@ -6,6 +6,7 @@
 
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/quests/AxQuestKillTracker.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/social/TeamRecords.h"
@@ -112,6 +113,7 @@ void LeavePlayer(uint64_t id, bool keepPosition) {
   }
   man->BeginDespawn(true);
   man->ClearFootprint();
+  AxQuestKillTracker::Instance().DropPendingHp(id);
   FireIdEvent("DeletePlayer", id);
   ForgetAttacker(id);
 }
@@ -125,6 +127,7 @@ void LeaveNpc(uint64_t id, bool dropRecords, bool eventFirst) {
     npc->ClearFootprint();
   }
   if (!eventFirst) FireMonsterLeave(id);
+  AxQuestKillTracker::Instance().DropPendingHp(id);
   if (dropRecords) RemoveUnitData(id);
   ForgetAttacker(id);
 }
@@ -223,6 +226,7 @@ void ApplyNpcRecord(const NetMsgBody& r, uint8_t type, uint32_t timestamp) {
   if (!world) return;
   if (ManMng* npcs = world->GetNpcManager())
     if (Unit* old = npcs->Find(id)) npcs->RemoveUnit(old);
+  AxQuestKillTracker::Instance().DropPendingHp(id);
   ManNPC* unit = world->CreateNpc(configId, r.U32(5161), id, dataType);
   if (!unit) return;
   if (hp < 1) unit->ChangeState(1, EXPORT_STATE_DYING);

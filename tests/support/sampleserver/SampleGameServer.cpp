@@ -74,6 +74,11 @@
 // SIGUSR1 asks for the transfer at once (after the world is entered), also with no delay given.
 // A cast request of the role (6012) is logged with its spell and answered (6041) by the cast's start
 // with a cast time of 1.5 s; 1.5 s later (or at "cast-end") the cast finishes (6041).
+// With the NPC's full record comes the brief of a monster 300 units east of the spawn point; the
+// role's first cast after its full record went out kills it: the kill's experience (2104, kind 1)
+// comes with the blow, the monster's death (2069) three seconds later. With --team, two seconds
+// after the NPC's full record the escort carriage's place (5111: 400 units west of the spawn point,
+// a range of 200) and its load 9 of 10 (7351) come, a second and a half later the full load 10 of 10.
 #include <algorithm>
 #include <atomic>
 #include <set>
@@ -678,6 +683,64 @@ serverpkt::Bytes SampleNpcBrief(bool sprite) {
   return sprite ? viewsync::NpcBrief(kMapGroup, {kNpcId, kSpriteNpcId}) : viewsync::NpcBrief(kMapGroup, {kNpcId});
 }
 
+// The sample monster: a water ghost ("水鬼") of the ferryman's look 300 units east of the spawn point.
+constexpr uint64_t kMonsterId = 0x0002000000000790ull;
+constexpr uint64_t kMonsterExp = 35;
+constexpr double kMonsterDeathDelay = 3.0;
+viewsync::NpcFields SampleMonster() {
+  viewsync::NpcFields npc;
+  npc.id = kMonsterId;
+  npc.x = kPosition + 300;
+  npc.y = kPosition;
+  npc.name = "\xCB\xAE\xB9\xED";
+  npc.configId = 101;
+  npc.dataType = 0;  // a plain monster
+  npc.appearance = kNpcLook;
+  return npc;
+}
+// The monster's experience for the role (2104: kind 1, its id as the data).
+serverpkt::Bytes MonsterExpBody() {
+  serverpkt::Bytes b;
+  PutLe(b, kMonsterExp, 8);
+  PutLe(b, 0, 4);
+  PutLe(b, 1, 4);
+  PutLe(b, kMonsterId, 8);
+  PutLe(b, 0, 8);
+  PutLe(b, 0, 8);
+  return b;
+}
+// The monster's death (2069: unit type, id).
+serverpkt::Bytes MonsterDeadBody() {
+  serverpkt::Bytes b;
+  PutLe(b, 2, 4);
+  PutLe(b, kMonsterId, 8);
+  return b;
+}
+
+// The escort carriage: its place (5111, COC_ENTER_INFO of type 1) and its load (7351, 48 bytes).
+constexpr uint64_t kCarriageEntity = 0x0003000000000901ull;
+constexpr double kCarriageDelay = 2.0, kCarriageFullDelay = 1.5;
+serverpkt::Bytes CarriagePointBody() {
+  serverpkt::Bytes b;
+  PutLe(b, 1, 4);
+  PutLe(b, uint32_t(kPosition - 400), 4);
+  PutLe(b, uint32_t(kPosition), 4);
+  PutLe(b, 200, 4);
+  return b;
+}
+serverpkt::Bytes CarriageStatusBody(int32_t need, int32_t now) {
+  serverpkt::Bytes b;
+  PutLe(b, sampleworld::kTeamId, 8);
+  PutLe(b, uint32_t(need), 4);
+  PutLe(b, uint32_t(now), 4);
+  PutLe(b, 1, 4);  // the load changed
+  PutLe(b, 7, 4);
+  PutLe(b, 0, 8);
+  PutLe(b, kMonsterId, 8);
+  PutLe(b, kCarriageEntity, 8);
+  return b;
+}
+
 // The money drop the server lays beside the role with the quest information: 200 units nearer the
 // world camera and 200 to its right (between the role and the NPC, below both), 150 coins.
 constexpr uint64_t kMoneyDropId = 0x0005000000000001ull;
@@ -1064,6 +1127,9 @@ int main(int argc, char** argv) {
   std::atomic<uint32_t> ownCastSpell{0};
   std::atomic<double> ownCastEndAt{0.0};
   std::atomic<bool> killSent{false};
+  // The monster: its full record sent, the blow that kills it, and when it dies (0: not yet).
+  std::atomic<bool> monsterSent{false}, monsterStruck{false};
+  std::atomic<double> monsterDiesAt{0.0};
   server.SetPacketScript([&](const serverpkt::ClientPacket& p) -> std::vector<serverpkt::Bytes> {
     if (p.rc != 0) {
       std::printf("sample_server: a packet that does not unpack (%d)\n", p.rc);
@@ -1153,6 +1219,11 @@ int main(int argc, char** argv) {
                                          : viewsync::NpcFull(kMapGroup, {SampleNpc()})},
                                  {SCENE_MSGID_BC_SPLIT_NPC_STATE, NpcCampBody()},
                                  {SCENE_MSGID_SHIKIGAMI_SYNC_INFO, CompanionSyncBody()}})};
+    } else if (p.msgid == SCENE_MSGID_NPC_INFO_REQ && AsksFor(p.body, 121, kMonsterId)) {
+      std::printf("sample_server: the monster is asked for\n");
+      std::fflush(stdout);
+      monsterSent = true;
+      return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, {SampleMonster()})}})};
     } else if (p.msgid == SCENE_MSGID_ACTOR_INFO_REQ && AsksFor(p.body, 111, kMateId)) {
       std::printf("sample_server: the mate is asked for (111)\n");
       std::fflush(stdout);
@@ -1218,8 +1289,14 @@ int main(int argc, char** argv) {
       ownCastInstance = instance;
       ownCastEndAt = Now() + kOwnCastMs / 1000.0;
       std::printf("sample_server: the cast of spell %u starts (%u ms)\n", spell, kOwnCastMs);
+      std::vector<serverpkt::Message> reply = {{RSP_SPELL_CAST_EVENT, OwnCastStartBody(spell, serial, instance)}};
+      if (monsterSent && !monsterStruck.exchange(true)) {
+        reply.push_back({SCENE_MSGID_ACTOR_GAIN_EXP, MonsterExpBody()});
+        monsterDiesAt = Now() + kMonsterDeathDelay;
+        std::printf("sample_server: the blow kills the monster: its experience (2104) is sent\n");
+      }
       std::fflush(stdout);
-      return {serverpkt::Merged({{RSP_SPELL_CAST_EVENT, OwnCastStartBody(spell, serial, instance)}})};
+      return {serverpkt::Merged(reply)};
     }
     if (p.msgid == SCENE_MSGID_WATCH_ACTOR_INFO_REQ) {
       LOGIN_ACTOR_INFO entered{};
@@ -1394,6 +1471,9 @@ int main(int argc, char** argv) {
   bool entered = false;
   bool questsSent = false;
   bool spellSent = noCast;  // --no-cast: the NPC never casts
+  bool monsterBriefSent = false;
+  int carriageSends = 0;
+  double carriageAt = 0.0;
   double mateAt = 0.0;
   bool mateLeft = false;
   bool applied = false;
@@ -1474,6 +1554,32 @@ int main(int argc, char** argv) {
           serverpkt::Merged({{E_CBE_SYNC, SoulGaugeBody()}, {BCMSG_SPELL_CAST_EVENT, NpcCastBody()}}));
       if (sent) std::printf("sample_server: the role's battle-soul gauge: 30 + 20 souls of a threshold 50\n");
       std::printf("sample_server: %s\n", sent ? "the NPC casts spell 1001 at the role" : "no client for the NPC's cast");
+      std::fflush(stdout);
+    }
+    if (npcAt >= 0.0 && !monsterBriefSent) {
+      monsterBriefSent = true;
+      const bool sent = server.SendData(
+          serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcBrief(kMapGroup, {kMonsterId})}}));
+      std::printf("sample_server: %s\n", sent ? "a monster stands beside the spawn point" : "no client for the monster");
+      std::fflush(stdout);
+    }
+    if (const double diesAt = monsterDiesAt; diesAt > 0.0 && Now() >= diesAt) {
+      monsterDiesAt = 0.0;
+      const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_BC_UNIT_DEAD, MonsterDeadBody()}}));
+      std::printf("sample_server: %s\n", sent ? "the monster dies (2069)" : "no client for the monster's death");
+      std::fflush(stdout);
+    }
+    if (team && npcAt >= 0.0 && carriageSends == 0 && Now() - npcAt >= kCarriageDelay) {
+      carriageSends = 1, carriageAt = Now();
+      const bool sent = server.SendData(serverpkt::Merged(
+          {{SC_MSGID_COC_INFO, CarriagePointBody()}, {QMI_NOTIFY_COC_HORSE_STATUS, CarriageStatusBody(10, 9)}}));
+      std::printf("sample_server: %s\n", sent ? "the carriage's place and its load 9 of 10 are sent" : "no client for the carriage");
+      std::fflush(stdout);
+    }
+    if (carriageSends == 1 && Now() - carriageAt >= kCarriageFullDelay) {
+      carriageSends = 2;
+      const bool sent = server.SendData(serverpkt::Merged({{QMI_NOTIFY_COC_HORSE_STATUS, CarriageStatusBody(10, 10)}}));
+      std::printf("sample_server: %s\n", sent ? "the carriage is full (10 of 10)" : "no client for the full carriage");
       std::fflush(stdout);
     }
     if (const double castEnd = ownCastEndAt; castEnd > 0.0 && (steps.Held() ? steps.Said("cast-end") : Now() >= castEnd)) {
