@@ -133,7 +133,10 @@ void EnterSceneMap(uint32_t map, uint64_t actorId, float x, float y, bool local)
   if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->ResetRoute(false);
   TraceGameCall("EnterSceneMap.ClearRoutes");
   // 9. Tracking targets (the carriage's status), pending kills and the main player's pending-state word.
-  if (NiPointer<ZQQuestInstanceManager> quests = GetQuestInstanceManager()) quests->OnCarriageStatus(nullptr);
+  if (ZQQuestInstanceManager* quests = GetQuestInstanceManager()) {
+    NiPointer<ZQQuestInstanceManager> held(quests);
+    quests->OnCarriageStatus(nullptr);
+  }
   if (ManPlayer* player = GetMainPlayer()) player->ClearPendingFlag();
   TraceGameCall("EnterSceneMap.ClearTracking");
   // 10. The scripts.

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint64_t kMonster = 0x500000007ull, kOther = 0x500000008ull;
+constexpr uint64_t kTrackedMonster = 0x500000007ull, kStrayMonster = 0x500000008ull;
 
 // The units in view: a handle each and whether it is dying.
 struct KillUnits {
@@ -112,19 +112,19 @@ TEST_F(KillTrackerTest, ExperienceWaitsForItsMonstersDeath) {
     T().Clear();
     KillUnits::units.clear();
     KillUnits::hints.clear();
-    if (c.inView) KillUnits::units[kMonster] = {1, c.dying};
-    T().OnGainExp(kMonster, 50, 7, 3);
+    if (c.inView) KillUnits::units[kTrackedMonster] = {1, c.dying};
+    T().OnGainExp(kTrackedMonster, 50, 7, 3);
     EXPECT_EQ(Events(), c.atOnce);
     EXPECT_EQ(KillUnits::hints.size(), c.atOnce.size());
   }
   // Two notices before the death: the first is kept and shown with the death, with sound 12.
-  T().OnGainExp(kMonster, 60, 0, 4);
+  T().OnGainExp(kTrackedMonster, 60, 0, 4);
   EXPECT_EQ(T().GetPendingExpCount(), 1u);
-  T().ApplyExpOnDeath(kMonster);
+  T().ApplyExpOnDeath(kTrackedMonster);
   EXPECT_EQ(Events(), std::vector<std::string>{"FireEvent(GetExpEvent,id,id)"});
   EXPECT_EQ(KillUnits::hints, std::vector<std::string>{"50+3"});
   EXPECT_EQ(KillUnits::sounds, std::vector<std::string>{"12"});
-  T().ApplyExpOnDeath(kMonster);
+  T().ApplyExpOnDeath(kTrackedMonster);
   EXPECT_TRUE(Events().empty()) << "shown once";
 }
 
@@ -148,16 +148,16 @@ TEST_F(KillTrackerTest, HeldReportsGoWithTheUnitOrTheirTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     T().Clear();
-    InView(kMonster, 1);
-    GeBaseInfoData* base = GetOrCreateBaseInfoData(kMonster);
+    InView(kTrackedMonster, 1);
+    GeBaseInfoData* base = GetOrCreateBaseInfoData(kTrackedMonster);
     base->SetMaxHp(200), base->SetHp(100);
-    T().OnGainExp(kMonster, 50, 0, 0);
-    T().AddPendingHp(3, 4, kMonster, -10);
+    T().OnGainExp(kTrackedMonster, 50, 0, 0);
+    T().AddPendingHp(3, 4, kTrackedMonster, -10);
     T().Tick(c.first);
     EXPECT_EQ(T().GetPendingExpCount(), c.expAfterFirst);
     EXPECT_EQ(T().GetPendingHpCount(), c.hpAfterFirst);
-    if (c.change == 1) KillUnits::units.erase(kMonster);
-    if (c.change == 2) InView(kMonster, 2);
+    if (c.change == 1) KillUnits::units.erase(kTrackedMonster);
+    if (c.change == 2) InView(kTrackedMonster, 2);
     T().Tick(c.second);
     EXPECT_EQ(T().GetPendingExpCount(), c.expAfterSecond);
     EXPECT_EQ(T().GetPendingHpCount(), c.hpAfterSecond);
@@ -167,33 +167,33 @@ TEST_F(KillTrackerTest, HeldReportsGoWithTheUnitOrTheirTime) {
   }
   // A hit shown applies the change of its keys and unit only; bad time passes no time.
   T().Clear();
-  InView(kMonster);
-  GetOrCreateBaseInfoData(kMonster)->SetHp(100);
-  T().AddPendingHp(3, 4, kMonster, -10);
-  T().AddPendingHp(3, 5, kMonster, -20);
+  InView(kTrackedMonster);
+  GetOrCreateBaseInfoData(kTrackedMonster)->SetHp(100);
+  T().AddPendingHp(3, 4, kTrackedMonster, -10);
+  T().AddPendingHp(3, 5, kTrackedMonster, -20);
   T().Tick(std::numeric_limits<float>::quiet_NaN());
   T().Tick(-50.0f);
-  T().ApplyPendingHp(3, 4, kMonster);
-  EXPECT_EQ(GetOrCreateBaseInfoData(kMonster)->GetHp(), 90);
+  T().ApplyPendingHp(3, 4, kTrackedMonster);
+  EXPECT_EQ(GetOrCreateBaseInfoData(kTrackedMonster)->GetHp(), 90);
   EXPECT_EQ(T().GetPendingHpCount(), 1u);
-  T().DropPendingHp(kMonster);
+  T().DropPendingHp(kTrackedMonster);
   EXPECT_EQ(T().GetPendingHpCount(), 0u);
 }
 
 TEST_F(KillTrackerTest, QuestCountsWaitForTheKillAndSkipCancelledQuests) {
   AxQuestInstance* q = KillQuest();
-  InView(kMonster);
-  T().OnQuestUpdate(40, 0, 2, kMonster);
-  T().OnQuestUpdate(40, 0, 3, kOther);  // out of view: at once
+  InView(kTrackedMonster);
+  T().OnQuestUpdate(40, 0, 2, kTrackedMonster);
+  T().OnQuestUpdate(40, 0, 3, kStrayMonster);  // out of view: at once
   EXPECT_EQ(q->GetRequirementCount(0), 3);
-  T().OnQuestUpdate(40, 0, 4, kMonster);
+  T().OnQuestUpdate(40, 0, 4, kTrackedMonster);
   EXPECT_EQ(T().GetPendingQuestCount(), 2u);
-  T().ApplyQuestUpdatesOnDeath(kMonster);
+  T().ApplyQuestUpdatesOnDeath(kTrackedMonster);
   EXPECT_EQ(q->GetRequirementCount(0), 4);
   EXPECT_EQ(T().GetPendingQuestCount(), 0u);
 
   // Exactly 10 s: applied.
-  T().OnQuestUpdate(40, 0, 5, kMonster);
+  T().OnQuestUpdate(40, 0, 5, kTrackedMonster);
   T().Tick(9.0f);
   EXPECT_EQ(q->GetRequirementCount(0), 4);
   T().Tick(1.0f);
@@ -202,16 +202,16 @@ TEST_F(KillTrackerTest, QuestCountsWaitForTheKillAndSkipCancelledQuests) {
   // Cancelled meanwhile: dropped without effect.
   q->SetRequirement(0, 1, 5, 2, 0, "", false, false);
   q->SetStatus(QUEST_STATUS_OPEN);
-  T().OnQuestUpdate(40, 0, 2, kMonster);
+  T().OnQuestUpdate(40, 0, 2, kTrackedMonster);
   q->SetStatus(QUEST_STATUS_NOT_TAKEN);
-  T().ApplyQuestUpdatesOnDeath(kMonster);
+  T().ApplyQuestUpdatesOnDeath(kTrackedMonster);
   EXPECT_EQ(q->GetRequirementCount(0), 1);
   EXPECT_EQ(T().GetPendingQuestCount(), 0u);
   // An unknown quest id and an objective index past the list change nothing.
-  T().OnQuestUpdate(99999, 0, 2, kOther);
+  T().OnQuestUpdate(99999, 0, 2, kStrayMonster);
   q->SetStatus(QUEST_STATUS_OPEN);
-  T().OnQuestUpdate(40, 1000, 2, kOther);
-  T().OnQuestUpdate(40, -1, 2, kOther);
+  T().OnQuestUpdate(40, 1000, 2, kStrayMonster);
+  T().OnQuestUpdate(40, -1, 2, kStrayMonster);
   EXPECT_EQ(q->GetRequirementCount(0), 1);
 }
 
@@ -221,7 +221,7 @@ TEST_F(KillTrackerTest, CombosFireForNewerRecordsAndFlushTheirThresholds) {
   // Last combo (2, 9) of total 20, a threshold of 25 waiting.
   const auto start = [&] {
     T().Clear();
-    T().ApplyCombo({kOther, 2, 9, 20, 4});
+    T().ApplyCombo({kStrayMonster, 2, 9, 20, 4});
     T().AddComboThreshold(0, 25, 70, 0);
     Events();
   };
@@ -246,13 +246,13 @@ TEST_F(KillTrackerTest, CombosFireForNewerRecordsAndFlushTheirThresholds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     start();
-    T().OnQszInfoSync(kMonster, c.second, c.first, c.total, 4, c.mode);
+    T().OnQszInfoSync(kTrackedMonster, c.second, c.first, c.total, 4, c.mode);
     EXPECT_EQ(Events(), c.events);
     EXPECT_EQ(T().GetComboThresholdCount(), c.thresholdsLeft);
   }
   // A combo reaching the waiting threshold flushes it; a reward below the total fires at once.
   start();
-  T().ApplyCombo({kOther, 3, 0, 25, 4});
+  T().ApplyCombo({kStrayMonster, 3, 0, 25, 4});
   Events();
   T().AddComboThreshold(0, 24, 5, 0);
   T().AddComboThreshold(1, 10, 6, 0);  // silent
@@ -261,13 +261,13 @@ TEST_F(KillTrackerTest, CombosFireForNewerRecordsAndFlushTheirThresholds) {
 }
 
 TEST_F(KillTrackerTest, CombosOfAStandingMonsterWaitForItsKill) {
-  InView(kMonster);
-  T().OnQszInfoSync(kMonster, 1, 1, 5, 3, 2);
-  T().OnQszInfoSync(kMonster, 1, 2, 6, 3, 2);
+  InView(kTrackedMonster);
+  T().OnQszInfoSync(kTrackedMonster, 1, 1, 5, 3, 2);
+  T().OnQszInfoSync(kTrackedMonster, 1, 2, 6, 3, 2);
   EXPECT_TRUE(Events().empty());
   EXPECT_EQ(T().GetPendingComboCount(), 2u);
   // The first held record is applied and drops itself; the second waits for another kill.
-  T().ApplyComboOnDeath(kMonster);
+  T().ApplyComboOnDeath(kTrackedMonster);
   EXPECT_EQ(Events(), std::vector<std::string>{"FireEvent(QSZKillMonsterEvent,id,3,0)"});
   EXPECT_EQ(T().GetPendingComboCount(), 1u);
   EXPECT_EQ(T().GetLastCombo().firstLevel, 1u);
@@ -278,7 +278,7 @@ TEST_F(KillTrackerTest, CombosOfAStandingMonsterWaitForItsKill) {
   EXPECT_EQ(T().GetLastCombo().secondLevel, 0u);
   EXPECT_EQ(T().GetLastCombo().total, 6u) << "the total stays";
   // A held combo whose monster never dies is applied after 10 s.
-  T().OnQszInfoSync(kMonster, 4, 0, 9, 3, 2);
+  T().OnQszInfoSync(kTrackedMonster, 4, 0, 9, 3, 2);
   T().Tick(10.0f);
   EXPECT_EQ(Events(), std::vector<std::string>{"FireEvent(QSZKillMonsterEvent,id,3,0)"});
   EXPECT_EQ(T().GetPendingComboCount(), 0u);
@@ -286,7 +286,7 @@ TEST_F(KillTrackerTest, CombosOfAStandingMonsterWaitForItsKill) {
 
 // ---- the escort carriage
 
-struct NoticeInterface : GameInterface {
+struct CarriageNoticeInterface : GameInterface {
   std::vector<std::string> notices;
   void ShowScreenNotice(const char* text, int32_t kind) override {
     notices.push_back(std::to_string(kind) + ":" + text);
@@ -316,7 +316,7 @@ protected:
     M().SetCarriagePoint(&p);
   }
   void Watch() { M().Update(0.51f); }
-  NoticeInterface m_ui;
+  CarriageNoticeInterface m_ui;
 };
 
 TEST_F(CarriageTest, StatusNoticesAndTheFullCarriagesArrow) {

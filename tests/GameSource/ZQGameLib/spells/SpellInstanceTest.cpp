@@ -364,7 +364,7 @@ TEST_F(SpellInstanceTest, CostHealthAndManaInfoChangeTheRecordsWithoutOverflow) 
   s->ApplyOwnEvent(b.Info(SPELL_EFFECT_HP_INFO, kEnemy, 800).Last());
   EXPECT_EQ(enemy->GetHp(), 850);
   EXPECT_EQ(AxQuestKillTracker::Instance().GetPendingHpCount(), 1u);
-  s->PlayHurts(USpellInstance::PlayArgs{});
+  s->PlayAll();
   EXPECT_EQ(enemy->GetHp(), 800) << "the hurt shown brings its hit points";
   EXPECT_EQ(AxQuestKillTracker::Instance().GetPendingHpCount(), 0u);
 
@@ -446,6 +446,8 @@ TEST_F(SpellInstanceTest, APlayShowsTheKindsInTheirFixedOrder) {
   s->ApplyOwnEvent(b.Kill(SPELL_EFFECT_KILL, kEnemy, ~0ull).Last());
   s->ApplyOwnEvent(b.Heal(SPELL_EFFECT_HEAL, kEnemy, 20).Last());
   s->ApplyOwnEvent(b.Damage(SPELL_EFFECT_DAMAGE, kEnemy, 50).Last());
+  GetOrCreateBaseInfoData(kEnemy)->SetHp(100);
+  s->ApplyOwnEvent(b.Info(SPELL_EFFECT_HP_INFO, kEnemy, 30).Last());
   m_units.log.clear();
   s->PlayAll();
   EXPECT_EQ(Events(), (std::vector<std::string>{"HurtEvent", "HealEvent", "KillEvent", "HurtEvent", "CBEComboNumChange"}));
@@ -456,8 +458,9 @@ TEST_F(SpellInstanceTest, APlayShowsTheKindsInTheirFixedOrder) {
   EXPECT_TRUE(m_units.Has("move 30 7,8"));
   EXPECT_FALSE(SpellKillObjectManager::Instance().Contains(kEnemy)) << "the played kill leaves the list";
   EXPECT_EQ(GetPVPSystem()->GetLastCaster(), kPlayer);
-  EXPECT_EQ(AxQuestKillTracker::GetSpellReport(0).targetId, kEnemy);
-  EXPECT_EQ(AxQuestKillTracker::GetSpellReport(1).count, 1);
+  // The enemy's new hit points waited for the hurt and came with it.
+  EXPECT_EQ(GetOrCreateBaseInfoData(kEnemy)->GetHp(), 30);
+  EXPECT_EQ(AxQuestKillTracker::Instance().GetPendingHpCount(), 0u);
 }
 
 TEST_F(SpellInstanceTest, ShownHurtsCountDamageIn64BitsAndRecordTheAttacker) {
