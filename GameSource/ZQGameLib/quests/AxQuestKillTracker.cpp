@@ -14,10 +14,12 @@ namespace {
 
 QuestCombatHooks g_questCombatHooks;
 
-GeLuaCopy<AxIdType> KillTrackerId(uint64_t id) { return {AxIdType::FromValue(id), "struct AxIdType *"}; }
+// 64-bit values travel to the scripts as AxIdType objects (the copy refers to the id it is given).
+GeLuaCopy<AxIdType> KillTrackerId(const AxIdType& id) { return {id, "struct AxIdType *"}; }
 
 void FireKillMonsterEvent(uint64_t id, int32_t first, int32_t second) {
-  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "QSZKillMonsterEvent", KillTrackerId(id), first, second);
+  const AxIdType which = AxIdType::FromValue(id);
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "QSZKillMonsterEvent", KillTrackerId(which), first, second);
 }
 
 }  // namespace
@@ -44,7 +46,8 @@ bool AxQuestKillTracker::StillThere(uint64_t unitId, uint32_t handle) {
 }
 
 void AxQuestKillTracker::ShowExp(uint64_t gain, uint64_t compensation, uint64_t extra) {
-  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "GetExpEvent", KillTrackerId(gain), KillTrackerId(compensation));
+  const AxIdType gained = AxIdType::FromValue(gain), compensated = AxIdType::FromValue(compensation);
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "GetExpEvent", KillTrackerId(gained), KillTrackerId(compensated));
   if (g_questCombatHooks.addExpHint) g_questCombatHooks.addExpHint(gain, extra);
 }
 

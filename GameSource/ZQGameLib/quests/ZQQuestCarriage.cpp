@@ -50,7 +50,8 @@ void ZQQuestInstanceManager::OnCarriageStatus(const CarriageStatus* status) {
     key = "COC_HORSE_COUNTER_CHANGE";
   } else if (s.reason == 2) {
     key = "COC_HORSE_COUNTER_CHANGE_BY_TOTEM";
-    GeFireScriptEvent("COCCountChangedByTotem", GeLuaCopy<AxIdType>{AxIdType::FromValue(s.monster_ctx), "struct AxIdType *"});
+    const AxIdType monster = AxIdType::FromValue(s.monster_ctx);
+    GeFireScriptEvent("COCCountChangedByTotem", GeLuaCopy<AxIdType>{monster, "struct AxIdType *"});
   }
   if (s.curr_count > 0 && key) {
     const std::string need = std::to_string(s.req_count), now = std::to_string(s.curr_count);
