@@ -145,8 +145,9 @@ TEST(CombatStream, ExperienceGainsFireTheirEventsHintsAndReports) {
                                              "ShanghuiExpModified", "ShanghuiExpModified", "ShanghuiExpModified",
                                              "ShanghuiExpModified", "ShanghuiExpPlayDirectly"};
   const Case cases[] = {
-      // No monster in view: the kill's experience shows at once, through the kill tracker.
-      {"kill experience", 1, 50, 0, {"GetExpEvent"}, 1},
+      // No monster in view: the kill's experience shows at once, through the kill tracker (its
+      // hint through the game's hooks, not installed here).
+      {"kill experience", 1, 50, 0, {"GetExpEvent"}, 0},
       // A combo reward of threshold 0 is reached by any combo total.
       {"combo reward", 7, 50, 0, {"GetExpEvent", "QSZKillMonsterEvent"}, 1},
       {"delayed", 9, 50, 0, {"DelayGetExpEvent"}, 1},

@@ -143,7 +143,7 @@ TEST(InstanceHandlers, ScriptEventsAndCallsOfEachMessage) {
       {"5073 combo reason 4: the full combo only", [&] { Send(&On_SC_MSGID_QSZ_INFO_SYNC, *Combo(4)); },
        {"QSZSetFullCombo(3,40)"}},
       {"5073 combo reason 2: the kill tracker's newer combo, then the total",
-       [&] { Send(&On_SC_MSGID_QSZ_INFO_SYNC, *Combo(2)); }, {"FireEvent(QSZKillMonsterEvent,id,2,0)", "QSZSetCombo(40)"}},
+       [&] { Send(&On_SC_MSGID_QSZ_INFO_SYNC, *Combo(2)); }, {"FireEvent(QSZKillMonsterEvent,nil,2,0)", "QSZSetCombo(40)"}},
       {"5073 monster", [&] { Send(&On_SC_MSGID_QSZ_INFO_SYNC, *monster); }, {"QSZSetKillMonster(2,17)"}},
       {"5073 barriers: eight", [&] { Send(&On_SC_MSGID_QSZ_INFO_SYNC, *barrier); },
        {"QszSetPerfectKill(0,0)", "QszSetPerfectKill(10,1)", "QszSetPerfectKill(20,2)", "QszSetPerfectKill(30,3)",

@@ -68,7 +68,8 @@ protected:
   }
   static AxQuestKillTracker& T() { return AxQuestKillTracker::Instance(); }
   static void InView(uint64_t id, uint32_t handle = 1) { KillUnits::units[id] = {handle, false}; }
-  // The script events fired, one line each with their arguments.
+  // The script events fired, one line each with their arguments (the 64-bit ids read nil: this
+  // program binds no AxIdType; the numbers tell the events apart).
   std::vector<std::string> Events() {
     std::vector<std::string> out;
     for (const LuaRecorder::Call& c : m_scripts.Recorder().Calls()) {
@@ -103,8 +104,8 @@ TEST_F(KillTrackerTest, ExperienceWaitsForItsMonstersDeath) {
     std::vector<std::string> atOnce;  // events when the notice arrives
   };
   const Case cases[] = {
-      {"a monster already out of view: at once", false, false, {"FireEvent(GetExpEvent,id,id)"}},
-      {"a dying monster: at once", true, true, {"FireEvent(GetExpEvent,id,id)"}},
+      {"a monster already out of view: at once", false, false, {"FireEvent(GetExpEvent,nil,nil)"}},
+      {"a dying monster: at once", true, true, {"FireEvent(GetExpEvent,nil,nil)"}},
       {"a monster standing: held", true, false, {}},
   };
   for (const Case& c : cases) {
@@ -121,7 +122,7 @@ TEST_F(KillTrackerTest, ExperienceWaitsForItsMonstersDeath) {
   T().OnGainExp(kTrackedMonster, 60, 0, 4);
   EXPECT_EQ(T().GetPendingExpCount(), 1u);
   T().ApplyExpOnDeath(kTrackedMonster);
-  EXPECT_EQ(Events(), std::vector<std::string>{"FireEvent(GetExpEvent,id,id)"});
+  EXPECT_EQ(Events(), std::vector<std::string>{"FireEvent(GetExpEvent,nil,nil)"});
   EXPECT_EQ(KillUnits::hints, std::vector<std::string>{"50+3"});
   EXPECT_EQ(KillUnits::sounds, std::vector<std::string>{"12"});
   T().ApplyExpOnDeath(kTrackedMonster);
@@ -216,8 +217,8 @@ TEST_F(KillTrackerTest, QuestCountsWaitForTheKillAndSkipCancelledQuests) {
 }
 
 TEST_F(KillTrackerTest, CombosFireForNewerRecordsAndFlushTheirThresholds) {
-  const std::string monster = "FireEvent(QSZKillMonsterEvent,id,4,0)";
-  const std::string reset = "FireEvent(QSZKillMonsterEvent,id,200,0)";
+  const std::string monster = "FireEvent(QSZKillMonsterEvent,nil,4,0)";
+  const std::string reset = "FireEvent(QSZKillMonsterEvent,nil,200,0)";
   // Last combo (2, 9) of total 20, a threshold of 25 waiting.
   const auto start = [&] {
     T().Clear();
@@ -234,7 +235,7 @@ TEST_F(KillTrackerTest, CombosFireForNewerRecordsAndFlushTheirThresholds) {
   };
   const Case cases[] = {
       {"(3, 0) after (2, 9): the monster event, the threshold reached", 3, 0, 30, 2,
-       {monster, "FireEvent(QSZKillMonsterEvent,id,100,70)"}, 0},
+       {monster, "FireEvent(QSZKillMonsterEvent,nil,100,70)"}, 0},
       {"(2, 9) again: nothing but the thresholds flush", 2, 9, 30, 2, {}, 1},
       {"(2, 10): newer by the first level", 2, 10, 21, 1, {monster}, 1},
       {"(1, 0xFFFFFFFF): older, the levels compared unsigned", 1, 0xFFFFFFFFu, 99, 1, {}, 1},
@@ -256,7 +257,7 @@ TEST_F(KillTrackerTest, CombosFireForNewerRecordsAndFlushTheirThresholds) {
   Events();
   T().AddComboThreshold(0, 24, 5, 0);
   T().AddComboThreshold(1, 10, 6, 0);  // silent
-  EXPECT_EQ(Events(), std::vector<std::string>{"FireEvent(QSZKillMonsterEvent,id,100,5)"}) << "below the total: at once";
+  EXPECT_EQ(Events(), std::vector<std::string>{"FireEvent(QSZKillMonsterEvent,nil,100,5)"}) << "below the total: at once";
   EXPECT_EQ(T().GetComboThresholdCount(), 0u);
 }
 
@@ -268,19 +269,19 @@ TEST_F(KillTrackerTest, CombosOfAStandingMonsterWaitForItsKill) {
   EXPECT_EQ(T().GetPendingComboCount(), 2u);
   // The first held record is applied and drops itself; the second waits for another kill.
   T().ApplyComboOnDeath(kTrackedMonster);
-  EXPECT_EQ(Events(), std::vector<std::string>{"FireEvent(QSZKillMonsterEvent,id,3,0)"});
+  EXPECT_EQ(Events(), std::vector<std::string>{"FireEvent(QSZKillMonsterEvent,nil,3,0)"});
   EXPECT_EQ(T().GetPendingComboCount(), 1u);
   EXPECT_EQ(T().GetLastCombo().firstLevel, 1u);
   // A reset applies the held ones above the last total, then clears them and the levels.
   T().ResetCombo(1);
-  EXPECT_EQ(Events(), std::vector<std::string>{"FireEvent(QSZKillMonsterEvent,id,3,0)"});
+  EXPECT_EQ(Events(), std::vector<std::string>{"FireEvent(QSZKillMonsterEvent,nil,3,0)"});
   EXPECT_EQ(T().GetPendingComboCount(), 0u);
   EXPECT_EQ(T().GetLastCombo().secondLevel, 0u);
   EXPECT_EQ(T().GetLastCombo().total, 6u) << "the total stays";
   // A held combo whose monster never dies is applied after 10 s.
   T().OnQszInfoSync(kTrackedMonster, 4, 0, 9, 3, 2);
   T().Tick(10.0f);
-  EXPECT_EQ(Events(), std::vector<std::string>{"FireEvent(QSZKillMonsterEvent,id,3,0)"});
+  EXPECT_EQ(Events(), std::vector<std::string>{"FireEvent(QSZKillMonsterEvent,nil,3,0)"});
   EXPECT_EQ(T().GetPendingComboCount(), 0u);
 }
 
@@ -329,7 +330,7 @@ TEST_F(CarriageTest, StatusNoticesAndTheFullCarriagesArrow) {
   const Case cases[] = {
       {"a load change", Status(10, 3, 1), {"1:COC_HORSE_COUNTER_CHANGE 10 3"}, {}, 0},
       {"by a totem", Status(10, 4, 2), {"1:COC_HORSE_COUNTER_CHANGE_BY_TOTEM 10 4"},
-       {"FireEvent(COCCountChangedByTotem,id)"}, 0},
+       {"FireEvent(COCCountChangedByTotem,nil)"}, 0},
       {"an empty carriage says nothing", Status(10, 0, 1), {}, {}, 0},
       {"another reason says nothing", Status(10, 5, 7), {}, {}, 0},
       {"full, with its entity: the arrow", Status(10, 10, 1, 0x44), {"1:COC_HORSE_COUNTER_CHANGE 10 10"}, {}, 1},
