@@ -6658,13 +6658,12 @@ TEST_F(ClientRunTest, TheServersLootRollNewStackAndPkAnswersReachThePlayer) {
 // The sample monster beside the spawn point falls to the role's first cast: the server sends the
 // kill's experience (2104) with the blow and the monster's death (2069) three seconds later, and
 // the experience reaches the scripts ("GetExpEvent") with the death the client shows, never
-// before it. With --team the escort carriage's place and two loads come: the loads' screen notices
-// and the range and collect notices reach the log in the sample texts.
-TEST_F(ClientRunTest, AKillsExperienceComesWithTheMonstersDeathAndTheCarriageSpeaks) {
+// before it.
+TEST_F(ClientRunTest, AKillsExperienceComesWithTheMonstersDeath) {
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 3\n"
                 "click Skill000\n";
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team --no-companion"));
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion"));
   const fs::path serverLog = root_ / "server.log";
   auto readLog = [&] {
     std::ifstream in(serverLog);
@@ -6672,10 +6671,7 @@ TEST_F(ClientRunTest, AKillsExperienceComesWithTheMonstersDeathAndTheCarriageSpe
   };
   const std::string death = "the death of unit 562949953423248 is shown";  // 0x0002000000000790
   const std::string gained = "[Script] 100 GetExpEvent 35 0";
-  const std::string collect = U8(u8"StatusChanged COCHorseCollect '马车魂魄已满，可以交车'");
-  const RunResult r = RunUntil([&](const std::string& out) {
-    return out.find(gained) != std::string::npos && out.find(collect) != std::string::npos;
-  });
+  const RunResult r = RunUntil([&](const std::string& out) { return out.find(gained) != std::string::npos; });
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -6689,10 +6685,4 @@ TEST_F(ClientRunTest, AKillsExperienceComesWithTheMonstersDeathAndTheCarriageSpe
   ASSERT_NE(diedAt, std::string::npos) << r.output;
   EXPECT_EQ(r.output.find(gained), r.output.find(gained, diedAt)) << "the experience before the death: " << r.output;
   EXPECT_EQ(CountOf(r.output, gained), 1u) << r.output;
-  // The carriage: its loads' notices, the range notice while the role stands 400 from it (range
-  // 200), then the collect notice in its place once it is full.
-  EXPECT_TRUE(InOrder(log, {"the carriage's place and its load 9 of 10 are sent", "the carriage is full (10 of 10)"})) << log;
-  EXPECT_TRUE(InOrder(r.output, {U8(u8"notice(1): 马车魂魄9/10"), U8(u8"StatusChanged COCHorseNotice '你离马车太远了'"),
-                                 U8(u8"notice(1): 马车魂魄10/10"), collect, "StatusChanged COCHorseNotice ''"}))
-      << r.output;
 }

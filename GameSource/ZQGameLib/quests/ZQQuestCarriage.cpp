@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/quests/AxQuestKillTracker.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
@@ -75,6 +76,7 @@ void ZQQuestInstanceManager::SetCarriageNotice(bool& shown, bool show, const cha
 }
 
 void ZQQuestInstanceManager::WatchCarriage(float seconds) {
+  TraceGameCall("ZQQuestInstanceManager::WatchCarriage");
   if (std::isfinite(seconds) && seconds > 0.0f) m_carriageSeconds += seconds;
   if (m_carriageSeconds <= kCarriageWatchPeriod) return;
   m_carriageSeconds = 0.0f;

@@ -158,7 +158,7 @@ const Steps kUpdateSteps = {
     "ManMng::Update(npc)", "ManMng::Update(client)", "AxEntityMng::Update", "AutoPickController::Flush",
     "ShikigamiMng::Update", "LittleSpriteMng::Update", "AxMapLogic::Update", "UCinematicManager::Update", "USpellManager::Update",
     "AxToDoListMgr::Update", "WarManager::Update", "ZQQuestGlobalManager::Update", "ZQQuestInstanceManager::WatchCarriage", "ZQQuestUIManager::Update", "AxInstanceManager::Update",
-    "AxSceneManager::Update", "AxSystemInfoReporter::Update", "AxNPCControl::Update", "AxObservableManager::Update",
+    "AxSceneManager::Update", "AxQuestKillTracker::Tick(100ms)", "AxSystemInfoReporter::Update", "AxNPCControl::Update", "AxObservableManager::Update",
     "CBrisanSys::FrameStep", "AIManager::Update", "PathEffectManager::Update", "UpdateViewHpRequest"};
 
 const Steps kLeaveSteps = {
