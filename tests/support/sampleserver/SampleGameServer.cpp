@@ -76,9 +76,7 @@
 // with a cast time of 1.5 s; 1.5 s later (or at "cast-end") the cast finishes (6041).
 // With the NPC's full record comes the brief of a monster 300 units east of the spawn point; the
 // role's first cast after its full record went out kills it: the kill's experience (2104, kind 1)
-// comes with the blow, the monster's death (2069) three seconds later. With --team, two seconds
-// after the NPC's full record the escort carriage's place (5111: 400 units west of the spawn point,
-// a range of 200) and its load 9 of 10 (7351) come, a second and a half later the full load 10 of 10.
+// comes with the blow, the monster's death (2069) three seconds later.
 #include <algorithm>
 #include <atomic>
 #include <set>
@@ -714,30 +712,6 @@ serverpkt::Bytes MonsterDeadBody() {
   serverpkt::Bytes b;
   PutLe(b, 2, 4);
   PutLe(b, kMonsterId, 8);
-  return b;
-}
-
-// The escort carriage: its place (5111, COC_ENTER_INFO of type 1) and its load (7351, 48 bytes).
-constexpr uint64_t kCarriageEntity = 0x0003000000000901ull;
-constexpr double kCarriageDelay = 2.0, kCarriageFullDelay = 1.5;
-serverpkt::Bytes CarriagePointBody() {
-  serverpkt::Bytes b;
-  PutLe(b, 1, 4);
-  PutLe(b, uint32_t(kPosition - 400), 4);
-  PutLe(b, uint32_t(kPosition), 4);
-  PutLe(b, 200, 4);
-  return b;
-}
-serverpkt::Bytes CarriageStatusBody(int32_t need, int32_t now) {
-  serverpkt::Bytes b;
-  PutLe(b, sampleworld::kTeamId, 8);
-  PutLe(b, uint32_t(need), 4);
-  PutLe(b, uint32_t(now), 4);
-  PutLe(b, 1, 4);  // the load changed
-  PutLe(b, 7, 4);
-  PutLe(b, 0, 8);
-  PutLe(b, kMonsterId, 8);
-  PutLe(b, kCarriageEntity, 8);
   return b;
 }
 
@@ -1472,8 +1446,6 @@ int main(int argc, char** argv) {
   bool questsSent = false;
   bool spellSent = noCast;  // --no-cast: the NPC never casts
   bool monsterBriefSent = false;
-  int carriageSends = 0;
-  double carriageAt = 0.0;
   double mateAt = 0.0;
   bool mateLeft = false;
   bool applied = false;
@@ -1567,19 +1539,6 @@ int main(int argc, char** argv) {
       monsterDiesAt = 0.0;
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_BC_UNIT_DEAD, MonsterDeadBody()}}));
       std::printf("sample_server: %s\n", sent ? "the monster dies (2069)" : "no client for the monster's death");
-      std::fflush(stdout);
-    }
-    if (team && npcAt >= 0.0 && carriageSends == 0 && Now() - npcAt >= kCarriageDelay) {
-      carriageSends = 1, carriageAt = Now();
-      const bool sent = server.SendData(serverpkt::Merged(
-          {{SC_MSGID_COC_INFO, CarriagePointBody()}, {QMI_NOTIFY_COC_HORSE_STATUS, CarriageStatusBody(10, 9)}}));
-      std::printf("sample_server: %s\n", sent ? "the carriage's place and its load 9 of 10 are sent" : "no client for the carriage");
-      std::fflush(stdout);
-    }
-    if (carriageSends == 1 && Now() - carriageAt >= kCarriageFullDelay) {
-      carriageSends = 2;
-      const bool sent = server.SendData(serverpkt::Merged({{QMI_NOTIFY_COC_HORSE_STATUS, CarriageStatusBody(10, 10)}}));
-      std::printf("sample_server: %s\n", sent ? "the carriage is full (10 of 10)" : "no client for the full carriage");
       std::fflush(stdout);
     }
     if (const double castEnd = ownCastEndAt; castEnd > 0.0 && (steps.Held() ? steps.Said("cast-end") : Now() >= castEnd)) {
