@@ -6660,10 +6660,13 @@ TEST_F(ClientRunTest, TheServersLootRollNewStackAndPkAnswersReachThePlayer) {
 // the experience reaches the scripts ("GetExpEvent") with the death the client shows, never
 // before it.
 TEST_F(ClientRunTest, AKillsExperienceComesWithTheMonstersDeath) {
+  // Frames through the OpenGL backend: the monster standing, struck, fallen.
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 3\n"
-                "click Skill000\n";
+                "shot standing\nclick Skill000\nwait 2\nshot struck\nwait 8\nshot fallen\n";
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion"));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
   const fs::path serverLog = root_ / "server.log";
   auto readLog = [&] {
     std::ifstream in(serverLog);
@@ -6671,7 +6674,10 @@ TEST_F(ClientRunTest, AKillsExperienceComesWithTheMonstersDeath) {
   };
   const std::string death = "the death of unit 562949953423248 is shown";  // 0x0002000000000790
   const std::string gained = "[Script] 100 GetExpEvent 35 0";
-  const RunResult r = RunUntil([&](const std::string& out) { return out.find(gained) != std::string::npos; });
+  const RunResult r = RunUntil([&](const std::string& out) {
+    return out.find(gained) != std::string::npos && out.find("run script: done") != std::string::npos;
+  });
+  env_.clear();
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
