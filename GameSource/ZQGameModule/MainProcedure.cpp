@@ -92,7 +92,6 @@ std::string FolderFile(const char* key, const char* file) {
   return std::string(folder ? folder : "") + file;
 }
 
-constexpr float kQuestKillTrackerPeriod = 5.0f;
 constexpr int32_t kUseAltKeyOption = 16;  // GOT_GAME_USEALTKEY
 
 }  // namespace
@@ -701,11 +700,8 @@ void MainProcedure::Update(float seconds) {
   if (m_sceneRules) m_sceneRules->Update(seconds);
   if (!m_entered) return;
 
-  m_questKillSeconds += seconds;
-  if (m_questKillSeconds > kQuestKillTrackerPeriod) {
-    AxQuestKillTracker::Update(m_questKillSeconds);
-    m_questKillSeconds = 0.0f;
-  }
+  // Every frame: the tracker's reports wait 10 s to the frame.
+  AxQuestKillTracker::Instance().Tick(seconds);
   if (GeOptionModuleImpl* optionModule = GeOptionModuleImpl::Peek()) {
     GeApplication* app = GetGameApplication();
     optionModule->AutoAdjust(seconds, app ? app->GetFps() : 0.0f);
@@ -844,7 +840,6 @@ void MainProcedure::Leave() {
   m_lastPickedHandle = 0;
   m_leftPressHandle = m_rightPressHandle = 0;
   m_worldReady = false;
-  m_questKillSeconds = 0.0f;
 
   GetAchManager()->Clear();
   AxObservableManager::Get().ReleaseObservables();

@@ -22,6 +22,7 @@
 #include "GameSource/ZQGameLib/units/ManParts.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
+#include "GameSource/ZQGameModule/QuestCombatHooks.h"
 #include "engine/modules/GeAudioModule.h"
 #include "engine/scene/GeSceneModule.h"
 #include "engine/util/GeLog.h"
@@ -189,7 +190,7 @@ void InstallManWorldHooks() {
   hooks.recheckQuestTriggers = [] {
     if (ZQQuestTrigManager* triggers = QuestTriggers()) triggers->OnRideChanged();
   };
-  hooks.killed = &AxQuestKillTracker::OnKilled;
+  hooks.killed = &ShowKillReports;
   hooks.died = [](uint64_t id) {
     if (AxEntityMng* entities = GetEntityMng()) entities->ReleaseDrops(id);
   };
@@ -226,6 +227,7 @@ void InstallManWorldHooks() {
   };
   SetManWorldHooks(hooks);
   InstallCampWorldHooks();
+  InstallQuestCombatHooks();
   InstallScarWorldHooks();
   // Buff changes reach the owner's character, looked up for each change.
   SetBuffOwnerNotice([](uint64_t id, const AxBuffInfo& entry, int32_t kind) {
@@ -254,6 +256,7 @@ void InstallManWorldHooks() {
 void RemoveManWorldHooks() {
   SetManWorldHooks(ManWorldHooks());
   SetCampWorldHooks(CampWorldHooks());
+  RemoveQuestCombatHooks();
   SetScarWorldHooks(ScarWorldHooks());
   SetBuffOwnerNotice(nullptr);
   GeBaseInfoData::SetRecordListener(nullptr);

@@ -14,6 +14,7 @@
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
+#include "GameSource/ZQGameLib/quests/AxQuestKillTracker.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/AxGameServerManager.h"
@@ -131,7 +132,11 @@ void EnterSceneMap(uint32_t map, uint64_t actorId, float x, float y, bool local)
   }
   if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->ResetRoute(false);
   TraceGameCall("EnterSceneMap.ClearRoutes");
-  // 9. Tracking targets, pending kills and the main player's pending-state word.
+  // 9. Tracking targets (the carriage's status), pending kills and the main player's pending-state word.
+  if (ZQQuestInstanceManager* quests = GetQuestInstanceManager()) {
+    NiPointer<ZQQuestInstanceManager> held(quests);
+    quests->OnCarriageStatus(nullptr);
+  }
   if (ManPlayer* player = GetMainPlayer()) player->ClearPendingFlag();
   TraceGameCall("EnterSceneMap.ClearTracking");
   // 10. The scripts.
@@ -185,7 +190,8 @@ void On_SCENE_MSGID_ENTER_RSP(const void* body, int length) {
     player->SetName(values.roleName.c_str());
     player->UpdateNameFromInfo();
   }
-  // 7. The main player's pending-state word is cleared.
+  // 7. The kill tracker's pending hit points and the main player's pending-state word are cleared.
+  AxQuestKillTracker::Instance().ClearPendingHp();
   if (ManPlayer* player = GetMainPlayer()) player->ClearPendingFlag();
   TraceGameCall("SceneEnter.ClearPending");
 }

@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/handlers/AuctionPitchHandlers.h"
 #include "GameSource/ZQGameLib/handlers/FarmHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ServerNoticeHandlers.h"
+#include "GameSource/ZQGameLib/handlers/CarriageHandlers.h"
 #include "GameSource/ZQGameLib/handlers/BagHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ChatTradeHandlers.h"
 #include "GameSource/ZQGameLib/handlers/InstanceHandlers.h"
@@ -402,6 +403,7 @@ void BindGameHandlers(NetSystem& net) {
   BindSceneNoticeHandlers(net);
   BindSoulGemHandlers(net);
   BindQuestSyncHandlers(net);
+  BindCarriageHandlers(net);
   BindQuestAnswerHandlers(net);
   BindAchievementHandlers(net);
   BindMoveHandlers(net);

@@ -105,6 +105,12 @@ if not chunk then
 end
 chunk()
 
+chunk, err = loadfile("Script\\Kills.lua")
+if not chunk then
+  error(err)
+end
+chunk()
+
 chunk, err = loadfile("Script\\GameFlow.lua")
 if not chunk then
   error(err)

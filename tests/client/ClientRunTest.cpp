@@ -6798,3 +6798,41 @@ TEST_F(ClientRunTest, TheServersViewListTakesTheFerrymanAwayAndBringsANewcomer) 
   EXPECT_FALSE(before) << "the meadow at " << chest.x << "," << chest.y << " before the newcomer came";
   EXPECT_TRUE(seen) << "the newcomer's body at " << chest.x << "," << chest.y;
 }
+
+// The sample monster beside the spawn point falls to the role's first cast: the server sends the
+// kill's experience (2104) with the blow and the monster's death (2069) three seconds later, and
+// the experience reaches the scripts ("GetExpEvent") with the death the client shows, never
+// before it.
+TEST_F(ClientRunTest, AKillsExperienceComesWithTheMonstersDeath) {
+  // Frames through the OpenGL backend: the monster standing, struck, fallen.
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 3\n"
+                "shot standing\nclick Skill000\nwait 2\nshot struck\nwait 8\nshot fallen\n";
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion"));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
+  const fs::path serverLog = root_ / "server.log";
+  auto readLog = [&] {
+    std::ifstream in(serverLog);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string death = "the death of unit 562949953423248 is shown";  // 0x0002000000000790
+  const std::string gained = "[Script] 100 GetExpEvent 35 0";
+  const RunResult r = RunUntil([&](const std::string& out) {
+    return out.find(gained) != std::string::npos && out.find("run script: done") != std::string::npos;
+  });
+  env_.clear();
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const std::string log = readLog();
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(log, {"the monster is asked for", "the blow kills the monster: its experience (2104) is sent",
+                            "the monster dies (2069)"}))
+      << log;
+  // Held while the monster stood and fell: the experience comes with the death, once.
+  const size_t diedAt = r.output.find(death);
+  ASSERT_NE(diedAt, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find(gained), r.output.find(gained, diedAt)) << "the experience before the death: " << r.output;
+  EXPECT_EQ(CountOf(r.output, gained), 1u) << r.output;
+}

@@ -193,6 +193,11 @@ RbinTableWriter SampleGameErrorWriter(const GeTableRow& row) {
       {2301, 17, "ASK_ADD_FRIEND_OK", 1, 0, "好友请求已送达[var1]"},
       {1, 10, "MAIL_NOTIFY_NEWMAIL", 1, 0, "你有一封新邮件"},
       {2302, -1, "FAMILY_FORT_EVENT_SIGN_UP_INFO", 0, 0, "有血盟报名了据点【[var1]】"},
+      // The escort carriage's load (needed, now), and its collect and range notices.
+      {2401, -1, "COC_HORSE_COUNTER_CHANGE", 1, 0, "马车魂魄[var2]/[var1]"},
+      {2402, -1, "COC_HORSE_COUNTER_CHANGE_BY_TOTEM", 1, 0, "图腾为马车添魂[var2]/[var1]"},
+      {2403, -1, "COC_HORSE_CAN_COLLECT", 1, 0, "马车魂魄已满，可以交车"},
+      {2404, -1, "COC_HORSE_OUT_OF_RANGE", 1, 0, "你离马车太远了"},
   };
   RbinTableWriter w(row);
   for (const Text& t : texts) {

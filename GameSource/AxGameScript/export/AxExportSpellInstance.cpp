@@ -348,7 +348,10 @@ void SpellKill(AxIdType killer, AxIdType victim, int32_t kind) {
       units.GetUnitPosition(player, from))
     units.SetDeathFlyDirection(victimId, se::Normalised(at - from));
   units.StartDeath(victimId, killerId);
-  AxQuestKillTracker::OnKilled(victimId);
+  AxQuestKillTracker& kills = AxQuestKillTracker::Instance();
+  kills.ApplyExpOnDeath(victimId);
+  kills.ApplyQuestUpdatesOnDeath(victimId);
+  kills.ApplyComboOnDeath(victimId);
   if (victimId == player) GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "PlayerDead");
 }
 

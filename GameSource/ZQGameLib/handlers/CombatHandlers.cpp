@@ -130,6 +130,7 @@ void On_SYNC_HLP_DATA(const void* body, int length) {
 void On_SCENE_MSGID_ACTOR_GAIN_EXP(const void* body, int length) {
   const NetMsgBody r(body, length);
   if (r.Size() == 0) return;
+  // ACTOR_GAIN_EXP: gain_value 0, exp_status_flag 8, get_type 12, exp_data 16, extra_exp 24, comp_exp 32.
   const uint64_t gain = r.U64(0), expData = r.U64(16), extra = r.U64(24), comp = r.U64(32);
   const int32_t flags = r.I32(8), getType = r.I32(12);
   const AxIdType gainId = AxIdType::FromValue(gain), compId = AxIdType::FromValue(comp);
@@ -137,7 +138,7 @@ void On_SCENE_MSGID_ACTOR_GAIN_EXP(const void* body, int length) {
   bool hint = true;
   switch (getType) {
     case 1:
-      AxQuestKillTracker::OnGainExp(expData, gain, comp, extra);
+      AxQuestKillTracker::Instance().OnGainExp(expData, gain, comp, extra);
       hint = false;
       break;
     case 16: {
@@ -154,7 +155,10 @@ void On_SCENE_MSGID_ACTOR_GAIN_EXP(const void* body, int length) {
     case 9: GeFireScriptEvent("DelayGetExpEvent", CombatIdArg(gainId), CombatIdArg(compId), 1.8); break;
     default:
       GeFireScriptEvent("GetExpEvent", CombatIdArg(gainId), CombatIdArg(compId));
-      if (getType == 7) AxQuestKillTracker::QueueExpReport(0, uint32_t(expData >> 32), gain);
+      // A combo reward (COMBO_REWARD): combo_num in the high word of exp_data.
+      if (getType == 7)
+        AxQuestKillTracker::Instance().AddComboThreshold(0, uint32_t(expData >> 32), int32_t(uint32_t(gain)),
+                                                         int32_t(uint32_t(gain >> 32)));
       break;
   }
   if (hint) CombatAddExpHint(gain, extra);
@@ -199,7 +203,7 @@ void On_SCENE_MSGID_BC_ACTOR_ALIVE(const void* body, int length) {
     base->SetDeadFlag(0);
     base->SetHp(hp);
     base->SetGuardedValue(hp);
-    AxQuestKillTracker::ForgetUnit(id);
+    AxQuestKillTracker::Instance().DropPendingHp(id);
     base->SetMp(mp);
   }
   man->Revive();

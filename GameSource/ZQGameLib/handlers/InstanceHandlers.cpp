@@ -58,9 +58,9 @@ void OnQszCombo(const QSZ_COMBO& combo) {
     GeLuaCall("QSZSetFullCombo").Invoke(nullptr, nullptr, int32_t(combo.barrier_level), int32_t(combo.total));
     return;
   }
-  const int32_t display = combo.sync_reason == 2 ? 1 : combo.sync_reason == 3 ? 0 : 2;
-  AxQuestKillTracker::OnComboKill(combo.monster_rid, combo.lvl2_number, combo.lvl1_number, combo.total, combo.combo_type,
-                                  display);
+  const int32_t mode = combo.sync_reason == 2 ? 1 : combo.sync_reason == 3 ? 0 : 2;
+  AxQuestKillTracker::Instance().OnQszInfoSync(combo.monster_rid, uint32_t(combo.lvl2_number), uint32_t(combo.lvl1_number),
+                                               uint32_t(combo.total), int32_t(combo.combo_type), mode);
   GeLuaCall("QSZSetCombo").Invoke(nullptr, nullptr, int32_t(combo.total));
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "GameSource/ZQGameLib/handlers/RecordSyncHandlers.h"
+#include "GameSource/ZQGameLib/quests/AxQuestKillTracker.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/util/GeLittleEndian.h"
@@ -64,7 +65,14 @@ void On_QMI_RSP_UPDATE(const void* bytes, int length) {
   AxQuestInstance* quest = quests->GetInstance(questId);
   const int32_t status = quest->GetStatus();
   if (!quest->IsValid() || (status != QUEST_STATUS_OPEN && status != QUEST_STATUS_DONE)) return;
-  quests->UpdateCounter(questId, int32_t(GetLeU32(body, 4)), int32_t(GetLeU32(body, 8)));
+  const int32_t index = int32_t(GetLeU32(body, 4)), value = int32_t(GetLeU32(body, 8));
+  const int32_t type = quest->GetRequirementType(index);
+  if (type == 2 || type == 3 || type == 33) {
+    // A kill or collect: with a monster (update_ctx type 1) the count waits for its death.
+    if (body[12] == 1) AxQuestKillTracker::Instance().OnQuestUpdate(questId, index, value, GetLeU64(body, 13));
+    return;
+  }
+  quests->UpdateCounter(questId, index, value);
 }
 
 void BindQuestSyncHandlers(NetSystem& net) {

@@ -69,7 +69,7 @@ void ApplySplitHitPoints(uint64_t id, const NetMsgBody& d, bool keepCurrent) {
   if (!keepCurrent) {
     base->SetHp(d.I32(0));
     base->SetGuardedValue(d.I32(0));
-    AxQuestKillTracker::ForgetUnit(id);
+    AxQuestKillTracker::Instance().DropPendingHp(id);
     base->SetMp(d.I32(4));
   }
   base->SetMaxHp(d.I32(8));

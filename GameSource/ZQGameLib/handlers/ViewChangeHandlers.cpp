@@ -9,6 +9,7 @@
 
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/quests/AxQuestKillTracker.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/AxGameServerManager.h"
 #include "GameSource/ZQGameLib/session/AxSystemInfoReporter.h"
@@ -120,6 +121,7 @@ void LeavePlayer(uint64_t id, bool keepPosition) {
   }
   man->BeginDespawn(true);
   man->ClearFootprint();
+  AxQuestKillTracker::Instance().DropPendingHp(id);
   FireIdEvent("DeletePlayer", id);
   ForgetAttacker(id);
 }
@@ -133,6 +135,7 @@ void LeaveNpc(uint64_t id, bool dropRecords, bool eventFirst) {
     npc->ClearFootprint();
   }
   if (!eventFirst) FireMonsterLeave(id);
+  AxQuestKillTracker::Instance().DropPendingHp(id);
   if (dropRecords) RemoveUnitData(id);
   ForgetAttacker(id);
 }
@@ -287,6 +290,7 @@ void ApplyNpcRecord(const NetMsgBody& r, uint8_t type, uint32_t timestamp) {
   if (!world) return;
   if (ManMng* npcs = world->GetNpcManager())
     if (Unit* old = npcs->Find(id)) npcs->RemoveUnit(old);
+  AxQuestKillTracker::Instance().DropPendingHp(id);
   LittleSpriteMng* sprites = world->GetSpriteManager();
   const bool spriteNpc = configId >= npc_full::kSpriteFirst && configId <= npc_full::kSpriteLast;
   LittleSprite* oldSprite = sprites && spriteNpc ? sprites->Find(id) : nullptr;

@@ -18,6 +18,7 @@
 #include "GameSource/ZQGameLib/quests/AxNPCFunc.h"
 #include "GameSource/ZQGameLib/quests/AxNPCFuncExe.h"
 #include "GameSource/ZQGameLib/quests/AxQuestInstance.h"
+#include "GameSource/ZQGameLib/quests/AxQuestKillTracker.h"
 #include "GameSource/ZQGameLib/quests/AxQuestTraceManager.h"
 #include "GameSource/ZQGameLib/quests/AxTeamMateQuestInfo.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
@@ -300,55 +301,3 @@ private:
 };
 
 
-namespace AxQuestKillTracker {
-// Gets the time gathered since its last call.
-void Update(float seconds);
-// What the spells tell it per server spell instance and target (least form: the last report of
-// each kind and a count): a hurt shown, a heal shown, a change of hit points.
-struct SpellReport {
-  uint64_t instanceId = 0;
-  uint64_t targetId = 0;
-  int64_t value = 0;
-  int32_t count = 0;
-};
-void OnSpellHurt(uint64_t instanceId, uint64_t targetId);
-void OnSpellHeal(uint64_t instanceId, uint64_t targetId);
-void OnHitPointChange(uint64_t instanceId, uint64_t targetId, int64_t change);
-// 0 hurt, 1 heal, 2 hit points.
-const SpellReport& GetSpellReport(int kind);
-void ResetSpellReports();
-// The id was killed (least form: the pending reports and quest entries come with the tracker's
-// lists; the id is remembered and counted).
-void OnKilled(uint64_t id);
-uint64_t GetLastKilled();
-int32_t GetKilledCount();
-// Experience reports (least form: the last of each kind is kept and counted): a kill's
-// experience (1), a queued report (2); a unit whose pending reports are dropped (3).
-struct ExpReport {
-  uint64_t first = 0;
-  uint64_t gain = 0;
-  uint64_t compensation = 0;
-  uint64_t extra = 0;
-  int32_t count = 0;
-};
-void OnGainExp(uint64_t expData, uint64_t gain, uint64_t compensation, uint64_t extra);
-void QueueExpReport(uint64_t unitId, uint32_t highWord, uint64_t gain);
-void ForgetUnit(uint64_t unitId);
-// 1 gain, 2 queued, 3 forgotten.
-const ExpReport& GetExpReport(int kind);
-void ResetExpReports();
-// A QSZ combo kill (least form: the last report and a count).
-struct ComboReport {
-  uint64_t monsterId = 0;
-  int32_t secondLevel = 0;
-  int32_t firstLevel = 0;
-  int32_t total = 0;
-  int32_t comboType = 0;
-  int32_t displayKind = 0;
-  int32_t count = 0;
-};
-void OnComboKill(uint64_t monsterId, int32_t secondLevel, int32_t firstLevel, int32_t total, int32_t comboType,
-                 int32_t displayKind);
-const ComboReport& GetComboReport();
-void ResetComboReport();
-}

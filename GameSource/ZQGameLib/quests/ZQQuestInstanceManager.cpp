@@ -534,7 +534,7 @@ void ZQQuestInstanceManager::Update(float seconds) {
       m_traceSeconds = 0.0f;
     }
   }
-  TraceGameCall("ZQQuestInstanceManager::WatchCarriage");
+  WatchCarriage(seconds);
 }
 
 void ZQQuestInstanceManager::OnNewDay(int32_t day) {

@@ -247,11 +247,47 @@ public:
   const CartState& GetCart() const { return m_cart; }
   void SetCart(const CartState& cart) { m_cart = cart; }
 
+  // ---- the escort carriage ("COC")
+  // The last carriage status (7351, NOTIFY_COC_HORSE_STATUS, 48 bytes); all 0 when none.
+  struct CarriageStatus {
+    static constexpr size_t kSize = 48;
+    uint64_t team_rid = 0;
+    int32_t req_count = 0;   // the load the carriage needs
+    int32_t curr_count = 0;  // its load now
+    int32_t reason = 0;      // 1 load changed, 2 changed by a totem
+    int32_t horse_cfg_id = 0;
+    uint64_t monster_ctx = 0;
+    uint64_t killed_monster_rid = 0;
+    uint64_t entity_ctx = 0;  // the carriage's scene entity
+  };
+  // Where the carriage stands and how far the player may stray (5111, COC_ENTER_INFO of type 1);
+  // all 0 when unknown.
+  struct CarriagePoint {
+    int32_t pos_x = 0;
+    int32_t pos_y = 0;
+    int32_t radius = 0;
+    int32_t type = 0;
+  };
+  // The point, or zero without one.
+  void SetCarriagePoint(const CarriagePoint* point);
+  // A status (null: the map switched, the status is cleared): the load's screen notice, the totem's
+  // event and, for a full carriage, the escort arrow at its entity. Only with the main player.
+  void OnCarriageStatus(const CarriageStatus* status);
+  const CarriageStatus& GetCarriageStatus() const { return m_carriageStatus; }
+  const CarriagePoint& GetCarriagePoint() const { return m_carriagePoint; }
+  bool IsCollectNoticeShown() const { return m_collectNoticeShown; }
+  bool IsRangeNoticeShown() const { return m_rangeNoticeShown; }
+  static constexpr float kCarriageWatchPeriod = 0.5f;
+
 private:
   // Counted references to the accepted quests' instances, taken before a walk that may run scripts.
   std::vector<NiPointer<AxQuestInstance>> AcceptedSnapshot() const;
   bool DailyIndex(int32_t questId, int32_t& index) const;
   int32_t CheckCondition(const int32_t* condition) const;
+  // Twice a second: the collect and range notices.
+  void WatchCarriage(float seconds);
+  // Shows (with the key's text) or withdraws (with "") a notice when its state changes.
+  void SetCarriageNotice(bool& shown, bool show, const char* name, const char* key);
 
   std::map<int32_t, NiPointer<AxQuestInstance>> m_instances;
   CartState m_cart;
@@ -274,4 +310,11 @@ private:
   uint64_t m_cocTaskEntity = 0;
   float m_cocTargetX = 0.0f, m_cocTargetY = 0.0f;
   bool m_cocHasTarget = false;
+  // The carriage: carriageStatus, carriagePoint, the notices shown (collectNoticeShown,
+  // rangeNoticeShown) and the watch's gathered time.
+  CarriageStatus m_carriageStatus;
+  CarriagePoint m_carriagePoint;
+  bool m_collectNoticeShown = false;
+  bool m_rangeNoticeShown = false;
+  float m_carriageSeconds = 0.0f;
 };

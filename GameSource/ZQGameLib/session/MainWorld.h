@@ -179,7 +179,6 @@ protected:
   bool m_firstLoadingDone = false;
   std::vector<TabTargetRecord> m_tabTargets;
   std::string m_sceneCursorNames[kSceneCursorCount];
-  float m_questKillSeconds = 0.0f;
 };
 
 // ---- the main player and units

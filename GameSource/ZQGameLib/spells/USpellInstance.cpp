@@ -1,6 +1,8 @@
 #include "GameSource/ZQGameLib/spells/USpellInstance.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -436,10 +438,22 @@ void USpellInstance::OnAbsorb(uint64_t target, int32_t damage, int32_t extra, in
   units.ShowBuffState(target, buff, state);
 }
 
+// The kill tracker's keys of this instance's hit-point changes: the two words of its server id.
+int32_t USpellInstance::HpSpellKey() const { return int32_t(uint32_t(m_serverInstanceId)); }
+int32_t USpellInstance::HpTargetKey() const { return int32_t(uint32_t(m_serverInstanceId >> 32)); }
+
 void USpellInstance::OnHealthInfo(uint64_t target, int32_t hp) {
   GeBaseInfoData* data = FindBaseInfoData(target);
-  AxQuestKillTracker::OnHitPointChange(m_serverInstanceId, target, int64_t(hp) - (data ? data->GetHp() : 0));
-  if (data) data->SetHp(hp);
+  if (!data) return;
+  // A hurt or heal of the target still to be shown brings the new hit points with it.
+  const bool waiting = std::any_of(m_hurts.begin(), m_hurts.end(), [&](const auto& p) { return p->targetId == target; }) ||
+                       std::any_of(m_heals.begin(), m_heals.end(), [&](const auto& p) { return p->targetId == target; });
+  if (!waiting) {
+    data->SetHp(hp);
+    return;
+  }
+  const int64_t delta = std::clamp<int64_t>(int64_t(hp) - data->GetHp(), INT32_MIN, INT32_MAX);
+  AxQuestKillTracker::Instance().AddPendingHp(HpSpellKey(), HpTargetKey(), target, int32_t(delta));
 }
 
 void USpellInstance::OnManaInfo(uint64_t target, int32_t mp) {
@@ -544,7 +558,7 @@ void USpellInstance::PlayHurts(const PlayArgs& a) {
 
 void USpellInstance::ShowHurt(const SpellHurtParams& hurt, bool showHit) {
   SpellUnitServices& units = GetSpellUnitServices();
-  AxQuestKillTracker::OnSpellHurt(m_serverInstanceId, hurt.targetId);
+  AxQuestKillTracker::Instance().ApplyPendingHp(HpSpellKey(), HpTargetKey(), hurt.targetId);
   FireCombatEvent(0, hurt.absorbed ? 10 : hurt.displayKind, hurt.targetId, m_casterId, hurt.damage, hurt.extraDamage, 0);
   if (IsValidHitType(hurt.displayKind)) {
     units.AddTotalDamage(m_casterId, m_spellId, int64_t(hurt.damage) + hurt.extraDamage);
@@ -566,7 +580,7 @@ void USpellInstance::PlayHeals(const PlayArgs& a) {
   for (const auto& heal : TakeMatching(m_heals, [&](const SpellHealParams& p) {
          return Matches(p, a.match, a.effectId, a.targetId, p.targetId);
        })) {
-    AxQuestKillTracker::OnSpellHeal(m_serverInstanceId, heal->targetId);
+    AxQuestKillTracker::Instance().ApplyPendingHp(HpSpellKey(), HpTargetKey(), heal->targetId);
     FireCombatEvent(heal->mana, heal->displayKind, heal->targetId, m_casterId, heal->amount, 0, 1);
     if (a.showHit && FindSpellCinematicData(static_cast<int32_t>(m_spellId), m_casterId, 2))
       CreateUnitCinematic(heal->targetId, 2);

@@ -268,6 +268,8 @@ private:
   void OnEffect(int32_t id);
   void OnAbsorb(uint64_t target, int32_t damage, int32_t extra, int32_t shield, int32_t left, uint64_t buff);
   void OnHealthInfo(uint64_t target, int32_t hp);
+  int32_t HpSpellKey() const;
+  int32_t HpTargetKey() const;
   void OnManaInfo(uint64_t target, int32_t mp);
   void OnTeleport(int32_t mapId, float x, float y);
   void OnHitSoul(const uint8_t* event);

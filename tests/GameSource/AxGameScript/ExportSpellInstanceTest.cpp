@@ -390,15 +390,26 @@ TEST_F(ExportSpellInstanceTest, KillsActAsTheKillerAndKindSay) {
       {"the player's own death", kEnemy, kPlayer, 2, {"killed 10", "sound 10", "death 10 by 30"}, true},
       {"a victim out of view", kPlayer, kMissing, 2, {}, false},
   };
+  // Every victim stands in view for the kill tracker, its experience held until the kill.
+  QuestCombatHooks standing;
+  standing.findUnit = [](uint64_t, bool& dying) {
+    dying = false;
+    return 1u;
+  };
+  SetQuestCombatHooks(standing);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     m_units.log.clear();
+    AxQuestKillTracker::Instance().Clear();
+    AxQuestKillTracker::Instance().OnGainExp(c.victim, 5, 0, 0);
     m_scripts.Recorder().Clear();
     SpellKill(AxIdType::FromValue(c.killer), AxIdType::FromValue(c.victim), c.kind);
     EXPECT_EQ(m_units.log, c.log);
     EXPECT_EQ(m_scripts.Events("PlayerDead").size(), c.playerDead ? 1u : 0u);
-    if (!c.log.empty()) EXPECT_EQ(AxQuestKillTracker::GetLastKilled(), c.victim);
+    EXPECT_EQ(AxQuestKillTracker::Instance().GetPendingExpCount(), c.log.empty() ? 1u : 0u) << "the kill shows its experience";
   }
+  SetQuestCombatHooks(QuestCombatHooks());
+  AxQuestKillTracker::Instance().Clear();
   SetTestMainPlayerId(0);
   m_units.log.clear();
   SpellKill(AxIdType::FromValue(kEnemy), AxIdType::FromValue(kEnemy), 2);

@@ -17,6 +17,7 @@
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameModule/ManWorldServices.h"
+#include "GameSource/ZQGameModule/QuestCombatHooks.h"
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
@@ -157,7 +158,7 @@ const Steps kUpdateSteps = {
     "ManMng::Update(npc)", "ManMng::Update(client)", "AxEntityMng::Update", "AutoPickController::Flush",
     "ShikigamiMng::Update", "LittleSpriteMng::Update", "AxMapLogic::Update", "UCinematicManager::Update", "USpellManager::Update",
     "AxToDoListMgr::Update", "WarManager::Update", "ZQQuestGlobalManager::Update", "ZQQuestInstanceManager::WatchCarriage", "ZQQuestUIManager::Update", "AxInstanceManager::Update",
-    "AxSceneManager::Update", "AxSystemInfoReporter::Update", "AxNPCControl::Update", "AxObservableManager::Update",
+    "AxSceneManager::Update", "AxQuestKillTracker::Tick(100ms)", "AxSystemInfoReporter::Update", "AxNPCControl::Update", "AxObservableManager::Update",
     "CBrisanSys::FrameStep", "AIManager::Update", "PathEffectManager::Update", "UpdateViewHpRequest"};
 
 const Steps kLeaveSteps = {
@@ -1074,10 +1075,8 @@ TEST_F(MainProcedureTest, TheCharactersDeathsStallsAndCartsReachTheirSystems) {
                     (void*)hooks.questCart})
     ASSERT_NE(hook, nullptr);
   // Deaths: the kill tracker, the dropped loot and the scar text hear of the id.
-  const int32_t kills = AxQuestKillTracker::GetKilledCount();
+  EXPECT_EQ((void*)hooks.killed, (void*)&ShowKillReports);
   hooks.killed(41);
-  EXPECT_EQ(AxQuestKillTracker::GetKilledCount(), kills + 1);
-  EXPECT_EQ(AxQuestKillTracker::GetLastKilled(), 41u);
   AxEntityRecord dropRecord;
   dropRecord.id = 4201, dropRecord.entityKind = kEntityDrop, dropRecord.dropKind = kDropMoney, dropRecord.ownerId = 42;
   MoneyTrophy drop;  // no world here: it keeps id 0
@@ -1144,7 +1143,7 @@ TEST_F(MainProcedureTest, TheCharactersDeathsStallsAndCartsReachTheirSystems) {
   EXPECT_EQ(NifAttachRegistry::Instance().FindSet(nullptr), nullptr);
 }
 
-TEST_F(MainProcedureTest, TheKillTrackerGetsTheGatheredTimeAndProxiesTickWhileSet) {
+TEST_F(MainProcedureTest, TheKillTrackerGetsEachFramesTimeAndProxiesTickWhileSet) {
   main->Enter();
   Take();
   Steps kill;
@@ -1153,8 +1152,10 @@ TEST_F(MainProcedureTest, TheKillTrackerGetsTheGatheredTimeAndProxiesTickWhileSe
     for (const std::string& s : Take())
       if (s.rfind("AxQuestKillTracker", 0) == 0) kill.push_back(s + " at " + std::to_string(i + 1));
   }
-  // 5.0 s is not above 5.0: the tracker runs on the 21st frame with the 5.25 s gathered.
-  EXPECT_EQ(kill, Steps{"AxQuestKillTracker::Update(5250ms) at 21"});
+  // Each frame with its own time (the reports' 10 s are counted to the frame).
+  ASSERT_EQ(kill.size(), 25u);
+  EXPECT_EQ(kill.front(), "AxQuestKillTracker::Tick(250ms) at 1");
+  EXPECT_EQ(kill.back(), "AxQuestKillTracker::Tick(250ms) at 25");
 
   // The current spell proxy gets the frame; leaving drops it with the spell manager.
   struct CountingProxy : SpellProxy {

@@ -77,6 +77,9 @@
 // SIGUSR1 asks for the transfer at once (after the world is entered), also with no delay given.
 // A cast request of the role (6012) is logged with its spell and answered (6041) by the cast's start
 // with a cast time of 1.5 s; 1.5 s later (or at "cast-end") the cast finishes (6041).
+// With the NPC's full record comes the brief of a monster 300 units east of the spawn point; the
+// role's first cast after its full record went out kills it: the kill's experience (2104, kind 1)
+// comes with the blow, the monster's death (2069) three seconds later.
 #include <algorithm>
 #include <atomic>
 #include <set>
@@ -708,6 +711,40 @@ serverpkt::Bytes SampleNpcBrief(bool sprite) {
   return sprite ? viewsync::NpcBrief(kMapGroup, {kNpcId, kSpriteNpcId}) : viewsync::NpcBrief(kMapGroup, {kNpcId});
 }
 
+// The sample monster: a water ghost ("水鬼") of the ferryman's look 300 units east of the spawn point.
+constexpr uint64_t kMonsterId = 0x0002000000000790ull;
+constexpr uint64_t kMonsterExp = 35;
+constexpr double kMonsterDeathDelay = 3.0;
+viewsync::NpcFields SampleMonster() {
+  viewsync::NpcFields npc;
+  npc.id = kMonsterId;
+  npc.x = kPosition + 300;
+  npc.y = kPosition;
+  npc.name = "\xCB\xAE\xB9\xED";
+  npc.configId = 101;
+  npc.dataType = 0;  // a plain monster
+  npc.appearance = kNpcLook;
+  return npc;
+}
+// The monster's experience for the role (2104: kind 1, its id as the data).
+serverpkt::Bytes MonsterExpBody() {
+  serverpkt::Bytes b;
+  PutLe(b, kMonsterExp, 8);
+  PutLe(b, 0, 4);
+  PutLe(b, 1, 4);
+  PutLe(b, kMonsterId, 8);
+  PutLe(b, 0, 8);
+  PutLe(b, 0, 8);
+  return b;
+}
+// The monster's death (2069: unit type, id).
+serverpkt::Bytes MonsterDeadBody() {
+  serverpkt::Bytes b;
+  PutLe(b, 2, 4);
+  PutLe(b, kMonsterId, 8);
+  return b;
+}
+
 // The money drop the server lays beside the role with the quest information: 200 units nearer the
 // world camera and 200 to its right (between the role and the NPC, below both), 150 coins.
 constexpr uint64_t kMoneyDropId = 0x0005000000000001ull;
@@ -1105,6 +1142,9 @@ int main(int argc, char** argv) {
   std::atomic<uint32_t> ownCastSpell{0};
   std::atomic<double> ownCastEndAt{0.0};
   std::atomic<bool> killSent{false};
+  // The monster: its full record sent, the blow that kills it, and when it dies (0: not yet).
+  std::atomic<bool> monsterSent{false}, monsterStruck{false};
+  std::atomic<double> monsterDiesAt{0.0};
   server.SetPacketScript([&](const serverpkt::ClientPacket& p) -> std::vector<serverpkt::Bytes> {
     if (p.rc != 0) {
       std::printf("sample_server: a packet that does not unpack (%d)\n", p.rc);
@@ -1198,6 +1238,11 @@ int main(int argc, char** argv) {
       std::printf("sample_server: the newcomer NPC is asked for (16231)\n");
       std::fflush(stdout);
       return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, {SampleNewcomer()})}})};
+    } else if (p.msgid == SCENE_MSGID_NPC_INFO_REQ && AsksFor(p.body, 121, kMonsterId)) {
+      std::printf("sample_server: the monster is asked for\n");
+      std::fflush(stdout);
+      monsterSent = true;
+      return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, {SampleMonster()})}})};
     } else if (p.msgid == SCENE_MSGID_ACTOR_INFO_REQ && AsksFor(p.body, 111, kMateId)) {
       std::printf("sample_server: the mate is asked for (111)\n");
       std::fflush(stdout);
@@ -1265,8 +1310,14 @@ int main(int argc, char** argv) {
       ownCastInstance = instance;
       ownCastEndAt = Now() + kOwnCastMs / 1000.0;
       std::printf("sample_server: the cast of spell %u starts (%u ms)\n", spell, kOwnCastMs);
+      std::vector<serverpkt::Message> reply = {{RSP_SPELL_CAST_EVENT, OwnCastStartBody(spell, serial, instance)}};
+      if (monsterSent && !monsterStruck.exchange(true)) {
+        reply.push_back({SCENE_MSGID_ACTOR_GAIN_EXP, MonsterExpBody()});
+        monsterDiesAt = Now() + kMonsterDeathDelay;
+        std::printf("sample_server: the blow kills the monster: its experience (2104) is sent\n");
+      }
       std::fflush(stdout);
-      return {serverpkt::Merged({{RSP_SPELL_CAST_EVENT, OwnCastStartBody(spell, serial, instance)}})};
+      return {serverpkt::Merged(reply)};
     }
     if (p.msgid == SCENE_MSGID_WATCH_ACTOR_INFO_REQ) {
       LOGIN_ACTOR_INFO entered{};
@@ -1441,6 +1492,7 @@ int main(int argc, char** argv) {
   bool entered = false;
   bool questsSent = false;
   bool spellSent = noCast;  // --no-cast: the NPC never casts
+  bool monsterBriefSent = false;
   double mateAt = 0.0;
   bool mateLeft = false;
   bool viewListSent = false;
@@ -1523,6 +1575,19 @@ int main(int argc, char** argv) {
           serverpkt::Merged({{E_CBE_SYNC, SoulGaugeBody()}, {BCMSG_SPELL_CAST_EVENT, NpcCastBody()}}));
       if (sent) std::printf("sample_server: the role's battle-soul gauge: 30 + 20 souls of a threshold 50\n");
       std::printf("sample_server: %s\n", sent ? "the NPC casts spell 1001 at the role" : "no client for the NPC's cast");
+      std::fflush(stdout);
+    }
+    if (npcAt >= 0.0 && !monsterBriefSent) {
+      monsterBriefSent = true;
+      const bool sent = server.SendData(
+          serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcBrief(kMapGroup, {kMonsterId})}}));
+      std::printf("sample_server: %s\n", sent ? "a monster stands beside the spawn point" : "no client for the monster");
+      std::fflush(stdout);
+    }
+    if (const double diesAt = monsterDiesAt; diesAt > 0.0 && Now() >= diesAt) {
+      monsterDiesAt = 0.0;
+      const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_BC_UNIT_DEAD, MonsterDeadBody()}}));
+      std::printf("sample_server: %s\n", sent ? "the monster dies (2069)" : "no client for the monster's death");
       std::fflush(stdout);
     }
     if (const double castEnd = ownCastEndAt; castEnd > 0.0 && (steps.Held() ? steps.Said("cast-end") : Now() >= castEnd)) {

@@ -70,7 +70,7 @@ struct Fixture {
   Fixture() {
     StartEngineMemory();
     SetTestMainPlayerId(kMain);
-    AxQuestKillTracker::ResetExpReports();
+    AxQuestKillTracker::Instance().Clear();
   }
   ~Fixture() { SetTestMainPlayerId(0); }
 
@@ -140,18 +140,20 @@ TEST(CombatStream, ExperienceGainsFireTheirEventsHintsAndReports) {
     uint64_t gain, extra;
     std::vector<std::string> events;  // after "MainPlayerGainExp"
     size_t hints;
-    int32_t killReports, queued;
   };
   const std::vector<std::string> shanghui = {"ShanghuiExpModified", "ShanghuiExpModified", "ShanghuiExpModified",
                                              "ShanghuiExpModified", "ShanghuiExpModified", "ShanghuiExpModified",
                                              "ShanghuiExpModified", "ShanghuiExpPlayDirectly"};
   const Case cases[] = {
-      {"kill experience", 1, 50, 0, {}, 0, 1, 0},
-      {"quest report", 7, 50, 0, {"GetExpEvent"}, 1, 0, 1},
-      {"delayed", 9, 50, 0, {"DelayGetExpEvent"}, 1, 0, 0},
-      {"silent", 11, 50, 0, {}, 1, 0, 0},
-      {"shanghui", 16, 20, 14, shanghui, 7, 0, 0},
-      {"other", 3, 50, 0, {"GetExpEvent"}, 1, 0, 0},
+      // No monster in view: the kill's experience shows at once, through the kill tracker (its
+      // hint through the game's hooks, not installed here).
+      {"kill experience", 1, 50, 0, {"GetExpEvent"}, 0},
+      // A combo reward of threshold 0 is reached by any combo total.
+      {"combo reward", 7, 50, 0, {"GetExpEvent", "QSZKillMonsterEvent"}, 1},
+      {"delayed", 9, 50, 0, {"DelayGetExpEvent"}, 1},
+      {"silent", 11, 50, 0, {}, 1},
+      {"shanghui", 16, 20, 14, shanghui, 7},
+      {"other", 3, 50, 0, {"GetExpEvent"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,8 +164,6 @@ TEST(CombatStream, ExperienceGainsFireTheirEventsHintsAndReports) {
     expected.insert(expected.end(), c.events.begin(), c.events.end());
     EXPECT_EQ(f.Events(), expected);
     EXPECT_EQ(f.Calls("AxAddBattleHint").size(), c.hints);
-    EXPECT_EQ(AxQuestKillTracker::GetExpReport(1).count, c.killReports);
-    EXPECT_EQ(AxQuestKillTracker::GetExpReport(2).count, c.queued);
     EXPECT_EQ(world.GetToDoListMgr()->GetGainCount(), 1);
     EXPECT_EQ(world.GetToDoListMgr()->GetGainedExp(), c.gain);
     if (c.getType == 16) {
@@ -245,13 +245,14 @@ TEST(CombatStream, DeathsAndRevivals) {
   world.GetMainPlayer()->SetShikigamiForm(true);
   HostRecordBuilder alive(24);
   alive.Put<uint64_t>(0, kMain).Put<int32_t>(8, 120).Put<int32_t>(12, 30).Put<int32_t>(16, 500).Put<int32_t>(20, 600);
+  AxQuestKillTracker::Instance().AddPendingHp(1, 2, kMain, -5);
   alive.Deliver(&On_SCENE_MSGID_BC_ACTOR_ALIVE);
   const GeBaseInfoData* base = FindBaseInfoData(kMain);
   EXPECT_EQ(base->GetDeadFlag(), 0);
   EXPECT_EQ(base->GetHp(), 120);
   EXPECT_EQ(base->GetShownHitPoints(), 120);
   EXPECT_EQ(base->GetMp(), 30);
-  EXPECT_EQ(AxQuestKillTracker::GetExpReport(3).first, kMain);
+  EXPECT_EQ(AxQuestKillTracker::Instance().GetPendingHpCount(), 0u) << "the revival's hit points replace the pending change";
   EXPECT_FLOAT_EQ(world.GetMainPlayer()->GetPosition().x, 500.0f);
   EXPECT_FLOAT_EQ(world.GetMainPlayer()->GetPosition().y, 600.0f);
   EXPECT_FALSE(world.GetMainPlayer()->IsShikigamiForm());

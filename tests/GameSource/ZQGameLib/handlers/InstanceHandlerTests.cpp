@@ -52,7 +52,7 @@ struct InstanceFixture {
   InstanceFixture() {
     handlertest::LoadGameErrors(tables, {{-4, 0, "INSTANCE_FAIL", 3, 0, "进入失败"}, {-6, 4, "ENTER_FAIL", 3, 0, "次数不足"}});
     SetLogicMapId(7);
-    AxQuestKillTracker::ResetComboReport();
+    AxQuestKillTracker::Instance().Clear();
   }
   ~InstanceFixture() {
     SetLogicMapId(0);
@@ -142,7 +142,8 @@ TEST(InstanceHandlers, ScriptEventsAndCallsOfEachMessage) {
       {"5073 combo reason 0: nothing", [&] { Send(&On_SC_MSGID_QSZ_INFO_SYNC, *Combo(0)); }, {}},
       {"5073 combo reason 4: the full combo only", [&] { Send(&On_SC_MSGID_QSZ_INFO_SYNC, *Combo(4)); },
        {"QSZSetFullCombo(3,40)"}},
-      {"5073 combo reason 2", [&] { Send(&On_SC_MSGID_QSZ_INFO_SYNC, *Combo(2)); }, {"QSZSetCombo(40)"}},
+      {"5073 combo reason 2: the kill tracker's newer combo, then the total",
+       [&] { Send(&On_SC_MSGID_QSZ_INFO_SYNC, *Combo(2)); }, {"FireEvent(QSZKillMonsterEvent,nil,2,0)", "QSZSetCombo(40)"}},
       {"5073 monster", [&] { Send(&On_SC_MSGID_QSZ_INFO_SYNC, *monster); }, {"QSZSetKillMonster(2,17)"}},
       {"5073 barriers: eight", [&] { Send(&On_SC_MSGID_QSZ_INFO_SYNC, *barrier); },
        {"QszSetPerfectKill(0,0)", "QszSetPerfectKill(10,1)", "QszSetPerfectKill(20,2)", "QszSetPerfectKill(30,3)",
@@ -153,12 +154,13 @@ TEST(InstanceHandlers, ScriptEventsAndCallsOfEachMessage) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(f.Run(c.run), c.calls);
   }
-  // Reason 2 showed kind 1 to the kill tracker; reasons 0 and 4 told it nothing.
-  const AxQuestKillTracker::ComboReport& report = AxQuestKillTracker::GetComboReport();
-  EXPECT_EQ(report.count, 1);
-  EXPECT_EQ(report.displayKind, 1);
-  EXPECT_EQ(report.monsterId, 0x900000001ull);
-  EXPECT_EQ(report.total, 40);
+  // Reason 2 reached the kill tracker (no monster in view: applied at once); reasons 0 and 4 told
+  // it nothing.
+  const AxQuestKillTracker::Combo& last = AxQuestKillTracker::Instance().GetLastCombo();
+  EXPECT_EQ(last.monsterId, 0x900000001ull);
+  EXPECT_EQ(last.secondLevel, 5u);
+  EXPECT_EQ(last.firstLevel, 6u);
+  EXPECT_EQ(last.total, 40u);
   EXPECT_EQ(f.Instances().GetTeamQSZCount(), 1);
   EXPECT_EQ(f.Instances().GetEnterInfoCount(), 0);
 }

@@ -135,7 +135,7 @@ protected:
     SetCinematicManager(m_cinematics);
     SetSpellUnitServices(&m_units);
     SetLocalSpellCooldowns(&m_cooldowns);
-    AxQuestKillTracker::ResetSpellReports();
+    AxQuestKillTracker::Instance().Clear();
     m_units.positions = {{kPlayer, {0, 0, 0}}, {kOther, {5, 0, 0}}, {kEnemy, {100, 0, 0}},
                          {kSecond, {300, 0, 0}}, {kThird, {0, 50, 0}}};
     m_spells->AddSpellProperty(int32_t(kSpell), int32_t(kSpell));
@@ -358,11 +358,15 @@ TEST_F(SpellInstanceTest, CostHealthAndManaInfoChangeTheRecordsWithoutOverflow) 
   EXPECT_TRUE(m_cooldowns.IsCoolingDown(int32_t(kSpell)));
 
   s->ApplyOwnEvent(b.Info(SPELL_EFFECT_HP_INFO, kEnemy, 850).Last());
+  EXPECT_EQ(enemy->GetHp(), 850) << "no hurt of the enemy waits: at once";
+  // A hurt of the enemy still to show: the new hit points wait for it in the kill tracker.
+  s->ApplyOwnEvent(b.Damage(SPELL_EFFECT_DAMAGE, kEnemy, 50).Last());
+  s->ApplyOwnEvent(b.Info(SPELL_EFFECT_HP_INFO, kEnemy, 800).Last());
   EXPECT_EQ(enemy->GetHp(), 850);
-  const AxQuestKillTracker::SpellReport& hp = AxQuestKillTracker::GetSpellReport(2);
-  EXPECT_EQ(hp.instanceId, kInstance);
-  EXPECT_EQ(hp.targetId, kEnemy);
-  EXPECT_EQ(hp.value, -50);
+  EXPECT_EQ(AxQuestKillTracker::Instance().GetPendingHpCount(), 1u);
+  s->PlayAll();
+  EXPECT_EQ(enemy->GetHp(), 800) << "the hurt shown brings its hit points";
+  EXPECT_EQ(AxQuestKillTracker::Instance().GetPendingHpCount(), 0u);
 
   // Mana plus the heal is summed in 64 bits, then limited by the maximum.
   s->ApplyOwnEvent(b.Heal(SPELL_EFFECT_HEAL_MAGIC, kEnemy, std::numeric_limits<int32_t>::max()).Last());
@@ -442,6 +446,8 @@ TEST_F(SpellInstanceTest, APlayShowsTheKindsInTheirFixedOrder) {
   s->ApplyOwnEvent(b.Kill(SPELL_EFFECT_KILL, kEnemy, ~0ull).Last());
   s->ApplyOwnEvent(b.Heal(SPELL_EFFECT_HEAL, kEnemy, 20).Last());
   s->ApplyOwnEvent(b.Damage(SPELL_EFFECT_DAMAGE, kEnemy, 50).Last());
+  GetOrCreateBaseInfoData(kEnemy)->SetHp(100);
+  s->ApplyOwnEvent(b.Info(SPELL_EFFECT_HP_INFO, kEnemy, 30).Last());
   m_units.log.clear();
   s->PlayAll();
   EXPECT_EQ(Events(), (std::vector<std::string>{"HurtEvent", "HealEvent", "KillEvent", "HurtEvent", "CBEComboNumChange"}));
@@ -452,8 +458,9 @@ TEST_F(SpellInstanceTest, APlayShowsTheKindsInTheirFixedOrder) {
   EXPECT_TRUE(m_units.Has("move 30 7,8"));
   EXPECT_FALSE(SpellKillObjectManager::Instance().Contains(kEnemy)) << "the played kill leaves the list";
   EXPECT_EQ(GetPVPSystem()->GetLastCaster(), kPlayer);
-  EXPECT_EQ(AxQuestKillTracker::GetSpellReport(0).targetId, kEnemy);
-  EXPECT_EQ(AxQuestKillTracker::GetSpellReport(1).count, 1);
+  // The enemy's new hit points waited for the hurt and came with it.
+  EXPECT_EQ(GetOrCreateBaseInfoData(kEnemy)->GetHp(), 30);
+  EXPECT_EQ(AxQuestKillTracker::Instance().GetPendingHpCount(), 0u);
 }
 
 TEST_F(SpellInstanceTest, ShownHurtsCountDamageIn64BitsAndRecordTheAttacker) {
