@@ -36,6 +36,10 @@
 #include "GameSource/ZQGameLib/handlers/WarHandlers.h"
 #include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
+#include "GameSource/ZQGameLib/handlers/GenericDataHandlers.h"
+#include "GameSource/ZQGameLib/handlers/MountHandlers.h"
+#include "GameSource/ZQGameLib/handlers/QuestTeamHandlers.h"
+#include "GameSource/ZQGameLib/handlers/SceneTextHandlers.h"
 #include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
 #include "GameSource/ZQGameModule/ItemSlotHooks.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
@@ -401,6 +405,10 @@ void BindGameHandlers(NetSystem& net) {
   BindSoulGemHandlers(net);
   BindQuestSyncHandlers(net);
   BindQuestAnswerHandlers(net);
+  BindQuestTeamHandlers(net);
+  BindSceneTextHandlers(net);
+  BindGenericDataHandlers(net);
+  BindMountHandlers(net);
   BindAchievementHandlers(net);
   BindMoveHandlers(net);
   BindListSyncHandlers(net);

@@ -1127,7 +1127,7 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
   // the old layer's input, and a size change in the creation leaves its full-screen form as it was.
   // The server's other held steps are never said: the mate stays in view, the buff on the role.
   const bool holdLogin = !firstSteps.empty();
-  const std::string option = "--team --no-roles --sprite" + (holdLogin ? " " + t.HeldSteps(true) : std::string());
+  const std::string option = "--team --no-roles --sprite --greet" + (holdLogin ? " " + t.HeldSteps(true) : std::string());
   ASSERT_NO_FATAL_FAILURE(t.StartSampleServer("600", pid, "4", option.c_str()));
   std::ifstream in(t.data_ / "NewRole.run", std::ios::binary);
   const std::string steps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -6653,4 +6653,45 @@ TEST_F(ClientRunTest, TheServersLootRollNewStackAndPkAnswersReachThePlayer) {
       << r.output;
   EXPECT_EQ(CountOf(r.output, U8(u8"notice(3): 当前等级不能改变pk模式")), 1u) << r.output;
   EXPECT_EQ(CountOf(r.output, "FireEvent BagItemsChange"), 1u) << r.output;
+}
+
+// With --greet the ferryman's chat line (2037) puts its bubble over him (before the scripts' own
+// hailing, 20 s into the world), the ferry's broadcast text (2009) reaches the broadcast and the
+// system chat with both of its values, and the follow-up quest the mate shares (7181) is taken by
+// the sample scripts: the server's accept answer (7021) fires "QuestAccessSuccess" once.
+TEST_F(ClientRunTest, TheFerrymanGreetsInABubbleTheBroadcastNamesItsValuesAndTheSharedQuestIsTaken) {
+  const ScreenPoint chest = ProjectSampleNpcPoint((kClothesBottom + kClothesTop) * 0.5f);
+  const ScreenPoint top = ProjectSampleNpcPoint(kClothesTop);
+  const auto bubble = [&](const Picture& p) {
+    int n = 0;
+    for (int y = std::max(0, top.y - 150); y < std::min(int(p.height), top.y); ++y)
+      for (int x = std::max(0, chest.x - 80); x <= std::min(int(p.width) - 1, chest.x + 80); ++x)
+        n += NearColour(p.At(x, y), samplebubble::kPaper & 0xFFFFFFu, 6) ? 1 : 0;
+    return n >= 10;
+  };
+  std::atomic<bool> greeted{false}, clearBefore{false};
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    if (world.empty() || runOutput_->find("NpcBubble") != std::string::npos) return true;
+    const bool shown = bubble(ReadPng(world.back()));
+    // No bubble before the greeting came: the one seen is the greeting's.
+    if (!shown && runOutput_->find(U8(u8"今日渡口开船")) == std::string::npos) clearBefore = true;
+    if (shown && clearBefore) greeted = true;
+    return greeted && runOutput_->find("FireEvent QuestAccessSuccess") != std::string::npos;
+  }, nullptr, 10, "", "--greet");
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("sample_server: the ferryman greets the role; the ferry's broadcast"), std::string::npos) << log;
+  EXPECT_NE(log.find("sample_server: the shared quest 2 is accepted (7021)"), std::string::npos) << log;
+  EXPECT_TRUE(greeted) << "the greeting's bubble paper over the ferryman at " << chest.x << "," << top.y;
+  const std::string text = U8(u8"今日渡口开船3班，掌船的是老周。");
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "broadcast(1): ", text, "AxChat_AddChatText 19 " + text}))
+      << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"QuestAccept 2 shared", "FireEvent QuestAccessSuccess"})) << r.output;
+  EXPECT_EQ(CountOf(r.output, "FireEvent QuestAccessSuccess"), 1u) << r.output;
 }

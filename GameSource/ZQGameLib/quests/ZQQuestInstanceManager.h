@@ -45,7 +45,8 @@ struct QuestCircleInfo {
 };
 
 struct CircleState {
-  int32_t currentRing = 0;
+  int32_t currentRing = 0;    // the ring shown to the player
+  int32_t shownAccepts = -1;  // the accept count shown (-1: the record's own)
   int32_t ringsPerCircle = 0;
   QuestCircleInfo info;
 };
@@ -171,6 +172,20 @@ public:
     m_cocTaskEntity = entityId, m_cocTargetX = x, m_cocTargetY = y, m_cocHasTarget = hasTarget;
   }
   uint64_t GetCOCTaskEntity() const { return m_cocTaskEntity; }
+  // The carriage's last status (NOTIFY_COC_HORSE_STATUS, 48 bytes as received) and its place
+  // (COC_ENTER_INFO of 5111: cell-less world units and the range).
+  static constexpr size_t kTrackRecordSize = 48;
+  void SetTrackTarget(const uint8_t* record, size_t length) {
+    for (size_t i = 0; i < kTrackRecordSize; ++i) m_trackRecord[i] = record && i < length ? record[i] : 0;
+    ++m_trackRecords;
+  }
+  const uint8_t* GetTrackTarget() const { return m_trackRecord; }
+  int32_t GetTrackTargetCount() const { return m_trackRecords; }
+  struct CocTarget {
+    int32_t x = 0, y = 0, radius = 0;
+  };
+  void SetCocTarget(const CocTarget& target) { m_cocTarget = target; }
+  const CocTarget& GetCocTarget() const { return m_cocTarget; }
   // False without a target place.
   bool GetCOCTaskTarget(float& x, float& y) const {
     if (m_cocHasTarget) x = m_cocTargetX, y = m_cocTargetY;
@@ -266,6 +281,9 @@ private:
   uint8_t m_dailyCounts[kCounters] = {};
   uint8_t m_teamRandCounts[kCounters] = {};
   uint64_t m_teamAcceptLeaderId = 0;
+  uint8_t m_trackRecord[kTrackRecordSize] = {};
+  int32_t m_trackRecords = 0;
+  CocTarget m_cocTarget;
   CampMonsterProgress m_campMonster;
   AxDailyExpQuestManager m_dailyExp;
   float m_traceSeconds = 0.0f;
