@@ -13,7 +13,8 @@
 class NetMsgBody;
 class NetSystem;
 
-// GENERIC_SC_FULL_DATA (8584 bytes): 32 ints, 32 64-bit values, 205 custom records of 40 bytes.
+// GENERIC_SC_FULL_DATA (8584 bytes): data_int (32 ints), data_u64 (32 64-bit values), data_custom
+// (205 records of 40 bytes: u64, str, int1..int4).
 struct GenericDataBlock {
   static constexpr size_t kInts = 32, kU64s = 32, kCustoms = 205, kCustomSize = 40;
   static constexpr size_t kIntsAt = 0, kU64sAt = 128, kCustomsAt = 384, kSize = 8584;

@@ -8,7 +8,8 @@
 
 class NetSystem;
 
-// MOUNT_PKG_RSP (type, result, rsp_data) and MOUNT_PKG_EVENT (type, event_data).
+// MOUNT_PKG_RSP (type, result, rsp_data) and MOUNT_PKG_EVENT (type, event_data; a level-up's
+// actor_rid and bag_pos, a failure's error_code).
 namespace mount_msg {
 constexpr size_t kRspType = 0, kRspResult = 4, kRspData = 8, kRspSize = 8;
 constexpr size_t kEvtType = 0, kEvtData = 4, kEvtSize = 4;

@@ -17,7 +17,8 @@ constexpr size_t kFeedbackName = 12, kFeedbackNameSize = 32, kFeedbackRet = 44, 
 constexpr size_t kNotifyLeader = 0, kNotifyType = 8, kNotifyId = 12, kNotifySize = 16;
 constexpr size_t kAgreeType = 0, kAgreeId = 4, kAgreeCode = 8, kAgreeSize = 12;
 constexpr size_t kTaType = 8, kTaId = 12, kTaCount = 16, kTaResults = 17;
-// NOTIFY_COC_HORSE_STATUS (48 bytes).
+// NOTIFY_COC_HORSE_STATUS (48 bytes: team_rid, req_count, curr_count, reason, horse_cfg_id,
+// monster_ctx, killed_monster_rid, entity_ctx).
 constexpr size_t kHorseReq = 8, kHorseCurr = 12, kHorseKilled = 32, kHorseSize = 48;
 constexpr int32_t kHorseStates = 7;
 // RSP_PEEK_QUEST (server_time, ret, quest_id, circle_info 154).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <map>
 
@@ -36,6 +37,14 @@ constexpr const char kNoBroadcastText[] = "没有找到广播消息";
 constexpr int32_t kGmErrorNoticeKind = 3;
 constexpr int32_t kGmSeeBag = 1, kGmSeeWarehouse = 2;
 constexpr size_t kMaxSystemTextBytes = 511;
+
+// A fixed text field: up to its first zero byte, all of its bytes when it has none.
+std::string FieldText(const NetMsgBody& body, size_t at, size_t size) {
+  std::string out(size, '\0');
+  body.Copy(at, out.data(), size);
+  out.resize(strnlen(out.data(), size));
+  return out;
+}
 
 // The marker "v<n>" of value n (1..5).
 std::string MarkerOf(size_t n) { return "v" + std::to_string(n); }
@@ -89,7 +98,7 @@ void On_SCENE_MSGID_CHATMSG_DOWN(const void* bytes, int length) {
     WriteLog("Assert", 300, "SCENE_MSGID_CHATMSG_DOWN: short body");
     return;
   }
-  std::string dialog = body.Text(chat_line::kDialogStr, chat_line::kDialogSize);
+  std::string dialog = FieldText(body, chat_line::kDialogStr, chat_line::kDialogSize);
   if (dialog.size() > kMaxSystemTextBytes) dialog.resize(kMaxSystemTextBytes);
   if (body.I32(chat_line::kSourceType) == chat_line::kSystemSource) {
     // Every piece between line breaks goes out, the empty ones and the last one too.
@@ -101,7 +110,7 @@ void On_SCENE_MSGID_CHATMSG_DOWN(const void* bytes, int length) {
       start = cut + 1;
     }
   } else {
-    const std::string name = body.Text(chat_line::kSourceName, chat_line::kNameSize);
+    const std::string name = FieldText(body, chat_line::kSourceName, chat_line::kNameSize);
     AxBattleHint hint;
     hint.SetChatText(name.c_str(), dialog.c_str());
     AddBattleHint(hint);
@@ -128,7 +137,7 @@ void On_SCENE_MSGID_TEXT_MESSAGE(const void* bytes, int length) {
   }
   std::string values[text_message::kValues];
   for (size_t i = 0; i < text_message::kValues; ++i)
-    values[i] = body.Text(text_message::kStrings + i * text_message::kStringSize, text_message::kStringSize);
+    values[i] = FieldText(body, text_message::kStrings + i * text_message::kStringSize, text_message::kStringSize);
   uint32_t flags = 0;
   bool found = false;
   const std::string text = FindBroadcastText(body.I32(text_message::kId), values, &flags, &found);
@@ -206,7 +215,7 @@ void On_SCENE_MSGID_SERVER_NAME_QUERY_RSP(const void* bytes, int length) {
   for (size_t i = 0; i < count; ++i) {
     const size_t at = scene_notice::kServers + i * scene_notice::kServerEntry;
     const uint16_t id = body.U16(at);
-    std::string name = body.Text(at + scene_notice::kServerName, scene_notice::kServerNameSize);
+    std::string name = FieldText(body, at + scene_notice::kServerName, scene_notice::kServerNameSize);
     if (id != 0 && !name.empty()) names.emplace(id, std::move(name));
   }
   if (!names.empty()) AxGameServerManager::Instance().OnServerNames(names);

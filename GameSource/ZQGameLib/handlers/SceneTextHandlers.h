@@ -10,7 +10,8 @@
 
 class NetSystem;
 
-// MESSAGEINFO (2037), packed.
+// MESSAGEINFO (2037), packed: sendtime, rectime, sourceType, sourceName, sourceId, itemType,
+// itemName, itemId, transferId, dialogType, dialogStr, audioRes.
 namespace chat_line {
 constexpr size_t kSourceType = 8, kSourceName = 12, kNameSize = 32, kSourceId = 44, kItemType = 52,
                  kItemName = 56, kItemNameSize = 32, kItemId = 88, kTransferId = 96, kDialogType = 100,
@@ -28,15 +29,17 @@ constexpr int32_t kSecondSetOffset = 1000000;
 constexpr uint32_t kShowBroadcast = 1, kAlsoChat = 2;
 }  // namespace text_message
 
-// ACTOR_INSTANCE_RECORD (13 bytes) and ACTOR_INSTANCE_DATA (num, then 512 records).
+// ACTOR_INSTANCE_RECORD (13 bytes: map_id, enter_time, enter_count, death_count) and
+// ACTOR_INSTANCE_DATA (num, then 512 records).
 namespace instance_record {
 constexpr size_t kMapId = 0, kEnterTime = 4, kEnterCount = 8, kDeathCount = 9, kSize = 13;
 constexpr size_t kNum = 0, kRecords = 4, kMaxRecords = 512;
 constexpr int32_t kObservable = 23;
 }  // namespace instance_record
 
-// SCENE_PROTO_REFUSE (2204), SERVER_NAME_QUERY_RSP (2301), CIRCLE1_STATE_SYNC (5061), ZQGM_CMD_RSP
-// (4915: ret, type).
+// SCENE_PROTO_REFUSE (2204: msg_id, logic_id, reason), SERVER_NAME_QUERY_RSP (2301: server_id_num,
+// server_id_arr of server_id and server_name), CIRCLE1_STATE_SYNC (5061: type, stone_rid),
+// ZQGM_CMD_RSP (4915: ret, type).
 namespace scene_notice {
 constexpr size_t kRefuseMsgId = 0, kRefuseLogicId = 4, kRefuseReason = 8, kRefuseSize = 12;
 constexpr int32_t kRefuseReport = 17;

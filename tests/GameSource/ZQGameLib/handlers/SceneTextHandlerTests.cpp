@@ -18,7 +18,7 @@
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/RecordingScriptModule.h"
 
-namespace {
+namespace scenetexttest {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -94,7 +94,6 @@ Bytes ChatLine(int32_t sourceType, uint64_t sourceId, const std::string& name, c
 
 void Deliver(void (*handler)(const void*, int), const Bytes& b) { handler(b.data(), int(b.size())); }
 
-}  // namespace
 
 TEST(SceneTexts, BroadcastMarkersFillInTurnAndStopAtTheFirstGapOrASelfHoldingValue) {
   struct Case {
@@ -153,6 +152,7 @@ TEST(SceneTexts, BroadcastTextsShowOnTheirFlagsChannelsAndAnUnknownIdSaysSo) {
 
 TEST(SceneTexts, ChatLinesSplitSystemTextsAndBubbleOverTheNpcThatSpeaks) {
   RecordingScriptModule scripts{{"AxAddBattleHint"}};
+  tabletest::StoredTables tables;  // the records' store
   SceneInterface shown;
   constexpr uint64_t kNpc = 0x2000000000777ull;
   // A system text: every piece between breaks, the empty ones and the last one.
@@ -261,14 +261,14 @@ TEST(Mounts, EachAnswerAndEventKindShowsItsTextOrEvent) {
   struct Case {
     int32_t type, result, inner;
     std::vector<std::string> shown;
-    size_t scriptCalls;  // AxUIShowGameInfo (the error text) and string-table look-ups
+    size_t scriptCalls;  // AxUIShowGameInfo (the error text on both channels) and string-table look-ups
   };
   const Case cases[] = {
-      {mount_msg::kFoster, -5, 0, {}, 1},       // any negative result: the error, whatever the kind
-      {mount_msg::kBreed, 0, -5, {}, 1},        // the inner result of a breeding answer
-      {mount_msg::kBreedCommit, 0, -5, {}, 1},
-      {mount_msg::kBreedCancel, 0, -5, {}, 1},
-      {mount_msg::kEnhance, 0, -5, {}, 1},
+      {mount_msg::kFoster, -5, 0, {}, 2},       // any negative result: the error, whatever the kind
+      {mount_msg::kBreed, 0, -5, {}, 2},        // the inner result of a breeding answer
+      {mount_msg::kBreedCommit, 0, -5, {}, 2},
+      {mount_msg::kBreedCancel, 0, -5, {}, 2},
+      {mount_msg::kEnhance, 0, -5, {}, 2},
       {mount_msg::kBreedPutMount, 0, -5, {}, 0},  // no inner result there
       {mount_msg::kDrawBaby, 0, 0, {"notice 2 宝宝领出成功"}, 1},
       {77, 0, 0, {}, 0},
@@ -295,7 +295,7 @@ TEST(Mounts, EachAnswerAndEventKindShowsItsTextOrEvent) {
   scripts.Recorder().Clear();
   Deliver(&On_MOUNT_MSGID_EVENT, event(mount_msg::kEvtFail, uint32_t(-5), 0));
   EXPECT_EQ(shown.Take(), (std::vector<std::string>{"panel 42=2"}));
-  EXPECT_EQ(handlertest::RecordedLines(scripts).size(), 1u);
+  EXPECT_EQ(handlertest::RecordedLines(scripts).size(), 2u);
   Deliver(&On_MOUNT_MSGID_EVENT, event(mount_msg::kEvtDrawBaby, 0, 0));
   EXPECT_EQ(shown.Take(), (std::vector<std::string>{"notice 2 宝宝领出成功"}));
 }
@@ -338,3 +338,5 @@ TEST(SceneTexts, EveryPrefixOfAValidBodyIsReadInsideItself) {
   }
   AxGenericData::Instance().Clear();
 }
+
+}  // namespace scenetexttest

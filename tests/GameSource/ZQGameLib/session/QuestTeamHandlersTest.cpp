@@ -19,7 +19,7 @@
 #include "tests/support/QuestInfoBuilder.h"
 #include "tests/support/RecordingScriptModule.h"
 
-namespace {
+namespace teamquesttest {
 
 struct TeamQuestWorld : MainWorldState {
   TeamQuestWorld() { m_quests = new ZQQuestGlobalManager(); }
@@ -118,7 +118,6 @@ struct QuestWorldFixture {
   }
 };
 
-}  // namespace
 
 TEST(QuestResults, AListIsWalkedInOrderWithinTwentyEntriesAndUnknownTypesArePassedOver) {
   QuestWorldFixture f;
@@ -245,3 +244,5 @@ TEST(QuestCircles, SyncsKeepTheShownShotForShotZeroAndPeeksShowTheNextOne) {
   EXPECT_EQ(shown.Take(), Shown({QuestText::CircleInfoFailed(63, -4)}));
   EXPECT_EQ(instances->FindCircleState(63), nullptr);
 }
+
+}  // namespace teamquesttest
