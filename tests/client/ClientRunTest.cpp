@@ -6655,28 +6655,38 @@ TEST_F(ClientRunTest, TheServersLootRollNewStackAndPkAnswersReachThePlayer) {
   EXPECT_EQ(CountOf(r.output, "FireEvent BagItemsChange"), 1u) << r.output;
 }
 
-// With --greet the ferryman's chat line (2037) puts its bubble over him (before the scripts' own
-// hailing, 20 s into the world), the ferry's broadcast text (2009) reaches the broadcast and the
-// system chat with both of its values, and the follow-up quest the mate shares (7181) is taken by
-// the sample scripts: the server's accept answer (7021) fires "QuestAccessSuccess" once.
+// With --greet the ferryman's chat line (2037) puts its bubble over him, the ferry's broadcast text
+// (2009) reaches the broadcast and the system chat with both of its values, and the follow-up quest
+// the mate shares (7181) is taken by the sample scripts: the server's accept answer (7021) fires
+// "QuestAccessSuccess" once. The scripts' welcome bubble (nine characters) stands over him too:
+// the greeting's (sixteen) is told from it by its width, at least 30 px wider.
 TEST_F(ClientRunTest, TheFerrymanGreetsInABubbleTheBroadcastNamesItsValuesAndTheSharedQuestIsTaken) {
   const ScreenPoint chest = ProjectSampleNpcPoint((kClothesBottom + kClothesTop) * 0.5f);
   const ScreenPoint top = ProjectSampleNpcPoint(kClothesTop);
-  const auto bubble = [&](const Picture& p) {
-    int n = 0;
-    for (int y = std::max(0, top.y - 150); y < std::min(int(p.height), top.y); ++y)
-      for (int x = std::max(0, chest.x - 80); x <= std::min(int(p.width) - 1, chest.x + 80); ++x)
-        n += NearColour(p.At(x, y), samplebubble::kPaper & 0xFFFFFFu, 6) ? 1 : 0;
-    return n >= 10;
+  // The widest row of bubble paper in the band over his head.
+  const auto paperWidth = [&](const Picture& p) {
+    int widest = 0;
+    for (int y = std::max(0, top.y - 150); y < std::min(int(p.height), top.y); ++y) {
+      int left = -1, right = -1;
+      for (int x = std::max(0, chest.x - 160); x <= std::min(int(p.width) - 1, chest.x + 160); ++x)
+        if (NearColour(p.At(x, y), samplebubble::kPaper & 0xFFFFFFu, 6)) {
+          if (left < 0) left = x;
+          right = x;
+        }
+      if (left >= 0) widest = std::max(widest, right - left + 1);
+    }
+    return widest;
   };
-  std::atomic<bool> greeted{false}, clearBefore{false};
+  std::atomic<bool> greeted{false};
+  std::atomic<int> before{0}, after{0};
   std::vector<fs::path> list;
+  const std::string arrived = "AxChat_AddChatText 19 " + U8(u8"今日渡口开船");
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
-    if (world.empty() || runOutput_->find("NpcBubble") != std::string::npos) return true;
-    const bool shown = bubble(ReadPng(world.back()));
-    // No bubble before the greeting came: the one seen is the greeting's.
-    if (!shown && runOutput_->find(U8(u8"今日渡口开船")) == std::string::npos) clearBefore = true;
-    if (shown && clearBefore) greeted = true;
+    if (world.empty()) return false;
+    const int width = paperWidth(ReadPng(world.back()));
+    if (runOutput_->find(arrived) == std::string::npos) before = std::max(before.load(), width);
+    else after = std::max(after.load(), width);
+    if (after >= before + 30) greeted = true;
     return greeted && runOutput_->find("FireEvent QuestAccessSuccess") != std::string::npos;
   }, nullptr, 10, "", "--greet");
   ASSERT_FALSE(HasFatalFailure());
@@ -6688,7 +6698,8 @@ TEST_F(ClientRunTest, TheFerrymanGreetsInABubbleTheBroadcastNamesItsValuesAndThe
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("sample_server: the ferryman greets the role; the ferry's broadcast"), std::string::npos) << log;
   EXPECT_NE(log.find("sample_server: the shared quest 2 is accepted (7021)"), std::string::npos) << log;
-  EXPECT_TRUE(greeted) << "the greeting's bubble paper over the ferryman at " << chest.x << "," << top.y;
+  EXPECT_TRUE(greeted) << "the bubble paper over the ferryman at " << chest.x << "," << top.y << ": " << before
+                       << " px wide before the greeting, " << after << " after";
   const std::string text = U8(u8"今日渡口开船3班，掌船的是老周。");
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "broadcast(1): ", text, "AxChat_AddChatText 19 " + text}))
       << r.output;

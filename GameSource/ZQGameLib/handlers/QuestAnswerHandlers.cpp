@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameLib/handlers/QuestAnswerHandlers.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
@@ -12,6 +13,7 @@
 #include "engine/util/GeLog.h"
 #include "engine/util/GeSecondsCounter.h"
 #include "net/NetSystem.h"
+#include "zqproto.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ constexpr size_t kAcceptCountAt = 9, kAcceptResultsAt = 10;
 constexpr size_t kAnswerCountAt = 4, kAnswerResultsAt = 5;
 constexpr size_t kFailSize = 4;
 constexpr size_t kReplaceSize = 20;
+static_assert(sizeof(RSP_ACCEPT_QUEST) == kAcceptSize && offsetof(RSP_ACCEPT_QUEST, result_array) == kAcceptResultsAt);
 constexpr int32_t kTeamAcceptKind = 6;   // a team-accept quest
 constexpr int32_t kTeamRandKind = 4;     // its requester's counter grows on hand-in
 constexpr int32_t kOwnRequest = 1;       // an accept of the player's own: no requester

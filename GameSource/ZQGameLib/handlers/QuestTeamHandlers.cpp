@@ -1,5 +1,6 @@
 #include "GameSource/ZQGameLib/handlers/QuestTeamHandlers.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@
 namespace {
 
 using namespace quest_team;
+
+static_assert(sizeof(REQ_SHARE_OPEN) == kShareOpenSize && offsetof(REQ_SHARE_OPEN, quest_id) == kShareOpenQuest);
 
 void NotifyCircles() {
   AxObservableProxy proxy(quest_results::kCircleObservable);

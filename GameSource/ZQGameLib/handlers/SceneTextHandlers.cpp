@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameLib/handlers/SceneTextHandlers.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -31,6 +32,11 @@
 #include "zqproto.h"
 
 namespace {
+
+static_assert(sizeof(MESSAGEINFO) == chat_line::kSize && offsetof(MESSAGEINFO, sourceId) == chat_line::kSourceId &&
+              offsetof(MESSAGEINFO, dialogStr) == chat_line::kDialogStr &&
+              offsetof(MESSAGEINFO, audioRes) == chat_line::kAudioRes);
+static_assert(sizeof(TEXT_MESSAGE) == text_message::kSize && offsetof(TEXT_MESSAGE, strings) == text_message::kStrings);
 
 constexpr int32_t kSceneTextChannel = 19;
 constexpr const char kNoBroadcastText[] = "没有找到广播消息";
