@@ -6679,15 +6679,18 @@ TEST_F(ClientRunTest, TheFerrymanGreetsInABubbleTheBroadcastNamesItsValuesAndThe
   };
   std::atomic<bool> greeted{false};
   std::atomic<int> before{0}, after{0};
+  fs::path greetingFrame;  // the first frame that shows it
   std::vector<fs::path> list;
   const std::string arrived = "AxChat_AddChatText 19 " + U8(u8"今日渡口开船");
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
     if (world.empty()) return false;
     const int width = paperWidth(ReadPng(world.back()));
+    // The accepted quest's own bubble replaces the greeting's: only frames before it count.
+    const bool accepted = runOutput_->find("FireEvent QuestAccessSuccess") != std::string::npos;
     if (runOutput_->find(arrived) == std::string::npos) before = std::max(before.load(), width);
-    else after = std::max(after.load(), width);
-    if (after >= before + 30) greeted = true;
-    return greeted && runOutput_->find("FireEvent QuestAccessSuccess") != std::string::npos;
+    else if (!accepted) after = std::max(after.load(), width);
+    if (after >= before + 30 && !greeted) greeted = true, greetingFrame = world.back();
+    return accepted && (greeted || runOutput_->find("NpcBubble", runOutput_->find(arrived)) != std::string::npos);
   }, nullptr, 10, "", "--greet");
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -6698,10 +6701,15 @@ TEST_F(ClientRunTest, TheFerrymanGreetsInABubbleTheBroadcastNamesItsValuesAndThe
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("sample_server: the ferryman greets the role; the ferry's broadcast"), std::string::npos) << log;
   EXPECT_NE(log.find("sample_server: the shared quest 2 is accepted (7021)"), std::string::npos) << log;
+  // GE_KEEP_GREETING_FRAME=<file> keeps that frame to look at.
+  if (const char* keep = std::getenv("GE_KEEP_GREETING_FRAME"); keep && !greetingFrame.empty())
+    fs::copy_file(greetingFrame, keep, fs::copy_options::overwrite_existing, ec_);
   EXPECT_TRUE(greeted) << "the bubble paper over the ferryman at " << chest.x << "," << top.y << ": " << before
                        << " px wide before the greeting, " << after << " after";
   const std::string text = U8(u8"今日渡口开船3班，掌船的是老周。");
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "broadcast(1): ", text, "AxChat_AddChatText 19 " + text}))
+      << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "AxAddBattleHint ", U8(u8"客官，今日渡口风平浪静，上船吧！")}))
       << r.output;
   EXPECT_TRUE(InOrder(r.output, {"QuestAccept 2 shared", "FireEvent QuestAccessSuccess"})) << r.output;
   EXPECT_EQ(CountOf(r.output, "FireEvent QuestAccessSuccess"), 1u) << r.output;

@@ -66,8 +66,8 @@
 // --no-companion: the role and the mate come without their summoned companion.
 // --sprite: the ferryman comes with the NPC that brings his sprite (scripts/run.sh asks for it).
 // --greet: two seconds after the ferryman's full record he greets the role in a chat line (2037)
-// and the ferry's broadcast text (2009) names its boats and boatman; two seconds later the mate
-// shares the ferryman's follow-up quest (7181), and its acceptance (7192) is logged and answered
+// and the ferry's broadcast text (2009) names its boats and boatman; eight seconds later (his bubble
+// gone) the mate shares the ferryman's follow-up quest (7181), and its acceptance (7192) is logged and answered
 // with the accept answer (7021). scripts/run.sh asks for it.
 // With --steps four steps wait for their word in the file (one a line, read as the file grows)
 // instead of their seconds, so that a test can take them when the client has drawn what it
@@ -1480,7 +1480,7 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     // The ferryman's greeting and the broadcast, then the mate's share of the follow-up quest.
-    if (const double npcAt = npcAnsweredAt; entered && greetStep < 2 && npcAt >= 0.0 && Now() - npcAt >= 2.0 * (greetStep + 1)) {
+    if (const double npcAt = npcAnsweredAt; entered && greetStep < 2 && npcAt >= 0.0 && Now() - npcAt >= (greetStep == 0 ? 2.0 : 10.0)) {
       const bool sent =
           greetStep == 0
               ? server.SendData(serverpkt::Merged({{SCENE_MSGID_CHATMSG_DOWN, samplescene::GreetingLine(kNpcId, kNpcName)},
