@@ -6,6 +6,7 @@
 
 #include "GameSource/AxGameScript/export/AxUtilityFunctions.h"
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
+#include "GameSource/ZQGameLib/handlers/GenericDataHandlers.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
 #include "GameSource/ZQGameLib/handlers/SceneNoticeHandlers.h"
@@ -172,6 +173,8 @@ void On_SCENE_MSGID_ENTER_RSP(const void* body, int length) {
     ShowGameErrorInfoNoArgs(-1, answer.ret);
     return;
   }
+  // The scene's generic data starts over with every scene.
+  AxGenericData::Instance().ResetScene();
   // 3. What the world keeps of the role.
   const ACTOR_BASE_INFO& base = answer.info.base;
   const int32_t modelKind = ModelKindOf(base.actor_model);

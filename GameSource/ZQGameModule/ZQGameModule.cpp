@@ -9,7 +9,6 @@
 #include "GameSource/ZQGameLib/handlers/AuctionPitchHandlers.h"
 #include "GameSource/ZQGameLib/handlers/FarmHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ServerNoticeHandlers.h"
-#include "GameSource/ZQGameLib/handlers/CarriageHandlers.h"
 #include "GameSource/ZQGameLib/handlers/BagHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ChatTradeHandlers.h"
 #include "GameSource/ZQGameLib/handlers/InstanceHandlers.h"
@@ -39,6 +38,10 @@
 #include "GameSource/ZQGameLib/handlers/WarHandlers.h"
 #include "GameSource/ZQGameLib/handlers/TeamHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
+#include "GameSource/ZQGameLib/handlers/GenericDataHandlers.h"
+#include "GameSource/ZQGameLib/handlers/MountHandlers.h"
+#include "GameSource/ZQGameLib/handlers/QuestTeamHandlers.h"
+#include "GameSource/ZQGameLib/handlers/SceneTextHandlers.h"
 #include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
 #include "GameSource/ZQGameModule/ItemSlotHooks.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
@@ -403,8 +406,11 @@ void BindGameHandlers(NetSystem& net) {
   BindSceneNoticeHandlers(net);
   BindSoulGemHandlers(net);
   BindQuestSyncHandlers(net);
-  BindCarriageHandlers(net);
   BindQuestAnswerHandlers(net);
+  BindQuestTeamHandlers(net);
+  BindSceneTextHandlers(net);
+  BindGenericDataHandlers(net);
+  BindMountHandlers(net);
   BindAchievementHandlers(net);
   BindMoveHandlers(net);
   BindListSyncHandlers(net);

@@ -1127,7 +1127,7 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
   // the old layer's input, and a size change in the creation leaves its full-screen form as it was.
   // The server's other held steps are never said: the mate stays in view, the buff on the role.
   const bool holdLogin = !firstSteps.empty();
-  const std::string option = "--team --no-roles --sprite" + (holdLogin ? " " + t.HeldSteps(true) : std::string());
+  const std::string option = "--team --no-roles --sprite --greet" + (holdLogin ? " " + t.HeldSteps(true) : std::string());
   ASSERT_NO_FATAL_FAILURE(t.StartSampleServer("600", pid, "4", option.c_str()));
   std::ifstream in(t.data_ / "NewRole.run", std::ios::binary);
   const std::string steps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -6835,4 +6835,64 @@ TEST_F(ClientRunTest, AKillsExperienceComesWithTheMonstersDeath) {
   ASSERT_NE(diedAt, std::string::npos) << r.output;
   EXPECT_EQ(r.output.find(gained), r.output.find(gained, diedAt)) << "the experience before the death: " << r.output;
   EXPECT_EQ(CountOf(r.output, gained), 1u) << r.output;
+}
+
+// With --greet the ferryman's chat line (2037) puts its bubble over him, the ferry's broadcast text
+// (2009) reaches the broadcast and the system chat with both of its values, and the follow-up quest
+// the mate shares (7181) is taken by the sample scripts: the server's accept answer (7021) fires
+// "QuestAccessSuccess" once. The scripts' welcome bubble (nine characters) stands over him too:
+// the greeting's (sixteen) is told from it by its width, at least 30 px wider.
+TEST_F(ClientRunTest, TheFerrymanGreetsInABubbleTheBroadcastNamesItsValuesAndTheSharedQuestIsTaken) {
+  const ScreenPoint chest = ProjectSampleNpcPoint((kClothesBottom + kClothesTop) * 0.5f);
+  const ScreenPoint top = ProjectSampleNpcPoint(kClothesTop);
+  // The widest row of bubble paper in the band over his head.
+  const auto paperWidth = [&](const Picture& p) {
+    int widest = 0;
+    for (int y = std::max(0, top.y - 150); y < std::min(int(p.height), top.y); ++y) {
+      int left = -1, right = -1;
+      for (int x = std::max(0, chest.x - 160); x <= std::min(int(p.width) - 1, chest.x + 160); ++x)
+        if (NearColour(p.At(x, y), samplebubble::kPaper & 0xFFFFFFu, 6)) {
+          if (left < 0) left = x;
+          right = x;
+        }
+      if (left >= 0) widest = std::max(widest, right - left + 1);
+    }
+    return widest;
+  };
+  std::atomic<bool> greeted{false};
+  std::atomic<int> before{0}, after{0};
+  fs::path greetingFrame;  // the first frame that shows it
+  std::vector<fs::path> list;
+  const std::string arrived = "AxChat_AddChatText 19 " + U8(u8"今日渡口开船");
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    if (world.empty()) return false;
+    const int width = paperWidth(ReadPng(world.back()));
+    // The accepted quest's own bubble replaces the greeting's: only frames before it count.
+    const bool accepted = runOutput_->find("FireEvent QuestAccessSuccess") != std::string::npos;
+    if (runOutput_->find(arrived) == std::string::npos) before = std::max(before.load(), width);
+    else if (!accepted) after = std::max(after.load(), width);
+    if (after >= before + 30 && !greeted) greeted = true, greetingFrame = world.back();
+    return accepted && (greeted || runOutput_->find("NpcBubble", runOutput_->find(arrived)) != std::string::npos);
+  }, nullptr, 10, "", "--greet");
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("sample_server: the ferryman greets the role; the ferry's broadcast"), std::string::npos) << log;
+  EXPECT_NE(log.find("sample_server: the shared quest 2 is accepted (7021)"), std::string::npos) << log;
+  // GE_KEEP_GREETING_FRAME=<file> keeps that frame to look at.
+  if (const char* keep = std::getenv("GE_KEEP_GREETING_FRAME"); keep && !greetingFrame.empty())
+    fs::copy_file(greetingFrame, keep, fs::copy_options::overwrite_existing, ec_);
+  EXPECT_TRUE(greeted) << "the bubble paper over the ferryman at " << chest.x << "," << top.y << ": " << before
+                       << " px wide before the greeting, " << after << " after";
+  const std::string text = U8(u8"今日渡口开船3班，掌船的是老周。");
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "broadcast(1): ", text, "AxChat_AddChatText 19 " + text}))
+      << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "AxAddBattleHint ", U8(u8"客官，今日渡口风平浪静，上船吧！")}))
+      << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"QuestAccept 2 shared", "FireEvent QuestAccessSuccess"})) << r.output;
+  EXPECT_EQ(CountOf(r.output, "FireEvent QuestAccessSuccess"), 1u) << r.output;
 }

@@ -212,6 +212,16 @@ RbinTableWriter SampleGameErrorWriter(const GeTableRow& row) {
   return w;
 }
 
+// The sample broadcast text: shown as a server broadcast and written to chat.
+RbinTableWriter SampleMessageInfoWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleBroadcastId);
+  w.PutText(rec, 4, "今日渡口开船v1班，掌船的是v2。");
+  w.PutI32(rec, 8, 3);
+  return w;
+}
+
 // The sample fort on the sample map.
 RbinTableWriter SampleFortWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
@@ -667,6 +677,7 @@ bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const s
   if (row.id == 21 && count == 0) return out.Write(SampleSpellLearnWriter(row), tableDir + row.file);
   if (row.id == 10 && count == 0) return out.Write(SampleQuestWriter(row), tableDir + row.file);
   if (row.id == 114 && count == 0) return out.Write(SampleGameErrorWriter(row), tableDir + row.file);
+  if (row.id == 17 && count == 0) return out.Write(SampleMessageInfoWriter(row), tableDir + row.file);
   if (row.id == 28 && count == 0) return out.Write(SampleNpcLookWriter(row), tableDir + row.file);
   if (row.id == 116 && count == 0) return out.Write(SampleCompanionWriter(row), tableDir + row.file);
   if (row.id == 2 && count == 0) return out.Write(SampleNpcWriter(row), tableDir + row.file);

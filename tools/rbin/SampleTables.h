@@ -19,6 +19,8 @@ enum class SampleScramble { Plain, Scrambled, Alternate };  // Alternate: every 
 // ferryman gives after it.
 constexpr int32_t kSampleQuestId = 1;
 constexpr int32_t kSampleFollowUpQuestId = 2;
+// The sample broadcast text (table 17): the ferry's boats and boatman, "v1" and "v2".
+constexpr int32_t kSampleBroadcastId = 3001;
 // The role's normal attack in the spell and spell-learn tables, and its spell group.
 constexpr int32_t kSampleAttackSpell = 1101;  // not the NPC's sample spell 1001 (Spell.data)
 constexpr int32_t kSampleAttackGroup = 100;

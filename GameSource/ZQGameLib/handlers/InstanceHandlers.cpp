@@ -125,9 +125,12 @@ uint64_t AxGenericInstanceData::GetValue(int32_t index) const {
 }
 
 CustomData AxGenericInstanceData::GetCustom(int32_t index) const {
+  if (index < 0 || index >= kCustomCount) return CustomData();
+  return MakeCustomData(m_custom[index]);
+}
+
+CustomData MakeCustomData(const GenericCustomRecord& r) {
   CustomData out;
-  if (index < 0 || index >= kCustomCount) return out;
-  const GenericCustomRecord& r = m_custom[index];
   out.ullU64 = AxIdType(uint32_t(r.values[0]), uint32_t(r.values[1]));
   // The script's record owns a copy of the text.
   const std::string text(r.text, strnlen(r.text, sizeof r.text));

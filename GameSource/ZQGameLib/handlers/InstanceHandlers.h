@@ -16,6 +16,9 @@ struct GenericCustomRecord {
   int32_t more[4] = {};
 };
 
+// The scripts' record of a custom record: a copy owning its text (read to its 16 bytes).
+CustomData MakeCustomData(const GenericCustomRecord& record);
+
 // The generic instance data: 32 64-bit values and 205 custom records.
 class AxGenericInstanceData {
 public:

@@ -1,19 +1,33 @@
 #include "GameSource/ZQGameLib/handlers/QuestAnswerHandlers.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
+#include "GameSource/ZQGameLib/session/AxObservable.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/systems/AxSoundManager.h"
+#include "GameSource/ZQGameLib/units/Man.h"
+#include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeLog.h"
+#include "engine/util/GeSecondsCounter.h"
 #include "net/NetSystem.h"
+#include "zqproto.h"
 
 namespace {
 
-constexpr size_t kResultsSize = 20 * 167;
+constexpr size_t kResultsSize = quest_results::kListSize;
 constexpr size_t kAcceptSize = 10 + kResultsSize + 4;  // ret at 3350
 constexpr size_t kAnswerSize = 5 + kResultsSize + 4;   // ret at 3345
+constexpr size_t kAcceptCountAt = 9, kAcceptResultsAt = 10;
+constexpr size_t kAnswerCountAt = 4, kAnswerResultsAt = 5;
 constexpr size_t kFailSize = 4;
 constexpr size_t kReplaceSize = 20;
+static_assert(sizeof(RSP_ACCEPT_QUEST) == kAcceptSize && offsetof(RSP_ACCEPT_QUEST, result_array) == kAcceptResultsAt);
+constexpr int32_t kTeamAcceptKind = 6;   // a team-accept quest
+constexpr int32_t kTeamRandKind = 4;     // its requester's counter grows on hand-in
+constexpr int32_t kOwnRequest = 1;       // an accept of the player's own: no requester
 
 // The three quest managers, held for the call; valid only when all are there.
 struct QuestManagers {
@@ -29,6 +43,13 @@ bool HasRecord(const NetMsgBody& body, size_t size, const char* name) {
   WriteLog("Assert", 300, (std::string(name) + ": short body").c_str());
   return false;
 }
+
+void NotifyObservable(int32_t index) {
+  AxObservableProxy proxy(index);
+  proxy.Notify();
+}
+
+void FireQuestEvent(const char* name, int32_t questId) { GeLuaCall("FireEvent").Invoke(nullptr, nullptr, name, questId); }
 
 // Builds the triggers of a quest the server gave the player (counters all 0) and puts it in the
 // log, reached already when its objectives are met. False when the quest has no record.
@@ -50,6 +71,13 @@ void DropQuest(QuestManagers& m, AxQuestInstance* quest, int32_t status) {
   m.instances->RemoveAcceptedQuest(quest->GetQuestId());
 }
 
+// A hand-in counts against the daily quests' counters, or a team-random group's.
+void CountHandIn(ZQQuestInstanceManager& instances, const AxQuestInstance& quest) {
+  const int32_t questId = quest.GetQuestId();
+  if (instances.IsDailyQuest(questId)) instances.AddDailyCount(questId);
+  else if (quest.GetQuestCategory() == kTeamRandKind) instances.AddTeamRandCount(quest.GetGroupId());
+}
+
 enum class Left { kCommit, kCancel, kSkip };
 
 // Hand-in, cancel and skip share their shape; the failed ones show their reason.
@@ -65,15 +93,81 @@ void OnQuestLeft(const void* bytes, int length, const char* name, Left kind) {
   }
   NiPointer<AxQuestInstance> quest(m.instances->GetInstance(questId));
   if (!quest->IsValid()) return;
+  const int32_t category = quest->GetQuestCategory();
   const bool finished = kind != Left::kCancel;
   if (finished) m.instances->MarkQuestFinished(questId);
+  if (kind == Left::kCommit) CountHandIn(*m.instances, *quest);
   DropQuest(m, quest, kind == Left::kCommit ? QUEST_STATUS_COMMITTED : QUEST_STATUS_NOT_TAKEN);
-  if (finished) m.trig->OnQuestCommitted(questId);
-  if (kind == Left::kCancel) m.ui->OnRspCancel(questId);
-  else m.ui->OnRspCommit(questId);
+  WalkQuestResults(body.U8(kAnswerCountAt), body, kAnswerResultsAt, questId, category);
+  if (kind == Left::kCancel) {
+    m.ui->OnRspCancel(questId);
+    AxSoundManager::Instance().PlaySoundById(quest_results::kCancelSound);
+    return;
+  }
+  m.ui->OnRspCommit(questId);
+  AxSoundManager::Instance().PlaySoundById(quest_results::kCommitSound);
+  if (kind == Left::kCommit) {
+    if (ManPlayer* player = GetMainPlayer()) player->PlayQuestFinish();
+    m.trig->OnQuestCommitted(questId);
+  }
+  NotifyObservable(quest_results::kQuestListObservable);
+  if (kind == Left::kCommit) FireQuestCommitSuccess(questId);
 }
 
 }  // namespace
+
+void FireQuestAccessSuccess(int32_t questId) { FireQuestEvent("QuestAccessSuccess", questId); }
+void FireQuestCommitSuccess(int32_t questId) { FireQuestEvent("QuestCommitSuccess", questId); }
+
+void WalkQuestResults(int32_t count, const NetMsgBody& body, size_t offset, int32_t questId, int32_t kind) {
+  if (count <= 0) return;
+  const size_t n = std::min<size_t>(size_t(count), quest_results::kMaxEntries);
+  NiPointer<ZQQuestInstanceManager> instances(GetQuestInstanceManager());
+  NiPointer<ZQQuestUIManager> ui(GetQuestUIManager());
+  for (size_t i = 0; i < n; ++i) {
+    const size_t at = offset + i * quest_results::kEntrySize;
+    if (!body.Has(at, quest_results::kEntrySize)) break;
+    const size_t u = at + 1;  // the union
+    switch (body.U8(at)) {
+      case quest_results::kCircleSync: {
+        QuestCircleInfo info;
+        uint8_t bytes[QuestCircleInfo::kSize];
+        body.Copy(u, bytes, sizeof bytes);
+        if (!instances || !info.Read(bytes, sizeof bytes)) break;
+        CircleState& state = instances->GetCircleState(int32_t(info.circle_id));
+        state.info = info;
+        // The shot shown stays when the new one is 0.
+        if (info.current_shot != 0) state.currentRing = info.current_shot;
+        NotifyObservable(quest_results::kCircleObservable);
+        break;
+      }
+      case quest_results::kCircleFinish: {
+        const int32_t circleId = body.I32(u);
+        if (instances && instances->FindCircleState(circleId))
+          instances->GetCircleState(circleId).info.last_fin_ts = body.U32(u + 8);
+        GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "CircleQuestFinish", circleId);
+        NotifyObservable(quest_results::kCircleObservable);
+        break;
+      }
+      case quest_results::kTeamAcceptFail:
+        if (ui) ui->ShowTeamMemberFailed(questId, kind, body.U64(u), body.I32(u + 8));
+        break;
+      case quest_results::kSummonStart:
+        if (ui) ui->ShowTeamLeaderStarted(questId, kind, body.U64(u));
+        break;
+      case quest_results::kSummonAgree:
+        if (ui) ui->ShowTeamMemberConfirmed(questId, kind, body.U64(u), body.I32(u + 8));
+        break;
+      case quest_results::kSummonReject:
+        if (ui) ui->ShowTeamMemberRefused(questId, kind, body.U64(u));
+        break;
+      case quest_results::kSummonTimeout:
+        if (ui) ui->ShowTeamTimeout(questId, kind);
+        break;
+      default: break;
+    }
+  }
+}
 
 void On_QMI_RSP_ACCEPT(const void* bytes, int length) {
   const NetMsgBody body(bytes, length);
@@ -82,13 +176,24 @@ void On_QMI_RSP_ACCEPT(const void* bytes, int length) {
   const int32_t requestId = body.I32(0);
   const int32_t requestType = body.U8(4);
   const int32_t questId = body.I32(5);
+  const int32_t count = body.U8(kAcceptCountAt);
   if (const int32_t ret = body.I32(kAcceptSize - 4); ret != 0) {
+    // Team-accept results come with failures too.
+    WalkQuestResults(count, body, kAcceptResultsAt, questId, requestType);
     m.ui->ShowAcceptFailure(questId, requestId, requestType, ret);
     return;
   }
   NiPointer<AxQuestInstance> quest(m.instances->GetInstance(questId));
-  if (!quest->IsValid() || !TakeQuest(m, quest)) return;
-  m.ui->OnRspAccept(questId, requestType);
+  if (!quest->IsValid()) return;
+  quest->SetGroupId(requestType == kOwnRequest ? 0 : requestId);
+  // A quest without its record is not live: no log entry and no notice, but the results, the
+  // sound and the event still come.
+  const bool live = TakeQuest(m, quest);
+  if (live && quest->GetTimeLimit() >= 0) quest->SetAcceptTime(GetSecondsCounter());
+  WalkQuestResults(count, body, kAcceptResultsAt, questId, requestType);
+  if (live) m.ui->OnRspAccept(questId, requestType);
+  AxSoundManager::Instance().PlaySoundById(quest_results::kAcceptSound);
+  FireQuestAccessSuccess(questId);
 }
 
 void On_QMI_RSP_COMMIT(const void* bytes, int length) { OnQuestLeft(bytes, length, "QMI_RSP_COMMIT", Left::kCommit); }
@@ -112,19 +217,24 @@ void On_QMI_RSP_REPLACE(const void* bytes, int length) {
   const NetMsgBody body(bytes, length);
   QuestManagers m;
   if (!HasRecord(body, kReplaceSize, "QMI_RSP_REPLACE") || !m) return;
-  const int32_t oldId = body.I32(8), questId = body.I32(12);
+  const int32_t oldId = body.I32(8), questId = body.I32(12), circleId = body.I32(16);
   if (const int32_t ret = body.I32(4); ret != 0) {
     m.ui->ShowReplaceFailure(questId, ret);
-    return;
+  } else {
+    NiPointer<AxQuestInstance> old(m.instances->GetInstance(oldId));
+    if (old->IsValid()) {
+      // Out of the log before the new one comes, so the automatic tracing cannot pick the new one.
+      DropQuest(m, old, QUEST_STATUS_NOT_TAKEN);
+      m.ui->OnQuestRemoved(oldId);
+    }
+    NiPointer<AxQuestInstance> quest(m.instances->GetInstance(questId));
+    if (quest->IsValid()) {
+      quest->SetGroupId(circleId);
+      TakeQuest(m, quest);
+    }
+    m.ui->OnRspReplace(oldId, questId);
   }
-  NiPointer<AxQuestInstance> old(m.instances->GetInstance(oldId));
-  if (old->IsValid()) {
-    // Out of the log before the new one comes, so the automatic tracing cannot pick the new one.
-    DropQuest(m, old, QUEST_STATUS_NOT_TAKEN);
-    m.ui->OnQuestRemoved(oldId);
-  }
-  NiPointer<AxQuestInstance> quest(m.instances->GetInstance(questId));
-  if (quest->IsValid() && TakeQuest(m, quest)) m.ui->OnRspReplace(oldId, questId);
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "COCReplace");
 }
 
 void BindQuestAnswerHandlers(NetSystem& net) {

@@ -205,8 +205,23 @@ public:
   }
   const SoulEffect& GetLastSoulEffect() const { return m_soulEffect; }
   int32_t GetSoulEffectCount() const { return m_soulEffects; }
+  // The player's record of an instance map (2142, 2143), kept under its map id.
+  struct InstanceRecord {
+    uint32_t mapId = 0;
+    int32_t enterTime = 0;
+    uint8_t enterCount = 0;
+    int32_t deathCount = 0;
+  };
+  void SetInstanceRecord(const InstanceRecord& record) { m_records[record.mapId] = record; }
+  // Null when the map has no record.
+  const InstanceRecord* FindInstanceRecord(uint32_t mapId) const {
+    auto at = m_records.find(mapId);
+    return at == m_records.end() ? nullptr : &at->second;
+  }
+  size_t GetInstanceRecordCount() const { return m_records.size(); }
 
 private:
+  std::map<uint32_t, InstanceRecord> m_records;
   NOTIFY_INSTANCE_RESULT m_result{};
   int32_t m_results = 0;
   TEAM_QSZ_RSP m_teamQSZ{};

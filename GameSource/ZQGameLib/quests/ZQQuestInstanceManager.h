@@ -45,7 +45,8 @@ struct QuestCircleInfo {
 };
 
 struct CircleState {
-  int32_t currentRing = 0;
+  int32_t currentRing = 0;    // the ring shown to the player
+  int32_t shownAccepts = -1;  // the accept count shown (-1: the record's own)
   int32_t ringsPerCircle = 0;
   QuestCircleInfo info;
 };

@@ -33,7 +33,7 @@
   X(  13, "pk_name_color.rbin",                   tagPK_NAME_COLOR,                  Hand,    16, Int0,   AxDataPkNamecolorTable,              Gen) \
   X(  15, "entity_common.rbin",                   tagentity_common,                  Hand,   24, Int8,   AxDataEntityTable,                   Gen) \
   X(  16, "res_buff.rbin",                        tagres_buff,                       Hand,  200, Own,    AxDataBuffTable,                     Hand) \
-  X(  17, "message_info.rbin",                    tagMESSAGE_INFO,                   Gen,    12, Int0,   AxDataMessageTable,                  Gen) \
+  X(  17, "message_info.rbin",                    tagMESSAGE_INFO,                   Hand,   12, Int0,   AxDataMessageTable,                  Gen) \
   X(  18, "entity_trigger.rbin",                  tagentity_trigger,                 Hand,  128, Int0,   AxDataEntityCondition,               Gen) \
   X(  19, "map_config.rbin",                      tagMAP_CONFIG,                     Hand,   76, Own,    AxMapInfoTable,                      Hand) \
   X(  20, "res_spell.rbin",                       tagres_spell,                     Hand,   152, Own,    AxDataResSpellTable,                Hand) \

@@ -64,6 +64,15 @@ struct tagRES_MONEY_LIMIT {
   using Fields = GeRbinFields<&tagRES_MONEY_LIMIT::key, &tagRES_MONEY_LIMIT::subKey, &tagRES_MONEY_LIMIT::limits>;
 };
 
+// A broadcast text (table 17): its id, the text with its "v1".."v5" markers and the flags (bit 0
+// a server broadcast, bit 1 also a chat line).
+struct tagMESSAGE_INFO {
+  int32_t id;
+  GeRbinText text;
+  uint32_t flags;
+  using Fields = GeRbinFields<&tagMESSAGE_INFO::id, &tagMESSAGE_INFO::text, &tagMESSAGE_INFO::flags>;
+};
+
 // A game text (table 114): its code and category, the key text client code names it by, the
 // two display channels and the text itself.
 struct tagGAME_ERROR_INFO {

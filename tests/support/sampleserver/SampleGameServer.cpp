@@ -61,13 +61,17 @@
 // broadcast (9411), every second for 40 seconds: the role walks there (move requests log their last point).
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
-//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--sprite] [--view-list] [--steps <file> [--hold-cast]]
+//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--sprite] [--view-list] [--greet] [--steps <file> [--hold-cast]]
 // --no-cast: the sample NPC never casts at the role (nor hurts it into targeting him).
 // --no-companion: the role and the mate come without their summoned companion.
 // --sprite: the ferryman comes with the NPC that brings his sprite (scripts/run.sh asks for it).
 // --view-list: the ferryman's record has two functions and a three-point path; 10 s after it a
 // view list of NPCs leaves him out and names a newcomer, whose record answers its request. The
 // mate's full record always carries the family's name, a PK colour and a stall name.
+// --greet: two seconds after the ferryman's full record he greets the role in a chat line (2037)
+// and the ferry's broadcast text (2009) names its boats and boatman; eight seconds later (his bubble
+// gone) the mate shares the ferryman's follow-up quest (7181), and its acceptance (7192) is logged and answered
+// with the accept answer (7021). scripts/run.sh asks for it.
 // With --steps four steps wait for their word in the file (one a line, read as the file grows)
 // instead of their seconds, so that a test can take them when the client has drawn what it
 // needs, however slow the machine: "login" (the login answer after the two queue reports),
@@ -109,6 +113,7 @@
 #include "tests/support/sampleserver/SampleStallAuction.h"
 #include "tools/rbin/SampleEquipSets.h"
 #include "tests/support/sampleserver/SampleItemMessages.h"
+#include "tests/support/sampleserver/SampleSceneTexts.h"
 #include "tools/rbin/SampleTables.h"
 #include "zqproto.h"
 
@@ -1094,9 +1099,11 @@ int main(int argc, char** argv) {
   std::string stepsFile;
   bool holdCast = false;
   bool sprite = false;  // the ferryman's sprite NPC comes with him
+  bool greet = false;   // the ferryman's greeting, the broadcast and the shared quest
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--team") == 0) team = true;
     else if (std::strcmp(argv[i], "--sprite") == 0) sprite = true;
+    else if (std::strcmp(argv[i], "--greet") == 0) greet = true;
     else if (std::strcmp(argv[i], "--hold-cast") == 0) holdCast = true;
     else if (std::strcmp(argv[i], "--no-roles") == 0) noRoles = true;
     else if (std::strcmp(argv[i], "--no-cast") == 0) noCast = true;
@@ -1207,6 +1214,13 @@ int main(int argc, char** argv) {
         std::printf("\n");
         std::fflush(stdout);
       }
+    } else if (p.msgid == QMI_RSP_SHARE_ACCEPT) {
+      // The shared quest taken: the accept answer.
+      int32_t quest = 0;
+      std::memcpy(&quest, p.body.data(), std::min(p.body.size(), sizeof quest));
+      std::printf("sample_server: the shared quest %d is accepted (7021)\n", quest);
+      std::fflush(stdout);
+      return {serverpkt::Merged({{QMI_RSP_ACCEPT, samplescene::AcceptAnswer(quest)}})};
     } else if (p.msgid == SCENE_MSGID_NPC_TALK_REQ) {
       uint64_t npc = 0;
       std::memcpy(&npc, p.body.data(), std::min(p.body.size(), sizeof npc));
@@ -1517,6 +1531,7 @@ int main(int argc, char** argv) {
   double enteredAt = 0.0;
   double probedAt = -1.0;
   bool sawLogin = false;
+  int greetStep = greet ? 0 : 2;
   while (!g_stop) {
     usleep(50000);
     if (loginsAsked.load() > loginsAnswered && Now() >= queueAt && (queueStep < 2 || !steps.Held() || steps.Said("login"))) {
@@ -1564,6 +1579,20 @@ int main(int argc, char** argv) {
       std::printf("sample_server: %s\n", sent ? "the quest information is sent" : "no client for the quest information");
       if (sent) std::printf("sample_server: a money drop of %llu lands beside the role\n", (unsigned long long)kMoneyDropAmount);
       std::fflush(stdout);
+    }
+    // The ferryman's greeting and the broadcast, then the mate's share of the follow-up quest.
+    if (const double npcAt = npcAnsweredAt; entered && greetStep < 2 && npcAt >= 0.0 && Now() - npcAt >= (greetStep == 0 ? 2.0 : 10.0)) {
+      const bool sent =
+          greetStep == 0
+              ? server.SendData(serverpkt::Merged({{SCENE_MSGID_CHATMSG_DOWN, samplescene::GreetingLine(kNpcId, kNpcName)},
+                                                   {SCENE_MSGID_TEXT_MESSAGE, samplescene::BroadcastText()}}))
+              : server.SendData(serverpkt::Merged(
+                    {{QMI_REQ_SHARE_OPEN, samplescene::ShareOffer(kMateId, rbin::kSampleFollowUpQuestId)}}));
+      if (sent)
+        std::printf("sample_server: %s\n", greetStep == 0 ? "the ferryman greets the role; the ferry's broadcast"
+                                                         : "the mate shares the follow-up quest");
+      std::fflush(stdout);
+      ++greetStep;
     }
     // The cast follows the NPC's full record by a second, so the client knows its caster.
     const double npcAt = npcAnsweredAt;

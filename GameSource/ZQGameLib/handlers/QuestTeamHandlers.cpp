@@ -1,0 +1,191 @@
+#include "GameSource/ZQGameLib/handlers/QuestTeamHandlers.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
+#include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
+#include "GameSource/ZQGameLib/handlers/QuestAnswerHandlers.h"
+#include "GameSource/ZQGameLib/session/AxObservable.h"
+#include "GameSource/ZQGameLib/session/AxSessionValues.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/session/UIStringTable.h"
+#include "GameSource/ZQGameLib/session/ZQChatLinks.h"
+#include "GameSource/ZQGameLib/systems/AxSoundManager.h"
+#include "engine/modules/GeLuaCall.h"
+#include "net/NetSystem.h"
+#include "zqproto.h"
+
+namespace {
+
+using namespace quest_team;
+
+static_assert(sizeof(REQ_SHARE_OPEN) == kShareOpenSize && offsetof(REQ_SHARE_OPEN, quest_id) == kShareOpenQuest);
+
+void NotifyCircles() {
+  AxObservableProxy proxy(quest_results::kCircleObservable);
+  proxy.Notify();
+}
+
+// The circle record of the info's id takes it; the shot shown stays when the new one is 0.
+CircleState* TakeCircleInfo(ZQQuestInstanceManager& instances, const NetMsgBody& body, size_t at) {
+  uint8_t bytes[QuestCircleInfo::kSize];
+  body.Copy(at, bytes, sizeof bytes);
+  QuestCircleInfo info;
+  if (!info.Read(bytes, sizeof bytes)) return nullptr;
+  CircleState& state = instances.GetCircleState(int32_t(info.circle_id));
+  state.info = info;
+  if (info.current_shot != 0) state.currentRing = info.current_shot;
+  return &state;
+}
+
+}  // namespace
+
+void On_QMI_RSP_SHARE(const void* bytes, int length) {
+  const NetMsgBody body(bytes, length);
+  NiPointer<ZQQuestUIManager> ui(GetQuestUIManager());
+  if (!ui || !body.Has(0, kShareSize)) return;
+  const int32_t ret = body.I32(4);
+  ui->ShowShareResult(body.I32(0), ret);
+  if (ret == 0) AxSoundManager::Instance().PlaySoundById(quest_results::kShareSound);
+}
+
+void On_QMI_REQ_SHARE_OPEN(const void* bytes, int length) {
+  const NetMsgBody body(bytes, length);
+  NiPointer<ZQQuestUIManager> ui(GetQuestUIManager());
+  if (!ui || !body.Has(0, kShareOpenSize)) return;
+  ui->ShowSharedAcceptDialog(body.I32(kShareOpenQuest));
+}
+
+void On_QMI_RSP_SHARE_FEEDBACK(const void* bytes, int length) {
+  const NetMsgBody body(bytes, length);
+  NiPointer<ZQQuestUIManager> ui(GetQuestUIManager());
+  if (!ui || !body.Has(0, kFeedbackSize)) return;
+  const std::string name = body.Text(kFeedbackName, kFeedbackNameSize);
+  ui->ShowShareFeedback(body.I32(0), name.c_str(), body.I32(kFeedbackRet));
+}
+
+void On_QMI_RSP_NOTIFY_TEAM_ACCEPT(const void* bytes, int length) {
+  const NetMsgBody body(bytes, length);
+  NiPointer<ZQQuestUIManager> ui(GetQuestUIManager());
+  NiPointer<ZQQuestInstanceManager> instances(GetQuestInstanceManager());
+  if (!ui || !instances || !body.Has(0, kNotifySize)) return;
+  ui->OnTeamAcceptNotice(body.I32(kNotifyType), body.I32(kNotifyId));
+  instances->SetTeamAcceptLeaderId(body.U64(kNotifyLeader));
+}
+
+void On_QMI_RSP_TEAMMATE_AGREE(const void* bytes, int length) {
+  const NetMsgBody body(bytes, length);
+  NiPointer<ZQQuestUIManager> ui(GetQuestUIManager());
+  if (!ui || !body.Has(0, kAgreeSize)) return;
+  ui->ShowTeammateResult(body.I32(kAgreeId), body.I32(kAgreeType), body.I32(kAgreeCode));
+}
+
+void On_QMI_NOTIFY_TA_INFO(const void* bytes, int length) {
+  const NetMsgBody body(bytes, length);
+  if (!body.Has(0, kTaResults)) return;
+  WalkQuestResults(body.U8(kTaCount), body, kTaResults, body.I32(kTaId), body.I32(kTaType));
+}
+
+void On_QMI_NOTIFY_COC_HORSE_STATUS(const void* bytes, int length) {
+  const NetMsgBody body(bytes, length);
+  NiPointer<ZQQuestInstanceManager> instances(GetQuestInstanceManager());
+  if (!instances || !body.Has(0, kHorseSize)) return;
+  ZQQuestInstanceManager::CarriageStatus status;
+  status.team_rid = body.U64(0);
+  status.req_count = body.I32(kHorseReq);
+  status.curr_count = body.I32(kHorseCurr);
+  status.reason = body.I32(16);
+  status.horse_cfg_id = body.I32(20);
+  status.monster_ctx = body.U64(24);
+  status.killed_monster_rid = body.U64(kHorseKilled);
+  status.entity_ctx = body.U64(40);
+  instances->OnCarriageStatus(&status);
+  const int32_t required = status.req_count, current = status.curr_count;
+  if (body.U64(kHorseKilled) != 0)
+    GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "HorseStateChange", current % kHorseStates);
+  if (required != 0 && required == current) GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "COCCountFinish");
+}
+
+void On_QMI_RSP_PEEK(const void* bytes, int length) {
+  const NetMsgBody body(bytes, length);
+  NiPointer<ZQQuestUIManager> ui(GetQuestUIManager());
+  NiPointer<ZQQuestInstanceManager> instances(GetQuestInstanceManager());
+  if (!ui || !instances || !body.Has(0, kPeekSize)) return;
+  const int32_t questId = body.I32(kPeekQuest);
+  const int32_t circleId = body.I32(kPeekCircle);
+  NiPointer<AxQuestInstance> quest(instances->GetInstance(questId));
+  if (quest->IsValid()) quest->SetGroupId(circleId);
+  if (const int32_t ret = body.I32(kPeekRet); ret != 0 || circleId == 0) {
+    ui->ShowPeekFailure(circleId, ret);
+    return;
+  }
+  CircleState* state = TakeCircleInfo(*instances, body, kPeekCircle);
+  if (!state) return;
+  // The dialog shows the ring about to be taken: the next shot, and a new circle's accept counted.
+  const int32_t shot = state->info.current_shot;
+  state->currentRing = shot + 1;
+  state->shownAccepts = state->info.today_circle_acc_num + (shot == 0 ? 1 : 0);
+  if (quest->IsValid()) ui->ShowAcceptDialog(questId);
+  state->currentRing = shot;
+  state->shownAccepts = -1;
+  NotifyCircles();
+}
+
+void On_QMI_CIRCLEQUEST_SYNC(const void* bytes, int length) {
+  const NetMsgBody body(bytes, length);
+  NiPointer<ZQQuestInstanceManager> instances(GetQuestInstanceManager());
+  if (!instances || !body.Has(0, QuestCircleInfo::kSize)) return;
+  if (!TakeCircleInfo(*instances, body, 0)) return;
+  NotifyCircles();
+  if (NiPointer<ZQQuestUIManager> ui = GetQuestUIManager()) ui->OnCircleSync();
+}
+
+void On_SC_MSGID_COC_INFO(const void* bytes, int length) {
+  const NetMsgBody body(bytes, length);
+  if (!body.Has(0, kCocSize) || body.I32(kCocType) != kCocEnter) return;
+  const int32_t x = body.I32(kCocX), y = body.I32(kCocY);
+  const std::string mapName = CurrentMapName();
+  const std::string mapId = std::to_string(LogicMapId());
+  const std::string cellX = std::to_string(x / kCellUnits), cellY = std::to_string(y / kCellUnits);
+  const char* args[] = {mapName.c_str(), mapId.c_str(), cellX.c_str(), cellY.c_str()};
+  std::string text;
+  FormatGameErrorText(text, kGameErrorGlobe, "COC_HORSE_NOTIFY", args, 4);
+  if (text.empty())
+    text = "您的马车所在的位置为：<POS,[" + cellX + " " + cellY + "]," + mapId + " " + cellX + " " + cellY + ">";
+  const std::string linked = AxConvertLinkTags(text.c_str());
+  GeLuaCall("AddCocBubble").CallString(linked.c_str());
+  WorldMapMark mark;
+  mark.x = float(x);
+  mark.y = float(y);
+  mark.kind = kCocMarkKind;
+  mark.order = kCocMarkIcon;
+  const std::string label = UIStringOf(kCocLabel);
+  std::snprintf(mark.text, sizeof mark.text, "%s", label.empty() ? "(null)" : label.c_str());
+  GetGameInterface().SetWorldMapMarks({mark}, int32_t(LogicMapId()), kCocMarkKind);
+  if (NiPointer<ZQQuestInstanceManager> instances = GetQuestInstanceManager()) {
+    ZQQuestInstanceManager::CarriagePoint point;
+    point.type = kCocEnter;
+    point.pos_x = x;
+    point.pos_y = y;
+    point.radius = body.I32(kCocRadius);
+    instances->SetCarriagePoint(&point);
+  }
+}
+
+void BindQuestTeamHandlers(NetSystem& net) {
+  const int b = NetSystem::kGameTable;
+  net.BindHandler(b, QMI_RSP_SHARE, &On_QMI_RSP_SHARE);
+  net.BindHandler(b, QMI_REQ_SHARE_OPEN, &On_QMI_REQ_SHARE_OPEN);
+  net.BindHandler(b, QMI_RSP_SHARE_FEEDBACK, &On_QMI_RSP_SHARE_FEEDBACK);
+  net.BindHandler(b, QMI_RSP_NOTIFY_TEAM_ACCEPT, &On_QMI_RSP_NOTIFY_TEAM_ACCEPT);
+  net.BindHandler(b, QMI_RSP_TEAMMATE_AGREE, &On_QMI_RSP_TEAMMATE_AGREE);
+  net.BindHandler(b, QMI_NOTIFY_TA_INFO, &On_QMI_NOTIFY_TA_INFO);
+  net.BindHandler(b, QMI_NOTIFY_COC_HORSE_STATUS, &On_QMI_NOTIFY_COC_HORSE_STATUS);
+  net.BindHandler(b, QMI_RSP_PEEK, &On_QMI_RSP_PEEK);
+  net.BindHandler(b, QMI_CIRCLEQUEST_SYNC, &On_QMI_CIRCLEQUEST_SYNC);
+  net.BindHandler(b, SC_MSGID_COC_INFO, &On_SC_MSGID_COC_INFO);
+}
