@@ -52,6 +52,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptTargetBindings,
     DeclareGameScriptClientHelperBindings,
     DeclareGameScriptOverlayBindings,
+    DeclareGameScriptInstanceBindings,
     DeclareGameScriptOtherPlayerQueryBindings,
     DeclareGameScriptInputTimeBindings,
     DeclareGameScriptRichTextBindings,

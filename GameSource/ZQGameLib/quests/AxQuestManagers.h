@@ -15,6 +15,7 @@
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/quests/AxInstanceManager.h"
 #include "GameSource/ZQGameLib/quests/AxNPCFunc.h"
 #include "GameSource/ZQGameLib/quests/AxNPCFuncExe.h"
 #include "GameSource/ZQGameLib/quests/AxQuestInstance.h"
@@ -96,133 +97,6 @@ private:
   NiPointer<ZQQuestTrigManager> m_trig;
   NiPointer<ZQQuestUIManager> m_ui;
   NiPointer<AxTeamMateQuestInfoManager> m_teamMates;
-};
-
-// The instance the player is in, by kind (least forms).
-class AxInstance {
-public:
-  virtual ~AxInstance() = default;
-};
-class AxInstanceHMG : public AxInstance {
-public:
-  // The wheel: the 24 bytes after the type and the word after them.
-  void ApplyWheel(const uint8_t (&wheel)[24], int32_t word) {
-    std::copy(std::begin(wheel), std::end(wheel), m_wheel), m_word = word, ++m_wheels;
-  }
-  const uint8_t* GetWheel() const { return m_wheel; }
-  int32_t GetWheelWord() const { return m_word; }
-  int32_t GetWheelCount() const { return m_wheels; }
-
-private:
-  uint8_t m_wheel[24] = {};
-  int32_t m_word = 0;
-  int32_t m_wheels = 0;
-};
-class AxInstanceDefault : public AxInstance {
-public:
-  void SetResetCountdown(int32_t seconds) { m_reset = seconds; }
-  int32_t GetResetCountdown() const { return m_reset; }
-
-private:
-  int32_t m_reset = -1;
-};
-class AxInstanceQSZ : public AxInstance {
-public:
-  void SetState(int32_t state) { m_state = state; }
-  int32_t GetState() const { return m_state; }
-  void SetRewards(const QSZ_REWARD& rewards) { m_rewards = rewards; }
-  const QSZ_REWARD& GetRewards() const { return m_rewards; }
-  // The reward value kept for a key; 0 when none.
-  void SetReward(int32_t key, int32_t value) { m_rewardMap[key] = value; }
-  int32_t GetReward(int32_t key) const {
-    const auto it = m_rewardMap.find(key);
-    return it == m_rewardMap.end() ? 0 : it->second;
-  }
-
-private:
-  int32_t m_state = 0;
-  QSZ_REWARD m_rewards{};
-  std::map<int32_t, int32_t> m_rewardMap;
-};
-
-// The HDBZ part of the instance manager (least form: the last of each record and counts).
-struct AxInstanceHDBZ {
-  std::vector<int32_t> maps;
-  HDBZ_MAP_YMYW mapState{};
-  HDBZ_SPAWN_YMYW spawn{};
-  HDBZ_RM_YMYW removed{};
-  int32_t lastCommonType = 0;
-  int32_t commonCount = 0;
-};
-
-class AxInstanceManager : public NiRefObject {
-public:
-  // The server's instance records (least form: the last of each kind).
-  void ApplyResult(const NOTIFY_INSTANCE_RESULT& result) { m_result = result, ++m_results; }
-  const NOTIFY_INSTANCE_RESULT& GetLastResult() const { return m_result; }
-  int32_t GetResultCount() const { return m_results; }
-  void ApplyTeamQSZ(const TEAM_QSZ_RSP& entry) { m_teamQSZ = entry, ++m_teamQSZs; }
-  const TEAM_QSZ_RSP& GetTeamQSZ() const { return m_teamQSZ; }
-  int32_t GetTeamQSZCount() const { return m_teamQSZs; }
-  void ApplyEnterInfo(const ENTER_INSTANCE_INFO_RSP& info) { m_enterInfo = info, ++m_enterInfos; }
-  const ENTER_INSTANCE_INFO_RSP& GetEnterInfo() const { return m_enterInfo; }
-  int32_t GetEnterInfoCount() const { return m_enterInfos; }
-  // Instance maps and their kinds.
-  void SetInstanceMapKind(uint32_t mapId, int32_t kind) { m_mapKinds[mapId] = kind; }
-  // False for a map that is not an instance map.
-  bool GetInstanceMapKind(uint32_t mapId, int32_t* kind) const;
-  // The instance timer (seconds, -1 none) and the kill count.
-  void SetInstanceTime(int64_t seconds) { m_time = seconds; }
-  int64_t GetInstanceTime() const { return m_time; }
-  void SetKillCount(int32_t count) { m_kills = count; }
-  int32_t GetKillCount() const { return m_kills; }
-  AxInstanceHDBZ& GetHDBZ() { return m_hdbz; }
-  // The instance object of the current instance (owned); null when none.
-  void SetCurrentInstanceObject(std::unique_ptr<AxInstance> instance) { m_instance = std::move(instance); }
-  AxInstance* GetCurrentInstanceObject() const { return m_instance.get(); }
-
-  void Update(float seconds);
-  // The logic map changed (least form: the last map and a count).
-  void OnSwitchLogicMap(uint32_t mapId) { m_lastMap = mapId, ++m_switches; }
-  uint32_t GetLastSwitchedMap() const { return m_lastMap; }
-  int32_t GetSwitchCount() const { return m_switches; }
-  // The instance the player is in (least form: its id, 0 = none) and the map changes it was
-  // told of.
-  void SetCurrentInstance(int32_t instanceId) { m_current = instanceId; }
-  int32_t GetCurrentInstance() const { return m_current; }
-  void OnInstanceMapChanging() { ++m_instanceMapChanges; }
-  int32_t GetInstanceMapChanges() const { return m_instanceMapChanges; }
-  // The soul flight of a QSZ instance from an object to an NPC (least form: the last call kept).
-  struct SoulEffect {
-    uint64_t objectId = 0;
-    int32_t npcClientId = 0;
-    float value = 0.0f;
-  };
-  void PlaySoulEffect(uint64_t objectId, int32_t npcClientId, float value) {
-    m_soulEffect = SoulEffect{objectId, npcClientId, value};
-    ++m_soulEffects;
-  }
-  const SoulEffect& GetLastSoulEffect() const { return m_soulEffect; }
-  int32_t GetSoulEffectCount() const { return m_soulEffects; }
-
-private:
-  NOTIFY_INSTANCE_RESULT m_result{};
-  int32_t m_results = 0;
-  TEAM_QSZ_RSP m_teamQSZ{};
-  int32_t m_teamQSZs = 0;
-  ENTER_INSTANCE_INFO_RSP m_enterInfo{};
-  int32_t m_enterInfos = 0;
-  std::map<uint32_t, int32_t> m_mapKinds;
-  int64_t m_time = -1;
-  int32_t m_kills = 0;
-  AxInstanceHDBZ m_hdbz;
-  std::unique_ptr<AxInstance> m_instance;
-  uint32_t m_lastMap = 0;
-  int32_t m_switches = 0;
-  int32_t m_current = 0;
-  int32_t m_instanceMapChanges = 0;
-  SoulEffect m_soulEffect;
-  int32_t m_soulEffects = 0;
 };
 
 // The owner of the NPC function tree for one stay in the world: the tree objects cached by
