@@ -292,6 +292,7 @@ void AxInstanceManager::OnNotifyInstanceResult(const void* body, int length) {
     for (size_t i = 0; i < rewards; ++i) {
       const size_t at = kActorRewardsAt + i * kRewardSize;
       const int32_t a = actor.I32(at + kRewardValueAAt), v = actor.I32(at + kRewardValueBAt);
+      // Equipment {equip_tid}, goods {goods_tid, goods_cnt}, money {money type, cnt}, experience {cnt}.
       switch (actor.I32(at + kRewardTypeAt)) {
         case kRewardEquip: award.items.push_back({1, a, 1}); break;
         case kRewardGoods: award.items.push_back({2, a, v}); break;

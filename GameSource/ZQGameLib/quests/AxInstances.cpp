@@ -23,7 +23,7 @@ constexpr int32_t kStepSpread = 5;
 constexpr int32_t kQszBand = 7;
 
 void StopEffect(NiPointer<UCinematicDataInstance>& instance) {
-  if (instance) instance->Stop();
+  if (instance) GetInstanceWorld().StopEffect(instance.Get());
   instance = nullptr;
 }
 

@@ -24,6 +24,8 @@ public:
   // the unit is missing or the cinematic could not start.
   virtual NiPointer<UCinematicDataInstance> PlayOnEntity(uint64_t entityId, const char* file) { return nullptr; }
   virtual NiPointer<UCinematicDataInstance> PlayOnMainPlayer(const char* file) { return nullptr; }
+  // Stops an instance the calls above started.
+  virtual void StopEffect(UCinematicDataInstance* instance) {}
   // The spell system's relation test of the main player to the entity.
   virtual int32_t GetRelation(uint64_t entityId) { return 0; }
   // The soul flight from the source unit to the nearest non-player character of the type (any type

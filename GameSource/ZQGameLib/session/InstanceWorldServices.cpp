@@ -40,6 +40,9 @@ public:
     ManPlayer* player = GetMainPlayer();
     return player && file ? player->PlayCinematic(file, 0) : nullptr;
   }
+  void StopEffect(UCinematicDataInstance* instance) override {
+    if (instance) instance->Stop();
+  }
   int32_t GetRelation(uint64_t entityId) override {
     const GameSkillTest* test = GetCurrentSkillTest();
     return test ? test->GetRelation(entityId) : 0;

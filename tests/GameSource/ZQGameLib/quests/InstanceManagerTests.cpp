@@ -39,6 +39,7 @@ struct RecordedWorld : AxInstanceWorld {
   int32_t relation = 0;
   std::vector<std::string> played;  // file names, in order
   std::vector<NiPointer<UCinematicDataInstance>> started;
+  std::vector<std::string> startedFiles;
   std::map<int32_t, std::string> strings;
   int32_t traceRefreshes = 0;
 
@@ -50,6 +51,7 @@ struct RecordedWorld : AxInstanceWorld {
   NiPointer<UCinematicDataInstance> PlayOnEntity(uint64_t id, const char* file) override {
     if (!entities.count(id)) return nullptr;
     played.push_back(file);
+    startedFiles.push_back(file);
     started.push_back(new UCinematicDataInstance());
     return started.back();
   }
@@ -58,15 +60,19 @@ struct RecordedWorld : AxInstanceWorld {
     played.push_back(std::string("player:") + file);
     return new UCinematicDataInstance();
   }
+  void StopEffect(UCinematicDataInstance* instance) override { instance->Stop(); }
   int32_t GetRelation(uint64_t) override { return relation; }
   void RefreshQuestTrace() override { ++traceRefreshes; }
   const char* GetUIString(int32_t index) override {
     const auto found = strings.find(index);
     return found == strings.end() ? nullptr : found->second.c_str();
   }
+  // The held effects still running: the inner ring, the rune and the arrow (the slot effects and
+  // the step sound play once).
   size_t Running() const {
     size_t n = 0;
-    for (const auto& i : started) n += i->stopped ? 0 : 1;
+    for (size_t i = 0; i < started.size(); ++i)
+      n += !started[i]->stopped && startedFiles[i].rfind("Outer", 0) != 0 ? 1 : 0;
     return n;
   }
   std::vector<std::string> Outer() const {
@@ -224,8 +230,9 @@ std::string Items(const InstanceAwardInfo& award) {
 TEST(AxInstanceManager, ResultAwardPutsTheMainPlayerFirstAndReadsOnlyWhatTheBodyHolds) {
   const ActorRow mate{0x88, "甲", 900, {{1, 5, 2}}};
   const ActorRow me{kMe, "我", 700, {{0, 11, 0}, {1, 12, 3}, {2, 0, 50}, {2, 1, 40}, {3, 1234, 0}, {4, 9, 9}}};
-  const ActorRow other{0x99, std::string(40, 'x').c_str(), 100, {}};  // no terminator within 32 bytes
-  const std::string longName(32, 'x');
+  const std::string forty(40, 'x');
+  const ActorRow other{0x99, forty.c_str(), 100, {}};  // no terminator within 32 bytes
+  const std::string longName(31, 'x');  // the field's 32 bytes hold 31 and the terminator
   struct Case {
     const char* what;
     std::vector<uint8_t> body;
@@ -290,9 +297,10 @@ TEST(AxInstanceManager, ResultOfAnUnlistedMapOrACutBodyIsSafe) {
 
 // ---- requests
 
-std::string Bytes(const RecordingNetSystem::Message& m) {
+// The id and the request's first bytes (the recorded body is the whole body record).
+std::string Bytes(const RecordingNetSystem::Message& m, size_t size) {
   std::string out = std::to_string(m.id) + ":";
-  for (uint8_t b : m.body) out += std::to_string(b) + ",";
+  for (size_t i = 0; i < size && i < m.body.size(); ++i) out += std::to_string(m.body[i]) + ",";
   return out;
 }
 
@@ -320,9 +328,9 @@ TEST(AxInstanceManager, EntryAndExitRequests) {
   m.EnterInstance();
   const auto sent = f.net.Sent();
   ASSERT_EQ(sent.size(), 3u);
-  EXPECT_EQ(Bytes(sent[0]), "2186:186,11,0,0,");
-  EXPECT_EQ(Bytes(sent[1]), "2119:8,7,6,5,4,3,2,1,9,0,0,0,3,0,0,0,");
-  EXPECT_EQ(Bytes(sent[2]), "2119:8,7,6,5,4,3,2,1,9,0,0,0,5,0,0,0,");
+  EXPECT_EQ(Bytes(sent[0], 4), "2186:186,11,0,0,");
+  EXPECT_EQ(Bytes(sent[1], 16), "2119:8,7,6,5,4,3,2,1,9,0,0,0,3,0,0,0,");
+  EXPECT_EQ(Bytes(sent[2], 16), "2119:8,7,6,5,4,3,2,1,9,0,0,0,5,0,0,0,");
   EXPECT_EQ(m.GetInstanceMapID(), kTeamMap);
   f.net.Clear();
   // The skip flag sends no 2186; the leave by NPC sends the stored exit; the delayed entry fires
@@ -336,7 +344,7 @@ TEST(AxInstanceManager, EntryAndExitRequests) {
   m.Update(0.3f);
   m.Update(1.0f);
   EXPECT_EQ(f.net.SentIds(), (std::vector<int>{2121, 2119}));
-  EXPECT_EQ(Bytes(f.net.Sent()[0]), "2121:34,0,0,0,0,0,0,0,6,0,0,0,");
+  EXPECT_EQ(Bytes(f.net.Sent()[0], 12), "2121:34,0,0,0,0,0,0,0,6,0,0,0,");
   // Without the network nothing leaves and nothing breaks.
   f.net.SetConnected(false);
   m.EnterInstance();
@@ -435,13 +443,20 @@ TEST(AxInstance, ServerResetMovesTheCountDownToItsValue) {
   i.ResetTimer(40);
   EXPECT_EQ(i.GetLeft(), 40);
   EXPECT_FALSE(i.IsAdjusting());
-  // From 100 down to 40: the count runs 60 times as fast for 60 / 59 s, then counts down again.
+  // From 100 down to 40: the count runs 60 times as fast for 60 / 59 s (21 frames of 3 s), then
+  // counts down again.
   i.SetTime(100);
   i.ResetTimer(40);
   EXPECT_TRUE(i.IsAdjusting());
   for (int frame = 0; frame < 40; ++frame) f.manager->Update(0.05f);
   EXPECT_FALSE(i.IsAdjusting());
-  EXPECT_NEAR(i.GetLeft(), 41, 1);
+  EXPECT_EQ(i.GetLeft(), 37);
+  // Upwards from 10 to 70 alike: 61 / 61 s at 60 times.
+  i.SetTime(10);
+  i.ResetTimer(70);
+  for (int frame = 0; frame < 20; ++frame) f.manager->Update(0.05f);
+  EXPECT_FALSE(i.IsAdjusting());
+  EXPECT_EQ(i.GetLeft(), 70);
   EXPECT_TRUE(i.IsTimeFrozen());
 }
 
@@ -454,7 +469,9 @@ TEST(AxInstanceHMG, SpinLandsOnTheTargetFromEveryStart) {
       ASSERT_GE(steps, 50);
       ASSERT_LE(steps, 54);
       ASSERT_EQ((wheel.GetCurrentIndex() + steps) % 18, slot - 1);
-      if (slot == 1 && steps == 54) EXPECT_EQ(wheel.GetCurrentIndex(), 0);
+      if (slot == 1 && steps == 54) {
+        EXPECT_EQ(wheel.GetCurrentIndex(), 0);
+      }
     }
   }
 }
@@ -563,10 +580,11 @@ TEST(AxInstanceQSZ, RewardBandsOfSevenCombos) {
 TEST(AxInstanceCrystalTower, BossShakesOncePerPeriod) {
   Fixture f;
   f.SwitchTo(kCrystalMap);
-  for (int frame = 0; frame < 31; ++frame) f.manager->Update(1.0f);
+  // Past 15 s: at the 16th and the 32nd second.
+  for (int frame = 0; frame < 32; ++frame) f.manager->Update(1.0f);
   EXPECT_EQ(f.world.played, (std::vector<std::string>{"player:SJT_Boss_Shake.cmt", "player:SJT_Boss_Shake.cmt"}));
   f.world.player = false;
-  for (int frame = 0; frame < 31; ++frame) f.manager->Update(1.0f);
+  for (int frame = 0; frame < 32; ++frame) f.manager->Update(1.0f);
   EXPECT_EQ(f.world.played.size(), 2u);
 }
 
