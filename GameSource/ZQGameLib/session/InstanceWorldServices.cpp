@@ -71,14 +71,19 @@ public:
     if (ZQQuestUIManager* ui = GetQuestUIManager()) ui->RefreshTraceText();
   }
   void WatchDisplayMode(AxInstanceResChangeObserver* observer, bool attach) override {
-    AxObservableProxy displayMode(AxInstanceManager::kDisplayModeObservable);
     if (attach) {
+      Forget();
       m_forwarder = new DisplayModeForwarder(observer);
-      displayMode.Attach(m_forwarder);
+      AxObservableProxy(AxInstanceManager::kDisplayModeObservable).Attach(m_forwarder);
     } else if (m_forwarder && m_forwarder->Target() == observer) {
-      displayMode.Detach(m_forwarder);
-      m_forwarder = nullptr;
+      Forget();
     }
+  }
+  // The forwarder detached and dropped (a new manager, or the world ends).
+  void Forget() {
+    if (!m_forwarder) return;
+    AxObservableProxy(AxInstanceManager::kDisplayModeObservable).Detach(m_forwarder);
+    m_forwarder = nullptr;
   }
   const char* GetUIString(int32_t index) override {
     const std::vector<std::string>* table = GetUIStringTable();
@@ -104,6 +109,7 @@ void InstallInstanceWorldServices() {
 }
 
 void UninstallInstanceWorldServices() {
+  g_worldInstanceServices.Forget();
   SetInstanceManagerSource(nullptr);
   SetInstanceWorld(nullptr);
 }

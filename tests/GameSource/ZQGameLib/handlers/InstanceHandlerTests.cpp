@@ -277,6 +277,7 @@ std::unique_ptr<BTP_INNER_PKG> TowerStatus(int32_t status, uint32_t timeout) {
 TEST(InstanceHandlers, TowerRaceTimesAndPanelViews) {
   InstanceFixture f;
   AxInstanceManager& instances = f.Instances();
+  instances.SetCurrent(std::make_unique<AxInstanceTTT>());
   auto init = Blank<BTP_INNER_PKG>();
   init->pkg_type = 1;
   init->pkg_data.init.last_level = 150;
