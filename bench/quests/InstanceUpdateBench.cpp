@@ -8,6 +8,8 @@
 
 #include "GameSource/ZQGameLib/quests/AxInstanceManager.h"
 #include "GameSource/ZQGameLib/spells/UCinematicInstance.h"
+#include "scenegraph/core/memory/NiMemoryManager.h"
+#include "scenegraph/core/memory/NiStandardAllocator.h"
 
 namespace instance_update_bench {
 
@@ -23,6 +25,13 @@ struct BenchWorld : AxInstanceWorld {
   int32_t GetRelation(uint64_t) override { return 1; }
 };
 
+void Memory() {
+  if (!NiMemoryManager::IsInitialized()) {
+    static NiStandardAllocator allocator;
+    NiMemoryManager::Startup(&allocator);
+  }
+}
+
 HMGSC_RANDWHEEL_SYNC Spin() {
   HMGSC_RANDWHEEL_SYNC s{};
   s.rw_ett_rid = kWheel;
@@ -34,6 +43,7 @@ HMGSC_RANDWHEEL_SYNC Spin() {
 }
 
 void BM_InstanceUpdate_WheelSpin(benchmark::State& state) {
+  Memory();
   BenchWorld world;
   SetInstanceWorld(&world);
   NiPointer<AxInstanceManager> manager = new AxInstanceManager();
@@ -53,6 +63,7 @@ void BM_InstanceUpdate_WheelSpin(benchmark::State& state) {
 BENCHMARK(BM_InstanceUpdate_WheelSpin);
 
 void BM_InstanceUpdate_PlainCounter(benchmark::State& state) {
+  Memory();
   BenchWorld world;
   SetInstanceWorld(&world);
   NiPointer<AxInstanceManager> manager = new AxInstanceManager();
