@@ -7,6 +7,7 @@
 void DeclareGameScriptInstanceBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxEnterInstance>("AxEnterInstance()");
   m.Function<&AxLeaveInstance>("AxLeaveInstance()");
+  m.Function<&AxSendInstanceEnterInfoReq>("AxSendInstanceEnterInfoReq(int)");
   m.Function<&AxSetEnterInstanceLevel>("AxSetEnterInstanceLevel(int)");
   m.Function<&AxSetEnterInstanceTime>("AxSetEnterInstanceTime(float)");
   m.Function<&AxGetInstanceName>("AxGetInstanceName(int)");

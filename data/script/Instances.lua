@@ -7,6 +7,7 @@
 
 local KeyF8 = 119
 local kEnterFunc = 4
+local kWheelMap = 1101
 local panel = { form = 0, title = 0, time = 0, lastLogged = nil }
 
 local function BuildPanel()
@@ -98,6 +99,11 @@ function SysAcceleratorNotifyInputEvent(event)
   if event and event.eKey == KeyF8 and GameScript and GameScript.AxGetCurProcedure() == 3 then
     Log_Log("Script", 100, "AxFireNPCEntryFunc " .. kEnterFunc)
     GameScript.AxFireNPCEntryFunc(kEnterFunc)
+    -- Away from the ferryman's menu the scripts ask for the wheel instance themselves.
+    if GameScript.GetInstanceMapID() == 0 then
+      Log_Log("Script", 100, "AxSendInstanceEnterInfoReq " .. kWheelMap)
+      GameScript.AxSendInstanceEnterInfoReq(kWheelMap)
+    end
     return true
   end
   if previousKey then

@@ -89,9 +89,10 @@ public:
       std::fflush(stdout);
       return {serverpkt::Merged({{SCENE_MSGID_ENTER_INSTANCE_INFO_RSP, serverpkt::BodyOf(info)}})};
     }
-    if (p.msgid == SCENE_MSGID_ENTER_INSTANCE_BY_NPC_REQ && m_endAt.load() < 0.0) {
-      std::printf("sample_server: the role enters the wheel instance by NPC (%zu bytes): 2157, its count-down and one wheel sync\n",
-                  p.body.size());
+    const bool byNpc = p.msgid == SCENE_MSGID_ENTER_INSTANCE_BY_NPC_REQ;
+    if ((byNpc || p.msgid == SCENE_MSGID_ENTER_INSTANCE_REQ) && m_endAt.load() < 0.0) {
+      std::printf("sample_server: the role enters the wheel instance %s: 2157, its count-down and one wheel sync\n",
+                  byNpc ? "by NPC" : "by script");
       std::fflush(stdout);
       m_endAt = now + kRunSeconds;
       return {serverpkt::Merged({{SCENE_MSGID_SWITCH_LOGIC_MAP, SwitchBody(role, rbin::kSampleWheelMapId, m_x, m_y)},
