@@ -53,6 +53,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptTargetBindings,
     DeclareGameScriptClientHelperBindings,
     DeclareGameScriptOverlayBindings,
+    DeclareGameScriptInstanceBindings,
     DeclareGameScriptOtherPlayerQueryBindings,
     DeclareGameScriptInputTimeBindings,
     DeclareGameScriptRichTextBindings,

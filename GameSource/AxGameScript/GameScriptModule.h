@@ -91,6 +91,7 @@ void DeclareGameScriptNpcFuncBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptTargetBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptClientHelperBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptOverlayBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptInstanceBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptOtherPlayerQueryBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptInputTimeBindings(ScriptBindModuleDecl& module);
 // The rich texts and list views, the loading panels, the effect broadcast text, wide lengths.

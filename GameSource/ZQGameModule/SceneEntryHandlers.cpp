@@ -122,7 +122,10 @@ void EnterSceneMap(uint32_t map, uint64_t actorId, float x, float y, bool local)
     move.ClearMovePath();
   }
   // 7. The instance manager follows the logic map (the scene rules switched with the map id).
-  if (AxInstanceManager* instances = GetInstanceManager()) instances->OnSwitchLogicMap(map);
+  if (NiPointer<AxInstanceManager> instances = GetInstanceManager()) {
+    instances->GetHdbz().Clear();
+    instances->OnSwitchLogicMap();
+  }
   TraceGameCall("EnterSceneMap.SceneState");
   // 8. The world map drops the new map's route marks, its route and the route's animation; the
   // mini-map its route.

@@ -497,6 +497,7 @@ RbinTableWriter SampleNpcFuncEntryWriter(const GeTableRow& row) {
   w.PutI32(rec, 0, kSampleNpcTemplateId);
   w.PutI32(rec, 8, kFerryRequestFunc);
   w.PutI32(rec, 12, kFerryDescriptionFunc);
+  w.PutI32(rec, 16, kSampleEnterInstanceFunc);
   return w;
 }
 
@@ -532,6 +533,36 @@ RbinTableWriter SampleNpcFuncTreeWriter(const GeTableRow& row) {
   rec = w.AddRecord();
   w.PutI32(rec, 0, kFerryDescriptionLeaf);
   w.PutText(rec, 8, "知道了");
+  // The ferryman's way into the wheel instance (the instance entry, kind 9), his third row.
+  rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleEnterInstanceFunc);
+  w.PutText(rec, 8, "进入墨川轮盘");
+  w.PutI32(rec, 112, 9);
+  w.PutI32(rec, 116, kSampleWheelMapId);
+  return w;
+}
+
+// The wheel instance (kind 1) and its configuration (a team instance of up to five).
+RbinTableWriter SampleInstanceInfoWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleWheelMapId);
+  w.PutText(rec, 8, "墨川轮盘");
+  w.PutI32(rec, 12, 1);
+  w.PutText(rec, 16, "轮盘转定，福祸自知。");
+  w.PutText(rec, 80, "轮盘已定");
+  w.PutText(rec, 84, "时辰已过");
+  w.PutI32(rec, 88, -1);
+  return w;
+}
+
+RbinTableWriter SampleInstanceConfigWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleWheelMapId);
+  w.PutText(rec, 4, "墨川轮盘");
+  w.PutI32(rec, 8, 1);
+  w.PutI32(rec, 12, 5);
   return w;
 }
 
@@ -688,6 +719,8 @@ bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const s
   if (row.id == 52 && count == 0) return out.Write(SampleAchvLevelWriter(row), tableDir + row.file);
   if (row.id == 55 && count == 0) return out.Write(SampleTitleWriter(row), tableDir + row.file);
   if (row.id == 118 && count == 0) return out.Write(SampleFortWriter(row), tableDir + row.file);
+  if (row.id == 31 && count == 0) return out.Write(SampleInstanceInfoWriter(row), tableDir + row.file);
+  if (row.id == 33 && count == 0) return out.Write(SampleInstanceConfigWriter(row), tableDir + row.file);
   if (row.id == 126 && count == 0) return out.Write(SampleNpcFuncEntryWriter(row), tableDir + row.file);
   if (row.id == 127 && count == 0) return out.Write(SampleNpcFuncIconWriter(row), tableDir + row.file);
   if (row.id == 128 && count == 0) return out.Write(SampleNpcFuncTextWriter(row), tableDir + row.file);

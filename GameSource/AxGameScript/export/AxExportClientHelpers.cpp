@@ -74,8 +74,8 @@ void AxVerifyCodeUIPoped() {
 
 int AxGetCurSceneState() {
   const AxInstanceManager* instances = GetInstanceManager();
-  const auto* qsz = instances ? dynamic_cast<const AxInstanceQSZ*>(instances->GetCurrentInstanceObject()) : nullptr;
-  return qsz ? qsz->GetState() : -1;
+  const auto* qsz = instances ? dynamic_cast<const AxInstanceQSZ*>(instances->GetCurrent()) : nullptr;
+  return qsz ? qsz->GetProgress() : -1;
 }
 
 void AxRefreshAllBagItem() {

@@ -96,7 +96,7 @@ void AxPlaySoulEffect(client_id_type object, int npcClientId, float value) {
   AxInstanceManager* instances = GetInstanceManager();
   if (!objects || !instances) return;
   const AxLogicObject* found = objects->Find(object);
-  if (!found || !dynamic_cast<AxInstanceQSZ*>(instances->GetCurrentInstanceObject())) return;
+  if (!found || !dynamic_cast<AxInstanceQSZ*>(instances->GetCurrent())) return;
   instances->PlaySoulEffect(found->GetId(), npcClientId, value);
 }
 

@@ -21,7 +21,6 @@ namespace utilfn {
 constexpr unsigned kCodePage = 936;
 constexpr int32_t kSecondsPerDay = 86400;
 constexpr int32_t kPlayerNameMax = 6;
-constexpr int32_t kQszStep = 7;
 
 std::tm TimeFields(uint32_t t) {
   const std::time_t value = static_cast<std::time_t>(t);
@@ -156,10 +155,8 @@ std::string ParseTraceTextEx(const char* text, bool flag) {
 
 int32_t AxGetQszReward(int32_t n) {
   NiPointer<AxInstanceManager> instances = GetInstanceManager();
-  const auto* tower = instances ? dynamic_cast<const AxInstanceQSZ*>(instances->GetCurrentInstanceObject()) : nullptr;
-  if (!tower) return 0;
-  const uint32_t next = static_cast<uint32_t>(n) / kQszStep * kQszStep + kQszStep;
-  return tower->GetReward(static_cast<int32_t>(next));
+  const auto* qsz = instances ? dynamic_cast<const AxInstanceQSZ*>(instances->GetCurrent()) : nullptr;
+  return qsz ? qsz->GetReward(static_cast<uint32_t>(n)) : 0;
 }
 
 int32_t AxGetRolePVPMode() {

@@ -173,6 +173,13 @@ public:
   virtual void ShowGameBroadcast(const char* text) {}
   // Null without the main layer; panel 55's view also needs that panel (HasGamePanel).
   virtual InstancePanelViews* GetInstancePanelViews() { return nullptr; }
+  // The instance panels of the main layer (35 information, 36 QSZ, 76 wheel points): shown or
+  // hidden, their time field ("%02d:%02d:%02d" of the seconds) and a value slot.
+  virtual void ShowInstancePanel(int32_t panel, bool show) {}
+  virtual void SetInstancePanelTime(int32_t panel, int32_t seconds) {}
+  virtual void SetInstancePanelValue(int32_t panel, int32_t slot, int32_t value) {}
+  // The quest panel's trace: the big one, or the small one.
+  virtual void SwitchQuestTracePanel(bool big) {}
   virtual bool HasGamePanel(int32_t panel) { return false; }
   // The bag panel's sorter takes its next step (after a merge answer).
   virtual void StepBagSorter() {}

@@ -44,7 +44,7 @@ NiPointer<AxInstanceManager> HeldInstances() { return NiPointer<AxInstanceManage
 
 template <class T>
 T* CurrentInstanceAs(AxInstanceManager& instances) {
-  return dynamic_cast<T*>(instances.GetCurrentInstanceObject());
+  return dynamic_cast<T*>(instances.GetCurrent());
 }
 
 void FireSceneEventOf(const QSZ_EVENT& e) {
@@ -71,7 +71,7 @@ void OnTowerStatus(const BTP_RACE_RSP_STATUS& change, InstancePanelViews& views)
   views.RefreshTower();
   switch (change.status) {
     case 1:
-      if (instances) instances->SetInstanceTime(left);
+      if (instances) instances->SetInstanceTime(int32_t(change.timeout));
       break;
     case 2: {
       const int32_t level = tower->GetChallengingLevel();
@@ -87,11 +87,11 @@ void OnTowerStatus(const BTP_RACE_RSP_STATUS& change, InstancePanelViews& views)
     case 4: {
       const BTP_RACE_RSP_NOTICE& result = tower->GetLastResult();
       views.ShowTowerResult(result.level, int64_t(result.use_time), int32_t(result.actor_hp));
-      if (instances) instances->SetInstanceTime(-1);
+      if (instances) instances->SetInstanceTime(0);
       break;
     }
     case 5:
-      if (instances) instances->SetInstanceTime(-1);
+      if (instances) instances->SetInstanceTime(0);
       break;
     case 7: tower->RecordCurrentLevel(); break;
     case 8:
@@ -192,11 +192,7 @@ void FireDailMissionEvent(int32_t logicId, int32_t type, uint32_t a, uint32_t b,
 
 void On_SCENE_MSGID_NOTIFY_INSTANCE_RESULT(const void* body, int length) {
   if (length <= 0) return;
-  NiPointer<AxInstanceManager> instances = HeldInstances();
-  if (!instances) return;
-  auto result = InstanceRecord<NOTIFY_INSTANCE_RESULT>(body, length);
-  result->actor_num = uint8_t(std::min<size_t>(result->actor_num, std::size(result->actor_stat)));
-  instances->ApplyResult(*result);
+  if (NiPointer<AxInstanceManager> instances = HeldInstances()) instances->OnNotifyInstanceResult(body, length);
 }
 
 void On_SCENE_MSGID_ENTER_INSTANCE_BY_NPC_RSP(const void* body, int length) {
@@ -210,29 +206,38 @@ void On_SCENE_MSGID_ENTER_INSTANCE_BY_NPC_RSP(const void* body, int length) {
 void On_SCENE_MSGID_INSTANCE_DYNA_DATA(const void* body, int length) {
   if (length <= 0) return;
   NiPointer<AxInstanceManager> instances = HeldInstances();
-  int32_t kind = 0;
-  if (!instances || !instances->GetInstanceMapKind(LogicMapId(), &kind) || kind == 1 || kind == 4) return;
+  if (!instances) return;
+  const int32_t map = int32_t(LogicMapId());
+  const int32_t kind = instances->GetInstanceKind(map);
+  // The wheel and the tower keep their own time.
+  if (!instances->IsInstanceMap(map) || kind == 1 || kind == 4) return;
   instances->SetInstanceTime(NetMsgBody(body, length).I32(offsetof(INSTANCE_DYNA_DATA, stepTime)));
+}
+
+void On_SCENE_MSGID_ACTOR_INSTANCE_DATA_SYNC(const void* body, int length) {
+  if (NiPointer<AxInstanceManager> instances = HeldInstances()) instances->OnInstanceDataSync(body, length);
+}
+
+void On_SCENE_MSGID_ACTOR_ONE_INSTANCE_SYNC(const void* body, int length) {
+  if (NiPointer<AxInstanceManager> instances = HeldInstances()) instances->OnOneInstanceSync(body, length);
 }
 
 void On_SCENE_MSGID_TEAM_QSZ_RSP(const void* body, int length) {
   if (length <= 0) return;
   NiPointer<AxInstanceManager> instances = HeldInstances();
   if (!instances) return;
-  auto entry = InstanceRecord<TEAM_QSZ_RSP>(body, length);
-  entry->member_num = uint8_t(std::min<size_t>(entry->member_num, std::size(entry->members)));
-  instances->ApplyTeamQSZ(*entry);
+  instances->OnTeamQszRsp(body, length);
   CallLuaSwitchScriptPanel("AxEnterQSZInfo", 1);
 }
 
 void On_SCENE_MSGID_ENTER_INSTANCE_INFO_RSP(const void* body, int length) {
   if (length <= 0) return;
-  auto info = InstanceRecord<ENTER_INSTANCE_INFO_RSP>(body, length);
-  if (info->result != 0) {
-    ShowGameErrorInfoNoArgs(kInstanceCategory, info->result);
+  const int32_t result = NetMsgBody(body, length).I32(offsetof(ENTER_INSTANCE_INFO_RSP, result));
+  if (result != 0) {
+    ShowGameErrorInfoNoArgs(kInstanceCategory, result);
     return;
   }
-  if (NiPointer<AxInstanceManager> instances = HeldInstances()) instances->ApplyEnterInfo(*info);
+  if (NiPointer<AxInstanceManager> instances = HeldInstances()) instances->OnEnterInstanceInfoRsp(body, length);
 }
 
 void On_SC_MSGID_HMGSC_SYNC(const void* body, int length) {
@@ -242,12 +247,11 @@ void On_SC_MSGID_HMGSC_SYNC(const void* body, int length) {
   const auto sync = InstanceRecord<HMGSC_STATE_SYNC>(body, length);
   if (sync->type == 1) {
     if (auto* hmg = CurrentInstanceAs<AxInstanceHMG>(*instances)) {
-      uint8_t wheel[24];
-      std::memcpy(wheel, &sync->data.rand_wheel, sizeof wheel);
-      hmg->ApplyWheel(wheel, sync->data.rand_wheel.result);
+      const HMGSC_RANDWHEEL_SYNC wheel = sync->data.rand_wheel;
+      hmg->ApplyWheelSync(wheel);
     }
   } else if (sync->type == 2) {
-    instances->SetKillCount(sync->data.dync_data.kill_count);
+    instances->SetInstanceValue(sync->data.dync_data.kill_count);
     instances->SetInstanceTime(sync->data.dync_data.start_time);
   }
 }
@@ -257,7 +261,7 @@ void On_SC_MSGID_RESET_TIMER(const void* body, int length) {
   NiPointer<AxInstanceManager> instances = HeldInstances();
   if (!instances) return;
   if (auto* instance = CurrentInstanceAs<AxInstanceDefault>(*instances))
-    instance->SetResetCountdown(NetMsgBody(body, length).I32(offsetof(SC_RESET_TIMER, remain_seconds)));
+    instance->ResetTimer(NetMsgBody(body, length).I32(offsetof(SC_RESET_TIMER, remain_seconds)));
 }
 
 void On_SC_MSGID_QSZ_INFO_SYNC(const void* body, int length) {
@@ -273,7 +277,7 @@ void On_SC_MSGID_QSZ_INFO_SYNC(const void* body, int length) {
         views->ShowQszCounter(int32_t(d.counter.cur_value), int32_t(d.counter.max_value));
       break;
     case 3:
-      if (auto* qsz = CurrentInstanceAs<AxInstanceQSZ>(*instances)) qsz->SetState(d.state.new_state);
+      if (auto* qsz = CurrentInstanceAs<AxInstanceQSZ>(*instances)) qsz->SetProgress(d.state.new_state);
       break;
     case 4:
       GeLuaCall("QSZSetKillMonster").Invoke(nullptr, nullptr, int32_t(d.monster.barrier_level), int32_t(d.monster.killed_num));
@@ -294,24 +298,16 @@ void On_SC_MSGID_HDBZ_SYNC(const void* body, int length) {
   NiPointer<AxInstanceManager> instances = HeldInstances();
   if (!instances) return;
   const auto sync = InstanceRecord<SC_HDBZ_SYNC>(body, length);
-  AxInstanceHDBZ& hdbz = instances->GetHDBZ();
+  AxHdbzInfo& hdbz = instances->GetHdbz();
   switch (sync->type) {
-    case 1: {
-      // The packed list copied out before it is read.
-      int32_t maps[sizeof sync->data.sync_all_map.maps / sizeof(int32_t)];
-      std::memcpy(maps, &sync->data.sync_all_map.maps, sizeof maps);
-      const size_t count = std::min<size_t>(sync->data.sync_all_map.num, std::size(maps));
-      hdbz.maps.assign(maps, maps + count);
+    case 1:
+      hdbz.SetAllMaps(sync->data.sync_all_map);
       GetGameInterface().SetGamePanelVisible(kHdbzPanel, 1);
       break;
-    }
-    case 2: hdbz.mapState = sync->data.sync_map_ymyw; break;
-    case 3: hdbz.spawn = sync->data.sync_spawn_ymyw; break;
-    case 4: hdbz.removed = sync->data.sync_rm_ymyw; break;
-    case 5: case 6: case 7: case 8: case 9:
-      hdbz.lastCommonType = sync->type;
-      ++hdbz.commonCount;
-      break;
+    case 2: hdbz.SetMapMonsters(sync->data.sync_map_ymyw); break;
+    case 3: hdbz.AddMonsters(sync->data.sync_spawn_ymyw); break;
+    case 4: hdbz.RemoveMonster(sync->data.sync_rm_ymyw); break;
+    case 5: case 6: case 7: case 8: case 9: hdbz.PlayEventEffect(sync->type); break;
     default: break;
   }
 }
@@ -405,6 +401,8 @@ void BindInstanceHandlers(NetSystem& net) {
       {SCENE_MSGID_NOTIFY_INSTANCE_RESULT, &On_SCENE_MSGID_NOTIFY_INSTANCE_RESULT},
       {SCENE_MSGID_ENTER_INSTANCE_BY_NPC_RSP, &On_SCENE_MSGID_ENTER_INSTANCE_BY_NPC_RSP},
       {SCENE_MSGID_INSTANCE_DYNA_DATA, &On_SCENE_MSGID_INSTANCE_DYNA_DATA},
+      {SCENE_MSGID_ACTOR_INSTANCE_DATA_SYNC, &On_SCENE_MSGID_ACTOR_INSTANCE_DATA_SYNC},
+      {SCENE_MSGID_ACTOR_ONE_INSTANCE_SYNC, &On_SCENE_MSGID_ACTOR_ONE_INSTANCE_SYNC},
       {SCENE_MSGID_TEAM_QSZ_RSP, &On_SCENE_MSGID_TEAM_QSZ_RSP},
       {SCENE_MSGID_ENTER_INSTANCE_INFO_RSP, &On_SCENE_MSGID_ENTER_INSTANCE_INFO_RSP},
       {SC_MSGID_HMGSC_SYNC, &On_SC_MSGID_HMGSC_SYNC},

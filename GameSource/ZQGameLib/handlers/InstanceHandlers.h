@@ -61,6 +61,8 @@ void FireDailMissionEvent(int32_t logicId, int32_t type, uint32_t a, uint32_t b,
 void On_SCENE_MSGID_NOTIFY_INSTANCE_RESULT(const void* body, int length);
 void On_SCENE_MSGID_ENTER_INSTANCE_BY_NPC_RSP(const void* body, int length);
 void On_SCENE_MSGID_INSTANCE_DYNA_DATA(const void* body, int length);
+void On_SCENE_MSGID_ACTOR_INSTANCE_DATA_SYNC(const void* body, int length);
+void On_SCENE_MSGID_ACTOR_ONE_INSTANCE_SYNC(const void* body, int length);
 void On_SCENE_MSGID_TEAM_QSZ_RSP(const void* body, int length);
 void On_SCENE_MSGID_ENTER_INSTANCE_INFO_RSP(const void* body, int length);
 void On_SC_MSGID_HMGSC_SYNC(const void* body, int length);

@@ -156,43 +156,6 @@ void On_SCENE_MSGID_TEXT_MESSAGE(const void* bytes, int length) {
   if (flags & text_message::kAlsoChat) GetGameInterface().AddChatText(text.c_str(), kSceneTextChannel);
 }
 
-namespace {
-
-void TakeInstanceRecord(AxInstanceManager& instances, const NetMsgBody& body, size_t at) {
-  AxInstanceManager::InstanceRecord record;
-  record.mapId = body.U32(at + instance_record::kMapId);
-  record.enterTime = body.I32(at + instance_record::kEnterTime);
-  record.enterCount = body.U8(at + instance_record::kEnterCount);
-  record.deathCount = body.I32(at + instance_record::kDeathCount);
-  instances.SetInstanceRecord(record);
-}
-
-void NotifyInstanceRecords() {
-  AxObservableProxy proxy(instance_record::kObservable);
-  proxy.Notify();
-}
-
-}  // namespace
-
-void On_SCENE_MSGID_ACTOR_INSTANCE_DATA_SYNC(const void* bytes, int length) {
-  const NetMsgBody body(bytes, length);
-  AxInstanceManager* instances = GetInstanceManager();
-  if (!instances || !body.Has(0, instance_record::kRecords)) return;
-  const size_t count = body.Count(body.U32(instance_record::kNum), instance_record::kMaxRecords,
-                                  instance_record::kRecords, instance_record::kSize);
-  for (size_t i = 0; i < count; ++i)
-    TakeInstanceRecord(*instances, body, instance_record::kRecords + i * instance_record::kSize);
-  NotifyInstanceRecords();
-}
-
-void On_SCENE_MSGID_ACTOR_ONE_INSTANCE_SYNC(const void* bytes, int length) {
-  const NetMsgBody body(bytes, length);
-  AxInstanceManager* instances = GetInstanceManager();
-  if (!instances || !body.Has(0, instance_record::kSize)) return;
-  TakeInstanceRecord(*instances, body, 0);
-  NotifyInstanceRecords();
-}
-
 void On_SCENE_MSGID_PROTO_REFUSE(const void* bytes, int length) {
   const NetMsgBody body(bytes, length);
   if (!body.Has(0, scene_notice::kRefuseSize)) return;
@@ -255,8 +218,6 @@ void BindSceneTextHandlers(NetSystem& net) {
   const int b = NetSystem::kGameTable;
   net.BindHandler(b, SCENE_MSGID_CHATMSG_DOWN, &On_SCENE_MSGID_CHATMSG_DOWN);
   net.BindHandler(b, SCENE_MSGID_TEXT_MESSAGE, &On_SCENE_MSGID_TEXT_MESSAGE);
-  net.BindHandler(b, SCENE_MSGID_ACTOR_INSTANCE_DATA_SYNC, &On_SCENE_MSGID_ACTOR_INSTANCE_DATA_SYNC);
-  net.BindHandler(b, SCENE_MSGID_ACTOR_ONE_INSTANCE_SYNC, &On_SCENE_MSGID_ACTOR_ONE_INSTANCE_SYNC);
   net.BindHandler(b, SCENE_MSGID_PROTO_REFUSE, &On_SCENE_MSGID_PROTO_REFUSE);
   net.BindHandler(b, SCENE_MSGID_SERVER_NAME_QUERY_RSP, &On_SCENE_MSGID_SERVER_NAME_QUERY_RSP);
   net.BindHandler(b, SC_MSGID_CIRCLE1_SYNC, &On_SC_MSGID_CIRCLE1_SYNC);

@@ -1,6 +1,6 @@
 // Handlers of the scene server's texts and small notices: chat lines (2037: chat channel or battle
 // hint, the NPC's bubble and voice), broadcast texts of table 17 with their "v1".."v5" values
-// (2009), the player's instance records (2142, 2143), refused requests (2204), zone names (2301),
+// (2009), refused requests (2204), zone names (2301),
 // the GM query answer (4915) and the first ring's falling stone (5061). Bound in the in-game table.
 #pragma once
 #include <cstddef>
@@ -29,14 +29,6 @@ constexpr int32_t kSecondSetOffset = 1000000;
 constexpr uint32_t kShowBroadcast = 1, kAlsoChat = 2;
 }  // namespace text_message
 
-// ACTOR_INSTANCE_RECORD (13 bytes: map_id, enter_time, enter_count, death_count) and
-// ACTOR_INSTANCE_DATA (num, then 512 records).
-namespace instance_record {
-constexpr size_t kMapId = 0, kEnterTime = 4, kEnterCount = 8, kDeathCount = 9, kSize = 13;
-constexpr size_t kNum = 0, kRecords = 4, kMaxRecords = 512;
-constexpr int32_t kObservable = 23;
-}  // namespace instance_record
-
 // SCENE_PROTO_REFUSE (2204: msg_id, logic_id, reason), SERVER_NAME_QUERY_RSP (2301: server_id_num,
 // server_id_arr of server_id and server_name), CIRCLE1_STATE_SYNC (5061: type, stone_rid),
 // ZQGM_CMD_RSP (4915: ret, type).
@@ -61,8 +53,6 @@ std::string FindBroadcastText(int32_t id, const std::string values[text_message:
 
 void On_SCENE_MSGID_CHATMSG_DOWN(const void* body, int length);
 void On_SCENE_MSGID_TEXT_MESSAGE(const void* body, int length);
-void On_SCENE_MSGID_ACTOR_INSTANCE_DATA_SYNC(const void* body, int length);
-void On_SCENE_MSGID_ACTOR_ONE_INSTANCE_SYNC(const void* body, int length);
 void On_SCENE_MSGID_PROTO_REFUSE(const void* body, int length);
 void On_SCENE_MSGID_SERVER_NAME_QUERY_RSP(const void* body, int length);
 void On_SC_MSGID_CIRCLE1_SYNC(const void* body, int length);

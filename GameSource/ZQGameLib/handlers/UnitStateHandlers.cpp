@@ -389,7 +389,6 @@ void On_SCENE_MSGID_SWITCH_LOGIC_MAP(const void* body, int length) {
   const float x = float(r.U32(12)), y = float(r.U32(16));
   // Held to the end: the reload below may replace the world's managers.
   NiPointer<AxInstanceManager> instances = GetInstanceManager();
-  if (instances && instances->GetCurrentInstance()) instances->OnInstanceMapChanging();
   if (UCinematicManager* cinematics = GetCinematicManager()) cinematics->ClearAll();
   const uint32_t previous = LogicMapId();
   SetLogicMapId(mapId);
@@ -408,7 +407,11 @@ void On_SCENE_MSGID_SWITCH_LOGIC_MAP(const void* body, int length) {
     GetGroundHeight(x, y, z);
     player->SetPosition(GePoint3{x, y, z});
   }
-  if (instances) instances->OnSwitchLogicMap(mapId);
+  // The manager of the world as it stands after the reload.
+  if (NiPointer<AxInstanceManager> now = GetInstanceManager()) {
+    now->GetHdbz().Clear();
+    now->OnSwitchLogicMap();
+  }
   GeFireScriptEvent("EnterMap", mapId, previous, true);
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 
 struct InstancePlayerHurtInfo {
-  std::string name;
-  int32_t hurt = 0;
+  std::string szName;
+  int32_t iHurtValue = 0;
 };
 
 struct AxInstanceChooseLevel {

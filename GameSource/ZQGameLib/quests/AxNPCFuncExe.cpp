@@ -1,4 +1,5 @@
 #include "GameSource/ZQGameLib/quests/AxNPCFuncExe.h"
+#include "GameSource/ZQGameLib/quests/AxInstanceManager.h"
 
 #include <cstring>
 #include <string>
@@ -100,10 +101,12 @@ AX_NPC_EXE(AxNPCFuncFamilyPointExe, { (void)npc, (void)func; })
 AX_NPC_EXE(AxNPCFuncMailExe, { (void)npc, (void)func; ExeCall("MailSystem::SetNearNpc", {1}); })
 AX_NPC_EXE(AxNPCFuncEnterInstanceExe, {
   ExeCall("AxInstanceManager::SetNpcEnterInfo", {int64_t(npc), func, ExeParam(func, 0), 0});
+  if (AxInstanceManager* instances = GetInstanceManager()) instances->SetNpcEnterInfo(npc, func, ExeParam(func, 0), false);
 })
 AX_NPC_EXE(AxNPCFuncRepairEquipSoulExe, { (void)npc, (void)func; ExeCall("ShopPanel::RepairMode", {2}); ExeShowBag(); })
 AX_NPC_EXE(AxNPCFuncLeaveInstanceExe, {
   ExeCall("AxInstanceManager::SetNpcLeaveInfo", {int64_t(npc), func});
+  if (AxInstanceManager* instances = GetInstanceManager()) instances->SetNpcLeaveInfo(npc, func);
   if (ExeHas("InstancePanel")) ExeCall("InstancePanel::AskLeave", {});
 })
 AX_NPC_EXE(AxNPCFuncWarehouseExe, { (void)npc, (void)func; ExeCall("StorePanel::OpenWarehouse", {}); })
@@ -114,6 +117,10 @@ AX_NPC_EXE(AxNPCFuncFamilyLeaveExe, { (void)npc, (void)func; ExeCall("FamilyPane
 AX_NPC_EXE(AxNPCFuncEnterFamilyInstanceExe, {
   ExeCall("AxInstanceManager::SetNpcEnterInfo", {int64_t(npc), func, ExeParam(func, 0), 1});
   ExeCall("AxInstanceManager::SendEnterInstanceByNpcReq", {});
+  if (AxInstanceManager* instances = GetInstanceManager()) {
+    instances->SetNpcEnterInfo(npc, func, ExeParam(func, 0), true);
+    instances->SendEnterInstanceByNpcReq();
+  }
 })
 AX_NPC_EXE(AxNPCFuncCapitolInviteExe, { (void)npc; ExeCall("CapitolPanel::ShowWithFunc", {func}); })
 AX_NPC_EXE(AxNPCFuncFortEmployMinerExe, { (void)npc, (void)func; })

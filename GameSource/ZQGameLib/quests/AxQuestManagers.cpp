@@ -51,13 +51,6 @@ void AxJYZSystem::ApplyScores(const EGR_POINT_INFO& scores) {
 
 std::string AxJYZSystem::MakeBigKillText(int32_t victimPoint) const { return std::to_string(victimPoint); }
 
-bool AxInstanceManager::GetInstanceMapKind(uint32_t mapId, int32_t* kind) const {
-  const auto found = m_mapKinds.find(mapId);
-  if (found == m_mapKinds.end()) return false;
-  if (kind) *kind = found->second;
-  return true;
-}
-
 AxJYZSystem* GetJYZSystem() {
   static AxJYZSystem system;
   return &system;
@@ -84,7 +77,6 @@ void ZQQuestGlobalManager::Update(float seconds) {
   if (m_ui) m_ui->Update(seconds);
 }
 
-void AxInstanceManager::Update(float) { TraceGameCall("AxInstanceManager::Update"); }
 void AxToDoListMgr::Update() { TraceGameCall("AxToDoListMgr::Update"); }
 void AxToDoListMgr::ExitList() { GeLuaCall("SwitchScriptPanel").CallStringInt("ToDoListExit", 0); }
 void AxToDoListMgr::BuildFromTables() { TraceGameCall("AxToDoListMgr::BuildFromTables"); }

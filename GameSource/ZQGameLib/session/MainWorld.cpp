@@ -25,6 +25,7 @@
 #include "GameSource/ZQGameLib/spells/UCinematicManager.h"
 #include "GameSource/ZQGameLib/session/ManPlayerCastServices.h"
 #include "GameSource/ZQGameLib/session/GameTextHelpers.h"
+#include "GameSource/ZQGameLib/session/InstanceWorldServices.h"
 #include "GameSource/ZQGameLib/session/WorldRouteSources.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
@@ -199,6 +200,7 @@ MainWorldState::MainWorldState() {
   };
   quests.npcFuncManager = [] { return ::GetNpcFuncManager(); };
   SetQuestWorldHooks(quests);
+  InstallInstanceWorldServices();
   NpcTalkHooks talk = GetNpcTalkHooks();
   talk.talkTest = [](uint64_t id) -> int32_t {
     Unit* npc = FindNpcById(id);
@@ -343,6 +345,7 @@ MainWorldState::MainWorldState() {
 
 MainWorldState::~MainWorldState() {
   m_systemList.Clear();
+  UninstallInstanceWorldServices();
   if (GetStorePanelStoreData() == m_storeData.get()) SetStorePanelStoreData(nullptr);
   if (GetHorseDepotStoreData() == m_horseDepotData.get()) SetHorseDepotStoreData(nullptr);
   m_storeData.reset();
@@ -508,7 +511,6 @@ void RemoveEntityById(uint64_t id) { GetEntityMng()->RemoveById(id); }
 
 UCinematicManager* GetCinematicManager() { return g_world ? g_world->GetCinematicManager() : nullptr; }
 USpellManager* GetSpellManager() { return g_world ? g_world->GetSpellManager() : nullptr; }
-AxInstanceManager* GetInstanceManager() { return g_world ? g_world->GetInstanceManager() : nullptr; }
 AxSceneManager* GetSceneManager() { return g_world ? g_world->GetSceneManager() : nullptr; }
 AxNPCFuncManager* GetNpcFuncManager() { return g_world ? g_world->GetNpcFuncManager() : nullptr; }
 int32_t GetNpcFuncValue() {

@@ -215,7 +215,6 @@ void RemoveEntityById(uint64_t id);
 // ---- the world's managers (borrowed)
 UCinematicManager* GetCinematicManager();
 USpellManager* GetSpellManager();
-AxInstanceManager* GetInstanceManager();
 AxSceneManager* GetSceneManager();
 AxNPCFuncManager* GetNpcFuncManager();
 // The NPC function manager's value for the running NPC function; -1 without the manager.

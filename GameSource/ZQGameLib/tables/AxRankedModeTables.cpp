@@ -48,6 +48,11 @@ const tagres_instance_info* AxInstanceInfoTable::FindInfo(int32_t instanceId, in
   return found;
 }
 
+const tagres_instance_info* AxInstanceInfoTable::FindFirst(int32_t instanceId) const {
+  const auto* rows = m_byInstance.Find(instanceId);
+  return rows && !rows->empty() ? rows->front() : nullptr;
+}
+
 AxInstanceChooseLevelTable::~AxInstanceChooseLevelTable() = default;
 
 void AxInstanceChooseLevelTable::CollectByInstance(std::vector<const tagRES_INSTANCE_CHOOSE_LEVEL*>& out,

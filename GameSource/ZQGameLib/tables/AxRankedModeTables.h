@@ -39,17 +39,37 @@ struct tagRES_RACE_LAYER_TTT {
 };
 
 // Instance information (table 31) for a level threshold and a career (-1: every career).
+// The instance id is the instance's map id; its kind: 1 wheel, 2 crystal tower, 4 tower, 5 quest
+// trace, 7 QSZ, anything else the default instance.
 struct tagres_instance_info {
   int32_t instanceId;
   int32_t levelThreshold;
-  GeRbinSkip<12> gap;
+  GeRbinText name;
+  int32_t kind;
+  GeRbinText desc;
   GeRbinText goodsUseText;
   GeRbinText banner;
-  GeRbinSkip<60> gap2;
+  GeRbinSkip<52> gap;  // six reward pairs and a spare field
+  GeRbinText successText;
+  GeRbinText failText;
   int32_t career;
   using Fields = GeRbinFields<&tagres_instance_info::instanceId, &tagres_instance_info::levelThreshold,
-                              &tagres_instance_info::gap, &tagres_instance_info::goodsUseText,
-                              &tagres_instance_info::banner, &tagres_instance_info::gap2, &tagres_instance_info::career>;
+                              &tagres_instance_info::name, &tagres_instance_info::kind, &tagres_instance_info::desc,
+                              &tagres_instance_info::goodsUseText, &tagres_instance_info::banner,
+                              &tagres_instance_info::gap, &tagres_instance_info::successText,
+                              &tagres_instance_info::failText, &tagres_instance_info::career>;
+};
+
+// An instance's configuration (table 33), keyed by the instance's map id: its name and the team
+// sizes (a largest team above 1 makes a team instance).
+struct tagINSTANCE_CONFIG {
+  int32_t mapId;
+  GeRbinText name;
+  int32_t teamMin;
+  int32_t teamMax;
+  GeRbinSkip<20> rest;
+  using Fields = GeRbinFields<&tagINSTANCE_CONFIG::mapId, &tagINSTANCE_CONFIG::name, &tagINSTANCE_CONFIG::teamMin,
+                              &tagINSTANCE_CONFIG::teamMax, &tagINSTANCE_CONFIG::rest>;
 };
 
 // A choosable level band of an instance (table 32).
@@ -98,6 +118,8 @@ public:
   // record replaces the one held
   // only when its threshold is higher. Level 0: the highest threshold (the first of equals).
   const tagres_instance_info* FindInfo(int32_t instanceId, int32_t level) const;
+  // The first record of the instance in file order, or null.
+  const tagres_instance_info* FindFirst(int32_t instanceId) const;
 
 protected:
   void ClearIndex() override { m_byInstance.Clear(); }

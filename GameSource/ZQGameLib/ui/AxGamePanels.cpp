@@ -1,6 +1,8 @@
 #include "GameSource/ZQGameLib/ui/AxGamePanels.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
@@ -14,6 +16,7 @@
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "engine/modules/GeLuaCall.h"
 
 namespace {
 AxHeadPanelViews g_headViews;
@@ -70,6 +73,37 @@ void AxStepBagSorter() {
 }
 
 InstancePanelViews* GetInstancePanelViewsOfLayer() { return ZQUIManager::GetMainLayer() ? &g_instanceViews : nullptr; }
+
+namespace {
+// The class name of an instance panel that the scripts draw; null for the others.
+const char* InstanceScriptPanel(int32_t panel) {
+  if (panel != APGT_INSTANCE_INFO && panel != APGT_INSTANCE_POINT_INFO) return nullptr;
+  const auto* named = dynamic_cast<AxNamedPanel*>(GetMainLayerPanel(panel));
+  return named ? named->GetClassName().c_str() : nullptr;
+}
+}  // namespace
+
+void AxShowInstancePanel(int32_t panel, bool show) {
+  AxSetGamePanelVisible(panel, show ? GUPSS_SHOW : GUPSS_HIDE);
+  if (const char* name = InstanceScriptPanel(panel)) GeLuaCall("SwitchScriptPanel").Invoke(nullptr, nullptr, name, show ? 1 : 2);
+}
+
+void AxSetInstancePanelTime(int32_t panel, int32_t seconds) {
+  if (panel == APGT_INSTANCE_QSZ_INFO) {
+    if (auto* qsz = MainLayerPanel<AxUIPanelInstanceQSZInfo>(panel)) qsz->SetRemainingSeconds(seconds);
+    return;
+  }
+  const char* name = InstanceScriptPanel(panel);
+  if (!name) return;
+  const int32_t s = std::max(seconds, 0);
+  const auto two = [](int32_t v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+  const std::string text = two(s / 3600) + ":" + two(s / 60 % 60) + ":" + two(s % 60);
+  GeLuaCall("OnInstancePanelTime").Invoke(nullptr, nullptr, name, text, s);
+}
+
+void AxSetInstancePanelValue(int32_t panel, int32_t slot, int32_t value) {
+  if (const char* name = InstanceScriptPanel(panel)) GeLuaCall("OnInstancePanelValue").Invoke(nullptr, nullptr, name, slot, value);
+}
 
 AxHeadPanelViews* GetHeadPanelViews() { return ZQUIManager::GetMainLayer() ? &g_headViews : nullptr; }
 

@@ -79,6 +79,14 @@ public:
     return deal ? &deal->State() : nullptr;
   }
   InstancePanelViews* GetInstancePanelViews() override { return GetInstancePanelViewsOfLayer(); }
+  void ShowInstancePanel(int32_t panel, bool show) override { AxShowInstancePanel(panel, show); }
+  void SetInstancePanelTime(int32_t panel, int32_t seconds) override { AxSetInstancePanelTime(panel, seconds); }
+  void SetInstancePanelValue(int32_t panel, int32_t slot, int32_t value) override {
+    AxSetInstancePanelValue(panel, slot, value);
+  }
+  void SwitchQuestTracePanel(bool big) override {
+    if (auto* quest = MainLayerPanel<ZQUIPanelQuest>(AGPT_QUEST)) quest->SwitchTracePanel(big);
+  }
   void StepBagSorter() override { AxStepBagSorter(); }
   bool HasGamePanel(int32_t panel) override {
     ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();

@@ -182,10 +182,10 @@ TEST(ExportUtilityTexts, TowerRewardIsThatOfTheNextMultipleOfSeven) {
   QszWorld world;
   EXPECT_EQ(AxGetQszReward(7), 0) << "no tower instance";
   auto tower = std::make_unique<AxInstanceQSZ>();
-  tower->SetReward(7, 70);
-  tower->SetReward(14, 140);
-  tower->SetReward(21, 210);
-  GetInstanceManager()->SetCurrentInstanceObject(std::move(tower));
+  QSZ_REWARD rewards{};
+  for (int i = 0; i < 3; ++i) rewards.rewards[i] = {0, uint32_t(7 * (i + 1)), uint64_t(70 * (i + 1))};
+  tower->SetRewards(rewards);
+  GetInstanceManager()->SetCurrent(std::move(tower));
   const std::pair<int32_t, int32_t> cases[] = {{0, 70}, {6, 70}, {7, 140}, {13, 140}, {14, 210}, {21, 0}, {-1, 0}};
   for (const auto& [n, reward] : cases) EXPECT_EQ(AxGetQszReward(n), reward) << n;
 }

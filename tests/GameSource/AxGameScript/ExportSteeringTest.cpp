@@ -350,11 +350,11 @@ TEST_F(ExportSteering, HelpersAnswerFromTheirObjectsOrTheirNeutralValues) {
   {
     Units units;
     EXPECT_EQ(AxGetCurSceneState(), -1) << "no instance";
-    units.GetInstanceManager()->SetCurrentInstanceObject(std::make_unique<AxInstanceDefault>());
+    units.GetInstanceManager()->SetCurrent(std::make_unique<AxInstanceDefault>());
     EXPECT_EQ(AxGetCurSceneState(), -1) << "an instance of another kind";
     auto qsz = std::make_unique<AxInstanceQSZ>();
-    qsz->SetState(4);
-    units.GetInstanceManager()->SetCurrentInstanceObject(std::move(qsz));
+    qsz->SetProgress(4);
+    units.GetInstanceManager()->SetCurrent(std::move(qsz));
     EXPECT_EQ(AxGetCurSceneState(), 4);
 
     AxRoleEnterFortState();
@@ -428,15 +428,23 @@ TEST_F(ExportSteering, OverlaysStatisticsAndItemUse) {
   }
 
   // The soul flight needs a QSZ instance and the object.
+  struct SoulFlights : AxInstanceWorld {
+    std::vector<std::pair<uint64_t, int32_t>> flights;
+    bool PlaySoulFlight(uint64_t source, int32_t npcType, float) override {
+      flights.emplace_back(source, npcType);
+      return true;
+    }
+  } soulFlights;
+  AxInstanceWorld& worldServices = GetInstanceWorld();
+  SetInstanceWorld(&soulFlights);
   const uint32_t mate = units.mate->GetHandle();
   AxPlaySoulEffect(mate, 3, 1.5f);
-  EXPECT_EQ(units.GetInstanceManager()->GetSoulEffectCount(), 0);
-  units.GetInstanceManager()->SetCurrentInstanceObject(std::make_unique<AxInstanceQSZ>());
+  EXPECT_TRUE(soulFlights.flights.empty());
+  units.GetInstanceManager()->SetCurrent(std::make_unique<AxInstanceQSZ>());
   AxPlaySoulEffect(0xFFFFu, 3, 1.5f);
   AxPlaySoulEffect(mate, 3, 1.5f);
-  EXPECT_EQ(units.GetInstanceManager()->GetSoulEffectCount(), 1);
-  EXPECT_EQ(units.GetInstanceManager()->GetLastSoulEffect().objectId, kMate);
-  EXPECT_EQ(units.GetInstanceManager()->GetLastSoulEffect().npcClientId, 3);
+  EXPECT_EQ(soulFlights.flights, (std::vector<std::pair<uint64_t, int32_t>>{{kMate, 3}}));
+  SetInstanceWorld(&worldServices);
 
   // Item use: the request names the item's bag position.
   EXPECT_FALSE(AxUseItem(1)) << "no item manager";

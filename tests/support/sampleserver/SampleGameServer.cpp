@@ -112,6 +112,7 @@
 #include "tests/support/sampleserver/SampleFarm.h"
 #include "tests/support/sampleserver/SampleStallAuction.h"
 #include "tools/rbin/SampleEquipSets.h"
+#include "tests/support/sampleserver/SampleInstance.h"
 #include "tests/support/sampleserver/SampleItemMessages.h"
 #include "tests/support/sampleserver/SampleSceneTexts.h"
 #include "tools/rbin/SampleTables.h"
@@ -1152,6 +1153,7 @@ int main(int argc, char** argv) {
   // The monster: its full record sent, the blow that kills it, and when it dies (0: not yet).
   std::atomic<bool> monsterSent{false}, monsterStruck{false};
   std::atomic<double> monsterDiesAt{0.0};
+  sampleinstance::WheelInstance wheelInstance{uint32_t(sampleworld::kPosition), uint32_t(sampleworld::kPosition)};
   server.SetPacketScript([&](const serverpkt::ClientPacket& p) -> std::vector<serverpkt::Bytes> {
     if (p.rc != 0) {
       std::printf("sample_server: a packet that does not unpack (%d)\n", p.rc);
@@ -1272,6 +1274,7 @@ int main(int argc, char** argv) {
     // The mate's stall: a sample goods of stack 5 at 120 and the sample material at 3000.
     static constexpr samplestall::StallGoods kStallGoods[2] = {
         {0, uint32_t(rbin::kSampleShortcutGoods), 0x6001, 5, 120}, {1, uint32_t(rbin::kSampleMaterialGoods), 0x6002, 1, 3000}};
+    if (auto answers = wheelInstance.Answers(p, kRoleId, Now()); !answers.empty()) return answers;
     if (auto answers = samplestall::Answers(p, kMateId, kMateName, kStallGoods, uint32_t(std::time(nullptr)));
         !answers.empty())
       return answers;
@@ -1747,6 +1750,7 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     if (entered && probed && probedAt < 0.0) probedAt = Now();
+    for (const serverpkt::Bytes& packet : wheelInstance.Due(kRoleId, scene.info.base.actor_name, Now())) server.SendData(packet);
     if (entered && probedAt >= 0.0 && !noticeSent && Now() - probedAt >= kNoticeDelay) {
       noticeSent = true;
       SYSTEM_NOTICE_DATA notice{};

@@ -671,13 +671,11 @@ TEST(UnitState, LootDropDataAndTheCurrentInstance) {
   EXPECT_EQ(GetEntityMng()->GetLabels()[0].id, kLoot);
   GetEntityMng()->Clear();
 
+  // The switch to a map that is no instance ends the current instance.
   AxInstanceManager* instances = GetInstanceManager();
+  instances->SetCurrent(std::make_unique<AxInstanceDefault>());
   HostRecordBuilder sw(20);
   sw.Put<uint64_t>(0, kMain).Put<uint32_t>(8, 12);
   sw.Deliver(&On_SCENE_MSGID_SWITCH_LOGIC_MAP);
-  EXPECT_EQ(instances->GetInstanceMapChanges(), 0);
-  instances->SetCurrentInstance(5);
-  sw.Deliver(&On_SCENE_MSGID_SWITCH_LOGIC_MAP);
-  EXPECT_EQ(instances->GetInstanceMapChanges(), 1);
-  EXPECT_EQ(instances->GetSwitchCount(), 2);
+  EXPECT_EQ(instances->GetCurrent(), nullptr);
 }

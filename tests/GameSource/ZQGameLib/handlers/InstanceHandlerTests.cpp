@@ -161,86 +161,111 @@ TEST(InstanceHandlers, ScriptEventsAndCallsOfEachMessage) {
   EXPECT_EQ(last.secondLevel, 5u);
   EXPECT_EQ(last.firstLevel, 6u);
   EXPECT_EQ(last.total, 40u);
-  EXPECT_EQ(f.Instances().GetTeamQSZCount(), 1);
-  EXPECT_EQ(f.Instances().GetEnterInfoCount(), 0);
+  // The refused 2187 left the entry information alone.
+  EXPECT_EQ(f.Instances().GetEnterInfo().map_id, 0);
+}
+
+// Table 31 with map 7 of the kind.
+void ListMap7(tabletest::StoredTables& tables, int32_t kind) {
+  auto w = tabletest::StoredTables::Writer<AxInstanceInfoTable>();
+  const size_t r = w.AddRecord();
+  w.PutI32(r, 0, 7);
+  w.PutI32(r, 12, kind);
+  w.PutI32(r, 88, -1);
+  tables.Load<AxInstanceInfoTable>(w);
+  auto config = tabletest::StoredTables::Writer<AxInstanceConfigTable>();
+  config.PutI32(config.AddRecord(), 0, 7);
+  tables.Load<AxInstanceConfigTable>(config);
 }
 
 TEST(InstanceHandlers, InstanceStateReachesTheManagerAndItsInstance) {
   InstanceFixture f;
   AxInstanceManager& instances = f.Instances();
-  // 2122 sets the timer only in an instance map whose kind is neither 1 nor 4.
-  instances.SetInstanceMapKind(7, 1);
-  Send(&On_SCENE_MSGID_INSTANCE_DYNA_DATA, INSTANCE_DYNA_DATA{90});
-  EXPECT_EQ(instances.GetInstanceTime(), -1);
-  instances.SetInstanceMapKind(7, 2);
-  Send(&On_SCENE_MSGID_INSTANCE_DYNA_DATA, INSTANCE_DYNA_DATA{90});
-  EXPECT_EQ(instances.GetInstanceTime(), 90);
-  // 5051: the wheel reaches an HMG instance only; the dynamic data sets kills, then the timer.
+  // 2122 sets the time only in a listed map whose kind is neither 1 nor 4, and not once frozen.
+  INSTANCE_DYNA_DATA dyna{7, 0, 0, 90};
+  for (const auto& [kind, left] : {std::pair{1, 0}, std::pair{4, 0}, std::pair{2, 90}}) {
+    ListMap7(f.tables, kind);
+    instances.SetCurrent(std::make_unique<AxInstanceDefault>());
+    Send(&On_SCENE_MSGID_INSTANCE_DYNA_DATA, dyna);
+    EXPECT_EQ(instances.GetCurrent()->GetLeft(), left) << kind;
+  }
+  // 5072 reaches a default instance (and its kinds) only; it freezes the time.
+  Send(&On_SC_MSGID_RESET_TIMER, SC_RESET_TIMER{90});
+  EXPECT_TRUE(instances.GetCurrent()->IsTimeFrozen());
+  dyna.stepTime = 30;
+  Send(&On_SCENE_MSGID_INSTANCE_DYNA_DATA, dyna);
+  EXPECT_EQ(instances.GetCurrent()->GetLeft(), 90);
+  instances.SetCurrent(std::make_unique<AxInstanceQuestTrace>());
+  Send(&On_SC_MSGID_RESET_TIMER, SC_RESET_TIMER{30});
+  EXPECT_FALSE(instances.GetCurrent()->IsTimeFrozen());
+  // 5051: the wheel reaches an HMG instance only; the dynamic data sets the value, then the time.
   auto wheel = Blank<HMGSC_STATE_SYNC>();
   wheel->type = 1;
-  for (int i = 0; i < 6; ++i) wheel->data.rand_wheel.slots[i] = i + 1;
-  wheel->data.rand_wheel.result = 4;
-  Send(&On_SC_MSGID_HMGSC_SYNC, *wheel);  // no instance object: nothing
-  instances.SetCurrentInstanceObject(std::make_unique<AxInstanceHMG>());
+  wheel->data.rand_wheel.play_time = 10;
+  wheel->data.rand_wheel.room_result = 2;
+  wheel->data.rand_wheel.event_result = 4;
   Send(&On_SC_MSGID_HMGSC_SYNC, *wheel);
-  auto* hmg = dynamic_cast<AxInstanceHMG*>(instances.GetCurrentInstanceObject());
+  instances.SetCurrent(std::make_unique<AxInstanceHMG>());
+  Send(&On_SC_MSGID_HMGSC_SYNC, *wheel);
+  auto* hmg = dynamic_cast<AxInstanceHMG*>(instances.GetCurrent());
   ASSERT_NE(hmg, nullptr);
-  EXPECT_EQ(hmg->GetWheelCount(), 1);
-  EXPECT_EQ(hmg->GetWheelWord(), 4);
-  EXPECT_EQ(hmg->GetWheel()[4], 2);
+  EXPECT_EQ(hmg->GetTargetIndex(), 3);
   auto dync = Blank<HMGSC_STATE_SYNC>();
   dync->type = 2;
-  dync->data.dync_data = {120, 33};
+  dync->data.dync_data = {120, 600, 33};
   Send(&On_SC_MSGID_HMGSC_SYNC, *dync);
-  EXPECT_EQ(instances.GetKillCount(), 33);
-  EXPECT_EQ(instances.GetInstanceTime(), 120);
-  // 5072 reaches a default instance only.
-  Send(&On_SC_MSGID_RESET_TIMER, SC_RESET_TIMER{30});
-  instances.SetCurrentInstanceObject(std::make_unique<AxInstanceDefault>());
-  Send(&On_SC_MSGID_RESET_TIMER, SC_RESET_TIMER{30});
-  EXPECT_EQ(dynamic_cast<AxInstanceDefault*>(instances.GetCurrentInstanceObject())->GetResetCountdown(), 30);
+  EXPECT_EQ(instances.GetCurrent()->GetLeft(), 120);
   // 5073 state and rewards reach a QSZ instance; the counter reaches panel 36.
   auto state = Blank<QSZ_INFO_SYNC>();
   state->type = 3;
   state->data.state.new_state = 5;
   auto rewards = Blank<QSZ_INFO_SYNC>();
   rewards->type = 6;
-  rewards->data.reward.rewards[7].item_id = 77;
+  rewards->data.reward.rewards[7] = {1, 7, 777};
   auto counter = Blank<QSZ_INFO_SYNC>();
   counter->type = 2;
   counter->data.counter = {3, 10};
-  instances.SetCurrentInstanceObject(std::make_unique<AxInstanceQSZ>());
+  instances.SetCurrent(std::make_unique<AxInstanceQSZ>());
   Send(&On_SC_MSGID_QSZ_INFO_SYNC, *state);
   Send(&On_SC_MSGID_QSZ_INFO_SYNC, *rewards);
   Send(&On_SC_MSGID_QSZ_INFO_SYNC, *counter);
-  auto* qsz = dynamic_cast<AxInstanceQSZ*>(instances.GetCurrentInstanceObject());
-  EXPECT_EQ(qsz->GetState(), 5);
-  EXPECT_EQ(qsz->GetRewards().rewards[7].item_id, 77);
+  auto* qsz = dynamic_cast<AxInstanceQSZ*>(instances.GetCurrent());
+  EXPECT_EQ(qsz->GetProgress(), 5);
+  EXPECT_EQ(qsz->GetReward(3), 777);
   EXPECT_EQ(f.ui.views.calls, (std::vector<std::string>{"qsz(3,10)"}));
-  // 5081: all maps (count capped at 16) show panel 65; 5..9 reach the common step; 0 and 10 none.
+  // 5081: the all-maps block shows panel 65; the spawn reaches the list; 0 and 10 change nothing.
   auto all = Blank<SC_HDBZ_SYNC>();
   all->type = 1;
-  all->data.sync_all_map.num = 200;
-  all->data.sync_all_map.maps[15] = 9;
+  all->data.sync_all_map.map_count = 200;
   Send(&On_SC_MSGID_HDBZ_SYNC, *all);
-  EXPECT_EQ(instances.GetHDBZ().maps.size(), 16u);
+  EXPECT_EQ(instances.GetHdbz().GetAllMaps().map_count, 200);
   EXPECT_EQ(f.ui.panels, (std::vector<std::string>{"65=1"}));
-  for (uint8_t type : {uint8_t(0), uint8_t(6), uint8_t(10)}) {
+  auto spawn = Blank<SC_HDBZ_SYNC>();
+  spawn->type = 3;
+  spawn->data.sync_spawn_ymyw.sync_count = 1;
+  spawn->data.sync_spawn_ymyw.sync_list[0].npc_rid = 5;
+  Send(&On_SC_MSGID_HDBZ_SYNC, *spawn);
+  for (uint8_t type : {uint8_t(0), uint8_t(10)}) {
     auto other = Blank<SC_HDBZ_SYNC>();
     other->type = type;
     Send(&On_SC_MSGID_HDBZ_SYNC, *other);
   }
-  EXPECT_EQ(instances.GetHDBZ().commonCount, 1);
-  EXPECT_EQ(instances.GetHDBZ().lastCommonType, 6);
-  // 2115 keeps at most five actors' statistics.
+  EXPECT_EQ(instances.GetHdbz().GetMonsters().size(), 1u);
+  // 2115 of a listed map makes the award; 2187 is applied on success and fires its event.
   auto result = Blank<NOTIFY_INSTANCE_RESULT>();
   result->map_id = 7;
-  result->actor_num = 99;
-  Send(&On_SCENE_MSGID_NOTIFY_INSTANCE_RESULT, *result);
-  EXPECT_EQ(instances.GetLastResult().actor_num, 5);
-  // 2187 applied on success.
-  Send(&On_SCENE_MSGID_ENTER_INSTANCE_INFO_RSP, ENTER_INSTANCE_INFO_RSP{0, 7, 1, 2});
-  EXPECT_EQ(instances.GetEnterInfo().max_num, 2);
+  result->time_spent = 44;
+  result->actor_info_cnt = 99;
+  EXPECT_EQ(f.Run([&] { Send(&On_SCENE_MSGID_NOTIFY_INSTANCE_RESULT, *result); }),
+            (std::vector<std::string>{"FireEvent(SingleInstanceEnd)"}));
+  EXPECT_EQ(instances.GetAward().iSpendTime, 44);
+  EXPECT_EQ(instances.GetAward().players.size(), 5u);
+  ENTER_INSTANCE_INFO_RSP info{};
+  info.map_id = 7;
+  info.instance_level = 2;
+  EXPECT_EQ(f.Run([&] { Send(&On_SCENE_MSGID_ENTER_INSTANCE_INFO_RSP, info); }),
+            (std::vector<std::string>{"FireEvent(EnterInstanceInfoRsp,7)"}));
+  EXPECT_EQ(instances.GetEnterInfo().instance_level, 2);
 }
 
 std::unique_ptr<BTP_INNER_PKG> TowerStatus(int32_t status, uint32_t timeout) {
@@ -254,6 +279,7 @@ std::unique_ptr<BTP_INNER_PKG> TowerStatus(int32_t status, uint32_t timeout) {
 TEST(InstanceHandlers, TowerRaceTimesAndPanelViews) {
   InstanceFixture f;
   AxInstanceManager& instances = f.Instances();
+  instances.SetCurrent(std::make_unique<AxInstanceTTT>());
   auto init = Blank<BTP_INNER_PKG>();
   init->pkg_type = 1;
   init->pkg_data.init.last_level = 150;
@@ -273,28 +299,28 @@ TEST(InstanceHandlers, TowerRaceTimesAndPanelViews) {
     const char* what;
     std::unique_ptr<BTP_INNER_PKG> pkg;
     std::vector<std::string> calls;
-    int64_t timer;
+    int32_t left;  // of the tower instance, which starts each case with 500 s
     std::vector<std::string> views;  // after "refresh"
   } cases[] = {
-      {"8 with a past end: 0 s", TowerStatus(8, 900), {"OpenTTTCountDownWindow(0)"}, -1, {}},
-      {"8 with 40 s left", TowerStatus(8, 1040), {"OpenTTTCountDownWindow(40)"}, -1, {}},
+      {"8 with a past end: 0 s", TowerStatus(8, 900), {"OpenTTTCountDownWindow(0)"}, 500, {}},
+      {"8 with 40 s left", TowerStatus(8, 1040), {"OpenTTTCountDownWindow(40)"}, 500, {}},
       {"8 with an end far beyond 32 bits of difference", TowerStatus(8, 0xFFFFFFFFu),
-       {"OpenTTTCountDownWindow(4294966295)"}, -1, {}},
+       {"OpenTTTCountDownWindow(4294966295)"}, 500, {}},
       {"1: the timer takes the seconds left", TowerStatus(1, 1100), {}, 100, {}},
       {"1 with a past end", TowerStatus(1, 10), {}, 0, {}},
-      {"2: the start, the passed level of the record mode in the second layout", TowerStatus(2, 1030), {}, 0,
+      {"2: the start, the passed level of the record mode in the second layout", TowerStatus(2, 1030), {}, 500,
        {"start(150,2,0,30,1)"}},
-      {"3: the full level view", TowerStatus(3, 0), {}, 0, {"level(150,1,0)"}},
-      {"4: the result, the timer cleared", TowerStatus(4, 0), {}, -1, {"result(150,75,60)"}},
-      {"7: the level is recorded", TowerStatus(7, 0), {}, -1, {}},
-      {"9: nothing but the refresh", TowerStatus(9, 0), {}, -1, {}},
+      {"3: the full level view", TowerStatus(3, 0), {}, 500, {"level(150,1,0)"}},
+      {"4: the result, the timer cleared", TowerStatus(4, 0), {}, 0, {"result(150,75,60)"}},
+      {"7: the level is recorded", TowerStatus(7, 0), {}, 500, {}},
+      {"9: nothing but the refresh", TowerStatus(9, 0), {}, 500, {}},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
     f.ui.views.calls.clear();
-    instances.SetInstanceTime(c.timer == -1 ? -1 : instances.GetInstanceTime());
+    instances.SetInstanceTime(1500);
     EXPECT_EQ(f.Run([&] { Send(&On_SCENE_MSGID_TTT, *c.pkg); }), c.calls);
-    EXPECT_EQ(instances.GetInstanceTime(), c.timer);
+    EXPECT_EQ(instances.GetCurrent()->GetLeft(), c.left);
     c.views.insert(c.views.begin(), "refresh");
     EXPECT_EQ(f.ui.views.calls, c.views);
   }

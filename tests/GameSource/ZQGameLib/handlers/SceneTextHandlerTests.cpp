@@ -309,8 +309,6 @@ TEST(SceneTexts, EveryPrefixOfAValidBodyIsReadInsideItself) {
   Put32(names, 0, 40);  // more than the body holds
   names[scene_notice::kServers] = 3;
   PutText(names, scene_notice::kServers + scene_notice::kServerName, "0123456789abcdef");
-  Bytes instances(instance_record::kRecords + 2 * instance_record::kSize, 0xFF);
-  Put32(instances, 0, 2);
   Bytes split(generic_sync::kEntries + 2 * generic_sync::kU64Entry, 0);
   Put32(split, generic_sync::kLogicType, 2);
   Put32(split, generic_sync::kType, generic_sync::kU64Data);
@@ -318,8 +316,6 @@ TEST(SceneTexts, EveryPrefixOfAValidBodyIsReadInsideItself) {
   const std::vector<std::pair<void (*)(const void*, int), Bytes>> bodies = {
       {&On_SCENE_MSGID_CHATMSG_DOWN, ChatLine(0, 5, std::string(32, 'n'), std::string(256, 'x'))},
       {&On_SCENE_MSGID_TEXT_MESSAGE, TextMessage(7, {std::string(16, 'a'), std::string(16, 'b')})},
-      {&On_SCENE_MSGID_ACTOR_INSTANCE_DATA_SYNC, instances},
-      {&On_SCENE_MSGID_ACTOR_ONE_INSTANCE_SYNC, Bytes(instance_record::kSize, 1)},
       {&On_SCENE_MSGID_PROTO_REFUSE, Bytes(scene_notice::kRefuseSize, 2)},
       {&On_SCENE_MSGID_SERVER_NAME_QUERY_RSP, names},
       {&On_SC_MSGID_CIRCLE1_SYNC, Bytes(scene_notice::kCircleSize, 1)},

@@ -1,0 +1,121 @@
+// The sample server's wheel instance: the entry information asked for (2186) is answered (2187,
+// level 1); the entry by NPC (2119) switches the role's logic map to the wheel instance (2157),
+// starts its 90-second count-down (5051 kind 2) and spins the wheel onto slot 7 (5051 kind 1). Six
+// seconds later the run's result (2115, the role first with its rewards) and the way back to the
+// sample map (2157) follow.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+#include "tests/support/ServerPacketBuilder.h"
+#include "tools/rbin/SampleTables.h"
+#include "zqproto.h"
+
+namespace sampleinstance {
+
+using Bytes = serverpkt::Bytes;
+constexpr double kRunSeconds = 6.0;
+constexpr int32_t kCountDown = 90;
+constexpr uint8_t kTargetSlot = 7;
+
+inline Bytes SwitchBody(uint64_t role, int32_t map, uint32_t x, uint32_t y) {
+  SCENE_SWITCH_LOGIC_MAP s{};
+  s.actor_rid = role;
+  s.map_id = uint32_t(map);
+  s.pos_x = x;
+  s.pos_y = y;
+  return serverpkt::BodyOf(s);
+}
+
+inline Bytes HmgBody(int32_t type, uint64_t wheelEntity) {
+  HMGSC_STATE_SYNC s{};
+  s.type = type;
+  if (type == 2) {
+    s.data.dync_data.start_time = kCountDown;
+    s.data.dync_data.total_time = kCountDown;
+  } else {
+    s.data.rand_wheel.rw_ett_rid = wheelEntity;
+    s.data.rand_wheel.play_time = 10;
+    s.data.rand_wheel.in_hall = 1;
+    s.data.rand_wheel.room_count = 5;
+    s.data.rand_wheel.room_result = 3;
+    s.data.rand_wheel.event_count = 18;
+    s.data.rand_wheel.event_result = kTargetSlot;
+  }
+  return serverpkt::BodyOf(s);
+}
+
+// 964 bytes: the role and a passer-by; the role's goods, silver and experience.
+inline Bytes ResultBody(uint64_t role, const char* roleName) {
+  NOTIFY_INSTANCE_RESULT r{};
+  r.map_id = rbin::kSampleWheelMapId;
+  r.result = 1;
+  r.time_spent = int32_t(kRunSeconds);
+  r.time_remain = kCountDown - int32_t(kRunSeconds);
+  r.actor_info_cnt = 2;
+  r.actor_info_lst[0].actor_rid = 0x0001000000000999ull;
+  std::memcpy(r.actor_info_lst[0].actor_name, "\xC2\xB7\xC8\xCB", 4);  // "路人"
+  r.actor_info_lst[0].battle.hp_damage = 1200;
+  INSTANCE_RESULT_ACTOR_INFO& me = r.actor_info_lst[1];
+  me.actor_rid = role;
+  std::strncpy(me.actor_name, roleName, sizeof me.actor_name - 1);
+  me.reward_cnt = 3;
+  me.reward_lst[0].type = 1;
+  me.reward_lst[0].data = {rbin::kSampleShortcutGoods, 2};
+  me.reward_lst[1].type = 2;
+  me.reward_lst[1].data = {0, 150};
+  me.reward_lst[2].type = 3;
+  me.reward_lst[2].data = {800, 0};
+  me.battle.hp_damage = 3400;
+  return serverpkt::BodyOf(r);
+}
+
+class WheelInstance {
+public:
+  // The answers of a request of the instance road; empty for other messages.
+  std::vector<Bytes> Answers(const serverpkt::ClientPacket& p, uint64_t role, double now) {
+    if (p.msgid == SCENE_MSGID_ENTER_INSTANCE_INFO_REQ) {
+      ENTER_INSTANCE_INFO_RSP info{};
+      std::memcpy(&info.map_id, p.body.data(), std::min<size_t>(p.body.size(), 4));
+      info.instance_level = 1;
+      info.member_count = 1;
+      info.member_info[0].actor_rid = role;
+      info.member_info[0].map_res_state = 1;
+      std::printf("sample_server: the instance %d's entry information is asked for and answered (2187)\n", info.map_id);
+      std::fflush(stdout);
+      return {serverpkt::Merged({{SCENE_MSGID_ENTER_INSTANCE_INFO_RSP, serverpkt::BodyOf(info)}})};
+    }
+    const bool byNpc = p.msgid == SCENE_MSGID_ENTER_INSTANCE_BY_NPC_REQ;
+    if ((byNpc || p.msgid == SCENE_MSGID_ENTER_INSTANCE_REQ) && m_endAt.load() < 0.0) {
+      std::printf("sample_server: the role enters the wheel instance %s: 2157, its count-down and one wheel sync\n",
+                  byNpc ? "by NPC" : "by script");
+      std::fflush(stdout);
+      m_endAt = now + kRunSeconds;
+      return {serverpkt::Merged({{SCENE_MSGID_SWITCH_LOGIC_MAP, SwitchBody(role, rbin::kSampleWheelMapId, m_x, m_y)},
+                                 {SC_MSGID_HMGSC_SYNC, HmgBody(2, 0)},
+                                 {SC_MSGID_HMGSC_SYNC, HmgBody(1, 0)}})};
+    }
+    return {};
+  }
+  // The result and the way back once the run is over; empty before.
+  std::vector<Bytes> Due(uint64_t role, const char* roleName, double now) {
+    if (m_endAt.load() < 0.0 || m_ended || now < m_endAt.load()) return {};
+    m_ended = true;
+    std::printf("sample_server: the wheel instance ends: its result (964 bytes) and the way back (2157)\n");
+    std::fflush(stdout);
+    return {serverpkt::Merged({{SCENE_MSGID_NOTIFY_INSTANCE_RESULT, ResultBody(role, roleName)},
+                               {SCENE_MSGID_SWITCH_LOGIC_MAP, SwitchBody(role, rbin::kSampleMapId, m_x, m_y)}})};
+  }
+  explicit WheelInstance(uint32_t x, uint32_t y) : m_x(x), m_y(y) {}
+
+private:
+  std::atomic<double> m_endAt{-1.0};  // set by the packet thread, read by the main loop
+  bool m_ended = false;
+  uint32_t m_x, m_y;
+};
+
+}  // namespace sampleinstance
