@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameLib/handlers/VoiceChatHandlers.h"
 
-#include <cstring>
+#include <cstddef>
+#include <string>
 
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/session/HWChatSystem.h"
@@ -12,20 +13,18 @@
 
 namespace {
 
-constexpr size_t kNameBytes = 32;
-
-bool Short(const NetMsgBody& body, size_t need, const char* what) {
-  if (body.Has(0, need)) return false;
-  WriteLog("net", 1, (std::string(what) + ": short body dropped").c_str());
-  return true;
-}
-
-void ShowSendResult(const void* data, int length, const char* okKey, const char* what) {
+// The record of a body that holds at least the fields its system reads (need bytes), the rest
+// zero; false with a log line for a shorter body.
+template <class Record>
+bool TakeRecord(const void* data, int length, size_t need, const char* what, Record& record) {
   const NetMsgBody body(data, length);
-  if (Short(body, 12, what)) return;
-  const int32_t code = body.I32(8);
-  if (code != 0) ShowGameErrorInfoNoArgs(kGameErrorGlobe, code);
-  else ShowGameErrorInfoByKeyV(kGameErrorGlobe, okKey);
+  if (!body.Has(0, need)) {
+    WriteLog("net", 1, (std::string(what) + ": short body dropped").c_str());
+    return false;
+  }
+  record = Record{};
+  body.Copy(0, &record, sizeof record);
+  return true;
 }
 
 // "PZTALK_INVITE_INFO" with the name in its first placeholder, shown; "" without that text.
@@ -40,38 +39,43 @@ std::string InviteText(const char* name) {
 
 }  // namespace
 
+// The result code at 8 is all the two acknowledgements' system reads: 12-byte bodies still count.
 void On_PZTALK_INVITATION_REQ_ACK_MSGID(const void* body, int length) {
-  ShowSendResult(body, length, "PZTALK_INVITE_SEND_OK", "PZTALK_INVITATION_REQ_ACK");
+  PZTALK_INVITATION_REQ_ACK record;
+  if (TakeRecord(body, length, offsetof(PZTALK_INVITATION_REQ_ACK, invitee_rid), "PZTALK_INVITATION_REQ_ACK", record))
+    GetHWChatSystem()->OnInvitationReqAck(record);
 }
 
 void On_PZTALK_INFO_NOTIFY_ACK_MSGID(const void* body, int length) {
-  ShowSendResult(body, length, "PZTALK_NOTIFY_SEND_OK", "PZTALK_INFO_NOTIFY_ACK");
+  PZTALK_INFO_NOTIFY_ACK record;
+  if (TakeRecord(body, length, offsetof(PZTALK_INFO_NOTIFY_ACK, invitee_rid), "PZTALK_INFO_NOTIFY_ACK", record))
+    GetHWChatSystem()->OnInfoNotifyAck(record);
 }
 
-void On_PZTALK_INVITATION_JOIN_REQ_MSGID(const void* data, int length) {
-  const NetMsgBody body(data, length);
-  if (Short(body, 52, "PZTALK_INVITATION_JOIN_REQ")) return;
-  GetHWChatSystem()->OnInvitation(body.U64(0), body.I32(8), body.Text(12, kNameBytes), body.U64(44));
+void On_PZTALK_INVITATION_JOIN_REQ_MSGID(const void* body, int length) {
+  PZTALK_INVITATION_JOIN_REQ record;
+  if (TakeRecord(body, length, sizeof record, "PZTALK_INVITATION_JOIN_REQ", record))
+    GetHWChatSystem()->OnInvitationJoinReq(record);
 }
 
-void On_PZTALK_INVITATION_RSP_MSGID(const void* data, int length) {
-  const NetMsgBody body(data, length);
-  if (Short(body, 17, "PZTALK_INVITATION_RSP")) return;
-  HWChatSystem::ConversationRecord record;
-  body.Copy(0, record.bytes, sizeof record.bytes);
-  GetHWChatSystem()->OnInvitationAnswer(record, body.U8(16));
+void On_PZTALK_INVITATION_RSP_MSGID(const void* body, int length) {
+  PZTALK_INVITATION_RSP record;
+  if (TakeRecord(body, length, sizeof record, "PZTALK_INVITATION_RSP", record)) GetHWChatSystem()->OnInvitationRsp(record);
 }
 
-void On_PZTALK_INFO_FORWARD_MSGID(const void* data, int length) {
-  const NetMsgBody body(data, length);
-  if (Short(body, 17, "PZTALK_INFO_FORWARD")) return;
-  GetHWChatSystem()->OnRoomForward(body.Text(16, 16));
+// The room text may end with the body.
+void On_PZTALK_INFO_FORWARD_MSGID(const void* body, int length) {
+  PZTALK_INFO_FORWARD record;
+  if (TakeRecord(body, length, offsetof(PZTALK_INFO_FORWARD, pztalk_room_info) + 1, "PZTALK_INFO_FORWARD", record))
+    GetHWChatSystem()->OnInfoForward(record);
 }
 
-void On_PZTALK_TEAM_INVITATION_JOIN_REQ_MSGID(const void* data, int length) {
-  const NetMsgBody body(data, length);
-  if (Short(body, 9, "PZTALK_TEAM_INVITATION_JOIN_REQ")) return;
-  GetHWChatSystem()->OnTeamInvitation(body.U64(0), body.Text(8, kNameBytes));
+// The name may end with the body.
+void On_PZTALK_TEAM_INVITATION_JOIN_REQ_MSGID(const void* body, int length) {
+  PZTALK_TEAM_INVITATION_JOIN_REQ record;
+  if (TakeRecord(body, length, offsetof(PZTALK_TEAM_INVITATION_JOIN_REQ, inviter_name) + 1,
+                 "PZTALK_TEAM_INVITATION_JOIN_REQ", record))
+    GetHWChatSystem()->OnTeamInvitationJoinReq(record);
 }
 
 void BindVoiceChatHandlers(NetSystem& net) {
@@ -82,4 +86,5 @@ void BindVoiceChatHandlers(NetSystem& net) {
   net.BindHandler(NetSystem::kGameTable, PZTALK_INFO_FORWARD_MSGID, &On_PZTALK_INFO_FORWARD_MSGID);
   net.BindHandler(NetSystem::kGameTable, PZTALK_TEAM_INVITATION_JOIN_REQ_MSGID, &On_PZTALK_TEAM_INVITATION_JOIN_REQ_MSGID);
   HWChatSystem::SetInviteTextSource(&InviteText);
+  HWChatSystem::SetResultCodeDisplay([](int32_t code) { ShowGameErrorInfoNoArgs(kGameErrorGlobe, code); });
 }

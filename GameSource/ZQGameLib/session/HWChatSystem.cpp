@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameLib/session/HWChatSystem.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
@@ -29,6 +30,27 @@ constexpr char kBubble[] = "HWTalk";
 
 HWChatSystem::FamilyRoomSink g_familySink;
 HWChatSystem::InviteTextSource g_inviteText = nullptr;
+HWChatSystem::ResultCodeDisplay g_resultCodeText = nullptr;
+
+static_assert(sizeof(PZTALK_INVITATION_REQ_ACK) == 20 && offsetof(PZTALK_INVITATION_REQ_ACK, ret) == 8 &&
+              offsetof(PZTALK_INVITATION_REQ_ACK, invitee_rid) == 12);
+static_assert(sizeof(PZTALK_INFO_NOTIFY_ACK) == 20 && offsetof(PZTALK_INFO_NOTIFY_ACK, ret) == 8 &&
+              offsetof(PZTALK_INFO_NOTIFY_ACK, invitee_rid) == 12);
+static_assert(sizeof(PZTALK_INVITATION_JOIN_REQ) == 52 && offsetof(PZTALK_INVITATION_JOIN_REQ, timeout_sec) == 8 &&
+              offsetof(PZTALK_INVITATION_JOIN_REQ, inviter_name) == 12 &&
+              offsetof(PZTALK_INVITATION_JOIN_REQ, inviter_rid) == 44);
+static_assert(sizeof(PZTALK_INVITATION_RSP) == 17 && offsetof(PZTALK_INVITATION_RSP, invitee_rid) == 8 &&
+              offsetof(PZTALK_INVITATION_RSP, result) == 16 &&
+              sizeof(HWChatSystem::ConversationRecord::bytes) == offsetof(PZTALK_INVITATION_RSP, result));
+static_assert(sizeof(PZTALK_INFO_FORWARD) == 32 && offsetof(PZTALK_INFO_FORWARD, inviter_rid) == 8 &&
+              offsetof(PZTALK_INFO_FORWARD, pztalk_room_info) == 16 && sizeof(PZTALK_INFO_FORWARD::pztalk_room_info) == 16);
+static_assert(sizeof(PZTALK_TEAM_INVITATION_JOIN_REQ) == 40 && offsetof(PZTALK_TEAM_INVITATION_JOIN_REQ, inviter_name) == 8);
+
+// A record's fixed text field, read as a message body's text.
+template <size_t N>
+std::string RecordText(const char (&field)[N]) {
+  return NetMsgBody(field, int(N)).Text(0, N);
+}
 
 bool Send(int32_t message, const void* body, int length) {
   NetSystem* net = GetNetSystem();
@@ -70,6 +92,7 @@ HWChatSystem* GetHWChatSystem() {
 
 void HWChatSystem::SetFamilyRoomSink(const FamilyRoomSink& sink) { g_familySink = sink; }
 void HWChatSystem::SetInviteTextSource(InviteTextSource source) { g_inviteText = source; }
+void HWChatSystem::SetResultCodeDisplay(ResultCodeDisplay display) { g_resultCodeText = display; }
 
 void HWChatSystem::Reset() {
   m_pending.clear();
@@ -107,7 +130,23 @@ void HWChatSystem::ClearCurrent(bool keepKey) {
 
 // ---- server messages
 
-void HWChatSystem::OnInvitation(uint64_t key, int32_t timeout, const std::string& inviterName, uint64_t inviterId) {
+void HWChatSystem::ShowSendResult(uint32_t ret, const char* okKey) const {
+  if (ret == 0) ShowGameTextByKey(-1, okKey);
+  else if (g_resultCodeText) g_resultCodeText(int32_t(ret));
+}
+
+void HWChatSystem::OnInvitationReqAck(const tagPZTALK_INVITATION_REQ_ACK& record) {
+  ShowSendResult(record.ret, "PZTALK_INVITE_SEND_OK");
+}
+
+void HWChatSystem::OnInfoNotifyAck(const tagPZTALK_INFO_NOTIFY_ACK& record) {
+  ShowSendResult(record.ret, "PZTALK_NOTIFY_SEND_OK");
+}
+
+void HWChatSystem::OnInvitationJoinReq(const tagPZTALK_INVITATION_JOIN_REQ& record) {
+  const uint64_t key = record.session_mid, inviterId = record.inviter_rid;
+  const int32_t timeout = int32_t(record.timeout_sec);
+  const std::string inviterName = RecordText(record.inviter_name);
   if (AutoRefuses(inviterName)) {
     SendAnswer(key, inviterId, true);
     return;
@@ -139,20 +178,24 @@ void HWChatSystem::OnInvitation(uint64_t key, int32_t timeout, const std::string
   AddBubble(serial, 0, "语音聊天", timeout);
 }
 
-void HWChatSystem::OnInvitationAnswer(const ConversationRecord& record, uint8_t answer) {
-  switch (answer) {
-    case 0:
+void HWChatSystem::OnInvitationRsp(const tagPZTALK_INVITATION_RSP& answer) {
+  switch (answer.result) {
+    case 0: {
       ShowGameTextByKey(-1, "PZTALK_ACCEPT");
+      ConversationRecord record;
+      std::memcpy(record.bytes, &answer, sizeof record.bytes);
       m_privateRooms.push_back(record);
       GetPlatformShell()->CreatePrivateRoom();
       break;
+    }
     case 1: ShowGameTextByKey(-1, "PZTALK_REFUSE"); break;
     case 2: ShowGameTextByKey(-1, "PZTALK_TIMEOUT"); break;
     default: break;
   }
 }
 
-void HWChatSystem::OnRoomForward(const std::string& room) {
+void HWChatSystem::OnInfoForward(const tagPZTALK_INFO_FORWARD& record) {
+  const std::string room = RecordText(record.pztalk_room_info);
   if (room.empty()) ShowGameTextByKey(-1, "PZTALK_CONNECT_PRIVATE_FAIL");
   else GetPlatformShell()->EnterRoom(room.c_str(), nullptr);
 }
@@ -171,7 +214,9 @@ void HWChatSystem::AddTeamBubbleInvitation(uint64_t inviterId, const std::string
   AddBubble(serial, 1, "组队伍语音邀请", -1);
 }
 
-void HWChatSystem::OnTeamInvitation(uint64_t inviterId, const std::string& inviterName) {
+void HWChatSystem::OnTeamInvitationJoinReq(const tagPZTALK_TEAM_INVITATION_JOIN_REQ& record) {
+  const uint64_t inviterId = record.inviter_rid;
+  const std::string inviterName = RecordText(record.inviter_name);
   if (GetPlatformShell()->IsInTeamVoice() || DeniesVoiceChat()) return;
   const uint64_t teamId = LocalTeamId();
   if ((m_current.inviterId != 0 && m_current.inviterId == inviterId) || (m_current.key != 0 && m_current.key == teamId))

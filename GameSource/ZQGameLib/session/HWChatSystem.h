@@ -11,6 +11,13 @@
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 
+struct tagPZTALK_INVITATION_REQ_ACK;
+struct tagPZTALK_INVITATION_JOIN_REQ;
+struct tagPZTALK_INVITATION_RSP;
+struct tagPZTALK_INFO_NOTIFY_ACK;
+struct tagPZTALK_INFO_FORWARD;
+struct tagPZTALK_TEAM_INVITATION_JOIN_REQ;
+
 class HWChatSystem : public AxGameSystem {
 public:
   struct Invitation {
@@ -34,12 +41,18 @@ public:
   // The game texts the handlers floor shows: "PZTALK_INVITE_INFO" with the name filled and
   // shown (returns the filled text, "" when the text does not exist).
   using InviteTextSource = std::string (*)(const char* inviterName);
+  // A server result code's game text (any category), which the handlers floor shows.
+  using ResultCodeDisplay = void (*)(int32_t code);
 
-  // ---- server messages
-  void OnInvitation(uint64_t key, int32_t timeout, const std::string& inviterName, uint64_t inviterId);
-  void OnInvitationAnswer(const ConversationRecord& record, uint8_t answer);
-  void OnRoomForward(const std::string& room);
-  void OnTeamInvitation(uint64_t inviterId, const std::string& inviterName);
+  // ---- server messages (the records as the codec gives them)
+  // The server passed the invitation (15901) or the room number (15931) on: "PZTALK_INVITE_SEND_OK"
+  // or "PZTALK_NOTIFY_SEND_OK", else the result code's text.
+  void OnInvitationReqAck(const tagPZTALK_INVITATION_REQ_ACK& record);
+  void OnInfoNotifyAck(const tagPZTALK_INFO_NOTIFY_ACK& record);
+  void OnInvitationJoinReq(const tagPZTALK_INVITATION_JOIN_REQ& record);
+  void OnInvitationRsp(const tagPZTALK_INVITATION_RSP& record);
+  void OnInfoForward(const tagPZTALK_INFO_FORWARD& record);
+  void OnTeamInvitationJoinReq(const tagPZTALK_TEAM_INVITATION_JOIN_REQ& record);
 
   // ---- scripts
   void AskPrivateChat(uint64_t id);
@@ -61,6 +74,7 @@ public:
 
   static void SetFamilyRoomSink(const FamilyRoomSink& sink);
   static void SetInviteTextSource(InviteTextSource source);
+  static void SetResultCodeDisplay(ResultCodeDisplay display);
 
   const std::vector<Invitation>& GetPendingInvitations() const { return m_pending; }
   const Invitation& GetCurrentInvitation() const { return m_current; }
@@ -69,6 +83,7 @@ public:
   void Reset();
 
 private:
+  void ShowSendResult(uint32_t ret, const char* okKey) const;
   bool AutoRefuses(const std::string& inviterName) const;
   void SendAnswer(uint64_t key, uint64_t inviterId, bool refuse);
   void TakeAsCurrent(const Invitation& invitation);

@@ -4,6 +4,7 @@
 // item); unknown kinds and short bodies change nothing.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,20 @@
 #include "GameSource/ZQGameLib/items/AxAuction.h"
 #include "GameSource/ZQGameLib/items/AxPitchBuySupport.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameLib/units/AxObjectManager.h"
+#include "GameSource/ZQGameLib/units/ManPlayer.h"
+#include "GameSource/ZQGameLib/units/ManState.h"
+#include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "GameSource/ZQGameModule/ZQGameModule.h"
+#include "engine/entity/GeEventSet.h"
 #include "engine/util/GeLittleEndian.h"
 #include "net/NetSystem.h"
 #include "tests/GameSource/ZQGameLib/items/ItemTestSupport.h"
+#include "tests/support/EngineMemory.h"
+#include "tests/support/HostRecordBuilder.h"
 #include "tests/support/ItemProWriter.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/RecordingScriptModule.h"
@@ -131,6 +141,86 @@ TEST_F(AuctionPitchHandlers, TheStallAnswerFillsTheViewedStallAndShowsItsRefusal
   Receive(pw::kRsp, Bytes{});
   EXPECT_EQ(scripts.Events("PitchBuyItemChanged").size(), 1u);
   EXPECT_EQ(AxPitchBuySupport::Instance().GetOwnerId(), kOwner);
+}
+
+// An actor that knows the stall actions and records the ones played.
+class StallActor : public GeActor {
+public:
+  bool InitFromDesc(const Desc&, bool) override { return true; }
+  bool GetAnimationInfo(int32_t s, bool& loops, float& length) const override {
+    loops = true;
+    length = 1.0f;
+    return s == 100 || s == 2600 || s == 2602;
+  }
+  bool SetSequence(int32_t s, float speed, float, bool) override {
+    played.push_back(s);
+    speeds.push_back(speed);
+    current = s;
+    return true;
+  }
+  bool SetSecondarySequence(int32_t s, float speed, float blend, bool force) override {
+    return s < 0 || SetSequence(s, speed, blend, force);
+  }
+  int32_t GetCurrentSequence() const override { return current; }
+  bool SetAnimationCallback(int32_t, GeEventHandler* handler) override {
+    handlers.emplace_back(handler);
+    return true;
+  }
+  std::vector<std::unique_ptr<GeEventHandler>> handlers;
+  std::vector<int32_t> played;
+  std::vector<float> speeds;
+  int32_t current = -1;
+};
+
+// The main player and the stall's owner in view, the owner with a StallActor.
+struct StallWorld : MainWorldState {
+  StallWorld() {
+    m_players = new ManMng("player", true);
+    m_objects = new AxObjectManager();
+    m_mainPlayer = static_cast<ManPlayer*>(m_objects->Create(kObjManPlayer));
+    m_mainPlayer->SetId(itemtest::ItemTables::kPlayer);
+    owner = static_cast<Man*>(m_objects->Create(kObjManOther));
+    owner->SetId(kOwner);
+    owner->SetActor(actor = new StallActor());
+    m_players->Add(owner);
+  }
+  Man* owner = nullptr;
+  StallActor* actor = nullptr;
+};
+
+// The stall broadcast (13011) plays the stall action on the character in view: 2600 when the
+// stall opens (action 0), 2602 for any other action, at speed 1. The begin answer (kind 4) stops
+// the local player's walk and tells the server.
+TEST_F(AuctionPitchHandlers, TheStallBroadcastPlaysItsActionAndTheBeginAnswerStopsThePlayer) {
+  StartEngineMemory();
+  tables.tables.Load<AxNPCAppearConTable>(tabletest::StoredTables::Writer<AxNPCAppearConTable>());
+  USpellManager spells;
+  SetCurrentSpellManager(&spells);
+  {
+    StallWorld world;
+    const auto broadcast = [&](uint64_t actor, int16_t action) {
+      Receive(13011, HostRecordBuilder(10).Put<uint64_t>(0, actor).Put<int16_t>(8, action).Bytes());
+    };
+    for (const auto& [action, expected] : {std::pair<int16_t, int32_t>{0, 2600}, {1, 2602}, {0, 2600}, {-1, 2602}}) {
+      broadcast(kOwner, action);
+      ASSERT_FALSE(world.actor->played.empty()) << action;
+      EXPECT_EQ(world.actor->played.back(), expected) << action;
+      EXPECT_EQ(world.actor->speeds.back(), 1.0f) << action;
+    }
+    EXPECT_EQ(world.owner->GetCurrentAction(), 2602);
+    const size_t played = world.actor->played.size();
+    broadcast(0x99, 0);  // no such character in view
+    EXPECT_EQ(world.actor->played.size(), played);
+
+    ManPlayer* player = world.GetMainPlayer();
+    player->SetBasicState(EXPORT_STATE_MOVE);
+    ASSERT_TRUE(player->IsMoving());
+    Receive(pw::kRsp, Answer(pw::kRspBegin, Bytes(4, 0)));
+    EXPECT_FALSE(player->IsMoving());
+    EXPECT_EQ(player->GetBasicStateId(), EXPORT_STATE_STOP);
+    EXPECT_FALSE(scripts.Events("ClosePathFindingForm").empty());
+  }
+  SetCurrentSpellManager(nullptr);
 }
 
 // The owner's sale notice (kind 6): the line names the buyer as a link, the sum of price × count

@@ -1,5 +1,5 @@
 // The server-close notice, the secondary-password answers, the stall broadcast, the extra-experience
-// answers and the farm answers through the handler tables: each id's event or system call with
+// answers, the voice-chat acknowledgements and the farm answers through the handler tables: each id's event or system call with
 // its fields, failures as game texts of their category, and bodies cut anywhere, empty or full of
 // 0xFF bytes handled within their bytes.
 #include <gtest/gtest.h>
@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
+#include "GameSource/ZQGameLib/session/GameTextHelpers.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/systems/AxFarmRecords.h"
 #include "GameSource/ZQGameModule/ZQGameModule.h"
@@ -117,6 +119,40 @@ TEST_F(NoticeAndFarmHandlers, ExtraExperienceSucceedsToItsScriptOrFailsAsACatego
   Deliver(NetSystem::kGameTable, 13011, HostRecordBuilder(3));
 }
 
+// The voice-chat acknowledgements (20 bytes: conversation, result, invitee) show their "sent"
+// text for result 0 and the result's text otherwise; the result is read at 8 also from the
+// older 12-byte form, and a body that ends before it shows nothing.
+TEST_F(NoticeAndFarmHandlers, VoiceChatAcknowledgementsShowSentOrTheirResultText) {
+  handlertest::LoadGameErrors(tables, {{-15901, 0, "PZTALK_BUSY", 1, 0, "voice busy"},
+                                       {1, 0, "PZTALK_INVITE_SEND_OK", 1, 0, "invitation sent"},
+                                       {2, 0, "PZTALK_NOTIFY_SEND_OK", 1, 0, "room number sent"}});
+  InstallGameTextDisplay();
+  const struct {
+    int id;
+    size_t size;
+    int32_t ret;
+    const char* text;  // nullptr: nothing shown
+  } acks[] = {{15901, 20, 0, "invitation sent"}, {15931, 20, 0, "room number sent"},
+              {15901, 20, -15901, "voice busy"},  {15931, 20, -15901, "voice busy"},
+              {15931, 12, -15901, "voice busy"},  {15901, 12, 0, "invitation sent"},
+              {15901, 11, -15901, nullptr},       {15931, 0, 0, nullptr}};
+  for (const auto& a : acks) {
+    SCOPED_TRACE(testing::Message() << a.id << " of " << a.size << " bytes, ret " << a.ret);
+    scripts.Recorder().Clear();
+    HostRecordBuilder body(20);
+    body.Put<uint64_t>(0, 0x1111222233334444ull).Put<int32_t>(8, a.ret).Put<uint64_t>(12, 0xFFFFFFFFFFFFFFFFull);
+    Deliver(NetSystem::kGameTable, a.id, body.Resize(a.size));
+    const std::vector<std::string> shown = Texts();
+    if (!a.text) {
+      EXPECT_TRUE(shown.empty());
+      continue;
+    }
+    ASSERT_FALSE(shown.empty());
+    for (const std::string& text : shown) EXPECT_EQ(text, a.text);
+  }
+  SetGameTextByKeyDisplay(nullptr);
+}
+
 // A farm answer's full body: ret, then its ids and numbers as the answer places them.
 struct FarmAnswer {
   int id;
@@ -174,7 +210,8 @@ TEST_F(NoticeAndFarmHandlers, CutEmptyAndWildFarmAndNoticeBodiesStayInsideTheirB
     size_t size;
   } notices[] = {{NetSystem::kLoginTable, 251, 4},   {NetSystem::kLoginTable, 14771, 17},
                  {NetSystem::kLoginTable, 14791, 4}, {NetSystem::kLoginTable, 14841, 4},
-                 {NetSystem::kGameTable, 13011, 10}, {NetSystem::kGameTable, 2146, 16}};
+                 {NetSystem::kGameTable, 13011, 10}, {NetSystem::kGameTable, 2146, 16},
+                 {NetSystem::kGameTable, 15901, 20}, {NetSystem::kGameTable, 15931, 20}};
   for (const auto& n : notices)
     for (size_t cut = 0; cut <= n.size; ++cut) {
       std::vector<uint8_t> wild(cut, 0xFF);

@@ -546,6 +546,25 @@ TEST_F(ShellHost, TwoAcceptedAnswersSendTwoRoomNumbersInArrivalOrder) {
   EXPECT_EQ(std::vector<uint8_t>(last.begin(), last.begin() + 32), empty);
 }
 
+// The inviter's room number (15941, text at 16) enters that room; an empty number shows the
+// failed connection, and a body that ends before the number does nothing.
+TEST_F(ShellHost, TheForwardedRoomNumberEntersTheRoomOrShowsTheFailure) {
+  std::vector<uint8_t> forward(32, 0x01);
+  std::memcpy(forward.data() + 16, "R0042\0", 6);
+  On_PZTALK_INFO_FORWARD_MSGID(forward.data(), int(forward.size()));
+  ASSERT_EQ(brisan_fake::ShellCommands().size(), 1u);
+  const brisan_fake::ShellCommand enter = brisan_fake::ShellCommands()[0];
+  EXPECT_EQ(std::to_string(enter.module) + "," + std::to_string(enter.command), "104,4");
+  ASSERT_GE(enter.data.size(), 16u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(enter.data.data())), "R0042");
+  EXPECT_TRUE(g_gameTexts.empty());
+  forward[16] = 0;
+  On_PZTALK_INFO_FORWARD_MSGID(forward.data(), int(forward.size()));
+  On_PZTALK_INFO_FORWARD_MSGID(forward.data(), 16);  // short: dropped
+  EXPECT_EQ(g_gameTexts, std::vector<std::string>{"-1:PZTALK_CONNECT_PRIVATE_FAIL"});
+  EXPECT_EQ(brisan_fake::ShellCommands().size(), 1u);
+}
+
 TEST_F(ShellHost, TeamInvitationsAndTheInstanceBonus) {
   std::vector<uint8_t> team(40, 0);
   const uint64_t inviter = 55;
