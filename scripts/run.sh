@@ -6,7 +6,7 @@
 # server and the sample data folder (data/sample in the build folder) are built here.
 # With a display (DISPLAY or WAYLAND_DISPLAY, or GE_WINDOW=sdl; GE_WINDOW=none never) the client
 # opens its window and runs until it is closed. The account starts without roles (the sample
-# server's --no-roles), the ferryman brings his sprite (--sprite) and greets her (--greet) and the client plays data/sample/NewRole.run (GE_RUN_SCRIPT names another
+# server's --no-roles), the ferryman brings his sprite (--sprite) and greets her (--greet), a monster stands by (--monster) and the client plays data/sample/NewRole.run (GE_RUN_SCRIPT names another
 # script; empty: none): a new role is created, chosen and entered through the panels, and in the
 # world the team form's "btnTeamInvite" invites a player (its text shows the game texts). Headless, the
 # run lasts until two seconds after the run script's last line ("run script: done"), at most 240 s;
@@ -54,7 +54,7 @@ trap 'if [ -n "$client" ]; then kill "$client" 2>/dev/null || true; fi
       rm -rf "$run_dir"' EXIT
 LC_ALL=C sed -E 's/^(server=127\.0\.0\.1):[0-9]+/\1:0/' launch.txt >"$run_dir/server-launch.txt"
 mkfifo "$run_dir/server-out"
-"$dir/bin/sample_server" "$run_dir/server-launch.txt" --team --no-roles --sprite --greet >"$run_dir/server-out" &
+"$dir/bin/sample_server" "$run_dir/server-launch.txt" --team --no-roles --sprite --greet --monster >"$run_dir/server-out" &
 server=$!
 port=""
 exec 3<"$run_dir/server-out"

@@ -18,10 +18,10 @@ constexpr uint64_t kWheel = 42;
 // A world whose wheel entity starts empty cinematic instances.
 struct BenchWorld : AxInstanceWorld {
   bool HasEntity(uint64_t id) override { return id == kWheel; }
-  NiPointer<UCinematicDataInstance> PlayOnEntity(uint64_t id, const char*) override {
-    return id == kWheel ? new UCinematicDataInstance() : nullptr;
+  NiPointer<NiRefObject> PlayOnEntity(uint64_t id, const char*) override {
+    return id == kWheel ? NiPointer<NiRefObject>(new UCinematicDataInstance()) : nullptr;
   }
-  void StopEffect(UCinematicDataInstance* instance) override { instance->Stop(); }
+  void StopEffect(NiRefObject* instance) override { static_cast<UCinematicDataInstance*>(instance)->Stop(); }
   int32_t GetRelation(uint64_t) override { return 1; }
 };
 

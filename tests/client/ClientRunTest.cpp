@@ -1127,7 +1127,7 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
   // the old layer's input, and a size change in the creation leaves its full-screen form as it was.
   // The server's other held steps are never said: the mate stays in view, the buff on the role.
   const bool holdLogin = !firstSteps.empty();
-  const std::string option = "--team --no-roles --sprite --greet" + (holdLogin ? " " + t.HeldSteps(true) : std::string());
+  const std::string option = "--team --no-roles --sprite --greet --monster" + (holdLogin ? " " + t.HeldSteps(true) : std::string());
   ASSERT_NO_FATAL_FAILURE(t.StartSampleServer("600", pid, "4", option.c_str()));
   std::ifstream in(t.data_ / "NewRole.run", std::ios::binary);
   const std::string steps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -6808,7 +6808,7 @@ TEST_F(ClientRunTest, AKillsExperienceComesWithTheMonstersDeath) {
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 3\n"
                 "shot standing\nclick Skill000\nwait 2\nshot struck\nwait 8\nshot fallen\n";
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion"));
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion --monster"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
   const fs::path serverLog = root_ / "server.log";

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
-#include "GameSource/ZQGameLib/spells/UCinematicInstance.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeSecondsCounter.h"
 
@@ -22,7 +21,7 @@ constexpr int32_t kMostSteps = 54;
 constexpr int32_t kStepSpread = 5;
 constexpr int32_t kQszBand = 7;
 
-void StopEffect(NiPointer<UCinematicDataInstance>& instance) {
+void StopEffect(NiPointer<NiRefObject>& instance) {
   if (instance) GetInstanceWorld().StopEffect(instance.Get());
   instance = nullptr;
 }
@@ -204,7 +203,7 @@ void AxInstanceHMG::BuildInnerRing() {
 }
 
 void AxInstanceHMG::ClearInnerRing() {
-  for (NiPointer<UCinematicDataInstance>& instance : innerInstances) StopEffect(instance);
+  for (NiPointer<NiRefObject>& instance : innerInstances) StopEffect(instance);
   innerInstances.clear();
   innerBuilt = false;
 }

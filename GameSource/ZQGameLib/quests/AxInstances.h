@@ -10,7 +10,6 @@
 #include "scenegraph/core/object/NiRefObject.h"
 #include "zqproto.h"
 
-class UCinematicDataInstance;
 
 // What the instances reach of the world, installed by the world; until then every answer is "none".
 class AxInstanceWorld {
@@ -22,10 +21,10 @@ public:
   virtual bool HasEntity(uint64_t entityId) { return false; }
   // A cinematic started on the entity (or the main player) through its cinematic slot; null when
   // the unit is missing or the cinematic could not start.
-  virtual NiPointer<UCinematicDataInstance> PlayOnEntity(uint64_t entityId, const char* file) { return nullptr; }
-  virtual NiPointer<UCinematicDataInstance> PlayOnMainPlayer(const char* file) { return nullptr; }
+  virtual NiPointer<NiRefObject> PlayOnEntity(uint64_t entityId, const char* file) { return nullptr; }
+  virtual NiPointer<NiRefObject> PlayOnMainPlayer(const char* file) { return nullptr; }
   // Stops an instance the calls above started.
-  virtual void StopEffect(UCinematicDataInstance* instance) {}
+  virtual void StopEffect(NiRefObject* instance) {}
   // The spell system's relation test of the main player to the entity.
   virtual int32_t GetRelation(uint64_t entityId) { return 0; }
   // The soul flight from the source unit to the nearest non-player character of the type (any type
@@ -137,10 +136,10 @@ private:
   int32_t currentIndex = 0;
   int32_t stepsLeft = 0;
   std::vector<std::string> innerRingEffects;
-  std::vector<NiPointer<UCinematicDataInstance>> innerInstances;
+  std::vector<NiPointer<NiRefObject>> innerInstances;
   int32_t innerLast = -1;
-  NiPointer<UCinematicDataInstance> arrowInstance;
-  NiPointer<UCinematicDataInstance> runeInstance;
+  NiPointer<NiRefObject> arrowInstance;
+  NiPointer<NiRefObject> runeInstance;
   bool arrowOn = false;
   bool innerBuilt = false;
   bool runeOn = false;

@@ -32,16 +32,17 @@ public:
   uint32_t GetCurrentMapId() override { return LogicMapId(); }
   bool HasMainPlayer() override { return GetMainPlayer() != nullptr; }
   bool HasEntity(uint64_t entityId) override { return entityId != 0 && FindEntityById(entityId) != nullptr; }
-  NiPointer<UCinematicDataInstance> PlayOnEntity(uint64_t entityId, const char* file) override {
+  // The instances hold the played cinematics as reference objects (quests sit beside spells).
+  NiPointer<NiRefObject> PlayOnEntity(uint64_t entityId, const char* file) override {
     Unit* entity = entityId ? FindEntityById(entityId) : nullptr;
-    return entity && file ? entity->PlayCinematic(file, 0) : nullptr;
+    return entity && file ? NiPointer<NiRefObject>(entity->PlayCinematic(file, 0)) : nullptr;
   }
-  NiPointer<UCinematicDataInstance> PlayOnMainPlayer(const char* file) override {
+  NiPointer<NiRefObject> PlayOnMainPlayer(const char* file) override {
     ManPlayer* player = GetMainPlayer();
-    return player && file ? player->PlayCinematic(file, 0) : nullptr;
+    return player && file ? NiPointer<NiRefObject>(player->PlayCinematic(file, 0)) : nullptr;
   }
-  void StopEffect(UCinematicDataInstance* instance) override {
-    if (instance) instance->Stop();
+  void StopEffect(NiRefObject* instance) override {
+    if (instance) static_cast<UCinematicDataInstance*>(instance)->Stop();
   }
   int32_t GetRelation(uint64_t entityId) override {
     const GameSkillTest* test = GetCurrentSkillTest();

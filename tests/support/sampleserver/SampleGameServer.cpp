@@ -61,7 +61,7 @@
 // broadcast (9411), every second for 40 seconds: the role walks there (move requests log their last point).
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
-//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--sprite] [--view-list] [--greet] [--steps <file> [--hold-cast]]
+//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--sprite] [--view-list] [--greet] [--monster] [--steps <file> [--hold-cast]]
 // --no-cast: the sample NPC never casts at the role (nor hurts it into targeting him).
 // --no-companion: the role and the mate come without their summoned companion.
 // --sprite: the ferryman comes with the NPC that brings his sprite (scripts/run.sh asks for it).
@@ -72,6 +72,8 @@
 // and the ferry's broadcast text (2009) names its boats and boatman; eight seconds later (his bubble
 // gone) the mate shares the ferryman's follow-up quest (7181), and its acceptance (7192) is logged and answered
 // with the accept answer (7021). scripts/run.sh asks for it.
+// --monster: a monster (水鬼) stands beside the spawn point; the role's first cast kills it three
+// seconds after its experience (2104). scripts/run.sh asks for it.
 // With --steps four steps wait for their word in the file (one a line, read as the file grows)
 // instead of their seconds, so that a test can take them when the client has drawn what it
 // needs, however slow the machine: "login" (the login answer after the two queue reports),
@@ -664,6 +666,8 @@ serverpkt::Bytes WatchAnswerBody(const serverpkt::Bytes& request, const LOGIN_AC
 // --view-list: the ferryman's record carries his two functions and a three-point path round his
 // place, and 10 s later a view list of NPCs leaves him out and names a newcomer.
 bool g_viewList = false;
+// --monster: a monster stands beside the spawn point; the role's first cast kills it.
+bool g_monster = false;
 constexpr uint32_t kFerryFunctions[2] = {1, 2};
 constexpr double kViewListDelay = 10.0;  // seconds from the ferryman's record to the view list
 constexpr uint64_t kNewcomerId = 0x0002000000000779ull;
@@ -1110,6 +1114,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--no-cast") == 0) noCast = true;
     else if (std::strcmp(argv[i], "--no-companion") == 0) g_noCompanion = true;
     else if (std::strcmp(argv[i], "--view-list") == 0) g_viewList = true;
+    else if (std::strcmp(argv[i], "--monster") == 0) g_monster = true;
     else if (std::strcmp(argv[i], "--steps") == 0 && i + 1 < argc) stepsFile = argv[++i];
     else transferDelay = std::atof(argv[i]);
   }
@@ -1254,7 +1259,7 @@ int main(int argc, char** argv) {
       std::printf("sample_server: the newcomer NPC is asked for (16231)\n");
       std::fflush(stdout);
       return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, {SampleNewcomer()})}})};
-    } else if (p.msgid == SCENE_MSGID_NPC_INFO_REQ && AsksFor(p.body, 121, kMonsterId)) {
+    } else if (p.msgid == SCENE_MSGID_NPC_INFO_REQ && g_monster && AsksFor(p.body, 121, kMonsterId)) {
       std::printf("sample_server: the monster is asked for\n");
       std::fflush(stdout);
       monsterSent = true;
@@ -1609,7 +1614,7 @@ int main(int argc, char** argv) {
       std::printf("sample_server: %s\n", sent ? "the NPC casts spell 1001 at the role" : "no client for the NPC's cast");
       std::fflush(stdout);
     }
-    if (npcAt >= 0.0 && !monsterBriefSent) {
+    if (g_monster && npcAt >= 0.0 && !monsterBriefSent) {
       monsterBriefSent = true;
       const bool sent = server.SendData(
           serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcBrief(kMapGroup, {kMonsterId})}}));

@@ -48,19 +48,19 @@ struct RecordedWorld : AxInstanceWorld {
   uint32_t GetCurrentMapId() override { return map; }
   bool HasMainPlayer() override { return player; }
   bool HasEntity(uint64_t id) override { return entities.count(id) != 0; }
-  NiPointer<UCinematicDataInstance> PlayOnEntity(uint64_t id, const char* file) override {
+  NiPointer<NiRefObject> PlayOnEntity(uint64_t id, const char* file) override {
     if (!entities.count(id)) return nullptr;
     played.push_back(file);
     startedFiles.push_back(file);
     started.push_back(new UCinematicDataInstance());
-    return started.back();
+    return NiPointer<NiRefObject>(started.back().Get());
   }
-  NiPointer<UCinematicDataInstance> PlayOnMainPlayer(const char* file) override {
+  NiPointer<NiRefObject> PlayOnMainPlayer(const char* file) override {
     if (!player) return nullptr;
     played.push_back(std::string("player:") + file);
-    return new UCinematicDataInstance();
+    return NiPointer<NiRefObject>(new UCinematicDataInstance());
   }
-  void StopEffect(UCinematicDataInstance* instance) override { instance->Stop(); }
+  void StopEffect(NiRefObject* instance) override { static_cast<UCinematicDataInstance*>(instance)->Stop(); }
   int32_t GetRelation(uint64_t) override { return relation; }
   void RefreshQuestTrace() override { ++traceRefreshes; }
   const char* GetUIString(int32_t index) override {

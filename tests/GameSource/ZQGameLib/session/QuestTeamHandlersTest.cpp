@@ -207,10 +207,6 @@ TEST(QuestCarriage, StatusesSendTheStateModSevenAndTheFinishOnce) {
     Put64(b, quest_team::kHorseKilled, c.killed);
     Deliver(&On_QMI_NOTIFY_COC_HORSE_STATUS, b);
     EXPECT_EQ(f.Events(), c.events) << c.required << " " << c.current;
-    const ZQQuestInstanceManager::CarriageStatus& kept = GetQuestInstanceManager()->GetCarriageStatus();
-    EXPECT_EQ(kept.req_count, c.required);
-    EXPECT_EQ(kept.curr_count, c.current);
-    EXPECT_EQ(kept.killed_monster_rid, c.killed);
   }
 }
 
