@@ -9,6 +9,9 @@
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeSecondsCounter.h"
 
+NiPointer<UCinematicDataInstance> AxInstanceWorld::PlayOnEntity(uint64_t entityId, const char* file) { return nullptr; }
+NiPointer<UCinematicDataInstance> AxInstanceWorld::PlayOnMainPlayer(const char* file) { return nullptr; }
+
 namespace {
 
 AxInstanceWorld g_defaultInstanceWorld;

@@ -22,8 +22,9 @@ public:
   virtual bool HasEntity(uint64_t entityId) { return false; }
   // A cinematic started on the entity (or the main player) through its cinematic slot; null when
   // the unit is missing or the cinematic could not start.
-  virtual NiPointer<UCinematicDataInstance> PlayOnEntity(uint64_t entityId, const char* file) { return nullptr; }
-  virtual NiPointer<UCinematicDataInstance> PlayOnMainPlayer(const char* file) { return nullptr; }
+  // (Defined beside the instances, where the cinematic's type is whole.)
+  virtual NiPointer<UCinematicDataInstance> PlayOnEntity(uint64_t entityId, const char* file);
+  virtual NiPointer<UCinematicDataInstance> PlayOnMainPlayer(const char* file);
   // Stops an instance the calls above started.
   virtual void StopEffect(UCinematicDataInstance* instance) {}
   // The spell system's relation test of the main player to the entity.
