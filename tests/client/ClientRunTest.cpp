@@ -41,6 +41,7 @@
 #include "engine/scene/SceneCameraConfig.h"
 #include "platform/win32/CursorFile.h"
 #include "tests/support/ScriptedGameServer.h"
+#include "tests/support/sampleserver/SampleItemMessages.h"
 #include "tools/image/SampleArtTipImages.h"
 #include "tools/image/SampleBubbleImages.h"
 #include "tools/image/SampleCursors.h"
@@ -6729,11 +6730,17 @@ TEST_F(ClientRunTest, TheOwnStallsSaleAndTheServersCloseReachThePlayer) {
 // with the role's choice and the outcome (the role's 120 and the mate's 30, halved as one is above
 // 100), a material stack into the materials bag, a PK mode change refused by level and a PK result with the
 // role's legal defence: the scripts hear the roll, the system chat shows the lines with "你" and
-// "您", the bag's change fires its events, the refusal's notice shows once.
+// "您", the bag's change fires its events, the refusal's notice shows once. B opens the bag before
+// they come, its material tab shows the materials bag: the new stack's place is empty, and once the
+// refusal's notice showed it draws the material's icon (the icon its goods row names).
 TEST_F(ClientRunTest, TheServersLootRollNewStackAndPkAnswersReachThePlayer) {
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 1\n"
+                "key 66\nwait-window GoodsForm\nclick MatsTab\nwait 1\nlog-windows\nshot mats-before\n"
+                "wait-notice 当前等级不能改变pk模式\nwait 1\nshot mats-after\n";
   std::vector<fs::path> list;
-  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>&) { return true; },
-                                      "PlayerStoreSync 0");
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>&) {
+    return runOutput_->find("shot mats-after with") != std::string::npos;
+  }, "PlayerStoreSync 0");
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -6757,6 +6764,35 @@ TEST_F(ClientRunTest, TheServersLootRollNewStackAndPkAnswersReachThePlayer) {
                                  U8(u8"AxChat_AddChatText 19 装备修理成功！"), U8(u8"notice(5): 装备修理成功！"),
                                  "EquipSplitFinish 2 nil", "PlayerStoreSync 0 nil"}))
       << r.output;
+  // The materials bag's places follow the item bag's 96 on the bag's windows (Bag1 the item bag's
+  // first): the new stack's window, as the material page laid it out.
+  const std::string slotName = "Bag" + std::to_string(97 + sampleitems::kNewStackPlace);
+  const size_t listing = r.output.find(": log-windows\n");
+  const size_t slotAt = r.output.find(" " + slotName + " \"", listing);
+  ASSERT_TRUE(listing != std::string::npos && slotAt != std::string::npos) << r.output;
+  FormRect slot;
+  ASSERT_EQ(std::sscanf(r.output.c_str() + r.output.find('[', slotAt), "[%d %d %d %d]", &slot.x, &slot.y, &slot.w, &slot.h), 4);
+  // The material's icon, as imagegen draws the icon the goods row names: its shape covers the
+  // slot's middle in its colour.
+  const sampleicons::Icon* icon = nullptr;
+  for (const sampleicons::Icon& i : sampleicons::kIcons)
+    if (std::string(i.name) == rbin::kSampleMaterialIcon) icon = &i;
+  ASSERT_NE(icon, nullptr) << rbin::kSampleMaterialIcon;
+  const auto middleShare = [&](const Picture& shot) {
+    const int cx = slot.x + slot.w / 2, cy = slot.y + slot.h / 2;
+    return ShareOf(shot, cx - 8, cy - 8, cx + 8, cy + 8, [&](uint32_t p) { return NearColour(p, icon->colour, 12); });
+  };
+  // The empty place was shot before the stack came.
+  EXPECT_TRUE(InOrder(r.output, {"shot mats-before with", "FireEvent PutDownItem", "shot mats-after with"})) << r.output;
+  const Picture before = ReadPng(root_ / "shots" / "mats-before.png");
+  const Picture after = ReadPng(root_ / "shots" / "mats-after.png");
+  ASSERT_TRUE(before.width > 0 && after.width > 0);
+  EXPECT_EQ(middleShare(before), 0.0) << std::hex << before.At(slot.x + slot.w / 2, slot.y + slot.h / 2);
+  EXPECT_GT(middleShare(after), 0.9) << std::hex << after.At(slot.x + slot.w / 2, slot.y + slot.h / 2);
+  // GE_KEEP_STACK_SHOTS=<folder> keeps the two shots to look at.
+  if (const char* keep = std::getenv("GE_KEEP_STACK_SHOTS"))
+    for (const char* name : {"mats-before.png", "mats-after.png"})
+      fs::copy_file(root_ / "shots" / name, fs::path(keep) / name, fs::copy_options::overwrite_existing, ec_);
 }
 
 // The server's view list repairs what the client holds: 10 s after the ferryman's full record (his
