@@ -6861,9 +6861,12 @@ TEST_F(ClientRunTest, TheEscortCarriagesLoadChangeShowsItsNoticeOnTheLaneOfOne) 
   int before = 0;      // the most such pixels in a frame before the notice
   fs::path noticeFrame;
   size_t scanned = 0;
+  size_t framesAtNotice = 0;  // the world's frames when the notice was logged (0: not yet)
+  int after = 0;              // the most such pixels in the newest frame after it
   std::vector<fs::path> list;
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
     const bool shown = runOutput_->find(notice) != std::string::npos;
+    if (shown && framesAtNotice == 0) framesAtNotice = world.size();
     for (; scanned < world.size() && noticeFrame.empty(); ++scanned) {
       const Picture p = ReadPng(world[scanned]);
       if (p.width != 1024 || p.height != 768) continue;
@@ -6871,7 +6874,8 @@ TEST_F(ClientRunTest, TheEscortCarriagesLoadChangeShowsItsNoticeOnTheLaneOfOne) 
       if (!shown) before = std::max(before, n);
       else if (n >= 12) noticeFrame = world[scanned];
     }
-    return !noticeFrame.empty() || (shown && world.size() > scanned + 200);
+    if (shown) after = std::max(after, world.empty() ? 0 : carriageRows(ReadPng(world.back()), laneTop, laneBottom));
+    return !noticeFrame.empty() || (shown && world.size() > framesAtNotice + 100);
   }, nullptr, 2, "", "--carriage --no-companion");
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -6880,7 +6884,8 @@ TEST_F(ClientRunTest, TheEscortCarriagesLoadChangeShowsItsNoticeOnTheLaneOfOne) 
   EXPECT_EQ(r.exitCode, 0) << r.output;
   std::ifstream in(root_ / "server.log");
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_NE(log.find("sample_server: the carriage's place (5111) and its load 1/3 (7351) are sent"), std::string::npos)
+  EXPECT_TRUE(InOrder(log, {"sample_server: the carriage's place (5111) is sent",
+                            "sample_server: the carriage's load 1/3 (7351) is sent"}))
       << log;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", notice})) << r.output;
   EXPECT_EQ(CountOf(r.output, notice), 1u) << r.output;
@@ -6891,7 +6896,8 @@ TEST_F(ClientRunTest, TheEscortCarriagesLoadChangeShowsItsNoticeOnTheLaneOfOne) 
     fs::copy_file(noticeFrame, keep, fs::copy_options::overwrite_existing, ec_);
   EXPECT_LT(before, 6) << "the notice's colour on the lane of one before the notice";
   EXPECT_FALSE(noticeFrame.empty()) << "no frame shows the carriage notice's colour on the lane of one, rows " << laneTop
-                                    << ".." << laneBottom;
+                                    << ".." << laneBottom << " (at most " << after << " pixels after it, "
+                                    << framesAtNotice << " frames to it)";
 }
 
 // With --greet the ferryman's chat line (2037) puts its bubble over him, the ferry's broadcast text

@@ -63,7 +63,8 @@
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
 //                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--sprite] [--view-list] [--greet] [--carriage] [--steps <file> [--hold-cast]]
 // --carriage: five seconds into the world (with --steps, at the word "carriage") the escort
-// carriage's place two cells east of the spawn point (5111) and its load 1 of 3 after a kill (7351).
+// carriage's place two cells east of the spawn point (5111), a second later its load 1 of 3 after
+// a kill (7351).
 // --no-cast: the sample NPC never casts at the role (nor hurts it into targeting him).
 // --no-companion: the role and the mate come without their summoned companion.
 // --sprite: the ferryman comes with the NPC that brings his sprite (scripts/run.sh asks for it).
@@ -1563,7 +1564,8 @@ int main(int argc, char** argv) {
   bool workshopSent = false;
   SCENE_ENTER_RSP scene{};
   double enteredAt = 0.0;
-  bool carriageSent = false;
+  int carriageStep = 0;  // 1: its place sent, 2: its load too
+  double carriageAt = 0.0;
   double probedAt = -1.0;
   bool sawLogin = false;
   int greetStep = greet ? 0 : 2;
@@ -1676,12 +1678,18 @@ int main(int argc, char** argv) {
       std::printf("sample_server: %s\n", sent ? "the mate leaves view" : "no client for the mate's leave");
       std::fflush(stdout);
     }
-    if (carriage && entered && !carriageSent && (steps.Held() ? steps.Said("carriage") : Now() - enteredAt >= kCarriageDelay)) {
-      carriageSent = true;
-      const bool sent = server.SendData(serverpkt::Merged(
-          {{SC_MSGID_COC_INFO, CarriagePointBody()}, {QMI_NOTIFY_COC_HORSE_STATUS, CarriageLoadBody()}}));
-      std::printf("sample_server: %s\n", sent ? "the carriage's place (5111) and its load 1/3 (7351) are sent"
-                                              : "no client for the carriage");
+    if (carriage && entered && carriageStep == 0 && (steps.Held() ? steps.Said("carriage") : Now() - enteredAt >= kCarriageDelay)) {
+      carriageStep = 1;
+      carriageAt = Now();
+      const bool sent = server.SendData(serverpkt::Merged({{SC_MSGID_COC_INFO, CarriagePointBody()}}));
+      std::printf("sample_server: %s\n", sent ? "the carriage's place (5111) is sent" : "no client for the carriage");
+      std::fflush(stdout);
+    }
+    // A second later (the client has placed the carriage's arrow by then), its load.
+    if (carriageStep == 1 && Now() - carriageAt >= 1.0) {
+      carriageStep = 2;
+      const bool sent = server.SendData(serverpkt::Merged({{QMI_NOTIFY_COC_HORSE_STATUS, CarriageLoadBody()}}));
+      std::printf("sample_server: %s\n", sent ? "the carriage's load 1/3 (7351) is sent" : "no client for the carriage's load");
       std::fflush(stdout);
     }
     if (team && entered && !applied && Now() - enteredAt >= kApplyDelay) {
