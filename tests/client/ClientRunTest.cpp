@@ -6873,6 +6873,69 @@ TEST_F(ClientRunTest, AKillsExperienceComesWithTheMonstersDeath) {
   EXPECT_EQ(CountOf(r.output, gained), 1u) << r.output;
 }
 
+// With --carriage the server sends the escort carriage's place beside the spawn point (5111) and
+// its load after a kill (7351, reason 1, 1 of 3) five seconds into the world: the sample game text
+// "COC_HORSE_COUNTER_CHANGE" ("马车魂魄[var2]/[var1]") becomes a kind 1 notice, drawn on the lane
+// of one (the caption's first lane, right under the board) in that kind's colour, FFAAFC0C.
+TEST_F(ClientRunTest, TheEscortCarriagesLoadChangeShowsItsNoticeOnTheLaneOfOne) {
+  const int lineHeight = DefaultFontLineHeight();
+  ASSERT_GT(lineHeight, 0) << "the interface font";
+  const int laneTop = BoardRows(lineHeight).second + 8, laneBottom = laneTop + lineHeight + 4;
+  const auto carriageRows = [&](const Picture& p, int top, int bottom) {
+    int n = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, int(p.height)); ++y)
+      for (int x = 362; x < 662; ++x) {
+        const uint32_t c = p.At(x, y);
+        n += std::abs(int(c >> 16 & 0xFF) - 0xAA) <= 24 && std::abs(int(c >> 8 & 0xFF) - 0xFC) <= 24 &&
+                     std::abs(int(c & 0xFF) - 0x0C) <= 24
+                 ? 1
+                 : 0;
+      }
+    return n;
+  };
+  const std::string notice = U8(u8"notice(1): 马车魂魄1/3");
+  int before = 0;      // the most such pixels in a frame before the notice
+  fs::path noticeFrame;
+  size_t scanned = 0;
+  size_t framesAtNotice = 0;  // the world's frames when the notice was logged (0: not yet)
+  int after = 0;              // the most such pixels in the newest frame after it
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    const bool shown = runOutput_->find(notice) != std::string::npos;
+    if (shown && framesAtNotice == 0) framesAtNotice = world.size();
+    for (; scanned < world.size() && noticeFrame.empty(); ++scanned) {
+      const Picture p = ReadPng(world[scanned]);
+      if (p.width != 1024 || p.height != 768) continue;
+      const int n = carriageRows(p, laneTop, laneBottom);
+      if (!shown) before = std::max(before, n);
+      else if (n >= 12) noticeFrame = world[scanned];
+    }
+    if (shown) after = std::max(after, world.empty() ? 0 : carriageRows(ReadPng(world.back()), laneTop, laneBottom));
+    return !noticeFrame.empty() || (shown && world.size() > framesAtNotice + 100);
+  }, nullptr, 2, "", "--carriage --no-companion");
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(InOrder(log, {"sample_server: the carriage's place (5111) is sent",
+                            "sample_server: the carriage's load 1/3 (7351) is sent"}))
+      << log;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", notice})) << r.output;
+  EXPECT_EQ(CountOf(r.output, notice), 1u) << r.output;
+  // Within its reach and not yet full: neither the range nor the collect notice.
+  EXPECT_EQ(r.output.find("COCHorseNotice"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("COCHorseCollect"), std::string::npos) << r.output;
+  if (const char* keep = std::getenv("GE_KEEP_CARRIAGE_FRAME"); keep && !noticeFrame.empty())
+    fs::copy_file(noticeFrame, keep, fs::copy_options::overwrite_existing, ec_);
+  EXPECT_LT(before, 6) << "the notice's colour on the lane of one before the notice";
+  EXPECT_FALSE(noticeFrame.empty()) << "no frame shows the carriage notice's colour on the lane of one, rows " << laneTop
+                                    << ".." << laneBottom << " (at most " << after << " pixels after it, "
+                                    << framesAtNotice << " frames to it)";
+}
+
 // With --greet the ferryman's chat line (2037) puts its bubble over him, the ferry's broadcast text
 // (2009) reaches the broadcast and the system chat with both of its values, and the follow-up quest
 // the mate shares (7181) is taken by the sample scripts: the server's accept answer (7021) fires

@@ -24,6 +24,18 @@ namespace {
 using namespace quest_team;
 
 static_assert(sizeof(REQ_SHARE_OPEN) == kShareOpenSize && offsetof(REQ_SHARE_OPEN, quest_id) == kShareOpenQuest);
+static_assert(sizeof(NOTIFY_COC_HORSE_STATUS) == kHorseSize && offsetof(NOTIFY_COC_HORSE_STATUS, team_rid) == 0);
+static_assert(offsetof(NOTIFY_COC_HORSE_STATUS, req_count) == kHorseReq &&
+              offsetof(NOTIFY_COC_HORSE_STATUS, curr_count) == kHorseCurr &&
+              offsetof(NOTIFY_COC_HORSE_STATUS, reason) == kHorseReason &&
+              offsetof(NOTIFY_COC_HORSE_STATUS, horse_cfg_id) == kHorseCfg &&
+              offsetof(NOTIFY_COC_HORSE_STATUS, monster_ctx) == kHorseMonster &&
+              offsetof(NOTIFY_COC_HORSE_STATUS, killed_monster_rid) == kHorseKilled &&
+              offsetof(NOTIFY_COC_HORSE_STATUS, entity_ctx) == kHorseEntity);
+static_assert(sizeof(COC_DATA_INFO_SYNC) == kCocSize && offsetof(COC_DATA_INFO_SYNC, type) == kCocType);
+static_assert(offsetof(COC_DATA_INFO_SYNC, data) + offsetof(COC_ENTER_INFO, pos_x) == kCocX &&
+              offsetof(COC_DATA_INFO_SYNC, data) + offsetof(COC_ENTER_INFO, pos_y) == kCocY &&
+              offsetof(COC_DATA_INFO_SYNC, data) + offsetof(COC_ENTER_INFO, radius) == kCocRadius);
 
 void NotifyCircles() {
   AxObservableProxy proxy(quest_results::kCircleObservable);
@@ -98,11 +110,11 @@ void On_QMI_NOTIFY_COC_HORSE_STATUS(const void* bytes, int length) {
   status.team_rid = body.U64(0);
   status.req_count = body.I32(kHorseReq);
   status.curr_count = body.I32(kHorseCurr);
-  status.reason = body.I32(16);
-  status.horse_cfg_id = body.I32(20);
-  status.monster_ctx = body.U64(24);
+  status.reason = body.I32(kHorseReason);
+  status.horse_cfg_id = body.I32(kHorseCfg);
+  status.monster_ctx = body.U64(kHorseMonster);
   status.killed_monster_rid = body.U64(kHorseKilled);
-  status.entity_ctx = body.U64(40);
+  status.entity_ctx = body.U64(kHorseEntity);
   instances->OnCarriageStatus(&status);
   const int32_t required = status.req_count, current = status.curr_count;
   if (body.U64(kHorseKilled) != 0)

@@ -19,7 +19,8 @@ constexpr size_t kAgreeType = 0, kAgreeId = 4, kAgreeCode = 8, kAgreeSize = 12;
 constexpr size_t kTaType = 8, kTaId = 12, kTaCount = 16, kTaResults = 17;
 // NOTIFY_COC_HORSE_STATUS (48 bytes: team_rid, req_count, curr_count, reason, horse_cfg_id,
 // monster_ctx, killed_monster_rid, entity_ctx).
-constexpr size_t kHorseReq = 8, kHorseCurr = 12, kHorseKilled = 32, kHorseSize = 48;
+constexpr size_t kHorseReq = 8, kHorseCurr = 12, kHorseReason = 16, kHorseCfg = 20, kHorseMonster = 24;
+constexpr size_t kHorseKilled = 32, kHorseEntity = 40, kHorseSize = 48;
 constexpr int32_t kHorseStates = 7;
 // RSP_PEEK_QUEST (server_time, ret, quest_id, circle_info 154).
 constexpr size_t kPeekRet = 4, kPeekQuest = 8, kPeekCircle = 12, kPeekSize = 12 + 154;

@@ -61,7 +61,10 @@
 // broadcast (9411), every second for 40 seconds: the role walks there (move requests log their last point).
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
-//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--sprite] [--view-list] [--greet] [--monster] [--steps <file> [--hold-cast]]
+//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--steps <file> [--hold-cast]]
+// --carriage: five seconds into the world (with --steps, at the word "carriage") the escort
+// carriage's place two cells east of the spawn point (5111), a second later its load 1 of 3 after
+// a kill (7351).
 // --no-cast: the sample NPC never casts at the role (nor hurts it into targeting him).
 // --no-companion: the role and the mate come without their summoned companion.
 // --sprite: the ferryman comes with the NPC that brings his sprite (scripts/run.sh asks for it).
@@ -755,6 +758,33 @@ serverpkt::Bytes MonsterDeadBody() {
   return b;
 }
 
+// ---- the escort carriage (--carriage)
+constexpr double kCarriageDelay = 5.0;  // seconds from entering the world to the carriage
+// The carriage waits two cells east of the spawn point and reaches ten cells; its load is 1 of 3.
+constexpr int32_t kCarriageX = kPosition + 208, kCarriageRadius = 1040;
+constexpr int32_t kCarriageNeeds = 3, kCarriageHolds = 1;
+
+// The carriage's place (5111, type 1).
+serverpkt::Bytes CarriagePointBody() {
+  COC_DATA_INFO_SYNC info{};
+  info.type = 1;
+  info.data.enter.pos_x = kCarriageX;
+  info.data.enter.pos_y = kPosition;
+  info.data.enter.radius = kCarriageRadius;
+  return serverpkt::BodyOf(info);
+}
+
+// The carriage's load changed by a kill (7351, reason 1).
+serverpkt::Bytes CarriageLoadBody() {
+  NOTIFY_COC_HORSE_STATUS status{};
+  status.team_rid = kTeamId;
+  status.req_count = kCarriageNeeds;
+  status.curr_count = kCarriageHolds;
+  status.reason = 1;
+  status.horse_cfg_id = 1;
+  return serverpkt::BodyOf(status);
+}
+
 // The money drop the server lays beside the role with the quest information: 200 units nearer the
 // world camera and 200 to its right (between the role and the NPC, below both), 150 coins.
 constexpr uint64_t kMoneyDropId = 0x0005000000000001ull;
@@ -1088,7 +1118,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles] [--no-cast] [--no-companion] "
-                 "[--steps <file> [--hold-cast]]\n");
+                 "[--carriage] [--steps <file> [--hold-cast]]\n");
     return 2;
   }
   const int port = LaunchPort(argv[1]);
@@ -1105,10 +1135,12 @@ int main(int argc, char** argv) {
   bool holdCast = false;
   bool sprite = false;  // the ferryman's sprite NPC comes with him
   bool greet = false;   // the ferryman's greeting, the broadcast and the shared quest
+  bool carriage = false;  // the escort carriage's place and load some seconds into the world
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--team") == 0) team = true;
     else if (std::strcmp(argv[i], "--sprite") == 0) sprite = true;
     else if (std::strcmp(argv[i], "--greet") == 0) greet = true;
+    else if (std::strcmp(argv[i], "--carriage") == 0) carriage = true;
     else if (std::strcmp(argv[i], "--hold-cast") == 0) holdCast = true;
     else if (std::strcmp(argv[i], "--no-roles") == 0) noRoles = true;
     else if (std::strcmp(argv[i], "--no-cast") == 0) noCast = true;
@@ -1537,6 +1569,8 @@ int main(int argc, char** argv) {
   bool workshopSent = false;
   SCENE_ENTER_RSP scene{};
   double enteredAt = 0.0;
+  int carriageStep = 0;  // 1: its place sent, 2: its load too
+  double carriageAt = 0.0;
   double probedAt = -1.0;
   bool sawLogin = false;
   int greetStep = greet ? 0 : 2;
@@ -1647,6 +1681,20 @@ int main(int argc, char** argv) {
       mateLeft = true;
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::Leave(kMapGroup, 24, {kMateId})}}));
       std::printf("sample_server: %s\n", sent ? "the mate leaves view" : "no client for the mate's leave");
+      std::fflush(stdout);
+    }
+    if (carriage && entered && carriageStep == 0 && (steps.Held() ? steps.Said("carriage") : Now() - enteredAt >= kCarriageDelay)) {
+      carriageStep = 1;
+      carriageAt = Now();
+      const bool sent = server.SendData(serverpkt::Merged({{SC_MSGID_COC_INFO, CarriagePointBody()}}));
+      std::printf("sample_server: %s\n", sent ? "the carriage's place (5111) is sent" : "no client for the carriage");
+      std::fflush(stdout);
+    }
+    // A second later (the client has placed the carriage's arrow by then), its load.
+    if (carriageStep == 1 && Now() - carriageAt >= 1.0) {
+      carriageStep = 2;
+      const bool sent = server.SendData(serverpkt::Merged({{QMI_NOTIFY_COC_HORSE_STATUS, CarriageLoadBody()}}));
+      std::printf("sample_server: %s\n", sent ? "the carriage's load 1/3 (7351) is sent" : "no client for the carriage's load");
       std::fflush(stdout);
     }
     if (team && entered && !applied && Now() - enteredAt >= kApplyDelay) {

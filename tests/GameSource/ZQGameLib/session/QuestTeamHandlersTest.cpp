@@ -17,7 +17,10 @@
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/QuestInfoBuilder.h"
+#include "tests/support/RecordingNetSystem.h"
 #include "tests/support/RecordingScriptModule.h"
+#include "tests/support/TestMainPlayerId.h"
+#include "zqproto.h"
 
 namespace teamquesttest {
 
@@ -183,8 +186,14 @@ TEST(QuestResults, AcceptsAndReplacementsFireTheirScriptEvents) {
   EXPECT_TRUE(f.Events().empty()) << "a short body is refused";
 }
 
+// The carriage heeds its statuses only once the main player's record is there.
+struct CarriageFixture : QuestWorldFixture {
+  CarriageFixture() { SetTestMainPlayerId(0x1234); }
+  ~CarriageFixture() { SetTestMainPlayerId(0); }
+};
+
 TEST(QuestCarriage, StatusesSendTheStateModSevenAndTheFinishOnce) {
-  QuestWorldFixture f;
+  CarriageFixture f;
   struct Case {
     int32_t required, current;
     uint64_t killed;
@@ -208,6 +217,47 @@ TEST(QuestCarriage, StatusesSendTheStateModSevenAndTheFinishOnce) {
     Deliver(&On_QMI_NOTIFY_COC_HORSE_STATUS, b);
     EXPECT_EQ(f.Events(), c.events) << c.required << " " << c.current;
   }
+}
+
+// The carriage's two messages as the codec delivers them: every field of the status and the
+// place of an entering carriage reach the manager.
+TEST(QuestCarriage, BoundHandlersReadTheStatusAndThePlaceAsTheCodecDeliversThem) {
+  CarriageFixture f;
+  RecordingNetSystem net;
+  ASSERT_TRUE(net.ok());
+  BindQuestTeamHandlers(net.Net());
+  net.Net().RegisterHandlerTable(NetSystem::kGameTable);
+  NOTIFY_COC_HORSE_STATUS status{};
+  status.team_rid = 0x0001000000000900ull;
+  status.req_count = 3;
+  status.curr_count = 1;
+  status.reason = 1;
+  status.horse_cfg_id = 17;
+  status.monster_ctx = 0x0002000000000791ull;
+  status.killed_monster_rid = 0x0002000000000790ull;
+  status.entity_ctx = 0x0003000000000001ull;
+  COC_DATA_INFO_SYNC place{};
+  place.type = 1;
+  place.data.enter.pos_x = 3536;
+  place.data.enter.pos_y = -3328;
+  place.data.enter.radius = 1040;
+  net.Receive(serverpkt::Merged({{SC_MSGID_COC_INFO, serverpkt::BodyOf(place)},
+                                 {QMI_NOTIFY_COC_HORSE_STATUS, serverpkt::BodyOf(status)}}));
+  const ZQQuestInstanceManager::CarriagePoint& point = GetQuestInstanceManager()->GetCarriagePoint();
+  EXPECT_EQ(point.type, 1);
+  EXPECT_EQ(point.pos_x, 3536);
+  EXPECT_EQ(point.pos_y, -3328);
+  EXPECT_EQ(point.radius, 1040);
+  const ZQQuestInstanceManager::CarriageStatus& kept = GetQuestInstanceManager()->GetCarriageStatus();
+  EXPECT_EQ(kept.team_rid, status.team_rid);
+  EXPECT_EQ(kept.req_count, 3);
+  EXPECT_EQ(kept.curr_count, 1);
+  EXPECT_EQ(kept.reason, 1);
+  EXPECT_EQ(kept.horse_cfg_id, 17);
+  EXPECT_EQ(kept.monster_ctx, status.monster_ctx);
+  EXPECT_EQ(kept.killed_monster_rid, status.killed_monster_rid);
+  EXPECT_EQ(kept.entity_ctx, status.entity_ctx);
+  EXPECT_EQ(f.Events(), (std::vector<std::string>{"HorseStateChange 1"}));
 }
 
 TEST(QuestCircles, SyncsKeepTheShownShotForShotZeroAndPeeksShowTheNextOne) {
