@@ -1118,7 +1118,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles] [--no-cast] [--no-companion] "
-                 "[--carriage] [--steps <file> [--hold-cast]]\n");
+                 "[--sprite] [--view-list] [--greet] [--monster] [--carriage] [--steps <file> [--hold-cast]]\n");
     return 2;
   }
   const int port = LaunchPort(argv[1]);
