@@ -4183,7 +4183,8 @@ TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
 // from frame to frame as the walk clip swings its legs and arms.
 TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
+  // No companion: it follows the walk at the role's back and can stand on the box's border.
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion"));
   const fs::path shots = root_ / "shots";
   // On a clock paced to 100 ms a frame: a loaded client's long frames would carry the walk off the
   // grass between two saved frames.
