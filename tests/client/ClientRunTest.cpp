@@ -4181,16 +4181,15 @@ TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
 // sets off ("MainPlayerMove" from the scripts) and its body walks: the world camera keeps it in
 // the middle, and its silhouette (the pixels in its box that are neither grass nor sky) changes
 // from frame to frame as the walk clip swings its legs and arms.
-// Off until mended: with every branch of the day merged, a loaded machine (thirteen test jobs)
-// finds no two walk frames with the body on open ground, three runs in three; alone it passes.
-TEST_F(ClientRunTest, DISABLED_AGroundClickInTheWorldWalksTheMainPlayer) {
+TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
   pid_t pid = -1;
   // No companion: it follows the walk at the role's back and can stand on the box's border.
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion"));
   const fs::path shots = root_ / "shots";
-  // On a clock paced to 100 ms a frame: a loaded client's long frames would carry the walk off the
-  // grass between two saved frames.
-  env_ = "GE_SIGNAL_CLICK=700,560 GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() +
+  // On a clock paced to 33 ms a frame, a fast client's: the walk frames below are counted in
+  // frames, and a loaded client's long frames would carry the walk off the grass onto the path
+  // within them.
+  env_ = "GE_SIGNAL_CLICK=700,560 GE_PACED_CLOCK=33 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() +
          "' GE_SCREENSHOT_FRAMES=every:3 ";
   const auto list = [&] {
     std::vector<std::pair<int, fs::path>> numbered;
@@ -4262,13 +4261,17 @@ TEST_F(ClientRunTest, DISABLED_AGroundClickInTheWorldWalksTheMainPlayer) {
     for (size_t i = framesAtMove; i + 1 < numbered.size(); ++i)
       fs::copy_file(numbered[i].second, fs::path(keep) / numbered[i].second.filename(),
                     fs::copy_options::overwrite_existing, ec_);
-  // The body's box: about 30 x 100 pixels around the look-at point, its bound well inside. Its
-  // silhouette: the pixels that are neither grass nor grey (the north's rain streaks, stone), so
-  // only pairs of frames whose box border is such ground (no path or rock under the feet) count.
-  const int left = 482, right = 542, top = 300, bottom = 450;
+  // The body's box: about 30 x 100 pixels around the look-at point, its bound well inside, its top
+  // under the name plate. Its silhouette: the pixels that are neither grass nor grey (the north's
+  // rain streaks, stone) nor the clicks' pick marks on the ground ahead, so only pairs of frames
+  // whose box border is such ground (no path or rock under the feet) count.
+  const int left = 482, right = 542, top = 340, bottom = 450;
   const auto ground = [](uint32_t p) {
     const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
-    return IsGrass(p) || (std::max({r, g, b}) - std::min({r, g, b}) < 30 && r + g + b > 3 * 110);
+    bool mark = true;
+    for (int c = 0; c < 3 && mark; ++c)
+      mark = std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(std::lround(kPickMarkColour[c] * 255.0f))) <= 12;
+    return mark || IsGrass(p) || (std::max({r, g, b}) - std::min({r, g, b}) < 30 && r + g + b > 3 * 110);
   };
   const auto silhouette = [&](const Picture& p) {
     std::vector<bool> mask;
@@ -5416,7 +5419,8 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
 // The kite beside the house circles its closed path once every kKiteSeconds by the client's clock.
 // Each world frame is looked at along the test's own computation of that path (the model's keys:
 // straight segments between kKitePathPoints points on the circle): the phases of the round at whose
-// projected point some pixel within 3 pixels shows the kite's colour (within 3 on each channel).
+// projected point some pixel within the kite's half side and 3 pixels shows the kite's colour
+// (within 3 on each channel).
 // The round starts when the model is loaded, so where it stands in a frame is the frame's time on
 // the client's clock (written with the frame) less one start for the whole run: one start puts the
 // kite where every frame that shows it shows it (within 100 ms of the round: the model poses itself
@@ -5441,11 +5445,17 @@ TEST_F(ClientRunTest, TheKiteCirclesItsPathByTheClientsClock) {
       if (std::abs(int(p >> shift & 0xFF) - int(kite >> shift & 0xFF)) > 3) return false;
     return true;
   };
+  // The kite's body reaches half its side about its point on the path: in pixels there (about 8),
+  // plus the 3 of the look, so that a view a few pixels off the test's camera still finds the kite
+  // at the phase whose point lies inside its body.
+  const ScreenPoint centre = ProjectFromSpawn(kx + kKiteRadius, ky, ground + kKiteHeight);
+  const ScreenPoint rim = ProjectFromSpawn(kx + kKiteRadius, ky, ground + kKiteHeight + kKiteHalfSide);
+  const int reach = 3 + std::abs(centre.y - rim.y);
   const auto phases = [&](const Picture& p) {
     std::vector<int> found;
     for (int i = 0; i < kSteps; ++i) {
       const ScreenPoint at = path[size_t(i)];
-      if (ShareOf(p, at.x - 3, at.y - 3, at.x + 3, at.y + 3, near) > 0.0) found.push_back(i);
+      if (ShareOf(p, at.x - reach, at.y - reach, at.x + reach, at.y + reach, near) > 0.0) found.push_back(i);
     }
     return found;
   };
@@ -6308,7 +6318,9 @@ TEST_F(ClientRunTest, TheRoleWearsItsArmourPartsAndTheBreastplatesGlow) {
     for (; seen.empty() && scanned < world.size(); ++scanned)
       if (dressed(ReadPng(world[scanned]))) seen = world[scanned];
     return !seen.empty() || world.size() > 60;
-  });
+    // Nothing else shows round the role: no spell of the sample NPC (its chain beam, from him to
+    // the role, has the glow's hue), no companion at its back.
+  }, nullptr, 10, "", "--no-cast --no-companion");
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -6915,7 +6927,7 @@ TEST_F(ClientRunTest, TheEscortCarriagesLoadChangeShowsItsNoticeOnTheLaneOfOne) 
     }
     if (shown) after = std::max(after, world.empty() ? 0 : carriageRows(ReadPng(world.back()), laneTop, laneBottom));
     return !noticeFrame.empty() || (shown && world.size() > framesAtNotice + 100);
-  }, nullptr, 2, "", "--carriage --no-companion");
+  }, nullptr, 2, "GE_PACED_CLOCK=100 ", "--carriage --no-companion");
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
