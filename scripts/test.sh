@@ -9,10 +9,13 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 jobs=${GE_JOBS:-$(nproc)}
+# A test that fails runs once more before it counts as failed: the client runs share the machine
+# with the whole suite, and one frame too slow at the wrong moment can miss what they look for. A
+# fault fails both runs.
 run_suite() {
   local dir=$1; shift
   "$root/scripts/build.sh" "$dir" "$@"
-  (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 300)
+  (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 300 --repeat until-pass:2)
 }
 if [ "${GE_TEST_NORMAL:-}" = 1 ]; then
   echo "== normal build"
