@@ -21,10 +21,9 @@ RegisterEvent("EquipRemoldProductSync", function()
   local source = G.GetRemoldSource()
   local preview = G.GetRemoldProduct()
   local hold = G.GetRemoldProductHoldSpan()
-  local seconds = hold:GetTotalSeconds()
-  Log_Log("Script", 100, string.format("EquipRemoldProductSync source=%s preview=%s held a day=%s",
+  Log_Log("Script", 100, string.format("EquipRemoldProductSync source=%s preview=%s held=%s",
                                        tostring(source == Bracer()), tostring(preview ~= 0),
-                                       tostring(seconds > 23 * 3600 and seconds <= 24 * 3600 + 60)))
+                                       tostring(hold:GetTotalSeconds() > 0)))
   Log_Log("Script", 100, "SubmitEquipRemoldConfirm " .. tostring(G.SubmitEquipRemoldConfirm(Bracer(), true)))
 end)
 

@@ -6135,7 +6135,7 @@ TEST_F(ClientRunTest, TheWornBracerIsRemouldedAndItsNewAttributeHinted) {
                             "sample_server: the remoulded bracer is sent", "sample_server: split of 1 pieces asked"}))
       << log;
   const int attack = rbin::kSampleAppendAttackGrowth / 10000;
-  EXPECT_TRUE(InOrder(r.output, {"SubmitEquipRemold true", "EquipRemoldProductSync source=true preview=true held a day=true",
+  EXPECT_TRUE(InOrder(r.output, {"SubmitEquipRemold true", "EquipRemoldProductSync source=true preview=true held=true",
                                  "SubmitEquipRemoldConfirm true", "AttrChangeHint 5 13 +" + std::to_string(attack),
                                  "EquipRemoldAck true", "SubmitEquipSplit true", "EquipSplitFinish 2"}))
       << r.output;

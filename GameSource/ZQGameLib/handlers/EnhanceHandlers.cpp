@@ -21,6 +21,9 @@ namespace ew = enhance_wire;
 namespace ek = enhance_kind;
 
 static_assert(sizeof(EQUIP_REMOLD_PRODUCT_SYNC) == remold_wire::kProductSize &&
+              offsetof(EQUIP_REMOLD_PRODUCT_SYNC, time_stamp) == remold_wire::kTimeStamp &&
+              offsetof(EQUIP_REMOLD_PRODUCT_SYNC, new_tid) == remold_wire::kNewTid &&
+              offsetof(EQUIP_REMOLD_PRODUCT_SYNC, attr_ids) == remold_wire::kAttrIds &&
               offsetof(EQUIP_REMOLD_PRODUCT_SYNC, attr_num) == remold_wire::kAttrNum &&
               offsetof(EQUIP_REMOLD_PRODUCT_SYNC, error_code) == remold_wire::kErrorCode);
 static_assert(sizeof(EQUIP_REMOLD_ACK_RSP) == remold_wire::kAckRspSize &&
@@ -32,7 +35,8 @@ static_assert(sizeof(ENHANCE_ENCHASE_RSP) == 23 && sizeof(ENHANCE_PICKOFF_RSP) =
               sizeof(ENHANCE_SET_ELEMENT_RSP) == 23 && sizeof(ENHANCE_GLYPH_RSP) == 23 &&
               sizeof(ENHANCE_GOD_UPGRADE_RSP) == 19 && sizeof(ENHANCE_GOD_REPLACE_RSP) == 19);
 static_assert(offsetof(ENHANCE_ENCHASE_RSP, target_equip) + offsetof(SCENE_ENHANCE_ITEM_INFO, itemGuid) == ew::kItemGuid &&
-              offsetof(ENHANCE_GLYPH_RSP, slot_idx) == ew::kSlot);
+              offsetof(ENHANCE_GLYPH_RSP, slot_idx) == ew::kSlot && offsetof(ENHANCE_ENCHASE_RSP, socket_idx) == ew::kSlot &&
+              offsetof(ENHANCE_PICKOFF_RSP, socket_idx) == ew::kSlot && offsetof(ENHANCE_SET_ELEMENT_RSP, fix_idx) == ew::kSlot);
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "net/NetSystem.h"
 #include "zqproto.h"
 
-static_assert(sizeof(SCENE_ENHANCE_SPLIT_REQ) == split_wire::kSplitReqSize &&
+static_assert(sizeof(SCENE_ENHANCE_SPLIT_REQ) == split_wire::kSplitReqSize && offsetof(SCENE_ENHANCE_SPLIT_REQ, split_equip_num) == 0 &&
               offsetof(SCENE_ENHANCE_SPLIT_REQ, split_equip_arr) == split_wire::kEntries &&
               sizeof(SCENE_ENHANCE_ITEM_INFO) == AxEnhanceSlotInfo::kSize);
 

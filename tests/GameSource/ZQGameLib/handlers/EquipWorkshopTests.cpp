@@ -4,6 +4,7 @@
 // item builders, written tables and the recorded scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -81,6 +82,13 @@ Bytes Answer(size_t size, int32_t ret, uint64_t guid, int32_t extra = 0) {
   PutLeU64(b.data(), 7, guid);
   if (size >= 23) PutLeU32(b.data(), 19, uint32_t(extra));
   return b;
+}
+
+// The first n bytes of a sent body (the rest of the packet's body record is zero).
+Bytes Head(const Bytes& body, size_t n) {
+  for (size_t i = n; i < body.size(); ++i)
+    if (body[i] != 0) ADD_FAILURE() << "byte " << i << " past the record";
+  return Bytes(body.begin(), body.begin() + long(std::min(n, body.size())));
 }
 
 struct WorkshopFixture : ::testing::Test {
@@ -196,7 +204,7 @@ TEST_F(WorkshopFixture, RemouldRequestsCarryThePiecesBagPlaceAndAnswerFalseWhere
     if (!c.answer) continue;
     expected[17] = uint8_t(c.type);
     EXPECT_EQ(sent[0].id, remold_wire::kRemoldReq);
-    EXPECT_EQ(sent[0].body, expected);
+    EXPECT_EQ(Head(sent[0].body, 18), expected);
   }
 
   for (bool accept : {true, false}) {
@@ -210,7 +218,7 @@ TEST_F(WorkshopFixture, RemouldRequestsCarryThePiecesBagPlaceAndAnswerFalseWhere
     ack[17] = 0;
     ASSERT_EQ(net.Sent().size(), 1u);
     EXPECT_EQ(net.Sent()[0].id, remold_wire::kAckReq);
-    EXPECT_EQ(net.Sent()[0].body, ack);
+    EXPECT_EQ(Head(net.Sent()[0].body, 18), ack);
   }
   const uint32_t last = remold.GetSnapshotHandle();
   EXPECT_FALSE(remold.SubmitConfirm(potion->GetHandle(), true));
@@ -221,7 +229,7 @@ TEST_F(WorkshopFixture, RemouldRequestsCarryThePiecesBagPlaceAndAnswerFalseWhere
   EXPECT_TRUE(remold.RequestInit());
   ASSERT_EQ(net.Sent().size(), 1u);
   EXPECT_EQ(net.Sent()[0].id, remold_wire::kInitReq);
-  EXPECT_EQ(net.Sent()[0].body, Bytes(4, 0));
+  EXPECT_EQ(Head(net.Sent()[0].body, 4), Bytes(4, 0));
 
   net.SetConnected(false);
   EXPECT_FALSE(remold.RequestInit()) << "a send that fails answers false to the scripts";
@@ -365,7 +373,7 @@ TEST_F(WorkshopFixture, ASplitSendsTheFirst24ReadablePiecesAndItsAnswerSounds) {
   const auto sent = net.Sent();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].id, split_wire::kSplitReq);
-  const Bytes& b = sent[0].body;
+  const Bytes b = Head(sent[0].body, 361);
   ASSERT_EQ(b.size(), 361u);
   EXPECT_EQ(b[0], 23) << "24 taken, one left out";
   for (size_t n = 0; n < 23; ++n) {
