@@ -66,8 +66,9 @@ void HintWithName(const char* key, uint64_t guid) {
   ShowHintByKey(key, args, 1, kEnhanceTextCategory);
 }
 
-// The common start of an answer: false after the failure path.
+// The common start of an answer: false after the failure path, and for an empty body.
 bool Succeeded(const NetMsgBody& body, int32_t kind) {
+  if (body.Size() == 0) return false;
   const int32_t ret = body.I32(ew::kRet);
   const uint64_t guid = body.U64(ew::kItemGuid);
   if (ret != 0) {

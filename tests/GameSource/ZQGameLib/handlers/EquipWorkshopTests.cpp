@@ -572,6 +572,9 @@ TEST_F(WorkshopFixture, AnswersOfAnyLengthAndContentAreReadWithinTheirBodies) {
     Deliver(handler, Bytes(300, 0));
     Deliver(handler, Bytes(300, 0xFF));
   }
+  Take();
+  for (auto* handler : handlers) Deliver(handler, Bytes{});
+  EXPECT_EQ(Take(), Lines{}) << "an empty body does nothing";
   Deliver(&On_SCENE_MSGID_EQUIP_REMOLD_PRODUCT_SYNC, Bytes(300, 0x7F));
   const auto* preview = ZQItemCast<AxLocalEquip>(manager.Find(AxEquipRemoldSupport::Instance().GetProductPreview()));
   EXPECT_EQ(preview, nullptr) << "an unknown source previews nothing";
