@@ -2,7 +2,7 @@
 -- id 0x5006): the sample server answers with a product held a day, the scripts look at its
 -- source, preview and hold, and take it; the server's acknowledgement reports the bracer's
 -- changed attributes ("AttrChangeHint", EquipSets.lua). K again splits the bracer (the server
--- answers with two split pieces, "EquipSplitFinish" of SampleItems.lua). Every step is logged.
+-- answers with two split items, "EquipSplitFinish" of SampleItems.lua). Every step is logged.
 
 local KeyK = 75
 local workshop = { remoulded = false }
@@ -11,7 +11,7 @@ local function Bracer()
   return GameScript.GetItemIdByServerId(GameScript.AxIdType(0, 0x5006))
 end
 
--- The quality a remould asks for: the piece's appended attribute count.
+-- The quality a remould asks for: the item's appended attribute count.
 function GetEquipQualityId(handle)
   return 1
 end
@@ -42,9 +42,9 @@ local function WorkshopKey()
     Log_Log("Script", 100, "SubmitEquipRemold " .. tostring(G.SubmitEquipRemold(Bracer(), 1)))
     return
   end
-  local pieces = G.ClientIdVector()
-  pieces:push_back(Bracer())
-  Log_Log("Script", 100, "SubmitEquipSplit " .. tostring(G.SubmitEquipSplit(pieces)))
+  local items = G.ClientIdVector()
+  items:push_back(Bracer())
+  Log_Log("Script", 100, "SubmitEquipSplit " .. tostring(G.SubmitEquipSplit(items)))
 end
 
 local previous = SysAcceleratorNotifyInputEvent

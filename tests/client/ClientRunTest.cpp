@@ -6113,7 +6113,7 @@ TEST_F(ClientRunTest, TheSampleSetLightsTheRolesHandAndABetterSwordHintsItsAttri
 // quality and mode; the sample server's product (2258) is previewed and taken (2260, accepting);
 // the bracer's new record with the sample attack attribute and the acknowledgement (2261) follow,
 // and the attribute's hint comes before "EquipRemoldAck". K again splits the bracer (2066), the
-// server answers with two pieces.
+// server answers with two split items.
 TEST_F(ClientRunTest, TheWornBracerIsRemouldedAndItsNewAttributeHinted) {
   const std::string world = "wait-gone LoadingProgressbar\nwait 2\nkey 75\nwait 4\nkey 75\nwait 3\n";
   pid_t pid = -1;
@@ -6129,10 +6129,10 @@ TEST_F(ClientRunTest, TheWornBracerIsRemouldedAndItsNewAttributeHinted) {
   std::ifstream served(root_ / "server.log");
   const std::string log((std::istreambuf_iterator<char>(served)), std::istreambuf_iterator<char>());
   // guid 0x5006, worn kind 1, place 3, then quality 1 and mode 1, or the accept flag 1.
-  const std::string piece = "0650000000000000" "01000000" "03000000";
-  EXPECT_TRUE(InOrder(log, {"sample_server: workshop message 2259 bytes " + piece + "0101\n",
-                            "sample_server: workshop message 2260 bytes " + piece + "0100\n",
-                            "sample_server: the remoulded bracer is sent", "sample_server: split of 1 pieces asked"}))
+  const std::string bracer = "0650000000000000" "01000000" "03000000";
+  EXPECT_TRUE(InOrder(log, {"sample_server: workshop message 2259 bytes " + bracer + "0101\n",
+                            "sample_server: workshop message 2260 bytes " + bracer + "0100\n",
+                            "sample_server: the remoulded bracer is sent", "sample_server: split of 1 items asked"}))
       << log;
   const int attack = rbin::kSampleAppendAttackGrowth / 10000;
   EXPECT_TRUE(InOrder(r.output, {"SubmitEquipRemold true", "EquipRemoldProductSync source=true preview=true held=true",

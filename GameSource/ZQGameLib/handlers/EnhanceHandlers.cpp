@@ -48,20 +48,20 @@ void Teach(int32_t action) {
   if (ZQQuestTrigManager* triggers = GetQuestTrigManager()) triggers->ReportTeachAction(action, -1);
 }
 
-void FireWithPiece(const char* event, uint64_t guid) {
+void FireWithItem(const char* event, uint64_t guid) {
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, event, double(GetItemIdByServerId(guid)));
 }
 
-const ZQItem* FindPiece(uint64_t guid) {
+const ZQItem* FindItem(uint64_t guid) {
   ZQItemManager* items = GetItemManager();
   return items && guid ? items->FindById(guid) : nullptr;
 }
 
-// The hint of the key with the piece's shown name.
+// The hint of the key with the item's shown name.
 void HintWithName(const char* key, uint64_t guid) {
-  const ZQItem* piece = FindPiece(guid);
-  if (!piece) return;
-  const std::string name = piece->GetName();
+  const ZQItem* item = FindItem(guid);
+  if (!item) return;
+  const std::string name = item->GetName();
   const char* args[] = {name.c_str()};
   ShowHintByKey(key, args, 1, kEnhanceTextCategory);
 }
@@ -90,11 +90,11 @@ void OnEnhanceFailed(int32_t kind, int32_t ret, uint64_t guid) {
 }
 
 void OnEnhanceSucceeded(int32_t kind, uint64_t guid) {
-  const ZQItem* piece = FindPiece(guid);
-  if (!piece) return;
+  const ZQItem* item = FindItem(guid);
+  if (!item) return;
   GeLuaCall("AxBlinkEnhance").Invoke(nullptr, nullptr, double(kind), true);
-  GeLuaCall("NotifyEnchanseSuccess").Invoke(nullptr, nullptr, double(piece->GetHandle()));
-  if (const ZQItem* snapshot = AxEnhanceSnapshot::Find(kind)) FireAttrChangeHint(snapshot, piece);
+  GeLuaCall("NotifyEnchanseSuccess").Invoke(nullptr, nullptr, double(item->GetHandle()));
+  if (const ZQItem* snapshot = AxEnhanceSnapshot::Find(kind)) FireAttrChangeHint(snapshot, item);
 }
 
 void On_SCENE_MSGID_EQUIP_REMOLD_PRODUCT_SYNC(const NetMsgBody& body) {
@@ -124,15 +124,15 @@ void On_SCENE_MSGID_ENHANCE_PICKOFF_RSP(const NetMsgBody& body) {
 void On_SCENE_MSGID_ENHANCE_SET_RSP(const NetMsgBody& body) {
   if (!Succeeded(body, ek::kSet)) return;
   Teach(kSetTeach);
-  const ZQItem* piece = FindPiece(body.U64(ew::kItemGuid));
-  if (!piece) return;
-  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "EquipUpgradeSetSuccess", double(piece->GetHandle()));
-  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "EnhanceSucceed", double(ek::kSet), double(piece->GetHandle()));
+  const ZQItem* item = FindItem(body.U64(ew::kItemGuid));
+  if (!item) return;
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "EquipUpgradeSetSuccess", double(item->GetHandle()));
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "EnhanceSucceed", double(ek::kSet), double(item->GetHandle()));
 }
 
 void On_SCENE_MSGID_ENHANCE_SET_ELEMENT_RSP(const NetMsgBody& body) {
   if (!Succeeded(body, ek::kSetElement)) return;
-  FireWithPiece("SoulChangeSucc", body.U64(ew::kItemGuid));
+  FireWithItem("SoulChangeSucc", body.U64(ew::kItemGuid));
   Teach(kSetElementTeach);
 }
 
@@ -143,11 +143,11 @@ void On_SCENE_MSGID_ENHANCE_GLYPH_RSP(const NetMsgBody& body) {
 }
 
 void On_SCENE_MSGID_ENHANCE_GOD_UPGRADE_RSP(const NetMsgBody& body) {
-  if (Succeeded(body, ek::kGodUpgrade)) FireWithPiece("GodInfuseSucc", body.U64(ew::kItemGuid));
+  if (Succeeded(body, ek::kGodUpgrade)) FireWithItem("GodInfuseSucc", body.U64(ew::kItemGuid));
 }
 
 void On_SCENE_MSGID_ENHANCE_GOD_REPLACE_RSP(const NetMsgBody& body) {
-  if (Succeeded(body, ek::kGodReplace)) FireWithPiece("GodInfuseSucc", body.U64(ew::kItemGuid));
+  if (Succeeded(body, ek::kGodReplace)) FireWithItem("GodInfuseSucc", body.U64(ew::kItemGuid));
 }
 
 namespace {

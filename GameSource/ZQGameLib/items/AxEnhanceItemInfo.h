@@ -1,7 +1,7 @@
 // What the equipment workshops share: the 15-byte item entry of their requests (bag kind, bag
 // position, item id, count) filled from an item in the main player's bag, the item copies the
 // workshops keep (AxCloneGoods, AxDestroyItem), the look-up of an item's client id by its server
-// id, and the copy of a piece taken before an enhancement with the enhancement's kind.
+// id, and the copy of a item taken before an enhancement with the enhancement's kind.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -36,11 +36,11 @@ void AxDestroyItem(uint32_t handle);
 // The client id of the item with the server id; 0 for id 0, no item manager or no such item.
 uint32_t GetItemIdByServerId(uint64_t id);
 
-// The copy of a piece taken when an enhancement request was sent, with the enhancement's kind
+// The copy of a item taken when an enhancement request was sent, with the enhancement's kind
 // (2 set, 3 enchase, 4 pick-off, 7 god upgrade, 8 god replacement).
 class AxEnhanceSnapshot {
 public:
-  // Copies the piece of the handle (AxCloneGoods), removing the previous copy; the kind is kept
+  // Copies the item of the handle (AxCloneGoods), removing the previous copy; the kind is kept
   // even when the copy cannot be made.
   static void Take(int32_t kind, uint32_t handle);
   // The copied item when its kind is the given one and it still exists; else null.

@@ -47,14 +47,14 @@ bool AxEquipRemoldSupport::RequestInit() {
 
 bool AxEquipRemoldSupport::SubmitRemold(uint32_t handle, uint32_t remoldType) {
   if (!GetNetSystem() || handle == 0 || remoldType > kMaxRemoldType) return false;
-  const AxLocalEquip* piece = FindEquip(GetItemManager(), handle);
+  const AxLocalEquip* item = FindEquip(GetItemManager(), handle);
   int32_t kind = 0;
   uint16_t position = 0;
-  if (!piece || !AxSplitItemBagSlot(*piece, kind, position)) return false;
+  if (!item || !AxSplitItemBagSlot(*item, kind, position)) return false;
   double quality = 0;
   GeLuaCall("GetEquipQualityId").Invoke(GeLuaReadNumber, &quality, double(handle));
   uint8_t body[rw::kRemoldReqSize] = {};
-  PutLeU64(body, 0, piece->GetId());
+  PutLeU64(body, 0, item->GetId());
   PutLeU32(body, 8, uint32_t(kind));
   PutLeU32(body, 12, uint32_t(position));
   body[16] = uint8_t(int32_t(quality));
@@ -64,16 +64,16 @@ bool AxEquipRemoldSupport::SubmitRemold(uint32_t handle, uint32_t remoldType) {
 
 bool AxEquipRemoldSupport::SubmitConfirm(uint32_t handle, bool accept) {
   ZQItemManager* items = GetItemManager();
-  const AxLocalEquip* piece = FindEquip(items, handle);
-  if (!piece || !dynamic_cast<const GeBagInfoData*>(FindContainerData(GetMainPlayerId()))) return false;
+  const AxLocalEquip* item = FindEquip(items, handle);
+  if (!item || !dynamic_cast<const GeBagInfoData*>(FindContainerData(GetMainPlayerId()))) return false;
   FreeSnapshot();
   m_snapshot = AxCloneGoods(handle);
   m_owner = items;
   int32_t kind = 0;
   uint16_t position = 0;
-  if (!AxSplitItemBagSlot(*piece, kind, position)) return false;
+  if (!AxSplitItemBagSlot(*item, kind, position)) return false;
   uint8_t body[rw::kAckReqSize] = {};
-  PutLeU64(body, 0, piece->GetId());
+  PutLeU64(body, 0, item->GetId());
   PutLeU32(body, 8, uint32_t(kind));
   PutLeU32(body, 12, uint32_t(position));
   PutLeU16(body, 16, accept ? 1u : 0u);
@@ -138,15 +138,15 @@ void AxEquipRemoldSupport::OnAckRsp(const void* body, size_t length) {
   if (const int32_t result = int32_t(rsp.U32(rw::kAckResult))) return ShowEquipWorkshopError(result);
   ZQItemManager* items = GetItemManager();
   if (!items) return;
-  const ZQItem* piece = items->FindById(rsp.U64(rw::kAckGuid));
-  if (!piece) return;
+  const ZQItem* item = items->FindById(rsp.U64(rw::kAckGuid));
+  if (!item) return;
   if (m_snapshot) {
     if (const ZQItem* snapshot = m_owner == items ? items->Find(m_snapshot) : nullptr)
-      FireAttrChangeHint(snapshot, piece);
+      FireAttrChangeHint(snapshot, item);
     FreeSnapshot();
   }
   DropProduct();
-  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "EquipRemoldAck", double(piece->GetHandle()));
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "EquipRemoldAck", double(item->GetHandle()));
 }
 
 void AxEquipRemoldSupport::DropProduct() {

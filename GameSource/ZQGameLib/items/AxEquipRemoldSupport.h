@@ -1,6 +1,6 @@
 // The equipment remould: sends the three requests, keeps the product the server holds for a day
-// after a remould (EQUIP_REMOLD_PRODUCT_SYNC, 52 bytes), builds a preview copy of the piece with
-// the product's type and attributes, and tells the scripts the outcome with the piece's attribute
+// after a remould (EQUIP_REMOLD_PRODUCT_SYNC, 52 bytes), builds a preview copy of the item with
+// the product's type and attributes, and tells the scripts the outcome with the item's attribute
 // changes against the copy taken when the confirmation was sent.
 #pragma once
 #include <cstddef>
@@ -31,23 +31,23 @@ public:
   // 2256 with its 4 zero bytes. Each request answers false when its send fails (logged under
   // "Assert"): the scripts read the answer.
   bool RequestInit();
-  // 2259 for the piece of the handle: false without a network, for handle 0, a type above 3 or
+  // 2259 for the item of the handle: false without a network, for handle 0, a type above 3 or
   // an item that is not equipment or not in the bag.
   bool SubmitRemold(uint32_t handle, uint32_t remoldType);
-  // Copies the piece as it is (the copy the acknowledgement compares with), then 2260 with the
-  // accept flag; false when the piece is not equipment or its bag slot does not split.
+  // Copies the item as it is (the copy the acknowledgement compares with), then 2260 with the
+  // accept flag; false when the item is not equipment or its bag slot does not split.
   bool SubmitConfirm(uint32_t handle, bool accept);
-  // The server id of the held product's source piece; 0 when none (an expired one is dropped).
+  // The server id of the held product's source item; 0 when none (an expired one is dropped).
   uint64_t GetProductSource();
-  // A new preview copy of the source piece with the product's attributes and type (the previous
-  // copy removed); 0 when there is no product or no source piece.
+  // A new preview copy of the source item with the product's attributes and type (the previous
+  // copy removed); 0 when there is no product or no source item.
   uint32_t GetProductPreview();
   // Seconds left of the product's day; 0 (and the product dropped) when none are left.
   int32_t GetProductHoldSeconds();
 
   // The product's copy (2258), or its error text and "EquipRemoldProductFailed".
   void OnProductSync(const void* body, size_t length);
-  // The outcome (2261): the piece's attribute changes, the product dropped, "EquipRemoldAck".
+  // The outcome (2261): the item's attribute changes, the product dropped, "EquipRemoldAck".
   void OnAckRsp(const void* body, size_t length);
 
   // Leaving the world: frees the snapshot and preview copies into the item manager they were made

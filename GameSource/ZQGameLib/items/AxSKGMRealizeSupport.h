@@ -8,7 +8,7 @@
 class AxSKGMRealizeSupport : public Singleton<AxSKGMRealizeSupport> {
 public:
   static AxSKGMRealizeSupport& Instance() { return Get(); }
-  // A successful insight of the piece's slot.
+  // A successful insight of the item's slot.
   void OnRealizeResponse(uint64_t guid, int32_t slot) {
     ++m_responses;
     m_lastGuid = guid;

@@ -42,7 +42,7 @@ bool MayBeSplit(const tagiteminfo_test* record) { return record && record->equip
 
 void ShowNoticeByKey(const char* key) { GetGameInterface().ShowScreenNotice(GetStringTableText(key).c_str(), 3); }
 
-// The grade of a piece: its static record's colour grade.
+// The grade of a item: its static record's colour grade.
 int32_t GradeOf(const AxLocalEquip& e) { return e.GetTemplate() ? e.GetTemplate()->quality : 0; }
 
 }  // namespace
@@ -171,7 +171,7 @@ bool AxEquipSplitSupport::SubmitSplit(const std::vector<uint32_t>& handles) {
   if (handles.empty()) return false;
   uint8_t body[split_wire::kSplitReqSize] = {};
   uint8_t count = 0;
-  const size_t taken = std::min(handles.size(), split_wire::kMaxPieces);
+  const size_t taken = std::min(handles.size(), split_wire::kMaxItems);
   for (size_t i = 0; i < taken; ++i) {
     const AxEnhanceSlotInfo slot = AxFillGemSubmitSlot(handles[i]);
     if (slot.itemGuid == 0) continue;
@@ -186,7 +186,7 @@ bool AxEquipSplitSupport::SubmitSplit(const std::vector<uint32_t>& handles) {
 
 void AxEquipSplitSupport::OnSplitRsp(const SCENE_ENHANCE_SPLIT_RSP* rsp) {
   if (!rsp) return;
-  const int32_t count = std::min<int32_t>(rsp->split_item_num, int32_t(split_wire::kMaxPieces));
+  const int32_t count = std::min<int32_t>(rsp->split_item_num, int32_t(split_wire::kMaxItems));
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "EquipSplitFinish", count);
   if (count <= 0) return AxSoundManager::Instance().PlaySoundById(kNothingSplitSound);
   AxSoundManager::Instance().PlaySoundById(kSplitSound);

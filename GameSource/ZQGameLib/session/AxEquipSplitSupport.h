@@ -1,6 +1,6 @@
-// The equipment split workshop: whether a piece may be split, the bag's pieces that are safe to
+// The equipment split workshop: whether a item may be split, the bag's items that are safe to
 // split at once, the materials a split yields (tables 81, 74, 85, 75 and 79), the batch request
-// (message 2066, at most 24 pieces) and the server's answer (message 2067).
+// (message 2066, at most 24 items) and the server's answer (message 2067).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,7 @@ class GeGoodsBasicTable;
 
 namespace split_wire {
 inline constexpr int kSplitReq = 2066;
-inline constexpr size_t kSplitReqSize = 361, kMaxPieces = 24, kEntries = 1;
+inline constexpr size_t kSplitReqSize = 361, kMaxItems = 24, kEntries = 1;
 }  // namespace split_wire
 
 class AxEquipSplitSupport : public Singleton<AxEquipSplitSupport> {
@@ -39,11 +39,11 @@ public:
   // "ELE_ERROR_Cannt_Dismantle" or "ELE_ERROR_Dismantle_Not_Equip" when report is set.
   bool IsSplitable(uint32_t handle, bool report);
   // A safe candidate: splittable, of a low grade and quality, and either for another career or
-  // no better than every piece worn in its part's body slots.
+  // no better than every item worn in its part's body slots.
   bool IsAutoSplit(uint32_t handle);
   // The handles of the bag's slots 20..115 that IsAutoSplit takes, in slot order.
   std::vector<uint32_t> GetAutoSplitEquips();
-  // Pairs of goods id and count (0: the amount is not fixed) a split of the piece yields.
+  // Pairs of goods id and count (0: the amount is not fixed) a split of the item yields.
   std::vector<int32_t> GetSplitProducts(uint32_t handle);
   // 2066 with the first 24 handles whose bag entry can be read; false for an empty list and when
   // the send fails (logged under "Assert").

@@ -1,8 +1,8 @@
-// The sample server's equipment workshop. A remould (2259) of a piece is logged with its 18 bytes
+// The sample server's equipment workshop. A remould (2259) of a item is logged with its 18 bytes
 // and answered with a product (2258) of the sample bracer's type with the sample attack attribute,
 // held from now; its confirmation (2260, logged too) that takes the product sends the bracer's new
 // record (a container update of its worn place, with the attribute) and the acknowledgement (2261).
-// A split (2066) is answered (2067) with two split pieces.
+// A split (2066) is answered (2067) with two split items.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -57,18 +57,18 @@ inline std::vector<Bytes> Answers(const serverpkt::ClientPacket& p, uint32_t now
     bracer.item_flag = 1;
     bracer.item_type_id = uint32_t(rbin::kSampleBracerId);
     bracer.item_guid = kBracerGuid;
-    NORMAL_EQUIP_PRO& piece = bracer.item_data.normal_equip;
-    piece.set_id = uint32_t(rbin::kSampleSetId);
-    for (int k = 0; k < 3; ++k) piece.element_attributes[k] = rbin::kSampleBracerElements[k];
-    piece.attribute_num = 1;
-    piece.attribute_ids[0] = uint32_t(rbin::kSampleAppendAttack);
+    NORMAL_EQUIP_PRO& item = bracer.item_data.normal_equip;
+    item.set_id = uint32_t(rbin::kSampleSetId);
+    for (int k = 0; k < 3; ++k) item.element_attributes[k] = rbin::kSampleBracerElements[k];
+    item.attribute_num = 1;
+    item.attribute_ids[0] = uint32_t(rbin::kSampleAppendAttack);
     std::printf("sample_server: the remoulded bracer is sent\n");
     std::fflush(stdout);
     return {serverpkt::Merged({{kContUpdate, serverpkt::BodyOf(update)}, {kAckRsp, ack}})};
   }
   if (p.msgid == kSplitReq) {
     const size_t count = p.body.empty() ? 0 : p.body[0];
-    std::printf("sample_server: split of %zu pieces asked\n", count);
+    std::printf("sample_server: split of %zu items asked\n", count);
     std::fflush(stdout);
     SCENE_ENHANCE_SPLIT_RSP rsp{};
     rsp.split_item_num = 2;

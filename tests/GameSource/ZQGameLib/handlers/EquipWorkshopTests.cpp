@@ -106,7 +106,7 @@ struct WorkshopFixture : ::testing::Test {
     handlertest::LoadGameErrors(tables, {{kErrorCode, -1, "WORKSHOP_FAIL", 3, 0, "操作失败"},
                                          {-86100, -1, "ENHANCE_ENCHASE_SUCCESS", 3, 0, "[var1]镶嵌成功"},
                                          {-86101, -1, "ENHANCE_PICKOFF_SUCCESS", 3, 0, "[var1]摘除成功"}});
-    // Career 3; the armour and the ring are part 2, the other career's piece career 1.
+    // Career 3; the armour and the ring are part 2, the other career's item career 1.
     EquipRow armour{kArmour, "甲", 3, 2, 1, 3}, remoulded{kRemoulded, "新甲", 3, 2, 4, 3}, ring{kRing, "戒", 3, 2, 1, 3};
     EquipRow other{kOtherCareer, "弓", 1, 2, 1, 3};
     for (EquipRow* row : {&armour, &remoulded, &ring, &other}) row->equipType = 1;  // may be split
@@ -141,8 +141,8 @@ struct WorkshopFixture : ::testing::Test {
     SetSecondsCounter(clock);
   }
 
-  // A piece in a bag slot (-1: not in the bag).
-  ZQItem* Piece(int32_t table, uint64_t guid, int32_t slot, NORMAL_EQUIP_PRO e = {}) {
+  // A item in a bag slot (-1: not in the bag).
+  ZQItem* Item(int32_t table, uint64_t guid, int32_t slot, NORMAL_EQUIP_PRO e = {}) {
     ZQItem* item = manager.AddItem(ItemProWriter().TypeId(uint32_t(table)).Guid(guid).Equip(e).Record(), 1);
     if (slot >= 0) {
       item->SetSlot(slot);
@@ -172,9 +172,9 @@ struct WorkshopFixture : ::testing::Test {
 
 // ---- remould
 
-TEST_F(WorkshopFixture, RemouldRequestsCarryThePiecesBagPlaceAndAnswerFalseWhereNothingLeaves) {
-  ZQItem* armour = Piece(kArmour, kArmourGuid, 23);  // goods bag, place 3
-  ZQItem* loose = Piece(kRing, kRingGuid, -1);
+TEST_F(WorkshopFixture, RemouldRequestsCarryTheItemsBagPlaceAndAnswerFalseWhereNothingLeaves) {
+  ZQItem* armour = Item(kArmour, kArmourGuid, 23);  // goods bag, place 3
+  ZQItem* loose = Item(kRing, kRingGuid, -1);
   ZQItem* potion = manager.AddItem(ItemProWriter().Goods(NORMAL_GOODS_PRO{1, 0}).TypeId(kPotion).Guid(0x7003).Record(), 1);
   potion->SetSlot(24);
   bag->SetItem(potion);
@@ -211,7 +211,7 @@ TEST_F(WorkshopFixture, RemouldRequestsCarryThePiecesBagPlaceAndAnswerFalseWhere
     net.Clear();
     EXPECT_TRUE(remold.SubmitConfirm(armour->GetHandle(), accept));
     const uint32_t snapshot = remold.GetSnapshotHandle();
-    ASSERT_NE(manager.Find(snapshot), nullptr) << "the piece as it was before the product";
+    ASSERT_NE(manager.Find(snapshot), nullptr) << "the item as it was before the product";
     EXPECT_EQ(manager.Find(snapshot)->GetTableId(), kArmour);
     Bytes ack = expected;
     ack[16] = accept ? 1 : 0;
@@ -238,7 +238,7 @@ TEST_F(WorkshopFixture, RemouldRequestsCarryThePiecesBagPlaceAndAnswerFalseWhere
 }
 
 TEST_F(WorkshopFixture, TheProductIsHeldADayAndPreviewsSevenAttributesOnItsNewType) {
-  ZQItem* armour = Piece(kArmour, kArmourGuid, 23, WithAppended({1}));
+  ZQItem* armour = Item(kArmour, kArmourGuid, 23, WithAppended({1}));
   AxEquipRemoldSupport& remold = AxEquipRemoldSupport::Instance();
   EXPECT_EQ(remold.GetProductPreview(), 0u) << "no product";
 
@@ -254,9 +254,9 @@ TEST_F(WorkshopFixture, TheProductIsHeldADayAndPreviewsSevenAttributesOnItsNewTy
   EXPECT_EQ(copy->GetAttributeIds(), (std::vector<int32_t>{11, 12, 13, 14, 15, 16, 17})) << "attr_num 9 takes 7";
   ASSERT_NE(copy->GetTemplate(), nullptr);
   EXPECT_EQ(copy->GetTemplate()->id, kRemoulded);
-  EXPECT_EQ(ZQItemCast<AxLocalEquip>(armour)->GetAttributeIds(), std::vector<int32_t>{1}) << "the piece unchanged";
+  EXPECT_EQ(ZQItemCast<AxLocalEquip>(armour)->GetAttributeIds(), std::vector<int32_t>{1}) << "the item unchanged";
 
-  // A product whose type has no row keeps the piece's record; a negative count takes none.
+  // A product whose type has no row keeps the item's record; a negative count takes none.
   Deliver(&On_SCENE_MSGID_EQUIP_REMOLD_PRODUCT_SYNC, Product(kNow, 999, {11}, -3));
   const auto* kept = ZQItemCast<AxLocalEquip>(manager.Find(remold.GetProductPreview()));
   ASSERT_NE(kept, nullptr);
@@ -280,7 +280,7 @@ TEST_F(WorkshopFixture, TheProductIsHeldADayAndPreviewsSevenAttributesOnItsNewTy
   EXPECT_EQ(remold.GetProductSource(), 0u);
   EXPECT_EQ(remold.GetProductHoldSeconds(), 0);
 
-  // A product of a piece the client does not know previews nothing.
+  // A product of a item the client does not know previews nothing.
   Deliver(&On_SCENE_MSGID_EQUIP_REMOLD_PRODUCT_SYNC, [] {
     Bytes b = Product(kNow + 86400, kRemoulded, {1}, 1);
     PutLeU64(b.data(), 0, 0x9999);
@@ -289,8 +289,8 @@ TEST_F(WorkshopFixture, TheProductIsHeldADayAndPreviewsSevenAttributesOnItsNewTy
   EXPECT_EQ(remold.GetProductPreview(), 0u);
 }
 
-TEST_F(WorkshopFixture, TheAcknowledgementHintsThePiecesChangesAgainstTheConfirmedCopy) {
-  Piece(kArmour, kArmourGuid, 23);
+TEST_F(WorkshopFixture, TheAcknowledgementHintsTheItemsChangesAgainstTheConfirmedCopy) {
+  Item(kArmour, kArmourGuid, 23);
   AxEquipRemoldSupport& remold = AxEquipRemoldSupport::Instance();
   const std::string id = Num(manager.FindById(kArmourGuid)->GetHandle());
 
@@ -303,7 +303,7 @@ TEST_F(WorkshopFixture, TheAcknowledgementHintsThePiecesChangesAgainstTheConfirm
   EXPECT_EQ(remold.GetProductSource(), 0u) << "the product is taken";
   EXPECT_EQ(manager.Find(preview), nullptr);
 
-  // Confirmed, then the server's record of the piece gains attribute 1: one hint, then the event.
+  // Confirmed, then the server's record of the item gains attribute 1: one hint, then the event.
   ASSERT_TRUE(remold.SubmitConfirm(manager.FindById(kArmourGuid)->GetHandle(), true));
   const uint32_t snapshot = remold.GetSnapshotHandle();
   ReplaceArmour(WithAppended({1}));
@@ -313,7 +313,7 @@ TEST_F(WorkshopFixture, TheAcknowledgementHintsThePiecesChangesAgainstTheConfirm
   EXPECT_EQ(manager.Find(snapshot), nullptr);
   EXPECT_EQ(remold.GetSnapshotHandle(), 0u);
 
-  // An error shows its text and keeps product and copy; an unknown piece does nothing.
+  // An error shows its text and keeps product and copy; an unknown item does nothing.
   ASSERT_TRUE(remold.SubmitConfirm(manager.FindById(kArmourGuid)->GetHandle(), false));
   Deliver(&On_SCENE_MSGID_EQUIP_REMOLD_PRODUCT_SYNC, Product(kNow, kRemoulded, {1}, 1));
   Take();
@@ -327,7 +327,7 @@ TEST_F(WorkshopFixture, TheAcknowledgementHintsThePiecesChangesAgainstTheConfirm
 
 // Leaving the world frees the copies into their own manager, never into a later one.
 TEST_F(WorkshopFixture, TheCopiesGoWithTheItemManagerTheyWereMadeIn) {
-  ZQItem* armour = Piece(kArmour, kArmourGuid, 23);
+  ZQItem* armour = Item(kArmour, kArmourGuid, 23);
   AxEquipRemoldSupport& remold = AxEquipRemoldSupport::Instance();
   Deliver(&On_SCENE_MSGID_EQUIP_REMOLD_PRODUCT_SYNC, Product(kNow, kRemoulded, {1}, 1));
   ASSERT_TRUE(remold.SubmitConfirm(armour->GetHandle(), true));
@@ -348,11 +348,11 @@ TEST_F(WorkshopFixture, TheCopiesGoWithTheItemManagerTheyWereMadeIn) {
   {
     ZQItemManager world;
     SetItemManager(&world);
-    ZQItem* piece = world.AddItem(ItemProWriter().TypeId(kArmour).Guid(0x7100).Equip({}).Record(), 1);
+    ZQItem* item = world.AddItem(ItemProWriter().TypeId(kArmour).Guid(0x7100).Equip({}).Record(), 1);
     bag->ReleaseAll();
-    piece->SetSlot(23);
-    bag->SetItem(piece);
-    ASSERT_TRUE(remold.SubmitConfirm(piece->GetHandle(), true));
+    item->SetSlot(23);
+    bag->SetItem(item);
+    ASSERT_TRUE(remold.SubmitConfirm(item->GetHandle(), true));
     bag->ReleaseAll();
     SetItemManager(&manager);
   }
@@ -362,10 +362,10 @@ TEST_F(WorkshopFixture, TheCopiesGoWithTheItemManagerTheyWereMadeIn) {
 
 // ---- split
 
-TEST_F(WorkshopFixture, ASplitSendsTheFirst24ReadablePiecesAndItsAnswerSounds) {
+TEST_F(WorkshopFixture, ASplitSendsTheFirst24ReadableItemsAndItsAnswerSounds) {
   std::vector<uint32_t> handles;
-  for (int32_t i = 0; i < 30; ++i) handles.push_back(Piece(kRing, 0x8000 + uint64_t(i), 20 + i)->GetHandle());
-  handles[5] = Piece(kRing, 0x8100, -1)->GetHandle();  // its bag place cannot be read
+  for (int32_t i = 0; i < 30; ++i) handles.push_back(Item(kRing, 0x8000 + uint64_t(i), 20 + i)->GetHandle());
+  handles[5] = Item(kRing, 0x8100, -1)->GetHandle();  // its bag place cannot be read
   AxEquipSplitSupport& split = AxEquipSplitSupport::Instance();
   EXPECT_FALSE(split.SubmitSplit({}));
   EXPECT_TRUE(net.Sent().empty());
@@ -431,7 +431,7 @@ TEST_F(WorkshopFixture, SplitProductsFollowTheConversionRows) {
   e.set_id = 70;
   e.gems[0].gem_id = 90;
   e.gems[2].gem_id = 91;
-  ZQItem* armour = Piece(kArmour, kArmourGuid, 23, e);
+  ZQItem* armour = Item(kArmour, kArmourGuid, 23, e);
   EXPECT_TRUE(split.GetSplitProducts(armour->GetHandle()).empty()) << "without the tables";
 
   // Level (level 3, part 2, career 3), grade 1, set 70, quality (2, level 3) and gems 90, 91.
@@ -448,20 +448,20 @@ TEST_F(WorkshopFixture, SplitProductsFollowTheConversionRows) {
   EXPECT_TRUE(split.GetSplitProducts(0).empty());
 }
 
-TEST_F(WorkshopFixture, AutoSplitTakesLowPiecesNoBetterThanTheWornOnesOrForAnotherCareer) {
+TEST_F(WorkshopFixture, AutoSplitTakesLowItemsNoBetterThanTheWornOnesOrForAnotherCareer) {
   AxEquipSplitSupport& split = AxEquipSplitSupport::Instance();
   // Base gear scores by (career, part, quality): the ring and the armour 20, the remoulded armour
-  // 10, the other career's piece 50.
+  // 10, the other career's item 50.
   itemTables.LoadNumbered<EquipBaseGSTable>({{3, 2, 1, 200000, 0}, {3, 2, 4, 100000, 0}, {1, 2, 1, 500000, 0}});
-  ZQItem* ring = Piece(kRing, kRingGuid, 30);
-  ZQItem* other = Piece(kOtherCareer, 0x7004, 31);
-  ZQItem* bright = Piece(kRing, 0x7005, 32, WithAppended({1, 1}));  // quality 2
+  ZQItem* ring = Item(kRing, kRingGuid, 30);
+  ZQItem* other = Item(kOtherCareer, 0x7004, 31);
+  ZQItem* bright = Item(kRing, 0x7005, 32, WithAppended({1, 1}));  // quality 2
   EXPECT_FALSE(split.IsAutoSplit(ring->GetHandle())) << "an empty body slot";
-  EXPECT_TRUE(split.IsAutoSplit(other->GetHandle())) << "another career's piece, better than none";
-  Piece(kRemoulded, 0x7006, 2);  // worn in body slot 2
-  EXPECT_FALSE(split.IsAutoSplit(ring->GetHandle())) << "better than the worn piece";
+  EXPECT_TRUE(split.IsAutoSplit(other->GetHandle())) << "another career's item, better than none";
+  Item(kRemoulded, 0x7006, 2);  // worn in body slot 2
+  EXPECT_FALSE(split.IsAutoSplit(ring->GetHandle())) << "better than the worn item";
   bag->ClearSlot(2);
-  Piece(kArmour, 0x7007, 2);
+  Item(kArmour, 0x7007, 2);
   EXPECT_TRUE(split.IsAutoSplit(ring->GetHandle()));
   EXPECT_FALSE(split.IsAutoSplit(bright->GetHandle())) << "quality 2";
   EXPECT_EQ(split.GetAutoSplitEquips(), (std::vector<uint32_t>{ring->GetHandle(), other->GetHandle()}));
@@ -478,7 +478,7 @@ TEST_F(WorkshopFixture, AutoSplitTakesLowPiecesNoBetterThanTheWornOnesOrForAnoth
 // ---- enhancement answers
 
 TEST_F(WorkshopFixture, EnhancementAnswersBlinkSoundAndHintByTheirKind) {
-  ZQItem* armour = Piece(kArmour, kArmourGuid, 23);
+  ZQItem* armour = Item(kArmour, kArmourGuid, 23);
   const std::string id = Num(armour->GetHandle());
   const struct {
     const char* what;
@@ -489,7 +489,7 @@ TEST_F(WorkshopFixture, EnhancementAnswersBlinkSoundAndHintByTheirKind) {
       {"a failure without a guid", &On_SCENE_MSGID_ENHANCE_ENCHASE_RSP, Answer(23, kErrorCode, 0),
        {"AxBlinkEnhance(3,false)", "AxUIShowGameInfo(操作失败,3)", "AxUIShowGameInfo(操作失败,0)"},
        {"play ui/fail"}},
-      {"a failure of the piece", &On_SCENE_MSGID_ENHANCE_GOD_UPGRADE_RSP, Answer(19, kErrorCode, kArmourGuid),
+      {"a failure of the item", &On_SCENE_MSGID_ENHANCE_GOD_UPGRADE_RSP, Answer(19, kErrorCode, kArmourGuid),
        {"AxBlinkEnhance(7,false)", "FireEvent(EnhanceFailed,7," + id + ")", "AxUIShowGameInfo(操作失败,3)",
         "AxUIShowGameInfo(操作失败,0)"},
        {"play ui/fail"}},
@@ -503,9 +503,9 @@ TEST_F(WorkshopFixture, EnhancementAnswersBlinkSoundAndHintByTheirKind) {
        {}},
       {"a god replacement", &On_SCENE_MSGID_ENHANCE_GOD_REPLACE_RSP, Answer(19, 0, kArmourGuid),
        {"AxBlinkEnhance(8,true)", "NotifyEnchanseSuccess(" + id + ")", "FireEvent(GodInfuseSucc," + id + ")"}, {}},
-      {"a vanished piece: the kind's steps only", &On_SCENE_MSGID_ENHANCE_SET_ELEMENT_RSP, Answer(23, 0, 0x9999),
+      {"a vanished item: the kind's steps only", &On_SCENE_MSGID_ENHANCE_SET_ELEMENT_RSP, Answer(23, 0, 0x9999),
        {"FireEvent(SoulChangeSucc,0)"}, {}},
-      {"a vanished set piece", &On_SCENE_MSGID_ENHANCE_SET_RSP, Answer(19, 0, 0x9999), {}, {}},
+      {"a vanished set item", &On_SCENE_MSGID_ENHANCE_SET_RSP, Answer(19, 0, 0x9999), {}, {}},
       {"an insight failure: the text only", &On_SCENE_MSGID_ENHANCE_GLYPH_RSP, Answer(23, kErrorCode, kArmourGuid),
        {"AxUIShowGameInfo(操作失败,3)", "AxUIShowGameInfo(操作失败,0)"}, {}},
   };
@@ -527,7 +527,7 @@ TEST_F(WorkshopFixture, EnhancementAnswersBlinkSoundAndHintByTheirKind) {
 }
 
 TEST_F(WorkshopFixture, ASuccessHintsTheChangesOnlyAgainstTheSnapshotOfItsKind) {
-  const uint32_t handle = Piece(kArmour, kArmourGuid, 23)->GetHandle();
+  const uint32_t handle = Item(kArmour, kArmourGuid, 23)->GetHandle();
   const std::string id = Num(handle);
   const std::string hint = "FireEvent(AttrChangeHint,5,13,2)";
   const struct {
@@ -547,7 +547,7 @@ TEST_F(WorkshopFixture, ASuccessHintsTheChangesOnlyAgainstTheSnapshotOfItsKind) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    // The copy is the piece before; the server's record then gains attribute 1.
+    // The copy is the item before; the server's record then gains attribute 1.
     ASSERT_EQ(ReplaceArmour({})->GetHandle(), handle);
     AxEnhanceSnapshot::Take(c.snapshotKind, handle);
     ReplaceArmour(WithAppended({1}));
@@ -559,7 +559,7 @@ TEST_F(WorkshopFixture, ASuccessHintsTheChangesOnlyAgainstTheSnapshotOfItsKind) 
 
 // Bodies of any length and content: every prefix, all zero and all 0xFF.
 TEST_F(WorkshopFixture, AnswersOfAnyLengthAndContentAreReadWithinTheirBodies) {
-  Piece(kArmour, kArmourGuid, 23);
+  Item(kArmour, kArmourGuid, 23);
   void (*const handlers[])(const NetMsgBody&) = {
       &On_SCENE_MSGID_EQUIP_REMOLD_PRODUCT_SYNC, &On_SCENE_MSGID_EQUIP_REMOLD_ACK_RSP,
       &On_SCENE_MSGID_ENHANCE_ENCHASE_RSP,       &On_SCENE_MSGID_ENHANCE_PICKOFF_RSP,
