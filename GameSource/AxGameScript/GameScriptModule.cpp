@@ -36,6 +36,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptOtherPlayerBindings,
     DeclareGameScriptOldFriendBindings,
     DeclareGameScriptSoulGemBindings,
+    DeclareGameScriptEquipWorkshopBindings,
     DeclareGameScriptChatInstanceBindings,
     DeclareGameScriptRoleBindings,
     DeclareGameScriptDebugBindings,

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "GameSource/ZQGameLib/items/AxEnhanceItemInfo.h"
+#include "GameSource/ZQGameLib/items/AxEquipRemoldSupport.h"
 #include "GameSource/ZQGameLib/items/AxMallSystems.h"
 #include "GameSource/ZQGameLib/items/AxRewardBox.h"
 #include "GameSource/ZQGameLib/items/AxMallSystem.h"
@@ -815,6 +817,9 @@ void MainProcedure::Leave() {
   SetCompanionHooks(CompanionHooks());
   delete m_sprites;
   m_sprites = nullptr;
+  // The workshops' item copies go with the items they live among.
+  AxEquipRemoldSupport::Instance().OnLeaveWorld();
+  AxEnhanceSnapshot::Release();
   if (::GetItemManager() == m_items) SetItemManager(nullptr);
   delete m_items;
   m_items = nullptr;

@@ -20,6 +20,7 @@
 #include "GameSource/ZQGameLib/handlers/MessagePushHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneNoticeHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SoulGemHandlers.h"
+#include "GameSource/ZQGameLib/handlers/EnhanceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/HeartBeatHandlers.h"
 #include "GameSource/ZQGameLib/handlers/VoiceChatHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ListSyncHandlers.h"
@@ -405,6 +406,7 @@ void BindGameHandlers(NetSystem& net) {
   BindLoginHandlers(net);
   BindSceneNoticeHandlers(net);
   BindSoulGemHandlers(net);
+  BindEnhanceHandlers(net);
   BindQuestSyncHandlers(net);
   BindQuestAnswerHandlers(net);
   BindQuestTeamHandlers(net);

@@ -6119,6 +6119,39 @@ TEST_F(ClientRunTest, TheSampleSetLightsTheRolesHandAndABetterSwordHintsItsAttri
   }
 }
 
+// K remoulds the worn bracer: the request (2259) names its guid, worn place and the scripts'
+// quality and mode; the sample server's product (2258) is previewed and taken (2260, accepting);
+// the bracer's new record with the sample attack attribute and the acknowledgement (2261) follow,
+// and the attribute's hint comes before "EquipRemoldAck". K again splits the bracer (2066), the
+// server answers with two split items.
+TEST_F(ClientRunTest, TheWornBracerIsRemouldedAndItsNewAttributeHinted) {
+  const std::string world = "wait-gone LoadingProgressbar\nwait 2\nkey 75\nwait 4\nkey 75\nwait 3\n";
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", nullptr, world.c_str()));
+  env_ = "GE_PACED_CLOCK=100 ";
+  const RunResult r = RunUntil([&](const std::string& out) {
+    return out.find("run script: done") != std::string::npos || out.find(" waited over 60 s") != std::string::npos;
+  });
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  std::ifstream served(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(served)), std::istreambuf_iterator<char>());
+  // guid 0x5006, worn kind 1, place 3, then quality 1 and mode 1, or the accept flag 1.
+  const std::string bracer = "0650000000000000" "01000000" "03000000";
+  EXPECT_TRUE(InOrder(log, {"sample_server: workshop message 2259 bytes " + bracer + "0101\n",
+                            "sample_server: workshop message 2260 bytes " + bracer + "0100\n",
+                            "sample_server: the remoulded bracer is sent", "sample_server: split of 1 items asked"}))
+      << log;
+  const int attack = rbin::kSampleAppendAttackGrowth / 10000;
+  EXPECT_TRUE(InOrder(r.output, {"SubmitEquipRemold true", "EquipRemoldProductSync source=true preview=true held=true",
+                                 "SubmitEquipRemoldConfirm true", "AttrChangeHint 5 13 +" + std::to_string(attack),
+                                 "EquipRemoldAck true", "SubmitEquipSplit true", "EquipSplitFinish 2"}))
+      << r.output;
+  EXPECT_EQ(CountOf(r.output, "AttrChangeHint 5 "), 1u) << r.output;
+}
+
 // The pond in the hollow left of the spawn point: its patch draws its water type's colour
 // constants times its layer's frame (white, then a light grey, two frames a second) at the type's
 // full opacity, so the middle of the pond's screen rect shows that colour (within 4 of a frame's).

@@ -308,14 +308,6 @@ void On_SCENE_MSGID_EQUIP_REMOLD_EXP_SYNC(const void* body, int length) {
   data->SetRemould(values);
 }
 
-void On_SCENE_MSGID_EQUIP_REMOLD_PRODUCT_SYNC(const void* body, int length) {
-  AxEquipRemoldSupport::Instance().OnProductSync(body, BodySize(length));
-}
-
-void On_SCENE_MSGID_EQUIP_REMOLD_ACK_RSP(const void* body, int length) {
-  AxEquipRemoldSupport::Instance().OnAckRsp(body, BodySize(length));
-}
-
 // A detail answer fills the asking team member's records, and the other-player information.
 void On_SCENE_MSGID_WATCH_ACTOR_INFO_RSP(const void* body, int length) {
   if (TeamSystem* team = GetTeamSystem()) team->OnWatchActorInfoRsp(body, length);
@@ -355,8 +347,6 @@ void BindSceneNoticeHandlers(NetSystem& net) {
   net.BindHandler(b, SCENE_MSGID_NPC_TALK_RSP, &On_SCENE_MSGID_NPC_TALK_RSP);
   net.BindHandler(b, SCENE_MSGID_ACTOR_BADGE_INFO_SYNC, &On_SCENE_MSGID_ACTOR_BADGE_INFO_SYNC);
   net.BindHandler(b, SCENE_MSGID_EQUIP_REMOLD_EXP_SYNC, &On_SCENE_MSGID_EQUIP_REMOLD_EXP_SYNC);
-  net.BindHandler(b, SCENE_MSGID_EQUIP_REMOLD_PRODUCT_SYNC, &On_SCENE_MSGID_EQUIP_REMOLD_PRODUCT_SYNC);
-  net.BindHandler(b, SCENE_MSGID_EQUIP_REMOLD_ACK_RSP, &On_SCENE_MSGID_EQUIP_REMOLD_ACK_RSP);
   net.BindHandler(b, SCENE_MSGID_WATCH_ACTOR_INFO_RSP, &On_SCENE_MSGID_WATCH_ACTOR_INFO_RSP);
   net.BindHandler(b, MAIL_MSGID_CHECK_ACTOR_EXIST_RES, &On_MAIL_MSGID_CHECK_ACTOR_EXIST_RES);
   net.BindHandler(a, SCENE_MSGID_SVR_INFO_SYNC, &On_SCENE_MSGID_SVR_INFO_SYNC);

@@ -83,8 +83,6 @@ void On_SCENE_MSGID_SHAKE_EARTH(const void* body, int length);
 void On_SCENE_MSGID_NPC_TALK_RSP(const void* body, int length);
 void On_SCENE_MSGID_ACTOR_BADGE_INFO_SYNC(const void* body, int length);
 void On_SCENE_MSGID_EQUIP_REMOLD_EXP_SYNC(const void* body, int length);
-void On_SCENE_MSGID_EQUIP_REMOLD_PRODUCT_SYNC(const void* body, int length);
-void On_SCENE_MSGID_EQUIP_REMOLD_ACK_RSP(const void* body, int length);
 void On_SCENE_MSGID_WATCH_ACTOR_INFO_RSP(const void* body, int length);
 void On_MAIL_MSGID_CHECK_ACTOR_EXIST_RES(const void* body, int length);
 void BindSceneNoticeHandlers(NetSystem& net);

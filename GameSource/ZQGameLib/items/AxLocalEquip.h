@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "GameSource/ZQGameLib/items/ZQItem.h"
 
@@ -64,6 +65,10 @@ public:
   float GetGodScore() const { return m_godScore; }
   int32_t GetGodId() const { return m_godId; }
   void SetGodId(int32_t id) { m_godId = id; }
+  // The remould preview: the product's appended attributes, and its type's static record (the
+  // scores recomputed).
+  void SetAttributeIds(std::vector<int32_t> ids) { m_attributeIds = std::move(ids); }
+  void SetTemplateRecord(const tagiteminfo_test* record);
 
   // ---- derived values
   // Money kind and sale price from table 163.

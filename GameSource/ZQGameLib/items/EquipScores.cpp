@@ -164,3 +164,8 @@ int32_t GeEquipData::CalcRepairPrice() const {
   const int32_t whole = price <= 0 ? 0 : price >= double(INT32_MAX) ? INT32_MAX : int32_t(price);
   return whole == 0 ? 1 : whole;
 }
+
+void AxLocalEquip::SetTemplateRecord(const tagiteminfo_test* record) {
+  m_template = record;
+  UpdateScores();
+}

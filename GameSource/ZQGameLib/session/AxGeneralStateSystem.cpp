@@ -150,23 +150,6 @@ void GenerateStateReload() {
   if (g_generalStates) g_generalStates->RefreshStates();
 }
 
-AxEquipRemoldSupport& AxEquipRemoldSupport::Instance() {
-  static AxEquipRemoldSupport instance;
-  return instance;
-}
-
-void AxEquipRemoldSupport::OnProductSync(const void* body, size_t length) {
-  const auto* bytes = static_cast<const uint8_t*>(body);
-  m_product.assign(bytes, bytes ? bytes + length : bytes);
-  ++m_productSyncs;
-}
-
-void AxEquipRemoldSupport::OnAckRsp(const void* body, size_t length) {
-  const auto* bytes = static_cast<const uint8_t*>(body);
-  m_ack.assign(bytes, bytes ? bytes + length : bytes);
-  ++m_acks;
-}
-
 // ---- hot keys
 
 namespace {

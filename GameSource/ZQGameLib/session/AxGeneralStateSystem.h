@@ -100,24 +100,6 @@ private:
   std::map<int32_t, std::unique_ptr<AxGeneralState>> m_states;
 };
 
-// The equipment remould's server answers (least form: the last product and acknowledgement
-// records kept with their counts). Made on first use, destroyed at exit.
-class AxEquipRemoldSupport {
-public:
-  static AxEquipRemoldSupport& Instance();
-  void OnProductSync(const void* body, size_t length);
-  void OnAckRsp(const void* body, size_t length);
-  int32_t GetProductSyncCount() const { return m_productSyncs; }
-  int32_t GetAckCount() const { return m_acks; }
-
-private:
-  AxEquipRemoldSupport() = default;
-  std::vector<uint8_t> m_product;
-  std::vector<uint8_t> m_ack;
-  int32_t m_productSyncs = 0;
-  int32_t m_acks = 0;
-};
-
 // The script functions; nothing outside the world (IsInGenerateState answers false).
 void GenerateStateEnter(int32_t id, float duration);
 void GenerateStateLeave(int32_t id);

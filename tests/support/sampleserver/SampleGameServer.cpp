@@ -115,6 +115,7 @@
 #include "tests/support/SpellEventBuilder.h"
 #include "tests/support/ViewChangeBuilders.h"
 #include "tests/support/sampleserver/SampleFarm.h"
+#include "tests/support/sampleserver/SampleEquipWorkshop.h"
 #include "tests/support/sampleserver/SampleStallAuction.h"
 #include "tools/rbin/SampleEquipSets.h"
 #include "tests/support/sampleserver/SampleInstance.h"
@@ -1317,6 +1318,7 @@ int main(int argc, char** argv) {
       return answers;
     if (auto answers = samplefarm::Answers(p, kMateId, kMateName, uint32_t(std::time(nullptr))); !answers.empty())
       return answers;
+    if (auto answers = sampleworkshop::Answers(p, uint32_t(std::time(nullptr))); !answers.empty()) return answers;
     if (p.msgid == SCENE_STORE_MSGID_RES_PULL_REQ) {
       if (mallArchive.empty()) return {};
       std::printf("sample_server: the mall archive is sent\n");

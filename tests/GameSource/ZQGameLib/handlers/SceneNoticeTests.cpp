@@ -315,15 +315,9 @@ TEST(SceneNotices, BadgesAreBoundedAndRemouldAnswersReachTheirOwners) {
   Deliver(&On_SCENE_MSGID_EQUIP_REMOLD_EXP_SYNC, EQUIP_REMOLD_EXP_SYNC{1000u, 55u, 3u, 9u, 4u});
   EXPECT_EQ(data->GetRemouldTime(), 1000u);
 
-  const int32_t products = AxEquipRemoldSupport::Instance().GetProductSyncCount();
-  const int32_t acks = AxEquipRemoldSupport::Instance().GetAckCount();
   const int32_t watches = AxOtherPlayerInfoProvider::Instance().GetWatchAnswerCount();
   const uint8_t bytes[4] = {1, 2, 3, 4};
-  On_SCENE_MSGID_EQUIP_REMOLD_PRODUCT_SYNC(bytes, 4);
-  On_SCENE_MSGID_EQUIP_REMOLD_ACK_RSP(bytes, 4);
   On_SCENE_MSGID_WATCH_ACTOR_INFO_RSP(bytes, 4);
-  EXPECT_EQ(AxEquipRemoldSupport::Instance().GetProductSyncCount(), products + 1);
-  EXPECT_EQ(AxEquipRemoldSupport::Instance().GetAckCount(), acks + 1);
   EXPECT_EQ(AxOtherPlayerInfoProvider::Instance().GetWatchAnswerCount(), watches + 1);
 }
 

@@ -1,0 +1,60 @@
+-- The sample's equipment workshop. K (virtual key 75) in the world remoulds the worn bracer (server
+-- id 0x5006): the sample server answers with a product held a day, the scripts look at its
+-- source, preview and hold, and take it; the server's acknowledgement reports the bracer's
+-- changed attributes ("AttrChangeHint", EquipSets.lua). K again splits the bracer (the server
+-- answers with two split items, "EquipSplitFinish" of SampleItems.lua). Every step is logged.
+
+local KeyK = 75
+local workshop = { remoulded = false }
+
+local function Bracer()
+  return GameScript.GetItemIdByServerId(GameScript.AxIdType(0, 0x5006))
+end
+
+-- The quality a remould asks for: the item's appended attribute count.
+function GetEquipQualityId(handle)
+  return 1
+end
+
+RegisterEvent("EquipRemoldProductSync", function()
+  local G = GameScript
+  local source = G.GetRemoldSource()
+  local preview = G.GetRemoldProduct()
+  local hold = G.GetRemoldProductHoldSpan()
+  Log_Log("Script", 100, string.format("EquipRemoldProductSync source=%s preview=%s held=%s",
+                                       tostring(source == Bracer()), tostring(preview ~= 0),
+                                       tostring(hold:GetTotalSeconds() > 0)))
+  Log_Log("Script", 100, "SubmitEquipRemoldConfirm " .. tostring(G.SubmitEquipRemoldConfirm(Bracer(), true)))
+end)
+
+RegisterEvent("EquipRemoldProductFailed", function()
+  Log_Log("Script", 100, "EquipRemoldProductFailed")
+end)
+
+RegisterEvent("EquipRemoldAck", function(id)
+  workshop.remoulded = true
+  Log_Log("Script", 100, "EquipRemoldAck " .. tostring(id == Bracer()))
+end)
+
+local function WorkshopKey()
+  local G = GameScript
+  if not workshop.remoulded then
+    Log_Log("Script", 100, "SubmitEquipRemold " .. tostring(G.SubmitEquipRemold(Bracer(), 1)))
+    return
+  end
+  local items = G.ClientIdVector()
+  items:push_back(Bracer())
+  Log_Log("Script", 100, "SubmitEquipSplit " .. tostring(G.SubmitEquipSplit(items)))
+end
+
+local previous = SysAcceleratorNotifyInputEvent
+function SysAcceleratorNotifyInputEvent(event)
+  if event and event.eKey == KeyK and GameScript and GameScript.AxGetCurProcedure() == 3 then
+    WorkshopKey()
+    return true
+  end
+  if previous then
+    return previous(event)
+  end
+  return false
+end
