@@ -6943,10 +6943,11 @@ TEST_F(ClientRunTest, TheEscortCarriagesLoadChangeShowsItsNoticeOnTheLaneOfOne) 
 // (2009) reaches the broadcast and the system chat with both of its values, and the follow-up quest
 // the mate shares (7181) is taken by the sample scripts: the server's accept answer (7021) fires
 // "QuestAccessSuccess" once. The scripts' welcome bubble (nine characters) stands over him too:
-// the greeting's (sixteen) is told from it by its width, at least 30 px wider.
-// Off until mended: under a loaded machine the greeting's bubble was once never seen wider than
-// the welcome's before the shared quest's own bubble replaced it (the run waited out its guard).
-TEST_F(ClientRunTest, DISABLED_TheFerrymanGreetsInABubbleTheBroadcastNamesItsValuesAndTheSharedQuestIsTaken) {
+// the greeting's (sixteen) is told from it by its width, at least 30 px wider. On the paced clock,
+// the server holds the greeting until the welcome was said and looked at ("greet"), and the share
+// until the greeting's bubble was seen ("share"): a slow client's late welcome never covers the
+// greeting, nor the accepted quest's bubble the greeting before it was seen.
+TEST_F(ClientRunTest, TheFerrymanGreetsInABubbleTheBroadcastNamesItsValuesAndTheSharedQuestIsTaken) {
   const ScreenPoint chest = ProjectSampleNpcPoint((kClothesBottom + kClothesTop) * 0.5f);
   const ScreenPoint top = ProjectSampleNpcPoint(kClothesTop);
   // The widest row of bubble paper in the band over his head.
@@ -6963,21 +6964,41 @@ TEST_F(ClientRunTest, DISABLED_TheFerrymanGreetsInABubbleTheBroadcastNamesItsVal
     }
     return widest;
   };
-  std::atomic<bool> greeted{false};
-  std::atomic<int> before{0}, after{0};
-  fs::path greetingFrame;  // the first frame that shows it
+  enum class Stage { Welcome, Greeting, Share };
+  Stage stage = Stage::Welcome;
+  bool greeted = false;
+  int before = 0, after = 0;   // the widest paper before the greeting was asked for, and after it came
+  size_t scanned = 0, welcomeAt = 0, arrivedAt = 0;  // frames looked at, and their count at those lines
+  fs::path greetingFrame;      // the first frame that shows it
   std::vector<fs::path> list;
   const std::string arrived = "AxChat_AddChatText 19 " + U8(u8"今日渡口开船");
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
-    if (world.empty()) return false;
-    const int width = paperWidth(ReadPng(world.back()));
-    // The accepted quest's own bubble replaces the greeting's: only frames before it count.
-    const bool accepted = runOutput_->find("FireEvent QuestAccessSuccess") != std::string::npos;
-    if (runOutput_->find(arrived) == std::string::npos) before = std::max(before.load(), width);
-    else if (!accepted) after = std::max(after.load(), width);
-    if (after >= before + 30 && !greeted) greeted = true, greetingFrame = world.back();
-    return accepted && (greeted || runOutput_->find("NpcBubble", runOutput_->find(arrived)) != std::string::npos);
-  }, nullptr, 10, "", "--greet");
+    const std::string& out = *runOutput_;
+    const bool welcomed = out.find("[Script] 100 NpcBubble ") != std::string::npos;
+    const bool came = out.find(arrived) != std::string::npos;
+    // A frame on disk before "greet" was written was drawn before the greeting could come.
+    for (; scanned < world.size(); ++scanned) {
+      const int width = paperWidth(ReadPng(world[scanned]));
+      if (stage == Stage::Welcome) before = std::max(before, width);
+      else if (stage == Stage::Greeting && came && !greeted) {
+        after = std::max(after, width);
+        if (after >= before + 30) greeted = true, greetingFrame = world[scanned];
+      }
+    }
+    if (welcomed && welcomeAt == 0) welcomeAt = scanned;
+    // The welcome's bubble looked at (or the ferryman not yet in view when it was said).
+    if (stage == Stage::Welcome && welcomed && (before > 0 || scanned >= welcomeAt + 20)) {
+      stage = Stage::Greeting;
+      ServerStep("greet");
+    }
+    if (came && arrivedAt == 0) arrivedAt = scanned;
+    // The greeting's bubble seen, or long gone unseen (it lasts five seconds of the client's clock).
+    if (stage == Stage::Greeting && came && (greeted || scanned >= arrivedAt + 200)) {
+      stage = Stage::Share;
+      ServerStep("share");
+    }
+    return stage == Stage::Share && out.find("FireEvent QuestAccessSuccess") != std::string::npos;
+  }, nullptr, 5, "GE_PACED_CLOCK=100 ", "--greet --hold-greet " + HeldSteps());
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
