@@ -7021,3 +7021,65 @@ TEST_F(ClientRunTest, TheFerrymanGreetsInABubbleTheBroadcastNamesItsValuesAndThe
   EXPECT_TRUE(InOrder(r.output, {"QuestAccept 2 shared", "FireEvent QuestAccessSuccess"})) << r.output;
   EXPECT_EQ(CountOf(r.output, "FireEvent QuestAccessSuccess"), 1u) << r.output;
 }
+
+// With --carriage the escort carriage's place (5111, held for the word "carriage" until the frames
+// before it were looked at) has no game text in the sample tables: the built-in position text,
+// its position tag made a link, goes to the scripts' "AddCocBubble", which says it in a bubble
+// over the role's head: its paper, wider than anything of that colour there before, and the
+// link's cells on it in the log.
+TEST_F(ClientRunTest, TheCarriagesPlaceIsSaidInABubbleOverTheRole) {
+  const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1];
+  const ScreenPoint head = ProjectFromSpawn(sx, sy, mapgen::SampleWorldHeight(sx, sy) + kHumanoidHeight);
+  // The widest row of bubble paper in the band over the role's head.
+  const auto paperWidth = [&](const Picture& p) {
+    int widest = 0;
+    for (int y = std::max(0, head.y - 160); y < std::min(int(p.height), head.y); ++y) {
+      int left = -1, right = -1;
+      for (int x = std::max(0, head.x - 150); x <= std::min(int(p.width) - 1, head.x + 150); ++x)
+        if (NearColour(p.At(x, y), samplebubble::kPaper & 0xFFFFFFu, 6)) {
+          if (left < 0) left = x;
+          right = x;
+        }
+      if (left >= 0) widest = std::max(widest, right - left + 1);
+    }
+    return widest;
+  };
+  bool asked = false;
+  int before = 0, after = 0;
+  size_t scanned = 0, saidAt = 0;
+  fs::path bubbleFrame;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    const bool said = runOutput_->find("[Script] 100 AddCocBubble ") != std::string::npos;
+    for (; scanned < world.size(); ++scanned) {
+      const int width = paperWidth(ReadPng(world[scanned]));
+      if (!asked) before = std::max(before, width);
+      else if (said && bubbleFrame.empty()) {
+        after = std::max(after, width);
+        if (width >= std::max(before + 60, 100)) bubbleFrame = world[scanned];
+      }
+    }
+    if (!asked && scanned >= 10) asked = true, ServerStep("carriage");
+    if (said && saidAt == 0) saidAt = scanned;
+    return !bubbleFrame.empty() || (said && scanned >= saidAt + 200);
+  }, nullptr, 5, "GE_PACED_CLOCK=100 ", "--carriage --no-companion " + HeldSteps());
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("sample_server: the carriage's place (5111) is sent"), std::string::npos) << log;
+  // Two cells east of the spawn cell, on the sample map: the text and its link.
+  const size_t line = r.output.find("[Script] 100 AddCocBubble ");
+  ASSERT_NE(line, std::string::npos) << r.output;
+  const std::string said = r.output.substr(line, r.output.find('\n', line) - line);
+  EXPECT_NE(said.find(U8(u8"您的马车所在的位置为：<superlink|type=")), std::string::npos) << said;
+  EXPECT_NE(said.find("|text=[34 32]|"), std::string::npos) << said;
+  EXPECT_EQ(said.find("<POS"), std::string::npos) << said;
+  if (const char* keep = std::getenv("GE_KEEP_CARRIAGE_BUBBLE_FRAME"); keep && !bubbleFrame.empty())
+    fs::copy_file(bubbleFrame, keep, fs::copy_options::overwrite_existing, ec_);
+  EXPECT_FALSE(bubbleFrame.empty()) << "the bubble paper over the role at " << head.x << "," << head.y << ": "
+                                    << before << " px wide before the carriage's place, " << after << " after";
+}
