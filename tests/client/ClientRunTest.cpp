@@ -6988,10 +6988,11 @@ TEST_F(ClientRunTest, TheEscortCarriagesLoadChangeShowsItsNoticeOnTheLaneOfOne) 
 // (2009) reaches the broadcast and the system chat with both of its values, and the follow-up quest
 // the mate shares (7181) is taken by the sample scripts: the server's accept answer (7021) fires
 // "QuestAccessSuccess" once. The scripts' welcome bubble (nine characters) stands over him too:
-// the greeting's (sixteen) is told from it by its width, at least 30 px wider.
-// Off until mended: under a loaded machine the greeting's bubble was once never seen wider than
-// the welcome's before the shared quest's own bubble replaced it (the run waited out its guard).
-TEST_F(ClientRunTest, DISABLED_TheFerrymanGreetsInABubbleTheBroadcastNamesItsValuesAndTheSharedQuestIsTaken) {
+// the greeting's (sixteen) is told from it by its width, at least 30 px wider. On the paced clock,
+// the server holds the greeting until the welcome was said and looked at ("greet"), and the share
+// until the greeting's bubble was seen ("share"): a slow client's late welcome never covers the
+// greeting, nor the accepted quest's bubble the greeting before it was seen.
+TEST_F(ClientRunTest, TheFerrymanGreetsInABubbleTheBroadcastNamesItsValuesAndTheSharedQuestIsTaken) {
   const ScreenPoint chest = ProjectSampleNpcPoint((kClothesBottom + kClothesTop) * 0.5f);
   const ScreenPoint top = ProjectSampleNpcPoint(kClothesTop);
   // The widest row of bubble paper in the band over his head.
@@ -7008,21 +7009,41 @@ TEST_F(ClientRunTest, DISABLED_TheFerrymanGreetsInABubbleTheBroadcastNamesItsVal
     }
     return widest;
   };
-  std::atomic<bool> greeted{false};
-  std::atomic<int> before{0}, after{0};
-  fs::path greetingFrame;  // the first frame that shows it
+  enum class Stage { Welcome, Greeting, Share };
+  Stage stage = Stage::Welcome;
+  bool greeted = false;
+  int before = 0, after = 0;   // the widest paper before the greeting was asked for, and after it came
+  size_t scanned = 0, welcomeAt = 0, arrivedAt = 0;  // frames looked at, and their count at those lines
+  fs::path greetingFrame;      // the first frame that shows it
   std::vector<fs::path> list;
   const std::string arrived = "AxChat_AddChatText 19 " + U8(u8"今日渡口开船");
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
-    if (world.empty()) return false;
-    const int width = paperWidth(ReadPng(world.back()));
-    // The accepted quest's own bubble replaces the greeting's: only frames before it count.
-    const bool accepted = runOutput_->find("FireEvent QuestAccessSuccess") != std::string::npos;
-    if (runOutput_->find(arrived) == std::string::npos) before = std::max(before.load(), width);
-    else if (!accepted) after = std::max(after.load(), width);
-    if (after >= before + 30 && !greeted) greeted = true, greetingFrame = world.back();
-    return accepted && (greeted || runOutput_->find("NpcBubble", runOutput_->find(arrived)) != std::string::npos);
-  }, nullptr, 10, "", "--greet");
+    const std::string& out = *runOutput_;
+    const bool welcomed = out.find("[Script] 100 NpcBubble ") != std::string::npos;
+    const bool came = out.find(arrived) != std::string::npos;
+    // A frame on disk before "greet" was written was drawn before the greeting could come.
+    for (; scanned < world.size(); ++scanned) {
+      const int width = paperWidth(ReadPng(world[scanned]));
+      if (stage == Stage::Welcome) before = std::max(before, width);
+      else if (stage == Stage::Greeting && came && !greeted) {
+        after = std::max(after, width);
+        if (after >= before + 30) greeted = true, greetingFrame = world[scanned];
+      }
+    }
+    if (welcomed && welcomeAt == 0) welcomeAt = scanned;
+    // The welcome's bubble looked at (or the ferryman not yet in view when it was said).
+    if (stage == Stage::Welcome && welcomed && (before > 0 || scanned >= welcomeAt + 20)) {
+      stage = Stage::Greeting;
+      ServerStep("greet");
+    }
+    if (came && arrivedAt == 0) arrivedAt = scanned;
+    // The greeting's bubble seen, or long gone unseen (it lasts five seconds of the client's clock).
+    if (stage == Stage::Greeting && came && (greeted || scanned >= arrivedAt + 200)) {
+      stage = Stage::Share;
+      ServerStep("share");
+    }
+    return stage == Stage::Share && out.find("FireEvent QuestAccessSuccess") != std::string::npos;
+  }, nullptr, 5, "GE_PACED_CLOCK=100 ", "--greet --hold-greet " + HeldSteps());
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -7044,4 +7065,66 @@ TEST_F(ClientRunTest, DISABLED_TheFerrymanGreetsInABubbleTheBroadcastNamesItsVal
       << r.output;
   EXPECT_TRUE(InOrder(r.output, {"QuestAccept 2 shared", "FireEvent QuestAccessSuccess"})) << r.output;
   EXPECT_EQ(CountOf(r.output, "FireEvent QuestAccessSuccess"), 1u) << r.output;
+}
+
+// With --carriage the escort carriage's place (5111, held for the word "carriage" until the frames
+// before it were looked at) has no game text in the sample tables: the built-in position text,
+// its position tag made a link, goes to the scripts' "AddCocBubble", which says it in a bubble
+// over the role's head: its paper, wider than anything of that colour there before, and the
+// link's cells on it in the log.
+TEST_F(ClientRunTest, TheCarriagesPlaceIsSaidInABubbleOverTheRole) {
+  const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1];
+  const ScreenPoint head = ProjectFromSpawn(sx, sy, mapgen::SampleWorldHeight(sx, sy) + kHumanoidHeight);
+  // The widest row of bubble paper in the band over the role's head.
+  const auto paperWidth = [&](const Picture& p) {
+    int widest = 0;
+    for (int y = std::max(0, head.y - 160); y < std::min(int(p.height), head.y); ++y) {
+      int left = -1, right = -1;
+      for (int x = std::max(0, head.x - 150); x <= std::min(int(p.width) - 1, head.x + 150); ++x)
+        if (NearColour(p.At(x, y), samplebubble::kPaper & 0xFFFFFFu, 6)) {
+          if (left < 0) left = x;
+          right = x;
+        }
+      if (left >= 0) widest = std::max(widest, right - left + 1);
+    }
+    return widest;
+  };
+  bool asked = false;
+  int before = 0, after = 0;
+  size_t scanned = 0, saidAt = 0;
+  fs::path bubbleFrame;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    const bool said = runOutput_->find("[Script] 100 AddCocBubble ") != std::string::npos;
+    for (; scanned < world.size(); ++scanned) {
+      const int width = paperWidth(ReadPng(world[scanned]));
+      if (!asked) before = std::max(before, width);
+      else if (said && bubbleFrame.empty()) {
+        after = std::max(after, width);
+        if (width >= std::max(before + 60, 100)) bubbleFrame = world[scanned];
+      }
+    }
+    if (!asked && scanned >= 10) asked = true, ServerStep("carriage");
+    if (said && saidAt == 0) saidAt = scanned;
+    return !bubbleFrame.empty() || (said && scanned >= saidAt + 200);
+  }, nullptr, 5, "GE_PACED_CLOCK=100 ", "--carriage --no-companion " + HeldSteps());
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("sample_server: the carriage's place (5111) is sent"), std::string::npos) << log;
+  // Two cells east of the spawn cell, on the sample map: the text and its link.
+  const size_t line = r.output.find("[Script] 100 AddCocBubble ");
+  ASSERT_NE(line, std::string::npos) << r.output;
+  const std::string said = r.output.substr(line, r.output.find('\n', line) - line);
+  EXPECT_NE(said.find(U8(u8"您的马车所在的位置为：<superlink|type=")), std::string::npos) << said;
+  EXPECT_NE(said.find("|text=[34 32]|"), std::string::npos) << said;
+  EXPECT_EQ(said.find("<POS"), std::string::npos) << said;
+  if (const char* keep = std::getenv("GE_KEEP_CARRIAGE_BUBBLE_FRAME"); keep && !bubbleFrame.empty())
+    fs::copy_file(bubbleFrame, keep, fs::copy_options::overwrite_existing, ec_);
+  EXPECT_FALSE(bubbleFrame.empty()) << "the bubble paper over the role at " << head.x << "," << head.y << ": "
+                                    << before << " px wide before the carriage's place, " << after << " after";
 }

@@ -94,6 +94,8 @@ void OnQuestLeft(const void* bytes, int length, const char* name, Left kind) {
   NiPointer<AxQuestInstance> quest(m.instances->GetInstance(questId));
   if (!quest->IsValid()) return;
   const int32_t category = quest->GetQuestCategory();
+  if (kind == Left::kCancel && category == kTeamAcceptKind)
+    if (auto* daily = dynamic_cast<AxDailyExpQuestInstance*>(quest.Get())) daily->ForgetLevel();
   const bool finished = kind != Left::kCancel;
   if (finished) m.instances->MarkQuestFinished(questId);
   if (kind == Left::kCommit) CountHandIn(*m.instances, *quest);
@@ -186,6 +188,10 @@ void On_QMI_RSP_ACCEPT(const void* bytes, int length) {
   NiPointer<AxQuestInstance> quest(m.instances->GetInstance(questId));
   if (!quest->IsValid()) return;
   quest->SetGroupId(requestType == kOwnRequest ? 0 : requestId);
+  // A team-accept quest (its daily-experience instance) keeps the level and day of its accept
+  // under its request's group.
+  if (quest->GetQuestCategory() == kTeamAcceptKind)
+    if (auto* daily = dynamic_cast<AxDailyExpQuestInstance*>(quest.Get())) daily->RememberLevel();
   // A quest without its record is not live: no log entry and no notice, but the results, the
   // sound and the event still come.
   const bool live = TakeQuest(m, quest);

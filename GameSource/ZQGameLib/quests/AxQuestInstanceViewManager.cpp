@@ -10,10 +10,12 @@
 
 void AxQuestInstanceViewManager::Insert(AxQuestInstance* instance) {
   if (!instance || !instance->IsValid()) return;
+  // After every quest of a level up to its own; the levels inserted are kept (each costs two
+  // table look-ups).
   const int32_t level = instance->GetLevel();
-  auto at = std::find_if(m_quests.begin(), m_quests.end(),
-                         [level](const NiPointer<AxQuestInstance>& q) { return q->GetLevel() > level; });
-  m_quests.insert(at, NiPointer<AxQuestInstance>(instance));
+  const auto at = std::upper_bound(m_levels.begin(), m_levels.end(), level);
+  m_quests.insert(m_quests.begin() + (at - m_levels.begin()), NiPointer<AxQuestInstance>(instance));
+  m_levels.insert(at, level);
 }
 
 void AxQuestInstanceViewManager::InsertQuest(int32_t questId) {

@@ -10,7 +10,10 @@ class ITVNode_DataQuestDesc;
 
 class AxQuestInstanceViewManager : public GameMemObj {
 public:
-  void Clear() { m_quests.clear(); }
+  void Clear() {
+    m_quests.clear();
+    m_levels.clear();
+  }
   // Valid instances only.
   void Insert(AxQuestInstance* instance);
   void InsertQuest(int32_t questId);
@@ -31,4 +34,5 @@ public:
 
 private:
   std::vector<NiPointer<AxQuestInstance>> m_quests;
+  std::vector<int32_t> m_levels;  // each quest's level, taken as it was inserted
 };

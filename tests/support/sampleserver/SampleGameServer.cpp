@@ -61,7 +61,7 @@
 // broadcast (9411), every second for 40 seconds: the role walks there (move requests log their last point).
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
-//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--steps <file> [--hold-cast]]
+//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--steps <file> [--hold-cast] [--hold-greet]]
 // --carriage: five seconds into the world (with --steps, at the word "carriage") the escort
 // carriage's place two cells east of the spawn point (5111), a second later its load 1 of 3 after
 // a kill (7351).
@@ -81,7 +81,8 @@
 // instead of their seconds, so that a test can take them when the client has drawn what it
 // needs, however slow the machine: "login" (the login answer after the two queue reports),
 // "mate-leave" (the mate's leave), "buff-remove" (the buff's removal, once it was added) and
-// "cast-end" (the end of the role's cast); with --hold-cast the NPC's cast waits for "cast" too.
+// "cast-end" (the end of the role's cast); with --hold-cast the NPC's cast waits for "cast" too,
+// with --hold-greet the ferryman's greeting (--greet) for "greet" and the mate's share for "share".
 // With --steps, "better-sword" sends the whole bag again with the worn sword's better copy.
 // SIGUSR1 asks for the transfer at once (after the world is entered), also with no delay given.
 // A cast request of the role (6012) is logged with its spell and answered (6041) by the cast's start
@@ -1119,7 +1120,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles] [--no-cast] [--no-companion] "
-                 "[--sprite] [--view-list] [--greet] [--monster] [--carriage] [--steps <file> [--hold-cast]]\n");
+                 "[--sprite] [--view-list] [--greet] [--monster] [--carriage] [--steps <file> [--hold-cast] [--hold-greet]]\n");
     return 2;
   }
   const int port = LaunchPort(argv[1]);
@@ -1134,6 +1135,7 @@ int main(int argc, char** argv) {
   bool noCast = false;
   std::string stepsFile;
   bool holdCast = false;
+  bool holdGreet = false;  // the greeting and the share wait for their words
   bool sprite = false;  // the ferryman's sprite NPC comes with him
   bool greet = false;   // the ferryman's greeting, the broadcast and the shared quest
   bool carriage = false;  // the escort carriage's place and load some seconds into the world
@@ -1143,6 +1145,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--greet") == 0) greet = true;
     else if (std::strcmp(argv[i], "--carriage") == 0) carriage = true;
     else if (std::strcmp(argv[i], "--hold-cast") == 0) holdCast = true;
+    else if (std::strcmp(argv[i], "--hold-greet") == 0) holdGreet = true;
     else if (std::strcmp(argv[i], "--no-roles") == 0) noRoles = true;
     else if (std::strcmp(argv[i], "--no-cast") == 0) noCast = true;
     else if (std::strcmp(argv[i], "--no-companion") == 0) g_noCompanion = true;
@@ -1625,7 +1628,9 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     // The ferryman's greeting and the broadcast, then the mate's share of the follow-up quest.
-    if (const double npcAt = npcAnsweredAt; entered && greetStep < 2 && npcAt >= 0.0 && Now() - npcAt >= (greetStep == 0 ? 2.0 : 10.0)) {
+    if (const double npcAt = npcAnsweredAt;
+        entered && greetStep < 2 && npcAt >= 0.0 &&
+        (holdGreet ? steps.Said(greetStep == 0 ? "greet" : "share") : Now() - npcAt >= (greetStep == 0 ? 2.0 : 10.0))) {
       const bool sent =
           greetStep == 0
               ? server.SendData(serverpkt::Merged({{SCENE_MSGID_CHATMSG_DOWN, samplescene::GreetingLine(kNpcId, kNpcName)},

@@ -183,4 +183,51 @@ TEST(QuestAnswerHandlers, AnswersMoveTheLogTheTriggersAndTheTraces) {
   EXPECT_TRUE(LevelTriggerQuests().empty());
 }
 
+// A team-accept quest (kind 6, table 158) keeps the player's level and the day of its accept under
+// its request's group until its cancel; a refused accept or cancel leaves the group as it was, and
+// a quest of another kind keeps nothing.
+TEST(QuestAnswerHandlers, ATeamAcceptQuestKeepsTheLevelOfItsAcceptUntilItsCancel) {
+  tabletest::StoredTables tables;
+  auto daily = tabletest::StoredTables::Writer<AxDailyExpSubQuestTable>();
+  const size_t d = daily.AddRecord();
+  daily.PutI32(d, 0, 10);
+  daily.PutI32(d, 12, 8);  // handed in at NPC 8
+  daily.PutI32(d, 16, 6);
+  tables.Load<AxDailyExpSubQuestTable>(daily);
+  auto quests = tabletest::StoredTables::Writer<AxQuestTable>();
+  const size_t r = quests.AddRecord();
+  quests.PutI32(r, 0, 11);
+  quests.PutI32(r, 12, 8);
+  tables.Load<AxQuestTable>(quests);
+  GeBaseInfoData* player = GetOrCreateBaseInfoData(GetMainPlayerId());
+  player->SetLevel(20);
+  AnswerWorld world;
+  GetOrCreateBaseInfoData(0x1234);
+  QuestInfoBuilder info(0x1234, 1000);
+  On_SCENE_MSGID_QUEST_INFO(info.Bytes().data(), QuestInfoBuilder::kSize);
+  NoticeRecorder notices;
+  const AxDailyExpQuestManager& groups = GetQuestInstanceManager()->GetDailyExp();
+  ASSERT_EQ(GetQuestInstance(10)->GetQuestCategory(), 6);
+  const int32_t today = int32_t(GetQuestServerDay());
+
+  Accept(10, -3, kAcceptSize, 6, 7);
+  EXPECT_EQ(groups.GetLevel(7), 0);
+  Accept(10, 0, kAcceptSize, 6, 7);
+  Accept(11, 0, kAcceptSize, 6, 9);
+  EXPECT_TRUE(GetQuestInstance(10)->IsInLog());
+  EXPECT_EQ(groups.GetLevel(7), 20);
+  EXPECT_EQ(groups.GetDay(7), today);
+  EXPECT_EQ(groups.GetLevel(9), 0);
+
+  player->SetLevel(21);
+  Answer(&On_QMI_RSP_CANCEL, 10, 3);  // refused: still taken
+  EXPECT_EQ(groups.GetLevel(7), 20);
+  Answer(&On_QMI_RSP_CANCEL, 10);
+  EXPECT_EQ(groups.GetLevel(7), 0);
+  EXPECT_EQ(groups.GetDay(7), 0);
+  EXPECT_EQ(GetQuestInstance(10)->GetStatus(), QUEST_STATUS_NOT_TAKEN);
+  Accept(10, 0, kAcceptSize, 6, 7);
+  EXPECT_EQ(groups.GetLevel(7), 21);
+}
+
 }  // namespace
