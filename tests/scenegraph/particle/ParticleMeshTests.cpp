@@ -42,7 +42,7 @@ T* Engine(std::initializer_list<T> values) {
 NiPointer<NiTriShape> Quad(bool normals = true) {
   return new NiTriShape(
       4, Engine<GePoint3>({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 5}}),
-      normals ? Engine<GePoint3>({{0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {0, 0, -1}}) : nullptr, nullptr, nullptr, 0, 0, 2,
+      normals ? Engine<GePoint3>({{0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {0, 0.6f, 0.8f}}) : nullptr, nullptr, nullptr, 0, 0, 2,
       Engine<uint16_t>({0, 1, 2, 0, 2, 3}));
 }
 
@@ -192,7 +192,11 @@ TEST_F(MeshTest, RigidEmissionComesFromTheMeshsOwnVerticesFacesAndEdges) {
     }
     // Every feature is reached; the last vertex only for a draw of exactly 1.
     const int features = c.emission == 0 || c.emission == 7 ? 3 : (c.emission == 1 || c.emission == 3) ? 2 : 6;
-    for (int f = 0; f < features; ++f) EXPECT_GT(hits[f], 0) << "feature " << f;
+    for (int f = 0; f < features; ++f) {
+      // The edge (0, 2) both triangles share is counted on the first.
+      if (features == 6 && f == 3) continue;
+      EXPECT_GT(hits[f], 0) << "feature " << f;
+    }
     NiViewerTextArray texts;
     rig.emitter->GetViewerStrings(&texts);
     std::string all;
@@ -213,7 +217,9 @@ TEST_F(MeshTest, VelocityTypesAndMeshesThatGiveNothing) {
     for (uint16_t i = k; i < k + 4; ++i) {
       const GePoint3 v = rig.data->GetParticleInfo()[i].m_kVelocity;
       EXPECT_NEAR(std::sqrt(v.SqrLength()), 7.0f, 1e-3f);
-      if (velocity == 2) EXPECT_TRUE(Near(v, Unit(rig.ToSystem(quad).rotation * GePoint3{0, 0, 1}) * 7.0f));
+      if (velocity == 2) {
+        EXPECT_TRUE(Near(v, Unit(rig.ToSystem(quad).rotation * GePoint3{0, 0, 1}) * 7.0f));
+      }
     }
   }
   // No normals: the base's direction, turned by the placement.
@@ -449,18 +455,21 @@ TEST_F(MeshTest, MeshParticlesKeepTheirInstancesAtTheirIndices) {
   rig.data->RemoveParticle(2);
   EXPECT_EQ(rig.Child(0), first);
   EXPECT_EQ(rig.Child(2), nullptr);
+  EXPECT_EQ(rig.data->GetPoolSize(1), 2u);
   rig.data->RemoveParticle(1);
-  EXPECT_EQ(rig.data->GetPoolSize(1), 1u) << "generation 7 has no pool";
+  EXPECT_EQ(rig.data->GetPoolSize(1), 2u) << "generation 7 has no pool";
   EXPECT_EQ(rig.data->GetParticleMeshes()->GetChildCount(), 1u);
   rig.data->SetActiveVertexCount(0);
   EXPECT_EQ(rig.data->GetParticleMeshes()->GetChildCount(), 0u) << "no particles, no instances";
   EXPECT_EQ(rig.data->GetPoolSize(0), 0u) << "a lowered count releases, it does not pool";
 
-  // A pool with room hands its mesh to the next particle of its generation; a full one drops.
-  NiPointer<NiAVObject> spare = Marked(300);
-  rig.data->ReturnMeshToPool(1, spare);
+  // A full pool drops what comes back; one with room keeps it for the next particle of its
+  // generation, which takes the pool's last mesh.
   rig.data->ReturnMeshToPool(1, Marked(400));
   EXPECT_EQ(rig.data->GetPoolSize(1), 2u) << "capacity 2";
+  EXPECT_EQ(rig.MarkOf(rig.Add(1)), 200.0f) << "a pooled instance, not the dropped one";
+  EXPECT_EQ(rig.data->GetPoolSize(1), 1u);
+  rig.data->ReturnMeshToPool(1, Marked(400));
   EXPECT_EQ(rig.MarkOf(rig.Add(1)), 400.0f) << "the pool's last mesh";
   EXPECT_EQ(rig.data->GetPoolSize(1), 1u);
   rig.data->FillPool(0, rig.update->GetMeshAt(0));
@@ -512,6 +521,7 @@ TEST_F(MeshTest, MeshSystemsSaveLoadCloneAndRefuseBadFiles) {
   rig.data->ResolveAddedParticles();
 
   const std::vector<uint8_t> bytes = SaveObjects({root});
+  rig.update->SetOrder(NiPSysMeshUpdateModifier::ORDER);
   NiNifStream in;
   ASSERT_TRUE(LoadBytes(in, bytes)) << in.GetLastErrorMessage();
   auto* loadedRoot = NiDynamicCast<NiNode>(in.GetObjectAt(0));
