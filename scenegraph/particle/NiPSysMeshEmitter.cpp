@@ -140,12 +140,14 @@ void NiPSysMeshEmitter::AddEmitterMesh(NiGeometry* mesh) {
 
 bool NiPSysMeshEmitter::PrepareSkin(NiGeometry* mesh, uint32_t slot) {
   PartitionHolder& holder = m_kSkinPartitions[slot];
-  if (holder.partition) return true;
-  if (holder.failed) return false;
+  if (holder.checked) return !holder.failed;
+  holder.checked = true;
   NiSkinInstance* skin = mesh->GetSkinInstance();
   auto* data = NiDynamicCast<NiTriBasedGeomData>(mesh->GetModelData());
   if (NiDynamicCast<NiTriBasedGeom>(mesh) && data && skin) {
-    if (NiSkinPartition* partition = skin->GetSkinPartition()) {
+    if (holder.partition) {
+      // Taken from the skin instance when the mesh was added.
+    } else if (NiSkinPartition* partition = skin->GetSkinPartition()) {
       holder.partition = partition;
     } else if (NiSkinData* skinData = skin->GetSkinData()) {
       NiSkinPartitionPtr built = new NiSkinPartition;

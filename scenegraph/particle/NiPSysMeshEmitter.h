@@ -64,7 +64,9 @@ public:
 private:
   struct PartitionHolder {
     NiSkinPartitionPtr partition;
-    // A build that failed is not tried again: the mesh emits nothing.
+    // Checked against the mesh and the skin once, at the first emission.
+    bool checked = false;
+    // A partition that failed its build or its check: the mesh emits nothing.
     bool failed = false;
   };
   // Corners of a triangle, or the ends of an edge, in the mesh's space; false when the mesh

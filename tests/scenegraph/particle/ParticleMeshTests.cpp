@@ -394,6 +394,38 @@ TEST_F(MeshTest, SkinnedEmissionFollowsTheDeformedMesh) {
   }
 }
 
+// A skin partition that names vertices or bones the mesh and skin lack, or holds no partitions,
+// emits nothing from that mesh.
+TEST_F(MeshTest, ASkinPartitionBeyondItsMeshEmitsNothing) {
+  for (int fault = 0; fault < 3; ++fault) {
+    SCOPED_TRACE(fault);
+    Rig rig(NiPSysMeshEmitter::NI_VELOCITY_USE_NORMALS, NiPSysMeshEmitter::NI_EMIT_FROM_FACE_CENTER);
+    NiPointer<NiTriShape> quad = Quad();
+    rig.holder->AttachChild(quad);
+    auto* records = new NiSkinData::BoneData[1];
+    records[0].m_usVerts = 4;
+    records[0].m_pkBoneVertData = NiAlloc<NiSkinData::BoneVertData>(4);
+    for (uint16_t i = 0; i < 4; ++i) records[0].m_pkBoneVertData[i] = {i, 1.0f};
+    NiPointer<NiSkinData> skinData = new NiSkinData(1, records, GeTransform(), quad->GetModelData()->GetVertices(), 4);
+    NiPointer<NiSkinPartition> partition = new NiSkinPartition;
+    if (fault < 2) {
+      ASSERT_TRUE(partition->MakePartitions(NiDynamicCast<NiTriBasedGeomData>(quad->GetModelData()), skinData, 4, 4,
+                                            true));
+      if (fault == 0) partition->GetPartitions()[0].m_pusVertexMap[0] = 999;
+      if (fault == 1) partition->GetPartitions()[0].m_pusBones[0] = 7;
+    }
+    NiAVObject* bone = rig.holder;
+    NiPointer<NiSkinInstance> skin = new NiSkinInstance(skinData, rig.holder, &bone);
+    skin->SetSkinPartition(partition);
+    quad->SetSkinInstance(skin);
+    rig.emitter->AddEmitterMesh(quad);
+    rig.data->GetVertices()[0] = GePoint3{-7, -7, -7};
+    ASSERT_EQ(rig.Emit(3), 0);
+    for (uint16_t i = 0; i < 3; ++i) EXPECT_EQ(rig.data->GetVertices()[i].x, i == 0 ? -7.0f : 0.0f) << i;
+    EXPECT_EQ(rig.emitter->GetSkinPartitionAt(0), nullptr);
+  }
+}
+
 // ---- mesh particles -----------------------------------------------------------------------------
 
 NiPointer<NiNode> Marked(float x) {
