@@ -22,6 +22,7 @@
 #include "scenegraph/particle/NiPSysPositionModifier.h"
 #include "scenegraph/particle/NiPSysSpawnModifier.h"
 #include "tests/scenegraph/particle/ParticleTestSupport.h"
+#include "tests/support/NifByteBuilder.h"
 
 namespace particlemeshtest {
 namespace {
@@ -597,6 +598,51 @@ TEST_F(MeshTest, MeshSystemsSaveLoadCloneAndRefuseBadFiles) {
   NiPointer<NiMeshPSysData> huge = new NiMeshPSysData(4, false, false, false, 1, 0xFFFFFFFFu);
   EXPECT_EQ(huge->GetPoolCapacity(0), 4u);
 
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    NiNifStream cut;
+    EXPECT_FALSE(cut.LoadFromBuffer(bytes.data(), uint32_t(n))) << n;
+  }
+}
+
+// Mesh data of a 10.1.0.0 file: no pool fields; one pool of the vertex count, and an empty
+// container for a null link.
+TEST_F(MeshTest, OldMeshDataTakesOnePoolOfItsVertexCount) {
+  using namespace niftest;
+  NifFileLayout file;
+  file.version = Version(10, 1, 0, 0);
+  file.types = {"NiMeshPSysData"};
+  NifBlockWriter b(file);
+  b.ObjectPart();
+  b.U16(2).U8(0).U8(0).U8(1);                             // vertices, keep, compress, positions
+  b.F32(1).F32(2).F32(3).F32(4).F32(5).F32(6);            // two positions
+  b.U16(0).U8(0).F32(0).F32(0).F32(0).F32(9).U8(0).U16(0);  // flags, no normals, bound, no colours, dirty
+  b.U8(0).U16(2).U8(0).U8(0);                             // no radii, 2 active, no sizes, no rotations
+  for (int i = 0; i < 2; ++i) {
+    b.F32(1).F32(0).F32(0).F32(0).F32(0).F32(0);  // velocity, the old form's dropped three
+    b.F32(0.5f).F32(3).F32(0).U16(uint16_t(i)).U16(0);
+  }
+  b.U16(0).U16(2);  // none added, base 2
+  b.I32(-1);        // no container
+  file.blocks = {{0, false, b.Bytes()}};
+  file.roots = {0};
+  const std::vector<uint8_t> bytes = BuildNif(file);
+  NiNifStream in;
+  ASSERT_TRUE(in.LoadFromBuffer(bytes.data(), uint32_t(bytes.size()))) << in.GetLastErrorMessage();
+  auto* data = NiDynamicCast<NiMeshPSysData>(in.GetObjectAt(0));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->GetActiveVertexCount(), 2u);
+  EXPECT_EQ(data->GetDefaultPoolSize(), 2u);
+  EXPECT_EQ(data->GetPoolCount(), 1u);
+  EXPECT_EQ(data->GetPoolCapacity(0), 2u);
+  ASSERT_NE(data->GetParticleMeshes(), nullptr);
+  EXPECT_EQ(data->GetParticleInfo()[1].m_usGeneration, 1u);
+  // Written back in the new form and read again the same.
+  NiNifStream again;
+  ASSERT_TRUE(LoadBytes(again, SaveObjects({data})));
+  auto* back = NiDynamicCast<NiMeshPSysData>(again.GetObjectAt(0));
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(data->IsEqual(back));
+  EXPECT_EQ(back->GetPoolCapacity(0), 2u);
   for (size_t n = 0; n < bytes.size(); ++n) {
     NiNifStream cut;
     EXPECT_FALSE(cut.LoadFromBuffer(bytes.data(), uint32_t(n))) << n;
