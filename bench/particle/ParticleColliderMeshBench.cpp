@@ -4,7 +4,12 @@
 //   ratio <= 2; measured 15.1-15.3 on 20 Dec 2026 (optimised build, a loaded machine). The
 //   position step is one vectorised pass of six operations a particle (about 2.7 ns); every
 //   collider adds a scalar virtual test a particle with its branches, and the manager a call down
-//   the chain and a time stamp: fair aim <= 16 until the chain's tests are batched.
+//   the chain and a time stamp: fair aim <= 16 until the chain's tests are batched. A profile
+//   (perf, 20 Dec 2026, ratio 15.8 then): the planar test 40 %, the sphere test 32 %, the chain's
+//   call 8 %, the manager's loop 6 %, the position step 12 %; the time goes to the tests'
+//   data-dependent branches and the calls between them, not to one operation, so only a batched
+//   pass per collider (keeping the chain's earliest-hit order and die-on-collide's reordering)
+//   would bring it down.
 // - the mesh update modifier's step over 256 mesh particles (placing, scaling and updating each
 //   instance node) against 256 plain node updates that set the same transforms. Aim: ratio
 //   <= 1.5; measured 0.95-1.0.
