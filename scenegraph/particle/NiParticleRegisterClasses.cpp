@@ -1,13 +1,16 @@
 #include "scenegraph/particle/NiParticleRegisterClasses.h"
 
 #include "scenegraph/core/stream/NiNifStream.h"
+#include "scenegraph/particle/NiMeshParticleSystem.h"
 #include "scenegraph/particle/NiPSysBoundUpdateModifier.h"
+#include "scenegraph/particle/NiPSysColliders.h"
 #include "scenegraph/particle/NiPSysData.h"
 #include "scenegraph/particle/NiPSysEmitter.h"
 #include "scenegraph/particle/NiPSysEmitterCtlr.h"
 #include "scenegraph/particle/NiPSysFieldModifiers.h"
 #include "scenegraph/particle/NiPSysForceModifiers.h"
 #include "scenegraph/particle/NiPSysLookModifiers.h"
+#include "scenegraph/particle/NiPSysMeshEmitter.h"
 #include "scenegraph/particle/NiPSysModifierCtlr.h"
 #include "scenegraph/particle/NiPSysPositionModifier.h"
 #include "scenegraph/particle/NiPSysResetOnLoopCtlr.h"
@@ -20,8 +23,8 @@ namespace {
 // Names in files -> create functions, in registration order. A class joins by filling in its
 // create function on its line.
 const NiMainClassRegistration kParticleClasses[] = {
-    {"NiMeshParticleSystem", nullptr},
-    {"NiMeshPSysData", nullptr},
+    {"NiMeshParticleSystem", &NiMeshParticleSystem::CreateObject},
+    {"NiMeshPSysData", &NiMeshPSysData::CreateObject},
     {"NiParticleSystem", &NiParticleSystem::CreateObject},
     {"NiPSysAirFieldAirFrictionCtlr", &NiPSysAirFieldAirFrictionCtlr::CreateObject},
     {"NiPSysAirFieldInheritVelocityCtlr", &NiPSysAirFieldInheritVelocityCtlr::CreateObject},
@@ -31,7 +34,7 @@ const NiMainClassRegistration kParticleClasses[] = {
     {"NiPSysBombModifier", &NiPSysBombModifier::CreateObject},
     {"NiPSysBoundUpdateModifier", &NiPSysBoundUpdateModifier::CreateObject},
     {"NiPSysBoxEmitter", &NiPSysBoxEmitter::CreateObject},
-    {"NiPSysColliderManager", nullptr},
+    {"NiPSysColliderManager", &NiPSysColliderManager::CreateObject},
     {"NiPSysColorModifier", &NiPSysColorModifier::CreateObject},
     {"NiPSysCylinderEmitter", &NiPSysCylinderEmitter::CreateObject},
     {"NiPSysData", &NiPSysData::CreateObject},
@@ -57,17 +60,17 @@ const NiMainClassRegistration kParticleClasses[] = {
     {"NiPSysInitialRotAngleVarCtlr", &NiPSysInitialRotAngleVarCtlr::CreateObject},
     {"NiPSysInitialRotSpeedCtlr", &NiPSysInitialRotSpeedCtlr::CreateObject},
     {"NiPSysInitialRotSpeedVarCtlr", &NiPSysInitialRotSpeedVarCtlr::CreateObject},
-    {"NiPSysMeshEmitter", nullptr},
-    {"NiPSysMeshUpdateModifier", nullptr},
+    {"NiPSysMeshEmitter", &NiPSysMeshEmitter::CreateObject},
+    {"NiPSysMeshUpdateModifier", &NiPSysMeshUpdateModifier::CreateObject},
     {"NiPSysModifierActiveCtlr", &NiPSysModifierActiveCtlr::CreateObject},
-    {"NiPSysPlanarCollider", nullptr},
+    {"NiPSysPlanarCollider", &NiPSysPlanarCollider::CreateObject},
     {"NiPSysPositionModifier", &NiPSysPositionModifier::CreateObject},
     {"NiPSysRadialFieldModifier", &NiPSysRadialFieldModifier::CreateObject},
     {"NiPSysResetOnLoopCtlr", &NiPSysResetOnLoopCtlr::CreateObject},
     {"NiPSysRotationModifier", &NiPSysRotationModifier::CreateObject},
     {"NiPSysSpawnModifier", &NiPSysSpawnModifier::CreateObject},
     {"NiPSysSphereEmitter", &NiPSysSphereEmitter::CreateObject},
-    {"NiPSysSphericalCollider", nullptr},
+    {"NiPSysSphericalCollider", &NiPSysSphericalCollider::CreateObject},
     {"NiPSysTurbulenceFieldModifier", &NiPSysTurbulenceFieldModifier::CreateObject},
     {"NiPSysUpdateCtlr", &NiPSysUpdateCtlr::CreateObject},
     {"NiPSysVortexFieldModifier", &NiPSysVortexFieldModifier::CreateObject},

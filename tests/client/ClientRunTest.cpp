@@ -7128,3 +7128,101 @@ TEST_F(ClientRunTest, TheCarriagesPlaceIsSaidInABubbleOverTheRole) {
   EXPECT_FALSE(bubbleFrame.empty()) << "the bubble paper over the role at " << head.x << "," << head.y << ": "
                                     << before << " px wide before the carriage's place, " << after << " after";
 }
+
+// X plays the sword sparks on the role: the cubes its blade sprays show in their colour inside the
+// box about her and nowhere else, and no fountain particle falls through the fountain's ground.
+TEST_F(ClientRunTest, TheSwordSparksSprayCubesAboutTheRoleAndTheFountainStaysOnItsGround) {
+  const float px = mapgen::kSampleSpawn[0], py = mapgen::kSampleSpawn[1];
+  const float ground = mapgen::SampleWorldHeight(px, py);
+  struct Box {
+    int left = 1 << 20, top = 1 << 20, right = -(1 << 20), bottom = -(1 << 20);
+    bool Holds(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+  };
+  const auto onScreen = [](float cx, float cy, float half, float low, float high) {
+    Box box;
+    for (int corner = 0; corner < 8; ++corner) {
+      const ScreenPoint at = ProjectFromSpawn(cx + (corner & 1 ? half : -half), cy + (corner & 2 ? half : -half),
+                                              corner & 4 ? high : low);
+      box.left = std::min(box.left, at.x), box.right = std::max(box.right, at.x);
+      box.top = std::min(box.top, at.y), box.bottom = std::max(box.bottom, at.y);
+    }
+    return box;
+  };
+  // The blade stands beside her, whichever way she faces; a cube flies a life at its speed.
+  const float reachOut = kSwordSparkBladeSide + kSwordSparkSpeed * kSwordSparkLife + 2.0f * kSwordSparkCubeHalf + 10.0f;
+  const Box hero = onScreen(px, py, reachOut, ground - 10.0f,
+                            ground + kSwordSparkBladeLow + kSwordSparkBladeLength + reachOut);
+  const ScreenPoint low = ProjectFromSpawn(px, py, ground), high = ProjectFromSpawn(px, py, ground + 100.0f);
+  const double pixelsPerUnit = std::abs(double(low.y - high.y)) / 100.0;
+  // A few cubes' faces at least.
+  const double least = 3.0 * std::pow(2.0 * kSwordSparkCubeHalf * pixelsPerUnit, 2.0);
+  const auto cube = [](uint32_t p) {
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(std::lround(255.0f * kSwordSparkCubeColour[c]))) > 6) return false;
+    return true;
+  };
+  // The fountain's ground: its collider plane, a particle's radius under it; below that line (the
+  // lowest the plane's reach shows on screen) no fountain colour past the first quarter of a life
+  // (a particle through the ground would be older; near-white is the house's plaster too).
+  const float sx = mapgen::kSampleSparks[0], sy = mapgen::kSampleSparks[1];
+  const float base = mapgen::SampleWorldHeight(sx, sy) - 5.0f;
+  const float side = (kFountainSpeed + 0.5f * kFountainSpeedVar) * std::sin(0.5f) * (kFountainLife + kFountainChildLife) +
+                     2.0f * kFountainRadius;
+  const float floor = base + kFountainGroundZ - kFountainRadius - 2.0f;
+  const Box reach = onScreen(sx, sy, side, floor, base + FountainApex() + 2.0f * kFountainRadius + 4.0f);
+  const auto fountain = [](uint32_t p) {
+    const auto ramp = [](float x, int c) {
+      return 255.0f * (kFountainColourKeys[0][1 + c] + x * (kFountainColourKeys[1][1 + c] - kFountainColourKeys[0][1 + c]));
+    };
+    const float x = std::clamp((ramp(0, 2) - float(p & 0xFF)) / (ramp(0, 2) - ramp(1, 2)), 0.0f, 1.0f);
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(float(p >> (16 - 8 * c) & 0xFF) - ramp(x, c)) > 4.0f) return false;
+    return x >= 0.25f;
+  };
+  struct Look {
+    std::string name;
+    int inside = 0, outside = 0, fallen = 0;
+    std::string firstFallen;
+  };
+  std::vector<Look> looks;
+  bool shown = false;
+  worldSteps_ = "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 0.5\nkey 88\n";
+  size_t next = SIZE_MAX;
+  const auto enough = [&](const std::vector<fs::path>& world) {
+    // The frames from the one after the cinematic's start.
+    if (next == SIZE_MAX && runOutput_->find("SwordSparks X: ") != std::string::npos) next = world.size() + 1;
+    if (next == SIZE_MAX) return false;
+    for (size_t i = next; i < world.size(); next = ++i) {
+      const Picture p = ReadPng(world[i]);
+      if (p.width != 1024 || p.height != 768) continue;
+      Look look;
+      look.name = world[i].filename().string();
+      for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x) {
+          const uint32_t c = p.At(x, y);
+          if (cube(c)) ++(hero.Holds(x, y) ? look.inside : look.outside);
+          if (y > reach.bottom && x >= reach.left && x <= reach.right && fountain(c) && !look.fallen++)
+            look.firstFallen = " first at " + std::to_string(x) + "," + std::to_string(y) + " colour " + std::to_string(c & 0xFFFFFF);
+        }
+      shown = shown || look.inside >= least;
+      looks.push_back(look);
+    }
+    return shown || looks.size() > 40;
+  };
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(3, list, nullptr, enough, nullptr, 4, "GE_PACED_CLOCK=100 ");
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("SwordSparks X: AxRolePlayCmt SwordSparks.cmt"), std::string::npos) << r.output;
+  const std::string box = " (hero box " + std::to_string(hero.left) + "," + std::to_string(hero.top) + ".." +
+                          std::to_string(hero.right) + "," + std::to_string(hero.bottom) + ", at least " +
+                          std::to_string(int(least)) + " px; ground line " + std::to_string(reach.bottom) + ")";
+  EXPECT_TRUE(shown) << "no frame shows the cubes about the role" << box;
+  for (const Look& look : looks) {
+    EXPECT_EQ(look.outside, 0) << look.name << ": cube colour outside the role's box" << box;
+    EXPECT_EQ(look.fallen, 0) << look.name << ": fountain colour below its ground" << look.firstFallen << box;
+  }
+}

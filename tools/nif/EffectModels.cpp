@@ -19,6 +19,16 @@
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "scenegraph/core/scene/NiCamera.h"
 #include "scenegraph/core/stream/NiNifStream.h"
+#include "scenegraph/core/render/NiSimpleProperties.h"
+#include "scenegraph/core/skin/NiSkinData.h"
+#include "scenegraph/core/skin/NiSkinInstance.h"
+#include "scenegraph/particle/NiMeshParticleSystem.h"
+#include "scenegraph/particle/NiPSysBoundUpdateModifier.h"
+#include "scenegraph/particle/NiPSysEmitterCtlr.h"
+#include "scenegraph/particle/NiPSysMeshEmitter.h"
+#include "scenegraph/particle/NiPSysPositionModifier.h"
+#include "scenegraph/particle/NiPSysSpawnModifier.h"
+#include "scenegraph/particle/NiPSysUpdateCtlr.h"
 
 namespace {
 
@@ -328,6 +338,130 @@ NiPointer<NiNode> BuildSwordModel() {
   tip->SetName("swoosh_02");
   tip->SetTranslate(GePoint3{0, 0, l});
   root->AttachChild(tip);
+  root->Update(0.0f, false);
+  return root;
+}
+
+namespace {
+
+// The sword sparks' blade: three rows of two vertices up the blade, facing -y (and +y: two-sided),
+// the bottom row on the base bone, the middle on both halves, the top on the tip.
+NiTriShape* SwordSparkBlade(NiNode* root, NiNode* base, NiNode* tip) {
+  const float w = kSwordHalfWidth, x = kSwordSparkBladeSide, z0 = kSwordSparkBladeLow, l = kSwordSparkBladeLength;
+  const std::vector<GePoint3> points = {{x - w, 0, z0},         {x + w, 0, z0},         {x - w, 0, z0 + 0.5f * l},
+                                        {x + w, 0, z0 + 0.5f * l}, {x - w, 0, z0 + l}, {x + w, 0, z0 + l}};
+  const std::vector<GePoint3> normals(points.size(), GePoint3{0, -1, 0});
+  const std::vector<uint16_t> triangles = {0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4, 0, 3, 1, 0, 2, 3, 2, 5, 3, 2, 4, 5};
+  NiTriShape* blade = Shape("SparkBlade", points, normals, triangles);
+  AddLook(blade, NiColor{kSwordColour[0], kSwordColour[1], kSwordColour[2]}, 1.0f);
+  // Each bone's vertices with their weights; the skin space is the root's.
+  const std::pair<uint16_t, float> pairs[2][4] = {{{0, 1.0f}, {1, 1.0f}, {2, 0.5f}, {3, 0.5f}},
+                                                  {{2, 0.5f}, {3, 0.5f}, {4, 1.0f}, {5, 1.0f}}};
+  NiAVObject* bones[2] = {base, tip};
+  auto* records = new NiSkinData::BoneData[2];
+  for (int b = 0; b < 2; ++b) {
+    const GePoint3 at = bones[b]->GetTranslate();
+    records[b].m_kSkinToBone.MakeIdentity();
+    records[b].m_kSkinToBone.translate = GePoint3{-at.x, -at.y, -at.z};
+    records[b].m_usVerts = 4;
+    records[b].m_pkBoneVertData = NiAlloc<NiSkinData::BoneVertData>(4);
+    for (int k = 0; k < 4; ++k) records[b].m_pkBoneVertData[k] = {pairs[b][k].first, pairs[b][k].second};
+  }
+  GeTransform identity;
+  identity.MakeIdentity();
+  auto* data = static_cast<NiTriShapeData*>(blade->GetModelData());
+  auto* skin = new NiSkinData(2, records, identity, data->GetVertices(), data->GetVertexCount());
+  blade->SetSkinInstance(new NiSkinInstance(skin, root, bones));
+  return blade;
+}
+
+// One spark: a cube of six one-sided emissive faces round its origin.
+NiPointer<NiNode> SwordSparkCube() {
+  NiPointer<NiNode> cube = new NiNode;
+  cube->SetName("SparkCube");
+  const float h = kSwordSparkCubeHalf;
+  std::vector<GePoint3> points, normals;
+  std::vector<uint16_t> triangles;
+  for (int axis = 0; axis < 3; ++axis)
+    for (float side : {-1.0f, 1.0f}) {
+      const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+      const uint16_t first = uint16_t(points.size());
+      for (int k = 0; k < 4; ++k) {
+        float c[3];
+        c[axis] = side * h;
+        c[u] = (k == 1 || k == 2) ? h : -h;
+        c[v] = k >= 2 ? h : -h;
+        points.push_back(GePoint3{c[0], c[1], c[2]});
+        float n[3] = {0, 0, 0};
+        n[axis] = side;
+        normals.push_back(GePoint3{n[0], n[1], n[2]});
+      }
+      // Counter-clockwise seen from outside.
+      if (side > 0)
+        triangles.insert(triangles.end(), {first, uint16_t(first + 1), uint16_t(first + 2), first, uint16_t(first + 2),
+                                           uint16_t(first + 3)});
+      else
+        triangles.insert(triangles.end(), {first, uint16_t(first + 2), uint16_t(first + 1), first, uint16_t(first + 3),
+                                           uint16_t(first + 2)});
+    }
+  NiTriShape* faces = Shape("SparkCubeFaces", points, normals, triangles);
+  const NiColor colour{kSwordSparkCubeColour[0], kSwordSparkCubeColour[1], kSwordSparkCubeColour[2]};
+  AddLook(faces, colour, 1.0f);
+  auto* material = static_cast<NiMaterialProperty*>(faces->GetProperty(NiProperty::MATERIAL));
+  material->SetAmbientColor(NiColor{0.0f, 0.0f, 0.0f});
+  material->SetDiffuseColor(NiColor{0.0f, 0.0f, 0.0f});
+  auto* fog = new NiFogProperty;
+  fog->SetFog(false);
+  faces->AddProperty(fog);
+  cube->AttachChild(faces);
+  return cube;
+}
+
+}  // namespace
+
+NiPointer<NiNode> BuildSwordSparksModel() {
+  NiPointer<NiNode> root = new NiNode;
+  root->SetName("SwordSparks");
+  auto* base = new NiNode;
+  base->SetName("SparkBladeBase");
+  root->AttachChild(base);
+  auto* tip = new NiNode;
+  tip->SetName("SparkBladeTip");
+  tip->SetTranslate(GePoint3{0.0f, 0.0f, kSwordSparkBladeLength});
+  root->AttachChild(tip);
+  NiTriShape* blade = SwordSparkBlade(root, base, tip);
+  root->AttachChild(blade);
+
+  auto* data = new NiMeshPSysData(kSwordSparkCapacity, false, false, false, 1, kSwordSparkCapacity);
+  data->SetBound(NiBoundSphere(GePoint3{kSwordSparkBladeSide, 0.0f, kSwordSparkBladeLow + 0.5f * kSwordSparkBladeLength},
+                               kSwordSparkBladeLength));
+  auto* system = new NiMeshParticleSystem(data, false);
+  system->SetName("SwordSparkSystem");
+  auto* emitter = new NiPSysMeshEmitter("SwordSparkEmitter", 0, NiPSysMeshEmitter::NI_VELOCITY_USE_NORMALS,
+                                        NiPSysMeshEmitter::NI_EMIT_FROM_FACE_SURFACE, GePoint3{0.0f, 0.0f, 1.0f});
+  emitter->AddEmitterMesh(blade);
+  emitter->SetSpeed(kSwordSparkSpeed);
+  emitter->SetInitialRadius(1.0f);
+  emitter->SetLifeSpan(kSwordSparkLife);
+  system->AddModifier(emitter);
+  system->AddModifier(new NiPSysAgeDeathModifier("SwordSparkDeath", 0, false, nullptr));
+  system->AddModifier(new NiPSysPositionModifier("SwordSparkMove", 1));
+  auto* meshes = new NiPSysMeshUpdateModifier("SwordSparkMeshes");
+  meshes->SetMeshAt(0, SwordSparkCube());
+  system->AddModifier(meshes);
+  system->AddModifier(new NiPSysBoundUpdateModifier("SwordSparkBound", 2, NiPSysBoundUpdateModifier::AUTOMATIC_SKIP));
+  auto* emit = new NiPSysEmitterCtlr(NiInternedString("SwordSparkEmitter"));
+  emit->SetInterpolator(new NiFloatInterpolator(kSwordSparkRate));
+  emit->ReplaceInterpolator(new NiBoolInterpolator(true), NiPSysEmitterCtlr::EMITTER_ACTIVE_INDEX);
+  emit->SetAnimType(NiTimeController::APP_INIT);
+  emit->SetCycleType(NiTimeController::CLAMP);
+  emit->SetBeginKeyTime(0.0f);
+  emit->SetEndKeyTime(1.0e30f);
+  emit->SetTarget(system);
+  auto* update = new NiPSysUpdateCtlr;
+  update->SetAnimType(NiTimeController::APP_INIT);
+  update->SetTarget(system);
+  root->AttachChild(system);
   root->Update(0.0f, false);
   return root;
 }

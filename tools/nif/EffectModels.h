@@ -112,3 +112,16 @@ constexpr float kQuestArrowLift = 30.0f;
 constexpr float kQuestArrowStart = 50.0f, kQuestArrowHead = 110.0f, kQuestArrowTip = 150.0f;
 constexpr float kQuestArrowShaftHalf = 8.0f, kQuestArrowHeadHalf = 24.0f;
 constexpr float kQuestArrowColour[3] = {0.75f, 1.0f, 0.15f};
+// The sword sparks ("SwordSparks.nif"): a blade of its own skinned to two bones ("SparkBladeBase"
+// at the root, "SparkBladeTip" kSwordSparkBladeLength above; its middle row on both at 0.5/0.5),
+// standing upright kSwordSparkBladeSide to the side of the root from kSwordSparkBladeLow, opaque
+// emissive steel blue like the sword; a mesh particle system sprays small cubes (side
+// 2 kSwordSparkCubeHalf, opaque emissive kSwordSparkCubeColour) from its faces along their normals
+// at kSwordSparkRate a second, each living kSwordSparkLife seconds. Unlit, unfogged.
+NiPointer<NiNode> BuildSwordSparksModel();
+constexpr const char* kSwordSparksModel = "SwordSparks.nif";
+constexpr float kSwordSparkBladeLength = 70.0f, kSwordSparkBladeLow = 70.0f, kSwordSparkBladeSide = 30.0f;
+constexpr float kSwordSparkCubeHalf = 3.0f, kSwordSparkSpeed = 30.0f, kSwordSparkRate = 30.0f;
+constexpr float kSwordSparkLife = 1.0f;
+constexpr uint16_t kSwordSparkCapacity = 48;
+constexpr float kSwordSparkCubeColour[3] = {1.0f, 0.2f, 0.55f};

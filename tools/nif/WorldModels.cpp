@@ -19,6 +19,7 @@
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "scenegraph/material/NiSingleShaderMaterial.h"
 #include "scenegraph/particle/NiPSysBoundUpdateModifier.h"
+#include "scenegraph/particle/NiPSysColliders.h"
 #include "scenegraph/particle/NiPSysEmitter.h"
 #include "scenegraph/particle/NiPSysEmitterCtlr.h"
 #include "scenegraph/particle/NiPSysForceModifiers.h"
@@ -712,6 +713,14 @@ NiParticleSystem* BuildFountain(NiNode* root) {
   auto* ramp = new NiColorData;
   ramp->ReplaceKeys(keys, 2, AnimKey::LINKEY);
   system->AddModifier(new NiPSysColorModifier("FountainColour", 0, ramp));
+  // The ground just under the box: falling particles bounce back at half speed.
+  NiNode* ground = Named("FountainGround");
+  ground->SetTranslate(GePoint3{0.0f, 0.0f, kFountainGroundZ});
+  root->AttachChild(ground);
+  auto* colliders = new NiPSysColliderManager("FountainGroundHit", 1);
+  colliders->AddCollider(new NiPSysPlanarCollider(kFountainBounce, false, false, nullptr, ground, 2000.0f, 2000.0f,
+                                                  GePoint3{1.0f, 0.0f, 0.0f}, GePoint3{0.0f, 1.0f, 0.0f}));
+  system->AddModifier(colliders);
   system->AddModifier(new NiPSysPositionModifier("FountainMove", 1));
   system->AddModifier(new NiPSysBoundUpdateModifier("FountainBound", 2, NiPSysBoundUpdateModifier::AUTOMATIC_SKIP));
   auto* emit = new NiPSysEmitterCtlr(NiInternedString("SparkFountain"));

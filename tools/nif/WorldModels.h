@@ -127,7 +127,9 @@ constexpr float kBannerPostY = 90.0f, kBannerWidth = 75.0f, kBannerTop = 390.0f,
 // strength kFountainGravity (kFountainGravity x 1.6 units/s^2 straight down) pulls them back, a
 // colour ramp turns each from white at birth to kSparkColour at its end (kFountainColourKeys,
 // by the fraction of its life), the first generation shrinks over its last kFountainFadeTime
-// seconds and the children grow in over their life. Unlit, unfogged, untextured.
+// seconds and the children grow in over their life. A planar collider at "FountainGround"
+// (kFountainGroundZ, just under the box, the model standing 5 units in the ground) bounces falling
+// particles back at kFountainBounce of their speed. Unlit, unfogged, untextured.
 NiPointer<NiNode> BuildSparksModel();
 constexpr uint16_t kSparkCount = 12;
 constexpr float kSparkRadius = 9.0f;
@@ -136,6 +138,7 @@ constexpr uint16_t kFountainCapacity = 80;
 constexpr float kFountainRate = 20.0f, kFountainLife = 1.5f, kFountainChildLife = 0.5f;
 constexpr float kFountainSpeed = 240.0f, kFountainSpeedVar = 20.0f, kFountainRadius = 5.0f;
 constexpr float kFountainGravity = 200.0f, kFountainFadeTime = 0.4f;
+constexpr float kFountainGroundZ = -3.0f, kFountainBounce = 0.5f;
 // (life fraction, red, green, blue), straight between them.
 constexpr float kFountainColourKeys[2][4] = {{0.0f, 1.0f, 1.0f, 1.0f},
                                              {1.0f, kSparkColour[0] / 255.0f, kSparkColour[1] / 255.0f,

@@ -181,7 +181,7 @@ bool WriteWorldModels(const std::string& sceneFolder) {
 }
 
 // The click-to-move mark, the spell glow, the quest arrow, the set light, the cast's beam texture
-// and sparks and, in the "Weapons" folder beside the effect folder, the sample sword and its trail's
+// and sparks, the sword sparks and, in the "Weapons" folder beside the effect folder, the sample sword and its trail's
 // texture.
 bool WriteSampleEffectKinds(const std::string& effectFolder, const std::string& marksFolder) {
   std::filesystem::path effect(effectFolder);
@@ -195,7 +195,8 @@ bool WriteSampleEffectKinds(const std::string& effectFolder, const std::string& 
          WriteNifFile(BuildSetLightModel(), effectFolder + "/SetLight.nif") &&
          WriteNifFile(BuildSwordModel(), weapons + "/Sword.nif") && WriteSwordTrail(weapons + "/SwordTrail.Dds") &&
          WriteChainBeam(effectFolder + "/" + kChainBeamTexture) &&
-         WriteNifFile(BuildSparksModel(), effectFolder + "/" + kCastSparksModel);
+         WriteNifFile(BuildSparksModel(), effectFolder + "/" + kCastSparksModel) &&
+         WriteNifFile(BuildSwordSparksModel(), effectFolder + "/" + kSwordSparksModel);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Writes the sample "Spell.data": spellgen <file>. Five spell-property entries (1001 a spell on
 // one enemy, 1002 a ground circle with its decal, the role's two late-taught spells on one enemy,
-// the role's normal attack on itself, so that its skill-bar slot casts without a target), then eight
+// the role's normal attack on itself, so that its skill-bar slot casts without a target), then nine
 // cinematics: "spell_select.cmt" (an event and an effect on "Shadow.nif"), "levelup.cmt" (a
 // camera shake and a highlight), "buff_glow.cmt" (a character tint), "1001_Attack.cmt" (the
 // attack of spell 1001: its hit key at 0.2 s, the caster tinted red for 1.5 s and the glow
@@ -10,7 +10,7 @@
 // her sword for 3 s) and the sample
 // buff's status cinematic "status<effect number>.cmt" (the character tinted magenta while it lasts),
 // "status500000006.cmt", the glow of a prestige change, and "SpellLevelUp.cmt", the glow of a
-// spell learned.
+// spell learned, then "SwordSparks.cmt", the sword sparks at the role's side for 3 s.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   writer.Items(SpellDataWriter::PropertyLayout(), 0,
                {double(rbin::kSampleAttackSpell), 0, 0, 0, 0, 0.3, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1, 0, 1, 0, 0, 0.4, 0, 1, 0, 0, 0, 0, 0, 0, 0},
                std::vector<std::string>(32));
-  writer.PackCount(8);
+  writer.PackCount(9);
 
   writer.Record("spell_select.cmt", 2);
   writer.LayerHeader(0, 1, {0}).Tail(false, 1).Key(0, 0.0f, 1, {1});
@@ -121,6 +121,12 @@ int main(int argc, char** argv) {
   writer.LayerHeader(4, 0, {1}, {"", ""}).Tail(false, 2);
   writer.Key(4, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 0.6, 0.8, 1, 1, 0, 0, 0, 0, 0, 0});
   writer.Key(4, 1.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0});
+
+  // The sword sparks on the role: the blade with its cubes at her side for 3 s.
+  writer.Record("SwordSparks.cmt", 1);
+  writer.LayerHeader(2, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0.2, 0, 0, 0, 1},
+                     {"SwordSparks.nif", "Bip01"});
+  writer.Tail(false, 2).Key(2, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1}).Key(2, 3.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1});
 
   std::FILE* file = std::fopen(argv[1], "wb");
   if (!file) {

@@ -314,7 +314,8 @@ TEST(ClientFrameTest, TheEnterSceneAnswerLoadsTheSampleWorldMap) {
     // The sample "Spell.data": its cinematics are loaded and their manager is the current one.
     ASSERT_NE(GetCinematicManager(), nullptr);
     EXPECT_EQ(GetCurrentCinematicManager(), GetCinematicManager());
-    EXPECT_EQ(GetCinematicManager()->GetCount(), 8);
+    EXPECT_EQ(GetCinematicManager()->GetCount(), 9);
+    EXPECT_NE(GetCinematicManager()->FindData("SwordSparks.cmt"), nullptr) << "the sword sparks";
     EXPECT_NE(GetCinematicManager()->FindData("status500000006.cmt"), nullptr) << "the prestige change's glow";
     std::string status = "status" + std::to_string(rbin::kSampleBuffEffect) + ".cmt";
     EXPECT_NE(GetCinematicManager()->FindData(status), nullptr)

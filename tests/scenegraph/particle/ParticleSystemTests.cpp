@@ -238,14 +238,7 @@ TEST_F(ParticleSystemTest, EveryRegisteredClassCreatesStreamsAndCompares) {
     NiPointer<NiObject> made = rows[i].create();
     EXPECT_STREQ(made->GetClassInfo()->GetName(), rows[i].name);
   }
-  // Every row but the mesh particles and the colliders.
-  std::vector<std::string> unbuilt;
-  for (uint32_t i = 0; i < count; ++i)
-    if (!rows[i].create) unbuilt.push_back(rows[i].name);
-  EXPECT_EQ(unbuilt, (std::vector<std::string>{"NiMeshParticleSystem", "NiMeshPSysData", "NiPSysColliderManager",
-                                                "NiPSysMeshEmitter", "NiPSysMeshUpdateModifier", "NiPSysPlanarCollider",
-                                                "NiPSysSphericalCollider"}));
-  EXPECT_EQ(built.size(), 44u);
+  EXPECT_EQ(built.size(), 51u) << "every row has its create function";
   NiParticleRegisterClasses();  // a second start-up changes nothing
   NiParticleUnregisterClasses();
   EXPECT_EQ(NiObjectFactory::GetCreateFunction("NiPSysData"), nullptr);
