@@ -41,6 +41,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptDebugBindings,
     DeclareGameScriptWatchBindings,
     DeclareGameScriptTeamBindings,
+    DeclareGameScriptFamilyBindings,
     DeclareGameScriptComboBindings,
     DeclareGameScriptTextBindings,
     DeclareGameScriptActionBindings,

@@ -1317,6 +1317,13 @@ int main(int argc, char** argv) {
       return answers;
     if (auto answers = samplefarm::Answers(p, kMateId, kMateName, uint32_t(std::time(nullptr))); !answers.empty())
       return answers;
+    if (p.msgid == FAMILY_MSGID_EVENT_LIST_REQ) {
+      std::printf("sample_server: family event list request bytes ");
+      for (uint8_t byte : p.body) std::printf("%02x", unsigned(byte));
+      std::printf("\n");
+      std::fflush(stdout);
+      return {};
+    }
     if (p.msgid == SCENE_STORE_MSGID_RES_PULL_REQ) {
       if (mallArchive.empty()) return {};
       std::printf("sample_server: the mall archive is sent\n");
