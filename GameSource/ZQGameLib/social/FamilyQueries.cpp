@@ -1,7 +1,9 @@
 // The small questions about the main player's family record (friends and enemies, the NPCs to
 // revive, the challenge, the tournament, the rename state, the join level, the PZ group, members
 // by name, the permission mask) and the editing of a permission mask before it is sent. Every
-// answer is its empty value without the record.
+// answer is its empty value without the record. The record keeps fort_tournament_level,
+// fort_tournament_score and kof_tournament_level (9547), member_min_level (9584) and pzgroup_id
+// beside its block.
 #include <cstring>
 
 #include "GameSource/ZQGameLib/social/FamilySystem.h"

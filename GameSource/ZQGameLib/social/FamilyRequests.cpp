@@ -1,6 +1,8 @@
 // The family requests: one message each, its record packed little-endian and zeroed before it
 // is filled. A refused send is reported as its row says (a chat line on channel 19, the debugger
-// output, or nothing) and answers false; nothing is retried.
+// output, or nothing) and answers false; nothing is retried. The records' fields are those of
+// zqproto.xml (for instance need_search, member_rid, permission_mask, page_no, invitor_rid, and
+// the flag list's name_num and name_arr).
 #include <cstring>
 #include <string_view>
 

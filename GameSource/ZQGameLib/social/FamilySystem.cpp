@@ -385,7 +385,6 @@ void FamilySystem::OnFortTournamentInfoSync(int32_t fortLevel, int32_t kofLevel,
 }
 
 void FamilySystem::ClearSession() {
-  OnLeave();
   m_received.Clear();
   m_bubbles.clear();
   ClearPendingInvite();

@@ -412,8 +412,7 @@ public:
   void OnTotemExpDistribute(const NetMsgBody& body) { m_received.Take("FamilySystem::OnTotemExpDistribute", body); }  // 9563
 
   const AxReceivedMessages& GetReceived() const { return m_received; }
-  // Everything a session kept, for tests: the session clear, the kept answers, bubbles and the
-  // pending invitation.
+  // What the least forms of the answers kept: the answers, bubbles and the pending invitation.
   void ClearSession();
 
 private:

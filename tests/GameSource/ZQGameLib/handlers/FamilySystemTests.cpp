@@ -6,10 +6,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "GameSource/ZQGameLib/social/FamilySystem.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "engine/config/FcfDocument.h"
@@ -26,6 +30,7 @@
 #include "engine/util/GeLittleEndian.h"
 #include "net/NetMsgBody.h"
 #include "tests/GameSource/ZQGameLib/handlers/HandlerTestInterface.h"
+#include "tests/support/EngineMemory.h"
 #include "tests/support/FamilyBlockBuilder.h"
 #include "tests/support/PlatformTempDir.h"
 #include "tests/support/RecordingNetSystem.h"
@@ -65,7 +70,19 @@ public:
   }
 };
 
+// The session's data store while a test lives (the records are kept and found in it).
+struct FamilyStoreScope {
+  std::unique_ptr<GeDataStorage> own;
+  FamilyStoreScope() {
+    if (!GetDataStorage()) own = std::make_unique<GeDataStorage>(), SetDataStorage(own.get());
+  }
+  ~FamilyStoreScope() {
+    if (own) SetDataStorage(nullptr);
+  }
+};
+
 struct FamilySystemFixture : ::testing::Test {
+  FamilyStoreScope store;
   RecordingNetSystem net;
   BoxInterface ui;
   FamilySystem& family = *GetFamilySystem();
@@ -86,17 +103,21 @@ struct FamilySystemFixture : ::testing::Test {
       current->keys.push_back(std::to_string(category) + ":" + key);
     };
     SetSocialWorldHooks(hooks);
-    family.ClearSession();
+    family.OnLeave(), family.ClearSession();
   }
   ~FamilySystemFixture() override {
-    family.ClearSession();
-    RemoveBaseInfoData(kSelf);
+    family.OnLeave(), family.ClearSession();
+    if (GeBaseInfoData* base = FindBaseInfoData(kSelf)) base->SetFamily(0, "");
     SetSocialWorldHooks(SocialWorldHooks());
     SetTestMainPlayerId(0);
     notified.clear();
     currentMap = 0;
   }
-  void JoinOwnFamily() { GetOrCreateBaseInfoData(kSelf)->SetFamily(kOwnFamily, "\xC7\xE0\xC9\xBD"); }
+  void JoinOwnFamily() {
+    GeBaseInfoData* base = GetOrCreateBaseInfoData(kSelf);
+    base->SetId(kSelf);
+    base->SetFamily(kOwnFamily, "\xC7\xE0\xC9\xBD");
+  }
   // The family record of kSelf and kMate (duty 1, "Mate"), with a permission mask and NPC list.
   GeFamilyData* FamilyRecord() {
     const Bytes block = familytest::FamilyBlock(kOwnFamily, {{kSelf, "Self", 10, 5}, {kMate, "Mate", 20, 1}}, kMate);
@@ -188,7 +209,12 @@ TEST_F(FamilySystemFixture, EveryRequestGoesOutByteForByte) {
     const auto sent = net.Sent();
     ASSERT_EQ(sent.size(), 1u) << row.what;
     EXPECT_EQ(sent[0].id, row.id) << row.what;
-    EXPECT_EQ(sent[0].body, row.bytes) << row.what;
+    // The unpacked body is the message's whole union: the record, then zeros.
+    ASSERT_GE(sent[0].body.size(), row.bytes.size()) << row.what;
+    EXPECT_EQ(Bytes(sent[0].body.begin(), sent[0].body.begin() + row.bytes.size()), row.bytes) << row.what;
+    EXPECT_EQ(std::count(sent[0].body.begin() + row.bytes.size(), sent[0].body.end(), 0),
+              std::ptrdiff_t(sent[0].body.size() - row.bytes.size()))
+        << row.what;
   }
   EXPECT_EQ(family.GetPendingTotemIndex(), 1);
   EXPECT_TRUE(ui.chat.empty());
@@ -368,8 +394,9 @@ TEST_F(FamilySystemFixture, ThePermissionMaskIsEditedThroughTheScriptsItems) {
     EXPECT_EQ(edited[20], e.byte20) << e.duty << "/" << e.item << "/" << e.on;
   }
   ASSERT_TRUE(family.RequestFamilyPermissionChange());
-  Bytes expected(edited, edited + 21);
-  EXPECT_EQ(net.Sent().at(0).body, expected);
+  const Bytes body = net.Sent().at(0).body;
+  ASSERT_GE(body.size(), 21u);
+  EXPECT_EQ(Bytes(body.begin(), body.begin() + 21), Bytes(edited, edited + 21));
 }
 
 TEST(FamilyScriptRecords, SettersOutsideTheirArraysChangeNothing) {
@@ -397,8 +424,14 @@ TEST(FamilyScriptRecords, SettersOutsideTheirArraysChangeNothing) {
   EXPECT_EQ(share.iActorExp[2], 0);
 }
 
-std::string FileBytes(const std::string& path) {
+// A file's bytes; a file the game wrote anew has its name in lower case.
+std::string FileBytes(std::string path) {
   std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    const size_t name = path.rfind('/') + 1;
+    for (size_t i = name; i < path.size(); ++i) path[i] = char(std::tolower(static_cast<unsigned char>(path[i])));
+    in.open(path, std::ios::binary);
+  }
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -406,6 +439,7 @@ std::string FileBytes(const std::string& path) {
 struct FamilyHistoryFixture : FamilySystemFixture {
   TempDir dir;
   FamilyHistoryFixture() {
+    StartEngineMemory();
     static const bool mounted = GeFileSystem::Instance()->AddDirectory();
     EXPECT_TRUE(mounted);
     FcfDocument folders;
