@@ -3,7 +3,7 @@
 // records the family events carry.
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportFamilySystem.h"
-#include "GameSource/ZQGameLib/social/FamilyScriptRecords.h"
+#include "GameSource/ZQGameLib/social/AxFamilyRecords.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 
 void DeclareGameScriptFamilyBindings(ScriptBindModuleDecl& m) {
@@ -15,14 +15,14 @@ void DeclareGameScriptFamilyBindings(ScriptBindModuleDecl& m) {
       .Attr<&FAMILY_FRIEND_STRUCT::iFamily_total_member>("iFamily_total_member", "int")
       .Attr<&FAMILY_FRIEND_STRUCT::iFamily_online_member>("iFamily_online_member", "int")
       .Attr<&FAMILY_FRIEND_STRUCT::iLast_pay_time>("iLast_pay_time", "int")
-      .Method<&FAMILY_FRIEND_STRUCT::GetTotemMapId>("GetTotemMapId", "FAMILY_FRIEND_STRUCT::GetTotemMapId(int)");
+      .Method<&FAMILY_FRIEND_STRUCT::GetTotemMapId>("GetTotemMapId", "FAMILY_FRIEND_STRUCT::GetTotemMapId(FAMILY_FRIEND_STRUCT const *,int)");
   m.Class<FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT>("FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT", "_p_FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT",
                                               "FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT *")
       .Constructor<>("FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT()")
       .Attr<&FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT::nCount>("nCount", "int")
-      .Method<&FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT::GetActorExp>("GetActorExp", "FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT::GetActorExp(int)")
+      .Method<&FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT::GetActorExp>("GetActorExp", "FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT::GetActorExp(FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT const *,int)")
       .Method<&FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT::SetActorExp>("SetActorExp",
-                                                                "FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT::SetActorExp(int,int)");
+                                                                "FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT::SetActorExp(FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT *,int,int)");
   using I = LUA_FAMILY_MINI_INFO;
   m.Class<I>("LUA_FAMILY_MINI_INFO", "_p_LUA_FAMILY_MINI_INFO", "LUA_FAMILY_MINI_INFO *")
       .Constructor<>("LUA_FAMILY_MINI_INFO()")
@@ -30,13 +30,13 @@ void DeclareGameScriptFamilyBindings(ScriptBindModuleDecl& m) {
       .Attr<&I::szFamily_name>("szFamily_name", "std::string")
       .Attr<&I::iLevel>("iLevel", "int")
       .Attr<&I::iMember_count>("iMember_count", "int")
-      .Method<&I::SetInstanceInfo>("SetInstanceInfo", "LUA_FAMILY_MINI_INFO::SetInstanceInfo(int,int,int,int,int,int,int)")
-      .Method<&I::SetFortInfo>("SetFortInfo", "LUA_FAMILY_MINI_INFO::SetFortInfo(int,int,int,int,int,int,int,int)")
-      .Method<&I::SetCapitolInfo>("SetCapitolInfo", "LUA_FAMILY_MINI_INFO::SetCapitolInfo(int,int,int,int,int,int)")
-      .Method<&I::SetBuildingLv>("SetBuildingLv", "LUA_FAMILY_MINI_INFO::SetBuildingLv(int,int)")
-      .Method<&I::GetBuildingLv>("GetBuildingLv", "LUA_FAMILY_MINI_INFO::GetBuildingLv(int)")
-      .Method<&I::SetTotemInfo>("SetTotemInfo", "LUA_FAMILY_MINI_INFO::SetTotemInfo(int,int,int,int,int,int,int,int,int,int,int)")
-      .Method<&I::SetSkillInfo>("SetSkillInfo", "LUA_FAMILY_MINI_INFO::SetSkillInfo(int,int,int)");
+      .Method<&I::SetInstanceInfo>("SetInstanceInfo", "LUA_FAMILY_MINI_INFO::SetInstanceInfo(LUA_FAMILY_MINI_INFO *,int,int,int,int,int,int,int)")
+      .Method<&I::SetFortInfo>("SetFortInfo", "LUA_FAMILY_MINI_INFO::SetFortInfo(LUA_FAMILY_MINI_INFO *,int,int,int,int,int,int,int,int)")
+      .Method<&I::SetCapitolInfo>("SetCapitolInfo", "LUA_FAMILY_MINI_INFO::SetCapitolInfo(LUA_FAMILY_MINI_INFO *,int,int,int,int,int,int)")
+      .Method<&I::SetBuildingLv>("SetBuildingLv", "LUA_FAMILY_MINI_INFO::SetBuildingLv(LUA_FAMILY_MINI_INFO *,int,int)")
+      .Method<&I::GetBuildingLv>("GetBuildingLv", "LUA_FAMILY_MINI_INFO::GetBuildingLv(LUA_FAMILY_MINI_INFO const *,int)")
+      .Method<&I::SetTotemInfo>("SetTotemInfo", "LUA_FAMILY_MINI_INFO::SetTotemInfo(LUA_FAMILY_MINI_INFO *,int,int,int,int,int,int,int,int,int,int,int)")
+      .Method<&I::SetSkillInfo>("SetSkillInfo", "LUA_FAMILY_MINI_INFO::SetSkillInfo(LUA_FAMILY_MINI_INFO *,int,int,int)");
 
   using T = ZQFamilySystem;
   m.Class<T>("ZQFamilySystem", "_p_ZQFamilySystem", "ZQFamilySystem *").Constructor<>("ZQFamilySystem::ZQFamilySystem()");

@@ -367,7 +367,8 @@ public:
   void OnCreateInviteResultRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCreateInviteResultRsp", body); }  // 9515
   void OnSearchRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnSearchRsp", body); }  // 9522
   void OnMiniInfoRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnMiniInfoRsp", body); }  // 9523
-  void OnJoinNotify(const NetMsgBody& body) { m_received.Take("FamilySystem::OnJoinNotify", body); }  // 9571
+  // 9571: the join list is asked for.
+  void OnJoinNotify(const NetMsgBody& body) { m_received.Take("FamilySystem::OnJoinNotify", body), RequestJoinList(); }
   void OnJoinListRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnJoinListRsp", body); }  // 9572
   void OnActorLeaveTsRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnActorLeaveTsRsp", body); }  // 9555
   void OnInviteResult(const NetMsgBody& body) { m_received.Take("FamilySystem::OnInviteResult", body); }  // 9566
@@ -387,8 +388,15 @@ public:
   void OnRenameRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnRenameRsp", body); }  // 9561
   void OnBcRename(const NetMsgBody& body) { m_received.Take("FamilySystem::OnBcRename", body); }  // 9562
   void OnJoinResult(const NetMsgBody& body) { m_received.Take("FamilySystem::OnJoinResult", body); }  // 9570
-  void OnBcChangeRelation(const NetMsgBody& body) { m_received.Take("FamilySystem::OnBcChangeRelation", body); }  // 9536
-  void OnRelationWatchRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnRelationWatchRsp", body); }  // 9557
+  // 9536 and 9557: the friend and enemy lists are asked for again.
+  void OnBcChangeRelation(const NetMsgBody& body) {
+    m_received.Take("FamilySystem::OnBcChangeRelation", body);
+    RequestFamilyFriendData(), RequestFamilyEnemyData();
+  }
+  void OnRelationWatchRsp(const NetMsgBody& body) {
+    m_received.Take("FamilySystem::OnRelationWatchRsp", body);
+    RequestFamilyFriendData(), RequestFamilyEnemyData();
+  }
   void OnEventListRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnEventListRsp", body); }  // 9539
   void OnEventListNotify(const NetMsgBody& body) { m_received.Take("FamilySystem::OnEventListNotify", body); }  // 9540
   void OnLevelupRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnLevelupRsp", body); }  // 9528
@@ -401,7 +409,8 @@ public:
   void OnCsUnbindRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCsUnbindRsp", body); }  // 16803
   void OnFlcscInfoSync(const NetMsgBody& body) { m_received.Take("FamilySystem::OnFlcscInfoSync", body); }  // 5021
   void OnMonsterSpawnRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnMonsterSpawnRsp", body); }  // 9564
-  void OnBuildRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnBuildRsp", body); }  // 9551
+  // 9551: the family data is asked for again.
+  void OnBuildRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnBuildRsp", body), RequestFamilyData(); }
   void OnNpcListRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnNpcListRsp", body); }  // 9550
   void OnAvailableFlagNameRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnAvailableFlagNameRsp", body); }  // 9548
   void OnCreateFlagNameRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCreateFlagNameRsp", body); }  // 9549

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "GameSource/AxGameScript/export/AxExportFamilySystem.h"
-#include "GameSource/ZQGameLib/social/FamilyScriptRecords.h"
+#include "GameSource/ZQGameLib/social/AxFamilyRecords.h"
 #include "GameSource/ZQGameLib/social/FamilySystem.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
