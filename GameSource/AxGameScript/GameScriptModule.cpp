@@ -42,6 +42,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptDebugBindings,
     DeclareGameScriptWatchBindings,
     DeclareGameScriptTeamBindings,
+    DeclareGameScriptFamilyBindings,
     DeclareGameScriptComboBindings,
     DeclareGameScriptTextBindings,
     DeclareGameScriptActionBindings,

@@ -72,6 +72,8 @@ void DeclareGameScriptDebugBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptWatchBindings(ScriptBindModuleDecl& module);
 // The team facade ZQTeamSystem and the teammate menu (GameScriptTeamBindings.cpp).
 void DeclareGameScriptTeamBindings(ScriptBindModuleDecl& module);
+// The family facade ZQFamilySystem and the family records (GameScriptFamilyBindings.cpp).
+void DeclareGameScriptFamilyBindings(ScriptBindModuleDecl& module);
 // The battle-soul gauge functions (GameScriptComboBindings.cpp).
 void DeclareGameScriptComboBindings(ScriptBindModuleDecl& module);
 

@@ -6774,6 +6774,21 @@ TEST_F(ClientRunTest, TheOwnStallsSaleAndTheServersCloseReachThePlayer) {
       << sale;
 }
 
+// F in the world asks for the sample family's event list: the scripts log the request as sent,
+// and the sample server logs its four bytes, the list's length of 200.
+TEST_F(ClientRunTest, TheSampleFamilysEventListIsAskedForByKey) {
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait 3\nkey 70\nwait 2\n";
+  std::vector<fs::path> frames;
+  const RunResult r = RunIntoTheWorld(2, frames, nullptr, nullptr, "ZQFamilySystem_RequestFamilyEventData");
+  worldSteps_.clear();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("ZQFamilySystem_RequestFamilyEventData true"), std::string::npos) << r.output;
+  std::ifstream served(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(served)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("sample_server: family event list request bytes c8000000\n"), std::string::npos) << log;
+}
+
 // Half a second after its system notice the sample server sends a loot roll for the sample goods
 // with the role's choice and the outcome (the role's 120 and the mate's 30, halved as one is above
 // 100), a material stack into the materials bag, a PK mode change refused by level and a PK result with the

@@ -127,10 +127,8 @@ void On_FAMILY_MSGID_UPDATE_NOTICE_RSP(const NetMsgBody& body) { GetFamilySystem
 void On_FAMILY_MSGID_BC_DONATE(const NetMsgBody&) { GetFamilySystem(); }
 
 void On_FAMILY_MSGID_FORT_TOURNAMENT_INFO_SYNC(const NetMsgBody& body) {
-  FamilySystem* family = GetFamilySystem();
-  family->OnFortTournamentInfoSync(body.I32(fm::kFortTournamentLevel));
-  family->SetKofTournamentLevel(body.I32(fm::kKofTournamentLevel));
-  family->SetTournamentScore(body.I32(fm::kTournamentScore));
+  GetFamilySystem()->OnFortTournamentInfoSync(body.I32(fm::kFortTournamentLevel), body.I32(fm::kKofTournamentLevel),
+                                              body.I32(fm::kTournamentScore));
 }
 
 // A family id that names a family: neither 0 nor all bits set.

@@ -5,6 +5,9 @@
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/HandlerRows.h"
 #include "GameSource/ZQGameLib/items/AxNameRules.h"
+#include "GameSource/ZQGameLib/scene/AxSceneRules.h"
+#include "GameSource/ZQGameLib/session/AxObservable.h"
+#include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/session/ZQChatLinks.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
@@ -94,6 +97,9 @@ void InstallSocialWorldHooks() {
     if (unit && unit->IsMan()) static_cast<Man*>(unit)->UpdateNameFromInfo();
   };
   hooks.convertLinkTags = [](const char* text) { return AxConvertLinkTags(text); };
+  hooks.talkNpcId = [] { return GetNPCControl()->GetTalkNpcId(); };
+  hooks.currentMapId = &LogicMapId;
+  hooks.notifyObservable = [](int32_t index) { AxObservableProxy(index).Notify(); };
   SetSocialWorldHooks(hooks);
 }
 

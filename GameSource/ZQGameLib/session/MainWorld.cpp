@@ -300,16 +300,6 @@ MainWorldState::MainWorldState() {
   looks.playerAppearance = &BuildPlayerAppearance;
   SetAppearanceLoaderHooks(looks);
   SetLocalPlayerHooks(MakeLocalPlayerHooks());
-  FamilySystem::SetEnemyFamilySource([](uint64_t familyId) {
-    const GeBaseInfoData* self = FindBaseInfoData(GetMainPlayerId());
-    const GeFamilyData* family = self ? FindFamilyData(self->GetFamilyId()) : nullptr;
-    return family && family->IsEnemyFamily(familyId);
-  });
-  FamilySystem::SetFriendFamilySource([](uint64_t familyId) {
-    const GeBaseInfoData* self = FindBaseInfoData(GetMainPlayerId());
-    const GeFamilyData* family = self ? FindFamilyData(self->GetFamilyId()) : nullptr;
-    return family && family->IsFriendFamily(familyId);
-  });
   SetWorldRouteHooks(MakeWorldRouteHooks());
   SkillTestWorldHooks skills;
   skills.findUnit = [](uint64_t id, SkillTestUnit& out) {
@@ -383,8 +373,6 @@ MainWorldState::~MainWorldState() {
     SetUnitWorldHooks(UnitWorldHooks());
     SetAppearanceLoaderHooks(AppearanceLoaderHooks());
     SetLocalPlayerHooks(LocalPlayerHooks());
-    FamilySystem::SetEnemyFamilySource(nullptr);
-    FamilySystem::SetFriendFamilySource(nullptr);
     SetWorldRouteHooks(WorldRouteHooks());
     SetSkillTestWorldHooks(SkillTestWorldHooks());
     SetSpellUnitServices(nullptr);

@@ -1,5 +1,7 @@
 // Family records handed to the scripts: a fort's signed families, the totem's experience shares
-// and the small family summary with its indexed getters (neutral values outside their ranges).
+// and the small family summary with its fixed arrays. Indexed getters answer neutral values
+// outside their ranges; every element setter stores only inside its array's range (the shares'
+// inside their member count), any other index changes nothing.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -11,40 +13,112 @@ struct FORT_SIGN_INFO_STRUCT {
 };
 
 struct FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT {
-  static constexpr int32_t kMaxActors = 64;
+  static constexpr int32_t kMaxActors = 100;
   int32_t nCount = 0;
-  uint64_t actorIds[kMaxActors] = {};
-  int32_t actorExp[kMaxActors] = {};
-  // 0 for a negative index or one not below nCount (nor beyond the table).
-  int32_t GetActorExp(int32_t index) const {
-    return index >= 0 && index < nCount && index < kMaxActors ? actorExp[index] : 0;
+  int32_t iActorExp[kMaxActors] = {};
+  uint64_t ullActorRid[kMaxActors] = {};
+
+  int32_t GetActorExp(int32_t index) const { return InCount(index) ? iActorExp[index] : 0; }
+  void SetActorExp(int32_t index, int32_t exp) {
+    if (InCount(index)) iActorExp[index] = exp;
   }
+  uint64_t GetActorRid(int32_t index) const { return InCount(index) ? ullActorRid[index] : 0; }
+  void SetActorRid(int32_t index, uint64_t id) {
+    if (InCount(index)) ullActorRid[index] = id;
+  }
+
+private:
+  bool InCount(int32_t index) const { return index >= 0 && index < nCount && index < kMaxActors; }
+};
+
+struct LUA_FAMILY_INSTANCE_INFO {
+  uint64_t ullRid = 0;
+  uint32_t dwMap_id = 0;
+  int32_t iState = 0;
+  int32_t iBuilding_count = 0;
+  int32_t iReserved = 0;
 };
 
 struct LUA_FAMILY_FORT_INFO {
-  int32_t fortId = 0;
-  int32_t state = 0;
+  uint32_t dwFort_id = 0;
+  uint32_t dwMap_id = 0;
+  int32_t iOccupied_time = 0;
+  int32_t iNext_war_time = 0;
+  int32_t iWar_lasting = 0;
+  int32_t iIncome = 0;
+  int32_t iCoalman_count = 0;
 };
+
 struct LUA_FAMILY_CAPITOL_INFO {
-  int32_t capitolId = 0;
-  int32_t state = 0;
+  uint32_t dwCapitol_tid = 0;
+  uint32_t dwMap_id = 0;
+  int32_t iOccupied_time = 0;
+  int32_t iNext_war_time = 0;
+  int32_t iWar_lasting = 0;
 };
+
+// Ten 32-bit values of one totem slot, in the order the totem answers give them.
+struct LUA_FAMILY_TOTEM_INFO {
+  int32_t values[10] = {};
+};
+
 struct LUA_FAMILY_SKILL_INFO {
-  int32_t skillId = 0;
-  int32_t level = 0;
+  uint32_t dwSkill_type = 0;
+  uint32_t dwSkill_level = 0;
 };
 
 struct LUA_FAMILY_MINI_INFO {
-  static constexpr int32_t kForts = 10, kCapitols = 10, kBuildings = 16, kSkills = 8;
-  LUA_FAMILY_FORT_INFO forts[kForts];
-  LUA_FAMILY_CAPITOL_INFO capitols[kCapitols];
-  int32_t buildingLevels[kBuildings] = {};
-  LUA_FAMILY_SKILL_INFO skills[kSkills];
+  static constexpr int32_t kSlots = 10, kBuildings = 16, kTotems = 2, kSkills = 8;
 
-  LUA_FAMILY_FORT_INFO GetFortInfo(int32_t i) const { return i >= 0 && i < kForts ? forts[i] : LUA_FAMILY_FORT_INFO(); }
-  LUA_FAMILY_CAPITOL_INFO GetCapitolInfo(int32_t i) const {
-    return i >= 0 && i < kCapitols ? capitols[i] : LUA_FAMILY_CAPITOL_INFO();
+  uint64_t ullFamily_rid = 0;
+  std::string szFamily_name, szCreator_name, szFamily_flag_name, szShaikh_name, szPublic_notice;
+  std::string szScar_flag_name, szScar_family_name;
+  int32_t iLevel = 0, iExp = 0, iCreate_time = 0, mineral = 0, iMember_count = 0, iMember_online = 0;
+  int32_t iAverage_level = 0, iCur_exp = 0, iWar_num = 0, iSkill_num = 0, iFortwar_level = 0;
+  uint32_t dwFort_count = 0, dwCapitol_count = 0, dwScar_appear_time = 0, dwChallenge_refuse_time = 0;
+
+  LUA_FAMILY_INSTANCE_INFO instance[kSlots];
+  LUA_FAMILY_FORT_INFO fort[kSlots];
+  LUA_FAMILY_CAPITOL_INFO capitol[kSlots];
+  int32_t building[kBuildings] = {};
+  LUA_FAMILY_TOTEM_INFO totem[kTotems];
+  LUA_FAMILY_SKILL_INFO skill[kSkills];
+
+  // The six values: the id's low and high halves, map, state, building count, a reserved value.
+  void SetInstanceInfo(int32_t index, int32_t ridLow, int32_t ridHigh, int32_t mapId, int32_t state, int32_t buildings,
+                       int32_t reserved) {
+    if (!In(index, kSlots)) return;
+    instance[index] = {uint64_t(uint32_t(ridLow)) | uint64_t(uint32_t(ridHigh)) << 32, uint32_t(mapId), state, buildings,
+                       reserved};
   }
-  int32_t GetBuildingLv(int32_t i) const { return i >= 0 && i < kBuildings ? buildingLevels[i] : 0; }
-  LUA_FAMILY_SKILL_INFO GetSkillInfo(int32_t i) const { return i >= 0 && i < kSkills ? skills[i] : LUA_FAMILY_SKILL_INFO(); }
+  void SetFortInfo(int32_t index, int32_t fortId, int32_t mapId, int32_t occupied, int32_t nextWar, int32_t lasting,
+                   int32_t income, int32_t coalmen) {
+    if (In(index, kSlots)) fort[index] = {uint32_t(fortId), uint32_t(mapId), occupied, nextWar, lasting, income, coalmen};
+  }
+  void SetCapitolInfo(int32_t index, int32_t capitolId, int32_t mapId, int32_t occupied, int32_t nextWar,
+                      int32_t lasting) {
+    if (In(index, kSlots)) capitol[index] = {uint32_t(capitolId), uint32_t(mapId), occupied, nextWar, lasting};
+  }
+  void SetBuildingLv(int32_t index, int32_t level) {
+    if (In(index, kBuildings)) building[index] = level;
+  }
+  void SetTotemInfo(int32_t index, int32_t v0, int32_t v1, int32_t v2, int32_t v3, int32_t v4, int32_t v5, int32_t v6,
+                    int32_t v7, int32_t v8, int32_t v9) {
+    if (In(index, kTotems)) totem[index] = {{v0, v1, v2, v3, v4, v5, v6, v7, v8, v9}};
+  }
+  void SetSkillInfo(int32_t index, int32_t type, int32_t level) {
+    if (In(index, kSkills)) skill[index] = {uint32_t(type), uint32_t(level)};
+  }
+
+  LUA_FAMILY_INSTANCE_INFO GetInstanceInfo(int32_t index) const { return In(index, kSlots) ? instance[index] : LUA_FAMILY_INSTANCE_INFO{}; }
+  LUA_FAMILY_FORT_INFO GetFortInfo(int32_t index) const { return In(index, kSlots) ? fort[index] : LUA_FAMILY_FORT_INFO{}; }
+  LUA_FAMILY_CAPITOL_INFO GetCapitolInfo(int32_t index) const {
+    return In(index, kSlots) ? capitol[index] : LUA_FAMILY_CAPITOL_INFO{};
+  }
+  int32_t GetBuildingLv(int32_t index) const { return In(index, kBuildings) ? building[index] : 0; }
+  LUA_FAMILY_TOTEM_INFO GetTotemInfo(int32_t index) const { return In(index, kTotems) ? totem[index] : LUA_FAMILY_TOTEM_INFO{}; }
+  LUA_FAMILY_SKILL_INFO GetSkillInfo(int32_t index) const { return In(index, kSkills) ? skill[index] : LUA_FAMILY_SKILL_INFO{}; }
+
+private:
+  static bool In(int32_t index, int32_t size) { return index >= 0 && index < size; }
 };

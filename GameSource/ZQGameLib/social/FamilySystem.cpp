@@ -1,7 +1,9 @@
 #include "GameSource/ZQGameLib/social/FamilySystem.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
@@ -11,11 +13,16 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "base/GeGbk.h"
+#include "engine/config/PathManager.h"
+#include "engine/fs/UBinaryReader.h"
+#include "engine/fs/UBinaryWriter.h"
 #include "engine/modules/GeLuaCall.h"
+#include "engine/util/GeLog.h"
 #include "engine/util/GeLittleEndian.h"
 #include "net/NetSystem.h"
 
 namespace {
+constexpr uint16_t kFamilyMiniInfoMessage = 9610;  // FAMILY_MSGID_MINI_INFO_REQ
 // The answers' fields where this system reads them.
 constexpr size_t kRetAt = 0;
 constexpr size_t kPermissionFamilyAt = 4, kPermissionMaskAt = 12;
@@ -23,22 +30,41 @@ constexpr size_t kContributionAt = 0, kSumContributionAt = 4;
 constexpr size_t kInviteFamilyAt = 40;  // FAMILY_INVITE_NOTIFY.family_rid
 }  // namespace
 
-FamilySystem* GetFamilySystem() {
-  static FamilySystem system;
-  return &system;
+FamilySystem* GetFamilySystem() { return &Singleton<FamilySystem>::Get(); }
+
+FamilySystem::FamilySystem() {
+  // The event kinds whose lines the history formats; each line keeps its time text until the
+  // kind's sentences are built.
+  for (uint8_t kind = 1; kind <= 17; ++kind) mapEventFormatters[kind] = nullptr;
 }
+
+FamilySystem::~FamilySystem() = default;
 
 void FamilySystem::ShowSocialityPanel() { GetGameInterface().SetGamePanelVisible(HasFamily() ? 13 : 12, 0); }
 
-namespace {
-bool (*g_enemyFamilySource)(uint64_t) = nullptr;
-bool (*g_friendFamilySource)(uint64_t) = nullptr;
-}  // namespace
+void FamilySystem::OnLeave() {
+  RemoveFamilyData(GetMainPlayerId());
+  ullHistoryFamilyId = 0;
+  iNextBubbleId = 0;
+  CurInvite.strFamilyName.clear();
+  CurInvite.strInvitorName.clear();
+  CurInvite.ullFamilyId = 0;
+  CurInvite.ullInvitorId = 0;
+  vecInvites.clear();
+  vecGatherBubbles.clear();
+  itCurGather = vecGatherBubbles.size();
+  JoinSort.Clear();
+  vecApplications.clear();
+  iPendingTotemIndex = -1;
+}
 
-bool FamilySystem::IsEnemyFamily(uint64_t familyId) { return g_enemyFamilySource && g_enemyFamilySource(familyId); }
-void FamilySystem::SetEnemyFamilySource(bool (*source)(uint64_t)) { g_enemyFamilySource = source; }
-bool FamilySystem::IsFriendFamily(uint64_t familyId) { return g_friendFamilySource && g_friendFamilySource(familyId); }
-void FamilySystem::SetFriendFamilySource(bool (*source)(uint64_t)) { g_friendFamilySource = source; }
+void FamilySystem::Update(float) {
+  const GeFamilyData* family = FindFamilyData(GetMainPlayerId());
+  const int32_t version = family ? int32_t(family->GetChangeCount()) : 0;
+  if (version == iLastDataVersion) return;
+  iLastDataVersion = version;
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "FamilyDataChange");
+}
 
 namespace {
 FamilySystem::Queries g_familyQueries;
@@ -46,7 +72,11 @@ FamilySystem::Queries g_familyQueries;
 
 void FamilySystem::SetQueries(const Queries& queries) { g_familyQueries = queries; }
 int32_t FamilySystem::GetFamilyLevel() { return g_familyQueries.level ? g_familyQueries.level() : 0; }
-int32_t FamilySystem::GetMemberDuty() { return g_familyQueries.duty ? g_familyQueries.duty() : 0; }
+int32_t FamilySystem::GetMemberDuty() {
+  const uint64_t self = GetMainPlayerId();
+  const GeFamilyData* family = FindFamilyData(self);
+  return family ? int32_t(family->GetMemberDuty(self)) : 0;
+}
 int64_t FamilySystem::IsFamilyCustomConValid(int32_t id) {
   return g_familyQueries.customValue ? g_familyQueries.customValue(id) : -1;
 }
@@ -73,16 +103,93 @@ std::string FamilySystem::GetFamilyName() {
   return base ? base->GetFamilyName() : std::string();
 }
 
-namespace {
-uint64_t g_pzGroupId = 0;
+// ---- the history file
+
+std::string FamilySystem::HistoryFileName(uint64_t familyId) {
+  const PathManager* paths = PathManager::Instance();
+  const char* folder = paths ? paths->GetFolder("UserData") : nullptr;
+  char name[64];
+  std::snprintf(name, sizeof name, "Family%llu.data", static_cast<unsigned long long>(familyId));
+  return std::string(folder ? folder : "") + name;
 }
-uint64_t FamilySystem::GetCurrentPZGroupId() { return g_pzGroupId; }
-void FamilySystem::SetCurrentPZGroupId(uint64_t groupId) { g_pzGroupId = groupId; }
 
 namespace {
-constexpr uint16_t kFamilyMiniInfoMessage = 9610;  // FAMILY_MSGID_MINI_INFO_REQ
-std::string g_miniInfoName;
+uint64_t RecordFamilyId() {
+  const GeFamilyData* family = FindFamilyData(GetMainPlayerId());
+  return family ? family->GetFamilyId() : 0;
+}
 }  // namespace
+
+void FamilySystem::AddHistoryEvent(const uint8_t* event) {
+  if (!event) return;
+  HistoryEntry entry;
+  std::memcpy(entry.event, event, HistoryEntry::kEventSize);
+  const time_t when = time_t(int64_t(int32_t(GetLeU32(event, 0))));
+  std::tm local{};
+  localtime_r(&when, &local);
+  char parts[5][16];
+  const int values[5] = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
+  const char* args[5];
+  for (int i = 0; i < 5; ++i) std::snprintf(parts[i], sizeof parts[i], "%d", values[i]), args[i] = parts[i];
+  const auto format = GetSocialWorldHooks().formatTextByKey;
+  std::string text = format ? format(kTextCategory, "FAMILY_EVENT_TIME", args, 5) : std::string();
+  if (text.empty()) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%s年%s月%s日  %s:%s<br>", args[0], args[1], args[2], args[3], args[4]);
+    text = line;
+  }
+  const auto convert = GetSocialWorldHooks().convertLinkTags;
+  entry.text = convert ? convert(text.c_str()) : text;
+  const auto formatter = mapEventFormatters.find(event[4]);
+  if (formatter != mapEventFormatters.end() && formatter->second) {
+    const std::string sentence = formatter->second(event + 5);
+    entry.text += convert ? convert(sentence.c_str()) : sentence;
+  }
+  if (vecHistory.size() >= kMaxHistory) vecHistory.erase(vecHistory.begin());
+  vecHistory.push_back(std::move(entry));
+}
+
+void FamilySystem::SaveHistory() {
+  const uint64_t familyId = RecordFamilyId();
+  if (familyId == 0) return;
+  NiPointer<UBinaryWriter> writer(new UBinaryWriter());
+  if (!writer->Open(HistoryFileName(familyId).c_str())) return;
+  writer->Write32(uint32_t(vecHistory.size()));
+  for (const HistoryEntry& entry : vecHistory) writer->WriteBytes(entry.event, HistoryEntry::kEventSize);
+}
+
+void FamilySystem::LoadHistory() {
+  vecHistory.clear();
+  const uint64_t familyId = RecordFamilyId();
+  if (familyId == 0) return;
+  NiPointer<UBinaryReader> reader(new UBinaryReader());
+  if (!reader->Open(HistoryFileName(familyId).c_str())) return;
+  uint32_t count = 0;
+  if (!reader->ReadArray(&count, 1) ||
+      uint64_t(reader->GetSize()) != 4 + uint64_t(HistoryEntry::kEventSize) * count) {
+    WriteLog("AxFamilySystem", 300, "BinaryLoadFamilyHistory file size doesn't match. Read data fail!!!");
+    return;
+  }
+  // Only the newest kMaxHistory lines remain: older ones are skipped unread.
+  const uint32_t skip = count > kMaxHistory ? count - uint32_t(kMaxHistory) : 0;
+  uint8_t event[HistoryEntry::kEventSize];
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!reader->ReadBytes(uint32_t(sizeof event), event)) break;
+    if (i >= skip) AddHistoryEvent(event);
+  }
+}
+
+// ---- search lists and invitations
+
+const FamilySummaryRow* FamilySystem::GetCurListFamilyInfo(int32_t index) const {
+  const std::vector<FamilySummaryRow>* list = JoinSearch.pCurList;
+  if (!list || index < 0 || size_t(index) >= list->size()) return nullptr;
+  return &(*list)[size_t(index)];
+}
+
+int32_t FamilySystem::GetCurListCount() const {
+  return JoinSearch.pCurList ? int32_t(JoinSearch.pCurList->size()) : 0;
+}
 
 bool FamilySystem::RequestFamilyMiniInfo(const char* name, int32_t flag, int32_t value) {
   uint8_t record[24] = {};
@@ -90,12 +197,10 @@ bool FamilySystem::RequestFamilyMiniInfo(const char* name, int32_t flag, int32_t
   std::memcpy(record, kept.data(), kept.size());
   PutLeU32(record, 16, uint32_t(flag));
   PutLeU32(record, 20, uint32_t(value));
-  g_miniInfoName.assign(kept);
+  strMiniInfoFamilyName.assign(kept);
   NetSystem* net = GetNetSystem();
   return net && net->SendMessage(kFamilyMiniInfoMessage, record, int(sizeof(record)));
 }
-
-const std::string& FamilySystem::GetMiniInfoName() { return g_miniInfoName; }
 
 int32_t FamilySystem::GetContribution() {
   const uint64_t id = GetMainPlayerId();
@@ -157,6 +262,11 @@ bool FamilySystem::OnInfoRsp(const NetMsgBody& body) {
   std::vector<uint8_t> block(std::min(body.Size(), family_block::kSize));
   body.Copy(0, block.data(), block.size());
   family->SetInfo(block.data(), block.size());
+  // A family other than the one whose history is held: its file replaces the history.
+  if (family->GetFamilyId() != ullHistoryFamilyId) {
+    ullHistoryFamilyId = family->GetFamilyId();
+    LoadHistory();
+  }
   return true;
 }
 
@@ -270,9 +380,12 @@ void FamilySystem::OnBcTotemInfo(const NetMsgBody& body) {
   FireFamilyEvent("FamilyInsertTotemSuccess");
 }
 
+void FamilySystem::OnFortTournamentInfoSync(int32_t fortLevel, int32_t kofLevel, int32_t fortScore) {
+  if (GeFamilyData* family = FindFamilyData(GetMainPlayerId())) family->SetTournament(kofLevel, fortLevel, fortScore);
+}
+
 void FamilySystem::ClearSession() {
   m_received.Clear();
   m_bubbles.clear();
   ClearPendingInvite();
-  m_tournamentLevel = m_kofTournamentLevel = m_tournamentScore = 0;
 }

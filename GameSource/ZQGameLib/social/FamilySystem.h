@@ -1,35 +1,267 @@
-// The family system: the family messages of the world server reach it through its operations, it
-// keeps the main player's family record (category 7) and the family data the answers bring, shows
-// their result texts (category 13) and fires their script events. Most answers are kept in least
-// form (GetReceived) until the family panels and requests are built.
+// The family system: one object for the session (its history outlives a session clear), the
+// family requests (FamilyRequests.cpp), the queries of the main player's family record
+// (FamilyQueries.cpp) and the family answers of the world server, which show their result texts
+// (category 13) and fire their script events. Answers not yet worked are kept in least form
+// (GetReceived).
 #pragma once
+#include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "GameSource/ZQGameLib/common/AxReceivedMessages.h"
+#include "engine/util/TSingleton.h"
 #include "net/NetMsgBody.h"
 
-class FamilySystem : public AxGameSystem {
+class FamilySystem;
+FamilySystem* GetFamilySystem();
+
+// One family of a search page (SUMMARY_INFO, 156 bytes as received).
+struct FamilySummaryRow {
+  static constexpr size_t kSize = 156;
+  uint8_t bytes[kSize] = {};
+};
+
+// The search results and the join cooldown; the interface reads the list pCurList points at.
+struct FamilySearchLists {
+  std::vector<FamilySummaryRow> vecAllList;
+  std::vector<FamilySummaryRow> vecRecommendList;
+  std::vector<FamilySummaryRow>* pCurList = &vecAllList;
+  uint8_t bCanTranslate = 0;
+  int32_t iTranslateFuncId = 0;
+  int32_t iLeaveTime = 0;
+
+  FamilySearchLists() = default;
+  FamilySearchLists(const FamilySearchLists&) = delete;
+  FamilySearchLists& operator=(const FamilySearchLists&) = delete;
+};
+
+// One application to join the family (57 bytes as received).
+struct FAMILY_JOIN_ACTOR_INFO {
+  static constexpr size_t kSize = 57;
+  uint8_t bytes[kSize] = {};
+};
+
+// The sorted views of the join applications.
+struct FamilyJoinSort {
+  std::vector<const FAMILY_JOIN_ACTOR_INFO*> views[3];
+  void Clear() {
+    for (auto& view : views) view.clear();
+  }
+  bool Empty() const { return views[0].empty() && views[1].empty() && views[2].empty(); }
+};
+
+// One pending invitation: type 0 into a family, 1 to respond to a family in creation.
+struct FamilyInvite {
+  int32_t iBubbleId = 0;
+  int32_t iType = 0;
+  std::string strFamilyName;
+  std::string strInvitorName;
+  std::string strQuestion;
+  uint64_t ullFamilyId = 0;
+  uint64_t ullInvitorId = 0;
+};
+
+// A gather or other family notice bubble (520 bytes, copied whole).
+struct GatherBubble {
+  int32_t iBubbleId = 0;
+  int32_t iKind = 1;
+  char szText[512] = {};
+};
+
+// One line of the family's event history: the 61-byte event as received and its text.
+struct HistoryEntry {
+  static constexpr size_t kEventSize = 61;
+  uint8_t event[kEventSize] = {};
+  std::string text;
+};
+
+struct FAMILY_SELF_CREATE_INFO {
+  uint64_t ullCreate_family = 0;
+  uint64_t ullResponse_family = 0;
+};
+
+// A family in creation shown on the respond form (916 bytes as received).
+struct FAMILY_CREATE_RESPONSE_INFO {
+  static constexpr size_t kSize = 916;
+  uint8_t bytes[kSize] = {};
+};
+
+// A council member of a family.
+struct ConcilMember {
+  uint64_t ullActorId = 0;
+  std::string strName;
+  int32_t iDuty = 0;
+};
+
+// The member list of a family of the legion (its FAMILY_MEMBER_INFO rows).
+struct LegionFamily {
+  uint64_t ullFamilyId = 0;
+  std::vector<std::vector<uint8_t>> vecMembers;
+};
+
+// A script-visible relation row (friend or enemy family), returned by value.
+struct FAMILY_FRIEND_STRUCT {
+  uint64_t ullFamily_rid = 0;
+  int32_t iFamily_level = 0;
+  std::string szFamily_name;
+  int32_t iFamily_total_member = 0;
+  int32_t iFamily_online_member = 0;
+  int32_t iLast_pay_time = 0;
+  int32_t family_totem_map_id[2] = {};
+  int32_t GetTotemMapId(int32_t index) const { return index >= 0 && index < 2 ? family_totem_map_id[index] : 0; }
+};
+
+// The client side of the family: the lists, applications, invitations, history, council, legion
+// and permission mask under edit that the interface needs beyond the main player's family record
+// (category 7, keyed by the main player's id), the family requests and the family answers.
+class FamilySystem : public Singleton<FamilySystem>, public AxGameSystem {
 public:
   static constexpr int32_t kTextCategory = 13;  // GAME_ERROR_FAMILY
   static constexpr uint32_t kMaxRelations = 20;
   static constexpr size_t kMaxBubbles = 32;
+  static constexpr size_t kMaxHistory = 1000;
+  static constexpr int32_t kChatChannel = 19;
+  static constexpr size_t kPermissionBytes = 21;
 
-  // Whether the main player's family record holds the family in its enemy set; false without
-  // a record (or before the world installs the record look-up).
-  static bool IsEnemyFamily(uint64_t familyId);
-  static void SetEnemyFamilySource(bool (*source)(uint64_t familyId));
-  // The same for the friend set.
+  FamilySystem();
+  ~FamilySystem() override;
+
+  // ---- life cycle
+  void OnLeaveWorld() override { OnLeave(); }
+  // The session clear: the record, the invitations, bubbles, applications and join views go; the
+  // history, council, legion, search lists, permission mask and creation state stay.
+  void OnLeave();
+  // "FamilyDataChange" once a tick when the record's change counter moved.
+  void Update(float seconds) override;
+
+  // ---- the event history, in the family's file under "UserData" ("Family%llu.data")
+  void SaveHistory();
+  void LoadHistory();
+  // Adds one 61-byte event as a line (its time text); the oldest goes beyond kMaxHistory.
+  void AddHistoryEvent(const uint8_t* event);
+  const std::vector<HistoryEntry>& GetHistory() const { return vecHistory; }
+  uint64_t GetHistoryFamilyId() const { return ullHistoryFamilyId; }
+  // The file's name for a family, under the "UserData" folder.
+  static std::string HistoryFileName(uint64_t familyId);
+
+  // ---- search lists
+  const FamilySummaryRow* GetCurListFamilyInfo(int32_t index) const;
+  int32_t GetCurListCount() const;
+  FamilySearchLists& GetSearchLists() { return JoinSearch; }
+
+  // ---- invitations
+  // The answer to the invitation being answered (CurInvite): a creation invitation answers
+  // through SendCreateInviteRsp, any other with 9631. False when nothing was sent.
+  bool SendInviteRsp(bool accept);
+  FamilyInvite& GetCurInvite() { return CurInvite; }
+  std::vector<FamilyInvite>& GetInvites() { return vecInvites; }
+  std::vector<GatherBubble>& GetGatherBubbles() { return vecGatherBubbles; }
+  std::vector<FAMILY_JOIN_ACTOR_INFO>& GetApplications() { return vecApplications; }
+  FamilyJoinSort& GetJoinSort() { return JoinSort; }
+  int32_t GetNextBubbleId() const { return iNextBubbleId; }
+  int32_t TakeBubbleId() { return iNextBubbleId++; }
+  std::map<uint64_t, std::vector<ConcilMember>>& GetConcil() { return mapConcil; }
+  FAMILY_SELF_CREATE_INFO& GetSelfCreateInfo() { return SelfCreateInfo; }
+  int32_t GetPendingTotemIndex() const { return iPendingTotemIndex; }
+
+  // ---- requests (true when the message was handed to the network)
+  bool JoinFamily(const char* name);
+  bool LeaveFamilyTimeReq();
+  bool RequestLegionFamilyInfo(uint64_t familyId, int32_t infoType);
+  bool WatchFriendRelation(uint64_t familyId);
+  bool WatchEnemyRelation(uint64_t familyId);
+  bool AddFamilyFriend(const char* name);
+  bool AddFamilyEnemy(const char* name);
+  bool DelFamilyRelation(const char* name);
+  bool RequestFamilyData();
+  bool RequestFamilyTotemData(int32_t slot);
+  bool RequestFamilyNpcData();
+  bool RequestFamilyPermissionData();
+  bool RequestFamilyFriendData();
+  bool RequestFamilyEnemyData();
+  bool RequestFamilyFortData();
+  bool RequestFamilyEventData();
+  bool ChangeShaikh(uint64_t memberId);
+  bool RequestJoinList();
+  bool FamilyJoinRsp(uint64_t actorId, bool agree);
+  bool CheckSName(const char* flagName);
+  bool FamilyApplicationListReq(int32_t needSearch, int32_t career, int32_t minLevel, int32_t maxLevel, int32_t firstIndex);
+  bool JoinFamilyApplicationReq();
+  bool FamilyApplicationStateReq();
+  bool KickOutMember(uint64_t memberId);
+  bool ChangeMemberDuty(uint64_t memberId, int32_t duty);
+  // index counts from 0 (the scripts' index minus one).
+  bool FamilyReviveNpcReq(int32_t index);
+  bool SendTotemActive(uint64_t npcId);
+  bool SendFortQualifyingInfoReq(int32_t a, int32_t b);
+  bool SendFortQualifyingSignReq(int32_t a, int32_t b);
+  bool SendFortQualifyingExChangeReq(int32_t a);
+  bool SendFortQualifyingEnterReq(int32_t mapId, int32_t value);
+  bool RequestFamilyPermissionChange();
+  bool RequestFamilyPermissionReset();
+  bool RequestSelfCreateInfo();
+  // page counts from 0 (the scripts' page minus one).
+  bool RequestCreateList(int32_t page);
+  bool RequestCreateFamilyInfo(uint64_t familyId);
+  bool RequestResponseCreate(uint64_t familyId);
+  bool RequestRefuseResponseCreate(uint64_t familyId);
+  bool SendCreateInviteRsp(bool accept, uint64_t familyId);
+  bool SendCreateInviteRsp(bool accept) { return SendCreateInviteRsp(accept, CurInvite.ullFamilyId); }
+  bool RequestFamilyChangeJoinLevel(int32_t level);
+  bool RequestFamilyConcilInfo(uint64_t familyId);
+  bool RequestFamilyConcilSave();
+  bool RequestFamilyPZGroupList();
+  bool RequestFamilyPZGroupBind(int32_t groupId);
+  bool RequestFamilyPZGroupUnbind();
+  bool OnActorStateSync();
+  bool SendFamilyChallenge(uint64_t familyId);
+
+  // ---- queries of the main player's family record (empty values without it)
   static bool IsFriendFamily(uint64_t familyId);
-  static void SetFriendFamilySource(bool (*source)(uint64_t familyId));
+  static bool IsFriendFamilyByName(const char* name);
+  static bool IsEnemyFamily(uint64_t familyId);
+  static bool IsEnemyFamilyByName(const char* name);
+  static int32_t GetFamilyFriendCount();
+  static int32_t GetFamilyEnemyCount();
+  static FAMILY_FRIEND_STRUCT GetFamilyFriend(int32_t position, int32_t view, bool ascending);
+  static FAMILY_FRIEND_STRUCT GetFamilyEnemy(int32_t position, int32_t view, bool ascending);
+  static bool GetFamilyFriendValid(int32_t position, int32_t view, bool ascending);
+  static bool GetFamilyEnemyValid(int32_t position, int32_t view, bool ascending);
+  static int32_t GetNpcReviveListNum();
+  // index counts from 0 (the scripts' index minus one); "" or 0 out of range.
+  static std::string GetNpcReviveName(int32_t index);
+  static std::string GetNpcReviveTitle(int32_t index);
+  static int32_t GetNpcReviveTime(int32_t index);
+  static int32_t GetNpcReviveType(int32_t index);
+  // true: the family this family challenged; false: the family that challenged it.
+  static std::string GetChallengeFamilyName(bool challenged);
+  static bool IsChallengeTargetNpcDead();
+  static int32_t GetFamilyFortQualifyingLv();
+  static int32_t GetFamilyKOFQualifyingLv();
+  static int32_t GetFamilyFortQualifyingPoint();
+  static bool IsFamilyCanRename();
+  // Null without a record.
+  static const char* GetFamilyOldName();
+  static int32_t GetFamilyJoinLevel();
+  static int32_t GetCurrentPZGroupId();
+  // The member's 84-byte row, letter case ignored; null when none.
+  static const uint8_t* FindMemberByName(const char* name);
+  // item counts from 0; duty 1..5.
+  static bool GetFamilyServerPermission(int32_t duty, int32_t item);
+  void InitTempFamilyPermission();
+  // item counts from 0; the bit is set only when on is exactly 1.
+  void SetTempFamilyPermission(int32_t duty, int32_t item, int32_t on);
+  const uint8_t* GetTempPermission() const { return TempPermission; }
+  // Notifies the observers of observable 21.
+  static void NotifyOcpdCapitol();
 
-  // The main player's family values, from the look-ups the world installs. Without one: level
-  // 0, duty 0, custom values -1 (unavailable), no list entry.
+  // The main player's family values. Level and the custom values come from the look-ups the world
+  // installs (0 and -1 without one); the duty from the record (0 outside a family).
   struct Queries {
     int32_t (*level)() = nullptr;
-    int32_t (*duty)() = nullptr;
     int64_t (*customValue)(int32_t id) = nullptr;
     bool (*inList)(int32_t value) = nullptr;
   };
@@ -41,19 +273,16 @@ public:
   static int64_t IsFamilyCustomConValid(int32_t id);
   // Whether the value is one of the three entries the family record lists.
   static bool IsInFamilyList(int32_t value);
-  // The player's contribution to its family and the family's glory; 0 without a look-up.
+  // The player's contribution to its family and the family's glory; 0 without a record.
   static int32_t GetContribution();
   static int32_t GetFamilyGlory();
   // The main player's family id and name from its base record; 0 and empty outside a family.
   static uint64_t GetFamilyId();
   static std::string GetFamilyName();
-  // The family's messenger group (least form: the value last set), 0 when none.
-  static uint64_t GetCurrentPZGroupId();
-  static void SetCurrentPZGroupId(uint64_t groupId);
   // Message 9610 (24 bytes: the name in 16, at most 15 bytes on a character boundary, then the
   // flag and the value); the name is kept. False when nothing was sent.
-  static bool RequestFamilyMiniInfo(const char* name, int32_t flag, int32_t value);
-  static const std::string& GetMiniInfoName();
+  bool RequestFamilyMiniInfo(const char* name, int32_t flag, int32_t value);
+  const std::string& GetMiniInfoName() const { return strMiniInfoFamilyName; }
   // 1 when the main player's base record names a family.
   int32_t HasFamily() const { return GetFamilyId() != 0 ? 1 : 0; }
   // Toggles the main layer's own-family panel (13) inside a family, else the family list (12).
@@ -117,13 +346,8 @@ public:
   // {cur_contribution, sum_contribution} into the player's member entry; "FamilyContributionInfoSync".
   void OnContributionInfo(const NetMsgBody& body);     // 9560
 
-  // ---- tournament standing of the player's family
-  void OnFortTournamentInfoSync(int32_t level) { m_tournamentLevel = level; }
-  void SetKofTournamentLevel(int32_t level) { m_kofTournamentLevel = level; }
-  void SetTournamentScore(int32_t score) { m_tournamentScore = score; }
-  int32_t GetFamilyFortQualifyingLv() const { return m_tournamentLevel; }
-  int32_t GetFamilyKOFQualifyingLv() const { return m_kofTournamentLevel; }
-  int32_t GetFamilyFortQualifyingPoint() const { return m_tournamentScore; }
+  // ---- tournament standing of the player's family, into the record (nothing without it)
+  void OnFortTournamentInfoSync(int32_t fortLevel, int32_t kofLevel, int32_t fortScore);
 
   // ---- answers that call the script's form of families being created ("ShowFamilyRespondForm")
   void OnCreateListRsp(const NetMsgBody& body);  // 9506
@@ -143,7 +367,8 @@ public:
   void OnCreateInviteResultRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCreateInviteResultRsp", body); }  // 9515
   void OnSearchRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnSearchRsp", body); }  // 9522
   void OnMiniInfoRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnMiniInfoRsp", body); }  // 9523
-  void OnJoinNotify(const NetMsgBody& body) { m_received.Take("FamilySystem::OnJoinNotify", body); }  // 9571
+  // 9571: the join list is asked for.
+  void OnJoinNotify(const NetMsgBody& body) { m_received.Take("FamilySystem::OnJoinNotify", body), RequestJoinList(); }
   void OnJoinListRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnJoinListRsp", body); }  // 9572
   void OnActorLeaveTsRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnActorLeaveTsRsp", body); }  // 9555
   void OnInviteResult(const NetMsgBody& body) { m_received.Take("FamilySystem::OnInviteResult", body); }  // 9566
@@ -163,8 +388,15 @@ public:
   void OnRenameRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnRenameRsp", body); }  // 9561
   void OnBcRename(const NetMsgBody& body) { m_received.Take("FamilySystem::OnBcRename", body); }  // 9562
   void OnJoinResult(const NetMsgBody& body) { m_received.Take("FamilySystem::OnJoinResult", body); }  // 9570
-  void OnBcChangeRelation(const NetMsgBody& body) { m_received.Take("FamilySystem::OnBcChangeRelation", body); }  // 9536
-  void OnRelationWatchRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnRelationWatchRsp", body); }  // 9557
+  // 9536 and 9557: the friend and enemy lists are asked for again.
+  void OnBcChangeRelation(const NetMsgBody& body) {
+    m_received.Take("FamilySystem::OnBcChangeRelation", body);
+    RequestFamilyFriendData(), RequestFamilyEnemyData();
+  }
+  void OnRelationWatchRsp(const NetMsgBody& body) {
+    m_received.Take("FamilySystem::OnRelationWatchRsp", body);
+    RequestFamilyFriendData(), RequestFamilyEnemyData();
+  }
   void OnEventListRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnEventListRsp", body); }  // 9539
   void OnEventListNotify(const NetMsgBody& body) { m_received.Take("FamilySystem::OnEventListNotify", body); }  // 9540
   void OnLevelupRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnLevelupRsp", body); }  // 9528
@@ -177,7 +409,8 @@ public:
   void OnCsUnbindRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCsUnbindRsp", body); }  // 16803
   void OnFlcscInfoSync(const NetMsgBody& body) { m_received.Take("FamilySystem::OnFlcscInfoSync", body); }  // 5021
   void OnMonsterSpawnRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnMonsterSpawnRsp", body); }  // 9564
-  void OnBuildRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnBuildRsp", body); }  // 9551
+  // 9551: the family data is asked for again.
+  void OnBuildRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnBuildRsp", body), RequestFamilyData(); }
   void OnNpcListRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnNpcListRsp", body); }  // 9550
   void OnAvailableFlagNameRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnAvailableFlagNameRsp", body); }  // 9548
   void OnCreateFlagNameRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCreateFlagNameRsp", body); }  // 9549
@@ -188,13 +421,40 @@ public:
   void OnTotemExpDistribute(const NetMsgBody& body) { m_received.Take("FamilySystem::OnTotemExpDistribute", body); }  // 9563
 
   const AxReceivedMessages& GetReceived() const { return m_received; }
-  // Everything a session kept: answers, bubbles, the pending invitation, tournament values.
+  // What the least forms of the answers kept: the answers, bubbles and the pending invitation.
   void ClearSession();
 
 private:
   void ResultOrSuccess(const char* operation, const NetMsgBody& body, const char* successKey);
   bool PermissionAnswer(const char* operation, const NetMsgBody& body);
 
+  // The fields in order.
+  int32_t iLastDataVersion = -1;
+  uint64_t ullHistoryFamilyId = 0;
+  int32_t iPendingTotemIndex = -1;
+  std::string strVoiceRoomName;
+  std::string strCheckingRoomId;
+  std::string strCheckPurpose;
+  FamilySearchLists JoinSearch;
+  FamilyJoinSort JoinSort;
+  std::vector<FAMILY_JOIN_ACTOR_INFO> vecApplications;
+  std::vector<FamilyInvite> vecInvites;
+  int32_t iNextBubbleId = 0;
+  FamilyInvite CurInvite;
+  std::vector<GatherBubble> vecGatherBubbles;
+  size_t itCurGather = 0;  // an index into vecGatherBubbles; its size means the end
+  std::map<uint8_t, std::string (*)(const uint8_t* unionBytes)> mapEventFormatters;
+  std::vector<HistoryEntry> vecHistory;
+  uint8_t TempPermission[kPermissionBytes] = {};
+  std::string strMiniInfoFamilyName;
+  FAMILY_SELF_CREATE_INFO SelfCreateInfo;
+  std::vector<FAMILY_CREATE_RESPONSE_INFO> vecCreateRespondents;
+  std::map<uint64_t, std::vector<ConcilMember>> mapConcil;
+  LegionFamily LegionInfo;
+  std::vector<std::array<uint8_t, 38>> vecPZGroups;
+  std::vector<std::array<uint8_t, 72>> vecCustomData;
+
+  // What the least forms of the answers keep.
   uint64_t m_lastTotemNpc = 0;
   int32_t m_totemStates = 0;
   int32_t m_totemUpdates = 0;
@@ -202,11 +462,7 @@ private:
   std::vector<Bubble> m_bubbles;
   std::string m_inviteText;
   uint64_t m_inviteFamily = 0;
-  int32_t m_tournamentLevel = 0;
-  int32_t m_kofTournamentLevel = 0;
-  int32_t m_tournamentScore = 0;
 };
-FamilySystem* GetFamilySystem();
 
 // The family totem effect: made on first use by its getter; the game module deletes it at
 // shutdown. Least form: the totem broadcasts it was shown are kept.

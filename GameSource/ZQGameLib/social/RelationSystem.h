@@ -31,6 +31,10 @@ struct SocialWorldHooks {
   std::string (*formatTextByKey)(int32_t category, const char* key, const char* const* args, int32_t count) = nullptr;
   // A text's link tags as superlinks; without it the text stays as written.
   std::string (*convertLinkTags)(const char* text) = nullptr;
+  // The NPC the player talks to (0 when none), the current map and the observables' notice.
+  uint64_t (*talkNpcId)() = nullptr;
+  uint32_t (*currentMapId)() = nullptr;
+  void (*notifyObservable)(int32_t index) = nullptr;
 };
 void SetSocialWorldHooks(const SocialWorldHooks& hooks);
 const SocialWorldHooks& GetSocialWorldHooks();

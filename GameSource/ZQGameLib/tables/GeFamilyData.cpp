@@ -524,3 +524,10 @@ bool GeFamilyData::Rename(const char* name) {
 }
 
 void GeFamilyData::FireDutyChange() { GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "FamilyDutyChange"); }
+
+void GeFamilyData::SetTournament(int32_t kofLevel, int32_t fortLevel, int32_t fortScore) {
+  m_kofTournamentLevel = kofLevel;
+  m_fortTournamentLevel = fortLevel;
+  m_fortTournamentScore = fortScore;
+  AddChange();
+}

@@ -74,6 +74,31 @@ constexpr uint32_t kLeaderDuty = 1;
 constexpr uint32_t kFormerLeaderDuty = 5;
 }  // namespace family_block
 
+// The challenge between this family and another, as the server keeps it in the record.
+struct FAMILY_CHALLENGE_INFO {
+  struct Side {
+    uint64_t family_rid = 0;
+    uint32_t result_time = 0;
+  };
+  uint64_t dst_family_rid = 0;
+  char dst_family_name[16] = {};
+  uint32_t dst_refuse_time = 0, launch_time = 0, launch_cost = 0, refuse_time = 0;
+  struct {
+    uint64_t family_rid = 0;
+    char family_name[16] = {};
+    uint32_t launch_cost = 0, launch_time = 0;
+  } history;
+  Side success, failure;
+  uint32_t kill_defend_npc_time = 0, dst_kill_defend_npc_time = 0;
+};
+
+// The family's rename state: the old name, when its leader chose a new one, when the server renamed it.
+struct FAMILY_RENAME_INFO {
+  char family_old_name[16] = {};
+  uint32_t actor_change_name_time = 0;
+  uint32_t system_change_name_time = 0;
+};
+
 // The member view that the panel and the scripts read.
 struct FAMILY_MEMBER_STRUCT {
   uint64_t ullActor_rid = 0;
@@ -243,6 +268,22 @@ public:
   void SetVoiceGroupId(const char* text);
   bool Rename(const char* name);
 
+  // ---- values the family's answers keep beside the block
+  int32_t GetFortTournamentLevel() const { return m_fortTournamentLevel; }
+  int32_t GetFortTournamentScore() const { return m_fortTournamentScore; }
+  int32_t GetKofTournamentLevel() const { return m_kofTournamentLevel; }
+  void SetTournament(int32_t kofLevel, int32_t fortLevel, int32_t fortScore);
+  int32_t GetMemberMinLevel() const { return m_memberMinLevel; }
+  void SetMemberMinLevel(int32_t level) { SetCompared(m_memberMinLevel, level); }
+  int32_t GetPZGroupId() const { return m_pzGroupId; }
+  void SetPZGroupId(int32_t id) { SetCompared(m_pzGroupId, id); }
+  const FAMILY_CHALLENGE_INFO& GetChallenge() const { return m_challenge; }
+  void SetChallenge(const FAMILY_CHALLENGE_INFO& challenge) { m_challenge = challenge, AddChange(); }
+  const FAMILY_RENAME_INFO& GetRenameInfo() const { return m_rename; }
+  void SetRenameInfo(const FAMILY_RENAME_INFO& rename) { m_rename = rename, AddChange(); }
+  // The 21-byte permission mask, one byte per permission item.
+  const uint8_t* GetPermissions() const { return m_permissions.data(); }
+
 private:
   uint32_t StoredMemberCount() const;  // the block's count, at most kMaxMembers
   uint8_t* EntryAt(uint32_t index) { return m_block.data() + family_block::kMembers + index * family_block::kEntrySize; }
@@ -267,4 +308,9 @@ private:
   FamilyFriendSort m_enemySort;
   std::array<uint8_t, family_block::kPermissionsSize> m_permissions{};
   uint32_t m_onlineCount = 0;
+  int32_t m_fortTournamentLevel = 0, m_fortTournamentScore = 0, m_kofTournamentLevel = 0;
+  int32_t m_memberMinLevel = 0;
+  int32_t m_pzGroupId = 0;
+  FAMILY_CHALLENGE_INFO m_challenge;
+  FAMILY_RENAME_INFO m_rename;
 };

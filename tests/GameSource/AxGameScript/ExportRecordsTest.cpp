@@ -111,20 +111,20 @@ TEST(ExportRecords, IndexedGettersGiveNeutralValuesOutsideTheirRanges) {
 
   FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT totem;
   totem.nCount = 2;
-  totem.actorExp[0] = 5, totem.actorExp[1] = 6, totem.actorExp[2] = 9;
+  totem.iActorExp[0] = 5, totem.iActorExp[1] = 6, totem.iActorExp[2] = 9;
   EXPECT_EQ(totem.GetActorExp(1), 6);
   EXPECT_EQ(totem.GetActorExp(2), 0);  // beyond the count
   EXPECT_EQ(totem.GetActorExp(-1), 0);
 
   LUA_FAMILY_MINI_INFO family;
-  family.buildingLevels[15] = 4;
-  family.forts[9].fortId = 3;
+  family.building[15] = 4;
+  family.fort[9].dwFort_id = 3;
   EXPECT_EQ(family.GetBuildingLv(15), 4);
   EXPECT_EQ(family.GetBuildingLv(-1), 0);
   EXPECT_EQ(family.GetBuildingLv(16), 0);
-  EXPECT_EQ(family.GetFortInfo(9).fortId, 3);
-  EXPECT_EQ(family.GetFortInfo(10).fortId, 0);
-  EXPECT_EQ(family.GetSkillInfo(8).skillId, 0);
+  EXPECT_EQ(family.GetFortInfo(9).dwFort_id, 3u);
+  EXPECT_EQ(family.GetFortInfo(10).dwFort_id, 0u);
+  EXPECT_EQ(family.GetSkillInfo(8).dwSkill_type, 0u);
 
   AxActivityConfigItem activity;
   activity.rewards[2].itemId = 44;

@@ -587,12 +587,12 @@ TEST_F(TabTargetTest, AttackersFamiliesAndPrioritiesComeFirst) {
   Unit* excluded = Enemy(AddOtherPlayer(25, 2.0f, 0.0f));
   excluded->SetTabExcluded(true);
   (void)ordinary;
-  // The rival's family is an enemy of the main player's.
+  // The rival's family is an enemy of the main player's (his family record, kept under his id).
   GetOrCreateBaseInfoData(24)->SetFamily(900, "rivals");
   GetOrCreateBaseInfoData(kRoleId)->SetFamily(800, "ours");
   std::vector<uint8_t> entry(family_block::kRelationSize, 0);
   PutLeU32(entry.data(), 0, 900);
-  GetOrCreateFamilyData(800)->SetEnemyFamilies(1, entry.data(), entry.size());
+  GetOrCreateFamilyData(kRoleId)->SetEnemyFamilies(1, entry.data(), entry.size());
   EXPECT_EQ(Cycle(4), (std::vector<uint64_t>{24, 23, 22, 21}));
 
   // Being attacked empties the list; the attacking NPC leads the NPCs, the attacking player all.

@@ -1322,6 +1322,14 @@ int main(int argc, char** argv) {
     if (auto answers = samplefarm::Answers(p, kMateId, kMateName, uint32_t(std::time(nullptr))); !answers.empty())
       return answers;
     if (auto answers = sampleworkshop::Answers(p, uint32_t(std::time(nullptr))); !answers.empty()) return answers;
+    if (p.msgid == FAMILY_MSGID_EVENT_LIST_REQ) {
+      // The record's four bytes (the unpacked body is the family messages' whole union).
+      std::printf("sample_server: family event list request bytes ");
+      for (size_t i = 0; i < 4 && i < p.body.size(); ++i) std::printf("%02x", unsigned(p.body[i]));
+      std::printf("\n");
+      std::fflush(stdout);
+      return {};
+    }
     if (p.msgid == SCENE_STORE_MSGID_RES_PULL_REQ) {
       if (mallArchive.empty()) return {};
       std::printf("sample_server: the mall archive is sent\n");

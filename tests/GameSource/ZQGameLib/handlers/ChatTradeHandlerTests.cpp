@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "GameSource/ZQGameLib/tables/GeScriptEventRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "tests/GameSource/ZQGameLib/handlers/GameErrorRows.h"
@@ -104,7 +105,7 @@ struct ChatFixture {
     SetItemManager(nullptr);
     SetTestMainPlayerId(0);
     GetRelationSystem()->ClearAll();
-    FamilySystem::SetCurrentPZGroupId(0);
+    RemoveFamilyData(kPlayer);
   }
   std::vector<std::string> Run(const std::function<void()>& run) {
     scripts.Recorder().Clear();
@@ -297,7 +298,7 @@ TEST(ChatRequests, FamilyLinesReachTheMessengerGroupOnlyWithAGroup) {
   ASSERT_TRUE(SendChatRequest("hi<mood|id=5>", 5, 0, 0, nullptr, 0));
   EXPECT_EQ(net.SentIds(), (std::vector<int>{CHAT_REQ_MSGID}));
   net.Clear();
-  FamilySystem::SetCurrentPZGroupId(88);
+  GetOrCreateFamilyData(kPlayer)->SetPZGroupId(88);
   ASSERT_TRUE(SendChatRequest("hi<mood|id=5>", 5, 0, 0, nullptr, 0));
   const auto sent = net.Sent();
   ASSERT_EQ(sent.size(), 2u);

@@ -11,6 +11,7 @@
 #include "tests/GameSource/ZQGameLib/tables/PrestigeLevels.h"
 #include "tests/GameSource/ZQGameLib/quests/QuestWorld.h"
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
+#include "tests/support/FamilyBlockBuilder.h"
 #include "tests/support/LuaRecorder.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/BuffTestSupport.h"
@@ -44,7 +45,11 @@ size_t AddQuestRow(rbin::RbinWriter& w, int32_t id, int32_t category, const std:
 
 uint32_t Today() { return (kNoon + 28800u) / 86400u; }
 
-int32_t g_duty = 2;
+// The main player's duty in his family record.
+void SetFamilyDuty(int32_t duty) {
+  const std::vector<uint8_t> block = familytest::FamilyBlock(1, {{kPlayer, "me", 1, duty}});
+  GetOrCreateFamilyData(kPlayer)->SetInfo(block.data(), block.size());
+}
 
 bool SlotFacts(const ZQItem& item, GeInfoDataBase::SlotItemFacts& out) {
   out.propertyA = item.GetTableId();
@@ -64,6 +69,7 @@ protected:
   }
   void TearDown() override {
     FamilySystem::SetQueries(FamilySystem::Queries());
+    RemoveFamilyData(kPlayer);
     GetActivityManager()->Clear();
     GeInfoDataBase::SetSlotItemFactsSource(nullptr);
     GetNPCControl()->SetCurrentNpcId(0);
@@ -181,7 +187,6 @@ TEST_F(QuestAccept, ConditionsPassOrFailByKindAndOperator) {
 
   FamilySystem::Queries family;
   family.level = [] { return 3; };
-  family.duty = [] { return g_duty; };
   family.customValue = [](int32_t id) -> int64_t {
     return id == 1 ? int64_t(0x80000000FFFFFFFBull) : -1;
   };
@@ -212,11 +217,11 @@ TEST_F(QuestAccept, ConditionsPassOrFailByKindAndOperator) {
   Sync(info);
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
-    g_duty = c.duty;
+    SetFamilyDuty(c.duty);
     EXPECT_EQ(M().CheckQuestConditions(int32_t(300 + i)), c.code)
         << "kind " << c.kind << " a " << c.a << " b " << c.b << " c " << c.c << " duty " << c.duty;
   }
-  g_duty = 2;
+  SetFamilyDuty(2);
   EXPECT_EQ(M().CheckQuestConditions(290), 7);
   EXPECT_EQ(M().CheckQuestConditions(291), 6);
   EXPECT_EQ(M().CheckQuestConditions(999), 7);

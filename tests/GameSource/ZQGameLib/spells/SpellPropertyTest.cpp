@@ -17,6 +17,7 @@
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/tables/AxTalentTrapReviveTables.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "engine/fs/UBinaryReader.h"
 #include "tests/GameSource/ZQGameLib/tables/PrestigeLevels.h"
@@ -109,7 +110,7 @@ protected:
   void TearDown() override {
     SetSkillTestWorldHooks(SkillTestWorldHooks());
     GetTeamSystem()->ClearMembers(true);
-    FamilySystem::SetFriendFamilySource(nullptr);
+    RemoveFamilyData(kSelf);
     War() = nullptr;
     SetTestMainPlayerId(0);
   }
@@ -436,7 +437,11 @@ TEST_F(SpellWorld, PlayersAreHostileByModeRuleColourCampsPartyFamilyWarAndLegion
     Marked() = c.marked ? std::vector<uint64_t>{kOther} : std::vector<uint64_t>{};
     GetTeamSystem()->ClearMembers(true);
     if (c.teammate) GetTeamSystem()->FindOrAddMember(kOther);
-    FamilySystem::SetFriendFamilySource(c.friendFamily ? +[](uint64_t id) { return id == 20; } : nullptr);
+    RemoveFamilyData(kSelf);
+    if (c.friendFamily) {
+      uint8_t friendRow[family_block::kRelationSize] = {20};
+      GetOrCreateFamilyData(kSelf)->SetFriendFamilies(1, friendRow, sizeof friendRow);
+    }
     NiPointer<WarInstance> war = new WarInstance();
     war->SetState(c.war == kWarOver ? 3 : 1);
     war->SetFamilySide(kOwnFamily, 1);

@@ -1,0 +1,121 @@
+// The family functions of "GameScript": the facade ZQFamilySystem (requests, queries, the
+// permission mask under edit, the translate flag), the relation row it answers and the family
+// records the family events carry.
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportFamilySystem.h"
+#include "GameSource/ZQGameLib/social/AxFamilyRecords.h"
+#include "engine/scriptbind/ScriptBindModuleDecl.h"
+
+void DeclareGameScriptFamilyBindings(ScriptBindModuleDecl& m) {
+  m.Class<FAMILY_FRIEND_STRUCT>("FAMILY_FRIEND_STRUCT", "_p_FAMILY_FRIEND_STRUCT", "FAMILY_FRIEND_STRUCT *")
+      .Constructor<>("FAMILY_FRIEND_STRUCT()")
+      .Attr<&FAMILY_FRIEND_STRUCT::ullFamily_rid>("ullFamily_rid", "unsigned long long")
+      .Attr<&FAMILY_FRIEND_STRUCT::iFamily_level>("iFamily_level", "int")
+      .Attr<&FAMILY_FRIEND_STRUCT::szFamily_name>("szFamily_name", "std::string")
+      .Attr<&FAMILY_FRIEND_STRUCT::iFamily_total_member>("iFamily_total_member", "int")
+      .Attr<&FAMILY_FRIEND_STRUCT::iFamily_online_member>("iFamily_online_member", "int")
+      .Attr<&FAMILY_FRIEND_STRUCT::iLast_pay_time>("iLast_pay_time", "int")
+      .Method<&FAMILY_FRIEND_STRUCT::GetTotemMapId>("GetTotemMapId", "FAMILY_FRIEND_STRUCT::GetTotemMapId(FAMILY_FRIEND_STRUCT const *,int)");
+  m.Class<FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT>("FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT", "_p_FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT",
+                                              "FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT *")
+      .Constructor<>("FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT()")
+      .Attr<&FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT::nCount>("nCount", "int")
+      .Method<&FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT::GetActorExp>("GetActorExp", "FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT::GetActorExp(FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT const *,int)")
+      .Method<&FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT::SetActorExp>("SetActorExp",
+                                                                "FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT::SetActorExp(FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT *,int,int)");
+  using I = LUA_FAMILY_MINI_INFO;
+  m.Class<I>("LUA_FAMILY_MINI_INFO", "_p_LUA_FAMILY_MINI_INFO", "LUA_FAMILY_MINI_INFO *")
+      .Constructor<>("LUA_FAMILY_MINI_INFO()")
+      .Attr<&I::ullFamily_rid>("ullFamily_rid", "unsigned long long")
+      .Attr<&I::szFamily_name>("szFamily_name", "std::string")
+      .Attr<&I::iLevel>("iLevel", "int")
+      .Attr<&I::iMember_count>("iMember_count", "int")
+      .Method<&I::SetInstanceInfo>("SetInstanceInfo", "LUA_FAMILY_MINI_INFO::SetInstanceInfo(LUA_FAMILY_MINI_INFO *,int,int,int,int,int,int,int)")
+      .Method<&I::SetFortInfo>("SetFortInfo", "LUA_FAMILY_MINI_INFO::SetFortInfo(LUA_FAMILY_MINI_INFO *,int,int,int,int,int,int,int,int)")
+      .Method<&I::SetCapitolInfo>("SetCapitolInfo", "LUA_FAMILY_MINI_INFO::SetCapitolInfo(LUA_FAMILY_MINI_INFO *,int,int,int,int,int,int)")
+      .Method<&I::SetBuildingLv>("SetBuildingLv", "LUA_FAMILY_MINI_INFO::SetBuildingLv(LUA_FAMILY_MINI_INFO *,int,int)")
+      .Method<&I::GetBuildingLv>("GetBuildingLv", "LUA_FAMILY_MINI_INFO::GetBuildingLv(LUA_FAMILY_MINI_INFO const *,int)")
+      .Method<&I::SetTotemInfo>("SetTotemInfo", "LUA_FAMILY_MINI_INFO::SetTotemInfo(LUA_FAMILY_MINI_INFO *,int,int,int,int,int,int,int,int,int,int,int)")
+      .Method<&I::SetSkillInfo>("SetSkillInfo", "LUA_FAMILY_MINI_INFO::SetSkillInfo(LUA_FAMILY_MINI_INFO *,int,int,int)");
+
+  using T = ZQFamilySystem;
+  m.Class<T>("ZQFamilySystem", "_p_ZQFamilySystem", "ZQFamilySystem *").Constructor<>("ZQFamilySystem::ZQFamilySystem()");
+  m.Overloads("ZQFamilySystem_IsFriendFamily",
+              {ScriptBindFn<&T::IsFriendFamily>("ZQFamilySystem::IsFriendFamily(AxIdType)"),
+               ScriptBindFn<&T::IsFriendFamilyByName>("ZQFamilySystem::IsFriendFamily(char const *)")});
+  m.Function<&T::JoinFamily>("ZQFamilySystem_JoinFamily", "ZQFamilySystem::JoinFamily(char const *)");
+  m.Function<&T::LeaveFamilyTimeReq>("ZQFamilySystem_LeaveFamilyTimeReq", "ZQFamilySystem::LeaveFamilyTimeReq()");
+  m.Function<&T::RequestLegionFamilyInfo>("ZQFamilySystem_RequestLegionFamilyInfo", "ZQFamilySystem::RequestLegionFamilyInfo(AxIdType,int)");
+  m.Function<&T::WatchFriendRelation>("ZQFamilySystem_WatchFriendRelation", "ZQFamilySystem::WatchFriendRelation(AxIdType)");
+  m.Function<&T::WatchEnemyRelation>("ZQFamilySystem_WatchEnemyRelation", "ZQFamilySystem::WatchEnemyRelation(AxIdType)");
+  m.Function<&T::AddFamilyFriend>("ZQFamilySystem_AddFamilyFriend", "ZQFamilySystem::AddFamilyFriend(char const *)");
+  m.Function<&T::AddFamilyEnemy>("ZQFamilySystem_AddFamilyEnemy", "ZQFamilySystem::AddFamilyEnemy(char const *)");
+  m.Function<&T::DelFamilyRelation>("ZQFamilySystem_DelFamilyRelation", "ZQFamilySystem::DelFamilyRelation(char const *)");
+  m.Function<&T::RequestFamilyData>("ZQFamilySystem_RequestFamilyData", "ZQFamilySystem::RequestFamilyData()");
+  m.Function<&T::RequestFamilyNpcData>("ZQFamilySystem_RequestFamilyNpcData", "ZQFamilySystem::RequestFamilyNpcData()");
+  m.Function<&T::RequestFamilyPermissionData>("ZQFamilySystem_RequestFamilyPermissionData", "ZQFamilySystem::RequestFamilyPermissionData()");
+  m.Function<&T::RequestFamilyFriendData>("ZQFamilySystem_RequestFamilyFriendData", "ZQFamilySystem::RequestFamilyFriendData()");
+  m.Function<&T::RequestFamilyEnemyData>("ZQFamilySystem_RequestFamilyEnemyData", "ZQFamilySystem::RequestFamilyEnemyData()");
+  m.Function<&T::RequestFamilyFortData>("ZQFamilySystem_RequestFamilyFortData", "ZQFamilySystem::RequestFamilyFortData()");
+  m.Function<&T::RequestFamilyEventData>("ZQFamilySystem_RequestFamilyEventData", "ZQFamilySystem::RequestFamilyEventData()");
+  m.Function<&T::RequestJoinList>("ZQFamilySystem_RequestJoinList", "ZQFamilySystem::RequestJoinList()");
+  m.Function<&T::JoinFamilyApplicationReq>("ZQFamilySystem_JoinFamilyApplicationReq", "ZQFamilySystem::JoinFamilyApplicationReq()");
+  m.Function<&T::FamilyApplicationStateReq>("ZQFamilySystem_FamilyApplicationStateReq", "ZQFamilySystem::FamilyApplicationStateReq()");
+  m.Function<&T::RequestFamilyPermissionChange>("ZQFamilySystem_RequestFamilyPermissionChange", "ZQFamilySystem::RequestFamilyPermissionChange()");
+  m.Function<&T::RequestFamilyPermissionReset>("ZQFamilySystem_RequestFamilyPermissionReset", "ZQFamilySystem::RequestFamilyPermissionReset()");
+  m.Function<&T::RequestSelfCreateInfo>("ZQFamilySystem_RequestSelfCreateInfo", "ZQFamilySystem::RequestSelfCreateInfo()");
+  m.Function<&T::RequestFamilyConcilSave>("ZQFamilySystem_RequestFamilyConcilSave", "ZQFamilySystem::RequestFamilyConcilSave()");
+  m.Function<&T::RequestFamilyPZGroupList>("ZQFamilySystem_RequestFamilyPZGroupList", "ZQFamilySystem::RequestFamilyPZGroupList()");
+  m.Function<&T::RequestFamilyPZGroupUnbind>("ZQFamilySystem_RequestFamilyPZGroupUnbind", "ZQFamilySystem::RequestFamilyPZGroupUnbind()");
+  m.Function<&T::ChangeShaikh>("ZQFamilySystem_ChangeShaikh", "ZQFamilySystem::ChangeShaikh(AxIdType)");
+  m.Function<&T::FamilyJoinRsp>("ZQFamilySystem_FamilyJoinRsp", "ZQFamilySystem::FamilyJoinRsp(AxIdType,bool)");
+  m.Function<&T::CheckSName>("ZQFamilySystem_CheckSName", "ZQFamilySystem::CheckSName(char const *)");
+  m.Function<&T::FamilyApplicationListReq>("ZQFamilySystem_FamilyApplicationListReq", "ZQFamilySystem::FamilyApplicationListReq(int,int,int,int,int)");
+  m.Function<&T::KickOutMember>("ZQFamilySystem_KickOutMember", "ZQFamilySystem::KickOutMember(AxIdType)");
+  m.Function<&T::ChangeMemberDuty>("ZQFamilySystem_ChangeMemberDuty", "ZQFamilySystem::ChangeMemberDuty(AxIdType,int)");
+  m.Function<&T::FamilyReviveNpcReq>("ZQFamilySystem_FamilyReviveNpcReq", "ZQFamilySystem::FamilyReviveNpcReq(int)");
+  m.Function<&T::SendTotemActive>("ZQFamilySystem_SendTotemActive", "ZQFamilySystem::SendTotemActive(AxIdType)");
+  m.Function<&T::SendFortQualifyingInfoReq>("ZQFamilySystem_SendFortQualifyingInfoReq", "ZQFamilySystem::SendFortQualifyingInfoReq(int,int)");
+  m.Function<&T::SendFortQualifyingSignReq>("ZQFamilySystem_SendFortQualifyingSignReq", "ZQFamilySystem::SendFortQualifyingSignReq(int,int)");
+  m.Function<&T::SendFortQualifyingExChangeReq>("ZQFamilySystem_SendFortQualifyingExChangeReq", "ZQFamilySystem::SendFortQualifyingExChangeReq(int)");
+  m.Function<&T::SendFortQualifyingEnterReq>("ZQFamilySystem_SendFortQualifyingEnterReq", "ZQFamilySystem::SendFortQualifyingEnterReq(int,int)");
+  m.Function<&T::RequestCreateList>("ZQFamilySystem_RequestCreateList", "ZQFamilySystem::RequestCreateList(int)");
+  m.Function<&T::RequestCreateFamilyInfo>("ZQFamilySystem_RequestCreateFamilyInfo", "ZQFamilySystem::RequestCreateFamilyInfo(AxIdType)");
+  m.Function<&T::RequestResponseCreate>("ZQFamilySystem_RequestResponseCreate", "ZQFamilySystem::RequestResponseCreate(AxIdType)");
+  m.Function<&T::RequestRefuseResponseCreate>("ZQFamilySystem_RequestRefuseResponseCreate", "ZQFamilySystem::RequestRefuseResponseCreate(AxIdType)");
+  m.Function<&T::SendInviteRsp>("ZQFamilySystem_SendInviteRsp", "ZQFamilySystem::SendInviteRsp(bool)");
+  m.Function<&T::RequestFamilyChangeJoinLevel>("ZQFamilySystem_RequestFamilyChangeJoinLevel", "ZQFamilySystem::RequestFamilyChangeJoinLevel(int)");
+  m.Function<&T::RequestFamilyConcilInfo>("ZQFamilySystem_RequestFamilyConcilInfo", "ZQFamilySystem::RequestFamilyConcilInfo(AxIdType)");
+  m.Function<&T::RequestFamilyPZGroupBind>("ZQFamilySystem_RequestFamilyPZGroupBind", "ZQFamilySystem::RequestFamilyPZGroupBind(int)");
+  m.Function<&T::SendFamilyChallenge>("ZQFamilySystem_SendFamilyChallenge", "ZQFamilySystem::SendFamilyChallenge(AxIdType)");
+  m.Function<&T::IsEnemyFamily>("ZQFamilySystem_IsEnemyFamily", "ZQFamilySystem::IsEnemyFamily(AxIdType)");
+  m.Function<&T::IsEnemyFamilyByName>("ZQFamilySystem_IsEnemyFamilyByName", "ZQFamilySystem::IsEnemyFamilyByName(char const *)");
+  m.Function<&T::GetFamilyFriendCount>("ZQFamilySystem_GetFamilyFriendCount", "ZQFamilySystem::GetFamilyFriendCount()");
+  m.Function<&T::GetFamilyEnemyCount>("ZQFamilySystem_GetFamilyEnemyCount", "ZQFamilySystem::GetFamilyEnemyCount()");
+  m.Function<&T::GetFamilyFriend>("ZQFamilySystem_GetFamilyFriend", "ZQFamilySystem::GetFamilyFriend(int,int,bool)");
+  m.Function<&T::GetFamilyFriendValid>("ZQFamilySystem_GetFamilyFriendValid", "ZQFamilySystem::GetFamilyFriendValid(int,int,bool)");
+  m.Function<&T::GetFamilyEnemy>("ZQFamilySystem_GetFamilyEnemy", "ZQFamilySystem::GetFamilyEnemy(int,int,bool)");
+  m.Function<&T::GetFamilyEnemyValid>("ZQFamilySystem_GetFamilyEnemyValid", "ZQFamilySystem::GetFamilyEnemyValid(int,int,bool)");
+  m.Function<&T::GetNpcReviveListNum>("ZQFamilySystem_GetNpcReviveListNum", "ZQFamilySystem::GetNpcReviveListNum()");
+  m.Function<&T::GetNpcReviveName>("ZQFamilySystem_GetNpcReviveName", "ZQFamilySystem::GetNpcReviveName(int)");
+  m.Function<&T::GetNpcReviveTitle>("ZQFamilySystem_GetNpcReviveTitle", "ZQFamilySystem::GetNpcReviveTitle(int)");
+  m.Function<&T::GetNpcReviveTime>("ZQFamilySystem_GetNpcReviveTime", "ZQFamilySystem::GetNpcReviveTime(int)");
+  m.Function<&T::GetChallengeFamilyName>("ZQFamilySystem_GetChallengeFamilyName", "ZQFamilySystem::GetChallengeFamilyName()");
+  m.Function<&T::GetChallengedFamilyName>("ZQFamilySystem_GetChallengedFamilyName", "ZQFamilySystem::GetChallengedFamilyName()");
+  m.Function<&T::IsChallengeTargetNpcDead>("ZQFamilySystem_IsChallengeTargetNpcDead", "ZQFamilySystem::IsChallengeTargetNpcDead()");
+  m.Function<&T::GetFamilyFortQualifyingLv>("ZQFamilySystem_GetFamilyFortQualifyingLv", "ZQFamilySystem::GetFamilyFortQualifyingLv()");
+  m.Function<&T::GetFamilyKOFQualifyingLv>("ZQFamilySystem_GetFamilyKOFQualifyingLv", "ZQFamilySystem::GetFamilyKOFQualifyingLv()");
+  m.Function<&T::GetFamilyFortQualifyingPoint>("ZQFamilySystem_GetFamilyFortQualifyingPoint", "ZQFamilySystem::GetFamilyFortQualifyingPoint()");
+  m.Function<&T::IsFamilyCanRename>("ZQFamilySystem_IsFamilyCanRename", "ZQFamilySystem::IsFamilyCanRename()");
+  m.Function<&T::GetFamilyOldName>("ZQFamilySystem_GetFamilyOldName", "ZQFamilySystem::GetFamilyOldName()");
+  m.Function<&T::GetFamilyJoinLevel>("ZQFamilySystem_GetFamilyJoinLevel", "ZQFamilySystem::GetFamilyJoinLevel()");
+  m.Function<&T::GetCurrentPZGroupId>("ZQFamilySystem_GetCurrentPZGroupId", "ZQFamilySystem::GetCurrentPZGroupId()");
+  m.Function<&T::GetMemberDuty>("ZQFamilySystem_GetMemberDuty", "ZQFamilySystem::GetMemberDuty(char const *)");
+  m.Function<&T::GetFamilyServerPermission>("ZQFamilySystem_GetFamilyServerPermission", "ZQFamilySystem::GetFamilyServerPermission(int,int)");
+  m.Function<&T::InitTempFamilyPermission>("ZQFamilySystem_InitTempFamilyPermission", "ZQFamilySystem::InitTempFamilyPermission()");
+  m.Function<&T::SetTempFamilyPermission>("ZQFamilySystem_SetTempFamilyPermission", "ZQFamilySystem::SetTempFamilyPermission(int,int,int)");
+  m.Function<&T::NotifyOcpdCapitol>("ZQFamilySystem_NotifyOcpdCapitol", "ZQFamilySystem::NotifyOcpdCapitol()");
+  m.Function<&T::SetCanTranslate>("ZQFamilySystem_SetCanTranslate", "ZQFamilySystem::SetCanTranslate(bool,int)");
+  m.Function<&T::CanTranslate>("ZQFamilySystem_CanTranslate", "ZQFamilySystem::CanTranslate()");
+  m.Function<&T::GetTranslateFuncId>("ZQFamilySystem_GetTranslateFuncId", "ZQFamilySystem::GetTranslateFuncId()");
+}

@@ -1,0 +1,16 @@
+-- The sample's family: F (virtual key 70) in the world asks for the family's event list; the
+-- answer of the request is logged (false outside a family or without the connection).
+local KeyF = 70
+
+local previous = SysAcceleratorNotifyInputEvent
+function SysAcceleratorNotifyInputEvent(event)
+  if event and event.eKey == KeyF and GameScript and GameScript.AxGetCurProcedure() == 3 then
+    local sent = GameScript.ZQFamilySystem_RequestFamilyEventData()
+    Log_Log("Script", 100, "ZQFamilySystem_RequestFamilyEventData " .. tostring(sent))
+    return true
+  end
+  if previous then
+    return previous(event)
+  end
+  return false
+end

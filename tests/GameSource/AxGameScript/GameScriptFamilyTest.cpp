@@ -1,0 +1,89 @@
+// The family as scripts see it: the ZQFamilySystem_ functions with the scripts' 1-based items and
+// indexes, the mask under edit they change, a request's result (false outside a family), and the
+// element setters of the family records that refuse an index outside their arrays.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/social/FamilySystem.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GeFamilyData.h"
+#include "tests/support/FamilyBlockBuilder.h"
+#include "tests/support/LuaEval.h"
+#include "tests/support/RecordingNetSystem.h"
+#include "tests/support/RecordingScriptModule.h"
+#include "tests/support/TestMainPlayerId.h"
+
+TEST(GameScriptFamily, ThePermissionMaskAndTheRequestsThroughTheScripts) {
+  constexpr uint64_t self = 0x7201;
+  std::unique_ptr<GeDataStorage> store;
+  if (!GetDataStorage()) store = std::make_unique<GeDataStorage>(), SetDataStorage(store.get());
+  AxScriptsManager::Instance();
+  RecordingNetSystem net;
+  ASSERT_TRUE(net.ok());
+  SetTestMainPlayerId(self);
+  RecordingScriptModule scripts;
+  lua_State* L = GeScriptModuleLuaImpl::Instance()->GetLuaState();
+  ASSERT_NE(L, nullptr);
+  luaopen_GameScript(L);
+  lua_settop(L, 0);
+  FamilySystem& family = *GetFamilySystem();
+  family.OnLeave();
+
+  // Outside a family: the event list is not asked for.
+  EXPECT_EQ(LuaEvalOn(L, "return GameScript.ZQFamilySystem_RequestFamilyEventData()"), "ok:false");
+  EXPECT_TRUE(net.Sent().empty());
+
+  GeBaseInfoData* base = GetOrCreateBaseInfoData(self);
+  base->SetId(self);
+  base->SetFamily(0x5A11, "clan");
+  const std::vector<uint8_t> block = familytest::FamilyBlock(0x5A11, {{self, "Self", 10, 2}});
+  GeFamilyData* record = GetOrCreateFamilyData(self);
+  record->SetInfo(block.data(), block.size());
+  uint8_t mask[family_block::kPermissionsSize] = {};
+  mask[0] = 0x06;
+  mask[20] = 0x02;
+  record->SetPermissions(mask, sizeof mask);
+
+  const struct {
+    const char* code;
+    const char* result;
+  } steps[] = {
+      {"return GameScript.ZQFamilySystem_RequestFamilyEventData()", "ok:true"},
+      {"return GameScript.ZQFamilySystem_GetFamilyServerPermission(1, 21)", "ok:true"},
+      {"return GameScript.ZQFamilySystem_GetFamilyServerPermission(1, 22)", "ok:false"},
+      {"return GameScript.ZQFamilySystem_GetMemberDuty('self')", "ok:2"},
+      {"return GameScript.ZQFamilySystem_GetNpcReviveName(1)", "ok:"},
+      {"GameScript.ZQFamilySystem_InitTempFamilyPermission() "
+       "GameScript.ZQFamilySystem_SetTempFamilyPermission(6, 1, 1) "
+       "GameScript.ZQFamilySystem_SetTempFamilyPermission(1, 22, 1) "
+       "GameScript.ZQFamilySystem_SetTempFamilyPermission(2, 1, 2) return 1",
+       "ok:1"},
+      {"GameScript.ZQFamilySystem_SetCanTranslate(true, 41) "
+       "return tostring(GameScript.ZQFamilySystem_CanTranslate()) .. GameScript.ZQFamilySystem_GetTranslateFuncId()",
+       "ok:true41"},
+      {"local info = GameScript.LUA_FAMILY_MINI_INFO() info:SetBuildingLv(15, 7) info:SetBuildingLv(16, 9) "
+       "return info:GetBuildingLv(15) .. info:GetBuildingLv(16)",
+       "ok:70"},
+  };
+  for (const auto& s : steps) EXPECT_EQ(LuaEvalOn(L, s.code), s.result) << s.code;
+  // Duty 6 and item 22 changed nothing; duty 2 with on 2 cleared bit 0x04 of the first byte.
+  EXPECT_EQ(family.GetTempPermission()[0], 0x02);
+  EXPECT_EQ(family.GetTempPermission()[20], 0x02);
+  const auto sent = net.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].id, 9628);
+  EXPECT_EQ(std::vector<uint8_t>(sent[0].body.begin(), sent[0].body.begin() + 4), (std::vector<uint8_t>{200, 0, 0, 0}));
+
+  family.OnLeave();
+  base->SetFamily(0, "");
+  family.GetSearchLists().bCanTranslate = 0;
+  family.GetSearchLists().iTranslateFuncId = 0;
+  SetTestMainPlayerId(0);
+  if (store) SetDataStorage(nullptr);
+}
