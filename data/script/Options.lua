@@ -17,8 +17,6 @@ function BindSampleOptions()
   gs.AxSetOptionIndex(gs.GOT_GAME_FASHION, 16)
   gs.AxBindOptionGroup(gs.GOT_GAME_FASHION_HANG, gs.GOG_AVATAR)
   gs.AxSetOptionIndex(gs.GOT_GAME_FASHION_HANG, 19)
-  Log_Log("Script", 100, "Options: lock " .. gs.AxGetOptionValue(gs.GOT_GAME_LOCK_SKILLPANEL) ..
-          ", to-do list " .. gs.AxGetOptionValue(gs.GOT_GAME_TDL_SHOW))
 end
 
 -- The options are bound once GameScript is open.
@@ -31,8 +29,8 @@ function ReloadAll()
 end
 
 RegisterEvent("OptionChanged", function(what)
-  if what == "Saved" then
-    local gs = GameScript
-    Log_Log("Script", 100, "Options saved: lock " .. gs.AxGetOptionValue(gs.GOT_GAME_LOCK_SKILLPANEL))
+  local gs = GameScript
+  if gs and (what == "Saved" or what == "Reset") then
+    Log_Log("Script", 100, "Options " .. what .. ": lock " .. gs.AxGetOptionValue(gs.GOT_GAME_LOCK_SKILLPANEL))
   end
 end)

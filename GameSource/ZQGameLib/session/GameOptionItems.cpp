@@ -35,7 +35,7 @@ void RefreshNamePlates(ManMng* men) {
 }
 
 template <class T>
-void Install(GeOptionSet* set, int32_t id) {
+void InstallOptionItem(GeOptionSet* set, int32_t id) {
   set->InstallItem(id, std::make_unique<T>(set->GetOption(id)->GetKey().c_str(), ""));
 }
 
@@ -45,12 +45,17 @@ struct GameItemRow {
 };
 
 const GameItemRow kGameItems[] = {
-    {0, &Install<GeGameNameOption>},          {1, &Install<GeGameNameOption>},
-    {2, &Install<GeGameNameOption>},          {3, &Install<GeGameNameOption>},
-    {13, &Install<GeSkillShortCutOption>},    {14, &Install<GeBufferTimerOption>},
-    {15, &Install<GeRotateCameraSpeedOption>}, {16, &Install<GeUseAltKeyOption>},
-    {17, &Install<GeShowHPOption>},           {19, &Install<GeEnableHelpOption>},
-    {48, &Install<GeAutoATTOption>},
+    {0, &InstallOptionItem<GeGameNameOption>},
+    {1, &InstallOptionItem<GeGameNameOption>},
+    {2, &InstallOptionItem<GeGameNameOption>},
+    {3, &InstallOptionItem<GeGameNameOption>},
+    {13, &InstallOptionItem<GeSkillShortCutOption>},
+    {14, &InstallOptionItem<GeBufferTimerOption>},
+    {15, &InstallOptionItem<GeRotateCameraSpeedOption>},
+    {16, &InstallOptionItem<GeUseAltKeyOption>},
+    {17, &InstallOptionItem<GeShowHPOption>},
+    {19, &InstallOptionItem<GeEnableHelpOption>},
+    {48, &InstallOptionItem<GeAutoATTOption>},
 };
 
 }  // namespace
@@ -174,7 +179,7 @@ void InstallGameOptionItems() {
 void RemoveGameOptionItems() {
   GeOptionSet* set = GeOptionSet::Peek();
   if (!set) return;
-  for (const GameItemRow& row : kGameItems) Install<GeOptionItem>(set, row.id);
+  for (const GameItemRow& row : kGameItems) InstallOptionItem<GeOptionItem>(set, row.id);
   for (int32_t group : {GOG_ACCOUNT, GOG_ROLE, GOG_AVATAR}) set->InstallGroup(group, std::make_unique<GeOptionGroup>());
   g_autoAttackOption = 0;
 }
