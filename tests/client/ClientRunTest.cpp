@@ -2515,6 +2515,8 @@ TEST_F(ClientRunTest, TheSkillBarsLockIsKeptForTheNextStart) {
   };
   for (int run = 0; run < 2; ++run) {
     worldSteps_ = steps[run];
+    // A fresh server log: the server's port is read from it. The user data stays.
+    fs::remove(serverLog, ec_);
     pid_t pid = -1;
     ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", pid));
     env_ = "GE_PACED_CLOCK=100 ";
