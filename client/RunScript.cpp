@@ -17,6 +17,7 @@
 #include "engine/util/GeCodePage.h"
 #include "engine/util/GeSecondsCounter.h"
 #include "platform/win32/winuser.h"
+#include "ui/widgets/GeButton.h"
 #include "ui/widgets/GeListview.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/framework/GeRootWindow.h"
@@ -46,6 +47,9 @@ void LogWindows(GeWindow* w, int depth) {
     const GeRect& r = w->GetScreenRect();
     Say(std::string(size_t(depth) * 2, ' ') + w->GetName() + " \"" + w->GetText() + "\" [" + std::to_string(int(r.x)) +
         " " + std::to_string(int(r.y)) + " " + std::to_string(int(r.w)) + " " + std::to_string(int(r.h)) + "]");
+    // A check box's state on a line of its own.
+    if (const auto* box = dynamic_cast<const GeCheckbox*>(w))
+      Say(std::string(size_t(depth) * 2 + 2, ' ') + "checked " + (box->IsChecked() ? "1" : "0"));
     // A list's rows, whose cells are no windows of their own.
     if (const auto* list = dynamic_cast<const GeListview*>(w))
       for (int32_t i = 0; i < list->GetRowCount(); ++i) {

@@ -34,8 +34,8 @@ bool AxUpdateUnitCastbar(AxIdType id, float progress) {
   return title && title->UpdateCastbar(progress);
 }
 
-// Option 17 flips and is saved; the option store does not apply it yet, so the switch follows
-// the stored value here.
+// Option 17 takes the inverse of the switch and every group is saved; the switch follows the
+// stored value also while the game's own item is not installed.
 void AxSwitchHPTitle() {
   GeOptionSet* options = GetOptionStore();
   if (!options) return;

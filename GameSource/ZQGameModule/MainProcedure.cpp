@@ -65,6 +65,7 @@
 #include "engine/fs/UBinaryReader.h"
 #include "engine/modules/GeOptionModule.h"
 #include "engine/modules/GeOptionSet.h"
+#include "GameSource/ZQGameLib/session/GameOptionItems.h"
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneCamera.h"
 #include "engine/scene/GeSceneModule.h"
@@ -116,6 +117,7 @@ MainProcedure::MainProcedure() {
     GetSystemInfoReporter()->SendPositionCorrection(from.x, from.y, to.x, to.y, float(reason));
   };
   move.isTeamFollowing = [] { return GetTeamSystem()->GetMemberFollow(); };
+  move.isAutoAttackOn = &IsAutoAttackOption;
   // The NPC list's route description follows the walk.
   move.refreshLocalPath = [] {
     if (ZQUIPanelNpcList* list = ZQUIManager::GetNpcListPanel()) list->RefreshLocalPath();
@@ -139,6 +141,7 @@ MainProcedure::~MainProcedure() {
     move.placeRoadMark = nullptr;
     move.reportCorrection = nullptr;
     move.isTeamFollowing = nullptr;
+    move.isAutoAttackOn = nullptr;
     move.refreshLocalPath = nullptr;
     move.refreshWorldPathOrHide = nullptr;
     SetMoveControllerHooks(move);

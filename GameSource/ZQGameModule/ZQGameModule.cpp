@@ -89,6 +89,7 @@
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeOptionModule.h"
 #include "engine/modules/GeOptionSet.h"
+#include "GameSource/ZQGameLib/session/GameOptionItems.h"
 #include "engine/modules/PendingModules.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/scene/MapDescriptionReader.h"
@@ -180,17 +181,15 @@ AxConsolePanelAccess* CurrentConsolePanel() {
   return layer ? layer->GetConsolePanel() : nullptr;
 }
 
-// What the game's option items drive when they change.
-constexpr int32_t kSkillShortcutOption = 13;  // "GOT_GAME_SKILLSHORTCUT"
-constexpr int32_t kCameraSpeedOption = 15;    // "GOT_GAME_CAMERASPEED"
-void ApplySkillShortcutOption(const GeOptionItem& item) { ZQUIManager::SetSkillExtendGroup(item.GetBool()); }
-void ApplyCameraSpeedOption(const GeOptionItem& item) { GeRotateCameraSpeedOption(item.GetInt()); }
-
+// The game's option items and groups join the store while the module lives.
 void SetGameOptionHooks(bool on) {
-  GeOptionSet* options = on ? GeOptionSet::Instance() : GeOptionSet::Peek();
-  if (!options) return;
-  options->SetApplyHook(kSkillShortcutOption, on ? &ApplySkillShortcutOption : nullptr);
-  options->SetApplyHook(kCameraSpeedOption, on ? &ApplyCameraSpeedOption : nullptr);
+  if (on) {
+    SetSkillExtendGroupHook(&ZQUIManager::SetSkillExtendGroup);
+    InstallGameOptionItems();
+  } else {
+    RemoveGameOptionItems();
+    SetSkillExtendGroupHook(nullptr);
+  }
 }
 
 }  // namespace

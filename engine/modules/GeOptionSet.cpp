@@ -1,217 +1,401 @@
 #include "engine/modules/GeOptionSet.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <climits>
 
-#include "engine/config/GeIniDocument.h"
+#include "engine/modules/GeAudioModule.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeOptionModule.h"
+#include "engine/util/GeValueText.h"
 
 namespace {
 
 constexpr const char* kOptionFile = "SystemOption";
 constexpr const char* kOptionSection = "UserOption";
-constexpr int32_t kAutoId = 26;
-constexpr int32_t kCustomId = 27;
+constexpr int32_t kAutoOptionId = 26;    // GOT_DISPLAY_AUTO
+constexpr int32_t kCustomOptionId = 27;  // GOT_DISPLAY_CUSTOM
+constexpr int32_t kWindowMaxOptionId = 34;
+constexpr int32_t kResolutionOptionId = 28;
 
 GeOptionSet* g_optionSet = nullptr;
+GeOptionItem g_blankOption;
+uint8_t g_autoGraphicsOn = 0;
+uint8_t g_presetActive = 0;
 
-struct ItemRow {
+bool g_modulesOverridden = false;
+GeOptionModule* g_overrideOptions = nullptr;
+GeAudioModule* g_overrideAudio = nullptr;
+
+using ItemMaker = std::unique_ptr<GeOptionItem> (*)(const char* key, const char* def);
+template <class T>
+std::unique_ptr<GeOptionItem> MakeOptionItem(const char* key, const char* def) {
+  return std::make_unique<T>(key, def);
+}
+
+struct OptionRow {
   int32_t id;
   const char* key;
   const char* def;
-  GeOptionItem::Kind kind;
-  int32_t engineIndex;
-  int32_t first;
-  int32_t last;
+  ItemMaker make;
 };
 
-// Bool items give (set, clear) values; int items (value of 0, highest value).
-constexpr ItemRow kItems[] = {
-    {0, "GOT_GAME_SELFNAME", "1", GeOptionItem::kPlain, -1, 0, 0},
-    {1, "GOT_GAME_PLAYERNAME", "1", GeOptionItem::kPlain, -1, 0, 0},
-    {2, "GOT_GAME_MONSTERNAME", "1", GeOptionItem::kPlain, -1, 0, 0},
-    {3, "GOT_GAME_FAMILYNAME", "1", GeOptionItem::kPlain, -1, 0, 0},
-    {4, "GOT_GAME_HEADER", "1", GeOptionItem::kPlain, -1, 0, 0},
-    {5, "GOT_GAME_FASHION", "1", GeOptionItem::kPlain, -1, 0, 0},
-    {6, "GOT_GAME_FASHION_HEAD", "1", GeOptionItem::kPlain, -1, 0, 0},
-    {7, "GOT_GAME_FASHION_HANG", "1", GeOptionItem::kPlain, -1, 0, 0},
-    {8, "GOT_GAME_DENYTEAM", "0", GeOptionItem::kPlain, -1, 0, 0},
-    {9, "GOT_GAME_DENYFAMILY", "0", GeOptionItem::kPlain, -1, 0, 0},
-    {10, "GOT_GAME_DENYFRIEND", "0", GeOptionItem::kPlain, -1, 0, 0},
-    {11, "GOT_GAME_SELFDAMAGE", "1", GeOptionItem::kPlain, -1, 0, 0},
-    {12, "GOT_GAME_OTHERDAMAGE", "1", GeOptionItem::kPlain, -1, 0, 0},
-    {13, "GOT_GAME_SKILLSHORTCUT", "1", GeOptionItem::kPlain, -1, 0, 0},
-    {14, "GOT_GAME_BUFFERTIMER", "1", GeOptionItem::kPlain, -1, 0, 0},
-    {15, "GOT_GAME_CAMERASPEED", "2", GeOptionItem::kPlain, -1, 0, 0},
-    {16, "GOT_GAME_USEALTKEY", "1", GeOptionItem::kPlain, -1, 0, 0},
-    {17, "GOT_GAME_SHOWHP", "0", GeOptionItem::kPlain, -1, 0, 0},
-    {18, "GOT_GAME_TDL_SHOW", "0", GeOptionItem::kPlain, -1, 0, 0},
-    {19, "GOT_GAME_ENABLEHELP", "1", GeOptionItem::kPlain, -1, 0, 0},
-    {20, "GOT_GAME_CHATALPHA", "1.0", GeOptionItem::kPlain, -1, 0, 0},
-    {21, "GOT_GAME_COCITEMCOUNT", "1", GeOptionItem::kPlain, -1, 0, 0},
-    {22, "GOT_AUDIO_BACKGROUND", "7", GeOptionItem::kPlain, -1, 0, 0},
-    {23, "GOT_AUDIO_GAMESOUND", "7", GeOptionItem::kPlain, -1, 0, 0},
-    {24, "GOT_AUDIO_UISOUND", "7", GeOptionItem::kPlain, -1, 0, 0},
-    {25, "GOT_AUDIO_SILENCE", "0", GeOptionItem::kPlain, -1, 0, 0},
-    {26, "GOT_DISPLAY_AUTO", "1", GeOptionItem::kAuto, 14, 49, 50},
-    {27, "GOT_DISPLAY_CUSTOM", "4", GeOptionItem::kCustom, 15, 0, 0},
-    {28, "GOT_DISPLAY_RESOLUTION", "0", GeOptionItem::kOnSaving, 0, 0, 0},
-    {29, "GOT_DISPLAY_FSAA", "0", GeOptionItem::kNormal, 5, 18, 21},
-    {30, "GOT_DISPLAY_SHADOW", "1", GeOptionItem::kAutoManaged, 7, 24, 26},
-    {31, "GOT_DISPLAY_HDR", "1", GeOptionItem::kAutoManaged, 6, 22, 23},
-    {32, "GOT_DISPLAY_SYNCRENDER", "1", GeOptionItem::kAutoManaged, 9, 29, 30},
-    {33, "GOT_DISPLAY_WINDOWSTATE", "1", GeOptionItem::kOnSaving, 1, 15, 14},
-    {34, "GOT_DISPLAY_WINDOWMAX", "0", GeOptionItem::kOnSaving, 2, 12, 13},
-    {35, "GOT_DISPLAY_EFFECTLOD", "1", GeOptionItem::kAutoManaged, 13, 46, 48},
-    {36, "GOT_DISPLAY_TERRAINSPEC", "1", GeOptionItem::kAutoManaged, 11, 41, 42},
-    {37, "GOT_DISPLAY_WATER", "1", GeOptionItem::kAutoManaged, 12, 43, 45},
-    {38, "GOT_DISPLAY_VERTICAL_HOLD", "1", GeOptionItem::kNormal, 3, 10, 11},
-    {39, "GOT_DISPLAY_OBJECT_HIGHLIGHT", "1", GeOptionItem::kAutoManaged, 4, 16, 17},
-    {40, "GOT_DISPLAY_FAR_VISUAL", "1", GeOptionItem::kAutoManaged, 17, 59, 61},
-    {41, "GOT_DISPLAY_ALPHA_FADE", "1", GeOptionItem::kAutoManaged, 18, 62, 63},
-    {42, "GOT_DISPLAY_SKY", "1", GeOptionItem::kAutoManaged, 16, 57, 58},
-    {43, "GOT_GAME_MINMAP_SHOW", "15", GeOptionItem::kPlain, -1, 0, 0},
-    {48, "GOT_GAME_MOVE_AUTO_ATT", "0", GeOptionItem::kPlain, -1, 0, 0},
-    {50, "GOT_GAME_DENYPZTALK", "0", GeOptionItem::kPlain, -1, 0, 0},
-    {51, "GOT_GAME_COSTPREFER", "0", GeOptionItem::kPlain, -1, 0, 0},
-    {52, "GOT_GAME_AUTO_UPDATE_FAMILY_CONCIL", "1", GeOptionItem::kPlain, -1, 0, 0},
-    {53, "GOT_GAME_LOCK_SKILLPANEL", "0", GeOptionItem::kPlain, -1, 0, 0},
+// In build order, which is also the machine group's order of loading and saving. The game's
+// items with effects of their own are plain here; the game module hands over its classes.
+const OptionRow kOptionRows[] = {
+    {0, "GOT_GAME_SELFNAME", "1", &MakeOptionItem<GeOptionItem>},
+    {1, "GOT_GAME_PLAYERNAME", "1", &MakeOptionItem<GeOptionItem>},
+    {2, "GOT_GAME_MONSTERNAME", "1", &MakeOptionItem<GeOptionItem>},
+    {3, "GOT_GAME_FAMILYNAME", "1", &MakeOptionItem<GeOptionItem>},
+    {4, "GOT_GAME_HEADER", "1", &MakeOptionItem<GeOptionItem>},
+    {5, "GOT_GAME_FASHION", "1", &MakeOptionItem<GeOptionItem>},
+    {6, "GOT_GAME_FASHION_HEAD", "1", &MakeOptionItem<GeOptionItem>},
+    {7, "GOT_GAME_FASHION_HANG", "1", &MakeOptionItem<GeOptionItem>},
+    {8, "GOT_GAME_DENYTEAM", "0", &MakeOptionItem<GeOptionItem>},
+    {9, "GOT_GAME_DENYFAMILY", "0", &MakeOptionItem<GeOptionItem>},
+    {10, "GOT_GAME_DENYFRIEND", "0", &MakeOptionItem<GeOptionItem>},
+    {50, "GOT_GAME_DENYPZTALK", "0", &MakeOptionItem<GeOptionItem>},
+    {11, "GOT_GAME_SELFDAMAGE", "1", &MakeOptionItem<GeOptionItem>},
+    {12, "GOT_GAME_OTHERDAMAGE", "1", &MakeOptionItem<GeOptionItem>},
+    {13, "GOT_GAME_SKILLSHORTCUT", "1", &MakeOptionItem<GeOptionItem>},
+    {14, "GOT_GAME_BUFFERTIMER", "1", &MakeOptionItem<GeOptionItem>},
+    {15, "GOT_GAME_CAMERASPEED", "2", &MakeOptionItem<GeOptionItem>},
+    {16, "GOT_GAME_USEALTKEY", "1", &MakeOptionItem<GeOptionItem>},
+    {17, "GOT_GAME_SHOWHP", "0", &MakeOptionItem<GeOptionItem>},
+    {18, "GOT_GAME_TDL_SHOW", "0", &MakeOptionItem<GeOptionItem>},
+    {19, "GOT_GAME_ENABLEHELP", "1", &MakeOptionItem<GeOptionItem>},
+    {43, "GOT_GAME_MINMAP_SHOW", "15", &MakeOptionItem<GeOptionItem>},
+    {20, "GOT_GAME_CHATALPHA", "1.0", &MakeOptionItem<GeOptionItem>},
+    {21, "GOT_GAME_COCITEMCOUNT", "1", &MakeOptionItem<GeOptionItem>},
+    {22, "GOT_AUDIO_BACKGROUND", "7", &MakeOptionItem<GeAudioVolumeOption>},
+    {23, "GOT_AUDIO_GAMESOUND", "7", &MakeOptionItem<GeAudioVolumeOption>},
+    {24, "GOT_AUDIO_UISOUND", "7", &MakeOptionItem<GeAudioVolumeOption>},
+    {25, "GOT_AUDIO_SILENCE", "0", &MakeOptionItem<GeAudioSilenceOption>},
+    {26, "GOT_DISPLAY_AUTO", "1", &MakeOptionItem<GeAutoGraphicsOption>},
+    {27, "GOT_DISPLAY_CUSTOM", "4", &MakeOptionItem<GeCustomGraphicsOption>},
+    {28, "GOT_DISPLAY_RESOLUTION", "0", &MakeOptionItem<GeChangedOnSavingOptionItem<GeValueGraphicsOption<0>>>},
+    {29, "GOT_DISPLAY_FSAA", "0", &MakeOptionItem<GeNormalGraphicsOptionItem<GeIntGraphicsOption<5, 18, 21>>>},
+    {30, "GOT_DISPLAY_SHADOW", "1", &MakeOptionItem<GeAutoManagedOptionItem<GeIntGraphicsOption<7, 24, 26>>>},
+    {31, "GOT_DISPLAY_HDR", "1", &MakeOptionItem<GeAutoManagedOptionItem<GeBoolGraphicsOption<6, 22, 23>>>},
+    {32, "GOT_DISPLAY_SYNCRENDER", "1", &MakeOptionItem<GeAutoManagedOptionItem<GeBoolGraphicsOption<9, 29, 30>>>},
+    {33, "GOT_DISPLAY_WINDOWSTATE", "1", &MakeOptionItem<GeChangedOnSavingOptionItem<GeBoolGraphicsOption<1, 15, 14>>>},
+    {34, "GOT_DISPLAY_WINDOWMAX", "0", &MakeOptionItem<GeChangedOnSavingOptionItem<GeBoolGraphicsOption<2, 12, 13>>>},
+    {35, "GOT_DISPLAY_EFFECTLOD", "1", &MakeOptionItem<GeAutoManagedOptionItem<GeIntGraphicsOption<13, 46, 48>>>},
+    {36, "GOT_DISPLAY_TERRAINSPEC", "1", &MakeOptionItem<GeAutoManagedOptionItem<GeBoolGraphicsOption<11, 41, 42>>>},
+    {37, "GOT_DISPLAY_WATER", "1", &MakeOptionItem<GeAutoManagedOptionItem<GeIntGraphicsOption<12, 43, 45>>>},
+    {38, "GOT_DISPLAY_VERTICAL_HOLD", "1", &MakeOptionItem<GeNormalGraphicsOptionItem<GeBoolGraphicsOption<3, 10, 11>>>},
+    {39, "GOT_DISPLAY_OBJECT_HIGHLIGHT", "1", &MakeOptionItem<GeAutoManagedOptionItem<GeBoolGraphicsOption<4, 16, 17>>>},
+    {42, "GOT_DISPLAY_SKY", "1", &MakeOptionItem<GeAutoManagedOptionItem<GeBoolGraphicsOption<16, 57, 58>>>},
+    {40, "GOT_DISPLAY_FAR_VISUAL", "1", &MakeOptionItem<GeAutoManagedOptionItem<GeIntGraphicsOption<17, 59, 61>>>},
+    {41, "GOT_DISPLAY_ALPHA_FADE", "1", &MakeOptionItem<GeAutoManagedOptionItem<GeBoolGraphicsOption<18, 62, 63>>>},
+    {48, "GOT_GAME_MOVE_AUTO_ATT", "0", &MakeOptionItem<GeOptionItem>},
+    {51, "GOT_GAME_COSTPREFER", "0", &MakeOptionItem<GeOptionItem>},
+    {52, "GOT_GAME_AUTO_UPDATE_FAMILY_CONCIL", "1", &MakeOptionItem<GeOptionItem>},
+    {53, "GOT_GAME_LOCK_SKILLPANEL", "0", &MakeOptionItem<GeOptionItem>},
 };
 
-// Flag items carry two adjacent values (set, clear); number items span three or four.
-bool IsBoolItem(int32_t first, int32_t last) { return first - last == 1 || last - first == 1; }
-
-// The automatic mode or a preset owns the engine values of the auto-managed items.
-bool AutoManagedEnabled() {
-  GeOptionSet* set = GeOptionSet::Peek();
-  if (!set) return true;
-  const int32_t custom = set->GetOption(kCustomId)->GetInt();
-  return !set->GetOption(kAutoId)->GetBool() && !(custom >= 1 && custom <= 3);
-}
-
-void PushEngine(int32_t index, int32_t value) {
-  if (GeOptionModuleImpl* o = GeOptionModuleImpl::Peek()) o->SetOption(index, value);
-}
+bool IsGroupNumber(int32_t group) { return group >= 0 && group < GOG_COUNT; }
 
 }  // namespace
 
-int32_t GeOptionItem::GetInt() const { return static_cast<int32_t>(std::strtol(m_value.c_str(), nullptr, 10)); }
+// --- items ---
 
-int32_t GeOptionItem::EngineValue() const {
-  const int32_t v = GetInt();
-  switch (m_kind) {
-    case kAuto: return v ? m_first : m_last;
-    case kCustom: return 50 + v;
-    case kOnSaving:
-    case kNormal:
-    case kAutoManaged:
-      if (m_engineIndex == 0) return v;  // the resolution goes as is
-      if (IsBoolItem(m_first, m_last)) return v ? m_first : m_last;
-      return v >= 0 && v <= m_last - m_first ? m_first + v : -1;
-    default: return -1;
-  }
+std::string GeOptionItem::GetValue() {
+  BeginRead();
+  std::string value = m_value;
+  EndRead();
+  return value;
 }
 
-void GeOptionItem::Push() const {
-  const int32_t v = EngineValue();
-  if (m_engineIndex >= 0 && (v >= 0 || m_engineIndex == 0)) PushEngine(m_engineIndex, v);
-}
+bool GeOptionItem::GetBool() { return AxParseBool(GetValue()); }
 
-void GeOptionItem::LoadValue(const char* text) {
-  m_value = text ? text : m_default;
-  // Loaded values that reach the engine at once: the modes and the items applied when saved.
-  if (m_kind == kAuto || m_kind == kCustom || m_kind == kOnSaving) Push();
-}
+int32_t GeOptionItem::GetInt() { return AxParseInt(GetValue()); }
 
 void GeOptionItem::SetValue(const char* text) {
   if (m_busy) return;
-  m_busy = true;
-  m_value = text ? text : m_default;
-  switch (m_kind) {
-    case kAuto:
-    case kCustom:
-    case kNormal: Push(); break;
-    case kAutoManaged:
-      if (AutoManagedEnabled()) Push();
-      break;
-    default: break;  // plain items have no native effect here; the others apply when saved
+  m_busy = 1;
+  if (!CanChange()) {
+    m_busy = 0;
+    return;
   }
-  if (m_apply) m_apply(*this);
-  m_busy = false;
+  m_value = text ? text : m_default;
+  Apply();
+  m_busy = 0;
 }
 
-GeOptionSet::GeOptionSet() {
-  for (const ItemRow& r : kItems) {
-    m_items[r.id] = GeOptionItem(r.key, r.def, r.kind, r.engineIndex, r.first, r.last);
-    m_present[r.id] = true;
+void GeOptionItem::SetInt(int32_t n) { SetValue((n & 0xFF) != 0 ? "1" : "0"); }
+
+void GeOptionItem::SetInt32(int32_t n) { SetValue(std::to_string(n).c_str()); }
+
+void GeOptionItem::LoadValue(const char* text) {
+  m_value = text ? text : m_default;
+  OnLoaded();
+}
+
+void GeOptionItem::SetGroup(GeOptionGroup* group) {
+  if (m_group) m_group->RemoveMember(this);
+  m_group = group;
+  if (group) group->AddMember(this);
+}
+
+void GeOptionItem::TakeStateOf(GeOptionItem& other) {
+  m_value = other.m_value;
+  m_default = other.m_default;
+  m_enabled = other.m_enabled;
+  m_index = other.m_index;
+  m_group = other.m_group;
+  if (m_group) m_group->ReplaceMember(&other, this);
+  other.m_group = nullptr;
+}
+
+// --- groups ---
+
+void GeOptionGroup::AddMember(GeOptionItem* item) {
+  if (std::find(m_members.begin(), m_members.end(), item) == m_members.end()) m_members.push_back(item);
+}
+
+void GeOptionGroup::RemoveMember(GeOptionItem* item) { std::erase(m_members, item); }
+
+void GeOptionGroup::ReplaceMember(GeOptionItem* from, GeOptionItem* to) { std::replace(m_members.begin(), m_members.end(), from, to); }
+
+void GeFileOptionGroup::Load() {
+  m_document.Clear();
+  m_document.LoadUserFile(m_fileName.c_str());
+  // Members may change the list while they load (never in the store's own items).
+  const std::vector<GeOptionItem*> members = Members();
+  for (GeOptionItem* item : members) item->LoadValue(m_document.GetValue(kOptionSection, item->GetKey()));
+}
+
+void GeFileOptionGroup::Reapply() {
+  const std::vector<GeOptionItem*> members = Members();
+  for (GeOptionItem* item : members) item->SetValue(m_document.GetValue(kOptionSection, item->GetKey()));
+}
+
+void GeFileOptionGroup::Save() {
+  m_document.Clear();
+  m_document.GetOrCreateSection(kOptionSection);
+  const std::vector<GeOptionItem*> members = Members();
+  for (GeOptionItem* item : members) {
+    item->OnSaving();
+    if (item->IsChanged()) m_document.SetValue(kOptionSection, item->GetKey(), item->GetValue().c_str());
+  }
+  m_document.SaveUserFile(m_fileName.c_str(), true);
+}
+
+// --- the set ---
+
+GeOptionSet::GeOptionSet() = default;
+
+void GeOptionSet::Build() {
+  m_groups[GOG_COMMON] = std::make_unique<GeFileOptionGroup>(kOptionFile);
+  for (int32_t g = GOG_ACCOUNT; g < GOG_COUNT; ++g) m_groups[g] = std::make_unique<GeOptionGroup>();
+  for (const OptionRow& row : kOptionRows) {
+    m_items[row.id] = row.make(row.key, row.def);
+    m_items[row.id]->SetGroup(m_groups[GOG_COMMON].get());
   }
 }
 
 GeOptionSet* GeOptionSet::Instance() {
-  if (!g_optionSet) g_optionSet = new GeOptionSet;
+  if (!g_optionSet) {
+    g_optionSet = new GeOptionSet;
+    g_optionSet->Build();
+  }
   return g_optionSet;
 }
 
 GeOptionSet* GeOptionSet::Peek() { return g_optionSet; }
 
-void GeOptionSet::SetApplyHook(int32_t id, GeOptionItem::ApplyHook hook) {
-  if (id >= 0 && id < kOptionCount && m_present[id]) m_items[id].SetApplyHook(hook);
+void GeOptionSet::Release() {
+  if (g_optionSet) g_optionSet->Destroy();
 }
 
-void GeOptionSet::Release() {
-  delete g_optionSet;
-  g_optionSet = nullptr;
+void GeOptionSet::Destroy() {
+  for (auto& item : m_items) item.reset();
+  for (auto& group : m_groups) group.reset();
+  if (g_optionSet == this) g_optionSet = nullptr;
+  ResetGraphicsOptionFlags();
+  delete this;
 }
 
 GeOptionItem* GeOptionSet::GetOption(int32_t id) {
-  if (id < 0 || id >= kOptionCount || !m_present[id]) return &m_blank;
-  return &m_items[id];
+  const uint32_t slot = static_cast<uint32_t>(id);
+  if (slot >= static_cast<uint32_t>(GOT_COUNT) || !m_items[slot]) return &g_blankOption;
+  return m_items[slot].get();
+}
+
+GeOptionGroup* GeOptionSet::GetGroup(int32_t group) { return IsGroupNumber(group) ? m_groups[group].get() : nullptr; }
+
+bool GeOptionSet::IsGroupLoaded(int32_t group) const {
+  return IsGroupNumber(group) && m_groups[group] && m_groups[group]->IsLoaded();
 }
 
 void GeOptionSet::LoadGroup(int32_t group) {
-  if (group < 0 || group >= kGroupCount) return;
-  m_loaded[group] = true;
-  if (group != 0) return;
-  GeIniDocument doc;
-  doc.LoadUserFile(kOptionFile);
-  for (int32_t id = 0; id < kOptionCount; ++id) {
-    if (m_present[id]) m_items[id].LoadValue(doc.GetValue(kOptionSection, m_items[id].GetKey()));
+  if (!IsGroupNumber(group) || !m_groups[group]) return;
+  m_groups[group]->SetLoaded(true);
+  m_groups[group]->Load();
+}
+
+void GeOptionSet::UnloadGroup(int32_t group) {
+  if (IsGroupNumber(group) && m_groups[group]) m_groups[group]->SetLoaded(false);
+}
+
+void GeOptionSet::BindGroup(int32_t id, int32_t group) {
+  const uint32_t slot = static_cast<uint32_t>(id);
+  if (slot >= static_cast<uint32_t>(GOT_COUNT) || !m_items[slot] || !IsGroupNumber(group) || !m_groups[group]) return;
+  m_items[slot]->SetGroup(m_groups[group].get());
+}
+
+void GeOptionSet::Cancel() {
+  for (auto& group : m_groups) {
+    if (group && group->IsLoaded()) group->Reapply();
   }
-  // What the re-application after a load pushes: the items the engine takes from the player.
-  for (int32_t id = 0; id < kOptionCount; ++id) {
-    const GeOptionItem& item = m_items[id];
-    if (item.GetKind() == GeOptionItem::kNormal || (item.GetKind() == GeOptionItem::kAutoManaged && AutoManagedEnabled()))
-      item.Push();
+}
+
+void GeOptionSet::Resume() {
+  for (auto& group : m_groups) {
+    if (!group) continue;
+    const std::vector<GeOptionItem*> members = group->Members();
+    for (GeOptionItem* item : members) item->ResetToDefault();
   }
 }
 
 void GeOptionSet::SaveAll() {
-  if (m_loaded[0]) {
-    GeIniDocument doc;
-    doc.GetOrCreateSection(kOptionSection);
-    for (int32_t id = 0; id < kOptionCount; ++id) {
-      if (!m_present[id]) continue;
-      const GeOptionItem& item = m_items[id];
-      if (item.GetKind() == GeOptionItem::kOnSaving) item.Push();
-      if (item.IsChanged() && !item.GetValue().empty()) doc.SetValue(kOptionSection, item.GetKey(), item.GetValue().c_str());
-    }
-    doc.SaveUserFile(kOptionFile, true);
+  for (auto& group : m_groups) {
+    if (group && group->IsLoaded()) group->Save();
   }
-  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "OptionChanged", "Saved");
+  FireOptionChanged("Saved");
 }
+
+void GeOptionSet::ResetAll() {
+  Cancel();
+  FireOptionChanged("Reset");
+}
+
+void GeOptionSet::SaveItemGroup(GeOptionItem* item) {
+  if (!item || !item->GetGroup()) return;
+  for (auto& group : m_groups) {
+    if (group.get() == item->GetGroup() && group->IsLoaded()) group->Save();
+  }
+}
+
+void GeOptionSet::InstallItem(int32_t id, std::unique_ptr<GeOptionItem> item) {
+  const uint32_t slot = static_cast<uint32_t>(id);
+  if (slot >= static_cast<uint32_t>(GOT_COUNT) || !m_items[slot] || !item) return;
+  item->TakeStateOf(*m_items[slot]);
+  m_items[slot] = std::move(item);
+}
+
+void GeOptionSet::InstallGroup(int32_t group, std::unique_ptr<GeOptionGroup> object) {
+  if (!IsGroupNumber(group) || !object) return;
+  if (GeOptionGroup* old = m_groups[group].get()) {
+    // The members move over in their order.
+    const std::vector<GeOptionItem*> members = old->Members();
+    for (GeOptionItem* item : members) item->SetGroup(object.get());
+    object->SetLoaded(old->IsLoaded());
+  }
+  m_groups[group] = std::move(object);
+}
+
+void FireOptionChanged(const char* text) { GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "OptionChanged", text ? text : ""); }
+
+// --- what the items push ---
+
+void OverrideOptionStoreModules(bool on, GeOptionModule* options, GeAudioModule* audio) {
+  g_modulesOverridden = on;
+  g_overrideOptions = on ? options : nullptr;
+  g_overrideAudio = on ? audio : nullptr;
+}
+
+GeOptionModule* OptionStoreOptionModule() { return g_modulesOverridden ? g_overrideOptions : GeOptionModuleImpl::Peek(); }
+
+GeAudioModule* OptionStoreAudioModule() { return g_modulesOverridden ? g_overrideAudio : GeAudioModuleImpl::Peek(); }
+
+bool IsAutoGraphicsOn() { return g_autoGraphicsOn != 0; }
+bool IsGraphicsPresetActive() { return g_presetActive != 0; }
+void ResetGraphicsOptionFlags() { g_autoGraphicsOn = g_presetActive = 0; }
+
+void PushGraphicsOption(int32_t index, int32_t code) {
+  if (GeOptionModule* module = OptionStoreOptionModule()) module->SetOption(index, code);
+}
+
+bool ReadGraphicsOption(int32_t index, int32_t& code) {
+  GeOptionModule* module = OptionStoreOptionModule();
+  if (!module) return false;
+  code = module->GetOption(index);
+  return true;
+}
+
+bool GeAutoGraphicsOption::IsEnabled() {
+  GeOptionModule* module = OptionStoreOptionModule();
+  return module && !module->IsLowestMode();
+}
+
+bool GeAutoGraphicsOption::CanChange() {
+  GeOptionModule* module = OptionStoreOptionModule();
+  if (!module || !module->IsLowestMode()) return true;
+  // Forced to the lowest state: the automatic mode stays on.
+  StoreValue("1");
+  Apply();
+  return false;
+}
+
+void GeAutoGraphicsOption::OnLoaded() { PushGraphicsOption(14, GetBool() ? 49 : 50); }
+
+void GeAutoGraphicsOption::Apply() {
+  OnLoaded();
+  const bool on = GetBool();
+  g_autoGraphicsOn = on ? 1 : 0;
+  if (GeOptionSet* set = GeOptionSet::Peek()) {
+    if (auto* custom = dynamic_cast<GeCustomGraphicsOption*>(set->GetOption(kCustomOptionId))) {
+      const int32_t level = custom->GetInt();
+      if (on && level > 0) custom->SetInt32(-level);
+      if (!on && level < 0 && level != INT32_MIN) custom->SetInt32(-level);
+    }
+  }
+  FireOptionChanged("Auto");
+}
+
+void GeCustomGraphicsOption::OnLoaded() {
+  const int32_t level = GetInt();
+  // Levels far outside the engine's codes are kept but not pushed.
+  if (level >= -50 && level <= 50) PushGraphicsOption(15, 50 + level);
+}
+
+void GeCustomGraphicsOption::Apply() {
+  if (g_autoGraphicsOn) return;
+  OnLoaded();
+  const int32_t level = GetInt();
+  g_presetActive = level >= 1 && level <= 3 ? 1 : 0;
+  FireOptionChanged("Custom");
+}
+
+bool GeGraphicsOptionItem::IsEnabled() { return !g_autoGraphicsOn && !g_presetActive; }
+
+void GeAudioVolumeOption::Apply() {
+  int32_t v = GetInt();
+  if (v > 10) {
+    StoreValue("10");
+    v = 10;
+  }
+  GeOptionSet* set = GeOptionSet::Peek();
+  GeAudioModule* audio = OptionStoreAudioModule();
+  if (!set || !audio) return;
+  for (int32_t category = 0; category < 3; ++category) {
+    if (set->GetOption(22 + category) == this) audio->SetCategoryVolume(category, static_cast<float>(v) / 10.0f);
+  }
+}
+
+void GeAudioSilenceOption::Apply() {
+  if (GeAudioModule* audio = OptionStoreAudioModule()) audio->SetCategoryMute(3, GetBool());
+}
+
+// --- application helpers ---
 
 void LoadOptionStoreGroup(int group) { GeOptionSet::Instance()->LoadGroup(group); }
 void ReleaseOptionStore() { GeOptionSet::Release(); }
-int32_t GetWindowMaxOption() { return GeOptionSet::Instance()->GetOption(34)->GetInt(); }
-void SetWindowMaxOption(int32_t value) { GeOptionSet::Instance()->GetOption(34)->SetInt(value); }
+int32_t GetWindowMaxOption() { return GeOptionSet::Instance()->GetOption(kWindowMaxOptionId)->GetInt(); }
+void SetWindowMaxOption(int32_t value) { GeOptionSet::Instance()->GetOption(kWindowMaxOptionId)->SetInt(value); }
 void SaveAllOptions() {
   if (GeOptionSet* set = GeOptionSet::Peek()) set->SaveAll();
 }
-int32_t GetDisplayResolutionOption() { return GeOptionSet::Instance()->GetOption(28)->GetInt(); }
-void SetDisplayResolutionOption(int32_t value) { GeOptionSet::Instance()->GetOption(28)->SetInt(value); }
-
-void GeOptionSet::ResetAll() { GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "OptionChanged", "Reset"); }
-
-void GeOptionSet::UnloadGroup(int32_t group) {
-  if (group >= 0 && group < kGroupCount) m_loaded[group] = false;
-}
+int32_t GetDisplayResolutionOption() { return GeOptionSet::Instance()->GetOption(kResolutionOptionId)->GetInt(); }
+void SetDisplayResolutionOption(int32_t value) { GeOptionSet::Instance()->GetOption(kResolutionOptionId)->SetInt32(value); }

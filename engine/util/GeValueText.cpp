@@ -1,5 +1,7 @@
 #include "engine/util/GeValueText.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -121,4 +123,24 @@ float ConfigTextToFloat(const char* text) {
   float v = 0.0f;
   if (!text || std::sscanf(text, "%f", &v) != 1) return 0.0f;
   return v;
+}
+
+int32_t AxParseInt(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int64_t value = 0;  // stops growing past the 32-bit range, so it never overflows
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    if (value <= int64_t(INT32_MAX) + 1) value = value * 10 + (text[i] - '0');
+  value = negative ? -value : value;
+  return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+bool AxParseBool(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
+  return AxParseInt(text) == 1;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/GeTypes.h"
 
@@ -48,3 +49,9 @@ inline std::string ToText(const GeSize& s) { return GeSizeHelper::SizeToString(s
 bool ConfigTextToBool(const char* text, bool def);
 int32_t ConfigTextToInt(const char* text, int32_t def);
 float ConfigTextToFloat(const char* text);
+
+// The decimal integer at the text's start (leading spaces skipped); 0 when none, saturated at
+// the 32-bit limits.
+int32_t AxParseInt(std::string_view text);
+// A flag as a stream reads it: a number that is exactly 0 or 1; anything else is false.
+bool AxParseBool(std::string_view text);

@@ -20,6 +20,8 @@ inline constexpr size_t kTracedQuestCount = 8;
 inline constexpr size_t kChangeCounter = kDataBuff + 32;  // uint32, raised per received block
 inline constexpr size_t kRoleOptions = kDataBuff + 40;  // 128 masked option bytes (group 2)
 inline constexpr size_t kRoleOptionCount = 128;
+// Each option byte holds its value's low byte XOR this mask: a zero byte means not set.
+inline constexpr uint8_t kRoleOptionMask = 0x5A;
 
 // The shortcut bar.
 inline constexpr size_t kUseNum = 520;    // int32, 0..30

@@ -2479,6 +2479,71 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
       << log;
 }
 
+// The skill bar's lock is an option the sample scripts keep with the account: a click on the lock
+// box stores it in the account's "SystemOption" under "UserData" (the changed key only), and the
+// next start on the same user data enters the world with the bar locked. The role's options ride
+// in the settings block: the server's to-do list flag (option byte 2) comes back in the upload.
+TEST_F(ClientRunTest, TheSkillBarsLockIsKeptForTheNextStart) {
+  const fs::path serverLog = root_ / "server.log";
+  const auto served = [&] {
+    std::ifstream in(serverLog);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  // Every "SystemOption.dat" under the user data, unscrambled, by its path below the data folder.
+  const auto optionFiles = [&] {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(data_, ec_)) {
+      if (entry.path().filename() != "systemoption.dat") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (char& c : text) c = char(uint8_t(c) ^ 0xA5);
+      files[fs::relative(entry.path(), data_).string()] = text;
+    }
+    return files;
+  };
+  // The lock box's state as log-windows lists it last.
+  const auto lockChecked = [](const std::string& out) {
+    const size_t box = out.rfind("LockSkillCheckBox \"");
+    if (box == std::string::npos) return std::string("missing");
+    const size_t mark = out.find("checked ", box);
+    return mark == std::string::npos ? std::string("missing") : out.substr(mark + 8, 1);
+  };
+  const char* steps[] = {
+      "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 1\n"
+      "click LockSkillCheckBox\nwait 4\nlog-windows\n",
+      "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 4\nlog-windows\n",
+  };
+  for (int run = 0; run < 2; ++run) {
+    worldSteps_ = steps[run];
+    // A fresh server log: the server's port is read from it. The user data stays.
+    fs::remove(serverLog, ec_);
+    pid_t pid = -1;
+    ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", pid));
+    env_ = "GE_PACED_CLOCK=100 ";
+    const RunResult r = RunUntil([&](const std::string& out) {
+      return out.find("run script: done") != std::string::npos && served().find("role options:") != std::string::npos;
+    });
+    env_.clear();
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    const std::string log = served();
+    EXPECT_NE(log.find("sample_server: the settings block is uploaded, role options: 2=1\n"), std::string::npos)
+        << "run " << run << ": " << log;
+    EXPECT_EQ(lockChecked(r.output), "1") << "run " << run << ": " << r.output;
+    const auto files = optionFiles();
+    ASSERT_EQ(files.size(), 1u) << "run " << run << ": only the account's file";
+    const std::string& where = files.begin()->first;
+    EXPECT_EQ(where.rfind("userdata/", 0), 0u) << where;
+    const std::string account = fs::path(where).parent_path().filename().string();
+    EXPECT_TRUE(!account.empty() && account.find_first_not_of("0123456789") == std::string::npos) << where;
+    EXPECT_EQ(files.begin()->second, "[UserOption]\r\nGOT_GAME_LOCK_SKILLPANEL=1\r\n") << where;
+    if (run == 1) {
+      EXPECT_NE(r.output.find("Options Reset: lock 1"), std::string::npos) << "the world comes with the lock: " << r.output;
+      EXPECT_EQ(r.output.find("Options Saved"), std::string::npos) << "nothing is saved again: " << r.output;
+    }
+  }
+}
+
 // The sample world as the world camera shows it at the spawn point: the sky above the western ridge
 // in the meadow's fog colour, the layered ground's grass around the main player and down to the
 // screen's bottom corners, and the house at the path's end (its plastered wall lit by the sun:

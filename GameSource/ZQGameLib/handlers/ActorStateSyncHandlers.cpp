@@ -30,6 +30,7 @@
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "GameSource/ZQGameLib/units/UnitServices.h"
+#include "engine/modules/GeOptionSet.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeLog.h"
 #include "net/NetSystem.h"
@@ -201,6 +202,8 @@ void On_SCENE_MSGID_ACTOR_STATE_SYNC(const void* body, int length) {
   }
   // 3.
   if (GeFigureInfoData* figure = GetOrCreateFigureInfoData(id)) figure->SetVisibleMask(info.equip_show_bitmap);
+  // The main player's show flags are the look's options.
+  if (isMain) GeOptionSet::Instance()->LoadGroup(GOG_AVATAR);
   if (AxComboBattleData* combo = GetOrCreateComboBattleData(id))
     combo->Set(reinterpret_cast<const uint8_t*>(&info.cbe_data), sizeof info.cbe_data);
   // 4. The character: refreshed, or made as another player.

@@ -95,7 +95,7 @@ void ZQUIPanelMinMap::OnInit() {
 
 void ZQUIPanelMinMap::ReadFilters() {
   GeOptionSet* options = GeOptionSet::Peek();
-  const int32_t bits = options ? std::atoi(options->GetOption(kFilterOption)->GetValue().c_str()) : 15;
+  const int32_t bits = options ? options->GetOption(kFilterOption)->GetInt() : 15;
   for (int32_t i = 0; i < 4; ++i) {
     m_filters[i] = (bits >> i & 1) != 0;
     if (auto* box = dynamic_cast<GeCheckbox*>(GetControl(Control(kChkBox1 + i)))) box->SetChecked(m_filters[i]);

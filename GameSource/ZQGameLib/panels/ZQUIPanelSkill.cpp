@@ -485,7 +485,10 @@ int32_t ZQUIPanelSkill::OnMessage(const GeUIMSG& msg) {
       auto* check = dynamic_cast<GeCheckbox*>(box);
       if (!check || box->GetHandle() != msg.SrcWindowId) return 1;
       SetLocked(check->IsChecked(), true);
-      if (GeOptionSet* options = GeOptionSet::Instance()) options->GetOption(kLockOption)->SetInt(m_locked ? 1 : 0);
+      GeOptionSet* options = GeOptionSet::Instance();
+      GeOptionItem* lock = options->GetOption(kLockOption);
+      lock->SetInt(m_locked ? 1 : 0);
+      options->SaveItemGroup(lock);
       return 1;
     }
     case kMouseEnter:

@@ -22,17 +22,6 @@
 #include "engine/util/GeMarkupText.h"
 #include "engine/util/GeSecondsCounter.h"
 
-int32_t AxParseInt(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  int64_t value = 0;  // stops growing past the 32-bit range, so it never overflows
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    if (value <= int64_t(INT32_MAX) + 1) value = value * 10 + (text[i] - '0');
-  value = negative ? -value : value;
-  return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
 
 namespace QuestMarkup {
 namespace {

@@ -7,11 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/util/GeValueText.h"  // AxParseInt
+
 class AxQuestInstance;
 
-// The decimal integer at the text's start (leading spaces skipped); 0 when none, saturated at
-// the 32-bit limits.
-int32_t AxParseInt(std::string_view text);
 
 namespace QuestMarkup {
 

@@ -163,7 +163,7 @@ void SetVideoMode(bool on) { VideoModeFlag = on; }
 
 bool IsVideoMode() { return VideoModeFlag; }
 
-void GeRotateCameraSpeedOption(int32_t value) {
+void SetCameraTurnSpeedOption(int32_t value) {
   if (AxGameCamera* camera = AxGameCamera::GetInstance())
     camera->SetTurnSpeed(0.25f + static_cast<float>(value - 2) / 10.0f);
 }

@@ -66,4 +66,4 @@ void AxSetCameraPitch(float lower, float upper);
 void SetVideoMode(bool on);
 bool IsVideoMode();
 // The camera rotation speed option: turn speed 0.25 + (value - 2) / 10 when the system exists.
-void GeRotateCameraSpeedOption(int32_t value);
+void SetCameraTurnSpeedOption(int32_t value);

@@ -1787,7 +1787,10 @@ TEST(UIManagerTest, AResolutionChangeReachesTheScreenTheInterfaceTheOptionsAndTh
     std::vector<std::string> events;
     for (const auto& call : recorder.Calls("FireEvent"))
       events.push_back(call.args.empty() ? "" : call.args[0].text + (call.args.size() > 1 ? " " + call.args[1].text : ""));
-    EXPECT_EQ(events, (std::vector<std::string>{"OptionChanged Reset", "Resolution_Changed"}));
+    // The display change re-applies the loaded options (the items that announce themselves), then
+    // tells the scripts.
+    EXPECT_EQ(events, (std::vector<std::string>{"BuffTimeTextShowEnable 1", "OptionChanged Auto", "OptionChanged Reset",
+                                                "Resolution_Changed"}));
     ASSERT_TRUE(recorder.Clear());
     ZQUIManager::ChangeResolution(800, 600);
     EXPECT_EQ(recorder.Count("FireEvent"), 0u);

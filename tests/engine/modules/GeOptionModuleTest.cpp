@@ -1,12 +1,11 @@
 // The option module: applying values to the display settings, the adapter class rules, presets,
-// the start-up choice and the frame-rate adjustment; the option store's least form.
+// the start-up choice and the frame-rate adjustment; the option store over the running module.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "engine/modules/GeOptionModule.h"
 #include "engine/modules/GeOptionSet.h"
@@ -205,8 +204,9 @@ TEST_F(OptionModuleTest, OptionStoreLoadsPushesAndSaves) {
   EXPECT_EQ(options->GetOption(15), 54) << "GOT_DISPLAY_CUSTOM 4";
   EXPECT_EQ(options->GetOption(1), 15) << "windowed";
   EXPECT_EQ(options->GetOption(2), 13);
-  EXPECT_EQ(options->GetOption(5), 18) << "anti-aliasing is the player's";
-  EXPECT_EQ(options->GetOption(7), 40) << "automatic mode owns the shadows";
+  EXPECT_EQ(options->GetOption(5), 27) << "anti-aliasing waits for the re-application";
+  set->ResetAll();
+  EXPECT_EQ(options->GetOption(5), 18);
   SetDisplayResolutionOption((1600 << 16) | 900);
   EXPECT_EQ(GetDisplaySettings().window.width, 1024u) << "applied when saved";
   SetWindowMaxOption(1);
@@ -227,30 +227,6 @@ TEST_F(OptionModuleTest, OptionStoreLoadsPushesAndSaves) {
   EXPECT_NE(text.find("GOT_DISPLAY_WINDOWMAX=1"), std::string::npos);
   EXPECT_NE(text.find("GOT_DISPLAY_RESOLUTION=" + std::to_string((1600 << 16) | 900)), std::string::npos);
   EXPECT_EQ(text.find("GOT_DISPLAY_AUTO"), std::string::npos);
-}
-
-// A game item's apply step sees each change once; a change it makes to its own item is ignored,
-// loading applies nothing, and a hook on an id without an item is dropped.
-std::vector<std::string> g_applied;
-void RecordAndRewrite(const GeOptionItem& item) {
-  g_applied.push_back(item.GetValue());
-  GeOptionSet::Instance()->GetOption(13)->SetValue("7");
-}
-
-TEST_F(OptionModuleTest, GameItemsApplyOncePerChange) {
-  GeOptionSet* set = GeOptionSet::Instance();
-  g_applied.clear();
-  set->SetApplyHook(13, &RecordAndRewrite);
-  set->SetApplyHook(44, &RecordAndRewrite);
-  set->GetOption(13)->SetValue("0");
-  set->GetOption(13)->SetValue(nullptr);
-  set->GetOption(13)->LoadValue("0");
-  set->GetOption(44)->SetValue("1");
-  EXPECT_EQ(g_applied, (std::vector<std::string>{"0", "1"}));
-  EXPECT_EQ(set->GetOption(13)->GetValue(), "0") << "loaded, not applied";
-  set->SetApplyHook(13, nullptr);
-  set->GetOption(13)->SetValue("1");
-  EXPECT_EQ(g_applied.size(), 2u);
 }
 
 }  // namespace

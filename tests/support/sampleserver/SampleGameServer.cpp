@@ -123,6 +123,7 @@
 #include "tests/support/sampleserver/SampleItemMessages.h"
 #include "tests/support/sampleserver/SampleSceneTexts.h"
 #include "tools/rbin/SampleTables.h"
+#include "net/proto/UisetActorLayout.h"
 #include "zqproto.h"
 
 namespace {
@@ -416,6 +417,9 @@ serverpkt::Bytes SettingsBody() {
                            {0, rbin::kSampleUntaughtSpell},
                            {1, rbin::kSampleShortcutGoods},
                            {0, rbin::kSampleLateSpell}};
+  // The role's option "GOT_GAME_TDL_SHOW" (index 2 in the sample scripts) is on.
+  settings.data_buff[uiset_actor_layout::kRoleOptions - uiset_actor_layout::kDataBuff + 2] =
+      1 ^ uiset_actor_layout::kRoleOptionMask;
   settings.use_num = int32_t(std::size(kBar));
   for (size_t i = 0; i < std::size(kBar); ++i) {
     settings.uiIndex[i] = int8_t(i);
@@ -1355,6 +1359,16 @@ int main(int argc, char** argv) {
         reply.push_back({STT_RSP_CHANGE, StatisticChangeBody()});
       }
       return {serverpkt::Merged(reply)};
+    }
+    if (p.msgid == LOGIN_MSGID_UISET_ACTOR_UP && p.body.size() >= uiset_actor_layout::kSize) {
+      // The role's option bytes as the client keeps them: "index=value" of the bytes in use.
+      std::string options;
+      for (size_t i = 0; i < uiset_actor_layout::kRoleOptionCount; ++i) {
+        const uint8_t byte = p.body[uiset_actor_layout::kRoleOptions + i];
+        if (byte) options += " " + std::to_string(i) + "=" + std::to_string(int(byte ^ uiset_actor_layout::kRoleOptionMask));
+      }
+      std::printf("sample_server: the settings block is uploaded, role options:%s\n", options.empty() ? " none" : options.c_str());
+      std::fflush(stdout);
     }
     if (p.msgid == LOGIN_MSGID_UISET_ACTOR_UP && !lateSpellSent.exchange(true)) {
       std::printf("sample_server: the late spell is taught\n");

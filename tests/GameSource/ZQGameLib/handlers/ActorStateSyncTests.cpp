@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/session/GameOptionItems.h"
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/handlers/ActorStateSyncHandlers.h"
 #include "GameSource/ZQGameLib/handlers/PlayerStateHandlers.h"
@@ -26,6 +27,7 @@
 #include "tests/support/RecordingScriptModule.h"
 #include "tests/support/SceneStateBuilders.h"
 #include "tests/support/TestMainPlayerId.h"
+#include "engine/modules/GeOptionSet.h"
 
 namespace statesync {
 namespace {
@@ -118,11 +120,22 @@ TEST(ActorStateSync, CharactersAreMadeUpdatedHiddenAndClamped) {
   self.actor_info.grey_name_list[1] = kMain;
   self.actor_info.grey_name_list[2] = ~uint64_t{0};
   self.actor_info.actor_once_reward.reward_bitmask = 5;
+  // Its show flags load the look's options (an option the scripts bound to show bit 3).
+  InstallGameOptionItems();
+  GeOptionSet* options = GeOptionSet::Instance();
+  options->BindGroup(5, GOG_AVATAR);
+  options->GetOption(5)->SetIndex(3);
+  options->GetOption(5)->LoadValue("0");
+  self.actor_info.equip_show_bitmap = 1u << 3;
   std::vector<uint64_t> before, after;
   world.GetPlayerManager()->CollectIds(before);
   Deliver(self);
   world.GetPlayerManager()->CollectIds(after);
   EXPECT_EQ(after, before);
+  EXPECT_TRUE(options->IsGroupLoaded(GOG_AVATAR));
+  EXPECT_EQ(options->GetOption(5)->GetValue(), "1");
+  RemoveGameOptionItems();
+  GeOptionSet::Release();
   EXPECT_EQ(f.Events().back(), "UpdateOldFriendDataEvent");
   EXPECT_NE(std::find(f.Events().begin(), f.Events().end(), "UpdataOnceRewardEvent"), f.Events().end());
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "GameSource/ZQGameLib/session/AxGameCamera.h"
+#include "GameSource/ZQGameLib/session/GameOptionItems.h"
 #include "engine/loader/GeFactoryModule.h"
 #include "engine/modules/GeOptionModule.h"
 #include "engine/scene/GeSceneCamera.h"
@@ -159,9 +160,17 @@ TEST_F(GameCameraTest, DraggingTurnsByTheCursorOffsetAndHoldsTheCursor) {
 
 TEST_F(GameCameraTest, TheSpeedOptionAndTheVideoModeKeys) {
   for (const auto& [option, speed] : {std::pair<int32_t, float>{2, 0.25f}, {5, 0.55f}, {0, 0.05f}}) {
-    GeRotateCameraSpeedOption(option);
+    SetCameraTurnSpeedOption(option);
     EXPECT_FLOAT_EQ(system->GetTurnSpeed(), speed) << option;
   }
+  // Through the option store's item (GOT_GAME_CAMERASPEED, no clamping).
+  InstallGameOptionItems();
+  for (const auto& [text, speed] : {std::pair<const char*, float>{"12", 1.25f}, {"0", 0.05f}, {"x", 0.05f}}) {
+    GeOptionSet::Instance()->GetOption(15)->SetValue(text);
+    EXPECT_FLOAT_EQ(system->GetTurnSpeed(), speed) << text;
+  }
+  RemoveGameOptionItems();
+  GeOptionSet::Release();
 
   // Q outside video mode does nothing.
   Input(KeyEvent(AxGameCamera::kKeyQ, GE_ACTION_DOWN));
