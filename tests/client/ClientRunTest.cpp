@@ -6838,6 +6838,45 @@ TEST_F(ClientRunTest, TheServersViewListTakesTheFerrymanAwayAndBringsANewcomer) 
   EXPECT_TRUE(seen) << "the newcomer's body at " << chest.x << "," << chest.y;
 }
 
+// F8 in the world takes the scripts' way into the sample's wheel instance away from the ferryman:
+// the entry information asked for (2186) and answered (2187), the scripts enter (2113), the server
+// switches the logic map to the wheel (2157) with its count-down and one wheel sync; the wheel's
+// panel (a script panel) shows the instance's name from table 31 and its time, and the run's result
+// (964 bytes) ends it ("InstanceEnd") before the way back hides the form.
+TEST_F(ClientRunTest, TheWheelInstanceIsEnteredByScriptCountsDownAndEndsWithItsResult) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion",
+                                            "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\n"
+                                            "wait 1\nkey 119\n"));
+  env_ = "GE_PACED_CLOCK=100 ";
+  const std::string hidden = "[Script] 100 SampleInstanceForm false";
+  const RunResult r = RunUntil([&](const std::string& out) {
+    const size_t ended = out.find("[Script] 100 InstanceEnd");
+    return ended != std::string::npos && out.find(hidden, ended) != std::string::npos;
+  });
+  env_.clear();
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(log, {"sample_server: the instance 1101's entry information is asked for and answered (2187)",
+                            "sample_server: the role enters the wheel instance by script",
+                            "sample_server: the wheel instance ends: its result (964 bytes) and the way back (2157)"}))
+      << log;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 AxSendInstanceEnterInfoReq 1101",
+                                 "[Script] 100 EnterInstanceInfoRsp 1101",
+                                 "[Script] 100 SwitchScriptPanel AxUIPanelInstancePoint 1",
+                                 U8(u8"[Script] 100 SampleInstanceTitle 墨川轮盘"),
+                                 "[Script] 100 OnInstancePanelTime AxUIPanelInstancePoint 00:01:30",
+                                 "[Script] 100 InstanceEnd", "[Script] 100 SwitchScriptPanel AxUIPanelInstancePoint 2",
+                                 hidden}))
+      << r.output;
+  EXPECT_EQ(CountOf(r.output, "[Script] 100 InstanceEnd"), 1u) << r.output;
+  EXPECT_EQ(r.output.find("SingleInstanceEnd"), std::string::npos) << "a team instance of up to five" << r.output;
+}
+
 // The sample monster beside the spawn point falls to the role's first cast: the server sends the
 // kill's experience (2104) with the blow and the monster's death (2069) three seconds later, and
 // the experience reaches the scripts ("GetExpEvent") with the death the client shows, never
