@@ -6877,6 +6877,27 @@ TEST_F(ClientRunTest, TheWheelInstanceIsEnteredByScriptCountsDownAndEndsWithItsR
   EXPECT_EQ(r.output.find("SingleInstanceEnd"), std::string::npos) << "a team instance of up to five" << r.output;
 }
 
+// With --carriage the escort carriage comes into view at its place (a trigger entity of the
+// sample's carriage row, "镖车") and the load that follows names it: the client calls it the role's
+// own, once, after it came.
+TEST_F(ClientRunTest, TheEscortCarriageNamedByItsLoadIsCalledTheRoles) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion --carriage"));
+  const std::string called = U8(u8"the escort carriage is called 墨客的镖车");
+  const RunResult r = RunUntil([&](const std::string& out) { return out.find(called) != std::string::npos; });
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(log, {"sample_server: the carriage's place (5111) is sent",
+                            "sample_server: the carriage's load 1/3 (7351) is sent"}))
+      << log;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", called})) << r.output;
+  EXPECT_EQ(CountOf(r.output, called), 1u) << r.output;
+}
+
 // The sample monster beside the spawn point falls to the role's first cast: the server sends the
 // kill's experience (2104) with the blow and the monster's death (2069) three seconds later, and
 // the experience reaches the scripts ("GetExpEvent") with the death the client shows, never

@@ -1703,7 +1703,7 @@ int main(int argc, char** argv) {
     if (carriage && entered && carriageStep == 0 && (steps.Held() ? steps.Said("carriage") : Now() - enteredAt >= kCarriageDelay)) {
       carriageStep = 1;
       carriageAt = Now();
-      const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::EntityFull(kMapGroup, {SampleCarriage()})},
+      const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::EntityFull(kMapGroup, {SampleCarriage()}, 23)},
                                                            {SC_MSGID_COC_INFO, CarriagePointBody()}}));
       std::printf("sample_server: %s\n", sent ? "the carriage's place (5111) is sent" : "no client for the carriage");
       std::fflush(stdout);
