@@ -3,7 +3,8 @@
 -- answered ("EnterInstanceInfoRsp") the scripts enter (AxEnterInstance). Inside, the wheel's panel
 -- ("AxUIPanelInstancePoint", a script panel) shows the instance's name and its count-down in a form
 -- of the sample skin; the run's end ("InstanceEnd") is logged, and the form closes when the server
--- takes the role back to the sample map.
+-- takes the role back to the sample map. The treasure event's inquiry (panel 65) lists its maps
+-- of demons and of demon kings in a form of its own.
 
 local KeyF8 = 119
 local kEnterFunc = 4
@@ -20,7 +21,8 @@ local function BuildPanel()
     Log_Log("Script", 100, "SampleInstanceForm not built")
     return
   end
-  G.AxSetWindowProperty(form, "Rect", "x:760 y:150 w:220 h:72")
+  -- Under the quest trace (which turns to its small canvas meanwhile), its right edges aligned.
+  G.AxSetWindowProperty(form, "Rect", "x:788 y:298 w:220 h:72")
   G.AxSetWindowProperty(frame, "Rect", "x:0 y:0 w:220 h:72")
   G.AxSetWindowProperty(frame, "Image", "Frame.Tooltip")
   G.AxSetWindowProperty(title, "Rect", "x:12 y:8 w:196 h:24")
@@ -76,7 +78,8 @@ local function ShowInquiry(shown)
       Log_Log("Script", 100, "SampleInquiryForm not built")
       return
     end
-    G.AxSetWindowProperty(form, "Rect", "x:380 y:150 w:264 h:72")
+    -- Above the chat, clear of the notice board and the welcome box.
+    G.AxSetWindowProperty(form, "Rect", "x:16 y:520 w:264 h:72")
     G.AxSetWindowProperty(frame, "Rect", "x:0 y:0 w:264 h:72")
     G.AxSetWindowProperty(frame, "Image", "Frame.Tooltip")
     G.AxSetWindowProperty(demons, "Rect", "x:12 y:8 w:240 h:24")

@@ -6884,7 +6884,21 @@ TEST_F(ClientRunTest, TheEscortCarriageNamedByItsLoadIsCalledTheRoles) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion --carriage"));
   const std::string called = U8(u8"the escort carriage is called 墨客的镖车");
-  const RunResult r = RunUntil([&](const std::string& out) { return out.find(called) != std::string::npos; });
+  const fs::path shots = root_ / "shots";
+  // GE_KEEP_CARRIAGE_NAME_FRAME=<file> keeps a frame some 40 frames after the rename.
+  const char* keep = std::getenv("GE_KEEP_CARRIAGE_NAME_FRAME");
+  if (keep) env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:20 ";
+  size_t framesAtName = 0;
+  const RunResult r = RunUntil([&](const std::string& out) {
+    if (out.find(called) == std::string::npos) return false;
+    if (!keep) return true;
+    const size_t frames = NumberedFrames(shots).size();
+    if (framesAtName == 0) framesAtName = frames + 1;
+    return frames >= framesAtName + 2;
+  });
+  env_.clear();
+  if (keep && !NumberedFrames(shots).empty())
+    fs::copy_file(NumberedFrames(shots).back().second, keep, fs::copy_options::overwrite_existing, ec_);
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -6896,6 +6910,40 @@ TEST_F(ClientRunTest, TheEscortCarriageNamedByItsLoadIsCalledTheRoles) {
       << log;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", called})) << r.output;
   EXPECT_EQ(CountOf(r.output, called), 1u) << r.output;
+}
+
+// With --hdbz the treasure event's maps (5081 kind 1) open the field-boss inquiry, a script panel
+// whose two text windows list the maps holding demons and demon kings by the sample map's name
+// (table 19) and line.
+TEST_F(ClientRunTest, TheTreasureEventsMapsFillTheInquirysTwoLists) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion --hdbz"));
+  const std::string kings = U8(u8"[Script] 100 OnInstancePanelText AxUIPanelFieldBossInquiry 1 墨川2线\t");
+  const fs::path shots = root_ / "shots";
+  // GE_KEEP_INQUIRY_FRAME=<file> keeps a frame some 40 frames after the lists came.
+  const char* keep = std::getenv("GE_KEEP_INQUIRY_FRAME");
+  if (keep) env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:20 ";
+  size_t framesAtLists = 0;
+  const RunResult r = RunUntil([&](const std::string& out) {
+    if (out.find(kings) == std::string::npos) return false;
+    if (!keep) return true;
+    const size_t frames = NumberedFrames(shots).size();
+    if (framesAtLists == 0) framesAtLists = frames + 1;
+    return frames >= framesAtLists + 2;
+  });
+  env_.clear();
+  if (keep && !NumberedFrames(shots).empty())
+    fs::copy_file(NumberedFrames(shots).back().second, keep, fs::copy_options::overwrite_existing, ec_);
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(log.find("sample_server: the treasure event's maps (5081) are sent"), std::string::npos) << log;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 SwitchScriptPanel AxUIPanelFieldBossInquiry 1",
+                                 U8(u8"[Script] 100 OnInstancePanelText AxUIPanelFieldBossInquiry 0 墨川1线\t"), kings}))
+      << r.output;
 }
 
 // The sample monster beside the spawn point falls to the role's first cast: the server sends the
