@@ -53,7 +53,8 @@ void InstallQuestCombatHooks() {
     const auto* entity = dynamic_cast<const AxEntity*>(FindEntityById(id));
     const tagentity_common* row = entity ? entity->GetEntityCommonRow() : nullptr;
     if (!row) return false;
-    name = row->name.Get();
+    const char* text = row->name.Get();
+    name = text ? text : "";
     return true;
   };
   hooks.playerName = [] {
