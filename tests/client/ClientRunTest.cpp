@@ -6877,6 +6877,43 @@ TEST_F(ClientRunTest, TheWheelInstanceIsEnteredByScriptCountsDownAndEndsWithItsR
   EXPECT_EQ(r.output.find("SingleInstanceEnd"), std::string::npos) << "a team instance of up to five" << r.output;
 }
 
+// The ferryman's way in: the run walks to him through the NPC list, his dialogue opens and F8
+// picks his instance function (kind 9, map 1101): the entry information is asked for (2186) and
+// answered (2187), and the entry goes by NPC (2119), never by script (2113).
+TEST_F(ClientRunTest, TheFerrymansInstanceFunctionEntersTheWheelInstanceByNpc) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion",
+                                            "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\n"
+                                            "wait 1\nkey 78\nwait-window NpcListView\nwait 1\nclick NpcListView\n"
+                                            "wait 0.5\nclick AutoMove\nwait-window NPCDialogListView\nwait 1\nkey 119\n"));
+  env_ = "GE_PACED_CLOCK=100 ";
+  const std::string hidden = "[Script] 100 SampleInstanceForm false";
+  const RunResult r = RunUntil([&](const std::string& out) {
+    const size_t ended = out.find("[Script] 100 InstanceEnd");
+    return ended != std::string::npos && out.find(hidden, ended) != std::string::npos;
+  });
+  env_.clear();
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(log, {"sample_server: npc talk", "sample_server: message 2186 received",
+                            "sample_server: the instance 1101's entry information is asked for and answered (2187)",
+                            "sample_server: message 2119 received", "sample_server: the role enters the wheel instance by NPC",
+                            "sample_server: the wheel instance ends: its result (964 bytes) and the way back (2157)"}))
+      << log;
+  EXPECT_EQ(log.find("sample_server: message 2113 received"), std::string::npos) << log;
+  EXPECT_EQ(CountOf(log, "sample_server: message 2186 received"), 1u) << log;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 AxFireNPCEntryFunc 4",
+                                 "[Script] 100 EnterInstanceInfoRsp 1101",
+                                 "[Script] 100 SwitchScriptPanel AxUIPanelInstancePoint 1",
+                                 U8(u8"[Script] 100 SampleInstanceTitle 墨川轮盘"), "[Script] 100 InstanceEnd", hidden}))
+      << r.output;
+  EXPECT_EQ(r.output.find("AxSendInstanceEnterInfoReq"), std::string::npos) << "the menu asks, not the scripts" << r.output;
+}
+
 // With --carriage the escort carriage comes into view at its place (a trigger entity of the
 // sample's carriage row, "镖车") and the load that follows names it: the client calls it the role's
 // own, once, after it came.
