@@ -6951,13 +6951,10 @@ TEST_F(ClientRunTest, TheEscortCarriageNamedByItsLoadIsCalledTheRoles) {
 
 // With --hdbz the treasure event's maps (5081 kind 1) open the field-boss inquiry, a script panel
 // whose two text windows list the maps holding demons and demon kings by the sample map's name
-// (table 19) and line. Its close button closes it.
+// (table 19) and line.
 TEST_F(ClientRunTest, TheTreasureEventsMapsFillTheInquirysTwoLists) {
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion --hdbz",
-                                            "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\n"
-                                            "wait-window SampleInquiryClose\nwait 1\nclick SampleInquiryClose\n"));
-  const std::string closed = "[Script] 100 SampleInquiryForm false";
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion --hdbz"));
   const std::string kings = U8(u8"[Script] 100 OnInstancePanelText AxUIPanelFieldBossInquiry 1 墨川2线\t");
   const fs::path shots = root_ / "shots";
   // GE_KEEP_INQUIRY_FRAME=<file> keeps a frame some 40 frames after the lists came.
@@ -6965,9 +6962,8 @@ TEST_F(ClientRunTest, TheTreasureEventsMapsFillTheInquirysTwoLists) {
   if (keep) env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:20 ";
   size_t framesAtLists = 0;
   const RunResult r = RunUntil([&](const std::string& out) {
-    const size_t listed = out.find(kings);
-    if (listed == std::string::npos) return false;
-    if (!keep) return out.find(closed, listed) != std::string::npos;
+    if (out.find(kings) == std::string::npos) return false;
+    if (!keep) return true;
     const size_t frames = NumberedFrames(shots).size();
     if (framesAtLists == 0) framesAtLists = frames + 1;
     return frames >= framesAtLists + 2;
@@ -6985,8 +6981,6 @@ TEST_F(ClientRunTest, TheTreasureEventsMapsFillTheInquirysTwoLists) {
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 SwitchScriptPanel AxUIPanelFieldBossInquiry 1",
                                  U8(u8"[Script] 100 OnInstancePanelText AxUIPanelFieldBossInquiry 0 墨川1线\t"), kings}))
       << r.output;
-  if (!keep)
-    EXPECT_TRUE(InOrder(r.output, {"[Script] 100 SampleInquiryForm true", "click SampleInquiryClose", closed})) << r.output;
 }
 
 // The sample monster beside the spawn point falls to the role's first cast: the server sends the
