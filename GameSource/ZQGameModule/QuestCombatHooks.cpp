@@ -7,6 +7,8 @@
 #include "GameSource/ZQGameLib/quests/AxQuestKillTracker.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
+#include "GameSource/ZQGameLib/tables/GeTableRecords.h"
+#include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/SceneTargets.h"
 #include "engine/util/GeLog.h"
@@ -46,6 +48,25 @@ void InstallQuestCombatHooks() {
   };
   hooks.setCarriageArrow = [](uint64_t entity) {
     if (ManPlayer* player = GetMainPlayer()) player->SetSceneTarget(new COCQuestTarget(entity));
+  };
+  hooks.entityRowName = [](uint64_t id, std::string& name) {
+    const auto* entity = dynamic_cast<const AxEntity*>(FindEntityById(id));
+    const tagentity_common* row = entity ? entity->GetEntityCommonRow() : nullptr;
+    if (!row) return false;
+    const char* text = row->name.Get();
+    name = text ? text : "";
+    return true;
+  };
+  hooks.playerName = [] {
+    const ManPlayer* player = GetMainPlayer();
+    return player ? player->GetName() : std::string();
+  };
+  hooks.renameEntity = [](uint64_t id, const char* name) {
+    auto* entity = dynamic_cast<AxEntity*>(FindEntityById(id));
+    if (!entity) return;
+    entity->SetName(name);
+    entity->SetTitleLine0(name);
+    WriteLog("Quest", 100, (std::string("the escort carriage is called ") + name).c_str());
   };
   SetQuestCombatHooks(hooks);
 }

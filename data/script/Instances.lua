@@ -3,12 +3,13 @@
 -- answered ("EnterInstanceInfoRsp") the scripts enter (AxEnterInstance). Inside, the wheel's panel
 -- ("AxUIPanelInstancePoint", a script panel) shows the instance's name and its count-down in a form
 -- of the sample skin; the run's end ("InstanceEnd") is logged, and the form closes when the server
--- takes the role back to the sample map.
+-- takes the role back to the sample map. The treasure event's inquiry (panel 65) lists its maps
+-- of demons and of demon kings in a form of its own.
 
 local KeyF8 = 119
 local kEnterFunc = 4
 local kWheelMap = 1101
-local panel = { form = 0, title = 0, time = 0, lastLogged = nil }
+local panel = { form = 0, title = 0, time = 0, lastLogged = nil, map = 0 }
 
 local function BuildPanel()
   local G = GameScript
@@ -20,7 +21,8 @@ local function BuildPanel()
     Log_Log("Script", 100, "SampleInstanceForm not built")
     return
   end
-  G.AxSetWindowProperty(form, "Rect", "x:760 y:150 w:220 h:72")
+  -- Under the quest trace (which turns to its small canvas meanwhile), its right edges aligned.
+  G.AxSetWindowProperty(form, "Rect", "x:788 y:298 w:220 h:72")
   G.AxSetWindowProperty(frame, "Rect", "x:0 y:0 w:220 h:72")
   G.AxSetWindowProperty(frame, "Image", "Frame.Tooltip")
   G.AxSetWindowProperty(title, "Rect", "x:12 y:8 w:196 h:24")
@@ -45,12 +47,55 @@ local function ShowPanel(shown)
     return
   end
   if shown then
-    local name = G.AxGetInstanceName(G.GetInstanceMapID())
+    -- Entered by script, the map is the one whose entry information came.
+    local map = G.GetInstanceMapID()
+    if map == 0 then
+      map = panel.map
+    end
+    local name = G.AxGetInstanceName(map)
     G.AxSetWindowText(panel.title, tostring(name or "副本"))
+    Log_Log("Script", 100, "SampleInstanceTitle " .. tostring(name or "副本"))
     G.AxBringFormToTop(panel.form)
   end
   G.AxSetWindowVisible(panel.form, shown)
   Log_Log("Script", 100, "SampleInstanceForm " .. tostring(shown))
+end
+
+-- The treasure event's inquiry (panel 65): the maps holding demons and demon kings, a line each.
+local inquiry = { form = 0, lines = {} }
+
+local function ShowInquiry(shown)
+  local G = GameScript
+  if inquiry.form ~= 0 and G.AxGetWindowName(inquiry.form) ~= "SampleInquiryForm" then
+    inquiry.form = 0
+  end
+  if shown and inquiry.form == 0 then
+    local form = G.AxCreateWindow("GeForm", "SampleInquiryForm")
+    local frame = G.AxCreateWindow("GeStaticImage", "SampleInquiryFrame")
+    local demons = G.AxCreateWindow("GeStaticText", "SampleInquiryDemons")
+    local kings = G.AxCreateWindow("GeStaticText", "SampleInquiryKings")
+    if form == 0 or frame == 0 or demons == 0 or kings == 0 then
+      Log_Log("Script", 100, "SampleInquiryForm not built")
+      return
+    end
+    -- Above the chat, clear of the notice board and the welcome box.
+    G.AxSetWindowProperty(form, "Rect", "x:16 y:520 w:264 h:72")
+    G.AxSetWindowProperty(frame, "Rect", "x:0 y:0 w:264 h:72")
+    G.AxSetWindowProperty(frame, "Image", "Frame.Tooltip")
+    G.AxSetWindowProperty(demons, "Rect", "x:12 y:8 w:240 h:24")
+    G.AxSetWindowProperty(kings, "Rect", "x:12 y:38 w:240 h:24")
+    G.AxAddChildWindow(form, frame)
+    G.AxAddChildWindow(form, demons)
+    G.AxAddChildWindow(form, kings)
+    G.AxAddChildWindow(G.AxGetRootWindow(), form)
+    inquiry.form, inquiry.lines = form, { [0] = demons, [1] = kings }
+  end
+  if inquiry.form ~= 0 then
+    if shown then
+      G.AxBringFormToTop(inquiry.form)
+    end
+    G.AxSetWindowVisible(inquiry.form, shown)
+  end
 end
 
 -- The instance panels are the scripts' own; the other script panels go on as before.
@@ -59,6 +104,11 @@ function SwitchScriptPanel(name, kind)
   if name == "AxUIPanelInstancePoint" or name == "AxUIPanelInstanceInfo" then
     Log_Log("Script", 100, string.format("SwitchScriptPanel %s %d", name, kind))
     ShowPanel(kind == 1)
+    return
+  end
+  if name == "AxUIPanelFieldBossInquiry" then
+    Log_Log("Script", 100, string.format("SwitchScriptPanel %s %d", name, kind))
+    ShowInquiry(kind ~= 2)
     return
   end
   if previousSwitch then
@@ -77,12 +127,23 @@ function OnInstancePanelTime(name, text, seconds)
   end
 end
 
+-- A text window of an instance panel: the inquiry's lines, "妖魔：" and "魔王：" before the maps.
+function OnInstancePanelText(name, slot, text)
+  Log_Log("Script", 100, string.format("OnInstancePanelText %s %d %s", tostring(name), slot, tostring(text)))
+  local line = inquiry.lines[slot]
+  if name == "AxUIPanelFieldBossInquiry" and line then
+    local caption = slot == 0 and "妖魔：" or "魔王："
+    GameScript.AxSetWindowText(line, caption .. string.gsub(tostring(text), "\t", " "))
+  end
+end
+
 function OnInstancePanelValue(name, slot, value)
   Log_Log("Script", 100, string.format("OnInstancePanelValue %s %d %d", tostring(name), slot, value))
 end
 
 RegisterEvent("EnterInstanceInfoRsp", function(map)
   Log_Log("Script", 100, "EnterInstanceInfoRsp " .. tostring(map))
+  panel.map = tonumber(map) or 0
   GameScript.AxEnterInstance()
 end)
 

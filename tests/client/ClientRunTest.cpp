@@ -6963,6 +6963,151 @@ TEST_F(ClientRunTest, TheServersViewListTakesTheFerrymanAwayAndBringsANewcomer) 
   EXPECT_TRUE(seen) << "the newcomer's body at " << chest.x << "," << chest.y;
 }
 
+// F8 in the world takes the scripts' way into the sample's wheel instance away from the ferryman:
+// the entry information asked for (2186) and answered (2187), the scripts enter (2113), the server
+// switches the logic map to the wheel (2157) with its count-down and one wheel sync; the wheel's
+// panel (a script panel) shows the instance's name from table 31 and its time, and the run's result
+// (964 bytes) ends it ("InstanceEnd") before the way back hides the form.
+TEST_F(ClientRunTest, TheWheelInstanceIsEnteredByScriptCountsDownAndEndsWithItsResult) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion",
+                                            "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\n"
+                                            "wait 1\nkey 119\n"));
+  env_ = "GE_PACED_CLOCK=100 ";
+  const std::string hidden = "[Script] 100 SampleInstanceForm false";
+  const RunResult r = RunUntil([&](const std::string& out) {
+    const size_t ended = out.find("[Script] 100 InstanceEnd");
+    return ended != std::string::npos && out.find(hidden, ended) != std::string::npos;
+  });
+  env_.clear();
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(log, {"sample_server: the instance 1101's entry information is asked for and answered (2187)",
+                            "sample_server: the role enters the wheel instance by script",
+                            "sample_server: the wheel instance ends: its result (964 bytes) and the way back (2157)"}))
+      << log;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 AxSendInstanceEnterInfoReq 1101",
+                                 "[Script] 100 EnterInstanceInfoRsp 1101",
+                                 "[Script] 100 SwitchScriptPanel AxUIPanelInstancePoint 1",
+                                 U8(u8"[Script] 100 SampleInstanceTitle 墨川轮盘"),
+                                 "[Script] 100 OnInstancePanelTime AxUIPanelInstancePoint 00:01:30",
+                                 "[Script] 100 InstanceEnd", "[Script] 100 SwitchScriptPanel AxUIPanelInstancePoint 2",
+                                 hidden}))
+      << r.output;
+  EXPECT_EQ(CountOf(r.output, "[Script] 100 InstanceEnd"), 1u) << r.output;
+  EXPECT_EQ(r.output.find("SingleInstanceEnd"), std::string::npos) << "a team instance of up to five" << r.output;
+}
+
+// The ferryman's way in: the run walks to him through the NPC list, his dialogue opens and F8
+// picks his instance function (kind 9, map 1101): the entry information is asked for (2186) and
+// answered (2187), and the entry goes by NPC (2119), never by script (2113).
+TEST_F(ClientRunTest, TheFerrymansInstanceFunctionEntersTheWheelInstanceByNpc) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion",
+                                            "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\n"
+                                            "wait 1\nkey 78\nwait-window NpcListView\nwait 1\nclick NpcListView\n"
+                                            "wait 0.5\nclick AutoMove\nwait-window NPCDialogListView\nwait 1\nkey 119\n"));
+  env_ = "GE_PACED_CLOCK=100 ";
+  const std::string hidden = "[Script] 100 SampleInstanceForm false";
+  const RunResult r = RunUntil([&](const std::string& out) {
+    const size_t ended = out.find("[Script] 100 InstanceEnd");
+    return ended != std::string::npos && out.find(hidden, ended) != std::string::npos;
+  });
+  env_.clear();
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(log, {"sample_server: npc talk", "sample_server: message 2186 received",
+                            "sample_server: the instance 1101's entry information is asked for and answered (2187)",
+                            "sample_server: message 2119 received", "sample_server: the role enters the wheel instance by NPC",
+                            "sample_server: the wheel instance ends: its result (964 bytes) and the way back (2157)"}))
+      << log;
+  EXPECT_EQ(log.find("sample_server: message 2113 received"), std::string::npos) << log;
+  EXPECT_EQ(CountOf(log, "sample_server: message 2186 received"), 1u) << log;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 AxFireNPCEntryFunc 4",
+                                 "[Script] 100 EnterInstanceInfoRsp 1101",
+                                 "[Script] 100 SwitchScriptPanel AxUIPanelInstancePoint 1",
+                                 U8(u8"[Script] 100 SampleInstanceTitle 墨川轮盘"), "[Script] 100 InstanceEnd", hidden}))
+      << r.output;
+  EXPECT_EQ(r.output.find("AxSendInstanceEnterInfoReq"), std::string::npos) << "the menu asks, not the scripts" << r.output;
+}
+
+// With --carriage the escort carriage comes into view at its place (a trigger entity of the
+// sample's carriage row, "镖车") and the load that follows names it: the client calls it the role's
+// own, once, after it came.
+TEST_F(ClientRunTest, TheEscortCarriageNamedByItsLoadIsCalledTheRoles) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion --carriage"));
+  const std::string called = U8(u8"the escort carriage is called 墨客的镖车");
+  const fs::path shots = root_ / "shots";
+  // GE_KEEP_CARRIAGE_NAME_FRAME=<file> keeps a frame some 40 frames after the rename.
+  const char* keep = std::getenv("GE_KEEP_CARRIAGE_NAME_FRAME");
+  if (keep) env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:20 ";
+  size_t framesAtName = 0;
+  const RunResult r = RunUntil([&](const std::string& out) {
+    if (out.find(called) == std::string::npos) return false;
+    if (!keep) return true;
+    const size_t frames = NumberedFrames(shots).size();
+    if (framesAtName == 0) framesAtName = frames + 1;
+    return frames >= framesAtName + 2;
+  });
+  env_.clear();
+  if (keep && !NumberedFrames(shots).empty())
+    fs::copy_file(NumberedFrames(shots).back().second, keep, fs::copy_options::overwrite_existing, ec_);
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(log, {"sample_server: the carriage's place (5111) is sent",
+                            "sample_server: the carriage's load 1/3 (7351) is sent"}))
+      << log;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", called})) << r.output;
+  EXPECT_EQ(CountOf(r.output, called), 1u) << r.output;
+}
+
+// With --hdbz the treasure event's maps (5081 kind 1) open the field-boss inquiry, a script panel
+// whose two text windows list the maps holding demons and demon kings by the sample map's name
+// (table 19) and line.
+TEST_F(ClientRunTest, TheTreasureEventsMapsFillTheInquirysTwoLists) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion --hdbz"));
+  const std::string kings = U8(u8"[Script] 100 OnInstancePanelText AxUIPanelFieldBossInquiry 1 墨川2线\t");
+  const fs::path shots = root_ / "shots";
+  // GE_KEEP_INQUIRY_FRAME=<file> keeps a frame some 40 frames after the lists came.
+  const char* keep = std::getenv("GE_KEEP_INQUIRY_FRAME");
+  if (keep) env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:20 ";
+  size_t framesAtLists = 0;
+  const RunResult r = RunUntil([&](const std::string& out) {
+    if (out.find(kings) == std::string::npos) return false;
+    if (!keep) return true;
+    const size_t frames = NumberedFrames(shots).size();
+    if (framesAtLists == 0) framesAtLists = frames + 1;
+    return frames >= framesAtLists + 2;
+  });
+  env_.clear();
+  if (keep && !NumberedFrames(shots).empty())
+    fs::copy_file(NumberedFrames(shots).back().second, keep, fs::copy_options::overwrite_existing, ec_);
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(log.find("sample_server: the treasure event's maps (5081) are sent"), std::string::npos) << log;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 SwitchScriptPanel AxUIPanelFieldBossInquiry 1",
+                                 U8(u8"[Script] 100 OnInstancePanelText AxUIPanelFieldBossInquiry 0 墨川1线\t"), kings}))
+      << r.output;
+}
+
 // The sample monster beside the spawn point falls to the role's first cast: the server sends the
 // kill's experience (2104) with the blow and the monster's death (2069) three seconds later, and
 // the experience reaches the scripts ("GetExpEvent") with the death the client shows, never

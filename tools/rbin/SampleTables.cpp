@@ -566,6 +566,15 @@ RbinTableWriter SampleInstanceConfigWriter(const GeTableRow& row) {
   return w;
 }
 
+RbinTableWriter SampleEntityWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutText(rec, 4, "镖车");
+  w.PutI32(rec, 8, kSampleCarriageRow);
+  w.PutI32(rec, 16, kSampleNpcLookId);
+  return w;
+}
+
 // The sample weapon: any career (5), level 1, durable, bound on nothing; a weapon (type 1) with
 // the sword's look for every gender.
 RbinTableWriter SampleEquipWriter(const GeTableRow& row) {
@@ -721,6 +730,7 @@ bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const s
   if (row.id == 118 && count == 0) return out.Write(SampleFortWriter(row), tableDir + row.file);
   if (row.id == 31 && count == 0) return out.Write(SampleInstanceInfoWriter(row), tableDir + row.file);
   if (row.id == 33 && count == 0) return out.Write(SampleInstanceConfigWriter(row), tableDir + row.file);
+  if (row.id == 15 && count == 0) return out.Write(SampleEntityWriter(row), tableDir + row.file);
   if (row.id == 126 && count == 0) return out.Write(SampleNpcFuncEntryWriter(row), tableDir + row.file);
   if (row.id == 127 && count == 0) return out.Write(SampleNpcFuncIconWriter(row), tableDir + row.file);
   if (row.id == 128 && count == 0) return out.Write(SampleNpcFuncTextWriter(row), tableDir + row.file);

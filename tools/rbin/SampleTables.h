@@ -88,6 +88,8 @@ constexpr int32_t kSampleMapId = 1001;
 // The sample wheel instance (a map of table 31 and 33, none of table 19: the scene stays) and the
 // ferryman's NPC function that enters it (tables 126 and 129: his menu's third row).
 constexpr int32_t kSampleWheelMapId = 1101;
+// The escort carriage's entity row (table 15, its trigger id): the ferryman's look, named "镖车".
+constexpr int32_t kSampleCarriageRow = 31;
 constexpr int32_t kSampleEnterInstanceFunc = 4;
 constexpr int32_t kSampleFerrymanX = 3328, kSampleFerrymanY = 3828;
 // The NPC list's other two rows on the sample map: a shop and a monster (no NPC of the sample).

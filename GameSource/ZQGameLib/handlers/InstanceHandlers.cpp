@@ -293,6 +293,18 @@ void On_SC_MSGID_QSZ_INFO_SYNC(const void* body, int length) {
   }
 }
 
+namespace {
+// The field-boss inquiry panel is the scripts' own: switched on, its two text windows get the maps
+// holding demons (0) and demon kings (1).
+void ShowFieldBossInquiry(const AxHdbzInfo& hdbz) {
+  static constexpr const char* kInquiryPanel = "AxUIPanelFieldBossInquiry";
+  CallLuaSwitchScriptPanel(kInquiryPanel, 1);
+  const std::string demons = hdbz.BuildMapListText(0), kings = hdbz.BuildMapListText(1);
+  GeLuaCall("OnInstancePanelText").Invoke(nullptr, nullptr, kInquiryPanel, 0, demons);
+  GeLuaCall("OnInstancePanelText").Invoke(nullptr, nullptr, kInquiryPanel, 1, kings);
+}
+}  // namespace
+
 void On_SC_MSGID_HDBZ_SYNC(const void* body, int length) {
   if (length <= 0) return;
   NiPointer<AxInstanceManager> instances = HeldInstances();
@@ -303,6 +315,7 @@ void On_SC_MSGID_HDBZ_SYNC(const void* body, int length) {
     case 1:
       hdbz.SetAllMaps(sync->data.sync_all_map);
       GetGameInterface().SetGamePanelVisible(kHdbzPanel, 1);
+      ShowFieldBossInquiry(hdbz);
       break;
     case 2: hdbz.SetMapMonsters(sync->data.sync_map_ymyw); break;
     case 3: hdbz.AddMonsters(sync->data.sync_spawn_ymyw); break;

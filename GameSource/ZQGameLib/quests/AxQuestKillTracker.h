@@ -23,6 +23,12 @@ struct QuestCombatHooks {
   bool (*playerPosition)(float& x, float& y) = nullptr;
   // The main player's scene arrow becomes the escort's, pointing at the entity.
   void (*setCarriageArrow)(uint64_t entity) = nullptr;
+  // The name of the table-15 row of the entity in the scene; false without the entity or its row.
+  bool (*entityRowName)(uint64_t entity, std::string& name) = nullptr;
+  // The main player's name ("" without one).
+  std::string (*playerName)() = nullptr;
+  // The entity in the scene takes the name (its plate's first line too).
+  void (*renameEntity)(uint64_t entity, const char* name) = nullptr;
 };
 void SetQuestCombatHooks(const QuestCombatHooks& hooks);
 const QuestCombatHooks& GetQuestCombatHooks();

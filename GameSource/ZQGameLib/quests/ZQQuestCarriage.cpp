@@ -65,6 +65,13 @@ void ZQQuestInstanceManager::OnCarriageStatus(const CarriageStatus* status) {
     const QuestCombatHooks& hooks = GetQuestCombatHooks();
     if (hooks.setCarriageArrow) hooks.setCarriageArrow(s.entity_ctx);
   }
+  // The carriage in the scene is the player's own: "<player>的<its row's name>".
+  const QuestCombatHooks& hooks = GetQuestCombatHooks();
+  std::string rowName;
+  if (s.entity_ctx != 0 && hooks.entityRowName && hooks.renameEntity && hooks.entityRowName(s.entity_ctx, rowName)) {
+    const std::string player = hooks.playerName ? hooks.playerName() : std::string();
+    hooks.renameEntity(s.entity_ctx, (player + "的" + rowName).c_str());
+  }
 }
 
 void ZQQuestInstanceManager::SetCarriageNotice(bool& shown, bool show, const char* name, const char* key) {

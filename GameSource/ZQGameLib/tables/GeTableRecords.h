@@ -44,15 +44,16 @@ struct tagentity_trigger {
   }
 };
 
-// Entity rows (table 15): the key at byte 8, the spell id and the appearance id.
+// Entity rows (table 15): the name at byte 4, the key at byte 8, the spell id and the appearance id.
 struct tagentity_common {
-  GeRbinSkip<8> unread0;
+  GeRbinSkip<4> unread0;
+  GeRbinText name;
   int32_t key;
   int32_t spellId;
   int32_t appearanceId;
   GeRbinSkip<4> unread20;
   static constexpr auto Key = &tagentity_common::key;
-  using Fields = GeRbinFields<&tagentity_common::unread0, &tagentity_common::key, &tagentity_common::spellId,
+  using Fields = GeRbinFields<&tagentity_common::unread0, &tagentity_common::name, &tagentity_common::key, &tagentity_common::spellId,
                               &tagentity_common::appearanceId, &tagentity_common::unread20>;
 };
 

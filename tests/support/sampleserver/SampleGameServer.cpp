@@ -61,10 +61,12 @@
 // broadcast (9411), every second for 40 seconds: the role walks there (move requests log their last point).
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
-//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--steps <file> [--hold-cast] [--hold-greet]]
+//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--steps <file> [--hold-cast] [--hold-greet]]
 // --carriage: five seconds into the world (with --steps, at the word "carriage") the escort
-// carriage's place two cells east of the spawn point (5111), a second later its load 1 of 3 after
-// a kill (7351).
+// carriage in view and its place two cells east of the spawn point (5111), a second later its
+// load 1 of 3 after a kill (7351), which names the carriage (the client calls it the role's).
+// --hdbz: five seconds into the world (with --steps, at the word "hdbz") the treasure event's maps
+// (5081 kind 1: demons on the sample map's first line, a demon king on its second).
 // --no-cast: the sample NPC never casts at the role (nor hurts it into targeting him).
 // --no-companion: the role and the mate come without their summoned companion.
 // --sprite: the ferryman comes with the NPC that brings his sprite (scripts/run.sh asks for it).
@@ -769,6 +771,17 @@ constexpr double kCarriageDelay = 5.0;  // seconds from entering the world to th
 // The carriage waits two cells east of the spawn point and reaches ten cells; its load is 1 of 3.
 constexpr int32_t kCarriageX = kPosition + 208, kCarriageRadius = 1040;
 constexpr int32_t kCarriageNeeds = 3, kCarriageHolds = 1;
+// The carriage itself: a trigger entity of the sample's carriage row (table 15) at its place.
+constexpr uint64_t kCarriageId = 0x0005000000000031ull;
+viewsync::EntityFields SampleCarriage() {
+  viewsync::EntityFields carriage;
+  carriage.id = kCarriageId;
+  carriage.x = kCarriageX;
+  carriage.y = kPosition;
+  carriage.entityType = 5;
+  carriage.triggerRow = rbin::kSampleCarriageRow;
+  return carriage;
+}
 
 // The carriage's place (5111, type 1).
 serverpkt::Bytes CarriagePointBody() {
@@ -788,6 +801,7 @@ serverpkt::Bytes CarriageLoadBody() {
   status.curr_count = kCarriageHolds;
   status.reason = 1;
   status.horse_cfg_id = 1;
+  status.entity_ctx = kCarriageId;
   return serverpkt::BodyOf(status);
 }
 
@@ -1124,7 +1138,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles] [--no-cast] [--no-companion] "
-                 "[--sprite] [--view-list] [--greet] [--monster] [--carriage] [--steps <file> [--hold-cast] [--hold-greet]]\n");
+                 "[--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--steps <file> [--hold-cast] [--hold-greet]]\n");
     return 2;
   }
   const int port = LaunchPort(argv[1]);
@@ -1143,11 +1157,13 @@ int main(int argc, char** argv) {
   bool sprite = false;  // the ferryman's sprite NPC comes with him
   bool greet = false;   // the ferryman's greeting, the broadcast and the shared quest
   bool carriage = false;  // the escort carriage's place and load some seconds into the world
+  bool hdbz = false;      // the treasure event's maps some seconds into the world
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--team") == 0) team = true;
     else if (std::strcmp(argv[i], "--sprite") == 0) sprite = true;
     else if (std::strcmp(argv[i], "--greet") == 0) greet = true;
     else if (std::strcmp(argv[i], "--carriage") == 0) carriage = true;
+    else if (std::strcmp(argv[i], "--hdbz") == 0) hdbz = true;
     else if (std::strcmp(argv[i], "--hold-cast") == 0) holdCast = true;
     else if (std::strcmp(argv[i], "--hold-greet") == 0) holdGreet = true;
     else if (std::strcmp(argv[i], "--no-roles") == 0) noRoles = true;
@@ -1597,6 +1613,7 @@ int main(int argc, char** argv) {
   SCENE_ENTER_RSP scene{};
   double enteredAt = 0.0;
   int carriageStep = 0;  // 1: its place sent, 2: its load too
+  bool hdbzSent = false;
   double carriageAt = 0.0;
   double probedAt = -1.0;
   bool sawLogin = false;
@@ -1715,7 +1732,8 @@ int main(int argc, char** argv) {
     if (carriage && entered && carriageStep == 0 && (steps.Held() ? steps.Said("carriage") : Now() - enteredAt >= kCarriageDelay)) {
       carriageStep = 1;
       carriageAt = Now();
-      const bool sent = server.SendData(serverpkt::Merged({{SC_MSGID_COC_INFO, CarriagePointBody()}}));
+      const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::EntityFull(kMapGroup, {SampleCarriage()}, 23)},
+                                                           {SC_MSGID_COC_INFO, CarriagePointBody()}}));
       std::printf("sample_server: %s\n", sent ? "the carriage's place (5111) is sent" : "no client for the carriage");
       std::fflush(stdout);
     }
@@ -1724,6 +1742,12 @@ int main(int argc, char** argv) {
       carriageStep = 2;
       const bool sent = server.SendData(serverpkt::Merged({{QMI_NOTIFY_COC_HORSE_STATUS, CarriageLoadBody()}}));
       std::printf("sample_server: %s\n", sent ? "the carriage's load 1/3 (7351) is sent" : "no client for the carriage's load");
+      std::fflush(stdout);
+    }
+    if (hdbz && entered && !hdbzSent && (steps.Held() ? steps.Said("hdbz") : Now() - enteredAt >= kCarriageDelay)) {
+      hdbzSent = true;
+      const bool sent = server.SendData(serverpkt::Merged({{SC_MSGID_HDBZ_SYNC, sampleinstance::HdbzAllMapsBody()}}));
+      std::printf("sample_server: %s\n", sent ? "the treasure event's maps (5081) are sent" : "no client for the treasure maps");
       std::fflush(stdout);
     }
     if (team && entered && !applied && Now() - enteredAt >= kApplyDelay) {

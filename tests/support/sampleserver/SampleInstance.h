@@ -74,6 +74,22 @@ inline Bytes ResultBody(uint64_t role, const char* roleName) {
   return serverpkt::BodyOf(r);
 }
 
+// The treasure event's all-maps block (5081 kind 1): demons on the sample map's first line, a
+// demon king on its second.
+inline Bytes HdbzAllMapsBody() {
+  SC_HDBZ_SYNC s{};
+  s.type = 1;
+  SC_HDBZ_SYNC_ALL_MAP& all = s.data.sync_all_map;
+  all.map_count = 2;
+  all.ymyw_list[0].map_id = rbin::kSampleMapId;
+  all.ymyw_list[0].map_idx = 1;
+  all.ymyw_list[0].npc_count[0] = 2;
+  all.ymyw_list[1].map_id = rbin::kSampleMapId;
+  all.ymyw_list[1].map_idx = 2;
+  all.ymyw_list[1].npc_count[1] = 1;
+  return serverpkt::BodyOf(s);
+}
+
 class WheelInstance {
 public:
   // The answers of a request of the instance road; empty for other messages.

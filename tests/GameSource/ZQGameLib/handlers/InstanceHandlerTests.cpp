@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "tests/GameSource/ZQGameLib/handlers/GameErrorRows.h"
 #include "tests/GameSource/ZQGameLib/handlers/HandlerTestInterface.h"
 #include "tests/support/RecordingNetSystem.h"
@@ -43,7 +44,8 @@ struct InstanceWorld : MainWorldState {
 
 struct InstanceFixture {
   RecordingScriptModule scripts{{"FireEvent", "AxUIShowGameInfo", "SwitchScriptPanel", "QSZSetFullCombo", "QSZSetCombo",
-                                 "QSZSetKillMonster", "QszSetPerfectKill", "OpenTTTCountDownWindow", "OpenTTTMainWindow"}};
+                                 "QSZSetKillMonster", "QszSetPerfectKill", "OpenTTTCountDownWindow", "OpenTTTMainWindow",
+                                 "OnInstancePanelText"}};
   tabletest::StoredTables tables;
   RecordedInterface ui;
   InstanceWorld world;
@@ -233,13 +235,28 @@ TEST(InstanceHandlers, InstanceStateReachesTheManagerAndItsInstance) {
   EXPECT_EQ(qsz->GetProgress(), 5);
   EXPECT_EQ(qsz->GetReward(3), 777);
   EXPECT_EQ(f.ui.views.calls, (std::vector<std::string>{"qsz(3,10)"}));
-  // 5081: the all-maps block shows panel 65; the spawn reaches the list; 0 and 10 change nothing.
+  // 5081: the all-maps block shows panel 65 and the scripts' inquiry panel its two lists (none past
+  // 128 maps); the spawn reaches the list; 0 and 10 change nothing.
+  auto maps = tabletest::StoredTables::Writer<AxMapInfoTable>();
+  const size_t field = maps.AddRecord();
+  maps.PutI32(field, 0, 1001);
+  maps.PutText(field, 24, "墨川");
+  f.tables.Load<AxMapInfoTable>(maps);
   auto all = Blank<SC_HDBZ_SYNC>();
   all->type = 1;
   all->data.sync_all_map.map_count = 200;
-  Send(&On_SC_MSGID_HDBZ_SYNC, *all);
+  const std::string inquiry = "SwitchScriptPanel(AxUIPanelFieldBossInquiry,1)";
+  EXPECT_EQ(f.Run([&] { Send(&On_SC_MSGID_HDBZ_SYNC, *all); }),
+            (std::vector<std::string>{inquiry, "OnInstancePanelText(AxUIPanelFieldBossInquiry,0,)",
+                                      "OnInstancePanelText(AxUIPanelFieldBossInquiry,1,)"}));
   EXPECT_EQ(instances.GetHdbz().GetAllMaps().map_count, 200);
   EXPECT_EQ(f.ui.panels, (std::vector<std::string>{"65=1"}));
+  all->data.sync_all_map.map_count = 2;
+  all->data.sync_all_map.ymyw_list[0] = {1001, 2, 0, {1, 0}};
+  all->data.sync_all_map.ymyw_list[1] = {1001, 0, 0, {1, 1}};
+  EXPECT_EQ(f.Run([&] { Send(&On_SC_MSGID_HDBZ_SYNC, *all); }),
+            (std::vector<std::string>{inquiry, "OnInstancePanelText(AxUIPanelFieldBossInquiry,0,墨川2线\t墨川\t)",
+                                      "OnInstancePanelText(AxUIPanelFieldBossInquiry,1,墨川\t)"}));
   auto spawn = Blank<SC_HDBZ_SYNC>();
   spawn->type = 3;
   spawn->data.sync_spawn_ymyw.sync_count = 1;

@@ -301,6 +301,18 @@ protected:
     SetGameInterface(&m_ui);
     Enter();
     Events();
+    rowNames.clear();
+    renames.clear();
+    QuestCombatHooks hooks = GetQuestCombatHooks();
+    hooks.entityRowName = [](uint64_t id, std::string& name) {
+      const auto it = rowNames.find(id);
+      if (it == rowNames.end()) return false;
+      name = it->second;
+      return true;
+    };
+    hooks.playerName = [] { return std::string("墨文"); };
+    hooks.renameEntity = [](uint64_t id, const char* name) { renames.push_back(std::to_string(id) + ":" + name); };
+    SetQuestCombatHooks(hooks);
   }
   void TearDown() override {
     SetGameInterface(nullptr);
@@ -318,6 +330,9 @@ protected:
   }
   void Watch() { M().Update(0.51f); }
   CarriageNoticeInterface m_ui;
+  // The table-15 row names of the entities in the scene, and the renames asked for.
+  static inline std::map<uint64_t, std::string> rowNames;
+  static inline std::vector<std::string> renames;
 };
 
 TEST_F(CarriageTest, StatusNoticesAndTheFullCarriagesArrow) {
@@ -361,6 +376,28 @@ TEST_F(CarriageTest, StatusNoticesAndTheFullCarriagesArrow) {
   SetTestMainPlayerId(0);
   M().OnCarriageStatus(&full);
   EXPECT_EQ(M().GetCarriageStatus().req_count, 0);
+}
+
+// The carriage named in a status is the player's own once it stands in the scene with its row,
+// whatever its load.
+TEST_F(CarriageTest, TheCarriageInTheSceneTakesThePlayersNameBeforeItsRowsName) {
+  rowNames[0x46] = "镖车";
+  const struct {
+    const char* what;
+    ZQQuestInstanceManager::CarriageStatus status;
+    std::vector<std::string> renames;
+  } cases[] = {
+      {"loading", Status(3, 1, 1, 0x46), {"70:墨文的镖车"}},
+      {"full", Status(3, 3, 1, 0x46), {"70:墨文的镖车"}},
+      {"no entity named", Status(3, 1, 1, 0), {}},
+      {"not in the scene, or without its row", Status(3, 1, 1, 0x47), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    renames.clear();
+    M().OnCarriageStatus(&c.status);
+    EXPECT_EQ(renames, c.renames);
+  }
 }
 
 TEST_F(CarriageTest, TheWatchShowsAndWithdrawsItsNoticesOnChange) {
