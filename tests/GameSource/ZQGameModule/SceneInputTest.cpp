@@ -3,6 +3,7 @@
 // Tab cycles through the enemies in range; spells find their cinematics by name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -17,6 +18,8 @@
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+#include "GameSource/ZQGameLib/social/FamilySystem.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
@@ -1539,6 +1542,97 @@ TEST_F(FullRecordTest, PlayerRecordsFillEveryPartAndWaitForTheChangelessOne) {
   Deliver(viewsync::PlayerFull(kGroup, {change}));
   EXPECT_EQ(askedWith(), 113);
   EXPECT_EQ(main->GetPlayerManager()->GetMan(0x3303)->GetName(), "late");
+}
+
+// A static NPC's record hands its parts to their owners: the quest key refreshes the marks of
+// the NPCs carrying it, a split flag reaches the family system, and only the answer (121) gives
+// the scar system its scar record. A player's tower layer reaches the tower system from every
+// part that carries it; a record without it hands on the layer the player's record holds.
+TEST_F(FullRecordTest, RecordsHandTheirPartsToTheirOwners) {
+  ASSERT_NE(GetQuestUIManager(), nullptr);
+  const QuestWorldHooks saved = GetQuestWorldHooks();
+  QuestWorldHooks hooks = saved;
+  static std::vector<uint64_t> marked;
+  hooks.setNpcMarks = [](uint64_t id, int32_t, const std::string&, const std::string&) {
+    marked.push_back(id);
+    return true;
+  };
+  SetQuestWorldHooks(hooks);
+  const auto keyed = [&](uint64_t id, uint8_t key, uint8_t split, bool scar) {
+    viewsync::NpcFields f = Npc(id, 300, 300);
+    f.data.assign(GeNPCData::kStateSize, 0);
+    f.data[GeNPCData::kQuestKeyAt] = key;
+    f.data[GeNPCData::kTotemFlagAt] = split;
+    if (scar) {
+      const uint8_t record[15] = {0x21, 0x43, 0, 0, 0, 0, 0, 0, 'a', 'b', 'c', 0x10, 0x20, 0, 0};
+      std::copy(std::begin(record), std::end(record), f.data.begin() + GeNPCData::kNpcScarAt);
+    }
+    return f;
+  };
+  FamilySystem& family = *GetFamilySystem();
+  struct Case {
+    const char* what;
+    uint8_t type, key, split;
+    std::vector<uint64_t> marked;  // besides the new NPC itself
+    bool totem, scar;
+  };
+  Deliver(viewsync::NpcFull(kGroup, {keyed(0x3401, 5, 0, false), keyed(0x3402, 6, 0, false)}, 22));
+  const std::vector<Case> cases = {
+      {"broadcast, key 5, split", 22, 5, 1, {0x3401}, true, false},
+      {"answer, key 6, no split", 121, 6, 0, {0x3402}, false, true},
+      {"answer, key 7, split", 121, 7, 9, {}, true, true},
+  };
+  uint64_t id = 0x3410;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++id;
+    if (c.type == 121) Deliver(viewsync::NpcBrief(kGroup, {id}));
+    const int32_t totems = family.GetTotemStateCount();
+    marked.clear();
+    Deliver(viewsync::NpcFull(kGroup, {keyed(id, c.key, c.split, true)}, c.type));
+    ASSERT_NE(FindNpcById(id), nullptr);
+    std::vector<uint64_t> others;
+    for (uint64_t m : marked)
+      if (m != id) others.push_back(m);
+    EXPECT_EQ(others, c.marked);
+    EXPECT_NE(std::find(marked.begin(), marked.end(), id), marked.end());
+    EXPECT_EQ(family.GetTotemStateCount(), totems + (c.totem ? 1 : 0));
+    if (c.totem) {
+      EXPECT_EQ(family.GetLastTotemNpc(), id);
+    }
+    const GeBaseInfoData::ScarRecord& scar = FindBaseInfoData(id)->GetScarRecord();
+    EXPECT_EQ(scar.data[0], c.scar ? 0x21 : 0);
+    EXPECT_EQ(scar.data[1], c.scar ? 0x43 : 0);
+    EXPECT_EQ(std::string(scar.text, 3), c.scar ? "abc" : std::string(3, '\0'));
+    EXPECT_EQ(scar.startTime, c.scar ? 0x2010u : 0u);
+  }
+  // Another kind's block never reaches them.
+  viewsync::NpcFields monster = keyed(0x3420, 5, 1, true);
+  monster.dataType = 1;
+  const int32_t totems = family.GetTotemStateCount();
+  marked.clear();
+  Deliver(viewsync::NpcFull(kGroup, {monster}, 22));
+  EXPECT_EQ(family.GetTotemStateCount(), totems);
+  EXPECT_EQ(std::count(marked.begin(), marked.end(), uint64_t(0x3401)), 0);
+  SetQuestWorldHooks(saved);
+
+  AxTTTSystem& tower = *GetTTTSystem();
+  Deliver(viewsync::ActorBrief(kGroup, {{0x3430, 2, 2, 200, 9}}));
+  viewsync::PlayerFields climber{0x3430, "climber", 3, 9, 80, 120, 208, 208};
+  climber.towerLayer = 12;
+  Deliver(viewsync::PlayerFull(kGroup, {climber}));
+  EXPECT_EQ(tower.GetLastActor(), 0x3430u);
+  EXPECT_EQ(tower.GetLastLayer(), 12);
+  EXPECT_EQ(FindBaseInfoData(0x3430)->GetScarState(), 12);
+  climber.towerLayer = 14;
+  Pending().Add(2, 0x3430);
+  Deliver(viewsync::PlayerChange(kGroup, 112, {climber}));
+  EXPECT_EQ(FindBaseInfoData(0x3430)->GetScarState(), 14);
+  tower.OnActorStateSync(0x1, 0);
+  Pending().Add(2, 0x3430);
+  Deliver(viewsync::PlayerChange(kGroup, 113, {climber}));
+  EXPECT_EQ(tower.GetLastActor(), 0x3430u);
+  EXPECT_EQ(tower.GetLastLayer(), 14);
 }
 
 // A view list in three parts (0, 100, 200 of 250) is compared once, after the third; a part of
