@@ -147,7 +147,8 @@ constexpr int32_t kSampleScarMinutes = 600;
 struct SamplePkNameColour {
   int32_t key, red, green, blue;
 };
-constexpr SamplePkNameColour kSamplePkNameColours[] = {{2, 255, 96, 32}, {3, 150, 150, 150}};
+constexpr int32_t kSampleMatePkColour = 2;
+constexpr SamplePkNameColour kSamplePkNameColours[] = {{kSampleMatePkColour, 255, 96, 32}, {3, 150, 150, 150}};
 
 // The sample count limit (table 252): limit 1, type 1, at most 5 uses.
 constexpr int32_t kSampleCountLimitId = 1;

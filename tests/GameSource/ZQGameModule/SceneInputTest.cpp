@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -1564,7 +1565,8 @@ TEST_F(FullRecordTest, RecordsHandTheirPartsToTheirOwners) {
     f.data[GeNPCData::kQuestKeyAt] = key;
     f.data[GeNPCData::kTotemFlagAt] = split;
     if (scar) {
-      const uint8_t record[15] = {0x21, 0x43, 0, 0, 0, 0, 0, 0, 'a', 'b', 'c', 0x10, 0x20, 0, 0};
+      // The family id, the one-character flag (GBK, ended) and the time.
+      const uint8_t record[15] = {0x21, 0x43, 0, 0, 0, 0, 0, 0, 0xC9, 0xCB, 0, 0x10, 0x20, 0, 0};
       std::copy(std::begin(record), std::end(record), f.data.begin() + GeNPCData::kNpcScarAt);
     }
     return f;
@@ -1603,7 +1605,7 @@ TEST_F(FullRecordTest, RecordsHandTheirPartsToTheirOwners) {
     const GeBaseInfoData::ScarRecord& scar = FindBaseInfoData(id)->GetScarRecord();
     EXPECT_EQ(scar.data[0], c.scar ? 0x21 : 0);
     EXPECT_EQ(scar.data[1], c.scar ? 0x43 : 0);
-    EXPECT_EQ(std::string(scar.text, 3), c.scar ? "abc" : std::string(3, '\0'));
+    EXPECT_EQ(std::string(scar.text, strnlen(scar.text, sizeof scar.text)), c.scar ? "\xC9\xCB" : "");
     EXPECT_EQ(scar.startTime, c.scar ? 0x2010u : 0u);
   }
   // Another kind's block never reaches them.
