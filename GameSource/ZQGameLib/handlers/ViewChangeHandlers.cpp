@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstddef>
 #include <iterator>
 #include <string>
@@ -691,6 +692,17 @@ bool DropSourceStands(uint32_t sourceKind, uint64_t sourceId) {
   return source && !Unit::IsDying(source);
 }
 
+// Inside the tower an item dropped by a trigger (a chest) joins the run's drop rewards.
+void ReportTowerDrop(const AxEntityRecord& record) {
+  AxTTTSystem* tower = GetTTTSystem();
+  if (!tower || !tower->IsInTTTInstance() || record.dropKind != kDropItem) return;
+  const auto* source = dynamic_cast<const AxEntity*>(FindEntityById(record.ownerId));
+  if (!source || source->GetSubKind() != kSubTrigger) return;
+  ITEM_PRO item{};
+  std::memcpy(&item, record.itemRecord.data(), std::min(sizeof item, record.itemRecord.size()));
+  tower->AddDropItem(item);
+}
+
 void ApplyEntityRecord(const NetMsgBody& r, uint8_t type) {
   const AxEntityRecord record = ReadEntityRecord(r);
   InvalidObjectMng* pending = Pending();
@@ -750,6 +762,8 @@ void ApplyEntityRecord(const NetMsgBody& r, uint8_t type) {
         GetEntityMng()->UpdateLabel(drop);
       }
     }
+    // Once per drop: a loot broadcast again is the same drop.
+    if (created) ReportTowerDrop(record);
   }
   if (record.entityKind == kEntityTrap) {
     entity->PlaceOnGround(record.x, record.y);

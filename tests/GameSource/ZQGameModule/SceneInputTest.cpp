@@ -22,6 +22,10 @@
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/social/FamilySystem.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/tables/GeGoodsTables.h"
+#include "tests/support/ItemProWriter.h"
+#include "tools/rbin/RbinWriter.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
@@ -34,6 +38,7 @@
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "GameSource/ZQGameModule/SpellCinematics.h"
+#include "engine/config/PathManager.h"
 #include "engine/modules/GeOptionSet.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/util/GeLittleEndian.h"
@@ -1635,6 +1640,123 @@ TEST_F(FullRecordTest, RecordsHandTheirPartsToTheirOwners) {
   Deliver(viewsync::PlayerChange(kGroup, 113, {climber}));
   EXPECT_EQ(tower.GetLastActor(), 0x3430u);
   EXPECT_EQ(tower.GetLastLayer(), 14);
+}
+
+// Inside the tower an item dropped by a trigger (the level's chest) joins the run's drop rewards:
+// a copy without its id in the item manager under reason 18, its link in the drop text. Out of
+// the tower, from another source, another drop class, a record that makes no item or the same
+// drop broadcast again, nothing joins; clearing takes the items out of the manager.
+TEST_F(FullRecordTest, TriggerDropsInTheTowerJoinItsDropRewards) {
+  rbin::RbinWriter basic(256);
+  basic.DeclareTextField(kGoodsNameAt);
+  for (const auto& [goodsId, quality] : {std::pair<int32_t, int32_t>{610, 2}, {611, 5}}) {
+    const size_t r = basic.AddRecord();
+    basic.PutI32(r, 0, goodsId);
+    basic.PutText(r, kGoodsNameAt, goodsId == 610 ? "\xB5\xA4\xD2\xA9" : "\xC1\xE9\xCA\xAF");
+    basic.PutI32(r, kGoodsQualityAt, quality);
+  }
+  const char* folder = PathManager::Instance()->GetFolder("Table");
+  const std::string file = std::string(folder ? folder : "") + "drop_goods_basic.rbin";
+  MemoryFileSource::Mounted()->Put(file, basic.Build(false));
+  auto* goods = new GeGoodsBasicTable();
+  main->GetDataStorage()->Add(0, uint64_t(GeGoodsBasicTable::kTableId), goods);
+  const bool loaded = goods->Load("drop_goods_");
+  MemoryFileSource::Mounted()->Remove(file);
+  ASSERT_TRUE(loaded);
+  struct TableGoes {
+    GeDataStorage* store;
+    ~TableGoes() { store->GetCategory(0)->Remove(uint64_t(GeGoodsBasicTable::kTableId)); }
+  } tableGoes{main->GetDataStorage()};
+  ZQItemManager* items = GetItemManager();
+  AxInstanceManager* instances = GetInstanceManager();
+  ASSERT_NE(items, nullptr);
+  ASSERT_NE(instances, nullptr);
+  AxTTTSystem& tower = *GetTTTSystem();
+  tower.ClearTotalDropReward();
+
+  // Which instance counts as the tower.
+  instances->SetCurrent(nullptr);
+  EXPECT_FALSE(tower.IsInTTTInstance());
+  instances->SetCurrent(std::make_unique<AxInstanceDefault>());
+  EXPECT_FALSE(tower.IsInTTTInstance());
+  instances->SetCurrent(std::make_unique<AxInstanceTTT>());
+  EXPECT_TRUE(tower.IsInTTTInstance());
+
+  viewsync::EntityFields chest;
+  chest.id = 0x3501, chest.x = 300, chest.y = 300, chest.entityType = 5, chest.triggerRow = 2;
+  Deliver(viewsync::EntityFull(kGroup, {chest}, 23));
+  ASSERT_NE(dynamic_cast<AxTriggerEntity*>(FindEntityById(0x3501)), nullptr);
+  AddNpc(0x3502, 1);
+
+  const ITEM_PRO pill = ItemProWriter().Goods(NORMAL_GOODS_PRO{}).TypeId(610).Guid(0x99).Record();
+  const ITEM_PRO stone = ItemProWriter().Goods(NORMAL_GOODS_PRO{}).TypeId(611).Guid(0x99).Record();
+  const ITEM_PRO unknown = ItemProWriter().Type(0xEE).TypeId(610).Record();
+  struct Case {
+    const char* what;
+    bool inTower;
+    uint32_t sourceKind;
+    uint64_t source;
+    uint8_t dropClass;
+    const ITEM_PRO* item;
+    const char* joined;  // the tag the drop text gains, or null
+  };
+  const Case cases[] = {
+      {"the chest's drop in the tower", true, 1, 0x3501, 1, &pill, "<superlink|type=3|text=[\xB5\xA4\xD2\xA9]|data="},
+      {"another with the same id joins beside it", true, 1, 0x3501, 1, &stone,
+       "<superlink|type=3|text=[\xC1\xE9\xCA\xAF]|data="},
+      {"out of the tower", false, 1, 0x3501, 1, &pill, nullptr},
+      {"a monster's drop", true, 0, 0x3502, 1, &pill, nullptr},
+      {"a loot entity as the source", true, 1, 0x3511, 1, &pill, nullptr},
+      {"a source that is gone", true, 1, 0x3503, 1, &pill, nullptr},
+      {"money from the chest", true, 1, 0x3501, 2, nullptr, nullptr},
+      {"a record that makes no item", true, 1, 0x3501, 1, &unknown, nullptr},
+  };
+  uint64_t id = 0x3510;
+  std::string text;
+  std::vector<uint32_t> handles;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.inTower) instances->SetCurrent(std::make_unique<AxInstanceTTT>());
+    else instances->SetCurrent(std::make_unique<AxInstanceDefault>());
+    viewsync::EntityFields drop;
+    drop.id = ++id, drop.x = 310, drop.y = 310, drop.sourceKind = c.sourceKind, drop.sourceId = c.source;
+    drop.dropClass = c.dropClass, drop.amount = 700, drop.item = c.item;
+    const size_t before = items->GetCount();
+    Deliver(viewsync::EntityFull(kGroup, {drop}, 23));
+    ASSERT_NE(dynamic_cast<Trophy*>(FindEntityById(id)), nullptr);
+    if (!c.joined) {
+      EXPECT_EQ(items->GetCount(), before);
+      EXPECT_EQ(tower.GetTotalDropReward(), text);
+      EXPECT_EQ(tower.GetDropItems(), handles);
+      continue;
+    }
+    ASSERT_EQ(tower.GetDropItems().size(), handles.size() + 1);
+    EXPECT_EQ(items->GetCount(), before + 1) << "a new item, never the one of the same id";
+    const ZQItem* item = items->Find(tower.GetDropItems().back());
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetId(), 0u);
+    EXPECT_TRUE(item->HasAddReason(18));
+    EXPECT_EQ(item->GetTableId(), c.item->item_type_id);
+    handles.push_back(item->GetHandle());
+    const std::string tag = tower.GetTotalDropReward().substr(text.size());
+    EXPECT_EQ(tag.rfind(c.joined, 0), 0u) << tag;
+    EXPECT_EQ(tag.substr(tag.size() - 10), "|style=Q" + std::to_string(c.item == &pill ? 2 : 5) + ">");
+    text = tower.GetTotalDropReward();
+  }
+  for (uint32_t handle : handles) EXPECT_NE(items->Find(handle), nullptr) << "no drop replaced another";
+
+  // The chest's drop broadcast again is the same drop.
+  viewsync::EntityFields again;
+  again.id = 0x3511, again.sourceKind = 1, again.sourceId = 0x3501, again.dropClass = 1, again.item = &pill;
+  instances->SetCurrent(std::make_unique<AxInstanceTTT>());
+  Deliver(viewsync::EntityFull(kGroup, {again}, 23));
+  EXPECT_EQ(tower.GetDropItems(), handles);
+
+  tower.ClearTotalDropReward();
+  EXPECT_EQ(tower.GetTotalDropReward(), "");
+  EXPECT_TRUE(tower.GetDropItems().empty());
+  for (uint32_t handle : handles) EXPECT_EQ(items->Find(handle), nullptr);
+  instances->SetCurrent(nullptr);
 }
 
 // A view list in three parts (0, 100, 200 of 250) is compared once, after the third; a part of
