@@ -3794,13 +3794,16 @@ TEST_F(ClientRunTest, TheFerrymansPlateShowsHisQuestMarkAndTheMatesTheTeamIcon) 
 
 // The sample family: after the mate's full state the sample server sends the family record (9524)
 // of the role and the mate, "青山". The scripts are told once ("FireEvent AxNetFamilySyncInfo"), and
-// the mate's plate gains its family line over his name, in the plate's white (the default style):
-// the white glyph rows above his head span two lines, the family's over the name's, where one line of
-// the 12-pixel font spans at most 14 rows.
+// the mate's plate gains its family line over his name, both in his PK name colour (his records'
+// colour index, its row of the sample's table 13): the glyph rows of that colour above his head
+// span two lines, the family's over the name's, where one line of the 12-pixel font spans at most
+// 14 rows.
 TEST_F(ClientRunTest, TheSampleFamilyNamesTheMatesPlate) {
-  const auto white = [](uint32_t pixel) {
-    return (pixel >> 16 & 0xFF) >= 235 && (pixel >> 8 & 0xFF) >= 235 && (pixel & 0xFF) >= 235;
-  };
+  uint32_t pk = 0;
+  for (const rbin::SamplePkNameColour& c : rbin::kSamplePkNameColours)
+    if (c.key == rbin::kSampleMatePkColour) pk = uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | uint32_t(c.blue);
+  ASSERT_NE(pk, 0u) << "the mate's row of the PK name colours";
+  const auto inColour = [pk](uint32_t pixel) { return NearColour(pixel, pk, 24); };
   const float mx = mapgen::kSampleSpawn[0], my = mapgen::kSampleSpawn[1] - 208.0f;
   const float mateGround = mapgen::SampleWorldHeight(mx, my);
   const ScreenPoint mateHead = ProjectFromSpawn(mx, my, mateGround + kHumanoidHeight);
@@ -3816,12 +3819,12 @@ TEST_F(ClientRunTest, TheSampleFamilyNamesTheMatesPlate) {
   struct Rows {
     int count = 0, y0 = 1 << 20, y1 = -1;
   };
-  // The white pixels of the mate's plate.
+  // The pixels of the mate's plate in his colour.
   const auto plate = [&](const Picture& p) {
     Rows r;
     for (int y = std::max(0, bandTop); y <= std::min(int(p.height) - 1, bandBottom); ++y)
       for (int x = std::max(0, x0); x <= std::min(int(p.width) - 1, x1); ++x)
-        if (white(p.At(x, y))) ++r.count, r.y0 = std::min(r.y0, y), r.y1 = std::max(r.y1, y);
+        if (inColour(p.At(x, y))) ++r.count, r.y0 = std::min(r.y0, y), r.y1 = std::max(r.y1, y);
     return r;
   };
   const auto twoLines = [&](const Picture& p) {
@@ -3850,11 +3853,11 @@ TEST_F(ClientRunTest, TheSampleFamilyNamesTheMatesPlate) {
   const Rows seen = plate(shot);
   EXPECT_GE(seen.y1 - seen.y0, 20) << "the mate's plate in columns " << x0 << ".." << x1 << ", rows " << seen.y0 << ".."
                                    << seen.y1 << " (" << seen.count
-                                   << " white pixels between rows " << bandTop << " and " << bandBottom << ")";
+                                   << " pixels of his PK colour between rows " << bandTop << " and " << bandBottom << ")";
   // The upper line (the family's) holds glyphs of its own.
   int upper = 0;
   for (int y = seen.y0; y <= seen.y0 + 10 && seen.count > 0; ++y)
-    for (int x = std::max(0, x0); x <= std::min(1023, x1); ++x) upper += white(shot.At(x, std::clamp(y, 0, 767))) ? 1 : 0;
+    for (int x = std::max(0, x0); x <= std::min(1023, x1); ++x) upper += inColour(shot.At(x, std::clamp(y, 0, 767))) ? 1 : 0;
   EXPECT_GE(upper, 8) << "the family line's glyphs";
 }
 

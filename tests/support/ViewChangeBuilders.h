@@ -127,6 +127,7 @@ struct EntityFields {
   uint8_t itemKind = 0;
   uint64_t amount = 0;
   uint32_t triggerRow = 0;
+  const ITEM_PRO* item = nullptr;  // a whole item block from 117 (its first byte the item kind)
 };
 
 inline void FillEntity(ENTITY_SYNC_INFO& r, const EntityFields& s) {
@@ -146,6 +147,7 @@ inline void FillEntity(ENTITY_SYNC_INFO& r, const EntityFields& s) {
     b[12] = s.dropClass;
     b[13] = s.itemKind;
     if (s.dropClass != 1) put(b + 14, s.amount, 8);
+    if (s.item) std::memcpy(b + 13, s.item, sizeof(ITEM_PRO));
   } else {
     put(b, s.triggerRow, 4);
   }

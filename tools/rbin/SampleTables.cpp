@@ -677,6 +677,18 @@ RbinTableWriter SampleFamilyScarWriter(const GeTableRow& row) {
   return w;
 }
 
+RbinTableWriter SamplePkNameColourWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  for (const SamplePkNameColour& c : kSamplePkNameColours) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, c.key);
+    w.PutI32(rec, 4, c.red);
+    w.PutI32(rec, 8, c.green);
+    w.PutI32(rec, 12, c.blue);
+  }
+  return w;
+}
+
 // The mount configuration: one record naming no mount spell (the casts' check reads it).
 RbinTableWriter SampleMountConfigWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
@@ -704,6 +716,7 @@ bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const s
   if (row.id == 46 && count == 0) return out.Write(SampleCampWriter(row), tableDir + row.file);
   if (row.id == 48 && count == 0) return out.Write(SamplePrestigeLevelWriter(row), tableDir + row.file);
   if (row.id == 60 && count == 0) return out.Write(SampleFamilyScarWriter(row), tableDir + row.file);
+  if (row.id == 13 && count == 0) return out.Write(SamplePkNameColourWriter(row), tableDir + row.file);
   if (row.id == 69 && count == 0) return out.Write(SampleTeamPlatformWriter(row), tableDir + row.file);
   if (row.id == 61 && count == 0) return out.Write(SampleFamilyBuildingWriter(row), tableDir + row.file);
   if (row.id == 58 && count == 0) return out.Write(SampleFamilyMonsterWriter(row), tableDir + row.file);

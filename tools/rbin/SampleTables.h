@@ -144,6 +144,14 @@ constexpr int32_t kSampleFerryCampId = 2, kSampleFerryPrestige = 1000;
 // How long a family war's scar lasts (table 60, in minutes); the sample server scars the role.
 constexpr int32_t kSampleScarMinutes = 600;
 
+// The PK name colours (table 13) by colour index, red, green, blue: 2 the sample mate's, 3 the
+// names the role has marked.
+struct SamplePkNameColour {
+  int32_t key, red, green, blue;
+};
+constexpr int32_t kSampleMatePkColour = 2;
+constexpr SamplePkNameColour kSamplePkNameColours[] = {{kSampleMatePkColour, 255, 96, 32}, {3, 150, 150, 150}};
+
 // The sample count limit (table 252): limit 1, type 1, at most 5 uses.
 constexpr int32_t kSampleCountLimitId = 1;
 constexpr int32_t kSampleCountLimitMax = 5;

@@ -266,8 +266,6 @@ public:
   virtual void TurnAvatarCanvas(const char* name, bool left, bool on) {}
   // A button-kind window (by handle) flashing while on.
   virtual void FlashWindow(uint32_t window, bool on) {}
-  // Inside a tower instance (least form: never).
-  virtual bool IsInTTTInstance() { return false; }
   // Repairs an item of the sheet: mode 0 the shop's repair, 1 the soul repair request.
   virtual void RepairItem(uint32_t itemHandle, int32_t mode) {}
 

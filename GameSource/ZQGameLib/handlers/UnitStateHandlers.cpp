@@ -259,12 +259,8 @@ void ApplySplitNpcEntry(uint64_t rid, uint8_t app, uint8_t type, const NetMsgBod
             if (!hadTotem) family->OnBcSplitNpcState(rid);
             family->OnTotemNpcUpdate(rid);
           }
-        uint8_t scarBytes[sizeof(ACTOR_SCAR_INFO)] = {};
-        std::copy(block + 56, block + 64, scarBytes);
-        std::copy(block + 64, block + 67, scarBytes + 24);
-        std::copy(block + 67, block + 71, scarBytes + 27);
         ACTOR_SCAR_INFO scar{};
-        AxScarSystem::ReadScarInfo(scarBytes, sizeof scarBytes, scar);
+        AxScarSystem::ReadNpcScarInfo(block, sizeof block, scar);
         if (AxScarSystem* scars = GetScarSystem()) scars->SetScarRecord(rid, scar);
       }
       RefreshStateName(rid);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstddef>
 #include <iterator>
 #include <string>
@@ -14,7 +15,9 @@
 #include "GameSource/ZQGameLib/session/AxGameServerManager.h"
 #include "GameSource/ZQGameLib/session/AxSystemInfoReporter.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/social/AxScarSystem.h"
+#include "GameSource/ZQGameLib/social/FamilySystem.h"
 #include "GameSource/ZQGameLib/social/TeamRecords.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
@@ -308,8 +311,24 @@ void ApplyNpcRecord(const NetMsgBody& r, uint8_t type, uint32_t timestamp) {
                                   GeLuaCopy<AxIdType>{AxIdType::FromValue(r.U64(npc_full::kOwnerTeam)), "struct AxIdType *"},
                                   GeLuaCopy<AxIdType>{AxIdType::FromValue(r.U64(npc_full::kOwnerFamily)), "struct AxIdType *"});
   };
+  // A static NPC (type 2) tells the quest interface its quest key; the answer also carries its
+  // scar record.
   const auto buffs = [&]() {
     ApplyBuffList(FindBaseInfoData(id), r, r.U32(npc_full::kBuffCount), npc_full::kBuffs);
+    if (dataType != 2) return;
+    if (type == 121) {
+      uint8_t block[GeNPCData::kStateSize] = {};
+      r.Copy(npc_full::kDataBlock, block, sizeof block);
+      ACTOR_SCAR_INFO scar{};
+      if (AxScarSystem::ReadNpcScarInfo(block, sizeof block, scar))
+        if (AxScarSystem* scars = GetScarSystem()) scars->SetScarRecord(id, scar);
+    }
+    if (ZQQuestUIManager* quests = GetQuestUIManager())
+      quests->RefreshMarksOfQuestKey(r.U32(npc_full::kDataBlock + GeNPCData::kQuestKeyAt));
+  };
+  const auto split = [&]() {
+    if (dataType == 2 && r.U32(npc_full::kDataBlock + GeNPCData::kTotemFlagAt) != 0)
+      if (FamilySystem* family = GetFamilySystem()) family->OnBcSplitNpcState(id);
   };
   const auto dying = [&]() {
     if (hp < 1)
@@ -358,6 +377,7 @@ void ApplyNpcRecord(const NetMsgBody& r, uint8_t type, uint32_t timestamp) {
     placing();
     target();
     appear();
+    split();
     path();
     return;
   }
@@ -367,6 +387,7 @@ void ApplyNpcRecord(const NetMsgBody& r, uint8_t type, uint32_t timestamp) {
   path();
   ownerEvent();
   buffs();
+  split();
   dying();
   naming();
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "NpcEnter", configId,
@@ -548,11 +569,6 @@ void ApplyLowFrequency(GeBaseInfoData& base, uint64_t id, const NetMsgBody& lf) 
   base.SetTeamLeaderName(lf.Text(actor_full::kLeaderName, 32));
   base.SetTitleId(lf.U8(actor_full::kSelTitle));
   for (uint32_t i = 0; i < GeBaseInfoData::kTempCamps && i < 5; ++i) base.SetTempCamp(i, lf.I32(actor_full::kTempCamps + i * 4));
-  uint8_t scarBytes[actor_full::kScarSize];
-  lf.Copy(actor_full::kScar, scarBytes, sizeof scarBytes);
-  ACTOR_SCAR_INFO scar{};
-  if (AxScarSystem::ReadScarInfo(scarBytes, sizeof scarBytes, scar))
-    if (AxScarSystem* scars = GetScarSystem()) scars->SetScarRecord(id, scar);
   GeBaseInfoData::MarriageRecord marriage;
   marriage.spouseId = lf.U64(actor_full::kMarriage);
   marriage.spouseName = lf.Text(actor_full::kMarriage + 12, 32);
@@ -612,6 +628,19 @@ void OnPlayerEnterView(const NetMsgBody& list, uint8_t type) {
     ApplyHighFrequency(*base, hf);
     man->SetCareer(int32_t(base->GetCareer()));
     man->SetName(base->GetName().c_str());
+    // The tower layer and the scar record: a record without its low-frequency part hands on
+    // the ones the base record holds.
+    if (lfAt) {
+      const NetMsgBody lf = list.From(lfAt + i * kLf);
+      if (AxTTTSystem* tower = GetTTTSystem()) tower->OnActorStateSync(id, lf.I16(actor_full::kTowerLayer));
+      uint8_t scarBytes[actor_full::kScarSize];
+      lf.Copy(actor_full::kScar, scarBytes, sizeof scarBytes);
+      ACTOR_SCAR_INFO scar{};
+      if (AxScarSystem::ReadScarInfo(scarBytes, sizeof scarBytes, scar))
+        if (AxScarSystem* scars = GetScarSystem()) scars->SetScarRecord(id, scar);
+    } else if (AxTTTSystem* tower = GetTTTSystem()) {
+      tower->OnActorStateSync(id, int16_t(base->GetScarState()));
+    }
     man->UpdateNameFromInfo();
     ApplyBuffList(base, hf, hf.U8(actor_full::kBuffCount), actor_full::kBuffs);
     man->PlaceOnGround(base->GetPositionX(), base->GetPositionY());
@@ -661,6 +690,17 @@ bool DropSourceStands(uint32_t sourceKind, uint64_t sourceId) {
   AxObjectManager* objects = GetUnitObjectManager();
   const Unit* source = objects ? dynamic_cast<const Unit*>(objects->FindById(sourceId)) : nullptr;
   return source && !Unit::IsDying(source);
+}
+
+// Inside the tower an item dropped by a trigger (a chest) joins the run's drop rewards.
+void ReportTowerDrop(const AxEntityRecord& record) {
+  AxTTTSystem* tower = GetTTTSystem();
+  if (!tower || !tower->IsInTTTInstance() || record.dropKind != kDropItem) return;
+  const auto* source = dynamic_cast<const AxEntity*>(FindEntityById(record.ownerId));
+  if (!source || source->GetSubKind() != kSubTrigger) return;
+  ITEM_PRO item{};
+  std::memcpy(&item, record.itemRecord.data(), std::min(sizeof item, record.itemRecord.size()));
+  tower->AddDropItem(item);
 }
 
 void ApplyEntityRecord(const NetMsgBody& r, uint8_t type) {
@@ -722,6 +762,8 @@ void ApplyEntityRecord(const NetMsgBody& r, uint8_t type) {
         GetEntityMng()->UpdateLabel(drop);
       }
     }
+    // Once per drop: a loot broadcast again is the same drop.
+    if (created) ReportTowerDrop(record);
   }
   if (record.entityKind == kEntityTrap) {
     entity->PlaceOnGround(record.x, record.y);

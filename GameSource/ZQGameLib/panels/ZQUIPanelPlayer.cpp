@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/panels/AxBagMergeConfirm.h"
 #include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/GameScriptCalls.h"
@@ -459,7 +460,7 @@ void ZQUIPanelPlayer::Update(float) {
   // 6.
   GeWindow* button = Control(cLevelupBtn);
   const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
-  const bool enabled = base && !GetGameInterface().IsInTTTInstance() && CheckUseableInGTS("LEVELUP") &&
+  const bool enabled = base && !GetTTTSystem()->IsInTTTInstance() && CheckUseableInGTS("LEVELUP") &&
                        base->GetExp() >= base->GetMaxExp();
   if (button) button->SetEnable(enabled);
   Show(Control(cLevelupMask), !enabled);

@@ -11,6 +11,8 @@
 #include "GameSource/ZQGameLib/tables/AxQuestTables.h"
 
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
+#include "GameSource/ZQGameLib/items/ZQItemLinks.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/social/AxScarSystem.h"
 
 AxTTTSystem* GetTTTSystem() {
@@ -20,6 +22,30 @@ AxTTTSystem* GetTTTSystem() {
 void AxTTTSystem::OnActorStateSync(uint64_t actorId, int16_t layer) {
   m_lastActor = actorId, m_lastLayer = layer;
   if (AxScarSystem* scars = GetScarSystem()) scars->SetScarState(actorId, layer);
+}
+
+bool AxTTTSystem::IsInTTTInstance() const {
+  const AxInstanceManager* instances = GetInstanceManager();
+  return instances && dynamic_cast<const AxInstanceTTT*>(instances->GetCurrent()) != nullptr;
+}
+
+void AxTTTSystem::AddDropItem(const ITEM_PRO& item) {
+  ZQItemManager* items = GetItemManager();
+  if (!items) return;
+  ITEM_PRO copy = item;
+  copy.item_guid = 0;
+  const ZQItem* added = items->AddItem(copy, kDropItemReason);
+  if (!added) return;
+  m_dropItems.push_back(added->GetHandle());
+  m_dropText += FormatItemLinkTag(added->IsGoods() ? ZQItem::kLinkTypeGoods : ZQItem::kLinkTypeEquip, nullptr,
+                                  added->GetName(), 1, added->GetLinkData(), AxGetItemQualityStyleImpl(added));
+}
+
+void AxTTTSystem::ClearTotalDropReward() {
+  if (ZQItemManager* items = GetItemManager())
+    for (uint32_t handle : m_dropItems) items->RemoveItem(handle, kDropItemReason);
+  m_dropItems.clear();
+  m_dropText.clear();
 }
 
 void AxTTTSystem::ApplyInit(const ACTOR_RACE_TOWER_SYNC_INIT& tower) {

@@ -55,6 +55,19 @@ public:
   uint64_t GetLastActor() const { return m_lastActor; }
   int16_t GetLastLayer() const { return m_lastLayer; }
 
+  // The world's current instance behaves as the tower; false outside the world.
+  bool IsInTTTInstance() const;
+  // An item dropped in the tower: a copy of the record without its id joins the item manager
+  // (reason 18) and its link joins the drop text; nothing without the manager or when the record
+  // makes no item.
+  static constexpr int32_t kDropItemReason = 18;
+  void AddDropItem(const ITEM_PRO& item);
+  // The drop items leave the item manager (reason 18); list and text emptied.
+  void ClearTotalDropReward();
+  const std::string& GetTotalDropReward() const { return m_dropText; }
+  const std::vector<uint32_t>& GetDropItems() const { return m_dropItems; }
+  void OnLeaveWorld() override { ClearTotalDropReward(); }
+
 private:
   uint64_t m_lastActor = 0;
   int16_t m_lastLayer = 0;
@@ -64,6 +77,8 @@ private:
   int32_t m_challengingLevel = 0;
   int32_t m_mode = 0;
   std::vector<int32_t> m_openedBoxes;
+  std::vector<uint32_t> m_dropItems;
+  std::string m_dropText;
 };
 AxTTTSystem* GetTTTSystem();
 // The ranked arena (least form): the last score list and the text of a big kill's points.

@@ -153,6 +153,18 @@ void ZQQuestUIManager::RefreshMarksOf(int32_t npcId) {
   }
 }
 
+void ZQQuestUIManager::RefreshMarksOfQuestKey(uint32_t key) {
+  const QuestWorldHooks& hooks = GetQuestWorldHooks();
+  if (!hooks.npcIds) return;
+  NiPointer<ZQQuestUIManager> self(this);
+  const std::vector<uint64_t> units = hooks.npcIds();
+  const HandInSnapshot log = HandInSnapshot::Take();
+  for (uint64_t unit : units) {
+    const int32_t id = NpcTableIdOf(unit);
+    if (id > 0 && FindNPCData(unit)->GetStateU32(GeNPCData::kQuestKeyAt) == key) UpdateNpcMarks(unit, id, log);
+  }
+}
+
 void ZQQuestUIManager::OnCampChanged(uint64_t unitId) {
   if (const int32_t id = NpcTableIdOf(unitId)) UpdateNpcMarks(unitId, id);
 }

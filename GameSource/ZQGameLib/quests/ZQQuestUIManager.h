@@ -206,6 +206,8 @@ public:
   bool UpdateNpcMarks(uint64_t unitId, int32_t npcId, const HandInSnapshot& log);
   void RefreshAllMarks();
   void RefreshMarksOf(int32_t npcId);
+  // The marks of the static NPCs in view whose record carries the quest key.
+  void RefreshMarksOfQuestKey(uint32_t key);
   // The camp system's unit event.
   void OnCampChanged(uint64_t unitId);
 

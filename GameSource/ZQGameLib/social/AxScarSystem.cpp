@@ -71,6 +71,16 @@ bool AxScarSystem::ReadScarInfo(const uint8_t* bytes, size_t length, ACTOR_SCAR_
   return true;
 }
 
+bool AxScarSystem::ReadNpcScarInfo(const uint8_t* state, size_t length, ACTOR_SCAR_INFO& out) {
+  constexpr size_t kAt = GeNPCData::kNpcScarAt;
+  if (!state || length < kAt + 15) return false;
+  uint8_t bytes[sizeof(ACTOR_SCAR_INFO)] = {};
+  std::memcpy(bytes, state + kAt, 8);
+  std::memcpy(bytes + 24, state + kAt + 8, 3);
+  std::memcpy(bytes + 27, state + kAt + 11, 4);
+  return ReadScarInfo(bytes, sizeof bytes, out);
+}
+
 void AxScarSystem::SetScarRecord(uint64_t id, const ACTOR_SCAR_INFO& info) {
   if (GeBaseInfoData* base = FindBaseInfoData(id)) {
     // The record keeps the 31 bytes in its own form: 24 bytes of family, the flag, the time.

@@ -63,6 +63,9 @@ public:
 
   // Reads a scar record from 31 bytes; false for a short one (out untouched).
   static bool ReadScarInfo(const uint8_t* bytes, size_t length, ACTOR_SCAR_INFO& out);
+  // Reads the scar record a static NPC's state block (kind 2, 71 bytes) carries from its byte 56:
+  // the family id, the three flag characters and the time (no family name); false for a short one.
+  static bool ReadNpcScarInfo(const uint8_t* state, size_t length, ACTOR_SCAR_INFO& out);
 
   const ScarLineStyle& GetLineStyle() const { return m_lineStyle; }
   const std::vector<ScarInfo>& GetStates() const { return m_states; }

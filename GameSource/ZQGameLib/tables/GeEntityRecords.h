@@ -145,7 +145,9 @@ public:
   static constexpr size_t kEscortOwnerAt = 0;      // kind 8 owner_rid
   static constexpr size_t kEscortFamilyAt = 8;     // kind 8 family_rid
   static constexpr size_t kSummonerAt = 0;         // kind 13 summoner_rid
-  static constexpr size_t kTotemFlagAt = 28;       // kind 2
+  static constexpr size_t kQuestKeyAt = 24;        // kind 2, the quest interface's key
+  static constexpr size_t kTotemFlagAt = 28;       // kind 2, nonzero: the family tracks its split state
+  static constexpr size_t kNpcScarAt = 56;         // kind 2, 15 bytes to the end
   static constexpr size_t kSharedKillAt = 48;      // kind 2
   static constexpr size_t kOwnerNameAt = 8;        // kinds 1 and 6, 32 bytes
   static constexpr size_t kOwnerNameSize = 32;

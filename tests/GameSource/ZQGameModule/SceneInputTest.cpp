@@ -3,6 +3,8 @@
 // Tab cycles through the enemies in range; spells find their cinematics by name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -17,7 +19,13 @@
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+#include "GameSource/ZQGameLib/social/FamilySystem.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/tables/GeGoodsTables.h"
+#include "tests/support/ItemProWriter.h"
+#include "tools/rbin/RbinWriter.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
@@ -30,6 +38,7 @@
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "GameSource/ZQGameModule/SpellCinematics.h"
+#include "engine/config/PathManager.h"
 #include "engine/modules/GeOptionSet.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/util/GeLittleEndian.h"
@@ -1539,6 +1548,215 @@ TEST_F(FullRecordTest, PlayerRecordsFillEveryPartAndWaitForTheChangelessOne) {
   Deliver(viewsync::PlayerFull(kGroup, {change}));
   EXPECT_EQ(askedWith(), 113);
   EXPECT_EQ(main->GetPlayerManager()->GetMan(0x3303)->GetName(), "late");
+}
+
+// A static NPC's record hands its parts to their owners: the quest key refreshes the marks of
+// the NPCs carrying it, a split flag reaches the family system, and only the answer (121) gives
+// the scar system its scar record. A player's tower layer reaches the tower system from every
+// part that carries it; a record without it hands on the layer the player's record holds.
+TEST_F(FullRecordTest, RecordsHandTheirPartsToTheirOwners) {
+  ASSERT_NE(GetQuestUIManager(), nullptr);
+  const QuestWorldHooks saved = GetQuestWorldHooks();
+  QuestWorldHooks hooks = saved;
+  static std::vector<uint64_t> marked;
+  hooks.setNpcMarks = [](uint64_t id, int32_t, const std::string&, const std::string&) {
+    marked.push_back(id);
+    return true;
+  };
+  SetQuestWorldHooks(hooks);
+  const auto keyed = [&](uint64_t id, uint8_t key, uint8_t split, bool scar) {
+    viewsync::NpcFields f = Npc(id, 300, 300);
+    f.data.assign(GeNPCData::kStateSize, 0);
+    f.data[GeNPCData::kQuestKeyAt] = key;
+    f.data[GeNPCData::kTotemFlagAt] = split;
+    if (scar) {
+      // The family id, the one-character flag (GBK, ended) and the time.
+      const uint8_t record[15] = {0x21, 0x43, 0, 0, 0, 0, 0, 0, 0xC9, 0xCB, 0, 0x10, 0x20, 0, 0};
+      std::copy(std::begin(record), std::end(record), f.data.begin() + GeNPCData::kNpcScarAt);
+    }
+    return f;
+  };
+  FamilySystem& family = *GetFamilySystem();
+  struct Case {
+    const char* what;
+    uint8_t type, key, split;
+    std::vector<uint64_t> marked;  // besides the new NPC itself
+    bool totem, scar;
+  };
+  Deliver(viewsync::NpcFull(kGroup, {keyed(0x3401, 5, 0, false), keyed(0x3402, 6, 0, false)}, 22));
+  const std::vector<Case> cases = {
+      {"broadcast, key 5, split", 22, 5, 1, {0x3401}, true, false},
+      {"answer, key 6, no split", 121, 6, 0, {0x3402}, false, true},
+      {"answer, key 7, split", 121, 7, 9, {}, true, true},
+  };
+  uint64_t id = 0x3410;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++id;
+    if (c.type == 121) Deliver(viewsync::NpcBrief(kGroup, {id}));
+    const int32_t totems = family.GetTotemStateCount();
+    marked.clear();
+    Deliver(viewsync::NpcFull(kGroup, {keyed(id, c.key, c.split, true)}, c.type));
+    ASSERT_NE(FindNpcById(id), nullptr);
+    std::vector<uint64_t> others;
+    for (uint64_t m : marked)
+      if (m != id) others.push_back(m);
+    EXPECT_EQ(others, c.marked);
+    EXPECT_NE(std::find(marked.begin(), marked.end(), id), marked.end());
+    EXPECT_EQ(family.GetTotemStateCount(), totems + (c.totem ? 1 : 0));
+    if (c.totem) {
+      EXPECT_EQ(family.GetLastTotemNpc(), id);
+    }
+    const GeBaseInfoData::ScarRecord& scar = FindBaseInfoData(id)->GetScarRecord();
+    EXPECT_EQ(scar.data[0], c.scar ? 0x21 : 0);
+    EXPECT_EQ(scar.data[1], c.scar ? 0x43 : 0);
+    EXPECT_EQ(std::string(scar.text, strnlen(scar.text, sizeof scar.text)), c.scar ? "\xC9\xCB" : "");
+    EXPECT_EQ(scar.startTime, c.scar ? 0x2010u : 0u);
+  }
+  // Another kind's block never reaches them.
+  viewsync::NpcFields monster = keyed(0x3420, 5, 1, true);
+  monster.dataType = 1;
+  const int32_t totems = family.GetTotemStateCount();
+  marked.clear();
+  Deliver(viewsync::NpcFull(kGroup, {monster}, 22));
+  EXPECT_EQ(family.GetTotemStateCount(), totems);
+  EXPECT_EQ(std::count(marked.begin(), marked.end(), uint64_t(0x3401)), 0);
+  SetQuestWorldHooks(saved);
+
+  AxTTTSystem& tower = *GetTTTSystem();
+  Deliver(viewsync::ActorBrief(kGroup, {{0x3430, 2, 2, 200, 9}}));
+  viewsync::PlayerFields climber{0x3430, "climber", 3, 9, 80, 120, 208, 208};
+  climber.towerLayer = 12;
+  Deliver(viewsync::PlayerFull(kGroup, {climber}));
+  EXPECT_EQ(tower.GetLastActor(), 0x3430u);
+  EXPECT_EQ(tower.GetLastLayer(), 12);
+  EXPECT_EQ(FindBaseInfoData(0x3430)->GetScarState(), 12);
+  climber.towerLayer = 14;
+  Pending().Add(2, 0x3430);
+  Deliver(viewsync::PlayerChange(kGroup, 112, {climber}));
+  EXPECT_EQ(FindBaseInfoData(0x3430)->GetScarState(), 14);
+  tower.OnActorStateSync(0x1, 0);
+  Pending().Add(2, 0x3430);
+  Deliver(viewsync::PlayerChange(kGroup, 113, {climber}));
+  EXPECT_EQ(tower.GetLastActor(), 0x3430u);
+  EXPECT_EQ(tower.GetLastLayer(), 14);
+}
+
+// Inside the tower an item dropped by a trigger (the level's chest) joins the run's drop rewards:
+// a copy without its id in the item manager under reason 18, its link in the drop text. Out of
+// the tower, from another source, another drop class, a record that makes no item or the same
+// drop broadcast again, nothing joins; clearing takes the items out of the manager.
+TEST_F(FullRecordTest, TriggerDropsInTheTowerJoinItsDropRewards) {
+  rbin::RbinWriter basic(256);
+  basic.DeclareTextField(kGoodsNameAt);
+  for (const auto& [goodsId, quality] : {std::pair<int32_t, int32_t>{610, 2}, {611, 5}}) {
+    const size_t r = basic.AddRecord();
+    basic.PutI32(r, 0, goodsId);
+    basic.PutText(r, kGoodsNameAt, goodsId == 610 ? "\xB5\xA4\xD2\xA9" : "\xC1\xE9\xCA\xAF");
+    basic.PutI32(r, kGoodsQualityAt, quality);
+  }
+  const char* folder = PathManager::Instance()->GetFolder("Table");
+  const std::string file = std::string(folder ? folder : "") + "drop_goods_basic.rbin";
+  MemoryFileSource::Mounted()->Put(file, basic.Build(false));
+  auto* goods = new GeGoodsBasicTable();
+  main->GetDataStorage()->Add(0, uint64_t(GeGoodsBasicTable::kTableId), goods);
+  const bool loaded = goods->Load("drop_goods_");
+  MemoryFileSource::Mounted()->Remove(file);
+  ASSERT_TRUE(loaded);
+  struct TableGoes {
+    GeDataStorage* store;
+    ~TableGoes() { store->GetCategory(0)->Remove(uint64_t(GeGoodsBasicTable::kTableId)); }
+  } tableGoes{main->GetDataStorage()};
+  ZQItemManager* items = GetItemManager();
+  AxInstanceManager* instances = GetInstanceManager();
+  ASSERT_NE(items, nullptr);
+  ASSERT_NE(instances, nullptr);
+  AxTTTSystem& tower = *GetTTTSystem();
+  tower.ClearTotalDropReward();
+
+  // Which instance counts as the tower.
+  instances->SetCurrent(nullptr);
+  EXPECT_FALSE(tower.IsInTTTInstance());
+  instances->SetCurrent(std::make_unique<AxInstanceDefault>());
+  EXPECT_FALSE(tower.IsInTTTInstance());
+  instances->SetCurrent(std::make_unique<AxInstanceTTT>());
+  EXPECT_TRUE(tower.IsInTTTInstance());
+
+  viewsync::EntityFields chest;
+  chest.id = 0x3501, chest.x = 300, chest.y = 300, chest.entityType = 5, chest.triggerRow = 2;
+  Deliver(viewsync::EntityFull(kGroup, {chest}, 23));
+  ASSERT_NE(dynamic_cast<AxTriggerEntity*>(FindEntityById(0x3501)), nullptr);
+  AddNpc(0x3502, 1);
+
+  const ITEM_PRO pill = ItemProWriter().Goods(NORMAL_GOODS_PRO{}).TypeId(610).Guid(0x99).Record();
+  const ITEM_PRO stone = ItemProWriter().Goods(NORMAL_GOODS_PRO{}).TypeId(611).Guid(0x99).Record();
+  const ITEM_PRO unknown = ItemProWriter().Type(0xEE).TypeId(610).Record();
+  struct Case {
+    const char* what;
+    bool inTower;
+    uint32_t sourceKind;
+    uint64_t source;
+    uint8_t dropClass;
+    const ITEM_PRO* item;
+    const char* joined;  // the tag the drop text gains, or null
+  };
+  const Case cases[] = {
+      {"the chest's drop in the tower", true, 1, 0x3501, 1, &pill, "<superlink|type=3|text=[\xB5\xA4\xD2\xA9]|data="},
+      {"another with the same id joins beside it", true, 1, 0x3501, 1, &stone,
+       "<superlink|type=3|text=[\xC1\xE9\xCA\xAF]|data="},
+      {"out of the tower", false, 1, 0x3501, 1, &pill, nullptr},
+      {"a monster's drop", true, 0, 0x3502, 1, &pill, nullptr},
+      {"a loot entity as the source", true, 1, 0x3511, 1, &pill, nullptr},
+      {"a source that is gone", true, 1, 0x3503, 1, &pill, nullptr},
+      {"money from the chest", true, 1, 0x3501, 2, nullptr, nullptr},
+      {"a record that makes no item", true, 1, 0x3501, 1, &unknown, nullptr},
+  };
+  uint64_t id = 0x3510;
+  std::string text;
+  std::vector<uint32_t> handles;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.inTower) instances->SetCurrent(std::make_unique<AxInstanceTTT>());
+    else instances->SetCurrent(std::make_unique<AxInstanceDefault>());
+    viewsync::EntityFields drop;
+    drop.id = ++id, drop.x = 310, drop.y = 310, drop.sourceKind = c.sourceKind, drop.sourceId = c.source;
+    drop.dropClass = c.dropClass, drop.amount = 700, drop.item = c.item;
+    const size_t before = items->GetCount();
+    Deliver(viewsync::EntityFull(kGroup, {drop}, 23));
+    ASSERT_NE(dynamic_cast<Trophy*>(FindEntityById(id)), nullptr);
+    if (!c.joined) {
+      EXPECT_EQ(items->GetCount(), before);
+      EXPECT_EQ(tower.GetTotalDropReward(), text);
+      EXPECT_EQ(tower.GetDropItems(), handles);
+      continue;
+    }
+    ASSERT_EQ(tower.GetDropItems().size(), handles.size() + 1);
+    EXPECT_EQ(items->GetCount(), before + 1) << "a new item, never the one of the same id";
+    const ZQItem* item = items->Find(tower.GetDropItems().back());
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetId(), 0u);
+    EXPECT_TRUE(item->HasAddReason(18));
+    EXPECT_EQ(item->GetTableId(), c.item->item_type_id);
+    handles.push_back(item->GetHandle());
+    const std::string tag = tower.GetTotalDropReward().substr(text.size());
+    EXPECT_EQ(tag.rfind(c.joined, 0), 0u) << tag;
+    EXPECT_EQ(tag.substr(tag.size() - 10), "|style=Q" + std::to_string(c.item == &pill ? 2 : 5) + ">");
+    text = tower.GetTotalDropReward();
+  }
+  for (uint32_t handle : handles) EXPECT_NE(items->Find(handle), nullptr) << "no drop replaced another";
+
+  // The chest's drop broadcast again is the same drop.
+  viewsync::EntityFields again;
+  again.id = 0x3511, again.sourceKind = 1, again.sourceId = 0x3501, again.dropClass = 1, again.item = &pill;
+  instances->SetCurrent(std::make_unique<AxInstanceTTT>());
+  Deliver(viewsync::EntityFull(kGroup, {again}, 23));
+  EXPECT_EQ(tower.GetDropItems(), handles);
+
+  tower.ClearTotalDropReward();
+  EXPECT_EQ(tower.GetTotalDropReward(), "");
+  EXPECT_TRUE(tower.GetDropItems().empty());
+  for (uint32_t handle : handles) EXPECT_EQ(items->Find(handle), nullptr);
+  instances->SetCurrent(nullptr);
 }
 
 // A view list in three parts (0, 100, 200 of 250) is compared once, after the third; a part of

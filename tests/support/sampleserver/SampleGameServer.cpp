@@ -861,7 +861,7 @@ constexpr double kMateStay = 10.0;  // seconds from its record to its leave
 bool g_noCompanion = false;
 
 constexpr char kMateStallName[] = "\xCD\xAC\xB0\xE9\xB5\xC4\xCC\xAF";  // "同伴的摊" in GBK
-constexpr uint8_t kMatePkColour = 2;  // a colour index of the PK name colours
+constexpr uint8_t kMatePkColour = uint8_t(rbin::kSampleMatePkColour);  // a row of the PK name colours
 
 viewsync::PlayerFields SampleMate() {
   viewsync::PlayerFields mate;

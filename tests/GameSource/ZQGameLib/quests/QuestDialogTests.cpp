@@ -3,6 +3,7 @@
 // of a visible counter.
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
@@ -273,9 +274,12 @@ TEST_F(QuestDialogs, AnNpcsMarkFollowsWhatItHasForThePlayer) {
     return true;
   };
   SetQuestWorldHooks(hooks);
-  const uint8_t block[GeNPCData::kStateSize] = {};
-  const std::pair<uint64_t, int32_t> units[] = {{0x7201, kFerryman}, {0x7202, 99}, {0x7203, kOldMan}};
-  for (const auto& [id, npc] : units) {
+  // The first two carry the quest key 5 in their records, the third 5 << 8.
+  const std::tuple<uint64_t, int32_t, uint8_t, uint8_t> units[] = {
+      {0x7201, kFerryman, 5, 0}, {0x7202, 99, 5, 0}, {0x7203, kOldMan, 0, 5}};
+  for (const auto& [id, npc, low, high] : units) {
+    uint8_t block[GeNPCData::kStateSize] = {};
+    block[GeNPCData::kQuestKeyAt] = low, block[GeNPCData::kQuestKeyAt + 1] = high;
     GetOrCreateNPCData(id)->SetState(2, block, sizeof block);
     GetOrCreateNPCData(id)->SetTemplateId(npc);
   }
@@ -284,6 +288,16 @@ TEST_F(QuestDialogs, AnNpcsMarkFollowsWhatItHasForThePlayer) {
   written.clear();
   UI().RefreshMarksOf(kOldMan);
   EXPECT_EQ(written, (std::vector<std::pair<uint64_t, int32_t>>{{0x7203, 2}}));
+  written.clear();
+  UI().RefreshMarksOfQuestKey(5);
+  EXPECT_EQ(written, (std::vector<std::pair<uint64_t, int32_t>>{{0x7201, 2}, {0x7202, 0}}));
+  // A key no static NPC carries refreshes nothing; nor does one in another kind's record.
+  written.clear();
+  const uint8_t keyed[GeNPCData::kStateSize] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9};
+  GetOrCreateNPCData(0x7202)->SetState(1, keyed, sizeof keyed);
+  UI().RefreshMarksOfQuestKey(7);
+  UI().RefreshMarksOfQuestKey(9);
+  EXPECT_TRUE(written.empty());
   SetQuestWorldHooks(saved);
 }
 
