@@ -3,7 +3,7 @@
 // (BM_StoreRecordsEntriesAndRequests: the four data-store records of each member, the inspected
 // team's five entries replaced in an ordered map with their nodes kept, and a detail request sent
 // for each of the four online members; aim: at most 2 times). Against the store records alone
-// (BM_StoreRecordsOfFiveMembers) the ratio was 7.9-8.7 (aim 5): the answer also replaces the
+// (BM_StoreRecordsOfFiveMembers) the ratio was 7.1-8.7 (aim 5): the answer also replaces the
 // inspected team and sends four requests. The copy of the five member records is no floor: it
 // reads 410 bytes.
 #include <benchmark/benchmark.h>

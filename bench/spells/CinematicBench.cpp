@@ -5,7 +5,7 @@
 // sizes (BM_UpdateCallsOnSizedObjects; aim: at most 3 times); placing 1000 effect layers, against
 // the same matrix products alone (aim: at most 2 times).
 // Against 6000 virtual calls on 16-byte objects (BM_SixThousandVirtualCalls) the update's ratio was
-// 10-14 (aim 3): an update makes about 16000 calls (each instance's due test, each updated
+// 4-14 (aim 3): an update makes about 17000 calls (each instance's due test, each updated
 // layer's update, activity test, step and finish test), and its 7000 objects of 100-300 bytes
 // each do not stay in the cache as 6000 of 16 bytes do.
 #include <benchmark/benchmark.h>

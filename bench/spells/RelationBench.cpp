@@ -2,7 +2,7 @@
 // families, a teammate set), against the look-ups each answer cannot do without
 // (BM_RelationLookups300: the id's NPC record, missing for a player, its base record, the main
 // player's base record and the team's member list; aim: at most 2 times). Against 300 base-record
-// look-ups alone (BM_BaseRecordLookup300) the ratio was 4.9-6.7 (aim 3): a relation looks up four
+// look-ups alone (BM_BaseRecordLookup300) the ratio was 4.9-8.0 (aim 3): a relation looks up four
 // things, the baseline one.
 #include <benchmark/benchmark.h>
 
