@@ -47,8 +47,3 @@ size_t NetMsgBody::Count(uint64_t count, size_t capacity, size_t offset, size_t 
   const uint64_t held = offset < m_size ? uint64_t(m_size - offset) / entrySize : 0;
   return size_t(n < held ? n : held);
 }
-
-NetMsgBody NetMsgBody::From(size_t offset) const {
-  if (offset >= m_size) return NetMsgBody();
-  return NetMsgBody(m_data + offset, int(m_size - offset));
-}

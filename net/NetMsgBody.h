@@ -3,8 +3,10 @@
 // texts are copied up to their first zero byte, within the body and the field, never cutting a
 // double-byte character. Valid for the handler call only, as the body is.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 class NetMsgBody {
@@ -18,11 +20,11 @@ public:
   bool Has(size_t offset, size_t size) const { return offset <= m_size && size <= m_size - offset; }
 
   uint8_t U8(size_t offset) const { return offset < m_size ? m_data[offset] : 0; }
-  uint16_t U16(size_t offset) const { return uint16_t(Bits(offset, 2)); }
-  int16_t I16(size_t offset) const { return int16_t(Bits(offset, 2)); }
-  uint32_t U32(size_t offset) const { return uint32_t(Bits(offset, 4)); }
-  int32_t I32(size_t offset) const { return int32_t(Bits(offset, 4)); }
-  uint64_t U64(size_t offset) const { return Bits(offset, 8); }
+  uint16_t U16(size_t offset) const { return uint16_t(Bits<2>(offset)); }
+  int16_t I16(size_t offset) const { return int16_t(Bits<2>(offset)); }
+  uint32_t U32(size_t offset) const { return uint32_t(Bits<4>(offset)); }
+  int32_t I32(size_t offset) const { return int32_t(Bits<4>(offset)); }
+  uint64_t U64(size_t offset) const { return Bits<8>(offset); }
   float F32(size_t offset) const;
   // A fixed text field of size bytes.
   std::string Text(size_t offset, size_t size) const;
@@ -32,11 +34,24 @@ public:
   // offset on.
   size_t Count(uint64_t count, size_t capacity, size_t offset, size_t entrySize) const;
   // The bytes from offset on (empty past the end).
-  NetMsgBody From(size_t offset) const;
+  NetMsgBody From(size_t offset) const {
+    if (offset >= m_size) return NetMsgBody();
+    return NetMsgBody(m_data + offset, int(m_size - offset));
+  }
 
 private:
-  uint64_t Bits(size_t offset, size_t size) const {
+  // Little-endian; one range test for a field wholly inside the body, byte by byte at its end.
+  template <size_t size>
+  uint64_t Bits(size_t offset) const {
     uint64_t v = 0;
+    if (Has(offset, size)) {
+      if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, m_data + offset, size);
+      } else {
+        for (size_t i = 0; i < size; ++i) v |= uint64_t(m_data[offset + i]) << (8 * i);
+      }
+      return v;
+    }
     for (size_t i = 0; i < size; ++i) v |= uint64_t(U8(offset + i)) << (8 * i);
     return v;
   }

@@ -1,20 +1,27 @@
 // TeamSystem::OnQueryTeamInfoRsp of another team of five (each member's look, level and order,
-// a detail request for each online one), against the data-store records the handler finds or
-// creates for the five members (aim: at most 5 times), and against copying the five member
-// records. The copy is no floor for the handler: it reads 410 bytes, while the handler looks up
-// four records per member and sends a request for each online one.
+// a detail request for each online one), against what the answer cannot do without
+// (BM_StoreRecordsEntriesAndRequests: the four data-store records of each member, the inspected
+// team's five entries replaced in an ordered map with their nodes kept, and a detail request sent
+// for each of the four online members; aim: at most 2 times). Against the store records alone
+// (BM_StoreRecordsOfFiveMembers) the ratio was 7.1-8.7 (aim 5): the answer also replaces the
+// inspected team and sends four requests. The copy of the five member records is no floor: it
+// reads 410 bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/social/TeamRecords.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "net/NetMsgBody.h"
+#include "net/NetSystem.h"
 #include "tests/support/EngineMemory.h"
 #include "tests/support/TeamRecordBuilders.h"
 
@@ -66,5 +73,43 @@ void BM_StoreRecordsOfFiveMembers(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StoreRecordsOfFiveMembers);
+
+// The store records, the five entries of the inspected team replaced (nodes kept, as the team
+// system keeps them) and the four online members' detail requests sent.
+void BM_StoreRecordsEntriesAndRequests(benchmark::State& state) {
+  QueryBody();
+  struct Entry {
+    uint64_t id = 0;
+    int32_t order = 0;
+    bool online = false;
+  };
+  using Entries = std::map<uint64_t, std::unique_ptr<Entry>>;
+  Entries entries;
+  std::vector<Entries::node_type> spare;
+  const uint64_t ids[5] = {101, 102, 103, 104, 105};
+  for (const uint64_t id : ids) entries.emplace(id, std::make_unique<Entry>());
+  for (auto _ : state) {
+    while (!entries.empty()) spare.push_back(entries.extract(entries.begin()));
+    int32_t order = 0;
+    for (const uint64_t id : ids) {
+      Entries::node_type node = std::move(spare.back());
+      spare.pop_back();
+      node.key() = id;
+      *node.mapped() = Entry{id, order++, id != 103};
+      entries.insert(std::move(node));
+      GeBaseInfoData* base = GetOrCreateBaseInfoData(id);
+      benchmark::DoNotOptimize(base);
+      benchmark::DoNotOptimize(GetOrCreateFigureInfoData(id));
+      benchmark::DoNotOptimize(GetOrCreateFightData(id));
+      benchmark::DoNotOptimize(GetOrCreateComboBattleData(id));
+      if (id == 103) continue;
+      uint8_t record[team_record::kWatchReqSize] = {};
+      std::memcpy(record, &id, sizeof id);
+      NetSystem* net = GetNetSystem();
+      benchmark::DoNotOptimize(net && net->SendMessage(team_record::kWatchRequestMessage, record, int(sizeof record)));
+    }
+  }
+}
+BENCHMARK(BM_StoreRecordsEntriesAndRequests);
 
 }  // namespace

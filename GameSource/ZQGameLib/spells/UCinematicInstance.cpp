@@ -53,19 +53,20 @@ void UCinematicLayerInstance::ComputeTimes() {
 bool UCinematicLayerInstance::IsFinished(float elapsed) const { return stopped || !layer || length + 0.5f < elapsed; }
 
 void UCinematicLayerInstance::Update(float t) {
-  if (!IsActive() || finished) return;
+  if (finished || !IsActive()) return;
   // The caller holds this layer (the instance's walk keeps removed layers until it ends). The
-  // edges' callbacks may stop this layer or its instance: each later edge asks again.
+  // edges' callbacks may stop this layer or its instance: each later edge asks again, after its
+  // times (IsActive only reads).
   const float last = lastTime;
   if (last <= start && start < t) {
     OnStart(t);
     if (g_layerCallback) g_layerCallback->OnLayerStart(this, t);
   }
-  if (IsActive() && start < t && t < end) {
+  if (start < t && t < end && IsActive()) {
     OnUpdate(t);
     if (g_layerCallback) g_layerCallback->OnLayerUpdate(this, t);
   }
-  if (IsActive() && last <= end && end < t) {
+  if (last <= end && end < t && IsActive()) {
     OnEnd(t);
     if (g_layerCallback) g_layerCallback->OnLayerEnd(this, t);
   }

@@ -226,10 +226,15 @@ TEST(NetMsgBody, ReadsPastTheLengthAreZeroAndCountsClamp) {
   EXPECT_EQ(body.U32(0), 0x04030201u);
   EXPECT_EQ(body.U32(3), 0x00610504u) << "bytes past the length read as zero";
   EXPECT_EQ(body.U64(6), 0u);
+  EXPECT_EQ(body.U16(4), 0x6105u) << "a field ending at the length is whole";
+  EXPECT_EQ(body.U16(5), 0x0061u);
   EXPECT_EQ(body.I32(1u << 30), 0);
   EXPECT_EQ(NetMsgBody(bytes, -4).Size(), 0u);
   EXPECT_EQ(NetMsgBody(nullptr, 8).U8(0), 0);
   const NetMsgBody whole(bytes, sizeof bytes);
+  EXPECT_EQ(whole.U64(0), 0x0062610504030201ull);
+  EXPECT_EQ(whole.I16(8), int16_t(0xB063)) << "little-endian and signed";
+  EXPECT_EQ(whole.From(2).U32(6), 0x0000B063u);
   EXPECT_EQ(whole.Text(5, 4), "ab");
   EXPECT_EQ(whole.Text(5, 2), "a") << "a field without its zero keeps room for it";
   EXPECT_EQ(whole.Text(8, 8), "c") << "a lead byte at the end is no character";
