@@ -2511,8 +2511,10 @@ TEST_F(ClientRunTest, TheSkillBarsLockIsKeptForTheNextStart) {
   const char* steps[] = {
       "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 1\n"
       "click LockSkillCheckBox\nwait 4\nlog-windows\n",
-      "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 4\nlog-windows\n",
+      "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 1\n"
+      "drag Skill000 62 0\nwait 3\nlog-windows\n",
   };
+  const fs::path shots = root_ / "lock-shots";
   for (int run = 0; run < 2; ++run) {
     worldSteps_ = steps[run];
     // A fresh server log: the server's port is read from it. The user data stays.
@@ -2520,6 +2522,7 @@ TEST_F(ClientRunTest, TheSkillBarsLockIsKeptForTheNextStart) {
     pid_t pid = -1;
     ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", pid));
     env_ = "GE_PACED_CLOCK=100 ";
+    if (run == 1) env_ += "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:25 ";
     const RunResult r = RunUntil([&](const std::string& out) {
       return out.find("run script: done") != std::string::npos && served().find("role options:") != std::string::npos;
     });
@@ -2538,6 +2541,36 @@ TEST_F(ClientRunTest, TheSkillBarsLockIsKeptForTheNextStart) {
     EXPECT_TRUE(!account.empty() && account.find_first_not_of("0123456789") == std::string::npos) << where;
     EXPECT_EQ(files.begin()->second, "[UserOption]\r\nGOT_GAME_LOCK_SKILLPANEL=1\r\n") << where;
     if (run == 1) {
+      // The bar came locked: after the drag of its first slot, the newest frame that shows the bar's
+      // frame left of that slot has the lock box in the skin's checked look where the layout puts it,
+      // the gold tick of "CheckOn" texel for texel.
+      namespace sl = skilllayout;
+      namespace sf = sampleframe;
+      const int barTop = sl::kFormY + sl::kFirstRowY, boxX = sl::kFormX + sl::kLockX, boxY = sl::kFormY + sl::kLockY;
+      const auto barShown = [&](const Picture& p) {
+        return p.width == 1024 && p.height == 768 &&
+               ShareOf(p, sl::kFormX + 4, barTop + 8, sl::kFormX + sl::kSlotX - 4, barTop + sl::kBarH - 8, ShowsPanel) > 0.9;
+      };
+      const auto tickShown = [&](const Picture& p) {
+        int tick = 0, gold = 0;
+        for (int y = 0; y < sf::kCheckOn.h; ++y)
+          for (int x = 0; x < sf::kCheckOn.w; ++x) {
+            if (sf::SmallTexel(sf::kCheckOn, x, y) != sf::kMarkGold) continue;
+            ++tick;
+            const uint32_t got = p.At(boxX + x, boxY + y);
+            bool near = true;
+            for (int shift : {16, 8, 0}) near = near && std::abs(int(got >> shift & 0xFF) - int(sf::kMarkGold >> shift & 0xFF)) <= 12;
+            gold += near ? 1 : 0;
+          }
+        return tick > 0 ? double(gold) / tick : 0.0;
+      };
+      if (r.output.find("drawing backend unavailable") == std::string::npos) {
+        fs::path newest;
+        for (const auto& [n, path] : NumberedFrames(shots))
+          if (barShown(ReadPng(path))) newest = path;
+        ASSERT_FALSE(newest.empty()) << "no frame shows the skill bar";
+        EXPECT_GT(tickShown(ReadPng(newest)), 0.9) << newest;
+      }
       EXPECT_NE(r.output.find("Options Reset: lock 1"), std::string::npos) << "the world comes with the lock: " << r.output;
       EXPECT_EQ(r.output.find("Options Saved"), std::string::npos) << "nothing is saved again: " << r.output;
     }

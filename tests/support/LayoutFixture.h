@@ -8,11 +8,12 @@
 
 #include "tools/layout/LayoutManifest.h"
 
-// The manifest with plain buttons for the sample's skinned ones (panel harnesses register no look
-// for "CommonButton").
+// The manifest with plain buttons and check boxes for the sample's skinned ones (panel harnesses register no look
+// for "CommonButton" or "SampleCheck").
 inline layoutmanifest::Manifest WithPlainButtons(layoutmanifest::Manifest manifest) {
   for (layoutmanifest::Control& c : manifest)
     if (c.type == "CommonButton") c.type = "GeButton";
+    else if (c.type == "SampleCheck") c.type = "GeCheckbox";
   return manifest;
 }
 

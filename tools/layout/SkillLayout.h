@@ -1,7 +1,7 @@
 // The skill panel's sample layout "winSkillPanel.fcf": the bar form "SkillBarForm" with its 30 slots
 // in three rows of ten (the first in the form at its bottom, slots 10..19 and 20..29 in the two row
 // windows above it, whose fade tweens "SkillBarAlphaCtrl1"/"2" fade their empty slots), the lock
-// box and the experience bar, narrow enough for an 800-pixel screen; the
+// box (the skin's "SampleCheck") and the experience bar, narrow enough for an 800-pixel screen; the
 // new-spell strip "NewObtainForm" (hidden) with its background, turning centre and four entries;
 // the cast bar "IntonateBar" (a progress window, hidden, in a bare form) and the lock hint "Lock_Skill_Form" with
 // its two fades. Every window the panel looks up is here once.
@@ -24,6 +24,8 @@ inline constexpr int kFormX = (1024 - kFormW) / 2, kFormY = 768 - 4 - kFormH;
 inline constexpr int kStripX = 412, kStripY = kFormY - 52, kStripW = 200, kStripH = 48;
 inline constexpr int kStripBgY = 4, kStripBgH = 40;
 inline constexpr int kEntryW = 40, kEntryInset = 5;  // each entry's slot 28 pixels inside: the atlas' icons
+// The lock box, the skin's check box right of the first row.
+inline constexpr int kLockX = kFormW - 18, kLockY = kFirstRowY + 12;
 // The cast bar.
 inline constexpr int kCastX = 392, kCastY = kStripY - 20, kCastW = 240, kCastH = 16;
 
@@ -49,7 +51,7 @@ inline layoutmanifest::Manifest Manifest() {
     m.push_back(Control{"GeUIWindowAlphaTimeInterpolator", fades[r], rows[r], {0, 0, 0, 0},
                         {{"StartValue", "0"}, {"EndValue", "1"}, {"Duration", "0.4"}, {"PlayPosition", "0.4"}}});
   }
-  m.push_back(Control{"GeCheckbox", "LockSkillCheckBox", kForm, {kFormW - 14, kFirstRowY + 12, 12, 16}});
+  m.push_back(Control{"SampleCheck", "LockSkillCheckBox", kForm, {kLockX, kLockY, 16, 16}});
   m.push_back(Control{"GeStaticImage", "PlayerExpbar", kForm, {kSlotX, kFirstRowY + 36, kSlotStep * 10 - 1, 3}});
 
   m.push_back(Control{"GeForm", "NewObtainForm", "", {kStripX, kStripY, kStripW, kStripH},

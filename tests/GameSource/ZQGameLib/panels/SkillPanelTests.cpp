@@ -140,7 +140,7 @@ struct SkillServices : FakeServices {
   std::vector<int32_t> crafts;
 };
 
-LayoutFixture SkillLayout() { return LayoutFixture(skilllayout::kFile, skilllayout::Manifest()); }
+LayoutFixture SkillLayout() { return LayoutFixture::WithPlainButtons(skilllayout::kFile, skilllayout::Manifest()); }
 
 // A spell book elsewhere: its form and four slots.
 LayoutFixture BookLayout() {
