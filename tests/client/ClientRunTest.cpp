@@ -3432,6 +3432,27 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
       }
     }
   });
+  // The newest frame finished when the run stopped, or the newest before it that the ferryman's
+  // hailing bubble (drawn over his plate five seconds in every eight) leaves clear.
+  const auto hailing = [&](const Picture& p) {
+    int n = 0;
+    for (int y = std::max(0, scaledTop.y - 150); y < std::min(int(p.height), scaledTop.y); ++y)
+      for (int x = std::max(0, chest.x - 80); x <= std::min(int(p.width) - 1, chest.x + 80); ++x)
+        n += NearColour(p.At(x, y), samplebubble::kPaper & 0xFFFFFFu, 6) ? 1 : 0;
+    return n >= 10;
+  };
+  // Its camp state came with its record: the quest to hand in marks it (state 1), and the scripts'
+  // first head icon ("Plates.QuestMark", a gold disc of 16 x 16) stands over its name. (A bubble
+  // fading in or out covers part of it without its paper's own colour: such frames are passed by
+  // too.)
+  const int markTexels = sampleplates::ColourCount(0, sampleplates::kQuestMark);
+  const auto iconTexels = [&](const Picture& p) {
+    int n = 0;
+    for (int y = std::max(0, scaledTop.y - 110); y < std::min(int(p.height), scaledTop.y); ++y)
+      for (int x = std::max(0, chest.x - 30); x <= std::min(int(p.width) - 1, chest.x + 30); ++x)
+        n += NearColour(p.At(x, y), sampleplates::kQuestMark, 24) ? 1 : 0;
+    return n;
+  };
   size_t sampleFrame = 0;  // the first world frame that shows the form
   fs::path sampleShot;     // that frame
   std::vector<fs::path> list;
@@ -3446,8 +3467,13 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
     }
     if (!slotSeen && !world.empty() && slotShown(ReadPng(world.back()))) slotSeen = true;
     if (!widgetsSeen && !world.empty() && widgetsShown(ReadPng(world.back()))) widgetsSeen = true;
-    return sampleGone && slotSeen && widgetsSeen && !world.empty() && blue(ReadPng(world.back()).At(chest.x, chest.y)) &&
-           runOutput_->find("run script: shot arrow-tip") != std::string::npos;
+    if (!(sampleGone && slotSeen && widgetsSeen && !world.empty() &&
+          runOutput_->find("run script: shot arrow-tip") != std::string::npos))
+      return false;
+    // Until a frame shows him clear of his bubbles with his mark over him (a loaded client's few
+    // late frames may all fall in the hailing's five seconds of eight).
+    const Picture newest = ReadPng(world.back());
+    return blue(newest.At(chest.x, chest.y)) && !hailing(newest) && iconTexels(newest) >= markTexels * 3 / 4;
   }, nullptr, 10, "GE_SIGNAL_CLICK=" + std::to_string(clickX) + "," + std::to_string(clickY) + " ");
   done = true;
   clicker.join();
@@ -3508,27 +3534,6 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("sample_server: the sample NPC is asked for"), std::string::npos) << log;
   ASSERT_FALSE(list.empty());
-  // The newest frame finished when the run stopped, or the newest before it that the ferryman's
-  // hailing bubble (drawn over his plate five seconds in every eight) leaves clear.
-  const auto hailing = [&](const Picture& p) {
-    int n = 0;
-    for (int y = std::max(0, scaledTop.y - 150); y < std::min(int(p.height), scaledTop.y); ++y)
-      for (int x = std::max(0, chest.x - 80); x <= std::min(int(p.width) - 1, chest.x + 80); ++x)
-        n += NearColour(p.At(x, y), samplebubble::kPaper & 0xFFFFFFu, 6) ? 1 : 0;
-    return n >= 10;
-  };
-  // Its camp state came with its record: the quest to hand in marks it (state 1), and the scripts'
-  // first head icon ("Plates.QuestMark", a gold disc of 16 x 16) stands over its name. (A bubble
-  // fading in or out covers part of it without its paper's own colour: such frames are passed by
-  // too.)
-  const int markTexels = sampleplates::ColourCount(0, sampleplates::kQuestMark);
-  const auto iconTexels = [&](const Picture& p) {
-    int n = 0;
-    for (int y = std::max(0, scaledTop.y - 110); y < std::min(int(p.height), scaledTop.y); ++y)
-      for (int x = std::max(0, chest.x - 30); x <= std::min(int(p.width) - 1, chest.x + 30); ++x)
-        n += NearColour(p.At(x, y), sampleplates::kQuestMark, 24) ? 1 : 0;
-    return n;
-  };
   Picture shot = ReadPng(list.back());
   for (auto it = list.rbegin(); (hailing(shot) || iconTexels(shot) < markTexels * 3 / 4) && ++it != list.rend();)
     shot = ReadPng(*it);
