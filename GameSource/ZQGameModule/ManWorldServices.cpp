@@ -229,6 +229,7 @@ void InstallManWorldHooks() {
   InstallCampWorldHooks();
   InstallQuestCombatHooks();
   InstallScarWorldHooks();
+  InstallManNameHooks();
   // Buff changes reach the owner's character, looked up for each change.
   SetBuffOwnerNotice([](uint64_t id, const AxBuffInfo& entry, int32_t kind) {
     if (Man* man = dynamic_cast<Man*>(FindUnitById(id))) man->OnBuffChange(entry, kind, 0);
@@ -258,6 +259,7 @@ void RemoveManWorldHooks() {
   SetCampWorldHooks(CampWorldHooks());
   RemoveQuestCombatHooks();
   SetScarWorldHooks(ScarWorldHooks());
+  RemoveManNameHooks();
   SetBuffOwnerNotice(nullptr);
   GeBaseInfoData::SetRecordListener(nullptr);
   SetQuestPlayerQueries(QuestPlayerQueries());

@@ -8,4 +8,8 @@ void InstallManWorldHooks();
 void InstallCampWorldHooks();
 // The scar system's reach to the characters' plates and the interface's scar style.
 void InstallScarWorldHooks();
+// The name plates' styles from the interface's font configuration, their relation tests, forced
+// title colours and the characters a change of the local player refreshes.
+void InstallManNameHooks();
+void RemoveManNameHooks();
 void RemoveManWorldHooks();

@@ -550,6 +550,8 @@ protected:
 
   // The sample server's held steps (its "--steps" file, as HeldSteps() names it): a word written here
   // lets the server take that step. The login answer is let go at once unless `holdLogin`.
+  // The mate's name and family line in `colour` in one OpenGL frame, nothing of `absent` there.
+  void CheckTheMatesTwoPlateLines(uint32_t colour, uint32_t absent, const std::string& serverOption);
   std::string HeldSteps(bool holdLogin = false) {
     if (!holdLogin) ServerStep("login");
     return "--steps " + (root_ / "server-steps.txt").string();
@@ -3832,16 +3834,14 @@ TEST_F(ClientRunTest, TheFerrymansPlateShowsHisQuestMarkAndTheMatesTheTeamIcon) 
 
 // The sample family: after the mate's full state the sample server sends the family record (9524)
 // of the role and the mate, "青山". The scripts are told once ("FireEvent AxNetFamilySyncInfo"), and
-// the mate's plate gains its family line over his name, both in his PK name colour (his records'
-// colour index, its row of the sample's table 13): the glyph rows of that colour above his head
-// span two lines, the family's over the name's, where one line of the 12-pixel font spans at most
-// 14 rows.
-TEST_F(ClientRunTest, TheSampleFamilyNamesTheMatesPlate) {
-  uint32_t pk = 0;
-  for (const rbin::SamplePkNameColour& c : rbin::kSamplePkNameColours)
-    if (c.key == rbin::kSampleMatePkColour) pk = uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | uint32_t(c.blue);
-  ASSERT_NE(pk, 0u) << "the mate's row of the PK name colours";
-  const auto inColour = [pk](uint32_t pixel) { return NearColour(pixel, pk, 24); };
+// the mate's plate gains its family line over his name, both in the "Teammate" style's colour of
+// "ZQFontConfig" (FF60C0FF: he is the role's teammate, and a teammate's name keeps that style over
+// his family's and his PK colour): the glyph rows of that colour above his head span two lines, the
+// family's over the name's, where one line of the 12-pixel font spans at most 14 rows. Without the
+// team (the sample server's --solo) and in peace mode the same two lines take the "Family" style's
+// green (FF50E878), and nothing of the team's colour remains.
+void ClientRunTest::CheckTheMatesTwoPlateLines(uint32_t colour, uint32_t absent, const std::string& serverOption) {
+  const auto inColour = [colour](uint32_t pixel) { return NearColour(pixel, colour, 24); };
   const float mx = mapgen::kSampleSpawn[0], my = mapgen::kSampleSpawn[1] - 208.0f;
   const float mateGround = mapgen::SampleWorldHeight(mx, my);
   const ScreenPoint mateHead = ProjectFromSpawn(mx, my, mateGround + kHumanoidHeight);
@@ -3877,7 +3877,7 @@ TEST_F(ClientRunTest, TheSampleFamilyNamesTheMatesPlate) {
     for (; found.empty() && scanned < world.size(); ++scanned)
       if (twoLines(ReadPng(world[scanned]))) found = world[scanned];
     return !found.empty();
-  }, nullptr, 10, "", HeldSteps());
+  }, nullptr, 10, "", HeldSteps() + serverOption);
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -3887,16 +3887,32 @@ TEST_F(ClientRunTest, TheSampleFamilyNamesTheMatesPlate) {
       << r.output;
   EXPECT_EQ(CountOf(r.output, "FireEvent AxNetFamilySyncInfo"), 1u);
   ASSERT_FALSE(list.empty());
+  // GE_KEEP_FAMILY_FRAME=<file> keeps the frame to look at.
+  if (const char* keep = std::getenv("GE_KEEP_FAMILY_FRAME"))
+    fs::copy_file(found.empty() ? list.back() : found, keep, fs::copy_options::overwrite_existing, ec_);
   const Picture shot = ReadPng(found.empty() ? list.back() : found);
   const Rows seen = plate(shot);
   EXPECT_GE(seen.y1 - seen.y0, 20) << "the mate's plate in columns " << x0 << ".." << x1 << ", rows " << seen.y0 << ".."
-                                   << seen.y1 << " (" << seen.count
-                                   << " pixels of his PK colour between rows " << bandTop << " and " << bandBottom << ")";
+                                   << seen.y1 << " (" << seen.count << " pixels of " << std::hex << colour << std::dec
+                                   << " between rows " << bandTop << " and " << bandBottom << ")";
   // The upper line (the family's) holds glyphs of its own.
   int upper = 0;
   for (int y = seen.y0; y <= seen.y0 + 10 && seen.count > 0; ++y)
     for (int x = std::max(0, x0); x <= std::min(1023, x1); ++x) upper += inColour(shot.At(x, std::clamp(y, 0, 767))) ? 1 : 0;
   EXPECT_GE(upper, 8) << "the family line's glyphs";
+  // The other relation's colour is nowhere on his plate.
+  int other = 0;
+  for (int y = std::max(0, bandTop); y <= std::min(767, bandBottom); ++y)
+    for (int x = std::max(0, x0); x <= std::min(1023, x1); ++x) other += NearColour(shot.At(x, y), absent, 24) ? 1 : 0;
+  EXPECT_LE(other, 2) << std::hex << absent << " on the mate's plate";
+}
+
+TEST_F(ClientRunTest, TheSampleFamilyNamesTheMatesPlate) {
+  CheckTheMatesTwoPlateLines(0xFF60C0FFu, 0xFF50E878u, "");
+}
+
+TEST_F(ClientRunTest, WithoutTheTeamTheMatesNameTakesTheOwnFamilysColour) {
+  CheckTheMatesTwoPlateLines(0xFF50E878u, 0xFF60C0FFu, " --solo");
 }
 
 // The targeted ferryman stands in his selection ring: the world entered (the sample server's

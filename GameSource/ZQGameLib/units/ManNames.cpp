@@ -198,7 +198,8 @@ void Man::GetNamePlateStyle(GeColor& colour, std::string& font, int32_t& effect,
     index = man ? man->GetNameColorIndex() : -1;
     if (index < 0 || index >= kNamePlateStyles) index = 5;
   }
-  const NamePlateStyle& style = GetNamePlateStyleEntry(index);
+  NamePlateStyle style = GetNamePlateStyleEntry(index);
+  if (g_nameHooks.plateStyle) g_nameHooks.plateStyle(index, style);
   colour = style.colour, font = style.font, effect = style.effect, outline = style.outline;
   const GeBaseInfoData* info = FindBaseInfoData(id);
   if (!info) return;

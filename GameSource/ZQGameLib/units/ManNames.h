@@ -33,6 +33,8 @@ struct ManNameHooks {
   int32_t (*titleColorType)(uint64_t id, int32_t line) = nullptr;
   // Calls the function for every character of the main procedure's two character managers.
   void (*forEachMan)(void (*function)(class Man* man)) = nullptr;
+  // The interface's style of a group (0 to 19); false keeps the table's entry.
+  bool (*plateStyle)(int32_t index, NamePlateStyle& out) = nullptr;
 };
 void SetManNameHooks(const ManNameHooks& hooks);
 const ManNameHooks& GetManNameHooks();

@@ -61,7 +61,7 @@
 // broadcast (9411), every second for 40 seconds: the role walks there (move requests log their last point).
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
-//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--steps <file> [--hold-cast] [--hold-greet]]
+//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--steps <file> [--hold-cast] [--hold-greet]]
 // --carriage: five seconds into the world (with --steps, at the word "carriage") the escort
 // carriage in view and its place two cells east of the spawn point (5111), a second later its
 // load 1 of 3 after a kill (7351), which names the carriage (the client calls it the role's).
@@ -859,6 +859,9 @@ constexpr double kMateStay = 10.0;  // seconds from its record to its leave
 
 // --no-companion: neither the role nor the mate has the summoned companion.
 bool g_noCompanion = false;
+// --solo: the role keeps no team (no 9221) and stands in peace mode, where her family's members
+// are named in the family's colour.
+bool g_solo = false;
 
 constexpr char kMateStallName[] = "\xCD\xAC\xB0\xE9\xB5\xC4\xCC\xAF";  // "同伴的摊" in GBK
 constexpr uint8_t kMatePkColour = uint8_t(rbin::kSampleMatePkColour);  // a row of the PK name colours
@@ -905,6 +908,7 @@ serverpkt::Bytes FullStateBody(uint64_t id, const char* name, int32_t x, int32_t
   i.team_id = kTeamId;
   i.team_member_num = 2;
   if (id == kMateId) i.pk_name_color = kMatePkColour;  // as his full record has it
+  if (id == kRoleId && g_solo) i.pk_mode = 1;              // PVP_MODE_PEACE
   i.equip_show_bitmap = (1u << 20) - 1;  // every worn piece shown
   // The summoned sample companion (the role's own one comes with its companion sync, 2151).
   i.sk_id = g_noCompanion ? 0 : rbin::kSampleCompanionConfigId;
@@ -1137,7 +1141,7 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (argc < 2) {
     std::fprintf(stderr,
-                 "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles] [--no-cast] [--no-companion] "
+                 "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] "
                  "[--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--steps <file> [--hold-cast] [--hold-greet]]\n");
     return 2;
   }
@@ -1169,6 +1173,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--no-roles") == 0) noRoles = true;
     else if (std::strcmp(argv[i], "--no-cast") == 0) noCast = true;
     else if (std::strcmp(argv[i], "--no-companion") == 0) g_noCompanion = true;
+    else if (std::strcmp(argv[i], "--solo") == 0) g_solo = true;
     else if (std::strcmp(argv[i], "--view-list") == 0) g_viewList = true;
     else if (std::strcmp(argv[i], "--monster") == 0) g_monster = true;
     else if (std::strcmp(argv[i], "--steps") == 0 && i + 1 < argc) stepsFile = argv[++i];
@@ -1952,9 +1957,9 @@ int main(int argc, char** argv) {
     std::printf("sample_server: %s\n", spellsSent ? "the role's learned spells are sent" : "no client for the spells");
     const bool barSent = spellsSent && server.SendData(serverpkt::Merged({{LOGIN_MSGID_UISET_ACTOR_DOWN, SettingsBody()}}));
     std::printf("sample_server: %s\n", barSent ? "the role's settings block is sent" : "no client for the settings block");
-    const bool teamSent = sent && server.SendData(serverpkt::Merged({{TEAM_MSGID_INFO, TeamInfoBody(scene.info.base.actor_name, chosen.career,
-                                                                                                 chosen.actor_model)}}));
-    std::printf("sample_server: %s\n", teamSent ? "the team is sent" : "no client for the team");
+    const bool teamSent = sent && (g_solo || server.SendData(serverpkt::Merged({{TEAM_MSGID_INFO, TeamInfoBody(scene.info.base.actor_name, chosen.career,
+                                                                                                 chosen.actor_model)}})));
+    std::printf("sample_server: %s\n", g_solo ? "no team (--solo)" : teamSent ? "the team is sent" : "no client for the team");
     const bool socialSent = teamSent && server.SendData(serverpkt::Merged({{RLT_MSGID_SYNC_FRIEND_LIST, FriendListBody()},
                                                                            {SCENE_MSGID_ACTOR_TITLE_DATA, TitleDataBody()}}));
     std::printf("sample_server: %s\n", socialSent ? "the friend list and the title data are sent" : "no client for the friend list");
