@@ -268,6 +268,48 @@ TEST_F(UnitTitleTest, NameColoursGreyTheDeadTintByPkColourAndMarks) {
   EXPECT_FLOAT_EQ(outline.r, 0.0f);
 }
 
+// The interface's styles stand in for the table's where it has the group; the grey of the dead and
+// the PK tint still apply over them.
+TEST_F(UnitTitleTest, TheInterfacesStylesReplaceTheTablesForTheGroupsItHas) {
+  ManPlayer* me = Make<ManPlayer>(kObjManPlayer, 1, "Me");
+  g_mainId = 1;
+  me->InitLocalPlayer();
+  Make<ManOther>(kObjManOther, 2, "Bob");
+  ManNameHooks names = GetManNameHooks();
+  names.plateStyle = [](int32_t group, NamePlateStyle& out) {
+    if (group != 5 && group != 7) return false;
+    out.font = "PlayerHead", out.colour = GeColor{0.25f, 0.75f, 0.5f, 1.0f}, out.effect = 1;
+    return true;
+  };
+  SetManNameHooks(names);
+  GeColor colour, outline;
+  std::string font;
+  int32_t effect = 0;
+  struct Case {
+    int32_t group, pk, hp;
+    const char* font;
+    float r, g, b;
+  } const kCases[] = {
+      {7, 0, 100, "PlayerHead", 0.25f, 0.75f, 0.5f},
+      {7, 4, 100, "PlayerHead", 0.25f, 0.75f, 0.5f},  // relation groups keep their colour
+      {6, 0, 100, "", 0.0f, 0.0f, 6.0f / 20.0f},       // a group the interface lacks: the table's
+      {5, 4, 100, "PlayerHead", 0.0f, 1.0f, 0.0f},      // row 4's tint over the interface's style
+      {7, 0, 0, "PlayerHead", 0.5f, 0.5f, 0.5f},        // the dead grey
+  };
+  GeBaseInfoData* info = GetOrCreateBaseInfoData(2);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.group);
+    info->SetPk(0, 0, 0, uint8_t(c.pk));
+    info->SetHp(c.hp);
+    effect = 0;
+    Man::GetNamePlateStyle(colour, font, effect, outline, 2, c.group);
+    EXPECT_EQ(font, c.font);
+    EXPECT_FLOAT_EQ(colour.r, c.r);
+    EXPECT_FLOAT_EQ(colour.g, c.g);
+    EXPECT_FLOAT_EQ(colour.b, c.b);
+  }
+}
+
 TEST_F(UnitTitleTest, RelationRulesFollowTheLocalPlayersMode) {
   ManPlayer* me = Make<ManPlayer>(kObjManPlayer, 1, "Me");
   g_mainId = 1;
