@@ -121,18 +121,23 @@ void CooldownList::Start(int32_t id, float remaining, float total, int32_t group
 void CooldownList::SetGroupCooldown(int32_t group, float total, float remaining) {
   total = Seconds(total);
   const float elapsed = total - std::min(Seconds(remaining), total);
-  // One walk finds the group's entries and the first free slot.
+  // One walk finds the group's entries and the first free slot; it ends once every active
+  // entry was seen and a free slot found (or none exists).
   bool any = false;
   Entry* free = nullptr;
+  size_t unseen = m_entries.size() - m_free;
   for (Entry& e : m_entries) {
-    if (!e.active) {
-      if (!free) free = &e;
-      continue;
+    if (e.active) {
+      --unseen;
+      if (e.group == group) {
+        e.total = total;
+        e.elapsed = elapsed;
+        any = true;
+      }
+    } else if (!free) {
+      free = &e;
     }
-    if (e.group != group) continue;
-    e.total = total;
-    e.elapsed = elapsed;
-    any = true;
+    if (unseen == 0 && (free || m_free == 0)) break;
   }
   if (any) return;
   // A free slot first: lists cleared and refilled by every cool-down sync must not grow.

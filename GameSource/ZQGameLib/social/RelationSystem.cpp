@@ -119,7 +119,14 @@ const SocialWorldHooks& GetSocialWorldHooks() { return g_hooks; }
 
 // Folded on the fly, without copies: the views compare names often.
 int RelationNameOrder(const char* a, const char* b) { return GbkCompareNoCase(RltNameView(a), RltNameView(b)); }
-bool RelationNameEquals(const char* a, const char* b) { return a && b && GbkEqualNoCase(RltNameView(a), RltNameView(b)); }
+bool RelationNameEquals(const char* a, const char* b) {
+  if (!a || !b) return false;
+  const std::string_view va = RltNameView(a), vb = RltNameView(b);
+  // Folding changes no length and no lead byte: most names differ in one or the other.
+  if (va.size() != vb.size()) return false;
+  if (!va.empty() && GeAsciiLower(va[0]) != GeAsciiLower(vb[0])) return false;
+  return GbkEqualNoCase(va, vb);
+}
 void RelationCopyName(char (&out)[kRelationNameBytes], std::string_view name) {
   std::memset(out, 0, sizeof(out));
   const std::string_view cut = GbkCut(name.substr(0, std::min(name.find('\0'), name.size())), kRelationNameBytes - 1);
@@ -238,7 +245,7 @@ int32_t RelationSystem::AddInStable(const char* name, uint64_t id, int32_t makeT
   RelationCopyName(record->entry.actor_name, name);
   record->entry.friend_make_type = makeType;
   if (m_instable.GetCount() >= kInstableMax) m_instable.Remove(m_instable.GetMaster().front());
-  m_instable.Insert(record);
+  m_instable.InsertNew(record);  // a new record, in none of the lists
   SendInstableList();
   return 1;
 }

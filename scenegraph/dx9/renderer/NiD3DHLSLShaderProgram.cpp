@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include <windows.h>
 
 #include "scenegraph/core/memory/NiMemObject.h"
@@ -29,9 +33,31 @@ void ReplaceHlslProgramText(char*& field, const char* text) {
   if (field) std::memcpy(field, text, bytes);
 }
 
-// The transpose of the 4 x 4 matrix at source, of which sourceBytes exist (the rest reads as
-// zeros), written to out as four rows.
-void HlslTransposeRows(const void* source, uint64_t sourceBytes, float* out) {
+// The first rows (at most four) of the transpose of the 4 x 4 matrix at source, of which
+// sourceBytes exist (the rest reads as zeros), written to out.
+[[gnu::always_inline]] inline void HlslTransposeRows(const void* source, uint64_t sourceBytes, float* out,
+                                                     uint32_t rows = 4) {
+#if defined(__SSE__)
+  if (sourceBytes >= 16 * sizeof(float)) {
+    const float* in = static_cast<const float*>(source);
+    __m128 r0 = _mm_loadu_ps(in);
+    __m128 r1 = _mm_loadu_ps(in + 4);
+    __m128 r2 = _mm_loadu_ps(in + 8);
+    __m128 r3 = _mm_loadu_ps(in + 12);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    if (rows >= 4) {
+      _mm_storeu_ps(out, r0);
+      _mm_storeu_ps(out + 4, r1);
+      _mm_storeu_ps(out + 8, r2);
+      _mm_storeu_ps(out + 12, r3);
+      return;
+    }
+    if (rows > 0) _mm_storeu_ps(out, r0);
+    if (rows > 1) _mm_storeu_ps(out + 4, r1);
+    if (rows > 2) _mm_storeu_ps(out + 8, r2);
+    return;
+  }
+#endif
   float m[16];
   if (sourceBytes >= sizeof m) {
     std::memcpy(m, source, sizeof m);
@@ -39,8 +65,35 @@ void HlslTransposeRows(const void* source, uint64_t sourceBytes, float* out) {
     std::memset(m, 0, sizeof m);
     std::memcpy(m, source, static_cast<size_t>(sourceBytes));
   }
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) out[r * 4 + c] = m[c * 4 + r];
+  for (uint32_t r = 0; r < rows && r < 4; ++r) {
+    out[r * 4 + 0] = m[r];
+    out[r * 4 + 1] = m[4 + r];
+    out[r * 4 + 2] = m[8 + r];
+    out[r * 4 + 3] = m[12 + r];
+  }
+}
+
+// Copies the listed elements of registers registers each, in list order; the usual sizes
+// with fixed-size copies.
+template <uint32_t kRegisters>
+void HlslGatherFixed(float* target, const uint8_t* bytes, const uint16_t* indices, uint64_t count) {
+  constexpr size_t kBytes = size_t(kRegisters) * kHlslRegisterBytes;
+  for (uint64_t i = 0; i < count; ++i, target += kRegisters * 4) {
+    std::memcpy(target, bytes + size_t(indices[i]) * kBytes, kBytes);
+  }
+}
+
+void HlslGather(float* target, const uint8_t* bytes, const uint16_t* indices, uint64_t count, uint32_t registers) {
+  switch (registers) {
+    case 1: return HlslGatherFixed<1>(target, bytes, indices, count);
+    case 2: return HlslGatherFixed<2>(target, bytes, indices, count);
+    case 3: return HlslGatherFixed<3>(target, bytes, indices, count);
+    case 4: return HlslGatherFixed<4>(target, bytes, indices, count);
+    default: break;
+  }
+  const size_t elementBytes = size_t(registers) * kHlslRegisterBytes;
+  for (uint64_t i = 0; i < count; ++i, target += registers * 4) {
+    std::memcpy(target, bytes + size_t(indices[i]) * elementBytes, elementBytes);
   }
 }
 
@@ -67,6 +120,8 @@ void NiD3DHLSLProgramData::SetShaderTarget(const char* text) { ReplaceHlslProgra
 
 void NiD3DHLSLProgramData::SetConstantTable(ID3DXConstantTable* table) {
   if (table == m_pkConstantTable) return;
+  m_kFoundName = NiInternedString();
+  m_kFoundDesc = D3DXCONSTANT_DESC{};
   if (table) table->AddRef();
   if (m_pkConstantTable) m_pkConstantTable->Release();
   m_pkConstantTable = table;
@@ -93,7 +148,24 @@ bool NiD3DHLSLProgramData::Resolve(NiD3DShaderProgram& program, const char* clas
   if (!entry->GetVariableName().Exists() || entry->GetVariableName().GetLength() == 0) {
     entry->SetVariableName(entry->GetKey());
   }
-  const char* name = entry->GetVariableName().c_str();
+  if (m_kFoundName.Exists() && entry->GetVariableName() == m_kFoundName) {
+    desc = m_kFoundDesc;
+  } else if (!Find(program, className, entry->GetVariableName().c_str(), desc)) {
+    return false;
+  } else {
+    m_kFoundName = entry->GetVariableName();
+    m_kFoundDesc = desc;
+  }
+  if (!entry->IsRegisterResolved()) {
+    entry->SetShaderRegister(static_cast<int32_t>(desc.RegisterIndex));
+    entry->SetRegisterCount(desc.RegisterCount);
+    entry->SetRegisterResolved(true);
+  }
+  return true;
+}
+
+bool NiD3DHLSLProgramData::Find(NiD3DShaderProgram& program, const char* className, const char* name,
+                                D3DXCONSTANT_DESC& desc) const {
   D3DXHANDLE handle = name ? m_pkConstantTable->GetConstantByName(nullptr, name) : nullptr;
   UINT count = 1;
   if (!handle || FAILED(m_pkConstantTable->GetConstantDesc(handle, &desc, &count))) {
@@ -102,11 +174,6 @@ bool NiD3DHLSLProgramData::Resolve(NiD3DShaderProgram& program, const char* clas
                   program.GetName() ? program.GetName() : "", name ? name : "");
     OutputDebugStringA(line);
     return false;
-  }
-  if (!entry->IsRegisterResolved()) {
-    entry->SetShaderRegister(static_cast<int32_t>(desc.RegisterIndex));
-    entry->SetRegisterCount(desc.RegisterCount);
-    entry->SetRegisterResolved(true);
   }
   return true;
 }
@@ -139,11 +206,14 @@ bool NiD3DHLSLProgramData::SetShaderConstant(NiD3DShaderProgram& program, const 
                                                 count, NiD3DShaderProgram::ValueBytes(entry, data, kHlslRegisterBytes));
     case NiShaderConstantMapEntry::SCAT_MATRIX3:
     case NiShaderConstantMapEntry::SCAT_MATRIX4: {
-      if (!data) return false;
-      alignas(16) float rows[16];
-      HlslTransposeRows(data, NiD3DShaderProgram::ValueBytes(entry, data, kHlslRegisterBytes), rows);
-      return NiD3DShaderProgram::WriteRegisters(store, kind, NiDX9ShaderConstantStore::FLOAT_REGISTERS, reg, rows,
-                                                count, sizeof rows);
+      // The four transposed rows go straight into the shadow, as many as the variable has.
+      if (!data || !store || count == 0) return false;
+      float* rows = store->WritableFloatRegisters(kind, static_cast<uint32_t>(reg), std::min(count, 4u));
+      if (!rows) return false;
+      // As ValueBytes: the entry's own data is as long as it says, other data a whole matrix.
+      const uint64_t bytes = data == entry->GetDataSource() ? entry->GetDataSize() : 4 * kHlslRegisterBytes;
+      HlslTransposeRows(data, bytes, rows, count);
+      return true;
     }
     default:
       return false;
@@ -185,27 +255,31 @@ bool NiD3DHLSLProgramData::SetShaderConstantArray(NiD3DShaderProgram& program, c
     return store->SetFloatRegisters(kind, first, reinterpret_cast<const float*>(bytes),
                                     static_cast<uint32_t>(registers));
   }
-  // The elements are gathered in upload order, then written in one go: nothing is written
-  // when an index or the store refuses.
+  // Every index is checked before the first register is written: nothing is written when an
+  // index or the store refuses. The elements then go in upload order straight into the shadow.
   if (count * registersPerElement > UINT32_MAX / 4) return false;
-  m_kScratch.resize(static_cast<size_t>(count * registersPerElement * 4));
-  float* target = m_kScratch.data();
-  for (uint64_t i = 0; i < count; ++i) {
-    const uint64_t element = listed ? indexList->indices[i] : i;
-    if (element >= available) return false;
-    const uint8_t* source = bytes + element * elementBytes;
-    if (transpose) {
-      alignas(16) float rows[16];
-      HlslTransposeRows(source, elementBytes, rows);
-      std::memcpy(target, rows, elementBytes);
-    } else {
-      std::memcpy(target, source, elementBytes);
-    }
-    target += registersPerElement * 4;
+  if (listed) {
+    uint32_t highest = 0;
+    for (uint64_t i = 0; i < count; ++i) highest = std::max<uint32_t>(highest, indexList->indices[i]);
+    if (count && highest >= available) return false;
   }
   uint32_t first = 0;
   if (!HlslRegisterAt(base, 0, first)) return false;
-  return store->SetFloatRegisters(kind, first, m_kScratch.data(), static_cast<uint32_t>(count * registersPerElement));
+  if (count == 0) return store->SetFloatRegisters(kind, first, nullptr, 0);
+  float* target = store->WritableFloatRegisters(kind, first, static_cast<uint32_t>(count * registersPerElement));
+  if (!target) return false;
+  const uint32_t step = registersPerElement * 4;
+  if (transpose) {
+    for (uint64_t i = 0; i < count; ++i, target += step) {
+      const uint64_t element = listed ? indexList->indices[i] : i;
+      HlslTransposeRows(bytes + element * elementBytes, elementBytes, target, registersPerElement);
+    }
+  } else if (listed) {
+    HlslGather(target, bytes, indexList->indices, count, registersPerElement);
+  } else {
+    std::memcpy(target, bytes, size_t(count) * elementBytes);
+  }
+  return true;
 }
 
 // ---- the two program kinds

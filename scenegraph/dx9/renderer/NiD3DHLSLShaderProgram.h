@@ -8,6 +8,7 @@
 
 #include <d3dx9shader.h>
 
+#include "scenegraph/core/system/NiGlobalStringTable.h"
 #include "scenegraph/dx9/renderer/NiD3DShaderProgram.h"
 
 // The HLSL part both program kinds share.
@@ -39,14 +40,18 @@ public:
 
 private:
   // Looks the entry's register up by its variable name (the key when it has none) once;
-  // false, with the debug line, when the table has no such variable.
+  // false, with the debug line, when the table has no such variable. The last name found is
+  // kept with its description, so an array set each draw does not search the table again.
   bool Resolve(NiD3DShaderProgram& program, const char* className, NiShaderConstantMapEntry* entry,
                D3DXCONSTANT_DESC& desc);
+  // The table's description of a variable, or the debug line and false.
+  bool Find(NiD3DShaderProgram& program, const char* className, const char* name, D3DXCONSTANT_DESC& desc) const;
 
   char* m_pcEntryPoint = nullptr;
   char* m_pcShaderTarget = nullptr;
   ID3DXConstantTable* m_pkConstantTable = nullptr;
-  std::vector<float> m_kScratch;  // array elements in upload order
+  NiInternedString m_kFoundName;  // the table's last variable found, and its description
+  D3DXCONSTANT_DESC m_kFoundDesc{};
 };
 
 class NiD3DHLSLVertexShader : public NiD3DVertexShader {

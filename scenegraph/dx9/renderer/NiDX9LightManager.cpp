@@ -205,7 +205,8 @@ void NiDX9LightManager::SetLights(const NiDynamicEffectState* effects) {
       }
       bool changed = false;
       if (entry) {
-        changed = Fill(*entry, *light, false);
+        // An unchanged light keeps its description: no call for it.
+        changed = entry->m_uiRevision != light->GetRevisionID() && Fill(*entry, *light, false);
       } else {
         const int32_t index = AllocateIndex();
         if (index < 0) continue;

@@ -1,6 +1,7 @@
 // The shadow of the device's shader constant registers: programs write registers here, and
 // each draw sends the changed range of each register file in one call.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -27,6 +28,9 @@ public:
   bool SetFloatRegisters(uint32_t kind, uint32_t first, const float* data, uint32_t count);
   bool SetIntRegisters(uint32_t kind, uint32_t first, const int32_t* data, uint32_t count);
   bool SetBoolRegisters(uint32_t kind, uint32_t first, const BOOL* data, uint32_t count);
+  // The shadow's float registers [first, first + count) for the caller to fill at once, with the
+  // file's changed range widened over them; null when the range does not fit the file.
+  float* WritableFloatRegisters(uint32_t kind, uint32_t first, uint32_t count);
   // Copies float registers out of the shadow; false when the range does not fit the file.
   bool GetFloatRegisters(uint32_t kind, uint32_t first, float* data, uint32_t count) const;
 
@@ -60,3 +64,12 @@ private:
   NiDX9RenderStateCache* m_pkRenderState = nullptr;
   bool m_bSoftwareVertexConstants = false;
 };
+
+inline float* NiDX9ShaderConstantStore::WritableFloatRegisters(uint32_t kind, uint32_t first, uint32_t count) {
+  if (kind >= KINDS || count == 0) return nullptr;
+  File& file = m_akFiles[kind][FLOAT_REGISTERS];
+  if (first >= file.capacity || count > file.capacity - first) return nullptr;
+  if (first < file.low) file.low = first;
+  if (first + count > file.high) file.high = first + count;
+  return reinterpret_cast<float*>(file.bytes + size_t(first) * file.registerBytes);
+}

@@ -195,6 +195,21 @@ TEST(CooldownList, StartFindAndTickAcrossTimesAndGroups) {
   }
   EXPECT_EQ(list.GetActiveCount(), 3u);
   EXPECT_EQ(list.GetActiveCount() + list.GetFreeCount(), std::max<size_t>(slots, 3u));
+  // Every active entry of the group takes the time, the last one past a free slot.
+  list.ClearAll();
+  list.Start(41, 9.0f, 9.0f, 9);
+  list.Start(42, 1.0f, 1.0f, 8);
+  list.Start(43, 9.0f, 9.0f, 9);
+  list.Tick(1.0f);  // 42 ends between the two of group 9
+  list.SetGroupCooldown(9, 4.0f, 4.0f);
+  for (int32_t id : {41, 43}) {
+    CooldownQuery q;
+    q.id = id;
+    ASSERT_EQ(list.Find(q), 1) << id;
+    EXPECT_EQ(q.total, 4.0f) << id;
+    EXPECT_EQ(q.elapsed, 0.0f) << id;
+  }
+  EXPECT_EQ(list.GetActiveCount(), 2u);
 }
 
 TEST_F(DataSources, StartingASpellStartsEverySpellOfItsKey) {

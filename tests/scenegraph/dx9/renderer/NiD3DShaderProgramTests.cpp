@@ -557,7 +557,14 @@ TEST_F(ShaderProgramTest, HlslArraysOfBonesAndPixelArraysStayWithinTheirBounds) 
   ASSERT_TRUE(v->SetShaderConstantArray(entry, bones.data(), 2, 3, nullptr));
   EXPECT_EQ(store_->GetDirtyHigh(0, NiDX9ShaderConstantStore::FLOAT_REGISTERS), base + 6);
   NiShaderIndexList past{order.data(), 29};  // index 29 is past 29 elements
+  store_->Commit();
   EXPECT_FALSE(v->SetShaderConstantArray(entry, bones.data(), 30, 3, &past));
+  EXPECT_EQ(store_->GetDirtyHigh(0, NiDX9ShaderConstantStore::FLOAT_REGISTERS), 0u) << "a refused list wrote";
+  // Nor when the registers do not fit the store.
+  entry->SetShaderRegister(int32_t(store_->GetCapacity(0, NiDX9ShaderConstantStore::FLOAT_REGISTERS)) - 2);
+  EXPECT_FALSE(v->SetShaderConstantArray(entry, bones.data(), 30, 3, &list));
+  EXPECT_EQ(store_->GetDirtyHigh(0, NiDX9ShaderConstantStore::FLOAT_REGISTERS), 0u);
+  entry->SetShaderRegister(int32_t(base));
 
   // Pixel arrays: at most the variable's registers over registers per element.
   float colors[5][4] = {};
