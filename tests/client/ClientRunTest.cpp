@@ -7437,13 +7437,13 @@ TEST_F(ClientRunTest, APortalRegionCountsDownOnScreenAndAsksForTheTransfer) {
       }
     }
     if (!asked && scanned >= 10) asked = true, ServerStep("portal");
-    if (asked && scanned >= 600) return true;
+    if (asked && scanned >= 1000) return true;
     if (hiddenFrame.empty()) return false;
     // The request goes out with the update that hides the panel: the server has it soon after.
     std::ifstream served(root_ / "server.log");
     const std::string text((std::istreambuf_iterator<char>(served)), std::istreambuf_iterator<char>());
     return text.find("transfer request (2033)") != std::string::npos;
-  }, nullptr, 10, "GE_PACED_CLOCK=100 ", "--portal --no-companion " + HeldSteps());
+  }, nullptr, 2, "GE_PACED_CLOCK=100 ", "--portal --no-companion " + HeldSteps());
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -7454,9 +7454,8 @@ TEST_F(ClientRunTest, APortalRegionCountsDownOnScreenAndAsksForTheTransfer) {
     fs::copy_file(shownFrame, keep, fs::copy_options::overwrite_existing, ec_);
   EXPECT_LT(before, 0.5) << "no countdown before the portal region";
   EXPECT_FALSE(shownFrame.empty()) << "the countdown's panel over the world";
-  // 3.1 s at 100 frames a second, every 10th kept: about 31 frames, each with its text.
-  EXPECT_GE(shownFrames, 20u);
-  EXPECT_LE(shownFrames, 45u);
+  // 3.1 s of the client's clock, which moves at most 0.1 s a frame: 31 frames or more, every second kept.
+  EXPECT_GE(shownFrames, 15u);
   EXPECT_GE(counts.size(), 3u) << "the count goes down: 3, 2, 1, 0";
   EXPECT_GE(least, 40u) << "every shown frame draws its text";
   EXPECT_FALSE(hiddenFrame.empty()) << "hidden at the end";

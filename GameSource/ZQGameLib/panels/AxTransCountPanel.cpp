@@ -31,7 +31,7 @@ int32_t WholeSeconds(float seconds) { return seconds > 0.0f ? static_cast<int32_
 }  // namespace
 
 void AxTransCountPanel::OnInit() {
-  m_form = FindTransCountWindow(kFormName);
+  FindTransCountWindow(kFormName);  // shown and hidden as the panel's main form
   m_textWindow = FindTransCountWindow(kTextName);
 }
 

@@ -39,7 +39,6 @@ private:
   void SetCountText();
   void SetText(std::string text);
 
-  GeWindowLink m_form;
   GeWindowLink m_textWindow;
   State m_state = kIdle;
   float m_remaining = 0.0f;
