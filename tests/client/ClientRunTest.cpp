@@ -12,6 +12,7 @@
 #include <csignal>
 
 #include <algorithm>
+#include <set>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -7409,6 +7410,77 @@ TEST_F(ClientRunTest, TheCarriagesPlaceIsSaidInABubbleOverTheRole) {
     fs::copy_file(bubbleFrame, keep, fs::copy_options::overwrite_existing, ec_);
   EXPECT_FALSE(bubbleFrame.empty()) << "the bubble paper over the role at " << head.x << "," << head.y << ": "
                                     << before << " px wide before the carriage's place, " << after << " after";
+}
+
+// The sample server puts the role in a portal region (2032, on the word "portal"): the transfer
+// countdown shows over the world in the sample's panel art with its count ("3秒后传送到墨川" down
+// to 0), hides at its end, and the server gets the request for the region's target (2033).
+TEST_F(ClientRunTest, APortalRegionCountsDownOnScreenAndAsksForTheTransfer) {
+  const worldlayouts::Layout& form = worldlayouts::kTransCount;
+  // The panel's centre in a strip above its text; the text's rows, whose glyphs are not the centre.
+  const auto panelShare = [&](const Picture& p) {
+    return ShareOf(p, form.x + 20, form.y + 4, form.x + form.w - 21, form.y + 8, ShowsPanel);
+  };
+  const auto glyphs = [&](const Picture& p) {
+    std::string marks;
+    for (int y = form.y + 10; y < form.y + 30; ++y)
+      for (int x = form.x + 12; x < form.x + 288; ++x) marks.push_back(ShowsPanel(p.At(x, y)) ? '.' : '#');
+    return marks;
+  };
+  bool asked = false;
+  double before = 0.0;
+  size_t scanned = 0, shownFrames = 0;
+  std::set<std::string> counts;  // the texts the shown frames drew
+  size_t least = SIZE_MAX;        // the fewest glyph pixels of a shown frame
+  fs::path shownFrame, hiddenFrame;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    for (; scanned < world.size(); ++scanned) {
+      const Picture p = ReadPng(world[scanned]);
+      const double share = panelShare(p);
+      if (!asked) {
+        before = std::max(before, share);
+        continue;
+      }
+      if (share > 0.9) {
+        ++shownFrames;
+        const std::string marks = glyphs(p);
+        counts.insert(marks);
+        least = std::min<size_t>(least, size_t(std::count(marks.begin(), marks.end(), '#')));
+        if (shownFrame.empty()) shownFrame = world[scanned];
+      } else if (shownFrames > 0 && hiddenFrame.empty()) {
+        hiddenFrame = world[scanned];
+      }
+    }
+    if (!asked && scanned >= 10) asked = true, ServerStep("portal");
+    if (asked && scanned >= 1000) return true;
+    if (hiddenFrame.empty()) return false;
+    // The request goes out with the update that hides the panel: the server has it soon after.
+    std::ifstream served(root_ / "server.log");
+    const std::string text((std::istreambuf_iterator<char>(served)), std::istreambuf_iterator<char>());
+    return text.find("transfer request (2033)") != std::string::npos;
+  }, nullptr, 2, "GE_PACED_CLOCK=100 ", "--portal --no-companion " + HeldSteps());
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
+  if (const char* keep = std::getenv("GE_KEEP_PORTAL_FRAME"); keep && !shownFrame.empty())
+    fs::copy_file(shownFrame, keep, fs::copy_options::overwrite_existing, ec_);
+  EXPECT_LT(before, 0.5) << "no countdown before the portal region";
+  EXPECT_FALSE(shownFrame.empty()) << "the countdown's panel over the world";
+  // 3.1 s of the client's clock, which moves at most 0.1 s a frame: 31 frames or more, every second kept.
+  EXPECT_GE(shownFrames, 15u);
+  EXPECT_GE(counts.size(), 3u) << "the count goes down: 3, 2, 1, 0";
+  EXPECT_GE(least, 40u) << "every shown frame draws its text";
+  EXPECT_FALSE(hiddenFrame.empty()) << "hidden at the end";
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("sample_server: the portal region (2032) is sent"), std::string::npos) << log;
+  const char* request = "sample_server: the portal's transfer request (2033): waypoint 1, map 1001, waypoint 2";
+  EXPECT_NE(log.find(request), std::string::npos) << log;
+  EXPECT_EQ(log.find(request), log.rfind(request)) << "asked once";
 }
 
 // X plays the sword sparks on the role: the cubes its blade sprays show in their colour inside the

@@ -292,6 +292,16 @@ inline layoutmanifest::Manifest QszInfoManifest() {
   return m;
 }
 
+// The transfer countdown ("winTrans.fcf"), hidden: one line of text across the screen's middle,
+// above the skill bar.
+inline constexpr Layout kTransCount = {"winTrans.fcf", "TransCountForm", 362, 480, 300, 40, false};
+inline layoutmanifest::Manifest TransCountManifest() {
+  layoutmanifest::Manifest m = FormManifest(kTransCount, "StaticPanel", "Panel");
+  m.push_back(layoutmanifest::Control{"GeStaticText", "TransCountText", kTransCount.form, {12, 10, 276, 20},
+                                      {{"Style", "V5_Glob_TextLabel_Left"}}});
+  return m;
+}
+
 // The tower panel ("winTower.fcf"): five hidden dialogs in one place, each its texts in rows, its
 // effect image behind them and its buttons along the bottom; the success and record dialogs also
 // show today's entries.

@@ -46,9 +46,11 @@ int main(int argc, char** argv) {
   ok = write(baglayout::kFile, placed(baglayout::FileManifest())) && ok;
   ok = write(kQszInfo.file, placed(QszInfoManifest())) && ok;
   ok = write(kTowerDialogs[0].file, placed(TowerManifest())) && ok;
+  ok = write(kTransCount.file, placed(TransCountManifest())) && ok;
   for (const char* file : kHidden) {
     const std::string name(file);
-    if (name == baglayout::kFile || name == kQszInfo.file || name == kTowerDialogs[0].file || name == teamlayout::kFile ||
+    if (name == baglayout::kFile || name == kQszInfo.file || name == kTowerDialogs[0].file || name == kTransCount.file ||
+        name == teamlayout::kFile ||
         name == teamlayout::kMsgFile)
       continue;
     const std::string form = HiddenFormName(file);

@@ -12,6 +12,7 @@
 #include "base/GeTypes.h"
 
 struct AxAppearanceDesc;
+struct tagTRANSFER_REGION_NOTIFY;
 class GeFigureInfoData;
 class GeWindow;
 class GeGoodsCaption;
@@ -217,6 +218,10 @@ public:
 
   // ---- the main layer (each does nothing while it is not current)
   virtual void ShowRevivePrompt(const uint8_t options[4], int32_t value, int32_t seconds) {}
+  // The transfer countdown of a portal region (2032): started with the notice and its delay,
+  // or hidden.
+  virtual void OpenTransferCountdown(const tagTRANSFER_REGION_NOTIFY& notice, float seconds) {}
+  virtual void HideTransferCountdown() {}
   // 2 when the interface takes the loot over.
   virtual int32_t HandleLoot(uint8_t kind, int32_t a, int32_t b, uint64_t id) { return 0; }
   virtual void HideCastBar() {}

@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
+#include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/session/AxGameServerManager.h"
@@ -36,6 +37,8 @@ namespace {
 static_assert(sizeof(MESSAGEINFO) == chat_line::kSize && offsetof(MESSAGEINFO, sourceId) == chat_line::kSourceId &&
               offsetof(MESSAGEINFO, dialogStr) == chat_line::kDialogStr &&
               offsetof(MESSAGEINFO, audioRes) == chat_line::kAudioRes);
+static_assert(offsetof(TRANSFER_REGION_NOTIFY, traget_info) == region_notice::kFirstTarget &&
+              sizeof(TRANSFER_REGION_TARGET) == region_notice::kTargetSize);
 static_assert(sizeof(TEXT_MESSAGE) == text_message::kSize && offsetof(TEXT_MESSAGE, strings) == text_message::kStrings);
 
 constexpr int32_t kSceneTextChannel = 19;
@@ -156,6 +159,27 @@ void On_SCENE_MSGID_TEXT_MESSAGE(const void* bytes, int length) {
   if (flags & text_message::kAlsoChat) GetGameInterface().AddChatText(text.c_str(), kSceneTextChannel);
 }
 
+void On_SCENE_MSGID_TRANSFER_REGION_NOTIFY(const void* bytes, int length) {
+  const NetMsgBody body(bytes, length);
+  if (!body.Has(region_notice::kAction, sizeof(int32_t))) return;
+  GameInterface& ui = GetGameInterface();
+  switch (body.I32(region_notice::kAction)) {
+    case region_notice::kEnter: {
+      if (!body.Has(0, region_notice::kFirstTarget + region_notice::kTargetSize) || !ui.IsMainLayerCurrent()) return;
+      TRANSFER_REGION_NOTIFY notice{};
+      body.Copy(0, &notice, sizeof notice);
+      if (GetMapTransConditionSupport()->CheckTransfer("WayPoint", notice.traget_info[0].target_map_id))
+        ui.OpenTransferCountdown(notice, region_notice::kCountdownSeconds);
+      return;
+    }
+    case region_notice::kLeave:
+      ui.HideTransferCountdown();
+      return;
+    default:
+      return;
+  }
+}
+
 void On_SCENE_MSGID_PROTO_REFUSE(const void* bytes, int length) {
   const NetMsgBody body(bytes, length);
   if (!body.Has(0, scene_notice::kRefuseSize)) return;
@@ -218,6 +242,7 @@ void BindSceneTextHandlers(NetSystem& net) {
   const int b = NetSystem::kGameTable;
   net.BindHandler(b, SCENE_MSGID_CHATMSG_DOWN, &On_SCENE_MSGID_CHATMSG_DOWN);
   net.BindHandler(b, SCENE_MSGID_TEXT_MESSAGE, &On_SCENE_MSGID_TEXT_MESSAGE);
+  net.BindHandler(b, SCENE_MSGID_TRANSFER_REGION_NOTIFY, &On_SCENE_MSGID_TRANSFER_REGION_NOTIFY);
   net.BindHandler(b, SCENE_MSGID_PROTO_REFUSE, &On_SCENE_MSGID_PROTO_REFUSE);
   net.BindHandler(b, SCENE_MSGID_SERVER_NAME_QUERY_RSP, &On_SCENE_MSGID_SERVER_NAME_QUERY_RSP);
   net.BindHandler(b, SC_MSGID_CIRCLE1_SYNC, &On_SC_MSGID_CIRCLE1_SYNC);

@@ -1,6 +1,6 @@
 // Handlers of the scene server's texts and small notices: chat lines (2037: chat channel or battle
 // hint, the NPC's bubble and voice), broadcast texts of table 17 with their "v1".."v5" values
-// (2009), refused requests (2204), zone names (2301),
+// (2009), portal regions (2032: the transfer countdown), refused requests (2204), zone names (2301),
 // the GM query answer (4915) and the first ring's falling stone (5061). Bound in the in-game table.
 #pragma once
 #include <cstddef>
@@ -29,6 +29,14 @@ constexpr int32_t kSecondSetOffset = 1000000;
 constexpr uint32_t kShowBroadcast = 1, kAlsoChat = 2;
 }  // namespace text_message
 
+// TRANSFER_REGION_NOTIFY (2032): action, waypoint_id, traget_num, five {target_map_id,
+// target_waypoint_id}.
+namespace region_notice {
+constexpr size_t kAction = 0, kFirstTarget = 12, kTargetSize = 8;
+constexpr int32_t kEnter = 0, kLeave = 1;
+constexpr float kCountdownSeconds = 3.1f;
+}  // namespace region_notice
+
 // SCENE_PROTO_REFUSE (2204: msg_id, logic_id, reason), SERVER_NAME_QUERY_RSP (2301: server_id_num,
 // server_id_arr of server_id and server_name), CIRCLE1_STATE_SYNC (5061: type, stone_rid),
 // ZQGM_CMD_RSP (4915: ret, type).
@@ -53,6 +61,10 @@ std::string FindBroadcastText(int32_t id, const std::string values[text_message:
 
 void On_SCENE_MSGID_CHATMSG_DOWN(const void* body, int length);
 void On_SCENE_MSGID_TEXT_MESSAGE(const void* body, int length);
+// Entering a portal region starts the countdown (main layer current, the "WayPoint" transfer
+// check of the first target passed); leaving hides it. Bodies too short for what they use do
+// nothing.
+void On_SCENE_MSGID_TRANSFER_REGION_NOTIFY(const void* body, int length);
 void On_SCENE_MSGID_PROTO_REFUSE(const void* body, int length);
 void On_SCENE_MSGID_SERVER_NAME_QUERY_RSP(const void* body, int length);
 void On_SC_MSGID_CIRCLE1_SYNC(const void* body, int length);

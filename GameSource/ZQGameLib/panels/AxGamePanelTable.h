@@ -121,40 +121,7 @@ private:
   int32_t m_frozenTime = 0;
 };
 
-// The transfer countdown ("winTrans.fcf") and the revive choice ("winAlive.fcf"), least forms:
-// they keep what they were last given.
-class AxTransCountPanel : public AxNamedPanel {
-public:
-  AxTransCountPanel() : AxNamedPanel("AxTransCountPanel") {}
-  void Show(int32_t record, int32_t seconds) {
-    m_record = record, m_seconds = seconds;
-    ShowForm(GUPSS_SHOW);
-  }
-  // Shows the form with what it was last given; true.
-  bool Show() {
-    ShowForm(GUPSS_SHOW);
-    return true;
-  }
-  void Hide() {
-    m_seconds = -1;
-    ShowForm(GUPSS_HIDE);
-  }
-  // The scripts' countdown: shows the window with "<n>秒后传送".
-  void ShowTransPanel(int32_t seconds) {
-    m_seconds = seconds;
-    m_text = std::to_string(seconds) + "秒后传送";
-    ShowForm(GUPSS_SHOW);
-  }
-  const std::string& GetText() const { return m_text; }
-  int32_t GetRecord() const { return m_record; }
-  int32_t GetSeconds() const { return m_seconds; }
-
-private:
-  int32_t m_record = 0;
-  int32_t m_seconds = -1;
-  std::string m_text;
-};
-
+// The revive choice ("winAlive.fcf"), least form: it keeps what it was last given.
 class AxAliveSelectPanel : public AxNamedPanel {
 public:
   AxAliveSelectPanel() : AxNamedPanel("AxAliveSelectPanel") {}

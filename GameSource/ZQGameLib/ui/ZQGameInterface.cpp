@@ -119,6 +119,12 @@ public:
   void ShowRevivePrompt(const uint8_t options[4], int32_t value, int32_t seconds) override {
     if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer()) layer->ShowReviveChoice(options, value, seconds);
   }
+  void OpenTransferCountdown(const TRANSFER_REGION_NOTIFY& notice, float seconds) override {
+    if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer()) layer->ShowTransferCountdown(&notice, seconds);
+  }
+  void HideTransferCountdown() override {
+    if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer()) layer->HideTransferCountdown();
+  }
   int32_t HandleLoot(uint8_t kind, int32_t a, int32_t b, uint64_t id) override {
     ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
     return layer ? layer->HandleLoot(kind, a, b, id) : 0;

@@ -287,8 +287,8 @@ void ZQUILayer_Main::StopReviveCountdown() {
   if (m_revivePanel) m_revivePanel->StopCountdown();
 }
 
-void ZQUILayer_Main::ShowTransferCountdown(int32_t record, int32_t seconds) {
-  if (m_transferPanel && record) m_transferPanel->Show(record, seconds);
+void ZQUILayer_Main::ShowTransferCountdown(const TRANSFER_REGION_NOTIFY* notice, float seconds) {
+  if (m_transferPanel && notice) m_transferPanel->StartCountdown(*notice, seconds);
 }
 
 void ZQUILayer_Main::HideTransferCountdown() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
+#include "GameSource/ZQGameLib/panels/AxTransCountPanel.h"
 #include "GameSource/ZQGameLib/panels/ZQUIIntonateBar.h"
 #include "GameSource/ZQGameLib/panels/ZQUILayer.h"
 #include "GameSource/ZQGameLib/ui/AxChatBubble.h"
@@ -84,7 +85,8 @@ public:
   // The text that replaces the cast bar's "执行中" caption (empty: the caption stays).
   void SetIntonateText(const char* text) { m_intonateBar.SetExecutingText(text); }
   int32_t GetShownReviveSeconds() const { return m_revivePanel ? m_revivePanel->GetSeconds() : -1; }
-  void ShowTransferCountdown(int32_t record, int32_t seconds);
+  // Nothing without the transfer panel or the notice.
+  void ShowTransferCountdown(const TRANSFER_REGION_NOTIFY* notice, float seconds);
   void HideTransferCountdown();
   AxTransCountPanel* GetTransferPanel() const { return m_transferPanel; }
 

@@ -61,7 +61,10 @@
 // broadcast (9411), every second for 40 seconds: the role walks there (move requests log their last point).
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
-//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--steps <file> [--hold-cast] [--hold-greet]]
+//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--steps <file> [--hold-cast] [--hold-greet]]
+// --portal: five seconds into the world (with --steps, at the word "portal") the role stands in a
+// portal region leading to the sample world's second waypoint (2032, action 0); the transfer
+// request it brings (2033) is logged with its three values.
 // --carriage: five seconds into the world (with --steps, at the word "carriage") the escort
 // carriage in view and its place two cells east of the spawn point (5111), a second later its
 // load 1 of 3 after a kill (7351), which names the carriage (the client calls it the role's).
@@ -783,6 +786,17 @@ viewsync::EntityFields SampleCarriage() {
   return carriage;
 }
 
+// ---- the portal region (--portal): its waypoint 1 leads to waypoint 2 of the sample world.
+serverpkt::Bytes PortalRegionBody() {
+  TRANSFER_REGION_NOTIFY region{};
+  region.action = 0;
+  region.waypoint_id = 1;
+  region.traget_num = 1;
+  region.traget_info[0].target_map_id = kMap;
+  region.traget_info[0].target_waypoint_id = 2;
+  return serverpkt::BodyOf(region);
+}
+
 // The carriage's place (5111, type 1).
 serverpkt::Bytes CarriagePointBody() {
   COC_DATA_INFO_SYNC info{};
@@ -1142,7 +1156,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] "
-                 "[--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--steps <file> [--hold-cast] [--hold-greet]]\n");
+                 "[--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--steps <file> [--hold-cast] [--hold-greet]]\n");
     return 2;
   }
   const int port = LaunchPort(argv[1]);
@@ -1162,12 +1176,14 @@ int main(int argc, char** argv) {
   bool greet = false;   // the ferryman's greeting, the broadcast and the shared quest
   bool carriage = false;  // the escort carriage's place and load some seconds into the world
   bool hdbz = false;      // the treasure event's maps some seconds into the world
+  bool portal = false;    // a portal region's countdown some seconds into the world
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--team") == 0) team = true;
     else if (std::strcmp(argv[i], "--sprite") == 0) sprite = true;
     else if (std::strcmp(argv[i], "--greet") == 0) greet = true;
     else if (std::strcmp(argv[i], "--carriage") == 0) carriage = true;
     else if (std::strcmp(argv[i], "--hdbz") == 0) hdbz = true;
+    else if (std::strcmp(argv[i], "--portal") == 0) portal = true;
     else if (std::strcmp(argv[i], "--hold-cast") == 0) holdCast = true;
     else if (std::strcmp(argv[i], "--hold-greet") == 0) holdGreet = true;
     else if (std::strcmp(argv[i], "--no-roles") == 0) noRoles = true;
@@ -1244,6 +1260,12 @@ int main(int argc, char** argv) {
     if (p.msgid == SYSTEM_MSGID_HEARTBEAT_REQ && entering && !probed.exchange(true))
       std::printf("sample_server: the world's first heartbeat probe\n");
     // The local player's move requests and stops, with their header ticks.
+    if (p.msgid == SCENE_MSGID_TRANSFER_REGION_REQ) {
+      TRANSFER_REGION_REQ req{};
+      if (!p.body.empty()) std::memcpy(&req, p.body.data(), std::min(p.body.size(), sizeof req));
+      std::printf("sample_server: the portal's transfer request (2033): waypoint %d, map %d, waypoint %d\n",
+                  req.waypoint_id, req.target_map_id, req.target_waypoint_id);
+    }
     if (p.msgid == SCENE_MSGID_MOVE) {
       SCENE_MOVE move{};
       std::memcpy(&move, p.body.data(), std::min(p.body.size(), sizeof move));
@@ -1619,6 +1641,7 @@ int main(int argc, char** argv) {
   double enteredAt = 0.0;
   int carriageStep = 0;  // 1: its place sent, 2: its load too
   bool hdbzSent = false;
+  bool portalSent = false;
   double carriageAt = 0.0;
   double probedAt = -1.0;
   bool sawLogin = false;
@@ -1747,6 +1770,12 @@ int main(int argc, char** argv) {
       carriageStep = 2;
       const bool sent = server.SendData(serverpkt::Merged({{QMI_NOTIFY_COC_HORSE_STATUS, CarriageLoadBody()}}));
       std::printf("sample_server: %s\n", sent ? "the carriage's load 1/3 (7351) is sent" : "no client for the carriage's load");
+      std::fflush(stdout);
+    }
+    if (portal && entered && !portalSent && (steps.Held() ? steps.Said("portal") : Now() - enteredAt >= kCarriageDelay)) {
+      portalSent = true;
+      const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_TRANSFER_REGION_NOTIFY, PortalRegionBody()}}));
+      std::printf("sample_server: %s\n", sent ? "the portal region (2032) is sent" : "no client for the portal region");
       std::fflush(stdout);
     }
     if (hdbz && entered && !hdbzSent && (steps.Held() ? steps.Said("hdbz") : Now() - enteredAt >= kCarriageDelay)) {

@@ -2,6 +2,7 @@
 // short body is refused without a read past it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -11,12 +12,14 @@
 #include "GameSource/ZQGameLib/handlers/GenericDataHandlers.h"
 #include "GameSource/ZQGameLib/handlers/MountHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneTextHandlers.h"
+#include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "tests/GameSource/ZQGameLib/handlers/GameErrorRows.h"
 #include "tests/GameSource/ZQGameLib/handlers/HandlerTestInterface.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/RecordingScriptModule.h"
+#include "zqproto.h"
 
 namespace scenetexttest {
 
@@ -50,8 +53,42 @@ struct SceneInterface : GameInterface {
   void SetGamePanelVisible(int32_t panel, int32_t mode) override {
     lines.push_back("panel " + std::to_string(panel) + "=" + std::to_string(mode));
   }
+  // The transfer countdown: the main layer's state as the test sets it.
+  bool mainLayer = false;
+  bool IsMainLayerCurrent() override { return mainLayer; }
+  void OpenTransferCountdown(const TRANSFER_REGION_NOTIFY& n, float seconds) override {
+    char line[96];
+    std::snprintf(line, sizeof line, "countdown %d %d %d %.1f", n.waypoint_id, n.traget_info[0].target_map_id,
+                  n.traget_info[0].target_waypoint_id, double(seconds));
+    lines.push_back(line);
+  }
+  void HideTransferCountdown() override { lines.push_back("countdown hidden"); }
   std::vector<std::string> Take() { return std::exchange(lines, {}); }
 };
+
+// The map-transfer check: its calls, and its answer.
+struct RecordingTransferCheck : MapTransConditionSupport {
+  bool pass = true;
+  std::vector<std::string> calls;
+  RecordingTransferCheck() { SetMapTransConditionSupport(this); }
+  ~RecordingTransferCheck() override { SetMapTransConditionSupport(nullptr); }
+  bool CheckTransfer(const char* context, int32_t map) override {
+    calls.push_back(std::string(context) + " " + std::to_string(map));
+    return pass;
+  }
+};
+
+// The notice, or its first `size` bytes.
+Bytes RegionNotice(int32_t action, size_t size = sizeof(TRANSFER_REGION_NOTIFY)) {
+  Bytes b(sizeof(TRANSFER_REGION_NOTIFY), 0);
+  Put32(b, 0, uint32_t(action));
+  Put32(b, 4, 7);  // waypoint
+  Put32(b, 8, 2);
+  Put32(b, 12, 20), Put32(b, 16, 3);  // the first target: map 20, its waypoint 3
+  Put32(b, 20, 21), Put32(b, 24, 4);
+  b.resize(size);
+  return b;
+}
 
 void LoadBroadcasts(tabletest::StoredTables& tables) {
   auto w = tabletest::StoredTables::Writer<AxDataMessageTable>();
@@ -171,6 +208,40 @@ TEST(SceneTexts, ChatLinesSplitSystemTextsAndBubbleOverTheNpcThatSpeaks) {
   // A dialogue of 256 bytes without its zero stays inside the field.
   Deliver(&On_SCENE_MSGID_CHATMSG_DOWN, ChatLine(chat_line::kSystemSource, 0, "", std::string(300, 'x')));
   EXPECT_EQ(shown.Take(), (std::vector<std::string>{"chat 19 " + std::string(256, 'x')}));
+}
+
+TEST(SceneTexts, APortalRegionStartsTheCountdownOnlyWhenTheTransferCheckPassesAndLeavingHidesIt) {
+  SceneInterface shown;
+  RecordingTransferCheck check;
+  const std::string started = "countdown 7 20 3 3.1";
+  struct Case {
+    const char* what;
+    bool mainLayer, pass;
+    Bytes body;
+    std::vector<std::string> calls, lines;
+  } cases[] = {
+      {"entering: the first target is checked, then counted down from 3.1 s", true, true, RegionNotice(0),
+       {"WayPoint 20"}, {started}},
+      {"the check fails: no countdown", true, false, RegionNotice(0), {"WayPoint 20"}, {}},
+      {"no main layer: not even the check", false, true, RegionNotice(0), {}, {}},
+      {"leaving hides it", true, true, RegionNotice(1), {}, {"countdown hidden"}},
+      {"other actions do nothing", true, true, RegionNotice(2), {}, {}},
+      {"a body ending before the first target does nothing", true, true,
+       RegionNotice(0, 19), {}, {}},
+      {"a body of the first target only is enough", true, true,
+       RegionNotice(0, 20), {"WayPoint 20"}, {started}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shown.mainLayer = c.mainLayer;
+    check.pass = c.pass;
+    check.calls.clear();
+    On_SCENE_MSGID_TRANSFER_REGION_NOTIFY(c.body.data(), int(c.body.size()));
+    EXPECT_EQ(check.calls, c.calls);
+    EXPECT_EQ(shown.Take(), c.lines);
+  }
+  On_SCENE_MSGID_TRANSFER_REGION_NOTIFY(nullptr, 0);
+  EXPECT_TRUE(shown.Take().empty());
 }
 
 TEST(GenericData, SyncsFillTheBlocksSkipIndicesOutOfRangeAndFireTheirEvents) {
@@ -305,6 +376,7 @@ TEST(SceneTexts, EveryPrefixOfAValidBodyIsReadInsideItself) {
   tabletest::StoredTables tables;
   LoadBroadcasts(tables);
   SceneInterface shown;
+  shown.mainLayer = true;
   Bytes names(scene_notice::kServers + 2 * scene_notice::kServerEntry, 0);
   Put32(names, 0, 40);  // more than the body holds
   names[scene_notice::kServers] = 3;
@@ -320,6 +392,7 @@ TEST(SceneTexts, EveryPrefixOfAValidBodyIsReadInsideItself) {
       {&On_SCENE_MSGID_SERVER_NAME_QUERY_RSP, names},
       {&On_SC_MSGID_CIRCLE1_SYNC, Bytes(scene_notice::kCircleSize, 1)},
       {&On_GM_MSGID_CMD_RSP, Bytes(scene_notice::kGmSize, 0)},
+      {&On_SCENE_MSGID_TRANSFER_REGION_NOTIFY, RegionNotice(0)},
       {&On_SC_MSGID_GENERIC_FULL_SYNC, Bytes(generic_sync::kFullSize, 0x7F)},
       {&On_SC_MSGID_GENERIC_SPLIT_SYNC, split},
       {&On_MOUNT_MSGID_RSP, Bytes(mount_msg::kRspData + 8, 0)},
