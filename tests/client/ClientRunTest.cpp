@@ -1222,6 +1222,8 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
   std::ifstream served(t.root_ / "server.log");
   const std::string log((std::istreambuf_iterator<char>(served)), std::istreambuf_iterator<char>());
   const size_t created = log.find("sample_server: create ");
+  // F8 enters the wheel instance through the ferryman's dialogue, not by the scripts' own request.
+  EXPECT_NE(log.find("sample_server: the role enters the wheel instance by NPC"), std::string::npos) << log;
   EXPECT_NE(r.output.substr(role, r.output.find('\n', role) - role).find(" head Portraits.Head1"), std::string::npos)
       << r.output.substr(role, r.output.find('\n', role) - role) << "\n"
       << (created == std::string::npos ? log : log.substr(created, log.find('\n', created) - created));
