@@ -70,32 +70,34 @@ local function ShowInquiry(shown)
     inquiry.form = 0
   end
   if shown and inquiry.form == 0 then
-    local form = G.AxCreateWindow("GeForm", "SampleInquiryForm")
-    local frame = G.AxCreateWindow("GeStaticImage", "SampleInquiryFrame")
-    local demons = G.AxCreateWindow("GeStaticText", "SampleInquiryDemons")
-    local kings = G.AxCreateWindow("GeStaticText", "SampleInquiryKings")
-    if form == 0 or frame == 0 or demons == 0 or kings == 0 then
+    local form = G.AxLuaLoadForm("SampleInquiry.fcf")
+    local demons = form ~= 0 and G.AxGetWindowChildByName(form, "SampleInquiryDemons") or 0
+    local kings = form ~= 0 and G.AxGetWindowChildByName(form, "SampleInquiryKings") or 0
+    if form == 0 or demons == 0 or kings == 0 then
       Log_Log("Script", 100, "SampleInquiryForm not built")
       return
     end
-    -- Above the chat, clear of the notice board and the welcome box.
-    G.AxSetWindowProperty(form, "Rect", "x:16 y:520 w:264 h:72")
-    G.AxSetWindowProperty(frame, "Rect", "x:0 y:0 w:264 h:72")
-    G.AxSetWindowProperty(frame, "Image", "Frame.Tooltip")
-    G.AxSetWindowProperty(demons, "Rect", "x:12 y:8 w:240 h:24")
-    G.AxSetWindowProperty(kings, "Rect", "x:12 y:38 w:240 h:24")
-    G.AxAddChildWindow(form, frame)
-    G.AxAddChildWindow(form, demons)
-    G.AxAddChildWindow(form, kings)
-    G.AxAddChildWindow(G.AxGetRootWindow(), form)
     inquiry.form, inquiry.lines = form, { [0] = demons, [1] = kings }
   end
   if inquiry.form ~= 0 then
     if shown then
+      G.AxOpenForm(inquiry.form)
       G.AxBringFormToTop(inquiry.form)
+    else
+      G.AxCloseForm(inquiry.form)
     end
-    G.AxSetWindowVisible(inquiry.form, shown)
+    Log_Log("Script", 100, "SampleInquiryForm " .. tostring(shown))
   end
+end
+
+-- Its close button closes it.
+function SampleInquiry_OnMsg(msg)
+  local G = GameScript
+  if msg.Msg == G.UIMSG_BUTTON_CLICK and G.AxGetWindowName(msg.SrcWindowId) == "SampleInquiryClose" then
+    ShowInquiry(false)
+    return G.UMR_HANDLE
+  end
+  return G.UMR_PASS
 end
 
 -- The instance panels are the scripts' own; the other script panels go on as before.

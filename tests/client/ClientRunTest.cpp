@@ -62,6 +62,7 @@
 #include "tools/layout/SkillLayout.h"
 #include "tools/layout/SampleLayoutForm.h"
 #include "tools/layout/SamplePulldownLayout.h"
+#include "tools/layout/SampleInquiryLayout.h"
 #include "tools/layout/SampleLinesLayout.h"
 #include "tools/layout/SampleSlotsLayout.h"
 #include "tools/layout/SampleWidgetsLayout.h"
@@ -1224,6 +1225,8 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
   std::ifstream served(t.root_ / "server.log");
   const std::string log((std::istreambuf_iterator<char>(served)), std::istreambuf_iterator<char>());
   const size_t created = log.find("sample_server: create ");
+  // F8 enters the wheel instance through the ferryman's dialogue, not by the scripts' own request.
+  EXPECT_NE(log.find("sample_server: the role enters the wheel instance by NPC"), std::string::npos) << log;
   EXPECT_NE(r.output.substr(role, r.output.find('\n', role) - role).find(" head Portraits.Head1"), std::string::npos)
       << r.output.substr(role, r.output.find('\n', role) - role) << "\n"
       << (created == std::string::npos ? log : log.substr(created, log.find('\n', created) - created));
@@ -7134,36 +7137,46 @@ TEST_F(ClientRunTest, TheEscortCarriageNamedByItsLoadIsCalledTheRoles) {
 
 // With --hdbz the treasure event's maps (5081 kind 1) open the field-boss inquiry, a script panel
 // whose two text windows list the maps holding demons and demon kings by the sample map's name
-// (table 19) and line.
+// (table 19) and line. Its close button closes it.
 TEST_F(ClientRunTest, TheTreasureEventsMapsFillTheInquirysTwoLists) {
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion --hdbz"));
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion --hdbz",
+                                            "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\n"
+                                            "wait-window SampleInquiryClose\nwait 1\nshot inquiry-open\n"
+                                            "click SampleInquiryClose\nwait-gone SampleInquiryForm\nwait 0.5\n"
+                                            "shot inquiry-closed\n"));
+  const std::string closed = "[Script] 100 SampleInquiryForm false";
   const std::string kings = U8(u8"[Script] 100 OnInstancePanelText AxUIPanelFieldBossInquiry 1 墨川2线\t");
   const fs::path shots = root_ / "shots";
-  // GE_KEEP_INQUIRY_FRAME=<file> keeps a frame some 40 frames after the lists came.
-  const char* keep = std::getenv("GE_KEEP_INQUIRY_FRAME");
-  if (keep) env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:20 ";
-  size_t framesAtLists = 0;
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1000 ";
   const RunResult r = RunUntil([&](const std::string& out) {
-    if (out.find(kings) == std::string::npos) return false;
-    if (!keep) return true;
-    const size_t frames = NumberedFrames(shots).size();
-    if (framesAtLists == 0) framesAtLists = frames + 1;
-    return frames >= framesAtLists + 2;
+    return out.find("run script: done") != std::string::npos || out.find(" waited over 60 s") != std::string::npos;
   });
   env_.clear();
-  if (keep && !NumberedFrames(shots).empty())
-    fs::copy_file(NumberedFrames(shots).back().second, keep, fs::copy_options::overwrite_existing, ec_);
+  // GE_KEEP_INQUIRY_FRAME=<file> keeps the frame with the form open (and <file>.closed.png).
+  if (const char* keep = std::getenv("GE_KEEP_INQUIRY_FRAME")) {
+    fs::copy_file(shots / "inquiry-open.png", keep, fs::copy_options::overwrite_existing, ec_);
+    fs::copy_file(shots / "inquiry-closed.png", std::string(keep) + ".closed.png", fs::copy_options::overwrite_existing, ec_);
+  }
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
   std::ifstream in(root_ / "server.log");
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find(" waited over 60 s"), std::string::npos) << r.output;
   EXPECT_NE(log.find("sample_server: the treasure event's maps (5081) are sent"), std::string::npos) << log;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 SwitchScriptPanel AxUIPanelFieldBossInquiry 1",
                                  U8(u8"[Script] 100 OnInstancePanelText AxUIPanelFieldBossInquiry 0 墨川1线\t"), kings}))
       << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"[Script] 100 SampleInquiryForm true", "click SampleInquiryClose", closed})) << r.output;
+  // Open, the skin's dark tooltip frame fills the form's place; closed, the world shows there again.
+  const Picture open = ReadPng(shots / "inquiry-open.png"), gone = ReadPng(shots / "inquiry-closed.png");
+  ASSERT_TRUE(open.width == 1024 && gone.width == 1024) << "the shots of the open and the closed form";
+  const layoutmanifest::Rect f = sampleinquirylayout::kFormRect;
+  const auto dark = [](uint32_t c) { return std::max({c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF}) < 0x60; };
+  EXPECT_GT(ShareOf(open, f.x + 4, f.y + 4, f.x + f.w - 4, f.y + f.h - 4, dark), 0.6);
+  EXPECT_LT(ShareOf(gone, f.x + 4, f.y + 4, f.x + f.w - 4, f.y + f.h - 4, dark), 0.3);
 }
 
 // The sample monster beside the spawn point falls to the role's first cast: the server sends the

@@ -59,6 +59,7 @@
 // his detail request is answered; two seconds later the mate becomes the leader (9071) and asks
 // the role to follow (9371, its answer 9382 is logged), team follow starts for the role (9441) and the leader's position 400 units east of the spawn point is
 // broadcast (9411), every second for 40 seconds: the role walks there (move requests log their last point).
+// Once the role looks at the mate's stall he stops leading (9361) and she walks on her own.
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
 //                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--steps <file> [--hold-cast] [--hold-greet]]
@@ -1236,6 +1237,8 @@ int main(int argc, char** argv) {
   std::atomic<bool> monsterSent{false}, monsterStruck{false};
   std::atomic<double> monsterDiesAt{0.0};
   sampleinstance::WheelInstance wheelInstance{uint32_t(sampleworld::kPosition), uint32_t(sampleworld::kPosition)};
+  // The mate stops leading once the role looks at his stall: she walks on her own again.
+  std::atomic<bool> followStopped{false};
   server.SetPacketScript([&](const serverpkt::ClientPacket& p) -> std::vector<serverpkt::Bytes> {
     if (p.rc != 0) {
       std::printf("sample_server: a packet that does not unpack (%d)\n", p.rc);
@@ -1364,8 +1367,17 @@ int main(int argc, char** argv) {
         {0, uint32_t(rbin::kSampleShortcutGoods), 0x6001, 5, 120}, {1, uint32_t(rbin::kSampleMaterialGoods), 0x6002, 1, 3000}};
     if (auto answers = wheelInstance.Answers(p, kRoleId, Now()); !answers.empty()) return answers;
     if (auto answers = samplestall::Answers(p, kMateId, kMateName, kStallGoods, uint32_t(std::time(nullptr)));
-        !answers.empty())
+        !answers.empty()) {
+      if (team && !followStopped.exchange(true)) {
+        TEAM_BC_LEADER_STOP_FOLLOW stop{};
+        stop.leader_id = kMateId;
+        stop.team_id = kTeamId;
+        answers.push_back(serverpkt::Merged({{TEAM_MSGID_BC_LEADER_STOP_FOLLOW, serverpkt::BodyOf(stop)}}));
+        std::printf("sample_server: the mate stops the team follow (9361)\n");
+        std::fflush(stdout);
+      }
       return answers;
+    }
     if (auto answers = samplefarm::Answers(p, kMateId, kMateName, uint32_t(std::time(nullptr))); !answers.empty())
       return answers;
     if (auto answers = sampleworkshop::Answers(p, uint32_t(std::time(nullptr))); !answers.empty()) return answers;
@@ -1790,7 +1802,7 @@ int main(int argc, char** argv) {
       std::printf("sample_server: %s\n", sent ? "a third player applies to the team" : "no client for the application");
       std::fflush(stdout);
     }
-    if (team && entered && followSends < 40 && Now() - enteredAt >= kFollowDelay + followSends) {
+    if (team && entered && !followStopped && followSends < 40 && Now() - enteredAt >= kFollowDelay + followSends) {
       const bool sent = server.SendData(serverpkt::Merged(FollowMessages(followSends == 0)));
       if (followSends == 0)
         std::printf("sample_server: %s\n", sent ? "the mate leads and the role follows him to 3728,3328"
