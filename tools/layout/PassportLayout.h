@@ -20,9 +20,10 @@ inline constexpr layoutmanifest::Rect kFormRect = {312, 220, 400, 250};
 inline constexpr layoutmanifest::Rect kValidateRect = {312, 260, 400, 170};
 // The pages fill the frame below its description.
 inline constexpr layoutmanifest::Rect kPageRect = {0, 64, 400, 186};
-// The inputs of a page, top down (in the page), and the keyboard button right of each.
-inline constexpr int kInputX = 140, kInputW = 200, kInputH = 26, kInputStep = 36, kInputTop = 8;
-inline constexpr int kKeyboardButtonX = 346, kKeyboardButtonSide = 26;
+// The inputs of a page, top down (in the page), and the keyboard button left of each (the keyboard
+// opens beyond a box's lower right corner, over whatever stands right of the box below).
+inline constexpr int kInputX = 150, kInputW = 200, kInputH = 26, kInputStep = 36, kInputTop = 8;
+inline constexpr int kKeyboardButtonX = kInputX - 32, kKeyboardButtonSide = 26;
 // The keyboard: square keys on a step, its rows of 10, 11, 13 and 13 keys.
 inline constexpr int kKeySide = 24, kKeyStep = 26, kKeyboardInset = 6;
 inline constexpr layoutmanifest::Rect kKeyboardRect = {0, 0, 13 * kKeyStep - 2 + 2 * kKeyboardInset,
@@ -67,7 +68,7 @@ inline layoutmanifest::Manifest Manifest() {
     m.push_back(Control{"GeStaticImage", name, kForm, kPageRect, {hidden}});
     for (int i = 0; i < count; ++i) {
       m.push_back(Control{"GeStaticText", name + "_Label0" + std::to_string(i + 1), name,
-                          {16, kInputTop + i * kInputStep + 4, kInputX - 24, 20}, {label, text(labels[i])}});
+                          {16, kInputTop + i * kInputStep + 4, kKeyboardButtonX - 20, 20}, {label, text(labels[i])}});
       m.push_back(input(name + inputs[i], name, i));
       m.push_back(button(name + keyboards[i], name,
                          {kKeyboardButtonX, kInputTop + i * kInputStep, kKeyboardButtonSide, kKeyboardButtonSide}, "键"));
@@ -105,7 +106,7 @@ inline layoutmanifest::Manifest Manifest() {
   m.push_back(Control{"GeStaticText", "PassportValidateCaption", "PassportValidateTitle", {0, 2, kValidateRect.w, 18},
                       {{"Style", "FormCaption"}, text("验证二级密码")}});
   m.push_back(button("PassportValidating_Close", kValidateForm, {kValidateRect.w - 22, 2, 18, 18}, "×"));
-  m.push_back(Control{"GeStaticText", "PassportValidating_Label", kValidateForm, {16, 52, kInputX - 24, 20},
+  m.push_back(Control{"GeStaticText", "PassportValidating_Label", kValidateForm, {16, 52, kKeyboardButtonX - 20, 20},
                       {label, text("输入密码")}});
   Control validateInput = input("PassportValidating_Input", kValidateForm, 0);
   validateInput.rect.y = 48;
@@ -115,7 +116,7 @@ inline layoutmanifest::Manifest Manifest() {
   m.push_back(button("PassportValidating_OK", kValidateForm, {90, kValidateRect.h - 44, 90, 30}, "确定"));
   m.push_back(button("PassportValidating_Cancel", kValidateForm, {220, kValidateRect.h - 44, 90, 30}, "取消"));
   // The soft keyboard: placed beside its target when it pops up.
-  m.push_back(Control{"GeForm", kKeyboardForm, "", kKeyboardRect, {hidden, {"@GamePanelType", "StaticPanel"}}});
+  m.push_back(Control{"GeForm", kKeyboardForm, "", kKeyboardRect, {hidden, {"@GamePanelType", "NormalPanel"}}});
   m.push_back(Control{"GeStaticImage", "PassportKeyboardFrame", kKeyboardForm, {0, 0, kKeyboardRect.w, kKeyboardRect.h},
                       {image("Frame.Inset")}});
   const auto key = [&](const std::string& name, int row, int column) {
