@@ -431,7 +431,8 @@ int32_t ZQUIPanelSoftKeyboard::OnMessage(const GeUIMSG& msg) {
 
 // ---- the panel
 
-ZQUIPanelPassport::ZQUIPanelPassport() : GeUIPanel(0.1f), m_keyboard(std::make_unique<ZQUIPanelSoftKeyboard>()) {
+ZQUIPanelPassport::ZQUIPanelPassport()
+    : AxNamedPanel("ZQUIPanelPassport", 0.1f), m_keyboard(std::make_unique<ZQUIPanelSoftKeyboard>()) {
   m_forms[kSetting] = std::make_unique<ZQUIPanelPassportSetting>();
   m_forms[kOperating] = std::make_unique<ZQUIPanelPassportOperating>();
   m_forms[kModifing] = std::make_unique<ZQUIPanelPassportModifing>();

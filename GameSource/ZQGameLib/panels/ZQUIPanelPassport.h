@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 #include "GameSource/ZQGameLib/social/AxPassportManager.h"
 
@@ -167,7 +168,7 @@ private:
   GeWindowLink m_target;
 };
 
-class ZQUIPanelPassport final : public GeUIPanel, public AxPassportPanelView {
+class ZQUIPanelPassport final : public AxNamedPanel, public AxPassportPanelView {
 public:
   ZQUIPanelPassport();
   ~ZQUIPanelPassport() override;
