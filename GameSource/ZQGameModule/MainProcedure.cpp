@@ -338,7 +338,7 @@ void MainProcedure::Enter() {
 
   AxSystemInfoReporter::Get().ArmHeartbeat();
   TraceGameCall("AxSystemInfoReporter::ArmHeartbeat");
-  GetPassportManager()->OnEnterWorld();
+  GetPassportManager()->OnEnterMainProcedure();
   CBrisanSys::OnWorldEntered();
 
   AskScriptStrings(m_sceneCursorNames, "GetSceneCursorState", kSceneCursorCount, "");

@@ -58,6 +58,7 @@
 #include "tools/image/SampleSelectionRing.h"
 #include "tools/layout/BagLayout.h"
 #include "tools/layout/MiniMapLayout.h"
+#include "tools/layout/PassportLayout.h"
 #include "tools/layout/PlayerLayout.h"
 #include "tools/layout/SkillLayout.h"
 #include "tools/layout/SampleLayoutForm.h"
@@ -7592,4 +7593,67 @@ TEST_F(ClientRunTest, TheSwordSparksSprayCubesAboutTheRoleAndTheFountainStaysOnI
     EXPECT_EQ(look.outside, 0) << look.name << ": cube colour outside the role's box" << box;
     EXPECT_EQ(look.fallen, 0) << look.name << ": fountain colour below its ground" << look.firstFallen << box;
   }
+}
+
+// The secondary password set as a new user sets it: the sample server's initial sync says the
+// account has none, so the mini-map's passport button flashes in the world; its click asks the
+// server (14763), whose answer opens the setting form; the key button beside the first box opens
+// the soft keyboard there, the password is typed into both boxes (the keyboard follows to the
+// second) and confirmed (14783 of 32 bytes, logged by the server by its size only); the success
+// box shows. Through the OpenGL backend the frame shot with the keyboard open shows the setting
+// form's panel and, just beyond the second box's lower right corner (from the layout), the
+// keyboard's sunken edge drawn over the form.
+TEST_F(ClientRunTest, TheMiniMapsFlashingButtonLeadsToTheSecondaryPasswordSetWithTheSoftKeyboard) {
+  worldSteps_ =
+      "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\nwait 1\n"
+      "wait-window MinMap_OpenPassportFlashButton\nclick MinMap_OpenPassportFlashButton\nwait-window PassportSetting\n"
+      "wait 0.5\nclick PassportSetting_Keyboad01\nwait-window PassportKeyboardForm\nwait-frames 2\ntype mochuan8\n"
+      "wait 0.5\nclick PassportSetting_Keyboad02\nwait-frames 4\nwait 0.5\ntype mochuan8\nwait-frames 3\n"
+      "shot passport-keyboard\n"
+      "click PassportSetting_OK\nwait-gone PassportForm\nwait 1\n";
+  pid_t server = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' ";
+  const RunResult r = RunToTheScriptsEnd(240);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  const std::string success = "\xE4\xBA\x8C\xE7\xBA\xA7\xE5\xAF\x86\xE7\xA0\x81\xE8\xAE\xBE\xE7\xBD\xAE\xE6\x88\x90\xE5\x8A\x9F";  // "二级密码设置成功" as the log writes it (UTF-8)
+  EXPECT_NE(r.output.find("message box -1: " + success), std::string::npos) << r.output;
+  std::ifstream in(root_ / "server.log", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(InOrder(log, {"message 14763 received", "passport query (0)", "message 14783 received",
+                            "passport set (32 bytes)"}))
+      << log;
+  EXPECT_EQ(log.find("mochuan8"), std::string::npos) << "the server logged the password";
+
+  const Picture shot = ReadPng(shots / "passport-keyboard.png");
+  ASSERT_EQ(shot.width, 1024u);
+  ASSERT_EQ(shot.height, 768u);
+  namespace pl = passportlayout;
+  // The form's panel left of its boxes, below its labels.
+  const int formX = pl::kFormRect.x, formY = pl::kFormRect.y;
+  int panel = 0;
+  for (int y = formY + pl::kFormRect.h - 20; y < formY + pl::kFormRect.h - 12; ++y)
+    for (int x = formX + 12; x < formX + 60; ++x) panel += ShowsPanel(shot.At(x, y)) ? 1 : 0;
+  EXPECT_GT(panel, 8 * 48 * 9 / 10) << "the setting form's panel";
+  // The keyboard's top edge row from 2 beyond the box's lower right corner, over the form and past it.
+  const layoutmanifest::Rect box = pl::SettingInputOnScreen(1);
+  const int kx = box.x + box.w + 2, ky = box.y + box.h + 2;
+  int edge = 0, over = 0;
+  for (int x = kx + 1; x < kx + 120; ++x) {
+    const bool dark = (shot.At(x, ky) & 0xFFFFFF) == (sampleframe::kInsetDark & 0xFFFFFF);
+    edge += dark ? 1 : 0;
+    over += dark && x < formX + pl::kFormRect.w ? 1 : 0;
+  }
+  EXPECT_GT(edge, 110) << "the keyboard's edge at (" << kx << ", " << ky << ")";
+  EXPECT_GT(over, formX + pl::kFormRect.w - kx - 4) << "the keyboard drawn over the form";
+  // Nothing of it a row above.
+  int above = 0;
+  for (int x = kx + 1; x < kx + 120; ++x) above += (shot.At(x, ky - 2) & 0xFFFFFF) == (sampleframe::kInsetDark & 0xFFFFFF);
+  EXPECT_LT(above, 20);
 }

@@ -31,6 +31,7 @@ inline constexpr layoutmanifest::Rect kArrowRect = {52, 52, 16, 16};
 inline constexpr layoutmanifest::Rect kCameraRect = {36, 36, 48, 48};
 inline constexpr layoutmanifest::Rect kPosRect = {28, 128, 96, 18};
 inline constexpr int kButtonX = 134, kButtonSide = 20, kButtonStep = 22;
+inline constexpr layoutmanifest::Rect kPassportRect = {4, 126, 20, 20};
 // The buttons of the column, top down, with their texts.
 inline constexpr std::pair<const char*, const char*> kColumn[] = {
     {"MinMap_ZoomIn", "+"}, {"MinMap_ZoomOut", "-"}, {"MinMap_North", "北"},
@@ -87,12 +88,21 @@ inline layoutmanifest::Manifest Manifest() {
   }
   m.push_back(Control{"GeStaticText", "MinMapPos", panel, kPosRect, {label}});
   m.push_back(Control{"GeStaticImage", "MinMap_NotifyDelay", panel, {kButtonX + 2, 130, 16, 16}, {}});
-  // Hidden until their features come: the mall, farm, mail, to-do, activity, rank, boss, passport
-  // and microblog buttons, the to-do time and the walk's time.
+  // The passport button left of the cell, its flashing twin over it while the account has no
+  // password.
+  m.push_back(Control{"CommonButton", "MinMap_OpenPassportButton", panel, kPassportRect, {text("密")}});
+  m.push_back(Control{"GeUIButton",
+                      "MinMap_OpenPassportFlashButton",
+                      panel,
+                      kPassportRect,
+                      {text("密"), hidden, {"Style", "ButtonCaption"},
+                       {"NormalImage", "Frame.ButtonNormal"}, {"HoverImage", "Frame.ButtonHover"},
+                       {"PushImage", "Frame.ButtonPush"}}});
+  // Hidden until their features come: the mall, farm, mail, to-do, activity, rank, boss and
+  // microblog buttons, the to-do time and the walk's time.
   for (const char* button : {"MinMap_Mall", "MinMap_Farm", "MinMap_OpenMailButton", "MinMap_OpenToDoListButton",
                              "MinMap_OpenToDoListFlashButton", "MinMap_OpenWeekendActivityList", "MinMap_RankList",
-                             "Mmap_BossIndicator", "MinMap_OpenPassportButton", "MinMap_OpenPassportFlashButton",
-                             "MinMap_Murmur"})
+                             "Mmap_BossIndicator", "MinMap_Murmur"})
     m.push_back(Control{"CommonButton", button, panel, {kButtonX, 4, kButtonSide, kButtonSide}, {hidden}});
   m.push_back(Control{"GeStaticText", "MinMap_Todolist_time", panel, kPosRect, {label, hidden}});
   m.push_back(Control{"GeStaticImage", "WalkTotalTimesForm", panel, kPosRect, {hidden}});

@@ -34,7 +34,7 @@ inline constexpr const char* kHidden[] = {
     "winStore.fcf", "winGMSeeGoods.fcf", "winLookEquip.fcf", "winAchievementComplete.fcf", "winAchievementMain.fcf",
     "winCapitol.fcf", "winCapitolInfo.fcf", "winFortInfo.fcf", "winShikigami.fcf", "winHorseDepot.fcf",
     "winHorsePowerup.fcf", "winHorseBreed.fcf", "winFortHireNpc.fcf", "winFortHireNpcList.fcf", "winFortIncome.fcf",
-    "winTower.fcf", "winPassport.fcf", "windouble.fcf", "winFieldBossInquiry.fcf", "winComposeMain.fcf", "winPVP.fcf",
+    "winTower.fcf", "windouble.fcf", "winFieldBossInquiry.fcf", "winComposeMain.fcf", "winPVP.fcf",
     "winTrans.fcf", "winAlive.fcf",
 };
 

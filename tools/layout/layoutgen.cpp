@@ -6,6 +6,7 @@
 #include "tools/layout/BagLayout.h"
 #include "tools/layout/CreateCharacterLayout.h"
 #include "tools/layout/MiniMapLayout.h"
+#include "tools/layout/PassportLayout.h"
 #include "tools/layout/PlayerLayout.h"
 #include "tools/layout/TeamLayout.h"
 #include "tools/layout/SkillLayout.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     ok = write(file, placed(FormManifest(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "Panel"))) && ok;
   }
   ok = write(teamlayout::kFile, placed(teamlayout::Manifest())) && ok;
+  ok = write(passportlayout::kFile, placed(passportlayout::Manifest())) && ok;
   ok = write(teamlayout::kMsgFile, placed(teamlayout::MsgManifest())) && ok;
   ok = write(playerlayout::kFile, placed(playerlayout::FormManifest())) && ok;
   ok = write(createlayout::kFile, createlayout::FormText()) && ok;

@@ -198,6 +198,19 @@ RbinTableWriter SampleGameErrorWriter(const GeTableRow& row) {
       {2402, -1, "COC_HORSE_COUNTER_CHANGE_BY_TOTEM", 1, 0, "图腾为马车添魂[var2]/[var1]"},
       {2403, -1, "COC_HORSE_CAN_COLLECT", 1, 0, "马车魂魄已满，可以交车"},
       {2404, -1, "COC_HORSE_OUT_OF_RANGE", 1, 0, "你离马车太远了"},
+      // The secondary password's forms, refusals, answers and countdowns (hours, minutes, seconds).
+      {2501, -1, "ZQERR_SEC_PASSWD_SETTING", 0, 0, "设置二级密码后，交易、丢弃和出售贵重物品前需先输入它。"},
+      {2502, -1, "ZQERR_SEC_PASSWD_OPERATING", 0, 0, "你已设置二级密码，可以修改或解除它。"},
+      {2503, -1, "ZQERR_SEC_PASSWD_MODIFING", 0, 0, "输入原密码和新密码。"},
+      {2504, -1, "ZQERR_SEC_PASSWD_CONFIRMERR", 0, 0, "两次输入的密码不一致"},
+      {2505, -1, "ZQERR_SEC_PASSWD_LENGTHERR", 0, 0, "二级密码须为6至16个字符"},
+      {2506, -1, "ZQERR_SEC_PASSWD_OLDERR", 0, 0, "原密码须为6至16个字符"},
+      {2507, -1, "ZQERR_SEC_PASSWD_SETSUCCESS", 0, 0, "二级密码设置成功"},
+      {2508, -1, "ZQERR_SEC_PASSWD_MODIFYSUCCESS", 0, 0, "二级密码修改成功"},
+      {2509, -1, "ZQERR_SEC_PASSWD_DELSUCCESS", 0, 0, "已申请解除二级密码"},
+      {2510, -1, "ZQERR_SEC_PASSWD_CHECK_SUCCESS", 0, 0, "二级密码验证通过"},
+      {2511, -1, "ZQERR_SEC_PASSWD_LOCKING", 0, 0, "二级密码保护中，%d小时%d分%d秒后可操作"},
+      {2512, -1, "ZQERR_SEC_PASSWD_DELETING", 0, 0, "二级密码将在%d小时%d分%d秒后解除"},
   };
   RbinTableWriter w(row);
   for (const Text& t : texts) {

@@ -271,6 +271,8 @@ public:
   virtual void TurnAvatarCanvas(const char* name, bool left, bool on) {}
   // A button-kind window (by handle) flashing while on.
   virtual void FlashWindow(uint32_t window, bool on) {}
+  // The mini-map's flashing passport button: shown and flashing (true), or stopped and hidden.
+  virtual void SetPassportRemind(bool on) {}
   // Repairs an item of the sheet: mode 0 the shop's repair, 1 the soul repair request.
   virtual void RepairItem(uint32_t itemHandle, int32_t mode) {}
 

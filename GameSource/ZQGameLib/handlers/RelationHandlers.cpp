@@ -92,6 +92,12 @@ void InstallSocialWorldHooks() {
     FormatGameErrorText(text, category, key, args, count);
     return text;
   };
+  hooks.formatTextByCode = [](int32_t category, int32_t code, const char* const* args, int32_t count) {
+    std::string text;
+    FormatGameErrorTextTo(text, category, code, args, count);
+    return text;
+  };
+  hooks.accountNumber = &CurrentAccountNumber;
   hooks.updateCharacterName = [](uint64_t id) {
     Unit* unit = FindUnitById(id);
     if (unit && unit->IsMan()) static_cast<Man*>(unit)->UpdateNameFromInfo();

@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelLookEquip.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelPassport.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHelpTip.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
@@ -100,6 +101,7 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case APGT_TEAM_MSG: return new ZQUIPanelTeamMsg;
     case APGT_TEAM_LIST: return new ZQUIPanelTeamList;
     case APGT_HELP_TIP: return new ZQUIPanelHelpTip;
+    case APGT_PASSPORT: return new ZQUIPanelPassport;
     default: return new AxNamedPanel(row.className);
   }
 }

@@ -7,6 +7,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelCreateCharacter.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelLogin.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelPassport.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelSelectCharacter.h"
 #include "GameSource/ZQGameLib/session/CharacterSceneController.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"

@@ -114,12 +114,6 @@ public:
   int32_t DispatchUIMessage(const GeUIMSG& msg) override;
 };
 
-// The passport panel (least form): a panel with its layout.
-class ZQUIPanelPassport final : public GeUIPanel {
-public:
-  ZQUIPanelPassport() : GeUIPanel(0.1f) {}
-};
-
 // Turns the model of the career's slot in the character scene by degrees; nothing without the
 // loaded scene.
 void RotateSceneModel(int32_t career, int32_t model, float degrees);

@@ -8,6 +8,7 @@
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
+#include "GameSource/ZQGameLib/social/AxPassportManager.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
@@ -91,6 +92,8 @@ void ZQUIPanelMinMap::OnInit() {
   m_foldOffset = m_foldTime = m_foldStart = 0.0f;
   m_foldDistance = sizeOf(kRegion1).h;
   EnableZoomButtons();
+  // A reminder lit before the panel stood.
+  if (GetPassportManager()->IsRemindPending()) SetPassportFlash(true);
 }
 
 void ZQUIPanelMinMap::ReadFilters() {
@@ -322,6 +325,10 @@ int32_t ZQUIPanelMinMap::OnMessage(const GeUIMSG& msg) {
     if (ManPlayer* player = GetMainPlayer()) player->SetTargetTracker(new PosTargetTracker(GePoint3{world.x, world.y, 0.0f}));
     return UMR_HANDLE;
   }
+  if (source == GetControl(kOpenPassport) || source == GetControl(kOpenPassportFlash)) {
+    GetPassportManager()->ShowPassportPanel(0);
+    return UMR_HANDLE;
+  }
   if (source == GetControl(kNorth)) {
     GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
     if (GeSceneCameraImpl* camera = scene ? scene->GetSceneCamera() : nullptr) camera->SetYawDegrees(0.0f);
@@ -349,6 +356,14 @@ int32_t ZQUIPanelMinMap::OnMessage(const GeUIMSG& msg) {
 
 void ZQUIPanelMinMap::SetToDoTimeText(const std::string& text) {
   if (GeWindow* time = GetControl(kToDoTime)) time->SetText(text.c_str());
+}
+
+void ZQUIPanelMinMap::SetPassportFlash(bool on) {
+  GeWindow* button = GetControl(kOpenPassportFlash);
+  if (!button) return;
+  if (on) button->SetVisible(true);
+  GetGameInterface().FlashWindow(button->GetHandle(), on);
+  if (!on) button->SetVisible(false);
 }
 
 void ZQUIPanelMinMap::HideWalkTimes() {

@@ -56,6 +56,8 @@ public:
   void RefreshIcons() {}
   void SetToDoTimeText(const std::string& text);
   void HideWalkTimes();
+  // The flashing passport button: shown and flashing, or stopped and hidden.
+  void SetPassportFlash(bool on);
 
   const MapImageFrame& GetFrame() const { return m_frame; }
   float GetZoom() const { return m_zoom; }

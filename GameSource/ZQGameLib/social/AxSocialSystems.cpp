@@ -89,55 +89,6 @@ void MailSystem::OnNotify(const NetMsgBody& body) {
 void MailSystem::GetListRes(uint64_t) { TraceGameCall("MailSystem::GetListRes"); }
 void WarManager::Update(float) { TraceGameCall("WarManager::Update"); }
 
-void AxPassportManager::OnEnterWorld() { TraceGameCall("AxPassportManager::OnEnterWorld"); }
-
-namespace {
-constexpr uint16_t kPassportQueryMessage = 14763;  // SEC_PASSWD_MSGID_QUERY_REQ
-}  // namespace
-
-bool AxPassportManager::ShowPassportPanel(int32_t callbackData) {
-  uint8_t record[8] = {};
-  PutLeU32(record, 0, uint32_t(callbackData));
-  NetSystem* net = GetNetSystem();
-  return net && net->SendMessage(kPassportQueryMessage, record, int(sizeof(record)));
-}
-
-void AxPassportManager::CancelDelPasswd() { TraceGameCall("AxPassportManager::CancelDelPasswd"); }
-
-void AxPassportManager::OnQueryRsp(int32_t state, int32_t lockTime, int32_t delTime, int32_t callbackData) {
-  m_state = state, m_lockTime = lockTime, m_delTime = delTime, m_callbackData = callbackData;
-  TraceGameCall("AxPassportManager::OnQueryRsp");
-}
-void AxPassportManager::OnAddRsp(int32_t ret) {
-  m_lastResult = ret;
-  TraceGameCall("AxPassportManager::OnAddRsp");
-}
-void AxPassportManager::OnModifyRsp(int32_t ret) {
-  m_lastResult = ret;
-  TraceGameCall("AxPassportManager::OnModifyRsp");
-}
-void AxPassportManager::OnDelRsp(int32_t ret) {
-  m_lastResult = ret;
-  TraceGameCall("AxPassportManager::OnDelRsp");
-}
-void AxPassportManager::OnCnlDelRsp(int32_t ret) {
-  m_lastResult = ret;
-  TraceGameCall("AxPassportManager::OnCnlDelRsp");
-}
-void AxPassportManager::OnChkAsk() {
-  m_checkAsked = true;
-  TraceGameCall("AxPassportManager::OnChkAsk");
-}
-void AxPassportManager::OnChkRsp(int32_t ret) {
-  m_lastResult = ret;
-  m_checkAsked = false;
-  TraceGameCall("AxPassportManager::OnChkRsp");
-}
-
 void MailSystem::ShowMailPanel() { GetGameInterface().SetGamePanelVisible(15, 0); }
 
-AxPassportManager* GetPassportManager() {
-  static AxPassportManager manager;
-  return &manager;
-}
 

@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "GameSource/ZQGameLib/common/AxReceivedMessages.h"
 #include "GameSource/ZQGameLib/social/AxPVPSystem.h"
+#include "GameSource/ZQGameLib/social/AxPassportManager.h"
 #include "GameSource/ZQGameLib/social/AxScarSystem.h"
 #include "GameSource/ZQGameLib/social/CampSystem.h"
 #include "GameSource/ZQGameLib/social/FamilySystem.h"
@@ -179,40 +180,3 @@ private:
   AxReceivedMessages m_received;
 };
 
-class AxPassportManager {
-public:
-  void OnEnterWorld();
-  // Asks the server for the secondary-password state (14763: the value echoed, then 0), which
-  // opens the secondary-password panel; false when nothing was sent.
-  bool ShowPassportPanel(int32_t callbackData);
-  // Cancels a pending deletion of the secondary password (least form: traced).
-  void CancelDelPasswd();
-
-  // The account's secondary-password states.
-  enum State : int32_t { kStateNone = 0, kStateHasPwd, kStateNoPwd, kStateChecking, kStateDeleting, kStateForbid };
-  // The server's answers (least form: kept and traced). The initial sync stores the state.
-  void SetState(int32_t state) { m_state = state; }
-  int32_t GetState() const { return m_state; }
-  void OnQueryRsp(int32_t state, int32_t lockTime, int32_t delTime, int32_t callbackData);
-  void OnAddRsp(int32_t ret);
-  void OnModifyRsp(int32_t ret);
-  void OnDelRsp(int32_t ret);
-  void OnCnlDelRsp(int32_t ret);
-  void OnChkAsk();
-  void OnChkRsp(int32_t ret);
-  // The last query answer's times and echoed value; the last answer's code.
-  int32_t GetLockTime() const { return m_lockTime; }
-  int32_t GetDelTime() const { return m_delTime; }
-  int32_t GetCallbackData() const { return m_callbackData; }
-  int32_t GetLastResult() const { return m_lastResult; }
-  bool IsCheckAsked() const { return m_checkAsked; }
-
-private:
-  int32_t m_state = kStateNone;
-  int32_t m_lockTime = 0;
-  int32_t m_delTime = 0;
-  int32_t m_callbackData = 0;
-  int32_t m_lastResult = 0;
-  bool m_checkAsked = false;
-};
-AxPassportManager* GetPassportManager();

@@ -29,6 +29,10 @@ struct SocialWorldHooks {
   void (*updateCharacterName)(uint64_t id) = nullptr;
   // A game text by key with its placeholders replaced; "" without a record.
   std::string (*formatTextByKey)(int32_t category, const char* key, const char* const* args, int32_t count) = nullptr;
+  // A game text by code with its placeholders replaced; "" without a record.
+  std::string (*formatTextByCode)(int32_t category, int32_t code, const char* const* args, int32_t count) = nullptr;
+  // The logged-in account's number (the one the login-world request carried).
+  uint32_t (*accountNumber)() = nullptr;
   // A text's link tags as superlinks; without it the text stays as written.
   std::string (*convertLinkTags)(const char* text) = nullptr;
   // The NPC the player talks to (0 when none), the current map and the observables' notice.

@@ -142,6 +142,9 @@ public:
   void SetMiniMapPKRuleClass(int32_t ruleClass) override {
     if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->SetPKRuleClass(ruleClass);
   }
+  void SetPassportRemind(bool on) override {
+    if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->SetPassportFlash(on);
+  }
   void SetMiniMapDelayIndicator(const std::string& image, const std::string& tip) override {
     if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->SetNotifyDelay(image, tip);
   }

@@ -148,7 +148,7 @@ Steps EnterSteps(int pack, bool scale, bool layerBuilt = true) {
                             : Steps{},
                  {"ZQUIManager::SwitchLayer(3)", "GeOptionSet::LoadGroup(1)+ResetAll", "AxToDoListMgr::BuildFromTables"},
                  scale ? Steps{"Unit::SetScale"} : Steps{},
-                 {"AxSystemInfoReporter::ArmHeartbeat", "AxPassportManager::OnEnterWorld", "CBrisanSys::OnWorldEntered"},
+                 {"AxSystemInfoReporter::ArmHeartbeat", "AxPassportManager::OnEnterMainProcedure", "CBrisanSys::OnWorldEntered"},
                  CursorSteps(),
                  {"AxSerialSystem::EnterWorld", "AxMallRkasReporter::Init"}});
 }

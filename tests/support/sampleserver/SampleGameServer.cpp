@@ -123,6 +123,7 @@
 #include "tests/support/ViewChangeBuilders.h"
 #include "tests/support/sampleserver/SampleFarm.h"
 #include "tests/support/sampleserver/SampleEquipWorkshop.h"
+#include "tests/support/sampleserver/SamplePassport.h"
 #include "tests/support/sampleserver/SampleStallAuction.h"
 #include "tools/rbin/SampleEquipSets.h"
 #include "tests/support/sampleserver/SampleInstance.h"
@@ -1239,6 +1240,8 @@ int main(int argc, char** argv) {
   sampleinstance::WheelInstance wheelInstance{uint32_t(sampleworld::kPosition), uint32_t(sampleworld::kPosition)};
   // The mate stops leading once the role looks at his stall: she walks on her own again.
   std::atomic<bool> followStopped{false};
+  // The account's secondary password: none until the client sets one.
+  std::atomic<int32_t> passportState{samplepassport::kNoPassword};
   server.SetPacketScript([&](const serverpkt::ClientPacket& p) -> std::vector<serverpkt::Bytes> {
     if (p.rc != 0) {
       std::printf("sample_server: a packet that does not unpack (%d)\n", p.rc);
@@ -1381,6 +1384,7 @@ int main(int argc, char** argv) {
     if (auto answers = samplefarm::Answers(p, kMateId, kMateName, uint32_t(std::time(nullptr))); !answers.empty())
       return answers;
     if (auto answers = sampleworkshop::Answers(p, uint32_t(std::time(nullptr))); !answers.empty()) return answers;
+    if (auto answers = samplepassport::Answers(p, passportState); !answers.empty()) return answers;
     if (p.msgid == FAMILY_MSGID_EVENT_LIST_REQ) {
       // The record's four bytes (the unpacked body is the family messages' whole union).
       std::printf("sample_server: family event list request bytes ");
@@ -1673,7 +1677,9 @@ int main(int argc, char** argv) {
         }
         const bool sent = server.SendData(serverpkt::Merged({{SYSTEM_MSGID_TIME_SYN_CMD, TimeSetUpBody()},
                                                              {LOGIN_MSGID_LOGIN_WORLD_RSP, list},
-                                                             {LOGIN_MSGID_UISET_ACCOUNT_DOWN, HotKeysBody()}}));
+                                                             {LOGIN_MSGID_UISET_ACCOUNT_DOWN, HotKeysBody()},
+                                                             {SEC_PASSWD_MSGID_QUERY_RSP,
+                                                              samplepassport::QueryAnswer(1, passportState.load(), 0)}}));
         std::printf("sample_server: %s\n", sent ? "the login is answered" : "no client for the login answer");
         if (sent) std::printf("sample_server: the account's hot keys are sent (154)\n");
         timeSetAt = Now();

@@ -30,9 +30,9 @@ public:
                                          {-2145, 33, "EXTRA_EXP_FROZEN", 1, 0, "already frozen"}});
     BindGameHandlers(net.Net());
     net.Net().RegisterHandlerTable(NetSystem::kGameTable);
-    *GetPassportManager() = AxPassportManager();
+    GetPassportManager()->Reset();
   }
-  void TearDown() override { *GetPassportManager() = AxPassportManager(); }
+  void TearDown() override { GetPassportManager()->Reset(); }
 
   void Deliver(int table, int id, const HostRecordBuilder& body) {
     NetMsgHandler handler = net.Net().GetTableHandler(table, id);
@@ -62,28 +62,26 @@ TEST_F(NoticeAndFarmHandlers, TheServerCloseAndPassportAnswersReachTheirSystems)
   const struct {
     uint8_t type;
     int32_t state;
-    int32_t expectedState, expectedLock;
-  } queries[] = {{1, AxPassportManager::kStateHasPwd, 1, 0},    // the initial sync stores the state only
-                 {0, AxPassportManager::kStateDeleting, 4, 30},  // the query's answer keeps its times
-                 {2, AxPassportManager::kStateForbid, 4, 30}};   // other types: nothing
+    int32_t expectedState;
+  } queries[] = {{1, SEC_PASSWD_STATE_HAS_PWD, 1},   // the initial sync stores the state only
+                 {0, SEC_PASSWD_STATE_DELING, 4},    // the query's answer too (no panel: nothing else)
+                 {2, SEC_PASSWD_STATE_FORBID, 4}};   // other types: nothing
   for (const auto& q : queries) {
     Deliver(NetSystem::kLoginTable, 14771,
             HostRecordBuilder(17).Put<uint8_t>(0, q.type).Put<int32_t>(1, q.state).Put<int32_t>(5, 30).Put<int32_t>(9, 40).Put<int32_t>(13, 9));
     EXPECT_EQ(passport.GetState(), q.expectedState) << int(q.type);
-    EXPECT_EQ(passport.GetLockTime(), q.expectedLock) << int(q.type);
   }
-  EXPECT_EQ(passport.GetDelTime(), 40);
-  EXPECT_EQ(passport.GetCallbackData(), 9);
   Deliver(NetSystem::kLoginTable, 14771, HostRecordBuilder(16).Put<uint8_t>(0, 1).Put<int32_t>(1, 5));  // short
   EXPECT_EQ(passport.GetState(), 4);
-  for (int id : {14791, 14811, 14831, 14833, 14861}) {
-    Deliver(NetSystem::kLoginTable, id, HostRecordBuilder().Put<int32_t>(0, -id));
-    EXPECT_EQ(passport.GetLastResult(), -id) << id;
-  }
+  // A refused set keeps the state; an accepted one records the password as set.
+  Deliver(NetSystem::kLoginTable, 14791, HostRecordBuilder().Put<int32_t>(0, -2144));
+  EXPECT_EQ(passport.GetState(), 4);
+  Deliver(NetSystem::kLoginTable, 14791, HostRecordBuilder().Put<int32_t>(0, 0));
+  EXPECT_EQ(passport.GetState(), SEC_PASSWD_STATE_HAS_PWD);
+  Deliver(NetSystem::kLoginTable, 14791, HostRecordBuilder(3));  // short: nothing
+  for (int id : {14811, 14831, 14833, 14861}) Deliver(NetSystem::kLoginTable, id, HostRecordBuilder().Put<int32_t>(0, -id));
   Deliver(NetSystem::kLoginTable, 14841, HostRecordBuilder());
-  EXPECT_TRUE(passport.IsCheckAsked());
-  Deliver(NetSystem::kLoginTable, 14861, HostRecordBuilder().Put<int32_t>(0, 0));
-  EXPECT_FALSE(passport.IsCheckAsked());
+  EXPECT_EQ(passport.GetState(), SEC_PASSWD_STATE_HAS_PWD);
 }
 
 TEST_F(NoticeAndFarmHandlers, ExtraExperienceSucceedsToItsScriptOrFailsAsACategory33Text) {
