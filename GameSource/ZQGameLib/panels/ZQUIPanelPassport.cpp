@@ -60,7 +60,11 @@ void ZQUIPassportForm::Reset() {
 }
 
 void ZQUIPassportForm::Show() {
-  if (GeWindow* frame = m_mainWindow) frame->SetVisible(true);
+  GeWindow* frame = m_mainWindow;
+  if (!frame) return;
+  frame->SetVisible(true);
+  // Over the forms opened before it (the answer may come while another form was raised).
+  frame->BringToFront();
 }
 
 void ZQUIPassportForm::Hide() {
