@@ -107,8 +107,7 @@ void On_FORT_MSGID_SYNC_WAR_INFO(const NetMsgBody& body) {
   switch (body.I32(offsetof(FORT_SYNC_WAR_INFO, _type))) {
     case 0: fort->SetTotemHp(body.I32(info)); break;
     case 1: fort->SetTotemInvincibleTime(body.I32(info)); break;
-    // The state and the seconds it lasts.
-    case 2: fort->SetState(body.I32(info), body.I32(info + 4)); break;
+    case 2: fort->SetState(body.I32(info), body.I32(offsetof(FORT_SYNC_WAR_INFO, _time))); break;
     default: break;
   }
   war->RefreshWarState();
