@@ -141,6 +141,24 @@ void AxFortInfo::SetSignupName(int32_t index, const char* name) {
 void AxFortInfo::SetSignupId(int32_t index, uint32_t low, uint32_t high) {
   if (index >= 0 && size_t(index) < signIds.size()) signIds[size_t(index)] = FromHalves(low, high);
 }
+namespace {
+constexpr int32_t kMaxScriptFamilies = 64;
+size_t ScriptFamilyCount(int32_t count) { return size_t(std::clamp(count, 0, kMaxScriptFamilies)); }
+}  // namespace
+void AxFortInfo::SetSignupGuildSize(int32_t count) {
+  const size_t n = ScriptFamilyCount(count);
+  signMoney.resize(n), signNames.resize(n), signIds.resize(n);
+}
+void AxFortInfo::SetAttackGuildSize(int32_t count) {
+  const size_t n = ScriptFamilyCount(count);
+  attackIds.resize(n), attackNames.resize(n);
+}
+void AxFortInfo::SetAttackerId(int32_t index, uint32_t low, uint32_t high) {
+  if (index >= 0 && size_t(index) < attackIds.size()) attackIds[size_t(index)] = FromHalves(low, high);
+}
+void AxFortInfo::SetAttackerName(int32_t index, const char* name) {
+  if (index >= 0 && size_t(index) < attackNames.size()) attackNames[size_t(index)] = name ? name : "";
+}
 std::string AxFortInfo::GetSignFamilyName(int32_t index) const { return At(signNames, index); }
 uint64_t AxFortInfo::GetSignFamilyId(int32_t index) const { return At(signIds, index); }
 int32_t AxFortInfo::GetSignFamilyMoney(int32_t index) const { return At(signMoney, index); }

@@ -74,6 +74,11 @@ struct AxFortInfo {
   int32_t GetAttackFamilyCount() const { return int32_t(attackIds.size()); }
   std::string GetAttackFamilyName(int32_t index) const;
   uint64_t GetAttackFamilyId(int32_t index) const;
+  // The scripts' own fill: the arrays sized (0 to 64 entries), then their elements set inside them.
+  void SetSignupGuildSize(int32_t count);
+  void SetAttackGuildSize(int32_t count);
+  void SetAttackerId(int32_t index, uint32_t low, uint32_t high);
+  void SetAttackerName(int32_t index, const char* name);
 };
 
 // A capitol as the scripts see it.

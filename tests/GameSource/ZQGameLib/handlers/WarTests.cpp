@@ -3,7 +3,9 @@
 // reached through their handlers where a message brings them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,8 @@ struct WarRecorder {
 };
 
 NetMsgBody Body(const Bytes& b) { return NetMsgBody(b.data(), int(b.size())); }
+// A sent record's first bytes (the server reads it into a larger buffer).
+Bytes Prefix(const Bytes& b, size_t size) { return Bytes(b.begin(), b.begin() + std::min(size, b.size())); }
 void PutText(Bytes& b, size_t at, const std::string& text) { std::memcpy(b.data() + at, text.data(), text.size()); }
 
 // A FORT_INFO record with its sign-up entries (id, name, amount).
@@ -373,11 +377,15 @@ TEST_F(WarTests, CapitolSidesComeFromTheFamilyBlock) {
 // cut to 15 bytes, nothing sent without a connection.
 TEST_F(WarTests, RequestsSendTheirRecordsAndRefuseTheWarsOwnMap) {
   AxWarSystem& wars = *AxWarSystem::Instance();
+  // Each request's record as far as its size (the server reads it into a larger buffer).
   auto sent = [&] {
+    const std::map<int, size_t> sizes = {{13186, 4}, {14003, 4}, {13177, 20}, {13173, 16}, {14012, 20}};
     std::vector<std::string> out;
     for (const auto& m : net.Sent()) {
       std::string line = std::to_string(m.id) + ":";
-      for (uint8_t b : m.body) line += std::to_string(b) + " ";
+      const auto size = sizes.find(m.id);
+      for (size_t i = 0; i < m.body.size() && size != sizes.end() && i < size->second; ++i)
+        line += std::to_string(m.body[i]) + " ";
       out.push_back(line);
     }
     net.Clear();
@@ -446,6 +454,17 @@ TEST_F(WarTests, FortRecordsSortTheirSignUpsAndStayInsideTheirArrays) {
     EXPECT_EQ(wars.GetFortInfo(index).GetSignFamilyCount(), 0);
   }
   EXPECT_EQ(wars.GetMyFortInfo().iFortId, 0);
+  // The scripts' fill: sized within 0..64, set inside the size only.
+  AxFortInfo filled;
+  filled.SetAttackGuildSize(1000);
+  EXPECT_EQ(filled.GetAttackFamilyCount(), 64);
+  filled.SetAttackGuildSize(2);
+  filled.SetAttackerId(1, 5, 0);
+  filled.SetAttackerName(2, "Past");
+  EXPECT_EQ(filled.GetAttackFamilyId(1), 5u);
+  EXPECT_EQ(filled.GetAttackFamilyName(2), "");
+  filled.SetSignupGuildSize(-1);
+  EXPECT_EQ(filled.GetSignFamilyCount(), 0);
 }
 
 // Owner syncs move my fort index with the player's family; the capitol sync rebuilds the list,
@@ -542,7 +561,7 @@ TEST_F(WarTests, CapitolInvitationsQueueOncePerFamilyAndOpenOnce) {
   const Bytes expected = {3, 0, 0, 0, 0xD2, 0x07, 0, 0, 1, 0x66, 0, 0, 0, 0, 0, 0, 0, 0x02, 0x44, 0, 0, 0, 0, 0, 0,
                           0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(net.Sent()[0].id, 14002);
-  EXPECT_EQ(net.Sent()[0].body, expected);
+  EXPECT_EQ(Prefix(net.Sent()[0].body, expected.size()), expected);
   war.UseBubbleByCapitol(-1);
   war.UseBubbleByCapitol(-1);
   EXPECT_EQ(hooks.invitation, "other");
@@ -576,7 +595,7 @@ TEST_F(WarTests, PanelListsKeepTheirLimitsAndFailedAnswersKeepThem) {
   EXPECT_TRUE(war.SendEmployNpc(1));
   EXPECT_FALSE(war.SendEmployNpc(20));
   ASSERT_EQ(net.Sent().size(), 1u);
-  EXPECT_EQ(net.Sent()[0].body, (Bytes{8, 0, 0, 0, 51, 0, 0, 0, 16, 4, 0, 0, 42, 8, 0, 0}));
+  EXPECT_EQ(Prefix(net.Sent()[0].body, 16), (Bytes{8, 0, 0, 0, 51, 0, 0, 0, 16, 4, 0, 0, 42, 8, 0, 0}));
 
   Receive(13101, Bytes{8, 0, 0, 0, 5, 0, 0, 0, 0xE8, 0x03, 0, 0});
   std::string text;
