@@ -292,7 +292,7 @@ void MainProcedure::Enter() {
   }
 
   m_war = new WarManager();
-  m_war->Reset();
+  m_war->Clear();
   m_skillTest = new GameSkillTest();
   SetCurrentSkillTest(m_skillTest);
   // Help tips find the units they point at in this world.

@@ -23,6 +23,7 @@
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "GameSource/ZQGameModule/QuestCombatHooks.h"
+#include "GameSource/ZQGameModule/WarWorldHooks.h"
 #include "engine/modules/GeAudioModule.h"
 #include "engine/scene/GeSceneModule.h"
 #include "engine/util/GeLog.h"
@@ -230,6 +231,7 @@ void InstallManWorldHooks() {
   InstallQuestCombatHooks();
   InstallScarWorldHooks();
   InstallManNameHooks();
+  InstallWarWorldHooks();
   // Buff changes reach the owner's character, looked up for each change.
   SetBuffOwnerNotice([](uint64_t id, const AxBuffInfo& entry, int32_t kind) {
     if (Man* man = dynamic_cast<Man*>(FindUnitById(id))) man->OnBuffChange(entry, kind, 0);

@@ -4941,7 +4941,8 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
            readLog().find("(9382)") != std::string::npos && out.find("Resolution_Changed") != std::string::npos &&
            out.find("DebugKeys P: flat colourise false") != std::string::npos &&
            readLog().find(speedLine) != std::string::npos && readLog().find("team invitation 9083") != std::string::npos &&
-           out.find(invited) != std::string::npos && readLog().find("voice chat answer 15913") != std::string::npos;
+           out.find(invited) != std::string::npos && readLog().find("voice chat answer 15913") != std::string::npos &&
+           out.find("FireEvent FortFinished") != std::string::npos;
   });
   env_.clear();
   kill(pid, SIGTERM);
@@ -4955,6 +4956,14 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   // The mate's chat line, the notice and the trade.
   EXPECT_TRUE(InOrder(log, {"the mate's chat line, a notice and his trade are sent", "the mate cancels the trade"})) << log;
+  // The sample map's fort war starts with its sound, once, and ends.
+  EXPECT_TRUE(InOrder(log, {"the fort war starts (13141 state 0)", "the fort war is over (13141 state 5)"})) << log;
+  EXPECT_TRUE(InOrder(r.output, {"FireEvent FortStarted", "FireEvent FortFinished"})) << r.output;
+  const std::string warSound = "[WarManager] 100 sound Morvath_Sound/Ui/ui_war_start";
+  const size_t soundAt = r.output.find(warSound);
+  EXPECT_NE(soundAt, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find(warSound, soundAt + 1), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("FireEvent FortStarted", r.output.find("FireEvent FortStarted") + 1), std::string::npos);
   EXPECT_NE(r.output.find(U8(u8"[Script] 100 RecvChat 4 同伴 你好<mood|id=5>看<superlink|type=3|")), std::string::npos)
       << r.output;
   EXPECT_NE(r.output.find(U8(u8"[Script] 100 ServerNotify 1 同伴 获得了 12 枚铜钱")), std::string::npos) << r.output;

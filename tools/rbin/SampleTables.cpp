@@ -241,6 +241,9 @@ RbinTableWriter SampleFortWriter(const GeTableRow& row) {
   const size_t rec = w.AddRecord();
   w.PutI32(rec, 0, kSampleFortId);
   w.PutI32(rec, 4, kSampleMapId);
+  // Its mark on the world map, in units of 104.
+  w.PutI32(rec, 32, 36);
+  w.PutI32(rec, 36, 32);
   return w;
 }
 

@@ -25,7 +25,6 @@ namespace {
 static_assert(offsetof(FORT_TRANS_RSP, ret) == 8 && offsetof(FORT_TRANS_RSP, map_id) == 12);
 static_assert(offsetof(FORT_SYNC_WAR_INFO, _family_rid) == 8 && offsetof(FORT_SYNC_WAR_INFO, _info) == 20);
 static_assert(offsetof(CAPITOL_WAR_SYNC_INFO, sync_type) == 8 && offsetof(CAPITOL_WAR_SYNC_INFO, sync_pkg) == 9);
-static_assert(sizeof(CAPITOL_WAR_FAMILY_SYNC) == 1100);
 static_assert(offsetof(CAPITOL_WAR_INVITE_RSP_PKG, data) == 4);
 static_assert(4 + offsetof(CAPITOL_WAR_INVITE_NOTIFY, family_name) == 16 &&
               4 + offsetof(CAPITOL_WAR_INVITE_NOTIFY, leader_name) == 56);
@@ -47,17 +46,31 @@ WarManager* War() {
 }
 void ShowPanel(int32_t panel) { GetGameInterface().SetGamePanelVisible(panel, 1); }
 
-template <void (WarManager::*Operation)(const NetMsgBody&), int32_t Panel>
-void ToWarAndShow(const NetMsgBody& body) {
+// FORT_INCOME_RSP (fort id, miner count, income).
+void On_FORT_MSGID_INCOME_RSP(const NetMsgBody& body) {
   WarManager* war = War();
   if (!war) return;
-  (war->*Operation)(body);
-  ShowPanel(Panel);
+  war->OnIncomeRsp(body.U32(8), body.I32(4), body.I32(0));
+  ShowPanel(kFortIncomePanel);
 }
-// Forwarders that ask for a body (a null body does nothing).
-template <void (WarManager::*Operation)(const NetMsgBody&)>
-void ToWar(const NetMsgBody& body) {
-  if (WarManager* war = War(); war && body.Size() > 0) (war->*Operation)(body);
+// FORT_EMPLOYEE_POINT_LIST (fort id, count, 20 posts of 16 bytes).
+void On_FORT_MSGID_EMPLOYEE_POINT_LIST(const NetMsgBody& body) {
+  WarManager* war = War();
+  if (!war) return;
+  war->OnEmployeePointList(body.From(8), body.I32(4), body.I32(0));
+  ShowPanel(kFortHirePanel);
+}
+void On_FORT_MSGID_WAR_INFO_RSP(const NetMsgBody& body) {
+  WarManager* war = War();
+  if (!war) return;
+  war->GetFortInfoModel()->SetValue(body);
+  ShowPanel(kFortLookupPanel);
+}
+void On_CAPITOL_WAR_MSGID_PARTI_LIST_RSP(const NetMsgBody& body) {
+  if (WarManager* war = War(); war && body.Size() > 0) war->OnPartiListRsp(body);
+}
+void On_CAPITOL_WAR_MSGID_LEVELUP_INST_REQ(const NetMsgBody& body) {
+  if (WarManager* war = War(); war && body.Size() > 0) war->OnLevelupInstRsp(body);
 }
 template <void (AxWarSystem::*Operation)(const NetMsgBody&)>
 void ToWarSystem(const NetMsgBody& body) {
@@ -87,15 +100,14 @@ void On_FORT_MSGID_TRANS_RSP(const NetMsgBody& body) {
 void On_FORT_MSGID_SYNC_WAR_INFO(const NetMsgBody& body) {
   WarManager* war = War();
   if (!war) return;
-  WarInstance* instance =
-      war->OnSyncWarInfo(body.I32(offsetof(FORT_SYNC_WAR_INFO, _fort_id)), body.U32(offsetof(FORT_SYNC_WAR_INFO, _map_id)));
-  if (!instance) return;
-  instance->SetOwner(body.U64(offsetof(FORT_SYNC_WAR_INFO, _family_rid)));
+  NiPointer<AxFortInstance> fort = war->GetOrCreateFortInstance(body.I32(offsetof(FORT_SYNC_WAR_INFO, _fort_id)),
+                                                                body.I32(offsetof(FORT_SYNC_WAR_INFO, _map_id)));
+  fort->SetOwner(body.U64(offsetof(FORT_SYNC_WAR_INFO, _family_rid)));
   const size_t info = offsetof(FORT_SYNC_WAR_INFO, _info);
   switch (body.I32(offsetof(FORT_SYNC_WAR_INFO, _type))) {
-    case 0: instance->SetTotemHp(body.I32(info)); break;
-    case 1: instance->SetTotemInvincibleTime(body.U32(info)); break;
-    case 2: instance->SetState(body.I32(info)); break;
+    case 0: fort->SetTotemHp(body.I32(info)); break;
+    case 1: fort->SetTotemInvincibleTime(body.I32(info)); break;
+    case 2: fort->SetState(body.I32(info), body.I32(offsetof(FORT_SYNC_WAR_INFO, _time))); break;
     default: break;
   }
   war->RefreshWarState();
@@ -104,23 +116,12 @@ void On_FORT_MSGID_SYNC_WAR_INFO(const NetMsgBody& body) {
 void On_CAPITOL_WAR_MSGID_WAR_SYNC_INFO(const NetMsgBody& body) {
   WarManager* war = War();
   if (!war) return;
-  WarInstance* instance = war->OnWarSyncInfo(body.I32(offsetof(CAPITOL_WAR_SYNC_INFO, capitol_tid)),
-                                             body.U32(offsetof(CAPITOL_WAR_SYNC_INFO, map_id)));
-  if (!instance) return;
-  const size_t pkg = offsetof(CAPITOL_WAR_SYNC_INFO, sync_pkg);
+  NiPointer<AxCapitolInstance> capitol = war->GetOrCreateCapitolInstance(
+      body.I32(offsetof(CAPITOL_WAR_SYNC_INFO, capitol_tid)), body.I32(offsetof(CAPITOL_WAR_SYNC_INFO, map_id)));
+  const NetMsgBody block = body.From(offsetof(CAPITOL_WAR_SYNC_INFO, sync_pkg));
   switch (body.U8(offsetof(CAPITOL_WAR_SYNC_INFO, sync_type))) {
-    case 1: {
-      // The block as far as the body holds it, within its 1100 bytes.
-      const NetMsgBody rest = body.From(pkg);
-      std::vector<uint8_t> block(std::min(rest.Size(), sizeof(CAPITOL_WAR_FAMILY_SYNC)));
-      rest.Copy(0, block.data(), block.size());
-      instance->ApplyFamilySync(NetMsgBody(block.data(), int(block.size())));
-      break;
-    }
-    case 2:
-      instance->ApplyTimeSync(body.I32(pkg + offsetof(CAPITOL_WAR_TIME_SYNC, state)),
-                              body.U32(pkg + offsetof(CAPITOL_WAR_TIME_SYNC, end_time)));
-      break;
+    case 1: capitol->SetFamilySync(&block); break;
+    case 2: capitol->SetTimeSync(&block); break;
     default: break;
   }
   war->RefreshWarState();
@@ -143,7 +144,13 @@ void On_CAPITOL_WAR_MSGID_INVITE_RSP(const NetMsgBody& body) {
       std::string text;
       FormatGameErrorText(text, kCapitolCategory, "CAPITOL_ASK_INVITION", args, 2);
       if (text.empty()) text = FillBuiltInText("血盟%s盟主%s邀请您血盟参加协防城战, 是否同意？", {family, leader});
-      war->OnInviteRsp(std::string(GbkCut(text, kInviteTextBytes)), body);
+      CapitolInviteNotice notice;
+      notice.mapId = body.I32(kData + offsetof(CAPITOL_WAR_INVITE_NOTIFY, capitol_tid));
+      notice.familyId = body.U64(kData + offsetof(CAPITOL_WAR_INVITE_NOTIFY, family_rid));
+      notice.inviterId = body.U64(kData + offsetof(CAPITOL_WAR_INVITE_NOTIFY, leader_rid));
+      notice.familyName = family;
+      notice.inviterName = leader;
+      war->OnInviteNotify(std::string(GbkCut(text, kInviteTextBytes)).c_str(), &notice);
       break;
     }
     case 4: {
@@ -166,27 +173,27 @@ void On_CAPITOL_WAR_MSGID_ENTER_RSP(const NetMsgBody& body) {
 void On_CAPITOL_WAR_MSGID_INST_LIST_RSP(const NetMsgBody& body) {
   WarManager* war = War();
   if (!war || body.I32(offsetof(CAPITOL_WAR_INST_LIST_RSP_PKG, type)) != 1) return;
-  if (war->OnInstListRsp(body)) ShowPanel(kInstrumentPanel);
+  if (war->OnInstListRsp(body.From(offsetof(CAPITOL_WAR_INST_LIST_RSP_PKG, data)))) ShowPanel(kInstrumentPanel);
 }
 
-// 1: the war of the player's map, 2: the player's war; 3 shows the first parameter's text.
+// 1: the fort war of the player's map, 2: its capitol war; 3 shows the first parameter's text.
 void On_SC_MSGID_SC_EVENT(const NetMsgBody& body) {
   const int32_t type = body.I32(offsetof(SC_EVENT, event_type));
-  const uint32_t p1 = body.U32(offsetof(SC_EVENT, event_param1));
-  if (type == 3) return ShowGameErrorInfoNoArgs(kGlobalCategory, int32_t(p1));
+  if (type == 3) return ShowGameErrorInfoNoArgs(kGlobalCategory, int32_t(body.U32(offsetof(SC_EVENT, event_param1))));
   WarManager* war = War();
-  if (!war || (type != 1 && type != 2)) return;
-  WarInstance* instance = type == 1 ? war->GetCurrentMapWar() : war->GetPlayerWarInstance();
-  if (instance)
-    instance->SetCurrentEvent(p1, body.U32(offsetof(SC_EVENT, event_param2)), body.U32(offsetof(SC_EVENT, event_param3)));
+  if (!war) return;
+  AxWarInstance* instance = nullptr;
+  if (type == 1) instance = war->GetPlayerFortInstance();
+  else if (type == 2) instance = war->GetPlayerWarInstance();
+  if (instance) instance->SetReviveTimes(&body);
 }
 
 constexpr std::array<ForwardRow, 20> kWarRows{{
-    {NetSystem::kGameTable, FORT_MSGID_INCOME_RSP, &ToWarAndShow<&WarManager::OnIncomeRsp, kFortIncomePanel>},
-    {NetSystem::kGameTable, FORT_MSGID_EMPLOYEE_POINT_LIST, &ToWarAndShow<&WarManager::OnEmployeePointList, kFortHirePanel>},
+    {NetSystem::kGameTable, FORT_MSGID_INCOME_RSP, &On_FORT_MSGID_INCOME_RSP},
+    {NetSystem::kGameTable, FORT_MSGID_EMPLOYEE_POINT_LIST, &On_FORT_MSGID_EMPLOYEE_POINT_LIST},
     {NetSystem::kGameTable, FORT_MSGID_EMPLOY_NPC_RSP, &On_FORT_MSGID_EMPLOY_NPC_RSP},
     {NetSystem::kGameTable, FORT_MSGID_SYNC_WAR_INFO, &On_FORT_MSGID_SYNC_WAR_INFO},
-    {NetSystem::kGameTable, FORT_MSGID_WAR_INFO_RSP, &ToWarAndShow<&WarManager::OnFortLookup, kFortLookupPanel>},
+    {NetSystem::kGameTable, FORT_MSGID_WAR_INFO_RSP, &On_FORT_MSGID_WAR_INFO_RSP},
     {NetSystem::kGameTable, FORT_MSGID_SIGN_UP_RSP, &ToWarSystem<&AxWarSystem::OnSignUpRsp>},
     {NetSystem::kGameTable, FORT_MSGID_INVITE_RSP, &ToWarSystem<&AxWarSystem::OnInviteRsp>},
     {NetSystem::kGameTable, FORT_MSGID_TRANS_RSP, &On_FORT_MSGID_TRANS_RSP},
@@ -197,8 +204,8 @@ constexpr std::array<ForwardRow, 20> kWarRows{{
     {NetSystem::kGameTable, CAPITOL_WAR_MSGID_OWNER_SYNC_INFO, &ToWarSystemWithBody<&AxWarSystem::OnOwnerSyncInfo>},
     {NetSystem::kGameTable, CAPITOL_WAR_MSGID_SIGN_UP_RSP, &ToWarSystemWithBody<&AxWarSystem::OnCapitolSignUpRsp>},
     {NetSystem::kGameTable, CAPITOL_WAR_MSGID_INST_LIST_RSP, &On_CAPITOL_WAR_MSGID_INST_LIST_RSP},
-    {NetSystem::kGameTable, CAPITOL_WAR_MSGID_PARTI_LIST_RSP, &ToWar<&WarManager::OnPartiListRsp>},
-    {NetSystem::kGameTable, CAPITOL_WAR_MSGID_LEVELUP_INST_REQ, &ToWar<&WarManager::OnLevelupInstReq>},
+    {NetSystem::kGameTable, CAPITOL_WAR_MSGID_PARTI_LIST_RSP, &On_CAPITOL_WAR_MSGID_PARTI_LIST_RSP},
+    {NetSystem::kGameTable, CAPITOL_WAR_MSGID_LEVELUP_INST_REQ, &On_CAPITOL_WAR_MSGID_LEVELUP_INST_REQ},
     {NetSystem::kGameTable, CAPITOL_WAR_MSGID_SYNC_ALL, &ToWarSystemWithBody<&AxWarSystem::OnSyncAll>},
     {NetSystem::kGameTable, CAPITOL_WAR_MSGID_WAR_SYNC_INFO, &On_CAPITOL_WAR_MSGID_WAR_SYNC_INFO},
     {NetSystem::kGameTable, SC_MSGID_SC_EVENT, &On_SC_MSGID_SC_EVENT},

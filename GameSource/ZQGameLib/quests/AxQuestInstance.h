@@ -5,12 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "scenegraph/core/object/NiRefObject.h"
+#include "GameSource/ZQGameLib/common/GameMemObj.h"
 
 struct tagres_quest;
-
-// The common base of the game's counted per-session objects.
-class GameMemObj : public NiRefObject {};
 
 enum QuestStatus : int32_t {
   QUEST_STATUS_OPEN = 1,       // taken, objectives open

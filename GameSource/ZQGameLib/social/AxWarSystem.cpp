@@ -1,19 +1,45 @@
 #include "GameSource/ZQGameLib/social/AxWarSystem.h"
 
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/social/FamilySystem.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "base/GeGbk.h"
 #include "engine/modules/GeLuaCall.h"
+#include "engine/util/GeLittleEndian.h"
 #include "net/NetMsgBody.h"
+#include "net/NetSystem.h"
+#include "platform/win32/winkernel.h"
 
 namespace {
 constexpr int32_t kGlobalCategory = -1;
 constexpr int32_t kCapitolCategory = 39;
+constexpr int32_t kClientWarCategory = 38;
 constexpr int32_t kFortSignUpEvent = 1;  // E_FORT_EVENT_SIGN_UP
 constexpr size_t kFortNameBytes = 127;
 constexpr size_t kEventTextBytes = 511;
+constexpr size_t kFamilyNameBytes = 16, kLordNameBytes = 32, kInvitedNameBytes = 15;
+constexpr uint32_t kMaxSyncCapitols = 6;
+// FORT_OWNER_CHANGE_SYNC and CAPITOL_OWNER_SYNC_INFO: id 4, family id 8, name 16, lord id 8,
+// lord name 32.
+constexpr size_t kOwnerFamily = 4, kOwnerName = 12, kOwnerLord = 28, kOwnerLordName = 36;
+
+enum : uint16_t {
+  kAllFortInfoReq = 13163,   // FORT_MSGID_GET_ALL_FORT_INFO_REQ
+  kAllCapitolReq = 14064,    // CAPITOL_WAR_MSGID_SYNC_ALL_REQ
+  kFortSignUpReq = 13173,    // FORT_MSGID_SIGN_UP_REQ
+  kFortInviteReq = 13177,    // FORT_MSGID_INVITE_REQ
+  kCapitolSignUpReq = 14012,  // CAPITOL_WAR_MSGID_SIGN_UP_REQ
+  kEnterFortReq = 13186,     // FORT_MSGID_ENTER_FORT_REQ
+  kEnterCapitolReq = 14003,  // CAPITOL_WAR_MSGID_ENTER_REQ
+};
 
 void ShowByCode(int32_t category, int32_t code, const char* const* args, int32_t count) {
   if (const auto show = GetSocialWorldHooks().showTextByCode) show(category, code, args, count);
@@ -25,18 +51,286 @@ void ShowResult(int32_t category, int32_t result) {
   if (result != 0) ShowByCode(category, result, nullptr, 0);
   else ShowByKey(category, "FAMILY_SIGN_UP_OK", nullptr, 0);
 }
+bool SendWarRequest(uint16_t id, const uint8_t* record, size_t size) {
+  NetSystem* net = GetNetSystem();
+  return net && net->SendMessage(id, record, int(size));
+}
+uint32_t CurrentMap() {
+  const auto current = GetSocialWorldHooks().currentMapId;
+  return current ? current() : 0;
+}
+uint64_t PlayerFamily(bool& known) {
+  const GeBaseInfoData* self = FindBaseInfoData(GetMainPlayerId());
+  known = self != nullptr;
+  return self ? self->GetFamilyId() : 0;
+}
+const char* MapNameOf(int32_t mapId) {
+  const AxMapInfoTable* maps = FindStoredTable<AxMapInfoTable>();
+  return maps && maps->Find(mapId) ? maps->GetMapName(mapId) : nullptr;
+}
+int32_t FortMapId(int32_t fortId) {
+  const AxDataFortConfigTable* forts = FindStoredTable<AxDataFortConfigTable>();
+  const tagRES_FORT_CONFIG* fort = forts ? forts->FindRow(fortId) : nullptr;
+  return fort ? fort->map_id : 0;
+}
+int32_t CapitolMapId(int32_t capitolTid) {
+  const AxDataCapitolTable* capitols = FindStoredTable<AxDataCapitolTable>();
+  const tagCAPITOL_BASIC_CFG* capitol = capitols ? capitols->FindRow(capitolTid) : nullptr;
+  return capitol ? capitol->map_id : 0;
+}
+uint64_t FromHalves(uint32_t low, uint32_t high) { return uint64_t(high) << 32 | low; }
+
+template <typename T>
+T At(const std::vector<T>& list, int32_t index) {
+  return index >= 0 && size_t(index) < list.size() ? list[size_t(index)] : T();
+}
+// The order of entries by a 64-bit key, larger first.
+std::vector<size_t> Descending(const std::vector<int64_t>& keys) {
+  std::vector<size_t> order(keys.size());
+  std::iota(order.begin(), order.end(), size_t(0));
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] > keys[b]; });
+  return order;
+}
 }  // namespace
+
+// ---- AxFortInfo
+
+void AxFortInfo::SetValue(const NetMsgBody& r, int32_t mapId, const char* name, const char* icon) {
+  using namespace fort_info;
+  if (name) sFortName = name;
+  if (icon) sFortIcon = icon;
+  iMapId = mapId;
+  iFortId = r.I32(kFortId);
+  iFortLevel = r.I32(kLevel);
+  sOccFamilyName = r.Text(kOccFamilyName, 16);
+  ullOccFamilyId = r.U64(kOccFamilyId);
+  ullOccActorName = r.Text(kOccActorName, 32);
+  ullOccActorRID = r.U64(kOccActorId);
+  ullAssitFamilyId = r.U64(kAssistFamilyId);
+  sAssitFamilyName = r.Text(kAssistFamilyName, 16);
+  iOccTime = r.I32(kOccTime);
+  iLastActiveTime = r.I32(kLastActive);
+  iState = r.I32(kState);
+  uiSignCloseTime = r.U32(kSignClose);
+  // Refilled: a record filled twice would otherwise list its families twice.
+  attackIds.clear(), attackNames.clear();
+  signMoney.clear(), signNames.clear(), signIds.clear();
+  const size_t attackers = r.Count(r.U32(kAttackCount), kMaxAttackers, kAttackers, kAttackerBytes);
+  for (size_t i = 0; i < attackers; ++i) {
+    const size_t at = kAttackers + i * kAttackerBytes;
+    attackIds.push_back(r.U64(at));
+    attackNames.push_back(r.Text(at + 8, 16));
+  }
+  const size_t signs = r.Count(r.U32(kSignCount), kMaxSigns, kSigns, kSignBytes);
+  std::vector<int64_t> amounts;
+  for (size_t i = 0; i < signs; ++i) amounts.push_back(r.I32(kSigns + i * kSignBytes + 24));
+  for (size_t i : Descending(amounts)) {
+    const size_t at = kSigns + i * kSignBytes;
+    signNames.push_back(r.Text(at + 8, 16));
+    signMoney.push_back(r.I32(at + 24));
+    signIds.push_back(r.U64(at));
+  }
+}
+
+void AxFortInfo::SetSignupMoney(int32_t index, int32_t amount) {
+  if (index >= 0 && size_t(index) < signMoney.size()) signMoney[size_t(index)] = amount;
+}
+void AxFortInfo::SetSignupName(int32_t index, const char* name) {
+  if (index >= 0 && size_t(index) < signNames.size()) signNames[size_t(index)] = name ? name : "";
+}
+void AxFortInfo::SetSignupId(int32_t index, uint32_t low, uint32_t high) {
+  if (index >= 0 && size_t(index) < signIds.size()) signIds[size_t(index)] = FromHalves(low, high);
+}
+namespace {
+constexpr int32_t kMaxScriptFamilies = 64;
+size_t ScriptFamilyCount(int32_t count) { return size_t(std::clamp(count, 0, kMaxScriptFamilies)); }
+}  // namespace
+void AxFortInfo::SetSignupGuildSize(int32_t count) {
+  const size_t n = ScriptFamilyCount(count);
+  signMoney.resize(n), signNames.resize(n), signIds.resize(n);
+}
+void AxFortInfo::SetAttackGuildSize(int32_t count) {
+  const size_t n = ScriptFamilyCount(count);
+  attackIds.resize(n), attackNames.resize(n);
+}
+void AxFortInfo::SetAttackerId(int32_t index, uint32_t low, uint32_t high) {
+  if (index >= 0 && size_t(index) < attackIds.size()) attackIds[size_t(index)] = FromHalves(low, high);
+}
+void AxFortInfo::SetAttackerName(int32_t index, const char* name) {
+  if (index >= 0 && size_t(index) < attackNames.size()) attackNames[size_t(index)] = name ? name : "";
+}
+std::string AxFortInfo::GetSignFamilyName(int32_t index) const { return At(signNames, index); }
+uint64_t AxFortInfo::GetSignFamilyId(int32_t index) const { return At(signIds, index); }
+int32_t AxFortInfo::GetSignFamilyMoney(int32_t index) const { return At(signMoney, index); }
+std::string AxFortInfo::GetAttackFamilyName(int32_t index) const { return At(attackNames, index); }
+uint64_t AxFortInfo::GetAttackFamilyId(int32_t index) const { return At(attackIds, index); }
+
+// ---- AxCapitolInfo
+
+void AxCapitolInfo::SetValue(const NetMsgBody& r, const char* name, const char* icon) {
+  using namespace capitol_info;
+  if (name) sCapitolName = name;
+  if (icon) sCapitolIcon = icon;
+  iCapitolId = r.I32(kCapitolTid);
+  iCapitolLevel = r.I32(kLevel);
+  iMapId = r.I32(kMapTid);
+  iOccTime = r.I32(kOccTime);
+  ullOccFamilyId = r.U64(kOccFamilyId);
+  sOccFamilyName = r.Text(kOccFamilyName, 16);
+  ullOccActorName = r.Text(kOccActorName, 32);
+  ullOccActorRID = r.U64(kOccActorId);
+  const int32_t state = r.U8(kState);
+  const NetMsgBody part = r.From(kStateRecord);
+  auto families = [&](size_t countAt, uint32_t capacity) {
+    const size_t n = part.Count(part.U32(countAt), capacity, countAt + 4, kFamilyBytes);
+    for (size_t i = 0; i < n; ++i) {
+      const size_t at = countAt + 4 + i * kFamilyBytes;
+      attackIds.push_back(part.U64(at));
+      attackNames.push_back(part.Text(at + 8, 16));
+    }
+  };
+  if (iCapitolId == E_CAP_YH) {
+    iSignState = state;
+    if (state == 1) sDefeatFamilyName = part.Text(4 + 8, 16);
+    else if (state == 3 || state == 4) families(0, kMaxYhFamilies);
+  } else if (iCapitolId == E_CAP_HS) {
+    iSignState = state;
+    if (state == ENM_CAPITOL_STATE_SIGNING) {
+      uiSignCloseTime = part.U32(0);
+      StoreBids(part.From(4), false);
+    } else if (state == ENM_CAPITOL_STATE_SIGNED) {
+      StoreBids(part, true);
+    } else if (state == ENM_CAPITOL_STATE_WAR) {
+      families(0, kMaxWarFamilies);
+    }
+  }
+}
+
+void AxCapitolInfo::StoreBids(const NetMsgBody& bids, bool alsoAttackers) {
+  using namespace capitol_info;
+  const size_t n = bids.Count(bids.U8(kBidCount), kMaxBids, kBids, kBidBytes);
+  std::vector<int64_t> prices;
+  for (size_t i = 0; i < n; ++i) prices.push_back(int64_t(bids.U64(kBids + i * kBidBytes + 24)));
+  for (size_t i : Descending(prices)) {
+    const size_t at = kBids + i * kBidBytes;
+    signIds.push_back(bids.U64(at));
+    signPrices.push_back(prices[i]);
+    signNames.push_back(bids.Text(at + 8, 16));
+    if (alsoAttackers) {
+      attackIds.push_back(signIds.back());
+      attackNames.push_back(signNames.back());
+    }
+  }
+}
+
+std::string AxCapitolInfo::GetAttackFamilyName(int32_t index) const { return At(attackNames, index); }
+uint64_t AxCapitolInfo::GetAttackFamilyId(int32_t index) const { return At(attackIds, index); }
+uint64_t AxCapitolInfo::GetSignFamilyId(int32_t index) const { return At(signIds, index); }
+std::string AxCapitolInfo::GetSignFamilyName(int32_t index) const { return At(signNames, index); }
+int64_t AxCapitolInfo::GetSignFamilyMoney(int32_t index) const { return At(signPrices, index); }
+
+// ---- AxWarSystem
 
 AxWarSystem* AxWarSystem::Instance() {
   static AxWarSystem system;
   return &system;
 }
 
+void AxWarSystem::Reset() {
+  m_forts.clear();
+  m_capitols.clear();
+  m_myFort = m_myCapitol = -1;
+}
+
 std::string AxWarSystem::FortMapName(int32_t fortId) {
   const AxDataFortConfigTable* forts = FindStoredTable<AxDataFortConfigTable>();
   const tagRES_FORT_CONFIG* fort = forts ? forts->FindRow(fortId) : nullptr;
-  const AxMapInfoTable* maps = FindStoredTable<AxMapInfoTable>();
-  return fort && maps ? std::string(maps->GetMapName(fort->map_id)) : std::string();
+  const char* name = fort ? MapNameOf(fort->map_id) : nullptr;
+  return name ? std::string(name) : std::string();
+}
+
+bool AxWarSystem::RequestAllFortInfo() {
+  const uint8_t record[4] = {};
+  return SendWarRequest(kAllFortInfoReq, record, sizeof(record));
+}
+bool AxWarSystem::RequestAllCapitolInfo() {
+  const uint8_t record[4] = {};
+  return SendWarRequest(kAllCapitolReq, record, sizeof(record));
+}
+
+bool AxWarSystem::SignUpFortReq(int32_t fortId, int32_t amount) {
+  uint8_t record[16] = {};
+  PutLeU64(record, 0, FamilySystem::GetFamilyId());
+  PutLeU32(record, 8, uint32_t(fortId));
+  PutLeU32(record, 12, uint32_t(amount));
+  if (SendWarRequest(kFortSignUpReq, record, sizeof(record))) return true;
+  OutputDebugStringA("报名据点战发送失败!\n");
+  return false;
+}
+
+bool AxWarSystem::InviteFortReq(int32_t fortId, const char* familyName) {
+  if (!familyName) return false;
+  uint8_t record[20] = {};
+  const std::string_view name = GbkCut(familyName, kInvitedNameBytes);
+  std::memcpy(record, name.data(), name.size());
+  PutLeU32(record, 16, uint32_t(fortId));
+  if (SendWarRequest(kFortInviteReq, record, sizeof(record))) return true;
+  OutputDebugStringA("发送失败!\n");
+  return false;
+}
+
+bool AxWarSystem::SignUpCapitolReq(int32_t capitolTid, uint32_t priceLow, uint32_t priceHigh) {
+  uint8_t record[20] = {};
+  PutLeU64(record, 0, FamilySystem::GetFamilyId());
+  PutLeU32(record, 8, uint32_t(capitolTid));
+  PutLeU64(record, 12, FromHalves(priceLow, priceHigh));
+  if (SendWarRequest(kCapitolSignUpReq, record, sizeof(record))) return true;
+  OutputDebugStringA("报名城战发送失败!\n");
+  return false;
+}
+
+namespace {
+bool EnterWar(uint16_t message, int32_t id, int32_t mapId) {
+  if (uint32_t(mapId) == CurrentMap()) {
+    ShowByKey(kClientWarCategory, "CLIENT_ERR_FORT_TOURNAMENT_TRANS_SAME_MAP", nullptr, 0);
+    return false;
+  }
+  uint8_t record[4] = {};
+  PutLeU32(record, 0, uint32_t(id));
+  return SendWarRequest(message, record, sizeof(record));
+}
+}  // namespace
+
+bool AxWarSystem::RequestEnterFort(int32_t fortId) { return EnterWar(kEnterFortReq, fortId, FortMapId(fortId)); }
+bool AxWarSystem::RequestEnterCapitol(int32_t capitolTid) {
+  return EnterWar(kEnterCapitolReq, capitolTid, CapitolMapId(capitolTid));
+}
+
+void AxWarSystem::SetFortCount(int32_t count) { m_forts.resize(size_t(std::max(count, 0))); }
+void AxWarSystem::SetFortInfo(int32_t index, const AxFortInfo& info) {
+  if (index >= 0 && index < GetFortCount()) m_forts[size_t(index)] = info;
+}
+void AxWarSystem::SetFortOwnerInfo(int32_t index, const char* familyName, uint32_t low, uint32_t high) {
+  if (index < 0 || index >= GetFortCount()) return;
+  m_forts[size_t(index)].sOccFamilyName = familyName ? familyName : "";
+  m_forts[size_t(index)].ullOccFamilyId = FromHalves(low, high);
+}
+void AxWarSystem::SetFortSignInfo(int32_t fortIndex, int32_t signIndex, uint32_t low, uint32_t high,
+                                  const char* familyName, int32_t amount) {
+  if (fortIndex < 0 || fortIndex >= GetFortCount()) return;
+  AxFortInfo& fort = m_forts[size_t(fortIndex)];
+  fort.SetSignupId(signIndex, low, high);
+  fort.SetSignupName(signIndex, familyName);
+  fort.SetSignupMoney(signIndex, amount);
+}
+
+const AxFortInfo& AxWarSystem::GetFortInfo(int32_t index) const {
+  static const AxFortInfo none;
+  return index >= 0 && index < GetFortCount() ? m_forts[size_t(index)] : none;
+}
+const AxCapitolInfo& AxWarSystem::GetCapitolInfo(int32_t index) const {
+  static const AxCapitolInfo none;
+  return index >= 0 && index < GetCapitolCount() ? m_capitols[size_t(index)] : none;
 }
 
 void AxWarSystem::OnSignUpRsp(const NetMsgBody& body) { ShowResult(kGlobalCategory, body.I32(0)); }
@@ -44,7 +338,7 @@ void AxWarSystem::OnCapitolSignUpRsp(const NetMsgBody& body) { ShowResult(kCapit
 
 void AxWarSystem::OnInviteRsp(const NetMsgBody& body) {
   const int32_t result = body.I32(0);
-  const std::string family = body.Text(8, 16);
+  const std::string family = body.Text(8, kFamilyNameBytes);
   const std::string map = FortMapName(body.I32(4));
   const char* args[2] = {family.c_str(), map.empty() ? nullptr : map.c_str()};
   if (result != 0) ShowByCode(kGlobalCategory, result, args, 2);
@@ -61,4 +355,59 @@ void AxWarSystem::OnFortNotifyEvent(const NetMsgBody& body) {
   if (text.empty()) text = "血盟报名据点【" + name + "】成功！";
   text = std::string(GbkCut(text, kEventTextBytes));
   GeLuaCall("FireEvent").CallStringString("FortSignUpEvent", text.c_str());
+}
+
+namespace {
+// The owner sync on one list: every record of the id takes the new owner; my index follows the
+// player's family.
+template <typename Info>
+void ApplyOwnerSync(std::vector<Info>& list, int32_t Info::*idField, int32_t& mine, const NetMsgBody& body) {
+  const int32_t id = body.I32(0);
+  const uint64_t owner = body.U64(kOwnerFamily);
+  bool known = false;
+  const uint64_t family = PlayerFamily(known);
+  for (size_t i = 0; i < list.size(); ++i) {
+    Info& info = list[i];
+    if (info.*idField != id) continue;
+    const uint64_t old = info.ullOccFamilyId;
+    info.ullOccFamilyId = owner;
+    info.sOccFamilyName = body.Text(kOwnerName, kFamilyNameBytes);
+    info.ullOccActorRID = body.U64(kOwnerLord);
+    info.ullOccActorName = body.Text(kOwnerLordName, kLordNameBytes);
+    if (!known) continue;
+    if (old == family && old != 0 && mine == int32_t(i)) mine = -1;
+    if (owner == family && owner != 0) mine = int32_t(i);
+  }
+}
+}  // namespace
+
+void AxWarSystem::OnOwnerSync(const NetMsgBody& body) {
+  if (body.Size() == 0) return;
+  ApplyOwnerSync(m_forts, &AxFortInfo::iFortId, m_myFort, body);
+}
+void AxWarSystem::OnOwnerSyncInfo(const NetMsgBody& body) {
+  if (body.Size() == 0) return;
+  ApplyOwnerSync(m_capitols, &AxCapitolInfo::iCapitolId, m_myCapitol, body);
+}
+
+void AxWarSystem::OnSyncAll(const NetMsgBody& body) {
+  if (body.Size() == 0) return;
+  m_myCapitol = -1;
+  m_capitols.clear();
+  bool known = false;
+  const uint64_t family = PlayerFamily(known);
+  const size_t n = body.Count(body.U8(0), kMaxSyncCapitols, 1, capitol_info::kSize);
+  const AxDataCapitolTable* capitols = FindStoredTable<AxDataCapitolTable>();
+  for (size_t i = 0; i < n; ++i) {
+    // Each record on its own, so its lists never read into the next one.
+    std::vector<uint8_t> bytes(capitol_info::kSize);
+    body.Copy(1 + i * capitol_info::kSize, bytes.data(), bytes.size());
+    const NetMsgBody record(bytes.data(), int(bytes.size()));
+    const tagCAPITOL_BASIC_CFG* config = capitols ? capitols->FindRow(record.I32(capitol_info::kCapitolTid)) : nullptr;
+    AxCapitolInfo info;
+    info.SetValue(record, MapNameOf(record.I32(capitol_info::kMapTid)), config ? config->icon.Get() : nullptr);
+    m_capitols.push_back(info);
+    if (known && info.ullOccFamilyId == family && family != 0) m_myCapitol = int32_t(i);
+  }
+  GeLuaCall("FireEvent").CallStringInt("CapitolInfoUpdate", GetCapitolCount());
 }

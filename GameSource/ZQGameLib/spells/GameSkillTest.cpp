@@ -134,7 +134,7 @@ int32_t GameSkillTest::Hostility(uint64_t self, const GeBaseInfoData* me, const 
     case PVP_MODE_FAMILY: return sameFamily || FamilySystem::IsFriendFamily(familyId) ? 0 : 1;
     case PVP_MODE_CAPITAL: {
       WarManager* war = g_hooks.warManager ? g_hooks.warManager() : nullptr;
-      const WarInstance* instance = war ? war->GetPlayerWarInstance() : nullptr;
+      const AxCapitolInstance* instance = war ? war->GetPlayerWarInstance() : nullptr;
       if (war && instance && war->IsInCapitolWar()) {
         const int32_t a = instance->GetFamilySide(ownFamily), b = instance->GetFamilySide(familyId);
         return (a == 1 && b == 1) || (a == 2 && b == 2) ? 0 : 1;

@@ -121,7 +121,7 @@
   X( 116, "res_shikigami.rbin",                   tagRES_SHIKIGAMI,                  Hand,  132, Int0,   AxShikigamiTable,                    Gen) \
   X( 117, "res_quest_id_section.rbin",            tagres_quest_id_section,           Hand,   12, Int0,   AxQuestIdSectionTable,               Gen) \
   X( 118, "res_fort_config.rbin",                 tagRES_FORT_CONFIG,                Hand,   48, Int0,   AxDataFortConfigTable,               Gen) \
-  X( 119, "capitol_basic_cfg.rbin",               tagCAPITOL_BASIC_CFG,              Gen,    28, Int0,   AxDataCapitolTable,                  Gen) \
+  X( 119, "capitol_basic_cfg.rbin",               tagCAPITOL_BASIC_CFG,              Hand,   28, Int0,   AxDataCapitolTable,                  Gen) \
   X( 120, "res_teamrand_quest.rbin",              tagres_teamrand_quest,             Hand,   24, Own,    AxTeamRandQuestTable,                Hand) \
   X( 121, "res_quest_for_teamrand.rbin",          tagres_quest,                      Same,  628, Int0,   AxTeamRandSubQuestTable,             Gen) \
   X( 122, "kfm_config.rbin",                      tagKFM_CONFIG,                     Hand,   16, Text0,  AxKFMTable,                          Gen) \

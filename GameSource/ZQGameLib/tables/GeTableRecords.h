@@ -129,13 +129,31 @@ struct tagPK_NAME_COLOR {
                               &tagPK_NAME_COLOR::blue>;
 };
 
-// A fort's configuration (table 118): its id and the map it stands on; the rest is the fort
-// war's own.
+// A fort's configuration (table 118): its id, the map it stands on, the hired miner's NPC type
+// and the income it yields (rate x miners x 60 / period + base, at most limit), and where its
+// mark stands on the world map (in units of 104).
 struct tagRES_FORT_CONFIG {
   int32_t key;
   int32_t map_id;
-  GeRbinSkip<40> rest;
-  using Fields = GeRbinFields<&tagRES_FORT_CONFIG::key, &tagRES_FORT_CONFIG::map_id, &tagRES_FORT_CONFIG::rest>;
+  GeRbinSkip<4> unread;
+  int32_t miner_npc_type;
+  int32_t income_rate, income_period, income_base, income_limit;
+  int32_t mark_x, mark_y;
+  GeRbinSkip<8> rest;
+  using Fields = GeRbinFields<&tagRES_FORT_CONFIG::key, &tagRES_FORT_CONFIG::map_id, &tagRES_FORT_CONFIG::unread,
+                              &tagRES_FORT_CONFIG::miner_npc_type, &tagRES_FORT_CONFIG::income_rate,
+                              &tagRES_FORT_CONFIG::income_period, &tagRES_FORT_CONFIG::income_base,
+                              &tagRES_FORT_CONFIG::income_limit, &tagRES_FORT_CONFIG::mark_x,
+                              &tagRES_FORT_CONFIG::mark_y, &tagRES_FORT_CONFIG::rest>;
+};
+// A capitol's configuration (table 119): its type id, its map and its icon.
+struct tagCAPITOL_BASIC_CFG {
+  int32_t key;
+  int32_t map_id;
+  GeRbinText icon;
+  GeRbinSkip<16> rest;
+  using Fields = GeRbinFields<&tagCAPITOL_BASIC_CFG::key, &tagCAPITOL_BASIC_CFG::map_id, &tagCAPITOL_BASIC_CFG::icon,
+                              &tagCAPITOL_BASIC_CFG::rest>;
 };
 
 // A pushed message (table 227): its id, title and content, how and in which style the interface

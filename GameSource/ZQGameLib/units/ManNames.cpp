@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "GameSource/ZQGameLib/social/WarManager.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -268,9 +269,9 @@ int32_t ManOther::GetNameColorIndex() const {
 void Man::RefreshTitleText() {
   const GeBaseInfoData* info = GetBaseInfo();
   if (!info) return;
-  std::string text;
-  std::string war;
-  if (g_nameHooks.warText && g_nameHooks.warText(info->GetFamilyId(), war)) text = war;
+  // The war's title icon of the character's family, unless a script set an icon of its own.
+  const WarManager* war = WarManager::GetInstance();
+  std::string text = war ? war->GetWarTitleIcon(info->GetFamilyId()) : std::string();
   if (!m_iconText.empty()) text = m_iconText;
   SetTitleText(text.c_str());
   RefreshTitleLayout();

@@ -26,8 +26,6 @@ struct ManNameHooks {
   bool (*teammate)(uint64_t id) = nullptr;
   std::string (*campText)(int32_t value) = nullptr;
   std::string (*titleText)(int32_t titleId) = nullptr;
-  // The war text of a family; false when the war manager has none.
-  bool (*warText)(uint64_t familyId, std::string& out) = nullptr;
   std::string (*interfaceText)(int32_t index) = nullptr;
   // The character manager's title colour type of a character's line (-1 none).
   int32_t (*titleColorType)(uint64_t id, int32_t line) = nullptr;

@@ -139,7 +139,7 @@ Steps EnterSteps(int pack, bool scale, bool layerBuilt = true) {
                  {"MainProcedure::InitMap", "EmptyManagers", "AxEntityMng::Clear", "ZQUIPanelNpcList::OnMapChanged",
                   "ZQUIPanelShop::ClearBuyBack", "AxObjectManager::Create(3)", "ManPlayer::InitLocalPlayer",
                   "BuildRoleAppearanceById", "Unit::CreateActorFromFile", "Unit::ApplyAppearance", "Man::PlayAction",
-                  "GeDataStorage::Add(6)", "WarManager::Reset", "LoadHelpConfig", "LoadActorTitleConfig",
+                  "GeDataStorage::Add(6)", "WarManager::Clear", "LoadHelpConfig", "LoadActorTitleConfig",
                   "ZQUIManager::SetLoadingProgress(30,30)", "ZQUIManager::DestroyLoadingBar"},
                  // the world layer builds its panels behind a bar of its own, run out later
                  layerBuilt ? Steps{"ZQUIManager::ShowLoadingBar", "ZQUIManager::SetLoadingProgress(30,30)",

@@ -41,6 +41,8 @@
 // notice naming him with a number (4913) and his trade (7721: invited, opened) follow; a second
 // later he cancels the trade, and two seconds after that the tower record (14601: level 12, one
 // normal entry today) and its level's start with a minute left come.
+// With --team, two seconds into the world the sample map's fort war starts (13141: the sample
+// fort held by the sample family, state 0 for ten minutes), and ten seconds later it is over (5).
 // After the team the friend list (4711: the mate online) and the title data (1102: the sample
 // titles kSampleTitleOwned and kSampleTitleMarried owned, the marriage title worn; the role's
 // state names its spouse) follow; each detail query (4673) is logged with the
@@ -445,6 +447,10 @@ using sampleworld::TeamInfoBody;
 constexpr uint64_t kApplicantId = 0x0001000000000789ull;
 constexpr char kApplicantName[] = "\xC2\xB7\xC8\xCB";
 constexpr double kApplyDelay = 4.0;   // seconds from entering the world to the application
+constexpr double kFortWarDelay = 2.0, kFortWarLength = 10.0;  // from entering the world to the fort war, its length
+
+// The sample fort's war state (13141 FORT_SYNC_WAR_INFO, type 2: the state and its seconds).
+serverpkt::Bytes FortWarStateBody(int32_t state, int32_t seconds);
 constexpr double kFollowDelay = 6.0;  // to the leader change and team follow
 constexpr uint64_t kVoiceChatKey = 0x0005000000000001ull;  // the mate's voice chat conversation
 constexpr int32_t kVoiceChatSeconds = 60;                    // to answer it
@@ -902,6 +908,17 @@ viewsync::PlayerFields SampleMate() {
 // The sample family (9524): the role and the mate, its leader, in "青山".
 constexpr uint64_t kSampleFamilyId = 0x0000000000005A11ull;
 constexpr char kSampleFamilyName[] = "\xC7\xE0\xC9\xBD";  // 青山
+
+serverpkt::Bytes FortWarStateBody(int32_t state, int32_t seconds) {
+  FORT_SYNC_WAR_INFO sync{};
+  sync._fort_id = rbin::kSampleFortId;
+  sync._map_id = uint32_t(rbin::kSampleMapId);
+  sync._family_rid = kSampleFamilyId;
+  sync._type = 2;
+  sync._info = state;
+  sync._time = seconds;
+  return serverpkt::BodyOf(sync);
+}
 serverpkt::Bytes FamilyInfoBody() {
   return familytest::FamilyBlock(kSampleFamilyId,
                                  {{kRoleId, "", 1, 7}, {kMateId, std::string(kMateName, sizeof kMateName - 1), 1, 1}},
@@ -1658,6 +1675,7 @@ int main(int argc, char** argv) {
   int carriageStep = 0;  // 1: its place sent, 2: its load too
   bool hdbzSent = false;
   bool portalSent = false;
+  int32_t fortWarSends = 0;
   double carriageAt = 0.0;
   double probedAt = -1.0;
   bool sawLogin = false;
@@ -1800,6 +1818,15 @@ int main(int argc, char** argv) {
       hdbzSent = true;
       const bool sent = server.SendData(serverpkt::Merged({{SC_MSGID_HDBZ_SYNC, sampleinstance::HdbzAllMapsBody()}}));
       std::printf("sample_server: %s\n", sent ? "the treasure event's maps (5081) are sent" : "no client for the treasure maps");
+      std::fflush(stdout);
+    }
+    if (team && entered && fortWarSends < 2 && Now() - enteredAt >= kFortWarDelay + fortWarSends * kFortWarLength) {
+      const bool start = fortWarSends++ == 0;
+      const bool sent = server.SendData(
+          serverpkt::Merged({{FORT_MSGID_SYNC_WAR_INFO, FortWarStateBody(start ? 0 : 5, start ? 600 : 0)}}));
+      std::printf("sample_server: %s\n", !sent ? "no client for the fort war"
+                                       : start ? "the fort war starts (13141 state 0)"
+                                               : "the fort war is over (13141 state 5)");
       std::fflush(stdout);
     }
     if (team && entered && !applied && Now() - enteredAt >= kApplyDelay) {

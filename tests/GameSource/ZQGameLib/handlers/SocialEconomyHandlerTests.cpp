@@ -133,14 +133,14 @@ public:
     net.Net().RegisterHandlerTable(NetSystem::kGameTable);
     GetRelationSystem()->ClearAll();
     GetMailSystem()->ClearSession();
-    AxWarSystem::Instance()->ClearReceived();
+    AxWarSystem::Instance()->Reset();
     AxGoldExchangeSupport::Instance().Reset();
     Forget();
   }
   void TearDown() override {
     GetRelationSystem()->ClearAll();
     GetMailSystem()->ClearSession();
-    AxWarSystem::Instance()->ClearReceived();
+    AxWarSystem::Instance()->Reset();
     AxGoldExchangeSupport::Instance().Reset();
     SetTestMainPlayerId(0);
   }
@@ -203,8 +203,6 @@ TEST_F(SocialEconomyHandlers, ForwardingRowsHandTheirBodyToTheOperation) {
   using Owner = std::function<const AxReceivedMessages&(SocialEconomyHandlers&)>;
   const Owner relation = [](SocialEconomyHandlers&) -> const AxReceivedMessages& { return GetRelationSystem()->GetReceived(); };
   const Owner mail = [](SocialEconomyHandlers&) -> const AxReceivedMessages& { return GetMailSystem()->GetReceived(); };
-  const Owner war = [](SocialEconomyHandlers& t) -> const AxReceivedMessages& { return t.War()->GetReceived(); };
-  const Owner wars = [](SocialEconomyHandlers&) -> const AxReceivedMessages& { return AxWarSystem::Instance()->GetReceived(); };
   struct Case {
     int id;
     Owner owner;
@@ -224,14 +222,6 @@ TEST_F(SocialEconomyHandlers, ForwardingRowsHandTheirBodyToTheOperation) {
       {5261, mail, "MailSystem::OnGetlistRes", {}},
       {5271, mail, "MailSystem::OnRefuseRes", {}},
       {5311, mail, "MailSystem::OnEmptyRes", {}},
-      {13101, war, "WarManager::OnIncomeRsp", {"50=1"}},
-      {13121, war, "WarManager::OnEmployeePointList", {"49=1"}},
-      {13151, war, "WarManager::OnFortLookup", {"51=1"}},
-      {14031, war, "WarManager::OnPartiListRsp", {}},
-      {14052, war, "WarManager::OnLevelupInstReq", {}},
-      {13191, wars, "AxWarSystem::OnOwnerSync", {}},
-      {14006, wars, "AxWarSystem::OnOwnerSyncInfo", {}},
-      {14065, wars, "AxWarSystem::OnSyncAll", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -246,31 +236,18 @@ TEST_F(SocialEconomyHandlers, ForwardingRowsHandTheirBodyToTheOperation) {
     EXPECT_TRUE(Texts().empty());
     Forget();
   }
-  // The capitol's instruments: only the list (selector 1) reaches the manager, which shows its
-  // panel when it accepts it.
-  Bytes list = Filled(40, 3);
-  PutLeU32(list.data(), 0, 1);
-  Receive(14021, list);
-  EXPECT_STREQ(War()->GetReceived().GetLastOperation(), "WarManager::OnInstListRsp");
-  EXPECT_EQ(War()->GetReceived().GetLastBody(), list);
-  EXPECT_EQ(ui.panels, std::vector<std::string>{"52=1"});
-  const uint32_t lists = War()->GetReceived().GetCount();
-  PutLeU32(list.data(), 0, 2);
-  Receive(14021, list);
-  EXPECT_EQ(War()->GetReceived().GetCount(), lists);
 }
 
 // The forwarders that need a body, and every war-manager row without the manager, do nothing.
 TEST_F(SocialEconomyHandlers, EmptyBodiesAndAMissingWarManagerReachNoOperation) {
   const Bytes none;
-  for (int id : {13191, 14006, 14065, 14011}) {
+  for (int id : {13191, 14006, 14065, 14011, 14031, 14052}) {
     SCOPED_TRACE(id);
     Receive(id, none);
   }
-  EXPECT_EQ(AxWarSystem::Instance()->GetReceived().GetCount(), 0u);
+  EXPECT_EQ(War()->GetParticipantListType(), -1);
   EXPECT_TRUE(Texts().empty());
-  for (int id : {14031, 14052}) Receive(id, none);
-  EXPECT_EQ(War()->GetReceived().GetCount(), 0u);
+  EXPECT_TRUE(Events().empty());
 
   world.DropWarManager();
   ASSERT_EQ(MainWorldState::Instance()->GetWarManager(), nullptr);
@@ -545,16 +522,19 @@ TEST_F(SocialEconomyHandlers, TheCapitolInvitationAsksWithItsTextOrItsFallback) 
   PutLeU32(notify.data(), 0, 2);
   PutText(notify, 16, "Clan");
   PutText(notify, 56, "Lord");
-  Receive(14001, notify);
-  EXPECT_EQ(War()->GetInviteText(), "Clan of Lord asks");
-  EXPECT_EQ(War()->GetReceived().GetLastBody(), notify);
+  // Each from a family of its own (the queue keeps one invitation per family and map).
+  auto invitedText = [&](uint64_t family) {
+    PutLeU64(notify.data(), 8, family);
+    Receive(14001, notify);
+    return War()->GetInviteQueue().empty() ? std::string() : War()->GetInviteQueue().back().text;
+  };
+  EXPECT_EQ(invitedText(1), "Clan of Lord asks");
   LoadTexts(false);
-  Receive(14001, notify);
-  EXPECT_EQ(War()->GetInviteText(), "血盟Clan盟主Lord邀请您血盟参加协防城战, 是否同意？");
+  EXPECT_EQ(invitedText(2), "血盟Clan盟主Lord邀请您血盟参加协防城战, 是否同意？");
   // Names in mark-up are escaped in the fallback.
   PutText(notify, 16, "<a>|");
-  Receive(14001, notify);
-  EXPECT_EQ(War()->GetInviteText().find("<a>|"), std::string::npos) << War()->GetInviteText();
+  const std::string escaped = invitedText(3);
+  EXPECT_EQ(escaped.find("<a>|"), std::string::npos) << escaped;
   LoadTexts(true);
 
   Bytes broadcast(120, 0);
@@ -585,87 +565,6 @@ TEST_F(SocialEconomyHandlers, TheFortSignUpEventNamesTheFortsMap) {
                                                 "FireEvent(FortSignUpEvent,血盟报名据点【RiverFort】成功！)"}));
 }
 
-// The war syncs make the fort's or capitol's instance once and apply their kind; the war
-// events reach the instance of the player's map or war; type 3 shows its code.
-TEST_F(SocialEconomyHandlers, WarSyncsAndEventsReachTheirInstances) {
-  // FORT_SYNC_WAR_INFO: (fort, map, family 8, type, info)
-  auto fort = [](int32_t type, int32_t info) {
-    Bytes b(24, 0);
-    PutLeU32(b.data(), 0, kFortId);
-    PutLeU32(b.data(), 4, kFortMap);
-    PutLeU64(b.data(), 8, kFamily);
-    PutLeU32(b.data(), 16, uint32_t(type));
-    PutLeU32(b.data(), 20, uint32_t(info));
-    return b;
-  };
-  Receive(13141, fort(0, 800));
-  Receive(13141, fort(1, 30));
-  Receive(13141, fort(2, 1));
-  Receive(13141, fort(9, 5));
-  WarInstance* instance = War()->FindWar(WarInstance::kFort, kFortId);
-  ASSERT_NE(instance, nullptr);
-  EXPECT_EQ(instance->GetOwner(), kFamily);
-  EXPECT_EQ(instance->GetTotemHp(), 800);
-  EXPECT_EQ(instance->GetTotemInvincibleTime(), 30u);
-  EXPECT_EQ(instance->GetState(), 1);
-  EXPECT_EQ(War()->GetRefreshCount(), 4);
-
-  // CAPITOL_WAR_SYNC_INFO: (capitol, map, kind byte, union at 9)
-  Bytes family(9 + 1100, 0);
-  PutLeU32(family.data(), 0, 3);
-  PutLeU32(family.data(), 4, kOtherMap);
-  family[8] = 1;
-  for (size_t i = 0; i < 1100; ++i) family[9 + i] = uint8_t(i);
-  Receive(14091, family);
-  Bytes times(17, 0);
-  PutLeU32(times.data(), 0, 3);
-  times[8] = 2;
-  PutLeU32(times.data(), 9, 2);
-  PutLeU32(times.data(), 13, 4000);
-  Receive(14091, times);
-  WarInstance* capitol = War()->FindWar(WarInstance::kCapitol, 3);
-  ASSERT_NE(capitol, nullptr);
-  EXPECT_EQ(capitol->GetMapId(), uint32_t(kOtherMap));
-  EXPECT_EQ(capitol->GetFamilySync(), Bytes(family.begin() + 9, family.end()));
-  EXPECT_EQ(capitol->GetState(), 2);
-  EXPECT_EQ(capitol->GetEndTime(), 4000u);
-  // A family sync cut short keeps what came.
-  family.resize(9 + 10);
-  Receive(14091, family);
-  EXPECT_EQ(capitol->GetFamilySync().size(), 10u);
-
-  // SC_EVENT: (type, four 64-bit parameters); the main player stands on the fort's map.
-  GetOrCreateBaseInfoData(kSelf)->SetMapInfo(kFortMap, 0, 0);
-  auto event = [](int32_t type, uint64_t p1) {
-    Bytes b(36, 0);
-    PutLeU32(b.data(), 0, uint32_t(type));
-    PutLeU64(b.data(), 4, p1);
-    PutLeU64(b.data(), 12, 0x100000022ull);
-    PutLeU64(b.data(), 20, 33);
-    return b;
-  };
-  Receive(5113, event(1, 0x700000011ull));
-  EXPECT_EQ(instance->GetCurrentEvent()[0], 0x11u);
-  EXPECT_EQ(instance->GetCurrentEvent()[1], 0x22u);
-  EXPECT_EQ(instance->GetCurrentEvent()[2], 33u);
-  War()->SetPlayerWarInstance(capitol);
-  Receive(5113, event(2, 44));
-  EXPECT_EQ(capitol->GetCurrentEvent()[0], 44u);
-  Receive(5113, event(3, uint64_t(0xFFFFFFFF00000000ull) | uint32_t(-701)));
-  EXPECT_EQ(Texts(), std::vector<std::string>{"capitol fail"});
-  War()->SetPlayerWarInstance(nullptr);
-
-  // A server naming ever new forts: the manager holds at most 64 wars (two are held already).
-  for (int32_t id = 1000; id < 1100; ++id) {
-    Bytes b = fort(0, 1);
-    PutLeU32(b.data(), 0, uint32_t(id));
-    Receive(13141, b);
-  }
-  EXPECT_NE(War()->FindWar(WarInstance::kFort, 1000 + 61), nullptr);
-  EXPECT_EQ(War()->FindWar(WarInstance::kFort, 1000 + 62), nullptr);
-  EXPECT_EQ(War()->FindWar(WarInstance::kFort, kFortId), instance);
-}
-
 // Codes of a category the game does not know show nothing, nor does a row of such a category
 // when the lookup takes any category.
 TEST_F(SocialEconomyHandlers, CodesOfUnknownCategoriesShowNothing) {
@@ -685,7 +584,9 @@ TEST_F(SocialEconomyHandlers, EveryHandlerReadsAnyBodyWithinItsBounds) {
   ShopRecorder shop;
   ui.shop = &shop;
   Receive(4711, rlt::FriendList({{kFriend, "Pal", 1}}));
-  War()->SetPlayerWarInstance(War()->UpdateCapitolWar(3, kFortMap));
+  War()->GetOrCreateCapitolInstance(3, kFortMap);
+  War()->GetOrCreateFortInstance(kFortId, kFortMap);
+  GetOrCreateBaseInfoData(kSelf)->SetMapInfo(kFortMap, 0, 0);
   const int ids[] = {4611, 4621, 4631, 4641, 4651, 4661, 4681, 4691, 4701, 4751, 4761, 4771, 4781, 4801, 4821,
                      4855, 4857, 4860, 5221, 5231, 5241, 5251, 5261, 5271, 5301, 5311, 13101, 13121, 13131, 13141,
                      13151, 13174, 13179, 13182, 13185, 13191, 14001, 14004, 14006, 14011, 14021, 14031, 14052,
@@ -705,7 +606,6 @@ TEST_F(SocialEconomyHandlers, EveryHandlerReadsAnyBodyWithinItsBounds) {
     }
   }
   ui.shop = nullptr;
-  War()->SetPlayerWarInstance(nullptr);
 }
 
 }  // namespace socialecon

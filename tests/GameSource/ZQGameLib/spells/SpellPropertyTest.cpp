@@ -20,6 +20,8 @@
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "engine/fs/UBinaryReader.h"
+#include "engine/util/GeLittleEndian.h"
+#include "net/NetMsgBody.h"
 #include "tests/GameSource/ZQGameLib/tables/PrestigeLevels.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/TestMainPlayerId.h"
@@ -369,6 +371,7 @@ std::vector<uint8_t> Block(std::initializer_list<std::pair<size_t, uint64_t>> wo
 
 TEST_F(SpellWorld, PlayersAreHostileByModeRuleColourCampsPartyFamilyWarAndLegion) {
   constexpr uint64_t kOther = 2, kOwnFamily = 10, kOwnLegion = 30;
+  constexpr int32_t kWarMap = 4401;
   enum WarCase { kNoWar, kSameSide, kOtherSide, kWarOver };
   struct Case {
     const char* name;
@@ -442,16 +445,27 @@ TEST_F(SpellWorld, PlayersAreHostileByModeRuleColourCampsPartyFamilyWarAndLegion
       uint8_t friendRow[family_block::kRelationSize] = {20};
       GetOrCreateFamilyData(kSelf)->SetFriendFamilies(1, friendRow, sizeof friendRow);
     }
-    NiPointer<WarInstance> war = new WarInstance();
-    war->SetState(c.war == kWarOver ? 3 : 1);
-    war->SetFamilySide(kOwnFamily, 1);
-    war->SetFamilySide(20, c.war == kOtherSide ? 2 : 1);
-    War()->SetPlayerWarInstance(c.war == kNoWar ? nullptr : war.Get());
+    // The capitol war of the player's map: the own family holds it, family 20 defends or attacks.
+    War()->Clear();
+    me->SetMapInfo(kWarMap, 0, 0);
+    if (c.war != kNoWar) {
+      AxCapitolInstance* war = War()->GetOrCreateCapitolInstance(1, kWarMap);
+      uint8_t family[AxCapitolInstance::kFamilyBlockSize] = {};
+      PutLeU64(family, 0, kOwnFamily);
+      const size_t list = c.war == kOtherSide ? 584 : 24;  // the attackers' or the defenders' count
+      PutLeU32(family, list, 1);
+      PutLeU64(family, list + 4, 20);
+      const NetMsgBody block(family, int(sizeof family));
+      war->SetFamilySync(&block);
+      const uint8_t time[5] = {uint8_t(c.war == kWarOver ? 0 : 1)};
+      const NetMsgBody times(time, int(sizeof time));
+      war->SetTimeSync(&times);
+    }
     EXPECT_EQ(test->GetRelation(kOther), c.relation);
     EXPECT_EQ(test->IsEnemy(kOther), c.relation < 2);
     EXPECT_EQ(test->CanAttack(kOther), c.attack);
   }
-  War()->SetPlayerWarInstance(nullptr);
+  War()->Clear();
   GetTeamSystem()->ClearMembers(true);
   Marked().clear();
   me->SetPk(PVP_MODE_FREE, 0, 2, PVP_NAME_COLOR_WHITE);
