@@ -150,6 +150,7 @@ int32_t SendUseItem(uint32_t handle) {
   }
   uint8_t body[kUseItemSize] = {};
   PutLeU32(body, offsetof(SCENE_CLIENT_USE_ITEM, bag_position), uint32_t(item->GetSlot()));
+  PutLeU32(body, offsetof(SCENE_CLIENT_USE_ITEM, use_type), 0);  // param stays 0 too
   net->SendMessage(SCENE_MSGID_CLIENT_USE_ITEM, body, kUseItemSize);
   return 0;
 }

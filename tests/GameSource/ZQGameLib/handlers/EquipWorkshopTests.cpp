@@ -92,7 +92,7 @@ Bytes Head(const Bytes& body, size_t n) {
 }
 
 struct WorkshopFixture : ::testing::Test {
-  RecordingScriptModule scripts{{"FireEvent", "AxUIShowGameInfo", "AxBlinkEnhance", "NotifyEnchanseSuccess"}};
+  RecordingScriptModule scripts{{"FireEvent", "AxUIShowGameInfo", "AxBlinkEnhance", "NotifyEnchanseSuccess", "SKGMRealizeResponse"}};
   itemtest::ItemTables itemTables;
   tabletest::StoredTables& tables = itemTables.tables;
   ZQItemManager manager;

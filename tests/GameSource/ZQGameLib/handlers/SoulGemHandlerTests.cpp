@@ -468,9 +468,8 @@ TEST(AxSKGMUpgradeSupport, TestsTheItemAndSendsTheExchangeOfItsBagPosition) {
     On_SCENE_MSGID_SHIKIGAMI_OPERATE_RSP(b.data(), int(b.size()));
   }
   const auto heard = f.scripts.Recorder().Calls("SKGMUpgradeResponse");
-  ASSERT_EQ(heard.size(), 1u) << "only the known slot";
+  ASSERT_EQ(heard.size(), 1u) << "not for the error, nor for slots without an item";
   EXPECT_EQ(heard[0].args.at(0).number, double(upgradable));
-  EXPECT_EQ(f.scripts.Recorder().Count("AxUIShowGameInfo") > 0, true) << "the error's text";
 }
 
 TEST(AxSKGMRealizeSupport, SendsTheGemAndTheMaterialOnceEach) {

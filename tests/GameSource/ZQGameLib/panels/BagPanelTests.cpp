@@ -499,5 +499,25 @@ TEST_F(BagPanelTest, AnItemTipOutlivesItsSlotBy29Updates) {
   EXPECT_FALSE(equipment.IsAvailable());
 }
 
+TEST_F(BagPanelTest, ARightClickedGoodsGoesThroughTheUseChainToItsRequest) {
+  RecordingNetSystem net;
+  ZQUIPanelGoods* panel = Open();
+  Sizes(40, 10);
+  Put(1, 23, 2);
+  bag->Rebuild();
+  panel->Update(0.1f);
+  net.Clear();
+  for (int32_t slot : {23, 24}) {  // the goods, then an empty slot
+    GeUIMSG msg{};
+    msg.Msg = 503;
+    msg.SrcWindowId = panel->GetSlotWindow(slot)->GetHandle();
+    panel->OnMessage(msg);
+  }
+  ASSERT_EQ(net.Sent().size(), 1u);
+  EXPECT_EQ(net.Sent()[0].id, 2054);
+  EXPECT_EQ(GetLeI32(net.Sent()[0].body.data(), 0), 23);
+  EXPECT_EQ(panel->GetUseFlow().GetItem(), 0u) << "ready for the next item";
+}
+
 }  // namespace
 }  // namespace bagpanel

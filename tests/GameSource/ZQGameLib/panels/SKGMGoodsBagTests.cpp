@@ -102,20 +102,29 @@ TEST_F(SKGMGoodsBagTest, TheFirstRefreshIsSilentLaterChangesSoundAndAVanishedIte
   Mgr().Update(0.0f);
   EXPECT_EQ(Changes(), 1u) << "nothing changed";
 
-  Put(0x32, 2);
+  ZQItem* moved = Put(0x32, 2);
   Mgr().Update(0.0f);
   EXPECT_EQ(GoodsSounds(), std::vector<std::string>{"snd50"});
   EXPECT_EQ(Changes(), 2u);
-  bag->ClearSlot(GeBagInfoData::ToSlot(AxSKGMGoodsMgr::E_BAG_TYPE_SKGM_GOODS, 2));
+  moved->SetSlot(30);  // out of the goods bag, still held
+  bag->SetItem(moved);
   Mgr().Update(0.0f);
   EXPECT_EQ(GoodsSounds(), (std::vector<std::string>{"snd50", "snd50"})) << "the removed item's sound";
-  items.Manager().RemoveItem(items.Manager().FindById(0x31)->GetHandle(), 0);
+  EXPECT_EQ(Changes(), 3u);
+  bag->ClearSlot(GeBagInfoData::ToSlot(AxSKGMGoodsMgr::E_BAG_TYPE_SKGM_GOODS, 0));  // the item goes too
   Mgr().Update(0.0f);
   EXPECT_EQ(GoodsSounds().size(), 2u) << "the item is gone: no sound";
   EXPECT_EQ(Mgr().GetSlotGroup().GetSlotItem(0), 0u);
+  EXPECT_EQ(Changes(), 4u);
 }
 
 TEST_F(SKGMGoodsBagTest, ALevelChangeRefreshesWithoutAContainerChange) {
+  Mgr().OnLeaveWorld();
+  AxObservableManager::Get().CreateObservables();
+  struct Release {
+    ~Release() { AxObservableManager::Get().ReleaseObservables(); }
+  } release;
+  Mgr().OnEnterWorld();
   ASSERT_TRUE(Mgr().BindWindows(Ids(3)));
   ASSERT_TRUE(Mgr().IsObserving());
   Mgr().Update(0.0f);
