@@ -36,7 +36,8 @@ public:
   // the main player's container or when a window is missing or no container.
   bool BindWindows(const std::vector<uint32_t>& windows);
   // The slots' items into the windows; sounds for changed slots after the first refresh; fires
-  // "SKGMGoodsChanged" when a slot changed. False without a bound container.
+  // "SKGMGoodsChanged" when a slot changed. False without a bound container. (The slot group
+  // holds its windows by serial reference: a window that goes is skipped.)
   bool Refresh();
 
   // What plays an item's sound (null: AxPlaySoundImpl); tests record.

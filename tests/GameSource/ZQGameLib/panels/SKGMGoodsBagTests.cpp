@@ -94,6 +94,15 @@ TEST_F(SKGMGoodsBagTest, OnlyThreeContainerWindowsBind) {
   EXPECT_FALSE(Mgr().Refresh());
 }
 
+TEST_F(SKGMGoodsBagTest, AWindowThatGoesIsSkipped) {
+  ASSERT_TRUE(Mgr().BindWindows(Ids(3)));
+  M()->DestroyWindow(W(windows[1]));
+  Put(0x34, 1);
+  EXPECT_TRUE(Mgr().Refresh());
+  EXPECT_EQ(Mgr().GetSlotGroup().GetContainer(1), nullptr);
+  EXPECT_EQ(Mgr().GetSlotGroup().GetSlotItem(1), 0x34u);
+}
+
 TEST_F(SKGMGoodsBagTest, TheFirstRefreshIsSilentLaterChangesSoundAndAVanishedItemDoesNot) {
   Put(0x31, 0);
   ASSERT_TRUE(Mgr().BindWindows(Ids(3)));
@@ -125,6 +134,7 @@ TEST_F(SKGMGoodsBagTest, ALevelChangeRefreshesWithoutAContainerChange) {
     ~Release() { AxObservableManager::Get().ReleaseObservables(); }
   } release;
   Mgr().OnEnterWorld();
+  Put(0x35, 2);
   ASSERT_TRUE(Mgr().BindWindows(Ids(3)));
   ASSERT_TRUE(Mgr().IsObserving());
   Mgr().Update(0.0f);
