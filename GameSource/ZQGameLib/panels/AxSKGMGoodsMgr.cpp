@@ -28,23 +28,21 @@ void AxSKGMGoodsMgr::SetSoundPlayer(SoundPlayer player) { g_goodsSoundPlayer = p
 
 void AxSKGMGoodsMgrLevelChangeObserver::OnChanged() { AxSKGMGoodsMgr::Instance().Refresh(); }
 
-AxSKGMGoodsMgr::~AxSKGMGoodsMgr() {
-  if (m_observer) m_levelChanges.Detach(m_observer);
-  m_observer = nullptr;
-}
+AxSKGMGoodsMgr::~AxSKGMGoodsMgr() = default;  // the world was left first: nothing is held
 
 void AxSKGMGoodsMgr::OnEnterWorld() {
   m_container = nullptr;
   m_seenChanges = 0;
   if (!m_observer) {
     m_observer = new AxSKGMGoodsMgrLevelChangeObserver;
-    m_levelChanges.Bind(kLevelObservable);
-    m_levelChanges.Attach(m_observer);
+    m_levelChanges = std::make_unique<AxObservableProxy>(kLevelObservable);
+    m_levelChanges->Attach(m_observer);
   }
 }
 
 void AxSKGMGoodsMgr::OnLeaveWorld() {
-  if (m_observer) m_levelChanges.Detach(m_observer);
+  if (m_observer && m_levelChanges) m_levelChanges->Detach(m_observer);
+  m_levelChanges.reset();
   m_observer = nullptr;
   m_group.Bind({}, nullptr, kOwnerValue);  // idle: the windows and the container go with the world
   m_container = nullptr;

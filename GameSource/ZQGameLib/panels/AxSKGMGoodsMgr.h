@@ -3,6 +3,7 @@
 // content changes and tells the interface "SKGMGoodsChanged".
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
@@ -54,7 +55,8 @@ private:
   GeInfoDataBase* m_container = nullptr;
   ZQItemSlotGroup m_group;
   NiPointer<AxSKGMGoodsMgrLevelChangeObserver> m_observer;
-  AxObservableProxy m_levelChanges;
+  // Bound while in the world only: the shared observables go with it.
+  std::unique_ptr<AxObservableProxy> m_levelChanges;
   uint32_t m_seenChanges = 0;
 };
 
