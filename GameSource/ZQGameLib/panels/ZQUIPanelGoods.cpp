@@ -512,12 +512,12 @@ int32_t ZQUIPanelGoods::OnMessage(const GeUIMSG& msg) {
     }
     case goods_panel::UIMSG_GOODS_LEFT_CLICK: m_actions.push_back("LeftClick"); return UMR_HANDLE;
     case goods_panel::UIMSG_GOODS_RIGHT_CLICK: {
-      auto* w = dynamic_cast<GeContainer*>(GetUIWindowByHandle(msg.SrcWindowId));
+      GeContainer* w = goods_panel::SourceSlotOf(msg.SrcWindowId);
       if (w) UseSlotItem(w->GetSlotIndex(), false);
       return UMR_HANDLE;
     }
     case goods_panel::UIMSG_GOODS_DISCARD: {
-      auto* w = dynamic_cast<GeContainer*>(GetUIWindowByHandle(msg.SrcWindowId));
+      GeContainer* w = goods_panel::SourceSlotOf(msg.SrcWindowId);
       if (w && w->GetSlotIndex() >= 0) m_actions.push_back("Discard " + std::to_string(w->GetSlotIndex()));
       return UMR_HANDLE;
     }

@@ -18,6 +18,8 @@
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "ui/framework/GeContainer.h"
+#include "ui/framework/GeUIModuleImpl.h"
 #include "engine/util/GeLittleEndian.h"
 #include "tests/GameSource/ZQGameLib/panels/PanelLayerSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
@@ -507,10 +509,18 @@ TEST_F(BagPanelTest, ARightClickedGoodsGoesThroughTheUseChainToItsRequest) {
   bag->Rebuild();
   panel->Update(0.1f);
   net.Clear();
-  for (int32_t slot : {23, 24}) {  // the goods, then an empty slot
+  // The goods' button sends the click (its container is the slot), then an empty slot's container.
+  for (int32_t slot : {23, 24}) {
     GeUIMSG msg{};
     msg.Msg = 503;
-    msg.SrcWindowId = panel->GetSlotWindow(slot)->GetHandle();
+    GeContainer* container = panel->GetSlotWindow(slot);
+    GeWindow* button = nullptr;
+    if (slot == 23) {
+      button = GeUIModuleImpl::Peek()->CreateAndRegisterWindow("GeGoodsButton", "SlotGoods", "");
+      ASSERT_NE(button, nullptr);
+      container->AddChild(button);
+    }
+    msg.SrcWindowId = (button ? button : container)->GetHandle();
     panel->OnMessage(msg);
   }
   ASSERT_EQ(net.Sent().size(), 1u);
