@@ -107,7 +107,7 @@ void RunScript::Frame(float seconds) {
     }
     m_started = false;
     if (++m_next >= m_steps.size()) Say("done");
-    if (step.verb == "wait" || step.verb == "wait-frames" || step.verb == "click" || step.verb == "double-click" || step.verb == "click-at" || step.verb == "drag" || step.verb == "key" ||
+    if (step.verb == "wait" || step.verb == "wait-frames" || step.verb == "click" || step.verb == "double-click" || step.verb == "right-click" || step.verb == "click-at" || step.verb == "drag" || step.verb == "key" ||
         step.verb == "type" || step.verb == "press" || step.verb == "release")
       return;  // input takes a frame to arrive
   }
@@ -276,6 +276,16 @@ bool RunScript::Run(const Step& step) {
       PostMessageA(main, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
       PostMessageA(main, WM_LBUTTONUP, 0, at);
     }
+    return true;
+  }
+  if (v == "right-click") {
+    GeWindow* w = VisibleWindow(step.arg);
+    if (!w) return false;
+    const GeRect r = w->GetScreenRect();
+    const LPARAM at = MAKELPARAM(int(r.x + r.w / 2), int(r.y + r.h / 2));
+    PostMessageA(main, WM_MOUSEMOVE, 0, at);
+    PostMessageA(main, WM_RBUTTONDOWN, MK_RBUTTON, at);
+    PostMessageA(main, WM_RBUTTONUP, 0, at);
     return true;
   }
   if (v == "press" || v == "release") {

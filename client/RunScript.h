@@ -9,6 +9,7 @@
 //                          mouse move, button down and up (a double click: twice, the second a
 //                          double-click message) at the window's centre, posted to the main window
 //   click-at <x> <y>       the same click at a point of the screen
+//   right-click <name>     the same with the right button
 //   press <name>, release <name>
 //                          the left button pressed (after a mouse move there) or released at the
 //                          window's centre, so that frames between the two show it held

@@ -1,8 +1,10 @@
 // The soul-gem information functions of "GameScript": the record of the worn soul gem, the
 // record of a soul-gem item's row, whether the worn one may still grow, and the practice requests.
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/handlers/AxSKGMEnhanceSupport.h"
 #include "GameSource/ZQGameLib/items/AxLocalEquip.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/panels/AxSKGMGoodsMgr.h"
 #include "GameSource/ZQGameLib/session/AxSKGMSupport.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 
@@ -25,6 +27,16 @@ AxSKGMInfo AxSKGMEquipGetSKGMInfo(uint32_t handle) {
     SoulGemProvider().FillInfo(shared, static_cast<const AxShikigamiEquip*>(item)->GetPro().sk_id);
   return shared;
 }
+
+int AxSKGMUpgradeEquipTest(uint32_t handle) { return AxSKGMUpgradeSupport::Instance().UpgradeTest(handle); }
+uint32_t AxSKGMUpgradeGetAutosetEquip() { return AxSKGMUpgradeSupport::Instance().GetAutosetEquip(); }
+void AxCommitSKGMUpgrade(uint32_t handle) { AxSKGMUpgradeSupport::Instance().CommitUpgrade(handle); }
+// The third argument is not used.
+void AxCommitSKGMRealize(uint32_t gem, uint32_t material, uint32_t) {
+  AxSKGMRealizeSupport::Instance().CommitRealize(gem, material);
+}
+uint32_t AxSKGMGetEquipedIdOfScript() { return AxSKGMGetEquipedId(); }
+bool AxSKGMGoodsBagInit(const std::vector<uint32_t>& windows) { return AxSKGMGoodsMgr::Instance().BindWindows(windows); }
 
 }  // namespace
 
@@ -65,4 +77,10 @@ void DeclareGameScriptSoulGemBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxSKGMEquipGetSKGMInfo>("AxSKGMEquipGetSKGMInfo(client_id_type)");
   m.Function<&AxSKGMQueryTodayPracticeInfo>("AxSKGMQueryTodayPracticeInfo()");
   m.Function<&AxSKGMCommitPractice>("AxSKGMCommitPractice()");
+  m.Function<&AxSKGMUpgradeEquipTest>("AxSKGMUpgradeEquipTest(client_id_type)");
+  m.Function<&AxSKGMUpgradeGetAutosetEquip>("AxSKGMUpgradeGetAutosetEquip()");
+  m.Function<&AxCommitSKGMUpgrade>("AxCommitSKGMUpgrade(client_id_type)");
+  m.Function<&AxCommitSKGMRealize>("AxCommitSKGMRealize(client_id_type,client_id_type,client_id_type)");
+  m.Function<&AxSKGMGetEquipedIdOfScript>("AxSKGMGetEquipedId()");
+  m.Function<&AxSKGMGoodsBagInit>("AxSKGMGoodsBagInit(std::vector< client_id_type > const &)");
 }

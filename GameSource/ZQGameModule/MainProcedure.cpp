@@ -10,7 +10,7 @@
 
 #include "GameSource/ZQGameLib/items/AxEnhanceItemInfo.h"
 #include "GameSource/ZQGameLib/items/AxEquipRemoldSupport.h"
-#include "GameSource/ZQGameLib/items/AxMallSystems.h"
+#include "GameSource/ZQGameLib/panels/AxSKGMGoodsMgr.h"
 #include "GameSource/ZQGameLib/items/AxRewardBox.h"
 #include "GameSource/ZQGameLib/items/AxMallSystem.h"
 #include "GameSource/ZQGameLib/items/AxAuction.h"

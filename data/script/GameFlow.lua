@@ -355,6 +355,8 @@ local stringTable = {
   E_STRING_BAG_NOT_MAT_SLOT = "器灵只能放入器灵背包",
   E_STRING_BAG_NOT_NORMAL_SLOT = "该物品不能放入器灵背包",
   E_STRING_CANNOT_DRAG_TO_SHORTCUT = "该物品不能放入快捷栏",
+  E_STRING_SKGM_EXP_ITEM_NOEQUIP = "请先装备器灵再使用此物品",
+  E_STRING_SKGM_EXP_ITEM_TOP_LEVEL = "器灵已达当前等级上限，无法再获得经验",
 }
 function GetStringTableString(key)
   return stringTable[key] or GameStrings[key]

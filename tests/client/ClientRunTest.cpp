@@ -7665,4 +7665,74 @@ TEST_F(ClientRunTest, TheMiniMapsFlashingButtonLeadsToTheSecondaryPasswordSetWit
   int above = 0;
   for (int x = kx + 1; x < kx + 120; ++x) above += (shot.At(x, ky - 2) & 0xFFFFFF) == (sampleframe::kInsetDark & 0xFFFFFF);
   EXPECT_LT(above, 20);
+
+// The soul-gem experience goods right-clicked in the bag (its sixth item place, "Bag6"): with the
+// gem worn (--soul-gem) the use goes out (2054) and the server's second sync of the gem (spirit
+// 40 to 90) reaches the scripts as "SKGMExpExchange"; without a gem (--soul-gem-goods) the use is
+// refused with the no-equipment notice and nothing goes out.
+namespace {
+
+class SoulGemGoodsUseRunTest : public ClientRunTest {
+protected:
+  // The goods' place as the client counts it: the item bag follows the 20 worn places.
+  static constexpr uint32_t kGoodsSlot = 20 + 5;
+  struct Use {
+    RunResult run;
+    std::string served;  // the server's log
+    bool drawn = true;   // false: no drawing backend
+  };
+  Use RightClickTheGoods(const char* serverOptions) {
+    worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 1\n"
+                  "key 66\nwait-window GoodsForm\nwait 1\nright-click Bag6\nwait 2\nshot used\nkey 66\n";
+    Use use;
+    pid_t pid = -1;
+    StartSampleServer("2", pid, "0", serverOptions);
+    if (HasFatalFailure()) return use;
+    env_ = "GE_D3D9_DRAW=gl GE_PACED_CLOCK=100 GE_SCREENSHOT_DIR='" + (root_ / "shots").string() +
+           "' GE_SCREENSHOT_FRAMES=asked ";
+    use.run = RunToTheScriptsEnd(kRunGuardSeconds);
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    std::ifstream in(root_ / "server.log");
+    use.served.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    use.drawn = use.run.output.find("drawing backend unavailable") == std::string::npos;
+    return use;
+  }
+  // The use request's bytes: the goods' place in the client's bag, use type 0 and parameter 0.
+  static std::string UseBytes(uint32_t slot) {
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%02x%02x%02x%02x", slot & 0xFF, slot >> 8 & 0xFF, slot >> 16 & 0xFF, slot >> 24);
+    return std::string(hex) + std::string(24, '0');
+  }
+};
+
+}  // namespace
+
+TEST_F(SoulGemGoodsUseRunTest, TheWornGemTakesTheGoodsExperience) {
+  const Use use = RightClickTheGoods("--no-companion --soul-gem");
+  ASSERT_FALSE(HasFatalFailure());
+  if (!use.drawn) GTEST_SKIP() << "no drawing backend";
+  EXPECT_EQ(use.run.exitCode, 0) << use.run.output;
+  ASSERT_NE(use.run.output.find("run script: done"), std::string::npos) << use.run.output;
+  EXPECT_TRUE(InOrder(use.served, {"sample_server: the role's bag is sent", "sample_server: the soul gem's sync is sent (2151)",
+                                   "sample_server: message 2054 bytes " + UseBytes(kGoodsSlot) + "\n",
+                                   "sample_server: the soul gem's sync after the use is sent (2151)"}))
+      << use.served;
+  EXPECT_EQ(CountOf(use.served, "message 2054 received"), 1u) << use.served;
+  EXPECT_TRUE(InOrder(use.run.output, {"right-click Bag6", "FireEvent SKGMExpExchange", "run script: done"})) << use.run.output;
+  EXPECT_EQ(CountOf(use.run.output, "FireEvent SKGMExpExchange"), 1u) << "the first sync only sets the gem";
+  EXPECT_EQ(use.run.output.find("notice(3): " + U8(u8"请先装备器灵")), std::string::npos) << use.run.output;
+}
+
+TEST_F(SoulGemGoodsUseRunTest, WithoutAWornGemTheUseIsRefusedAndNothingGoesOut) {
+  const Use use = RightClickTheGoods("--no-companion --soul-gem-goods");
+  ASSERT_FALSE(HasFatalFailure());
+  if (!use.drawn) GTEST_SKIP() << "no drawing backend";
+  EXPECT_EQ(use.run.exitCode, 0) << use.run.output;
+  ASSERT_NE(use.run.output.find("run script: done"), std::string::npos) << use.run.output;
+  EXPECT_TRUE(InOrder(use.run.output, {"right-click Bag6", "notice(3): " + U8(u8"请先装备器灵再使用此物品"),
+                                       "run script: done"}))
+      << use.run.output;
+  EXPECT_EQ(use.served.find("message 2054 received"), std::string::npos) << use.served;
+  EXPECT_EQ(use.run.output.find("FireEvent SKGMExpExchange"), std::string::npos) << use.run.output;
 }

@@ -312,6 +312,7 @@ RbinTableWriter SampleCompanionWriter(const GeTableRow& row) {
   w.PutI32(rec, 0, kSampleCompanionConfigId);
   w.PutText(rec, 4, "墨灵");
   w.PutI32(rec, 8, 1);
+  w.PutI32(rec, 44, int32_t(kSampleCompanionLevelUpSpirit));  // the low half; the high one stays 0
   w.PutI32(rec, 124, kSampleCompanionLookId);
   return w;
 }
@@ -774,19 +775,25 @@ bool WriteGoodsFiles(SetWriter& out, const GeTableRow& row, uint32_t count, cons
       w.DeclareTextField(kGoodsNameAt);
       w.DeclareTextField(kGoodsIconAt);
     }
-    // The sample set's goods: kSampleShortcutGoods, the skill bar's, and kSampleMaterialGoods.
-    const uint32_t records = count == 0 ? 2 : count;
+    // The sample set's goods: kSampleShortcutGoods, the skill bar's, kSampleMaterialGoods and
+    // kSampleSoulGemExpGoods.
+    const uint32_t records = count == 0 ? 3 : count;
     for (uint32_t r = 0; r < records; ++r) {
       const size_t rec = w.AddRecord();
       w.PutI32(rec, 0, int32_t(r + 1));
       if (file.linkAt == 0) {
         const bool material = count == 0 && int32_t(r + 1) == kSampleMaterialGoods;
-        w.PutText(rec, kGoodsNameAt, material ? std::string(kSampleMaterialName) : "物品" + std::to_string(r + 1));
+        const bool soulGemExp = count == 0 && int32_t(r + 1) == kSampleSoulGemExpGoods;
+        w.PutText(rec, kGoodsNameAt, material     ? std::string(kSampleMaterialName)
+                                     : soulGemExp ? std::string(kSampleSoulGemExpName)
+                                                  : "物品" + std::to_string(r + 1));
         if (count == 0) w.PutText(rec, kGoodsIconAt, material ? kSampleMaterialIcon : kSampleGoodsIcon);
         if (count == 0) w.PutI32(rec, kGoodsMaxAddAt, kSampleGoodsStack);
         if (material) w.PutI32(rec, kGoodsBagKindAt, 2);
         for (const GeGoodsFile& side : kGoodsFiles)
           if (side.linkAt) w.PutI32(rec, side.linkAt, int32_t(r + 1));
+      } else if (file.member == &taggoods_info::condition && count == 0 && int32_t(r + 1) == kSampleSoulGemExpGoods) {
+        w.PutI32(rec, kGoodsUseConditionsAt, 3);  // soul-gem experience
       }
     }
     if (!out.Write(w, tableDir + row.file + file.suffix)) return false;

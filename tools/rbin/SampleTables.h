@@ -47,6 +47,10 @@ constexpr char kSampleGoodsIcon[] = "item_goods";
 constexpr int32_t kSampleMaterialGoods = 2;
 constexpr char kSampleMaterialIcon[] = "item_material";
 constexpr char kSampleMaterialName[] = "器灵石";
+// The third goods record: soul-gem experience goods (its first use condition is of type 3), the
+// sample goods' icon.
+constexpr int32_t kSampleSoulGemExpGoods = 3;
+constexpr char kSampleSoulGemExpName[] = "灵魄丹";
 // The sample role's worn weapon (equipment table row): every career from level 1, its icon
 // "weapon" of the "Icons" atlas.
 constexpr int32_t kSampleWeaponId = 1;
@@ -64,6 +68,8 @@ constexpr int32_t kSampleNpcLookId = 1;
 constexpr int32_t kSampleCompanionConfigId = 1;
 constexpr int32_t kSampleCompanionLookId = 3;
 constexpr float kSampleCompanionScale = 0.6f;
+// The companion row's spirit for its next level (it is the worn soul gem's row too).
+constexpr int64_t kSampleCompanionLevelUpSpirit = 1000;
 // The look every NPC sprite wears (table 28): the model "Monster\S001.kfm".
 constexpr int32_t kSampleSpriteLookId = 603360133;
 // The look of the NPC that brings the ferryman's sprite: a kind that draws no model, with no name

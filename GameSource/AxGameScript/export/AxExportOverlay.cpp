@@ -8,6 +8,7 @@
 #include "GameSource/ZQGameLib/items/AxLocalGoods.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+#include "GameSource/ZQGameLib/session/ItemUseChain.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/units/AxLogicObject.h"
 #include "GameSource/ZQGameLib/units/Man.h"
@@ -21,29 +22,9 @@
 
 namespace ax_overlay {
 
-// The bag slots of the worn soul-gem equipment.
-constexpr int32_t kSoulGemFirstSlot = 166;
-constexpr int32_t kSoulGemLastSlot = 168;
-// The goods effect kind of soul-gem experience.
-constexpr int32_t kSoulGemExpEffect = 3;
-
 Man* FindMan(AxIdType id) { return FindManById(id.ToValue()); }
 
 bool ValidSlot(unsigned int slot) { return slot <= unsigned(std::numeric_limits<int32_t>::max()); }
-
-bool IsSoulGemExpGoods(const ZQItem* item) {
-  const auto* goods = dynamic_cast<const AxLocalGoods*>(item);
-  if (!goods || !goods->IsGoods()) return false;
-  return goods->GetPositionState(0) == kSoulGemExpEffect || goods->GetPositionState(1) == kSoulGemExpEffect;
-}
-
-bool WearsSoulGemEquipment() {
-  GeInfoDataBase* bag = FindContainerData(GetMainPlayerId());
-  if (!bag) return false;
-  for (int32_t slot = kSoulGemFirstSlot; slot <= kSoulGemLastSlot; ++slot)
-    if (bag->GetItemAt(slot)) return true;
-  return false;
-}
 
 }  // namespace ax_overlay
 
@@ -100,25 +81,17 @@ void AxPlaySoulEffect(client_id_type object, int npcClientId, float value) {
   instances->PlaySoulEffect(found->GetId(), npcClientId, value);
 }
 
-int32_t AxRequestUseItem(client_id_type handle) {
-  ZQItemManager* items = GetItemManager();
-  const ZQItem* item = items ? items->FindItem(handle) : nullptr;
-  if (!item) return -1;
-  // bag_position, use_type 0, param 0.
-  uint8_t body[16] = {};
-  const uint32_t position = uint32_t(item->GetSlot());
-  PutLeU32(body, 0, position);
-  if (NetSystem* net = GetNetSystem()) net->SendMessage(SCENE_MSGID_CLIENT_USE_ITEM, body, int(sizeof body));
-  return 0;
-}
+int32_t AxRequestUseItem(client_id_type handle) { return SendUseItem(handle); }
 
 bool AxUseItem(client_id_type handle) {
   ZQItemManager* items = GetItemManager();
   const ZQItem* item = items ? items->FindItem(handle) : nullptr;
   if (!item) return false;
-  if (ax_overlay::IsSoulGemExpGoods(item) && !ax_overlay::WearsSoulGemEquipment()) {
-    ZQUIManager::ShowScreenNoticeByKey("E_STRING_SKGM_EXP_ITEM_NOEQUIP");
+  ItemUseConfirmStageSKGMExp soulGem;
+  std::string notice;
+  if (soulGem.Applies(*item) && soulGem.Refuse(*item, notice)) {
+    GetGameInterface().ShowScreenNotice(notice.c_str(), 3);
     return false;
   }
-  return AxRequestUseItem(handle) == 0;
+  return SendUseItem(handle) == 0;
 }

@@ -23,10 +23,10 @@ double AxGetPlayerDpsValue(AxIdType id);
 int AxGetPlayerDistance(AxIdType id);
 
 void AxPlaySoulEffect(client_id_type object, int npcClientId, float value);
-// Soul-gem experience goods are tested first (a screen notice and false when no soul-gem
-// equipment is worn); otherwise the use request; true when it was made.
+// The soul-gem experience stage first (its notice and false when it refuses), then the final use
+// step; true when it answered 0.
 bool AxUseItem(client_id_type item);
 
-// The use request of an item (2054: its bag position, use type 0, 8 zero bytes): 0 when made,
-// -1 without the item manager or the item.
+// The final use step of an item (SendUseItem): 0 after a use on the client or a send attempt, -1
+// without the item manager or the item or on a refused map transfer, -2 without a network.
 int32_t AxRequestUseItem(client_id_type item);

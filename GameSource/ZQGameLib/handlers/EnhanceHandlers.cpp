@@ -8,7 +8,7 @@
 #include "GameSource/ZQGameLib/handlers/HandlerRows.h"
 #include "GameSource/ZQGameLib/items/AxEnhanceItemInfo.h"
 #include "GameSource/ZQGameLib/items/AxEquipRemoldSupport.h"
-#include "GameSource/ZQGameLib/items/AxSKGMRealizeSupport.h"
+#include "GameSource/ZQGameLib/handlers/AxSKGMEnhanceSupport.h"
 #include "GameSource/ZQGameLib/items/EquipAttributes.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestTrigManager.h"

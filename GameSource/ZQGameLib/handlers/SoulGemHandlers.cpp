@@ -1,5 +1,6 @@
 #include "GameSource/ZQGameLib/handlers/SoulGemHandlers.h"
 
+#include "GameSource/ZQGameLib/handlers/AxSKGMEnhanceSupport.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
@@ -26,12 +27,13 @@ static_assert(kData + offsetof(SHIKIGAMI_SYNC_DATA, sk_item_guid) == 12 && kSync
 }  // namespace sync
 // SHIKIGAMI_OPERTAE_RSP: the actor, the answer's type and its union.
 namespace rsp {
-constexpr size_t kType = 8, kRet = 12, kExp = 16, kAbsorbNum = 12, kSize = 24;
+constexpr size_t kType = 8, kRet = 12, kBagSlot = 16, kExp = 16, kAbsorbNum = 12, kSize = 24;
 constexpr int32_t kShow = 1, kLevelUp = 2, kExchange = 3, kAbsorbExp = 4, kGetAbsorbInfo = 5;
 }  // namespace rsp
 constexpr int32_t kNoCategory = -1;
 static_assert(sizeof(SHIKIGAMI_SYNC_INFO) == sync::kSize && sizeof(SHIKIGAMI_OPERTAE_RSP) == rsp::kSize);
 static_assert(offsetof(SHIKIGAMI_OPERTAE_RSP, rsp_data) + offsetof(SHIKIGAMI_ABSORB_EXP_RSP, exp_value) == rsp::kExp);
+static_assert(offsetof(SHIKIGAMI_OPERTAE_RSP, rsp_data) + offsetof(SHIKIGAMI_EXCHANGE_RSP, bag_slot) == rsp::kBagSlot);
 
 }  // namespace
 
@@ -76,7 +78,7 @@ void On_SCENE_MSGID_SHIKIGAMI_OPERATE_RSP(const void* body, int length) {
         AxSKGMInfoPovider::Instance().OnPracticeGotExp(in.U64(rsp::kExp));
       break;
     case rsp::kGetAbsorbInfo: AxSKGMInfoPovider::Instance().OnPracticeInfo(in.I32(rsp::kAbsorbNum)); break;
-    case rsp::kExchange:  // the upgrade support's answer
+    case rsp::kExchange: AxSKGMUpgradeSupport::Instance().OnUpgradeResponse(ret, in.I32(rsp::kBagSlot)); break;
     default: break;
   }
 }

@@ -58,6 +58,8 @@ void ZQItemSlotGroup::ReadItemDefaults(const ZQItem& item, GeInfoDataBase* list,
   DefaultReader(item, list, out);
 }
 
+void ZQItemSlotGroup::ReadItem(const ZQItem& item, GeInfoDataBase* list, ItemView& out) { g_reader(item, list, out); }
+
 void ZQItemSlotGroup::SetItemReader(ItemReader reader) { g_reader = reader ? reader : &DefaultReader; }
 void ZQItemSlotGroup::SetTipBuilder(TipBuilder builder) { g_tips = builder ? builder : &NoTips; }
 void ZQItemSlotGroup::SetClock(Clock clock) { g_clock = clock ? clock : &WallClock; }

@@ -76,6 +76,8 @@ public:
   static void SetItemReader(ItemReader reader);
   // What the item itself answers; the game's reader starts from it.
   static void ReadItemDefaults(const ZQItem& item, GeInfoDataBase* list, ItemView& out);
+  // What the installed reader answers.
+  static void ReadItem(const ZQItem& item, GeInfoDataBase* list, ItemView& out);
   // The tooltip text of an item in a context; installed by the game (tests give a fake).
   using TipBuilder = std::string (*)(const ZQItem& item, int32_t kind);
   static void SetTipBuilder(TipBuilder builder);
@@ -100,6 +102,8 @@ public:
   GeInfoDataBase* GetOwnerList() const { return m_owner; }
   void MarkChanged(uint64_t id);
   bool CommitChanges();
+  // The changed marks cleared, the changed slots redrawn; whether there were any is not asked.
+  void ClearChanged() { CommitChanges(); }
   void RefreshChanged(bool force);
   void RefreshAll() override;
   void ClearSlot(int32_t index);

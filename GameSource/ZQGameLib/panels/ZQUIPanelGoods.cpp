@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/handlers/AxSKGMEnhanceSupport.h"
 #include "GameSource/ZQGameLib/handlers/SceneNoticeHandlers.h"
 #include "GameSource/ZQGameLib/items/AxItemTips.h"
 #include "GameSource/ZQGameLib/items/AxLocalEquip.h"
@@ -511,12 +512,12 @@ int32_t ZQUIPanelGoods::OnMessage(const GeUIMSG& msg) {
     }
     case goods_panel::UIMSG_GOODS_LEFT_CLICK: m_actions.push_back("LeftClick"); return UMR_HANDLE;
     case goods_panel::UIMSG_GOODS_RIGHT_CLICK: {
-      auto* w = dynamic_cast<GeContainer*>(GetUIWindowByHandle(msg.SrcWindowId));
+      GeContainer* w = goods_panel::SourceSlotOf(msg.SrcWindowId);
       if (w) UseSlotItem(w->GetSlotIndex(), false);
       return UMR_HANDLE;
     }
     case goods_panel::UIMSG_GOODS_DISCARD: {
-      auto* w = dynamic_cast<GeContainer*>(GetUIWindowByHandle(msg.SrcWindowId));
+      GeContainer* w = goods_panel::SourceSlotOf(msg.SrcWindowId);
       if (w && w->GetSlotIndex() >= 0) m_actions.push_back("Discard " + std::to_string(w->GetSlotIndex()));
       return UMR_HANDLE;
     }
@@ -530,7 +531,9 @@ int32_t ZQUIPanelGoods::OnMessage(const GeUIMSG& msg) {
     case goods_panel::UIMSG_GOODS_LOCKED: GetGameInterface().ShowScreenNotice(kLockedGoodsNotice, 3); return UMR_HANDLE;
     case goods_panel::UIMSG_EDITBOX_CHANGE: m_actions.push_back("SplitNumber"); return UMR_HANDLE;
     case goods_panel::UIMSG_TWEEN_PLAY_FINISH: return UMR_HANDLE;
-    case goods_panel::UIMSG_MSGBOX: m_confirm.OnAnswer(msg); return UMR_HANDLE;
+    case goods_panel::UIMSG_MSGBOX:
+      if (!m_useFlow.OnBoxAnswer(msg.wParam, msg.MsgData == 1)) m_confirm.OnAnswer(msg);
+      return UMR_HANDLE;
     default: return UMR_PASS;
   }
 }
@@ -618,6 +621,19 @@ void ZQUIPanelGoods::MoveFormToRefRect() {
 
 void ZQUIPanelGoods::UseSlotItem(int32_t slot, bool fromShortcut) {
   m_actions.push_back("UseSlotItem " + std::to_string(slot) + (fromShortcut ? " 1" : " 0"));
+  // Goods of the item and material pages go through the item-use chain; the other actions are
+  // recorded only.
+  GeBagInfoData* bag = Bag();
+  const ZQItem* item = bag && slot >= kItemFirst && slot < kMatsFirst + kMatsMax ? bag->GetItemAt(slot) : nullptr;
+  if (!item || !item->IsGoods() || item->IsKindOf(AxSKGMGoods::ms_RTTI)) return;
+  if (AxSKGMMatrixEnhanceSupport::Instance().IsPanelVisible()) {
+    AxSKGMMatrixEnhanceSupport::Instance().NotifyGoodsAdd(slot);
+    return;
+  }
+  double kept = 0;
+  GeLuaCall("OnBagItemRightClick")
+      .Invoke(GeLuaReadNumber, &kept, GeLuaCopy<AxIdType>{AxIdType::FromValue(item->GetId()), "struct AxIdType *"});
+  if (kept == 0) m_useFlow.Start(item->GetHandle(), GetMainForm());
 }
 
 bool ZQUIPanelGoods::ConfirmBindOnPickUp(uint64_t entityId) {

@@ -14,24 +14,13 @@
 #include "GameSource/ZQGameLib/panels/AxSortItemManager.h"
 #include "GameSource/ZQGameLib/panels/ZQItemSlotGroup.h"
 #include "GameSource/ZQGameLib/session/AxObservable.h"
+#include "GameSource/ZQGameLib/session/ItemUseChain.h"
 #include "ui/framework/GeTweenResizeHelper.h"
 #include "ui/widgets/GeEffectImage.h"
 
 class GeBagInfoData;
 class GeContainer;
 class GeMainPlayerData;
-
-// The item-use confirmation stages, least form: what was asked is recorded.
-class ItemUseConfirmFlow {
-public:
-  void Start(int32_t slot) { m_steps.push_back("Start " + std::to_string(slot)); }
-  void Continue() { m_steps.push_back("Continue"); }
-  void Reset() { m_steps.push_back("Reset"); }
-  const std::vector<std::string>& GetSteps() const { return m_steps; }
-
-private:
-  std::vector<std::string> m_steps;
-};
 
 class ZQUIPanelGoods;
 

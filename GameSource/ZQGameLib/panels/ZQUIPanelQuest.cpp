@@ -642,7 +642,7 @@ void ZQUIPanelQuest::OnGoodsClick(const GeUIMSG& msg) {
     if (!item || item->GetTableId() != goodsId) continue;
     double kept = 0;
     GeLuaCall("OnBagItemRightClick").Invoke(GeLuaReadNumber, &kept, GeLuaCopy<AxIdType>{AxIdType::FromValue(item->GetId()), "struct AxIdType *"});
-    if (kept == 0) m_useFlow.Start(slot);
+    if (kept == 0) m_useFlow.Start(item->GetHandle(), GetMainForm());
     return;
   }
 }
@@ -669,12 +669,7 @@ bool ZQUIPanelQuest::OnBoxAnswer(const GeUIMSG& msg) {
     }
     return true;
   }
-  if (m_useBox != 0 && box == m_useBox) {
-    m_useBox = 0;
-    if (yes) m_useFlow.Continue();
-    else m_useFlow.Reset();
-    return true;
-  }
+  if (m_useFlow.OnBoxAnswer(box, yes)) return true;
   if (m_funcBox != 0 && box == m_funcBox) {
     m_funcBox = 0;
     AxNPCFuncExe* executor = m_executor;

@@ -155,7 +155,6 @@ private:
   float m_contentHeight = 0.0f;
   float m_contentFullHeight = 0.0f;
   ItemUseConfirmFlow m_useFlow;
-  uint32_t m_useBox = 0;
   std::string m_traceText;
   std::string m_npcName;
 };

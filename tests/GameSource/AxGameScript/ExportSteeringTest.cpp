@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "GameSource/ZQGameLib/session/AxSKGMSupport.h"
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportClientHelpers.h"
@@ -460,8 +461,8 @@ TEST_F(ExportSteering, OverlaysStatisticsAndItemUse) {
   EXPECT_EQ(Head(World().net.Sent()[0].body, 16), expected);
 }
 
-// Soul-gem experience goods (the first use condition of kind 3) need worn soul-gem equipment (bag
-// slots 166 to 168): without it the use is refused and nothing is sent.
+// Soul-gem experience goods (the first use condition of kind 3) need a worn soul gem: without it
+// the use is refused and nothing is sent.
 TEST_F(ExportSteering, SoulGemExperienceGoodsNeedSoulGemEquipment) {
   Units units;
   rbin::RbinWriter basic(256);
@@ -494,9 +495,11 @@ TEST_F(ExportSteering, SoulGemExperienceGoodsNeedSoulGemEquipment) {
   World().net.Clear();
   EXPECT_FALSE(AxUseItem(gem->GetHandle())) << "no soul-gem equipment";
   EXPECT_TRUE(World().net.Sent().empty());
-  p.id = 0x96, p.goodsId = 96, p.slot = 166;
-  bag->SetItem(items.Add(p));
+  // A worn soul gem that can still grow: synchronised by the server, below the player's level.
+  World().Base().SetLevel(30);
+  AxSKGMInfoPovider::Instance().OnSync(7, 1, 0, 0, 0);
   EXPECT_TRUE(AxUseItem(gem->GetHandle()));
+  AxSKGMInfoPovider::Instance().Reset();
   ASSERT_EQ(World().net.Sent().size(), 1u);
   EXPECT_EQ(World().net.Sent()[0].id, 2054);
   EXPECT_EQ(World().net.Sent()[0].body.at(0), 30);

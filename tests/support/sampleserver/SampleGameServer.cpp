@@ -64,10 +64,12 @@
 // Once the role looks at the mate's stall he stops leading (9361) and she walks on her own.
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
-//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--steps <file> [--hold-cast] [--hold-greet]]
+//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--soul-gem | --soul-gem-goods] [--steps <file> [--hold-cast] [--hold-greet]]
 // --portal: five seconds into the world (with --steps, at the word "portal") the role stands in a
 // portal region leading to the sample world's second waypoint (2032, action 0); the transfer
 // request it brings (2033) is logged with its three values.
+// --soul-gem: a soul gem worn in place 17 and soul-gem experience goods; the gem's sync (2151)
+// follows the bag and answers an item use (2054, its bytes logged). --soul-gem-goods: the goods alone.
 // --carriage: five seconds into the world (with --steps, at the word "carriage") the escort
 // carriage in view and its place two cells east of the spawn point (5111), a second later its
 // load 1 of 3 after a kill (7351), which names the carriage (the client calls it the role's).
@@ -690,6 +692,13 @@ serverpkt::Bytes WatchAnswerBody(const serverpkt::Bytes& request, const LOGIN_AC
 bool g_viewList = false;
 // --monster: a monster stands beside the spawn point; the role's first cast kills it.
 bool g_monster = false;
+// --soul-gem: the bag holds a soul gem worn in place 17 and soul-gem experience goods in the item
+// bag's sixth place; the gem's sync (2151, spirit 40) follows the bag, and an item use (2054) is
+// answered by a second one (spirit 90). --soul-gem-goods: the goods alone, no gem and no syncs.
+bool g_soulGem = false;
+bool g_soulGemGoods = false;
+constexpr uint64_t kSoulGemSpirit = 40, kSoulGemSpiritAfterUse = 90;
+constexpr uint32_t kSoulGemTemplate = 901;  // no equipment row: the gem draws nothing on the role
 constexpr uint32_t kFerryFunctions[2] = {1, 2};
 constexpr double kViewListDelay = 10.0;  // seconds from the ferryman's record to the view list
 constexpr uint64_t kNewcomerId = 0x0002000000000779ull;
@@ -961,13 +970,14 @@ serverpkt::Bytes FullStateBody(uint64_t id, const char* name, int32_t x, int32_t
   return serverpkt::BodyOf(s);
 }
 
-// The role's own companion (2151): the sample companion, summoned.
-serverpkt::Bytes CompanionSyncBody() {
+// The role's own companion (2151): the sample companion, summoned (the worn soul gem's row).
+serverpkt::Bytes CompanionSyncBody(uint64_t spirit = 0) {
   SHIKIGAMI_SYNC_INFO sync{};
   sync.actor_rid = kRoleId;
   sync.sk_data.sk_res_id = rbin::kSampleCompanionConfigId;
   sync.sk_data.sk_level = 1;
   sync.sk_data.sk_state = 5;
+  sync.sk_data.sk_spirit_value = spirit;
   return serverpkt::BodyOf(sync);
 }
 
@@ -1026,6 +1036,15 @@ serverpkt::Bytes WholeBagBody(bool betterSword = false) {
   put(2, 2, 2, 0, kBagGoods, 0x5003, 9);
   put(2, 3, 2, 1, kBagGoods, 0x5004, 3);
   put(2, 4, 2, 0, uint32_t(rbin::kSampleMaterialGoods), 0x5005, 3);
+  if (g_soulGem || g_soulGemGoods) put(2, 5, 2, 0, uint32_t(rbin::kSampleSoulGemExpGoods), 0x5007, 2);
+  if (g_soulGem) {
+    put(1, 17, 4, 1, kSoulGemTemplate, 0x5008, 1);
+    SHIKIGAMI_EQUIP_PRO& gem = bag.item_arr[bag.item_num - 1].bag_item.item_data.shikigami_equip;
+    gem.sk_id = uint32_t(rbin::kSampleCompanionConfigId);
+    gem.sk_level = 1;
+    gem.sk_state = 5;
+    gem.sk_spirit = kSoulGemSpirit;
+  }
   return serverpkt::BodyOf(bag);
 }
 
@@ -1175,7 +1194,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] "
-                 "[--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--steps <file> [--hold-cast] [--hold-greet]]\n");
+                 "[--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--soul-gem | --soul-gem-goods] [--steps <file> [--hold-cast] [--hold-greet]]\n");
     return 2;
   }
   const int port = LaunchPort(argv[1]);
@@ -1211,6 +1230,8 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--solo") == 0) g_solo = true;
     else if (std::strcmp(argv[i], "--view-list") == 0) g_viewList = true;
     else if (std::strcmp(argv[i], "--monster") == 0) g_monster = true;
+    else if (std::strcmp(argv[i], "--soul-gem") == 0) g_soulGem = true;
+    else if (std::strcmp(argv[i], "--soul-gem-goods") == 0) g_soulGemGoods = true;
     else if (std::strcmp(argv[i], "--steps") == 0 && i + 1 < argc) stepsFile = argv[++i];
     else transferDelay = std::atof(argv[i]);
   }
@@ -1273,12 +1294,21 @@ int main(int argc, char** argv) {
       for (size_t i = 0; i < n; ++i) std::printf("%02x", unsigned(uint8_t(p.body[i])));
       std::printf("\n");
     }
-    // An equipment or bag move (2057, 7 bytes) and the account's hot keys saved (155, 408 bytes).
-    if (p.msgid == SCENE_MSGID_CHANGE_EQUIPMENT_POSITION || p.msgid == LOGIN_MSGID_UISET_ACCOUNT_UP) {
-      const size_t n = std::min<size_t>(p.body.size(), p.msgid == LOGIN_MSGID_UISET_ACCOUNT_UP ? 408 : 7);
+    // An equipment or bag move (2057, 7 bytes), an item use (2054, 16 bytes) and the account's
+    // hot keys saved (155, 408 bytes).
+    if (p.msgid == SCENE_MSGID_CHANGE_EQUIPMENT_POSITION || p.msgid == SCENE_MSGID_CLIENT_USE_ITEM ||
+        p.msgid == LOGIN_MSGID_UISET_ACCOUNT_UP) {
+      const size_t n = std::min<size_t>(p.body.size(), p.msgid == LOGIN_MSGID_UISET_ACCOUNT_UP ? 408
+                                                       : p.msgid == SCENE_MSGID_CLIENT_USE_ITEM   ? 16
+                                                                                                  : 7);
       std::printf("sample_server: message %d bytes ", p.msgid);
       for (size_t i = 0; i < n; ++i) std::printf("%02x", unsigned(uint8_t(p.body[i])));
       std::printf("\n");
+    }
+    if (p.msgid == SCENE_MSGID_CLIENT_USE_ITEM && g_soulGem) {
+      std::printf("sample_server: the soul gem's sync after the use is sent (2151)\n");
+      std::fflush(stdout);
+      return {serverpkt::Merged({{SCENE_MSGID_SHIKIGAMI_SYNC_INFO, CompanionSyncBody(kSoulGemSpiritAfterUse)}})};
     }
     if (p.msgid == SYSTEM_MSGID_HEARTBEAT_REQ && entering && !probed.exchange(true))
       std::printf("sample_server: the world's first heartbeat probe\n");
@@ -1360,7 +1390,7 @@ int main(int argc, char** argv) {
                                   sprite ? viewsync::NpcFull(kMapGroup, {SampleNpc(), SampleSpriteNpc()})
                                          : viewsync::NpcFull(kMapGroup, {SampleNpc()})},
                                  {SCENE_MSGID_BC_SPLIT_NPC_STATE, NpcCampBody()},
-                                 {SCENE_MSGID_SHIKIGAMI_SYNC_INFO, CompanionSyncBody()}})};
+                                 {SCENE_MSGID_SHIKIGAMI_SYNC_INFO, CompanionSyncBody(g_soulGem ? kSoulGemSpirit : 0)}})};
     } else if (p.msgid == SCENE_MSGID_NPC_INFO_REQ && g_viewList && AsksFor(p.body, 121, kNewcomerId)) {
       std::printf("sample_server: the newcomer NPC is asked for (16231)\n");
       std::fflush(stdout);
@@ -2027,6 +2057,11 @@ int main(int argc, char** argv) {
     const bool bagSent = sent && server.SendData(serverpkt::Merged({{SCENE_MSGID_BAG_INFO, BagInfoBody()}})) &&
                          server.SendData(serverpkt::Merged({{SCENE_MSGID_ALLOBJECT_INFO, WholeBagBody()}}));
     std::printf("sample_server: %s\n", bagSent ? "the role's bag is sent" : "no client for the bag");
+    if (bagSent && g_soulGem) {
+      const bool gemSent =
+          server.SendData(serverpkt::Merged({{SCENE_MSGID_SHIKIGAMI_SYNC_INFO, CompanionSyncBody(kSoulGemSpirit)}}));
+      std::printf("sample_server: %s\n", gemSent ? "the soul gem's sync is sent (2151)" : "no client for the soul gem");
+    }
     const bool spellsSent = sent && server.SendData(serverpkt::Merged({{SYNC_SPELL_LEARN_ALL, LearnedBody(false)}}));
     std::printf("sample_server: %s\n", spellsSent ? "the role's learned spells are sent" : "no client for the spells");
     const bool barSent = spellsSent && server.SendData(serverpkt::Merged({{LOGIN_MSGID_UISET_ACTOR_DOWN, SettingsBody()}}));

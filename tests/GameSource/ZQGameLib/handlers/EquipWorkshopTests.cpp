@@ -15,7 +15,7 @@
 #include "GameSource/ZQGameLib/items/AxEnhanceItemInfo.h"
 #include "GameSource/ZQGameLib/items/AxEquipRemoldSupport.h"
 #include "GameSource/ZQGameLib/items/AxLocalEquip.h"
-#include "GameSource/ZQGameLib/items/AxSKGMRealizeSupport.h"
+#include "GameSource/ZQGameLib/handlers/AxSKGMEnhanceSupport.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/session/AxEquipSplitSupport.h"
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
@@ -92,7 +92,7 @@ Bytes Head(const Bytes& body, size_t n) {
 }
 
 struct WorkshopFixture : ::testing::Test {
-  RecordingScriptModule scripts{{"FireEvent", "AxUIShowGameInfo", "AxBlinkEnhance", "NotifyEnchanseSuccess"}};
+  RecordingScriptModule scripts{{"FireEvent", "AxUIShowGameInfo", "AxBlinkEnhance", "NotifyEnchanseSuccess", "SKGMRealizeResponse"}};
   itemtest::ItemTables itemTables;
   tabletest::StoredTables& tables = itemTables.tables;
   ZQItemManager manager;
@@ -517,13 +517,10 @@ TEST_F(WorkshopFixture, EnhancementAnswersBlinkSoundAndHintByTheirKind) {
     EXPECT_EQ(Take(), c.lines);
     EXPECT_EQ(audio.Take(), c.sounds);
   }
-  AxSKGMRealizeSupport& realize = AxSKGMRealizeSupport::Instance();
-  const int32_t before = realize.GetResponseCount();
   Deliver(&On_SCENE_MSGID_ENHANCE_GLYPH_RSP, Answer(23, 0, kArmourGuid, 2));
-  EXPECT_EQ(realize.GetResponseCount(), before + 1);
-  EXPECT_EQ(realize.GetLastGuid(), kArmourGuid);
-  EXPECT_EQ(realize.GetLastSlot(), 2);
-  EXPECT_EQ(Take(), Lines{}) << "no blink for the insight";
+  EXPECT_EQ(Take(), Lines{"SKGMRealizeResponse(" + id + ",2)"}) << "the insight's answer, no blink";
+  Deliver(&On_SCENE_MSGID_ENHANCE_GLYPH_RSP, Answer(23, 0, 0x9999, 2));
+  EXPECT_EQ(Take(), Lines{}) << "an unknown item: no answer";
 }
 
 TEST_F(WorkshopFixture, ASuccessHintsTheChangesOnlyAgainstTheSnapshotOfItsKind) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/handlers/AxSKGMEnhanceSupport.h"
 #include "GameSource/ZQGameLib/handlers/SoulGemHandlers.h"
 #include "GameSource/ZQGameLib/items/AxLocalEquip.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
@@ -393,4 +394,106 @@ TEST(SoulGemHandlers, MessagesReachTheProviderAndShortBodiesAreRefused) {
   EXPECT_EQ(Provider().GetInfo().practiceTodayTimes, 0) << "a short answer";
   On_SCENE_MSGID_SHIKIGAMI_OPERATE_RSP(count.data(), int(count.size()));
   EXPECT_EQ(Provider().GetInfo().practiceTodayTimes, 6);
+}
+
+namespace soulgemtest {
+
+// A soul gem of type 60 (exchanged for 61) or 62 (no exchange row) in a bag slot; its handle.
+uint32_t BagGem(SoulGemFixture& f, uint32_t type, int32_t slot) {
+  SHIKIGAMI_EQUIP_PRO pro{};
+  pro.sk_id = 1;
+  ZQItem* item = new AxShikigamiEquip(ItemProWriter().TypeId(type).Guid(++f.guid).Shikigami(pro).Record());
+  item->SetSlot(slot);
+  f.bag->SetItem(f.items.AddItem(item, 0));
+  return item->GetHandle();
+}
+
+void PutExchangeRows(SoulGemFixture& f) {
+  auto w = tabletest::StoredTables::Writer<AxSKGMExchangeTable>();
+  const size_t r = w.AddRecord();
+  w.PutI32(r, 0, 60);
+  w.PutI32(r, 4, 61);
+  f.tables.Load<AxSKGMExchangeTable>(w);
+}
+
+}  // namespace soulgemtest
+
+TEST(AxSKGMUpgradeSupport, TestsTheItemAndSendsTheExchangeOfItsBagPosition) {
+  SoulGemFixture f;
+  ASSERT_TRUE(f.net.ok());
+  PutExchangeRows(f);
+  ZQItem* plain = new GeEquipData(ItemProWriter().TypeId(500).Guid(++f.guid).Equip(NORMAL_EQUIP_PRO{}).Record());
+  plain->SetSlot(21);
+  f.bag->SetItem(f.items.AddItem(plain, 0));
+  const uint32_t stuck = BagGem(f, 62, 22), upgradable = BagGem(f, 60, 27);
+  AxSKGMUpgradeSupport& upgrade = AxSKGMUpgradeSupport::Instance();
+  const struct {
+    const char* what;
+    uint32_t handle;
+    int32_t answer;
+  } cases[] = {{"an unknown item", 0xFFFF, -1}, {"normal equipment", plain->GetHandle(), -2},
+               {"a gem without exchange row", stuck, -4}, {"a gem with one", upgradable, 61}};
+  for (const auto& c : cases) EXPECT_EQ(upgrade.UpgradeTest(c.handle), c.answer) << c.what;
+  EXPECT_EQ(upgrade.GetAutosetEquip(), upgradable) << "the first that passes";
+
+  EXPECT_FALSE(upgrade.CommitUpgrade(stuck));
+  EXPECT_TRUE(f.net.Sent().empty());
+  EXPECT_TRUE(upgrade.CommitUpgrade(upgradable));
+  const auto sent = f.net.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].id, SCENE_MSGID_SHIKIGAMI_OPERATE_REQ);
+  ASSERT_GE(sent[0].body.size(), 28u);
+  int32_t kind = 0;
+  uint16_t position = 0;
+  ASSERT_TRUE(GeBagInfoData::FromSlot(27, kind, position));
+  EXPECT_EQ(GetLeU64(sent[0].body.data(), 0), kGemOwner);
+  EXPECT_EQ(GetLeU32(sent[0].body.data(), 8), 3u);
+  EXPECT_EQ(GetLeU64(sent[0].body.data(), 12), 0u) << "no NPC talked to";
+  EXPECT_EQ(GetLeI32(sent[0].body.data(), 20), -1) << "no NPC function manager";
+  EXPECT_EQ(GetLeU32(sent[0].body.data(), 24), position);
+  f.net.SetConnected(false);
+  EXPECT_FALSE(upgrade.CommitUpgrade(upgradable)) << "a failed send answers false";
+
+  // The answer: an error text, or the script hears the item now at bag_slot + 20.
+  f.scripts.Recorder().Define("SKGMUpgradeResponse");
+  const auto answer = [](int32_t ret, int32_t bagSlot) {
+    std::vector<uint8_t> b(24, 0);
+    PutLeU32(b.data(), 8, 3);
+    PutLeU32(b.data(), 12, uint32_t(ret));
+    PutLeU32(b.data(), 16, uint32_t(bagSlot));
+    return b;
+  };
+  for (const auto& [ret, bagSlot] : {std::pair{-5, 7}, std::pair{0, 7}, std::pair{0, 500}, std::pair{0, -30}}) {
+    const std::vector<uint8_t> b = answer(ret, bagSlot);
+    On_SCENE_MSGID_SHIKIGAMI_OPERATE_RSP(b.data(), int(b.size()));
+  }
+  const auto heard = f.scripts.Recorder().Calls("SKGMUpgradeResponse");
+  ASSERT_EQ(heard.size(), 1u) << "not for the error, nor for slots without an item";
+  EXPECT_EQ(heard[0].args.at(0).number, double(upgradable));
+}
+
+TEST(AxSKGMRealizeSupport, SendsTheGemAndTheMaterialOnceEach) {
+  SoulGemFixture f;
+  ASSERT_TRUE(f.net.ok());
+  const uint32_t gem = BagGem(f, 60, 24), material = BagGem(f, 62, 120);
+  AxSKGMRealizeSupport& realize = AxSKGMRealizeSupport::Instance();
+  EXPECT_FALSE(realize.CommitRealize(0xFFFF, 0xFFFE)) << "neither item";
+  EXPECT_TRUE(f.net.Sent().empty());
+  EXPECT_TRUE(realize.CommitRealize(gem, material));
+  const auto sent = f.net.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].id, SCENE_MSGID_ENHANCE_GLYPH_REQ);
+  ASSERT_GE(sent[0].body.size(), 38u);
+  const uint8_t* b = sent[0].body.data();
+  for (const auto& [at, handle, slot] : {std::tuple{8, gem, 24}, std::tuple{23, material, 120}}) {
+    int32_t kind = 0;
+    uint16_t position = 0;
+    ASSERT_TRUE(GeBagInfoData::FromSlot(slot, kind, position));
+    EXPECT_EQ(b[at], uint8_t(kind));
+    EXPECT_EQ(GetLeU16(b, size_t(at) + 1), position);
+    EXPECT_EQ(GetLeU64(b, size_t(at) + 3), f.items.FindItem(handle)->GetId());
+    EXPECT_EQ(GetLeI32(b, size_t(at) + 11), 1);
+  }
+  f.net.SetConnected(false);
+  EXPECT_FALSE(realize.CommitRealize(gem, material)) << "a failed send answers false";
 }

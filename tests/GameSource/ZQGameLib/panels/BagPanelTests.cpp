@@ -18,6 +18,8 @@
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "ui/framework/GeContainer.h"
+#include "ui/framework/GeUIModuleImpl.h"
 #include "engine/util/GeLittleEndian.h"
 #include "tests/GameSource/ZQGameLib/panels/PanelLayerSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
@@ -497,6 +499,34 @@ TEST_F(BagPanelTest, AnItemTipOutlivesItsSlotBy29Updates) {
     panel->Update(0.1f);
   }
   EXPECT_FALSE(equipment.IsAvailable());
+}
+
+TEST_F(BagPanelTest, ARightClickedGoodsGoesThroughTheUseChainToItsRequest) {
+  RecordingNetSystem net;
+  ZQUIPanelGoods* panel = Open();
+  Sizes(40, 10);
+  Put(1, 23, 2);
+  bag->Rebuild();
+  panel->Update(0.1f);
+  net.Clear();
+  // The goods' button sends the click (its container is the slot), then an empty slot's container.
+  for (int32_t slot : {23, 24}) {
+    GeUIMSG msg{};
+    msg.Msg = 503;
+    GeContainer* container = panel->GetSlotWindow(slot);
+    GeWindow* button = nullptr;
+    if (slot == 23) {
+      button = GeUIModuleImpl::Peek()->CreateAndRegisterWindow("GeGoodsButton", "SlotGoods", "");
+      ASSERT_NE(button, nullptr);
+      container->AddChild(button);
+    }
+    msg.SrcWindowId = (button ? button : container)->GetHandle();
+    panel->OnMessage(msg);
+  }
+  ASSERT_EQ(net.Sent().size(), 1u);
+  EXPECT_EQ(net.Sent()[0].id, 2054);
+  EXPECT_EQ(GetLeI32(net.Sent()[0].body.data(), 0), 23);
+  EXPECT_EQ(panel->GetUseFlow().GetItem(), 0u) << "ready for the next item";
 }
 
 }  // namespace

@@ -1,6 +1,0 @@
-#include "GameSource/ZQGameLib/items/AxMallSystems.h"
-
-AxSKGMGoodsMgr* GetSKGMGoodsMgr() {
-  static AxSKGMGoodsMgr manager;
-  return &manager;
-}
