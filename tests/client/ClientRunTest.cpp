@@ -7665,6 +7665,7 @@ TEST_F(ClientRunTest, TheMiniMapsFlashingButtonLeadsToTheSecondaryPasswordSetWit
   int above = 0;
   for (int x = kx + 1; x < kx + 120; ++x) above += (shot.At(x, ky - 2) & 0xFFFFFF) == (sampleframe::kInsetDark & 0xFFFFFF);
   EXPECT_LT(above, 20);
+}
 
 // The soul-gem experience goods right-clicked in the bag (its sixth item place, "Bag6"): with the
 // gem worn (--soul-gem) the use goes out (2054) and the server's second sync of the gem (spirit
