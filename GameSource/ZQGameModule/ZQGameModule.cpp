@@ -8,6 +8,7 @@
 #include "GameSource/ZQGameLib/handlers/AppearanceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/AuctionPitchHandlers.h"
 #include "GameSource/ZQGameLib/handlers/FarmHandlers.h"
+#include "GameSource/ZQGameLib/handlers/WorldSystemHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ServerNoticeHandlers.h"
 #include "GameSource/ZQGameLib/handlers/BagHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ChatTradeHandlers.h"
@@ -430,4 +431,5 @@ void BindGameHandlers(NetSystem& net) {
   BindAuctionPitchHandlers(net);
   BindServerNoticeHandlers(net);
   BindFarmHandlers(net);
+  BindWorldSystemHandlers(net);
 }

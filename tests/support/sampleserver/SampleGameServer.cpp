@@ -123,6 +123,7 @@
 #include "tools/rbin/SampleEquipSets.h"
 #include "tests/support/sampleserver/SampleInstance.h"
 #include "tests/support/sampleserver/SampleItemMessages.h"
+#include "tests/support/sampleserver/SampleWorldSystems.h"
 #include "tests/support/sampleserver/SampleSceneTexts.h"
 #include "tools/rbin/SampleTables.h"
 #include "net/proto/UisetActorLayout.h"
@@ -1251,6 +1252,13 @@ int main(int argc, char** argv) {
       std::memcpy(&chat, p.body.data(), std::min(p.body.size(), sizeof chat));
       chat.content[sizeof chat.content - 1] = 0;
       std::printf("sample_server: chat line type=%d \"%s\"\n", int(chat.type), chat.content);
+      // A GM's look into a bag: the role's own bag under the name asked for.
+      if (std::strncmp(chat.content, "/gm seebag ", 11) == 0) {
+        std::printf("sample_server: the GM's bag view (4915) is answered\n");
+        std::fflush(stdout);
+        return {serverpkt::Merged({{GM_MSGID_CMD_RSP, sampleworldsystems::GMSeeBagBody(sampleworld::kRoleId, chat.content + 11,
+                                                                                       WholeBagBody())}})};
+      }
     } else if (p.msgid == SCENE_MSGID_STOP_MOVE) {
       std::printf("sample_server: stop tick=%u\n", p.timestamp);
     } else if (p.msgid == SCENE_MSGID_BAG_REQ) {
@@ -1614,6 +1622,7 @@ int main(int argc, char** argv) {
   double enteredAt = 0.0;
   int carriageStep = 0;  // 1: its place sent, 2: its load too
   bool hdbzSent = false;
+  bool worldSystemsSent = false;  // the memory gate's sync and the drift bottle
   double carriageAt = 0.0;
   double probedAt = -1.0;
   bool sawLogin = false;
@@ -1742,6 +1751,14 @@ int main(int argc, char** argv) {
       carriageStep = 2;
       const bool sent = server.SendData(serverpkt::Merged({{QMI_NOTIFY_COC_HORSE_STATUS, CarriageLoadBody()}}));
       std::printf("sample_server: %s\n", sent ? "the carriage's load 1/3 (7351) is sent" : "no client for the carriage's load");
+      std::fflush(stdout);
+    }
+    if (entered && !worldSystemsSent && Now() - enteredAt >= sampleworldsystems::kDelay) {
+      worldSystemsSent = true;
+      const bool sent = server.SendData(serverpkt::Merged(
+          {{SCENE_MSGID_ST_INFO_SYNC, sampleworldsystems::GateSyncBody()},
+           {DRIFTER_MSGID_OBTAIN_SYNC, sampleworldsystems::DrifterObtainBody(kMateId, kMateName)}}));
+      std::printf("sample_server: %s\n", sent ? "the memory gate (2164) and a drift bottle (17203) are sent" : "no client for the gate");
       std::fflush(stdout);
     }
     if (hdbz && entered && !hdbzSent && (steps.Held() ? steps.Said("hdbz") : Now() - enteredAt >= kCarriageDelay)) {
