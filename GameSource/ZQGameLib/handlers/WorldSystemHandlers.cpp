@@ -2,11 +2,30 @@
 
 #include <cstddef>
 
+#include "GameSource/ZQGameLib/systems/AxGMCmdHandler.h"
 #include "GameSource/ZQGameLib/systems/AxGameDrifter.h"
 #include "GameSource/ZQGameLib/systems/AxGamePortal.h"
 #include "GameSource/ZQGameLib/systems/AxSubstituteSystem.h"
 #include "net/NetSystem.h"
 #include "zqproto.h"
+
+static_assert(sizeof(ACTOR_SYNC_ST_INFO) == portal_wire::kSyncSize && offsetof(ACTOR_SYNC_ST_INFO, pos) == portal_wire::kPlaces &&
+              sizeof(ACTOR_ST_POS) == portal_wire::kPlaceSize && offsetof(ACTOR_SYNC_ST_INFO, available_time) == portal_wire::kAvailable &&
+              offsetof(ACTOR_SYNC_ST_INFO, repair_timestamp) == portal_wire::kRepairTime);
+static_assert(sizeof(STORAGE_TRANS_REQ) == portal_wire::kRequestSize && sizeof(STORAGE_TRANS_RSP) == portal_wire::kAnswerSize);
+static_assert(sizeof(DRIFTER_THROW_REQ) == drifter_wire::kThrowSize && offsetof(DRIFTER_THROW_REQ, itemInfo) == drifter_wire::kThrowItem);
+static_assert(sizeof(DRIFTER_OBTAIN_SYNC) == drifter_wire::kObtainSize && offsetof(DRIFTER_OBTAIN_SYNC, content) == drifter_wire::kObtainContent);
+static_assert(sizeof(DRIFTER_OBTAIN_REPLY_REQ) == drifter_wire::kReplySize && sizeof(DRIFTER_OBTAIN_DEL_REQ) == drifter_wire::kDeleteSize);
+static_assert(sizeof(DRIFTER_OBTAIN_REPLY_SYNC) == drifter_wire::kReplySyncSize &&
+              offsetof(DRIFTER_OBTAIN_REPLY_SYNC, obtainer_content) == drifter_wire::kReplySyncContent);
+static_assert(sizeof(SUBSTITUTE_DATA_SYNC) == substitute_wire::kDataSize && sizeof(SUBSTITUTE_MISSION_DATA) == substitute_wire::kMissionSize &&
+              sizeof(SUBSTITUTE_START_WORK_REQ) == substitute_wire::kStartWorkSize &&
+              sizeof(SUBSTITUTE_START_WORK_RSP) == substitute_wire::kStartAnswerSize &&
+              sizeof(SUBSTITUTE_COMP_IMM_MONEY_RSP) == substitute_wire::kMoneyAnswerSize);
+static_assert(offsetof(ZQGM_CMD_RSP, data) == gm_wire::kData && sizeof(ZQ_GMCMD_RSP_BAG) == gm_wire::kBagSize &&
+              offsetof(ZQ_GMCMD_RSP_BAG, actor_allobject_info) == gm_wire::kItemNum &&
+              sizeof(ZQ_GMCMD_RSP_WAREHOUSE) == gm_wire::kWarehouseSize &&
+              offsetof(ZQ_GMCMD_RSP_WAREHOUSE, mount_wh) == gm_wire::kMountSlotCount);
 
 namespace {
 size_t WorldBodyLength(int length) { return length > 0 ? size_t(length) : 0; }
