@@ -16,7 +16,6 @@ GeWindow* GMSeeBagWindow(const char* name) {
 }  // namespace
 
 void ZQUIPanelGMSeeBag::BindContainer(GeInfoDataBase* container, bool warehouse) {
-  m_container = container;
   m_warehouse = warehouse;
   m_owner.clear();
   m_summary.clear();
@@ -35,8 +34,10 @@ void ZQUIPanelGMSeeBag::BindContainer(GeInfoDataBase* container, bool warehouse)
 void ZQUIPanelGMSeeBag::ShowItems(int32_t count) {
   const int32_t slots = count < m_group.GetSlotCount() ? count : m_group.GetSlotCount();
   for (int32_t i = 0; i < slots; ++i) m_group.ClearSlot(i);
-  for (int32_t i = 0; m_container && i < slots; ++i)
-    if (const ZQItem* item = m_container->GetItemAt(i)) m_group.SetSlotItem(i, item->GetId());
+  // The group forgets its container when that goes first.
+  const GeInfoDataBase* container = m_group.GetOwnerList();
+  for (int32_t i = 0; container && i < slots; ++i)
+    if (const ZQItem* item = container->GetItemAt(i)) m_group.SetSlotItem(i, item->GetId());
   m_group.CommitChanges();
 }
 

@@ -35,7 +35,6 @@ private:
   void ShowText(const char* window, const std::string& text);
 
   ZQItemSlotGroup m_group;
-  GeInfoDataBase* m_container = nullptr;
   std::string m_owner;
   std::string m_summary;
   bool m_warehouse = false;
