@@ -69,6 +69,8 @@
 #include "GameSource/ZQGameLib/units/TargetTrackers.h"
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
 #include "GameSource/ZQGameLib/social/CampSystem.h"
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/units/AxWindowCache.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
@@ -300,6 +302,16 @@ void CreateGame() {
   AxTipsComponentRegistry::Instance().RegisterFactories();
   Preload::System::CreateDispatchers();
   AxSubstituteSystem::Instance().LoadTable();
+  AxSubstituteWorld substituteWorld;
+  substituteWorld.roleLevel = [] {
+    const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
+    return base ? int32_t(base->GetLevel()) : 0;
+  };
+  substituteWorld.inTowerInstance = [] {
+    const AxTTTSystem* tower = GetTTTSystem();
+    return tower && tower->IsInTTTInstance();
+  };
+  SetSubstituteWorld(substituteWorld);
 }
 
 void DestroyGame() {
