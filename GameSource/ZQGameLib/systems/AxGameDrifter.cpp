@@ -83,7 +83,7 @@ void AxGameDrifter::OnObtainSync(const void* data, size_t length) {
   bottle.SetContent(b.Text(dw::kObtainContent, dw::MAX_DRIFTER_CONTENT_LEN).c_str());
   bottle.SetThrower(GameDrifterOperator(AxIdType::FromValue(b.U64(dw::kObtainThrower)),
                                         b.Text(dw::kObtainThrowerName, dw::kNameField)));
-  GeFireScriptEvent("GameDrifterReplying", GeLuaCopy<GameReplyingDrifter>{bottle, "GameReplyingDrifter *"});
+  GeFireScriptEvent("GameDrifterReplying", GeLuaCopy<GameReplyingDrifter>{bottle, "class GameReplyingDrifter *"});
 }
 
 void AxGameDrifter::OnReplySync(const void* data, size_t length) {
@@ -92,7 +92,7 @@ void AxGameDrifter::OnReplySync(const void* data, size_t length) {
   reply.SetContent(b.Text(dw::kReplySyncContent, dw::MAX_DRIFTER_CONTENT_LEN).c_str());
   reply.SetReplier(GameDrifterOperator(AxIdType::FromValue(b.U64(dw::kReplySyncReplier)),
                                        b.Text(dw::kReplySyncName, dw::kNameField)));
-  GeFireScriptEvent("GameDrifterConfirming", GeLuaCopy<GameConfirmingDrifter>{reply, "GameConfirmingDrifter *"});
+  GeFireScriptEvent("GameDrifterConfirming", GeLuaCopy<GameConfirmingDrifter>{reply, "class GameConfirmingDrifter *"});
 }
 
 bool AxRequestEveryDayOnlineReward(int32_t sequence) {

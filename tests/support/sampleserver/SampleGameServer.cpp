@@ -86,6 +86,8 @@
 // "cast-end" (the end of the role's cast); with --hold-cast the NPC's cast waits for "cast" too,
 // with --hold-greet the ferryman's greeting (--greet) for "greet" and the mate's share for "share".
 // With --steps, "better-sword" sends the whole bag again with the worn sword's better copy.
+// With --steps, "seebag" sends the GM's view of the role's own bag (4915), as "/gm seebag <name>" in
+// chat does.
 // SIGUSR1 asks for the transfer at once (after the world is entered), also with no delay given.
 // A cast request of the role (6012) is logged with its spell and answered (6041) by the cast's start
 // with a cast time of 1.5 s; 1.5 s later (or at "cast-end") the cast finishes (6041).
@@ -1623,6 +1625,7 @@ int main(int argc, char** argv) {
   int carriageStep = 0;  // 1: its place sent, 2: its load too
   bool hdbzSent = false;
   bool worldSystemsSent = false;  // the memory gate's sync and the drift bottle
+  bool gmBagSent = false;         // the GM's bag view on its step word
   double carriageAt = 0.0;
   double probedAt = -1.0;
   bool sawLogin = false;
@@ -1759,6 +1762,13 @@ int main(int argc, char** argv) {
           {{SCENE_MSGID_ST_INFO_SYNC, sampleworldsystems::GateSyncBody()},
            {DRIFTER_MSGID_OBTAIN_SYNC, sampleworldsystems::DrifterObtainBody(kMateId, kMateName)}}));
       std::printf("sample_server: %s\n", sent ? "the memory gate (2164) and a drift bottle (17203) are sent" : "no client for the gate");
+      std::fflush(stdout);
+    }
+    if (entered && !gmBagSent && steps.Held() && steps.Said("seebag")) {
+      gmBagSent = true;
+      const bool sent = server.SendData(serverpkt::Merged(
+          {{GM_MSGID_CMD_RSP, sampleworldsystems::GMSeeBagBody(sampleworld::kRoleId, kRoleName, WholeBagBody())}}));
+      std::printf("sample_server: %s\n", sent ? "the GM's bag view (4915) is sent" : "no client for the GM's bag view");
       std::fflush(stdout);
     }
     if (hdbz && entered && !hdbzSent && (steps.Held() ? steps.Said("hdbz") : Now() - enteredAt >= kCarriageDelay)) {
