@@ -7499,7 +7499,8 @@ TEST_F(ClientRunTest, TheSwordSparksSprayCubesAboutTheRoleAndTheFountainStaysOnI
 // (panel 66, "winGMSeeGoods.fcf") and shows it: its form on the skin's panel, the worn weapon's
 // icon in the view's second slot (bag place 1) and the goods stacks of the item bag's first four
 // places in slots 21 to 24 (the kind's first slot, 20, onwards), the material in 25. The memory
-// gate's sync and the drift bottle some seconds into the world reach the scripts too.
+// gate's sync (with the first repair's price) and the drift bottle some seconds into the world
+// reach the scripts too.
 TEST_F(ClientRunTest, TheGMsBagViewShowsTheAskedRolesBag) {
   namespace gl = gmseegoodslayout;
   const auto near = [](uint32_t want) {
@@ -7578,4 +7579,9 @@ TEST_F(ClientRunTest, TheGMsBagViewShowsTheAskedRolesBag) {
                                  "GMSeeBagInfo \"0/0 40/96 0/0\""}))
       << r.output;
   EXPECT_EQ(CountOf(r.output, replying), 1u) << r.output;
+  // The gate's two stones, its uses and the first repair's price of the sample's table 191.
+  EXPECT_TRUE(InOrder(r.output, {"[Script] 100 AxGamePortal_Refresh places 2 uses 3/5 repair 1000",
+                                 U8(u8"[Script] 100 AxGamePortal place 0 渡口 map 1"),
+                                 U8(u8"[Script] 100 AxGamePortal place 1 山门 map 1")}))
+      << r.output;
 }
