@@ -35,6 +35,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptRelationBindings,
     DeclareGameScriptOtherPlayerBindings,
     DeclareGameScriptOldFriendBindings,
+    DeclareGameScriptWorldSystemBindings,
     DeclareGameScriptSoulGemBindings,
     DeclareGameScriptEquipWorkshopBindings,
     DeclareGameScriptChatInstanceBindings,

@@ -53,6 +53,8 @@ void DeclareGameScriptSpellBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptSoundBindings(ScriptBindModuleDecl& module);
 // The returning-friend functions and the thank list (GameScriptOldFriendBindings.cpp).
 void DeclareGameScriptOldFriendBindings(ScriptBindModuleDecl& module);
+// The memory gate, drift bottles, online reward and substitutes (GameScriptWorldSystemBindings.cpp).
+void DeclareGameScriptWorldSystemBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptSoulGemBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptEquipWorkshopBindings(ScriptBindModuleDecl& module);
 // The spam report, soul requests, adult flag and generic instance data (GameScriptChatInstanceBindings.cpp).

@@ -8,6 +8,7 @@
 #include "GameSource/ZQGameLib/handlers/AppearanceHandlers.h"
 #include "GameSource/ZQGameLib/handlers/AuctionPitchHandlers.h"
 #include "GameSource/ZQGameLib/handlers/FarmHandlers.h"
+#include "GameSource/ZQGameLib/handlers/WorldSystemHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ServerNoticeHandlers.h"
 #include "GameSource/ZQGameLib/handlers/BagHandlers.h"
 #include "GameSource/ZQGameLib/handlers/ChatTradeHandlers.h"
@@ -68,6 +69,8 @@
 #include "GameSource/ZQGameLib/units/TargetTrackers.h"
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
 #include "GameSource/ZQGameLib/social/CampSystem.h"
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/units/AxWindowCache.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
@@ -299,6 +302,16 @@ void CreateGame() {
   AxTipsComponentRegistry::Instance().RegisterFactories();
   Preload::System::CreateDispatchers();
   AxSubstituteSystem::Instance().LoadTable();
+  AxSubstituteWorld substituteWorld;
+  substituteWorld.roleLevel = [] {
+    const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
+    return base ? int32_t(base->GetLevel()) : 0;
+  };
+  substituteWorld.inTowerInstance = [] {
+    const AxTTTSystem* tower = GetTTTSystem();
+    return tower && tower->IsInTTTInstance();
+  };
+  SetSubstituteWorld(substituteWorld);
 }
 
 void DestroyGame() {
@@ -430,4 +443,5 @@ void BindGameHandlers(NetSystem& net) {
   BindAuctionPitchHandlers(net);
   BindServerNoticeHandlers(net);
   BindFarmHandlers(net);
+  BindWorldSystemHandlers(net);
 }

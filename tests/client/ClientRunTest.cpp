@@ -65,6 +65,7 @@
 #include "tools/layout/SamplePulldownLayout.h"
 #include "tools/layout/SampleInquiryLayout.h"
 #include "tools/layout/SampleLinesLayout.h"
+#include "tools/layout/GMSeeGoodsLayout.h"
 #include "tools/layout/SampleSlotsLayout.h"
 #include "tools/layout/SampleWidgetsLayout.h"
 #include "tools/layout/ScriptSampleLayout.h"
@@ -7736,4 +7737,96 @@ TEST_F(SoulGemGoodsUseRunTest, WithoutAWornGemTheUseIsRefusedAndNothingGoesOut) 
       << use.run.output;
   EXPECT_EQ(use.served.find("message 2054 received"), std::string::npos) << use.served;
   EXPECT_EQ(use.run.output.find("FireEvent SKGMExpExchange"), std::string::npos) << use.run.output;
+}
+
+// The GM's look into a bag: at the step word "seebag" (once the welcome box is closed) the sample
+// server answers 4915 with the role's own bag under its name; the client fills the GM bag view
+// (panel 66, "winGMSeeGoods.fcf") and shows it: its form on the skin's panel, the worn weapon's
+// icon in the view's second slot (bag place 1) and the goods stacks of the item bag's first four
+// places in slots 21 to 24 (the kind's first slot, 20, onwards), the material in 25. The memory
+// gate's sync (with the first repair's price) and the drift bottle some seconds into the world
+// reach the scripts too.
+TEST_F(ClientRunTest, TheGMsBagViewShowsTheAskedRolesBag) {
+  namespace gl = gmseegoodslayout;
+  const auto near = [](uint32_t want) {
+    return [want](uint32_t p) {
+      for (int shift : {16, 8, 0})
+        if (std::abs(int(p >> shift & 0xFF) - int(want >> shift & 0xFF)) > 12) return false;
+      return true;
+    };
+  };
+  // The share of a slot's upper left middle (clear of its count) in the icon's colour.
+  const auto slotShare = [&](const Picture& p, int slot, const sampleicons::Icon& icon) {
+    const int x = gl::kFormX + gl::kGridX + (slot % gl::kPerRow) * gl::kSlotSize;
+    const int y = gl::kFormY + gl::kGridY + (slot / gl::kPerRow) * gl::kSlotSize;
+    return ShareOf(p, x + 8, y + 8, x + 17, y + 17, near(icon.colour & 0xFFFFFFu));
+  };
+  // The form's panel right of its two texts, inside its border.
+  const auto panelShare = [&](const Picture& p) {
+    return ShareOf(p, gl::kFormX + 330, gl::kFormY + 12, gl::kFormX + gl::kFormW - 12, gl::kFormY + 48, ShowsPanel);
+  };
+  // Its left border column: the panel image's opaque rings, drawn as they stand at its edge.
+  const auto borderRing = [&](const Picture& p) {
+    int matched = 0, opaque = 0;
+    for (int u = 0; u < 6; ++u) {
+      const uint32_t texel = sampleframe::ImageTexel(sampleframe::kPanel, u, 16);
+      if (texel >> 24 != 0xFF) continue;
+      ++opaque;
+      matched += near(texel & 0xFFFFFFu)(p.At(gl::kFormX + u, gl::kFormY + gl::kFormH / 2)) ? 1 : 0;
+    }
+    return opaque > 0 && matched == opaque;
+  };
+  const auto shows = [&](const Picture& p) {
+    if (p.width != 1024 || p.height != 768 || panelShare(p) < 0.95 || !borderRing(p)) return false;
+    if (slotShare(p, 1, sampleicons::kWeaponIcon) < 0.8 || slotShare(p, 24, sampleicons::kMaterial) < 0.8) return false;
+    for (int slot = 20; slot < 24; ++slot)
+      if (slotShare(p, slot, sampleicons::kGoods) < 0.8) return false;
+    return true;
+  };
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
+                "wait-gone MessageBox_BN_OK_01\nwait-window winGMSeeGoodsForm\nwait 1\nlog-windows\n";
+  const std::string asking = ": wait-window winGMSeeGoodsForm\n";
+  const std::string replying = U8(u8"[Script] 100 GameDrifterReplying 同伴: 河上风大");
+  bool asked = false, shownBefore = false;
+  size_t scanned = 0;
+  fs::path shown;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    const bool waiting = runOutput_->find(asking) != std::string::npos;
+    for (; scanned < world.size() && shown.empty(); ++scanned) {
+      const Picture p = ReadPng(world[scanned]);
+      if (!asked) shownBefore = shownBefore || shows(p);
+      else if (shows(p)) shown = world[scanned];
+    }
+    if (waiting && !asked) {
+      asked = true;
+      ServerStep("seebag");
+    }
+    return !shown.empty() && runOutput_->find("run script: done") != std::string::npos &&
+           runOutput_->find(replying) != std::string::npos;
+  }, nullptr, 4, "GE_PACED_CLOCK=100 ", "--no-companion " + HeldSteps());
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("sample_server: the GM's bag view (4915) is sent"), std::string::npos) << log;
+  EXPECT_NE(log.find("sample_server: the memory gate (2164) and a drift bottle (17203) are sent"), std::string::npos) << log;
+  if (const char* keep = std::getenv("GE_KEEP_GM_BAG_FRAME"); keep && !shown.empty())
+    fs::copy_file(shown, keep, fs::copy_options::overwrite_existing, ec_);
+  EXPECT_FALSE(shownBefore) << "the view before the server's answer";
+  EXPECT_FALSE(shown.empty()) << "no frame shows the GM bag view with the role's goods";
+  // The view names the role and its item bag's 40 of 96 places.
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", asking, ": log-windows\n",
+                                 "winGMSeeGoodsForm \"", U8(u8"GMSeeBagName \"墨客\""),
+                                 "GMSeeBagInfo \"0/0 40/96 0/0\""}))
+      << r.output;
+  EXPECT_EQ(CountOf(r.output, replying), 1u) << r.output;
+  // The gate's two stones, its uses and the first repair's price of the sample's table 191.
+  EXPECT_TRUE(InOrder(r.output, {"[Script] 100 AxGamePortal_Refresh places 2 uses 3/5 repair 1000",
+                                 U8(u8"[Script] 100 AxGamePortal place 0 渡口 map 1"),
+                                 U8(u8"[Script] 100 AxGamePortal place 1 山门 map 1")}))
+      << r.output;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <tuple>
 #include <vector>
 
@@ -724,7 +725,20 @@ RbinTableWriter SampleMessagePushWriter(const GeTableRow& row) {
   return w;
 }
 
+// The memory gate's repair prices (191): ordinals 1, 2 and 3 at 1000, 2000 and 5000 (cost type 1).
+RbinTableWriter SampleRepairCostWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  for (int32_t ordinal : {1, 2, 3}) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, ordinal);
+    w.PutI32(rec, 4, ordinal == 3 ? 5000 : ordinal * 1000);
+    w.PutI32(rec, 8, 1);
+  }
+  return w;
+}
+
 bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
+  if (row.id == 191 && count == 0) return out.Write(SampleRepairCostWriter(row), tableDir + row.file);
   if (row.id == 227 && count == 0) return out.Write(SampleMessagePushWriter(row), tableDir + row.file);
   if (row.id == 149 && count == 0) return out.Write(SampleMountConfigWriter(row), tableDir + row.file);
   if (row.id == 1 && count == 0) return out.Write(SampleEquipWriter(row), tableDir + row.file);

@@ -14,6 +14,7 @@
 struct AxAppearanceDesc;
 struct tagTRANSFER_REGION_NOTIFY;
 class GeFigureInfoData;
+class GeInfoDataBase;
 class GeWindow;
 class GeGoodsCaption;
 
@@ -117,6 +118,23 @@ public:
   virtual void OnRspMountWarehouse(int32_t slotCount) = 0;
 };
 
+// The GM's bag view (main-layer panel 66): its item slots over the inspected container and what
+// it shows of their owner.
+class GMSeeBagView {
+public:
+  virtual ~GMSeeBagView() = default;
+  // Empties the view and binds its bag (or warehouse) slots over the container.
+  virtual void BindContainer(GeInfoDataBase* container, bool warehouse) = 0;
+  // Clears the first count slots, shows every one the container fills, then commits.
+  virtual void ShowItems(int32_t count) = 0;
+  virtual void ShowBagOwner(const std::string& name, const int32_t current[8], const int32_t maximum[8]) = 0;
+  virtual void ShowWarehouseOwner(const std::string& name, int64_t money, int32_t roleSlots, int32_t accountSlots,
+                                  int32_t mountSlots) = 0;
+  // A mount slot (0..5): its goods animation runs while the mount fights; the mark shows a
+  // breeding mount.
+  virtual void SetMountSlot(int32_t index, bool fighting, bool breeding) = 0;
+};
+
 class MiniMapRouteView {
 public:
   virtual ~MiniMapRouteView() = default;
@@ -166,6 +184,8 @@ public:
   // Null without the main layer's warehouse or mount depot panel.
   virtual StorePanelViews* GetStorePanel() { return nullptr; }
   virtual HorseDepotViews* GetHorseDepotPanel() { return nullptr; }
+  // Null without the main layer's GM bag view.
+  virtual GMSeeBagView* GetGMSeeBagPanel() { return nullptr; }
   // The skill panel's fly-in of a new item: the icon image (goods) or the icon path (other
   // items); nothing without the panel.
   virtual void PlayPickMountEffect(const char* image) {}

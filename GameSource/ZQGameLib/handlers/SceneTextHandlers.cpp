@@ -43,8 +43,6 @@ static_assert(sizeof(TEXT_MESSAGE) == text_message::kSize && offsetof(TEXT_MESSA
 
 constexpr int32_t kSceneTextChannel = 19;
 constexpr const char kNoBroadcastText[] = "没有找到广播消息";
-constexpr int32_t kGmErrorNoticeKind = 3;
-constexpr int32_t kGmSeeBag = 1, kGmSeeWarehouse = 2;
 constexpr size_t kMaxSystemTextBytes = 511;
 
 // A fixed text field: up to its first zero byte, all of its bytes when it has none.
@@ -227,15 +225,11 @@ void On_GM_MSGID_CMD_RSP(const void* bytes, int length) {
   const NetMsgBody body(bytes, length);
   if (!body.Has(0, scene_notice::kGmSize)) return;
   if (const int32_t ret = body.I32(scene_notice::kGmRet); ret != 0) {
-    char text[96];
-    std::snprintf(text, sizeof text, "GM查询玩家信息错误，错误码: %d", ret);
-    GetGameInterface().ShowScreenNotice(text, kGmErrorNoticeKind);
+    AxGMCmdHandler::ShowError(ret);
     return;
   }
-  // The GM tool's bag and warehouse views are not part of this client yet: the answers are logged.
-  const int32_t type = body.I32(scene_notice::kGmType);
-  if (type == kGmSeeBag || type == kGmSeeWarehouse)
-    WriteLog("GM", 300, type == kGmSeeBag ? "GM_MSGID_CMD_RSP: bag" : "GM_MSGID_CMD_RSP: warehouse");
+  // Outside the world there is no view to fill.
+  if (AxGMCmdHandler* gm = GetGMCmdHandler()) gm->OnAnswer(bytes, size_t(length));
 }
 
 void BindSceneTextHandlers(NetSystem& net) {

@@ -47,7 +47,7 @@ constexpr size_t kServerCount = 0, kServers = 4, kServerEntry = 18, kServerName 
                  kMaxServers = 32;
 constexpr size_t kCircleType = 0, kStoneRid = 4, kCircleSize = 12;
 constexpr int32_t kStoneSync = 1, kStoneSequence = 600;
-constexpr size_t kGmRet = 0, kGmType = 4, kGmSize = 8;
+constexpr size_t kGmRet = 0, kGmType = 8, kGmSize = 12;
 }  // namespace scene_notice
 
 // The broadcast text's markers "v1".."v5" replaced in turn by the values: each marker is searched

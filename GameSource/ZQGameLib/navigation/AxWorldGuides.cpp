@@ -7,6 +7,7 @@
 #include "engine/config/GeIniDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/entity/GeEntityModule.h"
+#include "engine/modules/GeLuaCall.h"
 #include "engine/scene/GeScene.h"
 #include "engine/scene/GeSceneModule.h"
 
@@ -137,6 +138,15 @@ void LoadHelpConfig() {
 
 float GetHelpReturnSpeed() { return g_returnSpeed; }
 float GetHelpFastReturn() { return g_fastReturn; }
+
+bool MapTransConditionSupport::CheckTransfer(const char* context, int32_t parameter) {
+  bool levelMet = false;
+  GeLuaCall("CheckMapTransLevelCondition").Invoke(&GeLuaReadBool, &levelMet, parameter);
+  if (!levelMet) return false;
+  bool resourcesReady = false;
+  GeLuaCall("SceneResourcePrompt").Invoke(&GeLuaReadBool, &resourcesReady, context ? context : "", parameter);
+  return resourcesReady;
+}
 
 namespace {
 MapTransConditionSupport* g_transferSupport = nullptr;

@@ -66,12 +66,13 @@ private:
 };
 AxRoadMark* GetRoadMark();
 
-// The conditions of map transfers (an object with a virtual table and no data yet).
+// The conditions of map transfers, asked of the scripts.
 class MapTransConditionSupport {
 public:
   virtual ~MapTransConditionSupport() = default;
-  // Least form: every transfer passes.
-  virtual bool CheckTransfer(const char* context, int32_t parameter) { return true; }
+  // True only when "CheckMapTransLevelCondition"(map) answers true and then the scene-resource
+  // prompt "SceneResourcePrompt"(kind, map) does; the prompt is never asked after a refusal.
+  virtual bool CheckTransfer(const char* context, int32_t parameter);
 };
 MapTransConditionSupport* GetMapTransConditionSupport();
 // Another check answers (null: the built-in one again).

@@ -7,6 +7,7 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelInstance.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelGMSeeBag.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelLookEquip.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
@@ -102,6 +103,7 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case APGT_TEAM_LIST: return new ZQUIPanelTeamList;
     case APGT_HELP_TIP: return new ZQUIPanelHelpTip;
     case APGT_PASSPORT: return new ZQUIPanelPassport;
+    case APGT_GM_SEEBAG: return new ZQUIPanelGMSeeBag;
     default: return new AxNamedPanel(row.className);
   }
 }

@@ -102,6 +102,8 @@ bool IsWorn(int32_t goodsId) {
 
 namespace qp = QuestPlayerTests;
 
+bool ZQQuestTrigManager::HasItemInSoulGemGoodsBag(int32_t goodsId) { return QuestPlayerTests::SoulGemGoodsHeld(goodsId); }
+
 ZQQuestTrigManager::ZQQuestTrigManager() {
   for (int32_t kind = 1; kind <= kKinds; ++kind) m_triggers[kind];
 }

@@ -52,6 +52,10 @@ public:
 
   ZQQuestTrigManager();
 
+  // Whether one of the three soul-gem goods slots (kind 7, slots 166-168) of the main player's
+  // bag holds goods of the type; false without the bag.
+  static bool HasItemInSoulGemGoodsBag(int32_t goodsId);
+
   // Sets the objectives of the instance from its record (normal entries, then extra ones) with
   // the counters the server keeps, registering a trigger per client-judged objective; -1 when the
   // quest has no record, else 0.

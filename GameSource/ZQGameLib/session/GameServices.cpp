@@ -26,12 +26,6 @@ void WorldEntityEventList::Reset() { g_worldEntityEvents = std::make_unique<Worl
 void WorldEntityEventList::Destroy() { g_worldEntityEvents.reset(); }
 WorldEntityEventList* WorldEntityEventList::Get() { return g_worldEntityEvents.get(); }
 
-AxSubstituteSystem& AxSubstituteSystem::Instance() {
-  static AxSubstituteSystem system;
-  return system;
-}
-
-void AxSubstituteSystem::LoadTable() { m_map.clear(); }
 
 AxGameOperateMode& AxGameOperateMode::Get() {
   if (!g_operateMode) {
@@ -69,4 +63,3 @@ bool IsHorseBagFull() {
   return true;
 }
 
-AxSubstituteSystem* GetSubstituteSystem() { return &AxSubstituteSystem::Instance(); }

@@ -1,5 +1,5 @@
 // Least forms of the game-wide objects the game module creates and tears down: the unit layer's
-// world-entity event list, the substitute table, the game's sound manager, the operate mode, and
+// world-entity event list, the game's sound manager, the operate mode, and
 // the platform shell host (CBrisanSys.h). Each keeps only what the game module's start-up, shutdown and input routing reach.
 #pragma once
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
+#include "GameSource/ZQGameLib/systems/AxSubstituteSystem.h"
 #include "base/GeTypes.h"
 #include "GameSource/ZQGameLib/items/NifAttachRegistry.h"
 #include "GameSource/ZQGameLib/session/CBrisanSys.h"
@@ -22,18 +23,7 @@ public:
   static WorldEntityEventList* Get();
 };
 
-class AxSubstituteSystem {
-public:
-  static AxSubstituteSystem& Instance();
-  // Empties the map and fills it from data table 236 (least: the map stays empty until that
-  // table's records exist).
-  void LoadTable();
-  size_t Size() const { return m_map.size(); }
 
-private:
-  std::map<int32_t, int32_t> m_map;
-};
-AxSubstituteSystem* GetSubstituteSystem();
 
 
 // The modifier mode of a click: 2 for Ctrl without Shift, 1 for Shift without Ctrl, else 0.

@@ -19,6 +19,7 @@
 #include "GameSource/ZQGameLib/session/AxSerialSystem.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/systems/AxGMCmdHandler.h"
 #include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "base/GeTypes.h"

@@ -1,7 +1,9 @@
 #include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
 
+#include <string>
+
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
-#include "GameSource/ZQGameLib/items/AxTipsServices.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
@@ -12,24 +14,7 @@
 
 namespace {
 AxCbeSystem* g_cbeSystem = nullptr;
-AxGamePortal* g_portal = nullptr;
-
-bool PortalEndure(int32_t& current, int32_t& maximum) {
-  if (!g_portal) return false;
-  current = g_portal->GetCurrentEndure();
-  maximum = g_portal->GetMaxEndure();
-  return true;
-}
 }  // namespace
-
-AxGamePortal::AxGamePortal() {
-  g_portal = this;
-  SetPortalEndureSource(&PortalEndure);
-}
-AxGamePortal::~AxGamePortal() {
-  if (g_portal == this) g_portal = nullptr;
-}
-AxGamePortal* AxGamePortal::GetInstance() { return g_portal; }
 
 AxCbeSystem::AxCbeSystem() { g_cbeSystem = this; }
 AxCbeSystem::~AxCbeSystem() {
@@ -46,9 +31,33 @@ GeColor AxCbeSystem::GetCooldownColor(int32_t spellId, uint8_t localComboState) 
   return m_burstSoul;
 }
 
+namespace {
+float g_cbeGathered = 0.0f;
+
+void ReadCooldownColour(const char* key, GeColor& colour) {
+  std::string text;
+  if (GeLuaCall("AxGetCooldownAttrib").Invoke(&GeLuaReadText, &text, key) && !text.empty()) colour = GeColorHelper::StringToColor(text.c_str());
+}
+}  // namespace
+
+void AxCbeSystem::OnEnterWorld() {
+  ReadCooldownColour("NormalColor", m_normal);
+  ReadCooldownColour("BurstSoulColor", m_burstSoul);
+}
+
 void AxCbeSystem::Update(float seconds) {
   AxGameSystem::Update(seconds);
-  UpdateComboBattleRecords(seconds);
+  g_cbeGathered += seconds;
+  if (g_cbeGathered <= kStepSeconds) return;
+  AdvanceTimers(g_cbeGathered);
+  g_cbeGathered = 0.0f;
+}
+
+void AxCbeSystem::AdvanceTimers(float seconds) { UpdateComboBattleRecords(seconds); }
+
+GeColor AxCbeSystem::GetCooldownColor(int32_t spellId) const {
+  const AxComboBattleData* own = FindComboBattleData(GetMainPlayerId());
+  return own ? GetCooldownColor(spellId, own->GetState()) : m_normal;
 }
 
 AxArenaSystem* GetArenaSystem() {

@@ -1,5 +1,4 @@
-// The gameplay systems of the world in least form: the portal and combo-battle systems of a stay,
-// the arena and sign-up systems, the count-limit and GM-command managers, activities and the
+// The gameplay systems of the world in least form: the combo-battle system of a stay, the arena and sign-up systems, the count-limit and GM-command managers, activities and the
 // gameplay switches. Steps that later work fills name themselves in the call-order trace.
 #pragma once
 #include <cstddef>
@@ -14,23 +13,6 @@
 
 class GeInfoDataBase;
 
-// The portal system of a stay (least form: its endurance pair, which the item tooltips show).
-class AxGamePortal : public AxGameSystem {
-public:
-  AxGamePortal();
-  ~AxGamePortal() override;
-  static AxGamePortal* GetInstance();
-  int32_t GetCurrentEndure() const { return m_endure; }
-  int32_t GetMaxEndure() const { return m_maxEndure; }
-  void SetEndure(int32_t current, int32_t maximum) {
-    m_endure = current;
-    m_maxEndure = maximum;
-  }
-
-private:
-  int32_t m_endure = 0;
-  int32_t m_maxEndure = 0;
-};
 // Steps the combo-battle records of the world by the frame time and gives the cool-down sweep
 // colour of a spell; the live instance is reachable while it exists.
 class AxCbeSystem : public AxGameSystem {
@@ -39,10 +21,31 @@ public:
   ~AxCbeSystem() override;
   static AxCbeSystem* GetInstance();
 
+  // The combo-battle states of the records.
+  enum : uint8_t {
+    E_CBE_STATE_NOR = 1,
+    E_CBE_STATE_COMBO = 2,
+    E_CBE_STATE_FULL = 3,
+    E_CBE_STATE_BURST = 4,
+    E_CBE_STATE_LOSS = 5,
+    E_CBE_STATE_INVALID = 6,
+  };
+  // The records' timers advance once this much frame time gathered.
+  static constexpr float kStepSeconds = 0.05f;
+
+  // The two cool-down colours from "AxGetCooldownAttrib" ("NormalColor", "BurstSoulColor"), as
+  // hexadecimal ARGB texts; a missing answer keeps the colour.
+  void OnEnterWorld() override;
+  // Gathers the frame time; once it exceeds 0.05 s the records advance by all of it.
   void Update(float seconds) override;
+  // Every combo-battle record of the store: the time in its state grows; a combo warns in its
+  // last 3 s; burst and decay drain the souls linearly; records without a duration stay.
+  static void AdvanceTimers(float seconds);
   // The burst-soul colour while the local player's combo state is 4 and the spell's record
   // names a combo-battle spell of table 202; the normal colour otherwise.
   GeColor GetCooldownColor(int32_t spellId, uint8_t localComboState) const;
+  // The same with the main player's own record (the normal colour without one).
+  GeColor GetCooldownColor(int32_t spellId) const;
   const GeColor& GetNormalColor() const { return m_normal; }
   const GeColor& GetBurstSoulColor() const { return m_burstSoul; }
 
@@ -88,7 +91,6 @@ public:
 private:
   std::vector<int32_t> m_counts;
 };
-class AxGMCmdHandler : public NiRefObject {};
 
 // The activities' open states as the server reported them.
 class AxActivityManager {

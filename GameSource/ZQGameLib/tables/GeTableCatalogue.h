@@ -187,7 +187,7 @@
   X( 188, "res_monster_appearance.rbin",          tagRES_MONSTER_APPEARANCE,         Hand,   20, Int0,   AxMonsterAppDecoTable,               Gen) \
   X( 189, "res_halo_type.rbin",                   tagRES_HALO_FILE,                  Hand,   16, Int0,   AxMonsterHaloTable,                  Gen) \
   X( 190, "damage_appearancer.rbin",              tagdamage_appearancer,             Hand,   8, Text0,  AxMonsterHurtTable,                  Hand) \
-  X( 191, "res_st_repair_cost_cfg.rbin",          tagRES_ST_REPAIR_COST,             Gen,    12, Own,    AxPortalRepairCostTable,             Gen) \
+  X( 191, "res_st_repair_cost_cfg.rbin",          tagRES_ST_REPAIR_COST,             Hand,   12, Own,    AxPortalRepairCostTable,             Hand) \
   X( 192, "craft_skill.rbin",                     tagCRAFT_SKILL_RES,                Hand,   52, Own,    CraftSkillTable,                     Gen) \
   X( 193, "craft_recipe.rbin",                    tagCRAFT_RECIPE_RES,               Gen,   272, Own,    CraftRecipeTable,                    Gen) \
   X( 194, "craft_skill_family_update_cfg.rbin",   tagCRAFT_SKILL_FAMILY_UPDATE_CFG,  Gen,    28, None,   CraftSkillFamilyUpdateCfgTable,      Gen) \
@@ -233,22 +233,22 @@
   X( 233, "res_gi_box.rbin",                      tagRES_GI_BOX,                     Hand,    12, Int0,   AxGenBoxTable,                       Gen) \
   X( 234, "res_gi_custom_logic.rbin",             tagRES_GI_CUSTOM_LOGIC,            Hand,    12, Int0,   AxGenCustomLogicTable,               Gen) \
   X( 235, "res_gen_item_group.rbin",              tagRES_GEN_ITEM_GROUP,             Hand,   204, Int0,   AxGenItemGroupTable,                 Gen) \
-  X( 236, "substitute_mission_cfg.rbin",          tagRES_SUBS_MISN_CFG,              Gen,   340, Int0,   AxSubstituteTable,                   Gen) \
-  X( 237, "substitute_ttt_pay_data.rbin",         tagRES_SUBS_TTT_PAY,               Gen,   148, Int0,   AxSubstituteTTTPayTable,             Gen) \
+  X( 236, "substitute_mission_cfg.rbin",          tagRES_SUBS_MISN_CFG,              Hand,   340, Int0,   AxSubstituteTable,                   Gen) \
+  X( 237, "substitute_ttt_pay_data.rbin",         tagRES_SUBS_TTT_PAY,               Hand,   148, Int0,   AxSubstituteTTTPayTable,             Gen) \
   X( 238, "res_skgm_goods_config.rbin",           tagRES_SKGM_GOODS_CONFIG,         Hand,    32, Int0,   AxSKGMGoodsTable,                    Gen) \
   X( 239, "res_skgm_goods_init_attr.rbin",        tagRES_SKGM_GOODS_INIT_ATTR,       Gen,    64, Int0,   AxSKGMGoodsInitAttrTable,            Gen) \
   X( 240, "res_skgm_goods_merge_config.rbin",     tagRES_SKGM_GOODS_MERGE_CONFIG,    Hand,    76, Int0Own, AxSKGMGoodsMergeConfigTable,         Hand) \
   X( 241, "res_skgm_goods_pos_config.rbin",       tagRES_SKGM_GOODS_POS_CONFIG,      Hand,    12, Own,    AxSKGMGoodsSlotMinLevelConfigTable,  Hand) \
   X( 242, "res_skgm_goods_latent.rbin",           tagRES_SKGM_GOODS_LATENT,          Gen,   136, Int0,   AxSKGMGoodsLatentTable,              Gen) \
   X( 243, "res_once_reward.rbin",                 tagRES_ONCE_REWARD,                Gen,    12, Int0,   AxOnceRewardTable,                   Gen) \
-  X( 244, "res_everyday_online_reward.rbin",      tagRES_EVERYDAY_ONLINE_REWARD,     Gen,    20, Int0,   AxOnlineRewardTable,                 Gen) \
+  X( 244, "res_everyday_online_reward.rbin",      tagRES_EVERYDAY_ONLINE_REWARD,     Hand,    20, Int0,   AxOnlineRewardTable,                 Gen) \
   X( 245, "res_friends_return_cfg.rbin",          tagRES_FRIENDS_RETURN_CFG,         Gen,    76, Int0,   AxOldFriendRewardTable,              Gen) \
   X( 246, "res_friends_return_misc.rbin",         tagRES_FRIENDS_RETURN_MISC,        Gen,    24, None,   AxOldFriendCfgTable,                 Gen) \
   X( 247, "res_friends_return_exp_reward.rbin",   tagRES_FRIENDS_RETURN_EXP_REWARD,  Gen,    20, None,   AxOldFriendExpRewardTable,           Gen) \
   X( 248, "res_weekend_activity_config.rbin",     tagRES_WEEKEND_ACTIVITY_CONFIG,    Gen,    24, Own,    AxWeekendActivityConfigTable,        Gen) \
   X( 249, "res_weekend_activity.rbin",            tagRES_WEEKEND_ACTIVITY,           Gen,    72, Int0,   AxWeekendActivityTable,              Gen) \
   X( 250, "res_family_custom_slot.rbin",          tagFAMILY_CUSTOM_SLOT_CFG,         Gen,    12, Int0,   AxFamilyCustomSlotTable,             Gen) \
-  X( 251, "res_drifter.rbin",                     tagRES_DRIFTER,                    Gen,    64, Int0,   AxGameDrifterTable,                  Gen) \
+  X( 251, "res_drifter.rbin",                     tagRES_DRIFTER,                    Hand,    64, Int0,   AxGameDrifterTable,                  Gen) \
   X( 252, "res_count_limit.rbin",                 tagRES_COUNT_LIMIT_CFG,            Hand,    12, Int0,   AxCountLimitTable,                   Gen) \
   X( 253, "res_watch_enemy_cfg.rbin",             tagRES_WATCH_ENEMY_CFG,            Gen,    52, None,   AxWatchEnemyPayTable,                Gen) \
   X( 254, "res_store_commodity.rbin",             tagRES_STORE_COMMODITY,            Hand,   164, Own,    AxMallCommodityTable,                Hand) \

@@ -18,6 +18,8 @@
 #include "GameSource/ZQGameLib/tables/AxTeamPlatformTables.h"
 #include "GameSource/ZQGameLib/tables/GeNpcFuncTables.h"
 #include "GameSource/ZQGameLib/tables/GePathListTable.h"
+// The memory gate, substitutes, online rewards and drift bottles.
+#include "GameSource/ZQGameLib/tables/AxWorldSystemTables.h"
 
 // ---- written by hand
 

@@ -3,6 +3,7 @@
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelGMSeeBag.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHelpTip.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
@@ -67,6 +68,9 @@ public:
   ShopPanelAnswers* GetShopPanel() override { return ZQUIManager::GetShopPanel(); }
   StorePanelViews* GetStorePanel() override { return dynamic_cast<AxUIPanelStore*>(ZQUIManager::GetStorePanel()); }
   HorseDepotViews* GetHorseDepotPanel() override { return dynamic_cast<AxUIPanelHorseDepot*>(ZQUIManager::GetHorseDepotPanel()); }
+  GMSeeBagView* GetGMSeeBagPanel() override {
+    return dynamic_cast<ZQUIPanelGMSeeBag*>(ZQUIManager::GetGMSeeBagPanel());
+  }
   void PlayPickMountEffect(const char* image) override {
     if (ZQUIPanelSkill* skill = ZQUIManager::GetSkillPanel()) skill->PlayPickMountEffect(image);
   }

@@ -515,6 +515,7 @@ ZQUIPanelNpcList* ZQUIManager::GetNpcListPanel() { return MainLayerPanel<ZQUIPan
 AxUIPanelDeal* ZQUIManager::GetDealPanel() { return MainLayerPanel<AxUIPanelDeal>(APGT_DEAL); }
 ZQUIPanelShop* ZQUIManager::GetShopPanel() { return MainLayerPanel<ZQUIPanelShop>(APGT_SHOP); }
 GeUIPanel* ZQUIManager::GetStorePanel() { return MainLayerPanel<GeUIPanel>(APGT_STORE); }
+GeUIPanel* ZQUIManager::GetGMSeeBagPanel() { return MainLayerPanel<GeUIPanel>(APGT_GM_SEEBAG); }
 GeUIPanel* ZQUIManager::GetShikigamiPanel() { return MainLayerPanel<GeUIPanel>(APGT_SHIKIGAMI); }
 GeUIPanel* ZQUIManager::GetHorseDepotPanel() { return MainLayerPanel<GeUIPanel>(APGT_HORSEDEPOT); }
 GeUIPanel* ZQUIManager::GetHorseBreedPanel() { return MainLayerPanel<GeUIPanel>(APGT_HORSEBREED); }

@@ -153,6 +153,8 @@ public:
   static GeUIPanel* GetHorseBreedPanel();
   static GeUIPanel* GetHorseRefinePanel();
   static GeUIPanel* GetCapitolPanel();
+  // The GM bag view (66).
+  static GeUIPanel* GetGMSeeBagPanel();
   // Opens or closes the panel's main form through the current layer; a null panel, a panel
   // without forms or no current layer: nothing.
   static void OpenPanelForm(GeUIPanel* panel);

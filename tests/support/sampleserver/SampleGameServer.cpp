@@ -94,6 +94,8 @@
 // "cast-end" (the end of the role's cast); with --hold-cast the NPC's cast waits for "cast" too,
 // with --hold-greet the ferryman's greeting (--greet) for "greet" and the mate's share for "share".
 // With --steps, "better-sword" sends the whole bag again with the worn sword's better copy.
+// With --steps, "seebag" sends the GM's view of the role's own bag (4915), as "/gm seebag <name>" in
+// chat does.
 // SIGUSR1 asks for the transfer at once (after the world is entered), also with no delay given.
 // A cast request of the role (6012) is logged with its spell and answered (6041) by the cast's start
 // with a cast time of 1.5 s; 1.5 s later (or at "cast-end") the cast finishes (6041).
@@ -132,6 +134,7 @@
 #include "tools/rbin/SampleEquipSets.h"
 #include "tests/support/sampleserver/SampleInstance.h"
 #include "tests/support/sampleserver/SampleItemMessages.h"
+#include "tests/support/sampleserver/SampleWorldSystems.h"
 #include "tests/support/sampleserver/SampleSceneTexts.h"
 #include "tools/rbin/SampleTables.h"
 #include "net/proto/UisetActorLayout.h"
@@ -1331,6 +1334,13 @@ int main(int argc, char** argv) {
       std::memcpy(&chat, p.body.data(), std::min(p.body.size(), sizeof chat));
       chat.content[sizeof chat.content - 1] = 0;
       std::printf("sample_server: chat line type=%d \"%s\"\n", int(chat.type), chat.content);
+      // A GM's look into a bag: the role's own bag under the name asked for.
+      if (std::strncmp(chat.content, "/gm seebag ", 11) == 0) {
+        std::printf("sample_server: the GM's bag view (4915) is answered\n");
+        std::fflush(stdout);
+        return {serverpkt::Merged({{GM_MSGID_CMD_RSP, sampleworldsystems::GMSeeBagBody(sampleworld::kRoleId, chat.content + 11,
+                                                                                       WholeBagBody())}})};
+      }
     } else if (p.msgid == SCENE_MSGID_STOP_MOVE) {
       std::printf("sample_server: stop tick=%u\n", p.timestamp);
     } else if (p.msgid == SCENE_MSGID_BAG_REQ) {
@@ -1706,6 +1716,8 @@ int main(int argc, char** argv) {
   bool hdbzSent = false;
   bool portalSent = false;
   int32_t fortWarSends = 0;
+  bool worldSystemsSent = false;  // the memory gate's sync and the drift bottle
+  bool gmBagSent = false;         // the GM's bag view on its step word
   double carriageAt = 0.0;
   double probedAt = -1.0;
   bool sawLogin = false;
@@ -1842,6 +1854,21 @@ int main(int argc, char** argv) {
       portalSent = true;
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_TRANSFER_REGION_NOTIFY, PortalRegionBody()}}));
       std::printf("sample_server: %s\n", sent ? "the portal region (2032) is sent" : "no client for the portal region");
+      std::fflush(stdout);
+    }
+    if (entered && !worldSystemsSent && Now() - enteredAt >= sampleworldsystems::kDelay) {
+      worldSystemsSent = true;
+      const bool sent = server.SendData(serverpkt::Merged(
+          {{SCENE_MSGID_ST_INFO_SYNC, sampleworldsystems::GateSyncBody()},
+           {DRIFTER_MSGID_OBTAIN_SYNC, sampleworldsystems::DrifterObtainBody(kMateId, kMateName)}}));
+      std::printf("sample_server: %s\n", sent ? "the memory gate (2164) and a drift bottle (17203) are sent" : "no client for the gate");
+      std::fflush(stdout);
+    }
+    if (entered && !gmBagSent && steps.Held() && steps.Said("seebag")) {
+      gmBagSent = true;
+      const bool sent = server.SendData(serverpkt::Merged(
+          {{GM_MSGID_CMD_RSP, sampleworldsystems::GMSeeBagBody(sampleworld::kRoleId, kRoleName, WholeBagBody())}}));
+      std::printf("sample_server: %s\n", sent ? "the GM's bag view (4915) is sent" : "no client for the GM's bag view");
       std::fflush(stdout);
     }
     if (hdbz && entered && !hdbzSent && (steps.Held() ? steps.Said("hdbz") : Now() - enteredAt >= kCarriageDelay)) {

@@ -1,0 +1,110 @@
+#include "GameSource/ZQGameLib/systems/AxGMCmdHandler.h"
+
+#include <cstdio>
+#include <string>
+
+#include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/items/AxMountGoods.h"
+#include "GameSource/ZQGameLib/items/ItemPro.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
+#include "net/NetMsgBody.h"
+
+namespace gw = gm_wire;
+
+namespace {
+
+// The main layer's GM bag view (APGT_GM_SEEBAG), shown (GUPSS_SHOW) once filled.
+constexpr int32_t kGMSeeBagPanel = 66, kShowPanel = 1;
+
+// The item of the record at offset placed at the slot; nothing for an empty record.
+void PlaceItem(GeGMSeeBagInfoData& items, const NetMsgBody& b, size_t at, int32_t slot, int32_t reason) {
+  ZQItemManager* manager = GetItemManager();
+  if (!manager || !items.IsValidSlot(slot)) return;
+  uint8_t bytes[item_pro::kSize];
+  b.Copy(at, bytes, sizeof bytes);
+  ITEM_PRO record{};
+  if (!ReadItemPro(bytes, sizeof bytes, record) || record.item_type == 0) return;
+  ZQItem* item = manager->AddItem(record, reason);
+  if (!item) return;
+  item->SetSlot(slot);
+  items.SetItem(item);
+}
+
+}  // namespace
+
+void AxGMCmdHandler::ShowError(int32_t ret) {
+  char text[96];
+  std::snprintf(text, sizeof text, "GM查询玩家信息错误，错误码: %d", ret);
+  GetGameInterface().ShowScreenNotice(text, 3);
+}
+
+void AxGMCmdHandler::OnAnswer(const void* body, size_t length) {
+  const NetMsgBody b(body, int(length));
+  const int32_t ret = b.I32(gw::kRet);
+  if (ret != 0) {
+    ShowError(ret);
+    return;
+  }
+  const NetMsgBody record = b.From(gw::kData);
+  const void* data = record.Size() ? static_cast<const uint8_t*>(body) + gw::kData : nullptr;
+  switch (b.I32(gw::kType)) {
+    case ENM_GMCMD_RSP_SEE_BAG: OnCmdRsp(data, record.Size()); break;
+    case ENM_GMCMD_RSP_SEE_WAREHOUSE: OnWarehouseRsp(data, record.Size()); break;
+    default: break;
+  }
+}
+
+void AxGMCmdHandler::OnCmdRsp(const void* data, size_t length) {
+  GMSeeBagView* view = GetGameInterface().GetGMSeeBagPanel();
+  if (!view) return;
+  const NetMsgBody b(data, int(length > gw::kBagSize ? gw::kBagSize : length));
+  view->BindContainer(&m_items, false);
+  m_items.Resize(GeGMSeeBagInfoData::kBagSlots);
+  const int32_t declared = b.I32(gw::kItemNum);
+  const size_t count = b.Count(declared < 0 ? 0 : uint64_t(declared), gw::kMaxSlots, gw::kSlots, gw::kSlotSize);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = gw::kSlots + i * gw::kSlotSize;
+    const int32_t kind = b.U8(at);
+    const int32_t index = b.U8(at + 1);
+    // The slot of a kind and index the network gave is checked against the kind's range.
+    const int32_t slot = GeBagInfoData::ToSlot(kind, index);
+    int32_t backKind = 0;
+    uint16_t backIndex = 0;
+    if (!GeBagInfoData::FromSlot(slot, backKind, backIndex) || backKind != kind || backIndex != index) continue;
+    PlaceItem(m_items, b, at + 2, slot, kBagReason);
+  }
+  m_items.Rebuild();
+  view->ShowItems(GeGMSeeBagInfoData::kBagSlots);
+  int32_t current[8], maximum[8];
+  for (size_t i = 0; i < 8; ++i) {
+    current[i] = b.I32(gw::kCurCap + 4 * i);
+    maximum[i] = b.I32(gw::kMaxCap + 4 * i);
+  }
+  view->ShowBagOwner(b.Text(gw::kName, gw::kNameField), current, maximum);
+  for (int32_t i = 0; i < 6; ++i) {
+    const auto* mount = ZQItemCast<AxMountGoods>(m_items.GetItemAt(GeBagInfoData::ToSlot(GeBagInfoData::kMounts, i)));
+    const uint8_t state = mount ? mount->GetPro().state : 0;
+    view->SetMountSlot(i, state == 2, state == 3);
+  }
+  GetGameInterface().SetGamePanelVisible(kGMSeeBagPanel, kShowPanel);
+}
+
+void AxGMCmdHandler::OnWarehouseRsp(const void* data, size_t length) {
+  GMSeeBagView* view = GetGameInterface().GetGMSeeBagPanel();
+  if (!view) return;
+  const NetMsgBody b(data, int(length > gw::kWarehouseSize ? gw::kWarehouseSize : length));
+  view->BindContainer(&m_items, true);
+  m_items.Resize(GeGMSeeBagInfoData::kWarehouseSlots);
+  for (int32_t i = 0; i < int32_t(gw::kRoleCount); ++i)
+    PlaceItem(m_items, b, gw::kRoleSlots + size_t(i) * gw::kItemPro, i, kRoleWarehouseReason);
+  for (int32_t i = 0; i < int32_t(gw::kAccCount); ++i)
+    PlaceItem(m_items, b, gw::kAccSlots + size_t(i) * gw::kItemPro, 112 + i, kAccountWarehouseReason);
+  for (int32_t i = 0; i < int32_t(gw::kMountCount); ++i)
+    PlaceItem(m_items, b, gw::kMountSlots + size_t(i) * gw::kItemPro, 144 + i, kMountWarehouseReason);
+  m_items.Rebuild();
+  view->ShowItems(GeGMSeeBagInfoData::kWarehouseSlots);
+  view->ShowWarehouseOwner(b.Text(gw::kName, gw::kNameField), int64_t(b.U64(gw::kRoleMoney)), b.U16(gw::kRoleSlotCount),
+                           b.U16(gw::kAccSlotCount), b.U16(gw::kMountSlotCount));
+  GetGameInterface().SetGamePanelVisible(kGMSeeBagPanel, kShowPanel);
+}

@@ -1,0 +1,31 @@
+-- The sample's small world systems: the memory gate's refresh and answers are logged with the
+-- stored places, every map transfer's level condition passes, and an obtained drift bottle is
+-- logged with its thrower and content.
+function AxGamePortal_Refresh()
+  local info = GameScript.AxGetPortalInfo()
+  Log_Log("Script", 100, string.format("AxGamePortal_Refresh places %d uses %d/%d repair %d",
+                                       info.m_dwPos_num, info.m_dwAvailable_time, info.m_dwMax_available_time,
+                                       info.m_iRepair_cost))
+  for i = 0, info.m_dwPos_num - 1 do
+    local place = GameScript.AxGetPortalPos(i)
+    if place then
+      Log_Log("Script", 100, string.format("AxGamePortal place %d %s map %d", i, place:GetName(), place.m_uiMapId))
+    end
+  end
+end
+
+function AxGamePortal_OpRsp(kind, result)
+  Log_Log("Script", 100, string.format("AxGamePortal_OpRsp %d %d", kind, result))
+end
+
+function CheckMapTransLevelCondition(mapId)
+  return true
+end
+
+RegisterEvent("GameDrifterReplying", function(bottle)
+  if not bottle then
+    Log_Log("Script", 100, "GameDrifterReplying without a bottle")
+    return
+  end
+  Log_Log("Script", 100, string.format("GameDrifterReplying %s: %s", bottle:GetThrower():GetName(), bottle:GetContent()))
+end)

@@ -1,0 +1,67 @@
+// The sample server's small world systems: the memory gate's sync with two stored stones (2164),
+// an obtained drift bottle (17203) and the GM's view of a bag (4915) as the answer to a GM
+// command, built on the role's own bag.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "tests/support/ServerPacketBuilder.h"
+
+namespace sampleworldsystems {
+
+// Seconds from entering the world to the gate's sync and the bottle.
+constexpr double kDelay = 4.0;
+
+inline void PutU32(serverpkt::Bytes& b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); }
+inline void PutText(serverpkt::Bytes& b, size_t at, const char* text, size_t field) {
+  std::strncpy(reinterpret_cast<char*>(&b[at]), text, field - 1);
+}
+
+// ACTOR_SYNC_ST_INFO: two stones, 3 of 5 uses left, no repair today.
+inline serverpkt::Bytes GateSyncBody() {
+  serverpkt::Bytes b(492, 0);
+  PutText(b, 0, "\xC4\xAB\xB4\xA8", 32);
+  PutU32(b, 32, 2);
+  const struct {
+    const char* name;
+    uint32_t map, x, y;
+  } stones[] = {{"\xB6\xC9\xBF\xDA", 1, 3712, 3328}, {"\xC9\xBD\xC3\xC5", 1, 3840, 3456}};
+  for (size_t i = 0; i < 2; ++i) {
+    const size_t at = 36 + i * 44;
+    PutText(b, at, stones[i].name, 32);
+    PutU32(b, at + 32, stones[i].map);
+    PutU32(b, at + 36, stones[i].x);
+    PutU32(b, at + 40, stones[i].y);
+  }
+  PutU32(b, 476, 3);
+  PutU32(b, 480, 5);
+  return b;
+}
+
+// DRIFTER_OBTAIN_SYNC: a paper crane of the mate with a line for the finder.
+inline serverpkt::Bytes DrifterObtainBody(uint64_t throwerId, const char* throwerName) {
+  serverpkt::Bytes b(308, 0);
+  const uint64_t id = 0x7001;
+  std::memcpy(&b[4], &id, 8);
+  std::memcpy(&b[12], &throwerId, 8);
+  PutText(b, 20, throwerName, 32);
+  PutText(b, 52, "\xBA\xD3\xC9\xCF\xB7\xE7\xB4\xF3", 256);
+  return b;
+}
+
+// ZQGM_CMD_RSP of type 1 over a whole-bag body (item_num and its slot records), with the
+// player's id and name and the item bag's 40 of 96 places.
+inline serverpkt::Bytes GMSeeBagBody(uint64_t actorId, const char* name, const serverpkt::Bytes& wholeBag) {
+  constexpr size_t kRecord = 12, kBag = kRecord + 44, kBagBytes = 4 + 169 * 196, kCaps = kBag + kBagBytes;
+  serverpkt::Bytes b(kCaps + 64, 0);
+  PutU32(b, 8, 1);
+  std::memcpy(&b[kRecord], &actorId, 8);
+  PutText(b, kRecord + 8, name, 32);
+  std::memcpy(&b[kBag], wholeBag.data(), wholeBag.size() < kBagBytes ? wholeBag.size() : kBagBytes);
+  PutU32(b, kCaps + 8, 40);
+  PutU32(b, kCaps + 32 + 8, 96);
+  return b;
+}
+
+}  // namespace sampleworldsystems
