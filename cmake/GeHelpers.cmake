@@ -251,7 +251,7 @@ function(ge_bench name)
   # debug information; timing runs use a build without GE_CI. In the CI sanitizer tree (where
   # scripts/sanitizer-build.sh adds the benchmarks under GE_CI) they only compile: every source is
   # parsed and instantiated (-fsyntax-only, scripts/compile-only.sh), so a compile error fails CI,
-  # but no code is generated or linked; generating it was a fifth of a cold CI build's CPU time.
+  # but no code is generated or linked (that was about 6 % of a cold CI build's CPU time).
   # The normal build (scripts/build.sh build) compiles and links them whole.
   if(GE_CI)
     target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0> -g0)
