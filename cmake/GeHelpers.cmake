@@ -248,11 +248,21 @@ function(ge_bench name)
   ge_unity(${name})
   target_link_libraries(${name} PRIVATE ge_options ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
   # CI only checks that the benchmarks build and link, so they are linked without symbols or
-  # debug information; timing runs use a build without GE_CI.
+  # debug information; timing runs use a build without GE_CI. In the CI sanitizer tree (where
+  # scripts/sanitizer-build.sh adds the benchmarks under GE_CI) they only compile: every source is
+  # parsed and instantiated (-fsyntax-only, scripts/compile-only.sh), so a compile error fails CI,
+  # but no code is generated or linked (that was about 6 % of a cold CI build's CPU time).
+  # The normal build (scripts/build.sh build) compiles and links them whole.
   if(GE_CI)
     target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0> -g0)
     target_link_options(${name} PRIVATE -Wl,--strip-all)
     set_target_properties(${name} PROPERTIES GE_UNCHECKED_CODE ON)
+  endif()
+  if(GE_CI AND GE_SANITIZE AND NOT GE_SANITIZE_THREAD)
+    set(launcher ${PROJECT_SOURCE_DIR}/scripts/compile-only.sh)
+    set_target_properties(${name} PROPERTIES
+      C_COMPILER_LAUNCHER "${launcher};compile" CXX_COMPILER_LAUNCHER "${launcher};compile"
+      C_LINKER_LAUNCHER "${launcher};link" CXX_LINKER_LAUNCHER "${launcher};link")
   endif()
   set_target_properties(${name} PROPERTIES GE_LIGHT_SANITIZE ON)
 endfunction()

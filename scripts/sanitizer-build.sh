@@ -2,7 +2,8 @@
 # in one place so both scripts configure build-asan/ the same way (no reconfigure between them).
 root=${root:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 ge_asan_dir="$root/build-asan"
-# Under CI the benchmarks compile here (they only need to build there), so CI builds one tree.
+# Under CI the benchmarks compile here (they only need to build there), so CI builds one tree; they
+# are compiled without code generation or links (ge_bench in cmake/GeHelpers.cmake).
 ge_asan_bench=OFF
 if [ "${GE_CI:-}" = 1 ]; then ge_asan_bench=ON; fi
 ge_asan_options=(-DGE_SANITIZE=ON -DGE_TEST_PROGRAMS=ON -DGE_BUILD_BENCH=$ge_asan_bench -DCMAKE_BUILD_TYPE=Debug)

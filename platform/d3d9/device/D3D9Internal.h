@@ -1030,6 +1030,9 @@ class Device final : public IDirect3DDevice9, public Object {
   std::string frameFolder_;
   std::vector<uint64_t> frameList_;
   uint64_t frameEvery_ = 0;
+  // A written frame's texels, kept from one frame to the next (a frame is megabytes: fresh ones
+  // each time cost their pages again).
+  std::vector<uint8_t> frameTexels_, frameBgr_;
   void ReadFrameSettings();
   void WriteFrameIfChosen();
 };

@@ -104,13 +104,14 @@ void Device::WriteFrameIfChosen() {
     }
   }
   if (!chosen) return;
-  std::vector<uint8_t> texels;
+  std::vector<uint8_t>& texels = frameTexels_;
   UINT width = 0, height = 0;
   if (!FrontImageTexels(texels, width, height)) return;
   // B, G, R, A texels to packed B, G, R.
   const size_t count = size_t(width) * height;
   if (texels.size() < count * 4) return;
-  std::vector<uint8_t> bgr(count * 3);
+  std::vector<uint8_t>& bgr = frameBgr_;
+  bgr.resize(count * 3);
   // Through pointers: a frame is about a million texels, and the checked build's element access
   // is a call each.
   const uint8_t* from = texels.data();
