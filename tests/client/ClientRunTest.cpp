@@ -2159,8 +2159,13 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         const bool inSparks = inBox(sparksBox, x, y), inDouble = inBox(doubleBox, x, y);
         // The ferryman hails the player in a bubble over his head from 20 s into the world on.
         const bool inBubble = std::abs(x - npcHead.x) <= 160 && y >= npcHead.y - 130 && y <= npcHead.y;
+        // The mini-map's passport button flashes: the account has no secondary password.
+        const layoutmanifest::Rect pass = minimaplayout::kPassportRect;
+        const int passX = minimaplayout::kFormRect.x + minimaplayout::kTitleRect.x + pass.x;
+        const int passY = minimaplayout::kFormRect.y + minimaplayout::kTitleRect.y + pass.y;
+        const bool inPassport = x >= passX - 1 && x <= passX + pass.w && y >= passY - 1 && y <= passY + pass.h;
         if (!inBody && !inNpc && !inVane && !inMate && !inBoard && !inStrip && !inSlots && !inTip && !inLantern &&
-            !inMarker && !inSparks && !inDouble && !inBubble) {
+            !inMarker && !inSparks && !inDouble && !inBubble && !inPassport) {
           ++outside;
           outsideBox[0] = std::min(outsideBox[0], x), outsideBox[1] = std::min(outsideBox[1], y);
           outsideBox[2] = std::max(outsideBox[2], x), outsideBox[3] = std::max(outsideBox[3], y);

@@ -268,6 +268,9 @@ TEST(SendUseItem, ClientSideUsesSendNothingAndTheTransferCheckCanRefuse) {
   SetMapTransConditionSupport(nullptr);
   EXPECT_EQ(transfers.asked, std::vector<std::string>{"Goods 77"});
   EXPECT_TRUE(w.UsesSent().empty());
+  // The built-in check asks the scripts for the level, then for the map's resources.
+  ASSERT_TRUE(w.scripts.Recorder().Define("CheckMapTransLevelCondition", "true"));
+  ASSERT_TRUE(w.scripts.Recorder().Define("SceneResourcePrompt", "true"));
   EXPECT_EQ(SendUseItem(portal), 0) << "the built-in check passes";
   EXPECT_EQ(SendUseItem(plain + 100), -1) << "no such item";
   EXPECT_EQ(SendUseItem(plain), 0);
