@@ -1,5 +1,6 @@
 #include "GameSource/ZQGameLib/social/AxPassportManager.h"
 
+#include <algorithm>
 #include <ctime>
 #include <cstring>
 #include <utility>
@@ -69,14 +70,23 @@ bool IsPassportSecretMessage(uint16_t id) {
 }
 
 AxPassportManager::~AxPassportManager() {
-  // The panel belongs to its layer's registry, which releases it before the program's statics go.
-  m_panel = nullptr;
+  // The panels belong to their layers' registries, which release them before the program's statics go.
+  m_panels.clear();
+}
+
+void AxPassportManager::SetPanel(AxPassportPanelView* panel) {
+  ForgetPanel(panel);
+  if (panel) m_panels.push_back(panel);
+}
+
+void AxPassportManager::ForgetPanel(AxPassportPanelView* panel) {
+  m_panels.erase(std::remove(m_panels.begin(), m_panels.end(), panel), m_panels.end());
 }
 
 void AxPassportManager::Reset() {
   m_state = -1;
   m_validatingShown = m_remindPending = false;
-  m_panel = nullptr;
+  m_panels.clear();
 }
 
 bool AxPassportManager::Send(uint16_t id, uint8_t* body, size_t length) {
@@ -100,13 +110,14 @@ void AxPassportManager::ShowResultText(int32_t ret) {
 void AxPassportManager::SetRemind(bool on) { GetGameInterface().SetPassportRemind(on); }
 
 void AxPassportManager::ShowPassportPanel(int32_t callbackData) {
+  AxPassportPanelView* const panel = GetPanel();
   if (m_remindPending && callbackData == 0) {
     m_remindPending = false;
     SetRemind(false);
   }
   if (m_validatingShown) return;
-  if (m_panel && m_panel->IsAnyCategoryOpen()) {
-    m_panel->CloseCurrentCategory();
+  if (panel && panel->IsAnyCategoryOpen()) {
+    panel->CloseCurrentCategory();
     return;
   }
   uint8_t body[8] = {};
@@ -123,11 +134,12 @@ std::string AxPassportManager::CountdownText(const char* key, int32_t seconds) {
 }
 
 void AxPassportManager::OnQueryRsp(int32_t state, int32_t lockTime, int32_t delTime, int32_t callbackData) {
+  AxPassportPanelView* const panel = GetPanel();
   m_state = state;
   const int32_t lock = lockTime < 0 ? 0 : lockTime, del = delTime < 0 ? 0 : delTime;
   const std::string lockText = CountdownText("ZQERR_SEC_PASSWD_LOCKING", lock);
   std::string removalText = CountdownText("ZQERR_SEC_PASSWD_DELETING", del);
-  if (!m_panel) return;
+  if (!panel) return;
   if (callbackData == 1) {
     if (del > 0) ShowBox(removalText + kCancelRemovalHint);
     return;
@@ -136,9 +148,9 @@ void AxPassportManager::OnQueryRsp(int32_t state, int32_t lockTime, int32_t delT
     GeLuaCall("FireEvent").CallStringString("ShowPasswdMessageBox", removalText.c_str());
   };
   if (state == SEC_PASSWD_STATE_NO_PWD) {
-    m_panel->ShowSettingForm();
+    panel->ShowSettingForm();
   } else if (state == SEC_PASSWD_STATE_HAS_PWD) {
-    if (lock <= 0 && del <= 0) m_panel->ShowOperatingForm();
+    if (lock <= 0 && del <= 0) panel->ShowOperatingForm();
     else if (lock > 0 && del > 0) lock < del ? ShowBox(lockText) : fireRemoval();
     else if (lock > 0) ShowBox(lockText);
     else fireRemoval();
@@ -180,9 +192,10 @@ bool AxPassportManager::ModifyPasswd(std::string_view oldPassword, std::string_v
 }
 
 void AxPassportManager::OperatePasswd(bool modify) {
-  if (!m_panel) return;
+  AxPassportPanelView* const panel = GetPanel();
+  if (!panel) return;
   if (modify) {
-    m_panel->ShowModifingForm();
+    panel->ShowModifingForm();
     return;
   }
   uint8_t body[4] = {};
@@ -244,12 +257,14 @@ void AxPassportManager::OnCnlDelRsp(int32_t ret) {
 }
 
 void AxPassportManager::OnChkAsk() {
-  if (!m_panel) return;
-  if (m_panel->IsAnyCategoryOpen()) m_panel->CloseCurrentCategory();
-  m_panel->ShowValidatingForm();
+  AxPassportPanelView* const panel = GetPanel();
+  if (!panel) return;
+  if (panel->IsAnyCategoryOpen()) panel->CloseCurrentCategory();
+  panel->ShowValidatingForm();
 }
 
 void AxPassportManager::OnChkRsp(int32_t ret) {
+  AxPassportPanelView* const panel = GetPanel();
   if (ret == 0) {
     const std::string text = PassportText("ZQERR_SEC_PASSWD_CHECK_SUCCESS");
     if (!text.empty()) ShowBox(text);
@@ -259,7 +274,7 @@ void AxPassportManager::OnChkRsp(int32_t ret) {
   const std::string text = hooks.formatTextByCode ? hooks.formatTextByCode(kPassportTextCategory, ret, nullptr, 0)
                                                   : std::string();
   if (!text.empty()) ShowBox(text);
-  if (ret == kPassportCheckClosesForm && m_panel) m_panel->HideValidatingForm();
+  if (ret == kPassportCheckClosesForm && panel) panel->HideValidatingForm();
 }
 
 AxPassportManager* GetPassportManager() { return &AxPassportManager::Get(); }

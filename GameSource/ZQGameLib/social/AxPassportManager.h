@@ -77,13 +77,11 @@ public:
   void OnChkAsk();
   void OnChkRsp(int32_t ret);
 
-  // The panel of the current layer stores itself here while it lives; a later panel replaces it.
-  void SetPanel(AxPassportPanelView* panel) { m_panel = panel; }
-  // Clears the registration when it is that panel.
-  void ForgetPanel(AxPassportPanelView* panel) {
-    if (m_panel == panel) m_panel = nullptr;
-  }
-  AxPassportPanelView* GetPanel() const { return m_panel; }
+  // Each passport panel registers itself while it lives; the newest one still alive is the one
+  // the answers open (a layer's panel going never takes another layer's registration with it).
+  void SetPanel(AxPassportPanelView* panel);
+  void ForgetPanel(AxPassportPanelView* panel);
+  AxPassportPanelView* GetPanel() const { return m_panels.empty() ? nullptr : m_panels.back(); }
 
   int32_t GetState() const { return m_state; }
   bool IsValidatingShown() const { return m_validatingShown; }
@@ -105,7 +103,7 @@ private:
   int32_t m_state = -1;
   bool m_validatingShown = false;
   bool m_remindPending = false;
-  AxPassportPanelView* m_panel = nullptr;
+  std::vector<AxPassportPanelView*> m_panels;
 };
 
 AxPassportManager* GetPassportManager();

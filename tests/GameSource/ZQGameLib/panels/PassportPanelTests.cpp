@@ -174,7 +174,7 @@ TEST_F(PassportFixture, RequestsGoOutByteForByteAndRefusedTextsShowTheirBox) {
   }
   EXPECT_EQ(panel.calls, std::vector<std::string>{"modifing"});
   // Without a panel the operating choice does nothing; a request that cannot go reports false.
-  manager.SetPanel(nullptr);
+  manager.ForgetPanel(&panel);
   h.Net().Clear();
   manager.OperatePasswd(false);
   EXPECT_TRUE(Sent().empty());
@@ -222,7 +222,7 @@ TEST_F(PassportFixture, QueryAnswersOpenTheirFormOrShowTheCountdownThatEndsFirst
   lockFormat = "%%%02d:%02d:%02d";
   EXPECT_EQ(AxPassportManager::CountdownText("ZQERR_SEC_PASSWD_LOCKING", 90061), "%25:01:01");
   // Without a panel only the state changes.
-  manager.SetPanel(nullptr);
+  manager.ForgetPanel(&panel);
   ui.shown.clear();
   manager.OnQueryRsp(1, 100, 0, 0);
   EXPECT_EQ(manager.GetState(), 1);
@@ -272,6 +272,21 @@ TEST_F(PassportFixture, AnswersShowTheirTextsAndTheCheckClosesOnItsResult) {
   panel.category = true;
   manager.OnChkAsk();
   EXPECT_EQ(panel.calls, (std::vector<std::string>{"close category", "validating"}));
+}
+
+TEST_F(PassportFixture, TheNewestLivePanelTakesTheAnswersWhicheverGoesFirst) {
+  RecordedPassportPanel selection, world;
+  manager.SetPanel(&selection);
+  manager.SetPanel(&world);
+  manager.ForgetPanel(&selection);  // the selection layer goes after the world's panel came
+  manager.OnQueryRsp(2, 0, 0, 0);
+  EXPECT_EQ(world.calls, std::vector<std::string>{"setting"});
+  EXPECT_TRUE(selection.calls.empty());
+  manager.SetPanel(&selection);
+  manager.ForgetPanel(&selection);
+  EXPECT_EQ(manager.GetPanel(), &world);
+  manager.ForgetPanel(&world);
+  EXPECT_EQ(manager.GetPanel(), nullptr);
 }
 
 TEST_F(PassportFixture, TheReminderLightsForAnAccountWithoutOneAndTheButtonsToggleTheForms) {
