@@ -31,8 +31,9 @@ inline constexpr layoutmanifest::Rect kArrowRect = {52, 52, 16, 16};
 inline constexpr layoutmanifest::Rect kCameraRect = {36, 36, 48, 48};
 inline constexpr layoutmanifest::Rect kPosRect = {28, 128, 96, 18};
 inline constexpr int kButtonX = 134, kButtonSide = 20, kButtonStep = 22;
-// In the title strip, left of the map's name (the panel's corners stay its own).
-inline constexpr layoutmanifest::Rect kPassportRect = {6, 2, 18, 16};
+// In the title strip right of the map's centred name (clear of forms opened over the mini-map's left at
+// 800 x 600; the panel's corners stay its own).
+inline constexpr layoutmanifest::Rect kPassportRect = {116, 2, 18, 16};
 // The buttons of the column, top down, with their texts.
 inline constexpr std::pair<const char*, const char*> kColumn[] = {
     {"MinMap_ZoomIn", "+"}, {"MinMap_ZoomOut", "-"}, {"MinMap_North", "北"},
@@ -89,7 +90,7 @@ inline layoutmanifest::Manifest Manifest() {
   }
   m.push_back(Control{"GeStaticText", "MinMapPos", panel, kPosRect, {label}});
   m.push_back(Control{"GeStaticImage", "MinMap_NotifyDelay", panel, {kButtonX + 2, 130, 16, 16}, {}});
-  // The passport button at the title's left end, its flashing twin over it while the account has
+  // The passport button in the title, its flashing twin over it while the account has
   // no password.
   m.push_back(Control{"CommonButton", "MinMap_OpenPassportButton", "MinMapTitle", kPassportRect, {text("密")}});
   m.push_back(Control{"GeUIButton",
