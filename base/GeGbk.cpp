@@ -31,7 +31,19 @@ std::string GbkToUpperAscii(std::string_view text) {
 void GbkToLowerAsciiInPlace(std::string& text) { FoldInPlace<GeAsciiLower>(text); }
 
 int GbkCompareNoCase(std::string_view a, std::string_view b) {
-  size_t i = 0, j = 0;
+  // Bytes below 0x80 are characters of their own: a run of them needs no boundary walk.
+  const size_t common = a.size() < b.size() ? a.size() : b.size();
+  size_t i = 0;
+  for (; i < common; ++i) {
+    const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[i]);
+    if ((ca | cb) & 0x80) break;
+    if (ca == cb) continue;
+    const auto la = static_cast<unsigned char>(GeAsciiLower(char(ca)));
+    const auto lb = static_cast<unsigned char>(GeAsciiLower(char(cb)));
+    if (la != lb) return la < lb ? -1 : 1;
+  }
+  if (i == common) return a.size() == b.size() ? 0 : (a.size() > b.size() ? 1 : -1);
+  size_t j = i;
   while (i < a.size() && j < b.size()) {
     size_t na = GbkCharLength(a, i), nb = GbkCharLength(b, j);
     unsigned char ca = static_cast<unsigned char>(na == 1 ? GeAsciiLower(a[i]) : a[i]);

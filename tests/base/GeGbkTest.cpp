@@ -32,6 +32,32 @@ TEST(GeGbk, FoldingSkipsTrailBytes) {
   EXPECT_EQ(GbkCompareNoCase("", ""), 0);
 }
 
+// Orders across the change from a plain ASCII run to double-byte characters, whose trail
+// bytes are never folded.
+TEST(GeGbk, CompareNoCaseOrdersAcrossAsciiAndDoubleByteRuns) {
+  struct Case {
+    std::string a, b;
+    int sign;
+  } cases[] = {
+      {"member1", "MEMBER1", 0},
+      {"member1", "Member2", -1},
+      {"Zeta_", "zeta", 1},
+      {"_a", "Aa", -1},  // '_' sorts before the folded 'a', as in the walk by characters
+      {"abc" + kTrailUpperA, "ABC" + kTrailUpperA, 0},
+      {"abc" + kTrailUpperA, "ABC\xC4\x61", -1},  // the trail 'A' is not folded to 'a'
+      {"ab\xD6\xD0x", "AB\xD6\xD0X", 0},
+      {"ab\xD6\xD0", "ab\xD6", 1},  // a whole character against its lone lead byte
+      {"ab", "AB\xD6\xD0", -1},
+      {"ab\xD6", "ABc", 1},
+  };
+  for (const Case& c : cases) {
+    const int got = GbkCompareNoCase(c.a, c.b);
+    EXPECT_EQ((got > 0) - (got < 0), c.sign) << c.a << " / " << c.b;
+    const int back = GbkCompareNoCase(c.b, c.a);
+    EXPECT_EQ((back > 0) - (back < 0), -c.sign) << c.b << " / " << c.a;
+  }
+}
+
 TEST(GeGbk, SearchOutsideDoubleByteCharacters) {
   std::string path = "a" + kTrailBackslash + "b\\c";
   EXPECT_EQ(GbkFindChar(path, '\\'), 4u);
