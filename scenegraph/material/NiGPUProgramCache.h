@@ -34,6 +34,8 @@ private:
 using NiGPUProgramCacheEntryPtr = NiPointer<NiGPUProgramCacheEntry>;
 
 // A map keyed by interned names, compared by handle; each key holds a reference to its text.
+// It starts with the default 37 buckets and doubles them whenever it holds two entries a
+// bucket, so a cache of thousands of programs finds one without walking a long chain.
 template <class TVAL>
 class NiGPUProgramNameMap : public NiTPointerMap<const char*, TVAL> {
   using Base = NiTPointerMap<const char*, TVAL>;
@@ -42,6 +44,30 @@ public:
   using Item = typename Base::Item;
   NiGPUProgramNameMap() : Base(NI_MAP_DEFAULT_BUCKETS) {}
   ~NiGPUProgramNameMap() override { this->RemoveAll(); }
+
+  bool SetAt(const char* key, TVAL val) {
+    if (this->m_hashSize > 0 && this->m_count >= 2 * this->m_hashSize) Rebucket(2 * this->m_hashSize + 1);
+    return Base::SetAt(key, val);
+  }
+
+private:
+  // Moves every entry into a table of the given size; without memory the chains stay as they are.
+  void Rebucket(unsigned int buckets) {
+    auto** table = static_cast<Item**>(NiMemAlloc(sizeof(Item*) * buckets));
+    if (!table) return;
+    for (unsigned int i = 0; i < buckets; ++i) table[i] = nullptr;
+    for (unsigned int i = 0; i < this->m_hashSize; ++i) {
+      while (Item* e = this->m_hashTable[i]) {
+        this->m_hashTable[i] = e->m_pkNext;
+        const unsigned int b = NiTMapHashFunctor<const char*>::KeyToHashIndex(e->m_key, buckets);
+        e->m_pkNext = table[b];
+        table[b] = e;
+      }
+    }
+    NiMemFree(this->m_hashTable);
+    this->m_hashTable = table;
+    this->m_hashSize = buckets;
+  }
 
 protected:
   bool StoreEntry(Item* e, const char* key, TVAL val) override {

@@ -49,12 +49,15 @@ struct ScvDefinedInputs {
   NiInternedString* timeName;  // interned on first use
 };
 
+// The rest of the block zeroed. Four stores of four floats: a sixteen-float fill or copy
+// becomes a string instruction here, several times slower at this size.
 void ScvSetVector(float* v, float x, float y, float z, float w) {
-  std::memset(v, 0, 16 * sizeof(float));
-  v[0] = x;
-  v[1] = y;
-  v[2] = z;
-  v[3] = w;
+  static constexpr float kZero[4] = {};
+  const float head[4] = {x, y, z, w};
+  std::memcpy(v, head, sizeof head);
+  std::memcpy(v + 4, kZero, sizeof kZero);
+  std::memcpy(v + 8, kZero, sizeof kZero);
+  std::memcpy(v + 12, kZero, sizeof kZero);
 }
 
 void ScvIdentity(D3DXMATRIX& m) { D3DXMatrixIdentity(&m); }

@@ -141,26 +141,35 @@ void NiD3DStageStateBlock::ClearSamplerStates() {
   m_uiSamplerCount = m_uiSavedSamplerCount = m_uiUseMapCount = 0;
 }
 
+// A state is in one half at most, so the walk ends once the counts are used up.
 void NiD3DStageStateBlock::ApplyStageStates(uint32_t stage) const {
+  uint32_t left = m_uiStageCount + m_uiSavedStageCount;
+  if (left == 0) return;
   NiDX9RenderStateCache* cache = NiDX9RenderStateCache::GetCurrent();
   if (!cache) return;
-  for (uint32_t state = 0; state < STAGE_STATES; ++state) {
+  for (uint32_t state = 0; left > 0 && state < STAGE_STATES; ++state) {
     if (m_abSavedStage[state]) {
       cache->SetTextureStageState(stage, state, m_auiSavedStage[state]);
+      --left;
     } else if (m_abStage[state]) {
       cache->SetTextureStageState(stage, state, m_auiStage[state]);
+      --left;
     }
   }
 }
 
 void NiD3DStageStateBlock::ApplySamplerStates(uint32_t sampler) const {
+  uint32_t left = m_uiSamplerCount + m_uiSavedSamplerCount;
+  if (left == 0) return;
   NiDX9RenderStateCache* cache = NiDX9RenderStateCache::GetCurrent();
   if (!cache) return;
-  for (uint32_t code = 0; code < SAMPLER_STATES; ++code) {
+  for (uint32_t code = 0; left > 0 && code < SAMPLER_STATES; ++code) {
     if (m_abSavedSampler[code]) {
       cache->SetSamplerState(sampler, code, m_auiSavedSampler[code]);
+      --left;
     } else if (m_abSampler[code]) {
       cache->SetSamplerState(sampler, code, m_auiSampler[code]);
+      --left;
     }
   }
 }

@@ -412,6 +412,46 @@ TEST_F(ProgramCacheTest, EveryCutKeepsTheWholeEntriesBeforeIt) {
   }
 }
 
+// Far more programs and failed names than the maps start with buckets: each is still found
+// under its own name, with its own uniform, and all of them are saved and load back.
+TEST_F(ProgramCacheTest, HundredsOfProgramsAndFailuresAreAllFoundAndSaved) {
+  const std::string code = CompiledCode(kCacheTinyHlsl, "vs_2_0");
+  constexpr int kPrograms = 400, kFailures = 200;
+  GPUProgramCacheFileWriter w;
+  w.Header("vs_2_0");
+  for (int i = 0; i < kPrograms; ++i) {
+    const std::string name = "P" + std::to_string(i), uniform = "U" + std::to_string(i);
+    w.Program(kCacheVersion, name.c_str(), "NiD3DHLSLVertexShader", code, {{"float4", uniform, "", uniform, ""}});
+  }
+  for (int i = 0; i < kFailures; ++i) w.Failed(kCacheVersion, ("F" + std::to_string(i)).c_str());
+  NiPointer<NiDX9GPUProgramCache> cache = Vertex();
+  ASSERT_TRUE(NiFile::CreateDirectoryRecursive(cache->GetDirectory()));
+  WriteCacheFile(cache->GetPath(), w.bytes());
+  ASSERT_TRUE(cache->Load());
+  const auto allFound = [](NiGPUProgramCache& c) {
+    int wrong = 0;
+    for (int i = 0; i < kPrograms; ++i) {
+      const Found found = Find(c, ("P" + std::to_string(i)).c_str());
+      wrong += found.program == nullptr || found.uniforms != std::vector<std::string>{"U" + std::to_string(i)};
+    }
+    for (int i = 0; i < kFailures; ++i) wrong += Find(c, ("F" + std::to_string(i)).c_str()).failed != 1;
+    wrong += Find(c, "P400").program != nullptr || Find(c, "F200").failed != 0;
+    return wrong;
+  };
+  EXPECT_EQ(cache->GetProgramCount(), uint32_t(kPrograms));
+  EXPECT_EQ(cache->GetFailedCount(), uint32_t(kFailures));
+  EXPECT_EQ(allFound(*cache), 0);
+  ASSERT_TRUE(cache->Save());
+  cache = nullptr;
+  NiPointer<NiDX9GPUProgramCache> loaded = Vertex();
+  ASSERT_TRUE(loaded->Load());
+  EXPECT_EQ(loaded->GetProgramCount(), uint32_t(kPrograms));
+  EXPECT_EQ(loaded->GetFailedCount(), uint32_t(kFailures));
+  EXPECT_EQ(allFound(*loaded), 0);
+  EXPECT_TRUE(loaded->Clear());
+  EXPECT_EQ(loaded->GetProgramCount() + loaded->GetFailedCount(), 0u);
+}
+
 TEST_F(ProgramCacheTest, DamagedRecordsKeepWhatCameBeforeAndLaterAppendsSurvive) {
   const std::string code = CompiledCode(kCacheVertexHlsl, "vs_2_0");
   const std::string pixelCode = CompiledCode(kCachePixelHlsl, "ps_2_0");
