@@ -6,7 +6,7 @@
 // an entry, where the direct copy writes the registers in place. It is timed against the same
 // values computed directly and handed to the same program's setter for the same ten entries
 // (ratio_to_direct_setter, aim <= 3); ratio_to_direct, against the copies in place, is a
-// figure (3.3-4.2 at load 17-27).
+// figure (3.1-4.2 at load 12-27).
 #include <benchmark/benchmark.h>
 #include <d3dx9.h>
 
