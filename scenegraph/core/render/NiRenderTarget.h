@@ -29,6 +29,9 @@ public:
   class RendererData : public NiRefObject {
   public:
     RendererData(const NiPixelFormatDesc* format, uint32_t multisample) : m_pkFormat(format), m_uiMSAA(multisample) {}
+    // The type record of a renderer's own kind of data (none here): the renderer tells its kinds
+    // apart by it, without the language's type walk.
+    virtual const NiClassTypeInfo* GetRTTI() const { return nullptr; }
     const NiPixelFormatDesc* GetPixelFormat() const { return m_pkFormat; }
     uint32_t GetMSAAPref() const { return m_uiMSAA; }
 

@@ -14,7 +14,7 @@
 class NiDX92DBufferData : public Ni2DBuffer::RendererData {
 public:
   static const NiClassTypeInfo ms_RTTI;
-  virtual const NiClassTypeInfo* GetRTTI() const { return &ms_RTTI; }
+  const NiClassTypeInfo* GetRTTI() const override { return &ms_RTTI; }
   bool IsKindOf(const NiClassTypeInfo& type) const;
 
   // Cache entries: colour targets 0-3, then the depth/stencil surface.
@@ -73,6 +73,19 @@ protected:
   static inline uint32_t ms_uiMaxRenderTargets = 0;
   static inline bool ms_bIndependentBitDepths = false;
 };
+
+// A buffer's renderer data as the kind T of this renderer; null for another kind or null data.
+template <class T>
+T* NiDX9BufferDataAs(Ni2DBuffer::RendererData* data) {
+  for (const NiClassTypeInfo* t = data ? data->GetRTTI() : nullptr; t; t = t->GetBaseClass()) {
+    if (t == &T::ms_RTTI) return static_cast<T*>(data);
+  }
+  return nullptr;
+}
+template <class T>
+const T* NiDX9BufferDataAs(const Ni2DBuffer::RendererData* data) {
+  return NiDX9BufferDataAs<T>(const_cast<Ni2DBuffer::RendererData*>(data));
+}
 
 class NiDX9TextureBufferData : public NiDX92DBufferData {
 public:

@@ -36,7 +36,7 @@ bool RefuseDeviceType() {
 }
 
 NiDX9DepthStencilBufferData* DepthData(const NiRenderTargetGroup* group) {
-  return group ? dynamic_cast<NiDX9DepthStencilBufferData*>(group->GetDepthStencilBufferRendererData()) : nullptr;
+  return group ? NiDX9BufferDataAs<NiDX9DepthStencilBufferData>(group->GetDepthStencilBufferRendererData()) : nullptr;
 }
 
 }  // namespace
@@ -275,7 +275,7 @@ void NiDX9Renderer::SetDefaultMaterials() {
 
 NiDX9ImplicitBufferData* NiDX9Renderer::GetBackBufferData() const {
   if (!m_spDefaultRenderTargetGroup) return nullptr;
-  return dynamic_cast<NiDX9ImplicitBufferData*>(m_spDefaultRenderTargetGroup->GetBufferRendererData(0));
+  return NiDX9BufferDataAs<NiDX9ImplicitBufferData>(m_spDefaultRenderTargetGroup->GetBufferRendererData(0));
 }
 
 const D3DPRESENT_PARAMETERS* NiDX9Renderer::GetPresentParams() const {
@@ -303,7 +303,7 @@ bool NiDX9Renderer::Recreate() {
   for (uint32_t i = 1; i < NiDX92DBufferData::COLOR_TARGETS; ++i) NiDX92DBufferData::UnbindRenderTarget(m_pkD3DDevice9, i);
   for (auto& entry : m_kOnscreenRenderTargetGroups) {
     NiRenderTargetGroup* group = entry.second;
-    if (NiDX92DBufferData* data = group ? dynamic_cast<NiDX92DBufferData*>(group->GetBufferRendererData(0)) : nullptr) {
+    if (NiDX92DBufferData* data = group ? NiDX9BufferDataAs<NiDX92DBufferData>(group->GetBufferRendererData(0)) : nullptr) {
       data->Shutdown();
     }
     if (NiDX9DepthStencilBufferData* depth = DepthData(group)) depth->Shutdown();
@@ -330,7 +330,7 @@ bool NiDX9Renderer::Recreate() {
 
   for (auto& entry : m_kOnscreenRenderTargetGroups) {
     NiRenderTargetGroup* group = entry.second;
-    if (NiDX92DBufferData* data = group ? dynamic_cast<NiDX92DBufferData*>(group->GetBufferRendererData(0)) : nullptr) {
+    if (NiDX92DBufferData* data = group ? NiDX9BufferDataAs<NiDX92DBufferData>(group->GetBufferRendererData(0)) : nullptr) {
       data->Recreate(m_pkD3DDevice9);
     }
     if (NiDX9DepthStencilBufferData* depth = DepthData(group)) depth->Recreate(m_pkD3DDevice9);

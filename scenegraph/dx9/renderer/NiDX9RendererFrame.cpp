@@ -23,7 +23,7 @@ namespace {
 uint32_t g_uiMipmapSkipLevel = 0;
 
 NiDX92DBufferData* FrameBufferData(const Ni2DBuffer* buffer) {
-  return buffer ? dynamic_cast<NiDX92DBufferData*>(buffer->GetRendererData()) : nullptr;
+  return buffer ? NiDX9BufferDataAs<NiDX92DBufferData>(buffer->GetRendererData()) : nullptr;
 }
 
 void FrameDebug(const char* format, const char* text) {
@@ -92,7 +92,7 @@ bool NiDX9Renderer::ValidateRenderTargetGroup(NiRenderTargetGroup* group) {
       if (!IsDepthBufferCompatible(group->GetBuffer(i), depth)) return false;
     }
   }
-  if (auto* depthData = dynamic_cast<NiDX9DepthStencilBufferData*>(group->GetDepthStencilBufferRendererData())) {
+  if (auto* depthData = NiDX9BufferDataAs<NiDX9DepthStencilBufferData>(group->GetDepthStencilBufferRendererData())) {
     if (!depthData->GetSurface()) return false;
   }
   return true;
@@ -186,12 +186,12 @@ bool NiDX9Renderer::Do_BeginUsingRenderTargetGroup(NiRenderTargetGroup* group, u
   };
 
   for (uint32_t i = 0; i < group->GetBufferCount(); ++i) {
-    NiDX92DBufferData* data = dynamic_cast<NiDX92DBufferData*>(group->GetBufferRendererData(i));
+    NiDX92DBufferData* data = NiDX9BufferDataAs<NiDX92DBufferData>(group->GetBufferRendererData(i));
     if (data && !data->SetRenderTarget(m_pkD3DDevice9, i)) {
       return fallBack("Setting an output target failed. Resetting to default target.");
     }
   }
-  if (auto* depth = dynamic_cast<NiDX9DepthStencilBufferData*>(group->GetDepthStencilBufferRendererData())) {
+  if (auto* depth = NiDX9BufferDataAs<NiDX9DepthStencilBufferData>(group->GetDepthStencilBufferRendererData())) {
     if (!depth->SetDepthStencil(m_pkD3DDevice9)) {
       return fallBack("Setting the depth/stencil buffer failed. Resetting to default target.");
     }
@@ -200,7 +200,7 @@ bool NiDX9Renderer::Do_BeginUsingRenderTargetGroup(NiRenderTargetGroup* group, u
   }
 
   m_pkCurrentRenderTargetGroup = group;
-  if (dynamic_cast<NiDX9OnscreenBufferData*>(group->GetBufferRendererData(0))) {
+  if (NiDX9BufferDataAs<NiDX9OnscreenBufferData>(group->GetBufferRendererData(0))) {
     m_pkCurrentOnscreenRenderTargetGroup = group;
   }
   ClearBuffer(nullptr, clearMode);
@@ -211,7 +211,7 @@ bool NiDX9Renderer::Do_EndUsingRenderTargetGroup() {
   if (IsFrameSuspended()) return true;
   if (NiRenderTargetGroup* group = m_pkCurrentRenderTargetGroup) {
     for (uint32_t i = 0; i < group->GetBufferCount(); ++i) {
-      NiDX92DBufferData* data = dynamic_cast<NiDX92DBufferData*>(group->GetBufferRendererData(i));
+      NiDX92DBufferData* data = NiDX9BufferDataAs<NiDX92DBufferData>(group->GetBufferRendererData(i));
       if (!data || !data->CanDisplayFrame()) continue;
       const bool listed = std::any_of(m_kBuffersToPresent.begin(), m_kBuffersToPresent.end(),
                                       [data](const NiPointer<NiDX92DBufferData>& p) { return p == data; });
@@ -238,7 +238,7 @@ void NiDX9Renderer::ClearBuffer(const NiRect<float>* rect, uint32_t mode) {
   DWORD flags = 0;
   if (mode & CLEAR_BACKBUFFER) flags |= D3DCLEAR_TARGET;
   const auto* depth =
-      dynamic_cast<const NiDX9DepthStencilBufferData*>(m_pkCurrentRenderTargetGroup->GetDepthStencilBufferRendererData());
+      NiDX9BufferDataAs<NiDX9DepthStencilBufferData>(m_pkCurrentRenderTargetGroup->GetDepthStencilBufferRendererData());
   if (depth) {
     if ((mode & CLEAR_ZBUFFER) && depth->HasDepth()) flags |= D3DCLEAR_ZBUFFER;
     if ((mode & CLEAR_STENCIL) && depth->HasStencil()) flags |= D3DCLEAR_STENCIL;
@@ -401,7 +401,7 @@ NiPixelData* NiDX9Renderer::TakeScreenShot(const NiRect<uint32_t>* rect, const N
     if (right <= rect->m_left || bottom <= rect->m_top) return nullptr;
     area = RECT{LONG(rect->m_left), LONG(rect->m_top), LONG(right), LONG(bottom)};
   }
-  NiDX92DBufferData* data = dynamic_cast<NiDX92DBufferData*>(group->GetBufferRendererData(0));
+  NiDX92DBufferData* data = NiDX9BufferDataAs<NiDX92DBufferData>(group->GetBufferRendererData(0));
   IDirect3DSurface9* surface = data ? data->GetSurface() : nullptr;
   const NiPixelFormatDesc* format = data ? data->GetPixelFormat() : nullptr;
   D3DSURFACE_DESC desc{};
