@@ -10,6 +10,7 @@
 #include "platform/d3d9/test/D3D9Test.h"
 #include "platform/win32/PlatformTest.h"
 #include "scenegraph/core/effects/NiTextureEffect.h"
+#include "scenegraph/core/render/NiRenderRegisterClasses.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
 #include "scenegraph/core/render/NiSimpleProperties.h"
 #include "scenegraph/core/render/NiTexturingProperty.h"
@@ -39,6 +40,8 @@ LRESULT CALLBACK ShaderBenchProc(HWND h, UINT m, WPARAM w, LPARAM l) { return De
 NiTexture* BenchTexture() { return NiSourceTexture::Create(new NiPixelData(4, 4, NiPixelFormatDesc::RGBA32)); }
 
 void BM_DefaultShaderUpdatePasses(benchmark::State& state) {
+  // The render library's defaults (the error images among them) go with each engine run.
+  NiRenderInstallStartupHooks();
   NiEngineStartup(nullptr);
   pt::ResetD3D9();
   pt::ClearDllOverrides();

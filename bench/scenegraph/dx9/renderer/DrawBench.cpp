@@ -15,6 +15,7 @@
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/geometry/NiTriShapeData.h"
 #include "scenegraph/core/render/NiFrustumCuller.h"
+#include "scenegraph/core/render/NiRenderRegisterClasses.h"
 #include "scenegraph/core/render/NiShaderFactory.h"
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "scenegraph/core/scene/NiNode.h"
@@ -67,6 +68,8 @@ NiTriShape* Quad(const GePoint3& at) {
 }
 
 void BM_CullAndDrawStaticShapes(benchmark::State& state) {
+  // The render library's defaults (the error images among them) go with each engine run.
+  NiRenderInstallStartupHooks();
   NiEngineStartup(nullptr);
   pt::ResetD3D9();
   pt::ClearDllOverrides();
@@ -188,6 +191,8 @@ void BM_CullAndDrawStaticShapes(benchmark::State& state) {
 BENCHMARK(BM_CullAndDrawStaticShapes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CullTenThousandLeaves(benchmark::State& state) {
+  // The render library's defaults (the error images among them) go with each engine run.
+  NiRenderInstallStartupHooks();
   NiEngineStartup(nullptr);
   {
     // 1,000 nodes of 10 leaves, spread so that some nodes lie inside, some across and some

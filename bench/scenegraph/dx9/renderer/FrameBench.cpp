@@ -8,6 +8,7 @@
 
 #include "platform/d3d9/test/D3D9Test.h"
 #include "platform/win32/PlatformTest.h"
+#include "scenegraph/core/render/NiRenderRegisterClasses.h"
 #include "scenegraph/core/system/NiSystem.h"
 #include "scenegraph/dx9/renderer/NiDX9Renderer.h"
 #include "scenegraph/dx9/renderer/NiDX9SystemInfo.h"
@@ -25,6 +26,8 @@ double FrameBenchSeconds() {
 LRESULT CALLBACK FrameBenchProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
 
 void BM_EmptyFrame(benchmark::State& state) {
+  // The render library's defaults (the error images among them) go with each engine run.
+  NiRenderInstallStartupHooks();
   NiEngineStartup(nullptr);
   pt::ResetD3D9();
   pt::ClearDllOverrides();
