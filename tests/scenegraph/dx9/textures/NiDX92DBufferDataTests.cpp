@@ -167,6 +167,21 @@ TEST_F(BufferDataTest, SurfacesSurviveAReset) {
   EXPECT_TRUE(depthData->HasStencil());
   EXPECT_EQ(NiDX92DBufferData::GetBoundSurface(NiDX92DBufferData::DEPTH_ENTRY), depthData->GetSurface());
 
+  // The renderer's kind test by type records: each kind as itself and its bases only, and the
+  // data of another renderer as none of them.
+  Ni2DBuffer::RendererData* backAsData = back->GetRendererData();
+  Ni2DBuffer::RendererData* depthAsData = depth->GetRendererData();
+  EXPECT_EQ(NiDX9BufferDataAs<NiDX9ImplicitBufferData>(backAsData), backData);
+  EXPECT_EQ(NiDX9BufferDataAs<NiDX9OnscreenBufferData>(backAsData), backData);
+  EXPECT_EQ(NiDX9BufferDataAs<NiDX92DBufferData>(backAsData), backData);
+  EXPECT_EQ(NiDX9BufferDataAs<NiDX9DepthStencilBufferData>(backAsData), nullptr);
+  EXPECT_EQ(NiDX9BufferDataAs<NiDX9DepthStencilBufferData>(depthAsData), depthData);
+  EXPECT_EQ(NiDX9BufferDataAs<NiDX9OnscreenBufferData>(depthAsData), nullptr);
+  EXPECT_EQ(NiDX9BufferDataAs<NiDX9TextureBufferData>(depthAsData), nullptr);
+  Ni2DBuffer::RendererData foreign(nullptr, 256);
+  EXPECT_EQ(NiDX9BufferDataAs<NiDX92DBufferData>(&foreign), nullptr);
+  EXPECT_EQ(NiDX9BufferDataAs<NiDX9ImplicitBufferData>(static_cast<Ni2DBuffer::RendererData*>(nullptr)), nullptr);
+
   const Desc d16 = DepthFormat(D3DFMT_D16);
   NiDepthStencilBufferPtr extra = NiDepthStencilBuffer::Create(32, 16, &r, d16, 256);
   ASSERT_NE(extra, nullptr);
