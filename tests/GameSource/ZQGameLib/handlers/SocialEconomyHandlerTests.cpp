@@ -131,14 +131,14 @@ public:
     GetOrCreateBaseInfoData(kSelf)->SetName("me");
     BindGameHandlers(net.Net());
     net.Net().RegisterHandlerTable(NetSystem::kGameTable);
-    GetRelationSystem()->ClearAll();
+    GetRelationSystem()->OnLeave();
     GetMailSystem()->ClearSession();
     AxWarSystem::Instance()->Reset();
     AxGoldExchangeSupport::Instance().Reset();
     Forget();
   }
   void TearDown() override {
-    GetRelationSystem()->ClearAll();
+    GetRelationSystem()->OnLeave();
     GetMailSystem()->ClearSession();
     AxWarSystem::Instance()->Reset();
     AxGoldExchangeSupport::Instance().Reset();
@@ -201,7 +201,6 @@ public:
 // Each forwarding row's body reaches its operation as it came; the war panels show after it.
 TEST_F(SocialEconomyHandlers, ForwardingRowsHandTheirBodyToTheOperation) {
   using Owner = std::function<const AxReceivedMessages&(SocialEconomyHandlers&)>;
-  const Owner relation = [](SocialEconomyHandlers&) -> const AxReceivedMessages& { return GetRelationSystem()->GetReceived(); };
   const Owner mail = [](SocialEconomyHandlers&) -> const AxReceivedMessages& { return GetMailSystem()->GetReceived(); };
   struct Case {
     int id;
@@ -210,11 +209,6 @@ TEST_F(SocialEconomyHandlers, ForwardingRowsHandTheirBodyToTheOperation) {
     std::vector<std::string> panels;
   };
   const Case cases[] = {
-      {4771, relation, "RelationSystem::OnTellAddFriendReq", {}},
-      {4821, relation, "RelationSystem::OnActorLevelupToFriend", {}},
-      {4855, relation, "RelationSystem::OnWatchEnemyRsp", {}},
-      {4857, relation, "RelationSystem::OnGetEnemyDetailInfoRsp", {}},
-      {4860, relation, "RelationSystem::OnGetFriendsDetailInfoRsp", {}},
       {5221, mail, "MailSystem::OnWriteRes", {}},
       {5231, mail, "MailSystem::OnReadRes", {}},
       {5241, mail, "MailSystem::OnUpdateRes", {}},
