@@ -107,13 +107,16 @@ TEST(GameScriptRelation, TheFacadesRequestsSendTheirRecords) {
   }
   net.Clear();
   s.Eval("return GameScript.ZQRelationSystem_TellAddFriendReq('Amy', -1)");
-  ASSERT_EQ(net.Sent().size(), 1u);
-  const std::vector<uint8_t>& answer = net.Sent()[0].body;
+  const auto told = net.Sent();
+  ASSERT_EQ(told.size(), 1u);
+  const std::vector<uint8_t>& answer = told[0].body;
   ASSERT_GE(answer.size(), 44u);
   EXPECT_EQ(GetLeU32(answer.data(), 0), 0xFFFFFFFFu);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(answer.data()) + 12), "Amy");
   net.Clear();
   s.Eval("return GameScript.ZQRelationSystem_RequestWriteMood(nil, 9)");
-  ASSERT_GE(net.Sent().at(0).body.size(), 112u);
-  EXPECT_EQ(GetLeU32(net.Sent()[0].body.data(), 8), 0u) << "no text, no length";
+  const auto mood = net.Sent();
+  ASSERT_EQ(mood.size(), 1u);
+  ASSERT_GE(mood[0].body.size(), 112u);
+  EXPECT_EQ(GetLeU32(mood[0].body.data(), 8), 0u) << "no text, no length";
 }
