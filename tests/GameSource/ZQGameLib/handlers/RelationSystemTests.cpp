@@ -100,6 +100,7 @@ TEST(RelationNames, OrderIsFoldedLargerFirstAndLongerOnAPrefix) {
   } cases[] = {
       {"bob", "ann", 1}, {"Ann", "ann", 0}, {"annA", "ann", 1}, {"ann", "annx", -1},
       {"\xb0\xa1", "z", 1},  // double-byte lead bytes rank above ASCII
+      {"\x81\x41", "\x81\x61", -1},  // trail bytes are not letters: compared as they are
       {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaX", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaY", 0},  // only 31 compared
   };
   for (const Case& c : cases) {
@@ -107,6 +108,7 @@ TEST(RelationNames, OrderIsFoldedLargerFirstAndLongerOnAPrefix) {
     EXPECT_EQ(RelationNameOrder(c.a, c.b), c.order);
   }
   EXPECT_TRUE(RelationNameEquals("MATE", "mate"));
+  EXPECT_FALSE(RelationNameEquals("\x81\x41", "\x81\x61"));
   char out[32];
   RelationCopyName(out, std::string(30, 'a') + "\xb0\xa1");  // a double-byte character across byte 31
   EXPECT_EQ(std::string(out), std::string(30, 'a'));
