@@ -378,6 +378,25 @@ TEST_F(SocialEconomyHandlers, RelationAnswersChangeTheirEntries) {
   }
 }
 
+// The relation notices' rows reach the relation system: a friend request (asked through the
+// scripts with the question's text), a watched enemy and an enemy's whereabouts.
+TEST_F(SocialEconomyHandlers, RelationNoticesReachTheRelationSystem) {
+  scripts.Recorder().Define("AxAddFriendRequest");
+  Receive(4731, rlt::EnemyList({{kStranger, "Foe", 3}}));
+  Forget();
+  Receive(4771, rlt::TellAddFriendReq(kSelf, 77, "Eve"));
+  Receive(4855, rlt::WatchEnemy(0, kStranger));
+  Receive(4857, rlt::EnemyDetail(kStranger, 60, 0, 1, 1, 5, 6));
+  const auto asked = scripts.Recorder().Calls("AxAddFriendRequest");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].args.at(2).text, "Eve");
+  std::vector<std::string> events;
+  for (const auto& c : scripts.Recorder().Calls("FireEvent")) events.push_back(c.args.at(0).text);
+  EXPECT_EQ(events, (std::vector<std::string>{"OnWatchEnemySuccess", "OnEnemyDetailInfoUpdate"}));
+  EXPECT_EQ(GetRelationSystem()->FindEnemyById(kStranger)->watch_end_time, 60);
+  EXPECT_TRUE(net.Sent().empty());
+}
+
 // A temporary contact's removal answer changes nothing, whatever its result; the contacts' list
 // answer with more entries than the list holds shows its one text.
 TEST_F(SocialEconomyHandlers, TemporaryContactAnswers) {
