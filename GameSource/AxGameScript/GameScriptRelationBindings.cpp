@@ -1,5 +1,5 @@
 // The relation functions of "GameScript": the common event request in its seven forms and the
-// relation facade ZQRelationSystem (its friend request).
+// relation facade ZQRelationSystem (its requests, counts and friends) and the enemy detail record.
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportRelation.h"
 #include "GameSource/ZQGameLib/social/TitleSystem.h"
@@ -36,4 +36,34 @@ void DeclareGameScriptRelationBindings(ScriptBindModuleDecl& m) {
   m.Class<R>("ZQRelationSystem", "_p_ZQRelationSystem", "ZQRelationSystem *").Constructor<>("ZQRelationSystem::ZQRelationSystem()");
   // The binder hands "char *" a private copy of the script's bytes.
   m.Function<&R::RequestAddFriend>("ZQRelationSystem_RequestAddFriend", "ZQRelationSystem::RequestAddFriend(char *)");
+  m.Function<&R::RequestAddMute>("ZQRelationSystem_RequestAddMute", "ZQRelationSystem::RequestAddMute(char const *)");
+  m.Function<&R::RequestDelMute>("ZQRelationSystem_RequestDelMute", "ZQRelationSystem::RequestDelMute(char const *)");
+  m.Function<&R::RequestDelFriend>("ZQRelationSystem_RequestDelFriend", "ZQRelationSystem::RequestDelFriend(char const *)");
+  m.Function<&R::RequestDelEnemy>("ZQRelationSystem_RequestDelEnemy", "ZQRelationSystem::RequestDelEnemy(char const *)");
+  m.Function<&R::DelInstable>("ZQRelationSystem_DelInstable", "ZQRelationSystem::DelInstable(char const *)");
+  m.Function<&R::RequestLockEnemy>("ZQRelationSystem_RequestLockEnemy", "ZQRelationSystem::RequestLockEnemy(char const *)");
+  m.Function<&R::RequestUnlockEnemy>("ZQRelationSystem_RequestUnlockEnemy",
+                                     "ZQRelationSystem::RequestUnlockEnemy(char const *)");
+  m.Function<&R::TellAddFriendReq>("ZQRelationSystem_TellAddFriendReq", "ZQRelationSystem::TellAddFriendReq(char const *,int)");
+  m.Function<&R::RequestWriteMood>("ZQRelationSystem_RequestWriteMood", "ZQRelationSystem::RequestWriteMood(char const *,int)");
+  m.Function<&R::GetNearPlayer>("ZQRelationSystem_GetNearPlayer", "ZQRelationSystem::GetNearPlayer()");
+  m.Function<&R::ClearNearPlayer>("ZQRelationSystem_ClearNearPlayer", "ZQRelationSystem::ClearNearPlayer()");
+  m.Function<&R::RequestEnemyOnlineState>("ZQRelationSystem_RequestEnemyOnlineState",
+                                          "ZQRelationSystem::RequestEnemyOnlineState()");
+  m.Function<&R::GetFriendCount>("ZQRelationSystem_GetFriendCount", "ZQRelationSystem::GetFriendCount()");
+  m.Function<&R::GetInstableCount>("ZQRelationSystem_GetInstableCount", "ZQRelationSystem::GetInstableCount()");
+  m.Function<&R::GetEnemyCount>("ZQRelationSystem_GetEnemyCount", "ZQRelationSystem::GetEnemyCount()");
+  m.Function<&R::GetMuteCount>("ZQRelationSystem_GetMuteCount", "ZQRelationSystem::GetMuteCount()");
+  m.Function<&R::GetNearPlayerCount>("ZQRelationSystem_GetNearPlayerCount", "ZQRelationSystem::GetNearPlayerCount()");
+  m.Function<&R::GetFriendName>("ZQRelationSystem_GetFriendName", "ZQRelationSystem::GetFriendName(int,int,bool)");
+  m.Function<&R::GetFriendMood>("ZQRelationSystem_GetFriendMood", "ZQRelationSystem::GetFriendMood(int,int,bool)");
+  using E = EnemyDetailInfo;
+  m.Class<E>("EnemyDetailInfo", "_p_EnemyDetailInfo", "EnemyDetailInfo *")
+      .Constructor<>("EnemyDetailInfo::EnemyDetailInfo()")
+      .Attr<&E::iWatchEndTime>("iWatchEndTime", "int")
+      .Attr<&E::iOnline>("iOnline", "int")
+      .Attr<&E::iMapId>("iMapId", "int")
+      .Attr<&E::iPosX>("iPosX", "int")
+      .Attr<&E::iPosY>("iPosY", "int")
+      .Attr<&E::iMapIndex>("iMapIndex", "int");
 }

@@ -7441,6 +7441,77 @@ TEST_F(ClientRunTest, TheCarriagesPlaceIsSaidInABubbleOverTheRole) {
                                     << before << " px wide before the carriage's place, " << after << " after";
 }
 
+// The mate asks the role to be friends (4771, on the step word "befriend"): the sample scripts
+// say the question in a bubble over her head and agree (4613, logged with its bytes); the server's
+// answers show their texts and its friend list names the mate. Z writes the sample mood (4703,
+// logged with its bytes) and the answer (4701) shows the mood's text.
+TEST_F(ClientRunTest, AFriendRequestIsAskedInABubbleAndAgreedAndTheMoodIsWritten) {
+  const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1];
+  const ScreenPoint head = ProjectFromSpawn(sx, sy, mapgen::SampleWorldHeight(sx, sy) + kHumanoidHeight);
+  // The widest row of bubble paper in the band over the role's head.
+  const auto paperWidth = [&](const Picture& p) {
+    int widest = 0;
+    for (int y = std::max(0, head.y - 160); y < std::min(int(p.height), head.y); ++y) {
+      int left = -1, right = -1;
+      for (int x = std::max(0, head.x - 150); x <= std::min(int(p.width) - 1, head.x + 150); ++x)
+        if (NearColour(p.At(x, y), samplebubble::kPaper & 0xFFFFFFu, 6)) {
+          if (left < 0) left = x;
+          right = x;
+        }
+      if (left >= 0) widest = std::max(widest, right - left + 1);
+    }
+    return widest;
+  };
+  const std::string agreed = U8(u8"AxUIShowGameInfo 1 你与同伴已成为好友");
+  const std::string moodWritten = U8(u8"AxUIShowGameInfo 1 心情已更新");
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
+                "wait-gone MessageBox_BN_OK_01\nwait 1\nkey 90\nwait 1\n";
+  bool asked = false;
+  int before = 0, after = 0;
+  size_t scanned = 0;
+  fs::path bubbleFrame;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    const bool said = runOutput_->find("[Script] 100 AxAddFriendRequest ") != std::string::npos;
+    for (; scanned < world.size(); ++scanned) {
+      const int width = paperWidth(ReadPng(world[scanned]));
+      if (!asked) before = std::max(before, width);
+      else if (said && bubbleFrame.empty()) {
+        after = std::max(after, width);
+        if (width >= std::max(before + 60, 100)) bubbleFrame = world[scanned];
+      }
+    }
+    if (!asked && scanned >= 10) asked = true, ServerStep("befriend");
+    const bool answered = runOutput_->find(agreed) != std::string::npos && runOutput_->find(moodWritten) != std::string::npos &&
+                          runOutput_->find("run script: done") != std::string::npos;
+    return answered && (!bubbleFrame.empty() || scanned >= 400);
+  }, nullptr, 5, "GE_PACED_CLOCK=100 ", "--no-companion " + HeldSteps());
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Agreed (0), the role's id, the mate's name in its 32 bytes.
+  const std::string answer = "00000000" "2301000000000100" "cdacb0e9" + std::string(56, '0') + "\n";
+  EXPECT_TRUE(InOrder(log, {"sample_server: the mate asks to be friends (4771)", "sample_server: friend answer 4613 bytes " + answer,
+                            "sample_server: the friendship is answered (4611, 4781) and the friend list (4711) follows"}))
+      << log;
+  // The role's id, the mood's length and its GBK bytes in 100.
+  const std::string mood = "2301000000000100" "08000000" "c4e6cbaed0d0d6db" + std::string(184, '0') + "\n";
+  EXPECT_NE(log.find("sample_server: mood 4703 bytes " + mood), std::string::npos) << log;
+  EXPECT_EQ(CountOf(log, "friend answer 4613"), 1u) << log;
+  EXPECT_TRUE(InOrder(r.output, {U8(u8"[Script] 100 AxAddFriendRequest 同伴"), U8(u8"AxUIShowGameInfo 1 好友请求已送达同伴"),
+                                 agreed, "FireEvent OnRelationChange"}))
+      << r.output;
+  EXPECT_TRUE(InOrder(r.output, {": key 90\n", "[Script] 100 RelationMood 1", moodWritten})) << r.output;
+  if (const char* keep = std::getenv("GE_KEEP_FRIEND_BUBBLE_FRAME"); keep && !bubbleFrame.empty())
+    fs::copy_file(bubbleFrame, keep, fs::copy_options::overwrite_existing, ec_);
+  EXPECT_FALSE(bubbleFrame.empty()) << "the bubble paper over the role at " << head.x << "," << head.y << ": " << before
+                                    << " px wide before the friend request, " << after << " after";
+}
+
 // The sample server puts the role in a portal region (2032, on the word "portal"): the transfer
 // countdown shows over the world in the sample's panel art with its count ("3秒后传送到墨川" down
 // to 0), hides at its end, and the server gets the request for the region's target (2033).

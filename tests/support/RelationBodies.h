@@ -122,5 +122,67 @@ inline Bytes TellRmFriend(uint64_t actor, const std::string& name) {
   PutText(b, 8, name, 32);
   return b;
 }
+// 4771: another player asks to befriend the local player.
+inline Bytes TellAddFriendReq(uint64_t self, uint64_t requester, const std::string& name) {
+  Bytes b(48, 0);
+  Put64(b, 0, self);
+  Put64(b, 8, requester);
+  PutText(b, 16, name, 32);
+  return b;
+}
+// 4761: the own mood; the text is copied at most 100 bytes (no terminator at 100).
+inline Bytes SyncMood(int32_t length, const std::string& mood) {
+  Bytes b(112, 0);
+  Put32(b, 8, uint32_t(length));
+  PutText(b, 12, mood, 100);
+  return b;
+}
+// 4857: an enemy's whereabouts.
+inline Bytes EnemyDetail(uint64_t id, int32_t watchEnd, uint8_t online, int32_t map, int32_t line, int32_t x, int32_t y) {
+  Bytes b(29, 0);
+  Put64(b, 0, id);
+  Put32(b, 8, uint32_t(watchEnd));
+  b[12] = online;
+  Put32(b, 13, uint32_t(map));
+  Put32(b, 17, uint32_t(line));
+  Put32(b, 21, uint32_t(x));
+  Put32(b, 25, uint32_t(y));
+  return b;
+}
+// 4860: a friend's whereabouts.
+inline Bytes FriendDetail(uint64_t id, uint8_t online, int32_t map, int32_t line, int32_t x, int32_t y) {
+  Bytes b(25, 0);
+  Put64(b, 0, id);
+  b[8] = online;
+  Put32(b, 9, uint32_t(map));
+  Put32(b, 13, uint32_t(line));
+  Put32(b, 17, uint32_t(x));
+  Put32(b, 21, uint32_t(y));
+  return b;
+}
+// 4855: a watched enemy.
+inline Bytes WatchEnemy(int32_t result, uint64_t id) {
+  Bytes b(12, 0);
+  Put32(b, 0, uint32_t(result));
+  Put64(b, 4, id);
+  return b;
+}
+// 4821: a friend's level-up.
+inline Bytes FriendLevelUp(uint64_t id, const std::string& name, int32_t oldLevel, int32_t newLevel) {
+  Bytes b(48, 0);
+  Put64(b, 0, id);
+  PutText(b, 8, name, 32);
+  Put32(b, 40, uint32_t(oldLevel));
+  Put32(b, 44, uint32_t(newLevel));
+  return b;
+}
+// The answers with a result first (4611, 4621, ... 4781): ret, own id, target id, target name.
+inline Bytes Answer(int32_t ret, uint64_t target, const std::string& name) {
+  Bytes b(52, 0);
+  Put32(b, 0, uint32_t(ret));
+  Put64(b, 12, target);
+  PutText(b, 20, name, 32);
+  return b;
+}
 
 }  // namespace rlt

@@ -192,6 +192,10 @@ RbinTableWriter SampleGameErrorWriter(const GeTableRow& row) {
       // The friend request's answer, the new-mail notice (category 10, code 1) and the fort's
       // sign-up event.
       {2301, 17, "ASK_ADD_FRIEND_OK", 1, 0, "好友请求已送达[var1]"},
+      // Another player's friend request, its agreed answer and the written mood.
+      {2303, 17, "ASK_ADD_FRIEND", 1, 0, "[var1]请求加你为好友，是否同意？"},
+      {2304, 17, "ACCEPT_ADD_FRIEND_OK", 1, 0, "你与[var1]已成为好友"},
+      {2305, 17, "WRITE_MOOD_OK", 1, 0, "心情已更新"},
       {1, 10, "MAIL_NOTIFY_NEWMAIL", 1, 0, "你有一封新邮件"},
       {2302, -1, "FAMILY_FORT_EVENT_SIGN_UP_INFO", 0, 0, "有血盟报名了据点【[var1]】"},
       // The escort carriage's load (needed, now), and its collect and range notices.

@@ -17,7 +17,7 @@
 #include "zqproto.h"
 
 namespace {
-template <void (RelationSystem::*Operation)(const NetMsgBody&)>
+template <auto Operation>
 void ToRelation(const NetMsgBody& body) {
   (GetRelationSystem()->*Operation)(body);
 }
@@ -55,7 +55,7 @@ constexpr std::array<ForwardRow, 18> kRelationAnswerRows{{
     {NetSystem::kGameTable, RLT_MSGID_UNLOCK_ENEMY_PLAYER_RSP, &ToRelation<&RelationSystem::OnUnlockEnemyPlayerRsp>},
     {NetSystem::kGameTable, RLT_MSGID_WRITE_MOOD_RSP, &ToRelation<&RelationSystem::OnWriteMoodRsp>},
     {NetSystem::kGameTable, RLT_MSGID_SYNC_FRIEND_ONLINE_STATE, &ToRelation<&RelationSystem::OnSyncFriendOnlineState>},
-    {NetSystem::kGameTable, RLT_MSGID_SYNC_MOOD, &ToRelation<&RelationSystem::OnSyncMood>},
+    {NetSystem::kGameTable, RLT_MSGID_SYNC_MOOD, [](const NetMsgBody& b) { GetRelationSystem()->OnSyncMood(b); }},
     {NetSystem::kGameTable, RLT_MSGID_TELL_ADD_FRIEND_REQ, &ToRelation<&RelationSystem::OnTellAddFriendReq>},
     {NetSystem::kGameTable, RLT_MSGID_TELL_ADD_FRIEND_RSP, &ToRelation<&RelationSystem::OnTellAddFriendRsp>},
     {NetSystem::kGameTable, RLT_MSGID_UPDATE_INSTABLE_FRIEND_LIST_RSP, &ToRelation<&RelationSystem::OnUpdateInstableFriendListRsp>},
@@ -86,6 +86,9 @@ void InstallSocialWorldHooks() {
   SocialWorldHooks hooks = GetSocialWorldHooks();
   hooks.showTextByKey = &ShowGameErrorInfoByKey;
   hooks.showTextByCode = &ShowGameErrorInfo;
+  hooks.showHintByKey = [](int32_t category, const char* key, const char* const* args, int32_t count) {
+    ShowHintByKey(key, args, count, category);
+  };
   hooks.checkName = &AxCheckNameValidImpl;
   hooks.formatTextByKey = [](int32_t category, const char* key, const char* const* args, int32_t count) {
     std::string text;

@@ -10,6 +10,8 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "base/GeGbk.h"
 #include "engine/modules/GeLuaCall.h"
+#include "engine/modules/GeOptionSet.h"
+#include "engine/util/GeMarkupText.h"
 #include "engine/util/GeLittleEndian.h"
 #include "net/NetMsgBody.h"
 #include "net/NetSystem.h"
@@ -22,6 +24,13 @@ constexpr int kQueryMessage = 4673, kQueryBytes = 664, kQueryEntryBytes = 44;
 constexpr int kEnemyStateMessage = 4853;
 constexpr int kInstableListMessage = 4803, kInstableListBytes = 1332;
 constexpr int kAddFriendMessage = 4603, kAddFriendBytes = 40;
+constexpr int kAnswerFriendMessage = 4613, kAnswerFriendBytes = 44;
+constexpr int kDelFriendMessage = 4623, kDelEnemyMessage = 4643, kDelMuteMessage = 4663;
+constexpr int kLockEnemyMessage = 4683, kUnlockEnemyMessage = 4693, kEntryRequestBytes = 48;
+constexpr int kAddMuteMessage = 4653, kAddMuteBytes = 40;
+constexpr int kWriteMoodMessage = 4703, kWriteMoodBytes = 112;
+constexpr int kNearPlayerMessage = 2139;
+constexpr size_t kMoodBytes = 100;
 constexpr size_t kListHead = 12;
 
 std::string_view RltNameView(const char* name) {
@@ -37,8 +46,21 @@ void RltShowCode(int32_t code, const char* arg) {
   const char* args[1] = {arg};
   g_hooks.showTextByCode(kRelationTextCategory, code, arg ? args : nullptr, arg ? 1 : 0);
 }
-void RltSend(int message, const void* record, size_t size) {
-  if (NetSystem* net = GetNetSystem()) net->SendMessage(message, record, int(size));
+// The hint form of a key; the error form without a hint hook.
+void RltShowHint(const char* key, const char* arg) {
+  if (!g_hooks.showHintByKey) return RltShowKey(key, arg);
+  const char* args[1] = {arg};
+  g_hooks.showHintByKey(kRelationTextCategory, key, arg ? args : nullptr, arg ? 1 : 0);
+}
+bool RltSend(int message, const void* record, size_t size) {
+  NetSystem* net = GetNetSystem();
+  return net && net->SendMessage(message, record, int(size));
+}
+// A name into a 32-byte request field: at most 31 bytes, ending on a character.
+void RltPutName(uint8_t* record, size_t at, const char* name) {
+  char field[kRelationNameBytes];
+  RelationCopyName(field, name ? name : "");
+  std::memcpy(record + at, field, sizeof(field));
 }
 // The detail answer's fields every list but the mute list keeps: career, level, gender, family.
 template <class Info>
@@ -133,27 +155,37 @@ void RelationCopyName(char (&out)[kRelationNameBytes], std::string_view name) {
   std::memcpy(out, cut.data(), cut.size());
 }
 
-FriendSort::FriendSort()
-    : RelationSort({&FriendSpecial, &NameFirst<RELATION_FRIEND_INFO>, &CareerFirst<RELATION_FRIEND_INFO>, &FriendLevel,
-                    &FriendOnline, &FriendDegree}) {}
-RelationNearPlayerSort::RelationNearPlayerSort() : SortFunc({&NearName, &NearLevel, &NearCareer}) {}
+RelationSystem::RelationSystem() { InitSortOrders(); }
 
-RelationSystem::RelationSystem()
-    : m_instable({&NameFirst<RELATION_INSTABLE_INFO>, &CareerFirst<RELATION_INSTABLE_INFO>, &InstableMake}),
-      m_enemies({&NameFirst<RELATION_ENEMY_INFO>, &CareerFirst<RELATION_ENEMY_INFO>, &EnemyKill, &EnemyOnline}),
-      m_mutes({&NameFirst<RELATION_MUTE_INFO>, &CareerFirst<RELATION_MUTE_INFO>}) {}
+void RelationSystem::InitSortOrders() {
+  const SortFunc<RELATION_FRIEND_INFO, FriendSortType, FRIEND_SORT_COUNT>::Compare friends[] = {
+      &FriendSpecial, &NameFirst<RELATION_FRIEND_INFO>, &CareerFirst<RELATION_FRIEND_INFO>, &FriendLevel, &FriendOnline,
+      &FriendDegree};
+  for (int i = 0; i < FRIEND_SORT_COUNT; ++i) m_friends.SetOrder(i, friends[i]);
+  const InstableSort::Compare instable[] = {&NameFirst<RELATION_INSTABLE_INFO>, &CareerFirst<RELATION_INSTABLE_INFO>,
+                                            &InstableMake};
+  for (int i = 0; i < INSTABLE_SORT_COUNT; ++i) m_instable.SetOrder(i, instable[i]);
+  const EnemySort::Compare enemies[] = {&NameFirst<RELATION_ENEMY_INFO>, &CareerFirst<RELATION_ENEMY_INFO>, &EnemyKill,
+                                        &EnemyOnline};
+  for (int i = 0; i < ENEMY_SORT_COUNT; ++i) m_enemies.SetOrder(i, enemies[i]);
+  m_mutes.SetOrder(MUTE_SORT_NAME, &NameFirst<RELATION_MUTE_INFO>);
+  m_mutes.SetOrder(MUTE_SORT_CAREER, &CareerFirst<RELATION_MUTE_INFO>);
+  m_near.SetOrder(NEAR_SORT_NAME, &NearName);
+  m_near.SetOrder(NEAR_SORT_LEVEL, &NearLevel);
+  m_near.SetOrder(NEAR_SORT_CAREER, &NearCareer);
+}
 
 void RelationSystem::Update(float dt) {
-  m_friends.Age(dt);
-  m_enemies.Age(dt);
-  m_mutes.Age(dt);
+  m_friends.Tick(dt);
+  m_enemies.Tick(dt);
+  m_mutes.Tick(dt);
   m_countdown -= dt;
   if (m_countdown >= 0.0f) return;
   m_countdown = kRelationQuerySeconds;
   std::vector<RelationQuery> queries;
-  m_friends.CollectFriends(queries);
-  m_enemies.Collect(kQueryEnemy, queries);
-  m_mutes.Collect(kQueryMute, queries);
+  m_friends.CollectFriendInfoRequests(queries);
+  m_enemies.CollectInfoRequests(kQueryEnemy, queries);
+  m_mutes.CollectInfoRequests(kQueryMute, queries);
   if (queries.empty()) return;
   uint8_t record[kQueryBytes] = {};
   PutLeU32(record, 0, uint32_t(queries.size()));
@@ -173,7 +205,7 @@ void RelationSystem::NotifyListChanged(int32_t kind) {
   GeLuaCall("AxRelationUpdateList").Invoke(nullptr, nullptr, kind);
 }
 
-void RelationSystem::ClearAll() {
+void RelationSystem::OnLeave() {
   m_friends.Clear();
   m_instable.Clear();
   m_enemies.Clear();
@@ -201,35 +233,135 @@ void RelationSystem::SendInstableList() {
   RltSend(kInstableListMessage, record, sizeof(record));
 }
 
+bool RelationSystem::IsOwnName(const char* name) const {
+  const uint64_t self = GetMainPlayerId();
+  const GeBaseInfoData* player = self ? FindBaseInfoData(self) : nullptr;
+  return player && name && GbkToLowerAscii(RltNameView(player->GetName().c_str())) == GbkToLowerAscii(RltNameView(name));
+}
+
 int32_t RelationSystem::RequestAddFriend(const char* name) {
   if (!name) return 0;
   if (FindFriendByName(name)) {
-    RltShowKey("ADD_FRIEND_EXIST", name);
+    RltShowHint("ADD_FRIEND_EXIST", name);
     return 0;
   }
-  const uint64_t self = GetMainPlayerId();
-  const GeBaseInfoData* player = self ? FindBaseInfoData(self) : nullptr;
-  if (player && GbkToLowerAscii(RltNameView(player->GetName().c_str())) == GbkToLowerAscii(RltNameView(name))) {
-    RltShowKey("ADD_FRIEND_SELF", nullptr);
+  if (IsOwnName(name)) {
+    RltShowHint("ADD_FRIEND_SELF", nullptr);
     return 0;
   }
   uint8_t record[kAddFriendBytes] = {};
-  PutLeU64(record, 0, self);
-  const std::string_view cut = GbkCut(name, kRelationNameBytes - 1);
-  std::memcpy(record + 8, cut.data(), cut.size());
+  PutLeU64(record, 0, GetMainPlayerId());
+  RltPutName(record, 8, name);
   RltSend(kAddFriendMessage, record, sizeof(record));
-  RltShowKey("ADD_FRIEND_REQ", name);
+  RltShowHint("ADD_FRIEND_REQ", name);
   return 1;
 }
 
-void RelationSystem::DelInstable(const char* name) {
+int32_t RelationSystem::TellAddFriendReq(const char* name, int32_t accept) {
+  if (!name) return 0;
+  uint8_t record[kAnswerFriendBytes] = {};
+  PutLeU32(record, 0, uint32_t(accept));
+  PutLeU64(record, 4, GetMainPlayerId());
+  RltPutName(record, 12, name);
+  RltSend(kAnswerFriendMessage, record, sizeof(record));
+  return 1;
+}
+
+namespace {
+// (own id 8, the entry's id 8, name 32).
+template <class T>
+int32_t RltSendEntryRequest(const T* entry, int message, const char* name, const char* missingKey) {
+  if (!entry) {
+    RltShowHint(missingKey, name);
+    return 0;
+  }
+  uint8_t record[kEntryRequestBytes] = {};
+  PutLeU64(record, 0, GetMainPlayerId());
+  PutLeU64(record, 8, entry->entry.actor_id);
+  RltPutName(record, 16, name);
+  RltSend(message, record, sizeof(record));
+  return 1;
+}
+}  // namespace
+
+int32_t RelationSystem::RequestDelFriend(const char* name) {
+  return RltSendEntryRequest(FindFriendByName(name), kDelFriendMessage, name, "DEL_FRIEND_NO_EXIST");
+}
+int32_t RelationSystem::RequestDelEnemy(const char* name) {
+  return RltSendEntryRequest(FindEnemyByName(name), kDelEnemyMessage, name, "DEL_ENEMY_NO_EXIST");
+}
+int32_t RelationSystem::RequestDelMute(const char* name) {
+  return RltSendEntryRequest(FindMuteByName(name), kDelMuteMessage, name, "DEL_MUTE_NO_EXIST");
+}
+
+int32_t RelationSystem::RequestLockEnemy(const char* name) {
+  const RELATION_ENEMY_INFO* enemy = FindEnemyByName(name);
+  if (enemy && enemy->entry.locked != 0) {
+    RltShowHint("LOCK_ENEMY_EXIST", name);
+    return 0;
+  }
+  return RltSendEntryRequest(enemy, kLockEnemyMessage, name, "LOCK_ENEMY_NO_EXIST");
+}
+
+int32_t RelationSystem::RequestUnlockEnemy(const char* name) {
+  const RELATION_ENEMY_INFO* enemy = FindEnemyByName(name);
+  if (enemy && enemy->entry.locked == 0) {
+    RltShowHint("UNLOCK_ENEMY_EXIST", name);
+    return 0;
+  }
+  return RltSendEntryRequest(enemy, kUnlockEnemyMessage, name, "UNLOCK_ENEMY_NO_EXIST");
+}
+
+int32_t RelationSystem::RequestAddMute(const char* name) {
+  if (!name) return 0;
+  if (FindMuteByName(name)) {
+    RltShowKey("ADD_MUTE_EXIST", name);
+    return 0;
+  }
+  if (IsOwnName(name)) {
+    RltShowKey("ADD_MUTE_SELF", nullptr);
+    return 0;
+  }
+  if (FindInstableByName(name)) DelInstable(name);
+  uint8_t record[kAddMuteBytes] = {};
+  PutLeU64(record, 0, GetMainPlayerId());
+  RltPutName(record, 8, name);
+  RltSend(kAddMuteMessage, record, sizeof(record));
+  return 1;
+}
+
+int32_t RelationSystem::RequestWriteMood(const char* text, int32_t length) {
+  uint8_t record[kWriteMoodBytes] = {};
+  PutLeU64(record, 0, GetMainPlayerId());
+  PutLeU32(record, 8, uint32_t(text ? length : 0));
+  if (text) {
+    const std::string_view cut = GbkCut(text, kMoodBytes - 1);
+    std::memcpy(record + 12, cut.data(), cut.size());
+  }
+  RltSend(kWriteMoodMessage, record, sizeof(record));
+  return 1;
+}
+
+int32_t RelationSystem::GetNearPlayer() {
+  uint8_t record[8] = {};
+  PutLeU64(record, 0, GetMainPlayerId());
+  return RltSend(kNearPlayerMessage, record, sizeof(record)) ? 1 : 0;
+}
+
+int32_t RelationSystem::RequestEnemyOnlineState() {
+  const uint8_t reserved[4] = {};
+  return RltSend(kEnemyStateMessage, reserved, sizeof(reserved)) ? 1 : 0;
+}
+
+int32_t RelationSystem::DelInstable(const char* name) {
   RELATION_INSTABLE_INFO* contact = m_instable.FindByName(name);
   if (!contact) {
-    RltShowKey("DEL_INSTABLE_NO_EXIST", name);
-    return;
+    RltShowHint("DEL_INSTABLE_NO_EXIST", name);
+    return 0;
   }
   m_instable.Remove(contact);
   SendInstableList();
+  return 1;
 }
 
 int32_t RelationSystem::AddInStable(const char* name, uint64_t id, int32_t makeType) {
@@ -306,8 +438,7 @@ void RelationSystem::OnSyncEnemyPlayerList(const NetMsgBody& body) {
       },
       [&](RELATION_ENEMY_INFO& r) { RemoveContactOf(r.entry.actor_name); });
   NotifyListChanged(kRelationEnemies);
-  const uint8_t reserved[4] = {};
-  RltSend(kEnemyStateMessage, reserved, sizeof(reserved));
+  RequestEnemyOnlineState();
 }
 
 void RelationSystem::OnSyncMutePlayerList(const NetMsgBody& body) {
@@ -472,62 +603,76 @@ void RelationSystem::OnTellRmFriend(const NetMsgBody& body) {
   }
 }
 
-void RelationSystem::ShowRelationPanel() { GetGameInterface().SetGamePanelVisible(22, 0); }
+void RelationSystem::ShowRelationPanel() {
+  if (!GetGameInterface().IsMainLayerCurrent()) return;
+  if (GeLuaCall("AxRelationGetMsgNum").CallForNumber() < 1.0f) GeLuaCall("AxRelationSwitchPanel").Call();
+  else GeLuaCall("AxRelationUseBubble").CallIntInt(-1, 0);
+}
 
 namespace {
 // The answers with a result first: (ret 4, own id 8, target id 8, target name 32).
 constexpr size_t kAnswerNameAt = 20;
 // A code other than 0 is shown with the name, 0 shows the success text.
-void RltShowAnswer(const NetMsgBody& body, const char* successKey, bool withName) {
+int32_t RltShowAnswer(const NetMsgBody& body, const char* successKey, bool withName) {
   const int32_t ret = body.I32(0);
   const std::string name = withName ? body.Text(kAnswerNameAt, kRelationNameBytes) : std::string();
   const char* arg = withName ? name.c_str() : nullptr;
   if (ret != 0) RltShowCode(ret, arg);
   else RltShowKey(successKey, arg);
+  return 1;
 }
+constexpr int32_t kDenyFriendOption = 10;  // GOT_GAME_DENYFRIEND
+constexpr size_t kQuestionBytes = 511;
 }  // namespace
 
-void RelationSystem::OnResponseAddFriendRsp(const NetMsgBody& body) { RltShowAnswer(body, "ASK_ADD_FRIEND_OK", true); }
-void RelationSystem::OnRmFriendRsp(const NetMsgBody& body) { RltShowAnswer(body, "DEL_FRIEND_OK", true); }
-void RelationSystem::OnRmEnemyPlayerRsp(const NetMsgBody& body) { RltShowAnswer(body, "DEL_ENEMY_OK", true); }
-void RelationSystem::OnAddMutePlayerRsp(const NetMsgBody& body) { RltShowAnswer(body, "ADD_MUTE_OK", true); }
-void RelationSystem::OnRmMutePlayerRsp(const NetMsgBody& body) { RltShowAnswer(body, "DEL_MUTE_OK", true); }
-void RelationSystem::OnWriteMoodRsp(const NetMsgBody& body) { RltShowAnswer(body, "WRITE_MOOD_OK", false); }
-void RelationSystem::OnTellAddFriendRsp(const NetMsgBody& body) { RltShowAnswer(body, "ACCEPT_ADD_FRIEND_OK", true); }
-void RelationSystem::OnUpdateInstableFriendListRsp(const NetMsgBody& body) {
-  RltShowAnswer(body, "UPDATE_INSTABLE_OK", false);
+int32_t RelationSystem::OnResponseAddFriendRsp(const NetMsgBody& body) { return RltShowAnswer(body, "ASK_ADD_FRIEND_OK", true); }
+int32_t RelationSystem::OnRmFriendRsp(const NetMsgBody& body) { return RltShowAnswer(body, "DEL_FRIEND_OK", true); }
+int32_t RelationSystem::OnRmEnemyPlayerRsp(const NetMsgBody& body) { return RltShowAnswer(body, "DEL_ENEMY_OK", true); }
+int32_t RelationSystem::OnAddMutePlayerRsp(const NetMsgBody& body) { return RltShowAnswer(body, "ADD_MUTE_OK", true); }
+int32_t RelationSystem::OnRmMutePlayerRsp(const NetMsgBody& body) { return RltShowAnswer(body, "DEL_MUTE_OK", true); }
+int32_t RelationSystem::OnWriteMoodRsp(const NetMsgBody& body) { return RltShowAnswer(body, "WRITE_MOOD_OK", false); }
+int32_t RelationSystem::OnTellAddFriendRsp(const NetMsgBody& body) { return RltShowAnswer(body, "ACCEPT_ADD_FRIEND_OK", true); }
+int32_t RelationSystem::OnUpdateInstableFriendListRsp(const NetMsgBody& body) {
+  return RltShowAnswer(body, "UPDATE_INSTABLE_OK", false);
 }
 
-void RelationSystem::OnLockEnemyPlayerRsp(const NetMsgBody& body) {
+int32_t RelationSystem::OnLockEnemyPlayerRsp(const NetMsgBody& body) {
   RltShowAnswer(body, "LOCK_ENEMY_OK", true);
-  if (body.I32(0) != 0) return;
+  if (body.I32(0) != 0) return 1;
   const std::string name = body.Text(kAnswerNameAt, kRelationNameBytes);
   if (RELATION_ENEMY_INFO* enemy = m_enemies.FindByName(name.c_str())) enemy->entry.locked = 1;
   else NotifyListChanged(kRelationEnemies);
+  return 1;
 }
 
-void RelationSystem::OnUnlockEnemyPlayerRsp(const NetMsgBody& body) {
+int32_t RelationSystem::OnUnlockEnemyPlayerRsp(const NetMsgBody& body) {
   RltShowAnswer(body, "UNLOCK_ENEMY_OK", true);
-  if (body.I32(0) != 0) return;
+  if (body.I32(0) != 0) return 1;
   const std::string name = body.Text(kAnswerNameAt, kRelationNameBytes);
   if (RELATION_ENEMY_INFO* enemy = m_enemies.FindByName(name.c_str())) enemy->entry.locked = 0;
   else NotifyListChanged(kRelationEnemies);
+  return 1;
 }
 
-void RelationSystem::OnSyncFriendOnlineState(const NetMsgBody& body) {
+int32_t RelationSystem::OnSyncFriendOnlineState(const NetMsgBody& body) {
   // (own id 8, friend id 8, friend name 32, online 4)
   const std::string name = body.Text(16, kRelationNameBytes);
   if (RELATION_FRIEND_INFO* f = m_friends.FindByName(name.c_str())) {
     f->entry.online_state = body.U8(48);
     if (f->entry.online_state == 1) f->info_received = 0;
+    m_friends.MarkUnordered();
   }
   NotifyListChanged(kRelationFriends);
+  return 1;
 }
 
-void RelationSystem::OnSyncMood(const NetMsgBody& body) {
+int32_t RelationSystem::OnSyncMood(const NetMsgBody& body) {
   // (own id 8, mood length 4, mood 100)
-  constexpr size_t kMoodAt = 12, kMoodBytes = 100;
-  std::string mood = body.Text(kMoodAt, kMoodBytes);
+  constexpr size_t kMoodAt = 12;
+  // All 100 bytes of a mood without its zero byte (whole characters).
+  char raw[kMoodBytes] = {};
+  body.Copy(kMoodAt, raw, sizeof(raw));
+  std::string mood(GbkCut(std::string_view(raw, strnlen(raw, sizeof(raw))), kMoodBytes));
   const int32_t length = body.I32(8);
   if (length > 0 && size_t(length) < kMoodBytes) {
     mood = std::string(GbkCut(mood, size_t(length)));
@@ -535,4 +680,95 @@ void RelationSystem::OnSyncMood(const NetMsgBody& body) {
   }
   m_mood = mood;
   GeLuaCall("AxRelationUpdateSelfMood").CallString(m_mood.c_str());
+  return 1;
+}
+
+int32_t RelationSystem::OnTellAddFriendReq(const NetMsgBody& body) {
+  // (own id 8, requester id 8, requester name 32)
+  const uint64_t requester = body.U64(8);
+  const std::string name = body.Text(16, kRelationNameBytes);
+  GeOptionSet* options = GeOptionSet::Peek();
+  GeOptionItem* deny = options ? options->GetOption(kDenyFriendOption) : nullptr;
+  if ((deny && deny->GetBool()) || FindMuteByName(name.c_str())) {
+    TellAddFriendReq(name.c_str(), -1);
+    return 1;
+  }
+  // The name goes into the question as text, never as mark-up.
+  const std::string shown = GeEscapeMarkupText(name);
+  const char* args[1] = {shown.c_str()};
+  std::string question = g_hooks.formatTextByKey ? g_hooks.formatTextByKey(kRelationTextCategory, "ASK_ADD_FRIEND", args, 1)
+                                                 : std::string();
+  if (question.empty()) {
+    question = "%s请求加你为好友, 是否同意?？";
+    question.replace(question.find("%s"), 2, shown);
+  }
+  question = std::string(GbkCut(question, kQuestionBytes));
+  GeLuaCall("AxAddFriendRequest")
+      .Invoke(nullptr, nullptr, question.c_str(), GeLuaCopy<AxIdType>{AxIdType::FromValue(requester), "struct AxIdType *"},
+              name.c_str());
+  GetGameInterface().FlashForm("BN_SM_Friends", true);
+  return 1;
+}
+
+int32_t RelationSystem::OnActorLevelupToFriend(const NetMsgBody& body) {
+  // (friend id 8, friend name 32, old level 4, new level 4)
+  if (!GetGameInterface().IsMainLayerCurrent()) return 1;
+  const std::string name = body.Text(8, kRelationNameBytes);
+  RELATION_FRIEND_INFO* f = m_friends.FindByName(name.c_str());
+  if (!f) return 1;
+  f->info.level = body.I32(44);
+  m_friends.MarkUnordered();
+  GeLuaCall("AxRelationUpdateFriendInfo").CallString(name.c_str());
+  NotifyListChanged(kRelationFriends);
+  return 1;
+}
+
+int32_t RelationSystem::OnWatchEnemyRsp(const NetMsgBody& body) {
+  // (result 4, enemy id 8)
+  if (body.Size() == 0) return 0;
+  if (body.I32(0) != 0) return 1;
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "OnWatchEnemySuccess",
+                                GeLuaCopy<AxIdType>{AxIdType::FromValue(body.U64(4)), "struct AxIdType *"});
+  return 1;
+}
+
+int32_t RelationSystem::OnGetEnemyDetailInfoRsp(const NetMsgBody& body) {
+  // (enemy id 8, watch end time 4, online 1, map id 4, map line 4, x 4, y 4)
+  if (body.Size() == 0) return 0;
+  const uint64_t id = body.U64(0);
+  RELATION_ENEMY_INFO* enemy = m_enemies.FindById(id);
+  if (!enemy) return 1;
+  enemy->watch_end_time = body.I32(8);
+  const int32_t online = body.U8(12);
+  if (online != enemy->online_state) {
+    enemy->online_state = online;
+    m_enemies.MarkUnordered();
+    RequestEnemyOnlineState();
+    GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "OnEnemyOnlineChanged", enemy->entry.actor_name, online);
+  }
+  enemy->map_id = body.I32(13);
+  enemy->map_index = body.I32(17);
+  enemy->x = body.I32(21);
+  enemy->y = body.I32(25);
+  EnemyDetailInfo detail;
+  detail.iWatchEndTime = enemy->watch_end_time;
+  detail.iOnline = enemy->online_state;
+  detail.iMapId = enemy->map_id;
+  detail.iPosX = enemy->x;
+  detail.iPosY = enemy->y;
+  detail.iMapIndex = enemy->map_index;
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "OnEnemyDetailInfoUpdate",
+                                GeLuaCopy<AxIdType>{AxIdType::FromValue(id), "struct AxIdType *"},
+                                GeLuaCopy<EnemyDetailInfo>{detail, "EnemyDetailInfo *"});
+  return 1;
+}
+
+int32_t RelationSystem::OnGetFriendsDetailInfoRsp(const NetMsgBody& body) {
+  // (friend id 8, online 1, map id 4, map line 4, x 4, y 4)
+  if (body.Size() == 0) return 0;
+  const RELATION_FRIEND_INFO* f = m_friends.FindById(body.U64(0));
+  if (!f) return 1;
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "OnFriendDetailInfoRsp", f->entry.actor_name, body.I32(9), body.I32(13),
+                                body.I32(17), body.I32(21));
+  return 1;
 }

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
-#include "GameSource/ZQGameLib/common/AxReceivedMessages.h"
 #include "GameSource/ZQGameLib/tables/SortFunc.h"
 #include "zqproto.h"
 
@@ -21,6 +20,8 @@ struct SocialWorldHooks {
   // Game texts by key or by code (category, arguments).
   void (*showTextByKey)(int32_t category, const char* key, const char* const* args, int32_t count) = nullptr;
   void (*showTextByCode)(int32_t category, int32_t code, const char* const* args, int32_t count) = nullptr;
+  // A game text by key as a hint; without it the texts by key show it.
+  void (*showHintByKey)(int32_t category, const char* key, const char* const* args, int32_t count) = nullptr;
   // The name rule of player names; without it a name only has to be non-empty.
   bool (*checkName)(const char* name) = nullptr;
   // The player panel's title page.
@@ -124,24 +125,34 @@ struct RelationQuery {
   const char* name;
 };
 
+// An enemy's whereabouts as the scripts get them (from its detail block).
+struct EnemyDetailInfo {
+  int32_t iWatchEndTime = 0, iOnline = 0;
+  int32_t iMapId = 0, iPosX = 0, iPosY = 0, iMapIndex = 0;
+};
+
+// Names in the list records compare exactly over their 32-byte field.
+inline bool RelationNameSame(const char* a, const char* b) { return std::strncmp(a, b, kRelationNameBytes) == 0; }
+
 template <class T, class SortType, int ViewCount>
 class RelationSort : public SortFunc<T, SortType, ViewCount> {
 public:
   using Base = SortFunc<T, SortType, ViewCount>;
   using Base::Base;
-  // Removes and frees the record of that name; false when none.
+  // Removes and frees the record whose name matches (letter case aside); false when none.
   virtual bool RemoveByName(const char* name) {
     T* record = FindByName(name);
     if (!record) return false;
-    this->Delete(record);
+    Remove(record);
     return true;
   }
-  virtual void Age(float dt) {
+  // Ages the outstanding detail requests of at most 5 s.
+  virtual void Tick(float seconds) {
     for (T* r : this->GetMaster())
-      if (Queryable(*r) && !r->info_received && r->info_pending && r->query_age <= kRelationQuerySeconds) r->query_age += dt;
+      if (Queryable(*r) && !r->info_received && r->info_pending && r->query_age <= kRelationQuerySeconds) r->query_age += seconds;
   }
   // Takes records that need a detail query, up to the pass's 15.
-  virtual void Collect(int32_t kind, std::vector<RelationQuery>& out) {
+  virtual void CollectInfoRequests(int32_t kind, std::vector<RelationQuery>& out) {
     for (T* r : this->GetMaster()) {
       if (out.size() >= kRelationQueryMax) return;
       if (!Queryable(*r) || r->info_received) continue;
@@ -151,6 +162,7 @@ public:
       out.push_back({kind, r->entry.actor_id, r->entry.actor_name});
     }
   }
+  // The first record whose name equals the name with ASCII letters folded.
   virtual T* FindByName(const char* name) const {
     if (!name) return nullptr;
     for (T* r : this->GetMaster())
@@ -162,7 +174,17 @@ public:
       if (uint32_t(r->entry.actor_id) == uint32_t(id) && uint32_t(r->entry.actor_id >> 32) == uint32_t(id >> 32)) return r;
     return nullptr;
   }
-  void Remove(T* record) { this->Delete(record); }
+  // Removes and frees the record of exactly the entry's name (the entry itself may be a copy
+  // that the list does not hold); the list stays as it is when no name matches. 0.
+  virtual int32_t Remove(const T* entry) {
+    if (!entry) return 0;
+    for (T* r : this->GetMaster())
+      if (RelationNameSame(r->entry.actor_name, entry->entry.actor_name)) {
+        this->Delete(r);
+        break;
+      }
+    return 0;
+  }
 
 protected:
   virtual bool Queryable(const T&) const { return true; }
@@ -171,8 +193,7 @@ protected:
 // Friends: only online friends are queried.
 class FriendSort : public RelationSort<RELATION_FRIEND_INFO, FriendSortType, FRIEND_SORT_COUNT> {
 public:
-  FriendSort();
-  void CollectFriends(std::vector<RelationQuery>& out) { Collect(kQueryFriend, out); }
+  void CollectFriendInfoRequests(std::vector<RelationQuery>& out) { CollectInfoRequests(kQueryFriend, out); }
 
 protected:
   bool Queryable(const RELATION_FRIEND_INFO& r) const override { return r.entry.online_state == 1; }
@@ -182,24 +203,45 @@ using EnemySort = RelationSort<RELATION_ENEMY_INFO, EnemySortType, ENEMY_SORT_CO
 using MuteSort = RelationSort<RELATION_MUTE_INFO, MuteSortType, MUTE_SORT_COUNT>;
 class RelationNearPlayerSort : public SortFunc<tagSCENE_BRIEF_ACTOR, NearPlayerSortType, NEAR_SORT_COUNT> {
 public:
-  RelationNearPlayerSort();
+  // As RelationSort::Remove, by the exact name; 1.
+  int32_t Remove(const tagSCENE_BRIEF_ACTOR* entry) {
+    if (!entry) return 1;
+    for (tagSCENE_BRIEF_ACTOR* r : GetMaster())
+      if (RelationNameSame(r->name, entry->name)) {
+        Delete(r);
+        break;
+      }
+    return 1;
+  }
+  tagSCENE_BRIEF_ACTOR* FindByName(const char* name) const {
+    if (!name) return nullptr;
+    for (tagSCENE_BRIEF_ACTOR* r : GetMaster())
+      if (RelationNameEquals(r->name, name)) return r;
+    return nullptr;
+  }
 };
 
 class RelationSystem : public AxGameSystem {
 public:
   RelationSystem();
   void Update(float dt) override;
-  // Toggles the main layer's relation panel (22).
+  void OnLeaveWorld() override { OnLeave(); }
+  // Clears the friend, temporary, enemy, mute and near-player lists (the end of a game session).
+  void OnLeave();
+  // Installs the lists' orderings.
+  void InitSortOrders();
+  // With the main layer: the relation panel when no message waits ("AxRelationGetMsgNum" below
+  // 1: "AxRelationSwitchPanel"), else the waiting messages' bubble ("AxRelationUseBubble").
   void ShowRelationPanel();
 
   // 1 added (or the name is muted or hostile), 0 refused.
   int32_t AddInStable(const char* name, uint64_t id, int32_t makeType);
-  // Removes the temporary contact of that name.
-  void DelInstable(const char* name);
+  // Removes the temporary contact of that name and sends the rest (1); 0 with a text when the
+  // name is no contact.
+  int32_t DelInstable(const char* name);
   // "FireEvent" "OnRelationChange", then "AxRelationUpdateList" with the kind.
   void NotifyListChanged(int32_t kind);
-  // Clears every list (leaving the world).
-  void ClearAll();
+  void ClearNearPlayer() { m_near.Clear(); }
 
   RELATION_FRIEND_INFO* FindFriendByName(const char* name) const { return m_friends.FindByName(name); }
   RELATION_FRIEND_INFO* FindFriendById(uint64_t id) const { return m_friends.FindById(id); }
@@ -212,15 +254,61 @@ public:
   // Whether an invitation from the id is refused: the id is muted or an enemy.
   bool IsInRelationList(uint64_t id) const { return id != 0 && (FindMuteById(id) || FindEnemyById(id)); }
 
+  // The lists by position in one of their orders, from the front or the back; null outside.
+  RELATION_FRIEND_INFO* GetFriendAt(int32_t index, int32_t order, bool fromFront) const {
+    return m_friends.GetAt(index, order, fromFront);
+  }
+  RELATION_INSTABLE_INFO* GetInstableAt(int32_t index, int32_t order, bool fromFront) const {
+    return m_instable.GetAt(index, order, fromFront);
+  }
+  RELATION_ENEMY_INFO* GetEnemyAt(int32_t index, int32_t order, bool fromFront) const {
+    return m_enemies.GetAt(index, order, fromFront);
+  }
+  RELATION_MUTE_INFO* GetMuteAt(int32_t index, int32_t order, bool fromFront) const {
+    return m_mutes.GetAt(index, order, fromFront);
+  }
+  tagSCENE_BRIEF_ACTOR* GetNearPlayerAt(int32_t index, int32_t order, bool fromFront) const {
+    return m_near.GetAt(index, order, fromFront);
+  }
+  int32_t GetFriendCount() const { return int32_t(m_friends.GetCount()); }
+  int32_t GetInstableCount() const { return int32_t(m_instable.GetCount()); }
+  int32_t GetEnemyCount() const { return int32_t(m_enemies.GetCount()); }
+  int32_t GetMuteCount() const { return int32_t(m_mutes.GetCount()); }
+  int32_t GetNearPlayerCount() const { return int32_t(m_near.GetCount()); }
+
   const FriendSort& GetFriends() const { return m_friends; }
   const InstableSort& GetInstable() const { return m_instable; }
   const EnemySort& GetEnemies() const { return m_enemies; }
   const MuteSort& GetMutes() const { return m_mutes; }
   const RelationNearPlayerSort& GetNearPlayers() const { return m_near; }
   const std::string& GetMood() const { return m_mood; }
+  // The main player's state synchronisation: its mood text.
   void OnSyncMood(const char* mood);
 
-  // Server messages.
+  // ---- requests: each checks what it can locally (a game text and 0 when pointless), then
+  // sends its record (1).
+  // Befriend the name (4603); 0 for a friend already, the player's own name (any letter case) or
+  // no name.
+  int32_t RequestAddFriend(const char* name);
+  // Answer a friend request (4613): accept 0 agrees, -1 refuses; 0 for no name.
+  int32_t TellAddFriendReq(const char* name, int32_t accept);
+  int32_t RequestDelFriend(const char* name);    // 4623
+  int32_t RequestDelEnemy(const char* name);     // 4643
+  // Mute the name (4653); a temporary contact of that name is removed (4803) first.
+  int32_t RequestAddMute(const char* name);
+  int32_t RequestDelMute(const char* name);      // 4663
+  int32_t RequestLockEnemy(const char* name);    // 4683
+  int32_t RequestUnlockEnemy(const char* name);  // 4693
+  // The own mood (4703): at most 99 bytes of the text, the length as the caller gives it.
+  int32_t RequestWriteMood(const char* text, int32_t length);
+  // The players near the local player (2139); the send's result.
+  int32_t GetNearPlayer();
+  // The enemies' online states (4853); the send's result.
+  int32_t RequestEnemyOnlineState();
+  // The temporary list to the server (4803, at most 30 entries).
+  void SendInstableList();
+
+  // ---- server messages
   void OnSyncFriendList(const NetMsgBody& body);          // 4711
   void OnSyncInstableFriendList(const NetMsgBody& body);        // 4721
   void OnSyncEnemyPlayerList(const NetMsgBody& body);           // 4731
@@ -232,39 +320,37 @@ public:
   void OnAddFriendRsp(const NetMsgBody& body);            // 4601
   void OnTellRmFriend(const NetMsgBody& body);        // 4791
   // The answers to the player's own requests: a code other than 0 shows its text, 0 the
-  // answer's success text, both with the target's name where the answer carries one.
-  void OnResponseAddFriendRsp(const NetMsgBody& body);         // 4611
-  void OnRmFriendRsp(const NetMsgBody& body);                  // 4621
+  // answer's success text, both with the target's name where the answer carries one. 1.
+  int32_t OnResponseAddFriendRsp(const NetMsgBody& body);         // 4611
+  int32_t OnRmFriendRsp(const NetMsgBody& body);                  // 4621
   // A temporary contact's removal answered: no effect.
   int32_t OnRsp4631(const NetMsgBody&) { return 1; }
-  void OnRmEnemyPlayerRsp(const NetMsgBody& body);             // 4641
-  void OnAddMutePlayerRsp(const NetMsgBody& body);             // 4651
-  void OnRmMutePlayerRsp(const NetMsgBody& body);              // 4661
+  int32_t OnRmEnemyPlayerRsp(const NetMsgBody& body);             // 4641
+  int32_t OnAddMutePlayerRsp(const NetMsgBody& body);             // 4651
+  int32_t OnRmMutePlayerRsp(const NetMsgBody& body);              // 4661
   // On success the enemy of the name is locked (unlocked); with no such enemy the enemy list is
   // announced changed instead.
-  void OnLockEnemyPlayerRsp(const NetMsgBody& body);           // 4681
-  void OnUnlockEnemyPlayerRsp(const NetMsgBody& body);         // 4691
-  void OnWriteMoodRsp(const NetMsgBody& body);                 // 4701
-  void OnTellAddFriendRsp(const NetMsgBody& body);             // 4781
-  void OnUpdateInstableFriendListRsp(const NetMsgBody& body);  // 4801
+  int32_t OnLockEnemyPlayerRsp(const NetMsgBody& body);           // 4681
+  int32_t OnUnlockEnemyPlayerRsp(const NetMsgBody& body);         // 4691
+  int32_t OnWriteMoodRsp(const NetMsgBody& body);                 // 4701
+  int32_t OnTellAddFriendRsp(const NetMsgBody& body);             // 4781
+  int32_t OnUpdateInstableFriendListRsp(const NetMsgBody& body);  // 4801
   // The friend of the name takes the online state; online asks for its details again.
-  void OnSyncFriendOnlineState(const NetMsgBody& body);        // 4751
+  int32_t OnSyncFriendOnlineState(const NetMsgBody& body);        // 4751
   // The own mood: the text, or exactly its length when 0 < length < 100.
-  void OnSyncMood(const NetMsgBody& body);                     // 4761
-  // Least forms (kept in GetReceived until their work is built): a friend request from another
-  // player, a friend's level-up, a watched enemy, the enemy's and a friend's whereabouts.
-  void OnTellAddFriendReq(const NetMsgBody& body) { m_received.Take("RelationSystem::OnTellAddFriendReq", body); }  // 4771
-  void OnActorLevelupToFriend(const NetMsgBody& body) { m_received.Take("RelationSystem::OnActorLevelupToFriend", body); }  // 4821
-  void OnWatchEnemyRsp(const NetMsgBody& body) { m_received.Take("RelationSystem::OnWatchEnemyRsp", body); }  // 4855
-  void OnGetEnemyDetailInfoRsp(const NetMsgBody& body) { m_received.Take("RelationSystem::OnGetEnemyDetailInfoRsp", body); }  // 4857
-  void OnGetFriendsDetailInfoRsp(const NetMsgBody& body) { m_received.Take("RelationSystem::OnGetFriendsDetailInfoRsp", body); }  // 4860
-  const AxReceivedMessages& GetReceived() const { return m_received; }
-
-  // The temporary list to the server (4803, at most 30 entries).
-  void SendInstableList();
-  // Asks the server to befriend the name (4603) and hints so; 0 (a hint, nothing sent) for a friend
-  // already, the player's own name (compared lower-cased) or no name.
-  int32_t RequestAddFriend(const char* name);
+  int32_t OnSyncMood(const NetMsgBody& body);                     // 4761
+  // Another player asks to befriend the local player: refused at once (denying option, muted
+  // sender), else asked through "AxAddFriendRequest" with the friends button flashing.
+  int32_t OnTellAddFriendReq(const NetMsgBody& body);             // 4771
+  // A friend's new level (with the main layer).
+  int32_t OnActorLevelupToFriend(const NetMsgBody& body);         // 4821
+  // A watched enemy: "OnWatchEnemySuccess" with its id; 0 for an empty body.
+  int32_t OnWatchEnemyRsp(const NetMsgBody& body);                // 4855
+  // An enemy's whereabouts into its detail block: "OnEnemyOnlineChanged" (and 4853) when its
+  // online state changed, then "OnEnemyDetailInfoUpdate"; 0 for an empty body.
+  int32_t OnGetEnemyDetailInfoRsp(const NetMsgBody& body);        // 4857
+  // A friend's whereabouts to "OnFriendDetailInfoRsp"; 0 for an empty body.
+  int32_t OnGetFriendsDetailInfoRsp(const NetMsgBody& body);      // 4860
 
 private:
   FriendSort m_friends;
@@ -273,8 +359,8 @@ private:
   MuteSort m_mutes;
   RelationNearPlayerSort m_near;
   std::string m_mood;
-  AxReceivedMessages m_received;
   void RemoveContactOf(const char* name);
+  bool IsOwnName(const char* name) const;
 
   float m_countdown = 0.0f;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 template <class T, class SortType, int ViewCount>
@@ -13,6 +14,8 @@ class SortFunc {
 public:
   using Compare = bool (*)(const T& a, const T& b);
 
+  // Without comparisons the owner installs them with SetOrder before the first insertion.
+  SortFunc() = default;
   explicit SortFunc(const std::array<Compare, ViewCount>& compares) : m_compares(compares) {}
   SortFunc(const SortFunc&) = delete;
   SortFunc& operator=(const SortFunc&) = delete;
@@ -67,14 +70,18 @@ public:
     m_ordered = true;
   }
 
+  void SetOrder(int view, Compare precedes) {
+    if (view >= 0 && view < ViewCount) m_compares[view] = precedes;
+  }
+
   size_t GetCount() const { return m_master.size(); }
-  // The element at a position of a view, counted from the front when ascending and from the
-  // back otherwise; null out of range.
-  T* GetAt(size_t position, int view, bool ascending) const {
-    if (view < 0 || view >= ViewCount) return nullptr;
+  // The element at a position of a view, counted from the front or from the back; null for a
+  // negative position, one past the end or a view out of range.
+  T* GetAt(int32_t position, int32_t view, bool fromFront) const {
+    if (position < 0 || view < 0 || view >= ViewCount) return nullptr;
     const std::vector<T*>& list = m_views[view];
-    if (position >= list.size()) return nullptr;
-    return ascending ? list[position] : list[list.size() - 1 - position];
+    if (size_t(position) >= list.size()) return nullptr;
+    return fromFront ? list[size_t(position)] : list[list.size() - 1 - size_t(position)];
   }
   const std::vector<T*>& GetMaster() const { return m_master; }
 
@@ -106,7 +113,7 @@ private:
     return i;
   }
 
-  std::array<Compare, ViewCount> m_compares;
+  std::array<Compare, ViewCount> m_compares{};
   std::vector<T*> m_master;
   std::array<std::vector<T*>, ViewCount> m_views;
   bool m_ordered = true;

@@ -1,5 +1,5 @@
 // The common event request as scripts send it: each form fills its fields, the rest are zero;
-// the relation facade's friend request.
+// the relation facade's requests.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,7 +54,7 @@ TEST(GameScriptRelation, TheFacadesFriendRequestSendsTheName) {
   ASSERT_TRUE(net.ok());
   LuaEvalState s;
   luaopen_GameScript(s.L());
-  GetRelationSystem()->ClearAll();
+  GetRelationSystem()->OnLeave();
   EXPECT_EQ(s.Eval("return GameScript.ZQRelationSystem_RequestAddFriend('Ann')"), "ok:1");
   auto sent = net.Sent();
   ASSERT_EQ(sent.size(), 1u);
@@ -70,4 +70,53 @@ TEST(GameScriptRelation, TheFacadesFriendRequestSendsTheName) {
   net.Clear();
   EXPECT_NE(s.Eval("return GameScript.ZQRelationSystem_RequestAddFriend({})"), "ok:1");
   EXPECT_TRUE(net.Sent().empty());
+}
+
+// The facade's requests reach the relation system with the scripts' arguments (a nil mood is an
+// empty one of value 0; a nil name finds nothing), and the enemy detail record is constructible.
+TEST(GameScriptRelation, TheFacadesRequestsSendTheirRecords) {
+  AxScriptsManager::Instance();
+  RecordingNetSystem net;
+  ASSERT_TRUE(net.ok());
+  LuaEvalState s;
+  luaopen_GameScript(s.L());
+  GetRelationSystem()->OnLeave();
+  struct Case {
+    const char* call;
+    const char* result;
+    std::vector<int> sent;
+  } cases[] = {
+      {"ZQRelationSystem_TellAddFriendReq('Amy', 0)", "ok:1", {4613}},
+      {"ZQRelationSystem_RequestWriteMood('calm', 4)", "ok:1", {4703}},
+      {"ZQRelationSystem_RequestWriteMood(nil, 9)", "ok:1", {4703}},
+      {"ZQRelationSystem_RequestAddMute('Pest')", "ok:1", {4653}},
+      {"ZQRelationSystem_RequestDelFriend(nil)", "ok:0", {}},
+      {"ZQRelationSystem_RequestLockEnemy('Foe')", "ok:0", {}},
+      {"ZQRelationSystem_GetFriendCount()", "ok:0", {}},
+      {"ZQRelationSystem_GetFriendName(0, 1, true)", "ok:nil", {}},
+      {"GameScript.EnemyDetailInfo().iOnline", "ok:0", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    net.Clear();
+    const std::string call = std::string(c.call).rfind("GameScript.", 0) == 0 ? c.call : std::string("GameScript.") + c.call;
+    EXPECT_EQ(s.Eval("return " + call), c.result);
+    std::vector<int> ids;
+    for (const auto& m : net.Sent()) ids.push_back(m.id);
+    EXPECT_EQ(ids, c.sent);
+  }
+  net.Clear();
+  s.Eval("return GameScript.ZQRelationSystem_TellAddFriendReq('Amy', -1)");
+  const auto told = net.Sent();
+  ASSERT_EQ(told.size(), 1u);
+  const std::vector<uint8_t>& answer = told[0].body;
+  ASSERT_GE(answer.size(), 44u);
+  EXPECT_EQ(GetLeU32(answer.data(), 0), 0xFFFFFFFFu);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(answer.data()) + 12), "Amy");
+  net.Clear();
+  s.Eval("return GameScript.ZQRelationSystem_RequestWriteMood(nil, 9)");
+  const auto mood = net.Sent();
+  ASSERT_EQ(mood.size(), 1u);
+  ASSERT_GE(mood[0].body.size(), 112u);
+  EXPECT_EQ(GetLeU32(mood[0].body.data(), 8), 0u) << "no text, no length";
 }

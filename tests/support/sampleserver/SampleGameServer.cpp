@@ -50,7 +50,8 @@
 // sample title kSampleTitleGained (1100).
 // A team invitation (9083) is logged with its bytes and accepted (9091, the name invited).
 // A friend request (4603) is answered (4611), followed by a new mail's notice (5301) and a
-// family's sign-up for the sample fort (13185).
+// family's sign-up for the sample fort (13185). On the step word "befriend" the mate asks the role
+// to be friends (4771); her answer and a written mood are logged and answered (SampleRelations.h).
 // Pushed messages: two seconds after the world's first heartbeat probe (its frames are drawn by
 // then) the sample push (16711: kSampleMessagePushId, 60 s left) comes with a default-transfer
 // answer whose result code names a game text (2025); three seconds later the push ends (16712).
@@ -130,6 +131,7 @@
 #include "tests/support/sampleserver/SampleFarm.h"
 #include "tests/support/sampleserver/SampleEquipWorkshop.h"
 #include "tests/support/sampleserver/SamplePassport.h"
+#include "tests/support/sampleserver/SampleRelations.h"
 #include "tests/support/sampleserver/SampleStallAuction.h"
 #include "tools/rbin/SampleEquipSets.h"
 #include "tests/support/sampleserver/SampleInstance.h"
@@ -1442,6 +1444,7 @@ int main(int argc, char** argv) {
       return answers;
     if (auto answers = sampleworkshop::Answers(p, uint32_t(std::time(nullptr))); !answers.empty()) return answers;
     if (auto answers = samplepassport::Answers(p, passportState); !answers.empty()) return answers;
+    if (auto answers = samplerelations::Answers(p); !answers.empty()) return answers;
     if (p.msgid == FAMILY_MSGID_EVENT_LIST_REQ) {
       // The record's four bytes (the unpacked body is the family messages' whole union).
       std::printf("sample_server: family event list request bytes ");
@@ -1718,6 +1721,7 @@ int main(int argc, char** argv) {
   int32_t fortWarSends = 0;
   bool worldSystemsSent = false;  // the memory gate's sync and the drift bottle
   bool gmBagSent = false;         // the GM's bag view on its step word
+  bool friendAsked = false;       // the mate's friend request on its step word
   double carriageAt = 0.0;
   double probedAt = -1.0;
   bool sawLogin = false;
@@ -1869,6 +1873,12 @@ int main(int argc, char** argv) {
       const bool sent = server.SendData(serverpkt::Merged(
           {{GM_MSGID_CMD_RSP, sampleworldsystems::GMSeeBagBody(sampleworld::kRoleId, kRoleName, WholeBagBody())}}));
       std::printf("sample_server: %s\n", sent ? "the GM's bag view (4915) is sent" : "no client for the GM's bag view");
+      std::fflush(stdout);
+    }
+    if (entered && !friendAsked && steps.Held() && steps.Said("befriend")) {
+      friendAsked = true;
+      const bool sent = server.SendData(serverpkt::Merged({{RLT_MSGID_TELL_ADD_FRIEND_REQ, samplerelations::FriendRequestBody()}}));
+      std::printf("sample_server: %s\n", sent ? "the mate asks to be friends (4771)" : "no client for the friend request");
       std::fflush(stdout);
     }
     if (hdbz && entered && !hdbzSent && (steps.Held() ? steps.Said("hdbz") : Now() - enteredAt >= kCarriageDelay)) {

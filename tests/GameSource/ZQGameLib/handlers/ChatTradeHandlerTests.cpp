@@ -104,7 +104,7 @@ struct ChatFixture {
   ~ChatFixture() {
     SetItemManager(nullptr);
     SetTestMainPlayerId(0);
-    GetRelationSystem()->ClearAll();
+    GetRelationSystem()->OnLeave();
     RemoveFamilyData(kPlayer);
   }
   std::vector<std::string> Run(const std::function<void()>& run) {

@@ -131,14 +131,14 @@ public:
     GetOrCreateBaseInfoData(kSelf)->SetName("me");
     BindGameHandlers(net.Net());
     net.Net().RegisterHandlerTable(NetSystem::kGameTable);
-    GetRelationSystem()->ClearAll();
+    GetRelationSystem()->OnLeave();
     GetMailSystem()->ClearSession();
     AxWarSystem::Instance()->Reset();
     AxGoldExchangeSupport::Instance().Reset();
     Forget();
   }
   void TearDown() override {
-    GetRelationSystem()->ClearAll();
+    GetRelationSystem()->OnLeave();
     GetMailSystem()->ClearSession();
     AxWarSystem::Instance()->Reset();
     AxGoldExchangeSupport::Instance().Reset();
@@ -201,7 +201,6 @@ public:
 // Each forwarding row's body reaches its operation as it came; the war panels show after it.
 TEST_F(SocialEconomyHandlers, ForwardingRowsHandTheirBodyToTheOperation) {
   using Owner = std::function<const AxReceivedMessages&(SocialEconomyHandlers&)>;
-  const Owner relation = [](SocialEconomyHandlers&) -> const AxReceivedMessages& { return GetRelationSystem()->GetReceived(); };
   const Owner mail = [](SocialEconomyHandlers&) -> const AxReceivedMessages& { return GetMailSystem()->GetReceived(); };
   struct Case {
     int id;
@@ -210,11 +209,6 @@ TEST_F(SocialEconomyHandlers, ForwardingRowsHandTheirBodyToTheOperation) {
     std::vector<std::string> panels;
   };
   const Case cases[] = {
-      {4771, relation, "RelationSystem::OnTellAddFriendReq", {}},
-      {4821, relation, "RelationSystem::OnActorLevelupToFriend", {}},
-      {4855, relation, "RelationSystem::OnWatchEnemyRsp", {}},
-      {4857, relation, "RelationSystem::OnGetEnemyDetailInfoRsp", {}},
-      {4860, relation, "RelationSystem::OnGetFriendsDetailInfoRsp", {}},
       {5221, mail, "MailSystem::OnWriteRes", {}},
       {5231, mail, "MailSystem::OnReadRes", {}},
       {5241, mail, "MailSystem::OnUpdateRes", {}},
@@ -382,6 +376,25 @@ TEST_F(SocialEconomyHandlers, RelationAnswersChangeTheirEntries) {
     ASSERT_EQ(scripts.Recorder().Calls("AxRelationUpdateSelfMood").size(), 1u);
     EXPECT_EQ(scripts.Recorder().Calls("AxRelationUpdateSelfMood")[0].args.at(0).text, m.expected);
   }
+}
+
+// The relation notices' rows reach the relation system: a friend request (asked through the
+// scripts with the question's text), a watched enemy and an enemy's whereabouts.
+TEST_F(SocialEconomyHandlers, RelationNoticesReachTheRelationSystem) {
+  scripts.Recorder().Define("AxAddFriendRequest");
+  Receive(4731, rlt::EnemyList({{kStranger, "Foe", 3}}));
+  Forget();
+  Receive(4771, rlt::TellAddFriendReq(kSelf, 77, "Eve"));
+  Receive(4855, rlt::WatchEnemy(0, kStranger));
+  Receive(4857, rlt::EnemyDetail(kStranger, 60, 0, 1, 1, 5, 6));
+  const auto asked = scripts.Recorder().Calls("AxAddFriendRequest");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].args.at(2).text, "Eve");
+  std::vector<std::string> events;
+  for (const auto& c : scripts.Recorder().Calls("FireEvent")) events.push_back(c.args.at(0).text);
+  EXPECT_EQ(events, (std::vector<std::string>{"OnWatchEnemySuccess", "OnEnemyDetailInfoUpdate"}));
+  EXPECT_EQ(GetRelationSystem()->FindEnemyById(kStranger)->watch_end_time, 60);
+  EXPECT_TRUE(net.Sent().empty());
 }
 
 // A temporary contact's removal answer changes nothing, whatever its result; the contacts' list

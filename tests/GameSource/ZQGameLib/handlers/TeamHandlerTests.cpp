@@ -83,7 +83,7 @@ public:
     panelcalls::Install();
     net.Net().RegisterHandlerTable(NetSystem::kGameTable);
     GetTeamSystem()->ClearSession();
-    GetRelationSystem()->ClearAll();
+    GetRelationSystem()->OnLeave();
     ZQUIManager::SetMainLayerCurrent(true);
     ResetGamePanels();
     teampanels::Install();
@@ -91,7 +91,7 @@ public:
   }
   void TearDown() override {
     GetTeamSystem()->ClearSession();
-    GetRelationSystem()->ClearAll();
+    GetRelationSystem()->OnLeave();
     ResetGamePanels();
     teampanels::Reset();
     ZQUIManager::SetMainLayerCurrent(false);
@@ -357,7 +357,7 @@ TEST_F(TeamMessages, MessageSequencesChangeMembersTextsEventsAndSends) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GetTeamSystem()->ClearSession();
-    GetRelationSystem()->ClearAll();
+    GetRelationSystem()->OnLeave();
     ResetGamePanels();
     teampanels::Reset();
     if (c.setup) c.setup(*this);

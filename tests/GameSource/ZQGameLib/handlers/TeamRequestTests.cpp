@@ -153,7 +153,7 @@ public:
     panelcalls::Install();
     net.Net().RegisterHandlerTable(NetSystem::kGameTable);
     GetTeamSystem()->ClearSession();
-    GetRelationSystem()->ClearAll();
+    GetRelationSystem()->OnLeave();
     ZQUIManager::SetMainLayerCurrent(true);
     ResetGamePanels();
     teampanels::Install();
@@ -165,7 +165,7 @@ public:
   }
   void TearDown() override {
     GetTeamSystem()->ClearSession();
-    GetRelationSystem()->ClearAll();
+    GetRelationSystem()->OnLeave();
     GeOptionSet::Release();
     ResetGamePanels();
     teampanels::Reset();
@@ -363,7 +363,7 @@ TEST_F(TeamRequests, InvitationsAreAskedOrRefused) {
     SCOPED_TRACE(c.what);
     ResetGamePanels();
     teampanels::Reset();
-    GetRelationSystem()->ClearAll();
+    GetRelationSystem()->OnLeave();
     GeOptionSet::Instance()->GetOption(8)->SetInt(0);
     if (c.setup) c.setup();
     Forget();

@@ -481,7 +481,7 @@ TEST_F(MallTest, BuyAndPresentSendOnlyWithAKnownPrice) {
   ASSERT_GE(sent[1].body.size(), 24u);
   EXPECT_EQ(GetLeI32(sent[1].body.data(), 12), 2);
   EXPECT_EQ(GetLeU64(sent[1].body.data(), 16), 0x1234567890ull);
-  GetRelationSystem()->ClearAll();
+  GetRelationSystem()->OnLeave();
 
   net.Clear();
   EXPECT_TRUE(mall.RequestSignInfo());

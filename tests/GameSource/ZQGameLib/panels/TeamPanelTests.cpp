@@ -431,7 +431,7 @@ TEST_F(TeamPanelTest, TheFriendButtonAsksToBefriendTheSelectedMember) {
   BindRelationHandlers(net.Net());
   RelationSystem* relations = GetRelationSystem();
   ASSERT_NE(relations, nullptr);
-  relations->ClearAll();
+  relations->OnLeave();
   Team(kSelf);
   list->RefreshList(true);
   EXPECT_FALSE(Enabled("btnTeamListFriend")) << "no row selected";
@@ -461,12 +461,12 @@ TEST_F(TeamPanelTest, TheFriendButtonAsksToBefriendTheSelectedMember) {
   ASSERT_NE(relations->FindFriendByName("STRANGER"), nullptr);
   for (const Case& c : cases) {
     net.Clear();
-    if (c.sends) relations->ClearAll();
+    if (c.sends) relations->OnLeave();
     EXPECT_EQ(relations->RequestAddFriend(c.name.c_str()), c.sends ? 1 : 0) << c.what;
     EXPECT_EQ(net.SentIds(), c.sends ? std::vector<int>{4603} : std::vector<int>{}) << c.what;
   }
   EXPECT_EQ(relations->RequestAddFriend(nullptr), 0);
-  relations->ClearAll();
+  relations->OnLeave();
 }
 
 // The team system's hooks reach the real panels: the request panel queues and counts the questions,
