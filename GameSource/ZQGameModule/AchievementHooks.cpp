@@ -2,6 +2,7 @@
 
 #include "GameSource/ZQGameLib/handlers/AxBattleHint.h"
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelAchievementComplete.h"
 #include "GameSource/ZQGameLib/quests/AxAchRequire.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "GameSource/ZQGameLib/spells/AxSpellBookData.h"
@@ -58,7 +59,7 @@ void InstallAchievementHooks() {
     if (AxUIPanelAchievementMain* panel = MainPanel()) panel->ShowAchievement(id);
   };
   hooks.showCompleted = [](const AxAchModelRef& achievement) {
-    if (auto* panel = FindPanel<AxUIPanelAchievementComplete>(APGT_ACHIEVE_COMPLETE)) panel->ShowCompleted(achievement);
+    if (auto* panel = FindPanel<AxUIPanelAchievementComplete>(APGT_ACHIEVE_COMPLETE)) panel->ShowAchievement(achievement);
   };
   hooks.notify = [](int32_t observable) { AxObservableProxy(observable).Notify(); };
   hooks.attachChannel = [](int32_t channel, AxClientRequireAdapter* adapter) {

@@ -78,8 +78,9 @@ public:
   ~AxUIPanelPVPWarning() override = default;
 };
 
-// The achievement panels (28 and 29), least forms: they keep, in order, what they were asked to
-// show (the entry and progress refreshes and the achievement shown; the completion popups).
+// The achievement book (panel 28), least form: it keeps, in order, what it was asked to show (the
+// entry and progress refreshes and the achievement shown). The popups (29) are
+// AxUIPanelAchievementComplete.h's.
 class AxUIPanelAchievementMain : public AxNamedPanel {
 public:
   struct Request {
@@ -96,15 +97,6 @@ private:
   std::vector<Request> m_requests;
 };
 
-class AxUIPanelAchievementComplete : public AxNamedPanel {
-public:
-  AxUIPanelAchievementComplete() : AxNamedPanel("AxUIPanelAchievementComplete") {}
-  void ShowCompleted(const AxAchModelRef& achievement);
-  const std::vector<int64_t>& GetShown() const { return m_shown; }
-
-private:
-  std::vector<int64_t> m_shown;
-};
 
 // The double-experience query ("windouble.fcf"), least form: it keeps the drawable time left and
 // the frozen time of the last answer.
