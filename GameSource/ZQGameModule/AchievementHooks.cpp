@@ -3,6 +3,7 @@
 #include "GameSource/ZQGameLib/handlers/AxBattleHint.h"
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelAchievementComplete.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelAchievementMain.h"
 #include "GameSource/ZQGameLib/quests/AxAchRequire.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "GameSource/ZQGameLib/spells/AxSpellBookData.h"
@@ -50,10 +51,10 @@ void InstallAchievementHooks() {
     return panel && panel->IsMainFormVisible();
   };
   hooks.refreshEntry = [](int64_t id) {
-    if (AxUIPanelAchievementMain* panel = MainPanel()) panel->RefreshEntry(id);
+    if (AxUIPanelAchievementMain* panel = MainPanel()) panel->OnAchievementChanged(id);
   };
   hooks.refreshProgress = [](int64_t id) {
-    if (AxUIPanelAchievementMain* panel = MainPanel()) panel->RefreshProgress(id);
+    if (AxUIPanelAchievementMain* panel = MainPanel()) panel->OnAchievementProgress(id);
   };
   hooks.showAchievement = [](int64_t id) {
     if (AxUIPanelAchievementMain* panel = MainPanel()) panel->ShowAchievement(id);

@@ -21,6 +21,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeamHead.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelAchievementComplete.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelAchievementMain.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "engine/modules/GeLuaCall.h"
 

@@ -78,26 +78,6 @@ public:
   ~AxUIPanelPVPWarning() override = default;
 };
 
-// The achievement book (panel 28), least form: it keeps, in order, what it was asked to show (the
-// entry and progress refreshes and the achievement shown). The popups (29) are
-// AxUIPanelAchievementComplete.h's.
-class AxUIPanelAchievementMain : public AxNamedPanel {
-public:
-  struct Request {
-    std::string what;  // "RefreshEntry", "RefreshProgress" or "ShowAchievement"
-    int64_t id;
-  };
-  AxUIPanelAchievementMain() : AxNamedPanel("AxUIPanelAchievementMain") {}
-  void RefreshEntry(int64_t id) { m_requests.push_back({"RefreshEntry", id}); }
-  void RefreshProgress(int64_t id) { m_requests.push_back({"RefreshProgress", id}); }
-  void ShowAchievement(int64_t id) { m_requests.push_back({"ShowAchievement", id}); }
-  const std::vector<Request>& GetRequests() const { return m_requests; }
-
-private:
-  std::vector<Request> m_requests;
-};
-
-
 // The double-experience query ("windouble.fcf"), least form: it keeps the drawable time left and
 // the frozen time of the last answer.
 class ZQUIPanelQueryDoubleExp : public AxNamedPanel {
