@@ -2,6 +2,8 @@
 
 #include "GameSource/ZQGameLib/handlers/AxBattleHint.h"
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelAchievementComplete.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelAchievementMain.h"
 #include "GameSource/ZQGameLib/quests/AxAchRequire.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "GameSource/ZQGameLib/spells/AxSpellBookData.h"
@@ -49,16 +51,16 @@ void InstallAchievementHooks() {
     return panel && panel->IsMainFormVisible();
   };
   hooks.refreshEntry = [](int64_t id) {
-    if (AxUIPanelAchievementMain* panel = MainPanel()) panel->RefreshEntry(id);
+    if (AxUIPanelAchievementMain* panel = MainPanel()) panel->OnAchievementChanged(id);
   };
   hooks.refreshProgress = [](int64_t id) {
-    if (AxUIPanelAchievementMain* panel = MainPanel()) panel->RefreshProgress(id);
+    if (AxUIPanelAchievementMain* panel = MainPanel()) panel->OnAchievementProgress(id);
   };
   hooks.showAchievement = [](int64_t id) {
     if (AxUIPanelAchievementMain* panel = MainPanel()) panel->ShowAchievement(id);
   };
   hooks.showCompleted = [](const AxAchModelRef& achievement) {
-    if (auto* panel = FindPanel<AxUIPanelAchievementComplete>(APGT_ACHIEVE_COMPLETE)) panel->ShowCompleted(achievement);
+    if (auto* panel = FindPanel<AxUIPanelAchievementComplete>(APGT_ACHIEVE_COMPLETE)) panel->ShowAchievement(achievement);
   };
   hooks.notify = [](int32_t observable) { AxObservableProxy(observable).Notify(); };
   hooks.attachChannel = [](int32_t channel, AxClientRequireAdapter* adapter) {

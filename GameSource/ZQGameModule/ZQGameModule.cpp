@@ -46,6 +46,7 @@
 #include "GameSource/ZQGameLib/handlers/SceneTextHandlers.h"
 #include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
 #include "GameSource/ZQGameModule/ItemSlotHooks.h"
+#include "GameSource/ZQGameModule/SubstituteWorldHooks.h"
 #include "GameSource/ZQGameModule/SceneEntryHandlers.h"
 #include "GameSource/ZQGameLib/items/AxItemTips.h"
 #include "GameSource/ZQGameLib/items/AxTipsComponent.h"
@@ -302,16 +303,7 @@ void CreateGame() {
   AxTipsComponentRegistry::Instance().RegisterFactories();
   Preload::System::CreateDispatchers();
   AxSubstituteSystem::Instance().LoadTable();
-  AxSubstituteWorld substituteWorld;
-  substituteWorld.roleLevel = [] {
-    const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
-    return base ? int32_t(base->GetLevel()) : 0;
-  };
-  substituteWorld.inTowerInstance = [] {
-    const AxTTTSystem* tower = GetTTTSystem();
-    return tower && tower->IsInTTTInstance();
-  };
-  SetSubstituteWorld(substituteWorld);
+  InstallSubstituteWorldHooks();
 }
 
 void DestroyGame() {

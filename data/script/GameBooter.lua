@@ -219,6 +219,12 @@ if not chunk then
 end
 chunk()
 
+chunk, err = loadfile("Script\\Achievements.lua")
+if not chunk then
+  error(err)
+end
+chunk()
+
 chunk, err = loadfile("Script\\Family.lua")
 if not chunk then
   error(err)

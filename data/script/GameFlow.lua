@@ -92,7 +92,7 @@ function SceneResourcePrompt(kind, mapId)
 end
 
 -- The hot keys: F12 (virtual key 123) only logs itself; B (66) opens and closes the bag (panel
--- 5), T (84) the team window (panel 20); H (72) builds, force-hides and shows again the sample
+-- 5), T (84) the team window (panel 20); I (73) the achievement book (panel 28); H (72) builds, force-hides and shows again the sample
 -- hint (SamplePanels.lua); L (76) opens and closes the quest log (Quests.lua); every other event
 -- goes on to the interface.
 function SysAcceleratorNotifyInputEvent(event)
@@ -106,6 +106,10 @@ function SysAcceleratorNotifyInputEvent(event)
   end
   if event.eKey == 84 then
     GameScript.AxSetGamePanelVisible(20)
+    return true
+  end
+  if event.eKey == 73 then
+    GameScript.AxSetGamePanelVisible(28)
     return true
   end
   if event.eKey == 76 and QuestLogKey then

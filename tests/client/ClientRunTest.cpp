@@ -56,6 +56,8 @@
 #include "tools/image/SamplePlateImages.h"
 #include "tools/image/SamplePortraits.h"
 #include "tools/image/SampleSelectionRing.h"
+#include "tools/layout/AchievementCompleteLayout.h"
+#include "tools/layout/AchievementMainLayout.h"
 #include "tools/layout/BagLayout.h"
 #include "tools/layout/MiniMapLayout.h"
 #include "tools/layout/PassportLayout.h"
@@ -7904,5 +7906,61 @@ TEST_F(ClientRunTest, TheGMsBagViewShowsTheAskedRolesBag) {
   EXPECT_TRUE(InOrder(r.output, {"[Script] 100 AxGamePortal_Refresh places 2 uses 3/5 repair 1000",
                                  U8(u8"[Script] 100 AxGamePortal place 0 渡口 map 1"),
                                  U8(u8"[Script] 100 AxGamePortal place 1 山门 map 1")}))
+      << r.output;
+}
+
+TEST_F(ClientRunTest, ACompletionPopsUpAndTheKeyOpensTheAchievementBook) {
+  namespace cl = achievementcompletelayout;
+  namespace ml = achievementmainlayout;
+  // Popup 0's panel between its points and its share area, clear of its texts.
+  const auto popupShown = [](const Picture& p) {
+    return p.width == 1024 && p.height == 768 &&
+           ShareOf(p, cl::kFormX + 160, cl::kFormY + 40, cl::kFormX + 230, cl::kFormY + 64, ShowsPanel) >= 0.9;
+  };
+  // The overview's first bar: the skin's experience fill up to the counter's fraction, the dark
+  // back past it.
+  int done = -1, total = -1;
+  const auto back = [](uint32_t pixel) {
+    for (int shift : {16, 8, 0})
+      if (int(pixel >> shift & 0xFF) >= 0x40) return false;
+    return true;
+  };
+  const auto barShown = [&](const Picture& p) {
+    if (p.width != 1024 || p.height != 768 || total <= 0 || done <= 0 || done >= total) return false;
+    const int x = ml::kFormX + ml::kPageX + ml::kBarX, y = ml::kFormY + ml::kPageY + ml::kBarY + ml::kBarH / 2;
+    const int filled = ml::kBarW * done / total;
+    const auto fill = [](uint32_t pixel) { return InImageColumn(sampleframe::kExpBar, pixel, 3); };
+    return fill(p.At(x + 3, y)) && fill(p.At(x + filled - 3, y)) && back(p.At(x + filled + 3, y)) &&
+           back(p.At(x + ml::kBarW - 3, y));
+  };
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
+                "wait-gone MessageBox_BN_OK_01\nwait-window AchievementCompleteForm1\nwait 1\nkey 73\n"
+                "wait-window AxAchievementMain\nwait 1\nlog-windows\n";
+  const std::string listed = ": log-windows\n";
+  bool popup = false;
+  size_t scanned = 0;
+  fs::path book;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    const size_t at = runOutput_->find("AxAchFinishRadioCounter \"");
+    if (total < 0 && runOutput_->find(listed) != std::string::npos && at != std::string::npos)
+      std::sscanf(runOutput_->c_str() + at, "AxAchFinishRadioCounter \"%d/%d\"", &done, &total);
+    for (; scanned < world.size() && book.empty(); ++scanned) {
+      const Picture p = ReadPng(world[scanned]);
+      popup = popup || popupShown(p);
+      if (barShown(p)) book = world[scanned];
+    }
+    return popup && !book.empty() && runOutput_->find("run script: done") != std::string::npos;
+  }, nullptr, 4, "GE_PACED_CLOCK=100 ", "--no-companion " + HeldSteps());
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(popup) << "no frame shows the completion popup";
+  EXPECT_GT(total, 0) << r.output;
+  EXPECT_FALSE(book.empty()) << "no frame shows the book's first bar at " << done << "/" << total;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", ": wait-window AchievementCompleteForm1\n", ": key 73\n",
+                                 listed, "AxAchievementMain \""}))
       << r.output;
 }

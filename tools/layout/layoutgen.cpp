@@ -3,6 +3,8 @@
 #include <fstream>
 #include <string>
 
+#include "tools/layout/AchievementCompleteLayout.h"
+#include "tools/layout/AchievementMainLayout.h"
 #include "tools/layout/BagLayout.h"
 #include "tools/layout/CreateCharacterLayout.h"
 #include "tools/layout/GMSeeGoodsLayout.h"
@@ -53,12 +55,15 @@ int main(int argc, char** argv) {
   for (const char* file : kHidden) {
     const std::string name(file);
     if (name == baglayout::kFile || name == kQszInfo.file || name == kTowerDialogs[0].file || name == kTransCount.file ||
-        name == teamlayout::kFile || name == teamlayout::kMsgFile || name == gmseegoodslayout::kFile)
+        name == teamlayout::kFile || name == teamlayout::kMsgFile || name == gmseegoodslayout::kFile ||
+        name == achievementcompletelayout::kFile || name == achievementmainlayout::kFile)
       continue;
     const std::string form = HiddenFormName(file);
     ok = write(file, placed(FormManifest(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "Panel"))) && ok;
   }
   ok = write(gmseegoodslayout::kFile, placed(gmseegoodslayout::Manifest())) && ok;
+  ok = write(achievementcompletelayout::kFile, placed(achievementcompletelayout::Manifest())) && ok;
+  ok = write(achievementmainlayout::kFile, placed(achievementmainlayout::Manifest())) && ok;
   ok = write(teamlayout::kFile, placed(teamlayout::Manifest())) && ok;
   ok = write(passportlayout::kFile, placed(passportlayout::Manifest())) && ok;
   ok = write(teamlayout::kMsgFile, placed(teamlayout::MsgManifest())) && ok;

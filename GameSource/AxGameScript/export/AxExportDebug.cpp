@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/handlers/MallHandlers.h"
 #include "GameSource/ZQGameLib/items/AxMallSystem.h"
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelAchievementComplete.h"
 #include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
 #include "GameSource/ZQGameLib/panels/AxMapUIHelper.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
@@ -391,9 +392,10 @@ void AxTestUnzip() {
 
 // ---- achievements, arena ranks, reward box, transfer panel
 
-int AxAchvShowMurmurBtn(unsigned int) {
-  // The completion panel's forms have no share button yet: no form matches.
-  return -1;
+int AxAchvShowMurmurBtn(unsigned int id) {
+  ZQUILayer_Main* layer = MainLayer();
+  auto* panel = layer ? dynamic_cast<AxUIPanelAchievementComplete*>(layer->GetPanel(APGT_ACHIEVE_COMPLETE)) : nullptr;
+  return AxAchvShowMurmurBtnImpl(panel, int32_t(id));
 }
 
 namespace {

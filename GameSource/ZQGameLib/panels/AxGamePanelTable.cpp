@@ -20,6 +20,8 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeam.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeamHead.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelAchievementComplete.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelAchievementMain.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "engine/modules/GeLuaCall.h"
 
@@ -115,6 +117,3 @@ int32_t AxUIPanelChatSetting::OnMessage(const GeUIMSG& msg) {
   return UMR_PASS;
 }
 
-void AxUIPanelAchievementComplete::ShowCompleted(const AxAchModelRef& achievement) {
-  m_shown.push_back(achievement.GetId());
-}

@@ -78,34 +78,6 @@ public:
   ~AxUIPanelPVPWarning() override = default;
 };
 
-// The achievement panels (28 and 29), least forms: they keep, in order, what they were asked to
-// show (the entry and progress refreshes and the achievement shown; the completion popups).
-class AxUIPanelAchievementMain : public AxNamedPanel {
-public:
-  struct Request {
-    std::string what;  // "RefreshEntry", "RefreshProgress" or "ShowAchievement"
-    int64_t id;
-  };
-  AxUIPanelAchievementMain() : AxNamedPanel("AxUIPanelAchievementMain") {}
-  void RefreshEntry(int64_t id) { m_requests.push_back({"RefreshEntry", id}); }
-  void RefreshProgress(int64_t id) { m_requests.push_back({"RefreshProgress", id}); }
-  void ShowAchievement(int64_t id) { m_requests.push_back({"ShowAchievement", id}); }
-  const std::vector<Request>& GetRequests() const { return m_requests; }
-
-private:
-  std::vector<Request> m_requests;
-};
-
-class AxUIPanelAchievementComplete : public AxNamedPanel {
-public:
-  AxUIPanelAchievementComplete() : AxNamedPanel("AxUIPanelAchievementComplete") {}
-  void ShowCompleted(const AxAchModelRef& achievement);
-  const std::vector<int64_t>& GetShown() const { return m_shown; }
-
-private:
-  std::vector<int64_t> m_shown;
-};
-
 // The double-experience query ("windouble.fcf"), least form: it keeps the drawable time left and
 // the frozen time of the last answer.
 class ZQUIPanelQueryDoubleExp : public AxNamedPanel {

@@ -106,4 +106,11 @@ void ZQQuestGlobalManager::Update(float seconds) {
 void AxToDoListMgr::Update() { TraceGameCall("AxToDoListMgr::Update"); }
 void AxToDoListMgr::ExitList() { GeLuaCall("SwitchScriptPanel").CallStringInt("ToDoListExit", 0); }
 void AxToDoListMgr::BuildFromTables() { TraceGameCall("AxToDoListMgr::BuildFromTables"); }
+bool AxToDoListMgr::GetEntry(int32_t todoId, int32_t& state, int32_t& firstValue) const {
+  const auto it = m_entries.find(todoId);
+  if (it == m_entries.end()) return false;
+  state = it->second.first;
+  firstValue = it->second.second;
+  return true;
+}
 

@@ -182,8 +182,13 @@ public:
   // The activity value the scripts set (least form: kept).
   void SetActiveValue(int64_t value) { m_activeValue = value; }
   int64_t GetActiveValue() const { return m_activeValue; }
+  // The entry of a to-do id: its state value and its first value (-1 when it has none); false
+  // for an id the list does not hold. Least form: the entries stored with SetEntry.
+  bool GetEntry(int32_t todoId, int32_t& state, int32_t& firstValue) const;
+  void SetEntry(int32_t todoId, int32_t state, int32_t firstValue) { m_entries[todoId] = {state, firstValue}; }
 
 private:
+  std::map<int32_t, std::pair<int32_t, int32_t>> m_entries;
   int64_t m_activeValue = 0;
   uint64_t m_gainedExp = 0;
   int32_t m_gainCount = 0;
