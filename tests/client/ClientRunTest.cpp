@@ -83,6 +83,7 @@
 #include "tools/map/SampleWorldMap.h"
 #include "tools/nif/PostEffectWriter.h"
 #include "tools/nif/SampleArmour.h"
+#include "tools/nif/SampleWheel.h"
 #include "tools/rbin/SampleEquipSets.h"
 #include "tools/rbin/SampleTables.h"
 #include "zqproto.h"
@@ -7116,6 +7117,100 @@ TEST_F(ClientRunTest, TheFerrymansInstanceFunctionEntersTheWheelInstanceByNpc) {
                                  U8(u8"[Script] 100 SampleInstanceTitle 墨川轮盘"), "[Script] 100 InstanceEnd", hidden}))
       << r.output;
   EXPECT_EQ(r.output.find("AxSendInstanceEnterInfoReq"), std::string::npos) << "the menu asks, not the scripts" << r.output;
+}
+
+// The wheel the sample server puts behind the spawn point with the wheel instance (a trigger
+// entity of the wheel row, its board "Monster\Wheel.nif") draws its ring cinematics in the OpenGL
+// frames: the slot lamp runs round the ring while it spins, the three rooms of the sync and the
+// hub stay lit, and once the client logs the stop only the target slot's lamp flashes, at its
+// projected place; the result then ends the instance.
+TEST_F(ClientRunTest, TheWheelsLampRunsRoundItsRingAndStopsOnTheTargetSlot) {
+  using namespace samplewheel;
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", ("--no-companion " + HeldSteps()).c_str(),
+                                            "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\n"
+                                            "wait 1\nkey 119\n"));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1 ";
+  constexpr int kStopSlot = 7;  // the sample sync's target
+  const std::string stop = "[Instance] 100 the wheel stops on slot " + std::to_string(kStopSlot);
+  const std::string hidden = "[Script] 100 SampleInstanceForm false";
+  size_t framesAtStop = 0;
+  bool released = false;
+  const RunResult r = RunUntil([&](const std::string& out) {
+    if (out.find("drawing backend unavailable") != std::string::npos) return true;
+    if (out.find(stop) == std::string::npos) return false;
+    const size_t frames = NumberedFrames(shots).size();
+    if (framesAtStop == 0) framesAtStop = frames;
+    // Three seconds of the paced clock (every fifth frame of 100 a second) after the stop.
+    if (!released && frames >= framesAtStop + 60) released = true, ServerStep("wheel-end");
+    const size_t ended = out.find("[Script] 100 InstanceEnd");
+    return ended != std::string::npos && out.find(hidden, ended) != std::string::npos;
+  });
+  env_.clear();
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"[Script] 100 SwitchScriptPanel AxUIPanelInstancePoint 1", stop, "[Script] 100 InstanceEnd"}))
+      << r.output;
+  EXPECT_EQ(CountOf(r.output, "[Instance] 100 the wheel stops"), 1u) << r.output;
+  // The lamps' places: the wheel kWheelBehind behind the spawn point, on the ground there.
+  const float cx = mapgen::kSampleSpawn[0] + kWheelBehind, cy = mapgen::kSampleSpawn[1];
+  const float z = mapgen::SampleWorldHeight(cx, cy) + kWheelLift + kLampLift;
+  const auto lamp = [&](float radius, int n, int count) {
+    float x = 0.0f, y = 0.0f;
+    LampAt(radius, n, count, x, y);
+    return ProjectFromSpawn(cx + x, cy + y, z);
+  };
+  const auto shows = [](const Picture& p, const ScreenPoint& at, const float colour[3]) {
+    const uint32_t c = uint32_t(std::lround(colour[0] * 255.0f)) << 16 | uint32_t(std::lround(colour[1] * 255.0f)) << 8 |
+                       uint32_t(std::lround(colour[2] * 255.0f));
+    int hits = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (at.x + dx >= 0 && at.y + dy >= 0 && at.x + dx < int(p.width) && at.y + dy < int(p.height) &&
+            NearColour(p.At(at.x + dx, at.y + dy), c, 40))
+          ++hits;
+    return hits >= 5;
+  };
+  // Each frame's lit slots, then the frames after the last one that lit another slot than the target.
+  const int target = kStopSlot - 1;
+  std::vector<std::set<int>> lit;
+  std::set<int> ran;  // every slot seen lit
+  bool roomsAsSent = false, hub = false;
+  fs::path keep;
+  for (const auto& [n, path] : NumberedFrames(shots)) {
+    const Picture p = ReadPng(path);
+    if (p.width != 1024 || p.height != 768) continue;
+    std::set<int> slots;
+    for (int s = 0; s < kOuterSlots; ++s)
+      if (shows(p, lamp(kSlotRadius, s, kOuterSlots), kSlotColour)) slots.insert(s);
+    ran.insert(slots.begin(), slots.end());
+    if (!slots.empty()) {
+      bool rooms = true;
+      for (int m = 0; m < kInnerRooms; ++m) rooms = rooms && shows(p, lamp(kRoomRadius, m, kInnerRooms), kRoomColour) == (m < 3);
+      roomsAsSent = roomsAsSent || rooms;
+      hub = hub || shows(p, lamp(0.0f, 0, 1), kRuneColour);
+    }
+    if (slots == std::set<int>{target}) keep = path;
+    lit.push_back(slots);
+  }
+  size_t last = 0;  // one past the last frame lighting another slot
+  for (size_t i = 0; i < lit.size(); ++i)
+    if (!lit[i].empty() && lit[i] != std::set<int>{target}) last = i + 1;
+  size_t targetAfter = 0, darkAfter = 0;
+  for (size_t i = last; i < lit.size(); ++i) (lit[i].empty() ? darkAfter : targetAfter) += 1;
+  if (const char* copy = std::getenv("GE_KEEP_WHEEL_FRAME"); copy && !keep.empty())
+    fs::copy_file(keep, copy, fs::copy_options::overwrite_existing, ec_);
+  EXPECT_GE(ran.size(), 12u) << "the lamp ran round the ring";
+  EXPECT_GE(targetAfter, 6u) << "the target's lamp flashes after the stop (" << darkAfter << " dark frames)";
+  EXPECT_GE(darkAfter, 2u) << "and goes dark between its flashes";
+  EXPECT_TRUE(roomsAsSent) << "rooms 1 to 3 lit, 4 and 5 dark";
+  EXPECT_TRUE(hub) << "the hub lit";
 }
 
 // With --carriage the escort carriage comes into view at its place (a trigger entity of the

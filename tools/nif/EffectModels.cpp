@@ -29,6 +29,7 @@
 #include "scenegraph/particle/NiPSysPositionModifier.h"
 #include "scenegraph/particle/NiPSysSpawnModifier.h"
 #include "scenegraph/particle/NiPSysUpdateCtlr.h"
+#include "tools/nif/SampleWheel.h"
 
 namespace {
 
@@ -462,6 +463,44 @@ NiPointer<NiNode> BuildSwordSparksModel() {
   update->SetAnimType(NiTimeController::APP_INIT);
   update->SetTarget(system);
   root->AttachChild(system);
+  root->Update(0.0f, false);
+  return root;
+}
+
+NiPointer<NiNode> BuildWheelBoardModel() {
+  using namespace samplewheel;
+  NiPointer<NiNode> root = new NiNode;
+  root->SetName("Wheel");
+  std::vector<GePoint3> points{{0.0f, 0.0f, kWheelLift}};
+  std::vector<uint16_t> triangles;
+  for (int i = 0; i < kOuterSlots; ++i) {
+    // The corners half a slot off the slots, so that each slot lies inside one wedge.
+    const float a = (float(i) + 0.5f) * 6.28318531f / float(kOuterSlots);
+    points.push_back({kBoardRadius * std::cos(a), kBoardRadius * std::sin(a), kWheelLift});
+    const uint16_t next = uint16_t(1 + (i + 1) % kOuterSlots);
+    const uint16_t corner = uint16_t(1 + i);
+    triangles.insert(triangles.end(), {0, corner, next, 0, next, corner});
+  }
+  NiTriShape* board = Shape("WheelBoard", points, std::vector<GePoint3>(points.size(), GePoint3{0, 0, 1}), triangles);
+  AddLook(board, NiColor{kBoardColour[0], kBoardColour[1], kBoardColour[2]}, 1.0f);
+  auto* material = static_cast<NiMaterialProperty*>(board->GetProperty(NiProperty::MATERIAL));
+  material->SetAmbientColor(NiColor{0.0f, 0.0f, 0.0f});
+  material->SetDiffuseColor(NiColor{0.0f, 0.0f, 0.0f});
+  root->AttachChild(board);
+  // The node the ring cinematics hang their lamps on.
+  auto* hub = new NiNode;
+  hub->SetName(kWheelHubNode);
+  root->AttachChild(hub);
+  root->Update(0.0f, false);
+  return root;
+}
+
+NiPointer<NiNode> BuildWheelLampModel(const char* name, float half, float lift, const float colour[3]) {
+  NiPointer<NiNode> root = new NiNode;
+  root->SetName(name);
+  const float h = half, z = lift;
+  root->AttachChild(GlowQuad("Lamp", {{-h, -h, z}, {h, -h, z}, {h, h, z}, {-h, h, z}}, GePoint3{0, 0, 1},
+                             NiColor{colour[0], colour[1], colour[2]}, 1.0f));
   root->Update(0.0f, false);
   return root;
 }

@@ -125,3 +125,8 @@ constexpr float kSwordSparkCubeHalf = 3.0f, kSwordSparkSpeed = 30.0f, kSwordSpar
 constexpr float kSwordSparkLife = 1.0f;
 constexpr uint16_t kSwordSparkCapacity = 48;
 constexpr float kSwordSparkCubeColour[3] = {1.0f, 0.2f, 0.55f};
+// The sample wheel (tools/nif/SampleWheel.h): its board ("Monster\Wheel.nif"), a flat opaque
+// emissive 18-gon, and a lamp of its rings: a flat square of side 2 `half` in the plane `lift`
+// above the root, opaque emissive `colour` (the ring cinematics place it at its slot).
+NiPointer<NiNode> BuildWheelBoardModel();
+NiPointer<NiNode> BuildWheelLampModel(const char* name, float half, float lift, const float colour[3]);

@@ -24,6 +24,7 @@
 #include "tools/nif/ModelEffectWriter.h"
 #include "tools/nif/PostEffectWriter.h"
 #include "tools/nif/SampleArmour.h"
+#include "tools/nif/SampleWheel.h"
 #include "tools/nif/SampleActors.h"
 #include "tools/nif/WorldModels.h"
 #include "tools/map/SampleWorldMap.h"
@@ -180,8 +181,17 @@ bool WriteWorldModels(const std::string& sceneFolder) {
          WriteNifFile(BuildRainModel(), sceneFolder + "/Weather/" + mapgen::kRainFile);
 }
 
+// The sample wheel's lamps: its slots', its rooms' and its hub's.
+bool WriteWheelLamps(const std::string& effectFolder) {
+  using namespace samplewheel;
+  const float z = kWheelLift + kLampLift;
+  return WriteNifFile(BuildWheelLampModel("WheelSlot", kSlotHalf, z, kSlotColour), effectFolder + "/WheelSlot.nif") &&
+         WriteNifFile(BuildWheelLampModel("WheelRoom", kRoomHalf, z, kRoomColour), effectFolder + "/WheelRoom.nif") &&
+         WriteNifFile(BuildWheelLampModel("WheelRune", kRuneHalf, z, kRuneColour), effectFolder + "/WheelRune.nif");
+}
+
 // The click-to-move mark, the spell glow, the quest arrow, the set light, the cast's beam texture
-// and sparks, the sword sparks and, in the "Weapons" folder beside the effect folder, the sample sword and its trail's
+// and sparks, the sword sparks, the wheel's lamps and, in the "Weapons" folder beside the effect folder, the sample sword and its trail's
 // texture.
 bool WriteSampleEffectKinds(const std::string& effectFolder, const std::string& marksFolder) {
   std::filesystem::path effect(effectFolder);
@@ -196,7 +206,8 @@ bool WriteSampleEffectKinds(const std::string& effectFolder, const std::string& 
          WriteNifFile(BuildSwordModel(), weapons + "/Sword.nif") && WriteSwordTrail(weapons + "/SwordTrail.Dds") &&
          WriteChainBeam(effectFolder + "/" + kChainBeamTexture) &&
          WriteNifFile(BuildSparksModel(), effectFolder + "/" + kCastSparksModel) &&
-         WriteNifFile(BuildSwordSparksModel(), effectFolder + "/" + kSwordSparksModel);
+         WriteNifFile(BuildSwordSparksModel(), effectFolder + "/" + kSwordSparksModel) &&
+         WriteWheelLamps(effectFolder);
 }
 
 }  // namespace
@@ -253,6 +264,8 @@ int main(int argc, char** argv) {
       ok = ok && WriteSampleCharacterAt(npcFolder, "S001", kSampleSpriteClothes, GePoint3{0.0f, 0.0f, 0.0f},
                                         {100, 200, 300}, kSampleSpriteScale);
       if (ok) std::rename((npcFolder + "/S001.KFM").c_str(), (npcFolder + "/S001.kfm").c_str());
+      // The wheel instance's wheel board (a mesh look).
+      ok = ok && WriteNifFile(BuildWheelBoardModel(), npcFolder + "/Wheel.nif");
       // The money drop the sample server lays beside the role ("Trophy\Money.nif", the sample
       // scripts' money model).
       const std::string trophyFolder = std::string(argv[3]) + "/Trophy";

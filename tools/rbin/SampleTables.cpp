@@ -307,6 +307,12 @@ RbinTableWriter SampleNpcLookWriter(const GeTableRow& row) {
   w.PutI32(bearer, 0, kSampleSpriteNpcLookId);
   w.PutI16(bearer, 4, kSampleNoModelKind);
   w.PutF32(bearer, 8, 1.0f);
+  // The wheel board: a static mesh, no name plate, shadow or selection.
+  const size_t wheel = w.AddRecord();
+  w.PutI32(wheel, 0, kSampleWheelLookId);
+  w.PutI16(wheel, 4, 2);
+  w.PutF32(wheel, 8, 1.0f);
+  w.PutText(wheel, 24, "Wheel");
   return w;
 }
 
@@ -594,6 +600,10 @@ RbinTableWriter SampleEntityWriter(const GeTableRow& row) {
   w.PutText(rec, 4, "镖车");
   w.PutI32(rec, 8, kSampleCarriageRow);
   w.PutI32(rec, 16, kSampleNpcLookId);
+  const size_t wheel = w.AddRecord();
+  w.PutText(wheel, 4, "轮盘");
+  w.PutI32(wheel, 8, kSampleWheelRow);
+  w.PutI32(wheel, 16, kSampleWheelLookId);
   return w;
 }
 

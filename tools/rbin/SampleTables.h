@@ -96,6 +96,10 @@ constexpr int32_t kSampleMapId = 1001;
 constexpr int32_t kSampleWheelMapId = 1101;
 // The escort carriage's entity row (table 15, its trigger id): the ferryman's look, named "镖车".
 constexpr int32_t kSampleCarriageRow = 31;
+// The wheel instance's wheel: its entity row (table 15) and that row's look (table 28), the mesh
+// "Monster\Wheel.nif" (tools/nif/SampleWheel.h).
+constexpr int32_t kSampleWheelRow = 32;
+constexpr int32_t kSampleWheelLookId = 5;
 constexpr int32_t kSampleEnterInstanceFunc = 4;
 constexpr int32_t kSampleFerrymanX = 3328, kSampleFerrymanY = 3828;
 // The NPC list's other two rows on the sample map: a shop and a monster (no NPC of the sample).

@@ -10,11 +10,15 @@
 // her sword for 3 s) and the sample
 // buff's status cinematic "status<effect number>.cmt" (the character tinted magenta while it lasts),
 // "status500000006.cmt", the glow of a prestige change, and "SpellLevelUp.cmt", the glow of a
-// spell learned, then "SwordSparks.cmt", the sword sparks at the role's side for 3 s.
+// spell learned, then "SwordSparks.cmt", the sword sparks at the role's side for 3 s, and the wheel
+// instance's ring cinematics (tools/nif/SampleWheel.h): "OuterRingEffect0.cmt" to "17", each its slot's
+// lamp for a flash, "InnerRingEffect0.cmt" to "4", each its room's lamp until stopped, and
+// "HMG_RandWheel_Rune.cmt", the lit hub.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tools/nif/SampleWheel.h"
 #include "tools/rbin/SampleTables.h"
 #include "tools/spells/SpellDataWriter.h"
 
@@ -45,7 +49,7 @@ int main(int argc, char** argv) {
   writer.Items(SpellDataWriter::PropertyLayout(), 0,
                {double(rbin::kSampleAttackSpell), 0, 0, 0, 0, 0.3, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1, 0, 1, 0, 0, 0.4, 0, 1, 0, 0, 0, 0, 0, 0, 0},
                std::vector<std::string>(32));
-  writer.PackCount(9);
+  writer.PackCount(9 + samplewheel::kOuterSlots + samplewheel::kInnerRooms + 1);
 
   writer.Record("spell_select.cmt", 2);
   writer.LayerHeader(0, 1, {0}).Tail(false, 1).Key(0, 0.0f, 1, {1});
@@ -127,6 +131,28 @@ int main(int argc, char** argv) {
   writer.LayerHeader(2, 2, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0.2, 0, 0, 0, 1},
                      {"SwordSparks.nif", "Bip01"});
   writer.Tail(false, 2).Key(2, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1}).Key(2, 3.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1});
+
+  // The wheel's lamps: one effect layer on the wheel board's hub, its lamp moved to the slot
+  // (header offset), shown from the first key to the last.
+  const auto lamp = [&writer](const std::string& name, const char* model, float x, float y, float seconds) {
+    writer.Record(name, 1);
+    writer.LayerHeader(2, 2, {0, 0, 0, 0, 0, 0, x, y, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0.2, 0, 0, 0, 1},
+                       {model, samplewheel::kWheelHubNode});
+    writer.Tail(false, 2).Key(2, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1}).Key(2, seconds, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1});
+  };
+  using namespace samplewheel;
+  constexpr float kLit = 3600.0f;  // the rings' lamps stay until the wheel stops them
+  for (int n = 0; n < kOuterSlots; ++n) {
+    float x = 0.0f, y = 0.0f;
+    LampAt(kSlotRadius, n, kOuterSlots, x, y);
+    lamp("OuterRingEffect" + std::to_string(n) + ".cmt", "WheelSlot.nif", x, y, kSlotFlash);
+  }
+  for (int n = 0; n < kInnerRooms; ++n) {
+    float x = 0.0f, y = 0.0f;
+    LampAt(kRoomRadius, n, kInnerRooms, x, y);
+    lamp("InnerRingEffect" + std::to_string(n) + ".cmt", "WheelRoom.nif", x, y, kLit);
+  }
+  lamp("HMG_RandWheel_Rune.cmt", "WheelRune.nif", 0.0f, 0.0f, kLit);
 
   std::FILE* file = std::fopen(argv[1], "wb");
   if (!file) {

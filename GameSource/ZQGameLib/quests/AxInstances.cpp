@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "engine/modules/GeLuaCall.h"
+#include "engine/util/GeLog.h"
 #include "engine/util/GeSecondsCounter.h"
 
 namespace {
@@ -191,6 +193,7 @@ void AxInstanceHMG::SpinStep(float seconds) {
     PlayOuter(currentIndex);
     stepTick -= stepInterval;
     if (stepsLeft <= kSlowSteps) stepInterval *= kSlowdown;
+    if (stepsLeft == 0) WriteLog("Instance", 100, ("the wheel stops on slot " + std::to_string(currentIndex + 1)).c_str());
   }
 }
 

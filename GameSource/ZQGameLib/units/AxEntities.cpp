@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/tables/GeTableRecords.h"
+#include "GameSource/ZQGameLib/units/AppearanceLoader.h"
 #include "GameSource/ZQGameLib/units/AxEntityModels.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
@@ -414,7 +415,10 @@ void AxPickableEntity::Update(float seconds) {
   SetHighlight(can);
 }
 
-AxTriggerEntity::AxTriggerEntity() : AxPickableEntity(kObjTriggerEntity) { m_subKind = kSubTrigger; }
+AxTriggerEntity::AxTriggerEntity() : AxPickableEntity(kObjTriggerEntity) {
+  m_subKind = kSubTrigger;
+  SetLoader(new AppearanceLoader());
+}
 
 int32_t AxTriggerEntity::GetEntityTableId() const {
   const AxEntityData* data = FindEntityData(GetId());
@@ -431,6 +435,9 @@ void AxTriggerEntity::ApplyModel(AxEntityModel& model) {
   auto* trigger = dynamic_cast<AxTriggerModel*>(&model);
   if (!trigger) return;
   SetAppearanceVoices(trigger->GetAppearanceId());
+  // A row's look loads in the background; without a row the trigger shows no model.
+  if (const int32_t look = trigger->GetAppearanceId(); look >= 0)
+    LoadMesh(new AppearanceLoader::Params(uint32_t(look), true, 1.0f));
   PlaySequence(kSeqIdle);
   SetTitleLine1(trigger->GetNameText().c_str());
   const std::string display = trigger->GetDisplayName();

@@ -253,6 +253,8 @@ public:
 
   void Update(float seconds) override;
   UCinematicDataInstance* PlayCinematic(const char* name, int32_t mode) override;
+  // The cinematics find an entity through the entity manager.
+  int32_t GetCinematicOwnerKind() const override { return 1; }
 
   // Least forms kept for the loot hooks: the dropped item's record, and the kind of the model.
   void SetItemRecord(const uint8_t* record, size_t size) { m_itemRecord.assign(record, record + size); }

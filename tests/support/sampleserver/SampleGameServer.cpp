@@ -2002,7 +2002,9 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     if (entered && probed && probedAt < 0.0) probedAt = Now();
-    for (const serverpkt::Bytes& packet : wheelInstance.Due(kRoleId, scene.info.base.actor_name, Now())) server.SendData(packet);
+    for (const serverpkt::Bytes& packet : wheelInstance.Due(kRoleId, scene.info.base.actor_name, Now(), steps.Held(),
+                                                            steps.Held() && steps.Said("wheel-end")))
+      server.SendData(packet);
     if (entered && probedAt >= 0.0 && !noticeSent && Now() - probedAt >= kNoticeDelay) {
       noticeSent = true;
       SYSTEM_NOTICE_DATA notice{};

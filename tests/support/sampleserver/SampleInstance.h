@@ -1,8 +1,9 @@
 // The sample server's wheel instance: the entry information asked for (2186) is answered (2187,
 // level 1); the entry by NPC (2119) switches the role's logic map to the wheel instance (2157),
+// puts the wheel (a trigger entity of the sample's wheel row) in view behind the spawn point,
 // starts its 90-second count-down (5051 kind 2) and spins the wheel onto slot 7 (5051 kind 1). Six
-// seconds later the run's result (2115, the role first with its rewards) and the way back to the
-// sample map (2157) follow.
+// seconds later (with held steps, on the word "wheel-end") the run's result (2115, the role first
+// with its rewards), the wheel out of view and the way back to the sample map (2157) follow.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,9 @@
 #include <vector>
 
 #include "tests/support/ServerPacketBuilder.h"
+#include "tests/support/SampleWorldBodies.h"
+#include "tests/support/ViewChangeBuilders.h"
+#include "tools/nif/SampleWheel.h"
 #include "tools/rbin/SampleTables.h"
 #include "zqproto.h"
 
@@ -21,6 +25,20 @@ using Bytes = serverpkt::Bytes;
 constexpr double kRunSeconds = 6.0;
 constexpr int32_t kCountDown = 90;
 constexpr uint8_t kTargetSlot = 7;
+constexpr uint64_t kWheelId = 0x0005000000000032ull;
+
+// The wheel: a trigger entity of the wheel row, kWheelBehind behind (x, y) as the camera sees it.
+inline viewsync::EntityFields Wheel(uint32_t x, uint32_t y) {
+  viewsync::EntityFields wheel;
+  wheel.id = kWheelId;
+  wheel.x = int32_t(x) + int32_t(samplewheel::kWheelBehind);
+  wheel.y = int32_t(y);
+  // Facing -y, the way an actor's model looks: the board's own axes lie along the world's.
+  wheel.direction = -1.57079633f;
+  wheel.entityType = 5;
+  wheel.triggerRow = rbin::kSampleWheelRow;
+  return wheel;
+}
 
 inline Bytes SwitchBody(uint64_t role, int32_t map, uint32_t x, uint32_t y) {
   SCENE_SWITCH_LOGIC_MAP s{};
@@ -112,18 +130,21 @@ public:
       std::fflush(stdout);
       m_endAt = now + kRunSeconds;
       return {serverpkt::Merged({{SCENE_MSGID_SWITCH_LOGIC_MAP, SwitchBody(role, rbin::kSampleWheelMapId, m_x, m_y)},
+                                 {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::EntityFull(sampleworld::kMapGroup, {Wheel(m_x, m_y)}, 23)},
                                  {SC_MSGID_HMGSC_SYNC, HmgBody(2, 0)},
-                                 {SC_MSGID_HMGSC_SYNC, HmgBody(1, 0)}})};
+                                 {SC_MSGID_HMGSC_SYNC, HmgBody(1, kWheelId)}})};
     }
     return {};
   }
-  // The result and the way back once the run is over; empty before.
-  std::vector<Bytes> Due(uint64_t role, const char* roleName, double now) {
-    if (m_endAt.load() < 0.0 || m_ended || now < m_endAt.load()) return {};
+  // The result and the way back once the run is over (`held`: on the word said instead of the
+  // time); empty before.
+  std::vector<Bytes> Due(uint64_t role, const char* roleName, double now, bool held = false, bool said = false) {
+    if (m_endAt.load() < 0.0 || m_ended || (held ? !said : now < m_endAt.load())) return {};
     m_ended = true;
     std::printf("sample_server: the wheel instance ends: its result (964 bytes) and the way back (2157)\n");
     std::fflush(stdout);
     return {serverpkt::Merged({{SCENE_MSGID_NOTIFY_INSTANCE_RESULT, ResultBody(role, roleName)},
+                               {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::Leave(sampleworld::kMapGroup, 26, {kWheelId})},
                                {SCENE_MSGID_SWITCH_LOGIC_MAP, SwitchBody(role, rbin::kSampleMapId, m_x, m_y)}})};
   }
   explicit WheelInstance(uint32_t x, uint32_t y) : m_x(x), m_y(y) {}
