@@ -73,6 +73,11 @@ elseif(GE_SANITIZE)
   else()
     set(ge_ubsan_stop -fno-sanitize-recover=undefined)
   endif()
+  # Test programs check each of their memory accesses through a call into AddressSanitizer's run-time
+  # library instead of the same check written out in place: they keep every check, compile about a
+  # sixth faster (a test source's code is mostly short-lived gtest temporaries), and run their own
+  # code (not the libraries', which keep the checks in place) a little slower.
+  set(ge_asan_calls --param=asan-instrumentation-with-call-threshold=0)
   # Benchmark programs under CI (GE_UNCHECKED_CODE) only need to build and link there: their own code
   # compiles without any check (a third faster); the libraries they link keep theirs.
   target_compile_options(ge_options INTERFACE
@@ -80,6 +85,7 @@ elseif(GE_SANITIZE)
     $<$<NOT:$<BOOL:$<TARGET_PROPERTY:GE_LIGHT_SANITIZE>>>:-fsanitize=undefined>
     $<$<NOT:$<BOOL:$<TARGET_PROPERTY:GE_LIGHT_SANITIZE>>>:${ge_ubsan_stop}>
     $<$<BOOL:$<TARGET_PROPERTY:GE_LIGHT_SANITIZE>>:-fno-sanitize-address-use-after-scope>
+    $<$<BOOL:$<TARGET_PROPERTY:GE_LIGHT_SANITIZE>>:${ge_asan_calls}>
     -fno-omit-frame-pointer)
   target_link_options(ge_options INTERFACE -fsanitize=address,undefined)
 endif()
