@@ -3843,6 +3843,61 @@ TEST_F(ClientRunTest, TheFerrymansPlateShowsHisQuestMarkAndTheMatesTheTeamIcon) 
   EXPECT_EQ(iconRight(shot).count, 0) << "nothing of the icon right of the mate's middle";
 }
 
+// The sample fort's war (the server's 13141 at the word "fort-war", its end at "fort-war-end") puts
+// the war's title shield over the team mate, whose family holds the fort: the scripts' title icon 1
+// ("Plates.WarGuard", the generated art's violet shield) drawn as his plate's image through the
+// OpenGL backend in the band above his head, absent before the war and gone once it is over.
+TEST_F(ClientRunTest, TheFortWarPutsItsTitleShieldOverTheMate) {
+  using sampleplates::kWarGuard;
+  const int shieldTexels = sampleplates::ColourCount(sampleplates::kGuard * sampleplates::kSide, kWarGuard);
+  ASSERT_GE(shieldTexels, 80);
+  const float mx = mapgen::kSampleSpawn[0], my = mapgen::kSampleSpawn[1] - 208.0f;
+  const float mateGround = mapgen::SampleWorldHeight(mx, my);
+  const ScreenPoint mateHead = ProjectFromSpawn(mx, my, mateGround + kHumanoidHeight);
+  const ScreenPoint mateHigh = ProjectFromSpawn(mx, my, mateGround + kHumanoidHeight + 80.0f);
+  const auto shield = [&](const Picture& p) {
+    int count = 0;
+    for (int y = std::max(0, mateHigh.y - 60); y <= std::min(int(p.height) - 1, mateHead.y); ++y)
+      for (int x = std::max(0, mateHead.x - 60); x <= std::min(int(p.width) - 1, mateHead.x + 60); ++x)
+        count += NearColour(p.At(x, y), kWarGuard, 12) ? 1 : 0;
+    return count;
+  };
+  enum { kBefore, kWar, kEnding, kDone } phase = kBefore;
+  int most = 0, mostBefore = 0;
+  size_t scanned = 0, endAsked = 0;
+  fs::path shown, gone;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    for (; scanned < world.size(); ++scanned) {
+      const Picture p = ReadPng(world[scanned]);
+      if (p.width != 1024) continue;
+      const int n = shield(p);
+      if (phase == kBefore) mostBefore = std::max(mostBefore, n);
+      if (phase == kWar && n >= shieldTexels * 3 / 4 && shown.empty()) shown = world[scanned];
+      most = std::max(most, phase == kWar ? n : most);
+      if (phase == kEnding && scanned > endAsked && n == 0 &&
+          runOutput_->find("FireEvent FortFinished") != std::string::npos)
+        gone = world[scanned], phase = kDone;
+    }
+    if (phase == kBefore && scanned >= 10) ServerStep("fort-war"), phase = kWar;
+    if (phase == kWar && !shown.empty()) ServerStep("fort-war-end"), phase = kEnding, endAsked = scanned + 2;
+    return phase == kDone || scanned >= 1500;
+  }, nullptr, 10, "", HeldSteps());
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"CreatePlayer: id 281474976711766", "FireEvent FortStarted", "FireEvent FortFinished"}))
+      << r.output;
+  if (const char* keep = std::getenv("GE_KEEP_WAR_FRAME"); keep && !shown.empty())
+    fs::copy_file(shown, keep, fs::copy_options::overwrite_existing, ec_);
+  EXPECT_LT(mostBefore, 8) << "no shield before the war";
+  EXPECT_FALSE(shown.empty()) << "the shield above " << mateHead.x << "," << mateHead.y << ": at most " << most
+                              << " of " << shieldTexels << " texels";
+  EXPECT_FALSE(gone.empty()) << "the shield gone after the war";
+}
+
 // The sample family: after the mate's full state the sample server sends the family record (9524)
 // of the role and the mate, "青山". The scripts are told once ("FireEvent AxNetFamilySyncInfo"), and
 // the mate's plate gains its family line over his name, both in the "Teammate" style's colour of

@@ -42,7 +42,8 @@
 // later he cancels the trade, and two seconds after that the tower record (14601: level 12, one
 // normal entry today) and its level's start with a minute left come.
 // With --team, two seconds into the world the sample map's fort war starts (13141: the sample
-// fort held by the sample family, state 0 for ten minutes), and ten seconds later it is over (5).
+// fort held by the sample family, state 0 for ten minutes), and ten seconds later it is over (5);
+// with --steps (with or without --team) it starts at the word "fort-war" and ends at "fort-war-end".
 // After the team the friend list (4711: the mate online) and the title data (1102: the sample
 // titles kSampleTitleOwned and kSampleTitleMarried owned, the marriage title worn; the role's
 // state names its spouse) follow; each detail query (4673) is logged with the
@@ -1877,7 +1878,9 @@ int main(int argc, char** argv) {
       std::printf("sample_server: %s\n", sent ? "the treasure event's maps (5081) are sent" : "no client for the treasure maps");
       std::fflush(stdout);
     }
-    if (team && entered && fortWarSends < 2 && Now() - enteredAt >= kFortWarDelay + fortWarSends * kFortWarLength) {
+    if ((team || steps.Held()) && entered && fortWarSends < 2 &&
+        (steps.Held() ? steps.Said(fortWarSends == 0 ? "fort-war" : "fort-war-end")
+                      : Now() - enteredAt >= kFortWarDelay + fortWarSends * kFortWarLength)) {
       const bool start = fortWarSends++ == 0;
       const bool sent = server.SendData(
           serverpkt::Merged({{FORT_MSGID_SYNC_WAR_INFO, FortWarStateBody(start ? 0 : 5, start ? 600 : 0)}}));
