@@ -3890,6 +3890,8 @@ TEST_F(ClientRunTest, TheFortWarPutsItsTitleShieldOverTheMate) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(InOrder(r.output, {"CreatePlayer: id 281474976711766", "FireEvent FortStarted", "FireEvent FortFinished"}))
       << r.output;
+  // The sample's war script reads the war lists through the module: no fort listed, none held.
+  EXPECT_NE(r.output.find("[Script] 100 War forts 0 mine -1 (0) capitols 0"), std::string::npos) << r.output;
   if (const char* keep = std::getenv("GE_KEEP_WAR_FRAME"); keep && !shown.empty())
     fs::copy_file(shown, keep, fs::copy_options::overwrite_existing, ec_);
   EXPECT_LT(mostBefore, 8) << "no shield before the war";
