@@ -21,3 +21,36 @@ end)
 RegisterEvent("CapitolInfoUpdate", function(count)
   Log_Log("Script", 100, "War CapitolInfoUpdate " .. tostring(count))
 end)
+
+-- The capitol war panel "WarCapitol.fcf": the capitol list is asked for as the world comes; when it
+-- comes the panel shows the first capitol and the family holding it.
+local warCapitol = { form = 0 }
+
+RegisterEvent("ProcedureChanged", function(index)
+  warCapitol.form = 0
+  if index == 3 then
+    GameScript.RequestAllCapitolInfo()
+  end
+end)
+
+RegisterEvent("CapitolInfoUpdate", function(count)
+  local G = GameScript
+  if count == nil or count < 1 then
+    return
+  end
+  if warCapitol.form == 0 then
+    warCapitol.form = G.AxLuaLoadForm("WarCapitol.fcf")
+    Log_Log("Script", 100, "AxLuaLoadForm WarCapitol.fcf " .. tostring(warCapitol.form))
+  end
+  if warCapitol.form == 0 then
+    return
+  end
+  local capitol = G.GetCapitolInfo(0)
+  local text = string.format("%s£º%sÊØ³Ç", capitol.sCapitolName, capitol.sOccFamilyName)
+  local info = G.AxGetWindowChildByName(warCapitol.form, "WarCapitolInfo")
+  if info ~= 0 then
+    G.AxSetWindowText(info, text)
+  end
+  G.AxOpenForm(warCapitol.form)
+  Log_Log("Script", 100, "WarCapitol shown " .. text)
+end)
