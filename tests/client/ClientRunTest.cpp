@@ -69,6 +69,7 @@
 #include "tools/layout/SampleSlotsLayout.h"
 #include "tools/layout/SampleWidgetsLayout.h"
 #include "tools/layout/ScriptSampleLayout.h"
+#include "tools/layout/WarCapitolLayout.h"
 #include "tools/image/SampleRowImages.h"
 #include "tools/layout/TeamLayout.h"
 #include "tools/layout/SampleTeamLayout.h"
@@ -3898,6 +3899,67 @@ TEST_F(ClientRunTest, TheFortWarPutsItsTitleShieldOverTheMate) {
   EXPECT_FALSE(shown.empty()) << "the shield above " << mateHead.x << "," << mateHead.y << ": at most " << most
                               << " of " << shieldTexels << " texels";
   EXPECT_FALSE(gone.empty()) << "the shield gone after the war";
+}
+
+// The capitol war panel: the sample's war script asks for the capitol list (14064) as the world
+// comes; the sample server answers on the step word "capitol-list" (14065), and the script opens
+// "WarCapitol.fcf" naming the capitol (the sample map) and its holder, "青山", on the skin's panel:
+// the caption's gold on the title strip and both lines in the label style's colour, none of it
+// there before the answer.
+TEST_F(ClientRunTest, TheCapitolListOpensTheSampleWarPanel) {
+  const layoutmanifest::Rect form = warcapitollayout::kFormRect;
+  const auto inForm = [&](const Picture& p, const layoutmanifest::Rect& rect, auto test) {
+    return ShareOf(p, form.x + rect.x, form.y + rect.y, form.x + rect.x + rect.w - 1, form.y + rect.y + rect.h - 1, test);
+  };
+  const auto gold = [](uint32_t c) {
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    return r >= 0xD8 && g >= 0xB0 && g <= 0xE8 && b >= 0x50 && b <= 0xA8;
+  };
+  const auto label = [](uint32_t c) { return NearColour(c, 0xF0E8D0u, 24); };
+  // The caption's two glyphs hold the gold in about 1.4% of the strip.
+  constexpr double kCaption = 0.007;
+  enum { kBefore, kAsked, kDone } phase = kBefore;
+  double before = 0.0, most = 0.0;
+  size_t scanned = 0;
+  fs::path shown;
+  std::vector<fs::path> list;
+  const auto served = [&] {
+    std::ifstream log(root_ / "server.log");
+    return std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  };
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    for (; scanned < world.size(); ++scanned) {
+      const Picture p = ReadPng(world[scanned]);
+      if (p.width != 1024) continue;
+      const double share = inForm(p, warcapitollayout::kTitleRect, gold);
+      if (phase == kBefore) before = std::max(before, share);
+      if (phase == kAsked) most = std::max(most, share);
+      if (phase == kAsked && share > kCaption && runOutput_->find("WarCapitol shown ") != std::string::npos)
+        shown = world[scanned], phase = kDone;
+    }
+    if (phase == kBefore && scanned >= 10 && served().find("message 14064 received") != std::string::npos)
+      ServerStep("capitol-list"), phase = kAsked;
+    return phase == kDone || scanned >= 1500;
+  }, nullptr, 10, "", HeldSteps());
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const std::string server = served();
+  EXPECT_TRUE(InOrder(server, {"message 14064 received", "sample_server: the capitol list (14065) is sent"})) << server;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "FireEvent CapitolInfoUpdate", "AxLuaLoadForm WarCapitol.fcf ",
+                                 U8(u8"青山守城")}))
+      << r.output;
+  EXPECT_EQ(r.output.find("AxLuaLoadForm WarCapitol.fcf 0"), std::string::npos) << r.output;
+  EXPECT_LT(before, kCaption) << "no panel before the capitol list";
+  ASSERT_FALSE(shown.empty()) << "the panel's title strip: at most " << most;
+  // GE_KEEP_WAR_PANEL=<file> keeps the frame to look at.
+  if (const char* keep = std::getenv("GE_KEEP_WAR_PANEL"))
+    fs::copy_file(shown, keep, fs::copy_options::overwrite_existing, ec_);
+  const Picture p = ReadPng(shown);
+  EXPECT_GT(inForm(p, warcapitollayout::kAboutRect, label), 0.002) << shown;
+  EXPECT_GT(inForm(p, warcapitollayout::kInfoRect, label), 0.002) << shown;
 }
 
 // The sample family: after the mate's full state the sample server sends the family record (9524)

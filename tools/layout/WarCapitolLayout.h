@@ -1,5 +1,5 @@
-// The sample's capitol war panel "WarCapitol.fcf": one form framed by the skin's panel, at the top
-// of the screen clear of the head and the mini-map: the skin's title strip with its caption, a line
+// The sample's capitol war panel "WarCapitol.fcf": one form framed by the skin's panel, on the left
+// under the head, clear of the welcome box: the skin's title strip with its caption, a line
 // that names the war panel and a line the scripts fill with the capitols of the server's capitol
 // list (the first one's name and its occupying family). The war script loads and opens it when the
 // capitol list comes ("CapitolInfoUpdate").
@@ -13,7 +13,7 @@ namespace warcapitollayout {
 inline constexpr const char* kFile = "WarCapitol.fcf";
 inline constexpr const char* kForm = "WarCapitolForm";
 inline constexpr const char* kInfo = "WarCapitolInfo";
-inline constexpr layoutmanifest::Rect kFormRect = {400, 96, 224, 84};
+inline constexpr layoutmanifest::Rect kFormRect = {16, 100, 224, 84};
 inline constexpr layoutmanifest::Rect kTitleRect = {8, 8, 208, 22};
 inline constexpr layoutmanifest::Rect kAboutRect = {12, 36, 200, 18};
 inline constexpr layoutmanifest::Rect kInfoRect = {12, 56, 200, 18};
