@@ -18,6 +18,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptUIClasses,
     DeclareGameScriptSessionBindings,
     DeclareGameScriptVoiceBindings,
+    DeclareGameScriptWarBindings,
     DeclareGameScriptMallBindings,
     DeclareGameScriptMoveBindings,
     DeclareGameScriptAIBindings,

@@ -43,6 +43,8 @@ void DeclareGameScriptMallBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptSessionBindings(ScriptBindModuleDecl& module);
 // The voice rooms and voice chat invitations (GameScriptVoiceBindings.cpp).
 void DeclareGameScriptVoiceBindings(ScriptBindModuleDecl& module);
+// The fort and capitol records, requests and war times (GameScriptWarBindings.cpp).
+void DeclareGameScriptWarBindings(ScriptBindModuleDecl& module);
 // The core window functions that find a window and read its text.
 void DeclareGameScriptWindowBindings(ScriptBindModuleDecl& module);
 // The interface message record and the script panel functions.

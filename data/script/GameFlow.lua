@@ -474,8 +474,9 @@ function SuperLinkGetStyle(linkType)
   return ""
 end
 
--- The four title icons.
-local TitleIcons = {[0] = "Title.Icon0", "Title.Icon1", "Title.Icon2", "Title.Icon3"}
+-- The four title icons: the interface images of the war titles over characters (1 holders and
+-- defenders, 2 the player's own attacking family, 3 other attackers); 0 none.
+local TitleIcons = {[0] = "", "Plates.WarGuard", "Plates.WarAttack", "Plates.WarFoe"}
 
 function GetManTitleIcons(index)
   return TitleIcons[index]

@@ -71,6 +71,7 @@
 #include "tools/layout/SampleSlotsLayout.h"
 #include "tools/layout/SampleWidgetsLayout.h"
 #include "tools/layout/ScriptSampleLayout.h"
+#include "tools/layout/WarCapitolLayout.h"
 #include "tools/image/SampleRowImages.h"
 #include "tools/layout/TeamLayout.h"
 #include "tools/layout/SampleTeamLayout.h"
@@ -3844,6 +3845,124 @@ TEST_F(ClientRunTest, TheFerrymansPlateShowsHisQuestMarkAndTheMatesTheTeamIcon) 
   EXPECT_LE(left.count, iconTexels + 16) << "one icon";
   if (left.count > 0) EXPECT_LT(left.x1, mateHead.x - 8) << "the icon clear of the name's middle";
   EXPECT_EQ(iconRight(shot).count, 0) << "nothing of the icon right of the mate's middle";
+}
+
+// The sample fort's war (the server's 13141 at the word "fort-war", its end at "fort-war-end") puts
+// the war's title shield over the team mate, whose family holds the fort: the scripts' title icon 1
+// ("Plates.WarGuard", the generated art's violet shield) drawn as his plate's image through the
+// OpenGL backend in the band above his head, absent before the war and gone once it is over.
+TEST_F(ClientRunTest, TheFortWarPutsItsTitleShieldOverTheMate) {
+  using sampleplates::kWarGuard;
+  const int shieldTexels = sampleplates::ColourCount(sampleplates::kGuard * sampleplates::kSide, kWarGuard);
+  ASSERT_GE(shieldTexels, 80);
+  const float mx = mapgen::kSampleSpawn[0], my = mapgen::kSampleSpawn[1] - 208.0f;
+  const float mateGround = mapgen::SampleWorldHeight(mx, my);
+  const ScreenPoint mateHead = ProjectFromSpawn(mx, my, mateGround + kHumanoidHeight);
+  const ScreenPoint mateHigh = ProjectFromSpawn(mx, my, mateGround + kHumanoidHeight + 80.0f);
+  const auto shield = [&](const Picture& p) {
+    int count = 0;
+    for (int y = std::max(0, mateHigh.y - 60); y <= std::min(int(p.height) - 1, mateHead.y); ++y)
+      for (int x = std::max(0, mateHead.x - 60); x <= std::min(int(p.width) - 1, mateHead.x + 60); ++x)
+        count += NearColour(p.At(x, y), kWarGuard, 12) ? 1 : 0;
+    return count;
+  };
+  enum { kBefore, kWar, kEnding, kDone } phase = kBefore;
+  int most = 0, mostBefore = 0;
+  size_t scanned = 0, endAsked = 0;
+  fs::path shown, gone;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    for (; scanned < world.size(); ++scanned) {
+      const Picture p = ReadPng(world[scanned]);
+      if (p.width != 1024) continue;
+      const int n = shield(p);
+      if (phase == kBefore) mostBefore = std::max(mostBefore, n);
+      if (phase == kWar && n >= shieldTexels * 3 / 4 && shown.empty()) shown = world[scanned];
+      most = std::max(most, phase == kWar ? n : most);
+      if (phase == kEnding && scanned > endAsked && n == 0 &&
+          runOutput_->find("FireEvent FortFinished") != std::string::npos)
+        gone = world[scanned], phase = kDone;
+    }
+    if (phase == kBefore && scanned >= 10) ServerStep("fort-war"), phase = kWar;
+    if (phase == kWar && !shown.empty()) ServerStep("fort-war-end"), phase = kEnding, endAsked = scanned + 2;
+    return phase == kDone || scanned >= 1500;
+  }, nullptr, 10, "", HeldSteps());
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"CreatePlayer: id 281474976711766", "FireEvent FortStarted", "FireEvent FortFinished"}))
+      << r.output;
+  // The sample's war script reads the war lists through the module: no fort listed, none held.
+  EXPECT_NE(r.output.find("[Script] 100 War forts 0 mine -1 (0) capitols 0"), std::string::npos) << r.output;
+  if (const char* keep = std::getenv("GE_KEEP_WAR_FRAME"); keep && !shown.empty())
+    fs::copy_file(shown, keep, fs::copy_options::overwrite_existing, ec_);
+  EXPECT_LT(mostBefore, 8) << "no shield before the war";
+  EXPECT_FALSE(shown.empty()) << "the shield above " << mateHead.x << "," << mateHead.y << ": at most " << most
+                              << " of " << shieldTexels << " texels";
+  EXPECT_FALSE(gone.empty()) << "the shield gone after the war";
+}
+
+// The capitol war panel: the sample's war script asks for the capitol list (14064) as the world
+// comes; the sample server answers on the step word "capitol-list" (14065), and the script opens
+// "WarCapitol.fcf" naming the capitol (the sample map) and its holder, "青山", on the skin's panel:
+// the caption's gold on the title strip and both lines in the label style's colour, none of it
+// there before the answer.
+TEST_F(ClientRunTest, TheCapitolListOpensTheSampleWarPanel) {
+  const layoutmanifest::Rect form = warcapitollayout::kFormRect;
+  const auto inForm = [&](const Picture& p, const layoutmanifest::Rect& rect, auto test) {
+    return ShareOf(p, form.x + rect.x, form.y + rect.y, form.x + rect.x + rect.w - 1, form.y + rect.y + rect.h - 1, test);
+  };
+  const auto gold = [](uint32_t c) {
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    return r >= 0xD8 && g >= 0xB0 && g <= 0xE8 && b >= 0x50 && b <= 0xA8;
+  };
+  const auto label = [](uint32_t c) { return NearColour(c, 0xF0E8D0u, 24); };
+  // The caption's two glyphs hold the gold in about 1.4% of the strip.
+  constexpr double kCaption = 0.007;
+  enum { kBefore, kAsked, kDone } phase = kBefore;
+  double before = 0.0, most = 0.0;
+  size_t scanned = 0;
+  fs::path shown;
+  std::vector<fs::path> list;
+  const auto served = [&] {
+    std::ifstream log(root_ / "server.log");
+    return std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  };
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    for (; scanned < world.size(); ++scanned) {
+      const Picture p = ReadPng(world[scanned]);
+      if (p.width != 1024) continue;
+      const double share = inForm(p, warcapitollayout::kTitleRect, gold);
+      if (phase == kBefore) before = std::max(before, share);
+      if (phase == kAsked) most = std::max(most, share);
+      if (phase == kAsked && share > kCaption && runOutput_->find("WarCapitol shown ") != std::string::npos)
+        shown = world[scanned], phase = kDone;
+    }
+    if (phase == kBefore && scanned >= 10 && served().find("message 14064 received") != std::string::npos)
+      ServerStep("capitol-list"), phase = kAsked;
+    return phase == kDone || scanned >= 1500;
+  }, nullptr, 10, "", HeldSteps());
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const std::string server = served();
+  EXPECT_TRUE(InOrder(server, {"message 14064 received", "sample_server: the capitol list (14065) is sent"})) << server;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "FireEvent CapitolInfoUpdate", "AxLuaLoadForm WarCapitol.fcf ",
+                                 U8(u8"青山守城")}))
+      << r.output;
+  EXPECT_EQ(r.output.find("AxLuaLoadForm WarCapitol.fcf 0"), std::string::npos) << r.output;
+  EXPECT_LT(before, kCaption) << "no panel before the capitol list";
+  ASSERT_FALSE(shown.empty()) << "the panel's title strip: at most " << most;
+  // GE_KEEP_WAR_PANEL=<file> keeps the frame to look at.
+  if (const char* keep = std::getenv("GE_KEEP_WAR_PANEL"))
+    fs::copy_file(shown, keep, fs::copy_options::overwrite_existing, ec_);
+  const Picture p = ReadPng(shown);
+  EXPECT_GT(inForm(p, warcapitollayout::kAboutRect, label), 0.002) << shown;
+  EXPECT_GT(inForm(p, warcapitollayout::kInfoRect, label), 0.002) << shown;
 }
 
 // The sample family: after the mate's full state the sample server sends the family record (9524)

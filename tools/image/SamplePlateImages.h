@@ -1,10 +1,12 @@
-// The name plates' and quest marks' texture "ui/plates.tga", 160 x 16, ten images of 16 x 16 side by
-// side (imageset "Plates"): the NPC quest mark "QuestMark" (a gold disc with a dark exclamation
+// The name plates' and quest marks' texture "ui/plates.tga", 208 x 16, thirteen images of 16 x 16
+// side by side (imageset "Plates"): the NPC quest mark "QuestMark" (a gold disc with a dark exclamation
 // mark), the team icon "TeamIcon" (a sky blue diamond), the scar flag "ScarFlag" (a red pennant with
 // a gold hem on a dark pole), the quest states' marks (a gold "!" for a quest to take, the same in a
 // gold ring on a dark disc for a repeated one, a blue "!" for one of another kind, a gold "?" for one to hand in, a
-// grey "?" for one under way, a grey "!" for one near the role's level) and a gold star, each inside
-// a dark outline on a clear ground. Tests find them by their shapes' colours, which nothing else of
+// grey "?" for one under way, a grey "!" for one near the role's level), a gold star and the war's
+// three title shields (violet "WarGuard" for holders and defenders, amber "WarAttack" for the
+// player's own attacking family, crimson "WarFoe" for other attackers), each inside a dark outline
+// on a clear ground. Tests find them by their shapes' colours, which nothing else of
 // the sample world draws.
 #pragma once
 #include <cmath>
@@ -15,7 +17,7 @@
 namespace sampleplates {
 
 constexpr int kSide = 16;  // each image's width and height
-constexpr int kCount = 10;
+constexpr int kCount = 13;
 constexpr int kWidth = kSide * kCount;
 constexpr int kHeight = 16;
 constexpr uint32_t kQuestMark = 0xFFF0B418u;  // 0xAARRGGBB
@@ -28,12 +30,16 @@ constexpr uint32_t kMarkGold = 0xFFF8C830u;
 constexpr uint32_t kMarkBlue = 0xFF58A8FFu;
 constexpr uint32_t kMarkGrey = 0xFFA8A8A0u;
 constexpr uint32_t kRingInside = 0xFF3A2A10u;
+constexpr uint32_t kWarGuard = 0xFF9060F0u;
+constexpr uint32_t kWarAttack = 0xFFF09020u;
+constexpr uint32_t kWarFoe = 0xFFC81E50u;
 
 // The images in their order, as "UI/Config/Imageset/Plates.fcf" names them; each one's left column is
 // kSide times its place.
-enum Place { kQuest, kTeam, kScar, kOffer, kRing, kBlue, kDone, kOpen, kLow, kStar };
-inline constexpr const char* kNames[kCount] = {"QuestMark",  "TeamIcon", "ScarFlag",  "QuestOffer", "QuestRing",
-                                               "QuestBlue",  "QuestDone", "QuestOpen", "QuestLow",   "Star"};
+enum Place { kQuest, kTeam, kScar, kOffer, kRing, kBlue, kDone, kOpen, kLow, kStar, kGuard, kAttack, kFoe };
+inline constexpr const char* kNames[kCount] = {"QuestMark", "TeamIcon",  "ScarFlag",  "QuestOffer", "QuestRing",
+                                               "QuestBlue", "QuestDone", "QuestOpen", "QuestLow",   "Star",
+                                               "WarGuard",  "WarAttack", "WarFoe"};
 constexpr int kTeamLeft = kTeam * kSide, kScarLeft = kScar * kSide;
 
 // Twice the texel's offset from the 16 x 16 cell's centre.
@@ -89,6 +95,13 @@ inline bool InStar(int x, int y) {
   return r <= reach * reach;
 }
 
+// A shield: flat across its top, its sides running down to a point.
+inline bool InShield(int x, int y) {
+  if (y < 2 || y > 14) return false;
+  const int half = y <= 8 ? 11 : 11 - (y - 8) * 11 / 6;  // twice the half width
+  return std::abs(2 * x - 15) <= half;
+}
+
 // Whether texel (x, y) of image `place` is inside its shape, and the shape's colour there.
 inline bool Shape(int place, int x, int y, uint32_t& colour) {
   switch (place) {
@@ -124,6 +137,11 @@ inline bool Shape(int place, int x, int y, uint32_t& colour) {
     case kStar:
       colour = kMarkGold;
       return InStar(x, y);
+    case kGuard:
+    case kAttack:
+    case kFoe:
+      colour = place == kGuard ? kWarGuard : place == kAttack ? kWarAttack : kWarFoe;
+      return InShield(x, y);
   }
   return false;
 }

@@ -31,6 +31,17 @@ static_assert(4 + offsetof(CAPITOL_WAR_INVITE_NOTIFY, family_name) == 16 &&
 static_assert(4 + offsetof(CAPITOL_WAR_INVITE_BROADCAST, inviter_family_name) == 40 &&
               4 + offsetof(CAPITOL_WAR_INVITE_BROADCAST, accepter_family_name) == 88);
 static_assert(sizeof(SC_EVENT) == 36);
+static_assert(sizeof(FORT_INCOME_RSP) == 12 && offsetof(FORT_INCOME_RSP, income) == 8);
+static_assert(offsetof(FORT_EMPLOYEE_POINT_LIST, posts) == 8 && sizeof(FORT_EMPLOYEE_NPC_INFO) == 16);
+static_assert(offsetof(FORT_WAR_INFO_RSP, ocpd_time) == 16 && sizeof(FORT_WAR_INFO_RSP) == 24);
+static_assert(offsetof(FORT_OWNER_CHANGE_SYNC, family_name) == 12 && offsetof(FORT_OWNER_CHANGE_SYNC, lord_name) == 36);
+static_assert(sizeof(CAPITOL_OWNER_SYNC_INFO) == sizeof(FORT_OWNER_CHANGE_SYNC));
+static_assert(offsetof(CAPITOL_WAR_INST_LIST_GET_RSP, insts) == 12 && sizeof(CAPITOL_INST_NODE) == 13);
+static_assert(offsetof(CAPITOL_WAR_PARTI_LIST_RSP_PKG, families) == 20 && sizeof(CAPITOL_FAMILY_NODE) == 24);
+static_assert(offsetof(CAPITOL_WAR_LEVELUP_INST_REQ, result) == 16 && offsetof(CAPITOL_WAR_LEVELUP_INST_RSP, result) == 16);
+static_assert(offsetof(CAPITOL_SYNC_ALL, capitols) == 1 && sizeof(CAPITOL_SYNC_PRO) == 3155);
+static_assert(offsetof(CAPITOL_SYNC_PRO, sign_state) == 80);
+static_assert(sizeof(CAPITOL_WAR_TIME_SYNC) == 5 && sizeof(CAPITOL_WAR_FAMILY_SYNC) == 1100);
 
 constexpr int32_t kGlobalCategory = -1;
 constexpr int32_t kCapitolCategory = 39;

@@ -11,6 +11,7 @@
 #include "GameSource/ZQGameLib/scene/AxSceneRules.h"
 #include "GameSource/ZQGameLib/social/AxTeamPlatform.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
+#include "GameSource/ZQGameLib/social/WarManager.h"
 #include "GameSource/ZQGameLib/systems/AxItemRequests.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
@@ -131,7 +132,8 @@ AX_NPC_EXE(AxNPCFuncCapitolBuyInstrumentExe, {
 })
 AX_NPC_EXE(AxNPCFuncCapitolListExe, {
   const int32_t type = ExeParam(func, 0);
-  if (type >= 1 && type <= 4) ExeCall("WarManager::RequestParticipantList", {type, func, int64_t(npc)});
+  WarManager* war = WarManager::GetInstance();
+  if (war && type >= 1 && type <= 4) war->RequestParticipantList(type, func, uint32_t(npc), uint32_t(npc >> 32));
 })
 AX_NPC_EXE(AxNPCFuncTransportInstanceExe, { ExeCall("AxSceneManager::RequestInstanceInfo", {int64_t(npc), ExeParam(func, 0)}); })
 AX_NPC_EXE(AxNPCFuncTTTRaceExe, { (void)npc, (void)func; ExeScript("OpenTTTMainWindow", 1); })

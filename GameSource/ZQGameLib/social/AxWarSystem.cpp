@@ -315,6 +315,11 @@ void AxWarSystem::SetFortOwnerInfo(int32_t index, const char* familyName, uint32
   m_forts[size_t(index)].sOccFamilyName = familyName ? familyName : "";
   m_forts[size_t(index)].ullOccFamilyId = FromHalves(low, high);
 }
+void AxWarSystem::SetFortAssistantInfo(int32_t index, const char* familyName, uint32_t low, uint32_t high) {
+  if (index < 0 || index >= GetFortCount()) return;
+  m_forts[size_t(index)].sAssitFamilyName = familyName ? familyName : "";
+  m_forts[size_t(index)].ullAssitFamilyId = FromHalves(low, high);
+}
 void AxWarSystem::SetFortSignInfo(int32_t fortIndex, int32_t signIndex, uint32_t low, uint32_t high,
                                   const char* familyName, int32_t amount) {
   if (fortIndex < 0 || fortIndex >= GetFortCount()) return;

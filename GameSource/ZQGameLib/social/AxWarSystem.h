@@ -131,6 +131,7 @@ public:
   void SetFortCount(int32_t count);
   void SetFortInfo(int32_t index, const AxFortInfo& info);
   void SetFortOwnerInfo(int32_t index, const char* familyName, uint32_t low, uint32_t high);
+  void SetFortAssistantInfo(int32_t index, const char* familyName, uint32_t low, uint32_t high);
   void SetFortSignInfo(int32_t fortIndex, int32_t signIndex, uint32_t low, uint32_t high, const char* familyName,
                        int32_t amount);
   // The record at i; the shared default record outside the list.

@@ -269,11 +269,12 @@ int32_t ManOther::GetNameColorIndex() const {
 void Man::RefreshTitleText() {
   const GeBaseInfoData* info = GetBaseInfo();
   if (!info) return;
-  // The war's title icon of the character's family, unless a script set an icon of its own.
+  // The war's title icon of the character's family is an interface image, drawn as the plate's
+  // image over its lines; the title line keeps the icon text a script set.
   const WarManager* war = WarManager::GetInstance();
-  std::string text = war ? war->GetWarTitleIcon(info->GetFamilyId()) : std::string();
-  if (!m_iconText.empty()) text = m_iconText;
-  SetTitleText(text.c_str());
+  const std::string icon = war ? war->GetWarTitleIcon(info->GetFamilyId()) : std::string();
+  if (m_actor) m_actor->SetTitleImage(0, icon.c_str());
+  SetTitleText(m_iconText.c_str());
   RefreshTitleLayout();
 }
 

@@ -42,7 +42,10 @@
 // later he cancels the trade, and two seconds after that the tower record (14601: level 12, one
 // normal entry today) and its level's start with a minute left come.
 // With --team, two seconds into the world the sample map's fort war starts (13141: the sample
-// fort held by the sample family, state 0 for ten minutes), and ten seconds later it is over (5).
+// fort held by the sample family, state 0 for ten minutes), and ten seconds later it is over (5);
+// with --steps (with or without --team) it starts at the word "fort-war" and ends at "fort-war-end".
+// The capitol list the client asks for (14064) comes on the step word "capitol-list" (14065: the
+// sample map as the one capitol, held by the sample family).
 // After the team the friend list (4711: the mate online) and the title data (1102: the sample
 // titles kSampleTitleOwned and kSampleTitleMarried owned, the marriage title worn; the role's
 // state names its spouse) follow; each detail query (4673) is logged with the
@@ -933,6 +936,21 @@ serverpkt::Bytes FortWarStateBody(int32_t state, int32_t seconds) {
   sync._time = seconds;
   return serverpkt::BodyOf(sync);
 }
+// The capitol list (14065): the sample map as the one capitol, held by the sample family, idle.
+serverpkt::Bytes CapitolListBody() {
+  auto all = std::make_unique<CAPITOL_SYNC_ALL>();
+  std::memset(static_cast<void*>(all.get()), 0, sizeof *all);
+  all->count = 1;
+  CAPITOL_SYNC_PRO& c = all->capitols[0];
+  c.capitol_tid = 2;
+  c.capitol_level = 1;
+  c.map_tid = rbin::kSampleMapId;
+  c.ocpd_family_rid = kSampleFamilyId;
+  std::memcpy(c.ocpd_family_name, kSampleFamilyName, sizeof kSampleFamilyName);
+  c.sign_state = 1;  // idle
+  const uint8_t* b = reinterpret_cast<const uint8_t*>(all.get());
+  return serverpkt::Bytes(b, b + sizeof *all);
+}
 serverpkt::Bytes FamilyInfoBody() {
   return familytest::FamilyBlock(kSampleFamilyId,
                                  {{kRoleId, "", 1, 7}, {kMateId, std::string(kMateName, sizeof kMateName - 1), 1, 1}},
@@ -1285,6 +1303,8 @@ int main(int argc, char** argv) {
   std::atomic<bool> followStopped{false};
   // The account's secondary password: none until the client sets one.
   std::atomic<int32_t> passportState{samplepassport::kNoPassword};
+  // The client asked for the capitol list (14064); it is answered on the step word "capitol-list".
+  std::atomic<bool> capitolsAsked{false};
   server.SetPacketScript([&](const serverpkt::ClientPacket& p) -> std::vector<serverpkt::Bytes> {
     if (p.rc != 0) {
       std::printf("sample_server: a packet that does not unpack (%d)\n", p.rc);
@@ -1445,6 +1465,10 @@ int main(int argc, char** argv) {
     if (auto answers = sampleworkshop::Answers(p, uint32_t(std::time(nullptr))); !answers.empty()) return answers;
     if (auto answers = samplepassport::Answers(p, passportState); !answers.empty()) return answers;
     if (auto answers = samplerelations::Answers(p); !answers.empty()) return answers;
+    if (p.msgid == CAPITOL_WAR_MSGID_SYNC_ALL_REQ) {
+      capitolsAsked = true;
+      return {};
+    }
     if (p.msgid == FAMILY_MSGID_EVENT_LIST_REQ) {
       // The record's four bytes (the unpacked body is the family messages' whole union).
       std::printf("sample_server: family event list request bytes ");
@@ -1719,6 +1743,7 @@ int main(int argc, char** argv) {
   bool hdbzSent = false;
   bool portalSent = false;
   int32_t fortWarSends = 0;
+  bool capitolsSent = false;
   bool worldSystemsSent = false;  // the memory gate's sync and the drift bottle
   bool gmBagSent = false;         // the GM's bag view on its step word
   bool friendAsked = false;       // the mate's friend request on its step word
@@ -1887,13 +1912,21 @@ int main(int argc, char** argv) {
       std::printf("sample_server: %s\n", sent ? "the treasure event's maps (5081) are sent" : "no client for the treasure maps");
       std::fflush(stdout);
     }
-    if (team && entered && fortWarSends < 2 && Now() - enteredAt >= kFortWarDelay + fortWarSends * kFortWarLength) {
+    if ((team || steps.Held()) && entered && fortWarSends < 2 &&
+        (steps.Held() ? steps.Said(fortWarSends == 0 ? "fort-war" : "fort-war-end")
+                      : Now() - enteredAt >= kFortWarDelay + fortWarSends * kFortWarLength)) {
       const bool start = fortWarSends++ == 0;
       const bool sent = server.SendData(
           serverpkt::Merged({{FORT_MSGID_SYNC_WAR_INFO, FortWarStateBody(start ? 0 : 5, start ? 600 : 0)}}));
       std::printf("sample_server: %s\n", !sent ? "no client for the fort war"
                                        : start ? "the fort war starts (13141 state 0)"
                                                : "the fort war is over (13141 state 5)");
+      std::fflush(stdout);
+    }
+    if (entered && capitolsAsked && !capitolsSent && steps.Held() && steps.Said("capitol-list")) {
+      capitolsSent = true;
+      const bool sent = server.SendData(serverpkt::Merged({{CAPITOL_WAR_MSGID_SYNC_ALL, CapitolListBody()}}));
+      std::printf("sample_server: %s\n", sent ? "the capitol list (14065) is sent" : "no client for the capitol list");
       std::fflush(stdout);
     }
     if (team && entered && !applied && Now() - enteredAt >= kApplyDelay) {

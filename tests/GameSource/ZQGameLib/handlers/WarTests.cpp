@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/RecordingScriptModule.h"
+#include "tests/support/ServerPacketBuilder.h"
 #include "tests/support/ServerClockSupport.h"
 #include "tests/support/TestMainPlayerId.h"
 
@@ -170,7 +172,22 @@ public:
     SetLogicMapId(0);
     SetTestMainPlayerId(0);
   }
+  // A message as the server sends it: packed by the protocol's record for the id, then unpacked
+  // by the client's net system, which calls the handler with what came through.
   void Receive(int id, const Bytes& body) {
+    const Bytes packet = serverpkt::Packet(id, body);
+    ASSERT_FALSE(packet.empty()) << id << " does not pack";
+    net.Receive(serverpkt::Merge({packet}));
+  }
+  // The same packet cut by `missing` bytes at its end.
+  void ReceiveCut(int id, const Bytes& body, size_t missing) {
+    const Bytes packet = serverpkt::Packet(id, body);
+    ASSERT_GT(packet.size(), missing) << id;
+    net.Receive(serverpkt::Merge({serverpkt::Truncated(packet, packet.size() - missing)}));
+  }
+  // Bytes handed to the handler straight, as no packed record can carry them (counts past the
+  // array, unterminated names, bodies cut inside a record).
+  void Handle(int id, const Bytes& body) {
     NetMsgHandler handler = net.Net().GetTableHandler(NetSystem::kGameTable, id);
     ASSERT_NE(handler, nullptr) << id;
     handler(body.data(), int(body.size()));
@@ -475,20 +492,23 @@ TEST_F(WarTests, SyncsFollowThePlayersFamily) {
   AxFortInfo fort;
   fort.iFortId = kFortId;
   wars.SetFortInfo(1, fort);
-  auto owner = [&](uint64_t family) {
+  auto owner = [&](uint64_t family, const std::string& name) {
     Bytes b(68, 0);
     PutLeU32(b.data(), 0, kFortId);
     PutLeU64(b.data(), 4, family);
-    PutText(b, 12, "ABCDEFGHIJKLMNOPQ");  // past its 16-byte field, which keeps 15 and the end
+    PutText(b, 12, name);
     PutLeU64(b.data(), 28, 0x55);
     PutText(b, 36, "Lord");
-    Receive(13191, b);
+    return b;
   };
-  owner(kOwnFamily);
+  Receive(13191, owner(kOwnFamily, "Own Family"));
   EXPECT_EQ(wars.GetMyFortIndex(), 1);
-  EXPECT_EQ(wars.GetMyFortInfo().sOccFamilyName, "ABCDEFGHIJKLMNO");
+  EXPECT_EQ(wars.GetMyFortInfo().sOccFamilyName, "Own Family");
   EXPECT_EQ(wars.GetMyFortInfo().ullOccActorName, "Lord");
-  owner(kRival);
+  // A name filling its 16-byte field keeps 15 bytes and the end.
+  Handle(13191, owner(kOwnFamily, "ABCDEFGHIJKLMNOPQ"));
+  EXPECT_EQ(wars.GetMyFortInfo().sOccFamilyName, "ABCDEFGHIJKLMNO");
+  Receive(13191, owner(kRival, "Rival"));
   EXPECT_EQ(wars.GetMyFortIndex(), -1);
   EXPECT_EQ(wars.GetFortInfo(1).ullOccFamilyId, kRival);
 
@@ -529,7 +549,7 @@ TEST_F(WarTests, SyncsFollowThePlayersFamily) {
   // A count past six capitols reads the records the body holds.
   Bytes cut(1 + capitol_info::kSize + 10, 0);
   cut[0] = 200;
-  Receive(14065, cut);
+  Handle(14065, cut);
   EXPECT_EQ(wars.GetCapitolCount(), 1);
 }
 
@@ -580,7 +600,7 @@ TEST_F(WarTests, PanelListsKeepTheirLimitsAndFailedAnswersKeepThem) {
     PutLeU32(posts.data(), 8 + i * 16 + 8, 2090);
     PutLeU32(posts.data(), 8 + i * 16 + 12, i % 2);
   }
-  Receive(13121, posts);
+  Handle(13121, posts);
   WarManager& war = *War();
   EXPECT_EQ(war.GetEmployeeCount(), 20);
   EXPECT_EQ(ui.panels, std::vector<std::string>{"49=1"});
@@ -628,6 +648,126 @@ TEST_F(WarTests, PanelListsKeepTheirLimitsAndFailedAnswersKeepThem) {
   Receive(14052, levelup);
   EXPECT_EQ(Texts(), (std::vector<std::string>{"no room", "upgraded", "no room"}));
   EXPECT_EQ(hooks.panels, (std::vector<std::string>{"panel 49", "panel 50", "participants"}));
+}
+
+// Every war answer of the server crosses the protocol's record with the fields its handler reads:
+// a record that lost a field or ends early shows here as a field missing from what the handler
+// kept. A packet cut inside its record is dropped whole: no default result, no panel.
+TEST_F(WarTests, WarAnswersCrossTheProtocolWithTheirFields) {
+  WarManager& war = *War();
+  AxWarSystem& wars = *AxWarSystem::Instance();
+  auto i32 = [](Bytes& b, size_t at, int32_t v) { PutLeU32(b.data(), at, uint32_t(v)); };
+  Bytes income(12, 0);
+  i32(income, 0, kFortId), i32(income, 4, 5), i32(income, 8, 1000);
+  Bytes posts(8 + 20 * 16, 0);
+  i32(posts, 0, kFortId), i32(posts, 4, 20);
+  for (int32_t at : {8 + 19 * 16})
+    i32(posts, at, 69), i32(posts, at + 4, 1040), i32(posts, at + 8, 2090), i32(posts, at + 12, 1);
+  Bytes info(24, 0);
+  PutText(info, 0, "Holder");
+  i32(info, 16, 77), i32(info, 20, 99);
+  Bytes all(1 + capitol_info::kSize, 0);
+  all[0] = 1;
+  i32(all, 1 + capitol_info::kCapitolTid, kCapitolTid);
+  i32(all, 1 + capitol_info::kMapTid, kCapitolMap);
+  Bytes capitolOwner(68, 0);
+  i32(capitolOwner, 0, kCapitolTid);
+  PutLeU64(capitolOwner.data(), 4, kOwnFamily);
+  PutText(capitolOwner, 12, "Own");
+  PutText(capitolOwner, 36, "Lord");
+  Bytes insts(4 + 12 + 2 * 13, 0);
+  i32(insts, 0, 1), i32(insts, 4 + 4, kCapitolMap), i32(insts, 4 + 8, 2);
+  i32(insts, 16 + 13, 5), i32(insts, 16 + 13 + 4, 300), i32(insts, 16 + 13 + 8, 400);
+  insts[16 + 13 + 12] = 1;
+  Bytes parti(20 + 2 * 24, 0);
+  i32(parti, 0, 1), i32(parti, 12, 4), i32(parti, 16, 2);
+  PutLeU64(parti.data(), 20 + 24, kRival);
+  PutText(parti, 20 + 24 + 8, "Rivals");
+  Bytes levelup(20, 0);
+  i32(levelup, 16, -3);
+  Bytes time(9 + 5, 0);
+  i32(time, 0, kCapitolTid), i32(time, 4, kCapitolMap);
+  time[8] = 2, time[9] = 1, time[10] = 100;
+  Bytes family(9 + AxCapitolInstance::kFamilyBlockSize, 0);
+  i32(family, 0, kCapitolTid), i32(family, 4, kCapitolMap);
+  family[8] = 1;
+  PutLeU64(family.data(), 9, kAlly);
+
+  auto post = [&] {
+    const FortEmployeeNpc* p = war.GetEmployeeAt(war.GetEmployeeCount() - 1);
+    return std::to_string(war.GetEmployeeCount()) + ":" +
+           (p ? std::to_string(p->npcType) + "," + std::to_string(p->x) + "," + std::to_string(p->y) + "," +
+                    std::to_string(p->employed)
+              : "");
+  };
+  auto instrument = [&] {
+    const CapitolInstrument* p = war.GetInstrumentAt(war.GetInstrumentCount() - 1);
+    return std::to_string(war.GetInstrumentCount()) + ":" +
+           (p ? std::to_string(p->typeId) + "," + std::to_string(p->x) + "," + std::to_string(p->y) + "," +
+                    std::to_string(p->used)
+              : "");
+  };
+  auto participant = [&] {
+    const CapitolParticipant* p = war.GetParticipantAt(war.GetParticipantCount() - 1);
+    return std::to_string(war.GetParticipantListType()) + ":" + std::to_string(war.GetParticipantCount()) + ":" +
+           (p ? p->familyName : "");
+  };
+  auto capitol = [&] {
+    const AxCapitolInstance* c = war.FindCapitolInstance(kCapitolTid);
+    return c ? std::to_string(int(c->GetState())) + "," + std::to_string(int(c->GetPhaseTimeLeft())) + "," +
+                   std::to_string(c->GetOccupyingFamily())
+             : "";
+  };
+  struct Case {
+    const char* what;
+    int id;
+    const Bytes& body;
+    std::function<std::string()> seen;
+    std::string expected;
+    std::vector<std::string> panels;
+  };
+  const Case cases[] = {
+      {"fort income", 13101, income,
+       [&] { return std::to_string(war.GetIncome()) + "/" + std::to_string(war.GetMinerCount()); }, "1000/5", {"50=1"}},
+      {"fort posts, the last of twenty", 13121, posts, post, "20:69,1040,2090,1", {"49=1"}},
+      {"fort look-up", 13151, info,
+       [&] {
+         const AxFortInfoLookUpModel& m = *war.GetFortInfoModel();
+         return m.GetOwnerName() + "/" + std::to_string(m.GetOccupationTime()) + "/" + std::to_string(m.GetNextStartTime());
+       },
+       "Holder/77/99", {"51=1"}},
+      {"every capitol", 14065, all, [&] { return std::to_string(wars.GetCapitolCount()); }, "1", {}},
+      {"the capitol's owner", 14006, capitolOwner,
+       [&] { return std::to_string(wars.GetMyCapitolIndex()) + "/" + wars.GetMyCapitolInfo().ullOccActorName; },
+       "0/Lord", {}},
+      {"siege instruments, the second", 14021, insts, instrument, "2:5,300,400,1", {"52=1"}},
+      {"participants, the second", 14031, parti, participant, "4:2:Rivals", {}},
+      {"an instrument's level-up answer", 14052, levelup,
+       [&] { return Texts().empty() ? std::string() : Texts().back(); }, "no room", {}},
+      {"the capitol war's time", 14091, time, capitol, "1,100,0", {}},
+      {"the capitol war's families", 14091, family, capitol, "1,100," + std::to_string(kAlly), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Forget();
+    ui.panels.clear();
+    Receive(c.id, c.body);
+    EXPECT_EQ(c.seen(), c.expected);
+    EXPECT_EQ(ui.panels, c.panels);
+  }
+
+  // Cut inside the record: the level-up's result, the income, the second instrument.
+  Forget();
+  ui.panels.clear();
+  ReceiveCut(14052, levelup, 4);
+  ReceiveCut(13101, Bytes{8, 0, 0, 0, 6, 0, 0, 0, 0xD0, 0x07, 0, 0}, 2);
+  Bytes oneLess = insts;
+  PutLeU32(oneLess.data(), 4 + 12 + 13, 9);
+  ReceiveCut(14021, oneLess, 1);
+  EXPECT_EQ(Texts(), std::vector<std::string>{});
+  EXPECT_EQ(war.GetIncome(), 1000u);
+  EXPECT_EQ(instrument(), "2:5,300,400,1");
+  EXPECT_EQ(ui.panels, std::vector<std::string>{});
 }
 
 // Title icons by the family's side in the player's capitol war and the fort it holds; none

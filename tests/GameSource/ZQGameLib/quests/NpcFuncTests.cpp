@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/quests/AxNPCFuncExe.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/scene/AxSceneRules.h"
+#include "GameSource/ZQGameLib/social/WarManager.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
@@ -453,10 +454,20 @@ TEST_F(NpcFuncTest, ExecutorsSendTheirRecords) {
   EXPECT_EQ(NpcU32(net.Sent()[0].body, 12), 69u);
 
   net.Clear();
-  exe.Execute(npc, 3);
   exe.Execute(npc, 4);
-  EXPECT_EQ(services.calls, (std::vector<std::string>{"WarManager::RequestParticipantList 2 4 " + std::to_string(int64_t(npc))}));
+  EXPECT_TRUE(net.Sent().empty()) << "the participant list outside the world";
+  {
+    NiPointer<WarManager> war = new WarManager();
+    exe.Execute(npc, 3);
+    EXPECT_TRUE(net.Sent().empty()) << "participant type 5";
+    exe.Execute(npc, 4);
+    ASSERT_EQ(net.Sent().size(), 1u);
+    EXPECT_EQ(net.Sent()[0].id, 14032);
+    const std::vector<uint8_t> parti = {1, 0, 0, 0, 8, 7, 6, 5, 4, 3, 2, 1, 4, 0, 0, 0, 0x35, 0x27, 0, 0, 2, 0, 0, 0};
+    EXPECT_EQ(FrontBytes(net.Sent()[0].body, 24), parti);
+  }
 
+  net.Clear();
   exe.Execute(npc, 5);
   ASSERT_EQ(net.Sent().size(), 1u);
   EXPECT_EQ(net.Sent()[0].id, 14022);

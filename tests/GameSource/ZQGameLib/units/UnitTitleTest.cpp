@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/social/WarManager.h"
 #include "GameSource/ZQGameLib/spells/GameSkillTest.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -50,6 +51,9 @@ public:
   void SetTitleTextStyle(int32_t line, const char*, uint32_t colour, int32_t, uint32_t) override {
     if (line >= 0 && line < 3) colours[line] = colour;
   }
+  void SetTitleImage(int32_t index, const char* image) override {
+    if (index == 0) titleImage = image ? image : "";
+  }
   void ShowTitle(bool on) override { shown = on; }
   bool IsTitleShown() const override { return shown; }
   bool ProjectTitleAnchor(float& x, float& y, float& depth, float) override {
@@ -57,6 +61,7 @@ public:
     return projects;
   }
   std::string lines[3];
+  std::string titleImage;
   uint32_t colours[3] = {};
   bool shown = true;
   bool projects = true;
@@ -225,6 +230,31 @@ TEST_F(UnitTitleTest, LinesCarryTheTitleAndFamilyAndHideByTheOptions) {
   g_options[3] = false;
   other->ShowName(true);
   EXPECT_EQ(Plate(other)->lines[1], "");
+}
+
+// The war's title icon of a family is the plate's image, never a title line: the fort's owners
+// show it while the fort war runs on the player's map and lose it when the war ends; a script's
+// icon text stays on the title line.
+TEST_F(UnitTitleTest, TheWarTitleIconIsThePlatesImage) {
+  WarWorldHooks warHooks;
+  warHooks.titleIcon = [](int32_t index) { return "Plates.War" + std::to_string(index); };
+  SetWarWorldHooks(warHooks);
+  NiPointer<WarManager> war = new WarManager();
+  g_mainId = 1;
+  Make<ManPlayer>(kObjManPlayer, 1, "Me");
+  GetOrCreateBaseInfoData(1)->SetMapInfo(3001, 0, 0);
+  Man* other = Make<ManOther>(kObjManOther, 2, "Bob");
+  GetOrCreateBaseInfoData(2)->SetFamily(0x77, "clan");
+  AxFortInstance* fort = war->GetOrCreateFortInstance(1, 3001);
+  fort->SetOwner(0x77);
+  fort->SetState(1, 30);
+  other->SetPlayerIcon("icon");
+  EXPECT_EQ(Plate(other)->titleImage, "Plates.War1");
+  for (const std::string& line : Plate(other)->lines) EXPECT_EQ(line.find("Plates.War"), std::string::npos) << line;
+  fort->SetState(5, 0);
+  other->RefreshTitleText();
+  EXPECT_EQ(Plate(other)->titleImage, "");
+  SetWarWorldHooks(WarWorldHooks());
 }
 
 TEST_F(UnitTitleTest, RenamingTheLocalPlayerRefreshesEveryCharacter) {

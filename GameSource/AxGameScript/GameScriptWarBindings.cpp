@@ -1,0 +1,178 @@
+// The fort and capitol functions of "GameScript": the records of AxWarSystem (copies: a script
+// changes the war system's fort only by storing its copy back with SetFortInfo), the requests
+// that fetch them, sign a family up, invite a family and enter a war map, and the week's war times.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/social/AxWarSystem.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "engine/scriptbind/ScriptBindModuleDecl.h"
+#include "engine/util/DateTime.h"
+
+namespace {
+
+AxWarSystem& War() { return *AxWarSystem::Instance(); }
+
+// The records keep their ids as 64-bit numbers; scripts see them as AxIdType copies.
+template <class R, uint64_t R::*M>
+AxIdType WarIdGet(R* self) {
+  return AxIdType::FromValue(self->*M);
+}
+template <class R, uint64_t R::*M>
+void WarIdSet(R* self, const AxIdType& id) {
+  if (self) self->*M = id.ToValue();
+}
+template <class R, uint64_t R::*M>
+void DeclareWarId(ScriptBindModuleDecl& m, const char* name, const char* self) {
+  m.AddAttribute(m.Classes().size() - 1, name,
+                 ScriptBindMake<&WarIdGet<R, M>, kScriptBindSelf>(std::string(name) + "(" + self + ")"),
+                 ScriptBindMake<&WarIdSet<R, M>>(std::string(name) + "(" + self + ",AxIdType const &)"));
+}
+
+AxIdType FortSignFamilyId(const AxFortInfo* self, int index) { return AxIdType::FromValue(self->GetSignFamilyId(index)); }
+AxIdType FortAttackFamilyId(const AxFortInfo* self, int index) {
+  return AxIdType::FromValue(self->GetAttackFamilyId(index));
+}
+// The amount's 32 bits, read back as unsigned.
+unsigned int FortSignFamilyMoney(const AxFortInfo* self, int index) { return uint32_t(self->GetSignFamilyMoney(index)); }
+void FortSetSignupId(AxFortInfo* self, int index, AxIdType id) { self->SetSignupId(index, id.low, id.high); }
+void FortSetAttackerId(AxFortInfo* self, int index, AxIdType id) { self->SetAttackerId(index, id.low, id.high); }
+
+AxIdType CapitolAttackFamilyId(const AxCapitolInfo* self, int index) {
+  return AxIdType::FromValue(self->GetAttackFamilyId(index));
+}
+AxIdType CapitolSignFamilyId(const AxCapitolInfo* self, int index) {
+  return AxIdType::FromValue(self->GetSignFamilyId(index));
+}
+// The bid's low 32 bits.
+unsigned int CapitolSignFamilyMoney(const AxCapitolInfo* self, int index) {
+  return uint32_t(uint64_t(self->GetSignFamilyMoney(index)));
+}
+
+void RequestAllFortInfo() { War().RequestAllFortInfo(); }
+void RequestAllCapitolInfo() { War().RequestAllCapitolInfo(); }
+int GetFortInfoNum() { return War().GetFortCount(); }
+int GetCapitolInfoNum() { return War().GetCapitolCount(); }
+AxFortInfo GetFortInfo(int index) { return War().GetFortInfo(index); }
+AxCapitolInfo GetCapitolInfo(int index) { return War().GetCapitolInfo(index); }
+int GetMyFortIndex() { return War().GetMyFortIndex(); }
+int GetMyCapitolIndex() { return War().GetMyCapitolIndex(); }
+AxFortInfo GetMyFortInfo() { return War().GetMyFortInfo(); }
+AxCapitolInfo GetMyCapitolInfo() { return War().GetMyCapitolInfo(); }
+void SignUpFortReq(int fortId, int money) { War().SignUpFortReq(fortId, money); }
+void InviteFortReq(int fortId, const char* familyName) { War().InviteFortReq(fortId, familyName); }
+// The price travels in the id's two halves.
+void SignUpCapitolReq(int capitolId, AxIdType price) { War().SignUpCapitolReq(capitolId, price.low, price.high); }
+void RequestEnterFort(int fortId) { War().RequestEnterFort(fortId); }
+void RequestEnterCapitol(int capitolId) { War().RequestEnterCapitol(capitolId); }
+// A negative count empties the list.
+void SetFortCount(int count) { War().SetFortCount(count); }
+void SetFortInfo(int index, AxFortInfo info) { War().SetFortInfo(index, info); }
+void SetFortOwnerInfo(int index, const char* name, AxIdType family) {
+  War().SetFortOwnerInfo(index, name, family.low, family.high);
+}
+void SetFortAssistantInfo(int index, const char* name, AxIdType family) {
+  War().SetFortAssistantInfo(index, name, family.low, family.high);
+}
+void SetFortSignInfo(int fortIndex, int signIndex, AxIdType family, const char* name, int money) {
+  War().SetFortSignInfo(fortIndex, signIndex, family.low, family.high, name, money);
+}
+
+// The fire war's week, from Sunday 00:00 (the game's Beijing fields): the Saturday 21:30 before,
+// Friday 18:00 and 20:00, Saturday 19:30 and 21:00; once that last time has passed, a week later.
+std::vector<client_id_type> GetFireWarTimes() {
+  const DateTime now = DateTime::Now();
+  const int64_t seconds = now.GetTotalSeconds();
+  const int64_t intoWeek = ((int64_t(now.DayOfWeek()) * 24 + now.GetHour()) * 60 + now.GetMinute()) * 60 + now.GetSecond();
+  const int64_t week = seconds - intoWeek;
+  std::vector<int64_t> times = {week - 9000, week + 496800, week + 504000, week + 588600, week + 588600 + 5400};
+  if (seconds > times.back())
+    for (int64_t& t : times) t += 604800;
+  return std::vector<client_id_type>(times.begin(), times.end());
+}
+
+}  // namespace
+
+void DeclareGameScriptWarBindings(ScriptBindModuleDecl& m) {
+  using F = AxFortInfo;
+  auto fort = m.Class<F>("AxFortInfo", "_p_AxFortInfo", "AxFortInfo *");
+  fort.Constructor<>("AxFortInfo()")
+      .Attr<&F::iFortId>("iFortId", "int")
+      .Attr<&F::iFortLevel>("iFortLevel", "int")
+      .Attr<&F::sFortName>("sFortName", "std::string const &")
+      .Attr<&F::iMapId>("iMapId", "int")
+      .Attr<&F::sOccFamilyName>("sOccFamilyName", "std::string const &");
+  DeclareWarId<F, &F::ullOccFamilyId>(m, "ullOccFamilyId", "AxFortInfo *");
+  fort.Attr<&F::ullOccActorName>("ullOccActorName", "std::string const &");
+  DeclareWarId<F, &F::ullOccActorRID>(m, "ullOccActorRID", "AxFortInfo *");
+  DeclareWarId<F, &F::ullAssitFamilyId>(m, "ullAssitFamilyId", "AxFortInfo *");
+  fort.Attr<&F::sAssitFamilyName>("sAssitFamilyName", "std::string const &")
+      .Attr<&F::iOccTime>("iOccTime", "int")
+      .Attr<&F::iLastActiveTime>("iLastActiveTime", "int")
+      .Attr<&F::iState>("iState", "int")
+      .Attr<&F::uiSignCloseTime>("uiSignCloseTime", "unsigned int")
+      .Attr<&F::sFortIcon>("sFortIcon", "std::string const &")
+      .Method<&F::GetSignFamilyCount>("GetSignFamilyCount", "AxFortInfo::GetSignFamilyCount(AxFortInfo const *)")
+      .Method<&F::GetSignFamilyName>("GetSignFamilyName", "AxFortInfo::GetSignFamilyName(AxFortInfo const *,int)")
+      .Method<&FortSignFamilyId>("GetSignFamilyId", "AxFortInfo::GetSignFamilyId(AxFortInfo const *,int)")
+      .Method<&FortSignFamilyMoney>("GetSignFamilyMoney", "AxFortInfo::GetSignFamilyMoney(AxFortInfo const *,int)")
+      .Method<&F::GetAttackFamilyCount>("GetAttackFamilyCount", "AxFortInfo::GetAttackFamilyCount(AxFortInfo const *)")
+      .Method<&F::GetAttackFamilyName>("GetAttackFamilyName", "AxFortInfo::GetAttackFamilyName(AxFortInfo const *,int)")
+      .Method<&FortAttackFamilyId>("GetAttackFamilyId", "AxFortInfo::GetAttackFamilyId(AxFortInfo const *,int)")
+      .Method<&F::SetSignupGuildSize>("SetSignupGuildSize", "AxFortInfo::SetSignupGuildSize(AxFortInfo *,int)")
+      .Method<&F::SetSignupMoney>("SetSignupMoney", "AxFortInfo::SetSignupMoney(AxFortInfo *,int,int)")
+      .Method<&F::SetSignupName>("SetSignupName", "AxFortInfo::SetSignupName(AxFortInfo *,int,char const *)")
+      .Method<&FortSetSignupId>("SetSignupId", "AxFortInfo::SetSignupId(AxFortInfo *,int,AxIdType)")
+      .Method<&F::SetAttackGuildSize>("SetAttackGuildSize", "AxFortInfo::SetAttackGuildSize(AxFortInfo *,int)")
+      .Method<&FortSetAttackerId>("SetAttackerId", "AxFortInfo::SetAttackerId(AxFortInfo *,int,AxIdType)")
+      .Method<&F::SetAttackerName>("SetAttackerName", "AxFortInfo::SetAttackerName(AxFortInfo *,int,char const *)");
+
+  using C = AxCapitolInfo;
+  auto capitol = m.Class<C>("AxCapitolInfo", "_p_AxCapitolInfo", "AxCapitolInfo *");
+  capitol.Constructor<>("AxCapitolInfo()")
+      .Attr<&C::iSignState>("iSignState", "int")
+      .Attr<&C::uiSignCloseTime>("uiSignCloseTime", "unsigned int")
+      .Attr<&C::iCapitolId>("iCapitolId", "int")
+      .Attr<&C::iCapitolLevel>("iCapitolLevel", "int")
+      .Attr<&C::sCapitolName>("sCapitolName", "std::string const &")
+      .Attr<&C::iMapId>("iMapId", "int")
+      .Attr<&C::iState>("iState", "int")
+      .Attr<&C::iOccTime>("iOccTime", "int");
+  DeclareWarId<C, &C::ullOccFamilyId>(m, "ullOccFamilyId", "AxCapitolInfo *");
+  capitol.Attr<&C::sOccFamilyName>("sOccFamilyName", "std::string const &")
+      .Attr<&C::ullOccActorName>("ullOccActorName", "std::string const &");
+  DeclareWarId<C, &C::ullOccActorRID>(m, "ullOccActorRID", "AxCapitolInfo *");
+  capitol.Attr<&C::sDefeatFamilyName>("sDefeatFamilyName", "std::string const &")
+      .Attr<&C::sCapitolIcon>("sCapitolIcon", "std::string const &")
+      .Method<&C::GetAttackFamilyCount>("GetAttackFamilyCount", "AxCapitolInfo::GetAttackFamilyCount(AxCapitolInfo const *)")
+      .Method<&C::GetAttackFamilyName>("GetAttackFamilyName", "AxCapitolInfo::GetAttackFamilyName(AxCapitolInfo const *,int)")
+      .Method<&CapitolAttackFamilyId>("GetAttackFamilyId", "AxCapitolInfo::GetAttackFamilyId(AxCapitolInfo const *,int)")
+      .Method<&C::GetSignFamilyCount>("GetSignFamilyCount", "AxCapitolInfo::GetSignFamilyCount(AxCapitolInfo const *)")
+      .Method<&CapitolSignFamilyId>("GetSignFamilyId", "AxCapitolInfo::GetSignFamilyId(AxCapitolInfo const *,int)")
+      .Method<&C::GetSignFamilyName>("GetSignFamilyName", "AxCapitolInfo::GetSignFamilyName(AxCapitolInfo const *,int)")
+      .Method<&CapitolSignFamilyMoney>("GetSignFamilyMoney", "AxCapitolInfo::GetSignFamilyMoney(AxCapitolInfo const *,int)");
+
+  m.Function<&RequestAllFortInfo>("RequestAllFortInfo()");
+  m.Function<&RequestAllCapitolInfo>("RequestAllCapitolInfo()");
+  m.Function<&GetFortInfoNum>("GetFortInfoNum()");
+  m.Function<&GetCapitolInfoNum>("GetCapitolInfoNum()");
+  m.Function<&GetFortInfo>("GetFortInfo(int)");
+  m.Function<&GetCapitolInfo>("GetCapitolInfo(int)");
+  m.Function<&GetMyFortIndex>("GetMyFortIndex()");
+  m.Function<&GetMyCapitolIndex>("GetMyCapitolIndex()");
+  m.Function<&GetMyFortInfo>("GetMyFortInfo()");
+  m.Function<&GetMyCapitolInfo>("GetMyCapitolInfo()");
+  m.Function<&SignUpFortReq>("SignUpFortReq(int,int)");
+  m.Function<&InviteFortReq>("InviteFortReq(int,char const *)");
+  m.Function<&SignUpCapitolReq>("SignUpCapitolReq(int,AxIdType)");
+  m.Function<&RequestEnterFort>("RequestEnterFort(int)");
+  m.Function<&RequestEnterCapitol>("RequestEnterCapitol(int)");
+  m.Function<&SetFortCount>("SetFortCount(int)");
+  m.Function<&SetFortInfo>("SetFortInfo(int,AxFortInfo)");
+  m.Function<&SetFortOwnerInfo>("SetFortOwnerInfo(int,char const *,AxIdType)");
+  m.Function<&SetFortAssistantInfo>("SetFortAssistantInfo(int,char const *,AxIdType)");
+  m.Function<&SetFortSignInfo>("SetFortSignInfo(int,int,AxIdType,char const *,int)");
+  m.Function<&GetFireWarTimes>("GetFireWarTimes()");
+}

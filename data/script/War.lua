@@ -1,0 +1,56 @@
+-- The fort and capitol wars in the sample: the war panels (fort NPC list 49, fort income 50, fort
+-- look-up 51, capitol 52) are script panels for now and hear their refreshes here by name: "Panel"
+-- with the panel's number, "Instruments" and "Participants" with 0, "Invitation" with the text of
+-- the capitol invitation opened. Each refresh is logged; a started fort war logs the war lists.
+
+function AxWarPanelRefresh(what, value)
+  Log_Log("Script", 100, "AxWarPanelRefresh " .. tostring(what) .. " " .. tostring(value))
+end
+
+RegisterEvent("FortStarted", function()
+  local G = GameScript
+  local mine = G.GetMyFortInfo()
+  Log_Log("Script", 100, string.format("War forts %d mine %d (%d) capitols %d", G.GetFortInfoNum(),
+                                       G.GetMyFortIndex(), mine.iFortId, G.GetCapitolInfoNum()))
+end)
+
+RegisterEvent("FortSignUpEvent", function(text)
+  Log_Log("Script", 100, "War FortSignUpEvent " .. tostring(text))
+end)
+
+RegisterEvent("CapitolInfoUpdate", function(count)
+  Log_Log("Script", 100, "War CapitolInfoUpdate " .. tostring(count))
+end)
+
+-- The capitol war panel "WarCapitol.fcf": the capitol list is asked for as the world comes; when it
+-- comes the panel shows the first capitol and the family holding it.
+local warCapitol = { form = 0 }
+
+RegisterEvent("ProcedureChanged", function(index)
+  warCapitol.form = 0
+  if index == 3 then
+    GameScript.RequestAllCapitolInfo()
+  end
+end)
+
+RegisterEvent("CapitolInfoUpdate", function(count)
+  local G = GameScript
+  if count == nil or count < 1 then
+    return
+  end
+  if warCapitol.form == 0 then
+    warCapitol.form = G.AxLuaLoadForm("WarCapitol.fcf")
+    Log_Log("Script", 100, "AxLuaLoadForm WarCapitol.fcf " .. tostring(warCapitol.form))
+  end
+  if warCapitol.form == 0 then
+    return
+  end
+  local capitol = G.GetCapitolInfo(0)
+  local text = string.format("%s£º%sÊØ³Ç", capitol.sCapitolName, capitol.sOccFamilyName)
+  local info = G.AxGetWindowChildByName(warCapitol.form, "WarCapitolInfo")
+  if info ~= 0 then
+    G.AxSetWindowText(info, text)
+  end
+  G.AxOpenForm(warCapitol.form)
+  Log_Log("Script", 100, "WarCapitol shown " .. text)
+end)
