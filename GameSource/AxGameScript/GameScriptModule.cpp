@@ -37,6 +37,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptOldFriendBindings,
     DeclareGameScriptWorldSystemBindings,
     DeclareGameScriptSoulGemBindings,
+    DeclareGameScriptLiveSkillBindings,
     DeclareGameScriptEquipWorkshopBindings,
     DeclareGameScriptChatInstanceBindings,
     DeclareGameScriptRoleBindings,
