@@ -91,6 +91,17 @@ AxCraftRecipeKey AxGetCraftEngCost(AxCraftEngReq q) {
     if (const tagCRAFT_RECIPE_RES* row = t->FindRecipe(q.ServerRecipeId)) key.SetValue(*row);
   return key;
 }
+// The first appraisal recipe of an item; invalid when none is.
+AxCraftRecipeKey QueryEquipIdentify(unsigned int itemId) {
+  AxCraftRecipeKey key;
+  const CraftRecipeTable* t = Recipes();
+  if (const tagCRAFT_RECIPE_RES* row = t ? t->FindAppraisalRecipe(int32_t(itemId)) : nullptr) key.SetValue(*row);
+  return key;
+}
+bool IsCraftRecipeGoods(unsigned int itemId) {
+  const CraftRecipeTable* t = Recipes();
+  return t && t->IsRecipeGoods(int32_t(itemId));
+}
 int SendPhy(AxCraftPhyReq q) { return AxSendCraftPhyReq(q); }
 int SendEng(AxCraftEngReq q) { return AxSendCraftEngReq(q); }
 void SendLearn(unsigned int skill, unsigned int requestType, unsigned int source, bool forget, AxIdType npc,
@@ -198,6 +209,8 @@ void DeclareGameScriptLiveSkillBindings(ScriptBindModuleDecl& m) {
   m.Function<&ls::AxQueryNextLevelNeedPoint>("AxQueryEngNextLevelNeedPoint", "AxQueryEngNextLevelNeedPoint(unsigned int,unsigned int)");
   m.Function<&ls::AxGetCraftPhyCost>("AxGetCraftPhyCost(AxCraftPhyReq)");
   m.Function<&ls::AxGetCraftEngCost>("AxGetCraftEngCost(AxCraftEngReq)");
+  m.Function<&ls::QueryEquipIdentify>("QueryEquipIdentify(unsigned int)");
+  m.Function<&ls::IsCraftRecipeGoods>("IsCraftRecipeGoods(unsigned int)");
   m.Function<&ls::SendPhy>("AxSendCraftPhyReq", "AxSendCraftPhyReq(AxCraftPhyReq)");
   m.Function<&ls::SendEng>("AxSendCraftEngReq", "AxSendCraftEngReq(AxCraftEngReq)");
   m.Function<&ls::SendLearn>("AxSendLearnLiveSkill",

@@ -17,18 +17,18 @@
 
 namespace {
 
-constexpr int32_t kRecipes = 500;
-constexpr uint32_t kRecipeBytes = 272;
+constexpr int32_t kCraftRecipes = 500;
+constexpr uint32_t kCraftRecipeBytes = 272;
 
 // Recipe i of skill 1: drawing 1000 + i, job 2000 + i % 7, metal 3000 + i % 5, level i % 60.
-std::vector<uint8_t> RecipeImage() {
+std::vector<uint8_t> CraftRecipeImage() {
   if (!NiMemoryManager::IsInitialized()) {
     static NiStandardAllocator allocator;
     NiMemoryManager::Startup(&allocator);
   }
   platform::test::SetMessageBoxEcho(false);
   rbin::RbinTableWriter w(*FindTableRowById(CraftRecipeTable::kTableId));
-  for (int32_t i = 0; i < kRecipes; ++i) {
+  for (int32_t i = 0; i < kCraftRecipes; ++i) {
     const size_t r = w.AddRecord();
     w.PutI32(r, 0, i + 1);
     w.PutI32(r, 8, 1);
@@ -44,11 +44,11 @@ std::vector<uint8_t> RecipeImage() {
 }
 
 // The same records as plain bytes, 272 a record, for the scan.
-std::vector<uint8_t> PlainRecords() {
-  std::vector<uint8_t> raw(size_t(kRecipes) * kRecipeBytes, 0);
+std::vector<uint8_t> CraftPlainRecords() {
+  std::vector<uint8_t> raw(size_t(kCraftRecipes) * kCraftRecipeBytes, 0);
   auto put = [&](size_t at, int32_t v) { std::memcpy(raw.data() + at, &v, 4); };
-  for (int32_t i = 0; i < kRecipes; ++i) {
-    const size_t r = size_t(i) * kRecipeBytes;
+  for (int32_t i = 0; i < kCraftRecipes; ++i) {
+    const size_t r = size_t(i) * kCraftRecipeBytes;
     put(r, i + 1);
     put(r + 8, 1);
     put(r + 48, i % 60);
@@ -61,29 +61,29 @@ std::vector<uint8_t> PlainRecords() {
   return raw;
 }
 
-struct Loaded {
-  std::vector<uint8_t> image = RecipeImage();
-  std::vector<uint8_t> plain = PlainRecords();
+struct CraftLoaded {
+  std::vector<uint8_t> image = CraftRecipeImage();
+  std::vector<uint8_t> plain = CraftPlainRecords();
   CraftRecipeTable table;
-  Loaded() {
+  CraftLoaded() {
     if (!table.LoadFromBuffer(image.data(), int32_t(image.size()))) std::abort();
   }
 };
-Loaded& Table() {
-  static Loaded loaded;
+CraftLoaded& CraftTable() {
+  static CraftLoaded loaded;
   return loaded;
 }
 
 // The last recipe's materials: the match walks the whole list.
-AxCraftPhyReq LastRecipe() {
-  const int32_t i = kRecipes - 1;
+AxCraftPhyReq CraftLastRecipe() {
+  const int32_t i = kCraftRecipes - 1;
   return AxCraftPhyReq{1, 0, uint32_t(1000 + i), 1, 0, 0, uint32_t(3000 + i % 5), 3, uint32_t(2000 + i % 7), 2};
 }
 
 void BM_CraftPhyMatch(benchmark::State& state) {
-  const CraftRecipeTable& table = Table().table;
+  const CraftRecipeTable& table = CraftTable().table;
   for (auto _ : state) {
-    AxCraftPhyReq req = LastRecipe();
+    AxCraftPhyReq req = CraftLastRecipe();
     benchmark::DoNotOptimize(table.MatchPhyRecipe(req, 99, 0));
     benchmark::DoNotOptimize(req.ServerRecipeId);
   }
@@ -92,8 +92,8 @@ BENCHMARK(BM_CraftPhyMatch);
 
 // The same materials looked for record by record in plain record bytes.
 void BM_CraftPhyPlainScan(benchmark::State& state) {
-  const std::vector<uint8_t>& bytes = Table().plain;
-  const AxCraftPhyReq q = LastRecipe();
+  const std::vector<uint8_t>& bytes = CraftTable().plain;
+  const AxCraftPhyReq q = CraftLastRecipe();
   auto word = [&](size_t at) {
     int32_t v;
     std::memcpy(&v, bytes.data() + at, 4);
@@ -101,7 +101,7 @@ void BM_CraftPhyPlainScan(benchmark::State& state) {
   };
   for (auto _ : state) {
     int32_t found = 0;
-    for (size_t r = 0; r + kRecipeBytes <= bytes.size(); r += kRecipeBytes) {
+    for (size_t r = 0; r + kCraftRecipeBytes <= bytes.size(); r += kCraftRecipeBytes) {
       const size_t m = r + 104;
       if (uint32_t(word(m + 8)) == q.DrawingId && uint32_t(word(m + 12)) == q.DrawingNum &&
           uint32_t(word(m + 28)) == q.StoneId && uint32_t(word(m + 32)) == q.StoneNum &&
@@ -115,15 +115,15 @@ void BM_CraftPhyPlainScan(benchmark::State& state) {
 BENCHMARK(BM_CraftPhyPlainScan);
 
 void BM_CraftUnlearnedOrder(benchmark::State& state) {
-  CraftRecipeTable& table = Table().table;
+  CraftRecipeTable& table = CraftTable().table;
   for (auto _ : state) benchmark::DoNotOptimize(table.QueryUnlearnedRecipes(1, 0).size());
 }
 BENCHMARK(BM_CraftUnlearnedOrder);
 
 void BM_SortFiveHundredIntegers(benchmark::State& state) {
-  std::vector<int32_t> values(kRecipes);
+  std::vector<int32_t> values(kCraftRecipes);
   for (auto _ : state) {
-    for (int32_t i = 0; i < kRecipes; ++i) values[size_t(i)] = (i * 7919) % 1000;
+    for (int32_t i = 0; i < kCraftRecipes; ++i) values[size_t(i)] = (i * 7919) % 1000;
     std::sort(values.begin(), values.end());
     benchmark::DoNotOptimize(values.data());
   }

@@ -7858,7 +7858,7 @@ TEST_F(ClientRunTest, ASyncedLiveSkillLevelUpIsAnnouncedAndPlacedOnTheBar) {
                 "wait-gone MessageBox_BN_OK_01\nwait 4\n";
   const std::string closed = ": wait-gone MessageBox_BN_OK_01\n";
   const std::string logged = "[Script] 100 LiveSkillLevelUp 1 0 3 product 30 next 5";
-  const std::string synced = "[Script] 100 AxNetPlayerCraftSkillSync level 3 mastery 40";
+  const std::string takenIn = "[Script] 100 AxNetPlayerCraftSkillSync level 3 mastery 40";
   bool synced = false, shownBefore = false;
   size_t scanned = 0;
   fs::path shown;
@@ -7874,7 +7874,7 @@ TEST_F(ClientRunTest, ASyncedLiveSkillLevelUpIsAnnouncedAndPlacedOnTheBar) {
       synced = true;
       ServerStep("craft-sync");
     }
-    return !shown.empty() && runOutput_->find(synced) != std::string::npos;
+    return !shown.empty() && runOutput_->find(takenIn) != std::string::npos;
   }, nullptr, 4, "GE_PACED_CLOCK=100 ", "--no-companion " + HeldSteps());
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -7887,7 +7887,7 @@ TEST_F(ClientRunTest, ASyncedLiveSkillLevelUpIsAnnouncedAndPlacedOnTheBar) {
   EXPECT_FALSE(shown.empty()) << "no frame shows the live skill's icon in the new-obtain strip";
   // The level-up comes before the sync is taken in; the sync's event after it.
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", closed, "FireEvent LiveSkillLevelUp", logged,
-                                 "FireEvent AxNetPlayerCraftSkillSync", synced}))
+                                 "FireEvent AxNetPlayerCraftSkillSync", takenIn}))
       << r.output;
   EXPECT_EQ(CountOf(r.output, "FireEvent LiveSkillLevelUp"), 1u) << r.output;
 }

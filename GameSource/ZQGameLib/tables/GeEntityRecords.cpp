@@ -500,6 +500,7 @@ void AxLiveSpellData::SetRecord(const uint8_t* record, size_t length) {
     m_skills.try_emplace(e.type, AxSingleLiveSkill{e.type, uint32_t(e.level), 0, uint32_t(e.exp), true});
 }
 
+// The basic counters: today_total_exp, today_recover_eng, today_recover_phg, last_hour_update_ts.
 uint64_t AxLiveSpellData::GetTodayTotalExp() const { return GetLeU64(m_record, 0); }
 uint32_t AxLiveSpellData::GetTodayRecoverEng() const { return GetLeU32(m_record, 8); }
 uint32_t AxLiveSpellData::GetTodayRecoverPhg() const { return GetLeU32(m_record, 12); }

@@ -36,14 +36,15 @@ protected:
         "return table.concat({G.AxGetLiveSkillLevel(1), G.AxGetLiveSkillMastery(1), G.AxQueryPhyCreateProductLevel(1, 3),"
         " G.AxQueryPhyNextLevelNeedPoint(1, 3), G.AxGetLiveSkillMaxLevel(1, 0), G.AxGetLiveSkillMaxLevel(1, 2),"
         " tostring(G.AxQueryLiveSkillBin(1):IsValid()), G.AxQueryLiveSkillBin(1):GetSkillName(),"
-        " tostring(key:IsValid()), key.iRecipe_id, G.AxSendCraftPhyReq(r)}, ',')");
+        " tostring(key:IsValid()), key.iRecipe_id, G.AxSendCraftPhyReq(r), tostring(G.IsCraftRecipeGoods(500)),"
+        " tostring(G.QueryEquipIdentify(500):IsValid())}, ',')");
   }
   LuaEvalState s;
 };
 
 TEST_F(GameScriptLiveSkill, QueriesAnswerEmptyWithoutTablesAndFollowTheSyncedSkill) {
   tabletest::StoredTables tables;
-  EXPECT_EQ(Queries(), "ok:0,0,0,99999,0,0,false,,false,0,2");
+  EXPECT_EQ(Queries(), "ok:0,0,0,99999,0,0,false,,false,0,2,false,false");
 
   tabletest::LoadCraftSkills(tables, {{1, 2}});
   auto recipes = tabletest::StoredTables::Writer<CraftRecipeTable>();
@@ -68,12 +69,12 @@ TEST_F(GameScriptLiveSkill, QueriesAnswerEmptyWithoutTablesAndFollowTheSyncedSki
   }
   tables.Load<CraftSkillFamilyUpdateCfgTable>(family);
   // Tables without the player's skills: no level, the match finds no data.
-  EXPECT_EQ(Queries(), "ok:0,0,30,5,4,2,true,skill,false,0,2");
+  EXPECT_EQ(Queries(), "ok:0,0,30,5,4,2,true,skill,false,0,2,true,false");
 
   const auto record = tabletest::LiveSkillRecord({{1, 3, 40}});
   GetOrCreateLiveSpellData(kLiveSkillPlayer)->SetRecord(record.data(), record.size());
   // No bag: the request matched recipe 5 (StuffNum is dropped with StuffId 0) but cannot be sent.
-  EXPECT_EQ(Queries(), "ok:3,40,30,5,4,2,true,skill,true,5,2");
+  EXPECT_EQ(Queries(), "ok:3,40,30,5,4,2,true,skill,true,5,2,true,false");
 }
 
 }  // namespace
