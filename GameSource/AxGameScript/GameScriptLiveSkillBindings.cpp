@@ -200,24 +200,16 @@ AxCraftSingleStuff StuffAt(const AxCraftStuffGroup& g, int index) {
   if (index < 0 || size_t(index) >= g.m_CraftStuffs.size()) return AxCraftSingleStuff{};
   return std::next(g.m_CraftStuffs.begin(), index)->second;
 }
-template <AxCraftStuffGroup AxCraftRecipePhy::*G>
-int PhySize(const AxCraftRecipePhy* r) {
+template <class R, AxCraftStuffGroup R::*G>
+int StuffCount(const R* r) {
   return r ? int((r->*G).m_CraftStuffs.size()) : 0;
 }
-template <AxCraftStuffGroup AxCraftRecipePhy::*G>
-AxCraftSingleStuff PhyAt(const AxCraftRecipePhy* r, int index) {
+template <class R, AxCraftStuffGroup R::*G>
+AxCraftSingleStuff StuffOf(const R* r, int index) {
   return r ? StuffAt(r->*G, index) : AxCraftSingleStuff{};
 }
 bool PhyValid(const AxCraftRecipePhy* r) { return r && r->IsValid(); }
 int PhyError(const AxCraftRecipePhy* r) { return r ? r->m_errorCode : CRPEC_RECIPE_INVLID; }
-template <AxCraftStuffGroup AxCraftRecipeEng::*G>
-int EngSize(const AxCraftRecipeEng* r) {
-  return r ? int((r->*G).m_CraftStuffs.size()) : 0;
-}
-template <AxCraftStuffGroup AxCraftRecipeEng::*G>
-AxCraftSingleStuff EngAt(const AxCraftRecipeEng* r, int index) {
-  return r ? StuffAt(r->*G, index) : AxCraftSingleStuff{};
-}
 bool EngValid(const AxCraftRecipeEng* r) { return r && r->IsValid(); }
 // The recipe a set chose; 0 without one.
 int PhyRecipeId(const AxCraftRecipePhy* r) { return r && r->m_CraftRecipeRes ? r->m_CraftRecipeRes->iRecipe_id : 0; }
@@ -387,21 +379,21 @@ void DeclareGameScriptLiveSkillBindings(ScriptBindModuleDecl& m) {
       .Method<&ls::PhyValid>("IsValid", "AxCraftRecipePhy::IsValid(AxCraftRecipePhy const *)")
       .Method<&ls::PhyError>("GetErrorCode", "AxCraftRecipePhy::GetErrorCode(AxCraftRecipePhy const *)")
       .Method<&ls::PhyRecipeId>("GetRecipeId", "AxCraftRecipePhy::GetRecipeId(AxCraftRecipePhy const *)")
-      .Method<&ls::PhySize<&RP::m_elements>>("GetElementSize", "AxCraftRecipePhy::GetElementSize(AxCraftRecipePhy const *)")
-      .Method<&ls::PhySize<&RP::m_stones>>("GetStoneSize", "AxCraftRecipePhy::GetStoneSize(AxCraftRecipePhy const *)")
-      .Method<&ls::PhySize<&RP::m_metals>>("GetMetalSize", "AxCraftRecipePhy::GetMetalSize(AxCraftRecipePhy const *)")
-      .Method<&ls::PhyAt<&RP::m_elements>>("GetElementAt", "AxCraftRecipePhy::GetElementAt(AxCraftRecipePhy const *,int)")
-      .Method<&ls::PhyAt<&RP::m_stones>>("GetStoneAt", "AxCraftRecipePhy::GetStoneAt(AxCraftRecipePhy const *,int)")
-      .Method<&ls::PhyAt<&RP::m_metals>>("GetMetalAt", "AxCraftRecipePhy::GetMetalAt(AxCraftRecipePhy const *,int)");
+      .Method<&ls::StuffCount<RP, &RP::m_elements>>("GetElementSize", "AxCraftRecipePhy::GetElementSize(AxCraftRecipePhy const *)")
+      .Method<&ls::StuffCount<RP, &RP::m_stones>>("GetStoneSize", "AxCraftRecipePhy::GetStoneSize(AxCraftRecipePhy const *)")
+      .Method<&ls::StuffCount<RP, &RP::m_metals>>("GetMetalSize", "AxCraftRecipePhy::GetMetalSize(AxCraftRecipePhy const *)")
+      .Method<&ls::StuffOf<RP, &RP::m_elements>>("GetElementAt", "AxCraftRecipePhy::GetElementAt(AxCraftRecipePhy const *,int)")
+      .Method<&ls::StuffOf<RP, &RP::m_stones>>("GetStoneAt", "AxCraftRecipePhy::GetStoneAt(AxCraftRecipePhy const *,int)")
+      .Method<&ls::StuffOf<RP, &RP::m_metals>>("GetMetalAt", "AxCraftRecipePhy::GetMetalAt(AxCraftRecipePhy const *,int)");
   using RE = AxCraftRecipeEng;
   m.Class<RE>("AxCraftRecipeEng", "_p_AxCraftRecipeEng", "AxCraftRecipeEng *")
       .Constructor<>("AxCraftRecipeEng::AxCraftRecipeEng()")
       .Method<&ls::EngValid>("IsValid", "AxCraftRecipeEng::IsValid(AxCraftRecipeEng const *)")
       .Method<&ls::EngRecipeId>("GetRecipeId", "AxCraftRecipeEng::GetRecipeId(AxCraftRecipeEng const *)")
-      .Method<&ls::EngSize<&RE::m_stuffs>>("GetStuffSize", "AxCraftRecipeEng::GetStuffSize(AxCraftRecipeEng const *)")
-      .Method<&ls::EngSize<&RE::m_elements>>("GetElementSize", "AxCraftRecipeEng::GetElementSize(AxCraftRecipeEng const *)")
-      .Method<&ls::EngAt<&RE::m_stuffs>>("GetStuffAt", "AxCraftRecipeEng::GetStuffAt(AxCraftRecipeEng const *,int)")
-      .Method<&ls::EngAt<&RE::m_elements>>("GetElementAt", "AxCraftRecipeEng::GetElementAt(AxCraftRecipeEng const *,int)");
+      .Method<&ls::StuffCount<RE, &RE::m_stuffs>>("GetStuffSize", "AxCraftRecipeEng::GetStuffSize(AxCraftRecipeEng const *)")
+      .Method<&ls::StuffCount<RE, &RE::m_elements>>("GetElementSize", "AxCraftRecipeEng::GetElementSize(AxCraftRecipeEng const *)")
+      .Method<&ls::StuffOf<RE, &RE::m_stuffs>>("GetStuffAt", "AxCraftRecipeEng::GetStuffAt(AxCraftRecipeEng const *,int)")
+      .Method<&ls::StuffOf<RE, &RE::m_elements>>("GetElementAt", "AxCraftRecipeEng::GetElementAt(AxCraftRecipeEng const *,int)");
   using RB = AxCraftRecipeBrief;
   m.Class<RB>("AxCraftRecipeBrief", "_p_AxCraftRecipeBrief", "AxCraftRecipeBrief *")
       .Constructor<>("AxCraftRecipeBrief::AxCraftRecipeBrief()")
