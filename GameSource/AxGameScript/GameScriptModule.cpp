@@ -38,6 +38,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptOldFriendBindings,
     DeclareGameScriptWorldSystemBindings,
     DeclareGameScriptSoulGemBindings,
+    DeclareGameScriptLiveSkillBindings,
     DeclareGameScriptEquipWorkshopBindings,
     DeclareGameScriptChatInstanceBindings,
     DeclareGameScriptRoleBindings,

@@ -58,6 +58,7 @@ void DeclareGameScriptOldFriendBindings(ScriptBindModuleDecl& module);
 // The memory gate, drift bottles, online reward and substitutes (GameScriptWorldSystemBindings.cpp).
 void DeclareGameScriptWorldSystemBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptSoulGemBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptLiveSkillBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptEquipWorkshopBindings(ScriptBindModuleDecl& module);
 // The spam report, soul requests, adult flag and generic instance data (GameScriptChatInstanceBindings.cpp).
 void DeclareGameScriptChatInstanceBindings(ScriptBindModuleDecl& module);

@@ -53,6 +53,9 @@
 #include "GameSource/ZQGameLib/panels/AxScriptConsolePanel.h"
 #include "GameSource/ZQGameLib/panels/ZQUILayer.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
+#include "GameSource/ZQGameLib/systems/AxLiveSkillSystem.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/session/AxObservable.h"
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "GameSource/ZQGameLib/session/AxDownloadControl.h"
 #include "GameSource/ZQGameLib/session/AxWebServices.h"
@@ -409,6 +412,18 @@ void BindGameHandlers(NetSystem& net) {
   BindSceneEntryHandlers(net);
   BindLoginHandlers(net);
   BindSceneNoticeHandlers(net);
+  BindLiveSkillHandlers(net);
+  LiveSkillHooks liveSkills;
+  liveSkills.hasSkillPanel = [] { return ZQUIManager::GetSkillPanel() != nullptr; };
+  liveSkills.addLiveSkill = [](int32_t type) {
+    if (ZQUIPanelSkill* panel = ZQUIManager::GetSkillPanel()) panel->AddLiveSkillToNewObtainBar(type);
+  };
+  liveSkills.afterSync = [] {
+    if (GeInfoDataBase* bag = GetItemManager() ? FindContainerData(GetMainPlayerId()) : nullptr) bag->NotifyAll();
+    constexpr int32_t kLiveSkillObservable = 22;
+    AxObservableProxy(kLiveSkillObservable).Notify();
+  };
+  SetLiveSkillHooks(liveSkills);
   BindSoulGemHandlers(net);
   BindEnhanceHandlers(net);
   BindQuestSyncHandlers(net);

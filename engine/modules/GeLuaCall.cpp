@@ -309,6 +309,12 @@ int32_t GeLuaCall::ReturnIntOfIntInt(int32_t a, int32_t b) {
   return IntResult(result);
 }
 
+int32_t GeLuaCall::CallInt_u(uint32_t value) {
+  double result = 0;
+  if (!Invoke(GeLuaReadNumber, &result, value)) return 0;
+  return IntResult(result);
+}
+
 bool GeLuaCall::ReturnBoolOfStringInt(const char* a, int32_t b) {
   bool result = false;
   Invoke(GeLuaReadBool, &result, a ? a : "", b);

@@ -194,6 +194,8 @@ public:
   std::string ReturnStringOfStringString(const char* a, const char* b);
   int32_t ReturnIntOfStringString(const char* a, const char* b);
   int32_t ReturnIntOfIntInt(int32_t a, int32_t b);
+  // One unsigned argument; the number result as an integer, 0 when the call fails.
+  int32_t CallInt_u(uint32_t value);
   // Text, text, integer: the number (0 when none or not finite), the integer (fractions cut) or
   // the text ("" when the result is not a text).
   float ReturnFloat_ssi(const char* a, const char* b, int32_t c);

@@ -8178,3 +8178,59 @@ TEST_F(ClientRunTest, ACompletionPopsUpAndTheKeyOpensTheAchievementBook) {
                                  listed, "AxAchievementMain \""}))
       << r.output;
 }
+
+// The live skills: once the welcome box is closed the sample server syncs the sample live skill,
+// newly learned at level 3 (2201 with its level-up flag, on the step word "craft-sync"). The
+// client raises "LiveSkillLevelUp" (1, 0, 3), whose sample handler logs the product level the
+// level opens for the sample recipes (30; the next recipe at level 5), takes the skill in (the
+// scripts then read its level and mastery 40) and puts the skill into the
+// skill bar's new-obtain strip, where its icon (imagegen's engraving disc, by its colour) shows;
+// no frame before the sync shows it.
+TEST_F(ClientRunTest, ASyncedLiveSkillLevelUpIsAnnouncedAndPlacedOnTheBar) {
+  namespace sl = skilllayout;
+  const sampleicons::Icon* icon = nullptr;
+  for (const sampleicons::Icon& i : sampleicons::kIcons)
+    if (std::string(i.name) == rbin::kSampleLiveSkillIcon) icon = &i;
+  ASSERT_NE(icon, nullptr) << rbin::kSampleLiveSkillIcon;
+  const auto inStrip = [&](const Picture& p) {
+    if (p.width != 1024 || p.height != 768) return false;
+    return ShareOf(p, sl::kStripX, sl::kStripY, sl::kStripX + sl::kStripW, sl::kStripY + sl::kStripH,
+                   [&](uint32_t c) { return NearColour(c, icon->colour, 12); }) >= 0.02;
+  };
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
+                "wait-gone MessageBox_BN_OK_01\nwait 4\n";
+  const std::string closed = ": wait-gone MessageBox_BN_OK_01\n";
+  const std::string logged = "[Script] 100 LiveSkillLevelUp 1 0 3 product 30 next 5";
+  const std::string takenIn = "[Script] 100 AxNetPlayerCraftSkillSync level 3 mastery 40";
+  bool synced = false, shownBefore = false;
+  size_t scanned = 0;
+  fs::path shown;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    const bool ready = runOutput_->find(closed) != std::string::npos;
+    for (; scanned < world.size() && shown.empty(); ++scanned) {
+      const Picture p = ReadPng(world[scanned]);
+      if (!synced) shownBefore = shownBefore || inStrip(p);
+      else if (inStrip(p)) shown = world[scanned];
+    }
+    if (ready && !synced) {
+      synced = true;
+      ServerStep("craft-sync");
+    }
+    return !shown.empty() && runOutput_->find(takenIn) != std::string::npos;
+  }, nullptr, 4, "GE_PACED_CLOCK=100 ", "--no-companion " + HeldSteps());
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("sample_server: the live skills (2201) are sent"), std::string::npos) << log;
+  EXPECT_FALSE(shownBefore) << "the live skill's icon before the sync";
+  EXPECT_FALSE(shown.empty()) << "no frame shows the live skill's icon in the new-obtain strip";
+  // The level-up comes before the sync is taken in; the sync's event after it.
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", closed, "FireEvent LiveSkillLevelUp", logged,
+                                 "FireEvent AxNetPlayerCraftSkillSync", takenIn}))
+      << r.output;
+  EXPECT_EQ(CountOf(r.output, "FireEvent LiveSkillLevelUp"), 1u) << r.output;
+}

@@ -35,7 +35,8 @@ inline constexpr Icon kGoods = {"item_goods", 0xFF3070F0u, Shape::Tile};
 inline constexpr Icon kWeaponIcon = {"weapon", 0xFFC87828u, Shape::Hexagon};
 inline constexpr Icon kInkBuff = {"buff_ink", 0xFF30B0B8u, Shape::Drop};
 inline constexpr Icon kMaterial = {"item_material", 0xFF9868D8u, Shape::Octagon};  // the sample material
-inline constexpr Icon kIcons[] = {kAttack, kWind, kThunder, kShield, kGoods, kWeaponIcon, kInkBuff, kMaterial};
+inline constexpr Icon kEngrave = {"live_engrave", 0xFFF07098u, Shape::Disc};  // the sample live skill
+inline constexpr Icon kIcons[] = {kAttack, kWind, kThunder, kShield, kGoods, kWeaponIcon, kInkBuff, kMaterial, kEngrave};
 
 constexpr uint32_t kWeapon = kWeaponIcon.colour;  // the sample role's worn weapon
 constexpr uint32_t kBlue = 0xFF0000FFu;           // "blue.tga": a solid swatch of the fixtures

@@ -751,8 +751,56 @@ RbinTableWriter SampleRepairCostWriter(const GeTableRow& row) {
   return w;
 }
 
+// The live skill (192), its recipes (193; drawing, job material and metal of the sample goods)
+// and its level-up steps as a family member (194) and an actor (195).
+RbinTableWriter SampleLiveSkillWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  if (row.id == 192) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, kSampleLiveSkill);
+    w.PutText(rec, 4, kSampleLiveSkillName);
+    w.PutI32(rec, 8, 2);
+    w.PutText(rec, 12, kSampleLiveSkillIcon);
+    w.PutText(rec, 16, "以刀刻石，成器成印");
+    w.PutI32(rec, 28, 1);
+    w.PutI32(rec, 36, 1);
+    w.PutI32(rec, 40, 1);
+  } else if (row.id == 193) {
+    for (const SampleRecipe& r : kSampleRecipes) {
+      const size_t rec = w.AddRecord();
+      w.PutI32(rec, 0, r.id);
+      w.PutText(rec, 4, r.id == 1 ? "石印" : "玉印");
+      w.PutI32(rec, 8, kSampleLiveSkill);
+      w.PutText(rec, 16, "印");
+      w.PutI32(rec, 48, r.minLevel);
+      w.PutI32(rec, 80, 1);
+      w.PutI32(rec, 84, kSampleShortcutGoods);
+      w.PutI32(rec, 88, 1);
+      const int32_t mats[3][4] = {{1, 1, kSampleShortcutGoods, 1}, {1, 2, kSampleMaterialGoods, 2}, {1, 4, kSampleShortcutGoods, 1}};
+      for (int m = 0; m < 3; ++m)
+        for (int k = 0; k < 4; ++k) w.PutI32(rec, uint32_t(104 + 20 * m + 4 * k), mats[m][k]);
+      w.PutI32(rec, 264, r.productLevel);
+    }
+  } else {
+    for (int32_t level = 1; level <= 5; ++level) {
+      const size_t rec = w.AddRecord();
+      w.PutI32(rec, 0, kSampleLiveSkill);
+      if (row.id == 194) {
+        w.PutI32(rec, 4, level);
+        w.PutI32(rec, 8, level);
+      } else {
+        w.PutI32(rec, 4, 1);
+        w.PutI32(rec, 8, level);
+        w.PutI32(rec, 24 + 4, 100 * level);  // the first cost's money
+      }
+    }
+  }
+  return w;
+}
+
 bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
   if (row.id == 191 && count == 0) return out.Write(SampleRepairCostWriter(row), tableDir + row.file);
+  if (row.id >= 192 && row.id <= 195 && count == 0) return out.Write(SampleLiveSkillWriter(row), tableDir + row.file);
   if (row.id == 227 && count == 0) return out.Write(SampleMessagePushWriter(row), tableDir + row.file);
   if (row.id == 149 && count == 0) return out.Write(SampleMountConfigWriter(row), tableDir + row.file);
   if (row.id == 1 && count == 0) return out.Write(SampleEquipWriter(row), tableDir + row.file);

@@ -178,6 +178,19 @@ constexpr int32_t kSamplePushFailCode = 2201;
 // sign-up for it.
 constexpr int32_t kSampleFortId = 1;
 
+// The sample live skill (table 192): engraving, a physical skill whose icon is "live_engrave" of
+// the "Icons" atlas; the sample server syncs it at level 3 once in the world. Its two recipes
+// (193) open at levels 2 and 5 with physical product levels 30 and 50; tables 194 and 195 lift it
+// to level 6.
+constexpr int32_t kSampleLiveSkill = 1;  // AXE_ENM_CRAFT_SKILL_ENGRAVE
+constexpr char kSampleLiveSkillName[] = "雕刻";
+constexpr char kSampleLiveSkillIcon[] = "live_engrave";
+constexpr int32_t kSampleLiveSkillLevel = 3;
+struct SampleRecipe {
+  int32_t id, minLevel, productLevel;
+};
+constexpr SampleRecipe kSampleRecipes[] = {{1, 2, 30}, {2, 5, 50}};
+
 struct SampleTableOptions {
   bool benchmarkCounts = false;
   SampleScramble scramble = SampleScramble::Plain;

@@ -369,14 +369,18 @@ int32_t LiveSkillLevel(int32_t skill) {
   return data ? data->GetLiveSkillLevel(skill) : 0;
 }
 
-// The best live-skill level among the skills of a group (any group for 0).
+// The best live-skill level (mastery) among the skills of a root type (any for 0).
 int32_t BestGroupLevel(int32_t group) {
-  const CraftSkillTable* table = FindStoredTable<CraftSkillTable>();
-  int32_t best = 0;
-  if (!table) return 0;
-  for (const tagCRAFT_SKILL_RES& row : *table)
-    if (group == 0 || row.rootType == group) best = std::max(best, LiveSkillLevel(row.skillId));
-  return best;
+  const AxLiveSpellData* data = FindLiveSpellData(GetMainPlayerId());
+  return data ? data->GetBestLevel(group) : 0;
+}
+int32_t LiveSkillMastery(int32_t skill) {
+  const AxLiveSpellData* data = FindLiveSpellData(GetMainPlayerId());
+  return data ? data->GetLiveSkillMastery(skill) : 0;
+}
+int32_t BestGroupMastery(int32_t group) {
+  const AxLiveSpellData* data = FindLiveSpellData(GetMainPlayerId());
+  return data ? data->GetBestMastery(group) : 0;
 }
 
 }  // namespace
@@ -387,11 +391,10 @@ int32_t AxRequireCraftSkillLevel::Measure(const AxAchRequireState& state) const 
 AxRequireCraftSkillGroupLevel::AxRequireCraftSkillGroupLevel() : AxRequireCounted(22, AxAchRule::kRemeasured, 2) {}
 int32_t AxRequireCraftSkillGroupLevel::Measure(const AxAchRequireState& state) const { return BestGroupLevel(state.param1); }
 
-// The live-skill records hold no mastery yet.
 AxRequireCraftSkillMastery::AxRequireCraftSkillMastery() : AxRequireCounted(22, AxAchRule::kRemeasured, 2) {}
-int32_t AxRequireCraftSkillMastery::Measure(const AxAchRequireState&) const { return 0; }
+int32_t AxRequireCraftSkillMastery::Measure(const AxAchRequireState& state) const { return LiveSkillMastery(state.param1); }
 AxRequireCraftSkillGroupMastery::AxRequireCraftSkillGroupMastery() : AxRequireCounted(22, AxAchRule::kRemeasured, 2) {}
-int32_t AxRequireCraftSkillGroupMastery::Measure(const AxAchRequireState&) const { return 0; }
+int32_t AxRequireCraftSkillGroupMastery::Measure(const AxAchRequireState& state) const { return BestGroupMastery(state.param1); }
 
 // ---- the player (16, 26, 29, 37, 27)
 

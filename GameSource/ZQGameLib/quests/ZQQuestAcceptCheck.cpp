@@ -191,7 +191,7 @@ int32_t ZQQuestInstanceManager::CheckCondition(const int32_t* condition) const {
     case 10: return need(SlotItemMatches(a, b));
     case 13: return need(HasBuff(a));
     case 14: return need(LiveSkills() && LiveSkills()->GetLiveSkillLevel(a) >= b);
-    case 15: return need(LiveSkills() && LiveSkills()->GetBestCraftSkillLevel(a) >= b);
+    case 15: return need(LiveSkills() && LiveSkills()->GetBestLevel(a) >= b);
     case 16: return need(GetActivityManager()->IsActivityOpened(a));
     case 17: return need(GetActivityManager()->IsActivityGroupOpened(a));
     case 18: return need(PrestigeInRange(a, b, c));

@@ -75,13 +75,10 @@ bool GameShortcutServices::FindGoods(int32_t goodsId, ShortcutGoodsRow& row) con
 
 bool GameShortcutServices::FindLiveSkill(int32_t skillId, std::string& icon) const {
   const CraftSkillTable* table = FindStoredTable<CraftSkillTable>();
-  if (!table) return false;
-  for (const tagCRAFT_SKILL_RES& row : *table) {
-    if (row.skillId != skillId) continue;
-    icon = row.icon.Get();
-    return true;
-  }
-  return false;
+  const tagCRAFT_SKILL_RES* row = table ? table->FindSkill(skillId) : nullptr;
+  if (!row) return false;
+  icon = row->icon.Get();
+  return true;
 }
 bool GameShortcutServices::HasItemManager() const { return GetItemManager() != nullptr; }
 bool GameShortcutServices::HasSpellManager() const { return GetCurrentSpellManager() != nullptr; }
@@ -128,7 +125,7 @@ bool GameShortcutServices::HasLiveSkillData() const {
 bool GameShortcutServices::HasLearnedLiveSkill(int32_t skillId) const {
   const uint64_t id = GetMainPlayerId();
   const AxLiveSpellData* live = id ? FindLiveSpellData(id) : nullptr;
-  return live && live->GetLiveSkillLevel(skillId) > 0;
+  return live && live->HasLearned(skillId);
 }
 
 ShortcutSpellState GameShortcutServices::GetSpellState(int32_t spellId) const {

@@ -6,6 +6,7 @@
 
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/DateTime.h"
 
@@ -471,4 +472,66 @@ void GeDailyMissionData::SetTempValue(uint32_t id, int32_t index, int32_t value)
 int32_t GeDailyMissionData::GetTempValue(uint32_t id, int32_t index) const {
   const Entry* e = Find(id);
   return e && IsMissionTempIndex(index) ? e->tempValues[index] : 0;
+}
+
+// ---- category 10
+
+std::vector<AxLiveSpellData::Entry> AxLiveSpellData::ReadEntries(const uint8_t* record, size_t length) {
+  std::vector<Entry> out;
+  if (!record) return out;
+  auto u32 = [&](size_t at) -> uint32_t { return at + 4 <= length ? GetLeU32(record, at) : 0; };
+  const uint32_t wanted = std::min(u32(kSkillNumAt), kMaxSkills);
+  const size_t room = length > kSkillArrAt ? (length - kSkillArrAt) / kSkillSize : 0;
+  const size_t count = std::min<size_t>(wanted, room);
+  out.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = kSkillArrAt + i * kSkillSize;
+    out.push_back({record[at], int32_t(u32(at + 1)), int32_t(u32(at + 5))});
+  }
+  return out;
+}
+
+void AxLiveSpellData::SetRecord(const uint8_t* record, size_t length) {
+  std::memset(m_record, 0, sizeof m_record);
+  if (record) std::memcpy(m_record, record, std::min(length, sizeof m_record));
+  AddChange();
+  m_skills.clear();
+  for (const Entry& e : ReadEntries(m_record, record ? std::min(length, sizeof m_record) : 0))
+    m_skills.try_emplace(e.type, AxSingleLiveSkill{e.type, uint32_t(e.level), 0, uint32_t(e.exp), true});
+}
+
+// The basic counters: today_total_exp, today_recover_eng, today_recover_phg, last_hour_update_ts.
+uint64_t AxLiveSpellData::GetTodayTotalExp() const { return GetLeU64(m_record, 0); }
+uint32_t AxLiveSpellData::GetTodayRecoverEng() const { return GetLeU32(m_record, 8); }
+uint32_t AxLiveSpellData::GetTodayRecoverPhg() const { return GetLeU32(m_record, 12); }
+uint32_t AxLiveSpellData::GetLastHourUpdateTs() const { return GetLeU32(m_record, 16); }
+
+AxSingleLiveSkill AxLiveSpellData::GetLiveSkill(uint32_t type) const {
+  const auto it = m_skills.find(type);
+  return it == m_skills.end() ? AxSingleLiveSkill() : it->second;
+}
+
+bool AxLiveSpellData::HasLearned(int32_t type) const {
+  const auto it = m_skills.find(uint32_t(type));
+  return it != m_skills.end() && it->second.m_uiSkillLevel != 0;
+}
+
+template <class F>
+int32_t AxLiveSpellData::Best(int32_t rootType, F value) const {
+  const CraftSkillTable* table = FindStoredTable<CraftSkillTable>();
+  int32_t best = 0;
+  if (!table) return 0;
+  for (const auto& [type, skill] : m_skills) {
+    const tagCRAFT_SKILL_RES* row = table->FindSkill(int64_t(type));
+    if (!skill.bValid || !row || (rootType != 0 && row->rootType != rootType)) continue;
+    best = std::max(best, value(skill));
+  }
+  return best;
+}
+
+int32_t AxLiveSpellData::GetBestLevel(int32_t rootType) const {
+  return Best(rootType, [](const AxSingleLiveSkill& s) { return int32_t(s.m_uiSkillLevel); });
+}
+int32_t AxLiveSpellData::GetBestMastery(int32_t rootType) const {
+  return Best(rootType, [](const AxSingleLiveSkill& s) { return int32_t(s.m_uiSkillExp); });
 }

@@ -368,27 +368,60 @@ private:
   int32_t m_values[2] = {0, 0};
 };
 
-// Category 10: the main player's live and craft skills (least form: the levels given).
+// One live skill as the scripts see it; a default value is invalid.
+struct AxSingleLiveSkill {
+  uint32_t m_uiSkillType = 0;
+  uint32_t m_uiSkillLevel = 0;
+  uint32_t m_uiSkillMaxLevel = 0;  // not synced: the level queries fill it
+  uint32_t m_uiSkillExp = 0;       // the mastery
+  bool bValid = false;
+};
+
+// Category 10: the main player's live skills, as the last synchronisation sent them: the whole
+// 312-byte ACTOR_CRAFT_SKILL record (basic counters, skill_num, 32 entries of 9 bytes) and an
+// index by skill type. Levels compare signed.
 class AxLiveSpellData : public GeData {
 public:
-  // The level of a live skill; 0 for one not held.
-  int32_t GetLiveSkillLevel(int32_t skillId) const {
-    const auto it = m_live.find(skillId);
-    return it == m_live.end() ? 0 : it->second;
-  }
-  void SetLiveSkillLevel(int32_t skillId, int32_t level) { m_live[skillId] = level; }
-  // The best level among the craft skills of a craft type; 0 when none is held.
-  int32_t GetBestCraftSkillLevel(int32_t craftType) const {
-    int32_t best = 0;
-    for (auto it = m_craft.lower_bound({craftType, INT32_MIN}); it != m_craft.end() && it->first.first == craftType; ++it)
-      best = std::max(best, it->second);
-    return best;
-  }
-  void SetCraftSkillLevel(int32_t craftType, int32_t skillId, int32_t level) { m_craft[{craftType, skillId}] = level; }
+  static constexpr size_t kRecordSize = 312;
+  static constexpr size_t kSkillNumAt = 20, kSkillArrAt = 24, kSkillSize = 9;
+  static constexpr uint32_t kMaxSkills = 32;
+
+  // One entry of a record.
+  struct Entry {
+    uint32_t type = 0;
+    int32_t level = 0;
+    int32_t exp = 0;
+  };
+  // The first skill_num entries of a record (unsigned, at most 32 and what length holds).
+  static std::vector<Entry> ReadEntries(const uint8_t* record, size_t length);
+
+  // Copies the record over the kept one (a short record reads zero past its end), adds 1 and
+  // rebuilds the index from the entries the record holds; the first entry of a type stays.
+  void SetRecord(const uint8_t* record, size_t length);
+  const uint8_t* GetRecord() const { return m_record; }
+  uint64_t GetTodayTotalExp() const;
+  uint32_t GetTodayRecoverEng() const;
+  uint32_t GetTodayRecoverPhg() const;
+  uint32_t GetLastHourUpdateTs() const;
+
+  // The skill of a type; invalid when the player lacks it.
+  AxSingleLiveSkill GetLiveSkill(uint32_t type) const;
+  int32_t GetLiveSkillLevel(int32_t type) const { return int32_t(GetLiveSkill(uint32_t(type)).m_uiSkillLevel); }
+  int32_t GetLiveSkillMastery(int32_t type) const { return int32_t(GetLiveSkill(uint32_t(type)).m_uiSkillExp); }
+  // In the index with a level other than 0.
+  bool HasLearned(int32_t type) const;
+  // The highest level (mastery) among the valid skills of a root type of the skill table (0: any);
+  // skills without a row do not count; 0 when none does.
+  int32_t GetBestLevel(int32_t rootType) const;
+  int32_t GetBestMastery(int32_t rootType) const;
+  const std::map<uint32_t, AxSingleLiveSkill>& GetSkills() const { return m_skills; }
 
 private:
-  std::map<int32_t, int32_t> m_live;
-  std::map<std::pair<int32_t, int32_t>, int32_t> m_craft;  // (craft type, skill) -> level
+  template <class F>
+  int32_t Best(int32_t rootType, F value) const;
+
+  uint8_t m_record[kRecordSize] = {};
+  std::map<uint32_t, AxSingleLiveSkill> m_skills;
 };
 
 // Category 11: a character's combo-battle (soul) state.

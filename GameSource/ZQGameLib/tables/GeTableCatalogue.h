@@ -188,10 +188,10 @@
   X( 189, "res_halo_type.rbin",                   tagRES_HALO_FILE,                  Hand,   16, Int0,   AxMonsterHaloTable,                  Gen) \
   X( 190, "damage_appearancer.rbin",              tagdamage_appearancer,             Hand,   8, Text0,  AxMonsterHurtTable,                  Hand) \
   X( 191, "res_st_repair_cost_cfg.rbin",          tagRES_ST_REPAIR_COST,             Hand,   12, Own,    AxPortalRepairCostTable,             Hand) \
-  X( 192, "craft_skill.rbin",                     tagCRAFT_SKILL_RES,                Hand,   52, Own,    CraftSkillTable,                     Gen) \
-  X( 193, "craft_recipe.rbin",                    tagCRAFT_RECIPE_RES,               Gen,   272, Own,    CraftRecipeTable,                    Gen) \
-  X( 194, "craft_skill_family_update_cfg.rbin",   tagCRAFT_SKILL_FAMILY_UPDATE_CFG,  Gen,    28, None,   CraftSkillFamilyUpdateCfgTable,      Gen) \
-  X( 195, "craft_skill_actor_update_cfg.rbin",    tagCRAFT_SKILL_ACTOR_UPDATE_CFG,   Gen,   108, Own,    CraftSkillActorUpdateCfgTable,       Gen) \
+  X( 192, "craft_skill.rbin",                     tagCRAFT_SKILL_RES,                Hand,   52, Own,    CraftSkillTable,                     Hand) \
+  X( 193, "craft_recipe.rbin",                    tagCRAFT_RECIPE_RES,               Hand,  272, Own,    CraftRecipeTable,                    Hand) \
+  X( 194, "craft_skill_family_update_cfg.rbin",   tagCRAFT_SKILL_FAMILY_UPDATE_CFG,  Hand,   28, None,   CraftSkillFamilyUpdateCfgTable,      Hand) \
+  X( 195, "craft_skill_actor_update_cfg.rbin",    tagCRAFT_SKILL_ACTOR_UPDATE_CFG,   Hand,  108, Own,    CraftSkillActorUpdateCfgTable,       Hand) \
   X( 196, "res_enhance_set_element_reset.rbin",   tagRES_ENHANCE_SET_ELEMENT_RESET,  Gen,    28, Int0,   AxDataSetElementMaterial,            Gen) \
   X( 197, "family_challenge_cost.rbin",           tagFAMILY_CHALLENGE_COST,          Gen,    12, Int0,   AxFamilyChallengeCostTable,          Gen) \
   X( 198, "family_challenge_cfg.rbin",            tagFAMILY_CHALLENGE_CFG,           Hand,   20, None,   AxFamilyChallengeCfgTable,           Hand) \

@@ -11,6 +11,7 @@
 // Families of tables with look-ups of their own, one header each.
 #include "GameSource/ZQGameLib/tables/AxBuffTables.h"
 #include "GameSource/ZQGameLib/tables/AxCombatFormulaTables.h"
+#include "GameSource/ZQGameLib/tables/AxCraftTables.h"
 #include "GameSource/ZQGameLib/tables/AxEnhanceTables.h"
 #include "GameSource/ZQGameLib/tables/AxEquipBaseTables.h"
 #include "GameSource/ZQGameLib/tables/AxEquipLookupTables.h"

@@ -98,6 +98,8 @@
 // "cast-end" (the end of the role's cast); with --hold-cast the NPC's cast waits for "cast" too,
 // with --hold-greet the ferryman's greeting (--greet) for "greet" and the mate's share for "share".
 // With --steps, "better-sword" sends the whole bag again with the worn sword's better copy.
+// The live-skill sync (2201: the sample live skill learned at level 3, its level-up flag set)
+// follows the world's entry by kCraftSyncDelay seconds, with --steps on the word "craft-sync".
 // With --steps, "seebag" sends the GM's view of the role's own bag (4915), as "/gm seebag <name>" in
 // chat does.
 // SIGUSR1 asks for the transfer at once (after the world is entered), also with no delay given.
@@ -139,6 +141,7 @@
 #include "tools/rbin/SampleEquipSets.h"
 #include "tests/support/sampleserver/SampleInstance.h"
 #include "tests/support/sampleserver/SampleItemMessages.h"
+#include "tests/support/sampleserver/SampleLiveSkills.h"
 #include "tests/support/sampleserver/SampleWorldSystems.h"
 #include "tests/support/sampleserver/SampleSceneTexts.h"
 #include "tools/rbin/SampleTables.h"
@@ -796,6 +799,7 @@ serverpkt::Bytes MonsterDeadBody() {
 
 // ---- the escort carriage (--carriage)
 constexpr double kCarriageDelay = 5.0;  // seconds from entering the world to the carriage
+constexpr double kCraftSyncDelay = 6.0;  // seconds from entering the world to the live-skill sync
 // The carriage waits two cells east of the spawn point and reaches ten cells; its load is 1 of 3.
 constexpr int32_t kCarriageX = kPosition + 208, kCarriageRadius = 1040;
 constexpr int32_t kCarriageNeeds = 3, kCarriageHolds = 1;
@@ -1747,6 +1751,7 @@ int main(int argc, char** argv) {
   bool worldSystemsSent = false;  // the memory gate's sync and the drift bottle
   bool gmBagSent = false;         // the GM's bag view on its step word
   bool friendAsked = false;       // the mate's friend request on its step word
+  bool craftSynced = false;       // the live-skill sync
   double carriageAt = 0.0;
   double probedAt = -1.0;
   bool sawLogin = false;
@@ -1891,6 +1896,12 @@ int main(int argc, char** argv) {
           {{SCENE_MSGID_ST_INFO_SYNC, sampleworldsystems::GateSyncBody()},
            {DRIFTER_MSGID_OBTAIN_SYNC, sampleworldsystems::DrifterObtainBody(kMateId, kMateName)}}));
       std::printf("sample_server: %s\n", sent ? "the memory gate (2164) and a drift bottle (17203) are sent" : "no client for the gate");
+      std::fflush(stdout);
+    }
+    if (entered && !craftSynced && (steps.Held() ? steps.Said("craft-sync") : Now() - enteredAt >= kCraftSyncDelay)) {
+      craftSynced = true;
+      const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_CRAFT_SKILL_SYNC, sampleliveskills::SyncBody()}}));
+      std::printf("sample_server: %s\n", sent ? "the live skills (2201) are sent" : "no client for the live skills");
       std::fflush(stdout);
     }
     if (entered && !gmBagSent && steps.Held() && steps.Said("seebag")) {

@@ -8,6 +8,7 @@
 #include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
 #include "engine/modules/GeScriptModule.h"
 #include "platform/win32/PlatformTest.h"
+#include "tests/GameSource/ZQGameLib/tables/LiveSkillRecords.h"
 #include "tests/GameSource/ZQGameLib/tables/PrestigeLevels.h"
 #include "tests/GameSource/ZQGameLib/quests/QuestWorld.h"
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
@@ -194,11 +195,10 @@ TEST_F(QuestAccept, ConditionsPassOrFailByKindAndOperator) {
   FamilySystem::SetQueries(family);
   GetActivityManager()->SetActivityOpen(40, true);
   GetActivityManager()->SetActivityOpen(41, false);
-  AxLiveSpellData* skills = GetOrCreateLiveSpellData(kPlayer);
-  skills->SetLiveSkillLevel(3, 5);
-  skills->SetCraftSkillLevel(2, 20, 4);
-  skills->SetCraftSkillLevel(2, 21, 7);
-  skills->SetCraftSkillLevel(3, 30, 9);
+  // Live skill 3 at level 5; root type 2 holds levels 4 and 7, root type 3 level 9.
+  tabletest::LoadCraftSkills(m_tables, {{3, 1}, {20, 2}, {21, 2}, {30, 3}});
+  const auto record = tabletest::LiveSkillRecord({{3, 5, 0}, {20, 4, 0}, {21, 7, 0}, {30, 9, 0}});
+  GetOrCreateLiveSpellData(kPlayer)->SetRecord(record.data(), record.size());
   tabletest::LoadPrestigeLevels(m_tables);
   tabletest::SetMainPrestigeLevel(4, 5);
   bufftest::BuffTableScope buffs;

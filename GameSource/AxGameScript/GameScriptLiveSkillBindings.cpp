@@ -1,0 +1,434 @@
+// The live-skill and crafting functions of "GameScript": the player's levels and mastery, a live
+// skill's row, the level caps, the product and next levels a skill level opens, the craft
+// requests matched against the recipes, their costs, and the learn request. Every query answers
+// 0, false, 99999 or an invalid record when its table or the player's data is missing.
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/systems/AxLiveSkillSystem.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "engine/modules/GeLuaCall.h"
+#include "engine/scriptbind/ScriptBindModuleDecl.h"
+
+#include <iterator>
+#include <vector>
+
+// A live skill's row of table 192 as the scripts read it; invalid without a row.
+struct AxBinLiveSkillRes {
+  const tagCRAFT_SKILL_RES* row = nullptr;
+  bool IsValid() const { return row != nullptr; }
+};
+
+// The recipe a craft request would use; invalid when none matches.
+struct AxCraftRecipeKey {
+  bool valid = false;
+  int32_t iRecipe_id = 0, iSkill_id = 0, iSkill_min_level = 0, iSkill_min_exp = 0, iSuccess_ratio = 0,
+          iSucc_inc_exp = 0, iReq_money_type = 0, iReq_money_count = 0, iReq_phy_count = 0, iReq_eng_count = 0,
+          iSpell_id = 0;
+  const tagCRAFT_RECIPE_RES* row = nullptr;
+  void SetValue(const tagCRAFT_RECIPE_RES& r) {
+    valid = true, row = &r;
+    iRecipe_id = r.iRecipe_id, iSkill_id = r.iSkill_id, iSpell_id = r.iSpell_id;
+    iSkill_min_level = r.iSkill_min_level, iSkill_min_exp = r.iSkill_min_exp, iSucc_inc_exp = r.iSucc_inc_exp;
+    iSuccess_ratio = r.iSuccess_ratio, iReq_money_type = r.iReq_money_type, iReq_money_count = r.iReq_money_count;
+    iReq_phy_count = r.iReq_phy_count, iReq_eng_count = r.iReq_eng_count;
+  }
+  bool IsValid() const { return valid; }
+};
+
+// An actor level-up step of table 195, one of its three costs, and a family level-up step of
+// table 194, as the scripts read them; each invalid without a row.
+struct AxActorSkillLvUpCost {
+  const CRAFT_SKILL_ACTOR_UPDATE_COST* cost = nullptr;
+};
+struct AxActorSkillLvUpRequir {
+  const tagCRAFT_SKILL_ACTOR_UPDATE_CFG* row = nullptr;
+};
+struct AxFamilySkillLvUpRequir {
+  const tagCRAFT_SKILL_FAMILY_UPDATE_CFG* row = nullptr;
+};
+
+// The recipe lists of the craft panels.
+struct AxCraftRecipeBriefGroup {
+  std::vector<AxCraftRecipeBrief> m_briefs;
+};
+
+namespace live_skill_bindings {
+
+const AxLiveSpellData* PlayerSkills() { return FindLiveSpellData(GetMainPlayerId()); }
+CraftRecipeTable* Recipes() { return FindStoredTable<CraftRecipeTable>(); }
+
+int AxGetLiveSkillLevel(unsigned int type) {
+  const AxLiveSpellData* data = PlayerSkills();
+  return data ? data->GetLiveSkillLevel(int32_t(type)) : 0;
+}
+int AxGetLiveSkillMastery(unsigned int type) {
+  const AxLiveSpellData* data = PlayerSkills();
+  return data ? data->GetLiveSkillMastery(int32_t(type)) : 0;
+}
+
+AxBinLiveSkillRes AxQueryLiveSkillBin(unsigned int skillId) {
+  const CraftSkillTable* table = FindStoredTable<CraftSkillTable>();
+  return AxBinLiveSkillRes{table ? table->FindSkill(int64_t(skillId)) : nullptr};
+}
+
+// The skill's cap from the family rows, lowered to cap when that is not 0 and smaller.
+int AxGetLiveSkillMaxLevel(unsigned int type, unsigned int cap) {
+  const CraftSkillFamilyUpdateCfgTable* table = FindStoredTable<CraftSkillFamilyUpdateCfgTable>();
+  if (!table) return 0;
+  const int32_t top = table->GetSkillMaxLevel(int32_t(type));
+  return cap != 0 && int64_t(cap) < top ? int32_t(cap) : top;
+}
+
+int AxQueryPhyCreateProductLevel(unsigned int skill, unsigned int level) {
+  const CraftRecipeTable* t = Recipes();
+  return t ? t->QueryPhyCreateProductLevel(int32_t(skill), int32_t(level)) : 0;
+}
+int AxQueryEngCreateProductLevel(unsigned int skill, unsigned int level) {
+  const CraftRecipeTable* t = Recipes();
+  return t ? t->QueryEngCreateProductLevel(int32_t(skill), int32_t(level)) : 0;
+}
+int AxQueryNextLevelNeedPoint(unsigned int skill, unsigned int level) {
+  const CraftRecipeTable* t = Recipes();
+  return t ? t->QueryNextLevelNeedPoint(int32_t(skill), int32_t(level)) : AXE_INVALID_SKILL_LEVEL;
+}
+
+AxCraftRecipeKey AxGetCraftPhyCost(AxCraftPhyReq q) {
+  AxCraftRecipeKey key;
+  const CraftRecipeTable* t = Recipes();
+  int32_t level = 0, mastery = 0;
+  if (q.StuffId == 0) q.StuffNum = 0;
+  if (t && GetPlayerLiveSkill(q.LiveSkillId, level, mastery) && t->MatchPhyRecipe(q, level, mastery))
+    if (const tagCRAFT_RECIPE_RES* row = t->FindRecipe(q.ServerRecipeId)) key.SetValue(*row);
+  return key;
+}
+AxCraftRecipeKey AxGetCraftEngCost(AxCraftEngReq q) {
+  AxCraftRecipeKey key;
+  const CraftRecipeTable* t = Recipes();
+  int32_t level = 0, mastery = 0;
+  if (q.ElementId == 0) q.ElementNum = 0;
+  if (t && GetPlayerLiveSkill(q.LiveSkillId, level, mastery) && t->MatchEngRecipe(q, level, mastery))
+    if (const tagCRAFT_RECIPE_RES* row = t->FindRecipe(q.ServerRecipeId)) key.SetValue(*row);
+  return key;
+}
+// The first appraisal recipe of an item; invalid when none is.
+AxCraftRecipeKey QueryEquipIdentify(unsigned int itemId) {
+  AxCraftRecipeKey key;
+  const CraftRecipeTable* t = Recipes();
+  if (const tagCRAFT_RECIPE_RES* row = t ? t->FindAppraisalRecipe(int32_t(itemId)) : nullptr) key.SetValue(*row);
+  return key;
+}
+bool IsCraftRecipeGoods(unsigned int itemId) {
+  const CraftRecipeTable* t = Recipes();
+  return t && t->IsRecipeGoods(int32_t(itemId));
+}
+int SendPhy(AxCraftPhyReq q) { return AxSendCraftPhyReq(q); }
+int SendEng(AxCraftEngReq q) { return AxSendCraftEngReq(q); }
+void SendLearn(unsigned int skill, unsigned int requestType, unsigned int source, bool forget, AxIdType npc,
+               unsigned int function) {
+  AxSendLearnLiveSkill(skill, requestType, source, forget, npc.ToValue(), function);
+}
+
+AxActorSkillLvUpRequir AxQueryActorSkillLvUpRequir(unsigned int type, unsigned int level, int position) {
+  const CraftSkillActorUpdateCfgTable* t = FindStoredTable<CraftSkillActorUpdateCfgTable>();
+  return AxActorSkillLvUpRequir{t ? t->FindRequirement(int32_t(type), int32_t(level), position) : nullptr};
+}
+AxFamilySkillLvUpRequir AxQueryFamilySkillLvUpRequir(unsigned int type, unsigned int level) {
+  const CraftSkillFamilyUpdateCfgTable* t = FindStoredTable<CraftSkillFamilyUpdateCfgTable>();
+  return AxFamilySkillLvUpRequir{t ? t->FindRequirement(int32_t(type), int32_t(level)) : nullptr};
+}
+
+// The recipe sets at the player's level and mastery of the skill; as constructed without them.
+AxCraftRecipePhy QueryCraftPhy(unsigned int drawingId, unsigned int skill) {
+  const CraftRecipeTable* t = Recipes();
+  int32_t level = 0, mastery = 0;
+  if (!t || !GetPlayerLiveSkill(skill, level, mastery)) return AxCraftRecipePhy{};
+  return t->QueryCraftPhy(drawingId, int32_t(skill), level, mastery);
+}
+AxCraftRecipeEng QueryCraftEng(unsigned int band, unsigned int skill) {
+  const CraftRecipeTable* t = Recipes();
+  int32_t level = 0, mastery = 0;
+  if (!t || !GetPlayerLiveSkill(skill, level, mastery)) return AxCraftRecipeEng{};
+  const int32_t low = GeLuaCall("AxGetEngProductLevel_Low").CallInt_u(band);
+  const int32_t high = GeLuaCall("AxGetEngProductLevel_Hi").CallInt_u(band);
+  return t->QueryCraftEng(low, high, int32_t(skill), level, mastery);
+}
+
+AxCraftRecipeBriefGroup Briefs(const CraftRecipeTable::RecipeList& rows) {
+  AxCraftRecipeBriefGroup group;
+  group.m_briefs.reserve(rows.size());
+  for (const tagCRAFT_RECIPE_RES* row : rows) group.m_briefs.emplace_back(*row);
+  return group;
+}
+AxCraftRecipeBriefGroup QueryCraftUnLearnedRecipes(unsigned int skill, unsigned int level) {
+  CraftRecipeTable* t = Recipes();
+  return t ? Briefs(t->QueryUnlearnedRecipes(int32_t(skill), int32_t(level))) : AxCraftRecipeBriefGroup{};
+}
+AxCraftRecipeBriefGroup QueryCraftLearnedRecipes(unsigned int skill, unsigned int lower, unsigned int upper) {
+  const CraftRecipeTable* t = Recipes();
+  return t ? Briefs(t->QueryLearnedRecipes(int32_t(skill), int32_t(lower), int32_t(upper))) : AxCraftRecipeBriefGroup{};
+}
+
+// ---- level-up step getters (0 while invalid; the cost index is taken as unsigned)
+template <int32_t tagCRAFT_SKILL_ACTOR_UPDATE_CFG::*F>
+int ActorOf(const AxActorSkillLvUpRequir* r) {
+  return r && r->row ? r->row->*F : 0;
+}
+bool ActorValid(const AxActorSkillLvUpRequir* r) { return r && r->row; }
+int ActorCostNum(const AxActorSkillLvUpRequir*) { return 3; }
+int FamilyCostNum(const AxFamilySkillLvUpRequir*) { return 3; }
+AxActorSkillLvUpCost ActorCost(const AxActorSkillLvUpRequir* r, int index) {
+  return AxActorSkillLvUpCost{r && r->row && uint32_t(index) <= 2 ? &r->row->costs[index] : nullptr};
+}
+template <int32_t CRAFT_SKILL_ACTOR_UPDATE_COST::*F>
+int CostOf(const AxActorSkillLvUpCost* c) {
+  return c && c->cost ? c->cost->*F : 0;
+}
+bool CostValid(const AxActorSkillLvUpCost* c) { return c && c->cost; }
+template <int32_t tagCRAFT_SKILL_FAMILY_UPDATE_CFG::*F>
+int FamilyOf(const AxFamilySkillLvUpRequir* r) {
+  return r && r->row ? r->row->*F : 0;
+}
+bool FamilyValid(const AxFamilySkillLvUpRequir* r) { return r && r->row; }
+int FamilyCostAt(const AxFamilySkillLvUpRequir* r, int index) {
+  return r && r->row && uint32_t(index) <= 2 ? r->row->costs[index] : 0;
+}
+
+// ---- recipe set getters: the groups by ascending item id, all zero past the end
+AxCraftSingleStuff StuffAt(const AxCraftStuffGroup& g, int index) {
+  if (index < 0 || size_t(index) >= g.m_CraftStuffs.size()) return AxCraftSingleStuff{};
+  return std::next(g.m_CraftStuffs.begin(), index)->second;
+}
+template <class R, AxCraftStuffGroup R::*G>
+int StuffCount(const R* r) {
+  return r ? int((r->*G).m_CraftStuffs.size()) : 0;
+}
+template <class R, AxCraftStuffGroup R::*G>
+AxCraftSingleStuff StuffOf(const R* r, int index) {
+  return r ? StuffAt(r->*G, index) : AxCraftSingleStuff{};
+}
+bool PhyValid(const AxCraftRecipePhy* r) { return r && r->IsValid(); }
+int PhyError(const AxCraftRecipePhy* r) { return r ? r->m_errorCode : CRPEC_RECIPE_INVLID; }
+bool EngValid(const AxCraftRecipeEng* r) { return r && r->IsValid(); }
+// The recipe a set chose; 0 without one.
+int PhyRecipeId(const AxCraftRecipePhy* r) { return r && r->m_CraftRecipeRes ? r->m_CraftRecipeRes->iRecipe_id : 0; }
+int EngRecipeId(const AxCraftRecipeEng* r) { return r && r->m_CraftRecipeRes ? r->m_CraftRecipeRes->iRecipe_id : 0; }
+
+// ---- recipe briefs and their lists
+int BriefId(const AxCraftRecipeBrief* b) { return b ? b->m_recipeId : 0; }
+int BriefLevel(const AxCraftRecipeBrief* b) { return b ? b->m_minLevel : 0; }
+const char* BriefName(const AxCraftRecipeBrief* b) { return b ? b->m_name.c_str() : ""; }
+const char* BriefIcon(const AxCraftRecipeBrief* b) { return b ? b->m_productIcon.c_str() : ""; }
+int BriefColour(const AxCraftRecipeBrief* b) { return b ? b->m_productColour : 0; }
+bool BriefValid(const AxCraftRecipeBrief* b) { return b && b->IsValid(); }
+int GroupSize(const AxCraftRecipeBriefGroup* g) { return g ? int(g->m_briefs.size()) : 0; }
+AxCraftRecipeBrief GroupAt(const AxCraftRecipeBriefGroup* g, int index) {
+  if (!g || index < 0 || size_t(index) >= g->m_briefs.size()) return AxCraftRecipeBrief{};
+  return g->m_briefs[size_t(index)];
+}
+void GroupPush(AxCraftRecipeBriefGroup* g, const AxCraftRecipeBrief& b) {
+  if (g) g->m_briefs.push_back(b);
+}
+
+// ---- AxBinLiveSkillRes getters (0 or "" while invalid)
+template <int32_t tagCRAFT_SKILL_RES::*F>
+int IntOf(const AxBinLiveSkillRes* r) {
+  return r && r->row ? r->row->*F : 0;
+}
+template <GeRbinText tagCRAFT_SKILL_RES::*F>
+const char* TextOf(const AxBinLiveSkillRes* r) {
+  return r && r->row ? (r->row->*F).Get() : "";
+}
+bool BinValid(const AxBinLiveSkillRes* r) { return r && r->IsValid(); }
+bool KeyValid(const AxCraftRecipeKey* k) { return k && k->IsValid(); }
+const char* KeyName(const AxCraftRecipeKey* k) { return k && k->row ? k->row->name.Get() : ""; }
+const char* KeyTips(const AxCraftRecipeKey* k) { return k && k->row ? k->row->tips.Get() : ""; }
+
+}  // namespace live_skill_bindings
+
+void DeclareGameScriptLiveSkillBindings(ScriptBindModuleDecl& m) {
+  namespace ls = live_skill_bindings;
+  using S = tagCRAFT_SKILL_RES;
+  using B = AxBinLiveSkillRes;
+  m.Class<B>("AxBinLiveSkillRes", "_p_AxBinLiveSkillRes", "AxBinLiveSkillRes *")
+      .Constructor<>("AxBinLiveSkillRes::AxBinLiveSkillRes()")
+      .Method<&ls::BinValid>("IsValid", "AxBinLiveSkillRes::IsValid(AxBinLiveSkillRes const *)")
+      .Method<&ls::IntOf<&S::skillId>>("GetSkillId", "AxBinLiveSkillRes::GetSkillId(AxBinLiveSkillRes const *)")
+      .Method<&ls::TextOf<&S::name>>("GetSkillName", "AxBinLiveSkillRes::GetSkillName(AxBinLiveSkillRes const *)")
+      .Method<&ls::IntOf<&S::rootType>>("GetSkillRootType", "AxBinLiveSkillRes::GetSkillRootType(AxBinLiveSkillRes const *)")
+      .Method<&ls::TextOf<&S::icon>>("GetSkillIcon", "AxBinLiveSkillRes::GetSkillIcon(AxBinLiveSkillRes const *)")
+      .Method<&ls::TextOf<&S::desc>>("GetSkillDesc", "AxBinLiveSkillRes::GetSkillDesc(AxBinLiveSkillRes const *)")
+      .Method<&ls::TextOf<&S::researchDesc>>("GetSkillResearchDesc",
+                                             "AxBinLiveSkillRes::GetSkillResearchDesc(AxBinLiveSkillRes const *)")
+      .Method<&ls::TextOf<&S::productDesc>>("GetProductDesc", "AxBinLiveSkillRes::GetProductDesc(AxBinLiveSkillRes const *)")
+      .Method<&ls::IntOf<&S::sort>>("GetSkillSort", "AxBinLiveSkillRes::GetSkillSort(AxBinLiveSkillRes const *)")
+      .Method<&ls::IntOf<&S::npcId>>("GetNpcId", "AxBinLiveSkillRes::GetNpcId(AxBinLiveSkillRes const *)")
+      .Method<&ls::IntOf<&S::actorDefaultLearned>>("GetIsActorDefaultLearned",
+                                                   "AxBinLiveSkillRes::GetIsActorDefaultLearned(AxBinLiveSkillRes const *)")
+      .Method<&ls::IntOf<&S::actorDefaultLevel>>("GetActorDefaultLearnLvl",
+                                                 "AxBinLiveSkillRes::GetActorDefaultLearnLvl(AxBinLiveSkillRes const *)")
+      .Method<&ls::IntOf<&S::familyDefaultLearned>>("GetIsFamilyDefaultLearned",
+                                                    "AxBinLiveSkillRes::GetIsFamilyDefaultLearned(AxBinLiveSkillRes const *)")
+      .Method<&ls::IntOf<&S::familyDefaultLevel>>("GetFamilyDefaultLearnLvl",
+                                                  "AxBinLiveSkillRes::GetFamilyDefaultLearnLvl(AxBinLiveSkillRes const *)");
+  using L = AxSingleLiveSkill;
+  m.Class<L>("AxSingleLiveSkill", "_p_AxSingleLiveSkill", "AxSingleLiveSkill *")
+      .Constructor<>("AxSingleLiveSkill::AxSingleLiveSkill()")
+      .Attr<&L::m_uiSkillType>("m_uiSkillType", "unsigned int")
+      .Attr<&L::m_uiSkillLevel>("m_uiSkillLevel", "unsigned int")
+      .Attr<&L::m_uiSkillMaxLevel>("m_uiSkillMaxLevel", "unsigned int")
+      .Attr<&L::m_uiSkillExp>("m_uiSkillExp", "unsigned int")
+      .Attr<&L::bValid>("bValid", "bool");
+  using P = AxCraftPhyReq;
+  m.Class<P>("AxCraftPhyReq", "_p_AxCraftPhyReq", "AxCraftPhyReq *")
+      .Constructor<>("AxCraftPhyReq::AxCraftPhyReq()")
+      .Attr<&P::LiveSkillId>("LiveSkillId", "unsigned int")
+      .Attr<&P::ServerRecipeId>("ServerRecipeId", "unsigned int")
+      .Attr<&P::DrawingId>("DrawingId", "unsigned int")
+      .Attr<&P::DrawingNum>("DrawingNum", "unsigned int")
+      .Attr<&P::StuffId>("StuffId", "unsigned int")
+      .Attr<&P::StuffNum>("StuffNum", "unsigned int")
+      .Attr<&P::MetalId>("MetalId", "unsigned int")
+      .Attr<&P::MetalNum>("MetalNum", "unsigned int")
+      .Attr<&P::StoneId>("StoneId", "unsigned int")
+      .Attr<&P::StoneNum>("StoneNum", "unsigned int");
+  using E = AxCraftEngReq;
+  m.Class<E>("AxCraftEngReq", "_p_AxCraftEngReq", "AxCraftEngReq *")
+      .Constructor<>("AxCraftEngReq::AxCraftEngReq()")
+      .Attr<&E::LiveSkillId>("LiveSkillId", "unsigned int")
+      .Attr<&E::ServerRecipeId>("ServerRecipeId", "unsigned int")
+      .Attr<&E::StuffId>("StuffId", "unsigned int")
+      .Attr<&E::StuffNum>("StuffNum", "unsigned int")
+      .Attr<&E::ElementId>("ElementId", "unsigned int")
+      .Attr<&E::ElementNum>("ElementNum", "unsigned int")
+      .Attr<&E::Product_Low_Lv>("Product_Low_Lv", "unsigned int")
+      .Attr<&E::Product_Hi_Lv>("Product_Hi_Lv", "unsigned int");
+  using K = AxCraftRecipeKey;
+  m.Class<K>("AxCraftRecipeKey", "_p_AxCraftRecipeKey", "AxCraftRecipeKey *")
+      .Constructor<>("AxCraftRecipeKey::AxCraftRecipeKey()")
+      .Method<&ls::KeyValid>("IsValid", "AxCraftRecipeKey::IsValid(AxCraftRecipeKey const *)")
+      .Method<&ls::KeyName>("GetRecipeName", "AxCraftRecipeKey::GetRecipeName(AxCraftRecipeKey const *)")
+      .Method<&ls::KeyTips>("GetRecipeTips", "AxCraftRecipeKey::GetRecipeTips(AxCraftRecipeKey const *)")
+      .Attr<&K::iRecipe_id>("iRecipe_id", "int")
+      .Attr<&K::iSkill_id>("iSkill_id", "int")
+      .Attr<&K::iSkill_min_level>("iSkill_min_level", "int")
+      .Attr<&K::iSkill_min_exp>("iSkill_min_exp", "int")
+      .Attr<&K::iSuccess_ratio>("iSuccess_ratio", "int")
+      .Attr<&K::iSucc_inc_exp>("iSucc_inc_exp", "int")
+      .Attr<&K::iReq_money_type>("iReq_money_type", "int")
+      .Attr<&K::iReq_money_count>("iReq_money_count", "int")
+      .Attr<&K::iReq_phy_count>("iReq_phy_count", "int")
+      .Attr<&K::iReq_eng_count>("iReq_eng_count", "int")
+      .Attr<&K::iSpell_id>("iSpell_id", "int");
+  using AR = tagCRAFT_SKILL_ACTOR_UPDATE_CFG;
+  m.Class<AxActorSkillLvUpRequir>("AxActorSkillLvUpRequir", "_p_AxActorSkillLvUpRequir", "AxActorSkillLvUpRequir *")
+      .Constructor<>("AxActorSkillLvUpRequir::AxActorSkillLvUpRequir()")
+      .Method<&ls::ActorValid>("IsValid", "AxActorSkillLvUpRequir::IsValid(AxActorSkillLvUpRequir const *)")
+      .Method<&ls::ActorCost>("GetCost", "AxActorSkillLvUpRequir::GetCost(AxActorSkillLvUpRequir *,int)")
+      .Method<&ls::ActorCostNum>("GetCostNum", "AxActorSkillLvUpRequir::GetCostNum(AxActorSkillLvUpRequir const *)")
+      .Method<&ls::ActorOf<&AR::skillType>>("GetSkillType", "AxActorSkillLvUpRequir::GetSkillType(AxActorSkillLvUpRequir const *)")
+      .Method<&ls::ActorOf<&AR::learnPosition>>("GetLearnPosition",
+                                                "AxActorSkillLvUpRequir::GetLearnPosition(AxActorSkillLvUpRequir const *)")
+      .Method<&ls::ActorOf<&AR::currentLevel>>("GetCurrentLevel",
+                                               "AxActorSkillLvUpRequir::GetCurrentLevel(AxActorSkillLvUpRequir const *)")
+      .Method<&ls::ActorOf<&AR::familySkillMinLevel>>(
+          "GetFamilySkillMinLvl", "AxActorSkillLvUpRequir::GetFamilySkillMinLvl(AxActorSkillLvUpRequir const *)")
+      .Method<&ls::ActorOf<&AR::liveSkillMinExp>>("GetLiveSkillMinExp",
+                                                  "AxActorSkillLvUpRequir::GetLiveSkillMinExp(AxActorSkillLvUpRequir const *)")
+      .Method<&ls::ActorOf<&AR::actorMinLevel>>("GetActorMinLevel",
+                                                "AxActorSkillLvUpRequir::GetActorMinLevel(AxActorSkillLvUpRequir const *)");
+  using AC = CRAFT_SKILL_ACTOR_UPDATE_COST;
+  m.Class<AxActorSkillLvUpCost>("AxActorSkillLvUpCost", "_p_AxActorSkillLvUpCost", "AxActorSkillLvUpCost *")
+      .Constructor<>("AxActorSkillLvUpCost::AxActorSkillLvUpCost()")
+      .Method<&ls::CostValid>("IsValid", "AxActorSkillLvUpCost::IsValid(AxActorSkillLvUpCost const *)")
+      .Method<&ls::CostOf<&AC::moneyType>>("GetMoneyType", "AxActorSkillLvUpCost::GetMoneyType(AxActorSkillLvUpCost const *)")
+      .Method<&ls::CostOf<&AC::moneyNumber>>("GetMoneyNum", "AxActorSkillLvUpCost::GetMoneyNum(AxActorSkillLvUpCost const *)")
+      .Method<&ls::CostOf<&AC::actorExp>>("GetActorExp", "AxActorSkillLvUpCost::GetActorExp(AxActorSkillLvUpCost const *)")
+      .Method<&ls::CostOf<&AC::actorContribution>>("GetActorCont",
+                                                   "AxActorSkillLvUpCost::GetActorCont(AxActorSkillLvUpCost const *)")
+      .Method<&ls::CostOf<&AC::neededItemType>>("GetNeedItemType",
+                                                "AxActorSkillLvUpCost::GetNeedItemType(AxActorSkillLvUpCost const *)")
+      .Method<&ls::CostOf<&AC::neededItemCount>>("GetNeedItemCount",
+                                                 "AxActorSkillLvUpCost::GetNeedItemCount(AxActorSkillLvUpCost const *)")
+      .Method<&ls::CostOf<&AC::neededFamilyMoney>>(
+          "GetNeedFamilyMoneyCount", "AxActorSkillLvUpCost::GetNeedFamilyMoneyCount(AxActorSkillLvUpCost const *)");
+  using FR = tagCRAFT_SKILL_FAMILY_UPDATE_CFG;
+  m.Class<AxFamilySkillLvUpRequir>("AxFamilySkillLvUpRequir", "_p_AxFamilySkillLvUpRequir", "AxFamilySkillLvUpRequir *")
+      .Constructor<>("AxFamilySkillLvUpRequir::AxFamilySkillLvUpRequir()")
+      .Method<&ls::FamilyValid>("IsValid", "AxFamilySkillLvUpRequir::IsValid(AxFamilySkillLvUpRequir const *)")
+      .Method<&ls::FamilyOf<&FR::skillType>>("GetSkillType", "AxFamilySkillLvUpRequir::GetSkillType(AxFamilySkillLvUpRequir const *)")
+      .Method<&ls::FamilyOf<&FR::currentLevel>>("GetCurrLevel",
+                                                "AxFamilySkillLvUpRequir::GetCurrLevel(AxFamilySkillLvUpRequir const *)")
+      .Method<&ls::FamilyOf<&FR::familyMinLevel>>("GetFamilyMinLevel",
+                                                  "AxFamilySkillLvUpRequir::GetFamilyMinLevel(AxFamilySkillLvUpRequir const *)")
+      .Method<&ls::FamilyOf<&FR::familyMinExp>>("GetFamilyMinExp",
+                                                "AxFamilySkillLvUpRequir::GetFamilyMinExp(AxFamilySkillLvUpRequir const *)")
+      .Method<&ls::FamilyCostNum>("GetCostNum", "AxFamilySkillLvUpRequir::GetCostNum(AxFamilySkillLvUpRequir const *)")
+      .Method<&ls::FamilyCostAt>("GetCostAt", "AxFamilySkillLvUpRequir::GetCostAt(AxFamilySkillLvUpRequir const *,int)");
+  using SS = AxCraftSingleStuff;
+  m.Class<SS>("AxCraftSingleStuff", "_p_AxCraftSingleStuff", "AxCraftSingleStuff *")
+      .Constructor<>("AxCraftSingleStuff::AxCraftSingleStuff()")
+      .Attr<&SS::m_uiItemTypeId>("m_uiItemTypeId", "unsigned int")
+      .Attr<&SS::m_uiItemNum>("m_uiItemNum", "unsigned int")
+      .Attr<&SS::m_uiItemClass>("m_uiItemClass", "unsigned int")
+      .Attr<&SS::m_uiItemStuffType>("m_uiItemStuffType", "unsigned int");
+  using RP = AxCraftRecipePhy;
+  m.Class<RP>("AxCraftRecipePhy", "_p_AxCraftRecipePhy", "AxCraftRecipePhy *")
+      .Constructor<>("AxCraftRecipePhy::AxCraftRecipePhy()")
+      .Method<&ls::PhyValid>("IsValid", "AxCraftRecipePhy::IsValid(AxCraftRecipePhy const *)")
+      .Method<&ls::PhyError>("GetErrorCode", "AxCraftRecipePhy::GetErrorCode(AxCraftRecipePhy const *)")
+      .Method<&ls::PhyRecipeId>("GetRecipeId", "AxCraftRecipePhy::GetRecipeId(AxCraftRecipePhy const *)")
+      .Method<&ls::StuffCount<RP, &RP::m_elements>>("GetElementSize", "AxCraftRecipePhy::GetElementSize(AxCraftRecipePhy const *)")
+      .Method<&ls::StuffCount<RP, &RP::m_stones>>("GetStoneSize", "AxCraftRecipePhy::GetStoneSize(AxCraftRecipePhy const *)")
+      .Method<&ls::StuffCount<RP, &RP::m_metals>>("GetMetalSize", "AxCraftRecipePhy::GetMetalSize(AxCraftRecipePhy const *)")
+      .Method<&ls::StuffOf<RP, &RP::m_elements>>("GetElementAt", "AxCraftRecipePhy::GetElementAt(AxCraftRecipePhy const *,int)")
+      .Method<&ls::StuffOf<RP, &RP::m_stones>>("GetStoneAt", "AxCraftRecipePhy::GetStoneAt(AxCraftRecipePhy const *,int)")
+      .Method<&ls::StuffOf<RP, &RP::m_metals>>("GetMetalAt", "AxCraftRecipePhy::GetMetalAt(AxCraftRecipePhy const *,int)");
+  using RE = AxCraftRecipeEng;
+  m.Class<RE>("AxCraftRecipeEng", "_p_AxCraftRecipeEng", "AxCraftRecipeEng *")
+      .Constructor<>("AxCraftRecipeEng::AxCraftRecipeEng()")
+      .Method<&ls::EngValid>("IsValid", "AxCraftRecipeEng::IsValid(AxCraftRecipeEng const *)")
+      .Method<&ls::EngRecipeId>("GetRecipeId", "AxCraftRecipeEng::GetRecipeId(AxCraftRecipeEng const *)")
+      .Method<&ls::StuffCount<RE, &RE::m_stuffs>>("GetStuffSize", "AxCraftRecipeEng::GetStuffSize(AxCraftRecipeEng const *)")
+      .Method<&ls::StuffCount<RE, &RE::m_elements>>("GetElementSize", "AxCraftRecipeEng::GetElementSize(AxCraftRecipeEng const *)")
+      .Method<&ls::StuffOf<RE, &RE::m_stuffs>>("GetStuffAt", "AxCraftRecipeEng::GetStuffAt(AxCraftRecipeEng const *,int)")
+      .Method<&ls::StuffOf<RE, &RE::m_elements>>("GetElementAt", "AxCraftRecipeEng::GetElementAt(AxCraftRecipeEng const *,int)");
+  using RB = AxCraftRecipeBrief;
+  m.Class<RB>("AxCraftRecipeBrief", "_p_AxCraftRecipeBrief", "AxCraftRecipeBrief *")
+      .Constructor<>("AxCraftRecipeBrief::AxCraftRecipeBrief()")
+      .Method<&ls::BriefValid>("IsValid", "AxCraftRecipeBrief::IsValid(AxCraftRecipeBrief const *)")
+      .Method<&ls::BriefId>("GetRecipeId", "AxCraftRecipeBrief::GetRecipeId(AxCraftRecipeBrief const *)")
+      .Method<&ls::BriefLevel>("GetRecipeMinLevel", "AxCraftRecipeBrief::GetRecipeMinLevel(AxCraftRecipeBrief const *)")
+      .Method<&ls::BriefName>("GetRecipeName", "AxCraftRecipeBrief::GetRecipeName(AxCraftRecipeBrief const *)")
+      .Method<&ls::BriefIcon>("GetProductIcon", "AxCraftRecipeBrief::GetProductIcon(AxCraftRecipeBrief const *)")
+      .Method<&ls::BriefColour>("GetProductColor", "AxCraftRecipeBrief::GetProductColor(AxCraftRecipeBrief const *)");
+  using BG = AxCraftRecipeBriefGroup;
+  m.Class<BG>("AxCraftRecipeBriefGroup", "_p_AxCraftRecipeBriefGroup", "AxCraftRecipeBriefGroup *")
+      .Constructor<>("AxCraftRecipeBriefGroup::AxCraftRecipeBriefGroup()")
+      .Method<&ls::GroupSize>("GetSize", "AxCraftRecipeBriefGroup::GetSize(AxCraftRecipeBriefGroup const *)")
+      .Method<&ls::GroupAt>("GetAt", "AxCraftRecipeBriefGroup::GetAt(AxCraftRecipeBriefGroup const *,int)")
+      .Method<&ls::GroupPush>("Push", "AxCraftRecipeBriefGroup::Push(AxCraftRecipeBriefGroup *,AxCraftRecipeBrief const &)");
+  m.Function<&ls::AxQueryActorSkillLvUpRequir>("AxQueryActorSkillLvUpRequir(unsigned int,unsigned int,int)");
+  m.Function<&ls::AxQueryFamilySkillLvUpRequir>("AxQueryFamilySkillLvUpRequir(unsigned int,unsigned int)");
+  m.Function<&ls::QueryCraftPhy>("QueryCraftPhy(unsigned int,unsigned int)");
+  m.Function<&ls::QueryCraftEng>("QueryCraftEng(unsigned int,unsigned int)");
+  m.Function<&ls::QueryCraftUnLearnedRecipes>("QueryCraftUnLearnedRecipes(unsigned int,unsigned int)");
+  m.Function<&ls::QueryCraftLearnedRecipes>("QueryCraftLearnedRecipes(unsigned int,unsigned int,unsigned int)");
+  m.Function<&ls::AxGetLiveSkillLevel>("AxGetLiveSkillLevel(unsigned int)");
+  m.Function<&ls::AxGetLiveSkillMastery>("AxGetLiveSkillMastery(unsigned int)");
+  m.Function<&ls::AxQueryLiveSkillBin>("AxQueryLiveSkillBin(unsigned int)");
+  m.Function<&ls::AxGetLiveSkillMaxLevel>("AxGetLiveSkillMaxLevel(unsigned int,unsigned int)");
+  m.Function<&ls::AxQueryPhyCreateProductLevel>("AxQueryPhyCreateProductLevel(unsigned int,unsigned int)");
+  m.Function<&ls::AxQueryEngCreateProductLevel>("AxQueryEngCreateProductLevel(unsigned int,unsigned int)");
+  m.Function<&ls::AxQueryNextLevelNeedPoint>("AxQueryPhyNextLevelNeedPoint", "AxQueryPhyNextLevelNeedPoint(unsigned int,unsigned int)");
+  m.Function<&ls::AxQueryNextLevelNeedPoint>("AxQueryEngNextLevelNeedPoint", "AxQueryEngNextLevelNeedPoint(unsigned int,unsigned int)");
+  m.Function<&ls::AxGetCraftPhyCost>("AxGetCraftPhyCost(AxCraftPhyReq)");
+  m.Function<&ls::AxGetCraftEngCost>("AxGetCraftEngCost(AxCraftEngReq)");
+  m.Function<&ls::QueryEquipIdentify>("QueryEquipIdentify(unsigned int)");
+  m.Function<&ls::IsCraftRecipeGoods>("IsCraftRecipeGoods(unsigned int)");
+  m.Function<&ls::SendPhy>("AxSendCraftPhyReq", "AxSendCraftPhyReq(AxCraftPhyReq)");
+  m.Function<&ls::SendEng>("AxSendCraftEngReq", "AxSendCraftEngReq(AxCraftEngReq)");
+  m.Function<&ls::SendLearn>("AxSendLearnLiveSkill",
+                             "AxSendLearnLiveSkill(unsigned int,unsigned int,unsigned int,bool,AxIdType,unsigned int)");
+}

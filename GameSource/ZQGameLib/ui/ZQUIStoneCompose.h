@@ -1,0 +1,67 @@
+// The gem-compose panel's small operations (main-layer panel 68, "winComposeMain.fcf"): the
+// material slot area's reset, the count to compose, the bind dialog made once and opened through
+// the interface manager, and its recipe tree's nodes.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "GameSource/ZQGameLib/panels/GeUIPanel.h"
+#include "ui/framework/GeWindow.h"
+#include "ui/widgets/GeUITTreeView.h"
+
+// The dialog that asks how many bound materials a compose may use: three counts, in the order given.
+class ZQUIStoneComposeBind : public GeUIPanel {
+public:
+  ZQUIStoneComposeBind() : GeUIPanel(0.1f) {}
+  ~ZQUIStoneComposeBind() override;
+  void SetCounts(int32_t first, int32_t second, int32_t third) {
+    m_counts[0] = first, m_counts[1] = second, m_counts[2] = third;
+  }
+  int32_t GetCount(int i) const { return i >= 0 && i < 3 ? m_counts[i] : 0; }
+
+private:
+  int32_t m_counts[3] = {0, 0, 0};
+};
+
+// A node of the compose panel's recipe tree, its caption its own.
+class ITVNodeStoneCompose : public ITVNode_Data {
+public:
+  explicit ITVNodeStoneCompose(std::string caption = std::string(), int32_t id = 0)
+      : m_caption(std::move(caption)), m_id(id) {}
+  ~ITVNodeStoneCompose() override;
+  int32_t GetId() override { return m_id; }
+  const std::string& GetCaption() const { return m_caption; }
+
+private:
+  std::string m_caption;
+  int32_t m_id;
+};
+
+class ZQUIStoneCompose : public GeUIPanel {
+public:
+  static constexpr int kMaterialSlots = 8;
+
+  ZQUIStoneCompose() : GeUIPanel(0.1f) {}
+  ~ZQUIStoneCompose() override;
+
+  // The slot group's windows (the panel binds them from its layout; a missing one is left out).
+  void SetSlotWindows(GeWindow* const (&slots)[kMaterialSlots], GeWindow* layout, GeWindow* result);
+  void SetCountWindow(GeWindow* count) { m_count = RefOf(count); }
+
+  // Hides the eight material slots, lays the group out again and hides its result.
+  void ResetSlotArea();
+  // The count to compose, as "%d", in the count window.
+  void SetCountText(int32_t count);
+  // Hands the counts to the bind dialog (made on first use and kept) and opens its form.
+  void OpenBindDialog(int32_t first, int32_t second, int32_t third);
+  ZQUIStoneComposeBind* GetBindDialog() const { return m_bind.get(); }
+
+private:
+  static GeWindowRef RefOf(const GeWindow* window) { return window ? window->GetRef() : GeWindowRef{}; }
+
+  GeWindowRef m_slots[kMaterialSlots];
+  GeWindowRef m_layout, m_result, m_count;
+  std::unique_ptr<ZQUIStoneComposeBind> m_bind;
+};
