@@ -11,6 +11,7 @@
 #include "tools/layout/PlayerLayout.h"
 #include "tools/layout/TeamLayout.h"
 #include "tools/layout/SkillLayout.h"
+#include "tools/layout/StoreLayout.h"
 #include "tools/layout/SampleLayoutForm.h"
 #include "tools/layout/SamplePulldownLayout.h"
 #include "tools/layout/SampleInquiryLayout.h"
@@ -53,11 +54,13 @@ int main(int argc, char** argv) {
   for (const char* file : kHidden) {
     const std::string name(file);
     if (name == baglayout::kFile || name == kQszInfo.file || name == kTowerDialogs[0].file || name == kTransCount.file ||
-        name == teamlayout::kFile || name == teamlayout::kMsgFile || name == gmseegoodslayout::kFile)
+        name == teamlayout::kFile || name == teamlayout::kMsgFile || name == gmseegoodslayout::kFile ||
+        name == storelayout::kFile)
       continue;
     const std::string form = HiddenFormName(file);
     ok = write(file, placed(FormManifest(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "Panel"))) && ok;
   }
+  ok = write(storelayout::kFile, placed(storelayout::FileManifest())) && ok;
   ok = write(gmseegoodslayout::kFile, placed(gmseegoodslayout::Manifest())) && ok;
   ok = write(teamlayout::kFile, placed(teamlayout::Manifest())) && ok;
   ok = write(passportlayout::kFile, placed(passportlayout::Manifest())) && ok;
