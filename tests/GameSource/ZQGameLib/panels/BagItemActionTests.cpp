@@ -247,7 +247,7 @@ TEST_F(ItemActionTest, SplittingChecksTheStackAndHoldsTheNumberToIt) {
   panel->GetControl(ZQUIPanelGoods::kSplitNum)->SetText("4");
   Button(panel, ZQUIPanelGoods::kSplitConfirm);
   ASSERT_EQ(SentIds(net), std::vector<int>{2057});
-  const std::vector<uint8_t>& body = net.Sent()[0].body;
+  const std::vector<uint8_t> body = net.Sent()[0].body;
   EXPECT_EQ(GetLeU16(body.data(), 0), 22);
   EXPECT_EQ(GetLeU16(body.data(), 2), 23);
   EXPECT_EQ(body[4], 1) << "a split";
@@ -279,10 +279,12 @@ TEST_F(ItemActionTest, RightClicksSkipWornAndLockedSlotsAndAskBeforeBinding) {
   bag->SetItem(boundItem);
   Put(13, 26, 2);
   bag->Rebuild();
+  panel->Update(0.1f);
   net.Clear();
 
   EXPECT_FALSE(panel->UseSlotItem(5, false)) << "worn equipment";
   EXPECT_FALSE(panel->UseSlotItem(30, false)) << "an empty slot";
+  ButtonIn(panel->GetSlotWindow(26));
   panel->SetGoodsState({13}, true);
   EXPECT_FALSE(panel->UseSlotItem(26, false)) << "a locked slot";
   EXPECT_TRUE(ui->recorder->Calls("AxCallBagRightClick").empty());
@@ -443,9 +445,9 @@ protected:
     EXPECT_TRUE(Layer().AddPanel(panel));
     return panel;
   }
-  ZQItem* Keep(uint64_t id, int32_t slot, int32_t count, uint32_t flags = 0) {
+  ZQItem* Keep(uint64_t id, int32_t slot, int32_t count, uint32_t flags = 0, int32_t goodsId = 7) {
     ItemParams p;
-    p.id = id, p.slot = slot, p.goodsId = 7, p.stackCount = count, p.maxStack = 10, p.flags = flags;
+    p.id = id, p.slot = slot, p.goodsId = goodsId, p.stackCount = count, p.maxStack = 10, p.flags = flags;
     ZQItem* item = world.Add(p);
     warehouse.SetItem(item);
     return item;
@@ -482,6 +484,7 @@ TEST_F(StorePanelTest, CapacitiesOpenTheCharacterSlotsAndTitlesCountBothPages) {
   EXPECT_FALSE(panel->GetSlotWindow(40)->IsVisible(false));
   EXPECT_TRUE(panel->GetControl(AxUIPanelStore::kActorPage)->IsVisible(false));
   EXPECT_FALSE(panel->GetControl(AxUIPanelStore::kAccountPage)->IsVisible(false));
+  warehouse.SetValue(AxStoreInfoData::kCapacityValue, 40);
   for (int32_t i = 0; i < 32; ++i) Keep(uint64_t(200 + i), 112 + i, 1);
   Keep(300, 3, 1);
   warehouse.Rebuild();
@@ -495,17 +498,28 @@ TEST_F(StorePanelTest, ArrangingTheAccountPageSendsItsSlotsFromZero) {
   RecordingNetSystem net;
   AxUIPanelStore* panel = OpenStore();
   panel->RefreshCapacity(24);
-  Keep(1, 140, 3);
-  Keep(2, 113, 3);
+  Keep(1, 140, 3, 0, 8);
+  Keep(2, 113, 3, 0, 9);
   warehouse.Rebuild();
   net.Clear();
   panel->ShowPage(false);
   Press(panel, AxUIPanelStore::kArrange);
-  ASSERT_FALSE(net.Sent().empty());
-  EXPECT_EQ(net.Sent()[0].id, 2043);
   EXPECT_FALSE(panel->GetControl(AxUIPanelStore::kArrange)->IsEnabled(false)) << "paused after an arrange";
-  for (const auto& m : net.Sent())
-    for (size_t at = 0; at + 4 <= m.body.size(); at += 4) EXPECT_LT(GetLeU32(m.body.data(), at), 112u + 1000u);
+  bool sorted = false;
+  for (const auto& m : net.Sent()) {
+    ASSERT_EQ(m.id, 2043);
+    // The recorded body is the whole unpacked union, zero past the record.
+    CONT_REQ_PKG pkg{};
+    ASSERT_GE(m.body.size(), sizeof pkg);
+    std::memcpy(&pkg, m.body.data(), sizeof pkg);
+    if (pkg.req_type != E_CONT_ACT_SORT) continue;
+    sorted = true;
+    EXPECT_EQ(pkg.req_data.sort.cont_type, E_CONT_ACC_WH);
+    EXPECT_EQ(pkg.req_data.sort.begin_slot, 0u);
+    EXPECT_EQ(pkg.req_data.sort.end_slot, 31u);
+    EXPECT_EQ(pkg.req_data.sort.item_count, 2u);
+  }
+  EXPECT_TRUE(sorted);
 }
 
 TEST_F(StorePanelTest, DepositsAskForANumberAndCheckTheSilverFirst) {
