@@ -516,6 +516,7 @@ RbinTableWriter SampleNpcFuncEntryWriter(const GeTableRow& row) {
   w.PutI32(rec, 8, kFerryRequestFunc);
   w.PutI32(rec, 12, kFerryDescriptionFunc);
   w.PutI32(rec, 16, kSampleEnterInstanceFunc);
+  w.PutI32(rec, 20, kSampleWarehouseFunc);
   return w;
 }
 
@@ -557,6 +558,11 @@ RbinTableWriter SampleNpcFuncTreeWriter(const GeTableRow& row) {
   w.PutText(rec, 8, "进入墨川轮盘");
   w.PutI32(rec, 112, 9);
   w.PutI32(rec, 116, kSampleWheelMapId);
+  // His warehouse (the warehouse keeper's function, kind 18), his fourth row.
+  rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleWarehouseFunc);
+  w.PutText(rec, 8, "打开仓库");
+  w.PutI32(rec, 112, 18);
   return w;
 }
 
