@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tools/layout/LayoutManifest.h"
 
@@ -99,8 +100,11 @@ inline void AddChildren(Manifest& m, const std::string& parent) {
 // The layout's windows: the four forms with all they hold.
 inline Manifest FileManifest() {
   Manifest m;
-  for (const Control& c : Controls()) {
-    if (!c.parent.empty()) continue;
+  // The warehouse's form first: the panel's main form is the layout's first.
+  std::vector<Control> forms;
+  for (const Control& c : Controls())
+    if (c.parent.empty()) (c.name == "StoreForm" ? forms.insert(forms.begin(), c) : forms.insert(forms.end(), c));
+  for (const Control& c : forms) {
     m.push_back(c);
     m.push_back({"GeStaticImage", "Frame", c.name, {0, 0, c.rect.w, c.rect.h}, {{"Image", "Frame.Panel"}}});
     detail::AddChildren(m, c.name);

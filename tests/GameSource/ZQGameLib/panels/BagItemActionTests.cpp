@@ -466,6 +466,7 @@ TEST_F(StorePanelTest, FindsEveryControlAndSlotOfTheSampleLayout) {
   for (const pt::MessageBoxRecord& box : pt::MessageBoxes()) ADD_FAILURE() << "box " << box.caption;
   for (int32_t i = 0; i < AxUIPanelStore::kControlCount; ++i)
     EXPECT_NE(panel->GetControl(i), nullptr) << AxUIPanelStore::kControlNames[i];
+  EXPECT_EQ(panel->GetMainForm(), panel->GetControl(AxUIPanelStore::kStoreForm)->GetHandle()) << "the form shown";
   for (int32_t slot = 0; slot < AxUIPanelStore::kSlotCount; ++slot) {
     ASSERT_NE(panel->GetSlotWindow(slot), nullptr) << slot;
     EXPECT_EQ(panel->GetSlotWindow(slot)->GetSlotIndex(), slot);
