@@ -13,8 +13,11 @@ namespace storelayout {
 
 inline constexpr const char* kFile = "winStore.fcf";
 inline constexpr int kRow = 42, kSlot = 40;
-inline constexpr int kFormX = 40, kFormY = 40, kFormW = 8 * kRow + 24, kFormH = 92 + 6 * kRow + 96;
 inline constexpr int kPageX = 12, kPageY = 80;
+// The form's height beside its rows (the reference rect's): the buttons above the page, the
+// extension bar below it. The resizer gives the form at least 6 rows, its bottom edge kept.
+inline constexpr int kExtraHeight = kPageY + 48;
+inline constexpr int kFormX = 40, kFormY = 40, kFormW = 8 * kRow + 24, kFormH = kExtraHeight + 6 * kRow;
 // The first character slot's place on the screen.
 inline constexpr int kFirstSlotX = kFormX + kPageX, kFirstSlotY = kFormY + kPageY;
 
@@ -38,8 +41,9 @@ inline const Manifest& Controls() {
       {"GeStaticImage", "ActorStoreBag", "StoreForm", {kPageX, kPageY + 6 * kRow + 4, 8 * kRow, 36}, {}},
       {"GeUITranslateTween", "StoreBagExtTween", "StoreForm", {0, 0, 0, 0},
        {{"TargetIsParent", "true"}, {"Duration", "0.2"}, {"Playing", "false"}}},
-      {"GeStaticImage", "StoreFormRefRect", "StoreForm", {0, kFormH - 96, kFormW, 96}, {{"Visible", "false"}}},
-      {"GeStaticImage", "ActorStorePage", "StoreForm", {kPageX, kPageY, 8 * kRow, 14 * kRow}, {}},
+      {"GeStaticImage", "StoreFormRefRect", "StoreForm", {0, kFormH - kExtraHeight, kFormW, kExtraHeight},
+       {{"Visible", "false"}}},
+      {"GeStaticImage", "ActorStorePage", "StoreForm", {kPageX, kPageY, 8 * kRow, 6 * kRow}, {}},
       {"GeStaticImage", "AccountStorePage", "StoreForm", {kPageX, kPageY, 8 * kRow, 4 * kRow}, {{"Visible", "false"}}},
       {"GeRadioButton", "PageActorButton", "StoreForm", {12, 8, 150, 28}, {{"Checked", "True"}}},
       {"GeRadioButton", "PageAccountButton", "StoreForm", {170, 8, 150, 28}, {}},
