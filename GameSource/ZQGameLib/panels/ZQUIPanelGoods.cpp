@@ -502,7 +502,7 @@ int32_t ZQUIPanelGoods::OnMessage(const GeUIMSG& msg) {
           break;
         case kPitchButton: CallLuaSwitchScriptPanel("AxPitch", 0); break;
         case kArrangeButton: ArrangeCurrentPage(); break;
-        case kSplitButton: GeLuaCall("AxSwitchGameOperateMode").CallInt(3); break;
+        case kSplitButton: CallSwitchGameOperateMode(3); break;
         case kDismantleButton: CallLuaSwitchScriptPanel("EquipSplitPanel", 0); break;
         case kGemLickUpButton: CallLuaSwitchScriptPanel("GemLickupPanel", 0); break;
         case kSplitIncrease:

@@ -33,6 +33,9 @@ public:
 
 class ZQUIPanelGoods;
 
+// The scripts' "AxSwitchGameOperateMode"(mode); its result is ignored.
+void CallSwitchGameOperateMode(int32_t mode);
+
 // The bag's observers of the shared topics, attached while the bag lives: 20 (display changes)
 // puts the form back at its reference corner, 13 (quest-required items) and 28 (count limits)
 // redraw the bag. Each forgets the bag when the bag goes.

@@ -121,6 +121,8 @@ Reposted g_reposted;
 
 }  // namespace goods_actions
 
+void CallSwitchGameOperateMode(int32_t mode) { GeLuaCall("AxSwitchGameOperateMode").CallInt(mode); }
+
 void ZQUIPanelGoods::SetGamePanelFinder(GamePanelFinder finder) { goods_actions::g_finder = finder; }
 GeUIPanel* ZQUIPanelGoods::FindGamePanel(int32_t id) { return goods_actions::GamePanel(id); }
 
@@ -186,7 +188,7 @@ void ZQUIPanelGoods::OnLeftClick(const GeUIMSG& msg) {
     case 1: GetGameInterface().RepairItem(item->GetHandle(), 1); break;
     case 2: RequestRepairEquip(item->GetHandle(), 1); break;
     case 3:
-      if (StartSplit(item->GetId())) GeLuaCall("AxSwitchGameOperateMode").CallInt(0);
+      if (StartSplit(item->GetId())) CallSwitchGameOperateMode(0);
       break;
     default: break;
   }
