@@ -743,7 +743,32 @@ RbinTableWriter SampleRepairCostWriter(const GeTableRow& row) {
   return w;
 }
 
+// Warehouse extension slots (54): the n-th slot costs n x 10000 silver.
+RbinTableWriter SampleWarehouseSlotWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  for (int32_t key = 1; key <= 6; ++key) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, key);
+    w.PutI32(rec, 8, key * 10000);
+  }
+  return w;
+}
+
+// Money limits (166) of levels 1 to 100: bag, warehouse, trade, mail, stall item and stall.
+RbinTableWriter SampleMoneyLimitWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  for (int32_t level = 1; level <= 100; ++level) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, level);
+    const int64_t limits[6] = {2000000000, 1000000000, 100000000, 10000000, 100000000, 1000000000};
+    for (uint32_t i = 0; i < 6; ++i) w.PutI64(rec, 8 + 8 * i, limits[i]);
+  }
+  return w;
+}
+
 bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
+  if (row.id == 54 && count == 0) return out.Write(SampleWarehouseSlotWriter(row), tableDir + row.file);
+  if (row.id == 166 && count == 0) return out.Write(SampleMoneyLimitWriter(row), tableDir + row.file);
   if (row.id == 191 && count == 0) return out.Write(SampleRepairCostWriter(row), tableDir + row.file);
   if (row.id == 227 && count == 0) return out.Write(SampleMessagePushWriter(row), tableDir + row.file);
   if (row.id == 149 && count == 0) return out.Write(SampleMountConfigWriter(row), tableDir + row.file);

@@ -15,6 +15,8 @@
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/systems/AxItemRequests.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/modules/GeStringTableText.h"
 #include "engine/util/DateTime.h"
@@ -328,8 +330,41 @@ void AxUIPanelStore::DepositMoney() {
     store_panel::OkBox(GetStringTableText("E_STRING_STORE_SILVER_NOT_ENOUGH"));
     return;
   }
+  // The limit of the player's level; without its row the server alone judges.
+  const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
+  const AxMoneyLimitedNumTable* limits = FindStoredTable<AxMoneyLimitedNumTable>();
+  const tagRES_MONEY_LIMIT* row = base && limits ? limits->Find(base->GetLevel(), 0) : nullptr;
+  if (row && row->warehouse >= 0 && amount > uint64_t(row->warehouse)) {
+    store_panel::OkBox(GetStringTableText("E_STRING_STORE_SILVER_OVERFLOW"));
+    return;
+  }
   RequestWarehouseMoney(uint32_t(amount), uint32_t(amount >> 32), 0);
   ShowControl(kDepositForm, false);
+}
+
+void AxUIPanelStore::OpenAddBox() {
+  const AxStoreTable* table = FindStoredTable<AxStoreTable>();
+  const tagres_warehouse* row = table ? table->FindRow(m_openExtraSlots + 1) : nullptr;
+  const GeMainPlayerData* data = FindMainPlayerData(GetMainPlayerId());
+  if (!row || !data) return;
+  const int64_t price = row->price;
+  const int64_t notes = data->GetMoney(1);
+  auto setText = [this](int32_t index, const std::string& text) {
+    if (GeWindow* w = GetControl(index)) w->SetText(text.c_str());
+  };
+  EnableControl(kAddboxOk, true);
+  if (notes >= price) {
+    ShowControl(kAddboxSilver, false);
+    setText(kAddboxNotes, AxFormatMoneyText(price, 1, true, true, false));
+  } else {
+    ShowControl(kAddboxSilver, true);
+    setText(kAddboxNotes, AxFormatMoneyText(std::max<int64_t>(0, notes), 1, true, true, false));
+    const int64_t rest = price - std::max<int64_t>(0, notes);
+    const bool covered = data->GetMoney(0) >= rest;
+    setText(kAddboxSilverNum, AxFormatMoneyText(rest, 0, true, covered, false));
+    if (!covered) EnableControl(kAddboxOk, false);
+  }
+  ShowControl(kAddboxForm, true);
 }
 
 void AxUIPanelStore::WithdrawMoney() {
@@ -490,6 +525,7 @@ int32_t AxUIPanelStore::OnMessage(const GeUIMSG& msg) {
       };
       switch (control) {
         case kArrange: Arrange(); break;
+        case kExtendSlot: OpenAddBox(); break;
         case kAddboxOk:
           RequestWarehouseBuyExt(1);
           ShowControl(kAddboxForm, false);

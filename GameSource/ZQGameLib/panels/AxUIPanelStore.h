@@ -92,6 +92,8 @@ public:
   void PutBagExtension(int32_t bagSlot, int32_t target);
   bool MoveExtension(int32_t source, int32_t target);
   void DepositMoney();
+  // Shows the price of the next extension slot (table 54) in the buying dialog.
+  void OpenAddBox();
   void WithdrawMoney();
   void Arrange();
 

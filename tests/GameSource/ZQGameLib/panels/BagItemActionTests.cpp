@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <list>
 #include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@
 #include "tests/support/LayoutFixture.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/TestMainPlayerId.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
+#include "tools/rbin/RbinTableWriter.h"
 #include "tools/layout/BagLayout.h"
 #include "tools/layout/StoreLayout.h"
 #include "ui/framework/GeContainer.h"
@@ -552,6 +557,93 @@ TEST_F(StorePanelTest, DepositsAskForANumberAndCheckTheSilverFirst) {
     }
   }
   ASSERT_EQ(SentIds(net), std::vector<int>{7902});
+}
+
+// Tables 54 (slot n costs n x 100) and 166 (level 10 may hold 500 in the warehouse) in the store.
+class StoreTablesTest : public StorePanelTest {
+protected:
+  template <class C, class Fill>
+  void Load(Fill fill) {
+    rbin::RbinTableWriter w(*FindTableRowById(C::kTableId));
+    fill(w);
+    std::vector<uint8_t>& image = images.emplace_back(w.Build(false));
+    auto* table = new C();
+    store.Add(0, uint64_t(C::kTableId), table);
+    ASSERT_TRUE(table->LoadFromBuffer(image.data(), int32_t(image.size())));
+  }
+  void SetUp() override {
+    StorePanelTest::SetUp();
+    Load<AxStoreTable>([](rbin::RbinTableWriter& w) {
+      for (int32_t key = 1; key <= 3; ++key) {
+        const size_t r = w.AddRecord();
+        w.PutI32(r, 0, key), w.PutI32(r, 4, 77), w.PutI32(r, 8, key * 100);
+      }
+    });
+    Load<AxMoneyLimitedNumTable>([](rbin::RbinTableWriter& w) {
+      for (const auto& [level, sub, limit] : {std::tuple{10, 1, 50}, std::tuple{10, 0, 500}, std::tuple{11, 0, 9}}) {
+        const size_t r = w.AddRecord();
+        w.PutI32(r, 0, level), w.PutI32(r, 4, sub), w.PutI64(r, 8, 1), w.PutI64(r, 16, limit);
+      }
+    });
+    GetOrCreateBaseInfoData(kPlayer)->SetLevel(10);
+  }
+  void Money(int64_t silver, int64_t notes) {
+    const int64_t amounts[GeMainPlayerData::kMoneyKinds] = {silver, notes};
+    GetOrCreateMainPlayerData(kPlayer)->SetMoney(0, AxIdType{}, amounts);
+  }
+  std::list<std::vector<uint8_t>> images;  // outlive the store's tables
+};
+
+TEST_F(StoreTablesTest, DepositsAboveTheLevelsWarehouseLimitOverflow) {
+  RecordingNetSystem net;
+  AxUIPanelStore* panel = OpenStore();
+  Money(1000, 0);
+  net.Clear();
+  const struct {
+    const char* typed;
+    bool sent;
+  } cases[] = {{"501", false}, {"500", true}, {"1001", false}};
+  for (const auto& c : cases) {
+    game.boxes.clear();
+    panel->GetControl(AxUIPanelStore::kDepositNum)->SetText(c.typed);
+    panel->DepositMoney();
+    EXPECT_EQ(game.boxes.empty(), c.sent) << c.typed;
+  }
+  EXPECT_EQ(SentIds(net), std::vector<int>{7902}) << "only the deposit within the limit";
+}
+
+TEST_F(StoreTablesTest, TheBuyDialogPaysTheNextSlotWithNotesThenSilver) {
+  AxUIPanelStore* panel = OpenStore();
+  const struct {
+    int32_t open;
+    int64_t silver, notes;
+    bool shown, silverShown, ok;
+    const char* notesText;
+    const char* silverText;  // null: not checked
+  } cases[] = {
+      {0, 0, 100, true, false, true, "100", nullptr},        // notes cover slot 1
+      {1, 150, 50, true, true, true, "50", "150"},           // slot 2: 50 in notes, 150 in silver
+      {2, 100, 50, true, true, false, "50", "250"},          // slot 3: silver short, red, OK off
+      {3, 9999, 9999, false, false, true, nullptr, nullptr}, // no row for slot 4: nothing happens
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.open);
+    Press(panel, AxUIPanelStore::kAddboxCancel);
+    panel->OnWarehouseCapacity(c.open);
+    Money(c.silver, c.notes);
+    Press(panel, AxUIPanelStore::kExtendSlot);
+    EXPECT_EQ(panel->GetControl(AxUIPanelStore::kAddboxForm)->IsVisible(false), c.shown);
+    if (!c.shown) continue;
+    EXPECT_EQ(panel->GetControl(AxUIPanelStore::kAddboxSilver)->IsVisible(false), c.silverShown);
+    EXPECT_EQ(panel->GetControl(AxUIPanelStore::kAddboxOk)->IsEnabled(false), c.ok);
+    const std::string notes = panel->GetControl(AxUIPanelStore::kAddboxNotes)->GetText();
+    EXPECT_NE(notes.find(std::string("V5_Bag_MoneyValue>") + c.notesText + "<"), std::string::npos) << notes;
+    if (!c.silverText) continue;
+    const std::string silver = panel->GetControl(AxUIPanelStore::kAddboxSilverNum)->GetText();
+    EXPECT_NE(silver.find(std::string(c.ok ? "V5_Bag_MoneyValue>" : "V5_Glob_TextValue_Red_Left>") + c.silverText + "<"),
+              std::string::npos)
+        << silver;
+  }
 }
 
 TEST_F(StorePanelTest, SixOpenExtensionSlotsTurnTheBuyButtonOff) {
