@@ -107,7 +107,7 @@ void RunScript::Frame(float seconds) {
     }
     m_started = false;
     if (++m_next >= m_steps.size()) Say("done");
-    if (step.verb == "wait" || step.verb == "wait-frames" || step.verb == "click" || step.verb == "double-click" || step.verb == "right-click" || step.verb == "click-at" || step.verb == "drag" || step.verb == "key" ||
+    if (step.verb == "wait" || step.verb == "wait-frames" || step.verb == "click" || step.verb == "double-click" || step.verb == "right-click" || step.verb == "shift-click" || step.verb == "click-at" || step.verb == "drag" || step.verb == "key" ||
         step.verb == "type" || step.verb == "press" || step.verb == "release")
       return;  // input takes a frame to arrive
   }
@@ -276,6 +276,19 @@ bool RunScript::Run(const Step& step) {
       PostMessageA(main, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
       PostMessageA(main, WM_LBUTTONUP, 0, at);
     }
+    return true;
+  }
+  if (v == "shift-click") {
+    // A left click with Shift held: the key's state follows the queue, so it is down for the click.
+    GeWindow* w = VisibleWindow(step.arg);
+    if (!w) return false;
+    const GeRect r = w->GetScreenRect();
+    const LPARAM at = MAKELPARAM(int(r.x + r.w / 2), int(r.y + r.h / 2));
+    PostMessageA(main, WM_KEYDOWN, VK_SHIFT, 0);
+    PostMessageA(main, WM_MOUSEMOVE, MK_SHIFT, at);
+    PostMessageA(main, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, at);
+    PostMessageA(main, WM_LBUTTONUP, MK_SHIFT, at);
+    PostMessageA(main, WM_KEYUP, VK_SHIFT, 0);
     return true;
   }
   if (v == "right-click") {

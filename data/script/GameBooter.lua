@@ -279,6 +279,12 @@ if not chunk then
 end
 chunk()
 
+chunk, err = loadfile("Script\\Warehouse.lua")
+if not chunk then
+  error(err)
+end
+chunk()
+
 chunk, err = loadfile("Script\\Options.lua")
 if not chunk then
   error(err)

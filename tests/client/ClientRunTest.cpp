@@ -8234,3 +8234,50 @@ TEST_F(ClientRunTest, ASyncedLiveSkillLevelUpIsAnnouncedAndPlacedOnTheBar) {
       << r.output;
   EXPECT_EQ(CountOf(r.output, "FireEvent LiveSkillLevelUp"), 1u) << r.output;
 }
+
+// The ferryman keeps a warehouse: his dialogue open, F9 takes its row (function 5, kind 18) and
+// the warehouse opens (7902 open, 7911, the content asked and answered with 7941) with the bag
+// beside it. A right click puts the bag's stack of 7 into the warehouse's first free place (its
+// third: 7902 put from 20 to 2 of 7) and the keeper's update shows the goods' icon there; Shift on
+// the stack of 9 opens the split, three presses of + and the confirm send the split of 4 into the
+// place the stack of 7 left (2057 bytes: 22, 20, a split, 4).
+TEST_F(ClientRunTest, TheFerrymansWarehouseTakesARightClickedStackAndTheBagSplitsOne) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer(
+      "2", pid, "0", "--no-companion",
+      "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\nwait 1\nkey 78\nwait-window NpcListView\n"
+      "wait 1\nclick NpcListView\nwait 0.5\nclick AutoMove\nwait-window NPCDialogListView\nwait 1\nkey 120\n"
+      "wait-window StoreForm\nwait 1\nright-click Bag1\nwait 1\nshift-click Bag3\nwait-window GoodsSplitForm\nwait 0.5\n"
+      "click GoodsSplitNumIncrease\nclick GoodsSplitNumIncrease\nclick GoodsSplitNumIncrease\nwait 0.5\n"
+      "click SplitQueding\nwait 2\nshot warehouse-split\n"));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1000 ";
+  const RunResult r = RunUntil([&](const std::string& out) { return out.find("run script: done") != std::string::npos; });
+  env_.clear();
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(InOrder(log, {"sample_server: warehouse action 5", "sample_server: warehouse action 0",
+                            "sample_server: warehouse action 3 from 20 to 2 count 7\n",
+                            "sample_server: message 2057 bytes 16001400010400\n"}))
+      << log;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 AxFireNPCEntryFunc 5"})) << r.output;
+  // The warehouse's third place and the bag's first show the goods' icon.
+  const Picture shot = ReadPng(shots / "warehouse-split.png");
+  ASSERT_EQ(shot.width, 1024);
+  const auto near = [](uint32_t want) {
+    return [want](uint32_t p) {
+      for (int shift : {16, 8, 0})
+        if (std::abs(int(p >> shift & 0xFF) - int(want >> shift & 0xFF)) > 12) return false;
+      return true;
+    };
+  };
+  const uint32_t goods = sampleicons::kGoods.colour & 0xFFFFFFu;
+  const int x = storelayout::kFirstSlotX + 2 * storelayout::kRow, y = storelayout::kFirstSlotY;
+  EXPECT_GE(ShareOf(shot, x + 8, y + 8, x + 17, y + 17, near(goods)), 0.8) << "the stack put into the warehouse";
+}

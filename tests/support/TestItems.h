@@ -21,6 +21,7 @@ struct ItemParams {
   int32_t stackCount = 1;
   int32_t maxStack = 1;
   int32_t setId = 0;  // equipment
+  bool useBind = false;  // equipment that binds when worn, without an equipment table
 };
 
 struct MountParams {
@@ -69,12 +70,16 @@ private:
 
 class TestEquip : public GeEquipData {
 public:
-  explicit TestEquip(const ItemParams& p) : GeEquipData(WriterOf(p).Record()) { SetSlot(p.slot); }
+  explicit TestEquip(const ItemParams& p) : GeEquipData(WriterOf(p).Record()), m_useBind(p.useBind) { SetSlot(p.slot); }
   TestEquip(const TestEquip&) = default;
   ~TestEquip() override {
     if (TestItemDeleted()) TestItemDeleted()(*this);
   }
   ZQItem* Clone() const override { return new TestEquip(*this); }
+  bool IsUseBind() const override { return m_useBind || GeEquipData::IsUseBind(); }
+
+private:
+  bool m_useBind = false;
 };
 
 class TestMount : public AxMountGoods {

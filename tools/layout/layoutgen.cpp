@@ -13,6 +13,7 @@
 #include "tools/layout/PlayerLayout.h"
 #include "tools/layout/TeamLayout.h"
 #include "tools/layout/SkillLayout.h"
+#include "tools/layout/StoreLayout.h"
 #include "tools/layout/SampleLayoutForm.h"
 #include "tools/layout/SamplePulldownLayout.h"
 #include "tools/layout/SampleInquiryLayout.h"
@@ -57,11 +58,13 @@ int main(int argc, char** argv) {
     const std::string name(file);
     if (name == baglayout::kFile || name == kQszInfo.file || name == kTowerDialogs[0].file || name == kTransCount.file ||
         name == teamlayout::kFile || name == teamlayout::kMsgFile || name == gmseegoodslayout::kFile ||
-        name == achievementcompletelayout::kFile || name == achievementmainlayout::kFile)
+        name == achievementcompletelayout::kFile || name == achievementmainlayout::kFile ||
+        name == storelayout::kFile)
       continue;
     const std::string form = HiddenFormName(file);
     ok = write(file, placed(FormManifest(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "Panel"))) && ok;
   }
+  ok = write(storelayout::kFile, placed(storelayout::FileManifest())) && ok;
   ok = write(gmseegoodslayout::kFile, placed(gmseegoodslayout::Manifest())) && ok;
   ok = write(achievementcompletelayout::kFile, placed(achievementcompletelayout::Manifest())) && ok;
   ok = write(achievementmainlayout::kFile, placed(achievementmainlayout::Manifest())) && ok;

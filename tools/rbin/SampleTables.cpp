@@ -526,6 +526,7 @@ RbinTableWriter SampleNpcFuncEntryWriter(const GeTableRow& row) {
   w.PutI32(rec, 8, kFerryRequestFunc);
   w.PutI32(rec, 12, kFerryDescriptionFunc);
   w.PutI32(rec, 16, kSampleEnterInstanceFunc);
+  w.PutI32(rec, 20, kSampleWarehouseFunc);
   return w;
 }
 
@@ -567,6 +568,11 @@ RbinTableWriter SampleNpcFuncTreeWriter(const GeTableRow& row) {
   w.PutText(rec, 8, "进入墨川轮盘");
   w.PutI32(rec, 112, 9);
   w.PutI32(rec, 116, kSampleWheelMapId);
+  // His warehouse (the warehouse keeper's function, kind 18), his fourth row.
+  rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleWarehouseFunc);
+  w.PutText(rec, 8, "打开仓库");
+  w.PutI32(rec, 112, 18);
   return w;
 }
 
@@ -798,7 +804,32 @@ RbinTableWriter SampleLiveSkillWriter(const GeTableRow& row) {
   return w;
 }
 
+// Warehouse extension slots (54): the n-th slot costs n x 10000 silver.
+RbinTableWriter SampleWarehouseSlotWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  for (int32_t key = 1; key <= 6; ++key) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, key);
+    w.PutI32(rec, 8, key * 10000);
+  }
+  return w;
+}
+
+// Money limits (166) of levels 1 to 100: bag, warehouse, trade, mail, stall item and stall.
+RbinTableWriter SampleMoneyLimitWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  for (int32_t level = 1; level <= 100; ++level) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, level);
+    const int64_t limits[6] = {2000000000, 1000000000, 100000000, 10000000, 100000000, 1000000000};
+    for (uint32_t i = 0; i < 6; ++i) w.PutI64(rec, 8 + 8 * i, limits[i]);
+  }
+  return w;
+}
+
 bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
+  if (row.id == 54 && count == 0) return out.Write(SampleWarehouseSlotWriter(row), tableDir + row.file);
+  if (row.id == 166 && count == 0) return out.Write(SampleMoneyLimitWriter(row), tableDir + row.file);
   if (row.id == 191 && count == 0) return out.Write(SampleRepairCostWriter(row), tableDir + row.file);
   if (row.id >= 192 && row.id <= 195 && count == 0) return out.Write(SampleLiveSkillWriter(row), tableDir + row.file);
   if (row.id == 227 && count == 0) return out.Write(SampleMessagePushWriter(row), tableDir + row.file);

@@ -101,6 +101,8 @@ constexpr int32_t kSampleCarriageRow = 31;
 constexpr int32_t kSampleWheelRow = 32;
 constexpr int32_t kSampleWheelLookId = 5;
 constexpr int32_t kSampleEnterInstanceFunc = 4;
+// The ferryman's warehouse row (executor kind 18), his fourth.
+constexpr int32_t kSampleWarehouseFunc = 5;
 constexpr int32_t kSampleFerrymanX = 3328, kSampleFerrymanY = 3828;
 // The NPC list's other two rows on the sample map: a shop and a monster (no NPC of the sample).
 constexpr int32_t kSampleShopPathId = 2, kSampleShopNpcId = 102;

@@ -109,6 +109,10 @@ int32_t GroupIndexOf(int32_t slot) {
 
 void ZQUIPanelGoods::SetEnv(const Env& env) { goods_panel::g_env = env; }
 
+namespace goods_actions {
+ZQUIPanelGoods::Env& TheEnv() { return goods_panel::g_env; }
+}  // namespace goods_actions
+
 ZQUIPanelGoods* ZQUIPanelGoods::Get() { return goods_panel::g_panel; }
 
 ZQUIPanelGoods::ZQUIPanelGoods() : AxNamedPanel("ZQUIPanelGoods", 0.1f) {
@@ -498,19 +502,19 @@ int32_t ZQUIPanelGoods::OnMessage(const GeUIMSG& msg) {
           break;
         case kPitchButton: CallLuaSwitchScriptPanel("AxPitch", 0); break;
         case kArrangeButton: ArrangeCurrentPage(); break;
-        case kSplitButton: GeLuaCall("AxSwitchGameOperateMode").CallInt(3); break;
+        case kSplitButton: CallSwitchGameOperateMode(3); break;
         case kDismantleButton: CallLuaSwitchScriptPanel("EquipSplitPanel", 0); break;
         case kGemLickUpButton: CallLuaSwitchScriptPanel("GemLickupPanel", 0); break;
         case kSplitIncrease:
         case kSplitDecrease:
         case kSplitConfirm:
         case kSplitCancel:
-        case kSplitClose: m_actions.push_back("SplitButton " + std::to_string(index)); break;
+        case kSplitClose: OnSplitButton(index); break;
         default: break;
       }
       return UMR_HANDLE;
     }
-    case goods_panel::UIMSG_GOODS_LEFT_CLICK: m_actions.push_back("LeftClick"); return UMR_HANDLE;
+    case goods_panel::UIMSG_GOODS_LEFT_CLICK: OnLeftClick(msg); return UMR_HANDLE;
     case goods_panel::UIMSG_GOODS_RIGHT_CLICK: {
       GeContainer* w = goods_panel::SourceSlotOf(msg.SrcWindowId);
       if (w) UseSlotItem(w->GetSlotIndex(), false);
@@ -518,22 +522,17 @@ int32_t ZQUIPanelGoods::OnMessage(const GeUIMSG& msg) {
     }
     case goods_panel::UIMSG_GOODS_DISCARD: {
       GeContainer* w = goods_panel::SourceSlotOf(msg.SrcWindowId);
-      if (w && w->GetSlotIndex() >= 0) m_actions.push_back("Discard " + std::to_string(w->GetSlotIndex()));
+      if (w && w->GetSlotIndex() >= 0) Discard(w->GetSlotIndex());
       return UMR_HANDLE;
     }
     case goods_panel::UIMSG_GOODS_DRAG_POSITION:
-    case goods_panel::UIMSG_GOODS_EXCHANGE: {
-      GeContainer* from = goods_panel::SourceSlotOf(msg.SrcWindowId);
-      auto* to = dynamic_cast<GeContainer*>(GetUIWindowByHandle(msg.DestWindowId));
-      if (from && to) m_confirm.BeginMove(from->GetSlotIndex(), to->GetSlotIndex());
-      return UMR_HANDLE;
-    }
+    case goods_panel::UIMSG_GOODS_EXCHANGE: OnDrop(msg); return UMR_HANDLE;
     case goods_panel::UIMSG_GOODS_LOCKED: GetGameInterface().ShowScreenNotice(kLockedGoodsNotice, 3); return UMR_HANDLE;
-    case goods_panel::UIMSG_EDITBOX_CHANGE: m_actions.push_back("SplitNumber"); return UMR_HANDLE;
-    case goods_panel::UIMSG_TWEEN_PLAY_FINISH: return UMR_HANDLE;
-    case goods_panel::UIMSG_MSGBOX:
-      if (!m_useFlow.OnBoxAnswer(msg.wParam, msg.MsgData == 1)) m_confirm.OnAnswer(msg);
+    case goods_panel::UIMSG_EDITBOX_CHANGE:
+      if (GeWindow* num = GetControl(kSplitNum); num && msg.SrcWindowId == num->GetHandle()) OnSplitTyped();
       return UMR_HANDLE;
+    case goods_panel::UIMSG_TWEEN_PLAY_FINISH: return UMR_HANDLE;
+    case goods_panel::UIMSG_MSGBOX: OnBoxAnswer(msg); return UMR_HANDLE;
     default: return UMR_PASS;
   }
 }
@@ -615,39 +614,4 @@ void ZQUIPanelGoods::MoveFormToRefRect() {
   const GeRect r = ref->GetRect();
   const GeSize s = form->GetSize();
   form->SetPosition(GePoint{r.x + r.w - s.w, r.y + r.h - s.h});
-}
-
-// ---- item actions, recorded
-
-void ZQUIPanelGoods::UseSlotItem(int32_t slot, bool fromShortcut) {
-  m_actions.push_back("UseSlotItem " + std::to_string(slot) + (fromShortcut ? " 1" : " 0"));
-  // Goods of the item and material pages go through the item-use chain; the other actions are
-  // recorded only.
-  GeBagInfoData* bag = Bag();
-  const ZQItem* item = bag && slot >= kItemFirst && slot < kMatsFirst + kMatsMax ? bag->GetItemAt(slot) : nullptr;
-  if (!item || !item->IsGoods() || item->IsKindOf(AxSKGMGoods::ms_RTTI)) return;
-  if (AxSKGMMatrixEnhanceSupport::Instance().IsPanelVisible()) {
-    AxSKGMMatrixEnhanceSupport::Instance().NotifyGoodsAdd(slot);
-    return;
-  }
-  double kept = 0;
-  GeLuaCall("OnBagItemRightClick")
-      .Invoke(GeLuaReadNumber, &kept, GeLuaCopy<AxIdType>{AxIdType::FromValue(item->GetId()), "struct AxIdType *"});
-  if (kept == 0) m_useFlow.Start(item->GetHandle(), GetMainForm());
-}
-
-bool ZQUIPanelGoods::ConfirmBindOnPickUp(uint64_t entityId) {
-  m_pickEntity = entityId;
-  m_actions.push_back("ConfirmBindOnPickUp");
-  return false;
-}
-
-int32_t ZQUIPanelGoods::GetStackRelation(int32_t sourceSlot, int32_t targetSlot) const {
-  (void)sourceSlot, (void)targetSlot;
-  return 0;
-}
-
-bool ZQUIPanelGoods::IsBindingMerge(int32_t sourceSlot, int32_t targetSlot) const {
-  (void)sourceSlot, (void)targetSlot;
-  return false;
 }

@@ -21,8 +21,20 @@
 class GeBagInfoData;
 class GeContainer;
 class GeMainPlayerData;
+class ZQItem;
+
+// A panel that takes a right-clicked bag item by its 64-bit id (the mount refining and breeding
+// panels); the bag hands the item over while the panel's main form is shown.
+class AxBagItemTaker {
+public:
+  virtual ~AxBagItemTaker() = default;
+  virtual void TakeBagItem(uint64_t itemId) = 0;
+};
 
 class ZQUIPanelGoods;
+
+// The scripts' "AxSwitchGameOperateMode"(mode); its result is ignored.
+void CallSwitchGameOperateMode(int32_t mode);
 
 // The bag's observers of the shared topics, attached while the bag lives: 20 (display changes)
 // puts the form back at its reference corner, 13 (quest-required items) and 28 (count limits)
@@ -74,8 +86,18 @@ public:
     int32_t (*roleLevel)() = nullptr;
     bool (*stunnedOrSilenced)() = nullptr;
     int64_t (*seconds)() = nullptr;  // the client seconds counter
+    int32_t (*actionState)() = nullptr;  // the main player's action state (15 runs a stall)
+    // Putting on equipment and soul-gem goods (the script API's); true when the item was worn.
+    bool (*wearEquip)(uint32_t handle) = nullptr;
+    bool (*wearSKGMGoods)(uint32_t handle) = nullptr;
+    // Whether the player asked to confirm items that bind on pick-up (off without the hook).
+    bool (*confirmPickBind)() = nullptr;
   };
   static void SetEnv(const Env& env);
+  // The main layer's panel of an id (installed by the interface; null without one).
+  using GamePanelFinder = GeUIPanel* (*)(int32_t id);
+  static void SetGamePanelFinder(GamePanelFinder finder);
+  static GeUIPanel* FindGamePanel(int32_t id);
 
   ZQUIPanelGoods();
   ~ZQUIPanelGoods() override;
@@ -102,12 +124,31 @@ public:
   void SetTabText(int32_t tab, const char* name, int32_t capacity, int32_t count, bool enabled);
   void SwitchPage(int32_t page);
 
-  // Item actions, least forms: each is recorded until the bag actions exist.
-  void UseSlotItem(int32_t slot, bool fromShortcut);
-  bool ConfirmBindOnPickUp(uint64_t entityId);
-  int32_t GetStackRelation(int32_t sourceSlot, int32_t targetSlot) const;
-  bool IsBindingMerge(int32_t sourceSlot, int32_t targetSlot) const;
-  const std::vector<std::string>& GetActions() const { return m_actions; }
+  // ---- item actions
+  // Bag kinds of the extension moves (E_BAG_TYPE).
+  enum BagKind : int32_t { kBagItems = 2, kBagMats = 3, kBagItemExt = 5, kBagMatsExt = 6 };
+  // Relations of two items: 0 one missing, 1 other goods, 2 same goods of other binding, 3 same.
+  static int32_t GetStackRelation(const ZQItem* a, const ZQItem* b);
+  // Relation 2 with room left on b: moving a onto b merges stacks of different binding.
+  static bool IsBindingMerge(const ZQItem* a, const ZQItem* b);
+  // A right click (or the shortcut bar): true when the item was used or handed on.
+  bool UseSlotItem(int32_t slot, bool skipHandOver);
+  bool HandOver(const ZQItem& item, int32_t slot);
+  bool UseExtensionItem(const ZQItem& item);
+  void MoveWithExtension(int32_t sourceKind, int32_t targetKind, int32_t sourcePos, int32_t targetPos);
+  bool DragBetweenBagAndExtension(GeContainer* source, GeContainer* target);
+  bool StartSplit(uint64_t itemId);
+  void Discard(int32_t slot);
+  // 1 go on, 2 wait for the confirmation box (OK sends 1005).
+  int32_t ConfirmBindOnPickUp(int32_t itemKind, int32_t tableId, int32_t ignored, uint64_t entityId, int32_t grade);
+  int32_t GetSplitSource() const { return m_splitSource; }
+  int32_t GetSplitTarget() const { return m_splitTarget; }
+  uint32_t GetWearBox(int32_t i) const { return i >= 0 && i < 2 ? m_wearBoxes[i] : 0; }
+  uint32_t GetDiscardBox() const { return m_discardBox; }
+  uint32_t GetSplitMergeBox() const { return m_splitMergeBox; }
+  uint32_t GetMoveBox() const { return m_moveBox; }
+  uint32_t GetPickBox() const { return m_pickBox; }
+  GeWindow* GetSplitForm() const;
 
   // The arrange button's click.
   void ArrangeCurrentPage();
@@ -135,6 +176,16 @@ private:
   void ResizeForm(int32_t from, int32_t to);
   void RewriteMoney();
   void MoveFormToRefRect();
+  // The item actions' message parts.
+  void OnSplitButton(int32_t control);
+  void OnSplitTyped();
+  void OnLeftClick(const GeUIMSG& msg);
+  void OnDrop(const GeUIMSG& msg);
+  void OnBoxAnswer(const GeUIMSG& msg);
+  int32_t SplitNumber() const;
+  ZQItem* ItemOfId(uint64_t id) const;
+  bool SlotMarkedLocked(int32_t slot) const;
+  uint32_t AskByKey(const char* key);
   int32_t CountOpenItems(int32_t first, int32_t capacity) const;
 
   uint32_t m_discardBox = 0;
@@ -167,5 +218,7 @@ private:
   AxObservableProxy m_observed[3];
   NiPointer<AxGoodsPanelObserver> m_observers[3];
   float m_refreshElapsed = 0.0f;
-  std::vector<std::string> m_actions;
+  struct ExtensionMove {
+    int32_t sourceKind = 0, targetKind = 0, sourcePos = 0, targetPos = 0;
+  } m_pendingExtension;
 };

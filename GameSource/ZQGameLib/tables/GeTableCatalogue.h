@@ -63,7 +63,7 @@
   X(  51, "res_achievement_type.rbin",            tagres_achv_type,                  Hand,     8, Int0,   AxAchTypeTable,                      Gen) \
   X(  52, "res_achv_level.rbin",                  tagres_achv_level,                 Hand,    16, None,   AxAchLevelTable,                     Gen) \
   X(  53, "res_achv_career.rbin",                 tagres_achv_career,                Hand,   24, Int0,   AxAchCareerTable,                    Gen) \
-  X(  54, "res_warehouse.rbin",                   tagres_warehouse,                  Gen,    12, Int0,   AxStoreTable,                        Gen) \
+  X(  54, "res_warehouse.rbin",                   tagres_warehouse,                  Hand,   12, Int0,   AxStoreTable,                        Gen) \
   X(  55, "title_config.rbin",                    tagTITLE_CONFIG,                   Hand,    24, Int0,   AxTitleTable,                        Gen) \
   X(  56, "family_basic_info.rbin",               tagFAMILY_BASIC_INFO,              Gen,    48, Int0,   AxFamilyBaseInfoTable,               Gen) \
   X(  57, "family_levelup_config.rbin",           tagFAMILY_LEVELUP_INFO,            Gen,    56, Int0,   AxFamilyLevelupInfoTable,            Gen) \

@@ -59,12 +59,24 @@ struct tagentity_common {
                               &tagentity_common::appearanceId, &tagentity_common::unread20>;
 };
 
-// Money limits (table 166): a key, a second key, then six 64-bit limits.
+// Money limits (table 166): a key (the level), a second key, then the most money the bag, the
+// warehouse, one trade, one mail, one stall item and a stall may hold.
 struct tagRES_MONEY_LIMIT {
   int32_t key;
   int32_t subKey;
-  GeRbinSkip<48> limits;
-  using Fields = GeRbinFields<&tagRES_MONEY_LIMIT::key, &tagRES_MONEY_LIMIT::subKey, &tagRES_MONEY_LIMIT::limits>;
+  int64_t bag, warehouse, deal, mail, pitchSingle, pitch;
+  using Fields = GeRbinFields<&tagRES_MONEY_LIMIT::key, &tagRES_MONEY_LIMIT::subKey, &tagRES_MONEY_LIMIT::bag,
+                              &tagRES_MONEY_LIMIT::warehouse, &tagRES_MONEY_LIMIT::deal, &tagRES_MONEY_LIMIT::mail,
+                              &tagRES_MONEY_LIMIT::pitchSingle, &tagRES_MONEY_LIMIT::pitch>;
+};
+
+// A warehouse extension slot's price (table 54): its key (open slots + 1), an unread field and
+// the price in silver.
+struct tagres_warehouse {
+  int32_t key;
+  GeRbinSkip<4> unread4;
+  int32_t price;
+  using Fields = GeRbinFields<&tagres_warehouse::key, &tagres_warehouse::unread4, &tagres_warehouse::price>;
 };
 
 // A broadcast text (table 17): its id, the text with its "v1".."v5" markers and the flags (bit 0

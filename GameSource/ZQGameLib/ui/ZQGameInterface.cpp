@@ -5,6 +5,7 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGMSeeBag.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHelpTip.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
@@ -12,6 +13,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelSkill.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/quests/AxNPCFunc.h"
+#include "GameSource/ZQGameLib/quests/AxNPCFuncExe.h"
 #include "GameSource/ZQGameLib/scene/AxSceneRules.h"
 #include "ui/hypertext/GuiLVData.h"
 #include "GameSource/ZQGameLib/shortcuts/ZQShortcutManager.h"
@@ -272,6 +274,18 @@ private:
   }
 };
 
+// The NPC functions' operations that open main-layer panels; the rest are traced.
+class ZQNPCFuncServices final : public AxNPCFuncServices {
+public:
+  void Call(const char* operation, const int64_t* args, int32_t count) override {
+    if (operation && std::string(operation) == "StorePanel::OpenWarehouse") {
+      AxUIPanelStore::OpenWarehouse();
+      return;
+    }
+    AxNPCFuncServices::Call(operation, args, count);
+  }
+};
+
 }  // namespace
 
 void InstallGameInterface() {
@@ -282,6 +296,12 @@ void InstallGameInterface() {
   InstallOtherPlayerInfoHooks();
   static ZQNPCFuncView npcFuncs;
   SetNPCFuncView(&npcFuncs);
+  ZQUIPanelGoods::SetGamePanelFinder([](int32_t id) -> GeUIPanel* {
+    ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
+    return layer ? layer->GetPanel(id) : nullptr;
+  });
+  static ZQNPCFuncServices npcServices;
+  SetNPCFuncServices(&npcServices);
   NpcTalkHooks talk = GetNpcTalkHooks();
   talk.hideNpcPanels = &GeUINPCPanel::CloseAll;
   SetNpcTalkHooks(talk);

@@ -1334,6 +1334,20 @@ int main(int argc, char** argv) {
       for (size_t i = 0; i < n; ++i) std::printf("%02x", unsigned(uint8_t(p.body[i])));
       std::printf("\n");
     }
+    // The warehouse keeper's requests (7902: the action and its record) and a bag split (2057).
+    if (p.msgid == WHMSG_REQ_WAREHOUSE_ACTION) {
+      REQ_WAREHOUSE_ACTION req{};
+      std::memcpy(&req, p.body.data(), std::min(p.body.size(), sizeof req));
+      std::printf("sample_server: warehouse action %d from %d to %d count %d\n", int(req.action_code),
+                  int(req.data.item.src_idx), int(req.data.item.dst_idx), int(req.data.item.count));
+      std::fflush(stdout);
+      const std::vector<serverpkt::Message> answer = sampleitems::WarehouseAnswers(p.body.data(), p.body.size());
+      if (!answer.empty()) return {serverpkt::Merged(answer)};
+    }
+    if (p.msgid == SCENE_MSGID_CHANGE_EQUIPMENT_POSITION) {
+      const std::vector<serverpkt::Message> answer = sampleitems::SplitAnswer(p.body.data(), p.body.size());
+      if (!answer.empty()) return {serverpkt::Merged(answer)};
+    }
     if (p.msgid == SCENE_MSGID_CLIENT_USE_ITEM && g_soulGem) {
       std::printf("sample_server: the soul gem's sync after the use is sent (2151)\n");
       std::fflush(stdout);

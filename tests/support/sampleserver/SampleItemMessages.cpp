@@ -1,5 +1,6 @@
 #include "tests/support/sampleserver/SampleItemMessages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -99,6 +100,73 @@ std::vector<serverpkt::Message> WorkshopAndWarehouseMessages() {
           {SCENE_MSGID_ARMORER_RESULT, serverpkt::BodyOf(repaired)},
           {SCENE_MSGID_ENHANCE_SPLIT_RSP, serverpkt::BodyOf(split)},
           {WHMSG_RSP_WAREHOUSE, serverpkt::BodyOf(*warehouse)}};
+}
+
+namespace {
+
+// The whole bag's goods stacks in the item bag's first places (SampleGameServer.cpp's whole bag).
+struct BagStack {
+  uint64_t guid;
+  uint8_t count;
+  uint8_t flag;
+};
+constexpr BagStack kBagStacks[4] = {{0x5001, 7, 0}, {0x5002, 5, 0}, {0x5003, 9, 0}, {0x5004, 3, 1}};
+constexpr int kItemBagType = 4, kRoleWarehouseType = 2, kItemBagFirst = 20;
+uint8_t g_stackCounts[4] = {7, 5, 9, 3};
+
+}  // namespace
+
+std::vector<serverpkt::Message> WarehouseAnswers(const void* request, size_t size) {
+  REQ_WAREHOUSE_ACTION req{};
+  std::memcpy(&req, request, std::min(size, sizeof req));
+  if (req.action_code == E_WHACT_OPEN) {
+    RSP_WAREHOUSE_ACTION_RESULT result{};
+    result.action_code = E_WHACT_OPEN;
+    return {{WHMSG_RSP_WAREHOUSE_ACTION_RESULT, serverpkt::BodyOf(result)}};
+  }
+  if (req.action_code == E_WHACT_GET) {
+    auto warehouse = std::make_unique<ACTOR_WAREHOUSE>();
+    warehouse->money = kKeeperSilver;
+    warehouse->slot_count = kWarehouseCapacity;
+    Goods(warehouse->slot[0], 0x5301, uint8_t(kKeeperStacks[0]));
+    Goods(warehouse->slot[1], 0x5302, uint8_t(kKeeperStacks[1]));
+    return {{WHMSG_RSP_WAREHOUSE, serverpkt::BodyOf(*warehouse)}};
+  }
+  if (req.action_code == E_WHACT_PUT) {
+    const int place = int(req.data.item.src_idx) - kItemBagFirst;
+    if (place < 0 || place >= 4 || req.data.item.dst_idx >= kWarehouseCapacity) return {};
+    auto update = std::make_unique<CONTAINER_UPDATE>();
+    update->len = 2;
+    update->data[0].pos = uint16_t(place);
+    update->data[0].type = kItemBagType;
+    update->data[1].pos = req.data.item.dst_idx;
+    update->data[1].type = kRoleWarehouseType;
+    Goods(update->data[1].data, kBagStacks[place].guid, g_stackCounts[place]);
+    update->data[1].data.item_flag = kBagStacks[place].flag;
+    return {{SCENE_MSGID_CONT_UPDATE, serverpkt::BodyOf(*update)}};
+  }
+  return {};
+}
+
+std::vector<serverpkt::Message> SplitAnswer(const void* request, size_t size) {
+  SCENE_CHANGE_EQUIPMENT_POSITION move{};
+  std::memcpy(&move, request, std::min(size, sizeof move));
+  const int from = int(move.positionIdA) - kItemBagFirst, to = int(move.positionIdB) - kItemBagFirst;
+  if (move.opType != 1 || from < 0 || from >= 4 || to < 0 || to >= 96) return {};
+  const int n = move.positionIdBcount;
+  if (n <= 0 || n >= g_stackCounts[from]) return {};
+  g_stackCounts[from] = uint8_t(g_stackCounts[from] - n);
+  auto update = std::make_unique<CONTAINER_UPDATE>();
+  update->len = 2;
+  update->data[0].pos = uint16_t(from);
+  update->data[0].type = kItemBagType;
+  Goods(update->data[0].data, kBagStacks[from].guid, g_stackCounts[from]);
+  update->data[0].data.item_flag = kBagStacks[from].flag;
+  update->data[1].pos = uint16_t(to);
+  update->data[1].type = kItemBagType;
+  Goods(update->data[1].data, 0x5401 + uint64_t(to), uint8_t(n));
+  update->data[1].data.item_flag = kBagStacks[from].flag;
+  return {{SCENE_MSGID_CONT_UPDATE, serverpkt::BodyOf(*update)}};
 }
 
 }  // namespace sampleitems

@@ -19,6 +19,18 @@ constexpr int kAcquiredCount = 2;
 constexpr int kSplitPieces = 2;
 constexpr int kWarehouseCapacity = 24;
 
+// The warehouse keeper's answers: the open request (7902, action 5) is accepted (7911), the content
+// request (action 0) answered with the role warehouse (7941: 500 silver, the capacity, two stacks
+// of the sample goods in its first places); a put (action 3) of one of the whole bag's goods
+// stacks moves it into the warehouse place asked (2045: the bag place emptied, the warehouse place
+// filled). Other actions: nothing.
+std::vector<serverpkt::Message> WarehouseAnswers(const void* request, size_t size);
+constexpr int kKeeperSilver = 500;
+constexpr int kKeeperStacks[2] = {4, 6};
+// A bag split (2057 with operation 1): the source stack keeps the rest, the new stack of the
+// count stands in the target place (2045); other moves: nothing.
+std::vector<serverpkt::Message> SplitAnswer(const void* request, size_t size);
+
 // The stack the container update puts into the materials bag: its place and count.
 constexpr int kNewStackPlace = 1;
 constexpr int kNewStackCount = 4;

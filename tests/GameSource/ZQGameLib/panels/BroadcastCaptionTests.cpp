@@ -13,6 +13,7 @@
 #include "engine/modules/GeLuaCall.h"
 #include "engine/screen/GeFont.h"
 #include "engine/screen/GeScreenModule.h"
+#include "tests/support/EngineMemory.h"
 #include "tests/support/RecordingScriptModule.h"
 #include "ui/framework/GeUIModuleImpl.h"
 
@@ -198,6 +199,7 @@ bool CaptionLua(const char* code) {
 class ScrollCaptionConfigTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    StartEngineMemory();  // the fonts are engine objects, whichever test ran before
     scripts = std::make_unique<RecordingScriptModule>();
     GeScreenModuleImpl* screen = GeScreenModuleImpl::Instance();
     screen->SetScreenRect(GeRect{0.0f, 0.0f, 800.0f, 600.0f});

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
+#include "tests/support/EngineMemory.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ TEST(StorePanel, PageTitlesShowTheirCountsAndHowFullThePageIs) {
 }
 
 TEST(StorePanel, ACapacityAboveThePageChangesNothingAndTheExtensionSlotsStayWithinSix) {
+  StartEngineMemory();
   AxUIPanelStore store;
   store.RefreshCapacity(36);
   EXPECT_EQ(store.GetCapacity(), 36);
