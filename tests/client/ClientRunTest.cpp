@@ -63,6 +63,7 @@
 #include "tools/layout/PassportLayout.h"
 #include "tools/layout/PlayerLayout.h"
 #include "tools/layout/SkillLayout.h"
+#include "tools/layout/StoreLayout.h"
 #include "tools/layout/SampleLayoutForm.h"
 #include "tools/layout/SamplePulldownLayout.h"
 #include "tools/layout/SampleInquiryLayout.h"
