@@ -1305,6 +1305,8 @@ int main(int argc, char** argv) {
   sampleinstance::WheelInstance wheelInstance{uint32_t(sampleworld::kPosition), uint32_t(sampleworld::kPosition)};
   // The mate stops leading once the role looks at his stall: she walks on her own again.
   std::atomic<bool> followStopped{false};
+  // The warehouse keeper was asked for something: the timed warehouse record no longer follows.
+  std::atomic<bool> keeperOpened{false};
   // The account's secondary password: none until the client sets one.
   std::atomic<int32_t> passportState{samplepassport::kNoPassword};
   // The client asked for the capitol list (14064); it is answered on the step word "capitol-list".
@@ -1336,6 +1338,7 @@ int main(int argc, char** argv) {
     }
     // The warehouse keeper's requests (7902: the action and its record) and a bag split (2057).
     if (p.msgid == WHMSG_REQ_WAREHOUSE_ACTION) {
+      keeperOpened = true;
       REQ_WAREHOUSE_ACTION req{};
       std::memcpy(&req, p.body.data(), std::min(p.body.size(), sizeof req));
       std::printf("sample_server: warehouse action %d from %d to %d count %d\n", int(req.action_code),
@@ -2084,8 +2087,12 @@ int main(int argc, char** argv) {
     // A second later the acquired goods, the repair, the split and the role warehouse.
     if (entered && probedAt >= 0.0 && itemsSent && !workshopSent && Now() - probedAt >= kNoticeDelay + 9.0) {
       workshopSent = true;
-      const bool sent = server.SendData(serverpkt::Merged(sampleitems::WorkshopAndWarehouseMessages()));
-      std::printf("sample_server: %s\n", sent ? "acquired goods, a repair, a split and the warehouse are sent" : "no client for the workshop messages");
+      // Sent on the clock: once the keeper has answered, his warehouse stays the client's.
+      const bool withWarehouse = !keeperOpened;
+      const bool sent = server.SendData(serverpkt::Merged(sampleitems::WorkshopAndWarehouseMessages(withWarehouse)));
+      std::printf("sample_server: %s\n", !sent           ? "no client for the workshop messages"
+                                         : withWarehouse ? "acquired goods, a repair, a split and the warehouse are sent"
+                                                         : "acquired goods, a repair and a split are sent (the keeper's warehouse stays)");
       std::fflush(stdout);
     }
     const bool buffDue = buffStep == 0 ? Now() - probedAt >= kBuffDelay

@@ -81,7 +81,7 @@ std::vector<serverpkt::Message> ItemMessages(const char* roleName) {
           {SCENE_MSGID_PK_RESULT, serverpkt::BodyOf(pk)}};
 }
 
-std::vector<serverpkt::Message> WorkshopAndWarehouseMessages() {
+std::vector<serverpkt::Message> WorkshopAndWarehouseMessages(bool withWarehouse) {
   ACQUIRE_NOTIFY acquired{};
   acquired.actor_rid = sampleworld::kRoleId;
   Goods(acquired.item_data, 0x5102, kAcquiredCount);
@@ -96,10 +96,11 @@ std::vector<serverpkt::Message> WorkshopAndWarehouseMessages() {
   warehouse->money = 12345;
   warehouse->slot_count = kWarehouseCapacity;
   Goods(warehouse->slot[0], 0x5103, 7, rbin::kSampleMaterialGoods);
-  return {{SCENE_MSGID_ACQUIRE_NOTIFY, serverpkt::BodyOf(acquired)},
-          {SCENE_MSGID_ARMORER_RESULT, serverpkt::BodyOf(repaired)},
-          {SCENE_MSGID_ENHANCE_SPLIT_RSP, serverpkt::BodyOf(split)},
-          {WHMSG_RSP_WAREHOUSE, serverpkt::BodyOf(*warehouse)}};
+  std::vector<serverpkt::Message> messages = {{SCENE_MSGID_ACQUIRE_NOTIFY, serverpkt::BodyOf(acquired)},
+                                              {SCENE_MSGID_ARMORER_RESULT, serverpkt::BodyOf(repaired)},
+                                              {SCENE_MSGID_ENHANCE_SPLIT_RSP, serverpkt::BodyOf(split)}};
+  if (withWarehouse) messages.push_back({WHMSG_RSP_WAREHOUSE, serverpkt::BodyOf(*warehouse)});
+  return messages;
 }
 
 namespace {

@@ -14,7 +14,8 @@ std::vector<serverpkt::Message> ItemMessages(const char* roleName);
 // The round after (a packet of its own, the warehouse being large): the role acquires goods, a
 // repair at the smith succeeds, two pieces of equipment are split and the role warehouse's content
 // arrives (its money, capacity and one stack).
-std::vector<serverpkt::Message> WorkshopAndWarehouseMessages();
+// withWarehouse false leaves out the role warehouse's record (the keeper already sent his own).
+std::vector<serverpkt::Message> WorkshopAndWarehouseMessages(bool withWarehouse = true);
 constexpr int kAcquiredCount = 2;
 constexpr int kSplitPieces = 2;
 constexpr int kWarehouseCapacity = 24;
