@@ -2881,8 +2881,8 @@ TEST_F(ClientRunTest, TheLanternsAlphaAndTheMarkersFlipBookFollowTheClientsClock
 // the bottom left, the skill bar at the bottom's middle with its cast bar and new-spell strip above
 // it, the narrow quest trace at the right edge): nowhere else a straight run of 12 pixels in one of
 // those colours, so the middle 60 % of the screen shows the world (names and notices aside), the
-// scripts' help tip pointing at the NPC aside. The greeting box ("Messagebox.fcf", which the player
-// answers) comes after that frame.
+// scripts' help tip pointing at the NPC and the achievement popups aside. The greeting box
+// ("Messagebox.fcf", which the player answers) comes after that frame.
 TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
   worldSteps_ = "wait-gone LoadingProgressbar\nshot world-first\nwait-window MessageBox_BN_OK_01\n";
   pid_t server = -1;
@@ -2917,6 +2917,10 @@ TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
   const ScreenPoint tipAim = ProjectSampleNpcPoint(170.0f / kSampleNpcScale);
   const worldlayouts::Layout& tip = worldlayouts::kHelpTipStyles[1];
   hud.push_back({tipAim.x - 40 - tip.w, tipAim.y - tip.h / 2, tip.w, tip.h});
+  // The achievement popups at the left edge under the head frame: the sample server's completions
+  // at world entry pop up there (notices too).
+  namespace acl = achievementcompletelayout;
+  for (int i = 0; i < acl::kPopups; ++i) hud.push_back({acl::kFormX, acl::kFormY + i * acl::kStep, acl::kFormW, acl::kFormH});
   const auto inHud = [&](int x, int y) {
     for (const Rect& h : hud)
       if (x >= h.x - 2 && x < h.x + h.w + 2 && y >= h.y - 2 && y < h.y + h.h + 2) return true;
