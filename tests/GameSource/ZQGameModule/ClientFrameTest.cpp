@@ -13,6 +13,7 @@
 #include <limits>
 #include <string>
 
+#include "tools/nif/SampleWheel.h"
 #include "tools/rbin/SampleTables.h"
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/export/AxChatFunctions.h"
@@ -314,7 +315,8 @@ TEST(ClientFrameTest, TheEnterSceneAnswerLoadsTheSampleWorldMap) {
     // The sample "Spell.data": its cinematics are loaded and their manager is the current one.
     ASSERT_NE(GetCinematicManager(), nullptr);
     EXPECT_EQ(GetCurrentCinematicManager(), GetCinematicManager());
-    EXPECT_EQ(GetCinematicManager()->GetCount(), 9);
+    // Nine of the world's own and the wheel's: a flash per outer slot, a lamp per room, the hub.
+    EXPECT_EQ(GetCinematicManager()->GetCount(), 9 + samplewheel::kOuterSlots + samplewheel::kInnerRooms + 1);
     EXPECT_NE(GetCinematicManager()->FindData("SwordSparks.cmt"), nullptr) << "the sword sparks";
     EXPECT_NE(GetCinematicManager()->FindData("status500000006.cmt"), nullptr) << "the prestige change's glow";
     std::string status = "status" + std::to_string(rbin::kSampleBuffEffect) + ".cmt";
