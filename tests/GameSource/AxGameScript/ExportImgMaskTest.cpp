@@ -28,17 +28,20 @@ protected:
     static const char kEffect[] = "Effect = Data\\Effect\\\n";
     ASSERT_TRUE(folders.ParseText(kEffect, sizeof kEffect - 1));
     PathManager::Instance()->AddFolders(folders);
+    // The folder table keeps the first "Effect" an earlier test of this program gave it.
+    effectFolder = PathManager::Instance()->GetFolder("Effect");
     imagewriter::TgaFile tga;
     tga.width = tga.height = 2;
     tga.pixelDepth = 32;
     tga.pixels.assign(16, 0xFF);
-    MemoryFileSource::Mounted()->Put("Data\\Effect\\mask.tga", imagewriter::WriteTga(tga));
+    MemoryFileSource::Mounted()->Put(effectFolder + "mask.tga", imagewriter::WriteTga(tga));
   }
   void TearDown() override {
     GeGraphicsModuleImpl::DestroyInstance();
     GeEffectFileList::Get().Clear();
     GraphicsFixture::TearDown();
   }
+  std::string effectFolder;
   static float FadePara() {
     uint32_t size = 0;
     const void* data = nullptr;

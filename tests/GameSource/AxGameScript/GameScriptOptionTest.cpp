@@ -15,6 +15,7 @@ namespace {
 class GameScriptOptionTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    GeOptionModuleImpl::DestroyInstance();  // one an earlier test of this program left
     MemoryFileSource::Mounted()->Clear();
     MemoryFileSource::Mounted()->Put("GameBooter.lua", LuaRecorder::Source());
     AxScriptsManager::Instance();  // the binding type finder
