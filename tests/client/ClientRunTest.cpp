@@ -1149,6 +1149,9 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
   std::string road = steps;
   const std::string closeBag = "click btnCloseGoodsPanel\n";
   if (const size_t at = road.find(closeBag); at != std::string::npos) road.insert(at, "log-windows\nshot bag\n");
+  // And once the warehouse has stored and split, before it closes.
+  const std::string closeStore = "click CloseStoreForm\n";
+  if (const size_t at = road.find(closeStore); at != std::string::npos) road.insert(at, "log-windows\nshot warehouse\n");
   std::ofstream(script, std::ios::binary | std::ios::trunc) << firstSteps << road << "\nshot road-end\n";
   t.script_ = "GE_RUN_SCRIPT='" + script.string() + "' ";
   t.env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1000 ";
@@ -1185,11 +1188,16 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
                  U8(u8"FortSignUpEvent 有血盟报名了据点【墨川】")}))
       << r.output;
   // The tower's dialog and the bag the trade opened, closed after their steps (its close button on
-  // the screen at either size), are not among the windows shown at the end.
-  const size_t lastListing = r.output.rfind(": log-windows\n");
-  ASSERT_NE(lastListing, std::string::npos) << r.output;
-  EXPECT_EQ(r.output.find("TTTChallengeSuccessForm \"", lastListing), std::string::npos) << r.output.substr(lastListing);
-  EXPECT_EQ(r.output.find("GoodsForm \"", lastListing), std::string::npos) << r.output.substr(lastListing);
+  // the screen at either size), are not among the windows shown at the last listing before the
+  // warehouse's (which shows the bag beside it).
+  const size_t storeClosed = r.output.find("click CloseStoreForm");
+  const size_t storeListed = r.output.rfind(": log-windows\n", storeClosed);
+  const size_t lastListing = r.output.rfind(": log-windows\n", storeListed - 1);
+  ASSERT_TRUE(storeClosed != std::string::npos && storeListed != std::string::npos && lastListing != std::string::npos)
+      << r.output;
+  const std::string lastWindows = r.output.substr(lastListing, storeListed - lastListing);
+  EXPECT_EQ(lastWindows.find("TTTChallengeSuccessForm \""), std::string::npos) << lastWindows;
+  EXPECT_EQ(lastWindows.find("GoodsForm \""), std::string::npos) << lastWindows;
   // The bag the trade opened lies whole on the screen before it is closed (its height follows the
   // bag's capacity, its bottom edge kept).
   const size_t closing = r.output.find("click btnCloseGoodsPanel");
@@ -1242,10 +1250,7 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
                                            "sample_server: warehouse action 3 from 20 to 2 count 7\n",
                                            "sample_server: message 2057 bytes 16001400010400\n"}))
       << log;
-  const size_t closeStore = r.output.find("click CloseStoreForm");
-  const size_t storeListing = r.output.rfind(": log-windows\n", closeStore);
-  ASSERT_TRUE(closeStore != std::string::npos && storeListing != std::string::npos) << r.output;
-  const std::string listed = r.output.substr(storeListing, closeStore - storeListing);
+  const std::string listed = r.output.substr(storeListed, storeClosed - storeListed);
   const auto countOf = [&](const std::string& slot, const std::string& next) {
     const size_t at = listed.find(" " + slot + " \""), end = listed.find(" " + next + " \"", at);
     const size_t number = listed.find("number ", at);
@@ -1264,6 +1269,14 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
     fs::copy_file(shots / "road-end.png", keep, fs::copy_options::overwrite_existing, t.ec_);
     fs::copy_file(shots / "bag.png", std::string(keep) + ".bag.png", fs::copy_options::overwrite_existing, t.ec_);
   }
+  // The warehouse's third place shows the icon of the stack put there (the warehouse keeps its
+  // corner at either size).
+  const Picture stored = ReadPng(shots / "warehouse.png");
+  const int storedX = storelayout::kFirstSlotX + 2 * storelayout::kRow, storedY = storelayout::kFirstSlotY;
+  EXPECT_GE(ShareOf(stored, storedX + 8, storedY + 8, storedX + 17, storedY + 17,
+                    [](uint32_t p) { return NearColour(p, sampleicons::kGoods.colour, 12); }),
+            0.8)
+      << "the stack put into the warehouse";
   const Picture last = ReadPng(shots / "road-end.png");
   // The lines that tell of a size change, for a failure's message.
   std::string sizes;

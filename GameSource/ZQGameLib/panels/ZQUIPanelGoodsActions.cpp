@@ -378,7 +378,16 @@ bool ZQUIPanelGoods::StartSplit(uint64_t itemId) {
   if (GeWindow* num = GetControl(kSplitNum)) num->SetText("1");
   if (GeWindow* name = GetControl(kSplitNameText)) name->SetText(item->GetName().c_str());
   if (GeWindow* icon = GetControl(kSplitContainer)) AxContainerSetItemExImpl(item, icon);
-  if (GeWindow* form = GetSplitForm()) form->SetVisible(true);
+  // Opened through the layer: in front of the bag (which it overlaps on a small screen) with the
+  // keyboard for its number.
+  if (GeWindow* form = GetSplitForm()) {
+    const GeWindowRef ref = form->GetRef();
+    ShowForm(GUPSS_SHOW, form->GetHandle());
+    if ((form = GeWindow::Resolve(ref))) {
+      form->SetVisible(true);
+      form->BringToFront();
+    }
+  }
   return true;
 }
 

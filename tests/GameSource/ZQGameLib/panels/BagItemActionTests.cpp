@@ -35,6 +35,7 @@
 #include "tools/layout/BagLayout.h"
 #include "tools/layout/StoreLayout.h"
 #include "ui/framework/GeContainer.h"
+#include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/hypertext/GuiHypertextFactories.h"
 #include "ui/widgets/GeGoodsButton.h"
@@ -221,8 +222,14 @@ TEST_F(ItemActionTest, SplittingChecksTheStackAndHoldsTheNumberToIt) {
   Click(panel, 502, 22, true, true);
   EXPECT_FALSE(form->IsVisible(false)) << "Ctrl with Shift: no split";
 
+  // The dialog opens in front of the bag shown before it (they overlap on a small screen), with
+  // the keyboard for its number.
+  panel->ShowForm(GUPSS_SHOW);
   Click(panel, 502, 22, false, true);
   ASSERT_TRUE(form->IsVisible(false));
+  GeRootWindow* root = M()->GetRootWindow();
+  EXPECT_EQ(root->GetDrawListChild(root->GetDrawListCount() - 1), form);
+  EXPECT_EQ(M()->GetFocusHandle(), form->GetHandle());
   EXPECT_EQ(panel->GetSplitSource(), 22);
   EXPECT_EQ(panel->GetSplitTarget(), 23) << "the first empty open slot";
   EXPECT_EQ(SplitText(panel), "1");
