@@ -18,6 +18,7 @@
 #include "engine/util/GeSecondsCounter.h"
 #include "platform/win32/winuser.h"
 #include "ui/widgets/GeButton.h"
+#include "ui/widgets/GeGoodsButton.h"
 #include "ui/widgets/GeListview.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/framework/GeRootWindow.h"
@@ -50,6 +51,10 @@ void LogWindows(GeWindow* w, int depth) {
     // A check box's state on a line of its own.
     if (const auto* box = dynamic_cast<const GeCheckbox*>(w))
       Say(std::string(size_t(depth) * 2 + 2, ' ') + "checked " + (box->IsChecked() ? "1" : "0"));
+    // A goods button's count text, as it draws it.
+    if (dynamic_cast<const GeGoodsButton*>(w))
+      if (const std::string number = w->GetUserProperty("Number"); !number.empty())
+        Say(std::string(size_t(depth) * 2 + 2, ' ') + "number " + number);
     // A list's rows, whose cells are no windows of their own.
     if (const auto* list = dynamic_cast<const GeListview*>(w))
       for (int32_t i = 0; i < list->GetRowCount(); ++i) {

@@ -23,7 +23,7 @@
 //                          started), the frame in which each window a wait-window step names was
 //                          first seen shown (the clock of its end and of the frame before), then
 //                          the visible windows' names, texts and screen rectangles [x y w h],
-//                          indented by their depth
+//                          indented by their depth (a goods button's count text below it)
 //   log-footprints         the footprints of the map: placed since it began, live at its last update,
 //                          then each live one's middle and first corner on the screen and the
 //                          seconds it has left

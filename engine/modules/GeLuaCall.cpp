@@ -321,6 +321,11 @@ bool GeLuaCall::ReturnBoolOfStringInt(const char* a, int32_t b) {
   return result;
 }
 
+bool GeLuaCall::ReturnBoolOfUInt(uint32_t n) {
+  bool result = false;
+  return Invoke(GeLuaReadBool, &result, n) && result;
+}
+
 bool GeLuaCall::ReturnBoolOfKeyboardEvent(const GeKeyboardEvent& event) {
   bool result = false;
   Invoke(GeLuaReadBool, &result, GeLuaCopy<GeKeyboardEvent>{event, kGeKeyboardEventTypeName});

@@ -212,6 +212,8 @@ public:
     return r == r ? static_cast<float>(r) : 0.0f;
   }
   bool ReturnBoolOfStringInt(const char* a, int32_t b);
+  // With one unsigned number; the boolean result, false when the call fails or answers no boolean.
+  bool ReturnBoolOfUInt(uint32_t n);
   // The event goes to the script as a new Lua-owned copy.
   bool ReturnBoolOfKeyboardEvent(const GeKeyboardEvent& event);
   bool ReturnBoolOfMouseButtonEvent(const GeMouseButtonEvent& event);

@@ -1149,6 +1149,9 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
   std::string road = steps;
   const std::string closeBag = "click btnCloseGoodsPanel\n";
   if (const size_t at = road.find(closeBag); at != std::string::npos) road.insert(at, "log-windows\nshot bag\n");
+  // And once the warehouse has stored and split, before it closes.
+  const std::string closeStore = "click CloseStoreForm\n";
+  if (const size_t at = road.find(closeStore); at != std::string::npos) road.insert(at, "log-windows\nshot warehouse\n");
   std::ofstream(script, std::ios::binary | std::ios::trunc) << firstSteps << road << "\nshot road-end\n";
   t.script_ = "GE_RUN_SCRIPT='" + script.string() + "' ";
   t.env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1000 ";
@@ -1185,11 +1188,16 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
                  U8(u8"FortSignUpEvent 有血盟报名了据点【墨川】")}))
       << r.output;
   // The tower's dialog and the bag the trade opened, closed after their steps (its close button on
-  // the screen at either size), are not among the windows shown at the end.
-  const size_t lastListing = r.output.rfind(": log-windows\n");
-  ASSERT_NE(lastListing, std::string::npos) << r.output;
-  EXPECT_EQ(r.output.find("TTTChallengeSuccessForm \"", lastListing), std::string::npos) << r.output.substr(lastListing);
-  EXPECT_EQ(r.output.find("GoodsForm \"", lastListing), std::string::npos) << r.output.substr(lastListing);
+  // the screen at either size), are not among the windows shown at the last listing before the
+  // warehouse's (which shows the bag beside it).
+  const size_t storeClosed = r.output.find("click CloseStoreForm");
+  const size_t storeListed = r.output.rfind(": log-windows\n", storeClosed);
+  const size_t lastListing = r.output.rfind(": log-windows\n", storeListed - 1);
+  ASSERT_TRUE(storeClosed != std::string::npos && storeListed != std::string::npos && lastListing != std::string::npos)
+      << r.output;
+  const std::string lastWindows = r.output.substr(lastListing, storeListed - lastListing);
+  EXPECT_EQ(lastWindows.find("TTTChallengeSuccessForm \""), std::string::npos) << lastWindows;
+  EXPECT_EQ(lastWindows.find("GoodsForm \""), std::string::npos) << lastWindows;
   // The bag the trade opened lies whole on the screen before it is closed (its height follows the
   // bag's capacity, its bottom edge kept).
   const size_t closing = r.output.find("click btnCloseGoodsPanel");
@@ -1234,6 +1242,24 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
   const size_t created = log.find("sample_server: create ");
   // F8 enters the wheel instance through the ferryman's dialogue, not by the scripts' own request.
   EXPECT_NE(log.find("sample_server: the role enters the wheel instance by NPC"), std::string::npos) << log;
+  // At the ferryman's warehouse (both warehouses opened) the right-clicked stack of 7 goes into the
+  // first free place and the stack of 9 splits the typed 4 into the bag place it left; the bag and
+  // the warehouse beside it show the counts (the bag's places and the warehouse's lie on the screen
+  // at either size, or the clicks would miss them).
+  EXPECT_TRUE(ClientRunTest::InOrder(log, {"sample_server: warehouse action 5", "sample_server: account warehouse action 3",
+                                           "sample_server: warehouse action 3 from 20 to 2 count 7\n",
+                                           "sample_server: message 2057 bytes 16001400010400\n"}))
+      << log;
+  const std::string listed = r.output.substr(storeListed, storeClosed - storeListed);
+  const auto countOf = [&](const std::string& slot, const std::string& next) {
+    const size_t at = listed.find(" " + slot + " \""), end = listed.find(" " + next + " \"", at);
+    const size_t number = listed.find("number ", at);
+    return at == std::string::npos || number > end ? std::string() : listed.substr(number + 7, listed.find('\n', number) - number - 7);
+  };
+  EXPECT_EQ(countOf("Bag1", "Bag2"), "4") << listed;
+  EXPECT_EQ(countOf("Bag3", "Bag4"), "5") << listed;
+  EXPECT_EQ(countOf("ActorStoreContainer3", "ActorStoreContainer4"), "7") << listed;
+  EXPECT_NE(listed.find(U8(u8"       帐号仓库 1/32")), std::string::npos) << listed;
   EXPECT_NE(r.output.substr(role, r.output.find('\n', role) - role).find(" head Portraits.Head1"), std::string::npos)
       << r.output.substr(role, r.output.find('\n', role) - role) << "\n"
       << (created == std::string::npos ? log : log.substr(created, log.find('\n', created) - created));
@@ -1243,6 +1269,14 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
     fs::copy_file(shots / "road-end.png", keep, fs::copy_options::overwrite_existing, t.ec_);
     fs::copy_file(shots / "bag.png", std::string(keep) + ".bag.png", fs::copy_options::overwrite_existing, t.ec_);
   }
+  // The warehouse's third place shows the icon of the stack put there (the warehouse keeps its
+  // corner at either size).
+  const Picture stored = ReadPng(shots / "warehouse.png");
+  const int storedX = storelayout::kFirstSlotX + 2 * storelayout::kRow, storedY = storelayout::kFirstSlotY;
+  EXPECT_GE(ShareOf(stored, storedX + 8, storedY + 8, storedX + 17, storedY + 17,
+                    [](uint32_t p) { return NearColour(p, sampleicons::kGoods.colour, 12); }),
+            0.8)
+      << "the stack put into the warehouse";
   const Picture last = ReadPng(shots / "road-end.png");
   // The lines that tell of a size change, for a failure's message.
   std::string sizes;
@@ -8244,7 +8278,7 @@ TEST_F(ClientRunTest, ASyncedLiveSkillLevelUpIsAnnouncedAndPlacedOnTheBar) {
 // the warehouse opens (7902 open, 7911, the content asked and answered with 7941) with the bag
 // beside it. A right click puts the bag's stack of 7 into the warehouse's first free place (its
 // third: 7902 put from 20 to 2 of 7) and the keeper's update shows the goods' icon there; Shift on
-// the stack of 9 opens the split, three presses of + and the confirm send the split of 4 into the
+// the stack of 9 opens the split, 4 typed over its 1 and the confirm send the split of 4 into the
 // place the stack of 7 left (2057 bytes: 22, 20, a split, 4).
 TEST_F(ClientRunTest, TheFerrymansWarehouseTakesARightClickedStackAndTheBagSplitsOne) {
   pid_t pid = -1;
@@ -8253,8 +8287,7 @@ TEST_F(ClientRunTest, TheFerrymansWarehouseTakesARightClickedStackAndTheBagSplit
       "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\nwait 1\nkey 78\nwait-window NpcListView\n"
       "wait 1\nclick NpcListView\nwait 0.5\nclick AutoMove\nwait-window NPCDialogListView\nwait 1\nkey 120\n"
       "wait-window StoreForm\nwait 1\nright-click Bag1\nwait 1\nshift-click Bag3\nwait-window GoodsSplitForm\nwait 0.5\n"
-      "click GoodsSplitNumIncrease\nclick GoodsSplitNumIncrease\nclick GoodsSplitNumIncrease\nwait 0.5\n"
-      "click SplitQueding\nwait 2\nshot warehouse-split\n"));
+      "click GoodsSplitNum\nkey 8\ntype 4\nwait 0.5\nclick SplitQueding\nwait 2\nshot warehouse-split\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1000 ";
   const RunResult r = RunUntil([&](const std::string& out) { return out.find("run script: done") != std::string::npos; });
@@ -8267,7 +8300,8 @@ TEST_F(ClientRunTest, TheFerrymansWarehouseTakesARightClickedStackAndTheBagSplit
   ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
   std::ifstream in(root_ / "server.log");
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_TRUE(InOrder(log, {"sample_server: warehouse action 5", "sample_server: warehouse action 0",
+  EXPECT_TRUE(InOrder(log, {"sample_server: warehouse action 5", "sample_server: account warehouse action 3",
+                            "sample_server: warehouse action 0", "sample_server: account warehouse action 0",
                             "sample_server: warehouse action 3 from 20 to 2 count 7\n",
                             "sample_server: message 2057 bytes 16001400010400\n"}))
       << log;

@@ -45,7 +45,7 @@ inline const Manifest& Controls() {
       {"CommonButton", "MainBag_BN_Dismantle", "GoodsForm", {216, 44, 60, 28}, {{"Text", "分解"}}},
       {"CommonButton", "MainBag_BN_OpenGemLickUp", "GoodsForm", {216, 44, 60, 28}, {{"Text", "宝石"}, {"Visible", "false"}}},
       {"GeStaticText", "GoodsSplitNameText", "GoodsSplitForm", {8, 8, 184, 20}, {}},
-      {"GeStaticText", "GoodsSplitNum", "GoodsSplitForm", {56, 36, 60, 20}, {}},
+      {"GeUIRichEditbox", "GoodsSplitNum", "GoodsSplitForm", {56, 36, 60, 20}, {}},
       {"GeContainer", "GoodsSplitContainer", "GoodsSplitForm", {8, 32, kSlotSize, kSlotSize}, {}},
       {"CommonButton", "GoodsSplitNumIncrease", "GoodsSplitForm", {120, 36, 20, 20}, {{"Text", "+"}}},
       {"CommonButton", "GoodsSplitNumDecrease", "GoodsSplitForm", {144, 36, 20, 20}, {{"Text", "-"}}},

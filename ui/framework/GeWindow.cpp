@@ -468,8 +468,13 @@ void GeWindow::ApplyAnchorRules(GeRect& work, const GeSize& c, const GeRect& bef
     work.x = (c.w - work.w) * 0.5f;
     work.y = (c.h - work.h) * 0.5f;
   }
+  // Once placed, the rectangle is in the coordinates of the container it was placed in: the
+  // offsets keep their distance from that container's edge, so placing again changes nothing.
+  const bool placed = rules.fromPlaced && m_kPlacedIn.w > 0.0f && m_kPlacedIn.h > 0.0f;
+  const float referenceW = placed ? m_kPlacedIn.w : rules.offsetScale * 1024.0f;
+  const float referenceH = placed ? m_kPlacedIn.h : rules.offsetScale * 768.0f;
   if (a & GeAnchor::HorzRightOffset) {
-    work.x = c.w - (rules.offsetScale * 1024.0f - work.x);
+    work.x = c.w - (referenceW - work.x);
   } else if (a & GeAnchor::HorzCenter) {
     work.x = (c.w - work.w) * 0.5f;
   } else if (a & GeAnchor::HorzLeft) {
@@ -482,7 +487,7 @@ void GeWindow::ApplyAnchorRules(GeRect& work, const GeSize& c, const GeRect& bef
     // Only the first placement moves; re-anchoring and re-alignment keep y.
     if (rules.centerOffsetMoves) work.y = before.y - (work.h - before.h) * 0.5f;
   } else if (a & GeAnchor::VertBottomOffset) {
-    work.y = c.h - (rules.offsetScale * 768.0f - work.y);
+    work.y = c.h - (referenceH - work.y);
   } else if (a & GeAnchor::VertCenter) {
     work.y = (c.h - work.h) * 0.5f;
   } else if (a & GeAnchor::VertTop) {
@@ -516,6 +521,7 @@ void GeWindow::Relayout(bool recursive) {
       rules.maxSize = true;
       rules.centerOffsetMoves = true;
       ApplyAnchorRules(work, container, before, rules);
+      m_kPlacedIn = container;
       if (work != GetRect()) {
         const GeRect rounded = RoundRect(work);
         if (rounded != GetRect()) SetFromRect(rounded);
@@ -533,7 +539,10 @@ void GeWindow::ApplyAnchor(bool recursive) {
   GeSize container;
   if (!GeWindowIsOfType(&GeRootWindow::ms_kClass, this) && ContainerSize(container)) {
     GeRect work = GetRect();
-    ApplyAnchorRules(work, container, work, AnchorRules{});
+    AnchorRules rules;
+    rules.fromPlaced = true;
+    ApplyAnchorRules(work, container, work, rules);
+    m_kPlacedIn = container;
     const GeWindowRef self = GetRef();
     if (work != GetRect()) SetFromRect(work);
     if (!IsStillRegistered(this, self)) return;
@@ -550,8 +559,10 @@ void GeWindow::Realign() {
     GeUIModuleImpl* module = Module();
     AnchorRules rules;
     rules.offsetScale = module ? module->GetScreenScale() : 1.0f;
+    rules.fromPlaced = true;
     GeRect work = GetRect();
     ApplyAnchorRules(work, container, work, rules);
+    m_kPlacedIn = container;
     const GeWindowRef self = GetRef();
     if (work != GetRect()) SetFromRect(work);
     if (!IsStillRegistered(this, self)) return;

@@ -347,6 +347,9 @@ protected:
     float offsetScale = 1.0f;
     bool maxSize = false;
     bool centerOffsetMoves = false;  // Relayout: y = y0 - (h - h0) / 2
+    // The offset rules count from the container the rectangle was last placed in (once placed),
+    // else from the reference screen (offsetScale x 1024 x 768).
+    bool fromPlaced = false;
   };
   bool ContainerSize(GeSize& out);
   void ApplyAnchorRules(GeRect& work, const GeSize& container, const GeRect& before, const AnchorRules& rules) const;
@@ -383,6 +386,8 @@ protected:
   int32_t m_iFocusMode = 0;
   std::string m_kGroupName;
   uint32_t m_uiAnchor = 0;
+  // The container size the anchor rules last placed the rectangle in (0 x 0: never placed).
+  GeSize m_kPlacedIn{0.0f, 0.0f};
   int32_t m_iOrder = 0;
   std::string m_kName;
   GeWindow* m_pkParent = nullptr;

@@ -178,11 +178,7 @@ std::string GetSKGMSecondLevelAddAttrAffixName(int32_t type) {
 }
 std::string EquipBaseAttrName(int32_t number) { return TipsCallForText("AxEquipBaseAttrName", {TipsNumberArg(number)}); }
 std::string GetEquipAddAttrName(int32_t id) { return TipsCallForText("AxGetEquipAddAttrName", {TipsNumberArg(id)}); }
-bool CheckItemHasGuide(uint32_t handle) {
-  bool answer = false;
-  GeLuaCall("CheckItemHasGuide").Invoke(GeLuaReadBool, &answer, handle);
-  return answer;
-}
+bool CheckItemHasGuide(uint32_t handle) { return GeLuaCall("CheckItemHasGuide").ReturnBoolOfUInt(handle); }
 
 }  // namespace tips_script
 

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelHorseBreed.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelHorseRefine.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelInstance.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
@@ -85,6 +87,8 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case APGT_SHOP: return new ZQUIPanelShop;
     case APGT_STORE: return new AxUIPanelStore;
     case APGT_HORSEDEPOT: return new AxUIPanelHorseDepot;
+    case APGT_HORSEBREED: return new AxUIPanelHorseBreed;
+    case APGT_HORSEREFINE: return new AxUIPanelHorseRefine;
     case AGPT_SKILL: return new ZQUIPanelSkill;
     case AGPT_GOODS: return new ZQUIPanelGoods;
     case AGPT_QUEST: return new ZQUIPanelQuest;

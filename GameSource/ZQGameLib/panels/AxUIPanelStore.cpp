@@ -113,7 +113,7 @@ void AxStorePanelObserver::OnChanged() {
   if (m_panel) m_panel->GetSlotGroup().RefreshAll();
 }
 
-AxUIPanelStore::AxUIPanelStore() : AxNamedPanel("AxUIPanelStore", 1.0f) {
+AxUIPanelStore::AxUIPanelStore() : GeUINPCPanel(1.0f) {
   m_observers[0] = new AxStorePanelQuestRequiredItemChangeObserver(this);
   m_observers[1] = new AxStorePanelCountLimitChangeObserver(this);
   const int32_t observed[2] = {13, 28};
@@ -146,6 +146,10 @@ void AxUIPanelStore::ShowControl(int32_t index, bool shown) {
 
 void AxUIPanelStore::EnableControl(int32_t index, bool enabled) {
   if (GeWindow* w = GetControl(index)) w->SetEnable(enabled);
+}
+
+void AxUIPanelStore::SetControlText(int32_t index, const std::string& text) {
+  if (GeWindow* w = GetControl(index)) w->SetText(text.c_str());
 }
 
 void AxUIPanelStore::OnInit() {
@@ -349,19 +353,16 @@ void AxUIPanelStore::OpenAddBox() {
   if (!row || !data) return;
   const int64_t price = row->price;
   const int64_t notes = data->GetMoney(1);
-  auto setText = [this](int32_t index, const std::string& text) {
-    if (GeWindow* w = GetControl(index)) w->SetText(text.c_str());
-  };
   EnableControl(kAddboxOk, true);
   if (notes >= price) {
     ShowControl(kAddboxSilver, false);
-    setText(kAddboxNotes, AxFormatMoneyText(price, 1, true, true, false));
+    SetControlText(kAddboxNotes, AxFormatMoneyText(price, 1, true, true, false));
   } else {
     ShowControl(kAddboxSilver, true);
-    setText(kAddboxNotes, AxFormatMoneyText(std::max<int64_t>(0, notes), 1, true, true, false));
+    SetControlText(kAddboxNotes, AxFormatMoneyText(std::max<int64_t>(0, notes), 1, true, true, false));
     const int64_t rest = price - std::max<int64_t>(0, notes);
     const bool covered = data->GetMoney(0) >= rest;
-    setText(kAddboxSilverNum, AxFormatMoneyText(rest, 0, true, covered, false));
+    SetControlText(kAddboxSilverNum, AxFormatMoneyText(rest, 0, true, covered, false));
     if (!covered) EnableControl(kAddboxOk, false);
   }
   ShowControl(kAddboxForm, true);
@@ -520,9 +521,6 @@ int32_t AxUIPanelStore::OnMessage(const GeUIMSG& msg) {
       const int32_t control = it == m_controlIndex.end() ? -1 : it->second;
       const GeMainPlayerData* player = FindMainPlayerData(GetMainPlayerId());
       AxStoreInfoData* store = Store();
-      auto setText = [&](int32_t index, const std::string& text) {
-        if (GeWindow* w = GetControl(index)) w->SetText(text.c_str());
-      };
       switch (control) {
         case kArrange: Arrange(); break;
         case kExtendSlot: OpenAddBox(); break;
@@ -537,18 +535,18 @@ int32_t AxUIPanelStore::OnMessage(const GeUIMSG& msg) {
           break;
         case kCloseButton: GetGameInterface().SetGamePanelVisible(kStorePanelId, 2); break;
         case kDepositButton:
-          setText(kDepositNum, "0");
+          SetControlText(kDepositNum, "0");
           ShowControl(kDepositForm, true);
           break;
         case kWithdrawButton:
-          setText(kWithdrawNum, "0");
+          SetControlText(kWithdrawNum, "0");
           ShowControl(kWithdrawForm, true);
           break;
         case kDepositMax:
-          if (player) setText(kDepositNum, Decimal(uint64_t(std::max<int64_t>(0, player->GetMoney(0)))));
+          if (player) SetControlText(kDepositNum, Decimal(uint64_t(std::max<int64_t>(0, player->GetMoney(0)))));
           break;
         case kWithdrawMax:
-          if (store) setText(kWithdrawNum, Decimal(uint64_t(std::max<int64_t>(0, store->GetMoney()))));
+          if (store) SetControlText(kWithdrawNum, Decimal(uint64_t(std::max<int64_t>(0, store->GetMoney()))));
           break;
         case kDepositOk: DepositMoney(); break;
         case kDepositCancel:

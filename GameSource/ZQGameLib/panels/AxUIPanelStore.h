@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/AxSortItemManager.h"
+#include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 #include "GameSource/ZQGameLib/panels/ZQItemSlotGroup.h"
 #include "GameSource/ZQGameLib/session/AxObservable.h"
 #include "ui/framework/GeTweenResizeHelper.h"
@@ -37,7 +38,9 @@ public:
   using AxStorePanelObserver::AxStorePanelObserver;
 };
 
-class AxUIPanelStore : public AxNamedPanel, public StorePanelViews {
+// An NPC panel: it closes with the other NPC panels when the conversation ends (the player walks
+// away from the keeper).
+class AxUIPanelStore : public GeUINPCPanel, public StorePanelViews {
 public:
   static constexpr int32_t kPageSlots = 112;
   static constexpr int32_t kAccountFirst = 112, kAccountSlots = 32;
@@ -118,6 +121,7 @@ private:
   AxStoreInfoData* Store() const;
   void ShowControl(int32_t index, bool shown);
   void EnableControl(int32_t index, bool enabled);
+  void SetControlText(int32_t index, const std::string& text);
   void SendExtend(int32_t sourceType, int32_t sourcePos, int32_t targetType, int32_t targetPos, bool bound);
   void RunMove(int32_t kind, int32_t source, int32_t target);
 

@@ -23,14 +23,6 @@ class GeContainer;
 class GeMainPlayerData;
 class ZQItem;
 
-// A panel that takes a right-clicked bag item by its 64-bit id (the mount refining and breeding
-// panels); the bag hands the item over while the panel's main form is shown.
-class AxBagItemTaker {
-public:
-  virtual ~AxBagItemTaker() = default;
-  virtual void TakeBagItem(uint64_t itemId) = 0;
-};
-
 class ZQUIPanelGoods;
 
 // The scripts' "AxSwitchGameOperateMode"(mode); its result is ignored.
@@ -87,13 +79,18 @@ public:
     bool (*stunnedOrSilenced)() = nullptr;
     int64_t (*seconds)() = nullptr;  // the client seconds counter
     int32_t (*actionState)() = nullptr;  // the main player's action state (15 runs a stall)
-    // Putting on equipment and soul-gem goods (the script API's); true when the item was worn.
-    bool (*wearEquip)(uint32_t handle) = nullptr;
-    bool (*wearSKGMGoods)(uint32_t handle) = nullptr;
     // Whether the player asked to confirm items that bind on pick-up (off without the hook).
     bool (*confirmPickBind)() = nullptr;
   };
   static void SetEnv(const Env& env);
+  // Putting on equipment and soul-gem goods by item handle: the script API's AxWearEquip and
+  // AxWearSKGMGoods, installed by it (a right click wears nothing without them). True when the
+  // item was worn.
+  struct WearHooks {
+    bool (*wearEquip)(uint32_t handle) = nullptr;
+    bool (*wearSKGMGoods)(uint32_t handle) = nullptr;
+  };
+  static void SetWearHooks(const WearHooks& hooks);
   // The main layer's panel of an id (installed by the interface; null without one).
   using GamePanelFinder = GeUIPanel* (*)(int32_t id);
   static void SetGamePanelFinder(GamePanelFinder finder);

@@ -17,6 +17,9 @@
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/panels/AxPanelServices.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelHorseBreed.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelHorseRefine.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
@@ -65,18 +68,13 @@ ZQUIPanelGoods::Env& TheEnv();
 void Notice(const std::string& text) { GetGameInterface().ShowScreenNotice(text.c_str(), kNoticeKind); }
 void NoticeKey(const char* key) { Notice(GetStringTableText(key)); }
 
-// The boolean result of a Lua global called with one unsigned number; false when the call fails
-// or answers no boolean.
-bool LuaBoolOfUInt(const char* name, uint32_t n) {
-  bool answer = false;
-  return GeLuaCall(name).Invoke(GeLuaReadBool, &answer, n) && answer;
-}
-
 bool LuaBool(const char* name) {
   bool answer = false;
   GeLuaCall(name).Invoke(GeLuaReadBool, &answer);
   return answer;
 }
+
+ZQUIPanelGoods::WearHooks g_wear;
 
 ZQUIPanelGoods::GamePanelFinder g_finder = nullptr;
 GeUIPanel* GamePanel(int32_t id) { return g_finder ? g_finder(id) : nullptr; }
@@ -124,6 +122,7 @@ Reposted g_reposted;
 void CallSwitchGameOperateMode(int32_t mode) { GeLuaCall("AxSwitchGameOperateMode").CallInt(mode); }
 
 void ZQUIPanelGoods::SetGamePanelFinder(GamePanelFinder finder) { goods_actions::g_finder = finder; }
+void ZQUIPanelGoods::SetWearHooks(const WearHooks& hooks) { goods_actions::g_wear = hooks; }
 GeUIPanel* ZQUIPanelGoods::FindGamePanel(int32_t id) { return goods_actions::GamePanel(id); }
 
 int32_t ZQUIPanelGoods::GetStackRelation(const ZQItem* a, const ZQItem* b) {
@@ -216,7 +215,7 @@ bool ZQUIPanelGoods::UseSlotItem(int32_t slot, bool skipHandOver) {
       m_wearHandle = item->GetHandle();
       return true;
     }
-    if (goods_actions::TheEnv().wearEquip && goods_actions::TheEnv().wearEquip(item->GetHandle())) return false;
+    if (goods_actions::g_wear.wearEquip && goods_actions::g_wear.wearEquip(item->GetHandle())) return false;
   }
   // 6. Soul-gem goods the same way.
   if (item->IsKindOf(AxSKGMGoods::ms_RTTI)) {
@@ -225,7 +224,7 @@ bool ZQUIPanelGoods::UseSlotItem(int32_t slot, bool skipHandOver) {
       m_wearHandle = item->GetHandle();
       return true;
     }
-    if (goods_actions::TheEnv().wearSKGMGoods && goods_actions::TheEnv().wearSKGMGoods(item->GetHandle())) return false;
+    if (goods_actions::g_wear.wearSKGMGoods && goods_actions::g_wear.wearSKGMGoods(item->GetHandle())) return false;
   }
   // 7. Extension bags.
   if (UseExtensionItem(*item)) return true;
@@ -240,7 +239,7 @@ bool ZQUIPanelGoods::UseSlotItem(int32_t slot, bool skipHandOver) {
 bool ZQUIPanelGoods::HandOver(const ZQItem& item, int32_t slot) {
   using namespace goods_actions;
   const uint32_t handle = item.GetHandle();
-  if (LuaBoolOfUInt("AxCallBagRightClick", handle)) return true;
+  if (GeLuaCall("AxCallBagRightClick").ReturnBoolOfUInt(handle)) return true;
   AxSKGMMatrixEnhanceSupport& matrix = AxSKGMMatrixEnhanceSupport::Instance();
   if (matrix.IsPanelVisible()) {
     matrix.NotifyGoodsAdd(slot);
@@ -255,7 +254,7 @@ bool ZQUIPanelGoods::HandOver(const ZQItem& item, int32_t slot) {
   };
   if (post(kPanelShop, kMsgShopSell)) return true;
   if (PanelShown(kPanelDeal)) {
-    if (auto* deal = dynamic_cast<AxBagItemTaker*>(GamePanel(kPanelDeal))) deal->TakeBagItem(item.GetId());
+    if (auto* deal = dynamic_cast<AxUIPanelDeal*>(GamePanel(kPanelDeal))) deal->PutItem(slot);
     return true;
   }
   if (LuaBool("IsPitchFormVisble")) {
@@ -268,9 +267,12 @@ bool ZQUIPanelGoods::HandOver(const ZQItem& item, int32_t slot) {
         .Invoke(nullptr, nullptr, GeLuaCopy<AxIdType>{AxIdType::FromValue(item.GetId()), "struct AxIdType *"}, -1);
     return true;
   }
-  for (const int32_t panelId : {int32_t(kPanelHorseRefine), int32_t(kPanelHorseBreed)}) {
-    if (!PanelShown(panelId)) continue;
-    if (auto* taker = dynamic_cast<AxBagItemTaker*>(GamePanel(panelId))) taker->TakeBagItem(item.GetId());
+  if (PanelShown(kPanelHorseRefine)) {
+    if (auto* refine = dynamic_cast<AxUIPanelHorseRefine*>(GamePanel(kPanelHorseRefine))) refine->PutStone(item.GetId());
+    return true;
+  }
+  if (PanelShown(kPanelHorseBreed)) {
+    if (auto* breed = dynamic_cast<AxUIPanelHorseBreed*>(GamePanel(kPanelHorseBreed))) breed->DropItemToBreed(item.GetId());
     return true;
   }
   return false;
@@ -376,7 +378,16 @@ bool ZQUIPanelGoods::StartSplit(uint64_t itemId) {
   if (GeWindow* num = GetControl(kSplitNum)) num->SetText("1");
   if (GeWindow* name = GetControl(kSplitNameText)) name->SetText(item->GetName().c_str());
   if (GeWindow* icon = GetControl(kSplitContainer)) AxContainerSetItemExImpl(item, icon);
-  if (GeWindow* form = GetSplitForm()) form->SetVisible(true);
+  // Opened through the layer: in front of the bag (which it overlaps on a small screen) with the
+  // keyboard for its number.
+  if (GeWindow* form = GetSplitForm()) {
+    const GeWindowRef ref = form->GetRef();
+    ShowForm(GUPSS_SHOW, form->GetHandle());
+    if ((form = GeWindow::Resolve(ref))) {
+      form->SetVisible(true);
+      form->BringToFront();
+    }
+  }
   return true;
 }
 
@@ -441,7 +452,7 @@ void ZQUIPanelGoods::OnDrop(const GeUIMSG& msg) {
   GeUIPanel* player = GamePanel(kPanelPlayer);
   const bool own = formHandle != 0 && formHandle == GetMainForm();
   const bool fromPlayer = player && formHandle != 0 && formHandle == player->GetMainForm();
-  if (own || fromPlayer || (formHandle && LuaBoolOfUInt("IsFromSKGMInfoForm", formHandle))) {
+  if (own || fromPlayer || (formHandle && GeLuaCall("IsFromSKGMInfoForm").ReturnBoolOfUInt(formHandle))) {
     GeContainer* from = SlotOfMessage(msg.SrcWindowId);
     auto* to = dynamic_cast<GeContainer*>(GetUIWindowByHandle(msg.DestWindowId));
     if (!from || !to) return;
@@ -537,9 +548,9 @@ void ZQUIPanelGoods::OnBoxAnswer(const GeUIMSG& msg) {
   } else if (box == m_wearBoxes[0] || box == m_wearBoxes[1]) {
     const bool equip = box == m_wearBoxes[0];
     m_wearBoxes[equip ? 0 : 1] = 0;
-    const ZQUIPanelGoods::Env& env = goods_actions::TheEnv();
-    if (ok && equip && env.wearEquip) env.wearEquip(m_wearHandle);
-    if (ok && !equip && env.wearSKGMGoods) env.wearSKGMGoods(m_wearHandle);
+    const ZQUIPanelGoods::WearHooks& wear = goods_actions::g_wear;
+    if (ok && equip && wear.wearEquip) wear.wearEquip(m_wearHandle);
+    if (ok && !equip && wear.wearSKGMGoods) wear.wearSKGMGoods(m_wearHandle);
   } else if (box == m_useFlow.GetBox()) {
     m_useFlow.OnBoxAnswer(box, ok);
   }

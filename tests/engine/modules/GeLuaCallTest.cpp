@@ -100,6 +100,8 @@ TEST_F(LuaCallTest, ResultsAreTakenOnlyInTheirKind) {
     bool b = false;
     GeLuaCall("G").Invoke(GeLuaReadBool, &b);
     EXPECT_EQ(b, c.expected) << "return " << c.returns;
+    EXPECT_EQ(GeLuaCall("G").ReturnBoolOfUInt(4000000000u), c.expected) << "return " << c.returns;
+    EXPECT_EQ(rec.Calls("G").back().args[0].number, 4000000000.0);
   }
   struct NumberCase {
     const char* returns;
@@ -250,6 +252,7 @@ TEST(LuaCallWithoutState, NothingRunsAndDefaultsStay) {
   EXPECT_FALSE(GeLuaCall("F").Invoke(GeLuaReadNumber, &d));
   EXPECT_EQ(d, 9);
   EXPECT_EQ(GeLuaCall("F").ReturnFloatOfInt(1), 0.0f);
+  EXPECT_FALSE(GeLuaCall("F").ReturnBoolOfUInt(1));
   EXPECT_EQ(GeLuaCallProtected(nullptr, "F", nullptr, 0, nullptr, nullptr, nullptr), GeLuaCallOutcome::kNoState);
 }
 

@@ -1347,6 +1347,14 @@ int main(int argc, char** argv) {
       const std::vector<serverpkt::Message> answer = sampleitems::WarehouseAnswers(p.body.data(), p.body.size());
       if (!answer.empty()) return {serverpkt::Merged(answer)};
     }
+    if (p.msgid == WHMSG_REQ_ACCOUNT_WH_ACTION) {
+      REQ_ACCOUNT_WH_ACTION req{};
+      std::memcpy(&req, p.body.data(), std::min(p.body.size(), sizeof req));
+      std::printf("sample_server: account warehouse action %d\n", int(req.action_code));
+      std::fflush(stdout);
+      const std::vector<serverpkt::Message> answer = sampleitems::AccountWarehouseAnswers(p.body.data(), p.body.size());
+      if (!answer.empty()) return {serverpkt::Merged(answer)};
+    }
     if (p.msgid == SCENE_MSGID_CHANGE_EQUIPMENT_POSITION) {
       const std::vector<serverpkt::Message> answer = sampleitems::SplitAnswer(p.body.data(), p.body.size());
       if (!answer.empty()) return {serverpkt::Merged(answer)};

@@ -149,6 +149,23 @@ std::vector<serverpkt::Message> WarehouseAnswers(const void* request, size_t siz
   return {};
 }
 
+std::vector<serverpkt::Message> AccountWarehouseAnswers(const void* request, size_t size) {
+  REQ_ACCOUNT_WH_ACTION req{};
+  std::memcpy(&req, request, std::min(size, sizeof req));
+  if (req.action_code == E_ACCOUNT_WHACT_OPEN) {
+    RSP_ACCOUNT_WH_ACTION_RESULT result{};
+    result.action_code = E_ACCOUNT_WHACT_OPEN;
+    return {{WHMSG_RSP_ACCOUNT_WH_ACTION_RESULT, serverpkt::BodyOf(result)}};
+  }
+  if (req.action_code == E_ACCOUNT_WHACT_GET) {
+    auto account = std::make_unique<ACCOUNT_WAREHOUSE>();
+    account->slot_count = 1;
+    Goods(account->slot[0], 0x5311, uint8_t(kAccountStack));
+    return {{WHMSG_RSP_ACCOUNT_WAREHOUSE, serverpkt::BodyOf(*account)}};
+  }
+  return {};
+}
+
 std::vector<serverpkt::Message> SplitAnswer(const void* request, size_t size) {
   SCENE_CHANGE_EQUIPMENT_POSITION move{};
   std::memcpy(&move, request, std::min(size, sizeof move));

@@ -28,6 +28,11 @@ constexpr int kWarehouseCapacity = 24;
 std::vector<serverpkt::Message> WarehouseAnswers(const void* request, size_t size);
 constexpr int kKeeperSilver = 500;
 constexpr int kKeeperStacks[2] = {4, 6};
+// The keeper's account warehouse answers (7922): the open request (action 3) is accepted (7931),
+// the content request (action 0) answered with the account warehouse (7951: one stack of the
+// sample goods in its first place). Other actions: nothing.
+std::vector<serverpkt::Message> AccountWarehouseAnswers(const void* request, size_t size);
+constexpr int kAccountStack = 2;
 // A bag split (2057 with operation 1): the source stack keeps the rest, the new stack of the
 // count stands in the target place (2045); other moves: nothing.
 std::vector<serverpkt::Message> SplitAnswer(const void* request, size_t size);

@@ -114,11 +114,44 @@ TEST(WindowPlacementTest, ReanchoringUsesTheReferenceFrameAndRealignTheScale) {
     w->SetAnchor(c.anchor);
     w->ApplyAnchor(false);
     EXPECT_EQ(Text(w->GetRect()), Text(c.anchored));
-    w->SetRect(c.in);
+    // Placed once, the window stays where it is when anchored or aligned again in the same parent.
+    w->ApplyAnchor(false);
     w->Realign();
-    EXPECT_EQ(Text(w->GetRect()), Text(c.realigned));
+    EXPECT_EQ(Text(w->GetRect()), Text(c.anchored));
+    GeWindow* fresh = ui.Make("Fresh");
+    parent->AddChild(fresh);
+    fresh->SetRect(c.in);
+    fresh->SetAnchor(c.anchor);
+    fresh->Realign();
+    EXPECT_EQ(Text(fresh->GetRect()), Text(c.realigned));
     ui.module->DestroyWindow(w);
+    ui.module->DestroyWindow(fresh);
   }
+}
+
+// A form opened again and again on a screen other than the reference one keeps its place, and a
+// parent that grows moves an offset-anchored child by the growth alone (its distance from the
+// right and bottom edges kept).
+TEST(WindowPlacementTest, OffsetAnchorsPlaceAWindowOnceAndThenKeepItsDistanceFromTheEdges) {
+  UIModuleScope ui;
+  GeWindow* parent = ui.Make("Parent");
+  parent->SetRect(GeRect{0, 0, 800, 600});
+  GeWindow* w = ui.Make("W");
+  parent->AddChild(w);
+  w->SetRect(GeRect{640, 40, 360, 300});
+  w->SetAnchor(GeAnchor::HorzRightOffset | GeAnchor::VertBottomOffset);
+  w->Relayout(false);
+  const std::string placed = Text(GeRect{416, -128, 360, 300});
+  EXPECT_EQ(Text(w->GetRect()), placed);
+  for (int open = 0; open < 3; ++open) w->ApplyAnchor(false);
+  EXPECT_EQ(Text(w->GetRect()), placed);
+  // Moved by its panel (its bottom edge kept while it shrinks), then anchored again: it stays.
+  w->SetRect(GeRect{416, 100, 360, 72});
+  w->ApplyAnchor(false);
+  EXPECT_EQ(Text(w->GetRect()), Text(GeRect{416, 100, 360, 72}));
+  parent->SetRect(GeRect{0, 0, 1024, 768});
+  w->ApplyAnchor(false);
+  EXPECT_EQ(Text(w->GetRect()), Text(GeRect{640, 268, 360, 72}));
 }
 
 TEST(WindowPlacementTest, UnsetSizesAndTheRootAreNotPlacedButTheirChildrenAre) {

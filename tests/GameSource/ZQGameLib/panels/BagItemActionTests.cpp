@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelHorseBreed.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelHorseRefine.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
@@ -32,6 +35,7 @@
 #include "tools/layout/BagLayout.h"
 #include "tools/layout/StoreLayout.h"
 #include "ui/framework/GeContainer.h"
+#include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/hypertext/GuiHypertextFactories.h"
 #include "ui/widgets/GeGoodsButton.h"
@@ -80,13 +84,6 @@ public:
 
 RecordingGame* g_game = nullptr;
 
-class Taker : public GeUIPanel, public AxBagItemTaker {
-public:
-  Taker() : GeUIPanel(0.1f) {}
-  void TakeBagItem(uint64_t id) override { taken.push_back(id); }
-  std::vector<uint64_t> taken;
-};
-
 SCENE_BAG_INFO Sizes(int32_t items, int32_t mats) {
   SCENE_BAG_INFO info{};
   info.cur_cap[2] = items, info.max_cap[2] = 96;
@@ -108,11 +105,13 @@ protected:
     env.stunnedOrSilenced = [] { return false; };
     env.seconds = [] { return int64_t(1000); };
     env.actionState = [] { return TheStage().actionState; };
-    env.wearEquip = [](uint32_t handle) {
+    ZQUIPanelGoods::SetEnv(env);
+    ZQUIPanelGoods::WearHooks wear;
+    wear.wearEquip = [](uint32_t handle) {
       TheStage().worn.push_back(handle);
       return true;
     };
-    ZQUIPanelGoods::SetEnv(env);
+    ZQUIPanelGoods::SetWearHooks(wear);
     SetGameInterface(&game);
     g_game = &game;
     ZQUIPanelGoods::SetGamePanelFinder([](int32_t id) { return g_game->Panel(id); });
@@ -135,6 +134,7 @@ protected:
     SetTestMainPlayerId(0);
     SetGameInterface(nullptr);
     ZQUIPanelGoods::SetEnv({});
+    ZQUIPanelGoods::SetWearHooks({});
     ZQUIPanelGoods::SetGamePanelFinder(nullptr);
     g_game = nullptr;
     PanelTest::TearDown();
@@ -222,8 +222,14 @@ TEST_F(ItemActionTest, SplittingChecksTheStackAndHoldsTheNumberToIt) {
   Click(panel, 502, 22, true, true);
   EXPECT_FALSE(form->IsVisible(false)) << "Ctrl with Shift: no split";
 
+  // The dialog opens in front of the bag shown before it (they overlap on a small screen), with
+  // the keyboard for its number.
+  panel->ShowForm(GUPSS_SHOW);
   Click(panel, 502, 22, false, true);
   ASSERT_TRUE(form->IsVisible(false));
+  GeRootWindow* root = M()->GetRootWindow();
+  EXPECT_EQ(root->GetDrawListChild(root->GetDrawListCount() - 1), form);
+  EXPECT_EQ(M()->GetFocusHandle(), form->GetHandle());
   EXPECT_EQ(panel->GetSplitSource(), 22);
   EXPECT_EQ(panel->GetSplitTarget(), 23) << "the first empty open slot";
   EXPECT_EQ(SplitText(panel), "1");
@@ -319,18 +325,20 @@ TEST_F(ItemActionTest, ARightClickHandsTheItemToTheOpenPanel) {
   PutLayout("store.fcf", FormText("StoreFormT", "0,0,10,10"));
   PutLayout("deal.fcf", FormText("DealForm", "0,0,10,10"));
   PutLayout("refine.fcf", FormText("RefineForm", "0,0,10,10"));
+  PutLayout("breed.fcf", FormText("BreedForm", "0,0,10,10"));
   auto* shop = Probe("shop", "shop.fcf");
   auto* storeProbe = Probe("store", "store.fcf");
-  auto* deal = new Taker;
+  auto* deal = new AxUIPanelDeal;
   deal->SetLayout("deal.fcf");
-  auto* refine = new Taker;
+  auto* refine = new AxUIPanelHorseRefine;
   refine->SetLayout("refine.fcf");
-  for (GeUIPanel* p : std::initializer_list<GeUIPanel*>{shop, storeProbe, deal, refine}) ASSERT_TRUE(Layer().AddPanel(p));
-  game.panels = {{17, shop}, {27, storeProbe}, {21, deal}, {43, refine}};
+  auto* breed = new AxUIPanelHorseBreed;
+  breed->SetLayout("breed.fcf");
+  const std::initializer_list<GeUIPanel*> all = {shop, storeProbe, deal, refine, breed};
+  for (GeUIPanel* p : all) ASSERT_TRUE(Layer().AddPanel(p));
+  game.panels = {{17, shop}, {27, storeProbe}, {21, deal}, {43, refine}, {42, breed}};
   auto shown = [&](std::initializer_list<GeUIPanel*> open) {
-    for (GeUIPanel* p : {static_cast<GeUIPanel*>(shop), static_cast<GeUIPanel*>(storeProbe),
-                         static_cast<GeUIPanel*>(deal), static_cast<GeUIPanel*>(refine)})
-      p->ShowForm(std::find(open.begin(), open.end(), p) != open.end() ? GUPSS_SHOW : GUPSS_HIDE);
+    for (GeUIPanel* p : all) p->ShowForm(std::find(open.begin(), open.end(), p) != open.end() ? GUPSS_SHOW : GUPSS_HIDE);
   };
   struct Case {
     std::initializer_list<GeUIPanel*> open;
@@ -341,12 +349,12 @@ TEST_F(ItemActionTest, ARightClickHandsTheItemToTheOpenPanel) {
       {{shop, storeProbe}, 40008, shop},  // the shop first
       {{storeProbe}, 40012, storeProbe},
       {{deal, storeProbe}, 0, nullptr},  // the trade takes it before the warehouse
-      {{refine}, 0, nullptr},
+      {{refine, breed}, 0, nullptr},     // refining before breeding
+      {{breed}, 0, nullptr},
   };
   for (const Case& c : cases) {
     shown(c.open);
     ClearPosted();
-    deal->taken.clear(), refine->taken.clear();
     EXPECT_TRUE(panel->HandOver(*item, 27));
     const std::vector<GeUIMSG> posted = Posted();
     if (c.code) {
@@ -358,10 +366,10 @@ TEST_F(ItemActionTest, ARightClickHandsTheItemToTheOpenPanel) {
       EXPECT_TRUE(posted.empty());
     }
   }
-  EXPECT_EQ(refine->taken, std::vector<uint64_t>{5});
-  shown({deal});
-  EXPECT_TRUE(panel->HandOver(*item, 27));
-  EXPECT_EQ(deal->taken, std::vector<uint64_t>{5});
+  // The trade takes the global bag slot, the mount panels the item's id.
+  EXPECT_EQ(deal->GetOfferedSlots(), std::vector<int32_t>{27});
+  EXPECT_EQ(refine->GetOfferedStones(), std::vector<uint64_t>{5});
+  EXPECT_EQ(breed->GetOfferedItems(), std::vector<uint64_t>{5});
   shown({});
   EXPECT_FALSE(panel->HandOver(*item, 27)) << "nothing open";
   // The scripts answer first.
@@ -697,6 +705,21 @@ TEST_F(StorePanelTest, ThePutMessageFillsTheFirstFreeSlotOfThePageShown) {
   panel->OnMessage(put);
   EXPECT_TRUE(net.Sent().empty());
   EXPECT_EQ(game.notices.size(), 1u) << "the character warehouse is full";
+}
+
+// The warehouse is an NPC panel: shown, it is among the open NPC panels, and the end of the
+// keeper's conversation (the player walking away) hides it with them; the bag beside it stays.
+TEST_F(StorePanelTest, TheEndOfTheKeepersConversationClosesTheWarehouseAndLeavesTheBag) {
+  ZQUIPanelGoods* bagPanel = Open();
+  AxUIPanelStore* panel = OpenStore();
+  bagPanel->ShowForm(GUPSS_SHOW);
+  panel->ShowForm(GUPSS_SHOW);
+  ASSERT_TRUE(panel->IsMainFormVisible());
+  EXPECT_EQ(GeUINPCPanel::FindOpen(panel->GetMainForm()), panel);
+  GeUINPCPanel::CloseAll();
+  EXPECT_FALSE(panel->IsMainFormVisible());
+  EXPECT_TRUE(bagPanel->IsMainFormVisible());
+  EXPECT_EQ(GeUINPCPanel::OpenCount(), 0u);
 }
 
 }  // namespace
