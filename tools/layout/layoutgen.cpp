@@ -43,8 +43,9 @@ int main(int argc, char** argv) {
   bool ok = true;
   ok = write(kShown[0].file, placed(HeadManifest())) && ok;
   for (const Layout& l : kShown)
-    if (&l != &kShown[0] && std::string(l.file) != minimaplayout::kFile)
+    if (&l != &kShown[0] && &l != &kShown[2] && std::string(l.file) != minimaplayout::kFile)
       ok = write(l.file, placed(FormManifest(l, "StaticPanel", "Panel"))) && ok;
+  ok = write(kShown[2].file, placed(ChatManifest())) && ok;
   ok = write(minimaplayout::kFile, placed(minimaplayout::Manifest())) && ok;
   ok = write(skilllayout::kFile, placed(skilllayout::Manifest())) && ok;
   ok = write(kQuestDialog.file, placed(QuestManifest())) && ok;
