@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelAchievementMain.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "GameSource/ZQGameLib/tables/GeTableRecords.h"
+#include "tests/support/EngineMemory.h"
 #include "tests/support/WidgetTestSupport.h"
 #include "ui/widgets/GeUIPulldown.h"
 
@@ -28,6 +29,11 @@ public:
   }
 };
 
+// Engine memory before the interface module.
+struct AchBenchMemory {
+  AchBenchMemory() { StartEngineMemory(); }
+};
+
 struct AchBenchWorld {
   AchBenchWorld() {
     for (int i = 0; i < kAchBenchCount; ++i) {
@@ -40,6 +46,7 @@ struct AchBenchWorld {
     GetAchManager()->SetCategory(kAchBenchCategory, category);
   }
   ~AchBenchWorld() { GetAchManager()->Clear(); }
+  AchBenchMemory memory;
   uitest::WidgetScope ui;
   std::vector<tagres_achievement> rows = std::vector<tagres_achievement>(kAchBenchCount);
   AxAchModelsCategory* category = new AxAchModelsCategory();

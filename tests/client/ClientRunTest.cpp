@@ -8299,12 +8299,14 @@ TEST_F(ClientRunTest, TheFerrymansWarehouseTakesARightClickedStackAndTheBagSplit
 // skin's tooltip frame.
 namespace {
 
-// The rectangle the last "log-windows" after `from` logged for a window of the name.
+// The rectangle the first "log-windows" after `from` logged for a window of the name (complete
+// lines only: the output may still be growing).
 bool LoggedWindowRect(const std::string& out, size_t from, const std::string& name, FormRect& r) {
   size_t at = out.find(": log-windows\n", from);
   if (at == std::string::npos) return false;
   for (at = out.find('\n', at) + 1; at < out.size();) {
-    const size_t eol = std::min(out.find('\n', at), out.size());
+    const size_t eol = out.find('\n', at);
+    if (eol == std::string::npos) return false;
     const std::string line = out.substr(at, eol - at);
     at = eol + 1;
     const std::string mark = "run script: ";
@@ -8335,7 +8337,7 @@ TEST_F(ClientRunTest, AChatEquipmentLinkOpensTheLinkedSwordBesideTheWornOne) {
                 "wait-gone MessageBox_BN_OK_01\nwait-window ChatContent\nwait 1\nlog-windows\nclick-at " +
                 std::to_string(linkX) + " " + std::to_string(linkY) +
                 "\nwait-window LookEquip_Form\nwait 1\nlog-windows\nwait 1\n";
-  const std::string closed = ": wait-gone MessageBox_BN_OK_01\n", opened = ": wait-window LookEquip_Form\n";
+  const std::string closed = ": wait-gone MessageBox_BN_OK_01\n", opened = "run script: LookEquip_Form shown at ";
   bool asked = false;
   FormRect worn, linked;
   size_t scanned = 0;
@@ -8349,8 +8351,9 @@ TEST_F(ClientRunTest, AChatEquipmentLinkOpensTheLinkedSwordBesideTheWornOne) {
       asked = true;
       ServerStep("equip-link");
     }
-    const size_t at = runOutput_->find(opened);
-    if (at == std::string::npos || runOutput_->find(": log-windows\n", at) == std::string::npos) return false;
+    // The listing after the click's form shows.
+    const size_t at = runOutput_->find("[Script] 100 ChatLinkClick 2 ");
+    if (at == std::string::npos || runOutput_->find(opened, at) == std::string::npos) return false;
     if (worn.w == 0 && !(LoggedWindowRect(*runOutput_, at, "LookEquip_WearMain", worn) &&
                          LoggedWindowRect(*runOutput_, at, "LookEquip_Target", linked)))
       return false;
