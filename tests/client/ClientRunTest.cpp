@@ -8296,7 +8296,7 @@ TEST_F(ClientRunTest, TheFerrymansWarehouseTakesARightClickedStackAndTheBagSplit
 // (4912 on the step word "equip-link", the sample sword's better copy). The chat form shows the
 // line with the link first; a click on it opens the look-equipment form centred on the screen
 // with the role's own sword (worn in the weapon's slot 1) left of the linked one, both on the
-// skin's tooltip frame.
+// skin's tooltip frame; its close button closes it.
 namespace {
 
 // The rectangle the first "log-windows" after `from` logged for a window of the name (complete
@@ -8336,7 +8336,8 @@ TEST_F(ClientRunTest, AChatEquipmentLinkOpensTheLinkedSwordBesideTheWornOne) {
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
                 "wait-gone MessageBox_BN_OK_01\nwait-window ChatContent\nwait 1\nlog-windows\nclick-at " +
                 std::to_string(linkX) + " " + std::to_string(linkY) +
-                "\nwait-window LookEquip_Form\nwait 1\nlog-windows\nwait 1\n";
+                "\nwait-window LookEquip_Form\nwait 1\nlog-windows\nwait 1\nclick LookEquip_Close\n"
+                "wait-gone LookEquip_Form\nwait 0.5\n";
   const std::string closed = ": wait-gone MessageBox_BN_OK_01\n", opened = "run script: LookEquip_Form shown at ";
   bool asked = false;
   FormRect worn, linked;
@@ -8361,7 +8362,7 @@ TEST_F(ClientRunTest, AChatEquipmentLinkOpensTheLinkedSwordBesideTheWornOne) {
       const Picture p = ReadPng(world[scanned]);
       if (p.width == 1024 && p.height == 768 && framed(p, worn) && framed(p, linked)) shown = world[scanned];
     }
-    return !shown.empty() || runOutput_->find("run script: done") != std::string::npos;
+    return runOutput_->find("run script: done") != std::string::npos;
   }, nullptr, 4, "GE_PACED_CLOCK=100 ", "--no-companion " + HeldSteps());
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -8370,7 +8371,9 @@ TEST_F(ClientRunTest, AChatEquipmentLinkOpensTheLinkedSwordBesideTheWornOne) {
   std::ifstream in(root_ / "server.log");
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("sample_server: the mate's chat line links his sword (4912)"), std::string::npos) << log;
-  EXPECT_TRUE(InOrder(r.output, {closed, "[Script] 100 ChatContent 1 lines", "[Script] 100 ChatLinkClick 2 ", opened}))
+  // The form closes on its button: the script ends.
+  EXPECT_TRUE(InOrder(r.output, {closed, "[Script] 100 ChatContent 1 lines", "[Script] 100 ChatLinkClick 2 ", opened,
+                                 ": click LookEquip_Close\n", ": wait-gone LookEquip_Form\n", "run script: done"}))
       << r.output;
   // The worn sword left of the linked one, the pair centred on the 1024 x 768 screen.
   EXPECT_GT(worn.w, 0) << r.output;
