@@ -19,6 +19,7 @@
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelLookEquip.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
@@ -315,6 +316,8 @@ void MainProcedure::Enter() {
   ZQUIManager::DestroyLoadingBar();
   ZQUIManager::SwitchLayer(3);
   TraceGameCall("ZQUIManager::SwitchLayer(3)");
+  // Item tooltips show the worn pieces beside them.
+  if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->SetTooltipCallback(&LookEquipTooltipHook);
 
   m_firstLoadingDone = false;
 
@@ -756,6 +759,7 @@ void MainProcedure::RenderPrePass() {
 
 void MainProcedure::Leave() {
   if (!m_entered) return;
+  if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->SetTooltipCallback(nullptr);
   RemoveHelpTipUnitLocator();
 
   AxMallRkasReporter::Instance().Flush();

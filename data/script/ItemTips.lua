@@ -87,3 +87,18 @@ function CompareItem(key, a, b)
   end
   return 0
 end
+
+-- The equipment tips' script texts ("GetEquipTipString"(key, item handle, context)): the tip's
+-- background is the skin's tooltip frame; the sample gives no other text.
+function GetEquipTipString(key, handle, context)
+  if key == "ItemBg" then
+    return "<background|margin=8|file=Frame.Tooltip>"
+  end
+  return ""
+end
+
+-- An equipment's shown name ("GetRealEquipName"(item handle, display name)): the sample shows the
+-- display name as it is.
+function GetRealEquipName(handle, displayName)
+  return displayName
+end

@@ -17,6 +17,8 @@ UIGlobeRes = {
   -- finished mark
   [52] = "Frame.TabOff", [56] = "Frame.Glow00", [54] = "Frame.Slot", [57] = "Frame.Inset",
   [59] = "Frame.Title", [60] = "Frame.BarBack", [61] = "Frame.CheckOn",
+  -- the look-equipment panel's backgrounds: achievements and rules, goods
+  [62] = "Frame.Tooltip", [65] = "Frame.Tooltip",
   -- list view line stripes: odd, even
   [100] = "Frame.LineOdd", [101] = "Frame.LineEven",
 }

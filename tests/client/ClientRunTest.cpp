@@ -8216,6 +8216,11 @@ TEST_F(ClientRunTest, ACompletionPopsUpAndTheKeyOpensTheAchievementBook) {
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", ": wait-window AchievementCompleteForm1\n", ": key 73\n",
                                  listed, "AxAchievementMain \""}))
       << r.output;
+  // The popup's sound started (its event instance logged, -1 when it did not).
+  const std::string sound = "[AxUIPanelAchievementComplete] 100 sound Morvath_Sound/Ui/ui_renwu2 ";
+  const size_t soundAt = r.output.find(sound);
+  ASSERT_NE(soundAt, std::string::npos) << r.output;
+  EXPECT_NE(r.output.compare(soundAt + sound.size(), 2, "-1"), 0) << r.output.substr(soundAt, 80);
 }
 
 // The live skills: once the welcome box is closed the sample server syncs the sample live skill,
@@ -8319,4 +8324,98 @@ TEST_F(ClientRunTest, TheFerrymansWarehouseTakesARightClickedStackAndTheBagSplit
   const uint32_t goods = sampleicons::kGoods.colour & 0xFFFFFFu;
   const int x = storelayout::kFirstSlotX + 2 * storelayout::kRow, y = storelayout::kFirstSlotY;
   EXPECT_GE(ShareOf(shot, x + 8, y + 8, x + 17, y + 17, near(goods)), 0.8) << "the stack put into the warehouse";
+}
+
+// An equipment link in chat: once the welcome box is closed the mate's chat line links his sword
+// (4912 on the step word "equip-link", the sample sword's better copy). The chat form shows the
+// line with the link first; a click on it opens the look-equipment form centred on the screen
+// with the role's own sword (worn in the weapon's slot 1) left of the linked one, both on the
+// skin's tooltip frame; its close button closes it.
+namespace {
+
+// The rectangle the first "log-windows" after `from` logged for a window of the name (complete
+// lines only: the output may still be growing).
+bool LoggedWindowRect(const std::string& out, size_t from, const std::string& name, FormRect& r) {
+  size_t at = out.find(": log-windows\n", from);
+  if (at == std::string::npos) return false;
+  for (at = out.find('\n', at) + 1; at < out.size();) {
+    const size_t eol = out.find('\n', at);
+    if (eol == std::string::npos) return false;
+    const std::string line = out.substr(at, eol - at);
+    at = eol + 1;
+    const std::string mark = "run script: ";
+    if (line.compare(0, mark.size(), mark) != 0) continue;
+    const std::string rest = line.substr(mark.size());
+    if (rest.compare(0, 5, "line ") == 0 || rest == "done") return false;
+    const size_t start = rest.find_first_not_of(' ');
+    if (start == std::string::npos || rest.compare(start, name.size() + 2, name + " \"") != 0) continue;
+    const size_t open = rest.rfind('[');
+    return open != std::string::npos && std::sscanf(rest.c_str() + open, "[%d %d %d %d]", &r.x, &r.y, &r.w, &r.h) == 4;
+  }
+  return false;
+}
+
+bool ShowsTooltipFrame(uint32_t pixel) {
+  return sampleframe::CanBeOver(sampleframe::kTooltipCentre, pixel) ||
+         sampleframe::CanBeOver(sampleframe::kTooltipBorder, pixel);
+}
+
+}  // namespace
+
+TEST_F(ClientRunTest, AChatEquipmentLinkOpensTheLinkedSwordBesideTheWornOne) {
+  const worldlayouts::Layout& chat = worldlayouts::kShown[2];
+  const worldlayouts::ChildRect& content = worldlayouts::kChatContent;
+  // The link begins the line: a point on its first characters.
+  const int linkX = chat.x + content.x + 12, linkY = chat.y + content.y + 7;
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
+                "wait-gone MessageBox_BN_OK_01\nwait-window ChatContent\nwait 1\nlog-windows\nclick-at " +
+                std::to_string(linkX) + " " + std::to_string(linkY) +
+                "\nwait-window LookEquip_Form\nwait 1\nlog-windows\nwait 1\nclick LookEquip_Close\n"
+                "wait-gone LookEquip_Form\nwait 0.5\n";
+  const std::string closed = ": wait-gone MessageBox_BN_OK_01\n", opened = "run script: LookEquip_Form shown at ";
+  bool asked = false;
+  FormRect worn, linked;
+  size_t scanned = 0;
+  fs::path shown;
+  const auto framed = [&](const Picture& p, const FormRect& r) {
+    return ShareOf(p, r.x + 2, r.y + 2, r.x + r.w - 3, r.y + r.h - 3, ShowsTooltipFrame) >= 0.5;
+  };
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    if (!asked && runOutput_->find(closed) != std::string::npos) {
+      asked = true;
+      ServerStep("equip-link");
+    }
+    // The listing after the click's form shows.
+    const size_t at = runOutput_->find("[Script] 100 ChatLinkClick 2 ");
+    if (at == std::string::npos || runOutput_->find(opened, at) == std::string::npos) return false;
+    if (worn.w == 0 && !(LoggedWindowRect(*runOutput_, at, "LookEquip_WearMain", worn) &&
+                         LoggedWindowRect(*runOutput_, at, "LookEquip_Target", linked)))
+      return false;
+    for (; scanned < world.size() && shown.empty(); ++scanned) {
+      const Picture p = ReadPng(world[scanned]);
+      if (p.width == 1024 && p.height == 768 && framed(p, worn) && framed(p, linked)) shown = world[scanned];
+    }
+    return runOutput_->find("run script: done") != std::string::npos;
+  }, nullptr, 4, "GE_PACED_CLOCK=100 ", "--no-companion " + HeldSteps());
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("sample_server: the mate's chat line links his sword (4912)"), std::string::npos) << log;
+  // The form closes on its button: the script ends.
+  EXPECT_TRUE(InOrder(r.output, {closed, "[Script] 100 ChatContent 1 lines", "[Script] 100 ChatLinkClick 2 ", opened,
+                                 ": click LookEquip_Close\n", ": wait-gone LookEquip_Form\n", "run script: done"}))
+      << r.output;
+  // The worn sword left of the linked one, the pair centred on the 1024 x 768 screen.
+  EXPECT_GT(worn.w, 0) << r.output;
+  EXPECT_GT(linked.w, 0) << r.output;
+  EXPECT_EQ(worn.x + worn.w, linked.x) << r.output;
+  EXPECT_EQ(worn.y, linked.y);
+  const int width = worn.w + linked.w, height = std::max(worn.h, linked.h);
+  EXPECT_NEAR(worn.x, (1024 - width) / 2, 1) << r.output;
+  EXPECT_NEAR(worn.y, (768 - height) / 2, 1) << r.output;
+  EXPECT_FALSE(shown.empty()) << "no frame shows both tips on the tooltip frame";
 }

@@ -92,6 +92,17 @@ inline layoutmanifest::Manifest HeadManifest() {
                       {{"Background", "Frame.BarBack"}, {"Image", "Frame.ManaBar"}, {"Offset", inset}, {"Progress", "1"}}});
   return m;
 }
+// The chat form ("ChatForm"): the received lines' text inside its frame, hidden until the scripts
+// put the first line in.
+inline constexpr ChildRect kChatContent = {8, 8, 192, 104};
+
+inline layoutmanifest::Manifest ChatManifest() {
+  const Layout& l = kShown[2];
+  layoutmanifest::Manifest m = FormManifest(l, "StaticPanel", "Panel");
+  const ChildRect& c = kChatContent;
+  m.push_back(layoutmanifest::Control{"GeRichText", "ChatContent", l.form, {c.x, c.y, c.w, c.h}, {{"Visible", "false"}}});
+  return m;
+}
 inline constexpr ChildRect kTraceText = {8, 8, 164, 84};
 
 // The dialog form: the NPC's name, its greeting, the split line and the list of its options, one

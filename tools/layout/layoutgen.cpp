@@ -8,6 +8,7 @@
 #include "tools/layout/BagLayout.h"
 #include "tools/layout/CreateCharacterLayout.h"
 #include "tools/layout/GMSeeGoodsLayout.h"
+#include "tools/layout/LookEquipLayout.h"
 #include "tools/layout/MiniMapLayout.h"
 #include "tools/layout/PassportLayout.h"
 #include "tools/layout/PlayerLayout.h"
@@ -42,8 +43,9 @@ int main(int argc, char** argv) {
   bool ok = true;
   ok = write(kShown[0].file, placed(HeadManifest())) && ok;
   for (const Layout& l : kShown)
-    if (&l != &kShown[0] && std::string(l.file) != minimaplayout::kFile)
+    if (&l != &kShown[0] && &l != &kShown[2] && std::string(l.file) != minimaplayout::kFile)
       ok = write(l.file, placed(FormManifest(l, "StaticPanel", "Panel"))) && ok;
+  ok = write(kShown[2].file, placed(ChatManifest())) && ok;
   ok = write(minimaplayout::kFile, placed(minimaplayout::Manifest())) && ok;
   ok = write(skilllayout::kFile, placed(skilllayout::Manifest())) && ok;
   ok = write(kQuestDialog.file, placed(QuestManifest())) && ok;
@@ -59,13 +61,14 @@ int main(int argc, char** argv) {
     if (name == baglayout::kFile || name == kQszInfo.file || name == kTowerDialogs[0].file || name == kTransCount.file ||
         name == teamlayout::kFile || name == teamlayout::kMsgFile || name == gmseegoodslayout::kFile ||
         name == achievementcompletelayout::kFile || name == achievementmainlayout::kFile ||
-        name == storelayout::kFile)
+        name == storelayout::kFile || name == lookequiplayout::kFile)
       continue;
     const std::string form = HiddenFormName(file);
     ok = write(file, placed(FormManifest(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "Panel"))) && ok;
   }
   ok = write(storelayout::kFile, placed(storelayout::FileManifest())) && ok;
   ok = write(gmseegoodslayout::kFile, placed(gmseegoodslayout::Manifest())) && ok;
+  ok = write(lookequiplayout::kFile, layoutmanifest::Write(lookequiplayout::Manifest())) && ok;
   ok = write(achievementcompletelayout::kFile, placed(achievementcompletelayout::Manifest())) && ok;
   ok = write(achievementmainlayout::kFile, placed(achievementmainlayout::Manifest())) && ok;
   ok = write(teamlayout::kFile, placed(teamlayout::Manifest())) && ok;

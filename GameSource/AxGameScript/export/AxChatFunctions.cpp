@@ -44,8 +44,6 @@ constexpr int32_t kEquipLinkReason = 34;
 constexpr int32_t kGoodsLinkReason = 35;
 constexpr int32_t kGoodsTipsKind = 1;
 constexpr int32_t kEquipTipsKind = 14;
-// The soul-gem goods' preview models follow the record ids at this offset.
-constexpr int32_t kSoulGemModelBase = 166;
 constexpr int32_t kAchievementLinkType = 5;
 
 GeUIPanel* ChatPanelById(int32_t id) {
@@ -163,8 +161,8 @@ void AxOnChatSuperLinkClick_Goods(const char* data) {
   const uint32_t handle = item->GetHandle();
   const std::string tips = AxItemTipsRegistry::Instance()->GetTipsText(item, kGoodsTipsKind);
   if (const auto* gem = dynamic_cast<const AxSKGMGoods*>(item)) {
-    const int32_t id = gem->GetGoodsRecord() ? gem->GetGoodsRecord()->key : -1;
-    panel->ShowItemLink(tips, id + kSoulGemModelBase);
+    // Worn from slot 166 on, one slot a position (-1 without a record).
+    panel->ShowItemLink(tips, ZQUIPanelLookEquip::kSoulGemSlotBase + gem->GetPart());
   } else {
     const size_t bar = tips.find('|');
     panel->ShowGoodsLink(bar == std::string::npos ? tips : tips.substr(bar + 1));
@@ -182,7 +180,7 @@ void AxOnChatSuperLinkClick_Equip(const char* data) {
   if (const auto* equip = dynamic_cast<const AxLocalEquip*>(item)) {
     const tagiteminfo_test* t = equip->GetTemplate();
     const std::string tips = AxItemTipsRegistry::Instance()->GetTipsText(item, kEquipTipsKind);
-    panel->ShowItemLink(tips, t ? t->AppearanceFor(0) : 0);
+    panel->ShowItemLink(tips, t ? t->part : 0);
   }
   items->RemoveItem(handle, kEquipLinkReason);
 }

@@ -1,10 +1,12 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelAchievementComplete.h"
 
 #include <cstdio>
+#include <string>
 
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "engine/modules/GeAudioModule.h"
 #include "engine/modules/GeLuaCall.h"
+#include "engine/util/GeLog.h"
 #include "platform/win32/winuser.h"
 #include "ui/framework/GeContainer.h"
 #include "ui/framework/GeGoodsAccess.h"
@@ -36,8 +38,11 @@ GeWindowLink FindAchWindow(const char* format, int32_t group) {
   return GeWindowLink(window);
 }
 
+// Played and logged with the event's instance (-1 when it did not start).
 void PlayAchSound(const char* event) {
-  if (GeAudioModule* audio = GeAudioModuleImpl::Peek()) audio->PlayEvent(event, 0);
+  GeAudioModule* audio = GeAudioModuleImpl::Peek();
+  const int32_t id = audio ? audio->PlayEvent(event, 0) : -1;
+  WriteLog("AxUIPanelAchievementComplete", 100, (std::string("sound ") + event + " " + std::to_string(id)).c_str());
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "engine/modules/GeLuaCall.h"
@@ -65,10 +66,10 @@ bool FillAchievementBar(const AxAchModelRef& achievement, GeUIPBEntry& entry) {
   entry.KeyHigh = int32_t(uint32_t(uint64_t(info.id) >> 32));
   entry.Finished = info.completed;
   entry.Expandable = true;
-  entry.MainTitle = info.name;
-  entry.OtherTitle = info.desc;
-  entry.IconName = info.iconPath;
-  entry.PointText = info.pointsText;
+  entry.MainTitle = std::move(info.name);
+  entry.OtherTitle = std::move(info.desc);
+  entry.IconName = std::move(info.iconPath);
+  entry.PointText = std::move(info.pointsText);
   return true;
 }
 
@@ -156,6 +157,7 @@ void AxUIAchMainBasePage::Refresh() {
   std::vector<int64_t> ids;
   AxAchCategoryProxy(m_categoryIds[size_t(m_current)]).CollectModels(ids);
   std::vector<GeUIPBEntry> bars;
+  bars.reserve(ids.size());
   for (int64_t id : ids) {
     GeUIPBEntry entry;
     if (FillAchievementBar(AxAchModelRef(id), entry)) bars.push_back(std::move(entry));

@@ -112,9 +112,7 @@ bool AxAchModelRef::FillInfo(AxAchInfo& info) const {
   info.name = m_model->GetName();
   info.desc = m_model->GetDesc();
   info.iconPath = AchIconPath(m_model->GetIcon());
-  char points[16];
-  std::snprintf(points, sizeof points, "%d", int(m_model->m_points));
-  info.pointsText = points;
+  info.pointsText = std::to_string(int(m_model->m_points));
   info.rewards.clear();
   for (const AxAchRewardText& reward : m_model->m_rewards)
     if (!reward.text.empty()) info.rewards.emplace_back(reward.text, reward.tip);

@@ -24,6 +24,8 @@
 #include "engine/config/GeIniDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSystem.h"
+#include "tests/support/LayoutFixture.h"
+#include "tools/layout/LookEquipLayout.h"
 #include "engine/util/GeLittleEndian.h"
 #include "tests/support/PlatformTempDir.h"
 #include "tests/support/ScriptTestWorld.h"
@@ -392,13 +394,12 @@ struct LinkWorld : ChatWorld {
     static const char kFolders[] = "Layout = UI\\Layout\\\n";
     FcfDocument layouts;
     if (layouts.ParseText(kFolders, sizeof kFolders - 1)) PathManager::Instance()->AddFolders(layouts);
-    MemoryFileSource::Mounted()->Put("UI\\Layout\\TLook.fcf",
-                                     "GeForm TLookForm\n{\n\tProperty Rect = x:0 y:0 w:200 h:100\n"
-                                     "\tProperty Visible = false\n}\n");
+    MemoryFileSource::Mounted()->Put("UI\\Layout\\winLookEquip.fcf",
+                                     layoutmanifest::Write(WithPlainButtons(lookequiplayout::Manifest())));
     ZQUIManager::SetMainLayerCurrent(true);
     main = ZQUIManager::GetMainLayer();
     SetCurrentUILayer(main);
-    main->CreatePanel(APGT_LOOK_EQUIP, "TLook.fcf");
+    main->CreatePanel(APGT_LOOK_EQUIP, lookequiplayout::kFile);
     SetItemManager(&items);
   }
   ~LinkWorld() {

@@ -100,6 +100,7 @@
 // With --steps, "better-sword" sends the whole bag again with the worn sword's better copy.
 // The live-skill sync (2201: the sample live skill learned at level 3, its level-up flag set)
 // follows the world's entry by kCraftSyncDelay seconds, with --steps on the word "craft-sync".
+// With --steps, "equip-link" sends the mate's chat line linking the sample sword's better copy (4912).
 // With --steps, "seebag" sends the GM's view of the role's own bag (4915), as "/gm seebag <name>" in
 // chat does.
 // SIGUSR1 asks for the transfer at once (after the world is entered), also with no delay given.
@@ -141,6 +142,7 @@
 #include "tools/rbin/SampleEquipSets.h"
 #include "tests/support/sampleserver/SampleInstance.h"
 #include "tests/support/sampleserver/SampleItemMessages.h"
+#include "tests/support/sampleserver/SampleEquipLink.h"
 #include "tests/support/sampleserver/SampleLiveSkills.h"
 #include "tests/support/sampleserver/SampleWorldSystems.h"
 #include "tests/support/sampleserver/SampleSceneTexts.h"
@@ -1777,6 +1779,7 @@ int main(int argc, char** argv) {
   bool gmBagSent = false;         // the GM's bag view on its step word
   bool friendAsked = false;       // the mate's friend request on its step word
   bool craftSynced = false;       // the live-skill sync
+  bool equipLinkSent = false;     // the mate's chat line linking his sword
   double carriageAt = 0.0;
   double probedAt = -1.0;
   bool sawLogin = false;
@@ -1927,6 +1930,12 @@ int main(int argc, char** argv) {
       craftSynced = true;
       const bool sent = server.SendData(serverpkt::Merged({{SCENE_MSGID_CRAFT_SKILL_SYNC, sampleliveskills::SyncBody()}}));
       std::printf("sample_server: %s\n", sent ? "the live skills (2201) are sent" : "no client for the live skills");
+      std::fflush(stdout);
+    }
+    if (entered && !equipLinkSent && steps.Held() && steps.Said(sampleequiplink::kStepWord)) {
+      equipLinkSent = true;
+      const bool sent = server.SendData(serverpkt::Merged({{CHAT_FORWARD_MSGID, sampleequiplink::ChatBody()}}));
+      std::printf("sample_server: %s\n", sent ? "the mate's chat line links his sword (4912)" : "no client for the sword's link");
       std::fflush(stdout);
     }
     if (entered && !gmBagSent && steps.Held() && steps.Said("seebag")) {
