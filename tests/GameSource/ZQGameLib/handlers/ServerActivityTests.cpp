@@ -1,0 +1,270 @@
+// The picture check and the sign-up lists: requests byte for byte as the server reads them, the
+// answers filed and told to the scripts, bodies cut short or overlong.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "GameSource/ZQGameLib/handlers/ActivityRewardHandlers.h"
+#include "GameSource/ZQGameLib/handlers/SignupHandlers.h"
+#include "GameSource/ZQGameLib/session/SignupSystem.h"
+#include "GameSource/ZQGameLib/systems/AxVerifyCodeSupport.h"
+#include "platform/win32/PlatformTest.h"
+#include "tests/support/EngineMemory.h"
+#include "tests/support/HostRecordBuilder.h"
+#include "tests/support/RecordingNetSystem.h"
+#include "tests/support/RecordingScriptModule.h"
+#include "zqproto.h"
+
+namespace serveractivity {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Head(const Bytes& body, size_t n) { return Bytes(body.begin(), body.begin() + std::min(n, body.size())); }
+
+std::vector<LuaRecorder::Call> Fired(RecordingScriptModule& scripts, const std::string& name) {
+  std::vector<LuaRecorder::Call> out;
+  for (LuaRecorder::Call& c : scripts.Recorder().Calls("FireEvent"))
+    if (!c.args.empty() && c.args[0].text == name) out.push_back(c);
+  return out;
+}
+
+Bytes Le32(std::initializer_list<int32_t> values) {
+  Bytes out;
+  for (int32_t v : values)
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+  return out;
+}
+
+class ServerActivity : public ::testing::Test {
+protected:
+  void SetUp() override {
+    StartEngineMemory();
+    ASSERT_TRUE(net.ok());
+    net.Clear();
+    GetSignupSystem()->OnLeaveWorld();
+    platform::test::UseFakeClock(0, 5000);
+  }
+  void TearDown() override {
+    GetSignupSystem()->OnLeaveWorld();
+    platform::test::UseRealClock();
+  }
+  // VC_GET_PIC_RSP with the sizes and times.
+  static HostRecordBuilder Picture(int32_t size, int32_t level, int32_t total, int32_t left) {
+    HostRecordBuilder b(AxVerifyCodeSupport::kPicRecord);
+    b.Put<int32_t>(0, size).Put<int32_t>(AxVerifyCodeSupport::kPunishLevel, level);
+    b.Put<int32_t>(AxVerifyCodeSupport::kTotalTime, total).Put<int32_t>(AxVerifyCodeSupport::kLeftTime, left);
+    return b;
+  }
+  // A PRO_SIGNUP_UNIT at `at`: identity and objects of (key, type, value).
+  struct Obj {
+    int32_t key, type;
+    uint64_t value;
+    std::string text;
+  };
+  static void Unit(HostRecordBuilder& b, size_t at, int32_t identity, int32_t declared, const std::vector<Obj>& objs) {
+    b.Put<int32_t>(at, identity).Put<int32_t>(at + 4, declared);
+    for (size_t j = 0; j < objs.size(); ++j) {
+      const size_t o = at + 8 + j * signup_wire::kObjectSize;
+      b.Put<int32_t>(o, objs[j].key).Put<int32_t>(o + 4, objs[j].type);
+      if (objs[j].type == 3) b.Text(o + 8, objs[j].text, 32);
+      else b.Put<uint64_t>(o + 8, objs[j].value);
+    }
+  }
+
+  RecordingNetSystem net;
+  RecordingScriptModule scripts{{"FireEvent"}};
+};
+
+TEST_F(ServerActivity, APictureIsConfirmedTimedAndAnnouncedWhateverItsSize) {
+  const struct {
+    const char* what;
+    int32_t size, total, left, running;
+  } cases[] = {
+      {"a challenge starts", 40, 60, 60, 0},   {"sent again while running", 40, 60, 30, 1},
+      {"an empty picture", 0, 60, 60, 0},      {"past the record: not loaded", 5000, 60, 59, 1},
+      {"a negative size", -1, 10, 10, 0},
+  };
+  uint32_t tick = 5000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    net.Clear();
+    scripts.Recorder().Clear();
+    platform::test::AdvanceClock(250);
+    tick += 250;
+    Picture(c.size, 3, c.total, c.left).Deliver(&On_VC_MSGID_CLIENT_GET_PIC_RSP);
+    const auto sent = net.Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].id, VC_MSGID_CLIENT_GET_PIC_CONFIRM);
+    EXPECT_EQ(Head(sent[0].body, 1), Bytes{AxVerifyCodeSupport::VC_PCT_GET});
+    EXPECT_EQ(AxVerifyCodeSupport::Instance().GetLastTick(), tick);
+    const auto changed = Fired(scripts, "VerifyChanged");
+    ASSERT_EQ(changed.size(), 1u);
+    ASSERT_EQ(changed[0].args.size(), 4u);
+    EXPECT_EQ(changed[0].args[1].number, c.left);
+    EXPECT_EQ(changed[0].args[2].number, 3);
+    EXPECT_EQ(changed[0].args[3].number, c.running);
+  }
+  // A body short of the record is not a picture: nothing is confirmed, the tick stays.
+  net.Clear();
+  scripts.Recorder().Clear();
+  platform::test::AdvanceClock(250);
+  Picture(40, 1, 60, 60).Resize(AxVerifyCodeSupport::kPicRecord - 1).Deliver(&On_VC_MSGID_CLIENT_GET_PIC_RSP);
+  EXPECT_TRUE(net.Sent().empty());
+  EXPECT_EQ(AxVerifyCodeSupport::Instance().GetLastTick(), tick);
+  EXPECT_TRUE(Fired(scripts, "VerifyChanged").empty());
+}
+
+TEST_F(ServerActivity, TheVerdictAndTheReminderReachTheScripts) {
+  HostRecordBuilder(4).Put<int32_t>(0, 0).Deliver(&On_VC_MSGID_CLIENT_VERIFY_PIC_RSP);
+  HostRecordBuilder(4).Put<int32_t>(0, 7).Deliver(&On_VC_MSGID_CLIENT_VERIFY_PIC_RSP);
+  HostRecordBuilder(3).Deliver(&On_VC_MSGID_CLIENT_VERIFY_PIC_RSP);  // short: nothing
+  HostRecordBuilder().Deliver(&On_VC_MSGID_NOTIFY_CLIENT_BUBBLE);
+  EXPECT_EQ(Fired(scripts, "VerifyPass").size(), 1u);
+  const auto failed = Fired(scripts, "VerifyFailed");
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0].args[1].number, 7);
+  EXPECT_EQ(Fired(scripts, "VerifyPending").size(), 1u);
+}
+
+TEST_F(ServerActivity, ACommitIsAnnouncedAlsoWhenTheSendFails) {
+  net.SetConnected(false);
+  EXPECT_FALSE(AxVerifyCodeSupport::Instance().CommitCode("abc"));
+  EXPECT_EQ(Fired(scripts, "VerifyCommited").size(), 1u);
+  net.SetConnected(true);
+  net.Clear();
+  EXPECT_TRUE(AxVerifyCodeSupport::Instance().SendPicConfirm(false));
+  ASSERT_EQ(net.Sent().size(), 1u);
+  EXPECT_EQ(Head(net.Sent()[0].body, 1), Bytes{0});
+}
+
+TEST_F(ServerActivity, SignUpRequestsCarryTheirFieldsAndSpendThePendingData) {
+  SignupSystem& signup = *GetSignupSystem();
+  SignupDynaData marriage;
+  marriage.SetMarriageSignupDynData(5001, 3);
+  signup.SetDynaData(9, marriage);
+  EXPECT_TRUE(signup.Sign(9));
+  EXPECT_TRUE(signup.SignFix(9));  // the data went with the sign-up
+  EXPECT_FALSE(signup.ChangePage(9, 0, 0));
+  EXPECT_TRUE(signup.ChangePage(9, -5, 20));
+  EXPECT_TRUE(signup.ChangeInst(9));
+  EXPECT_TRUE(signup.RefreshPosition(9, 0x1122334455667788ull));
+  EXPECT_TRUE(signup.Cancel(9));
+  const auto sent = net.Sent();
+  ASSERT_EQ(sent.size(), 6u);
+  // No scene and no NPC dialogue here: scene -1, NPC 0.
+  const struct {
+    int id;
+    Bytes body;
+  } expected[] = {
+      {SIGNUP_MSGID_SIGNUP_REQ, Le32({9, -1, 0, 0, 3, 5001, 3})},
+      {SIGNUP_MSGID_FIX_SIGNUP_REQ, Le32({9, 0, 0, 0})},
+      {SIGNUP_MSGID_SIGNUP_LIST_REQ, Le32({9, 0, 0, 0, 0, 20})},
+      {SIGNUP_MSGID_SIGNUP_INST_REQ, Le32({9, -1, 0, 0})},
+      {SIGNUP_MSGID_SIGN_POS_REQ, Le32({9, 0x55667788, 0x11223344})},
+      {SIGNUP_MSGID_CANCEL_REQ, Le32({9, -1, 0, 0})},
+  };
+  for (size_t i = 0; i < sent.size(); ++i) {
+    EXPECT_EQ(sent[i].id, expected[i].id) << i;
+    EXPECT_EQ(Head(sent[i].body, expected[i].body.size()), expected[i].body) << i;
+  }
+}
+
+TEST_F(ServerActivity, APageIsFiledWithinItsTotalAndItsUnits) {
+  SignupSystem& signup = *GetSignupSystem();
+  // Never used: empty.
+  EXPECT_EQ(signup.GetTotalCount(4) + signup.GetOffset(4) + signup.GetSigned(4), 0);
+  EXPECT_EQ(signup.GetTable(4).GetRowCount(), 0);
+  const struct {
+    const char* what;
+    int32_t total, offset, count;
+    size_t bytes;
+    int32_t wantTotal, wantOffset, wantRows;
+  } cases[] = {
+      {"total 30 offset 40", 30, 40, 2, signup_wire::kListRecord, 30, 30, 2},
+      {"a negative offset", 30, -3, 1, signup_wire::kListRecord, 30, 0, 1},
+      {"total 0", 0, 5, 2, signup_wire::kListRecord, 0, 0, 0},
+      {"count past 20", 50, 0, 25, signup_wire::kListRecord, 50, 0, 20},
+      {"units past the body", 50, 0, 3, 20 + signup_wire::kUnitSize + 10, 50, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    scripts.Recorder().Clear();
+    HostRecordBuilder b(c.bytes);
+    b.Put<int32_t>(0, 4).Put<int32_t>(8, c.total).Put<int32_t>(12, c.offset).Put<int32_t>(16, c.count);
+    Unit(b, 20, E_SIGNUP_ID_CAPTAIN, 3, {{10, 1, 77, ""}, {11, 2, 0x0000000900000008ull, ""}, {12, 3, 0, "\xC4\xAB"}});
+    b.Resize(c.bytes);
+    b.Deliver(&On_SIGNUP_MSGID_SIGNUP_LIST_RSP);
+    EXPECT_EQ(signup.GetTotalCount(4), c.wantTotal);
+    EXPECT_EQ(signup.GetOffset(4), c.wantOffset);
+    const SignupDataTable& table = signup.GetTable(4);
+    EXPECT_EQ(table.GetRowCount(), c.wantRows);
+    EXPECT_EQ(Fired(scripts, "SignupPageChangedEvent").size(), 1u);
+    if (c.wantRows == 0) continue;
+    ASSERT_EQ(table.GetColCount(0), 3);
+    EXPECT_EQ(table.GetItem(0, 0).GetInt(), 77);
+    EXPECT_EQ(table.GetItem(0, 1).GetU64().high, 9u);
+    EXPECT_STREQ(table.GetItem(0, 2).GetString(), "\xC4\xAB");
+    EXPECT_EQ(table.GetItem(0, 2).GetKey(), 12);
+    EXPECT_EQ(signup.GetIdentity(4, 0), E_SIGNUP_ID_CAPTAIN);
+    EXPECT_EQ(signup.GetIdentity(4, 1), 0) << "units without objects add no identity";
+    EXPECT_EQ(signup.GetIdentity(4, -1), 0);
+  }
+  // A failed answer changes nothing and fires nothing.
+  scripts.Recorder().Clear();
+  HostRecordBuilder(signup_wire::kListRecord).Put<int32_t>(0, 4).Put<int32_t>(4, 3).Put<int32_t>(8, 99)
+      .Deliver(&On_SIGNUP_MSGID_SIGNUP_LIST_RSP);
+  EXPECT_EQ(signup.GetTotalCount(4), 50);
+  EXPECT_TRUE(Fired(scripts, "SignupPageChangedEvent").empty());
+}
+
+TEST_F(ServerActivity, PositionsMembershipAndInstancesFollowTheirAnswers) {
+  SignupSystem& signup = *GetSignupSystem();
+  signup.GetRecord(6).total = 12;
+  // A negative result: position -1, total 0, the record's total kept.
+  HostRecordBuilder pos(signup_wire::kPosRecord);
+  pos.Put<int32_t>(0, -2).Put<int32_t>(4, 6).Put<uint64_t>(8, 0x0000000200000001ull).Put<int32_t>(16, 4).Put<int32_t>(20, 30);
+  Unit(pos, signup_wire::kPosUnit, 2, 1, {{1, 1, 5, ""}});
+  pos.Deliver(&On_SIGNUP_MSGID_SIGN_POS_RSP);
+  EXPECT_EQ(signup.GetTotalCount(6), 12);
+  pos.Put<int32_t>(0, 0).Deliver(&On_SIGNUP_MSGID_SIGN_POS_RSP);
+  EXPECT_EQ(signup.GetTotalCount(6), 30);
+  const auto moved = Fired(scripts, "SignupPosChangedEvent");
+  ASSERT_EQ(moved.size(), 2u);
+  ASSERT_EQ(moved[0].args.size(), 6u);
+  EXPECT_EQ(moved[0].args[3].number, -1);
+  EXPECT_EQ(moved[0].args[4].number, 0);
+  EXPECT_EQ(moved[1].args[3].number, 4);
+  EXPECT_EQ(moved[1].args[4].number, 30);
+
+  HostRecordBuilder(4).Put<int32_t>(0, 6).Deliver(&On_SIGNUP_MSGID_SYNC_IN_SIGNUP);
+  EXPECT_EQ(signup.GetSigned(6), 1);
+  HostRecordBuilder(8).Put<int32_t>(0, 6).Put<int32_t>(4, 3).Deliver(&On_SIGNUP_MSGID_SYNC_LEAVE_SIGNUP);
+  EXPECT_EQ(signup.GetSigned(6), 0);
+  const auto changed = Fired(scripts, "SignupSignChangedEvent");
+  ASSERT_EQ(changed.size(), 2u);
+  EXPECT_EQ(changed[1].args[2].number, 3);
+
+  HostRecordBuilder inst(signup_wire::kInstRecord);
+  inst.Put<int32_t>(4, 6).Put<int32_t>(8, 2).Put<uint8_t>(20, 1).Put<int32_t>(21, 2).Text(20 + 5 + 12, "Bride", 32);
+  inst.Deliver(&On_SIGNUP_MSGID_SIGNUP_INST_RSP);
+  EXPECT_EQ(signup.GetInst(6).GetSignUpState(), 2);
+  EXPECT_TRUE(signup.GetInst(6).GetMarriageSignUpData().IsValid());
+  EXPECT_EQ(signup.GetInst(6).GetMarriageSignUpData().GetFemaleName(), "Bride");
+  EXPECT_FALSE(signup.GetInst(6).GetMarriageSignUpBeSpoke().IsValid());
+  EXPECT_EQ(Fired(scripts, "SignupInstChangedEvent").size(), 1u);
+  HostRecordBuilder(8).Put<int32_t>(0, 6).Deliver(&On_SIGNUP_MSGID_FIX_SIGNUP_RSP);
+  EXPECT_EQ(Fired(scripts, "SignupSignFixRsp").size(), 1u);
+
+  // Leaving the world starts every list afresh.
+  signup.OnLeaveWorld();
+  EXPECT_EQ(signup.GetTotalCount(6), 0);
+  EXPECT_EQ(signup.GetInst(6).GetSignUpState(), 0);
+  EXPECT_EQ(SignupSystem::GetTestTable().GetRowCount(), 10);
+}
+
+}  // namespace
+}  // namespace serveractivity
