@@ -1,11 +1,15 @@
 // The server-driven activities of "GameScript": the picture check's requests, the activities'
 // open states, the sign-up lists (their requests, queries and the table classes, handed to the
-// scripts as copies).
+// scripts as copies), the weekend activity and the boss indicator.
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportClientHelpers.h"
+#include "GameSource/ZQGameLib/session/AxBossIndicatorSupport.h"
 #include "GameSource/ZQGameLib/session/SignupSystem.h"
 #include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
 #include "GameSource/ZQGameLib/systems/AxVerifyCodeSupport.h"
+#include "GameSource/ZQGameLib/systems/AxWeekendActivitySupport.h"
+#include "engine/scriptbind/ScriptBindVector.h"
+#include "engine/util/DateTime.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 
 #include <string>
@@ -38,10 +42,31 @@ int SignupGetSigned(int id) { return GetSignupSystem()->GetSigned(id); }
 SignupDataTable SignupGetTable(int id) { return GetSignupSystem()->GetTable(id); }
 SignupInstData SignupGetInst(int id) { return GetSignupSystem()->GetInst(id); }
 SignupDataTable SignupGetTestTable() { return SignupSystem::GetTestTable(); }
-std::string FemaleName(const DynaDataMarriageEntry* e) { return e->GetFemaleName(); }
-std::string FemaleFamilyName(const DynaDataMarriageEntry* e) { return e->GetFemaleFamilyName(); }
-AxIdType FemaleRid(const DynaDataMarriageEntry* e) { return AxIdType::FromValue(e->GetFemaleRid()); }
+// The marriage views' methods on each view's own type.
+template <class V>
+bool EntryValid(const V* e) { return e->IsValid(); }
+template <class V>
+std::string FemaleName(const V* e) { return e->GetFemaleName(); }
+template <class V>
+std::string FemaleFamilyName(const V* e) { return e->GetFemaleFamilyName(); }
+template <class V>
+AxIdType FemaleRid(const V* e) { return AxIdType::FromValue(e->GetFemaleRid()); }
+template <class V>
+void UpdateAvator(const V* e, const char* window) { e->UpdateAvator(window); }
 std::string ItemString(const SignupDataItem* item) { return item->GetString(); }
+
+// The date as the scripts hold it: the value of a DateTime.
+std::vector<int> WeekendActivityIds(double date) {
+  const std::vector<int32_t> ids = AxGetWeekendActivityIds(DateTime::FromBeijingTime(uint32_t(int64_t(date))));
+  return std::vector<int>(ids.begin(), ids.end());
+}
+void WeekendTimeQuery(int activity) { AxWeekendActivityOnlineTimeQuery(activity); }
+void WeekendComplete(int reward) { AxWeekendActivityCompleteReq(reward); }
+bool IsCompleted(const AxWeekendActivityCompleteMask* mask, int index) { return mask->IsCompleted(index); }
+
+BossInfoVector BossInfoByPage(const std::string& page) { return AxBossIndicatorSupport::Instance().GetBossInfoByPage(page); }
+bool RefreshBossInfoByPage(const std::string& page) { return AxBossIndicatorSupport::Instance().RefreshBossInfoByPage(page); }
+BossRewardsVector BossRewards(int monster) { return AxBossIndicatorSupport::Instance().GetBossRewards(monster); }
 
 }  // namespace activity_bindings
 
@@ -73,22 +98,22 @@ void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& m) {
                                          "SignupDataTable::SetItem(SignupDataTable *,int,int,SignupDataItem const &)")
       .Method<&SignupDataTable::Clear>("Clear", "SignupDataTable::Clear(SignupDataTable *)");
   m.Class<DynaDataMarriageBeSpoke>("DynaDataMarriageBeSpoke", "_p_DynaDataMarriageBeSpoke", "DynaDataMarriageBeSpoke *")
-      .Method<&DynaDataMarriageBeSpoke::IsValid>("IsValid", "DynaDataMarriageBeSpoke::IsValid(DynaDataMarriageBeSpoke const *)")
-      .Method<&ab::FemaleName>("GetFemaleName", "DynaDataMarriageBeSpoke::GetFemaleName(DynaDataMarriageBeSpoke const *)")
-      .Method<&ab::FemaleFamilyName>("GetFemaleFamilyName",
+      .Method<&ab::EntryValid<DynaDataMarriageBeSpoke>>("IsValid", "DynaDataMarriageBeSpoke::IsValid(DynaDataMarriageBeSpoke const *)")
+      .Method<&ab::FemaleName<DynaDataMarriageBeSpoke>>("GetFemaleName", "DynaDataMarriageBeSpoke::GetFemaleName(DynaDataMarriageBeSpoke const *)")
+      .Method<&ab::FemaleFamilyName<DynaDataMarriageBeSpoke>>("GetFemaleFamilyName",
                                      "DynaDataMarriageBeSpoke::GetFemaleFamilyName(DynaDataMarriageBeSpoke const *)")
-      .Method<&ab::FemaleRid>("GetFemaleRid", "DynaDataMarriageBeSpoke::GetFemaleRid(DynaDataMarriageBeSpoke const *)")
+      .Method<&ab::FemaleRid<DynaDataMarriageBeSpoke>>("GetFemaleRid", "DynaDataMarriageBeSpoke::GetFemaleRid(DynaDataMarriageBeSpoke const *)")
       .Method<&DynaDataMarriageBeSpoke::GetFemaleCharm>("GetFemaleCharm",
                                                        "DynaDataMarriageBeSpoke::GetFemaleCharm(DynaDataMarriageBeSpoke const *)")
-      .Method<&DynaDataMarriageBeSpoke::UpdateAvator>("UpdateAvator",
+      .Method<&ab::UpdateAvator<DynaDataMarriageBeSpoke>>("UpdateAvator",
                                                      "DynaDataMarriageBeSpoke::UpdateAvator(DynaDataMarriageBeSpoke const *,char const *)");
   m.Class<DynaDataMarriageSignUp>("DynaDataMarriageSignUp", "_p_DynaDataMarriageSignUp", "DynaDataMarriageSignUp *")
-      .Method<&DynaDataMarriageSignUp::IsValid>("IsValid", "DynaDataMarriageSignUp::IsValid(DynaDataMarriageSignUp const *)")
-      .Method<&ab::FemaleName>("GetFemaleName", "DynaDataMarriageSignUp::GetFemaleName(DynaDataMarriageSignUp const *)")
-      .Method<&ab::FemaleFamilyName>("GetFemaleFamilyName",
+      .Method<&ab::EntryValid<DynaDataMarriageSignUp>>("IsValid", "DynaDataMarriageSignUp::IsValid(DynaDataMarriageSignUp const *)")
+      .Method<&ab::FemaleName<DynaDataMarriageSignUp>>("GetFemaleName", "DynaDataMarriageSignUp::GetFemaleName(DynaDataMarriageSignUp const *)")
+      .Method<&ab::FemaleFamilyName<DynaDataMarriageSignUp>>("GetFemaleFamilyName",
                                      "DynaDataMarriageSignUp::GetFemaleFamilyName(DynaDataMarriageSignUp const *)")
-      .Method<&ab::FemaleRid>("GetFemaleRid", "DynaDataMarriageSignUp::GetFemaleRid(DynaDataMarriageSignUp const *)")
-      .Method<&DynaDataMarriageSignUp::UpdateAvator>("UpdateAvator",
+      .Method<&ab::FemaleRid<DynaDataMarriageSignUp>>("GetFemaleRid", "DynaDataMarriageSignUp::GetFemaleRid(DynaDataMarriageSignUp const *)")
+      .Method<&ab::UpdateAvator<DynaDataMarriageSignUp>>("UpdateAvator",
                                                     "DynaDataMarriageSignUp::UpdateAvator(DynaDataMarriageSignUp const *,char const *)");
   m.Class<SignupInstData>("SignupInstData", "_p_SignupInstData", "SignupInstData *")
       .Constructor<>("SignupInstData::SignupInstData()")
@@ -119,4 +144,54 @@ void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& m) {
   m.Function<&ab::SignupGetTable>("AxSignupGetTable", "AxSignupGetTable(int)");
   m.Function<&ab::SignupGetInst>("AxSignupGetInst", "AxSignupGetInst(int)");
   m.Function<&ab::SignupGetTestTable>("AxSignupGetTestTable", "AxSignupGetTestTable()");
+
+  m.Function<&ab::WeekendActivityIds>("AxGetWeekendActivityIds", "AxGetWeekendActivityIds(double)");
+  m.Function<&ab::WeekendTimeQuery>("AxWeekendActivityOnlineTimeQuery", "AxWeekendActivityOnlineTimeQuery(int)");
+  m.Function<&ab::WeekendComplete>("AxWeekendActivityCompleteReq", "AxWeekendActivityCompleteReq(int)");
+  m.Class<AxWeekendActivityCompleteMask>("AxWeekendActivityCompleteMask", "_p_AxWeekendActivityCompleteMask",
+                                         "AxWeekendActivityCompleteMask *")
+      .Constructor<>("AxWeekendActivityCompleteMask::AxWeekendActivityCompleteMask()")
+      .Method<&ab::IsCompleted>("IsCompleted", "AxWeekendActivityCompleteMask::IsCompleted(AxWeekendActivityCompleteMask const *,int)");
+
+  using BI = AxBossInfo;
+  m.Class<BI>("AxBossInfo", "_p_AxBossInfo", "AxBossInfo *")
+      .Constructor<>("AxBossInfo::AxBossInfo()")
+      .Attr<&BI::monsterId>("monsterId", "int")
+      .Attr<&BI::monsterName>("monsterName", "std::string const &")
+      .Attr<&BI::minLevel>("minLevel", "int")
+      .Attr<&BI::mapId>("mapId", "int")
+      .Attr<&BI::posX>("posX", "int")
+      .Attr<&BI::posY>("posY", "int")
+      .Attr<&BI::pathListString>("pathListString", "std::string const &")
+      .Attr<&BI::appearanceId>("appearanceId", "int")
+      .Attr<&BI::avatarBgImage>("avatarBgImage", "std::string const &")
+      .Attr<&BI::mapIconImage>("mapIconImage", "std::string const &")
+      .Attr<&BI::pageName>("pageName", "std::string const &")
+      .Attr<&BI::status>("status", "int")
+      .Attr<&BI::refreshTime>("refreshTime", "int")
+      .Attr<&BI::currentHPRate>("currentHPRate", "int")
+      .Attr<&BI::refreshType>("refreshType", "int")
+      .Attr<&BI::warriorRewardId>("warriorRewardId", "int")
+      .Attr<&BI::assassinRewardId>("assassinRewardId", "int")
+      .Attr<&BI::archerRewardId>("archerRewardId", "int")
+      .Attr<&BI::mageRewardId>("mageRewardId", "int")
+      .Attr<&BI::priestRewardId>("priestRewardId", "int");
+  using RI = AxInstanceRewardInfo;
+  m.Class<RI>("AxInstanceRewardInfo", "_p_AxInstanceRewardInfo", "AxInstanceRewardInfo *")
+      .Constructor<>("AxInstanceRewardInfo::AxInstanceRewardInfo()")
+      .Attr<&RI::bValid>("bValid", "bool")
+      .Attr<&RI::strIcon>("strIcon", "std::string const &")
+      .Attr<&RI::strTip>("strTip", "std::string const &")
+      .Attr<&RI::iItemTypeId>("iItemTypeId", "int")
+      .Attr<&RI::iItemType>("iItemType", "int");
+  ScriptBindDeclareVector<AxBossInfo, 0x7FFFFFFFu / 128u>(
+      m, {"BossInfoVector", "_p_std__vectorT_AxBossInfo_t", "std::vector< AxBossInfo > *|BossInfoVector *",
+          "std::vector< AxBossInfo >", "std::vector<(AxBossInfo)>", "AxBossInfo"});
+  ScriptBindDeclareVector<AxInstanceRewardInfo, 0x7FFFFFFFu / 64u>(
+      m, {"BossRewardsVector", "_p_std__vectorT_AxInstanceRewardInfo_t",
+          "std::vector< AxInstanceRewardInfo > *|BossRewardsVector *", "std::vector< AxInstanceRewardInfo >",
+          "std::vector<(AxInstanceRewardInfo)>", "AxInstanceRewardInfo"});
+  m.Function<&ab::BossInfoByPage>("AxGetBossInfoByPage", "AxGetBossInfoByPage(std::string const &)");
+  m.Function<&ab::RefreshBossInfoByPage>("AxRefreshBossInfoByPage", "AxRefreshBossInfoByPage(std::string const &)");
+  m.Function<&ab::BossRewards>("AxGetBossRewards", "AxGetBossRewards(int)");
 }

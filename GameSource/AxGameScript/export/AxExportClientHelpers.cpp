@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelSkill.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+#include "GameSource/ZQGameLib/session/AxMicroDownloadInfoReporter.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/ui/AxGamePanels.h"
@@ -34,7 +35,6 @@ namespace ax_client_helpers {
 constexpr int32_t kFortBit = 0;
 constexpr int32_t kLyzcBit = 1;
 constexpr int32_t kNpcListPanel = 14;
-constexpr int32_t kDownloadTimeReport = 21;
 
 bool Send(int32_t id, const void* body, int length) {
   NetSystem* net = GetNetSystem();
@@ -131,12 +131,7 @@ void AxDoCancelDelPasswd() {
   if (AxPassportManager* passport = GetPassportManager()) passport->CancelDelPasswd();
 }
 
-void AxReportTargetSceneDownloadTime(int first, int second) {
-  RkasReport report;
-  report.Begin(0);
-  report.AddThreeValues(ax_client_helpers::kDownloadTimeReport, first, second);
-  report.Send();
-}
+void AxReportTargetSceneDownloadTime(int first, int second) { ReportSceneDownloadTime(first, second); }
 
 int AxGetMailNpcPathLength(int x, int y) {
   if (!ZQUIManager::GetMainLayer() || !GetMainLayerPanel(ax_client_helpers::kNpcListPanel)) return 0;

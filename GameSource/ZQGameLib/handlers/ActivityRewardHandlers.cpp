@@ -8,7 +8,7 @@
 
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
-#include "GameSource/ZQGameLib/handlers/SignupHandlers.h"
+#include "GameSource/ZQGameLib/handlers/ServerActivityHandlers.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "platform/win32/winkernel.h"
@@ -29,7 +29,8 @@ namespace {
 using IntVector = std::vector<int>;
 constexpr const char* kIntVectorTypeName = "std::vector< int > *";
 
-// ACTIVITY_STATUS_RSP: cur_page_no, page_cnt, act_cnt bytes, then up to 255 ids.
+// ACTIVITY_STATUS_RSP: cur_page_no, page_cnt, act_cnt bytes, then act_id_lst (up to 255 ids);
+// ACTIVITY_STATUS_SYNC: is_open, act_id.
 constexpr size_t kStatusIds = 3, kStatusIdCapacity = 255;
 // The lottery part of an affix activity: show_bitmask and nine reward positions.
 constexpr size_t kRewardPositions = 9;
@@ -192,7 +193,7 @@ void BindActivityRewardHandlers(NetSystem& net) {
   net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_AFFIX_ONLINE_ACTIVITY_GET_REWARD_RSP,
                   &On_SCENE_MSGID_AFFIX_ONLINE_ACTIVITY_GET_REWARD_RSP);
   net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_FRIENDS_RETURN_THK_LST_RSP, &On_SCENE_MSGID_FRIENDS_RETURN_THK_LST_RSP);
-  BindSignupHandlers(net);
+  BindServerActivityHandlers(net);
 }
 
 bool AxRequestOldFriendData() { return SendZeroBody(SCENE_MSGID_FRIENDS_RETURN_DATA_SYNC_REQ, 4); }

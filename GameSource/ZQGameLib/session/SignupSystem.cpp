@@ -19,8 +19,7 @@ using namespace signup_wire;
 
 int32_t CurrentSceneId() {
   const AxSceneManager* scenes = GetSceneManager();
-  const AxScene* scene = scenes ? scenes->GetCurrentScene() : nullptr;
-  return scene ? scene->GetSceneId() : -1;
+  return scenes ? scenes->GetCurrentSceneId() : -1;
 }
 
 uint64_t DialogueNpcId() {
@@ -154,6 +153,7 @@ void SignupSystem::OnFixOk(int32_t id) {
   GeFireScriptEvent("SignupSignFixRsp", id);
 }
 
+// PRO_SIGNUP_UNIT: identity, obj_num, then obj_key, obj_type and obj_data of each object.
 bool SignupSystem::ReadUnit(const NetMsgBody& in, size_t at, SignupDataTable::Row& row) {
   row.clear();
   const int32_t declared = in.I32(at + 4);
@@ -170,6 +170,7 @@ bool SignupSystem::ReadUnit(const NetMsgBody& in, size_t at, SignupDataTable::Ro
   return true;
 }
 
+// SIGNUP_LIST_RSP: id, result, total_count, offset, count, data.
 void SignupSystem::OnListRsp(const NetMsgBody& in) {
   const int32_t id = in.I32(0);
   SignupRecord& record = GetRecord(id);
@@ -195,6 +196,7 @@ void SignupSystem::OnListRsp(const NetMsgBody& in) {
   GeFireScriptEvent("SignupPageChangedEvent", id);
 }
 
+// SIGNUP_INST_RSP: result, id, state, start_ts and end_ts (not kept), dyna_data.
 void SignupSystem::OnInstRsp(const NetMsgBody& in) {
   const int32_t id = in.I32(4);
   std::vector<uint8_t> dyna(kSignupDynaSize, 0);

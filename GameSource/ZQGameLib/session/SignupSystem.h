@@ -33,7 +33,9 @@ inline constexpr size_t kPosUnit = 24, kPosRecord = kPosUnit + kUnitSize;
 inline constexpr size_t kInstDyna = 20, kInstRecord = kInstDyna + kSignupDynaSize;
 }  // namespace signup_wire
 
-// A list's instance data: the state and the SIGNUP_DYNA block as received.
+// A list's instance data: the state and the SIGNUP_DYNA block as received (valid, type, then the
+// brides and first_charm of a bespoke contest or one bride_info; each bride's look holds gender,
+// body, body_color, hair, hair_color, face and head).
 class SignupInstData {
 public:
   SignupInstData() : m_dyna(kSignupDynaSize, 0) {}
@@ -59,6 +61,7 @@ struct SignupDynaData {
   void SetMarriageSignupDynData(int32_t itemTypeId, int32_t itemCount) {
     m_Data[0] = PR_SIGNUP_LOGIC_MARRIAGE_SIGNUP, m_Data[1] = itemTypeId, m_Data[2] = itemCount;
   }
+  // family_mineral: the family war funds.
   void SetFireWarSignupDynData(int32_t familyMineral) {
     m_Data[0] = PR_SIGNUP_LOGIC_CAPITOL_YH, m_Data[1] = familyMineral, m_Data[2] = 0;
   }

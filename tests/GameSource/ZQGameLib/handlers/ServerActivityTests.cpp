@@ -1,16 +1,23 @@
-// The picture check and the sign-up lists: requests byte for byte as the server reads them, the
+// The picture check, the sign-up lists, the weekend activity and the boss indicator: requests byte for byte as the server reads them, the
 // answers filed and told to the scripts, bodies cut short or overlong.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "GameSource/ZQGameLib/handlers/ActivityRewardHandlers.h"
-#include "GameSource/ZQGameLib/handlers/SignupHandlers.h"
+#include "GameSource/ZQGameLib/handlers/ServerActivityHandlers.h"
 #include "GameSource/ZQGameLib/session/SignupSystem.h"
+#include "GameSource/ZQGameLib/session/AxBossIndicatorSupport.h"
 #include "GameSource/ZQGameLib/systems/AxVerifyCodeSupport.h"
+#include "GameSource/ZQGameLib/systems/AxWeekendActivitySupport.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "engine/util/DateTime.h"
+#include "engine/util/GeSecondsCounter.h"
+#include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "platform/win32/PlatformTest.h"
 #include "tests/support/EngineMemory.h"
 #include "tests/support/HostRecordBuilder.h"
@@ -264,6 +271,178 @@ TEST_F(ServerActivity, PositionsMembershipAndInstancesFollowTheirAnswers) {
   EXPECT_EQ(signup.GetTotalCount(6), 0);
   EXPECT_EQ(signup.GetInst(6).GetSignUpState(), 0);
   EXPECT_EQ(SignupSystem::GetTestTable().GetRowCount(), 10);
+}
+
+TEST_F(ServerActivity, WeekendIdsMasksRequestsAndAnswers) {
+  tabletest::StoredTables tables;
+  const DateTime day("2026/12/19", "%d/%d/%d");
+  EXPECT_TRUE(AxGetWeekendActivityIds(day).empty()) << "no table";
+  auto w = tabletest::StoredTables::Writer<AxWeekendActivityConfigTable>();
+  const auto row = [&](const char* date, std::vector<int32_t> ids) {
+    const size_t r = w.AddRecord();
+    w.PutText(r, 0, date);
+    for (size_t i = 0; i < ids.size(); ++i) w.PutI32(r, uint32_t(4 + 4 * i), ids[i]);
+  };
+  row("2026/12/19", {1, 1, 1, 1, 1});
+  row("2026/12/20", {8, 0, 0, 0, 0});
+  row("2026/12/19", {5, 0, 7, -1, 9});  // the later row of a date wins
+  tables.Load<AxWeekendActivityConfigTable>(w);
+  EXPECT_EQ(AxGetWeekendActivityIds(day), (std::vector<int32_t>{5, 7, 9}));
+  EXPECT_EQ(AxGetWeekendActivityIds(DateTime("2026/12/20", "%d/%d/%d")), (std::vector<int32_t>{8}));
+  EXPECT_TRUE(AxGetWeekendActivityIds(DateTime("2026/12/21", "%d/%d/%d")).empty());
+
+  const AxWeekendActivityCompleteMask mask{0b10};
+  const struct {
+    int32_t index;
+    bool completed;
+  } bits[] = {{1, true}, {33, true}, {0, false}, {32, false}, {-1, false}, {-31, false}};
+  for (const auto& b : bits) EXPECT_EQ(mask.IsCompleted(b.index), b.completed) << b.index;
+
+  SetSecondsCounter(1700000000u);
+  EXPECT_TRUE(AxWeekendActivityOnlineTimeQuery(12));
+  EXPECT_TRUE(AxWeekendActivityCompleteReq(3));
+  const auto sent = net.Sent();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].id, SCENE_MSGID_WEEKEND_ACT_TIME_QUERY_REQ);
+  EXPECT_EQ(Head(sent[0].body, 8), Le32({12, 1700000000}));
+  EXPECT_EQ(sent[1].id, SCENE_MSGID_WEEKEND_ACT_GET_REWARD_REQ);
+  EXPECT_EQ(Head(sent[1].body, 4), Le32({3}));
+  SetSecondsCounter(0);
+  net.SetConnected(false);
+  EXPECT_FALSE(AxWeekendActivityCompleteReq(3));
+  net.SetConnected(true);
+
+  HostRecordBuilder(4).Put<uint32_t>(0, 0x5u).Deliver(&On_SCENE_MSGID_WEEKEND_ACT_REWARD_NOTIFY);
+  HostRecordBuilder(8).Put<int32_t>(0, 4).Put<uint32_t>(4, 0xFu).Deliver(&On_SCENE_MSGID_WEEKEND_ACT_GET_REWARD_RSP);
+  HostRecordBuilder(8).Put<int32_t>(0, 0).Put<uint32_t>(4, 0xFu).Deliver(&On_SCENE_MSGID_WEEKEND_ACT_GET_REWARD_RSP);
+  HostRecordBuilder(8).Put<int32_t>(0, 12).Put<uint32_t>(4, 3600u).Deliver(&On_SCENE_MSGID_WEEKEND_ACT_TIME_QUERY_RSP);
+  EXPECT_EQ(Fired(scripts, "WeekendActivityCompleteSync").size(), 2u) << "the failed claim fires nothing";
+  const auto time = Fired(scripts, "WeekendOnlineTimeSync");
+  ASSERT_EQ(time.size(), 1u);
+  EXPECT_EQ(time[0].args[1].number, 12);
+  EXPECT_EQ(time[0].args[2].number, 3600);
+}
+
+class BossIndicator : public ServerActivity {
+protected:
+  void SetUp() override {
+    ServerActivity::SetUp();
+    AxBossIndicatorSupport::Instance().Reset();
+    // Page "A": 70 field bosses 1000.. (the first named by the NPC table at level 30); page "B": the
+    // stronghold boss 5000; a row of monster 0 is skipped.
+    auto w = tabletest::StoredTables::Writer<AxBossIndicatorTable>();
+    const auto boss = [&](int32_t monster, int32_t type, const char* page) {
+      const size_t r = w.AddRecord();
+      w.PutI32(r, 0, monster);
+      w.PutI32(r, 4, type);
+      w.PutText(r, 24, page);
+      w.PutText(r, 28, "bg");
+      w.PutText(r, 32, "icon");
+      for (uint32_t c = 0; c < 5; ++c) w.PutI32(r, 36 + 4 * c, int32_t(100 + c));
+    };
+    for (int32_t i = 0; i < 70; ++i) boss(1000 + i, ENM_STATE_OBSERVE_UNDERGROUND_BOSS, "A");
+    boss(0, 1, "A");
+    boss(5000, ENM_STATE_OBSERVE_FORTMAP_BOSS, "B");
+    tables.Load<AxBossIndicatorTable>(w);
+    auto npcs = tabletest::StoredTables::Writer<GeNPCInfoTable>();
+    const size_t n = npcs.AddRecord();
+    npcs.PutI32(n, 0, 1000);
+    npcs.PutText(n, 4, "Boss");
+    npcs.PutI32(n, 16, 7);
+    npcs.PutI16(n, 44, 30);
+    tables.Load<GeNPCInfoTable>(npcs);
+  }
+  void TearDown() override {
+    AxBossIndicatorSupport::Instance().Reset();
+    SetSecondsCounter(0);
+    ServerActivity::TearDown();
+  }
+  // A state answer entry: type, the 13 view bytes from `view`, the monster.
+  static void Entry(HostRecordBuilder& b, size_t i, uint8_t type, std::vector<uint8_t> view, int64_t monster) {
+    const size_t at = 1 + i * AxBossIndicatorSupport::kStateEntry;
+    b.Put<uint8_t>(at, type).Raw(at + 1, view.data(), view.size()).Put<int64_t>(at + 14, monster);
+  }
+  tabletest::StoredTables tables;
+};
+
+TEST_F(BossIndicator, PagesComeFromTheTablesInOrder) {
+  AxBossIndicatorSupport& bosses = AxBossIndicatorSupport::Instance();
+  EXPECT_EQ(bosses.Load(), 71u);
+  const BossInfoVector a = bosses.GetBossInfoByPage("A");
+  ASSERT_EQ(a.size(), 70u);
+  EXPECT_EQ(a[0].monsterId, 1000);
+  EXPECT_EQ(a[0].monsterName, "Boss");
+  EXPECT_EQ(a[0].minLevel, 30);
+  EXPECT_EQ(a[0].appearanceId, 7);
+  EXPECT_EQ(a[0].pageName, "A");
+  EXPECT_EQ(a[0].avatarBgImage, "bg");
+  EXPECT_EQ(a[0].priestRewardId, 104);
+  EXPECT_EQ(a[69].monsterId, 1069);
+  EXPECT_TRUE(bosses.GetBossInfoByPage("C").empty());
+}
+
+TEST_F(BossIndicator, APageIsAskedForAtMostEveryElevenSecondsAndItsFirst64Bosses) {
+  AxBossIndicatorSupport& bosses = AxBossIndicatorSupport::Instance();
+  const struct {
+    uint32_t at;
+    const char* page;
+    bool sent;
+  } steps[] = {{1000, "A", true}, {1010, "A", false}, {1010, "B", true}, {1011, "A", true}, {1011, "C", false}};
+  for (const auto& step : steps) {
+    SetSecondsCounter(step.at);
+    EXPECT_EQ(bosses.RefreshBossInfoByPage(step.page), step.sent) << step.at << " " << step.page;
+  }
+  const auto sent = net.Sent();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0].id, SCENE_MSGID_BOSS_STATE_QUERY_REQ);
+  ASSERT_GE(sent[0].body.size(), AxBossIndicatorSupport::kQueryRecord);
+  EXPECT_EQ(sent[0].body[0], 64) << "70 bosses ask for 64";
+  EXPECT_EQ(Head(Bytes(sent[0].body.begin() + 1, sent[0].body.end()), 8), Le32({1, 1000}));
+  EXPECT_EQ(Head(Bytes(sent[0].body.begin() + 1 + 63 * 8, sent[0].body.end()), 8), Le32({1, 1063}));
+  EXPECT_EQ(sent[1].body[0], 1);
+  EXPECT_EQ(Head(Bytes(sent[1].body.begin() + 1, sent[1].body.end()), 16), Le32({2, 5000, 0, 0}));
+}
+
+TEST_F(BossIndicator, StateAnswersUpdateMatchingBossesAndFireOnce) {
+  AxBossIndicatorSupport& bosses = AxBossIndicatorSupport::Instance();
+  HostRecordBuilder b(AxBossIndicatorSupport::kStateRecord);
+  b.Put<uint8_t>(0, 5);
+  // Field boss 1000 waiting: state 1, map 3, line 1, spawn at 120.
+  Entry(b, 0, 1, {1, 3, 0, 0, 0, 1, 0, 0, 0, 120, 0, 0, 0}, 1000);
+  // Field boss 1001 alive with 55 %.
+  Entry(b, 1, 1, {2, 3, 0, 0, 0, 1, 0, 0, 0, 55, 0, 0, 0}, 1001);
+  // A stronghold entry for the field boss 1002, and an unknown monster: nothing.
+  Entry(b, 2, 2, {9, 0, 0, 0, 3, 40, 0, 0, 0, 0, 0, 0, 0}, 1002);
+  Entry(b, 3, 1, {2, 3, 0, 0, 0, 1, 0, 0, 0, 55, 0, 0, 0}, 99999);
+  // The stronghold boss spawned with 40 %.
+  Entry(b, 4, 2, {9, 0, 0, 0, 3, 40, 0, 0, 0, 0, 0, 0, 0}, 5000);
+  b.Deliver(&On_SCENE_MSGID_BOSS_STATE_QUERY_RSP);
+  const BossInfoVector a = bosses.GetBossInfoByPage("A"), s = bosses.GetBossInfoByPage("B");
+  EXPECT_EQ(std::make_tuple(a[0].status, a[0].refreshTime, a[0].currentHPRate), std::make_tuple(1, 120, 0));
+  EXPECT_EQ(std::make_tuple(a[1].status, a[1].refreshTime, a[1].currentHPRate), std::make_tuple(2, 0, 55));
+  EXPECT_EQ(a[2].status, E_BOSS_STATUS_UNKNOW);
+  EXPECT_EQ(std::make_tuple(s[0].status, s[0].currentHPRate), std::make_tuple(2, 40));
+  EXPECT_EQ(Fired(scripts, "BossStatusRefreshed").size(), 1u);
+  // Stronghold states 1, 2, 4 and the count 0 (nothing, no event); a count past 64 reads 64.
+  const struct {
+    uint8_t state;
+    int32_t status;
+  } fort[] = {{1, E_BOSS_STATUS_NOT_INVOKE_TIME}, {2, E_BOSS_STATUS_INVOKABLE}, {4, E_BOSS_STATUS_INVOKED}};
+  for (const auto& f : fort) {
+    HostRecordBuilder one(AxBossIndicatorSupport::kStateRecord);
+    one.Put<uint8_t>(0, 200);
+    Entry(one, 0, 2, {9, 0, 0, 0, f.state, 40, 0, 0, 0, 0, 0, 0, 0}, 5000);
+    one.Deliver(&On_SCENE_MSGID_BOSS_STATE_QUERY_RSP);
+    const AxBossInfo fortBoss = bosses.GetBossInfoByPage("B")[0];
+    EXPECT_EQ(std::make_tuple(fortBoss.status, fortBoss.currentHPRate), std::make_tuple(f.status, 0)) << int(f.state);
+  }
+  scripts.Recorder().Clear();
+  HostRecordBuilder(AxBossIndicatorSupport::kStateRecord).Deliver(&On_SCENE_MSGID_BOSS_STATE_QUERY_RSP);
+  EXPECT_TRUE(Fired(scripts, "BossStatusRefreshed").empty());
+  // The level limit lifts only the stronghold bosses.
+  bosses.OnLevelLimitNotify(55);
+  EXPECT_EQ(bosses.GetBossInfoByPage("B")[0].minLevel, 55);
+  EXPECT_EQ(bosses.GetBossInfoByPage("A")[0].minLevel, 30);
 }
 
 }  // namespace
