@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "GameSource/ZQGameLib/scene/AxSceneRules.h"
-#include "GameSource/ZQGameLib/session/AxScene.h"
 #include "GameSource/ZQGameLib/session/AxSceneManager.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "engine/modules/GeLuaCall.h"
