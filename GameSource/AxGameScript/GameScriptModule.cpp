@@ -39,6 +39,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptWorldSystemBindings,
     DeclareGameScriptSoulGemBindings,
     DeclareGameScriptLiveSkillBindings,
+    DeclareGameScriptActivityBindings,
     DeclareGameScriptEquipWorkshopBindings,
     DeclareGameScriptChatInstanceBindings,
     DeclareGameScriptRoleBindings,

@@ -67,6 +67,8 @@
 #include "tools/layout/SampleLayoutForm.h"
 #include "tools/layout/SamplePulldownLayout.h"
 #include "tools/layout/SampleInquiryLayout.h"
+#include "tools/layout/SampleVerifyLayout.h"
+#include "tools/image/SampleVerifyImage.h"
 #include "tools/layout/SampleLinesLayout.h"
 #include "tools/layout/GMSeeGoodsLayout.h"
 #include "tools/layout/SampleSlotsLayout.h"
@@ -8418,4 +8420,58 @@ TEST_F(ClientRunTest, AChatEquipmentLinkOpensTheLinkedSwordBesideTheWornOne) {
   EXPECT_NEAR(worn.x, (1024 - width) / 2, 1) << r.output;
   EXPECT_NEAR(worn.y, (768 - height) / 2, 1) << r.output;
   EXPECT_FALSE(shown.empty()) << "no frame shows both tips on the tooltip frame";
+// The picture check (15803 on the step word "verify": the sample's 32 x 16 PNG, ink left, paper
+// right): the sample scripts show "Dynamics.verify" in their small form with an edit box and
+// confirm it (15808, types 0 and 1); the run script types the code and commits (15805, logged with
+// its bytes); the server's pass (15806) reaches the scripts as "VerifyPass" and the form hides.
+TEST_F(ClientRunTest, TheVerificationPictureShowsInItsFormAndTheTypedCodePasses) {
+  pid_t pid = -1;
+  const std::string option = "--no-companion --verify " + HeldSteps();
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", option.c_str(),
+                                            "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\n"
+                                            "wait-gone MessageBox_BN_OK_01\nwait-window SampleVerifyForm\nwait 1\n"
+                                            "click SampleVerifyInput\nwait 0.5\ntype MC8Q\nwait 0.5\nshot verify-open\n"
+                                            "click SampleVerifyCommit\nwait-gone SampleVerifyForm\nwait 0.5\n"
+                                            "shot verify-closed\n"));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
+  bool asked = false;
+  const RunResult r = RunUntil([&](const std::string& out) {
+    if (!asked && out.find("wait-gone MessageBox_BN_OK_01") != std::string::npos) asked = true, ServerStep("verify");
+    return out.find("run script: done") != std::string::npos || out.find(" waited over 60 s") != std::string::npos;
+  });
+  env_.clear();
+  // GE_KEEP_VERIFY_FRAME=<file> keeps the frame with the form open.
+  if (const char* keep = std::getenv("GE_KEEP_VERIFY_FRAME"))
+    fs::copy_file(shots / "verify-open.png", keep, fs::copy_options::overwrite_existing, ec_);
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find(" waited over 60 s"), std::string::npos) << r.output;
+  // actor_uin 0, the length 4, "MC8Q", twelve zero bytes.
+  const std::string code = "00000000" "04000000" "4d433851" + std::string(24, '0') + "\n";
+  EXPECT_TRUE(InOrder(log, {"sample_server: the verification picture (15803) is sent", "picture confirmed (15808) type 0",
+                            "picture confirmed (15808) type 1", "sample_server: verify code 15805 bytes " + code,
+                            "sample_server: the code is right (15806)"}))
+      << log;
+  EXPECT_TRUE(InOrder(r.output, {"[Script] 100 VerifyChanged 60 1 0", "[Script] 100 SampleVerifyForm true",
+                                 "[Script] 100 SampleVerify commit MC8Q", "[Script] 100 VerifyCommited",
+                                 "[Script] 100 VerifyPass", "[Script] 100 SampleVerifyForm false"}))
+      << r.output;
+  // The picture's two halves at their places in the form, twice their size; gone with the form.
+  const Picture open = ReadPng(shots / "verify-open.png"), gone = ReadPng(shots / "verify-closed.png");
+  ASSERT_TRUE(open.width == 1024 && gone.width == 1024) << "the shots of the open and the closed form";
+  const layoutmanifest::Rect f = sampleverifylayout::kFormRect, pic = sampleverifylayout::kPictureRect;
+  const int x = f.x + pic.x, y = f.y + pic.y, half = pic.w / 2;
+  const auto ink = [](uint32_t c) { return NearColour(c, sampleverify::kInk, 8); };
+  const auto paper = [](uint32_t c) { return NearColour(c, sampleverify::kPaper, 8); };
+  EXPECT_GT(ShareOf(open, x + 2, y + 2, x + half - 3, y + pic.h - 3, ink), 0.95);
+  EXPECT_GT(ShareOf(open, x + half + 2, y + 2, x + pic.w - 3, y + pic.h - 3, paper), 0.95);
+  EXPECT_LT(ShareOf(gone, x + 2, y + 2, x + half - 3, y + pic.h - 3, ink), 0.05);
 }

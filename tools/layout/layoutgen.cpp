@@ -18,6 +18,7 @@
 #include "tools/layout/SampleLayoutForm.h"
 #include "tools/layout/SamplePulldownLayout.h"
 #include "tools/layout/SampleInquiryLayout.h"
+#include "tools/layout/SampleVerifyLayout.h"
 #include "tools/layout/SampleLinesLayout.h"
 #include "tools/layout/SampleTeamLayout.h"
 #include "tools/layout/ScriptSampleLayout.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
   ok = write(createlayout::kFile, createlayout::FormText()) && ok;
   ok = write(scriptsamplelayout::kFile, placed(scriptsamplelayout::Manifest())) && ok;
   ok = write(sampleinquirylayout::kFile, placed(sampleinquirylayout::Manifest())) && ok;
+  ok = write(sampleverifylayout::kFile, placed(sampleverifylayout::Manifest())) && ok;
   ok = write(sampleteamlayout::kFile, placed(sampleteamlayout::Manifest())) && ok;
   ok = write(sampleslotslayout::kFile, placed(sampleslotslayout::Manifest())) && ok;
   ok = write(samplewidgetslayout::kFile, placed(samplewidgetslayout::Manifest())) && ok;

@@ -4,10 +4,12 @@
 #include <string_view>
 
 #include "GameSource/ZQGameLib/handlers/ActivityRewardHandlers.h"
+#include "GameSource/ZQGameLib/systems/AxVerifyCodeSupport.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelSkill.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+#include "GameSource/ZQGameLib/session/AxMicroDownloadInfoReporter.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/ui/AxGamePanels.h"
@@ -30,47 +32,28 @@
 
 namespace ax_client_helpers {
 
-constexpr size_t kCodeBytes = 16;
 constexpr int32_t kFortBit = 0;
 constexpr int32_t kLyzcBit = 1;
 constexpr int32_t kNpcListPanel = 14;
-constexpr int32_t kDownloadTimeReport = 21;
 
 bool Send(int32_t id, const void* body, int length) {
   NetSystem* net = GetNetSystem();
   return net && net->SendMessage(id, body, length);
 }
 
-void SendZero4(int32_t id) {
-  const uint8_t body[4] = {};
-  Send(id, body, int(sizeof body));
-}
-
 }  // namespace ax_client_helpers
 
 // ---- the verification code
 
-void AxVerifyCodeRequire() { ax_client_helpers::SendZero4(VC_MSGID_CLIENT_GET_PIC_REQ); }
+void AxVerifyCodeRequire() { AxVerifyCodeSupport::Instance().Require(); }
 
-void AxVerifyCodeCommitCode(const char* code) {
-  // 0, the code's length, its bytes (not terminated, the rest zero).
-  uint8_t body[8 + ax_client_helpers::kCodeBytes] = {};
-  const std::string_view cut = GbkCut(code ? std::string_view(code) : std::string_view(), ax_client_helpers::kCodeBytes);
-  const uint32_t length = uint32_t(cut.size());
-  PutLeU32(body, 4, length);
-  if (!cut.empty()) std::memcpy(body + 8, cut.data(), cut.size());
-  ax_client_helpers::Send(VC_MSGID_CLIENT_VERIFY_PIC_REQ, body, int(sizeof body));
-  GeLuaCall("FireEvent").CallString("VerifyCommited");
-}
+void AxVerifyCodeCommitCode(const char* code) { AxVerifyCodeSupport::Instance().CommitCode(code); }
 
-void AxVerifyCodeRefresh() { ax_client_helpers::SendZero4(VC_MSGID_CLIENT_FRESH_PIC_REQ); }
+void AxVerifyCodeRefresh() { AxVerifyCodeSupport::Instance().Refresh(); }
 
 double AxGetVerifyCodeLastTick() { return AxVerifyCodeSupport::Instance().GetLastTick(); }
 
-void AxVerifyCodeUIPoped() {
-  const uint8_t shown = 1;
-  ax_client_helpers::Send(VC_MSGID_CLIENT_GET_PIC_CONFIRM, &shown, 1);
-}
+void AxVerifyCodeUIPoped() { AxVerifyCodeSupport::Instance().SendPicConfirm(true); }
 
 int AxGetCurSceneState() {
   const AxInstanceManager* instances = GetInstanceManager();
@@ -148,12 +131,7 @@ void AxDoCancelDelPasswd() {
   if (AxPassportManager* passport = GetPassportManager()) passport->CancelDelPasswd();
 }
 
-void AxReportTargetSceneDownloadTime(int first, int second) {
-  RkasReport report;
-  report.Begin(0);
-  report.AddThreeValues(ax_client_helpers::kDownloadTimeReport, first, second);
-  report.Send();
-}
+void AxReportTargetSceneDownloadTime(int first, int second) { ReportSceneDownloadTime(first, second); }
 
 int AxGetMailNpcPathLength(int x, int y) {
   if (!ZQUIManager::GetMainLayer() || !GetMainLayerPanel(ax_client_helpers::kNpcListPanel)) return 0;

@@ -8,11 +8,13 @@
 
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
+#include "GameSource/ZQGameLib/handlers/ServerActivityHandlers.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "platform/win32/winkernel.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
 #include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
+#include "GameSource/ZQGameLib/systems/AxVerifyCodeSupport.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -27,12 +29,11 @@ namespace {
 using IntVector = std::vector<int>;
 constexpr const char* kIntVectorTypeName = "std::vector< int > *";
 
-// ACTIVITY_STATUS_RSP: cur_page_no, page_cnt, act_cnt bytes, then up to 255 ids.
+// ACTIVITY_STATUS_RSP: cur_page_no, page_cnt, act_cnt bytes, then act_id_lst (up to 255 ids);
+// ACTIVITY_STATUS_SYNC: is_open, act_id.
 constexpr size_t kStatusIds = 3, kStatusIdCapacity = 255;
 // The lottery part of an affix activity: show_bitmask and nine reward positions.
 constexpr size_t kRewardPositions = 9;
-// VC_GET_PIC_RSP: pic_size, pic_buff[4096], puni_level, total_time, left_time.
-constexpr size_t kPicBuffer = 4, kPicCapacity = 4096, kPicTail = kPicBuffer + kPicCapacity;
 constexpr size_t kResource = offsetof(DYNRES_CFG_PULL_RSP, resource),
                  kResourceCapacity = sizeof(DYNRES_CFG_PULL_RSP::resource);
 constexpr size_t kThankList = offsetof(FRIENDS_RETURN_THK_LST_RSP, thk_lst), kThankEntry = sizeof(INVITER_DATA),
@@ -79,40 +80,21 @@ const uint8_t* FindExpRewardRow(int32_t lossType, int32_t key) {
 
 }  // namespace
 
-AxVerifyCodeSupport& AxVerifyCodeSupport::Instance() {
-  static AxVerifyCodeSupport support;
-  return support;
-}
-
-void AxVerifyCodeSupport::OnClientGetPicRsp(const uint8_t* picture, int32_t size, int32_t punishLevel,
-                                            int32_t totalTime, int32_t leftTime) {
-  const size_t n = picture ? size_t(std::clamp<int32_t>(size, 0, int32_t(kPicCapacity))) : 0;
-  m_picture.assign(picture, picture + n);
-  m_punishLevel = punishLevel, m_totalTime = totalTime, m_leftTime = leftTime;
-  m_lastTick = GetTickCount();
-  SendZeroBody(VC_MSGID_CLIENT_GET_PIC_CONFIRM, 4);
-  GeFireScriptEvent("VerifyPicShow", punishLevel, totalTime, leftTime);
-}
-
-void AxVerifyCodeSupport::OnClientVerifyPicRsp(int32_t ret) { GeFireScriptEvent("VerifyPicResult", ret); }
-
 void On_ACTIVITY_MSGID_STATUS_RSP(const void* body, int length) {
   const NetMsgBody in(body, length);
   AxActivityManager* activities = GetActivityManager();
   if (!activities || !in.Has(0, kStatusIds)) return;
   const size_t count = in.Count(in.U8(2), kStatusIdCapacity, kStatusIds, 4);
-  for (size_t i = 0; i < count; ++i) activities->SetActivityOpen(in.I32(kStatusIds + 4 * i), true);
-  if (int32_t(in.U8(0)) >= int32_t(in.U8(1)) - 1) activities->SetAllPagesReceived(true);
+  for (size_t i = 0; i < count; ++i) activities->SetActivityStatus(in.I32(kStatusIds + 4 * i), 1);
+  // The last page: the ids above fired nothing.
+  if (int32_t(in.U8(0)) >= int32_t(in.U8(1)) - 1) activities->MarkKnown();
 }
 
 void On_ACTIVITY_MSGID_STATUS_SYNC(const void* body, int length) {
   const NetMsgBody in(body, length);
   AxActivityManager* activities = GetActivityManager();
   if (!activities || !in.Has(0, 5)) return;
-  const int32_t id = in.I32(1);
-  const bool open = in.U8(0) != 0;
-  activities->SetActivityOpen(id, open);
-  if (activities->AreAllPagesReceived()) GeFireScriptEvent("ActivityStateChanged", id, open ? 1 : 0);
+  activities->SetActivityStatus(in.I32(1), in.U8(0) != 0 ? 1 : 0);
 }
 
 void On_SCENE_MSGID_ONLINE_ACTIVITY_QUERY_RSP(const void* body, int length) {
@@ -149,19 +131,12 @@ void On_SCENE_MSGID_AFFIX_ONLINE_ACTIVITY_GET_REWARD_RSP(const void* body, int l
        GeLuaCopy<IntVector>{positions, kIntVectorTypeName});
 }
 
-void On_VC_MSGID_NOTIFY_CLIENT_BUBBLE(const void* body, int length) { GeFireScriptEvent("VerifyPending"); }
+void On_VC_MSGID_NOTIFY_CLIENT_BUBBLE(const void* body, int length) { AxVerifyCodeSupport::Instance().OnNotifyBubble(); }
 
-void On_VC_MSGID_CLIENT_GET_PIC_RSP(const void* body, int length) {
-  const NetMsgBody in(body, length);
-  if (!in.Has(0, kPicTail + 12)) return;
-  const uint8_t* bytes = static_cast<const uint8_t*>(body);
-  AxVerifyCodeSupport::Instance().OnClientGetPicRsp(bytes + kPicBuffer, in.I32(0), in.I32(kPicTail),
-                                                    in.I32(kPicTail + 4), in.I32(kPicTail + 8));
-}
+void On_VC_MSGID_CLIENT_GET_PIC_RSP(const void* body, int length) { AxVerifyCodeSupport::Instance().OnGetPicRsp(body, length); }
 
 void On_VC_MSGID_CLIENT_VERIFY_PIC_RSP(const void* body, int length) {
-  const NetMsgBody in(body, length);
-  if (in.Has(0, 4)) AxVerifyCodeSupport::Instance().OnClientVerifyPicRsp(in.I32(0));
+  AxVerifyCodeSupport::Instance().OnVerifyPicRsp(body, length);
 }
 
 void On_DYNRES_MSGID_CFG_PULL_RSP(const void* body, int length) {
@@ -218,6 +193,7 @@ void BindActivityRewardHandlers(NetSystem& net) {
   net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_AFFIX_ONLINE_ACTIVITY_GET_REWARD_RSP,
                   &On_SCENE_MSGID_AFFIX_ONLINE_ACTIVITY_GET_REWARD_RSP);
   net.BindHandler(NetSystem::kGameTable, SCENE_MSGID_FRIENDS_RETURN_THK_LST_RSP, &On_SCENE_MSGID_FRIENDS_RETURN_THK_LST_RSP);
+  BindServerActivityHandlers(net);
 }
 
 bool AxRequestOldFriendData() { return SendZeroBody(SCENE_MSGID_FRIENDS_RETURN_DATA_SYNC_REQ, 4); }

@@ -16,26 +16,6 @@ struct SFriendRetunThankList {
 };
 inline constexpr const char* kFriendReturnThankListTypeName = "SFriendRetunThankList *";
 
-// The picture verification code: the last picture and its times (made on first use).
-class AxVerifyCodeSupport {
-public:
-  static AxVerifyCodeSupport& Instance();
-  // Keeps the picture (pic_size clamped to 0..4096 and to the bytes given), acknowledges it with
-  // 15808 and shows it ("VerifyPicShow"(punish level, total time, left time)).
-  void OnClientGetPicRsp(const uint8_t* picture, int32_t size, int32_t punishLevel, int32_t totalTime, int32_t leftTime);
-  // "VerifyPicResult"(ret).
-  void OnClientVerifyPicRsp(int32_t ret);
-  const std::vector<uint8_t>& GetPicture() const { return m_picture; }
-  int32_t GetLeftTime() const { return m_leftTime; }
-  // The tick (milliseconds since the system started) at which the last picture came; 0 before.
-  uint32_t GetLastTick() const { return m_lastTick; }
-
-private:
-  std::vector<uint8_t> m_picture;
-  int32_t m_punishLevel = 0, m_totalTime = 0, m_leftTime = 0;
-  uint32_t m_lastTick = 0;
-};
-
 void On_ACTIVITY_MSGID_STATUS_RSP(const void* body, int length);
 void On_ACTIVITY_MSGID_STATUS_SYNC(const void* body, int length);
 void On_SCENE_MSGID_ONLINE_ACTIVITY_QUERY_RSP(const void* body, int length);

@@ -100,8 +100,8 @@ void AxSKGMUpgradeSupport::OnUpgradeResponse(int32_t ret, int32_t bagSlot) {
 }
 
 bool AxSKGMRealizeSupport::CommitRealize(uint32_t gemHandle, uint32_t materialHandle) {
-  const AxEnhanceSlotInfo gem = AxFillGemSubmitSlot(gemHandle);
-  const AxEnhanceSlotInfo material = AxFillGemSubmitSlot(materialHandle);
+  const AxEnhanceSlotInfo gem = AxGetItemSlotInfo(gemHandle);
+  const AxEnhanceSlotInfo material = AxGetItemSlotInfo(materialHandle);
   if (gem.itemGuid == 0 && material.itemGuid == 0) return false;
   uint8_t body[kGlyphReqSize] = {};
   PutLeU64(body, 0, SoulGemTalkNpc());

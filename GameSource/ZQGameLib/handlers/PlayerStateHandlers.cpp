@@ -4,6 +4,7 @@
 
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/session/AxBossIndicatorSupport.h"
 #include "GameSource/ZQGameLib/handlers/CombatHandlers.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
@@ -108,6 +109,7 @@ void On_SCENE_MSGID_LEVEL_LIMIT_NOTIFY(const void* body, int length) {
   const GeBaseInfoData* base = FindBaseInfoData(me);
   data->SetLevelSeal(level, base ? int32_t(base->GetLevel()) : 0);
   TraceGameCall("AxBossIndicatorSupport::OnLevelLimitNotify");
+  AxBossIndicatorSupport::Instance().OnLevelLimitNotify(int32_t(sealed));
   data->SetLevelSealValue(in.I32(kLimitValue));
 }
 

@@ -35,11 +35,6 @@ struct AxCONSOLE_SCRIPT_REQ {
   void SetReqData(const char* text);
 };
 
-// The five texts of a boss shown by the boss indicator.
-struct AxBossInfo {
-  std::string texts[5];
-};
-
 // "SwitchScriptPanel"(name, show).
 void CallLuaSwitchScriptPanel(const char* panel, int32_t show);
 

@@ -11,7 +11,7 @@ bool AxSplitItemBagSlot(const ZQItem& item, int32_t& kind, uint16_t& position) {
   return GeBagInfoData::FromSlot(item.GetSlot(), kind, position);
 }
 
-AxEnhanceSlotInfo AxFillGemSubmitSlot(uint32_t handle) {
+AxEnhanceSlotInfo AxGetItemSlotInfo(uint32_t handle) {
   AxEnhanceSlotInfo slot;
   ZQItemManager* items = GetItemManager();
   const ZQItem* item = items && handle ? items->Find(handle) : nullptr;
@@ -89,3 +89,10 @@ void SetEquipWorkshopErrorDisplay(AxWorkshopErrorDisplay display) { g_workshopEr
 void ShowEquipWorkshopError(int32_t code) {
   if (g_workshopErrorDisplay) g_workshopErrorDisplay(-1, code);
 }
+
+uint32_t AxMakeItemPreview(uint32_t handle, int32_t tag) {
+  AxEnhanceSnapshot::Take(tag, handle);
+  return AxEnhanceSnapshot::GetHandle();
+}
+
+const ZQItem* AxGetItemPreview(int32_t tag) { return AxEnhanceSnapshot::Find(tag); }

@@ -21,8 +21,9 @@ struct AxEnhanceSlotInfo {
 // the main player's bag container or when the slot does not split.
 bool AxSplitItemBagSlot(const ZQItem& item, int32_t& kind, uint16_t& position);
 // The entry of the item of a client handle in the main player's bag: its kind, position, id and
-// count; all zero when the bag, the item manager or the item is missing or the slot does not split.
-AxEnhanceSlotInfo AxFillGemSubmitSlot(uint32_t handle);
+// count; all zero when the bag, the item manager or the item is missing or the slot does not split
+// (slots 169 and above).
+AxEnhanceSlotInfo AxGetItemSlotInfo(uint32_t handle);
 // Writes the entry with the given count to target (15 bytes).
 void AxFillGemSubmitSlot(uint8_t* target, const AxEnhanceSlotInfo& slot, int32_t count);
 
@@ -49,6 +50,12 @@ public:
   static void Release();
   static uint32_t GetHandle();
 };
+
+// The equipment operations' preview copy over the snapshot: the previous copy removed, then a copy
+// of the handle's item kept under the tag; its handle, 0 when the handle names no item.
+uint32_t AxMakeItemPreview(uint32_t handle, int32_t tag);
+// The preview copy when the tag is the one it was made with; else null.
+const ZQItem* AxGetItemPreview(int32_t tag);
 
 // The game-error text of a workshop's server code (category -1); installed by the message
 // handlers, which own the game texts. Without it nothing is shown.

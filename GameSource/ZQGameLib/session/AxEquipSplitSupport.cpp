@@ -173,7 +173,7 @@ bool AxEquipSplitSupport::SubmitSplit(const std::vector<uint32_t>& handles) {
   uint8_t count = 0;
   const size_t taken = std::min(handles.size(), split_wire::kMaxItems);
   for (size_t i = 0; i < taken; ++i) {
-    const AxEnhanceSlotInfo slot = AxFillGemSubmitSlot(handles[i]);
+    const AxEnhanceSlotInfo slot = AxGetItemSlotInfo(handles[i]);
     if (slot.itemGuid == 0) continue;
     AxFillGemSubmitSlot(body + split_wire::kEntries + AxEnhanceSlotInfo::kSize * count, slot, 1);
     ++count;

@@ -7,6 +7,11 @@
 #include "engine/fs/ndls/GeNdlsReporter.h"
 #include "engine/util/TSingleton.h"
 
+// The quality-of-service reports of downloads: a target scene's download time (21, scene, time) and
+// the download system's failed start (22, the code).
+void ReportSceneDownloadTime(int32_t sceneId, int32_t time);
+void ReportDownloadStartFailure(uint32_t errorCode);
+
 class AxMicroDownloadInfoReporter final : public GeNdlsReporter, public Singleton<AxMicroDownloadInfoReporter> {
 public:
   // Remembered; no report leaves.

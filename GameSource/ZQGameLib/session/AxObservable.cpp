@@ -51,7 +51,7 @@ void AxObservable::NotifyAll() {
   }
 }
 
-void AxObservable::Update(float seconds) {
+void AxObservable::Tick(float seconds) {
   if (!(m_elapsed < m_interval)) {
     m_elapsed = 0.0f;
     if (m_changed) {
@@ -105,7 +105,7 @@ void AxObservableManager::Update(float seconds) {
   for (int32_t i = 0; i < kObservableCount; ++i) {
     // A reference for the step: an observer may leave the world while it runs.
     NiPointer<AxObservable> observable = m_observables[i];
-    if (observable) observable->Update(seconds);
+    if (observable) observable->Tick(seconds);
   }
 }
 

@@ -37,7 +37,7 @@ public:
 
   // Once the interval has passed since the last check: restarts the count and, when marked,
   // tells the observers and clears the mark. Then adds the frame time.
-  void Update(float seconds);
+  void Tick(float seconds);
 
   bool IsChanged() const { return m_changed; }
   float GetInterval() const { return m_interval; }

@@ -22,3 +22,5 @@ void AxSceneManager::OnMapEntered() {
   m_current = it != m_scenes.end() ? it->second.get() : m_default.get();
   m_current->Enter();
 }
+
+int32_t AxSceneManager::GetCurrentSceneId() const { return m_current ? m_current->GetSceneId() : -1; }

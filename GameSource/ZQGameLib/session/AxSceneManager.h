@@ -21,6 +21,8 @@ public:
 
   // The current rules, null until the first map is entered.
   AxScene* GetCurrentScene() const { return m_current; }
+  // The current scene's id; -1 without a scene.
+  int32_t GetCurrentSceneId() const;
   AxScene* GetDefaultScene() const { return m_default.get(); }
 
 private:

@@ -64,36 +64,35 @@ AxArenaSystem* GetArenaSystem() {
   static AxArenaSystem system;
   return &system;
 }
-SignupSystem* GetSignupSystem() {
-  static SignupSystem system;
-  return &system;
+
+void AxActivityManager::RequestActivityStatus() {
+  TraceGameCall("AxActivityManager::RequestActivityStatus");
+  OnLoginWorldRsp();
 }
 
-void AxActivityManager::RequestActivityStatus() { TraceGameCall("AxActivityManager::RequestActivityStatus"); }
-void AxActivityManager::OnLoginWorldRsp() {
-  if (m_requested) return;
-  Clear();
+bool AxActivityManager::OnLoginWorldRsp() {
+  if (m_known) return false;
+  m_states.clear();
   const uint8_t reserve = 0;
-  m_requested = SendNetMessage(ACTIVITY_MSGID_STATUS_REQ, &reserve, 1);
+  SendNetMessage(ACTIVITY_MSGID_STATUS_REQ, &reserve, 1);
+  return true;
 }
 
 void AxActivityManager::Clear() {
   TraceGameCall("AxActivityManager::Clear");
-  m_requested = false;
   m_known = false;
   m_states.clear();
-  m_allPages = false;
 }
 
-void AxActivityManager::SetActivityOpen(int32_t id, bool open) {
-  m_known = true;
-  m_states[id] = open;
+void AxActivityManager::SetActivityStatus(int32_t id, uint8_t status) {
+  m_states[id] = status;
+  if (m_known) GeFireScriptEvent("ActivityStatusChange", id, int32_t(status));
 }
 
-bool AxActivityManager::IsActivityOpened(int32_t id) const {
-  if (!m_known) return false;
+uint8_t AxActivityManager::IsActivityOpened(int32_t id) const {
+  if (!m_known) return 0;
   const auto it = m_states.find(id);
-  return it != m_states.end() && it->second;
+  return it != m_states.end() ? it->second : 0;
 }
 
 bool AxActivityManager::IsActivityGroupOpened(int32_t groupId) const {
@@ -101,7 +100,7 @@ bool AxActivityManager::IsActivityGroupOpened(int32_t groupId) const {
   const AxActivityConfigTable* table = FindStoredTable<AxActivityConfigTable>();
   if (!table) return false;
   for (const tagRES_ACTIVITY_CFG* row : table->GetGroup(groupId))
-    if (IsActivityOpened(row->id)) return true;
+    if (IsActivityOpened(row->id) != 0) return true;
   return false;
 }
 

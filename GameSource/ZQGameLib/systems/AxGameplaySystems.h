@@ -57,12 +57,6 @@ private:
 class AxArenaSystem : public AxGameSystem {};
 AxArenaSystem* GetArenaSystem();
 
-// An empty sign-up map (its behaviour comes later).
-class SignupSystem : public AxGameSystem {
-private:
-  std::map<int32_t, int32_t> m_signups;
-};
-SignupSystem* GetSignupSystem();
 
 // A count limit as the scripts see it; without a record: type 4, nothing used, not valid.
 struct AxCountLimitInfo {
@@ -92,32 +86,32 @@ private:
   std::vector<int32_t> m_counts;
 };
 
-// The activities' open states as the server reported them.
+// The activities' open states as the server reported them; they count only once the whole
+// status has arrived (the known flag).
 class AxActivityManager {
 public:
+  // At the main procedure's entry: the same as the login answer's OnLoginWorldRsp.
   void RequestActivityStatus();
-  // The login answer: the first time (until Clear), the states are forgotten and requested with
-  // ACTIVITY_MSGID_STATUS_REQ.
-  void OnLoginWorldRsp();
-  bool IsStatusRequested() const { return m_requested; }
-  // Forgets the states.
+  // Nothing while the status is known (false); else the states are forgotten and asked for with
+  // ACTIVITY_MSGID_STATUS_REQ (true).
+  bool OnLoginWorldRsp();
+  // Forgets the states and the known flag (the main procedure is left).
   void Clear();
-  // Stores an activity's open flag; the states count as arrived from then on.
-  void SetActivityOpen(int32_t id, bool open);
-  // False before the states arrived and for an id without a state.
-  bool IsActivityOpened(int32_t id) const;
-  // False before the states arrived, for a group of 0 or less, without the activity configuration
-  // table or when the group lists no activity; else whether one activity of the group is open.
+  // Stores the status (1 open, 0 closed); once the status is known, "ActivityStatusChange"(id,
+  // status) follows.
+  void SetActivityStatus(int32_t id, uint8_t status);
+  // The last status page arrived.
+  void MarkKnown() { m_known = true; }
+  bool IsKnown() const { return m_known; }
+  // 0 before the status is known and for an id without a state, else the stored status.
+  uint8_t IsActivityOpened(int32_t id) const;
+  // False before the status is known, for a group of 0 or less or one without activities of
+  // table 205; else whether one activity of the group is open.
   bool IsActivityGroupOpened(int32_t groupId) const;
-  // Whether every status page arrived (the last page of the status answer).
-  void SetAllPagesReceived(bool on) { m_allPages = on; }
-  bool AreAllPagesReceived() const { return m_allPages; }
 
 private:
-  bool m_allPages = false;
   bool m_known = false;
-  bool m_requested = false;
-  std::map<int32_t, bool> m_states;
+  std::map<int32_t, uint8_t> m_states;
 };
 AxActivityManager* GetActivityManager();
 

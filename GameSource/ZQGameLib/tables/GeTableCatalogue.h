@@ -206,8 +206,8 @@
   X( 206, "res_original_revive_cfg.rbin",         tagORIGINAL_REVIVE_CFG,            Hand,   20, Own,    AxActorReviveTable,                  Hand) \
   X( 207, "spell_caster_level_index.rbin",        tagcaster_level_index,             Gen,     8, Int0,   AxSpellCasterLevelIndexTable,        Gen) \
   X( 208, "res_auction_base.rbin",                tagRES_AUCTION_BASE,               Gen,    36, None,   AxAuctionConfigTable,                Gen) \
-  X( 209, "res_boss_view.rbin",                   tagRES_BOSS_VIEW,                  Gen,    56, None,   AxBossIndicatorTable,                Gen) \
-  X( 210, "res_boss_view_reward.rbin",            tagRES_BOSS_VIEW_REWARD,           Gen,    44, Int0,   AxBossRewardTable,                   Gen) \
+  X( 209, "res_boss_view.rbin",                   tagRES_BOSS_VIEW,                  Hand,   56, None,   AxBossIndicatorTable,                Gen) \
+  X( 210, "res_boss_view_reward.rbin",            tagRES_BOSS_VIEW_REWARD,           Hand,   44, Int0,   AxBossRewardTable,                   Gen) \
   X( 211, "res_badge.rbin",                       tagres_badges,                     Hand,   80, Int0,   AxBadgeTable,                        Gen) \
   X( 212, "badge_group_config.rbin",              tagbadge_group_config,             Hand,   52, Int0,   AxBadgeGroupTable,                   Gen) \
   X( 213, "res_farm_normal_seed.rbin",            tagRES_FARM_NORMAL_SEED,           Gen,    28, Int0,   AxFarmNormalSeedTable,               Gen) \
@@ -245,7 +245,7 @@
   X( 245, "res_friends_return_cfg.rbin",          tagRES_FRIENDS_RETURN_CFG,         Gen,    76, Int0,   AxOldFriendRewardTable,              Gen) \
   X( 246, "res_friends_return_misc.rbin",         tagRES_FRIENDS_RETURN_MISC,        Gen,    24, None,   AxOldFriendCfgTable,                 Gen) \
   X( 247, "res_friends_return_exp_reward.rbin",   tagRES_FRIENDS_RETURN_EXP_REWARD,  Gen,    20, None,   AxOldFriendExpRewardTable,           Gen) \
-  X( 248, "res_weekend_activity_config.rbin",     tagRES_WEEKEND_ACTIVITY_CONFIG,    Gen,    24, Own,    AxWeekendActivityConfigTable,        Gen) \
+  X( 248, "res_weekend_activity_config.rbin",     tagRES_WEEKEND_ACTIVITY_CONFIG,    Hand,   24, Own,    AxWeekendActivityConfigTable,        Hand) \
   X( 249, "res_weekend_activity.rbin",            tagRES_WEEKEND_ACTIVITY,           Gen,    72, Int0,   AxWeekendActivityTable,              Gen) \
   X( 250, "res_family_custom_slot.rbin",          tagFAMILY_CUSTOM_SLOT_CFG,         Gen,    12, Int0,   AxFamilyCustomSlotTable,             Gen) \
   X( 251, "res_drifter.rbin",                     tagRES_DRIFTER,                    Hand,    64, Int0,   AxGameDrifterTable,                  Gen) \

@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/tables/AxBuffTables.h"
 #include "GameSource/ZQGameLib/tables/AxCombatFormulaTables.h"
 #include "GameSource/ZQGameLib/tables/AxCraftTables.h"
+#include "GameSource/ZQGameLib/tables/AxWeekendTables.h"
 #include "GameSource/ZQGameLib/tables/AxEnhanceTables.h"
 #include "GameSource/ZQGameLib/tables/AxEquipBaseTables.h"
 #include "GameSource/ZQGameLib/tables/AxEquipLookupTables.h"

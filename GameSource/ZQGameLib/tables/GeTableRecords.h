@@ -430,6 +430,31 @@ struct tagres_achv_career {
   using Fields = GeRbinFields<&tagres_achv_career::id, &tagres_achv_career::values>;
 };
 
+// Table 209: a boss of the boss indicator: monster id (0 or less: skipped), refresh type (1 field,
+// 2 stronghold), three unused fields, its path-list row, the page it is listed on, its two images
+// and the reward ids of the five careers.
+struct tagRES_BOSS_VIEW {
+  int32_t monsterId;
+  int32_t refreshType;
+  int32_t unused[3];
+  int32_t pathListId;
+  GeRbinText pageName;
+  GeRbinText avatarBgImage;
+  GeRbinText mapIconImage;
+  int32_t rewardIds[5];
+  using R = tagRES_BOSS_VIEW;
+  using Fields = GeRbinFields<&R::monsterId, &R::refreshType, &R::unused, &R::pathListId, &R::pageName,
+                              &R::avatarBgImage, &R::mapIconImage, &R::rewardIds>;
+};
+
+// Table 210: a boss reward: its id and five (item type, item id) pairs.
+struct tagRES_BOSS_VIEW_REWARD {
+  int32_t id;
+  int32_t items[10];
+  using R = tagRES_BOSS_VIEW_REWARD;
+  using Fields = GeRbinFields<&R::id, &R::items>;
+};
+
 // ---- declared from the catalogue: the key (integer or text) at its byte, the rest unread
 
 #define GE_RECORD_KEY_AT_0(R, Size)                                                  \

@@ -20,6 +20,7 @@
 #include "GameSource/AxGameScript/export/AxExportOverlay.h"
 #include "GameSource/AxGameScript/export/AxExportSteering.h"
 #include "GameSource/ZQGameLib/handlers/ActivityRewardHandlers.h"
+#include "GameSource/ZQGameLib/systems/AxVerifyCodeSupport.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"

@@ -68,7 +68,10 @@
 // Once the role looks at the mate's stall he stops leading (9361) and she walks on her own.
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
-//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--soul-gem | --soul-gem-goods] [--steps <file> [--hold-cast] [--hold-greet]]
+//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--soul-gem | --soul-gem-goods] [--steps <file> [--hold-cast] [--hold-greet]]
+// --verify: three seconds into the world (with --steps, at the word "verify") the picture check
+// (15803, the sample picture); 15802 and 15807 are answered with the picture whatever the flags,
+// the typed code (15805) logged with its bytes and answered (15806).
 // --portal: five seconds into the world (with --steps, at the word "portal") the role stands in a
 // portal region leading to the sample world's second waypoint (2032, action 0); the transfer
 // request it brings (2033) is logged with its three values.
@@ -138,6 +141,7 @@
 #include "tests/support/sampleserver/SampleEquipWorkshop.h"
 #include "tests/support/sampleserver/SamplePassport.h"
 #include "tests/support/sampleserver/SampleRelations.h"
+#include "tests/support/sampleserver/SampleVerifyCode.h"
 #include "tests/support/sampleserver/SampleStallAuction.h"
 #include "tools/rbin/SampleEquipSets.h"
 #include "tests/support/sampleserver/SampleInstance.h"
@@ -802,6 +806,7 @@ serverpkt::Bytes MonsterDeadBody() {
 // ---- the escort carriage (--carriage)
 constexpr double kCarriageDelay = 5.0;  // seconds from entering the world to the carriage
 constexpr double kCraftSyncDelay = 6.0;  // seconds from entering the world to the live-skill sync
+constexpr double kVerifyDelay = 3.0;     // seconds from entering the world to the picture check (--verify)
 // The carriage waits two cells east of the spawn point and reaches ten cells; its load is 1 of 3.
 constexpr int32_t kCarriageX = kPosition + 208, kCarriageRadius = 1040;
 constexpr int32_t kCarriageNeeds = 3, kCarriageHolds = 1;
@@ -1223,7 +1228,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] "
-                 "[--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--soul-gem | --soul-gem-goods] [--steps <file> [--hold-cast] [--hold-greet]]\n");
+                 "[--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--soul-gem | --soul-gem-goods] [--steps <file> [--hold-cast] [--hold-greet]]\n");
     return 2;
   }
   const int port = LaunchPort(argv[1]);
@@ -1244,6 +1249,7 @@ int main(int argc, char** argv) {
   bool carriage = false;  // the escort carriage's place and load some seconds into the world
   bool hdbz = false;      // the treasure event's maps some seconds into the world
   bool portal = false;    // a portal region's countdown some seconds into the world
+  bool verify = false;    // the picture check some seconds into the world
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--team") == 0) team = true;
     else if (std::strcmp(argv[i], "--sprite") == 0) sprite = true;
@@ -1251,6 +1257,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--carriage") == 0) carriage = true;
     else if (std::strcmp(argv[i], "--hdbz") == 0) hdbz = true;
     else if (std::strcmp(argv[i], "--portal") == 0) portal = true;
+    else if (std::strcmp(argv[i], "--verify") == 0) verify = true;
     else if (std::strcmp(argv[i], "--hold-cast") == 0) holdCast = true;
     else if (std::strcmp(argv[i], "--hold-greet") == 0) holdGreet = true;
     else if (std::strcmp(argv[i], "--no-roles") == 0) noRoles = true;
@@ -1496,6 +1503,7 @@ int main(int argc, char** argv) {
     if (auto answers = sampleworkshop::Answers(p, uint32_t(std::time(nullptr))); !answers.empty()) return answers;
     if (auto answers = samplepassport::Answers(p, passportState); !answers.empty()) return answers;
     if (auto answers = samplerelations::Answers(p); !answers.empty()) return answers;
+    if (auto answers = sampleverifycode::Answers(p); !answers.empty()) return answers;
     if (p.msgid == CAPITOL_WAR_MSGID_SYNC_ALL_REQ) {
       capitolsAsked = true;
       return {};
@@ -1778,6 +1786,7 @@ int main(int argc, char** argv) {
   bool worldSystemsSent = false;  // the memory gate's sync and the drift bottle
   bool gmBagSent = false;         // the GM's bag view on its step word
   bool friendAsked = false;       // the mate's friend request on its step word
+  bool pictureSent = false;       // the picture check of --verify
   bool craftSynced = false;       // the live-skill sync
   bool equipLinkSent = false;     // the mate's chat line linking his sword
   double carriageAt = 0.0;
@@ -1943,6 +1952,12 @@ int main(int argc, char** argv) {
       const bool sent = server.SendData(serverpkt::Merged(
           {{GM_MSGID_CMD_RSP, sampleworldsystems::GMSeeBagBody(sampleworld::kRoleId, kRoleName, WholeBagBody())}}));
       std::printf("sample_server: %s\n", sent ? "the GM's bag view (4915) is sent" : "no client for the GM's bag view");
+      std::fflush(stdout);
+    }
+    if (verify && entered && !pictureSent && (steps.Held() ? steps.Said("verify") : Now() - enteredAt >= kVerifyDelay)) {
+      pictureSent = true;
+      const bool sent = server.SendData(sampleverifycode::Picture());
+      std::printf("sample_server: %s\n", sent ? "the verification picture (15803) is sent" : "no client for the picture");
       std::fflush(stdout);
     }
     if (entered && !friendAsked && steps.Held() && steps.Said("befriend")) {

@@ -36,19 +36,34 @@ TEST(ActorStateSync, ActivityPagesResourceTextAndThankList) {
   ASSERT_NE(activities, nullptr);
   activities->Clear();
 
-  // Page 0 of 2 leaves the list open; page 0 of 1 completes it. act_cnt beyond the bytes: clamped.
+  // Page 0 of 2 files its ids unseen; page 1 of 2 completes the status, so only then do ids count
+  // and changes fire. act_cnt beyond the bytes: clamped.
   HostRecordBuilder(3 + 4).Put<uint8_t>(0, 0).Put<uint8_t>(1, 2).Put<uint8_t>(2, 200).Put<int32_t>(3, 31)
       .Deliver(&On_ACTIVITY_MSGID_STATUS_RSP);
-  EXPECT_TRUE(activities->IsActivityOpened(31));
-  EXPECT_FALSE(activities->AreAllPagesReceived());
+  EXPECT_EQ(activities->IsActivityOpened(31), 0) << "pages still missing";
+  EXPECT_FALSE(activities->IsKnown());
   HostRecordBuilder(5).Put<uint8_t>(0, 1).Put<int32_t>(1, 32).Deliver(&On_ACTIVITY_MSGID_STATUS_SYNC);
-  EXPECT_TRUE(Events(scripts, "ActivityStateChanged").empty()) << "pages still missing";
-  HostRecordBuilder(3).Put<uint8_t>(0, 0).Put<uint8_t>(1, 1).Deliver(&On_ACTIVITY_MSGID_STATUS_RSP);
-  EXPECT_TRUE(activities->AreAllPagesReceived());
+  EXPECT_TRUE(Events(scripts, "ActivityStatusChange").empty()) << "pages still missing";
+  HostRecordBuilder(3 + 4).Put<uint8_t>(0, 1).Put<uint8_t>(1, 2).Put<uint8_t>(2, 1).Put<int32_t>(3, 33)
+      .Deliver(&On_ACTIVITY_MSGID_STATUS_RSP);
+  EXPECT_TRUE(activities->IsKnown());
+  EXPECT_TRUE(Events(scripts, "ActivityStatusChange").empty()) << "the last page's ids fire nothing";
+  for (int32_t id : {31, 32, 33}) EXPECT_EQ(activities->IsActivityOpened(id), 1) << id;
+  EXPECT_EQ(activities->IsActivityOpened(34), 0);
   HostRecordBuilder(5).Put<uint8_t>(0, 0).Put<int32_t>(1, 31).Deliver(&On_ACTIVITY_MSGID_STATUS_SYNC);
-  EXPECT_FALSE(activities->IsActivityOpened(31));
-  EXPECT_EQ(Events(scripts, "ActivityStateChanged").size(), 1u);
+  EXPECT_EQ(activities->IsActivityOpened(31), 0);
+  const auto changed = Events(scripts, "ActivityStatusChange");
+  ASSERT_EQ(changed.size(), 1u);
+  ASSERT_EQ(changed[0].args.size(), 3u);
+  EXPECT_EQ(changed[0].args[1].number, 31);
+  EXPECT_EQ(changed[0].args[2].number, 0);
   activities->Clear();
+  // page_cnt 0 and 1: the first page is the last.
+  for (uint8_t pages : {uint8_t(0), uint8_t(1)}) {
+    HostRecordBuilder(3).Put<uint8_t>(0, 0).Put<uint8_t>(1, pages).Deliver(&On_ACTIVITY_MSGID_STATUS_RSP);
+    EXPECT_TRUE(activities->IsKnown()) << int(pages);
+    activities->Clear();
+  }
 
   // The resource text: 5000 passes the 1024 bytes, a negative size the empty text.
   const struct {

@@ -23,6 +23,7 @@
 #include "GameSource/ZQGameLib/tables/AxEquipBaseTables.h"
 #include "GameSource/ZQGameLib/tables/AxMountSoundPriceTables.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
+#include "GameSource/ZQGameLib/ui/AxMsgFlagClassifiers.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/util/GeLittleEndian.h"
@@ -358,6 +359,55 @@ TEST_F(WorkshopFixture, TheCopiesGoWithTheItemManagerTheyWereMadeIn) {
   }
   remold.OnLeaveWorld();
   EXPECT_EQ(remold.GetSnapshotHandle(), 0u);
+}
+
+// ---- the shared helpers: slot references, the preview copy, the flag classifiers
+
+TEST_F(WorkshopFixture, SlotReferencesPreviewCopiesAndFlagClassifiers) {
+  ZQItem* armour = Item(kArmour, kArmourGuid, 23);
+  ZQItem* ring = Item(kRing, kRingGuid, 168);
+  ZQItem* outside = Item(kRing, 0x7003, -1);
+  outside->SetSlot(169);
+  const AxEnhanceSlotInfo placed = AxGetItemSlotInfo(armour->GetHandle());
+  EXPECT_NE(placed.bagType, 0);
+  EXPECT_EQ(placed.itemGuid, kArmourGuid);
+  EXPECT_EQ(placed.itemCount, 1);
+  EXPECT_EQ(AxGetItemSlotInfo(ring->GetHandle()).itemGuid, kRingGuid) << "slot 168 is the last";
+  const AxEnhanceSlotInfo none = AxGetItemSlotInfo(outside->GetHandle());
+  EXPECT_EQ(none.bagType + none.bagPos + none.itemGuid + uint64_t(none.itemCount), 0u) << "slot 169: a zero reference";
+  uint8_t packed[AxEnhanceSlotInfo::kSize + 1] = {};
+  packed[AxEnhanceSlotInfo::kSize] = 0xEE;
+  AxFillGemSubmitSlot(packed, placed, 9);
+  EXPECT_EQ(packed[0], placed.bagType);
+  EXPECT_EQ(GetLeU64(packed, 3), kArmourGuid);
+  EXPECT_EQ(GetLeI32(packed, 11), 9);
+  EXPECT_EQ(packed[AxEnhanceSlotInfo::kSize], 0xEE) << "15 bytes";
+
+  // A second preview copy deletes the first, whatever its tag.
+  const uint32_t first = AxMakeItemPreview(armour->GetHandle(), 4);
+  ASSERT_NE(first, 0u);
+  EXPECT_EQ(AxGetItemPreview(4), manager.Find(first));
+  EXPECT_EQ(AxGetItemPreview(5), nullptr);
+  const uint32_t second = AxMakeItemPreview(ring->GetHandle(), 5);
+  EXPECT_EQ(manager.Find(first), nullptr);
+  EXPECT_NE(AxGetItemPreview(5), nullptr);
+  EXPECT_EQ(AxGetItemPreview(5)->GetId(), 0u) << "the copy has no id";
+  EXPECT_EQ(AxMakeItemPreview(0, 6), 0u);
+  EXPECT_EQ(manager.Find(second), nullptr);
+  EXPECT_EQ(AxGetItemPreview(6), nullptr);
+
+  const struct {
+    uint32_t w, l, data;
+    int32_t flags, exclusive, halves;
+  } msgs[] = {{1, 1, 0x00010001, 3, 0, 0}, {1, 0, 0x00010000, 2, 2, 2}, {0, 7, 0x00000005, 1, 1, 1}, {0, 0, 0, 0, 0, 0}};
+  for (const auto& m : msgs) {
+    GeUIMSG msg;
+    msg.wParam = m.w, msg.lParam = m.l, msg.MsgData = m.data;
+    EXPECT_EQ(ClassifyMsgFlags(msg), m.flags) << m.w << m.l;
+    EXPECT_EQ(ClassifyMsgFlagsExclusive(msg), m.exclusive) << m.w << m.l;
+    EXPECT_EQ(ClassifyMsgDataHalves(msg), m.halves) << m.data;
+    EXPECT_EQ(ClassifyFlagPair(m.w != 0, m.l != 0), m.flags);
+  }
 }
 
 // ---- split

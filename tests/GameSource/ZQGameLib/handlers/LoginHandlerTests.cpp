@@ -180,7 +180,7 @@ TEST(LoginHandlers, LoginAnswerStoresRolesOrShowsTheRefusal) {
   EXPECT_EQ(LoginFixture::Stored().actor[1].actor_model.gender, 1);
 }
 
-TEST(LoginHandlers, LoginAnswerSetsClockFlagsAndAsksForActivitiesOnce) {
+TEST(LoginHandlers, LoginAnswerSetsClockFlagsAndAsksForActivitiesUntilTheyAreKnown) {
   LoginFixture f;
   auto answer = LoginFixture::Roles(1);
   answer->timestamp = 1700000000u;
@@ -201,13 +201,21 @@ TEST(LoginHandlers, LoginAnswerSetsClockFlagsAndAsksForActivitiesOnce) {
   EXPECT_FALSE(GetLoginServerFlag(0));
   EXPECT_TRUE(GetLoginServerFlag(1));
   EXPECT_FALSE(AxSystemInfoReporter::IsEnabled());
-  int requests = 0;
-  for (const auto& m : f.net.Sent())
-    if (m.id == ACTIVITY_MSGID_STATUS_REQ) {
-      ++requests;
-      EXPECT_EQ(m.body.at(0), 0);
-    }
-  EXPECT_EQ(requests, 1);
+  const auto requests = [&] {
+    int n = 0;
+    for (const auto& m : f.net.Sent())
+      if (m.id == ACTIVITY_MSGID_STATUS_REQ) {
+        ++n;
+        EXPECT_EQ(m.body.at(0), 0);
+      }
+    return n;
+  };
+  EXPECT_EQ(requests(), 2) << "each answer asks while the status is unknown";
+  // Once the last status page came, a login answer asks no more.
+  GetActivityManager()->MarkKnown();
+  f.net.Receive(serverpkt::Merged({{LOGIN_MSGID_LOGIN_WORLD_RSP, serverpkt::BodyOf(*answer)}}));
+  EXPECT_EQ(requests(), 2);
+  GetActivityManager()->Clear();
   SetSecondsCounter(0);
 }
 

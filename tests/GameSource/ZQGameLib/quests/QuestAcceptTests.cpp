@@ -193,8 +193,9 @@ TEST_F(QuestAccept, ConditionsPassOrFailByKindAndOperator) {
   };
   family.inList = [](int32_t v) { return v == 11 || v == 12 || v == 13; };
   FamilySystem::SetQueries(family);
-  GetActivityManager()->SetActivityOpen(40, true);
-  GetActivityManager()->SetActivityOpen(41, false);
+  GetActivityManager()->SetActivityStatus(40, 1);
+  GetActivityManager()->SetActivityStatus(41, 0);
+  GetActivityManager()->MarkKnown();
   // Live skill 3 at level 5; root type 2 holds levels 4 and 7, root type 3 level 9.
   tabletest::LoadCraftSkills(m_tables, {{3, 1}, {20, 2}, {21, 2}, {30, 3}});
   const auto record = tabletest::LiveSkillRecord({{3, 5, 0}, {20, 4, 0}, {21, 7, 0}, {30, 9, 0}});

@@ -52,11 +52,11 @@ TEST(Observables, TheDelayBetweenAChangeAndItsNotification) {
     AxObservable observable(1.0f);
     NiPointer<CountingObserver> o = new CountingObserver();
     observable.Attach(o);
-    for (int i = 0; i < c.framesBefore; ++i) observable.Update(0.25f);
+    for (int i = 0; i < c.framesBefore; ++i) observable.Tick(0.25f);
     observable.SetChanged();
     int frames = 0;
     while (o->calls == 0 && frames < 20) {
-      observable.Update(0.25f);
+      observable.Tick(0.25f);
       ++frames;
     }
     EXPECT_EQ(frames, c.deliveredAt) << "change after " << c.framesBefore << " frames";

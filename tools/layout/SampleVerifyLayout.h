@@ -1,0 +1,31 @@
+// The picture check's form "SampleVerify.fcf" (a script panel): framed by the skin's tooltip
+// frame, its caption, the picture ("Dynamics.verify", twice its size), the edit box the code is
+// typed into and the commit button. Its messages go to "SampleVerify_OnMsg".
+#pragma once
+#include "tools/layout/LayoutManifest.h"
+
+namespace sampleverifylayout {
+
+inline constexpr const char* kFile = "SampleVerify.fcf";
+inline constexpr const char* kForm = "SampleVerifyForm";
+inline constexpr const char* kInput = "SampleVerifyInput";
+inline constexpr const char* kCommit = "SampleVerifyCommit";
+inline constexpr layoutmanifest::Rect kFormRect = {16, 300, 208, 112};
+inline constexpr layoutmanifest::Rect kCaptionRect = {12, 6, 184, 20};
+inline constexpr layoutmanifest::Rect kPictureRect = {12, 30, 64, 32};  // the 32 x 16 picture doubled
+inline constexpr layoutmanifest::Rect kInputRect = {12, 74, 120, 24};
+inline constexpr layoutmanifest::Rect kCommitRect = {140, 74, 56, 24};
+
+inline layoutmanifest::Manifest Manifest() {
+  using layoutmanifest::Control;
+  Control form{"GeForm", kForm, "", kFormRect, {{"Visible", "false"}, {"@OnEventRecvMsg", "SampleVerify_OnMsg"}}};
+  Control frame{"GeStaticImage", "SampleVerifyFrame", kForm, {0, 0, kFormRect.w, kFormRect.h}, {{"Image", "Frame.Tooltip"}}};
+  Control caption{"GeStaticText", "SampleVerifyCaption", kForm, kCaptionRect, {{"Text", "请输入图中的字符"}}};
+  Control picture{"GeStaticImage", "SampleVerifyPicture", kForm, kPictureRect, {{"Image", "Dynamics.verify"}}};
+  Control input{"GeUIRichEditbox", kInput, kForm, kInputRect,
+                {{"ShowBG", "true"}, {"AsciiOnly", "true"}, {"MaxLength", "16"}}};
+  Control commit{"CommonButton", kCommit, kForm, kCommitRect, {{"Text", "确定"}}};
+  return {form, frame, caption, picture, input, commit};
+}
+
+}  // namespace sampleverifylayout
