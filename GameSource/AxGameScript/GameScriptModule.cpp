@@ -39,6 +39,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptWorldSystemBindings,
     DeclareGameScriptSoulGemBindings,
     DeclareGameScriptLiveSkillBindings,
+    DeclareGameScriptToDoBindings,
     DeclareGameScriptEquipWorkshopBindings,
     DeclareGameScriptChatInstanceBindings,
     DeclareGameScriptRoleBindings,
