@@ -29,9 +29,9 @@ inline constexpr int kRingEdge = 4;
 inline constexpr int kPictureBorder = 4;
 inline constexpr layoutmanifest::Rect kArrowRect = {52, 52, 16, 16};
 inline constexpr layoutmanifest::Rect kCameraRect = {36, 36, 48, 48};
-inline constexpr layoutmanifest::Rect kPosRect = {42, 128, 86, 18};
+inline constexpr layoutmanifest::Rect kPosRect = {52, 128, 76, 18};
 // The to-do clock ("hh:mm", server time) left of the cell.
-inline constexpr layoutmanifest::Rect kToDoTimeRect = {6, 128, 36, 18};
+inline constexpr layoutmanifest::Rect kToDoTimeRect = {6, 128, 42, 18};
 inline constexpr int kButtonX = 134, kButtonSide = 20, kButtonStep = 22;
 // In the title strip right of the map's centred name (clear of forms opened over the mini-map's left at
 // 800 x 600; the panel's corners stay its own).
