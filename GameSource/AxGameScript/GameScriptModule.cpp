@@ -40,6 +40,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptSoulGemBindings,
     DeclareGameScriptLiveSkillBindings,
     DeclareGameScriptActivityBindings,
+    DeclareGameScriptToDoBindings,
     DeclareGameScriptEquipWorkshopBindings,
     DeclareGameScriptChatInstanceBindings,
     DeclareGameScriptRoleBindings,

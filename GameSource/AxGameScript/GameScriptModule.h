@@ -60,6 +60,8 @@ void DeclareGameScriptWorldSystemBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptSoulGemBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptLiveSkillBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& module);
+// The to-do list's number functions (GameScriptToDoBindings.cpp).
+void DeclareGameScriptToDoBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptEquipWorkshopBindings(ScriptBindModuleDecl& module);
 // The spam report, soul requests, adult flag and generic instance data (GameScriptChatInstanceBindings.cpp).
 void DeclareGameScriptChatInstanceBindings(ScriptBindModuleDecl& module);

@@ -331,7 +331,8 @@ void MainProcedure::Enter() {
   GetEntityMng()->SetUseAltKey(!options->GetOption(kUseAltKeyOption)->GetBool());
 
   m_worldReady = true;
-  m_toDo->BuildFromTables();
+  m_toDo->Build();
+  TraceGameCall("AxToDoListMgr::Build");
   m_areaMusicRefresh = true;
 
   // "MainActorScale": a value that is not a positive number keeps the default 1.0.
@@ -702,7 +703,10 @@ void MainProcedure::Update(float seconds) {
   }
   if (m_cinematics) m_cinematics->Update(seconds);
   if (m_spells) m_spells->Update(seconds);
-  if (m_toDo) m_toDo->Update();
+  if (m_toDo) {
+    m_toDo->Tick();
+    TraceGameCall("AxToDoListMgr::Tick");
+  }
   AreaMusicStep();
   if (m_war) m_war->Update(seconds);
   if (m_quests) m_quests->Update(seconds);

@@ -19,6 +19,7 @@
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/handlers/MallHandlers.h"
 #include "GameSource/ZQGameLib/handlers/MessagePushHandlers.h"
+#include "GameSource/ZQGameLib/handlers/ToDoListHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SceneNoticeHandlers.h"
 #include "GameSource/ZQGameLib/handlers/SoulGemHandlers.h"
 #include "GameSource/ZQGameLib/handlers/EnhanceHandlers.h"
@@ -446,6 +447,7 @@ void BindGameHandlers(NetSystem& net) {
   BindChatTradeHandlers(net);
   BindInstanceHandlers(net);
   BindMessagePushHandlers(net);
+  BindToDoListHandlers(net);
   BindVoiceChatHandlers(net);
   BindAuctionPitchHandlers(net);
   BindServerNoticeHandlers(net);

@@ -90,6 +90,7 @@
 #include "tools/nif/SampleWheel.h"
 #include "tools/rbin/SampleEquipSets.h"
 #include "tools/rbin/SampleTables.h"
+#include "tools/rbin/SampleToDoTables.h"
 #include "zqproto.h"
 
 namespace fs = std::filesystem;
@@ -2205,8 +2206,13 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         const int passX = minimaplayout::kFormRect.x + minimaplayout::kTitleRect.x + pass.x;
         const int passY = minimaplayout::kFormRect.y + minimaplayout::kTitleRect.y + pass.y;
         const bool inPassport = x >= passX - 1 && x <= passX + pass.w && y >= passY - 1 && y <= passY + pass.h;
+        // The mini-map's to-do clock turns with the minute.
+        const layoutmanifest::Rect todo = minimaplayout::kToDoTimeRect;
+        const int todoX = minimaplayout::kFormRect.x + minimaplayout::kFoldRect.x + todo.x;
+        const int todoY = minimaplayout::kFormRect.y + minimaplayout::kFoldRect.y + todo.y;
+        const bool inToDoClock = x >= todoX && x < todoX + todo.w && y >= todoY && y < todoY + todo.h;
         if (!inBody && !inNpc && !inVane && !inMate && !inBoard && !inStrip && !inSlots && !inTip && !inLantern &&
-            !inMarker && !inSparks && !inDouble && !inBubble && !inPassport) {
+            !inMarker && !inSparks && !inDouble && !inBubble && !inPassport && !inToDoClock) {
           ++outside;
           outsideBox[0] = std::min(outsideBox[0], x), outsideBox[1] = std::min(outsideBox[1], y);
           outsideBox[2] = std::max(outsideBox[2], x), outsideBox[3] = std::max(outsideBox[3], y);
@@ -8474,4 +8480,54 @@ TEST_F(ClientRunTest, TheVerificationPictureShowsInItsFormAndTheTypedCodePasses)
   EXPECT_GT(ShareOf(open, x + 2, y + 2, x + half - 3, y + pic.h - 3, ink), 0.95);
   EXPECT_GT(ShareOf(open, x + half + 2, y + 2, x + pic.w - 3, y + pic.h - 3, paper), 0.95);
   EXPECT_LT(ShareOf(gone, x + 2, y + 2, x + half - 3, y + pic.h - 3, ink), 0.05);
+}
+
+// The daily to-do list: with the quest information the sample server sends the boat race's count
+// (16503) and the activity value (16505); a second after the world's clock starts the list is
+// initialised ("ToDoListInit"); on the step word "todo-count" the quest information comes again
+// with the sample quest counted today, and the client reports the rise of the quest's statistic
+// (16501, logged by the server). The mini-map's clock shows the server's time of day in the label
+// style's colour.
+TEST_F(ClientRunTest, TheToDoListReportsTheSampleQuestsCountAndTheMiniMapShowsTheClock) {
+  namespace mm = minimaplayout;
+  const std::optional<uint32_t> labelRgb = StyleTopColour(data_ / "UI" / "Style" / "Default.fcf", "V5_Glob_TextLabel_Left");
+  ASSERT_TRUE(labelRgb.has_value());
+  const int clockX = mm::kFormRect.x + mm::kFoldRect.x + mm::kToDoTimeRect.x;
+  const int clockY = mm::kFormRect.y + mm::kFoldRect.y + mm::kToDoTimeRect.y;
+  const auto showsClock = [&](const Picture& p) {
+    if (p.width != 1024 || p.height != 768) return false;
+    return ShareOf(p, clockX, clockY, clockX + mm::kToDoTimeRect.w - 1, clockY + mm::kToDoTimeRect.h - 1,
+                   [&](uint32_t c) { return NearColour(c, *labelRgb, 16); }) >= 0.02;
+  };
+  const auto serverLog = [&] {
+    std::ifstream in(root_ / "server.log");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait 8\n";
+  const std::string init = "FireEvent ToDoListInit";
+  const std::string reported = "sample_server: the to-do count " + std::to_string(rbin::kSampleToDoQuestStatistic) +
+                               " rose (16501)";
+  bool stepped = false;
+  size_t scanned = 0;
+  fs::path clock;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    for (; scanned < world.size() && clock.empty(); ++scanned)
+      if (showsClock(ReadPng(world[scanned]))) clock = world[scanned];
+    if (!stepped && runOutput_->find(init) != std::string::npos) {
+      stepped = true;
+      ServerStep("todo-count");
+    }
+    return stepped && !clock.empty() && serverLog().find(reported) != std::string::npos;
+  }, nullptr, 4, "GE_PACED_CLOCK=100 ", "--no-companion " + HeldSteps());
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  const std::string log = serverLog();
+  EXPECT_TRUE(InOrder(log, {"the quest information is sent", "the sample quest is counted today (7381)", reported}))
+      << log;
+  EXPECT_EQ(CountOf(log, reported), 1u) << log;
+  EXPECT_EQ(CountOf(r.output, init), 1u) << r.output;
+  EXPECT_FALSE(clock.empty()) << "no frame shows the to-do clock on the mini-map";
 }

@@ -29,7 +29,9 @@ inline constexpr int kRingEdge = 4;
 inline constexpr int kPictureBorder = 4;
 inline constexpr layoutmanifest::Rect kArrowRect = {52, 52, 16, 16};
 inline constexpr layoutmanifest::Rect kCameraRect = {36, 36, 48, 48};
-inline constexpr layoutmanifest::Rect kPosRect = {28, 128, 96, 18};
+inline constexpr layoutmanifest::Rect kPosRect = {52, 128, 76, 18};
+// The to-do clock ("hh:mm", server time) left of the cell.
+inline constexpr layoutmanifest::Rect kToDoTimeRect = {6, 128, 42, 18};
 inline constexpr int kButtonX = 134, kButtonSide = 20, kButtonStep = 22;
 // In the title strip right of the map's centred name (clear of forms opened over the mini-map's left at
 // 800 x 600; the panel's corners stay its own).
@@ -101,12 +103,12 @@ inline layoutmanifest::Manifest Manifest() {
                        {"NormalImage", "Frame.ButtonNormal"}, {"HoverImage", "Frame.ButtonHover"},
                        {"PushImage", "Frame.ButtonPush"}}});
   // Hidden until their features come: the mall, farm, mail, to-do, activity, rank, boss and
-  // microblog buttons, the to-do time and the walk's time.
+  // microblog buttons and the walk's time.
   for (const char* button : {"MinMap_Mall", "MinMap_Farm", "MinMap_OpenMailButton", "MinMap_OpenToDoListButton",
                              "MinMap_OpenToDoListFlashButton", "MinMap_OpenWeekendActivityList", "MinMap_RankList",
                              "Mmap_BossIndicator", "MinMap_Murmur"})
     m.push_back(Control{"CommonButton", button, panel, {kButtonX, 4, kButtonSide, kButtonSide}, {hidden}});
-  m.push_back(Control{"GeStaticText", "MinMap_Todolist_time", panel, kPosRect, {label, hidden}});
+  m.push_back(Control{"GeStaticText", "MinMap_Todolist_time", panel, kToDoTimeRect, {label}});
   m.push_back(Control{"GeStaticImage", "WalkTotalTimesForm", panel, kPosRect, {hidden}});
   m.push_back(Control{"GeStaticText", "WalkTotalTimes", "WalkTotalTimesForm", {0, 0, kPosRect.w, kPosRect.h}, {label}});
   // The filters: players, NPCs, team mates, the player's arrow.

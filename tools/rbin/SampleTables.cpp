@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/tables/GePathListTable.h"
 #include "base/GeGbk.h"
 #include "tools/rbin/SampleEquipSets.h"
+#include "tools/rbin/SampleToDoTables.h"
 #include "tools/image/SampleIcons.h"
 #include "tools/image/SampleFrameImages.h"
 #include "tools/rbin/PathListPinyinWriter.h"
@@ -829,6 +830,7 @@ RbinTableWriter SampleMoneyLimitWriter(const GeTableRow& row) {
 
 bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
   if (row.id == 54 && count == 0) return out.Write(SampleWarehouseSlotWriter(row), tableDir + row.file);
+  if (IsSampleToDoTable(row) && count == 0) return out.Write(SampleToDoWriter(row), tableDir + row.file);
   if (row.id == 166 && count == 0) return out.Write(SampleMoneyLimitWriter(row), tableDir + row.file);
   if (row.id == 191 && count == 0) return out.Write(SampleRepairCostWriter(row), tableDir + row.file);
   if (row.id >= 192 && row.id <= 195 && count == 0) return out.Write(SampleLiveSkillWriter(row), tableDir + row.file);

@@ -1,7 +1,7 @@
 // The generator of the game's table files: one valid file per registration of the table
 // registry and per buff sub-table, the six goods files, the path list's pinyin companion and the
 // pinyin table of the name searches (the readings of the sample names).
-// The sample set has no records but its one quest, its one weapon, its one buff, its one NPC with its look and decoration, the ferryman's path row, the role's normal attack, an untaught spell and one goods; the benchmark set has every file at a realistic count
+// The sample set has no records but its one quest, its one weapon, its one buff, its one NPC with its look and decoration, the ferryman's path row, the role's normal attack, an untaught spell, one goods and the to-do list of SampleToDoTables.h; the benchmark set has every file at a realistic count
 // (about 40 MB in all).
 #pragma once
 #include <cstddef>

@@ -319,7 +319,7 @@ void FireServerDayChanged() {
 
 void SetToDoActiveValue(int value) {
   NiPointer<AxToDoListMgr> todo = GetToDoListMgr();
-  if (todo) todo->SetActiveValue(int64_t(value));
+  if (todo) todo->SetActiveValue(int32_t(value));
 }
 
 uint32_t ServerDayStart(int64_t now) {

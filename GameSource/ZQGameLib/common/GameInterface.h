@@ -250,6 +250,8 @@ public:
   // The mini-map's player-versus-player rule class and delay indicator ("Image" and tip).
   virtual void SetMiniMapPKRuleClass(int32_t ruleClass) {}
   virtual void SetMiniMapDelayIndicator(const std::string& image, const std::string& tip) {}
+  // The mini-map's to-do clock ("%02d:%02d").
+  virtual void SetMiniMapToDoTime(const std::string& text) {}
   // The quest panel's trace display (hypertext).
   virtual void SetQuestTraceText(const std::string& text) {}
   // The quest list panel: its trace button (traceable or not), its selected quest (0 none), a

@@ -103,14 +103,4 @@ void ZQQuestGlobalManager::Update(float seconds) {
   if (m_ui) m_ui->Update(seconds);
 }
 
-void AxToDoListMgr::Update() { TraceGameCall("AxToDoListMgr::Update"); }
-void AxToDoListMgr::ExitList() { GeLuaCall("SwitchScriptPanel").CallStringInt("ToDoListExit", 0); }
-void AxToDoListMgr::BuildFromTables() { TraceGameCall("AxToDoListMgr::BuildFromTables"); }
-bool AxToDoListMgr::GetEntry(int32_t todoId, int32_t& state, int32_t& firstValue) const {
-  const auto it = m_entries.find(todoId);
-  if (it == m_entries.end()) return false;
-  state = it->second.first;
-  firstValue = it->second.second;
-  return true;
-}
 

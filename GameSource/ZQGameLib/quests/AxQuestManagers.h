@@ -1,5 +1,5 @@
 // The quest side of the world: the quest root object with its four sub-managers; in least form
-// NPC dialogue menus, the to-do list, achievements, the kill tracker and the two
+// NPC dialogue menus, achievements, the kill tracker and the two
 // process-wide quest systems. Steps that later work fills name themselves in the call-order trace.
 #pragma once
 #include <algorithm>
@@ -168,30 +168,5 @@ private:
 
 // The menu of the NPC's function entry appended to the dialogue's rows (kind 15); their number.
 int32_t AppendNpcFuncRows(AxNPCFuncManager& functions, int32_t entryId, uint64_t npcId, std::vector<NpcDialogRow>& rows);
-
-class AxToDoListMgr : public NiRefObject {
-public:
-  void Update();
-  // Opens the to-do list's exit page ("SwitchScriptPanel" with "ToDoListExit" and 0).
-  void ExitList();
-  void BuildFromTables();
-  // Experience the main player gained (least form: the sum and the number of gains).
-  void OnActorGainExp(uint64_t gain) { m_gainedExp += gain, ++m_gainCount; }
-  uint64_t GetGainedExp() const { return m_gainedExp; }
-  int32_t GetGainCount() const { return m_gainCount; }
-  // The activity value the scripts set (least form: kept).
-  void SetActiveValue(int64_t value) { m_activeValue = value; }
-  int64_t GetActiveValue() const { return m_activeValue; }
-  // The entry of a to-do id: its state value and its first value (-1 when it has none); false
-  // for an id the list does not hold. Least form: the entries stored with SetEntry.
-  bool GetEntry(int32_t todoId, int32_t& state, int32_t& firstValue) const;
-  void SetEntry(int32_t todoId, int32_t state, int32_t firstValue) { m_entries[todoId] = {state, firstValue}; }
-
-private:
-  std::map<int32_t, std::pair<int32_t, int32_t>> m_entries;
-  int64_t m_activeValue = 0;
-  uint64_t m_gainedExp = 0;
-  int32_t m_gainCount = 0;
-};
 
 

@@ -261,7 +261,9 @@ int32_t ZQQuestInstanceManager::GetDailyCount(int32_t questId) const {
 
 void ZQQuestInstanceManager::AddDailyCount(int32_t questId) {
   int32_t at;
-  if (DailyIndex(questId, at)) ++m_dailyCounts[at];
+  if (!DailyIndex(questId, at)) return;
+  ++m_dailyCounts[at];
+  Notify(kDailyObservable);
 }
 
 int32_t ZQQuestInstanceManager::GetTeamRandCount(int32_t index) const {
@@ -384,9 +386,12 @@ void ZQQuestInstanceManager::ImportCircleStates(const uint8_t* block, size_t len
 }
 
 void ZQQuestInstanceManager::ImportDailyCounts(const uint8_t* block, size_t length) {
+  uint8_t before[kCounters];
+  std::memcpy(before, m_dailyCounts, sizeof before);
   std::memset(m_dailyCounts, 0, sizeof m_dailyCounts);
-  if (!block || length < kCounters + 4) return;
-  if (U32(block + kCounters) == GetQuestServerDay()) std::memcpy(m_dailyCounts, block, kCounters);
+  if (block && length >= kCounters + 4 && U32(block + kCounters) == GetQuestServerDay())
+    std::memcpy(m_dailyCounts, block, kCounters);
+  if (std::memcmp(before, m_dailyCounts, sizeof before) != 0) Notify(kDailyObservable);
 }
 
 void ZQQuestInstanceManager::ImportTeamRandCounts(const uint8_t* block, size_t length) {

@@ -216,14 +216,14 @@
   X( 216, "res_farm_special_seed_output.rbin",    tagRES_FARM_SPECIAL_SEED_OUTPUT,   Gen,    80, Int0,   AxFarmSpecialSeedOutputTable,        Gen) \
   X( 217, "res_farm_farm_num.rbin",               tagRES_FARM_FARM_NUM,              Gen,     8, Int0,   AxFarmNumTable,                      Gen) \
   X( 218, "res_farm_power.rbin",                  tagRES_FARM_POWER_PARAM,           Gen,    16, Int0,   AxFarmPowerTable,                    Gen) \
-  X( 219, "res_todolist.rbin",                    tagRES_TODOLIST,                   Gen,    28, Int0,   AxToDoTable,                         Gen) \
-  X( 220, "res_todolist_desc.rbin",               tagRES_TODOLIST_DESC,              Gen,   136, Int0,   AxToDoDescTable,                     Gen) \
-  X( 221, "res_todolist_time_control.rbin",       tagRES_TODOLIST_TIME_CONTROL,      Gen,    28, Int0,   AxToDoTimeTable,                     Gen) \
-  X( 222, "res_todolist_show_cond.rbin",          tagRES_TODOLIST_SHOW_CONDITION,    Gen,    68, Int0,   AxToDoShowCondTable,                 Gen) \
-  X( 223, "res_todolist_show_date.rbin",          tagRES_TODOLIST_SHOW_DATE,         Gen,    28, Int0,   AxToDoShowCondDateTable,             Gen) \
-  X( 224, "res_todolist_lottery.rbin",            tagRES_TODOLIST_LOTTERY,           Gen,    24, None,   AxToDoDrawTable,                     Gen) \
-  X( 225, "res_todolist_lottery_box.rbin",        tagRES_TODOLIST_LOTTERY_BOX,       Gen,    48, None,   AxToDoDrawBoxTable,                  Gen) \
-  X( 226, "res_todolist_lottery_genitem.rbin",    tagRES_TODOLIST_LOTTERY_GENITEM,   Gen,    32, None,   AxToDoGenerateItemTable,             Gen) \
+  X( 219, "res_todolist.rbin",                    tagRES_TODOLIST,                   Hand,   28, Int0,   AxToDoTable,                         Gen) \
+  X( 220, "res_todolist_desc.rbin",               tagRES_TODOLIST_DESC,              Hand,  136, Int0,   AxToDoDescTable,                     Gen) \
+  X( 221, "res_todolist_time_control.rbin",       tagRES_TODOLIST_TIME_CONTROL,      Hand,   28, Int0,   AxToDoTimeTable,                     Gen) \
+  X( 222, "res_todolist_show_cond.rbin",          tagRES_TODOLIST_SHOW_CONDITION,    Hand,   68, Int0,   AxToDoShowCondTable,                 Gen) \
+  X( 223, "res_todolist_show_date.rbin",          tagRES_TODOLIST_SHOW_DATE,         Hand,   28, Int0,   AxToDoShowCondDateTable,             Gen) \
+  X( 224, "res_todolist_lottery.rbin",            tagRES_TODOLIST_LOTTERY,           Hand,   24, None,   AxToDoDrawTable,                     Gen) \
+  X( 225, "res_todolist_lottery_box.rbin",        tagRES_TODOLIST_LOTTERY_BOX,       Hand,   48, None,   AxToDoDrawBoxTable,                  Gen) \
+  X( 226, "res_todolist_lottery_genitem.rbin",    tagRES_TODOLIST_LOTTERY_GENITEM,   Hand,   32, None,   AxToDoGenerateItemTable,             Gen) \
   X( 227, "res_message_push.rbin",                tagRES_MESSAGE_PUSH,               Hand,   64, Int0,   AxMessagePushTable,                  Gen) \
   X( 228, "res_map_group.rbin",                   tagResMapGroup,                    Gen,    88, Int0,   AxMapGroupTable,                     Gen) \
   X( 229, "res_transport.rbin",                   tagRES_TRANSPORT,                  Hand,   32, Own,    AxTransportTable,                    Hand) \

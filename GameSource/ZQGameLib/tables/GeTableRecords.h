@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/AxQuestTables.h"
 #include "GameSource/ZQGameLib/tables/AxTeamPlatformTables.h"
+#include "GameSource/ZQGameLib/tables/AxToDoTables.h"
 #include "GameSource/ZQGameLib/tables/GeNpcFuncTables.h"
 #include "GameSource/ZQGameLib/tables/GePathListTable.h"
 // The memory gate, substitutes, online rewards and drift bottles.

@@ -151,6 +151,9 @@ public:
   void SetPassportRemind(bool on) override {
     if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->SetPassportFlash(on);
   }
+  void SetMiniMapToDoTime(const std::string& text) override {
+    if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->SetToDoTimeText(text);
+  }
   void SetMiniMapDelayIndicator(const std::string& image, const std::string& tip) override {
     if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->SetNotifyDelay(image, tip);
   }

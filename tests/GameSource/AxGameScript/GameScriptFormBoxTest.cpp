@@ -510,6 +510,20 @@ TEST(ScriptPanels, PanelsSwitchBehindTheirChecksAndButtonsFlash) {
             "    AxSwitchForm(AxGmPanelType,GeUIPanelStateSwitch)\n    AxSwitchForm(DWORD)\n");
 }
 
+// The to-do list's number functions answer their defaults outside the world and the list's values
+// in it.
+TEST(ScriptPanels, TheToDoNumbersAnswerTheListInTheWorldOnly) {
+  FormWorld world;
+  const char* const calls[] = {"return G.AxGetToDoActiveValue()", "return G.AxGetToDoUndrawCount(1)",
+                               "return G.AxIsToDoUndrawCountValid(0)", "return G.AxIsToDoUndrawCountValid(-1)"};
+  const Lines outside = {"ok:0", "ok:-1", "ok:false", "ok:false"}, inside = {"ok:42", "ok:-1", "ok:true", "ok:false"};
+  for (size_t i = 0; i < std::size(calls); ++i) EXPECT_EQ(world.Eval(calls[i]), outside[i]) << calls[i];
+  ToDoWorld inWorld;
+  world.Eval("G.SetToDoActiveValue(42) G.AxToDoActiveValueDraw(1) G.AxTodoListNotifyActivityChange(3)");
+  for (size_t i = 0; i < std::size(calls); ++i) EXPECT_EQ(world.Eval(calls[i]), inside[i]) << calls[i];
+  EXPECT_EQ(world.Recorded("FireEvent"), (Lines{"ToDoActiveValueChanged 42 0 0"}));
+}
+
 TEST(ScriptPanels, TheClipboardTakesTheTextAndNilLeavesIt) {
   FormWorld world;
   const std::string gbk = "\xC4\xAB\xB4\xA8";  // 墨川

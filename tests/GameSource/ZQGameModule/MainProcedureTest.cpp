@@ -146,7 +146,7 @@ Steps EnterSteps(int pack, bool scale, bool layerBuilt = true) {
                                     "ZQUIManager::SetLoadingProgress(30,47)",
                                     "ZQUIManager::SetLoadingProgress(47,65)", "ZQUIManager::SetLoadingProgress(65,80)"}
                             : Steps{},
-                 {"ZQUIManager::SwitchLayer(3)", "GeOptionSet::LoadGroup(1)+ResetAll", "AxToDoListMgr::BuildFromTables"},
+                 {"ZQUIManager::SwitchLayer(3)", "GeOptionSet::LoadGroup(1)+ResetAll", "AxToDoListMgr::Build"},
                  scale ? Steps{"Unit::SetScale"} : Steps{},
                  {"AxSystemInfoReporter::ArmHeartbeat", "AxPassportManager::OnEnterMainProcedure", "CBrisanSys::OnWorldEntered"},
                  CursorSteps(),
@@ -157,7 +157,7 @@ const Steps kUpdateSteps = {
     "AxSerialSystem::Update", "ManPlayer::Update", "ManMng::Update(player)", "InvalidObjectMng::Update",
     "ManMng::Update(npc)", "ManMng::Update(client)", "AxEntityMng::Update", "AutoPickController::Flush",
     "ShikigamiMng::Update", "LittleSpriteMng::Update", "AxMapLogic::Update", "UCinematicManager::Update", "USpellManager::Update",
-    "AxToDoListMgr::Update", "WarManager::Update", "ZQQuestGlobalManager::Update", "ZQQuestInstanceManager::WatchCarriage", "ZQQuestUIManager::Update", "AxInstanceManager::Update",
+    "AxToDoListMgr::Tick", "WarManager::Update", "ZQQuestGlobalManager::Update", "ZQQuestInstanceManager::WatchCarriage", "ZQQuestUIManager::Update", "AxInstanceManager::Update",
     "AxSceneManager::Update", "AxQuestKillTracker::Tick(100ms)", "AxSystemInfoReporter::Update", "AxNPCControl::Update", "AxObservableManager::Update",
     "CBrisanSys::FrameStep", "AIManager::Update", "PathEffectManager::Update", "UpdateViewHpRequest"};
 

@@ -112,6 +112,10 @@
 // With the NPC's full record comes the brief of a monster 300 units east of the spawn point; the
 // role's first cast after its full record went out kills it: the kill's experience (2104, kind 1)
 // comes with the blow, the monster's death (2069) three seconds later.
+// The to-do list: the boat race's count (16503) and the activity value (16505) come with the quest
+// information; two seconds after the live-skill sync (with --steps on "todo-count") the quest
+// information comes again with the sample quest counted today, and the client's report of the
+// rise (16501) is logged with its statistic id.
 #include <algorithm>
 #include <atomic>
 #include <set>
@@ -150,6 +154,7 @@
 #include "tests/support/sampleserver/SampleLiveSkills.h"
 #include "tests/support/sampleserver/SampleWorldSystems.h"
 #include "tests/support/sampleserver/SampleSceneTexts.h"
+#include "tests/support/sampleserver/SampleToDo.h"
 #include "tools/rbin/SampleTables.h"
 #include "net/proto/UisetActorLayout.h"
 #include "zqproto.h"
@@ -1327,6 +1332,11 @@ int main(int argc, char** argv) {
       return {};
     }
     std::printf("sample_server: message %d received\n", p.msgid);
+    if (p.msgid == TODOLIST_MSGID_COMPLETE_REQ && p.body.size() >= 4) {
+      int32_t id = 0;
+      std::memcpy(&id, p.body.data(), 4);
+      std::printf("sample_server: the to-do count %d rose (16501)\n", id);
+    }
     // The role's meditation (2190, one byte) and a quest counter the client finished (7373: b, a).
     if (p.msgid == SCENE_MSGID_ACTOR_MEDITATION_REQ || p.msgid == QMI_REQ_FINISH_BY_CLIENT) {
       const size_t n = std::min<size_t>(p.body.size(), p.msgid == QMI_REQ_FINISH_BY_CLIENT ? 8 : 1);
@@ -1789,6 +1799,7 @@ int main(int argc, char** argv) {
   bool pictureSent = false;       // the picture check of --verify
   bool craftSynced = false;       // the live-skill sync
   bool equipLinkSent = false;     // the mate's chat line linking his sword
+  bool questCounted = false;      // the quest information again, the sample quest counted today
   double carriageAt = 0.0;
   double probedAt = -1.0;
   bool sawLogin = false;
@@ -1838,7 +1849,9 @@ int main(int argc, char** argv) {
                                                            {SCENE_MSGID_OBJECT_INFO_RSP, SampleNpcBrief(sprite)},
                                                            {SCENE_MSGID_OBJECT_INFO_RSP,
                                                             viewsync::ActorBrief(kMapGroup, {{kMateId, kMateCellX, kMateCellY, 200, 1}})},
-                                                           {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::EntityFull(kMapGroup, {SampleMoneyDrop()}, 23)}}));
+                                                           {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::EntityFull(kMapGroup, {SampleMoneyDrop()}, 23)},
+                                                           {TODOLIST_MSGID_LIST_SYNC, sampletodo::ListBody()},
+                                                           {TODOLIST_MSGID_POINT_SYNC, sampletodo::PointBody()}}));
       std::printf("sample_server: %s\n", sent ? "the quest information is sent" : "no client for the quest information");
       if (sent) std::printf("sample_server: a money drop of %llu lands beside the role\n", (unsigned long long)kMoneyDropAmount);
       std::fflush(stdout);
@@ -1945,6 +1958,14 @@ int main(int argc, char** argv) {
       equipLinkSent = true;
       const bool sent = server.SendData(serverpkt::Merged({{CHAT_FORWARD_MSGID, sampleequiplink::ChatBody()}}));
       std::printf("sample_server: %s\n", sent ? "the mate's chat line links his sword (4912)" : "no client for the sword's link");
+      std::fflush(stdout);
+    }
+    if (entered && questsSent && !questCounted &&
+        (steps.Held() ? steps.Said("todo-count") : Now() - enteredAt >= kCraftSyncDelay + 2.0)) {
+      questCounted = true;
+      const bool sent = server.SendData(
+          serverpkt::Merged({{SCENE_MSGID_QUEST_INFO, sampletodo::WithDailyCount(QuestInfoBody())}}));
+      std::printf("sample_server: %s\n", sent ? "the sample quest is counted today (7381)" : "no client for the daily count");
       std::fflush(stdout);
     }
     if (entered && !gmBagSent && steps.Held() && steps.Said("seebag")) {

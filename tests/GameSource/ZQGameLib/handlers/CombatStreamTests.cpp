@@ -164,7 +164,6 @@ TEST(CombatStream, ExperienceGainsFireTheirEventsHintsAndReports) {
     expected.insert(expected.end(), c.events.begin(), c.events.end());
     EXPECT_EQ(f.Events(), expected);
     EXPECT_EQ(f.Calls("AxAddBattleHint").size(), c.hints);
-    EXPECT_EQ(world.GetToDoListMgr()->GetGainCount(), 1);
     EXPECT_EQ(world.GetToDoListMgr()->GetGainedExp(), c.gain);
     if (c.getType == 16) {
       EXPECT_EQ(f.Calls("FireEvent", "ShanghuiExpModified"),

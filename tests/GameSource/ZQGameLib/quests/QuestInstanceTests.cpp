@@ -319,7 +319,8 @@ TEST_F(QuestWorld, ANewDayClearsCountersAndShiftsTheCircles) {
 
   m_clock.Set(kNoon + 86400);
   m_day.Raise(int32_t(today + 1));
-  EXPECT_EQ(Notified(), (std::vector<int32_t>{9, 10}));
+  // The synced daily count (9), then the new day's counters (9) and circles (10).
+  EXPECT_EQ(Notified(), (std::vector<int32_t>{9, 9, 10}));
   EXPECT_EQ(M().GetTeamRandCount(3), 0);
   const QuestCircleInfo& c = M().GetCircleState(31).info;
   EXPECT_EQ(c.recent_acc_num.times[0], 3u);
