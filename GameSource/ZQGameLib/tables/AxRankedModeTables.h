@@ -28,14 +28,28 @@ struct tagEGR_MONEY_REWARD {
                               &tagEGR_MONEY_REWARD::reward>;
 };
 
-// A tower layer (table 150).
+// A tower layer (table 150): selectable when its flag is 0, open from its enter level.
+// Its race, icon image, introduction, NPC and fight points, seven recommendation texts and two
+// target NPCs with their counts.
 struct tagRES_RACE_LAYER_TTT {
   int32_t layerId;
-  GeRbinSkip<8> gap;
+  int32_t selectFlag;
+  int32_t enterLevel;
   int32_t mapId;
-  GeRbinSkip<80> rest;
-  using Fields = GeRbinFields<&tagRES_RACE_LAYER_TTT::layerId, &tagRES_RACE_LAYER_TTT::gap,
-                              &tagRES_RACE_LAYER_TTT::mapId, &tagRES_RACE_LAYER_TTT::rest>;
+  int32_t raceId;
+  GeRbinText icon;
+  GeRbinText intro;
+  int32_t npcId;
+  int32_t fightPoints;
+  GeRbinText recommend[7];
+  GeRbinSkip<16> gap;
+  int32_t targets[4];  // NPC id and count, twice
+  using Fields = GeRbinFields<&tagRES_RACE_LAYER_TTT::layerId, &tagRES_RACE_LAYER_TTT::selectFlag,
+                              &tagRES_RACE_LAYER_TTT::enterLevel, &tagRES_RACE_LAYER_TTT::mapId,
+                              &tagRES_RACE_LAYER_TTT::raceId, &tagRES_RACE_LAYER_TTT::icon,
+                              &tagRES_RACE_LAYER_TTT::intro, &tagRES_RACE_LAYER_TTT::npcId,
+                              &tagRES_RACE_LAYER_TTT::fightPoints, &tagRES_RACE_LAYER_TTT::recommend,
+                              &tagRES_RACE_LAYER_TTT::gap, &tagRES_RACE_LAYER_TTT::targets>;
 };
 
 // Instance information (table 31) for a level threshold and a career (-1: every career).

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -309,7 +310,10 @@ TEST(InstanceHandlers, TowerRaceTimesAndPanelViews) {
   auto notice = Blank<BTP_INNER_PKG>();
   notice->pkg_type = 3;
   notice->pkg_data.race_rsp.rsp_type = 5;
-  notice->pkg_data.race_rsp.rsp_data.race_rsp_notice = {150, 1, 75, 60};
+  BTP_RACE_RSP_NOTICE& result = notice->pkg_data.race_rsp.rsp_data.race_rsp_notice;
+  result.level = 150, result.result = 1, result.event_count = 2;
+  result.event[0].type = 3, result.event[0].data.time_cost = 75;
+  result.event[1].type = 2, result.event[1].data.actor_hp = 60;
   Send(&On_SCENE_MSGID_TTT, *notice);
   EXPECT_EQ(tower->GetResultCount(), 1);
   struct Case {
@@ -352,7 +356,7 @@ TEST(InstanceHandlers, TowerRaceTimesAndPanelViews) {
   EXPECT_EQ(f.ui.views.calls,
             (std::vector<std::string>{"refresh", "level(20,0,10)", "refresh", "start(150,2,0,10,0)"}));
   tower->SetModeValue(1);
-  EXPECT_EQ(tower->GetOpenedBoxes(), (std::vector<int32_t>{150}));
+  EXPECT_EQ(tower->GetOpenedBoxes(), (std::set<int32_t>{150}));
   // Without panel 55 a race answer does nothing.
   f.ui.hasTowerPanel = false;
   EXPECT_TRUE(f.Run([&] { Send(&On_SCENE_MSGID_TTT, *TowerStatus(8, 1040)); }).empty());
