@@ -8315,3 +8315,41 @@ TEST_F(ClientRunTest, TheFerrymansWarehouseTakesARightClickedStackAndTheBagSplit
   const int x = storelayout::kFirstSlotX + 2 * storelayout::kRow, y = storelayout::kFirstSlotY;
   EXPECT_GE(ShareOf(shot, x + 8, y + 8, x + 17, y + 17, near(goods)), 0.8) << "the stack put into the warehouse";
 }
+
+// The sample tower: F7 asks to enter level 12 (14601, a normal entry); the sample server logs the
+// request's bytes and answers with the tower record (level 12 passed in 300 s with 50 HP left), the
+// start and two entries of three, and on the step word "tower-result" with a pass in 240 s with 80
+// HP left and the entries again. The sample script logs the entries and level 12's best time and
+// HP at each "TTTEnterCountUpdated": the record's, then the better result's.
+TEST_F(ClientRunTest, TheTowersEnterRequestIsAnsweredAndABetterTimeReplacesTheRecord) {
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
+                "wait-gone MessageBox_BN_OK_01\nwait 1\nkey 118\nwait 1\n";
+  const std::string recorded = "[Script] 100 TTTEnterCountUpdated normal 2 of 3 best 300 hp 50 passed 12";
+  const std::string improved = "[Script] 100 TTTEnterCountUpdated normal 2 of 3 best 240 hp 80 passed 12";
+  const auto served = [&] {
+    std::ifstream log(root_ / "server.log");
+    return std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  };
+  bool stepped = false;
+  size_t frames = 0;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    frames = world.size();
+    if (!stepped && runOutput_->find(recorded) != std::string::npos) stepped = true, ServerStep("tower-result");
+    return (stepped && runOutput_->find(improved) != std::string::npos &&
+            runOutput_->find("run script: done") != std::string::npos) ||
+           frames >= 1500;
+  }, nullptr, 10, "", "--no-companion " + HeldSteps());
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const std::string server = served();
+  // Level 12, no NPC talked to, a normal entry, no NPC function.
+  EXPECT_TRUE(InOrder(server, {"sample_server: tower enter request 14601 bytes "
+                               "02000000" "01000000" "0c000000" "0000000000000000" "00000000" "ffffffff",
+                               "sample_server: the tower level's result (14601: passed in 240 s) is sent"}))
+      << server;
+  EXPECT_TRUE(InOrder(r.output, {"[Script] 100 AxSendTTTEnterReq 12", recorded, improved})) << r.output;
+}
