@@ -1,10 +1,12 @@
 // The tower challenge's functions of "GameScript": the tower record's levels, counts and limits,
-// the opened boxes and drops, the layers of table 150 and the enter request.
+// the opened boxes and drops, the layers of table 150 and the enter request; and the JYZ
+// battlefield's ranks and money reward.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportDebug.h"
 #include "GameSource/ZQGameLib/quests/AxTTTSystem.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/tables/AxRankedModeTables.h"
@@ -88,4 +90,11 @@ void DeclareGameScriptTowerBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxGetTTTEnterLevel>("AxGetTTTEnterLevel(int)");
   m.Function<&AxGetTTTLevelIntro>("AxGetTTTLevelIntro(int)");
   m.Function<&AxGetTTTIconImage>("AxGetTTTIconImage(int)");
+
+  m.Function<&AxGetJYZRankName>("AxGetJYZRankName(int)");
+  m.Function<&AxGetJYZRankRid>("AxGetJYZRankRid(int)");
+  m.Function<&AxGetJYZRankPoint>("AxGetJYZRankPoint(int)");
+  m.Function<&AxGetJYZSelfRank>("AxGetJYZSelfRank()");
+  m.Function<&AxGetJYZTotalRankNum>("AxGetJYZTotalRankNum()");
+  m.Function<&AxGetJYZSelfMoneyReward>("AxGetJYZSelfMoneyReward()");
 }

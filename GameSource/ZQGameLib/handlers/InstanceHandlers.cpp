@@ -341,9 +341,9 @@ void On_SC_MSGID_EGR_INFO(const void* body, int length) {
                      e.event_param4);
       break;
     }
-    case 2: GetJYZSystem()->ApplyScores(d.point_info); break;
+    case 2: GetJYZSystem()->OnEgrRankInfo(d.point_info); break;
     case 3: {
-      const std::string points = GetJYZSystem()->MakeBigKillText(d.big_kill.victim_point);
+      const std::string points = GetJYZSystem()->GetPointName(d.big_kill.victim_point);
       const std::string killer(d.big_kill.killer, strnlen(d.big_kill.killer, sizeof d.big_kill.killer));
       const std::string victim(d.big_kill.victim, strnlen(d.big_kill.victim, sizeof d.big_kill.victim));
       GeFireScriptEvent("JYZKillHighRankPlayer", killer.c_str(), victim.c_str(), points.c_str());

@@ -15,22 +15,6 @@
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/social/AxScarSystem.h"
 
-void AxJYZSystem::ApplyScores(const EGR_POINT_INFO& scores) {
-  m_scores.clear();
-  const size_t count = std::min<size_t>(scores.num, std::size(scores.points));
-  for (size_t i = 0; i < count; ++i) {
-    const EGR_POINT& p = scores.points[i];
-    m_scores.emplace_back(std::string(p.name, strnlen(p.name, sizeof p.name)), int32_t(p.point));
-  }
-}
-
-std::string AxJYZSystem::MakeBigKillText(int32_t victimPoint) const { return std::to_string(victimPoint); }
-
-AxJYZSystem* GetJYZSystem() {
-  static AxJYZSystem system;
-  return &system;
-}
-
 ZQQuestGlobalManager::ZQQuestGlobalManager() {
   m_instances = new ZQQuestInstanceManager();
   m_trig = new ZQQuestTrigManager();

@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/quests/AxInstanceManager.h"
+#include "GameSource/ZQGameLib/quests/AxJYZSystem.h"
 #include "GameSource/ZQGameLib/quests/AxNPCFunc.h"
 #include "GameSource/ZQGameLib/quests/AxNPCFuncExe.h"
 #include "GameSource/ZQGameLib/quests/AxQuestInstance.h"
@@ -29,18 +30,6 @@
 #include "scenegraph/core/object/NiRefObject.h"
 #include "zqproto.h"
 
-// The ranked arena (least form): the last score list and the text of a big kill's points.
-class AxJYZSystem : public AxGameSystem {
-public:
-  // At most the list's 10 entries.
-  void ApplyScores(const EGR_POINT_INFO& scores);
-  const std::vector<std::pair<std::string, int32_t>>& GetScores() const { return m_scores; }
-  std::string MakeBigKillText(int32_t victimPoint) const;
-
-private:
-  std::vector<std::pair<std::string, int32_t>> m_scores;
-};
-AxJYZSystem* GetJYZSystem();
 
 // The quest root of one stay in the world; each accessor hands out a counted reference.
 class ZQQuestGlobalManager : public GameMemObj {

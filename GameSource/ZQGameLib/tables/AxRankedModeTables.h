@@ -1,5 +1,5 @@
-// Ranked points mode, tower and instance tables: the point bands (180) and money-reward bands
-// (181) of the ranked points mode, the tower layers (150), the instance information (31) chosen
+// Ranked points mode, tower and instance tables: the point bands (180), money-reward bands (181)
+// and level rates (182) of the ranked points mode, the tower layers (150), the instance information (31) chosen
 // by level and the local player's career, the choosable level bands (32) and the instances with
 // a talk reward (35). Look-ups answer the first match in file order.
 #pragma once
@@ -19,13 +19,24 @@ struct tagEGR_POINT_CFG {
                               &tagEGR_POINT_CFG::title, &tagEGR_POINT_CFG::moneyRewardFlag>;
 };
 
-// A money-reward band (table 181): shares above the lower bound up to the upper one.
+// A money-reward band (table 181): shares above the lower bound up to the upper one, and its two
+// rewards (money type 0 to 3 and amount).
 struct tagEGR_MONEY_REWARD {
   int32_t lowerBound;
   int32_t upperBound;
-  GeRbinSkip<16> reward;
+  int32_t reward[4];  // type, amount, type, amount
   using Fields = GeRbinFields<&tagEGR_MONEY_REWARD::lowerBound, &tagEGR_MONEY_REWARD::upperBound,
                               &tagEGR_MONEY_REWARD::reward>;
+};
+
+// A level's reward rates (table 182): of the silver coins and of the bound silver tickets.
+struct tagEGR_POINT_EXP_FIX {
+  int32_t level;
+  float coinRate;
+  float ticketRate;
+  GeRbinSkip<4> rest;
+  using Fields = GeRbinFields<&tagEGR_POINT_EXP_FIX::level, &tagEGR_POINT_EXP_FIX::coinRate,
+                              &tagEGR_POINT_EXP_FIX::ticketRate, &tagEGR_POINT_EXP_FIX::rest>;
 };
 
 // A tower layer (table 150): selectable when its flag is 0, open from its enter level.
@@ -112,6 +123,11 @@ public:
   ~AxJYZMoneyTable() override;
   // The first band with lower < percent <= upper, or null (NaN is in no band).
   virtual const tagEGR_MONEY_REWARD* FindByPercent(float percent) const;
+};
+
+class AxJYZRateTable : public GeIntKeyTable<tagEGR_POINT_EXP_FIX, 182> {
+public:
+  ~AxJYZRateTable() override;
 };
 
 class AxTTTRaceLayerInfoTable : public GeIntKeyTable<tagRES_RACE_LAYER_TTT, 150> {
