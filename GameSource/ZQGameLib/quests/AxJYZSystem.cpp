@@ -27,9 +27,13 @@ AxJYZSystem* GetJYZSystem() {
 
 void AxJYZSystem::OnEgrRankInfo(const EGR_POINT_INFO& info) {
   const size_t count = std::min<size_t>(info.num, kMaxRanks);
-  m_ranks.assign(info.info, info.info + count);
-  std::sort(m_ranks.begin(), m_ranks.end(),
-            [](const EGR_ACTOR_POINT& a, const EGR_ACTOR_POINT& b) { return a.point > b.point; });
+  // Sorted as keys (the points' complement above the entry's place), then the entries gathered:
+  // the packed 26-byte entries are moved once.
+  uint64_t keys[kMaxRanks];
+  for (size_t i = 0; i < count; ++i) keys[i] = uint64_t(~uint32_t(info.info[i].point)) << 32 | i;
+  std::sort(keys, keys + count);
+  m_ranks.resize(count);
+  for (size_t i = 0; i < count; ++i) m_ranks[i] = info.info[uint32_t(keys[i])];
   m_total = info.history_actor_num;
   GeLuaCall("FireEvent").CallString("JYZRankChange");
 }
