@@ -19,6 +19,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptSessionBindings,
     DeclareGameScriptVoiceBindings,
     DeclareGameScriptWarBindings,
+    DeclareGameScriptTowerBindings,
     DeclareGameScriptMallBindings,
     DeclareGameScriptMoveBindings,
     DeclareGameScriptAIBindings,

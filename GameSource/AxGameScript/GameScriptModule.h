@@ -45,6 +45,8 @@ void DeclareGameScriptSessionBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptVoiceBindings(ScriptBindModuleDecl& module);
 // The fort and capitol records, requests and war times (GameScriptWarBindings.cpp).
 void DeclareGameScriptWarBindings(ScriptBindModuleDecl& module);
+// The tower challenge's record, layers and enter request (GameScriptTowerBindings.cpp).
+void DeclareGameScriptTowerBindings(ScriptBindModuleDecl& module);
 // The core window functions that find a window and read its text.
 void DeclareGameScriptWindowBindings(ScriptBindModuleDecl& module);
 // The interface message record and the script panel functions.

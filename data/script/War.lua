@@ -3,6 +3,9 @@
 -- with the panel's number, "Instruments" and "Participants" with 0, "Invitation" with the text of
 -- the capitol invitation opened. Each refresh is logged; a started fort war logs the war lists.
 
+-- A fort at war marks its map with the client string 176: the mini-map's war banner.
+UIStrings[176] = "<IMG|file=MiniMap.WarMark>"
+
 function AxWarPanelRefresh(what, value)
   Log_Log("Script", 100, "AxWarPanelRefresh " .. tostring(what) .. " " .. tostring(value))
 end

@@ -3897,7 +3897,9 @@ TEST_F(ClientRunTest, TheFerrymansPlateShowsHisQuestMarkAndTheMatesTheTeamIcon) 
 // The sample fort's war (the server's 13141 at the word "fort-war", its end at "fort-war-end") puts
 // the war's title shield over the team mate, whose family holds the fort: the scripts' title icon 1
 // ("Plates.WarGuard", the generated art's violet shield) drawn as his plate's image through the
-// OpenGL backend in the band above his head, absent before the war and gone once it is over.
+// OpenGL backend in the band above his head, absent before the war and gone once it is over; the
+// fort's map mark (the client string 176, the mini-map's magenta banner) stands on the mini-map at
+// the fort's point while the war runs, and the start sound plays once.
 TEST_F(ClientRunTest, TheFortWarPutsItsTitleShieldOverTheMate) {
   using sampleplates::kWarGuard;
   const int shieldTexels = sampleplates::ColourCount(sampleplates::kGuard * sampleplates::kSide, kWarGuard);
@@ -3913,25 +3915,44 @@ TEST_F(ClientRunTest, TheFortWarPutsItsTitleShieldOverTheMate) {
         count += NearColour(p.At(x, y), kWarGuard, 12) ? 1 : 0;
     return count;
   };
+  // The fort's war banner on the mini-map: its mark's picture pixel from the spawn point's, from the
+  // view's middle (the banner's texels centred there; the role may stand a pixel or two off).
+  const layoutmanifest::Rect view = minimaplayout::ViewOnScreen();
+  constexpr float kUnitsPerPixel = mapgen::kSampleWorldSize / float(mapgen::kMiniMapSide);
+  const int bannerX = view.x + view.w / 2 +
+                      int(std::lround((float(rbin::kSampleFortMarkCell[0]) * 104.0f - mapgen::kSampleSpawn[0]) / kUnitsPerPixel));
+  const int bannerY = view.y + view.h / 2 -
+                      int(std::lround((float(rbin::kSampleFortMarkCell[1]) * 104.0f - mapgen::kSampleSpawn[1]) / kUnitsPerPixel));
+  ASSERT_TRUE(bannerX - 12 > view.x && bannerX + 12 < view.x + view.w && bannerY - 12 > view.y) << "inside the view";
+  const int bannerTexels = sampleminimap::WarMarkFillCount();
+  const auto banner = [&](const Picture& p) {
+    int count = 0;
+    for (int y = bannerY - 12; y <= bannerY + 12; ++y)
+      for (int x = bannerX - 12; x <= bannerX + 12; ++x)
+        count += NearColour(p.At(x, y), sampleminimap::kWarMarkFill, 12) ? 1 : 0;
+    return count;
+  };
   enum { kBefore, kWar, kEnding, kDone } phase = kBefore;
-  int most = 0, mostBefore = 0;
+  int most = 0, mostBefore = 0, bannerBefore = 0, bannerMost = 0;
   size_t scanned = 0, endAsked = 0;
-  fs::path shown, gone;
+  fs::path shown, marked, gone;
   std::vector<fs::path> list;
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
     for (; scanned < world.size(); ++scanned) {
       const Picture p = ReadPng(world[scanned]);
       if (p.width != 1024) continue;
-      const int n = shield(p);
-      if (phase == kBefore) mostBefore = std::max(mostBefore, n);
+      const int n = shield(p), b = banner(p);
+      if (phase == kBefore) mostBefore = std::max(mostBefore, n), bannerBefore = std::max(bannerBefore, b);
       if (phase == kWar && n >= shieldTexels * 3 / 4 && shown.empty()) shown = world[scanned];
+      if (phase == kWar && b >= bannerTexels * 3 / 4 && marked.empty()) marked = world[scanned];
       most = std::max(most, phase == kWar ? n : most);
-      if (phase == kEnding && scanned > endAsked && n == 0 &&
+      bannerMost = std::max(bannerMost, phase == kWar ? b : bannerMost);
+      if (phase == kEnding && scanned > endAsked && n == 0 && b == 0 &&
           runOutput_->find("FireEvent FortFinished") != std::string::npos)
         gone = world[scanned], phase = kDone;
     }
     if (phase == kBefore && scanned >= 10) ServerStep("fort-war"), phase = kWar;
-    if (phase == kWar && !shown.empty()) ServerStep("fort-war-end"), phase = kEnding, endAsked = scanned + 2;
+    if (phase == kWar && !shown.empty() && !marked.empty()) ServerStep("fort-war-end"), phase = kEnding, endAsked = scanned + 2;
     return phase == kDone || scanned >= 1500;
   }, nullptr, 10, "", HeldSteps());
   ASSERT_FALSE(HasFatalFailure());
@@ -3943,12 +3964,20 @@ TEST_F(ClientRunTest, TheFortWarPutsItsTitleShieldOverTheMate) {
       << r.output;
   // The sample's war script reads the war lists through the module: no fort listed, none held.
   EXPECT_NE(r.output.find("[Script] 100 War forts 0 mine -1 (0) capitols 0"), std::string::npos) << r.output;
-  if (const char* keep = std::getenv("GE_KEEP_WAR_FRAME"); keep && !shown.empty())
-    fs::copy_file(shown, keep, fs::copy_options::overwrite_existing, ec_);
+  if (const char* keep = std::getenv("GE_KEEP_WAR_FRAME"); keep && !marked.empty())
+    fs::copy_file(marked, keep, fs::copy_options::overwrite_existing, ec_);
+  // The start sound plays once.
+  const std::string warSound = "[WarManager] 100 sound Morvath_Sound/Ui/ui_war_start";
+  const size_t soundAt = r.output.find(warSound);
+  EXPECT_NE(soundAt, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find(warSound, soundAt + 1), std::string::npos) << r.output;
   EXPECT_LT(mostBefore, 8) << "no shield before the war";
   EXPECT_FALSE(shown.empty()) << "the shield above " << mateHead.x << "," << mateHead.y << ": at most " << most
                               << " of " << shieldTexels << " texels";
-  EXPECT_FALSE(gone.empty()) << "the shield gone after the war";
+  EXPECT_LT(bannerBefore, 3) << "no war banner on the mini-map before the war";
+  EXPECT_FALSE(marked.empty()) << "the war banner at " << bannerX << "," << bannerY << ": at most " << bannerMost << " of "
+                               << bannerTexels << " texels";
+  EXPECT_FALSE(gone.empty()) << "the shield and the banner gone after the war";
 }
 
 // The capitol war panel: the sample's war script asks for the capitol list (14064) as the world
@@ -8530,4 +8559,42 @@ TEST_F(ClientRunTest, TheToDoListReportsTheSampleQuestsCountAndTheMiniMapShowsTh
   EXPECT_EQ(CountOf(log, reported), 1u) << log;
   EXPECT_EQ(CountOf(r.output, init), 1u) << r.output;
   EXPECT_FALSE(clock.empty()) << "no frame shows the to-do clock on the mini-map";
+}
+
+// The sample tower: F7 asks to enter level 12 (14601, a normal entry); the sample server logs the
+// request's bytes and answers with the tower record (level 12 passed in 300 s with 50 HP left), the
+// start and two entries of three, and on the step word "tower-result" with a pass in 240 s with 80
+// HP left and the entries again. The sample script logs the entries and level 12's best time and
+// HP at each "TTTEnterCountUpdated": the record's, then the better result's.
+TEST_F(ClientRunTest, TheTowersEnterRequestIsAnsweredAndABetterTimeReplacesTheRecord) {
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
+                "wait-gone MessageBox_BN_OK_01\nwait 1\nkey 118\nwait 1\n";
+  const std::string recorded = "[Script] 100 TTTEnterCountUpdated normal 2 of 3 best 300 hp 50 passed 12";
+  const std::string improved = "[Script] 100 TTTEnterCountUpdated normal 2 of 3 best 240 hp 80 passed 12";
+  const auto served = [&] {
+    std::ifstream log(root_ / "server.log");
+    return std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  };
+  bool stepped = false;
+  size_t frames = 0;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    frames = world.size();
+    if (!stepped && runOutput_->find(recorded) != std::string::npos) stepped = true, ServerStep("tower-result");
+    return (stepped && runOutput_->find(improved) != std::string::npos &&
+            runOutput_->find("run script: done") != std::string::npos) ||
+           frames >= 1500;
+  }, nullptr, 10, "", "--no-companion " + HeldSteps());
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const std::string server = served();
+  // Level 12, no NPC talked to, a normal entry, no NPC function.
+  EXPECT_TRUE(InOrder(server, {"sample_server: tower enter request 14601 bytes "
+                               "02000000" "01000000" "0c000000" "0000000000000000" "00000000" "ffffffff",
+                               "sample_server: the tower level's result (14601: passed in 240 s) is sent"}))
+      << server;
+  EXPECT_TRUE(InOrder(r.output, {"[Script] 100 AxSendTTTEnterReq 12", recorded, improved})) << r.output;
 }

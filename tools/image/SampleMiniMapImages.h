@@ -2,7 +2,9 @@
 // (0, 0), a gold head with a dark outline and a notch at its foot), the camera's view cone (48 x 48
 // at (16, 0), a light wedge opening upwards from its middle, fading out towards its rim) and the
 // view's ring (32 x 32 at (64, 0), a bronze line between two dark ones round a clear middle, drawn
-// as a frame with edges of 4). Imageset "MiniMap": "Arrow", "Camera", "Ring".
+// as a frame with edges of 4) and the fort war's mark (16 x 16 at (0, 16), a magenta banner on a
+// dark pole, outlined, a colour the map's picture never has). Imageset "MiniMap": "Arrow",
+// "Camera", "Ring", "WarMark".
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -20,6 +22,9 @@ constexpr uint32_t kClear = 0x00000000u;
 constexpr int kArrowX = 0, kArrowSide = 16;
 constexpr int kCameraX = 16, kCameraSide = 48;
 constexpr int kRingX = 64, kRingSide = 32, kRingEdge = 4;
+constexpr uint32_t kWarMarkFill = 0xFFE83CA0u;
+constexpr uint32_t kWarMarkPole = 0xFF3A2A1Au;
+constexpr int kWarMarkX = 0, kWarMarkY = 16, kWarMarkSide = 16;
 
 // Whether a point of the arrow's cell lies inside its head: a triangle from the tip (7.5, 0.5) to
 // the foot corners (1, 15) and (14, 15), less the notch below (7.5, 11).
@@ -55,8 +60,30 @@ inline uint32_t RingTexel(int x, int y) {
   return d == 1 ? kRingBronze : kRingDark;
 }
 
+// The banner: the pole at columns 2 and 3, the cloth from the pole's top right to column 13.
+inline bool InWarBanner(int x, int y) { return x >= 4 && x <= 13 && y >= 2 && y <= 9; }
+inline uint32_t WarMarkTexel(int x, int y) {
+  if (x < 0 || y < 0 || x >= kWarMarkSide || y >= kWarMarkSide) return kClear;
+  if ((x == 2 || x == 3) && y >= 1 && y <= 14) return kWarMarkPole;
+  if (InWarBanner(x, y)) return kWarMarkFill;
+  // The outline round the cloth.
+  if (x >= 3 && x <= 14 && y >= 1 && y <= 10) return kArrowLine;
+  return kClear;
+}
+
+// The texels of the war mark in its fill.
+inline int WarMarkFillCount() {
+  int n = 0;
+  for (int y = 0; y < kWarMarkSide; ++y)
+    for (int x = 0; x < kWarMarkSide; ++x) n += WarMarkTexel(x, y) == kWarMarkFill ? 1 : 0;
+  return n;
+}
+
 inline uint32_t Texel(int x, int y) {
-  if (x < kCameraX) return y < kArrowSide ? ArrowTexel(x - kArrowX, y) : kClear;
+  if (x < kCameraX) {
+    if (y < kArrowSide) return ArrowTexel(x - kArrowX, y);
+    return WarMarkTexel(x - kWarMarkX, y - kWarMarkY);
+  }
   if (x < kRingX) return CameraTexel(x - kCameraX, y);
   return y < kRingSide ? RingTexel(x - kRingX, y) : kClear;
 }

@@ -247,9 +247,10 @@ RbinTableWriter SampleFortWriter(const GeTableRow& row) {
   const size_t rec = w.AddRecord();
   w.PutI32(rec, 0, kSampleFortId);
   w.PutI32(rec, 4, kSampleMapId);
-  // Its mark on the world map, in units of 104.
-  w.PutI32(rec, 32, 36);
-  w.PutI32(rec, 36, 32);
+  // Its mark on the world map, in units of 104: 30 mini-map pixels east of the spawn point and 20
+  // north (the mini-map's 52 units a pixel).
+  w.PutI32(rec, 32, kSampleFortMarkCell[0]);
+  w.PutI32(rec, 36, kSampleFortMarkCell[1]);
   return w;
 }
 

@@ -179,6 +179,8 @@ constexpr int32_t kSamplePushFailCode = 2201;
 // The sample fort (table 118) stands on the sample map; the sample server tells of a family's
 // sign-up for it.
 constexpr int32_t kSampleFortId = 1;
+// The fort's mark on the world map (and the mini-map), in units of 104.
+constexpr int32_t kSampleFortMarkCell[2] = {47, 42};
 
 // The sample live skill (table 192): engraving, a physical skill whose icon is "live_engrave" of
 // the "Icons" atlas; the sample server syncs it at level 3 once in the world. Its two recipes

@@ -68,6 +68,7 @@ struct DebugState {
   std::string pureText;
   CFileState* download = nullptr;
   std::string moneyReward;
+  std::string rankName;
   std::map<std::string, std::string> gmPairs;
   std::set<std::string> reloadSet;
 };
@@ -407,13 +408,6 @@ int JYZSelfValue(uint32_t which) {
   return base ? base->GetBattleValue(which) : 0;
 }
 
-// The rank list's entry at a 1-based rank, null outside 1 to the list's size.
-const std::pair<std::string, int32_t>* JYZRankEntry(int rank) {
-  AxJYZSystem* jyz = GetJYZSystem();
-  if (!jyz || rank < 1 || size_t(rank) > jyz->GetScores().size()) return nullptr;
-  return &jyz->GetScores()[size_t(rank) - 1];
-}
-
 }  // namespace
 
 int AxGetJYZSelfPoint() { return JYZSelfValue(1); }
@@ -421,31 +415,20 @@ int AxGetJYZSelfAssist() { return JYZSelfValue(2); }
 int AxGetJYZSelfKill() { return JYZSelfValue(3); }
 
 const char* AxGetJYZRankName(int rank) {
-  const auto* entry = JYZRankEntry(rank);
-  return entry ? entry->first.c_str() : "";
+  State().rankName = GetJYZSystem()->GetRankName(rank);
+  return State().rankName.c_str();
 }
-AxIdType AxGetJYZRankRid(int) {
-  // The rank list's records carry no role ids.
-  return AxIdType{};
-}
-int AxGetJYZRankPoint(int rank) {
-  const auto* entry = JYZRankEntry(rank);
-  return entry ? entry->second : 0;
-}
+AxIdType AxGetJYZRankRid(int rank) { return AxIdType::FromValue(GetJYZSystem()->GetRankRid(rank)); }
+int AxGetJYZRankPoint(int rank) { return int(GetJYZSystem()->GetRankPoint(rank)); }
 int AxGetJYZSelfRank() {
-  AxJYZSystem* jyz = GetJYZSystem();
   const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
-  if (!jyz || !base) return 0;
-  const auto& scores = jyz->GetScores();
-  for (size_t i = 0; i < scores.size(); ++i)
-    if (scores[i].first == base->GetName()) return int(i + 1);
-  return 0;
+  return base ? GetJYZSystem()->GetRank(base->GetName()) : 0;
 }
-int AxGetJYZTotalRankNum() {
-  AxJYZSystem* jyz = GetJYZSystem();
-  return jyz ? int(jyz->GetScores().size()) : 0;
+int AxGetJYZTotalRankNum() { return int(GetJYZSystem()->GetTotal()); }
+const char* AxGetJYZSelfMoneyReward() {
+  State().moneyReward = GetJYZSystem()->GetSelfMoneyReward(AxGetJYZSelfRank(), AxGetJYZSelfPoint());
+  return State().moneyReward.c_str();
 }
-const char* AxGetJYZSelfMoneyReward() { return State().moneyReward.c_str(); }
 
 AxRewardDropData AxGetRewardData(int index) { return AxRewardBox::Instance()->GetReward(index); }
 unsigned int AxGetRewardItem(int index) { return AxRewardBox::Instance()->GetItemHandle(index); }

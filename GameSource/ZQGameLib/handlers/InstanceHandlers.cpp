@@ -85,8 +85,8 @@ void OnTowerStatus(const BTP_RACE_RSP_STATUS& change, InstancePanelViews& views)
       break;
     }
     case 4: {
-      const BTP_RACE_RSP_NOTICE& result = tower->GetLastResult();
-      views.ShowTowerResult(result.level, int64_t(result.use_time), int32_t(result.actor_hp));
+      const ACBT_RACE_LEVEL_INFO& result = tower->GetLastResult();
+      views.ShowTowerResult(tower->GetChallengingLevel(), int64_t(result.best_time), int32_t(result.best_actor_hp));
       if (instances) instances->SetInstanceTime(0);
       break;
     }
@@ -341,9 +341,9 @@ void On_SC_MSGID_EGR_INFO(const void* body, int length) {
                      e.event_param4);
       break;
     }
-    case 2: GetJYZSystem()->ApplyScores(d.point_info); break;
+    case 2: GetJYZSystem()->OnEgrRankInfo(d.point_info); break;
     case 3: {
-      const std::string points = GetJYZSystem()->MakeBigKillText(d.big_kill.victim_point);
+      const std::string points = GetJYZSystem()->GetPointName(d.big_kill.victim_point);
       const std::string killer(d.big_kill.killer, strnlen(d.big_kill.killer, sizeof d.big_kill.killer));
       const std::string victim(d.big_kill.victim, strnlen(d.big_kill.victim, sizeof d.big_kill.victim));
       GeFireScriptEvent("JYZKillHighRankPlayer", killer.c_str(), victim.c_str(), points.c_str());
@@ -385,7 +385,7 @@ void On_SCENE_MSGID_TTT(const void* body, int length) {
   const auto pkg = InstanceRecord<BTP_INNER_PKG>(body, length);
   AxTTTSystem* tower = GetTTTSystem();
   switch (pkg->pkg_type) {
-    case 1: tower->ApplyInit(pkg->pkg_data.init); break;
+    case 1: tower->OnTtt(pkg->pkg_data.init); break;
     case 3: {
       GameInterface& ui = GetGameInterface();
       InstancePanelViews* views = ui.HasGamePanel(kTowerPanel) ? ui.GetInstancePanelViews() : nullptr;

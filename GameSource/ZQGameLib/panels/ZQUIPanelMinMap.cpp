@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
@@ -22,6 +23,7 @@
 #include "engine/util/GeSaturate.h"
 #include "platform/win32/winfiles.h"
 #include "platform/win32/winuser.h"
+#include "ui/framework/GeRichTextView.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/widgets/GeButton.h"
 #include "ui/widgets/GeStaticImage.h"
@@ -45,6 +47,7 @@ constexpr uint32_t kMmFocus = 302;
 constexpr float kMmPi = 3.1415925f;
 constexpr float kMmMapAngle = 0.855028f;
 constexpr uint32_t kMmFoldEnded = 305;
+constexpr uint32_t kMmSortChildren = 305;
 // The bounce's first late update is clamped to its end once (shared by every mini-map).
 bool g_mmBounceClamped = false;
 
@@ -269,6 +272,7 @@ void ZQUIPanelMinMap::Refresh(bool force) {
   m_viewOffset = GePoint{m_viewSize.w / 2.0f - m_playerPoint.x, m_viewSize.h / 2.0f - m_playerPoint.y};
   const float ox = std::floor(m_viewOffset.x), oy = std::floor(m_viewOffset.y);
   image->SetPosition(GePoint{ox, oy});
+  PlaceMapMarks();
   if (GeWindow* frameBG = GetControl(kFrameBG))
     frameBG->SetPosition(GePoint{ox - m_zoom * m_frameBGSize.w, oy - m_zoom * m_frameBGSize.h});
   GeStaticImage* arrow = MmImage(GetControl(kIndication));
@@ -378,4 +382,75 @@ void ZQUIPanelMinMap::SetNotifyDelay(const std::string& image, const std::string
     delay->SetProperty("Image", image.c_str());
     delay->SetTooltipText(tip.c_str());
   }
+}
+
+void ZQUIPanelMinMap::SetMapMarks(const std::vector<WorldMapMark>& marks, int32_t mapId, int32_t group) {
+  if (marks.empty()) m_marks.erase({mapId, group});
+  else m_marks[{mapId, group}] = marks;
+  PlaceMapMarks();
+}
+
+const std::vector<WorldMapMark>& ZQUIPanelMinMap::GetMapMarks(int32_t mapId, int32_t group) const {
+  static const std::vector<WorldMapMark> kNoMarks;
+  const auto it = m_marks.find({mapId, group});
+  return it == m_marks.end() ? kNoMarks : it->second;
+}
+
+void ZQUIPanelMinMap::PlaceMapMarks() {
+  GeWindow* image = GetControl(kImage);
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  size_t used = 0;
+  bool added = false;
+  if (image && ui) {
+    const int32_t map = int32_t(LogicMapId());
+    for (auto it = m_marks.lower_bound({map, INT32_MIN}); it != m_marks.end() && it->first.first == map; ++it)
+      for (const WorldMapMark& mark : it->second) {
+        if (used == m_markWindows.size()) m_markWindows.push_back({});
+        MarkWindow& slot = m_markWindows[used];
+        GeWindow* w = GeWindow::Resolve(slot.window);
+        if (!w) {
+          w = ui->CreateAndRegisterWindow("GeRichText", "__noname__", "");
+          if (w && !dynamic_cast<GeRichTextView*>(w)) {
+            ui->DestroyWindow(w);
+            w = nullptr;
+          }
+          if (!w) break;
+          w->SetMsgHandle(false);
+          w->SetEnable(false);
+          image->AddChild(w);
+          slot = MarkWindow{w->GetRef(), std::string()};
+          added = true;
+        }
+        ++used;
+        const std::string text(mark.text, strnlen(mark.text, sizeof mark.text));
+        if (text != slot.text || w->GetOrder() != mark.order) {
+          auto* view = dynamic_cast<GeRichTextView*>(w);
+          view->ClearRichText();
+          view->SetRichText(text.c_str());
+          w->SetSize(view->LayoutRichText());
+          w->SetOrder(mark.order);
+          slot.text = text;
+          added = true;
+        }
+        const GePoint at = WorldToMini(SaturateToInt32(mark.x), SaturateToInt32(mark.y));
+        const GeSize size = w->GetSize();
+        w->SetPosition(GePoint{std::floor(at.x - size.w / 2.0f), std::floor(at.y - size.h / 2.0f)});
+        w->SetVisible(true);
+      }
+  }
+  for (size_t i = used; i < m_markWindows.size(); ++i)
+    if (GeWindow* w = GeWindow::Resolve(m_markWindows[i].window)) w->SetVisible(false);
+  if (added && image) {
+    GeUIMSG msg{};
+    msg.Msg = kMmSortChildren;
+    msg.DestWindowId = image->GetHandle();
+    image->OnCommand(msg);
+  }
+}
+
+std::vector<GeWindow*> ZQUIPanelMinMap::GetShownMarkWindows() const {
+  std::vector<GeWindow*> shown;
+  for (const MarkWindow& slot : m_markWindows)
+    if (GeWindow* w = GeWindow::Resolve(slot.window); w && w->IsVisible(false)) shown.push_back(w);
+  return shown;
 }

@@ -3,10 +3,13 @@
 // facing and the camera's cone to the camera's heading, the map's name and the player's cell; a
 // click on the picture inside the view walks the player to that cell. It also keeps what the
 // scene rules, the heartbeat and the walk ask of it: the player-versus-player rule class, the delay
-// indicator's picture and tip, the walked route and its time.
+// indicator's picture and tip, the walked route and its time. The world map's marks of the shown
+// map stand over the picture as rich-text windows, each with its order and text.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
@@ -39,7 +42,8 @@ public:
   void OnInit() override;
   void Update(float elapsed) override;
   int32_t OnMessage(const GeUIMSG& msg) override;
-  void OnBeginReload() override {}
+  // The mark windows go with the old layout.
+  void OnBeginReload() override { m_markWindows.clear(); }
 
   // Moves the picture under the player, turns his arrow and the camera's cone; with force (or a
   // new picture) the picture, its geometry and its frame are set again first.
@@ -117,7 +121,16 @@ public:
   bool IsLongRoute() const { return m_longRoute; }
   int32_t GetTimeSetCount() const { return m_timeSets; }
 
+  // The world map's marks of a group on a map, as ZQUIPanelWorldMap::SetMapMarks gets them: those of
+  // the shown map stand over the picture from the next refresh on, centred on their world points.
+  void SetMapMarks(const std::vector<WorldMapMark>& marks, int32_t mapId, int32_t group);
+  const std::vector<WorldMapMark>& GetMapMarks(int32_t mapId, int32_t group) const;
+  // The mark windows shown over the picture, in the order of their groups and marks.
+  std::vector<GeWindow*> GetShownMarkWindows() const;
+
 private:
+  // Shows the shown map's marks over the picture (pooled windows, the rest hidden).
+  void PlaceMapMarks();
   // The zoom buttons enabled while the zoom can still move their way.
   void EnableZoomButtons();
   void ReadZoomLimits();
@@ -149,4 +162,11 @@ private:
   int32_t m_delaySets = 0;
   int32_t m_ruleClass = -1;
   int32_t m_refreshes = 0;
+  // The marks by (map, group); the pooled windows with the text each one shows.
+  std::map<std::pair<int32_t, int32_t>, std::vector<WorldMapMark>> m_marks;
+  struct MarkWindow {
+    GeWindowRef window;
+    std::string text;
+  };
+  std::vector<MarkWindow> m_markWindows;
 };

@@ -16,11 +16,13 @@
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/quests/AxInstanceManager.h"
+#include "GameSource/ZQGameLib/quests/AxJYZSystem.h"
 #include "GameSource/ZQGameLib/quests/AxNPCFunc.h"
 #include "GameSource/ZQGameLib/quests/AxNPCFuncExe.h"
 #include "GameSource/ZQGameLib/quests/AxQuestInstance.h"
 #include "GameSource/ZQGameLib/quests/AxQuestKillTracker.h"
 #include "GameSource/ZQGameLib/quests/AxQuestTraceManager.h"
+#include "GameSource/ZQGameLib/quests/AxTTTSystem.h"
 #include "GameSource/ZQGameLib/quests/AxTeamMateQuestInfo.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestTrigManager.h"
@@ -28,71 +30,6 @@
 #include "scenegraph/core/object/NiRefObject.h"
 #include "zqproto.h"
 
-class AxTTTSystem : public AxGameSystem {
-public:
-  // The tower messages (least form): the tower record, the last level result, the entry
-  // counts, the level recorded at a chest, and what the tower panel shows.
-  void ApplyInit(const ACTOR_RACE_TOWER_SYNC_INIT& tower);
-  void ApplyResult(const BTP_RACE_RSP_NOTICE& notice) { m_lastResult = notice, ++m_results; }
-  void OnEnterCounts(const BTP_PKG_TYPE_RACE_SYNC_ENTER_INFO_PKG& counts);
-  void RecordCurrentLevel() { m_openedBoxes.push_back(m_challengingLevel); }
-  const ACTOR_RACE_TOWER_SYNC_INIT& GetTower() const { return m_tower; }
-  const BTP_RACE_RSP_NOTICE& GetLastResult() const { return m_lastResult; }
-  int32_t GetResultCount() const { return m_results; }
-  const std::vector<int32_t>& GetOpenedBoxes() const { return m_openedBoxes; }
-  int32_t GetChallengingLevel() const { return m_challengingLevel; }
-  void SetChallengingLevel(int32_t level) { m_challengingLevel = level; }
-  // The normal and goods entries of today.
-  int32_t GetNormalEnterCount() const { return int32_t(m_tower.today_normal_num); }
-  int32_t GetGoodsEnterCount() const { return int32_t(m_tower.today_goods_num); }
-  // The level's flag (its status is 1, passed) and the mode value (the start type).
-  bool IsLevelFlagged(int32_t level) const;
-  int32_t GetModeValue() const { return m_mode; }
-  void SetModeValue(int32_t mode) { m_mode = mode; }
-  // A character's tower layer (least form: the last one); it is also the character's scar state
-  // number.
-  void OnActorStateSync(uint64_t actorId, int16_t layer);
-  uint64_t GetLastActor() const { return m_lastActor; }
-  int16_t GetLastLayer() const { return m_lastLayer; }
-
-  // The world's current instance behaves as the tower; false outside the world.
-  bool IsInTTTInstance() const;
-  // An item dropped in the tower: a copy of the record without its id joins the item manager
-  // (reason 18) and its link joins the drop text; nothing without the manager or when the record
-  // makes no item.
-  static constexpr int32_t kDropItemReason = 18;
-  void AddDropItem(const ITEM_PRO& item);
-  // The drop items leave the item manager (reason 18); list and text emptied.
-  void ClearTotalDropReward();
-  const std::string& GetTotalDropReward() const { return m_dropText; }
-  const std::vector<uint32_t>& GetDropItems() const { return m_dropItems; }
-  void OnLeaveWorld() override { ClearTotalDropReward(); }
-
-private:
-  uint64_t m_lastActor = 0;
-  int16_t m_lastLayer = 0;
-  ACTOR_RACE_TOWER_SYNC_INIT m_tower{};
-  BTP_RACE_RSP_NOTICE m_lastResult{};
-  int32_t m_results = 0;
-  int32_t m_challengingLevel = 0;
-  int32_t m_mode = 0;
-  std::vector<int32_t> m_openedBoxes;
-  std::vector<uint32_t> m_dropItems;
-  std::string m_dropText;
-};
-AxTTTSystem* GetTTTSystem();
-// The ranked arena (least form): the last score list and the text of a big kill's points.
-class AxJYZSystem : public AxGameSystem {
-public:
-  // At most the list's 10 entries.
-  void ApplyScores(const EGR_POINT_INFO& scores);
-  const std::vector<std::pair<std::string, int32_t>>& GetScores() const { return m_scores; }
-  std::string MakeBigKillText(int32_t victimPoint) const;
-
-private:
-  std::vector<std::pair<std::string, int32_t>> m_scores;
-};
-AxJYZSystem* GetJYZSystem();
 
 // The quest root of one stay in the world; each accessor hands out a counted reference.
 class ZQQuestGlobalManager : public GameMemObj {

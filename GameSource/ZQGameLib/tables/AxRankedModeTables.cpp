@@ -18,6 +18,8 @@ const tagEGR_MONEY_REWARD* AxJYZMoneyTable::FindByPercent(float percent) const {
   return nullptr;
 }
 
+AxJYZRateTable::~AxJYZRateTable() = default;
+
 AxTTTRaceLayerInfoTable::~AxTTTRaceLayerInfoTable() = default;
 
 int32_t AxTTTRaceLayerInfoTable::GetLayerByMapId(int32_t mapId) const {

@@ -1,5 +1,5 @@
-// Ranked points mode, tower and instance tables: the point bands (180) and money-reward bands
-// (181) of the ranked points mode, the tower layers (150), the instance information (31) chosen
+// Ranked points mode, tower and instance tables: the point bands (180), money-reward bands (181)
+// and level rates (182) of the ranked points mode, the tower layers (150), the instance information (31) chosen
 // by level and the local player's career, the choosable level bands (32) and the instances with
 // a talk reward (35). Look-ups answer the first match in file order.
 #pragma once
@@ -19,23 +19,48 @@ struct tagEGR_POINT_CFG {
                               &tagEGR_POINT_CFG::title, &tagEGR_POINT_CFG::moneyRewardFlag>;
 };
 
-// A money-reward band (table 181): shares above the lower bound up to the upper one.
+// A money-reward band (table 181): shares above the lower bound up to the upper one, and its two
+// rewards (money type 0 to 3 and amount).
 struct tagEGR_MONEY_REWARD {
   int32_t lowerBound;
   int32_t upperBound;
-  GeRbinSkip<16> reward;
+  int32_t reward[4];  // type, amount, type, amount
   using Fields = GeRbinFields<&tagEGR_MONEY_REWARD::lowerBound, &tagEGR_MONEY_REWARD::upperBound,
                               &tagEGR_MONEY_REWARD::reward>;
 };
 
-// A tower layer (table 150).
+// A level's reward rates (table 182): of the silver coins and of the bound silver tickets.
+struct tagEGR_POINT_EXP_FIX {
+  int32_t level;
+  float coinRate;
+  float ticketRate;
+  GeRbinSkip<4> rest;
+  using Fields = GeRbinFields<&tagEGR_POINT_EXP_FIX::level, &tagEGR_POINT_EXP_FIX::coinRate,
+                              &tagEGR_POINT_EXP_FIX::ticketRate, &tagEGR_POINT_EXP_FIX::rest>;
+};
+
+// A tower layer (table 150): selectable when its flag is 0, open from its enter level.
+// Its race, icon image, introduction, NPC and fight points, seven recommendation texts and two
+// target NPCs with their counts.
 struct tagRES_RACE_LAYER_TTT {
   int32_t layerId;
-  GeRbinSkip<8> gap;
+  int32_t selectFlag;
+  int32_t enterLevel;
   int32_t mapId;
-  GeRbinSkip<80> rest;
-  using Fields = GeRbinFields<&tagRES_RACE_LAYER_TTT::layerId, &tagRES_RACE_LAYER_TTT::gap,
-                              &tagRES_RACE_LAYER_TTT::mapId, &tagRES_RACE_LAYER_TTT::rest>;
+  int32_t raceId;
+  GeRbinText icon;
+  GeRbinText intro;
+  int32_t npcId;
+  int32_t fightPoints;
+  GeRbinText recommend[7];
+  GeRbinSkip<16> gap;
+  int32_t targets[4];  // NPC id and count, twice
+  using Fields = GeRbinFields<&tagRES_RACE_LAYER_TTT::layerId, &tagRES_RACE_LAYER_TTT::selectFlag,
+                              &tagRES_RACE_LAYER_TTT::enterLevel, &tagRES_RACE_LAYER_TTT::mapId,
+                              &tagRES_RACE_LAYER_TTT::raceId, &tagRES_RACE_LAYER_TTT::icon,
+                              &tagRES_RACE_LAYER_TTT::intro, &tagRES_RACE_LAYER_TTT::npcId,
+                              &tagRES_RACE_LAYER_TTT::fightPoints, &tagRES_RACE_LAYER_TTT::recommend,
+                              &tagRES_RACE_LAYER_TTT::gap, &tagRES_RACE_LAYER_TTT::targets>;
 };
 
 // Instance information (table 31) for a level threshold and a career (-1: every career).
@@ -98,6 +123,11 @@ public:
   ~AxJYZMoneyTable() override;
   // The first band with lower < percent <= upper, or null (NaN is in no band).
   virtual const tagEGR_MONEY_REWARD* FindByPercent(float percent) const;
+};
+
+class AxJYZRateTable : public GeIntKeyTable<tagEGR_POINT_EXP_FIX, 182> {
+public:
+  ~AxJYZRateTable() override;
 };
 
 class AxTTTRaceLayerInfoTable : public GeIntKeyTable<tagRES_RACE_LAYER_TTT, 150> {

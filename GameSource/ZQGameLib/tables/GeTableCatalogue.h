@@ -178,7 +178,7 @@
   X( 179, "res_enhance_enchase_pickoff.rbin",     tagResEnhanceEnchasePickoff,       Hand,     8, Int0,   AxEnhanceEnchasePickoffTable,        Hand) \
   X( 180, "res_egr_point_cfg.rbin",               tagEGR_POINT_CFG,                  Hand,    16, None,   AxJYZPointTable,                     Hand) \
   X( 181, "res_egr_money_reward.rbin",            tagEGR_MONEY_REWARD,               Hand,    24, None,   AxJYZMoneyTable,                     Hand) \
-  X( 182, "res_egr_pt_exp_fix.rbin",              tagEGR_POINT_EXP_FIX,              Gen,    16, Int0,   AxJYZRateTable,                      Gen) \
+  X( 182, "res_egr_pt_exp_fix.rbin",              tagEGR_POINT_EXP_FIX,              Hand,   16, Int0,   AxJYZRateTable,                      Hand) \
   X( 183, "attr_transfer.rbin",                   tagattr_transfer,                  Hand,   48, None,   AxAttribTransferTable,               Hand) \
   X( 184, "actor_gs_battle_cfg.rbin",             tagACTOR_GS_BATTLE_CFG,            Hand,   72, Int4,   AxGsFactorsTable,                    Hand) \
   X( 185, "spell_critical_level_formula_res.rbin", tagattack_level,                   Hand,   24, Own,    AxCriticalAttackTable,               Hand) \

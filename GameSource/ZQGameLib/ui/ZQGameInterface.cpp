@@ -205,6 +205,8 @@ public:
   }
   void SetWorldMapMarks(const std::vector<WorldMapMark>& marks, int32_t mapId, int32_t kind) override {
     if (ZQUIPanelWorldMap* worldMap = ZQUIManager::GetWorldMapPanel()) worldMap->SetMapMarks(marks, mapId, kind);
+    // The mini-map shows them over its picture while the world map draws none of its own.
+    if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->SetMapMarks(marks, mapId, kind);
   }
 
   bool HasAvatarCanvases() override { return Canvases() != nullptr; }

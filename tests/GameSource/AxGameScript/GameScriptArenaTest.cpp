@@ -28,14 +28,23 @@ HostRecordBuilder BattleState(uint64_t rid, int32_t first, int32_t points, int32
   return b;
 }
 
-// The arena's point list (message 5101, type 2): a count, then up to 10 entries of a 14-byte name
-// and 32-bit points.
-HostRecordBuilder PointList(uint8_t count, const std::vector<std::pair<std::string, int32_t>>& entries) {
-  HostRecordBuilder b(4 + 181);
-  b.Put<int32_t>(0, 2).Put<uint8_t>(4, count);
+struct RankRow {
+  uint64_t rid;
+  std::string name;  // written to 14 bytes, without a terminator when it fills them
+  uint32_t points;
+};
+
+// The arena's point list (message 5101, type 2): a count, up to 600 entries of a role id, a 14-byte
+// name and 32-bit points, then the number of players who entered.
+HostRecordBuilder PointList(uint32_t count, const std::vector<RankRow>& entries, uint32_t total) {
+  HostRecordBuilder b(sizeof(EGR_DATA_INFO_SYNC));
+  b.Put<int32_t>(0, 2).Put<uint32_t>(4, count);
   for (size_t i = 0; i < entries.size(); ++i)
-    b.Text(5 + i * 18, entries[i].first, 14).Put<int32_t>(5 + i * 18 + 14, entries[i].second);
-  return b.Resize(sizeof(EGR_DATA_INFO_SYNC));
+    b.Put<uint64_t>(8 + i * 26, entries[i].rid)
+        .Text(16 + i * 26, entries[i].name, 14)
+        .Put<uint32_t>(30 + i * 26, entries[i].points);
+  b.Put<uint32_t>(8 + 600 * 26, total);
+  return b;
 }
 
 struct ArenaWorld {
@@ -46,7 +55,7 @@ struct ArenaWorld {
     GetOrCreateBaseInfoData(kOther)->SetName("同伴");
   }
   ~ArenaWorld() {
-    PointList(0, {}).Deliver(&On_SC_MSGID_EGR_INFO);
+    PointList(0, {}, 0).Deliver(&On_SC_MSGID_EGR_INFO);
     SetMainPlayerIdSource(nullptr);
     SetDataStorage(before);
   }
@@ -71,30 +80,39 @@ TEST(GameScriptArena, TheLocalPlayersCountersComeFromItsBattleState) {
   EXPECT_EQ(AxGetJYZSelfKill(), 0);
 }
 
-TEST(GameScriptArena, RanksCountFromOne) {
+// Ranks count from 1, highest points first; the total is the players who entered; a name fills
+// its 14 bytes without a terminator, and a longer name is matched on its first 14.
+TEST(GameScriptArena, RanksCountFromOneHighestFirst) {
   ArenaWorld world;
-  PointList(3, {{"甲", 300}, {"墨客", 200}, {"同伴", 100}}).Deliver(&On_SC_MSGID_EGR_INFO);
-  ASSERT_EQ(AxGetJYZTotalRankNum(), 3);
+  PointList(3, {{11, "同伴", 100}, {12, "甲", 300}, {13, "墨客", 200}}, 40).Deliver(&On_SC_MSGID_EGR_INFO);
+  EXPECT_EQ(AxGetJYZTotalRankNum(), 40);
   struct Case {
     int rank;
     const char* name;
     int points;
+    uint64_t rid;
   };
-  const Case cases[] = {{1, "甲", 300}, {2, "墨客", 200}, {3, "同伴", 100}, {0, "", 0}, {4, "", 0}, {-1, "", 0}};
+  const Case cases[] = {{1, "甲", 300, 12}, {2, "墨客", 200, 13}, {3, "同伴", 100, 11},
+                        {0, "", 0, 0},      {4, "", 0, 0},          {-1, "", 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rank);
     EXPECT_STREQ(AxGetJYZRankName(c.rank), c.name);
     EXPECT_EQ(AxGetJYZRankPoint(c.rank), c.points);
-    EXPECT_EQ(AxGetJYZRankRid(c.rank), AxIdType{});
+    EXPECT_EQ(AxGetJYZRankRid(c.rank), AxIdType::FromValue(c.rid));
   }
   EXPECT_EQ(AxGetJYZSelfRank(), 2);
-  // A count above the record's 10 entries keeps 10.
-  std::vector<std::pair<std::string, int32_t>> many;
-  for (int i = 0; i < 10; ++i) many.emplace_back("p" + std::to_string(i), 100 - i);
-  PointList(200, many).Deliver(&On_SC_MSGID_EGR_INFO);
-  EXPECT_EQ(AxGetJYZTotalRankNum(), 10);
-  EXPECT_STREQ(AxGetJYZRankName(10), "p9");
+  // A count above the list's 600 keeps 600; a 14-byte name has no terminator.
+  std::vector<RankRow> many;
+  for (uint32_t i = 0; i < 600; ++i) many.push_back({i, "p" + std::to_string(i), 1000 - i});
+  many[599].name = "abcdefghijklmn";
+  PointList(700, many, 900).Deliver(&On_SC_MSGID_EGR_INFO);
+  EXPECT_EQ(GetJYZSystem()->GetRankCount(), 600);
+  EXPECT_EQ(AxGetJYZTotalRankNum(), 900);
+  EXPECT_STREQ(AxGetJYZRankName(600), "abcdefghijklmn");
+  EXPECT_EQ(GetJYZSystem()->GetRank("abcdefghijklmnXYZ"), 600) << "the first 14 bytes";
+  EXPECT_EQ(GetJYZSystem()->GetRank("abcdefghijklm"), 0);
   EXPECT_EQ(AxGetJYZSelfRank(), 0) << "not listed";
+  EXPECT_STREQ(AxGetJYZSelfMoneyReward(), "") << "no tables";
 }
 
 }  // namespace gamescriptarena

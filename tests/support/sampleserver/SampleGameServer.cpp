@@ -40,7 +40,8 @@
 // With --team, half a second after the world's first heartbeat probe the mate's chat line (4912: a mood and the sample goods), a system
 // notice naming him with a number (4913) and his trade (7721: invited, opened) follow; a second
 // later he cancels the trade, and two seconds after that the tower record (14601: level 12, one
-// normal entry today) and its level's start with a minute left come.
+// normal entry today) and its level's start with a minute left come. The tower's enter request is
+// answered as SampleTower.h tells.
 // With --team, two seconds into the world the sample map's fort war starts (13141: the sample
 // fort held by the sample family, state 0 for ten minutes), and ten seconds later it is over (5);
 // with --steps (with or without --team) it starts at the word "fort-war" and ends at "fort-war-end".
@@ -147,6 +148,7 @@
 #include "tests/support/sampleserver/SampleRelations.h"
 #include "tests/support/sampleserver/SampleVerifyCode.h"
 #include "tests/support/sampleserver/SampleStallAuction.h"
+#include "tests/support/sampleserver/SampleTower.h"
 #include "tools/rbin/SampleEquipSets.h"
 #include "tests/support/sampleserver/SampleInstance.h"
 #include "tests/support/sampleserver/SampleItemMessages.h"
@@ -569,16 +571,8 @@ constexpr double kCampStep = 1.5;   // then to the prestige change
 
 // ---- the sample tower: its record and the start of its level, after the trade's end
 constexpr double kTowerDelay = 2.0;
-constexpr int32_t kTowerLevel = 12;
 
-serverpkt::Bytes TowerInitBody() {
-  auto pkg = std::make_unique<BTP_INNER_PKG>();
-  std::memset(pkg.get(), 0, sizeof *pkg);
-  pkg->pkg_type = 1;
-  pkg->pkg_data.init.last_level = kTowerLevel;
-  pkg->pkg_data.init.today_normal_num = 1;
-  return serverpkt::BodyOf(*pkg);
-}
+serverpkt::Bytes TowerInitBody() { return sampletower::InitBody(); }
 
 // The client's seconds count on from 0, set at the login answer `since` seconds ago (its time set-up
 // and login answer carry no wall-clock time): the level ends a minute from now in that count.
@@ -1325,6 +1319,8 @@ int main(int argc, char** argv) {
   std::atomic<int32_t> passportState{samplepassport::kNoPassword};
   // The client asked for the capitol list (14064); it is answered on the step word "capitol-list".
   std::atomic<bool> capitolsAsked{false};
+  // When the client asked to enter the tower (-1: not yet); its result follows later.
+  std::atomic<double> towerEnteredAt{-1.0};
   server.SetPacketScript([&](const serverpkt::ClientPacket& p) -> std::vector<serverpkt::Bytes> {
     if (p.rc != 0) {
       std::printf("sample_server: a packet that does not unpack (%d)\n", p.rc);
@@ -1517,6 +1513,14 @@ int main(int argc, char** argv) {
     if (p.msgid == CAPITOL_WAR_MSGID_SYNC_ALL_REQ) {
       capitolsAsked = true;
       return {};
+    }
+    if (sampletower::IsEnterRequest(p)) {
+      towerEnteredAt = Now();
+      std::printf("sample_server: the tower record, its level's start and the entries (14601) answer it\n");
+      std::fflush(stdout);
+      return {serverpkt::Merged({{SCENE_MSGID_TTT, sampletower::InitBody()},
+                                 {SCENE_MSGID_TTT, sampletower::StartBody()},
+                                 {SCENE_MSGID_TTT, sampletower::EnterCountsBody(2)}})};
     }
     if (p.msgid == FAMILY_MSGID_EVENT_LIST_REQ) {
       // The record's four bytes (the unpacked body is the family messages' whole union).
@@ -1793,6 +1797,7 @@ int main(int argc, char** argv) {
   bool portalSent = false;
   int32_t fortWarSends = 0;
   bool capitolsSent = false;
+  bool towerResultSent = false;
   bool worldSystemsSent = false;  // the memory gate's sync and the drift bottle
   bool gmBagSent = false;         // the GM's bag view on its step word
   bool friendAsked = false;       // the mate's friend request on its step word
@@ -2002,6 +2007,15 @@ int main(int argc, char** argv) {
       std::printf("sample_server: %s\n", !sent ? "no client for the fort war"
                                        : start ? "the fort war starts (13141 state 0)"
                                                : "the fort war is over (13141 state 5)");
+      std::fflush(stdout);
+    }
+    if (const double asked = towerEnteredAt; asked >= 0.0 && !towerResultSent &&
+        (steps.Held() ? steps.Said("tower-result") : Now() - asked >= sampletower::kResultDelay)) {
+      towerResultSent = true;
+      const bool sent = server.SendData(serverpkt::Merged(
+          {{SCENE_MSGID_TTT, sampletower::ResultBody()}, {SCENE_MSGID_TTT, sampletower::EnterCountsBody(2)}}));
+      std::printf("sample_server: %s\n", sent ? "the tower level's result (14601: passed in 240 s) is sent"
+                                              : "no client for the tower's result");
       std::fflush(stdout);
     }
     if (entered && capitolsAsked && !capitolsSent && steps.Held() && steps.Said("capitol-list")) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -131,8 +132,9 @@ TEST(InstanceHandlers, ScriptEventsAndCallsOfEachMessage) {
       {"5101 result, both money type 2", [&] { Send(&On_SC_MSGID_EGR_INFO, *egrTwoTwo); }, {"FireEvent(JYZResultEvent,2,9,0,0)"}},
       {"5101 result, types 0 and 1", [&] { Send(&On_SC_MSGID_EGR_INFO, *egrMixed); }, {"FireEvent(JYZResultEvent,2,9,100,50)"}},
       {"5101 result, types outside 0..3", [&] { Send(&On_SC_MSGID_EGR_INFO, *egrOutside); }, {"FireEvent(JYZResultEvent,2,9,0,0)"}},
-      {"5101 big kill: names read to 14 bytes", [&] { Send(&On_SC_MSGID_EGR_INFO, *bigKill); },
-       {"FireEvent(JYZKillHighRankPlayer," + std::string(14, 'k') + ",乙,300)"}},
+      {"5101 big kill: names read to 14 bytes, the points' band text empty without table 180",
+       [&] { Send(&On_SC_MSGID_EGR_INFO, *bigKill); },
+       {"FireEvent(JYZKillHighRankPlayer," + std::string(14, 'k') + ",乙,)"}},
       {"5118", [&] { Send(&On_SC_MSGID_GTS_NOTIFY, GTS_NOFIFY{7, 3}); }, {"FireEvent(GTSNotify_7_3)"}},
       {"2120 refused", [&] { Send(&On_SCENE_MSGID_ENTER_INSTANCE_BY_NPC_RSP, ENTER_INSTANCE_BY_NPC_RSP{-4}); },
        {"AxUIShowGameInfo(进入失败,3)", "AxUIShowGameInfo(进入失败,0)", "FireEvent(EnterInstanceFail)"}},
@@ -309,7 +311,10 @@ TEST(InstanceHandlers, TowerRaceTimesAndPanelViews) {
   auto notice = Blank<BTP_INNER_PKG>();
   notice->pkg_type = 3;
   notice->pkg_data.race_rsp.rsp_type = 5;
-  notice->pkg_data.race_rsp.rsp_data.race_rsp_notice = {150, 1, 75, 60};
+  BTP_RACE_RSP_NOTICE& result = notice->pkg_data.race_rsp.rsp_data.race_rsp_notice;
+  result.level = 150, result.result = 1, result.event_count = 2;
+  result.event[0].type = 3, result.event[0].data.time_cost = 75;
+  result.event[1].type = 2, result.event[1].data.actor_hp = 60;
   Send(&On_SCENE_MSGID_TTT, *notice);
   EXPECT_EQ(tower->GetResultCount(), 1);
   struct Case {
@@ -352,7 +357,7 @@ TEST(InstanceHandlers, TowerRaceTimesAndPanelViews) {
   EXPECT_EQ(f.ui.views.calls,
             (std::vector<std::string>{"refresh", "level(20,0,10)", "refresh", "start(150,2,0,10,0)"}));
   tower->SetModeValue(1);
-  EXPECT_EQ(tower->GetOpenedBoxes(), (std::vector<int32_t>{150}));
+  EXPECT_EQ(tower->GetOpenedBoxes(), (std::set<int32_t>{150}));
   // Without panel 55 a race answer does nothing.
   f.ui.hasTowerPanel = false;
   EXPECT_TRUE(f.Run([&] { Send(&On_SCENE_MSGID_TTT, *TowerStatus(8, 1040)); }).empty());

@@ -1,13 +1,18 @@
 // The mini-map panel over the sample's layout: every window it looks up (one box for each one
 // missing), the filters from option 43, the zoom buttons at the default limits, and the fold of its
-// lower part with the bounce after unfolding.
+// lower part with the bounce after unfolding, and the world map's marks of the shown map over the
+// picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
+#include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "engine/modules/GeOptionSet.h"
 #include "tests/support/PanelHarness.h"
 #include "tools/layout/MiniMapLayout.h"
@@ -112,6 +117,66 @@ TEST(MiniMapPanel, FoldsItsLowerPartAndUnfoldsWithABounce) {
   EXPECT_EQ(panel->GetFoldOffset(), 0.0f);
   EXPECT_EQ(part->GetSize().h, height);
   EXPECT_TRUE(h.Find("MinMap_IndicationBg")->IsVisible(false));
+}
+
+WorldMapMark MiniMapMark(float x, float y, int32_t order, const char* text) {
+  WorldMapMark mark;
+  mark.x = x, mark.y = y, mark.kind = 9998, mark.order = order;
+  std::snprintf(mark.text, sizeof mark.text, "%s", text);
+  return mark;
+}
+
+// The marks of the shown map (any group) stand over the picture, each centred on its point with its
+// order; another map's marks wait for their map; replaced lists reuse the windows, emptied ones hide
+// them, and a text filling its whole field is read only as far as the field.
+TEST(MiniMapPanel, TheShownMapsMarksStandOverThePictureCentredOnTheirPoints) {
+  PanelHarness h;
+  ASSERT_TRUE(h.Started());
+  auto* panel = new ZQUIPanelMinMap;
+  ASSERT_TRUE(h.Open(panel, MiniMapLayout()));
+  GeWindow* picture = h.Find("MinMap_Image");
+  ASSERT_NE(picture, nullptr);
+  const uint32_t before = LogicMapId();
+  SetLogicMapId(7);
+  WorldMapMark full = MiniMapMark(900.0f, 300.0f, 1246, "");
+  std::fill(std::begin(full.text), std::end(full.text), 'A');
+  panel->SetMapMarks({MiniMapMark(4888.0f, 4368.0f, 1245, "Fort"), full}, 7, 176);
+  panel->SetMapMarks({MiniMapMark(100.0f, 200.0f, 1245, "Route")}, 7, 9997);
+  panel->SetMapMarks({MiniMapMark(50.0f, 60.0f, 1245, "Elsewhere")}, 8, 176);
+  const auto expectPlaced = [&](GeWindow* w, const WorldMapMark& mark) {
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetParent(), picture);
+    EXPECT_EQ(w->GetOrder(), mark.order);
+    EXPECT_FALSE(w->HasFlag(GeWindowFlag::MsgHandle)) << "clicks reach the picture under it";
+    const GePoint at = panel->WorldToMini(int32_t(mark.x), int32_t(mark.y));
+    EXPECT_EQ(w->GetPosition().x, std::floor(at.x - w->GetSize().w / 2.0f));
+    EXPECT_EQ(w->GetPosition().y, std::floor(at.y - w->GetSize().h / 2.0f));
+  };
+  std::vector<GeWindow*> shown = panel->GetShownMarkWindows();
+  ASSERT_EQ(shown.size(), 3u) << "the two groups of map 7";
+  expectPlaced(shown[0], MiniMapMark(4888.0f, 4368.0f, 1245, "Fort"));
+  expectPlaced(shown[1], full);
+  expectPlaced(shown[2], MiniMapMark(100.0f, 200.0f, 1245, "Route"));
+  const uint32_t first = shown[0]->GetHandle();
+  // The fort's list replaced by one mark elsewhere: the same window moves, one hides.
+  const WorldMapMark moved = MiniMapMark(2000.0f, 2600.0f, 1245, "Fort");
+  panel->SetMapMarks({moved}, 7, 176);
+  shown = panel->GetShownMarkWindows();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0]->GetHandle(), first);
+  expectPlaced(shown[0], moved);
+  EXPECT_EQ(panel->GetMapMarks(7, 176).size(), 1u);
+  // On map 8 its own mark shows in the first window; map 7's wait.
+  SetLogicMapId(8);
+  panel->SetMapMarks({}, 7, 9997);
+  shown = panel->GetShownMarkWindows();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->GetHandle(), first);
+  expectPlaced(shown[0], MiniMapMark(50.0f, 60.0f, 1245, "Elsewhere"));
+  EXPECT_TRUE(panel->GetMapMarks(7, 9997).empty());
+  panel->SetMapMarks({}, 8, 176);
+  EXPECT_TRUE(panel->GetShownMarkWindows().empty());
+  SetLogicMapId(before);
 }
 
 }  // namespace

@@ -1,0 +1,184 @@
+#include "GameSource/ZQGameLib/quests/AxTTTSystem.h"
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
+#include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/items/ZQItemLinks.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/quests/AxInstanceManager.h"
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
+#include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
+#include "GameSource/ZQGameLib/scene/AxSceneRules.h"
+#include "GameSource/ZQGameLib/social/AxScarSystem.h"
+#include "GameSource/ZQGameLib/tables/AxRankedModeTables.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "engine/modules/GeLuaCall.h"
+#include "net/NetSystem.h"
+
+static_assert(sizeof(ACTOR_RACE_TOWER_SYNC_INIT) == 1830 && sizeof(ACBT_RACE_LEVEL_INFO) == 9);
+static_assert(sizeof(BTP_RACE_RSP_NOTICE) == 212 && sizeof(BTP_RACE_EVENT) == 20);
+static_assert(sizeof(BTP_INNER_PKG) == 2448 && sizeof(BTP_RACE_REQ_START) == 20);
+
+namespace {
+
+// The highest level the tower's next-level choice looks at.
+constexpr int32_t kTowerTopLevel = 140;
+
+void NotifyTowerObservable(int32_t index) {
+  if (const auto notify = GetQuestWorldHooks().notify) notify(index);
+}
+
+}  // namespace
+
+AxTTTSystem* GetTTTSystem() {
+  static AxTTTSystem system;
+  return &system;
+}
+
+ACBT_RACE_LEVEL_INFO* AxTTTSystem::LevelEntry(int32_t level) {
+  return level >= kFirstLevel && level <= kLastLevel ? &m_tower.level_info[level] : nullptr;
+}
+
+const ACBT_RACE_LEVEL_INFO& AxTTTSystem::GetLevelInfo(int32_t level) const {
+  static const ACBT_RACE_LEVEL_INFO kNone{};
+  return level >= kFirstLevel && level <= kLastLevel ? m_tower.level_info[level] : kNone;
+}
+
+void AxTTTSystem::OnTtt(const ACTOR_RACE_TOWER_SYNC_INIT& tower) {
+  m_tower = tower;
+  m_challengingLevel = tower.last_level;
+}
+
+int32_t AxTTTSystem::GetSuccessChallengeLevel() const {
+  const int32_t last = m_tower.last_level;
+  const uint8_t status = GetLevelInfo(last).status;
+  return status == kPassed ? last : status == kReached ? last - 1 : 0;
+}
+
+int32_t AxTTTSystem::GetLevelBestTime(int32_t level) const { return GetLevelInfo(level).best_time; }
+
+int32_t AxTTTSystem::GetLevelActorHp(int32_t level) const {
+  const ACBT_RACE_LEVEL_INFO& info = GetLevelInfo(level);
+  if (level < kFirstLevel || level > kLastLevel) return 0;
+  return info.best_actor_hp == 0 && info.status != kPassed ? 100 : info.best_actor_hp;
+}
+
+void AxTTTSystem::ApplyResult(const BTP_RACE_RSP_NOTICE& notice) {
+  ACBT_RACE_LEVEL_INFO* entry = LevelEntry(notice.level);
+  if (!entry) return;  // a level outside the record
+  ++m_results;
+  const int32_t before = GetSuccessChallengeLevel();
+  m_challengingLevel = notice.level;
+  if (notice.level > int32_t(m_tower.last_level)) m_tower.last_level = uint16_t(notice.level);
+  m_previousEntry = *entry;
+  m_reachedBefore = entry->status == kPassed || entry->status == kReached;
+  m_lastResult = ACBT_RACE_LEVEL_INFO{};
+  const int32_t events = std::clamp<int32_t>(notice.event_count, 0, int32_t(std::size(notice.event)));
+  for (int32_t i = 0; i < events; ++i) {
+    const BTP_RACE_EVENT& e = notice.event[i];
+    switch (e.type) {
+      case kEventBossHp: m_lastResult.last_boss_hp = uint8_t(e.data.boss_hp); break;
+      case kEventActorHp: m_lastResult.best_actor_hp = uint8_t(e.data.actor_hp); break;
+      case kEventTimeCost: m_lastResult.best_time = uint16_t(e.data.time_cost); break;
+      case kEventLayerFail:
+        m_failNum = e.data.layer_fail.fail_num;
+        m_maxFailNum = e.data.layer_fail.max_fail_num;
+        m_failMoney = e.data.layer_fail.money;
+        break;
+      default: break;
+    }
+  }
+  if (notice.result == kResultSuccess) {
+    m_lastResult.status = kPassed;
+    if (entry->status != kPassed || m_lastResult.best_time < entry->best_time ||
+        (m_lastResult.best_time == entry->best_time && m_lastResult.best_actor_hp > entry->best_actor_hp))
+      *entry = m_lastResult;
+  } else if (notice.result == kResultFail) {
+    m_lastResult.status = kReached;
+    if (entry->status == kNeverReached || (entry->status == kReached && m_lastResult.last_boss_hp < entry->last_boss_hp))
+      *entry = m_lastResult;
+  }
+  if (GetSuccessChallengeLevel() != before) NotifyTowerObservable(kSuccessLevelObservable);
+}
+
+void AxTTTSystem::OnEnterCounts(const BTP_PKG_TYPE_RACE_SYNC_ENTER_INFO_PKG& c) {
+  m_tower.today_goods_num = c.today_goods_num;
+  m_tower.last_goods_time = c.last_goods_time;
+  m_tower.today_normal_num = c.today_normal_num;
+  m_tower.last_normal_time = c.last_normal_time;
+  m_tower.today_max_goods_num = c.today_max_goods_num;
+  m_tower.today_max_normal_num = c.today_max_normal_num;
+  GeLuaCall("FireEvent").CallString("TTTEnterCountUpdated");
+  NotifyTowerObservable(kEnterCountObservable);
+}
+
+bool AxTTTSystem::SendEnterReq(int32_t level, bool useGoods) {
+  m_openedBoxes.clear();
+  NetSystem* net = GetNetSystem();
+  if (!net) return false;
+  auto pkg = std::make_unique<BTP_INNER_PKG>();
+  *pkg = BTP_INNER_PKG{};
+  pkg->pkg_type = 2;
+  BTP_RACE_REQ_PKG& req = pkg->pkg_data.race_req;
+  req.req_type = 1;
+  BTP_RACE_REQ_START& start = req.req_data.race_req_start;
+  start.level = uint32_t(level);
+  const AxNPCControl* npc = GetNPCControl();
+  start.npc_rid = npc ? npc->GetTalkNpcId() : 0;
+  start.start_type = useGoods ? 1 : 0;
+  const auto functionsOf = GetQuestWorldHooks().npcFuncManager;
+  const AxNPCFuncManager* functions = functionsOf ? functionsOf() : nullptr;
+  const AxNPCFunc* current = functions ? functions->GetCurrentFunc() : nullptr;
+  start.npc_func_id = current ? current->GetId() : -1;
+  return net->SendMessage(kEnterRequestId, pkg.get(), int(sizeof *pkg));
+}
+
+bool AxTTTSystem::CanChallengeNext(int32_t level) const {
+  const AxTTTRaceLayerInfoTable* layers = FindStoredTable<AxTTTRaceLayerInfoTable>();
+  const auto selectable = [layers](int32_t n) {
+    const tagRES_RACE_LAYER_TTT* row = layers ? layers->FindRow(n) : nullptr;
+    return row && row->selectFlag == 0;
+  };
+  int32_t next = kTowerTopLevel;
+  for (int32_t n = std::max(level + 1, kFirstLevel); n <= kTowerTopLevel; ++n)
+    if (!IsHistoryChallengeLevel(n) || selectable(n)) {
+      next = n;
+      break;
+    }
+  const tagRES_RACE_LAYER_TTT* row = layers ? layers->FindRow(next) : nullptr;
+  const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
+  return !row || !base || int32_t(base->GetLevel()) >= row->enterLevel;
+}
+
+void AxTTTSystem::OnActorStateSync(uint64_t actorId, int16_t layer) {
+  m_lastActor = actorId, m_lastLayer = layer;
+  if (AxScarSystem* scars = GetScarSystem()) scars->SetScarState(actorId, layer);
+}
+
+bool AxTTTSystem::IsInTTTInstance() const {
+  const AxInstanceManager* instances = GetInstanceManager();
+  return instances && dynamic_cast<const AxInstanceTTT*>(instances->GetCurrent()) != nullptr;
+}
+
+void AxTTTSystem::AddDropItem(const ITEM_PRO& item) {
+  ZQItemManager* items = GetItemManager();
+  if (!items) return;
+  ITEM_PRO copy = item;
+  copy.item_guid = 0;
+  const ZQItem* added = items->AddItem(copy, kDropItemReason);
+  if (!added) return;
+  m_dropItems.push_back(added->GetHandle());
+  m_dropText += FormatItemLinkTag(added->IsGoods() ? ZQItem::kLinkTypeGoods : ZQItem::kLinkTypeEquip, nullptr,
+                                  added->GetName(), 1, added->GetLinkData(), AxGetItemQualityStyleImpl(added));
+}
+
+void AxTTTSystem::ClearTotalDropReward() {
+  if (ZQItemManager* items = GetItemManager())
+    for (uint32_t handle : m_dropItems) items->RemoveItem(handle, kDropItemReason);
+  m_dropItems.clear();
+  m_dropText.clear();
+}
