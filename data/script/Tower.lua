@@ -1,8 +1,8 @@
--- The sample's tower challenge: F7 (virtual key 118) in the world asks to enter the tower's
+-- The sample's tower challenge: F6 (virtual key 117) in the world asks to enter the tower's
 -- level 12 (AxSendTTTEnterReq, a normal entry); every change of the day's entries logs the
 -- counts and level 12's best time and HP as the tower record holds them.
 
-local KeyF7 = 118
+local KeyF6 = 117
 local kSampleTowerLevel = 12
 
 RegisterEvent("TTTEnterCountUpdated", function()
@@ -16,7 +16,7 @@ end)
 
 local previousKey = SysAcceleratorNotifyInputEvent
 function SysAcceleratorNotifyInputEvent(event)
-  if event and event.eKey == KeyF7 and GameScript and GameScript.AxGetCurProcedure() == 3 then
+  if event and event.eKey == KeyF6 and GameScript and GameScript.AxGetCurProcedure() == 3 then
     Log_Log("Script", 100, "AxSendTTTEnterReq " .. kSampleTowerLevel)
     GameScript.AxSendTTTEnterReq(kSampleTowerLevel, false)
     return true

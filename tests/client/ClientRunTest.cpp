@@ -8561,14 +8561,14 @@ TEST_F(ClientRunTest, TheToDoListReportsTheSampleQuestsCountAndTheMiniMapShowsTh
   EXPECT_FALSE(clock.empty()) << "no frame shows the to-do clock on the mini-map";
 }
 
-// The sample tower: F7 asks to enter level 12 (14601, a normal entry); the sample server logs the
+// The sample tower: F6 asks to enter level 12 (14601, a normal entry); the sample server logs the
 // request's bytes and answers with the tower record (level 12 passed in 300 s with 50 HP left), the
 // start and two entries of three, and on the step word "tower-result" with a pass in 240 s with 80
 // HP left and the entries again. The sample script logs the entries and level 12's best time and
 // HP at each "TTTEnterCountUpdated": the record's, then the better result's.
 TEST_F(ClientRunTest, TheTowersEnterRequestIsAnsweredAndABetterTimeReplacesTheRecord) {
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
-                "wait-gone MessageBox_BN_OK_01\nwait 1\nkey 118\nwait 1\n";
+                "wait-gone MessageBox_BN_OK_01\nwait 1\nkey 117\nwait 1\n";
   const std::string recorded = "[Script] 100 TTTEnterCountUpdated normal 2 of 3 best 300 hp 50 passed 12";
   const std::string improved = "[Script] 100 TTTEnterCountUpdated normal 2 of 3 best 240 hp 80 passed 12";
   const auto served = [&] {
