@@ -8455,6 +8455,8 @@ TEST_F(ClientRunTest, AChatEquipmentLinkOpensTheLinkedSwordBesideTheWornOne) {
   EXPECT_NEAR(worn.x, (1024 - width) / 2, 1) << r.output;
   EXPECT_NEAR(worn.y, (768 - height) / 2, 1) << r.output;
   EXPECT_FALSE(shown.empty()) << "no frame shows both tips on the tooltip frame";
+}
+
 // The picture check (15803 on the step word "verify": the sample's 32 x 16 PNG, ink left, paper
 // right): the sample scripts show "Dynamics.verify" in their small form with an edit box and
 // confirm it (15808, types 0 and 1); the run script types the code and commits (15805, logged with

@@ -89,7 +89,7 @@ public:
     world.tables.Load<AxToDoShowCondTable>(sc);
     BindToDoListHandlers(world.net.Net());
     world.net.Net().RegisterHandlerTable(NetSystem::kGameTable);
-    GetTTTSystem()->ApplyInit(ACTOR_RACE_TOWER_SYNC_INIT{});
+    GetTTTSystem()->OnTtt(ACTOR_RACE_TOWER_SYNC_INIT{});
     todo = new AxToDoListMgr();
     todo->Build();
     main.SetList(todo);
@@ -99,7 +99,7 @@ public:
   ~ToDoWorld() {
     main.SetList(nullptr);
     todo = nullptr;
-    GetTTTSystem()->ApplyInit(ACTOR_RACE_TOWER_SYNC_INIT{});
+    GetTTTSystem()->OnTtt(ACTOR_RACE_TOWER_SYNC_INIT{});
     AxObservableManager::Get().ReleaseObservables();
   }
 
@@ -126,7 +126,7 @@ public:
     ACTOR_RACE_TOWER_SYNC_INIT tower{};
     tower.today_normal_num = normal;
     tower.today_max_normal_num = maxNormal;
-    GetTTTSystem()->ApplyInit(tower);
+    GetTTTSystem()->OnTtt(tower);
   }
   void Receive(int id, const serverpkt::Bytes& body) { world.net.Receive(serverpkt::Merged({{id, body}})); }
 
