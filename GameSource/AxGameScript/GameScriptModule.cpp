@@ -34,6 +34,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptSoundBindings,
     DeclareGameScriptPVPBindings,
     DeclareGameScriptRelationBindings,
+    DeclareGameScriptMailBindings,
     DeclareGameScriptOtherPlayerBindings,
     DeclareGameScriptOldFriendBindings,
     DeclareGameScriptWorldSystemBindings,

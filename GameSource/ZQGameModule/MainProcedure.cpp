@@ -35,6 +35,7 @@
 #include "GameSource/ZQGameLib/session/GameScriptCalls.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/systems/AxGamePortal.h"
+#include "GameSource/ZQGameLib/systems/MailSystem.h"
 #include "GameSource/ZQGameLib/session/PathEffectManager.h"
 #include "GameSource/ZQGameLib/tables/AxFamilyTables.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
