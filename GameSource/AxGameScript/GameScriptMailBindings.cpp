@@ -34,9 +34,9 @@ void DeclareGameScriptMailBindings(ScriptBindModuleDecl& m) {
       .Attr<&M::ullMoneyNum>("ullMoneyNum", "AxIdType const &")
       .Attr<&M::chAcce_num>("chAcce_num", "int")
       .Attr<&M::bValid>("bValid", "bool")
-      .Method<&M::GetAcce>("GetAcce", "MailInfoStruct::GetAcce(int) const")
-      .Method<&M::setValid>("setValid", "MailInfoStruct::setValid(bool)")
-      .Method<&M::isValid>("isValid", "MailInfoStruct::isValid() const");
+      .Method<&M::GetAcce>("GetAcce", "MailInfoStruct::GetAcce(MailInfoStruct const *,int)")
+      .Method<&M::setValid>("setValid", "MailInfoStruct::setValid(MailInfoStruct *,bool)")
+      .Method<&M::isValid>("isValid", "MailInfoStruct::isValid(MailInfoStruct const *)");
 
   using Z = ZQMailSystem;
   m.Class<Z>("ZQMailSystem", "_p_ZQMailSystem", "ZQMailSystem *").Constructor<>("ZQMailSystem::ZQMailSystem()");

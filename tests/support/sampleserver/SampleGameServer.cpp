@@ -55,6 +55,8 @@
 // A friend request (4603) is answered (4611), followed by a new mail's notice (5301) and a
 // family's sign-up for the sample fort (13185). On the step word "befriend" the mate asks the role
 // to be friends (4771); her answer and a written mood are logged and answered (SampleRelations.h).
+// On the step word "mail" a new mail's notice (5301) comes and the mailbox answers its list, read
+// and take requests (SampleMail.h).
 // Pushed messages: two seconds after the world's first heartbeat probe (its frames are drawn by
 // then) the sample push (16711: kSampleMessagePushId, 60 s left) comes with a default-transfer
 // answer whose result code names a game text (2025); three seconds later the push ends (16712).
@@ -136,6 +138,7 @@
 #include "tests/support/sampleserver/SampleFarm.h"
 #include "tests/support/sampleserver/SampleEquipWorkshop.h"
 #include "tests/support/sampleserver/SamplePassport.h"
+#include "tests/support/sampleserver/SampleMail.h"
 #include "tests/support/sampleserver/SampleRelations.h"
 #include "tests/support/sampleserver/SampleStallAuction.h"
 #include "tools/rbin/SampleEquipSets.h"
@@ -1486,6 +1489,7 @@ int main(int argc, char** argv) {
     if (auto answers = sampleworkshop::Answers(p, uint32_t(std::time(nullptr))); !answers.empty()) return answers;
     if (auto answers = samplepassport::Answers(p, passportState); !answers.empty()) return answers;
     if (auto answers = samplerelations::Answers(p); !answers.empty()) return answers;
+    if (auto answers = samplemail::Answers(p); !answers.empty()) return answers;
     if (p.msgid == CAPITOL_WAR_MSGID_SYNC_ALL_REQ) {
       capitolsAsked = true;
       return {};
@@ -1768,6 +1772,7 @@ int main(int argc, char** argv) {
   bool worldSystemsSent = false;  // the memory gate's sync and the drift bottle
   bool gmBagSent = false;         // the GM's bag view on its step word
   bool friendAsked = false;       // the mate's friend request on its step word
+  bool mailNoticed = false;       // the new mail's notice on its step word
   bool craftSynced = false;       // the live-skill sync
   double carriageAt = 0.0;
   double probedAt = -1.0;
@@ -1926,6 +1931,12 @@ int main(int argc, char** argv) {
       const bool sent = server.SendData(serverpkt::Merged(
           {{GM_MSGID_CMD_RSP, sampleworldsystems::GMSeeBagBody(sampleworld::kRoleId, kRoleName, WholeBagBody())}}));
       std::printf("sample_server: %s\n", sent ? "the GM's bag view (4915) is sent" : "no client for the GM's bag view");
+      std::fflush(stdout);
+    }
+    if (entered && !mailNoticed && steps.Held() && steps.Said("mail")) {
+      mailNoticed = samplemail::Open() = true;
+      const bool sent = server.SendData(serverpkt::Merged({{MAIL_MSGID_NOTIFY, serverpkt::BodyOf(samplemail::NoticeBody())}}));
+      std::printf("sample_server: %s\n", sent ? "a new mail's notice (5301) is sent" : "no client for the mail notice");
       std::fflush(stdout);
     }
     if (entered && !friendAsked && steps.Held() && steps.Said("befriend")) {
