@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameLib/systems/MailSystem.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -360,28 +361,39 @@ void MailSystem::OnGetlistRes(const NetMsgBody& body) {
   const int32_t result = body.I32(kResultAt);
   if (result != 0) return MailShowCode(result);
   MailShowKey("GET_MAIL_OK");
-  std::unordered_map<uint64_t, std::unique_ptr<MailEntry>> spare;
-  spare.reserve(m_mails.size());
-  for (auto& entry : m_mails) {
-    const uint64_t id = entry->info.mail_id;
-    spare.try_emplace(id, std::move(entry));  // a repeated id keeps its first entry; the rest go below
-  }
-  std::vector<std::unique_ptr<MailEntry>> dropped;
-  for (auto& entry : m_mails)
-    if (entry) dropped.push_back(std::move(entry));
-  m_mails.clear();
+  // The kept entries by position: a repeated list meets them where they stand; on the first that
+  // differs the rest are indexed by id (with the ids listed so far, so a mail listed twice stays
+  // where it first came).
+  std::vector<std::unique_ptr<MailEntry>> kept;
+  kept.swap(m_mails);
+  constexpr size_t kListed = SIZE_MAX;
+  std::unordered_map<uint64_t, size_t> index;
+  bool indexed = false;
   const size_t count = body.Count(uint64_t(std::max(body.I32(16), 0)), kMaxMails, kSumAt, sizeof(MAIL_SUM));
+  m_mails.reserve(count);
   for (size_t i = 0; i < count; ++i) {
-    MAIL_SUM sum{};
+    MAIL_SUM sum;
     body.Copy(kSumAt + i * sizeof(MAIL_SUM), &sum, sizeof(sum));
     std::unique_ptr<MailEntry> entry;
-    if (auto known = spare.find(sum.mail_id); known != spare.end()) {
-      entry = std::move(known->second);
-      spare.erase(known);
+    if (!indexed && i < kept.size() && kept[i]->info.mail_id == sum.mail_id) {
+      entry = std::move(kept[i]);
     } else {
-      // Listed twice in this answer: the one entry stays where it first came.
-      if (FindEntry(sum.mail_id)) continue;
-      entry = std::make_unique<MailEntry>();
+      if (!indexed) {
+        indexed = true;
+        index.reserve(kept.size() + count);
+        // Ids by value: the records are packed.
+        for (size_t k = 0; k < kept.size(); ++k)
+          if (kept[k]) index.emplace(uint64_t(kept[k]->info.mail_id), k);
+        for (const auto& listed : m_mails) index[uint64_t(listed->info.mail_id)] = kListed;
+      }
+      const auto [at, added] = index.try_emplace(uint64_t(sum.mail_id), kListed);
+      if (!added && at->second == kListed) continue;
+      if (!added) {
+        entry = std::move(kept[at->second]);
+        at->second = kListed;
+      } else {
+        entry = std::make_unique<MailEntry>();
+      }
     }
     MAIL_INFO& m = entry->info;
     m.mail_id = sum.mail_id;
@@ -394,13 +406,20 @@ void MailSystem::OnGetlistRes(const NetMsgBody& body) {
     PutField(m.sender_name, FieldText(sum.sender_name), 31);
     m.time_expire = sum.time_expire;
     m.time_send = sum.time_send;
-    if (sum.mail_source == 3) PutField(m.title, std::string(kRefusedPrefix) + std::string(FieldText(sum.title)), 63);
-    else PutField(m.title, FieldText(sum.title), 63);
+    if (sum.mail_source == 3) {
+      char refused[sizeof kRefusedPrefix + sizeof sum.title];
+      const std::string_view title = FieldText(sum.title);
+      std::memcpy(refused, kRefusedPrefix, sizeof kRefusedPrefix - 1);
+      std::memcpy(refused + sizeof kRefusedPrefix - 1, title.data(), title.size());
+      PutField(m.title, std::string_view(refused, sizeof kRefusedPrefix - 1 + title.size()), 63);
+    } else {
+      PutField(m.title, FieldText(sum.title), 63);
+    }
     m_mails.push_back(std::move(entry));
   }
-  for (auto& [id, entry] : spare) entry->ReleaseItems();
-  for (auto& entry : dropped) entry->ReleaseItems();
-  spare.clear();
+  // The mails no longer listed go with their items.
+  for (auto& entry : kept)
+    if (entry) entry->ReleaseItems();
   MailUpdateList();
   SetFullness();
 }

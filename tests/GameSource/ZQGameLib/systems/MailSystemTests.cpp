@@ -201,6 +201,18 @@ TEST_F(MailSystemTest, ListAnswersMergeIntoTheKeptMailsAndMarkRefusedOnes) {
   EXPECT_FALSE(mail.GetMail(99).bValid);
   EXPECT_TRUE(mail.GetMail(3).bValid);
 
+  // A mail listed twice stays where it first came, whether the list meets the kept mails in
+  // their places or not.
+  for (const std::vector<uint64_t>& ids : {std::vector<uint64_t>{3, 1, 1}, std::vector<uint64_t>{1, 3, 3, 1}}) {
+    std::vector<MAIL_SUM> repeated;
+    for (uint64_t id : ids) repeated.push_back(Summary(id, "again"));
+    mail.OnGetlistRes(Body(ListBody(repeated)));
+    ASSERT_EQ(mail.GetMailCount(), 2);
+    EXPECT_EQ(mail.GetMailAt(0).ullMail_id.ToValue(), ids[0]);
+    EXPECT_EQ(mail.GetMailAt(1).ullMail_id.ToValue(), ids[1]);
+    EXPECT_EQ(mail.GetMail(1).szContent, "hello");
+  }
+
   // A failed list changes nothing but its text.
   g_mailTexts.clear();
   mail.OnGetlistRes(Body(ListBody({}, -12)));
