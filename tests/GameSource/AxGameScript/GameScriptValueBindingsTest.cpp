@@ -4,6 +4,7 @@
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/tables/GeScriptEventRecords.h"
 #include "engine/scriptbind/ScriptBinder.h"
 #include "tests/support/LuaEval.h"
 
