@@ -1,9 +1,9 @@
 -- The sample's mailbox. M switches the mailbox panel "MailInbox.fcf" (the first mail's sender and
--- title, its content and attachments once read) and reads the first mail; U takes the first
+-- title, its content and attachments once read) and reads the first mail; Q takes the first
 -- mail's first attachment into the bag. The panel follows every list change ("AxUpdateMailList");
 -- a read or a take asked for before its mail is there goes out when it comes.
 local KeyM = 77
-local KeyU = 85
+local KeyQ = 81
 local inbox = { form = 0, open = false, readAsked = false, takeWanted = false, taken = false }
 
 -- Reads the first mail once the panel is open; takes its first attachment once it is read and
@@ -112,7 +112,7 @@ function SysAcceleratorNotifyInputEvent(event)
       G.AxShowMailPanel()
       return true
     end
-    if event.eKey == KeyU then
+    if event.eKey == KeyQ then
       inbox.takeWanted = true
       NextMailStep()
       return true

@@ -8292,7 +8292,7 @@ TEST_F(ClientRunTest, TheFerrymansWarehouseTakesARightClickedStackAndTheBagSplit
 // The mailbox: on the step word "mail" the sample server's new-mail notice comes and the client
 // asks for the list (5262) once its first 10 s in the world are over; M opens the sample's mailbox
 // panel "MailInbox.fcf" on the skin's panel (its caption's gold on the title strip), which reads the
-// mail from "同伴" (5232, answered with the 2251-byte mail and the sample goods attached), and U
+// mail from "同伴" (5232, answered with the 2251-byte mail and the sample goods attached), and Q
 // takes the goods (5242, attachment 1 into any bag place): the bag, opened by B before, shows the
 // goods' icon in its place 8, empty until then.
 TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
@@ -8323,7 +8323,7 @@ TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
   const std::string taken = U8(u8"AxUIShowGameInfo 1 附件已领取");
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
                 "wait-gone MessageBox_BN_OK_01\nkey 66\nwait-window GoodsForm\nwait 12\nkey 77\nwait-window MailInboxForm\n"
-                "wait 2\nkey 85\nwait 3\n";
+                "wait 2\nkey 81\nwait 3\n";
   const std::string closed = ": wait-gone MessageBox_BN_OK_01\n";
   bool noticed = false, bagSeenEmpty = false;
   size_t scanned = 0;
