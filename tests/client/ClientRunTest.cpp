@@ -8294,7 +8294,7 @@ TEST_F(ClientRunTest, TheFerrymansWarehouseTakesARightClickedStackAndTheBagSplit
 // panel "MailInbox.fcf" on the skin's panel (its caption's gold on the title strip), which reads the
 // mail from "同伴" (5232, answered with the 2251-byte mail and the sample goods attached), and Q
 // takes the goods (5242, attachment 1 into any bag place): the bag, opened by B before, shows the
-// goods' icon in its place 8, empty until then.
+// goods' icon in its place 8, empty until then. M closes the panel again.
 TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
   const layoutmanifest::Rect form = mailinboxlayout::kFormRect, title = mailinboxlayout::kTitleRect;
   const auto gold = [](uint32_t c) {
@@ -8323,7 +8323,7 @@ TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
   const std::string taken = U8(u8"AxUIShowGameInfo 1 附件已领取");
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
                 "wait-gone MessageBox_BN_OK_01\nkey 66\nwait-window GoodsForm\nwait 12\nkey 77\nwait-window MailInboxForm\n"
-                "wait 2\nkey 81\nwait 3\n";
+                "wait 2\nkey 81\nwait 3\nkey 77\nwait 1\n";
   const std::string closed = ": wait-gone MessageBox_BN_OK_01\n";
   bool noticed = false, bagSeenEmpty = false;
   size_t scanned = 0;
@@ -8341,7 +8341,8 @@ TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
       if (bagOpen && !took && placeShare(p) < 0.1) bagSeenEmpty = true;
       if (took && bagOpen && placeShare(p) >= 0.8) bag = world[scanned];
     }
-    return !bag.empty() || runOutput_->find("run script: done") != std::string::npos && scanned >= world.size();
+    const bool closedAgain = runOutput_->find("AxInBoxSwitchPanel closed") != std::string::npos;
+    return (!bag.empty() && closedAgain) || runOutput_->find("run script: done") != std::string::npos && scanned >= world.size();
   }, nullptr, 4, "GE_PACED_CLOCK=100 ", "--no-companion " + HeldSteps());
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -8361,7 +8362,8 @@ TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
       << log;
   EXPECT_EQ(CountOf(log, "mail take 5242"), 1u) << log;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", U8(u8"AxUIShowGameInfo 1 邮件列表已更新"), listed,
-                                 "AxInBoxSwitchPanel open", U8(u8"AxUIShowGameInfo 1 邮件已读取"), read, "MailTake 1", taken}))
+                                 "AxInBoxSwitchPanel open", U8(u8"AxUIShowGameInfo 1 邮件已读取"), read, "MailTake 1", taken,
+                                 "AxInBoxSwitchPanel closed"}))
       << r.output;
   EXPECT_EQ(r.output.find("AxLuaLoadForm MailInbox.fcf 0"), std::string::npos) << r.output;
   EXPECT_FALSE(panel.empty()) << "no frame shows the mailbox panel's caption";

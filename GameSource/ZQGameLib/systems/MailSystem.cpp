@@ -560,7 +560,6 @@ void MailSystem::OnLeaveWorld() {
   m_sending = false;
   m_sendingBox = 0;
   m_sendWait = m_sendCooldown = 0.0f;
-  m_newMail = true;
   m_windows.clear();
   ClearSendAffix();
 }
