@@ -1,9 +1,11 @@
 -- The sample's mailbox. M switches the mailbox panel "MailInbox.fcf" (the first mail's sender and
 -- title, its content and attachments once read) and reads the first mail; Q takes the first
 -- mail's first attachment into the bag. The panel follows every list change ("AxUpdateMailList");
--- a read or a take asked for before its mail is there goes out when it comes.
+-- a read or a take asked for before its mail is there goes out when it comes. E answers the first
+-- mail's sender with a mail of thanks.
 local KeyM = 77
 local KeyQ = 81
+local KeyE = 69
 local inbox = { form = 0, open = false, readAsked = false, takeWanted = false, taken = false }
 
 -- Reads the first mail once the panel is open; takes its first attachment once it is read and
@@ -96,6 +98,10 @@ function CheckUseableInGTS(name)
   return false
 end
 
+function AxHideWritePanel()
+  Log_Log("Script", 100, "AxHideWritePanel")
+end
+
 function AxSetNearNpc(value)
   Log_Log("Script", 100, "AxSetNearNpc " .. tostring(value))
 end
@@ -110,6 +116,15 @@ function SysAcceleratorNotifyInputEvent(event)
   if event and G and G.AxGetCurProcedure() == 3 then
     if event.eKey == KeyM then
       G.AxShowMailPanel()
+      return true
+    end
+    if event.eKey == KeyE then
+      local sent = 0
+      if G.ZQMailSystem_GetMailCount() > 0 then
+        local mail = G.ZQMailSystem_GetMail(0)
+        sent = G.ZQMailSystem_WriteMail(1, mail.szSender_name, "»Ø¸´£º" .. mail.szTitle, "Ð»Ð»", G.AxIdType(0, 0), mail.ullMail_id)
+      end
+      Log_Log("Script", 100, "MailWrite " .. tostring(sent))
       return true
     end
     if event.eKey == KeyQ then

@@ -2,13 +2,15 @@
 // from then on the mailbox answers: the list (5262 → 5261: one mail from the mate, "同伴", with
 // the sample goods attached), the read (5232 → 5231, the 2251-byte mail with its content and the
 // goods) and the take (5242 → 5241, the goods into the bag's place 8 by 2045; reads after it
-// carry no attachment). Each request is logged with its fields.
+// carry no attachment) and a written mail (5222 → 5221, accepted). Each request is logged with its
+// fields.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "tests/support/SampleWorldBodies.h"
@@ -109,6 +111,23 @@ inline std::vector<serverpkt::Bytes> Answers(const serverpkt::ClientPacket& p) {
     std::printf("sample_server: the mail (5231, %zu bytes of mail) is sent\n", sizeof m);
     std::fflush(stdout);
     return {serverpkt::Merged({{MAIL_MSGID_READ_RES, serverpkt::BodyOf(*read)}})};
+  }
+  if (p.msgid == MAIL_MSGID_WRITE_REQ) {
+    auto req = std::make_unique<MAIL_WRITE_REQ>();
+    std::memcpy(req.get(), p.body.data(), std::min(p.body.size(), sizeof *req));
+    const MAIL_INFO& m = req->mail_info;
+    std::string to;
+    for (size_t i = 0; i < sizeof m.receiver_name && m.receiver_name[i]; ++i) {
+      char pair[3];
+      std::snprintf(pair, sizeof pair, "%02x", unsigned(m.receiver_name[i]));
+      to += pair;
+    }
+    std::snprintf(line, sizeof line, "mail write 5222 (%zu bytes) type=%d to=%s receiver=%llx acce=%d", p.body.size() < sizeof *req ? p.body.size() : sizeof *req,
+                  m.mail_type, to.c_str(), (unsigned long long)m.receiver_id, int(m.acce_num));
+    log(line);
+    MAIL_WRITE_RES answer{};
+    answer.sender_id = m.sender_id;
+    return {serverpkt::Merged({{MAIL_MSGID_WRITE_RES, serverpkt::BodyOf(answer)}})};
   }
   if (p.msgid == MAIL_MSGID_UPDATE_REQ) {
     MAIL_UPDATE_REQ req{};
