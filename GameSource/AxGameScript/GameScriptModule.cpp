@@ -35,6 +35,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptSoundBindings,
     DeclareGameScriptPVPBindings,
     DeclareGameScriptRelationBindings,
+    DeclareGameScriptMailBindings,
     DeclareGameScriptOtherPlayerBindings,
     DeclareGameScriptOldFriendBindings,
     DeclareGameScriptWorldSystemBindings,

@@ -69,6 +69,7 @@ void DeclareGameScriptEquipWorkshopBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptChatInstanceBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptPVPBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptRelationBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptMailBindings(ScriptBindModuleDecl& module);
 // The inspect functions: watching another player and reading what came back.
 void DeclareGameScriptOtherPlayerBindings(ScriptBindModuleDecl& module);
 // The role functions: the player's identity, values and relations, other characters by id and the

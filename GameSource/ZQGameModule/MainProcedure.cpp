@@ -37,6 +37,7 @@
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/SignupSystem.h"
 #include "GameSource/ZQGameLib/systems/AxGamePortal.h"
+#include "GameSource/ZQGameLib/systems/MailSystem.h"
 #include "GameSource/ZQGameLib/session/PathEffectManager.h"
 #include "GameSource/ZQGameLib/tables/AxFamilyTables.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"

@@ -297,6 +297,12 @@ if not chunk then
 end
 chunk()
 
+chunk, err = loadfile("Script\\Mail.lua")
+if not chunk then
+  error(err)
+end
+chunk()
+
 chunk, err = loadfile("Script\\War.lua")
 if not chunk then
   error(err)

@@ -43,6 +43,7 @@
 #include "platform/win32/CursorFile.h"
 #include "tests/support/ScriptedGameServer.h"
 #include "tests/support/sampleserver/SampleItemMessages.h"
+#include "tests/support/sampleserver/SampleMail.h"
 #include "tools/image/SampleArtTipImages.h"
 #include "tools/image/SampleBubbleImages.h"
 #include "tools/image/SampleCursors.h"
@@ -74,6 +75,7 @@
 #include "tools/layout/SampleSlotsLayout.h"
 #include "tools/layout/SampleWidgetsLayout.h"
 #include "tools/layout/ScriptSampleLayout.h"
+#include "tools/layout/MailInboxLayout.h"
 #include "tools/layout/WarCapitolLayout.h"
 #include "tools/image/SampleRowImages.h"
 #include "tools/layout/TeamLayout.h"
@@ -8599,4 +8601,99 @@ TEST_F(ClientRunTest, TheTowersEnterRequestIsAnsweredAndABetterTimeReplacesTheRe
                                "sample_server: the tower level's result (14601: passed in 240 s) is sent"}))
       << server;
   EXPECT_TRUE(InOrder(r.output, {"[Script] 100 AxSendTTTEnterReq 12", recorded, improved})) << r.output;
+}
+
+// The mailbox: on the step word "mail" the sample server's new-mail notice comes and the client
+// asks for the list (5262) once its first 10 s in the world are over; M opens the sample's mailbox
+// panel "MailInbox.fcf" on the skin's panel (its caption's gold on the title strip), which reads the
+// mail from "同伴" (5232, answered with the 2251-byte mail and the sample goods attached), and Q
+// takes the goods (5242, attachment 1 into any bag place): the bag, opened by B before, shows the
+// goods' icon in its place 8, empty until then. E answers the mate with a mail (5222, his id as
+// the receiver's, answered 5221); M closes the panel again.
+TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
+  const layoutmanifest::Rect form = mailinboxlayout::kFormRect, title = mailinboxlayout::kTitleRect;
+  const auto gold = [](uint32_t c) {
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    return r >= 0xD8 && g >= 0xB0 && g <= 0xE8 && b >= 0x50 && b <= 0xA8;
+  };
+  const auto captionShare = [&](const Picture& p) {
+    return ShareOf(p, form.x + title.x, form.y + title.y, form.x + title.x + title.w - 1, form.y + title.y + title.h - 1, gold);
+  };
+  const auto near = [](uint32_t want) {
+    return [want](uint32_t p) {
+      for (int shift : {16, 8, 0})
+        if (std::abs(int(p >> shift & 0xFF) - int(want >> shift & 0xFF)) > 12) return false;
+      return true;
+    };
+  };
+  const uint32_t goods = sampleicons::kGoods.colour & 0xFFFFFFu;
+  // The bag's 40 open places (5 rows): place 8 is the second row's first.
+  const int bagTop = baglayout::kFormY + baglayout::kFormH - (5 * baglayout::kRowHeight + baglayout::kExtraHeight);
+  const int placeX = baglayout::kFormX + baglayout::kPageX, placeY = bagTop + baglayout::kPageY + baglayout::kRowHeight;
+  const auto placeShare = [&](const Picture& p) {
+    return ShareOf(p, placeX + 6, placeY + 6, placeX + baglayout::kSlotSize - 12, placeY + baglayout::kSlotSize - 12, near(goods));
+  };
+  const std::string listed = U8(u8"[Script] 100 AxUpdateMailList 1 同伴：渡口的物品 read false acce 0");
+  const std::string read = U8(u8"[Script] 100 AxUpdateMailList 1 同伴：渡口的物品 read true acce 1");
+  const std::string taken = U8(u8"AxUIShowGameInfo 1 附件已领取");
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
+                "wait-gone MessageBox_BN_OK_01\nkey 66\nwait-window GoodsForm\nwait 12\nkey 77\nwait-window MailInboxForm\n"
+                "wait 2\nkey 81\nwait 3\nkey 69\nwait 2\nkey 77\nwait 1\n";
+  const std::string closed = ": wait-gone MessageBox_BN_OK_01\n";
+  bool noticed = false, bagSeenEmpty = false;
+  size_t scanned = 0;
+  fs::path panel, bag;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    if (!noticed && runOutput_->find(closed) != std::string::npos) noticed = true, ServerStep("mail");
+    const bool took = runOutput_->find(taken) != std::string::npos;
+    for (; scanned < world.size() && bag.empty(); ++scanned) {
+      const Picture p = ReadPng(world[scanned]);
+      if (p.width != 1024) continue;
+      if (panel.empty() && captionShare(p) > 0.007 && runOutput_->find("AxInBoxSwitchPanel open") != std::string::npos)
+        panel = world[scanned];
+      const bool bagOpen = runOutput_->find(": key 66\n") != std::string::npos;
+      if (bagOpen && !took && placeShare(p) < 0.1) bagSeenEmpty = true;
+      if (took && bagOpen && placeShare(p) >= 0.8) bag = world[scanned];
+    }
+    const bool closedAgain = runOutput_->find("AxInBoxSwitchPanel closed") != std::string::npos;
+    return (!bag.empty() && closedAgain) || runOutput_->find("run script: done") != std::string::npos && scanned >= world.size();
+  }, nullptr, 4, "GE_PACED_CLOCK=100 ", "--no-companion " + HeldSteps());
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  char requests[3][96];
+  std::snprintf(requests[0], sizeof requests[0], "sample_server: mail list 5262 actor=%llx start=0\n",
+                (unsigned long long)sampleworld::kRoleId);
+  std::snprintf(requests[1], sizeof requests[1], "sample_server: mail read 5232 mail=%llx actor=%llx\n",
+                (unsigned long long)samplemail::kMailId, (unsigned long long)sampleworld::kRoleId);
+  std::snprintf(requests[2], sizeof requests[2], "sample_server: mail take 5242 mail=%llx money=0 acce=1 bag=0\n",
+                (unsigned long long)samplemail::kMailId);
+  EXPECT_TRUE(InOrder(log, {"sample_server: a new mail's notice (5301) is sent", requests[0], requests[1],
+                            "sample_server: the mail (5231, 2251 bytes of mail) is sent", requests[2]}))
+      << log;
+  EXPECT_EQ(CountOf(log, "mail take 5242"), 1u) << log;
+  // E answers the mate: one mail of 2259 bytes to "同伴" (his id, the mail answered being his).
+  char written[128];
+  std::snprintf(written, sizeof written, "sample_server: mail write 5222 (2259 bytes) type=1 to=cdacb0e9 receiver=%llx acce=0\n",
+                (unsigned long long)sampleworld::kMateId);
+  EXPECT_NE(log.find(written), std::string::npos) << log;
+  EXPECT_EQ(CountOf(log, "mail write 5222"), 1u) << log;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", U8(u8"AxUIShowGameInfo 1 邮件列表已更新"), listed,
+                                 "AxInBoxSwitchPanel open", U8(u8"AxUIShowGameInfo 1 邮件已读取"), read, "MailTake 1", taken,
+                                 "MailWrite 1", U8(u8"AxUIShowGameInfo 1 邮件已发出"), "AxHideWritePanel",
+                                 "AxInBoxSwitchPanel closed"}))
+      << r.output;
+  EXPECT_EQ(r.output.find("AxLuaLoadForm MailInbox.fcf 0"), std::string::npos) << r.output;
+  EXPECT_FALSE(panel.empty()) << "no frame shows the mailbox panel's caption";
+  EXPECT_TRUE(bagSeenEmpty) << "the bag's place 8 before the take";
+  ASSERT_FALSE(bag.empty()) << "no frame shows the goods in the bag's place 8";
+  // GE_KEEP_MAIL_FRAMES=<dir> keeps the panel's and the bag's frames to look at.
+  if (const char* keep = std::getenv("GE_KEEP_MAIL_FRAMES")) {
+    fs::copy_file(panel, fs::path(keep) / "mail-panel.png", fs::copy_options::overwrite_existing, ec_);
+    fs::copy_file(bag, fs::path(keep) / "mail-bag.png", fs::copy_options::overwrite_existing, ec_);
+  }
 }

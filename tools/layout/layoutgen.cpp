@@ -24,6 +24,7 @@
 #include "tools/layout/ScriptSampleLayout.h"
 #include "tools/layout/SampleSlotsLayout.h"
 #include "tools/layout/SampleWidgetsLayout.h"
+#include "tools/layout/MailInboxLayout.h"
 #include "tools/layout/WarCapitolLayout.h"
 #include "tools/layout/WorldLayouts.h"
 
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
   ok = write(samplepulldownlayout::kFile, placed(samplepulldownlayout::Manifest())) && ok;
   ok = write(samplelineslayout::kFile, placed(samplelineslayout::Manifest())) && ok;
   ok = write(warcapitollayout::kFile, placed(warcapitollayout::Manifest())) && ok;
+  ok = write(mailinboxlayout::kFile, placed(mailinboxlayout::Manifest())) && ok;
   if (!ok) std::fprintf(stderr, "layoutgen: cannot write into %s\n", dir.c_str());
   return ok ? 0 : 1;
 }

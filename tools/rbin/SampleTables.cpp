@@ -198,6 +198,12 @@ RbinTableWriter SampleGameErrorWriter(const GeTableRow& row) {
       {2304, 17, "ACCEPT_ADD_FRIEND_OK", 1, 0, "你与[var1]已成为好友"},
       {2305, 17, "WRITE_MOOD_OK", 1, 0, "心情已更新"},
       {1, 10, "MAIL_NOTIFY_NEWMAIL", 1, 0, "你有一封新邮件"},
+      // The mailbox's list, read, take and write.
+      {2311, 10, "GET_MAIL_OK", 1, 0, "邮件列表已更新"},
+      {2312, 10, "READ_MAIL_OK", 1, 0, "邮件已读取"},
+      {2313, 10, "UPDATE_MAIL_OK", 1, 0, "附件已领取"},
+      {2314, 10, "MAIL_SENDING", 1, 0, "邮件发送中"},
+      {2315, 10, "WRITE_MAIL_OK", 1, 0, "邮件已发出"},
       {2302, -1, "FAMILY_FORT_EVENT_SIGN_UP_INFO", 0, 0, "有血盟报名了据点【[var1]】"},
       // The escort carriage's load (needed, now), and its collect and range notices.
       {2401, -1, "COC_HORSE_COUNTER_CHANGE", 1, 0, "马车魂魄[var2]/[var1]"},

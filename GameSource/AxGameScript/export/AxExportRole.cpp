@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/spells/AxSpellBookData.h"
+#include "GameSource/ZQGameLib/systems/MailSystem.h"
 #include "GameSource/ZQGameLib/tables/AxCombatFormulaTables.h"
 #include "GameSource/ZQGameLib/tables/AxTitleTexts.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"

@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/social/AxTeamPlatform.h"
+#include "GameSource/ZQGameLib/systems/MailSystem.h"
 #include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
 #include "GameSource/ZQGameLib/ui/AxGamePanels.h"
 #include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"

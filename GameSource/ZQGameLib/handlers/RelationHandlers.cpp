@@ -11,6 +11,7 @@
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/session/ZQChatLinks.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
+#include "GameSource/ZQGameLib/systems/MailSystem.h"
 #include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "net/NetSystem.h"

@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "GameSource/ZQGameLib/social/WarManager.h"
 #include "GameSource/ZQGameLib/systems/AxItemRequests.h"
+#include "GameSource/ZQGameLib/systems/MailSystem.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "engine/modules/GeLuaCall.h"
@@ -99,7 +100,11 @@ AX_NPC_EXE(AxNPCFuncQueryFamilyExe, { (void)npc, (void)func; ExePanelObject("AxF
 AX_NPC_EXE(AxNPCFuncJoinFamilyExe, { (void)npc, (void)func; GeFireScriptEvent("OpenJoinSpecified"); })
 AX_NPC_EXE(AxNPCFuncDismissFamilyExe, { (void)npc, (void)func; ExeCall("FamilyPanel::DismissPage", {}); })
 AX_NPC_EXE(AxNPCFuncFamilyPointExe, { (void)npc, (void)func; })
-AX_NPC_EXE(AxNPCFuncMailExe, { (void)npc, (void)func; ExeCall("MailSystem::SetNearNpc", {1}); })
+AX_NPC_EXE(AxNPCFuncMailExe, {
+  (void)npc, (void)func;
+  ExeCall("MailSystem::SetNearNpc", {1});
+  GetMailSystem()->SetNearNpc(1);
+})
 AX_NPC_EXE(AxNPCFuncEnterInstanceExe, {
   ExeCall("AxInstanceManager::SetNpcEnterInfo", {int64_t(npc), func, ExeParam(func, 0), 0});
   if (AxInstanceManager* instances = GetInstanceManager()) instances->SetNpcEnterInfo(npc, func, ExeParam(func, 0), false);

@@ -29,25 +29,7 @@ CampSystem* GetCampSystem() {
   static CampSystem system;
   return &system;
 }
-MailSystem* GetMailSystem() {
-  static MailSystem system;
-  return &system;
-}
 AxScarSystem* GetScarSystem() {
   static AxScarSystem system;
   return &system;
 }
-
-void MailSystem::OnNotify(const NetMsgBody& body) {
-  const int32_t type = body.I32(0);
-  if (const auto show = GetSocialWorldHooks().showTextByCode) show(kMailTextCategory, type, nullptr, 0);
-  if (type != kNewMailNotice) return;
-  m_newMail = true;
-  GetListRes(0);
-}
-
-void MailSystem::GetListRes(uint64_t) { TraceGameCall("MailSystem::GetListRes"); }
-
-void MailSystem::ShowMailPanel() { GetGameInterface().SetGamePanelVisible(15, 0); }
-
-

@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelShop.h"
+#include "GameSource/ZQGameLib/panels/ZQMailSlotGroups.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelSkill.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/quests/AxNPCFunc.h"
@@ -299,6 +300,7 @@ void InstallGameInterface() {
   InstallTeamPanelHooks();
   InstallSocialPanelHooks();
   InstallOtherPlayerInfoHooks();
+  InstallMailSlotGroups();
   static ZQNPCFuncView npcFuncs;
   SetNPCFuncView(&npcFuncs);
   ZQUIPanelGoods::SetGamePanelFinder([](int32_t id) -> GeUIPanel* {

@@ -15,6 +15,7 @@
 #include "GameSource/ZQGameLib/quests/AxToDoRecords.h"
 #include "GameSource/ZQGameLib/social/AxFamilyRecords.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
+#include "GameSource/ZQGameLib/systems/MailSystem.h"
 #include "GameSource/ZQGameLib/systems/AxActivityRecords.h"
 #include "GameSource/ZQGameLib/systems/AxArenaRecords.h"
 #include "GameSource/ZQGameLib/tables/GeScriptEventRecords.h"

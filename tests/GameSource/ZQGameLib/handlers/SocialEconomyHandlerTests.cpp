@@ -14,6 +14,7 @@
 #include "GameSource/ZQGameLib/items/AxGoldExchangeSupport.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
+#include "GameSource/ZQGameLib/systems/MailSystem.h"
 #include "GameSource/ZQGameLib/social/AxWarSystem.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
@@ -132,14 +133,14 @@ public:
     BindGameHandlers(net.Net());
     net.Net().RegisterHandlerTable(NetSystem::kGameTable);
     GetRelationSystem()->OnLeave();
-    GetMailSystem()->ClearSession();
+    GetMailSystem()->OnLeaveWorld();
     AxWarSystem::Instance()->Reset();
     AxGoldExchangeSupport::Instance().Reset();
     Forget();
   }
   void TearDown() override {
     GetRelationSystem()->OnLeave();
-    GetMailSystem()->ClearSession();
+    GetMailSystem()->OnLeaveWorld();
     AxWarSystem::Instance()->Reset();
     AxGoldExchangeSupport::Instance().Reset();
     SetTestMainPlayerId(0);
@@ -198,36 +199,20 @@ public:
   WarWorld world;
 };
 
-// Each forwarding row's body reaches its operation as it came; the war panels show after it.
-TEST_F(SocialEconomyHandlers, ForwardingRowsHandTheirBodyToTheOperation) {
-  using Owner = std::function<const AxReceivedMessages&(SocialEconomyHandlers&)>;
-  const Owner mail = [](SocialEconomyHandlers&) -> const AxReceivedMessages& { return GetMailSystem()->GetReceived(); };
-  struct Case {
+// Each mail row reaches its answer: a failure code at the answer's result field shows its text
+// of category 10, and nothing else happens.
+TEST_F(SocialEconomyHandlers, MailRowsReachTheMailboxsAnswers) {
+  const struct {
     int id;
-    Owner owner;
-    const char* operation;
-    std::vector<std::string> panels;
-  };
-  const Case cases[] = {
-      {5221, mail, "MailSystem::OnWriteRes", {}},
-      {5231, mail, "MailSystem::OnReadRes", {}},
-      {5241, mail, "MailSystem::OnUpdateRes", {}},
-      {5251, mail, "MailSystem::OnDeleteRes", {}},
-      {5261, mail, "MailSystem::OnGetlistRes", {}},
-      {5271, mail, "MailSystem::OnRefuseRes", {}},
-      {5311, mail, "MailSystem::OnEmptyRes", {}},
-  };
-  for (const Case& c : cases) {
+    size_t resultAt, size;
+  } cases[] = {{5221, 16, 20}, {5231, 0, 2255}, {5241, 16, 20}, {5251, 16, 20}, {5261, 28020, 28024}, {5271, 16, 20}, {5311, 8, 12}};
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
-    const Bytes body = Filled(96, uint8_t(c.id));
-    const uint32_t before = c.owner(*this).GetCount();
+    Bytes body(c.size, 0);
+    PutLeU32(body.data(), c.resultAt, 2);
     Receive(c.id, body);
-    const AxReceivedMessages& got = c.owner(*this);
-    EXPECT_EQ(got.GetCount(), before + 1);
-    EXPECT_STREQ(got.GetLastOperation(), c.operation);
-    EXPECT_EQ(got.GetLastBody(), body);
-    EXPECT_EQ(ui.panels, c.panels);
-    EXPECT_TRUE(Texts().empty());
+    EXPECT_EQ(Texts(), std::vector<std::string>{"mailbox full"});
+    EXPECT_EQ(GetMailSystem()->GetMailCount(), 0);
     Forget();
   }
 }

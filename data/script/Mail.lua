@@ -1,0 +1,139 @@
+-- The sample's mailbox. M switches the mailbox panel "MailInbox.fcf" (the first mail's sender and
+-- title, its content and attachments once read) and reads the first mail; Q takes the first
+-- mail's first attachment into the bag. The panel follows every list change ("AxUpdateMailList");
+-- a read or a take asked for before its mail is there goes out when it comes. E answers the first
+-- mail's sender with a mail of thanks.
+local KeyM = 77
+local KeyQ = 81
+local KeyE = 69
+local inbox = { form = 0, open = false, readAsked = false, takeWanted = false, taken = false }
+
+-- Reads the first mail once the panel is open; takes its first attachment once it is read and
+-- the take was asked for.
+local function NextMailStep()
+  local G = GameScript
+  if G.ZQMailSystem_GetMailCount() < 1 then
+    return
+  end
+  local mail = G.ZQMailSystem_GetMail(0)
+  if inbox.open and not inbox.readAsked and not mail.bReadyed then
+    inbox.readAsked = true
+    Log_Log("Script", 100, "MailRead " .. tostring(G.ZQMailSystem_ReadMail(mail.ullMail_id)))
+  end
+  if inbox.takeWanted and not inbox.taken and mail.bReadyed and mail.chAcce_num > 0 then
+    inbox.taken = true
+    Log_Log("Script", 100, "MailTake " .. tostring(G.ZQMailSystem_UpdateMail(mail.ullMail_id, G.AxIdType(0, 0), 0, 0)))
+  end
+end
+
+local function MailLine(mail)
+  return string.format("%s：%s", mail.szSender_name, mail.szTitle)
+end
+
+local function FillInbox()
+  local G = GameScript
+  if inbox.form == 0 then
+    return
+  end
+  local head, body = "", "没有邮件"
+  if G.ZQMailSystem_GetMailCount() > 0 then
+    local mail = G.ZQMailSystem_GetMail(0)
+    head = MailLine(mail)
+    body = string.format("%s 附件%d", mail.szContent, mail.chAcce_num)
+  end
+  local headText = G.AxGetWindowChildByName(inbox.form, "MailInboxHead")
+  if headText ~= 0 then
+    G.AxSetWindowText(headText, head)
+  end
+  local bodyText = G.AxGetWindowChildByName(inbox.form, "MailInboxBody")
+  if bodyText ~= 0 then
+    G.AxSetWindowText(bodyText, body)
+  end
+end
+
+function AxUpdateMailList()
+  local G = GameScript
+  local count = G.ZQMailSystem_GetMailCount()
+  if count > 0 then
+    local mail = G.ZQMailSystem_GetMail(0)
+    Log_Log("Script", 100, string.format("AxUpdateMailList %d %s read %s acce %d", count, MailLine(mail),
+                                         tostring(mail.bReadyed), mail.chAcce_num))
+  else
+    Log_Log("Script", 100, "AxUpdateMailList 0")
+  end
+  FillInbox()
+  NextMailStep()
+end
+
+function AxInBoxSwitchPanel()
+  local G = GameScript
+  if inbox.form == 0 then
+    inbox.form = G.AxLuaLoadForm("MailInbox.fcf")
+    Log_Log("Script", 100, "AxLuaLoadForm MailInbox.fcf " .. tostring(inbox.form))
+  end
+  if inbox.form == 0 then
+    return
+  end
+  inbox.open = not inbox.open
+  if not inbox.open then
+    G.AxCloseForm(inbox.form)
+    Log_Log("Script", 100, "AxInBoxSwitchPanel closed")
+    return
+  end
+  FillInbox()
+  G.AxOpenForm(inbox.form)
+  Log_Log("Script", 100, "AxInBoxSwitchPanel open")
+  NextMailStep()
+end
+
+-- The sample's game runs no test server: the mailbox is usable there.
+local previousCheck = CheckUseableInGTS
+function CheckUseableInGTS(name)
+  if name == "MAIL" then
+    return true
+  end
+  if previousCheck then
+    return previousCheck(name)
+  end
+  return false
+end
+
+function AxHideWritePanel()
+  Log_Log("Script", 100, "AxHideWritePanel")
+end
+
+function AxSetNearNpc(value)
+  Log_Log("Script", 100, "AxSetNearNpc " .. tostring(value))
+end
+
+RegisterEvent("ProcedureChanged", function(index)
+  inbox = { form = 0, open = false, readAsked = false, takeWanted = false, taken = false }
+end)
+
+local previous = SysAcceleratorNotifyInputEvent
+function SysAcceleratorNotifyInputEvent(event)
+  local G = GameScript
+  if event and G and G.AxGetCurProcedure() == 3 then
+    if event.eKey == KeyM then
+      G.AxShowMailPanel()
+      return true
+    end
+    if event.eKey == KeyE then
+      local sent = 0
+      if G.ZQMailSystem_GetMailCount() > 0 then
+        local mail = G.ZQMailSystem_GetMail(0)
+        sent = G.ZQMailSystem_WriteMail(1, mail.szSender_name, "回复：" .. mail.szTitle, "谢谢", G.AxIdType(0, 0), mail.ullMail_id)
+      end
+      Log_Log("Script", 100, "MailWrite " .. tostring(sent))
+      return true
+    end
+    if event.eKey == KeyQ then
+      inbox.takeWanted = true
+      NextMailStep()
+      return true
+    end
+  end
+  if previous then
+    return previous(event)
+  end
+end
