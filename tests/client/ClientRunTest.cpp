@@ -2941,6 +2941,8 @@ TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
   };
   std::vector<Rect> hud;
   for (const worldlayouts::Layout& l : worldlayouts::kShown) hud.push_back({l.x, l.y, l.w, l.h});
+  const worldlayouts::Layout& targetHead = worldlayouts::kTargetHead;  // shown while there is a target
+  hud.push_back({targetHead.x, targetHead.y, targetHead.w, targetHead.h});
   const worldlayouts::Layout& trace = worldlayouts::kQuestTrace;
   hud.push_back({trace.x, trace.y, trace.w, trace.h});
   namespace sl = skilllayout;
