@@ -15,6 +15,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPassport.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelBuff.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHead.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHelpTip.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
@@ -99,6 +100,7 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case APGT_LOOK_EQUIP: return new ZQUIPanelLookEquip;
     case AGPT_PLAYER: return new ZQUIPanelPlayer;
     case AGPT_HEAD: return new ZQUIPanelHead;
+    case APGT_BUFF: return new ZQUIPanelBuff;
     case AGPT_QUEST_LIST: return new AxUIPanelQuestList;
     case APGT_PVP_WARNING: return new AxUIPanelPVPWarning;
     case APGT_ACHIEVE: return new AxUIPanelAchievementMain;
