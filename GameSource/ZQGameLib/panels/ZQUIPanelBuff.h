@@ -4,16 +4,17 @@
 #pragma once
 #include <cstdint>
 
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 
 class GeBuffGegion;
 
-class ZQUIPanelBuff : public GeUIPanel {
+class ZQUIPanelBuff : public AxNamedPanel {
 public:
   static constexpr uint32_t kTargetMessage = 40004;  // wParam high, lParam low half of the id
   static constexpr int32_t kRegions = 16;            // 0..7 buffs, 8..15 debuffs
 
-  ZQUIPanelBuff() : GeUIPanel(0.1f) {}
+  ZQUIPanelBuff() : AxNamedPanel("ZQUIPanelBuff", 0.1f) {}
 
   void OnInit() override;
   void Update(float) override { Refresh(); }

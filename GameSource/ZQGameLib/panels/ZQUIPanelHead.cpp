@@ -172,7 +172,7 @@ ZQUIPanelHeadTemplates& ZQUIPanelHead::Get() {
 
 ZQUIPanelHead* ZQUIPanelHead::Live() { return g_liveHead; }
 
-ZQUIPanelHead::ZQUIPanelHead() : GeUIPanel(0.0f) { g_liveHead = this; }
+ZQUIPanelHead::ZQUIPanelHead() : AxNamedPanel("ZQUIPanelHead", 0.0f) { g_liveHead = this; }
 
 ZQUIPanelHead::~ZQUIPanelHead() {
   if (g_liveHead == this) g_liveHead = nullptr;

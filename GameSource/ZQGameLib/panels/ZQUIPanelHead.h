@@ -8,6 +8,7 @@
 #include <string>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 
 // The title templates and their container, forgotten whenever the interface clears its windows.
@@ -54,7 +55,7 @@ struct AxHeadBarAnimation {
   bool Advance(float seconds, int32_t& value);
 };
 
-class ZQUIPanelHead : public GeUIPanel {
+class ZQUIPanelHead : public AxNamedPanel {
 public:
   enum Kind { kHP = kTitleTemplateHP, kFlag = kTitleTemplateFlag, kCastbar = kTitleTemplateCastbar };
   static constexpr int32_t kHPStyles = ZQUIPanelHeadTemplates::kHPStyles;
