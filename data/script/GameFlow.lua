@@ -201,7 +201,7 @@ local mallAskAt
 local noticeAt
 -- The role as the head frame reads it, two seconds into the world (the team has formed by then).
 local roleAt
--- The head frame's bars follow the role's life and mana while in the world ("false": not yet
+-- The head panel's bars follow the role's life and mana while in the world ("false": not yet
 -- shown); each life the bar takes is logged.
 local headShown = nil
 local function UpdateHead()
@@ -214,18 +214,10 @@ local function UpdateHead()
   if key == headShown then
     return
   end
-  local life, mana = G.AxGetWindow("HPBar", "winHead"), G.AxGetWindow("MPBar", "winHead")
-  if life == 0 or mana == 0 then
+  if G.AxGetWindow("PlayerLifeBar", "winHead") == 0 then
     return
   end
   headShown = key
-  G.AxSetWindowProperty(life, "Progress", string.format("%.4f", math.max(hp, 0) / maxHp))
-  G.AxSetWindowProperty(mana, "Progress", string.format("%.4f", maxMp > 0 and math.max(mp, 0) / maxMp or 0))
-  local portrait = G.AxGetWindow("HeadPortrait", "winHead")
-  local icon = G.AxGetRoleHeadIcon()
-  if portrait ~= 0 and icon and icon ~= "" then
-    G.AxSetWindowProperty(portrait, "Image", icon)
-  end
   Log_Log("Script", 100, "LifeBar " .. hp .. "/" .. maxHp)
 end
 RegisterEvent("ProcedureChanged", function(index)

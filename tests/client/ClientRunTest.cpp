@@ -2951,6 +2951,8 @@ TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
   };
   std::vector<Rect> hud;
   for (const worldlayouts::Layout& l : worldlayouts::kShown) hud.push_back({l.x, l.y, l.w, l.h});
+  const worldlayouts::Layout& targetHead = worldlayouts::kTargetHead;  // shown while there is a target
+  hud.push_back({targetHead.x, targetHead.y, targetHead.w, targetHead.h});
   const worldlayouts::Layout& trace = worldlayouts::kQuestTrace;
   hud.push_back({trace.x, trace.y, trace.w, trace.h});
   namespace sl = skilllayout;
@@ -3009,8 +3011,8 @@ TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
   EXPECT_TRUE(found.empty()) << "interface outside the HUD:" << list;
 }
 
-// The head frame's life bar ("HPBar": "Frame.LifeBar" over "Frame.BarBack", its fill 2 pixels
-// inside) shows the role's life as the scripts log it ("LifeBar <life>/<most>"): full at first, half
+// The head frame's life bar ("PlayerLifeBar": "Frame.LifeBar" 2 pixels inside "Frame.BarBack", its
+// width the life's share) shows the role's life as the scripts log it ("LifeBar <life>/<most>"): full at first, half
 // once the ferryman's spell (three seconds into the world) has told the life it left. In each shot the
 // loading form no longer covers, the fill's rows are the generated bar's texels from its first column
 // (nothing of the skin's neighbouring images filtered in) up to the share of the inner width the

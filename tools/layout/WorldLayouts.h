@@ -70,26 +70,90 @@ struct ChildRect {
 };
 
 // The head frame ("PlayerHeadForm"): the role's portrait in the portrait frame at its left, the
-// life and mana bars beside it, each fill 2 pixels inside the bar's back (the scripts set the
-// portrait from the role's head icon and the bars' progress from its life and mana).
+// life and mana bars beside it (each fill an image 2 pixels inside the bar's back, its width the
+// share of the value), the name and level above them and the values below. The target's frame
+// ("TargetHeadForm", hidden until there is a target) to its right has the same parts; the PK mode
+// selector, the voice button, the marks and the title templates are there, hidden.
 inline constexpr ChildRect kHeadPortraitFrame = {8, 6, 44, 44};
 inline constexpr ChildRect kHeadPortrait = {14, 12, 32, 32};
 inline constexpr ChildRect kHeadLifeBar = {60, 14, 128, 12};
 inline constexpr ChildRect kHeadManaBar = {60, 34, 128, 12};
 inline constexpr int kHeadBarInset = 2;
+inline constexpr Layout kTargetHead = {"winHead.fcf", "TargetHeadForm", 232, 16, 200, 64, false};
 
 inline layoutmanifest::Manifest HeadManifest() {
   using layoutmanifest::Control;
+  using Props = std::vector<std::pair<std::string, std::string>>;
   const Layout& l = kShown[0];
   const auto r = [](const ChildRect& c) { return layoutmanifest::Rect{c.x, c.y, c.w, c.h}; };
+  const auto fill = [](const ChildRect& c) {
+    return layoutmanifest::Rect{c.x + kHeadBarInset, c.y + kHeadBarInset, c.w - 2 * kHeadBarInset, c.h - 2 * kHeadBarInset};
+  };
+  const std::pair<std::string, std::string> label{"Style", "V5_Glob_TextLabel_Left"}, hidden{"Visible", "false"};
   layoutmanifest::Manifest m = FormManifest(l, "StaticPanel", "Panel");
-  m.push_back(Control{"GeStaticImage", "HeadPortraitFrame", l.form, r(kHeadPortraitFrame), {{"Image", "Frame.Portrait"}}});
-  m.push_back(Control{"GeStaticImage", "HeadPortrait", l.form, r(kHeadPortrait)});
-  const std::string inset = "x:" + std::to_string(kHeadBarInset) + " y:" + std::to_string(kHeadBarInset);
-  m.push_back(Control{"GeProgress", "HPBar", l.form, r(kHeadLifeBar),
-                      {{"Background", "Frame.BarBack"}, {"Image", "Frame.LifeBar"}, {"Offset", inset}, {"Progress", "1"}}});
-  m.push_back(Control{"GeProgress", "MPBar", l.form, r(kHeadManaBar),
-                      {{"Background", "Frame.BarBack"}, {"Image", "Frame.ManaBar"}, {"Offset", inset}, {"Progress", "1"}}});
+  const char* self = l.form;
+  m.push_back(Control{"GeStaticImage", "HeadPortraitFrame", self, r(kHeadPortraitFrame), {{"Image", "Frame.Portrait"}}});
+  m.push_back(Control{"GeStaticImage", "PlayerHeadIcon", self, r(kHeadPortrait)});
+  m.push_back(Control{"GeStaticImage", "PlayerSelArea01", self, r(kHeadPortraitFrame)});
+  m.push_back(Control{"GeStaticImage", "PlayerSelArea02", self, {56, 0, 136, 12}});
+  m.push_back(Control{"GeStaticText", "PlayerName_Txt", self, {60, 0, 96, 14}, {label}});
+  m.push_back(Control{"GeStaticText", "PlayerLevel_Txt", self, {160, 0, 28, 14}, {label}});
+  m.push_back(Control{"GeStaticImage", "PlayerAchvLevel", self, {190, 0, 8, 8}, {hidden}});
+  m.push_back(Control{"GeStaticImage", "PlayerLifeBarBack", self, r(kHeadLifeBar), {{"Image", "Frame.BarBack"}}});
+  m.push_back(Control{"GeStaticImage", "PlayerLifeBar", self, fill(kHeadLifeBar), {{"Image", "Frame.LifeBar"}}});
+  m.push_back(Control{"GeStaticImage", "PlayerMagicBarBack", self, r(kHeadManaBar), {{"Image", "Frame.BarBack"}}});
+  m.push_back(Control{"GeStaticImage", "PlayerMagicBar", self, fill(kHeadManaBar), {{"Image", "Frame.ManaBar"}}});
+  m.push_back(Control{"GeStaticText", "PlayerHpValue_Txt", self, {60, 48, 64, 14}, {label}});
+  m.push_back(Control{"GeStaticText", "PlayerMpValue_Txt", self, {124, 48, 64, 14}, {label}});
+  // The PK mode buttons and their hidden selector, the leader mark and the voice button.
+  m.push_back(Control{"GeButton", "PKSelBtn1", self, {0, 50, 12, 12}, {hidden}});
+  m.push_back(Control{"GeButton", "PKSelBtn2", self, {0, 50, 12, 12}, {hidden}});
+  m.push_back(Control{"GeStaticText", "PKState2", "PKSelBtn2", {0, 0, 12, 12}, {label}});
+  m.push_back(Control{"GeStaticImage", "PlayerPKSelFormBg", self, {0, 64, 60, 130}, {hidden}});
+  m.push_back(Control{"GeStaticImage", "PlayerPKSelForm", self, {0, 64, 60, 130}, {hidden}});
+  for (int i = 1; i <= 6; ++i)
+    m.push_back(Control{"GeRadioButton", "PlayerPKModelBox" + std::to_string(i), "PlayerPKSelForm", {0, (i - 1) * 21, 60, 20}});
+  m.push_back(Control{"GeStaticImage", "PlayerLeaderForm", self, {0, 0, 12, 12}, {hidden}});
+  m.push_back(Control{"GeStaticImage", "PlayerTeamHWForm", self, {188, 48, 12, 12}, {hidden}});
+  m.push_back(Control{"GeButton", "PlayerTeamHWBtn", "PlayerTeamHWForm", {0, 0, 12, 12}});
+  // The title templates the head panel hosts.
+  for (const char* form : {"GameHeadIconForm", "GameHeadHPForm", "GameHeadCastForm"})
+    m.push_back(Control{"GeStaticImage", form, self, {0, 0, 1, 1}, {hidden}});
+  for (int i = 1; i <= 7; ++i) m.push_back(Control{"GeStaticImage", "MonsterHead0" + std::to_string(i), "GameHeadHPForm", {0, 0, 1, 1}});
+  for (int i = 1; i <= 4; ++i) m.push_back(Control{"GeStaticImage", "MonsterFlag0" + std::to_string(i), "GameHeadIconForm", {0, 0, 1, 1}});
+  m.push_back(Control{"GeStaticImage", "MonsterCast01", "GameHeadCastForm", {0, 0, 1, 1}});
+
+  // The target's frame: portrait, marks, name and level, the short bars (the long ones hidden).
+  for (const Control& c : FormManifest(kTargetHead, "StaticPanel", "Panel")) m.push_back(c);
+  const char* target = kTargetHead.form;
+  m.push_back(Control{"GeStaticImage", "TargetHead_Bg", target, r(kHeadPortraitFrame), {{"Image", "Frame.Portrait"}}});
+  m.push_back(Control{"GeStaticImage", "TargetHeadIcon", target, r(kHeadPortrait)});
+  m.push_back(Control{"GeStaticImage", "TargetHeadCover", target, {0, 0, 1, 1}, {hidden}});
+  m.push_back(Control{"GeStaticImage", "TargetSelArea01", target, r(kHeadPortraitFrame)});
+  m.push_back(Control{"GeStaticImage", "TargetSelArea02", target, {56, 0, 136, 12}});
+  m.push_back(Control{"GeAniImage", "TargetCanntAddOwner", target, {0, 0, 12, 12}, {hidden}});
+  m.push_back(Control{"GeStaticImage", "TargetLeader", target, {0, 0, 12, 12}, {hidden}});
+  m.push_back(Control{"GeStaticImage", "TargetTeammate", target, {0, 0, 12, 12}, {hidden}});
+  m.push_back(Control{"GeStaticImage", "TargetNameFrame", target, {60, 0, 136, 14}});
+  m.push_back(Control{"GeStaticText", "TargetName_Txt", "TargetNameFrame", {0, 0, 96, 14}, {label}});
+  m.push_back(Control{"GeStaticText", "TargetLevel_Txt", "TargetNameFrame", {100, 0, 28, 14}, {label}});
+  m.push_back(Control{"GeStaticImage", "TargetOtherplayerFrame", target, {60, 0, 136, 14}, {hidden}});
+  m.push_back(Control{"GeStaticText", "TargetOtherplayerName_Txt", "TargetOtherplayerFrame", {0, 0, 96, 14}, {label}});
+  m.push_back(Control{"GeStaticText", "TargetOtherplayerLevel_Txt", "TargetOtherplayerFrame", {100, 0, 28, 14}, {label}});
+  m.push_back(Control{"GeStaticImage", "TargetOtherplayerAchvLevel", "TargetOtherplayerFrame", {130, 0, 6, 6}, {hidden}});
+  for (const char* frame : {"TargetHeadFrame_short", "TargetHeadFrame_Long"}) {
+    const bool longFrame = std::string(frame) == "TargetHeadFrame_Long";
+    const std::string suffix = longFrame ? "_Long" : "";
+    Props shown;
+    if (longFrame) shown.push_back(hidden);
+    m.push_back(Control{"GeStaticImage", frame, target, {0, 0, kTargetHead.w, kTargetHead.h}, shown});
+    m.push_back(Control{"GeStaticImage", "TargetLifeBarBack" + suffix, frame, r(kHeadLifeBar), {{"Image", "Frame.BarBack"}}});
+    m.push_back(Control{"GeStaticImage", "TargetLifeBar" + suffix, frame, fill(kHeadLifeBar), {{"Image", "Frame.LifeBar"}}});
+    m.push_back(Control{"GeStaticImage", "TargetMagicBarBack" + suffix, frame, r(kHeadManaBar), {{"Image", "Frame.BarBack"}}});
+    m.push_back(Control{"GeStaticImage", "TargetMagicBar" + suffix, frame, fill(kHeadManaBar), {{"Image", "Frame.ManaBar"}}});
+    m.push_back(Control{"GeStaticText", "TargetHpValue_Txt" + suffix, frame, {60, 48, 64, 14}, {label}});
+    m.push_back(Control{"GeStaticText", "TargetMpValue_Txt" + suffix, frame, {124, 48, 64, 14}, {label}});
+  }
   return m;
 }
 // The chat form ("ChatForm"): the received lines' text inside its frame, hidden until the scripts

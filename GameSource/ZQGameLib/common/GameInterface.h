@@ -245,6 +245,8 @@ public:
   // 2 when the interface takes the loot over.
   virtual int32_t HandleLoot(uint8_t kind, int32_t a, int32_t b, uint64_t id) { return 0; }
   virtual void HideCastBar() {}
+  // The head panel shows the main player's new target (force: also the same one again).
+  virtual void SetHeadTarget(uint64_t, bool) {}
   // The NPC the shop, quest and capitol panels serve.
   virtual void SetPanelsNpc(uint64_t id) {}
   // The mini-map's player-versus-player rule class and delay indicator ("Image" and tip).

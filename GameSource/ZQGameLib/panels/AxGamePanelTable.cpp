@@ -15,6 +15,8 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPassport.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelBuff.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelHead.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHelpTip.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelShop.h"
@@ -97,6 +99,8 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case AGPT_WORLDMAP: return new ZQUIPanelWorldMap;
     case APGT_LOOK_EQUIP: return new ZQUIPanelLookEquip;
     case AGPT_PLAYER: return new ZQUIPanelPlayer;
+    case AGPT_HEAD: return new ZQUIPanelHead;
+    case APGT_BUFF: return new ZQUIPanelBuff;
     case AGPT_QUEST_LIST: return new AxUIPanelQuestList;
     case APGT_PVP_WARNING: return new AxUIPanelPVPWarning;
     case APGT_ACHIEVE: return new AxUIPanelAchievementMain;

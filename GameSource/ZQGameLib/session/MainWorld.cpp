@@ -117,6 +117,7 @@ LocalPlayerHooks MakeLocalPlayerHooks() {
     return GetGameInterface().HandleLoot(kind, a, b, id);
   };
   hooks.hideCastBar = [] { GetGameInterface().HideCastBar(); };
+  hooks.headPanelTarget = [](uint64_t id, bool refresh) { GetGameInterface().SetHeadTarget(id, refresh); };
   // Every ground of a loaded map is ordinary ground (bit 0) until maps carry ground kinds.
   hooks.groundType = [](float x, float y) {
     float height = 0.0f;

@@ -8,6 +8,7 @@
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelInstance.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelHead.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeam.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
@@ -17,6 +18,7 @@
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/modules/GeLuaCall.h"
+#include "ui/framework/GeUIModuleImpl.h"
 
 namespace {
 AxHeadPanelViews g_headViews;
@@ -125,18 +127,23 @@ static ZQUIPanelTeamMsg* TeamMsg() { return ZQUIPanelTeamMsg::Get(); }
 void InstallTeamPanelHooks() {
   SetPKModePanelHook([](int32_t mode) {
     if (AxHeadPanelViews* views = GetHeadPanelViews()) views->headPkMode = mode;
+    if (ZQUIPanelHead* head = ZQUIPanelHead::Live()) head->ShowPkMode(mode);
   });
   TeamWorldHooks hooks = GetTeamWorldHooks();
   hooks.setPanelVisible = &AxSetGamePanelVisible;
   hooks.placeLeaderMark = [](const char* form) -> int32_t {
     AxHeadPanelViews* views = GetHeadPanelViews();
     if (!views) return -1;
+    ZQUIPanelHead* head = ZQUIPanelHead::Live();
     if (!form) {
       views->leaderMarkForm.clear();
+      if (head) head->ShowLeaderMark(nullptr, false);
       return 1;
     }
     if (!IsHeadPanelForm(form)) return 0;
     views->leaderMarkForm = form;
+    GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+    if (head && ui) head->ShowLeaderMark(ui->FindWindow(form, ""), true);
     return 1;
   };
   hooks.pendingTeamMessages = [] {

@@ -22,7 +22,7 @@
 #include "GameSource/ZQGameLib/ui/AxGamePanels.h"
 #include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
-#include "GameSource/ZQGameLib/ui/ZQUIPanelHead.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelHead.h"
 
 namespace {
 
@@ -135,6 +135,9 @@ public:
   int32_t HandleLoot(uint8_t kind, int32_t a, int32_t b, uint64_t id) override {
     ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
     return layer ? layer->HandleLoot(kind, a, b, id) : 0;
+  }
+  void SetHeadTarget(uint64_t id, bool force) override {
+    if (ZQUIPanelHead* head = ZQUIPanelHead::Live()) head->SetTarget(id, force);
   }
   void HideCastBar() override {
     if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer()) layer->HideCastBar();

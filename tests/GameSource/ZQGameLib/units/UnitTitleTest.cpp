@@ -15,7 +15,7 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
-#include "GameSource/ZQGameLib/ui/ZQUIPanelHead.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelHead.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/AxUnitTitle.h"
 #include "GameSource/ZQGameLib/units/AxWindowCache.h"
@@ -167,7 +167,7 @@ protected:
     scope->Add("Clip", cast, GeRect{0, 0, 90, 8});
     GeWindow* text = scope->Add("Text", cast, GeRect{0, 0, 30, 8});
     text->SetUserProperty("TextFormat", "%d");
-    ZQUIPanelHead& panel = ZQUIPanelHead::Get();
+    ZQUIPanelHeadTemplates& panel = ZQUIPanelHead::Get();
     panel.SetContainer(container);
     for (int32_t s = 0; s < ZQUIPanelHead::kHPStyles; ++s) panel.SetTemplate(ZQUIPanelHead::kHP, s, hp);
     for (int32_t s = 0; s < ZQUIPanelHead::kFlagStyles; ++s) panel.SetTemplate(ZQUIPanelHead::kFlag, s, flag);
@@ -545,7 +545,7 @@ TEST_F(UnitTitleTest, TitlesForgetTheWindowsTheInterfaceClears) {
 // them, and a title made afterwards clones nothing from them.
 TEST_F(UnitTitleTest, TemplatesAScriptDestroyedAreGoneFromTheHeadPanel) {
   BuildTemplates();
-  ZQUIPanelHead& panel = ZQUIPanelHead::Get();
+  ZQUIPanelHeadTemplates& panel = ZQUIPanelHead::Get();
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   for (GeWindow* w : {panel.GetTemplate(ZQUIPanelHead::kHP, 0), panel.GetTemplate(ZQUIPanelHead::kCastbar, 0),
                       panel.GetContainer()}) {

@@ -1,0 +1,258 @@
+// The head panel over the sample head layout: the player's bars running to their values from the
+// drawn width, the target's bars and texts, retargeting, the PK selector, and every control left
+// out of the layout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "GameSource/ZQGameLib/panels/ZQUIPanelHead.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "tests/support/PanelHarness.h"
+#include "tests/support/TestMainPlayerId.h"
+#include "tools/layout/WorldLayouts.h"
+
+namespace {
+
+using panelharness::PanelHarness;
+
+constexpr uint64_t kHeadSelf = 0x100000007ull;
+constexpr uint64_t kHeadOther = 0x200000009ull;
+
+LayoutFixture HeadLayout() { return LayoutFixture(worldlayouts::kShown[0].file, worldlayouts::HeadManifest()); }
+
+GeBaseInfoData* HeadRecord(PanelHarness& h, uint64_t id, int32_t hp, int32_t maxHp, int32_t mp, int32_t maxMp) {
+  h.World().AddRecord(id);
+  GeBaseInfoData* base = GetOrCreateBaseInfoData(id);
+  base->SetMaxHp(maxHp);
+  base->SetHp(hp);
+  base->SetMaxMp(maxMp);
+  base->SetMp(mp);
+  return base;
+}
+
+class HeadPanelTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(h.Started());
+    SetTestMainPlayerId(kHeadSelf);
+    self = HeadRecord(h, kHeadSelf, 100, 100, 50, 50);
+    self->SetName("墨客");
+    self->SetLevel(14);
+    ASSERT_TRUE(h.Lua().Define("GetPlayerHeadIcon", "'head01.tga'"));
+    ASSERT_TRUE(h.Lua().Define("FireEvent"));
+    panel = new ZQUIPanelHead();
+    ASSERT_TRUE(h.Open(panel, HeadLayout()));
+    h.Tick(0.3f);  // the first run to the values
+    fullBar = Width("PlayerLifeBar");
+    ASSERT_GT(fullBar, 0.0f);
+  }
+  void TearDown() override { SetTestMainPlayerId(0); }
+  float Width(const char* name) {
+    GeWindow* w = h.Find(name);
+    return w ? w->GetSize().w : -1.0f;
+  }
+  std::string Text(const char* name) {
+    GeWindow* w = h.Find(name);
+    return w ? w->GetText() : "<none>";
+  }
+  // A refresh reads the records (every 0.5 s).
+  void Refresh() { h.Tick(0.5f); }
+
+  PanelHarness h;
+  GeBaseInfoData* self = nullptr;
+  ZQUIPanelHead* panel = nullptr;
+  float fullBar = 0.0f;  // the fill's width at full life, as the layout gives it
+  // A click of the head form's window.
+  void Click(GeWindow* w) { h.Send(103, w ? w->GetHandle() : 0, 0, 0, 0, h.Handle("PlayerHeadForm")); }
+};
+
+TEST_F(HeadPanelTest, ThePlayersBarsRunToTheirValuesAndAChangeMidwayGoesOnFromTheDrawnWidth) {
+  EXPECT_EQ(Text("PlayerHpValue_Txt"), "100/100");
+  EXPECT_EQ(Text("PlayerName_Txt"), "墨客");
+  EXPECT_EQ(Text("PlayerLevel_Txt"), "14");
+  ASSERT_NE(h.Find("PlayerHeadIcon"), nullptr);
+  EXPECT_TRUE(h.Find("PlayerHeadIcon")->IsVisible(false));
+
+  self->SetHp(0);
+  Refresh();  // the refresh starts the run; the same tick takes it its first 0.5 s: done
+  EXPECT_FLOAT_EQ(Width("PlayerLifeBar"), 0.0f);
+  self->SetHp(100);
+  h.Tick(0.4f);
+  h.Tick(0.1f);  // the refresh, then 0.1 s of the run: halfway from 0 to 100
+  EXPECT_NEAR(Width("PlayerLifeBar"), fullBar / 2, 1.0f);
+  self->SetHp(0);
+  panel->RefreshPlayer();  // back to 0 from where the bar stands (50), not from 100
+  h.Tick(0.1f);
+  EXPECT_NEAR(Width("PlayerLifeBar"), fullBar / 4, 1.0f);
+  h.Tick(0.1f);
+  EXPECT_FALSE(panel->PlayerLifeAnimation().active);
+  EXPECT_FLOAT_EQ(Width("PlayerLifeBar"), 0.0f);
+}
+
+TEST_F(HeadPanelTest, AnimationsStartFromTheDrawnValue) {
+  AxHeadBarAnimation a;
+  a.Start(0, 100, 100);
+  int32_t v = 0;
+  ASSERT_TRUE(a.Advance(0.1f, v));
+  EXPECT_EQ(v, 50);
+  a.Start(100, -100, 100);  // to 0 from the drawn 50
+  EXPECT_EQ(a.start, 50);
+  EXPECT_EQ(a.delta, -50);
+  ASSERT_TRUE(a.Advance(0.2f, v));
+  EXPECT_EQ(v, 0);
+  EXPECT_FALSE(a.active);
+  EXPECT_FALSE(a.Advance(0.1f, v));
+}
+
+TEST_F(HeadPanelTest, HitPointsOutsideTheirRangeAreClampedAndHugeOnesComputeWithoutOverflow) {
+  struct Case {
+    int32_t hp, max;
+    float width;
+    const char* text;
+  };
+  const Case cases[] = {
+      {-40, 100, 0.0f, "0/100"},
+      {250, 100, fullBar, "100/100"},
+      {15000000, 30000000, fullBar / 2, "15000000/30000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    self->SetMaxHp(c.max);
+    self->SetHp(c.hp);
+    Refresh();
+    h.Tick(0.3f);
+    EXPECT_NEAR(Width("PlayerLifeBar"), c.width, 0.01f);
+    EXPECT_EQ(Text("PlayerHpValue_Txt"), c.text);
+  }
+  // Max 0: the bar keeps what it drew.
+  self->SetMaxHp(0);
+  Refresh();
+  h.Tick(0.3f);
+  EXPECT_NEAR(Width("PlayerLifeBar"), fullBar / 2, 0.01f);
+}
+
+TEST(HeadPanelTexts, TargetValuesReadAsPercentForNonPlayersInSixtyFourBits) {
+  struct Case {
+    bool player;
+    int32_t value, max;
+    const char* text;
+  };
+  const Case cases[] = {
+      {false, 1, 150, "0%"},  {false, 2, 150, "1%"},     {false, 0, 150, "0%"},
+      {false, 30000000, 30000000, "100%"}, {false, 25000000, 30000000, "83%"},
+      {true, 70, 150, "70/150"}, {false, 5, 0, "0%"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ZQUIPanelHead::TargetValueText(c.player, c.value, c.max, 0), c.text) << c.value << "/" << c.max;
+}
+
+TEST_F(HeadPanelTest, TheVoiceButtonShowsInATeamFromLevelFifteen) {
+  GeWindow* voice = h.Find("PlayerTeamHWForm");
+  ASSERT_NE(voice, nullptr);
+  struct Case {
+    uint8_t level;
+    uint64_t team;
+    bool shown;
+  };
+  for (const Case& c : {Case{14, 5, false}, Case{15, 5, true}, Case{15, 0, false}}) {
+    self->SetLevel(c.level);
+    self->SetTeam(c.team, 0, 0);
+    Refresh();
+    EXPECT_EQ(voice->IsVisible(false), c.shown) << int(c.level) << " team " << c.team;
+  }
+}
+
+TEST_F(HeadPanelTest, ATargetShowsItsFrameBarsAndTextsAndTheSameIdWithoutForceDoesNothing) {
+  GeBaseInfoData* other = HeadRecord(h, kHeadOther, 30, 150, 10, 20);
+  other->SetName("艄公");
+  other->SetLevel(40);
+  GeWindow* form = h.Find("TargetHeadForm");
+  ASSERT_NE(form, nullptr);
+  EXPECT_FALSE(form->IsVisible(false));
+  h.Lua().Clear();
+  panel->SetTarget(kHeadOther, false);
+  EXPECT_TRUE(form->IsVisible(false));
+  EXPECT_EQ(panel->GetTargetId(), kHeadOther);
+  EXPECT_FLOAT_EQ(Width("TargetLifeBar"), fullBar / 5);
+  EXPECT_EQ(Text("TargetName_Txt"), "艄公");
+  EXPECT_EQ(Text("TargetLevel_Txt"), "40");
+  // Not in view with a base record: a player.
+  EXPECT_EQ(panel->GetTargetKind(), ZQUIPanelHead::kPlayerTarget);
+  EXPECT_EQ(Text("TargetHpValue_Txt"), "30/150");
+  const std::vector<LuaRecorder::Call> events = h.Lua().Calls("FireEvent");
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().args.at(0).text, "TargetBloodUpdate");
+
+  h.Lua().Clear();
+  other->SetHp(150);
+  panel->SetTarget(kHeadOther, false);
+  EXPECT_EQ(h.Lua().Count("FireEvent"), 0u) << "the same id without force";
+  EXPECT_FLOAT_EQ(Width("TargetLifeBar"), fullBar / 5);
+  Refresh();
+  h.Tick(0.3f);
+  EXPECT_FLOAT_EQ(Width("TargetLifeBar"), fullBar) << "the refresh runs the bar on";
+
+  panel->SetTarget(0, false);
+  EXPECT_FALSE(form->IsVisible(false));
+}
+
+TEST_F(HeadPanelTest, TheHeadIconIsEmptyWhenTheScriptFailsOrAnswersNoText) {
+  ASSERT_TRUE(h.Lua().Raise("GetPlayerHeadIcon", "broken"));
+  EXPECT_EQ(ZQUIPanelHead::HeadIcon(1, 2), "");
+  ASSERT_TRUE(h.Lua().Define("GetPlayerHeadIcon", "7"));
+  EXPECT_EQ(ZQUIPanelHead::HeadIcon(1, 2), "");
+  ASSERT_TRUE(h.Lua().Define("GetPlayerHeadIcon", "'a.tga'"));
+  EXPECT_EQ(ZQUIPanelHead::HeadIcon(1, 2), "a.tga");
+}
+
+TEST_F(HeadPanelTest, ThePkModeSelectsItsBoxAndButton) {
+  GeWindow* peace = h.Find("PKSelBtn1");
+  GeWindow* other = h.Find("PKSelBtn2");
+  ASSERT_TRUE(peace && other);
+  panel->ShowPkMode(1);
+  EXPECT_TRUE(peace->IsVisible(false));
+  EXPECT_FALSE(other->IsVisible(false));
+  panel->ShowPkMode(8);
+  EXPECT_FALSE(peace->IsVisible(false));
+  EXPECT_TRUE(other->IsVisible(false));
+  EXPECT_EQ(Text("PKState2"), "军团");
+  // The selector opens on the button and closes on a click elsewhere.
+  GeWindow* selector = h.Find("PlayerPKSelForm");
+  ASSERT_NE(selector, nullptr);
+  Click(other);
+  EXPECT_TRUE(selector->IsVisible(false));
+  Click(h.Find("PlayerName_Txt"));
+  EXPECT_FALSE(selector->IsVisible(false));
+}
+
+TEST(HeadPanelSweep, EveryControlLeftOutIsReportedAndNothingUsesIt) {
+  const auto boxes = panelharness::MissingControlSweep<ZQUIPanelHead>(
+      HeadLayout(), [] { return new ZQUIPanelHead(); },
+      [](PanelHarness& h, ZQUIPanelHead& panel) {
+        SetTestMainPlayerId(kHeadSelf);
+        HeadRecord(h, kHeadSelf, 10, 100, 5, 50)->SetTeam(3, 0, 0);
+        HeadRecord(h, kHeadOther, 10, 100, 5, 50)->SetTeamLeaderName("x");
+        h.Lua().Define("GetPlayerHeadIcon", "'h.tga'");
+        h.Lua().Define("FireEvent");
+        panel.OnInit();
+        h.Tick(0.6f);
+        panel.SetTarget(kHeadOther, true);
+        h.Tick(0.6f);
+        panel.ShowPkMode(3);
+        panel.ShowLeaderMark(h.Find("PlayerHeadForm"), true);
+        for (const char* w : {"PKSelBtn1", "PKSelBtn2", "PlayerPKModelBox2", "PlayerName_Txt"}) h.Send(103, h.Handle(w), 0, 0, 0, h.Handle("PlayerHeadForm"));
+        h.Send(101, h.Handle("PlayerSelArea01"), 0, 0, 0, h.Handle("PlayerHeadForm"));
+        SetTestMainPlayerId(0);
+      });
+  const std::vector<std::string> looked = {"PlayerLifeBar", "TargetLifeBar", "PKSelBtn2", "PlayerPKSelForm",
+                                           "TargetName_Txt", "MonsterFlag04", "GameHeadCastForm"};
+  for (const std::string& name : looked) {
+    const auto it = boxes.find(name);
+    ASSERT_NE(it, boxes.end()) << name;
+    EXPECT_NE(std::find(it->second.begin(), it->second.end(), name), it->second.end()) << name;
+  }
+}
+
+}  // namespace
