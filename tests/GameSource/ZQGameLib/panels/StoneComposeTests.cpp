@@ -35,6 +35,8 @@ TEST(StoneComposeTest, TheBindDialogIsMadeOnceAndTakesEachOpeningsCounts) {
 #include "GameSource/ZQGameLib/ui/ZQStoneComposeMaterials.h"
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "tests/GameSource/ZQGameLib/panels/PanelLayerSupport.h"
+#include "tests/support/RecordingNetSystem.h"
 
 namespace stonecompose {
 
@@ -272,6 +274,130 @@ TEST_F(StoneComposeBagTest, GroupsFilterCountAndKeepTheirState) {
   // Without the fight record the groups stay as they were.
   before.Rebuild(list.Entries(), view, nullptr, true, "", AnySkill);
   EXPECT_EQ(before.List().size(), 2u);
+}
+
+// The panel's series over a recording net system: one request at a time, the count box counting down.
+class StoneComposeSeriesTest : public PanelTest {
+protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    ASSERT_TRUE(net.ok());
+    table = &tables.Load<CraftRecipeTable>(Recipes({{50, 1, "Gem", {{300, 1}}}}));
+    count = M()->CreateAndRegisterWindow("GeForm", "StoneCompose_Number", "");
+    panel.SetCountWindow(count);
+    panel.SetComposeData(&bag, &fight, table);
+    panel.SetSelectedRecipe(50);
+  }
+  void Put(int32_t index, int32_t stack, bool bound) {
+    ItemParams p;
+    p.id = 1000 + uint64_t(index);
+    p.goodsId = 300;
+    p.slot = GeBagInfoData::ToSlot(GeBagInfoData::kGoods, index);
+    p.stackCount = stack;
+    p.maxStack = 99;
+    p.flags = bound ? ZQItem::kFlagBound : 0u;
+    bag.SetItem(world.Add(p));
+    bag.Rebuild();
+  }
+  uint8_t Mark(int32_t index) { return bag.FindEntryByItemId(1000 + uint64_t(index))->mark; }
+  // The request for one item from the goods bag's position, as the server reads it.
+  static std::vector<uint8_t> Golden(int32_t position) {
+    std::vector<uint8_t> b(400, 0);
+    const int32_t fields[] = {50, 1, GeBagInfoData::kGoods, position, 1};
+    const size_t at[] = {8, 12, 16, 20, 24};
+    for (int i = 0; i < 5; ++i) std::memcpy(&b[at[i]], &fields[i], 4);
+    return b;
+  }
+
+  RecordingNetSystem net;
+  ItemWorld world;
+  GeBagInfoData bag;
+  GeFightData fight;
+  tabletest::StoredTables tables;
+  CraftRecipeTable* table = nullptr;
+  GeWindow* count = nullptr;
+  ZQUIStoneCompose panel;
+};
+
+TEST_F(StoneComposeSeriesTest, ThreeComposesGoOutOneAfterTheOther) {
+  Put(5, 6, false);
+  count->SetText("3");
+  panel.OnSubmit();
+  EXPECT_EQ(panel.GetBindDialog(), nullptr);  // unbound materials only: nothing to ask
+  std::vector<std::string> shown;
+  for (int answer = 0; answer < 3; ++answer) {
+    ASSERT_EQ(net.Sent().size(), size_t(answer + 1));
+    EXPECT_EQ(net.Sent().back().id, SCENE_MSGID_CRAFT_REQ);
+    const std::vector<uint8_t> body = net.Sent().back().body;
+    ASSERT_GE(body.size(), 400u);
+    EXPECT_EQ(std::vector<uint8_t>(body.begin(), body.begin() + 400), Golden(5));
+    EXPECT_EQ(Mark(5), 1);
+    EXPECT_TRUE(panel.AreControlsLocked());
+    panel.CallLiveSkillCommonRecv(0);
+    EXPECT_EQ(Mark(5), answer < 2 ? 1 : 0);  // locked again by the next request
+    shown.push_back(count->GetText());
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"2", "1", "0"}));
+  EXPECT_EQ(net.Sent().size(), 3u);
+  EXPECT_EQ(panel.GetState(), ZQUIStoneCompose::kIdle);
+  EXPECT_FALSE(panel.AreControlsLocked());
+}
+
+TEST_F(StoneComposeSeriesTest, CancelAndFailedAnswersEndTheSeriesUnlocked) {
+  Put(5, 6, false);
+  // Escape mid-series: one cancel, then nothing more even on a success.
+  panel.StartComposeWithMode(kStoneComposeMixed, 3);
+  panel.CancelCompose();
+  panel.CancelCompose();
+  EXPECT_EQ(net.SentIds(), (std::vector<int>{SCENE_MSGID_CRAFT_REQ, REQ_SPELL_CANCEL}));
+  ASSERT_FALSE(net.Sent().back().body.empty());
+  EXPECT_EQ(net.Sent().back().body[0], 0);
+  panel.CallLiveSkillCommonRecv(0);
+  EXPECT_EQ(net.Sent().size(), 2u);
+  EXPECT_EQ(Mark(5), 0);
+  // An error answer returns the panel to idle; the server's keep-going code leaves it as it is.
+  panel.CallLiveSkillCommonRecv(-5);
+  EXPECT_EQ(panel.GetState(), ZQUIStoneCompose::kIdle);
+  net.Clear();
+  panel.StartComposeWithMode(kStoneComposeMixed, 3);
+  panel.CallLiveSkillCommonRecv(-106013);
+  EXPECT_EQ(panel.GetState(), ZQUIStoneCompose::kComposing);
+  EXPECT_TRUE(panel.AreControlsLocked());
+  EXPECT_EQ(Mark(5), 0);
+  panel.CallLiveSkillCommonRecv(-7);
+  EXPECT_EQ(panel.GetState(), ZQUIStoneCompose::kIdle);
+  EXPECT_FALSE(panel.AreControlsLocked());
+  EXPECT_EQ(net.Sent().size(), 1u);
+  // A bound-only series the bag cannot serve sends nothing and leaves nothing locked.
+  panel.StartComposeWithMode(kStoneComposeBound, 2);
+  EXPECT_EQ(net.Sent().size(), 1u);
+  EXPECT_EQ(panel.GetMaterialMode(), kStoneComposeMixed);
+  EXPECT_TRUE(panel.GetLocks().IsEmpty());
+  // Hiding the panel mid-request gives the marks back.
+  panel.StartComposeWithMode(kStoneComposeMixed, 2);
+  EXPECT_EQ(Mark(5), 1);
+  panel.OnSwitch(0, false);
+  EXPECT_EQ(Mark(5), 0);
+}
+
+TEST_F(StoneComposeSeriesTest, BothBindingsAskWithTheCountsLoweredToTheTimes) {
+  Put(3, 3, true);
+  Put(5, 2, false);
+  count->SetText("4");
+  panel.OnSubmit();
+  ASSERT_NE(panel.GetBindDialog(), nullptr);
+  EXPECT_EQ(panel.GetBindDialog()->GetCount(0), 3);
+  EXPECT_EQ(panel.GetBindDialog()->GetCount(1), 2);
+  EXPECT_EQ(panel.GetBindDialog()->GetCount(2), 4);
+  EXPECT_TRUE(net.Sent().empty());
+}
+
+TEST(StoneComposeCountText, OnlyDigitsCount) {
+  const struct {
+    const char* text;
+    int32_t value;
+  } cases[] = {{"12", 12}, {"0", 0}, {"abc", 0}, {"3x", 0}, {"-4", 0}, {"", 0}, {"99999999999", 0}};
+  for (const auto& c : cases) EXPECT_EQ(ZQUIStoneCompose::ParseCount(c.text), c.value) << c.text;
 }
 
 }  // namespace stonecompose
