@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "GameSource/ZQGameLib/panels/GeUIPanel.h"
+#include "GameSource/ZQGameLib/ui/ZQStoneComposeMaterials.h"
 #include "ui/framework/GeWindow.h"
 #include "ui/widgets/GeUITTreeView.h"
 
@@ -45,6 +46,7 @@ public:
 
   ZQUIStoneCompose() : GeUIPanel(0.1f) {}
   ~ZQUIStoneCompose() override;
+  void OnSwitch(uint32_t form, bool shown) override;
 
   // The slot group's windows (the panel binds them from its layout; a missing one is left out).
   void SetSlotWindows(GeWindow* const (&slots)[kMaterialSlots], GeWindow* layout, GeWindow* result);
@@ -58,10 +60,54 @@ public:
   void OpenBindDialog(int32_t first, int32_t second, int32_t third);
   ZQUIStoneComposeBind* GetBindDialog() const { return m_bind.get(); }
 
+  // ---- composing: one request at a time, the next after each successful answer
+  enum State : int32_t { kIdle = 0, kComposing = 1, kCancelling = 2 };
+  // The bag, fight record and recipe table of a series; null ones are the main player's, looked up.
+  void SetComposeData(GeBagInfoData* bag, const GeFightData* fight, const CraftRecipeTable* recipes) {
+    m_bag = bag, m_fight = fight, m_recipes = recipes;
+  }
+  void SetSelectedRecipe(int32_t id) { m_recipeId = id; }
+  int32_t GetSelectedRecipe() const { return m_recipeId; }
+  void SetTimesToCompose(int32_t times) { m_times = times; }
+  int32_t GetTimesToCompose() const { return m_times; }
+  int32_t GetState() const { return m_state; }
+  int32_t GetMaterialMode() const { return m_mode; }
+  bool AreControlsLocked() const { return m_controlsLocked; }
+  const ZQStoneComposeLockList& GetLocks() const { return m_locks; }
+
+  // Submit: the count box's number (at least 1) as the times; asks for the materials' binding in
+  // the bind dialog when both kinds could serve, else starts at once.
+  void OnSubmit();
+  void StartCompose();
+  void StartComposeWithMode(int32_t mode, int32_t times);
+  void SendComposeRequest();
+  // An answer: 0 continues the series, -106013 leaves it as it is, any other code ends it.
+  void CallLiveSkillCommonRecv(int32_t code);
+  void CancelCompose();
+  // Unlocks the stacks of an outstanding request (on hiding and destruction too).
+  void ReleaseLocks();
+  // UI string 161 + n on the screen notice board.
+  static void ShowUIStringNotice(int32_t n);
+  // The count box's text as a number: digits only, else 0.
+  static int32_t ParseCount(const std::string& text);
+
 private:
+  GeBagInfoData* Bag() const;
+  const GeFightData* Fight() const;
+  const tagCRAFT_RECIPE_RES* SelectedRecipeRow() const;
+  void SetControlsLocked(bool locked) { m_controlsLocked = locked; }
+  void ResetSeries();
+
   static GeWindowRef RefOf(const GeWindow* window) { return window ? window->GetRef() : GeWindowRef{}; }
 
   GeWindowRef m_slots[kMaterialSlots];
   GeWindowRef m_layout, m_result, m_count;
   std::unique_ptr<ZQUIStoneComposeBind> m_bind;
+
+  GeBagInfoData* m_bag = nullptr;
+  const GeFightData* m_fight = nullptr;
+  const CraftRecipeTable* m_recipes = nullptr;
+  ZQStoneComposeLockList m_locks;
+  int32_t m_recipeId = 0, m_times = 0, m_state = kIdle, m_mode = kStoneComposeMixed;
+  bool m_controlsLocked = false;
 };
