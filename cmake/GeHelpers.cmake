@@ -193,20 +193,27 @@ function(ge_test_pch)
     <limits> <map> <memory> <mutex> <set> <sstream> <string> <thread> <vector>)
 endfunction()
 
-# ge_test(NAME [SOURCES ...] DEPS ... [ALONE SUITE...] [GROUP_SIZE N] [CASE_COST C]): one GoogleTest
-# program, registered with
+# ge_test(NAME [SOURCES ...] [FOLDERS ...] DEPS ... [ALONE SUITE...] [GROUP_SIZE N] [CASE_COST C]): one
+# GoogleTest program, registered with
 # CTest as a few entries of whole suites (cmake/GeTestGroups.cmake, run by CTest after each build
 # of the program): a process runs many cases, so each case must leave the process-wide state
 # (singletons, hooks, environment, working folder) as it found it. Suites named after ALONE run
 # in a process of their own. GROUP_SIZE packs fewer cases an entry (slow cases: entries run side by
 # side and stay within the time limit); CASE_COST weighs each case for CTest's ordering (slow
-# entries start first).
+# entries start first). FOLDERS (paths from the project root) adds every source of those folders: the
+# small test programs of neighbouring folders build as one, so gtest and their headers are compiled and
+# the program linked once (their sources share unity batches: names local to a file stay unique across
+# all of them).
 set(GE_TEST_GROUP_SIZE 40 CACHE STRING "Test cases per CTest entry (whole suites are kept together)")
 function(ge_test name)
-  cmake_parse_arguments(A "" "GROUP_SIZE;CASE_COST" "SOURCES;DEPS;ALONE" ${ARGN})
+  cmake_parse_arguments(A "" "GROUP_SIZE;CASE_COST" "SOURCES;FOLDERS;DEPS;ALONE" ${ARGN})
   if(NOT A_SOURCES)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
+  foreach(folder IN LISTS A_FOLDERS)
+    file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND A_SOURCES ${sources})
+  endforeach()
   if(NOT A_GROUP_SIZE)
     set(A_GROUP_SIZE ${GE_TEST_GROUP_SIZE})
   endif()
