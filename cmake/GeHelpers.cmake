@@ -167,10 +167,12 @@ function(ge_library name)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# GE_PCH=ON lets test programs share one precompiled header per build (GoogleTest and the standard
-# headers most tests include). Off by default: the header is about 100 MB, and loading it in every
-# unity batch cost more CPU time in a cold CI run (65.7 min) than parsing the headers (55.1 min).
-option(GE_PCH "Test programs use one shared precompiled header" OFF)
+# GE_PCH (on by default) lets test programs share one precompiled header per build (GoogleTest and the
+# standard headers most tests include), compiled once with the test programs' own flags so that every
+# test batch can load it (-Winvalid-pch names a batch that cannot): about 2-3.5 s of CPU less a batch.
+# The compiler cache keeps its hits across clones: the header's file is the same in every clone and its
+# path lies below the source folder (CCACHE_BASEDIR), and the cache's pch sloppiness is set above.
+option(GE_PCH "Test programs use one shared precompiled header" ON)
 function(ge_test_options target)
   target_link_libraries(${target} PRIVATE ge_options GTest::gtest GTest::gtest_main Threads::Threads)
   if(GE_CI)
