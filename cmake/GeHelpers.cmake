@@ -167,10 +167,12 @@ function(ge_library name)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# GE_PCH=ON lets test programs share one precompiled header per build (GoogleTest and the standard
-# headers most tests include). Off by default: the header is about 100 MB, and loading it in every
-# unity batch cost more CPU time in a cold CI run (65.7 min) than parsing the headers (55.1 min).
-option(GE_PCH "Test programs use one shared precompiled header" OFF)
+# GE_PCH (on by default) lets test programs share one precompiled header per build (GoogleTest and the
+# standard headers most tests include), compiled once with the test programs' own flags so that every
+# test batch can load it (-Winvalid-pch names a batch that cannot): about 2-3.5 s of CPU less a batch.
+# The compiler cache keeps its hits across clones: the header's file is the same in every clone and its
+# path lies below the source folder (CCACHE_BASEDIR), and the cache's pch sloppiness is set above.
+option(GE_PCH "Test programs use one shared precompiled header" ON)
 function(ge_test_options target)
   target_link_libraries(${target} PRIVATE ge_options GTest::gtest GTest::gtest_main Threads::Threads)
   if(GE_CI)
@@ -193,20 +195,27 @@ function(ge_test_pch)
     <limits> <map> <memory> <mutex> <set> <sstream> <string> <thread> <vector>)
 endfunction()
 
-# ge_test(NAME [SOURCES ...] DEPS ... [ALONE SUITE...] [GROUP_SIZE N] [CASE_COST C]): one GoogleTest
-# program, registered with
+# ge_test(NAME [SOURCES ...] [FOLDERS ...] DEPS ... [ALONE SUITE...] [GROUP_SIZE N] [CASE_COST C]): one
+# GoogleTest program, registered with
 # CTest as a few entries of whole suites (cmake/GeTestGroups.cmake, run by CTest after each build
 # of the program): a process runs many cases, so each case must leave the process-wide state
 # (singletons, hooks, environment, working folder) as it found it. Suites named after ALONE run
 # in a process of their own. GROUP_SIZE packs fewer cases an entry (slow cases: entries run side by
 # side and stay within the time limit); CASE_COST weighs each case for CTest's ordering (slow
-# entries start first).
+# entries start first). FOLDERS (paths from the project root) adds every source of those folders: the
+# small test programs of neighbouring folders build as one, so gtest and their headers are compiled and
+# the program linked once (their sources share unity batches: names local to a file stay unique across
+# all of them).
 set(GE_TEST_GROUP_SIZE 40 CACHE STRING "Test cases per CTest entry (whole suites are kept together)")
 function(ge_test name)
-  cmake_parse_arguments(A "" "GROUP_SIZE;CASE_COST" "SOURCES;DEPS;ALONE" ${ARGN})
+  cmake_parse_arguments(A "" "GROUP_SIZE;CASE_COST" "SOURCES;FOLDERS;DEPS;ALONE" ${ARGN})
   if(NOT A_SOURCES)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
+  foreach(folder IN LISTS A_FOLDERS)
+    file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND A_SOURCES ${sources})
+  endforeach()
   if(NOT A_GROUP_SIZE)
     set(A_GROUP_SIZE ${GE_TEST_GROUP_SIZE})
   endif()

@@ -39,7 +39,7 @@ private:
   int32_t m_iKind;
 };
 
-NiTriShape* Triangle() {
+NiTriShape* GeometryTriangle() {
   return new NiTriShape(3, EngineArray<GePoint3>({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}), nullptr, nullptr, nullptr, 0, 0,
                         1, EngineArray<uint16_t>({0, 1, 2}));
 }
@@ -134,7 +134,7 @@ TEST_F(GeometryTest, MaterialFormsOverVersions) {
 }
 
 TEST_F(GeometryTest, MaterialListAndShaders) {
-  NiPointer<NiTriShape> shape = Triangle();
+  NiPointer<NiTriShape> shape = GeometryTriangle();
   NiPointer<TestMaterial> a = new TestMaterial("A");
   NiPointer<TestMaterial> b = new TestMaterial("B");
   NiPointer<TestShader> shader = new TestShader("S");
@@ -222,7 +222,7 @@ TEST_F(GeometryTest, MaterialListAndShaders) {
 
 TEST_F(GeometryTest, DefaultConsistency) {
   NiPointer<RecordingRenderer> renderer = new RecordingRenderer;
-  NiPointer<NiTriShape> shape = Triangle();
+  NiPointer<NiTriShape> shape = GeometryTriangle();
   NiPointer<NiSkinInstance> partitioned = new NiSkinInstance;
   partitioned->SetSkinPartition(new NiSkinPartition);
   struct Case {
@@ -286,7 +286,7 @@ TEST_F(GeometryTest, ApplyTransformBakesIntoTheData) {
 
 TEST_F(GeometryTest, ClonesShareTheirSkinInstanceAndData) {
   NiPointer<NiNode> root = new NiNode;
-  NiPointer<NiTriShape> first = Triangle();
+  NiPointer<NiTriShape> first = GeometryTriangle();
   NiPointer<NiTriShape> second = new NiTriShape(static_cast<NiTriShapeData*>(first->GetModelData()));
   NiPointer<NiSkinInstance> skin = new NiSkinInstance;
   first->SetSkinInstance(skin);
@@ -317,7 +317,7 @@ TEST_F(GeometryTest, ClonesShareTheirSkinInstanceAndData) {
 
 TEST_F(GeometryTest, DrawingAndUpkeep) {
   NiPointer<RecordingRenderer> renderer = new RecordingRenderer;
-  NiPointer<NiTriShape> shape = Triangle();
+  NiPointer<NiTriShape> shape = GeometryTriangle();
   auto* controller = new CountingController(false);
   shape->SetControllers(controller);
   NiPropertyStatePtr properties = new NiPropertyState;

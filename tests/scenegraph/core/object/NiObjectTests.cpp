@@ -14,7 +14,6 @@
 
 namespace {
 
-using niftest::TestController;
 using niftest::TestNamed;
 
 class ObjectTest : public niftest::NifEngineTest {};
@@ -148,9 +147,9 @@ TEST_F(ObjectTest, AutoNamesComeFromTheClassName) {
 
 TEST_F(ObjectTest, ControllerChainOperations) {
   NiPointer<TestNamed> owner = new TestNamed;
-  NiPointer<TestController> a = new TestController;
-  NiPointer<TestController> b = new TestController;
-  NiPointer<TestController> c = new TestController;
+  NiPointer<niftest::TestController> a = new niftest::TestController;
+  NiPointer<niftest::TestController> b = new niftest::TestController;
+  NiPointer<niftest::TestController> c = new niftest::TestController;
   owner->PrependController(c);
   owner->PrependController(b);
   owner->PrependController(a);
@@ -162,7 +161,7 @@ TEST_F(ObjectTest, ControllerChainOperations) {
   owner->RemoveController(b);  // not in the chain
   owner->RemoveController(a);
   EXPECT_EQ(owner->GetControllers(), c.Get());
-  EXPECT_EQ(owner->GetControllerOfKind(TestController::ms_RTTI), c.Get());
+  EXPECT_EQ(owner->GetControllerOfKind(niftest::TestController::ms_RTTI), c.Get());
   EXPECT_EQ(owner->GetControllerOfKind(NiExtraData::ms_RTTI), nullptr);
 }
 
@@ -194,7 +193,7 @@ TEST_F(ObjectTest, CloneNamesFollowTheCopyType) {
   NiPointer<TestNamed> source = new TestNamed;
   source->SetName("X");
   source->AddExtraData("tag", new NiBooleanExtraData(true));
-  source->PrependController(new TestController);
+  source->PrependController(new niftest::TestController);
   struct Case {
     uint32_t copyType;
     const char* name;

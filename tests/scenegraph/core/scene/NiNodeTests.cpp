@@ -24,7 +24,7 @@ std::vector<NiAVObject*> Slots(const NiNode* node) {
   return slots;
 }
 
-class RecordingCuller : public NiCullingProcess {
+class NodeRecordingCuller : public NiCullingProcess {
 public:
   void Process(NiAVObject* object) override {
     seen.push_back(object);
@@ -189,7 +189,7 @@ TEST_F(NodeTest, OrphanUpdateUsesLocalAndEmptyNodesStayEmpty) {
   node->AttachChild(e2);
   node->Update(0.0f);
   EXPECT_EQ(node->GetWorldBound().GetRadius(), 0.0f);
-  RecordingCuller culler;
+  NodeRecordingCuller culler;
   node->Cull(culler);
   EXPECT_EQ(culler.seen, (std::vector<NiAVObject*>{node}));
 }
@@ -202,7 +202,7 @@ TEST_F(NodeTest, CullingSkipsApplicationCulledSubtrees) {
   hidden->AttachChild(b);
   hidden->SetAppCulled(true);
   root->Update(0.0f);
-  RecordingCuller culler;
+  NodeRecordingCuller culler;
   root->Cull(culler);
   EXPECT_EQ(culler.seen, (std::vector<NiAVObject*>{root, a}));
 }

@@ -182,7 +182,7 @@ struct NodeFields {
   int32_t controller = -1;
 };
 
-std::vector<uint8_t> NodeBlock(const NifFileLayout& file, const NodeFields& n) {
+std::vector<uint8_t> SceneNodeBlock(const NifFileLayout& file, const NodeFields& n) {
   NifBlockWriter w(file);
   w.NamedPart(-1, {}, n.controller);
   w.U16(n.flags);
@@ -236,7 +236,7 @@ TEST_F(SceneStreamTest, OlderFilesClearTheFileFlags) {
     NodeFields node;
     node.flags = 0x0040 | 0x0001;
     node.controller = 1;
-    f.blocks.push_back({0, false, NodeBlock(f, node)});
+    f.blocks.push_back({0, false, SceneNodeBlock(f, node)});
     f.blocks.push_back({1, false, ControllerBlock(f, 0x00A8, -1, 0)});
     NiNifStream in;
     ASSERT_TRUE(Load(in, BuildNif(f))) << std::hex << c.version << " " << in.GetLastErrorMessage();
@@ -284,24 +284,24 @@ TEST_F(SceneStreamTest, HostileLinksAreRefused) {
   };
   for (const Case& c : cases) {
     NifFileLayout f = LayoutFor(Version(20, 0, 0, 4));
-    for (const NodeFields& n : c.nodes) f.blocks.push_back({0, false, NodeBlock(f, n)});
+    for (const NodeFields& n : c.nodes) f.blocks.push_back({0, false, SceneNodeBlock(f, n)});
     NiNifStream in;
     EXPECT_FALSE(Load(in, BuildNif(f))) << c.what;
   }
   {
     // A child link to a property.
     NifFileLayout f = LayoutFor(Version(20, 0, 0, 4));
-    f.blocks.push_back({0, false, NodeBlock(f, wrongChild)});
+    f.blocks.push_back({0, false, SceneNodeBlock(f, wrongChild)});
     NifBlockWriter property(f);
     property.NamedPart(-1, {}).I32(NiProperty::ALPHA).I32(0);
     f.blocks.push_back({2, false, property.Bytes()});
     NiNifStream in;
     EXPECT_FALSE(Load(in, BuildNif(f)));
-    f.blocks[0].bytes = NodeBlock(f, wrongCollision);
+    f.blocks[0].bytes = SceneNodeBlock(f, wrongCollision);
     EXPECT_FALSE(Load(in, BuildNif(f)));
     NodeFields right;
     right.properties = {1};
-    f.blocks[0].bytes = NodeBlock(f, right);
+    f.blocks[0].bytes = SceneNodeBlock(f, right);
     EXPECT_TRUE(Load(in, BuildNif(f))) << in.GetLastErrorMessage();
   }
 
@@ -309,7 +309,7 @@ TEST_F(SceneStreamTest, HostileLinksAreRefused) {
   NifFileLayout f = LayoutFor(Version(20, 0, 0, 4));
   NodeFields owner;
   owner.controller = 1;
-  f.blocks.push_back({0, false, NodeBlock(f, owner)});
+  f.blocks.push_back({0, false, SceneNodeBlock(f, owner)});
   f.blocks.push_back({1, false, ControllerBlock(f, 0x4C, 2, 0)});
   f.blocks.push_back({1, false, ControllerBlock(f, 0x4C, 1, 0)});
   NiNifStream in;
@@ -336,7 +336,7 @@ TEST_F(SceneStreamTest, NestingPastTheLimitIsRefusedInEitherBlockOrder) {
       // parentsFirst: block i holds block i + 1; else block i holds block i - 1.
       if (c.parentsFirst && i + 1 < c.levels) n.children = {int32_t(i + 1)};
       if (!c.parentsFirst && i > 0) n.children = {int32_t(i - 1)};
-      f.blocks.push_back({0, false, NodeBlock(f, n)});
+      f.blocks.push_back({0, false, SceneNodeBlock(f, n)});
     }
     f.roots = {c.parentsFirst ? 0 : c.levels - 1};
     NiNifStream in;
@@ -363,7 +363,7 @@ TEST_F(SceneStreamTest, ControllerChainsPastTheLimitAreRefused) {
     NodeFields owner;
     // Blocks 1..length are controllers; headFirst: 1 -> 2 -> ..., else length -> ... -> 1.
     owner.controller = c.headFirst ? 1 : int32_t(c.length);
-    f.blocks.push_back({0, false, NodeBlock(f, owner)});
+    f.blocks.push_back({0, false, SceneNodeBlock(f, owner)});
     for (uint32_t i = 1; i <= c.length; ++i) {
       const int32_t next = c.headFirst ? (i < c.length ? int32_t(i + 1) : -1) : (i > 1 ? int32_t(i - 1) : -1);
       f.blocks.push_back({1, false, ControllerBlock(f, 0x4C, next, 0)});
@@ -504,9 +504,9 @@ TEST_F(SceneStreamTest, PaletteFromAFileKeepsOnlyTheLoadedScene) {
     NodeFields body;
     body.children = {2};
     f.blocks.push_back({0, false, PaletteBlock(f, c.root, c.entries)});
-    f.blocks.push_back({1, false, NodeBlock(f, body)});
-    f.blocks.push_back({1, false, NodeBlock(f, NodeFields())});
-    f.blocks.push_back({1, false, NodeBlock(f, NodeFields())});
+    f.blocks.push_back({1, false, SceneNodeBlock(f, body)});
+    f.blocks.push_back({1, false, SceneNodeBlock(f, NodeFields())});
+    f.blocks.push_back({1, false, SceneNodeBlock(f, NodeFields())});
     platform::test::ClearDebugOutput();
     NiNifStream in;
     ASSERT_TRUE(Load(in, BuildNif(f))) << c.what << ": " << in.GetLastErrorMessage();
@@ -589,7 +589,7 @@ TEST_F(SceneStreamTest, ControllerTargetsFromFilesMustOwnTheController) {
   };
   for (const Case& c : cases) {
     NifFileLayout f = LayoutFor(Version(20, 3, 0, 9));
-    for (const NodeFields& n : c.nodes) f.blocks.push_back({0, false, NodeBlock(f, n)});
+    for (const NodeFields& n : c.nodes) f.blocks.push_back({0, false, SceneNodeBlock(f, n)});
     for (const auto& [next, target] : c.controllers) f.blocks.push_back({1, false, ControllerBlock(f, 0x4C, next, target)});
     NiNifStream in;
     ASSERT_TRUE(Load(in, BuildNif(f))) << c.what << ": " << in.GetLastErrorMessage();
@@ -632,7 +632,7 @@ TEST_F(SceneStreamTest, ControllersFromFilesSitInOneChain) {
   };
   for (const Case& c : cases) {
     NifFileLayout f = LayoutFor(Version(20, 3, 0, 9));
-    for (const NodeFields& n : c.nodes) f.blocks.push_back({0, false, NodeBlock(f, n)});
+    for (const NodeFields& n : c.nodes) f.blocks.push_back({0, false, SceneNodeBlock(f, n)});
     for (const auto& [next, target] : c.controllers) f.blocks.push_back({1, false, ControllerBlock(f, 0x4C, next, target)});
     platform::test::ClearDebugOutput();
     NiNifStream in;
@@ -666,8 +666,8 @@ TEST_F(SceneStreamTest, CollisionObjectsFromFilesPointOnlyAtTheirOwners) {
     NodeFields owner;
     owner.collision = 2;
     owner.children = {1};
-    f.blocks.push_back({0, false, NodeBlock(f, owner)});
-    f.blocks.push_back({0, false, NodeBlock(f, NodeFields())});
+    f.blocks.push_back({0, false, SceneNodeBlock(f, owner)});
+    f.blocks.push_back({0, false, SceneNodeBlock(f, NodeFields())});
     f.blocks.push_back({1, false, CollisionBlock(f, c.sceneLink)});
     NiNifStream in;
     ASSERT_TRUE(Load(in, BuildNif(f))) << c.what;

@@ -17,7 +17,7 @@ using niftest::RecordingRenderer;
 
 class SkinTest : public rendertest::RenderTest {};
 
-NiTriShape* Triangle() {
+NiTriShape* SkinTriangle() {
   return new NiTriShape(3, EngineArray<GePoint3>({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}), nullptr, nullptr, nullptr, 0, 0,
                         1, EngineArray<uint16_t>({0, 1, 2}));
 }
@@ -226,7 +226,7 @@ TEST_F(SkinTest, VertexWeightBlocksArePassedOverAndDropped) {
 struct Rig {
   NiPointer<NiNode> root = new NiNode;
   NiNode* bones[2] = {new NiNode, new NiNode};
-  NiTriShape* shape = Triangle();
+  NiTriShape* shape = SkinTriangle();
   NiSkinInstance* skin = nullptr;
 
   Rig() {
