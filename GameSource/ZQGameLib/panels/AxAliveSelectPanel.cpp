@@ -12,7 +12,7 @@
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
-#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "engine/modules/GeStringTableText.h"
 #include "engine/util/GeFormat.h"
 #include "net/NetSystem.h"
@@ -115,7 +115,7 @@ void AxAliveSelectPanel::Update(float elapsed) {
     if (IsMainFormVisible()) ShowForm(GUPSS_HIDE);
     if (m_confirmBox) {
       const uint32_t box = std::exchange(m_confirmBox, 0u);
-      ZQUIManager::AnswerMessageBox(box, false);
+      GetGameInterface().AnswerMessageBox(box, false);
     }
     return;
   }
@@ -177,9 +177,9 @@ void AxAliveSelectPanel::OpenInPlaceConfirm() {
                          : FormatStringTableText("E_STRING_ORIGINAL_NOLIMIT_REVIVE_MSG", money);
   if (kind == 1 && MainMoney(1) < amount) text += GetStringTableText("E_STRING_REVIVE_SILVER_CASH_MSG");
   if (kind == 3 && MainMoney(3) < amount) text += GetStringTableText("E_STRING_REVIVE_GOLDEN_CASH_MSG");
-  if (m_confirmBox) ZQUIManager::AnswerMessageBox(std::exchange(m_confirmBox, 0u), false);
+  if (m_confirmBox) GetGameInterface().AnswerMessageBox(std::exchange(m_confirmBox, 0u), false);
   m_confirmText = text;
-  m_confirmBox = ZQUIManager::ShowMessageBox(text.c_str(), MBT_YESNO, GetMainForm());
+  m_confirmBox = GetGameInterface().ShowMessageBox(text.c_str(), MBT_YESNO, GetMainForm());
 }
 
 void AxAliveSelectPanel::ReviveInPlace() {
