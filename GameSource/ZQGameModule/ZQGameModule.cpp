@@ -370,7 +370,7 @@ void BindGameHandlers(NetSystem& net) {
   HandlerUiHooks ui;
   ui.resetRevivePanel = [] {
     if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer())
-      if (AxAliveSelectPanel* panel = layer->GetRevivePanel()) panel->Reset();
+      if (AxAliveSelectPanel* panel = layer->GetRevivePanel()) panel->StopCountdown();
   };
   ui.showDoubleExp = [](int32_t left, int32_t frozen) {
     ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();

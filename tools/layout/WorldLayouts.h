@@ -377,6 +377,20 @@ inline layoutmanifest::Manifest TransCountManifest() {
   return m;
 }
 
+// The revive choice ("winAlive.fcf"), hidden: a normal panel in the screen's upper middle, the
+// countdown line above the three revive buttons.
+inline constexpr Layout kAliveSelect = {"winAlive.fcf", "AliveSelectForm", 362, 220, 300, 120, false};
+inline layoutmanifest::Manifest AliveSelectManifest() {
+  using layoutmanifest::Control;
+  layoutmanifest::Manifest m = FormManifest(kAliveSelect, "NormalPanel", "Panel");
+  const char* form = kAliveSelect.form;
+  m.push_back(Control{"GeStaticText", "AliveText", form, {12, 16, 276, 20}, {{"Style", "V5_Glob_TextLabel_Left"}}});
+  m.push_back(Control{"CommonButton", "Alive_BN_CemeteryAlive", form, {12, 64, 84, 28}, {{"Text", "回城复活"}}});
+  m.push_back(Control{"CommonButton", "Alive_BN_AliveImmediate", form, {108, 64, 84, 28}, {{"Text", "原地复活"}}});
+  m.push_back(Control{"CommonButton", "Alive_BN_CastleAlive", form, {204, 64, 84, 28}, {{"Text", "城堡复活"}}});
+  return m;
+}
+
 // The tower panel ("winTower.fcf"): five hidden dialogs in one place, each its texts in rows, its
 // effect image behind them and its buttons along the bottom; the success and record dialogs also
 // show today's entries.

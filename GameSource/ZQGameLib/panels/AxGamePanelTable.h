@@ -92,31 +92,3 @@ private:
   int32_t m_leftDrawTime = 0;
   int32_t m_frozenTime = 0;
 };
-
-// The revive choice ("winAlive.fcf"), least form: it keeps what it was last given.
-class AxAliveSelectPanel : public AxNamedPanel {
-public:
-  AxAliveSelectPanel() : AxNamedPanel("AxAliveSelectPanel") {}
-  // The six values: four revive options, a value and the countdown in seconds.
-  void Setup(const uint8_t options[4], int32_t value, int32_t seconds) {
-    for (int i = 0; i < 4; ++i) m_options[i] = options ? options[i] : 0;
-    m_value = value, m_seconds = seconds, m_counting = true;
-    ShowForm(GUPSS_SHOW);
-  }
-  void StopCountdown() { m_counting = false; }
-  // Back to its first state (a revival), hidden.
-  void Reset() {
-    for (uint8_t& o : m_options) o = 0;
-    m_value = 0, m_seconds = -1, m_counting = false;
-    ShowForm(GUPSS_HIDE);
-  }
-  bool IsCounting() const { return m_counting; }
-  int32_t GetSeconds() const { return m_seconds; }
-  int32_t GetValue() const { return m_value; }
-
-private:
-  uint8_t m_options[4] = {};
-  int32_t m_value = 0;
-  int32_t m_seconds = -1;
-  bool m_counting = false;
-};

@@ -280,7 +280,8 @@ void ZQUILayer_Main::ShowReviveChoice(const uint8_t options[4], int32_t value, i
     }
     m_revivePanel = panel;
   }
-  m_revivePanel->Setup(options, value, seconds);
+  if (!options) return;
+  m_revivePanel->ShowRevive(options[0], options[1], options[2], options[3], float(seconds), value);
 }
 
 void ZQUILayer_Main::StopReviveCountdown() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
+#include "GameSource/ZQGameLib/panels/AxAliveSelectPanel.h"
 #include "GameSource/ZQGameLib/panels/AxTransCountPanel.h"
 #include "GameSource/ZQGameLib/panels/ZQUIIntonateBar.h"
 #include "GameSource/ZQGameLib/panels/ZQUILayer.h"
@@ -84,7 +85,10 @@ public:
   AxAliveSelectPanel* GetRevivePanel() const { return m_revivePanel; }
   // The text that replaces the cast bar's "执行中" caption (empty: the caption stays).
   void SetIntonateText(const char* text) { m_intonateBar.SetExecutingText(text); }
-  int32_t GetShownReviveSeconds() const { return m_revivePanel ? m_revivePanel->GetSeconds() : -1; }
+  // Whole seconds left on a counting revive choice; -1 when it is idle or not made yet.
+  int32_t GetShownReviveSeconds() const {
+    return m_revivePanel && m_revivePanel->IsCounting() ? int32_t(m_revivePanel->GetRemaining()) : -1;
+  }
   // Nothing without the transfer panel or the notice.
   void ShowTransferCountdown(const TRANSFER_REGION_NOTIFY* notice, float seconds);
   void HideTransferCountdown();

@@ -1646,17 +1646,20 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
     EXPECT_EQ(doubleExp->GetLeftDrawTime(), 3600);
     EXPECT_EQ(doubleExp->GetFrozenTime(), 120);
     EXPECT_TRUE(doubleExp->IsMainFormVisible());
-    // The revive choice shown, then reset by a revival's hook: hidden, no countdown.
+    // The revive choice counts and shows on its update, then a revival's hook stops it: hidden on
+    // the next update.
     const uint8_t reviveOptions[4] = {1, 1, 0, 1};
     layer->ShowReviveChoice(reviveOptions, 7, 30);
     ASSERT_NE(layer->GetRevivePanel(), nullptr);
-    EXPECT_TRUE(layer->GetRevivePanel()->IsMainFormVisible());
     EXPECT_EQ(layer->GetShownReviveSeconds(), 30);
+    EXPECT_EQ(layer->GetRevivePanel()->GetReviveCount(), 7);
+    layer->GetRevivePanel()->Update(0.0f);
+    EXPECT_TRUE(layer->GetRevivePanel()->IsMainFormVisible());
     hooks.resetRevivePanel();
-    EXPECT_FALSE(layer->GetRevivePanel()->IsMainFormVisible());
     EXPECT_FALSE(layer->GetRevivePanel()->IsCounting());
+    layer->GetRevivePanel()->Update(0.1f);
+    EXPECT_FALSE(layer->GetRevivePanel()->IsMainFormVisible());
     EXPECT_EQ(layer->GetShownReviveSeconds(), -1);
-    EXPECT_EQ(layer->GetRevivePanel()->GetValue(), 0);
     // The cast bar's executing text, cleared by an activation answer (1006).
     hooks.setIntonateText("gathering");
     EXPECT_EQ(layer->GetIntonateBar().GetExecutingText(), "gathering");
