@@ -1867,8 +1867,9 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   // The mini-map's panel ("winMinmap.fcf" at (848, 16)) in the world frame's colour: its corner left
   // of the player's cell, below the map's view.
   const auto worldForms = [&](const Picture& p) {
+    // The panel's strip under the mini-map's picture, above its to-do clock.
     const layoutmanifest::Rect view = minimaplayout::ViewOnScreen();
-    return p.width == 1024 && ShareOf(p, view.x - 4, view.y + view.h + 4, view.x + 16, view.y + view.h + 18, ShowsPanel) > 0.9;
+    return p.width == 1024 && ShareOf(p, view.x - 4, view.y + view.h, view.x + 16, view.y + view.h + 3, ShowsPanel) > 0.9;
   };
   // The NPC list form ("winNpcList.fcf" at (312, 160), 400 x 360): a strip below its tabs and
   // search line, clear of its children, in the world frame's colour, and its three rows (from y 192,
@@ -2785,7 +2786,11 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   // Each shown form of the world's panels shows its framed image's colour inside its layout
   // rectangle, at its bottom left clear of the scripts' panels and the skill bar's slots.
   for (const worldlayouts::Layout& form : worldlayouts::kShown) {
-    const int x = form.x + 8, y = form.y + form.h - 8;
+    const int x = form.x + 8;
+    int y = form.y + form.h - 8;
+    // The mini-map's to-do clock stands at its bottom left: the panel just above the clock.
+    if (std::string(form.form) == minimaplayout::kForm)
+      y = minimaplayout::kFormRect.y + minimaplayout::kFoldRect.y + minimaplayout::kToDoTimeRect.y - 2;
     EXPECT_EQ(ShareOf(shot, x - 2, y - 2, x + 2, y + 2, ShowsPanel), 1.0)
         << form.form << " at " << x << "," << y << ": " << std::hex << shot.At(x, y);
   }
