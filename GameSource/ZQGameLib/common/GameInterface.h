@@ -118,6 +118,27 @@ public:
   virtual void OnRspMountWarehouse(int32_t slotCount) = 0;
 };
 
+// The mount breeding panel (main-layer panel 42) as the mount service's answers and events tell
+// it. Slots: 0 the partner's stones, 1 the player's stones, 2 the partner's mount.
+class HorseBreedViews {
+public:
+  virtual ~HorseBreedViews() = default;
+  // Clears the panel and shows the two players of the team.
+  virtual void OnBreedOpen() = 0;
+  // The player's own mount (item id, 0 empties it); a flag other than 0 changes nothing.
+  virtual void SetOwnHorse(int32_t flag, uint64_t itemId) = 0;
+  // A display item's handle, or 0 to empty the slot; slots outside 0..2 are ignored.
+  virtual void SetBreedSlot(int32_t slot, uint32_t itemHandle) = 0;
+  virtual void SetOwnConfirmed() = 0;
+  virtual void SetOwnUnconfirmed() = 0;
+  virtual void SetPartnerConfirmed() = 0;
+  virtual void SetPartnerUnconfirmed() = 0;
+  // The stone count the player last offered (0 when none).
+  virtual int32_t GetOfferedStoneCount() const = 0;
+  // The mount-info id of the player's own mount, 0 without one.
+  virtual int32_t GetOwnHorseKind() const = 0;
+};
+
 // The GM's bag view (main-layer panel 66): its item slots over the inspected container and what
 // it shows of their owner.
 class GMSeeBagView {
@@ -184,6 +205,16 @@ public:
   // Null without the main layer's warehouse or mount depot panel.
   virtual StorePanelViews* GetStorePanel() { return nullptr; }
   virtual HorseDepotViews* GetHorseDepotPanel() { return nullptr; }
+  virtual HorseBreedViews* GetHorseBreedPanel() { return nullptr; }
+  // The refine panel (43) shows a refine answer's record; the character panel (1) its mount
+  // page's fostering result, or opens at a page and sub-item.
+  virtual void ShowHorseRefineResult(const uint8_t* record, size_t size) {}
+  virtual void ShowMountFosterResult(int32_t bagPos, int32_t fosterId) {}
+  virtual void OpenPlayerPanelAt(int32_t page, int32_t item) {}
+  // The companion panel (40): the companion's resource, state texts and soul value (no companion:
+  // the state texts of 0 alone), then its experience line.
+  virtual void ShowCompanionState(bool hasCompanion, int32_t resId, int32_t state, int64_t soul) {}
+  virtual void RefreshCompanionExp() {}
   // Null without the main layer's GM bag view.
   virtual GMSeeBagView* GetGMSeeBagPanel() { return nullptr; }
   // The skill panel's fly-in of a new item: the icon image (goods) or the icon path (other

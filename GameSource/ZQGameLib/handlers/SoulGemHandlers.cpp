@@ -1,5 +1,6 @@
 #include "GameSource/ZQGameLib/handlers/SoulGemHandlers.h"
 
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/handlers/AxSKGMEnhanceSupport.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
@@ -47,13 +48,17 @@ void On_SCENE_MSGID_SHIKIGAMI_SYNC_INFO(const void* body, int length) {
   // The main player's companion takes the row and the state, or is made with them.
   const MainWorldState* world = MainWorldState::Instance();
   ShikigamiMng* companions = world ? world->GetShikigamiManager() : nullptr;
-  if (!companions) return;
-  if (Shikigami* own = companions->GetOwn()) {
+  Shikigami* own = companions ? companions->GetOwn() : nullptr;
+  if (own) {
     own->ChangeConfig(int32_t(resId));
     own->SetOwnerState(int32_t(state));
-  } else {
-    companions->CreateOwn(int32_t(resId), int32_t(state));
+  } else if (companions) {
+    own = companions->CreateOwn(int32_t(resId), int32_t(state));
   }
+  // The companion panel: the companion's resource, state and soul, or the state texts of 0.
+  GameInterface& ui = GetGameInterface();
+  ui.ShowCompanionState(own && state != 0, int32_t(resId), own ? int32_t(state) : 0, in.U32(sync::kSoul));
+  if (own) ui.RefreshCompanionExp();
 }
 
 void On_SCENE_MSGID_MATRIX_DUR_SYNC(const void* body, int length) {

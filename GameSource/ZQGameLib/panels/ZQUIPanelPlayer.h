@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
@@ -110,6 +111,10 @@ public:
   void SwitchPage(int32_t page, int32_t tab);
   void ShowPage(int32_t page);
   int32_t GetCurrentPage() const { return m_currentPage; }
+  // The mount page's fostering result (the mount's bag position, the fostering row), kept for
+  // its windows.
+  void ShowFosterResult(int32_t bagPos, int32_t fosterId) { m_fosterResult = {bagPos, fosterId}; }
+  std::pair<int32_t, int32_t> GetFosterResult() const { return m_fosterResult; }
 
   void RefreshEquipSlots();
   void RefreshAttributes();
@@ -184,6 +189,7 @@ private:
   std::vector<GeContainer*> m_mountContainers, m_equipContainers;
   PlayerAttrWatch m_attrWatch;
   int32_t m_currentPage = kPageEquip;
+  std::pair<int32_t, int32_t> m_fosterResult{-1, 0};
   ZQItemSlotGroup m_mountGroup;
   ZQItemSlotGroup m_equipGroup;
   int64_t m_lastContainerCounter = -1;

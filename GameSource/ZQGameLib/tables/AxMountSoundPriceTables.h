@@ -86,6 +86,8 @@ class AxMountConfigTable : public GeDataTable<tagRES_MOUNT_CFG, 149> {
 public:
   // Byte offsets in the first record: the spell cast at a unit, the mount spell.
   static constexpr size_t kConfiguredSpellAt = 52, kMountSpellAt = 56;
+  // The wait after a breeding, in minutes.
+  static constexpr size_t kBreedWaitAt = 0;
   ~AxMountConfigTable() override;
   // A 32-bit value of the first record at the byte offset; false without the record.
   bool ReadFirst(size_t offset, int32_t& value) const;

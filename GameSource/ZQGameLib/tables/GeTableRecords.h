@@ -276,7 +276,7 @@ struct tagRES_MOUNT_INFO {
   int32_t level;            // 28: the level a new mount has
   int32_t color;            // 32
   int32_t reqLevel;  // 36 (column 9)
-  GeRbinSkip<4> unread40;
+  int32_t breedMinutes;  // 40 (column 10): a breeding's time in minutes
   int32_t breedLimit;  // 44 (column 11)
   GeRbinText name;     // 48
   int32_t quality;     // 52
@@ -286,7 +286,7 @@ struct tagRES_MOUNT_INFO {
                               &tagRES_MOUNT_INFO::bravery, &tagRES_MOUNT_INFO::dropDownRate,
                               &tagRES_MOUNT_INFO::refineLimit, &tagRES_MOUNT_INFO::breedCapability,
                               &tagRES_MOUNT_INFO::level, &tagRES_MOUNT_INFO::color, &tagRES_MOUNT_INFO::reqLevel,
-                              &tagRES_MOUNT_INFO::unread40, &tagRES_MOUNT_INFO::breedLimit, &tagRES_MOUNT_INFO::name,
+                              &tagRES_MOUNT_INFO::breedMinutes, &tagRES_MOUNT_INFO::breedLimit, &tagRES_MOUNT_INFO::name,
                               &tagRES_MOUNT_INFO::quality, &tagRES_MOUNT_INFO::unread56, &tagRES_MOUNT_INFO::maxLevel>;
 };
 

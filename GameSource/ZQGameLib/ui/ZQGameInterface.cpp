@@ -2,12 +2,15 @@
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelHorseBreed.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelHorseRefine.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGMSeeBag.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHelpTip.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelShop.h"
 #include "GameSource/ZQGameLib/panels/ZQMailSlotGroups.h"
@@ -71,6 +74,19 @@ public:
   ShopPanelAnswers* GetShopPanel() override { return ZQUIManager::GetShopPanel(); }
   StorePanelViews* GetStorePanel() override { return dynamic_cast<AxUIPanelStore*>(ZQUIManager::GetStorePanel()); }
   HorseDepotViews* GetHorseDepotPanel() override { return dynamic_cast<AxUIPanelHorseDepot*>(ZQUIManager::GetHorseDepotPanel()); }
+  HorseBreedViews* GetHorseBreedPanel() override {
+    return dynamic_cast<AxUIPanelHorseBreed*>(ZQUIManager::GetHorseBreedPanel());
+  }
+  void ShowHorseRefineResult(const uint8_t* record, size_t size) override {
+    if (auto* refine = dynamic_cast<AxUIPanelHorseRefine*>(ZQUIManager::GetHorseRefinePanel()))
+      refine->OnRefineResult(record, size);
+  }
+  void ShowMountFosterResult(int32_t bagPos, int32_t fosterId) override {
+    if (ZQUIPanelPlayer* player = ZQUIManager::GetPlayerPanel()) player->ShowFosterResult(bagPos, fosterId);
+  }
+  void OpenPlayerPanelAt(int32_t page, int32_t item) override {
+    if (ZQUIPanelPlayer* player = ZQUIManager::GetPlayerPanel()) player->OpenAtPage(page, item);
+  }
   GMSeeBagView* GetGMSeeBagPanel() override {
     return dynamic_cast<ZQUIPanelGMSeeBag*>(ZQUIManager::GetGMSeeBagPanel());
   }

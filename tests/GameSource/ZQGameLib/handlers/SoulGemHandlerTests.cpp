@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/handlers/AxSKGMEnhanceSupport.h"
 #include "GameSource/ZQGameLib/handlers/SoulGemHandlers.h"
 #include "GameSource/ZQGameLib/items/AxLocalEquip.h"
@@ -394,6 +395,26 @@ TEST(SoulGemHandlers, MessagesReachTheProviderAndShortBodiesAreRefused) {
   EXPECT_EQ(Provider().GetInfo().practiceTodayTimes, 0) << "a short answer";
   On_SCENE_MSGID_SHIKIGAMI_OPERATE_RSP(count.data(), int(count.size()));
   EXPECT_EQ(Provider().GetInfo().practiceTodayTimes, 6);
+}
+
+// Outside the world there is no companion: the companion panel shows the state texts of 0 and
+// its experience line stays.
+TEST(SoulGemHandlers, SyncWithoutACompanionShowsTheStateOfNone) {
+  SoulGemFixture f;
+  struct Panel : GameInterface {
+    std::vector<std::string> calls;
+    Panel() { SetGameInterface(this); }
+    ~Panel() override { SetGameInterface(nullptr); }
+    void ShowCompanionState(bool has, int32_t res, int32_t state, int64_t soul) override {
+      calls.push_back(std::to_string(has) + " " + std::to_string(res) + " " + std::to_string(state) + " " +
+                      std::to_string(soul));
+    }
+    void RefreshCompanionExp() override { calls.push_back("exp"); }
+  } panel;
+  f.Wear(1);
+  std::vector<uint8_t> sync = SyncBody(1, 2, 10, 20, 0);
+  On_SCENE_MSGID_SHIKIGAMI_SYNC_INFO(sync.data(), int(sync.size()));
+  EXPECT_EQ(panel.calls, (std::vector<std::string>{"0 1 0 20"}));
 }
 
 namespace soulgemtest {

@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/QuestInfoBuilder.h"
+#include "tests/support/ServerClockSupport.h"
 
 namespace {
 
@@ -62,6 +63,39 @@ TEST(QuestSyncHandlers, TheQuestInformationFillsTheRecordAndTheLogAndUpdatesFoll
   update[0] = 4;  // handed in: not in the log
   On_QMI_RSP_UPDATE(update, 21);
   EXPECT_EQ(GetQuestInstance(4)->GetRequirementCount(0), 0);
+}
+
+// Circle infos come from the first sync of the instance manager only; the team-random block counts
+// only on its own server day (the server's days turn at 16:00 UTC).
+TEST(QuestSyncHandlers, CirclesComeOnceAndDailyBlocksOnlyOnTheirServerDay) {
+  tabletest::StoredTables tables;
+  QuestOnlyWorld world;
+  GetOrCreateBaseInfoData(0x1234);
+  QuestInfoBuilder first(0x1234, 1000);
+  first.Circle(42, 3);
+  On_SCENE_MSGID_QUEST_INFO(first.Bytes().data(), QuestInfoBuilder::kSize);
+  ZQQuestInstanceManager* manager = GetQuestInstanceManager();
+  ASSERT_NE(manager->FindCircleState(42), nullptr);
+  EXPECT_EQ(manager->FindCircleState(42)->currentRing, 3);
+  QuestInfoBuilder second(0x1234, 1000);
+  second.Circle(42, 5);
+  second.Circle(43, 1);
+  On_SCENE_MSGID_QUEST_INFO(second.Bytes().data(), QuestInfoBuilder::kSize);
+  EXPECT_EQ(manager->FindCircleState(42)->currentRing, 3) << "a second sync leaves the circles";
+  EXPECT_EQ(manager->FindCircleState(43), nullptr);
+
+  constexpr uint32_t kTurn = 20 * 86400 - 28800;  // server day 20 begins
+  const struct {
+    uint32_t now, day;
+    int32_t count;
+  } cases[] = {{kTurn - 1, 19, 2}, {kTurn - 1, 20, 0}, {kTurn, 20, 2}, {kTurn, 19, 0}, {kTurn + 86399, 20, 2}};
+  for (const auto& c : cases) {
+    ServerClock clock(c.now);
+    QuestInfoBuilder info(0x1234, c.now);
+    info.TeamRandCount(63, 2, c.day);
+    On_SCENE_MSGID_QUEST_INFO(info.Bytes().data(), QuestInfoBuilder::kSize);
+    EXPECT_EQ(manager->GetTeamRandCount(63), c.count) << c.now << " day " << c.day;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,259 @@
+// The mount service's answers and events into the breeding panel, the refine panel and the
+// character panel: each kind's panel call, the breeding slots' display items and the breeding's
+// success notice.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/handlers/MountHandlers.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/tables/AxMountSoundPriceTables.h"
+#include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "engine/util/GeLittleEndian.h"
+#include "tests/GameSource/ZQGameLib/handlers/GameErrorRows.h"
+#include "tests/GameSource/ZQGameLib/items/ItemTestSupport.h"
+#include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "tests/support/ItemProWriter.h"
+#include "tests/support/RecordingScriptModule.h"
+#include "tests/support/TestMainPlayerId.h"
+
+namespace mounttest {
+
+using Bytes = std::vector<uint8_t>;
+constexpr uint64_t kMe = 0x5150;
+constexpr int32_t kStone = 7001, kPartnerStone = 7002, kMountInfo = 31;
+
+// The breeding panel's calls, one line each; what it answers.
+struct BreedPanel : HorseBreedViews {
+  std::vector<std::string> calls;
+  int32_t stones = 0, kind = 0;
+  uint32_t handles[3] = {};
+  void OnBreedOpen() override { calls.push_back("open"); }
+  void SetOwnHorse(int32_t flag, uint64_t id) override { calls.push_back("own " + std::to_string(id)); }
+  void SetBreedSlot(int32_t slot, uint32_t handle) override {
+    calls.push_back("slot " + std::to_string(slot) + (handle ? " item" : " empty"));
+    if (slot >= 0 && slot < 3) handles[slot] = handle;
+  }
+  void SetOwnConfirmed() override { calls.push_back("own confirmed"); }
+  void SetOwnUnconfirmed() override { calls.push_back("own unconfirmed"); }
+  void SetPartnerConfirmed() override { calls.push_back("partner confirmed"); }
+  void SetPartnerUnconfirmed() override { calls.push_back("partner unconfirmed"); }
+  int32_t GetOfferedStoneCount() const override { return stones; }
+  int32_t GetOwnHorseKind() const override { return kind; }
+};
+
+// The interface's mount panels and notices, one line each.
+struct MountInterface : GameInterface {
+  BreedPanel* breed = nullptr;
+  std::vector<std::string> lines;
+  MountInterface() { SetGameInterface(this); }
+  ~MountInterface() override { SetGameInterface(nullptr); }
+  HorseBreedViews* GetHorseBreedPanel() override { return breed; }
+  void ShowScreenNotice(const char* text, int32_t kind) override {
+    lines.push_back("notice " + std::to_string(kind) + " " + text);
+  }
+  void SetGamePanelVisible(int32_t panel, int32_t mode) override {
+    lines.push_back("panel " + std::to_string(panel) + "=" + std::to_string(mode));
+  }
+  void ShowHorseRefineResult(const uint8_t* record, size_t size) override {
+    lines.push_back("refine " + std::to_string(size) + " " + std::to_string(GetLeU32(record, 4)));
+  }
+  void ShowMountFosterResult(int32_t bagPos, int32_t fosterId) override {
+    lines.push_back("foster " + std::to_string(bagPos) + " " + std::to_string(fosterId));
+  }
+  void OpenPlayerPanelAt(int32_t page, int32_t item) override {
+    lines.push_back("player " + std::to_string(page) + " " + std::to_string(item));
+  }
+  std::vector<std::string> Take() { return std::exchange(lines, {}); }
+};
+
+Bytes Answer(int32_t type, int32_t result, std::vector<int32_t> data) {
+  Bytes b(mount_msg::kRspRecordSize, 0);
+  PutLeU32(b.data(), mount_msg::kRspType, uint32_t(type));
+  PutLeU32(b.data(), mount_msg::kRspResult, uint32_t(result));
+  for (size_t i = 0; i < data.size(); ++i) PutLeU32(b.data(), mount_msg::kRspData + 4 * i, uint32_t(data[i]));
+  return b;
+}
+
+Bytes Event(int32_t type, std::vector<int32_t> data) {
+  Bytes b(mount_msg::kEvtRecordSize, 0);
+  PutLeU32(b.data(), mount_msg::kEvtType, uint32_t(type));
+  for (size_t i = 0; i < data.size(); ++i) PutLeU32(b.data(), mount_msg::kEvtData + 4 * i, uint32_t(data[i]));
+  return b;
+}
+
+void Deliver(void (*handler)(const void*, int), const Bytes& b) { handler(b.data(), int(b.size())); }
+
+struct MountFixture : ::testing::Test {
+  RecordingScriptModule scripts{{"FireEvent", "AxUIShowGameInfo"}};
+  itemtest::ItemTables itemTables;
+  tabletest::StoredTables& tables = itemTables.tables;
+  ZQItemManager items;
+  MountInterface ui;
+  BreedPanel panel;
+  GeBagInfoData* bag = new GeBagInfoData();
+
+  MountFixture() {
+    handlertest::LoadGameErrors(tables, {{-5, 29, "MOUNT_FAIL", 1, 0, "坐骑失败"},
+                                         {-9, 29, "ZQERR_MOUNT_BREED_TIPS_CLIENT", 1, 0, "繁殖[var1]，冷却[var2]"}});
+    itemTables.LoadGoods({itemtest::GoodsRow{kStone, "繁殖石"}, itemtest::GoodsRow{kPartnerStone, "灵石"}});
+    SetItemManager(&items);
+    SetTestMainPlayerId(kMe);
+    tables.Store().Add(6, kMe, bag);
+    ui.breed = &panel;
+  }
+  ~MountFixture() override {
+    SetItemManager(nullptr);
+    SetTestMainPlayerId(0);
+  }
+  // A bag item at a kind's index; its id.
+  uint64_t PutInBag(int32_t kind, int32_t index, uint64_t id) {
+    ZQItem* item = items.AddItem(ItemProWriter().Type(NORMAL_GOODS_TYPE).TypeId(kStone).Guid(id).Record(), 1);
+    item->SetSlot(GeBagInfoData::ToSlot(kind, index));
+    bag->SetItem(item);
+    return id;
+  }
+  std::vector<std::string> Calls() { return std::exchange(panel.calls, {}); }
+};
+
+TEST_F(MountFixture, EachAnswerKindReachesItsPanel) {
+  PutInBag(GeBagInfoData::kMounts, 2, 0xAB);
+  PutInBag(GeBagInfoData::kGoods, 5, 0xCD);
+  struct Case {
+    const char* name;
+    Bytes body;
+    int32_t stones;
+    std::vector<std::string> panel, shown;
+    size_t gameTexts;  // AxUIShowGameInfo and others: the error's two channels
+  };
+  const Case cases[] = {
+      {"foster", Answer(22, 0, {3, 7}), 0, {}, {"foster 3 7"}, 0},
+      {"any failed answer", Answer(22, -5, {3, 7}), 0, {}, {}, 2},
+      {"breeding opens", Answer(52, 0, {0}), 0, {"open"}, {"panel 42=1", "player 51 160"}, 0},
+      {"breeding refused", Answer(52, 0, {-5}), 0, {}, {}, 2},
+      {"own mount put", Answer(61, 0, {2}), 0, {"own 171"}, {}, 0},
+      {"own mount at an empty place", Answer(61, 0, {3}), 0, {}, {}, 0},
+      {"own mount withdrawn", Answer(72, 0, {}), 0, {"own 0"}, {}, 0},
+      {"own stones put", Answer(82, 0, {4, 5}), 4, {"slot 1 item"}, {}, 0},
+      {"own stones without a count", Answer(82, 0, {4, 5}), 0, {"slot 1 empty"}, {}, 0},
+      {"own stones withdrawn", Answer(92, 0, {}), 0, {"slot 1 empty"}, {}, 0},
+      {"own commit", Answer(102, 0, {0}), 0, {"own confirmed"}, {}, 0},
+      {"own commit refused", Answer(102, 0, {-5}), 0, {}, {}, 2},
+      {"own cancel", Answer(112, 0, {0}), 0, {"own unconfirmed"}, {}, 0},
+      {"refined", Answer(142, 0, {0, 99}), 0, {}, {"refine 64 99"}, 0},
+      {"refine refused", Answer(142, 0, {-5, 99}), 0, {}, {}, 2},
+      {"information answer", Answer(12, 0, {1}), 0, {}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    scripts.Recorder().Clear();
+    panel.stones = c.stones;
+    Deliver(&On_MOUNT_MSGID_RSP, c.body);
+    EXPECT_EQ(Calls(), c.panel) << c.name;
+    EXPECT_EQ(ui.Take(), c.shown) << c.name;
+    EXPECT_EQ(scripts.Recorder().Calls().size(), c.gameTexts) << c.name;
+  }
+  // The own stones' display item: the material's type, the count offered, slot 1, reason 23.
+  Deliver(&On_MOUNT_MSGID_RSP, Answer(82, 0, {4, 5}));
+  panel.stones = 6;
+  Deliver(&On_MOUNT_MSGID_RSP, Answer(82, 0, {4, 5}));
+  const ZQItem* stones = items.Find(panel.handles[1]);
+  ASSERT_NE(stones, nullptr);
+  EXPECT_EQ(stones->GetTableId(), kStone);
+  EXPECT_EQ(stones->GetCount(), 6);
+  EXPECT_EQ(stones->GetSlot(), 1);
+  EXPECT_TRUE(stones->HasAddReason(mount_msg::kOwnStuffReason));
+  // Without the panel the answers change nothing and make no items.
+  ui.breed = nullptr;
+  const uint32_t counter = ZQItemManager::GetHandleCounter();
+  Deliver(&On_MOUNT_MSGID_RSP, Answer(82, 0, {4, 5}));
+  Deliver(&On_MOUNT_MSGID_EVENT, Event(6, {kPartnerStone, 3}));
+  EXPECT_EQ(ZQItemManager::GetHandleCounter(), counter);
+}
+
+TEST_F(MountFixture, ThePartnersStepsFillTheBreedingSlotsWithDisplayItems) {
+  const struct {
+    const char* name;
+    Bytes body;
+    std::vector<std::string> panel, shown;
+  } cases[] = {
+      {"breeding opened by the partner", Event(3, {}), {"open"}, {"panel 42=1", "player 51 160"}},
+      {"partner's mount", Event(4, {kMountInfo}), {"slot 2 item"}, {}},
+      {"partner's mount withdrawn", Event(5, {}), {"slot 2 empty"}, {}},
+      {"partner's stones", Event(6, {kPartnerStone, 3}), {"slot 0 item"}, {}},
+      {"partner's stones gone", Event(6, {kPartnerStone, 0}), {"slot 0 empty"}, {}},
+      {"partner commits", Event(7, {}), {"partner confirmed"}, {}},
+      {"partner cancels", Event(8, {}), {"partner unconfirmed"}, {}},
+      {"breeding failed", Event(9, {-5}), {}, {"panel 42=2"}},
+      {"unknown event", Event(12, {}), {}, {}},
+  };
+  for (const auto& c : cases) {
+    Deliver(&On_MOUNT_MSGID_EVENT, c.body);
+    EXPECT_EQ(Calls(), c.panel) << c.name;
+    EXPECT_EQ(ui.Take(), c.shown) << c.name;
+  }
+  // The partner's stones and mount as display items: their slots, reasons and counted ids.
+  Bytes mount = Event(4, {kMountInfo});
+  std::memcpy(mount.data() + mount_msg::kEvtData + 4, "Swift", 5);
+  Deliver(&On_MOUNT_MSGID_EVENT, mount);
+  Deliver(&On_MOUNT_MSGID_EVENT, Event(6, {kPartnerStone, 3}));
+  const ZQItem* horse = items.Find(panel.handles[2]);
+  const ZQItem* stones = items.Find(panel.handles[0]);
+  ASSERT_TRUE(horse && stones);
+  EXPECT_EQ(horse->GetKind(), ZQItem::kMountRecord);
+  EXPECT_EQ(horse->GetTableId(), kMountInfo);
+  EXPECT_EQ(horse->GetSlot(), 2);
+  EXPECT_TRUE(horse->HasAddReason(mount_msg::kPartnerMountReason));
+  EXPECT_EQ(stones->GetCount(), 3);
+  EXPECT_EQ(stones->GetSlot(), 0);
+  EXPECT_TRUE(stones->HasAddReason(mount_msg::kPartnerStuffReason));
+  EXPECT_EQ(stones->GetId(), horse->GetId() + 1) << "display ids count up";
+}
+
+TEST_F(MountFixture, BreedingSuccessShowsBothWaitsAndHidesThePanel) {
+  auto info = tabletest::StoredTables::Writer<AxMountInfoTable>();
+  const size_t r = info.AddRecord();
+  info.PutI32(r, 0, kMountInfo);
+  info.PutI32(r, 40, 150);  // 2.5 hours
+  info.PutText(r, 48, "马");
+  tables.Load<AxMountInfoTable>(info);
+  Deliver(&On_MOUNT_MSGID_EVENT, Event(10, {}));
+  EXPECT_TRUE(ui.Take().empty()) << "without the mount table's config";
+  auto config = tabletest::StoredTables::Writer<AxMountConfigTable>();
+  config.PutI32(config.AddRecord(), AxMountConfigTable::kBreedWaitAt, 45);
+  tables.Load<AxMountConfigTable>(config);
+  Deliver(&On_MOUNT_MSGID_EVENT, Event(10, {}));
+  EXPECT_TRUE(ui.Take().empty()) << "without the own mount's row";
+  panel.kind = kMountInfo;
+  Deliver(&On_MOUNT_MSGID_EVENT, Event(10, {}));
+  EXPECT_EQ(ui.Take(), (std::vector<std::string>{"notice 2 繁殖2小时，冷却45分钟", "panel 42=2"}));
+}
+
+TEST(MountTexts, DurationsAreHoursAboveFiftyNineMinutes) {
+  const std::pair<int32_t, const char*> cases[] = {{0, "0分钟"}, {59, "59分钟"}, {60, "1小时"}, {119, "1小时"}, {600, "10小时"}};
+  for (const auto& [minutes, text] : cases) EXPECT_EQ(BreedDurationText(minutes), text) << minutes;
+}
+
+TEST_F(MountFixture, EveryPrefixOfEveryKindIsReadInsideItself) {
+  for (int32_t type : {22, 52, 61, 72, 82, 92, 102, 112, 132, 142}) {
+    const Bytes body = Answer(type, 0, {4, 5});
+    for (size_t n = 0; n <= body.size(); ++n) {
+      const Bytes prefix(body.begin(), body.begin() + long(n));
+      On_MOUNT_MSGID_RSP(prefix.empty() ? nullptr : prefix.data(), int(n));
+    }
+  }
+  for (int32_t type : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}) {
+    const Bytes body = Event(type, {kPartnerStone, 3});
+    for (size_t n = 0; n <= body.size(); ++n) {
+      const Bytes prefix(body.begin(), body.begin() + long(n));
+      On_MOUNT_MSGID_EVENT(prefix.empty() ? nullptr : prefix.data(), int(n));
+    }
+  }
+}
+
+}  // namespace mounttest
