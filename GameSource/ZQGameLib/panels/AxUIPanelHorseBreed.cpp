@@ -5,7 +5,7 @@
 void AxUIPanelHorseBreed::OnBreedOpen() {
   ++m_opened;
   m_ownHorse = 0;
-  for (uint32_t& slot : m_slots) slot = 0;
+  for (int32_t slot = 0; slot < kSlots; ++slot) SetBreedSlot(slot, 0);
   m_stoneCount = 0;
   m_ownConfirmed = m_partnerConfirmed = false;
 }
