@@ -52,6 +52,7 @@
 #include "GameSource/ZQGameLib/items/AxItemTips.h"
 #include "GameSource/ZQGameLib/items/AxTipsComponent.h"
 #include "GameSource/ZQGameLib/panels/AxScriptConsolePanel.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelShikigami.h"
 #include "GameSource/ZQGameLib/panels/ZQUILayer.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/systems/AxLiveSkillSystem.h"
@@ -426,6 +427,10 @@ void BindGameHandlers(NetSystem& net) {
   };
   SetLiveSkillHooks(liveSkills);
   BindSoulGemHandlers(net);
+  SetShikigamiPanelSync([](bool has, int32_t typeId, int32_t state, int32_t soul) {
+    if (auto* panel = dynamic_cast<AxUIPanelShikigami*>(ZQUIManager::GetShikigamiPanel()))
+      panel->ApplySync(has, typeId, state, soul);
+  });
   BindEnhanceHandlers(net);
   BindQuestSyncHandlers(net);
   BindQuestAnswerHandlers(net);

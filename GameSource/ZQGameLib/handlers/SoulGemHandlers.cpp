@@ -35,7 +35,11 @@ static_assert(sizeof(SHIKIGAMI_SYNC_INFO) == sync::kSize && sizeof(SHIKIGAMI_OPE
 static_assert(offsetof(SHIKIGAMI_OPERTAE_RSP, rsp_data) + offsetof(SHIKIGAMI_ABSORB_EXP_RSP, exp_value) == rsp::kExp);
 static_assert(offsetof(SHIKIGAMI_OPERTAE_RSP, rsp_data) + offsetof(SHIKIGAMI_EXCHANGE_RSP, bag_slot) == rsp::kBagSlot);
 
+ShikigamiPanelSync g_shikigamiPanelSync = nullptr;
+
 }  // namespace
+
+void SetShikigamiPanelSync(ShikigamiPanelSync sync) { g_shikigamiPanelSync = sync; }
 
 void On_SCENE_MSGID_SHIKIGAMI_SYNC_INFO(const void* body, int length) {
   const NetMsgBody in(body, length);
@@ -47,13 +51,18 @@ void On_SCENE_MSGID_SHIKIGAMI_SYNC_INFO(const void* body, int length) {
   // The main player's companion takes the row and the state, or is made with them.
   const MainWorldState* world = MainWorldState::Instance();
   ShikigamiMng* companions = world ? world->GetShikigamiManager() : nullptr;
-  if (!companions) return;
+  const int32_t soul = int32_t(in.U32(sync::kSoul));
+  if (!companions) {
+    if (g_shikigamiPanelSync) g_shikigamiPanelSync(false, int32_t(resId), int32_t(state), soul);
+    return;
+  }
   if (Shikigami* own = companions->GetOwn()) {
     own->ChangeConfig(int32_t(resId));
     own->SetOwnerState(int32_t(state));
   } else {
     companions->CreateOwn(int32_t(resId), int32_t(state));
   }
+  if (g_shikigamiPanelSync) g_shikigamiPanelSync(companions->GetOwn() != nullptr, int32_t(resId), int32_t(state), soul);
 }
 
 void On_SCENE_MSGID_MATRIX_DUR_SYNC(const void* body, int length) {
