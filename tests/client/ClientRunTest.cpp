@@ -8744,10 +8744,11 @@ TEST_F(ClientRunTest, TheDeadRoleRevivesInPlaceThroughTheReviveFormAndTheSoulBar
   EXPECT_EQ(CountOf(log, transfer), 1u) << log;
   EXPECT_NE(r.output.find(U8(u8"请选择你的复活方式，复活时间：")), std::string::npos) << r.output;
 
-  // The revive form's panel in a strip above its text: there once the role lies dead, not before.
+  // The revive form's panel between its text and its buttons (the world's floating texts may cross
+  // its top): there once the role lies dead, not before.
   const worldlayouts::Layout& form = worldlayouts::kAliveSelect;
   const auto panelShare = [&](const Picture& p) {
-    return ShareOf(p, form.x + 20, form.y + 4, form.x + form.w - 21, form.y + 8, ShowsPanel);
+    return ShareOf(p, form.x + 20, form.y + 44, form.x + form.w - 21, form.y + 56, ShowsPanel);
   };
   const Picture soul = ReadPng(shots / "soul.png"), revive = ReadPng(shots / "revive.png");
   ASSERT_EQ(soul.width, 1024u);

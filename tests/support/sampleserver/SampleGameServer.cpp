@@ -378,7 +378,9 @@ serverpkt::Bytes NpcCampBody() {
   return b;
 }
 
+double g_timeSetUpAt = 0.0;  // when the time set-up went out: the client's seconds count from it
 serverpkt::Bytes TimeSetUpBody() {
+  g_timeSetUpAt = Now();
   TIME_SYN command{};
   command.server_time = kServerTime;
   command.ticks = 20;
@@ -1044,7 +1046,8 @@ std::vector<serverpkt::Message> RoleDeathMessages() {
   dead.unit_type = 0;
   dead.unit_id = kRoleId;
   SCENE_REVIVE_INFO_SYNC revive{};
-  revive.revive_timestamp = uint32_t(std::time(nullptr)) + 300;
+  // The client's seconds restart at the time set-up's wall-clock field (0).
+  revive.revive_timestamp = uint32_t(Now() - g_timeSetUpAt) + 300;
   const uint8_t enabled[6] = {1, 1, 0, 1, 0, 0};
   for (int k = 0; k < 6; ++k) revive.revive_type_enable[k] = enabled[k];
   revive.revive_default_map_id = uint32_t(kMap);
