@@ -53,6 +53,7 @@
 #include "GameSource/ZQGameLib/items/AxTipsComponent.h"
 #include "GameSource/ZQGameLib/panels/AxScriptConsolePanel.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelShikigami.h"
+#include "GameSource/ZQGameLib/session/AxSKGMSupport.h"
 #include "GameSource/ZQGameLib/panels/ZQUILayer.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/systems/AxLiveSkillSystem.h"
@@ -427,9 +428,10 @@ void BindGameHandlers(NetSystem& net) {
   };
   SetLiveSkillHooks(liveSkills);
   BindSoulGemHandlers(net);
+  // A companion without a worn soul gem is no shikigami of the frame's.
   SetShikigamiPanelSync([](bool has, int32_t typeId, int32_t state, int32_t soul) {
     if (auto* panel = dynamic_cast<AxUIPanelShikigami*>(ZQUIManager::GetShikigamiPanel()))
-      panel->ApplySync(has, typeId, state, soul);
+      panel->ApplySync(has && AxSKGMGetEquipedId() != 0, typeId, state, soul);
   });
   BindEnhanceHandlers(net);
   BindQuestSyncHandlers(net);
