@@ -2960,6 +2960,8 @@ TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
   hud.push_back({targetHead.x, targetHead.y, targetHead.w, targetHead.h});
   const worldlayouts::Layout& trace = worldlayouts::kQuestTrace;
   hud.push_back({trace.x, trace.y, trace.w, trace.h});
+  const worldlayouts::Layout& shikigami = worldlayouts::kShikigami;  // the soul gem's frame below it
+  hud.push_back({shikigami.x, shikigami.y, shikigami.w, shikigami.h});
   namespace sl = skilllayout;
   hud.push_back({sl::kFormX, sl::kFormY, sl::kFormW, sl::kFormH});
   hud.push_back({sl::kStripX, sl::kStripY, sl::kStripW, sl::kStripH});
@@ -8702,5 +8704,76 @@ TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
   if (const char* keep = std::getenv("GE_KEEP_MAIL_FRAMES")) {
     fs::copy_file(panel, fs::path(keep) / "mail-panel.png", fs::copy_options::overwrite_existing, ec_);
     fs::copy_file(bag, fs::path(keep) / "mail-bag.png", fs::copy_options::overwrite_existing, ec_);
+  }
+}
+
+// The sample server (--revive) kills the role five seconds into the world with its revive choice:
+// the revive form shows over the world on the skin's panel with its countdown, the run script asks
+// for the in-place revive and confirms the box, the server logs the request (2101, kind 1) and
+// answers the alive broadcast (2099) with a portal region (2032), whose countdown sends 2033 once.
+// The worn soul gem (--soul-gem --half-soul) gathers souls at half its capacity: the shikigami
+// frame's soul bar, the skin's mana fill, stands half its height from the bottom.
+TEST_F(ClientRunTest, TheDeadRoleRevivesInPlaceThroughTheReviveFormAndTheSoulBarStandsHalfFull) {
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
+                "wait-window SKGMSoulRate\nwait 1\nshot soul\nwait-window AliveSelectForm\nwait 0.5\nshot revive\n"
+                "log-windows\nclick Alive_BN_AliveImmediate\nwait-window MessageBox_BN_OK_02\nclick MessageBox_BN_OK_02\n"
+                "wait-gone AliveSelectForm\nwait-window TransCountForm\nwait-gone TransCountForm\nwait 1\n";
+  pid_t server = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", server, "0", "--no-companion --soul-gem --half-soul --revive"));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_PACED_CLOCK=100 GE_SCREENSHOT_DIR='" + shots.string() + "' ";
+  const RunResult r = RunToTheScriptsEnd(kRunGuardSeconds);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  char request[128];
+  std::snprintf(request, sizeof request, "sample_server: the revive request (2101): role %llx, kind 1\n",
+                (unsigned long long)sampleworld::kRoleId);
+  const char* transfer = "sample_server: the portal's transfer request (2033): waypoint 1, map 1001, waypoint 2";
+  EXPECT_TRUE(InOrder(log, {"sample_server: the soul gem's sync at half soul is sent (2151)",
+                            "sample_server: the role's death (2069) and its revive choice (2100) are sent", request,
+                            "sample_server: the alive broadcast (2099) and the portal region (2032) are sent", transfer}))
+      << log;
+  EXPECT_EQ(CountOf(log, "the revive request (2101)"), 1u) << log;
+  EXPECT_EQ(CountOf(log, transfer), 1u) << log;
+  EXPECT_NE(r.output.find(U8(u8"请选择你的复活方式，复活时间：")), std::string::npos) << r.output;
+
+  // The revive form's panel between its text and its buttons (the world's floating texts may cross
+  // its top): there once the role lies dead, not before.
+  const worldlayouts::Layout& form = worldlayouts::kAliveSelect;
+  const auto panelShare = [&](const Picture& p) {
+    return ShareOf(p, form.x + 20, form.y + 44, form.x + form.w - 21, form.y + 56, ShowsPanel);
+  };
+  const Picture soul = ReadPng(shots / "soul.png"), revive = ReadPng(shots / "revive.png");
+  ASSERT_EQ(soul.width, 1024u);
+  ASSERT_EQ(revive.width, 1024u);
+  EXPECT_LT(panelShare(soul), 0.5) << "no revive form while the role lives";
+  EXPECT_GT(panelShare(revive), 0.9) << "the revive form over the world";
+
+  // The soul bar's rows in the middle of its width that show the stretched mana fill: half its
+  // height, all at the bottom.
+  const worldlayouts::Layout& frame = worldlayouts::kShikigami;
+  const worldlayouts::ChildRect& bar = worldlayouts::kShikigamiSoulBar;
+  const int left = frame.x + bar.x + 2, right = frame.x + bar.x + bar.w - 2, top = frame.y + bar.y;
+  const int want = int(std::lround(bar.h * (rbin::kSampleCompanionSoulCapacity / 2) / double(rbin::kSampleCompanionSoulCapacity)));
+  std::string rows;
+  for (int y = top; y < top + bar.h; ++y) {
+    int filled = 0;
+    for (int x = left; x < right; ++x) filled += InImageColumn(sampleframe::kManaBar, soul.At(x, y) & 0xFFFFFFu, 4) ? 1 : 0;
+    rows.push_back(filled * 2 > right - left ? '#' : '.');
+  }
+  const size_t first = rows.find('#');
+  ASSERT_NE(first, std::string::npos) << "no fill in the soul bar: " << rows;
+  EXPECT_EQ(rows.find('.', first), std::string::npos) << "the fill reaches the bar's bottom: " << rows;
+  EXPECT_NEAR(int(rows.size() - first), want, 2) << rows;
+  if (const char* keep = std::getenv("GE_KEEP_REVIVE_FRAMES")) {
+    fs::copy_file(shots / "soul.png", fs::path(keep) / "soul.png", fs::copy_options::overwrite_existing, ec_);
+    fs::copy_file(shots / "revive.png", fs::path(keep) / "revive.png", fs::copy_options::overwrite_existing, ec_);
   }
 }

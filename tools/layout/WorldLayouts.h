@@ -391,6 +391,46 @@ inline layoutmanifest::Manifest AliveSelectManifest() {
   return m;
 }
 
+// The shikigami frame ("winShikigami.fcf"), shown at the right edge below the quest trace: the
+// soul bar (the skin's mana fill over its back, filling from the bottom) at the left with the summon
+// button under it, the three skill slots to its right, the soul tip, the level, the experience bar
+// with its lock and the loaded / not loaded line; the effect windows and marks hidden.
+inline constexpr Layout kShikigami = {"winShikigami.fcf", "SKGMMain", 944, 300, 64, 168, true};
+inline constexpr ChildRect kShikigamiSoulBack = {8, 8, 14, 110};
+inline constexpr ChildRect kShikigamiSoulBar = {10, 10, 10, 106};  // in the form
+inline layoutmanifest::Manifest ShikigamiManifest() {
+  using layoutmanifest::Control;
+  const std::pair<std::string, std::string> label{"Style", "V5_Glob_TextLabel_Left"}, hidden{"Visible", "false"};
+  const auto r = [](const ChildRect& c) { return layoutmanifest::Rect{c.x, c.y, c.w, c.h}; };
+  layoutmanifest::Manifest m = FormManifest(kShikigami, "StaticPanel", "Panel");
+  const char* form = kShikigami.form;
+  m.push_back(Control{"GeStaticImage", "SKGMGroup", form, {0, 0, kShikigami.w, kShikigami.h}});
+  m.push_back(Control{"GeStaticImage", "SKGMSoulBack", "SKGMGroup", r(kShikigamiSoulBack), {{"Image", "Frame.BarBack"}}});
+  m.push_back(Control{"GeStaticImage", "SKGMSoulRate", "SKGMGroup", r(kShikigamiSoulBar), {{"Image", "Frame.ManaBar"}, hidden}});
+  m.push_back(Control{"GeStaticImage", "SKGMBoilingFxGroup", "SKGMGroup", {6, 6, 18, 114}, {{"Image", "Frame.Glow00"}, hidden}});
+  m.push_back(Control{"GeUINif", "SKGMSoulNif", "SKGMGroup", {6, 6, 18, 114}, {hidden}});
+  m.push_back(Control{"GeUINif", "SKGMLightUpNif", "SKGMGroup", {6, 6, 18, 114}, {hidden}});
+  m.push_back(Control{"GeUINif", "SKGMLoadNif", "SKGMGroup", {0, 0, kShikigami.w, kShikigami.h}, {hidden}});
+  m.push_back(Control{"GeUINif", "SKGMExpAddShineNif", "SKGMGroup", {6, 6, 18, 114}, {hidden}});
+  m.push_back(Control{"GeStaticText", "SKGMSoulSleep", "SKGMGroup", {6, 52, 18, 16}, {label, {"Text", "眠"}, hidden}});
+  for (int i = 1; i <= 3; ++i) {
+    const int y = 8 + 34 * (i - 1);
+    m.push_back(Control{"GeStaticImage", "SKGMSlotBg0" + std::to_string(i), "SKGMGroup", {28, y, 30, 30}, {{"Image", "Frame.Slot"}}});
+    m.push_back(Control{"GeContainer", "SKGMSkillSlot0" + std::to_string(i), "SKGMGroup", {28, y, 30, 30}});
+  }
+  m.push_back(Control{"GeStaticImage", "SKGMSoulTipGroup", "SKGMGroup", {26, 108, 36, 14}, {hidden}});
+  m.push_back(Control{"GeStaticImage", "SKGMSoulTipBk", "SKGMSoulTipGroup", {0, 0, 36, 14}, {{"Image", "Frame.Tooltip"}, hidden}});
+  m.push_back(Control{"GeStaticText", "SKGMSoulTip", "SKGMSoulTipGroup", {2, 0, 34, 14}, {label}});
+  m.push_back(Control{"GeStaticText", "SKGMTextLevel", "SKGMGroup", {28, 124, 32, 14}, {label}});
+  m.push_back(Control{"GeProgress", "SKGMExpBar", "SKGMGroup", {8, 142, 40, 6},
+                      {{"Background", "Frame.BarBack"}, {"Image", "Frame.ExpBar"}}});
+  m.push_back(Control{"GeStaticImage", "SKGMExpBarLock", "SKGMGroup", {50, 140, 10, 10}, {{"Image", "Frame.CheckOff"}, hidden}});
+  m.push_back(Control{"GeStaticText", "SKGMLoaded", "SKGMGroup", {6, 150, 54, 14}, {label, {"Text", "已载入"}, hidden}});
+  m.push_back(Control{"GeStaticText", "SKGMUnload", "SKGMGroup", {6, 150, 54, 14}, {label, {"Text", "未载入"}}});
+  m.push_back(Control{"CommonButton", "SKGMShow", form, {4, 120, 24, 18}, {{"Text", "召"}, hidden}});
+  return m;
+}
+
 // The tower panel ("winTower.fcf"): five hidden dialogs in one place, each its texts in rows, its
 // effect image behind them and its buttons along the bottom; the success and record dialogs also
 // show today's entries.

@@ -59,10 +59,11 @@ int main(int argc, char** argv) {
   ok = write(kTowerDialogs[0].file, placed(TowerManifest())) && ok;
   ok = write(kTransCount.file, placed(TransCountManifest())) && ok;
   ok = write(kAliveSelect.file, placed(AliveSelectManifest())) && ok;
+  ok = write(kShikigami.file, placed(ShikigamiManifest())) && ok;
   for (const char* file : kHidden) {
     const std::string name(file);
     if (name == baglayout::kFile || name == kQszInfo.file || name == kTowerDialogs[0].file || name == kTransCount.file ||
-        name == kAliveSelect.file ||
+        name == kAliveSelect.file || name == kShikigami.file ||
         name == teamlayout::kFile || name == teamlayout::kMsgFile || name == gmseegoodslayout::kFile ||
         name == achievementcompletelayout::kFile || name == achievementmainlayout::kFile ||
         name == storelayout::kFile || name == lookequiplayout::kFile)

@@ -324,13 +324,14 @@ RbinTableWriter SampleNpcLookWriter(const GeTableRow& row) {
   return w;
 }
 
-// The sample companion's row (table 116): its look at byte 124.
+// The sample companion's row (table 116): its soul capacity at byte 32, its look at byte 124.
 RbinTableWriter SampleCompanionWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
   const size_t rec = w.AddRecord();
   w.PutI32(rec, 0, kSampleCompanionConfigId);
   w.PutText(rec, 4, "墨灵");
   w.PutI32(rec, 8, 1);
+  w.PutI32(rec, 32, kSampleCompanionSoulCapacity);
   w.PutI32(rec, 44, int32_t(kSampleCompanionLevelUpSpirit));  // the low half; the high one stays 0
   w.PutI32(rec, 124, kSampleCompanionLookId);
   return w;

@@ -70,6 +70,8 @@ constexpr int32_t kSampleCompanionLookId = 3;
 constexpr float kSampleCompanionScale = 0.6f;
 // The companion row's spirit for its next level (it is the worn soul gem's row too).
 constexpr int64_t kSampleCompanionLevelUpSpirit = 1000;
+// The companion row's soul capacity (it fills the shikigami frame's soul bar).
+constexpr int32_t kSampleCompanionSoulCapacity = 200;
 // The look every NPC sprite wears (table 28): the model "Monster\S001.kfm".
 constexpr int32_t kSampleSpriteLookId = 603360133;
 // The look of the NPC that brings the ferryman's sprite: a kind that draws no model, with no name

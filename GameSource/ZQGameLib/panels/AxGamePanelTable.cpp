@@ -7,6 +7,7 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelHorseBreed.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelHorseRefine.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelInstance.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelShikigami.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGMSeeBag.h"
@@ -114,6 +115,7 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case APGT_HELP_TIP: return new ZQUIPanelHelpTip;
     case APGT_PASSPORT: return new ZQUIPanelPassport;
     case APGT_GM_SEEBAG: return new ZQUIPanelGMSeeBag;
+    case APGT_SHIKIGAMI: return new AxUIPanelShikigami;
     default: return new AxNamedPanel(row.className);
   }
 }

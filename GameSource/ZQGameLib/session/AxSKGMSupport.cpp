@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "GameSource/ZQGameLib/items/AxLocalEquip.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestTrigManager.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/systems/AxItemRequests.h"
 #include "GameSource/ZQGameLib/tables/AxBuffTables.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
@@ -15,6 +17,7 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeItemContainerData.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "base/GeGbk.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeLittleEndian.h"
@@ -109,6 +112,41 @@ bool AxSKGMInfoPovider::FillInfo(AxSKGMInfo& info, uint32_t rowId) const {
 uint32_t AxSKGMGetEquipedId() {
   const AxShikigamiEquip* gem = WornSoulGem();
   return gem ? gem->GetHandle() : 0;
+}
+
+namespace {
+
+const AxShikigamiEquip* SoulGemOf(uint32_t handle) {
+  ZQItemManager* items = handle ? GetItemManager() : nullptr;
+  ZQItem* item = items ? items->FindItem(handle) : nullptr;
+  return item && item->IsKindOf(AxShikigamiEquip::ms_RTTI) ? static_cast<const AxShikigamiEquip*>(item) : nullptr;
+}
+
+}  // namespace
+
+int32_t AxSKGMOpenedSkillSlotGetCount(uint32_t handle) {
+  const AxShikigamiEquip* gem = SoulGemOf(handle);
+  return gem ? int32_t(gem->GetPro().sk_slot_num) : 0;
+}
+
+AxSKGMSkillSlotInfo AxSKGMSkillSlotGetInfo(uint32_t handle, int32_t slot) {
+  AxSKGMSkillSlotInfo info;
+  const AxShikigamiEquip* gem = SoulGemOf(handle);
+  constexpr int32_t kSlots = int32_t(sizeof(SHIKIGAMI_EQUIP_PRO::sk_spell_slot) / sizeof(SK_SPELL_SLOT));
+  if (!gem || slot < 1 || slot > kSlots) return info;
+  const SK_SPELL_SLOT& entry = gem->GetPro().sk_spell_slot[slot - 1];
+  info.color = uint8_t(entry.slot_color);
+  info.realizeType = uint8_t(entry.spell_type);
+  info.spellId = entry.spell_id;
+  return info;
+}
+
+void AxFireSkgmSpell() {
+  ManPlayer* player = GetMainPlayer();
+  if (!player) return;
+  const int32_t state = player->GetActionStateId();
+  if (state == 6 || state == 15 || state == 16) return;
+  RequestShikigamiAffect();
 }
 
 void AxSKGMInfoPovider::OnSync(uint32_t rowId, uint32_t state, uint64_t spirit, uint32_t soul, uint32_t syncType) {

@@ -12,6 +12,21 @@ struct tagRES_SHIKIGAMI;
 // The client handle of the soul-gem equipment worn in slot 17 of the main player; 0 for none.
 uint32_t AxSKGMGetEquipedId();
 
+// One skill slot of a soul-gem equipment: its colour, what it realises and the spell (or talent).
+struct AxSKGMSkillSlotInfo {
+  uint8_t color = 0;
+  uint8_t realizeType = 0;  // 0 nothing, 1 a spell, 2 a talent
+  uint32_t spellId = 0;
+};
+constexpr uint8_t kSKGMRealizeSpell = 1;
+// The opened skill slots of the soul-gem equipment of the handle; 0 for another item or none.
+int32_t AxSKGMOpenedSkillSlotGetCount(uint32_t handle);
+// Skill slot 1..8 of the soul-gem equipment, opened or not; zeros for another slot or item.
+AxSKGMSkillSlotInfo AxSKGMSkillSlotGetInfo(uint32_t handle, int32_t slot);
+// Manifests the worn soul gem (2149, operation 1), unless the player is dying (action states 6
+// and 16) or keeps a stall (15); nothing outside the world or without a connection.
+void AxFireSkgmSpell();
+
 // The description and state of one soul gem, as the scripts read it.
 struct AxSKGMInfo {
   uint32_t localTableId = 0;  // the row id; 0 (or all bits set) for none

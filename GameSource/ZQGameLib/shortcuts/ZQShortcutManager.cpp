@@ -465,3 +465,39 @@ void AxSpellShortcutMgr::SetSpell(int32_t slot, int32_t group, int32_t spellId) 
 void AxSpellShortcutMgr::SetLiveSpell(int32_t slot, int32_t id) {
   if (ValidSlot(slot)) m_slots[slot].SetLiveSpell(id);
 }
+
+// ---- the shikigami panel's bar ----
+
+void ZQShikigamiShortcut::BindSlots(const std::vector<IShortcutSlotView*>& views) {
+  if (!m_bound) {
+    m_bound = true;
+    Rebuild(views);
+    if (m_slots.empty()) m_bound = false;
+    return;
+  }
+  BindWindows(views);
+}
+
+void ZQShikigamiShortcut::EmptySlots() {
+  for (size_t i = 0; i < m_slots.size(); ++i) m_slots[i].Clear();
+}
+
+int32_t ZQShikigamiShortcut::FindFreeSlot() const {
+  for (size_t i = 0; i < m_slots.size(); ++i) {
+    const IShortcut* entry = m_slots[i].entry.get();
+    if (!entry || entry->GetId() == 0) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+bool ZQShikigamiShortcut::HoldsSpell(int32_t spellId) const {
+  for (const Slot& slot : m_slots)
+    if (slot.entry && slot.entry->GetKind() == 0 && slot.entry->GetId() == spellId) return true;
+  return false;
+}
+
+bool ZQShikigamiShortcut::PlaceSpell(int32_t i, int32_t spellId, int32_t group) {
+  if (!ValidSlot(i)) return false;
+  m_slots[i].SetSpell(spellId, group);
+  return m_slots[i].entry != nullptr;
+}

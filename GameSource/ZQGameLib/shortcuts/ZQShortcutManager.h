@@ -154,10 +154,24 @@ private:
 ZQSkillPanelShortcut* GetSkillPanelShortcut();
 void SetSkillPanelShortcut(ZQSkillPanelShortcut* bar);
 
-// The shikigami panel's bar.
+// The shikigami panel's bar of three spell slots.
 class ZQShikigamiShortcut : public ZQShortcutManager {
 public:
+  static constexpr int32_t kSlots = 3;
   using ZQShortcutManager::ZQShortcutManager;
+  // The first binding makes the slots, later ones only give them the new windows.
+  void BindSlots(const std::vector<IShortcutSlotView*>& views);
+  bool IsBound() const { return m_bound; }
+  // Every slot empty; the slots stay.
+  void EmptySlots();
+  // The first slot without an entry or with spell 0; -1 when none.
+  int32_t FindFreeSlot() const;
+  bool HoldsSpell(int32_t spellId) const;
+  // Slot i takes a spell entry with its group; false outside the bar or when it cannot bind.
+  bool PlaceSpell(int32_t i, int32_t spellId, int32_t group);
+
+private:
+  bool m_bound = false;
 };
 
 // A bar that scripts create and fill. It keeps the slot views its windows were given.

@@ -4,6 +4,7 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelHorseBreed.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelHorseRefine.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelShikigami.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGMSeeBag.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
@@ -19,6 +20,7 @@
 #include "GameSource/ZQGameLib/quests/AxNPCFunc.h"
 #include "GameSource/ZQGameLib/quests/AxNPCFuncExe.h"
 #include "GameSource/ZQGameLib/scene/AxSceneRules.h"
+#include "GameSource/ZQGameLib/session/AxSKGMSupport.h"
 #include "ui/hypertext/GuiLVData.h"
 #include "GameSource/ZQGameLib/shortcuts/ZQShortcutManager.h"
 #include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
@@ -80,6 +82,15 @@ public:
   void ShowHorseRefineResult(const uint8_t* record, size_t size) override {
     if (auto* refine = dynamic_cast<AxUIPanelHorseRefine*>(ZQUIManager::GetHorseRefinePanel()))
       refine->OnRefineResult(record, size);
+  }
+  // The shikigami frame; a companion without a worn soul gem is no shikigami of the frame's.
+  void ShowCompanionState(bool hasCompanion, int32_t resId, int32_t state, int64_t soul) override {
+    if (auto* panel = dynamic_cast<AxUIPanelShikigami*>(ZQUIManager::GetShikigamiPanel()))
+      panel->ApplySync(hasCompanion && AxSKGMGetEquipedId() != 0, resId, state, int32_t(soul));
+  }
+  void RefreshCompanionExp() override {
+    if (auto* panel = dynamic_cast<AxUIPanelShikigami*>(ZQUIManager::GetShikigamiPanel()))
+      if (AxSKGMGetEquipedId() != 0) panel->UpdateExp();
   }
   void ShowMountFosterResult(int32_t bagPos, int32_t fosterId) override {
     if (ZQUIPanelPlayer* player = ZQUIManager::GetPlayerPanel()) player->ShowFosterResult(bagPos, fosterId);

@@ -71,7 +71,7 @@
 // Once the role looks at the mate's stall he stops leading (9361) and she walks on her own.
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
-//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--soul-gem | --soul-gem-goods] [--steps <file> [--hold-cast] [--hold-greet]]
+//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--soul-gem [--half-soul] | --soul-gem-goods] [--revive] [--steps <file> [--hold-cast] [--hold-greet]]
 // --verify: three seconds into the world (with --steps, at the word "verify") the picture check
 // (15803, the sample picture); 15802 and 15807 are answered with the picture whatever the flags,
 // the typed code (15805) logged with its bytes and answered (15806).
@@ -80,6 +80,12 @@
 // request it brings (2033) is logged with its three values.
 // --soul-gem: a soul gem worn in place 17 and soul-gem experience goods; the gem's sync (2151)
 // follows the bag and answers an item use (2054, its bytes logged). --soul-gem-goods: the goods alone.
+// --half-soul (with --soul-gem): the gem's sync after the bag finds it gathering souls (state 3) at
+// half its capacity.
+// --revive: five seconds into the world the role dies (2069) with its revive choice (2100: the
+// cemetery, in place and the castle, five minutes to the automatic revive); its revive request
+// (2101) is logged with its kind and answered by the alive broadcast where it lies (2099), followed
+// by the portal region (2032).
 // --carriage: five seconds into the world (with --steps, at the word "carriage") the escort
 // carriage in view and its place two cells east of the spawn point (5111), a second later its
 // load 1 of 3 after a kill (7351), which names the carriage (the client calls it the role's).
@@ -372,7 +378,9 @@ serverpkt::Bytes NpcCampBody() {
   return b;
 }
 
+double g_timeSetUpAt = 0.0;  // when the time set-up went out: the client's seconds count from it
 serverpkt::Bytes TimeSetUpBody() {
+  g_timeSetUpAt = Now();
   TIME_SYN command{};
   command.server_time = kServerTime;
   command.ticks = 20;
@@ -716,6 +724,8 @@ bool g_monster = false;
 // answered by a second one (spirit 90). --soul-gem-goods: the goods alone, no gem and no syncs.
 bool g_soulGem = false;
 bool g_soulGemGoods = false;
+bool g_halfSoul = false;
+bool g_revive = false;
 constexpr uint64_t kSoulGemSpirit = 40, kSoulGemSpiritAfterUse = 90;
 constexpr uint32_t kSoulGemTemplate = 901;  // no equipment row: the gem draws nothing on the role
 constexpr uint32_t kFerryFunctions[2] = {1, 2};
@@ -1017,6 +1027,33 @@ serverpkt::Bytes CompanionSyncBody(uint64_t spirit = 0) {
   return serverpkt::BodyOf(sync);
 }
 
+// The worn gem gathering souls (2151, state 3) at half the sample row's capacity.
+serverpkt::Bytes HalfSoulSyncBody() {
+  SHIKIGAMI_SYNC_INFO sync{};
+  sync.actor_rid = kRoleId;
+  sync.sk_data.sk_res_id = rbin::kSampleCompanionConfigId;
+  sync.sk_data.sk_level = 1;
+  sync.sk_data.sk_state = 3;
+  sync.sk_data.sk_spirit_value = kSoulGemSpirit;
+  sync.sk_data.sk_soul_value = uint32_t(rbin::kSampleCompanionSoulCapacity / 2);
+  return serverpkt::BodyOf(sync);
+}
+
+// The role's death (2069, a player) and its revive choice (2100): the cemetery, in place and the
+// castle enabled, the automatic revive five minutes away.
+std::vector<serverpkt::Message> RoleDeathMessages() {
+  SCENE_UNIT_DEAD dead{};
+  dead.unit_type = 0;
+  dead.unit_id = kRoleId;
+  SCENE_REVIVE_INFO_SYNC revive{};
+  // The client's seconds restart at the time set-up's wall-clock field (0).
+  revive.revive_timestamp = uint32_t(Now() - g_timeSetUpAt) + 300;
+  const uint8_t enabled[6] = {1, 1, 0, 1, 0, 0};
+  for (int k = 0; k < 6; ++k) revive.revive_type_enable[k] = enabled[k];
+  revive.revive_default_map_id = uint32_t(kMap);
+  return {{SCENE_MSGID_BC_UNIT_DEAD, serverpkt::BodyOf(dead)}, {SCENE_MSGID_REVIVE_INFO_SYNC, serverpkt::BodyOf(revive)}};
+}
+
 // The role's money (2008): kind 0 holds the sample amount.
 constexpr int64_t kSampleMoney = 1000;
 serverpkt::Bytes MoneyBody() {
@@ -1230,7 +1267,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] "
-                 "[--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--soul-gem | --soul-gem-goods] [--steps <file> [--hold-cast] [--hold-greet]]\n");
+                 "[--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--soul-gem [--half-soul] | --soul-gem-goods] [--revive] [--steps <file> [--hold-cast] [--hold-greet]]\n");
     return 2;
   }
   const int port = LaunchPort(argv[1]);
@@ -1270,6 +1307,8 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--monster") == 0) g_monster = true;
     else if (std::strcmp(argv[i], "--soul-gem") == 0) g_soulGem = true;
     else if (std::strcmp(argv[i], "--soul-gem-goods") == 0) g_soulGemGoods = true;
+    else if (std::strcmp(argv[i], "--half-soul") == 0) g_halfSoul = true;
+    else if (std::strcmp(argv[i], "--revive") == 0) g_revive = true;
     else if (std::strcmp(argv[i], "--steps") == 0 && i + 1 < argc) stepsFile = argv[++i];
     else transferDelay = std::atof(argv[i]);
   }
@@ -1385,6 +1424,22 @@ int main(int argc, char** argv) {
     if (p.msgid == SYSTEM_MSGID_HEARTBEAT_REQ && entering && !probed.exchange(true))
       std::printf("sample_server: the world's first heartbeat probe\n");
     // The local player's move requests and stops, with their header ticks.
+    if (p.msgid == SCENE_MSGID_ACTOR_REVIVE_REQ && g_revive) {
+      SCENE_ACTOR_REVIVE_REQ req{};
+      if (!p.body.empty()) std::memcpy(&req, p.body.data(), std::min(p.body.size(), sizeof req));
+      std::printf("sample_server: the revive request (2101): role %llx, kind %d\n", (unsigned long long)req.actor_id,
+                  req.revive_type);
+      std::printf("sample_server: the alive broadcast (2099) and the portal region (2032) are sent\n");
+      std::fflush(stdout);
+      SCENE_ACTOR_ALIVE alive{};
+      alive.actor_id = kRoleId;
+      alive.hp = kRoleLife;
+      alive.mp = 50;
+      alive.x = kPosition;
+      alive.y = kPosition;
+      return {serverpkt::Merged({{SCENE_MSGID_BC_ACTOR_ALIVE, serverpkt::BodyOf(alive)},
+                                 {SCENE_MSGID_TRANSFER_REGION_NOTIFY, PortalRegionBody()}})};
+    }
     if (p.msgid == SCENE_MSGID_TRANSFER_REGION_REQ) {
       TRANSFER_REGION_REQ req{};
       if (!p.body.empty()) std::memcpy(&req, p.body.data(), std::min(p.body.size(), sizeof req));
@@ -1799,6 +1854,7 @@ int main(int argc, char** argv) {
   int carriageStep = 0;  // 1: its place sent, 2: its load too
   bool hdbzSent = false;
   bool portalSent = false;
+  bool deathSent = false;
   int32_t fortWarSends = 0;
   bool capitolsSent = false;
   bool towerResultSent = false;
@@ -1942,6 +1998,13 @@ int main(int argc, char** argv) {
       carriageStep = 2;
       const bool sent = server.SendData(serverpkt::Merged({{QMI_NOTIFY_COC_HORSE_STATUS, CarriageLoadBody()}}));
       std::printf("sample_server: %s\n", sent ? "the carriage's load 1/3 (7351) is sent" : "no client for the carriage's load");
+      std::fflush(stdout);
+    }
+    if (g_revive && entered && !deathSent && Now() - enteredAt >= kCarriageDelay) {
+      deathSent = true;
+      const bool sent = server.SendData(serverpkt::Merged(RoleDeathMessages()));
+      std::printf("sample_server: %s\n", sent ? "the role's death (2069) and its revive choice (2100) are sent"
+                                             : "no client for the role's death");
       std::fflush(stdout);
     }
     if (portal && entered && !portalSent && (steps.Held() ? steps.Said("portal") : Now() - enteredAt >= kCarriageDelay)) {
@@ -2241,8 +2304,11 @@ int main(int argc, char** argv) {
     std::printf("sample_server: %s\n", bagSent ? "the role's bag is sent" : "no client for the bag");
     if (bagSent && g_soulGem) {
       const bool gemSent =
-          server.SendData(serverpkt::Merged({{SCENE_MSGID_SHIKIGAMI_SYNC_INFO, CompanionSyncBody(kSoulGemSpirit)}}));
-      std::printf("sample_server: %s\n", gemSent ? "the soul gem's sync is sent (2151)" : "no client for the soul gem");
+          server.SendData(serverpkt::Merged({{SCENE_MSGID_SHIKIGAMI_SYNC_INFO,
+                                               g_halfSoul ? HalfSoulSyncBody() : CompanionSyncBody(kSoulGemSpirit)}}));
+      std::printf("sample_server: %s\n", !gemSent ? "no client for the soul gem"
+                                          : g_halfSoul ? "the soul gem's sync at half soul is sent (2151)"
+                                                       : "the soul gem's sync is sent (2151)");
     }
     const bool spellsSent = sent && server.SendData(serverpkt::Merged({{SYNC_SPELL_LEARN_ALL, LearnedBody(false)}}));
     std::printf("sample_server: %s\n", spellsSent ? "the role's learned spells are sent" : "no client for the spells");
