@@ -39,6 +39,7 @@ export DISPLAY=":$number" GE_WINDOW=sdl GE_AUDIO=none
 export GE_RUN_SCRIPT="$here/WindowFrameRate.run"
 export GE_JOBS=${GE_JOBS:-3}
 log="$work/run.log"
+: >"$log"
 # The program cache of an earlier run is used, as a player's second start would.
 (cd "$root" && exec "${pin[@]}" env GE_RUN_SANITIZED= scripts/run.sh) >"$log" 2>&1 &
 run=$!
