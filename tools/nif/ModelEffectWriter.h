@@ -42,12 +42,14 @@ struct ActorEffect {
   bool skinned;
   bool seenThrough = false;
 };
-// "HighLightActor_Skin" is the skinned variant a shader layer naming "HighLightActor" gives the
-// sample characters (partitions of more than four bones take "_Skin").
+// "HighLightActor_Skin" and "HighLightActor_ModelSkin" are the skinned variants a shader layer
+// naming "HighLightActor" gives the sample characters (partitions of more than four bones take
+// "_Skin", the others "_ModelSkin").
 constexpr ActorEffect kActorEffects[] = {
     {"HighLightActor", false},
     {"Skin_HighLightActor", true},
     {"HighLightActor_Skin", true},
+    {"HighLightActor_ModelSkin", true},
 };
 constexpr ActorEffect kSeenThroughEffects[] = {
     {"TransparentActor", false, true},

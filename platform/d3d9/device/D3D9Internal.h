@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -976,10 +977,18 @@ class Device final : public IDirect3DDevice9, public Object {
   HRESULT Invalid(const std::string& text);  // a validation line and D3DERR_INVALIDCALL
   // A pure device answers no Get* call for state: true (with a validation line) on one.
   bool RefusePureGet(Method method);
-  // The implementation object behind an interface pointer of this device; null otherwise.
+  // The implementation object behind an interface pointer of this device; null otherwise. A final
+  // class is recognised by its exact type (a pointer compare of the type records), others by a
+  // dynamic cast: objects of other implementations are never taken for ours.
   template <class T, class I>
   T* Own(I* iface) const {
-    T* object = iface ? dynamic_cast<T*>(iface) : nullptr;
+    T* object = nullptr;
+    if (!iface) return nullptr;
+    if constexpr (std::is_final_v<T> && std::is_base_of_v<I, T>) {
+      if (typeid(*iface) == typeid(T)) object = static_cast<T*>(iface);
+    } else {
+      object = dynamic_cast<T*>(iface);
+    }
     return object && object->OwnerDevice() == this ? object : nullptr;
   }
   Surface* SurfaceOf(IDirect3DSurface9* surface) const;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <typeinfo>
 
 #include "platform/d3d9/device/D3D9Internal.h"
 #include "platform/win32/RealWindow.h"
@@ -302,7 +303,22 @@ void Device::DropByResource() {
 
 Surface* Device::SurfaceOf(IDirect3DSurface9* surface) const { return Own<Surface>(surface); }
 
-TextureBase* Device::TextureOf(IDirect3DBaseTexture9* texture) const { return Own<TextureBase>(texture); }
+TextureBase* Device::TextureOf(IDirect3DBaseTexture9* texture) const {
+  if (!texture) return nullptr;
+  // The three kinds by their exact types first; a dynamic cast only for anything else.
+  const std::type_info& type = typeid(*texture);
+  TextureBase* object = nullptr;
+  if (type == typeid(Texture)) {
+    object = static_cast<Texture*>(texture);
+  } else if (type == typeid(CubeTexture)) {
+    object = static_cast<CubeTexture*>(texture);
+  } else if (type == typeid(VolumeTexture)) {
+    object = static_cast<VolumeTexture*>(texture);
+  } else {
+    return Own<TextureBase>(texture);
+  }
+  return object->OwnerDevice() == this ? object : nullptr;
+}
 
 void Device::ForgetBindings(Object* object) {
   std::unique_lock<std::recursive_mutex> lock(mutex_, std::defer_lock);

@@ -1,5 +1,7 @@
 #include "scenegraph/dx9/renderer/NiD3DRenderPass.h"
 
+#include <typeinfo>
+
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/memory/NiRecursiveLock.h"
 #include "scenegraph/core/skin/NiSkinPartition.h"
@@ -166,7 +168,9 @@ uint32_t NiD3DRenderPass::ApplyPrograms(NiGeometry* geometry, const NiSkinInstan
   NiGeometryData::RendererData* data = buffer;
   if (!data && partition) data = partition->m_pkBuffData;
   if (!data && geometry && geometry->GetModelData()) data = geometry->GetModelData()->GetRendererData();
-  const NiGeometryBufferData* formats = dynamic_cast<const NiGeometryBufferData*>(data);
+  // The renderer's own buffer data by its exact type (the class is final): no cast walk per draw.
+  const NiGeometryBufferData* formats =
+      data && typeid(*data) == typeid(NiGeometryBufferData) ? static_cast<const NiGeometryBufferData*>(data) : nullptr;
   if (!formats) return 0;
   if (formats->GetFVF() != 0) {
     cache->SetFVF(formats->GetFVF());

@@ -13,7 +13,7 @@
 class NiGeometryGroupBase;
 struct NiVBRegion;
 
-class NiGeometryBufferData : public NiGeometryData::RendererData {
+class NiGeometryBufferData final : public NiGeometryData::RendererData {
 public:
   // Packing flags word.
   enum Flags : uint32_t {

@@ -551,4 +551,87 @@ TEST_F(PlatformD3D9Draw, ReleasingABoundResourceIsReportedAndUnbinds) {
   EXPECT_EQ(current.get(), back.get());  // back on the back buffer
 }
 
+// A declaration of another implementation: the device must not take it for its own.
+class ForeignDeclaration final : public IDirect3DVertexDeclaration9 {
+ public:
+  HRESULT QueryInterface(REFIID, void** out) override {
+    if (out) *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT GetDevice(IDirect3DDevice9** device) override {
+    if (device) *device = nullptr;
+    return D3DERR_INVALIDCALL;
+  }
+  HRESULT GetDeclaration(D3DVERTEXELEMENT9*, UINT* count) override {
+    if (count) *count = 0;
+    return D3DERR_INVALIDCALL;
+  }
+};
+
+// Bindings take the device's own objects of every kind (the three texture kinds read back as
+// bound) and refuse another device's and another implementation's, with one line each.
+TEST_F(PlatformD3D9Draw, BindingsTakeOnlyTheDevicesOwnObjects) {
+  IDirect3DDevice9* device = Device();
+  D3DPRESENT_PARAMETERS pp = Params();
+  Com<IDirect3DDevice9> other;
+  ASSERT_EQ(D3D()->CreateDevice(0, D3DDEVTYPE_HAL, window_, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &other), D3D_OK);
+  const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};
+  struct Objects {
+    Com<IDirect3DVertexBuffer9> vb;
+    Com<IDirect3DIndexBuffer9> ib;
+    Com<IDirect3DTexture9> texture;
+    Com<IDirect3DCubeTexture9> cube;
+    Com<IDirect3DVolumeTexture9> volume;
+    Com<IDirect3DVertexDeclaration9> declaration;
+  } own, others;
+  for (auto [d, o] : {std::pair{device, &own}, std::pair{other.get(), &others}}) {
+    ASSERT_EQ(d->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, &o->vb, nullptr), D3D_OK);
+    ASSERT_EQ(d->CreateIndexBuffer(64, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &o->ib, nullptr), D3D_OK);
+    ASSERT_EQ(d->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &o->texture, nullptr), D3D_OK);
+    ASSERT_EQ(d->CreateCubeTexture(4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &o->cube, nullptr), D3D_OK);
+    ASSERT_EQ(d->CreateVolumeTexture(4, 4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &o->volume, nullptr), D3D_OK);
+    ASSERT_EQ(d->CreateVertexDeclaration(elements, &o->declaration), D3D_OK);
+  }
+  EXPECT_EQ(device->SetStreamSource(0, own.vb.get(), 0, 12), D3D_OK);
+  EXPECT_EQ(device->SetIndices(own.ib.get()), D3D_OK);
+  EXPECT_EQ(device->SetVertexDeclaration(own.declaration.get()), D3D_OK);
+  IDirect3DBaseTexture9* const textures[] = {own.texture.get(), own.cube.get(), own.volume.get()};
+  for (DWORD stage = 0; stage < 3; ++stage) {
+    EXPECT_EQ(device->SetTexture(stage, textures[stage]), D3D_OK) << stage;
+    Com<IDirect3DBaseTexture9> bound;
+    ASSERT_EQ(device->GetTexture(stage, &bound), D3D_OK);
+    EXPECT_EQ(bound.get(), textures[stage]) << stage;
+  }
+  EXPECT_EQ(Joined(TakeValidation()), "");
+  ForeignDeclaration foreign;
+  const struct {
+    const char* validation;
+    HRESULT result;
+  } refused[] = {
+      {"SetStreamSource: not a vertex buffer of this device", device->SetStreamSource(0, others.vb.get(), 0, 12)},
+      {"SetIndices: not an index buffer of this device", device->SetIndices(others.ib.get())},
+      {"SetTexture: not a texture of this device", device->SetTexture(0, others.texture.get())},
+      {"SetTexture: not a texture of this device", device->SetTexture(1, others.cube.get())},
+      {"SetTexture: not a texture of this device", device->SetTexture(2, others.volume.get())},
+      {"SetVertexDeclaration: not a declaration of this device", device->SetVertexDeclaration(others.declaration.get())},
+      {"SetVertexDeclaration: not a declaration of this device", device->SetVertexDeclaration(&foreign)},
+  };
+  const std::vector<std::string> lines = TakeValidation();
+  ASSERT_EQ(lines.size(), std::size(refused)) << Joined(lines);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(refused[i].result, D3DERR_INVALIDCALL) << refused[i].validation;
+    EXPECT_NE(lines[i].find(refused[i].validation), std::string::npos) << lines[i];
+  }
+  // The refused calls left the own bindings in place.
+  Com<IDirect3DBaseTexture9> still;
+  ASSERT_EQ(device->GetTexture(1, &still), D3D_OK);
+  EXPECT_EQ(still.get(), own.cube.get());
+  device->SetStreamSource(0, nullptr, 0, 0);
+  device->SetIndices(nullptr);
+  device->SetVertexDeclaration(nullptr);
+  for (DWORD stage = 0; stage < 3; ++stage) device->SetTexture(stage, nullptr);
+}
+
 }  // namespace
