@@ -59,10 +59,12 @@ int main(int argc, char** argv) {
   ok = write(kTowerDialogs[0].file, placed(TowerManifest())) && ok;
   ok = write(kTransCount.file, placed(TransCountManifest())) && ok;
   ok = write(kAliveSelect.file, placed(AliveSelectManifest())) && ok;
+  ok = write("winTeammateHead.fcf", placed(TeamHeadManifest())) && ok;
+  ok = write(kTargetBuffs.file, placed(BuffManifest())) && ok;
   for (const char* file : kHidden) {
     const std::string name(file);
     if (name == baglayout::kFile || name == kQszInfo.file || name == kTowerDialogs[0].file || name == kTransCount.file ||
-        name == kAliveSelect.file ||
+        name == kAliveSelect.file || name == "winTeammateHead.fcf" || name == kTargetBuffs.file ||
         name == teamlayout::kFile || name == teamlayout::kMsgFile || name == gmseegoodslayout::kFile ||
         name == achievementcompletelayout::kFile || name == achievementmainlayout::kFile ||
         name == storelayout::kFile || name == lookequiplayout::kFile)
