@@ -167,12 +167,13 @@ inline layoutmanifest::Manifest ChatManifest() {
   m.push_back(layoutmanifest::Control{"GeRichText", "ChatContent", l.form, {c.x, c.y, c.w, c.h}, {{"Visible", "false"}}});
   return m;
 }
-// The teammate heads ("winTeammateHead.fcf"): four head forms down the left edge between the
-// achievement popups and the chat, hidden until a mate takes the place. Each head: the skin's
+// The teammate heads ("winTeammateHead.fcf"): four head forms at the right, below the quest trace
+// and clear of the ferryman and the pond (whose water draws over the interface left of the spawn
+// point), hidden until a mate takes the place. Each head: the skin's
 // panel behind the portrait frame, name, level and career, the life and mana bars (fills 2 pixels
 // inside their backs) with their hidden value texts, the thin soul bar, and to its right the buff
 // form with a row of eight buffs over eight debuffs. The platform's agreement form is hidden.
-inline constexpr int kMateHeadX = 16, kMateHeadY = 344, kMateHeadStep = 56, kMateHeadW = 300, kMateHeadH = 52;
+inline constexpr int kMateHeadX = 708, kMateHeadY = 470, kMateHeadStep = 56, kMateHeadW = 300, kMateHeadH = 52;
 inline constexpr ChildRect kMatePanel = {0, 0, 160, 52};
 inline constexpr ChildRect kMatePortraitFrame = {4, 6, 40, 40};
 inline constexpr ChildRect kMatePortrait = {8, 10, 32, 32};

@@ -142,6 +142,11 @@ void ZQUIPanelTeamHead::OnInit() {
       MateShow(Control(i, c), false);
       MateText(Control(i, c), kMateUnknownValues);
     }
+  for (int32_t i = 0; i < kHeads; ++i)
+    if (GeWindow* form = Control(i, kForm)) {
+      form->GetProperty("UseCanvas", m_heads[i].layoutCanvas);
+      form->GetProperty("CanvasShader", m_heads[i].layoutShader);
+    }
   if (GeWindow* bar = Control(0, kLifeBar)) m_lifeWidth = bar->GetSize().w;
   if (GeWindow* bar = Control(0, kMagicBar)) m_magicWidth = bar->GetSize().w;
   if (GeWindow* bar = Control(0, kSoulBar)) m_soulWidth = bar->GetSize().w;
@@ -368,7 +373,11 @@ void ZQUIPanelTeamHead::SetHeadGrey(bool grey, int32_t i) {
     form->SetProperty("CanvasShader", "GeIncinerateCanvas");
     form->InvalidateCanvas();
   } else {
-    form->SetProperty("UseCanvas", "False");
+    // Back to the form's own drawing as laid out (a form drawn without its canvas blends its art
+    // differently).
+    const Head& shown = m_heads[i];
+    form->SetProperty("UseCanvas", shown.layoutCanvas.empty() ? "False" : shown.layoutCanvas.c_str());
+    form->SetProperty("CanvasShader", shown.layoutShader.c_str());
   }
 }
 

@@ -65,6 +65,7 @@ private:
     uint32_t counter = 0;
     bool online = true;
     int32_t soulLayer = -1;
+    std::string layoutCanvas, layoutShader;  // the form's canvas as laid out, restored when not grey
   };
   static bool InRange(int32_t head) { return head >= 0 && head < kHeads; }
   void UpdateHeadStats(int32_t head, const TeamMemberEntry& member, const GeBaseInfoData& base);
