@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHead.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeam.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
@@ -17,7 +18,6 @@
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
-#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/Unit.h"
 #include "engine/modules/GeLuaCall.h"
@@ -397,8 +397,8 @@ int32_t ZQUIPanelTeamHead::OnMessage(const GeUIMSG& msg) {
       const TeamMemberEntry* member = MateAt(i);
       if (!self || !member) return UMR_HANDLE;
       const GeBaseInfoData* base = member->BaseInfo();
-      if (!member->online) ZQUIManager::ShowScreenNotice("该成员不在线!", kMateNoticeKind);
-      else if (base && base->GetHp() == 0) ZQUIManager::ShowScreenNotice("该成员已死亡!", kMateNoticeKind);
+      if (!member->online) GetGameInterface().ShowScreenNotice("该成员不在线!", kMateNoticeKind);
+      else if (base && base->GetHp() == 0) GetGameInterface().ShowScreenNotice("该成员已死亡!", kMateNoticeKind);
       else self->SetTarget(member->id, false);
       return UMR_HANDLE;
     }

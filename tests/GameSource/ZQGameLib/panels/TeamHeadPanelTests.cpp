@@ -13,7 +13,7 @@
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
-#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "tests/support/BuffTestSupport.h"
 #include "tests/support/PanelHarness.h"
@@ -39,6 +39,12 @@ struct MateWorld : MainWorldState {
   ManPlayer player;
 };
 
+class MateNotices : public GameInterface {
+public:
+  void ShowScreenNotice(const char* text, int32_t kind) override { last = std::to_string(kind) + ":" + text; }
+  std::string last;
+};
+
 struct MateDebuffRes : bufftest::StubBuffRes {
   bool IsDebuff() const override { return true; }
 };
@@ -48,7 +54,7 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(h.Started());
     SetTestMainPlayerId(kMateSelf);
-    ZQUIManager::SetMainLayerCurrent(true);
+    SetGameInterface(&notices);
     ASSERT_TRUE(h.Lua().Define("GetPlayerHeadIcon", "'head02.tga'"));
     ASSERT_TRUE(h.Lua().Define("AxGetTeammateCBELayerImg", "'Frame.ManaBar'"));
     icons = new FakeImageset("Icons");
@@ -60,7 +66,7 @@ protected:
   }
   void TearDown() override {
     GetTeamSystem()->ClearSession();
-    ZQUIManager::SetMainLayerCurrent(false);
+    SetGameInterface(nullptr);
     SetTestMainPlayerId(0);
   }
   // A mate at the head position with 60/100 life, 20/50 mana, level 12 and career 3.
@@ -133,6 +139,7 @@ protected:
   PanelHarness h;
   bufftest::BuffTableScope table;
   MateWorld world;
+  MateNotices notices;
   FakeImageset* icons = nullptr;
   MatePanel* panel = nullptr;
   float lifeWidth = 0.0f;
@@ -210,7 +217,7 @@ TEST_F(TeamHeadPanelTest, AnOfflineOrDeadMateTurnsGreyAndAClickSaysWhy) {
   EXPECT_FALSE(Shown("bgTeammateHead1BufForm"));
   EXPECT_TRUE(Shown("TeammateHead1Form"));
   EXPECT_EQ(Click(0, 101), 1);
-  EXPECT_EQ(ZQUIManager::LastScreenNotice(), "该成员不在线!");
+  EXPECT_EQ(notices.last, "3:该成员不在线!");
   EXPECT_EQ(world.player.GetTargetId(), 0u);
 
   GetOrCreateBaseInfoData(kMateB)->SetHp(0);
@@ -218,7 +225,7 @@ TEST_F(TeamHeadPanelTest, AnOfflineOrDeadMateTurnsGreyAndAClickSaysWhy) {
   EXPECT_TRUE(Grey(1)) << "grey through the life";
   EXPECT_EQ(Text("TeammateHead2Life_Txt"), "0/100");
   EXPECT_EQ(Click(1, 101), 1);
-  EXPECT_EQ(ZQUIManager::LastScreenNotice(), "该成员已死亡!");
+  EXPECT_EQ(notices.last, "3:该成员已死亡!");
   EXPECT_EQ(world.player.GetTargetId(), 0u);
 
   // Back online (the team arranges its heads again, a forced redraw) and alive: normal again.
