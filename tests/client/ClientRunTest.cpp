@@ -3097,7 +3097,8 @@ TEST_F(ClientRunTest, TheHeadFramesLifeBarFillsAsFarAsTheRolesLife) {
 // sample mate: its life bar ("TeammateHead1LifeBar", "Frame.LifeBar" 2 pixels inside
 // "Frame.BarBack") spans his 70 of 100 hit points of the inner width, the back past it.
 TEST_F(ClientRunTest, TheTeammatesHeadShowsHisLifeBar) {
-  worldSteps_ = "wait 3\nwait-frames 10\nshot mates\n";
+  // Well after the team has come (a head shown just then has not drawn opaque yet on a loaded machine).
+  worldSteps_ = "wait 6\nwait-frames 20\nshot mates\n";
   pid_t server = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
   const fs::path shots = root_ / "shots";
