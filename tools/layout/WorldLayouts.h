@@ -168,8 +168,7 @@ inline layoutmanifest::Manifest ChatManifest() {
   return m;
 }
 // The teammate heads ("winTeammateHead.fcf"): four head forms at the right, below the quest trace
-// and clear of the ferryman and the pond (whose water draws over the interface left of the spawn
-// point), hidden until a mate takes the place. Each head: the skin's
+// and clear of the ferryman and the pond, hidden until a mate takes the place. Each head: the skin's
 // panel behind the portrait frame, name, level and career, the life and mana bars (fills 2 pixels
 // inside their backs) with their hidden value texts, the thin soul bar, and to its right the buff
 // form with a row of eight buffs over eight debuffs. The platform's agreement form is hidden.
