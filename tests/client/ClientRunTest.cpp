@@ -4447,7 +4447,9 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
 // (T): it lists the sample experiences up to the role's level 1, by group and in id order.
 TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
   std::vector<fs::path> list;
-  worldSteps_ = "wait 2\nkey 84\nwait 1\nclick btnTeamTable\nwait 1\nwait-frames 5\nlog-windows\nkey 84\n"
+  // The welcome box (over the team window's tabs) is answered first.
+  worldSteps_ = "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
+                "wait 2\nkey 84\nwait 1\nclick btnTeamTable\nwait 1\nwait-frames 5\nlog-windows\nkey 84\n"
                 "wait 1\nkey 67\nwait 2\nwait-frames 30\nclick ChengHaoView\nwait 1\nwait-frames 5\nlog-windows\nwait 5\n";
   const auto near = [](uint32_t rgb, uint32_t argb) {
     for (int shift : {16, 8, 0})
