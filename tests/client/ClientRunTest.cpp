@@ -2958,6 +2958,9 @@ TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
   for (const worldlayouts::Layout& l : worldlayouts::kShown) hud.push_back({l.x, l.y, l.w, l.h});
   const worldlayouts::Layout& targetHead = worldlayouts::kTargetHead;  // shown while there is a target
   hud.push_back({targetHead.x, targetHead.y, targetHead.w, targetHead.h});
+  for (int i = 0; i < 4; ++i)  // the teammates' heads, shown once the team has come
+    hud.push_back({worldlayouts::kMateHeadX, worldlayouts::kMateHeadY + i * worldlayouts::kMateHeadStep,
+                   worldlayouts::kMateHeadW, worldlayouts::kMateHeadH});
   const worldlayouts::Layout& trace = worldlayouts::kQuestTrace;
   hud.push_back({trace.x, trace.y, trace.w, trace.h});
   const worldlayouts::Layout& shikigami = worldlayouts::kShikigami;  // the soul gem's frame below it
@@ -3090,6 +3093,50 @@ TEST_F(ClientRunTest, TheHeadFramesLifeBarFillsAsFarAsTheRolesLife) {
   ASSERT_FALSE(seen.empty()) << "no shot of the world without the loading form\n" << r.output;
   EXPECT_NE(std::find(seen.begin(), seen.end(), 50), seen.end()) << "the half-full bar was not seen";
   for (int life : seen) std::printf("life bar checked at %d\n", life);
+}
+
+// The teammate's head ("TeammateHead1Form", at the right below the quest trace) shows the
+// sample mate: its life bar ("TeammateHead1LifeBar", "Frame.LifeBar" 2 pixels inside
+// "Frame.BarBack") spans his 70 of 100 hit points of the inner width, the back past it.
+TEST_F(ClientRunTest, TheTeammatesHeadShowsHisLifeBar) {
+  // Well after the team has come (a head shown just then has not drawn opaque yet on a loaded machine).
+  worldSteps_ = "wait 6\nwait-frames 20\nshot mates\n";
+  pid_t server = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' ";
+  const RunResult r = RunToTheScriptsEnd(240);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  using namespace sampleframe;
+  namespace wl = worldlayouts;
+  const Picture shot = ReadPng(shots / "mates.png");
+  ASSERT_EQ(shot.width, 1024u);
+  ASSERT_FALSE(ShowsLoadingForm(shot));
+  const int inset = wl::kHeadBarInset;
+  const int left = wl::kMateHeadX + wl::kMateLifeBar.x + inset, top = wl::kMateHeadY + wl::kMateLifeBar.y + inset;
+  const int width = wl::kMateLifeBar.w - 2 * inset, rows = wl::kMateLifeBar.h - 2 * inset;
+  ASSERT_EQ(rows, kLifeBar.h) << "a texel a row";
+  const int fill = int(std::lround(double(width) * sampleworld::kMateHp / 100.0));
+  int wrong = 0, backWrong = 0;
+  for (int j = 0; j < rows; ++j) {
+    const uint32_t want = ImageTexel(kLifeBar, kLifeBar.w / 2, j) & 0xFFFFFFu;
+    for (int x = left; x < left + fill - 2; ++x) {
+      const uint32_t got = shot.At(x, top + j);
+      for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > 4) {
+          if (++wrong <= 3) ADD_FAILURE() << "at " << x << "," << top + j << ": " << std::hex << got << " for " << want;
+          break;
+        }
+    }
+    for (int x = left + fill + 2; x < left + width - 2; ++x) backWrong += (shot.At(x, top + j) >> 16 & 0xFF) > 0x70 ? 1 : 0;
+  }
+  EXPECT_EQ(wrong, 0) << "the fill's " << fill << " columns";
+  EXPECT_EQ(backWrong, 0) << "red past the fill's " << fill << " columns";
 }
 
 // The main player's name stands over its head: the sample characters carry a collision sphere over
@@ -4402,7 +4449,9 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
 // (T): it lists the sample experiences up to the role's level 1, by group and in id order.
 TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
   std::vector<fs::path> list;
-  worldSteps_ = "wait 2\nkey 84\nwait 1\nclick btnTeamTable\nwait 1\nwait-frames 5\nlog-windows\nkey 84\n"
+  // The welcome box (over the team window's tabs) is answered first.
+  worldSteps_ = "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
+                "wait 2\nkey 84\nwait 1\nclick btnTeamTable\nwait 1\nwait-frames 5\nlog-windows\nkey 84\n"
                 "wait 1\nkey 67\nwait 2\nwait-frames 30\nclick ChengHaoView\nwait 1\nwait-frames 5\nlog-windows\nwait 5\n";
   const auto near = [](uint32_t rgb, uint32_t argb) {
     for (int shift : {16, 8, 0})

@@ -23,6 +23,7 @@ constexpr uint64_t kTeamId = 0x0001000000000900ull;
 constexpr uint64_t kMateId = 0x0001000000000456ull;
 // "同伴" in GBK.
 constexpr char kMateName[] = "\xCD\xAC\xB0\xE9";
+constexpr uint32_t kMateHp = 70;  // of 100: the teammate head's life bar stands at 70 %
 
 // The enter-scene answer of a role: level 1, 100 hit points and 50 mana, 10 of each base value,
 // at the spawn point of the sample map.
@@ -71,6 +72,7 @@ inline serverpkt::Bytes TeamInfoBody(const char* roleName, int32_t career = kCar
   info->member[0].career = char(career);
   info->member[0].actor_model = look;
   FillTeamMember(info->member[1], kMateId, kMateName, sizeof kMateName);
+  info->member[1].hp = kMateHp;
   return serverpkt::BodyOf(*info);
 }
 

@@ -167,6 +167,89 @@ inline layoutmanifest::Manifest ChatManifest() {
   m.push_back(layoutmanifest::Control{"GeRichText", "ChatContent", l.form, {c.x, c.y, c.w, c.h}, {{"Visible", "false"}}});
   return m;
 }
+// The teammate heads ("winTeammateHead.fcf"): four head forms at the right, below the quest trace
+// and clear of the ferryman and the pond, hidden until a mate takes the place. Each head: the skin's
+// panel behind the portrait frame, name, level and career, the life and mana bars (fills 2 pixels
+// inside their backs) with their hidden value texts, the thin soul bar, and to its right the buff
+// form with a row of eight buffs over eight debuffs. The platform's agreement form is hidden.
+inline constexpr int kMateHeadX = 708, kMateHeadY = 470, kMateHeadStep = 56, kMateHeadW = 300, kMateHeadH = 52;
+inline constexpr ChildRect kMatePanel = {0, 0, 160, 52};
+inline constexpr ChildRect kMatePortraitFrame = {4, 6, 40, 40};
+inline constexpr ChildRect kMatePortrait = {8, 10, 32, 32};
+inline constexpr ChildRect kMateLifeBar = {48, 16, 108, 12};
+inline constexpr ChildRect kMateManaBar = {48, 30, 108, 12};
+inline constexpr ChildRect kMateSoulBar = {50, 44, 104, 4};
+inline constexpr ChildRect kMateBuffForm = {164, 6, 136, 36};
+inline constexpr int kMateBuffStep = 17, kMateBuffSize = 16;
+inline constexpr const char* kMateCareers[] = {"战士", "刺客", "幻弓", "法师", "药师"};
+
+inline layoutmanifest::Manifest TeamHeadManifest() {
+  using layoutmanifest::Control;
+  const auto r = [](const ChildRect& c) { return layoutmanifest::Rect{c.x, c.y, c.w, c.h}; };
+  const auto fill = [](const ChildRect& c) {
+    return layoutmanifest::Rect{c.x + kHeadBarInset, c.y + kHeadBarInset, c.w - 2 * kHeadBarInset, c.h - 2 * kHeadBarInset};
+  };
+  const std::pair<std::string, std::string> label{"Style", "V5_Glob_TextLabel_Left"}, hidden{"Visible", "false"};
+  layoutmanifest::Manifest m;
+  for (int i = 1; i <= 4; ++i) {
+    const std::string n = std::to_string(i), head = "TeammateHead" + n;
+    const std::string form = head + "Form";
+    m.push_back(Control{"GeForm", form, "", {kMateHeadX, kMateHeadY + (i - 1) * kMateHeadStep, kMateHeadW, kMateHeadH},
+                        {hidden, {"@GamePanelType", "StaticPanel"}}});
+    m.push_back(Control{"GeStaticImage", head + "CanvasFrame", form, r(kMatePanel), {{"Image", "Frame.Panel"}}});
+    m.push_back(Control{"GeStaticImage", head + "PortraitFrame", form, r(kMatePortraitFrame), {{"Image", "Frame.Portrait"}}});
+    m.push_back(Control{"GeStaticImage", head + "Icon", form, r(kMatePortrait)});
+    m.push_back(Control{"GeStaticText", head + "Name_Txt", form, {48, 1, 72, 14}, {label}});
+    m.push_back(Control{"GeStaticText", head + "Level_Txt", form, {120, 1, 16, 14}, {label}});
+    Control job{"GeStaticText", head + "Job_Txt", form, {134, 1, 26, 14}, {label}};
+    for (int c = 0; c < 5; ++c) job.properties.push_back({"@Text" + std::to_string(c), kMateCareers[c]});
+    m.push_back(job);
+    m.push_back(Control{"GeStaticImage", head + "LifeBarBack", form, r(kMateLifeBar), {{"Image", "Frame.BarBack"}}});
+    m.push_back(Control{"GeStaticImage", head + "LifeBar", form, fill(kMateLifeBar), {{"Image", "Frame.LifeBar"}}});
+    m.push_back(Control{"GeStaticImage", head + "MagicBarBack", form, r(kMateManaBar), {{"Image", "Frame.BarBack"}}});
+    m.push_back(Control{"GeStaticImage", head + "MagicBar", form, fill(kMateManaBar), {{"Image", "Frame.ManaBar"}}});
+    m.push_back(Control{"GeStaticImage", head + "SoulBarBackground", form, r(kMateSoulBar), {hidden}});
+    m.push_back(Control{"GeStaticImage", head + "SoulBar", form, r(kMateSoulBar), {{"Image", "Frame.ManaBar"}}});
+    m.push_back(Control{"GeStaticText", head + "Life_Txt", form, r(kMateLifeBar), {label, hidden}});
+    m.push_back(Control{"GeStaticText", head + "Magic_Txt", form, r(kMateManaBar), {label, hidden}});
+    m.push_back(Control{"GeStaticImage", head + "SelArea", form, r(kMatePanel)});
+    const std::string buffs = "bgTeammateHead" + n + "BufForm";
+    m.push_back(Control{"GeStaticImage", buffs, form, r(kMateBuffForm), {hidden}});
+    for (int j = 1; j <= 8; ++j) {
+      const int x = (j - 1) * kMateBuffStep;
+      m.push_back(Control{"GeBuffGegion", head + "BufferFrame_" + std::to_string(j), buffs, {x, 0, kMateBuffSize, kMateBuffSize}, {hidden}});
+      m.push_back(Control{"GeBuffGegion", "De" + head + "BufferFrame_" + std::to_string(j), buffs,
+                          {x, kMateBuffSize + 2, kMateBuffSize, kMateBuffSize}, {hidden}});
+    }
+  }
+  m.push_back(Control{"GeForm", "TeamPlatformStateForm", "", {440, 16, 160, 40}, {hidden, {"@GamePanelType", "StaticPanel"}}});
+  m.push_back(Control{"GeStaticImage", "TeamPlatformStateFrame", "TeamPlatformStateForm", {0, 0, 160, 40}, {{"Image", "Frame.Panel"}}});
+  m.push_back(Control{"GeStaticText", "TeamPlatformStateCount_Txt", "TeamPlatformStateForm", {6, 2, 148, 16}, {label, {"Text", "%d"}}});
+  m.push_back(Control{"GeStaticText", "TeamPlatformState_Txt", "TeamPlatformStateForm", {6, 20, 100, 16}, {label, {"Text", "%d/%d"}}});
+  for (int k = 1; k <= 5; ++k)
+    m.push_back(Control{"GeStaticImage", "imgTeamPlatformState" + std::to_string(k), "TeamPlatformStateForm", {106 + (k - 1) * 10, 24, 8, 8}});
+  return m;
+}
+
+// The target's buffs ("winBuff.fcf"): under the target's head frame, eight buffs over eight
+// debuffs, each on its 18 pixels; the two cool-down buttons are hidden.
+inline constexpr Layout kTargetBuffs = {"winBuff.fcf", "TargetBuffForm", 232, 84, 160, 38, false};
+inline constexpr int kTargetBuffStep = 20, kTargetBuffSize = 18;
+
+inline layoutmanifest::Manifest BuffManifest() {
+  using layoutmanifest::Control;
+  const std::pair<std::string, std::string> hidden{"Visible", "false"};
+  const Layout& l = kTargetBuffs;
+  layoutmanifest::Manifest m = {Control{"GeForm", l.form, "", {l.x, l.y, l.w, l.h}, {hidden, {"@GamePanelType", "StaticPanel"}}}};
+  for (int i = 1; i <= 8; ++i) {
+    const int x = (i - 1) * kTargetBuffStep;
+    m.push_back(Control{"GeBuffGegion", "BufferFrame" + std::to_string(i), l.form, {x, 0, kTargetBuffSize, kTargetBuffSize}, {hidden}});
+    m.push_back(Control{"GeBuffGegion", "DebufferFrame" + std::to_string(i), l.form, {x, kTargetBuffStep, kTargetBuffSize, kTargetBuffSize}, {hidden}});
+  }
+  m.push_back(Control{"GeButton", "CDEffectButton1", l.form, {0, 0, 18, 18}, {hidden}});
+  m.push_back(Control{"GeButton", "CDEffectButton2", l.form, {20, 0, 18, 18}, {hidden}});
+  return m;
+}
 inline constexpr ChildRect kTraceText = {8, 8, 164, 84};
 
 // The dialog form: the NPC's name, its greeting, the split line and the list of its options, one

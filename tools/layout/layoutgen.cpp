@@ -60,10 +60,12 @@ int main(int argc, char** argv) {
   ok = write(kTransCount.file, placed(TransCountManifest())) && ok;
   ok = write(kAliveSelect.file, placed(AliveSelectManifest())) && ok;
   ok = write(kShikigami.file, placed(ShikigamiManifest())) && ok;
+  ok = write("winTeammateHead.fcf", placed(TeamHeadManifest())) && ok;
+  ok = write(kTargetBuffs.file, placed(BuffManifest())) && ok;
   for (const char* file : kHidden) {
     const std::string name(file);
     if (name == baglayout::kFile || name == kQszInfo.file || name == kTowerDialogs[0].file || name == kTransCount.file ||
-        name == kAliveSelect.file || name == kShikigami.file ||
+        name == kAliveSelect.file || name == kShikigami.file || name == "winTeammateHead.fcf" || name == kTargetBuffs.file ||
         name == teamlayout::kFile || name == teamlayout::kMsgFile || name == gmseegoodslayout::kFile ||
         name == achievementcompletelayout::kFile || name == achievementmainlayout::kFile ||
         name == storelayout::kFile || name == lookequiplayout::kFile)

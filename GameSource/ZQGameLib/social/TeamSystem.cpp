@@ -170,6 +170,7 @@ void TeamSystem::ArrangeHeads() {
       --nextOffline;
     }
   }
+  if (g_teamHooks.refreshTeammateHeads) g_teamHooks.refreshTeammateHeads(-2);
   FireTeammateChange();
 }
 

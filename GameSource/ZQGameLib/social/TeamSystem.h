@@ -75,6 +75,8 @@ struct TeamWorldHooks {
   void (*teamListRefreshMembers)() = nullptr;
   void (*teamListRefreshTeamPage)() = nullptr;
   void (*hideTeammateHeads)() = nullptr;
+  // The teammate head panel redraws its heads (-2) after the head positions changed.
+  void (*refreshTeammateHeads)(int32_t from) = nullptr;
   void (*flashForm)(const char* form, bool on) = nullptr;
   void (*endTeamVoiceChannel)() = nullptr;
 

@@ -11,6 +11,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHead.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeam.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelTeamHead.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
 #include "GameSource/ZQGameLib/systems/AxOtherPlayerInfo.h"
@@ -176,8 +177,11 @@ void InstallTeamPanelHooks() {
     if (ZQUIPanelTeamList* list = TeamList()) list->Join().Refresh(false);
   };
   hooks.hideTeammateHeads = [] {
-    if (AxHeadPanelViews* views = GetHeadPanelViews()) ++views->teammateHeadHides;
+    if (ZQUIPanelTeamHead* heads = ZQUIPanelTeamHead::Live()) heads->RefreshHeads(-1);
     AxSetGamePanelVisible(AXGM_PANEL_TEAMMATE_HEADS, GUPSS_HIDE);
+  };
+  hooks.refreshTeammateHeads = [](int32_t from) {
+    if (ZQUIPanelTeamHead* heads = ZQUIPanelTeamHead::Live()) heads->RefreshHeads(from);
   };
   hooks.flashForm = &ZQUIManager::FlashForm;
   hooks.hasMainLayer = [] { return ZQUIManager::GetMainLayer() != nullptr || TeamList() != nullptr; };
@@ -249,18 +253,27 @@ void InstallTeamPanelHooks() {
     views->agreementShown = true;
     views->agreementMarks.assign(marks, marks + (members > 0 ? members : 0));
     views->agreementCountdown = remaining;
+    if (ZQUIPanelTeamHead* heads = ZQUIPanelTeamHead::Live()) {
+      heads->ShowPlatformState();
+      heads->SetPlatformTotal(members);
+      heads->SetPlatformStateCount(remaining);
+      for (int32_t i = 0; i < members; ++i) heads->SetPlatformAgreement(i, marks[i]);
+    }
   };
   hooks.agreementSetMark = [](int32_t index, bool on) {
     AxHeadPanelViews* views = GetHeadPanelViews();
     if (!views || index < 0) return;
     if (size_t(index) >= views->agreementMarks.size()) views->agreementMarks.resize(size_t(index) + 1);
     views->agreementMarks[size_t(index)] = on;
+    if (ZQUIPanelTeamHead* heads = ZQUIPanelTeamHead::Live()) heads->SetPlatformAgreement(index, on);
   };
   hooks.agreementSetCountdown = [](int32_t remaining) {
     if (AxHeadPanelViews* views = GetHeadPanelViews()) views->agreementCountdown = remaining;
+    if (ZQUIPanelTeamHead* heads = ZQUIPanelTeamHead::Live()) heads->SetPlatformStateCount(remaining);
   };
   hooks.agreementHide = [] {
     if (AxHeadPanelViews* views = GetHeadPanelViews()) views->agreementShown = false;
+    if (ZQUIPanelTeamHead* heads = ZQUIPanelTeamHead::Live()) heads->HidePlatformState();
   };
   SetTeamWorldHooks(hooks);
 }

@@ -22,7 +22,6 @@ bool AxIsGamePanelVisible(int32_t panel);
 // team window (20) and the team requests (18) are the real panels.
 struct AxHeadPanelViews {
   std::string leaderMarkForm;  // empty: the mark is hidden
-  int32_t teammateHeadHides = 0;
   int32_t headPkMode = -1;  // the head panel's PK mode, -1 before one is shown
   // Player panel: refreshes of its title page.
   int32_t titlePageRefreshes = 0;

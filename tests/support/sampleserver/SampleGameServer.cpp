@@ -709,6 +709,10 @@ serverpkt::Bytes WatchAnswerBody(const serverpkt::Bytes& request, const LOGIN_AC
   answer->need_info_list[1].data.attr.hp = 100;
   answer->need_info_list[1].data.attr.mp = 50;
   answer->need_info_list[1].data.attr.attr[0] = 120;  // the maximum hit points
+  if (asked.target_rid == kMateId) {  // the mate keeps his 70 of 100
+    answer->need_info_list[1].data.attr.hp = sampleworld::kMateHp;
+    answer->need_info_list[1].data.attr.attr[0] = 100;
+  }
   answer->need_info_list[2].info_type = 10;
   answer->need_info_list[2].data.pos.map_id = kMap;
   return serverpkt::BodyOf(*answer);
@@ -942,6 +946,7 @@ viewsync::PlayerFields SampleMate() {
   mate.stallName = kMateStallName;
   mate.pkColour = kMatePkColour;
   mate.teamMembers = 2;
+  mate.hp = sampleworld::kMateHp;
   return mate;
 }
 
@@ -996,6 +1001,7 @@ serverpkt::Bytes FullStateBody(uint64_t id, const char* name, int32_t x, int32_t
   i.team_id = kTeamId;
   i.team_member_num = 2;
   if (id == kMateId) i.pk_name_color = kMatePkColour;  // as his full record has it
+  if (id == kMateId) i.hp = sampleworld::kMateHp;
   if (id == kRoleId && g_solo) i.pk_mode = 1;              // PVP_MODE_PEACE
   i.equip_show_bitmap = (1u << 20) - 1;  // every worn piece shown
   // The summoned sample companion (the role's own one comes with its companion sync, 2151).
