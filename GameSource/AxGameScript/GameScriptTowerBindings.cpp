@@ -118,7 +118,7 @@ void DeclareGameScriptTowerBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxGetTTTLevelRecommend>("AxGetTTTLevelRecommend(int)");
   m.Function<&AxGetTTTDeleteBuffIds>("AxGetTTTDeleteBuffIds()");
   m.Class<AxTTTTargetInfo>("AxTTTTargetInfo", "_p_AxTTTTargetInfo", "AxTTTTargetInfo *")
-      .Constructor<>("AxTTTTargetInfo::AxTTTTargetInfo")
+      .Constructor<>("AxTTTTargetInfo::AxTTTTargetInfo()")
       .Attr<&AxTTTTargetInfo::iNum>("iNum", "int")
       .Attr<&AxTTTTargetInfo::strTarget>("strTarget", "std::string const &");
   // max_size of the 32-bit build: 4294967295 divided by the element's 32 bytes there.

@@ -8612,8 +8612,8 @@ TEST_F(ClientRunTest, TheTowersEnterRequestIsAnsweredAndABetterTimeReplacesTheRe
   // Before the request the sample tower's tables of level 12: the race's experience, the role's
   // box and its first display item (none at index 12), the guard's icon, the one target that has
   // a monster row and the two recommendation texts.
-  EXPECT_TRUE(InOrder(r.output, {"[Script] 100 TTT level 12 exp 3600 repeat true box 十二层宝箱 item made past 0 "
-                                 "icon npc_head\\守塔石将.tga targets 1: 守塔石将 x3 recommend 先清小怪<br>再战石将<br> buffs",
+  EXPECT_TRUE(InOrder(r.output, {U8(u8"[Script] 100 TTT level 12 exp 3600 repeat true box 十二层宝箱 item made past 0 "
+                                    u8"icon npc_head\\守塔石将.tga targets 1: 守塔石将 x3 recommend 先清小怪<br>再战石将<br> buffs"),
                                  "[Script] 100 AxSendTTTEnterReq 12"}))
       << r.output;
 }

@@ -92,7 +92,7 @@ protected:
   void TearDown() override {
     tower->OnLeaveWorld();
     SetItemManager(nullptr);
-    RemoveEntityData(kSelf);
+    RemoveUnitData(kSelf);
     SetTestMainPlayerId(0);
   }
 
@@ -116,7 +116,7 @@ TEST_F(TowerTablesTest, ALevelsRaceGivesItsExperienceItsBoxForTheCareerAndItsMon
       {"a career without a box", 12, 4, 3600, true, nullptr, "npc_head\\石将.tga"},
       {"a career outside 0 to 4", 12, 7, 3600, true, nullptr, "npc_head\\石将.tga"},
       {"a race without a row", 13, 0, 0, false, nullptr, ""},
-      {"a reward group without a row", 14, 0, 0, false, nullptr, "npc_head\\石将.tga"},
+      {"a reward group without a row", 14, 0, 0, false, "青铜宝箱", "npc_head\\石将.tga"},
       {"a monster without a look", 16, 0, 3600, true, "青铜宝箱", ""},
       {"a level without a row", 99, 0, 0, false, nullptr, ""},
   };
@@ -134,7 +134,7 @@ TEST_F(TowerTablesTest, ALevelsRaceGivesItsExperienceItsBoxForTheCareerAndItsMon
     }
     EXPECT_EQ(tower->GetRaceMonsterIcon(c.level), c.icon);
   }
-  RemoveEntityData(kSelf);
+  RemoveUnitData(kSelf);
   EXPECT_EQ(tower->GetLevelBoxName(12), nullptr) << "no player record";
   EXPECT_EQ(tower->GetLevelBoxItem(12, 0), 0u);
 }
@@ -244,7 +244,7 @@ TEST_F(TowerTablesTest, TheBuffsToDeleteAreThePlayersRemovableOnes) {
   tower->GetDeleteBuffIds(ids);
   EXPECT_EQ(ids, (std::vector<uint32_t>{5, 8}));
   self->ClearBuffs();
-  RemoveEntityData(kSelf);
+  RemoveUnitData(kSelf);
   tower->GetDeleteBuffIds(ids);
   EXPECT_TRUE(ids.empty()) << "no player record";
 }
