@@ -850,7 +850,6 @@ RbinTableWriter SampleTowerWriter(const GeTableRow& row) {
       w.PutI32(rec, 4, 0);  // selectable
       w.PutI32(rec, 8, 1);  // enter level
       w.PutI32(rec, 16, kSampleTowerRace);
-      w.PutText(rec, 20, kSampleTowerIcon);
       w.PutI32(rec, 28, kSampleTowerGuardId);
       w.PutI32(rec, 32, 1200);  // fight points
       w.PutText(rec, 44, kSampleTowerFirstTip);

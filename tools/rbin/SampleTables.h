@@ -128,7 +128,6 @@ constexpr int32_t kSampleTowerGuardId = 301, kSampleTowerGuardLookId = 6, kSampl
 constexpr int32_t kSampleTowerMissingMonster = 302;
 constexpr char kSampleTowerGuardName[] = "守塔石将";
 constexpr char kSampleTowerBoxName[] = "十二层宝箱";
-constexpr char kSampleTowerIcon[] = "ttt_layer12";
 constexpr char kSampleTowerFirstTip[] = "先清小怪";
 constexpr char kSampleTowerSecondTip[] = "再战石将";
 

@@ -186,10 +186,14 @@ bool AxTTTSystem::CanChallengeNext(int32_t level) const {
 
 void AxTTTSystem::OnActorStateSync(uint64_t actorId, int16_t layer) {
   m_lastActor = actorId, m_lastLayer = layer;
-  if (const auto setIcon = GetScarWorldHooks().setIconImage) {
-    const tagRES_RACE_LAYER_TTT* row = LayerRow(layer);
-    setIcon(actorId, kTitleIconSlot, row ? row->icon.Get() : "");
-  }
+  // Only plates that show a layer's icon are touched: an empty slot takes room on the plate.
+  const tagRES_RACE_LAYER_TTT* row = LayerRow(layer);
+  const char* icon = row ? row->icon.Get() : "";
+  const bool shown = m_layerIcons.count(actorId) != 0;
+  if (*icon) m_layerIcons.insert(actorId);
+  else m_layerIcons.erase(actorId);
+  if (const auto setIcon = GetScarWorldHooks().setIconImage; setIcon && (*icon || shown))
+    setIcon(actorId, kTitleIconSlot, icon);
   if (AxScarSystem* scars = GetScarSystem()) scars->SetScarState(actorId, layer);
 }
 
@@ -303,5 +307,6 @@ void AxTTTSystem::OnLeaveWorld() {
   }
   m_boxEquips.clear();
   m_boxGoods.clear();
+  m_layerIcons.clear();
   ClearTotalDropReward();
 }

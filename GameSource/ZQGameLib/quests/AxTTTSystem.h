@@ -87,7 +87,8 @@ public:
   int32_t GetModeValue() const { return m_mode; }
   void SetModeValue(int32_t mode) { m_mode = mode; }
   // A character's tower layer (the last one is kept): its plate's title slot 1 shows the layer's
-  // icon (none without the layer's row), and it is also the character's scar state.
+  // icon (emptied again when a layer without an icon follows one), and it is also the
+  // character's scar state.
   void OnActorStateSync(uint64_t actorId, int16_t layer);
   uint64_t GetLastActor() const { return m_lastActor; }
   int16_t GetLastLayer() const { return m_lastLayer; }
@@ -150,5 +151,6 @@ private:
   std::string m_dropText;
   std::map<int32_t, uint32_t> m_boxEquips, m_boxGoods;  // item table id -> display item
   std::string m_recommendText;
+  std::set<uint64_t> m_layerIcons;  // characters whose plate shows a layer's icon
 };
 AxTTTSystem* GetTTTSystem();

@@ -239,8 +239,7 @@ TEST_F(ScarSystemTest, ARecordFromTheServerIsKeptAndCountsOneChange) {
   EXPECT_EQ(FindBaseInfoData(0xDEAD), nullptr);
 }
 
-// The tower's state sync of a character carries its scar state number to the world's scar system;
-// first the layer's icon (none without the tower's layers) goes to the plate's slot 1.
+// The tower's state sync of a character carries its scar state number to the world's scar system.
 TEST_F(ScarSystemTest, TheTowerStateSyncSetsTheScarState) {
   GeBaseInfoData* base = GetOrCreateBaseInfoData(kScarred);
   AxScarSystem* world = GetScarSystem();
@@ -250,8 +249,8 @@ TEST_F(ScarSystemTest, TheTowerStateSyncSetsTheScarState) {
     int16_t layer;
     std::vector<std::string> plate;
   } cases[] = {
-      {15, {"icon 1 ''", "style 0  0", "icon 0 'w.png'", "iconAt 0 3,1", "text 0 '\xC0\xC7'", "textAt 0 4,2", "shown"}},
-      {20, {"icon 1 ''", "icon 0 ''", "text 0 ''", "hidden"}},
+      {15, {"style 0  0", "icon 0 'w.png'", "iconAt 0 3,1", "text 0 '\xC0\xC7'", "textAt 0 4,2", "shown"}},
+      {20, {"icon 0 ''", "text 0 ''", "hidden"}},
   };
   for (const auto& c : cases) {
     g_plate.clear();

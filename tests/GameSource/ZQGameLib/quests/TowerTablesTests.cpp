@@ -3,7 +3,6 @@
 // recommendation text, the removable buffs and the layer's icon on a character's plate.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -255,13 +254,15 @@ TEST_F(TowerTablesTest, ALayersIconShowsInTheCharactersTitleSlotAndTheLayerIsIts
   ScarWorldHooks hooks;
   hooks.setIconImage = [](uint64_t id, int32_t slot, const char* image) { shown.emplace_back(id, slot, image); };
   SetScarWorldHooks(hooks);
+  tower->OnActorStateSync(kSelf + 1, 0);
+  EXPECT_TRUE(shown.empty()) << "a plate that never showed a layer's icon is left alone";
   tower->OnActorStateSync(kSelf, 12);
   tower->OnActorStateSync(kSelf, 0);
+  tower->OnActorStateSync(kSelf, 0);
   SetScarWorldHooks(ScarWorldHooks());
-  ASSERT_GE(shown.size(), 2u);
-  EXPECT_EQ(shown.front(), std::make_tuple(kSelf, AxTTTSystem::kTitleIconSlot, std::string("ttt_icon")));
-  EXPECT_TRUE(std::find(shown.begin(), shown.end(), std::make_tuple(kSelf, 1, std::string())) != shown.end())
-      << "a layer without a row empties the slot";
+  using Call = std::tuple<uint64_t, int32_t, std::string>;
+  EXPECT_EQ(shown, (std::vector<Call>{{kSelf, AxTTTSystem::kTitleIconSlot, "ttt_icon"}, {kSelf, 1, ""}}))
+      << "a layer without a row empties the slot once";
   EXPECT_EQ(GetOrCreateBaseInfoData(kSelf)->GetScarState(), 0);
   EXPECT_EQ(tower->GetLastLayer(), 0);
 }
