@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportDebug.h"
@@ -11,7 +12,9 @@
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/tables/AxRankedModeTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
+#include "engine/scriptbind/ScriptBindVector.h"
 
 namespace {
 
@@ -57,13 +60,30 @@ int AxGetTTTEnterLevel(int level) {
   const tagRES_RACE_LAYER_TTT* row = TowerLayer(level);
   return row ? row->enterLevel : 0;
 }
-std::string AxGetTTTLevelIntro(int level) {
+const char* AxGetTTTLevelIntro(int level) {  // nil without the row
   const tagRES_RACE_LAYER_TTT* row = TowerLayer(level);
-  return row ? row->intro.Get() : "";
+  return row ? row->intro.Get() : nullptr;
 }
 std::string AxGetTTTIconImage(int level) {
   const tagRES_RACE_LAYER_TTT* row = TowerLayer(level);
   return row ? row->icon.Get() : "";
+}
+
+int AxGetTTTRaceExpReward(int level) { return Tower().GetRaceExpReward(level); }
+bool AxGetTTTCanRepeatExp(int level) { return Tower().CanRepeatExp(level); }
+const char* AxGetTTTRaceMonsterIcon(int level) {
+  static std::string icon;  // one buffer, overwritten by the next call
+  icon = Tower().GetRaceMonsterIcon(level);
+  return icon.c_str();
+}
+const char* AxGetTTTLevelBoxName(int level) { return Tower().GetLevelBoxName(level); }
+unsigned AxGetTTTLevelBoxItem(int level, int index) { return GetTTTSystem()->GetLevelBoxItem(level, index); }
+const char* AxGetTTTLevelRecommend(int level) { return GetTTTSystem()->BuildInfoText(level); }
+std::vector<AxTTTTargetInfo> AxGetTTTRaceTarget(int level) { return Tower().GetRaceTarget(level); }
+std::vector<client_id_type> AxGetTTTDeleteBuffIds() {
+  std::vector<uint32_t> ids;
+  Tower().GetDeleteBuffIds(ids);
+  return ids;
 }
 
 }  // namespace
@@ -90,6 +110,23 @@ void DeclareGameScriptTowerBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxGetTTTEnterLevel>("AxGetTTTEnterLevel(int)");
   m.Function<&AxGetTTTLevelIntro>("AxGetTTTLevelIntro(int)");
   m.Function<&AxGetTTTIconImage>("AxGetTTTIconImage(int)");
+  m.Function<&AxGetTTTRaceExpReward>("AxGetTTTRaceExpReward(int)");
+  m.Function<&AxGetTTTCanRepeatExp>("AxGetTTTCanRepeatExp(int)");
+  m.Function<&AxGetTTTRaceMonsterIcon>("AxGetTTTRaceMonsterIcon(int)");
+  m.Function<&AxGetTTTLevelBoxName>("AxGetTTTLevelBoxName(int)");
+  m.Function<&AxGetTTTLevelBoxItem>("AxGetTTTLevelBoxItem(int,int)");
+  m.Function<&AxGetTTTLevelRecommend>("AxGetTTTLevelRecommend(int)");
+  m.Function<&AxGetTTTDeleteBuffIds>("AxGetTTTDeleteBuffIds()");
+  m.Class<AxTTTTargetInfo>("AxTTTTargetInfo", "_p_AxTTTTargetInfo", "AxTTTTargetInfo *")
+      .Constructor<>("AxTTTTargetInfo::AxTTTTargetInfo()")
+      .Attr<&AxTTTTargetInfo::iNum>("iNum", "int")
+      .Attr<&AxTTTTargetInfo::strTarget>("strTarget", "std::string const &");
+  // max_size of the 32-bit build: 4294967295 divided by the element's 32 bytes there.
+  ScriptBindDeclareVector<AxTTTTargetInfo, 134217727u>(
+      m, {"AxTTTTargetInfoVector", "_p_std__vectorT_AxTTTTargetInfo_t",
+          "std::vector< AxTTTTargetInfo > *|AxTTTTargetInfoVector *", "std::vector< AxTTTTargetInfo >",
+          "std::vector<(AxTTTTargetInfo)>", "AxTTTTargetInfo"});
+  m.Function<&AxGetTTTRaceTarget>("AxGetTTTRaceTarget(int)");
 
   m.Function<&AxGetJYZRankName>("AxGetJYZRankName(int)");
   m.Function<&AxGetJYZRankRid>("AxGetJYZRankRid(int)");

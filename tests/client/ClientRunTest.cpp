@@ -8627,7 +8627,8 @@ TEST_F(ClientRunTest, TheToDoListReportsTheSampleQuestsCountAndTheMiniMapShowsTh
 // request's bytes and answers with the tower record (level 12 passed in 300 s with 50 HP left), the
 // start and two entries of three, and on the step word "tower-result" with a pass in 240 s with 80
 // HP left and the entries again. The sample script logs the entries and level 12's best time and
-// HP at each "TTTEnterCountUpdated": the record's, then the better result's.
+// HP at each "TTTEnterCountUpdated": the record's, then the better result's; and what the tower
+// tables tell of the level before the request.
 TEST_F(ClientRunTest, TheTowersEnterRequestIsAnsweredAndABetterTimeReplacesTheRecord) {
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
                 "wait-gone MessageBox_BN_OK_01\nwait 1\nkey 117\nwait 1\n";
@@ -8659,6 +8660,13 @@ TEST_F(ClientRunTest, TheTowersEnterRequestIsAnsweredAndABetterTimeReplacesTheRe
                                "sample_server: the tower level's result (14601: passed in 240 s) is sent"}))
       << server;
   EXPECT_TRUE(InOrder(r.output, {"[Script] 100 AxSendTTTEnterReq 12", recorded, improved})) << r.output;
+  // Before the request the sample tower's tables of level 12: the race's experience, the role's
+  // box and its first display item (none at index 12), the guard's icon, the one target that has
+  // a monster row and the two recommendation texts.
+  EXPECT_TRUE(InOrder(r.output, {U8(u8"[Script] 100 TTT level 12 exp 3600 repeat true box 十二层宝箱 item made past 0 "
+                                    u8"icon npc_head\\守塔石将.tga targets 1: 守塔石将 x3 recommend 先清小怪<br>再战石将<br> buffs"),
+                                 "[Script] 100 AxSendTTTEnterReq 12"}))
+      << r.output;
 }
 
 // The mailbox: on the step word "mail" the sample server's new-mail notice comes and the client

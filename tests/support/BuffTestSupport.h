@@ -29,7 +29,9 @@ inline BUFF_INFO MakeBuff(uint32_t id, uint64_t instance, uint32_t expire = 0, s
 // A resource answering what the test gives it.
 struct StubBuffRes : AxBuffRes {
   int32_t id = 0, type = 0, priority = 0, hintGroup = 0, altKey = 0, effect = 0;
+  bool removable = false;
   std::string name, icon;
+  bool IsCanRemove() const override { return removable; }
   int32_t GetId() const override { return id; }
   int32_t GetType() const override { return type; }
   int32_t GetBuffPriority() const override { return priority; }

@@ -321,6 +321,11 @@ RbinTableWriter SampleNpcLookWriter(const GeTableRow& row) {
   w.PutI16(wheel, 4, 2);
   w.PutF32(wheel, 8, 1.0f);
   w.PutText(wheel, 24, "Wheel");
+  // The tower guard's look: its name (column 16), no model.
+  const size_t guard = w.AddRecord();
+  w.PutI32(guard, 0, kSampleTowerGuardLookId);
+  w.PutI16(guard, 4, kSampleNoModelKind);
+  w.PutText(guard, 16, kSampleTowerGuardName);
   return w;
 }
 
@@ -836,6 +841,55 @@ RbinTableWriter SampleMoneyLimitWriter(const GeTableRow& row) {
   return w;
 }
 
+// The sample tower's level: its layer (150), reward group (151), race (152) and box (153).
+RbinTableWriter SampleTowerWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  switch (row.id) {
+    case 150:
+      w.PutI32(rec, 0, kSampleTowerLevel);
+      w.PutI32(rec, 4, 0);  // selectable
+      w.PutI32(rec, 8, 1);  // enter level
+      w.PutI32(rec, 16, kSampleTowerRace);
+      w.PutI32(rec, 28, kSampleTowerGuardId);
+      w.PutI32(rec, 32, 1200);  // fight points
+      w.PutText(rec, 44, kSampleTowerFirstTip);
+      w.PutText(rec, 36, kSampleTowerSecondTip);
+      w.PutI32(rec, 80, kSampleTowerGuardId);
+      w.PutI32(rec, 84, kSampleTowerGuardCount);
+      w.PutI32(rec, 88, kSampleTowerMissingMonster);
+      w.PutI32(rec, 92, 1);
+      break;
+    case 151:
+      w.PutI32(rec, 0, kSampleTowerRewardGroup);
+      w.PutI32(rec, 4, kSampleTowerExp);
+      break;
+    case 152:
+      w.PutI32(rec, 0, kSampleTowerRace);
+      w.PutI32(rec, 4, 1);
+      w.PutI32(rec, 8, kSampleTowerBox);  // career 0
+      w.PutI32(rec, 28, kSampleTowerRewardGroup);
+      break;
+    default:
+      w.PutI32(rec, 0, kSampleTowerBox);
+      w.PutText(rec, 4, kSampleTowerBoxName);
+      w.PutI32(rec, 8, 1);  // goods
+      w.PutI32(rec, 12, kSampleShortcutGoods);
+      break;
+  }
+  return w;
+}
+
+// The tower's guard (table 4): its own look.
+RbinTableWriter SampleMonsterWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleTowerGuardId);
+  w.PutText(rec, 4, kSampleTowerGuardName);
+  w.PutI32(rec, 12, kSampleTowerGuardLookId);
+  return w;
+}
+
 bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
   if (row.id == 54 && count == 0) return out.Write(SampleWarehouseSlotWriter(row), tableDir + row.file);
   if (IsSampleToDoTable(row) && count == 0) return out.Write(SampleToDoWriter(row), tableDir + row.file);
@@ -882,6 +936,8 @@ bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const s
   if (row.id == 127 && count == 0) return out.Write(SampleNpcFuncIconWriter(row), tableDir + row.file);
   if (row.id == 128 && count == 0) return out.Write(SampleNpcFuncTextWriter(row), tableDir + row.file);
   if (row.id == 129 && count == 0) return out.Write(SampleNpcFuncTreeWriter(row), tableDir + row.file);
+  if (row.id >= 150 && row.id <= 153 && count == 0) return out.Write(SampleTowerWriter(row), tableDir + row.file);
+  if (row.id == 4 && count == 0) return out.Write(SampleMonsterWriter(row), tableDir + row.file);
   return out.Write(SampleRowWriter(row, count), tableDir + row.file);
 }
 

@@ -120,6 +120,19 @@ constexpr int32_t kSampleBuffEffect = 2050;
 constexpr int32_t kSampleBuffLayer = 1;
 constexpr float kSampleBuffTint[3] = {1.0f, 0.35f, 1.0f};  // red, green, blue
 
+// The sample tower's level 12 (tables 150 to 153): race 1201 with its experience given again,
+// reward group 12 (3600 experience), career 0's goods box of the shortcut goods, the guard
+// monster (table 4) of its own look (table 28) to beat three times, and a second target without
+// a monster row; two recommendation texts (at 44, then 36).
+constexpr int32_t kSampleTowerLevel = 12, kSampleTowerRace = 1201, kSampleTowerRewardGroup = 12;
+constexpr int32_t kSampleTowerExp = 3600, kSampleTowerBox = 1201;
+constexpr int32_t kSampleTowerGuardId = 301, kSampleTowerGuardLookId = 6, kSampleTowerGuardCount = 3;
+constexpr int32_t kSampleTowerMissingMonster = 302;
+constexpr char kSampleTowerGuardName[] = "守塔石将";
+constexpr char kSampleTowerBoxName[] = "十二层宝箱";
+constexpr char kSampleTowerFirstTip[] = "先清小怪";
+constexpr char kSampleTowerSecondTip[] = "再战石将";
+
 // The sample world's music key (table 154) and the music it names.
 constexpr char kSampleMapMusicKey[] = "BGM_1001";
 constexpr char kSampleMapMusic[] = "music/sample_world";

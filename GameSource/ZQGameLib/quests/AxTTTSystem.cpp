@@ -13,9 +13,12 @@
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
 #include "GameSource/ZQGameLib/scene/AxSceneRules.h"
 #include "GameSource/ZQGameLib/social/AxScarSystem.h"
+#include "GameSource/ZQGameLib/tables/AxBuffRes.h"
 #include "GameSource/ZQGameLib/tables/AxRankedModeTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "engine/modules/GeLuaCall.h"
 #include "net/NetSystem.h"
 
@@ -30,6 +33,33 @@ constexpr int32_t kTowerTopLevel = 140;
 
 void NotifyTowerObservable(int32_t index) {
   if (const auto notify = GetQuestWorldHooks().notify) notify(index);
+}
+
+const tagRES_RACE_LAYER_TTT* LayerRow(int32_t level) {
+  const AxTTTRaceLayerInfoTable* layers = FindStoredTable<AxTTTRaceLayerInfoTable>();
+  return layers ? layers->FindRow(level) : nullptr;
+}
+
+const tagRES_RACE_TTT* RaceRow(int32_t level) {
+  const tagRES_RACE_LAYER_TTT* layer = LayerRow(level);
+  const AxTTTRaceInfoTable* races = FindStoredTable<AxTTTRaceInfoTable>();
+  return layer && races ? races->FindRow(layer->raceId) : nullptr;
+}
+
+// The box of the level's race for the main player's career.
+const tagCHEST_EQUIP* BoxRow(int32_t level) {
+  const tagRES_RACE_TTT* race = RaceRow(level);
+  const GeBaseInfoData* player = FindBaseInfoData(GetMainPlayerId());
+  const AxTTTBoxTable* boxes = FindStoredTable<AxTTTBoxTable>();
+  if (!race || !player || !boxes) return nullptr;
+  const uint32_t career = player->GetCareer();
+  return career < uint32_t(tagRES_RACE_TTT::kCareers) ? boxes->FindRow(race->boxIds[career]) : nullptr;
+}
+
+// The appearance row (table 28) of a monster of table 4.
+const tagnpc_appearance_config* MonsterLook(int32_t monsterId) {
+  const AxNPCAppearConTable* looks = FindStoredTable<AxNPCAppearConTable>();
+  return looks ? looks->FindRow(AxNpcTableProvider::GetAppearId(0, monsterId)) : nullptr;
 }
 
 }  // namespace
@@ -156,6 +186,14 @@ bool AxTTTSystem::CanChallengeNext(int32_t level) const {
 
 void AxTTTSystem::OnActorStateSync(uint64_t actorId, int16_t layer) {
   m_lastActor = actorId, m_lastLayer = layer;
+  // Only plates that show a layer's icon are touched: an empty slot takes room on the plate.
+  const tagRES_RACE_LAYER_TTT* row = LayerRow(layer);
+  const char* icon = row ? row->icon.Get() : "";
+  const bool shown = m_layerIcons.count(actorId) != 0;
+  if (*icon) m_layerIcons.insert(actorId);
+  else m_layerIcons.erase(actorId);
+  if (const auto setIcon = GetScarWorldHooks().setIconImage; setIcon && (*icon || shown))
+    setIcon(actorId, kTitleIconSlot, icon);
   if (AxScarSystem* scars = GetScarSystem()) scars->SetScarState(actorId, layer);
 }
 
@@ -181,4 +219,94 @@ void AxTTTSystem::ClearTotalDropReward() {
     for (uint32_t handle : m_dropItems) items->RemoveItem(handle, kDropItemReason);
   m_dropItems.clear();
   m_dropText.clear();
+}
+
+int32_t AxTTTSystem::GetRaceExpReward(int32_t level) const {
+  const tagRES_RACE_TTT* race = RaceRow(level);
+  const AxTTTRaceRewardTable* rewards = FindStoredTable<AxTTTRaceRewardTable>();
+  const tagTTT_REWARD_GROUP* group = race && rewards ? rewards->FindRow(race->rewardGroup) : nullptr;
+  return group ? group->exp : 0;
+}
+
+bool AxTTTSystem::CanRepeatExp(int32_t level) const {
+  const tagRES_RACE_TTT* race = RaceRow(level);
+  return race && race->repeatExpFlag != 0;
+}
+
+std::string AxTTTSystem::GetRaceMonsterIcon(int32_t level) const {
+  const tagRES_RACE_LAYER_TTT* layer = LayerRow(level);
+  const tagnpc_appearance_config* look = layer ? MonsterLook(layer->npcId) : nullptr;
+  return look ? std::string("npc_head\\") + look->headIcon.Get() + ".tga" : std::string();
+}
+
+const char* AxTTTSystem::GetLevelBoxName(int32_t level) const {
+  const tagCHEST_EQUIP* box = BoxRow(level);
+  return box ? box->name.Get() : nullptr;
+}
+
+uint32_t AxTTTSystem::GetLevelBoxItem(int32_t level, int32_t index) {
+  if (index < 0 || index >= tagCHEST_EQUIP::kItems) return 0;
+  const tagCHEST_EQUIP* box = BoxRow(level);
+  if (!box || box->itemIds[index] <= 0) return 0;
+  const bool goods = box->boxKind == tagCHEST_EQUIP::kGoodsBox;
+  if (!goods && box->boxKind != tagCHEST_EQUIP::kEquipBox) return 0;
+  std::map<int32_t, uint32_t>& made = goods ? m_boxGoods : m_boxEquips;
+  const int32_t id = box->itemIds[index];
+  if (const auto held = made.find(id); held != made.end()) return held->second;
+  ZQItemManager* items = GetItemManager();
+  const ZQItem* item = items ? items->CreateItemByKind(goods ? ZQItem::kShopGoods : ZQItem::kShopEquip, id,
+                                                       goods ? kBoxGoodsReason : kBoxEquipReason)
+                             : nullptr;
+  if (!item) return 0;
+  made[id] = item->GetHandle();
+  return item->GetHandle();
+}
+
+std::vector<AxTTTTargetInfo> AxTTTSystem::GetRaceTarget(int32_t level) const {
+  std::vector<AxTTTTargetInfo> targets;
+  const tagRES_RACE_LAYER_TTT* layer = LayerRow(level);
+  for (int32_t i = 0; layer && i < 2; ++i) {
+    const tagnpc_appearance_config* look = MonsterLook(layer->targets[2 * i]);
+    if (!look) break;
+    targets.push_back({layer->targets[2 * i + 1], look->headIcon.Get()});
+  }
+  return targets;
+}
+
+const char* AxTTTSystem::BuildInfoText(int32_t level) {
+  m_recommendText.clear();
+  const tagRES_RACE_LAYER_TTT* layer = LayerRow(level);
+  if (!layer) return nullptr;
+  const auto convert = GetQuestWorldHooks().convertLinkTags;
+  // The texts at 44, 36, 48, 60, 40, 52 and 56.
+  for (int32_t i : {2, 0, 3, 6, 1, 4, 5}) {
+    const char* text = layer->recommend[i].Get();
+    if (!*text) continue;
+    m_recommendText += convert ? convert(text) : std::string(text);
+    m_recommendText += "<br>";
+  }
+  return m_recommendText.c_str();
+}
+
+void AxTTTSystem::GetDeleteBuffIds(std::vector<uint32_t>& ids) const {
+  ids.clear();
+  const GeBaseInfoData* player = FindBaseInfoData(GetMainPlayerId());
+  const AxDataBuffTable* buffs = FindStoredTable<AxDataBuffTable>();
+  if (!player || !buffs) return;
+  for (size_t i = 0; i < player->GetBuffCount(); ++i) {
+    const AxBuffInfo& entry = player->GetBuffEntry(i);
+    const AxBuffRes* res = entry.IsValid() ? buffs->FindRow(entry.GetID()) : nullptr;
+    if (res && res->IsCanRemove()) ids.push_back(uint32_t(entry.GetID()));
+  }
+}
+
+void AxTTTSystem::OnLeaveWorld() {
+  if (ZQItemManager* items = GetItemManager()) {
+    for (const auto& [id, handle] : m_boxEquips) items->RemoveItem(handle, kBoxEquipReason);
+    for (const auto& [id, handle] : m_boxGoods) items->RemoveItem(handle, kBoxGoodsReason);
+  }
+  m_boxEquips.clear();
+  m_boxGoods.clear();
+  m_layerIcons.clear();
+  ClearTotalDropReward();
 }

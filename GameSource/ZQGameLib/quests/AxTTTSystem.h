@@ -3,12 +3,19 @@
 // played merged into it, the opened reward boxes, the items dropped in a run and the enter request.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "zqproto.h"
+
+// One target of a tower level: how many of the monster, and its name.
+struct AxTTTTargetInfo {
+  int iNum = 0;
+  std::string strTarget;
+};
 
 class AxTTTSystem : public AxGameSystem {
 public:
@@ -21,6 +28,10 @@ public:
   // The shared observables told when the passed level or the entry counts change.
   static constexpr int32_t kSuccessLevelObservable = 15, kEnterCountObservable = 16;
   static constexpr int32_t kDropItemReason = 18;
+  // The display items of the reward boxes: equipment boxes make shop equipment, goods boxes shop
+  // goods, each under its own reason.
+  static constexpr int32_t kBoxEquipReason = 19, kBoxGoodsReason = 20;
+  static constexpr int32_t kTitleIconSlot = 1;
   static constexpr int32_t kEnterRequestId = 14601;
 
   // The tower record, stored as sent.
@@ -75,7 +86,9 @@ public:
   bool IsLevelFlagged(int32_t level) const { return IsHistoryChallengeLevel(level); }
   int32_t GetModeValue() const { return m_mode; }
   void SetModeValue(int32_t mode) { m_mode = mode; }
-  // A character's tower layer (the last one is kept); it is also the character's scar state.
+  // A character's tower layer (the last one is kept): its plate's title slot 1 shows the layer's
+  // icon (emptied again when a layer without an icon follows one), and it is also the
+  // character's scar state.
   void OnActorStateSync(uint64_t actorId, int16_t layer);
   uint64_t GetLastActor() const { return m_lastActor; }
   int16_t GetLastLayer() const { return m_lastLayer; }
@@ -91,8 +104,33 @@ public:
   const std::string& GetTotalDropReward() const { return m_dropText; }
   const std::vector<uint32_t>& GetDropItems() const { return m_dropItems; }
 
+  // The tower tables' answers for a level (its layer row, 150; the row's race, 152; the race's
+  // reward group, 151, and box, 153): 0, false, empty or null when a row is missing.
+  int32_t GetRaceExpReward(int32_t level) const;
+  bool CanRepeatExp(int32_t level) const;
+  // "npc_head\<name>.tga" of the level's monster (its appearance row, table 28).
+  std::string GetRaceMonsterIcon(int32_t level) const;
+  // The name of the level's box for the main player's career (0 to 4).
+  const char* GetLevelBoxName(int32_t level) const;
+  // The handle of a display item of the box's index-th item (0 to 11), made once per item id and
+  // kept until leaving the world; 0 for another box kind, an item id of 0 or less, a missing row,
+  // an index outside 0 to 11 or without the item manager.
+  uint32_t GetLevelBoxItem(int32_t level, int32_t index);
+  // The level's two targets, each the count and the monster's name; the list stops at the first
+  // target whose monster has no appearance row.
+  std::vector<AxTTTTargetInfo> GetRaceTarget(int32_t level) const;
+  // The level's recommendation texts, link tags converted, each followed by "<br>"; kept until
+  // the next call; null without the row.
+  const char* BuildInfoText(int32_t level);
+  // The ids of the main player's buffs that can be removed, for leaving the tower.
+  void GetDeleteBuffIds(std::vector<uint32_t>& ids) const;
+  const std::map<int32_t, uint32_t>& GetBoxItems(int32_t boxKind) const {
+    return boxKind == 1 ? m_boxGoods : m_boxEquips;
+  }
+
   void OnEnterWorld() override { m_challengingLevel = 0; }
-  void OnLeaveWorld() override { ClearTotalDropReward(); }
+  // The box display items leave the item manager, then the drops.
+  void OnLeaveWorld() override;
 
 private:
   ACBT_RACE_LEVEL_INFO* LevelEntry(int32_t level);
@@ -111,5 +149,8 @@ private:
   int16_t m_lastLayer = 0;
   std::vector<uint32_t> m_dropItems;
   std::string m_dropText;
+  std::map<int32_t, uint32_t> m_boxEquips, m_boxGoods;  // item table id -> display item
+  std::string m_recommendText;
+  std::set<uint64_t> m_layerIcons;  // characters whose plate shows a layer's icon
 };
 AxTTTSystem* GetTTTSystem();

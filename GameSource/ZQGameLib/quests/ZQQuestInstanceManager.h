@@ -82,6 +82,8 @@ struct QuestWorldHooks {
   bool (*setNpcMarks)(uint64_t unitId, int32_t state, const std::string& headIcon, const std::string& cursor) = nullptr;
   // The NPC function manager of the world (null outside it).
   class AxNPCFuncManager* (*npcFuncManager)() = nullptr;
+  // A designer text with its link tags made rich-text mark-up.
+  std::string (*convertLinkTags)(const char* text) = nullptr;
 };
 void SetQuestWorldHooks(const QuestWorldHooks& hooks);
 const QuestWorldHooks& GetQuestWorldHooks();

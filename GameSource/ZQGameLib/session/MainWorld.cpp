@@ -27,6 +27,7 @@
 #include "GameSource/ZQGameLib/session/GameTextHelpers.h"
 #include "GameSource/ZQGameLib/session/InstanceWorldServices.h"
 #include "GameSource/ZQGameLib/session/WorldRouteSources.h"
+#include "GameSource/ZQGameLib/session/ZQChatLinks.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
@@ -200,6 +201,7 @@ MainWorldState::MainWorldState() {
     return true;
   };
   quests.npcFuncManager = [] { return ::GetNpcFuncManager(); };
+  quests.convertLinkTags = &AxConvertLinkTags;
   SetQuestWorldHooks(quests);
   InstallInstanceWorldServices();
   NpcTalkHooks talk = GetNpcTalkHooks();

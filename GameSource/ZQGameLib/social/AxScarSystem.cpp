@@ -27,6 +27,7 @@ bool ReadScarInfoObject(lua_State* L, void* out) {
 }  // namespace
 
 void SetScarWorldHooks(const ScarWorldHooks& hooks) { g_scarHooks = hooks; }
+const ScarWorldHooks& GetScarWorldHooks() { return g_scarHooks; }
 
 void AxScarSystem::OnEnterWorld() {
   if (g_scarHooks.lineStyle) g_scarHooks.lineStyle(m_lineStyle);

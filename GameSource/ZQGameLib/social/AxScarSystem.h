@@ -41,6 +41,7 @@ struct ScarWorldHooks {
   void (*setScarShown)(uint64_t id, bool shown) = nullptr;
 };
 void SetScarWorldHooks(const ScarWorldHooks& hooks);
+const ScarWorldHooks& GetScarWorldHooks();
 
 class AxScarSystem : public AxGameSystem {
 public:

@@ -28,6 +28,10 @@ int32_t AxTTTRaceLayerInfoTable::GetLayerByMapId(int32_t mapId) const {
   return 0;
 }
 
+AxTTTRaceRewardTable::~AxTTTRaceRewardTable() = default;
+AxTTTRaceInfoTable::~AxTTTRaceInfoTable() = default;
+AxTTTBoxTable::~AxTTTBoxTable() = default;
+
 AxInstanceInfoTable::~AxInstanceInfoTable() = default;
 
 bool AxInstanceInfoTable::BuildIndex() {

@@ -1,5 +1,6 @@
 // Ranked points mode, tower and instance tables: the point bands (180), money-reward bands (181)
-// and level rates (182) of the ranked points mode, the tower layers (150), the instance information (31) chosen
+// and level rates (182) of the ranked points mode, the tower layers (150), reward groups (151),
+// races (152) and boxes (153), the instance information (31) chosen
 // by level and the local player's career, the choosable level bands (32) and the instances with
 // a talk reward (35). Look-ups answer the first match in file order.
 #pragma once
@@ -61,6 +62,37 @@ struct tagRES_RACE_LAYER_TTT {
                               &tagRES_RACE_LAYER_TTT::intro, &tagRES_RACE_LAYER_TTT::npcId,
                               &tagRES_RACE_LAYER_TTT::fightPoints, &tagRES_RACE_LAYER_TTT::recommend,
                               &tagRES_RACE_LAYER_TTT::gap, &tagRES_RACE_LAYER_TTT::targets>;
+};
+
+// A tower reward group (table 151): the experience a race gives.
+struct tagTTT_REWARD_GROUP {
+  int32_t groupId;
+  int32_t exp;
+  using Fields = GeRbinFields<&tagTTT_REWARD_GROUP::groupId, &tagTTT_REWARD_GROUP::exp>;
+};
+
+// A tower race (table 152): whether its experience is given again, the reward box of each career
+// (0 to 4) and its reward group.
+struct tagRES_RACE_TTT {
+  static constexpr int32_t kCareers = 5;
+  int32_t raceId;
+  int32_t repeatExpFlag;
+  int32_t boxIds[kCareers];
+  int32_t rewardGroup;
+  using Fields = GeRbinFields<&tagRES_RACE_TTT::raceId, &tagRES_RACE_TTT::repeatExpFlag, &tagRES_RACE_TTT::boxIds,
+                              &tagRES_RACE_TTT::rewardGroup>;
+};
+
+// A tower reward box (table 153): its name, its kind (0 equipment, 1 goods) and twelve item ids.
+struct tagCHEST_EQUIP {
+  static constexpr int32_t kItems = 12;
+  static constexpr int32_t kEquipBox = 0, kGoodsBox = 1;
+  int32_t boxId;
+  GeRbinText name;
+  int32_t boxKind;
+  int32_t itemIds[kItems];
+  using Fields = GeRbinFields<&tagCHEST_EQUIP::boxId, &tagCHEST_EQUIP::name, &tagCHEST_EQUIP::boxKind,
+                              &tagCHEST_EQUIP::itemIds>;
 };
 
 // Instance information (table 31) for a level threshold and a career (-1: every career).
@@ -135,6 +167,21 @@ public:
   ~AxTTTRaceLayerInfoTable() override;
   // The layer id of the first record on that map; 0 when none is.
   int32_t GetLayerByMapId(int32_t mapId) const;
+};
+
+class AxTTTRaceRewardTable : public GeIntKeyTable<tagTTT_REWARD_GROUP, 151> {
+public:
+  ~AxTTTRaceRewardTable() override;
+};
+
+class AxTTTRaceInfoTable : public GeIntKeyTable<tagRES_RACE_TTT, 152> {
+public:
+  ~AxTTTRaceInfoTable() override;
+};
+
+class AxTTTBoxTable : public GeIntKeyTable<tagCHEST_EQUIP, 153> {
+public:
+  ~AxTTTBoxTable() override;
 };
 
 class AxInstanceInfoTable : public GeDataTable<tagres_instance_info, 31> {

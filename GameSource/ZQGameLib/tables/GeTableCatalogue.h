@@ -153,9 +153,9 @@
   X( 148, "res_mount_map_bravery.rbin",           tagRES_MOUNT_MAP_BRAVERY,          Gen,     8, Int0,   AxMountMapBraveryTable,              Gen) \
   X( 149, "res_mount_cfg.rbin",                   tagRES_MOUNT_CFG,                  Gen,    60, None,   AxMountConfigTable,                  Hand) \
   X( 150, "ttt_race_layer.rbin",                  tagRES_RACE_LAYER_TTT,             Hand,    96, Int0,   AxTTTRaceLayerInfoTable,             Hand) \
-  X( 151, "ttt_reward_group.rbin",                tagTTT_REWARD_GROUP,               Gen,     8, Int0,   AxTTTRaceRewardTable,                Gen) \
-  X( 152, "ttt_race.rbin",                        tagRES_RACE_TTT,                   Gen,    32, Int0,   AxTTTRaceInfoTable,                  Gen) \
-  X( 153, "ttt_chest_content.rbin",               tagCHEST_EQUIP,                    Gen,    60, Int0,   AxTTTBoxTable,                       Gen) \
+  X( 151, "ttt_reward_group.rbin",                tagTTT_REWARD_GROUP,               Hand,    8, Int0,   AxTTTRaceRewardTable,                Hand) \
+  X( 152, "ttt_race.rbin",                        tagRES_RACE_TTT,                   Hand,    32, Int0,   AxTTTRaceInfoTable,                  Hand) \
+  X( 153, "ttt_chest_content.rbin",               tagCHEST_EQUIP,                    Hand,    60, Int0,   AxTTTBoxTable,                       Hand) \
   X( 154, "audio_config.rbin",                    tagAUDIO_CONFIG,                   Hand,    12, Text0,  AxSoundEventTable,                   Hand) \
   X( 155, "daily_exp_cfg.rbin",                   tagdaily_exp_cfg,                  Hand,   48, Own,    AxDailyExpCfgTable,                  Hand) \
   X( 156, "daily_exp_group.rbin",                 tagdaily_exp_group,                Hand,   76, Own,    AxDailyExpGroupTable,                Hand) \
