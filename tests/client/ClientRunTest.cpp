@@ -8704,3 +8704,30 @@ TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
     fs::copy_file(bag, fs::path(keep) / "mail-bag.png", fs::copy_options::overwrite_existing, ec_);
   }
 }
+
+// A second into the world the scripts log the bag's first goods with its quality and count, read
+// by client id; U takes the worn weapon off: the move 2057 from equipment place 1 to the bag's
+// first free place.
+TEST_F(ClientRunTest, TheScriptsReadTheBagsFirstGoodsAndStripTheWeapon) {
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 2\n"
+                "key 85\nwait 2\n";
+  const fs::path serverLog = root_ / "server.log";
+  const auto served = [&] {
+    std::ifstream in(serverLog);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>&) {
+    return served().find("sample_server: message 2057 bytes") != std::string::npos;
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "SampleBag first ", "TakeupItem", "SampleBag strip true"}))
+      << r.output;
+  const std::string log = served();
+  EXPECT_TRUE(InOrder(log, {"sample_server: the role's bag is sent", "sample_server: message 2057 bytes 0100"})) << log;
+  EXPECT_EQ(CountOf(log, "message 2057 received"), 1u) << log;
+}
