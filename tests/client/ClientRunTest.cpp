@@ -8707,7 +8707,7 @@ TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
 
 // A second into the world the scripts log the bag's first goods with its quality and count, read
 // by client id; U takes the worn weapon off: the move 2057 from equipment place 1 to the bag's
-// first free place.
+// first free place (25).
 TEST_F(ClientRunTest, TheScriptsReadTheBagsFirstGoodsAndStripTheWeapon) {
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 2\n"
                 "key 85\nwait 2\n";
@@ -8725,9 +8725,11 @@ TEST_F(ClientRunTest, TheScriptsReadTheBagsFirstGoodsAndStripTheWeapon) {
   if (unavailable != std::string::npos)
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "SampleBag first ", "TakeupItem", "SampleBag strip true"}))
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", U8(u8"SampleBag first 物品1 quality 0 count 7"), "TakeupItem 1",
+                                 "SampleBag strip true"}))
       << r.output;
   const std::string log = served();
-  EXPECT_TRUE(InOrder(log, {"sample_server: the role's bag is sent", "sample_server: message 2057 bytes 0100"})) << log;
+  EXPECT_TRUE(InOrder(log, {"sample_server: the role's bag is sent", "sample_server: message 2057 bytes 01001900000000\n"}))
+      << log;
   EXPECT_EQ(CountOf(log, "message 2057 received"), 1u) << log;
 }
