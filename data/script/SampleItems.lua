@@ -29,8 +29,8 @@ for _, name in ipairs({"UseItem", "UseItemFailed", "UseItemCountLimited", "OnSen
   end)
 end
 
--- A second into the world the bag's first goods shows its name, quality and count; U (virtual
--- key 85) takes the worn weapon (equipment place 1) off into the first free bag place.
+-- A second into the world the bag's first goods shows its name, quality and count; Y (virtual
+-- key 89) takes the worn weapon (equipment place 1) off into the first free bag place.
 local sampleBag = { at = nil }
 
 RegisterEvent("ProcedureChanged", function(index)
@@ -56,7 +56,7 @@ end
 
 local stripKey = SysAcceleratorNotifyInputEvent
 function SysAcceleratorNotifyInputEvent(event)
-  if event and event.eKey == 85 and GameScript and GameScript.AxGetCurProcedure() == 3 then
+  if event and event.eKey == 89 and GameScript and GameScript.AxGetCurProcedure() == 3 then
     local weapon = GameScript.GetClientIdByBagPos(1)
     Log_Log("Script", 100, "SampleBag strip " .. tostring(GameScript.AxStripEquip(weapon)))
     return true

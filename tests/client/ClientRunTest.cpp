@@ -8706,11 +8706,11 @@ TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
 }
 
 // A second into the world the scripts log the bag's first goods with its quality and count, read
-// by client id; U takes the worn weapon off: the move 2057 from equipment place 1 to the bag's
+// by client id; Y takes the worn weapon off: the move 2057 from equipment place 1 to the bag's
 // first free place (25).
 TEST_F(ClientRunTest, TheScriptsReadTheBagsFirstGoodsAndStripTheWeapon) {
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 2\n"
-                "key 85\nwait 2\n";
+                "key 89\nwait 2\n";
   const fs::path serverLog = root_ / "server.log";
   const auto served = [&] {
     std::ifstream in(serverLog);
