@@ -182,4 +182,12 @@ void DeclareGameScriptItemBindings(ScriptBindModuleDecl& m) {
   m.Overloads("AxIsGemsGoodsExpExceed",
               {ScriptBindFn<&ExpExceedInclusive>("AxIsGemsGoodsExpExceed(client_id_type,int,bool)"),
                ScriptBindFn<&ExpExceed>("AxIsGemsGoodsExpExceed(client_id_type,int)")});
+  m.Function<&FindItemIdByTypeId>("FindItemIdByTypeId(int,bool)");
+  m.Function<&GetDraggingGood>("GetDraggingGood()");
+  m.Function<&GetContainerGoodId>("GetContainerGoodId(unsigned int)");
+  m.Function<&AxLickupGem>(
+      "AxLickupGem(std::vector< client_id_type > const &,std::vector< int > const &,int,client_id_type,int)");
+  m.Function<&SetNetReceiverCapacity>("SetNetReceiverCapacity(unsigned int)");
+  m.Function<&AxGetStoreSize>("AxGetStoreSize(int)");
+  m.Function<&AxGetStoreItem>("AxGetStoreItem(int,unsigned int)");
 }

@@ -9,8 +9,10 @@
 #include "GameSource/ZQGameLib/items/ItemTables.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/session/AxEquipSplitSupport.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/systems/AxItemRequests.h"
 #include "GameSource/ZQGameLib/tables/AxEquipBaseTables.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
@@ -19,6 +21,9 @@
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeLittleEndian.h"
+#include "ui/framework/GeContainer.h"
+#include "ui/framework/GeUIModuleImpl.h"
+#include "ui/widgets/GeGoodsButton.h"
 #include "net/NetSystem.h"
 #include "zqproto.h"
 
@@ -32,6 +37,7 @@ constexpr int32_t kWornEnd = GeBagInfoData::kWornCount;    // 20
 constexpr int32_t kMaterialsFirst = 116, kMaterialsEnd = 156;
 constexpr int32_t kMountFirst = 156, kMountEnd = 162;
 constexpr int32_t kSoulGemFirst = 166;
+constexpr int32_t kAccountStoreSlots = 32;
 constexpr int32_t kSoulGemEquipSlot = 17;
 constexpr int32_t kRoseOpType = 11;
 constexpr int32_t kChatSystemChannel = 19;
@@ -308,6 +314,53 @@ std::vector<AxEquipOneAttr> GetEquipExtraAttributes(client_id_type id) {
 
 void AxUpdateGoodsPanelTab() {
   if (ZQUIPanelGoods* panel = ZQUIPanelGoods::Get()) panel->UpdateTab();
+}
+
+AxIdType FindItemIdByTypeId(int32_t typeId, bool equipment) {
+  GeBagInfoData* bag = const_cast<GeBagInfoData*>(Bag());
+  GeWindow* window = bag ? bag->FindObserverWindow(typeId, equipment) : nullptr;
+  const GeContainer* container = dynamic_cast<const GeContainer*>(window);
+  return container ? AxIdType::FromValue(container->GetGoodsId()) : AxIdType();
+}
+
+AxIdType GetDraggingGood() {
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  const uint32_t dragged = ui ? ui->GetDraggedGoods() : 0;
+  const GeGoodsButton* button = dragged ? dynamic_cast<const GeGoodsButton*>(ui->GetWindow(dragged)) : nullptr;
+  return button ? AxIdType::FromValue(button->GetGoodsId()) : AxIdType();
+}
+
+AxIdType GetContainerGoodId(uint32_t window) {
+  const GeContainer* container = window ? dynamic_cast<const GeContainer*>(GetUIWindowByHandle(window)) : nullptr;
+  return container ? AxIdType::FromValue(container->GetGoodsId()) : AxIdType();
+}
+
+int32_t AxLickupGem(const std::vector<client_id_type>& gems, const std::vector<int>& slots, int32_t value,
+                    client_id_type target, int32_t targetSlot) {
+  // The request refuses bad lists (-2), non-gems (-1) and reports a failed send (-2).
+  return RequestGemSwallow(gems, std::vector<int32_t>(slots.begin(), slots.end()), value, target, targetSlot);
+}
+
+void SetNetReceiverCapacity(uint32_t count) {
+  if (NetSystem* net = GetNetSystem()) net->SetReceiverCapacity(count);
+}
+
+int32_t AxGetStoreSize(int32_t type) {
+  const AxStoreInfoData* store = GetStorePanelStoreData();
+  if (!store) return 0;
+  if (type == 0) return store->GetOpenedCount();
+  return type == 1 ? kAccountStoreSlots : 0;
+}
+
+client_id_type AxGetStoreItem(int32_t type, uint32_t slot) {
+  const AxStoreInfoData* store = GetStorePanelStoreData();
+  if (!store) return 0;
+  const ZQItem* item = nullptr;
+  if (type == 0 && slot < uint32_t(AxStoreInfoData::kExtensionFirst))
+    item = store->GetSlot(int32_t(slot));
+  else if (type == 1 && slot < uint32_t(kAccountStoreSlots))
+    item = store->GetSlot(AxStoreInfoData::kExtensionFirst + int32_t(slot));
+  return item ? item->GetHandle() : 0;
 }
 
 // ---- item tables by type id

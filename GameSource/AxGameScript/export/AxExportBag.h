@@ -52,6 +52,19 @@ int32_t AxGetGemsAttrModifyValueByType(int32_t attributeType);
 int32_t AxGetGemsAttrModifyValueSum();
 std::vector<AxEquipOneAttr> GetEquipExtraAttributes(client_id_type id);
 void AxUpdateGoodsPanelTab();
+// The goods id shown by the first active bag slot window holding that type (equipment or goods).
+AxIdType FindItemIdByTypeId(int32_t typeId, bool equipment);
+// The goods id of the dragged goods button, of a container window; 0 otherwise.
+AxIdType GetDraggingGood();
+AxIdType GetContainerGoodId(uint32_t window);
+// The gem swallow request (2040): 0 sent; -1 no items or not gems; -2 no network or bad lists.
+int32_t AxLickupGem(const std::vector<client_id_type>& gems, const std::vector<int>& slots, int32_t value,
+                    client_id_type target, int32_t targetSlot);
+// Messages dispatched per poll, 1..1000; nothing before the network is up.
+void SetNetReceiverCapacity(uint32_t count);
+// The store panel's warehouse: type 0 the character's store, 1 the account's (32 from 112).
+int32_t AxGetStoreSize(int32_t type);
+client_id_type AxGetStoreItem(int32_t type, uint32_t slot);
 
 // ---- item tables by type id
 const char* AxGetGoodsName(int32_t typeId);  // null without a row

@@ -15,6 +15,7 @@
 #include "GameSource/ZQGameLib/items/AxLocalEquip.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/session/AxEquipSplitSupport.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
@@ -338,6 +339,69 @@ TEST_F(GameScriptItems, LocalCopiesAndDestroyedItemsStayApartFromTheServersItem)
   EXPECT_TRUE(GetEquipmentEndureInfos().empty());
   EXPECT_FALSE(AxStripEquip(sword));
   SetItemManager(&items.Manager());
+}
+
+TEST_F(GameScriptItems, GemRequestStoreSlotsAndWindowLookupsAnswerScripts) {
+  const std::string lists = "local gems = G.ClientIdVector() local slots = G.IntVector() ";
+  const std::string gemLists = lists + "gems:push_back(" + Of(gem) + ") slots:push_back(24) ";
+  Check({
+      // Lists of different lengths, nothing to devour, a target that is no gem: refused, nothing sent.
+      {lists + "gems:push_back(" + Of(gem) + ") return G.AxLickupGem(gems, slots, 0, " + Of(gem) + ", 120)", "ok:-2"},
+      {lists + "return G.AxLickupGem(gems, slots, 0, " + Of(gem) + ", 120)", "ok:-2"},
+      {gemLists + "return G.AxLickupGem(gems, slots, 0, " + Of(herbs) + ", 120)", "ok:-1"},
+      {lists + "gems:push_back(" + Of(herbs) + ") slots:push_back(20) return G.AxLickupGem(gems, slots, 0, " + Of(gem) +
+           ", 120)",
+       "ok:-1"},
+      // Outside the world's windows: no dragged goods, no container.
+      {"return G.GetDraggingGood():ToDouble()", "ok:0"},
+      {"return G.GetContainerGoodId(12345):ToDouble()", "ok:0"},
+      {"return G.FindItemIdByTypeId(" + std::to_string(kHerb) + ", false):ToDouble()", "ok:0"},
+  });
+  EXPECT_TRUE(world.net.Sent().empty());
+  EXPECT_NE(LuaEvalOn(L(), "return G.FindItemIdByTypeId(5, 1)").find("bool"), std::string::npos);
+  EXPECT_NE(LuaEvalOn(L(), "return G.AxLickupGem(nil, G.IntVector(), 1, 1, 1)").rfind("ok:", 0), 0u);
+  // Sent: the gem listed, and a virtual count with no gem named.
+  EXPECT_EQ(LuaEvalOn(L(), gemLists + "return G.AxLickupGem(gems, slots, 0, " + Of(gem) + ", 120)"), "ok:0");
+  EXPECT_EQ(LuaEvalOn(L(), lists + "return G.AxLickupGem(gems, slots, 3, " + Of(gem) + ", 120)"), "ok:0");
+  ASSERT_EQ(world.net.Sent().size(), 2u);
+  EXPECT_EQ(world.net.Sent()[0].id, 2040);
+  world.net.Clear();
+  SetNetSystem(nullptr);
+  EXPECT_EQ(AxLickupGem({gem}, {24}, 0, gem, 120), -2);
+  SetNetReceiverCapacity(7);  // no network: nothing happens
+  SetNetSystem(&world.net.Net());
+
+  // The receiver's capacity, bounded to 1..1000.
+  for (const auto& [asked, kept] : std::vector<std::pair<std::string, uint32_t>>{{"5000", 1000}, {"0", 1}, {"37", 37}}) {
+    EXPECT_EQ(LuaEvalOn(L(), "G.SetNetReceiverCapacity(" + asked + ") return true"), "ok:true");
+    EXPECT_EQ(world.net.Net().GetReceiverCapacity(), kept) << asked;
+  }
+  world.net.Net().SetReceiverCapacity(1000);
+
+  // The store panel's warehouse: 8 character slots, the account's 32 from 112.
+  Check({{"return G.AxGetStoreSize(1)", "ok:0"}, {"return G.AxGetStoreItem(0, 0)", "ok:0"}});
+  AxStoreInfoData store;
+  store.SetValue(AxStoreInfoData::kCapacityValue, 8);
+  const auto put = [&](uint64_t guid, int32_t slot) {
+    ZQItem* item = items.Manager().AddItem(ItemProWriter().Guid(guid).TypeId(kHerb).Goods({2, 0}).Record(), 1);
+    item->SetSlot(slot);
+    store.SetItem(item);
+    return item->GetHandle();
+  };
+  const uint32_t kept = put(301, 3), account = put(302, 113);
+  SetStorePanelStoreData(&store);
+  Check({
+      {"return G.AxGetStoreSize(0)", "ok:8"},
+      {"return G.AxGetStoreSize(1)", "ok:32"},
+      {"return G.AxGetStoreSize(2)", "ok:0"},
+      {"return G.AxGetStoreItem(0, 3)", "ok:" + Of(kept)},
+      {"return G.AxGetStoreItem(0, 2)", "ok:0"},
+      {"return G.AxGetStoreItem(1, 1)", "ok:" + Of(account)},
+      {"return G.AxGetStoreItem(1, 32)", "ok:0"},
+      {"return G.AxGetStoreItem(0, 113)", "ok:0"},
+      {"return G.AxGetStoreItem(2, 0)", "ok:0"},
+  });
+  SetStorePanelStoreData(nullptr);
 }
 
 }  // namespace gamescriptitem
