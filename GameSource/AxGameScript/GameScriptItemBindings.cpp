@@ -2,11 +2,17 @@
 // values by client id; the scans of the player's bag and the item tables by type id; display
 // items, the rose present and the equipment moves. Every one answers its missing value outside
 // the world.
+#include <vector>
+
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportBag.h"
 #include "GameSource/AxGameScript/export/AxExportItem.h"
 #include "GameSource/ZQGameLib/items/ZQItemLinks.h"
+#include "GameSource/ZQGameLib/session/AxEquipSplitSupport.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
+
+// An equipment part, as the scripts' part lists name it.
+enum tagEQUIPMENT_USEID : int32_t {};
 
 namespace {
 
@@ -18,6 +24,13 @@ bool ExpExceed(client_id_type id, int32_t exp) { return AxIsGemsGoodsExpExceed(i
 bool ExpExceedInclusive(client_id_type id, int32_t exp, bool inclusive) { return AxIsGemsGoodsExpExceed(id, exp, inclusive); }
 // Scripts get nothing back from the request.
 void SendRoseTargetInfo(AxIdType target) { AxSendRoseTargetInfoReq(target); }
+// The part list changed in place, as the wear move completes its own.
+void FixEquipParts(std::vector<tagEQUIPMENT_USEID>& parts) {
+  std::vector<int32_t> ints(parts.begin(), parts.end());
+  AxFixEquipPart(ints);
+  parts.clear();
+  for (int32_t part : ints) parts.push_back(tagEQUIPMENT_USEID(part));
+}
 
 }  // namespace
 
@@ -182,6 +195,10 @@ void DeclareGameScriptItemBindings(ScriptBindModuleDecl& m) {
   m.Overloads("AxIsGemsGoodsExpExceed",
               {ScriptBindFn<&ExpExceedInclusive>("AxIsGemsGoodsExpExceed(client_id_type,int,bool)"),
                ScriptBindFn<&ExpExceed>("AxIsGemsGoodsExpExceed(client_id_type,int)")});
+  // Scripts get this list type from no constructor or function: only a native caller makes one.
+  m.Class<std::vector<tagEQUIPMENT_USEID>>("EquipUseIdVector", "_p_std__vectorT_tagEQUIPMENT_USEID_t",
+                                           "std::vector< tagEQUIPMENT_USEID > *");
+  m.Function<&FixEquipParts>("AxFixEquipPart", "AxFixEquipPart(std::vector< tagEQUIPMENT_USEID > &)");
   m.Function<&FindItemIdByTypeId>("FindItemIdByTypeId(int,bool)");
   m.Function<&GetDraggingGood>("GetDraggingGood()");
   m.Function<&GetContainerGoodId>("GetContainerGoodId(unsigned int)");

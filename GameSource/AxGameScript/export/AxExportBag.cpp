@@ -9,6 +9,9 @@
 #include "GameSource/ZQGameLib/items/ItemTables.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelHorseBreed.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
 #include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/session/AxEquipSplitSupport.h"
@@ -561,14 +564,35 @@ bool AxWearEquip(client_id_type id) {
   return true;
 }
 
+namespace {
+// The game panel when its main form shows.
+GeUIPanel* ShownPanel(int32_t id) {
+  GeUIPanel* panel = ZQUIPanelGoods::FindGamePanel(id);
+  return panel && panel->IsMainFormVisible() ? panel : nullptr;
+}
+}  // namespace
+
 void AxDealHorseItem(client_id_type id) {
   if (!AxFindItem(id)) return;
   if (LuaTrue("IsPitchFormVisble")) {
     GeLuaCall("AddItemPitch").Invoke(nullptr, nullptr, id, 0);
     return;
   }
+  const ZQItem* item = AxFindItem(id);
+  if (auto* deal = dynamic_cast<AxUIPanelDeal*>(ShownPanel(APGT_DEAL))) {
+    deal->PutItem(item->GetSlot());
+    return;
+  }
+  if (auto* breed = dynamic_cast<AxUIPanelHorseBreed*>(ShownPanel(APGT_HORSEBREED))) {
+    breed->DropItemToBreed(item->GetId());
+    return;
+  }
   if (LuaTrue("AxIsWriteAffixPanelShow")) {
     ZQUIManager::ShowScreenNotice(kNoMountMailText, 0);
+    return;
+  }
+  if (auto* depot = dynamic_cast<AxUIPanelHorseDepot*>(ShownPanel(APGT_HORSEDEPOT))) {
+    depot->DropItemToDepot(item->GetId());
     return;
   }
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "PlayerHorseRightClick", id);

@@ -360,6 +360,11 @@ TEST_F(GameScriptItems, GemRequestStoreSlotsAndWindowLookupsAnswerScripts) {
   EXPECT_TRUE(world.net.Sent().empty());
   EXPECT_NE(LuaEvalOn(L(), "return G.FindItemIdByTypeId(5, 1)").find("bool"), std::string::npos);
   EXPECT_NE(LuaEvalOn(L(), "return G.AxLickupGem(nil, G.IntVector(), 1, 1, 1)").rfind("ok:", 0), 0u);
+  // The part list is its own type: nil and an IntVector are refused.
+  for (const char* arg : {"nil", "G.IntVector()"})
+    EXPECT_NE(LuaEvalOn(L(), std::string("G.AxFixEquipPart(") + arg + ") return true").find("tagEQUIPMENT_USEID"),
+              std::string::npos)
+        << arg;
   // Sent: the gem listed, and a virtual count with no gem named.
   EXPECT_EQ(LuaEvalOn(L(), gemLists + "return G.AxLickupGem(gems, slots, 0, " + Of(gem) + ", 120)"), "ok:0");
   EXPECT_EQ(LuaEvalOn(L(), lists + "return G.AxLickupGem(gems, slots, 3, " + Of(gem) + ", 120)"), "ok:0");
