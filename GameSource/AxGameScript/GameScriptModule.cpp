@@ -72,6 +72,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptContainerBindings,
     DeclareGameScriptWidgetBindings,
     DeclareGameScriptModelWindowBindings,
+    DeclareGameScriptItemBindings,
 };
 
 }  // namespace

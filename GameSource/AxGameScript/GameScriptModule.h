@@ -119,6 +119,8 @@ void DeclareGameScriptContainerBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptWidgetBindings(ScriptBindModuleDecl& module);
 // The model window, image, tween and art font functions (GameScriptModelWindowBindings.cpp).
 void DeclareGameScriptModelWindowBindings(ScriptBindModuleDecl& module);
+// The item queries, bag scans, item tables and equipment moves.
+void DeclareGameScriptItemBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "GameSource/AxGameScript/export/AxExportBag.h"
+#include "GameSource/AxGameScript/export/AxExportItem.h"
 #include "GameSource/ZQGameLib/items/AxLocalEquip.h"
 #include "GameSource/ZQGameLib/items/AxLocalGoods.h"
 #include "GameSource/ZQGameLib/items/ZQItem.h"
 #include "GameSource/ZQGameLib/panels/AxItemOverlays.h"
 #include "GameSource/ZQGameLib/panels/AxPanelServices.h"
 #include "GameSource/ZQGameLib/panels/ZQItemSlotGroup.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/session/ZQDataSources.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
@@ -48,10 +51,12 @@ void InstallItemSlotHooks() {
   ZQItemSlotGroup::SetItemReader(&ReadItem);
   ZQItemSlotGroup::SetTipBuilder(&BuildTips);
   ZQItemSlotGroup::SetGoodsCooldown(&ShowGoodsCooldown);
+  ZQUIPanelGoods::SetWearHooks({&AxWearEquip, &AxWearSKGMGoods});
 }
 
 void RemoveItemSlotHooks() {
   ZQItemSlotGroup::SetItemReader(nullptr);
   ZQItemSlotGroup::SetTipBuilder(nullptr);
   ZQItemSlotGroup::SetGoodsCooldown(nullptr);
+  ZQUIPanelGoods::SetWearHooks({});
 }

@@ -28,3 +28,38 @@ for _, name in ipairs({"UseItem", "UseItemFailed", "UseItemCountLimited", "OnSen
     Log_Log("Script", 100, name .. " " .. tostring(a) .. " " .. tostring(b))
   end)
 end
+
+-- A second into the world the bag's first goods shows its name, quality and count; F11 (virtual
+-- key 122) takes the worn weapon (equipment place 1) off into the first free bag place.
+local sampleBag = { at = nil }
+
+RegisterEvent("ProcedureChanged", function(index)
+  sampleBag.at = index == 3 and GetEventSystemTime() + 1 or nil
+end)
+
+local bagTick = ScriptSampleTick
+function ScriptSampleTick(now)
+  if bagTick then
+    bagTick(now)
+  end
+  if sampleBag.at and now >= sampleBag.at then
+    sampleBag.at = nil
+    local G = GameScript
+    local goods = G.GetAllBagGoods()
+    if goods:size() > 0 then
+      local first = goods[0]
+      Log_Log("Script", 100, string.format("SampleBag first %s quality %d count %d", G.AxGetItemName(first),
+        G.GetItemQuality(first), G.GetItemCount(first)))
+    end
+  end
+end
+
+local stripKey = SysAcceleratorNotifyInputEvent
+function SysAcceleratorNotifyInputEvent(event)
+  if event and event.eKey == 122 and GameScript and GameScript.AxGetCurProcedure() == 3 then
+    local weapon = GameScript.GetClientIdByBagPos(1)
+    Log_Log("Script", 100, "SampleBag strip " .. tostring(GameScript.AxStripEquip(weapon)))
+    return true
+  end
+  return stripKey and stripKey(event) or false
+end

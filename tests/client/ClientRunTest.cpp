@@ -8834,3 +8834,32 @@ TEST_F(ClientRunTest, TheDeadRoleRevivesInPlaceThroughTheReviveFormAndTheSoulBar
     fs::copy_file(shots / "revive.png", fs::path(keep) / "revive.png", fs::copy_options::overwrite_existing, ec_);
   }
 }
+
+// A second into the world the scripts log the bag's first goods with its quality and count, read
+// by client id; F11 takes the worn weapon off: the move 2057 from equipment place 1 to the bag's
+// first free place (25).
+TEST_F(ClientRunTest, TheScriptsReadTheBagsFirstGoodsAndStripTheWeapon) {
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 2\n"
+                "key 122\nwait 2\n";
+  const fs::path serverLog = root_ / "server.log";
+  const auto served = [&] {
+    std::ifstream in(serverLog);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>&) {
+    return served().find("sample_server: message 2057 bytes") != std::string::npos;
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", U8(u8"SampleBag first 物品1 quality 0 count 7"), "TakeupItem 1",
+                                 "SampleBag strip true"}))
+      << r.output;
+  const std::string log = served();
+  EXPECT_TRUE(InOrder(log, {"sample_server: the role's bag is sent", "sample_server: message 2057 bytes 01001900000000\n"}))
+      << log;
+  EXPECT_EQ(CountOf(log, "message 2057 received"), 1u) << log;
+}

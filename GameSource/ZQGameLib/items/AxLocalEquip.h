@@ -65,6 +65,12 @@ public:
   float GetGodScore() const { return m_godScore; }
   int32_t GetGodId() const { return m_godId; }
   void SetGodId(int32_t id) { m_godId = id; }
+  // The gem of a hole inside the gem list; false (nothing changed) for any other hole.
+  bool SetGemId(int32_t hole, int32_t gemId) {
+    if (hole < 0 || size_t(hole) >= m_gemIds.size()) return false;
+    m_gemIds[size_t(hole)] = gemId;
+    return true;
+  }
   // The remould preview: the product's appended attributes, and its type's static record (the
   // scores recomputed).
   void SetAttributeIds(std::vector<int32_t> ids) { m_attributeIds = std::move(ids); }

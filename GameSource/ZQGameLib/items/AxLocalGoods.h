@@ -158,6 +158,7 @@ public:
   ZQItem* Clone() const override { return new GeGemsData(*this); }
   std::string GetLinkData() const override;
   const GEM_GOODS_PRO& GetGem() const { return m_gem; }
+  void SetExp(uint32_t exp) { m_gem.exp = exp; }
 
 private:
   GEM_GOODS_PRO m_gem{};

@@ -57,25 +57,3 @@ const AxLocalEquip* AxContainerSetItemExImpl(const ZQItem* item, GeWindow* conta
   return equip;
 }
 
-namespace {
-
-const GeGemsData* FindGem(uint32_t handle) {
-  ZQItemManager* items = GetItemManager();
-  const ZQItem* item = items && handle ? items->FindItem(handle) : nullptr;
-  return item ? ZQItemCast<GeGemsData>(item) : nullptr;
-}
-
-}  // namespace
-
-int32_t AxGetGemsGoodsCurExp(uint32_t itemHandle) {
-  const GeGemsData* gem = FindGem(itemHandle);
-  return gem ? static_cast<int32_t>(gem->GetGem().exp) : 0;
-}
-
-int32_t AxGetGemsGoodsLevelupExp(uint32_t itemHandle) {
-  const GeGemsData* gem = FindGem(itemHandle);
-  const auto* entry = gem ? item_tables::FindEnchase(gem->GetTableId()) : nullptr;
-  const AxGemLevelUpTable* levels = FindStoredTable<AxGemLevelUpTable>();
-  if (!entry || !entry->row || !levels) return 0;
-  return levels->GetLevelUpExp(entry->row->field[item_tables::kEnchaseGroup], entry->row->field[item_tables::kEnchaseLevel]);
-}

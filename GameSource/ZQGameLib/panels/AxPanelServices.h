@@ -28,7 +28,3 @@ std::string AxBuildItemTipText(const ZQItem* item, int32_t tipsKind);
 // it); anything else stops the overlay (never creating it). Returns the item as equipment, else
 // null.
 const AxLocalEquip* AxContainerSetItemExImpl(const ZQItem* item, GeWindow* container);
-// A gem item's experience now and what its level needs next (its enchase row's level-up group
-// and level on the gem curve); 0 for a handle that is no gem.
-int32_t AxGetGemsGoodsCurExp(uint32_t itemHandle);
-int32_t AxGetGemsGoodsLevelupExp(uint32_t itemHandle);

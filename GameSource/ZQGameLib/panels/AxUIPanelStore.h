@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
@@ -170,8 +171,13 @@ public:
   int32_t GetSlotCount() const { return m_slotCount; }
   int32_t GetPage() const { return m_page; }
   int32_t GetPageCount() const { return m_pageCount; }
+  // A mount item right-clicked in the bag while the depot shows: its 64-bit id, kept in order
+  // until the depot's own move sends it.
+  void DropItemToDepot(uint64_t itemId) { m_dropped.push_back(itemId); }
+  const std::vector<uint64_t>& GetDroppedItems() const { return m_dropped; }
 
 private:
+  std::vector<uint64_t> m_dropped;
   int32_t m_slotCount = 0;
   int32_t m_page = 1;
   int32_t m_pageCount = 1;

@@ -30,7 +30,8 @@ struct tagiteminfo_test {  // table 1, 124 bytes
   int32_t value;          // 88
   int32_t flags[3];       // 92: template flags A, B, C
   int32_t shikigamiId;    // 104: soul-gem record (table 116) of part-17 equipment
-  GeRbinSkip<16> unread108;
+  int32_t dropLevel;      // 108
+  GeRbinSkip<12> unread112;
   using Fields = GeRbinFields<&tagiteminfo_test::id, &tagiteminfo_test::name, &tagiteminfo_test::icon,
                               &tagiteminfo_test::description, &tagiteminfo_test::text1, &tagiteminfo_test::appearance,
                               &tagiteminfo_test::effectName, &tagiteminfo_test::text2, &tagiteminfo_test::text3,
@@ -38,7 +39,7 @@ struct tagiteminfo_test {  // table 1, 124 bytes
                               &tagiteminfo_test::profession, &tagiteminfo_test::maxDurability,
                               &tagiteminfo_test::holeCount, &tagiteminfo_test::equipType, &tagiteminfo_test::part,
                               &tagiteminfo_test::timeLimit, &tagiteminfo_test::bindMode, &tagiteminfo_test::value,
-                              &tagiteminfo_test::flags, &tagiteminfo_test::shikigamiId, &tagiteminfo_test::unread108>;
+                              &tagiteminfo_test::flags, &tagiteminfo_test::shikigamiId, &tagiteminfo_test::dropLevel, &tagiteminfo_test::unread112>;
   // The appearance id for a gender 0-3; 0 for another gender.
   int32_t AppearanceFor(int32_t gender) const {
     static constexpr int kColumn[4] = {0, 2, 1, 3};

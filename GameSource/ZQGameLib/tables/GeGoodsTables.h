@@ -57,6 +57,17 @@ inline constexpr uint32_t kGoodsUseValueAt = 72;
 inline constexpr uint32_t kGoodsPeriodTypeAt = 76;  // 5: the period text below is an end date
 inline constexpr uint32_t kGoodsPeriodTextAt = 80;
 inline constexpr uint32_t kGoodsBagKindAt = 84;     // 2 belongs in the materials bag
+// Texts and values the scripts ask for by goods: the remark text, the effect model file, the
+// holding limit, the sort type (200 potions), the operation flag (11 roses), the box id and the
+// chat item record {kind, first parameter}.
+inline constexpr uint32_t kGoodsRemarkAt = 92;
+inline constexpr uint32_t kGoodsEffectNifAt = 96;
+inline constexpr uint32_t kGoodsMaxHoldAt = 100;
+inline constexpr uint32_t kGoodsSortTypeAt = 104;
+inline constexpr uint32_t kGoodsOpTypeFlagAt = 108;
+inline constexpr uint32_t kGoodsBoxIdAt = 112;
+inline constexpr uint32_t kGoodsChatKindAt = 116;
+inline constexpr uint32_t kGoodsChatParamAt = 120;
 // The condition (use) record: its career (-1 any), then two condition entries of five 32-bit
 // values {type, a, b, c, d}.
 inline constexpr uint32_t kGoodsUseCareerAt = 4;

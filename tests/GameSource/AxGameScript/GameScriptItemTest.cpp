@@ -1,0 +1,412 @@
+// The item queries, bag scans and equipment moves as scripts call them on the script test world's
+// host: a bag of mixed items built from server records (a sword and a ring worn, a second ring,
+// herbs in two stacks, a stone in the material bag, a rose, a gem and soul-gem goods carried),
+// goods, equipment, suit, gem and curve tables written in code, and the requests the moves send.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportBag.h"
+#include "GameSource/AxGameScript/export/AxExportItem.h"
+#include "GameSource/ZQGameLib/items/AxLocalEquip.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/session/AxEquipSplitSupport.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "engine/util/GeLittleEndian.h"
+#include "lua.h"
+#include "net/NetSystem.h"
+#include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
+#include "tests/support/ItemProWriter.h"
+#include "tests/support/LuaEval.h"
+#include "tests/support/ScriptTestWorld.h"
+
+namespace gamescriptitem {
+
+using namespace scriptworld;
+using Bytes = std::vector<uint8_t>;
+
+constexpr int32_t kHerb = 501, kStone = 502, kRose = 503, kGem = 601, kSoulGoods = 701;
+constexpr int32_t kSword = 1001, kRing = 1009;
+constexpr int32_t kSuit = 30, kGemGroup = 4;
+// Top of the gem curve (its fifteenth threshold).
+constexpr int32_t kTopExp = 1500;
+
+struct Case {
+  std::string code;
+  std::string expected;
+};
+
+class GameScriptItems : public ::testing::Test {
+protected:
+  void SetUp() override {
+    LoadTables();
+    AxScriptsManager::Instance();
+    luaopen_GameScript(L());
+    lua_settop(L(), 0);
+    ASSERT_EQ(LuaEvalOn(L(), "G = GameScript return true"), "ok:true");
+    bag = new GeBagInfoData();
+    GetDataStorage()->Add(6, kSelf, bag);
+    Bytes sizes(GeBagInfoData::kBagInfoSize, 0);
+    PutLeU32(sizes.data(), 8, 10);   // goods bag: 10 open slots (20..29)
+    PutLeU32(sizes.data(), 12, 40);  // materials bag
+    PutLeU32(sizes.data(), 40, 96);
+    bag->SetSizes(sizes.data(), sizes.size());
+    NORMAL_EQUIP_PRO sword{};
+    sword.set_id = kSuit, sword.durability = 80, sword.attribute_num = 3, sword.enhance_level = 2;
+    sword.element_attributes[0] = 2, sword.element_attributes[1] = 3;
+    sword.gems[0].gem_id = kGem, sword.gems[0].gem_exp = 40, sword.valid_slot_num = 1;
+    this->sword = Add(ItemProWriter().Guid(11).TypeId(kSword).Equip(sword), 1);
+    NORMAL_EQUIP_PRO ring{};
+    ring.durability = 30;
+    ringWorn = Add(ItemProWriter().Guid(12).TypeId(kRing).Equip(ring), 9);
+    ringCarried = Add(ItemProWriter().Guid(13).TypeId(kRing).Equip(ring), 25);
+    herbs = Add(ItemProWriter().Guid(21).TypeId(kHerb).Goods({5, 0}), 20);
+    herbsBound = Add(ItemProWriter().Guid(22).TypeId(kHerb).Flag(1).Goods({7, 0}), 22);
+    stone = Add(ItemProWriter().Guid(23).TypeId(kStone).Goods({3, 0}), 116);
+    rose = Add(ItemProWriter().Guid(24).TypeId(kRose).Goods({9, 0}), 23);
+    GEM_GOODS_PRO gem{};
+    gem.exp = 120;
+    this->gem = Add(ItemProWriter().Guid(25).TypeId(kGem).Gem(gem), 24);
+    soulGoods = Add(ItemProWriter().Guid(26).TypeId(kSoulGoods).Skgm({}), 26);
+    bag->Rebuild();
+    world.net.Clear();
+    world.scripts.Recorder().Clear();
+  }
+  void TearDown() override { GetDataStorage()->GetCategory(6)->Remove(kSelf); }
+
+  lua_State* L() { return GeScriptModuleLuaImpl::Peek()->GetLuaState(); }
+  void Check(const std::vector<Case>& cases) {
+    for (const Case& c : cases) EXPECT_EQ(LuaEvalOn(L(), c.code), c.expected) << c.code;
+  }
+  static std::string Of(uint32_t handle) { return std::to_string(handle); }
+
+  uint32_t Add(const ItemProWriter& w, int32_t slot) {
+    ZQItem* item = items.Manager().AddItem(w.Record(), 1);
+    item->SetSlot(slot);
+    bag->SetItem(item);
+    return item->GetHandle();
+  }
+
+  void LoadTables() {
+    rbin::RbinWriter basic(256);
+    basic.DeclareTextField(kGoodsNameAt);
+    basic.DeclareTextField(kGoodsRemarkAt);
+    basic.DeclareTextField(kGoodsEffectNifAt);
+    struct Goods {
+      int32_t id;
+      const char* name;
+      int32_t type, maxHold, sort, bagKind, opFlag, chatKind, box;
+    };
+    for (const Goods& g : {Goods{kHerb, "Herb", 1, 99, 200, 0, 0, 3, 12}, Goods{kStone, "Stone", 1, 0, 0, 2, 0, 0, 0},
+                           Goods{kRose, "Rose", 1, 0, 0, 0, 11, 0, 0}, Goods{kGem, "Gem", 1, 0, 0, 0, 0, 0, 0},
+                           Goods{kSoulGoods, "Soul", 13, 0, 0, 0, 0, 0, 0}}) {
+      const size_t r = basic.AddRecord();
+      basic.PutI32(r, 0, g.id);
+      basic.PutText(r, kGoodsNameAt, g.name);
+      basic.PutI32(r, kGoodsTypeAt, g.type);
+      basic.PutI32(r, kGoodsMaxAddAt, 20);
+      basic.PutI32(r, kGoodsMaxHoldAt, g.maxHold);
+      basic.PutI32(r, kGoodsSortTypeAt, g.sort);
+      basic.PutI32(r, kGoodsBagKindAt, g.bagKind);
+      basic.PutI32(r, kGoodsOpTypeFlagAt, g.opFlag);
+      basic.PutI32(r, kGoodsChatKindAt, g.chatKind);
+      basic.PutI32(r, kGoodsBoxIdAt, g.box);
+      if (g.id == kHerb) basic.PutText(r, kGoodsRemarkAt, "HerbRemark");
+    }
+    tabletest::PutTable("res_goods_basic.rbin", basic.Build(false));
+    auto* goods = new GeGoodsBasicTable();
+    goods->Load("res_goods_");
+    world.tables.Store().Add(0, uint64_t(GeGoodsBasicTable::kTableId), goods);
+
+    auto equip = tabletest::StoredTables::Writer<GeDataEquipTable>();
+    for (const auto& [id, part] : {std::pair{kSword, 1}, std::pair{kRing, 9}}) {
+      const size_t r = equip.AddRecord();
+      equip.PutI32(r, 0, id);
+      equip.PutText(r, 4, id == kSword ? "Sword" : "Ring");
+      equip.PutI32(r, 60, 0);    // warrior
+      equip.PutI32(r, 64, 100);  // maximum durability
+      equip.PutI32(r, 68, 2);    // holes
+      equip.PutI32(r, 76, part);
+      equip.PutI32(r, 108, 35);  // drop level
+    }
+    world.tables.Load<GeDataEquipTable>(equip);
+
+    auto suits = tabletest::StoredTables::Writer<AxDataEquipSet>();
+    const size_t s = suits.AddRecord();
+    suits.PutI32(s, 0, kSuit);
+    suits.PutText(s, 4, "Tiger");
+    suits.PutI32(s, 368, 1);  // one element entry
+    world.tables.Load<AxDataEquipSet>(suits);
+
+    // The gem row: group, level 3, bonus {attribute 12, kind 1, value 25}; its curve 100 .. 1500.
+    auto enchase = tabletest::StoredTables::Writer<AxDataEnhanceEnchase>();
+    const size_t e = enchase.AddRecord();
+    enchase.PutI32(e, 0, kGem);
+    enchase.PutI32(e, 4 * item_tables::kEnchaseGroup, kGemGroup);
+    enchase.PutI32(e, 4 * item_tables::kEnchaseLevel, 3);
+    enchase.PutI32(e, 4 * item_tables::kEnchaseBonus1, 12);
+    enchase.PutI32(e, 4 * (item_tables::kEnchaseBonus1 + 1), 1);
+    enchase.PutI32(e, 4 * (item_tables::kEnchaseBonus1 + 2), 25);
+    world.tables.Load<AxDataEnhanceEnchase>(enchase);
+    auto curve = tabletest::StoredTables::Writer<AxGemLevelUpTable>();
+    const size_t c = curve.AddRecord();
+    curve.PutI32(c, 0, kGemGroup);
+    for (uint32_t t = 1; t <= 15; ++t) curve.PutI32(c, 4 * t, int32_t(100 * t));
+    world.tables.Load<AxGemLevelUpTable>(curve);
+
+    auto upgrade = tabletest::StoredTables::Writer<AxTotalEnhanceUpgradeAttrTable>();
+    const size_t u = upgrade.AddRecord();
+    upgrade.PutI32(u, 0, 7);
+    upgrade.PutI32(u, 4, 2);
+    upgrade.PutI32(u, 8, 31);  // only the first of twelve entries filled
+    world.tables.Load<AxTotalEnhanceUpgradeAttrTable>(upgrade);
+  }
+
+  ScriptTestWorld world{{"FireEvent", "AxChat_AddChatText", "IsPitchFormVisble", "AxIsWriteAffixPanelShow"}};
+  itemtest::ItemWorld items;
+  GeBagInfoData* bag = nullptr;
+  uint32_t sword = 0, ringWorn = 0, ringCarried = 0, herbs = 0, herbsBound = 0, stone = 0, rose = 0, gem = 0,
+           soulGoods = 0;
+};
+
+TEST_F(GameScriptItems, QueriesAnswerByClientIdAndMissingValuesOtherwise) {
+  Check({
+      {"return G.AxGetItemName(" + Of(herbs) + ") .. '|' .. G.AxGetGoodsRemark(" + Of(herbs) + ")", "ok:Herb|HerbRemark"},
+      {"return G.GetItemBagPos(" + Of(stone) + ") .. ' ' .. G.GetItemBagPos(99999) .. ' ' .. G.GetItemBagPos(0)",
+       "ok:116 -1 -1"},
+      {"return G.GetItemType(" + Of(sword) + ") .. G.GetItemType(" + Of(herbs) + ") .. G.GetItemType(" + Of(gem) +
+           ") .. G.GetItemType(" + Of(soulGoods) + ") .. G.GetItemType(999999)",
+       "ok:12780"},
+      {"return G.GetItemCount(" + Of(herbsBound) + ") .. ' ' .. G.AxGetGoodsCount(" + Of(sword) + ")", "ok:7 0"},
+      // Hold limit: -1 for what is no goods, the row's value, 0 for goods of a row without one.
+      {"return G.AxGetGoodsMaxHoldNum(" + Of(sword) + ") .. ' ' .. G.AxGetGoodsMaxHoldNum(" + Of(herbs) + ") .. ' ' .. G.AxGetGoodsMaxHoldNum(" +
+           Of(stone) + ") .. ' ' .. G.AxGetGoodsMaxHoldNum(4242)",
+       "ok:-1 99 0 -1"},
+      {"return tostring(G.IsItemEquip(" + Of(sword) + ")) .. tostring(G.IsItemGoods(" + Of(sword) +
+           ")) .. tostring(G.IsItemGem(" + Of(gem) + ")) .. tostring(G.IsItemPotion(" + Of(herbs) +
+           ")) .. tostring(G.AxIsMatsItem(" + Of(stone) + ")) .. tostring(G.AxIsGoodsData(" + Of(gem) + "))",
+       "ok:truefalsetruetruetruefalse"},
+      {"return tostring(G.AxIsBodyEquip(" + Of(sword) + ")) .. tostring(G.AxIsBodyEquip(" + Of(ringCarried) + "))",
+       "ok:truefalse"},
+      {"return tostring(G.IsItemBind(" + Of(herbs) + ")) .. tostring(G.AxSetItemBind(" + Of(herbs) +
+           ")) .. tostring(G.IsItemBind(" + Of(herbs) + ")) .. tostring(G.AxSetItemBind(999999))",
+       "ok:falsetruetruefalse"},
+      {"return tostring(G.IsItemMyVocation(" + Of(sword) + ")) .. tostring(G.IsItemVocationValid(2, " + Of(sword) + "))",
+       "ok:truefalse"},
+      {"return G.AxGetEquipEndure(" + Of(sword) + ") .. '/' .. G.AxGetEquipEndureMax(" + Of(sword) + ") .. ' ' .. G.GetItemEquipDropLevel(" +
+           Of(sword) + ") .. ' ' .. G.AxGetEquipSuitName(" + Of(sword) + ")",
+       "ok:80/100 35 Tiger"},
+      // The second element value lies past the suit's one element entry.
+      {"return G.AxGetEquipElementAttributeNum(" + Of(sword) + ") .. ' ' .. G.AxGetEquipElementAttribute(" + Of(sword) +
+           ", 0) .. ' ' .. G.AxGetEquipElementAttribute(" + Of(sword) + ", 1) .. ' ' .. G.AxGetEquipElementAttribute(" +
+           Of(sword) + ", -1)",
+       "ok:2 2 0 0"},
+      {"return G.AxGetEquipGem(" + Of(sword) + ", 0) .. ' ' .. G.AxGetEquipGemExp(" + Of(sword) + ", 0) .. ' ' .. G.AxGetEquipGem(" +
+           Of(sword) + ", 9)",
+       "ok:601 40 0"},
+      // The gem: level 3 on its curve, the next threshold 400, the top 1500, inclusive at the top.
+      {"return G.AxGetGemsGoodsLevel(" + Of(gem) + ") .. ' ' .. G.AxGetGemsGoodsLevelupExp(" + Of(gem) + ") .. ' ' .. G.AxGetGemsGoodsTopLevelExp(" +
+           Of(gem) + ") .. ' ' .. G.AxQueryGemsGoodsLevelByExp(" + Of(gem) + ", 250)",
+       "ok:3 400 1500 2"},
+      {"return tostring(G.AxIsGemsGoodsExpExceed(" + Of(gem) + ", " + std::to_string(kTopExp) +
+           ")) .. tostring(G.AxIsGemsGoodsExpExceed(" + Of(gem) + ", " + std::to_string(kTopExp) +
+           ", true)) .. tostring(G.AxIsGemsGoodsExpExceed(" + Of(gem) + ", " + std::to_string(kTopExp + 1) + "))",
+       "ok:falsetruetrue"},
+      {"G.AxSetGemsGoodsCurExp(" + Of(gem) + ", 333) return G.AxGetGemsGoodsCurExp(" + Of(gem) + ")", "ok:333"},
+      {"return G.GetItemServerId(" + Of(rose) + "):ToString() .. ' ' .. G.GetItemServerId(999999):ToString()", "ok:24 0"},
+      // Wrong kinds and types: a negative id is refused by the wrapper, a text by its type.
+      {"return select(2, pcall(G.IsItemBind, -1)):find('must not be negative') ~= nil", "ok:true"},
+      {"return (pcall(G.AxGetItemName, nil))", "ok:false"},
+  });
+}
+
+TEST_F(GameScriptItems, ScansCountStacksAndPiecesAndReadTheTables) {
+  Check({
+      {"return G.AxGetItemCountByTypeId(" + std::to_string(kHerb) + ") .. ' ' .. G.AxGetItemNumByTypeId(" +
+           std::to_string(kHerb) + ")",
+       "ok:2 12"},
+      {"return G.AxGetItemCount(" + std::to_string(kHerb) + ") .. ' ' .. G.AxGetItemCount(" + std::to_string(kHerb) +
+           ", 1) .. ' ' .. G.AxGetItemCount(" + std::to_string(kHerb) + ", 2)",
+       "ok:12 7 5"},
+      {"return G.AxGetEquipCountByTypeId(" + std::to_string(kRing) + ") .. ' ' .. tostring(G.AxRoleWithEquip(" +
+           std::to_string(kRing) + "))",
+       "ok:2 true"},
+      {"return G.AxGetRoseItemNum() .. ' ' .. G.AxResGetRoseTypeId() .. ' ' .. G.AxGetChatItemCount(3)", "ok:9 503 12"},
+      {"return G.GetClientIdByBagPos(116) == " + Of(stone) + " and G.GetClientIdByBagPos(-1) == 0 and G.GetClientIdByBagPos(400) == 0",
+       "ok:true"},
+      {"local v = G.GetAllBodyEquips() return v:size() .. ' ' .. v[0] .. ' ' .. v[1]",
+       "ok:2 " + Of(sword) + " " + Of(ringWorn)},
+      {"local v = G.GetEquipmentEndureInfos() return v:size() .. ' ' .. v[2] .. ' ' .. v[3] .. ' ' .. v[0] .. ' ' .. v[18] .. ' ' .. v[19]",
+       "ok:40 100 80 0 100 30"},
+      // The gem in the sword's one open hole adds 25 to attribute 12.
+      {"return G.AxGetGemsAttrModifyValueByType(12) .. ' ' .. G.AxGetGemsAttrModifyValueByType(13) .. ' ' .. G.AxGetGemsAttrModifyValueSum()",
+       "ok:25 0 25"},
+      {"return G.AxGetGoodsName(" + std::to_string(kStone) + ") .. ' ' .. tostring(G.AxGetGoodsName(4242)) .. ' ' .. G.AxGetGoodsBindMode(4242) .. ' ' .. G.AxGetGoodsBoxId(" +
+           std::to_string(kHerb) + ")",
+       "ok:Stone nil -1 12"},
+      {"return G.GetSuitName(" + std::to_string(kSuit) + ") .. ' ' .. G.GetSuitMaxElements(" + std::to_string(kSuit) + ")", "ok:Tiger 1"},
+      {"return G.GetGoodsBagSize() .. ' ' .. G.GetGoodsBagEmptySlots() .. ' ' .. G.AxGetGoodsBagFirstEmptySlotId()", "ok:10 4 21"},
+  });
+  const std::vector<AxTotalEnhanceAttr> twelve = GetTotalEnhanceUpgradeAttr(7, 2);
+  ASSERT_EQ(twelve.size(), 12u);
+  EXPECT_EQ(twelve[0].nAttribute_type, 31);
+  EXPECT_EQ(twelve[11].nAttribute_type, 0);
+  EXPECT_TRUE(GetTotalEnhanceUpgradeAttr(7, 3).empty());
+  // Without equipment worn nothing is summed.
+  bag->ClearSlot(1);
+  bag->ClearSlot(9);
+  EXPECT_EQ(AxGetGemsAttrModifyValueSum(), 0);
+}
+
+TEST_F(GameScriptItems, MovesEndInOneItemMoveRequest) {
+  const auto moved = [&](int32_t from, int32_t to) {
+    Bytes body(7, 0);
+    PutLeU16(body.data(), 0, uint16_t(from));
+    PutLeU16(body.data(), 2, uint16_t(to));
+    return std::vector<std::pair<int, Bytes>>{{2057, body}};
+  };
+  const auto sent = [&] {
+    std::vector<std::pair<int, Bytes>> out;
+    // The record's 7 bytes (the unpacked body is the record's buffer).
+    for (const RecordingNetSystem::Message& m : world.net.Sent())
+      out.emplace_back(m.id, Bytes(m.body.begin(), m.body.begin() + std::min<size_t>(7, m.body.size())));
+    world.net.Clear();
+    return out;
+  };
+  // Stripping the sword goes to the first empty goods slot, after "TakeupItem".
+  EXPECT_EQ(LuaEvalOn(L(), "return G.AxStripEquip(" + Of(sword) + ")"), "ok:true");
+  EXPECT_EQ(sent(), moved(1, 21));
+  EXPECT_EQ(world.scripts.Recorder().Count("FireEvent"), 1u);
+  // A second ring goes to ring slot 10 while 9 is taken and 10 free; with 9 free to 9.
+  EXPECT_EQ(LuaEvalOn(L(), "return G.AxWearEquip(" + Of(ringCarried) + ")"), "ok:true");
+  EXPECT_EQ(sent(), moved(25, 10));
+  bag->ClearSlot(9);
+  EXPECT_TRUE(AxWearEquip(ringCarried));
+  EXPECT_EQ(sent(), moved(25, 9));
+  EXPECT_FALSE(AxWearEquip(herbs));
+  EXPECT_FALSE(AxWearEquip(0));
+  // Pairs: one ring or charm part gains its partner; anything else stays.
+  for (const auto& [in, out] : std::vector<std::pair<std::vector<int32_t>, std::vector<int32_t>>>{
+           {{9}, {9, 10}}, {{10}, {10, 9}}, {{12}, {12, 13}}, {{13}, {13, 12}}, {{11}, {11}}, {{9, 10}, {9, 10}}, {{}, {}}}) {
+    std::vector<int32_t> parts = in;
+    AxFixEquipPart(parts);
+    EXPECT_EQ(parts, out);
+  }
+  // Soul-gem goods: true even when the request goes nowhere.
+  SetNetSystem(nullptr);
+  EXPECT_EQ(LuaEvalOn(L(), "return G.AxWearSKGMGoods(" + Of(soulGoods) + ")"), "ok:true");
+  SetNetSystem(&world.net.Net());
+  EXPECT_TRUE(sent().empty());
+  EXPECT_EQ(LuaEvalOn(L(), "return G.AxWearSKGMGoods(" + Of(herbs) + ")"), "ok:false");
+  // A full goods bag: the chat text, false and nothing sent.
+  for (int32_t slot = 20; slot < 30; ++slot)
+    if (!bag->GetItemAt(slot)) Add(ItemProWriter().Guid(uint64_t(100 + slot)).TypeId(kStone).Goods({1, 0}), slot);
+  world.scripts.Recorder().Clear();
+  EXPECT_EQ(AxGetGoodsBagFirstEmptySlotId(), -1);
+  EXPECT_EQ(LuaEvalOn(L(), "return G.AxStripEquip(" + Of(ringWorn) + ")"), "ok:false");
+  EXPECT_TRUE(sent().empty());
+  const auto chat = world.scripts.Recorder().Calls("AxChat_AddChatText");
+  ASSERT_EQ(chat.size(), 1u);
+  EXPECT_EQ(chat[0].args[0].text, "\xC4\xFA\xB5\xC4\xB1\xB3\xB0\xFC\xD2\xD1\xC2\xFA\xA3\xA1");
+  EXPECT_EQ(chat[0].args[1].number, 19);
+}
+
+TEST_F(GameScriptItems, LocalCopiesAndDestroyedItemsStayApartFromTheServersItem) {
+  const uint32_t copy = AxCloneGoodsForScripts(herbs);
+  ASSERT_NE(copy, 0u);
+  AxSetGoodsCount(copy, 1);
+  EXPECT_EQ(GetItemCount(copy), 1);
+  EXPECT_EQ(GetItemCount(herbs), 5) << "the bag's stack keeps its count";
+  EXPECT_EQ(GetItemServerId(copy).ToValue(), 0u);
+  AxDestroyItemForScripts(copy);
+  EXPECT_EQ(AxGetItemName(copy), "");
+  EXPECT_EQ(GetItemBagPos(copy), -1);
+  const uint32_t made = AxCreateGoods(kHerb, true);
+  EXPECT_TRUE(IsItemBind(made));
+  EXPECT_EQ(AxGetItemName(made), "Herb");
+  // Outside the world (no item manager) every query answers its missing value.
+  SetItemManager(nullptr);
+  EXPECT_EQ(GetItemBagPos(herbs), -1);
+  EXPECT_EQ(AxGetGoodsMaxHoldNum(herbs), -1);
+  EXPECT_EQ(AxGetItemCountByTypeId(kHerb), 0);
+  EXPECT_TRUE(GetEquipmentEndureInfos().empty());
+  EXPECT_FALSE(AxStripEquip(sword));
+  SetItemManager(&items.Manager());
+}
+
+TEST_F(GameScriptItems, GemRequestStoreSlotsAndWindowLookupsAnswerScripts) {
+  const std::string lists = "local gems = G.ClientIdVector() local slots = G.IntVector() ";
+  const std::string gemLists = lists + "gems:push_back(" + Of(gem) + ") slots:push_back(24) ";
+  Check({
+      // Lists of different lengths, nothing to devour, a target that is no gem: refused, nothing sent.
+      {lists + "gems:push_back(" + Of(gem) + ") return G.AxLickupGem(gems, slots, 0, " + Of(gem) + ", 120)", "ok:-2"},
+      {lists + "return G.AxLickupGem(gems, slots, 0, " + Of(gem) + ", 120)", "ok:-2"},
+      {gemLists + "return G.AxLickupGem(gems, slots, 0, " + Of(herbs) + ", 120)", "ok:-1"},
+      {lists + "gems:push_back(" + Of(herbs) + ") slots:push_back(20) return G.AxLickupGem(gems, slots, 0, " + Of(gem) +
+           ", 120)",
+       "ok:-1"},
+      // Outside the world's windows: no dragged goods, no container.
+      {"return G.GetDraggingGood():ToDouble()", "ok:0"},
+      {"return G.GetContainerGoodId(12345):ToDouble()", "ok:0"},
+      {"return G.FindItemIdByTypeId(" + std::to_string(kHerb) + ", false):ToDouble()", "ok:0"},
+  });
+  EXPECT_TRUE(world.net.Sent().empty());
+  EXPECT_NE(LuaEvalOn(L(), "return G.FindItemIdByTypeId(5, 1)").find("bool"), std::string::npos);
+  EXPECT_NE(LuaEvalOn(L(), "return G.AxLickupGem(nil, G.IntVector(), 1, 1, 1)").rfind("ok:", 0), 0u);
+  // The part list is its own type: nil and an IntVector are refused.
+  for (const char* arg : {"nil", "G.IntVector()"})
+    EXPECT_NE(LuaEvalOn(L(), std::string("G.AxFixEquipPart(") + arg + ") return true").find("tagEQUIPMENT_USEID"),
+              std::string::npos)
+        << arg;
+  // Sent: the gem listed, and a virtual count with no gem named.
+  EXPECT_EQ(LuaEvalOn(L(), gemLists + "return G.AxLickupGem(gems, slots, 0, " + Of(gem) + ", 120)"), "ok:0");
+  EXPECT_EQ(LuaEvalOn(L(), lists + "return G.AxLickupGem(gems, slots, 3, " + Of(gem) + ", 120)"), "ok:0");
+  ASSERT_EQ(world.net.Sent().size(), 2u);
+  EXPECT_EQ(world.net.Sent()[0].id, 2040);
+  world.net.Clear();
+  SetNetSystem(nullptr);
+  EXPECT_EQ(AxLickupGem({gem}, {24}, 0, gem, 120), -2);
+  SetNetReceiverCapacity(7);  // no network: nothing happens
+  SetNetSystem(&world.net.Net());
+
+  // The receiver's capacity, bounded to 1..1000.
+  for (const auto& [asked, kept] : std::vector<std::pair<std::string, uint32_t>>{{"5000", 1000}, {"0", 1}, {"37", 37}}) {
+    EXPECT_EQ(LuaEvalOn(L(), "G.SetNetReceiverCapacity(" + asked + ") return true"), "ok:true");
+    EXPECT_EQ(world.net.Net().GetReceiverCapacity(), kept) << asked;
+  }
+  world.net.Net().SetReceiverCapacity(1000);
+
+  // The store panel's warehouse: 8 character slots, the account's 32 from 112.
+  Check({{"return G.AxGetStoreSize(1)", "ok:0"}, {"return G.AxGetStoreItem(0, 0)", "ok:0"}});
+  AxStoreInfoData store;
+  store.SetValue(AxStoreInfoData::kCapacityValue, 8);
+  const auto put = [&](uint64_t guid, int32_t slot) {
+    ZQItem* item = items.Manager().AddItem(ItemProWriter().Guid(guid).TypeId(kHerb).Goods({2, 0}).Record(), 1);
+    item->SetSlot(slot);
+    store.SetItem(item);
+    return item->GetHandle();
+  };
+  const uint32_t kept = put(301, 3), account = put(302, 113);
+  SetStorePanelStoreData(&store);
+  Check({
+      {"return G.AxGetStoreSize(0)", "ok:8"},
+      {"return G.AxGetStoreSize(1)", "ok:32"},
+      {"return G.AxGetStoreSize(2)", "ok:0"},
+      {"return G.AxGetStoreItem(0, 3)", "ok:" + Of(kept)},
+      {"return G.AxGetStoreItem(0, 2)", "ok:0"},
+      {"return G.AxGetStoreItem(1, 1)", "ok:" + Of(account)},
+      {"return G.AxGetStoreItem(1, 32)", "ok:0"},
+      {"return G.AxGetStoreItem(0, 113)", "ok:0"},
+      {"return G.AxGetStoreItem(2, 0)", "ok:0"},
+  });
+  SetStorePanelStoreData(nullptr);
+}
+
+}  // namespace gamescriptitem
