@@ -2,8 +2,9 @@
 
 set(GE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Werror=return-type -Werror=address-of-packed-member)
 set(GE_CODEGEN -fexec-charset=GBK -finput-charset=UTF-8 -ffp-contract=off -fno-strict-aliasing)
-# Debug information names files relative to the source folder, so objects are the same in any clone.
-list(APPEND GE_CODEGEN -fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.)
+# Debug information and __FILE__ (gtest's messages, assert) name files relative to the source
+# folder, so objects are the same in any clone and the compiler cache hits across clones.
+list(APPEND GE_CODEGEN -fdebug-prefix-map=${PROJECT_SOURCE_DIR}=. -fmacro-prefix-map=${PROJECT_SOURCE_DIR}=.)
 
 # CI builds (GE_CI, set by .ci/run): line tables only instead of full debug information (back
 # traces and sanitizer reports keep their functions and lines) and the test and benchmark programs
@@ -21,6 +22,11 @@ endif()
 # third smaller; CI machines have little disk). Debuggers and back traces read it as it is.
 add_compile_options(-gz=zlib)
 add_link_options(-gz=zlib)
+
+# The compiler hands its assembly to the assembler through a pipe, not a temporary file: a large
+# unity batch at -O0 with the sanitizers writes 100-200 MB of it, which a loaded machine's disk
+# then writes back and reads again (the same CPU time, the objects unchanged).
+add_compile_options(-pipe)
 
 # GCC collects its own heap many times while it compiles a large unit (a tenth of the time of a
 # unity batch). Collecting only above 1 GB, and then after it has grown fivefold, compiles 10-15 %
@@ -253,9 +259,11 @@ include([==[${PROJECT_SOURCE_DIR}/cmake/GeTestGroups.cmake]==])
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
-# ge_bench(NAME [SOURCES ...] DEPS ...): one Google Benchmark program (not run by the tests).
+# ge_bench(NAME [SOURCES ...] DEPS ... [ALONE]): one Google Benchmark program (not run by the tests).
+# ALONE: the CI check (ge_bench_check) compiles it on its own, not with the other programs (it
+# replaces global operators, or its test support clashes with another program's).
 function(ge_bench name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "ALONE" "" "SOURCES;DEPS" ${ARGN})
   if(NOT A_SOURCES)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -278,7 +286,93 @@ function(ge_bench name)
     set_target_properties(${name} PROPERTIES
       C_COMPILER_LAUNCHER "${launcher};compile" CXX_COMPILER_LAUNCHER "${launcher};compile"
       C_LINKER_LAUNCHER "${launcher};link" CXX_LINKER_LAUNCHER "${launcher};link")
+    if(NOT A_ALONE)
+      set_property(GLOBAL APPEND PROPERTY GE_BENCH_PROGRAMS ${name})
+    endif()
   endif()
   set_target_properties(${name} PROPERTIES GE_LIGHT_SANITIZE ON)
+endfunction()
+
+# ge_bench_check(), after every ge_bench: in the CI sanitizer tree the benchmark programs compile
+# together as one target, bench_check, instead of one unit each. Each program's sources stand in a
+# namespace of their own (so the helpers that several programs name alike stay apart), after that
+# program's own #include lines at file scope (so the headers, parsed once for all programs, stay
+# outside it). Its unity batches hold 16 programs, which parse the headers they share once: the
+# same sources, checked with the same flags, at a fraction of the CPU time. A program with
+# generated sources (or ALONE) keeps its own compile; the others are left out of "all".
+function(ge_bench_check)
+  get_property(programs GLOBAL PROPERTY GE_BENCH_PROGRAMS)
+  if(NOT programs)
+    return()
+  endif()
+  set(dir ${PROJECT_BINARY_DIR}/bench_check)
+  set(wrappers "")
+  set(libraries "")
+  set(definitions "")
+  set(includes "")
+  foreach(program IN LISTS programs)
+    get_target_property(sources ${program} SOURCES)
+    get_target_property(source_dir ${program} SOURCE_DIR)
+    set(files "")
+    set(generated OFF)
+    foreach(source IN LISTS sources)
+      get_filename_component(source ${source} ABSOLUTE BASE_DIR ${source_dir})
+      string(FIND "${source}" "${PROJECT_BINARY_DIR}/" at)
+      if(at EQUAL 0)
+        set(generated ON)
+      endif()
+      list(APPEND files ${source})
+    endforeach()
+    if(generated)
+      continue()
+    endif()
+    set_target_properties(${program} PROPERTIES EXCLUDE_FROM_ALL ON)
+    set(text "// ${program}: its headers at file scope, then its sources.\n")
+    foreach(source IN LISTS files)
+      set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+      get_filename_component(here ${source} DIRECTORY)
+      file(STRINGS ${source} lines REGEX "^#include ")
+      foreach(line IN LISTS lines)
+        # A header beside the source is named by its path.
+        if(line MATCHES "^#include \"([^\"]+)\"")
+          if(EXISTS ${here}/${CMAKE_MATCH_1})
+            set(line "#include \"${here}/${CMAKE_MATCH_1}\"")
+          endif()
+        endif()
+        string(APPEND text "${line}\n")
+      endforeach()
+    endforeach()
+    string(MAKE_C_IDENTIFIER "ge_bench_${program}" space)
+    string(APPEND text "namespace ${space} {\n")
+    foreach(source IN LISTS files)
+      string(APPEND text "#include \"${source}\"\n")
+    endforeach()
+    string(APPEND text "}  // namespace ${space}\n")
+    file(CONFIGURE OUTPUT ${dir}/${program}.cpp CONTENT "${text}" @ONLY)
+    list(APPEND wrappers ${dir}/${program}.cpp)
+    get_target_property(linked ${program} LINK_LIBRARIES)
+    list(APPEND libraries ${linked})
+    foreach(property definitions:COMPILE_DEFINITIONS includes:INCLUDE_DIRECTORIES)
+      string(REPLACE ":" ";" property ${property})
+      list(GET property 0 into)
+      list(GET property 1 property)
+      get_target_property(values ${program} ${property})
+      if(values)
+        list(APPEND ${into} ${values})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES libraries)
+  list(REMOVE_DUPLICATES definitions)
+  list(REMOVE_DUPLICATES includes)
+  add_library(bench_check OBJECT ${wrappers})
+  target_link_libraries(bench_check PRIVATE ${libraries})
+  target_compile_definitions(bench_check PRIVATE ${definitions})
+  target_include_directories(bench_check PRIVATE ${includes})
+  target_compile_options(bench_check PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0> -g0)
+  set(launcher ${PROJECT_SOURCE_DIR}/scripts/compile-only.sh)
+  set_target_properties(bench_check PROPERTIES GE_UNCHECKED_CODE ON GE_LIGHT_SANITIZE ON
+    C_COMPILER_LAUNCHER "${launcher};compile" CXX_COMPILER_LAUNCHER "${launcher};compile")
+  ge_unity(bench_check 16)
 endfunction()
 

@@ -3,7 +3,8 @@
 root=${root:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 ge_asan_dir="$root/build-asan"
 # Under CI the benchmarks compile here (they only need to build there), so CI builds one tree; they
-# are compiled without code generation or links (ge_bench in cmake/GeHelpers.cmake).
+# are compiled without code generation or links, most of them together in a few units (ge_bench
+# and ge_bench_check in cmake/GeHelpers.cmake).
 ge_asan_bench=OFF
 if [ "${GE_CI:-}" = 1 ]; then ge_asan_bench=ON; fi
 ge_asan_options=(-DGE_SANITIZE=ON -DGE_TEST_PROGRAMS=ON -DGE_BUILD_BENCH=$ge_asan_bench -DCMAKE_BUILD_TYPE=Debug)

@@ -55,7 +55,7 @@ public:
 };
 
 template <class T>
-T* EngineArray(const std::vector<T>& values) {
+T* QuadArray(const std::vector<T>& values) {
   T* array = NiAlloc<T>(values.size());
   for (size_t i = 0; i < values.size(); ++i) array[i] = values[i];
   return array;
@@ -66,8 +66,8 @@ NiTriShape* Quad(const GePoint3& at) {
   const std::vector<GePoint3> p = {{at.x, at.y - 0.1f, at.z - 0.1f}, {at.x, at.y + 0.1f, at.z - 0.1f},
                                    {at.x, at.y - 0.1f, at.z + 0.1f}, {at.x, at.y + 0.1f, at.z + 0.1f}};
   const std::vector<NiTexCoord> uv = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
-  auto* data = new NiTriShapeData(4, EngineArray(p), EngineArray(std::vector<GePoint3>(4, GePoint3{-1, 0, 0})), nullptr,
-                                  EngineArray(uv), 1, 0, 2, EngineArray(std::vector<uint16_t>{0, 1, 2, 2, 1, 3}));
+  auto* data = new NiTriShapeData(4, QuadArray(p), QuadArray(std::vector<GePoint3>(4, GePoint3{-1, 0, 0})), nullptr,
+                                  QuadArray(uv), 1, 0, 2, QuadArray(std::vector<uint16_t>{0, 1, 2, 2, 1, 3}));
   data->SetConsistency(NiGeometryData::STATIC);
   return new NiTriShape(data);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -676,11 +677,10 @@ TEST(ItemTipsRegistry, KindsFollowTheScriptsLayouts) {
 
 TEST(ItemTipsRegistry, SampleScriptsGiveEveryKindALayoutOfKnownComponents) {
   TipsWorld w;
-  // The source tree holds this file under tests/.
-  const std::string self = __FILE__;
-  const size_t tests = self.rfind("tests/GameSource/");
-  if (tests == std::string::npos) GTEST_SKIP() << "the source tree is not known";
-  std::ifstream file(self.substr(0, tests) + "data/script/ItemTips.lua", std::ios::binary);
+  // The test runs name the source tree (GE_SOURCE_DIR).
+  const char* root = std::getenv("GE_SOURCE_DIR");
+  if (!root || !*root) GTEST_SKIP() << "the source tree is not known";
+  std::ifstream file(std::string(root) + "/data/script/ItemTips.lua", std::ios::binary);
   std::stringstream source;
   source << file.rdbuf();
   ASSERT_FALSE(source.str().empty());
