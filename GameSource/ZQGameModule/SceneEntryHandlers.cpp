@@ -139,7 +139,7 @@ void EnterSceneMap(uint32_t map, uint64_t actorId, float x, float y, bool local)
   // 9. Tracking targets (the carriage's status), pending kills and the main player's pending-state word.
   if (ZQQuestInstanceManager* quests = GetQuestInstanceManager()) {
     NiPointer<ZQQuestInstanceManager> held(quests);
-    quests->OnCarriageStatus(nullptr);
+    quests->SetTrackTarget(nullptr);
   }
   if (ManPlayer* player = GetMainPlayer()) player->ClearPendingFlag();
   TraceGameCall("EnterSceneMap.ClearTracking");

@@ -175,7 +175,7 @@ std::string AxGetQuestTrace(int questId) {
 
 std::string AxGetCircleInfo(int questId) {
   const auto* circle = dynamic_cast<const AxCircleQuestInstance*>(QuestValid(questId));
-  const CircleState* state = circle ? circle->GetCircleInfo() : nullptr;
+  const AxCircleQuestRecord* state = circle ? circle->GetCircleInfo() : nullptr;
   if (!state) return std::string();
   return GetStringTableText("E_QUEST_STATUS_CIRCLE") + std::to_string(state->currentRing) + "/" +
          std::to_string(state->ringsPerCircle);
@@ -247,7 +247,7 @@ void AxQuestAccept() {
   const int32_t questId = ui->GetAcceptDialogQuest();
   NiPointer<AxQuestInstance> quest = quests->GetInstance(questId);
   if (!quest || !quest->IsValid()) return;
-  const int32_t kind = quest->GetQuestCategory();
+  const int32_t kind = quest->GetRecordKind();
   if (kind == kQuestCircleKind || kind == kQuestFurtherKind) quests->RequestAccept(quest->GetQuestId(), kind);
   else if (kind == kQuestOrdinaryKind) quests->RequestAccept(questId, kQuestOrdinaryAccept);
 }

@@ -48,6 +48,7 @@ void AxGenericData::SetSceneCustom(size_t index, const GenericCustomRecord& reco
 }
 
 int32_t GetInstanceData_IntCount() { return int32_t(GenericDataBlock::kInts); }
+int32_t GetInstanceData_U64Count() { return int32_t(GenericDataBlock::kU64s); }
 int32_t GetInstanceData_CustomCount() { return int32_t(GenericDataBlock::kCustoms); }
 
 int32_t GetInstanceData_Int(int32_t index) {

@@ -61,6 +61,7 @@ private:
 
 // The scripts' getters.
 int32_t GetInstanceData_IntCount();
+int32_t GetInstanceData_U64Count();
 int32_t GetInstanceData_CustomCount();
 // -1 for an index outside 0..31.
 int32_t GetInstanceData_Int(int32_t index);

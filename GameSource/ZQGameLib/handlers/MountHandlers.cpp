@@ -205,7 +205,7 @@ void On_MOUNT_MSGID_EVENT(const void* bytes, int length) {
     case kEvtLevelUp: {
       const uint64_t actor = body.U64(kEvtData);
       Unit* unit = FindUnitById(actor);
-      if (unit && unit->IsMan()) static_cast<Man*>(unit)->PlayHorseLevelUp();
+      if (unit && unit->IsMan()) static_cast<Man*>(unit)->PlayMountLevelUp();
       const AxIdType id(uint32_t(actor), uint32_t(actor >> 32));
       GeLuaCall("FireEvent")
           .Invoke(nullptr, nullptr, "MountLevelUp", GeLuaCopy<AxIdType>{id, "struct AxIdType *"}, body.I32(kEvtData + 8));

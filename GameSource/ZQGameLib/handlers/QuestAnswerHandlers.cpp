@@ -68,14 +68,14 @@ bool TakeQuest(QuestManagers& m, AxQuestInstance* quest) {
 void DropQuest(QuestManagers& m, AxQuestInstance* quest, int32_t status) {
   m.trig->OnQuestRemoved(quest);
   quest->SetStatus(status);
-  m.instances->RemoveAcceptedQuest(quest->GetQuestId());
+  m.instances->RemoveActive(quest->GetQuestId());
 }
 
 // A hand-in counts against the daily quests' counters, or a team-random group's.
 void CountHandIn(ZQQuestInstanceManager& instances, const AxQuestInstance& quest) {
   const int32_t questId = quest.GetQuestId();
   if (instances.IsDailyQuest(questId)) instances.AddDailyCount(questId);
-  else if (quest.GetQuestCategory() == kTeamRandKind) instances.AddTeamRandCount(quest.GetGroupId());
+  else if (quest.GetRecordKind() == kTeamRandKind) instances.AddTeamRandCount(quest.GetGroupId());
 }
 
 enum class Left { kCommit, kCancel, kSkip };
@@ -87,13 +87,13 @@ void OnQuestLeft(const void* bytes, int length, const char* name, Left kind) {
   if (!HasRecord(body, kAnswerSize, name) || !m) return;
   const int32_t questId = body.I32(0);
   if (const int32_t ret = body.I32(kAnswerSize - 4); ret != 0) {
-    if (kind == Left::kCancel) m.ui->ShowCancelFailure(questId, ret);
-    else m.ui->ShowCommitFailure(questId, ret);
+    if (kind == Left::kCancel) m.ui->ShowCancelFailText(questId, ret);
+    else m.ui->ShowCommitFailText(questId, ret);
     return;
   }
   NiPointer<AxQuestInstance> quest(m.instances->GetInstance(questId));
   if (!quest->IsValid()) return;
-  const int32_t category = quest->GetQuestCategory();
+  const int32_t category = quest->GetRecordKind();
   if (kind == Left::kCancel && category == kTeamAcceptKind)
     if (auto* daily = dynamic_cast<AxDailyExpQuestInstance*>(quest.Get())) daily->ForgetLevel();
   const bool finished = kind != Left::kCancel;
@@ -136,7 +136,7 @@ void WalkQuestResults(int32_t count, const NetMsgBody& body, size_t offset, int3
         uint8_t bytes[QuestCircleInfo::kSize];
         body.Copy(u, bytes, sizeof bytes);
         if (!instances || !info.Read(bytes, sizeof bytes)) break;
-        CircleState& state = instances->GetCircleState(int32_t(info.circle_id));
+        AxCircleQuestRecord& state = instances->GetCircleRecord(int32_t(info.circle_id));
         state.info = info;
         // The shot shown stays when the new one is 0.
         if (info.current_shot != 0) state.currentRing = info.current_shot;
@@ -145,26 +145,26 @@ void WalkQuestResults(int32_t count, const NetMsgBody& body, size_t offset, int3
       }
       case quest_results::kCircleFinish: {
         const int32_t circleId = body.I32(u);
-        if (instances && instances->FindCircleState(circleId))
-          instances->GetCircleState(circleId).info.last_fin_ts = body.U32(u + 8);
+        if (instances && instances->FindCircleRecord(circleId))
+          instances->GetCircleRecord(circleId).info.last_fin_ts = body.U32(u + 8);
         GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "CircleQuestFinish", circleId);
         NotifyObservable(quest_results::kCircleObservable);
         break;
       }
       case quest_results::kTeamAcceptFail:
-        if (ui) ui->ShowTeamMemberFailed(questId, kind, body.U64(u), body.I32(u + 8));
+        if (ui) ui->OnTeamAcceptFail(questId, kind, body.U64(u), body.I32(u + 8));
         break;
       case quest_results::kSummonStart:
-        if (ui) ui->ShowTeamLeaderStarted(questId, kind, body.U64(u));
+        if (ui) ui->OnTeamAcceptSummonStart(questId, kind, body.U64(u));
         break;
       case quest_results::kSummonAgree:
-        if (ui) ui->ShowTeamMemberConfirmed(questId, kind, body.U64(u), body.I32(u + 8));
+        if (ui) ui->OnTeamAcceptSummonAgree(questId, kind, body.U64(u), body.I32(u + 8));
         break;
       case quest_results::kSummonReject:
-        if (ui) ui->ShowTeamMemberRefused(questId, kind, body.U64(u));
+        if (ui) ui->OnTeamAcceptSummonReject(questId, kind, body.U64(u));
         break;
       case quest_results::kSummonTimeout:
-        if (ui) ui->ShowTeamTimeout(questId, kind);
+        if (ui) ui->OnTeamAcceptSummonTimeout(questId, kind);
         break;
       default: break;
     }
@@ -182,7 +182,7 @@ void On_QMI_RSP_ACCEPT(const void* bytes, int length) {
   if (const int32_t ret = body.I32(kAcceptSize - 4); ret != 0) {
     // Team-accept results come with failures too.
     WalkQuestResults(count, body, kAcceptResultsAt, questId, requestType);
-    m.ui->ShowAcceptFailure(questId, requestId, requestType, ret);
+    m.ui->ShowAcceptFailText(questId, requestId, requestType, ret);
     return;
   }
   NiPointer<AxQuestInstance> quest(m.instances->GetInstance(questId));
@@ -190,8 +190,8 @@ void On_QMI_RSP_ACCEPT(const void* bytes, int length) {
   quest->SetGroupId(requestType == kOwnRequest ? 0 : requestId);
   // A team-accept quest (its daily-experience instance) keeps the level and day of its accept
   // under its request's group.
-  if (quest->GetQuestCategory() == kTeamAcceptKind)
-    if (auto* daily = dynamic_cast<AxDailyExpQuestInstance*>(quest.Get())) daily->RememberLevel();
+  if (quest->GetRecordKind() == kTeamAcceptKind)
+    if (auto* daily = dynamic_cast<AxDailyExpQuestInstance*>(quest.Get())) daily->UpdateTeamAccept();
   // A quest without its record is not live: no log entry and no notice, but the results, the
   // sound and the event still come.
   const bool live = TakeQuest(m, quest);
@@ -225,7 +225,7 @@ void On_QMI_RSP_REPLACE(const void* bytes, int length) {
   if (!HasRecord(body, kReplaceSize, "QMI_RSP_REPLACE") || !m) return;
   const int32_t oldId = body.I32(8), questId = body.I32(12), circleId = body.I32(16);
   if (const int32_t ret = body.I32(4); ret != 0) {
-    m.ui->ShowReplaceFailure(questId, ret);
+    m.ui->ShowReplaceFailText(questId, ret);
   } else {
     NiPointer<AxQuestInstance> old(m.instances->GetInstance(oldId));
     if (old->IsValid()) {

@@ -30,8 +30,9 @@ void On_QMI_RSP_FAIL(const void* body, int length);
 void On_QMI_RSP_REPLACE(const void* body, int length);
 
 // The answers' result list (result_array): 20 entries of 167 bytes, result_type and its union
-// (circle_sync with server_timestamp; circle_id, circle_type, server_ts of a finish; actor_rid and
-// errcode of a team-accept failure; tl_rid; teammate_rid and the count still waiting).
+// (circle_sync with server_timestamp; circle_id, circle_type, server_ts of a finish, then its
+// actor_lvl, today_fini_num, open_gametime and accu_exp_obtained, unused; actor_rid and errcode of a
+// team-accept failure; tl_rid; teammate_rid and the count still waiting).
 namespace quest_results {
 constexpr size_t kEntrySize = 167, kMaxEntries = 20, kListSize = kEntrySize * kMaxEntries;
 constexpr uint8_t kCircleSync = 27, kCircleFinish = 31, kTeamAcceptFail = 40, kSummonStart = 41,

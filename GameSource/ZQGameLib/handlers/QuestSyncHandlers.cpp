@@ -15,7 +15,10 @@ namespace {
 
 constexpr size_t kQuestInfoSize = 12 + GeQuestInfoData::kSize;  // 18812
 constexpr size_t kUpdateSize = 21;
-// Blocks of the quest record.
+// Blocks of the quest record: basic_info (accepted_num, 25 of id, state, type, parent_id, counters,
+// gametime, grt_array), circle_info (circle_num, 60 circles), daily_info (daily_quest_counter,
+// update_date), commited, teamrand_info (daily_info, update_date), daily_exp_info
+// (last_accept_time, last_accept_level).
 constexpr size_t kBasicAt = 0, kBasicSize = 3004;
 constexpr size_t kCircleAt = 3004, kCircleSize = 4 + 60 * 154;
 constexpr size_t kDailyAt = 12248, kDailySize = 1028;
@@ -42,10 +45,10 @@ void On_SCENE_MSGID_QUEST_INFO(const void* bytes, int length) {
   if (!quests) return;
   uint8_t* record = data->Bytes();
   quests->OnQuestInfo(record + kBasicAt, kBasicSize, record + GeQuestInfoData::kCommittedAt, GetLeU32(body, 8));
-  quests->ImportCircleStates(record + kCircleAt, kCircleSize);
-  quests->ImportDailyCounts(record + kDailyAt, kDailySize);
-  quests->ImportTeamRandCounts(record + kTeamRandAt, kTeamRandSize);
-  quests->GetDailyExp().Import(record + kDailyExpAt, kDailyExpSize);
+  quests->OnCircleInfo(record + kCircleAt, kCircleSize);
+  quests->SetDailyCounters(record + kDailyAt, kDailySize);
+  quests->SetTeamRandFlags(record + kTeamRandAt, kTeamRandSize);
+  quests->SetDailyExpInfo(record + kDailyExpAt, kDailyExpSize);
   // The saved traces wait for the log they name (the settings block may have come first).
   if (NiPointer<ZQQuestUIManager> ui = GetQuestUIManager()) {
     ui->RestoreTraces();
@@ -72,7 +75,7 @@ void On_QMI_RSP_UPDATE(const void* bytes, int length) {
     if (body[12] == 1) AxQuestKillTracker::Instance().OnQuestUpdate(questId, index, value, GetLeU64(body, 13));
     return;
   }
-  quests->UpdateCounter(questId, index, value);
+  quests->OnRspUpdate(questId, index, value);
 }
 
 void BindQuestSyncHandlers(NetSystem& net) {

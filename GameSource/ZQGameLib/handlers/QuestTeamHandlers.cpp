@@ -43,12 +43,12 @@ void NotifyCircles() {
 }
 
 // The circle record of the info's id takes it; the shot shown stays when the new one is 0.
-CircleState* TakeCircleInfo(ZQQuestInstanceManager& instances, const NetMsgBody& body, size_t at) {
+AxCircleQuestRecord* TakeCircleInfo(ZQQuestInstanceManager& instances, const NetMsgBody& body, size_t at) {
   uint8_t bytes[QuestCircleInfo::kSize];
   body.Copy(at, bytes, sizeof bytes);
   QuestCircleInfo info;
   if (!info.Read(bytes, sizeof bytes)) return nullptr;
-  CircleState& state = instances.GetCircleState(int32_t(info.circle_id));
+  AxCircleQuestRecord& state = instances.GetCircleRecord(int32_t(info.circle_id));
   state.info = info;
   if (info.current_shot != 0) state.currentRing = info.current_shot;
   return &state;
@@ -61,7 +61,7 @@ void On_QMI_RSP_SHARE(const void* bytes, int length) {
   NiPointer<ZQQuestUIManager> ui(GetQuestUIManager());
   if (!ui || !body.Has(0, kShareSize)) return;
   const int32_t ret = body.I32(4);
-  ui->ShowShareResult(body.I32(0), ret);
+  ui->OnRspShare(body.I32(0), ret);
   if (ret == 0) AxSoundManager::Instance().PlaySoundById(quest_results::kShareSound);
 }
 
@@ -69,7 +69,7 @@ void On_QMI_REQ_SHARE_OPEN(const void* bytes, int length) {
   const NetMsgBody body(bytes, length);
   NiPointer<ZQQuestUIManager> ui(GetQuestUIManager());
   if (!ui || !body.Has(0, kShareOpenSize)) return;
-  ui->ShowSharedAcceptDialog(body.I32(kShareOpenQuest));
+  ui->OnReqShareOpen(body.I32(kShareOpenQuest));
 }
 
 void On_QMI_RSP_SHARE_FEEDBACK(const void* bytes, int length) {
@@ -77,7 +77,7 @@ void On_QMI_RSP_SHARE_FEEDBACK(const void* bytes, int length) {
   NiPointer<ZQQuestUIManager> ui(GetQuestUIManager());
   if (!ui || !body.Has(0, kFeedbackSize)) return;
   const std::string name = body.Text(kFeedbackName, kFeedbackNameSize);
-  ui->ShowShareFeedback(body.I32(0), name.c_str(), body.I32(kFeedbackRet));
+  ui->OnRspShareFeedback(body.I32(0), name.c_str(), body.I32(kFeedbackRet));
 }
 
 void On_QMI_RSP_NOTIFY_TEAM_ACCEPT(const void* bytes, int length) {
@@ -85,7 +85,7 @@ void On_QMI_RSP_NOTIFY_TEAM_ACCEPT(const void* bytes, int length) {
   NiPointer<ZQQuestUIManager> ui(GetQuestUIManager());
   NiPointer<ZQQuestInstanceManager> instances(GetQuestInstanceManager());
   if (!ui || !instances || !body.Has(0, kNotifySize)) return;
-  ui->OnTeamAcceptNotice(body.I32(kNotifyType), body.I32(kNotifyId));
+  ui->OnNotifyTeamAccept(body.I32(kNotifyType), body.I32(kNotifyId));
   instances->SetTeamAcceptLeaderId(body.U64(kNotifyLeader));
 }
 
@@ -93,7 +93,7 @@ void On_QMI_RSP_TEAMMATE_AGREE(const void* bytes, int length) {
   const NetMsgBody body(bytes, length);
   NiPointer<ZQQuestUIManager> ui(GetQuestUIManager());
   if (!ui || !body.Has(0, kAgreeSize)) return;
-  ui->ShowTeammateResult(body.I32(kAgreeId), body.I32(kAgreeType), body.I32(kAgreeCode));
+  ui->OnRspTeammateAgree(body.I32(kAgreeId), body.I32(kAgreeType), body.I32(kAgreeCode));
 }
 
 void On_QMI_NOTIFY_TA_INFO(const void* bytes, int length) {
@@ -115,7 +115,7 @@ void On_QMI_NOTIFY_COC_HORSE_STATUS(const void* bytes, int length) {
   status.monster_ctx = body.U64(kHorseMonster);
   status.killed_monster_rid = body.U64(kHorseKilled);
   status.entity_ctx = body.U64(kHorseEntity);
-  instances->OnCarriageStatus(&status);
+  instances->SetTrackTarget(&status);
   const int32_t required = status.req_count, current = status.curr_count;
   if (body.U64(kHorseKilled) != 0)
     GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "HorseStateChange", current % kHorseStates);
@@ -132,16 +132,16 @@ void On_QMI_RSP_PEEK(const void* bytes, int length) {
   NiPointer<AxQuestInstance> quest(instances->GetInstance(questId));
   if (quest->IsValid()) quest->SetGroupId(circleId);
   if (const int32_t ret = body.I32(kPeekRet); ret != 0 || circleId == 0) {
-    ui->ShowPeekFailure(circleId, ret);
+    ui->ShowPeekFailText(circleId, ret);
     return;
   }
-  CircleState* state = TakeCircleInfo(*instances, body, kPeekCircle);
+  AxCircleQuestRecord* state = TakeCircleInfo(*instances, body, kPeekCircle);
   if (!state) return;
   // The dialog shows the ring about to be taken: the next shot, and a new circle's accept counted.
   const int32_t shot = state->info.current_shot;
   state->currentRing = shot + 1;
   state->shownAccepts = state->info.today_circle_acc_num + (shot == 0 ? 1 : 0);
-  if (quest->IsValid()) ui->ShowAcceptDialog(questId);
+  if (quest->IsValid()) ui->OnRspPeek(questId);
   state->currentRing = shot;
   state->shownAccepts = -1;
   NotifyCircles();
@@ -153,7 +153,7 @@ void On_QMI_CIRCLEQUEST_SYNC(const void* bytes, int length) {
   if (!instances || !body.Has(0, QuestCircleInfo::kSize)) return;
   if (!TakeCircleInfo(*instances, body, 0)) return;
   NotifyCircles();
-  if (NiPointer<ZQQuestUIManager> ui = GetQuestUIManager()) ui->OnCircleSync();
+  if (NiPointer<ZQQuestUIManager> ui = GetQuestUIManager()) ui->RefreshCircleQuests();
 }
 
 void On_SC_MSGID_COC_INFO(const void* bytes, int length) {
@@ -184,7 +184,7 @@ void On_SC_MSGID_COC_INFO(const void* bytes, int length) {
     point.pos_x = x;
     point.pos_y = y;
     point.radius = body.I32(kCocRadius);
-    instances->SetCarriagePoint(&point);
+    instances->SetCocTarget(&point);
   }
 }
 

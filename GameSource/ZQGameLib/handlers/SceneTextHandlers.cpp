@@ -209,7 +209,7 @@ void On_SCENE_MSGID_SERVER_NAME_QUERY_RSP(const void* bytes, int length) {
     std::string name = FieldText(body, at + scene_notice::kServerName, scene_notice::kServerNameSize);
     if (id != 0 && !name.empty()) names.emplace(id, std::move(name));
   }
-  if (!names.empty()) AxGameServerManager::Instance().OnServerNames(names);
+  if (!names.empty()) AxGameServerManager::Instance().MergeServerNames(names);
 }
 
 void On_SC_MSGID_CIRCLE1_SYNC(const void* bytes, int length) {

@@ -52,7 +52,7 @@ void MateQuestChange(const NetMsgBody& body, bool add) {
   AxTeamMateQuestInfoManager* mates = GetTeamMateQuestInfoManager();
   const uint64_t mate = body.U64(0);
   const int32_t quest = body.I32(8);
-  const bool applied = mates && (add ? mates->AddQuest(mate, quest) : mates->RemoveQuest(mate, quest));
+  const bool applied = mates && (add ? mates->OnActorQuestAdd(mate, quest) : mates->OnActorQuestDel(mate, quest));
   if (!applied && GetTeamSystem()->IsInTeam()) GetTeamSystem()->RequestTeammateQuests();
 }
 

@@ -391,7 +391,7 @@ void AxUIPanelQuestList::OnTreeClick(uint32_t nodeId) {
     if (!group) continue;
     if (group->GetId() == id && id < 0) {
       AxQuestTraceManager::Instance().SetCollapsedByGroup(group->name, !group->expanded);
-      ui->RefreshDescList();
+      ui->RefreshQuestDescList();
       ui->RefreshGuideList();
       return;
     }

@@ -84,7 +84,7 @@ const char* AxCircleQuestInstance::GetName() const {
 
 const char* AxCircleQuestInstance::GetDisplayName() const {
   m_displayName = GetName();
-  if (const CircleState* state = GetCircleInfo()) {
+  if (const AxCircleQuestRecord* state = GetCircleInfo()) {
     char counter[32];
     std::snprintf(counter, sizeof counter, "(%d/%d)", state->info.current_shot, state->ringsPerCircle);
     m_displayName += counter;
@@ -96,9 +96,9 @@ std::string AxCircleQuestInstance::GetCancelWarning() const {
   return GetStringTableText("E_QUEST_CANCEL_WARNING_CIRCLE");
 }
 
-CircleState* AxCircleQuestInstance::GetCircleInfo() const {
+AxCircleQuestRecord* AxCircleQuestInstance::GetCircleInfo() const {
   ZQQuestInstanceManager* manager = GetActiveQuestInstanceManager();
-  return manager ? &manager->GetCircleState(GetGroupId()) : nullptr;
+  return manager ? &manager->GetCircleRecord(GetGroupId()) : nullptr;
 }
 
 const tagres_circle_basic_reward* AxCircleQuestInstance::GetBasicReward() const {
@@ -121,7 +121,7 @@ int32_t AxCircleQuestInstance::GetRingReward(int32_t kind, int32_t base, int32_t
 }
 
 int32_t AxCircleQuestInstance::GetTotalReward(int32_t kind, int32_t base) const {
-  const CircleState* state = GetCircleInfo();
+  const AxCircleQuestRecord* state = GetCircleInfo();
   const tagres_circle_quest* group = GetGroupRecord();
   if (!state || !group) return 0;
   const int32_t current = state->info.current_shot;
@@ -134,7 +134,7 @@ int32_t AxCircleQuestInstance::GetTotalReward(int32_t kind, int32_t base) const 
 }
 
 void AxCircleQuestInstance::AddReward(QuestRewardGroup& group, int32_t kind, int32_t amount) const {
-  const CircleState* state = GetCircleInfo();
+  const AxCircleQuestRecord* state = GetCircleInfo();
   if (!state) return;
   const int32_t value = GetRingReward(kind, amount, state->info.current_shot);
   if (value != 0) group.rewards.push_back({kind, value, 0, 0});
@@ -157,7 +157,7 @@ QuestRewardGroup AxCircleQuestInstance::BuildStageGroup() const {
   stage.name = "阶段奖励";
   const AxCircleQuestSelectTable* select = FindStoredTable<AxCircleQuestSelectTable>();
   const AxCircleQuestGroupTable* groups = FindStoredTable<AxCircleQuestGroupTable>();
-  const CircleState* state = GetCircleInfo();
+  const AxCircleQuestRecord* state = GetCircleInfo();
   if (!select || !groups || !GetGroupRecord() || !state) return stage;
   m_nextPeriod = GeLuaCall("GetNextCirclePeriod").ReturnIntOfIntInt(GetGroupId(), state->info.current_shot);
   if (m_nextPeriod == 0) return stage;
@@ -175,7 +175,7 @@ QuestRewardGroup AxCircleQuestInstance::BuildStageGroup() const {
 QuestRewardGroup AxCircleQuestInstance::BuildBigRingGroup() const {
   QuestRewardGroup big;
   big.name = "大环奖励";
-  const CircleState* state = GetCircleInfo();
+  const AxCircleQuestRecord* state = GetCircleInfo();
   const tagres_circle_quest* group = GetGroupRecord();
   const tagres_quest* record = GetRecord();
   ZQQuestInstanceManager* manager = GetActiveQuestInstanceManager();

@@ -233,7 +233,7 @@ const ACTOR_INSTANCE_RECORD* AxInstanceManager::FindInstanceData(uint32_t mapId)
   return found == instanceData.end() ? nullptr : &found->second;
 }
 
-void AxInstanceManager::ApplyInstanceData(const ACTOR_INSTANCE_RECORD& record) { instanceData[record.map_id] = record; }
+void AxInstanceManager::SetInstanceRecord(const ACTOR_INSTANCE_RECORD& record) { instanceData[record.map_id] = record; }
 
 void AxInstanceManager::OnInstanceDataSync(const void* body, int length) {
   const NetMsgBody b(body, length);
@@ -241,14 +241,14 @@ void AxInstanceManager::OnInstanceDataSync(const void* body, int length) {
   const size_t at = offsetof(ACTOR_INSTANCE_DATA, info);
   const size_t count = b.Count(b.U32(offsetof(ACTOR_INSTANCE_DATA, num)), std::size(ACTOR_INSTANCE_DATA{}.info), at,
                                sizeof(ACTOR_INSTANCE_RECORD));
-  for (size_t i = 0; i < count; ++i) ApplyInstanceData(ReadInstanceRecord(b, at + i * sizeof(ACTOR_INSTANCE_RECORD)));
+  for (size_t i = 0; i < count; ++i) SetInstanceRecord(ReadInstanceRecord(b, at + i * sizeof(ACTOR_INSTANCE_RECORD)));
   NotifyInstanceData();
 }
 
 void AxInstanceManager::OnOneInstanceSync(const void* body, int length) {
   const NetMsgBody b(body, length);
   if (b.Size() == 0) return;
-  ApplyInstanceData(ReadInstanceRecord(b, 0));
+  SetInstanceRecord(ReadInstanceRecord(b, 0));
   NotifyInstanceData();
 }
 

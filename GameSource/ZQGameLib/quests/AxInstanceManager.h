@@ -89,7 +89,7 @@ public:
 
   // ---- the server's records
   const ACTOR_INSTANCE_RECORD* FindInstanceData(uint32_t mapId) const;
-  void ApplyInstanceData(const ACTOR_INSTANCE_RECORD& record);
+  void SetInstanceRecord(const ACTOR_INSTANCE_RECORD& record);
   // 2142: each of the body's records, then observable 23.
   void OnInstanceDataSync(const void* body, int length);
   // 2143.

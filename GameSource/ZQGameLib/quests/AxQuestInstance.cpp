@@ -90,7 +90,7 @@ void AxQuestInstance::AddReward(QuestRewardGroup& group, int32_t kind, int32_t a
   if (amount != 0) group.rewards.push_back({kind, amount, 0, 0});
 }
 
-int32_t AxQuestInstance::GetQuestCategory() const {
+int32_t AxQuestInstance::GetRecordKind() const {
   const tagres_quest* record = GetRecord();
   return record ? record->category : 0;
 }
@@ -296,7 +296,7 @@ int32_t AxDailyExpQuestInstance::RewardAmount(const tagres_quest&, int32_t kind,
   return int32_t(float(amount) * factors->GetFactor(basis));
 }
 
-void AxDailyExpQuestInstance::RememberLevel() {
+void AxDailyExpQuestInstance::UpdateTeamAccept() {
   ZQQuestInstanceManager* manager = GetActiveQuestInstanceManager();
   const int32_t level = GetMainPlayerLevelForQuests();
   if (!manager || level < 0) return;

@@ -100,7 +100,7 @@ public:
   // The record's group title (+32); "" without a record.
   std::string GetGroupTitle() const;
   // Record +16; 0 without a record.
-  int32_t GetQuestCategory() const;
+  int32_t GetRecordKind() const;
   // Status 1, 2, 3 or 6.
   bool IsInLog() const;
   // Stores a new status; reaching 2 or 6 with a hand-in NPC of 0 asks to hand the quest in.
@@ -168,7 +168,7 @@ public:
 struct tagres_circle_quest;
 struct tagres_circle_basic_reward;
 struct tagres_teamrand_quest;
-struct CircleState;
+struct AxCircleQuestRecord;
 
 // A member quest of a circle (table 30); its group id is the circle group (table 29). Rewards
 // scale with the ring.
@@ -191,7 +191,7 @@ public:
 
   const tagres_circle_quest* GetGroupRecord() const;
   // Null outside the world.
-  CircleState* GetCircleInfo() const;
+  AxCircleQuestRecord* GetCircleInfo() const;
   // Table 43 by basic reward group x 1000 + the player's level.
   const tagres_circle_basic_reward* GetBasicReward() const;
   // trunc(float(((ring - 1) x growth + 1) x base x factor(kind)) + 0.5); 0 without the records.
@@ -327,7 +327,7 @@ public:
   const tagres_quest* GetRecord() const override;
   NiRefObject* CreateView() override;
   // Stores the player's level and today for the group (on accept), or 0 for both (on cancel).
-  void RememberLevel();
+  void UpdateTeamAccept();
   void ForgetLevel();
   // The stored level of the group once taken, the player's level before; -1 without player data.
   int32_t GetLevelBasis() const;

@@ -79,7 +79,7 @@ void AxQuestKillTracker::ApplyQuestUpdate(const PendingQuest& update) {
   const AxQuestInstance* quest = quests->GetInstance(update.questId);
   const int32_t status = quest->GetStatus();
   if (!quest->IsValid() || (status != QUEST_STATUS_OPEN && status != QUEST_STATUS_DONE)) return;
-  quests->UpdateCounter(update.questId, update.counterIndex, update.counterValue);
+  quests->OnRspUpdate(update.questId, update.counterIndex, update.counterValue);
 }
 
 void AxQuestKillTracker::OnQuestUpdate(int32_t questId, int32_t counterIndex, int32_t counterValue,
@@ -91,7 +91,7 @@ void AxQuestKillTracker::OnQuestUpdate(int32_t questId, int32_t counterIndex, in
   }
   if (ZQQuestInstanceManager* quests = GetActiveQuestInstanceManager()) {
     NiPointer<ZQQuestInstanceManager> held(quests);
-    quests->UpdateCounter(questId, counterIndex, counterValue);
+    quests->OnRspUpdate(questId, counterIndex, counterValue);
   }
 }
 

@@ -125,7 +125,7 @@ std::string AxCircleQuestInstanceView::GetStyle() const { return GetStringTableT
 
 std::string AxCircleQuestInstanceView::GetStatusText() const {
   const ZQQuestInstanceManager* m = GetActiveQuestInstanceManager();
-  const CircleState* state = m && m_circle ? m->FindCircleState(m_circle->GetGroupId()) : nullptr;
+  const AxCircleQuestRecord* state = m && m_circle ? m->FindCircleRecord(m_circle->GetGroupId()) : nullptr;
   if (!state || state->currentRing <= 0) return std::string();
   return std::to_string(state->currentRing) + "/" + std::to_string(state->ringsPerCircle);
 }

@@ -16,7 +16,7 @@ void AxTeamMateQuestInfoInstance::Read(const NetMsgBody& entry) {
 
 void AxTeamMateQuestInfoManager::Refresh() {
   const QuestWorldHooks& hooks = GetQuestWorldHooks();
-  if (ZQQuestUIManager* ui = hooks.uiManager ? hooks.uiManager() : nullptr) ui->RefreshDescList();
+  if (ZQQuestUIManager* ui = hooks.uiManager ? hooks.uiManager() : nullptr) ui->RefreshQuestDescList();
 }
 
 NiPointer<AxTeamMateQuestInfoInstance> AxTeamMateQuestInfoManager::Find(uint64_t mateId) const {
@@ -59,7 +59,7 @@ void AxTeamMateQuestInfoManager::OnActorQuests(const NetMsgBody& body) {
                                     .c_str());
 }
 
-bool AxTeamMateQuestInfoManager::AddQuest(uint64_t mateId, int32_t questId) {
+bool AxTeamMateQuestInfoManager::OnActorQuestAdd(uint64_t mateId, int32_t questId) {
   const NiPointer<AxTeamMateQuestInfoInstance> record = Find(mateId);
   if (!record || record->quest_num >= QUEST_ACCEPTED_NUM_MAX) return false;
   const int32_t* begin = record->quest_id;
@@ -70,7 +70,7 @@ bool AxTeamMateQuestInfoManager::AddQuest(uint64_t mateId, int32_t questId) {
   return true;
 }
 
-bool AxTeamMateQuestInfoManager::RemoveQuest(uint64_t mateId, int32_t questId) {
+bool AxTeamMateQuestInfoManager::OnActorQuestDel(uint64_t mateId, int32_t questId) {
   const NiPointer<AxTeamMateQuestInfoInstance> record = Find(mateId);
   if (!record) return false;
   int32_t* end = record->quest_id + record->quest_num;

@@ -1,5 +1,6 @@
 // The team-mates' quest lists: one record per mate (the wire entry ACTOR_QUEST_LIST, 112 bytes),
-// kept in ascending id order; filled by messages 7231 (RSP_ACTOR_QUESTS), 7241 and 7251.
+// kept in ascending id order; filled by messages 7231 (RSP_ACTOR_QUESTS: actor_count,
+// actor_quest_lists), 7241 and 7251.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -33,9 +34,9 @@ public:
   // 7231: each entry overwrites the mate's record or makes a new one.
   void OnActorQuests(const NetMsgBody& body);
   // False without a record of the mate, for a quest already held or with 25 held.
-  bool AddQuest(uint64_t mateId, int32_t questId);
+  bool OnActorQuestAdd(uint64_t mateId, int32_t questId);
   // False when the mate or the quest is missing; later ids move forward, the last place is 0.
-  bool RemoveQuest(uint64_t mateId, int32_t questId);
+  bool OnActorQuestDel(uint64_t mateId, int32_t questId);
   void RemoveMate(uint64_t mateId);
   void Clear();
   size_t Size() const { return m_records.size(); }

@@ -125,14 +125,14 @@ bool ZQQuestInstanceManager::IsCircleLinkOpen(int32_t questId) const {
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t* entry = record->rewardEntries + 4 * i;
     if (entry[0] != kRewardCircleLink) continue;
-    const CircleState* state = FindCircleState(entry[1]);
+    const AxCircleQuestRecord* state = FindCircleRecord(entry[1]);
     if (!state || ServerDayOf(state->info.last_fin_ts) != today) return false;
   }
   return true;
 }
 
 bool ZQQuestInstanceManager::CanTakeCircle(int32_t groupId) {
-  return GetCircleAcceptsLeft(groupId) > 0 || GetCircleState(groupId).currentRing != 0;
+  return GetCircleAcceptsLeft(groupId) > 0 || GetCircleRecord(groupId).currentRing != 0;
 }
 
 bool ZQQuestInstanceManager::HasNoGroupQuest(int32_t groupId, int32_t category) const {

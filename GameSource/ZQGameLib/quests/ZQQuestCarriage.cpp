@@ -29,13 +29,13 @@ void RefreshCarriageTrace() {
 
 }  // namespace
 
-void ZQQuestInstanceManager::SetCarriagePoint(const CarriagePoint* point) {
+void ZQQuestInstanceManager::SetCocTarget(const CarriagePoint* point) {
   m_carriagePoint = point ? *point : CarriagePoint();
   // The escort arrow points at the carriage's place.
   SetCOCTaskTarget(m_cocTaskEntity, float(m_carriagePoint.pos_x), float(m_carriagePoint.pos_y), point != nullptr);
 }
 
-void ZQQuestInstanceManager::OnCarriageStatus(const CarriageStatus* status) {
+void ZQQuestInstanceManager::SetTrackTarget(const CarriageStatus* status) {
   if (GetMainPlayerLevelForQuests() < 0) return;
   NiPointer<ZQQuestInstanceManager> self(this);  // scripts may release the root
   if (!status) {

@@ -166,7 +166,7 @@ ZQQuestInstanceManager::ZQQuestInstanceManager() {
 ZQQuestInstanceManager::~ZQQuestInstanceManager() {
   TraceGameCall("ZQQuestUIManager::ClearTraceList");
   AxQuestTraceManager::Instance().Clear();
-  for (CircleState* s : m_circles) delete s;
+  for (AxCircleQuestRecord* s : m_circles) delete s;
   if (m_dayEvent) m_dayEvent->Remove(this, &ZQQuestInstanceManager::OnNewDay);
 }
 
@@ -185,7 +185,7 @@ std::vector<NiPointer<AxQuestInstance>> ZQQuestInstanceManager::AcceptedSnapshot
 AxQuestInstance* ZQQuestInstanceManager::FindAcceptedByGroup(int32_t groupId, int32_t category) const {
   for (int32_t id : m_accepted) {
     AxQuestInstance* q = GetInstance(id);
-    if (q->GetQuestCategory() == category && q->GetGroupId() == groupId) return q;
+    if (q->GetRecordKind() == category && q->GetGroupId() == groupId) return q;
   }
   return m_invalid.Get();
 }
@@ -203,7 +203,7 @@ bool ZQQuestInstanceManager::IsQuestRunning(int32_t questId) const {
 namespace {
 // The kind rules of the entity conditions.
 bool EntityQuestKindAllows(const AxQuestInstance& quest) {
-  const int32_t kind = quest.GetQuestCategory();
+  const int32_t kind = quest.GetRecordKind();
   if (kind == 6) return false;
   return kind != 2 || quest.GetAcceptTime() != 0;
 }
@@ -279,12 +279,12 @@ void ZQQuestInstanceManager::AddAcceptedQuest(int32_t questId) {
   m_accepted.insert(std::upper_bound(m_accepted.begin(), m_accepted.end(), questId), questId);
 }
 
-void ZQQuestInstanceManager::RemoveAcceptedQuest(int32_t questId) {
+void ZQQuestInstanceManager::RemoveActive(int32_t questId) {
   auto it = std::find(m_accepted.begin(), m_accepted.end(), questId);
   if (it != m_accepted.end()) m_accepted.erase(it);
 }
 
-void ZQQuestInstanceManager::UpdateCounter(int32_t questId, int32_t index, int32_t value) {
+void ZQQuestInstanceManager::OnRspUpdate(int32_t questId, int32_t index, int32_t value) {
   NiPointer<AxQuestInstance> quest(GetInstance(questId));  // held while scripts may run
   if (!quest->IsValid() || !quest->IsInLog() || quest->GetRequirementCount(index) == value) return;
   const int32_t type = quest->GetRequirementType(index);
@@ -305,7 +305,7 @@ void ZQQuestInstanceManager::UpdateCounter(int32_t questId, int32_t index, int32
   NiPointer<ZQQuestUIManager> heldUi(ui);
   if (!atTotalBoth) ui->OnCounterChanged(questId, index);
   const bool isDone = quest->GetStatus() == QUEST_STATUS_DONE || quest->GetStatus() == QUEST_STATUS_ALL_DONE;
-  if (isDone && !wasDone) ui->RefreshDescList();
+  if (isDone && !wasDone) ui->RefreshQuestDescList();
 }
 
 void ZQQuestInstanceManager::OnQuestInfo(const uint8_t* basic, size_t basicLength, uint8_t* committed,
@@ -370,7 +370,7 @@ int32_t ZQQuestInstanceManager::FindAutoTraceCandidate() const {
   return -1;
 }
 
-void ZQQuestInstanceManager::ImportCircleStates(const uint8_t* block, size_t length) {
+void ZQQuestInstanceManager::OnCircleInfo(const uint8_t* block, size_t length) {
   if (m_circlesLoaded || !block || length < 4) return;
   m_circlesLoaded = true;
   m_teamAcceptLeaderId = 0;
@@ -379,13 +379,13 @@ void ZQQuestInstanceManager::ImportCircleStates(const uint8_t* block, size_t len
   for (int32_t i = 0; i < count; ++i) {
     QuestCircleInfo info;
     if (!info.Read(block + 4 + size_t(i) * QuestCircleInfo::kSize, QuestCircleInfo::kSize) || info.circle_id == 0) continue;
-    CircleState& state = GetCircleState(int32_t(info.circle_id));
+    AxCircleQuestRecord& state = GetCircleRecord(int32_t(info.circle_id));
     state.currentRing = info.current_shot;
     state.info = info;
   }
 }
 
-void ZQQuestInstanceManager::ImportDailyCounts(const uint8_t* block, size_t length) {
+void ZQQuestInstanceManager::SetDailyCounters(const uint8_t* block, size_t length) {
   uint8_t before[kCounters];
   std::memcpy(before, m_dailyCounts, sizeof before);
   std::memset(m_dailyCounts, 0, sizeof m_dailyCounts);
@@ -394,17 +394,17 @@ void ZQQuestInstanceManager::ImportDailyCounts(const uint8_t* block, size_t leng
   if (std::memcmp(before, m_dailyCounts, sizeof before) != 0) Notify(kDailyObservable);
 }
 
-void ZQQuestInstanceManager::ImportTeamRandCounts(const uint8_t* block, size_t length) {
+void ZQQuestInstanceManager::SetTeamRandFlags(const uint8_t* block, size_t length) {
   std::memset(m_teamRandCounts, 0, sizeof m_teamRandCounts);
   if (!block || length < kCounters + 4) return;
   if (U32(block + kCounters) == GetQuestServerDay()) std::memcpy(m_teamRandCounts, block, kCounters);
 }
 
-CircleState& ZQQuestInstanceManager::GetCircleState(int32_t groupId) {
+AxCircleQuestRecord& ZQQuestInstanceManager::GetCircleRecord(int32_t groupId) {
   auto at = std::lower_bound(m_circles.begin(), m_circles.end(), groupId,
-                             [](const CircleState* s, int32_t id) { return int32_t(s->info.circle_id) < id; });
+                             [](const AxCircleQuestRecord* s, int32_t id) { return int32_t(s->info.circle_id) < id; });
   if (at != m_circles.end() && int32_t((*at)->info.circle_id) == groupId) return **at;
-  auto* state = new CircleState();
+  auto* state = new AxCircleQuestRecord();
   state->info.circle_id = uint32_t(groupId);
   if (const tagres_circle_quest* r = CircleRecord(groupId)) {
     state->info.recent_acc_num.num = 1;
@@ -419,18 +419,18 @@ CircleState& ZQQuestInstanceManager::GetCircleState(int32_t groupId) {
   return **m_circles.insert(at, state);
 }
 
-const CircleState* ZQQuestInstanceManager::FindCircleState(int32_t groupId) const {
+const AxCircleQuestRecord* ZQQuestInstanceManager::FindCircleRecord(int32_t groupId) const {
   auto at = std::lower_bound(m_circles.begin(), m_circles.end(), groupId,
-                             [](const CircleState* s, int32_t id) { return int32_t(s->info.circle_id) < id; });
+                             [](const AxCircleQuestRecord* s, int32_t id) { return int32_t(s->info.circle_id) < id; });
   return at != m_circles.end() && int32_t((*at)->info.circle_id) == groupId ? *at : nullptr;
 }
 
 int32_t ZQQuestInstanceManager::GetCircleTimesLeft(int32_t groupId) {
-  return SumTimes(GetCircleState(groupId).info.recent_bonus_num);
+  return SumTimes(GetCircleRecord(groupId).info.recent_bonus_num);
 }
 
 int32_t ZQQuestInstanceManager::GetCircleAcceptsLeft(int32_t groupId) {
-  const QuestCircleInfo& info = GetCircleState(groupId).info;
+  const QuestCircleInfo& info = GetCircleRecord(groupId).info;
   return std::min({SumTimes(info.recent_acc_num), info.week_left_num, info.month_left_num});
 }
 
@@ -438,7 +438,7 @@ int32_t ZQQuestInstanceManager::FindActiveCircleOfType(int32_t groupId) const {
   if (!FindStoredTable<AxCircleQuestTable>()) return -1;
   const tagres_circle_quest* own = CircleRecord(groupId);
   if (!own) return -1;
-  for (const CircleState* s : m_circles) {
+  for (const AxCircleQuestRecord* s : m_circles) {
     if (s->currentRing == 0) continue;
     const tagres_circle_quest* r = CircleRecord(int32_t(s->info.circle_id));
     if (r && r->series == own->series) return int32_t(s->info.circle_id);
@@ -512,7 +512,7 @@ void ZQQuestInstanceManager::CollectCircleNpcs(std::set<int32_t>& out) {
   CollectAcceptableCircles(groups);
   for (int32_t id : groups) {
     const tagres_circle_quest* r = CircleRecord(id);
-    if (r && r->npc != 0 && SumTimes(GetCircleState(id).info.recent_bonus_num) > 0) out.insert(r->npc);
+    if (r && r->npc != 0 && SumTimes(GetCircleRecord(id).info.recent_bonus_num) > 0) out.insert(r->npc);
   }
 }
 
@@ -554,7 +554,7 @@ void ZQQuestInstanceManager::OnNewDay(int32_t day) {
   const bool newWeek = (m_lastDay + 3) / 7 != (today + 3) / 7;
   const bool newMonth = before.GetYear() != now.GetYear() || before.GetMonth() != now.GetMonth();
   m_lastDay = today;
-  for (CircleState* s : m_circles) {
+  for (AxCircleQuestRecord* s : m_circles) {
     const tagres_circle_quest* r = CircleRecord(int32_t(s->info.circle_id));
     if (!r) continue;
     ShiftIn(s->info.recent_bonus_num, uint32_t(r->dailyBonus));
@@ -563,7 +563,7 @@ void ZQQuestInstanceManager::OnNewDay(int32_t day) {
     if (newWeek) s->info.week_left_num = r->weekAccepts;
     if (newMonth) s->info.month_left_num = r->monthAccepts;
   }
-  for (CircleState* s : m_circles)
+  for (AxCircleQuestRecord* s : m_circles)
     s->info.today_circle_acc_num = FindActiveCircleOfType(int32_t(s->info.circle_id)) == int32_t(s->info.circle_id) ? 1 : 0;
   Notify(kCircleObservable);
 }

@@ -44,7 +44,7 @@ struct QuestCircleInfo {
   void Write(uint8_t* out) const;  // kSize bytes
 };
 
-struct CircleState {
+struct AxCircleQuestRecord {
   int32_t currentRing = 0;    // the ring shown to the player
   int32_t shownAccepts = -1;  // the accept count shown (-1: the record's own)
   int32_t ringsPerCircle = 0;
@@ -126,8 +126,8 @@ public:
   void AddTeamRandCount(int32_t index);
 
   void AddAcceptedQuest(int32_t questId);
-  void RemoveAcceptedQuest(int32_t questId);
-  void UpdateCounter(int32_t questId, int32_t index, int32_t value);
+  void RemoveActive(int32_t questId);
+  void OnRspUpdate(int32_t questId, int32_t index, int32_t value);
   // Message 7381's accepted-quest block (3004 bytes) and committed bit set (4096 bytes, kept by
   // reference: the bytes belong to the player's quest record). Ignored while quests are in the log.
   void OnQuestInfo(const uint8_t* basicInfo, size_t basicLength, uint8_t* committed, uint32_t serverTime);
@@ -139,18 +139,18 @@ public:
   // The level-sorted list the quest lists and the NPC dialogue gather their quests in.
   AxQuestInstanceViewManager& GetViewManager() { return m_views; }
   // CIRCLE_QUEST_INFO: count and up to 60 records; taken once per manager.
-  void ImportCircleStates(const uint8_t* block, size_t length);
+  void OnCircleInfo(const uint8_t* block, size_t length);
   // 1024 counters and the day they were counted on; kept only when that day is today.
-  void ImportDailyCounts(const uint8_t* block, size_t length);
-  void ImportTeamRandCounts(const uint8_t* block, size_t length);
+  void SetDailyCounters(const uint8_t* block, size_t length);
+  void SetTeamRandFlags(const uint8_t* block, size_t length);
 
-  CircleState& GetCircleState(int32_t groupId);
+  AxCircleQuestRecord& GetCircleRecord(int32_t groupId);
   // The state of a group, null when none was made.
-  const CircleState* FindCircleState(int32_t groupId) const;
+  const AxCircleQuestRecord* FindCircleRecord(int32_t groupId) const;
   int32_t GetCircleTimesLeft(int32_t groupId);
   int32_t GetCircleAcceptsLeft(int32_t groupId);
   int32_t FindActiveCircleOfType(int32_t groupId) const;
-  const std::vector<CircleState*>& GetCircleStates() const { return m_circles; }
+  const std::vector<AxCircleQuestRecord*>& GetCircleRecords() const { return m_circles; }
 
   int32_t GetDailyExpQuest(int32_t groupId) const;
   bool CanTakeDailyExp(int32_t groupId, int32_t questId) const;
@@ -229,6 +229,8 @@ public:
   void OnNewDay(int32_t day);
 
   AxDailyExpQuestManager& GetDailyExp() { return m_dailyExp; }
+  // The sync's daily-experience block (last accept days and levels).
+  void SetDailyExpInfo(const uint8_t* block, size_t length) { m_dailyExp.Import(block, length); }
   const AxDailyExpQuestManager& GetDailyExp() const { return m_dailyExp; }
   uint64_t GetTeamAcceptLeaderId() const { return m_teamAcceptLeaderId; }
   void SetTeamAcceptLeaderId(uint64_t id) { m_teamAcceptLeaderId = id; }
@@ -272,10 +274,10 @@ public:
     int32_t type = 0;
   };
   // The point, or zero without one.
-  void SetCarriagePoint(const CarriagePoint* point);
+  void SetCocTarget(const CarriagePoint* point);
   // A status (null: the map switched, the status is cleared): the load's screen notice, the totem's
   // event and, for a full carriage, the escort arrow at its entity. Only with the main player.
-  void OnCarriageStatus(const CarriageStatus* status);
+  void SetTrackTarget(const CarriageStatus* status);
   const CarriageStatus& GetCarriageStatus() const { return m_carriageStatus; }
   const CarriagePoint& GetCarriagePoint() const { return m_carriagePoint; }
   bool IsCollectNoticeShown() const { return m_collectNoticeShown; }
@@ -301,7 +303,7 @@ private:
   bool m_questInfoApplied = false;
   AxQuestInstanceViewManager m_views;
   bool m_circlesLoaded = false;
-  std::vector<CircleState*> m_circles;
+  std::vector<AxCircleQuestRecord*> m_circles;
   uint8_t m_dailyCounts[kCounters] = {};
   uint8_t m_teamRandCounts[kCounters] = {};
   uint64_t m_teamAcceptLeaderId = 0;

@@ -248,7 +248,7 @@ void ZQQuestTrigManager::Refresh(int32_t kind, Match match) {
   if (!instances) return;
   NiPointer<ZQQuestTrigManager> self(this);
   NiPointer<ZQQuestInstanceManager> held(instances);
-  for (const Update& u : updates) instances->UpdateCounter(u.questId, u.index, u.count);
+  for (const Update& u : updates) instances->OnRspUpdate(u.questId, u.index, u.count);
 }
 
 void ZQQuestTrigManager::OnLevelUp(int32_t level) {

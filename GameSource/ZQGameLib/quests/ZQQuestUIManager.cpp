@@ -53,7 +53,7 @@ ZQQuestUIManager::~ZQQuestUIManager() {
 bool ZQQuestUIManager::TraceQuest(int32_t questId) {
   if (AxQuestTraceManager::Instance().AddTrace(questId) != 0) return false;
   NiPointer<ZQQuestUIManager> self(this);
-  RefreshDescList();
+  RefreshQuestDescList();
   if (GetGameInterface().GetQuestListSelection() == questId) SetTraceButton(questId);
   RefreshTraceText();
   m_traceDirty = true;
@@ -69,7 +69,7 @@ bool ZQQuestUIManager::TraceQuestAuto(int32_t questId) {
 bool ZQQuestUIManager::UntraceQuest(int32_t questId) {
   if (AxQuestTraceManager::Instance().Remove(questId) != 0) return false;
   NiPointer<ZQQuestUIManager> self(this);
-  RefreshDescList();
+  RefreshQuestDescList();
   SetTraceButton(questId);
   RefreshTraceText();
   m_traceDirty = true;
@@ -160,7 +160,7 @@ void ZQQuestUIManager::OnRspAccept(int32_t questId, int32_t requestType) {
   GetGameInterface().ShowScreenNotice(text.c_str(), kNoticeKind);
   TraceQuestAuto(questId);
   GetGameInterface().AddChatText(text.c_str(), kChatChannel);
-  RefreshDescList();
+  RefreshQuestDescList();
   RefreshGuideList();
   if (m_highlightQuest == questId) m_highlightQuest = 0;
   GetGameInterface().RefreshQuestListPanel();
@@ -220,7 +220,7 @@ void ZQQuestUIManager::OnRspFail(int32_t questId) {
   ShowResult(QuestText::Failed(questId), true);
   // A failed quest stays in the log (and traced) until the player gives it up.
   RefreshTraceText();
-  RefreshDescList();
+  RefreshQuestDescList();
   RefreshAllMarks();
 }
 
@@ -229,7 +229,7 @@ void ZQQuestUIManager::OnRspReplace(int32_t oldQuestId, int32_t questId) {
   NiPointer<ZQQuestUIManager> self(this);
   ShowResult(QuestText::ReplaceOk(questId), true);
   TraceQuestAuto(questId);
-  RefreshDescList();
+  RefreshQuestDescList();
   if (m_selectedQuest == oldQuestId) ClearSelection();
   RefreshGuideList();
   GetGameInterface().RefreshQuestListPanel();
@@ -237,7 +237,7 @@ void ZQQuestUIManager::OnRspReplace(int32_t oldQuestId, int32_t questId) {
   RefreshAllMarks();
 }
 
-void ZQQuestUIManager::ShowAcceptFailure(int32_t questId, int32_t requestId, int32_t requestType, int32_t code) {
+void ZQQuestUIManager::ShowAcceptFailText(int32_t questId, int32_t requestId, int32_t requestType, int32_t code) {
   if (code == kSilentAcceptCode) return;
   int32_t id = questId;
   if (requestType >= 3 && requestType <= 5) {
@@ -249,50 +249,50 @@ void ZQQuestUIManager::ShowAcceptFailure(int32_t questId, int32_t requestId, int
   ShowResult(QuestText::AcceptFailed(id, requestType, code), true);
 }
 
-void ZQQuestUIManager::ShowCommitFailure(int32_t questId, int32_t code) {
+void ZQQuestUIManager::ShowCommitFailText(int32_t questId, int32_t code) {
   ShowResult(QuestText::CommitFailed(questId, code), true);
 }
 
-void ZQQuestUIManager::ShowCancelFailure(int32_t questId, int32_t code) {
+void ZQQuestUIManager::ShowCancelFailText(int32_t questId, int32_t code) {
   ShowResult(QuestText::CancelFailed(questId, code), true);
 }
 
-void ZQQuestUIManager::ShowReplaceFailure(int32_t questId, int32_t code) {
+void ZQQuestUIManager::ShowReplaceFailText(int32_t questId, int32_t code) {
   ShowResult(QuestText::ReplaceFailed(questId, code), true);
 }
 
-void ZQQuestUIManager::ShowPeekFailure(int32_t groupId, int32_t code) {
+void ZQQuestUIManager::ShowPeekFailText(int32_t groupId, int32_t code) {
   ShowResult(QuestText::CircleInfoFailed(groupId, code), true);
 }
 
-void ZQQuestUIManager::ShowShareResult(int32_t questId, int32_t code) {
+void ZQQuestUIManager::OnRspShare(int32_t questId, int32_t code) {
   if (code == 0) return;
   ShowResult(QuestText::ShareFailed(questId, code), true);
 }
 
-void ZQQuestUIManager::ShowShareFeedback(int32_t questId, const char* playerName, int32_t code) {
+void ZQQuestUIManager::OnRspShareFeedback(int32_t questId, const char* playerName, int32_t code) {
   ShowResult(QuestText::ShareAnswered(questId, playerName ? playerName : "", code), false);
 }
 
-void ZQQuestUIManager::ShowTeammateResult(int32_t id, int32_t kind, int32_t code) {
+void ZQQuestUIManager::OnRspTeammateAgree(int32_t id, int32_t kind, int32_t code) {
   ShowResult(QuestText::TeamAcceptFailed(id, kind, code), true);
 }
 
-void ZQQuestUIManager::ShowTeamLeaderStarted(int32_t id, int32_t kind, uint64_t leaderId) {
+void ZQQuestUIManager::OnTeamAcceptSummonStart(int32_t id, int32_t kind, uint64_t leaderId) {
   ShowResult(QuestText::TeamLeaderStarted(id, kind, leaderId), true);
 }
 
-void ZQQuestUIManager::ShowTeamMemberConfirmed(int32_t id, int32_t kind, uint64_t memberId, int32_t open) {
+void ZQQuestUIManager::OnTeamAcceptSummonAgree(int32_t id, int32_t kind, uint64_t memberId, int32_t open) {
   ShowResult(QuestText::TeamMemberConfirmed(id, kind, memberId, open), true);
 }
 
-void ZQQuestUIManager::ShowTeamMemberRefused(int32_t id, int32_t kind, uint64_t memberId) {
+void ZQQuestUIManager::OnTeamAcceptSummonReject(int32_t id, int32_t kind, uint64_t memberId) {
   ShowResult(QuestText::TeamMemberRefused(id, kind, memberId), true);
 }
 
-void ZQQuestUIManager::ShowTeamTimeout(int32_t id, int32_t kind) { ShowResult(QuestText::TeamTimeout(id, kind), true); }
+void ZQQuestUIManager::OnTeamAcceptSummonTimeout(int32_t id, int32_t kind) { ShowResult(QuestText::TeamTimeout(id, kind), true); }
 
-void ZQQuestUIManager::ShowTeamMemberFailed(int32_t id, int32_t kind, uint64_t memberId, int32_t code) {
+void ZQQuestUIManager::OnTeamAcceptFail(int32_t id, int32_t kind, uint64_t memberId, int32_t code) {
   const GeBaseInfoData* base = FindBaseInfoData(memberId);
   ShowResult(QuestText::TeamMemberFailed(id, kind, memberId, code, base ? base->GetLevel() : 0), true);
 }
@@ -319,7 +319,7 @@ void ZQQuestUIManager::OnQuestRemoved(int32_t questId) {
   // Untracing refreshes the text and the log tree and traces a replacement.
   if (!UntraceQuest(questId)) {
     RefreshTraceText();
-    RefreshDescList();
+    RefreshQuestDescList();
   }
   RefreshGuideList();
 }
@@ -338,14 +338,14 @@ void ZQQuestUIManager::OnCounterChanged(int32_t questId, int32_t index) {
   }
   RefreshTraceText();
   SelectQuest(questId);
-  RefreshDescList();
+  RefreshQuestDescList();
   RefreshQuestNpcMarks(questId);
 }
 
 void ZQQuestUIManager::OnLevelChanged() {
   NiPointer<ZQQuestUIManager> self(this);
   RefreshGuideList();
-  RefreshDescList();
+  RefreshQuestDescList();
   RefreshAllMarks();
 }
 
@@ -355,7 +355,7 @@ void ZQQuestUIManager::OnQuestInfo() {
   SelectQuest(0);
   GetGameInterface().ClearQuestListDescription();
   m_highlightQuest = 0;
-  RefreshDescList();
+  RefreshQuestDescList();
   RefreshGuideList();
   ShowLogCount();
   RefreshAllMarks();
@@ -402,7 +402,7 @@ void ZQQuestUIManager::ShowAcceptDialog(int32_t questId) {
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "QuestAccept", NpcName(record->acceptNpc), questId);
 }
 
-void ZQQuestUIManager::ShowSharedAcceptDialog(int32_t questId) {
+void ZQQuestUIManager::OnReqShareOpen(int32_t questId) {
   ZQQuestInstanceManager* instances = UiInstances();
   AxQuestInstance* quest = instances ? instances->GetInstance(questId) : nullptr;
   const tagres_quest* record = RecordOf(quest);
@@ -491,8 +491,8 @@ void ZQQuestUIManager::RefreshTree(const char* window, std::vector<ITVNode_DataQ
   tree->Build(true);
 }
 
-void ZQQuestUIManager::RefreshDescList() {
-  TraceGameCall("ZQQuestUIManager::RefreshDescList");
+void ZQQuestUIManager::RefreshQuestDescList() {
+  TraceGameCall("ZQQuestUIManager::RefreshQuestDescList");
   ZQQuestInstanceManager* instances = UiInstances();
   if (!instances) return;
   NiPointer<ZQQuestUIManager> self(this);
@@ -557,17 +557,17 @@ void ZQQuestUIManager::ShowTeamRandAccept(int32_t groupId, bool leader) {
   GetGameInterface().ShowQuestTeamAccept(name ? name : "", 5, leader);
 }
 
-void ZQQuestUIManager::OnTeamAcceptNotice(int32_t type, int32_t id) {
+void ZQQuestUIManager::OnNotifyTeamAccept(int32_t type, int32_t id) {
   if (type == 4) ShowCircleTeamAccept(id);
   else if (type == 5) ShowTeamRandAccept(id);
 }
 
-void ZQQuestUIManager::OnCircleSync() { RefreshAllMarks(); }
+void ZQQuestUIManager::RefreshCircleQuests() { RefreshAllMarks(); }
 
 void ZQQuestUIManager::OnCampSwitch() {
   NiPointer<ZQQuestUIManager> self(this);
   RefreshGuideList();
-  RefreshDescList();
+  RefreshQuestDescList();
   RefreshAllMarks();
 }
 
@@ -577,7 +577,7 @@ void ZQQuestUIManager::PeekNextRing(int32_t groupId) {
   ZQQuestInstanceManager* instances = UiInstances();
   if (!group || group->flag != 0 || !instances) return;
   if (instances->GetCircleAcceptCode(groupId) != 0) return;
-  const CircleState* state = instances->FindCircleState(groupId);
+  const AxCircleQuestRecord* state = instances->FindCircleRecord(groupId);
   if (state && state->info.current_shot == state->ringsPerCircle) return;
   instances->PeekCircle(groupId);
 }

@@ -66,23 +66,23 @@ public:
   void OnQuestRemoved(int32_t questId);
   // The failed answers: screen notice and chat line. Types 3, 4 and 5 name the request's group,
   // type 6 the daily-experience group's quest; code -8197 shows nothing.
-  void ShowAcceptFailure(int32_t questId, int32_t requestId, int32_t requestType, int32_t code);
-  void ShowCommitFailure(int32_t questId, int32_t code);
-  void ShowCancelFailure(int32_t questId, int32_t code);
-  void ShowReplaceFailure(int32_t questId, int32_t code);
+  void ShowAcceptFailText(int32_t questId, int32_t requestId, int32_t requestType, int32_t code);
+  void ShowCommitFailText(int32_t questId, int32_t code);
+  void ShowCancelFailText(int32_t questId, int32_t code);
+  void ShowReplaceFailText(int32_t questId, int32_t code);
   // A failed circle peek (7151), a share answer (7171, nothing for code 0), a teammate's answer to
   // a share (7211, chat only) and a teammate's failed team accept (7331).
-  void ShowPeekFailure(int32_t groupId, int32_t code);
-  void ShowShareResult(int32_t questId, int32_t code);
-  void ShowShareFeedback(int32_t questId, const char* playerName, int32_t code);
-  void ShowTeammateResult(int32_t id, int32_t kind, int32_t code);
+  void ShowPeekFailText(int32_t groupId, int32_t code);
+  void OnRspShare(int32_t questId, int32_t code);
+  void OnRspShareFeedback(int32_t questId, const char* playerName, int32_t code);
+  void OnRspTeammateAgree(int32_t id, int32_t kind, int32_t code);
   // The team-accept results of a circle (kind 4) or team-random group (kind 5).
-  void ShowTeamLeaderStarted(int32_t id, int32_t kind, uint64_t leaderId);
-  void ShowTeamMemberConfirmed(int32_t id, int32_t kind, uint64_t memberId, int32_t open);
-  void ShowTeamMemberRefused(int32_t id, int32_t kind, uint64_t memberId);
-  void ShowTeamTimeout(int32_t id, int32_t kind);
+  void OnTeamAcceptSummonStart(int32_t id, int32_t kind, uint64_t leaderId);
+  void OnTeamAcceptSummonAgree(int32_t id, int32_t kind, uint64_t memberId, int32_t open);
+  void OnTeamAcceptSummonReject(int32_t id, int32_t kind, uint64_t memberId);
+  void OnTeamAcceptSummonTimeout(int32_t id, int32_t kind);
   // The member's level comes from its base information when it is known (0 otherwise).
-  void ShowTeamMemberFailed(int32_t id, int32_t kind, uint64_t memberId, int32_t code);
+  void OnTeamAcceptFail(int32_t id, int32_t kind, uint64_t memberId, int32_t code);
   // The bubble of the quest talks over an NPC unit: no style, five seconds, 200 pixels wide.
   static constexpr float kBubbleSeconds = 5.0f;
   static constexpr int32_t kBubbleWidth = 200;
@@ -102,7 +102,7 @@ public:
   void RefreshQuestNpcMarks(int32_t questId);
 
   // ---- the quest trees
-  void RefreshDescList();
+  void RefreshQuestDescList();
   void RefreshGuideList();
   const std::vector<ITVNode_DataQuestDesc*>& GetDescNodes() const { return m_descNodes; }
   const std::vector<ITVNode_DataQuestDesc*>& GetGuideNodes() const { return m_guideNodes; }
@@ -114,8 +114,10 @@ public:
   // ---- the quest dialogs (script events "QuestAccept", "QuestGoing", "QuestCommit")
   // An NPC-given quest whose giver is named: the accept dialog with the NPC's name.
   void ShowAcceptDialog(int32_t questId);
+  // A circle's peek: the sub-quest's accept dialog.
+  void OnRspPeek(int32_t questId) { ShowAcceptDialog(questId); }
   // A teammate's share: as ShowAcceptDialog, the name "" without an NPC giver.
-  void ShowSharedAcceptDialog(int32_t questId);
+  void OnReqShareOpen(int32_t questId);
   // A quest whose hand-in NPC is named: the in-progress and the hand-in dialog.
   void ShowGoingDialog(int32_t questId);
   void ShowCommitDialog(int32_t questId);
@@ -126,11 +128,11 @@ public:
   // 7301 opens it for types 4 and 5.
   void ShowCircleTeamAccept(int32_t groupId, bool leader = true);
   void ShowTeamRandAccept(int32_t groupId, bool leader = true);
-  void OnTeamAcceptNotice(int32_t type, int32_t id);
+  void OnNotifyTeamAccept(int32_t type, int32_t id);
   int32_t GetTeamCircleId() const { return m_teamCircleId; }
   int32_t GetTeamRandId() const { return m_teamRandId; }
   // After a circle sync (7382) and a camp switch.
-  void OnCircleSync();
+  void RefreshCircleQuests();
   void OnCampSwitch();
   // Asks for the next ring of a circle group when it may be taken and the circle is not through.
   static void PeekNextRing(int32_t groupId);

@@ -47,7 +47,7 @@ std::string AxGameServerManager::GetServerName(uint16_t serverId) {
   return std::string();
 }
 
-void AxGameServerManager::OnServerNames(const std::map<uint16_t, std::string>& names) {
+void AxGameServerManager::MergeServerNames(const std::map<uint16_t, std::string>& names) {
   bool added = false;
   for (const auto& [id, name] : names) added |= m_serverNames.emplace(id, name).second;
   if (added) FireEvent("WorldNameListUpdate");

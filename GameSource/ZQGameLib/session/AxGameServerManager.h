@@ -33,7 +33,7 @@ public:
   // The cached name; empty, with a query sent for this id, when it is not known yet.
   std::string GetServerName(uint16_t serverId);
   // The answer to 2300: adds the names not held yet and fires "WorldNameListUpdate" when any was.
-  void OnServerNames(const std::map<uint16_t, std::string>& names);
+  void MergeServerNames(const std::map<uint16_t, std::string>& names);
 
   // From forwarded chat messages: ignored for player id 0 or server id 0.
   void SetRoleServer(uint64_t playerId, uint16_t serverId);

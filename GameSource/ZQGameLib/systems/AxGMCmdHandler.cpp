@@ -50,7 +50,7 @@ void AxGMCmdHandler::OnAnswer(const void* body, size_t length) {
   const void* data = record.Size() ? static_cast<const uint8_t*>(body) + gw::kData : nullptr;
   switch (b.I32(gw::kType)) {
     case ENM_GMCMD_RSP_SEE_BAG: OnCmdRsp(data, record.Size()); break;
-    case ENM_GMCMD_RSP_SEE_WAREHOUSE: OnWarehouseRsp(data, record.Size()); break;
+    case ENM_GMCMD_RSP_SEE_WAREHOUSE: OnSeeWarehouseRsp(data, record.Size()); break;
     default: break;
   }
 }
@@ -90,7 +90,7 @@ void AxGMCmdHandler::OnCmdRsp(const void* data, size_t length) {
   GetGameInterface().SetGamePanelVisible(kGMSeeBagPanel, kShowPanel);
 }
 
-void AxGMCmdHandler::OnWarehouseRsp(const void* data, size_t length) {
+void AxGMCmdHandler::OnSeeWarehouseRsp(const void* data, size_t length) {
   GMSeeBagView* view = GetGameInterface().GetGMSeeBagPanel();
   if (!view) return;
   const NetMsgBody b(data, int(length > gw::kWarehouseSize ? gw::kWarehouseSize : length));

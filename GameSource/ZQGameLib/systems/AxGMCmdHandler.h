@@ -33,7 +33,7 @@ public:
   ~AxGMCmdHandler() override { m_items.ReleaseItems(); }
 
   // The whole answer: a non-zero ret is shown as "GM查询玩家信息错误，错误码: %d" (notice kind 3)
-  // and the view stays; type 1 goes to OnCmdRsp, 2 to OnWarehouseRsp, others are ignored.
+  // and the view stays; type 1 goes to OnCmdRsp, 2 to OnSeeWarehouseRsp, others are ignored.
   void OnAnswer(const void* body, size_t length);
   // A bag answer (from ZQ_GMCMD_RSP_BAG on): nothing without the view; else the items of the
   // first item_num slot records (at most 169) at their kind's first slot plus index (kinds
@@ -41,7 +41,7 @@ public:
   // the mount slots' marks; the view is then shown.
   void OnCmdRsp(const void* record, size_t length);
   // A warehouse answer: role slots 0-111, account 112-143, mounts 144-158.
-  void OnWarehouseRsp(const void* record, size_t length);
+  void OnSeeWarehouseRsp(const void* record, size_t length);
 
   // "GM查询玩家信息错误，错误码: %d" with the code on the notice board (kind 3).
   static void ShowError(int32_t ret);

@@ -147,7 +147,7 @@ public:
   virtual void OnMountChanged(int32_t mountId, bool effect);
   // ---- effects, stalls and chat actions
   // The horse level-up: "Horse_LevelUp.cmt"; a mount change within 2 s shows no ride effect.
-  void PlayHorseLevelUp();
+  void PlayMountLevelUp();
   // A changed level is stored and its level-up played.
   void SetLevel(int32_t level);
   // Kind 0 the birth effect (column 32), 1 the death effect (column 33; ice death for kind 1).

@@ -100,7 +100,7 @@ void Man::OnMountChanged(int32_t mountId, bool effect) {
   GetManWorldHooks().playSoundByKind(mountId > 0 ? kMountSoundOn : kMountSoundOff, key.c_str());
 }
 
-void Man::PlayHorseLevelUp() {
+void Man::PlayMountLevelUp() {
   m_horseLevelUp = true;
   m_horseLevelUpTime = int32_t(GetSecondsCounter());
   PlayCinematic("Horse_LevelUp.cmt", 0);

@@ -187,7 +187,7 @@ TEST_F(ExportQuest, CircleQuestsAreFoundByTheirGroup) {
   member->SetGroupId(kGroup);
   member->SetStatus(QUEST_STATUS_OPEN);
   m->AddAcceptedQuest(kCircle);
-  CircleState& circle = m->GetCircleState(kGroup);
+  AxCircleQuestRecord& circle = m->GetCircleRecord(kGroup);
   circle.currentRing = 3;
   circle.ringsPerCircle = 10;
   EXPECT_TRUE(AxHasCircleQuest(kGroup));
@@ -267,7 +267,7 @@ TEST_F(ExportQuest, RequestsLeaveAsTheServerReadsThem) {
   const int32_t accepts[][2] = {{kCircle, 3}, {kFurther, 6}, {kOrdinary, 1}};
   for (const auto& [quest, kind] : accepts) {
     SCOPED_TRACE(quest);
-    ui->ShowSharedAcceptDialog(quest);
+    ui->OnReqShareOpen(quest);
     AxQuestAccept();
     const auto m = sent();
     ASSERT_EQ(m.size(), 1u);
@@ -307,7 +307,7 @@ TEST_F(ExportQuest, RequestsLeaveAsTheServerReadsThem) {
   net.SetConnected(false);
   platform::test::CaptureDebugOutput(true);
   platform::test::ClearDebugOutput();
-  ui->ShowSharedAcceptDialog(kOrdinary);
+  ui->OnReqShareOpen(kOrdinary);
   AxQuestAccept();
   EXPECT_FALSE(AxFinishQuestCounterReq(1, 2));
   EXPECT_EQ(platform::test::DebugOutput(), "任务接受请求发送失败!\n");

@@ -95,7 +95,7 @@ public:
     SetTestMainPlayerId(0);
   }
   void ActivateCircle(int32_t id, int32_t ring) {
-    CircleState& state = m_quests->GetCircleState(id);
+    AxCircleQuestRecord& state = m_quests->GetCircleRecord(id);
     state.info.circle_id = uint32_t(id);
     state.currentRing = ring;
   }

@@ -314,6 +314,9 @@ TEST(GenericData, SyncsFillTheBlocksSkipIndicesOutOfRangeAndFireTheirEvents) {
   EXPECT_EQ(GetInstanceData_U64(1), std::make_pair(0u, 0u));
   EXPECT_EQ(AxGetDailyMissionData_Custom(44, 204).iInt1, 9) << "missions outlive the scene";
   AxGenericData::Instance().Clear();
+  const std::vector<int32_t> counts{GetInstanceData_IntCount(), GetInstanceData_U64Count(),
+                                    GetInstanceData_CustomCount()};
+  EXPECT_EQ(counts, (std::vector<int32_t>{32, 32, 205}));
 }
 
 TEST(Mounts, EachAnswerAndEventKindShowsItsTextOrEvent) {

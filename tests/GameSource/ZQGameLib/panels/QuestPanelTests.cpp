@@ -116,7 +116,7 @@ TEST_F(QuestPanelTest, ACaptionClickFoldsItsGroupAndItsTracedQuestsFollowALeafCl
   ZQQuestUIManager& ui = *m_root->GetUIManager();
   ASSERT_TRUE(ui.TraceQuest(1));
   ASSERT_TRUE(ui.TraceQuest(3));
-  ui.RefreshDescList();
+  ui.RefreshQuestDescList();
   ASSERT_EQ(ui.GetDescNodes().size(), 2u);
   ITVNode_DataQuestDesc* group = ui.GetDescNodes()[0];
   ASSERT_EQ(group->name, "甲");

@@ -355,7 +355,7 @@ TEST_F(QuestAccept, RequestsLeaveAsTheirRecords) {
   Enter();
   M().SetTeamAcceptLeaderId(77);
   QuestInfoBuilder again(kPlayer, kNoon);
-  M().ImportCircleStates(again.Bytes().data() + QuestInfoBuilder::kCircles, 4 + 60 * 154);
+  M().OnCircleInfo(again.Bytes().data() + QuestInfoBuilder::kCircles, 4 + 60 * 154);
   net.Clear();
   M().AgreeTeamAccept(41, 4);
   ASSERT_EQ(net.Sent().size(), 1u);
@@ -428,7 +428,7 @@ protected:
     if (GeScriptModuleLuaImpl::Peek()) GeScriptModuleLuaImpl::DestroyInstance();
     QuestAccept::TearDown();
   }
-  QuestCircleInfo& Info() { return M().GetCircleState(31).info; }
+  QuestCircleInfo& Info() { return M().GetCircleRecord(31).info; }
   static std::vector<std::vector<int32_t>> Lines(const QuestRewardGroup& g) {
     std::vector<std::vector<int32_t>> out;
     for (const QuestReward& r : g.rewards) out.push_back({r.Type, r.Arg1, r.Arg2});
@@ -453,12 +453,12 @@ TEST_F(CircleRewards, RingRewardsGrowWithTheRingAndTotalsProjectTheRest) {
   EXPECT_EQ(m_quest->GetTotalReward(QUEST_RWD_EXP, 100), 1000 + 277);
   EXPECT_EQ(m_quest->GetTotalReward(QUEST_RWD_HORSE_EXP, 100), 277);  // nothing accumulated
   // Rings per circle from the server of any size: the projection stops after 1000 rings.
-  M().GetCircleState(31).ringsPerCircle = INT32_MAX;
+  M().GetCircleRecord(31).ringsPerCircle = INT32_MAX;
   Info().current_shot = INT32_MAX - 5;
   EXPECT_EQ(m_quest->GetTotalReward(QUEST_RWD_EXP, 100), INT32_MAX);
   Info().current_shot = 9;
   EXPECT_GT(m_quest->GetTotalReward(QUEST_RWD_EXP, 100), 1277);
-  M().GetCircleState(31).ringsPerCircle = 10;
+  M().GetCircleRecord(31).ringsPerCircle = 10;
 
   // Without the basic rewards of the player's level nothing is paid.
   GetOrCreateBaseInfoData(kPlayer)->SetLevel(31);

@@ -125,8 +125,8 @@ TEST_F(QuestDialogs, DialogsOpenOnlyWithANamedNpcAndKeepTheirQuest) {
       {"accept", &ZQQuestUIManager::ShowAcceptDialog, 1, "QuestAccept", {ferryman + ",1"}},
       {"accept, giver without a name", &ZQQuestUIManager::ShowAcceptDialog, 2, "QuestAccept", {}},
       {"accept, no NPC giver", &ZQQuestUIManager::ShowAcceptDialog, 4, "QuestAccept", {}},
-      {"shared, no NPC giver", &ZQQuestUIManager::ShowSharedAcceptDialog, 4, "QuestAccept", {",4"}},
-      {"unknown quest", &ZQQuestUIManager::ShowSharedAcceptDialog, 99, "QuestAccept", {}},
+      {"shared, no NPC giver", &ZQQuestUIManager::OnReqShareOpen, 4, "QuestAccept", {",4"}},
+      {"unknown quest", &ZQQuestUIManager::OnReqShareOpen, 99, "QuestAccept", {}},
       {"going", &ZQQuestUIManager::ShowGoingDialog, 1, "QuestGoing", {ferryman + ",1"}},
       {"going, handed in by itself", &ZQQuestUIManager::ShowGoingDialog, 3, "QuestGoing", {}},
       {"commit", &ZQQuestUIManager::ShowCommitDialog, 1, "QuestCommit", {ferryman + ",1,0,false"}},
@@ -388,9 +388,9 @@ TEST_F(QuestDialogs, ItemUseAndTeamAcceptOpenTheirDialogs) {
   EXPECT_EQ(Args(script.Events("QuestAccept")), (std::vector<std::string>{",1"}));
   UI().OnUseItemResult(99);  // no such quest
   EXPECT_TRUE(notices.Take().empty());
-  UI().OnTeamAcceptNotice(4, 7);
-  UI().OnTeamAcceptNotice(5, 8);
-  UI().OnTeamAcceptNotice(3, 9);  // another type opens nothing
+  UI().OnNotifyTeamAccept(4, 7);
+  UI().OnNotifyTeamAccept(5, 8);
+  UI().OnNotifyTeamAccept(3, 9);  // another type opens nothing
   EXPECT_EQ(UI().GetTeamCircleId(), 7);
   EXPECT_EQ(UI().GetTeamRandId(), 8);
 }
@@ -467,12 +467,12 @@ TEST_F(QuestDialogs, ResultNoticesGoToTheScreenAndTheChat) {
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases = {
-      {"share refused", [](auto& ui) { ui.ShowShareResult(10, -1); }, {"1 " + share, "chat 19 " + share}},
-      {"share done", [](auto& ui) { ui.ShowShareResult(10, 0); }, {}},
-      {"a mate's answer, chat only", [](auto& ui) { ui.ShowShareFeedback(10, "阿青", 1); }, {"chat 19 " + feedback}},
-      {"peek failed", [](auto& ui) { ui.ShowPeekFailure(7, -1); }, {"1 " + peek, "chat 19 " + peek}},
-      {"team timeout", [](auto& ui) { ui.ShowTeamTimeout(7, 4); }, {"1 " + timeout, "chat 19 " + timeout}},
-      {"silent accept failure", [](auto& ui) { ui.ShowAcceptFailure(10, 0, 1, ZQQuestUIManager::kSilentAcceptCode); }, {}},
+      {"share refused", [](auto& ui) { ui.OnRspShare(10, -1); }, {"1 " + share, "chat 19 " + share}},
+      {"share done", [](auto& ui) { ui.OnRspShare(10, 0); }, {}},
+      {"a mate's answer, chat only", [](auto& ui) { ui.OnRspShareFeedback(10, "阿青", 1); }, {"chat 19 " + feedback}},
+      {"peek failed", [](auto& ui) { ui.ShowPeekFailText(7, -1); }, {"1 " + peek, "chat 19 " + peek}},
+      {"team timeout", [](auto& ui) { ui.OnTeamAcceptSummonTimeout(7, 4); }, {"1 " + timeout, "chat 19 " + timeout}},
+      {"silent accept failure", [](auto& ui) { ui.ShowAcceptFailText(10, 0, 1, ZQQuestUIManager::kSilentAcceptCode); }, {}},
   };
   for (const Case& c : cases) {
     c.call(UI());

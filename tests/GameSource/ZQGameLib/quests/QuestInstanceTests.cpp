@@ -99,14 +99,14 @@ TEST_F(QuestWorld, CountersOfAnotherDayStartAtZeroAndCirclesAreTakenOnce) {
   EXPECT_EQ(M().GetTeamRandCount(1023), 0);       // yesterday's
   M().AddTeamRandCount(1024);
   M().AddTeamRandCount(-1);
-  EXPECT_EQ(M().GetCircleState(31).currentRing, 2);
+  EXPECT_EQ(M().GetCircleRecord(31).currentRing, 2);
 
   QuestInfoBuilder later(kPlayer, kNoon);
   later.Circle(31, 5);
   later.Circle(32, 1);
-  M().ImportCircleStates(later.Bytes().data() + QuestInfoBuilder::kCircles, 4 + 60 * 154);
-  EXPECT_EQ(M().GetCircleState(31).currentRing, 2);
-  EXPECT_EQ(M().GetCircleStates().size(), 1u);
+  M().OnCircleInfo(later.Bytes().data() + QuestInfoBuilder::kCircles, 4 + 60 * 154);
+  EXPECT_EQ(M().GetCircleRecord(31).currentRing, 2);
+  EXPECT_EQ(M().GetCircleRecords().size(), 1u);
 }
 
 TEST_F(QuestWorld, CounterUpdatesFollowTheirTypes) {
@@ -119,7 +119,7 @@ TEST_F(QuestWorld, CounterUpdatesFollowTheirTypes) {
       {3, 3, 1, 5, QUEST_STATUS_OPEN, ""},
       {33, 3, 1, 5, QUEST_STATUS_OPEN, ""},
       {8, 3, 1, 5, QUEST_STATUS_OPEN, "ZQQuestUIManager::OnCounterChanged(40,0)"},
-      {2, 3, 5, 5, QUEST_STATUS_DONE, "ZQQuestUIManager::RefreshDescList"},
+      {2, 3, 5, 5, QUEST_STATUS_DONE, "ZQQuestUIManager::RefreshQuestDescList"},
       {8, 5, 2, 5, QUEST_STATUS_OPEN, "ZQQuestUIManager::OnCounterChanged(40,0)"},  // 2 -> 1
       {2, 5, 9, 5, QUEST_STATUS_DONE, ""},  // capped at the total, no change to show
   };
@@ -132,7 +132,7 @@ TEST_F(QuestWorld, CounterUpdatesFollowTheirTypes) {
     q->SetStatus(q->CheckCompletion(extras) ? QUEST_STATUS_DONE : QUEST_STATUS_OPEN);
     M().AddAcceptedQuest(40);
     Trace().clear();
-    M().UpdateCounter(40, 0, c.value);
+    M().OnRspUpdate(40, 0, c.value);
     EXPECT_EQ(q->GetStatus(), c.status) << c.type << " " << c.stored << "->" << c.value;
     EXPECT_EQ(q->GetRequirementCount(0), std::min(c.type == 8 || c.value > c.stored ? c.value : c.stored, c.total));
     if (*c.step) EXPECT_EQ(Count(c.step), 1u) << c.step;
@@ -145,11 +145,11 @@ TEST_F(QuestWorld, CounterUpdatesFollowTheirTypes) {
   q->SetRequirement(1, 0, 2, 8, 0, "", true, false);
   q->SetStatus(QUEST_STATUS_DONE);
   M().AddAcceptedQuest(40);
-  M().UpdateCounter(40, 1, 2);
+  M().OnRspUpdate(40, 1, 2);
   EXPECT_EQ(q->GetStatus(), QUEST_STATUS_ALL_DONE);
   // Not in the log: nothing.
   q->SetStatus(QUEST_STATUS_NOT_TAKEN);
-  M().UpdateCounter(40, 0, 0);
+  M().OnRspUpdate(40, 0, 0);
   EXPECT_EQ(q->GetRequirementCount(0), 1);
 }
 
@@ -300,7 +300,7 @@ TEST_F(QuestWorld, ANewDayClearsCountersAndShiftsTheCircles) {
   m_tables.Load<AxCircleQuestTable>(circles);
   Enter();
   const uint32_t today = (kNoon + 28800u) / 86400u;  // day 20000 is a Friday
-  CircleState& fresh = M().GetCircleState(32);
+  AxCircleQuestRecord& fresh = M().GetCircleRecord(32);
   EXPECT_EQ(fresh.ringsPerCircle, 10);
   EXPECT_EQ(M().GetCircleTimesLeft(32), 2);
   EXPECT_EQ(M().GetCircleAcceptsLeft(32), 3);
@@ -322,18 +322,18 @@ TEST_F(QuestWorld, ANewDayClearsCountersAndShiftsTheCircles) {
   // The synced daily count (9), then the new day's counters (9) and circles (10).
   EXPECT_EQ(Notified(), (std::vector<int32_t>{9, 9, 10}));
   EXPECT_EQ(M().GetTeamRandCount(3), 0);
-  const QuestCircleInfo& c = M().GetCircleState(31).info;
+  const QuestCircleInfo& c = M().GetCircleRecord(31).info;
   EXPECT_EQ(c.recent_acc_num.times[0], 3u);
   EXPECT_EQ(c.recent_acc_num.times[1], 1u);
   EXPECT_EQ(c.today_circle_acc_max, 4);
   EXPECT_EQ(c.recent_bonus_num.times[0], 2u);
   EXPECT_EQ(c.week_left_num, 1);  // Saturday: the same week
   EXPECT_EQ(c.today_circle_acc_num, 1);
-  EXPECT_EQ(M().GetCircleState(32).info.today_circle_acc_num, 0);
+  EXPECT_EQ(M().GetCircleRecord(32).info.today_circle_acc_num, 0);
 
   m_day.Raise(int32_t(today + 3));  // Monday
-  EXPECT_EQ(M().GetCircleState(31).info.week_left_num, 10);
-  EXPECT_EQ(M().GetCircleState(31).info.month_left_num, 9);
+  EXPECT_EQ(M().GetCircleRecord(31).info.week_left_num, 10);
+  EXPECT_EQ(M().GetCircleRecord(31).info.month_left_num, 9);
 }
 
 TEST_F(QuestWorld, TheRootReleasesItsManagersInReverseOrder) {

@@ -326,7 +326,7 @@ protected:
   void Point(int32_t x, int32_t y, int32_t radius) {
     ZQQuestInstanceManager::CarriagePoint p;
     p.type = 1, p.pos_x = x, p.pos_y = y, p.radius = radius;
-    M().SetCarriagePoint(&p);
+    M().SetCocTarget(&p);
   }
   void Watch() { M().Update(0.51f); }
   CarriageNoticeInterface m_ui;
@@ -355,7 +355,7 @@ TEST_F(CarriageTest, StatusNoticesAndTheFullCarriagesArrow) {
     SCOPED_TRACE(c.what);
     m_ui.notices.clear();
     KillUnits::arrows.clear();
-    M().OnCarriageStatus(&c.status);
+    M().SetTrackTarget(&c.status);
     EXPECT_EQ(m_ui.notices, c.notices);
     EXPECT_EQ(Events(), c.events);
     EXPECT_EQ(KillUnits::arrows.size(), c.arrows);
@@ -365,16 +365,16 @@ TEST_F(CarriageTest, StatusNoticesAndTheFullCarriagesArrow) {
   m_ui.notices.clear();
   KillUnits::arrows.clear();
   const auto full = Status(8, 8, 1, 0x45);
-  M().OnCarriageStatus(&full);
-  M().OnCarriageStatus(&full);
+  M().SetTrackTarget(&full);
+  M().SetTrackTarget(&full);
   EXPECT_EQ(m_ui.notices.size(), 2u);
   EXPECT_EQ(KillUnits::arrows, (std::vector<uint64_t>{0x45, 0x45}));
   // The map switch clears the status.
-  M().OnCarriageStatus(nullptr);
+  M().SetTrackTarget(nullptr);
   EXPECT_EQ(M().GetCarriageStatus().req_count, 0);
   // Without the main player nothing is taken.
   SetTestMainPlayerId(0);
-  M().OnCarriageStatus(&full);
+  M().SetTrackTarget(&full);
   EXPECT_EQ(M().GetCarriageStatus().req_count, 0);
 }
 
@@ -395,7 +395,7 @@ TEST_F(CarriageTest, TheCarriageInTheSceneTakesThePlayersNameBeforeItsRowsName) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     renames.clear();
-    M().OnCarriageStatus(&c.status);
+    M().SetTrackTarget(&c.status);
     EXPECT_EQ(renames, c.renames);
   }
 }
@@ -423,18 +423,18 @@ TEST_F(CarriageTest, TheWatchShowsAndWithdrawsItsNoticesOnChange) {
   Events();
   // Full with a range: the collect notice replaces the range notice.
   const auto full = Status(6, 6, 0);
-  M().OnCarriageStatus(&full);
+  M().SetTrackTarget(&full);
   Watch();
   EXPECT_EQ(Events(), (std::vector<std::string>{collect, rangeOff}));
   // Less again: the collect notice goes; without the player the range notice stays withdrawn.
   const auto less = Status(6, 5, 0);
-  M().OnCarriageStatus(&less);
+  M().SetTrackTarget(&less);
   KillUnits::hasPlayer = false;
   Watch();
   EXPECT_EQ(Events(), std::vector<std::string>{collectOff});
   // Full with no known range: never the collect notice.
-  M().SetCarriagePoint(nullptr);
-  M().OnCarriageStatus(&full);
+  M().SetCocTarget(nullptr);
+  M().SetTrackTarget(&full);
   KillUnits::hasPlayer = true;
   Watch();
   Watch();

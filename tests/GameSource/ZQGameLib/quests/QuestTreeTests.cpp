@@ -35,7 +35,7 @@ TEST_F(QuestWorld, TheLogTreeMergesEqualTitlesKeepsItsNodesAndDropsWhatLeft) {
   ZQQuestUIManager& ui = *m_root->GetUIManager();
   ui.SetHighlightQuest(3);
 
-  ui.RefreshDescList();
+  ui.RefreshQuestDescList();
   const auto& nodes = ui.GetDescNodes();
   ASSERT_EQ(Titles(nodes), (std::vector<std::string>{"甲", "乙"}));
   EXPECT_EQ(Children(nodes[0]), (std::vector<int32_t>{2, 4, 1}));
@@ -48,8 +48,8 @@ TEST_F(QuestWorld, TheLogTreeMergesEqualTitlesKeepsItsNodesAndDropsWhatLeft) {
   group->expanded = true;
 
   // Quest 3 leaves: its node and its group go; the others keep their objects and state.
-  M().RemoveAcceptedQuest(3);
-  ui.RefreshDescList();
+  M().RemoveActive(3);
+  ui.RefreshQuestDescList();
   EXPECT_EQ(Titles(ui.GetDescNodes()), (std::vector<std::string>{"甲"}));
   EXPECT_EQ(ui.GetDescNodes()[0], group);
   EXPECT_TRUE(group->expanded);

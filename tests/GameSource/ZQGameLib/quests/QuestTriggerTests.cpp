@@ -250,7 +250,7 @@ TEST_F(QuestTriggers, EachChangeRefreshesOnlyItsKindsAndRemovalKeepsTheOtherQues
 
   // Removing quest 1 keeps quest 2's trigger on the same goods.
   T().OnQuestRemoved(a);
-  M().RemoveAcceptedQuest(1);
+  M().RemoveActive(1);
   EXPECT_EQ(Triggers(1), (std::vector<std::pair<int32_t, int32_t>>{{2, 0}}));
   EXPECT_TRUE(Triggers(6).empty());
   AddGoods(12, 24, kGoods, 2);

@@ -143,9 +143,9 @@ protected:
   void Sync(QuestInfoBuilder& info) {
     std::vector<uint8_t>& b = info.Bytes();
     M().OnQuestInfo(b.data() + QuestInfoBuilder::kBasic, 3004, b.data() + QuestInfoBuilder::kCommitted, 0);
-    M().ImportCircleStates(b.data() + QuestInfoBuilder::kCircles, 4 + 60 * 154);
-    M().ImportDailyCounts(b.data() + QuestInfoBuilder::kDaily, 1028);
-    M().ImportTeamRandCounts(b.data() + QuestInfoBuilder::kTeamRand, 1028);
+    M().OnCircleInfo(b.data() + QuestInfoBuilder::kCircles, 4 + 60 * 154);
+    M().SetDailyCounters(b.data() + QuestInfoBuilder::kDaily, 1028);
+    M().SetTeamRandFlags(b.data() + QuestInfoBuilder::kTeamRand, 1028);
     M().GetDailyExp().Import(b.data() + QuestInfoBuilder::kDailyExp, 400);
   }
 

@@ -56,7 +56,7 @@ protected:
     hooks.uiManager = [] { return s_root->GetUIManager().Get(); };
     SetQuestWorldHooks(hooks);
     SetGameCallTraceSink([](const char* step) {
-      if (std::string(step) == "ZQQuestUIManager::RefreshDescList") ++g_refreshes;
+      if (std::string(step) == "ZQQuestUIManager::RefreshQuestDescList") ++g_refreshes;
     });
   }
   void TearDown() override {
@@ -119,7 +119,7 @@ TEST_F(TeamMateQuests, AddsAndRemovalsKeepTheListPacked) {
   int expectedRefreshes = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(c.add ? mates().AddQuest(c.mate, c.quest) : mates().RemoveQuest(c.mate, c.quest), c.result);
+    EXPECT_EQ(c.add ? mates().OnActorQuestAdd(c.mate, c.quest) : mates().OnActorQuestDel(c.mate, c.quest), c.result);
     EXPECT_EQ(Quests(mates(), c.mate), c.after);
     expectedRefreshes += c.result ? 1 : 0;
     EXPECT_EQ(g_refreshes, expectedRefreshes) << "only changes refresh";

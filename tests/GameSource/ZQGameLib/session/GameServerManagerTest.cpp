@@ -80,7 +80,7 @@ TEST_F(GameServerManagerTest, UnknownNamesAreAskedForEachTime) {
     EXPECT_EQ(QueriedIds(m), std::vector<uint16_t>{7});
     EXPECT_EQ(GetLeU16(m.body.data(), 6), 0u);  // unused ids zero
   }
-  Manager().OnServerNames({{7, "east"}});
+  Manager().MergeServerNames({{7, "east"}});
   net.Clear();
   EXPECT_EQ(Manager().GetServerName(7), "east");
   EXPECT_TRUE(net.Sent().empty());
@@ -113,17 +113,17 @@ TEST_F(GameServerManagerTest, AFailedQueryIsLoggedAsAnAssertion) {
 }
 
 TEST_F(GameServerManagerTest, AnswersAddOnlyNewNames) {
-  Manager().OnServerNames({{1, "east"}, {2, "west"}});
-  Manager().OnServerNames({{1, "renamed"}});  // held: kept, nothing new
-  Manager().OnServerNames({});
-  Manager().OnServerNames({{1, "again"}, {3, "north"}});
+  Manager().MergeServerNames({{1, "east"}, {2, "west"}});
+  Manager().MergeServerNames({{1, "renamed"}});  // held: kept, nothing new
+  Manager().MergeServerNames({});
+  Manager().MergeServerNames({{1, "again"}, {3, "north"}});
   EXPECT_EQ(Events(), (std::vector<std::string>{"WorldNameListUpdate", "WorldNameListUpdate"}));
   EXPECT_EQ(Manager().GetServerName(1), "east");
   EXPECT_EQ(Manager().GetServerName(3), "north");
 }
 
 TEST_F(GameServerManagerTest, EnteringAndLeavingTheTransferServer) {
-  Manager().OnServerNames({{1, "east"}});
+  Manager().MergeServerNames({{1, "east"}});
   scripts.Recorder().Clear();
   const uint8_t zero[4] = {0, 0, 0, 0};
   const uint8_t five[4] = {5, 0, 0, 0};
@@ -141,7 +141,7 @@ TEST_F(GameServerManagerTest, EnteringAndLeavingTheTransferServer) {
 }
 
 TEST_F(GameServerManagerTest, SceneEntryResetsTheMapsAndTheLeader) {
-  Manager().OnServerNames({{1, "east"}});
+  Manager().MergeServerNames({{1, "east"}});
   Manager().SetRoleServer(50, 4);
   const uint8_t leader[8] = {0x02, 0, 0, 0, 0x01, 0, 0, 0};
   HandleGtsInstanceInfoSync(leader, 7);  // short: ignored
@@ -178,7 +178,7 @@ TEST_F(GameServerManagerTest, PlayerServerFallsBackToTheRecords) {
 }
 
 TEST_F(GameServerManagerTest, NamesWithTheirServer) {
-  Manager().OnServerNames({{3, "east"}, {8, "west"}});
+  Manager().MergeServerNames({{3, "east"}, {8, "west"}});
   SetTestMainPlayerId(1);
   AddCharacter(1, "me", 3);
   AddCharacter(2, "pal", 3);

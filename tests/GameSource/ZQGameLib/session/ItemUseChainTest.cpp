@@ -153,7 +153,7 @@ struct UseWorld {
   void CarriageInPvpArea() {
     ZQQuestInstanceManager::CarriageStatus status;
     status.entity_ctx = 0x77;
-    Quests()->OnCarriageStatus(&status);
+    Quests()->SetTrackTarget(&status);
     GetOrCreateBaseInfoData(kUser)->SetMapInfo(kPvpMap, 0, 0);
     GetOrCreateBaseInfoData(kUser)->SetPk(1, 0, 0, 0);
   }

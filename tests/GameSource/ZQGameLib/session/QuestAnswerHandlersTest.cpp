@@ -207,7 +207,7 @@ TEST(QuestAnswerHandlers, ATeamAcceptQuestKeepsTheLevelOfItsAcceptUntilItsCancel
   On_SCENE_MSGID_QUEST_INFO(info.Bytes().data(), QuestInfoBuilder::kSize);
   NoticeRecorder notices;
   const AxDailyExpQuestManager& groups = GetQuestInstanceManager()->GetDailyExp();
-  ASSERT_EQ(GetQuestInstance(10)->GetQuestCategory(), 6);
+  ASSERT_EQ(GetQuestInstance(10)->GetRecordKind(), 6);
   const int32_t today = int32_t(GetQuestServerDay());
 
   Accept(10, -3, kAcceptSize, 6, 7);

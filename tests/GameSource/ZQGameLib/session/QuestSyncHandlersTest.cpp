@@ -75,14 +75,14 @@ TEST(QuestSyncHandlers, CirclesComeOnceAndDailyBlocksOnlyOnTheirServerDay) {
   first.Circle(42, 3);
   On_SCENE_MSGID_QUEST_INFO(first.Bytes().data(), QuestInfoBuilder::kSize);
   ZQQuestInstanceManager* manager = GetQuestInstanceManager();
-  ASSERT_NE(manager->FindCircleState(42), nullptr);
-  EXPECT_EQ(manager->FindCircleState(42)->currentRing, 3);
+  ASSERT_NE(manager->FindCircleRecord(42), nullptr);
+  EXPECT_EQ(manager->FindCircleRecord(42)->currentRing, 3);
   QuestInfoBuilder second(0x1234, 1000);
   second.Circle(42, 5);
   second.Circle(43, 1);
   On_SCENE_MSGID_QUEST_INFO(second.Bytes().data(), QuestInfoBuilder::kSize);
-  EXPECT_EQ(manager->FindCircleState(42)->currentRing, 3) << "a second sync leaves the circles";
-  EXPECT_EQ(manager->FindCircleState(43), nullptr);
+  EXPECT_EQ(manager->FindCircleRecord(42)->currentRing, 3) << "a second sync leaves the circles";
+  EXPECT_EQ(manager->FindCircleRecord(43), nullptr);
 
   constexpr uint32_t kTurn = 20 * 86400 - 28800;  // server day 20 begins
   const struct {

@@ -139,14 +139,14 @@ TEST(QuestResults, AListIsWalkedInOrderWithinTwentyEntriesAndUnknownTypesArePass
              QuestText::TeamTimeout(5, 4), QuestText::AcceptFailed(5, 4, -3)});
   ASSERT_EQ(walked.size(), 6u) << "each result has its text";
   EXPECT_EQ(shown.Take(), walked);
-  const CircleState* circle = GetQuestInstanceManager()->FindCircleState(50);
+  const AxCircleQuestRecord* circle = GetQuestInstanceManager()->FindCircleRecord(50);
   ASSERT_NE(circle, nullptr);
   EXPECT_EQ(circle->currentRing, 3);
   EXPECT_EQ(circle->info.last_fin_ts, 1234u);
   EXPECT_EQ(f.Events(), (std::vector<std::string>{"CircleQuestFinish 50"}));
   // A finish for a circle the player has no record of makes none.
   Deliver(&On_QMI_RSP_ACCEPT, AcceptBody(5, 4, -3, {{quest_results::kCircleFinish, 51, 9}}));
-  EXPECT_EQ(GetQuestInstanceManager()->FindCircleState(51), nullptr);
+  EXPECT_EQ(GetQuestInstanceManager()->FindCircleRecord(51), nullptr);
   f.Events();
   shown.Take();
   // A count past 20 walks 20; a count of 0 walks nothing.
@@ -264,22 +264,22 @@ TEST(QuestCircles, SyncsKeepTheShownShotForShotZeroAndPeeksShowTheNextOne) {
   QuestWorldFixture f;
   ZQQuestInstanceManager* instances = GetQuestInstanceManager();
   Deliver(&On_QMI_CIRCLEQUEST_SYNC, CircleInfo(60, 4, 2));
-  EXPECT_EQ(instances->FindCircleState(60)->currentRing, 4);
+  EXPECT_EQ(instances->FindCircleRecord(60)->currentRing, 4);
   Deliver(&On_QMI_CIRCLEQUEST_SYNC, CircleInfo(60, 0, 3));
-  const CircleState* state = instances->FindCircleState(60);
+  const AxCircleQuestRecord* state = instances->FindCircleRecord(60);
   EXPECT_EQ(state->currentRing, 4) << "shot 0 keeps the shot shown";
   EXPECT_EQ(state->info.today_circle_acc_num, 3);
   Bytes shortInfo = CircleInfo(61, 1, 1);
   shortInfo.pop_back();
   Deliver(&On_QMI_CIRCLEQUEST_SYNC, shortInfo);
-  EXPECT_EQ(instances->FindCircleState(61), nullptr);
+  EXPECT_EQ(instances->FindCircleRecord(61), nullptr);
   // A peek takes the record and its quest's requester, and leaves the stored values as they came.
   Bytes peek(quest_team::kPeekSize, 0);
   Put32(peek, quest_team::kPeekQuest, 5);
   const Bytes info = CircleInfo(62, 0, 6);
   std::memcpy(peek.data() + quest_team::kPeekCircle, info.data(), info.size());
   Deliver(&On_QMI_RSP_PEEK, peek);
-  state = instances->FindCircleState(62);
+  state = instances->FindCircleRecord(62);
   ASSERT_NE(state, nullptr);
   EXPECT_EQ(state->currentRing, 0);
   EXPECT_EQ(state->shownAccepts, -1);
@@ -291,7 +291,7 @@ TEST(QuestCircles, SyncsKeepTheShownShotForShotZeroAndPeeksShowTheNextOne) {
   Put32(peek, quest_team::kPeekCircle, 63);
   Deliver(&On_QMI_RSP_PEEK, peek);
   EXPECT_EQ(shown.Take(), Shown({QuestText::CircleInfoFailed(63, -4)}));
-  EXPECT_EQ(instances->FindCircleState(63), nullptr);
+  EXPECT_EQ(instances->FindCircleRecord(63), nullptr);
 }
 
 }  // namespace teamquesttest

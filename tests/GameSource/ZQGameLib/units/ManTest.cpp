@@ -1278,7 +1278,7 @@ TEST_F(ManEffectsTest, MountingSeatsTheRiderWithTheClampedScaleAndItsSounds) {
   };
   for (const Step& s : steps) {
     if (!std::isnan(s.horseScale)) Man::SetHorseScale(s.horseScale);
-    if (s.levelUp) me->PlayHorseLevelUp();
+    if (s.levelUp) me->PlayMountLevelUp();
     g_effects.sounds.clear();
     const size_t before = actor->riders.size();
     me->SetMount(s.request, true);
@@ -1298,7 +1298,7 @@ TEST_F(ManEffectsTest, AHorseLevelUpOlderThanTwoSecondsNoLongerHidesTheRide) {
   auto* me = Make<ManPlayer>(kObjManPlayer, 0x71, false);
   me->SetLoader(nullptr);  // the model is there
   SetSecondsCounter(1000);
-  me->PlayHorseLevelUp();
+  me->PlayMountLevelUp();
   SetSecondsCounter(1003);
   me->SetMount(kMountKind, true);
   EXPECT_EQ(g_effects.sounds, (std::vector<std::pair<int32_t, std::string>>{{18, "7"}}));
