@@ -87,7 +87,7 @@ bool AxSKGMUpgradeSupport::CommitUpgrade(uint32_t handle) {
   return false;
 }
 
-void AxSKGMUpgradeSupport::OnUpgradeResponse(int32_t ret, int32_t bagSlot) {
+void AxSKGMUpgradeSupport::OnExchangeRsp(int32_t ret, int32_t bagSlot) {
   if (ret < 0) {
     ShowGameErrorInfoNoArgs(kUpgradeErrorCategory, ret);
     return;

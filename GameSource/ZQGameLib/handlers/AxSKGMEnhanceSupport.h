@@ -22,7 +22,7 @@ public:
   bool CommitUpgrade(uint32_t handle);
   // The exchange's answer: a negative ret is shown as a game error of category 37, else
   // "SKGMUpgradeResponse"(client id of the item at bag_slot + 20).
-  void OnUpgradeResponse(int32_t ret, int32_t bagSlot);
+  void OnExchangeRsp(int32_t ret, int32_t bagSlot);
 
 private:
   friend class Singleton<AxSKGMUpgradeSupport>;

@@ -43,7 +43,7 @@ void On_SCENE_MSGID_SHIKIGAMI_SYNC_INFO(const void* body, int length) {
   if (!in.Has(0, sync::kSize)) return;
   const uint32_t resId = in.U32(sync::kResId);
   const uint32_t state = in.U32(sync::kState);
-  AxSKGMInfoPovider::Instance().OnSync(resId, state, in.U64(sync::kSpirit), in.U32(sync::kSoul),
+  AxSKGMInfoPovider::Instance().OnSyncInfo(resId, state, in.U64(sync::kSpirit), in.U32(sync::kSoul),
                                        in.U32(sync::kSyncType));
   // The main player's companion takes the row and the state, or is made with them.
   const MainWorldState* world = MainWorldState::Instance();
@@ -64,7 +64,7 @@ void On_SCENE_MSGID_SHIKIGAMI_SYNC_INFO(const void* body, int length) {
 void On_SCENE_MSGID_MATRIX_DUR_SYNC(const void* body, int length) {
   const NetMsgBody in(body, length);
   if (!in.Has(0, 4)) return;
-  AxSKGMInfoPovider::Instance().OnMatrixDurability(in.U32(offsetof(MATRIX_DUR_SYNC, matrix_duration)));
+  AxSKGMInfoPovider::Instance().SetMatrixDuration(in.U32(offsetof(MATRIX_DUR_SYNC, matrix_duration)));
 }
 
 void On_SCENE_MSGID_SHIKIGAMI_OPERATE_RSP(const void* body, int length) {
@@ -80,10 +80,10 @@ void On_SCENE_MSGID_SHIKIGAMI_OPERATE_RSP(const void* body, int length) {
       if (ret < 0)
         ShowGameErrorInfoNoArgs(kNoCategory, ret);
       else
-        AxSKGMInfoPovider::Instance().OnPracticeGotExp(in.U64(rsp::kExp));
+        AxSKGMInfoPovider::Instance().OnAbsorbExpRsp(in.U64(rsp::kExp));
       break;
-    case rsp::kGetAbsorbInfo: AxSKGMInfoPovider::Instance().OnPracticeInfo(in.I32(rsp::kAbsorbNum)); break;
-    case rsp::kExchange: AxSKGMUpgradeSupport::Instance().OnUpgradeResponse(ret, in.I32(rsp::kBagSlot)); break;
+    case rsp::kGetAbsorbInfo: AxSKGMInfoPovider::Instance().OnGetAbsorbInfoRsp(in.I32(rsp::kAbsorbNum)); break;
+    case rsp::kExchange: AxSKGMUpgradeSupport::Instance().OnExchangeRsp(ret, in.I32(rsp::kBagSlot)); break;
     default: break;
   }
 }

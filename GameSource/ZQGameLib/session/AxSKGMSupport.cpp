@@ -149,7 +149,7 @@ void AxFireSkgmSpell() {
   RequestShikigamiAffect();
 }
 
-void AxSKGMInfoPovider::OnSync(uint32_t rowId, uint32_t state, uint64_t spirit, uint32_t soul, uint32_t syncType) {
+void AxSKGMInfoPovider::OnSyncInfo(uint32_t rowId, uint32_t state, uint64_t spirit, uint32_t soul, uint32_t syncType) {
   const uint32_t handle = AxSKGMGetEquipedId();
   if (handle != 0 && handle == m_lastHandle) {
     const uint64_t stored = uint64_t(m_info.spirit);
@@ -174,7 +174,7 @@ void AxSKGMInfoPovider::OnSync(uint32_t rowId, uint32_t state, uint64_t spirit, 
         GeFireScriptEvent("SKGMExpExchange", double(gained), syncType);
         m_info.iLevel = reached->level;
         GeFireScriptEvent("SKGMLevelUp", m_info.iLevel);
-        OnPracticeInfo(m_info.practiceTodayTimes);
+        OnGetAbsorbInfoRsp(m_info.practiceTodayTimes);
       }
     }
   }
@@ -196,7 +196,7 @@ void AxSKGMInfoPovider::OnSync(uint32_t rowId, uint32_t state, uint64_t spirit, 
   if (ZQQuestTrigManager* triggers = GetQuestTrigManager()) triggers->OnSoulGemChanged();
 }
 
-void AxSKGMInfoPovider::OnMatrixDurability(uint32_t duration) {
+void AxSKGMInfoPovider::SetMatrixDuration(uint32_t duration) {
   GeInfoDataBase* container = nullptr;
   AxShikigamiEquip* gem = WornSoulGem(&container);
   if (!gem) return;
@@ -206,7 +206,7 @@ void AxSKGMInfoPovider::OnMatrixDurability(uint32_t duration) {
   PanelSync();
 }
 
-void AxSKGMInfoPovider::OnPracticeInfo(int32_t count) {
+void AxSKGMInfoPovider::OnGetAbsorbInfoRsp(int32_t count) {
   m_info.practiceTodayTimes = count;
   const auto* got = FindStoredTable<AxSKGMPracticeGotExpTable>();
   const auto* cost = FindStoredTable<AxSKGMPracticeSealExpCostTable>();
@@ -219,7 +219,7 @@ void AxSKGMInfoPovider::OnPracticeInfo(int32_t count) {
   PanelSync();
 }
 
-void AxSKGMInfoPovider::OnPracticeGotExp(uint64_t exp) { GeFireScriptEvent("SKGMPracticeGotExp", double(exp)); }
+void AxSKGMInfoPovider::OnAbsorbExpRsp(uint64_t exp) { GeFireScriptEvent("SKGMPracticeGotExp", double(exp)); }
 
 void AxSKGMInfoPovider::SendOperation(int32_t operation) {
   uint8_t body[kOperateReqSize] = {};

@@ -76,13 +76,13 @@ public:
   // are left as they are.
   bool FillInfo(AxSKGMInfo& info, uint32_t rowId) const;
   // The server's synchronisation (message 2151).
-  void OnSync(uint32_t rowId, uint32_t state, uint64_t spirit, uint32_t soul, uint32_t syncType);
+  void OnSyncInfo(uint32_t rowId, uint32_t state, uint64_t spirit, uint32_t soul, uint32_t syncType);
   // The matrix durability of the worn soul gem (message 2152).
-  void OnMatrixDurability(uint32_t duration);
+  void SetMatrixDuration(uint32_t duration);
   // Today's practice count; recomputes what one practice gives and costs.
-  void OnPracticeInfo(int32_t count);
+  void OnGetAbsorbInfoRsp(int32_t count);
   // The experience one practice gained.
-  void OnPracticeGotExp(uint64_t exp);
+  void OnAbsorbExpRsp(uint64_t exp);
   // Operation 5 and 4 of message 2149; nothing without a connection.
   void QueryTodayPracticeInfo();
   void CommitPractice();

@@ -498,7 +498,7 @@ TEST_F(ExportSteering, SoulGemExperienceGoodsNeedSoulGemEquipment) {
   EXPECT_TRUE(World().net.Sent().empty());
   // A worn soul gem that can still grow: synchronised by the server, below the player's level.
   World().Base().SetLevel(30);
-  AxSKGMInfoPovider::Instance().OnSync(7, 1, 0, 0, 0);
+  AxSKGMInfoPovider::Instance().OnSyncInfo(7, 1, 0, 0, 0);
   EXPECT_TRUE(AxUseItem(gem->GetHandle()));
   AxSKGMInfoPovider::Instance().Reset();
   ASSERT_EQ(World().net.Sent().size(), 1u);

@@ -34,7 +34,7 @@ TEST_F(GameScriptSoulGem, TheRecordAndTheFunctionsWithoutASoulGem) {
   EXPECT_EQ(s.Eval("return tostring(G.AxHasSKGM()) .. ',' .. tostring(G.AxIsCurrentSKGMCanGetExp())"),
             "ok:false,false");
   // A spirit above 32 bits reaches the script whole; a copy, not the provider's record.
-  AxSKGMInfoPovider::Instance().OnSync(7, 1, uint64_t(3) << 32, 5, 0);
+  AxSKGMInfoPovider::Instance().OnSyncInfo(7, 1, uint64_t(3) << 32, 5, 0);
   EXPECT_EQ(s.Eval("local i = G.AxSKGMGetInfo()\ni.state = 9\n"
                    "return string.format('%d,%d,%.0f', i.localTableId, i.state, i.spirit)"),
             "ok:7,9,12884901888");

@@ -245,7 +245,7 @@ TEST(AxSKGMInfoPovider, SyncFiresExperienceOnlyForTheSameGemAndSumsTheSkippedRow
   SoulGemFixture f;
   const uint32_t gem = f.Wear(1);
   // The first sync of a gem: no experience even though the spirit grew from 0.
-  Provider().OnSync(1, 1, 600, 55, 2);
+  Provider().OnSyncInfo(1, 1, 600, 55, 2);
   EXPECT_TRUE(f.Events("SKGMExpExchange").empty());
   EXPECT_EQ(f.Events("SKGMStateChange"), (std::vector<std::vector<double>>{{1}}));
   EXPECT_EQ(f.Events("SKGMSoulChange"), (std::vector<std::vector<double>>{{5}}));
@@ -256,13 +256,13 @@ TEST(AxSKGMInfoPovider, SyncFiresExperienceOnlyForTheSameGemAndSumsTheSkippedRow
   EXPECT_STREQ(Provider().GetInfo().szName, "灵甲");
 
   f.scripts.Recorder().Clear();
-  Provider().OnSync(1, 1, 900, 100, 2);  // same row, more spirit
+  Provider().OnSyncInfo(1, 1, 900, 100, 2);  // same row, more spirit
   EXPECT_EQ(f.Events("SKGMExpExchange"), (std::vector<std::vector<double>>{{300, 2}}));
   EXPECT_EQ(f.Events("SKGMSoulChange"), (std::vector<std::vector<double>>{{10}}));
 
   // Two levels up: the level-up spirit of rows 1 and 2 counts, 100 - 900 + 1000 + 2000.
   f.scripts.Recorder().Clear();
-  Provider().OnSync(3, 1, 100, 7, 4);
+  Provider().OnSyncInfo(3, 1, 100, 7, 4);
   EXPECT_EQ(f.Events("SKGMExpExchange"), (std::vector<std::vector<double>>{{2200, 4}}));
   EXPECT_EQ(f.Events("SKGMLevelUp"), (std::vector<std::vector<double>>{{3}}));
   EXPECT_EQ(f.Events("SKGMSoulChange"), (std::vector<std::vector<double>>{{0}})) << "capacity 0";
@@ -271,12 +271,12 @@ TEST(AxSKGMInfoPovider, SyncFiresExperienceOnlyForTheSameGemAndSumsTheSkippedRow
   // Another gem worn: a new handle, no experience however the spirit grew.
   f.Wear(3);
   f.scripts.Recorder().Clear();
-  Provider().OnSync(3, 1, 5000, 7, 4);
+  Provider().OnSyncInfo(3, 1, 5000, 7, 4);
   EXPECT_TRUE(f.Events("SKGMExpExchange").empty());
 
   // State 0: no gem; the other fields stay.
   f.scripts.Recorder().Clear();
-  Provider().OnSync(3, 0, 0, 0, 0);
+  Provider().OnSyncInfo(3, 0, 0, 0, 0);
   EXPECT_FALSE(Provider().HasSKGM());
   EXPECT_EQ(Provider().GetInfo().state, 0u);
   EXPECT_EQ(Provider().GetInfo().spirit, 5000);
@@ -298,21 +298,21 @@ TEST(AxSKGMInfoPovider, CanGetExpByLevelAndSpirit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.playerLevel));
     GetOrCreateBaseInfoData(kGemOwner)->SetLevel(c.playerLevel);
-    Provider().OnSync(3, 1, c.spirit, 0, 0);
+    Provider().OnSyncInfo(3, 1, c.spirit, 0, 0);
     EXPECT_EQ(Provider().CanGetExp(), c.can) << c.spirit;
   }
 }
 
 TEST(AxSKGMInfoPovider, MatrixDurabilityReachesTheWornGemAndZeroBreaksIt) {
   SoulGemFixture f;
-  Provider().OnMatrixDurability(0);
+  Provider().SetMatrixDuration(0);
   EXPECT_TRUE(f.scripts.Recorder().Calls().empty()) << "no gem worn";
   const uint32_t handle = f.Wear(1);
   const auto* gem = static_cast<const AxShikigamiEquip*>(f.items.FindItem(handle));
-  Provider().OnMatrixDurability(12);
+  Provider().SetMatrixDuration(12);
   EXPECT_EQ(gem->GetPro().matrix_durability, 12u);
   EXPECT_TRUE(f.Events("SKGMMatrixBrokenEvent").empty());
-  for (int i = 0; i < 2; ++i) Provider().OnMatrixDurability(0);
+  for (int i = 0; i < 2; ++i) Provider().SetMatrixDuration(0);
   EXPECT_EQ(f.Events("SKGMMatrixBrokenEvent").size(), 2u) << "once per sync of 0";
   EXPECT_EQ(f.scripts.Recorder().Count("SKGMInfoPanelSync"), 3u);
 }
@@ -320,8 +320,8 @@ TEST(AxSKGMInfoPovider, MatrixDurabilityReachesTheWornGemAndZeroBreaksIt) {
 TEST(AxSKGMInfoPovider, PracticeFiguresFollowTheLevelAndTheAttenuationOfTheNextPractice) {
   SoulGemFixture f;
   f.Wear(3);
-  Provider().OnSync(3, 1, 0, 0, 0);
-  Provider().OnPracticeInfo(4);
+  Provider().OnSyncInfo(3, 1, 0, 0, 0);
+  Provider().OnGetAbsorbInfoRsp(4);
   EXPECT_EQ(Provider().GetInfo().practiceTodayTimes, 4);
   EXPECT_EQ(Provider().GetInfo().practiceGotExp, 0.0) << "without the three tables only the count";
 
@@ -335,7 +335,7 @@ TEST(AxSKGMInfoPovider, PracticeFiguresFollowTheLevelAndTheAttenuationOfTheNextP
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
     f.scripts.Recorder().Clear();
-    Provider().OnPracticeInfo(c.count);
+    Provider().OnGetAbsorbInfoRsp(c.count);
     EXPECT_EQ(Provider().GetInfo().practiceGotExp, double(int64_t(9) << 32));
     EXPECT_EQ(Provider().GetInfo().practiceExpCost, c.cost);
     EXPECT_EQ(f.scripts.Recorder().Count("SKGMInfoPanelSync"), 1u);

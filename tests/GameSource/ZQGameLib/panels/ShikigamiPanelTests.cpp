@@ -236,7 +236,7 @@ TEST(ShikigamiPanelTest, TheExperienceLocksOneLevelBelowTheRole) {
     ShikigamiFixture f(c.roleLevel);
     ASSERT_TRUE(f.opened);
     f.Wear(kType, {});
-    AxSKGMInfoPovider::Instance().OnSync(kType, 3, 250, 100, 0);
+    AxSKGMInfoPovider::Instance().OnSyncInfo(kType, 3, 250, 100, 0);
     f.panel->ApplySync(true, kType, 3, 100);
     auto* exp = dynamic_cast<GeProgress*>(f.W("SKGMExpBar"));
     ASSERT_TRUE(exp);

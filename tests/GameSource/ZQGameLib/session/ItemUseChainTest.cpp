@@ -235,7 +235,7 @@ TEST(ItemUseConfirmFlow, SoulGemExperienceNeedsAWornGemThatCanStillGrow) {
     SCOPED_TRACE(c.what);
     UseWorld w;
     GetOrCreateBaseInfoData(kUser)->SetLevel(c.playerLevel);
-    if (c.synced) AxSKGMInfoPovider::Instance().OnSync(7, 1, 0, 0, 0);
+    if (c.synced) AxSKGMInfoPovider::Instance().OnSyncInfo(7, 1, 0, 0, 0);
     const uint32_t goods = w.Add(kSoulGemExp);
     ItemUseConfirmFlow flow;
     EXPECT_EQ(flow.Start(goods, 66), c.sent == 1);
