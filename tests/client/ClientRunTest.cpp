@@ -2214,8 +2214,13 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         const int todoX = minimaplayout::kFormRect.x + minimaplayout::kFoldRect.x + todo.x;
         const int todoY = minimaplayout::kFormRect.y + minimaplayout::kFoldRect.y + todo.y;
         const bool inToDoClock = x >= todoX && x < todoX + todo.w && y >= todoY && y < todoY + todo.h;
+        // The met achievements' popups at the left come when the server's answers arrive, which on
+        // a slow machine is inside these frames.
+        namespace acl = achievementcompletelayout;
+        const bool inPopups = x >= acl::kFormX && x < acl::kFormX + acl::kFormW && y >= acl::kFormY &&
+                              y < acl::kFormY + (acl::kPopups - 1) * acl::kStep + acl::kFormH;
         if (!inBody && !inNpc && !inVane && !inMate && !inBoard && !inStrip && !inSlots && !inTip && !inLantern &&
-            !inMarker && !inSparks && !inDouble && !inBubble && !inPassport && !inToDoClock) {
+            !inMarker && !inSparks && !inDouble && !inBubble && !inPassport && !inToDoClock && !inPopups) {
           ++outside;
           outsideBox[0] = std::min(outsideBox[0], x), outsideBox[1] = std::min(outsideBox[1], y);
           outsideBox[2] = std::max(outsideBox[2], x), outsideBox[3] = std::max(outsideBox[3], y);
@@ -8042,8 +8047,11 @@ TEST_F(ClientRunTest, TheSwordSparksSprayCubesAboutTheRoleAndTheFountainStaysOnI
 // form's panel and, just beyond the second box's lower right corner (from the layout), the
 // keyboard's sunken edge drawn over the form.
 TEST_F(ClientRunTest, TheMiniMapsFlashingButtonLeadsToTheSecondaryPasswordSetWithTheSoftKeyboard) {
+  // The arrow tip pointing at the ferryman stands over the keyboard's place for its ten seconds:
+  // the password is set once it has gone.
   worldSteps_ =
       "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\nwait 1\n"
+      "wait-window HelpTipArrow\nwait-gone HelpTipArrow\n"
       "wait-window MinMap_OpenPassportFlashButton\nclick MinMap_OpenPassportFlashButton\nwait-window PassportSetting\n"
       "wait 0.5\nclick PassportSetting_Keyboad01\nwait-window PassportKeyboardForm\nwait-frames 2\ntype mochuan8\n"
       "wait 0.5\nclick PassportSetting_Keyboad02\nwait-frames 4\nwait 0.5\ntype mochuan8\nwait-frames 3\n"
