@@ -91,6 +91,7 @@ void InstallSocialWorldHooks() {
     ShowHintByKey(key, args, count, category);
   };
   hooks.checkName = &AxCheckNameValidImpl;
+  hooks.showHintByCode = [](int32_t category, int32_t code) { ShowHintById(code, nullptr, 0, category); };
   hooks.formatTextByKey = [](int32_t category, const char* key, const char* const* args, int32_t count) {
     std::string text;
     FormatGameErrorText(text, category, key, args, count);
