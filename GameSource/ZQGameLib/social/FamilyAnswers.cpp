@@ -25,15 +25,16 @@ constexpr size_t kMemberListMax = 100;
 // Fields of the answers, in the order the records pack them.
 namespace at {
 constexpr size_t kRet = 0, kRetFamily = 4;                                   // 9504, 9505, 9517 (target)
-constexpr size_t kCreateFamily = 0, kResponseFamily = 8;                     // 9509
-constexpr size_t kDutyFamilyName = 32, kDutyMemberId = 48, kDutyMemberName = 56, kDuty = 88;  // 9526
-constexpr size_t kAttrType = 0, kAttrValue = 4;                              // 9531
+constexpr size_t kCreateFamily = 0, kResponseFamily = 8;                     // 9509 create_family, response_family
+// 9526: family_name, member_rid, member_name, duty
+constexpr size_t kDutyFamilyName = 32, kDutyMemberId = 48, kDutyMemberName = 56, kDuty = 88;
+constexpr size_t kAttrType = 0, kAttrValue = 4;                              // 9531 attr_type, attr_value
 constexpr size_t kFlagNames = 4, kFlagName = 4;                              // 9548, 9549
-constexpr size_t kNpcList = 4;                                               // 9550
+constexpr size_t kNpcList = 4;                                               // 9550 npc_list {npc_num, npc_arr}
 constexpr size_t kRenameName = 4, kBcRenameName = 0;                         // 9561, 9562
 constexpr size_t kMemberType = 0, kMember = 4;                               // 9574
 constexpr size_t kLeaveFamily = 0, kLeaveActor = 8;                          // 9576
-constexpr size_t kIsExist = 4;                                               // 9583
+constexpr size_t kIsExist = 4;                                               // 9583 is_exist
 constexpr size_t kMinLevel = 4;                                              // 9584
 constexpr size_t kLegionFamily = 0, kLegionType = 8, kLegionCount = 12, kLegionMembers = 16;  // 9589
 }  // namespace at

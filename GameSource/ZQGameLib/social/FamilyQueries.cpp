@@ -205,7 +205,9 @@ void FamilySystem::NotifyOcpdCapitol() {
   if (const auto notify = GetSocialWorldHooks().notifyObservable) notify(21);
 }
 
-// ---- the record's values
+// ---- the record's values: family_flag_name, fortwar_level, frozen_exp, instance_list, public_notice,
+// private_notice, kickout_count_today and last_kickout_time, shaikh_rid and shaikh_name,
+// monster_exp, is_dead (create_time, cur_exp and monster_level are kept, not asked for)
 
 namespace {
 namespace fb = family_block;
@@ -217,7 +219,7 @@ uint32_t ServerDay(int64_t seconds) { return uint32_t((seconds + 28800) / 86400)
 constexpr size_t kInstanceRid = 0, kInstanceMap = 8, kInstanceState = 12;
 constexpr int32_t kInstanceOpen = 2;  // E_FAMILY_INSTANCE_ON
 constexpr uint32_t kCustomArgs = 8;
-constexpr size_t kCustomType = 0, kCustomArgNum = 4, kCustomArgData = 8;
+constexpr size_t kCustomType = 0, kCustomArgNum = 4, kCustomArgData = 8;  // type, arg_num, arg_data
 }  // namespace
 
 int32_t FamilySystem::GetDataVersion() {

@@ -98,13 +98,13 @@ void DestroyFamilyTotemEffect() {
 }
 
 uint64_t FamilySystem::GetFamilyId() {
-  const GeFamilyData* family = FindFamilyData(GetMainPlayerId());
-  return family ? family->GetFamilyId() : 0;
+  const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
+  return base ? base->GetFamilyId() : 0;
 }
 
 std::string FamilySystem::GetFamilyName() {
-  const GeFamilyData* family = FindFamilyData(GetMainPlayerId());
-  return family ? family->GetFamilyName() : std::string();
+  const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
+  return base ? base->GetFamilyName() : std::string();
 }
 
 int32_t FamilySystem::HasFamily() { return FindFamilyData(GetMainPlayerId()) ? 1 : 0; }

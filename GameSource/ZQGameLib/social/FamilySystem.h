@@ -280,7 +280,8 @@ public:
   // The player's contribution to its family and the family's glory; 0 without a record.
   static int32_t GetContribution();
   static int32_t GetFamilyGlory();
-  // The record's family id and name; 0 and empty without the record.
+  // The family id and name of the main player's base record, which the family data answer sets
+  // with the record; 0 and empty outside a family.
   static uint64_t GetFamilyId();
   static std::string GetFamilyName();
   // Message 9610 (24 bytes: the name in 16, at most 15 bytes on a character boundary, then the
