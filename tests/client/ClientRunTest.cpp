@@ -4106,8 +4106,8 @@ void ClientRunTest::CheckTheMatesTwoPlateLines(uint32_t colour, uint32_t absent,
   EXPECT_EQ(CountOf(r.output, "FireEvent AxNetFamilySyncInfo"), 1u);
   // A third player's join (9574) and the level-up (9528) of the same packet: their typed events,
   // then one data change for the record's changes of that tick.
-  EXPECT_TRUE(InOrder(r.output, {"FireEvent AxNetFamilySyncInfo", "FamilyMemberJoin 云生",
-                                 "FamilyLevelupSuccess 0 青山", "FireEvent FamilyDataChange"}))
+  EXPECT_TRUE(InOrder(r.output, {"FireEvent AxNetFamilySyncInfo", U8(u8"FamilyMemberJoin 云生"),
+                                 U8(u8"FamilyLevelupSuccess 0 青山"), "FireEvent FamilyDataChange"}))
       << r.output;
   const size_t synced = r.output.find("FireEvent AxNetFamilySyncInfo");
   if (synced != std::string::npos) EXPECT_EQ(CountOf(r.output.substr(synced), "FireEvent FamilyDataChange"), 1u);
