@@ -107,7 +107,8 @@ std::string FamilySystem::GetFamilyName() {
   return base ? base->GetFamilyName() : std::string();
 }
 
-int32_t FamilySystem::HasFamily() { return FindFamilyData(GetMainPlayerId()) ? 1 : 0; }
+// The base record names the family before its record arrives (the to-do list asks that early).
+int32_t FamilySystem::HasFamily() { return GetFamilyId() != 0 ? 1 : 0; }
 
 // ---- the history file
 

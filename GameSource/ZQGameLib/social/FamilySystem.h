@@ -288,7 +288,7 @@ public:
   // flag and the value); the name is kept. False when nothing was sent.
   bool RequestFamilyMiniInfo(const char* name, int32_t flag, int32_t value);
   const std::string& GetMiniInfoName() const { return strMiniInfoFamilyName; }
-  // 1 when the main player has a family record.
+  // 1 when the main player's base record names a family.
   static int32_t HasFamily();
   // Toggles the main layer's own-family panel (13) inside a family, else the family list (12).
   void ShowSocialityPanel();
