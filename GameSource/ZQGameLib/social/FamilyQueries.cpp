@@ -244,6 +244,10 @@ uint64_t FamilySystem::IsInSelfFamilyInstance() {
   return family ? GetLeU64(family->GetBlock(), fb::kInstanceList + kInstanceRid) : 0;
 }
 uint32_t FamilySystem::GetFamilyInstanceID() { return uint32_t(BlockI32(fb::kInstanceList + fb::kInstanceSize + kInstanceMap)); }
+bool FamilySystem::IsFamilyInstanceOpened(uint32_t instance) {
+  const auto openable = GetSocialWorldHooks().isOpenableInstance;
+  return openable && openable(instance) && instance == GetFamilyInstanceID();
+}
 int32_t FamilySystem::GetFamilyKickCount() {
   const int32_t count = BlockI32(fb::kKickoutCountToday);
   if (count <= 0) return count;

@@ -121,7 +121,10 @@ bool SendFamilyRecord(uint16_t id, const FamilyRecord& record, FamilyReport repo
 }
 
 // The family id of the main player's base record; 0 outside a family.
-uint64_t MainFamilyIdOfBase() { return FamilySystem::GetFamilyId(); }
+uint64_t MainFamilyIdOfBase() {
+  const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
+  return base ? base->GetFamilyId() : 0;
+}
 
 bool SendFamilyInfoReq(int32_t infoType, const char* failure) {
   const uint64_t family = MainFamilyIdOfBase();

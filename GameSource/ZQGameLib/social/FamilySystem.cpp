@@ -98,17 +98,16 @@ void DestroyFamilyTotemEffect() {
 }
 
 uint64_t FamilySystem::GetFamilyId() {
-  const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
-  return base ? base->GetFamilyId() : 0;
+  const GeFamilyData* family = FindFamilyData(GetMainPlayerId());
+  return family ? family->GetFamilyId() : 0;
 }
 
 std::string FamilySystem::GetFamilyName() {
-  const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
-  return base ? base->GetFamilyName() : std::string();
+  const GeFamilyData* family = FindFamilyData(GetMainPlayerId());
+  return family ? family->GetFamilyName() : std::string();
 }
 
-// The base record names the family before its record arrives (the to-do list asks that early).
-int32_t FamilySystem::HasFamily() { return GetFamilyId() != 0 ? 1 : 0; }
+int32_t FamilySystem::HasFamily() { return FindFamilyData(GetMainPlayerId()) ? 1 : 0; }
 
 // ---- the history file
 

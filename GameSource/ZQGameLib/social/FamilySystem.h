@@ -280,15 +280,14 @@ public:
   // The player's contribution to its family and the family's glory; 0 without a record.
   static int32_t GetContribution();
   static int32_t GetFamilyGlory();
-  // The family id and name of the main player's base record, which the family data answer sets
-  // with the record; 0 and empty outside a family.
+  // The family id and name of the main player's family record; 0 and empty without one.
   static uint64_t GetFamilyId();
   static std::string GetFamilyName();
   // Message 9610 (24 bytes: the name in 16, at most 15 bytes on a character boundary, then the
   // flag and the value); the name is kept. False when nothing was sent.
   bool RequestFamilyMiniInfo(const char* name, int32_t flag, int32_t value);
   const std::string& GetMiniInfoName() const { return strMiniInfoFamilyName; }
-  // 1 when the main player's base record names a family.
+  // 1 when the main player's family record exists.
   static int32_t HasFamily();
   // Toggles the main layer's own-family panel (13) inside a family, else the family list (12).
   void ShowSocialityPanel();

@@ -42,6 +42,9 @@ struct SocialWorldHooks {
   uint64_t (*talkNpcId)() = nullptr;
   uint32_t (*currentMapId)() = nullptr;
   void (*notifyObservable)(int32_t index) = nullptr;
+  // The instance manager knows the instance, its map is an instance map (type 2) and its second
+  // configuration value is empty.
+  bool (*isOpenableInstance)(uint32_t instance) = nullptr;
 };
 void SetSocialWorldHooks(const SocialWorldHooks& hooks);
 const SocialWorldHooks& GetSocialWorldHooks();

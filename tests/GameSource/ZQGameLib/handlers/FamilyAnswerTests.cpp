@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/handlers/FamilyHandlers.h"
 #include "GameSource/ZQGameLib/social/FamilySystem.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
 #include "GameSource/ZQGameLib/tables/AxFamilyTables.h"
@@ -30,8 +31,10 @@
 #include "tests/support/FamilyBlockBuilder.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/RecordingScriptModule.h"
+#include "tests/support/ServerPacketBuilder.h"
 #include "tests/support/ServerClockSupport.h"
 #include "tests/support/TestMainPlayerId.h"
+#include "zqproto.h"
 
 namespace familyanswertest {
 
@@ -414,6 +417,84 @@ TEST_F(FamilyAnswers, QueriesAnswerFromTheRecord) {
   // Duty 6 is not normal.
   record->SetMemberDuty(kSelf, 6);
   EXPECT_FALSE(FS::IsNormalMember());
+}
+
+// The permission and legion answers as the server packs them: the fields filled by name come
+// through the codec to the handlers.
+TEST_F(FamilyAnswers, PermissionAndLegionAnswersComeThroughTheWire) {
+  BindFamilyHandlers(net.Net());
+  net.Net().RegisterHandlerTable(NetSystem::kGameTable);
+  auto receive = [&](int id, const Bytes& body) {
+    const Bytes packet = serverpkt::Packet(id, body);
+    ASSERT_FALSE(packet.empty()) << id << " does not pack";
+    net.Receive(serverpkt::Merge({packet}));
+  };
+  auto permission = [&](auto rsp, int id, uint64_t familyId, int32_t ret, uint8_t duty3) {
+    std::memset(static_cast<void*>(&rsp), 0, sizeof rsp);
+    rsp.ret = ret;
+    rsp.family_rid = familyId;
+    rsp.permission_mask[3] = duty3;
+    rsp.permission_mask[20] = 0x80;
+    receive(id, serverpkt::BodyOf(rsp));
+  };
+  GeFamilyData* record = Record();
+  Forget();
+  permission(FAMILY_PERMISSION_CHANGE_RSP{}, 9552, kOwnFamily, 0, 0x06);
+  EXPECT_EQ(record->GetPermissions()[3], 0x06);
+  EXPECT_EQ(record->GetPermissions()[20], 0x80);
+  permission(FAMILY_PERMISSION_INFO_RSP{}, 9553, kOwnFamily, 0, 0x01);
+  EXPECT_EQ(record->GetPermissions()[3], 0x01);
+  EXPECT_EQ(Panels(), std::vector<std::string>{"AxFamilyManage"});
+  permission(FAMILY_PERMISSION_RESET_RSP{}, 9554, kOwnFamily, 0, 0x0C);
+  EXPECT_EQ(record->GetPermissions()[3], 0x0C);
+  permission(FAMILY_PERMISSION_RESET_RSP{}, 9554, kOwnFamily, -7, 0x0F);
+  permission(FAMILY_PERMISSION_CHANGE_RSP{}, 9552, kOtherFamily, 0, 0x0F);
+  EXPECT_EQ(record->GetPermissions()[3], 0x0C) << "a refusal and another family's answer keep the mask";
+  EXPECT_EQ(Events(), (std::vector<std::string>{"FamilyPermissionChangeSuccess()", "FamilyPermissionResetSuccess()"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"13:FAMILY_PERMISSION_CHANGE_SUCCESS", "13:FAMILY_PERMISSION_RESET_SUCCESS",
+                                             "13:code -7", "13:FAMILY_PERMISSION_WRONG_FAMILY"}));
+
+  // 9589: the member list whatever the info type.
+  auto legion = std::make_unique<FAMILY_LEGION_INFO_RSP>();
+  std::memset(static_cast<void*>(legion.get()), 0, sizeof *legion);
+  legion->family_rid = kOtherFamily;
+  legion->info_type = 3;
+  FAMILY_MEMBER_LIST& list = legion->family_info.member_list;
+  list.member_count = 2;
+  list.member[0].actor_rid = kThird;
+  std::memcpy(list.member[0].actor_name, "Third", 5);
+  list.member[1].actor_rid = kMate;
+  list.member[1].level = 42;
+  Forget();
+  receive(9589, serverpkt::BodyOf(*legion));
+  const LegionFamily& held = family.GetLegionInfo();
+  EXPECT_EQ(held.ullFamilyId, kOtherFamily);
+  EXPECT_EQ(held.iInfoType, 3);
+  ASSERT_EQ(held.vecMembers.size(), 2u);
+  EXPECT_EQ(GetLeU64(held.vecMembers[0].data(), 0), kThird);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(held.vecMembers[0].data() + fb::kEntryName)), "Third");
+  EXPECT_EQ(GetLeU64(held.vecMembers[1].data(), 0), kMate);
+  EXPECT_EQ(Events(), std::vector<std::string>{"LegionFamilySyncSuccess()"});
+}
+
+// The family instance is open when the instance manager calls it openable and it is the family's.
+TEST_F(FamilyAnswers, TheFamilyInstanceIsOpenWhenTheManagerKnowsIt) {
+  using FS = FamilySystem;
+  SocialWorldHooks hooks = GetSocialWorldHooks();
+  hooks.isOpenableInstance = nullptr;
+  SetSocialWorldHooks(hooks);
+  GeFamilyData* record = Record();
+  Bytes block(record->GetBlock(), record->GetBlock() + fb::kSize);
+  PutLeU32(block.data(), fb::kInstanceList + 20 + 8, 1201);
+  record->SetInfo(block.data(), block.size());
+  EXPECT_FALSE(FS::IsFamilyInstanceOpened(1201)) << "no instance manager";
+  hooks.isOpenableInstance = [](uint32_t instance) { return instance == 1201 || instance == 1300; };
+  SetSocialWorldHooks(hooks);
+  EXPECT_TRUE(FS::IsFamilyInstanceOpened(1201));
+  EXPECT_FALSE(FS::IsFamilyInstanceOpened(1300)) << "openable, but not the family's";
+  EXPECT_FALSE(FS::IsFamilyInstanceOpened(1202));
+  RemoveFamilyData(kSelf);
+  EXPECT_FALSE(FS::IsFamilyInstanceOpened(1201)) << "no record";
 }
 
 TEST_F(FamilyAnswers, DaysAreServerDaysUnderAnyZone) {

@@ -204,7 +204,12 @@ public:
     GetFamilySystem()->ClearSession();
   }
   // The player's family as its base record holds it (the handlers' view of "own family").
-  void JoinOwnFamily(uint64_t family = kOwnFamily) { FindBaseInfoData(kSelf)->SetFamily(family, "ours"); }
+  // The player in that family: his base record names it and his family record holds it.
+  void JoinOwnFamily(uint64_t family = kOwnFamily) {
+    FindBaseInfoData(kSelf)->SetFamily(family, "ours");
+    const Bytes block = familytest::FamilyBlock(family, {{kSelf, "me"}});
+    GetOrCreateFamilyData(kSelf)->SetInfo(block.data(), block.size());
+  }
   bool Observable17Changed() {
     NiPointer<AxObservable> o = AxObservableManager::Get().GetObservable(17);
     return o && o->IsChanged();
