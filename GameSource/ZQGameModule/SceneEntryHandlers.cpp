@@ -21,6 +21,7 @@
 #include "GameSource/ZQGameLib/session/AxGameServerManager.h"
 #include "GameSource/ZQGameLib/session/AxObservable.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/social/FamilySystem.h"
 #include "GameSource/ZQGameLib/spells/UCinematicManager.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
@@ -151,7 +152,10 @@ void EnterSceneMap(uint32_t map, uint64_t actorId, float x, float y, bool local)
   AxObservableProxy(kMapEnteredObservable).Notify();
   TraceGameCall("EnterSceneMap.MapObservers");
   // 12. Family maps ask for the family.
-  if (MapHasKind(map, kFamilyMapKind)) TraceGameCall("FamilySystem::RequestFamilyData");
+  if (MapHasKind(map, kFamilyMapKind)) {
+    TraceGameCall("FamilySystem::RequestFamilyData");
+    if (FamilySystem* family = GetFamilySystem()) family->RequestFamilyData();
+  }
   // 13. The scene is entered: the listener follows the camera again and busy actors are throttled.
   values.sceneEntered = true;
   AxSet3DSoundListenerMode(0);

@@ -14,3 +14,12 @@ function SysAcceleratorNotifyInputEvent(event)
   end
   return false
 end
+
+-- The family's typed events of the sample: a member's join and the family's level-up are logged
+-- with what they carry (the data change is logged by FireEvent itself).
+RegisterEvent("FamilyMemberJoin", function(name)
+  Log_Log("Script", 100, "FamilyMemberJoin " .. tostring(name))
+end)
+RegisterEvent("FamilyLevelupSuccess", function(level, name)
+  Log_Log("Script", 100, "FamilyLevelupSuccess " .. tostring(level) .. " " .. tostring(name))
+end)

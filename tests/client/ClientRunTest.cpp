@@ -4158,6 +4158,13 @@ void ClientRunTest::CheckTheMatesTwoPlateLines(uint32_t colour, uint32_t absent,
   EXPECT_TRUE(InOrder(r.output, {"CreatePlayer: id 281474976711766", "FireEvent AxNetFamilySyncInfo"}))
       << r.output;
   EXPECT_EQ(CountOf(r.output, "FireEvent AxNetFamilySyncInfo"), 1u);
+  // A third player's join (9574) and the level-up (9528) of the same packet: their typed events,
+  // then one data change for the record's changes of that tick.
+  EXPECT_TRUE(InOrder(r.output, {"FireEvent AxNetFamilySyncInfo", U8(u8"FamilyMemberJoin 云生"),
+                                 U8(u8"FamilyLevelupSuccess 0 青山"), "FireEvent FamilyDataChange"}))
+      << r.output;
+  const size_t synced = r.output.find("FireEvent AxNetFamilySyncInfo");
+  if (synced != std::string::npos) EXPECT_EQ(CountOf(r.output.substr(synced), "FireEvent FamilyDataChange"), 1u);
   ASSERT_FALSE(list.empty());
   // GE_KEEP_FAMILY_FRAME=<file> keeps the frame to look at.
   if (const char* keep = std::getenv("GE_KEEP_FAMILY_FRAME"))

@@ -233,6 +233,8 @@ public:
   // The quest panel's trace: the big one, or the small one.
   virtual void SwitchQuestTracePanel(bool big) {}
   virtual bool HasGamePanel(int32_t panel) { return false; }
+  // Whether the main layer's own-family panel exists (its script functions answer the family).
+  virtual bool HasFamilyPanel() { return false; }
   // The bag panel's sorter takes its next step (after a merge answer).
   virtual void StepBagSorter() {}
   // Once per loss of the connection: the prompt to return to the login screen.

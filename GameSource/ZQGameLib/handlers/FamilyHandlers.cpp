@@ -387,6 +387,7 @@ void On_FAMILY_MSGID_INFO_RSP(const NetMsgBody& body) {
 }
 
 void BindFamilyHandlers(NetSystem& net) {
+  FamilySystem::SetInfoStub(&On_FAMILY_MSGID_INFO_RSP);
   BindRows<kMembershipRows, RunForwardRow>(net);
   BindRows<kSettingRows, RunForwardRow>(net);
   BindRows<kWarSideRows, RunForwardRow>(net);

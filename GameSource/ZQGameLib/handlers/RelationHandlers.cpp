@@ -5,6 +5,7 @@
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/HandlerRows.h"
 #include "GameSource/ZQGameLib/items/AxNameRules.h"
+#include "GameSource/ZQGameLib/quests/AxInstanceManager.h"
 #include "GameSource/ZQGameLib/scene/AxSceneRules.h"
 #include "GameSource/ZQGameLib/session/AxObservable.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
@@ -91,6 +92,7 @@ void InstallSocialWorldHooks() {
     ShowHintByKey(key, args, count, category);
   };
   hooks.checkName = &AxCheckNameValidImpl;
+  hooks.showHintByCode = [](int32_t category, int32_t code) { ShowHintById(code, nullptr, 0, category); };
   hooks.formatTextByKey = [](int32_t category, const char* key, const char* const* args, int32_t count) {
     std::string text;
     FormatGameErrorText(text, category, key, args, count);
@@ -110,6 +112,12 @@ void InstallSocialWorldHooks() {
   hooks.talkNpcId = [] { return GetNPCControl()->GetTalkNpcId(); };
   hooks.currentMapId = &LogicMapId;
   hooks.notifyObservable = [](int32_t index) { AxObservableProxy(index).Notify(); };
+  hooks.isOpenableInstance = [](uint32_t instance) {
+    const AxInstanceManager* instances = GetInstanceManager();
+    if (!instances || !instances->HasInstanceConfig(int32_t(instance))) return false;
+    const char* second = instances->GetConfigName(int32_t(instance));
+    return instances->GetConfigMapType(int32_t(instance)) == AxInstanceManager::kMapTypeInstance && (!second || !*second);
+  };
   SetSocialWorldHooks(hooks);
 }
 

@@ -4,6 +4,8 @@
 // answer is its empty value without the record. The record keeps fort_tournament_level,
 // fort_tournament_score and kof_tournament_level (9547), member_min_level (9584) and pzgroup_id
 // beside its block.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "GameSource/ZQGameLib/social/FamilySystem.h"
@@ -11,7 +13,12 @@
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
+#include "GameSource/ZQGameLib/tables/AxFamilyTables.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeLittleEndian.h"
+#include "engine/util/GeSecondsCounter.h"
 
 namespace {
 constexpr int32_t kFamilyNpcTableKind = 2;
@@ -196,4 +203,210 @@ void FamilySystem::SetTempFamilyPermission(int32_t duty, int32_t item, int32_t o
 
 void FamilySystem::NotifyOcpdCapitol() {
   if (const auto notify = GetSocialWorldHooks().notifyObservable) notify(21);
+}
+
+// ---- the record's values: family_flag_name, fortwar_level, frozen_exp, instance_list, public_notice,
+// private_notice, kickout_count_today and last_kickout_time, shaikh_rid and shaikh_name,
+// monster_exp, is_dead (create_time, cur_exp and monster_level are kept, not asked for)
+
+namespace {
+namespace fb = family_block;
+int32_t BlockI32(size_t at) {
+  const GeFamilyData* family = MainFamilyRecord();
+  return family ? GetLeI32(family->GetBlock(), at) : 0;
+}
+uint32_t ServerDay(int64_t seconds) { return uint32_t((seconds + 28800) / 86400); }
+constexpr size_t kInstanceRid = 0, kInstanceMap = 8, kInstanceState = 12;
+constexpr int32_t kInstanceOpen = 2;  // E_FAMILY_INSTANCE_ON
+constexpr uint32_t kCustomArgs = 8;
+constexpr size_t kCustomType = 0, kCustomArgNum = 4, kCustomArgData = 8;  // type, arg_num, arg_data
+}  // namespace
+
+int32_t FamilySystem::GetDataVersion() {
+  const GeFamilyData* family = MainFamilyRecord();
+  return family ? int32_t(family->GetChangeCount()) : 0;
+}
+const char* FamilySystem::GetFamilySName() {
+  const GeFamilyData* family = MainFamilyRecord();
+  if (!family) return nullptr;
+  // The field holds three bytes; its text ends at the first zero or after them.
+  static char flag[fb::kFlagNameWidth + 1];
+  std::memcpy(flag, family->GetBlock() + fb::kFlagName, fb::kFlagNameWidth);
+  flag[fb::kFlagNameWidth] = 0;
+  return flag;
+}
+int32_t FamilySystem::GetFamilyFrozenGlory() { return BlockI32(fb::kFrozenExp); }
+int64_t FamilySystem::GetFamilyMoney() { return int64_t(BlockI32(fb::kMoney)); }
+int32_t FamilySystem::GetMineralNum() { return BlockI32(fb::kMineral); }
+bool FamilySystem::HaveFamilyLigeance() { return MainFamilyRecord() && BlockI32(fb::kInstanceList + kInstanceState) == kInstanceOpen; }
+uint64_t FamilySystem::IsInSelfFamilyInstance() {
+  const GeFamilyData* family = MainFamilyRecord();
+  return family ? GetLeU64(family->GetBlock(), fb::kInstanceList + kInstanceRid) : 0;
+}
+uint32_t FamilySystem::GetFamilyInstanceID() { return uint32_t(BlockI32(fb::kInstanceList + fb::kInstanceSize + kInstanceMap)); }
+bool FamilySystem::IsFamilyInstanceOpened(uint32_t instance) {
+  const auto openable = GetSocialWorldHooks().isOpenableInstance;
+  return openable && openable(instance) && instance == GetFamilyInstanceID();
+}
+int32_t FamilySystem::GetFamilyKickCount() {
+  const int32_t count = BlockI32(fb::kKickoutCountToday);
+  if (count <= 0) return count;
+  const uint32_t last = uint32_t(BlockI32(fb::kLastKickoutTime));
+  return ServerDay(last) == ServerDay(GetSecondsCounter()) ? count : 0;
+}
+bool FamilySystem::IsFamilyDead() { return BlockI32(fb::kIsDead) != 0; }
+uint64_t FamilySystem::GetShaikhId() {
+  const GeFamilyData* family = MainFamilyRecord();
+  return family ? family->GetLeaderId() : 0;
+}
+std::string FamilySystem::GetShaikhName() {
+  const GeFamilyData* family = MainFamilyRecord();
+  return family ? family->GetLeaderName() : std::string();
+}
+int32_t FamilySystem::GetBuildingLevel(int32_t index) {
+  if (index < 0 || index >= int32_t(fb::kBuildingCount)) return 0;
+  return BlockI32(fb::kBuilding + 4 * size_t(index));
+}
+std::string FamilySystem::GetFamilyPublicNotice() {
+  const GeFamilyData* family = MainFamilyRecord();
+  return family ? family->GetPublicNotice() : std::string();
+}
+std::string FamilySystem::GetFamilyPrivateNotice() {
+  const GeFamilyData* family = MainFamilyRecord();
+  return family ? family->GetPrivateNotice() : std::string();
+}
+int32_t FamilySystem::GetOnlineMemberCount() {
+  const GeFamilyData* family = MainFamilyRecord();
+  return family ? int32_t(family->GetOnlineCount()) : 0;
+}
+int32_t FamilySystem::GetFamilyFortAttLv() { return BlockI32(fb::kFortwarLevel); }
+int32_t FamilySystem::GetFamilyMonsterAllExp() { return BlockI32(fb::kMonsterExp); }
+bool FamilySystem::CanSpawnFamilyMonster() {
+  const GeFamilyData* family = MainFamilyRecord();
+  return family && family->CanSpawnFamilyMonster();
+}
+FamilySystem::FortRow FamilySystem::GetFort(int32_t index) {
+  FortRow row;
+  const GeFamilyData* family = MainFamilyRecord();
+  const uint8_t* fort = family && index >= 0 ? family->GetFort(uint32_t(index)) : nullptr;
+  if (!fort) return row;
+  int32_t* fields[7] = {&row.fort_id, &row.map_id, &row.occupied_time, &row.next_war_time,
+                        &row.war_lasting, &row.income, &row.coalman_count};
+  for (size_t i = 0; i < 7; ++i) *fields[i] = GetLeI32(fort, 4 * i);
+  return row;
+}
+bool FamilySystem::HasFort(int32_t fortId) {
+  const GeFamilyData* family = MainFamilyRecord();
+  if (!family) return false;
+  for (uint32_t i = 0; i < fb::kMaxForts; ++i) {
+    if (GetLeI32(family->GetFort(i), 0) == fortId) return true;
+  }
+  return false;
+}
+int32_t FamilySystem::GetNpcScarRemainTimes(int32_t start) {
+  const AxFamilyScarTable* table = FindStoredTable<AxFamilyScarTable>();
+  const tagFAMILY_SCAR_BASIC* row = table ? table->GetFirstRecord() : nullptr;
+  const int64_t now = GetSecondsCounter();
+  if (!row || now < start) return 0;
+  const int64_t left = int64_t(start) + int64_t(row->minutes) * 60 - now;
+  return left < 0 ? 0 : int32_t(std::min<int64_t>(left, INT32_MAX));
+}
+int32_t FamilySystem::GetOcpdCapitolNum() {
+  double count = 0;
+  if (!GeLuaCall("WarSystem_GetOcpdCapitolNum").Invoke(&GeLuaReadNumber, &count)) return 0;
+  return int32_t(count);
+}
+int64_t FamilySystem::CustomSlotValue(int32_t slot, const std::vector<std::array<uint8_t, 72>>& entries) {
+  const AxFamilyCustomSlotTable* table = FindStoredTable<AxFamilyCustomSlotTable>();
+  const tagFAMILY_CUSTOM_SLOT_CFG* row = table ? table->FindRow(slot) : nullptr;
+  if (!row) return -1;
+  for (const std::array<uint8_t, 72>& entry : entries) {
+    if (GetLeI32(entry.data(), kCustomType) != row->entry_type) continue;
+    const int32_t argNum = GetLeI32(entry.data(), kCustomArgNum);
+    if (row->arg_index < 0 || row->arg_index >= argNum || row->arg_index >= int32_t(kCustomArgs)) continue;
+    return int64_t(GetLeU64(entry.data(), kCustomArgData + 8 * size_t(row->arg_index)));
+  }
+  return -1;
+}
+
+// ---- members
+
+bool FamilySystem::CheckSelfDuty(int32_t duty) { return CheckMemberDuty(GetMainPlayerId(), duty); }
+bool FamilySystem::CheckMemberDuty(uint64_t roleId, int32_t duty) {
+  const GeFamilyData* family = MainFamilyRecord();
+  return family && family->IsMember(roleId) && int32_t(family->GetMemberDuty(roleId)) == duty;
+}
+bool FamilySystem::IsNormalMember() { return IsNormalMemberById(GetMainPlayerId()); }
+bool FamilySystem::IsNormalMemberById(uint64_t roleId) {
+  const GeFamilyData* family = MainFamilyRecord();
+  return !family || family->IsOrdinaryMember(roleId);
+}
+bool FamilySystem::IsFamilyMember(uint64_t roleId) {
+  const GeFamilyData* family = MainFamilyRecord();
+  return family && family->IsMember(roleId);
+}
+bool FamilySystem::IsFamilyMemberByName(const char* name) {
+  const GeFamilyData* family = MainFamilyRecord();
+  return family && name && family->IsMemberByName(name);
+}
+int32_t FamilySystem::GetFamilyMemCount() {
+  const GeFamilyData* family = MainFamilyRecord();
+  return family ? int32_t(family->GetMemberCount()) : 0;
+}
+namespace {
+const FAMILY_MEMBER_STRUCT* MemberViewAt(int32_t position, int32_t sortKey, bool ascending) {
+  const GeFamilyData* family = MainFamilyRecord();
+  if (!family || position < 0 || sortKey < 0 || sortKey >= FMST_COUNT) return nullptr;
+  return family->GetMemberAt(uint32_t(position), sortKey, ascending);
+}
+}  // namespace
+bool FamilySystem::GetMemberValid(int32_t position, int32_t sortKey, bool ascending) {
+  return MemberViewAt(position, sortKey, ascending) != nullptr;
+}
+FAMILY_MEMBER_STRUCT FamilySystem::GetMemberAt(int32_t position, int32_t sortKey, bool ascending) {
+  const FAMILY_MEMBER_STRUCT* row = MemberViewAt(position, sortKey, ascending);
+  return row ? *row : FAMILY_MEMBER_STRUCT();
+}
+FAMILY_MEMBER_STRUCT FamilySystem::GetMemberById(uint64_t roleId) {
+  const GeFamilyData* family = MainFamilyRecord();
+  const uint32_t count = family ? family->GetMemberCount() : 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const FAMILY_MEMBER_STRUCT* row = family->GetMemberAt(i, FMST_NAME, true);
+    if (row && row->ullActor_rid == roleId) return *row;
+  }
+  return FAMILY_MEMBER_STRUCT();
+}
+int32_t FamilySystem::GetSumContribution() {
+  const GeFamilyData* family = MainFamilyRecord();
+  const uint8_t* member = family ? family->FindMember(GetMainPlayerId()) : nullptr;
+  return member ? GetLeI32(member, fb::kEntryTotalContribution) : 0;
+}
+
+// ---- the permission table
+
+namespace {
+const tagFAMILY_PERMISSION_CFG* PermissionRow(int32_t op) {
+  const AxFamilyPermissionTable* table = FindStoredTable<AxFamilyPermissionTable>();
+  return table ? table->FindRow(op) : nullptr;
+}
+}  // namespace
+int32_t FamilySystem::GetFamilyPermissionNum() {
+  const AxFamilyPermissionTable* table = FindStoredTable<AxFamilyPermissionTable>();
+  return table ? table->GetCount() : 0;
+}
+std::string FamilySystem::GetFamilyPermissionName(int32_t op) {
+  const tagFAMILY_PERMISSION_CFG* row = PermissionRow(op);
+  return row ? std::string(row->name.Get()) : std::string();
+}
+const char* FamilySystem::GetFamilyPermissionType(int32_t op) {
+  const tagFAMILY_PERMISSION_CFG* row = PermissionRow(op);
+  return row ? row->type.Get() : nullptr;
+}
+bool FamilySystem::GetFamilyPermissionDefault(int32_t duty, int32_t op) {
+  const tagFAMILY_PERMISSION_CFG* row = PermissionRow(op);
+  return row && duty >= 1 && duty <= 5 && row->defaults[duty - 1] != 0;
+}
+bool FamilySystem::GetFamilyPermissionEnable(int32_t duty, int32_t op) {
+  const tagFAMILY_PERMISSION_CFG* row = PermissionRow(op);
+  return row && duty >= 1 && duty <= 5 && row->enables[duty - 1] != 0;
 }

@@ -3,7 +3,12 @@
 // output, or nothing) and answers false; nothing is retried. The records' fields are those of
 // zqproto.xml (for instance need_search, member_rid, permission_mask, page_no, invitor_rid, and
 // the flag list's name_num and name_arr).
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 #include <string_view>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
@@ -13,6 +18,9 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "base/GeGbk.h"
+#include "engine/config/PathManager.h"
+#include "engine/fs/GeFileSystem.h"
+#include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeLittleEndian.h"
 #include "net/NetSystem.h"
 #include "platform/win32/winkernel.h"
@@ -96,6 +104,14 @@ struct FamilyRecord {
 
 bool FamilyNetReady() { return GetNetSystem() != nullptr; }
 
+// The NPC function request to the NPC talked to: function id and type, then the extra bytes' length.
+FamilyRecord NpcFunctionRecord(int32_t funcId, int32_t funcType, int32_t extraLength) {
+  const auto talkNpc = GetSocialWorldHooks().talkNpcId;
+  FamilyRecord record(kFmNpcFuncReqSize);
+  record.U64(0, talkNpc ? talkNpc() : 0).I32(8, funcId).I32(12, funcType).I32(16, extraLength);
+  return record;
+}
+
 bool SendFamilyRecord(uint16_t id, const FamilyRecord& record, FamilyReport report, const char* text = "发送失败!\n") {
   NetSystem* net = GetNetSystem();
   if (net && net->SendMessage(id, record.bytes, int(record.size))) return true;
@@ -105,7 +121,10 @@ bool SendFamilyRecord(uint16_t id, const FamilyRecord& record, FamilyReport repo
 }
 
 // The family id of the main player's base record; 0 outside a family.
-uint64_t MainFamilyIdOfBase() { return FamilySystem::GetFamilyId(); }
+uint64_t MainFamilyIdOfBase() {
+  const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
+  return base ? base->GetFamilyId() : 0;
+}
 
 bool SendFamilyInfoReq(int32_t infoType, const char* failure) {
   const uint64_t family = MainFamilyIdOfBase();
@@ -320,13 +339,82 @@ bool FamilySystem::OnActorStateSync() {
 }
 
 bool FamilySystem::SendFamilyChallenge(uint64_t familyId) {
-  if (!FamilyNetReady()) return false;
-  const auto talkNpc = GetSocialWorldHooks().talkNpcId;
-  FamilyRecord record(kFmNpcFuncReqSize);
-  record.U64(0, talkNpc ? talkNpc() : 0)
-      .I32(8, JoinSearch.iTranslateFuncId)
-      .I32(12, kFamilyChallengeFuncType)
-      .I32(16, 8)
-      .U64(20, familyId);
-  return SendFamilyRecord(kFmNpcFuncReq, record, FamilyReport::kNone);
+  FamilyRecord record = NpcFunctionRecord(JoinSearch.iTranslateFuncId, kFamilyChallengeFuncType, 8);
+  record.U64(20, familyId);
+  return FamilyNetReady() && SendFamilyRecord(kFmNpcFuncReq, record, FamilyReport::kNone);
+}
+
+// ---- family and flag names
+
+namespace {
+constexpr uint16_t kFmCheckNameReq = 9602;
+constexpr int32_t kFamilyFlagFuncType = 89;
+constexpr size_t kMaxFlagCandidates = 65536;  // characters of "hanzi.data" kept
+constexpr int32_t kFlagDraws = 8;
+
+bool NameRulePasses(const char* name) {
+  const auto check = GetSocialWorldHooks().checkName;
+  return check ? check(name) : (name && *name);
+}
+
+// "hanzi.data": two-byte characters without a header, read once for the run.
+struct FlagCandidates {
+  bool loaded = false;
+  std::vector<uint8_t> bytes;  // whole characters only
+  char answer[2 * kFlagDraws + 1] = {};
+  uint32_t Count() const { return uint32_t(bytes.size() / 2); }
+  void Load() {
+    loaded = true;
+    const PathManager* paths = PathManager::Instance();
+    const char* folder = paths ? paths->GetFolder("Config") : nullptr;
+    const std::string path = std::string(folder ? folder : "") + "hanzi.data";
+    std::unique_ptr<GeFile> file(GeFileSystem::OpenRead(path.c_str(), 0));
+    if (!file) return;
+    const uint64_t size = std::min<uint64_t>(file->GetSize(), 2 * kMaxFlagCandidates) & ~uint64_t(1);
+    bytes.resize(size_t(size));
+    const size_t read = size ? size_t(file->Read(bytes.data(), uint32_t(size))) : 0;
+    bytes.resize(read & ~size_t(1));
+  }
+};
+FlagCandidates g_flagCandidates;
+}  // namespace
+
+void FamilySystem::ResetFlagCandidates() { g_flagCandidates = FlagCandidates(); }
+
+bool FamilySystem::CheckName(const char* name) {
+  if (!name || !*name) return false;
+  if (!NameRulePasses(name)) {
+    GetGameInterface().ShowMessageBox("名字只能包含汉字、英文字母、或数字！", 1, 0);
+    return false;
+  }
+  return SendFamilyRecord(kFmCheckNameReq, FamilyRecord(16).Text(0, kFmFamilyNameBytes, name), FamilyReport::kNone);
+}
+
+const char* FamilySystem::RandomSName() {
+  FlagCandidates& c = g_flagCandidates;
+  if (!c.loaded) c.Load();
+  const uint32_t count = c.Count();
+  if (count == 0) return c.answer;
+  FamilyRecord record(28);
+  record.I32(0, kFlagDraws);
+  for (int32_t i = 0; i < kFlagDraws; ++i) {
+    const uint32_t k = uint32_t(std::rand()) % count;
+    record.U8(4 + 3 * size_t(i), c.bytes[2 * k]).U8(5 + 3 * size_t(i), c.bytes[2 * k + 1]);
+    c.answer[2 * i] = char(c.bytes[2 * k]);
+    c.answer[2 * i + 1] = char(c.bytes[2 * k + 1]);
+  }
+  c.answer[2 * kFlagDraws] = 0;
+  SendFamilyRecord(kFmAvailableFlagNameReq, record, FamilyReport::kNone);
+  return c.answer;
+}
+
+bool FamilySystem::CreateFamilySName(const char* flag) {
+  if (!flag || std::strlen(flag) != 2 || !NameRulePasses(flag)) {
+    GetGameInterface().ShowMessageBox("请输入旗号（建议为汉字！）", 1, 0);
+    if (GetGameInterface().HasFamilyPanel()) GeLuaCall("OpenCreateFamilySNamePanel").Invoke(nullptr, nullptr);
+    return false;
+  }
+  FamilyRecord record = NpcFunctionRecord(JoinSearch.iTranslateFuncId, kFamilyFlagFuncType, 2);
+  record.U8(20, uint8_t(flag[0])).U8(21, uint8_t(flag[1]));
+  return FamilyNetReady() && SendFamilyRecord(kFmNpcFuncReq, record, FamilyReport::kNone);
 }

@@ -25,7 +25,6 @@ namespace {
 constexpr uint16_t kFamilyMiniInfoMessage = 9610;  // FAMILY_MSGID_MINI_INFO_REQ
 // The answers' fields where this system reads them.
 constexpr size_t kRetAt = 0;
-constexpr size_t kPermissionFamilyAt = 4, kPermissionMaskAt = 12;
 constexpr size_t kContributionAt = 0, kSumContributionAt = 4;
 constexpr size_t kInviteFamilyAt = 40;  // FAMILY_INVITE_NOTIFY.family_rid
 }  // namespace
@@ -71,14 +70,19 @@ FamilySystem::Queries g_familyQueries;
 }  // namespace
 
 void FamilySystem::SetQueries(const Queries& queries) { g_familyQueries = queries; }
-int32_t FamilySystem::GetFamilyLevel() { return g_familyQueries.level ? g_familyQueries.level() : 0; }
+int32_t FamilySystem::GetFamilyLevel() {
+  if (g_familyQueries.level) return g_familyQueries.level();
+  const GeFamilyData* family = FindFamilyData(GetMainPlayerId());
+  return family ? GetLeI32(family->GetBlock(), family_block::kLevel) : 0;
+}
 int32_t FamilySystem::GetMemberDuty() {
   const uint64_t self = GetMainPlayerId();
   const GeFamilyData* family = FindFamilyData(self);
   return family ? int32_t(family->GetMemberDuty(self)) : 0;
 }
 int64_t FamilySystem::IsFamilyCustomConValid(int32_t id) {
-  return g_familyQueries.customValue ? g_familyQueries.customValue(id) : -1;
+  if (g_familyQueries.customValue) return g_familyQueries.customValue(id);
+  return CustomSlotValue(id, GetFamilySystem()->GetCustomData());
 }
 bool FamilySystem::IsInFamilyList(int32_t value) { return g_familyQueries.inList && g_familyQueries.inList(value); }
 namespace {
@@ -94,14 +98,16 @@ void DestroyFamilyTotemEffect() {
 }
 
 uint64_t FamilySystem::GetFamilyId() {
-  const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
-  return base ? base->GetFamilyId() : 0;
+  const GeFamilyData* family = FindFamilyData(GetMainPlayerId());
+  return family ? family->GetFamilyId() : 0;
 }
 
 std::string FamilySystem::GetFamilyName() {
-  const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
-  return base ? base->GetFamilyName() : std::string();
+  const GeFamilyData* family = FindFamilyData(GetMainPlayerId());
+  return family ? family->GetFamilyName() : std::string();
 }
+
+int32_t FamilySystem::HasFamily() { return FindFamilyData(GetMainPlayerId()) ? 1 : 0; }
 
 // ---- the history file
 
@@ -309,9 +315,6 @@ void FamilySystem::OnJoinRsp(const NetMsgBody& b) { ResultOrSuccess("FamilySyste
 void FamilySystem::OnInviteRsp(const NetMsgBody& b) { ResultOrSuccess("FamilySystem::OnInviteRsp", b, "FAMILY_INVITE_SEND_OK"); }
 void FamilySystem::OnDealInviteRsp(const NetMsgBody& b) { ResultOrSuccess("FamilySystem::OnDealInviteRsp", b, "FAMILY_ENTER_OK"); }
 void FamilySystem::OnKickoutRsp(const NetMsgBody& b) { ResultOrSuccess("FamilySystem::OnKickoutRsp", b, "FAMILY_KICK_OK"); }
-void FamilySystem::OnMemberMinLevelRsp(const NetMsgBody& b) {
-  ResultOrSuccess("FamilySystem::OnMemberMinLevelRsp", b, "FAMILY_CHANGE_JOIN_LEVEL_SUCC");
-}
 void FamilySystem::OnDonateRsp(const NetMsgBody& b) { ResultOrSuccess("FamilySystem::OnDonateRsp", b, "FAMILY_DENOTE_SUCCESS"); }
 void FamilySystem::OnConcilSaveRsp(const NetMsgBody& b) {
   ResultOrSuccess("FamilySystem::OnConcilSaveRsp", b, "FAMILY_CONCIL_SAVE_SUCC");
@@ -336,29 +339,6 @@ void FamilySystem::OnUpdateNoticeRsp(int32_t ret) {
   if (ret != 0) ShowByCode(ret);
 }
 
-bool FamilySystem::PermissionAnswer(const char* operation, const NetMsgBody& body) {
-  m_received.Take(operation, body);
-  const uint64_t own = GetFamilyId();
-  if (own == 0 || body.U64(kPermissionFamilyAt) != own) {
-    ShowByKey("FAMILY_PERMISSION_WRONG_FAMILY");
-    return false;
-  }
-  uint8_t mask[family_block::kPermissionsSize] = {};
-  body.Copy(kPermissionMaskAt, mask, sizeof mask);
-  if (GeFamilyData* family = FindFamilyData(GetMainPlayerId())) family->SetPermissions(mask, sizeof mask);
-  return true;
-}
-
-void FamilySystem::OnPermissionChangeRsp(const NetMsgBody& body) {
-  if (PermissionAnswer("FamilySystem::OnPermissionChangeRsp", body)) ShowByKey("FAMILY_PERMISSION_CHANGE_SUCCESS");
-}
-void FamilySystem::OnPermissionInfoRsp(const NetMsgBody& body) {
-  // The family management form ("AxFamilyManage") opens with the family panels.
-  PermissionAnswer("FamilySystem::OnPermissionInfoRsp", body);
-}
-void FamilySystem::OnPermissionResetRsp(const NetMsgBody& body) {
-  if (PermissionAnswer("FamilySystem::OnPermissionResetRsp", body)) ShowByKey("FAMILY_PERMISSION_RESET_SUCCESS");
-}
 
 void FamilySystem::OnContributionInfo(const NetMsgBody& body) {
   m_received.Take("FamilySystem::OnContributionInfo", body);

@@ -12,6 +12,7 @@
 
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "GameSource/ZQGameLib/common/AxReceivedMessages.h"
+#include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "engine/util/TSingleton.h"
 #include "net/NetMsgBody.h"
 
@@ -99,6 +100,7 @@ struct ConcilMember {
 // The member list of a family of the legion (its FAMILY_MEMBER_INFO rows).
 struct LegionFamily {
   uint64_t ullFamilyId = 0;
+  int32_t iInfoType = 0;
   std::vector<std::vector<uint8_t>> vecMembers;
 };
 
@@ -258,8 +260,8 @@ public:
   // Notifies the observers of observable 21.
   static void NotifyOcpdCapitol();
 
-  // The main player's family values. Level and the custom values come from the look-ups the world
-  // installs (0 and -1 without one); the duty from the record (0 outside a family).
+  // The main player's family values from the record. Look-ups installed here answer the level and
+  // the custom values in its place (quest tests).
   struct Queries {
     int32_t (*level)() = nullptr;
     int64_t (*customValue)(int32_t id) = nullptr;
@@ -269,22 +271,24 @@ public:
   static int32_t GetFamilyLevel();
   // 1 leader .. 5 member; 0 outside a family.
   static int32_t GetMemberDuty();
-  // The 64-bit custom value of a slot; -1 when unavailable.
+  // The 64-bit custom value of a slot (table 250 over the custom entries); -1 when unavailable.
   static int64_t IsFamilyCustomConValid(int32_t id);
+  // The value of a slot's row over the custom entries (72 bytes each); -1 when none.
+  static int64_t CustomSlotValue(int32_t slot, const std::vector<std::array<uint8_t, 72>>& entries);
   // Whether the value is one of the three entries the family record lists.
   static bool IsInFamilyList(int32_t value);
   // The player's contribution to its family and the family's glory; 0 without a record.
   static int32_t GetContribution();
   static int32_t GetFamilyGlory();
-  // The main player's family id and name from its base record; 0 and empty outside a family.
+  // The family id and name of the main player's family record; 0 and empty without one.
   static uint64_t GetFamilyId();
   static std::string GetFamilyName();
   // Message 9610 (24 bytes: the name in 16, at most 15 bytes on a character boundary, then the
   // flag and the value); the name is kept. False when nothing was sent.
   bool RequestFamilyMiniInfo(const char* name, int32_t flag, int32_t value);
   const std::string& GetMiniInfoName() const { return strMiniInfoFamilyName; }
-  // 1 when the main player's base record names a family.
-  int32_t HasFamily() const { return GetFamilyId() != 0 ? 1 : 0; }
+  // 1 when the main player's family record exists.
+  static int32_t HasFamily();
   // Toggles the main layer's own-family panel (13) inside a family, else the family list (12).
   void ShowSocialityPanel();
   // A static NPC's totem (least forms: the last NPC and counts).
@@ -328,7 +332,6 @@ public:
   void OnInviteRsp(const NetMsgBody& body);                  // 9565
   void OnDealInviteRsp(const NetMsgBody& body);              // 9568
   void OnKickoutRsp(const NetMsgBody& body);                 // 9577
-  void OnMemberMinLevelRsp(const NetMsgBody& body);          // 9584
   void OnDonateRsp(const NetMsgBody& body);                  // 9529
   void OnConcilSaveRsp(const NetMsgBody& body);              // 9586
   void OnChallengeLaunchRsp(const NetMsgBody& body);         // 9541
@@ -359,34 +362,21 @@ public:
   void OnCheckNameRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCheckNameRsp", body); }  // 9502
   void OnPrecreateRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnPrecreateRsp", body); }  // 9511
   void OnCreateRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCreateRsp", body); }  // 9507
-  void OnCreateActorInfoRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCreateActorInfoRsp", body); }  // 9509
-  void OnCreateIncResponseRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCreateIncResponseRsp", body); }  // 9504
-  void OnCreateDecResponseRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCreateDecResponseRsp", body); }  // 9505
   void OnCreateInviteRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCreateInviteRsp", body); }  // 9513
   void OnCreateInviteNotify(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCreateInviteNotify", body); }  // 9514
   void OnCreateInviteResultRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCreateInviteResultRsp", body); }  // 9515
   void OnSearchRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnSearchRsp", body); }  // 9522
   void OnMiniInfoRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnMiniInfoRsp", body); }  // 9523
-  // 9571: the join list is asked for.
-  void OnJoinNotify(const NetMsgBody& body) { m_received.Take("FamilySystem::OnJoinNotify", body), RequestJoinList(); }
   void OnJoinListRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnJoinListRsp", body); }  // 9572
   void OnActorLeaveTsRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnActorLeaveTsRsp", body); }  // 9555
   void OnInviteResult(const NetMsgBody& body) { m_received.Take("FamilySystem::OnInviteResult", body); }  // 9566
-  void OnApplicationListJoinRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnApplicationListJoinRsp", body); }  // 9581
   void OnApplicationListInfoRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnApplicationListInfoRsp", body); }  // 9582
-  void OnApplicationStateRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnApplicationStateRsp", body); }  // 9583
   void OnLeaveRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnLeaveRsp", body); }  // 9575
-  void OnBcLeave(const NetMsgBody& body) { m_received.Take("FamilySystem::OnBcLeave", body); }  // 9576
   void OnBcKickout(const NetMsgBody& body) { m_received.Take("FamilySystem::OnBcKickout", body); }  // 9578
   void OnDismissRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnDismissRsp", body); }  // 9512
   void OnBcDismiss(const NetMsgBody& body) { m_received.Take("FamilySystem::OnBcDismiss", body); }  // 9516
   void OnChangeMemberDutyRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnChangeMemberDutyRsp", body); }  // 9525
-  void OnBcChangeMemberDuty(const NetMsgBody& body) { m_received.Take("FamilySystem::OnBcChangeMemberDuty", body); }  // 9526
-  void OnChangeShaikhRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnChangeShaikhRsp", body); }  // 9517
   void OnBcChangeShaikh(const NetMsgBody& body) { m_received.Take("FamilySystem::OnBcChangeShaikh", body); }  // 9518
-  void OnBcMember(const NetMsgBody& body) { m_received.Take("FamilySystem::OnBcMember", body); }  // 9574
-  void OnRenameRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnRenameRsp", body); }  // 9561
-  void OnBcRename(const NetMsgBody& body) { m_received.Take("FamilySystem::OnBcRename", body); }  // 9562
   void OnJoinResult(const NetMsgBody& body) { m_received.Take("FamilySystem::OnJoinResult", body); }  // 9570
   // 9536 and 9557: the friend and enemy lists are asked for again.
   void OnBcChangeRelation(const NetMsgBody& body) {
@@ -399,26 +389,109 @@ public:
   }
   void OnEventListRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnEventListRsp", body); }  // 9539
   void OnEventListNotify(const NetMsgBody& body) { m_received.Take("FamilySystem::OnEventListNotify", body); }  // 9540
-  void OnLevelupRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnLevelupRsp", body); }  // 9528
-  void OnAttributeUpdate(const NetMsgBody& body) { m_received.Take("FamilySystem::OnAttributeUpdate", body); }  // 9531
   void OnUpdatePztalkRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnUpdatePztalkRsp", body); }  // 9558
   void OnConcilInfoRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnConcilInfoRsp", body); }  // 9585
   void OnCustomRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCustomRsp", body); }  // 9587
-  void OnLegionInfoRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnLegionInfoRsp", body); }  // 9589
   void OnCsGetListRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCsGetListRsp", body); }  // 16801
   void OnCsUnbindRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCsUnbindRsp", body); }  // 16803
   void OnFlcscInfoSync(const NetMsgBody& body) { m_received.Take("FamilySystem::OnFlcscInfoSync", body); }  // 5021
-  void OnMonsterSpawnRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnMonsterSpawnRsp", body); }  // 9564
   // 9551: the family data is asked for again.
   void OnBuildRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnBuildRsp", body), RequestFamilyData(); }
-  void OnNpcListRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnNpcListRsp", body); }  // 9550
-  void OnAvailableFlagNameRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnAvailableFlagNameRsp", body); }  // 9548
-  void OnCreateFlagNameRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCreateFlagNameRsp", body); }  // 9549
   void OnFortInfoRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnFortInfoRsp", body); }  // 9579
   void OnTotemPlaceRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnTotemPlaceRsp", body); }  // 9503
   void OnTotemInfoRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnTotemInfoRsp", body); }  // 9508
   void OnTotemActivateRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnTotemActivateRsp", body); }  // 9533
   void OnTotemExpDistribute(const NetMsgBody& body) { m_received.Take("FamilySystem::OnTotemExpDistribute", body); }  // 9563
+
+  // ---- the family's answers and notices (FamilyAnswers.cpp); ret first where the record has one
+  void OnCreateIncResponseRsp(const NetMsgBody& body);    // 9504
+  void OnCreateDecResponseRsp(const NetMsgBody& body);    // 9505
+  void OnCreateActorInfoRsp(const NetMsgBody& body);      // 9509
+  void OnChangeShaikhRsp(const NetMsgBody& body);         // 9517
+  void OnBcChangeMemberDuty(const NetMsgBody& body);      // 9526
+  void OnLevelupRsp(const NetMsgBody& body);              // 9528
+  void OnAttributeUpdate(const NetMsgBody& body);         // 9531
+  void OnAvailableFlagNameRsp(const NetMsgBody& body);    // 9548
+  void OnCreateFlagNameRsp(const NetMsgBody& body);       // 9549
+  void OnNpcListRsp(const NetMsgBody& body);              // 9550
+  void OnRenameRsp(const NetMsgBody& body);               // 9561
+  void OnBcRename(const NetMsgBody& body);                // 9562
+  void OnMonsterSpawnRsp(const NetMsgBody& body);         // 9564
+  void OnJoinNotify(const NetMsgBody& body);              // 9571
+  void OnBcMember(const NetMsgBody& body);                // 9574
+  void OnBcLeave(const NetMsgBody& body);                 // 9576
+  void OnApplicationListJoinRsp(const NetMsgBody& body);  // 9581
+  void OnApplicationStateRsp(const NetMsgBody& body);     // 9583
+  void OnMemberMinLevelRsp(const NetMsgBody& body);       // 9584
+  void OnLegionInfoRsp(const NetMsgBody& body);           // 9589
+  // "OpenJoinSpecified" to the scripts.
+  void OpenJoinSpecified();
+  // The family record passed again to the family data answer (9524) after a rename.
+  static void SetInfoStub(void (*stub)(const NetMsgBody& body));
+  // The duty's name in texts: "未知" for 0 and anything above 5.
+  static const char* DutyName(int32_t duty);
+  const LegionFamily& GetLegionInfo() const { return LegionInfo; }
+  int32_t GetLastDataVersion() const { return iLastDataVersion; }
+
+  // ---- queries of the main player's family record (FamilyQueries.cpp); 0, false or empty without it
+  static int32_t GetDataVersion();
+  static const char* GetFamilySName();  // null without a record
+  static int32_t GetFamilyFrozenGlory();
+  static int64_t GetFamilyMoney();
+  static int32_t GetMineralNum();
+  static bool HaveFamilyLigeance();
+  static uint64_t IsInSelfFamilyInstance();
+  static uint32_t GetFamilyInstanceID();
+  static bool IsFamilyInstanceOpened(uint32_t instance);
+  // Today's kick-outs: the count when the last kick-out fell on the current server day (UTC+8).
+  static int32_t GetFamilyKickCount();
+  static bool IsFamilyDead();
+  static uint64_t GetShaikhId();
+  static std::string GetShaikhName();
+  // index 0..15; 0 otherwise.
+  static int32_t GetBuildingLevel(int32_t index);
+  static std::string GetFamilyPublicNotice();
+  static std::string GetFamilyPrivateNotice();
+  static int32_t GetOnlineMemberCount();
+  static int32_t GetFamilyFortAttLv();
+  static int32_t GetFamilyMonsterAllExp();
+  // True when the last spawn and now fall on different server days (UTC+8).
+  static bool CanSpawnFamilyMonster();
+  struct FortRow {
+    int32_t fort_id = 0, map_id = 0, occupied_time = 0, next_war_time = 0, war_lasting = 0, income = 0, coalman_count = 0;
+  };
+  static FortRow GetFort(int32_t index);
+  static bool HasFort(int32_t fortId);
+  static int32_t GetNpcScarRemainTimes(int32_t start);
+  static int32_t GetOcpdCapitolNum();
+  static bool CheckSelfDuty(int32_t duty);
+  static bool CheckMemberDuty(uint64_t roleId, int32_t duty);
+  static bool IsNormalMember();
+  static bool IsNormalMemberById(uint64_t roleId);
+  static bool IsFamilyMember(uint64_t roleId);
+  static bool IsFamilyMemberByName(const char* name);
+  static int32_t GetFamilyMemCount();
+  static bool GetMemberValid(int32_t position, int32_t sortKey, bool ascending);
+  // A copy of the row at that position of the view (from the end when ascending is false).
+  static FAMILY_MEMBER_STRUCT GetMemberAt(int32_t position, int32_t sortKey, bool ascending);
+  static FAMILY_MEMBER_STRUCT GetMemberById(uint64_t roleId);
+  static int32_t GetSumContribution();
+  // The permission table (72); duty 1..5.
+  static int32_t GetFamilyPermissionNum();
+  static std::string GetFamilyPermissionName(int32_t op);
+  static const char* GetFamilyPermissionType(int32_t op);  // null when missing
+  static bool GetFamilyPermissionDefault(int32_t duty, int32_t op);
+  static bool GetFamilyPermissionEnable(int32_t duty, int32_t op);
+
+  // ---- family and flag names (FamilyNames.cpp)
+  // Message 9602 with the first 15 bytes, or the box of the name rule; nothing for an empty name.
+  bool CheckName(const char* name);
+  // Eight random characters of "hanzi.data" (sent as 9619 and returned); empty without the file.
+  const char* RandomSName();
+  // NPC function 89 with the two-byte flag, or the flag's box.
+  bool CreateFamilySName(const char* flag);
+  // Forgets the loaded characters and the last choice (tests and a new run).
+  static void ResetFlagCandidates();
 
   const AxReceivedMessages& GetReceived() const { return m_received; }
   // What the least forms of the answers kept: the answers, bubbles and the pending invitation.
@@ -427,6 +500,7 @@ public:
 private:
   void ResultOrSuccess(const char* operation, const NetMsgBody& body, const char* successKey);
   bool PermissionAnswer(const char* operation, const NetMsgBody& body);
+  void CreateResponseAnswer(const NetMsgBody& body, const char* event);
 
   // The fields in order.
   int32_t iLastDataVersion = -1;
@@ -453,6 +527,13 @@ private:
   LegionFamily LegionInfo;
   std::vector<std::array<uint8_t, 38>> vecPZGroups;
   std::vector<std::array<uint8_t, 72>> vecCustomData;
+  static inline void (*s_infoStub)(const NetMsgBody& body) = nullptr;
+
+public:
+  std::vector<FAMILY_CREATE_RESPONSE_INFO>& GetCreateRespondents() { return vecCreateRespondents; }
+  std::vector<std::array<uint8_t, 72>>& GetCustomData() { return vecCustomData; }
+
+private:
 
   // What the least forms of the answers keep.
   uint64_t m_lastTotemNpc = 0;

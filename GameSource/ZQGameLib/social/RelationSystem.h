@@ -22,6 +22,8 @@ struct SocialWorldHooks {
   void (*showTextByCode)(int32_t category, int32_t code, const char* const* args, int32_t count) = nullptr;
   // A game text by key as a hint; without it the texts by key show it.
   void (*showHintByKey)(int32_t category, const char* key, const char* const* args, int32_t count) = nullptr;
+  // A game text by code as a hint; without it the texts by code show it.
+  void (*showHintByCode)(int32_t category, int32_t code) = nullptr;
   // The name rule of player names; without it a name only has to be non-empty.
   bool (*checkName)(const char* name) = nullptr;
   // The player panel's title page.
@@ -40,6 +42,9 @@ struct SocialWorldHooks {
   uint64_t (*talkNpcId)() = nullptr;
   uint32_t (*currentMapId)() = nullptr;
   void (*notifyObservable)(int32_t index) = nullptr;
+  // The instance manager knows the instance, its map is an instance map (type 2) and its second
+  // configuration value is empty.
+  bool (*isOpenableInstance)(uint32_t instance) = nullptr;
 };
 void SetSocialWorldHooks(const SocialWorldHooks& hooks);
 const SocialWorldHooks& GetSocialWorldHooks();

@@ -42,6 +42,27 @@ constexpr size_t kCraftSkills = 9167;
 constexpr size_t kVoiceGroupId = 9244;
 constexpr size_t kVoiceGroupIdWidth = 12;
 constexpr size_t kRenameTime = 9280;
+// The named values the family queries read.
+constexpr size_t kFlagName = 24;
+constexpr size_t kFlagNameWidth = 3;
+constexpr size_t kLevel = kMiniValue59;
+constexpr size_t kFortwarLevel = 63;
+constexpr size_t kExp = kMiniValue67;
+constexpr size_t kCreateTime = kMiniValue75;
+constexpr size_t kMineral = kMiniValue79;
+constexpr size_t kMemberMinLevel = 8531;
+constexpr size_t kInstanceList = kMiniBlock;  // 2 x {rid u64, map_id u32, state i32, building_count i32}
+constexpr size_t kInstanceSize = 20;
+constexpr size_t kCurExp = kMiniValue8575;
+constexpr size_t kFrozenExp = 8579;
+constexpr size_t kKickoutCountToday = 8851;
+constexpr size_t kLastKickoutTime = 8855;
+constexpr size_t kBuilding = 8883;  // 16 levels
+constexpr uint32_t kBuildingCount = 16;
+constexpr size_t kTsActivity = kMonsterSpawnTime;  // 3 times
+constexpr size_t kMonsterExp = 8959;
+constexpr size_t kMonsterLevel = 8963;
+constexpr size_t kIsDead = 9256;
 
 constexpr size_t kEntrySize = 84;
 constexpr uint32_t kMaxMembers = (kMiniBlock - kMembers) / kEntrySize;  // 100

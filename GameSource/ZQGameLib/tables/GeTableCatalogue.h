@@ -77,7 +77,7 @@
   X(  69, "res_team_platform_ue.rbin",            tagRES_TEAM_PLATFORM_UE,           Hand,    32, Own,    AxTeamPlatformTable,                 Hand) \
   X(  70, "res_team_platform_ue_time_cfg.rbin",   tagRES_TEAM_PLATFORM_UE_TIME_CFG,  Hand,   72, Own,    AxTeamPlatformTimeTable,             Hand) \
   X(  71, "res_team_platform_basic_cfg.rbin",     tagRES_TEAM_PLATFORM_BASIC_CFG,    Hand,    12, Own,    AxTeamPlatformConfigTable,           Hand) \
-  X(  72, "family_permission_cfg.rbin",           tagFAMILY_PERMISSION_CFG,          Gen,    52, Int0,   AxFamilyPermissionTable,             Gen) \
+  X(  72, "family_permission_cfg.rbin",           tagFAMILY_PERMISSION_CFG,          Hand,   52, Int0,   AxFamilyPermissionTable,             Gen) \
   X(  73, "res_enhance_attr.rbin",                tagResEnhanceAttr,                 Hand,   60, Own,    AxDataEnhanceAttr,                   Hand) \
   X(  74, "res_enhance_attr_convert.rbin",        tagResEnhanceAttrConvert,          Gen,    24, Int0,   AxDataEnhanceAttrConvert,            Gen) \
   X(  75, "res_enhance_color_convert.rbin",       tagResEnhanceColorConvert,         Hand,   60, Own,    AxDataEnhanceColorConvert,           Hand) \
@@ -247,7 +247,7 @@
   X( 247, "res_friends_return_exp_reward.rbin",   tagRES_FRIENDS_RETURN_EXP_REWARD,  Gen,    20, None,   AxOldFriendExpRewardTable,           Gen) \
   X( 248, "res_weekend_activity_config.rbin",     tagRES_WEEKEND_ACTIVITY_CONFIG,    Hand,   24, Own,    AxWeekendActivityConfigTable,        Hand) \
   X( 249, "res_weekend_activity.rbin",            tagRES_WEEKEND_ACTIVITY,           Gen,    72, Int0,   AxWeekendActivityTable,              Gen) \
-  X( 250, "res_family_custom_slot.rbin",          tagFAMILY_CUSTOM_SLOT_CFG,         Gen,    12, Int0,   AxFamilyCustomSlotTable,             Gen) \
+  X( 250, "res_family_custom_slot.rbin",          tagFAMILY_CUSTOM_SLOT_CFG,         Hand,   12, Int0,   AxFamilyCustomSlotTable,             Gen) \
   X( 251, "res_drifter.rbin",                     tagRES_DRIFTER,                    Hand,    64, Int0,   AxGameDrifterTable,                  Gen) \
   X( 252, "res_count_limit.rbin",                 tagRES_COUNT_LIMIT_CFG,            Hand,    12, Int0,   AxCountLimitTable,                   Gen) \
   X( 253, "res_watch_enemy_cfg.rbin",             tagRES_WATCH_ENEMY_CFG,            Gen,    52, None,   AxWatchEnemyPayTable,                Gen) \

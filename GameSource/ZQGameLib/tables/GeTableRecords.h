@@ -456,6 +456,28 @@ struct tagRES_BOSS_VIEW_REWARD {
   using Fields = GeRbinFields<&R::id, &R::items>;
 };
 
+// A family operation whose permission the leader sets (table 72): its id, name and type texts,
+// the default flag of each duty 1..5 and whether that duty's setting may be changed.
+struct tagFAMILY_PERMISSION_CFG {
+  int32_t key;
+  GeRbinText name;
+  GeRbinText type;
+  int32_t defaults[5];
+  int32_t enables[5];
+  using R = tagFAMILY_PERMISSION_CFG;
+  using Fields = GeRbinFields<&R::key, &R::name, &R::type, &R::defaults, &R::enables>;
+};
+
+// A family custom slot (table 250): the slot id, the custom entry type it reads and the index of
+// the entry's argument that gives its value.
+struct tagFAMILY_CUSTOM_SLOT_CFG {
+  int32_t key;
+  int32_t entry_type;
+  int32_t arg_index;
+  using R = tagFAMILY_CUSTOM_SLOT_CFG;
+  using Fields = GeRbinFields<&R::key, &R::entry_type, &R::arg_index>;
+};
+
 // ---- declared from the catalogue: the key (integer or text) at its byte, the rest unread
 
 #define GE_RECORD_KEY_AT_0(R, Size)                                                  \

@@ -122,6 +122,7 @@ public:
     if (auto* quest = MainLayerPanel<ZQUIPanelQuest>(AGPT_QUEST)) quest->SwitchTracePanel(big);
   }
   void StepBagSorter() override { AxStepBagSorter(); }
+  bool HasFamilyPanel() override { return ZQUIManager::GetFamilyPanel() != nullptr; }
   bool HasGamePanel(int32_t panel) override {
     ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
     return layer && panel >= 0 && panel < APGT_PANEL_COUNT && layer->GetPanel(panel) != nullptr;

@@ -49,6 +49,8 @@
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/RecordingAudioModule.h"
 #include "tests/support/NifEngineFixture.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
 #include "tools/rbin/RbinTableWriter.h"
@@ -485,6 +487,10 @@ TEST_F(MapLoadTest, TheEntryStepsRunInOrderAndOnlyAFamilyMapAsksForTheFamily) {
   On_SCENE_MSGID_ENTER_RSP(&answer, int(sizeof answer));
   ASSERT_EQ(GetCurProcedure(), main);
   EXPECT_EQ(entrySteps(), expected("SwitchProcedure", false));
+  {
+    const std::vector<int> none = net->SentIds();
+    EXPECT_EQ(std::count(none.begin(), none.end(), 9615), 0) << "no family map, no family request";
+  }
   EXPECT_EQ(GetEnterWorldValues().modelKind, 3);
   EXPECT_TRUE(GetEnterWorldValues().sceneEntered);
 
@@ -503,8 +509,13 @@ TEST_F(MapLoadTest, TheEntryStepsRunInOrderAndOnlyAFamilyMapAsksForTheFamily) {
   GeUpdateThrottle::SetEnabled(false);
   GeAudioModule* audio = GeAudioModuleImpl::Peek();
   if (audio) audio->SetListenerMode(2);
+  GetOrCreateBaseInfoData(0x51)->SetFamily(0x5A11, "clan");  // the request names the player's family
+  net->Clear();
   On_SCENE_MSGID_ENTER_RSP(&answer, int(sizeof answer));
   EXPECT_EQ(entrySteps(), expected("MainProcedure::LoadCurrentMap", true));
+  const std::vector<int> sent = net->SentIds();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), 9615), 1) << "the family data request";
+  GetOrCreateBaseInfoData(0x51)->SetFamily(0, "");
   EXPECT_TRUE(GeUpdateThrottle::IsEnabled()) << "the entered scene turns the update manager on";
   if (audio) EXPECT_EQ(audio->GetListenerMode(), 0);
   ASSERT_EQ(ZQUIManager::GetWorldMapPanel(), worldMap) << "the panels outlive a map reload";

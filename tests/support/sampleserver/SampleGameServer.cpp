@@ -985,6 +985,14 @@ serverpkt::Bytes FamilyInfoBody() {
                                  kMateId, -1, kSampleFamilyName);
 }
 
+// A third player joins the sample family (9574, type 0), online at level 12.
+serverpkt::Bytes FamilyJoinBody() {
+  serverpkt::Bytes b(4, 0);
+  const std::vector<uint8_t> entry = familytest::MemberEntry({0x0000000000007A03ull, "云生", 12, 5, 0});
+  b.insert(b.end(), entry.begin(), entry.end());
+  return b;
+}
+
 // A full state (16051) of a character standing at (x, y) at the default walking speed: the sample
 // career and look, or those of the entered role (a created role keeps her career, sex, face and head).
 serverpkt::Bytes FullStateBody(uint64_t id, const char* name, int32_t x, int32_t y,
@@ -1545,11 +1553,14 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       mateSent = true;
       std::printf("sample_server: the mate's full state is sent, then the family of the role and the mate (9524)\n");
+      std::printf("sample_server: a third player joins the family (9574) and the family levels up (9528)\n");
       std::fflush(stdout);
       return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::PlayerFull(kMapGroup, {SampleMate()})},
                                  {SCENE_MSGID_ACTOR_STATE_SYNC,
                                   FullStateBody(kMateId, kMateName, kMateCellX * 104, kMateCellY * 104)},
-                                 {FAMILY_MSGID_INFO_RSP, FamilyInfoBody()}})};
+                                 {FAMILY_MSGID_INFO_RSP, FamilyInfoBody()},
+                                 {FAMILY_MSGID_BC_MEMBER, FamilyJoinBody()},
+                                 {FAMILY_MSGID_LEVELUP_RSP, serverpkt::Bytes(4, 0)}})};
     }
     std::fflush(stdout);
     // The mate's stall: a sample goods of stack 5 at 120 and the sample material at 3000.

@@ -22,6 +22,7 @@
 #include "tests/GameSource/ZQGameLib/handlers/GameErrorRows.h"
 #include "tests/GameSource/ZQGameLib/handlers/HandlerTestInterface.h"
 #include "tests/GameSource/ZQGameLib/items/ItemTestSupport.h"
+#include "tests/support/FamilyBlockBuilder.h"
 #include "tests/support/ItemProWriter.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/RecordingScriptModule.h"
@@ -99,6 +100,8 @@ struct ChatFixture {
     SetItemManager(&manager);
     SetTestMainPlayerId(kPlayer);
     GetOrCreateBaseInfoData(kPlayer)->SetFamily(3, "青山");
+    const std::vector<uint8_t> family = familytest::FamilyBlock(3, {}, 0, -1, "青山");
+    GetOrCreateFamilyData(kPlayer)->SetInfo(family.data(), family.size());
     InstallGameChatServices();
   }
   ~ChatFixture() {

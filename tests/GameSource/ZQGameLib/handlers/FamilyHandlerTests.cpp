@@ -204,7 +204,12 @@ public:
     GetFamilySystem()->ClearSession();
   }
   // The player's family as its base record holds it (the handlers' view of "own family").
-  void JoinOwnFamily(uint64_t family = kOwnFamily) { FindBaseInfoData(kSelf)->SetFamily(family, "ours"); }
+  // The player in that family: his base record names it and his family record holds it.
+  void JoinOwnFamily(uint64_t family = kOwnFamily) {
+    FindBaseInfoData(kSelf)->SetFamily(family, "ours");
+    const Bytes block = familytest::FamilyBlock(family, {{kSelf, "me"}});
+    GetOrCreateFamilyData(kSelf)->SetInfo(block.data(), block.size());
+  }
   bool Observable17Changed() {
     NiPointer<AxObservable> o = AxObservableManager::Get().GetObservable(17);
     return o && o->IsChanged();
@@ -225,24 +230,24 @@ TEST_F(FamilyHandlers, EveryForwardingIdHandsItsBodyToItsOperation) {
   };
   const Row rows[] = {
       {9502, "OnCheckNameRsp"}, {9511, "OnPrecreateRsp"}, {9507, "OnCreateRsp"}, {9506, "OnCreateListRsp"},
-      {9510, "OnCreateInfoRsp"}, {9509, "OnCreateActorInfoRsp"}, {9504, "OnCreateIncResponseRsp"},
-      {9505, "OnCreateDecResponseRsp"}, {9513, "OnCreateInviteRsp"}, {9514, "OnCreateInviteNotify"},
+      {9510, "OnCreateInfoRsp"}, 
+      {9513, "OnCreateInviteRsp"}, {9514, "OnCreateInviteNotify"},
       {9515, "OnCreateInviteResultRsp"}, {9522, "OnSearchRsp"}, {9523, "OnMiniInfoRsp"}, {9569, "OnJoinRsp"},
-      {9570, "OnJoinResult"}, {9571, "OnJoinNotify"}, {9572, "OnJoinListRsp"}, {9555, "OnActorLeaveTsRsp"},
-      {9565, "OnInviteRsp"}, {9566, "OnInviteResult"}, {9568, "OnDealInviteRsp"}, {9581, "OnApplicationListJoinRsp"},
-      {9582, "OnApplicationListInfoRsp"}, {9583, "OnApplicationStateRsp"}, {9575, "OnLeaveRsp"}, {9576, "OnBcLeave"},
+      {9570, "OnJoinResult"}, {9572, "OnJoinListRsp"}, {9555, "OnActorLeaveTsRsp"},
+      {9565, "OnInviteRsp"}, {9566, "OnInviteResult"}, {9568, "OnDealInviteRsp"}, 
+      {9582, "OnApplicationListInfoRsp"}, {9575, "OnLeaveRsp"}, 
       {9577, "OnKickoutRsp"}, {9578, "OnBcKickout"}, {9512, "OnDismissRsp"}, {9516, "OnBcDismiss"},
-      {9525, "OnChangeMemberDutyRsp"}, {9526, "OnBcChangeMemberDuty"}, {9517, "OnChangeShaikhRsp"},
-      {9518, "OnBcChangeShaikh"}, {9574, "OnBcMember"}, {9561, "OnRenameRsp"}, {9562, "OnBcRename"},
-      {9584, "OnMemberMinLevelRsp"}, {9536, "OnBcChangeRelation"}, {9557, "OnRelationWatchRsp"},
-      {9539, "OnEventListRsp"}, {9540, "OnEventListNotify"}, {9528, "OnLevelupRsp"}, {9529, "OnDonateRsp"},
-      {9531, "OnAttributeUpdate"}, {9552, "OnPermissionChangeRsp"}, {9553, "OnPermissionInfoRsp"},
+      {9525, "OnChangeMemberDutyRsp"}, 
+      {9518, "OnBcChangeShaikh"}, 
+      {9536, "OnBcChangeRelation"}, {9557, "OnRelationWatchRsp"},
+      {9539, "OnEventListRsp"}, {9540, "OnEventListNotify"}, {9529, "OnDonateRsp"},
+      {9552, "OnPermissionChangeRsp"}, {9553, "OnPermissionInfoRsp"},
       {9554, "OnPermissionResetRsp"}, {9558, "OnUpdatePztalkRsp"}, {9560, "OnContributionInfo"},
-      {9585, "OnConcilInfoRsp"}, {9586, "OnConcilSaveRsp"}, {9587, "OnCustomRsp"}, {9589, "OnLegionInfoRsp"},
+      {9585, "OnConcilInfoRsp"}, {9586, "OnConcilSaveRsp"}, {9587, "OnCustomRsp"}, 
       {16801, "OnCsGetListRsp"}, {16803, "OnCsUnbindRsp"}, {16805, "OnCsUnbindRsp"}, {5021, "OnFlcscInfoSync"},
       {9541, "OnChallengeLaunchRsp"}, {9542, "OnChallengeRefuseRsp"}, {9543, "OnChallengeCounterattackRsp"},
-      {9564, "OnMonsterSpawnRsp"}, {9551, "OnBuildRsp"}, {9550, "OnNpcListRsp"}, {9556, "OnReviveNpcRsp"},
-      {9548, "OnAvailableFlagNameRsp"}, {9549, "OnCreateFlagNameRsp"}, {9579, "OnFortInfoRsp"},
+      {9551, "OnBuildRsp"}, {9556, "OnReviveNpcRsp"},
+      {9579, "OnFortInfoRsp"},
       {9503, "OnTotemPlaceRsp"}, {9508, "OnTotemInfoRsp"}, {9533, "OnTotemActivateRsp"}, {9559, "OnBcTotemInfo"},
       {9563, "OnTotemExpDistribute"},
   };
@@ -270,7 +275,7 @@ TEST_F(FamilyHandlers, ResultAnswersShowTheirSuccessOrTheCodesText) {
     const char* success;
   };
   const Row rows[] = {
-      {9569, "waiting"}, {9565, "invite sent"}, {9568, "entered"}, {9577, "kicked"}, {9584, "join level"},
+      {9569, "waiting"}, {9565, "invite sent"}, {9568, "entered"}, {9577, "kicked"},
       {9529, "donated"}, {9586, "council saved"}, {9541, "challenged"}, {9542, "refused"}, {9543, "countered"},
       {9556, "revived"}, {9573, nullptr}, {9535, nullptr}, {9527, nullptr},
   };
@@ -287,7 +292,8 @@ TEST_F(FamilyHandlers, ResultAnswersShowTheirSuccessOrTheCodesText) {
 
 TEST_F(FamilyHandlers, PermissionAnswersStoreTheMaskOnlyForThePlayersFamily) {
   JoinOwnFamily();
-  GetOrCreateFamilyData(kSelf);
+  const Bytes block = familytest::FamilyBlock(kOwnFamily, {});
+  GetOrCreateFamilyData(kSelf)->SetInfo(block.data(), block.size());
   Bytes answer(33, 0);
   PutLeU64(answer.data(), 4, kOwnFamily);
   answer[12] = 0x3E;  // duty 0: every permission kind

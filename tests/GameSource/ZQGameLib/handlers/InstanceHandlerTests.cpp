@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/handlers/InstanceHandlers.h"
+#include "GameSource/ZQGameLib/handlers/RelationHandlers.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/social/RelationSystem.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "tests/GameSource/ZQGameLib/handlers/GameErrorRows.h"
 #include "tests/GameSource/ZQGameLib/handlers/HandlerTestInterface.h"
@@ -180,6 +182,35 @@ void ListMap7(tabletest::StoredTables& tables, int32_t kind) {
   auto config = tabletest::StoredTables::Writer<AxInstanceConfigTable>();
   config.PutI32(config.AddRecord(), 0, 7);
   tables.Load<AxInstanceConfigTable>(config);
+}
+
+// The family's instance check asks the instance manager: a configured instance on an instance
+// map (type 2) without a second configuration value.
+TEST(InstanceHandlers, TheSocialHooksAskTheInstanceManagerWhetherAnInstanceOpens) {
+  InstanceFixture f;
+  RecordingNetSystem net;
+  BindRelationHandlers(net.Net());
+  auto config = tabletest::StoredTables::Writer<AxInstanceConfigTable>();
+  for (const auto& [id, second] : {std::pair{1201, ""}, std::pair{1202, "配置"}, std::pair{1203, ""}}) {
+    const size_t r = config.AddRecord();
+    config.PutI32(r, 0, id);
+    config.PutText(r, 4, second);
+  }
+  f.tables.Load<AxInstanceConfigTable>(config);
+  auto maps = tabletest::StoredTables::Writer<AxMapInfoTable>();
+  for (const auto& [map, type] : {std::pair{1201, 2}, std::pair{1202, 2}, std::pair{1203, 4}, std::pair{1204, 2}}) {
+    const size_t r = maps.AddRecord();
+    maps.PutI32(r, 0, map);
+    maps.PutI32(r, 28, type);
+  }
+  f.tables.Load<AxMapInfoTable>(maps);
+  const auto openable = GetSocialWorldHooks().isOpenableInstance;
+  ASSERT_NE(openable, nullptr);
+  EXPECT_TRUE(openable(1201));
+  EXPECT_FALSE(openable(1202)) << "a second configuration value";
+  EXPECT_FALSE(openable(1203)) << "a family map, not an instance map";
+  EXPECT_FALSE(openable(1204)) << "not configured";
+  SetSocialWorldHooks(SocialWorldHooks());
 }
 
 TEST(InstanceHandlers, InstanceStateReachesTheManagerAndItsInstance) {

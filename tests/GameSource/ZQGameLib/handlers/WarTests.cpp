@@ -18,6 +18,8 @@
 #include "GameSource/ZQGameLib/social/WarManager.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameModule/ZQGameModule.h"
 #include "engine/util/GeLittleEndian.h"
@@ -25,6 +27,7 @@
 #include "net/NetSystem.h"
 #include "tests/GameSource/ZQGameLib/handlers/HandlerTestInterface.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "tests/support/FamilyBlockBuilder.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/RecordingScriptModule.h"
 #include "tests/support/ServerPacketBuilder.h"
@@ -426,8 +429,14 @@ TEST_F(WarTests, RequestsSendTheirRecordsAndRefuseTheWarsOwnMap) {
   EXPECT_TRUE(wars.InviteFortReq(kFortId, "ABCDEFGHIJKLMNOPQRST"));
   EXPECT_FALSE(wars.InviteFortReq(kFortId, nullptr));
   EXPECT_EQ(sent(), (std::vector<std::string>{"13177:65 66 67 68 69 70 71 72 73 74 75 76 77 78 79 0 8 0 0 0 "}));
+  // The sign-ups carry the family of the family record.
+  const Bytes block = familytest::FamilyBlock(kOwnFamily, {{kSelf, "Self"}});
+  GetOrCreateFamilyData(kSelf)->SetInfo(block.data(), block.size());
+  self->SetFamily(0, "");
   EXPECT_TRUE(wars.SignUpFortReq(kFortId, 500));
   EXPECT_TRUE(wars.SignUpCapitolReq(kCapitolTid, 0x10, 0x1));
+  RemoveFamilyData(kSelf);
+  self->SetFamily(kOwnFamily, "Own");
   EXPECT_EQ(sent(), (std::vector<std::string>{"13173:1 68 0 0 0 0 0 0 8 0 0 0 244 1 0 0 ",
                                               "14012:1 68 0 0 0 0 0 0 2 0 0 0 16 0 0 0 1 0 0 0 "}));
   net.SetConnected(false);
