@@ -3034,7 +3034,9 @@ TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
 // life gives, and the back shows past it (left of the welcome box at x 352, over
 // the bar's right part, until the run script answers the box).
 TEST_F(ClientRunTest, TheHeadFramesLifeBarFillsAsFarAsTheRolesLife) {
-  worldSteps_ = "wait 0.5\nwait-frames 10\nshot life-1\nwait-window MessageBox_BN_OK_01\nwait 2\nclick MessageBox_BN_OK_01\n"
+  // The head panel reads the life every half second and runs its bar to it in 0.2 s: the first shot
+  // comes a second after the welcome box (the life is set just before it), so the bar has arrived.
+  worldSteps_ = "wait-window MessageBox_BN_OK_01\nwait 1\nwait-frames 10\nshot life-1\nwait 1\nclick MessageBox_BN_OK_01\n"
                 "wait 6\nwait-frames 20\nshot life-2\n";
   pid_t server = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
