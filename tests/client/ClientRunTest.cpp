@@ -4781,7 +4781,16 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
     if (clicked == std::string::npos || out.find("OnPanelSwitch SampleHud", clicked) == std::string::npos) return false;
     hidden = true;
     if (framesAtHide == 0) framesAtHide = frames.size();
-    return frames.size() >= framesAtHide + 3 && out.find("run script: shot hint-cleared") != std::string::npos;
+    // The met achievements' popups (eight seconds each) stand over the HUD's place when they come,
+    // on a loaded machine after the hide: the hidden HUD is judged on a frame without them (their
+    // top border reaches right of the HUD's).
+    const auto popupOver = [&](const fs::path& frame) {
+      const Picture p = ReadPng(frame);
+      return p.width == 1024 && near(p.At(achievementcompletelayout::kFormX + 214, achievementcompletelayout::kFormY + 1),
+                                     sampleframe::kBorder);
+    };
+    return frames.size() >= framesAtHide + 3 && out.find("run script: shot hint-cleared") != std::string::npos &&
+           !popupOver(frames[frames.size() - 2].second);
   });
   done = true;
   clicker.join();
