@@ -36,6 +36,7 @@ void DeclareGameScriptRelationBindings(ScriptBindModuleDecl& m) {
   m.Class<R>("ZQRelationSystem", "_p_ZQRelationSystem", "ZQRelationSystem *").Constructor<>("ZQRelationSystem::ZQRelationSystem()");
   // The binder hands "char *" a private copy of the script's bytes.
   m.Function<&R::RequestAddFriend>("ZQRelationSystem_RequestAddFriend", "ZQRelationSystem::RequestAddFriend(char *)");
+  m.Function<&R::AxApplyDeal>("ZQRelationSystem_AxApplyDeal", "ZQRelationSystem::AxApplyDeal(AxIdType)");
   m.Function<&R::RequestAddMute>("ZQRelationSystem_RequestAddMute", "ZQRelationSystem::RequestAddMute(char const *)");
   m.Function<&R::RequestDelMute>("ZQRelationSystem_RequestDelMute", "ZQRelationSystem::RequestDelMute(char const *)");
   m.Function<&R::RequestDelFriend>("ZQRelationSystem_RequestDelFriend", "ZQRelationSystem::RequestDelFriend(char const *)");

@@ -63,3 +63,15 @@ function SysAcceleratorNotifyInputEvent(event)
   end
   return stripKey and stripKey(event) or false
 end
+
+-- The sample has no bubble bar: F3 (virtual key 114) uses the trade bubble, whose box asks
+-- whether to trade with the inviter.
+local dealKey = SysAcceleratorNotifyInputEvent
+function SysAcceleratorNotifyInputEvent(event)
+  if event and event.eKey == 114 and GameScript and GameScript.AxGetCurProcedure() == 3 then
+    Log_Log("Script", 100, "SampleDeal bubble used")
+    GameScript.AxUseBubbleByDeal(1, 1)
+    return true
+  end
+  return dealKey and dealKey(event) or false
+end

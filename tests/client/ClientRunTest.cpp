@@ -44,6 +44,7 @@
 #include "tests/support/ScriptedGameServer.h"
 #include "tests/support/sampleserver/SampleItemMessages.h"
 #include "tests/support/sampleserver/SampleMail.h"
+#include "tests/support/sampleserver/SampleTrade.h"
 #include "tools/image/SampleArtTipImages.h"
 #include "tools/image/SampleBubbleImages.h"
 #include "tools/image/SampleCursors.h"
@@ -60,6 +61,7 @@
 #include "tools/layout/AchievementCompleteLayout.h"
 #include "tools/layout/AchievementMainLayout.h"
 #include "tools/layout/BagLayout.h"
+#include "tools/layout/DealLayout.h"
 #include "tools/layout/MiniMapLayout.h"
 #include "tools/layout/PassportLayout.h"
 #include "tools/layout/PlayerLayout.h"
@@ -8888,4 +8890,77 @@ TEST_F(ClientRunTest, TheScriptsReadTheBagsFirstGoodsAndStripTheWeapon) {
   EXPECT_TRUE(InOrder(log, {"sample_server: the role's bag is sent", "sample_server: message 2057 bytes 01001900000000\n"}))
       << log;
   EXPECT_EQ(CountOf(log, "message 2057 received"), 1u) << log;
+}
+
+// The trade with the mate: on the step word "deal" (once the welcome box is closed) the mate in
+// view invites the role (7721); F3 uses the trade bubble and the run script accepts in its box.
+// The server opens the trade (7721) with the sample material in the mate's first position and 500
+// silver on his side; the run script right-clicks the bag's first goods into the trade, locks and
+// confirms, and the server finishes the trade (7721). The partner's first slot shows the
+// material's icon on the skin's panel and his money text names 500; the server's log holds the
+// trade's requests in order, each with its 41 bytes.
+TEST_F(ClientRunTest, TheMateTradesHisMaterialAndSilverForTheBagsFirstGoods) {
+  namespace dl = deallayout;
+  const auto near = [](uint32_t want) {
+    return [want](uint32_t p) {
+      for (int shift : {16, 8, 0})
+        if (std::abs(int(p >> shift & 0xFF) - int(want >> shift & 0xFF)) > 12) return false;
+      return true;
+    };
+  };
+  const auto slotShare = [&](const Picture& p, bool partner, const sampleicons::Icon& icon) {
+    const int x = dl::kFormX + dl::SlotX(0), y = dl::kFormY + dl::SlotY(partner, 0);
+    return ShareOf(p, x + 14, y + 14, x + 25, y + 25, near(icon.colour & 0xFFFFFFu));
+  };
+  // The form's panel between the two halves, right of the grids.
+  const auto panelShare = [&](const Picture& p) {
+    return ShareOf(p, dl::kFormX + dl::kGridW + 30, dl::kFormY + 200, dl::kFormX + dl::kFormW - 12, dl::kFormY + 230,
+                   ShowsPanel);
+  };
+  const auto shows = [&](const Picture& p) {
+    return p.width == 1024 && p.height == 768 && panelShare(p) > 0.9 && slotShare(p, true, sampleicons::kMaterial) > 0.8 &&
+           slotShare(p, false, sampleicons::kGoods) > 0.8;
+  };
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
+                "wait-gone MessageBox_BN_OK_01\nkey 66\nwait-window GoodsForm\nwait 4\nkey 114\n"
+                "wait-window MessageBox_BN_OK_02\nclick MessageBox_BN_OK_02\nwait-window DealForm\nwait 1\n"
+                "right-click Bag1\nwait 1\nclick OwnSideLock\nwait 1\nlog-windows\nwait 1\nclick OwnSideCheckDeal\n"
+                "wait-gone DealForm\nwait 1\n";
+  const std::string closed = ": wait-gone MessageBox_BN_OK_01\n";
+  bool said = false;
+  size_t scanned = 0;
+  fs::path shown;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    if (!said && runOutput_->find(closed) != std::string::npos) said = true, ServerStep(sampletrade::kStepWord);
+    for (; scanned < world.size() && shown.empty(); ++scanned)
+      if (shows(ReadPng(world[scanned]))) shown = world[scanned];
+    return runOutput_->find("run script: done") != std::string::npos && (!shown.empty() || scanned >= world.size());
+  }, nullptr, 4, "GE_PACED_CLOCK=100 ", "--no-companion " + HeldSteps());
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto request = [](const std::string& bytes) {
+    return "sample_server: trade request 7702 bytes " + bytes + std::string(82 - bytes.size(), '0') + "\n";
+  };
+  // Accept, the bag's place 20 into position 0, lock, and the commit with the serial of the put (3).
+  EXPECT_TRUE(InOrder(log, {"sample_server: the mate invites the role to trade (7721)", request("02"),
+                            "sample_server: the trade opens with the mate's material and 500 silver (7721)",
+                            request("03" "1400" "0000"), request("06"), request("08" "03000000"),
+                            "sample_server: the trade is finished (7721) at serial 3"}))
+      << log;
+  EXPECT_EQ(CountOf(log, "trade request 7702"), 4u) << log;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "AxAddBubble Deal", "SampleDeal bubble used", ": log-windows\n",
+                                 "OppositeSideSetMoneyNum \"", U8(u8"OppositeSideLock \"已锁定\""), U8(u8"交易完成！")}))
+      << r.output;
+  const size_t money = r.output.find("OppositeSideSetMoneyNum \"");
+  ASSERT_NE(money, std::string::npos);
+  EXPECT_NE(r.output.substr(money, r.output.find('\n', money) - money).find("500"), std::string::npos) << r.output;
+  if (const char* keep = std::getenv("GE_KEEP_DEAL_FRAME"); keep && !shown.empty())
+    fs::copy_file(shown, keep, fs::copy_options::overwrite_existing, ec_);
+  EXPECT_FALSE(shown.empty()) << "no frame shows the trade with the mate's material and the role's goods";
 }

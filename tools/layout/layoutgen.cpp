@@ -7,6 +7,7 @@
 #include "tools/layout/AchievementMainLayout.h"
 #include "tools/layout/BagLayout.h"
 #include "tools/layout/CreateCharacterLayout.h"
+#include "tools/layout/DealLayout.h"
 #include "tools/layout/GMSeeGoodsLayout.h"
 #include "tools/layout/LookEquipLayout.h"
 #include "tools/layout/MiniMapLayout.h"
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
         name == kAliveSelect.file || name == kShikigami.file || name == "winTeammateHead.fcf" || name == kTargetBuffs.file ||
         name == teamlayout::kFile || name == teamlayout::kMsgFile || name == gmseegoodslayout::kFile ||
         name == achievementcompletelayout::kFile || name == achievementmainlayout::kFile ||
-        name == storelayout::kFile || name == lookequiplayout::kFile)
+        name == storelayout::kFile || name == lookequiplayout::kFile || name == deallayout::kFile)
       continue;
     const std::string form = HiddenFormName(file);
     ok = write(file, placed(FormManifest(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "Panel"))) && ok;
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
   ok = write(samplelineslayout::kFile, placed(samplelineslayout::Manifest())) && ok;
   ok = write(warcapitollayout::kFile, placed(warcapitollayout::Manifest())) && ok;
   ok = write(mailinboxlayout::kFile, placed(mailinboxlayout::Manifest())) && ok;
+  ok = write(deallayout::kFile, placed(deallayout::FileManifest())) && ok;
   if (!ok) std::fprintf(stderr, "layoutgen: cannot write into %s\n", dir.c_str());
   return ok ? 0 : 1;
 }

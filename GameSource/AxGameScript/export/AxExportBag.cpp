@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/items/ItemTables.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/AxGameScript/export/AxExportRelation.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelHorseBreed.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
@@ -571,6 +572,14 @@ GeUIPanel* ShownPanel(int32_t id) {
   return panel && panel->IsMainFormVisible() ? panel : nullptr;
 }
 }  // namespace
+
+void ZQRelationSystem::AxApplyDeal(AxIdType player) {
+  if (auto* deal = dynamic_cast<AxUIPanelDeal*>(ZQUIPanelGoods::FindGamePanel(APGT_DEAL))) deal->ApplyDeal(player.ToValue());
+}
+
+void AxUseBubbleByDeal(int32_t, int32_t) {
+  if (auto* deal = dynamic_cast<AxUIPanelDeal*>(ZQUIPanelGoods::FindGamePanel(APGT_DEAL))) deal->UseBubbleByDeal();
+}
 
 void AxDealHorseItem(client_id_type id) {
   if (!AxFindItem(id)) return;

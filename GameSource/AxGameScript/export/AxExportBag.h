@@ -121,3 +121,5 @@ bool AxWearSKGMGoods(client_id_type id);
 // A ring or charm goes to its pair's second slot when only the first is taken.
 bool AxWearEquip(client_id_type id);
 void AxDealHorseItem(client_id_type id);
+// The trade bubble clicked (both numbers unused): asks whether to trade with the partner.
+void AxUseBubbleByDeal(int32_t number, int32_t kind);

@@ -5,10 +5,13 @@
 #include <string>
 
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
 
 class ZQRelationSystem {
 public:
+  // "ZQRelationSystem_AxApplyDeal": asks the player for a trade through the trade panel.
+  static void AxApplyDeal(AxIdType player);
   // "ZQRelationSystem_RequestAddFriend": RelationSystem::RequestAddFriend (1 when sent); 0 for null.
   static int32_t RequestAddFriend(char* name) { return name ? GetRelationSystem()->RequestAddFriend(name) : 0; }
   // The requests by name: 1 when the request went out, 0 when refused (a nil name finds nothing).

@@ -46,21 +46,30 @@ struct WorldMapMark {
   char text[kTextSize] = {};
 };
 
-// The deal panel's state (main-layer panel 21): the partner, the dealing flag, the highest change
-// serial seen, each side's money, window and lock mark (0 own, 1 partner). The own window holds
-// bag slots (-1 empty), the partner's the handles of items made for it (0 empty).
-struct DealPanelState {
-  static constexpr int32_t kSlots = 15;
-  uint64_t partner = 0;
-  bool dealing = false;
-  uint32_t serial = 0;
-  uint64_t money[2] = {};
-  int32_t ownBagSlots[kSlots];
-  uint32_t partnerItems[kSlots] = {};
-  bool locked[2] = {};
-  DealPanelState() {
-    for (int32_t& slot : ownBagSlots) slot = -1;
-  }
+// The trade panel (main-layer panel 21) as the trade's results and events drive it. Window
+// positions are 0-14; others change nothing.
+class DealPanelViews {
+public:
+  virtual ~DealPanelViews() = default;
+  virtual void OnOwnItemPut(int32_t bagSlot, int32_t position) = 0;
+  virtual void OnOwnItemTaken(int32_t position) = 0;
+  virtual void SetConfirmedMoney(uint64_t count) = 0;
+  // The serial becomes the larger of the two (a wrap counts as larger).
+  virtual void RaiseDealSerial(uint32_t serial) = 0;
+  // Own lock (true) or both unlocked.
+  virtual void OnDealStateChange(bool locked) = 0;
+  // The partner's lock.
+  virtual void UpdateLockState(bool locked) = 0;
+  virtual void SetPartner(uint64_t roleId) = 0;
+  virtual uint64_t GetPartner() const = 0;
+  virtual void SetInvited(bool invited) = 0;
+  // The partner's item from its record's bytes; false (nothing changed) for a record that does
+  // not read.
+  virtual bool OnPartnerItemPut(int32_t position, const uint8_t* record, size_t size) = 0;
+  virtual void OnPartnerItemTaken(int32_t position) = 0;
+  virtual void SetPartnerMoney(uint64_t count) = 0;
+  // The server ended the trade: hiding the panel sends no cancel.
+  virtual void SetClosed() = 0;
 };
 
 // The instance panels as the handlers drive them: the QSZ panel's counter (panel 36) and the tower
@@ -198,8 +207,8 @@ public:
   virtual void ShowServerBroadcast(const char* text) {}
   // The main layer's panel of the id: shown, hidden or toggled (GeUIPanelStateSwitch values).
   virtual void SetGamePanelVisible(int32_t panel, int32_t mode) {}
-  // Null without the main layer's deal panel.
-  virtual DealPanelState* GetDealPanelState() { return nullptr; }
+  // Null without the main layer's trade panel.
+  virtual DealPanelViews* GetDealPanel() { return nullptr; }
   // Null without the main layer's shop panel.
   virtual ShopPanelAnswers* GetShopPanel() { return nullptr; }
   // Null without the main layer's warehouse or mount depot panel.

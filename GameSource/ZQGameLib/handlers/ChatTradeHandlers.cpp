@@ -19,6 +19,7 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeScriptEventRecords.h"
 #include "engine/modules/GeLuaCall.h"
+#include "engine/util/GeLog.h"
 #include "net/NetSystem.h"
 #include "ui/hypertext/GuiChatText.h"
 #include "zqproto.h"
@@ -34,8 +35,8 @@ constexpr int32_t kDealNoticeKind = 3;
 constexpr int32_t kDealPanel = 21;
 constexpr int32_t kBagPanel = 5;
 constexpr int32_t kDealShow = 1;
-constexpr int32_t kDealHide = 0;
-constexpr int32_t kPartnerItemReason = 54;
+constexpr int32_t kDealHide = 2;
+constexpr int32_t kDealSlots = 15;
 constexpr int32_t kRefusedItemReason = 33;
 constexpr int32_t kChatCategory = 19;
 constexpr int32_t kDealCategory = 18;
@@ -60,19 +61,12 @@ std::string ChatField(const char (&field)[N]) {
 
 void ShowNotice(const char* text) { GetGameInterface().ShowScreenNotice(text, kDealNoticeKind); }
 
-// The partner's item of a window slot goes back to the item manager.
-void DropPartnerItem(DealPanelState& deal, size_t slot) {
-  if (!deal.partnerItems[slot]) return;
-  if (ZQItemManager* items = GetItemManager()) items->RemoveItem(deal.partnerItems[slot], kPartnerItemReason);
-  deal.partnerItems[slot] = 0;
+// A trade record shorter than its fields is dropped and logged.
+bool DealBodyHolds(const NetMsgBody& b, size_t size, const char* what) {
+  if (b.Has(0, size)) return true;
+  WriteLog("net", 1, (std::string(what) + ": short body dropped").c_str());
+  return false;
 }
-
-void CloseDeal(DealPanelState& deal) {
-  for (size_t i = 0; i < DealPanelState::kSlots; ++i) DropPartnerItem(deal, i);
-  deal = DealPanelState();
-}
-
-void TakeSerial(DealPanelState& deal, uint32_t serial) { deal.serial = std::max(deal.serial, serial); }
 
 AxChatPlayerBriefInfo Brief(const CHAT_ACTOR_INFO& actor) {
   AxChatPlayerBriefInfo brief;
@@ -225,46 +219,52 @@ void On_CHAT_REPORT_RSP_MSGID(const void* body, int length) {
 }
 
 void On_DLMSG_RSP_DEAL_ACTION_RESULT(const void* body, int length) {
-  if (length <= 0) return;
-  const auto r = ChatRecord<RSP_DEAL_ACTION_RESULT>(body, length);
-  if (r->errcode != 0) {
-    ShowHintById(r->errcode, nullptr, 0, kDealCategory);
+  const NetMsgBody b(body, length);
+  constexpr size_t kResult = offsetof(RSP_DEAL_ACTION_RESULT, result);
+  if (!DealBodyHolds(b, kResult, "DLMSG_RSP_DEAL_ACTION_RESULT")) return;
+  const uint8_t action = b.U8(offsetof(RSP_DEAL_ACTION_RESULT, action_code));
+  const int32_t errcode = b.I32(offsetof(RSP_DEAL_ACTION_RESULT, errcode));
+  if (errcode != 0) {
+    ShowHintById(errcode, nullptr, 0, kDealCategory);
     return;
   }
-  DealPanelState* deal = GetGameInterface().GetDealPanelState();
+  DealPanelViews* deal = GetGameInterface().GetDealPanel();
   if (!deal) return;
-  const DEAL_ACT_RESULT& result = r->result;
-  switch (r->action_code) {
-    case 0: ShowNotice("交易请求已发出，等待对方确认！"); break;
-    case 3: {
-      const uint16_t slot = result.put_item.idx_in_dealwnd;
-      if (slot >= DealPanelState::kSlots) break;
-      deal->ownBagSlots[slot] = result.put_item.idx_in_bag;
-      TakeSerial(*deal, result.put_item.serial_no);
+  switch (action) {
+    case E_DLACT_INVITE: ShowNotice("交易请求已发出，等待对方确认！"); break;
+    case E_DLACT_PUT_ITEM: {
+      if (!DealBodyHolds(b, kResult + sizeof(DEAL_ACTRST_PUT_ITEM), "DLMSG_RSP_DEAL_ACTION_RESULT")) break;
+      const uint16_t position = b.U16(kResult + offsetof(DEAL_ACTRST_PUT_ITEM, idx_in_dealwnd));
+      if (position >= kDealSlots) break;
+      deal->OnOwnItemPut(b.U16(kResult + offsetof(DEAL_ACTRST_PUT_ITEM, idx_in_bag)), position);
+      deal->RaiseDealSerial(b.U32(kResult + offsetof(DEAL_ACTRST_PUT_ITEM, serial_no)));
       break;
     }
-    case 4: {
-      const uint16_t slot = result.take_item.idx_in_dealwnd;
-      if (slot >= DealPanelState::kSlots) break;
-      deal->ownBagSlots[slot] = -1;
-      TakeSerial(*deal, result.take_item.serial_no);
+    case E_DLACT_TAKE_ITEM: {
+      if (!DealBodyHolds(b, kResult + sizeof(DEAL_ACTRST_TAKE_ITEM), "DLMSG_RSP_DEAL_ACTION_RESULT")) break;
+      const uint16_t position = b.U16(kResult + offsetof(DEAL_ACTRST_TAKE_ITEM, idx_in_dealwnd));
+      if (position >= kDealSlots) break;
+      deal->OnOwnItemTaken(position);
+      deal->RaiseDealSerial(b.U32(kResult + offsetof(DEAL_ACTRST_TAKE_ITEM, serial_no)));
       break;
     }
-    case 5:
-      deal->money[0] = result.set_money.count;
-      TakeSerial(*deal, result.set_money.serial_no);
+    case E_DLACT_SET_MONEY:
+      if (!DealBodyHolds(b, kResult + sizeof(DEAL_ACTRST_SET_MONEY), "DLMSG_RSP_DEAL_ACTION_RESULT")) break;
+      deal->SetConfirmedMoney(b.U64(kResult + offsetof(DEAL_ACTRST_SET_MONEY, count)));
+      deal->RaiseDealSerial(b.U32(kResult + offsetof(DEAL_ACTRST_SET_MONEY, serial_no)));
       break;
-    case 6:
-      deal->locked[0] = true;
+    case E_DLACT_LOCK:
+      deal->OnDealStateChange(true);
       ShowNotice("锁定交易！");
       break;
-    case 7:
-      deal->locked[0] = deal->locked[1] = false;
+    case E_DLACT_UNLOCK_BOTH:
+      deal->OnDealStateChange(false);
+      deal->UpdateLockState(false);
       ShowNotice("解除交易锁定！");
       break;
-    case 8: ShowNotice("确定交易！"); break;
-    case 9:
-      CloseDeal(*deal);
+    case E_DLACT_COMMIT: ShowNotice("确定交易！"); break;
+    case E_DLACT_CANCEL:
+      deal->SetClosed();
       ShowNotice("取消交易！");
       break;
     default: break;
@@ -272,78 +272,92 @@ void On_DLMSG_RSP_DEAL_ACTION_RESULT(const void* body, int length) {
 }
 
 void On_DLMSG_RSP_DEAL_EVENT(const void* body, int length) {
-  if (length <= 0) return;
+  const NetMsgBody b(body, length);
+  constexpr size_t kEvent = offsetof(RSP_DEAL_EVENT, event);
+  if (!DealBodyHolds(b, kEvent, "DLMSG_RSP_DEAL_EVENT")) return;
   GameInterface& ui = GetGameInterface();
-  DealPanelState* deal = ui.GetDealPanelState();
+  DealPanelViews* deal = ui.GetDealPanel();
   if (!deal) return;
-  const auto r = ChatRecord<RSP_DEAL_EVENT>(body, length);
-  const DEAL_EVENT& e = r->event;
-  switch (r->event_code) {
-    case 0: {
-      const uint64_t inviter = e.invite.src_rid;
+  const auto holds = [&](size_t size) { return DealBodyHolds(b, kEvent + size, "DLMSG_RSP_DEAL_EVENT"); };
+  switch (b.U8(offsetof(RSP_DEAL_EVENT, event_code))) {
+    case E_DLEVT_INVITE: {
+      if (!holds(sizeof(DEAL_EVENT_INVITE))) break;
+      const uint64_t inviter = b.U64(kEvent + offsetof(DEAL_EVENT_INVITE, src_rid));
       const RelationSystem* relations = GetRelationSystem();
       if (relations && relations->IsInRelationList(inviter)) break;
-      deal->partner = inviter;
-      deal->dealing = true;
+      deal->SetPartner(inviter);
+      deal->SetInvited(true);
       CallLuaAxDelBubble("Deal", 1, 1);
       CallLuaAxAddBubble("Deal", 1, 1, "交易", -1);
       break;
     }
-    case 1: {
-      const std::string name = ChatField(e.reject_invite.rejector_name);
+    case E_DLEVT_REJECT_INVITE: {
+      // Only the name is shown; rejector_rid is not read.
+      if (!holds(offsetof(DEAL_EVENT_REJECT_INVITE, rejector_name))) break;
+      const std::string name = b.Text(kEvent + offsetof(DEAL_EVENT_REJECT_INVITE, rejector_name), ACTOR_NAME_LEN);
       const char* args[] = {name.c_str()};
       ShowHintByKey("DEAL_REJECT_INVITE_RSP", args, 1, kDealCategory);
       break;
     }
-    case 2:
-      deal->partner = e.deal_open.counterpart_rid;
+    case E_DLEVT_DEAL_OPEN:
+      if (!holds(sizeof(DEAL_EVENT_DEAL_OPEN))) break;
+      deal->SetPartner(b.U64(kEvent + offsetof(DEAL_EVENT_DEAL_OPEN, counterpart_rid)));
       ui.SetGamePanelVisible(kDealPanel, kDealShow);
       ui.SetGamePanelVisible(kBagPanel, kDealShow);
       break;
-    case 3: {
-      const uint8_t slot = e.put_item.idx_in_dealwnd;
-      if (slot >= DealPanelState::kSlots) break;
-      DropPartnerItem(*deal, slot);
-      ZQItemManager* items = GetItemManager();
-      ZQItem* item = items ? items->AddItem(e.put_item.item, kPartnerItemReason) : nullptr;
-      deal->partnerItems[slot] = item ? item->GetHandle() : 0;
-      TakeSerial(*deal, e.put_item.serial_no);
+    case E_DLEVT_PUT_ITEM: {
+      // The window position is one byte here; the item record follows it.
+      constexpr size_t kItem = kEvent + offsetof(DEAL_EVENT_PUT_ITEM, item);
+      if (!holds(offsetof(DEAL_EVENT_PUT_ITEM, item))) break;
+      const uint8_t position = b.U8(kEvent + offsetof(DEAL_EVENT_PUT_ITEM, idx_in_dealwnd));
+      if (position >= kDealSlots) break;
+      uint8_t record[sizeof(ITEM_PRO)] = {};
+      const size_t held = std::min(sizeof record, b.Size() - kItem);
+      b.Copy(kItem, record, held);
+      if (!deal->OnPartnerItemPut(position, record, held)) {
+        WriteLog("net", 1, "DLMSG_RSP_DEAL_EVENT: the partner's item does not read");
+        break;
+      }
+      deal->RaiseDealSerial(b.U32(kEvent + offsetof(DEAL_EVENT_PUT_ITEM, serial_no)));
       break;
     }
-    case 4: {
-      const uint8_t slot = e.take_item.idx_in_dealwnd;
-      if (slot >= DealPanelState::kSlots) break;
-      DropPartnerItem(*deal, slot);
-      TakeSerial(*deal, e.take_item.serial_no);
+    case E_DLEVT_TAKE_ITEM: {
+      if (!holds(sizeof(DEAL_EVENT_TAKE_ITEM))) break;
+      const uint8_t position = b.U8(kEvent + offsetof(DEAL_EVENT_TAKE_ITEM, idx_in_dealwnd));
+      if (position >= kDealSlots) break;
+      deal->OnPartnerItemTaken(position);
+      deal->RaiseDealSerial(b.U32(kEvent + offsetof(DEAL_EVENT_TAKE_ITEM, serial_no)));
       break;
     }
-    case 5:
-      deal->money[1] = e.set_money.count;
-      TakeSerial(*deal, e.set_money.serial_no);
+    case E_DLEVT_SET_MONEY:
+      if (!holds(sizeof(DEAL_EVENT_SET_MONEY))) break;
+      deal->SetPartnerMoney(b.U64(kEvent + offsetof(DEAL_EVENT_SET_MONEY, count)));
+      deal->RaiseDealSerial(b.U32(kEvent + offsetof(DEAL_EVENT_SET_MONEY, serial_no)));
       break;
-    case 6:
-      deal->locked[1] = true;
+    case E_DLEVT_LOCK:
+      deal->UpdateLockState(true);
       ShowNotice("对方锁定交易！");
       break;
-    case 7:
-      deal->locked[0] = deal->locked[1] = false;
+    case E_DLEVT_UNLOCK_BOTH:
+      deal->OnDealStateChange(false);
+      deal->UpdateLockState(false);
       ShowNotice("对方解除交易锁定！");
       break;
-    case 8: ShowNotice("对方确定交易！"); break;
-    case 10:
-      CloseDeal(*deal);
+    case E_DLEVT_COMMIT: ShowNotice("对方确定交易！"); break;
+    case E_DLEVT_CANCEL:
+      deal->SetClosed();
       ui.SetGamePanelVisible(kDealPanel, kDealHide);
       ShowNotice("对方取消交易！");
       break;
-    case 11: {
-      const uint64_t partner = deal->partner;
+    case E_DLEVT_FINISH: {
+      const uint64_t partner = deal->GetPartner();
       if (const GeBaseInfoData* record = FindBaseInfoData(partner)) {
         if (RelationSystem* relations = GetRelationSystem()) {
           relations->AddInStable(record->GetName().c_str(), partner, kDealPartnerList);
           relations->NotifyListChanged(kRelationInstable);
         }
       }
-      CloseDeal(*deal);
+      deal->SetClosed();
       ui.SetGamePanelVisible(kDealPanel, kDealHide);
       ShowNotice("交易完成！");
       break;

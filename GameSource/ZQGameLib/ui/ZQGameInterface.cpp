@@ -108,10 +108,7 @@ public:
     if (ZQUIPanelSkill* skill = ZQUIManager::GetSkillPanel()) skill->PlayPickGoodsEffect(iconPath);
   }
   void ShowGameBroadcast(const char* text) override { AxShowGameBroadcastImpl(text); }
-  DealPanelState* GetDealPanelState() override {
-    AxUIPanelDeal* deal = ZQUIManager::GetDealPanel();
-    return deal ? &deal->State() : nullptr;
-  }
+  DealPanelViews* GetDealPanel() override { return ZQUIManager::GetDealPanel(); }
   InstancePanelViews* GetInstancePanelViews() override { return GetInstancePanelViewsOfLayer(); }
   void ShowInstancePanel(int32_t panel, bool show) override { AxShowInstancePanel(panel, show); }
   void SetInstancePanelTime(int32_t panel, int32_t seconds) override { AxSetInstancePanelTime(panel, seconds); }

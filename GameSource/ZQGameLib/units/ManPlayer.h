@@ -169,6 +169,9 @@ public:
     return changed;
   }
   bool IsInGreyList(uint64_t id) const { return m_greyNames.count(id) != 0; }
+  // Set by the trade panel while it shows.
+  void SetTrading(bool trading) { m_trading = trading; }
+  bool IsTrading() const { return m_trading; }
   // Selection, targets and the pending pick dropped (a map switch).
   void ClearInteraction() {
     SetTarget(0, false);
@@ -251,6 +254,7 @@ public:
 
 private:
   std::set<uint64_t> m_greyNames;
+  bool m_trading = false;
   void FireTargetChange(uint64_t id, bool refresh);
   void SendInterrupt();
   void CastDriver();

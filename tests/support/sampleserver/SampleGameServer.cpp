@@ -56,6 +56,7 @@
 // A friend request (4603) is answered (4611), followed by a new mail's notice (5301) and a
 // family's sign-up for the sample fort (13185). On the step word "befriend" the mate asks the role
 // to be friends (4771); her answer and a written mood are logged and answered (SampleRelations.h).
+// On the step word "deal" the mate invites the role to trade; the trade goes as SampleTrade.h tells.
 // On the step word "mail" a new mail's notice (5301) comes and the mailbox answers its list, read
 // and take requests (SampleMail.h).
 // Pushed messages: two seconds after the world's first heartbeat probe (its frames are drawn by
@@ -154,6 +155,7 @@
 #include "tests/support/sampleserver/SampleEquipWorkshop.h"
 #include "tests/support/sampleserver/SamplePassport.h"
 #include "tests/support/sampleserver/SampleMail.h"
+#include "tests/support/sampleserver/SampleTrade.h"
 #include "tests/support/sampleserver/SampleRelations.h"
 #include "tests/support/sampleserver/SampleVerifyCode.h"
 #include "tests/support/sampleserver/SampleStallAuction.h"
@@ -1586,6 +1588,7 @@ int main(int argc, char** argv) {
     if (auto answers = samplerelations::Answers(p); !answers.empty()) return answers;
     if (auto answers = sampleverifycode::Answers(p); !answers.empty()) return answers;
     if (auto answers = samplemail::Answers(p); !answers.empty()) return answers;
+    if (auto answers = sampletrade::Answers(p); !answers.empty()) return answers;
     if (p.msgid == CAPITOL_WAR_MSGID_SYNC_ALL_REQ) {
       capitolsAsked = true;
       return {};
@@ -1880,6 +1883,7 @@ int main(int argc, char** argv) {
   bool friendAsked = false;       // the mate's friend request on its step word
   bool pictureSent = false;       // the picture check of --verify
   bool mailNoticed = false;       // the new mail's notice on its step word
+  bool dealInvited = false;       // the mate's trade invitation on its step word
   bool craftSynced = false;       // the live-skill sync
   bool equipLinkSent = false;     // the mate's chat line linking his sword
   bool questCounted = false;      // the quest information again, the sample quest counted today
@@ -2075,6 +2079,12 @@ int main(int argc, char** argv) {
       mailNoticed = samplemail::Open() = true;
       const bool sent = server.SendData(serverpkt::Merged({{MAIL_MSGID_NOTIFY, serverpkt::BodyOf(samplemail::NoticeBody())}}));
       std::printf("sample_server: %s\n", sent ? "a new mail's notice (5301) is sent" : "no client for the mail notice");
+      std::fflush(stdout);
+    }
+    if (entered && !dealInvited && steps.Held() && steps.Said(sampletrade::kStepWord)) {
+      dealInvited = true;
+      const bool sent = server.SendData(serverpkt::Merged({{DLMSG_RSP_DEAL_EVENT, sampletrade::InviteBody()}}));
+      std::printf("sample_server: %s\n", sent ? "the mate invites the role to trade (7721)" : "no client for the trade");
       std::fflush(stdout);
     }
     if (entered && !friendAsked && steps.Held() && steps.Said("befriend")) {

@@ -31,6 +31,7 @@
 #include "net/NetMsgBody.h"
 #include "zqproto.h"
 
+using handlertest::RecordedDeal;
 using handlertest::RecordedInterface;
 using handlertest::RecordedLines;
 
@@ -411,145 +412,110 @@ std::unique_ptr<RSP_DEAL_EVENT> DealEvent(uint8_t code) {
   return e;
 }
 
-TEST(TradeHandlers, ResultsAndEventsFillBothWindowsWithTheirLocks) {
+// Each result and event calls the trade panel's operations of its code, with the notices of the
+// code; window positions past 14 and bodies short of their fields call nothing.
+TEST(TradeHandlers, ResultsAndEventsCallThePanelOperationsOfTheirCodes) {
   ChatFixture f;
-  DealPanelState& deal = f.ui.deal;
+  RecordedDeal& deal = f.ui.deal;
   GetOrCreateBaseInfoData(kMate)->SetName("友");
   GetRelationSystem()->OnSyncMutePlayerList([] {
     static const rlt::Bytes b = rlt::MuteList({{0x9, "pest", 0}});
     return NetMsgBody(b.data(), int(b.size()));
   }());
-
-  auto put = DealAction(3);
-  put.result.put_item = {12, 4, 7};
-  auto putFar = DealAction(3);
-  putFar.result.put_item = {13, 15, 99};
-  auto take = DealAction(4);
-  take.result.take_item = {4, 8};
-  auto money = DealAction(5);
-  money.result.set_money = {5000, 6};
-  auto invite = DealEvent(0);
-  invite->event.invite.src_rid = kMate;
-  auto pestInvite = DealEvent(0);
-  pestInvite->event.invite.src_rid = 0x9;
-  auto open = DealEvent(2);
-  open->event.deal_open.counterpart_rid = kMate;
-  auto partnerPut = DealEvent(3);
-  partnerPut->event.put_item.serial_no = 11;
-  partnerPut->event.put_item.idx_in_dealwnd = 2;
-  partnerPut->event.put_item.item = GoodsRecord(40);
-  auto partnerPutFar = DealEvent(3);
-  partnerPutFar->event.put_item.serial_no = 50;
-  partnerPutFar->event.put_item.idx_in_dealwnd = 15;
-  partnerPutFar->event.put_item.item = GoodsRecord(41);
-  auto partnerMoney = DealEvent(5);
-  partnerMoney->event.set_money = {12, 300};
-  auto partnerTake = DealEvent(4);
-  partnerTake->event.take_item = {13, 2};
-
+  const auto bytes = [](const auto& record, size_t size = sizeof(record)) {
+    const auto* p = reinterpret_cast<const uint8_t*>(&record);
+    return std::vector<uint8_t>(p, p + size);
+  };
+  const auto result = [&](uint8_t code, auto fill, int32_t error = 0) {
+    RSP_DEAL_ACTION_RESULT r = DealAction(code, error);
+    fill(r.result);
+    return bytes(r);
+  };
+  const auto event = [&](uint8_t code, auto fill) {
+    auto e = DealEvent(code);
+    fill(e->event);
+    return bytes(*e);
+  };
+  const auto none = [](auto&) {};
+  const auto cut = [](std::vector<uint8_t> body, size_t size) {
+    body.resize(size);
+    return body;
+  };
+  const std::string mate = std::to_string(kMate);
+  const auto put = result(3, [](DEAL_ACT_RESULT& r) { r.put_item = {12, 4, 7}; });
+  const size_t itemAt = offsetof(RSP_DEAL_EVENT, event) + offsetof(DEAL_EVENT_PUT_ITEM, item);
+  const auto partnerPut = event(3, [](DEAL_EVENT& e) {
+    e.put_item.serial_no = 11;
+    e.put_item.idx_in_dealwnd = 14;
+    e.put_item.item = GoodsRecord(40);
+  });
+  std::vector<uint8_t> unreadable = partnerPut;
+  unreadable[itemAt] = 0;  // no item type
   struct Case {
     const char* what;
-    std::function<void()> run;
-    std::function<void()> check;
-    std::vector<std::string> notices;
+    void (*handler)(const void*, int);
+    std::vector<uint8_t> body;
+    std::vector<std::string> calls, notices, panels;
   } cases[] = {
-      {"partner invites: bubble", [&] { Deliver(&On_DLMSG_RSP_DEAL_EVENT, *invite); },
-       [&] {
-         EXPECT_EQ(deal.partner, kMate);
-         EXPECT_TRUE(deal.dealing);
-       },
-       {}},
-      {"a muted inviter is ignored", [&] { Deliver(&On_DLMSG_RSP_DEAL_EVENT, *pestInvite); },
-       [&] { EXPECT_EQ(deal.partner, kMate); }, {}},
-      {"deal opens: the deal and bag panels show", [&] { Deliver(&On_DLMSG_RSP_DEAL_EVENT, *open); },
-       [&] { EXPECT_EQ(f.ui.panels, (std::vector<std::string>{"21=1", "5=1"})); }, {}},
-      {"invite sent", [&] { Deliver(&On_DLMSG_RSP_DEAL_ACTION_RESULT, DealAction(0)); }, [] {},
-       {"交易请求已发出，等待对方确认！/3"}},
-      {"own item into slot 4", [&] { Deliver(&On_DLMSG_RSP_DEAL_ACTION_RESULT, put); },
-       [&] {
-         EXPECT_EQ(deal.ownBagSlots[4], 12);
-         EXPECT_EQ(deal.serial, 7u);
-       },
-       {}},
-      {"own slot 15 changes nothing", [&] { Deliver(&On_DLMSG_RSP_DEAL_ACTION_RESULT, putFar); },
-       [&] { EXPECT_EQ(deal.serial, 7u); }, {}},
-      {"own money: the serial only grows", [&] { Deliver(&On_DLMSG_RSP_DEAL_ACTION_RESULT, money); },
-       [&] {
-         EXPECT_EQ(deal.money[0], 5000u);
-         EXPECT_EQ(deal.serial, 7u);
-       },
-       {}},
-      {"own item out", [&] { Deliver(&On_DLMSG_RSP_DEAL_ACTION_RESULT, take); },
-       [&] {
-         EXPECT_EQ(deal.ownBagSlots[4], -1);
-         EXPECT_EQ(deal.serial, 8u);
-       },
-       {}},
-      {"partner's item made for slot 2", [&] { Deliver(&On_DLMSG_RSP_DEAL_EVENT, *partnerPut); },
-       [&] {
-         ASSERT_NE(f.manager.Find(deal.partnerItems[2]), nullptr);
-         EXPECT_EQ(deal.serial, 11u);
-       },
-       {}},
-      {"partner's slot 15 changes nothing", [&] { Deliver(&On_DLMSG_RSP_DEAL_EVENT, *partnerPutFar); },
-       [&] {
-         EXPECT_EQ(deal.serial, 11u);
-         EXPECT_EQ(f.manager.GetCount(), 1u);
-       },
-       {}},
-      {"partner's money", [&] { Deliver(&On_DLMSG_RSP_DEAL_EVENT, *partnerMoney); },
-       [&] { EXPECT_EQ(deal.money[1], 300u); }, {}},
-      {"both lock", [&] {
-         Deliver(&On_DLMSG_RSP_DEAL_ACTION_RESULT, DealAction(6));
-         On_DLMSG_RSP_DEAL_EVENT(DealEvent(6).get(), int(sizeof(RSP_DEAL_EVENT)));
-       },
-       [&] { EXPECT_TRUE(deal.locked[0] && deal.locked[1]); }, {"锁定交易！/3", "对方锁定交易！/3"}},
-      {"partner unlocks both", [&] { On_DLMSG_RSP_DEAL_EVENT(DealEvent(7).get(), int(sizeof(RSP_DEAL_EVENT))); },
-       [&] { EXPECT_FALSE(deal.locked[0] || deal.locked[1]); }, {"对方解除交易锁定！/3"}},
-      {"commits", [&] {
-         Deliver(&On_DLMSG_RSP_DEAL_ACTION_RESULT, DealAction(8));
-         On_DLMSG_RSP_DEAL_EVENT(DealEvent(8).get(), int(sizeof(RSP_DEAL_EVENT)));
-       },
-       [] {}, {"确定交易！/3", "对方确定交易！/3"}},
-      {"events 9 and 12 do nothing", [&] {
-         On_DLMSG_RSP_DEAL_EVENT(DealEvent(9).get(), int(sizeof(RSP_DEAL_EVENT)));
-         On_DLMSG_RSP_DEAL_EVENT(DealEvent(12).get(), int(sizeof(RSP_DEAL_EVENT)));
-       },
-       [&] { EXPECT_EQ(deal.partner, kMate); }, {}},
-      {"a refused action shows its text only", [&] { Deliver(&On_DLMSG_RSP_DEAL_ACTION_RESULT, DealAction(9, 9)); },
-       [&] { EXPECT_EQ(deal.partner, kMate); }, {}},
-      {"partner takes the item back: it is removed", [&] { Deliver(&On_DLMSG_RSP_DEAL_EVENT, *partnerTake); },
-       [&] {
-         EXPECT_EQ(deal.partnerItems[2], 0u);
-         EXPECT_EQ(f.manager.GetCount(), 0u);
-       },
-       {}},
-      {"finish: the partner joins list 2, the deal closes", [&] {
-         Deliver(&On_DLMSG_RSP_DEAL_EVENT, *partnerPut);
-         On_DLMSG_RSP_DEAL_EVENT(DealEvent(11).get(), int(sizeof(RSP_DEAL_EVENT)));
-       },
-       [&] {
-         EXPECT_NE(GetRelationSystem()->FindInstableById(kMate), nullptr);
-         EXPECT_EQ(deal.partner, 0u);
-         EXPECT_EQ(f.manager.GetCount(), 0u);
-       },
-       {"交易完成！/3"}},
-      {"partner cancels", [&] {
-         Deliver(&On_DLMSG_RSP_DEAL_EVENT, *open);
-         On_DLMSG_RSP_DEAL_EVENT(DealEvent(10).get(), int(sizeof(RSP_DEAL_EVENT)));
-       },
-       [&] { EXPECT_EQ(deal.partner, 0u); }, {"对方取消交易！/3"}},
-      {"own cancel", [&] { Deliver(&On_DLMSG_RSP_DEAL_ACTION_RESULT, DealAction(9)); }, [] {}, {"取消交易！/3"}},
+      {"partner invites", &On_DLMSG_RSP_DEAL_EVENT, event(0, [](DEAL_EVENT& e) { e.invite.src_rid = kMate; }),
+       {"partner(" + mate + ")", "invited(1)"}, {}, {}},
+      {"a muted inviter is ignored", &On_DLMSG_RSP_DEAL_EVENT, event(0, [](DEAL_EVENT& e) { e.invite.src_rid = 0x9; }),
+       {}, {}, {}},
+      {"deal opens: the deal and bag panels show", &On_DLMSG_RSP_DEAL_EVENT,
+       event(2, [](DEAL_EVENT& e) { e.deal_open.counterpart_rid = kMate; }), {"partner(" + mate + ")"}, {}, {"21=1", "5=1"}},
+      {"invite sent", &On_DLMSG_RSP_DEAL_ACTION_RESULT, result(0, none), {}, {"交易请求已发出，等待对方确认！/3"}, {}},
+      {"own item into position 4", &On_DLMSG_RSP_DEAL_ACTION_RESULT, put, {"ownPut(12,4)", "serial(7)"}, {}, {}},
+      {"own position 15", &On_DLMSG_RSP_DEAL_ACTION_RESULT, result(3, [](DEAL_ACT_RESULT& r) { r.put_item = {13, 15, 99}; }),
+       {}, {}, {}},
+      {"own put cut short", &On_DLMSG_RSP_DEAL_ACTION_RESULT, cut(put, 12), {}, {}, {}},
+      {"own money", &On_DLMSG_RSP_DEAL_ACTION_RESULT, result(5, [](DEAL_ACT_RESULT& r) { r.set_money = {5000000000ull, 6}; }),
+       {"confirmed(5000000000)", "serial(6)"}, {}, {}},
+      {"own item out", &On_DLMSG_RSP_DEAL_ACTION_RESULT, result(4, [](DEAL_ACT_RESULT& r) { r.take_item = {4, 8}; }),
+       {"ownTaken(4)", "serial(8)"}, {}, {}},
+      {"partner's item in position 14 (one byte)", &On_DLMSG_RSP_DEAL_EVENT, partnerPut,
+       {"partnerPut(14," + std::to_string(sizeof(ITEM_PRO)) + ")", "serial(11)"}, {}, {}},
+      {"partner's position 15", &On_DLMSG_RSP_DEAL_EVENT, event(3, [](DEAL_EVENT& e) {
+         e.put_item.idx_in_dealwnd = 15;
+         e.put_item.item = GoodsRecord(41);
+       }), {}, {}, {}},
+      {"partner's item that does not read", &On_DLMSG_RSP_DEAL_EVENT, unreadable, {}, {}, {}},
+      {"partner's money", &On_DLMSG_RSP_DEAL_EVENT, event(5, [](DEAL_EVENT& e) { e.set_money = {12, 300}; }),
+       {"partnerMoney(300)", "serial(12)"}, {}, {}},
+      {"partner's money cut short", &On_DLMSG_RSP_DEAL_EVENT, cut(event(5, [](DEAL_EVENT& e) { e.set_money = {12, 300}; }), 9),
+       {}, {}, {}},
+      {"partner takes position 2", &On_DLMSG_RSP_DEAL_EVENT, event(4, [](DEAL_EVENT& e) { e.take_item = {13, 2}; }),
+       {"partnerTaken(2)", "serial(13)"}, {}, {}},
+      {"own lock", &On_DLMSG_RSP_DEAL_ACTION_RESULT, result(6, none), {"ownLock(1)"}, {"锁定交易！/3"}, {}},
+      {"partner's lock", &On_DLMSG_RSP_DEAL_EVENT, event(6, none), {"partnerLock(1)"}, {"对方锁定交易！/3"}, {}},
+      {"own unlock of both", &On_DLMSG_RSP_DEAL_ACTION_RESULT, result(7, none), {"ownLock(0)", "partnerLock(0)"},
+       {"解除交易锁定！/3"}, {}},
+      {"partner unlocks both", &On_DLMSG_RSP_DEAL_EVENT, event(7, none), {"ownLock(0)", "partnerLock(0)"},
+       {"对方解除交易锁定！/3"}, {}},
+      {"own commit", &On_DLMSG_RSP_DEAL_ACTION_RESULT, result(8, none), {}, {"确定交易！/3"}, {}},
+      {"partner's commit", &On_DLMSG_RSP_DEAL_EVENT, event(8, none), {}, {"对方确定交易！/3"}, {}},
+      {"events 9, 12 and 13 do nothing", &On_DLMSG_RSP_DEAL_EVENT, event(9, none), {}, {}, {}},
+      {"", &On_DLMSG_RSP_DEAL_EVENT, event(12, none), {}, {}, {}},
+      {"", &On_DLMSG_RSP_DEAL_EVENT, event(13, none), {}, {}, {}},
+      {"a refused action shows its text only", &On_DLMSG_RSP_DEAL_ACTION_RESULT, result(9, none, 9), {}, {}, {}},
+      {"a result without its error code", &On_DLMSG_RSP_DEAL_ACTION_RESULT, std::vector<uint8_t>{9, 0, 0}, {}, {}, {}},
+      {"an empty event", &On_DLMSG_RSP_DEAL_EVENT, std::vector<uint8_t>{}, {}, {}, {}},
+      {"own cancel", &On_DLMSG_RSP_DEAL_ACTION_RESULT, result(9, none), {"closed"}, {"取消交易！/3"}, {}},
+      {"partner cancels", &On_DLMSG_RSP_DEAL_EVENT, event(10, none), {"closed"}, {"对方取消交易！/3"}, {"21=2"}},
+      {"finish: the partner joins list 2", &On_DLMSG_RSP_DEAL_EVENT, event(11, none), {"closed"}, {"交易完成！/3"},
+       {"21=2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     f.ui.notices.clear();
     f.ui.panels.clear();
-    c.run();
-    c.check();
+    deal.calls.clear();
+    c.handler(c.body.data(), int(c.body.size()));
+    EXPECT_EQ(deal.calls, c.calls);
     EXPECT_EQ(f.ui.notices, c.notices);
+    EXPECT_EQ(f.ui.panels, c.panels);
   }
-  // Without the deal panel nothing happens.
+  EXPECT_NE(GetRelationSystem()->FindInstableById(kMate), nullptr);
+  // Without the trade panel nothing happens.
   f.ui.hasDeal = false;
   f.ui.notices.clear();
   Deliver(&On_DLMSG_RSP_DEAL_ACTION_RESULT, DealAction(6));

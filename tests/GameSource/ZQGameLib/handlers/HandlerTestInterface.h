@@ -1,4 +1,4 @@
-// A game interface for handler tests: a deal panel state, the instance panels' views, the tower
+// A game interface for handler tests: a recorded trade panel, the instance panels' views, the tower
 // panel that can be taken away and a shop panel that can be given, and a record of the notices,
 // broadcasts, chat lines and panel switches.
 #pragma once
@@ -35,9 +35,44 @@ private:
   }
 };
 
+// The trade panel's calls, one line each: "ownPut(12,4)", "serial(7)", "partnerPut(2,guid)"...
+// A partner's record reads when its first byte (the item type) is not 0.
+class RecordedDeal : public DealPanelViews {
+public:
+  std::vector<std::string> calls;
+  uint64_t partner = 0;
+  void OnOwnItemPut(int32_t bagSlot, int32_t position) override { Add("ownPut", {bagSlot, position}); }
+  void OnOwnItemTaken(int32_t position) override { Add("ownTaken", {position}); }
+  void SetConfirmedMoney(uint64_t count) override { Add("confirmed", {int64_t(count)}); }
+  void RaiseDealSerial(uint32_t serial) override { Add("serial", {serial}); }
+  void OnDealStateChange(bool locked) override { Add("ownLock", {locked}); }
+  void UpdateLockState(bool locked) override { Add("partnerLock", {locked}); }
+  void SetPartner(uint64_t roleId) override {
+    partner = roleId;
+    Add("partner", {int64_t(roleId)});
+  }
+  uint64_t GetPartner() const override { return partner; }
+  void SetInvited(bool invited) override { Add("invited", {invited}); }
+  bool OnPartnerItemPut(int32_t position, const uint8_t* record, size_t size) override {
+    if (!record || size == 0 || record[0] == 0) return false;
+    Add("partnerPut", {position, int64_t(size)});
+    return true;
+  }
+  void OnPartnerItemTaken(int32_t position) override { Add("partnerTaken", {position}); }
+  void SetPartnerMoney(uint64_t count) override { Add("partnerMoney", {int64_t(count)}); }
+  void SetClosed() override { calls.push_back("closed"); }
+
+private:
+  void Add(const char* name, std::initializer_list<int64_t> args) {
+    std::string line = std::string(name) + "(";
+    for (int64_t a : args) line += (line.back() == '(' ? "" : ",") + std::to_string(a);
+    calls.push_back(line + ")");
+  }
+};
+
 class RecordedInterface : public GameInterface {
 public:
-  DealPanelState deal;
+  RecordedDeal deal;
   RecordedInstanceViews views;
   bool hasDeal = true;
   bool hasTowerPanel = true;
@@ -54,7 +89,7 @@ public:
   void SetGamePanelVisible(int32_t panel, int32_t mode) override {
     panels.push_back(std::to_string(panel) + "=" + std::to_string(mode));
   }
-  DealPanelState* GetDealPanelState() override { return hasDeal ? &deal : nullptr; }
+  DealPanelViews* GetDealPanel() override { return hasDeal ? &deal : nullptr; }
   InstancePanelViews* GetInstancePanelViews() override { return &views; }
   bool HasGamePanel(int32_t panel) override { return panel != 55 || hasTowerPanel; }
   void StepBagSorter() override { ++sorterSteps; }

@@ -318,6 +318,7 @@ TEST_F(ItemActionTest, RightClicksSkipWornAndLockedSlotsAndAskBeforeBinding) {
 
 // The right-clicked item goes to the first open panel that takes it, in the order of the steps.
 TEST_F(ItemActionTest, ARightClickHandsTheItemToTheOpenPanel) {
+  RecordingNetSystem net;
   ZQUIPanelGoods* panel = Open();
   ZQItem* item = Put(5, 27, 3);
   bag->Rebuild();
@@ -337,6 +338,7 @@ TEST_F(ItemActionTest, ARightClickHandsTheItemToTheOpenPanel) {
   const std::initializer_list<GeUIPanel*> all = {shop, storeProbe, deal, refine, breed};
   for (GeUIPanel* p : all) ASSERT_TRUE(Layer().AddPanel(p));
   game.panels = {{17, shop}, {27, storeProbe}, {21, deal}, {43, refine}, {42, breed}};
+  net.Clear();
   auto shown = [&](std::initializer_list<GeUIPanel*> open) {
     for (GeUIPanel* p : all) p->ShowForm(std::find(open.begin(), open.end(), p) != open.end() ? GUPSS_SHOW : GUPSS_HIDE);
   };
@@ -366,8 +368,13 @@ TEST_F(ItemActionTest, ARightClickHandsTheItemToTheOpenPanel) {
       EXPECT_TRUE(posted.empty());
     }
   }
-  // The trade takes the global bag slot, the mount panels the item's id.
-  EXPECT_EQ(deal->GetOfferedSlots(), std::vector<int32_t>{27});
+  // The trade sends the global bag slot into its first free position, the mount panels keep the
+  // item's id (the trade's other requests are its cancels when it hides).
+  std::vector<std::vector<uint8_t>> puts;
+  for (const auto& m : net.Sent())
+    if (m.id == DLMSG_REQ_DEAL_ACTION && m.body.size() >= 3 && m.body[0] == E_DLACT_PUT_ITEM) puts.push_back(m.body);
+  ASSERT_EQ(puts.size(), 1u);
+  EXPECT_EQ(GetLeU16(puts[0].data(), 1), 27);
   EXPECT_EQ(refine->GetOfferedStones(), std::vector<uint64_t>{5});
   EXPECT_EQ(breed->GetOfferedItems(), std::vector<uint64_t>{5});
   shown({});
