@@ -8955,7 +8955,7 @@ TEST_F(ClientRunTest, TheMateTradesHisMaterialAndSilverForTheBagsFirstGoods) {
       << log;
   EXPECT_EQ(CountOf(log, "trade request 7702"), 4u) << log;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "AxAddBubble Deal", "SampleDeal bubble used", ": log-windows\n",
-                                 "OppositeSideSetMoneyNum \"", U8(u8"OppositeSideLock \"已锁定\""), U8(u8"交易完成！")}))
+                                 U8(u8"OppositeSideLock \"已锁定\""), "OppositeSideSetMoneyNum \"", U8(u8"交易完成！")}))
       << r.output;
   const size_t money = r.output.find("OppositeSideSetMoneyNum \"");
   ASSERT_NE(money, std::string::npos);
