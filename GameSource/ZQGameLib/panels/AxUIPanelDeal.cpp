@@ -51,6 +51,7 @@ enum : uint32_t {
 };
 constexpr int32_t kNoticeKind = 3;
 constexpr int32_t kPlayerPanel = 1;
+constexpr int32_t kBagPanel = 5;
 constexpr uint8_t kLockMark = 1;
 
 AxUIPanelDeal::Env g_env;
@@ -461,7 +462,7 @@ int32_t AxUIPanelDeal::OnMessage(const GeUIMSG& msg) {
       GeContainer* from = SlotOf(msg.SrcWindowId);
       GeWindow* fromForm = from ? from->GetForm() : nullptr;
       if (!fromForm) return UMR_HANDLE;
-      GeUIPanel* bag = ZQUIPanelGoods::FindGamePanel(5);
+      GeUIPanel* bag = ZQUIPanelGoods::FindGamePanel(kBagPanel);
       GeUIPanel* player = ZQUIPanelGoods::FindGamePanel(kPlayerPanel);
       const uint32_t form = fromForm->GetHandle();
       const bool fromBag = bag && bag->GetMainForm() == form;

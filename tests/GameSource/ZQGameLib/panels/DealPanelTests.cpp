@@ -3,7 +3,10 @@
 // partner's distance, the partner's window) and the missing-control sweep.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,12 @@ public:
   void AnswerMessageBox(uint32_t handle, bool answer) override {
     answered.push_back(std::to_string(handle) + (answer ? ":yes" : ":none"));
   }
+  // The trade panel as the handlers reach it (null: none), shown and hidden by them.
+  DealPanelViews* GetDealPanel() override { return deal; }
+  void SetGamePanelVisible(int32_t panel, int32_t mode) override {
+    if (panel == AxUIPanelDeal::kPanelId && deal) deal->ShowForm(GeUIPanelStateSwitch(mode));
+  }
+  AxUIPanelDeal* deal = nullptr;
   std::vector<std::string> notices, boxes, answered;
   uint32_t lastBox = 100;
 };
@@ -159,6 +168,10 @@ protected:
     const ITEM_PRO pro = ItemProWriter().Goods(NORMAL_GOODS_PRO{2, 0}).TypeId(7).Guid(guid).Record();
     const auto* p = reinterpret_cast<const uint8_t*>(&pro);
     return std::vector<uint8_t>(p, p + sizeof pro);
+  }
+  static std::vector<uint8_t> Head(std::vector<uint8_t> bytes, size_t n) {
+    bytes.resize(std::min(bytes.size(), n));
+    return bytes;
   }
   static std::string Hex(const std::vector<uint8_t>& bytes) {
     std::string out;
@@ -426,6 +439,116 @@ TEST_F(DealPanelTest, TheInvitationLapsesWhileHiddenAndTheTradeClosesFarAway) {
   EXPECT_EQ(Text(panel, AxUIPanelDeal::kOwnFamily), "无");
   EXPECT_EQ(Text(panel, AxUIPanelDeal::kPartnerFamily), "青山");
   EXPECT_EQ(Text(panel, AxUIPanelDeal::kOwnLevel), "0");
+}
+
+// The server's results and events through the handlers into the panel.
+TEST_F(DealPanelTest, ResultsAndEventsReachThePanelThroughTheHandlers) {
+  RecordingNetSystem net;
+  Put(0x51, 37, 2);
+  AxUIPanelDeal* panel = Open();
+  game.deal = panel;
+  const auto event = [](uint8_t code, auto fill) {
+    auto e = std::make_unique<RSP_DEAL_EVENT>();
+    std::memset(e.get(), 0, sizeof *e);
+    e->event_code = code;
+    fill(e->event);
+    const auto* p = reinterpret_cast<const uint8_t*>(e.get());
+    return std::vector<uint8_t>(p, p + sizeof *e);
+  };
+  const auto deliver = [](void (*handler)(const void*, int), const std::vector<uint8_t>& body) {
+    handler(body.data(), int(body.size()));
+  };
+  deliver(&On_DLMSG_RSP_DEAL_EVENT, event(E_DLEVT_DEAL_OPEN, [](DEAL_EVENT& e) { e.deal_open.counterpart_rid = kPartner; }));
+  ASSERT_TRUE(panel->IsMainFormVisible());
+  EXPECT_EQ(Text(panel, AxUIPanelDeal::kPartnerName), "同伴");
+  // The item record of the event from offset 6: position 14 shows in container 29, 15 is refused.
+  const ITEM_PRO pro = ItemProWriter().Goods(NORMAL_GOODS_PRO{2, 0}).TypeId(7).Guid(0x9001).Record();
+  deliver(&On_DLMSG_RSP_DEAL_EVENT, event(E_DLEVT_PUT_ITEM, [&](DEAL_EVENT& e) {
+    e.put_item.serial_no = 5, e.put_item.idx_in_dealwnd = 14, e.put_item.item = pro;
+  }));
+  EXPECT_EQ(panel->GetPartnerGroup().GetSlotItem(14), 0x9001u);
+  EXPECT_EQ(panel->GetPartnerGroup().GetContainer(14)->GetSlotIndex(), 29);
+  EXPECT_EQ(panel->GetSerial(), 5u);
+  deliver(&On_DLMSG_RSP_DEAL_EVENT, event(E_DLEVT_PUT_ITEM, [&](DEAL_EVENT& e) {
+    e.put_item.serial_no = 6, e.put_item.idx_in_dealwnd = 15, e.put_item.item = pro;
+  }));
+  EXPECT_EQ(panel->GetSerial(), 5u);
+  // The own put's result, a result with a lower serial, the partner's money.
+  RSP_DEAL_ACTION_RESULT put;
+  std::memset(&put, 0, sizeof put);
+  put.action_code = E_DLACT_PUT_ITEM;
+  put.result.put_item = {37, 0, 4};
+  On_DLMSG_RSP_DEAL_ACTION_RESULT(&put, int(sizeof put));
+  EXPECT_TRUE(panel->IsOccupied(0));
+  EXPECT_EQ(panel->GetSerial(), 5u) << "a lower serial leaves it";
+  deliver(&On_DLMSG_RSP_DEAL_EVENT, event(E_DLEVT_SET_MONEY, [](DEAL_EVENT& e) { e.set_money = {7, 500}; }));
+  EXPECT_NE(Text(panel, AxUIPanelDeal::kPartnerMoney).find("500"), std::string::npos);
+  // Both locks: the own side covered, its box and places disabled.
+  RSP_DEAL_ACTION_RESULT lock;
+  std::memset(&lock, 0, sizeof lock);
+  lock.action_code = E_DLACT_LOCK;
+  On_DLMSG_RSP_DEAL_ACTION_RESULT(&lock, int(sizeof lock));
+  deliver(&On_DLMSG_RSP_DEAL_EVENT, event(E_DLEVT_LOCK, [](DEAL_EVENT&) {}));
+  EXPECT_TRUE(panel->GetControl(AxUIPanelDeal::kOwnMask)->IsVisible(false));
+  EXPECT_TRUE(panel->GetControl(AxUIPanelDeal::kPartnerMask)->IsVisible(false));
+  EXPECT_FALSE(panel->GetControl(AxUIPanelDeal::kOwnMoney)->IsEnabled(false));
+  EXPECT_FALSE(panel->GetOwnSlot(1)->IsEnabled(false));
+  Press(panel, AxUIPanelDeal::kConfirmButton);
+  ASSERT_FALSE(net.Sent().empty());
+  EXPECT_EQ(Hex(Head(net.Sent().back().body, 5)), "0807000000")
+      << "the largest serial of results and events";
+  // The partner cancels: the panel hides, no cancel of its own, the items go.
+  net.Clear();
+  deliver(&On_DLMSG_RSP_DEAL_EVENT, event(E_DLEVT_CANCEL, [](DEAL_EVENT&) {}));
+  EXPECT_FALSE(panel->IsMainFormVisible());
+  EXPECT_TRUE(net.Sent().empty());
+  EXPECT_EQ(world.Manager().FindById(0x9001), nullptr);
+  EXPECT_EQ(bag->FindEntryByItemId(0x51)->mark, 0);
+  game.deal = nullptr;
+}
+
+GeUIPanel* g_bagPanel = nullptr;
+
+// An item dropped on the trade counts only from the bag's (or the sheet's) form and its goods places.
+TEST_F(DealPanelTest, DropsCountFromTheBagsGoodsPlacesOnly) {
+  RecordingNetSystem net;
+  Put(0x51, 25, 2);
+  Put(0x52, 3, 1);
+  PutLayout("bagprobe.fcf", "GeForm BagProbeForm\n{\n\tProperty Rect = 0,0,100,100\n"
+                            "\tGeContainer ProbeSlot25\n\t{\n\t\tProperty Rect = 0,0,40,40\n\t}\n"
+                            "\tGeContainer ProbeSlot3\n\t{\n\t\tProperty Rect = 40,0,40,40\n\t}\n}\n"
+                            "GeForm OtherProbeForm\n{\n\tProperty Rect = 0,0,100,100\n"
+                            "\tGeContainer OtherSlot25\n\t{\n\t\tProperty Rect = 0,0,40,40\n\t}\n}\n");
+  paneltest::ProbePanel* bagProbe = Probe("bag", "bagprobe.fcf");
+  ASSERT_TRUE(Layer().AddPanel(bagProbe));
+  g_bagPanel = bagProbe;
+  ZQUIPanelGoods::SetGamePanelFinder([](int32_t id) { return id == 5 ? g_bagPanel : nullptr; });
+  AxUIPanelDeal* panel = OpenTrade(net);
+  const auto slot = [&](const char* name, int32_t index) {
+    auto* c = dynamic_cast<GeContainer*>(M()->FindWindow(name, ""));
+    EXPECT_NE(c, nullptr) << name;
+    if (c) c->SetSlotIndex(index);
+    return c ? c->GetHandle() : 0u;
+  };
+  struct Case {
+    const char* what;
+    uint32_t source;
+    bool sent;
+  } cases[] = {{"the bag's goods place 25", slot("ProbeSlot25", 25), true},
+               {"a worn place", slot("ProbeSlot3", 3), false},
+               {"another form", slot("OtherSlot25", 25), false},
+               {"no window", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    net.Clear();
+    GeUIMSG drop{};
+    drop.Msg = 507, drop.SrcWindowId = c.source, drop.DestWindowId = panel->GetOwnSlot(0)->GetHandle();
+    EXPECT_EQ(panel->OnMessage(drop), int32_t(UMR_HANDLE));
+    ASSERT_EQ(net.Sent().size(), c.sent ? 1u : 0u);
+    if (c.sent) EXPECT_EQ(Hex(Head(net.Sent()[0].body, 5)), "0319000000");
+  }
+  ZQUIPanelGoods::SetGamePanelFinder(nullptr);
+  g_bagPanel = nullptr;
 }
 
 TEST_F(DealPanelTest, EachMissingControlIsNamedAndThePanelGoesOn) {
