@@ -12,7 +12,8 @@ namespace deallayout {
 
 inline constexpr const char* kFile = "winDeal.fcf";
 inline constexpr int kRow = 42, kSlot = 40, kPerRow = 5;
-inline constexpr int kFormX = 200, kFormY = 90, kFormW = 440, kFormH = 470;
+// Below the notice lane at the screen's middle, left of the bag.
+inline constexpr int kFormX = 228, kFormY = 180, kFormW = 410, kFormH = 470;
 // The two grids' places in the form: the partner's above, the own below.
 inline constexpr int kGridX = 12, kPartnerGridY = 66, kOwnGridY = 266;
 inline constexpr int kGridW = kPerRow * kRow, kGridH = 3 * kRow;
@@ -32,7 +33,7 @@ inline const Manifest& Controls() {
       {"GeStaticText", "OwnSidePlayerLevel", "DealForm", {160, 240, 40, 20}, {}},
       {"GeStaticText", "OppositeSidePlayerGuide", "DealForm", {210, 40, 140, 20}, {}},
       {"GeStaticText", "OwnSidePlayerGuide", "DealForm", {210, 240, 140, 20}, {}},
-      {"GeStaticText", "OppositeSideLock", "DealForm", {kGridW + 30, kPartnerGridY, 120, 20}, {{"Text", "未锁定"}}},
+      {"GeStaticText", "OppositeSideLock", "DealForm", {kGridW + 30, kPartnerGridY, 150, 20}, {{"Text", "未锁定"}}},
       // A push button: its "PushState" tells the lock.
       {"GeUIButton", "OwnSideLock", "DealForm", {kGridW + 30, kOwnGridY + 84, 90, 26},
        {{"Text", "锁定"}, {"Style", "ButtonCaption"}, {"NormalImage", "Frame.ButtonNormal"},
@@ -40,11 +41,11 @@ inline const Manifest& Controls() {
       {"GeStaticImage", "OppositeSideMengban", "DealForm", {kGridX, kPartnerGridY, kGridW, kGridH},
        {{"Visible", "false"}}},
       {"GeStaticImage", "OwnSideMengban", "DealForm", {kGridX, kOwnGridY, kGridW, kGridH}, {{"Visible", "false"}}},
-      {"GeStaticImage", "OwnSideMengbanMask", "DealForm", {kGridW + 30, kOwnGridY + 30, 180, 30},
+      {"GeStaticImage", "OwnSideMengbanMask", "DealForm", {kGridW + 30, kOwnGridY + 30, 150, 30},
        {{"Visible", "false"}}},
       {"CommonButton", "OwnSideCheckDeal", "DealForm", {110, kFormH - 44, 90, 28}, {{"Text", "确定"}}},
       {"CommonButton", "OwnSideCancelDeal", "DealForm", {240, kFormH - 44, 90, 28}, {{"Text", "取消"}}},
-      {"GuiRichText", "OppositeSideSetMoneyNum", "DealForm", {kGridW + 30, kPartnerGridY + 34, 180, 20}, {}},
+      {"GuiRichText", "OppositeSideSetMoneyNum", "DealForm", {kGridW + 30, kPartnerGridY + 34, 150, 20}, {}},
       {"GeUIRichEditbox", "OwnSideSetMoneyNum", "DealForm", {kGridW + 30, kOwnGridY + 34, 120, 22}, {{"ShowBG", "true"}}},
   };
   return controls;
