@@ -166,6 +166,7 @@
 #include "tests/support/sampleserver/SampleWorldSystems.h"
 #include "tests/support/sampleserver/SampleSceneTexts.h"
 #include "tests/support/sampleserver/SampleToDo.h"
+#include "tests/support/sampleserver/SampleRanks.h"
 #include "tools/rbin/SampleTables.h"
 #include "net/proto/UisetActorLayout.h"
 #include "zqproto.h"
@@ -1586,6 +1587,7 @@ int main(int argc, char** argv) {
     if (auto answers = samplerelations::Answers(p); !answers.empty()) return answers;
     if (auto answers = sampleverifycode::Answers(p); !answers.empty()) return answers;
     if (auto answers = samplemail::Answers(p); !answers.empty()) return answers;
+    if (auto answers = sampleranks::Answers(p); !answers.empty()) return answers;
     if (p.msgid == CAPITOL_WAR_MSGID_SYNC_ALL_REQ) {
       capitolsAsked = true;
       return {};
@@ -1873,6 +1875,7 @@ int main(int argc, char** argv) {
   bool portalSent = false;
   bool deathSent = false;
   int32_t fortWarSends = 0;
+  int32_t arenaStep = 0;  // 1: signed up, 2: the fight round sent
   bool capitolsSent = false;
   bool towerResultSent = false;
   bool worldSystemsSent = false;  // the memory gate's sync and the drift bottle
@@ -2107,6 +2110,21 @@ int main(int argc, char** argv) {
           {{SCENE_MSGID_TTT, sampletower::ResultBody()}, {SCENE_MSGID_TTT, sampletower::EnterCountsBody(2)}}));
       std::printf("sample_server: %s\n", sent ? "the tower level's result (14601: passed in 240 s) is sent"
                                               : "no client for the tower's result");
+      std::fflush(stdout);
+    }
+    // With --team the arena: the role's sign-up, then a fight round (SampleRanks.h).
+    if (team && entered && arenaStep == 0 && Now() - enteredAt >= sampleranks::kDelay) {
+      arenaStep = 1;
+      const int32_t now = int32_t(kServerTime + uint32_t(Now() - g_timeSetUpAt));
+      const bool sent =
+          server.SendData(serverpkt::Merged({{ARES_MSGID_SELF_SIGN_INFO_SYNC, sampleranks::SignUpBody(now)}}));
+      std::printf("sample_server: %s\n", sent ? "the arena sign-up (15306) is sent" : "no client for the arena sign-up");
+      std::fflush(stdout);
+    }
+    if (team && entered && arenaStep == 1 && Now() - enteredAt >= sampleranks::kDelay + sampleranks::kFightDelay) {
+      arenaStep = 2;
+      const bool sent = server.SendData(serverpkt::Merged(sampleranks::FightRound()));
+      std::printf("sample_server: %s\n", sent ? "an arena fight round (5112: start, result) is sent" : "no client for the arena fight");
       std::fflush(stdout);
     }
     if (entered && capitolsAsked && !capitolsSent && steps.Held() && steps.Said("capitol-list")) {
