@@ -185,7 +185,7 @@ void AxArenaSystem::SetSigned(int32_t wait) {
 void AxArenaSystem::OnArrange(const NetMsgBody& body) {
   ArenaEnterInfo offer;
   offer.m_nTimeOut = body.I32(8);
-  FireArenaEvent("ArenaArrangeNotify", GeLuaCopy<ArenaEnterInfo>{offer, "ArenaEnterInfo *"});
+  FireArenaEvent("ArenaArrangeNotify", GeLuaCopy<ArenaEnterInfo>{offer, "struct ArenaEnterInfo *"});
   OnLeaveSign();
 }
 
@@ -218,7 +218,7 @@ void AxArenaSystem::OnFight(const NetMsgBody& body) {
         fight.SetActorName(uint32_t(i), data.Text(at, kNameBytes).c_str());
         fight.SetActorScore(uint32_t(i), data.I32(at + kNameBytes));
       }
-      FireArenaEvent("ArenaInternalUpdated", GeLuaCopy<ArenaInternalInfo>{fight, "ArenaInternalInfo *"});
+      FireArenaEvent("ArenaInternalUpdated", GeLuaCopy<ArenaInternalInfo>{fight, "struct ArenaInternalInfo *"});
       break;
     }
     case E_AARES_SYNC_RESULT: {
@@ -226,7 +226,7 @@ void AxArenaSystem::OnFight(const NetMsgBody& body) {
       const ArenaResultInfo result(data.I32(8), data.I32(4), ArenaResultOf(data.I32(0)), first.c_str(),
                                    ArenaResultOf(data.I32(44)), data.I32(48), second.c_str(), ArenaResultOf(data.I32(84)),
                                    data.I32(88), data.I32(92), data.U8(96) != 0);
-      FireArenaEvent("ArenaResultUpdated", GeLuaCopy<ArenaResultInfo>{result, "ArenaResultInfo *"});
+      FireArenaEvent("ArenaResultUpdated", GeLuaCopy<ArenaResultInfo>{result, "struct ArenaResultInfo *"});
       break;
     }
     default: break;

@@ -2115,7 +2115,7 @@ int main(int argc, char** argv) {
     // With --team the arena: the role's sign-up, then a fight round (SampleRanks.h).
     if (team && entered && arenaStep == 0 && Now() - enteredAt >= sampleranks::kDelay) {
       arenaStep = 1;
-      const int32_t now = int32_t(kServerTime + uint32_t(Now() - g_timeSetUpAt));
+      const int32_t now = int32_t(Now() - g_timeSetUpAt);  // the client's seconds count from the time set-up
       const bool sent =
           server.SendData(serverpkt::Merged({{ARES_MSGID_SELF_SIGN_INFO_SYNC, sampleranks::SignUpBody(now)}}));
       std::printf("sample_server: %s\n", sent ? "the arena sign-up (15306) is sent" : "no client for the arena sign-up");

@@ -82,7 +82,7 @@ inline std::vector<serverpkt::Bytes> Answers(const serverpkt::ClientPacket& p) {
   return {};
 }
 
-// The role's sign-up, her wait ending a minute after now (seconds of the server clock).
+// The role's sign-up, her wait ending a minute after now (the seconds the client counts).
 inline serverpkt::Bytes SignUpBody(int32_t now) {
   ARES_SELF_SIGN_INFO sign{};
   sign.sign_time = now;
