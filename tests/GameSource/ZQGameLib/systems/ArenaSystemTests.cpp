@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <list>
 #include <vector>
 
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
@@ -13,7 +14,10 @@
 #include "GameSource/ZQGameLib/systems/AxRankListSystem.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "net/NetMsgBody.h"
-#include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
+#include "tests/support/EngineMemory.h"
+#include "tools/rbin/RbinTableWriter.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/RecordingScriptModule.h"
 #include "tests/support/ServerClockSupport.h"
@@ -280,22 +284,40 @@ TEST_F(ArenaSystemTest, SignUpNamesTheNpcAndTheOtherRequestsCarryFourZeroBytes) 
   EXPECT_EQ(net.Sent().size(), 4u);
 }
 
-TEST(ArenaAwards, TheLevelsMailGivesMoneyAndAttachments) {
-  tabletest::StoredTables tables;
-  auto levels = tabletest::StoredTables::Writer<AxInstanceArenaTable>();
-  const size_t r = levels.AddRecord();
-  const int32_t row[] = {3, 50, -1, 51, 52, 0, 0};
-  for (uint32_t i = 0; i < 7; ++i) levels.PutI32(r, 4 * i, row[i]);
-  tables.Load<AxInstanceArenaTable>(levels);
-  auto mails = tabletest::StoredTables::Writer<AxSystemMailTable>();
-  const int32_t mail[18] = {50, 0, 0, 0, 1, 500, 1, 7001, 2, 0, 9, 9, 2, 7002, 1, 5, 7003, 4};
-  const size_t m = mails.AddRecord();
-  for (uint32_t i = 0; i < 18; ++i) mails.PutI32(m, 4 * i, mail[i]);
-  const int32_t bare[18] = {52, 0, 0, 0, 2, 7};
-  const size_t b = mails.AddRecord();
-  for (uint32_t i = 0; i < 18; ++i) mails.PutI32(b, 4 * i, bare[i]);
-  tables.Load<AxSystemMailTable>(mails);
+// The two tables in a store of their own, loaded from the writer's images.
+class ArenaAwardTables {
+public:
+  ArenaAwardTables() {
+    StartEngineMemory();
+    SetDataStorage(&m_store);
+    rbin::RbinTableWriter levels(*FindTableRowById(AxInstanceArenaTable::kTableId));
+    const size_t r = levels.AddRecord();
+    const int32_t row[] = {3, 50, -1, 51, 52, 0, 0};
+    for (uint32_t i = 0; i < 7; ++i) levels.PutI32(r, 4 * i, row[i]);
+    Load(new AxInstanceArenaTable(), AxInstanceArenaTable::kTableId, levels);
+    rbin::RbinTableWriter mails(*FindTableRowById(AxSystemMailTable::kTableId));
+    const int32_t mail[18] = {50, 0, 0, 0, 1, 500, 1, 7001, 2, 0, 9, 9, 2, 7002, 1, 5, 7003, 4};
+    const int32_t bare[18] = {52, 0, 0, 0, 2, 7};
+    for (const int32_t* fields : {mail, bare}) {
+      const size_t m = mails.AddRecord();
+      for (uint32_t i = 0; i < 18; ++i) mails.PutI32(m, 4 * i, fields[i]);
+    }
+    Load(new AxSystemMailTable(), AxSystemMailTable::kTableId, mails);
+  }
+  ~ArenaAwardTables() { SetDataStorage(nullptr); }
 
+private:
+  void Load(GeDataTableBase* table, int32_t id, const rbin::RbinWriter& writer) {
+    m_store.Add(0, uint64_t(id), table);
+    std::vector<uint8_t>& image = m_images.emplace_back(writer.Build(false));
+    ASSERT_TRUE(table->LoadFromBuffer(image.data(), int32_t(image.size())));
+  }
+  std::list<std::vector<uint8_t>> m_images;  // outlive the store's tables
+  GeDataStorage m_store;
+};
+
+TEST(ArenaAwards, TheLevelsMailGivesMoneyAndAttachments) {
+  ArenaAwardTables tables;
   AxArenaSystem& arena = *GetArenaSystem();
   EXPECT_EQ(arena.GetResultAwardInfo(3, 1).GetAccInfoNum(), 0u) << "no item manager outside the world";
   ZQItemManager items;
