@@ -42,6 +42,7 @@
 // later he cancels the trade, and two seconds after that the tower record (14601: level 12, one
 // normal entry today) and its level's start with a minute left come. The tower's enter request is
 // answered as SampleTower.h tells.
+// The rank requests and, with --team, the arena's sign-up and fight round: SampleRanks.h.
 // With --team, two seconds into the world the sample map's fort war starts (13141: the sample
 // fort held by the sample family, state 0 for ten minutes), and ten seconds later it is over (5);
 // with --steps (with or without --team) it starts at the word "fort-war" and ends at "fort-war-end".
