@@ -20,6 +20,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptVoiceBindings,
     DeclareGameScriptWarBindings,
     DeclareGameScriptTowerBindings,
+    DeclareGameScriptRankArenaBindings,
     DeclareGameScriptMallBindings,
     DeclareGameScriptMoveBindings,
     DeclareGameScriptAIBindings,

@@ -47,6 +47,7 @@ void DeclareGameScriptVoiceBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptWarBindings(ScriptBindModuleDecl& module);
 // The tower challenge's record, layers and enter request (GameScriptTowerBindings.cpp).
 void DeclareGameScriptTowerBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptRankArenaBindings(ScriptBindModuleDecl& module);
 // The core window functions that find a window and read its text.
 void DeclareGameScriptWindowBindings(ScriptBindModuleDecl& module);
 // The interface message record and the script panel functions.

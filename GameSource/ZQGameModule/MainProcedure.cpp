@@ -36,6 +36,7 @@
 #include "GameSource/ZQGameLib/session/GameScriptCalls.h"
 #include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/SignupSystem.h"
+#include "GameSource/ZQGameLib/systems/AxArenaSystem.h"
 #include "GameSource/ZQGameLib/systems/AxGamePortal.h"
 #include "GameSource/ZQGameLib/systems/MailSystem.h"
 #include "GameSource/ZQGameLib/session/PathEffectManager.h"

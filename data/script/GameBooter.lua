@@ -243,6 +243,12 @@ if not chunk then
 end
 chunk()
 
+chunk, err = loadfile("Script\\Ranks.lua")
+if not chunk then
+  error(err)
+end
+chunk()
+
 chunk, err = loadfile("Script\\MiniMap.lua")
 if not chunk then
   error(err)

@@ -8964,3 +8964,46 @@ TEST_F(ClientRunTest, TheMateTradesHisMaterialAndSilverForTheBagsFirstGoods) {
     fs::copy_file(shown, keep, fs::copy_options::overwrite_existing, ec_);
   EXPECT_FALSE(shown.empty()) << "no frame shows the trade with the mate's material and the role's goods";
 }
+
+// Entering the world the sample scripts ask for the tower board's first page (14500, 12 bytes) and
+// the role's own place on it (14525, 268 bytes); the sample server answers 20 rows and rank 3 of
+// 20, and the scripts log the rows and the place. With --team the role is signed up for the arena
+// and a fight round follows: the scripts log the sign-up and the won result.
+TEST_F(ClientRunTest, TheTowerBoardAndTheOwnPlaceComeFromTheServerAndTheArenaReportsItsFight) {
+  const std::string result = U8(u8"[Script] 100 ArenaResultUpdated 1 墨客 4200 对手 2600 score 15 reward true");
+  std::vector<fs::path> frames;
+  const RunResult r = RunIntoTheWorld(2, frames, nullptr, [&](const std::vector<fs::path>& world) {
+    return runOutput_->find(result) != std::string::npos || world.size() >= 1500;
+  }, nullptr, 10, "", "--team --no-companion");
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream served(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(served)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("sample_server: rank page request (14500) bytes 00000000000000000e000000\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("sample_server: rank key request (14525) bytes 00000000" "2301000000000100" + std::string(512, '0') +
+                     "\n"),
+            std::string::npos)
+      << log;
+  EXPECT_TRUE(InOrder(r.output, {"[Script] 100 RankList: the tower board's first page and the own place are asked for",
+                                 "[Script] 100 FireEvent RankListDataChanged",
+                                 U8(u8"[Script] 100 RankListRow 1 玩家1 level 59 floor 39"),
+                                 U8(u8"[Script] 100 RankListRow 3 墨客 level 57 floor 37"),
+                                 U8(u8"[Script] 100 RankListRow 20 玩家20 level 40 floor 20")}))
+      << r.output;
+  EXPECT_EQ(r.output.find("RankListRow 21 "), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("[Script] 100 RankListSelfInfo 3 of 20\n"), std::string::npos) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"[Script] 100 FireEvent ArenaSignStateChanged", "[Script] 100 ArenaSignStateChanged 2 wait ",
+                                 "[Script] 100 FireEvent SceneEvent", "[Script] 100 FireEvent ArenaResultUpdated", result}))
+      << r.output;
+  // The wait is the minute the server gave, less what passed on the way.
+  const std::string waitText = "ArenaSignStateChanged 2 wait ";
+  const size_t at = r.output.find(waitText);
+  ASSERT_NE(at, std::string::npos);
+  const int wait = std::atoi(r.output.c_str() + at + waitText.size());
+  EXPECT_GE(wait, 55);
+  EXPECT_LE(wait, 60);
+}

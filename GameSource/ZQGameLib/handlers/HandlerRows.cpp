@@ -5,7 +5,7 @@
 
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/NpcFuncHandlers.h"
-#include "GameSource/ZQGameLib/systems/AxRankListSystem.h"
+#include "GameSource/ZQGameLib/handlers/RankArenaHandlers.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/modules/GeLuaCall.h"
 #include "zqproto.h"
@@ -51,16 +51,26 @@ void RunEventRow(const EventRow& row, const NetMsgBody& body) {
 
 namespace {
 
-void OnRankingKeyAnswer(const NetMsgBody& body) {
-  RANKING_KEY_RSP answer{};
-  body.Copy(0, &answer, sizeof answer);
-  AxRankListSystem::Instance().OnKeyAnswer(&answer, sizeof answer);
-}
-
 // The rows of later handlers go into these tables.
-constexpr std::array<ForwardRow, 2> kForwardRows{{
+constexpr std::array<ForwardRow, 18> kForwardRows{{
     {NetSystem::kGameTable, NPC_MSGID_NPC_FUNC_RSP, &On_NPC_MSGID_NPC_FUNC_RSP},
-    {NetSystem::kGameTable, RANKING_MSGID_RANKING_KEY_RSP, &OnRankingKeyAnswer},
+    {NetSystem::kGameTable, RANKING_MSGID_RANKING_KEY_RSP, &On_RANKING_MSGID_RANKING_KEY_RSP},
+    {NetSystem::kGameTable, RANKING_MSGID_RANKING_DATA_RSP, &On_RANKING_MSGID_RANKING_DATA_RSP},
+    {NetSystem::kGameTable, RANKING_MSGID_RANKING_COUNT_RSP, &On_RANKING_MSGID_RANKING_COUNT_RSP},
+    {NetSystem::kGameTable, ARES_MSGID_ACTOR_INFO_SYNC, &On_ARES_MSGID_ACTOR_INFO_SYNC},
+    {NetSystem::kGameTable, ARES_MSGID_LEVEL_INFO_RSP, &On_ARES_MSGID_LEVEL_INFO_RSP},
+    {NetSystem::kGameTable, ARES_MSGID_LEVEL_SIGN_RSP, &On_ARES_MSGID_LEVEL_SIGN_RSP},
+    {NetSystem::kGameTable, ARES_MSGID_ACTOR_SIGN_RSP, &On_ARES_MSGID_ACTOR_SIGN_RSP},
+    {NetSystem::kGameTable, ARES_MSGID_ACTOR_ENTER_RSP, &On_ARES_MSGID_ACTOR_ENTER_RSP},
+    {NetSystem::kGameTable, ARES_MSGID_ACTOR_REFUSE_RSP, &On_ARES_MSGID_ACTOR_ENTER_RSP},
+    {NetSystem::kGameTable, ARES_MSGID_SYNC_LEAVE_SIGN, &On_ARES_MSGID_SYNC_LEAVE_SIGN},
+    {NetSystem::kGameTable, ARES_MSGID_ACTOR_ARRANGE_SYNC, &On_ARES_MSGID_ACTOR_ARRANGE_SYNC},
+    {NetSystem::kGameTable, ARES_MSGID_OPPO_STATE_SYNC, &On_ARES_MSGID_OPPO_STATE_SYNC},
+    {NetSystem::kGameTable, ARES_MSGID_ACTOR_ENTER_TIMEOUT, &On_ARES_MSGID_ACTOR_ENTER_TIMEOUT},
+    {NetSystem::kGameTable, ARES_MSGID_RESIGN_SYNC, &On_ARES_MSGID_RESIGN_SYNC},
+    {NetSystem::kGameTable, ARES_MSGID_LEVEL_CHANGE_NOTIFY, &On_ARES_MSGID_LEVEL_CHANGE_NOTIFY},
+    {NetSystem::kGameTable, ARES_MSGID_SELF_SIGN_INFO_SYNC, &On_ARES_MSGID_SELF_SIGN_INFO_SYNC},
+    {NetSystem::kGameTable, SC_MSGID_ACTOR_ARES, &On_SC_MSGID_ACTOR_ARES},
 }};
 constexpr std::array<ResultCodeRow, 0> kResultCodeRows{};
 constexpr std::array<EventRow, 0> kEventRows{};

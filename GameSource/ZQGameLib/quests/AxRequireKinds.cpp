@@ -11,6 +11,7 @@
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/social/CampSystem.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
+#include "GameSource/ZQGameLib/systems/AxArenaSystem.h"
 #include "GameSource/ZQGameLib/tables/AxEquipBaseTables.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
@@ -424,9 +425,8 @@ int32_t AxRequirePropert::Measure(const AxAchRequireState& state) const {
   return fight ? fight->GetAttribute(state.param1) : 0;
 }
 
-// The arena system keeps no level yet.
 AxRequireArenaLevel::AxRequireArenaLevel() : AxRequireCounted(6, AxAchRule::kRemeasured, 1) {}
-int32_t AxRequireArenaLevel::Measure(const AxAchRequireState&) const { return 0; }
+int32_t AxRequireArenaLevel::Measure(const AxAchRequireState&) const { return GetArenaSystem()->GetArenaLevel(); }
 
 // ---- achievements (12, 13, 17)
 

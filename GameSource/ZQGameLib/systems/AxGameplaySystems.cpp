@@ -60,11 +60,6 @@ GeColor AxCbeSystem::GetCooldownColor(int32_t spellId) const {
   return own ? GetCooldownColor(spellId, own->GetState()) : m_normal;
 }
 
-AxArenaSystem* GetArenaSystem() {
-  static AxArenaSystem system;
-  return &system;
-}
-
 void AxActivityManager::RequestActivityStatus() {
   TraceGameCall("AxActivityManager::RequestActivityStatus");
   OnLoginWorldRsp();

@@ -1,4 +1,4 @@
-// The gameplay systems of the world in least form: the combo-battle system of a stay, the arena and sign-up systems, the count-limit and GM-command managers, activities and the
+// The gameplay systems of the world in least form: the combo-battle system of a stay, the sign-up systems (the arena: AxArenaSystem.h), the count-limit and GM-command managers, activities and the
 // gameplay switches. Steps that later work fills name themselves in the call-order trace.
 #pragma once
 #include <cstddef>
@@ -54,7 +54,7 @@ private:
   GeColor m_burstSoul{0.0f, 1.0f, 0.0f, 0.7f};
 };
 
-class AxArenaSystem : public AxGameSystem {};
+class AxArenaSystem;  // AxArenaSystem.h
 AxArenaSystem* GetArenaSystem();
 
 

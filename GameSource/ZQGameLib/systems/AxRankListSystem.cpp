@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/social/FamilySystem.h"
+#include "engine/modules/GeLuaCall.h"
+#include "net/NetMsgBody.h"
 #include "net/NetSystem.h"
 #include "zqproto.h"
 
@@ -28,13 +33,102 @@ constexpr TabLayout kTabs[AxRankListSystem::kTabCount] = {
 };
 constexpr uint32_t kFamilyTab = 2;
 static_assert(AxRankListSystem::kBoardCount == RANKING_BOARD_COUNT);
+static_assert(sizeof(RANKING_DATA_RSP) ==
+              AxRankListSystem::kSlotsOffset + AxRankListSystem::kAnswerSlots * AxRankListSystem::kSlotBytes);
+static_assert(sizeof(TTT_RANKING_DATA) <= AxRankListSystem::kSlotBytes &&
+              sizeof(ACTOR_ARES_RANKING_DATA) == AxRankListSystem::kSlotBytes &&
+              sizeof(FAMILY_EXP_RANKING_DATA) <= AxRankListSystem::kSlotBytes &&
+              sizeof(FAMILY_ARES_RANKING_DATA) <= AxRankListSystem::kSlotBytes &&
+              sizeof(FFT_RANKING_DATA) <= AxRankListSystem::kSlotBytes &&
+              sizeof(FAMILY_KOF_RANKING_DATA) <= AxRankListSystem::kSlotBytes);
+
+// A text field up to its first zero byte, as every message text is read.
+template <size_t N>
+std::string FieldText(const char (&field)[N]) {
+  return NetMsgBody(field, int(N)).Text(0, N);
+}
 
 }  // namespace
 
-AxRankListSystem& AxRankListSystem::Instance() {
-  static AxRankListSystem instance;
-  return instance;
+void AxTTTRankData::SetValue(const TTT_RANKING_DATA& data, int32_t rank) {
+  ullPlayerId = data.actor_rid;
+  iNo = rank;
+  sName = FieldText(data.actor_name);
+  iLevel = int32_t(data.actor_level);
+  iJob = 0;
+  sGuildName = FieldText(data.family_name);
+  iPassLevel = int32_t(data.last_level);
+  iChange = 0;
 }
+
+void AxMarsRankData::SetValue(const ACTOR_ARES_RANKING_DATA& data, int32_t rank) {
+  ullPlayerId = data.actor_rid;
+  iNo = rank;
+  sName = FieldText(data.actor_name);
+  iLevel = data.actor_level;
+  iJob = data.career;
+  sGuildName = FieldText(data.family_name);
+  iScore = data.score;
+  iWin = data.win_time;
+  iLose = data.lose_time;
+  iChange = 0;
+}
+
+void AxGuildRankData::SetValue(const FAMILY_EXP_RANKING_DATA& data, int32_t rank) {
+  ullGuildId = data.family_rid;
+  iNo = rank;
+  sGuildName = FieldText(data.family_name);
+  sMasterName = FieldText(data.family_shaika);
+  iGuildLevel = data.family_level;
+  iGuildPlayerNums = data.family_member;
+  iGuildScore = data.family_exp;
+  iChange = data.ranking_change;
+}
+
+void AxMarsGuildRankData::SetValue(const FAMILY_ARES_RANKING_DATA& data, int32_t rank) {
+  ullGuildId = data.family_rid;
+  iNo = rank;
+  sGuildName = FieldText(data.family_name);
+  sMasterName = FieldText(data.shaikh_name);
+  iGuildLevel = data.family_level;
+  iGuildScore = data.score;
+  iWin = data.win_times;
+  iLose = data.lose_times;
+  iChange = 0;
+}
+
+void AxStrongHoldMatchRankData::SetValue(const FFT_RANKING_DATA& data, int32_t rank) {
+  ullGuildId = data.family_rid;
+  iNo = rank;
+  sGuildName = FieldText(data.family_name);
+  sMasterName = FieldText(data.shaikh_name);
+  iGuildLevel = data.family_level;
+  iGuildScore = data.score;
+  iWin = data.win_time;
+  iLose = data.lose_time;
+  iChange = 0;
+}
+
+void AxKOFRankData::SetValue(const FAMILY_KOF_RANKING_DATA& data, int32_t rank) {
+  ullGuildId = data.family_rid;
+  iNo = rank;
+  sGuildName = FieldText(data.family_name);
+  sMasterName = FieldText(data.shaikh_name);
+  iGuildLevel = data.family_level;
+  iKOFScore = data.score;
+  iWin = data.win_time;
+  iLose = data.lose_time;
+}
+
+AxRankListSystem::AxRankListSystem()
+    : m_ttt(RANK_TTT_MAX),
+      m_mars(RANK_MARS_MAX),
+      m_guild(RANK_GUILD_MAX),
+      m_marsGuild(RANK_MARSGUILD_MAX),
+      m_match(RANK_MATCH_MAX),
+      m_kof(RANK_KOF_MAX) {}
+
+AxRankListSystem& AxRankListSystem::Instance() { return Get(); }
 
 int32_t AxRankListSystem::BoardOf(uint32_t tab, int32_t column) {
   if (tab >= uint32_t(kTabCount) || column < 0 || column >= kTabs[tab].columns) return -1;
@@ -87,6 +181,103 @@ void AxRankListSystem::RequestFamilyRank(uint64_t familyKey) {
   if (sent) m_familyKey = familyKey;
 }
 
+void AxRankListSystem::ReqRankData(int32_t type, int32_t subList, int32_t start) {
+  if (type < 0) return;
+  RequestPage(uint32_t(type), subList, start);
+}
+
+void AxRankListSystem::ReqMyRank(int32_t type, int32_t subList) {
+  if (type < 0) return;
+  RequestRankByKey(uint32_t(type), subList, GetMainPlayerId());
+}
+
+void AxRankListSystem::ReqMyGuildRank(int32_t type, int32_t subList) {
+  if (type < 0) return;
+  RequestRankByKey(uint32_t(type), subList, FamilySystem::GetFamilyId());
+}
+
+int32_t AxRankListSystem::GetRankCount(int32_t type, int32_t subList) const {
+  return type < 0 ? 0 : GetTotal(uint32_t(type), subList);
+}
+
+int32_t AxRankListSystem::GetMyRank(int32_t type, int32_t subList) const {
+  return type < 0 ? 0 : GetSelfRank(uint32_t(type), subList);
+}
+
+template <class Row>
+const Row& AxRankListSystem::RowOf(const Pages<Row>& pages, int32_t subList, int32_t index) {
+  static const Row empty;
+  if (subList < 0 || size_t(subList) >= pages.size() || index < 0) return empty;
+  const auto page = pages[size_t(subList)].find(index / RANK_PAGE_NUM);
+  return page == pages[size_t(subList)].end() ? empty : page->second[size_t(index % RANK_PAGE_NUM)];
+}
+
+const AxTTTRankData& AxRankListSystem::GetTTTRankData(int32_t subList, int32_t index) const {
+  return RowOf(m_ttt, subList, index);
+}
+const AxMarsRankData& AxRankListSystem::GetMarsRankData(int32_t subList, int32_t index) const {
+  return RowOf(m_mars, subList, index);
+}
+const AxGuildRankData& AxRankListSystem::GetGuildRankData(int32_t subList, int32_t index) const {
+  return RowOf(m_guild, subList, index);
+}
+const AxMarsGuildRankData& AxRankListSystem::GetMarsGuildRankData(int32_t subList, int32_t index) const {
+  return RowOf(m_marsGuild, subList, index);
+}
+const AxStrongHoldMatchRankData& AxRankListSystem::GetStrongHoldMatchRankData(int32_t subList, int32_t index) const {
+  return RowOf(m_match, subList, index);
+}
+const AxKOFRankData& AxRankListSystem::GetKOFRankData(int32_t subList, int32_t index) const {
+  return RowOf(m_kof, subList, index);
+}
+
+// Ranks start + 1 .. start + count from slots 0 .. count - 1; the pages they fall in are made of
+// default rows when new.
+template <class Row, class Record>
+void AxRankListSystem::File(Pages<Row>& pages, int32_t subList, const NetMsgBody& body, uint64_t start,
+                            size_t count) {
+  auto& held = pages[size_t(subList)];
+  std::array<Row, RANK_PAGE_NUM>* page = nullptr;
+  int64_t pageNumber = -1;
+  for (size_t slot = 0; slot < count; ++slot) {
+    const uint64_t index = start + slot;  // 0-based: the rank minus 1
+    const int64_t number = int64_t(index / uint64_t(RANK_PAGE_NUM));
+    if (number > INT32_MAX) return;
+    if (number != pageNumber) {
+      pageNumber = number;
+      page = &held[int32_t(number)];
+    }
+    Record record{};
+    body.Copy(kSlotsOffset + slot * kSlotBytes, &record, sizeof record);
+    (*page)[size_t(index % uint64_t(RANK_PAGE_NUM))].SetValue(record, int32_t(index + 1));
+  }
+}
+
+void AxRankListSystem::OnRankData(const NetMsgBody& body) {
+  if (body.Size() == 0) return;
+  const uint32_t board = body.U32(4);
+  int32_t type = -1, subList = -1;
+  if (board < uint32_t(kBoardCount)) FindBoard(int32_t(board), type, subList);
+  if (type < 0) return;
+  const uint64_t start = body.U32(12);
+  const size_t count = body.Count(body.U32(16), kAnswerSlots, kSlotsOffset, kSlotBytes);
+  switch (type) {
+    case RANK_TYPE_TTT: File<AxTTTRankData, TTT_RANKING_DATA>(m_ttt, subList, body, start, count); break;
+    case RANK_TYPE_MARS: File<AxMarsRankData, ACTOR_ARES_RANKING_DATA>(m_mars, subList, body, start, count); break;
+    case RANK_TYPE_GUILD: File<AxGuildRankData, FAMILY_EXP_RANKING_DATA>(m_guild, subList, body, start, count); break;
+    case RANK_TYPE_MARSGUILD:
+      File<AxMarsGuildRankData, FAMILY_ARES_RANKING_DATA>(m_marsGuild, subList, body, start, count);
+      break;
+    case RANK_TYPE_MATCH:
+      File<AxStrongHoldMatchRankData, FFT_RANKING_DATA>(m_match, subList, body, start, count);
+      break;
+    case RANK_TYPE_KOF: File<AxKOFRankData, FAMILY_KOF_RANKING_DATA>(m_kof, subList, body, start, count); break;
+    default: return;
+  }
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "RankListDataChanged", type, subList,
+                                int32_t(start / uint64_t(RANK_PAGE_NUM)));
+}
+
 int32_t AxRankListSystem::GetSelfRank(uint32_t tab, int32_t column) const {
   const int32_t board = BoardOf(tab, column);
   return board < 0 ? 0 : m_index[board];
@@ -106,14 +297,25 @@ bool AxRankListSystem::OnKeyAnswer(const void* body, size_t length) {
     if (answer.type < uint32_t(kBoardCount)) {
       m_index[answer.type] = answer.index;
       m_total[answer.type] = answer.total;
+      int32_t type = -1, subList = -1;
+      FindBoard(int32_t(answer.type), type, subList);
+      if (type >= 0) GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "RankListSelfInfoChanged", type, subList);
     }
     return false;
   }
-  return answer.cbdata[0] == kFamilyRankTag && answer.type == uint32_t(RANKING_BOARD_FAMILY_EXP) &&
-         answer.key == m_familyKey;
+  const bool family = answer.cbdata[0] == kFamilyRankTag &&
+                      answer.type == uint32_t(RANKING_BOARD_FAMILY_EXP) && answer.key == m_familyKey;
+  if (family) GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "RankListFamilyRankChanged", answer.index);
+  return family;
 }
 
-void AxRankListSystem::Clear() {
+void AxRankListSystem::ClearAllRankData() {
+  for (auto& held : m_ttt) held.clear();
+  for (auto& held : m_mars) held.clear();
+  for (auto& held : m_guild) held.clear();
+  for (auto& held : m_marsGuild) held.clear();
+  for (auto& held : m_match) held.clear();
+  for (auto& held : m_kof) held.clear();
   std::fill(std::begin(m_index), std::end(m_index), 0);
   std::fill(std::begin(m_total), std::end(m_total), 0);
   m_familyKey = 0;

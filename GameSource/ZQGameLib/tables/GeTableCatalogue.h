@@ -52,7 +52,7 @@
   X(  33, "instance_config.rbin",                 tagINSTANCE_CONFIG,                Hand,   36, Int0,   AxInstanceConfigTable,               Gen) \
   X(  34, "res_instance_custom_reward_tip.rbin",  tagRES_INSTANCE_CUSTOM_REWARD_TIP, Gen,    12, Int0,   AxInstanceCustomRewardTable,         Gen) \
   X(  35, "res_pztalk_reward.rbin",               tagRES_PZTALK_REWARD_CFG,          Hand,    12, None,   AxInstanceHWRewardTable,             Hand) \
-  X(  36, "res_actor_ares.rbin",                  tagRES_ACTOR_ARES,                 Gen,    28, Int0,   AxInstanceArenaTable,                Gen) \
+  X(  36, "res_actor_ares.rbin",                  tagRES_ACTOR_ARES,                 Hand,   28, Int0,   AxInstanceArenaTable,                Gen) \
   X(  43, "res_circle_basic_reward.rbin",         tagres_circle_basic_reward,        Hand,   44, Own,    AxCircleBasicRewardTable,            Hand) \
   X(  44, "res_circle_quest_group.rbin",          tagres_circle_quest_group,         Hand,  804, Int0,   AxCircleQuestGroupTable,             Gen) \
   X(  45, "res_circle_quest_select.rbin",         tagres_circle_quest_select,        Hand,  140, Own,    AxCircleQuestSelectTable,            Hand) \
@@ -196,7 +196,7 @@
   X( 197, "family_challenge_cost.rbin",           tagFAMILY_CHALLENGE_COST,          Gen,    12, Int0,   AxFamilyChallengeCostTable,          Gen) \
   X( 198, "family_challenge_cfg.rbin",            tagFAMILY_CHALLENGE_CFG,           Hand,   20, None,   AxFamilyChallengeCfgTable,           Hand) \
   X( 199, "res_talent.rbin",                      tagres_talent,                     Hand,   80, Int0,   AxTalentTable,                       Hand) \
-  X( 200, "res_system_mail.rbin",                 tagRES_MAIL_INFO,                  Gen,    72, Int0,   AxSystemMailTable,                   Gen) \
+  X( 200, "res_system_mail.rbin",                 tagRES_MAIL_INFO,                  Hand,   72, Int0,   AxSystemMailTable,                   Gen) \
   X( 201, "levelup_actor_job.rbin",               taglevelup_actor_job,              Hand,    60, Own,    AxActorAttributeTable,               Hand) \
   X( 202, "res_cbe_spell.rbin",                   tagres_cbe_spell,                  Hand,   20, Int0,   AxCbeSpellTable,                     Gen) \
   X( 203, "res_cbe_combo_reward.rbin",            tagres_cbe_combo_reward,           Gen,     8, Int0,   AxCbeComboRewardTable,               Gen) \

@@ -448,6 +448,27 @@ struct tagRES_BOSS_VIEW {
                               &R::avatarBgImage, &R::mapIconImage, &R::rewardIds>;
 };
 
+// Table 36: an arena level and the award mail of each result kind 1..4 (-1: none).
+struct tagRES_ACTOR_ARES {
+  int32_t level;
+  int32_t awardMailIds[4];
+  int32_t unused[2];
+  using R = tagRES_ACTOR_ARES;
+  using Fields = GeRbinFields<&R::level, &R::awardMailIds, &R::unused>;
+};
+
+// Table 200: a system mail: its id, three fields the client does not read, the money's type and
+// amount and four attachments of (type, id, count); type 0 is none.
+struct tagRES_MAIL_INFO {
+  int32_t id;
+  int32_t unused[3];
+  int32_t moneyType;
+  int32_t moneyNum;
+  int32_t attachments[12];
+  using R = tagRES_MAIL_INFO;
+  using Fields = GeRbinFields<&R::id, &R::unused, &R::moneyType, &R::moneyNum, &R::attachments>;
+};
+
 // Table 210: a boss reward: its id and five (item type, item id) pairs.
 struct tagRES_BOSS_VIEW_REWARD {
   int32_t id;

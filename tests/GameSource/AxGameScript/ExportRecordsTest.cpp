@@ -143,9 +143,9 @@ TEST(ExportRecords, IndexedGettersGiveNeutralValuesOutsideTheirRanges) {
 
 TEST(ExportRecords, ConstructorsSetTheirDefaults) {
   const ArenaResultInfo arena;
-  EXPECT_EQ(arena.times[3], 1800);
-  EXPECT_EQ(arena.secondResult, 2);
-  EXPECT_EQ(ArenaResultItem().firstResult, 3);
+  EXPECT_EQ(arena.GetAllTimes(), 1800);
+  EXPECT_EQ(arena.GetPlayer2Result(), E_ARENA_LOSE);
+  EXPECT_EQ(ArenaResultItem().GetAres1Result(), E_ARENA_DRAW);
   const AIMoveData move(GePoint3{1.0f, 2.0f, 3.0f}, 4.0f, true, 5, 6);
   EXPECT_EQ(move.m_kType, AI_ACTION_MOVE);
   EXPECT_EQ(move.m_iIdleAnimation, 6);

@@ -42,6 +42,7 @@
 // later he cancels the trade, and two seconds after that the tower record (14601: level 12, one
 // normal entry today) and its level's start with a minute left come. The tower's enter request is
 // answered as SampleTower.h tells.
+// The rank requests and, with --team, the arena's sign-up and fight round: SampleRanks.h.
 // With --team, two seconds into the world the sample map's fort war starts (13141: the sample
 // fort held by the sample family, state 0 for ten minutes), and ten seconds later it is over (5);
 // with --steps (with or without --team) it starts at the word "fort-war" and ends at "fort-war-end".
@@ -168,6 +169,7 @@
 #include "tests/support/sampleserver/SampleWorldSystems.h"
 #include "tests/support/sampleserver/SampleSceneTexts.h"
 #include "tests/support/sampleserver/SampleToDo.h"
+#include "tests/support/sampleserver/SampleRanks.h"
 #include "tools/rbin/SampleTables.h"
 #include "net/proto/UisetActorLayout.h"
 #include "zqproto.h"
@@ -1589,6 +1591,7 @@ int main(int argc, char** argv) {
     if (auto answers = sampleverifycode::Answers(p); !answers.empty()) return answers;
     if (auto answers = samplemail::Answers(p); !answers.empty()) return answers;
     if (auto answers = sampletrade::Answers(p); !answers.empty()) return answers;
+    if (auto answers = sampleranks::Answers(p); !answers.empty()) return answers;
     if (p.msgid == CAPITOL_WAR_MSGID_SYNC_ALL_REQ) {
       capitolsAsked = true;
       return {};
@@ -1876,6 +1879,7 @@ int main(int argc, char** argv) {
   bool portalSent = false;
   bool deathSent = false;
   int32_t fortWarSends = 0;
+  int32_t arenaStep = 0;  // 1: signed up, 2: the fight round sent
   bool capitolsSent = false;
   bool towerResultSent = false;
   bool worldSystemsSent = false;  // the memory gate's sync and the drift bottle
@@ -2117,6 +2121,21 @@ int main(int argc, char** argv) {
           {{SCENE_MSGID_TTT, sampletower::ResultBody()}, {SCENE_MSGID_TTT, sampletower::EnterCountsBody(2)}}));
       std::printf("sample_server: %s\n", sent ? "the tower level's result (14601: passed in 240 s) is sent"
                                               : "no client for the tower's result");
+      std::fflush(stdout);
+    }
+    // With --team the arena: the role's sign-up, then a fight round (SampleRanks.h).
+    if (team && entered && arenaStep == 0 && Now() - enteredAt >= sampleranks::kDelay) {
+      arenaStep = 1;
+      const int32_t now = int32_t(Now() - g_timeSetUpAt);  // the client's seconds count from the time set-up
+      const bool sent =
+          server.SendData(serverpkt::Merged({{ARES_MSGID_SELF_SIGN_INFO_SYNC, sampleranks::SignUpBody(now)}}));
+      std::printf("sample_server: %s\n", sent ? "the arena sign-up (15306) is sent" : "no client for the arena sign-up");
+      std::fflush(stdout);
+    }
+    if (team && entered && arenaStep == 1 && Now() - enteredAt >= sampleranks::kDelay + sampleranks::kFightDelay) {
+      arenaStep = 2;
+      const bool sent = server.SendData(serverpkt::Merged(sampleranks::FightRound()));
+      std::printf("sample_server: %s\n", sent ? "an arena fight round (5112: start, result) is sent" : "no client for the arena fight");
       std::fflush(stdout);
     }
     if (entered && capitolsAsked && !capitolsSent && steps.Held() && steps.Said("capitol-list")) {

@@ -1,0 +1,46 @@
+-- The sample's rank boards and arena: on the first map entry the tower board's first page and
+-- the player's own place on it are asked for; the rows and the place are logged as they come,
+-- and so are the arena's sign-up changes and the fight's result.
+local asked = false
+RegisterEvent("EnterMap", function()
+  if asked or not GameScript then
+    return
+  end
+  asked = true
+  GameScript.ReqRankData(GameScript.RANK_TYPE_TTT, 0, 0)
+  GameScript.ReqMyRank(GameScript.RANK_TYPE_TTT, 0)
+  Log_Log("Script", 100, "RankList: the tower board's first page and the own place are asked for")
+end)
+
+RegisterEvent("RankListDataChanged", function(kind, subList, page)
+  if kind ~= GameScript.RANK_TYPE_TTT then
+    return
+  end
+  local first = page * GameScript.RANK_PAGE_NUM
+  for index = first, first + 99 do
+    local row = GameScript.GetTTTRankData(subList, index)
+    if row.iNo == 0 then
+      break
+    end
+    Log_Log("Script", 100, string.format("RankListRow %d %s level %d floor %d", row.iNo, row.sName, row.iLevel,
+      row.iPassLevel))
+  end
+end)
+
+RegisterEvent("RankListSelfInfoChanged", function(kind, subList)
+  Log_Log("Script", 100, string.format("RankListSelfInfo %d of %d", GameScript.GetMyRank(kind, subList),
+    GameScript.GetRankCount(kind, subList)))
+end)
+
+RegisterEvent("ArenaSignStateChanged", function(state, _, wait)
+  Log_Log("Script", 100, string.format("ArenaSignStateChanged %d wait %d", state, wait or 0))
+end)
+
+RegisterEvent("ArenaResultUpdated", function(info)
+  if not info then
+    return
+  end
+  Log_Log("Script", 100, string.format("ArenaResultUpdated %d %s %d %s %d score %d reward %s", info:GetResult(),
+    info:GetPlayer1Name(), info:GetPlayer1Damage(), info:GetPlayer2Name(), info:GetPlayer2Damage(),
+    info:GetGainScore(), tostring(info:GetHasReward())))
+end)

@@ -1,0 +1,115 @@
+// The sample server's rank boards and arena: a page request of the tower board (14500) is logged
+// with its 12 bytes and answered (14501) with 20 rows from rank 1 (the role third); a key request
+// (14525) is logged with its 268 bytes and answered (14506) with rank 3 of 20 and the request's
+// echoed bytes. With --team the role is signed up for the arena (15306) kDelay seconds into the
+// world and a fight round follows a second later (5112: the start event, then a won result).
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/support/SampleWorldBodies.h"
+#include "tests/support/ServerPacketBuilder.h"
+#include "zqproto.h"
+
+namespace sampleranks {
+
+inline constexpr uint32_t kRows = 20;
+inline constexpr int32_t kOwnRank = 3;
+inline constexpr double kDelay = 3.0, kFightDelay = 1.0;
+inline constexpr char kOpponent[] = "\xB6\xD4\xCA\xD6";  // the opponent
+
+inline std::string Hex(const serverpkt::Bytes& body, size_t n) {
+  std::string out;
+  char b[3];
+  for (size_t i = 0; i < n && i < body.size(); ++i) {
+    std::snprintf(b, sizeof b, "%02x", unsigned(body[i]));
+    out += b;
+  }
+  return out;
+}
+
+// The tower board's rows: the role third, sample players around her.
+inline serverpkt::Bytes TowerPage(uint32_t board, uint32_t start) {
+  RANKING_DATA_RSP answer{};
+  answer.type = board;
+  answer.total_size = kRows;
+  answer.start_index = start;
+  answer.size = start < kRows ? kRows - start : 0;
+  for (uint32_t i = 0; i < answer.size; ++i) {
+    TTT_RANKING_DATA row{};
+    const uint32_t rank = start + i + 1;
+    if (int32_t(rank) == kOwnRank) {
+      row.actor_rid = sampleworld::kRoleId;
+      std::snprintf(row.actor_name, sizeof row.actor_name, "%s", sampleworld::kRoleName);
+    } else {
+      row.actor_rid = 0x0001000000000200ull + rank;
+      std::snprintf(row.actor_name, sizeof row.actor_name, "\xCD\xE6\xBC\xD2%u", rank);  // "player" and the rank
+    }
+    row.actor_level = 60 - rank;
+    row.last_level = 40 - rank;
+    row.best_time = 300 + 10 * rank;
+    std::memcpy(answer.slots + i * 84, &row, sizeof row);
+  }
+  return serverpkt::BodyOf(answer);
+}
+
+inline std::vector<serverpkt::Bytes> Answers(const serverpkt::ClientPacket& p) {
+  if (p.msgid == RANKING_MSGID_RANKING_DATA_REQ) {
+    RANKING_DATA_REQ req{};
+    std::memcpy(&req, p.body.data(), std::min(p.body.size(), sizeof req));
+    std::printf("sample_server: rank page request (14500) bytes %s\n", Hex(p.body, 12).c_str());
+    std::printf("sample_server: the board's page (14501: %u rows) answers it\n", kRows);
+    std::fflush(stdout);
+    return {serverpkt::Merged({{RANKING_MSGID_RANKING_DATA_RSP, TowerPage(req.type, req.start_index)}})};
+  }
+  if (p.msgid == RANKING_MSGID_RANKING_KEY_REQ) {
+    RANKING_KEY_REQ req{};
+    std::memcpy(&req, p.body.data(), std::min(p.body.size(), sizeof req));
+    std::printf("sample_server: rank key request (14525) bytes %s\n", Hex(p.body, 268).c_str());
+    std::printf("sample_server: the own place (14506: %d of %u) answers it\n", kOwnRank, kRows);
+    std::fflush(stdout);
+    RANKING_KEY_RSP answer{};
+    answer.key = req.key;
+    answer.type = req.type;
+    answer.index = kOwnRank;
+    answer.total = int32_t(kRows);
+    std::memcpy(answer.cbdata, req.cbdata, sizeof answer.cbdata);
+    return {serverpkt::Merged({{RANKING_MSGID_RANKING_KEY_RSP, serverpkt::BodyOf(answer)}})};
+  }
+  return {};
+}
+
+// The role's sign-up, her wait ending a minute after now (the seconds the client counts).
+inline serverpkt::Bytes SignUpBody(int32_t now) {
+  ARES_SELF_SIGN_INFO sign{};
+  sign.sign_time = now;
+  sign.estimate_time = now + 60;
+  return serverpkt::BodyOf(sign);
+}
+
+// The fight round: the start event, then the role's win over the opponent.
+inline std::vector<serverpkt::Message> FightRound() {
+  ACTOR_ARES_SYNC start{};
+  start.type = 1;
+  start.data.event.event_type = 2;  // the fight starts
+  ACTOR_ARES_SYNC result{};
+  result.type = 3;
+  AARES_RESULT& r = result.data.result;
+  r.result = 1;
+  r.last_time = 95;
+  r.quit_timeout = 30;
+  std::snprintf(r.damage[0].name, sizeof r.damage[0].name, "%s", sampleworld::kRoleName);
+  r.damage[0].result = 1;
+  r.damage[0].damage = 4200;
+  std::snprintf(r.damage[1].name, sizeof r.damage[1].name, "%s", kOpponent);
+  r.damage[1].result = 2;
+  r.damage[1].damage = 2600;
+  r.gain_score = 15;
+  r.rewarded = 1;
+  return {{SC_MSGID_ACTOR_ARES, serverpkt::BodyOf(start)}, {SC_MSGID_ACTOR_ARES, serverpkt::BodyOf(result)}};
+}
+
+}  // namespace sampleranks
