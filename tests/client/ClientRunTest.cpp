@@ -7254,6 +7254,8 @@ TEST_F(ClientRunTest, TheSampleFamilysHistoryIsLoggedKeptInItsFileAndReadBackNex
   const std::string where = fs::relative(file, data_).string();
   EXPECT_EQ(where, "userdata/family23057.data");
   // The next run reads the lines back when the family's record comes; the server's list adds none.
+  // A fresh server log (the server's port is read from it) and frames; the user data stays.
+  fs::remove(root_ / "server.log", ec_);
   fs::remove_all(root_ / "shots", ec_);
   worldSteps_ = "wait-gone LoadingProgressbar\nwait 5\nkey 70\nwait 2\n";
   frames.clear();

@@ -17,6 +17,7 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "base/GeGbk.h"
+#include "engine/config/GeIniDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/fs/UBinaryReader.h"
 #include "engine/fs/UBinaryWriter.h"
@@ -324,8 +325,11 @@ std::string FamilySystem::GetFamilyEventText() const {
 void FamilySystem::SaveHistory() {
   const uint64_t familyId = RecordFamilyId();
   if (familyId == 0) return;
+  // A new user folder is made first (a fresh install has none).
+  const std::string name = HistoryFileName(familyId);
+  CreatePathDirectories(name);
   NiPointer<UBinaryWriter> writer(new UBinaryWriter());
-  if (!writer->Open(HistoryFileName(familyId).c_str())) return;
+  if (!writer->Open(name.c_str())) return;
   writer->Write32(uint32_t(vecHistory.size()));
   for (const HistoryEntry& entry : vecHistory) writer->WriteBytes(entry.event, kHistoryEventSize);
 }
