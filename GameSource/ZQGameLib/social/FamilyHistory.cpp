@@ -32,10 +32,14 @@ constexpr size_t kEventUnionAt = 5;
 constexpr size_t kArgumentBytes = 127;
 constexpr size_t kSentenceBytes = 511;
 
-// The event list answer: max_count, event_count, then the events.
+// The event list answer: max_count, event_count, then the events (event_list).
 constexpr size_t kListCountAt = 4, kListAt = 8;
 
-// Fields of the event records, from the record's start.
+// Fields of the event records, from the record's start: FAMILY_EVENT_NPC {npc_type_id,
+// family_name[16], actor_name[32], rob_family_money}, FAMILY_EVENT_MEMBER_ACTION {actor_name[32],
+// action_type, parameter_1, parameter_2}, FAMILY_EVENT_MEMBER_ADD_SCAR {actor_name[32],
+// family_name[16]}, FAMILY_EVENT_CRAFT_SKILL {actor_name[32], type, level}; FAMILY_EVENT_FAMILY_DEAD
+// holds inactive_time.
 namespace ev {
 constexpr size_t kNpcType = 0, kNpcFamily = 4, kNpcActor = 20, kNpcRobMoney = 52;
 constexpr size_t kActionActor = 0, kActionType = 32, kActionP1 = 33, kActionP2 = 37;

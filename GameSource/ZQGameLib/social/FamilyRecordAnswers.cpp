@@ -18,7 +18,9 @@
 namespace fb = family_block;
 
 namespace {
-// Fields of the answers, in the order the records pack them.
+// Fields of the answers, in the order the records pack them: 9536 {actor_name, actor_family_name,
+// target_family_name, relation}, 9503 {errcode, cd_time}, 9558 {ret, pztalk_id}, 9579 {max_count,
+// fort_count, fort_list}, 5021 {family_rid, monster_left, monster_count}.
 namespace record_at {
 constexpr size_t kRet = 0, kRetId = 4;                                             // 9512, 9577
 constexpr size_t kKickActor = 8, kKickTargetId = 64, kKickTarget = 72;             // 9578

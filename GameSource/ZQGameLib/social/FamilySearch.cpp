@@ -20,6 +20,8 @@ namespace {
 constexpr size_t kRowsPerPage = 14;
 constexpr size_t kMaxJoinRows = 20, kMaxApplications = 10;
 
+// 9522 {ret, page_no, total_count, family_count, family_list}, 9555 {ret, leave_family_ts}, 9572 {ret,
+// count, join_list}, 9582 {ret, actor_num, actor_list, cur_idx}.
 namespace search_at {
 constexpr size_t kRet = 0, kJoinName = 4;                                          // 9569, 9570
 constexpr size_t kPage = 4, kTotal = 8, kFamilyCount = 12, kFamilies = 16;         // 9522
@@ -29,7 +31,8 @@ constexpr size_t kActorNum = 4, kActors = 8, kCurIdx = kActors + 10 * 57;       
 }  // namespace search_at
 constexpr size_t kSearchNameBytes = 16;
 
-// SUMMARY_INFO fields.
+// SUMMARY_INFO fields: family_rid, family_name, family_level, family_exp, create_time, shaikh_name,
+// total_count, online_count, member_aver_level, member_min_level, fort_count, public_notice.
 namespace search_row {
 constexpr size_t kId = 0, kName = 8, kLevel = 24, kExp = 28, kCreate = 32, kShaikh = 36, kTotal = 68, kOnline = 72,
                  kAverLevel = 76, kMinLevel = 80, kForts = 84, kNotice = 88;

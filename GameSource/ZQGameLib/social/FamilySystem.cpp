@@ -173,6 +173,7 @@ bool FamilySystem::OnInfoRsp(const NetMsgBody& body) {
   m_received.Take("FamilySystem::OnInfoRsp", body);
   const uint64_t self = GetMainPlayerId();
   if (self == 0 || body.Size() == 0) return false;
+  // The player's sum_cont before the new record.
   const int32_t oldSum = FindFamilyData(self) ? GetMemberById(self).iSum_cont : 0;
   GeFamilyData* family = GetOrCreateFamilyData(self);
   if (!family) return false;
@@ -193,7 +194,9 @@ bool FamilySystem::OnInfoRsp(const NetMsgBody& body) {
 }
 
 namespace {
-// The relation list's entries as far as the body holds them, at most FamilySystem::kMaxRelations.
+// The relation list's entries as far as the body holds them, at most FamilySystem::kMaxRelations
+// (each {family_rid, family_level, family_name, family_total_member, family_online_member,
+// last_pay_time, family_totem_map_id}).
 std::vector<uint8_t> RelationEntries(int32_t count, const NetMsgBody& list, uint32_t& kept) {
   kept = uint32_t(list.Count(uint64_t(std::max(count, 0)), FamilySystem::kMaxRelations, 0, family_block::kRelationSize));
   std::vector<uint8_t> bytes(kept * family_block::kRelationSize);

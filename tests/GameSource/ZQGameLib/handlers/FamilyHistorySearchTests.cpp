@@ -583,4 +583,48 @@ TEST_F(FamilyFixture, RecordAnswersUpdateTheLeaderDutiesVoiceRoomFortsAndCustomD
   EXPECT_EQ(scripts.Recorder().Count("SwitchScriptPanel"), 1u);
 }
 
+TEST_F(FamilyFixture, RelationAndBuildingAnswersAskForTheListsOrTheDataAgain) {
+  ASSERT_TRUE(Answer(kOwnFamily));
+  GetOrCreateBaseInfoData(kSelf)->SetFamily(kOwnFamily, "clan");
+  Bytes change(100, 0);
+  std::memcpy(change.data(), "Mate", 4);
+  std::memcpy(change.data() + 32, "clan", 4);
+  std::memcpy(change.data() + 64, "Wolves", 6);
+  PutLeU32(change.data(), 96, 2);
+  net.Clear();
+  family.OnBcChangeRelation(Body(change));
+  ASSERT_EQ(Events("FamilyRelationChange").size(), 1u);
+  const LuaRecorder::Call call = Events("FamilyRelationChange")[0];
+  ASSERT_EQ(call.args.size(), 5u);
+  EXPECT_EQ(call.args[1].number, 2);
+  EXPECT_EQ(call.args[2].text + "/" + call.args[3].text + "/" + call.args[4].text, "Mate/clan/Wolves");
+  EXPECT_EQ(net.Sent().size(), 2u) << "the friend and the enemy lists";
+  // The watch answer asks for both only when it succeeded; the building answer for the data.
+  struct Case {
+    void (FamilySystem::*answer)(const NetMsgBody&);
+    int32_t ret;
+    size_t sent;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {{&FamilySystem::OnRelationWatchRsp, 0, 2, {}},
+                        {&FamilySystem::OnRelationWatchRsp, 6004, 0, {"#6004()"}},
+                        {&FamilySystem::OnBuildRsp, 0, 1, {}},
+                        {&FamilySystem::OnBuildRsp, 6005, 0, {"#6005()"}},
+                        {&FamilySystem::OnCsUnbindRsp, 0, 1, {}},
+                        {&FamilySystem::OnTotemActivateRsp, 6006, 0, {"#6006()"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ret);
+    net.Clear(), shown.clear();
+    Bytes body(16, 0);
+    PutLeU32(body.data(), 0, uint32_t(c.ret));
+    (family.*c.answer)(Body(body));
+    EXPECT_EQ(net.Sent().size(), c.sent);
+    EXPECT_EQ(shown, c.shown);
+  }
+  // An empty unbind answer is no answer.
+  net.Clear();
+  family.OnCsUnbindRsp(NetMsgBody());
+  EXPECT_TRUE(net.Sent().empty());
+}
+
 }  // namespace familyhistorytest
