@@ -237,7 +237,9 @@ uint64_t RecordFamilyId() {
   return family ? family->GetFamilyId() : 0;
 }
 
-std::string EventKey(const uint8_t* event) { return std::string(reinterpret_cast<const char*>(event), kHistoryEventSize); }
+std::string_view EventKey(const uint8_t* event) {
+  return std::string_view(reinterpret_cast<const char*>(event), kHistoryEventSize);
+}
 
 void FireEventChange(bool one) { GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "FamilyEventChange", one); }
 
@@ -298,11 +300,15 @@ void FamilySystem::AddHistoryEvent(const uint8_t* event) {
     if (held != m_historyIndex.end() && --held->second == 0) m_historyIndex.erase(held);
     vecHistory.erase(vecHistory.begin());
   }
-  ++m_historyIndex[EventKey(entry.event)];
+  const auto same = m_historyIndex.find(EventKey(entry.event));
+  if (same != m_historyIndex.end()) ++same->second;
+  else m_historyIndex.emplace(std::string(EventKey(entry.event)), 1u);
   vecHistory.push_back(std::move(entry));
 }
 
-bool FamilySystem::HasHistoryEvent(const uint8_t* event) const { return m_historyIndex.count(EventKey(event)) != 0; }
+bool FamilySystem::HasHistoryEvent(const uint8_t* event) const {
+  return m_historyIndex.find(EventKey(event)) != m_historyIndex.end();
+}
 
 size_t FamilySystem::AddNewHistoryEvents(const uint8_t* events, size_t count) {
   size_t added = 0;

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -569,8 +570,12 @@ private:
   size_t itCurGather = 0;  // an index into vecGatherBubbles; its size means the end
   std::map<uint8_t, std::string (*)(const uint8_t* unionBytes)> mapEventFormatters;
   std::vector<HistoryEntry> vecHistory;
-  // How often each held event's 61 bytes stand in vecHistory.
-  std::unordered_map<std::string, uint32_t> m_historyIndex;
+  // How often each held event's 61 bytes stand in vecHistory (found by a view of the bytes).
+  struct EventBytesHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>()(bytes); }
+  };
+  std::unordered_map<std::string, uint32_t, EventBytesHash, std::equal_to<>> m_historyIndex;
   uint8_t TempPermission[kPermissionBytes] = {};
   std::string strMiniInfoFamilyName;
   FAMILY_SELF_CREATE_INFO SelfCreateInfo;
