@@ -38,6 +38,22 @@ void DeclareGameScriptFamilyBindings(ScriptBindModuleDecl& m) {
       .Method<&I::SetTotemInfo>("SetTotemInfo", "LUA_FAMILY_MINI_INFO::SetTotemInfo(LUA_FAMILY_MINI_INFO *,int,int,int,int,int,int,int,int,int,int,int)")
       .Method<&I::SetSkillInfo>("SetSkillInfo", "LUA_FAMILY_MINI_INFO::SetSkillInfo(LUA_FAMILY_MINI_INFO *,int,int,int)");
 
+  using S = FAMILY_SEARCH_STRUCT;
+  m.Class<S>("FAMILY_SEARCH_STRUCT", "_p_FAMILY_SEARCH_STRUCT", "FAMILY_SEARCH_STRUCT *")
+      .Constructor<>("FAMILY_SEARCH_STRUCT()")
+      .Attr<&S::ullFamily_rid>("ullFamily_rid", "unsigned long long")
+      .Attr<&S::szFamily_name>("szFamily_name", "std::string")
+      .Attr<&S::iFamily_level>("iFamily_level", "int")
+      .Attr<&S::iFamily_exp>("iFamily_exp", "int")
+      .Attr<&S::iCreate_time>("iCreate_time", "int")
+      .Attr<&S::szShaikh_name>("szShaikh_name", "std::string")
+      .Attr<&S::iTotal_count>("iTotal_count", "int")
+      .Attr<&S::iOnline_count>("iOnline_count", "int")
+      .Attr<&S::iMember_aver_level>("iMember_aver_level", "int")
+      .Attr<&S::iMember_min_level>("iMember_min_level", "int")
+      .Attr<&S::iFort_count>("iFort_count", "int")
+      .Attr<&S::szPublic_notice>("szPublic_notice", "std::string");
+
   using T = ZQFamilySystem;
   m.Class<T>("ZQFamilySystem", "_p_ZQFamilySystem", "ZQFamilySystem *").Constructor<>("ZQFamilySystem::ZQFamilySystem()");
   m.Overloads("ZQFamilySystem_IsFriendFamily",
@@ -118,4 +134,10 @@ void DeclareGameScriptFamilyBindings(ScriptBindModuleDecl& m) {
   m.Function<&T::SetCanTranslate>("ZQFamilySystem_SetCanTranslate", "ZQFamilySystem::SetCanTranslate(bool,int)");
   m.Function<&T::CanTranslate>("ZQFamilySystem_CanTranslate", "ZQFamilySystem::CanTranslate()");
   m.Function<&T::GetTranslateFuncId>("ZQFamilySystem_GetTranslateFuncId", "ZQFamilySystem::GetTranslateFuncId()");
+  m.Function<&T::GetFamilyEventInfoData>("ZQFamilySystem_GetFamilyEventInfoData", "ZQFamilySystem::GetFamilyEventInfoData()");
+  m.Function<&T::SetAllTabListAsCurList>("ZQFamilySystem_SetAllTabListAsCurList", "ZQFamilySystem::SetAllTabListAsCurList()");
+  m.Function<&T::SetRecommendTabListAsCurList>("ZQFamilySystem_SetRecommendTabListAsCurList", "ZQFamilySystem::SetRecommendTabListAsCurList()");
+  m.Function<&T::GetCurListCount>("ZQFamilySystem_GetCurListCount", "ZQFamilySystem::GetCurListCount()");
+  m.Function<&T::GetCurListFamilyInfo>("ZQFamilySystem_GetCurListFamilyInfo", "ZQFamilySystem::GetCurListFamilyInfo(int)");
+  m.Function<&T::GetNextJoinFamilyTime>("ZQFamilySystem_GetNextJoinFamilyTime", "ZQFamilySystem::GetNextJoinFamilyTime()");
 }

@@ -23,3 +23,38 @@ end)
 RegisterEvent("FamilyLevelupSuccess", function(level, name)
   Log_Log("Script", 100, "FamilyLevelupSuccess " .. tostring(level) .. " " .. tostring(name))
 end)
+
+-- The family's history, oldest line first: logged when the family's record brings it from the
+-- family's file and whenever it changes (the lines pair a time and a sentence).
+local loggedHistory = nil
+local function LogFamilyHistory(reason)
+  local text = GameScript.ZQFamilySystem_GetFamilyEventInfoData()
+  if text == loggedHistory then
+    return
+  end
+  loggedHistory = text
+  local lines = {}
+  for time, sentence in string.gmatch(text, "(.-)<br>(.-)<br>") do
+    table.insert(lines, 1, time .. " " .. sentence)
+  end
+  for _, line in ipairs(lines) do
+    Log_Log("Script", 100, "FamilyHistory " .. reason .. " " .. line)
+  end
+end
+RegisterEvent("AxNetFamilySyncInfo", function()
+  LogFamilyHistory("record")
+end)
+RegisterEvent("FamilyEventChange", function(one)
+  LogFamilyHistory("change")
+end)
+
+-- A search page: its number and count, then each family of the current tab.
+RegisterEvent("UpdateJoinFamilyList", function(page, pages)
+  local count = GameScript.ZQFamilySystem_GetCurListCount()
+  Log_Log("Script", 100, "UpdateJoinFamilyList " .. tostring(page) .. "/" .. tostring(pages) .. " rows " .. count)
+  for i = 0, count - 1 do
+    local row = GameScript.ZQFamilySystem_GetCurListFamilyInfo(i)
+    Log_Log("Script", 100, "FamilySearchRow " .. i .. " " .. row.szFamily_name .. " level " .. row.iFamily_level ..
+      " " .. row.szShaikh_name .. " members " .. row.iTotal_count)
+  end
+end)

@@ -7214,6 +7214,64 @@ TEST_F(ClientRunTest, TheSampleFamilysEventListIsAskedForByKey) {
   EXPECT_NE(log.find("sample_server: family event list request bytes c8000000\n"), std::string::npos) << log;
 }
 
+// F asks for the family's events: the sample server answers with five events of five kinds and a
+// search page of 14 of its 15 families. The scripts log the five lines oldest first (the tables
+// name the NPC, the building, the fort's map and the live skill) and the page's rows, and the
+// family's file under "UserData" holds the five events. A second run against the same folder logs
+// the lines from that file when the family's record comes, before F asks the server again, whose
+// answer then adds nothing.
+TEST_F(ClientRunTest, TheSampleFamilysHistoryIsLoggedKeptInItsFileAndReadBackNextRun) {
+  const std::vector<std::string> lines = {
+      U8(u8"2025年12月20日  14:0 Wolves 血盟的 狼王 正在攻击 船夫"), U8(u8"2025年12月20日  14:10 议事厅 升级为 2级"),
+      U8(u8"2025年12月20日  14:20 【墨川】据点 攻占成功！"), U8(u8"2025年12月20日  14:30 【云生】加入血盟"),
+      U8(u8"2025年12月20日  14:40 【同伴】将雕刻研发到3级。")};
+  const auto logged = [&](const std::string& reason) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines) out.push_back("FamilyHistory " + reason + " " + line + "\n");
+    return out;
+  };
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait 5\nkey 70\nwait 2\n";
+  std::vector<fs::path> frames;
+  RunResult r = RunIntoTheWorld(2, frames, nullptr, nullptr, "FamilySearchRow 13 ");
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(r.output, logged("change"))) << r.output;
+  EXPECT_EQ(r.output.find("FamilyHistory record"), std::string::npos) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"UpdateJoinFamilyList 1/2 rows 14\n", U8(u8"FamilySearchRow 0 青山 level 3 同伴 members 3\n"),
+                                 U8(u8"FamilySearchRow 13 盟14 level 5 盟主14 members 24\n")}))
+      << r.output;
+  // The family's file, named by its id (0x5A11): the count and the five events.
+  const auto familyFile = [&] {
+    std::string found;
+    for (const auto& entry : fs::recursive_directory_iterator(data_, ec_)) {
+      std::string name = entry.path().filename().string();
+      for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+      if (name == "family23057.data") found = entry.path().string();
+    }
+    return found;
+  };
+  const std::string file = familyFile();
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(fs::file_size(file), 4u + 5 * 61);
+  const std::string where = fs::relative(file, data_).string();
+  EXPECT_EQ(where, "userdata/family23057.data");
+  // The next run reads the lines back when the family's record comes; the server's list adds none.
+  // A fresh server log (the server's port is read from it) and frames; the user data stays.
+  fs::remove(root_ / "server.log", ec_);
+  fs::remove_all(root_ / "shots", ec_);
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait 5\nkey 70\nwait 2\n";
+  frames.clear();
+  r = RunIntoTheWorld(2, frames, nullptr, nullptr, "UpdateJoinFamilyList ");
+  worldSteps_.clear();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::vector<std::string> order = logged("record");
+  order.push_back("ZQFamilySystem_RequestFamilyEventData true");
+  EXPECT_TRUE(InOrder(r.output, order)) << r.output;
+  EXPECT_EQ(r.output.find("FamilyHistory change"), std::string::npos) << r.output;
+  EXPECT_EQ(fs::file_size(file), 4u + 5 * 61);
+}
+
 // Half a second after its system notice the sample server sends a loot roll for the sample goods
 // with the role's choice and the outcome (the role's 120 and the mate's 30, halved as one is above
 // 100), a material stack into the materials bag, a PK mode change refused by level and a PK result with the

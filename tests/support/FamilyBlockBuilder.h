@@ -60,4 +60,102 @@ inline std::vector<uint8_t> FamilyBlock(uint64_t familyId, const std::vector<Mem
   return b;
 }
 
+// ---- the family's events (61 bytes: time, kind, the kind's 56-byte record) and their list answer
+
+inline void PutText(std::vector<uint8_t>& b, size_t at, const std::string& text, size_t width) {
+  std::memcpy(b.data() + at, text.data(), std::min(text.size(), width));
+}
+
+inline std::vector<uint8_t> Event(int32_t time, uint8_t kind) {
+  std::vector<uint8_t> e(family_block::kEventSize, 0);
+  PutLeU32(e.data(), 0, uint32_t(time));
+  e[4] = kind;
+  return e;
+}
+// Kinds 1 to 3: an NPC of a family fought by a player.
+inline std::vector<uint8_t> NpcEvent(int32_t time, uint8_t kind, int32_t npc, const std::string& family,
+                                     const std::string& actor, int32_t money) {
+  std::vector<uint8_t> e = Event(time, kind);
+  PutLeU32(e.data(), 5, uint32_t(npc));
+  PutText(e, 9, family, 16);
+  PutText(e, 25, actor, 32);
+  PutLeU32(e.data(), 57, uint32_t(money));
+  return e;
+}
+// Kinds 4 (a), 5 (a, b), 6 (a, the result byte b), 15 (a) and others of integers at the start.
+inline std::vector<uint8_t> ValueEvent(int32_t time, uint8_t kind, int32_t a, int32_t b = 0) {
+  std::vector<uint8_t> e = Event(time, kind);
+  PutLeU32(e.data(), 5, uint32_t(a));
+  if (kind == 6) e[9] = uint8_t(b);
+  else PutLeU32(e.data(), 9, uint32_t(b));
+  return e;
+}
+// Kind 7: a member's action with its two parameters.
+inline std::vector<uint8_t> MemberActionEvent(int32_t time, const std::string& actor, uint8_t action, int32_t p1 = 0,
+                                              int32_t p2 = 0) {
+  std::vector<uint8_t> e = Event(time, 7);
+  PutText(e, 5, actor, 32);
+  e[37] = action;
+  PutLeU32(e.data(), 38, uint32_t(p1));
+  PutLeU32(e.data(), 42, uint32_t(p2));
+  return e;
+}
+// Kinds 8 to 13 (a family's name), 16 (an actor's name) and 14 (actor, then family).
+inline std::vector<uint8_t> NameEvent(int32_t time, uint8_t kind, const std::string& first,
+                                      const std::string& second = std::string()) {
+  std::vector<uint8_t> e = Event(time, kind);
+  PutText(e, 5, first, kind == 14 || kind == 16 ? 32 : 16);
+  if (kind == 14) PutText(e, 37, second, 16);
+  return e;
+}
+// Kind 17: a live skill researched to a level.
+inline std::vector<uint8_t> SkillEvent(int32_t time, const std::string& actor, int32_t skill, int32_t level) {
+  std::vector<uint8_t> e = Event(time, 17);
+  PutText(e, 5, actor, 32);
+  PutLeU32(e.data(), 37, uint32_t(skill));
+  PutLeU32(e.data(), 41, uint32_t(level));
+  return e;
+}
+// The event list answer (9539): 200 places, count overrides the event count.
+inline std::vector<uint8_t> EventListBody(const std::vector<std::vector<uint8_t>>& events, int64_t count = -1) {
+  std::vector<uint8_t> b(8 + family_block::kMaxEvents * family_block::kEventSize, 0);
+  PutLeU32(b.data(), 0, family_block::kMaxEvents);
+  PutLeU32(b.data(), 4, count < 0 ? uint32_t(events.size()) : uint32_t(count));
+  for (size_t i = 0; i < events.size() && i < family_block::kMaxEvents; ++i)
+    std::memcpy(b.data() + 8 + i * family_block::kEventSize, events[i].data(), family_block::kEventSize);
+  return b;
+}
+
+// ---- the family search (9522): pages of 14 families
+
+struct Summary {
+  uint64_t id = 0;
+  std::string name;
+  int32_t level = 1;
+  std::string leader;
+  int32_t members = 1;
+  int32_t online = 0;
+  int32_t minLevel = 0;
+};
+
+inline std::vector<uint8_t> SearchBody(int32_t ret, int32_t page, int32_t total, const std::vector<Summary>& rows,
+                                       int64_t count = -1) {
+  std::vector<uint8_t> b(16 + 14 * 156, 0);
+  PutLeU32(b.data(), 0, uint32_t(ret));
+  PutLeU32(b.data(), 4, uint32_t(page));
+  PutLeU32(b.data(), 8, uint32_t(total));
+  PutLeU32(b.data(), 12, count < 0 ? uint32_t(rows.size()) : uint32_t(count));
+  for (size_t i = 0; i < rows.size() && i < 14; ++i) {
+    const size_t at = 16 + i * 156;
+    PutU64(b.data(), at, rows[i].id);
+    PutText(b, at + 8, rows[i].name, 16);
+    PutLeU32(b.data(), at + 24, uint32_t(rows[i].level));
+    PutText(b, at + 36, rows[i].leader, 32);
+    PutLeU32(b.data(), at + 68, uint32_t(rows[i].members));
+    PutLeU32(b.data(), at + 72, uint32_t(rows[i].online));
+    PutLeU32(b.data(), at + 80, uint32_t(rows[i].minLevel));
+  }
+  return b;
+}
+
 }  // namespace familytest

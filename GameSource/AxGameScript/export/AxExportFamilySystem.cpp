@@ -91,3 +91,9 @@ void ZQFamilySystem::NotifyOcpdCapitol() { FamilySystem::NotifyOcpdCapitol(); }
 void ZQFamilySystem::SetCanTranslate(bool flag, int32_t funcId) { SetTranslate(flag, funcId); }
 bool ZQFamilySystem::CanTranslate() { return GetFamilySystem()->GetSearchLists().bCanTranslate != 0; }
 int32_t ZQFamilySystem::GetTranslateFuncId() { return GetFamilySystem()->GetSearchLists().iTranslateFuncId; }
+std::string ZQFamilySystem::GetFamilyEventInfoData() { return GetFamilySystem()->GetFamilyEventText(); }
+void ZQFamilySystem::SetAllTabListAsCurList() { GetFamilySystem()->SetAllTabListAsCurList(); }
+void ZQFamilySystem::SetRecommendTabListAsCurList() { GetFamilySystem()->SetRecommendTabListAsCurList(); }
+int32_t ZQFamilySystem::GetCurListCount() { return GetFamilySystem()->GetCurListCount(); }
+FAMILY_SEARCH_STRUCT ZQFamilySystem::GetCurListFamilyInfo(int32_t index) { return GetFamilySystem()->GetCurListFamilyInfo(index); }
+int32_t ZQFamilySystem::GetNextJoinFamilyTime() { return GetFamilySystem()->GetNextJoinFamilyTime(); }

@@ -88,4 +88,12 @@ public:
   static void SetCanTranslate(bool flag, int32_t funcId);
   static bool CanTranslate();
   static int32_t GetTranslateFuncId();
+  // The family's event history, newest line first.
+  static std::string GetFamilyEventInfoData();
+  static void SetAllTabListAsCurList();
+  static void SetRecommendTabListAsCurList();
+  static int32_t GetCurListCount();
+  // index counts from 0 like the list the search answer fills.
+  static FAMILY_SEARCH_STRUCT GetCurListFamilyInfo(int32_t index);
+  static int32_t GetNextJoinFamilyTime();
 };

@@ -50,6 +50,10 @@ static_assert(sizeof(FAMILY_TOURNAMENT_GET_RSP) == 7224 &&
               offsetof(FAMILY_TOURNAMENT_GET_RSP, sign_list) + offsetof(FAMILY_TOURNAMENT_SIGN_LIST, family) == fm::kSignNames &&
               offsetof(FAMILY_TOURNAMENT_GET_RSP, result_list) == fm::kResultCount &&
               offsetof(FAMILY_TOURNAMENT_GET_RSP, map_id) == fm::kTournamentMapId);
+static_assert(sizeof(FAMILY_EVENT_LIST_NODE) == fb::kEventSize && sizeof(FAMILY_EVENT_LIST_RSP) == 8 + 200 * fb::kEventSize &&
+              offsetof(FAMILY_EVENT_LIST_RSP, event_list) == 8);
+static_assert(sizeof(SUMMARY_INFO) == FamilySummaryRow::kSize && offsetof(SUMMARY_INFO, public_notice) == 88 &&
+              offsetof(FAMILY_SEARCH_RSP, family_list) == 16 && sizeof(FAMILY_SEARCH_RSP) == 16 + 14 * 156);
 static_assert(offsetof(FAMILY_TOURNAMENT_SIGN_RSP, result) == fm::kSignResult &&
               offsetof(FAMILY_TOURNAMENT_SCORE_EXCHANGE_RSP, result) == fm::kExchangeResult);
 
@@ -111,15 +115,14 @@ void On_FAMILY_MSGID_INVITE_NOTIFY(const NetMsgBody& body) {
   GetFamilySystem()->OnInviteNotify(AxConvertLinkTags(Cut(text).c_str()), body);
 }
 
-// 9537: friends (1) or enemies (2); then the main player's plate.
+// 9537: friends (1) or enemies (2), other kinds change no list; then the main player's plate.
 void On_FAMILY_MSGID_RELATION_LIST_RSP(const NetMsgBody& body) {
   const int32_t relation = body.I32(fm::kRelationKind);
-  if (relation != 1 && relation != 2) return;
   FamilySystem* family = GetFamilySystem();
   const int32_t count = body.I32(fm::kRelationCount);
   const NetMsgBody list = body.From(fm::kRelationList);
   if (relation == 1) family->OnRelationListRsp(count, list);
-  else family->OnEnemyListRsp(count, list);
+  else if (relation == 2) family->OnEnemyListRsp(count, list);
   if (ManPlayer* self = GetMainPlayer()) self->UpdateNameFromInfo();
 }
 

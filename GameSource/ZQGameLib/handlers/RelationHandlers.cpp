@@ -93,6 +93,9 @@ void InstallSocialWorldHooks() {
   };
   hooks.checkName = &AxCheckNameValidImpl;
   hooks.showHintByCode = [](int32_t category, int32_t code) { ShowHintById(code, nullptr, 0, category); };
+  hooks.showHintByCodeWithArgs = [](int32_t category, int32_t code, const char* const* args, int32_t count) {
+    ShowHintById(code, args, count, category);
+  };
   hooks.formatTextByKey = [](int32_t category, const char* key, const char* const* args, int32_t count) {
     std::string text;
     FormatGameErrorText(text, category, key, args, count);

@@ -31,11 +31,7 @@ constexpr size_t kInviteFamilyAt = 40;  // FAMILY_INVITE_NOTIFY.family_rid
 
 FamilySystem* GetFamilySystem() { return &Singleton<FamilySystem>::Get(); }
 
-FamilySystem::FamilySystem() {
-  // The event kinds whose lines the history formats; each line keeps its time text until the
-  // kind's sentences are built.
-  for (uint8_t kind = 1; kind <= 17; ++kind) mapEventFormatters[kind] = nullptr;
-}
+FamilySystem::FamilySystem() { InstallEventFormatters(); }
 
 FamilySystem::~FamilySystem() = default;
 
@@ -109,93 +105,7 @@ std::string FamilySystem::GetFamilyName() {
 
 int32_t FamilySystem::HasFamily() { return FindFamilyData(GetMainPlayerId()) ? 1 : 0; }
 
-// ---- the history file
-
-std::string FamilySystem::HistoryFileName(uint64_t familyId) {
-  const PathManager* paths = PathManager::Instance();
-  const char* folder = paths ? paths->GetFolder("UserData") : nullptr;
-  char name[64];
-  std::snprintf(name, sizeof name, "Family%llu.data", static_cast<unsigned long long>(familyId));
-  return std::string(folder ? folder : "") + name;
-}
-
-namespace {
-uint64_t RecordFamilyId() {
-  const GeFamilyData* family = FindFamilyData(GetMainPlayerId());
-  return family ? family->GetFamilyId() : 0;
-}
-}  // namespace
-
-void FamilySystem::AddHistoryEvent(const uint8_t* event) {
-  if (!event) return;
-  HistoryEntry entry;
-  std::memcpy(entry.event, event, HistoryEntry::kEventSize);
-  const time_t when = time_t(int64_t(int32_t(GetLeU32(event, 0))));
-  std::tm local{};
-  localtime_r(&when, &local);
-  char parts[5][16];
-  const int values[5] = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
-  const char* args[5];
-  for (int i = 0; i < 5; ++i) std::snprintf(parts[i], sizeof parts[i], "%d", values[i]), args[i] = parts[i];
-  const auto format = GetSocialWorldHooks().formatTextByKey;
-  std::string text = format ? format(kTextCategory, "FAMILY_EVENT_TIME", args, 5) : std::string();
-  if (text.empty()) {
-    char line[128];
-    std::snprintf(line, sizeof line, "%s年%s月%s日  %s:%s<br>", args[0], args[1], args[2], args[3], args[4]);
-    text = line;
-  }
-  const auto convert = GetSocialWorldHooks().convertLinkTags;
-  entry.text = convert ? convert(text.c_str()) : text;
-  const auto formatter = mapEventFormatters.find(event[4]);
-  if (formatter != mapEventFormatters.end() && formatter->second) {
-    const std::string sentence = formatter->second(event + 5);
-    entry.text += convert ? convert(sentence.c_str()) : sentence;
-  }
-  if (vecHistory.size() >= kMaxHistory) vecHistory.erase(vecHistory.begin());
-  vecHistory.push_back(std::move(entry));
-}
-
-void FamilySystem::SaveHistory() {
-  const uint64_t familyId = RecordFamilyId();
-  if (familyId == 0) return;
-  NiPointer<UBinaryWriter> writer(new UBinaryWriter());
-  if (!writer->Open(HistoryFileName(familyId).c_str())) return;
-  writer->Write32(uint32_t(vecHistory.size()));
-  for (const HistoryEntry& entry : vecHistory) writer->WriteBytes(entry.event, HistoryEntry::kEventSize);
-}
-
-void FamilySystem::LoadHistory() {
-  vecHistory.clear();
-  const uint64_t familyId = RecordFamilyId();
-  if (familyId == 0) return;
-  NiPointer<UBinaryReader> reader(new UBinaryReader());
-  if (!reader->Open(HistoryFileName(familyId).c_str())) return;
-  uint32_t count = 0;
-  if (!reader->ReadArray(&count, 1) ||
-      uint64_t(reader->GetSize()) != 4 + uint64_t(HistoryEntry::kEventSize) * count) {
-    WriteLog("AxFamilySystem", 300, "BinaryLoadFamilyHistory file size doesn't match. Read data fail!!!");
-    return;
-  }
-  // Only the newest kMaxHistory lines remain: older ones are skipped unread.
-  const uint32_t skip = count > kMaxHistory ? count - uint32_t(kMaxHistory) : 0;
-  uint8_t event[HistoryEntry::kEventSize];
-  for (uint32_t i = 0; i < count; ++i) {
-    if (!reader->ReadBytes(uint32_t(sizeof event), event)) break;
-    if (i >= skip) AddHistoryEvent(event);
-  }
-}
-
 // ---- search lists and invitations
-
-const FamilySummaryRow* FamilySystem::GetCurListFamilyInfo(int32_t index) const {
-  const std::vector<FamilySummaryRow>* list = JoinSearch.pCurList;
-  if (!list || index < 0 || size_t(index) >= list->size()) return nullptr;
-  return &(*list)[size_t(index)];
-}
-
-int32_t FamilySystem::GetCurListCount() const {
-  return JoinSearch.pCurList ? int32_t(JoinSearch.pCurList->size()) : 0;
-}
 
 bool FamilySystem::RequestFamilyMiniInfo(const char* name, int32_t flag, int32_t value) {
   uint8_t record[24] = {};
@@ -263,21 +173,30 @@ bool FamilySystem::OnInfoRsp(const NetMsgBody& body) {
   m_received.Take("FamilySystem::OnInfoRsp", body);
   const uint64_t self = GetMainPlayerId();
   if (self == 0 || body.Size() == 0) return false;
+  // The player's sum_cont before the new record.
+  const int32_t oldSum = FindFamilyData(self) ? GetMemberById(self).iSum_cont : 0;
   GeFamilyData* family = GetOrCreateFamilyData(self);
   if (!family) return false;
   std::vector<uint8_t> block(std::min(body.Size(), family_block::kSize));
   body.Copy(0, block.data(), block.size());
   family->SetInfo(block.data(), block.size());
-  // A family other than the one whose history is held: its file replaces the history.
-  if (family->GetFamilyId() != ullHistoryFamilyId) {
+  strVoiceRoomName = family->GetVoiceGroupId();
+  if (family->GetFamilyId() == ullHistoryFamilyId) {
+    const int32_t newSum = GetSumContribution();
+    if (newSum != oldSum) GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "FamilySumContributionChange", newSum - oldSum);
+  } else {
+    // Another family than the one whose history is held: its file replaces the history.
     ullHistoryFamilyId = family->GetFamilyId();
+    FireFamilyEvent("HaveFamily");
     LoadHistory();
   }
   return true;
 }
 
 namespace {
-// The relation list's entries as far as the body holds them, at most FamilySystem::kMaxRelations.
+// The relation list's entries as far as the body holds them, at most FamilySystem::kMaxRelations
+// (each {family_rid, family_level, family_name, family_total_member, family_online_member,
+// last_pay_time, family_totem_map_id}).
 std::vector<uint8_t> RelationEntries(int32_t count, const NetMsgBody& list, uint32_t& kept) {
   kept = uint32_t(list.Count(uint64_t(std::max(count, 0)), FamilySystem::kMaxRelations, 0, family_block::kRelationSize));
   std::vector<uint8_t> bytes(kept * family_block::kRelationSize);
@@ -288,7 +207,8 @@ std::vector<uint8_t> RelationEntries(int32_t count, const NetMsgBody& list, uint
 
 void FamilySystem::OnRelationListRsp(int32_t count, const NetMsgBody& list) {
   m_received.Take("FamilySystem::OnRelationListRsp", list);
-  GeFamilyData* family = FindFamilyData(GetMainPlayerId());
+  const uint64_t self = GetMainPlayerId();
+  GeFamilyData* family = self ? GetOrCreateFamilyData(self) : nullptr;
   if (!family) return;
   uint32_t kept = 0;
   const std::vector<uint8_t> bytes = RelationEntries(count, list, kept);
@@ -297,7 +217,8 @@ void FamilySystem::OnRelationListRsp(int32_t count, const NetMsgBody& list) {
 
 void FamilySystem::OnEnemyListRsp(int32_t count, const NetMsgBody& list) {
   m_received.Take("FamilySystem::OnEnemyListRsp", list);
-  GeFamilyData* family = FindFamilyData(GetMainPlayerId());
+  const uint64_t self = GetMainPlayerId();
+  GeFamilyData* family = self ? GetOrCreateFamilyData(self) : nullptr;
   if (!family) return;
   uint32_t kept = 0;
   const std::vector<uint8_t> bytes = RelationEntries(count, list, kept);
@@ -311,10 +232,8 @@ void FamilySystem::ResultOrSuccess(const char* operation, const NetMsgBody& body
   else ShowByCode(ret);
 }
 
-void FamilySystem::OnJoinRsp(const NetMsgBody& b) { ResultOrSuccess("FamilySystem::OnJoinRsp", b, "FAMILY_WAITING_JOIN_RSP"); }
 void FamilySystem::OnInviteRsp(const NetMsgBody& b) { ResultOrSuccess("FamilySystem::OnInviteRsp", b, "FAMILY_INVITE_SEND_OK"); }
 void FamilySystem::OnDealInviteRsp(const NetMsgBody& b) { ResultOrSuccess("FamilySystem::OnDealInviteRsp", b, "FAMILY_ENTER_OK"); }
-void FamilySystem::OnKickoutRsp(const NetMsgBody& b) { ResultOrSuccess("FamilySystem::OnKickoutRsp", b, "FAMILY_KICK_OK"); }
 void FamilySystem::OnDonateRsp(const NetMsgBody& b) { ResultOrSuccess("FamilySystem::OnDonateRsp", b, "FAMILY_DENOTE_SUCCESS"); }
 void FamilySystem::OnConcilSaveRsp(const NetMsgBody& b) {
   ResultOrSuccess("FamilySystem::OnConcilSaveRsp", b, "FAMILY_CONCIL_SAVE_SUCC");
@@ -329,6 +248,10 @@ void FamilySystem::OnChallengeCounterattackRsp(const NetMsgBody& b) {
   ResultOrSuccess("FamilySystem::OnChallengeCounterattackRsp", b, "FAMILY_CHALLENGE_COUNTERATTACK_SUCCESS");
 }
 void FamilySystem::OnReviveNpcRsp(const NetMsgBody& b) {
+  if (b.Size() == 0) {
+    m_received.Take("FamilySystem::OnReviveNpcRsp", b);
+    return;
+  }
   ResultOrSuccess("FamilySystem::OnReviveNpcRsp", b, "FAMILY_REVIVE_NPC_SUCCESS");
 }
 

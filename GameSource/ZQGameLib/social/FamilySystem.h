@@ -7,7 +7,10 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
@@ -23,6 +26,22 @@ FamilySystem* GetFamilySystem();
 struct FamilySummaryRow {
   static constexpr size_t kSize = 156;
   uint8_t bytes[kSize] = {};
+};
+
+// A search row as the scripts read it (by value); a new one is all zeros and empty texts.
+struct FAMILY_SEARCH_STRUCT {
+  uint64_t ullFamily_rid = 0;
+  std::string szFamily_name;
+  int32_t iFamily_level = 0;
+  int32_t iFamily_exp = 0;
+  int32_t iCreate_time = 0;
+  std::string szShaikh_name;
+  int32_t iTotal_count = 0;
+  int32_t iOnline_count = 0;
+  int32_t iMember_aver_level = 0;
+  int32_t iMember_min_level = 0;
+  int32_t iFort_count = 0;
+  std::string szPublic_notice;
 };
 
 // The search results and the join cooldown; the interface reads the list pCurList points at.
@@ -45,13 +64,18 @@ struct FAMILY_JOIN_ACTOR_INFO {
   uint8_t bytes[kSize] = {};
 };
 
-// The sorted views of the join applications.
+// The join applications it owns and their sorted views: by name, by level and by career (each
+// greatest first).
 struct FamilyJoinSort {
+  std::vector<std::unique_ptr<FAMILY_JOIN_ACTOR_INFO>> all;
   std::vector<const FAMILY_JOIN_ACTOR_INFO*> views[3];
   void Clear() {
     for (auto& view : views) view.clear();
+    all.clear();
   }
-  bool Empty() const { return views[0].empty() && views[1].empty() && views[2].empty(); }
+  bool Empty() const { return all.empty() && views[0].empty() && views[1].empty() && views[2].empty(); }
+  // Takes the row and places it in each view.
+  void Insert(std::unique_ptr<FAMILY_JOIN_ACTOR_INFO> row);
 };
 
 // One pending invitation: type 0 into a family, 1 to respond to a family in creation.
@@ -142,16 +166,32 @@ public:
   // ---- the event history, in the family's file under "UserData" ("Family%llu.data")
   void SaveHistory();
   void LoadHistory();
-  // Adds one 61-byte event as a line (its time text); the oldest goes beyond kMaxHistory.
+  // Adds one 61-byte event as a line (its time text and the kind's sentence); the oldest goes
+  // beyond kMaxHistory.
   void AddHistoryEvent(const uint8_t* event);
+  // Adds those of count 61-byte events that no line holds yet; the number added.
+  size_t AddNewHistoryEvents(const uint8_t* events, size_t count);
+  bool HasHistoryEvent(const uint8_t* event) const;
+  void ClearHistory();
+  // A building's new level (event kind 5): "FamilyBuildingLevelupSuccess" with the building's name.
+  void NotifyBuildingLevelup(int32_t kind, int32_t level);
+  // The lines, newest first, each followed by "<br>".
+  std::string GetFamilyEventText() const;
+  // The sentence of one event's kind and its 56-byte record; empty for a kind without one.
+  std::string FormatEvent(uint8_t kind, const uint8_t* unionBytes) const;
   const std::vector<HistoryEntry>& GetHistory() const { return vecHistory; }
   uint64_t GetHistoryFamilyId() const { return ullHistoryFamilyId; }
   // The file's name for a family, under the "UserData" folder.
   static std::string HistoryFileName(uint64_t familyId);
 
   // ---- search lists
-  const FamilySummaryRow* GetCurListFamilyInfo(int32_t index) const;
+  // The row of the current tab; an empty one out of range.
+  FAMILY_SEARCH_STRUCT GetCurListFamilyInfo(int32_t index) const;
   int32_t GetCurListCount() const;
+  void SetAllTabListAsCurList() { JoinSearch.pCurList = &JoinSearch.vecAllList; }
+  void SetRecommendTabListAsCurList() { JoinSearch.pCurList = &JoinSearch.vecRecommendList; }
+  // Seconds until the main player may join a family again (the in/out cooldown of its level).
+  int32_t GetNextJoinFamilyTime() const;
   FamilySearchLists& GetSearchLists() { return JoinSearch; }
 
   // ---- invitations
@@ -328,10 +368,10 @@ public:
   void OnEnemyListRsp(int32_t count, const NetMsgBody& list);
 
   // ---- answers with a result field first: the success text for 0, else the code's text
-  void OnJoinRsp(const NetMsgBody& body);                    // 9569
+  void OnJoinRsp(const NetMsgBody& body);                    // 9569, the family's name as placeholder
   void OnInviteRsp(const NetMsgBody& body);                  // 9565
   void OnDealInviteRsp(const NetMsgBody& body);              // 9568
-  void OnKickoutRsp(const NetMsgBody& body);                 // 9577
+  void OnKickoutRsp(const NetMsgBody& body);                 // 9577, the text names the member
   void OnDonateRsp(const NetMsgBody& body);                  // 9529
   void OnConcilSaveRsp(const NetMsgBody& body);              // 9586
   void OnChallengeLaunchRsp(const NetMsgBody& body);         // 9541
@@ -359,49 +399,57 @@ public:
   void OnBcTotemInfo(const NetMsgBody& body);    // 9559
 
   // ---- the other answers in least form (kept in GetReceived until their work is built)
-  void OnCheckNameRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCheckNameRsp", body); }  // 9502
   void OnPrecreateRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnPrecreateRsp", body); }  // 9511
   void OnCreateRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCreateRsp", body); }  // 9507
   void OnCreateInviteRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCreateInviteRsp", body); }  // 9513
   void OnCreateInviteNotify(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCreateInviteNotify", body); }  // 9514
   void OnCreateInviteResultRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCreateInviteResultRsp", body); }  // 9515
-  void OnSearchRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnSearchRsp", body); }  // 9522
   void OnMiniInfoRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnMiniInfoRsp", body); }  // 9523
-  void OnJoinListRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnJoinListRsp", body); }  // 9572
-  void OnActorLeaveTsRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnActorLeaveTsRsp", body); }  // 9555
   void OnInviteResult(const NetMsgBody& body) { m_received.Take("FamilySystem::OnInviteResult", body); }  // 9566
-  void OnApplicationListInfoRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnApplicationListInfoRsp", body); }  // 9582
-  void OnLeaveRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnLeaveRsp", body); }  // 9575
-  void OnBcKickout(const NetMsgBody& body) { m_received.Take("FamilySystem::OnBcKickout", body); }  // 9578
-  void OnDismissRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnDismissRsp", body); }  // 9512
-  void OnBcDismiss(const NetMsgBody& body) { m_received.Take("FamilySystem::OnBcDismiss", body); }  // 9516
-  void OnChangeMemberDutyRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnChangeMemberDutyRsp", body); }  // 9525
-  void OnBcChangeShaikh(const NetMsgBody& body) { m_received.Take("FamilySystem::OnBcChangeShaikh", body); }  // 9518
-  void OnJoinResult(const NetMsgBody& body) { m_received.Take("FamilySystem::OnJoinResult", body); }  // 9570
-  // 9536 and 9557: the friend and enemy lists are asked for again.
-  void OnBcChangeRelation(const NetMsgBody& body) {
-    m_received.Take("FamilySystem::OnBcChangeRelation", body);
-    RequestFamilyFriendData(), RequestFamilyEnemyData();
-  }
-  void OnRelationWatchRsp(const NetMsgBody& body) {
-    m_received.Take("FamilySystem::OnRelationWatchRsp", body);
-    RequestFamilyFriendData(), RequestFamilyEnemyData();
-  }
-  void OnEventListRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnEventListRsp", body); }  // 9539
-  void OnEventListNotify(const NetMsgBody& body) { m_received.Take("FamilySystem::OnEventListNotify", body); }  // 9540
-  void OnUpdatePztalkRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnUpdatePztalkRsp", body); }  // 9558
   void OnConcilInfoRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnConcilInfoRsp", body); }  // 9585
-  void OnCustomRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCustomRsp", body); }  // 9587
-  void OnCsGetListRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCsGetListRsp", body); }  // 16801
-  void OnCsUnbindRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCsUnbindRsp", body); }  // 16803
-  void OnFlcscInfoSync(const NetMsgBody& body) { m_received.Take("FamilySystem::OnFlcscInfoSync", body); }  // 5021
-  // 9551: the family data is asked for again.
-  void OnBuildRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnBuildRsp", body), RequestFamilyData(); }
-  void OnFortInfoRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnFortInfoRsp", body); }  // 9579
-  void OnTotemPlaceRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnTotemPlaceRsp", body); }  // 9503
   void OnTotemInfoRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnTotemInfoRsp", body); }  // 9508
-  void OnTotemActivateRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnTotemActivateRsp", body); }  // 9533
   void OnTotemExpDistribute(const NetMsgBody& body) { m_received.Take("FamilySystem::OnTotemExpDistribute", body); }  // 9563
+
+  // ---- the event history's answers (FamilyHistory.cpp)
+  void OnEventListRsp(const NetMsgBody& body);     // 9539
+  void OnEventListNotify(const NetMsgBody& body);  // 9540
+
+  // ---- search and joining (FamilySearch.cpp)
+  void OnSearchRsp(const NetMsgBody& body);               // 9522
+  void OnJoinResult(const NetMsgBody& body);              // 9570
+  void OnActorLeaveTsRsp(const NetMsgBody& body);         // 9555
+  void OnJoinListRsp(const NetMsgBody& body);             // 9572
+  void OnApplicationListInfoRsp(const NetMsgBody& body);  // 9582
+
+  // ---- the record's answers (FamilyRecordAnswers.cpp)
+  void OnLeaveRsp(const NetMsgBody& body);             // 9575
+  void OnDismissRsp(const NetMsgBody& body);           // 9512
+  void OnBcDismiss(const NetMsgBody& body);            // 9516
+  void OnBcKickout(const NetMsgBody& body);            // 9578
+  void OnBcChangeShaikh(const NetMsgBody& body);       // 9518
+  void OnChangeMemberDutyRsp(const NetMsgBody& body);  // 9525
+  void OnBcChangeRelation(const NetMsgBody& body);     // 9536
+  void OnRelationWatchRsp(const NetMsgBody& body);     // 9557
+  void OnCheckNameRsp(const NetMsgBody& body);         // 9502
+  void OnTotemActivateRsp(const NetMsgBody& body);     // 9533
+  void OnTotemPlaceRsp(const NetMsgBody& body);        // 9503
+  void OnBuildRsp(const NetMsgBody& body);             // 9551
+  void OnUpdatePztalkRsp(const NetMsgBody& body);      // 9558
+  void OnFortInfoRsp(const NetMsgBody& body);          // 9579
+  void OnCustomRsp(const NetMsgBody& body);            // 9587
+  void OnCsGetListRsp(const NetMsgBody& body);         // 16801
+  void OnCsUnbindRsp(const NetMsgBody& body);          // 16803, 16805
+  void OnFlcscInfoSync(const NetMsgBody& body);        // 5021
+  // The voice-chat system could not create the family's room.
+  void OnCreateRoomFail();
+  // The family NPC functions' panel steps; nothing without the family panel.
+  void OpenCreateFamily();
+  void OpenCreateFamilySName();
+  void OpenDismissFamily();
+  void OpenLeaveFamily();
+  void OpenFamilyLevelup();
+  const std::string& GetVoiceRoomName() const { return strVoiceRoomName; }
+  const std::vector<std::array<uint8_t, 38>>& GetPZGroups() const { return vecPZGroups; }
 
   // ---- the family's answers and notices (FamilyAnswers.cpp); ret first where the record has one
   void OnCreateIncResponseRsp(const NetMsgBody& body);    // 9504
@@ -498,6 +546,9 @@ public:
   void ClearSession();
 
 private:
+  void InstallEventFormatters();
+  // The record goes, "DestroyFamily" is raised and the history, now without a record, empties.
+  void RemoveFamily();
   void ResultOrSuccess(const char* operation, const NetMsgBody& body, const char* successKey);
   bool PermissionAnswer(const char* operation, const NetMsgBody& body);
   void CreateResponseAnswer(const NetMsgBody& body, const char* event);
@@ -519,6 +570,12 @@ private:
   size_t itCurGather = 0;  // an index into vecGatherBubbles; its size means the end
   std::map<uint8_t, std::string (*)(const uint8_t* unionBytes)> mapEventFormatters;
   std::vector<HistoryEntry> vecHistory;
+  // How often each held event's 61 bytes stand in vecHistory (found by a view of the bytes).
+  struct EventBytesHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>()(bytes); }
+  };
+  std::unordered_map<std::string, uint32_t, EventBytesHash, std::equal_to<>> m_historyIndex;
   uint8_t TempPermission[kPermissionBytes] = {};
   std::string strMiniInfoFamilyName;
   FAMILY_SELF_CREATE_INFO SelfCreateInfo;

@@ -24,6 +24,8 @@ struct SocialWorldHooks {
   void (*showHintByKey)(int32_t category, const char* key, const char* const* args, int32_t count) = nullptr;
   // A game text by code as a hint; without it the texts by code show it.
   void (*showHintByCode)(int32_t category, int32_t code) = nullptr;
+  // The same with placeholders; without it the hint by code shows it without them.
+  void (*showHintByCodeWithArgs)(int32_t category, int32_t code, const char* const* args, int32_t count) = nullptr;
   // The name rule of player names; without it a name only has to be non-empty.
   bool (*checkName)(const char* name) = nullptr;
   // The player panel's title page.

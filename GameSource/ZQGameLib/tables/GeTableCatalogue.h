@@ -200,7 +200,7 @@
   X( 201, "levelup_actor_job.rbin",               taglevelup_actor_job,              Hand,    60, Own,    AxActorAttributeTable,               Hand) \
   X( 202, "res_cbe_spell.rbin",                   tagres_cbe_spell,                  Hand,   20, Int0,   AxCbeSpellTable,                     Gen) \
   X( 203, "res_cbe_combo_reward.rbin",            tagres_cbe_combo_reward,           Gen,     8, Int0,   AxCbeComboRewardTable,               Gen) \
-  X(  -1, "family_inout_cd.rbin",                 tagFAMILY_INOUT_CD,                Gen,     8, Int0,   AxFamilyInoutTable,                  Gen) \
+  X(  -1, "family_inout_cd.rbin",                 tagFAMILY_INOUT_CD,                Hand,    8, Int0,   AxFamilyInoutTable,                  Gen) \
   X( 204, "family_mineral_tax.rbin",              tagFAMILY_MINERAL_TAX,             Gen,    16, Int0,   AxFamilyMineralTaxTable,             Gen) \
   X( 205, "res_activity_cfg.rbin",                tagRES_ACTIVITY_CFG,               Hand,    56, Own,    AxActivityConfigTable,               Hand) \
   X( 206, "res_original_revive_cfg.rbin",         tagORIGINAL_REVIVE_CFG,            Hand,   20, Own,    AxActorReviveTable,                  Hand) \

@@ -499,6 +499,15 @@ struct tagFAMILY_CUSTOM_SLOT_CFG {
   using Fields = GeRbinFields<&R::key, &R::entry_type, &R::arg_index>;
 };
 
+// A row of the family in/out cooldown (read by level): the minutes before a family can be joined
+// again after leaving one.
+struct tagFAMILY_INOUT_CD {
+  int32_t key;
+  int32_t minutes;
+  using R = tagFAMILY_INOUT_CD;
+  using Fields = GeRbinFields<&R::key, &R::minutes>;
+};
+
 // ---- declared from the catalogue: the key (integer or text) at its byte, the rest unread
 
 #define GE_RECORD_KEY_AT_0(R, Size)                                                  \

@@ -989,6 +989,29 @@ serverpkt::Bytes FamilyInfoBody() {
                                  kMateId, -1, kSampleFamilyName);
 }
 
+// The sample family's events (9539), oldest first, ten minutes apart from 14:00 on 2025-12-20
+// (Beijing time): the Wolves attack the ferryman, the hall reaches level 2, the fort on the sample
+// map is taken, 云生 joins and the mate researches the sample live skill to its level.
+serverpkt::Bytes FamilyEventListBody() {
+  constexpr int32_t kFirst = 1766210400;
+  const std::string mate(kMateName, sizeof kMateName - 1);
+  return familytest::EventListBody({familytest::NpcEvent(kFirst, 1, rbin::kSampleNpcTemplateId, "Wolves", "狼王", 0),
+                                    familytest::ValueEvent(kFirst + 600, 5, 1, 2),
+                                    familytest::ValueEvent(kFirst + 1200, 6, rbin::kSampleMapId, 0),
+                                    familytest::MemberActionEvent(kFirst + 1800, "云生", 1),
+                                    familytest::SkillEvent(kFirst + 2400, mate, rbin::kSampleLiveSkill,
+                                                           rbin::kSampleLiveSkillLevel)});
+}
+
+// The first page of a family search (9522): 14 of the server's 15 families, so two pages.
+serverpkt::Bytes FamilySearchBody() {
+  std::vector<familytest::Summary> rows;
+  for (int32_t i = 1; i <= 14; ++i)
+    rows.push_back({0x5C00ull + uint64_t(i), "盟" + std::to_string(i), 1 + i % 5, "盟主" + std::to_string(i), 10 + i, i % 4, 10});
+  rows[0] = {kSampleFamilyId, kSampleFamilyName, 3, std::string(kMateName, sizeof kMateName - 1), 3, 2, 1};
+  return familytest::SearchBody(0, 1, 15, rows);
+}
+
 // A third player joins the sample family (9574, type 0), online at level 12.
 serverpkt::Bytes FamilyJoinBody() {
   serverpkt::Bytes b(4, 0);
@@ -1609,8 +1632,10 @@ int main(int argc, char** argv) {
       std::printf("sample_server: family event list request bytes ");
       for (size_t i = 0; i < 4 && i < p.body.size(); ++i) std::printf("%02x", unsigned(p.body[i]));
       std::printf("\n");
+      std::printf("sample_server: the family's five events (9539) and a search page of 15 families (9522) answer it\n");
       std::fflush(stdout);
-      return {};
+      return {serverpkt::Merged({{FAMILY_MSGID_EVENT_LIST_RSP, FamilyEventListBody()},
+                                 {FAMILY_MSGID_SEARCH_RSP, FamilySearchBody()}})};
     }
     if (p.msgid == SCENE_STORE_MSGID_RES_PULL_REQ) {
       if (mallArchive.empty()) return {};

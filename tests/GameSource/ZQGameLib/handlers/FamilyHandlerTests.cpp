@@ -275,7 +275,7 @@ TEST_F(FamilyHandlers, ResultAnswersShowTheirSuccessOrTheCodesText) {
     const char* success;
   };
   const Row rows[] = {
-      {9569, "waiting"}, {9565, "invite sent"}, {9568, "entered"}, {9577, "kicked"},
+      {9569, "waiting"}, {9565, "invite sent"}, {9568, "entered"}, {9577, nullptr},  // 9577 names a member it holds
       {9529, "donated"}, {9586, "council saved"}, {9541, "challenged"}, {9542, "refused"}, {9543, "countered"},
       {9556, "revived"}, {9573, nullptr}, {9535, nullptr}, {9527, nullptr},
   };
@@ -393,6 +393,7 @@ TEST_F(FamilyHandlers, TheFamilyRecordReachesThePlayerAndTheMembersInView) {
     SCOPED_TRACE(c.name);
     FamilyWorld world;
     Forget();
+    GetFamilySystem()->OnLeave();  // no family's history held: the record's family is new
     RemoveFamilyData(kSelf);
     AxObservableManager::Get().CreateObservables();
     Bytes body = familytest::FamilyBlock(kOwnFamily, c.members, kMate, std::max<int64_t>(c.count, -1), "\xC7\xE0\xC9\xBD");
@@ -407,7 +408,8 @@ TEST_F(FamilyHandlers, TheFamilyRecordReachesThePlayerAndTheMembersInView) {
     EXPECT_EQ(self->GetFamilyId(), c.applied ? kOwnFamily : 0u);
     EXPECT_EQ(self->GetFamilyName(), c.applied ? "\xC7\xE0\xC9\xBD" : "");
     EXPECT_EQ(Observable17Changed(), c.applied);
-    EXPECT_EQ(Events(), c.applied ? std::vector<std::string>{"FireEvent(AxNetFamilySyncInfo)"} : std::vector<std::string>{});
+    const std::vector<std::string> applied = {"FireEvent(HaveFamily)", "FireEvent(AxNetFamilySyncInfo)"};
+    EXPECT_EQ(Events(), c.applied ? applied : std::vector<std::string>{});
     EXPECT_EQ(FindFamilyData(kSelf) != nullptr, c.applied);
     EXPECT_EQ(FindBaseInfoData(kMate)->GetFamilyId(), c.mateNamed ? kOwnFamily : 0u);
     EXPECT_EQ(world.mate->GetNameRefreshCount(), mateRefreshes + (c.mateNamed ? 1 : 0));
@@ -640,8 +642,8 @@ TEST_F(FamilyHandlers, RelationListsFillTheFriendOrEnemyFamiliesWithinTwenty) {
     Receive(FAMILY_MSGID_RELATION_LIST_RSP, b);
     EXPECT_EQ(FindFamilyData(kSelf)->GetFriendFamilyCount(), c.friends);
     EXPECT_EQ(FindFamilyData(kSelf)->GetEnemyFamilyCount(), c.enemies);
-    const bool listed = c.relation == 1 || c.relation == 2;
-    EXPECT_EQ(world.GetMainPlayer()->GetNameRefreshCount(), refreshes + (listed ? 1 : 0));
+    // Every kind refreshes the plate, the lists' kinds or not.
+    EXPECT_EQ(world.GetMainPlayer()->GetNameRefreshCount(), refreshes + 1);
     if (c.friends > 0) {
       EXPECT_TRUE(FindFamilyData(kSelf)->IsFriendFamily(0x101));
     }
