@@ -1,6 +1,5 @@
 // The character sheet's attribute refresh plus a 20-title list against setting the same texts on
-// the same windows directly (aim: ratio <= 2). `ratio_with_tips` sets the windows' tooltip texts
-// too, as the refresh does (the level-up, level-limit, experience and tower tips).
+// the same windows directly (aim: ratio <= 2).
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -88,12 +87,7 @@ void BM_PlayerSheetRefresh(benchmark::State& state) {
       std::snprintf(name, sizeof name, "ChengHaoItemText%02d", r);
       if (GeWindow* win = ui.module->FindWindow(name, "")) texts.emplace_back(win, win->GetText());
     }
-    std::vector<std::pair<GeWindow*, std::string>> tips;
-    for (const std::string& n : ZQUIPanelPlayer::ControlNames()) {
-      GeWindow* win = ui.module->FindWindow(n.c_str(), "");
-      if (win && !win->GetTooltipText().empty()) tips.emplace_back(win, win->GetTooltipText());
-    }
-    double sheet = 0, direct = 0, tipping = 0;
+    double sheet = 0, direct = 0;
     for (auto _ : state) {
       double start = Seconds();
       for (int i = 0; i < kRounds; ++i) panel->RefreshAttributes();
@@ -102,13 +96,7 @@ void BM_PlayerSheetRefresh(benchmark::State& state) {
       for (int i = 0; i < kRounds; ++i)
         for (auto& [win, text] : texts) win->SetText(text.c_str());
       direct += Seconds() - start;
-      start = Seconds();
-      for (int i = 0; i < kRounds; ++i)
-        for (auto& [win, tip] : tips) win->SetTooltipText(tip.c_str());
-      tipping += Seconds() - start;
     }
-    state.counters["ratio_with_tips"] = direct + tipping > 0 ? sheet / (direct + tipping) : 0;
-    state.counters["tips"] = double(tips.size());
     state.counters["ratio"] = direct > 0 ? sheet / direct : 0;
     state.counters["texts"] = double(texts.size());
     SetCurrentUILayer(nullptr);
