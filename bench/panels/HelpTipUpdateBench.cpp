@@ -2,7 +2,7 @@
 // whether it can be seen and where it is, nothing changed, nothing asked of the scripts) against
 // asking the same 20 windows the same two questions bare (aim: ratio <= 2). The baseline read only
 // the rectangles until 20 Dec 2026 (4.3 times): the visibility walk up the parents, which the
-// update must make before it trusts a rectangle, costs about as much as the rectangle.
+// update must make before it trusts a rectangle, costs more than reading the rectangle.
 #include <benchmark/benchmark.h>
 
 #include <ctime>

@@ -3,7 +3,7 @@
 // third compares the handles), against as many checked "CompareItem" calls as that sort makes
 // (BM_AsManyCheckedCompareItemCalls). Aim: ratio <= 1.5. Until 20 Dec 2026 the baseline made the
 // calls bare (2.0 times): the game calls its scripts only through the protected runner, which a
-// failing or missing function cannot take down; that call costs about twice a bare one.
+// failing or missing function cannot take down; that call costs 1.6 to 2 times a bare one.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

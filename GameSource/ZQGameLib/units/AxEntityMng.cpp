@@ -156,7 +156,8 @@ void AxEntityMng::Update(float seconds) {
     }
     if (!m_useAlt || m_labelsShown) {
       for (Label& label : m_labels)
-        if (auto* loot = dynamic_cast<Trophy*>(find(label.id))) {
+        if (AxEntity* entity = find(label.id); IsKindOf(entity, Trophy::kClassDesc)) {
+          const Trophy* loot = static_cast<const Trophy*>(entity);
           label.x = loot->GetLabelPosition().x;
           label.y = loot->GetLabelPosition().y;
         }
