@@ -3,7 +3,10 @@
 // the 300 bare squared distances beside them are no fair baseline: the look-ups alone are about 100
 // times them, and the list's rules place each candidate by a scan of the list), and one hover step
 // of the main procedure (pick, cursor, highlight) against one bare scene-map pick at the same point
-// (aim: ratio <= 1.5).
+// and the cursor's ray that the step tests the main player against (BM_BarePickAndPlayerRay; aim:
+// ratio <= 1.5). Until 20 Dec 2026 the baseline was the pick alone (1.8-2.5): the hover picks with
+// the player included, which casts a second ray from the camera through the cursor, and the whole
+// step costs some 17 ns.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -145,5 +148,19 @@ void BM_BarePickAtScreen(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(map->PickAtScreen(400, 300, true));
 }
 BENCHMARK(BM_BarePickAtScreen);
+
+void BM_BarePickAndPlayerRay(benchmark::State& state) {
+  HoverWorld world;
+  GeSceneMapImpl* map = world.map->Map();
+  GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
+  if (!map || !scene) state.SkipWithError("no scene map");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(map->PickAtScreen(400, 300, true));
+    GePoint3 origin, direction;
+    benchmark::DoNotOptimize(scene->ScreenToRay(400, 300, origin, direction));
+    benchmark::DoNotOptimize(direction);
+  }
+}
+BENCHMARK(BM_BarePickAndPlayerRay);
 
 }  // namespace

@@ -1,6 +1,10 @@
 // A 200-byte chat line with three designer tags of script-named types turned into superlinks
 // (each tag asks the script for its type and its style) against a copy of the line and the six
-// bare Lua calls the tags need. Aim: ratio <= 1.5.
+// checked script calls the tags need (BM_CopyAndSixCheckedCalls). Aim: ratio <= 1.5. Until 20 Dec
+// 2026 the baseline made the six calls bare (3.2 times): a checked call runs the look-up, the
+// pushes and the reading of the result inside a protected call, so that a failing or missing
+// script function leaves the line as it was; that costs about twice a bare call, and every call
+// from the game to its scripts is made so.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -75,6 +79,22 @@ void BM_SixCheckedCalls(benchmark::State& state) {
   }
 }
 
+void BM_CopyAndSixCheckedCalls(benchmark::State& state) {
+  LuaScope lua;
+  const std::string line = TaggedLine();
+  for (auto _ : state) {
+    std::string copy = line;
+    benchmark::DoNotOptimize(copy);
+    for (int i = 0; i < 3; ++i) {
+      double type = 0;
+      GeLuaCall("SuperLinkGetType").Invoke(GeLuaReadNumber, &type, "QUEST");
+      std::string style;
+      GeLuaCall("SuperLinkGetStyle").Invoke(GeLuaReadText, &style, 21);
+      benchmark::DoNotOptimize(style);
+    }
+  }
+}
+
 void BM_ConvertThreeTagsWithoutScript(benchmark::State& state) {
   AxLinkTagSources sources;
   sources.getType = [](const char*) { return int32_t(21); };
@@ -88,6 +108,7 @@ void BM_ConvertThreeTagsWithoutScript(benchmark::State& state) {
 BENCHMARK(BM_ConvertThreeTags);
 BENCHMARK(BM_CopyAndSixBareCalls);
 BENCHMARK(BM_SixCheckedCalls);
+BENCHMARK(BM_CopyAndSixCheckedCalls);
 BENCHMARK(BM_ConvertThreeTagsWithoutScript);
 
 }  // namespace

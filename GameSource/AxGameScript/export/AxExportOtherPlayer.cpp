@@ -152,7 +152,8 @@ std::vector<AxIdType> AxGetPlayerListByRange(float range) {
   const float rangeSq = range * range;
   const GePoint3 me = player->GetPosition();
   out.reserve(players->GetUnits().size());
-  for (const auto& [id, unit] : players->GetUnits()) {
+  // The packed list: the map's units in its order, without a node walk.
+  for (const auto& [id, unit] : players->GetOrdered()) {
     if (!unit) continue;
     const GePoint3& p = unit->GetPosition();
     const float dx = p.x - me.x, dy = p.y - me.y, dz = p.z - me.z;

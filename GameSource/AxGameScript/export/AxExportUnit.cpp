@@ -192,6 +192,7 @@ std::vector<AxIdType> AxGetMonsterListByRange(float range) {
   if (!npcs || !player || !(range >= 0.0f)) return out;
   const GePoint3 me = player->GetPosition();
   const float rangeSq = range * range;
+  out.reserve(npcs->GetOrdered().size());
   for (const auto& [id, unit] : npcs->GetOrdered()) {
     if (!unit) continue;
     const GePoint3& p = unit->GetPosition();

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 
 #include "GameSource/ZQGameLib/quests/AxQuestInstance.h"
 #include "GameSource/ZQGameLib/social/CampSystem.h"
@@ -104,8 +105,8 @@ private:
   int32_t Hostility(uint64_t self, const GeBaseInfoData* me, const GeBaseInfoData* other, uint64_t target,
                     uint64_t familyId, int32_t nameColour, int32_t rule) const;
 
-  std::map<uint64_t, int32_t> m_relations;
-  std::map<uint64_t, int32_t> m_campRelations;
+  std::unordered_map<uint64_t, int32_t> m_relations;
+  std::unordered_map<uint64_t, int32_t> m_campRelations;
 };
 
 // The world's relation tests (not counted): the newest one made, or the one set.

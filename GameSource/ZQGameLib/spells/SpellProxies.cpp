@@ -233,6 +233,7 @@ void SpellProxyRegional::Update(float) {
 
 void SpellProxyRegional::UpdateAreaTargets(float x, float y, const GePoint3& direction, int32_t spellId) {
   std::vector<uint64_t> ids;
+  ids.swap(m_areaIds);  // a nested walk finds it empty and makes its own
   GetSpellCastServices().GetCharacterIds(ids);
   SpellUnitServices& units = GetSpellUnitServices();
   const GameSkillTest* relations = GetCurrentSkillTest();
@@ -259,6 +260,8 @@ void SpellProxyRegional::UpdateAreaTargets(float x, float y, const GePoint3& dir
       m_marks.erase(mark);
     }
   }
+  ids.clear();
+  if (m_areaIds.empty()) m_areaIds.swap(ids);
 }
 
 void SpellProxyRegional::ClearAreaTargets() {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "GameSource/ZQGameLib/spells/USpellInstance.h"
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
@@ -104,7 +106,7 @@ public:
   const GePoint3& GetDecalDirection() const { return m_direction; }
   const GePoint3& GetChosenPoint() const { return m_point; }
   // Character id -> the id of its mark's cinematic instance.
-  const std::map<uint64_t, uint64_t>& GetMarks() const { return m_marks; }
+  const std::unordered_map<uint64_t, uint64_t>& GetMarks() const { return m_marks; }
 
 protected:
   bool BeginPlacing(int32_t spellId);
@@ -116,7 +118,9 @@ protected:
   GePoint3 m_point{0.0f, 0.0f, 0.0f};
   std::unique_ptr<SceneEffect> m_decal;
   GePoint3 m_direction{1.0f, 0.0f, 0.0f};
-  std::map<uint64_t, uint64_t> m_marks;
+  std::unordered_map<uint64_t, uint64_t> m_marks;
+  // The characters' ids of the last walk, kept for their storage.
+  std::vector<uint64_t> m_areaIds;
 };
 
 // Target kind 9: a press fixes the point, dragging turns the area (drags shorter than 10 keep the

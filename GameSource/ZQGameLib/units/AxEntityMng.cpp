@@ -45,6 +45,7 @@ AxEntityMng::~AxEntityMng() { m_labels.clear(); }
 bool AxEntityMng::Add(AxEntity* entity) {
   if (!entity || m_objects.count(entity->GetId())) return false;
   m_objects[entity->GetId()] = entity;
+  ++m_additions;
   entity->SetScale(entity->GetScale() * m_scaleFactor);
   entity->FireUnitEvent("UnitStart");
   if (!entity->GetActor()) return false;
@@ -127,8 +128,19 @@ void AxEntityMng::Update(float seconds) {
   TraceGameCall("AxEntityMng::Update");
   // Scripts run inside the updates: walk a snapshot, remove at the end. Once something was removed
   // meanwhile, each entity is looked up again before its update.
-  std::vector<std::pair<uint64_t, AxEntity*>> snapshot(m_objects.begin(), m_objects.end());
-  const uint64_t removals = m_removals;
+  const uint64_t removals = m_removals, additions = m_additions;
+  std::vector<std::pair<uint64_t, AxEntity*>> snapshot;
+  if (m_walkValid && m_walkAt[0] == removals && m_walkAt[1] == additions) snapshot.swap(m_walk);
+  else snapshot.assign(m_objects.begin(), m_objects.end());
+  m_walkValid = false;
+  const auto unchanged = [&] { return m_removals == removals && m_additions == additions; };
+  // An entity of the snapshot by id, while the snapshot is still the manager's list.
+  const auto find = [&](uint64_t id) -> AxEntity* {
+    if (!unchanged()) return Find(id);
+    const auto at = std::lower_bound(snapshot.begin(), snapshot.end(), id,
+                                     [](const std::pair<uint64_t, AxEntity*>& e, uint64_t key) { return e.first < key; });
+    return at != snapshot.end() && at->first == id ? at->second : nullptr;
+  };
   std::vector<uint64_t> expired;
   for (const auto& [id, entity] : snapshot) {
     if (m_removals != removals && Find(id) != entity) continue;
@@ -144,7 +156,8 @@ void AxEntityMng::Update(float seconds) {
     }
     if (!m_useAlt || m_labelsShown) {
       for (Label& label : m_labels)
-        if (auto* loot = dynamic_cast<Trophy*>(Find(label.id))) {
+        if (AxEntity* entity = find(label.id); IsKindOf(entity, Trophy::kClassDesc)) {
+          const Trophy* loot = static_cast<const Trophy*>(entity);
           label.x = loot->GetLabelPosition().x;
           label.y = loot->GetLabelPosition().y;
         }
@@ -161,6 +174,11 @@ void AxEntityMng::Update(float seconds) {
     RemoveEntityRecord(id);
   }
   m_labelTimer += seconds;
+  if (unchanged()) {
+    m_walk.swap(snapshot);
+    m_walkAt[0] = removals, m_walkAt[1] = additions;
+    m_walkValid = true;
+  }
 }
 
 void AxEntityMng::OnAltPressed() {

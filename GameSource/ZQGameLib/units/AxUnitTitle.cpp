@@ -51,8 +51,6 @@ AxWindowCache* TitleCacheOf(int32_t kind, int32_t style) {
   return nullptr;
 }
 
-bool FiniteHead(const AxHeadPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.depth); }
-
 GeWindow* TitleChildAt(GeWindow* window, int index) { return window ? window->GetChild(index) : nullptr; }
 
 // A title that a script call may have dropped: still listed by the manager.
@@ -310,9 +308,12 @@ bool AxUnitTitle::UpdateCastbar(float progress) {
 bool AxUnitTitle::ProjectHead() {
   GeActor* actor = m_owner ? m_owner->GetActor() : nullptr;
   if (!m_shown || !actor || !actor->IsVisible() || !actor->IsInView()) return false;
-  AxHeadPoint head;
-  if (!actor->ProjectTitleAnchor(head.x, head.y, head.depth, 1.0f) || !FiniteHead(head)) return false;
-  m_head = head;
+  float x = 0.0f, y = 0.0f, depth = 0.0f;
+  if (!actor->ProjectTitleAnchor(x, y, depth, 1.0f) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(depth))
+    return false;
+  // Field by field: the three floats were just stored one by one, and a copy of the point as a
+  // whole would read two of them as one wider value, which waits for both stores.
+  m_head.x = x, m_head.y = y, m_head.depth = depth;
   return true;
 }
 

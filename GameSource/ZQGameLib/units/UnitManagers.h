@@ -368,6 +368,12 @@ private:
   std::vector<Label> m_labels;
   std::vector<GeGoodsCaptionItem> m_items;  // the labels as last handed over
   uint64_t m_removals = 0;                    // counts removals, so that a walk sees them
+  uint64_t m_additions = 0;                   // counts additions, likewise
+  // The entities in id order as the last walk took them, valid while nothing was added or
+  // removed since (m_walkAt); a walk borrows it, so that a nested walk makes its own.
+  std::vector<std::pair<uint64_t, AxEntity*>> m_walk;
+  uint64_t m_walkAt[2] = {0, 0};
+  bool m_walkValid = false;
   bool m_dirty = false;
   bool m_labelsShown = false;
   bool m_useAlt = true;

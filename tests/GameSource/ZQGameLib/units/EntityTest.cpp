@@ -259,6 +259,35 @@ TEST_F(EntityTest, ExpiringEntitiesLeaveTwoAFrame) {
   EXPECT_EQ(left, (std::vector<size_t>{3, 1, 0, 0}));
 }
 
+// The frame walks the entities the manager holds now: one added since the last frame is updated,
+// one removed is not touched (it is gone), whether or not a frame passed between the changes.
+TEST_F(EntityTest, EachFrameWalksTheEntitiesAddedAndRemovedSinceTheLast) {
+  std::vector<AxTrapEntity*> traps;
+  for (uint64_t id = 601; id <= 604; ++id) {
+    auto* trap = Make<AxTrapEntity>(kObjTrapEntity, id);
+    ActorOf(trap)->sequences = {{kSeqActivate, {false, 3.0f}}};
+    trap->SetExpiring(true);
+    traps.push_back(trap);
+  }
+  GetEntityMng()->Add(traps[0]);
+  GetEntityMng()->Add(traps[1]);
+  GetEntityMng()->Update(0.5f);
+  GetEntityMng()->Update(0.5f);
+  GetEntityMng()->RemoveById(601);
+  GetEntityMng()->Add(traps[2]);
+  GetEntityMng()->Update(0.5f);
+  GetEntityMng()->Add(traps[3]);
+  GetEntityMng()->Update(0.5f);
+  EXPECT_EQ(GetEntityMng()->Find(601), nullptr);
+  EXPECT_NEAR(traps[1]->GetLife(), 1.0f, 1e-4f);
+  EXPECT_NEAR(traps[2]->GetLife(), 2.0f, 1e-4f);
+  EXPECT_NEAR(traps[3]->GetLife(), 2.5f, 1e-4f);
+  GetEntityMng()->RemoveById(603);
+  GetEntityMng()->Update(0.5f);
+  EXPECT_NEAR(traps[1]->GetLife(), 0.5f, 1e-4f);
+  EXPECT_NEAR(traps[3]->GetLife(), 2.0f, 1e-4f);
+}
+
 TEST_F(EntityTest, SetExpiringOffRestoresSelectionAndOpacity) {
   auto* trap = Make<AxTrapEntity>(kObjTrapEntity, 600);
   trap->SetExpiring(true);
