@@ -298,7 +298,7 @@ std::vector<AxEquipOneAttr> GetEquipExtraAttributes(client_id_type id) {
   const AxLocalEquip* equip = ZQItemCast<AxLocalEquip>(AxFindItem(id));
   const AxDataEquipParam* params = FindStoredTable<AxDataEquipParam>();
   if (!equip || !params) return out;
-  const int64_t effective = equip->GetScoreLevel(), attrLevel = int64_t(equip->GetAttributeLevel()) - 1;
+  const int64_t effective = equip->GetEffectiveAttributeLevel(), attrLevel = int64_t(equip->GetAttributeLevel()) - 1;
   for (int32_t attributeId : equip->GetAttributeIds()) {
     const auto* row = params->FindRow(attributeId);
     if (!row) continue;
