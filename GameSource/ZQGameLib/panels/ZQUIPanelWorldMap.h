@@ -40,6 +40,8 @@ public:
     m_positionMark = show ? WorldMapPositionMark{true, x, y} : WorldMapPositionMark{};
   }
   const WorldMapPositionMark& GetPositionMark() const { return m_positionMark; }
+  // Closing the map hides the position marker.
+  void OnSwitch(uint32_t form, bool shown) override;
   // The mark filter's check list, keyed by map.
   UserCheckList& GetCheckList() { return m_checkList; }
   int32_t GetShownMap() const { return m_shownMap; }
