@@ -162,6 +162,7 @@ TEST_F(GameScriptItemWindows, AMountItemGoesToTheFirstShownPanel) {
   Hide(APGT_HORSEBREED);
   ASSERT_EQ(Eval(deal), "ok:true");
   EXPECT_TRUE(depot->GetDroppedItems().empty());
+  EXPECT_EQ(ZQUIManager::LastScreenNotice(), "\xD7\xF8\xC6\xEF\xB2\xBB\xBF\xC9\xD3\xCA\xBC\xC4");  // 坐骑不可邮寄
   world.scripts.Recorder().Define("AxIsWriteAffixPanelShow", "false");
   ASSERT_EQ(Eval(deal), "ok:true");
   EXPECT_EQ(depot->GetDroppedItems(), std::vector<uint64_t>{31});
