@@ -1,7 +1,8 @@
 // The item functions of "GameScript": one item's names, kind, binding, counts, equipment and gem
-// values by client id; the scans of the player's bag and the item tables by type id, with the suit,
-// hole, upgrade and attribute records they return; display items, the rose present and the
-// equipment moves. Every one answers its missing value outside the world.
+// values by client id, and the god upgrade's check and request; the scans of the player's bag and
+// the item tables by type id, with the suit, hole, upgrade and attribute records they return;
+// display items, the rose present and the equipment moves. Every one answers its missing value
+// outside the world.
 #include <vector>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
@@ -9,6 +10,7 @@
 #include "GameSource/AxGameScript/export/AxExportItem.h"
 #include "GameSource/ZQGameLib/items/ZQItemLinks.h"
 #include "GameSource/ZQGameLib/session/AxEquipSplitSupport.h"
+#include "GameSource/ZQGameLib/systems/AxEquipGodUpgrade.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 #include "engine/scriptbind/ScriptBindVector.h"
 
@@ -46,6 +48,23 @@ void DeclareItemRecords(ScriptBindModuleDecl& m) {
       .Constructor<>("AxEquipEnhanceLevelHoles::AxEquipEnhanceLevelHoles()")
       .Attr<&AxEquipEnhanceLevelHoles::gems>("gems", "int")
       .Attr<&AxEquipEnhanceLevelHoles::elements>("elements", "int");
+  m.Class<GodItem>("GodItem", "_p_GodItem", "GodItem *")
+      .Constructor<>("GodItem()")
+      .Attr<&GodItem::bExist>("bExist", "bool")
+      .Attr<&GodItem::bReset>("bReset", "bool")
+      .Attr<&GodItem::GodId>("GodId", "int")
+      .Attr<&GodItem::NeededSoulId>("NeededSoulId", "int")
+      .Attr<&GodItem::NeededSoulCount>("NeededSoulCount", "int")
+      .Attr<&GodItem::MaterialType1>("MaterialType1", "int")
+      .Attr<&GodItem::MaterialCount1>("MaterialCount1", "int")
+      .Attr<&GodItem::MaterialType2>("MaterialType2", "int")
+      .Attr<&GodItem::MaterialCount2>("MaterialCount2", "int")
+      .Attr<&GodItem::MaterialType3>("MaterialType3", "int")
+      .Attr<&GodItem::MaterialCount3>("MaterialCount3", "int")
+      .Attr<&GodItem::MaterialType4>("MaterialType4", "int")
+      .Attr<&GodItem::MaterialCount4>("MaterialCount4", "int")
+      .Attr<&GodItem::costType>("costType", "int")
+      .Attr<&GodItem::costAmount>("costAmount", "int");
   using Enhance = AxTotalEnhanceUpgradeCondition;
   m.Class<Enhance>("AxTotalEnhanceUpgradeCondition", "_p_AxTotalEnhanceUpgradeCondition",
                    "AxTotalEnhanceUpgradeCondition *")
@@ -163,6 +182,8 @@ void DeclareGameScriptItemBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxGetEquipGodLevel>("AxGetEquipGodLevel(client_id_type)");
   m.Function<&AxGetEquipGodTime>("AxGetEquipGodTime(client_id_type)");
   m.Function<&AxGetEquipGodType>("AxGetEquipGodType(client_id_type)");
+  m.Function<&AxCheckEquipWithSoul>("AxCheckEquipWithSoul(client_id_type,client_id_type)");
+  m.Function<&SubmitEquipGod>("SubmitEquipGod(client_id_type,client_id_type)");
   m.Function<&AxGetEquipIdByIndex>("AxGetEquipIdByIndex(int)");
   m.Function<&AxGetEquipMaxHole>("AxGetEquipMaxHole(client_id_type)");
   m.Function<&AxGetEquipNumByTypeId>("AxGetEquipNumByTypeId(int)");
