@@ -207,6 +207,11 @@ TEST_F(GameScriptGod, TheRecordIsABoundClassOfFlagsAndSignedInts) {
   raises("return G.GodItem(1)", {"GodItem"});
   raises("local g = G.GodItem() g.bExist = 1", {"bExist", "bool"});
   raises("local g = G.GodItem() g.costAmount = {}", {"costAmount", "int"});
+  // A handle of another class, under the generated wrapper's name.
+  raises("local g = G.GodItem() getmetatable(g)['.set'].bExist(G.AxSuitAttr(), true)",
+         {"GodItem_bExist_set", "GodItem *", "AxSuitAttr *"});
+  raises("local g = G.GodItem() return getmetatable(g)['.get'].costAmount(G.AxSuitAttr())",
+         {"GodItem_costAmount_get", "GodItem *"});
   raises("return G.AxCheckEquipWithSoul(-1, 'x')", {"AxCheckEquipWithSoul", "client_id_type"});
   raises("return G.SubmitEquipGod(1)", {"SubmitEquipGod"});
   EXPECT_TRUE(world.net.Sent().empty());
