@@ -1,7 +1,8 @@
 // The item functions of "GameScript": one item's names, kind, binding, counts, equipment and gem
-// values by client id; the scans of the player's bag and the item tables by type id; display
-// items, the rose present and the equipment moves. Every one answers its missing value outside
-// the world.
+// values by client id, and the god upgrade's check and request; the scans of the player's bag and
+// the item tables by type id, with the suit, hole, upgrade and attribute records they return;
+// display items, the rose present and the equipment moves. Every one answers its missing value
+// outside the world.
 #include <vector>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
@@ -9,7 +10,9 @@
 #include "GameSource/AxGameScript/export/AxExportItem.h"
 #include "GameSource/ZQGameLib/items/ZQItemLinks.h"
 #include "GameSource/ZQGameLib/session/AxEquipSplitSupport.h"
+#include "GameSource/ZQGameLib/systems/AxEquipGodUpgrade.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
+#include "engine/scriptbind/ScriptBindVector.h"
 
 // An equipment part, as the scripts' part lists name it.
 enum tagEQUIPMENT_USEID : int32_t {};
@@ -32,9 +35,129 @@ void FixEquipParts(std::vector<tagEQUIPMENT_USEID>& parts) {
   for (int32_t part : ints) parts.push_back(tagEQUIPMENT_USEID(part));
 }
 
+// The suit, hole, upgrade and described-attribute records, their lists and the functions that
+// return them. The records name their constructors "AxSuitAttr::AxSuitAttr".
+void DeclareItemRecords(ScriptBindModuleDecl& m) {
+  m.Class<AxSuitAttr>("AxSuitAttr", "_p_AxSuitAttr", "AxSuitAttr *")
+      .Constructor<>("AxSuitAttr::AxSuitAttr()")
+      .Attr<&AxSuitAttr::partCount>("partCount", "int")
+      .Attr<&AxSuitAttr::attrType>("attrType", "int")
+      .Attr<&AxSuitAttr::attrValue>("attrValue", "int");
+  m.Class<AxEquipEnhanceLevelHoles>("AxEquipEnhanceLevelHoles", "_p_AxEquipEnhanceLevelHoles",
+                                    "AxEquipEnhanceLevelHoles *")
+      .Constructor<>("AxEquipEnhanceLevelHoles::AxEquipEnhanceLevelHoles()")
+      .Attr<&AxEquipEnhanceLevelHoles::gems>("gems", "int")
+      .Attr<&AxEquipEnhanceLevelHoles::elements>("elements", "int");
+  m.Class<GodItem>("GodItem", "_p_GodItem", "GodItem *")
+      .Constructor<>("GodItem()")
+      .Attr<&GodItem::bExist>("bExist", "bool")
+      .Attr<&GodItem::bReset>("bReset", "bool")
+      .Attr<&GodItem::GodId>("GodId", "int")
+      .Attr<&GodItem::NeededSoulId>("NeededSoulId", "int")
+      .Attr<&GodItem::NeededSoulCount>("NeededSoulCount", "int")
+      .Attr<&GodItem::MaterialType1>("MaterialType1", "int")
+      .Attr<&GodItem::MaterialCount1>("MaterialCount1", "int")
+      .Attr<&GodItem::MaterialType2>("MaterialType2", "int")
+      .Attr<&GodItem::MaterialCount2>("MaterialCount2", "int")
+      .Attr<&GodItem::MaterialType3>("MaterialType3", "int")
+      .Attr<&GodItem::MaterialCount3>("MaterialCount3", "int")
+      .Attr<&GodItem::MaterialType4>("MaterialType4", "int")
+      .Attr<&GodItem::MaterialCount4>("MaterialCount4", "int")
+      .Attr<&GodItem::costType>("costType", "int")
+      .Attr<&GodItem::costAmount>("costAmount", "int");
+  using Enhance = AxTotalEnhanceUpgradeCondition;
+  m.Class<Enhance>("AxTotalEnhanceUpgradeCondition", "_p_AxTotalEnhanceUpgradeCondition",
+                   "AxTotalEnhanceUpgradeCondition *")
+      .Constructor<>("AxTotalEnhanceUpgradeCondition::AxTotalEnhanceUpgradeCondition()")
+      .Attr<&Enhance::nId>("nId", "int")
+      .Attr<&Enhance::nNextId>("nNextId", "int")
+      .Attr<&Enhance::nEnhanceLevel>("nEnhanceLevel", "int")
+      .Attr<&Enhance::nEquipLevel>("nEquipLevel", "int")
+      .Attr<&Enhance::nEnhanceCount>("nEnhanceCount", "int")
+      .Attr<&Enhance::nGroupId>("nGroupId", "int");
+  using Color = AxTotalColorUpgradeCondition;
+  m.Class<Color>("AxTotalColorUpgradeCondition", "_p_AxTotalColorUpgradeCondition", "AxTotalColorUpgradeCondition *")
+      .Constructor<>("AxTotalColorUpgradeCondition::AxTotalColorUpgradeCondition()")
+      .Attr<&Color::nId>("nId", "int")
+      .Attr<&Color::nNextId>("nNextId", "int")
+      .Attr<&Color::nColor>("nColor", "int")
+      .Attr<&Color::nEquipLevel>("nEquipLevel", "int")
+      .Attr<&Color::nColorCount>("nColorCount", "int")
+      .Attr<&Color::nGroupId>("nGroupId", "int");
+  using Gem = AxTotalGemUpgradeCondition;
+  m.Class<Gem>("AxTotalGemUpgradeCondition", "_p_AxTotalGemUpgradeCondition", "AxTotalGemUpgradeCondition *")
+      .Constructor<>("AxTotalGemUpgradeCondition::AxTotalGemUpgradeCondition()")
+      .Attr<&Gem::nId>("nId", "int")
+      .Attr<&Gem::nNextId>("nNextId", "int")
+      .Attr<&Gem::nGemColor>("nGemColor", "int")
+      .Attr<&Gem::nGemLevel>("nGemLevel", "int")
+      .Attr<&Gem::nGemCount>("nGemCount", "int")
+      .Attr<&Gem::nGroupId>("nGroupId", "int");
+  using Quality = AxTotalQualityUpgradeCondition;
+  m.Class<Quality>("AxTotalQualityUpgradeCondition", "_p_AxTotalQualityUpgradeCondition",
+                   "AxTotalQualityUpgradeCondition *")
+      .Constructor<>("AxTotalQualityUpgradeCondition::AxTotalQualityUpgradeCondition()")
+      .Attr<&Quality::nId>("nId", "int")
+      .Attr<&Quality::nNextId>("nNextId", "int")
+      .Attr<&Quality::nEquipLevel>("nEquipLevel", "int")
+      .Attr<&Quality::nEquipColor>("nEquipColor", "int")
+      .Attr<&Quality::nEquipQuality>("nEquipQuality", "int")
+      .Attr<&Quality::nEquipCount>("nEquipCount", "int")
+      .Attr<&Quality::nGroupId>("nGroupId", "int");
+  m.Class<AxTotalEnhanceAttr>("AxTotalEnhanceAttr", "_p_AxTotalEnhanceAttr", "AxTotalEnhanceAttr *")
+      .Constructor<>("AxTotalEnhanceAttr::AxTotalEnhanceAttr()")
+      .Attr<&AxTotalEnhanceAttr::nAttribute_type>("nAttribute_type", "int")
+      .Attr<&AxTotalEnhanceAttr::nArg>("nArg", "int")
+      .Attr<&AxTotalEnhanceAttr::nLevelArg>("nLevelArg", "int");
+  m.Class<AxEquipOneAttr>("AxEquipOneAttr", "_p_AxEquipOneAttr", "AxEquipOneAttr *")
+      .Constructor<>("AxEquipOneAttr::AxEquipOneAttr()")
+      .Attr<&AxEquipOneAttr::strAttrDesc>("strAttrDesc", "std::string const &")
+      .Attr<&AxEquipOneAttr::nAttrValue>("nAttrValue", "int");
+
+  // max_size of the 32-bit build: 4294967295 divided by the element's bytes there.
+  ScriptBindDeclareVector<AxSuitAttr, 357913941u>(
+      m, {"EquipSetAttrVector", "_p_std__vectorT_AxSuitAttr_t", "std::vector< AxSuitAttr > *",
+          "std::vector< AxSuitAttr >", "std::vector<(AxSuitAttr)>", "AxSuitAttr"});
+  ScriptBindDeclareVector<Enhance, 178956970u>(
+      m, {"TotalEnhanceUpgradeConditionVector", "_p_std__vectorT_AxTotalEnhanceUpgradeCondition_t",
+          "std::vector< AxTotalEnhanceUpgradeCondition > *", "std::vector< AxTotalEnhanceUpgradeCondition >",
+          "std::vector<(AxTotalEnhanceUpgradeCondition)>", "AxTotalEnhanceUpgradeCondition"});
+  ScriptBindDeclareVector<Color, 178956970u>(
+      m, {"AxTotalColorUpgradeConditionVector", "_p_std__vectorT_AxTotalColorUpgradeCondition_t",
+          "std::vector< AxTotalColorUpgradeCondition > *", "std::vector< AxTotalColorUpgradeCondition >",
+          "std::vector<(AxTotalColorUpgradeCondition)>", "AxTotalColorUpgradeCondition"});
+  ScriptBindDeclareVector<Gem, 178956970u>(
+      m, {"AxTotalGemUpgradeConditionVector", "_p_std__vectorT_AxTotalGemUpgradeCondition_t",
+          "std::vector< AxTotalGemUpgradeCondition > *", "std::vector< AxTotalGemUpgradeCondition >",
+          "std::vector<(AxTotalGemUpgradeCondition)>", "AxTotalGemUpgradeCondition"});
+  ScriptBindDeclareVector<Quality, 153391689u>(
+      m, {"AxTotalQualityUpgradeConditionVector", "_p_std__vectorT_AxTotalQualityUpgradeCondition_t",
+          "std::vector< AxTotalQualityUpgradeCondition > *", "std::vector< AxTotalQualityUpgradeCondition >",
+          "std::vector<(AxTotalQualityUpgradeCondition)>", "AxTotalQualityUpgradeCondition"});
+  ScriptBindDeclareVector<AxTotalEnhanceAttr, 357913941u>(
+      m, {"AxTotalEnhanceAttrVector", "_p_std__vectorT_AxTotalEnhanceAttr_t", "std::vector< AxTotalEnhanceAttr > *",
+          "std::vector< AxTotalEnhanceAttr >", "std::vector<(AxTotalEnhanceAttr)>", "AxTotalEnhanceAttr"});
+  ScriptBindDeclareVector<AxEquipOneAttr, 134217727u>(
+      m, {"AxEquipOneAttrVector", "_p_std__vectorT_AxEquipOneAttr_t", "std::vector< AxEquipOneAttr > *",
+          "std::vector< AxEquipOneAttr >", "std::vector<(AxEquipOneAttr)>", "AxEquipOneAttr"});
+
+  m.Function<&GetSuitAttr>("GetSuitAttr(int)");
+  m.Function<&GetEquipEnhanceLevelHoles>("GetEquipEnhanceLevelHoles(int)");
+  m.Function<&GetTotalEnhanceUpgradeConditions>("GetTotalEnhanceUpgradeConditions()");
+  m.Function<&GetTotalColorUpgradeConditions>("GetTotalColorUpgradeConditions()");
+  m.Function<&GetTotalGemUpgradeConditions>("GetTotalGemUpgradeConditions()");
+  m.Function<&GetTotalQualityUpgradeConditions>("GetTotalQualityUpgradeConditions()");
+  m.Function<&GetTotalEnhanceUpgradeAttr>("GetTotalEnhanceUpgradeAttr(int,int)");
+  m.Function<&GetTotalColorUpgradeAttr>("GetTotalColorUpgradeAttr(int,int)");
+  m.Function<&GetTotalGemUpgradeAttr>("GetTotalGemUpgradeAttr(int,int)");
+  m.Function<&GetTotalQualityUpgradeAttr>("GetTotalQualityUpgradeAttr(int,int)");
+  m.Function<&GetEquipExtraAttributes>("GetEquipExtraAttributes(client_id_type)");
+}
+
 }  // namespace
 
 void DeclareGameScriptItemBindings(ScriptBindModuleDecl& m) {
+  DeclareItemRecords(m);
   m.Function<&AxCheckItem_LocalHdbz>("AxCheckItem_LocalHdbz(GeUInt32)");
   m.Function<&AxCheckItem_PositionHdbz>("AxCheckItem_PositionHdbz(GeUInt32)");
   m.Function<&AxCloneGoodsForScripts>("AxCloneGoods", "AxCloneGoods(client_id_type)");
@@ -60,6 +183,8 @@ void DeclareGameScriptItemBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxGetEquipGodLevel>("AxGetEquipGodLevel(client_id_type)");
   m.Function<&AxGetEquipGodTime>("AxGetEquipGodTime(client_id_type)");
   m.Function<&AxGetEquipGodType>("AxGetEquipGodType(client_id_type)");
+  m.Function<&AxCheckEquipWithSoul>("AxCheckEquipWithSoul(client_id_type,client_id_type)");
+  m.Function<&SubmitEquipGod>("SubmitEquipGod(client_id_type,client_id_type)");
   m.Function<&AxGetEquipIdByIndex>("AxGetEquipIdByIndex(int)");
   m.Function<&AxGetEquipMaxHole>("AxGetEquipMaxHole(client_id_type)");
   m.Function<&AxGetEquipNumByTypeId>("AxGetEquipNumByTypeId(int)");

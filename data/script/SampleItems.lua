@@ -29,7 +29,8 @@ for _, name in ipairs({"UseItem", "UseItemFailed", "UseItemCountLimited", "OnSen
   end)
 end
 
--- A second into the world the bag's first goods shows its name, quality and count; F11 (virtual
+-- A second into the world the bag's first goods shows its name, quality and count, and the worn
+-- weapon's set its bonuses; F11 (virtual
 -- key 122) takes the worn weapon (equipment place 1) off into the first free bag place.
 local sampleBag = { at = nil }
 
@@ -50,6 +51,19 @@ function ScriptSampleTick(now)
       local first = goods[0]
       Log_Log("Script", 100, string.format("SampleBag first %s quality %d count %d", G.AxGetItemName(first),
         G.GetItemQuality(first), G.GetItemCount(first)))
+    end
+    -- The worn weapon's set: its bonuses in use and the pieces the first needs.
+    local suit = G.AxGetEquipSuitId(G.GetClientIdByBagPos(1))
+    local bonuses = G.GetSuitAttr(suit)
+    local used = 0
+    for i = 0, bonuses:size() - 1 do
+      if bonuses[i].partCount > 0 then
+        used = used + 1
+      end
+    end
+    if used > 0 then
+      Log_Log("Script", 100, string.format("SampleBag suit %s bonuses %d first needs %d", G.GetSuitName(suit), used,
+        bonuses[0].partCount))
     end
   end
 end

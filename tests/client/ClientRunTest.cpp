@@ -8922,7 +8922,7 @@ TEST_F(ClientRunTest, TheDeadRoleRevivesInPlaceThroughTheReviveFormAndTheSoulBar
 }
 
 // A second into the world the scripts log the bag's first goods with its quality and count, read
-// by client id; F11 takes the worn weapon off: the move 2057 from equipment place 1 to the bag's
+// by client id, and the worn weapon's set bonuses from its bound list; F11 takes the worn weapon off: the move 2057 from equipment place 1 to the bag's
 // first free place (25).
 TEST_F(ClientRunTest, TheScriptsReadTheBagsFirstGoodsAndStripTheWeapon) {
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 2\n"
@@ -8941,7 +8941,8 @@ TEST_F(ClientRunTest, TheScriptsReadTheBagsFirstGoodsAndStripTheWeapon) {
   if (unavailable != std::string::npos)
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", U8(u8"SampleBag first 物品1 quality 0 count 7"), "TakeupItem 1",
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", U8(u8"SampleBag first 物品1 quality 0 count 7"),
+                                 U8(u8"SampleBag suit 墨川 bonuses 1 first needs 2"), "TakeupItem 1",
                                  "SampleBag strip true"}))
       << r.output;
   const std::string log = served();

@@ -299,7 +299,7 @@ std::vector<AxEquipOneAttr> GetEquipExtraAttributes(client_id_type id) {
   const AxLocalEquip* equip = ZQItemCast<AxLocalEquip>(AxFindItem(id));
   const AxDataEquipParam* params = FindStoredTable<AxDataEquipParam>();
   if (!equip || !params) return out;
-  const int64_t effective = equip->GetScoreLevel(), attrLevel = int64_t(equip->GetAttributeLevel()) - 1;
+  const int64_t effective = equip->GetEffectiveAttributeLevel(), attrLevel = int64_t(equip->GetAttributeLevel()) - 1;
   for (int32_t attributeId : equip->GetAttributeIds()) {
     const auto* row = params->FindRow(attributeId);
     if (!row) continue;
@@ -566,11 +566,8 @@ bool AxWearEquip(client_id_type id) {
 }
 
 namespace {
-// The game panel when its main form shows.
-GeUIPanel* ShownPanel(int32_t id) {
-  GeUIPanel* panel = ZQUIPanelGoods::FindGamePanel(id);
-  return panel && panel->IsMainFormVisible() ? panel : nullptr;
-}
+// The main layer's panel when its main form shows.
+GeUIPanel* ShownPanel(GeUIPanel* panel) { return panel && panel->IsMainFormVisible() ? panel : nullptr; }
 }  // namespace
 
 void ZQRelationSystem::AxApplyDeal(AxIdType player) {
@@ -588,11 +585,11 @@ void AxDealHorseItem(client_id_type id) {
     return;
   }
   const ZQItem* item = AxFindItem(id);
-  if (auto* deal = dynamic_cast<AxUIPanelDeal*>(ShownPanel(APGT_DEAL))) {
+  if (auto* deal = dynamic_cast<AxUIPanelDeal*>(ShownPanel(ZQUIManager::GetDealPanel()))) {
     deal->PutItem(item->GetSlot());
     return;
   }
-  if (auto* breed = dynamic_cast<AxUIPanelHorseBreed*>(ShownPanel(APGT_HORSEBREED))) {
+  if (auto* breed = dynamic_cast<AxUIPanelHorseBreed*>(ShownPanel(ZQUIManager::GetHorseBreedPanel()))) {
     breed->DropItemToBreed(item->GetId());
     return;
   }
@@ -600,7 +597,7 @@ void AxDealHorseItem(client_id_type id) {
     ZQUIManager::ShowScreenNotice(kNoMountMailText, 0);
     return;
   }
-  if (auto* depot = dynamic_cast<AxUIPanelHorseDepot*>(ShownPanel(APGT_HORSEDEPOT))) {
+  if (auto* depot = dynamic_cast<AxUIPanelHorseDepot*>(ShownPanel(ZQUIManager::GetHorseDepotPanel()))) {
     depot->DropItemToDepot(item->GetId());
     return;
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/items/AxEquipRecords.h"
 #include "GameSource/ZQGameLib/tables/AxEnhanceTables.h"
 #include "GameSource/ZQGameLib/tables/AxEquipLookupTables.h"
 #include "GameSource/ZQGameLib/tables/AxEquipSetTable.h"
@@ -17,11 +18,6 @@ using client_id_type = uint32_t;
 struct AxEquipEnhanceLevelHoles {
   int32_t gems = 0;
   int32_t elements = 0;
-};
-
-struct AxEquipOneAttr {
-  std::string strAttrDesc;
-  int32_t nAttrValue = 0;
 };
 
 // ---- bag and equipment scans

@@ -109,7 +109,8 @@ float GoodsCooldownLeft(const AxLocalGoods& goods) {
 }
 
 // The teleport check's common end: on the current map a player within the radius of the target
-// is already there (false); otherwise the world map opens on the target's map (true).
+// is already there (false); otherwise the world map opens on the target's map with the target
+// marked (true).
 bool OpenWorldMapAtTarget(int32_t map, float x, float y, float radius) {
   const GeBaseInfoData* base = item_tables::MainPlayerBase();
   if (base && int64_t(base->GetMapId()) == int64_t(map)) {
@@ -128,6 +129,7 @@ bool OpenWorldMapAtTarget(int32_t map, float x, float y, float radius) {
   if (!panel) return false;
   AxSetGamePanelVisible(10, 1);
   panel->OpenAtPosition(map, false);
+  panel->ShowPositionMark(true, x, y);
   return true;
 }
 

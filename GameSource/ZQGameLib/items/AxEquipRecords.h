@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <string>
 
+// One described attribute: its display text and value.
 struct AxEquipOneAttr {
-  std::string text;
-  int32_t value = 0;
+  std::string strAttrDesc;
+  int32_t nAttrValue = 0;
 };
 
 struct EquipAttrRemoldInfo {

@@ -86,6 +86,9 @@ public:
   // The score level: table 110's value for the enhance level (1..15) less 1, at least 0; the
   // attribute level without a row.
   int32_t GetScoreLevel() const;
+  // The append attributes' level: the attribute level, or table 110's value for the enhance level
+  // (1..15), less 1 and at least 0.
+  int32_t GetEffectiveAttributeLevel() const;
   float CalcStaticScore(int32_t level, bool withoutGems) const;
   float CalcDynamicScore(int32_t level, bool withoutGems) const;
   // The template's career (0..4 for the score tables).

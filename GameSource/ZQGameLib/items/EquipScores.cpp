@@ -66,6 +66,15 @@ int32_t AxLocalEquip::GetScoreLevel() const {
   return std::max(value - 1, 0);
 }
 
+int32_t AxLocalEquip::GetEffectiveAttributeLevel() const {
+  int32_t level = GetAttributeLevel();
+  const AxResEquipmentLevelMapping* table = FindStoredTable<AxResEquipmentLevelMapping>();
+  const auto* row = table && m_template ? table->Find(m_template->profession, m_template->part, level) : nullptr;
+  const int32_t enhance = GetEnhanceLevel();
+  if (row && enhance >= 1 && enhance <= 15) level = row->field[3 + enhance - 1];
+  return std::max(level - 1, 0);
+}
+
 void AxLocalEquip::UpdateScores() {
   bool dynamic = false;
   GeLuaCall("IsDynamicGSEquip").Invoke(GeLuaReadBool, &dynamic, GetAttributeNum(), GetAttributeLevel());

@@ -42,6 +42,9 @@ const tagiteminfo_test* FindEquipTemplate(int32_t id);
 const taggoods_info* FindGoodsEntry(int32_t id);
 int32_t GoodsBasicI32(const taggoods_info* entry, uint32_t at);
 int32_t GoodsUseI32(const taggoods_info* entry, uint32_t at);
+// Table 78 (enhancement and enchase), null without the data storage or the table.
+const AxDataEnhanceEnchase* GetEnhanceEnchaseTable();
+// Its entry for a gem's type id.
 const AxEnchaseEntry* FindEnchase(int32_t gemId);
 
 }  // namespace item_tables

@@ -96,8 +96,10 @@ const GeBaseInfoData* MainPlayerBase() {
   return id ? FindBaseInfoData(id) : nullptr;
 }
 
+const AxDataEnhanceEnchase* GetEnhanceEnchaseTable() { return FindStoredTable<AxDataEnhanceEnchase>(); }
+
 const AxEnchaseEntry* FindEnchase(int32_t gemId) {
-  const AxDataEnhanceEnchase* table = FindStoredTable<AxDataEnhanceEnchase>();
+  const AxDataEnhanceEnchase* table = GetEnhanceEnchaseTable();
   return table ? table->Find(gemId) : nullptr;
 }
 

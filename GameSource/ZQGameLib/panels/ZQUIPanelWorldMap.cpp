@@ -10,3 +10,7 @@ const std::vector<WorldMapMark>& ZQUIPanelWorldMap::GetMapMarks(int32_t mapId, i
   auto it = m_marks.find({mapId, kind});
   return it == m_marks.end() ? kNone : it->second;
 }
+
+void ZQUIPanelWorldMap::OnSwitch(uint32_t form, bool shown) {
+  if (!shown && form == GetMainForm()) ShowPositionMark(false, 0.0f, 0.0f);
+}

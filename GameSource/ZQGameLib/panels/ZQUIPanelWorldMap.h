@@ -1,5 +1,5 @@
 // The world-map panel of the main layer (slot 10), in the least form the scene rules need: it keeps the
-// marks of each (map, kind) that it shows and the walked route it draws.
+// marks of each (map, kind) that it shows, the walked route it draws and the position marker.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -12,6 +12,12 @@
 #include "base/GeTypes.h"
 
 // Its marks are WorldMapMark records (common/GameInterface.h).
+
+// The position marker, kept until the map view places it: shown or hidden, and where (world x, y).
+struct WorldMapPositionMark {
+  bool shown = false;
+  float x = 0.0f, y = 0.0f;
+};
 class ZQUIPanelWorldMap : public AxNamedPanel, public WorldMapRouteView {
 public:
   ZQUIPanelWorldMap() : AxNamedPanel("ZQUIPanelWorldMap") {}
@@ -29,6 +35,13 @@ public:
     m_checkList.SetCurrentKey(mapId);
     return true;
   }
+  // Shows the position marker at a world position, or hides it when show is false.
+  void ShowPositionMark(bool show, float x, float y) {
+    m_positionMark = show ? WorldMapPositionMark{true, x, y} : WorldMapPositionMark{};
+  }
+  const WorldMapPositionMark& GetPositionMark() const { return m_positionMark; }
+  // Closing the map hides the position marker.
+  void OnSwitch(uint32_t form, bool shown) override;
   // The mark filter's check list, keyed by map.
   UserCheckList& GetCheckList() { return m_checkList; }
   int32_t GetShownMap() const { return m_shownMap; }
@@ -60,4 +73,5 @@ private:
   int32_t m_updates = 0;
   int32_t m_shownMap = 0, m_opens = 0;
   bool m_bossLoop = false;
+  WorldMapPositionMark m_positionMark;
 };

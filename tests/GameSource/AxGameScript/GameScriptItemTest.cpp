@@ -35,6 +35,8 @@ using Bytes = std::vector<uint8_t>;
 constexpr int32_t kHerb = 501, kStone = 502, kRose = 503, kGem = 601, kSoulGoods = 701;
 constexpr int32_t kSword = 1001, kRing = 1009;
 constexpr int32_t kSuit = 30, kGemGroup = 4;
+// Append-attribute rows: attribute type 5 (shown), type 40 (outside 2..36, skipped).
+constexpr int32_t kParamStrength = 41, kParamOutOfRange = 42;
 // Top of the gem curve (its fifteenth threshold).
 constexpr int32_t kTopExp = 1500;
 
@@ -62,6 +64,7 @@ protected:
     sword.set_id = kSuit, sword.durability = 80, sword.attribute_num = 3, sword.enhance_level = 2;
     sword.element_attributes[0] = 2, sword.element_attributes[1] = 3;
     sword.gems[0].gem_id = kGem, sword.gems[0].gem_exp = 40, sword.valid_slot_num = 1;
+    sword.attribute_ids[0] = kParamStrength, sword.attribute_ids[1] = kParamOutOfRange;
     this->sword = Add(ItemProWriter().Guid(11).TypeId(kSword).Equip(sword), 1);
     NORMAL_EQUIP_PRO ring{};
     ring.durability = 30;
@@ -135,6 +138,7 @@ protected:
       equip.PutI32(r, 68, 2);    // holes
       equip.PutI32(r, 76, part);
       equip.PutI32(r, 108, 35);  // drop level
+      equip.PutI32(r, 52, 3);    // attribute level
     }
     world.tables.Load<GeDataEquipTable>(equip);
 
@@ -143,6 +147,9 @@ protected:
     suits.PutI32(s, 0, kSuit);
     suits.PutText(s, 4, "Tiger");
     suits.PutI32(s, 368, 1);  // one element entry
+    // Two of the four bonuses: 2 parts give attribute 11 +50, 4 parts attribute 12 +80.
+    for (const auto& [at, value] : std::vector<std::pair<uint32_t, int32_t>>{{308, 2}, {312, 11}, {316, 50}, {320, 4}, {324, 12}, {328, 80}})
+      suits.PutI32(s, at, value);
     world.tables.Load<AxDataEquipSet>(suits);
 
     // The gem row: group, level 3, bonus {attribute 12, kind 1, value 25}; its curve 100 .. 1500.
@@ -167,6 +174,38 @@ protected:
     upgrade.PutI32(u, 4, 2);
     upgrade.PutI32(u, 8, 31);  // only the first of twelve entries filled
     world.tables.Load<AxTotalEnhanceUpgradeAttrTable>(upgrade);
+
+    // Enhance level 3 opens 2 gem holes and 1 element hole.
+    auto holes = tabletest::StoredTables::Writer<AxEquipEnhanceLevelHoleCountTable>();
+    const size_t h = holes.AddRecord();
+    for (const auto& [at, value] : std::vector<std::pair<uint32_t, int32_t>>{{0, 3}, {4, 2}, {8, 1}}) holes.PutI32(h, at, value);
+    world.tables.Load<AxEquipEnhanceLevelHoleCountTable>(holes);
+    // Condition rows: field i of row r holds 10 r + i + 1.
+    const auto conditions = [&](auto writer, int rows, int fields) {
+      for (int r = 0; r < rows; ++r) {
+        const size_t row = writer.AddRecord();
+        for (int f = 0; f < fields; ++f) writer.PutI32(row, uint32_t(4 * f), 10 * r + f + 1);
+      }
+      return writer;
+    };
+    world.tables.Load<AxTotalEnhanceUpgradeConditionTable>(
+        conditions(tabletest::StoredTables::Writer<AxTotalEnhanceUpgradeConditionTable>(), 2, 6));
+    world.tables.Load<AxTotalColorUpgradeConditionTable>(
+        conditions(tabletest::StoredTables::Writer<AxTotalColorUpgradeConditionTable>(), 1, 6));
+    world.tables.Load<AxTotalGemUpgradeConditionTable>(
+        conditions(tabletest::StoredTables::Writer<AxTotalGemUpgradeConditionTable>(), 1, 6));
+    world.tables.Load<AxTotalQualityUpgradeConditionTable>(
+        conditions(tabletest::StoredTables::Writer<AxTotalQualityUpgradeConditionTable>(), 1, 7));
+    // Append attributes: type, base, key, growth per level.
+    auto params = tabletest::StoredTables::Writer<AxDataEquipParam>();
+    for (const auto& [id, type] : {std::pair{kParamStrength, 5}, std::pair{kParamOutOfRange, 40}}) {
+      const size_t r = params.AddRecord();
+      params.PutI32(r, item_tables::kParamTypeAt, type);
+      params.PutI32(r, item_tables::kParamBaseAt, 20000);
+      params.PutI32(r, 8, id);
+      params.PutI32(r, item_tables::kParamGrowthAt, 10000);
+    }
+    world.tables.Load<AxDataEquipParam>(params);
   }
 
   ScriptTestWorld world{{"FireEvent", "AxChat_AddChatText", "IsPitchFormVisble", "AxIsWriteAffixPanelShow"}};
@@ -263,6 +302,82 @@ TEST_F(GameScriptItems, ScansCountStacksAndPiecesAndReadTheTables) {
   bag->ClearSlot(1);
   bag->ClearSlot(9);
   EXPECT_EQ(AxGetGemsAttrModifyValueSum(), 0);
+}
+
+// The record lists and the hole record reach Lua as their bound classes; the elements are copies.
+TEST_F(GameScriptItems, RecordListsReachScriptsAsTheirBoundClasses) {
+  ASSERT_EQ(LuaEvalOn(L(), "function AxGetSecondLevelAddAttrAffixName(t) return 'Attr' .. t end return true"), "ok:true");
+  Check({
+      {"local v = G.GetSuitAttr(" + std::to_string(kSuit) + ") return swig_type(v) .. ' ' .. v:size() .. ' ' .. v[0].partCount .. "
+       "v[0].attrType .. v[0].attrValue .. ' ' .. v[1].partCount .. v[1].attrType .. v[1].attrValue .. ' ' .. v[3].attrType",
+       "ok:std::vector< AxSuitAttr > * 4 21150 41280 0"},
+      {"local v = G.GetSuitAttr(99) return swig_type(v) .. ' ' .. v:size()", "ok:std::vector< AxSuitAttr > * 0"},
+      // A level the hole table lacks: a record of zeros, never nil.
+      {"local h, n = G.GetEquipEnhanceLevelHoles(3), G.GetEquipEnhanceLevelHoles(7) "
+       "return swig_type(h) .. ' ' .. h.gems .. h.elements .. ' ' .. n.gems .. n.elements",
+       "ok:AxEquipEnhanceLevelHoles * 21 00"},
+      {"local e = G.GetTotalEnhanceUpgradeConditions() local r = e[1] return swig_type(e) .. ' ' .. e:size() .. ' ' .. "
+       "r.nId .. ',' .. r.nNextId .. ',' .. r.nEnhanceLevel .. ',' .. r.nEquipLevel .. ',' .. r.nEnhanceCount .. ',' .. r.nGroupId",
+       "ok:std::vector< AxTotalEnhanceUpgradeCondition > * 2 11,12,13,14,15,16"},
+      {"local c = G.GetTotalColorUpgradeConditions()[0] return c.nColor .. c.nEquipLevel .. c.nColorCount .. c.nGroupId",
+       "ok:3456"},
+      {"local g = G.GetTotalGemUpgradeConditions()[0] return g.nGemColor .. g.nGemLevel .. g.nGemCount .. g.nGroupId",
+       "ok:3456"},
+      {"local v = G.GetTotalQualityUpgradeConditions() local q = v[0] return swig_type(v) .. ' ' .. q.nId .. q.nNextId .. "
+       "q.nEquipLevel .. q.nEquipColor .. q.nEquipQuality .. q.nEquipCount .. q.nGroupId",
+       "ok:std::vector< AxTotalQualityUpgradeCondition > * 1234567"},
+      // Twelve entries for the found row, empty ones included; the four siblings share one class.
+      {"local a = G.GetTotalEnhanceUpgradeAttr(7, 2) return swig_type(a) .. ' ' .. a:size() .. ' ' .. a[0].nAttribute_type .. "
+       "' ' .. a[11].nAttribute_type .. ' ' .. G.GetTotalEnhanceUpgradeAttr(7, 3):size()",
+       "ok:std::vector< AxTotalEnhanceAttr > * 12 31 0 0"},
+      {"return swig_type(G.GetTotalColorUpgradeAttr(1, 1)) .. swig_type(G.GetTotalGemUpgradeAttr(1, 1)) .. "
+       "swig_type(G.GetTotalQualityUpgradeAttr(1, 1))",
+       "ok:std::vector< AxTotalEnhanceAttr > *std::vector< AxTotalEnhanceAttr > *std::vector< AxTotalEnhanceAttr > *"},
+      // Level 3 equipment: ((3 - 1) + 1) x 10000 + 20000 over 10000 = 5; the type-40 row is skipped.
+      {"local x = G.GetEquipExtraAttributes(" + Of(sword) + ") return swig_type(x) .. ' ' .. x:size() .. ' ' .. "
+       "x[0].strAttrDesc .. '=' .. x[0].nAttrValue .. ' ' .. G.GetEquipExtraAttributes(" + Of(herbs) + "):size()",
+       "ok:std::vector< AxEquipOneAttr > * 1 Attr5=5 0"},
+      // Elements are copies: writing one, or clearing the list, leaves the next answer alone.
+      {"local v = G.GetSuitAttr(" + std::to_string(kSuit) + ") local e = v[0] e.attrValue = 999 local before = v[0].attrValue "
+       "v:clear() return before .. ' ' .. e.attrValue .. ' ' .. G.GetSuitAttr(" + std::to_string(kSuit) + ")[0].attrValue",
+       "ok:50 999 50"},
+      {"local v = G.EquipSetAttrVector() local s = G.AxSuitAttr() s.partCount = 3 v:push_back(s) s.partCount = 9 "
+       "return v:size() .. v[0].partCount .. s.partCount",
+       "ok:139"},
+      // New records read zeros; the described attribute starts with an empty text.
+      {"local q, e = G.AxTotalQualityUpgradeCondition(), G.AxTotalEnhanceUpgradeCondition() "
+       "return q.nId + q.nNextId + q.nEquipLevel + q.nEquipColor + q.nEquipQuality + q.nEquipCount + q.nGroupId + "
+       "e.nId + e.nNextId + e.nEnhanceLevel + e.nEquipLevel + e.nEnhanceCount + e.nGroupId",
+       "ok:0"},
+      {"local a = G.AxEquipOneAttr() local h = G.AxEquipEnhanceLevelHoles() local t = G.AxTotalEnhanceAttr() "
+       "return '[' .. a.strAttrDesc .. ']' .. h.gems .. h.elements .. t.nAttribute_type .. t.nArg .. t.nLevelArg",
+       "ok:[]00000"},
+      // Writes: a number into the text is its text, a numeric string into an int its number.
+      {"local a = G.AxEquipOneAttr() a.strAttrDesc = 12 local c = G.AxTotalGemUpgradeCondition() c.nGroupId = '7' "
+       "return a.strAttrDesc .. ' ' .. c.nGroupId",
+       "ok:12 7"},
+      {"return G.EquipSetAttrVector():max_size() .. ' ' .. G.TotalEnhanceUpgradeConditionVector():max_size() .. ' ' .. "
+       "G.AxTotalColorUpgradeConditionVector():max_size() .. ' ' .. G.AxTotalGemUpgradeConditionVector():max_size() .. ' ' .. "
+       "G.AxTotalQualityUpgradeConditionVector():max_size() .. ' ' .. G.AxTotalEnhanceAttrVector():max_size() .. ' ' .. "
+       "G.AxEquipOneAttrVector():max_size()",
+       "ok:357913941 178956970 178956970 178956970 153391689 357913941 134217727"},
+  });
+  // Errors name the record's own constructor, the attribute and its type text.
+  const auto raises = [&](const std::string& code, std::initializer_list<const char*> words) {
+    const std::string out = LuaEvalOn(L(), code);
+    EXPECT_EQ(out.rfind("err:", 0), 0u) << code << " -> " << out;
+    for (const char* w : words) EXPECT_NE(out.find(w), std::string::npos) << code << " -> " << out << " lacks " << w;
+  };
+  raises("return G.AxSuitAttr(1)", {"AxSuitAttr::AxSuitAttr"});
+  raises("return G.AxTotalQualityUpgradeCondition(1)", {"AxTotalQualityUpgradeCondition::AxTotalQualityUpgradeCondition"});
+  raises("local a = G.AxEquipOneAttr() a.strAttrDesc = nil", {"strAttrDesc", "std::string const &"});
+  raises("local c = G.AxTotalEnhanceUpgradeCondition() c.nGroupId = {}", {"nGroupId", "int"});
+  raises("G.EquipSetAttrVector():push_back(G.AxTotalEnhanceAttr())", {"EquipSetAttrVector_push_back", "AxSuitAttr *"});
+  raises("return G.GetSuitAttr()", {"GetSuitAttr"});
+  // Outside the world the lists are empty objects, not nil.
+  SetItemManager(nullptr);
+  EXPECT_EQ(LuaEvalOn(L(), "return G.GetEquipExtraAttributes(" + Of(sword) + "):size()"), "ok:0");
+  SetItemManager(&items.Manager());
 }
 
 TEST_F(GameScriptItems, MovesEndInOneItemMoveRequest) {
