@@ -166,11 +166,11 @@ GeContainer* ContainerOf(uint32_t handle) {
 
 // A whole decimal field of digits only; false for anything else or above the limit.
 bool ReadCount(const std::string& text, int64_t limit, int64_t& out) {
-  if (text.empty() || text.size() > 10) return false;
+  if (text.empty()) return false;
   int64_t v = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
+    v = std::min<int64_t>(v * 10 + (c - '0'), INT32_MAX);  // long numbers saturate
   }
   out = std::min(v, limit);
   return true;
@@ -649,8 +649,7 @@ void ZQUIPanelShop::OpenBatchBuy(int32_t slot) {
     const SHOP_ITEM_COST& cost = goods->cost_info[k];
     const std::string text = BuildCostText(cost.cost_obj_type, cost.cost_obj_id, cost.cost_obj_num, false);
     if (!text.empty()) unit += (k > 0 ? "<br>" : "") + text;
-    const std::string all = BuildCostText(cost.cost_obj_type, cost.cost_obj_id, uint64_t(cost.cost_obj_num) * uint64_t(m_batchCount), false);
-    total += all + "<br>";
+    total += CostLine(cost, m_batchCount);
   }
   SetControlText(kBatchPrice, unit);
   SetControlText(kBatchCost, total);
@@ -685,6 +684,12 @@ void ZQUIPanelShop::OnBatchEdit() {
   UpdateBatchCost();
 }
 
+std::string ZQUIPanelShop::CostLine(const SHOP_ITEM_COST& cost, int64_t count) const {
+  // Empty entries make no line.
+  const std::string text = BuildCostText(cost.cost_obj_type, cost.cost_obj_id, uint64_t(cost.cost_obj_num) * uint64_t(count), false);
+  return text.empty() ? text : text + "<br>";
+}
+
 void ZQUIPanelShop::UpdateBatchCost() {
   const SHOP_ITEM_DESC* goods = GoodsAt(m_batchSlot + (m_page - 1) * kPageSlots);
   if (!goods) return;
@@ -693,13 +698,13 @@ void ZQUIPanelShop::UpdateBatchCost() {
   bool bound = false;
   if (m_exchange) {
     for (const SHOP_ITEM_COST& cost : goods->cost_info)
-      lines += BuildCostText(cost.cost_obj_type, cost.cost_obj_id, uint64_t(cost.cost_obj_num) * uint64_t(count), false) + "<br>";
+      lines += CostLine(cost, count);
   } else {
     const GeMainPlayerData* player = MainPlayer();
     if (!player) return;
     for (const SHOP_ITEM_COST& cost : goods->cost_info) {
       if (!IsMoneyCost(cost)) {
-        lines += BuildCostText(cost.cost_obj_type, cost.cost_obj_id, uint64_t(cost.cost_obj_num) * uint64_t(count), false) + "<br>";
+        lines += CostLine(cost, count);
         continue;
       }
       const int32_t kind = int32_t(cost.cost_obj_id);

@@ -144,6 +144,8 @@ private:
   int32_t ControlOf(uint32_t handle) const;
   int32_t SlotIndexOf(uint32_t handle) const;
   void SendBuy(int32_t index, int32_t count);
+  // The cost text of count units and "<br>"; empty for an entry without text.
+  std::string CostLine(const SHOP_ITEM_COST& cost, int64_t count) const;
   void OnBatchEdit();
   void OnDrag(const GeUIMSG& msg);
   void OnBox(const GeUIMSG& msg);
