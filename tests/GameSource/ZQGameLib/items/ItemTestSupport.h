@@ -46,7 +46,7 @@ struct GoodsRow {
   int32_t confirm[4] = {};
   int32_t bagKind = 0;  // 2: belongs in the materials bag
   int32_t cooldownMs = 0;
-  std::string icon;     // none when empty
+  std::string icon = {};  // none when empty
   int32_t maxHold = 0;  // the holding limit (byte 100)
 };
 
