@@ -16,3 +16,17 @@ function SysAcceleratorNotifyInputEvent(event)
   end
   return false
 end
+
+-- The operate mode as the shop's repair buttons and the bag switch it: 1 repair, 2 soul repair,
+-- 3 split, 0 normal; the bag and the sheet redraw their equipment for the repair look.
+if not AxSwitchGameOperateMode then
+  function AxSwitchGameOperateMode(mode)
+    GameScript.AxSetGameOperateMode(mode)
+    if mode == 1 or mode == 2 then
+      GameScript.AxEnterRepairMode()
+    else
+      GameScript.AxQuitRepairMode()
+    end
+    return true
+  end
+end

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -33,6 +32,7 @@
 #include "net/NetMsgBody.h"
 #include "net/NetSystem.h"
 #include "engine/util/GeCodePage.h"
+#include "engine/util/GeFormat.h"
 #include "ui/framework/GeContainer.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/framework/GeWindow.h"
@@ -68,16 +68,6 @@ constexpr int32_t kSoulGemPart = 17;
 constexpr int32_t kMountGoodsType = 4;
 constexpr const char* kValueStyle = "<style|value=V5_Glob_TextValue_Left>";
 constexpr const char* kRedValueStyle = "<style|value=V5_Glob_TextValue_Red_Left>";
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  char text[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
 
 GeMainPlayerData* MainPlayer() { return FindMainPlayerData(GetMainPlayerId()); }
 GeBaseInfoData* MainBase() { return FindBaseInfoData(GetMainPlayerId()); }
@@ -130,8 +120,17 @@ const char* const kBuildingKeys[5][2] = {
 };
 
 int32_t LimitValue(const SHOP_BUY_LIMIT& limit) {
-  if (limit.limit_type == E_SBLT_PRESTIGE) return limit.limt_info.prestige;
-  return limit.limt_info.family_duty;  // every other member is the same 32-bit value
+  const SHOP_BUY_LIMIT_INFO& info = limit.limt_info;
+  switch (limit.limit_type) {
+    case E_SBLT_PRESTIGE: return info.prestige;
+    case E_SBLT_FAMILY_DUTY: return info.family_duty;
+    case E_SBLT_FAMILY_HALL: return info.family_hall;
+    case E_SBLT_FAMILY_ODEUM: return info.family_odeum;
+    case E_SBLT_FAMILY_HOSPITAL: return info.family_hospital;
+    case E_SBLT_FAMILY_COLLEGE: return info.family_college;
+    case E_SBLT_FAMILY_ARMORY: return info.family_armory;
+    default: return 0;
+  }
 }
 
 // The failure text (0) or the tip text (1) of a limit; empty when its names are missing.
@@ -440,17 +439,17 @@ std::string ZQUIPanelShop::BuildCostText(int32_t kind, uint32_t id, uint64_t amo
     case E_SCT_GOODS: {
       const char* name = GoodsName(id);
       if (!name) return {};
-      return withLink ? BuildGoodsLinkText(int32_t(id), amount) : Format("%s %llu个", name, (unsigned long long)amount);
+      return withLink ? BuildGoodsLinkText(int32_t(id), amount) : GeFormat("%s %llu个", name, (unsigned long long)amount);
     }
     case E_SCT_EQUIP: {
       const tagiteminfo_test* row = EquipRow(id);
       if (!row) return {};
       return withLink ? BuildGoodsLinkText(int32_t(id), amount)
-                      : Format("%s %llu个", row->name.Get(), (unsigned long long)amount);
+                      : GeFormat("%s %llu个", row->name.Get(), (unsigned long long)amount);
     }
-    case E_SCT_FAMILY_MONEY: return Format("血盟金 %llu", (unsigned long long)amount);
-    case E_SCT_FAMILY_CONT: return Format("贡献度 %llu", (unsigned long long)amount);
-    case E_SCT_ACTOR_FAME: return Format("%llu 声誉值", (unsigned long long)amount);
+    case E_SCT_FAMILY_MONEY: return GeFormat("血盟金 %llu", (unsigned long long)amount);
+    case E_SCT_FAMILY_CONT: return GeFormat("贡献度 %llu", (unsigned long long)amount);
+    case E_SCT_ACTOR_FAME: return GeFormat("%llu 声誉值", (unsigned long long)amount);
     default: return {};
   }
 }
@@ -486,7 +485,7 @@ void ZQUIPanelShop::RefreshGoodsPage() {
     if (index >= m_total) break;
     FillGoodsSlot(i, index);
   }
-  SetControlText(kPageText, Format("%d/%d", m_page, std::max(1, m_pageCount)));
+  SetControlText(kPageText, GeFormat("%d/%d", m_page, std::max(1, m_pageCount)));
   EnableControl(kPrevPage, m_page > 1);
   EnableControl(kNextPage, m_page < m_pageCount);
 }
@@ -559,7 +558,7 @@ std::string ZQUIPanelShop::BuildGoodsTipText(const SHOP_ITEM_DESC& goods) const 
     switch (cost.cost_obj_type) {
       case E_SCT_MONEY: {
         std::string money = BuildCostText(cost.cost_obj_type, cost.cost_obj_id, cost.cost_obj_num, false);
-        if (m_taxFactor > 1.0f) money += Format("(含%d%%的税)", int32_t((m_taxFactor - 1.0f + 0.001f) * 100.0f));
+        if (m_taxFactor > 1.0f) money += GeFormat("(含%d%%的税)", int32_t((m_taxFactor - 1.0f + 0.001f) * 100.0f));
         text += std::string(style) + "<cursor|value=100,-1>" + money + "<style|value=><br>";
         break;
       }
@@ -568,7 +567,7 @@ std::string ZQUIPanelShop::BuildGoodsTipText(const SHOP_ITEM_DESC& goods) const 
         const char* name = cost.cost_obj_type == E_SCT_GOODS ? GoodsName(cost.cost_obj_id) : nullptr;
         if (cost.cost_obj_type == E_SCT_EQUIP)
           if (const tagiteminfo_test* row = EquipRow(cost.cost_obj_id)) name = row->name.Get();
-        if (name) text += Format("<color|value=%s><cursor|value=100,-1>%u个%s<reset><br>", colour, cost.cost_obj_num, name);
+        if (name) text += GeFormat("<color|value=%s><cursor|value=100,-1>%u个%s<reset><br>", colour, cost.cost_obj_num, name);
         break;
       }
       default:
@@ -586,16 +585,16 @@ std::string ZQUIPanelShop::BuildGoodsTipText(const SHOP_ITEM_DESC& goods) const 
   if (goods.limited == 1 && goods.next_refresh != 0) {
     const uint32_t h = goods.next_refresh / 3600, m = (goods.next_refresh % 3600) / 60;
     std::string time;
-    if (h && m) time = Format("%u小时%u分", h, m);
-    else if (h) time = Format("%u小时", h);
-    else time = Format("%u分", m ? m : 1u);
+    if (h && m) time = GeFormat("%u小时%u分", h, m);
+    else if (h) time = GeFormat("%u小时", h);
+    else time = GeFormat("%u分", m ? m : 1u);
     if (goods.stock_mode == E_STM_PRE_SELL)
       text += "<color|value=FFFFFF00>上架剩余时间<cursor|value=100,-1>" + time + "<reset><br>";
     else if (goods.stock_mode == E_STM_ON_SELL)
       text += "<color|value=FFFFFF00>刷新剩余时间<cursor|value=100,-1>" + time + "<reset><br>";
   }
   if (goods.limited == 1 && goods.stock_mode == E_STM_ON_SELL) {
-    if (goods.cur_stock > 0) text += Format("<color|value=FF00FF00>限量购买，剩余%d个<cursor|value=100,-1><br>", goods.cur_stock);
+    if (goods.cur_stock > 0) text += GeFormat("<color|value=FF00FF00>限量购买，剩余%d个<cursor|value=100,-1><br>", goods.cur_stock);
     else text += "<color|value=FFFF0000>该物品已经售完<cursor|value=100,-1><br>";
   }
   return text;
@@ -664,7 +663,7 @@ void ZQUIPanelShop::OpenBatchBuy(int32_t slot) {
 void ZQUIPanelShop::SetBatchCount(int32_t count) {
   if (count < 0 || count > m_batchMax) return;
   m_batchCount = count;
-  SetControlText(kBatchNum, Format("%d", count));
+  SetControlText(kBatchNum, GeFormat("%d", count));
   EnableControl(kBatchDecrease, count > 1);
   EnableControl(kBatchIncrease, count != m_batchMax);
 }
@@ -796,7 +795,8 @@ void ZQUIPanelShop::Update(float elapsed) {
   m_refreshElapsed = 0.0f;
 }
 
-void ZQUIPanelShop::OnSwitch(uint32_t, bool shown) {
+void ZQUIPanelShop::OnSwitch(uint32_t form, bool shown) {
+  if (form != 0 && form != GetMainForm()) return;  // the batch form
   if (shown) {
     if (const GeBaseInfoData* npc = FindBaseInfoData(m_npcRid)) SetControlText(kTitle, npc->GetName());
     ShowControl(kGoodsGroup, true);
