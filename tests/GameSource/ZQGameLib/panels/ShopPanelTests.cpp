@@ -456,7 +456,7 @@ TEST_F(ShopPanelTest, TheBuyBackRingKeepsTheLastTwelveInOrder) {
   EXPECT_EQ(panel->GetBuyBackCount(), 4) << "a refused sale adds nothing";
 }
 
-// A repair row for level 4 and no attributes: part 1 at durability 0 costs 300, at 64 150.
+// A repair row for level 4 and no attributes: equipment of type 1 costs 300 at durability 0, 150 at 64.
 std::vector<int32_t> RepairRow() {
   std::vector<int32_t> row(50, 0);
   row[0] = 4, row[2] = 10000, row[3] = 200, row[13] = 5000;
