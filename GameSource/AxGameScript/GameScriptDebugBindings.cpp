@@ -76,6 +76,10 @@ void DeclareGameScriptDebugBindings(ScriptBindModuleDecl& m) {
   m.Function<&SetConsoleEnable>("SetConsoleEnable(bool)");
   m.Function<&ShowMessageBox>("ShowMessageBox(char const *)");
   m.Function<&AxGetCurProcedure>("AxGetCurProcedure()");
+  m.Function<&AxGetGameOperateMode>("AxGetGameOperateMode()");
+  m.Function<&AxSetGameOperateMode>("AxSetGameOperateMode(int)");
+  m.Function<&AxQuitRepairMode>("AxQuitRepairMode()");
+  m.Function<&AxEnterRepairMode>("AxEnterRepairMode()");
   m.Function<&AxReturnToLogin>("AxReturnToLogin()");
   m.Function<&InitSceneCameraConfig>("AxInitSceneCameraConfig", "AxInitSceneCameraConfig(SCENE_CAMERA_CONFIG)");
   m.Function<&AxEnableActorFarVisual>("AxEnableActorFarVisual(bool)");

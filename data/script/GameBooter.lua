@@ -291,6 +291,12 @@ if not chunk then
 end
 chunk()
 
+chunk, err = loadfile("Script\\Shop.lua")
+if not chunk then
+  error(err)
+end
+chunk()
+
 chunk, err = loadfile("Script\\Options.lua")
 if not chunk then
   error(err)

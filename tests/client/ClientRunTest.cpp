@@ -66,6 +66,7 @@
 #include "tools/layout/PassportLayout.h"
 #include "tools/layout/PlayerLayout.h"
 #include "tools/layout/SkillLayout.h"
+#include "tools/layout/ShopLayout.h"
 #include "tools/layout/StoreLayout.h"
 #include "tools/layout/SampleLayoutForm.h"
 #include "tools/layout/SamplePulldownLayout.h"
@@ -8507,6 +8508,63 @@ TEST_F(ClientRunTest, TheFerrymansWarehouseTakesARightClickedStackAndTheBagSplit
   const uint32_t goods = sampleicons::kGoods.colour & 0xFFFFFFu;
   const int x = storelayout::kFirstSlotX + 2 * storelayout::kRow, y = storelayout::kFirstSlotY;
   EXPECT_GE(ShareOf(shot, x + 8, y + 8, x + 17, y + 17, near(goods)), 0.8) << "the stack put into the warehouse";
+}
+
+// The ferryman keeps a shop: his dialogue open, F5 takes its row (function 6, kind 1, shop 31) and
+// the shop opens (14302 open) with the bag beside it: nine goods at 15% tax, two pages. The next
+// page shows "2/2"; the first goods is bought from the batch form (a buy of one), the bag's last
+// stack is sold by a right click and bought back from the latest-sold slot, then "RepairAll".
+TEST_F(ClientRunTest, TheFerrymansShopSellsBuysBackAndRepairs) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer(
+      "2", pid, "0", "--no-companion",
+      "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\nwait 1\nkey 78\nwait-window NpcListView\n"
+      "wait 1\nclick NpcListView\nwait 0.5\nclick AutoMove\nwait-window NPCDialogListView\nwait 1\nkey 116\n"
+      "wait-window NPCShopForm\nwait 1\nshot shop\nclick MedicineListNextPage\nwait 0.5\nlog-windows\n"
+      "click MedicineListPrePage\nwait 0.5\nright-click Medicine0\nwait-window BatchBuyForm\nwait 0.5\n"
+      "click BatchBuyQueding\nwait 1\nright-click Bag4\nwait 1.5\nclick BuyBackTab\nwait 0.5\nshot shop-sold\n"
+      "right-click BuyBackItem_1\nwait 1.5\nclick RepairAll\nwait 1\nshot shop-end\n"));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1000 ";
+  const RunResult r = RunUntil([&](const std::string& out) { return out.find("run script: done") != std::string::npos; });
+  env_.clear();
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Each request's 25 bytes: the ferryman's id, the shop, the goods (type 2, id 1, one), the bag's
+  // fourth goods place (type 2, position 3) and the buy-back of the one sold (position 0).
+  const std::string npc = "7707000000000200";  // 0x0002000000000777
+  const std::string zeros(2 * 24, '0');
+  EXPECT_TRUE(InOrder(log, {"sample_server: shop request 01" + npc + "1f000000" + zeros.substr(24) + "\n",
+                            "sample_server: shop request 02" + npc + "1f000000" + "02000000" "01000000" "01000000\n",
+                            "sample_server: shop request 03" + npc + "02000000" "03000000" + zeros.substr(32) + "\n",
+                            "sample_server: shop request 04" + npc + "00000000" + zeros.substr(24) + "\n"}))
+      << log;
+  // The sample role's equipment is whole: "RepairAll" only says so.
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 AxFireNPCEntryFunc 6", "ShopPageNumText \"2/2\"",
+                                 U8(u8"notice(5): 装备耐久已满，不用修理")}))
+      << r.output;
+  EXPECT_EQ(log.find("sample_server: repair request"), std::string::npos) << log;
+  // GE_KEEP_SHOP_FRAMES=<folder> keeps the frames and the logs to look at.
+  if (const char* keep = std::getenv("GE_KEEP_SHOP_FRAMES")) {
+    for (const char* name : {"shop.png", "shop-sold.png", "shop-end.png"})
+      fs::copy_file(shots / name, fs::path(keep) / name, fs::copy_options::overwrite_existing, ec_);
+    std::ofstream(fs::path(keep) / "server.log") << log;
+    std::ofstream(fs::path(keep) / "client.log") << r.output;
+  }
+  // The first goods' slot shows the sample goods' icon.
+  const Picture shot = ReadPng(shots / "shop.png");
+  ASSERT_EQ(shot.width, 1024);
+  const int x = shoplayout::kFirstSlotX, y = shoplayout::kFirstSlotY;
+  EXPECT_GE(ShareOf(shot, x + 12, y + 12, x + 21, y + 21,
+                    [](uint32_t p) { return NearColour(p, sampleicons::kGoods.colour, 12); }),
+            0.8)
+      << "the first goods' icon";
 }
 
 // An equipment link in chat: once the welcome box is closed the mate's chat line links his sword

@@ -541,6 +541,7 @@ RbinTableWriter SampleNpcFuncEntryWriter(const GeTableRow& row) {
   w.PutI32(rec, 12, kFerryDescriptionFunc);
   w.PutI32(rec, 16, kSampleEnterInstanceFunc);
   w.PutI32(rec, 20, kSampleWarehouseFunc);
+  w.PutI32(rec, 24, kSampleShopFunc);
   return w;
 }
 
@@ -587,6 +588,21 @@ RbinTableWriter SampleNpcFuncTreeWriter(const GeTableRow& row) {
   w.PutI32(rec, 0, kSampleWarehouseFunc);
   w.PutText(rec, 8, "打开仓库");
   w.PutI32(rec, 112, 18);
+  // His shop (the shop function, kind 1, with its shop id), his fifth row.
+  rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleShopFunc);
+  w.PutText(rec, 8, "买卖物品");
+  w.PutI32(rec, 112, 1);
+  w.PutI32(rec, 116, kSampleShopId);
+  return w;
+}
+
+// The sample weapon's equipment configuration (26): configuration 1 is equipment row 1.
+RbinTableWriter SampleEquipConfigWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleWeaponConfigId);
+  w.PutI32(rec, 4, kSampleWeaponId);
   return w;
 }
 
@@ -899,6 +915,7 @@ bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const s
   if (row.id == 227 && count == 0) return out.Write(SampleMessagePushWriter(row), tableDir + row.file);
   if (row.id == 149 && count == 0) return out.Write(SampleMountConfigWriter(row), tableDir + row.file);
   if (row.id == 1 && count == 0) return out.Write(SampleEquipWriter(row), tableDir + row.file);
+  if (row.id == 26 && count == 0) return out.Write(SampleEquipConfigWriter(row), tableDir + row.file);
   if (row.id == 24 && count == 0) return out.Write(SampleEquipSetWriter(row), tableDir + row.file);
   if (row.id == 25 && count == 0) return out.Write(SampleEquipParamWriter(row), tableDir + row.file);
   if (row.id == 46 && count == 0) return out.Write(SampleCampWriter(row), tableDir + row.file);
@@ -962,6 +979,7 @@ bool WriteGoodsFiles(SetWriter& out, const GeTableRow& row, uint32_t count, cons
                                                   : "物品" + std::to_string(r + 1));
         if (count == 0) w.PutText(rec, kGoodsIconAt, material ? kSampleMaterialIcon : kSampleGoodsIcon);
         if (count == 0) w.PutI32(rec, kGoodsMaxAddAt, kSampleGoodsStack);
+        if (count == 0) w.PutI32(rec, kGoodsMaxHoldAt, kSampleGoodsMaxHold);
         if (material) w.PutI32(rec, kGoodsBagKindAt, 2);
         for (const GeGoodsFile& side : kGoodsFiles)
           if (side.linkAt) w.PutI32(rec, side.linkAt, int32_t(r + 1));

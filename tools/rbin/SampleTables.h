@@ -105,6 +105,13 @@ constexpr int32_t kSampleWheelLookId = 5;
 constexpr int32_t kSampleEnterInstanceFunc = 4;
 // The ferryman's warehouse row (executor kind 18), his fourth.
 constexpr int32_t kSampleWarehouseFunc = 5;
+// The ferryman's shop row (executor kind 1, its shop id), his fifth; the shop sells the sample
+// weapon by its equipment configuration (table 26).
+constexpr int32_t kSampleShopFunc = 6;
+constexpr int32_t kSampleShopId = 31;
+constexpr int32_t kSampleWeaponConfigId = 1;
+// What the role may hold of each sample goods (the shop's batch limit).
+constexpr int32_t kSampleGoodsMaxHold = 20;
 constexpr int32_t kSampleFerrymanX = 3328, kSampleFerrymanY = 3828;
 // The NPC list's other two rows on the sample map: a shop and a monster (no NPC of the sample).
 constexpr int32_t kSampleShopPathId = 2, kSampleShopNpcId = 102;

@@ -58,11 +58,12 @@ public:
   int32_t GetSelectValue() const override { return m_iSelectValue; }
   void ResetOverlays() override { GeUIComponent::ResetMap(m_kOverlays); }
   // One flag of the state word set or cleared, then the layers rebuilt: picked (0x2), selected
-  // (0x4), red (0x20), the state mark (0x40).
+  // (0x4), unusable (0x8), red (0x20), the state mark (0x40).
   void SetPickedFlag(bool on) { SetFlagAndRebuild(0x2u, on); }
   void SetSelectedFlag(bool on) { SetFlagAndRebuild(0x4u, on); }
   void SetRedFlag(bool on) { SetFlagAndRebuild(0x20u, on); }
   void SetStateFlag(bool on) { SetFlagAndRebuild(0x40u, on); }
+  void SetUnusableMark(bool on) { SetFlagAndRebuild(0x8u, on); }
 
   GeCountedPtr<GeImage> GetIcon() const { return m_pkIcon; }
   bool IsDraggable() const { return m_bDraggable; }

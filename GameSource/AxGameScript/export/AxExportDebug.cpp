@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
 #include "GameSource/ZQGameLib/panels/AxMapUIHelper.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelShop.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/session/AxGameCamera.h"
@@ -23,6 +24,7 @@
 #include "GameSource/ZQGameLib/session/AxServerTime.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/GameChatServices.h"
+#include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
@@ -117,6 +119,12 @@ void PrintToConsole(const char* text) { AxScriptsManager::Instance().PrintToCons
 void ClearConsole() { AxScriptsManager::Instance().ClearConsole(); }
 void SetConsoleEnable(bool on) { AxScriptsManager::Instance().SetConsoleEnable(on); }
 int AxGetCurProcedure() { return GetCurProcedureIndex(); }
+int AxGetGameOperateMode() { return AxGameOperateMode::Get().GetMode(); }
+void AxSetGameOperateMode(int mode) { AxGameOperateMode::Get().SetMode(mode); }
+void AxEnterRepairMode() {
+  if (ZQUIManager::GetShopPanel()) ZQUIPanelShop::RefreshEquipSlots();
+}
+void AxQuitRepairMode() { AxEnterRepairMode(); }
 void AxReturnToLogin() { ZQUIManager::ReturnToLogin(); }
 
 // ---- renderer and scene tuning

@@ -23,6 +23,13 @@ void ClearConsole();
 void SetConsoleEnable(bool on);
 int AxGetCurProcedure();
 void AxReturnToLogin();
+// The game's operate mode (0 until set; any number is kept).
+int AxGetGameOperateMode();
+void AxSetGameOperateMode(int mode);
+// Both redraw the equipment of the role's bag and sheet (the shop's repair look); nothing without
+// the shop panel.
+void AxEnterRepairMode();
+void AxQuitRepairMode();
 
 // ---- renderer and scene tuning
 void DrawMode(int mode);

@@ -101,10 +101,10 @@ public:
   virtual ~ShopPanelAnswers() = default;
   // The open answer: the goods lists, then the answer itself.
   virtual void ApplyShopRsp(const void* body, int length) = 0;
-  virtual void OnRsp(const void* body, int length) = 0;
+  virtual void SetGoodsTabCaption(const void* body, int length) = 0;
   virtual void OnBuyRsp(const void* body, int length) = 0;
   virtual void OnSellRsp(const void* body, int length) = 0;
-  virtual void OnBuybackRsp(const void* body, int length) = 0;
+  virtual void OnBuyBackRsp(const void* body, int length) = 0;
   // After a repair or a durability change: the price of repairing all equipment again.
   virtual void UpdateRepairPrice() {}
 };

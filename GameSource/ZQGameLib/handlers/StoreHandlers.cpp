@@ -36,13 +36,13 @@ void On_SHOP_MSGID_RSP(const void* bytes, int length) {
   switch (body.U8(offsetof(SHOP_RSP_PKG_DATA, rsp_type))) {
     case kShopOpen:
       shop->ApplyShopRsp(bytes, length);
-      shop->OnRsp(bytes, length);
+      shop->SetGoodsTabCaption(bytes, length);
       GetGameInterface().SetGamePanelVisible(kShopBagPanel, 1);
       GetGameInterface().SetGamePanelVisible(kShopPanel, 1);
       break;
     case kShopBuy: shop->OnBuyRsp(bytes, length); break;
     case kShopSell: shop->OnSellRsp(bytes, length); break;
-    case kShopBuyback: shop->OnBuybackRsp(bytes, length); break;
+    case kShopBuyback: shop->OnBuyBackRsp(bytes, length); break;
     default: break;
   }
 }

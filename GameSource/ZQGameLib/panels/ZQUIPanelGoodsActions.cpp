@@ -184,7 +184,7 @@ void ZQUIPanelGoods::OnLeftClick(const GeUIMSG& msg) {
     return;
   }
   switch (AxGameOperateMode::Get().GetMode()) {
-    case 1: GetGameInterface().RepairItem(item->GetHandle(), 1); break;
+    case 1: GetGameInterface().RepairItem(item->GetHandle(), 0); break;
     case 2: RequestRepairEquip(item->GetHandle(), 1); break;
     case 3:
       if (StartSplit(item->GetId())) CallSwitchGameOperateMode(0);

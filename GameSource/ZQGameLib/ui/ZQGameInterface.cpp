@@ -21,6 +21,7 @@
 #include "GameSource/ZQGameLib/quests/AxNPCFuncExe.h"
 #include "GameSource/ZQGameLib/scene/AxSceneRules.h"
 #include "GameSource/ZQGameLib/session/AxSKGMSupport.h"
+#include "GameSource/ZQGameLib/systems/AxItemRequests.h"
 #include "ui/hypertext/GuiLVData.h"
 #include "GameSource/ZQGameLib/shortcuts/ZQShortcutManager.h"
 #include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
@@ -167,9 +168,17 @@ public:
   void HideCastBar() override {
     if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer()) layer->HideCastBar();
   }
+  void RepairItem(uint32_t itemHandle, int32_t mode) override {
+    if (mode == 1) {
+      RequestRepairEquip(itemHandle, 1);
+    } else if (ZQUIPanelShop* shop = ZQUIManager::GetShopPanel()) {
+      shop->RepairItem(itemHandle);
+    }
+  }
   void SetPanelsNpc(uint64_t id) override {
     if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer()) {
       layer->SetShopNpc(id);
+      if (ZQUIPanelShop* shop = ZQUIManager::GetShopPanel()) shop->SetNpc(id);
       layer->SetQuestNpc(id);
       layer->SetCapitolNpc(id);
     }
@@ -312,11 +321,24 @@ private:
 class ZQNPCFuncServices final : public AxNPCFuncServices {
 public:
   void Call(const char* operation, const int64_t* args, int32_t count) override {
-    if (operation && std::string(operation) == "StorePanel::OpenWarehouse") {
+    const std::string name = operation ? operation : "";
+    if (name == "StorePanel::OpenWarehouse") {
       AxUIPanelStore::OpenWarehouse();
       return;
     }
+    if (ZQUIPanelShop* shop = ZQUIManager::GetShopPanel()) {
+      if (name == "ShopPanel::SetShopId" && count > 0) return shop->SetShopId(uint32_t(args[0]));
+      if (name == "ShopPanel::RequestShop") return shop->RequestOpen();
+      if (name == "ShopPanel::RepairMode") {
+        shop->EnterSoulRepairMode();
+        return;
+      }
+    }
     AxNPCFuncServices::Call(operation, args, count);
+  }
+  bool Has(const char* what) override {
+    if (what && std::string(what) == "ShopPanel") return ZQUIManager::GetShopPanel() != nullptr;
+    return AxNPCFuncServices::Has(what);
   }
 };
 

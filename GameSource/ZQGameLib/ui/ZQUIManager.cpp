@@ -822,7 +822,10 @@ bool ZQUIManager::IsLoadingScreenShown() { return g_loadingScreen != nullptr; }
 ZQLoadingScreen* ZQUIManager::GetLoadingScreen() { return g_loadingScreen.get(); }
 const std::vector<int>& ZQUIManager::GetLoadingScreenSteps() { return g_loadingScreenSteps; }
 
-void ZQUIManager::ClearShopBuyBack() { TraceGameCall("ZQUIPanelShop::ClearBuyBack"); }
+void ZQUIManager::ClearShopBuyBack() {
+  TraceGameCall("ZQUIPanelShop::ClearBuyBack");
+  if (ZQUIPanelShop* shop = GetShopPanel()) shop->ClearBuyBack();
+}
 
 void ZQUIManager::ShowLoadingBar(int number, int flag) {
   TraceGameCall("ZQUIManager::ShowLoadingBar");

@@ -15,6 +15,7 @@
 #include "GameSource/ZQGameLib/panels/AxMapUIHelper.h"
 #include "GameSource/ZQGameLib/session/AxGameCamera.h"
 #include "GameSource/ZQGameLib/session/GameChatServices.h"
+#include "GameSource/ZQGameLib/session/GameServices.h"
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
@@ -201,6 +202,17 @@ TEST_F(GameScriptDebugTest, MessageBoxesAreRecordedAndProceduresNumbered) {
     SetCurProcedureIndex(index);
     EXPECT_EQ(Eval("return GameScript.AxGetCurProcedure()"), "ok:" + std::to_string(index));
   }
+}
+
+TEST_F(GameScriptDebugTest, TheOperateModeKeepsAnyNumberAndTheRepairModesNeedNoShop) {
+  AxGameOperateMode::Destroy();
+  EXPECT_EQ(Eval("return GameScript.AxGetGameOperateMode()"), "ok:0");
+  for (int mode : {3, -2, 1}) {
+    ASSERT_EQ(Eval("GameScript.AxSetGameOperateMode(" + std::to_string(mode) + ")"), "ok:nil");
+    EXPECT_EQ(Eval("return GameScript.AxGetGameOperateMode()"), "ok:" + std::to_string(mode));
+  }
+  EXPECT_EQ(Eval("GameScript.AxEnterRepairMode() GameScript.AxQuitRepairMode()"), "ok:nil") << "outside the world";
+  AxGameOperateMode::Destroy();
 }
 
 TEST_F(GameScriptDebugTest, ViewRequestsByKind) {

@@ -1472,11 +1472,12 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
       inTable[row.id] = true;
       GeUIPanel* panel = layer->GetPanel(row.id);
       ASSERT_NE(panel, nullptr) << row.className;
-      // The quest panel and the warehouse are NPC panels, the trade a panel of its own; every other
+      // The quest panel, the warehouse and the shop are NPC panels, the trade a panel of its own; every other
       // table panel names its class.
       if (auto* named = dynamic_cast<AxNamedPanel*>(panel)) EXPECT_EQ(named->GetClassName(), row.className);
       else if (row.id == APGT_STORE) EXPECT_TRUE(dynamic_cast<AxUIPanelStore*>(panel)) << row.className;
       else if (row.id == APGT_DEAL) EXPECT_TRUE(dynamic_cast<AxUIPanelDeal*>(panel)) << row.className;
+      else if (row.id == APGT_SHOP) EXPECT_TRUE(dynamic_cast<ZQUIPanelShop*>(panel)) << row.className;
       else EXPECT_TRUE(dynamic_cast<ZQUIPanelQuest*>(panel)) << row.className;
       EXPECT_EQ(panel->GetLayoutFile(), row.layout);
       EXPECT_NE(panel->GetMainForm(), 0u) << row.layout;

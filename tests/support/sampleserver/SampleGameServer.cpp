@@ -164,6 +164,7 @@
 #include "tools/rbin/SampleEquipSets.h"
 #include "tests/support/sampleserver/SampleInstance.h"
 #include "tests/support/sampleserver/SampleItemMessages.h"
+#include "tests/support/sampleserver/SampleShopMessages.h"
 #include "tests/support/sampleserver/SampleEquipLink.h"
 #include "tests/support/sampleserver/SampleLiveSkills.h"
 #include "tests/support/sampleserver/SampleWorldSystems.h"
@@ -1444,6 +1445,19 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       const std::vector<serverpkt::Message> answer = sampleitems::WarehouseAnswers(p.body.data(), p.body.size());
       if (!answer.empty()) return {serverpkt::Merged(answer)};
+    }
+    // The ferryman's shop (14302: its 25 bytes) and the repairs at him (2060: 10 bytes).
+    if (p.msgid == SHOP_MSGID_REQ) {
+      std::printf("sample_server: shop request %s\n", sampleshop::RequestHex(p.body.data(), p.body.size()).c_str());
+      std::fflush(stdout);
+      const std::vector<serverpkt::Message> answer = sampleshop::ShopAnswers(p.body.data(), p.body.size());
+      if (!answer.empty()) return {serverpkt::Merged(answer)};
+    }
+    if (p.msgid == SCENE_MSGID_ARMORER) {
+      std::printf("sample_server: repair request ");
+      for (size_t i = 0; i < std::min<size_t>(p.body.size(), 10); ++i) std::printf("%02x", unsigned(uint8_t(p.body[i])));
+      std::printf("\n");
+      std::fflush(stdout);
     }
     if (p.msgid == WHMSG_REQ_ACCOUNT_WH_ACTION) {
       REQ_ACCOUNT_WH_ACTION req{};

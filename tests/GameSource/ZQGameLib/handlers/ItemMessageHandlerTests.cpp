@@ -468,10 +468,10 @@ TEST_F(ItemFixture, EquipmentAndRepairResultsShowTheirTextsOrTheRepairLine) {
 struct RepairPriceCounter : ShopPanelAnswers {
   int updates = 0;
   void ApplyShopRsp(const void*, int) override {}
-  void OnRsp(const void*, int) override {}
+  void SetGoodsTabCaption(const void*, int) override {}
   void OnBuyRsp(const void*, int) override {}
   void OnSellRsp(const void*, int) override {}
-  void OnBuybackRsp(const void*, int) override {}
+  void OnBuyBackRsp(const void*, int) override {}
   void UpdateRepairPrice() override { ++updates; }
 };
 

@@ -53,10 +53,10 @@ struct ShopRecorder : ShopPanelAnswers {
     last.assign(b, b + (length > 0 ? length : 0));
   }
   void ApplyShopRsp(const void* b, int n) override { Add("ApplyShopRsp", b, n); }
-  void OnRsp(const void* b, int n) override { Add("OnRsp", b, n); }
+  void SetGoodsTabCaption(const void* b, int n) override { Add("SetGoodsTabCaption", b, n); }
   void OnBuyRsp(const void* b, int n) override { Add("OnBuyRsp", b, n); }
   void OnSellRsp(const void* b, int n) override { Add("OnSellRsp", b, n); }
-  void OnBuybackRsp(const void* b, int n) override { Add("OnBuybackRsp", b, n); }
+  void OnBuyBackRsp(const void* b, int n) override { Add("OnBuyBackRsp", b, n); }
 };
 
 Bytes Filled(size_t size, uint8_t seed) {
@@ -493,10 +493,10 @@ TEST_F(SocialEconomyHandlers, TheShopAnswerReachesThePanelByItsKind) {
     std::vector<std::string> panels;
   };
   const Case cases[] = {
-      {1, {"ApplyShopRsp", "OnRsp"}, {"5=1", "17=1"}},
+      {1, {"ApplyShopRsp", "SetGoodsTabCaption"}, {"5=1", "17=1"}},
       {2, {"OnBuyRsp"}, {}},
       {3, {"OnSellRsp"}, {}},
-      {4, {"OnBuybackRsp"}, {}},
+      {4, {"OnBuyBackRsp"}, {}},
       {9, {}, {}},
   };
   for (const Case& c : cases) {

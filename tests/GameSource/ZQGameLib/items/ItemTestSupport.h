@@ -46,6 +46,8 @@ struct GoodsRow {
   int32_t confirm[4] = {};
   int32_t bagKind = 0;  // 2: belongs in the materials bag
   int32_t cooldownMs = 0;
+  std::string icon = {};  // none when empty
+  int32_t maxHold = 0;  // the holding limit (byte 100)
 };
 
 class ItemTables {
@@ -78,11 +80,14 @@ public:
   void LoadGoods(const std::vector<GoodsRow>& rows) {
     rbin::RbinWriter basic(256);
     basic.DeclareTextField(kGoodsNameAt);
+    basic.DeclareTextField(kGoodsIconAt);
     rbin::RbinWriter use(64);
     for (const GoodsRow& g : rows) {
       const size_t r = basic.AddRecord();
       basic.PutI32(r, 0, g.id);
       basic.PutText(r, kGoodsNameAt, g.name);
+      if (!g.icon.empty()) basic.PutText(r, kGoodsIconAt, g.icon);
+      if (g.maxHold) basic.PutI32(r, kGoodsMaxHoldAt, g.maxHold);
       basic.PutI32(r, kGoodsTypeAt, g.type);
       basic.PutI32(r, kGoodsQualityAt, g.quality);
       basic.PutI32(r, kGoodsBindModeAt, g.bindMode);
