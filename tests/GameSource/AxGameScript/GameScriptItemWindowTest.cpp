@@ -30,6 +30,7 @@
 #include "tests/support/EngineMemory.h"
 #include "tests/support/ItemProWriter.h"
 #include "tests/support/LuaEval.h"
+#include "tests/support/RecordingNetSystem.h"
 #include "tests/support/ScriptTestWorld.h"
 #include "tests/support/UITestSupport.h"
 #include "ui/framework/GeContainer.h"
@@ -143,17 +144,28 @@ TEST_F(GameScriptItemWindows, AMountItemGoesToTheFirstShownPanel) {
   auto* breed = Panel<AxUIPanelHorseBreed>(APGT_HORSEBREED);
   auto* depot = Panel<AxUIPanelHorseDepot>(APGT_HORSEDEPOT);
   ASSERT_TRUE(trade && breed && depot);
+  // The trade takes an item by sending its put request (code 3, the bag slot, the free position).
+  RecordingNetSystem net;
+  ASSERT_TRUE(net.ok());
+  net.Clear();
+  const auto puts = [&] {
+    std::vector<int32_t> slots;
+    for (const auto& m : net.Sent())
+      if (m.id == DLMSG_REQ_DEAL_ACTION && m.body.size() >= 3 && m.body[0] == E_DLACT_PUT_ITEM)
+        slots.push_back(m.body[1] | m.body[2] << 8);
+    return slots;
+  };
 
   ASSERT_EQ(Eval(deal), "ok:true");
   EXPECT_EQ(world.scripts.Recorder().Count("FireEvent"), 1u);
-  EXPECT_TRUE(trade->GetOfferedSlots().empty() && breed->GetOfferedItems().empty() && depot->GetDroppedItems().empty());
+  EXPECT_TRUE(puts().empty() && breed->GetOfferedItems().empty() && depot->GetDroppedItems().empty());
 
   Show(APGT_HORSEDEPOT);
   Show(APGT_HORSEBREED);
   Show(APGT_DEAL);
   ASSERT_TRUE(trade->IsMainFormVisible());
   ASSERT_EQ(Eval(deal), "ok:true");
-  EXPECT_EQ(trade->GetOfferedSlots(), std::vector<int32_t>{156});
+  EXPECT_EQ(puts(), std::vector<int32_t>{156});
   Hide(APGT_DEAL);
   ASSERT_EQ(Eval(deal), "ok:true");
   EXPECT_EQ(breed->GetOfferedItems(), std::vector<uint64_t>{31});
@@ -176,7 +188,7 @@ TEST_F(GameScriptItemWindows, AMountItemGoesToTheFirstShownPanel) {
   world.scripts.Recorder().Clear();
   ASSERT_EQ(Eval("G.AxDealHorseItem(987654) return true"), "ok:true");
   EXPECT_TRUE(world.scripts.Recorder().Calls().empty());
-  EXPECT_EQ(trade->GetOfferedSlots().size(), 1u);
+  EXPECT_EQ(puts().size(), 1u);
   EXPECT_EQ(breed->GetOfferedItems().size(), 1u);
 }
 
