@@ -9038,6 +9038,15 @@ TEST_F(ClientRunTest, TheMateTradesHisMaterialAndSilverForTheBagsFirstGoods) {
     return p.width == 1024 && p.height == 768 && panelShare(p) > 0.9 && slotShare(p, true, sampleicons::kMaterial) > 0.8 &&
            slotShare(p, false, sampleicons::kGoods) > 0.8;
   };
+  // Both sides locked (the mate's lock answers the role's): each side's cover dims its icon.
+  const auto dimmedShare = [&](const Picture& p, bool partner, const sampleicons::Icon& icon) {
+    const int x = dl::kFormX + dl::SlotX(0), y = dl::kFormY + dl::SlotY(partner, 0);
+    return ShareOf(p, x + 14, y + 14, x + 25, y + 25, near(sampleframe::Over(sampleframe::kCoverVeil, icon.colour & 0xFFFFFFu)));
+  };
+  const auto dimmed = [&](const Picture& p) {
+    return p.width == 1024 && p.height == 768 && panelShare(p) > 0.9 && dimmedShare(p, true, sampleicons::kMaterial) > 0.8 &&
+           dimmedShare(p, false, sampleicons::kGoods) > 0.8;
+  };
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
                 "wait-gone MessageBox_BN_OK_01\nkey 66\nwait-window GoodsForm\nwait 4\nkey 114\n"
                 "wait-window MessageBox_BN_OK_02\nclick MessageBox_BN_OK_02\nwait-window DealForm\nwait 1\n"
@@ -9046,13 +9055,17 @@ TEST_F(ClientRunTest, TheMateTradesHisMaterialAndSilverForTheBagsFirstGoods) {
   const std::string closed = ": wait-gone MessageBox_BN_OK_01\n";
   bool said = false;
   size_t scanned = 0;
-  fs::path shown;
+  fs::path shown, locked;
   std::vector<fs::path> list;
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
     if (!said && runOutput_->find(closed) != std::string::npos) said = true, ServerStep(sampletrade::kStepWord);
-    for (; scanned < world.size() && shown.empty(); ++scanned)
-      if (shows(ReadPng(world[scanned]))) shown = world[scanned];
-    return runOutput_->find("run script: done") != std::string::npos && (!shown.empty() || scanned >= world.size());
+    for (; scanned < world.size() && (shown.empty() || locked.empty()); ++scanned) {
+      const Picture p = ReadPng(world[scanned]);
+      if (shown.empty() && shows(p)) shown = world[scanned];
+      if (!shown.empty() && locked.empty() && dimmed(p)) locked = world[scanned];
+    }
+    return runOutput_->find("run script: done") != std::string::npos &&
+           ((!shown.empty() && !locked.empty()) || scanned >= world.size());
   }, nullptr, 4, "GE_PACED_CLOCK=100 ", "--no-companion " + HeldSteps());
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -9077,9 +9090,12 @@ TEST_F(ClientRunTest, TheMateTradesHisMaterialAndSilverForTheBagsFirstGoods) {
   const size_t money = r.output.find("OppositeSideSetMoneyNum \"");
   ASSERT_NE(money, std::string::npos);
   EXPECT_NE(r.output.substr(money, r.output.find('\n', money) - money).find("500"), std::string::npos) << r.output;
-  if (const char* keep = std::getenv("GE_KEEP_DEAL_FRAME"); keep && !shown.empty())
+  if (const char* keep = std::getenv("GE_KEEP_DEAL_FRAME"); keep && !shown.empty()) {
     fs::copy_file(shown, keep, fs::copy_options::overwrite_existing, ec_);
+    if (!locked.empty()) fs::copy_file(locked, std::string(keep) + ".locked.png", fs::copy_options::overwrite_existing, ec_);
+  }
   EXPECT_FALSE(shown.empty()) << "no frame shows the trade with the mate's material and the role's goods";
+  EXPECT_FALSE(locked.empty()) << "no later frame shows both sides' items dimmed by their covers";
 }
 
 // Entering the world the sample scripts ask for the tower board's first page (14500, 12 bytes) and

@@ -4,7 +4,8 @@
 // the tabs on and off; the bars' backs and their life, mana, experience and cast fills (the cast bar's
 // blue, red and green too); the close button, check and radio boxes and the scroll bar's arrows and
 // thumb; the list lines (even, odd and selected), the NPC menu's function mark, the two frames of the
-// slots' glow, a spell's learn effect, the ground labels' plates and the text caret.
+// slots' glow, a spell's learn effect, the ground labels' plates, the text caret and a locked side's
+// cover.
 // Texel(x, y) is the texture's pixel, so tests compute what a drawn image must show; Sampled what
 // the interface's linear filtering draws of an image between its texel centres.
 #pragma once
@@ -75,6 +76,8 @@ inline constexpr Image kLearn00 = {"Learn00", 129, 41, 32, 32, 0, 0, 1};
 // The ground labels' plates: a dark rounded plate with a thin gold rim, lighter when hovered.
 inline constexpr Image kLabel = {"Label", 163, 41, 32, 16, 5, 5, 1};
 inline constexpr Image kLabelHover = {"LabelHover", 197, 41, 32, 16, 5, 5, 1};
+// A locked side's cover: an even dark veil, so what lies under it shows dimmed.
+inline constexpr Image kCover = {"Cover", 164, 76, 32, 32, 0, 0, 1};
 // The function mark's name in the NPC menu tables.
 inline constexpr const char* kFuncMarkName = "Frame.FuncMark";
 inline constexpr Image kImages[] = {kPanel,    kTooltip,  kInset,     kSlot,       kButtonNormal, kButtonHover,
@@ -83,7 +86,7 @@ inline constexpr Image kImages[] = {kPanel,    kTooltip,  kInset,     kSlot,    
                                     kCheckOn,  kRadioOff, kRadioOn,   kScrollUp,   kScrollDown,   kScrollThumb,
                                     kPortrait, kNotice,   kLineEven,  kLineOdd,    kLineSelect,   kFuncMark,
                                     kGlow00,   kGlow01,   kCaret,     kCastBlue,   kCastRed,      kCastGreen,
-                                    kCastBack, kCastLight, kLearn00,  kLabel,      kLabelHover};
+                                    kCastBack, kCastLight, kLearn00,  kLabel,      kLabelHover,   kCover};
 
 // 0xAARRGGBB.
 constexpr uint32_t kClear = 0x00000000u;
@@ -137,6 +140,7 @@ constexpr uint32_t kLearnVeil = 0x30FFF0C8u;    // its faint middle
 constexpr uint32_t kLabelCentre = 0xD8181410u;
 constexpr uint32_t kLabelHoverCentre = 0xE0342A1Au;
 constexpr uint32_t kLabelRim = 0xFFB09050u;
+constexpr uint32_t kCoverVeil = 0xA0080A10u;
 
 constexpr uint32_t Mix(uint32_t a, uint32_t b, int num, int den) {
   uint32_t out = 0;
@@ -315,6 +319,7 @@ inline uint32_t TexelOf(const Image& img, int x, int y) {
     return uint32_t(peak * (4 - ring) / 4) << 24 | kGlowColour;
   }
   if (img.name == kCaret.name) return kCaretColour;
+  if (img.name == kCover.name) return kCoverVeil;
   return SmallTexel(img, x, y);
 }
 
