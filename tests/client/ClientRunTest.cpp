@@ -3146,6 +3146,59 @@ TEST_F(ClientRunTest, TheTeammatesHeadShowsHisLifeBar) {
   EXPECT_EQ(backWrong, 0) << "red past the fill's " << fill << " columns";
 }
 
+// The targeted ferryman's head frame and buffs: N opens the NPC list and N again targets him (he
+// casts nothing here); the target's frame ("TargetHeadForm") shows his life bar ("TargetLifeBar",
+// the generated bar's texels over his 100 of 100 of the inner width) and under it the buff panel
+// his buff in the first buff frame ("BufferFrame1") and his debuff in the first debuff frame
+// ("DebufferFrame1"), each icon's middle in its generated colour; the second frames stay empty.
+TEST_F(ClientRunTest, TheTargetedFerrymansHeadShowsHisLifeAndHisBuffs) {
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
+                "key 78\nwait-window NpcListView\nwait-frames 5\nkey 78\nwait-window TargetHeadForm\n"
+                "wait-window BufferFrame1\nwait-window DebufferFrame1\nwait-frames 20\nshot target\nlog-windows\n";
+  pid_t server = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server, "0", "--no-cast"));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' ";
+  const RunResult r = RunToTheScriptsEnd(240);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Steering N: picked true"), std::string::npos) << r.output;
+  using namespace sampleframe;
+  namespace wl = worldlayouts;
+  // GE_KEEP_TARGET_FRAME=<file> keeps the frame to look at.
+  if (const char* keep = std::getenv("GE_KEEP_TARGET_FRAME"))
+    fs::copy_file(shots / "target.png", keep, fs::copy_options::overwrite_existing, ec_);
+  const Picture shot = ReadPng(shots / "target.png");
+  ASSERT_EQ(shot.width, 1024u);
+  ASSERT_FALSE(ShowsLoadingForm(shot));
+  const int inset = wl::kHeadBarInset;
+  const int left = wl::kTargetHead.x + wl::kHeadLifeBar.x + inset, top = wl::kTargetHead.y + wl::kHeadLifeBar.y + inset;
+  const int width = wl::kHeadLifeBar.w - 2 * inset, rows = wl::kHeadLifeBar.h - 2 * inset;
+  ASSERT_EQ(rows, kLifeBar.h) << "a texel a row";
+  int wrong = 0;
+  for (int j = 0; j < rows; ++j) {
+    const uint32_t want = ImageTexel(kLifeBar, kLifeBar.w / 2, j) & 0xFFFFFFu;
+    for (int x = left; x < left + width - 2; ++x)
+      if (!NearColour(shot.At(x, top + j), want, 4) && ++wrong <= 3)
+        ADD_FAILURE() << "at " << x << "," << top + j << ": " << std::hex << shot.At(x, top + j) << " for " << want;
+  }
+  EXPECT_EQ(wrong, 0) << "the ferryman's full life over " << width << " columns";
+  // The frames' middles: the first buff frame, the first debuff frame (a row lower), the second of each.
+  const auto middleShare = [&](int column, int row, uint32_t colour) {
+    const int cx = wl::kTargetBuffs.x + column * wl::kTargetBuffStep + wl::kTargetBuffSize / 2;
+    const int cy = wl::kTargetBuffs.y + row * wl::kTargetBuffStep + wl::kTargetBuffSize / 2;
+    return ShareOf(shot, cx - 2, cy - 2, cx + 3, cy + 3, [&](uint32_t p) { return NearColour(p, colour, 12); });
+  };
+  EXPECT_GE(middleShare(0, 0, sampleicons::kOarBuff.colour), 0.9) << "the buff in BufferFrame1";
+  EXPECT_GE(middleShare(0, 1, sampleicons::kMireDebuff.colour), 0.9) << "the debuff in DebufferFrame1";
+  EXPECT_LT(middleShare(1, 0, sampleicons::kOarBuff.colour), 0.1) << "BufferFrame2 empty";
+  EXPECT_LT(middleShare(1, 1, sampleicons::kMireDebuff.colour), 0.1) << "DebufferFrame2 empty";
+}
+
 // The main player's name stands over its head: the sample characters carry a collision sphere over
 // head and hands, whose top the name plate hangs from, and the plate's colour (white, the default
 // style; the anti-aliased strokes of a 12 pixel font reach 235 and more on every channel, which
@@ -4405,7 +4458,7 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
   EXPECT_TRUE(InOrder(log, {"the sample buff is added on the role", "the sample buff is removed"})) << log;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "FireEvent OnBuffChange", added, "FireEvent OnBuffChange", removed}))
       << r.output;
-  EXPECT_EQ(CountOf(r.output, "OnBuffChange: "), 2u) << r.output;
+  EXPECT_EQ(CountOf(r.output, who + " kind "), 2u) << r.output;  // the ferryman's own buffs aside
 
   ASSERT_GE(list.size(), worldFirst + atRemoval + 4);
   const std::vector<fs::path> world(list.begin() + std::ptrdiff_t(worldFirst), list.end() - 1);

@@ -231,9 +231,10 @@ inline layoutmanifest::Manifest TeamHeadManifest() {
   return m;
 }
 
-// The target's buffs ("winBuff.fcf"): under the target's head frame, eight buffs over eight
-// debuffs, each on its 18 pixels; the two cool-down buttons are hidden.
-inline constexpr Layout kTargetBuffs = {"winBuff.fcf", "TargetBuffForm", 232, 84, 160, 38, false};
+// The target's buffs ("winBuff.fcf"): under the right half of the target's head frame, clear of
+// the achievement popups at the left, eight buffs over eight debuffs, each on its 18 pixels; the
+// two cool-down buttons are hidden.
+inline constexpr Layout kTargetBuffs = {"winBuff.fcf", "TargetBuffForm", 340, 82, 160, 38, false};
 inline constexpr int kTargetBuffStep = 20, kTargetBuffSize = 18;
 
 inline layoutmanifest::Manifest BuffManifest() {

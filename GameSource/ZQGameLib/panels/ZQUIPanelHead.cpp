@@ -6,12 +6,20 @@
 #include <cstring>
 
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeam.h"
+#include "GameSource/ZQGameLib/session/CBrisanSys.h"
+#include "GameSource/ZQGameLib/session/HWChatSystem.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/session/UIStringTable.h"
 #include "GameSource/ZQGameLib/social/AxPVPSystem.h"
 #include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
+#include "GameSource/ZQGameLib/spells/GameSkillTest.h"
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
+#include "GameSource/ZQGameLib/tables/AxNpcTables.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/units/AxWindowCache.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/Unit.h"
@@ -163,6 +171,15 @@ std::string HeadGameText(const char* key) {
 
 bool HeadIsPlayerUnit(const Unit* unit) { return unit && unit->IsMan() && !unit->IsNpc(); }
 
+// The interface string of the index; empty outside the table.
+std::string HeadUIString(int32_t index) {
+  const std::vector<std::string>* table = GetUIStringTable();
+  return table && index >= 0 && size_t(index) < table->size() ? (*table)[size_t(index)] : std::string();
+}
+
+constexpr char kHeadVoiceInvite[] = "是否邀请其他队友加入组队频道？";
+constexpr char kHeadVoiceJoinInvite[] = "是否进入组队频道，并且邀请其他队友加入组队频道？";
+
 }  // namespace
 
 ZQUIPanelHeadTemplates& ZQUIPanelHead::Get() {
@@ -283,7 +300,12 @@ void ZQUIPanelHead::RefreshPlayer() {
     portrait->SetVisible(!icon.empty());
   }
   const int32_t level = base->GetLevel();
-  HeadShow(W(kPlayerTeamHWForm), base->GetTeamId() != 0 && level >= 15);
+  if (GeWindow* voice = W(kPlayerTeamHWForm)) {
+    voice->SetVisible(base->GetTeamId() != 0 && level >= 15);
+    const CBrisanSys* shell = GetPlatformShell();
+    const bool inRoom = shell && (shell->IsInTeamVoice() || shell->IsInRoom());
+    voice->SetPosition(inRoom ? GePoint{208.0f, 102.0f} : GePoint{68.0f, 78.0f});
+  }
   const int32_t maxHp = base->GetMaxHp(), maxMp = base->GetMaxMp();
   const int32_t hp = HeadClamp(base->GetHp(), maxHp), mp = HeadClamp(base->GetMp(), maxMp);
   if (hp != m_hp || maxHp != m_maxHp) {
@@ -321,11 +343,24 @@ void ZQUIPanelHead::SetPortraitAndKind() {
   m_hideOwnerMark = true;
   HeadShow(W(kTargetCanntAddOwner), false);
   const GeBaseInfoData* base = FindBaseInfoData(m_targetId);
+  const GeNPCData* npc = FindNPCData(m_targetId);
   const Unit* unit = FindPlayerUnit(m_targetId);
   std::string portrait;
-  if (unit && unit->IsNpc()) {
-    // The NPC's portrait comes with its appearance table; the frame stays plain.
-    m_ownerCheckByScript = true;
+  if (npc) {
+    const GameSkillTest* test = GetCurrentSkillTest();
+    if (test && test->IsEnemy(m_targetId)) {
+      const int32_t kind = npc->GetKind();
+      if (kind == 9) {
+        const GeBaseInfoData* mine = FindBaseInfoData(m_playerId);
+        m_hideOwnerMark = mine && npc->GetOwner(0) == mine->GetId();
+      } else if (kind != 1 && kind != 5 && kind != 6 && kind != 8) {
+        m_ownerCheckByScript = true;
+      }
+    }
+    const AxNPCAppearConTable* looks = FindStoredTable<AxNPCAppearConTable>();
+    const tagnpc_appearance_config* look = looks && unit ? looks->FindRow(int32_t(unit->GetAppearanceId())) : nullptr;
+    const char* head = look ? GeDataTableBase::TextAt(look->headIcon) : "";
+    if (head && *head) portrait = std::string("npc_head\\") + head + ".tga";
   } else if (base) {
     m_targetKind = kPlayerTarget;
     portrait = HeadIcon(int32_t(base->GetHeadImageIndex()), int32_t(base->GetGender()));
@@ -334,8 +369,38 @@ void ZQUIPanelHead::SetPortraitAndKind() {
     if (!portrait.empty()) icon->SetProperty("Image", portrait.c_str());
     icon->SetVisible(!portrait.empty());
   }
-  HeadShow(W(kTargetHeadFrame_short), true);
-  HeadShow(W(kTargetHeadFrame_Long), false);
+  // The frame's decoration: the player's, or the NPC's rank and frame length.
+  std::string background = HeadUIString(121), cover = HeadUIString(126);
+  bool longFrame = false;
+  if (npc) {
+    const AxMonsterAppDecoTable* decos = FindStoredTable<AxMonsterAppDecoTable>();
+    const tagRES_MONSTER_APPEARANCE* deco =
+        decos ? decos->FindRow(AxNpcTableProvider::GetAppearanceDecoId(npc->GetKind(), npc->GetTemplateId())) : nullptr;
+    const int32_t rank = deco ? deco->kind : 1;
+    longFrame = deco && deco->frame == 2;
+    background = HeadUIString(116 + rank);
+    cover = HeadUIString(121 + rank);
+  }
+  if (!background.empty() && !cover.empty()) {
+    if (GeWindow* bg = W(kTargetHead_Bg)) bg->SetProperty("Image", background.c_str());
+    if (GeWindow* top = W(kTargetHeadCover)) top->SetProperty("Image", cover.c_str());
+    HeadShow(W(kTargetHeadFrame_short), !longFrame);
+    HeadShow(W(kTargetHeadFrame_Long), longFrame);
+  }
+}
+
+bool ZQUIPanelHead::AxIsManPlayerOwnMonsterImpl(uint64_t id) {
+  const GeNPCData* npc = FindNPCData(id);
+  if (!npc) return false;
+  bool noOwner = false;
+  if (GeLuaCall("IsMonsterNoOwner").Invoke(GeLuaReadBool, &noOwner, npc->GetTemplateId()) && noOwner) return true;
+  const uint64_t role = npc->GetOwner(0), team = npc->GetOwner(1), family = npc->GetOwner(2);
+  if (role == 0 && team == 0 && family == 0) return true;
+  const uint64_t self = GetMainPlayerId();
+  if (role == self) return true;
+  const GeBaseInfoData* mine = FindBaseInfoData(self);
+  if (!mine) return false;
+  return (mine->GetTeamId() != 0 && mine->GetTeamId() == team) || (mine->GetFamilyId() != 0 && mine->GetFamilyId() == family);
 }
 
 void ZQUIPanelHead::SetTarget(uint32_t lo, uint32_t hi, bool force) {
@@ -383,18 +448,31 @@ void ZQUIPanelHead::RefreshTarget(bool reset) {
   }
   m_targetHp = hp, m_targetMp = mp;
   const Unit* unit = FindPlayerUnit(m_targetId);
-  const std::string level = std::to_string(int32_t(base->GetLevel()));
+  Man* man = FindPlayerMan(m_targetId);
+  const std::string level = man && !man->IsLevelShown() ? "??" : std::to_string(int32_t(base->GetLevel()));
   HeadText(W(kTargetLevel_Txt), level);
   HeadText(W(kTargetOtherplayerLevel_Txt), level);
-  (void)unit;
-  HeadText(W(kTargetName_Txt), base->GetName());
-  HeadText(W(kTargetOtherplayerName_Txt), base->GetName());
+  // A player's display name carries "@" and the server of a player from another server.
+  std::string name = base->GetName();
+  if (m_targetKind == kPlayerTarget && man && !man->GetDisplayName().empty()) name = man->GetDisplayName();
+  HeadText(W(kTargetName_Txt), name);
+  HeadText(W(kTargetOtherplayerName_Txt), name);
+  GeColor colour, effectColour;
+  std::string font;
+  int32_t effect = 0;
+  Man::GetNamePlateStyle(colour, font, effect, effectColour, m_targetId, unit ? -1 : 6);
+  const std::string text = GeColorHelper::ColorToString(colour), effectText = GeColorHelper::ColorToString(effectColour);
+  for (int32_t i : {kTargetName_Txt, kTargetOtherplayerName_Txt, kTargetLevel_Txt, kTargetOtherplayerLevel_Txt})
+    if (GeWindow* w = W(i)) {
+      w->SetProperty("TextColor", text.c_str());
+      w->SetProperty("TextEffectColor", effectText.c_str());
+    }
   HeadShow(W(kTargetLeader), false);
   HeadShow(W(kTargetTeammate), false);
   const std::string& leader = base->GetTeamLeaderName();
   if (!leader.empty()) HeadShow(W(leader == base->GetName() ? kTargetLeader : kTargetTeammate), true);
   GeWindow* mark = W(kTargetCanntAddOwner);
-  const bool showMark = !m_ownerCheckByScript && !m_hideOwnerMark;
+  const bool showMark = m_ownerCheckByScript ? !AxIsManPlayerOwnMonsterImpl(m_targetId) : !m_hideOwnerMark;
   if (mark) {
     const bool was = mark->IsVisible(false);
     mark->SetVisible(showMark);
@@ -474,6 +552,14 @@ int32_t ZQUIPanelHead::OnMessage(const GeUIMSG& msg) {
         }
         return UMR_HANDLE;
       }
+      if (GeWindow* voice = W(kPlayerTeamHWForm); voice && src != 0) {
+        GeWindow* button = voice->FindChild("PlayerTeamHWBtn");
+        if (button && button->GetHandle() == src) {
+          const char* ask = AxPZTalkIsInTeamTalk() ? kHeadVoiceInvite : kHeadVoiceJoinInvite;
+          m_teamVoiceBox = GetGameInterface().ShowMessageBox(ask, MBT_YESNO, GetMainForm());
+          return UMR_HANDLE;
+        }
+      }
       for (int32_t i = 0; i < 6; ++i)
         if (is(kPlayerPKModelBox1 + i)) {
           if (AxPVPSystem* pvp = GetPVPSystem()) pvp->SetPVPMode(kHeadPkBoxModes[i]);
@@ -493,7 +579,13 @@ int32_t ZQUIPanelHead::OnMessage(const GeUIMSG& msg) {
       if (is(kPlayerPKSelForm) && msg.MsgData == 0) HeadShow(W(kPlayerPKSelForm), false);
       return UMR_HANDLE;
     case kHeadMsgBox:
-      if (m_teamVoiceBox != 0 && msg.SrcWindowId == m_teamVoiceBox) m_teamVoiceBox = 0;
+      if (m_teamVoiceBox != 0 && msg.wParam == m_teamVoiceBox) {
+        m_teamVoiceBox = 0;
+        if (msg.MsgData == 1) {
+          if (!AxPZTalkIsInTeamTalk()) AxAddToHWTeamChat();
+          if (HWChatSystem* voice = GetHWChatSystem()) voice->InviteTeammates();
+        }
+      }
       return UMR_HANDLE;
     default:
       return UMR_PASS;

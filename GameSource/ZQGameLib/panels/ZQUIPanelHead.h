@@ -82,6 +82,8 @@ public:
   // Moves the leader mark over the window (shown) or hides it.
   void ShowLeaderMark(GeWindow* window, bool show);
   GeWindow* GetMonsterFlagTemplate(int32_t index) const;
+  // Whether the main player may loot the monster (script AxIsManPlayerOwnMonster).
+  static bool AxIsManPlayerOwnMonsterImpl(uint64_t id);
 
   // "%d/%d" or "%d%%" (value × 100 / max in 64 bits, 0 below 1).
   static std::string TargetValueText(bool player, int32_t value, int32_t max, int32_t bonus);
@@ -116,7 +118,7 @@ private:
   AxHeadBarAnimation m_bars[kBars];
   float m_refreshTimer = 0.0f;
   int32_t m_pkBgState = 5;
-  uint32_t m_teamVoiceBox = 0;
+  uint32_t m_teamVoiceBox = 0;  // the open voice question
   int32_t m_targetKind = kNoKind;
   bool m_ownerCheckByScript = false;
   bool m_hideOwnerMark = true;

@@ -299,16 +299,26 @@ void PutLe(serverpkt::Bytes& b, uint64_t v, int bytes) {
 
 // The buff added (6211: target, count, then one 37-byte record: id, instance, milliseconds left,
 // parameter count, five parameters) and removed (6221: target, count, the instance).
-serverpkt::Bytes AddBuffBody() {
+struct AddedBuff {
+  int32_t id;
+  uint64_t instance;
+  uint32_t milliseconds;
+};
+serverpkt::Bytes AddBuffBody(uint64_t target, std::initializer_list<AddedBuff> buffs) {
   serverpkt::Bytes b;
-  PutLe(b, kRoleId, 8);
-  b.push_back(1);
-  PutLe(b, uint32_t(rbin::kSampleBuffId), 4);
-  PutLe(b, kBuffInstance, 8);
-  PutLe(b, uint32_t(kBuffStay * 1000), 4);
-  b.push_back(0);
-  for (int i = 0; i < 5; ++i) PutLe(b, 0, 4);
+  PutLe(b, target, 8);
+  b.push_back(uint8_t(buffs.size()));
+  for (const AddedBuff& buff : buffs) {
+    PutLe(b, uint32_t(buff.id), 4);
+    PutLe(b, buff.instance, 8);
+    PutLe(b, buff.milliseconds, 4);
+    b.push_back(0);
+    for (int i = 0; i < 5; ++i) PutLe(b, 0, 4);
+  }
   return b;
+}
+serverpkt::Bytes AddBuffBody() {
+  return AddBuffBody(kRoleId, {{rbin::kSampleBuffId, kBuffInstance, uint32_t(kBuffStay * 1000)}});
 }
 
 serverpkt::Bytes DelBuffBody() {
@@ -752,6 +762,12 @@ viewsync::NpcFields SampleNpc() {
     npc.path = {{kNpcX, kNpcY}, {kNpcX + 150, kNpcY}, {kNpcX + 150, kNpcY + 150}};
   }
   return npc;
+}
+
+// The ferryman's buff and debuff (6211), for an hour, sent with his full record.
+serverpkt::Bytes FerrymanBuffsBody() {
+  return AddBuffBody(kNpcId, {{rbin::kSampleNpcBuffId, 0x0004000000000002ull, 3600000u},
+                              {rbin::kSampleNpcDebuffId, 0x0004000000000003ull, 3600000u}});
 }
 
 // The NPC the view list names: the ferryman's look, between the spawn point and the ferryman.
@@ -1527,17 +1543,19 @@ int main(int argc, char** argv) {
         return {serverpkt::Merged({{SCENE_MSGID_NPC_TALK_RSP, serverpkt::BodyOf(talk)}})};
       }
     } else if (p.msgid == SCENE_MSGID_NPC_INFO_REQ && AsksForTheNpc(p.body)) {
-      std::printf("sample_server: the sample NPC is asked for\n");
+      std::printf("sample_server: the sample NPC is asked for (his buff and debuff with him)\n");
       std::fflush(stdout);
       npcAnsweredAt = Now();
       if (g_noCompanion)
         return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, {SampleNpc()})},
-                                   {SCENE_MSGID_BC_SPLIT_NPC_STATE, NpcCampBody()}})};
+                                   {SCENE_MSGID_BC_SPLIT_NPC_STATE, NpcCampBody()},
+                                   {SYNC_ADD_BUFF, FerrymanBuffsBody()}})};
       std::printf("sample_server: the role's companion is sent\n");
       return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP,
                                   sprite ? viewsync::NpcFull(kMapGroup, {SampleNpc(), SampleSpriteNpc()})
                                          : viewsync::NpcFull(kMapGroup, {SampleNpc()})},
                                  {SCENE_MSGID_BC_SPLIT_NPC_STATE, NpcCampBody()},
+                                 {SYNC_ADD_BUFF, FerrymanBuffsBody()},
                                  {SCENE_MSGID_SHIKIGAMI_SYNC_INFO, CompanionSyncBody(g_soulGem ? kSoulGemSpirit : 0)}})};
     } else if (p.msgid == SCENE_MSGID_NPC_INFO_REQ && g_viewList && AsksFor(p.body, 121, kNewcomerId)) {
       std::printf("sample_server: the newcomer NPC is asked for (16231)\n");

@@ -227,6 +227,31 @@ TEST_F(HeadPanelTest, ThePkModeSelectsItsBoxAndButton) {
   EXPECT_FALSE(selector->IsVisible(false));
 }
 
+// Who may loot a monster: nobody owns it, or the player, his team or his family does; the script
+// may free it; not an NPC: no.
+TEST_F(HeadPanelTest, TheMainPlayerOwnsAMonsterOfNobodyOrOfHimselfHisTeamOrHisFamily) {
+  constexpr uint64_t kMonster = 0x300000011ull;
+  EXPECT_FALSE(ZQUIPanelHead::AxIsManPlayerOwnMonsterImpl(kMonster)) << "no NPC record";
+  self->SetTeam(5, 0, 0);
+  self->SetFamily(9, "墨门");
+  h.World().AddRecord(kMonster);
+  GeNPCData* npc = GetOrCreateNPCData(kMonster);
+  ASSERT_NE(npc, nullptr);
+  npc->SetTemplateId(201);
+  struct Case {
+    uint64_t role, team, family;
+    bool freed;  // "IsMonsterNoOwner" answers true
+    bool owns;
+  };
+  for (const Case& c : {Case{0, 0, 0, false, true}, Case{kHeadSelf, 0, 0, false, true}, Case{7, 5, 0, false, true},
+                        Case{7, 0, 9, false, true}, Case{7, 6, 8, false, false}, Case{7, 6, 8, true, true}}) {
+    npc->SetOwners(c.role, c.team, c.family);
+    ASSERT_TRUE(h.Lua().Define("IsMonsterNoOwner", c.freed ? "true" : "false"));
+    EXPECT_EQ(ZQUIPanelHead::AxIsManPlayerOwnMonsterImpl(kMonster), c.owns)
+        << c.role << " " << c.team << " " << c.family << (c.freed ? " freed" : "");
+  }
+}
+
 TEST(HeadPanelSweep, EveryControlLeftOutIsReportedAndNothingUsesIt) {
   const auto boxes = panelharness::MissingControlSweep<ZQUIPanelHead>(
       HeadLayout(), [] { return new ZQUIPanelHead(); },
