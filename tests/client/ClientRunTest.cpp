@@ -3199,6 +3199,35 @@ TEST_F(ClientRunTest, TheTargetedFerrymansHeadShowsHisLifeAndHisBuffs) {
   EXPECT_LT(middleShare(1, 1, sampleicons::kMireDebuff.colour), 0.1) << "DebufferFrame2 empty";
 }
 
+// The teammate's head tooltip names his place: once his head shows (his record and his unit in
+// view, the run script logs the tooltip of "TeammateHead1SelArea"), the test lets the mate leave
+// view (the server's held step); frames later, his unit deleted, the tooltip still names his last
+// coordinates, the cells of his record's last place (two cells south of the spawn point's).
+TEST_F(ClientRunTest, AMateOutOfViewKeepsHisLastCoordinatesInHisHeadsTooltip) {
+  worldSteps_ = "wait-window TeammateHead1Form\nwait-frames 10\nlog-tip TeammateHead1SelArea\nwait-frames 200\n"
+                "log-tip TeammateHead1SelArea\n";
+  const std::string tip = "run script: TeammateHead1SelArea tip ", created = "CreatePlayer: id 281474976711766";
+  bool asked = false;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>&) {
+    const std::string& out = *runOutput_;
+    if (!asked && out.find(created) != std::string::npos && out.find(tip) != std::string::npos)
+      ServerStep("mate-leave"), asked = true;
+    return out.find("run script: done") != std::string::npos;
+  }, nullptr, 10, "", HeldSteps());
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  const std::string cells = "<br>(" + std::to_string(sampleworld::kPosition / 104) + ", " +
+                            std::to_string(sampleworld::kPosition / 104 - 2) + ")\"";
+  ASSERT_TRUE(InOrder(r.output, {tip, "DeletePlayer: id 281474976711766", tip})) << r.output;
+  const size_t last = r.output.rfind(tip);
+  const std::string line = r.output.substr(last, r.output.find('\n', last) - last);
+  EXPECT_NE(line.find(cells), std::string::npos) << line;
+  EXPECT_EQ(line.find(tip + "\"<br>"), std::string::npos) << "a place before the coordinates: " << line;
+}
+
 // The main player's name stands over its head: the sample characters carry a collision sphere over
 // head and hands, whose top the name plate hangs from, and the plate's colour (white, the default
 // style; the anti-aliased strokes of a 12 pixel font reach 235 and more on every channel, which

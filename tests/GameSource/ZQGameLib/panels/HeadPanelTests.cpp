@@ -227,6 +227,22 @@ TEST_F(HeadPanelTest, ThePkModeSelectsItsBoxAndButton) {
   EXPECT_FALSE(selector->IsVisible(false));
 }
 
+// The team's leader mark over a head form and hidden again.
+TEST_F(HeadPanelTest, TheLeaderMarkMovesOverTheGivenFormAndHides) {
+  GeWindow* mark = h.Find("PlayerLeaderForm");
+  GeWindow* head = h.Find("TargetHeadForm");
+  ASSERT_TRUE(mark && head);
+  EXPECT_FALSE(mark->IsVisible(false));
+  panel->ShowLeaderMark(head, true);
+  EXPECT_TRUE(mark->IsVisible(false));
+  EXPECT_FLOAT_EQ(mark->GetScreenPosition().x, head->GetScreenPosition().x);
+  EXPECT_FLOAT_EQ(mark->GetScreenPosition().y, head->GetScreenPosition().y);
+  panel->ShowLeaderMark(nullptr, true);
+  EXPECT_FALSE(mark->IsVisible(false)) << "no form: hidden";
+  panel->ShowLeaderMark(head, false);
+  EXPECT_FALSE(mark->IsVisible(false));
+}
+
 // Who may loot a monster: nobody owns it, or the player, his team or his family does; the script
 // may free it; not an NPC: no.
 TEST_F(HeadPanelTest, TheMainPlayerOwnsAMonsterOfNobodyOrOfHimselfHisTeamOrHisFamily) {

@@ -14,6 +14,7 @@
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/ui/AxGamePanels.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "tests/support/BuffTestSupport.h"
 #include "tests/support/PanelHarness.h"
@@ -339,6 +340,24 @@ TEST_F(TeamHeadPanelTest, ThePlatformIndicatorCountsAgreementsAndIgnoresOtherSlo
   EXPECT_FALSE(panel->GetPlatformAgreement(0)) << "a new showing clears the flags";
   panel->HidePlatformState();
   EXPECT_FALSE(Shown("TeamPlatformStateForm"));
+}
+
+// The team system's agreement calls reach the live panel through the interface's hooks.
+TEST_F(TeamHeadPanelTest, ThePlatformsAgreementCallsDriveTheLiveIndicator) {
+  InstallTeamPanelHooks();
+  const TeamWorldHooks& hooks = GetTeamWorldHooks();
+  const bool marks[3] = {true, false, true};
+  hooks.agreementShow(3, marks, 20);
+  EXPECT_TRUE(Shown("TeamPlatformStateForm"));
+  EXPECT_EQ(Text("TeamPlatformStateCount_Txt"), "20");
+  EXPECT_EQ(Text("TeamPlatformState_Txt"), "2/3");
+  hooks.agreementSetMark(1, true);
+  EXPECT_EQ(Text("TeamPlatformState_Txt"), "3/3");
+  hooks.agreementSetCountdown(19);
+  EXPECT_EQ(Text("TeamPlatformStateCount_Txt"), "19");
+  hooks.agreementHide();
+  EXPECT_FALSE(Shown("TeamPlatformStateForm"));
+  SetTeamWorldHooks(TeamWorldHooks());
 }
 
 TEST(TeamHeadPanelSweep, EveryMissingControlIsNamedAndNothingUsesIt) {
