@@ -3150,7 +3150,8 @@ TEST_F(ClientRunTest, TheTeammatesHeadShowsHisLifeBar) {
 // casts nothing here); the target's frame ("TargetHeadForm") shows his life bar ("TargetLifeBar",
 // the generated bar's texels over his 100 of 100 of the inner width) and under it the buff panel
 // his buff in the first buff frame ("BufferFrame1") and his debuff in the first debuff frame
-// ("DebufferFrame1"), each icon's middle in its generated colour; the second frames stay empty.
+// ("DebufferFrame1"), each icon's middle in its generated colour; the second frames stay empty; his
+// look's head portrait is shown.
 TEST_F(ClientRunTest, TheTargetedFerrymansHeadShowsHisLifeAndHisBuffs) {
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
                 "key 78\nwait-window NpcListView\nwait-frames 5\nkey 78\nwait-window TargetHeadForm\n"
@@ -3197,6 +3198,10 @@ TEST_F(ClientRunTest, TheTargetedFerrymansHeadShowsHisLifeAndHisBuffs) {
   EXPECT_GE(middleShare(0, 1, sampleicons::kMireDebuff.colour), 0.9) << "the debuff in DebufferFrame1";
   EXPECT_LT(middleShare(1, 0, sampleicons::kOarBuff.colour), 0.1) << "BufferFrame2 empty";
   EXPECT_LT(middleShare(1, 1, sampleicons::kMireDebuff.colour), 0.1) << "DebufferFrame2 empty";
+  // His look's portrait ("npc_head\\ferryman.tga") shown in the frame.
+  const size_t listing = r.output.find(": log-windows\n");
+  ASSERT_NE(listing, std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(" TargetHeadIcon \"", listing), std::string::npos) << r.output.substr(listing);
 }
 
 // The teammate's head tooltip names his place: once his head shows (his record and his unit in

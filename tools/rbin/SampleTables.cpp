@@ -14,6 +14,7 @@
 #include "tools/rbin/SampleEquipSets.h"
 #include "tools/rbin/SampleToDoTables.h"
 #include "tools/image/SampleIcons.h"
+#include "tools/image/SamplePortraits.h"
 #include "tools/image/SampleFrameImages.h"
 #include "tools/rbin/PathListPinyinWriter.h"
 #include "tools/rbin/PinyinTableWriter.h"
@@ -292,6 +293,7 @@ RbinTableWriter SampleNpcLookWriter(const GeTableRow& row) {
   w.PutI32(rec, 0, kSampleNpcLookId);
   w.PutI16(rec, 4, 0);  // a monster model (.kfm)
   w.PutF32(rec, 8, 1.0f);
+  w.PutText(rec, 16, sampleportraits::kNpcHead);  // its head portrait
   w.PutText(rec, 24, "N001");
   w.PutI16(rec, 160, 1);  // shadow
   w.PutI16(rec, 162, 1);  // selectable

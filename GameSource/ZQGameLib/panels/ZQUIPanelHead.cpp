@@ -350,9 +350,11 @@ void ZQUIPanelHead::SetPortraitAndKind() {
     const GameSkillTest* test = GetCurrentSkillTest();
     if (test && test->IsEnemy(m_targetId)) {
       const int32_t kind = npc->GetKind();
-      if (kind == 9) {
+      if (kind == E_MONSTER_TYPE_FAMILY_GATHER) {
+        // A family's gathering: the player's own family's shows no mark.
         const GeBaseInfoData* mine = FindBaseInfoData(m_playerId);
-        m_hideOwnerMark = mine && npc->GetOwner(0) == mine->GetId();
+        const uint64_t family = npc->GetStateU64(0);
+        m_hideOwnerMark = mine && family != 0 && family == mine->GetFamilyId();
       } else if (kind != 1 && kind != 5 && kind != 6 && kind != 8) {
         m_ownerCheckByScript = true;
       }
