@@ -499,6 +499,8 @@ void ZQUIPanelHead::ShowPkMode(int32_t mode) {
   if (GeWindow* button = W(box == 0 ? kPKSelBtn1 : kPKSelBtn2))
     button->SetTooltipText(HeadGameText(kHeadPkTips[box]).c_str());
   if (box != 0) HeadText(W(kPKState2), kHeadPkStates[box]);
+  // The names' colours follow the mode: the main player's refresh takes every character's too.
+  if (ManPlayer* self = GetMainPlayer()) self->UpdateNameFromInfo();
 }
 
 void ZQUIPanelHead::ShowLeaderMark(GeWindow* window, bool show) {
