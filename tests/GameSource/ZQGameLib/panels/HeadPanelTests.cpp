@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHead.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "tests/support/PanelHarness.h"
@@ -225,6 +226,47 @@ TEST_F(HeadPanelTest, ThePkModeSelectsItsBoxAndButton) {
   EXPECT_TRUE(selector->IsVisible(false));
   Click(h.Find("PlayerName_Txt"));
   EXPECT_FALSE(selector->IsVisible(false));
+}
+
+// The question boxes asked for (their texts), each answered by handle 77.
+class HeadVoiceBoxes : public GameInterface {
+public:
+  uint32_t ShowMessageBox(const char* text, int32_t kind, uint32_t) override {
+    asked.push_back(std::string(text ? text : "") + " kind " + std::to_string(kind));
+    return 77;
+  }
+  std::vector<std::string> asked;
+};
+
+// The voice button asks first; a cancel sends nothing, a confirmation joins the team's channel and
+// invites the teammates (15951).
+TEST_F(HeadPanelTest, TheVoiceButtonAsksAndOnlyAConfirmationInvitesTheTeammates) {
+  HeadVoiceBoxes boxes;
+  SetGameInterface(&boxes);
+  RecordingNetSystem& net = h.Net();
+  self->SetLevel(15);
+  self->SetTeam(5, 0, 0);
+  Refresh();
+  GeWindow* button = h.Find("PlayerTeamHWBtn");
+  ASSERT_NE(button, nullptr);
+  const uint32_t form = h.Handle("PlayerHeadForm");
+  const auto invites = [&] {
+    const std::vector<int> ids = net.SentIds();
+    return std::count(ids.begin(), ids.end(), 15951);
+  };
+  Click(button);
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_EQ(boxes.asked[0], "是否进入组队频道，并且邀请其他队友加入组队频道？ kind 3");
+  h.Send(10003, 0, 2, 77, 0, form);
+  EXPECT_EQ(invites(), 0) << "cancelled";
+  h.Send(10003, 0, 1, 77, 0, form);
+  EXPECT_EQ(invites(), 0) << "the box was answered already";
+  Click(button);
+  h.Send(10003, 0, 1, 78, 0, form);
+  EXPECT_EQ(invites(), 0) << "another box's answer";
+  h.Send(10003, 0, 1, 77, 0, form);
+  EXPECT_EQ(invites(), 1);
+  SetGameInterface(nullptr);
 }
 
 // The team's leader mark over a head form and hidden again.
