@@ -45,6 +45,7 @@
 #include "tests/support/sampleserver/SampleItemMessages.h"
 #include "tests/support/sampleserver/SampleMail.h"
 #include "tools/image/SampleArtTipImages.h"
+#include "tools/image/SampleBadgeImages.h"
 #include "tools/image/SampleBubbleImages.h"
 #include "tools/image/SampleCursors.h"
 #include "tools/image/SampleFrameImages.h"
@@ -82,6 +83,7 @@
 #include "tools/layout/SampleTeamLayout.h"
 #include "tools/image/SampleTeamImages.h"
 #include "tools/layout/WorldLayouts.h"
+#include "tools/nif/CanvasEffectWriter.h"
 #include "tools/nif/EffectModels.h"
 #include "tools/nif/Humanoid.h"
 #include "tools/nif/WorldModels.h"
@@ -3231,6 +3233,77 @@ TEST_F(ClientRunTest, AMateOutOfViewKeepsHisLastCoordinatesInHisHeadsTooltip) {
   const std::string line = r.output.substr(last, r.output.find('\n', last) - last);
   EXPECT_NE(line.find(cells), std::string::npos) << line;
   EXPECT_EQ(line.find(tip + "\"<br>"), std::string::npos) << "a place before the coordinates: " << line;
+}
+
+// The role's head shows its achievement badge ("PlayerAchvLevel": the sample server's 50 points, the
+// level table's second badge, its generated texture's middle texels in the silver metal), and an
+// offline mate's head turns grey: once his head shows (shot "mate-online", the tooltip logged),
+// the test sends the server's held step "mate-offline" (9261); frames later (shot "mate-offline")
+// his head form draws through its canvas with the grey canvas effect: his life bar's fill
+// ("TeammateHead1LifeBar", kept at 70 of 100) is the generated bar's texels online and their
+// luminance (the effect's weights) in every channel offline.
+TEST_F(ClientRunTest, TheRolesHeadShowsItsBadgeAndAnOfflineMatesHeadDrawsGrey) {
+  worldSteps_ = "wait-window TeammateHead1Form\nwait 6\nwait-frames 20\nshot mate-online\n"
+                "log-tip TeammateHead1SelArea\nwait-frames 120\nshot mate-offline\n";
+  const std::string tip = "run script: TeammateHead1SelArea tip ";
+  bool asked = false;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>&) {
+    const std::string& out = *runOutput_;
+    if (!asked && out.find(tip) != std::string::npos) ServerStep("mate-offline"), asked = true;
+    return out.find("run script: done") != std::string::npos;
+  }, nullptr, 10, "", HeldSteps());
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  ASSERT_TRUE(asked) << r.output;
+  using namespace sampleframe;
+  namespace wl = worldlayouts;
+  const int inset = wl::kHeadBarInset;
+  const int left = wl::kMateHeadX + wl::kMateLifeBar.x + inset, top = wl::kMateHeadY + wl::kMateLifeBar.y + inset;
+  const int width = wl::kMateLifeBar.w - 2 * inset, rows = wl::kMateLifeBar.h - 2 * inset;
+  ASSERT_EQ(rows, kLifeBar.h) << "a texel a row";
+  const int fill = int(std::lround(double(width) * sampleworld::kMateHp / 100.0));
+  const auto grey = [](uint32_t c) {
+    const double g = canvasfx::kGrey[0] * (c >> 16 & 0xFF) + canvasfx::kGrey[1] * (c >> 8 & 0xFF) + canvasfx::kGrey[2] * (c & 0xFF);
+    const uint32_t v = uint32_t(std::lround(g));
+    return v << 16 | v << 8 | v;
+  };
+  for (const bool offline : {false, true}) {
+    const Picture shot = ReadPng(root_ / "shots" / (offline ? "mate-offline.png" : "mate-online.png"));
+    ASSERT_EQ(shot.width, 1024u);
+    int wrong = 0;
+    for (int j = 0; j < rows; ++j) {
+      const uint32_t texel = ImageTexel(kLifeBar, kLifeBar.w / 2, j) & 0xFFFFFFu;
+      const uint32_t want = offline ? grey(texel) : texel;
+      for (int x = left; x < left + fill - 2; ++x) {
+        const uint32_t got = shot.At(x, top + j);
+        for (int shift = 0; shift < 24; shift += 8)
+          if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > 4) {
+            if (++wrong <= 3)
+              ADD_FAILURE() << (offline ? "offline" : "online") << " at " << x << "," << top + j << ": " << std::hex << got
+                            << " for " << want;
+            break;
+          }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << (offline ? "offline" : "online") << ": the fill's " << fill << " columns";
+    if (offline) continue;
+    // The badge's middle four texels, drawn a texel a pixel.
+    const samplebadges::Badge& silver = samplebadges::kBadges[1];
+    ASSERT_EQ(wl::kAchvBadgeSide, samplebadges::kSide);
+    const int bx = wl::kShown[0].x + wl::kHeadAchvBadge.x + samplebadges::kSide / 2 - 1;
+    const int by = wl::kShown[0].y + wl::kHeadAchvBadge.y + samplebadges::kSide / 2 - 1;
+    for (int y = by; y < by + 2; ++y)
+      for (int x = bx; x < bx + 2; ++x) {
+        const uint32_t got = shot.At(x, y);
+        for (int shift = 0; shift < 24; shift += 8)
+          EXPECT_NEAR(int(got >> shift & 0xFF), int(silver.metal >> shift & 0xFF), 6)
+              << "the badge at " << x << "," << y << ": " << std::hex << got;
+      }
+  }
 }
 
 // The main player's name stands over its head: the sample characters carry a collision sphere over

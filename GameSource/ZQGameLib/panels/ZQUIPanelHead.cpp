@@ -2,12 +2,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeam.h"
+#include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "GameSource/ZQGameLib/session/CBrisanSys.h"
 #include "GameSource/ZQGameLib/session/HWChatSystem.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
@@ -199,9 +201,9 @@ GeWindow* ZQUIPanelHead::W(int32_t control) const {
   return control >= 0 && control < kHeadControls ? m_controls[control].Get() : nullptr;
 }
 
-std::string ZQUIPanelHead::TargetValueText(bool player, int32_t value, int32_t max, int32_t bonus) {
+std::string ZQUIPanelHead::TargetValueText(bool player, int32_t value, int32_t max, int64_t bonus) {
   char text[48];
-  if (player) std::snprintf(text, sizeof text, "%d/%d", int32_t(int64_t(value) + bonus), max);
+  if (player) std::snprintf(text, sizeof text, "%lld/%d", static_cast<long long>(value + bonus), max);
   else std::snprintf(text, sizeof text, "%d%%", value < 1 || max <= 0 ? 0 : int32_t(int64_t(value) * 100 / max));
   return text;
 }
@@ -210,6 +212,22 @@ std::string ZQUIPanelHead::HeadIcon(int32_t icon, int32_t bodyKind) {
   std::string text;
   if (!GeLuaCall("GetPlayerHeadIcon").Invoke(GeLuaReadText, &text, icon, bodyKind)) text.clear();
   return text;
+}
+
+std::string ZQUIPanelHead::AchvBadgeImage(uint32_t points) {
+  const AxAchLevelInfo info(int32_t(std::min<uint32_t>(points, 0x7FFFFFFFu)));
+  const char* badge = info.GetBadgeName();
+  return badge && *badge ? std::string("achv_badge\\") + badge + ".tga" : std::string();
+}
+
+void ZQUIPanelHead::ShowAchvBadge(GeWindow* window, uint32_t points) {
+  if (!window) return;
+  const std::string image = AchvBadgeImage(points);
+  if (!image.empty()) {
+    window->SetProperty("Image", image.c_str());
+    window->SetTooltipText(AxAchLevelInfo(int32_t(std::min<uint32_t>(points, 0x7FFFFFFFu))).GetBadgeDesc().c_str());
+  }
+  window->SetVisible(!image.empty());
 }
 
 void ZQUIPanelHead::OnInit() {
@@ -228,6 +246,7 @@ void ZQUIPanelHead::OnInit() {
   m_playerId = GetMainPlayerId();
   m_name.clear();
   m_hp = m_maxHp = m_mp = m_maxMp = m_level = -1;
+  m_bonusHp = 0;
   m_targetHp = m_targetMp = -1;
   m_playerSeen = false;
   m_refreshTimer = 0.0f;
@@ -277,13 +296,15 @@ void ZQUIPanelHead::DrawBar(int32_t bar, int32_t value, int32_t max) {
 void ZQUIPanelHead::DrawTargetBar(bool life, int32_t value, int32_t max) {
   if (max <= 0 || value < 0 || value > max) return;
   const bool player = m_targetKind == kPlayerTarget;
+  const GeBaseInfoData* base = life && player ? FindBaseInfoData(m_targetId) : nullptr;
+  const int64_t bonus = base ? base->GetBonusHP() : 0;
   bool drawn = false;
   for (int32_t i = 0; i < 2; ++i) {
     GeWindow* bar = W((life ? kTargetLifeBar : kTargetMagicBar) + i);
     if (!bar) continue;
     const GeSize full = m_targetBarSize[(life ? 0 : 2) + i];
     bar->SetSize(GeSize{float(double(value) / double(max) * full.w), full.h});
-    HeadText(W((life ? kTargetHpValue_Txt : kTargetMpValue_Txt) + i), TargetValueText(player, value, max, 0));
+    HeadText(W((life ? kTargetHpValue_Txt : kTargetMpValue_Txt) + i), TargetValueText(player, value, max, bonus));
     drawn = true;
   }
   if (life && drawn) GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "TargetBloodUpdate", m_targetKind == kPlayerTarget);
@@ -308,11 +329,13 @@ void ZQUIPanelHead::RefreshPlayer() {
   }
   const int32_t maxHp = base->GetMaxHp(), maxMp = base->GetMaxMp();
   const int32_t hp = HeadClamp(base->GetHp(), maxHp), mp = HeadClamp(base->GetMp(), maxMp);
-  if (hp != m_hp || maxHp != m_maxHp) {
-    m_bars[kPlayerLife].Start(m_hp, int32_t(int64_t(hp) - m_hp), maxHp);
-    m_hp = hp, m_maxHp = maxHp;
-    char text[32];
-    std::snprintf(text, sizeof text, "%d/%d", hp, maxHp);
+  ShowAchvBadge(W(kPlayerAchvLevel), base->GetAchievementPoints());
+  const int64_t bonus = base->GetBonusHP();
+  if (hp != m_hp || maxHp != m_maxHp || bonus != m_bonusHp) {
+    if (hp != m_hp || maxHp != m_maxHp) m_bars[kPlayerLife].Start(m_hp, int32_t(int64_t(hp) - m_hp), maxHp);
+    m_hp = hp, m_maxHp = maxHp, m_bonusHp = bonus;
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld/%d", static_cast<long long>(hp + bonus), maxHp);
     HeadText(W(kPlayerHpValue_Txt), text);
   }
   if (mp != m_mp || maxMp != m_maxMp) {
@@ -473,6 +496,7 @@ void ZQUIPanelHead::RefreshTarget(bool reset) {
   HeadShow(W(kTargetTeammate), false);
   const std::string& leader = base->GetTeamLeaderName();
   if (!leader.empty()) HeadShow(W(leader == base->GetName() ? kTargetLeader : kTargetTeammate), true);
+  ShowAchvBadge(W(kTargetOtherplayerAchvLevel), base->GetAchievementPoints());
   GeWindow* mark = W(kTargetCanntAddOwner);
   const bool showMark = m_ownerCheckByScript ? !AxIsManPlayerOwnMonsterImpl(m_targetId) : !m_hideOwnerMark;
   if (mark) {

@@ -113,6 +113,7 @@
 // The live-skill sync (2201: the sample live skill learned at level 3, its level-up flag set)
 // follows the world's entry by kCraftSyncDelay seconds, with --steps on the word "craft-sync".
 // With --steps, "equip-link" sends the mate's chat line linking the sample sword's better copy (4912).
+// With --steps, "mate-offline" sends the mate's offline state (9261).
 // With --steps, "seebag" sends the GM's view of the role's own bag (4915), as "/gm seebag <name>" in
 // chat does.
 // SIGUSR1 asks for the transfer at once (after the world is entered), also with no delay given.
@@ -349,14 +350,17 @@ serverpkt::Bytes CooldownsBody() {
   return b;
 }
 
-// The role's state list (16021): its level and its hit points and mana as entered, and a family
-// war's scar (kind 19: family 0x5CA2 "Wolves" under the flag "狼", from the synced server time).
+// The role's state list (16021): its level and its hit points and mana as entered, a family
+// war's scar (kind 19: family 0x5CA2 "Wolves" under the flag "狼", from the synced server time)
+// and its achievement points (kind 14: kRoleAchvPoints, the sample levels' second badge).
 serverpkt::Bytes RoleStateBody() {
   serverpkt::Bytes b;
   PutLe(b, kRoleId, 8);
-  b.push_back(3);  // entries
+  b.push_back(4);  // entries
   b.push_back(0);  // reason
-  serverpkt::Bytes level(53, 0), hp(53, 0), scar(53, 0);
+  serverpkt::Bytes level(53, 0), hp(53, 0), scar(53, 0), achv(53, 0);
+  achv[0] = 14;
+  for (int k = 0; k < 4; ++k) achv[size_t(1 + k)] = uint8_t(sampleworld::kRoleAchvPoints >> (8 * k));
   level[0] = 1, level[1] = 1;
   hp[0] = 2;
   const uint32_t values[4] = {100, 50, 100, 50};
@@ -370,6 +374,7 @@ serverpkt::Bytes RoleStateBody() {
   b.insert(b.end(), level.begin(), level.end());
   b.insert(b.end(), hp.begin(), hp.end());
   b.insert(b.end(), scar.begin(), scar.end());
+  b.insert(b.end(), achv.begin(), achv.end());
   return b;
 }
 
@@ -688,7 +693,7 @@ std::vector<serverpkt::Message> FollowMessages(bool withLeaderChange) {
 }
 
 // The answer to a detail request: the worn equipment, basic values, hit points, mana and their
-// maximum, and the map; the role's career and look are those of the role in the world when given
+// maximum (the role's with its achievement points), and the map; the role's career and look are those of the role in the world when given
 // (a created role's own).
 serverpkt::Bytes WatchAnswerBody(const serverpkt::Bytes& request, const LOGIN_ACTOR_INFO* entered = nullptr) {
   WATCH_ACTOR_INFO_REQ asked{};
@@ -719,6 +724,7 @@ serverpkt::Bytes WatchAnswerBody(const serverpkt::Bytes& request, const LOGIN_AC
   answer->need_info_list[1].data.attr.hp = 100;
   answer->need_info_list[1].data.attr.mp = 50;
   answer->need_info_list[1].data.attr.attr[0] = 120;  // the maximum hit points
+  if (asked.target_rid == kRoleId) answer->need_info_list[1].data.attr.achv_point = int32_t(sampleworld::kRoleAchvPoints);
   if (asked.target_rid == kMateId) {  // the mate keeps his 70 of 100
     answer->need_info_list[1].data.attr.hp = sampleworld::kMateHp;
     answer->need_info_list[1].data.attr.attr[0] = 100;
@@ -1895,6 +1901,7 @@ int main(int argc, char** argv) {
   bool towerResultSent = false;
   bool worldSystemsSent = false;  // the memory gate's sync and the drift bottle
   bool gmBagSent = false;         // the GM's bag view on its step word
+  bool mateOffline = false;       // the mate's offline state on its step word
   bool friendAsked = false;       // the mate's friend request on its step word
   bool pictureSent = false;       // the picture check of --verify
   bool mailNoticed = false;       // the new mail's notice on its step word
@@ -2074,6 +2081,17 @@ int main(int argc, char** argv) {
       const bool sent = server.SendData(
           serverpkt::Merged({{SCENE_MSGID_QUEST_INFO, sampletodo::WithDailyCount(QuestInfoBody())}}));
       std::printf("sample_server: %s\n", sent ? "the sample quest is counted today (7381)" : "no client for the daily count");
+      std::fflush(stdout);
+    }
+    // With --steps, "mate-offline": the mate goes offline (9261: team id, his id, state 1; 0 is online).
+    if (entered && !mateOffline && steps.Held() && steps.Said("mate-offline")) {
+      mateOffline = true;
+      serverpkt::Bytes b;
+      PutLe(b, kTeamId, 8);
+      PutLe(b, kMateId, 8);
+      PutLe(b, uint32_t(1), 4);
+      const bool sent = server.SendData(serverpkt::Merged({{TEAM_MSGID_BC_CHANGE_TEAM_MEMBER_ONLINE_STATE, b}}));
+      std::printf("sample_server: %s\n", sent ? "the mate goes offline (9261)" : "no client for the mate's offline state");
       std::fflush(stdout);
     }
     if (entered && !gmBagSent && steps.Held() && steps.Said("seebag")) {

@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHead.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "tests/support/PanelHarness.h"
 #include "tests/support/TestMainPlayerId.h"
 #include "tools/layout/WorldLayouts.h"
@@ -147,6 +148,78 @@ TEST(HeadPanelTexts, TargetValuesReadAsPercentForNonPlayersInSixtyFourBits) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(ZQUIPanelHead::TargetValueText(c.player, c.value, c.max, 0), c.text) << c.value << "/" << c.max;
+}
+
+// The player's and a player target's HP texts add the bonus hit points (64-bit sums).
+TEST_F(HeadPanelTest, TheHitPointTextsAddTheBonusHitPoints) {
+  self->SetShieldRate(2500, 1);
+  self->SetMaxShield(400, 1);
+  self->SetShieldRate(10000, 2);
+  self->SetMaxShield(20, 2);
+  Refresh();
+  EXPECT_EQ(Text("PlayerHpValue_Txt"), "220/100") << "100 + 100 + 20";
+  EXPECT_NEAR(Width("PlayerLifeBar"), fullBar, 0.01f) << "the bar shows the hit points alone";
+  self->SetMaxHp(0x7FFFFFFF);
+  self->SetHp(0x7FFFFFFF);
+  self->SetShieldRate(10000, 2);
+  self->SetMaxShield(0x7FFFFFFF, 2);
+  Refresh();
+  EXPECT_EQ(Text("PlayerHpValue_Txt"), "4294967394/2147483647");
+
+  GeBaseInfoData* other = HeadRecord(h, kHeadOther, 30, 150, 10, 20);
+  other->SetShieldRate(5000, 1);
+  other->SetMaxShield(40, 1);
+  panel->SetTarget(kHeadOther, false);
+  EXPECT_EQ(Text("TargetHpValue_Txt"), "50/150");
+  EXPECT_EQ(Text("TargetMpValue_Txt"), "10/20") << "mana has no bonus";
+  EXPECT_EQ(ZQUIPanelHead::TargetValueText(true, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF), "4294967294/2147483647");
+  EXPECT_EQ(ZQUIPanelHead::TargetValueText(false, 30, 150, 500), "20%") << "no bonus on a percentage";
+}
+
+// The player's and a player target's achievement badges: the level row of their points gives the
+// image "achv_badge\\<badge>.tga" and the description tooltip; no table, no badge.
+TEST_F(HeadPanelTest, TheAchievementBadgesShowTheLevelOfThePoints) {
+  ASSERT_TRUE(h.Lua().Define("GetStringTableString", "'%s/%d/%d/%d'"));
+  GeWindow* badge = h.Find("PlayerAchvLevel");
+  ASSERT_NE(badge, nullptr);
+  self->SetGuardedCounter(50);
+  Refresh();
+  EXPECT_FALSE(badge->IsVisible(false)) << "no level table";
+  auto levels = tabletest::StoredTables::Writer<AxAchLevelTable>();
+  const std::pair<int32_t, const char*> rows[] = {{0, "bronze"}, {10, "silver"}, {100, "gold"}};
+  int32_t level = 1;
+  for (const auto& [threshold, name] : rows) {
+    const size_t rec = levels.AddRecord();
+    levels.PutI32(rec, 0, level++);
+    levels.PutI32(rec, 4, threshold);
+    levels.PutText(rec, 8, name);
+  }
+  h.World().tables.Load<AxAchLevelTable>(levels);
+  struct Case {
+    uint32_t points;
+    const char* image;
+    const char* tip;
+  };
+  const Case cases[] = {
+      {0, "achv_badge\\bronze.tga", "bronze/1/0/10"},
+      {50, "achv_badge\\silver.tga", "silver/2/50/100"},
+      {0xFFFFFFFFu, "achv_badge\\gold.tga", "gold/3/2147483647/100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.points);
+    self->SetGuardedCounter(c.points);
+    Refresh();
+    EXPECT_EQ(ZQUIPanelHead::AchvBadgeImage(c.points), c.image);
+    EXPECT_EQ(badge->GetTooltipText(), c.tip);
+    EXPECT_TRUE(badge->IsVisible(false));
+  }
+  GeBaseInfoData* other = HeadRecord(h, kHeadOther, 30, 150, 10, 20);
+  other->SetGuardedCounter(12);
+  panel->SetTarget(kHeadOther, false);
+  GeWindow* targetBadge = h.Find("TargetOtherplayerAchvLevel");
+  ASSERT_NE(targetBadge, nullptr);
+  EXPECT_EQ(targetBadge->GetTooltipText(), "silver/2/12/100");
+  EXPECT_TRUE(targetBadge->IsVisible(false));
 }
 
 TEST_F(HeadPanelTest, TheVoiceButtonShowsInATeamFromLevelFifteen) {

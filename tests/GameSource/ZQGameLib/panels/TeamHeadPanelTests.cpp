@@ -195,6 +195,12 @@ TEST_F(TeamHeadPanelTest, AnOnlineMateShowsHisBarsTextsCareerAndPlaceAndEmptyPla
   // A click targets the mate.
   base->SetMaxHp(100);
   base->SetHp(60);
+  // His bonus hit points are added to the text, not to the bar.
+  base->SetShieldRate(2500, 1);
+  base->SetMaxShield(80, 1);
+  panel->UpdateHead(0, false);
+  EXPECT_EQ(Text("TeammateHead1Life_Txt"), "80/100");
+  EXPECT_NEAR(Width("TeammateHead1LifeBar"), lifeWidth * 0.6f, 0.01f);
   EXPECT_EQ(Click(0, 101), 1);
   EXPECT_EQ(world.player.GetTargetId(), kMateA);
 }
