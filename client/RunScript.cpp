@@ -177,6 +177,12 @@ bool RunScript::Run(const Step& step) {
     if (ui) LogWindows(ui->GetRootWindow(), 0);
     return true;
   }
+  if (v == "log-tip") {
+    GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+    const GeWindow* w = ui ? ui->FindWindow(step.arg.c_str(), "") : nullptr;
+    Say(step.arg + (w ? " tip \"" + w->GetTooltipText() + "\"" : std::string(" tip none")));
+    return true;
+  }
   if (v == "log-companions") {
     // Each summoned companion: its owner and both places, with the owner's on the screen.
     const MainWorldState* world = MainWorldState::Instance();

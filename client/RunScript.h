@@ -29,6 +29,8 @@
 //                          seconds it has left
 //   log-arttips            the scripts' art tips in list order: each one's id, layer, age, alpha,
 //                          scale and screen position as its last update left them
+//   log-tip <name>         the window's tooltip text ("<name> tip \"<text>\""; "<name> tip none"
+//                          without such a window)
 //   wait-notice <text>     the text is among the last 16 screen notices
 //   shot <name>            the next frame written as <name>.png into GE_SCREENSHOT_DIR (done once
 //                          written, logged with the newest screen notice of that frame and the

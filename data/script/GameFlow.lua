@@ -21,6 +21,11 @@ for i = 0, 210 do
 end
 UIStrings[0] = "%s"
 UIStrings[1] = "%d"
+-- The target head frame's portrait back and cover: an NPC's by its rank (117.. and 122..), a
+-- player's (121 and 126); the skin's portrait frame for all.
+for i = 117, 126 do
+  UIStrings[i] = "Frame.Portrait"
+end
 
 function GetStringTableSize()
   local n = 0

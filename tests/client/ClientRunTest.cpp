@@ -46,6 +46,7 @@
 #include "tests/support/sampleserver/SampleMail.h"
 #include "tests/support/sampleserver/SampleTrade.h"
 #include "tools/image/SampleArtTipImages.h"
+#include "tools/image/SampleBadgeImages.h"
 #include "tools/image/SampleBubbleImages.h"
 #include "tools/image/SampleCursors.h"
 #include "tools/image/SampleFrameImages.h"
@@ -85,6 +86,7 @@
 #include "tools/layout/SampleTeamLayout.h"
 #include "tools/image/SampleTeamImages.h"
 #include "tools/layout/WorldLayouts.h"
+#include "tools/nif/CanvasEffectWriter.h"
 #include "tools/nif/EffectModels.h"
 #include "tools/nif/Humanoid.h"
 #include "tools/nif/WorldModels.h"
@@ -3149,6 +3151,164 @@ TEST_F(ClientRunTest, TheTeammatesHeadShowsHisLifeBar) {
   EXPECT_EQ(backWrong, 0) << "red past the fill's " << fill << " columns";
 }
 
+// The targeted ferryman's head frame and buffs: N opens the NPC list and N again targets him (he
+// casts nothing here); the target's frame ("TargetHeadForm") shows his life bar ("TargetLifeBar",
+// the generated bar's texels over his 100 of 100 of the inner width) and under it the buff panel
+// his buff in the first buff frame ("BufferFrame1") and his debuff in the first debuff frame
+// ("DebufferFrame1"), each icon's middle in its generated colour; the second frames stay empty; his
+// look's head portrait is shown.
+TEST_F(ClientRunTest, TheTargetedFerrymansHeadShowsHisLifeAndHisBuffs) {
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
+                "key 78\nwait-window NpcListView\nwait-frames 5\nkey 78\nwait-window TargetHeadForm\n"
+                "wait-window BufferFrame1\nwait-window DebufferFrame1\nwait-frames 20\nshot target\nlog-windows\n";
+  pid_t server = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server, "0", "--no-cast"));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' ";
+  const RunResult r = RunToTheScriptsEnd(240);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Steering N: picked true"), std::string::npos) << r.output;
+  using namespace sampleframe;
+  namespace wl = worldlayouts;
+  // GE_KEEP_TARGET_FRAME=<file> keeps the frame to look at.
+  if (const char* keep = std::getenv("GE_KEEP_TARGET_FRAME"))
+    fs::copy_file(shots / "target.png", keep, fs::copy_options::overwrite_existing, ec_);
+  const Picture shot = ReadPng(shots / "target.png");
+  ASSERT_EQ(shot.width, 1024u);
+  ASSERT_FALSE(ShowsLoadingForm(shot));
+  const int inset = wl::kHeadBarInset;
+  const int left = wl::kTargetHead.x + wl::kHeadLifeBar.x + inset, top = wl::kTargetHead.y + wl::kHeadLifeBar.y + inset;
+  const int width = wl::kHeadLifeBar.w - 2 * inset, rows = wl::kHeadLifeBar.h - 2 * inset;
+  ASSERT_EQ(rows, kLifeBar.h) << "a texel a row";
+  int wrong = 0;
+  for (int j = 0; j < rows; ++j) {
+    const uint32_t want = ImageTexel(kLifeBar, kLifeBar.w / 2, j) & 0xFFFFFFu;
+    for (int x = left; x < left + width - 2; ++x)
+      if (!NearColour(shot.At(x, top + j), want, 4) && ++wrong <= 3)
+        ADD_FAILURE() << "at " << x << "," << top + j << ": " << std::hex << shot.At(x, top + j) << " for " << want;
+  }
+  EXPECT_EQ(wrong, 0) << "the ferryman's full life over " << width << " columns";
+  // The frames' middles: the first buff frame, the first debuff frame (a row lower), the second of each.
+  const auto middleShare = [&](int column, int row, uint32_t colour) {
+    const int cx = wl::kTargetBuffs.x + column * wl::kTargetBuffStep + wl::kTargetBuffSize / 2;
+    const int cy = wl::kTargetBuffs.y + row * wl::kTargetBuffStep + wl::kTargetBuffSize / 2;
+    return ShareOf(shot, cx - 2, cy - 2, cx + 3, cy + 3, [&](uint32_t p) { return NearColour(p, colour, 12); });
+  };
+  EXPECT_GE(middleShare(0, 0, sampleicons::kOarBuff.colour), 0.9) << "the buff in BufferFrame1";
+  EXPECT_GE(middleShare(0, 1, sampleicons::kMireDebuff.colour), 0.9) << "the debuff in DebufferFrame1";
+  EXPECT_LT(middleShare(1, 0, sampleicons::kOarBuff.colour), 0.1) << "BufferFrame2 empty";
+  EXPECT_LT(middleShare(1, 1, sampleicons::kMireDebuff.colour), 0.1) << "DebufferFrame2 empty";
+  // His look's portrait ("npc_head\\ferryman.tga") shown in the frame.
+  const size_t listing = r.output.find(": log-windows\n");
+  ASSERT_NE(listing, std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(" TargetHeadIcon \"", listing), std::string::npos) << r.output.substr(listing);
+}
+
+// The teammate's head tooltip names his place: once his head shows (his record and his unit in
+// view, the run script logs the tooltip of "TeammateHead1SelArea"), the test lets the mate leave
+// view (the server's held step); frames later, his unit deleted, the tooltip still names his last
+// coordinates, the cells of his record's last place (two cells south of the spawn point's).
+TEST_F(ClientRunTest, AMateOutOfViewKeepsHisLastCoordinatesInHisHeadsTooltip) {
+  worldSteps_ = "wait-window TeammateHead1Form\nwait-frames 10\nlog-tip TeammateHead1SelArea\nwait-frames 200\n"
+                "log-tip TeammateHead1SelArea\n";
+  const std::string tip = "run script: TeammateHead1SelArea tip ", created = "CreatePlayer: id 281474976711766";
+  bool asked = false;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>&) {
+    const std::string& out = *runOutput_;
+    if (!asked && out.find(created) != std::string::npos && out.find(tip) != std::string::npos)
+      ServerStep("mate-leave"), asked = true;
+    return out.find("run script: done") != std::string::npos;
+  }, nullptr, 10, "", HeldSteps());
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  const std::string cells = "<br>(" + std::to_string(sampleworld::kPosition / 104) + ", " +
+                            std::to_string(sampleworld::kPosition / 104 - 2) + ")\"";
+  ASSERT_TRUE(InOrder(r.output, {tip, "DeletePlayer: id 281474976711766", tip})) << r.output;
+  const size_t last = r.output.rfind(tip);
+  const std::string line = r.output.substr(last, r.output.find('\n', last) - last);
+  EXPECT_NE(line.find(cells), std::string::npos) << line;
+  EXPECT_EQ(line.find(tip + "\"<br>"), std::string::npos) << "a place before the coordinates: " << line;
+}
+
+// The role's head shows its achievement badge ("PlayerAchvLevel": the sample server's 50 points, the
+// level table's second badge, its generated texture's middle texels in the silver metal), and an
+// offline mate's head turns grey: once his head shows (shot "mate-online", the tooltip logged),
+// the test sends the server's held step "mate-offline" (9261); frames later (shot "mate-offline")
+// his head form draws through its canvas with the grey canvas effect: his life bar's fill
+// ("TeammateHead1LifeBar", kept at 70 of 100) is the generated bar's texels online and their
+// luminance (the effect's weights) in every channel offline.
+TEST_F(ClientRunTest, TheRolesHeadShowsItsBadgeAndAnOfflineMatesHeadDrawsGrey) {
+  worldSteps_ = "wait-window TeammateHead1Form\nwait 6\nwait-frames 20\nshot mate-online\n"
+                "log-tip TeammateHead1SelArea\nwait-frames 120\nshot mate-offline\n";
+  const std::string tip = "run script: TeammateHead1SelArea tip ";
+  bool asked = false;
+  std::vector<fs::path> list;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>&) {
+    const std::string& out = *runOutput_;
+    if (!asked && out.find(tip) != std::string::npos) ServerStep("mate-offline"), asked = true;
+    return out.find("run script: done") != std::string::npos;
+  }, nullptr, 10, "", HeldSteps());
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  ASSERT_TRUE(asked) << r.output;
+  using namespace sampleframe;
+  namespace wl = worldlayouts;
+  const int inset = wl::kHeadBarInset;
+  const int left = wl::kMateHeadX + wl::kMateLifeBar.x + inset, top = wl::kMateHeadY + wl::kMateLifeBar.y + inset;
+  const int width = wl::kMateLifeBar.w - 2 * inset, rows = wl::kMateLifeBar.h - 2 * inset;
+  ASSERT_EQ(rows, kLifeBar.h) << "a texel a row";
+  const int fill = int(std::lround(double(width) * sampleworld::kMateHp / 100.0));
+  const auto grey = [](uint32_t c) {
+    const double g = canvasfx::kGrey[0] * (c >> 16 & 0xFF) + canvasfx::kGrey[1] * (c >> 8 & 0xFF) + canvasfx::kGrey[2] * (c & 0xFF);
+    const uint32_t v = uint32_t(std::lround(g));
+    return v << 16 | v << 8 | v;
+  };
+  for (const bool offline : {false, true}) {
+    const Picture shot = ReadPng(root_ / "shots" / (offline ? "mate-offline.png" : "mate-online.png"));
+    ASSERT_EQ(shot.width, 1024u);
+    int wrong = 0;
+    for (int j = 0; j < rows; ++j) {
+      const uint32_t texel = ImageTexel(kLifeBar, kLifeBar.w / 2, j) & 0xFFFFFFu;
+      const uint32_t want = offline ? grey(texel) : texel;
+      for (int x = left; x < left + fill - 2; ++x) {
+        const uint32_t got = shot.At(x, top + j);
+        for (int shift = 0; shift < 24; shift += 8)
+          if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > 4) {
+            if (++wrong <= 3)
+              ADD_FAILURE() << (offline ? "offline" : "online") << " at " << x << "," << top + j << ": " << std::hex << got
+                            << " for " << want;
+            break;
+          }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << (offline ? "offline" : "online") << ": the fill's " << fill << " columns";
+    if (offline) continue;
+    // The badge's middle four texels, drawn a texel a pixel.
+    const samplebadges::Badge& silver = samplebadges::kBadges[1];
+    ASSERT_EQ(wl::kAchvBadgeSide, samplebadges::kSide);
+    const int bx = wl::kShown[0].x + wl::kHeadAchvBadge.x + samplebadges::kSide / 2 - 1;
+    const int by = wl::kShown[0].y + wl::kHeadAchvBadge.y + samplebadges::kSide / 2 - 1;
+    for (int y = by; y < by + 2; ++y)
+      for (int x = bx; x < bx + 2; ++x) {
+        const uint32_t got = shot.At(x, y);
+        for (int shift = 0; shift < 24; shift += 8)
+          EXPECT_NEAR(int(got >> shift & 0xFF), int(silver.metal >> shift & 0xFF), 6)
+              << "the badge at " << x << "," << y << ": " << std::hex << got;
+      }
+  }
+}
+
 // The main player's name stands over its head: the sample characters carry a collision sphere over
 // head and hands, whose top the name plate hangs from, and the plate's colour (white, the default
 // style; the anti-aliased strokes of a 12 pixel font reach 235 and more on every channel, which
@@ -4408,7 +4568,7 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
   EXPECT_TRUE(InOrder(log, {"the sample buff is added on the role", "the sample buff is removed"})) << log;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "FireEvent OnBuffChange", added, "FireEvent OnBuffChange", removed}))
       << r.output;
-  EXPECT_EQ(CountOf(r.output, "OnBuffChange: "), 2u) << r.output;
+  EXPECT_EQ(CountOf(r.output, who + " kind "), 2u) << r.output;  // the ferryman's own buffs aside
 
   ASSERT_GE(list.size(), worldFirst + atRemoval + 4);
   const std::vector<fs::path> world(list.begin() + std::ptrdiff_t(worldFirst), list.end() - 1);

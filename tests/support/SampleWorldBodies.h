@@ -24,6 +24,7 @@ constexpr uint64_t kMateId = 0x0001000000000456ull;
 // "同伴" in GBK.
 constexpr char kMateName[] = "\xCD\xAC\xB0\xE9";
 constexpr uint32_t kMateHp = 70;  // of 100: the teammate head's life bar stands at 70 %
+constexpr uint32_t kRoleAchvPoints = 50;  // the sample levels' second badge ("白银", from 10 points)
 
 // The enter-scene answer of a role: level 1, 100 hit points and 50 mana, 10 of each base value,
 // at the spawn point of the sample map.

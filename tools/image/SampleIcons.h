@@ -26,7 +26,7 @@ struct Icon {
   Shape shape;
 };
 
-// The spells of the skill bar, the goods, the worn weapon, the buff and the material.
+// The spells of the skill bar, the goods, the worn weapon, the buffs and the material.
 inline constexpr Icon kAttack = {"spell_attack", 0xFFE0402Cu, Shape::Star};
 inline constexpr Icon kWind = {"spell_wind", 0xFF40C060u, Shape::Disc};
 inline constexpr Icon kThunder = {"spell_thunder", 0xFFF0C830u, Shape::Octagon};
@@ -34,9 +34,12 @@ inline constexpr Icon kShield = {"spell_shield", 0xFFC050E0u, Shape::Shield};
 inline constexpr Icon kGoods = {"item_goods", 0xFF3070F0u, Shape::Tile};
 inline constexpr Icon kWeaponIcon = {"weapon", 0xFFC87828u, Shape::Hexagon};
 inline constexpr Icon kInkBuff = {"buff_ink", 0xFF30B0B8u, Shape::Drop};
+// The ferryman's buff and debuff.
+inline constexpr Icon kOarBuff = {"buff_oar", 0xFF58D0F8u, Shape::Disc};
+inline constexpr Icon kMireDebuff = {"debuff_mire", 0xFF98A828u, Shape::Hexagon};
 inline constexpr Icon kMaterial = {"item_material", 0xFF9868D8u, Shape::Octagon};  // the sample material
 inline constexpr Icon kEngrave = {"live_engrave", 0xFFF07098u, Shape::Disc};  // the sample live skill
-inline constexpr Icon kIcons[] = {kAttack, kWind, kThunder, kShield, kGoods, kWeaponIcon, kInkBuff, kMaterial, kEngrave};
+inline constexpr Icon kIcons[] = {kAttack, kWind, kThunder, kShield, kGoods, kWeaponIcon, kInkBuff, kMaterial, kEngrave, kOarBuff, kMireDebuff};
 
 constexpr uint32_t kWeapon = kWeaponIcon.colour;  // the sample role's worn weapon
 constexpr uint32_t kBlue = 0xFF0000FFu;           // "blue.tga": a solid swatch of the fixtures

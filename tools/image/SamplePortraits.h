@@ -15,6 +15,10 @@
 namespace sampleportraits {
 
 constexpr int kSide = 64;
+// The sample NPC look's head portrait "npc_head\<kNpcHead>.tga" (its own texture of kSide texels):
+// the third male bust.
+constexpr const char* kNpcHead = "ferryman";
+constexpr int kNpcHeadPortrait = 2;
 constexpr int kPitch = kSide + 2;
 constexpr int kPortraits = 5;
 constexpr int kWidth = kPitch * kPortraits + 2;  // a multiple of 4, for the quarter-size copy

@@ -31,6 +31,7 @@
 #include "tools/image/ImageWriters.h"
 #include "tools/image/ProceduralTextures.h"
 #include "tools/image/SampleArtTipImages.h"
+#include "tools/image/SampleBadgeImages.h"
 #include "tools/image/SampleBubbleImages.h"
 #include "tools/image/SampleCursors.h"
 #include "tools/image/SampleFrameImages.h"
@@ -139,6 +140,27 @@ bool WriteLoading(const std::string& path, int step) {
                      sampleloading::kHeight / step);
 }
 
+// The sample NPC's head portrait: one bust of the sample portraits in a texture of its own.
+bool WriteNpcHead(const std::string& folder, int step) {
+  const std::string dir = folder + "/npc_head";
+  ::mkdir(dir.c_str(), 0755);
+  const int p = sampleportraits::kNpcHeadPortrait;
+  return WriteTexels(dir + "/" + sampleportraits::kNpcHead + ".tga", sampleportraits::kSide / step, [step, p](int x, int y) {
+    return sampleportraits::Texel(sampleportraits::X(p) + x * step + step / 2, sampleportraits::Y(0) + y * step + step / 2);
+  });
+}
+
+// The sample achievement badges, each in a texture of its own (both sizes alike: they are small).
+bool WriteBadges(const std::string& folder) {
+  const std::string dir = folder + "/achv_badge";
+  ::mkdir(dir.c_str(), 0755);
+  for (const samplebadges::Badge& badge : samplebadges::kBadges)
+    if (!WriteTexels(dir + "/" + samplebadges::FileName(badge) + ".tga", samplebadges::kSide,
+                     [&badge](int x, int y) { return samplebadges::Texel(badge, x, y); }))
+      return false;
+  return true;
+}
+
 bool WriteLoginBack(const std::string& path, int step) {
   return WriteTexels(path, sampleloginback::kWidth / step,
                      [step](int x, int y) { return sampleloginback::Texel(x * step + step / 2, y * step + step / 2); },
@@ -218,6 +240,7 @@ int main(int argc, char** argv) {
       !WriteFrame(dirs[0] + "/frame.tga", 1) || !WriteFrame(dirs[1] + "/frame.tga", 4) ||
       !WriteLoading(dirs[0] + "/loading.tga", 1) || !WriteLoading(dirs[1] + "/loading.tga", 4) ||
       !WriteLoginBack(dirs[0] + "/login.tga", 1) || !WriteLoginBack(dirs[1] + "/login.tga", 4) ||
+      !WriteNpcHead(argv[1], 1) || !WriteNpcHead(argv[2], 4) || !WriteBadges(argv[1]) || !WriteBadges(argv[2]) ||
       !WriteCursors(cursors)) {
     std::fprintf(stderr, "imagegen: cannot write the images\n");
     return 1;

@@ -79,6 +79,9 @@ inline constexpr ChildRect kHeadPortrait = {14, 12, 32, 32};
 inline constexpr ChildRect kHeadLifeBar = {60, 14, 128, 12};
 inline constexpr ChildRect kHeadManaBar = {60, 34, 128, 12};
 inline constexpr int kHeadBarInset = 2;
+// The achievement badges of the head frames (the sample badge textures' size).
+inline constexpr int kAchvBadgeSide = 12;
+inline constexpr ChildRect kHeadAchvBadge = {188, 1, kAchvBadgeSide, kAchvBadgeSide};
 inline constexpr Layout kTargetHead = {"winHead.fcf", "TargetHeadForm", 232, 16, 200, 64, false};
 
 inline layoutmanifest::Manifest HeadManifest() {
@@ -98,7 +101,7 @@ inline layoutmanifest::Manifest HeadManifest() {
   m.push_back(Control{"GeStaticImage", "PlayerSelArea02", self, {56, 0, 136, 12}});
   m.push_back(Control{"GeStaticText", "PlayerName_Txt", self, {60, 0, 96, 14}, {label}});
   m.push_back(Control{"GeStaticText", "PlayerLevel_Txt", self, {160, 0, 28, 14}, {label}});
-  m.push_back(Control{"GeStaticImage", "PlayerAchvLevel", self, {190, 0, 8, 8}, {hidden}});
+  m.push_back(Control{"GeStaticImage", "PlayerAchvLevel", self, r(kHeadAchvBadge), {hidden}});
   m.push_back(Control{"GeStaticImage", "PlayerLifeBarBack", self, r(kHeadLifeBar), {{"Image", "Frame.BarBack"}}});
   m.push_back(Control{"GeStaticImage", "PlayerLifeBar", self, fill(kHeadLifeBar), {{"Image", "Frame.LifeBar"}}});
   m.push_back(Control{"GeStaticImage", "PlayerMagicBarBack", self, r(kHeadManaBar), {{"Image", "Frame.BarBack"}}});
@@ -140,7 +143,7 @@ inline layoutmanifest::Manifest HeadManifest() {
   m.push_back(Control{"GeStaticImage", "TargetOtherplayerFrame", target, {60, 0, 136, 14}, {hidden}});
   m.push_back(Control{"GeStaticText", "TargetOtherplayerName_Txt", "TargetOtherplayerFrame", {0, 0, 96, 14}, {label}});
   m.push_back(Control{"GeStaticText", "TargetOtherplayerLevel_Txt", "TargetOtherplayerFrame", {100, 0, 28, 14}, {label}});
-  m.push_back(Control{"GeStaticImage", "TargetOtherplayerAchvLevel", "TargetOtherplayerFrame", {130, 0, 6, 6}, {hidden}});
+  m.push_back(Control{"GeStaticImage", "TargetOtherplayerAchvLevel", "TargetOtherplayerFrame", {124, 1, kAchvBadgeSide, kAchvBadgeSide}, {hidden}});
   for (const char* frame : {"TargetHeadFrame_short", "TargetHeadFrame_Long"}) {
     const bool longFrame = std::string(frame) == "TargetHeadFrame_Long";
     const std::string suffix = longFrame ? "_Long" : "";
@@ -231,9 +234,10 @@ inline layoutmanifest::Manifest TeamHeadManifest() {
   return m;
 }
 
-// The target's buffs ("winBuff.fcf"): under the target's head frame, eight buffs over eight
-// debuffs, each on its 18 pixels; the two cool-down buttons are hidden.
-inline constexpr Layout kTargetBuffs = {"winBuff.fcf", "TargetBuffForm", 232, 84, 160, 38, false};
+// The target's buffs ("winBuff.fcf"): under the right half of the target's head frame, clear of
+// the achievement popups at the left, eight buffs over eight debuffs, each on its 18 pixels; the
+// two cool-down buttons are hidden.
+inline constexpr Layout kTargetBuffs = {"winBuff.fcf", "TargetBuffForm", 340, 82, 160, 38, false};
 inline constexpr int kTargetBuffStep = 20, kTargetBuffSize = 18;
 
 inline layoutmanifest::Manifest BuffManifest() {

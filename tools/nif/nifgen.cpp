@@ -1,6 +1,6 @@
 // Writes the sample data's effect models, the footprint atlas and characters, the model effects
-// that textured models name, the post-process chain's full-screen effects, and the sample world's
-// static models, sky dome and rain boards:
+// that textured models name, the grey canvas effect, the post-process chain's full-screen effects,
+// and the sample world's static models, sky dome and rain boards:
 // nifgen <Effect folder> <Marks folder> [<Actor folder> <Monster folder> [<Shader folder> [<Scene folder>
 // [<Avatar folder>]]]] (the scene folder gets "Model", "Sky" and "Weather", the avatar folder the
 // characters' gloss environment "EvnG.DDS" and their armour parts, the effect folder the armour's
@@ -20,6 +20,7 @@
 #include "tools/image/ImageWriters.h"
 #include "tools/image/SampleFootprints.h"
 #include "tools/image/SampleSelectionRing.h"
+#include "tools/nif/CanvasEffectWriter.h"
 #include "tools/nif/EffectModels.h"
 #include "tools/nif/ModelEffectWriter.h"
 #include "tools/nif/PostEffectWriter.h"
@@ -121,7 +122,8 @@ bool WriteChainBeam(const std::string& path) {
   return SaveDds(dds, path);
 }
 
-// Each model effect and full-screen effect in Shader1D, Shader2D and Shader3D under the folder.
+// Each model effect, the grey canvas effect and each full-screen effect in Shader1D, Shader2D and
+// Shader3D under the folder.
 bool WriteModelEffects(const std::string& shaderFolder) {
   for (const char* level : {"Shader1D", "Shader2D", "Shader3D"}) {
     for (const char* name : modelfx::kNames) {
@@ -148,6 +150,11 @@ bool WriteModelEffects(const std::string& shaderFolder) {
       if (!writeActorEffect(effect)) return false;
     for (const modelfx::ActorEffect& effect : modelfx::kSeenThroughEffects)
       if (!writeActorEffect(effect)) return false;
+    {
+      std::ofstream out(shaderFolder + "/" + level + "/" + canvasfx::kIncinerate + ".fxo", std::ios::binary);
+      out << canvasfx::IncinerateEffect();
+      if (!out) return false;
+    }
     for (const char* name : postfx::kNames) {
       std::ofstream out(shaderFolder + "/" + level + "/" + name + ".fxo", std::ios::binary);
       out << postfx::Effect(name);

@@ -14,6 +14,7 @@
 #include "tools/rbin/SampleEquipSets.h"
 #include "tools/rbin/SampleToDoTables.h"
 #include "tools/image/SampleIcons.h"
+#include "tools/image/SamplePortraits.h"
 #include "tools/image/SampleFrameImages.h"
 #include "tools/rbin/PathListPinyinWriter.h"
 #include "tools/rbin/PinyinTableWriter.h"
@@ -292,6 +293,7 @@ RbinTableWriter SampleNpcLookWriter(const GeTableRow& row) {
   w.PutI32(rec, 0, kSampleNpcLookId);
   w.PutI16(rec, 4, 0);  // a monster model (.kfm)
   w.PutF32(rec, 8, 1.0f);
+  w.PutText(rec, 16, sampleportraits::kNpcHead);  // its head portrait
   w.PutText(rec, 24, "N001");
   w.PutI16(rec, 160, 1);  // shadow
   w.PutI16(rec, 162, 1);  // selectable
@@ -479,7 +481,7 @@ RbinTableWriter SampleNpcDecorationWriter(const GeTableRow& row) {
   return w;
 }
 
-// The sample buff: helpful, removable, its time shown, on display layer 1.
+// The sample buff: helpful, removable, its time shown, on display layer 1; the ferryman's two.
 RbinTableWriter SampleBuffWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
   const size_t rec = w.AddRecord();
@@ -493,6 +495,24 @@ RbinTableWriter SampleBuffWriter(const GeTableRow& row) {
   w.PutI32(rec, 56, kSampleBuffEffect);
   w.PutText(rec, 60, sampleicons::kInkBuff.name);
   w.PutI32(rec, 68, kSampleBuffLayer);
+  // The ferryman's: a helpful buff and a harmful one (kind 2), neither removable.
+  struct NpcBuff {
+    int32_t id;
+    const char* name;
+    int32_t kind;
+    const char* description;
+    const char* icon;
+  };
+  for (const NpcBuff& b : {NpcBuff{kSampleNpcBuffId, "稳舟", 1, "船行平稳。", sampleicons::kOarBuff.name},
+                           NpcBuff{kSampleNpcDebuffId, "泥沼", 2, "行动迟缓。", sampleicons::kMireDebuff.name}}) {
+    const size_t npc = w.AddRecord();
+    w.PutI32(npc, 0, b.id);
+    w.PutText(npc, 16, b.name);
+    w.PutI32(npc, 24, b.kind);
+    w.PutText(npc, 36, b.description);
+    w.PutText(npc, 40, b.description);
+    w.PutText(npc, 60, b.icon);
+  }
   return w;
 }
 

@@ -126,6 +126,10 @@ constexpr int32_t kSampleBuffId = 2001;
 constexpr int32_t kSampleBuffEffect = 2050;
 constexpr int32_t kSampleBuffLayer = 1;
 constexpr float kSampleBuffTint[3] = {1.0f, 0.35f, 1.0f};  // red, green, blue
+// The ferryman's buff and debuff (the sample server adds both on him): no status cinematic, each
+// with its own icon.
+constexpr int32_t kSampleNpcBuffId = 2002;
+constexpr int32_t kSampleNpcDebuffId = 2003;
 
 // The sample tower's level 12 (tables 150 to 153): race 1201 with its experience given again,
 // reward group 12 (3600 experience), career 0's goods box of the shortcut goods, the guard

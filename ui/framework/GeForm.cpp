@@ -217,13 +217,20 @@ void GeForm::CreateCanvas() {
 }
 
 void GeForm::SetUseCanvas(bool on) {
+  // The subtree's canvas rectangles are relative to the canvas it draws into: a change of canvas
+  // lays it out again.
+  const bool had = HasFlag(GeWindowFlag::OwnCanvas);
   if (on) {
     if (!m_pkCanvas) CreateCanvas();
     InvalidateCanvas();
-    return;
+  } else {
+    DestroyCanvas();
+    SetFlag(GeWindowFlag::OwnCanvas, false);
   }
-  DestroyCanvas();
-  SetFlag(GeWindowFlag::OwnCanvas, false);
+  if (HasFlag(GeWindowFlag::OwnCanvas) != had) {
+    RecalcLayoutTree();
+    if (!on && m_pkParent) m_pkParent->InvalidateCanvas();
+  }
 }
 
 void GeForm::ReleaseCanvasTargets() {

@@ -2,16 +2,26 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeam.h"
+#include "GameSource/ZQGameLib/quests/AxAchievements.h"
+#include "GameSource/ZQGameLib/session/CBrisanSys.h"
+#include "GameSource/ZQGameLib/session/HWChatSystem.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/session/UIStringTable.h"
 #include "GameSource/ZQGameLib/social/AxPVPSystem.h"
 #include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
+#include "GameSource/ZQGameLib/spells/GameSkillTest.h"
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
+#include "GameSource/ZQGameLib/tables/AxNpcTables.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/units/AxWindowCache.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/Unit.h"
@@ -163,6 +173,15 @@ std::string HeadGameText(const char* key) {
 
 bool HeadIsPlayerUnit(const Unit* unit) { return unit && unit->IsMan() && !unit->IsNpc(); }
 
+// The interface string of the index; empty outside the table.
+std::string HeadUIString(int32_t index) {
+  const std::vector<std::string>* table = GetUIStringTable();
+  return table && index >= 0 && size_t(index) < table->size() ? (*table)[size_t(index)] : std::string();
+}
+
+constexpr char kHeadVoiceInvite[] = "是否邀请其他队友加入组队频道？";
+constexpr char kHeadVoiceJoinInvite[] = "是否进入组队频道，并且邀请其他队友加入组队频道？";
+
 }  // namespace
 
 ZQUIPanelHeadTemplates& ZQUIPanelHead::Get() {
@@ -182,9 +201,9 @@ GeWindow* ZQUIPanelHead::W(int32_t control) const {
   return control >= 0 && control < kHeadControls ? m_controls[control].Get() : nullptr;
 }
 
-std::string ZQUIPanelHead::TargetValueText(bool player, int32_t value, int32_t max, int32_t bonus) {
+std::string ZQUIPanelHead::TargetValueText(bool player, int32_t value, int32_t max, int64_t bonus) {
   char text[48];
-  if (player) std::snprintf(text, sizeof text, "%d/%d", int32_t(int64_t(value) + bonus), max);
+  if (player) std::snprintf(text, sizeof text, "%lld/%d", static_cast<long long>(value + bonus), max);
   else std::snprintf(text, sizeof text, "%d%%", value < 1 || max <= 0 ? 0 : int32_t(int64_t(value) * 100 / max));
   return text;
 }
@@ -193,6 +212,22 @@ std::string ZQUIPanelHead::HeadIcon(int32_t icon, int32_t bodyKind) {
   std::string text;
   if (!GeLuaCall("GetPlayerHeadIcon").Invoke(GeLuaReadText, &text, icon, bodyKind)) text.clear();
   return text;
+}
+
+std::string ZQUIPanelHead::AchvBadgeImage(uint32_t points) {
+  const AxAchLevelInfo info(int32_t(std::min<uint32_t>(points, 0x7FFFFFFFu)));
+  const char* badge = info.GetBadgeName();
+  return badge && *badge ? std::string("achv_badge\\") + badge + ".tga" : std::string();
+}
+
+void ZQUIPanelHead::ShowAchvBadge(GeWindow* window, uint32_t points) {
+  if (!window) return;
+  const std::string image = AchvBadgeImage(points);
+  if (!image.empty()) {
+    window->SetProperty("Image", image.c_str());
+    window->SetTooltipText(AxAchLevelInfo(int32_t(std::min<uint32_t>(points, 0x7FFFFFFFu))).GetBadgeDesc().c_str());
+  }
+  window->SetVisible(!image.empty());
 }
 
 void ZQUIPanelHead::OnInit() {
@@ -211,6 +246,7 @@ void ZQUIPanelHead::OnInit() {
   m_playerId = GetMainPlayerId();
   m_name.clear();
   m_hp = m_maxHp = m_mp = m_maxMp = m_level = -1;
+  m_bonusHp = 0;
   m_targetHp = m_targetMp = -1;
   m_playerSeen = false;
   m_refreshTimer = 0.0f;
@@ -260,13 +296,15 @@ void ZQUIPanelHead::DrawBar(int32_t bar, int32_t value, int32_t max) {
 void ZQUIPanelHead::DrawTargetBar(bool life, int32_t value, int32_t max) {
   if (max <= 0 || value < 0 || value > max) return;
   const bool player = m_targetKind == kPlayerTarget;
+  const GeBaseInfoData* base = life && player ? FindBaseInfoData(m_targetId) : nullptr;
+  const int64_t bonus = base ? base->GetBonusHP() : 0;
   bool drawn = false;
   for (int32_t i = 0; i < 2; ++i) {
     GeWindow* bar = W((life ? kTargetLifeBar : kTargetMagicBar) + i);
     if (!bar) continue;
     const GeSize full = m_targetBarSize[(life ? 0 : 2) + i];
     bar->SetSize(GeSize{float(double(value) / double(max) * full.w), full.h});
-    HeadText(W((life ? kTargetHpValue_Txt : kTargetMpValue_Txt) + i), TargetValueText(player, value, max, 0));
+    HeadText(W((life ? kTargetHpValue_Txt : kTargetMpValue_Txt) + i), TargetValueText(player, value, max, bonus));
     drawn = true;
   }
   if (life && drawn) GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "TargetBloodUpdate", m_targetKind == kPlayerTarget);
@@ -283,14 +321,21 @@ void ZQUIPanelHead::RefreshPlayer() {
     portrait->SetVisible(!icon.empty());
   }
   const int32_t level = base->GetLevel();
-  HeadShow(W(kPlayerTeamHWForm), base->GetTeamId() != 0 && level >= 15);
+  if (GeWindow* voice = W(kPlayerTeamHWForm)) {
+    voice->SetVisible(base->GetTeamId() != 0 && level >= 15);
+    const CBrisanSys* shell = GetPlatformShell();
+    const bool inRoom = shell && (shell->IsInTeamVoice() || shell->IsInRoom());
+    voice->SetPosition(inRoom ? GePoint{208.0f, 102.0f} : GePoint{68.0f, 78.0f});
+  }
   const int32_t maxHp = base->GetMaxHp(), maxMp = base->GetMaxMp();
   const int32_t hp = HeadClamp(base->GetHp(), maxHp), mp = HeadClamp(base->GetMp(), maxMp);
-  if (hp != m_hp || maxHp != m_maxHp) {
-    m_bars[kPlayerLife].Start(m_hp, int32_t(int64_t(hp) - m_hp), maxHp);
-    m_hp = hp, m_maxHp = maxHp;
-    char text[32];
-    std::snprintf(text, sizeof text, "%d/%d", hp, maxHp);
+  ShowAchvBadge(W(kPlayerAchvLevel), base->GetAchievementPoints());
+  const int64_t bonus = base->GetBonusHP();
+  if (hp != m_hp || maxHp != m_maxHp || bonus != m_bonusHp) {
+    if (hp != m_hp || maxHp != m_maxHp) m_bars[kPlayerLife].Start(m_hp, int32_t(int64_t(hp) - m_hp), maxHp);
+    m_hp = hp, m_maxHp = maxHp, m_bonusHp = bonus;
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld/%d", static_cast<long long>(hp + bonus), maxHp);
     HeadText(W(kPlayerHpValue_Txt), text);
   }
   if (mp != m_mp || maxMp != m_maxMp) {
@@ -321,11 +366,26 @@ void ZQUIPanelHead::SetPortraitAndKind() {
   m_hideOwnerMark = true;
   HeadShow(W(kTargetCanntAddOwner), false);
   const GeBaseInfoData* base = FindBaseInfoData(m_targetId);
+  const GeNPCData* npc = FindNPCData(m_targetId);
   const Unit* unit = FindPlayerUnit(m_targetId);
   std::string portrait;
-  if (unit && unit->IsNpc()) {
-    // The NPC's portrait comes with its appearance table; the frame stays plain.
-    m_ownerCheckByScript = true;
+  if (npc) {
+    const GameSkillTest* test = GetCurrentSkillTest();
+    if (test && test->IsEnemy(m_targetId)) {
+      const int32_t kind = npc->GetKind();
+      if (kind == E_MONSTER_TYPE_FAMILY_GATHER) {
+        // A family's gathering: the player's own family's shows no mark.
+        const GeBaseInfoData* mine = FindBaseInfoData(m_playerId);
+        const uint64_t family = npc->GetStateU64(0);
+        m_hideOwnerMark = mine && family != 0 && family == mine->GetFamilyId();
+      } else if (kind != 1 && kind != 5 && kind != 6 && kind != 8) {
+        m_ownerCheckByScript = true;
+      }
+    }
+    const AxNPCAppearConTable* looks = FindStoredTable<AxNPCAppearConTable>();
+    const tagnpc_appearance_config* look = looks && unit ? looks->FindRow(int32_t(unit->GetAppearanceId())) : nullptr;
+    const char* head = look ? GeDataTableBase::TextAt(look->headIcon) : "";
+    if (head && *head) portrait = std::string("npc_head\\") + head + ".tga";
   } else if (base) {
     m_targetKind = kPlayerTarget;
     portrait = HeadIcon(int32_t(base->GetHeadImageIndex()), int32_t(base->GetGender()));
@@ -334,8 +394,38 @@ void ZQUIPanelHead::SetPortraitAndKind() {
     if (!portrait.empty()) icon->SetProperty("Image", portrait.c_str());
     icon->SetVisible(!portrait.empty());
   }
-  HeadShow(W(kTargetHeadFrame_short), true);
-  HeadShow(W(kTargetHeadFrame_Long), false);
+  // The frame's decoration: the player's, or the NPC's rank and frame length.
+  std::string background = HeadUIString(121), cover = HeadUIString(126);
+  bool longFrame = false;
+  if (npc) {
+    const AxMonsterAppDecoTable* decos = FindStoredTable<AxMonsterAppDecoTable>();
+    const tagRES_MONSTER_APPEARANCE* deco =
+        decos ? decos->FindRow(AxNpcTableProvider::GetAppearanceDecoId(npc->GetKind(), npc->GetTemplateId())) : nullptr;
+    const int32_t rank = deco ? deco->kind : 1;
+    longFrame = deco && deco->frame == 2;
+    background = HeadUIString(116 + rank);
+    cover = HeadUIString(121 + rank);
+  }
+  if (!background.empty() && !cover.empty()) {
+    if (GeWindow* bg = W(kTargetHead_Bg)) bg->SetProperty("Image", background.c_str());
+    if (GeWindow* top = W(kTargetHeadCover)) top->SetProperty("Image", cover.c_str());
+    HeadShow(W(kTargetHeadFrame_short), !longFrame);
+    HeadShow(W(kTargetHeadFrame_Long), longFrame);
+  }
+}
+
+bool ZQUIPanelHead::AxIsManPlayerOwnMonsterImpl(uint64_t id) {
+  const GeNPCData* npc = FindNPCData(id);
+  if (!npc) return false;
+  bool noOwner = false;
+  if (GeLuaCall("IsMonsterNoOwner").Invoke(GeLuaReadBool, &noOwner, npc->GetTemplateId()) && noOwner) return true;
+  const uint64_t role = npc->GetOwner(0), team = npc->GetOwner(1), family = npc->GetOwner(2);
+  if (role == 0 && team == 0 && family == 0) return true;
+  const uint64_t self = GetMainPlayerId();
+  if (role == self) return true;
+  const GeBaseInfoData* mine = FindBaseInfoData(self);
+  if (!mine) return false;
+  return (mine->GetTeamId() != 0 && mine->GetTeamId() == team) || (mine->GetFamilyId() != 0 && mine->GetFamilyId() == family);
 }
 
 void ZQUIPanelHead::SetTarget(uint32_t lo, uint32_t hi, bool force) {
@@ -383,18 +473,32 @@ void ZQUIPanelHead::RefreshTarget(bool reset) {
   }
   m_targetHp = hp, m_targetMp = mp;
   const Unit* unit = FindPlayerUnit(m_targetId);
-  const std::string level = std::to_string(int32_t(base->GetLevel()));
+  Man* man = FindPlayerMan(m_targetId);
+  const std::string level = man && !man->IsLevelShown() ? "??" : std::to_string(int32_t(base->GetLevel()));
   HeadText(W(kTargetLevel_Txt), level);
   HeadText(W(kTargetOtherplayerLevel_Txt), level);
-  (void)unit;
-  HeadText(W(kTargetName_Txt), base->GetName());
-  HeadText(W(kTargetOtherplayerName_Txt), base->GetName());
+  // A player's display name carries "@" and the server of a player from another server.
+  std::string name = base->GetName();
+  if (m_targetKind == kPlayerTarget && man && !man->GetDisplayName().empty()) name = man->GetDisplayName();
+  HeadText(W(kTargetName_Txt), name);
+  HeadText(W(kTargetOtherplayerName_Txt), name);
+  GeColor colour, effectColour;
+  std::string font;
+  int32_t effect = 0;
+  Man::GetNamePlateStyle(colour, font, effect, effectColour, m_targetId, unit ? -1 : 6);
+  const std::string text = GeColorHelper::ColorToString(colour), effectText = GeColorHelper::ColorToString(effectColour);
+  for (int32_t i : {kTargetName_Txt, kTargetOtherplayerName_Txt, kTargetLevel_Txt, kTargetOtherplayerLevel_Txt})
+    if (GeWindow* w = W(i)) {
+      w->SetProperty("TextColor", text.c_str());
+      w->SetProperty("TextEffectColor", effectText.c_str());
+    }
   HeadShow(W(kTargetLeader), false);
   HeadShow(W(kTargetTeammate), false);
   const std::string& leader = base->GetTeamLeaderName();
   if (!leader.empty()) HeadShow(W(leader == base->GetName() ? kTargetLeader : kTargetTeammate), true);
+  ShowAchvBadge(W(kTargetOtherplayerAchvLevel), base->GetAchievementPoints());
   GeWindow* mark = W(kTargetCanntAddOwner);
-  const bool showMark = !m_ownerCheckByScript && !m_hideOwnerMark;
+  const bool showMark = m_ownerCheckByScript ? !AxIsManPlayerOwnMonsterImpl(m_targetId) : !m_hideOwnerMark;
   if (mark) {
     const bool was = mark->IsVisible(false);
     mark->SetVisible(showMark);
@@ -419,6 +523,8 @@ void ZQUIPanelHead::ShowPkMode(int32_t mode) {
   if (GeWindow* button = W(box == 0 ? kPKSelBtn1 : kPKSelBtn2))
     button->SetTooltipText(HeadGameText(kHeadPkTips[box]).c_str());
   if (box != 0) HeadText(W(kPKState2), kHeadPkStates[box]);
+  // The names' colours follow the mode: the main player's refresh takes every character's too.
+  if (ManPlayer* self = GetMainPlayer()) self->UpdateNameFromInfo();
 }
 
 void ZQUIPanelHead::ShowLeaderMark(GeWindow* window, bool show) {
@@ -474,6 +580,14 @@ int32_t ZQUIPanelHead::OnMessage(const GeUIMSG& msg) {
         }
         return UMR_HANDLE;
       }
+      if (GeWindow* voice = W(kPlayerTeamHWForm); voice && src != 0) {
+        GeWindow* button = voice->FindChild("PlayerTeamHWBtn");
+        if (button && button->GetHandle() == src) {
+          const char* ask = AxPZTalkIsInTeamTalk() ? kHeadVoiceInvite : kHeadVoiceJoinInvite;
+          m_teamVoiceBox = GetGameInterface().ShowMessageBox(ask, MBT_YESNO, GetMainForm());
+          return UMR_HANDLE;
+        }
+      }
       for (int32_t i = 0; i < 6; ++i)
         if (is(kPlayerPKModelBox1 + i)) {
           if (AxPVPSystem* pvp = GetPVPSystem()) pvp->SetPVPMode(kHeadPkBoxModes[i]);
@@ -493,7 +607,13 @@ int32_t ZQUIPanelHead::OnMessage(const GeUIMSG& msg) {
       if (is(kPlayerPKSelForm) && msg.MsgData == 0) HeadShow(W(kPlayerPKSelForm), false);
       return UMR_HANDLE;
     case kHeadMsgBox:
-      if (m_teamVoiceBox != 0 && msg.SrcWindowId == m_teamVoiceBox) m_teamVoiceBox = 0;
+      if (m_teamVoiceBox != 0 && msg.wParam == m_teamVoiceBox) {
+        m_teamVoiceBox = 0;
+        if (msg.MsgData == 1) {
+          if (!AxPZTalkIsInTeamTalk()) AxAddToHWTeamChat();
+          if (HWChatSystem* voice = GetHWChatSystem()) voice->InviteTeammates();
+        }
+      }
       return UMR_HANDLE;
     default:
       return UMR_PASS;

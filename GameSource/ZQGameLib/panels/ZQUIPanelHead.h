@@ -82,11 +82,17 @@ public:
   // Moves the leader mark over the window (shown) or hides it.
   void ShowLeaderMark(GeWindow* window, bool show);
   GeWindow* GetMonsterFlagTemplate(int32_t index) const;
+  // Whether the main player may loot the monster (script AxIsManPlayerOwnMonster).
+  static bool AxIsManPlayerOwnMonsterImpl(uint64_t id);
 
   // "%d/%d" or "%d%%" (value × 100 / max in 64 bits, 0 below 1).
-  static std::string TargetValueText(bool player, int32_t value, int32_t max, int32_t bonus);
+  static std::string TargetValueText(bool player, int32_t value, int32_t max, int64_t bonus);
   // The Lua "GetPlayerHeadIcon"(icon, body kind): its text, empty on error or a non-text answer.
   static std::string HeadIcon(int32_t icon, int32_t bodyKind);
+  // The achievement badge of a number of points: "achv_badge\<badge>.tga" of its level row (empty
+  // without a row) and its description.
+  static std::string AchvBadgeImage(uint32_t points);
+  static void ShowAchvBadge(GeWindow* window, uint32_t points);
 
   uint64_t GetTargetId() const { return m_targetId; }
   int32_t GetTargetKind() const { return m_targetKind; }
@@ -109,6 +115,7 @@ private:
   bool m_playerSeen = false;
   bool m_targetSeen = false;
   int32_t m_hp = -1, m_maxHp = -1, m_mp = -1, m_maxMp = -1, m_level = -1;
+  int64_t m_bonusHp = 0;
   int32_t m_targetHp = -1, m_targetMp = -1;
   std::string m_name;
   float m_playerBarWidth[2] = {};
@@ -116,7 +123,7 @@ private:
   AxHeadBarAnimation m_bars[kBars];
   float m_refreshTimer = 0.0f;
   int32_t m_pkBgState = 5;
-  uint32_t m_teamVoiceBox = 0;
+  uint32_t m_teamVoiceBox = 0;  // the open voice question
   int32_t m_targetKind = kNoKind;
   bool m_ownerCheckByScript = false;
   bool m_hideOwnerMark = true;

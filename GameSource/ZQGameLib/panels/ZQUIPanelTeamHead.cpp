@@ -260,7 +260,7 @@ void ZQUIPanelTeamHead::UpdateHeadStats(int32_t i, const TeamMemberEntry& member
   const int32_t hp = base.GetHp(), maxHp = base.GetMaxHp();
   if (hp >= 0 && hp <= maxHp && maxHp > 0) {
     SetBarWidth(Control(i, kLifeBar), m_lifeWidth, hp, maxHp);
-    std::snprintf(text, sizeof text, "%d/%d", hp, maxHp);  // no bonus hit points in the record
+    std::snprintf(text, sizeof text, "%lld/%d", static_cast<long long>(hp + base.GetBonusHP()), maxHp);
     MateText(Control(i, kLife_Txt), text);
     SetHeadGrey(hp < 1, i);
   }

@@ -283,6 +283,7 @@ void HWChatSystem::UseBubble(int32_t serial, int32_t kind, int32_t seconds) {
 }
 
 void HWChatSystem::RequestJoinTeam() { SendZeroByte(PZTALK_TEAM_INVITATION_REQ_MSGID); }
+void HWChatSystem::InviteTeammates() { SendZeroByte(PZTALK_TEAM_INVITATION_REQ_MSGID); }
 void HWChatSystem::TeamHeartBeat() { SendZeroByte(PZTALK_TEAM_CHANNEL_HEARTBEAT_MSGID); }
 void HWChatSystem::AddToTeamChat() { GetPlatformShell()->JoinTeamVoice(LocalTeamId()); }
 

@@ -63,6 +63,8 @@ public:
   void RequestJoinTeam();
   void TeamHeartBeat();
   void AddToTeamChat();
+  // Asks the server to invite the teammates into the team's voice channel (15951).
+  void InviteTeammates();
 
   // ---- the shell's results and the family system's requests
   void OnPrivateRoomCreated(const void* data, uint32_t size);

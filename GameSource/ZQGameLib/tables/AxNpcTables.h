@@ -130,10 +130,10 @@ struct tagRES_MONSTER_APPEARANCE {
   int32_t id;
   int32_t kind;
   int32_t haloColumn;  // 8
-  GeRbinSkip<4> unread12;
+  int32_t frame;       // 12: 2, the target's long head frame
   float scale;  // 16
   using Fields = GeRbinFields<&tagRES_MONSTER_APPEARANCE::id, &tagRES_MONSTER_APPEARANCE::kind,
-                              &tagRES_MONSTER_APPEARANCE::haloColumn, &tagRES_MONSTER_APPEARANCE::unread12,
+                              &tagRES_MONSTER_APPEARANCE::haloColumn, &tagRES_MONSTER_APPEARANCE::frame,
                               &tagRES_MONSTER_APPEARANCE::scale>;
 };
 

@@ -478,4 +478,14 @@ int32_t GeBaseInfoData::GetShield(uint32_t kind) const {
   return SaturateToInt32(double(rate) / 10000.0 * double(maximum));
 }
 
+int64_t GeBaseInfoData::BonusPart(uint32_t rate, uint32_t maximum) {
+  return int64_t(uint64_t(rate) * maximum / 10000u);
+}
+
+int64_t GeBaseInfoData::GetBonusHP() const {
+  int64_t sum = 0;
+  for (uint32_t kind : {1u, 2u}) sum += BonusPart(uint32_t(m_shieldRates[kind]), uint32_t(m_maxShields[kind]));
+  return sum;
+}
+
 bool GeBaseInfoData::GetRelationToMainPlayer() const { return g_relationQuery && g_relationQuery(m_id); }

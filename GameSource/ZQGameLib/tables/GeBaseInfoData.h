@@ -271,6 +271,12 @@ public:
   // rate / 10000 × maximum, truncated; 0 when either is 0 or the kind is out of range.
   int32_t GetShield(uint32_t kind) const;
   int32_t GetShieldSum() const { return GetShield(1) + GetShield(2); }
+  // The hit points the head frames add to the shown ones: the shields of kinds 1 and 2, each
+  // rate / 10000 × maximum of the unsigned values, in exact integer arithmetic.
+  int64_t GetBonusHP() const;
+  static int64_t BonusPart(uint32_t rate, uint32_t maximum);
+  // The player's achievement points (the record's further attribute).
+  uint32_t GetAchievementPoints() const { return m_attribute.Get(); }
   bool GetRelationToMainPlayer() const;
   uint8_t HasLook() const { return m_hasLook; }
   uint8_t IsLookCurrent() const { return m_lookCurrent; }

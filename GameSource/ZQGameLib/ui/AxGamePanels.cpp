@@ -127,22 +127,18 @@ static ZQUIPanelTeamMsg* TeamMsg() { return ZQUIPanelTeamMsg::Get(); }
 
 void InstallTeamPanelHooks() {
   SetPKModePanelHook([](int32_t mode) {
-    if (AxHeadPanelViews* views = GetHeadPanelViews()) views->headPkMode = mode;
     if (ZQUIPanelHead* head = ZQUIPanelHead::Live()) head->ShowPkMode(mode);
   });
   TeamWorldHooks hooks = GetTeamWorldHooks();
   hooks.setPanelVisible = &AxSetGamePanelVisible;
   hooks.placeLeaderMark = [](const char* form) -> int32_t {
-    AxHeadPanelViews* views = GetHeadPanelViews();
-    if (!views) return -1;
+    if (!ZQUIManager::GetMainLayer()) return -1;
     ZQUIPanelHead* head = ZQUIPanelHead::Live();
     if (!form) {
-      views->leaderMarkForm.clear();
       if (head) head->ShowLeaderMark(nullptr, false);
       return 1;
     }
     if (!IsHeadPanelForm(form)) return 0;
-    views->leaderMarkForm = form;
     GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
     if (head && ui) head->ShowLeaderMark(ui->FindWindow(form, ""), true);
     return 1;
@@ -246,33 +242,22 @@ void InstallTeamPanelHooks() {
   hooks.platformSetUsable = [](bool usable, const char* reason) {
     if (ZQUIPanelTeamList* list = TeamList()) list->Platform().SetState(usable, reason);
   };
-  hooks.headPanelExists = [] { return GetHeadPanelViews() != nullptr; };
+  hooks.headPanelExists = [] { return ZQUIManager::GetMainLayer() != nullptr; };
   hooks.agreementShow = [](int32_t members, const bool* marks, int32_t remaining) {
-    AxHeadPanelViews* views = GetHeadPanelViews();
-    if (!views) return;
-    views->agreementShown = true;
-    views->agreementMarks.assign(marks, marks + (members > 0 ? members : 0));
-    views->agreementCountdown = remaining;
     if (ZQUIPanelTeamHead* heads = ZQUIPanelTeamHead::Live()) {
       heads->ShowPlatformState();
       heads->SetPlatformTotal(members);
       heads->SetPlatformStateCount(remaining);
-      for (int32_t i = 0; i < members; ++i) heads->SetPlatformAgreement(i, marks[i]);
+      for (int32_t i = 0; marks && i < members; ++i) heads->SetPlatformAgreement(i, marks[i]);
     }
   };
   hooks.agreementSetMark = [](int32_t index, bool on) {
-    AxHeadPanelViews* views = GetHeadPanelViews();
-    if (!views || index < 0) return;
-    if (size_t(index) >= views->agreementMarks.size()) views->agreementMarks.resize(size_t(index) + 1);
-    views->agreementMarks[size_t(index)] = on;
     if (ZQUIPanelTeamHead* heads = ZQUIPanelTeamHead::Live()) heads->SetPlatformAgreement(index, on);
   };
   hooks.agreementSetCountdown = [](int32_t remaining) {
-    if (AxHeadPanelViews* views = GetHeadPanelViews()) views->agreementCountdown = remaining;
     if (ZQUIPanelTeamHead* heads = ZQUIPanelTeamHead::Live()) heads->SetPlatformStateCount(remaining);
   };
   hooks.agreementHide = [] {
-    if (AxHeadPanelViews* views = GetHeadPanelViews()) views->agreementShown = false;
     if (ZQUIPanelTeamHead* heads = ZQUIPanelTeamHead::Live()) heads->HidePlatformState();
   };
   SetTeamWorldHooks(hooks);

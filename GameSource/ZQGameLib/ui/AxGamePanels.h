@@ -1,6 +1,5 @@
 // The main layer's panels by panel id, the visibility of each panel's main form, and the team
-// system's hooks into the team window (20), the team requests (18) and the head panels' least
-// forms (3, 19). The least forms exist only while the main layer does.
+// system's hooks into the team window (20), the team requests (18) and the head panels (3, 19).
 #pragma once
 #include <cstdint>
 #include <map>
@@ -17,18 +16,9 @@ void AxSetGamePanelVisible(int32_t panel, int32_t mode);
 // Whether the panel of the id has its main form shown (false for an empty slot).
 bool AxIsGamePanelVisible(int32_t panel);
 
-// What the head panels show (least forms): the head panel's leader mark (panel 3) and PK mode, the
-// teammate heads (19) with their agreement view, and the player panel's title page refreshes. The
-// team window (20) and the team requests (18) are the real panels.
+// The player panel's title page refreshes (a least form's record).
 struct AxHeadPanelViews {
-  std::string leaderMarkForm;  // empty: the mark is hidden
-  int32_t headPkMode = -1;  // the head panel's PK mode, -1 before one is shown
-  // Player panel: refreshes of its title page.
   int32_t titlePageRefreshes = 0;
-  // Teammate head panel's agreement view: shown, the members' marks, the countdown.
-  bool agreementShown = false;
-  std::vector<bool> agreementMarks;
-  int32_t agreementCountdown = 0;
 };
 // Null without the main layer.
 AxHeadPanelViews* GetHeadPanelViews();

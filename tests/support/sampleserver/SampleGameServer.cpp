@@ -115,6 +115,7 @@
 // The live-skill sync (2201: the sample live skill learned at level 3, its level-up flag set)
 // follows the world's entry by kCraftSyncDelay seconds, with --steps on the word "craft-sync".
 // With --steps, "equip-link" sends the mate's chat line linking the sample sword's better copy (4912).
+// With --steps, "mate-offline" sends the mate's offline state (9261).
 // With --steps, "seebag" sends the GM's view of the role's own bag (4915), as "/gm seebag <name>" in
 // chat does.
 // SIGUSR1 asks for the transfer at once (after the world is entered), also with no delay given.
@@ -304,16 +305,26 @@ void PutLe(serverpkt::Bytes& b, uint64_t v, int bytes) {
 
 // The buff added (6211: target, count, then one 37-byte record: id, instance, milliseconds left,
 // parameter count, five parameters) and removed (6221: target, count, the instance).
-serverpkt::Bytes AddBuffBody() {
+struct AddedBuff {
+  int32_t id;
+  uint64_t instance;
+  uint32_t milliseconds;
+};
+serverpkt::Bytes AddBuffBody(uint64_t target, std::initializer_list<AddedBuff> buffs) {
   serverpkt::Bytes b;
-  PutLe(b, kRoleId, 8);
-  b.push_back(1);
-  PutLe(b, uint32_t(rbin::kSampleBuffId), 4);
-  PutLe(b, kBuffInstance, 8);
-  PutLe(b, uint32_t(kBuffStay * 1000), 4);
-  b.push_back(0);
-  for (int i = 0; i < 5; ++i) PutLe(b, 0, 4);
+  PutLe(b, target, 8);
+  b.push_back(uint8_t(buffs.size()));
+  for (const AddedBuff& buff : buffs) {
+    PutLe(b, uint32_t(buff.id), 4);
+    PutLe(b, buff.instance, 8);
+    PutLe(b, buff.milliseconds, 4);
+    b.push_back(0);
+    for (int i = 0; i < 5; ++i) PutLe(b, 0, 4);
+  }
   return b;
+}
+serverpkt::Bytes AddBuffBody() {
+  return AddBuffBody(kRoleId, {{rbin::kSampleBuffId, kBuffInstance, uint32_t(kBuffStay * 1000)}});
 }
 
 serverpkt::Bytes DelBuffBody() {
@@ -344,14 +355,17 @@ serverpkt::Bytes CooldownsBody() {
   return b;
 }
 
-// The role's state list (16021): its level and its hit points and mana as entered, and a family
-// war's scar (kind 19: family 0x5CA2 "Wolves" under the flag "狼", from the synced server time).
+// The role's state list (16021): its level and its hit points and mana as entered, a family
+// war's scar (kind 19: family 0x5CA2 "Wolves" under the flag "狼", from the synced server time)
+// and its achievement points (kind 14: kRoleAchvPoints, the sample levels' second badge).
 serverpkt::Bytes RoleStateBody() {
   serverpkt::Bytes b;
   PutLe(b, kRoleId, 8);
-  b.push_back(3);  // entries
+  b.push_back(4);  // entries
   b.push_back(0);  // reason
-  serverpkt::Bytes level(53, 0), hp(53, 0), scar(53, 0);
+  serverpkt::Bytes level(53, 0), hp(53, 0), scar(53, 0), achv(53, 0);
+  achv[0] = 14;
+  for (int k = 0; k < 4; ++k) achv[size_t(1 + k)] = uint8_t(sampleworld::kRoleAchvPoints >> (8 * k));
   level[0] = 1, level[1] = 1;
   hp[0] = 2;
   const uint32_t values[4] = {100, 50, 100, 50};
@@ -365,6 +379,7 @@ serverpkt::Bytes RoleStateBody() {
   b.insert(b.end(), level.begin(), level.end());
   b.insert(b.end(), hp.begin(), hp.end());
   b.insert(b.end(), scar.begin(), scar.end());
+  b.insert(b.end(), achv.begin(), achv.end());
   return b;
 }
 
@@ -683,7 +698,7 @@ std::vector<serverpkt::Message> FollowMessages(bool withLeaderChange) {
 }
 
 // The answer to a detail request: the worn equipment, basic values, hit points, mana and their
-// maximum, and the map; the role's career and look are those of the role in the world when given
+// maximum (the role's with its achievement points), and the map; the role's career and look are those of the role in the world when given
 // (a created role's own).
 serverpkt::Bytes WatchAnswerBody(const serverpkt::Bytes& request, const LOGIN_ACTOR_INFO* entered = nullptr) {
   WATCH_ACTOR_INFO_REQ asked{};
@@ -714,6 +729,7 @@ serverpkt::Bytes WatchAnswerBody(const serverpkt::Bytes& request, const LOGIN_AC
   answer->need_info_list[1].data.attr.hp = 100;
   answer->need_info_list[1].data.attr.mp = 50;
   answer->need_info_list[1].data.attr.attr[0] = 120;  // the maximum hit points
+  if (asked.target_rid == kRoleId) answer->need_info_list[1].data.attr.achv_point = int32_t(sampleworld::kRoleAchvPoints);
   if (asked.target_rid == kMateId) {  // the mate keeps his 70 of 100
     answer->need_info_list[1].data.attr.hp = sampleworld::kMateHp;
     answer->need_info_list[1].data.attr.attr[0] = 100;
@@ -757,6 +773,12 @@ viewsync::NpcFields SampleNpc() {
     npc.path = {{kNpcX, kNpcY}, {kNpcX + 150, kNpcY}, {kNpcX + 150, kNpcY + 150}};
   }
   return npc;
+}
+
+// The ferryman's buff and debuff (6211), for an hour, sent with his full record.
+serverpkt::Bytes FerrymanBuffsBody() {
+  return AddBuffBody(kNpcId, {{rbin::kSampleNpcBuffId, 0x0004000000000002ull, 3600000u},
+                              {rbin::kSampleNpcDebuffId, 0x0004000000000003ull, 3600000u}});
 }
 
 // The NPC the view list names: the ferryman's look, between the spawn point and the ferryman.
@@ -1568,17 +1590,19 @@ int main(int argc, char** argv) {
         return {serverpkt::Merged({{SCENE_MSGID_NPC_TALK_RSP, serverpkt::BodyOf(talk)}})};
       }
     } else if (p.msgid == SCENE_MSGID_NPC_INFO_REQ && AsksForTheNpc(p.body)) {
-      std::printf("sample_server: the sample NPC is asked for\n");
+      std::printf("sample_server: the sample NPC is asked for (his buff and debuff with him)\n");
       std::fflush(stdout);
       npcAnsweredAt = Now();
       if (g_noCompanion)
         return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, {SampleNpc()})},
-                                   {SCENE_MSGID_BC_SPLIT_NPC_STATE, NpcCampBody()}})};
+                                   {SCENE_MSGID_BC_SPLIT_NPC_STATE, NpcCampBody()},
+                                   {SYNC_ADD_BUFF, FerrymanBuffsBody()}})};
       std::printf("sample_server: the role's companion is sent\n");
       return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP,
                                   sprite ? viewsync::NpcFull(kMapGroup, {SampleNpc(), SampleSpriteNpc()})
                                          : viewsync::NpcFull(kMapGroup, {SampleNpc()})},
                                  {SCENE_MSGID_BC_SPLIT_NPC_STATE, NpcCampBody()},
+                                 {SYNC_ADD_BUFF, FerrymanBuffsBody()},
                                  {SCENE_MSGID_SHIKIGAMI_SYNC_INFO, CompanionSyncBody(g_soulGem ? kSoulGemSpirit : 0)}})};
     } else if (p.msgid == SCENE_MSGID_NPC_INFO_REQ && g_viewList && AsksFor(p.body, 121, kNewcomerId)) {
       std::printf("sample_server: the newcomer NPC is asked for (16231)\n");
@@ -1923,6 +1947,7 @@ int main(int argc, char** argv) {
   bool towerResultSent = false;
   bool worldSystemsSent = false;  // the memory gate's sync and the drift bottle
   bool gmBagSent = false;         // the GM's bag view on its step word
+  bool mateOffline = false;       // the mate's offline state on its step word
   bool friendAsked = false;       // the mate's friend request on its step word
   bool pictureSent = false;       // the picture check of --verify
   bool mailNoticed = false;       // the new mail's notice on its step word
@@ -2103,6 +2128,17 @@ int main(int argc, char** argv) {
       const bool sent = server.SendData(
           serverpkt::Merged({{SCENE_MSGID_QUEST_INFO, sampletodo::WithDailyCount(QuestInfoBody())}}));
       std::printf("sample_server: %s\n", sent ? "the sample quest is counted today (7381)" : "no client for the daily count");
+      std::fflush(stdout);
+    }
+    // With --steps, "mate-offline": the mate goes offline (9261: team id, his id, state 1; 0 is online).
+    if (entered && !mateOffline && steps.Held() && steps.Said("mate-offline")) {
+      mateOffline = true;
+      serverpkt::Bytes b;
+      PutLe(b, kTeamId, 8);
+      PutLe(b, kMateId, 8);
+      PutLe(b, uint32_t(1), 4);
+      const bool sent = server.SendData(serverpkt::Merged({{TEAM_MSGID_BC_CHANGE_TEAM_MEMBER_ONLINE_STATE, b}}));
+      std::printf("sample_server: %s\n", sent ? "the mate goes offline (9261)" : "no client for the mate's offline state");
       std::fflush(stdout);
     }
     if (entered && !gmBagSent && steps.Held() && steps.Said("seebag")) {

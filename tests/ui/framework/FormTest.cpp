@@ -316,6 +316,20 @@ TEST_F(FormTest, ACanvasFollowsTheFormAndDrawsInOnePiece) {
   EXPECT_FALSE(form->HasFlag(GeWindowFlag::OwnCanvas));
 }
 
+// A child's canvas rectangle is relative to the canvas it draws into: turning the form's canvas on
+// and off moves it between the form's own canvas and the one above.
+TEST_F(FormTest, TurningTheCanvasOnOrOffLaysTheChildrenOutAgain) {
+  auto* form = static_cast<CanvasForm*>(s.Add("F", nullptr, GeRect{30, 40, 100, 80}, "CanvasForm"));
+  GeWindow* child = s.Add("C", form, GeRect{5, 6, 10, 10});
+  EXPECT_EQ(child->GetCanvasRect().x, 35.0f);
+  form->SetProperty("UseCanvas", "true");
+  EXPECT_EQ(child->GetCanvasRect().x, 5.0f);
+  EXPECT_EQ(child->GetCanvasRect().y, 6.0f);
+  form->SetProperty("UseCanvas", "false");
+  EXPECT_EQ(child->GetCanvasRect().x, 35.0f);
+  EXPECT_EQ(child->GetCanvasRect().y, 46.0f);
+}
+
 // "UseCanvas" makes the canvas through the screen module at the form's size, "Zoom" and
 // "CanvasShader" reach it, and turning it off or destroying the form destroys it there.
 TEST_F(FormTest, TheCanvasIsTheScreenModules) {

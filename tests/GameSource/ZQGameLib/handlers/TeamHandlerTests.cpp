@@ -190,7 +190,7 @@ TEST_F(TeamMessages, HeadsPutTheLeaderFirstOnlineFromTheFrontOfflineFromTheBack)
       EXPECT_EQ(e->headPos, m.head) << m.id;
       EXPECT_EQ(e->orderIndex, m.index) << m.id;
     }
-    EXPECT_EQ(GetHeadPanelViews()->leaderMarkForm, c.markedForm);
+    EXPECT_EQ(teampanels::Seen().leaderMarkForm, c.markedForm);
     EXPECT_EQ(teampanels::Seen().teamListSelfLeads, c.selfLeads);
     EXPECT_EQ(GetTeamSystem()->IsSelfLeader(), c.selfLeads);
   }
@@ -372,7 +372,7 @@ TEST_F(TeamMessages, MessageSequencesChangeMembersTextsEventsAndSends) {
     std::sort(contacts.begin(), contacts.end());
     EXPECT_EQ(contacts, c.contacts);
     if (c.members.empty()) {
-      EXPECT_EQ(GetHeadPanelViews()->leaderMarkForm, "");
+      EXPECT_EQ(teampanels::Seen().leaderMarkForm, "");
     }
   }
 }
@@ -584,7 +584,7 @@ TEST_F(TeamMessages, TheTeamPanelShowsPendingMessagesFirst) {
   EXPECT_FALSE(GetTeamSystem()->IsInTeam());
   ASSERT_FALSE(panelcalls::Recorded().empty());
   EXPECT_EQ(panelcalls::Recorded().back(), std::make_pair(int32_t(AXGM_PANEL_TEAM_LIST), int32_t(GUPSS_HIDE)));
-  EXPECT_EQ(GetHeadPanelViews()->leaderMarkForm, "");
+  EXPECT_EQ(teampanels::Seen().leaderMarkForm, "");
 }
 
 TEST_F(TeamMessages, TheWorldAndThePanelPartsOfTheHooksKeepEachOtherInEitherOrder) {

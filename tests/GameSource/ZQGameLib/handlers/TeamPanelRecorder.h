@@ -1,6 +1,8 @@
 // What the team system asks of the team window (20), its platform tab and the request panel (18),
 // recorded in place of those panels: installed over the interface's team hooks, it answers as the
-// panels of the main layer would (nothing without the main layer).
+// panels of the main layer would (nothing without the main layer). What it asks of the head panels
+// (3, 19: the leader mark, the agreement indicator) is recorded on its way to the interface's own
+// hooks, which drive the live panels.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -38,6 +40,12 @@ struct Record {
   int32_t platformCountdown = 0;
   bool platformUsable = false;
   std::string platformReason;
+  // The head panels: the form the leader mark was placed on (empty: hidden), the agreement
+  // indicator shown, its members' marks and its countdown.
+  std::string leaderMarkForm;
+  bool agreementShown = false;
+  std::vector<bool> agreementMarks;
+  int32_t agreementCountdown = 0;
 };
 
 inline Record& Seen() {
@@ -46,6 +54,11 @@ inline Record& Seen() {
 }
 inline bool Layer() { return ZQUIManager::GetMainLayer() != nullptr; }
 inline void Reset() { Seen() = Record(); }
+// The interface's head panel hooks the recording ones pass on to.
+inline TeamWorldHooks& Passed() {
+  static TeamWorldHooks hooks;
+  return hooks;
+}
 
 // Over the hooks the interface installed; the others stay.
 inline void Install() {
@@ -119,6 +132,33 @@ inline void Install() {
     if (!Layer()) return;
     Seen().platformUsable = usable;
     Seen().platformReason = reason ? reason : "";
+  };
+  Passed() = h;
+  h.placeLeaderMark = [](const char* form) {
+    const int32_t placed = Passed().placeLeaderMark ? Passed().placeLeaderMark(form) : -1;
+    if (placed == 1) Seen().leaderMarkForm = form ? form : "";
+    return placed;
+  };
+  h.agreementShow = [](int32_t members, const bool* marks, int32_t remaining) {
+    if (Passed().agreementShow) Passed().agreementShow(members, marks, remaining);
+    if (!Layer()) return;
+    Seen().agreementShown = true;
+    Seen().agreementMarks.assign(marks, marks + (marks && members > 0 ? members : 0));
+    Seen().agreementCountdown = remaining;
+  };
+  h.agreementSetMark = [](int32_t index, bool on) {
+    if (Passed().agreementSetMark) Passed().agreementSetMark(index, on);
+    if (!Layer() || index < 0) return;
+    if (size_t(index) >= Seen().agreementMarks.size()) Seen().agreementMarks.resize(size_t(index) + 1);
+    Seen().agreementMarks[size_t(index)] = on;
+  };
+  h.agreementSetCountdown = [](int32_t remaining) {
+    if (Passed().agreementSetCountdown) Passed().agreementSetCountdown(remaining);
+    if (Layer()) Seen().agreementCountdown = remaining;
+  };
+  h.agreementHide = [] {
+    if (Passed().agreementHide) Passed().agreementHide();
+    if (Layer()) Seen().agreementShown = false;
   };
   SetTeamWorldHooks(h);
 }

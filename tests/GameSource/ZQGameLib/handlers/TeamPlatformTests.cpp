@@ -142,7 +142,6 @@ public:
   }
   static AxTeamPlatform* Platform() { return GetTeamSystem()->GetPlatform(); }
   static teampanels::Record& Views() { return teampanels::Seen(); }
-  static AxHeadPanelViews& Heads() { return *GetHeadPanelViews(); }
   void Receive(int id, const Bytes& body) { net.Receive(serverpkt::Merged({{id, body}})); }
   // The player's team: members with their levels, the first is the player.
   void Team(uint64_t leader, const std::vector<std::pair<uint64_t, uint8_t>>& members) {
@@ -266,15 +265,15 @@ TEST_F(TeamPlatform, ConfirmationAndAgreementViews) {
   EXPECT_EQ(Views().platformCountdown, 30);
   // An agreement notice before the player agreed is kept, then shown with his agreement.
   Receive(14691, AgreeNotify(3, {1, 0, 1}));
-  EXPECT_FALSE(Heads().agreementShown);
+  EXPECT_FALSE(Views().agreementShown);
   Receive(14721, Ret(0));
-  EXPECT_TRUE(Heads().agreementShown);
-  EXPECT_EQ(Heads().agreementMarks, (std::vector<bool>{true, false, true}));
+  EXPECT_TRUE(Views().agreementShown);
+  EXPECT_EQ(Views().agreementMarks, (std::vector<bool>{true, false, true}));
   // While agreed, a notice sets the marks it lists (count clamped to five).
   Receive(14691, AgreeNotify(40, {0, 1, 1, 1, 1}));
-  EXPECT_EQ(Heads().agreementMarks, (std::vector<bool>{false, true, true, true, true}));
+  EXPECT_EQ(Views().agreementMarks, (std::vector<bool>{false, true, true, true, true}));
   Receive(14711, Ret(0));
-  EXPECT_FALSE(Heads().agreementShown);
+  EXPECT_FALSE(Views().agreementShown);
   EXPECT_FALSE(Views().platformConfirmShown);
   EXPECT_EQ(Platform()->GetFirstExperience(), 0);
 
@@ -287,7 +286,7 @@ TEST_F(TeamPlatform, ConfirmationAndAgreementViews) {
   EXPECT_EQ(Views().platformConfirmFirst, "");
   EXPECT_EQ(Views().platformConfirmSecond, "");
   Receive(14721, Ret(0));
-  EXPECT_EQ(Heads().agreementMarks, std::vector<bool>(5, false));
+  EXPECT_EQ(Views().agreementMarks, std::vector<bool>(5, false));
 }
 
 TEST_F(TeamPlatform, SelectingExperiencesKeepsTheLastTwo) {
@@ -435,11 +434,11 @@ TEST_F(TeamPlatform, CountdownTicksOncePerWholeSecond) {
   Receive(14721, Ret(0));
   Platform()->Update(0.4f);  // 2.4 s: no tick
   Platform()->Update(0.7f);  // 3.1 s
-  EXPECT_EQ(Heads().agreementCountdown, 27);
+  EXPECT_EQ(Views().agreementCountdown, 27);
   for (int i = 0; i < 80; ++i) Platform()->Update(0.4f);
   EXPECT_FALSE(Platform()->IsCountdownActive());
   EXPECT_EQ(Platform()->GetCountdownElapsed(), 0.0f);
-  EXPECT_EQ(Heads().agreementCountdown, 0);
+  EXPECT_EQ(Views().agreementCountdown, 0);
 
   // In the idle state the next tick stops it.
   Into(S0);

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHead.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "tests/support/PanelHarness.h"
 #include "tests/support/TestMainPlayerId.h"
 #include "tools/layout/WorldLayouts.h"
@@ -148,6 +150,78 @@ TEST(HeadPanelTexts, TargetValuesReadAsPercentForNonPlayersInSixtyFourBits) {
     EXPECT_EQ(ZQUIPanelHead::TargetValueText(c.player, c.value, c.max, 0), c.text) << c.value << "/" << c.max;
 }
 
+// The player's and a player target's HP texts add the bonus hit points (64-bit sums).
+TEST_F(HeadPanelTest, TheHitPointTextsAddTheBonusHitPoints) {
+  self->SetShieldRate(2500, 1);
+  self->SetMaxShield(400, 1);
+  self->SetShieldRate(10000, 2);
+  self->SetMaxShield(20, 2);
+  Refresh();
+  EXPECT_EQ(Text("PlayerHpValue_Txt"), "220/100") << "100 + 100 + 20";
+  EXPECT_NEAR(Width("PlayerLifeBar"), fullBar, 0.01f) << "the bar shows the hit points alone";
+  self->SetMaxHp(0x7FFFFFFF);
+  self->SetHp(0x7FFFFFFF);
+  self->SetShieldRate(10000, 2);
+  self->SetMaxShield(0x7FFFFFFF, 2);
+  Refresh();
+  EXPECT_EQ(Text("PlayerHpValue_Txt"), "4294967394/2147483647");
+
+  GeBaseInfoData* other = HeadRecord(h, kHeadOther, 30, 150, 10, 20);
+  other->SetShieldRate(5000, 1);
+  other->SetMaxShield(40, 1);
+  panel->SetTarget(kHeadOther, false);
+  EXPECT_EQ(Text("TargetHpValue_Txt"), "50/150");
+  EXPECT_EQ(Text("TargetMpValue_Txt"), "10/20") << "mana has no bonus";
+  EXPECT_EQ(ZQUIPanelHead::TargetValueText(true, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF), "4294967294/2147483647");
+  EXPECT_EQ(ZQUIPanelHead::TargetValueText(false, 30, 150, 500), "20%") << "no bonus on a percentage";
+}
+
+// The player's and a player target's achievement badges: the level row of their points gives the
+// image "achv_badge\\<badge>.tga" and the description tooltip; no table, no badge.
+TEST_F(HeadPanelTest, TheAchievementBadgesShowTheLevelOfThePoints) {
+  ASSERT_TRUE(h.Lua().Define("GetStringTableString", "'%s/%d/%d/%d'"));
+  GeWindow* badge = h.Find("PlayerAchvLevel");
+  ASSERT_NE(badge, nullptr);
+  self->SetGuardedCounter(50);
+  Refresh();
+  EXPECT_FALSE(badge->IsVisible(false)) << "no level table";
+  auto levels = tabletest::StoredTables::Writer<AxAchLevelTable>();
+  const std::pair<int32_t, const char*> rows[] = {{0, "bronze"}, {10, "silver"}, {100, "gold"}};
+  int32_t level = 1;
+  for (const auto& [threshold, name] : rows) {
+    const size_t rec = levels.AddRecord();
+    levels.PutI32(rec, 0, level++);
+    levels.PutI32(rec, 4, threshold);
+    levels.PutText(rec, 8, name);
+  }
+  h.World().tables.Load<AxAchLevelTable>(levels);
+  struct Case {
+    uint32_t points;
+    const char* image;
+    const char* tip;
+  };
+  const Case cases[] = {
+      {0, "achv_badge\\bronze.tga", "bronze/1/0/10"},
+      {50, "achv_badge\\silver.tga", "silver/2/50/100"},
+      {0xFFFFFFFFu, "achv_badge\\gold.tga", "gold/3/2147483647/100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.points);
+    self->SetGuardedCounter(c.points);
+    Refresh();
+    EXPECT_EQ(ZQUIPanelHead::AchvBadgeImage(c.points), c.image);
+    EXPECT_EQ(badge->GetTooltipText(), c.tip);
+    EXPECT_TRUE(badge->IsVisible(false));
+  }
+  GeBaseInfoData* other = HeadRecord(h, kHeadOther, 30, 150, 10, 20);
+  other->SetGuardedCounter(12);
+  panel->SetTarget(kHeadOther, false);
+  GeWindow* targetBadge = h.Find("TargetOtherplayerAchvLevel");
+  ASSERT_NE(targetBadge, nullptr);
+  EXPECT_EQ(targetBadge->GetTooltipText(), "silver/2/12/100");
+  EXPECT_TRUE(targetBadge->IsVisible(false));
+}
+
 TEST_F(HeadPanelTest, TheVoiceButtonShowsInATeamFromLevelFifteen) {
   GeWindow* voice = h.Find("PlayerTeamHWForm");
   ASSERT_NE(voice, nullptr);
@@ -225,6 +299,88 @@ TEST_F(HeadPanelTest, ThePkModeSelectsItsBoxAndButton) {
   EXPECT_TRUE(selector->IsVisible(false));
   Click(h.Find("PlayerName_Txt"));
   EXPECT_FALSE(selector->IsVisible(false));
+}
+
+// The question boxes asked for (their texts), each answered by handle 77.
+class HeadVoiceBoxes : public GameInterface {
+public:
+  uint32_t ShowMessageBox(const char* text, int32_t kind, uint32_t) override {
+    asked.push_back(std::string(text ? text : "") + " kind " + std::to_string(kind));
+    return 77;
+  }
+  std::vector<std::string> asked;
+};
+
+// The voice button asks first; a cancel sends nothing, a confirmation joins the team's channel and
+// invites the teammates (15951).
+TEST_F(HeadPanelTest, TheVoiceButtonAsksAndOnlyAConfirmationInvitesTheTeammates) {
+  HeadVoiceBoxes boxes;
+  SetGameInterface(&boxes);
+  RecordingNetSystem& net = h.Net();
+  self->SetLevel(15);
+  self->SetTeam(5, 0, 0);
+  Refresh();
+  GeWindow* button = h.Find("PlayerTeamHWBtn");
+  ASSERT_NE(button, nullptr);
+  const uint32_t form = h.Handle("PlayerHeadForm");
+  const auto invites = [&] {
+    const std::vector<int> ids = net.SentIds();
+    return std::count(ids.begin(), ids.end(), 15951);
+  };
+  Click(button);
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_EQ(boxes.asked[0], "是否进入组队频道，并且邀请其他队友加入组队频道？ kind 3");
+  h.Send(10003, 0, 2, 77, 0, form);
+  EXPECT_EQ(invites(), 0) << "cancelled";
+  h.Send(10003, 0, 1, 77, 0, form);
+  EXPECT_EQ(invites(), 0) << "the box was answered already";
+  Click(button);
+  h.Send(10003, 0, 1, 78, 0, form);
+  EXPECT_EQ(invites(), 0) << "another box's answer";
+  h.Send(10003, 0, 1, 77, 0, form);
+  EXPECT_EQ(invites(), 1);
+  SetGameInterface(nullptr);
+}
+
+// The team's leader mark over a head form and hidden again.
+TEST_F(HeadPanelTest, TheLeaderMarkMovesOverTheGivenFormAndHides) {
+  GeWindow* mark = h.Find("PlayerLeaderForm");
+  GeWindow* head = h.Find("TargetHeadForm");
+  ASSERT_TRUE(mark && head);
+  EXPECT_FALSE(mark->IsVisible(false));
+  panel->ShowLeaderMark(head, true);
+  EXPECT_TRUE(mark->IsVisible(false));
+  EXPECT_FLOAT_EQ(mark->GetScreenPosition().x, head->GetScreenPosition().x);
+  EXPECT_FLOAT_EQ(mark->GetScreenPosition().y, head->GetScreenPosition().y);
+  panel->ShowLeaderMark(nullptr, true);
+  EXPECT_FALSE(mark->IsVisible(false)) << "no form: hidden";
+  panel->ShowLeaderMark(head, false);
+  EXPECT_FALSE(mark->IsVisible(false));
+}
+
+// Who may loot a monster: nobody owns it, or the player, his team or his family does; the script
+// may free it; not an NPC: no.
+TEST_F(HeadPanelTest, TheMainPlayerOwnsAMonsterOfNobodyOrOfHimselfHisTeamOrHisFamily) {
+  constexpr uint64_t kMonster = 0x300000011ull;
+  EXPECT_FALSE(ZQUIPanelHead::AxIsManPlayerOwnMonsterImpl(kMonster)) << "no NPC record";
+  self->SetTeam(5, 0, 0);
+  self->SetFamily(9, "墨门");
+  h.World().AddRecord(kMonster);
+  GeNPCData* npc = GetOrCreateNPCData(kMonster);
+  ASSERT_NE(npc, nullptr);
+  npc->SetTemplateId(201);
+  struct Case {
+    uint64_t role, team, family;
+    bool freed;  // "IsMonsterNoOwner" answers true
+    bool owns;
+  };
+  for (const Case& c : {Case{0, 0, 0, false, true}, Case{kHeadSelf, 0, 0, false, true}, Case{7, 5, 0, false, true},
+                        Case{7, 0, 9, false, true}, Case{7, 6, 8, false, false}, Case{7, 6, 8, true, true}}) {
+    npc->SetOwners(c.role, c.team, c.family);
+    ASSERT_TRUE(h.Lua().Define("IsMonsterNoOwner", c.freed ? "true" : "false"));
+    EXPECT_EQ(ZQUIPanelHead::AxIsManPlayerOwnMonsterImpl(kMonster), c.owns)
+        << c.role << " " << c.team << " " << c.family << (c.freed ? " freed" : "");
+  }
 }
 
 TEST(HeadPanelSweep, EveryControlLeftOutIsReportedAndNothingUsesIt) {

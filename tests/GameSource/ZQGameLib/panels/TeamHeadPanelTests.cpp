@@ -14,6 +14,7 @@
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/ui/AxGamePanels.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "tests/support/BuffTestSupport.h"
 #include "tests/support/PanelHarness.h"
@@ -194,6 +195,12 @@ TEST_F(TeamHeadPanelTest, AnOnlineMateShowsHisBarsTextsCareerAndPlaceAndEmptyPla
   // A click targets the mate.
   base->SetMaxHp(100);
   base->SetHp(60);
+  // His bonus hit points are added to the text, not to the bar.
+  base->SetShieldRate(2500, 1);
+  base->SetMaxShield(80, 1);
+  panel->UpdateHead(0, false);
+  EXPECT_EQ(Text("TeammateHead1Life_Txt"), "80/100");
+  EXPECT_NEAR(Width("TeammateHead1LifeBar"), lifeWidth * 0.6f, 0.01f);
   EXPECT_EQ(Click(0, 101), 1);
   EXPECT_EQ(world.player.GetTargetId(), kMateA);
 }
@@ -339,6 +346,24 @@ TEST_F(TeamHeadPanelTest, ThePlatformIndicatorCountsAgreementsAndIgnoresOtherSlo
   EXPECT_FALSE(panel->GetPlatformAgreement(0)) << "a new showing clears the flags";
   panel->HidePlatformState();
   EXPECT_FALSE(Shown("TeamPlatformStateForm"));
+}
+
+// The team system's agreement calls reach the live panel through the interface's hooks.
+TEST_F(TeamHeadPanelTest, ThePlatformsAgreementCallsDriveTheLiveIndicator) {
+  InstallTeamPanelHooks();
+  const TeamWorldHooks& hooks = GetTeamWorldHooks();
+  const bool marks[3] = {true, false, true};
+  hooks.agreementShow(3, marks, 20);
+  EXPECT_TRUE(Shown("TeamPlatformStateForm"));
+  EXPECT_EQ(Text("TeamPlatformStateCount_Txt"), "20");
+  EXPECT_EQ(Text("TeamPlatformState_Txt"), "2/3");
+  hooks.agreementSetMark(1, true);
+  EXPECT_EQ(Text("TeamPlatformState_Txt"), "3/3");
+  hooks.agreementSetCountdown(19);
+  EXPECT_EQ(Text("TeamPlatformStateCount_Txt"), "19");
+  hooks.agreementHide();
+  EXPECT_FALSE(Shown("TeamPlatformStateForm"));
+  SetTeamWorldHooks(TeamWorldHooks());
 }
 
 TEST(TeamHeadPanelSweep, EveryMissingControlIsNamedAndNothingUsesIt) {

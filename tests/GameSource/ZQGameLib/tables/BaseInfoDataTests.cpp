@@ -187,6 +187,33 @@ TEST_F(BaseInfoDataTest, ShieldsAndMarriage) {
   }
 }
 
+// The bonus hit points: rate / 10000 × maximum of kinds 1 and 2, exact, unsigned, in 64 bits.
+TEST_F(BaseInfoDataTest, TheBonusHitPointsAreTheSecondAndThirdShieldsInExactSixtyFourBitArithmetic) {
+  struct Case {
+    const char* what;
+    uint32_t rate, max;
+    int64_t part;
+  };
+  const Case cases[] = {
+      {"a quarter", 2500, 400, 100},
+      {"truncated", 3, 3333, 0},
+      {"exact where the float falls short", 2900, 100, 29},
+      {"a zero rate", 0, 900, 0},
+      {"a zero maximum", 900, 0, 0},
+      {"both at their top", 0xFFFFFFFFu, 0xFFFFFFFFu, int64_t(0xFFFFFFFFull * 0xFFFFFFFFull / 10000)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Record::BonusPart(c.rate, c.max), c.part) << c.what;
+  Record r;
+  r.SetShieldRate(5000, 0);  // kind 0 adds nothing
+  r.SetMaxShield(1000, 0);
+  EXPECT_EQ(r.GetBonusHP(), 0);
+  r.SetShieldRate(2500, 1);
+  r.SetMaxShield(400, 1);
+  r.SetShieldRate(-1, 2);  // read as unsigned
+  r.SetMaxShield(-1, 2);
+  EXPECT_EQ(r.GetBonusHP(), 100 + int64_t(0xFFFFFFFFull * 0xFFFFFFFFull / 10000));
+}
+
 TEST_F(BaseInfoDataTest, ScarLastsTheTablesMinutes) {
   Record r;
   uint8_t raw[Record::kScarRecordSize] = {};
