@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 class NetMsgBody {
 public:
@@ -28,6 +29,8 @@ public:
   float F32(size_t offset) const;
   // A fixed text field of size bytes.
   std::string Text(size_t offset, size_t size) const;
+  // The same text as a view of the body, for assigning into kept storage.
+  std::string_view TextView(size_t offset, size_t size) const;
   // Copies size bytes from offset into out, zeros where the body ends.
   void Copy(size_t offset, void* out, size_t size) const;
   // count clamped to capacity and to the whole entries of entrySize that the body holds from

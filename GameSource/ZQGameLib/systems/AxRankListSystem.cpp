@@ -42,10 +42,11 @@ static_assert(sizeof(TTT_RANKING_DATA) <= AxRankListSystem::kSlotBytes &&
               sizeof(FFT_RANKING_DATA) <= AxRankListSystem::kSlotBytes &&
               sizeof(FAMILY_KOF_RANKING_DATA) <= AxRankListSystem::kSlotBytes);
 
-// A text field up to its first zero byte, as every message text is read.
+// A text field up to its first zero byte, as every message text is read; assigned into the
+// row's kept string, so refiling a held page allocates nothing.
 template <size_t N>
-std::string FieldText(const char (&field)[N]) {
-  return NetMsgBody(field, int(N)).Text(0, N);
+std::string_view FieldText(const char (&field)[N]) {
+  return NetMsgBody(field, int(N)).TextView(0, N);
 }
 
 }  // namespace
@@ -247,7 +248,7 @@ void AxRankListSystem::File(Pages<Row>& pages, int32_t subList, const NetMsgBody
       pageNumber = number;
       page = &held[int32_t(number)];
     }
-    Record record{};
+    Record record;  // every byte written by Copy
     body.Copy(kSlotsOffset + slot * kSlotBytes, &record, sizeof record);
     (*page)[size_t(index % uint64_t(RANK_PAGE_NUM))].SetValue(record, int32_t(index + 1));
   }
