@@ -175,7 +175,7 @@ void On_SCENE_MSGID_ENTITY_ROLL_RESULT_NOTIFY(const NetMsgBody& body) {
   const std::string me = ItemMainPlayerName();
   std::string text = !me.empty() && name == me ? "你" : name;
   text += body.I32(offsetof(ENTITY_ROLL_RESULT_NOTIFY, roll_result)) < 0 ? "选择了放弃:" : "选择了需求:";
-  text += roll.item->GetChatLink();
+  text += roll.item->GetLinkString();
   if (FindBaseInfoData(GetMainPlayerId())) GetGameInterface().AddChatText(text.c_str(), im::kNoticeChannel);
 }
 
@@ -184,7 +184,7 @@ void On_SCENE_MSGID_ENTITY_ROLL_RESULT_NOTIFY(const NetMsgBody& body) {
 void On_SCENE_MSGID_ENTITY_ROLL_FINAL_RESULT_NOTIFY(const NetMsgBody& body) {
   const RollTextItem roll(GetItemManager(), body, offsetof(ENTITY_ROLL_FINAL_RESULT_NOTIFY, item));
   if (!roll.item) return;
-  const std::string link = roll.item->GetChatLink();
+  const std::string link = roll.item->GetLinkString();
   std::string text;
   if (body.I32(offsetof(ENTITY_ROLL_FINAL_RESULT_NOTIFY, get_roll_result)) < 0) {
     text = "所有人都放弃了:" + link;

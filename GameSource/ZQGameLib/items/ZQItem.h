@@ -87,7 +87,7 @@ public:
   virtual bool IsPickBind() const = 0;
   virtual bool HasTemplateFlagC() const = 0;
   virtual std::string GetLinkData() const = 0;
-  virtual std::string GetChatLink() const { return BuildChatLink(1); }
+  virtual std::string GetLinkString() const { return BuildChatLink(1); }
   // The item's superlink tag with its name, count (from 2), link data and quality style; the
   // empty text when the tag's brackets do not balance.
   virtual std::string BuildChatLink(int32_t count) const;

@@ -202,7 +202,7 @@ std::string GoodsChatLink(std::string_view id) {
   if (id.empty() || !items) return std::string();
   ZQItem* item = items->CreateItemByKind(ZQItem::kGoods, AxParseInt(id), kReasonGoodsChatLink);
   if (!item) return std::string();
-  std::string link = item->GetChatLink();
+  std::string link = item->GetLinkString();
   items->RemoveItem(item->GetHandle(), kReasonGoodsChatLink);
   return link;
 }

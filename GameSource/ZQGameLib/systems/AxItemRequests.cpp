@@ -360,6 +360,6 @@ int32_t InsertItemLinkInChat(client_id_type handle) {
   const ZQItem* item = FindItem(handle);
   if (!item) return -1;
   // What the session's AddChatInputText calls; that floor is above this one.
-  GeLuaCall("AxChat_AddContentToInputBox").CallString(item->GetChatLink().c_str());
+  GeLuaCall("AxChat_AddContentToInputBox").CallString(item->GetLinkString().c_str());
   return 0;
 }

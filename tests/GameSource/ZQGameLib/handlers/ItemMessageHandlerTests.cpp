@@ -156,7 +156,7 @@ struct ItemFixture : ::testing::Test {
   // The link text of the potion, as the roll lines write it.
   std::string PotionLink() {
     ZQItem* item = manager.AddItem(ItemProWriter().Goods(NORMAL_GOODS_PRO{1, 0}).TypeId(kPotion).Guid(0x999).Record(), 1);
-    const std::string link = item->GetChatLink();
+    const std::string link = item->GetLinkString();
     manager.RemoveItem(item->GetHandle(), 1);
     return link;
   }

@@ -260,19 +260,19 @@ TEST(ItemLinks, TagsCarryNameCountDataAndStyle) {
   const std::unique_ptr<ZQItem> goods = ItemOf(GoodsRecord());
   EXPECT_EQ(goods->BuildChatLink(0), "<superlink|type=3|text=[药水]|data=Cd,200,1,2,5,2,|style=Q3>");
   EXPECT_EQ(goods->BuildChatLink(1), goods->BuildChatLink(0));
-  EXPECT_EQ(goods->GetChatLink(), goods->BuildChatLink(1));
+  EXPECT_EQ(goods->GetLinkString(), goods->BuildChatLink(1));
   EXPECT_EQ(goods->BuildChatLink(2), "<superlink|type=3|text=[药水x2]|data=Cd,200,1,2,5,2,|style=Q3>");
 
   ITEM_PRO punctuated = GoodsRecord();
   std::memcpy(punctuated.creater_name, "a.b", 4);
-  EXPECT_EQ(ItemOf(punctuated)->GetChatLink(), "<superlink|type=3|text=[药水]|data=|style=Q3>");
+  EXPECT_EQ(ItemOf(punctuated)->GetLinkString(), "<superlink|type=3|text=[药水]|data=|style=Q3>");
 
   ITEM_PRO bracket = GoodsRecord();
   bracket.item_type_id = 210;  // named "a<b"
-  EXPECT_EQ(ItemOf(bracket)->GetChatLink(), "");
+  EXPECT_EQ(ItemOf(bracket)->GetLinkString(), "");
 
   // Equipment names come from the script; without one the name is empty, the type 2.
-  EXPECT_EQ(ItemOf(EquipRecord())->GetChatLink(),
+  EXPECT_EQ(ItemOf(EquipRecord())->GetLinkString(),
             "<superlink|type=2|text=[]|data=777,Ab1,1,1,100,50,2,41,42,51,52,1,2,3,5,21,22,23,24,31,32,33,34,9,2,80,"
             "11,3,12,0|style=Q2>");
 
@@ -482,7 +482,7 @@ TEST(ItemLinks, ReceivedLinksMakeTemporaryItemsUnderTheirReason) {
   EXPECT_EQ(goods->GetCount(), 5);
   const uint32_t handle = goods->GetHandle();
   EXPECT_EQ(AxFormatItemLinkString(handle, 2), "<superlink|type=3|text=[药水x2]|data=Cd,200,1,2,5,2,|style=Q3>");
-  EXPECT_EQ(AxGetItemLinkString(handle), goods->GetChatLink());
+  EXPECT_EQ(AxGetItemLinkString(handle), goods->GetLinkString());
   items.RemoveItem(handle, 35);
   EXPECT_EQ(items.Find(handle), nullptr);
   EXPECT_EQ(AxGetItemLinkString(handle), "");

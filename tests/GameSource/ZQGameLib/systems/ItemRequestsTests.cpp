@@ -266,7 +266,7 @@ TEST_F(ItemRequestsTest, AMoveTakesTheItemUpAndAMountNameEndsOnACharacter) {
   const auto links = lua->Calls("AxChat_AddContentToInputBox");
   ASSERT_EQ(links.size(), 1u);
   ASSERT_EQ(links[0].args.size(), 1u);
-  EXPECT_EQ(links[0].args[0].text, items.Find(goods)->GetChatLink());
+  EXPECT_EQ(links[0].args[0].text, items.Find(goods)->GetLinkString());
   EXPECT_EQ(InsertItemLinkInChat(0xFFFF), -1);
 }
 
