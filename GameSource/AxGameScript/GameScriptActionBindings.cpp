@@ -6,6 +6,8 @@
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportAction.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
+#include "GameSource/ZQGameLib/tables/AxMapTables.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 
 namespace {
@@ -18,6 +20,12 @@ float DistanceOfIds(AxIdType a, AxIdType b) { return AxGetUnitDistance(a, b); }
 float DistanceToPoint(AxIdType id, float x, float y) { return AxGetUnitDistance(id, x, y); }
 float DistanceOfClient(uint32_t client, AxIdType b) { return AxGetUnitDistance(client, b); }
 std::string CurMapName() { return CurrentMapName(); }
+// nil without the table or the map.
+const char* MapNameOf(int mapId) {
+  const AxMapInfoTable* maps = FindStoredTable<AxMapInfoTable>();
+  const tagMAP_CONFIG* map = maps ? maps->Find(mapId) : nullptr;
+  return map ? map->name.Get() : nullptr;
+}
 
 }  // namespace
 
@@ -47,6 +55,7 @@ void DeclareGameScriptActionBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxCurMapId>("AxCurMapId()");
   m.Function<&AxCurMapSize>("AxCurMapSize()");
   m.Function<&CurMapName>("AxGetCurMapName()");
+  m.Function<&MapNameOf>("AxGetMapName", "AxGetMapName(int)");
   m.Function<&AxCurMapUid>("AxCurMapUid()");
   m.Function<&AxGetMapGrpId>("AxGetMapGrpId()");
   m.Function<&AxGetClientTime>("AxGetClientTime()");

@@ -4,9 +4,29 @@
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportFamilySystem.h"
 #include "GameSource/ZQGameLib/social/AxFamilyRecords.h"
+#include "GameSource/ZQGameLib/social/AxFamilySearchRequest.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 
+namespace {
+// The script gets no result of the send.
+void RequestSearchOf(AxFamilySearchRequest* request) { request->RequestSearch(); }
+}  // namespace
+
 void DeclareGameScriptFamilyBindings(ScriptBindModuleDecl& m) {
+  using R = AxFamilySearchRequest;
+  m.Class<R>("AxFamilySearchRequest", "_p_AxFamilySearchRequest", "AxFamilySearchRequest *")
+      .Constructor<>("AxFamilySearchRequest()")
+      .Method<&R::Reset>("Reset", "Reset(AxFamilySearchRequest *)")
+      .Method<&R::SetPageIndex>("SetPageIndex", "SetPageIndex(AxFamilySearchRequest *,int)")
+      .Method<&R::AddFilterName>("AddFilterName", "AddFilterName(AxFamilySearchRequest *,char const *)")
+      .Method<&R::AddFilterFull>("AddFilterFull", "AddFilterFull(AxFamilySearchRequest *)")
+      .Method<&R::AddFilterAdmin>("AddFilterAdmin", "AddFilterAdmin(AxFamilySearchRequest *)")
+      .Method<&R::AddFilterDead>("AddFilterDead", "AddFilterDead(AxFamilySearchRequest *)")
+      .Method<&R::AddFilterLevel>("AddFilterLevel", "AddFilterLevel(AxFamilySearchRequest *,int)")
+      .Method<&R::SetIsAsc>("SetIsAsc", "SetIsAsc(AxFamilySearchRequest *,int)")
+      .Method<&R::AddSortType>("AddSortType", "AddSortType(AxFamilySearchRequest *,int)")
+      .Method<&RequestSearchOf>("RequestSearch", "RequestSearch(AxFamilySearchRequest *)");
+
   m.Class<FAMILY_FRIEND_STRUCT>("FAMILY_FRIEND_STRUCT", "_p_FAMILY_FRIEND_STRUCT", "FAMILY_FRIEND_STRUCT *")
       .Constructor<>("FAMILY_FRIEND_STRUCT()")
       .Attr<&FAMILY_FRIEND_STRUCT::ullFamily_rid>("ullFamily_rid", "unsigned long long")

@@ -1,5 +1,6 @@
--- The sample's family: F (virtual key 70) in the world asks for the family's event list; the
--- answer of the request is logged (false outside a family or without the connection).
+-- The sample's family: F (virtual key 70) in the world asks for the family's event list (the
+-- answer of the request is logged: false outside a family or without the connection) and for
+-- the first page of a family search.
 local KeyF = 70
 
 local previous = SysAcceleratorNotifyInputEvent
@@ -7,6 +8,14 @@ function SysAcceleratorNotifyInputEvent(event)
   if event and event.eKey == KeyF and GameScript and GameScript.AxGetCurProcedure() == 3 then
     local sent = GameScript.ZQFamilySystem_RequestFamilyEventData()
     Log_Log("Script", 100, "ZQFamilySystem_RequestFamilyEventData " .. tostring(sent))
+    -- The first page of the families of level 1 and up, by level, descending.
+    local search = GameScript.AxFamilySearchRequest()
+    search:SetPageIndex(0)
+    search:AddFilterLevel(1)
+    search:AddSortType(1)
+    search:SetIsAsc(0)
+    search:RequestSearch()
+    Log_Log("Script", 100, "AxFamilySearchRequest page 0")
     return true
   end
   if previous then

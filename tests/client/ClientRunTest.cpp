@@ -7375,8 +7375,8 @@ TEST_F(ClientRunTest, TheSampleFamilysEventListIsAskedForByKey) {
   EXPECT_NE(log.find("sample_server: family event list request bytes c8000000\n"), std::string::npos) << log;
 }
 
-// F asks for the family's events: the sample server answers with five events of five kinds and a
-// search page of 14 of its 15 families. The scripts log the five lines oldest first (the tables
+// F asks for the family's events and, through the scripts' search object, for a search page: the
+// sample server answers with five events of five kinds and a page of 14 of its 15 families. The scripts log the five lines oldest first (the tables
 // name the NPC, the building, the fort's map and the live skill) and the page's rows, and the
 // family's file under "UserData" holds the five events. A second run against the same folder logs
 // the lines from that file when the family's record comes, before F asks the server again, whose
@@ -7401,6 +7401,14 @@ TEST_F(ClientRunTest, TheSampleFamilysHistoryIsLoggedKeptInItsFileAndReadBackNex
   EXPECT_TRUE(InOrder(r.output, {"UpdateJoinFamilyList 1/2 rows 14\n", U8(u8"FamilySearchRow 0 青山 level 3 同伴 members 3\n"),
                                  U8(u8"FamilySearchRow 13 盟14 level 5 盟主14 members 24\n")}))
       << r.output;
+  // The scripts' search object asked for the page: level 1 and up, by level, descending.
+  {
+    std::ifstream served(root_ / "server.log");
+    const std::string log((std::istreambuf_iterator<char>(served)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("sample_server: family search page 0 filters 1 (kind 4 value 1) sorts 1 (1 0) ascending 0\n"),
+              std::string::npos)
+        << log;
+  }
   // The family's file, named by its id (0x5A11): the count and the five events.
   const auto familyFile = [&] {
     std::string found;

@@ -21,6 +21,7 @@
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/social/AxScarSystem.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
+#include "GameSource/ZQGameLib/social/FamilySystem.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
 #include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
@@ -229,6 +230,10 @@ void On_SCENE_MSGID_ACTOR_STATE_SYNC(const void* body, int length) {
   if (isMain) {
     const std::string mood = CutMood(info.mood, sizeof info.mood);
     if (RelationSystem* relations = GetRelationSystem()) relations->OnSyncMood(mood.c_str());
+    if (FamilySystem* family = GetFamilySystem()) {
+      family->RequestFamilyData();
+      family->OnActorStateSync();
+    }
     SendSubstituteStatusRequest();
   }
   // Script calls may remove units: the character is looked up again after each.

@@ -1,11 +1,15 @@
 #include "GameSource/ZQGameLib/handlers/RelationHandlers.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/HandlerRows.h"
 #include "GameSource/ZQGameLib/items/AxNameRules.h"
 #include "GameSource/ZQGameLib/quests/AxInstanceManager.h"
+#include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
+#include "GameSource/ZQGameLib/quests/ZQQuestTrigManager.h"
 #include "GameSource/ZQGameLib/scene/AxSceneRules.h"
 #include "GameSource/ZQGameLib/session/AxObservable.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
@@ -19,6 +23,8 @@
 #include "zqproto.h"
 
 namespace {
+// The accept kind of a quest asked for without a talk (the family's own quests).
+constexpr int32_t kAcceptFamilyQuest = 1;
 template <auto Operation>
 void ToRelation(const NetMsgBody& body) {
   (GetRelationSystem()->*Operation)(body);
@@ -120,6 +126,17 @@ void InstallSocialWorldHooks() {
     if (!instances || !instances->HasInstanceConfig(int32_t(instance))) return false;
     const char* second = instances->GetConfigName(int32_t(instance));
     return instances->GetConfigMapType(int32_t(instance)) == AxInstanceManager::kMapTypeInstance && (!second || !*second);
+  };
+  hooks.retestFamilyQuestTriggers = [] {
+    if (ZQQuestTrigManager* triggers = GetQuestTrigManager()) triggers->OnFamilyValuesChanged();
+  };
+  hooks.acceptFamilyQuest = [](int32_t questId) {
+    ZQQuestInstanceManager* quests = GetQuestInstanceManager();
+    if (!quests) return false;
+    std::vector<int32_t> held;
+    quests->GetAcceptedQuests(held);
+    if (std::find(held.begin(), held.end(), questId) == held.end()) quests->RequestAccept(questId, kAcceptFamilyQuest);
+    return true;
   };
   SetSocialWorldHooks(hooks);
 }

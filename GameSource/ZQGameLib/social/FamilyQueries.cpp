@@ -5,6 +5,7 @@
 // fort_tournament_score and kof_tournament_level (9547), member_min_level (9584) and pzgroup_id
 // beside its block.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -19,6 +20,7 @@
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeLittleEndian.h"
 #include "engine/util/GeSecondsCounter.h"
+#include "zqproto.h"
 
 namespace {
 constexpr int32_t kFamilyNpcTableKind = 2;
@@ -50,18 +52,22 @@ const FAMILY_RELATION_STRUCT* RelationAt(bool friends, int32_t position, int32_t
                  : family->GetEnemyFamilyAt(uint32_t(position), view, ascending);
 }
 
-// The script's copy of a relation row: the id, the level (offset 8), the name, the total and
-// online members, the last payment and the two totem maps that follow it.
+// The script's copy of a relation row, read from the entry as received.
 FAMILY_FRIEND_STRUCT RelationCopy(const FAMILY_RELATION_STRUCT* row) {
+  static_assert(sizeof(FAMILY_RELATION_LIST_NODE) == family_block::kRelationSize, "the relation entry");
   FAMILY_FRIEND_STRUCT out;
   if (!row) return out;
+  const uint8_t* e = row->bytes;
   out.ullFamily_rid = row->ullFamily_rid;
-  out.iFamily_level = row->iValue8;
-  out.szFamily_name.assign(row->szFamily_name, strnlen(row->szFamily_name, sizeof row->szFamily_name));
-  out.iFamily_total_member = row->iValue32;
-  out.iFamily_online_member = int32_t(GetLeU32(row->bytes, 36));
-  out.iLast_pay_time = int32_t(GetLeU32(row->bytes, 40));
-  out.family_totem_map_id[0] = int32_t(GetLeU32(row->bytes, 44));
+  out.iFamily_level = int32_t(GetLeU32(e, offsetof(FAMILY_RELATION_LIST_NODE, family_level)));
+  out.szFamily_name.assign(row->szFamily_name,
+                           strnlen(row->szFamily_name, sizeof(FAMILY_RELATION_LIST_NODE::family_name)));
+  out.iFamily_total_member = int32_t(GetLeU32(e, offsetof(FAMILY_RELATION_LIST_NODE, family_total_member)));
+  out.iFamily_online_member = int32_t(GetLeU32(e, offsetof(FAMILY_RELATION_LIST_NODE, family_online_member)));
+  out.iLast_pay_time = int32_t(GetLeU32(e, offsetof(FAMILY_RELATION_LIST_NODE, last_pay_time)));
+  for (size_t i = 0; i < 2; ++i)
+    out.family_totem_map_id[i] =
+        int32_t(GetLeU32(e, offsetof(FAMILY_RELATION_LIST_NODE, family_totem_map_id) + 4 * i));
   return out;
 }
 

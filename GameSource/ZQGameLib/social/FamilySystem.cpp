@@ -9,7 +9,9 @@
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
+#include "GameSource/ZQGameLib/tables/AxFamilyTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "base/GeGbk.h"
@@ -190,6 +192,8 @@ bool FamilySystem::OnInfoRsp(const NetMsgBody& body) {
     FireFamilyEvent("HaveFamily");
     LoadHistory();
   }
+  ReacceptFamilyQuests();
+  if (const auto refresh = GetSocialWorldHooks().refreshTotemRings) refresh();
   return true;
 }
 
@@ -268,6 +272,31 @@ void FamilySystem::OnContributionInfo(const NetMsgBody& body) {
   if (GeFamilyData* family = FindFamilyData(GetMainPlayerId()))
     family->SetContribution(body.I32(kContributionAt), body.I32(kSumContributionAt));
   FireFamilyEvent("FamilyContributionInfoSync");
+  ReacceptFamilyQuests();
+}
+
+namespace {
+constexpr int32_t kShaikhDuty = 1;
+constexpr int32_t kElderDuty = 2;
+}  // namespace
+
+void FamilySystem::ReacceptFamilyQuests() {
+  const SocialWorldHooks& hooks = GetSocialWorldHooks();
+  if (hooks.retestFamilyQuestTriggers) hooks.retestFamilyQuestTriggers();
+  const AxFamilyAutoAcceptTask* tasks = FindStoredTable<AxFamilyAutoAcceptTask>();
+  if (!tasks || !hooks.acceptFamilyQuest) return;
+  for (int32_t i = 0; i < tasks->GetCount(); ++i) {
+    const tagFAMILY_AUTOQUEST_CFG* row = tasks->GetRecord(i);
+    if (!row) continue;
+    bool holds = false;
+    switch (row->taskKind) {
+      case 1: holds = CheckSelfDuty(kShaikhDuty); break;
+      case 2: holds = CheckSelfDuty(kElderDuty); break;
+      case 3: holds = IsNormalMember(); break;
+      default: break;
+    }
+    if (holds && !hooks.acceptFamilyQuest(row->value)) return;
+  }
 }
 
 void FamilySystem::OnCreateListRsp(const NetMsgBody& body) {

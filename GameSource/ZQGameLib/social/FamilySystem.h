@@ -388,6 +388,9 @@ public:
   void OnPermissionResetRsp(const NetMsgBody& body);   // 9554
   // {cur_contribution, sum_contribution} into the player's member entry; "FamilyContributionInfoSync".
   void OnContributionInfo(const NetMsgBody& body);     // 9560
+  // The family quests of table 67 that the player's duty allows are asked for; the family's
+  // quest triggers are re-tested first.
+  static void ReacceptFamilyQuests();
 
   // ---- tournament standing of the player's family, into the record (nothing without it)
   void OnFortTournamentInfoSync(int32_t fortLevel, int32_t kofLevel, int32_t fortScore);

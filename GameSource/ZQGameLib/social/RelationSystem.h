@@ -47,6 +47,12 @@ struct SocialWorldHooks {
   // The instance manager knows the instance, its map is an instance map (type 2) and its second
   // configuration value is empty.
   bool (*isOpenableInstance)(uint32_t instance) = nullptr;
+  // The quest triggers re-test the family's contribution and prosperity (when the trigger manager exists).
+  void (*retestFamilyQuestTriggers)() = nullptr;
+  // The quest is asked for unless the player has it; false without a quest instance manager.
+  bool (*acceptFamilyQuest)(int32_t questId) = nullptr;
+  // The family totems' effect rings follow the family record (empty until they are drawn).
+  void (*refreshTotemRings)() = nullptr;
 };
 void SetSocialWorldHooks(const SocialWorldHooks& hooks);
 const SocialWorldHooks& GetSocialWorldHooks();

@@ -10,9 +10,12 @@
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/social/FamilySystem.h"
+#include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
+#include "engine/util/GeLittleEndian.h"
+#include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/FamilyBlockBuilder.h"
 #include "tests/support/LuaEval.h"
 #include "tests/support/RecordingNetSystem.h"
@@ -86,4 +89,63 @@ TEST(GameScriptFamily, ThePermissionMaskAndTheRequestsThroughTheScripts) {
   family.GetSearchLists().iTranslateFuncId = 0;
   SetTestMainPlayerId(0);
   if (store) SetDataStorage(nullptr);
+}
+
+// A search the scripts put together: the record holds the counts of what was added but only the
+// first 8 filters and 2 sort types; a name is cut to 15 bytes; Reset empties it again. The map
+// name getter answers nil for an unknown map.
+TEST(GameScriptFamily, TheScriptsSearchRequestSendsItsRecordAndMapNamesAreLookedUp) {
+  tabletest::StoredTables tables;
+  auto maps = tabletest::StoredTables::Writer<AxMapInfoTable>();
+  const size_t m = maps.AddRecord();
+  maps.PutI32(m, 0, 1003);
+  maps.PutText(m, 24, "墨川");
+  tables.Load<AxMapInfoTable>(maps);
+  ASSERT_NE(FindStoredTable<AxMapInfoTable>(), nullptr);
+  EXPECT_STREQ(FindStoredTable<AxMapInfoTable>()->GetMapName(1003), "墨川");
+  AxScriptsManager::Instance();
+  RecordingNetSystem net;
+  ASSERT_TRUE(net.ok());
+  RecordingScriptModule scripts;
+  lua_State* L = GeScriptModuleLuaImpl::Instance()->GetLuaState();
+  ASSERT_NE(L, nullptr);
+  luaopen_GameScript(L);
+  lua_settop(L, 0);
+  EXPECT_EQ(LuaEvalOn(L, "return GameScript.AxGetMapName(1003)"), "ok:墨川");
+  EXPECT_EQ(LuaEvalOn(L, "return tostring(GameScript.AxGetMapName(1004))"), "ok:nil");
+
+  EXPECT_EQ(LuaEvalOn(L, "search = GameScript.AxFamilySearchRequest() return search:RequestSearch()"), "ok:nil");
+  EXPECT_EQ(LuaEvalOn(L,
+                      "search:SetPageIndex(3) search:AddFilterName('abcdefghijklmnopqrst') search:AddFilterFull() "
+                      "search:AddFilterAdmin() search:AddFilterDead() search:AddFilterLevel(30) "
+                      "for i = 1, 5 do search:AddFilterLevel(i) end "
+                      "search:AddSortType(4) search:AddSortType(5) search:AddSortType(6) search:SetIsAsc(2) "
+                      "search:RequestSearch() return 1"),
+            "ok:1");
+  const std::string refused = LuaEvalOn(L, "search:SetIsAsc(true)");
+  EXPECT_EQ(LuaEvalOn(L, "return 1"), "ok:1");
+  EXPECT_NE(refused.find("Error in SetIsAsc (arg 2), expected 'int' got 'boolean'"), std::string::npos) << refused;
+  EXPECT_EQ(LuaEvalOn(L, "search:Reset() search:RequestSearch() search = nil collectgarbage() return 1"), "ok:1");
+
+  const auto sent = net.Sent();
+  ASSERT_EQ(sent.size(), 3u);
+  for (const auto& s : sent) {
+    EXPECT_EQ(s.id, 9614);
+    ASSERT_GE(s.body.size(), 184u);
+  }
+  const std::vector<uint8_t> zeros(184, 0);
+  EXPECT_EQ(std::vector<uint8_t>(sent[0].body.begin(), sent[0].body.begin() + 184), zeros);
+  EXPECT_EQ(std::vector<uint8_t>(sent[2].body.begin(), sent[2].body.begin() + 184), zeros);
+  const uint8_t* r = sent[1].body.data();
+  EXPECT_EQ(GetLeU32(r, 0), 3u);
+  EXPECT_EQ(GetLeU32(r, 4), 10u);
+  const uint32_t kinds[8] = {0, 1, 2, 3, 4, 4, 4, 4};
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(GetLeU32(r, 8 + 20 * i), kinds[i]) << i;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(r + 12), 16), std::string("abcdefghijklmno") + '\0');
+  EXPECT_EQ(GetLeU32(r, 8 + 20 * 4 + 4), 30u);
+  EXPECT_EQ(GetLeU32(r, 8 + 20 * 7 + 4), 3u);  // the eighth filter: level 3; levels 4 and 5 are not sent
+  EXPECT_EQ(GetLeU32(r, 168), 3u);
+  EXPECT_EQ(GetLeU32(r, 172), 4u);
+  EXPECT_EQ(GetLeU32(r, 176), 5u);
+  EXPECT_EQ(GetLeU32(r, 180), 2u);
 }

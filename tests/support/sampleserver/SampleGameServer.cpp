@@ -1670,10 +1670,22 @@ int main(int argc, char** argv) {
       std::printf("sample_server: family event list request bytes ");
       for (size_t i = 0; i < 4 && i < p.body.size(); ++i) std::printf("%02x", unsigned(p.body[i]));
       std::printf("\n");
-      std::printf("sample_server: the family's five events (9539) and a search page of 15 families (9522) answer it\n");
+      std::printf("sample_server: the family's five events (9539) answer it\n");
       std::fflush(stdout);
-      return {serverpkt::Merged({{FAMILY_MSGID_EVENT_LIST_RSP, FamilyEventListBody()},
-                                 {FAMILY_MSGID_SEARCH_RSP, FamilySearchBody()}})};
+      return {serverpkt::Merged({{FAMILY_MSGID_EVENT_LIST_RSP, FamilyEventListBody()}})};
+    }
+    if (p.msgid == FAMILY_MSGID_SEARCH_REQ) {
+      // The 184-byte search record: page, filter count, the first filter, sort count, sorts, order.
+      auto at = [&p](size_t offset) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4 && offset + i < p.body.size(); ++i) v |= uint32_t(p.body[offset + i]) << (8 * i);
+        return v;
+      };
+      std::printf("sample_server: family search page %u filters %u (kind %u value %u) sorts %u (%u %u) ascending %u\n",
+                  at(0), at(4), at(8), at(12), at(168), at(172), at(176), at(180));
+      std::printf("sample_server: a search page of 15 families (9522) answers it\n");
+      std::fflush(stdout);
+      return {serverpkt::Merged({{FAMILY_MSGID_SEARCH_RSP, FamilySearchBody()}})};
     }
     if (p.msgid == SCENE_STORE_MSGID_RES_PULL_REQ) {
       if (mallArchive.empty()) return {};

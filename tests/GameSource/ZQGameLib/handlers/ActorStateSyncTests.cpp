@@ -24,6 +24,8 @@
 #include "GameSource/ZQGameLib/tables/GeDataTable.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/EngineMemory.h"
+#include "engine/util/GeLittleEndian.h"
+#include "tests/support/RecordingNetSystem.h"
 #include "tests/support/RecordingScriptModule.h"
 #include "tests/support/SceneStateBuilders.h"
 #include "tests/support/TestMainPlayerId.h"
@@ -138,6 +140,30 @@ TEST(ActorStateSync, CharactersAreMadeUpdatedHiddenAndClamped) {
   GeOptionSet::Release();
   EXPECT_EQ(f.Events().back(), "UpdateOldFriendDataEvent");
   EXPECT_NE(std::find(f.Events().begin(), f.Events().end(), "UpdataOnceRewardEvent"), f.Events().end());
+}
+
+// The main player's sync in a family asks for the family's record and its custom data, then the
+// substitute status; another player's sync and one outside a family ask only what they asked.
+TEST(ActorStateSync, TheMainPlayersSyncAsksForItsFamily) {
+  Fixture f;
+  StateWorld world;
+  RecordingNetSystem net;
+  constexpr uint64_t kFamily = 0x5A11;
+  SCENE_ACTOR_STATE_SYNC self = scenestate::StateSync(kMain, "主角", 100, 100);
+  self.actor_info.family_info.family_rid = kFamily;
+  Deliver(self);
+  ASSERT_EQ(net.SentIds(), (std::vector<int>{9615, 9650, 17101}));
+  const auto sent = net.Sent();
+  EXPECT_EQ(GetLeU64(sent[0].body.data(), 0), kFamily);
+  EXPECT_EQ(GetLeU32(sent[0].body.data(), 8), 0u);  // the whole record
+  EXPECT_EQ(GetLeU64(sent[1].body.data(), 0), kFamily);
+
+  net.Clear();
+  Deliver(scenestate::StateSync(kOther, "路人", 500, 600));
+  EXPECT_TRUE(net.SentIds().empty());
+  self.actor_info.family_info.family_rid = 0;
+  Deliver(self);
+  EXPECT_EQ(net.SentIds(), (std::vector<int>{17101}));
 }
 
 // The player's smaller state messages, each with the case that tells a fault.

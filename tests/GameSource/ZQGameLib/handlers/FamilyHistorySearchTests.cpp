@@ -627,4 +627,63 @@ TEST_F(FamilyFixture, RelationAndBuildingAnswersAskForTheListsOrTheDataAgain) {
   EXPECT_TRUE(net.Sent().empty());
 }
 
+// ---- the family quests and the totem rings after the family's data
+namespace {
+struct QuestCalls {
+  static inline int retests = 0, rings = 0;
+  static inline bool haveManager = true;
+  static inline std::vector<int32_t> asked;
+};
+}  // namespace
+
+TEST_F(FamilyFixture, TheFamilysDataAsksForTheQuestsTheDutyAllowsAndRefreshesTheTotemRings) {
+  auto quests = tabletest::StoredTables::Writer<AxFamilyAutoAcceptTask>();
+  for (const auto& [kind, quest] : std::vector<std::pair<int32_t, int32_t>>{{1, 7001}, {2, 7002}, {3, 7003}, {9, 7009}, {3, 7013}}) {
+    const size_t r = quests.AddRecord();
+    quests.PutI32(r, 0, kind);
+    quests.PutI32(r, 4, quest);
+  }
+  tables.Load<AxFamilyAutoAcceptTask>(quests);
+  SocialWorldHooks hooks = GetSocialWorldHooks();
+  hooks.retestFamilyQuestTriggers = [] { ++QuestCalls::retests; };
+  hooks.acceptFamilyQuest = [](int32_t quest) {
+    if (QuestCalls::haveManager) QuestCalls::asked.push_back(quest);
+    return QuestCalls::haveManager;
+  };
+  hooks.refreshTotemRings = [] { ++QuestCalls::rings; };
+  SetSocialWorldHooks(hooks);
+  QuestCalls::retests = QuestCalls::rings = 0, QuestCalls::asked.clear(), QuestCalls::haveManager = true;
+
+  // By the player's duty: 1 leader, 2 elder, 3 the ordinary members (5 and 3; not 6).
+  struct Case {
+    int32_t duty;
+    std::vector<int32_t> asked;
+  };
+  for (const Case& c : std::vector<Case>{{5, {7003, 7013}}, {1, {7001}}, {2, {7002}}, {3, {7003, 7013}}, {6, {}}}) {
+    QuestCalls::asked.clear();
+    const int before = QuestCalls::retests;
+    Bytes block = familytest::FamilyBlock(kOwnFamily, {{kSelf, "Self", 10, c.duty}, {kMate, "Mate", 20, 4}}, kMate);
+    ASSERT_TRUE(family.OnInfoRsp(Body(block)));
+    EXPECT_EQ(QuestCalls::asked, c.asked) << "duty " << c.duty;
+    EXPECT_EQ(QuestCalls::retests, before + 1) << "duty " << c.duty;
+  }
+  EXPECT_EQ(QuestCalls::rings, 5);
+
+  // Without a quest manager the rows stop at the first that holds; the rings still follow.
+  QuestCalls::haveManager = false, QuestCalls::asked.clear();
+  ASSERT_TRUE(Answer(kOwnFamily));
+  EXPECT_TRUE(QuestCalls::asked.empty());
+  EXPECT_EQ(QuestCalls::rings, 6);
+
+  // The contribution notice re-checks too (9560); a refused answer (no record made) does not.
+  QuestCalls::haveManager = true, QuestCalls::asked.clear();
+  family.OnContributionInfo(Body(Bytes(64, 0)));
+  EXPECT_EQ(QuestCalls::asked, (std::vector<int32_t>{7003, 7013}));
+  SetTestMainPlayerId(0);
+  const int rings = QuestCalls::rings;
+  EXPECT_FALSE(Answer(kOwnFamily));
+  EXPECT_EQ(QuestCalls::rings, rings);
+  SetTestMainPlayerId(kSelf);
+}
+
 }  // namespace familyhistorytest

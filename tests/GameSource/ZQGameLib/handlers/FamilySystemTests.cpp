@@ -313,6 +313,11 @@ TEST_F(FamilySystemFixture, TheQueriesReadTheFamilyRecord) {
   PutLeU32(relation, 0, uint32_t(kOtherFamily));
   PutLeU32(relation, 8, 4);
   std::memcpy(relation + 12, "Wolves", 6);
+  PutLeU32(relation, 28, 30);    // family_total_member
+  PutLeU32(relation, 32, 7);     // family_online_member
+  PutLeU32(relation, 36, 5000);  // last_pay_time
+  PutLeU32(relation, 40, 101);   // family_totem_map_id
+  PutLeU32(relation, 44, 102);
   record->SetFriendFamilies(1, relation, sizeof relation);
   const Bytes npcs = Wire().I32(1).I32(3101).I32(45).b;
   record->SetNpcInfo(npcs.data(), npcs.size());
@@ -337,6 +342,11 @@ TEST_F(FamilySystemFixture, TheQueriesReadTheFamilyRecord) {
   const FAMILY_FRIEND_STRUCT row = ZQFamilySystem::GetFamilyFriend(0, 1, false);
   EXPECT_EQ(row.szFamily_name, "Wolves");
   EXPECT_EQ(row.iFamily_level, 4);
+  EXPECT_EQ(row.iFamily_total_member, 30);
+  EXPECT_EQ(row.iFamily_online_member, 7);
+  EXPECT_EQ(row.iLast_pay_time, 5000);
+  EXPECT_EQ(row.GetTotemMapId(0), 101);
+  EXPECT_EQ(row.GetTotemMapId(1), 102);
   struct Lookup {
     int32_t position, view;
     bool valid;
