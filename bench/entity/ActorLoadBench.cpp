@@ -3,14 +3,14 @@
 // pushed; CreateActor of a KFM actor from a warm cache to model ready, against one clone of the
 // cached manager with its model's property states pushed ("vs_clone_and_properties": a bare
 // clone, "vs_clone", has no property states, which every installed model needs, so it is no
-// floor for an actor; a figure now); 200 animated
-// actors' updates against 200 manager updates with their models posed ("vs_manager_and_model";
-// the bare manager updates of "vs_manager" leave the model's scene graph untouched, which every
-// played actor must update, so they are no floor for it); 200 shadow updates on flat ground,
-// against 200 ground-normal reads of the map. The ratio is the "vs_*" counter (aims 1.5, 2, 2
-// and 3). A model effect taken from the effect pool with its first update, against the cold
-// clone of the same model and against the same effect made without the pool (aims 0.45 and 0.2,
-// below).
+// floor for an actor; a figure now); 200 animated actors' updates against 200 manager updates
+// with their models posed ("vs_manager_and_model"; the bare manager updates of "vs_manager"
+// leave the model's scene graph untouched, which every played actor must update, so they are no
+// floor for it); 200 shadow updates on flat ground, against 200 ground-normal reads of the map
+// each with the shadow's scene-graph update ("vs_normals_and_update"; "vs_normals", the reads
+// alone, is a figure). The ratio is the "vs_*" counter (aims 1.5, 2, 2 and 1.5). A model effect
+// taken from the effect pool with its first update, against the cold clone of the same model and
+// against the same effect made without the pool (aims 0.45 and 0.2, below).
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -209,20 +209,31 @@ void BM_ShadowUpdates200(benchmark::State& state) {
     state.SkipWithError("no shadow");
     return;
   }
-  double updated = 0, read = 0;
+  double updated = 0, read = 0, readAndPosed = 0;
   GePoint3 normal;
+  NiAVObject* root = shadow->GetRoot();
+  float age = 0.0f;
   for (auto _ : state) {
     const double t0 = Now();
     for (int i = 0; i < 200; ++i) shadow->Update(0.025f);
     const double t1 = Now();
     for (int i = 0; i < 200; ++i) map->GetGroundNormal(300.0f + float(i & 1), 400.0f, normal);
     const double t2 = Now();
+    for (int i = 0; i < 200; ++i) {
+      map->GetGroundNormal(300.0f + float(i & 1), 400.0f, normal);
+      root->Update(age += 0.025f, true);
+    }
+    const double t3 = Now();
     benchmark::DoNotOptimize(normal);
     updated += t1 - t0;
     read += t2 - t1;
+    readAndPosed += t3 - t2;
   }
   state.counters["us_per_200"] = updated / double(state.iterations()) * 1e6;
-  state.counters["vs_normals"] = read > 0 ? updated / read : 0.0;
+  state.counters["vs_normals"] = read > 0 ? updated / read : 0.0;  // a figure
+  // aim <= 1.5: the normal reads with the shadow's own scene-graph update, which every shadow
+  // must make once placed (the bare reads leave it out: about a third of a shadow's update)
+  state.counters["vs_normals_and_update"] = readAndPosed > 0 ? updated / readAndPosed : 0.0;
 }
 BENCHMARK(BM_ShadowUpdates200);
 
