@@ -200,19 +200,13 @@ NiGeometryBufferData* NiDX9VertexBufferManager::PackVertices(NiGeometryData* dat
       }
       return;
     }
+    // Skinned: the skin deforms positions and normals straight into the buffer.
     if ((rev & POSITIONS) && data->GetVertices()) {
-      if (skin) {
-        const bool normals = layout.m_uiNormal != NiVertexLayout::UNUSED && data->GetNormals();
-        skin->Deform(data->GetVertices(), normals ? data->GetNormals() : nullptr, vertices,
-                     reinterpret_cast<GePoint3*>(out + layout.m_uiPosition),
-                     normals ? reinterpret_cast<GePoint3*>(out + layout.m_uiNormal) : nullptr, nullptr, nullptr,
-                     stride);
-      } else {
-        CopyStrided<12>(out + layout.m_uiPosition, stride, data->GetVertices(), vertices);
-      }
+      const bool normals = layout.m_uiNormal != NiVertexLayout::UNUSED && data->GetNormals();
+      skin->Deform(data->GetVertices(), normals ? data->GetNormals() : nullptr, vertices,
+                   reinterpret_cast<GePoint3*>(out + layout.m_uiPosition),
+                   normals ? reinterpret_cast<GePoint3*>(out + layout.m_uiNormal) : nullptr, nullptr, nullptr, stride);
     }
-    if ((rev & NORMALS) && !skin && data->GetNormals() && layout.m_uiNormal != NiVertexLayout::UNUSED)
-      CopyStrided<12>(out + layout.m_uiNormal, stride, data->GetNormals(), vertices);
     if ((rev & COLORS) && data->GetColors() && layout.m_uiColor != NiVertexLayout::UNUSED) {
       for (uint32_t i = 0; i < vertices; ++i) WriteColor(out + size_t{i} * stride + layout.m_uiColor, data->GetColors()[i]);
     }
