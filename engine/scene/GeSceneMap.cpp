@@ -583,8 +583,8 @@ void GeSceneMapImpl::Render() {
   // A: opaque ground and models.
   BeginBatch(false);
   if (m_chunks) {
-    m_chunks->SubmitTerrain(radii.farCount + 1);
     m_chunks->SubmitMainModels(radii.farCount + 1);
+    m_chunks->SubmitTerrain(radii.farCount + 1);
   }
   DrawBatch();
   // B: water and grass.
