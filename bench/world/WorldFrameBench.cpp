@@ -8,7 +8,8 @@
 // world frame, at most 10 x a clear-only frame, the interface at most 15 % of the frame (frames
 // with the interface switched off alternate with those with it), and a second run's first second
 // in the world (its translated programs taken from the cache the first run left; loading frames
-// not counted) at least 20 world frames.
+// not counted) at least 20 world frames. A third run draws only the ground, the floor of the frame's
+// fill, and the whole frame is set against it.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -350,7 +351,7 @@ void BM_SampleWorldFrameGl(benchmark::State& state) {
     state.counters["second_run_first_second_frames"] = second.firstSecond;  // aim: at least 20
     if (ground.ok == 1 && ground.clearMs > 0) {
       // The floor: a frame of the client's work with only the ground drawn, against its own
-      // run's clear-only frame; and the whole frame against it (aim: at most 1.4).
+      // run's clear-only frame; and the whole frame against it (aim: at most 1.25).
       state.counters["x_clear_only_ground_only"] = ground.worldMs / ground.clearMs;
       state.counters["x_ground_only"] = ground.worldMs > 0 && f.clearMs > 0 ? (f.worldMs / f.clearMs) / (ground.worldMs / ground.clearMs) : 0;
     }
