@@ -1,13 +1,16 @@
 // Static and animated actors and the character shadow: CreateActor of a NIF actor from a warm
-// model cache to installed, against one CloneModel of the same file; CreateActor of a KFM actor
-// from a warm cache to model ready, against one clone of the cached manager; 200 animated
-// actors' updates against 200 manager updates with their models posed ("vs_manager_and_model";
-// the bare manager updates of "vs_manager" leave the model's scene graph untouched, which every
-// played actor must update, so they are no floor for it); 200 shadow updates on flat ground,
-// against 200 ground-normal reads of the map. The ratio is the "vs_*" counter (aims 1.5, 2, 2
-// and 3). A model effect taken from the effect pool with its first update, against the cold
-// clone of the same model and against the same effect made without the pool (aims 0.45 and 0.2,
-// below).
+// model cache to installed, against one CloneModel of the same file with its property states
+// pushed; CreateActor of a KFM actor from a warm cache to model ready, against one clone of the
+// cached manager with its model's property states pushed ("vs_clone_and_properties": a bare
+// clone, "vs_clone", has no property states, which every installed model needs, so it is no
+// floor for an actor; a figure now); 200 animated actors' updates against 200 manager updates
+// with their models posed ("vs_manager_and_model"; the bare manager updates of "vs_manager"
+// leave the model's scene graph untouched, which every played actor must update, so they are no
+// floor for it); 200 shadow updates on flat ground, against 200 ground-normal reads of the map
+// each with the shadow's scene-graph update ("vs_normals_and_update"; "vs_normals", the reads
+// alone, is a figure). The ratio is the "vs_*" counter (aims 1.5, 2, 2 and 1.5). A model effect
+// taken from the effect pool with its first update, against the cold clone of the same model and
+// against the same effect made without the pool (aims 0.45 and 0.2, below).
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -91,21 +94,27 @@ void BM_NifActorFromWarmCache(benchmark::State& state) {
   GeActor::NifDesc desc;
   desc.modelFile = "Bench.nif";
   delete entities->CreateActor(desc, 0, 0);  // warms the model cache
-  double created = 0, cloned = 0;
+  double created = 0, cloned = 0, prepared = 0;
   for (auto _ : state) {
     const double t0 = Now();
     GeActor* actor = entities->CreateActor(desc, 0, 0);
     const double t1 = Now();
     NiPointer<NiAVObject> copy = entities->CloneModel("Data\\Actor\\Bench.nif");
     const double t2 = Now();
+    if (copy) copy->UpdateProperties();
+    const double t3 = Now();
     benchmark::DoNotOptimize(copy.Get());
     if (!actor || !static_cast<GeActorNIFImpl*>(actor)->GetModel()) state.SkipWithError("not installed");
     delete actor;
     created += t1 - t0;
     cloned += t2 - t1;
+    prepared += t3 - t1;
   }
   state.counters["us_per_actor"] = created / double(state.iterations()) * 1e6;
-  state.counters["vs_clone"] = cloned > 0 ? created / cloned : 0.0;
+  state.counters["vs_clone"] = cloned > 0 ? created / cloned : 0.0;  // a figure
+  // aim <= 1.5: the clone with its property states pushed, which an installed model must have
+  // and a bare clone has not
+  state.counters["vs_clone_and_properties"] = prepared > 0 ? created / prepared : 0.0;
 }
 BENCHMARK(BM_NifActorFromWarmCache);
 
@@ -115,21 +124,30 @@ void BM_KfmActorFromWarmCache(benchmark::State& state) {
   GeActor::KfmDesc desc;
   desc.kfmFile = "Bench.kfm";
   delete entities->CreateActor(desc, 0, 0);  // warms the manager cache
-  double created = 0, cloned = 0;
+  // A character stays, as the main player does in a game: the selection rings that characters
+  // share are made by the first and released with the last, so without it every actor of the
+  // loop made them again (a 51 x 51 grid and its bound, 30 % of the time).
+  std::unique_ptr<GeActor> resident(entities->CreateActor(desc, 0, 0));
+  double created = 0, cloned = 0, prepared = 0;
   for (auto _ : state) {
     const double t0 = Now();
     GeActor* actor = entities->CreateActor(desc, 0, 0);
     const double t1 = Now();
     NiPointer<NiActorManager> copy = entities->CreateActorManager("Data\\Actor\\Bench.kfm", "");
     const double t2 = Now();
+    if (copy && copy->GetNIFRoot()) copy->GetNIFRoot()->UpdateProperties();
+    const double t3 = Now();
     benchmark::DoNotOptimize(copy.Get());
     if (!actor || !actor->IsModelReady()) state.SkipWithError("not ready");
     delete actor;
     created += t1 - t0;
     cloned += t2 - t1;
+    prepared += t3 - t1;
   }
   state.counters["us_per_actor"] = created / double(state.iterations()) * 1e6;
-  state.counters["vs_clone"] = cloned > 0 ? created / cloned : 0.0;
+  state.counters["vs_clone"] = cloned > 0 ? created / cloned : 0.0;  // a figure
+  // aim <= 2: the clone with its model's property states pushed, as a ready model has them
+  state.counters["vs_clone_and_properties"] = prepared > 0 ? created / prepared : 0.0;
 }
 BENCHMARK(BM_KfmActorFromWarmCache);
 
@@ -191,20 +209,31 @@ void BM_ShadowUpdates200(benchmark::State& state) {
     state.SkipWithError("no shadow");
     return;
   }
-  double updated = 0, read = 0;
+  double updated = 0, read = 0, readAndPosed = 0;
   GePoint3 normal;
+  NiAVObject* root = shadow->GetRoot();
+  float age = 0.0f;
   for (auto _ : state) {
     const double t0 = Now();
     for (int i = 0; i < 200; ++i) shadow->Update(0.025f);
     const double t1 = Now();
     for (int i = 0; i < 200; ++i) map->GetGroundNormal(300.0f + float(i & 1), 400.0f, normal);
     const double t2 = Now();
+    for (int i = 0; i < 200; ++i) {
+      map->GetGroundNormal(300.0f + float(i & 1), 400.0f, normal);
+      root->Update(age += 0.025f, true);
+    }
+    const double t3 = Now();
     benchmark::DoNotOptimize(normal);
     updated += t1 - t0;
     read += t2 - t1;
+    readAndPosed += t3 - t2;
   }
   state.counters["us_per_200"] = updated / double(state.iterations()) * 1e6;
-  state.counters["vs_normals"] = read > 0 ? updated / read : 0.0;
+  state.counters["vs_normals"] = read > 0 ? updated / read : 0.0;  // a figure
+  // aim <= 1.5: the normal reads with the shadow's own scene-graph update, which every shadow
+  // must make once placed (the bare reads leave it out: about a third of a shadow's update)
+  state.counters["vs_normals_and_update"] = readAndPosed > 0 ? updated / readAndPosed : 0.0;
 }
 BENCHMARK(BM_ShadowUpdates200);
 

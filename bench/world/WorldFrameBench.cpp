@@ -8,7 +8,8 @@
 // world frame, at most 10 x a clear-only frame, the interface at most 15 % of the frame (frames
 // with the interface switched off alternate with those with it), and a second run's first second
 // in the world (its translated programs taken from the cache the first run left; loading frames
-// not counted) at least 20 world frames.
+// not counted) at least 20 world frames. A third run draws only the ground, the floor of the frame's
+// fill, and the whole frame is set against it.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -278,8 +279,14 @@ Figures MeasureWorldFrames(bool draw, int frames) {
   return f;
 }
 
-// The figures of a fresh child process; ok stays 0 when it failed.
-Figures MeasureInChild(bool draw, int frames) {
+// The draws of the sample's ground as the drawing backend names their kind (its layers' 256 x 256
+// mip-mapped textures read from the nearest level, no blending): a frame of only these is the
+// floor of the world frame's fill, the terrain effect's four texture reads a ground pixel.
+constexpr const char* kGroundDraws = "256x256/l9/f21/m1 vb blend0";
+
+// The figures of a fresh child process; ok stays 0 when it failed. drawOnly: only draws of that
+// kind are drawn (GE_D3D9_DRAW_ONLY).
+Figures MeasureInChild(bool draw, int frames, const char* drawOnly = nullptr) {
   SampleCopy();
   Figures f;
   int fds[2];
@@ -288,6 +295,7 @@ Figures MeasureInChild(bool draw, int frames) {
   if (pid == 0) {
     close(fds[0]);
     setenv("GE_D3D9_PROGRAM_CACHE", ProgramCacheFolder().c_str(), 1);
+    if (drawOnly) setenv("GE_D3D9_DRAW_ONLY", drawOnly, 1);
     const Figures measured = MeasureWorldFrames(draw, frames);
     const ssize_t written = write(fds[1], &measured, sizeof measured);
     _exit(written == sizeof measured ? 0 : 1);  // no shutdown: only the figures matter
@@ -321,13 +329,14 @@ void Report(benchmark::State& state, const Figures& f) {
 }
 
 void BM_SampleWorldFrameGl(benchmark::State& state) {
-  Figures f, second;
+  Figures f, second, ground;
   for (auto _ : state) {
     std::error_code ec;
     fs::remove_all(ProgramCacheFolder(), ec);  // the first run translates every program
     f = MeasureInChild(true, 200);
     state.SetIterationTime(f.worldMs * 1e-3);
     second = MeasureInChild(true, 5);  // a second run, its programs from the cache
+    ground = MeasureInChild(true, 100, kGroundDraws);
   }
   Report(state, f);
   if (f.ok == 1) {
@@ -340,6 +349,12 @@ void BM_SampleWorldFrameGl(benchmark::State& state) {
     state.counters["cpu_aim_ms"] = 45;  // ms_world_frame_cpu's first aim
     state.counters["first_second_frames"] = f.firstSecond;
     state.counters["second_run_first_second_frames"] = second.firstSecond;  // aim: at least 20
+    if (ground.ok == 1 && ground.clearMs > 0) {
+      // The floor: a frame of the client's work with only the ground drawn, against its own
+      // run's clear-only frame; and the whole frame against it (aim: at most 1.25).
+      state.counters["x_clear_only_ground_only"] = ground.worldMs / ground.clearMs;
+      state.counters["x_ground_only"] = ground.worldMs > 0 && f.clearMs > 0 ? (f.worldMs / f.clearMs) / (ground.worldMs / ground.clearMs) : 0;
+    }
   }
 }
 BENCHMARK(BM_SampleWorldFrameGl)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();

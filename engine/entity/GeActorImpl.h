@@ -48,6 +48,8 @@ public:
 
   GeActorImpl();
   ~GeActorImpl() override;
+  GeActorImpl* AsActorImpl() override { return this; }
+  const GeActorImpl* AsActorImpl() const override { return this; }
 
   // GeEntity
   bool IsVisible() const override { return (m_flags & FLAG_VISIBLE) != 0; }

@@ -194,36 +194,37 @@ void GeActorTransformProperty::Update(float seconds) {
 
 namespace {
 
+// The saved own values' names, interned once for a walk over a model (not kept in a static: the
+// engine's string table does not outlive one).
+struct OwnNames {
+  NiInternedString name[4] = {NiInternedString("AmbientColor"), NiInternedString("DiffuseColor"),
+                              NiInternedString("Alpha"), NiInternedString("AlphaBlending")};
+};
+
 struct MaterialRequest {
   bool ownColours = false;  // ambient and diffuse: own x factor; otherwise the factor itself
   float factor[3] = {1.0f, 1.0f, 1.0f};
   float alpha = 1.0f;  // times the own alpha
+  OwnNames own;
 };
 
-// The saved own values' names (interned per use: the engine's string table does not outlive
-// a static).
-NiInternedString OwnName(int which) {
-  static const char* const kNames[4] = {"AmbientColor", "DiffuseColor", "Alpha", "AlphaBlending"};
-  return NiInternedString(kNames[which]);
-}
-
-NiColor OwnColour(NiMaterialProperty* material, int which, const NiColor& current) {
-  auto* saved = NiDynamicCast<NiFloatsExtraData>(material->GetExtraData(OwnName(which)));
+NiColor OwnColour(NiMaterialProperty* material, const NiInternedString& name, const NiColor& current) {
+  auto* saved = NiDynamicCast<NiFloatsExtraData>(material->GetExtraData(name));
   if (saved && saved->GetSize() >= 3) return NiColor{saved->GetValue(0), saved->GetValue(1), saved->GetValue(2)};
   const float values[3] = {current.r, current.g, current.b};
-  material->AddExtraData(OwnName(which), new NiFloatsExtraData(3, values));
+  material->AddExtraData(name, new NiFloatsExtraData(3, values));
   return current;
 }
 
-float OwnAlpha(NiMaterialProperty* material) {
-  if (auto* saved = NiDynamicCast<NiFloatExtraData>(material->GetExtraData(OwnName(2)))) return saved->GetValue();
+float OwnAlpha(NiMaterialProperty* material, const NiInternedString& name) {
+  if (auto* saved = NiDynamicCast<NiFloatExtraData>(material->GetExtraData(name))) return saved->GetValue();
   auto* extra = new NiFloatExtraData;
   extra->SetValue(material->GetAlpha());
-  material->AddExtraData(OwnName(2), extra);
+  material->AddExtraData(name, extra);
   return material->GetAlpha();
 }
 
-NiAlphaProperty* AlphaOf(NiGeometry* geometry) {
+NiAlphaProperty* AlphaOf(NiGeometry* geometry, const NiInternedString& blendingName) {
   NiPropertyState* state = geometry->GetPropertyState();
   NiProperty* shared = NiPropertyState::GetDefaultProperty(NiProperty::ALPHA);
   auto* alpha = static_cast<NiAlphaProperty*>(state ? state->GetProperty(NiProperty::ALPHA) : nullptr);
@@ -239,10 +240,10 @@ NiAlphaProperty* AlphaOf(NiGeometry* geometry) {
     geometry->AddProperty(alpha);
     if (state) state->SetProperty(alpha);
   }
-  if (!alpha->GetExtraData(OwnName(3))) {
+  if (!alpha->GetExtraData(blendingName)) {
     auto* saved = new NiIntegerExtraData;
     saved->SetValue(alpha->GetAlphaBlending() ? 1 : 0);
-    alpha->AddExtraData(OwnName(3), saved);
+    alpha->AddExtraData(blendingName, saved);
   }
   return alpha;
 }
@@ -253,9 +254,10 @@ void ApplyToGeometry(NiGeometry* geometry, const MaterialRequest& request, bool 
   if (!material) material = static_cast<NiMaterialProperty*>(geometry->GetProperty(NiProperty::MATERIAL));
   if (!material || material == NiPropertyState::GetDefaultProperty(NiProperty::MATERIAL)) return;
 
-  const NiColor ownAmbient = OwnColour(material, 0, material->GetAmbientColor());
-  const NiColor ownDiffuse = OwnColour(material, 1, material->GetDiffuseColor());
-  const float ownAlpha = OwnAlpha(material);
+  const NiInternedString* names = request.own.name;
+  const NiColor ownAmbient = OwnColour(material, names[0], material->GetAmbientColor());
+  const NiColor ownDiffuse = OwnColour(material, names[1], material->GetDiffuseColor());
+  const float ownAlpha = OwnAlpha(material, names[2]);
   const float* f = request.factor;
   if (request.ownColours) {
     material->SetAmbientColor(NiColor{ownAmbient.r * f[0], ownAmbient.g * f[1], ownAmbient.b * f[2]});
@@ -267,14 +269,14 @@ void ApplyToGeometry(NiGeometry* geometry, const MaterialRequest& request, bool 
   const float alphaValue = ownAlpha * request.alpha;
   material->SetAlpha(alphaValue);
 
-  NiAlphaProperty* alpha = AlphaOf(geometry);
+  NiAlphaProperty* alpha = AlphaOf(geometry, names[3]);
   if (alphaValue < 0.99f) {
     alpha->SetAlphaBlending(true);
     if (!underEffect) {
       alpha->SetSrcBlendMode(NiAlphaProperty::ALPHA_SRCALPHA);
       alpha->SetDestBlendMode(NiAlphaProperty::ALPHA_INVSRCALPHA);
     }
-  } else if (auto* saved = NiDynamicCast<NiIntegerExtraData>(alpha->GetExtraData(OwnName(3)))) {
+  } else if (auto* saved = NiDynamicCast<NiIntegerExtraData>(alpha->GetExtraData(names[3]))) {
     alpha->SetAlphaBlending(saved->GetValue() != 0);
   }
 }

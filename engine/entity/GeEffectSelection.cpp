@@ -21,7 +21,7 @@ constexpr const char* kRingTexture = "Selection.dds";
 
 // The footprint an actor gives its ring: the actor base's, else that of an actor without spheres.
 float FootprintOf(const GeActor& actor) {
-  const auto* based = dynamic_cast<const GeActorImpl*>(&actor);
+  const GeActorImpl* based = actor.AsActorImpl();
   return based ? based->GetFootprintSize() : GeActorImpl::kNoSphereFootprint;
 }
 

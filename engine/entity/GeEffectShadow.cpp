@@ -91,7 +91,7 @@ void GeEffectShadowImpl::Update(float dt) {
     m_frameValid = 1;
   }
   m_root->SetRotate(m_frame);
-  const auto* withFootprint = dynamic_cast<const GeActorImpl*>(actor);
+  const GeActorImpl* withFootprint = actor->AsActorImpl();
   const float footprint = withFootprint ? withFootprint->GetFootprintSize() : GeActorImpl::kNoSphereFootprint;
   m_shownScale += (footprint / kFootprintPerScale - m_shownScale) * kSmoothing;
   m_root->SetScale(std::fabs(m_shownScale));

@@ -11,6 +11,7 @@
 #include "scenegraph/core/object/NiRefObject.h"
 
 class ActorPickPair;
+class GeActorImpl;
 class GeAssetFactory;
 class GeEffect;
 class GeEventHandler;
@@ -88,6 +89,10 @@ using GeActorPart = GeEffect;
 // handle until the destructor unregisters it.
 class GeActor : public GeEntity, public GeLoadPriority {
 public:
+  // The engine's actor base behind this interface, or none for another implementation (one
+  // virtual call where a cast would walk the class records).
+  virtual GeActorImpl* AsActorImpl() { return nullptr; }
+  virtual const GeActorImpl* AsActorImpl() const { return nullptr; }
   struct Desc {
     virtual ~Desc() = default;  // records built from a file name are held by the base
     virtual int32_t GetKind() const = 0;

@@ -580,11 +580,12 @@ void GeSceneMapImpl::Render() {
   };
   const GeViewRadii& radii = ViewRadii();
   bucket(false);
-  // A: opaque ground and models.
+  // A: opaque ground and models, the models first, so that the depth test turns away the ground
+  // they cover (its four texture reads a pixel are the frame's dearest fill).
   BeginBatch(false);
   if (m_chunks) {
-    m_chunks->SubmitTerrain(radii.farCount + 1);
     m_chunks->SubmitMainModels(radii.farCount + 1);
+    m_chunks->SubmitTerrain(radii.farCount + 1);
   }
   DrawBatch();
   // B: water and grass.

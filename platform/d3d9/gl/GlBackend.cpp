@@ -554,16 +554,23 @@ class GlBackend final : public DrawBackend {
   std::thread::id home_ = std::this_thread::get_id();  // the thread that made the device
   std::unique_ptr<gl::ProgramCache> cache_;
   uint32_t translated_ = 0;
-  // GE_D3D9_DRAW_COST=<file>: each draw waits for the rasteriser, and the process's CPU time of
-  // draws of one kind (shaders, first texture, blend and tests) is summed; the table is written
-  // every hundred frames. It slows drawing down: for finding where a frame's time goes.
+  // GE_D3D9_DRAW_COST=<file>: each draw waits for the rasteriser, and the process's CPU time and
+  // the fragments that passed the depth test (an occlusion query) of draws of one kind (shaders,
+  // first texture, blend and tests) are summed; the table is written every hundred frames. It
+  // slows drawing down: for finding where a frame's time and fill go.
   struct DrawCost {
     double seconds = 0;
-    uint64_t draws = 0, primitives = 0;
+    uint64_t draws = 0, primitives = 0, fragments = 0;
   };
+  GLuint fragmentQuery_ = 0;
+  bool costDrawn_ = false;  // a frame that only clears is not counted
   std::string costFile_;
   std::map<std::string, DrawCost> costs_;
   uint64_t costFrames_ = 0;
+  // GE_D3D9_DRAW_ONLY=<text>: only draws whose kind (as in the cost table) holds the text are
+  // drawn, to measure a frame of one pass alone.
+  std::string drawOnly_;
+  std::string DrawKind(const BackendDraw& draw) const;
   void WriteCosts();
   void DrawNow(const BackendDraw& draw);
 };
@@ -595,6 +602,7 @@ GlBackend::~GlBackend() {
   gl_.DeleteBuffers(2, buffers);
   gl_.DeleteVertexArrays(1, &vao_);
   gl_.DeleteSamplers(kTextureSlots, samplers_);
+  if (fragmentQuery_) gl_.DeleteQueries(1, &fragmentQuery_);
   context_->Release();
 }
 
@@ -631,6 +639,7 @@ bool GlBackend::Start(std::string& reason) {
   programFallback_ = fallback && std::strcmp(fallback, "fixed") == 0;
   if (const char* cost = std::getenv("GE_D3D9_DRAW_COST"); cost && *cost)
     costFile_ = std::string(cost) + "." + std::to_string(::getpid());
+  if (const char* only = std::getenv("GE_D3D9_DRAW_ONLY")) drawOnly_ = only;
   gl_.ClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
   gl_.GenFramebuffers(1, &drawFbo_);
   gl_.GenFramebuffers(1, &readFbo_);
@@ -1026,7 +1035,8 @@ void GlBackend::Present() {
   for (Attachment& at : attached_) at = Attachment{};  // the draw frame buffer is bound afresh
   presented_ = true;
   opaqueFront_ = back->Desc().Format != D3DFMT_A8R8G8B8;
-  if (!costFile_.empty() && ++costFrames_ % 100 == 0) WriteCosts();
+  if (costDrawn_ && ++costFrames_ % 100 == 0) WriteCosts();
+  costDrawn_ = false;
 }
 
 void GlBackend::WriteCosts() {
@@ -1036,13 +1046,19 @@ void GlBackend::WriteCosts() {
   std::sort(order.rbegin(), order.rend());
   std::FILE* file = std::fopen(costFile_.c_str(), "w");
   if (!file) return;
-  std::fprintf(file, "%llu frames, %.1f ms of draws a frame\n", static_cast<unsigned long long>(costFrames_),
-               total / double(costFrames_) * 1e3);
+  uint64_t fragments = 0;
+  for (const auto& entry : costs_) fragments += entry.second.fragments;
+  const D3DPRESENT_PARAMETERS& pp = device_.Presentation();
+  const double pixels = std::max(1.0, double(pp.BackBufferWidth) * double(pp.BackBufferHeight));
+  const double frames = double(costFrames_);
+  std::fprintf(file, "%llu frames with draws, %.1f ms of draws a frame, %.0f fragments a frame = %.2f x the %.0f pixels\n",
+               static_cast<unsigned long long>(costFrames_), total / frames * 1e3, double(fragments) / frames,
+               double(fragments) / frames / pixels, pixels);
   for (const auto& [seconds, kind] : order) {
     const DrawCost& c = costs_[kind];
-    std::fprintf(file, "%6.2f ms %5.1f%% %7.1f draws %8.0f prims  %s\n", seconds / double(costFrames_) * 1e3,
-                 total > 0 ? seconds / total * 100 : 0, double(c.draws) / double(costFrames_),
-                 double(c.primitives) / double(costFrames_), kind.c_str());
+    std::fprintf(file, "%6.2f ms %5.1f%% %7.1f draws %8.0f prims %6.3f px  %s\n", seconds / frames * 1e3,
+                 total > 0 ? seconds / total * 100 : 0, double(c.draws) / frames, double(c.primitives) / frames,
+                 double(c.fragments) / frames / pixels, kind.c_str());
   }
   std::fclose(file);
 }
@@ -1771,31 +1787,46 @@ double ProcessCpuSeconds() {
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-void GlBackend::Draw(const BackendDraw& draw) {
-  Scope scope(*this, "a draw");
-  if (costFile_.empty()) {
-    DrawNow(draw);
-    return;
-  }
-  gl_.Finish();
-  const double start = ProcessCpuSeconds();
-  DrawNow(draw);
-  gl_.Finish();
+std::string GlBackend::DrawKind(const BackendDraw& draw) const {
   const DeviceState& s = device_.State();
   const DWORD* rs = s.renderStates;
   const TextureBase* t = s.textures[0];
   const Surface* top = t && !t->surfaces.empty() ? t->surfaces[0].get() : nullptr;
-  const std::string kind =
-      FormatText("vs#%u ps#%u t0#%u:%ux%u/l%u/f%u %s blend%u at%u z%u/%u/%u", s.vertexShader ? s.vertexShader->Id() : 0,
-                 s.pixelShader ? s.pixelShader->Id() : 0, t ? t->Id() : 0, top ? top->Desc().Width : 0,
-                 top ? top->Desc().Height : 0, t ? t->Levels() : 0, t ? unsigned(t->Format()) : 0u,
-                 draw.userVertices ? "up" : "vb", unsigned(rs[D3DRS_ALPHABLENDENABLE]),
-                 unsigned(rs[D3DRS_ALPHATESTENABLE]), unsigned(rs[D3DRS_ZENABLE]), unsigned(rs[D3DRS_ZWRITEENABLE]),
-                 unsigned(rs[D3DRS_ZFUNC]));
+  return FormatText("vs#%u ps#%u t0#%u:%ux%u/l%u/f%u/m%u %s blend%u at%u z%u/%u/%u", s.vertexShader ? s.vertexShader->Id() : 0,
+                    s.pixelShader ? s.pixelShader->Id() : 0, t ? t->Id() : 0, top ? top->Desc().Width : 0,
+                    top ? top->Desc().Height : 0, t ? t->Levels() : 0, t ? unsigned(t->Format()) : 0u,
+                    unsigned(s.samplerStates[0][D3DSAMP_MIPFILTER]), draw.userVertices ? "up" : "vb",
+                    unsigned(rs[D3DRS_ALPHABLENDENABLE]), unsigned(rs[D3DRS_ALPHATESTENABLE]),
+                    unsigned(rs[D3DRS_ZENABLE]), unsigned(rs[D3DRS_ZWRITEENABLE]), unsigned(rs[D3DRS_ZFUNC]));
+}
+
+void GlBackend::Draw(const BackendDraw& draw) {
+  Scope scope(*this, "a draw");
+  if (costFile_.empty() && drawOnly_.empty()) {
+    DrawNow(draw);
+    return;
+  }
+  const std::string kind = DrawKind(draw);
+  if (!drawOnly_.empty() && kind.find(drawOnly_) == std::string::npos) return;
+  if (costFile_.empty()) {
+    DrawNow(draw);
+    return;
+  }
+  if (!fragmentQuery_) gl_.GenQueries(1, &fragmentQuery_);
+  gl_.Finish();
+  const double start = ProcessCpuSeconds();
+  gl_.BeginQuery(GL_SAMPLES_PASSED, fragmentQuery_);
+  DrawNow(draw);
+  gl_.EndQuery(GL_SAMPLES_PASSED);
+  gl_.Finish();
+  GLuint64 passed = 0;
+  gl_.GetQueryObjectui64v(fragmentQuery_, GL_QUERY_RESULT, &passed);
   DrawCost& c = costs_[kind];
   c.seconds += ProcessCpuSeconds() - start;
   ++c.draws;
   c.primitives += draw.primitiveCount;
+  c.fragments += passed;
+  costDrawn_ = true;
 }
 
 void GlBackend::DrawNow(const BackendDraw& draw) {

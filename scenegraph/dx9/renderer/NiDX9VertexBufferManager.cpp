@@ -31,7 +31,7 @@ void CopyMapped(uint8_t* out, uint32_t stride, const void* source, const uint16_
 }
 
 void WriteColor(uint8_t* out, const NiColorA& c) {
-  const uint32_t packed = NiDX9VertexBufferManager::PackColor(c.r, c.g, c.b, c.a);
+  const uint32_t packed = NiDX9VertexBufferManager::PackColor(&c.r);
   std::memcpy(out, &packed, sizeof packed);
 }
 
@@ -46,18 +46,14 @@ NiDX9VertexBufferManager::~NiDX9VertexBufferManager() {
   m_pkD3DDevice = nullptr;
 }
 
-uint32_t NiDX9VertexBufferManager::PackColor(float r, float g, float b, float a) {
-  // Rounded half up; NaN gives 0, values past 32 bits saturate.
-  auto channel = [](float c) -> uint32_t {
-    const float v = c * 255.0f + 0.5f;
-    if (v != v) return 0;
-    if (v >= 2147483648.0f) return 0x7FFFFFFFu;
-    if (v < -2147483648.0f) return 0x80000000u;
-    int32_t t = int32_t(v);
-    if (float(t) > v) --t;
-    return uint32_t(t);
-  };
-  return (channel(a) << 24) | (channel(r) << 16) | (channel(g) << 8) | channel(b);
+uint32_t NiDX9VertexBufferManager::PackOutlyingChannel(float v) {
+  // NaN gives 0, values past 32 bits saturate.
+  if (v != v) return 0;
+  if (v >= 2147483648.0f) return 0x7FFFFFFFu;
+  if (v < -2147483648.0f) return 0x80000000u;
+  int32_t t = int32_t(v);
+  if (float(t) > v) --t;
+  return uint32_t(t);
 }
 
 NiVertexLayout NiDX9VertexBufferManager::GenerateVertexLayout(const NiGeometryData* data,
@@ -180,19 +176,37 @@ NiGeometryBufferData* NiDX9VertexBufferManager::PackVertices(NiGeometryData* dat
   const uint32_t stride = layout.m_uiStride;
   const bool reuse = data->GetConsistency() != NiGeometryData::VOLATILE;
   return Pack(buffer, vertices * stride, reuse, revision, destination, [&](uint8_t* out, uint32_t rev) {
-    if ((rev & POSITIONS) && data->GetVertices()) {
-      if (skin) {
-        const bool normals = layout.m_uiNormal != NiVertexLayout::UNUSED && data->GetNormals();
-        skin->Deform(data->GetVertices(), normals ? data->GetNormals() : nullptr, vertices,
-                     reinterpret_cast<GePoint3*>(out + layout.m_uiPosition),
-                     normals ? reinterpret_cast<GePoint3*>(out + layout.m_uiNormal) : nullptr, nullptr, nullptr,
-                     stride);
-      } else {
-        CopyStrided<12>(out + layout.m_uiPosition, stride, data->GetVertices(), vertices);
+    if (!skin) {
+      // Each vertex written whole in one walk: the buffer is passed over once, not once a field.
+      const GePoint3* positions = (rev & POSITIONS) ? data->GetVertices() : nullptr;
+      const GePoint3* normals =
+          (rev & NORMALS) && layout.m_uiNormal != NiVertexLayout::UNUSED ? data->GetNormals() : nullptr;
+      const NiColorA* colors =
+          (rev & COLORS) && layout.m_uiColor != NiVertexLayout::UNUSED ? data->GetColors() : nullptr;
+      const NiTexCoord* sets[kMaxFvfTextureSets] = {};
+      uint32_t setCount = 0;
+      if (rev & TEXCOORDS) {
+        setCount = std::min<uint32_t>({layout.m_uiTextureSets, data->GetTextureSets(), kMaxFvfTextureSets});
+        for (uint32_t t = 0; t < setCount; ++t) sets[t] = data->GetTextureSet(t);
       }
+      uint8_t* texture = out + layout.m_uiTexture;
+      for (uint32_t i = 0; i < vertices; ++i, out += stride, texture += stride) {
+        if (positions) std::memcpy(out + layout.m_uiPosition, positions + i, 12);
+        if (normals) std::memcpy(out + layout.m_uiNormal, normals + i, 12);
+        if (colors) WriteColor(out + layout.m_uiColor, colors[i]);
+        for (uint32_t t = 0; t < setCount; ++t) {
+          if (sets[t]) std::memcpy(texture + 8 * t, sets[t] + i, 8);
+        }
+      }
+      return;
     }
-    if ((rev & NORMALS) && !skin && data->GetNormals() && layout.m_uiNormal != NiVertexLayout::UNUSED)
-      CopyStrided<12>(out + layout.m_uiNormal, stride, data->GetNormals(), vertices);
+    // Skinned: the skin deforms positions and normals straight into the buffer.
+    if ((rev & POSITIONS) && data->GetVertices()) {
+      const bool normals = layout.m_uiNormal != NiVertexLayout::UNUSED && data->GetNormals();
+      skin->Deform(data->GetVertices(), normals ? data->GetNormals() : nullptr, vertices,
+                   reinterpret_cast<GePoint3*>(out + layout.m_uiPosition),
+                   normals ? reinterpret_cast<GePoint3*>(out + layout.m_uiNormal) : nullptr, nullptr, nullptr, stride);
+    }
     if ((rev & COLORS) && data->GetColors() && layout.m_uiColor != NiVertexLayout::UNUSED) {
       for (uint32_t i = 0; i < vertices; ++i) WriteColor(out + size_t{i} * stride + layout.m_uiColor, data->GetColors()[i]);
     }

@@ -9,6 +9,10 @@
 
 #include <d3d9.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "scenegraph/core/memory/NiRecursiveLock.h"
 #include "scenegraph/core/object/NiRefObject.h"
 #include "scenegraph/core/skin/NiSkinPartition.h"
@@ -79,7 +83,32 @@ public:
 
   // The colour as 0xAARRGGBB, each channel component x 255 rounded; values past 255 spill
   // into the next channel as they always have (saturated to 32 bits first).
-  static uint32_t PackColor(float r, float g, float b, float a);
+  static uint32_t PackColor(float r, float g, float b, float a) {
+    return (PackChannel(a) << 24) | (PackChannel(r) << 16) | (PackChannel(g) << 8) | PackChannel(b);
+  }
+  // The same of four floats red, green, blue, alpha: the four at once while all lie in
+  // [0, 2^31).
+  static uint32_t PackColor(const float* rgba) {
+#if defined(__SSE2__)
+    const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(rgba), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f));
+    const __m128 inside =
+        _mm_and_ps(_mm_cmpge_ps(v, _mm_setzero_ps()), _mm_cmplt_ps(v, _mm_set1_ps(2147483648.0f)));
+    if (_mm_movemask_ps(inside) == 0xF) {
+      alignas(16) uint32_t k[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(k), _mm_cvttps_epi32(v));
+      return (k[3] << 24) | (k[0] << 16) | (k[1] << 8) | k[2];
+    }
+#endif
+    return PackColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+  }
+  // One channel: in [0, 2^31) the conversion's truncation is the floor of the rounded value.
+  static uint32_t PackChannel(float c) {
+    const float v = c * 255.0f + 0.5f;
+    if (v >= 0.0f && v < 2147483648.0f) return uint32_t(int32_t(v));
+    return PackOutlyingChannel(v);
+  }
+  // A rounded channel outside [0, 2^31) or not a number.
+  static uint32_t PackOutlyingChannel(float v);
   // The last weight-sum diagnostic formatted by a partition pack (never shown).
   const std::string& GetLastWeightDiagnostic() const { return m_kWeightDiagnostic; }
   uint32_t GetScratchSize() const { return m_uiScratchSize; }

@@ -237,10 +237,18 @@ uint32_t ColorRGBAFromUInt16x4(const NiVertexConversion& c) { return ColorBytes<
 uint32_t ColorFromFloats(const NiVertexConversion& c) {
   if (ByteCount(c.destinationType) == 0) return 0;
   const uint32_t have = Min(C::ComponentsOf(c.sourceFormat), 4);
+  if (have == 4) {
+    // One 16-byte copy, so the packing's vector load reads what one store wrote.
+    return Run(c, 16, 4, 0xFF, [](const uint8_t* in, uint8_t* out) {
+      float v[4];
+      std::memcpy(v, in, sizeof v);
+      WriteWord(out, NiDX9VertexBufferManager::PackColor(v));
+    });
+  }
   return Run(c, have * 4, 4, 0xFF, [&](const uint8_t* in, uint8_t* out) {
     float v[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     for (uint32_t k = 0; k < have; ++k) v[k] = Read<float>(in, k);
-    WriteWord(out, NiDX9VertexBufferManager::PackColor(v[0], v[1], v[2], v[3]));
+    WriteWord(out, NiDX9VertexBufferManager::PackColor(v));
   });
 }
 

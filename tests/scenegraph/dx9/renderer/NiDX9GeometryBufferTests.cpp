@@ -656,8 +656,16 @@ TEST_F(GeometryBufferTest, ColoursPackWithoutClamping) {
       {0, 0, NAN, 0, 0},
       {0, 0, 1e30f, 0, 0x7FFFFFFFu},
       {0, 0, -1e30f, 0, 0x80000000u},
+      {0, 0, -0.2f, 0, uint32_t(-51)},  // floor(-51 + 0.5) spills into every channel
+      {0, 0, 0.5f, 0, 128u},            // 127.5 rounds up
+      {1.2f, 0.999f, 0.001f, 1.0f, 0xFF000000u | (306u << 16) | (255u << 8) | 0u},
   };
-  for (const Case& c : cases) EXPECT_EQ(NiDX9VertexBufferManager::PackColor(c.r, c.g, c.b, c.a), c.packed) << c.b;
+  for (const Case& c : cases) {
+    EXPECT_EQ(NiDX9VertexBufferManager::PackColor(c.r, c.g, c.b, c.a), c.packed) << c.b;
+    // The four-float form, which packs the channels at once while all are in range.
+    const float rgba[4] = {c.r, c.g, c.b, c.a};
+    EXPECT_EQ(NiDX9VertexBufferManager::PackColor(rgba), c.packed) << c.b;
+  }
 }
 
 TEST_F(GeometryBufferTest, PackVerticesWritesTheLayoutAndReusesStaticBuffers) {
