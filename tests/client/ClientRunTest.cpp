@@ -5171,7 +5171,7 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   const int rowX = dialogForm.x + worldlayouts::kNpcQuestListRect.x + worldlayouts::kNpcQuestListRect.w / 2;
   const int rowY = dialogForm.y + worldlayouts::kNpcQuestListRect.y + worldlayouts::kNpcQuestRowHeight / 2;
   const std::string after = "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
-                            "wait-window NPCDialogListView\nkey 76\nwait-frames 40\n"
+                            "wait-window NPCDialogListView\nkey 76\nwait-window HelpTipNormal\nwait 1\nshot npc-log\nlog-windows\n"
                             "click-at " + std::to_string(rowX) + " " + std::to_string(rowY) + "\n";
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", nullptr, after.c_str()));
   const ScreenPoint chest = ProjectSampleNpcPoint((kClothesBottom + kClothesTop) * 0.5f);
@@ -5226,10 +5226,12 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   const auto frames = NumberedFrames(shots);
   ASSERT_GE(frames.size(), 2u);
   // GE_KEEP_NPC_FRAMES=<folder> keeps the last frames to look at.
-  if (const char* keep = std::getenv("GE_KEEP_NPC_FRAMES"))
+  if (const char* keep = std::getenv("GE_KEEP_NPC_FRAMES")) {
     for (size_t i = frames.size() > 40 ? frames.size() - 40 : 0; i < frames.size(); ++i)
       fs::copy_file(frames[i].second, fs::path(keep) / frames[i].second.filename(), fs::copy_options::overwrite_existing,
                     ec_);
+    fs::copy_file(shots / "npc-log.png", fs::path(keep) / "npc-log.png", fs::copy_options::overwrite_existing, ec_);
+  }
   // The log beside the dialog: its first quest row selected (the pushed background "SelectFrame"
   // over the row under the group caption), and the help tip's form (the skin's tooltip) faded
   // in above the untrace button (the sample quest is traced) where the sample scripts place it.
@@ -5260,18 +5262,16 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
     return ShareOf(p, tipLeft + 4, tipTop + 30, tipLeft + 150, tipTop + 60,
                    [&](uint32_t px) { return sampleframe::CanBeOver(sampleframe::kTooltipCentre, px); }) >= 0.8;
   };
-  // The first such frame: the run script's row click closes the dialog some frames later.
-  std::optional<Picture> both;
-  for (size_t i = 0; i + 1 < frames.size() && !both; ++i) {
-    Picture p = ReadPng(frames[i].second);
-    if (p.width == 1024 && logRow(p) && tip(p)) both = std::move(p);
-  }
-  ASSERT_TRUE(both.has_value()) << "no frame shows the quest log's row and the tip, in " << shots;
-  EXPECT_TRUE(InOrder(r.output, {kDialogOpened, "QuestList key L", "AxQuestTextFormatInfo 1", "HelpTip btn",
-                                 "HelpTipPopupAndPointAt ", kCommitOpened}))
-      << r.output;
-  const Picture& shot = *both;  // the dialog is still open beside the log
+  // The run script's shot once the tip's form showed and had a second to fade in (half a second),
+  // before its row click closes the dialog.
+  ASSERT_TRUE(fs::exists(shots / "npc-log.png")) << r.output;
+  const Picture shot = ReadPng(shots / "npc-log.png");  // the dialog is still open beside the log
   ASSERT_EQ(shot.width, 1024);
+  EXPECT_TRUE(logRow(shot)) << "the quest log's row in " << shots / "npc-log.png";
+  EXPECT_TRUE(tip(shot)) << "the tip in " << shots / "npc-log.png" << r.output;
+  EXPECT_TRUE(InOrder(r.output, {kDialogOpened, "QuestList key L", "AxQuestTextFormatInfo 1", "HelpTip btn",
+                                 "HelpTipPopupAndPointAt ", "shot npc-log", kCommitOpened}))
+      << r.output;
   const std::optional<uint32_t> labelRgb = StyleTopColour(data_ / "UI" / "Style" / "Default.fcf", "V5_Glob_TextLabel_Left");
   ASSERT_TRUE(labelRgb.has_value());
   const auto near = [](uint32_t pixel, uint32_t rgb, int tolerance) {
@@ -5289,7 +5289,7 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   const int nameX = form.x + worldlayouts::kNpcNameRect.x, nameY = form.y + worldlayouts::kNpcNameRect.y;
   const int name = count(nameX, nameY, worldlayouts::kNpcNameRect.w, worldlayouts::kNpcNameRect.h,
                          [&](uint32_t p) { return near(p, *labelRgb, 16); });
-  EXPECT_GE(name, 10) << "the NPC's name at " << nameX << "," << nameY << " in " << frames.back().second;
+  EXPECT_GE(name, 10) << "the NPC's name at " << nameX << "," << nameY << " in " << shots / "npc-log.png";
   const int listX = form.x + worldlayouts::kNpcQuestListRect.x, listY = form.y + worldlayouts::kNpcQuestListRect.y;
   const int rowH = worldlayouts::kNpcQuestRowHeight;
   const int picX = listX + worldlayouts::kNpcQuestPicture.x, picY = listY + worldlayouts::kNpcQuestPicture.y;

@@ -70,7 +70,8 @@ bool ZQQuestUIManager::UntraceQuest(int32_t questId) {
   if (AxQuestTraceManager::Instance().Remove(questId) != 0) return false;
   NiPointer<ZQQuestUIManager> self(this);
   RefreshQuestDescList();
-  SetTraceButton(questId);
+  // The buttons show the selected quest: another quest's removal leaves them alone.
+  if (GetGameInterface().GetQuestListSelection() == questId) SetTraceButton(questId);
   RefreshTraceText();
   m_traceDirty = true;
   AutoTrace();

@@ -160,6 +160,31 @@ TEST_F(QuestPanelTest, ACaptionClickFoldsItsGroupAndItsTracedQuestsFollowALeafCl
   EXPECT_EQ(h->Find("QuestDescDesc")->GetText(), "");
 }
 
+TEST_F(QuestPanelTest, TheTraceButtonsFollowTheSelectedQuestWhenAnotherIsUntraced) {
+  h->World().tables.Load<AxQuestTable>(QuestWriter<AxQuestTable>({
+      {.id = 1, .name = "甲一", .groupTitle = "甲", .groupKey = 1},
+      {.id = 2, .name = "甲二", .groupTitle = "甲", .groupKey = 1},
+  }));
+  AxUIPanelQuestList* panel = OpenList();
+  ASSERT_NE(panel, nullptr);
+  EnterWith({1, 2});
+  ZQQuestUIManager& ui = *m_root->GetUIManager();
+  ASSERT_TRUE(ui.TraceQuest(1));
+  ASSERT_TRUE(ui.TraceQuest(2));
+  SendFrom("QuestDescList", 1001, 1);
+  ASSERT_EQ(ui.GetSelectedQuest(), 1);
+  ASSERT_TRUE(h->Find("btnUnTraceQuest")->IsVisible(false));
+  // Untracing quest 2 (its trace line, its removal) leaves the selected quest 1 traced.
+  ASSERT_TRUE(ui.UntraceQuest(2));
+  EXPECT_TRUE(AxQuestTraceManager::Instance().IsTraced(1));
+  EXPECT_FALSE(h->Find("btnTraceQuest")->IsVisible(false));
+  EXPECT_TRUE(h->Find("btnUnTraceQuest")->IsVisible(false));
+  // Untracing the selected quest turns them over.
+  ASSERT_TRUE(ui.UntraceQuest(1));
+  EXPECT_TRUE(h->Find("btnTraceQuest")->IsVisible(false));
+  EXPECT_FALSE(h->Find("btnUnTraceQuest")->IsVisible(false));
+}
+
 TEST_F(QuestPanelTest, TheTabCountsTheLogAgainstItsLimitAndTheCancelBoxAnswersOnlyItsOwnYes) {
   std::vector<Quest> quests;
   std::vector<int32_t> ids;
