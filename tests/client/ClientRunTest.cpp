@@ -5170,8 +5170,10 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   const worldlayouts::Layout& dialogForm = worldlayouts::kQuestDialog;
   const int rowX = dialogForm.x + worldlayouts::kNpcQuestListRect.x + worldlayouts::kNpcQuestListRect.w / 2;
   const int rowY = dialogForm.y + worldlayouts::kNpcQuestListRect.y + worldlayouts::kNpcQuestRowHeight / 2;
+  // The log opens once the server's daily count (its second 7381, 8 s after entering) has come:
+  // that answer selects no quest, and the tip's button would change under the shot.
   const std::string after = "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
-                            "wait-window NPCDialogListView\nkey 76\nwait-window HelpTipNormal\nwait 1\nshot npc-log\nlog-windows\n"
+                            "wait-window NPCDialogListView\nwait 9\nkey 76\nwait-window HelpTipNormal\nwait 1\nshot npc-log\nlog-windows\n"
                             "click-at " + std::to_string(rowX) + " " + std::to_string(rowY) + "\n";
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", nullptr, after.c_str()));
   const ScreenPoint chest = ProjectSampleNpcPoint((kClothesBottom + kClothesTop) * 0.5f);
