@@ -1,9 +1,10 @@
-// PNG through libpng's simplified interface, which reports every error as a result (it keeps its
-// own error recovery inside the library).
+// PNG through libpng: bytes through its simplified interface, which reports every error as a
+// result; frame files through its full one, uncompressed.
 #include "platform/png/PngWriter.h"
 
 #include <png.h>
 
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
@@ -30,20 +31,45 @@ bool EncodePng(const uint8_t* texels, uint32_t width, uint32_t height, bool alph
   return ok;
 }
 
+namespace {
+
+// Writes the rows with libpng's full interface, which lets the frame files skip compression: a
+// frame costs a copy instead of tens of milliseconds of deflate, and is read back as fast. libpng
+// reports errors by longjmp, so nothing here needs a destructor.
+bool WriteStoredPng(std::FILE* file, const uint8_t* texels, uint32_t width, uint32_t height, bool alpha) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  const png_bytep base = const_cast<png_bytep>(texels);
+  const size_t stride = size_t(width) * (alpha ? 4 : 3);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 0);
+  png_write_info(png, info);
+  png_set_bgr(png);
+  for (uint32_t y = 0; y < height; ++y) png_write_row(png, base + size_t(y) * stride);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
 bool WritePngFile(const std::string& path, const uint8_t* texels, uint32_t width, uint32_t height, bool alpha) {
   if (!texels || width == 0 || height == 0) return false;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  png.width = width;
-  png.height = height;
-  png.format = alpha ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
-  // Speed before size: written frame after frame while a client runs.
-  png.flags = PNG_IMAGE_FLAG_FAST;
-  bool ok = png_image_write_to_stdio(&png, file, 0, texels, 0, nullptr) != 0;
-  png_image_free(&png);
+  bool ok = WriteStoredPng(file, texels, width, height, alpha);
   ok = std::fclose(file) == 0 && ok;
   if (!ok) std::remove(path.c_str());
   return ok;
