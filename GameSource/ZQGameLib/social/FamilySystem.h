@@ -58,7 +58,7 @@ struct FamilySearchLists {
   FamilySearchLists& operator=(const FamilySearchLists&) = delete;
 };
 
-// One application to join the family (57 bytes as received).
+// One application to join the family (the wire row tagFAMILY_JOIN_ACTOR_INFO, 57 bytes as received).
 struct FAMILY_JOIN_ACTOR_INFO {
   static constexpr size_t kSize = 57;
   uint8_t bytes[kSize] = {};
