@@ -199,7 +199,6 @@ class FamilySystem : public Singleton<FamilySystem>, public AxGameSystem {
 public:
   static constexpr int32_t kTextCategory = 13;  // GAME_ERROR_FAMILY
   static constexpr uint32_t kMaxRelations = 20;
-  static constexpr size_t kMaxBubbles = 32;
   static constexpr size_t kMaxHistory = 1000;
   static constexpr int32_t kChatChannel = 19;
   static constexpr size_t kPermissionBytes = 21;
