@@ -122,6 +122,8 @@ void DeclareGameScriptWidgetBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptModelWindowBindings(ScriptBindModuleDecl& module);
 // The item queries, bag scans, item tables and equipment moves.
 void DeclareGameScriptItemBindings(ScriptBindModuleDecl& module);
+// The family bubbles, lists and voice room (GameScriptFamilyInviteBindings.cpp).
+void DeclareGameScriptFamilyInviteBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

@@ -73,6 +73,7 @@
 #include "tools/layout/SamplePulldownLayout.h"
 #include "tools/layout/SampleInquiryLayout.h"
 #include "tools/layout/SampleVerifyLayout.h"
+#include "tools/layout/SampleFamilyBubbleLayout.h"
 #include "tools/image/SampleVerifyImage.h"
 #include "tools/layout/SampleLinesLayout.h"
 #include "tools/layout/GMSeeGoodsLayout.h"
@@ -9309,4 +9310,58 @@ TEST_F(ClientRunTest, TheTowerBoardAndTheOwnPlaceComeFromTheServerAndTheArenaRep
   const int wait = std::atoi(r.output.c_str() + at + waitText.size());
   EXPECT_GE(wait, 55);
   EXPECT_LE(wait, 60);
+}
+
+// The family invitation: four seconds into the world the sample server's "墨客" invites the role
+// into "墨客盟" (9567); the bubble shows on the sample's bubble bar (the skin's common button); the
+// run script clicks it, the family panel's script accepts (SendInviteRsp) and the server logs 9631
+// with is_agree 1 and the two ids. The bubble stands on the bar before the click and is gone after.
+TEST_F(ClientRunTest, TheFamilyInvitationsBubbleIsClickedAndAccepted) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion --family-invite",
+                                            "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\n"
+                                            "wait-gone MessageBox_BN_OK_01\nwait-window FamilyBubble\nwait 1\n"
+                                            "shot family-bubble\nclick FamilyBubble\nwait-gone FamilyBubble\nwait 1\n"
+                                            "shot family-gone\n"));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
+  const RunResult r = RunUntil([&](const std::string& out) {
+    return out.find("run script: done") != std::string::npos || out.find(" waited over 60 s") != std::string::npos;
+  });
+  env_.clear();
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find(" waited over 60 s"), std::string::npos) << r.output;
+  EXPECT_TRUE(InOrder(log, {"sample_server: a family invitation (9567) is sent",
+                            "sample_server: family invitation answer 9631 is_agree=1 invitor=7a10 family=5d01"}))
+      << log;
+  EXPECT_EQ(CountOf(log, "family invitation answer 9631"), 1u) << "one click, one answer";
+  EXPECT_TRUE(InOrder(r.output, {U8(u8"[Script] 100 AxAddBubble Family 血盟"), U8(u8"[Script] 100 FamilyBubble shown 0 血盟"),
+                                 "[Script] 100 FamilyBubble used 0", U8(u8"[Script] 100 ShowInviteFamilyPanel 墨客"),
+                                 "[Script] 100 ZQFamilySystem_SendInviteRsp false", "[Script] 100 FamilyBubble hidden 0",
+                                 "[Script] 100 OpenFamilyBtnFlash false"}))
+      << r.output;
+  // The bubble at its place on the bar, the skin's "ButtonNormal" texel for texel inside its
+  // outline; after the click that place shows something else.
+  const Picture shown = ReadPng(shots / "family-bubble.png"), gone = ReadPng(shots / "family-gone.png");
+  ASSERT_TRUE(shown.width == 1024 && gone.width == 1024) << "the shots before and after the click";
+  const sampleframe::Image& b = sampleframe::kButtonNormal;
+  const int bx = samplefamilybubblelayout::kFormRect.x + samplefamilybubblelayout::kBubbleRect.x;
+  const int by = samplefamilybubblelayout::kFormRect.y + samplefamilybubblelayout::kBubbleRect.y;
+  int before = 0, after = 0, probed = 0;
+  for (int y = 2; y < b.h - 2; ++y)
+    for (int x = 4; x < b.w - 4; ++x, ++probed) {
+      const uint32_t want = sampleframe::ImageTexel(b, x, y) & 0xFFFFFFu;
+      before += NearColour(shown.At(bx + x, by + y), want, 6);
+      after += NearColour(gone.At(bx + x, by + y), want, 6);
+    }
+  EXPECT_EQ(before, probed) << "the bubble on the bar";
+  EXPECT_LT(after, probed / 4) << "the bubble is gone";
 }

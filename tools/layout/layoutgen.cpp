@@ -21,6 +21,7 @@
 #include "tools/layout/SamplePulldownLayout.h"
 #include "tools/layout/SampleInquiryLayout.h"
 #include "tools/layout/SampleVerifyLayout.h"
+#include "tools/layout/SampleFamilyBubbleLayout.h"
 #include "tools/layout/SampleLinesLayout.h"
 #include "tools/layout/SampleTeamLayout.h"
 #include "tools/layout/ScriptSampleLayout.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
   ok = write(warcapitollayout::kFile, placed(warcapitollayout::Manifest())) && ok;
   ok = write(mailinboxlayout::kFile, placed(mailinboxlayout::Manifest())) && ok;
   ok = write(deallayout::kFile, placed(deallayout::FileManifest())) && ok;
+  ok = write(samplefamilybubblelayout::kFile, placed(samplefamilybubblelayout::Manifest())) && ok;
   if (!ok) std::fprintf(stderr, "layoutgen: cannot write into %s\n", dir.c_str());
   return ok ? 0 : 1;
 }

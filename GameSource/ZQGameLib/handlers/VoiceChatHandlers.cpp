@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/session/HWChatSystem.h"
+#include "GameSource/ZQGameLib/social/FamilySystem.h"
 #include "GameSource/ZQGameLib/tables/GeTableRecords.h"
 #include "engine/util/GeLog.h"
 #include "net/NetMsgBody.h"
@@ -35,6 +37,25 @@ std::string InviteText(const char* name) {
   const char* args[1] = {name};
   ShowGameErrorInfoByKey(kGameErrorGlobe, "PZTALK_INVITE_INFO", args, 1);
   return ReplaceGameTextPlaceholders(text, args, 1);
+}
+
+// The family's voice room goes through the voice chat system's shell requests, and the shell's
+// answers come back to the family.
+void InstallFamilyVoiceRooms() {
+  FamilySystem::VoiceShell shell;
+  shell.enterRoom = [](const char* room) { GetHWChatSystem()->EnterRoom(room); };
+  shell.createRoom = [](const char* name) { GetHWChatSystem()->CreateRoom(name); };
+  shell.checkRoom = [](const char* room) { GetHWChatSystem()->CheckRoom(room); };
+  shell.getSelfRoom = [] { GetHWChatSystem()->GetSelfRoom(); };
+  FamilySystem::SetVoiceShell(shell);
+  HWChatSystem::FamilyRoomSink sink;
+  sink.created = [](int32_t code, const std::string& roomOrError) {
+    if (code == 0) GetFamilySystem()->OnRoomCreated(roomOrError.c_str());
+    else GetFamilySystem()->OnCreateRoomFail();
+  };
+  sink.ownRooms = [](const std::vector<std::string>& rooms) { GetFamilySystem()->OnSelfRooms(rooms); };
+  sink.checked = [](bool exists) { GetFamilySystem()->OnRoomChecked(exists); };
+  HWChatSystem::SetFamilyRoomSink(sink);
 }
 
 }  // namespace
@@ -87,4 +108,5 @@ void BindVoiceChatHandlers(NetSystem& net) {
   net.BindHandler(NetSystem::kGameTable, PZTALK_TEAM_INVITATION_JOIN_REQ_MSGID, &On_PZTALK_TEAM_INVITATION_JOIN_REQ_MSGID);
   HWChatSystem::SetInviteTextSource(&InviteText);
   HWChatSystem::SetResultCodeDisplay([](int32_t code) { ShowGameErrorInfoNoArgs(kGameErrorGlobe, code); });
+  InstallFamilyVoiceRooms();
 }

@@ -324,10 +324,10 @@ void HWChatSystem::OnFamilyRoomResult(int32_t event, const void* data, uint32_t 
   }
 }
 
-void HWChatSystem::EnterFamilyRoom(const char* name) { GetPlatformShell()->EnterRoom(name, nullptr); }
-void HWChatSystem::CreateFamilyRoom(const char* name) { GetPlatformShell()->CreateFamilyRoom(name); }
-void HWChatSystem::CheckFamilyRoom(const char* name) { GetPlatformShell()->CheckFamilyRoom(name); }
-void HWChatSystem::AskOwnFamilyRoom() { GetPlatformShell()->AskOwnFamilyRoom(); }
+void HWChatSystem::EnterRoom(const char* roomId) { GetPlatformShell()->EnterRoom(roomId, nullptr); }
+void HWChatSystem::CreateRoom(const char* name) { GetPlatformShell()->CreateFamilyRoom(name); }
+void HWChatSystem::CheckRoom(const char* roomId) { GetPlatformShell()->CheckFamilyRoom(roomId); }
+void HWChatSystem::GetSelfRoom() { GetPlatformShell()->AskOwnFamilyRoom(); }
 
 // ---- script functions
 

@@ -69,10 +69,11 @@ public:
   // ---- the shell's results and the family system's requests
   void OnPrivateRoomCreated(const void* data, uint32_t size);
   void OnFamilyRoomResult(int32_t event, const void* data, uint32_t size);
-  void EnterFamilyRoom(const char* name);
-  void CreateFamilyRoom(const char* name);
-  void CheckFamilyRoom(const char* name);
-  void AskOwnFamilyRoom();
+  // The family's room requests to the platform shell; the answers come back as OnFamilyRoomResult.
+  void EnterRoom(const char* roomId);
+  void CreateRoom(const char* name);
+  void CheckRoom(const char* roomId);
+  void GetSelfRoom();
 
   static void SetFamilyRoomSink(const FamilyRoomSink& sink);
   static void SetInviteTextSource(InviteTextSource source);

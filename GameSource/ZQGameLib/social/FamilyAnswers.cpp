@@ -83,7 +83,7 @@ void FamilySystem::SetInfoStub(void (*stub)(const NetMsgBody& body)) { s_infoStu
 void FamilySystem::CreateResponseAnswer(const NetMsgBody& body, const char* event) {
   if (const int32_t ret = body.I32(at::kRet)) return ShowHintByCode(ret);
   const uint64_t id = body.U64(at::kRetFamily);
-  for (const FAMILY_CREATE_RESPONSE_INFO& info : vecCreateRespondents) {
+  for (const CREATE_FAMILY_INFO& info : vecCreateRespondents) {
     if (GetLeU64(info.bytes, kRespondentFamily) != id) continue;
     const char* name = reinterpret_cast<const char*>(info.bytes + kRespondentName);
     return Fire(event, std::string(name, strnlen(name, kAnswerNameBytes)).c_str());

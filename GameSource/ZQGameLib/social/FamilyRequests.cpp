@@ -46,6 +46,7 @@ enum : uint16_t {
   kFmRelationListReq = 9627,
   kFmEventListReq = 9628,
   kFmDealInviteReq = 9631,
+  kFmUpdatePztalkReq = 9621,
   kFmJoinReq = 9632,
   kFmJoinListReq = 9633,
   kFmDealJoinListReq = 9634,
@@ -299,11 +300,25 @@ bool FamilySystem::SendCreateInviteRsp(bool accept, uint64_t familyId) {
   return FamilyNetReady() && SendFamilyRecord(kFmCreateInviteResultReq, FamilyRecord(12).I32(0, accept ? 1 : 0).U64(4, familyId), FamilyReport::kNone);
 }
 
+bool FamilySystem::SendDealInviteRsp(bool agree, uint64_t invitorId, uint64_t familyId) {
+  return FamilyNetReady() && SendFamilyRecord(kFmDealInviteReq, FamilyRecord(17).U8(0, agree ? 1 : 0).U64(1, invitorId).U64(9, familyId),
+                                              FamilyReport::kNone);
+}
+
 bool FamilySystem::SendInviteRsp(bool accept) {
-  if (CurInvite.iType == 1) return SendCreateInviteRsp(accept);
-  return SendFamilyRecord(kFmDealInviteReq,
-              FamilyRecord(17).U8(0, accept ? 1 : 0).U64(1, CurInvite.ullInvitorId).U64(9, CurInvite.ullFamilyId),
-              FamilyReport::kNone);
+  const uint64_t family = CurInvite.ullFamilyId;
+  if (family != 0 && family != ~uint64_t(0)) {
+    if (CurInvite.iType != 0) SendCreateInviteRsp(accept, family);
+    else SendDealInviteRsp(accept, CurInvite.ullInvitorId, family);
+  }
+  CurInvite.ullFamilyId = 0;
+  CurInvite.ullInvitorId = 0;
+  return UseBubbleByFamily(-1, 0);
+}
+
+bool FamilySystem::SendRoomUpdate(const char* roomId) {
+  if (!roomId) return false;
+  return SendFamilyRecord(kFmUpdatePztalkReq, FamilyRecord(12).Text(0, 12, roomId), FamilyReport::kDebug);
 }
 
 bool FamilySystem::RequestFamilyChangeJoinLevel(int32_t level) {

@@ -28,7 +28,6 @@ constexpr uint16_t kFamilyMiniInfoMessage = 9610;  // FAMILY_MSGID_MINI_INFO_REQ
 // The answers' fields where this system reads them.
 constexpr size_t kRetAt = 0;
 constexpr size_t kContributionAt = 0, kSumContributionAt = 4;
-constexpr size_t kInviteFamilyAt = 40;  // FAMILY_INVITE_NOTIFY.family_rid
 }  // namespace
 
 FamilySystem* GetFamilySystem() { return &Singleton<FamilySystem>::Get(); }
@@ -36,8 +35,6 @@ FamilySystem* GetFamilySystem() { return &Singleton<FamilySystem>::Get(); }
 FamilySystem::FamilySystem() { InstallEventFormatters(); }
 
 FamilySystem::~FamilySystem() = default;
-
-void FamilySystem::ShowSocialityPanel() { GetGameInterface().SetGamePanelVisible(HasFamily() ? 13 : 12, 0); }
 
 void FamilySystem::OnLeave() {
   RemoveFamilyData(GetMainPlayerId());
@@ -50,12 +47,15 @@ void FamilySystem::OnLeave() {
   vecInvites.clear();
   vecGatherBubbles.clear();
   itCurGather = vecGatherBubbles.size();
+  EndRoomCheck();
   JoinSort.Clear();
   vecApplications.clear();
   iPendingTotemIndex = -1;
 }
 
-void FamilySystem::Update(float) {
+void FamilySystem::Update(float seconds) {
+  // A room check whose answer never comes is given up.
+  if (!strCheckPurpose.empty() && (m_roomCheckSeconds += seconds) >= kRoomCheckSeconds) EndRoomCheck();
   const GeFamilyData* family = FindFamilyData(GetMainPlayerId());
   const int32_t version = family ? int32_t(family->GetChangeCount()) : 0;
   if (version == iLastDataVersion) return;
@@ -142,33 +142,12 @@ void ShowByCode(int32_t code) {
 void FireFamilyEvent(const char* name) { GeLuaCall("FireEvent").Invoke(nullptr, nullptr, name); }
 }  // namespace
 
-void FamilySystem::AddFamilyBubble(const char* text, const char* title) {
-  if (!text) return;
-  const auto convert = GetSocialWorldHooks().convertLinkTags;
-  m_bubbles.push_back({convert ? convert(text) : std::string(text), title ? title : ""});
-  if (m_bubbles.size() > kMaxBubbles) m_bubbles.erase(m_bubbles.begin());
-  TraceGameCall("FamilySystem::AddFamilyBubble");
-}
-
 void FamilySystem::ShowResultText(const NetMsgBody& body) {
   if (const int32_t ret = body.I32(kRetAt)) ShowByCode(ret);
 }
 
 void FamilySystem::ShowTournamentError(int32_t result) {
   if (const auto show = GetSocialWorldHooks().showTextByCode) show(-1, result, nullptr, 0);
-}
-
-void FamilySystem::OnInviteNotify(const std::string& text, const NetMsgBody& invitation) {
-  m_received.Take("FamilySystem::OnInviteNotify", invitation);
-  const uint64_t family = invitation.U64(kInviteFamilyAt);
-  if (!m_inviteText.empty() && family == m_inviteFamily) return;  // already asked
-  m_inviteText = text;
-  m_inviteFamily = family;
-}
-
-void FamilySystem::OnBcGatherMonster(const std::string& text, const NetMsgBody& alarm) {
-  m_received.Take("FamilySystem::OnBcGatherMonster", alarm);
-  AddFamilyBubble(text.c_str(), "血盟集结令");
 }
 
 bool FamilySystem::OnInfoRsp(const NetMsgBody& body) {
@@ -236,8 +215,6 @@ void FamilySystem::ResultOrSuccess(const char* operation, const NetMsgBody& body
   else ShowByCode(ret);
 }
 
-void FamilySystem::OnInviteRsp(const NetMsgBody& b) { ResultOrSuccess("FamilySystem::OnInviteRsp", b, "FAMILY_INVITE_SEND_OK"); }
-void FamilySystem::OnDealInviteRsp(const NetMsgBody& b) { ResultOrSuccess("FamilySystem::OnDealInviteRsp", b, "FAMILY_ENTER_OK"); }
 void FamilySystem::OnDonateRsp(const NetMsgBody& b) { ResultOrSuccess("FamilySystem::OnDonateRsp", b, "FAMILY_DENOTE_SUCCESS"); }
 void FamilySystem::OnConcilSaveRsp(const NetMsgBody& b) {
   ResultOrSuccess("FamilySystem::OnConcilSaveRsp", b, "FAMILY_CONCIL_SAVE_SUCC");
@@ -299,14 +276,6 @@ void FamilySystem::ReacceptFamilyQuests() {
   }
 }
 
-void FamilySystem::OnCreateListRsp(const NetMsgBody& body) {
-  m_received.Take("FamilySystem::OnCreateListRsp", body);
-  GeLuaCall("ShowFamilyRespondForm").Invoke(nullptr, nullptr);
-}
-void FamilySystem::OnCreateInfoRsp(const NetMsgBody& body) {
-  m_received.Take("FamilySystem::OnCreateInfoRsp", body);
-  GeLuaCall("ShowFamilyRespondForm").Invoke(nullptr, nullptr);
-}
 void FamilySystem::OnBcTotemInfo(const NetMsgBody& body) {
   m_received.Take("FamilySystem::OnBcTotemInfo", body);
   FireFamilyEvent("FamilyInsertTotemSuccess");
@@ -316,8 +285,4 @@ void FamilySystem::OnFortTournamentInfoSync(int32_t fortLevel, int32_t kofLevel,
   if (GeFamilyData* family = FindFamilyData(GetMainPlayerId())) family->SetTournament(kofLevel, fortLevel, fortScore);
 }
 
-void FamilySystem::ClearSession() {
-  m_received.Clear();
-  m_bubbles.clear();
-  ClearPendingInvite();
-}
+void FamilySystem::ClearSession() { m_received.Clear(); }

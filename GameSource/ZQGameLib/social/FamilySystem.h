@@ -58,7 +58,7 @@ struct FamilySearchLists {
   FamilySearchLists& operator=(const FamilySearchLists&) = delete;
 };
 
-// One application to join the family (57 bytes as received).
+// One application to join the family (the wire row tagFAMILY_JOIN_ACTOR_INFO, 57 bytes as received).
 struct FAMILY_JOIN_ACTOR_INFO {
   static constexpr size_t kSize = 57;
   uint8_t bytes[kSize] = {};
@@ -69,6 +69,7 @@ struct FAMILY_JOIN_ACTOR_INFO {
 struct FamilyJoinSort {
   std::vector<std::unique_ptr<FAMILY_JOIN_ACTOR_INFO>> all;
   std::vector<const FAMILY_JOIN_ACTOR_INFO*> views[3];
+  virtual ~FamilyJoinSort() = default;
   void Clear() {
     for (auto& view : views) view.clear();
     all.clear();
@@ -76,6 +77,57 @@ struct FamilyJoinSort {
   bool Empty() const { return all.empty() && views[0].empty() && views[1].empty() && views[2].empty(); }
   // Takes the row and places it in each view.
   void Insert(std::unique_ptr<FAMILY_JOIN_ACTOR_INFO> row);
+  // Takes from each view the first row with the row's actor_rid, then that row from the list of
+  // all (destroying it); always true.
+  virtual bool Remove(const FAMILY_JOIN_ACTOR_INFO* row);
+  // The first row of the list of all with that actor_rid; null when none.
+  virtual const FAMILY_JOIN_ACTOR_INFO* Find(uint64_t roleId) const;
+  // The row at a position of view 0..2, counted from the end when ascending is false; null out of range.
+  const FAMILY_JOIN_ACTOR_INFO* GetAt(int32_t position, int32_t view, bool ascending) const;
+  // The name order: both names (at most 31 bytes) lower-cased, ASCII letters only, compared as
+  // unsigned bytes; true when the first is greater.
+  static bool NameGreater(const char* a, const char* b);
+};
+
+// A join application as the scripts read it (by value; a new one is all zeros).
+struct FAMILY_JOIN_ACTOR_INFO_STRUCT {
+  uint64_t ullActor_rid = 0;
+  std::string szActor_name;
+  int32_t iLevel = 0;
+  int32_t iCareer = 0;
+  int32_t iGender = 0;
+  int32_t iOnline = 0;
+};
+
+// A supporter of a family in creation as the scripts read it.
+struct FAMILY_CREATE_RESPONSE_MEMBER_INFO {
+  uint64_t ullActor_rid = 0;
+  std::string szActor_name;
+  int32_t iDuty = 0;
+  int32_t iLevel = 0;
+};
+
+// A family in creation as the scripts read it (by value; a new one is all zeros).
+struct FAMILY_CREATE_RESPONSE_INFO {
+  static constexpr int32_t RESPONSE_MEMBER_NUM = 100;
+  uint64_t ullFamily_rid = 0;
+  std::string szFamily_name;
+  uint64_t ullShaikh_rid = 0;
+  std::string szShaikh_name;
+  std::string szNotic;
+  int32_t iMember_count = 0;
+  FAMILY_CREATE_RESPONSE_MEMBER_INFO astMember_list[RESPONSE_MEMBER_NUM];
+  // Entry i; an empty one outside 0..99.
+  FAMILY_CREATE_RESPONSE_MEMBER_INFO GetMemberInfo(int32_t i) const {
+    return i >= 0 && i < RESPONSE_MEMBER_NUM ? astMember_list[i] : FAMILY_CREATE_RESPONSE_MEMBER_INFO{};
+  }
+};
+
+// A PZ group offered for binding (38 bytes as received): number, name length, 30-byte name.
+struct PZGROUP_INFO {
+  uint32_t pzgroup_uin = 0;
+  int32_t pzgroup_name_len = 0;
+  char pzgroup_name[30] = {};
 };
 
 // One pending invitation: type 0 into a family, 1 to respond to a family in creation.
@@ -109,7 +161,7 @@ struct FAMILY_SELF_CREATE_INFO {
 };
 
 // A family in creation shown on the respond form (916 bytes as received).
-struct FAMILY_CREATE_RESPONSE_INFO {
+struct CREATE_FAMILY_INFO {
   static constexpr size_t kSize = 916;
   uint8_t bytes[kSize] = {};
 };
@@ -147,7 +199,6 @@ class FamilySystem : public Singleton<FamilySystem>, public AxGameSystem {
 public:
   static constexpr int32_t kTextCategory = 13;  // GAME_ERROR_FAMILY
   static constexpr uint32_t kMaxRelations = 20;
-  static constexpr size_t kMaxBubbles = 32;
   static constexpr size_t kMaxHistory = 1000;
   static constexpr int32_t kChatChannel = 19;
   static constexpr size_t kPermissionBytes = 21;
@@ -195,8 +246,9 @@ public:
   FamilySearchLists& GetSearchLists() { return JoinSearch; }
 
   // ---- invitations
-  // The answer to the invitation being answered (CurInvite): a creation invitation answers
-  // through SendCreateInviteRsp, any other with 9631. False when nothing was sent.
+  // Answers the invitation being answered (CurInvite: a creation invitation with 9613, a join
+  // invitation with 9631, nothing for a family id 0 or all ones), empties it and opens the next
+  // waiting invitation; what that opening answered.
   bool SendInviteRsp(bool accept);
   FamilyInvite& GetCurInvite() { return CurInvite; }
   std::vector<FamilyInvite>& GetInvites() { return vecInvites; }
@@ -252,6 +304,8 @@ public:
   bool RequestRefuseResponseCreate(uint64_t familyId);
   bool SendCreateInviteRsp(bool accept, uint64_t familyId);
   bool SendCreateInviteRsp(bool accept) { return SendCreateInviteRsp(accept, CurInvite.ullFamilyId); }
+  // 9631 {is_agree, invitor_rid, family_rid}.
+  bool SendDealInviteRsp(bool agree, uint64_t invitorId, uint64_t familyId);
   bool RequestFamilyChangeJoinLevel(int32_t level);
   bool RequestFamilyConcilInfo(uint64_t familyId);
   bool RequestFamilyConcilSave();
@@ -329,7 +383,8 @@ public:
   const std::string& GetMiniInfoName() const { return strMiniInfoFamilyName; }
   // 1 when the main player's family record exists.
   static int32_t HasFamily();
-  // Toggles the main layer's own-family panel (13) inside a family, else the family list (12).
+  // The first waiting invitation when there is one, else "AxSocialitySwitchPanel"() inside a
+  // family, else the script panel "FamilyIntroPanel" (FamilyLists.cpp).
   void ShowSocialityPanel();
   // A static NPC's totem (least forms: the last NPC and counts).
   void OnBcSplitNpcState(uint64_t npcId) { m_lastTotemNpc = npcId, ++m_totemStates; }
@@ -342,24 +397,17 @@ public:
   // script event is to be fired (false without a main player id or for an empty body).
   bool OnInfoRsp(const NetMsgBody& body);
 
-  // ---- bubbles and texts
-  struct Bubble {
-    std::string text, title;
-  };
-  // A family notice bubble with its link tags converted; nothing for a null text. The newest
-  // kMaxBubbles are kept (least form of the bubble list).
+  // ---- bubbles and texts (FamilyInvitations.cpp)
+  // A gather bubble: its link tags converted, cut to 511 bytes, announced as "Family_Gather" with
+  // the title; nothing for a null text.
   void AddFamilyBubble(const char* text, const char* title);
-  const std::vector<Bubble>& GetBubbles() const { return m_bubbles; }
   // The game text of a non-zero ret (the record's first field): 9573 and 9535.
   void ShowResultText(const NetMsgBody& body);
   // The game text of a tournament result.
   void ShowTournamentError(int32_t result);
-  // A family invitation with its text (9567): an answerable bubble unless the same family's
-  // invitation is pending (least form: the pending invitation is kept).
+  // A family invitation with its question text (9567): refused at once under the player's option
+  // "GOT_GAME_DENYFAMILY", else a "Family" bubble unless the same invitation waits or is open.
   void OnInviteNotify(const std::string& text, const NetMsgBody& invitation);
-  const std::string& GetPendingInviteText() const { return m_inviteText; }
-  uint64_t GetPendingInviteFamily() const { return m_inviteFamily; }
-  void ClearPendingInvite() { m_inviteText.clear(), m_inviteFamily = 0; }
   // The gathering alarm (9538) with its text, as a bubble "血盟集结令".
   void OnBcGatherMonster(const std::string& text, const NetMsgBody& alarm);
 
@@ -369,8 +417,6 @@ public:
 
   // ---- answers with a result field first: the success text for 0, else the code's text
   void OnJoinRsp(const NetMsgBody& body);                    // 9569, the family's name as placeholder
-  void OnInviteRsp(const NetMsgBody& body);                  // 9565
-  void OnDealInviteRsp(const NetMsgBody& body);              // 9568
   void OnKickoutRsp(const NetMsgBody& body);                 // 9577, the text names the member
   void OnDonateRsp(const NetMsgBody& body);                  // 9529
   void OnConcilSaveRsp(const NetMsgBody& body);              // 9586
@@ -395,20 +441,11 @@ public:
   // ---- tournament standing of the player's family, into the record (nothing without it)
   void OnFortTournamentInfoSync(int32_t fortLevel, int32_t kofLevel, int32_t fortScore);
 
-  // ---- answers that call the script's form of families being created ("ShowFamilyRespondForm")
-  void OnCreateListRsp(const NetMsgBody& body);  // 9506
-  void OnCreateInfoRsp(const NetMsgBody& body);  // 9510
   // The totems of a family's broadcast; "FamilyInsertTotemSuccess".
   void OnBcTotemInfo(const NetMsgBody& body);    // 9559
 
   // ---- the other answers in least form (kept in GetReceived until their work is built)
-  void OnPrecreateRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnPrecreateRsp", body); }  // 9511
-  void OnCreateRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCreateRsp", body); }  // 9507
-  void OnCreateInviteRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCreateInviteRsp", body); }  // 9513
-  void OnCreateInviteNotify(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCreateInviteNotify", body); }  // 9514
-  void OnCreateInviteResultRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnCreateInviteResultRsp", body); }  // 9515
   void OnMiniInfoRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnMiniInfoRsp", body); }  // 9523
-  void OnInviteResult(const NetMsgBody& body) { m_received.Take("FamilySystem::OnInviteResult", body); }  // 9566
   void OnConcilInfoRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnConcilInfoRsp", body); }  // 9585
   void OnTotemInfoRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnTotemInfoRsp", body); }  // 9508
   void OnTotemExpDistribute(const NetMsgBody& body) { m_received.Take("FamilySystem::OnTotemExpDistribute", body); }  // 9563
@@ -545,8 +582,69 @@ public:
   static void ResetFlagCandidates();
 
   const AxReceivedMessages& GetReceived() const { return m_received; }
-  // What the least forms of the answers kept: the answers, bubbles and the pending invitation.
+  // What the least forms of the answers kept.
   void ClearSession();
+
+  // ---- invitations, founding answers and gather bubbles (FamilyInvitations.cpp)
+  void OnCreateInviteNotify(const NetMsgBody& body);     // 9514
+  void OnInviteRsp(const NetMsgBody& body);              // 9565
+  void OnInviteResult(const NetMsgBody& body);           // 9566
+  void OnDealInviteRsp(const NetMsgBody& body);          // 9568
+  void OnCreateInviteRsp(const NetMsgBody& body);        // 9513
+  void OnCreateInviteResultRsp(const NetMsgBody& body);  // 9515
+  void OnPrecreateRsp(const NetMsgBody& body);           // 9511
+  void OnCreateRsp(const NetMsgBody& body);              // 9507
+  // The founding list's page into the respondents, then "ShowFamilyRespondForm"(true, page, pages).
+  void OnCreateListRsp(const NetMsgBody& body);          // 9506
+  // One family in creation: appended when unknown, else replaced (removed for a non-zero ret) and
+  // "ShowFamilyRespondForm"(false).
+  void OnCreateInfoRsp(const NetMsgBody& body);          // 9510
+
+  // ---- lists for the interface (FamilyLists.cpp)
+  // A join application of view 0..2 (from the end when ascending is false); empty when none.
+  FAMILY_JOIN_ACTOR_INFO_STRUCT GetJoinMember(int32_t position, int32_t view, bool ascending) const;
+  FAMILY_JOIN_ACTOR_INFO_STRUCT GetApplicationListMember(int32_t index) const;
+  int32_t GetRespondListNum() const { return int32_t(vecCreateRespondents.size()); }
+  FAMILY_CREATE_RESPONSE_INFO GetRespondMember(int32_t index) const;
+  CREATE_FAMILY_INFO* FindRespondent(uint64_t familyId);
+  // A copy of the own creation state, cleared first once the player has a family.
+  FAMILY_SELF_CREATE_INFO GetSelfCreateInfoCopy();
+  // Opens an invitation (kind 0) or a gather or income notice (1, 2); key -1 the first. False when
+  // nothing opened.
+  bool UseBubbleByFamily(int32_t key, int32_t kind);
+  void CloseGatherMsg() { itCurGather = vecGatherBubbles.size(); }
+  void DelGatherMsg();
+  const GatherBubble* GetCurGather() const { return itCurGather < vecGatherBubbles.size() ? &vecGatherBubbles[itCurGather] : nullptr; }
+
+  // ---- the family's voice room and PZ groups (FamilyVoiceRooms.cpp)
+  // What the voice shell does for the family; installed by the voice chat system.
+  struct VoiceShell {
+    void (*enterRoom)(const char* roomId) = nullptr;
+    void (*createRoom)(const char* name) = nullptr;
+    void (*checkRoom)(const char* roomId) = nullptr;
+    void (*getSelfRoom)() = nullptr;
+  };
+  static void SetVoiceShell(const VoiceShell& shell);
+  // The room id, "无" without a family record or a room id of at most one byte.
+  std::string GetFamilyHWRoom() const;
+  void EnterRoom();
+  void CreateRoom(const char* name);
+  void OnRoomCreated(const char* roomId);
+  bool SendRoomUpdate(const char* roomId);
+  void CheckRoom(const char* roomId, const char* purpose);
+  void JoinRoom(const char* roomId) { CheckRoom(roomId, kCheckWhenSet); }
+  void OnRoomChecked(bool valid);
+  void GetSelfRoom();
+  void OnSelfRooms(const std::vector<std::string>& rooms);
+  // Ends a check whose answer did not come within kRoomCheckSeconds (or on leaving the world).
+  void EndRoomCheck();
+  int32_t GetPZGroupListSize() const { return int32_t(vecPZGroups.size()); }
+  // Row index; the zero row outside the list.
+  PZGROUP_INFO GetPZGroup(int32_t index) const;
+  const std::string& GetCheckingRoomId() const { return strCheckingRoomId; }
+  const std::string& GetCheckPurpose() const { return strCheckPurpose; }
+  static constexpr const char* kCheckWhenSet = "CHECK_WHEN_SET";
+  static constexpr float kRoomCheckSeconds = 30.0f;
 
 private:
   void InstallEventFormatters();
@@ -582,7 +680,7 @@ private:
   uint8_t TempPermission[kPermissionBytes] = {};
   std::string strMiniInfoFamilyName;
   FAMILY_SELF_CREATE_INFO SelfCreateInfo;
-  std::vector<FAMILY_CREATE_RESPONSE_INFO> vecCreateRespondents;
+  std::vector<CREATE_FAMILY_INFO> vecCreateRespondents;
   std::map<uint64_t, std::vector<ConcilMember>> mapConcil;
   LegionFamily LegionInfo;
   std::vector<std::array<uint8_t, 38>> vecPZGroups;
@@ -590,7 +688,7 @@ private:
   static inline void (*s_infoStub)(const NetMsgBody& body) = nullptr;
 
 public:
-  std::vector<FAMILY_CREATE_RESPONSE_INFO>& GetCreateRespondents() { return vecCreateRespondents; }
+  std::vector<CREATE_FAMILY_INFO>& GetCreateRespondents() { return vecCreateRespondents; }
   std::vector<std::array<uint8_t, 72>>& GetCustomData() { return vecCustomData; }
 
 private:
@@ -600,9 +698,7 @@ private:
   int32_t m_totemStates = 0;
   int32_t m_totemUpdates = 0;
   AxReceivedMessages m_received;
-  std::vector<Bubble> m_bubbles;
-  std::string m_inviteText;
-  uint64_t m_inviteFamily = 0;
+  float m_roomCheckSeconds = 0;  // how long the running room check has waited
 };
 
 // The family totem effect: made on first use by its getter; the game module deletes it at

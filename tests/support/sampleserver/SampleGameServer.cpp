@@ -73,10 +73,12 @@
 // Once the role looks at the mate's stall he stops leading (9361) and she walks on her own.
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
-//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--soul-gem [--half-soul] | --soul-gem-goods] [--revive] [--steps <file> [--hold-cast] [--hold-greet]]
+//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--family-invite] [--soul-gem [--half-soul] | --soul-gem-goods] [--revive] [--steps <file> [--hold-cast] [--hold-greet]]
 // --verify: three seconds into the world (with --steps, at the word "verify") the picture check
 // (15803, the sample picture); 15802 and 15807 are answered with the picture whatever the flags,
 // the typed code (15805) logged with its bytes and answered (15806).
+// --family-invite: four seconds into the world "墨客" invites the role into "墨客盟" (9567); the
+// answer (9631) is logged with is_agree and the two ids, an agreement answered (9568).
 // --portal: five seconds into the world (with --steps, at the word "portal") the role stands in a
 // portal region leading to the sample world's second waypoint (2032, action 0); the transfer
 // request it brings (2033) is logged with its three values.
@@ -172,6 +174,7 @@
 #include "tests/support/sampleserver/SampleSceneTexts.h"
 #include "tests/support/sampleserver/SampleToDo.h"
 #include "tests/support/sampleserver/SampleRanks.h"
+#include "tests/support/sampleserver/SampleFamilyInvite.h"
 #include "tools/rbin/SampleTables.h"
 #include "net/proto/UisetActorLayout.h"
 #include "zqproto.h"
@@ -1331,7 +1334,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] "
-                 "[--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--soul-gem [--half-soul] | --soul-gem-goods] [--revive] [--steps <file> [--hold-cast] [--hold-greet]]\n");
+                 "[--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--family-invite] [--soul-gem [--half-soul] | --soul-gem-goods] [--revive] [--steps <file> [--hold-cast] [--hold-greet]]\n");
     return 2;
   }
   const int port = LaunchPort(argv[1]);
@@ -1353,6 +1356,7 @@ int main(int argc, char** argv) {
   bool hdbz = false;      // the treasure event's maps some seconds into the world
   bool portal = false;    // a portal region's countdown some seconds into the world
   bool verify = false;    // the picture check some seconds into the world
+  bool familyInvite = false;  // a family invitation some seconds into the world
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--team") == 0) team = true;
     else if (std::strcmp(argv[i], "--sprite") == 0) sprite = true;
@@ -1361,6 +1365,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--hdbz") == 0) hdbz = true;
     else if (std::strcmp(argv[i], "--portal") == 0) portal = true;
     else if (std::strcmp(argv[i], "--verify") == 0) verify = true;
+    else if (std::strcmp(argv[i], "--family-invite") == 0) familyInvite = true;
     else if (std::strcmp(argv[i], "--hold-cast") == 0) holdCast = true;
     else if (std::strcmp(argv[i], "--hold-greet") == 0) holdGreet = true;
     else if (std::strcmp(argv[i], "--no-roles") == 0) noRoles = true;
@@ -1653,6 +1658,7 @@ int main(int argc, char** argv) {
     if (auto answers = samplemail::Answers(p); !answers.empty()) return answers;
     if (auto answers = sampletrade::Answers(p); !answers.empty()) return answers;
     if (auto answers = sampleranks::Answers(p); !answers.empty()) return answers;
+    if (auto answers = samplefamilyinvite::Answers(p); !answers.empty()) return answers;
     if (p.msgid == CAPITOL_WAR_MSGID_SYNC_ALL_REQ) {
       capitolsAsked = true;
       return {};
@@ -1967,6 +1973,7 @@ int main(int argc, char** argv) {
   bool craftSynced = false;       // the live-skill sync
   bool equipLinkSent = false;     // the mate's chat line linking his sword
   bool questCounted = false;      // the quest information again, the sample quest counted today
+  bool familyInvited = false;     // the family invitation of --family-invite
   double carriageAt = 0.0;
   double probedAt = -1.0;
   bool sawLogin = false;
@@ -2164,6 +2171,12 @@ int main(int argc, char** argv) {
       pictureSent = true;
       const bool sent = server.SendData(sampleverifycode::Picture());
       std::printf("sample_server: %s\n", sent ? "the verification picture (15803) is sent" : "no client for the picture");
+      std::fflush(stdout);
+    }
+    if (familyInvite && entered && !familyInvited && Now() - enteredAt >= samplefamilyinvite::kDelay) {
+      familyInvited = true;
+      const bool sent = server.SendData(samplefamilyinvite::Notice());
+      std::printf("sample_server: %s\n", sent ? "a family invitation (9567) is sent" : "no client for the family invitation");
       std::fflush(stdout);
     }
     if (entered && !mailNoticed && steps.Held() && steps.Said("mail")) {

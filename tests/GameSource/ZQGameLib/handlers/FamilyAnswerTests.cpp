@@ -286,7 +286,7 @@ TEST_F(FamilyAnswers, EachAnswerChangesTheRecordShowsItsTextsAndRaisesItsEvents)
       {"a short body reads zeros", true, &FS::OnBcChangeMemberDuty, Bytes(3, 0xFF),
        {"FamilyMemberDutyChange('', 0, '未知', 0, '未知', '')"}, {}, {}, nullptr},
   };
-  FAMILY_CREATE_RESPONSE_INFO wolves;
+  CREATE_FAMILY_INFO wolves;
   PutLeU64(wolves.bytes, 0, kOtherFamily);
   std::memcpy(wolves.bytes + 8, "Wolves", 6);
   for (const Row& row : rows) {

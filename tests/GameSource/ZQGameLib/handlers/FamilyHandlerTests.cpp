@@ -190,18 +190,31 @@ public:
   std::vector<std::string> Events() {
     std::vector<std::string> out;
     for (const std::string& line : handlertest::RecordedLines(scripts))
-      if (line.rfind("AxUIShowGameInfo(", 0) != 0) out.push_back(line);
+      if (line.rfind("AxUIShowGameInfo(", 0) != 0 && line.rfind("AxAddBubble(", 0) != 0) out.push_back(line);
     return out;
   }
+  // The gather bubbles, each as the title it was announced with and its text.
   std::vector<std::string> Bubbles() {
     std::vector<std::string> out;
-    for (const FamilySystem::Bubble& b : GetFamilySystem()->GetBubbles()) out.push_back(b.title + ":" + b.text);
+    const auto announced = scripts.Recorder().Calls("AxAddBubble");
+    const std::vector<GatherBubble>& kept = GetFamilySystem()->GetGatherBubbles();
+    for (size_t i = 0; i < kept.size(); ++i)
+      out.push_back((i < announced.size() ? announced[i].args.at(3).text : "?") + ":" + kept[i].szText);
     return out;
   }
   void Forget() {
     scripts.Recorder().Clear();
     net.Clear();
-    GetFamilySystem()->ClearSession();
+    FamilySystem* family = GetFamilySystem();
+    family->ClearSession();
+    family->GetGatherBubbles().clear();
+    family->CloseGatherMsg();
+    family->GetInvites().clear();
+  }
+  // The question of the last waiting invitation; "" when none waits.
+  static std::string Question() {
+    const std::vector<FamilyInvite>& invites = GetFamilySystem()->GetInvites();
+    return invites.empty() ? std::string() : invites.back().strQuestion;
   }
   // The player's family as its base record holds it (the handlers' view of "own family").
   // The player in that family: his base record names it and his family record holds it.
@@ -215,7 +228,7 @@ public:
     return o && o->IsChanged();
   }
 
-  RecordingScriptModule scripts{{"AxUIShowGameInfo", "FireEvent", "ShowFamilyRespondForm"}};
+  RecordingScriptModule scripts{{"AxUIShowGameInfo", "FireEvent", "ShowFamilyRespondForm", "AxAddBubble"}};
   tabletest::StoredTables tables;
   RecordingNetSystem net;
   handlertest::RecordedInterface ui;
@@ -333,8 +346,8 @@ TEST_F(FamilyHandlers, OperationsAndHandlersFireTheirScriptEvents) {
   PutLeU32(exchanged.data(), 0, 4);
   PutLeU32(exchangeFailed.data(), 4, uint32_t(-1302));
   const Row rows[] = {
-      {9506, Filled(20, 1), {"ShowFamilyRespondForm()"}},
-      {9510, Filled(20, 2), {"ShowFamilyRespondForm()"}},
+      {9506, Bytes(16, 0), {"ShowFamilyRespondForm(true,1,1)"}},
+      {9510, Filled(20, 2), {}},  // a family not listed is only added
       {9559, Filled(20, 3), {"FireEvent(FamilyInsertTotemSuccess)"}},
       {9560, contribution, {"FireEvent(FamilyContributionInfoSync)"}},
       {9641, signedUp, {"FireEvent(FamilyTournamentSigned,2,3)"}},
@@ -451,16 +464,14 @@ Bytes Invitation(const std::string& invitor, const std::string& family, uint64_t
 TEST_F(FamilyHandlers, TheInvitationAsksWithItsTextOrTheBuiltInOneAndShowsPercentsAsWritten) {
   FamilySystem* family = GetFamilySystem();
   Receive(FAMILY_MSGID_INVITE_NOTIFY, Invitation("Lan%s%d", "Clan%n"));
-  EXPECT_EQ(family->GetPendingInviteText(), "Lan%s%d asks you into Clan%n");
-  EXPECT_EQ(family->GetPendingInviteFamily(), kOwnFamily);
-  // The same family's invitation again keeps the one asked.
-  Receive(FAMILY_MSGID_INVITE_NOTIFY, Invitation("Other", "Clan"));
-  EXPECT_EQ(family->GetPendingInviteText(), "Lan%s%d asks you into Clan%n");
+  EXPECT_EQ(Question(), "Lan%s%d asks you into Clan%n");
+  ASSERT_EQ(family->GetInvites().size(), 1u);
+  EXPECT_EQ(family->GetInvites()[0].ullFamilyId, kOwnFamily);
   // Without the table's text: the built-in one, the family named twice in its link.
-  family->ClearPendingInvite();
+  Forget();
   LoadTexts({"FAMILY_ASK_INVITION"});
   Receive(FAMILY_MSGID_INVITE_NOTIFY, Invitation("Lan%s", "Clan"));
-  EXPECT_EQ(family->GetPendingInviteText(), AxConvertLinkTags("Lan%s邀请你加入他的血盟<FAMILY,Clan,Clan>, 是否同意？"));
+  EXPECT_EQ(Question(), AxConvertLinkTags("Lan%s邀请你加入他的血盟<FAMILY,Clan,Clan>, 是否同意？"));
 }
 
 TEST_F(FamilyHandlers, ALongInvitationIsCutAt511BytesOnACharacter) {
@@ -473,7 +484,7 @@ TEST_F(FamilyHandlers, ALongInvitationIsCutAt511BytesOnACharacter) {
   w.PutI32(r, 12, 1), w.PutI32(r, 16, 0), w.PutText(r, 20, text);
   tables.Load<AxGameErrorTable>(w);
   Receive(FAMILY_MSGID_INVITE_NOTIFY, Invitation("Lan", "Clan"));
-  const std::string& kept = GetFamilySystem()->GetPendingInviteText();
+  const std::string kept = Question();
   EXPECT_EQ(kept, text.substr(0, 510));  // "ab" and 254 whole characters; the 255th would end at 512
 }
 

@@ -193,7 +193,7 @@ TEST_F(FamilySystemFixture, EveryRequestGoesOutByteForByte) {
       {"RequestRefuseResponseCreate", [&] { return family.RequestRefuseResponseCreate(kOtherFamily); }, 9603,
        Wire().U64(kOtherFamily).b},
       {"SendCreateInviteRsp", [&] { return family.SendCreateInviteRsp(true); }, 9613, Wire().I32(1).U64(kOtherFamily).b},
-      {"SendInviteRsp", [&] { return family.SendInviteRsp(false); }, 9631, Wire().U8(0).U64(kMate).U64(kOtherFamily).b},
+      {"SendInviteRsp", [&] { return family.SendInviteRsp(false), true; }, 9631, Wire().U8(0).U64(kMate).U64(kOtherFamily).b},
       {"RequestFamilyChangeJoinLevel", [&] { return family.RequestFamilyChangeJoinLevel(35); }, 9647, Wire().I32(35).b},
       {"RequestFamilyConcilInfo", [&] { return family.RequestFamilyConcilInfo(kOwnFamily); }, 9648, Wire().U64(kOwnFamily).b},
       {"RequestFamilyConcilSave", [&] { return family.RequestFamilyConcilSave(); }, 9649, Wire().I32(0).b},
