@@ -531,6 +531,35 @@ TEST_F(SceneTest, ShadowCastersOnlyAtANonZeroLevelWithAShadowMap) {
   }
 }
 
+// The shadow target is cleared by a pass only when a caster was drawn into it since its last
+// clear: a map that stayed clear (no caster in view, frame after frame) is not cleared again.
+TEST_F(SceneTest, TheShadowTargetIsClearedAgainOnlyAfterACasterWasDrawn) {
+  GeSceneModuleImpl::DestroyInstance();
+  scene = GeSceneModuleImpl::Instance();
+  options->SetLevel(3);
+  InitScene(true);
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  GeShadowMap* shadow = scene->GetShadowMap();
+  ASSERT_NE(shadow, nullptr);
+  map->Update(0.1f);
+  GetDisplaySettings().scene.shadowLevel = 1;  // no caster in the town: nothing is drawn
+  auto clearsOfARender = [&] {
+    const uint64_t before = platform::test::D3D9CallCount("IDirect3DDevice9::Clear");
+    scene->Render();
+    return platform::test::D3D9CallCount("IDirect3DDevice9::Clear") - before;
+  };
+  EXPECT_EQ(clearsOfARender(), 1u) << "the first pass clears";
+  EXPECT_TRUE(shadow->IsClear());
+  EXPECT_EQ(clearsOfARender(), 0u) << "nothing was drawn into it since";
+  EXPECT_EQ(clearsOfARender(), 0u);
+  shadow->BeginPass();
+  shadow->EndPass(true);  // a pass that drew a caster
+  EXPECT_FALSE(shadow->IsClear());
+  EXPECT_EQ(clearsOfARender(), 1u) << "cleared again after a caster was drawn";
+  EXPECT_EQ(clearsOfARender(), 0u);
+}
+
 TEST_F(SceneTest, HighlightActorEveryFramePersistentEntriesUntilRemoved) {
   options->SetOption(4, 16);
   ASSERT_NE(Module()->GetPostProcessGroup()->FindEffect(GePostProcessGroup::HIGHLIGHT), nullptr);
