@@ -152,7 +152,7 @@ void BM_KfmActorFromWarmCache(benchmark::State& state) {
   state.counters["vs_clone"] = cloned > 0 ? created / cloned : 0.0;  // a figure
   // aim <= 2: the clone with its model's property states pushed, as a ready model has them, and
   // the clone of its shadow's model with its states (every character without a second model
-  // has its shadow; until 21 Dec the baseline left it out: 2.6-3.0 against the manager alone)
+  // has its shadow; until 20 Dec 18:30 the baseline left it out: 2.6-3.0 against the manager alone)
   state.counters["vs_clone_and_properties"] = prepared > 0 ? created / prepared : 0.0;
 }
 BENCHMARK(BM_KfmActorFromWarmCache);

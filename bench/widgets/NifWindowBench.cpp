@@ -2,7 +2,7 @@
 // Draw: the clock, the viewport, the scene update through its camera and the submit, on a
 // renderer that only records) against the same 100 scenes updated and submitted (culled and
 // drawn) through their windows' cameras by hand (ratio_to_scene_updates_and_submits, aim <= 2;
-// until 21 Dec against their NiAVObject::Update alone, which draws nothing: 3.2, now a figure,
+// until 20 Dec 18:30 against their NiAVObject::Update alone, which draws nothing: 3.2, now a figure,
 // ratio_to_scene_updates).
 #include <benchmark/benchmark.h>
 

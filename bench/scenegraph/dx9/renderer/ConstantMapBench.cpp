@@ -9,7 +9,7 @@
 // the scale computed from the operand entries' own data, the three attributes found by their
 // interned names and their values read, each value in its register layout (a float four times, a
 // 3 x 3 matrix as three rows of four), and the ten values handed to the same program's setter
-// (ratio_to_plain_work, aim <= 3; until 21 Dec the plain work handed the float, the 3 x 3 rows
+// (ratio_to_plain_work, aim <= 3; until 20 Dec 18:30 the plain work handed the float, the 3 x 3 rows
 // and the attributes' values from arrays made beforehand, which no map can have: 4.5-5.9 against
 // it); ratio_to_copy is a figure (8.1-8.7).
 #include <benchmark/benchmark.h>

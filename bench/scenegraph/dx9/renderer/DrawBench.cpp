@@ -3,7 +3,7 @@
 // directly: its sphere tested against the six planes, its world matrix built from its transform
 // and set, its texture (found through its texturing property) and its vertex declaration, stream
 // and indices (found through its geometry's buffer data, as the renderer must find them) bound and
-// the draw (ratio_to_direct_work, aim <= 3; until 21 Dec the buffers came from a packed array
+// the draw (ratio_to_direct_work, aim <= 3; until 20 Dec 18:30 the buffers came from a packed array
 // built beforehand, which no renderer has: the walk through each shape's objects is a cache miss a
 // step, a third of the renderer's geometry pack in its profile);
 // against the stream, index and draw calls alone, ratio_to_direct is a figure (the device's calls
