@@ -182,8 +182,8 @@ void GeShadowMap::BeginPass() {
   // A reset loses the target's contents.
   const uint32_t resets = dx9 ? dx9->GetResetCounter() : 0;
   const bool clear = !m_clear || resets != m_clearResets;
-  renderer->BeginUsingRenderTargetGroup(m_targetGroup, clear ? 7 : 0);
-  m_clear = true;
+  // A target that could not be bound (so not cleared) is cleared at the next pass.
+  m_clear = renderer->BeginUsingRenderTargetGroup(m_targetGroup, clear ? 7 : 0);
   m_clearResets = resets;
   renderer->SetSorter(m_sorter);
   graphics->SetCamera(m_cameraWrapper);

@@ -544,20 +544,26 @@ TEST_F(SceneTest, TheShadowTargetIsClearedAgainOnlyAfterACasterWasDrawn) {
   ASSERT_NE(shadow, nullptr);
   map->Update(0.1f);
   GetDisplaySettings().scene.shadowLevel = 1;  // no caster in the town: nothing is drawn
-  auto clearsOfARender = [&] {
+  // The clears of a frame besides the main target's.
+  auto shadowClearsOfAFrame = [&] {
     const uint64_t before = platform::test::D3D9CallCount("IDirect3DDevice9::Clear");
+    if (!Module()->BeginMainFrame(true)) return uint64_t(99);
+    Module()->ClearRendererCamera();
     scene->Render();
-    return platform::test::D3D9CallCount("IDirect3DDevice9::Clear") - before;
+    Module()->PresentFrame();
+    return platform::test::D3D9CallCount("IDirect3DDevice9::Clear") - before - 1;
   };
-  EXPECT_EQ(clearsOfARender(), 1u) << "the first pass clears";
+  EXPECT_EQ(shadowClearsOfAFrame(), 1u) << "the first pass clears";
   EXPECT_TRUE(shadow->IsClear());
-  EXPECT_EQ(clearsOfARender(), 0u) << "nothing was drawn into it since";
-  EXPECT_EQ(clearsOfARender(), 0u);
+  EXPECT_EQ(shadowClearsOfAFrame(), 0u) << "nothing was drawn into it since";
+  EXPECT_EQ(shadowClearsOfAFrame(), 0u);
+  ASSERT_TRUE(Module()->BeginMainFrame(true));
   shadow->BeginPass();
   shadow->EndPass(true);  // a pass that drew a caster
+  Module()->PresentFrame();
   EXPECT_FALSE(shadow->IsClear());
-  EXPECT_EQ(clearsOfARender(), 1u) << "cleared again after a caster was drawn";
-  EXPECT_EQ(clearsOfARender(), 0u);
+  EXPECT_EQ(shadowClearsOfAFrame(), 1u) << "cleared again after a caster was drawn";
+  EXPECT_EQ(shadowClearsOfAFrame(), 0u);
 }
 
 TEST_F(SceneTest, HighlightActorEveryFramePersistentEntriesUntilRemoved) {
