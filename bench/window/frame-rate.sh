@@ -85,7 +85,7 @@ for ((p = 0; p + 1 < ${#starts[@]}; p += 2)); do
   mapfile -t b < <(rates "${starts[$((p + 1))]}")
   with+=("${a[@]}") without+=("${b[@]}")
   ma=$(printf '%s\n' "${a[@]}" | median) mb=$(printf '%s\n' "${b[@]}" | median)
-  shares+=("$(awk -v a="$ma" -v b="$mb" 'BEGIN { printf "%.3f", b > 0 ? 1 - a / b : 0 }')")
+  shares+=("$(awk -v a="$ma" -v b="$mb" 'BEGIN { printf "%.3f", (b > 0 ? 1 - a / b : 0) }')")
 done
 printf 'window fps with interface: %.1f (%s)\n' "$(printf '%s\n' "${with[@]}" | median)" "${with[*]}"
 printf 'window fps without interface: %.1f (%s)\n' "$(printf '%s\n' "${without[@]}" | median)" "${without[*]}"
