@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # The client's frame rate in its window on an X server of its own (Xvfb, 1280 x 1024 at 24 bits;
 # the window 1024 x 768, drawn by Mesa's llvmpipe through the window's OpenGL context), in the
-# sample world through scripts/run.sh: WindowFrameRate.run enters the world and plays ten seconds
-# with the interface and ten with it hidden (U). The client logs its measured rate once a second
-# ("FPS = "); the rates of each phase, less its first (it spans the switch), give its median.
+# sample world through scripts/run.sh: WindowFrameRate.run enters the world and plays four seconds
+# with the interface and four with it hidden (U), six times in turn, so that both meet the same
+# load. The client logs its measured rate once a second ("FPS = "); the rates of each phase, less
+# its first (it spans the switch), give its median; each pair of phases gives the interface's share
+# of the frame (1 - rate with / rate without), and the pairs' median is the share printed.
 #
 # frame-rate.sh [CORES]: the optimised build (build/, as run.sh builds it); CORES a taskset list
-# for the client, the sample server and the X server (default: the cores this shell may use). Prints one line per phase: "window fps with interface: <median> (<rates>)".
+# for the client, the sample server and the X server (default: the cores this shell may use).
+# Prints "window fps with interface: <median> (<rates>)", the same without, and "window interface
+# share: <median of the pairs> (<shares>)".
 #
 # Aims: the game's limiter runs at 40 frames a second; the world frame's aim of at most 45 ms of CPU
 # gives at least 20 frames a second in the window with the interface on a machine whose cores are
@@ -63,8 +67,8 @@ if ! grep -q "run script: done" "$log"; then
   exit 1
 fi
 if [ -n "${GE_FRAME_RATE_LOG:-}" ]; then cp "$log" "$GE_FRAME_RATE_LOG"; fi
-# The script's two "wait 10" lines start the phases.
-mapfile -t starts < <(grep -n '^wait 10$' "$here/WindowFrameRate.run" | cut -d: -f1)
+# The script's "wait 4" lines start the phases, with and without the interface in turn.
+mapfile -t starts < <(grep -n '^wait 4$' "$here/WindowFrameRate.run" | cut -d: -f1)
 rates() {  # the phase's rates but its first, one a line
   awk -v at="$1" '
     /run script: line [0-9]+:/ { match($0, /line [0-9]+/); on = substr($0, RSTART + 5, RLENGTH - 5) + 0 == at
@@ -72,11 +76,17 @@ rates() {  # the phase's rates but its first, one a line
     /FPS = / && on { if (skip) { skip = 0; next }
                      v = $0; sub(/.*FPS = /, "", v); print v + 0 }' "$log"
 }
-for phase in 0 1; do
-  mapfile -t r < <(rates "${starts[$phase]}")
-  mapfile -t sorted < <(printf '%s\n' "${r[@]}" | sort -g)
-  n=${#sorted[@]}
-  median=$(awk -v a="${sorted[$(((n - 1) / 2))]:-0}" -v b="${sorted[$((n / 2))]:-0}" 'BEGIN { printf "%.1f", (a + b) / 2 }')
-  name=$([ "$phase" = 0 ] && echo "with interface" || echo "without interface")
-  echo "window fps $name: $median (${r[*]})"
+median() {  # of the numbers on standard input, one a line
+  sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) { print 0; exit } printf "%.3f\n", (v[int((NR + 1) / 2)] + v[int(NR / 2) + 1]) / 2 }'
+}
+with=() without=() shares=()
+for ((p = 0; p + 1 < ${#starts[@]}; p += 2)); do
+  mapfile -t a < <(rates "${starts[$p]}")
+  mapfile -t b < <(rates "${starts[$((p + 1))]}")
+  with+=("${a[@]}") without+=("${b[@]}")
+  ma=$(printf '%s\n' "${a[@]}" | median) mb=$(printf '%s\n' "${b[@]}" | median)
+  shares+=("$(awk -v a="$ma" -v b="$mb" 'BEGIN { printf "%.3f", (b > 0 ? 1 - a / b : 0) }')")
 done
+printf 'window fps with interface: %.1f (%s)\n' "$(printf '%s\n' "${with[@]}" | median)" "${with[*]}"
+printf 'window fps without interface: %.1f (%s)\n' "$(printf '%s\n' "${without[@]}" | median)" "${without[*]}"
+echo "window interface share: $(printf '%s\n' "${shares[@]}" | median) (${shares[*]})"

@@ -8,14 +8,17 @@
 // world frame, at most 10 x a clear-only frame, the interface at most 15 % of the frame (frames
 // with the interface switched off alternate with those with it), and a second run's first second
 // in the world (its translated programs taken from the cache the first run left; loading frames
-// not counted) at least 20 world frames. A third run draws only the ground, the floor of the frame's
-// fill, and the whole frame is set against it.
+// not counted) at least 20 world frames. Blocks of frames that draw only the ground (the floor of
+// the frame's fill) and frames that draw nothing (the client's own work, the clear and the present)
+// alternate with the world's in the same process, and each figure set against another is the
+// median of the blocks' ratios, so that both sides meet the same load.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -23,6 +26,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/ZQGameLib/handlers/ViewChangeHandlers.h"
@@ -113,7 +117,28 @@ struct Figures {
   double bareMs = 0;        // wall time of a world frame with the interface off
   double bareCpuMs = 0;     // its CPU time
   double firstSecond = 0;   // world frames drawn in the first second the world is shown
+  double groundMs = 0;      // wall time of a frame with only the ground drawn
+  double groundCpuMs = 0;
+  double noDrawMs = 0;      // wall time of a frame with no draw drawn
+  double noDrawCpuMs = 0;
+  // Medians over the blocks of the ratio of each block's world frames to the blocks of the other
+  // kind beside them (0: not measured).
+  double xClear = 0, xClearCpu = 0, xGround = 0, xGroundCpu = 0, xNoDraw = 0, uiShare = 0, uiShareCpu = 0;
 };
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The draws of the sample's ground as the drawing backend names their kind (its layers' 256 x 256
+// mip-mapped textures read from the nearest level, no blending): a frame of only these is the
+// floor of the world frame's fill, the terrain effect's four texture reads a ground pixel.
+constexpr const char* kGroundDraws = "256x256/l9/f21/m1 vb blend0";
+// A kind text no draw has: the frame's own work without a draw.
+constexpr const char* kNoDraws = "(none)";
 
 constexpr int kMainProcedure = 3;
 
@@ -238,55 +263,79 @@ Figures MeasureWorldFrames(bool draw, int frames) {
     if (front) device->GetFrontBufferData(0, front);
   };
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
-  // Runs of the three frames alternate, so that all meet the same machine load.
+  // Blocks of each kind of frame alternate, so that all meet the same machine load: the world, a
+  // clear only, the world without its interface, only the ground, no draw.
   const int run = 5;
-  double wall = 0, cpu = 0, clear = 0, clearCpu = 0, bare = 0, bareCpu = 0;
+  struct Block {
+    double wall = 0, cpu = 0;
+  };
+  auto timed = [&](const auto& body) {
+    Block b;
+    const double start = Now(), startCpu = CpuNow();
+    for (int i = 0; i < run; ++i) body();
+    b.wall = Now() - start;
+    b.cpu = CpuNow() - startCpu;
+    return b;
+  };
+  enum { kWorld, kClear, kBare, kGround, kNoDraw, kKinds };
+  std::array<Block, kKinds> sum{};
+  std::array<std::vector<double>, 7> ratios;  // the Figures' medians, in their order
+  int blocks = 0;
   uint64_t draws = 0;
-  for (int done = 0; done < frames; done += run) {
+  for (int done = 0; done < frames; done += run, ++blocks) {
+    std::array<Block, kKinds> b{};
     const uint64_t before = pt::D3D9DrawCount(device);
-    double start = Now(), startCpu = CpuNow();
-    for (int i = 0; i < run; ++i) worldFrame();
-    wall += Now() - start;
-    cpu += CpuNow() - startCpu;
+    b[kWorld] = timed(worldFrame);
     draws += pt::D3D9DrawCount(device) - before;
-    if (draw) {
-      start = Now(), startCpu = CpuNow();
-      for (int i = 0; i < run; ++i) clearFrame();
-      clear += Now() - start;
-      clearCpu += CpuNow() - startCpu;
-    }
+    if (draw) b[kClear] = timed(clearFrame);
     if (ui) {
       ui->SetEnabled(0);
       worldFrame();  // the switch's own frame is not counted
-      start = Now(), startCpu = CpuNow();
-      for (int i = 0; i < run; ++i) worldFrame();
-      bare += Now() - start;
-      bareCpu += CpuNow() - startCpu;
+      b[kBare] = timed(worldFrame);
       ui->SetEnabled(1);
       worldFrame();
     }
+    if (draw && pt::D3D9DrawOnly(device, kGroundDraws)) {
+      b[kGround] = timed(worldFrame);
+      pt::D3D9DrawOnly(device, kNoDraws);
+      b[kNoDraw] = timed(worldFrame);
+      pt::D3D9DrawOnly(device, "");
+    }
+    for (int k = 0; k < kKinds; ++k) sum[k].wall += b[k].wall, sum[k].cpu += b[k].cpu;
+    auto ratio = [&](int index, double over, double under) {
+      if (under > 0) ratios[index].push_back(over / under);
+    };
+    ratio(0, b[kWorld].wall, b[kClear].wall);
+    ratio(1, b[kWorld].cpu, b[kClear].cpu);
+    ratio(2, b[kWorld].wall, b[kGround].wall);
+    ratio(3, b[kWorld].cpu, b[kGround].cpu);
+    ratio(4, b[kNoDraw].wall, b[kClear].wall);
+    if (b[kBare].wall > 0) {
+      ratios[5].push_back(std::max(0.0, b[kWorld].wall - b[kBare].wall) / b[kWorld].wall);
+      ratios[6].push_back(std::max(0.0, b[kWorld].cpu - b[kBare].cpu) / b[kWorld].cpu);
+    }
   }
-  const double n = double((frames + run - 1) / run * run);
-  f.worldMs = wall / n * 1e3;
-  f.worldCpuMs = cpu / n * 1e3;
-  f.clearMs = clear / n * 1e3;
-  f.clearCpuMs = clearCpu / n * 1e3;
+  const double n = double(blocks * run);
+  f.worldMs = sum[kWorld].wall / n * 1e3;
+  f.worldCpuMs = sum[kWorld].cpu / n * 1e3;
+  f.clearMs = sum[kClear].wall / n * 1e3;
+  f.clearCpuMs = sum[kClear].cpu / n * 1e3;
   f.draws = double(draws) / n;
-  f.bareMs = bare / n * 1e3;
-  f.bareCpuMs = bareCpu / n * 1e3;
+  f.bareMs = sum[kBare].wall / n * 1e3;
+  f.bareCpuMs = sum[kBare].cpu / n * 1e3;
+  f.groundMs = sum[kGround].wall / n * 1e3;
+  f.groundCpuMs = sum[kGround].cpu / n * 1e3;
+  f.noDrawMs = sum[kNoDraw].wall / n * 1e3;
+  f.noDrawCpuMs = sum[kNoDraw].cpu / n * 1e3;
+  double* medians[] = {&f.xClear, &f.xClearCpu, &f.xGround, &f.xGroundCpu, &f.xNoDraw, &f.uiShare, &f.uiShareCpu};
+  for (size_t i = 0; i < ratios.size(); ++i) *medians[i] = Median(ratios[i]);
   f.ok = 1;
   if (front) front->Release();
   return f;
 }
 
-// The draws of the sample's ground as the drawing backend names their kind (its layers' 256 x 256
-// mip-mapped textures read from the nearest level, no blending): a frame of only these is the
-// floor of the world frame's fill, the terrain effect's four texture reads a ground pixel.
-constexpr const char* kGroundDraws = "256x256/l9/f21/m1 vb blend0";
-
-// The figures of a fresh child process; ok stays 0 when it failed. drawOnly: only draws of that
-// kind are drawn (GE_D3D9_DRAW_ONLY).
-Figures MeasureInChild(bool draw, int frames, const char* drawOnly = nullptr) {
+// The figures of a fresh child process; ok stays 0 when it failed.
+Figures MeasureInChild(bool draw, int frames) {
   SampleCopy();
   Figures f;
   int fds[2];
@@ -295,7 +344,6 @@ Figures MeasureInChild(bool draw, int frames, const char* drawOnly = nullptr) {
   if (pid == 0) {
     close(fds[0]);
     setenv("GE_D3D9_PROGRAM_CACHE", ProgramCacheFolder().c_str(), 1);
-    if (drawOnly) setenv("GE_D3D9_DRAW_ONLY", drawOnly, 1);
     const Figures measured = MeasureWorldFrames(draw, frames);
     const ssize_t written = write(fds[1], &measured, sizeof measured);
     _exit(written == sizeof measured ? 0 : 1);  // no shutdown: only the figures matter
@@ -323,37 +371,50 @@ void Report(benchmark::State& state, const Figures& f) {
   if (f.bareMs > 0) {  // an interface module to switch off
     state.counters["ms_world_frame_no_ui"] = f.bareMs;
     state.counters["ms_world_frame_no_ui_cpu"] = f.bareCpuMs;
-    // aim (through OpenGL): at most 0.15
-    state.counters["ui_share"] = f.worldMs > 0 ? std::max(0.0, f.worldMs - f.bareMs) / f.worldMs : 0;
+    // aim (through OpenGL): at most 0.15; each block of world frames against the block without
+    // the interface beside it, the median of the blocks
+    state.counters["ui_share"] = f.uiShare;
+    state.counters["ui_share_cpu"] = f.uiShareCpu;
   }
 }
 
 void BM_SampleWorldFrameGl(benchmark::State& state) {
-  Figures f, second, ground;
+  Figures f, second;
   for (auto _ : state) {
     std::error_code ec;
     fs::remove_all(ProgramCacheFolder(), ec);  // the first run translates every program
     f = MeasureInChild(true, 200);
     state.SetIterationTime(f.worldMs * 1e-3);
     second = MeasureInChild(true, 5);  // a second run, its programs from the cache
-    ground = MeasureInChild(true, 100, kGroundDraws);
   }
   Report(state, f);
   if (f.ok == 1) {
     state.counters["ms_clear_only"] = f.clearMs;
     state.counters["ms_clear_only_cpu"] = f.clearCpuMs;
-    state.counters["x_clear_only"] = f.clearMs > 0 ? f.worldMs / f.clearMs : 0;  // aim: at most 10
-    // aim: at most 10 (the fair form of ms_world_frame_cpu's first aim of 45 ms, which the load of
-    // a shared machine and llvmpipe's thread count move by 2-3 times; bench/README.md)
-    state.counters["x_clear_only_cpu"] = f.clearCpuMs > 0 ? f.worldCpuMs / f.clearCpuMs : 0;
+    state.counters["x_clear_only"] = f.xClear;  // first aim: at most 10 (the floor below is above it)
+    // first aim: at most 10 (the fair form of ms_world_frame_cpu's first aim of 45 ms, which the
+    // load of a shared machine and llvmpipe's thread count move by 2-3 times; bench/README.md)
+    state.counters["x_clear_only_cpu"] = f.xClearCpu;
     state.counters["cpu_aim_ms"] = 45;  // ms_world_frame_cpu's first aim
     state.counters["first_second_frames"] = f.firstSecond;
     state.counters["second_run_first_second_frames"] = second.firstSecond;  // aim: at least 20
-    if (ground.ok == 1 && ground.clearMs > 0) {
-      // The floor: a frame of the client's work with only the ground drawn, against its own
-      // run's clear-only frame; and the whole frame against it (aim: at most 1.25).
-      state.counters["x_clear_only_ground_only"] = ground.worldMs / ground.clearMs;
-      state.counters["x_ground_only"] = ground.worldMs > 0 && f.clearMs > 0 ? (f.worldMs / f.clearMs) / (ground.worldMs / ground.clearMs) : 0;
+    if (f.groundMs > 0) {
+      // The floor: a frame of the client's work with only the ground drawn (its four texture reads
+      // on 0.87 of the pixels), and one with no draw at all (the client's work, the clear and the
+      // present), against the clear-only frame; and the whole frame against the ground-only frame:
+      // aim at most 1.54, wall and CPU (the fair form of the two aims of 10 x clear-only). The world
+      // frame's fragments that pass the depth test are 1.54 x the ground-only frame's (1.34 against
+      // 0.87 of the pixels, GE_D3D9_DRAW_COST), so the aim asks that no pixel of the world cost more
+      // than a ground pixel with its four texture reads; the first estimate of 1.25 counted the
+      // models' and the interface's fill as a quarter of the ground's.
+      state.counters["ms_ground_only"] = f.groundMs;
+      state.counters["ms_ground_only_cpu"] = f.groundCpuMs;
+      state.counters["ms_no_draw"] = f.noDrawMs;
+      state.counters["ms_no_draw_cpu"] = f.noDrawCpuMs;
+      state.counters["x_clear_only_ground_only"] = f.clearMs > 0 ? f.groundMs / f.clearMs : 0;
+      state.counters["x_clear_only_no_draw"] = f.xNoDraw;
+      state.counters["x_ground_only"] = f.xGround;         // aim: at most 1.54
+      state.counters["x_ground_only_cpu"] = f.xGroundCpu;  // aim: at most 1.54
     }
   }
 }

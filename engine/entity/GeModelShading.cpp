@@ -94,11 +94,17 @@ void WalkGeometry(NiAVObject* object, Visit&& visit) {
   }
 }
 
-void WriteLightingConstants(NiGeometry* geometry, NiVertexColorProperty* vc) {
+// The names of the lighting constants, interned once for a walk over a model (not kept in a
+// static: the engine's string table does not outlive one).
+struct LightingNames {
+  NiInternedString mode{"nLightingMode"};
+  NiInternedString material{"ModelMaterial"};
+};
+
+void WriteLightingConstants(NiGeometry* geometry, NiVertexColorProperty* vc, const LightingNames& names) {
   if (!vc) return;
-  // Interned per call: the engine's string table does not outlive a static.
-  const NiInternedString kLightingMode("nLightingMode");
-  const NiInternedString kModelMaterial("ModelMaterial");
+  const NiInternedString& kLightingMode = names.mode;
+  const NiInternedString& kModelMaterial = names.material;
   auto* mode = NiDynamicCast<NiIntegerExtraData>(geometry->GetExtraData(kLightingMode));
   if (!mode) {
     geometry->RemoveExtraData(kLightingMode);
@@ -251,6 +257,7 @@ void AssignModelShaders(NiAVObject* root, int32_t lights, int32_t uvKind, int32_
   if (lights < 0) lights = 0;
   NiRecursiveLockGuard hold(WalkLock());
   ShaderMaterialCache cache;
+  const LightingNames names;
   WalkGeometry(root, [&](NiGeometry* geometry) {
     if (NiDynamicCast<NiParticles>(geometry)) return;
     NiTexturingProperty* texturing = Texturing(geometry);
@@ -259,7 +266,7 @@ void AssignModelShaders(NiAVObject* root, int32_t lights, int32_t uvKind, int32_
       return;
     }
     NiVertexColorProperty* vc = VertexColours(geometry);
-    WriteLightingConstants(geometry, vc);
+    WriteLightingConstants(geometry, vc, names);
     ApplyNamed(geometry, cache, ComposeName(geometry, texturing, vc, lights, uvKind, shadowFlag, simple));
   });
 }

@@ -416,6 +416,8 @@ NiCamera* GeGraphicsModuleImpl::DrawVisibleSet() {
   return camera;
 }
 
+uint32_t GeGraphicsModuleImpl::VisibleSetSize() const { return m_pkVisible ? m_pkVisible->GetSize() : 0; }
+
 void GeGraphicsModuleImpl::SetAlphaListDrawing(bool on) {
   if (m_pkAccumulator) m_pkAccumulator->SetDrawAlphaList(on);
 }

@@ -159,6 +159,9 @@ public:
   NiVisibleArray* BeginVisibleSet(bool sortAlpha);
   bool SubmitObject(NiAVObject* object);
   NiCamera* DrawVisibleSet();
+  // Objects the current visible set holds (those drawn by the last DrawVisibleSet until the next
+  // BeginVisibleSet).
+  uint32_t VisibleSetSize() const;
   void SetAlphaListDrawing(bool on);
   // The effect shader of that name, its ".fxo" file loaded from the D folder on first use.
   NiShader* GetEffectShader(const char* name);

@@ -426,7 +426,7 @@ void GeSceneModuleImpl::Render() {
   if (level != 0 && m_shadowMap) {
     m_shadowMap->BeginPass();
     m_map->RenderShadowCasters(level);
-    m_shadowMap->EndPass();
+    m_shadowMap->EndPass(graphics->VisibleSetSize() > 0);
   }
   graphics->SetCamera(m_camera);
   GePostProcessGroup* group = graphics->GetPostProcessGroup();

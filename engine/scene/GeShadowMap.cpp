@@ -178,11 +178,16 @@ void GeShadowMap::BeginPass() {
   }
   renderer->SetBackgroundColor(NiColorA{1.0f, 1.0f, 1.0f, 0.0f});
   if (renderer->IsRenderTargetGroupActive()) renderer->EndUsingRenderTargetGroup();
-  renderer->BeginUsingRenderTargetGroup(m_targetGroup, 7);
+  auto* dx9 = NiDynamicCast<NiDX9Renderer>(renderer);
+  // A reset loses the target's contents.
+  const uint32_t resets = dx9 ? dx9->GetResetCounter() : 0;
+  const bool clear = !m_clear || resets != m_clearResets;
+  // A target that could not be bound (so not cleared) is cleared at the next pass.
+  m_clear = renderer->BeginUsingRenderTargetGroup(m_targetGroup, clear ? 7 : 0);
+  m_clearResets = resets;
   renderer->SetSorter(m_sorter);
   graphics->SetCamera(m_cameraWrapper);
 
-  auto* dx9 = NiDynamicCast<NiDX9Renderer>(renderer);
   if (!dx9) return;
   const D3DMATRIX& view = dx9->GetD3DView();
   const D3DMATRIX& proj = dx9->GetD3DProj();
@@ -208,7 +213,8 @@ void GeShadowMap::BeginPass() {
   passActive = true;
 }
 
-void GeShadowMap::EndPass() {
+void GeShadowMap::EndPass(bool drawn) {
+  if (drawn) m_clear = false;
   GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
   if (graphics && graphics->IsDeviceLost()) return;
   passActive = false;

@@ -52,8 +52,12 @@ public:
   ~GeShadowMap() override;
   bool Init();
   void Update(const GePoint3& lightDirection, const GePoint3& focus, float zoomRatio);
+  // The pass clears the target only when a caster was drawn into it since its last clear (or the
+  // device was reset): a map that stayed clear is not cleared again.
   void BeginPass();
-  void EndPass();
+  // drawn: whether the pass drew any caster.
+  void EndPass(bool drawn = true);
+  bool IsClear() const { return m_clear; }
   void AttachToReceiver(NiAVObject* object);
 
   bool IsPassActive() const { return passActive; }
@@ -82,4 +86,7 @@ private:
   GeCamera* m_savedCamera = nullptr;
   // A pass's saved state not given back yet (the device was lost at its end).
   bool m_saved = false;
+  // The target holds its clear colour and depth only, since the device's reset m_clearResets.
+  bool m_clear = false;
+  uint32_t m_clearResets = 0;
 };

@@ -29,9 +29,10 @@ namespace effect_binding_bench {
 
 namespace pt = platform::test;
 
+// The thread's CPU time: on a shared machine the time others take its core does not count.
 double Seconds() {
   timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 

@@ -732,6 +732,9 @@ class DrawBackend {
   virtual void Present() = 0;
   // The front image as top-down A8R8G8B8 rows; false before the first Present.
   virtual bool FrontImage(std::vector<uint8_t>& texels, UINT& width, UINT& height) = 0;
+  // From the next draw on, only draws whose kind (as the backend names it) holds the text are
+  // drawn; empty: all. For measuring one pass of a frame against the whole in one process.
+  virtual void DrawOnly(const std::string& kindText) { (void)kindText; }
 };
 // The OpenGL backend of a device (gl/); null with the reason when it cannot run here.
 std::unique_ptr<DrawBackend> CreateGlBackend(Device& device, std::string& reason);

@@ -437,6 +437,7 @@ class GlBackend final : public DrawBackend {
   void Clear(const std::vector<RECT>& areas, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
   void Present() override;
   bool FrontImage(std::vector<uint8_t>& texels, UINT& width, UINT& height) override;
+  void DrawOnly(const std::string& kindText) override { drawOnly_ = kindText; }
 
   enum class Kind { kTexture, kBuffer };
   void Bury(Kind kind, GLuint name) {
@@ -567,8 +568,8 @@ class GlBackend final : public DrawBackend {
   std::string costFile_;
   std::map<std::string, DrawCost> costs_;
   uint64_t costFrames_ = 0;
-  // GE_D3D9_DRAW_ONLY=<text>: only draws whose kind (as in the cost table) holds the text are
-  // drawn, to measure a frame of one pass alone.
+  // GE_D3D9_DRAW_ONLY=<text> (or DrawOnly): only draws whose kind (as in the cost table) holds
+  // the text are drawn, to measure a frame of one pass alone.
   std::string drawOnly_;
   std::string DrawKind(const BackendDraw& draw) const;
   void WriteCosts();

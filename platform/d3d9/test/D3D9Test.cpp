@@ -308,6 +308,14 @@ bool D3D9Drawing(IDirect3DDevice9* device) {
   return d && d->Backend() != nullptr;
 }
 
+bool D3D9DrawOnly(IDirect3DDevice9* device, const std::string& kindText) {
+  Device* d = DeviceOf(device);
+  DrawBackend* backend = d ? d->Backend() : nullptr;
+  if (!backend) return false;
+  backend->DrawOnly(kindText);
+  return true;
+}
+
 void D3D9HideEgl(bool hide) {
   Control& c = Ctl();
   std::lock_guard<std::mutex> lock(c.mutex);

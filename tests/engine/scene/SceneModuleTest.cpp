@@ -531,6 +531,41 @@ TEST_F(SceneTest, ShadowCastersOnlyAtANonZeroLevelWithAShadowMap) {
   }
 }
 
+// The shadow target is cleared by a pass only when a caster was drawn into it since its last
+// clear: a map that stayed clear (no caster in view, frame after frame) is not cleared again.
+TEST_F(SceneTest, TheShadowTargetIsClearedAgainOnlyAfterACasterWasDrawn) {
+  GeSceneModuleImpl::DestroyInstance();
+  scene = GeSceneModuleImpl::Instance();
+  options->SetLevel(3);
+  InitScene(true);
+  GeSceneMapImpl* map = LoadTown();
+  ASSERT_NE(map, nullptr);
+  GeShadowMap* shadow = scene->GetShadowMap();
+  ASSERT_NE(shadow, nullptr);
+  map->Update(0.1f);
+  GetDisplaySettings().scene.shadowLevel = 1;  // no caster in the town: nothing is drawn
+  // The clears of a frame besides the main target's.
+  auto shadowClearsOfAFrame = [&] {
+    const uint64_t before = platform::test::D3D9CallCount("IDirect3DDevice9::Clear");
+    if (!Module()->BeginMainFrame(true)) return uint64_t(99);
+    Module()->ClearRendererCamera();
+    scene->Render();
+    Module()->PresentFrame();
+    return platform::test::D3D9CallCount("IDirect3DDevice9::Clear") - before - 1;
+  };
+  EXPECT_EQ(shadowClearsOfAFrame(), 1u) << "the first pass clears";
+  EXPECT_TRUE(shadow->IsClear());
+  EXPECT_EQ(shadowClearsOfAFrame(), 0u) << "nothing was drawn into it since";
+  EXPECT_EQ(shadowClearsOfAFrame(), 0u);
+  ASSERT_TRUE(Module()->BeginMainFrame(true));
+  shadow->BeginPass();
+  shadow->EndPass(true);  // a pass that drew a caster
+  Module()->PresentFrame();
+  EXPECT_FALSE(shadow->IsClear());
+  EXPECT_EQ(shadowClearsOfAFrame(), 1u) << "cleared again after a caster was drawn";
+  EXPECT_EQ(shadowClearsOfAFrame(), 0u);
+}
+
 TEST_F(SceneTest, HighlightActorEveryFramePersistentEntriesUntilRemoved) {
   options->SetOption(4, 16);
   ASSERT_NE(Module()->GetPostProcessGroup()->FindEffect(GePostProcessGroup::HIGHLIGHT), nullptr);

@@ -265,6 +265,42 @@ TEST_F(PlatformD3D9GlDraw, AlphaBlendMixesSourceAndDestination) {
   });
 }
 
+// A measuring switch: only the draws whose kind holds the text are drawn, until it is cleared.
+TEST_F(PlatformD3D9GlDraw, DrawOnlyDrawsTheDrawsOfOneKind) {
+  IDirect3DDevice9* device = GlDevice();
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  ScreenVertex left[4], right[4];
+  ScreenQuad(0, 0, 32, 64, 0.5f, 0xFFFF0000, 0xFFFF0000, left);
+  ScreenQuad(32, 0, 64, 64, 0.5f, 0xFF00FF00, 0xFF00FF00, right);
+  auto frame = [&] {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->BeginScene();
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    DrawScreenQuad(left);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    DrawScreenQuad(right);
+    device->EndScene();
+    return BackBufferPixels();
+  };
+  struct Case {
+    const char* only;
+    D3DCOLOR left, right;
+  };
+  const Case cases[] = {{"blend1", 0xFF000000, 0xFF00FF00},
+                        {"blend0", 0xFFFF0000, 0xFF000000},
+                        {"no draw has this kind", 0xFF000000, 0xFF000000},
+                        {"", 0xFFFF0000, 0xFF00FF00}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(pt::D3D9DrawOnly(device, c.only));
+    std::vector<D3DCOLOR> pixels = frame();
+    EXPECT_EQ(pixels[size_t(32) * 64 + 10] | 0xFF000000, c.left) << c.only;
+    EXPECT_EQ(pixels[size_t(32) * 64 + 50] | 0xFF000000, c.right) << c.only;
+  }
+  EXPECT_EQ(pt::D3D9DrawCount(device), 8u);  // every draw is accepted, drawn or not
+}
+
 TEST_F(PlatformD3D9GlDraw, AlphaTestGreaterKeepsTheGradientPastTheReference) {
   IDirect3DDevice9* device = GlDevice();
   device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);

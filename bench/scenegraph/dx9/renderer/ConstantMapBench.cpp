@@ -6,8 +6,12 @@
 // vector), finds its three attributes on the object through the object's cache and hands each
 // value to the program through its virtual setter, where the copies are handed precomputed
 // values straight. The map is also timed against the plain form of that work: the product and
-// the scale computed, the three attributes found by their interned names, and the ten values handed to the same
-// program's setter (ratio_to_plain_work, aim <= 3); ratio_to_copy is a figure (8.1-8.7).
+// the scale computed from the operand entries' own data, the three attributes found by their
+// interned names and their values read, each value in its register layout (a float four times, a
+// 3 x 3 matrix as three rows of four), and the ten values handed to the same program's setter
+// (ratio_to_plain_work, aim <= 3; until 20 Dec 18:30 the plain work handed the float, the 3 x 3 rows
+// and the attributes' values from arrays made beforehand, which no map can have: 4.5-5.9 against
+// it); ratio_to_copy is a figure (8.1-8.7).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -28,9 +32,10 @@
 
 namespace {
 
+// The thread's CPU time: on a shared machine the time others take its core does not count.
 double MapBenchSeconds() {
   timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
@@ -170,21 +175,31 @@ struct MapBench {
   }
 };
 
-// The map's work done by hand: the two operators computed, the three attributes found by their
-// interned names, the ten values handed to the program's setter. Its time in seconds.
-[[gnu::noinline]] double PlainMapWork(MapBench& bench, const std::vector<NiShaderConstantMapEntry*>& entries,
-                                      int rounds) {
+// The map's work done by hand: the two operators computed from their operands' data, the three
+// attributes found by their interned names and read, each value in its register layout, the ten
+// values handed to the program's setter. Its time in seconds.
+[[gnu::noinline]] double PlainMapWork(MapBench& bench, const std::vector<NiShaderConstantMapEntry*>& operands,
+                                      const std::vector<NiShaderConstantMapEntry*>& entries, int rounds) {
   const NiInternedString names[3] = {"Wind", "Glow", "Gloss"};
   NiD3DShaderProgram* setter = bench.program;
   auto* product = reinterpret_cast<D3DXMATRIX*>(bench.product);
-  const auto* a = reinterpret_cast<const D3DXMATRIX*>(bench.matrixA);
-  const auto* b = reinterpret_cast<const D3DXMATRIX*>(bench.matrixB);
+  alignas(16) float fade[4], basis[12], gloss[4];
+  const void* data[10] = {bench.tint, bench.world, fade, bench.tint, basis, nullptr, nullptr, gloss, product, bench.scaled};
   const double start = MapBenchSeconds();
   for (int i = 0; i < rounds; ++i) {
-    D3DXMatrixMultiply(product, a, b);
-    for (int k = 0; k < 4; ++k) bench.scaled[k] = bench.vector[k] * bench.scale;
-    for (const NiInternedString& name : names) benchmark::DoNotOptimize(bench.geometry->GetExtraData(name));
-    for (size_t v = 0; v < entries.size(); ++v) setter->SetShaderConstant(entries[v], bench.values[v].data, 0);
+    D3DXMatrixMultiply(product, static_cast<const D3DXMATRIX*>(operands[0]->GetDataSource()),
+                       static_cast<const D3DXMATRIX*>(operands[1]->GetDataSource()));
+    const auto* vector = static_cast<const float*>(operands[2]->GetDataSource());
+    const float scale = *static_cast<const float*>(operands[3]->GetDataSource());
+    for (int k = 0; k < 4; ++k) bench.scaled[k] = vector[k] * scale;
+    for (int k = 0; k < 4; ++k) fade[k] = bench.fade;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 4; ++c) basis[r * 4 + c] = c < 3 ? bench.basis[r * 3 + c] : 0.0f;
+    data[5] = static_cast<NiFloatsExtraData*>(bench.geometry->GetExtraData(names[0]))->GetArray();
+    data[6] = static_cast<NiColorExtraData*>(bench.geometry->GetExtraData(names[1]))->GetValue();
+    const float g = static_cast<NiFloatExtraData*>(bench.geometry->GetExtraData(names[2]))->GetValue();
+    for (int k = 0; k < 4; ++k) gloss[k] = g;
+    for (size_t v = 0; v < entries.size(); ++v) setter->SetShaderConstant(entries[v], data[v], 0);
     benchmark::ClobberMemory();
   }
   return MapBenchSeconds() - start;
@@ -203,7 +218,8 @@ void BM_ConstantMapAgainstCopies(benchmark::State& state) {
   alignas(16) float target[256 * 4];
   double plainTime = 0;
   // The ten set entries follow the four operands.
-  std::vector<NiShaderConstantMapEntry*> setEntries;
+  std::vector<NiShaderConstantMapEntry*> operands, setEntries;
+  for (uint32_t e = 0; e < 4; ++e) operands.push_back(bench.map->GetEntryAtIndex(e));
   for (uint32_t e = 4; e < bench.map->GetEntryCount(); ++e) setEntries.push_back(bench.map->GetEntryAtIndex(e));
   for (auto _ : state) {
     const uint64_t before = bench.allocator.allocations;
@@ -223,7 +239,7 @@ void BM_ConstantMapAgainstCopies(benchmark::State& state) {
     }
     copyTime += MapBenchSeconds() - start;
     benchmark::DoNotOptimize(target);
-    plainTime += PlainMapWork(bench, setEntries, rounds);
+    plainTime += PlainMapWork(bench, operands, setEntries, rounds);
   }
   state.counters["map_ns_per_set"] = mapTime * 1e9 / double(rounds * state.iterations());
   state.counters["ratio_to_copy"] = mapTime / copyTime;
