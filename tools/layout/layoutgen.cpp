@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
   ok = write(kNpcList.file, placed(NpcListManifest())) && ok;
   ok = write(baglayout::kFile, placed(baglayout::FileManifest())) && ok;
   ok = write(kQszInfo.file, placed(QszInfoManifest())) && ok;
+  ok = write(kInstanceInfo.file, placed(InstanceInfoManifest(false))) && ok;
+  ok = write(kInstancePoint.file, placed(InstanceInfoManifest(true))) && ok;
   ok = write(kTowerDialogs[0].file, placed(TowerManifest())) && ok;
   ok = write(kTransCount.file, placed(TransCountManifest())) && ok;
   ok = write(kAliveSelect.file, placed(AliveSelectManifest())) && ok;
@@ -66,7 +68,8 @@ int main(int argc, char** argv) {
   ok = write(kTargetBuffs.file, placed(BuffManifest())) && ok;
   for (const char* file : kHidden) {
     const std::string name(file);
-    if (name == baglayout::kFile || name == kQszInfo.file || name == kTowerDialogs[0].file || name == kTransCount.file ||
+    if (name == baglayout::kFile || name == kQszInfo.file || name == kInstanceInfo.file || name == kInstancePoint.file ||
+        name == kTowerDialogs[0].file || name == kTransCount.file ||
         name == kAliveSelect.file || name == kShikigami.file || name == "winTeammateHead.fcf" || name == kTargetBuffs.file ||
         name == teamlayout::kFile || name == teamlayout::kMsgFile || name == gmseegoodslayout::kFile ||
         name == achievementcompletelayout::kFile || name == achievementmainlayout::kFile ||

@@ -108,6 +108,8 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case APGT_ACHIEVE_COMPLETE: return new AxUIPanelAchievementComplete;
     case APGT_QUERY_DOUBLE: return new ZQUIPanelQueryDoubleExp;
     case APGT_TEAM_HEAD: return new ZQUIPanelTeamHead;
+    case APGT_INSTANCE_INFO: return new AxUIPanelInstanceInfo;
+    case APGT_INSTANCE_POINT_INFO: return new AxUIPanelInstancePoint;
     case APGT_INSTANCE_QSZ_INFO: return new AxUIPanelInstanceQSZInfo;
     case APGT_TTT_INSTNACE: return new AxUIPanelInstanceTTT;
     case APGT_TEAM_MSG: return new ZQUIPanelTeamMsg;

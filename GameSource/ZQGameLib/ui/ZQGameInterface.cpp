@@ -326,6 +326,7 @@ public:
       AxUIPanelStore::OpenWarehouse();
       return;
     }
+    if (name == "InstancePanel::AskLeave") return AxAskInstanceLeave();
     if (ZQUIPanelShop* shop = ZQUIManager::GetShopPanel()) {
       if (name == "ShopPanel::SetShopId" && count > 0) return shop->SetShopId(uint32_t(args[0]));
       if (name == "ShopPanel::RequestShop") return shop->RequestOpen();
@@ -338,6 +339,7 @@ public:
   }
   bool Has(const char* what) override {
     if (what && std::string(what) == "ShopPanel") return ZQUIManager::GetShopPanel() != nullptr;
+    if (what && std::string(what) == "InstancePanel") return GetMainLayerPanel(APGT_INSTANCE_INFO) != nullptr;
     return AxNPCFuncServices::Has(what);
   }
 };
