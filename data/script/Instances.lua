@@ -1,10 +1,13 @@
 -- The sample's wheel instance. F8 (virtual key 119) in the world fires the ferryman's way into it
 -- (his NPC function 4): the client asks for the entry information, and once the server has
 -- answered ("EnterInstanceInfoRsp") the scripts enter (AxEnterInstance). Inside, the wheel's panel
--- (76) shows its count-down; the run's end ("InstanceEnd") is logged. The treasure event's
+-- (76) shows its count-down; the run's end ("InstanceEnd") is logged. 2 takes the scripts into
+-- the plain instance the same way, whose panel (35) shows its ten minutes. The treasure event's
 -- inquiry (panel 65) lists its maps of demons and of demon kings in a form of its own.
 
 local KeyF8 = 119
+local Key2 = 50
+local kQuietMap = 1102
 local kEnterFunc = 4
 local kWheelMap = 1101
 -- The treasure event's inquiry (panel 65): the maps holding demons and demon kings, a line each.
@@ -92,6 +95,12 @@ function SysAcceleratorNotifyInputEvent(event)
       Log_Log("Script", 100, "AxSendInstanceEnterInfoReq " .. kWheelMap)
       GameScript.AxSendInstanceEnterInfoReq(kWheelMap)
     end
+    return true
+  end
+  -- 2 asks for the plain instance; its panel (35) counts its ten minutes down.
+  if event and event.eKey == Key2 and GameScript and GameScript.AxGetCurProcedure() == 3 then
+    Log_Log("Script", 100, "AxSendInstanceEnterInfoReq " .. kQuietMap)
+    GameScript.AxSendInstanceEnterInfoReq(kQuietMap)
     return true
   end
   if previousKey then
