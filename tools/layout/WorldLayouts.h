@@ -455,11 +455,11 @@ inline layoutmanifest::Manifest QszInfoManifest() {
 }
 
 // The instance info panel ("winInstanceInfo.fcf") and the point panel ("winInstancePoint.fcf"),
-// hidden: under the quest trace (which turns to its small canvas meanwhile), the remaining time on
+// hidden: left of the shikigami frame below the quest trace, the remaining time on
 // the first line, the point counter (76) on the second, the effect beside the time, the fold-out
 // area with its show and hide buttons.
-inline constexpr Layout kInstanceInfo = {"winInstanceInfo.fcf", "InstanceInfoForm", 788, 298, 220, 84, false};
-inline constexpr Layout kInstancePoint = {"winInstancePoint.fcf", "InstancePointForm", 788, 298, 220, 84, false};
+inline constexpr Layout kInstanceInfo = {"winInstanceInfo.fcf", "InstanceInfoForm", 716, 298, 220, 84, false};
+inline constexpr Layout kInstancePoint = {"winInstancePoint.fcf", "InstancePointForm", 716, 298, 220, 84, false};
 inline layoutmanifest::Manifest InstanceInfoManifest(bool withPoint) {
   using layoutmanifest::Control;
   const std::pair<std::string, std::string> label{"Style", "V5_Glob_TextLabel_Left"}, hidden{"Visible", "false"};
