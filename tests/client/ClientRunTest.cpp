@@ -5370,11 +5370,11 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team --no-companion",
                                             "wait-notice 对方取消交易！\nshot notice\n"
                                             "key 84\nclick btnTeamList\nwait 2\nlog-windows\nshot team1\nwait 1\nshot team2\nkey 84\n"
-                                            "wait-window TTTChallengeFailForm\nlog-windows\nclick TTTChallengeFailReChallenge\n"
+                                            "wait-window TTTChallengeFailForm\nlog-windows\n"
                                             "wait-window TeamMsgForm\nlog-windows\nclick TeamMsg_BN_OK\n"
                                             "wait-window btnTeamInvite\nclick btnTeamInvite\nwait 1\nshot invite\n"
                                             "wait-window HWTalkBubble\nwait 1\nshot voice\nclick HWTalkBubble\n"
-                                            "wait 8\nkey 86\nwait 6\nshot video\nlog-windows\nkey 80\nwait 2\nshot grey\nkey 80\n"
+                                            "wait 8\nkey 86\nwait 6\nshot video\nlog-windows\nclick TTTChallengeFailReChallenge\nkey 80\nwait 2\nshot grey\nkey 80\n"
                                             "key 82\nwait 2\nshot small\nlog-windows\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
@@ -5450,7 +5450,7 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   }
   // The tower's failure dialog: the boss's HP left now and before, a countdown to the end of the
   // level's minute (the server's timeout in the client's seconds), retry on without a cost; the run
-  // clicks it and the server hears the choice (14601, operation 3).
+  // clicks it once the video-mode frame is taken and the server hears the choice (14601, operation 3).
   const std::string towerSent = "sample_server: the tower record and its level's failure are sent (timeout ";
   const size_t sentAt = log.find(towerSent);
   ASSERT_NE(sentAt, std::string::npos) << log;
