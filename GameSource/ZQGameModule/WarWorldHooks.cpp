@@ -4,10 +4,13 @@
 
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelCapitol.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelFort.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
 #include "GameSource/ZQGameLib/social/AxWarInstance.h"
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
+#include "GameSource/ZQGameLib/ui/AxGamePanels.h"
 #include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "engine/modules/GeLuaCall.h"
@@ -35,8 +38,16 @@ const char* WarUiString(int32_t index) {
   return table && index >= 0 && size_t(index) < table->size() ? (*table)[size_t(index)].c_str() : "(null)";
 }
 
-// The fort and capitol panels are script panels for now: they hear their refreshes by name.
+// The scripts hear the fort and capitol panels' refreshes by name too.
 void CallWarPanel(const char* what, int32_t value) { GeLuaCall("AxWarPanelRefresh").CallStringInt(what, value); }
+
+// The income box and the post list read the war manager on their next update.
+void MarkWarPanel(int32_t panel) {
+  if (auto* income = MainLayerPanel<AxUIPanelFortIncome>(panel)) income->SetDirty();
+  if (auto* list = MainLayerPanel<AxUIPanelFortNpcList>(panel)) list->SetDirty();
+  CallWarPanel("Panel", panel);
+}
+AxUIPanelCapitol* CapitolPanel() { return MainLayerPanel<AxUIPanelCapitol>(AxUIPanelCapitol::kPanelId); }
 }  // namespace
 
 void InstallWarWorldHooks() {
@@ -48,9 +59,18 @@ void InstallWarWorldHooks() {
   hooks.refreshTitles = &RefreshWarTitles;
   hooks.uiString = &WarUiString;
   hooks.titleIcon = [](int32_t index) { return AxGetManTitleIcon(index); };
-  hooks.refreshPanel = [](int32_t panel) { CallWarPanel("Panel", panel); };
-  hooks.refreshCapitolInstruments = [] { CallWarPanel("Instruments", 0); };
-  hooks.refreshCapitolParticipants = [] { CallWarPanel("Participants", 0); };
-  hooks.showCapitolInvitation = [](const char* text) { GeLuaCall("AxWarPanelRefresh").CallStringString("Invitation", text); };
+  hooks.refreshPanel = &MarkWarPanel;
+  hooks.refreshCapitolInstruments = [] {
+    if (AxUIPanelCapitol* capitol = CapitolPanel()) capitol->FillInstrumentList();
+    CallWarPanel("Instruments", 0);
+  };
+  hooks.refreshCapitolParticipants = [] {
+    if (AxUIPanelCapitol* capitol = CapitolPanel()) capitol->ShowFamilyList();
+    CallWarPanel("Participants", 0);
+  };
+  hooks.showCapitolInvitation = [](const char* text) {
+    if (AxUIPanelCapitol* capitol = CapitolPanel()) capitol->ShowInvitation(text);
+    GeLuaCall("AxWarPanelRefresh").CallStringString("Invitation", text);
+  };
   SetWarWorldHooks(hooks);
 }

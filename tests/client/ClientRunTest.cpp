@@ -1187,7 +1187,7 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
       ADD_FAILURE() << r.output.substr(at, r.output.find('\n', at) - at);
   EXPECT_TRUE(ClientRunTest::InOrder(r.output, {"ProcedureChanged 2", "click btnFaShi", "wait-window btnCreateChaTurnLeft",
                                  "click btnCreateFinish", "click btnEntryGame", "ProcedureChanged 3",
-                                 "click TTTChallengeSuccessCancel", "NpcList key N", "click AutoMove",
+                                 "click TTTChallengeFailReChallenge", "NpcList key N", "click AutoMove",
                                  "footprints placed ", "click btnTeamInvite", "ArtTip ", "run script: done"}))
       << r.output;
   // The scripts ask the invited player to be a friend with the invitation: the server's answer
@@ -1207,7 +1207,7 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
   ASSERT_TRUE(storeClosed != std::string::npos && storeListed != std::string::npos && lastListing != std::string::npos)
       << r.output;
   const std::string lastWindows = r.output.substr(lastListing, storeListed - lastListing);
-  EXPECT_EQ(lastWindows.find("TTTChallengeSuccessForm \""), std::string::npos) << lastWindows;
+  EXPECT_EQ(lastWindows.find("TTTChallengeFailForm \""), std::string::npos) << lastWindows;
   EXPECT_EQ(lastWindows.find("GoodsForm \""), std::string::npos) << lastWindows;
   // The bag the trade opened lies whole on the screen before it is closed (its height follows the
   // bag's capacity, its bottom edge kept).
@@ -5371,11 +5371,11 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team --no-companion",
                                             "wait-notice 对方取消交易！\nshot notice\n"
                                             "key 84\nclick btnTeamList\nwait 2\nlog-windows\nshot team1\nwait 1\nshot team2\nkey 84\n"
-                                            "wait-window TTTChallengeSuccessForm\nlog-windows\n"
+                                            "wait-window TTTChallengeFailForm\nlog-windows\n"
                                             "wait-window TeamMsgForm\nlog-windows\nclick TeamMsg_BN_OK\n"
                                             "wait-window btnTeamInvite\nclick btnTeamInvite\nwait 1\nshot invite\n"
                                             "wait-window HWTalkBubble\nwait 1\nshot voice\nclick HWTalkBubble\n"
-                                            "wait 8\nkey 86\nwait 6\nshot video\nlog-windows\nkey 80\nwait 2\nshot grey\nkey 80\n"
+                                            "wait 8\nkey 86\nwait 6\nshot video\nlog-windows\nclick TTTChallengeFailReChallenge\nkey 80\nwait 2\nshot grey\nkey 80\n"
                                             "key 82\nwait 2\nshot small\nlog-windows\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
@@ -5395,7 +5395,8 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
            out.find("DebugKeys P: flat colourise false") != std::string::npos &&
            readLog().find(speedLine) != std::string::npos && readLog().find("team invitation 9083") != std::string::npos &&
            out.find(invited) != std::string::npos && readLog().find("voice chat answer 15913") != std::string::npos &&
-           out.find("FireEvent FortFinished") != std::string::npos;
+           out.find("FireEvent FortFinished") != std::string::npos &&
+           readLog().find("tower choice 14601 operation 3") != std::string::npos;
   });
   env_.clear();
   kill(pid, SIGTERM);
@@ -5448,22 +5449,25 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
     EXPECT_GE(inside, 40) << "the cancellation's red at rows " << top << ".." << bottom;
     EXPECT_EQ(beyond, 0) << "red beyond the cancellation's width";
   }
-  // The tower's start dialog: the level, a countdown to the end of the level's minute (the server's
-  // timeout in the client's seconds), the entries.
-  const std::string towerSent = "sample_server: the tower record and its level's start are sent (timeout ";
+  // The tower's failure dialog: the boss's HP left now and before, a countdown to the end of the
+  // level's minute (the server's timeout in the client's seconds), retry on without a cost; the run
+  // clicks it once the video-mode frame is taken and the server hears the choice (14601, operation 3).
+  const std::string towerSent = "sample_server: the tower record and its level's failure are sent (timeout ";
   const size_t sentAt = log.find(towerSent);
   ASSERT_NE(sentAt, std::string::npos) << log;
   const long timeout = std::atol(log.c_str() + sentAt + towerSent.size());
-  EXPECT_NE(r.output.find(U8(u8"TTTChallengeSuccessLevel \"第12层\"")), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("TTTChallengeSuccessEnterCount \"1/0\""), std::string::npos) << r.output;
-  const size_t cd = r.output.find("TTTChallengeSuccessCD \"");
+  EXPECT_NE(r.output.find("TTTChallengeFailBossHp \"35%\""), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("TTTChallengeFailOldBossHp \"0%\""), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("TTTFailCostGroup \""), std::string::npos) << "no cost shown" << r.output;
+  const size_t cd = r.output.find("TTTChallengeFailCD \"");
   ASSERT_NE(cd, std::string::npos) << r.output;
-  const int seconds = std::atoi(r.output.c_str() + cd + 23);
+  const int seconds = std::atoi(r.output.c_str() + cd + 20);
   ShownWindow tower;
-  ASSERT_TRUE(ShownBefore(r.output, cd, "TTTChallengeSuccessForm", tower)) << r.output;
+  ASSERT_TRUE(ShownBefore(r.output, cd, "TTTChallengeFailForm", tower)) << r.output;
   EXPECT_TRUE(CountdownToFits(seconds, timeout, tower))
       << seconds << " s left to " << timeout << " at the client's second " << tower.seconds << ", logged at "
       << tower.logged << ", shown at " << tower.shown << " after " << tower.before;
+  EXPECT_TRUE(InOrder(log, {towerSent, "sample_server: tower choice 14601 operation 3 (challenge again)"})) << log;
 
   // The team window's list page: the role and the mate in rows 1 and 2 (the leader first: the role
   // leads until the mate takes over), then the question and its answer.
@@ -7556,7 +7560,7 @@ TEST_F(ClientRunTest, TheServersViewListTakesTheFerrymanAwayAndBringsANewcomer) 
 // F8 in the world takes the scripts' way into the sample's wheel instance away from the ferryman:
 // the entry information asked for (2186) and answered (2187), the scripts enter (2113), the server
 // switches the logic map to the wheel (2157) with its count-down and one wheel sync; the wheel's
-// panel (a script panel) shows the instance's name from table 31 and its time, and the run's result
+// panel (76) shows its time, and the run's result
 // (964 bytes) ends it ("InstanceEnd") before the way back hides the form.
 TEST_F(ClientRunTest, TheWheelInstanceIsEnteredByScriptCountsDownAndEndsWithItsResult) {
   pid_t pid = -1;
@@ -7564,7 +7568,7 @@ TEST_F(ClientRunTest, TheWheelInstanceIsEnteredByScriptCountsDownAndEndsWithItsR
                                             "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\n"
                                             "wait 1\nkey 119\n"));
   env_ = "GE_PACED_CLOCK=100 ";
-  const std::string hidden = "[Script] 100 SampleInstanceForm false";
+  const std::string hidden = "[Instance] 100 panel 76 hidden";
   const RunResult r = RunUntil([&](const std::string& out) {
     const size_t ended = out.find("[Script] 100 InstanceEnd");
     return ended != std::string::npos && out.find(hidden, ended) != std::string::npos;
@@ -7582,11 +7586,7 @@ TEST_F(ClientRunTest, TheWheelInstanceIsEnteredByScriptCountsDownAndEndsWithItsR
       << log;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 AxSendInstanceEnterInfoReq 1101",
                                  "[Script] 100 EnterInstanceInfoRsp 1101",
-                                 "[Script] 100 SwitchScriptPanel AxUIPanelInstancePoint 1",
-                                 U8(u8"[Script] 100 SampleInstanceTitle 墨川轮盘"),
-                                 "[Script] 100 OnInstancePanelTime AxUIPanelInstancePoint 00:01:30",
-                                 "[Script] 100 InstanceEnd", "[Script] 100 SwitchScriptPanel AxUIPanelInstancePoint 2",
-                                 hidden}))
+                                 "[Instance] 100 panel 76 shown", "[Script] 100 InstanceEnd", hidden}))
       << r.output;
   EXPECT_EQ(CountOf(r.output, "[Script] 100 InstanceEnd"), 1u) << r.output;
   EXPECT_EQ(r.output.find("SingleInstanceEnd"), std::string::npos) << "a team instance of up to five" << r.output;
@@ -7602,7 +7602,7 @@ TEST_F(ClientRunTest, TheFerrymansInstanceFunctionEntersTheWheelInstanceByNpc) {
                                             "wait 1\nkey 78\nwait-window NpcListView\nwait 1\nclick NpcListView\n"
                                             "wait 0.5\nclick AutoMove\nwait-window NPCDialogListView\nwait 1\nkey 119\n"));
   env_ = "GE_PACED_CLOCK=100 ";
-  const std::string hidden = "[Script] 100 SampleInstanceForm false";
+  const std::string hidden = "[Instance] 100 panel 76 hidden";
   const RunResult r = RunUntil([&](const std::string& out) {
     const size_t ended = out.find("[Script] 100 InstanceEnd");
     return ended != std::string::npos && out.find(hidden, ended) != std::string::npos;
@@ -7623,8 +7623,7 @@ TEST_F(ClientRunTest, TheFerrymansInstanceFunctionEntersTheWheelInstanceByNpc) {
   EXPECT_EQ(CountOf(log, "sample_server: message 2186 received"), 1u) << log;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 AxFireNPCEntryFunc 4",
                                  "[Script] 100 EnterInstanceInfoRsp 1101",
-                                 "[Script] 100 SwitchScriptPanel AxUIPanelInstancePoint 1",
-                                 U8(u8"[Script] 100 SampleInstanceTitle 墨川轮盘"), "[Script] 100 InstanceEnd", hidden}))
+                                 "[Instance] 100 panel 76 shown", "[Script] 100 InstanceEnd", hidden}))
       << r.output;
   EXPECT_EQ(r.output.find("AxSendInstanceEnterInfoReq"), std::string::npos) << "the menu asks, not the scripts" << r.output;
 }
@@ -7644,7 +7643,7 @@ TEST_F(ClientRunTest, TheWheelsLampRunsRoundItsRingAndStopsOnTheTargetSlot) {
   env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1 ";
   constexpr int kStopSlot = 7;  // the sample sync's target
   const std::string stop = "[Instance] 100 the wheel stops on slot " + std::to_string(kStopSlot);
-  const std::string hidden = "[Script] 100 SampleInstanceForm false";
+  const std::string hidden = "[Instance] 100 panel 76 hidden";
   size_t framesAtStop = 0;
   bool released = false;
   const RunResult r = RunUntil([&](const std::string& out) {
@@ -7665,7 +7664,7 @@ TEST_F(ClientRunTest, TheWheelsLampRunsRoundItsRingAndStopsOnTheTargetSlot) {
   if (unavailable != std::string::npos)
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_TRUE(InOrder(r.output, {"[Script] 100 SwitchScriptPanel AxUIPanelInstancePoint 1", stop, "[Script] 100 InstanceEnd"}))
+  EXPECT_TRUE(InOrder(r.output, {"[Instance] 100 panel 76 shown", stop, "[Script] 100 InstanceEnd"}))
       << r.output;
   EXPECT_EQ(CountOf(r.output, "[Instance] 100 the wheel stops"), 1u) << r.output;
   // The lamps' places: the wheel kWheelBehind behind the spawn point, on the ground there.
@@ -9364,4 +9363,65 @@ TEST_F(ClientRunTest, TheFamilyInvitationsBubbleIsClickedAndAccepted) {
     }
   EXPECT_EQ(before, probed) << "the bubble on the bar";
   EXPECT_LT(after, probed / 4) << "the bubble is gone";
+}
+
+// 2 in the world takes the scripts into the sample's plain instance (map 1102): the entry
+// information asked for (2186) and answered (2187), the scripts enter (2113), the server switches the
+// logic map there (2157) and gives its ten minutes (2122). Panel 35 shows "00:10:00" and counts
+// down: three seconds of the client's clock later the listing reads a few seconds less, and a frame
+// through the OpenGL backend shows the panel's form in the skin's tooltip frame.
+TEST_F(ClientRunTest, ThePlainInstancesPanelCountsItsTenMinutesDown) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion",
+                                            "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\n"
+                                            "wait 1\nkey 50\nwait-window InstanceInfoForm\nlog-windows\nwait 3\n"
+                                            "log-windows\nshot instance\n"));
+  const fs::path shots = root_ / "shots";
+  // The paced clock: the run script's wait and the panel's count-down go by the same frames, however
+  // slowly a loaded machine draws them.
+  env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
+  const RunResult r = RunUntil([&](const std::string& out) {
+    return out.find("drawing backend unavailable") != std::string::npos || out.find("run script: done") != std::string::npos;
+  });
+  env_.clear();
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(InOrder(log, {"sample_server: the instance 1102's entry information is asked for and answered (2187)",
+                            "sample_server: the role enters the plain instance by script: 2157 and its ten minutes (2122)"}))
+      << log;
+  EXPECT_TRUE(InOrder(r.output, {"[Script] 100 AxSendInstanceEnterInfoReq 1102", "[Script] 100 EnterInstanceInfoRsp 1102",
+                                 "[Instance] 100 panel 35 shown"}))
+      << r.output;
+  // The timer at the two listings: ten minutes at first (a second or two may have gone), then
+  // about three of the client's seconds less.
+  const std::string timer = "InstanceInfo_Timer \"";
+  const auto secondsAt = [&](size_t from) {
+    const size_t at = r.output.find(timer, from);
+    int h = -1, m = -1, s = -1;
+    if (at == std::string::npos || std::sscanf(r.output.c_str() + at + timer.size(), "%d:%d:%d", &h, &m, &s) != 3) return -1;
+    return h * 3600 + m * 60 + s;
+  };
+  const size_t first = r.output.find(": log-windows\n"), second = r.output.find(": log-windows\n", first + 1);
+  ASSERT_NE(second, std::string::npos) << r.output;
+  const int before = secondsAt(first), after = secondsAt(second);
+  EXPECT_GE(before, 598) << r.output;
+  EXPECT_LE(before, 600);
+  EXPECT_GE(before - after, 2) << r.output;
+  EXPECT_LE(before - after, 5) << r.output;
+  // The form in the tooltip frame of the sample skin, clear of its texts and buttons.
+  ASSERT_TRUE(fs::exists(shots / "instance.png")) << r.output;
+  const Picture shot = ReadPng(shots / "instance.png");
+  ASSERT_EQ(shot.width, 1024u);
+  const worldlayouts::Layout& form = worldlayouts::kInstanceInfo;
+  EXPECT_GE(ShareOf(shot, form.x + 4, form.y + 36, form.x + 150, form.y + 52, ShowsTooltipFrame), 0.8)
+      << shots / "instance.png";
+  EXPECT_LT(ShareOf(shot, form.x + 4, form.y + form.h + 8, form.x + 150, form.y + form.h + 24, ShowsTooltipFrame), 0.5)
+      << "the scene below the form";
 }

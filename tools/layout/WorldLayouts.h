@@ -454,6 +454,29 @@ inline layoutmanifest::Manifest QszInfoManifest() {
   return m;
 }
 
+// The instance info panel ("winInstanceInfo.fcf") and the point panel ("winInstancePoint.fcf"),
+// hidden: left of the shikigami frame below the quest trace, the remaining time on
+// the first line, the point counter (76) on the second, the effect beside the time, the fold-out
+// area with its show and hide buttons.
+inline constexpr Layout kInstanceInfo = {"winInstanceInfo.fcf", "InstanceInfoForm", 716, 298, 220, 84, false};
+inline constexpr Layout kInstancePoint = {"winInstancePoint.fcf", "InstancePointForm", 716, 298, 220, 84, false};
+inline layoutmanifest::Manifest InstanceInfoManifest(bool withPoint) {
+  using layoutmanifest::Control;
+  const std::pair<std::string, std::string> label{"Style", "V5_Glob_TextLabel_Left"}, hidden{"Visible", "false"};
+  const Layout& l = withPoint ? kInstancePoint : kInstanceInfo;
+  const std::string p = withPoint ? "InstancePoint" : "Instance";
+  layoutmanifest::Manifest m = FormManifest(l, "StaticPanel", "Tooltip");
+  m.push_back(Control{"GeStaticText", withPoint ? "InstancePoint_Caption" : "InstanceInfo_Caption", l.form,
+                      {12, 8, 84, 24}, {label, {"Text", "剩余时间"}}});
+  m.push_back(Control{"GeStaticText", withPoint ? "InstancePoint_Timer" : "InstanceInfo_Timer", l.form, {96, 8, 96, 24}, {label}});
+  m.push_back(Control{"GeStaticImage", withPoint ? "InstancePoint_Effect" : "InstanceInfo_Effect", l.form, {192, 10, 20, 20}});
+  if (withPoint) m.push_back(Control{"GeStaticText", "InstancePoint_Point", l.form, {12, 34, 180, 20}, {label}});
+  m.push_back(Control{"GeStaticImage", withPoint ? "InstancePointInterForm" : "InsInfoForm", l.form, {12, 56, 140, 22}, {hidden}});
+  m.push_back(Control{"CommonButton", p + "ShowBtn", l.form, {160, 56, 52, 22}, {{"Text", "展开"}}});
+  m.push_back(Control{"CommonButton", p + "HideBtn", l.form, {160, 56, 52, 22}, {{"Text", "收起"}, hidden}});
+  return m;
+}
+
 // The transfer countdown ("winTrans.fcf"), hidden: one line of text across the screen's middle,
 // above the skill bar.
 inline constexpr Layout kTransCount = {"winTrans.fcf", "TransCountForm", 362, 480, 300, 40, false};
@@ -519,8 +542,7 @@ inline layoutmanifest::Manifest ShikigamiManifest() {
 }
 
 // The tower panel ("winTower.fcf"): five hidden dialogs in one place, each its texts in rows, its
-// effect image behind them and its buttons along the bottom; the success and record dialogs also
-// show today's entries.
+// effect image behind them and its buttons along the bottom.
 inline constexpr Layout kTowerDialogs[] = {
     {"winTower.fcf", "TTTChallengeSuccessForm", 362, 256, 300, 260, false},
     {"winTower.fcf", "TTTChallengeFailForm", 362, 256, 300, 260, false},
@@ -537,8 +559,7 @@ inline std::vector<TowerDialogWindows> TowerDialogContents() {
   return {
       {"TTTChallengeSuccessBGEffect",
        {"TTTChallengeSuccessCD", "TTTChallengeSuccessLevel", "TTTChallengeSuccessSelfPower",
-        "TTTChallengeSuccessMonsterPower", "TTTChallengeSuccessExpReward", "TTTChallengeSuccessItemReward",
-        "TTTChallengeSuccessEnterCount"},
+        "TTTChallengeSuccessMonsterPower", "TTTChallengeSuccessExpReward", "TTTChallengeSuccessItemReward"},
        {"TTTChallengeSuccessCancel", "TTTChallengeSuccessNext"}},
       {nullptr,
        {"TTTChallengeFailBossHp", "TTTChallengeFailOldBossHp", "TTTChallengeFailCD"},
@@ -549,7 +570,7 @@ inline std::vector<TowerDialogWindows> TowerDialogContents() {
       {"TTTHistorySuccessBGEffect",
        {"TTTHistorySuccessLevel", "TTTHistorySuccessSelfPower", "TTTHistorySuccessMonsterPower",
         "TTTHistorySuccessItemReward", "TTTHistorySuccessTime", "TTTHistorySuccessCD", "TTTHistorySuccessActorHp",
-        "TTTHistorySuccessOldTime", "TTTHistorySuccessOldActorHp", "TTTHistorySuccessEnterCount"},
+        "TTTHistorySuccessOldTime", "TTTHistorySuccessOldActorHp"},
        {"TTTHistorySuccessCancel", "TTTHistorySuccessNext"}},
       {"TTTCannotEnterNextBGEffect",
        {"TTTCannotEnterNextTextTitle", "TTTCannotEnterNextLevel", "TTTCannotEnterInfo", "TTTCannotEnterNextCD"},

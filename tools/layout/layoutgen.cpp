@@ -29,6 +29,7 @@
 #include "tools/layout/SampleWidgetsLayout.h"
 #include "tools/layout/MailInboxLayout.h"
 #include "tools/layout/WarCapitolLayout.h"
+#include "tools/layout/WarPanelsLayout.h"
 #include "tools/layout/WorldLayouts.h"
 
 int main(int argc, char** argv) {
@@ -59,6 +60,14 @@ int main(int argc, char** argv) {
   ok = write(kNpcList.file, placed(NpcListManifest())) && ok;
   ok = write(baglayout::kFile, placed(baglayout::FileManifest())) && ok;
   ok = write(kQszInfo.file, placed(QszInfoManifest())) && ok;
+  ok = write(kInstanceInfo.file, placed(InstanceInfoManifest(false))) && ok;
+  ok = write(kInstancePoint.file, placed(InstanceInfoManifest(true))) && ok;
+  ok = write(warpanelslayout::kInstruments.file, placed(warpanelslayout::CapitolManifest())) && ok;
+  ok = write(warpanelslayout::kCapitolInfo.file, placed(warpanelslayout::CapitolInfoManifest())) && ok;
+  ok = write(warpanelslayout::kFortIncome.file, placed(warpanelslayout::FortIncomeManifest())) && ok;
+  ok = write(warpanelslayout::kFortInfo.file, placed(warpanelslayout::FortInfoManifest())) && ok;
+  ok = write(warpanelslayout::kFortList.file, placed(warpanelslayout::FortListManifest())) && ok;
+  ok = write(warpanelslayout::kFortHire.file, placed(warpanelslayout::FortHireManifest())) && ok;
   ok = write(kTowerDialogs[0].file, placed(TowerManifest())) && ok;
   ok = write(kTransCount.file, placed(TransCountManifest())) && ok;
   ok = write(kAliveSelect.file, placed(AliveSelectManifest())) && ok;
@@ -67,7 +76,11 @@ int main(int argc, char** argv) {
   ok = write(kTargetBuffs.file, placed(BuffManifest())) && ok;
   for (const char* file : kHidden) {
     const std::string name(file);
-    if (name == baglayout::kFile || name == kQszInfo.file || name == kTowerDialogs[0].file || name == kTransCount.file ||
+    if (name == baglayout::kFile || name == kQszInfo.file || name == kInstanceInfo.file || name == kInstancePoint.file ||
+        name == kTowerDialogs[0].file || name == kTransCount.file || name == warpanelslayout::kInstruments.file ||
+        name == warpanelslayout::kCapitolInfo.file || name == warpanelslayout::kFortIncome.file ||
+        name == warpanelslayout::kFortInfo.file || name == warpanelslayout::kFortList.file ||
+        name == warpanelslayout::kFortHire.file ||
         name == kAliveSelect.file || name == kShikigami.file || name == "winTeammateHead.fcf" || name == kTargetBuffs.file ||
         name == teamlayout::kFile || name == teamlayout::kMsgFile || name == gmseegoodslayout::kFile ||
         name == achievementcompletelayout::kFile || name == achievementmainlayout::kFile ||

@@ -626,7 +626,8 @@ RbinTableWriter SampleEquipConfigWriter(const GeTableRow& row) {
   return w;
 }
 
-// The wheel instance (kind 1) and its configuration (a team instance of up to five).
+// The wheel instance (kind 1) and the plain one (kind 0), and their configurations (team instances
+// of up to five).
 RbinTableWriter SampleInstanceInfoWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
   const size_t rec = w.AddRecord();
@@ -637,6 +638,14 @@ RbinTableWriter SampleInstanceInfoWriter(const GeTableRow& row) {
   w.PutText(rec, 80, "轮盘已定");
   w.PutText(rec, 84, "时辰已过");
   w.PutI32(rec, 88, -1);
+  const size_t quiet = w.AddRecord();
+  w.PutI32(quiet, 0, kSampleQuietMapId);
+  w.PutText(quiet, 8, "墨川幽境");
+  w.PutI32(quiet, 12, 0);
+  w.PutText(quiet, 16, "幽境清寂，十刻为限。");
+  w.PutText(quiet, 80, "幽境已过");
+  w.PutText(quiet, 84, "时辰已过");
+  w.PutI32(quiet, 88, -1);
   return w;
 }
 
@@ -647,6 +656,11 @@ RbinTableWriter SampleInstanceConfigWriter(const GeTableRow& row) {
   w.PutText(rec, 4, "墨川轮盘");
   w.PutI32(rec, 8, 1);
   w.PutI32(rec, 12, 5);
+  const size_t quiet = w.AddRecord();
+  w.PutI32(quiet, 0, kSampleQuietMapId);
+  w.PutText(quiet, 4, "墨川幽境");
+  w.PutI32(quiet, 8, 1);
+  w.PutI32(quiet, 12, 5);
   return w;
 }
 

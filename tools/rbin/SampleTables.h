@@ -96,6 +96,8 @@ constexpr int32_t kSampleMapId = 1001;
 // The sample wheel instance (a map of table 31 and 33, none of table 19: the scene stays) and the
 // ferryman's NPC function that enters it (tables 126 and 129: his menu's third row).
 constexpr int32_t kSampleWheelMapId = 1101;
+// The sample's plain instance (a map of table 31 and 33 of the default kind, ten minutes to run).
+constexpr int32_t kSampleQuietMapId = 1102;
 // The escort carriage's entity row (table 15, its trigger id): the ferryman's look, named "镖车".
 constexpr int32_t kSampleCarriageRow = 31;
 // The wheel instance's wheel: its entity row (table 15) and that row's look (table 28), the mesh

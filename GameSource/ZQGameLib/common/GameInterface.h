@@ -79,17 +79,18 @@ public:
   virtual ~InstancePanelViews() = default;
   // Panel 36: the counter's current and largest value.
   virtual void ShowQszCounter(int32_t current, int32_t maximum) = 0;
-  // Panel 55: redraws its shown dialog.
-  virtual void RefreshTower() = 0;
-  // The start of a level: the level, today's normal and goods entries, the seconds left; the
-  // second layout for a passed level of the record mode.
-  virtual void ShowTowerStart(int32_t level, int32_t normalEntries, int32_t goodsEntries, int64_t seconds,
-                              bool secondLayout) = 0;
-  // The level dialog: the full one (the tower finished), else the short one (the next level cannot
-  // be entered).
-  virtual void ShowTowerLevel(int32_t level, bool full, int64_t seconds) = 0;
-  // The level's result: its level, the seconds it took and the HP left in percent.
-  virtual void ShowTowerResult(int32_t level, int64_t useSeconds, int32_t hpPercent) = 0;
+  // Panel 55: its dialogs hidden, an open give-up box cancelled.
+  virtual void HideTower() = 0;
+  // A floor passed: the record dialog (history) or the success dialog, with the floor, its time
+  // and HP loss (and the earlier best's), the countdown's seconds.
+  virtual void ShowTowerSuccess(bool history, int32_t floor, int32_t time, int32_t oldTime, int32_t hpLoss,
+                                int32_t oldHpLoss, int32_t countdown) = 0;
+  // The floor done: the finished dialog, else the cannot-enter dialog with its title flag.
+  virtual void ShowTowerFloorDone(bool finished, int32_t floor, int32_t time, int32_t hpLoss, bool firstTitle,
+                                  int32_t countdown) = 0;
+  // A failure: the boss's HP left now and before, the countdown, whether and at what cost a retry goes.
+  virtual void ShowTowerFail(int32_t bossHp, int32_t oldBossHp, int32_t countdown, bool retryAllowed,
+                             int64_t retryCost) = 0;
 };
 
 // The walked route as the mini-map and the world map draw it (the map panels implement these;

@@ -68,28 +68,31 @@ void OnTowerStatus(const BTP_RACE_RSP_STATUS& change, InstancePanelViews& views)
   AxTTTSystem* tower = GetTTTSystem();
   NiPointer<AxInstanceManager> instances = HeldInstances();
   const int64_t left = std::max<int64_t>(0, int64_t(change.timeout) - int64_t(GetSecondsCounter()));
-  views.RefreshTower();
+  const int32_t countdown = int32_t(std::min<int64_t>(left, INT32_MAX));
+  const int32_t level = tower->GetChallengingLevel();
+  const ACBT_RACE_LEVEL_INFO& result = tower->GetLastResult();
+  const ACBT_RACE_LEVEL_INFO& before = tower->GetPreviousEntry();
+  const int32_t hpLoss = 100 - int32_t(result.best_actor_hp), oldHpLoss = 100 - int32_t(before.best_actor_hp);
   switch (change.status) {
     case 1:
       if (instances) instances->SetInstanceTime(int32_t(change.timeout));
       break;
-    case 2: {
-      const int32_t level = tower->GetChallengingLevel();
-      views.ShowTowerStart(level, tower->GetNormalEnterCount(), tower->GetGoodsEnterCount(), left,
-                           tower->IsLevelFlagged(level) && tower->GetModeValue() == 1);
+    case 2:
+      views.HideTower();
+      views.ShowTowerSuccess(tower->IsLevelFlagged(level) && tower->GetModeValue() == 1, level,
+                             int32_t(result.best_time), int32_t(before.best_time), hpLoss, oldHpLoss, countdown);
       break;
-    }
-    case 3: {
-      const int32_t level = tower->GetChallengingLevel();
-      views.ShowTowerLevel(level, level >= kTowerFullLevel || tower->IsLevelFlagged(level), left);
+    case 3:
+      views.HideTower();
+      views.ShowTowerFloorDone(level >= kTowerFullLevel || tower->CheckNextFloorLevel(level), level,
+                               int32_t(result.best_time), hpLoss, !tower->WasReachedBefore(), countdown);
       break;
-    }
-    case 4: {
-      const ACBT_RACE_LEVEL_INFO& result = tower->GetLastResult();
-      views.ShowTowerResult(tower->GetChallengingLevel(), int64_t(result.best_time), int32_t(result.best_actor_hp));
+    case 4:
+      views.HideTower();
+      views.ShowTowerFail(int32_t(result.last_boss_hp), int32_t(before.last_boss_hp), countdown,
+                          tower->CanContinueAfterFailure(), tower->GetContinuePrice());
       if (instances) instances->SetInstanceTime(0);
       break;
-    }
     case 5:
       if (instances) instances->SetInstanceTime(0);
       break;

@@ -6,6 +6,8 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelHorseBreed.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelHorseRefine.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelCapitol.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelFort.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelInstance.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelShikigami.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
@@ -108,6 +110,14 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case APGT_ACHIEVE_COMPLETE: return new AxUIPanelAchievementComplete;
     case APGT_QUERY_DOUBLE: return new ZQUIPanelQueryDoubleExp;
     case APGT_TEAM_HEAD: return new ZQUIPanelTeamHead;
+    case APGT_CAPITOL: return new AxUIPanelCapitol;
+    case APGT_CAPITOL_INFO: return new AxUIPanelCapitolInfo;
+    case APGT_FORT_INCOME: return new AxUIPanelFortIncome;
+    case APGT_FORT_INFO: return new AxUIPanelFortInfo;
+    case APGT_FORT_NPC_LIST: return new AxUIPanelFortNpcList;
+    case APGT_FORT_NPC_HIRE: return new AxUIPanelHireFortNpc;
+    case APGT_INSTANCE_INFO: return new AxUIPanelInstanceInfo;
+    case APGT_INSTANCE_POINT_INFO: return new AxUIPanelInstancePoint;
     case APGT_INSTANCE_QSZ_INFO: return new AxUIPanelInstanceQSZInfo;
     case APGT_TTT_INSTNACE: return new AxUIPanelInstanceTTT;
     case APGT_TEAM_MSG: return new ZQUIPanelTeamMsg;

@@ -102,7 +102,9 @@ void AxInstanceDefault::RefreshTime() {
 void AxInstanceDefault::Show(bool show) {
   AxInstance::Show(show);
   if (!panel) BindPanel();
-  if (panel) GetGameInterface().ShowInstancePanel(panel, show);
+  if (!panel) return;
+  GetGameInterface().ShowInstancePanel(panel, show);
+  WriteLog("Instance", 100, ("panel " + std::to_string(panel) + (show ? " shown" : " hidden")).c_str());
 }
 
 void AxInstanceDefault::BindPanel() {

@@ -167,21 +167,38 @@ bool AxTTTSystem::SendEnterReq(int32_t level, bool useGoods) {
   return net->SendMessage(kEnterRequestId, pkg.get(), int(sizeof *pkg));
 }
 
-bool AxTTTSystem::CanChallengeNext(int32_t level) const {
+int32_t AxTTTSystem::GetNextFloor(int32_t floor) const {
   const AxTTTRaceLayerInfoTable* layers = FindStoredTable<AxTTTRaceLayerInfoTable>();
   const auto selectable = [layers](int32_t n) {
     const tagRES_RACE_LAYER_TTT* row = layers ? layers->FindRow(n) : nullptr;
     return row && row->selectFlag == 0;
   };
-  int32_t next = kTowerTopLevel;
-  for (int32_t n = std::max(level + 1, kFirstLevel); n <= kTowerTopLevel; ++n)
-    if (!IsHistoryChallengeLevel(n) || selectable(n)) {
-      next = n;
-      break;
-    }
-  const tagRES_RACE_LAYER_TTT* row = layers ? layers->FindRow(next) : nullptr;
+  for (int32_t n = std::max(floor + 1, kFirstLevel); n <= kTowerTopLevel; ++n)
+    if (!IsHistoryChallengeLevel(n) || selectable(n)) return n;
+  return kTowerTopLevel;
+}
+
+bool AxTTTSystem::CanChallengeNext(int32_t level) const {
+  const tagRES_RACE_LAYER_TTT* row = LayerRow(GetNextFloor(level));
   const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
   return !row || !base || int32_t(base->GetLevel()) >= row->enterLevel;
+}
+
+bool AxTTTSystem::CheckNextFloorLevel(int32_t floor) const {
+  constexpr int32_t kLevelAllowance = 37;
+  const tagRES_RACE_LAYER_TTT* row = LayerRow(GetNextFloor(floor));
+  const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
+  return !row || !base || int32_t(base->GetLevel()) + kLevelAllowance >= row->enterLevel;
+}
+
+int32_t AxTTTSystem::GetRaceFightPoint(int32_t level) const {
+  const tagRES_RACE_LAYER_TTT* row = LayerRow(level);
+  return row ? row->fightPoints : 0;
+}
+
+int32_t AxTTTSystem::GetEnterLevel(int32_t level) const {
+  const tagRES_RACE_LAYER_TTT* row = LayerRow(level);
+  return row ? row->enterLevel : 0;
 }
 
 void AxTTTSystem::OnActorStateSync(uint64_t actorId, int16_t layer) {

@@ -48,6 +48,15 @@ public:
   bool SendEnterReq(int32_t level, bool useGoods);
   // Whether the level after `level` that is to be played next opens to the player's level.
   bool CanChallengeNext(int32_t level) const;
+  // The level after `floor` that is to be played next: the first one not passed or selectable, at
+  // most 140.
+  int32_t GetNextFloor(int32_t floor) const;
+  // Whether the player's level plus 37 reaches the entry level of the level after `floor`; true
+  // without the player's record or the level's row.
+  bool CheckNextFloorLevel(int32_t floor) const;
+  // The level's fight points and entry level (table 150); 0 without its row.
+  int32_t GetRaceFightPoint(int32_t level) const;
+  int32_t GetEnterLevel(int32_t level) const;
 
   const ACTOR_RACE_TOWER_SYNC_INIT& GetTower() const { return m_tower; }
   // A level's entry; a zeroed one outside 1 to 199.

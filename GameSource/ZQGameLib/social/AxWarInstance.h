@@ -117,6 +117,11 @@ public:
   float GetTotemHpFraction() const { return float(m_totemHp) / 100.0f; }
   // The phase's line for the fort panel; empty outside states 1 to 4.
   void GetStateText(std::string& out) const;
+  std::string GetDescription() const {
+    std::string text;
+    GetStateText(text);
+    return text;
+  }
   int32_t GetFortId() const { return m_fortId; }
   int32_t GetMapId() const { return m_mapId; }
   void Update(float seconds) override;

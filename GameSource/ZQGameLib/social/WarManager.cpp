@@ -186,6 +186,27 @@ void WarManager::FormatEmployeeRow(std::vector<std::string>& out, int32_t index)
 
 void WarManager::FormatIncome(std::string& out) const { out = std::to_string(m_income); }
 
+std::string WarManager::GetFortIncomePerHourText() const {
+  std::string text;
+  FormatHourlyIncome(text);
+  return text;
+}
+std::string WarManager::GetFortIncomeTotalText() const {
+  std::string text;
+  FormatIncome(text);
+  return text;
+}
+std::string WarManager::GetFortIncomeLimitText() const {
+  std::string text;
+  FormatIncomeLimit(text);
+  return text;
+}
+std::vector<std::string> WarManager::BuildEmployeePostRow(int32_t index) const {
+  std::vector<std::string> row;
+  FormatEmployeeRow(row, index);
+  return row;
+}
+
 void WarManager::FormatHourlyIncome(std::string& out) const {
   const tagRES_FORT_CONFIG* config = PanelFortConfig();
   if (!config) return;

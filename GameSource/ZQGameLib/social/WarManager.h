@@ -80,6 +80,13 @@ public:
   void FormatIncome(std::string& out) const;
   void FormatHourlyIncome(std::string& out) const;
   void FormatIncomeLimit(std::string& out) const;
+  // The income box's three texts and a post list row (six cells; empty outside the list).
+  std::string GetFortIncomePerHourText() const;
+  std::string GetFortIncomeTotalText() const;
+  std::string GetFortIncomeLimitText() const;
+  std::vector<std::string> BuildEmployeePostRow(int32_t index) const;
+  // The hire request for the post of the row; nothing for an invalid row.
+  bool HireFortNpc(int32_t index) { return SendEmployNpc(index); }
   int32_t GetPanelFortId() const { return m_panelFortId; }
   uint32_t GetIncome() const { return m_income; }
   int32_t GetMinerCount() const { return m_miners; }
@@ -89,6 +96,7 @@ public:
   bool OnInstListRsp(const NetMsgBody& body);
   int32_t GetInstrumentCount() const { return int32_t(m_instruments.size()); }
   const CapitolInstrument* GetInstrumentAt(int32_t index) const;
+  void ClearInstruments() { m_instruments.clear(); }
   void RequestParticipantList(int32_t type, int32_t npcFuncId, uint32_t npcLow, uint32_t npcHigh);
   // CAPITOL_WAR_PARTI_LIST_RSP_PKG (selector, result, map id, type, count, 24-byte records).
   void OnPartiListRsp(const NetMsgBody& body);

@@ -30,18 +30,25 @@ public:
   void ShowQszCounter(int32_t current, int32_t maximum) override {
     if (auto* qsz = MainLayerPanel<AxUIPanelInstanceQSZInfo>(APGT_INSTANCE_QSZ_INFO)) qsz->SetProgress(current, maximum);
   }
-  void RefreshTower() override {
-    if (auto* tower = Tower()) tower->Refresh();
+  void HideTower() override {
+    if (auto* tower = Tower()) tower->HideAll();
   }
-  void ShowTowerStart(int32_t level, int32_t normalEntries, int32_t goodsEntries, int64_t seconds,
-                      bool secondLayout) override {
-    if (auto* tower = Tower()) tower->ShowStart(level, normalEntries, goodsEntries, seconds, secondLayout);
+  void ShowTowerSuccess(bool history, int32_t floor, int32_t time, int32_t oldTime, int32_t hpLoss, int32_t oldHpLoss,
+                        int32_t countdown) override {
+    AxUIPanelInstanceTTT* tower = Tower();
+    if (!tower) return;
+    if (history) tower->ShowHistorySuccess(floor, time, oldTime, hpLoss, oldHpLoss, countdown);
+    else tower->ShowChallengeSuccess(floor, time, hpLoss, countdown);
   }
-  void ShowTowerLevel(int32_t level, bool full, int64_t seconds) override {
-    if (auto* tower = Tower()) tower->ShowLevel(level, full, seconds);
+  void ShowTowerFloorDone(bool finished, int32_t floor, int32_t time, int32_t hpLoss, bool firstTitle,
+                          int32_t countdown) override {
+    AxUIPanelInstanceTTT* tower = Tower();
+    if (!tower) return;
+    if (finished) tower->ShowChallengeFinish(floor, time, hpLoss, countdown);
+    else tower->ShowCannotEnterNext(floor, firstTitle, countdown);
   }
-  void ShowTowerResult(int32_t level, int64_t useSeconds, int32_t hpPercent) override {
-    if (auto* tower = Tower()) tower->ShowResult(level, useSeconds, hpPercent);
+  void ShowTowerFail(int32_t bossHp, int32_t oldBossHp, int32_t countdown, bool retryAllowed, int64_t cost) override {
+    if (auto* tower = Tower()) tower->ShowChallengeFail(bossHp, oldBossHp, countdown, retryAllowed, cost);
   }
 
 private:
@@ -77,35 +84,23 @@ void AxStepBagSorter() {
 
 InstancePanelViews* GetInstancePanelViewsOfLayer() { return ZQUIManager::GetMainLayer() ? &g_instanceViews : nullptr; }
 
-namespace {
-// The class name of an instance panel that the scripts draw; null for the others.
-const char* InstanceScriptPanel(int32_t panel) {
-  if (panel != APGT_INSTANCE_INFO && panel != APGT_INSTANCE_POINT_INFO) return nullptr;
-  const auto* named = dynamic_cast<AxNamedPanel*>(GetMainLayerPanel(panel));
-  return named ? named->GetClassName().c_str() : nullptr;
-}
-}  // namespace
-
-void AxShowInstancePanel(int32_t panel, bool show) {
-  AxSetGamePanelVisible(panel, show ? GUPSS_SHOW : GUPSS_HIDE);
-  if (const char* name = InstanceScriptPanel(panel)) GeLuaCall("SwitchScriptPanel").Invoke(nullptr, nullptr, name, show ? 1 : 2);
-}
+void AxShowInstancePanel(int32_t panel, bool show) { AxSetGamePanelVisible(panel, show ? GUPSS_SHOW : GUPSS_HIDE); }
 
 void AxSetInstancePanelTime(int32_t panel, int32_t seconds) {
-  if (panel == APGT_INSTANCE_QSZ_INFO) {
-    if (auto* qsz = MainLayerPanel<AxUIPanelInstanceQSZInfo>(panel)) qsz->SetRemainingSeconds(seconds);
-    return;
+  if (panel != APGT_INSTANCE_INFO && panel != APGT_INSTANCE_POINT_INFO && panel != APGT_INSTANCE_QSZ_INFO) return;
+  if (auto* info = MainLayerPanel<AxUIPanelInstanceInfo>(panel)) {
+    info->SetRemainingSeconds(seconds);
+    info->UpdateTimerText();
   }
-  const char* name = InstanceScriptPanel(panel);
-  if (!name) return;
-  const int32_t s = std::max(seconds, 0);
-  const auto two = [](int32_t v) { return (v < 10 ? "0" : "") + std::to_string(v); };
-  const std::string text = two(s / 3600) + ":" + two(s / 60 % 60) + ":" + two(s % 60);
-  GeLuaCall("OnInstancePanelTime").Invoke(nullptr, nullptr, name, text, s);
 }
 
-void AxSetInstancePanelValue(int32_t panel, int32_t slot, int32_t value) {
-  if (const char* name = InstanceScriptPanel(panel)) GeLuaCall("OnInstancePanelValue").Invoke(nullptr, nullptr, name, slot, value);
+void AxSetInstancePanelValue(int32_t panel, int32_t, int32_t value) {
+  if (panel != APGT_INSTANCE_INFO && panel != APGT_INSTANCE_POINT_INFO && panel != APGT_INSTANCE_QSZ_INFO) return;
+  if (auto* info = MainLayerPanel<AxUIPanelInstanceInfo>(panel)) info->SetPoint(value);
+}
+
+void AxAskInstanceLeave() {
+  if (auto* info = MainLayerPanel<AxUIPanelInstanceInfo>(APGT_INSTANCE_INFO)) info->AskLeave();
 }
 
 AxHeadPanelViews* GetHeadPanelViews() { return ZQUIManager::GetMainLayer() ? &g_headViews : nullptr; }

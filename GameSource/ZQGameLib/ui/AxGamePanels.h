@@ -32,12 +32,12 @@ Panel* MainLayerPanel(int32_t id) {
 }
 // The instance panels' views; null without the main layer.
 InstancePanelViews* GetInstancePanelViewsOfLayer();
-// The instance panels 35, 36 and 76: shown or hidden (35 and 76 are script panels of their class
-// name, switched by "SwitchScriptPanel"), their time field and a value slot (the script panels'
-// "OnInstancePanelTime"(name, text, seconds) and "OnInstancePanelValue"(name, slot, value)).
+// The instance panels 35, 36 and 76: shown or hidden, their remaining seconds and their point.
 void AxShowInstancePanel(int32_t panel, bool show);
 void AxSetInstancePanelTime(int32_t panel, int32_t seconds);
 void AxSetInstancePanelValue(int32_t panel, int32_t slot, int32_t value);
+// Panel 35's leave question.
+void AxAskInstanceLeave();
 // Forms the head panel can mark: "PlayerHeadForm" and "TeammateHead1Form".."TeammateHead4Form".
 bool IsHeadPanelForm(const char* form);
 // Drops the panels' state (a new main layer).

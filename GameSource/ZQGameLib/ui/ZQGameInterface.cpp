@@ -26,6 +26,7 @@
 #include "GameSource/ZQGameLib/shortcuts/ZQShortcutManager.h"
 #include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
 #include "GameSource/ZQGameLib/ui/AxGamePanels.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelCapitol.h"
 #include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHead.h"
@@ -326,6 +327,17 @@ public:
       AxUIPanelStore::OpenWarehouse();
       return;
     }
+    if (name == "InstancePanel::AskLeave") return AxAskInstanceLeave();
+    if (name == "CapitolPanel::ShowWithFunc" || name == "CapitolPanel::SetFunc") {
+      auto* capitol = MainLayerPanel<AxUIPanelCapitol>(AxUIPanelCapitol::kPanelId);
+      if (capitol && count > 0) {
+        capitol->SetCapitolId(uint32_t(args[0]));
+        capitol->SetTalkNpc(GetTalkNpc());
+        if (name == "CapitolPanel::ShowWithFunc") capitol->ShowInviteForm(true);
+      }
+      AxNPCFuncServices::Call(operation, args, count);
+      return;
+    }
     if (ZQUIPanelShop* shop = ZQUIManager::GetShopPanel()) {
       if (name == "ShopPanel::SetShopId" && count > 0) return shop->SetShopId(uint32_t(args[0]));
       if (name == "ShopPanel::RequestShop") return shop->RequestOpen();
@@ -338,6 +350,7 @@ public:
   }
   bool Has(const char* what) override {
     if (what && std::string(what) == "ShopPanel") return ZQUIManager::GetShopPanel() != nullptr;
+    if (what && std::string(what) == "InstancePanel") return GetMainLayerPanel(APGT_INSTANCE_INFO) != nullptr;
     return AxNPCFuncServices::Has(what);
   }
 };

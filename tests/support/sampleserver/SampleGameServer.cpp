@@ -603,7 +603,7 @@ serverpkt::Bytes DealEventBody(uint8_t code) {
 }
 constexpr double kCampStep = 1.5;   // then to the prestige change
 
-// ---- the sample tower: its record and the start of its level, after the trade's end
+// ---- the sample tower: its record and the failure of its next level, after the trade's end
 constexpr double kTowerDelay = 2.0;
 
 serverpkt::Bytes TowerInitBody() { return sampletower::InitBody(); }
@@ -617,7 +617,7 @@ serverpkt::Bytes TowerStartBody(double since) {
   std::memset(pkg.get(), 0, sizeof *pkg);
   pkg->pkg_type = 3;
   pkg->pkg_data.race_rsp.rsp_type = 6;
-  pkg->pkg_data.race_rsp.rsp_data.race_rsp_status_change.status = 2;
+  pkg->pkg_data.race_rsp.rsp_data.race_rsp_status_change.status = 4;  // the level failed
   pkg->pkg_data.race_rsp.rsp_data.race_rsp_status_change.timeout = TowerTimeout(since);
   return serverpkt::BodyOf(*pkg);
 }
@@ -1663,6 +1663,7 @@ int main(int argc, char** argv) {
       capitolsAsked = true;
       return {};
     }
+    if (sampletower::IsChoiceRequest(p)) return {};
     if (sampletower::IsEnterRequest(p)) {
       towerEnteredAt = Now();
       std::printf("sample_server: the tower record, its level's start and the entries (14601) answer it\n");
@@ -2279,9 +2280,10 @@ int main(int argc, char** argv) {
       towerSent = true;
       const double since = Now() - timeSetAt;
       const bool sent = server.SendData(
-          serverpkt::Merged({{SCENE_MSGID_TTT, TowerInitBody()}, {SCENE_MSGID_TTT, TowerStartBody(since)}}));
+          serverpkt::Merged({{SCENE_MSGID_TTT, TowerInitBody()}, {SCENE_MSGID_TTT, sampletower::FailBody()},
+                             {SCENE_MSGID_TTT, TowerStartBody(since)}}));
       if (sent)
-        std::printf("sample_server: the tower record and its level's start are sent (timeout %u)\n", TowerTimeout(since));
+        std::printf("sample_server: the tower record and its level's failure are sent (timeout %u)\n", TowerTimeout(since));
       else
         std::printf("sample_server: no client for the tower\n");
       std::fflush(stdout);

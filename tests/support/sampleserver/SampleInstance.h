@@ -4,6 +4,8 @@
 // starts its 90-second count-down (5051 kind 2) and spins the wheel onto slot 7 (5051 kind 1). Six
 // seconds later (with held steps, on the word "wheel-end") the run's result (2115, the role first
 // with its rewards), the wheel out of view and the way back to the sample map (2157) follow.
+// The plain instance (map 1102), entered by script once its entry information came, switches the
+// logic map there (2157) and starts its ten-minute count-down (2122); the role stays in it.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +28,7 @@ constexpr double kRunSeconds = 6.0;
 constexpr int32_t kCountDown = 90;
 constexpr uint8_t kTargetSlot = 7;
 constexpr uint64_t kWheelId = 0x0005000000000032ull;
+constexpr int32_t kQuietCountDown = 600;
 
 // The wheel: a trigger entity of the wheel row, kWheelBehind behind (x, y) as the camera sees it.
 inline viewsync::EntityFields Wheel(uint32_t x, uint32_t y) {
@@ -119,11 +122,22 @@ public:
       info.member_count = 1;
       info.member_info[0].actor_rid = role;
       info.member_info[0].map_res_state = 1;
+      m_askedMap = info.map_id;
       std::printf("sample_server: the instance %d's entry information is asked for and answered (2187)\n", info.map_id);
       std::fflush(stdout);
       return {serverpkt::Merged({{SCENE_MSGID_ENTER_INSTANCE_INFO_RSP, serverpkt::BodyOf(info)}})};
     }
     const bool byNpc = p.msgid == SCENE_MSGID_ENTER_INSTANCE_BY_NPC_REQ;
+    if (!byNpc && p.msgid == SCENE_MSGID_ENTER_INSTANCE_REQ && m_askedMap.load() == rbin::kSampleQuietMapId) {
+      std::printf("sample_server: the role enters the plain instance by script: 2157 and its ten minutes (2122)\n");
+      std::fflush(stdout);
+      INSTANCE_DYNA_DATA time{};
+      time.mapId = rbin::kSampleQuietMapId;
+      time.leftTime = kQuietCountDown;
+      time.stepTime = kQuietCountDown;
+      return {serverpkt::Merged({{SCENE_MSGID_SWITCH_LOGIC_MAP, SwitchBody(role, rbin::kSampleQuietMapId, m_x, m_y)},
+                                 {SCENE_MSGID_INSTANCE_DYNA_DATA, serverpkt::BodyOf(time)}})};
+    }
     if ((byNpc || p.msgid == SCENE_MSGID_ENTER_INSTANCE_REQ) && m_endAt.load() < 0.0) {
       std::printf("sample_server: the role enters the wheel instance %s: 2157, its count-down and one wheel sync\n",
                   byNpc ? "by NPC" : "by script");
@@ -151,6 +165,7 @@ public:
 
 private:
   std::atomic<double> m_endAt{-1.0};  // set by the packet thread, read by the main loop
+  std::atomic<int32_t> m_askedMap{0};
   bool m_ended = false;
   uint32_t m_x, m_y;
 };

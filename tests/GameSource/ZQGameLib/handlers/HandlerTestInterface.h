@@ -14,18 +14,25 @@
 
 namespace handlertest {
 
-// The instance panels' calls, one line each: "qsz(3,10)", "refresh", "start(level,normal,goods,
-// seconds,second)", "level(level,full,seconds)", "result(level,seconds,hp)".
+// The instance panels' calls, one line each: "qsz(3,10)", "hide", "success(history,floor,time,
+// oldTime,hpLoss,oldHpLoss,cd)", "done(finished,floor,time,hpLoss,firstTitle,cd)", "fail(bossHp,
+// oldBossHp,cd,retry,cost)".
 class RecordedInstanceViews : public InstancePanelViews {
 public:
   std::vector<std::string> calls;
   void ShowQszCounter(int32_t current, int32_t maximum) override { Add("qsz", {current, maximum}); }
-  void RefreshTower() override { calls.push_back("refresh"); }
-  void ShowTowerStart(int32_t level, int32_t normal, int32_t goods, int64_t seconds, bool second) override {
-    Add("start", {level, normal, goods, seconds, second});
+  void HideTower() override { calls.push_back("hide"); }
+  void ShowTowerSuccess(bool history, int32_t floor, int32_t time, int32_t oldTime, int32_t hpLoss, int32_t oldHpLoss,
+                        int32_t cd) override {
+    Add("success", {history, floor, time, oldTime, hpLoss, oldHpLoss, cd});
   }
-  void ShowTowerLevel(int32_t level, bool full, int64_t seconds) override { Add("level", {level, full, seconds}); }
-  void ShowTowerResult(int32_t level, int64_t seconds, int32_t hp) override { Add("result", {level, seconds, hp}); }
+  void ShowTowerFloorDone(bool finished, int32_t floor, int32_t time, int32_t hpLoss, bool firstTitle,
+                          int32_t cd) override {
+    Add("done", {finished, floor, time, hpLoss, firstTitle, cd});
+  }
+  void ShowTowerFail(int32_t bossHp, int32_t oldBossHp, int32_t cd, bool retry, int64_t cost) override {
+    Add("fail", {bossHp, oldBossHp, cd, retry, cost});
+  }
 
 private:
   void Add(const char* name, std::initializer_list<int64_t> args) {

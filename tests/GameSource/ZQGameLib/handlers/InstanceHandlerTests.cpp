@@ -353,7 +353,7 @@ TEST(InstanceHandlers, TowerRaceTimesAndPanelViews) {
     std::unique_ptr<BTP_INNER_PKG> pkg;
     std::vector<std::string> calls;
     int32_t left;  // of the tower instance, which starts each case with 500 s
-    std::vector<std::string> views;  // after "refresh"
+    std::vector<std::string> views;
   } cases[] = {
       {"8 with a past end: 0 s", TowerStatus(8, 900), {"OpenTTTCountDownWindow(0)"}, 500, {}},
       {"8 with 40 s left", TowerStatus(8, 1040), {"OpenTTTCountDownWindow(40)"}, 500, {}},
@@ -361,12 +361,15 @@ TEST(InstanceHandlers, TowerRaceTimesAndPanelViews) {
        {"OpenTTTCountDownWindow(4294966295)"}, 500, {}},
       {"1: the timer takes the seconds left", TowerStatus(1, 1100), {}, 100, {}},
       {"1 with a past end", TowerStatus(1, 10), {}, 0, {}},
-      {"2: the start, the passed level of the record mode in the second layout", TowerStatus(2, 1030), {}, 500,
-       {"start(150,2,0,30,1)"}},
-      {"3: the full level view", TowerStatus(3, 0), {}, 500, {"level(150,1,0)"}},
-      {"4: the result, the timer cleared", TowerStatus(4, 0), {}, 0, {"result(150,75,60)"}},
+      {"2: a pass of a passed level in the record mode: the record dialog, the times and HP losses of the result "
+       "and of the earlier best",
+       TowerStatus(2, 1030), {}, 500, {"hide", "success(1,150,75,0,40,100,30)"}},
+      {"3: the floor done at 140 or more: the finished dialog", TowerStatus(3, 0), {}, 500,
+       {"hide", "done(1,150,75,40,0,0)"}},
+      {"4: a failure, the timer cleared; the countdown kept to 32 bits", TowerStatus(4, 0xFFFFFFFFu), {}, 0,
+       {"hide", "fail(0,0,2147483647,1,0)"}},
       {"7: the level is recorded", TowerStatus(7, 0), {}, 500, {}},
-      {"9: nothing but the refresh", TowerStatus(9, 0), {}, 500, {}},
+      {"9: nothing", TowerStatus(9, 0), {}, 500, {}},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -374,19 +377,13 @@ TEST(InstanceHandlers, TowerRaceTimesAndPanelViews) {
     instances.SetInstanceTime(1500);
     EXPECT_EQ(f.Run([&] { Send(&On_SCENE_MSGID_TTT, *c.pkg); }), c.calls);
     EXPECT_EQ(instances.GetCurrent()->GetLeft(), c.left);
-    c.views.insert(c.views.begin(), "refresh");
     EXPECT_EQ(f.ui.views.calls, c.views);
   }
-  // A level below 140 without its flag, or the flag outside the record mode: the short level view
-  // and the first layout.
-  tower->SetChallengingLevel(20);
-  f.ui.views.calls.clear();
-  Send(&On_SCENE_MSGID_TTT, *TowerStatus(3, 1010));
-  tower->SetChallengingLevel(150);
+  // Outside the record mode a pass shows the success dialog.
   tower->SetModeValue(0);
+  f.ui.views.calls.clear();
   Send(&On_SCENE_MSGID_TTT, *TowerStatus(2, 1010));
-  EXPECT_EQ(f.ui.views.calls,
-            (std::vector<std::string>{"refresh", "level(20,0,10)", "refresh", "start(150,2,0,10,0)"}));
+  EXPECT_EQ(f.ui.views.calls, (std::vector<std::string>{"hide", "success(0,150,75,0,40,100,10)"}));
   tower->SetModeValue(1);
   EXPECT_EQ(tower->GetOpenedBoxes(), (std::set<int32_t>{150}));
   // Without panel 55 a race answer does nothing.

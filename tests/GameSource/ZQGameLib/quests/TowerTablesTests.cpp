@@ -267,4 +267,47 @@ TEST_F(TowerTablesTest, ALayersIconShowsInTheCharactersTitleSlotAndTheLayerIsIts
   EXPECT_EQ(tower->GetLastLayer(), 0);
 }
 
+// The next floor and its entry: levels 13 and 15 passed, 13 selectable again (flag 0), 15 not;
+// level 16 asks for level 60 and has 777 fight points.
+TEST(TowerNextFloorTest, TheNextFloorSkipsPassedLevelsAndItsEntryLevelAllowsThirtySeven) {
+  StoredTables tables;
+  auto layers = StoredTables::Writer<AxTTTRaceLayerInfoTable>();
+  for (const auto& [level, select, enter, points] :
+       std::vector<std::tuple<int, int, int, int>>{{13, 0, 10, 5}, {15, 1, 20, 6}, {16, 1, 60, 777}, {140, 1, 90, 9}}) {
+    const size_t r = layers.AddRecord();
+    layers.PutI32(r, 0, level), layers.PutI32(r, 4, select), layers.PutI32(r, 8, enter), layers.PutI32(r, 32, points);
+  }
+  tables.Load<AxTTTRaceLayerInfoTable>(layers);
+  AxTTTSystem* tower = GetTTTSystem();
+  ACTOR_RACE_TOWER_SYNC_INIT record{};
+  record.level_info[13].status = AxTTTSystem::kPassed;
+  record.level_info[15].status = AxTTTSystem::kPassed;
+  for (int n = 100; n <= 150; ++n) record.level_info[n].status = AxTTTSystem::kPassed;
+  tower->OnTtt(record);
+  struct Case {
+    int32_t floor, next;
+  } floors[] = {{12, 13}, {13, 14}, {14, 16}, {0, 1}, {99, 140}, {139, 140}, {140, 140}, {500, 140}};
+  for (const Case& c : floors) EXPECT_EQ(tower->GetNextFloor(c.floor), c.next) << c.floor;
+  EXPECT_EQ(tower->GetRaceFightPoint(16), 777);
+  EXPECT_EQ(tower->GetEnterLevel(16), 60);
+  EXPECT_EQ(tower->GetRaceFightPoint(17), 0);
+  EXPECT_EQ(tower->GetEnterLevel(17), 0);
+  // Without the player's record the check passes; then level + 37 against 60.
+  SetTestMainPlayerId(kSelf);
+  EXPECT_TRUE(tower->CheckNextFloorLevel(14));
+  struct Level {
+    uint8_t level;
+    bool enough;
+  } levels[] = {{22, false}, {23, true}, {60, true}};
+  for (const Level& l : levels) {
+    GetOrCreateBaseInfoData(kSelf)->SetLevel(l.level);
+    EXPECT_EQ(tower->CheckNextFloorLevel(14), l.enough) << int(l.level);
+    EXPECT_EQ(tower->CanChallengeNext(14), l.level >= 60) << int(l.level);
+  }
+  EXPECT_TRUE(tower->CheckNextFloorLevel(16)) << "the next floor 17 has no row";
+  RemoveEntityData(kSelf);
+  SetTestMainPlayerId(0);
+  tower->OnTtt(ACTOR_RACE_TOWER_SYNC_INIT{});
+}
+
 }  // namespace
