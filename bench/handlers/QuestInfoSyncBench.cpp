@@ -19,6 +19,7 @@
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/EngineMemory.h"
 #include "tests/support/QuestInfoBuilder.h"
+#include "tests/support/TestMainPlayerId.h"
 
 namespace questinfobench {
 
@@ -42,8 +43,7 @@ struct Fixture {
       quests.PutI32(r, 236, 4);
     }
     tables.Load<AxQuestTable>(quests);
-    GetOrCreateBaseInfoData(kActor);
-    GetOrCreateBaseInfoData(GetMainPlayerId())->SetLevel(20);
+    GetOrCreateBaseInfoData(kActor)->SetLevel(20);
     world = std::make_unique<QuestWorld>();
     for (int32_t id = 1; id <= kQuests; ++id) info.Accept(id, 1, 1, 0, {id % 4});
   }
@@ -59,6 +59,8 @@ Fixture& TheFixture() {
 
 void BM_QuestInfo25Accepted(benchmark::State& state) {
   Fixture& f = TheFixture();
+  // The information is the main player's: a bench run before may have named another.
+  SetTestMainPlayerId(kActor);
   const std::vector<uint8_t>& body = f.info.Bytes();
   On_SCENE_MSGID_QUEST_INFO(body.data(), int(body.size()));
   std::vector<int32_t> log;

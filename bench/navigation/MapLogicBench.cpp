@@ -4,10 +4,12 @@
 // about 3 MB and reads the file's 1.8 MB twice where the baseline copies the 1.8 MB once: memory
 // traffic alone is about three reads, and the decode runs at under a nanosecond a record), a cold build of the five layers and their regions against one
 // marking pass over the static cells (aim: at most 50 times); smoothing and densifying a path of
-// 200 waypoints against its straight-line tests (aim: at most 1.2 times). Path searches with the
+// 200 waypoints against its straight-line tests (aim: at most 1.2 times, `ratio_to_line_tests`;
+// the path's 200 appends, each with its direction, and the midpoints are what the tests leave out). Path searches with the
 // full cell budget over open ground and a serpentine, and the region route through it (times only).
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -138,36 +140,59 @@ PathFixture& Paths() {
 }
 
 // The straight-line tests the smoothing makes, in its order, on a copy of the points.
+void LineTests(PathFixture& f) {
+  std::vector<MapPoint> w = f.points;
+  int32_t a = static_cast<int32_t>(w.size()) - 1;
+  while (a >= 1) {
+    for (int32_t i = 0; a >= 2 && i <= a - 2; ++i) {
+      if (f.logic.IsStraightPathClear(0, w[i], w[a])) {
+        w.erase(w.begin() + i + 1, w.begin() + a);
+        a = i + 1;
+        break;
+      }
+    }
+    --a;
+  }
+  benchmark::DoNotOptimize(w.data());
+}
+
 void BM_SmoothingLineTests(benchmark::State& state) {
   PathFixture& f = Paths();
-  for (auto _ : state) {
-    std::vector<MapPoint> w = f.points;
-    int32_t a = static_cast<int32_t>(w.size()) - 1;
-    while (a >= 1) {
-      for (int32_t i = 0; a >= 2 && i <= a - 2; ++i) {
-        if (f.logic.IsStraightPathClear(0, w[i], w[a])) {
-          w.erase(w.begin() + i + 1, w.begin() + a);
-          a = i + 1;
-          break;
-        }
-      }
-      --a;
-    }
-    benchmark::DoNotOptimize(w.data());
-  }
+  for (auto _ : state) LineTests(f);
 }
 BENCHMARK(BM_SmoothingLineTests)->Unit(benchmark::kMicrosecond);
 
+void SmoothAndDensify(PathFixture& f, CNaviPath& path) {
+  path.Clear(&f.logic);
+  for (const MapPoint& p : f.points) path.AppendPoint(p.x, p.y);
+  path.SmoothAndDensify(0);
+  benchmark::DoNotOptimize(path.Waypoints().data());
+}
+
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// `ratio_to_line_tests` (the aim): batches of the smoothing and of its line tests in turn within
+// each iteration, so that the machine's load weighs on both alike (the two benchmarks' own
+// times, run a second apart on a shared machine, gave ratios of 0.6 to 1.5 within minutes).
 void BM_SmoothAndDensify200(benchmark::State& state) {
   PathFixture& f = Paths();
   CNaviPath path;
+  constexpr int kBatch = 16;
+  double smoothing = 0, tests = 0;
   for (auto _ : state) {
-    path.Clear(&f.logic);
-    for (const MapPoint& p : f.points) path.AppendPoint(p.x, p.y);
-    path.SmoothAndDensify(0);
-    benchmark::DoNotOptimize(path.Waypoints().data());
+    double start = ThreadSeconds();
+    for (int i = 0; i < kBatch; ++i) SmoothAndDensify(f, path);
+    smoothing += ThreadSeconds() - start;
+    start = ThreadSeconds();
+    for (int i = 0; i < kBatch; ++i) LineTests(f);
+    tests += ThreadSeconds() - start;
   }
   state.counters["waypoints"] = path.WaypointCount();
+  state.counters["ratio_to_line_tests"] = tests > 0 ? smoothing / tests : 0;
 }
 BENCHMARK(BM_SmoothAndDensify200)->Unit(benchmark::kMicrosecond);
 

@@ -639,9 +639,10 @@ void GeUIModuleImpl::DestroyChildWindows(GeWindow* window) {
   std::vector<uint32_t> handles;
   std::vector<GeWindow*> unregistered;
   GatherDescendants(window, handles, unregistered);
-  // The lists go first: nothing may reach a released child through them.
-  while (window->GetChildCount() > 0) window->RemoveChild(window->GetChild(0));
-  while (window->GetDrawListCount() > 0) window->RemoveFromDrawList(window->GetDrawListChild(0));
+  // The lists go first: nothing may reach a released child through them. Last first: each
+  // removal then finds its window at the lists' ends instead of moving the rest down.
+  while (window->GetChildCount() > 0) window->RemoveChild(window->GetChild(window->GetChildCount() - 1));
+  while (window->GetDrawListCount() > 0) window->RemoveFromDrawList(window->GetDrawListChild(window->GetDrawListCount() - 1));
   ReleaseHandles(handles);
 }
 

@@ -296,7 +296,7 @@ void GuiHypertextDocument::AppendText(const char16_t* text, int32_t length) {
   EnsureLine();
   GeFont* font = GetStyleFont(nullptr);
   if (!font) return;
-  const float lineHeight = GetLineHeight();
+  const float lineHeight = font->GetLineHeight() + 2.0f;  // GetLineHeight of the same font
   const std::string styleName = ToNarrow(m_kCurrentStyle, GE_CP_GBK);
   GuiMultiTextSplit::Request r;
   r.text = text;

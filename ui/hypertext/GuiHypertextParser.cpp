@@ -1,5 +1,6 @@
 #include "ui/hypertext/GuiHypertextParser.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -89,14 +90,15 @@ void GuiHypertextParserServer::AppendItem(const GuiParserItem& item) {
 
 void GuiHypertextParserServer::Tokenize(std::u16string_view text) {
   const size_t n = text.size();
-  // Every character writes at most one, so 2n leaves zeros after the last item.
+  // Every character writes at most one, so 2n leaves zeros after the last item. Each parse writes
+  // its characters and items from the start; what the last parse left beyond them is cleared
+  // after this one, so the buffers read as zeros past the end without clearing them whole.
   m_itemText.Reserve(2 * n);
-  m_itemText.Fill(0);
+  const uint32_t lastCount = m_itemCount;
   m_itemCount = 0;
   if (m_items.Capacity() < kMinItems) {
     m_items.Reserve(kMinItems, false);
   }
-  m_items.Fill(GuiParserItem{});
 
   char16_t* out = m_itemText.Data();
   GuiParserItem open{};
@@ -150,6 +152,10 @@ void GuiHypertextParserServer::Tokenize(std::u16string_view text) {
     ++j;
   }
   if (isOpen) closeItem(j, n);
+  if (j < m_textUsed) std::fill(out + j, out + std::min(m_textUsed, m_itemText.Capacity()), char16_t(0));
+  m_textUsed = j;
+  if (m_itemCount < lastCount)
+    std::fill(m_items.Data() + m_itemCount, m_items.Data() + std::min<size_t>(lastCount, m_items.Capacity()), GuiParserItem{});
 }
 
 void GuiHypertextParserServer::SplitAttributes(GuiParserItem& item) {

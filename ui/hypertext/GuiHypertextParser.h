@@ -119,6 +119,7 @@ private:
   GuiBuffer<char16_t> m_itemText;
   GuiBuffer<GuiParserItem> m_items;
   uint32_t m_itemCount = 0;
+  size_t m_textUsed = 0;  // characters the last parse wrote
   std::u16string m_source;
   bool m_unescape;
 };

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 
 #include "GameSource/ZQGameLib/common/AxManager.h"
 #include "GameSource/ZQGameLib/items/ZQItem.h"
@@ -70,7 +71,7 @@ private:
   // Stores the item under a handle, deleting anything stored there before.
   void StoreAt(uint32_t handle, ZQItem* item);
 
-  std::map<uint64_t, uint32_t> m_byId;  // never pruned: AddItem reuses the handle of an id
+  std::unordered_map<uint64_t, uint32_t> m_byId;  // never pruned: AddItem reuses the handle of an id
 };
 
 // The world's item manager, or null outside the world. Setting it installs it for the item

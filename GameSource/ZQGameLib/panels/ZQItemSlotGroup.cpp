@@ -119,36 +119,20 @@ bool ZQItemSlotGroup::Bind(const std::vector<GeContainer*>& containers, GeInfoDa
   m_ids.clear();
   m_records.clear();
   m_containers.clear();
+  m_slots = 0;
   for (GeContainer* container : containers) {
     if (!container) return false;
     m_containers.push_back(container);
     m_ids.push_back(0);
     m_changed.push_back(0);
     m_records.emplace_back();
+    m_slots = m_ids.size();
   }
   m_owner = owner;
   owner->AddObserver(this);
   m_tipsKind = tipsKind;
   m_active = 1;
   return true;
-}
-
-bool ZQItemSlotGroup::ValidIndex(int32_t index) const {
-  return index >= 0 && static_cast<size_t>(index) < m_ids.size() && static_cast<size_t>(index) < m_containers.size() &&
-         static_cast<size_t>(index) < m_records.size();
-}
-
-bool ZQItemSlotGroup::SetSlotItem(int32_t index, uint64_t id) {
-  if (!m_active || !ValidIndex(index)) return false;
-  const size_t i = static_cast<size_t>(index);
-  if (id == 0 && m_ids[i] == 0) return m_pending != 0;
-  if (m_changed[i])
-    m_pending = 1;
-  else
-    m_changed[i] = id != m_ids[i] ? 1 : 0;
-  m_ids[i] = id;
-  if (m_changed[i]) m_pending = 1;
-  return m_pending != 0;
 }
 
 uint64_t ZQItemSlotGroup::GetSlotItem(int32_t index) const {

@@ -96,7 +96,17 @@ public:
   ZQItemSlotGroup& operator=(const ZQItemSlotGroup&) = delete;
 
   bool Bind(const std::vector<GeContainer*>& containers, GeInfoDataBase* owner, uint8_t tipsKind);
-  bool SetSlotItem(int32_t index, uint64_t id);
+  // Inline: a panel sets every slot of its list on each refresh, most of them unchanged.
+  bool SetSlotItem(int32_t index, uint64_t id) {
+    if (!m_active || !ValidIndex(index)) return false;
+    const size_t i = static_cast<size_t>(index);
+    if (id == 0 && m_ids[i] == 0) return m_pending != 0;
+    // A slot marked before stays marked, even when set back to its item.
+    if (id != m_ids[i]) m_changed[i] = 1;
+    m_ids[i] = id;
+    if (m_changed[i]) m_pending = 1;
+    return m_pending != 0;
+  }
   uint64_t GetSlotItem(int32_t index) const;
   GeContainer* GetContainer(int32_t index) const;
   GeInfoDataBase* GetOwnerList() const { return m_owner; }
@@ -137,12 +147,14 @@ public:
   uint8_t showCount = 1;
 
 private:
-  bool ValidIndex(int32_t index) const;
+  // m_slots: the slots Bind gave all four lists.
+  bool ValidIndex(int32_t index) const { return index >= 0 && static_cast<size_t>(index) < m_slots; }
   void RedrawSlot(int32_t index, bool full);
   void ShowItem(GeContainer* container, const ItemView& view);
   bool ShowCooldown(GeContainer* container, const ItemView& view);
   void Leave();
 
+  size_t m_slots = 0;
   std::vector<uint8_t> m_changed;  // bytes: the marks are read and written on every set
   std::vector<uint64_t> m_ids;
   std::vector<ZQItemSlot> m_records;

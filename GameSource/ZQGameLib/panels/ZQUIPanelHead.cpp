@@ -278,7 +278,7 @@ void ZQUIPanelHead::Update(float elapsed) {
   }
   for (int32_t bar = 0; bar < kBars; ++bar) {
     int32_t value = 0;
-    if (m_bars[bar].Advance(elapsed, value)) DrawBar(bar, value, m_bars[bar].max);
+    if (m_bars[bar].active && m_bars[bar].Advance(elapsed, value)) DrawBar(bar, value, m_bars[bar].max);
   }
 }
 

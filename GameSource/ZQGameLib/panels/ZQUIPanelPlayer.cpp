@@ -756,26 +756,29 @@ void ZQUIPanelPlayer::RefreshTitleList() {
     // The worn title as the attribute snapshot has it: the base record's.
     const GeBaseInfoData* self = FindBaseInfoData(GetMainPlayerId());
     const int32_t worn = self ? int32_t(self->GetTitleId()) : 0;
-    // Owned titles with their rows, largest sort value first, equal ones in id order.
-    std::vector<const tagTITLE_CONFIG*> rows;
-    m_titleIds.clear();
+    // Owned titles with their rows, largest sort value first, equal ones in id order (a stable
+    // sort of the ids in order); the list's storage is kept between refreshes.
+    std::vector<OwnedTitle>& rows = m_ownedTitles;
+    rows.clear();
+    const uint8_t* owned = titles->GetData().titles;
     for (int32_t id = 0; id < kTitleIdCount; ++id) {
+      if (id % 8 == 0 && owned[id / 8] == 0) {
+        id += 7;
+        continue;
+      }
       if (!titles->HasTitle(uint8_t(id))) continue;
-      const tagTITLE_CONFIG* row = table->FindRow(id);
-      if (!row) continue;
-      const size_t at = size_t(std::find_if(rows.begin(), rows.end(),
-                                            [&](const tagTITLE_CONFIG* other) { return other->sort < row->sort; }) -
-                               rows.begin());
-      rows.insert(rows.begin() + std::ptrdiff_t(at), row);
-      m_titleIds.insert(m_titleIds.begin() + std::ptrdiff_t(at), id);
+      if (const tagTITLE_CONFIG* row = table->FindRow(id)) rows.push_back(OwnedTitle{row, id});
     }
+    std::stable_sort(rows.begin(), rows.end(), [](const OwnedTitle& a, const OwnedTitle& b) { return a.row->sort > b.row->sort; });
+    m_titleIds.clear();
+    for (const OwnedTitle& t : rows) m_titleIds.push_back(t.id);
     const int32_t count = int32_t(m_titleIds.size());
     m_scrollPositions = std::max(1, count - m_titleRowCount + 1);
     if (m_scrollOffset > m_scrollPositions - 1) m_scrollOffset = m_scrollPositions - 1, clamped = true;
     for (int32_t p = m_scrollOffset; p < m_scrollOffset + m_titleRowCount && p < count; ++p) {
       const size_t r = size_t(p - m_scrollOffset);
       const int32_t id = m_titleIds[size_t(p)];
-      const tagTITLE_CONFIG* row = rows[size_t(p)];
+      const tagTITLE_CONFIG* row = rows[size_t(p)].row;
       listed = r + 1;
       if (auto* box = dynamic_cast<GeCheckbox*>(m_titleBtn[r].Get())) box->SetChecked(id == worn);
       if (id == m_selectedTitle) m_selectedRow = p;

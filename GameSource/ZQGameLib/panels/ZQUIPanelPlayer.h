@@ -18,6 +18,7 @@ class GeWindow;
 class GeInfoDataBase;
 class GeIniDocument;
 class GeContainer;
+struct tagTITLE_CONFIG;
 
 // What the attribute page shows, read afresh from the data store.
 struct PlayerAttrSnapshot {
@@ -202,6 +203,11 @@ private:
   int32_t m_titleRowCount = 5;
   std::vector<GeWindowLink> m_titleBg, m_titleBtn, m_titleText;
   std::vector<int32_t> m_titleIds;
+  struct OwnedTitle {
+    const tagTITLE_CONFIG* row;
+    int32_t id;
+  };
+  std::vector<OwnedTitle> m_ownedTitles;  // RefreshTitleList's sorted list
   int32_t m_scrollOffset = 0;
   int32_t m_scrollPositions = 1;
   int32_t m_lastSentRange = -1;  // per panel, reset by OnInit

@@ -220,6 +220,28 @@ TEST(HypertextServers, ManyItemsGrowTheItemBuffer) {
   EXPECT_EQ(server.GetItemCount(), 1u);
 }
 
+TEST(HypertextServers, AShorterParseReadsNothingOfTheLongerBefore) {
+  GuiZQParserServer server;
+  std::u16string longer = u"<style|value=Long|size=12>";
+  for (int i = 0; i < 40; ++i) longer += u"many words<br|n=" + std::u16string(1, char16_t(u'0' + i % 10)) + u">";
+  server.Parse(longer + u"the last run of the longer text");
+  ASSERT_EQ(server.GetItemCount(), 82u);
+  server.Parse(u"<br|x=1>yz");
+  ASSERT_EQ(server.GetItemCount(), 2u);
+  const GuiParserItem& tag = server.GetItem(0);
+  EXPECT_EQ(std::u16string(tag.text), u"br");
+  ASSERT_EQ(tag.attributeCount, 1u);
+  EXPECT_EQ(std::u16string(tag.attributes[0].name), u"x");
+  EXPECT_EQ(std::u16string(tag.attributes[0].value), u"1");
+  EXPECT_EQ(std::u16string(server.GetItem(1).text), u"yz");  // ends where this text ends
+  // The longer parse's items past the count read as empty.
+  for (uint32_t i = 2; i < 82; ++i) {
+    EXPECT_EQ(server.GetItem(i).text, nullptr) << i;
+    EXPECT_EQ(server.GetItem(i).kind, 0) << i;
+    EXPECT_EQ(server.GetItem(i).attributeCount, 0u) << i;
+  }
+}
+
 TEST(HypertextBadInput, LongAndBrokenTextsStayInsideTheirBuffers) {
   const std::vector<std::u16string> texts = {
       u"<a" + std::u16string(100000, u'x'),
