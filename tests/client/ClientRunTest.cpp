@@ -80,6 +80,7 @@
 #include "tools/layout/SampleWidgetsLayout.h"
 #include "tools/layout/ScriptSampleLayout.h"
 #include "tools/layout/MailInboxLayout.h"
+#include "tools/layout/HorsePowerupLayout.h"
 #include "tools/layout/WarCapitolLayout.h"
 #include "tools/image/SampleRowImages.h"
 #include "tools/layout/TeamLayout.h"
@@ -9309,4 +9310,67 @@ TEST_F(ClientRunTest, TheTowerBoardAndTheOwnPlaceComeFromTheServerAndTheArenaRep
   const int wait = std::atoi(r.output.c_str() + at + waitText.size());
   EXPECT_GE(wait, 55);
   EXPECT_LE(wait, 60);
+}
+
+// The sample role's mount (--mount): C opens the sheet, its mount tab shows the deployed mount in
+// slot 156 at refine level 2 of 4 (the stars 04..07 empty, 04 and 05 filled); "power up" opens
+// the refine panel with the mount's model, B the bag, the two stones go in by right click and the
+// refine goes out (14621, type 141, 24 bytes: the mount's slot, the main stone's, one accessory);
+// the server's success (14622) opens the result box with speed 150 to 160.
+TEST_F(ClientRunTest, TheSampleMountIsRefinedWithTwoStonesAndTheResultShowsBeforeAndAfter) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer(
+      "2", pid, "0", "--no-companion --mount",
+      "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\nwait 1\nkey 67\nwait-window PlayerMainForm\n"
+      "wait 1\nclick HorseView\nwait 1.5\nshot mount-page\nclick HorsePowerupButton\nwait-window HorsePowerupForm\n"
+      "wait 1\nkey 66\nwait-window MainBagForm\nwait 1\nright-click Bag7\nwait 0.5\nright-click Bag8\nwait 0.5\n"
+      "shot mount-stones\nclick MountPowerupPowerButton\nwait-window MountPowerupSuccessBox\nwait 1\nlog-windows\n"
+      "shot mount-refined\n"));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1000 ";
+  const RunResult r = RunUntil([&](const std::string& out) { return out.find("run script: done") != std::string::npos; });
+  env_.clear();
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // GE_KEEP_MOUNT_FRAMES=<folder> keeps the frames and the logs to look at.
+  if (const char* keep = std::getenv("GE_KEEP_MOUNT_FRAMES")) {
+    for (const char* name : {"mount-page.png", "mount-stones.png", "mount-refined.png"})
+      fs::copy_file(shots / name, fs::path(keep) / name, fs::copy_options::overwrite_existing, ec_);
+    std::ofstream(fs::path(keep) / "server.log") << log;
+    std::ofstream(fs::path(keep) / "client.log") << r.output;
+  }
+  // Type 141, the mount's slot 156, the main stone's bag slot 26, one accessory at 27.
+  EXPECT_TRUE(InOrder(log, {"sample_server: mount request 24 bytes 8d0000009c0000001a00000001000000" "1b000000" "00000000\n",
+                            "sample_server: the refine is answered (14622) as a success\n"}))
+      << log;
+  EXPECT_TRUE(InOrder(r.output, {"MountPowerupSucessStartText1 \"150\"", "MountPowerupSucessEndText1 \"160\""})) << r.output;
+  const auto near = [](uint32_t want) {
+    return [want](uint32_t p) {
+      for (int shift : {16, 8, 0})
+        if (std::abs(int(p >> shift & 0xFF) - int(want >> shift & 0xFF)) > 12) return false;
+      return true;
+    };
+  };
+  // The page's fourth star filled, its eighth not there (maximum 4: 04..07).
+  const Picture page = ReadPng(shots / "mount-page.png");
+  ASSERT_EQ(page.width, 1024);
+  const int starY = playerlayout::kFormY + playerlayout::kPageY + playerlayout::kStarY;
+  const auto starX = [](int i) { return playerlayout::kFormX + playerlayout::kStarX + i * playerlayout::kStarStep; };
+  const uint32_t gold = sampleframe::kStarGold & 0xFFFFFFu;
+  EXPECT_GE(ShareOf(page, starX(4) + 4, starY + 4, starX(4) + 7, starY + 7, near(gold)), 0.8) << "Mount_Star04 filled";
+  EXPECT_LT(ShareOf(page, starX(8) + 4, starY + 4, starX(8) + 7, starY + 7, near(gold)), 0.2) << "no eighth star";
+  // The refine canvas shows the mount's model: the gold companion's look turning there.
+  const Picture refined = ReadPng(shots / "mount-stones.png");
+  ASSERT_EQ(refined.width, 1024);
+  const int ax = horsepoweruplayout::kFormX + horsepoweruplayout::kAvatarX, ay = horsepoweruplayout::kFormY + horsepoweruplayout::kAvatarY;
+  EXPECT_GE(ShareOf(refined, ax, ay, ax + horsepoweruplayout::kAvatarW, ay + horsepoweruplayout::kAvatarH,
+                    [](uint32_t p) { return (p >> 16 & 0xFF) > 150 && (p >> 8 & 0xFF) > 100 && (p & 0xFF) < 90; }),
+            0.02)
+      << "the model's gold in the canvas";
 }

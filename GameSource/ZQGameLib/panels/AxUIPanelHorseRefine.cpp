@@ -108,10 +108,8 @@ AxUIPanelHorseRefine::AxUIPanelHorseRefine() : AxNamedPanel("AxUIPanelHorseRefin
 
 AxUIPanelHorseRefine::~AxUIPanelHorseRefine() {
   GetGameInterface().DestroyAvatarCanvas(kCanvas);
-  if (GeInfoDataBase* live = FindContainerData(GetMainPlayerId()); live && live == m_container)
-    for (int32_t slot = 0; slot < 3; ++slot) MarkStone(m_stones.GetSlotItem(slot), false);
-  else
-    m_stones.ForgetOwner();
+  // The stones go back; the group leaves its list itself (a list that went told it so).
+  for (int32_t slot = 0; slot < 3; ++slot) MarkStone(m_stones.GetSlotItem(slot), false);
   if (g_refinePanel == this) g_refinePanel = nullptr;
 }
 
@@ -145,14 +143,7 @@ void AxUIPanelHorseRefine::OnInit() {
     m_controls[size_t(i)] = w;
   }
   // 2.
-  m_container = FindContainerData(GetMainPlayerId());
-  m_stones.ForgetOwner();
-  std::vector<GeContainer*> slots;
-  for (int32_t i : {kAccess1, kAccess2, kMainStone}) slots.push_back(dynamic_cast<GeContainer*>(Control(i)));
-  m_stones.Bind(slots, m_container, AX_TIPS_CONTAINER_NORMAL);
-  m_stones.showLockMark = 0;
-  m_stones.showCount = 0;
-  m_lastCounter = -1;
+  BindStones(FindContainerData(GetMainPlayerId()));
   // 3.
   ClearDetails();
   // 4.
@@ -164,6 +155,17 @@ void AxUIPanelHorseRefine::OnInit() {
                           Control(kAvatar) ? Control(kAvatar)->GetHandle() : 0, 100, false);
     gi.ShowAvatarCanvas(kCanvas, true);
   }
+}
+
+void AxUIPanelHorseRefine::BindStones(GeInfoDataBase* live) {
+  // The group leaves the old list (one that went has told it so).
+  m_container = live;
+  std::vector<GeContainer*> slots;
+  for (int32_t i : {kAccess1, kAccess2, kMainStone}) slots.push_back(dynamic_cast<GeContainer*>(Control(i)));
+  m_stones.Bind(slots, live, AX_TIPS_CONTAINER_NORMAL);
+  m_stones.showLockMark = 0;
+  m_stones.showCount = 0;
+  m_lastCounter = -1;
 }
 
 void AxUIPanelHorseRefine::ClearDetails() {
@@ -181,16 +183,7 @@ void AxUIPanelHorseRefine::SetMount(uint64_t itemId) {
 }
 
 void AxUIPanelHorseRefine::Update(float) {
-  GeInfoDataBase* live = FindContainerData(GetMainPlayerId());
-  if (live != m_container) {
-    // A new list: the old one may be gone already.
-    m_stones.ForgetOwner();
-    m_container = live;
-    std::vector<GeContainer*> slots;
-    for (int32_t i : {kAccess1, kAccess2, kMainStone}) slots.push_back(dynamic_cast<GeContainer*>(Control(i)));
-    if (live) m_stones.Bind(slots, live, AX_TIPS_CONTAINER_NORMAL);
-    m_lastCounter = -1;
-  }
+  if (GeInfoDataBase* live = FindContainerData(GetMainPlayerId()); live != m_container) BindStones(live);
   if (!m_container || !IsMainFormVisible()) return;
   if (int64_t(m_container->GetChangeCount()) == m_lastCounter) return;
   ShowSelectedMount();

@@ -59,6 +59,7 @@ public:
 
 private:
   GeInfoDataBase* Container() const;
+  void BindStones(GeInfoDataBase* live);
   AxMountGoods* SelectedMount() const;
   void ClearDetails();
   void ShowSelectedMount();

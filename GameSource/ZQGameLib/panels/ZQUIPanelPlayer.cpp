@@ -417,9 +417,7 @@ void ZQUIPanelPlayer::OnSwitch(uint32_t, bool shown) {
 void ZQUIPanelPlayer::FollowContainerData() {
   GeInfoDataBase* live = FindContainerData(GetMainPlayerId());
   if (live == m_containerData) return;
-  // The old list may be freed already: the groups must not leave it.
-  m_mountGroup.ForgetOwner();
-  m_equipGroup.ForgetOwner();
+  // The groups leave the old list when they bind again or go; a list that was freed told them so.
   m_containerData = live;
   m_lastContainerCounter = -1;
   m_lastMountSlotCounter = -1;
