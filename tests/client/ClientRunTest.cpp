@@ -9323,8 +9323,8 @@ TEST_F(ClientRunTest, TheSampleMountIsRefinedWithTwoStonesAndTheResultShowsBefor
       "2", pid, "0", "--no-companion --mount",
       "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\nwait 1\nkey 67\nwait-window PlayerMainForm\n"
       "wait 1\nclick HorseView\nwait 1.5\nshot mount-page\nclick HorsePowerupButton\nwait-window HorsePowerupForm\n"
-      "wait 1\nkey 66\nwait-window MainBagForm\nwait 1\nright-click Bag7\nwait 0.5\nright-click Bag8\nwait 0.5\n"
-      "shot mount-stones\nclick MountPowerupPowerButton\nwait-window MountPowerupSuccessBox\nwait 1\nlog-windows\n"
+      "wait 1\nkey 66\nwait-window GoodsForm\nwait 1\nright-click Bag7\nwait 0.5\nright-click Bag8\nwait 0.5\n"
+      "wait 2\nshot mount-stones\nclick MountPowerupPowerButton\nwait-window MountPowerupSuccessBox\nwait 1\nlog-windows\n"
       "shot mount-refined\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1000 ";

@@ -109,7 +109,7 @@ inline Node AttrPanel() {
 
 inline Node HorsePage() {
   Node p = Box("HorsePanel", 0, kPageY, kFormW, 420, false);
-  p.children.push_back(Box("HorseAvatar", 150, 10, 200, 200));
+  p.children.push_back({"GeStaticImage", "HorseAvatar", 150, 10, 200, 200, {{"@HorseDistance", "450"}, {"@HorseHeight", "100"}}, {}});
   for (const char* n : {"TrunHorseLeft", "TrunHorseRight"}) p.children.push_back(Button(n, 150, 214, 24, 22));
   int y = 0;
   for (const char* n : {"HorseBreedProgress", "HorseExpProgress"})

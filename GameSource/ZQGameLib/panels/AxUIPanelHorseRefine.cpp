@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/items/AxMountGoods.h"
 #include "GameSource/ZQGameLib/items/ZQItem.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
@@ -417,8 +418,8 @@ void AxUIPanelHorseRefine::OnRefineResult(const MountRefineAnswer& answer) {
 bool AxUIPanelHorseRefine::DropFromBag(const GeUIMSG& msg) {
   GeUIModuleImpl* ui = UI();
   GeWindow* dragged = ui ? ui->GetWindow(msg.SrcWindowId) : nullptr;
-  GeWindow* bagForm = ui ? ui->FindWindow("MainBagForm", "") : nullptr;
-  if (!dragged || !bagForm || dragged->GetFormHandle() != bagForm->GetHandle()) return false;
+  ZQUIPanelGoods* bagPanel = ZQUIPanelGoods::Get();
+  if (!dragged || !bagPanel || !bagPanel->GetMainForm() || dragged->GetFormHandle() != bagPanel->GetMainForm()) return false;
   GeContainer* from = ContainerOf(msg.SrcWindowId);
   GeContainer* to = ContainerOf(msg.DestWindowId);
   GeInfoDataBase* c = Container();

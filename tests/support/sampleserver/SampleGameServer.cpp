@@ -1488,17 +1488,22 @@ int main(int argc, char** argv) {
     }
     // A mount request (14621, 24 bytes) logged; a refine (type 141) answered as a success.
     if (p.msgid == MOUNT_MSGID_REQ) {
-      std::printf("sample_server: mount request %zu bytes ", p.body.size());
-      for (size_t i = 0; i < p.body.size(); ++i) std::printf("%02x", unsigned(uint8_t(p.body[i])));
-      std::printf("\n");
-      std::fflush(stdout);
       MOUNT_PKG_REQ req{};
       std::memcpy(&req, p.body.data(), std::min(p.body.size(), sizeof req));
+      std::printf("sample_server: mount request %zu bytes ", sizeof req);
+      for (size_t i = 0; i < sizeof req; ++i) std::printf("%02x", unsigned(reinterpret_cast<const uint8_t*>(&req)[i]));
+      std::printf("\n");
+      std::fflush(stdout);
       if (g_mount && req.type == MOUNT_REQ_TYPE_ENHANCE) {
-        const int32_t answer[] = {142, 0, req.data.enhance.mount_pos, 0, 1, kMountSpeed, kMountCourage, kMountStable,
-                                  kMountSpeed + kMountSpeedUp, kMountCourage, kMountStable};
-        serverpkt::Bytes body(sizeof answer);
-        std::memcpy(body.data(), answer, sizeof answer);
+        MOUNT_PKG_RSP answer{};
+        answer.type = 142;
+        MOUNT_RSP_ENHANCE& e = answer.rsp_data.enhance;
+        e.mount_pos = req.data.enhance.mount_pos;
+        e.kind = 1;
+        const int32_t before[] = {kMountSpeed, kMountCourage, kMountStable};
+        const int32_t after[] = {kMountSpeed + kMountSpeedUp, kMountCourage, kMountStable};
+        for (int k = 0; k < 3; ++k) e.before[k] = before[k], e.after[k] = after[k];
+        const serverpkt::Bytes body = serverpkt::BodyOf(answer);
         g_mountRefined = true;
         std::printf("sample_server: the refine is answered (14622) as a success\n");
         return {serverpkt::Merged({{MOUNT_MSGID_RSP, body}, {SCENE_MSGID_ALLOBJECT_INFO, WholeBagBody()}})};
