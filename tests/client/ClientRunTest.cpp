@@ -9314,7 +9314,7 @@ TEST_F(ClientRunTest, TheTowerBoardAndTheOwnPlaceComeFromTheServerAndTheArenaRep
 
 // The sample role's mount (--mount): C opens the sheet, its mount tab shows the deployed mount in
 // slot 156 at refine level 2 of 4 (the stars 04..07 empty, 04 and 05 filled); "power up" opens
-// the refine panel with the mount's model, B the bag, the two stones go in by right click and the
+// the refine panel with the mount's values and stars, B the bag, the two stones go in by right click and the
 // refine goes out (14621, type 141, 24 bytes: the mount's slot, the main stone's, one accessory);
 // the server's success (14622) opens the result box with speed 150 to 160.
 TEST_F(ClientRunTest, TheSampleMountIsRefinedWithTwoStonesAndTheResultShowsBeforeAndAfter) {
@@ -9365,12 +9365,11 @@ TEST_F(ClientRunTest, TheSampleMountIsRefinedWithTwoStonesAndTheResultShowsBefor
   const uint32_t gold = sampleframe::kStarGold & 0xFFFFFFu;
   EXPECT_GE(ShareOf(page, starX(4) + 4, starY + 4, starX(4) + 7, starY + 7, near(gold)), 0.8) << "Mount_Star04 filled";
   EXPECT_LT(ShareOf(page, starX(8) + 4, starY + 4, starX(8) + 7, starY + 7, near(gold)), 0.2) << "no eighth star";
-  // The refine canvas shows the mount's model: the gold companion's look turning there.
+  // The refine panel draws the same stars (its fourth filled, its sixth empty).
   const Picture refined = ReadPng(shots / "mount-stones.png");
   ASSERT_EQ(refined.width, 1024);
-  const int ax = horsepoweruplayout::kFormX + horsepoweruplayout::kAvatarX, ay = horsepoweruplayout::kFormY + horsepoweruplayout::kAvatarY;
-  EXPECT_GE(ShareOf(refined, ax, ay, ax + horsepoweruplayout::kAvatarW, ay + horsepoweruplayout::kAvatarH,
-                    [](uint32_t p) { return (p >> 16 & 0xFF) > 150 && (p >> 8 & 0xFF) > 100 && (p & 0xFF) < 90; }),
-            0.02)
-      << "the model's gold in the canvas";
+  const int refineY = horsepoweruplayout::kFormY + horsepoweruplayout::kStarY;
+  const auto refineX = [](int i) { return horsepoweruplayout::kFormX + horsepoweruplayout::kStarX + i * horsepoweruplayout::kStarStep; };
+  EXPECT_GE(ShareOf(refined, refineX(4) + 4, refineY + 4, refineX(4) + 7, refineY + 7, near(gold)), 0.8) << "MountPower_Star04";
+  EXPECT_LT(ShareOf(refined, refineX(6) + 4, refineY + 4, refineX(6) + 7, refineY + 7, near(gold)), 0.2) << "MountPower_Star06 empty";
 }

@@ -162,7 +162,7 @@ TEST_F(MountFixture, EachAnswerKindReachesItsPanel) {
   }
   // A refine answer cut after its first value pair keeps only that pair; one without its kind is none.
   Bytes cut = Answer(142, 0, {156, 0, 2, 10, 20, 30, 11, 21, 31});
-  cut.resize(mount_msg::kRspData + mount_msg::kRefineValues + 4 + 12 + 4);
+  cut.resize(mount_msg::kRspData + mount_msg::kRefineValues + 12 + 4);
   Deliver(&On_MOUNT_MSGID_RSP, cut);
   cut.resize(mount_msg::kRspData + 8);
   Deliver(&On_MOUNT_MSGID_RSP, cut);
