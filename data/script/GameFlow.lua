@@ -358,6 +358,18 @@ local stringTable = {
   E_STRING_CANNOT_DRAG_TO_SHORTCUT = "该物品不能放入快捷栏",
   E_STRING_SKGM_EXP_ITEM_NOEQUIP = "请先装备器灵再使用此物品",
   E_STRING_SKGM_EXP_ITEM_TOP_LEVEL = "器灵已达当前等级上限，无法再获得经验",
+  E_STRING_MOUNT_SEX_UNDEFINE = "未定义",
+  E_STRING_MOUNT_SEX_MALE = "雄性",
+  E_STRING_MOUNT_SEX_FEMALE = "雌性",
+  E_STRING_MOUNT_REFINE_AUX_SAME = "同类辅助石只能放入一块",
+  E_STRING_MOUNT_REFINE_NOT_MARTERIAL = "这不是炼化材料",
+  E_STRING_MOUNT_BIND_AFTER_REFINE = "炼化后坐骑将会绑定，确定炼化吗？",
+  E_STRING_MOUNT_REFINE_RESULT_SUCCESS_HINT = "炼化成功",
+  E_STRING_MOUNT_REFINE_RESULT_FAIL_HINT = "炼化失败",
+  E_STRING_MOUNT_REFINE_RESULT_NORMAL_HINT = "炼化完成",
+  E_STRING_MOUNT_REFINE_RESULT_SUCCESS_TEXT = "%s的属性提升了",
+  E_STRING_MOUNT_REFINE_RESULT_FAIL_TEXT = "%s的属性没有变化",
+  E_STRING_MOUNT_REFINE_RESULT_NORMAL_TEXT = "%s的属性有了变化",
 }
 function GetStringTableString(key)
   return stringTable[key] or GameStrings[key]

@@ -81,6 +81,7 @@
 #include "tools/layout/SampleWidgetsLayout.h"
 #include "tools/layout/ScriptSampleLayout.h"
 #include "tools/layout/MailInboxLayout.h"
+#include "tools/layout/HorsePowerupLayout.h"
 #include "tools/layout/WarCapitolLayout.h"
 #include "tools/image/SampleRowImages.h"
 #include "tools/layout/TeamLayout.h"
@@ -9424,4 +9425,66 @@ TEST_F(ClientRunTest, ThePlainInstancesPanelCountsItsTenMinutesDown) {
       << shots / "instance.png";
   EXPECT_LT(ShareOf(shot, form.x + 4, form.y + form.h + 8, form.x + 150, form.y + form.h + 24, ShowsTooltipFrame), 0.5)
       << "the scene below the form";
+}
+
+// The sample role's mount (--mount): C opens the sheet, its mount tab shows the deployed mount in
+// slot 156 at refine level 2 of 4 (the stars 04..07 empty, 04 and 05 filled); "power up" opens
+// the refine panel with the mount's values and stars, B the bag, the two stones go in by right click and the
+// refine goes out (14621, type 141, 24 bytes: the mount's slot, the main stone's, one accessory);
+// the server's success (14622) opens the result box with speed 150 to 160.
+TEST_F(ClientRunTest, TheSampleMountIsRefinedWithTwoStonesAndTheResultShowsBeforeAndAfter) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer(
+      "2", pid, "0", "--no-companion --mount",
+      "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\nwait 1\nkey 67\nwait-window PlayerMainForm\n"
+      "wait 1\nclick HorseView\nwait 1.5\nshot mount-page\nclick HorsePowerupButton\nwait-window HorsePowerupForm\n"
+      "wait 1\nkey 66\nwait-window GoodsForm\nwait 1\nright-click Bag7\nwait 0.5\nright-click Bag8\nwait 0.5\n"
+      "wait 2\nshot mount-stones\nclick MountPowerupPowerButton\nwait-window MountPowerupSuccessBox\nwait 1\nlog-windows\n"
+      "shot mount-refined\n"));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1000 ";
+  const RunResult r = RunUntil([&](const std::string& out) { return out.find("run script: done") != std::string::npos; });
+  env_.clear();
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // GE_KEEP_MOUNT_FRAMES=<folder> keeps the frames and the logs to look at.
+  if (const char* keep = std::getenv("GE_KEEP_MOUNT_FRAMES")) {
+    for (const char* name : {"mount-page.png", "mount-stones.png", "mount-refined.png"})
+      fs::copy_file(shots / name, fs::path(keep) / name, fs::copy_options::overwrite_existing, ec_);
+    std::ofstream(fs::path(keep) / "server.log") << log;
+    std::ofstream(fs::path(keep) / "client.log") << r.output;
+  }
+  // Type 141, the mount's slot 156, the main stone's bag slot 26, one accessory at 27.
+  EXPECT_TRUE(InOrder(log, {"sample_server: mount request 24 bytes 8d0000009c0000001a00000001000000" "1b000000" "00000000\n",
+                            "sample_server: the refine is answered (14622) as a success\n"}))
+      << log;
+  EXPECT_TRUE(InOrder(r.output, {"MountPowerupSucessStartText1 \"150\"", "MountPowerupSucessEndText1 \"160\""})) << r.output;
+  const auto near = [](uint32_t want) {
+    return [want](uint32_t p) {
+      for (int shift : {16, 8, 0})
+        if (std::abs(int(p >> shift & 0xFF) - int(want >> shift & 0xFF)) > 12) return false;
+      return true;
+    };
+  };
+  // The page's fourth star filled, its eighth not there (maximum 4: 04..07).
+  const Picture page = ReadPng(shots / "mount-page.png");
+  ASSERT_EQ(page.width, 1024);
+  const int starY = playerlayout::kFormY + playerlayout::kPageY + playerlayout::kStarY;
+  const auto starX = [](int i) { return playerlayout::kFormX + playerlayout::kStarX + i * playerlayout::kStarStep; };
+  const uint32_t gold = sampleframe::kStarGold & 0xFFFFFFu;
+  EXPECT_GE(ShareOf(page, starX(4) + 4, starY + 4, starX(4) + 7, starY + 7, near(gold)), 0.8) << "Mount_Star04 filled";
+  EXPECT_LT(ShareOf(page, starX(8) + 4, starY + 4, starX(8) + 7, starY + 7, near(gold)), 0.2) << "no eighth star";
+  // The refine panel draws the same stars (its fourth filled, its sixth empty).
+  const Picture refined = ReadPng(shots / "mount-stones.png");
+  ASSERT_EQ(refined.width, 1024);
+  const int refineY = horsepoweruplayout::kFormY + horsepoweruplayout::kStarY;
+  const auto refineX = [](int i) { return horsepoweruplayout::kFormX + horsepoweruplayout::kStarX + i * horsepoweruplayout::kStarStep; };
+  EXPECT_GE(ShareOf(refined, refineX(4) + 4, refineY + 4, refineX(4) + 7, refineY + 7, near(gold)), 0.8) << "MountPower_Star04";
+  EXPECT_LT(ShareOf(refined, refineX(6) + 4, refineY + 4, refineX(6) + 7, refineY + 7, near(gold)), 0.2) << "MountPower_Star06 empty";
 }

@@ -4,8 +4,8 @@
 // the tabs on and off; the bars' backs and their life, mana, experience and cast fills (the cast bar's
 // blue, red and green too); the close button, check and radio boxes and the scroll bar's arrows and
 // thumb; the list lines (even, odd and selected), the NPC menu's function mark, the two frames of the
-// slots' glow, a spell's learn effect, the ground labels' plates, the text caret and a locked side's
-// cover.
+// slots' glow, a spell's learn effect, the ground labels' plates, the text caret, a locked side's
+// cover and the refine stars (filled and empty).
 // Texel(x, y) is the texture's pixel, so tests compute what a drawn image must show; Sampled what
 // the interface's linear filtering draws of an image between its texel centres.
 #pragma once
@@ -78,6 +78,9 @@ inline constexpr Image kLabel = {"Label", 163, 41, 32, 16, 5, 5, 1};
 inline constexpr Image kLabelHover = {"LabelHover", 197, 41, 32, 16, 5, 5, 1};
 // A locked side's cover: an even dark veil, so what lies under it shows dimmed.
 inline constexpr Image kCover = {"Cover", 164, 76, 32, 32, 0, 0, 1};
+// The refine stars: a gold star filled, an empty one a dark hollow with a light rim (12 x 12).
+inline constexpr Image kStarOn = {"StarOn", 200, 60, 12, 12, 0, 0, 1};
+inline constexpr Image kStarOff = {"StarOff", 216, 60, 12, 12, 0, 0, 1};
 // The function mark's name in the NPC menu tables.
 inline constexpr const char* kFuncMarkName = "Frame.FuncMark";
 inline constexpr Image kImages[] = {kPanel,    kTooltip,  kInset,     kSlot,       kButtonNormal, kButtonHover,
@@ -86,7 +89,8 @@ inline constexpr Image kImages[] = {kPanel,    kTooltip,  kInset,     kSlot,    
                                     kCheckOn,  kRadioOff, kRadioOn,   kScrollUp,   kScrollDown,   kScrollThumb,
                                     kPortrait, kNotice,   kLineEven,  kLineOdd,    kLineSelect,   kFuncMark,
                                     kGlow00,   kGlow01,   kCaret,     kCastBlue,   kCastRed,      kCastGreen,
-                                    kCastBack, kCastLight, kLearn00,  kLabel,      kLabelHover,   kCover};
+                                    kCastBack, kCastLight, kLearn00,  kLabel,      kLabelHover,   kCover,
+                                    kStarOn,   kStarOff};
 
 // 0xAARRGGBB.
 constexpr uint32_t kClear = 0x00000000u;
@@ -138,6 +142,8 @@ constexpr uint32_t kCastLightCentre = 0xFF5A4A28u;
 constexpr uint32_t kLearnGold = 0x00FFE08Cu;   // the learn effect's colour; its alpha by ring
 constexpr uint32_t kLearnVeil = 0x30FFF0C8u;    // its faint middle
 constexpr uint32_t kLabelCentre = 0xD8181410u;
+constexpr uint32_t kStarGold = 0xFFF8B820u;   // a filled refine star
+constexpr uint32_t kStarHollow = 0xC0181410u;  // an empty one's inside
 constexpr uint32_t kLabelHoverCentre = 0xE0342A1Au;
 constexpr uint32_t kLabelRim = 0xFFB09050u;
 constexpr uint32_t kCoverVeil = 0xA0080A10u;
@@ -320,6 +326,13 @@ inline uint32_t TexelOf(const Image& img, int x, int y) {
   }
   if (img.name == kCaret.name) return kCaretColour;
   if (img.name == kCover.name) return kCoverVeil;
+  if (img.name == kStarOn.name || img.name == kStarOff.name) {
+    // A diamond about the middle: its rim one texel wide.
+    const int d = std::abs(2 * x + 1 - img.w) + std::abs(2 * y + 1 - img.h);  // twice the distance
+    if (d > img.w) return kClear;
+    if (img.name == kStarOn.name) return d > img.w - 2 ? kOutline : kStarGold;
+    return d > img.w - 2 ? kInsetLight : kStarHollow;
+  }
   return SmallTexel(img, x, y);
 }
 

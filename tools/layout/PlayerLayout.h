@@ -20,6 +20,9 @@ inline constexpr int kPageY = 40;
 inline constexpr int kAvatarX = 150, kAvatarY = 10, kAvatarW = 200, kAvatarH = 260;
 inline constexpr int kSlotSize = 42;  // 40 pixels inside the margin: icons from their own files
 inline constexpr int kTitleRows = 8;
+// The mount page's refine stars: star i (1..10) at kStarX + i x kStarStep, kStarY in the page
+// (which lies at 0, kPageY).
+inline constexpr int kStarX = 130, kStarY = 300, kStarStep = 14, kStarSide = 12;
 
 using Properties = std::vector<std::pair<std::string, std::string>>;  // "@Name": a user property
 
@@ -106,10 +109,11 @@ inline Node AttrPanel() {
 
 inline Node HorsePage() {
   Node p = Box("HorsePanel", 0, kPageY, kFormW, 420, false);
-  p.children.push_back(Box("HorseAvatar", 150, 10, 200, 200));
+  p.children.push_back({"GeStaticImage", "HorseAvatar", 150, 10, 200, 200, {{"@HorseDistance", "450"}, {"@HorseHeight", "100"}}, {}});
   for (const char* n : {"TrunHorseLeft", "TrunHorseRight"}) p.children.push_back(Button(n, 150, 214, 24, 22));
   int y = 0;
-  for (const char* n : {"HorseBreedProgress", "HorseExpProgress"}) p.children.push_back(Box(n, 4, 240 + 20 * y++, 120, 16));
+  for (const char* n : {"HorseBreedProgress", "HorseExpProgress"})
+    p.children.push_back({"GeProgress", n, 4, 240 + 20 * y++, 120, 16, {}, {}});
   y = 0;
   for (const char* n : {"HorseBreedProgressText", "HorseExpProgressText", "HorseNameText", "HorseLevelText",
                         "HorseSpeciesText", "HorseSexText", "HorsePowerupText", "HorseSpeedText", "HorseCourageText",
@@ -119,8 +123,15 @@ inline Node HorsePage() {
   for (const char* n : {"HorseMountButton", "HorseStateButton", "HorseReleaseButton", "HorseTrainButton",
                         "HorsePowerupButton", "HorseChangeNameButton"})
     p.children.push_back(Button(n, 360, 10 + 26 * y++, 100));
+  // The refine stars on the skin's star images, the shines over them hidden.
   for (const char* f : {"Mount_Star_Empty%02d", "Mount_Star%02d", "Mount_Shine%02d"})
-    for (int i = 1; i <= 10; ++i) p.children.push_back(Box(Numbered(f, i), 130 + i * 14, 300, 12, 12));
+    for (int i = 1; i <= 10; ++i) {
+      const std::string kind(f);
+      const bool shine = kind.find("Shine") != std::string::npos, empty = kind.find("Empty") != std::string::npos;
+      Node star = Box(Numbered(f, i), kStarX + i * kStarStep, kStarY, kStarSide, kStarSide, !shine);
+      if (!shine) star.properties.push_back({"Image", empty ? "Frame.StarOff" : "Frame.StarOn"});
+      p.children.push_back(star);
+    }
   for (int i = 1; i <= 6; ++i) p.children.push_back(Slot(Numbered("Horse%d", i), 4 + (i - 1) * 44, 340));
   for (int i = 1; i <= 6; ++i) p.children.push_back(Text(Numbered("HorseBreedText%d", i), 4 + (i - 1) * 44, 380, 40));
   Node name = Box("HorseChangeNameBox", 100, 100, 300, 100, false);

@@ -9,6 +9,7 @@
 #include "tools/layout/CreateCharacterLayout.h"
 #include "tools/layout/DealLayout.h"
 #include "tools/layout/GMSeeGoodsLayout.h"
+#include "tools/layout/HorsePowerupLayout.h"
 #include "tools/layout/LookEquipLayout.h"
 #include "tools/layout/MiniMapLayout.h"
 #include "tools/layout/PassportLayout.h"
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
         name == teamlayout::kFile || name == teamlayout::kMsgFile || name == gmseegoodslayout::kFile ||
         name == achievementcompletelayout::kFile || name == achievementmainlayout::kFile ||
         name == storelayout::kFile || name == lookequiplayout::kFile || name == deallayout::kFile ||
-        name == shoplayout::kFile)
+        name == shoplayout::kFile || name == horsepoweruplayout::kFile)
       continue;
     const std::string form = HiddenFormName(file);
     ok = write(file, placed(FormManifest(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "Panel"))) && ok;
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
   ok = write(mailinboxlayout::kFile, placed(mailinboxlayout::Manifest())) && ok;
   ok = write(deallayout::kFile, placed(deallayout::FileManifest())) && ok;
   ok = write(samplefamilybubblelayout::kFile, placed(samplefamilybubblelayout::Manifest())) && ok;
+  ok = write(horsepoweruplayout::kFile, placed(horsepoweruplayout::Manifest())) && ok;
   if (!ok) std::fprintf(stderr, "layoutgen: cannot write into %s\n", dir.c_str());
   return ok ? 0 : 1;
 }

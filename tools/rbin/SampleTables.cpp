@@ -798,6 +798,46 @@ RbinTableWriter SampleMountConfigWriter(const GeTableRow& row) {
   return w;
 }
 
+// The sample mount's rows: its grade (144), its kind (145), its next level's experience (146) and
+// the two refine stones (141 main, 140 accessory).
+RbinTableWriter SampleMountWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  switch (row.id) {
+    case 144:
+      w.PutI32(rec, 0, kSampleMountTemplate);
+      w.PutI32(rec, 4, kSampleMountKind);
+      w.PutI32(rec, 36, kSampleMountRideLevel);
+      w.PutI32(rec, 44, kSampleMountBreedLimit);
+      w.PutText(rec, 48, kSampleMountGradeName);
+      w.PutI32(rec, 76, kSampleMountMaxLevel);
+      break;
+    case 145:
+      w.PutI32(rec, 0, kSampleMountKind);
+      w.PutI32(rec, 4, kSampleMountSpecies);
+      w.PutText(rec, 8, kSampleMountKindName);
+      w.PutI32(rec, 12, kSampleMountMaxLevel);
+      w.PutI32(rec, 48, kSampleCompanionLookId);
+      break;
+    case 146:
+      w.PutI32(rec, 0, kSampleMountSpecies);
+      w.PutI32(rec, 4, kSampleMountLevel);
+      w.PutI32(rec, 8, kSampleMountLevelExp);
+      break;
+    case 141:
+      w.PutI32(rec, 0, kSampleShortcutGoods);
+      w.PutI32(rec, 4, kSampleMainStoneKind);
+      w.PutI32(rec, 8, 1);
+      break;
+    default:
+      w.PutI32(rec, 0, kSampleMaterialGoods);
+      w.PutI32(rec, 4, kSampleAccessoryKind);
+      w.PutI32(rec, 8, 1);
+      break;
+  }
+  return w;
+}
+
 RbinTableWriter SampleMessagePushWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
   const size_t rec = w.AddRecord();
@@ -948,6 +988,8 @@ bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const s
   if (row.id >= 192 && row.id <= 195 && count == 0) return out.Write(SampleLiveSkillWriter(row), tableDir + row.file);
   if (row.id == 227 && count == 0) return out.Write(SampleMessagePushWriter(row), tableDir + row.file);
   if (row.id == 149 && count == 0) return out.Write(SampleMountConfigWriter(row), tableDir + row.file);
+  if ((row.id == 140 || row.id == 141 || (row.id >= 144 && row.id <= 146)) && count == 0)
+    return out.Write(SampleMountWriter(row), tableDir + row.file);
   if (row.id == 1 && count == 0) return out.Write(SampleEquipWriter(row), tableDir + row.file);
   if (row.id == 26 && count == 0) return out.Write(SampleEquipConfigWriter(row), tableDir + row.file);
   if (row.id == 24 && count == 0) return out.Write(SampleEquipSetWriter(row), tableDir + row.file);

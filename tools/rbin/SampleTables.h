@@ -51,6 +51,21 @@ constexpr char kSampleMaterialName[] = "器灵石";
 // sample goods' icon.
 constexpr int32_t kSampleSoulGemExpGoods = 3;
 constexpr char kSampleSoulGemExpName[] = "灵魄丹";
+// The sample mount (--mount of the sample server): its template (the sample goods' record, so its
+// slot shows the goods' icon; its row of the mount table), its kind with the gold companion's look
+// as its model, and the refine stones: the sample goods is the main stone, the material the
+// accessory, both from level 1.
+constexpr int32_t kSampleMountTemplate = kSampleShortcutGoods;
+constexpr int32_t kSampleMountKind = 1;
+constexpr int32_t kSampleMountSpecies = 1;
+constexpr int32_t kSampleMountRideLevel = 1;
+constexpr int32_t kSampleMountBreedLimit = 5;
+constexpr int32_t kSampleMountMaxLevel = 10;
+constexpr int32_t kSampleMountLevel = 3;
+constexpr int32_t kSampleMountLevelExp = 500;
+constexpr char kSampleMountGradeName[] = "乌骓";
+constexpr char kSampleMountKindName[] = "骏马";
+constexpr int32_t kSampleMainStoneKind = 1, kSampleAccessoryKind = 7;
 // The sample role's worn weapon (equipment table row): every career from level 1, its icon
 // "weapon" of the "Icons" atlas.
 constexpr int32_t kSampleWeaponId = 1;

@@ -151,6 +151,18 @@ public:
 
 // The GM's bag view (main-layer panel 66): its item slots over the inspected container and what
 // it shows of their owner.
+// A refine answer (14622, type 142): the mount's slot in the player's container, the result code,
+// the kind (0 nothing to show, 1 success, 2 failure, 3 neutral) and three values before and after;
+// fields the answer did not hold stay as they are (valueCount tells how many value pairs came).
+struct MountRefineAnswer {
+  int32_t slot = -1;
+  int32_t code = 0;
+  int32_t kind = 0;
+  int32_t before[3] = {};
+  int32_t after[3] = {};
+  int32_t valueCount = 0;
+};
+
 class GMSeeBagView {
 public:
   virtual ~GMSeeBagView() = default;
@@ -218,7 +230,7 @@ public:
   virtual HorseBreedViews* GetHorseBreedPanel() { return nullptr; }
   // The refine panel (43) shows a refine answer's record; the character panel (1) its mount
   // page's fostering result, or opens at a page and sub-item.
-  virtual void ShowHorseRefineResult(const uint8_t* record, size_t size) {}
+  virtual void ShowHorseRefineResult(const MountRefineAnswer& answer) {}
   virtual void ShowMountFosterResult(int32_t bagPos, int32_t fosterId) {}
   virtual void OpenPlayerPanelAt(int32_t page, int32_t item) {}
   // The companion panel (40): the companion's resource, state texts and soul value (no companion:
@@ -336,6 +348,8 @@ public:
   virtual void InitAvatarCanvas(const char* name, uint64_t unitId) {}
   virtual void ShowAvatarCanvas(const char* name, bool on) {}
   virtual void TurnAvatarCanvas(const char* name, bool left, bool on) {}
+  // An appearance canvas shows the model of the appearance id at the size (0 hides the model).
+  virtual void ShowAvatarCanvasModel(const char* name, int32_t appearanceId, float size) {}
   // A button-kind window (by handle) flashing while on.
   virtual void FlashWindow(uint32_t window, bool on) {}
   // The mini-map's flashing passport button: shown and flashing (true), or stopped and hidden.

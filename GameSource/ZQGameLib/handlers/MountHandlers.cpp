@@ -185,14 +185,27 @@ void On_MOUNT_MSGID_RSP(const void* bytes, int length) {
       if (!InnerFailed(body) && panel) panel->SetOwnUnconfirmed();
       break;
     case kDrawBaby: ShowDrawBabyNotice(); break;
-    case kEnhance:
-      if (!InnerFailed(body)) {
-        // The answer's refine record, as far as the body holds it.
-        uint8_t record[kRspRecordSize - kRspData] = {};
-        body.Copy(kRspData, record, sizeof record);
-        ui.ShowHorseRefineResult(record, sizeof record);
+    case kEnhance: {
+      // The refine record, as far as the body holds it: slot, code, kind, then the value pairs.
+      if (!body.Has(kRspData, kRefineValues)) break;
+      MountRefineAnswer answer;
+      answer.slot = body.I32(kRspData);
+      answer.code = body.I32(kRspData + 4);
+      answer.kind = body.I32(kRspData + 8);
+      if (answer.code < 0) {
+        ShowGameErrorInfoNoArgs(kCategory, answer.code);
+        break;
       }
+      for (int32_t k = 0; k < 3 && body.Has(kRspData + kRefineValues + 4 * size_t(k), 4) &&
+                          body.Has(kRspData + kRefineValues + 12 + 4 * size_t(k), 4);
+           ++k) {
+        answer.before[k] = body.I32(kRspData + kRefineValues + 4 * size_t(k));
+        answer.after[k] = body.I32(kRspData + kRefineValues + 12 + 4 * size_t(k));
+        answer.valueCount = k + 1;
+      }
+      ui.ShowHorseRefineResult(answer);
       break;
+    }
     default: break;  // the information, state, name and release answers
   }
 }

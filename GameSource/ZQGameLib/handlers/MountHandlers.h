@@ -11,14 +11,15 @@ class NetSystem;
 
 // MOUNT_PKG_RSP (type, result, rsp_data) and MOUNT_PKG_EVENT (type, event_data). The unions'
 // members, from their start: fostering bag_pos, foster_id; breeding, commit and cancel their
-// result; putting a mount bag_pos; putting stuff bag_type, bag_pos; refining errcode, then the
-// refine result. Events: a level-up's actor_rid and bag_pos; the partner's mount mount_tid and
+// result; putting a mount bag_pos; putting stuff bag_type, bag_pos; refining the mount's slot, the result
+// code, the kind and three values before and after. Events: a level-up's actor_rid and bag_pos; the partner's mount mount_tid and
 // its 92-byte mount_info; the partner's stuff goods_tid and num; a failure's error_code.
 namespace mount_msg {
 constexpr size_t kRspType = 0, kRspResult = 4, kRspData = 8, kRspSize = 8;
 constexpr size_t kEvtType = 0, kEvtData = 4, kEvtSize = 4;
 constexpr size_t kRspRecordSize = 8 + 64, kEvtRecordSize = 4 + 96;  // the unions' largest members
 constexpr size_t kMountInfoSize = 92;
+constexpr size_t kRefineValues = 12;  // a refine record's value pairs, after slot, code and kind
 constexpr int32_t kCategory = 29;  // the mounts' game texts
 constexpr int32_t kBreedPanel = 42;
 // Answer kinds.

@@ -52,6 +52,8 @@ public:
   bool IsAtKindLevelLimit() const;
   // The experience the next level needs (table 146); 0 without a row.
   int64_t GetNextLevelExp() const;
+  // The experience to the next level (the same as GetNextLevelExp).
+  int64_t GetLevelUpExp() const { return GetNextLevelExp(); }
   void LoadFosterList();
 
   // A foster entry's reward: kind, id and count.

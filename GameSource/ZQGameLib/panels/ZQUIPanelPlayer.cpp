@@ -370,6 +370,8 @@ void ZQUIPanelPlayer::OnInit() {
   // 7.
   ShowPage(kPageEquip);
   if (auto* tab = dynamic_cast<GeCheckbox*>(Control(kTabOverview))) tab->SetChecked(true);
+  m_releaseBox = 0;
+  RefreshMountList();
 }
 
 void ZQUIPanelPlayer::OpenAtPage(int32_t page, int32_t tab) {
@@ -395,6 +397,7 @@ void ZQUIPanelPlayer::ShowPage(int32_t page) {
   RebuildPrestigeTree();
   Show(Control(cAttrPanel), false);
   m_currentPage = page;
+  m_trainBoxOpen = false;
   Show(Control(page), true);
   Show(Control(cBadgeGroup), false);
   if (page == kPageEquip) {
@@ -402,6 +405,8 @@ void ZQUIPanelPlayer::ShowPage(int32_t page) {
     PlaceBadgeGroup(cEquipBadgeRef);
   } else if (page == kPageBadge) {
     PlaceBadgeGroup(cBadgePageBadgeRef);
+  } else if (page == kPageMount) {
+    EnterMountPage();
   }
 }
 
@@ -412,9 +417,7 @@ void ZQUIPanelPlayer::OnSwitch(uint32_t, bool shown) {
 void ZQUIPanelPlayer::FollowContainerData() {
   GeInfoDataBase* live = FindContainerData(GetMainPlayerId());
   if (live == m_containerData) return;
-  // The old list may be freed already: the groups must not leave it.
-  m_mountGroup.ForgetOwner();
-  m_equipGroup.ForgetOwner();
+  // The groups leave the old list when they bind again or go; a list that was freed told them so.
   m_containerData = live;
   m_lastContainerCounter = -1;
   m_lastMountSlotCounter = -1;
@@ -441,6 +444,12 @@ void ZQUIPanelPlayer::Update(float) {
       ZQItem* item = m_containerData->GetItemAt(GeBagInfoData::ToSlot(4, i));
       m_mountGroup.SetSlotItem(i, item ? item->GetId() : 0);
     }
+    // A selected mount that left the container is no longer shown.
+    if (m_selectedMount && !m_containerData->GetItemById(m_selectedMount)) {
+      m_selectedMount = 0;
+      RefreshMountDetails();
+    }
+    RefreshTrainBox();
     RefreshEquipSlots();
     if (m_equipGroup.CommitChanges()) {
       RefreshMainPlayerAppearance();
@@ -456,7 +465,7 @@ void ZQUIPanelPlayer::Update(float) {
       m_lastMountSlotCounter = bag->GetSizeChangeCount();
     }
   }
-  m_mountGroup.CommitChanges();
+  if (m_mountGroup.CommitChanges()) RefreshMountList();
   // 6.
   GeWindow* button = Control(cLevelupBtn);
   const GeBaseInfoData* base = FindBaseInfoData(GetMainPlayerId());
@@ -644,6 +653,7 @@ int32_t ZQUIPanelPlayer::OnMessage(const GeUIMSG& msg) {
   GeUIModuleImpl* ui = UI();
   GeWindow* src = ui ? ui->GetWindow(msg.SrcWindowId) : nullptr;
   GameInterface& gi = GetGameInterface();
+  if (const int32_t mount = OnMountMessage(msg, src); mount >= 0) return mount;
   switch (msg.Msg) {
     case kMsgLButtonDown:
       if (src == Control(cTurnAvatarLeft)) gi.TurnAvatarCanvas("PlayerAvatar", true, true);

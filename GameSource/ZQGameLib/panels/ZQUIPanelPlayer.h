@@ -19,6 +19,7 @@ class GeInfoDataBase;
 class GeIniDocument;
 class GeContainer;
 struct tagTITLE_CONFIG;
+class ZQItem;
 
 // What the attribute page shows, read afresh from the data store.
 struct PlayerAttrSnapshot {
@@ -112,10 +113,22 @@ public:
   void SwitchPage(int32_t page, int32_t tab);
   void ShowPage(int32_t page);
   int32_t GetCurrentPage() const { return m_currentPage; }
-  // The mount page's fostering result (the mount's bag position, the fostering row), kept for
-  // its windows.
-  void ShowFosterResult(int32_t bagPos, int32_t fosterId) { m_fosterResult = {bagPos, fosterId}; }
-  std::pair<int32_t, int32_t> GetFosterResult() const { return m_fosterResult; }
+  // ---- the mount page (page 51): six mount slots, the selected mount's details and model, its
+  // training box and its buttons
+  void EnterMountPage();
+  void RefreshMountList();
+  void RefreshMountDetails();
+  void RefreshTrainBox();
+  // A training result: the effect of the trainer's entry of the mount in slot 156 + mountIndex.
+  void PlayTrainEffect(int32_t mountIndex, int32_t trainerId);
+  // The shine of a refine star 0..9.
+  void PlayPowerupShine(uint32_t starIndex);
+  // Asks to take a stable's mount into the first free mount slot; nothing when all six are filled.
+  void PutMountInFirstFreeSlot(const ZQItem& item);
+  uint64_t GetSelectedMount() const { return m_selectedMount; }
+  bool IsTrainBoxOpen() const { return m_trainBoxOpen; }
+  uint32_t GetReleaseBox() const { return m_releaseBox; }
+  ZQItemSlotGroup& GetMountGroup() { return m_mountGroup; }
 
   void RefreshEquipSlots();
   void RefreshAttributes();
@@ -180,6 +193,12 @@ private:
   void SetScrollbar(bool clamped);
   GeIniDocument* SeenFlagsDocument(std::string& section) const;
   void BadgeMove(int32_t delta);
+  // The mount page's messages; -1 for those it leaves to the sheet.
+  int32_t OnMountMessage(const GeUIMSG& msg, GeWindow* src);
+  bool DropOnMountSlot(const GeUIMSG& msg);
+  void SelectMount(uint64_t id);
+  void RenameMount();
+  void HighlightMount();
 
   std::array<GeWindowLink, kControlCount> m_controls{};
   GeWindowLink m_mainForm;
@@ -190,7 +209,10 @@ private:
   std::vector<GeContainer*> m_mountContainers, m_equipContainers;
   PlayerAttrWatch m_attrWatch;
   int32_t m_currentPage = kPageEquip;
-  std::pair<int32_t, int32_t> m_fosterResult{-1, 0};
+  // The mount page.
+  uint64_t m_selectedMount = 0;
+  bool m_trainBoxOpen = false;
+  uint32_t m_releaseBox = 0;
   ZQItemSlotGroup m_mountGroup;
   ZQItemSlotGroup m_equipGroup;
   int64_t m_lastContainerCounter = -1;

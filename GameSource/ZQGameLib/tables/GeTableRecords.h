@@ -290,6 +290,25 @@ struct tagRES_MOUNT_INFO {
                               &tagRES_MOUNT_INFO::quality, &tagRES_MOUNT_INFO::unread56, &tagRES_MOUNT_INFO::maxLevel>;
 };
 
+// A mount refine stone (tables 141 main, 140 accessory, by goods id): its stone kind (accessories
+// of one kind go once into a refine) and the player level it requires.
+struct tagRES_MOUNT_ENHANCE_GOODS {
+  int32_t key;
+  int32_t kind;      // 4
+  int32_t reqLevel;  // 8
+  GeRbinSkip<24> unread12;
+  using Fields = GeRbinFields<&tagRES_MOUNT_ENHANCE_GOODS::key, &tagRES_MOUNT_ENHANCE_GOODS::kind,
+                              &tagRES_MOUNT_ENHANCE_GOODS::reqLevel, &tagRES_MOUNT_ENHANCE_GOODS::unread12>;
+};
+struct tagRES_MOUNT_ENHANCE_AUX_GOODS {
+  int32_t key;
+  int32_t kind;      // 4
+  int32_t reqLevel;  // 8
+  GeRbinSkip<20> unread12;
+  using Fields = GeRbinFields<&tagRES_MOUNT_ENHANCE_AUX_GOODS::key, &tagRES_MOUNT_ENHANCE_AUX_GOODS::kind,
+                              &tagRES_MOUNT_ENHANCE_AUX_GOODS::reqLevel, &tagRES_MOUNT_ENHANCE_AUX_GOODS::unread12>;
+};
+
 // A soul-gem matrix (table 131): four gem ids, five attribute ids (table 25), its maximum
 // durability and its name.
 struct tagResEnhanceMatrix {

@@ -81,9 +81,9 @@ public:
   HorseBreedViews* GetHorseBreedPanel() override {
     return dynamic_cast<AxUIPanelHorseBreed*>(ZQUIManager::GetHorseBreedPanel());
   }
-  void ShowHorseRefineResult(const uint8_t* record, size_t size) override {
+  void ShowHorseRefineResult(const MountRefineAnswer& answer) override {
     if (auto* refine = dynamic_cast<AxUIPanelHorseRefine*>(ZQUIManager::GetHorseRefinePanel()))
-      refine->OnRefineResult(record, size);
+      refine->OnRefineResult(answer);
   }
   // The shikigami frame; a companion without a worn soul gem is no shikigami of the frame's.
   void ShowCompanionState(bool hasCompanion, int32_t resId, int32_t state, int64_t soul) override {
@@ -95,7 +95,7 @@ public:
       if (AxSKGMGetEquipedId() != 0) panel->UpdateExp();
   }
   void ShowMountFosterResult(int32_t bagPos, int32_t fosterId) override {
-    if (ZQUIPanelPlayer* player = ZQUIManager::GetPlayerPanel()) player->ShowFosterResult(bagPos, fosterId);
+    if (ZQUIPanelPlayer* player = ZQUIManager::GetPlayerPanel()) player->PlayTrainEffect(bagPos, fosterId);
   }
   void OpenPlayerPanelAt(int32_t page, int32_t item) override {
     if (ZQUIPanelPlayer* player = ZQUIManager::GetPlayerPanel()) player->OpenAtPage(page, item);
@@ -265,6 +265,10 @@ public:
   }
   void InitAvatarCanvas(const char* name, uint64_t unitId) override {
     if (AxAvatarCanvasManager* canvases = Canvases()) canvases->SetPlayerUnit(name, unitId);
+  }
+  void ShowAvatarCanvasModel(const char* name, int32_t appearanceId, float size) override {
+    // -360: the canvas keeps its rotation.
+    if (AxAvatarCanvasManager* canvases = Canvases()) canvases->SetAppearance(name, uint32_t(appearanceId), size, -360);
   }
   void ShowAvatarCanvas(const char* name, bool on) override {
     if (AxAvatarCanvasManager* canvases = Canvases()) canvases->SetEnabled(name, on);

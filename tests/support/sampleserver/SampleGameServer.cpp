@@ -752,6 +752,14 @@ bool g_monster = false;
 // answered by a second one (spirit 90). --soul-gem-goods: the goods alone, no gem and no syncs.
 bool g_soulGem = false;
 bool g_soulGemGoods = false;
+// --mount: the role's deployed mount in the mount bag's first place (slot 156), bound, at refine
+// level 2 of 4, a stack of two main refine stones and an accessory stone in the item bag's seventh
+// and eighth places; a refine request (14621, type 141) is logged and answered as a success
+// (14622, type 142: speed 150 to 160, courage and stability kept), the whole bag following with
+// the mount one refine level up, one main stone used and the accessory gone.
+bool g_mount = false;
+bool g_mountRefined = false;  // the whole bag after the refine
+constexpr uint16_t kMountSpeed = 150, kMountCourage = 120, kMountStable = 80, kMountSpeedUp = 10;
 bool g_halfSoul = false;
 bool g_revive = false;
 constexpr uint64_t kSoulGemSpirit = 40, kSoulGemSpiritAfterUse = 90;
@@ -1137,6 +1145,7 @@ serverpkt::Bytes BagInfoBody() {
   info.cur_cap[2] = 40, info.max_cap[2] = 96;
   info.cur_cap[3] = 20, info.max_cap[3] = 40;
   info.max_cap[4] = 6, info.max_cap[5] = 3, info.max_cap[6] = 1;
+  if (g_mount) info.cur_cap[4] = 6;
   return serverpkt::BodyOf(info);
 }
 
@@ -1177,6 +1186,25 @@ serverpkt::Bytes WholeBagBody(bool betterSword = false) {
   put(2, 3, 2, 1, kBagGoods, 0x5004, 3);
   put(2, 4, 2, 0, uint32_t(rbin::kSampleMaterialGoods), 0x5005, 3);
   if (g_soulGem || g_soulGemGoods) put(2, 5, 2, 0, uint32_t(rbin::kSampleSoulGemExpGoods), 0x5007, 2);
+  if (g_mount) {
+    put(4, 0, 3, 1, uint32_t(rbin::kSampleMountTemplate), 0x5009, 1);
+    MOUNT_GOODS_PRO& m = bag.item_arr[bag.item_num - 1].bag_item.item_data.mount_goods;
+    std::memcpy(m.name, "踏雪", std::strlen("踏雪"));
+    m.kind_id = uint16_t(rbin::kSampleMountKind);
+    m.species = uint8_t(rbin::kSampleMountSpecies);
+    m.gender = 1;
+    m.state = 2;
+    m.level = uint8_t(rbin::kSampleMountLevel);
+    m.bravery = kMountCourage;
+    m.speed = g_mountRefined ? kMountSpeed + kMountSpeedUp : kMountSpeed;
+    m.drop_down_rate = kMountStable;
+    m.refine_count = g_mountRefined ? 3 : 2;
+    m.refine_limit = 4;
+    m.breed_capability = 1;
+    m.exp = 200;
+    put(2, 6, 2, 0, uint32_t(rbin::kSampleShortcutGoods), 0x500A, g_mountRefined ? 1 : 2);
+    if (!g_mountRefined) put(2, 7, 2, 0, uint32_t(rbin::kSampleMaterialGoods), 0x500B, 1);
+  }
   if (g_soulGem) {
     put(1, 17, 4, 1, kSoulGemTemplate, 0x5008, 1);
     SHIKIGAMI_EQUIP_PRO& gem = bag.item_arr[bag.item_num - 1].bag_item.item_data.shikigami_equip;
@@ -1376,6 +1404,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--monster") == 0) g_monster = true;
     else if (std::strcmp(argv[i], "--soul-gem") == 0) g_soulGem = true;
     else if (std::strcmp(argv[i], "--soul-gem-goods") == 0) g_soulGemGoods = true;
+    else if (std::strcmp(argv[i], "--mount") == 0) g_mount = true;
     else if (std::strcmp(argv[i], "--half-soul") == 0) g_halfSoul = true;
     else if (std::strcmp(argv[i], "--revive") == 0) g_revive = true;
     else if (std::strcmp(argv[i], "--steps") == 0 && i + 1 < argc) stepsFile = argv[++i];
@@ -1461,6 +1490,29 @@ int main(int argc, char** argv) {
       std::printf("sample_server: message %d bytes ", p.msgid);
       for (size_t i = 0; i < n; ++i) std::printf("%02x", unsigned(uint8_t(p.body[i])));
       std::printf("\n");
+    }
+    // A mount request (14621, 24 bytes) logged; a refine (type 141) answered as a success.
+    if (p.msgid == MOUNT_MSGID_REQ) {
+      MOUNT_PKG_REQ req{};
+      std::memcpy(&req, p.body.data(), std::min(p.body.size(), sizeof req));
+      std::printf("sample_server: mount request %zu bytes ", sizeof req);
+      for (size_t i = 0; i < sizeof req; ++i) std::printf("%02x", unsigned(reinterpret_cast<const uint8_t*>(&req)[i]));
+      std::printf("\n");
+      std::fflush(stdout);
+      if (g_mount && req.type == MOUNT_REQ_TYPE_ENHANCE) {
+        MOUNT_PKG_RSP answer{};
+        answer.type = 142;
+        MOUNT_RSP_ENHANCE& e = answer.rsp_data.enhance;
+        e.mount_pos = req.data.enhance.mount_pos;
+        e.kind = 1;
+        const int32_t before[] = {kMountSpeed, kMountCourage, kMountStable};
+        const int32_t after[] = {kMountSpeed + kMountSpeedUp, kMountCourage, kMountStable};
+        for (int k = 0; k < 3; ++k) e.before[k] = before[k], e.after[k] = after[k];
+        const serverpkt::Bytes body = serverpkt::BodyOf(answer);
+        g_mountRefined = true;
+        std::printf("sample_server: the refine is answered (14622) as a success\n");
+        return {serverpkt::Merged({{MOUNT_MSGID_RSP, body}, {SCENE_MSGID_ALLOBJECT_INFO, WholeBagBody()}})};
+      }
     }
     // The warehouse keeper's requests (7902: the action and its record) and a bag split (2057).
     if (p.msgid == WHMSG_REQ_WAREHOUSE_ACTION) {

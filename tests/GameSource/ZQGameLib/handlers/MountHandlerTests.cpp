@@ -61,8 +61,10 @@ struct MountInterface : GameInterface {
   void SetGamePanelVisible(int32_t panel, int32_t mode) override {
     lines.push_back("panel " + std::to_string(panel) + "=" + std::to_string(mode));
   }
-  void ShowHorseRefineResult(const uint8_t* record, size_t size) override {
-    lines.push_back("refine " + std::to_string(size) + " " + std::to_string(GetLeU32(record, 4)));
+  void ShowHorseRefineResult(const MountRefineAnswer& a) override {
+    std::string line = "refine slot " + std::to_string(a.slot) + " kind " + std::to_string(a.kind) + " values";
+    for (int32_t k = 0; k < a.valueCount; ++k) line += " " + std::to_string(a.before[k]) + ">" + std::to_string(a.after[k]);
+    lines.push_back(line);
   }
   void ShowMountFosterResult(int32_t bagPos, int32_t fosterId) override {
     lines.push_back("foster " + std::to_string(bagPos) + " " + std::to_string(fosterId));
@@ -146,8 +148,8 @@ TEST_F(MountFixture, EachAnswerKindReachesItsPanel) {
       {"own commit", Answer(102, 0, {0}), 0, {"own confirmed"}, {}, 0},
       {"own commit refused", Answer(102, 0, {-5}), 0, {}, {}, 2},
       {"own cancel", Answer(112, 0, {0}), 0, {"own unconfirmed"}, {}, 0},
-      {"refined", Answer(142, 0, {0, 99}), 0, {}, {"refine 64 99"}, 0},
-      {"refine refused", Answer(142, 0, {-5, 99}), 0, {}, {}, 2},
+      {"refined", Answer(142, 0, {156, 0, 1, 10, 20, 30, 11, 20, 29}), 0, {}, {"refine slot 156 kind 1 values 10>11 20>20 30>29"}, 0},
+      {"refine refused by its code", Answer(142, 0, {156, -5, 1}), 0, {}, {}, 2},
       {"information answer", Answer(12, 0, {1}), 0, {}, {}, 0},
   };
   for (const Case& c : cases) {
@@ -158,6 +160,13 @@ TEST_F(MountFixture, EachAnswerKindReachesItsPanel) {
     EXPECT_EQ(ui.Take(), c.shown) << c.name;
     EXPECT_EQ(scripts.Recorder().Calls().size(), c.gameTexts) << c.name;
   }
+  // A refine answer cut after its first value pair keeps only that pair; one without its kind is none.
+  Bytes cut = Answer(142, 0, {156, 0, 2, 10, 20, 30, 11, 21, 31});
+  cut.resize(mount_msg::kRspData + mount_msg::kRefineValues + 12 + 4);
+  Deliver(&On_MOUNT_MSGID_RSP, cut);
+  cut.resize(mount_msg::kRspData + 8);
+  Deliver(&On_MOUNT_MSGID_RSP, cut);
+  EXPECT_EQ(ui.Take(), std::vector<std::string>{"refine slot 156 kind 2 values 10>11"});
   // The own stones' display item: the material's type, the count offered, slot 1, reason 23.
   Deliver(&On_MOUNT_MSGID_RSP, Answer(82, 0, {4, 5}));
   panel.stones = 6;

@@ -329,7 +329,8 @@ TEST(Mounts, EachAnswerAndEventKindShowsItsTextOrEvent) {
     Bytes b(mount_msg::kRspData + 16, 0);
     Put32(b, mount_msg::kRspType, uint32_t(type));
     Put32(b, mount_msg::kRspResult, uint32_t(result));
-    Put32(b, mount_msg::kRspData, uint32_t(inner));
+    // A refine's code follows the mount's slot.
+    Put32(b, mount_msg::kRspData + (type == mount_msg::kEnhance ? 4 : 0), uint32_t(inner));
     return b;
   };
   struct Case {

@@ -5,6 +5,8 @@
 // merge question before a move.
 #include <gtest/gtest.h>
 
+#include "engine/modules/GeStringTableText.h"
+
 #include <cstring>
 #include <list>
 #include <map>
@@ -375,7 +377,9 @@ TEST_F(ItemActionTest, ARightClickHandsTheItemToTheOpenPanel) {
     if (m.id == DLMSG_REQ_DEAL_ACTION && m.body.size() >= 3 && m.body[0] == E_DLACT_PUT_ITEM) puts.push_back(m.body);
   ASSERT_EQ(puts.size(), 1u);
   EXPECT_EQ(GetLeU16(puts[0].data(), 1), 27);
-  EXPECT_EQ(refine->GetOfferedStones(), std::vector<uint64_t>{5});
+  // Goods that are no refine stone: the refine panel says so.
+  const std::string notMaterial = GetStringTableText("E_STRING_MOUNT_REFINE_NOT_MARTERIAL");
+  EXPECT_NE(std::find(game.notices.begin(), game.notices.end(), notMaterial), game.notices.end());
   EXPECT_EQ(breed->GetOfferedItems(), std::vector<uint64_t>{5});
   shown({});
   EXPECT_FALSE(panel->HandOver(*item, 27)) << "nothing open";
