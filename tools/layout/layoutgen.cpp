@@ -29,6 +29,8 @@
 #include "tools/layout/MailInboxLayout.h"
 #include "tools/layout/WarCapitolLayout.h"
 #include "tools/layout/WorldLayouts.h"
+#include "tools/layout/ScriptConsoleLayout.h"
+#include "tools/layout/QueryDoubleExpLayout.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -71,7 +73,7 @@ int main(int argc, char** argv) {
         name == teamlayout::kFile || name == teamlayout::kMsgFile || name == gmseegoodslayout::kFile ||
         name == achievementcompletelayout::kFile || name == achievementmainlayout::kFile ||
         name == storelayout::kFile || name == lookequiplayout::kFile || name == deallayout::kFile ||
-        name == shoplayout::kFile)
+        name == shoplayout::kFile || name == querydoubleexplayout::kFile)
       continue;
     const std::string form = HiddenFormName(file);
     ok = write(file, placed(FormManifest(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "Panel"))) && ok;
@@ -99,6 +101,8 @@ int main(int argc, char** argv) {
   ok = write(warcapitollayout::kFile, placed(warcapitollayout::Manifest())) && ok;
   ok = write(mailinboxlayout::kFile, placed(mailinboxlayout::Manifest())) && ok;
   ok = write(deallayout::kFile, placed(deallayout::FileManifest())) && ok;
+  ok = write(scriptconsolelayout::kFile, layoutmanifest::Write(scriptconsolelayout::Manifest())) && ok;
+  ok = write(querydoubleexplayout::kFile, placed(querydoubleexplayout::Manifest())) && ok;
   if (!ok) std::fprintf(stderr, "layoutgen: cannot write into %s\n", dir.c_str());
   return ok ? 0 : 1;
 }

@@ -10,6 +10,8 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelShikigami.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelFamily.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelQueryDoubleExp.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGMSeeBag.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelLookEquip.h"
@@ -116,6 +118,7 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case APGT_PASSPORT: return new ZQUIPanelPassport;
     case APGT_GM_SEEBAG: return new ZQUIPanelGMSeeBag;
     case APGT_SHIKIGAMI: return new AxUIPanelShikigami;
+    case AGPT_MY_FAMILY: return new ZQUIPanelFamily;
     default: return new AxNamedPanel(row.className);
   }
 }

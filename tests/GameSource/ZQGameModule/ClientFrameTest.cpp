@@ -36,6 +36,7 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelQueryDoubleExp.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelShop.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
@@ -1642,12 +1643,12 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
     PutLeU32(extraExp, 8, 3600);
     PutLeU32(extraExp, 12, 120);
     On_SCENE_MSGID_QUERY_EXTRA_EXP_RSP(extraExp, sizeof extraExp);
-    EXPECT_EQ(doubleExp->GetLeftDrawTime(), 0);
+    EXPECT_EQ(doubleExp->GetFirstTime(), 0);
     EXPECT_FALSE(doubleExp->IsMainFormVisible());
     PutLeU32(extraExp, 0, 0);
     On_SCENE_MSGID_QUERY_EXTRA_EXP_RSP(extraExp, sizeof extraExp);
-    EXPECT_EQ(doubleExp->GetLeftDrawTime(), 3600);
-    EXPECT_EQ(doubleExp->GetFrozenTime(), 120);
+    EXPECT_EQ(doubleExp->GetFirstTime(), 3600);
+    EXPECT_EQ(doubleExp->GetSecondTime(), 120);
     EXPECT_TRUE(doubleExp->IsMainFormVisible());
     // The revive choice counts and shows on its update, then a revival's hook stops it: hidden on
     // the next update.
