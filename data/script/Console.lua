@@ -1,4 +1,4 @@
--- The script console (Ctrl+Tab): a line typed on the client target is answered in the console,
+-- The script console (Ctrl+Tab, enabled once the scripts are loaded): a line typed on the client target is answered in the console,
 -- Tab completes the sample's console words, Up and Down walk the lines typed before. F10
 -- (virtual key 121) in the world fires the ferryman's double-experience row (his NPC function 7).
 
@@ -48,6 +48,15 @@ function OnKeyDownMessage()
   end
   back = 0
   return ""
+end
+
+-- The sample opens its console to the player.
+local reload = ReloadAll
+function ReloadAll()
+  if reload then
+    reload()
+  end
+  GameScript.SetConsoleEnable(true)
 end
 
 local previousKey = SysAcceleratorNotifyInputEvent

@@ -9325,7 +9325,7 @@ TEST_F(ClientRunTest, TheConsoleAnswersATypedLineAndTheDoubleExperienceQueryShow
       "2", pid, "0", "--no-companion",
       "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\nwait 1\nkey 78\nwait-window NpcListView\n"
       "wait 1\nclick NpcListView\nwait 0.5\nclick AutoMove\nwait-window NPCDialogListView\nwait 1\nkey 121\n"
-      "wait-window QueryDoubleExpForm\nwait 1\nclick btnQueryDoubleExp\nwait-gone QueryDoubleExpForm\nwait 0.5\n"
+      "wait-window QueryDoubleExpForm\nwait 1\nlog-windows\nclick btnQueryDoubleExp\nwait-gone QueryDoubleExpForm\nwait 0.5\n"
       "ctrl-key 9\nwait-window ScriptDebugForm\nwait 1\ntype wh\nkey 9\nwait 0.5\nctrl-key 13\nwait 1\n"
       "shot console-open\nlog-windows\n"));
   const fs::path shots = root_ / "shots";
@@ -9348,12 +9348,17 @@ TEST_F(ClientRunTest, TheConsoleAnswersATypedLineAndTheDoubleExperienceQueryShow
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 AxFireNPCEntryFunc 7", "[Script] 100 OnTabMessage wh",
                                  "[Script] 100 OnChatMessage where", ": log-windows\n"}))
       << r.output;
-  const size_t logged = r.output.rfind(": log-windows\n");
-  ASSERT_NE(logged, std::string::npos);
-  const std::string windows = r.output.substr(logged);
-  EXPECT_NE(windows.find(U8(u8"QueryDoubleExpRichText \"墨客，你存储的双倍经验时间还有1小时0分钟。\"")), std::string::npos)
-      << windows;
-  EXPECT_NE(windows.find(U8(u8"ScriptDebugOutput \"> where<br>墨川渡口<br>\"")), std::string::npos) << windows;
+  // The first log shows the query's form, the last the console.
+  const size_t first = r.output.find(": log-windows\n"), last = r.output.rfind(": log-windows\n");
+  ASSERT_TRUE(first != std::string::npos && last != first);
+  const std::string query = r.output.substr(first, last - first), console = r.output.substr(last);
+  EXPECT_NE(query.find(U8(u8"QueryDoubleExpRichText \"墨客，你存储的双倍经验时间还有1小时0分钟。\"")), std::string::npos)
+      << query;
+  EXPECT_NE(console.find(U8(u8"ScriptDebugOutput \"> where<br>墨川渡口<br>\"")), std::string::npos) << console;
+  EXPECT_NE(console.find("ScriptDebugInput \"\""), std::string::npos) << console;
+  // GE_KEEP_CONSOLE_FRAME=<file> keeps the frame with the console slid in.
+  if (const char* keep = std::getenv("GE_KEEP_CONSOLE_FRAME"))
+    fs::copy_file(shots / "console-open.png", keep, fs::copy_options::overwrite_existing, ec_);
   // Slid in: the form's panel across the top, right of the lines.
   const Picture shot = ReadPng(shots / "console-open.png");
   ASSERT_EQ(shot.width, 1024);

@@ -1,5 +1,5 @@
 // The script console "winScriptDebug.fcf" every layer loads: a form across the top of the screen
-// on the skin's panel frame, hidden above the edge until the console slides in; the output pane
+// on the skin's panel frame, drawn over the other forms, hidden above the edge until the console slides in; the output pane
 // fills its upper part, the target selector and the input line sit at its bottom (pane and input
 // reach the form's right edge once the console stretches them).
 #pragma once
@@ -19,7 +19,8 @@ inline constexpr layoutmanifest::Rect kInputRect = {116, 166, 896, 24};
 
 inline layoutmanifest::Manifest Manifest() {
   using layoutmanifest::Control;
-  Control form{"GeForm", kForm, "", kFormRect, {{"Visible", "false"}, {"@GamePanelType", "StaticPanel"}}};
+  // Order 1: over the interface's forms while it shows.
+  Control form{"GeForm", kForm, "", kFormRect, {{"Visible", "false"}, {"Order", "1"}, {"@GamePanelType", "StaticPanel"}}};
   Control frame{"GeStaticImage", "ScriptDebugFrame", kForm, {0, 0, kFormRect.w, kFormRect.h}, {{"Image", "Frame.Panel"}}};
   Control output{"GeRichText", kOutput, kForm, kOutputRect, {}};
   Control target{"GeUICombox", kTarget, kForm, kTargetRect, {}};

@@ -11,6 +11,7 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelFamily.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelFieldBossInquiry.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQueryDoubleExp.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGMSeeBag.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
@@ -119,6 +120,7 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case APGT_GM_SEEBAG: return new ZQUIPanelGMSeeBag;
     case APGT_SHIKIGAMI: return new AxUIPanelShikigami;
     case AGPT_MY_FAMILY: return new ZQUIPanelFamily;
+    case APGT_FIELD_BOSS_INQUIRY: return new AxUIPanelFieldBossInquiry;
     default: return new AxNamedPanel(row.className);
   }
 }

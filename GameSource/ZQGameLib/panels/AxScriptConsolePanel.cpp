@@ -170,6 +170,8 @@ void AxScriptConsolePanel::Show() {
     return;
   }
   form->SetVisible(true);
+  // Over the other forms of the layer while it shows.
+  if (GeWindow* still = m_form) still->BringToFront();
   if (GeWindow* input = m_input)
     if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek()) ui->SetFocusWindow(input->GetHandle());
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "DebugConsoleVisible", true);

@@ -8,11 +8,13 @@
 
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/AxScriptConsolePanel.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelFieldBossInquiry.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelFamily.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQueryDoubleExp.h"
 #include "GameSource/ZQGameLib/social/AxFamilyRecords.h"
 #include "tests/GameSource/ZQGameLib/panels/PanelLayerSupport.h"
+#include "tools/layout/FieldBossInquiryLayout.h"
 #include "tools/layout/QueryDoubleExpLayout.h"
 #include "tools/layout/ScriptConsoleLayout.h"
 #include "ui/hypertext/GuiHypertextFactories.h"
@@ -221,6 +223,45 @@ TEST_F(ConsoleTest, ItSlidesInAndOutInAQuarterSecondAndReversesWhereItStands) {
   EXPECT_EQ(form->GetPosition().y, -h);
   EXPECT_FALSE(form->IsVisible(false));
   EXPECT_EQ(console->GetSlideState(), AxScriptConsolePanel::kResting);
+}
+
+TEST_F(ForwardingPanelTest, TheQueryPanelsFindTheirControlsAndKeepTheirTextsWithoutAnswers) {
+  RegisterWidgetFactories(M()->GetFactoryRegistry());
+  RegisterHypertextFactories(M()->GetFactoryRegistry());
+  // The sample's button control stands as a plain button here.
+  const auto plain = [](layoutmanifest::Manifest m) {
+    for (auto& c : m)
+      if (c.type == "CommonButton") c.type = "GeButton";
+    return layoutmanifest::Write(m);
+  };
+  PutLayout(fieldbossinquirylayout::kFile, plain(fieldbossinquirylayout::Manifest()));
+  PutLayout(querydoubleexplayout::kFile, plain(querydoubleexplayout::Manifest()));
+  auto* boss = new AxUIPanelFieldBossInquiry();
+  boss->SetLayout(fieldbossinquirylayout::kFile);
+  auto* query = new ZQUIPanelQueryDoubleExp();
+  query->SetLayout(querydoubleexplayout::kFile);
+  ASSERT_TRUE(Layer().AddPanel(boss));
+  ASSERT_TRUE(Layer().AddPanel(query));
+  EXPECT_TRUE(platform::test::MessageBoxes().empty());
+  EXPECT_EQ(query->GetTemplate(), querydoubleexplayout::kTemplate);
+  // Without the instance manager's information the lists keep what they showed.
+  GeWindow* demons = M()->FindWindow("FieldBossInquiryYMMaps", "");
+  ASSERT_NE(demons, nullptr);
+  demons->SetText("kept");
+  boss->OnSwitch(boss->GetMainForm(), true);
+  EXPECT_EQ(demons->GetText(), "kept");
+  // Clicks are never handled, so other panels see them.
+  GeWindow* bye = M()->FindWindow("btnBossInquiryGoodbye", "");
+  ASSERT_NE(bye, nullptr);
+  EXPECT_EQ(boss->OnMessage(GeUIMSG{401, bye->GetHandle(), 0, 0, 0, 0, boss->GetMainForm()}), UMR_PASS);
+  // Another form's switch leaves the double-experience text alone.
+  GeWindow* text = M()->FindWindow(querydoubleexplayout::kText, "");
+  ASSERT_NE(text, nullptr);
+  query->OnQueryExtraExpRsp(0, 3600);
+  query->OnSwitch(4711, true);
+  EXPECT_EQ(text->GetText(), querydoubleexplayout::kTemplate);
+  query->OnSwitch(query->GetMainForm(), true);
+  EXPECT_EQ(text->GetText(), ZQUIPanelQueryDoubleExp::FormatText(querydoubleexplayout::kTemplate, "", 3600));
 }
 
 TEST(ChatCommandKinds, GmLinesAndDotLinesAreToldApart) {
