@@ -112,7 +112,7 @@ void RunScript::Frame(float seconds) {
     }
     m_started = false;
     if (++m_next >= m_steps.size()) Say("done");
-    if (step.verb == "wait" || step.verb == "wait-frames" || step.verb == "click" || step.verb == "double-click" || step.verb == "right-click" || step.verb == "shift-click" || step.verb == "click-at" || step.verb == "drag" || step.verb == "key" ||
+    if (step.verb == "wait" || step.verb == "wait-frames" || step.verb == "click" || step.verb == "double-click" || step.verb == "right-click" || step.verb == "shift-click" || step.verb == "click-at" || step.verb == "drag" || step.verb == "key" || step.verb == "ctrl-key" ||
         step.verb == "type" || step.verb == "press" || step.verb == "release")
       return;  // input takes a frame to arrive
   }
@@ -354,6 +354,15 @@ bool RunScript::Run(const Step& step) {
     const WPARAM code = WPARAM(std::strtoul(step.arg.c_str(), nullptr, 0));
     PostMessageA(main, WM_KEYDOWN, code, 0);
     PostMessageA(main, WM_KEYUP, code, 0);
+    return true;
+  }
+  if (v == "ctrl-key") {
+    // The key pressed while Control is held.
+    const WPARAM code = WPARAM(std::strtoul(step.arg.c_str(), nullptr, 0));
+    PostMessageA(main, WM_KEYDOWN, VK_CONTROL, 0);
+    PostMessageA(main, WM_KEYDOWN, code, 0);
+    PostMessageA(main, WM_KEYUP, code, 0);
+    PostMessageA(main, WM_KEYUP, VK_CONTROL, 0);
     return true;
   }
   return true;

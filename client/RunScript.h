@@ -17,6 +17,7 @@
 //                          (dx, dy) with it held, and released there
 //   type <text>            character messages, one a byte (GBK arrives as it is typed); \xNN is a byte
 //   key <code>             key down and up of the virtual-key code
+//   ctrl-key <code>        the same while Control is held
 //   hover <name>           a mouse move to the window's centre, no button; the next step starts in
 //                          the same frame (a shot after it shows the frame that handles the move)
 //   log-windows            the client's clock (the frames' seconds summed since the script

@@ -85,6 +85,7 @@
 #include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
 #include "GameSource/ZQGameLib/ui/AxGamePanels.h"
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelQueryDoubleExp.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
 #include "GameSource/ZQGameModule/MainProcedure.h"
 #include "engine/app/GcGameModule.h"
@@ -372,12 +373,11 @@ void BindGameHandlers(NetSystem& net) {
     if (ZQUILayer_Main* layer = ZQUIManager::GetMainLayer())
       if (AxAliveSelectPanel* panel = layer->GetRevivePanel()) panel->StopCountdown();
   };
-  ui.showDoubleExp = [](int32_t left, int32_t frozen) {
+  ui.showDoubleExp = [](int32_t first, int32_t second) {
     ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
     auto* panel = layer ? dynamic_cast<ZQUIPanelQueryDoubleExp*>(layer->GetPanel(APGT_QUERY_DOUBLE)) : nullptr;
     if (!panel) return false;
-    panel->OnQueryExtraExpRsp(left);
-    panel->SetFrozenTime(frozen);
+    panel->OnQueryExtraExpRsp(first, second);
     AxSetGamePanelVisible(APGT_QUERY_DOUBLE, 1);
     return true;
   };

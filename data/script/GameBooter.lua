@@ -303,6 +303,12 @@ if not chunk then
 end
 chunk()
 
+chunk, err = loadfile("Script\\Console.lua")
+if not chunk then
+  error(err)
+end
+chunk()
+
 chunk, err = loadfile("Script\\Relations.lua")
 if not chunk then
   error(err)

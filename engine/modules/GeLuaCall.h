@@ -182,6 +182,11 @@ public:
     Invoke(GeLuaReadText, &r, a, b, GeLuaCopy<Id>{id, "struct AxIdType *"});
     return r;
   }
+  // The family summary as a copy Lua owns.
+  template <class Info>
+  void CallFamilyMiniInfo(const Info& info) {
+    Invoke(nullptr, nullptr, GeLuaCopy<Info>{info, "LUA_FAMILY_MINI_INFO *"});
+  }
   template <class Union>
   void CallUnionInfo(const char* a, int32_t b, int32_t c, int32_t d, int32_t e, const Union& info, int32_t f) {
     Invoke(nullptr, nullptr, a, b, c, d, e, GeLuaCopy<Union>{info, "struct UNION_INFO_MSG *"}, f);

@@ -80,6 +80,8 @@
 #include "tools/layout/SampleSlotsLayout.h"
 #include "tools/layout/SampleWidgetsLayout.h"
 #include "tools/layout/ScriptSampleLayout.h"
+#include "tools/layout/ScriptConsoleLayout.h"
+#include "tools/layout/QueryDoubleExpLayout.h"
 #include "tools/layout/MailInboxLayout.h"
 #include "tools/layout/HorsePowerupLayout.h"
 #include "tools/layout/WarCapitolLayout.h"
@@ -9487,4 +9489,56 @@ TEST_F(ClientRunTest, TheSampleMountIsRefinedWithTwoStonesAndTheResultShowsBefor
   const auto refineX = [](int i) { return horsepoweruplayout::kFormX + horsepoweruplayout::kStarX + i * horsepoweruplayout::kStarStep; };
   EXPECT_GE(ShareOf(refined, refineX(4) + 4, refineY + 4, refineX(4) + 7, refineY + 7, near(gold)), 0.8) << "MountPower_Star04";
   EXPECT_LT(ShareOf(refined, refineX(6) + 4, refineY + 4, refineX(6) + 7, refineY + 7, near(gold)), 0.2) << "MountPower_Star06 empty";
+}
+
+// The ferryman's dialogue open, F10 takes his double-experience row (function 7, the generic
+// request) and the sample server answers 2147 with 3600 s: panel 64 shows its template filled with
+// the role's name, 1 hour and 0 minutes. Then Ctrl+Tab slides the script console in: "wh" and Tab
+// complete to "where" ("OnTabMessage"), Ctrl+Enter hands it to "OnChatMessage", whose answer is the
+// console's last line; the console's form stands on the skin's panel at the top of the screen.
+TEST_F(ClientRunTest, TheConsoleAnswersATypedLineAndTheDoubleExperienceQueryShowsTheStoredHour) {
+  namespace cl = scriptconsolelayout;
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer(
+      "2", pid, "0", "--no-companion",
+      "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\nwait 1\nkey 78\nwait-window NpcListView\n"
+      "wait 1\nclick NpcListView\nwait 0.5\nclick AutoMove\nwait-window NPCDialogListView\nwait 1\nkey 121\n"
+      "wait-window QueryDoubleExpForm\nwait 1\nlog-windows\nclick btnQueryDoubleExp\nwait-gone QueryDoubleExpForm\nwait 0.5\n"
+      "ctrl-key 9\nwait-window ScriptDebugForm\nwait 1\ntype wh\nkey 9\nwait 0.5\nctrl-key 13\nwait 1\n"
+      "shot console-open\nlog-windows\n"));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
+  const RunResult r = RunUntil([&](const std::string& out) {
+    return out.find("run script: done") != std::string::npos || out.find(" waited over 60 s") != std::string::npos;
+  });
+  env_.clear();
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("sample_server: the double-experience query (5402) is answered (2147) with 3600 s"),
+            std::string::npos)
+      << log;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 AxFireNPCEntryFunc 7", "[Script] 100 OnTabMessage wh",
+                                 "[Script] 100 OnChatMessage where", ": log-windows\n"}))
+      << r.output;
+  // The first log shows the query's form, the last the console.
+  const size_t first = r.output.find(": log-windows\n"), last = r.output.rfind(": log-windows\n");
+  ASSERT_TRUE(first != std::string::npos && last != first);
+  const std::string query = r.output.substr(first, last - first), console = r.output.substr(last);
+  EXPECT_NE(query.find(U8(u8"QueryDoubleExpRichText \"墨客，你存储的双倍经验时间还有1小时0分钟。\"")), std::string::npos)
+      << query;
+  EXPECT_NE(console.find(U8(u8"ScriptDebugOutput \"> where<br>墨川渡口<br>\"")), std::string::npos) << console;
+  EXPECT_NE(console.find("ScriptDebugInput \"\""), std::string::npos) << console;
+  // GE_KEEP_CONSOLE_FRAME=<file> keeps the frame with the console slid in.
+  if (const char* keep = std::getenv("GE_KEEP_CONSOLE_FRAME"))
+    fs::copy_file(shots / "console-open.png", keep, fs::copy_options::overwrite_existing, ec_);
+  // Slid in: the form's panel across the top, right of the lines.
+  const Picture shot = ReadPng(shots / "console-open.png");
+  ASSERT_EQ(shot.width, 1024);
+  EXPECT_GT(ShareOf(shot, 400, cl::kOutputRect.y + 20, 800, cl::kOutputRect.y + cl::kOutputRect.h - 10, ShowsPanel), 0.95);
 }

@@ -32,6 +32,9 @@
 #include "tools/layout/WarCapitolLayout.h"
 #include "tools/layout/WarPanelsLayout.h"
 #include "tools/layout/WorldLayouts.h"
+#include "tools/layout/ScriptConsoleLayout.h"
+#include "tools/layout/QueryDoubleExpLayout.h"
+#include "tools/layout/FieldBossInquiryLayout.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -86,7 +89,8 @@ int main(int argc, char** argv) {
         name == teamlayout::kFile || name == teamlayout::kMsgFile || name == gmseegoodslayout::kFile ||
         name == achievementcompletelayout::kFile || name == achievementmainlayout::kFile ||
         name == storelayout::kFile || name == lookequiplayout::kFile || name == deallayout::kFile ||
-        name == shoplayout::kFile || name == horsepoweruplayout::kFile)
+        name == shoplayout::kFile || name == horsepoweruplayout::kFile || name == querydoubleexplayout::kFile ||
+        name == fieldbossinquirylayout::kFile)
       continue;
     const std::string form = HiddenFormName(file);
     ok = write(file, placed(FormManifest(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "Panel"))) && ok;
@@ -116,6 +120,9 @@ int main(int argc, char** argv) {
   ok = write(deallayout::kFile, placed(deallayout::FileManifest())) && ok;
   ok = write(samplefamilybubblelayout::kFile, placed(samplefamilybubblelayout::Manifest())) && ok;
   ok = write(horsepoweruplayout::kFile, placed(horsepoweruplayout::Manifest())) && ok;
+  ok = write(scriptconsolelayout::kFile, layoutmanifest::Write(scriptconsolelayout::Manifest())) && ok;
+  ok = write(querydoubleexplayout::kFile, placed(querydoubleexplayout::Manifest())) && ok;
+  ok = write(fieldbossinquirylayout::kFile, placed(fieldbossinquirylayout::Manifest())) && ok;
   if (!ok) std::fprintf(stderr, "layoutgen: cannot write into %s\n", dir.c_str());
   return ok ? 0 : 1;
 }

@@ -552,6 +552,7 @@ constexpr int32_t kFerryDescriptionFunc = 2;
 constexpr int32_t kFerryDescriptionLeaf = 3;
 constexpr int32_t kFerryIcon = 1;
 constexpr int32_t kFerryText = 1;
+constexpr int32_t kSampleDoubleExpEvents = 1;
 
 RbinTableWriter SampleNpcFuncEntryWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
@@ -562,6 +563,7 @@ RbinTableWriter SampleNpcFuncEntryWriter(const GeTableRow& row) {
   w.PutI32(rec, 16, kSampleEnterInstanceFunc);
   w.PutI32(rec, 20, kSampleWarehouseFunc);
   w.PutI32(rec, 24, kSampleShopFunc);
+  w.PutI32(rec, 28, kSampleDoubleExpFunc);
   return w;
 }
 
@@ -614,6 +616,20 @@ RbinTableWriter SampleNpcFuncTreeWriter(const GeTableRow& row) {
   w.PutText(rec, 8, "买卖物品");
   w.PutI32(rec, 112, 1);
   w.PutI32(rec, 116, kSampleShopId);
+  // His double-experience query (the generic request, kind 50), his sixth row.
+  rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleDoubleExpFunc);
+  w.PutText(rec, 8, "查询双倍经验");
+  w.PutI32(rec, 112, 50);
+  w.PutI32(rec, 132, kSampleDoubleExpEvents);
+  return w;
+}
+
+// The double-experience row's event group (the server answers the request): no events of its own.
+RbinTableWriter SampleNpcFuncEventGroupWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleDoubleExpEvents);
   return w;
 }
 
@@ -1029,6 +1045,7 @@ bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const s
   if (row.id == 127 && count == 0) return out.Write(SampleNpcFuncIconWriter(row), tableDir + row.file);
   if (row.id == 128 && count == 0) return out.Write(SampleNpcFuncTextWriter(row), tableDir + row.file);
   if (row.id == 129 && count == 0) return out.Write(SampleNpcFuncTreeWriter(row), tableDir + row.file);
+  if (row.id == 130 && count == 0) return out.Write(SampleNpcFuncEventGroupWriter(row), tableDir + row.file);
   if (row.id >= 150 && row.id <= 153 && count == 0) return out.Write(SampleTowerWriter(row), tableDir + row.file);
   if (row.id == 4 && count == 0) return out.Write(SampleMonsterWriter(row), tableDir + row.file);
   return out.Write(SampleRowWriter(row, count), tableDir + row.file);

@@ -126,6 +126,9 @@ constexpr int32_t kSampleWarehouseFunc = 5;
 // weapon by its equipment configuration (table 26).
 constexpr int32_t kSampleShopFunc = 6;
 constexpr int32_t kSampleShopId = 31;
+// The ferryman's double-experience query (the generic request, kind 50), his sixth row; the
+// sample server answers it with the stored time.
+constexpr int32_t kSampleDoubleExpFunc = 7;
 constexpr int32_t kSampleWeaponConfigId = 1;
 // What the role may hold of each sample goods (the shop's batch limit).
 constexpr int32_t kSampleGoodsMaxHold = 20;

@@ -178,6 +178,29 @@ public:
   virtual void SetMountSlot(int32_t index, bool fighting, bool breeding) = 0;
 };
 
+// The family panel (main-layer panel 13): each operation hands one step of the family's windows
+// to the scripts.
+struct LUA_FAMILY_MINI_INFO;
+class FamilyPanelView {
+public:
+  virtual ~FamilyPanelView() = default;
+  virtual void OpenCreateFamilyPanel() = 0;
+  virtual void OnCreateFamilyFail() = 0;
+  virtual void OnCreateFamilyOK() = 0;
+  virtual void OpenCreateFamilySNamePanel() = 0;
+  virtual void OnCreateFamilySNameFail() = 0;
+  virtual void OpenFamilyLevelupPanel() = 0;
+  virtual void OpenDismissFamily() = 0;
+  virtual void OpenFamilyLeave() = 0;
+  virtual void OnCheckNameRsp(uint32_t result) = 0;
+  virtual void OnCheckSNameRsp(int32_t count, const char* names) = 0;
+  virtual void OnInstanceBuilding(int32_t first, int32_t second) = 0;
+  virtual void ShowInviteFamilyPanel(const char* invitation) = 0;
+  virtual void ShowFamilyGatherPanel(const char* order) = 0;
+  virtual void OpenFamilyBuildingLvUpPanel(int32_t building) = 0;
+  virtual void OnFamilyMiniInfoRsp(const LUA_FAMILY_MINI_INFO& info) = 0;
+};
+
 class MiniMapRouteView {
 public:
   virtual ~MiniMapRouteView() = default;
@@ -257,6 +280,8 @@ public:
   virtual bool HasGamePanel(int32_t panel) { return false; }
   // Whether the main layer's own-family panel exists (its script functions answer the family).
   virtual bool HasFamilyPanel() { return false; }
+  // Null without the main layer's own-family panel.
+  virtual FamilyPanelView* GetFamilyPanelView() { return nullptr; }
   // The bag panel's sorter takes its next step (after a merge answer).
   virtual void StepBagSorter() {}
   // Once per loss of the connection: the prompt to return to the login screen.

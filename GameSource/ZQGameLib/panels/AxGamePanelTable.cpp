@@ -12,6 +12,9 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelShikigami.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelFamily.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelFieldBossInquiry.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelQueryDoubleExp.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGMSeeBag.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelLookEquip.h"
@@ -126,6 +129,8 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case APGT_PASSPORT: return new ZQUIPanelPassport;
     case APGT_GM_SEEBAG: return new ZQUIPanelGMSeeBag;
     case APGT_SHIKIGAMI: return new AxUIPanelShikigami;
+    case AGPT_MY_FAMILY: return new ZQUIPanelFamily;
+    case APGT_FIELD_BOSS_INQUIRY: return new AxUIPanelFieldBossInquiry;
     default: return new AxNamedPanel(row.className);
   }
 }

@@ -77,18 +77,3 @@ public:
   AxUIPanelPVPWarning() : AxNamedPanel("AxUIPanelPVPWarning") {}
   ~AxUIPanelPVPWarning() override = default;
 };
-
-// The double-experience query ("windouble.fcf"), least form: it keeps the drawable time left and
-// the frozen time of the last answer.
-class ZQUIPanelQueryDoubleExp : public AxNamedPanel {
-public:
-  ZQUIPanelQueryDoubleExp() : AxNamedPanel("ZQUIPanelQueryDoubleExp") {}
-  void OnQueryExtraExpRsp(int32_t leftDrawTime) { m_leftDrawTime = leftDrawTime; }
-  void SetFrozenTime(int32_t seconds) { m_frozenTime = seconds; }
-  int32_t GetLeftDrawTime() const { return m_leftDrawTime; }
-  int32_t GetFrozenTime() const { return m_frozenTime; }
-
-private:
-  int32_t m_leftDrawTime = 0;
-  int32_t m_frozenTime = 0;
-};

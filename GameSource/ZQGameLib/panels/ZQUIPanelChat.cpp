@@ -37,24 +37,33 @@ bool AxSendPlayerAction(int32_t action) {
   return SendChatRequest(line.c_str(), kActionSendChannel, 0, 0, nullptr, 0);
 }
 
-bool AxCheckGMCommandImpl(const char* text) {
-  if (!text) return false;
+int32_t AxClassifyChatCommand(const char* text) {
+  if (!text || !*text) return 0;
   const std::string_view line(text);
-  int32_t type = 0;
-  if (line.size() > 2 && line[0] == '/' && line[1] == '.') {
-    type = kGmLineType;
-  } else {
-    const size_t blank = line.find(' ');
-    if (blank != std::string_view::npos && line.substr(0, blank) == "/gm") type = kGmCommandType;
-  }
+  if (line.size() > 2 && line[0] == '/' && line[1] == '.') return kGmLineType;
+  const size_t blank = line.find(' ');
+  if (blank != std::string_view::npos && line.substr(0, blank) == "/gm") return kGmCommandType;
+  return 0;
+}
+
+bool AxCheckGMCommandImpl(const char* text) {
+  const int32_t type = AxClassifyChatCommand(text);
   if (type == 0) return false;
   SendChatRequest(text, type, 0, 0, nullptr, 0);
   return true;
 }
 
+int32_t AxFindChatActionByKeyword(const ChatActionTable& table, const char* text) {
+  return text ? table.FindByCommand(text) : -1;
+}
+
+int32_t AxParseChatAction(const ChatActionTable& table, const char* text, uint64_t& targetId) {
+  return text ? table.ParseActionLine(text, targetId) : -1;
+}
+
 bool ZQUIPanelChat::CheckActionKeyword(const char* text) {
   if (!text) return false;
-  const int32_t action = m_actions.FindByCommand(text);
+  const int32_t action = AxFindChatActionByKeyword(m_actions, text);
   if (action < 0) return false;
   AxSendPlayerAction(action);
   return true;
@@ -62,7 +71,7 @@ bool ZQUIPanelChat::CheckActionKeyword(const char* text) {
 
 bool ZQUIPanelChat::CheckActionMessage(const char* text, uint64_t senderId) {
   uint64_t target = 0;
-  const int32_t action = m_actions.ParseActionLine(text, target);
+  const int32_t action = AxParseChatAction(m_actions, text, target);
   if (action < 0) return false;
   ShowActionMessage(action, target, senderId, text);
   return true;
@@ -83,7 +92,7 @@ int32_t ZQUIPanelChat::OnMessage(const GeUIMSG& msg) {
     m_actionMenu = 0;
     // The chosen item is found again by its command word, as if it had been typed.
     const std::string word = m_actions.GetCommandWord(int32_t(msg.MsgData));
-    const int32_t action = word.empty() ? -1 : m_actions.FindByCommand(word.c_str());
+    const int32_t action = word.empty() ? -1 : AxFindChatActionByKeyword(m_actions, word.c_str());
     if (action >= 0) AxSendPlayerAction(action);
     return UMR_HANDLE;
   }

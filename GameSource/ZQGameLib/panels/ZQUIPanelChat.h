@@ -43,7 +43,14 @@ private:
 // player's target, when the local player may perform a chat action now (its refusal is shown
 // otherwise). False when nothing was sent.
 bool AxSendPlayerAction(int32_t action);
-// A typed GM line: "/." followed by at least one byte goes out as chat type 10, a line whose
-// first word (before the first blank) is "/gm" and that holds a blank as type 9; true when sent
-// that way. Any other line (null too): false, nothing sent.
+// The kind of a typed line: 10 for "/." followed by at least one byte, 9 for a line whose first
+// word (before the first blank) is exactly "/gm" and that holds a blank, else 0 (null too).
+int32_t AxClassifyChatCommand(const char* text);
+// A GM line (kind 9 or 10) goes out whole as chat of its kind and the answer is true; any other
+// line: false, nothing sent.
 bool AxCheckGMCommandImpl(const char* text);
+// The first action one of whose keywords is the text ("/wave", ASCII case folded), -1 without.
+int32_t AxFindChatActionByKeyword(const ChatActionTable& table, const char* text);
+// A received "<action>n[|target]" line: n when it is an action of the table, else -1 (the target
+// id is written only when the line carries one).
+int32_t AxParseChatAction(const ChatActionTable& table, const char* text, uint64_t& targetId);

@@ -2,6 +2,7 @@
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelFamily.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelHorseBreed.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelHorseRefine.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelShikigami.h"
@@ -122,6 +123,7 @@ public:
   }
   void StepBagSorter() override { AxStepBagSorter(); }
   bool HasFamilyPanel() override { return ZQUIManager::GetFamilyPanel() != nullptr; }
+  FamilyPanelView* GetFamilyPanelView() override { return dynamic_cast<ZQUIPanelFamily*>(ZQUIManager::GetFamilyPanel()); }
   bool HasGamePanel(int32_t panel) override {
     ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
     return layer && panel >= 0 && panel < APGT_PANEL_COUNT && layer->GetPanel(panel) != nullptr;
@@ -349,6 +351,15 @@ public:
         shop->EnterSoulRepairMode();
         return;
       }
+    }
+    if (auto* family = dynamic_cast<ZQUIPanelFamily*>(ZQUIManager::GetFamilyPanel())) {
+      if (name == "FamilyPanel::CreatePage") return family->OpenCreateFamilyPanel();
+      if (name == "FamilyPanel::CreateSmallPage") return family->OpenCreateFamilySNamePanel();
+      if (name == "FamilyPanel::LevelupPage") return family->OpenFamilyLevelupPanel();
+      if (name == "FamilyPanel::DismissPage") return family->OpenDismissFamily();
+      if (name == "FamilyPanel::LeavePage") return family->OpenFamilyLeave();
+      if (name == "FamilySystem::RequestBuildingLevelup" && count > 0)
+        return family->OpenFamilyBuildingLvUpPanel(int32_t(args[0]));
     }
     AxNPCFuncServices::Call(operation, args, count);
   }

@@ -36,6 +36,9 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelQueryDoubleExp.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelFamily.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelFieldBossInquiry.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelShop.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
@@ -1472,12 +1475,16 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
       inTable[row.id] = true;
       GeUIPanel* panel = layer->GetPanel(row.id);
       ASSERT_NE(panel, nullptr) << row.className;
-      // The quest panel, the warehouse and the shop are NPC panels, the trade a panel of its own; every other
-      // table panel names its class.
+      // The quest, warehouse, shop, family, double-experience and field-boss panels are NPC panels, the
+      // trade a panel of its own; every other table panel names its class.
       if (auto* named = dynamic_cast<AxNamedPanel*>(panel)) EXPECT_EQ(named->GetClassName(), row.className);
       else if (row.id == APGT_STORE) EXPECT_TRUE(dynamic_cast<AxUIPanelStore*>(panel)) << row.className;
       else if (row.id == APGT_DEAL) EXPECT_TRUE(dynamic_cast<AxUIPanelDeal*>(panel)) << row.className;
       else if (row.id == APGT_SHOP) EXPECT_TRUE(dynamic_cast<ZQUIPanelShop*>(panel)) << row.className;
+      else if (row.id == AGPT_MY_FAMILY) EXPECT_TRUE(dynamic_cast<ZQUIPanelFamily*>(panel)) << row.className;
+      else if (row.id == APGT_QUERY_DOUBLE) EXPECT_TRUE(dynamic_cast<ZQUIPanelQueryDoubleExp*>(panel)) << row.className;
+      else if (row.id == APGT_FIELD_BOSS_INQUIRY)
+        EXPECT_TRUE(dynamic_cast<AxUIPanelFieldBossInquiry*>(panel)) << row.className;
       else EXPECT_TRUE(dynamic_cast<ZQUIPanelQuest*>(panel)) << row.className;
       EXPECT_EQ(panel->GetLayoutFile(), row.layout);
       EXPECT_NE(panel->GetMainForm(), 0u) << row.layout;
@@ -1642,12 +1649,12 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
     PutLeU32(extraExp, 8, 3600);
     PutLeU32(extraExp, 12, 120);
     On_SCENE_MSGID_QUERY_EXTRA_EXP_RSP(extraExp, sizeof extraExp);
-    EXPECT_EQ(doubleExp->GetLeftDrawTime(), 0);
+    EXPECT_EQ(doubleExp->GetFirstTime(), 0);
     EXPECT_FALSE(doubleExp->IsMainFormVisible());
     PutLeU32(extraExp, 0, 0);
     On_SCENE_MSGID_QUERY_EXTRA_EXP_RSP(extraExp, sizeof extraExp);
-    EXPECT_EQ(doubleExp->GetLeftDrawTime(), 3600);
-    EXPECT_EQ(doubleExp->GetFrozenTime(), 120);
+    EXPECT_EQ(doubleExp->GetFirstTime(), 3600);
+    EXPECT_EQ(doubleExp->GetSecondTime(), 120);
     EXPECT_TRUE(doubleExp->IsMainFormVisible());
     // The revive choice counts and shows on its update, then a revival's hook stops it: hidden on
     // the next update.

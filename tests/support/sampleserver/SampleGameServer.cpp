@@ -162,6 +162,7 @@
 #include "tests/support/sampleserver/SampleTrade.h"
 #include "tests/support/sampleserver/SampleRelations.h"
 #include "tests/support/sampleserver/SampleVerifyCode.h"
+#include "tests/support/sampleserver/SampleDoubleExp.h"
 #include "tests/support/sampleserver/SampleStallAuction.h"
 #include "tests/support/sampleserver/SampleTower.h"
 #include "tools/rbin/SampleEquipSets.h"
@@ -782,6 +783,9 @@ viewsync::NpcFields SampleNpc() {
   if (g_viewList) {
     npc.functions = {kFerryFunctions[0], kFerryFunctions[1]};
     npc.path = {{kNpcX, kNpcY}, {kNpcX + 150, kNpcY}, {kNpcX + 150, kNpcY + 150}};
+  } else {
+    // The server answers his double-experience row.
+    npc.functions = {uint32_t(rbin::kSampleDoubleExpFunc)};
   }
   return npc;
 }
@@ -1711,6 +1715,7 @@ int main(int argc, char** argv) {
     if (auto answers = sampletrade::Answers(p); !answers.empty()) return answers;
     if (auto answers = sampleranks::Answers(p); !answers.empty()) return answers;
     if (auto answers = samplefamilyinvite::Answers(p); !answers.empty()) return answers;
+    if (auto answers = sampledoubleexp::Answers(p); !answers.empty()) return answers;
     if (p.msgid == CAPITOL_WAR_MSGID_SYNC_ALL_REQ) {
       capitolsAsked = true;
       return {};

@@ -520,7 +520,7 @@ TEST_F(PanelTest, NpcPanelsKeepTheFirstOpenerAndCloseAllEmptiesTheMap) {
 
 // ---- the least console and the layer's own steps
 
-TEST_F(PanelTest, TheLayerRegistersItsConsoleWhichKeepsTheNewestLinesAndShowsItsForm) {
+TEST_F(PanelTest, TheLayerRegistersItsConsoleWhichWorksWithoutItsMissingControls) {
   PutLayout("winScriptDebug.fcf", FormText("ScriptDebugForm", "x:0 y:0 w:1024 h:240"));
   ui->recorder->Define("FireEvent");
   Layer().Init();
@@ -530,35 +530,44 @@ TEST_F(PanelTest, TheLayerRegistersItsConsoleWhichKeepsTheNewestLinesAndShowsIts
   ASSERT_NE(form, nullptr);
   EXPECT_FALSE(form->IsVisible(false));
   EXPECT_EQ(form->GetPosition().y, -240.0f);
-  for (int i = 0; i < 150; ++i) console->PrintLines(("line " + std::to_string(i)).c_str());
-  console->PrintLines(nullptr);
-  ASSERT_EQ(console->GetLines().size(), 100u);
-  EXPECT_EQ(console->GetLines().front(), "line 50");
-  EXPECT_EQ(console->GetLines().back(), "line 149");
+  // The pane, the input and the selector are each reported by name.
+  Lines captions;
+  for (const auto& box : platform::test::MessageBoxes()) captions.push_back(box.caption);
+  EXPECT_EQ(captions, (Lines{"ScriptDebugOutput", "ScriptDebugInput", "ScriptType"}));
+  platform::test::ClearMessageBoxes();
+  // Without its output pane the console keeps no lines.
+  console->PrintLines("line");
+  EXPECT_TRUE(console->GetLines().empty());
   ui->recorder->Clear();
   console->Show();
   EXPECT_TRUE(form->IsVisible(false));
+  console->Update(0.3f);
   EXPECT_EQ(form->GetPosition().y, 0.0f);
   console->Hide();
+  console->Update(0.3f);
   EXPECT_FALSE(form->IsVisible(false));
   std::vector<std::string> fired;
   for (const LuaRecorder::Call& c : ui->recorder->Calls("FireEvent"))
     if (c.args.size() == 2 && c.args[0].text == "DebugConsoleVisible") fired.push_back(c.args[1].text);
   EXPECT_EQ(fired, (Lines{"true", "false"}));
-  console->Clear();
-  EXPECT_TRUE(console->GetLines().empty());
   // The layer's release takes the console; a second Init makes a new one.
   Layer().Release();
   EXPECT_EQ(Layer().GetConsolePanel(), nullptr);
-  EXPECT_TRUE(platform::test::MessageBoxes().empty());
   M()->ClearWindows();
   MemoryFileSource::Mounted()->Remove("UI\\Layout\\winScriptDebug.fcf");
   GeFileSystem::Instance()->ClearCache();
   Layer().Init();
   ASSERT_NE(Layer().GetConsolePanel(), nullptr) << "registered without its form";
   const auto boxes = platform::test::MessageBoxes();
-  ASSERT_EQ(boxes.size(), 1u);
+  ASSERT_EQ(boxes.size(), 4u);
   EXPECT_EQ(boxes[0].caption, "ScriptDebugForm");
+  // Without a form Show does nothing and Hide only says so.
+  ui->recorder->Clear();
+  Layer().GetConsolePanel()->Show();
+  EXPECT_EQ(Layer().GetConsolePanel()->GetSlideState(), AxScriptConsolePanel::kResting);
+  EXPECT_TRUE(ui->recorder->Calls("FireEvent").empty());
+  Layer().GetConsolePanel()->Hide();
+  EXPECT_EQ(ui->recorder->Calls("FireEvent").size(), 1u);
 }
 
 TEST_F(PanelTest, AnExitRequestPostsItsMessage) {
