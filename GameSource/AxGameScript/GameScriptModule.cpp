@@ -74,6 +74,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptWidgetBindings,
     DeclareGameScriptModelWindowBindings,
     DeclareGameScriptItemBindings,
+    DeclareGameScriptFamilyManagementBindings,
 };
 
 }  // namespace

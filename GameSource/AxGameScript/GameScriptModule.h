@@ -122,6 +122,9 @@ void DeclareGameScriptWidgetBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptModelWindowBindings(ScriptBindModuleDecl& module);
 // The item queries, bag scans, item tables and equipment moves.
 void DeclareGameScriptItemBindings(ScriptBindModuleDecl& module);
+// The family's management, totems, council, legion, mini info and challenge timers
+// (GameScriptFamilyManagementBindings.cpp).
+void DeclareGameScriptFamilyManagementBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);
