@@ -3,6 +3,7 @@
 // NPC talked to (5402); the answers about notices, contribution and the council; the NPC
 // functions' panel hooks. Records are zeroed, then filled little-endian; texts are cut to their
 // fields on a character boundary.
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -26,6 +27,12 @@
 static_assert(sizeof(FAMILY_CREATE_REQ) == 92 && sizeof(FAMILY_UPDATE_NOTICE_REQ) == 268 && sizeof(FAMILY_DONATE_REQ) == 20 &&
               sizeof(FAMILY_INVITE_REQ) == 32 && sizeof(FAMILY_RENAME_REQ) == 16 && sizeof(NPC_FUNC_REQ) == 532);
 static_assert(sizeof(FAMILY_TOTEM_INFO) == 48 && sizeof(FAMILY_TOTEM_BC) == 100 && sizeof(FAMILY_TOTEM_EXP_DISTRIBUTE) == 1212);
+static_assert(offsetof(FAMILY_DONATE_REQ, npc_func) == 8 && offsetof(FAMILY_DONATE_REQ, money_count) == 12 &&
+              offsetof(FAMILY_DONATE_REQ, goods_count) == 16);
+static_assert(offsetof(FAMILY_CONTRIBUTION_INFO, cur_contribution) == 0 &&
+              offsetof(FAMILY_CONTRIBUTION_INFO, sum_contribution) == 4);
+static_assert(offsetof(FAMILY_TOTEM_INFO, reset_time) == 28 && offsetof(FAMILY_TOTEM_INFO, summon_count_today) == 40 &&
+              offsetof(FAMILY_TOTEM_INFO, last_summon_time) == 44);
 static_assert(sizeof(FAMILY_CONCIL_INFO) == 321 && sizeof(FAMILY_MINI_INFO) == 767 && sizeof(FAMILY_MINI_INFO_RSP) == 779 &&
               sizeof(FAMILY_MINI_INFO_REQ) == 24);
 
@@ -172,6 +179,7 @@ void FamilySystem::OnContributionInfo(const NetMsgBody& body) {
   m_received.Take("FamilySystem::OnContributionInfo", body);
   const uint64_t self = GetMainPlayerId();
   GeFamilyData* family = ManagedFamily();
+  // The player's cont and sum_cont before the answer.
   const uint8_t* row = family ? family->FindMember(self) : nullptr;
   const int32_t oldCont = row ? GetLeI32(row, family_block::kEntryContribution) : 0;
   const int32_t oldSum = row ? GetLeI32(row, family_block::kEntryTotalContribution) : 0;

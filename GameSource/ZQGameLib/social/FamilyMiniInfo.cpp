@@ -1,6 +1,7 @@
 // A family's summary asked for by name: the answer goes to the family panel (callback value 0)
 // or, as an event, to the script that asked; the player's own family also refreshes its record.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 #include "engine/util/GeLittleEndian.h"
 #include "net/NetMsgBody.h"
 #include "net/NetSystem.h"
+#include "zqproto.h"
 
 namespace {
 constexpr uint16_t kMiniInfoReq = 9610;  // FAMILY_MSGID_MINI_INFO_REQ
@@ -30,6 +32,21 @@ constexpr size_t kInstanceSize = 20, kFortSize = 28, kCapitolSize = 20, kTotemSi
 constexpr int32_t kInstanceCount = 2, kFortSlots = 5, kCapitolSlots = 5;
 }  // namespace mi
 }  // namespace
+
+// The offsets as the protocol declares the record.
+static_assert(offsetof(FAMILY_MINI_INFO, creator_name) == mi::kCreatorName && offsetof(FAMILY_MINI_INFO, war_num) == mi::kWarNum &&
+              offsetof(FAMILY_MINI_INFO, capitol_count) == mi::kCapitolCount &&
+              offsetof(FAMILY_MINI_INFO, capitol_list) == mi::kCapitols &&
+              offsetof(FAMILY_MINI_INFO, member_online) == mi::kMemberOnline &&
+              offsetof(FAMILY_MINI_INFO, scar_flag_name) == mi::kScarFlagName &&
+              offsetof(FAMILY_MINI_INFO, scar_family_name) == mi::kScarFamilyName &&
+              offsetof(FAMILY_MINI_INFO, scar_appear_time) == mi::kScarAppearTime &&
+              offsetof(FAMILY_MINI_INFO, challenge_refuse_time) == mi::kChallengeRefuseTime &&
+              offsetof(FAMILY_MINI_INFO, craft_skill_list) == mi::kSkillNum &&
+              offsetof(FAMILY_MINI_INFO, member_aver_level) == mi::kMemberAverLevel);
+// Not carried to the scripts: challenge_dst_family_rid, challenge_dst_family_name, challenge_launch_time.
+static_assert(offsetof(FAMILY_MINI_INFO, challenge_dst_family_rid) + 8 == offsetof(FAMILY_MINI_INFO, challenge_dst_family_name) &&
+              offsetof(FAMILY_MINI_INFO, challenge_launch_time) + 4 == mi::kSkillNum);
 
 bool FamilySystem::RequestFamilyMiniInfo(const char* name, uint64_t cbdata) {
   uint8_t record[24] = {};

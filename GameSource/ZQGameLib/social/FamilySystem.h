@@ -214,7 +214,7 @@ public:
   size_t AddNewHistoryEvents(const uint8_t* events, size_t count);
   bool HasHistoryEvent(const uint8_t* event) const;
   void ClearHistory();
-  // A building's new level (event kind 5): "FamilyBuildingLevelupSuccess" with the building's name.
+  // A building's new level (event kind 5, building_levelup): "FamilyBuildingLevelupSuccess" with the building's name.
   void NotifyBuildingLevelup(int32_t kind, int32_t level);
   // The lines, newest first, each followed by "<br>".
   std::string GetFamilyEventText() const;

@@ -40,24 +40,7 @@ constexpr uint64_t kOwnFamily = 0x5A11, kOtherFamily = 0x5B22;
 constexpr uint32_t kMap = 7;
 constexpr float kGround = 12.5f;
 
-struct Wire {
-  Bytes b;
-  Wire& I32(int32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(uint32_t(v) >> (8 * i)));
-    return *this;
-  }
-  Wire& U8(uint8_t v) { return b.push_back(v), *this; }
-  Wire& U64(uint64_t v) {
-    for (int i = 0; i < 8; ++i) b.push_back(uint8_t(v >> (8 * i)));
-    return *this;
-  }
-  Wire& Text(const std::string& s, size_t width) {
-    for (size_t i = 0; i < width; ++i) b.push_back(i < s.size() ? uint8_t(s[i]) : 0);
-    return *this;
-  }
-  Wire& Raw(const Bytes& more) { return b.insert(b.end(), more.begin(), more.end()), *this; }
-  Wire& Zero(size_t n) { return b.insert(b.end(), n, 0), *this; }
-};
+using familytest::Wire;
 NetMsgBody Body(const Bytes& b) { return NetMsgBody(b.data(), int(b.size())); }
 
 // A 48-byte totem row.
