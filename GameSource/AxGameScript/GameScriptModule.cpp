@@ -75,6 +75,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptModelWindowBindings,
     DeclareGameScriptItemBindings,
     DeclareGameScriptFamilyInviteBindings,
+    DeclareGameScriptFamilyManagementBindings,
 };
 
 }  // namespace

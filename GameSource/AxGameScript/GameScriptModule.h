@@ -124,6 +124,9 @@ void DeclareGameScriptModelWindowBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptItemBindings(ScriptBindModuleDecl& module);
 // The family bubbles, lists and voice room (GameScriptFamilyInviteBindings.cpp).
 void DeclareGameScriptFamilyInviteBindings(ScriptBindModuleDecl& module);
+// The family's management, totems, council, legion, mini info and challenge timers
+// (GameScriptFamilyManagementBindings.cpp).
+void DeclareGameScriptFamilyManagementBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

@@ -41,6 +41,7 @@
 #include "GameSource/ZQGameLib/systems/MailSystem.h"
 #include "GameSource/ZQGameLib/session/PathEffectManager.h"
 #include "GameSource/ZQGameLib/tables/AxFamilyTables.h"
+#include "GameSource/ZQGameLib/social/AxFamilyTotemEffect.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -812,6 +813,8 @@ void MainProcedure::Leave() {
     delete m_mapLogic;
     m_mapLogic = nullptr;
   }
+  // The totems' rings leave the scene before its map goes.
+  if (AxFamilyTotemEffect* rings = PeekFamilyTotemEffect()) rings->OnActorStateSync();
   if (GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek()) {
     scene->UnloadMap();
     TraceGameCall("GeSceneModule::UnloadMap");

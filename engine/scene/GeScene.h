@@ -117,6 +117,8 @@ public:
   void AttachObject(GeSceneAttachable* object) override;
   uint32_t DetachObject(GeSceneAttachable* object) override;
   void AddResidueEffect(GeEffect* effect) override;
+  // Takes an effect added with AddResidueEffect out of the scene again.
+  void RemoveResidueEffect(const GeEffect* effect);
   MapPickResult PickAtScreen(int32_t x, int32_t y, bool includeActors) override;
   bool PickGround(const GePoint3& origin, const GePoint3& direction, GePoint3& out) override;
   bool RayHitsActor(int32_t x, int32_t y, GeActor* actor) override;

@@ -233,6 +233,13 @@ void GeSceneMapImpl::AddResidueEffect(GeEffect* effect) {
   if (effect && m_residues) m_residues->push_back(GeEntityPtr(effect));
 }
 
+void GeSceneMapImpl::RemoveResidueEffect(const GeEffect* effect) {
+  if (!effect || !m_residues) return;
+  std::vector<GeEntityPtr>& residues = *m_residues;
+  for (size_t i = residues.size(); i-- > 0;)
+    if (residues[i].Get() == effect) residues.erase(residues.begin() + ptrdiff_t(i));
+}
+
 void GeSceneMapImpl::ForgetActor(GeActor* actor) {
   if (m_actors) m_actors->Remove(actor);
   m_highlights.erase(actor);

@@ -9542,3 +9542,64 @@ TEST_F(ClientRunTest, TheConsoleAnswersATypedLineAndTheDoubleExperienceQueryShow
   ASSERT_EQ(shot.width, 1024);
   EXPECT_GT(ShareOf(shot, 400, cl::kOutputRect.y + 20, 800, cl::kOutputRect.y + cl::kOutputRect.h - 10, ShowsPanel), 0.95);
 }
+
+// With the sample server's "--totem" the sample family's first totem stands 300 units to the
+// spawn point's +x on the sample map (between the role and the world camera): once the family's data arrives (with the ferryman's full
+// record) its ring of 51 markers ("Light_Field_rune_001.nif", flat kTotemRuneLift over the
+// ground, opaque emissive indigo) lies every 7 degrees round it at table 59's range for the
+// family's level (0), seen from the role standing at the spawn point; the indigo shows nowhere
+// else. The ferryman, its totem NPC (16031), is announced to the scripts.
+TEST_F(ClientRunTest, TheFamilysTotemStandsInARingOfMarkersOnTheGround) {
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait 4\nshot totem\n";
+  pid_t server = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server, "0", "--totem"));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' ";
+  const RunResult r = RunToTheScriptsEnd(180);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("FireEvent FamilyTotemAddEvent"), std::string::npos) << r.output;
+  const Picture shot = ReadPng(shots / "totem.png");
+  ASSERT_EQ(shot.width, 1024u);
+  const auto indigo = [](uint32_t p) {
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(std::lround(kTotemRuneColour[c] * 255.0f))) > 12) return false;
+    return true;
+  };
+  const float tx = mapgen::kSampleSpawn[0] + 300.0f, ty = mapgen::kSampleSpawn[1];
+  const float radius = float(rbin::kSampleTotemRange);
+  std::vector<ScreenPoint> ring;
+  for (int i = 0; i < 51; ++i) {
+    const float angle = float(7 * i) * 3.14159265f / 180.0f;
+    const float x = tx + radius * std::cos(angle), y = ty + radius * std::sin(angle);
+    ring.push_back(ProjectFromSpawn(x, y, mapgen::SampleWorldHeight(x, y) + kTotemRuneLift));
+  }
+  // Each marker's colour within 2 pixels of its computed point.
+  int missing = 0;
+  std::string where;
+  for (size_t i = 0; i < ring.size(); ++i) {
+    bool seen = false;
+    for (int dy = -2; dy <= 2 && !seen; ++dy)
+      for (int dx = -2; dx <= 2 && !seen; ++dx) {
+        const int x = ring[i].x + dx, y = ring[i].y + dy;
+        seen = x >= 0 && y >= 0 && x < 1024 && y < 768 && indigo(shot.At(x, y));
+      }
+    if (!seen) ++missing, where += " " + std::to_string(i) + "@" + std::to_string(ring[i].x) + "," + std::to_string(ring[i].y);
+  }
+  EXPECT_EQ(missing, 0) << "markers not seen:" << where;
+  // The indigo lies only on the ring: every indigo pixel is near one of its points (a marker is
+  // about as wide as the points are apart).
+  int outside = 0;
+  for (int y = 0; y < 768; ++y)
+    for (int x = 0; x < 1024; ++x) {
+      if (!indigo(shot.At(x, y))) continue;
+      int nearest = 1 << 30;
+      for (const ScreenPoint& p : ring) nearest = std::min(nearest, (p.x - x) * (p.x - x) + (p.y - y) * (p.y - y));
+      outside += nearest > 14 * 14 ? 1 : 0;
+    }
+  EXPECT_LE(outside, 0) << "indigo away from the ring";
+}

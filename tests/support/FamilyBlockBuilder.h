@@ -158,4 +158,24 @@ inline std::vector<uint8_t> SearchBody(int32_t ret, int32_t page, int32_t total,
   return b;
 }
 
+// A record as the server writes it: little-endian numbers and texts padded to their width.
+struct Wire {
+  std::vector<uint8_t> b;
+  Wire& I32(int32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+    return *this;
+  }
+  Wire& U8(uint8_t v) { return b.push_back(v), *this; }
+  Wire& U64(uint64_t v) {
+    for (int i = 0; i < 8; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    return *this;
+  }
+  Wire& Text(const std::string& s, size_t width) {
+    for (size_t i = 0; i < width; ++i) b.push_back(i < s.size() ? uint8_t(s[i]) : 0);
+    return *this;
+  }
+  Wire& Raw(const std::vector<uint8_t>& more) { return b.insert(b.end(), more.begin(), more.end()), *this; }
+  Wire& Zero(size_t n) { return b.insert(b.end(), n, 0), *this; }
+};
+
 }  // namespace familytest

@@ -19,6 +19,8 @@ constexpr int32_t kCareer = 0;
 constexpr int32_t kMap = 1001;  // the sample world
 constexpr int32_t kPosition = 3328;
 constexpr uint64_t kMapGroup = 7;  // the view-synchronisation group of the sample world
+// The sample family's totem (--totem): 300 units to the spawn point's +x (towards the world camera), on the sample map.
+constexpr int32_t kTotemX = kPosition + 300, kTotemY = kPosition;
 constexpr uint64_t kTeamId = 0x0001000000000900ull;
 constexpr uint64_t kMateId = 0x0001000000000456ull;
 // "同伴" in GBK.

@@ -130,3 +130,8 @@ constexpr float kSwordSparkCubeColour[3] = {1.0f, 0.2f, 0.55f};
 // above the root, opaque emissive `colour` (the ring cinematics place it at its slot).
 NiPointer<NiNode> BuildWheelBoardModel();
 NiPointer<NiNode> BuildWheelLampModel(const char* name, float half, float lift, const float colour[3]);
+// The family totem's ring marker ("Light_Field_rune_001.nif"): a flat square of side
+// 2 kTotemRuneHalf in the plane kTotemRuneLift above the ground, opaque emissive indigo.
+constexpr const char* kTotemRuneModel = "Light_Field_rune_001.nif";
+constexpr float kTotemRuneHalf = 9.0f, kTotemRuneLift = 6.0f;
+constexpr float kTotemRuneColour[3] = {0.30f, 0.22f, 0.86f};

@@ -198,7 +198,7 @@ bool WriteWheelLamps(const std::string& effectFolder) {
 }
 
 // The click-to-move mark, the spell glow, the quest arrow, the set light, the cast's beam texture
-// and sparks, the sword sparks, the wheel's lamps and, in the "Weapons" folder beside the effect folder, the sample sword and its trail's
+// and sparks, the sword sparks, the wheel's lamps, the totem's ring marker and, in the "Weapons" folder beside the effect folder, the sample sword and its trail's
 // texture.
 bool WriteSampleEffectKinds(const std::string& effectFolder, const std::string& marksFolder) {
   std::filesystem::path effect(effectFolder);
@@ -214,7 +214,9 @@ bool WriteSampleEffectKinds(const std::string& effectFolder, const std::string& 
          WriteChainBeam(effectFolder + "/" + kChainBeamTexture) &&
          WriteNifFile(BuildSparksModel(), effectFolder + "/" + kCastSparksModel) &&
          WriteNifFile(BuildSwordSparksModel(), effectFolder + "/" + kSwordSparksModel) &&
-         WriteWheelLamps(effectFolder);
+         WriteWheelLamps(effectFolder) &&
+         WriteNifFile(BuildWheelLampModel("TotemRune", kTotemRuneHalf, kTotemRuneLift, kTotemRuneColour),
+                      effectFolder + "/" + kTotemRuneModel);
 }
 
 }  // namespace

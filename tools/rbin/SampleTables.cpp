@@ -756,6 +756,18 @@ RbinTableWriter SampleFamilyOneRecordWriter(const GeTableRow& row) {
   return w;
 }
 
+// The family totems of levels 0 to 9: their ranges.
+RbinTableWriter SampleFamilyTotemWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  for (int32_t level = 0; level < kSampleTotemLevels; ++level) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, level);
+    w.PutI32(rec, 4, 1);
+    w.PutI32(rec, 8, kSampleTotemRange + level * kSampleTotemRangeStep);
+  }
+  return w;
+}
+
 // Two family tasks taken on automatically.
 RbinTableWriter SampleFamilyAutoTaskWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
@@ -1019,6 +1031,7 @@ bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const s
   if (row.id == 58 && count == 0) return out.Write(SampleFamilyMonsterWriter(row), tableDir + row.file);
   if ((row.id == 66 || row.id == 198) && count == 0) return out.Write(SampleFamilyOneRecordWriter(row), tableDir + row.file);
   if (row.id == 67 && count == 0) return out.Write(SampleFamilyAutoTaskWriter(row), tableDir + row.file);
+  if (row.id == 59 && count == 0) return out.Write(SampleFamilyTotemWriter(row), tableDir + row.file);
   if (row.id == 252 && count == 0) return out.Write(SampleCountLimitWriter(row), tableDir + row.file);
   if (IsPathList(row) && count == 0) return out.Write(SamplePathListWriter(row), tableDir + row.file);
   if (row.id == 113 && count == 0) return out.Write(SampleSoundIdWriter(row), tableDir + row.file);

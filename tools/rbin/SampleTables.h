@@ -108,6 +108,8 @@ constexpr float kSampleNpcDecorationScale = 1.5f;
 constexpr int32_t kSampleFerrymanPathId = 1;
 constexpr int32_t kSampleFerrymanNpcId = 101;
 constexpr int32_t kSampleMapId = 1001;
+// The family totems' ranges (table 59): level n reaches kSampleTotemRange + n x kSampleTotemRangeStep.
+constexpr int32_t kSampleTotemRange = 75, kSampleTotemRangeStep = 25, kSampleTotemLevels = 10;
 // The sample wheel instance (a map of table 31 and 33, none of table 19: the scene stays) and the
 // ferryman's NPC function that enters it (tables 126 and 129: his menu's third row).
 constexpr int32_t kSampleWheelMapId = 1101;

@@ -196,7 +196,7 @@ void AxOnChatSuperLinkClick_PKRule(const char*) {
 }
 
 void AxOnChatSuperLinkClick_FamilyMiniInfo(const char* data) {
-  if (data) GetFamilySystem()->RequestFamilyMiniInfo(data, 0, 0);
+  if (data) GetFamilySystem()->RequestFamilyMiniInfo(data, 0);
 }
 
 void AxOnChatSuperLinkClick_NpcListIndex(const char* data) {

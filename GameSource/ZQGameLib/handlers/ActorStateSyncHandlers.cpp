@@ -233,6 +233,7 @@ void On_SCENE_MSGID_ACTOR_STATE_SYNC(const void* body, int length) {
     if (FamilySystem* family = GetFamilySystem()) {
       family->RequestFamilyData();
       family->OnActorStateSync();
+      GetFamilyTotemEffect()->OnActorStateSync();
     }
     SendSubstituteStatusRequest();
   }

@@ -126,7 +126,6 @@ void On_FAMILY_MSGID_RELATION_LIST_RSP(const NetMsgBody& body) {
   if (ManPlayer* self = GetMainPlayer()) self->UpdateNameFromInfo();
 }
 
-void On_FAMILY_MSGID_UPDATE_NOTICE_RSP(const NetMsgBody& body) { GetFamilySystem()->OnUpdateNoticeRsp(body.I32(0)); }
 void On_FAMILY_MSGID_BC_DONATE(const NetMsgBody&) { GetFamilySystem(); }
 
 void On_FAMILY_MSGID_FORT_TOURNAMENT_INFO_SYNC(const NetMsgBody& body) {
@@ -275,7 +274,7 @@ void On_FAMILY_MSGID_TOURNAMENT_SCORE_EXCHANGE_RSP(const NetMsgBody& body) {
 
 void On_FAMILY_MSGID_BC_TOTEM_INFO(const NetMsgBody& body) {
   GetFamilySystem()->OnBcTotemInfo(body);
-  GetFamilyTotemEffect()->OnBcTotemInfo(body);
+  GetFamilyTotemEffect()->OnBcTotemInfo();
 }
 
 using FS = FamilySystem;
@@ -334,7 +333,7 @@ constexpr std::array<ForwardRow, 24> kSettingRows{{
     {kB, FAMILY_MSGID_RELATION_WATCH_RSP, &ToFamily<&FS::OnRelationWatchRsp>},
     {kB, FAMILY_MSGID_EVENT_LIST_RSP, &ToFamily<&FS::OnEventListRsp>},
     {kB, FAMILY_MSGID_EVENT_LIST_NOTIFY, &ToFamily<&FS::OnEventListNotify>},
-    {kB, FAMILY_MSGID_UPDATE_NOTICE_RSP, &On_FAMILY_MSGID_UPDATE_NOTICE_RSP},
+    {kB, FAMILY_MSGID_UPDATE_NOTICE_RSP, &ToFamily<&FS::OnUpdateNoticeRsp>},
     {kB, FAMILY_MSGID_LEVELUP_RSP, &ToFamily<&FS::OnLevelupRsp>},
     {kB, FAMILY_MSGID_DONATE_RSP, &ToFamily<&FS::OnDonateRsp>},
     {kB, FAMILY_MSGID_BC_DONATE, &On_FAMILY_MSGID_BC_DONATE},

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "GameSource/ZQGameLib/handlers/UnitStateHandlers.h"
 
 #include <algorithm>
@@ -247,6 +249,9 @@ void ApplySplitNpcEntry(uint64_t rid, uint8_t app, uint8_t type, const NetMsgBod
       uint8_t block[GeNPCData::kStateSize] = {};
       d.Copy(4, block, sizeof block);
       const bool hadTotem = npc->GetKind() == 2 && npc->GetState()[GeNPCData::kTotemFlagAt] != 0;
+      // The totem's static data before this message (zeros for a new totem).
+      uint8_t previous[GeNPCData::kStateSize] = {};
+      if (hadTotem) std::memcpy(previous, npc->GetState(), sizeof previous);
       base->SetTitleFromNpcTable(kind, int32_t(d.U32(4 + 24)));
       if (kind != 0) {
         npc->SetState(kind, block, sizeof block);
@@ -257,7 +262,7 @@ void ApplySplitNpcEntry(uint64_t rid, uint8_t app, uint8_t type, const NetMsgBod
         if (block[GeNPCData::kTotemFlagAt] != 0)
           if (FamilySystem* family = GetFamilySystem()) {
             if (!hadTotem) family->OnBcSplitNpcState(rid);
-            family->OnTotemNpcUpdate(rid);
+            family->OnTotemChange(rid, previous, sizeof previous);
           }
         ACTOR_SCAR_INFO scar{};
         AxScarSystem::ReadNpcScarInfo(block, sizeof block, scar);

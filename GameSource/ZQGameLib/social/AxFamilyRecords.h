@@ -57,9 +57,19 @@ struct LUA_FAMILY_CAPITOL_INFO {
   int32_t iWar_lasting = 0;
 };
 
-// Ten 32-bit values of one totem slot, in the order the totem answers give them.
+// One totem slot as the scripts read it: the first nine fields of the totem's row.
 struct LUA_FAMILY_TOTEM_INFO {
-  int32_t values[10] = {};
+  int32_t iMap_id = 0;
+  int32_t iMap_index = 0;
+  uint64_t ullInstance_rid = 0;
+  int32_t iPos_x = 0;
+  int32_t iPos_y = 0;
+  uint32_t dwCd_time = 0;
+  uint32_t dwReset_time = 0;
+  uint32_t dwCreate_time = 0;
+  int32_t iLearned = 0;
+  // The row's first nine fields from a 48-byte FAMILY_TOTEM_INFO.
+  static LUA_FAMILY_TOTEM_INFO FromRow(const uint8_t* row);
 };
 
 struct LUA_FAMILY_SKILL_INFO {
@@ -104,7 +114,9 @@ struct LUA_FAMILY_MINI_INFO {
   }
   void SetTotemInfo(int32_t index, int32_t v0, int32_t v1, int32_t v2, int32_t v3, int32_t v4, int32_t v5, int32_t v6,
                     int32_t v7, int32_t v8, int32_t v9) {
-    if (In(index, kTotems)) totem[index] = {{v0, v1, v2, v3, v4, v5, v6, v7, v8, v9}};
+    if (In(index, kTotems))
+      totem[index] = {v0, v1, uint64_t(uint32_t(v2)) | uint64_t(uint32_t(v3)) << 32, v4, v5, uint32_t(v6), uint32_t(v7),
+                      uint32_t(v8), v9};
   }
   void SetSkillInfo(int32_t index, int32_t type, int32_t level) {
     if (In(index, kSkills)) skill[index] = {uint32_t(type), uint32_t(level)};

@@ -20,7 +20,6 @@ namespace fb = family_block;
 
 namespace {
 constexpr uint16_t kApplicationStateReq = 9646;  // FAMILY_MSGID_APPLICATION_STATE_REQ
-constexpr size_t kMemberListMax = 100;
 
 // Fields of the answers, in the order the records pack them.
 namespace at {
@@ -36,7 +35,6 @@ constexpr size_t kMemberType = 0, kMember = 4;                               // 
 constexpr size_t kLeaveFamily = 0, kLeaveActor = 8;                          // 9576
 constexpr size_t kIsExist = 4;                                               // 9583 is_exist
 constexpr size_t kMinLevel = 4;                                              // 9584
-constexpr size_t kLegionFamily = 0, kLegionType = 8, kLegionCount = 12, kLegionMembers = 16;  // 9589
 }  // namespace at
 constexpr size_t kPermissionFamilyAt = 4, kPermissionMaskAt = 12;  // 9552, 9553, 9554
 constexpr size_t kAnswerNameBytes = 16, kMemberNameBytes = 32;
@@ -294,16 +292,7 @@ void FamilySystem::OnMemberMinLevelRsp(const NetMsgBody& body) {
 }
 
 void FamilySystem::OnLegionInfoRsp(const NetMsgBody& body) {
-  LegionInfo.ullFamilyId = body.U64(at::kLegionFamily);
-  LegionInfo.iInfoType = body.I32(at::kLegionType);
-  LegionInfo.vecMembers.clear();
-  const size_t count = body.Count(uint64_t(std::max(body.I32(at::kLegionCount), 0)), kMemberListMax, at::kLegionMembers,
-                                  fb::kEntrySize);
-  for (size_t i = 0; i < count; ++i) {
-    std::vector<uint8_t> row(fb::kEntrySize);
-    body.Copy(at::kLegionMembers + i * fb::kEntrySize, row.data(), row.size());
-    LegionInfo.vecMembers.push_back(std::move(row));
-  }
+  LegionInfo.SetLegionFamilyData(body);
   Fire("LegionFamilySyncSuccess");
 }
 

@@ -24,10 +24,8 @@
 #include "net/NetSystem.h"
 
 namespace {
-constexpr uint16_t kFamilyMiniInfoMessage = 9610;  // FAMILY_MSGID_MINI_INFO_REQ
 // The answers' fields where this system reads them.
 constexpr size_t kRetAt = 0;
-constexpr size_t kContributionAt = 0, kSumContributionAt = 4;
 }  // namespace
 
 FamilySystem* GetFamilySystem() { return &Singleton<FamilySystem>::Get(); }
@@ -83,17 +81,6 @@ int64_t FamilySystem::IsFamilyCustomConValid(int32_t id) {
   return CustomSlotValue(id, GetFamilySystem()->GetCustomData());
 }
 bool FamilySystem::IsInFamilyList(int32_t value) { return g_familyQueries.inList && g_familyQueries.inList(value); }
-namespace {
-AxFamilyTotemEffect* g_totemEffect = nullptr;
-}
-AxFamilyTotemEffect* GetFamilyTotemEffect() {
-  if (!g_totemEffect) g_totemEffect = new AxFamilyTotemEffect();
-  return g_totemEffect;
-}
-void DestroyFamilyTotemEffect() {
-  delete g_totemEffect;
-  g_totemEffect = nullptr;
-}
 
 uint64_t FamilySystem::GetFamilyId() {
   const GeFamilyData* family = FindFamilyData(GetMainPlayerId());
@@ -108,17 +95,6 @@ std::string FamilySystem::GetFamilyName() {
 int32_t FamilySystem::HasFamily() { return FindFamilyData(GetMainPlayerId()) ? 1 : 0; }
 
 // ---- search lists and invitations
-
-bool FamilySystem::RequestFamilyMiniInfo(const char* name, int32_t flag, int32_t value) {
-  uint8_t record[24] = {};
-  const std::string_view kept = GbkCut(name ? name : "", 15);
-  std::memcpy(record, kept.data(), kept.size());
-  PutLeU32(record, 16, uint32_t(flag));
-  PutLeU32(record, 20, uint32_t(value));
-  strMiniInfoFamilyName.assign(kept);
-  NetSystem* net = GetNetSystem();
-  return net && net->SendMessage(kFamilyMiniInfoMessage, record, int(sizeof(record)));
-}
 
 int32_t FamilySystem::GetContribution() {
   const uint64_t id = GetMainPlayerId();
@@ -172,7 +148,7 @@ bool FamilySystem::OnInfoRsp(const NetMsgBody& body) {
     LoadHistory();
   }
   ReacceptFamilyQuests();
-  if (const auto refresh = GetSocialWorldHooks().refreshTotemRings) refresh();
+  GetFamilyTotemEffect()->OnBcTotemInfo();
   return true;
 }
 
@@ -216,9 +192,6 @@ void FamilySystem::ResultOrSuccess(const char* operation, const NetMsgBody& body
 }
 
 void FamilySystem::OnDonateRsp(const NetMsgBody& b) { ResultOrSuccess("FamilySystem::OnDonateRsp", b, "FAMILY_DENOTE_SUCCESS"); }
-void FamilySystem::OnConcilSaveRsp(const NetMsgBody& b) {
-  ResultOrSuccess("FamilySystem::OnConcilSaveRsp", b, "FAMILY_CONCIL_SAVE_SUCC");
-}
 void FamilySystem::OnChallengeLaunchRsp(const NetMsgBody& b) {
   ResultOrSuccess("FamilySystem::OnChallengeLaunchRsp", b, "FAMILY_CHALLENGE_LAUNCH_SUCCESS");
 }
@@ -234,22 +207,6 @@ void FamilySystem::OnReviveNpcRsp(const NetMsgBody& b) {
     return;
   }
   ResultOrSuccess("FamilySystem::OnReviveNpcRsp", b, "FAMILY_REVIVE_NPC_SUCCESS");
-}
-
-void FamilySystem::OnUpdateNoticeRsp(int32_t ret) {
-  uint8_t record[4] = {};
-  PutLeU32(record, 0, uint32_t(ret));
-  m_received.Take("FamilySystem::OnUpdateNoticeRsp", NetMsgBody(record, int(sizeof record)));
-  if (ret != 0) ShowByCode(ret);
-}
-
-
-void FamilySystem::OnContributionInfo(const NetMsgBody& body) {
-  m_received.Take("FamilySystem::OnContributionInfo", body);
-  if (GeFamilyData* family = FindFamilyData(GetMainPlayerId()))
-    family->SetContribution(body.I32(kContributionAt), body.I32(kSumContributionAt));
-  FireFamilyEvent("FamilyContributionInfoSync");
-  ReacceptFamilyQuests();
 }
 
 namespace {
@@ -274,11 +231,6 @@ void FamilySystem::ReacceptFamilyQuests() {
     }
     if (holds && !hooks.acceptFamilyQuest(row->value)) return;
   }
-}
-
-void FamilySystem::OnBcTotemInfo(const NetMsgBody& body) {
-  m_received.Take("FamilySystem::OnBcTotemInfo", body);
-  FireFamilyEvent("FamilyInsertTotemSuccess");
 }
 
 void FamilySystem::OnFortTournamentInfoSync(int32_t fortLevel, int32_t kofLevel, int32_t fortScore) {

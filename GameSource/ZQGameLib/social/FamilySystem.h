@@ -15,12 +15,28 @@
 
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "GameSource/ZQGameLib/common/AxReceivedMessages.h"
+#include "GameSource/ZQGameLib/social/AxFamilyRecords.h"
+#include "GameSource/ZQGameLib/social/AxFamilyTotemEffect.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "engine/util/TSingleton.h"
 #include "net/NetMsgBody.h"
 
 class FamilySystem;
 FamilySystem* GetFamilySystem();
+
+// A family's totem slots.
+inline constexpr int32_t FAMILY_TOTEM_MAX = 2;
+// The family's building kinds.
+enum FamilyBuildingKind : int32_t {
+  FAMILY_BUILDING_NONE = 0,
+  FAMILY_BUILDING_HALL = 1,
+  FAMILY_BUILDING_ODEUM = 2,
+  FAMILY_BUILDING_HOSPITAL = 3,
+  FAMILY_BUILDING_COLLEGE = 4,
+  FAMILY_BUILDING_ARMORY = 5,
+  FAMILY_BUILDING_MAX = 6,
+};
 
 // One family of a search page (SUMMARY_INFO, 156 bytes as received).
 struct FamilySummaryRow {
@@ -166,18 +182,43 @@ struct CREATE_FAMILY_INFO {
   uint8_t bytes[kSize] = {};
 };
 
-// A council member of a family.
+// One place of a family's council gallery (nine per family: the leader, four elders, four ares).
 struct ConcilMember {
-  uint64_t ullActorId = 0;
-  std::string strName;
-  int32_t iDuty = 0;
+  uint8_t bValid = 0;     // the place is taken
+  uint8_t bNoFigure = 0;  // the member's looks were not sent
+  int32_t iCareer = 0;
+  int32_t iGender = 0;
+  int32_t iFace = 0;
+  char szName[32] = {};
+  std::shared_ptr<GeFigureInfoData> figure = std::make_shared<GeFigureInfoData>();
+  uint32_t uEquipShowBitmap = 0;
 };
 
-// The member list of a family of the legion (its FAMILY_MEMBER_INFO rows).
-struct LegionFamily {
-  uint64_t ullFamilyId = 0;
-  int32_t iInfoType = 0;
-  std::vector<std::vector<uint8_t>> vecMembers;
+// A member of a legion family as the scripts read it.
+struct LegionFamilyMember {
+  uint64_t ullActor_rid = 0;
+  std::string strActorName;
+  int32_t bOnline = 0, iCareer = 0, iLevel = 0, iCont = 0, iSum_cont = 0, iMap_id = 0, iDuty = 0;
+  int32_t iEnter_time = 0, iLast_logout_time = 0, iSum_inc_money = 0, iSum_dec_money = 0;
+};
+
+// The members of one family of the player's legion, as the legion answer (9589) sends them.
+class LegionFamily {
+public:
+  static constexpr int32_t kMaxMembers = 100;
+  // {family_rid, info_type, member_count, 100 x 84-byte FAMILY_MEMBER_INFO}: another family empties
+  // the list; info type 1 refills it with at most 100 members the body holds.
+  void SetLegionFamilyData(const NetMsgBody& record);
+  int32_t GetCurInfoType() const { return iCurInfoType; }
+  uint64_t GetCurFamilyId() const { return ullCurFamilyId; }
+  // Message 9651 for the family and type.
+  bool RequestLegionFamilyData(uint64_t familyId, int32_t infoType) const;
+  const std::vector<LegionFamilyMember>& GetFamilyMemberList() const { return vecMembers; }
+
+private:
+  std::vector<LegionFamilyMember> vecMembers;
+  uint64_t ullCurFamilyId = 0;
+  int32_t iCurInfoType = 0;
 };
 
 // A script-visible relation row (friend or enemy family), returned by value.
@@ -224,7 +265,7 @@ public:
   size_t AddNewHistoryEvents(const uint8_t* events, size_t count);
   bool HasHistoryEvent(const uint8_t* event) const;
   void ClearHistory();
-  // A building's new level (event kind 5): "FamilyBuildingLevelupSuccess" with the building's name.
+  // A building's new level (event kind 5, building_levelup): "FamilyBuildingLevelupSuccess" with the building's name.
   void NotifyBuildingLevelup(int32_t kind, int32_t level);
   // The lines, newest first, each followed by "<br>".
   std::string GetFamilyEventText() const;
@@ -377,21 +418,12 @@ public:
   // The family id and name of the main player's family record; 0 and empty without one.
   static uint64_t GetFamilyId();
   static std::string GetFamilyName();
-  // Message 9610 (24 bytes: the name in 16, at most 15 bytes on a character boundary, then the
-  // flag and the value); the name is kept. False when nothing was sent.
-  bool RequestFamilyMiniInfo(const char* name, int32_t flag, int32_t value);
   const std::string& GetMiniInfoName() const { return strMiniInfoFamilyName; }
   // 1 when the main player's family record exists.
   static int32_t HasFamily();
   // The first waiting invitation when there is one, else "AxSocialitySwitchPanel"() inside a
   // family, else the script panel "FamilyIntroPanel" (FamilyLists.cpp).
   void ShowSocialityPanel();
-  // A static NPC's totem (least forms: the last NPC and counts).
-  void OnBcSplitNpcState(uint64_t npcId) { m_lastTotemNpc = npcId, ++m_totemStates; }
-  void OnTotemNpcUpdate(uint64_t npcId) { m_lastTotemNpc = npcId, ++m_totemUpdates; }
-  uint64_t GetLastTotemNpc() const { return m_lastTotemNpc; }
-  int32_t GetTotemStateCount() const { return m_totemStates; }
-  int32_t GetTotemUpdateCount() const { return m_totemUpdates; }
 
   // ---- the family data (9524): the block into the main player's family record; true when the
   // script event is to be fired (false without a main player id or for an empty body).
@@ -419,36 +451,22 @@ public:
   void OnJoinRsp(const NetMsgBody& body);                    // 9569, the family's name as placeholder
   void OnKickoutRsp(const NetMsgBody& body);                 // 9577, the text names the member
   void OnDonateRsp(const NetMsgBody& body);                  // 9529
-  void OnConcilSaveRsp(const NetMsgBody& body);              // 9586
   void OnChallengeLaunchRsp(const NetMsgBody& body);         // 9541
   void OnChallengeRefuseRsp(const NetMsgBody& body);         // 9542
   void OnChallengeCounterattackRsp(const NetMsgBody& body);  // 9543
   void OnReviveNpcRsp(const NetMsgBody& body);               // 9556
-  // The ret alone (9527); the new notices come from the scripts once the notice panel is built.
-  void OnUpdateNoticeRsp(int32_t ret);
 
   // ---- permissions {ret, family_rid, 21-byte mask}: another family's answer shows
   // "FAMILY_PERMISSION_WRONG_FAMILY"; the player's stores the mask.
   void OnPermissionChangeRsp(const NetMsgBody& body);  // 9552
   void OnPermissionInfoRsp(const NetMsgBody& body);    // 9553
   void OnPermissionResetRsp(const NetMsgBody& body);   // 9554
-  // {cur_contribution, sum_contribution} into the player's member entry; "FamilyContributionInfoSync".
-  void OnContributionInfo(const NetMsgBody& body);     // 9560
   // The family quests of table 67 that the player's duty allows are asked for; the family's
   // quest triggers are re-tested first.
   static void ReacceptFamilyQuests();
 
   // ---- tournament standing of the player's family, into the record (nothing without it)
   void OnFortTournamentInfoSync(int32_t fortLevel, int32_t kofLevel, int32_t fortScore);
-
-  // The totems of a family's broadcast; "FamilyInsertTotemSuccess".
-  void OnBcTotemInfo(const NetMsgBody& body);    // 9559
-
-  // ---- the other answers in least form (kept in GetReceived until their work is built)
-  void OnMiniInfoRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnMiniInfoRsp", body); }  // 9523
-  void OnConcilInfoRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnConcilInfoRsp", body); }  // 9585
-  void OnTotemInfoRsp(const NetMsgBody& body) { m_received.Take("FamilySystem::OnTotemInfoRsp", body); }  // 9508
-  void OnTotemExpDistribute(const NetMsgBody& body) { m_received.Take("FamilySystem::OnTotemExpDistribute", body); }  // 9563
 
   // ---- the event history's answers (FamilyHistory.cpp)
   void OnEventListRsp(const NetMsgBody& body);     // 9539
@@ -581,6 +599,75 @@ public:
   // Forgets the loaded characters and the last choice (tests and a new run).
   static void ResetFlagCandidates();
 
+  // ---- totems (FamilyTotems.cpp)
+  // 9508: both rows into the record (made when missing), then the pending world-map jump.
+  void OnTotemInfoRsp(const NetMsgBody& body);
+  // 9559 {current_idx, 2 rows}: nothing without a record; "FamilyInsertTotemSuccess" for slot 0 or 1.
+  void OnBcTotemInfo(const NetMsgBody& body);
+  // An NPC's static data became a totem (16031): its character refreshed, "FamilyTotemAddEvent"
+  // and "FamilyTotemActiveChangeEvent" from the NPC's record.
+  void OnBcSplitNpcState(uint64_t npcId);
+  // The totem's static data changed from the previous 71 bytes (zeros for a new totem) to the
+  // record's: activation or kill share events, only while its character exists.
+  void OnTotemChange(uint64_t npcId, const uint8_t* previous, size_t length);
+  // 9563: "FamilyTotemKillChangeEvent"(npc, 100), then the shares (at most 100) as
+  // "FamilyTotem_ExpDistributeEvent".
+  void OnTotemExpDistribute(const NetMsgBody& body);
+  // Slot 0 or 1 of the main player's family record; zeros otherwise.
+  static LUA_FAMILY_TOTEM_INFO GetFamilyTotem(int32_t slot);
+  // The shares of a 9563 body: its count, at most 100 entries copied.
+  static FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT TotemExpShares(const NetMsgBody& body);
+
+  // ---- management requests and answers (FamilyManagement.cpp); true when the message was sent
+  bool CreateFamily(const char* name, const char* notice);
+  bool SendDisMissFamily();
+  bool SendFamilyLeave();
+  bool FamilyLevelUp();
+  bool SendDenoteMoneyMsg(int32_t count);
+  bool SendDenoteGoodsMsg(int32_t count);
+  bool FamilyBuildingLevelUp();
+  bool FamilyMonsterSpawnReq(int32_t value);
+  bool RequestUnFreezeFamily();
+  // The invitation into the family (script FamilyInvite).
+  bool SendFamilyInvite(const char* playerName);
+  bool InvitePlayerResponse(const char* playerName);
+  bool RequestFamilyRename(const char* newName);
+  bool ChangeFamilyNotice(const char* publicNotice, const char* privateNotice);
+  void OnUpdateNoticeRsp(const NetMsgBody& body);   // 9527
+  void OnContributionInfo(const NetMsgBody& body);  // 9560
+  void OnConcilInfoRsp(const NetMsgBody& body);     // 9585
+  void OnConcilSaveRsp(const NetMsgBody& body);     // 9586
+  // The NPC functions' hooks: the building level-up panel, the unfreeze event.
+  void OpenBuildingLevelUp(int32_t buildingKind);
+  void NotifyUnFreeze();
+
+  // ---- council and legion (FamilyCouncil.cpp)
+  // {ret, family_rid, 9 x 321-byte FAMILY_CONCIL_INFO}: the family's nine places, refilled.
+  void SetConcilInfo(const NetMsgBody& record);
+  bool InitFamilyConcilAvatar(const char* canvas, uint64_t familyId, int32_t place);
+  std::string GetFamilyConcilName(uint64_t familyId, int32_t place) const;
+  int32_t GetFamilyConcilSex(uint64_t familyId, int32_t place) const;
+  int32_t GetFamilyConcilJob(uint64_t familyId, int32_t place) const;
+  LegionFamily& GetLegionFamily() { return LegionInfo; }
+
+  // ---- mini info (FamilyMiniInfo.cpp)
+  // Message 9610 {name (at most 15 bytes on a character boundary), cbdata}; the name is kept.
+  bool RequestFamilyMiniInfo(const char* name, uint64_t cbdata);
+  void OnMiniInfoRsp(const NetMsgBody& body);  // 9523
+  // The scripts' record of a 767-byte FAMILY_MINI_INFO.
+  static LUA_FAMILY_MINI_INFO MiniInfoRecord(const NetMsgBody& info);
+
+  // ---- challenge timers (FamilyChallenge.cpp): server seconds against table 198's first row
+  static uint64_t GetChallengeFamilyRid();
+  static uint64_t GetChallengedFamilyRid();
+  static int32_t GetChallengedRefuseRemainTimes(uint32_t start);
+  static int32_t GetChallengeLaunchRemainTime(bool ours);
+  static int32_t GetChallengePortalRemainTime(bool ours);
+  bool SendFamilyRefuseChallenge(int32_t funcId);
+  bool SendCounterAttackChallenge(int32_t funcId);
+  void NotifyRefuseChallenge(int32_t value);
+  void NotifyCounterAttackChallenge(int32_t value);
+
   const AxReceivedMessages& GetReceived() const { return m_received; }
   // What the least forms of the answers kept.
   void ClearSession();
@@ -694,22 +781,6 @@ public:
 private:
 
   // What the least forms of the answers keep.
-  uint64_t m_lastTotemNpc = 0;
-  int32_t m_totemStates = 0;
-  int32_t m_totemUpdates = 0;
   AxReceivedMessages m_received;
   float m_roomCheckSeconds = 0;  // how long the running room check has waited
 };
-
-// The family totem effect: made on first use by its getter; the game module deletes it at
-// shutdown. Least form: the totem broadcasts it was shown are kept.
-class AxFamilyTotemEffect {
-public:
-  void OnBcTotemInfo(const NetMsgBody& body) { m_received.Take("AxFamilyTotemEffect::OnBcTotemInfo", body); }
-  const AxReceivedMessages& GetReceived() const { return m_received; }
-
-private:
-  AxReceivedMessages m_received;
-};
-AxFamilyTotemEffect* GetFamilyTotemEffect();
-void DestroyFamilyTotemEffect();

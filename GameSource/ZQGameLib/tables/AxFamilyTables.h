@@ -63,16 +63,18 @@ struct tagFAMILY_AUTOQUEST_CFG {
   using Fields = GeRbinFields<&tagFAMILY_AUTOQUEST_CFG::taskKind, &tagFAMILY_AUTOQUEST_CFG::value>;
 };
 
-// The family challenge (table 198, one record): three time spans in minutes.
+// The family challenge (table 198, the first record used): minutes after a launch until the
+// challenge is in force, the portal opens, the challenge ends and the portal closes, and the
+// minutes a refusal protects.
 struct tagFAMILY_CHALLENGE_CFG {
-  int32_t firstMinutes;
-  int32_t field4;
-  int32_t secondMinutes;
-  int32_t field12;
-  int32_t thirdMinutes;
-  using Fields = GeRbinFields<&tagFAMILY_CHALLENGE_CFG::firstMinutes, &tagFAMILY_CHALLENGE_CFG::field4,
-                              &tagFAMILY_CHALLENGE_CFG::secondMinutes, &tagFAMILY_CHALLENGE_CFG::field12,
-                              &tagFAMILY_CHALLENGE_CFG::thirdMinutes>;
+  int32_t startDelay;
+  int32_t portalOpen;
+  int32_t end;
+  int32_t portalClose;
+  int32_t refuseProtection;
+  using Fields = GeRbinFields<&tagFAMILY_CHALLENGE_CFG::startDelay, &tagFAMILY_CHALLENGE_CFG::portalOpen,
+                              &tagFAMILY_CHALLENGE_CFG::end, &tagFAMILY_CHALLENGE_CFG::portalClose,
+                              &tagFAMILY_CHALLENGE_CFG::refuseProtection>;
 };
 
 class AxFamilyMonsterTable : public GeDataTable<tagFAMILY_MONSTER_LEVELUP, 58> {

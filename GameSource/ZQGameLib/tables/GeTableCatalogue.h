@@ -68,7 +68,7 @@
   X(  56, "family_basic_info.rbin",               tagFAMILY_BASIC_INFO,              Gen,    48, Int0,   AxFamilyBaseInfoTable,               Gen) \
   X(  57, "family_levelup_config.rbin",           tagFAMILY_LEVELUP_INFO,            Gen,    56, Int0,   AxFamilyLevelupInfoTable,            Gen) \
   X(  58, "family_monster_levelup.rbin",          tagFAMILY_MONSTER_LEVELUP,         Hand,   20, Own,    AxFamilyMonsterTable,                Hand) \
-  X(  59, "family_totem_basic_info.rbin",         tagFAMILY_TOTEM_BASIC_INFO,        Gen,    12, Int0,   AxFamilyTotemTable,                  Gen) \
+  X(  59, "family_totem_basic_info.rbin",         tagFAMILY_TOTEM_BASIC_INFO,        Hand,   12, Int0,   AxFamilyTotemTable,                  Gen) \
   X(  60, "family_scar_basic.rbin",               tagFAMILY_SCAR_BASIC,              Hand,    8, None,   AxFamilyScarTable,                   Hand) \
   X(  61, "family_building_cfg.rbin",             tagFAMILY_BUILDING_CFG,            Hand,   40, Own,    AxFamilyBuildingLevelupInfoTable,    Hand) \
   X(  66, "family_limit_cfg.rbin",                tagFAMILY_LIMIT_CFG,               Hand,   12, None,   AxFamilyLimitCfgTable,               Hand) \

@@ -144,6 +144,15 @@ struct tagPK_NAME_COLOR {
                               &tagPK_NAME_COLOR::blue>;
 };
 
+// A family level's totem (table 59): the level, a value, and the range of the totem's effect.
+struct tagFAMILY_TOTEM_BASIC_INFO {
+  int32_t key;
+  int32_t value4;
+  int32_t range;
+  using Fields = GeRbinFields<&tagFAMILY_TOTEM_BASIC_INFO::key, &tagFAMILY_TOTEM_BASIC_INFO::value4,
+                              &tagFAMILY_TOTEM_BASIC_INFO::range>;
+};
+
 // A fort's configuration (table 118): its id, the map it stands on, the hired miner's NPC type
 // and the income it yields (rate x miners x 60 / period + base, at most limit), and where its
 // mark stands on the world map (in units of 104).

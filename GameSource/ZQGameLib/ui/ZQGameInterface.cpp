@@ -28,6 +28,7 @@
 #include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
 #include "GameSource/ZQGameLib/ui/AxGamePanels.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelCapitol.h"
+#include "GameSource/ZQGameLib/ui/FamilyHookInstall.h"
 #include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHead.h"
@@ -378,6 +379,7 @@ void InstallGameInterface() {
   InstallTeamPanelHooks();
   InstallSocialPanelHooks();
   InstallOtherPlayerInfoHooks();
+  InstallFamilyWorldHooks();
   InstallMailSlotGroups();
   static ZQNPCFuncView npcFuncs;
   SetNPCFuncView(&npcFuncs);

@@ -1576,7 +1576,7 @@ TEST_F(FullRecordTest, RecordsHandTheirPartsToTheirOwners) {
     }
     return f;
   };
-  FamilySystem& family = *GetFamilySystem();
+  GetFamilySystem();
   struct Case {
     const char* what;
     uint8_t type, key, split;
@@ -1589,12 +1589,19 @@ TEST_F(FullRecordTest, RecordsHandTheirPartsToTheirOwners) {
       {"answer, key 6, no split", 121, 6, 0, {0x3402}, false, true},
       {"answer, key 7, split", 121, 7, 9, {}, true, true},
   };
+  // The NPCs the family heard of as new totems.
+  const auto totemAdds = [&] {
+    size_t n = 0;
+    for (const LuaRecorder::Call& call : lua->Calls("FireEvent"))
+      if (!call.args.empty() && call.args[0].text == "FamilyTotemAddEvent") ++n;
+    return n;
+  };
   uint64_t id = 0x3410;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ++id;
     if (c.type == 121) Deliver(viewsync::NpcBrief(kGroup, {id}));
-    const int32_t totems = family.GetTotemStateCount();
+    const size_t totems = totemAdds();
     marked.clear();
     Deliver(viewsync::NpcFull(kGroup, {keyed(id, c.key, c.split, true)}, c.type));
     ASSERT_NE(FindNpcById(id), nullptr);
@@ -1603,10 +1610,7 @@ TEST_F(FullRecordTest, RecordsHandTheirPartsToTheirOwners) {
       if (m != id) others.push_back(m);
     EXPECT_EQ(others, c.marked);
     EXPECT_NE(std::find(marked.begin(), marked.end(), id), marked.end());
-    EXPECT_EQ(family.GetTotemStateCount(), totems + (c.totem ? 1 : 0));
-    if (c.totem) {
-      EXPECT_EQ(family.GetLastTotemNpc(), id);
-    }
+    EXPECT_EQ(totemAdds(), totems + (c.totem ? 1 : 0));
     const GeBaseInfoData::ScarRecord& scar = FindBaseInfoData(id)->GetScarRecord();
     EXPECT_EQ(scar.data[0], c.scar ? 0x21 : 0);
     EXPECT_EQ(scar.data[1], c.scar ? 0x43 : 0);
@@ -1616,10 +1620,10 @@ TEST_F(FullRecordTest, RecordsHandTheirPartsToTheirOwners) {
   // Another kind's block never reaches them.
   viewsync::NpcFields monster = keyed(0x3420, 5, 1, true);
   monster.dataType = 1;
-  const int32_t totems = family.GetTotemStateCount();
+  const size_t totems = totemAdds();
   marked.clear();
   Deliver(viewsync::NpcFull(kGroup, {monster}, 22));
-  EXPECT_EQ(family.GetTotemStateCount(), totems);
+  EXPECT_EQ(totemAdds(), totems);
   EXPECT_EQ(std::count(marked.begin(), marked.end(), uint64_t(0x3401)), 0);
   SetQuestWorldHooks(saved);
 

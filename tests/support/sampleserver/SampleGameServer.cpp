@@ -73,7 +73,7 @@
 // Once the role looks at the mate's stall he stops leading (9361) and she walks on her own.
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
-//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--family-invite] [--soul-gem [--half-soul] | --soul-gem-goods] [--revive] [--steps <file> [--hold-cast] [--hold-greet]]
+//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--family-invite] [--soul-gem [--half-soul] | --soul-gem-goods] [--revive] [--totem] [--steps <file> [--hold-cast] [--hold-greet]]
 // --verify: three seconds into the world (with --steps, at the word "verify") the picture check
 // (15803, the sample picture); 15802 and 15807 are answered with the picture whatever the flags,
 // the typed code (15805) logged with its bytes and answered (15806).
@@ -98,6 +98,9 @@
 // --no-cast: the sample NPC never casts at the role (nor hurts it into targeting him).
 // --no-companion: the role and the mate come without their summoned companion.
 // --sprite: the ferryman comes with the NPC that brings his sprite (scripts/run.sh asks for it).
+// --totem: the sample family's first totem stands on the sample map 300 units from the spawn point
+// (in its family data, 9524, and the totem answer, 9508), and the ferryman, a static NPC, is its
+// totem NPC (16031, sent with his full record).
 // --view-list: the ferryman's record has two functions and a three-point path; 10 s after it a
 // view list of NPCs leaves him out and names a newcomer, whose record answers its request. The
 // mate's full record always carries the family's name, a PK colour and a stall name.
@@ -748,6 +751,8 @@ serverpkt::Bytes WatchAnswerBody(const serverpkt::Bytes& request, const LOGIN_AC
 bool g_viewList = false;
 // --monster: a monster stands beside the spawn point; the role's first cast kills it.
 bool g_monster = false;
+// --totem: the sample family's totem and its totem NPC.
+bool g_totem = false;
 // --soul-gem: the bag holds a soul gem worn in place 17 and soul-gem experience goods in the item
 // bag's sixth place; the gem's sync (2151, spirit 40) follows the bag, and an item use (2054) is
 // answered by a second one (spirit 90). --soul-gem-goods: the goods alone, no gem and no syncs.
@@ -1021,10 +1026,46 @@ serverpkt::Bytes CapitolListBody() {
   const uint8_t* b = reinterpret_cast<const uint8_t*>(all.get());
   return serverpkt::Bytes(b, b + sizeof *all);
 }
+// With --totem the family's first totem slot (FAMILY_TOTEM_INFO) stands on the sample map.
+FAMILY_TOTEM_INFO_RSP SampleTotems() {
+  FAMILY_TOTEM_INFO_RSP totems{};
+  if (!g_totem) return totems;
+  totems.totem[0].map_id = rbin::kSampleMapId;
+  totems.totem[0].map_index = 1;
+  totems.totem[0].pos_x = sampleworld::kTotemX;
+  totems.totem[0].pos_y = sampleworld::kTotemY;
+  totems.totem[0].create_time = 1766210000u;
+  totems.totem[0].learned = 1;
+  return totems;
+}
 serverpkt::Bytes FamilyInfoBody() {
-  return familytest::FamilyBlock(kSampleFamilyId,
-                                 {{kRoleId, "", 1, 7}, {kMateId, std::string(kMateName, sizeof kMateName - 1), 1, 1}},
-                                 kMateId, -1, kSampleFamilyName);
+  serverpkt::Bytes block =
+      familytest::FamilyBlock(kSampleFamilyId,
+                              {{kRoleId, "", 1, 7}, {kMateId, std::string(kMateName, sizeof kMateName - 1), 1, 1}},
+                              kMateId, -1, kSampleFamilyName);
+  const FAMILY_TOTEM_INFO_RSP totems = SampleTotems();
+  std::memcpy(block.data() + family_block::kTotem, &totems, sizeof totems);
+  return block;
+}
+// --totem: the ferryman's static data names him the sample family's totem (16031, kind 2), active,
+// its kills at 10 %.
+serverpkt::Bytes FerrymanTotemBody() {
+  serverpkt::Bytes b;
+  PutLe(b, kNpcId, 8);
+  b.push_back(1);  // entries
+  b.push_back(0);  // reason
+  serverpkt::Bytes entry(sizeof(NPC_SPLIT_STATE), 0);
+  entry[0] = 5;
+  const int32_t kind = 2;
+  std::memcpy(&entry[1], &kind, 4);
+  uint8_t* data = &entry[5];
+  data[28] = 1;  // is_totem
+  std::memcpy(data + 32, &kSampleFamilyId, 8);
+  const int32_t share = 10, active = 1;
+  std::memcpy(data + 48, &share, 4);
+  std::memcpy(data + 52, &active, 4);
+  b.insert(b.end(), entry.begin(), entry.end());
+  return b;
 }
 
 // The sample family's events (9539), oldest first, ten minutes apart from 14:00 on 2025-12-20
@@ -1366,7 +1407,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] "
-                 "[--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--family-invite] [--soul-gem [--half-soul] | --soul-gem-goods] [--revive] [--steps <file> [--hold-cast] [--hold-greet]]\n");
+                 "[--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--family-invite] [--soul-gem [--half-soul] | --soul-gem-goods] [--revive] [--totem] [--steps <file> [--hold-cast] [--hold-greet]]\n");
     return 2;
   }
   const int port = LaunchPort(argv[1]);
@@ -1406,6 +1447,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--solo") == 0) g_solo = true;
     else if (std::strcmp(argv[i], "--view-list") == 0) g_viewList = true;
     else if (std::strcmp(argv[i], "--monster") == 0) g_monster = true;
+    else if (std::strcmp(argv[i], "--totem") == 0) g_totem = true;
     else if (std::strcmp(argv[i], "--soul-gem") == 0) g_soulGem = true;
     else if (std::strcmp(argv[i], "--soul-gem-goods") == 0) g_soulGemGoods = true;
     else if (std::strcmp(argv[i], "--mount") == 0) g_mount = true;
@@ -1659,12 +1701,18 @@ int main(int argc, char** argv) {
                                    {SCENE_MSGID_BC_SPLIT_NPC_STATE, NpcCampBody()},
                                    {SYNC_ADD_BUFF, FerrymanBuffsBody()}})};
       std::printf("sample_server: the role's companion is sent\n");
-      return {serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP,
-                                  sprite ? viewsync::NpcFull(kMapGroup, {SampleNpc(), SampleSpriteNpc()})
-                                         : viewsync::NpcFull(kMapGroup, {SampleNpc()})},
-                                 {SCENE_MSGID_BC_SPLIT_NPC_STATE, NpcCampBody()},
-                                 {SYNC_ADD_BUFF, FerrymanBuffsBody()},
-                                 {SCENE_MSGID_SHIKIGAMI_SYNC_INFO, CompanionSyncBody(g_soulGem ? kSoulGemSpirit : 0)}})};
+      auto answer = serverpkt::Merged({{SCENE_MSGID_OBJECT_INFO_RSP,
+                                        sprite ? viewsync::NpcFull(kMapGroup, {SampleNpc(), SampleSpriteNpc()})
+                                               : viewsync::NpcFull(kMapGroup, {SampleNpc()})},
+                                       {SCENE_MSGID_BC_SPLIT_NPC_STATE, NpcCampBody()},
+                                       {SYNC_ADD_BUFF, FerrymanBuffsBody()},
+                                       {SCENE_MSGID_SHIKIGAMI_SYNC_INFO, CompanionSyncBody(g_soulGem ? kSoulGemSpirit : 0)}});
+      if (!g_totem) return {answer};
+      std::printf("sample_server: the family's totem (9524, 9508) and the ferryman as its totem NPC (16031)\n");
+      std::fflush(stdout);
+      return {answer, serverpkt::Merged({{FAMILY_MSGID_INFO_RSP, FamilyInfoBody()},
+                                         {FAMILY_MSGID_TOTEM_INFO_RSP, serverpkt::BodyOf(SampleTotems())},
+                                         {SCENE_MSGID_BC_SPLIT_NPC_STATE, FerrymanTotemBody()}})};
     } else if (p.msgid == SCENE_MSGID_NPC_INFO_REQ && g_viewList && AsksFor(p.body, 121, kNewcomerId)) {
       std::printf("sample_server: the newcomer NPC is asked for (16231)\n");
       std::fflush(stdout);

@@ -617,13 +617,11 @@ TEST(UnitState, GreyNamesAndTheMainPlayersLook) {
   GeOptionSet::Release();
 }
 
-// A static NPC (data kind 2): the family hears of a totem once it appears and of every update;
+// A static NPC (data kind 2): the family hears of a totem once, when it appears;
 // the scar comes from its fields; the base state keeps its attack type.
 TEST(UnitState, StaticNpcTotemScarAndAttackType) {
   Fixture f;
   CombatWorld world;
-  FamilySystem* family = GetFamilySystem();
-  const int32_t states = family->GetTotemStateCount(), updates = family->GetTotemUpdateCount();
   auto data = [](uint8_t totem) {
     HostRecordBuilder d;
     d.Put<int32_t>(0, 2).Put<uint8_t>(4 + 28, totem).Put<uint64_t>(4 + 56, 0xABCDEFull);
@@ -631,7 +629,7 @@ TEST(UnitState, StaticNpcTotemScarAndAttackType) {
     return d;
   };
   NpcState(5, data(0)).Deliver(&On_SCENE_MSGID_BC_SPLIT_NPC_STATE);
-  EXPECT_EQ(family->GetTotemUpdateCount(), updates);
+  EXPECT_TRUE(f.Calls("FireEvent", "FamilyTotemAddEvent").empty());
   const GeBaseInfoData::ScarRecord& scar = FindBaseInfoData(kNpc)->GetScarRecord();
   uint64_t scarRid = 0;
   for (int i = 7; i >= 0; --i) scarRid = scarRid << 8 | scar.data[i];
@@ -640,9 +638,7 @@ TEST(UnitState, StaticNpcTotemScarAndAttackType) {
   EXPECT_EQ(scar.startTime, 1234u);
   NpcState(5, data(1)).Deliver(&On_SCENE_MSGID_BC_SPLIT_NPC_STATE);
   NpcState(5, data(1)).Deliver(&On_SCENE_MSGID_BC_SPLIT_NPC_STATE);
-  EXPECT_EQ(family->GetTotemStateCount(), states + 1);
-  EXPECT_EQ(family->GetTotemUpdateCount(), updates + 2);
-  EXPECT_EQ(family->GetLastTotemNpc(), kNpc);
+  EXPECT_EQ(f.Calls("FireEvent", "FamilyTotemAddEvent").size(), 1u);
 
   NpcState(1, HostRecordBuilder().Put<uint8_t>(91, 3).Put<int32_t>(92, 501)).Deliver(&On_SCENE_MSGID_BC_SPLIT_NPC_STATE);
   EXPECT_EQ(FindNPCData(kNpc)->GetAttackType(), 3);

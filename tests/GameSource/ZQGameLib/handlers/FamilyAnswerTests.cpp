@@ -267,8 +267,8 @@ TEST_F(FamilyAnswers, EachAnswerChangesTheRecordShowsItsTextsAndRaisesItsEvents)
       {"9589 legion, count past the body", false, &FS::OnLegionInfoRsp,
        Wire().U64(kOtherFamily).I32(1).I32(1000).Bytes_(familytest::MemberEntry({kThird, "Third"})).b, {"LegionFamilySyncSuccess()"}, {}, {},
        [](FamilyAnswers& t) {
-         EXPECT_EQ(t.family.GetLegionInfo().ullFamilyId, kOtherFamily);
-         EXPECT_EQ(t.family.GetLegionInfo().vecMembers.size(), 1u);
+         EXPECT_EQ(t.family.GetLegionInfo().GetCurFamilyId(), kOtherFamily);
+         EXPECT_EQ(t.family.GetLegionInfo().GetFamilyMemberList().size(), 1u);
        }},
       {"9509 creation state", false, &FS::OnCreateActorInfoRsp, Wire().U64(11).U64(22).b, {}, {}, {},
        [](FamilyAnswers& t) {
@@ -454,11 +454,11 @@ TEST_F(FamilyAnswers, PermissionAndLegionAnswersComeThroughTheWire) {
   EXPECT_EQ(texts, (std::vector<std::string>{"13:FAMILY_PERMISSION_CHANGE_SUCCESS", "13:FAMILY_PERMISSION_RESET_SUCCESS",
                                              "13:code -7", "13:FAMILY_PERMISSION_WRONG_FAMILY"}));
 
-  // 9589: the member list whatever the info type.
+  // 9589: info type 1 fills the member list.
   auto legion = std::make_unique<FAMILY_LEGION_INFO_RSP>();
   std::memset(static_cast<void*>(legion.get()), 0, sizeof *legion);
   legion->family_rid = kOtherFamily;
-  legion->info_type = 3;
+  legion->info_type = 1;
   FAMILY_MEMBER_LIST& list = legion->family_info.member_list;
   list.member_count = 2;
   list.member[0].actor_rid = kThird;
@@ -468,12 +468,13 @@ TEST_F(FamilyAnswers, PermissionAndLegionAnswersComeThroughTheWire) {
   Forget();
   receive(9589, serverpkt::BodyOf(*legion));
   const LegionFamily& held = family.GetLegionInfo();
-  EXPECT_EQ(held.ullFamilyId, kOtherFamily);
-  EXPECT_EQ(held.iInfoType, 3);
-  ASSERT_EQ(held.vecMembers.size(), 2u);
-  EXPECT_EQ(GetLeU64(held.vecMembers[0].data(), 0), kThird);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(held.vecMembers[0].data() + fb::kEntryName)), "Third");
-  EXPECT_EQ(GetLeU64(held.vecMembers[1].data(), 0), kMate);
+  EXPECT_EQ(held.GetCurFamilyId(), kOtherFamily);
+  EXPECT_EQ(held.GetCurInfoType(), 1);
+  ASSERT_EQ(held.GetFamilyMemberList().size(), 2u);
+  EXPECT_EQ(held.GetFamilyMemberList()[0].ullActor_rid, kThird);
+  EXPECT_EQ(held.GetFamilyMemberList()[0].strActorName, "Third");
+  EXPECT_EQ(held.GetFamilyMemberList()[1].ullActor_rid, kMate);
+  EXPECT_EQ(held.GetFamilyMemberList()[1].iLevel, 42);
   EXPECT_EQ(Events(), std::vector<std::string>{"LegionFamilySyncSuccess()"});
 }
 

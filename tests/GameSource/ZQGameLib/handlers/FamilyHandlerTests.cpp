@@ -290,7 +290,7 @@ TEST_F(FamilyHandlers, ResultAnswersShowTheirSuccessOrTheCodesText) {
   const Row rows[] = {
       {9569, "waiting"}, {9565, "invite sent"}, {9568, "entered"}, {9577, nullptr},  // 9577 names a member it holds
       {9529, "donated"}, {9586, "council saved"}, {9541, "challenged"}, {9542, "refused"}, {9543, "countered"},
-      {9556, "revived"}, {9573, nullptr}, {9535, nullptr}, {9527, nullptr},
+      {9556, "revived"}, {9573, nullptr}, {9535, nullptr},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.id);
@@ -348,8 +348,8 @@ TEST_F(FamilyHandlers, OperationsAndHandlersFireTheirScriptEvents) {
   const Row rows[] = {
       {9506, Bytes(16, 0), {"ShowFamilyRespondForm(true,1,1)"}},
       {9510, Filled(20, 2), {}},  // a family not listed is only added
-      {9559, Filled(20, 3), {"FireEvent(FamilyInsertTotemSuccess)"}},
-      {9560, contribution, {"FireEvent(FamilyContributionInfoSync)"}},
+      {9559, Filled(20, 3), {}},
+      {9560, contribution, {"FireEvent(FamilyContributionInfoSync,0,0,40,90)"}},
       {9641, signedUp, {"FireEvent(FamilyTournamentSigned,2,3)"}},
       {9641, signFailed, {}},
       {9643, exchanged, {"FireEvent(FamilyTournamentRankExchanged,4)"}},
@@ -363,7 +363,6 @@ TEST_F(FamilyHandlers, OperationsAndHandlersFireTheirScriptEvents) {
     EXPECT_EQ(Events(), row.events);
   }
   EXPECT_EQ(FindFamilyData(kSelf)->GetMemberContribution(kSelf), 40);
-  EXPECT_EQ(GetFamilyTotemEffect()->GetReceived().GetLastBody(), Filled(20, 3));
   // A tournament's failure shows the result's text.
   Forget();
   Receive(9641, signFailed);

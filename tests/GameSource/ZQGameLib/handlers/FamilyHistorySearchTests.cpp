@@ -627,16 +627,16 @@ TEST_F(FamilyFixture, RelationAndBuildingAnswersAskForTheListsOrTheDataAgain) {
   EXPECT_TRUE(net.Sent().empty());
 }
 
-// ---- the family quests and the totem rings after the family's data
+// ---- the family quests after the family's data
 namespace {
 struct QuestCalls {
-  static inline int retests = 0, rings = 0;
+  static inline int retests = 0;
   static inline bool haveManager = true;
   static inline std::vector<int32_t> asked;
 };
 }  // namespace
 
-TEST_F(FamilyFixture, TheFamilysDataAsksForTheQuestsTheDutyAllowsAndRefreshesTheTotemRings) {
+TEST_F(FamilyFixture, TheFamilysDataAsksForTheQuestsTheDutyAllows) {
   auto quests = tabletest::StoredTables::Writer<AxFamilyAutoAcceptTask>();
   for (const auto& [kind, quest] : std::vector<std::pair<int32_t, int32_t>>{{1, 7001}, {2, 7002}, {3, 7003}, {9, 7009}, {3, 7013}}) {
     const size_t r = quests.AddRecord();
@@ -650,9 +650,8 @@ TEST_F(FamilyFixture, TheFamilysDataAsksForTheQuestsTheDutyAllowsAndRefreshesThe
     if (QuestCalls::haveManager) QuestCalls::asked.push_back(quest);
     return QuestCalls::haveManager;
   };
-  hooks.refreshTotemRings = [] { ++QuestCalls::rings; };
   SetSocialWorldHooks(hooks);
-  QuestCalls::retests = QuestCalls::rings = 0, QuestCalls::asked.clear(), QuestCalls::haveManager = true;
+  QuestCalls::retests = 0, QuestCalls::asked.clear(), QuestCalls::haveManager = true;
 
   // By the player's duty: 1 leader, 2 elder, 3 the ordinary members (5 and 3; not 6).
   struct Case {
@@ -667,22 +666,20 @@ TEST_F(FamilyFixture, TheFamilysDataAsksForTheQuestsTheDutyAllowsAndRefreshesThe
     EXPECT_EQ(QuestCalls::asked, c.asked) << "duty " << c.duty;
     EXPECT_EQ(QuestCalls::retests, before + 1) << "duty " << c.duty;
   }
-  EXPECT_EQ(QuestCalls::rings, 5);
 
-  // Without a quest manager the rows stop at the first that holds; the rings still follow.
+  // Without a quest manager the rows stop at the first that holds.
   QuestCalls::haveManager = false, QuestCalls::asked.clear();
   ASSERT_TRUE(Answer(kOwnFamily));
   EXPECT_TRUE(QuestCalls::asked.empty());
-  EXPECT_EQ(QuestCalls::rings, 6);
 
   // The contribution notice re-checks too (9560); a refused answer (no record made) does not.
   QuestCalls::haveManager = true, QuestCalls::asked.clear();
   family.OnContributionInfo(Body(Bytes(64, 0)));
   EXPECT_EQ(QuestCalls::asked, (std::vector<int32_t>{7003, 7013}));
   SetTestMainPlayerId(0);
-  const int rings = QuestCalls::rings;
+  const int retests = QuestCalls::retests;
   EXPECT_FALSE(Answer(kOwnFamily));
-  EXPECT_EQ(QuestCalls::rings, rings);
+  EXPECT_EQ(QuestCalls::retests, retests);
   SetTestMainPlayerId(kSelf);
 }
 

@@ -418,8 +418,9 @@ TEST(FamilyScriptRecords, SettersOutsideTheirArraysChangeNothing) {
   for (int i = 0; i < 15; ++i) EXPECT_EQ(info.building[i], 0) << i;
   info.SetTotemInfo(1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10);
   info.SetTotemInfo(2, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9);
-  EXPECT_EQ(info.totem[1].values[9], 10);
-  EXPECT_EQ(info.totem[0].values[0], 0);
+  EXPECT_EQ(info.totem[1].iLearned, 10);
+  EXPECT_EQ(info.totem[1].ullInstance_rid, 0x400000003ull);
+  EXPECT_EQ(info.totem[0].iMap_id, 0);
   info.SetInstanceInfo(9, 5, 1, 1001, 2, 3, 0);
   info.SetInstanceInfo(10, 5, 1, 1001, 2, 3, 0);
   EXPECT_EQ(info.instance[9].ullRid, 0x100000005ull);

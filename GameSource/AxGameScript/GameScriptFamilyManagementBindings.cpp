@@ -1,0 +1,163 @@
+// The family's management functions of "GameScript" (ZQFamilySystem_…): founding, dismissal,
+// leaving, level-up, donations, buildings, the family monster, unfreezing, invitations, renaming,
+// notices, totems, the council gallery, the legion family, mini info and the challenge timers;
+// and the records they hand out.
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/social/AxFamilyRecords.h"
+#include "GameSource/ZQGameLib/social/FamilySystem.h"
+#include "engine/scriptbind/ScriptBindModuleDecl.h"
+
+namespace {
+FamilySystem& Family() { return *GetFamilySystem(); }
+
+LUA_FAMILY_TOTEM_INFO GetFamilyTotem(int32_t slot) { return FamilySystem::GetFamilyTotem(slot); }
+bool CreateFamily(const char* name, const char* notice) { return Family().CreateFamily(name, notice); }
+bool SendDisMissFamily() { return Family().SendDisMissFamily(); }
+bool SendFamilyLeave() { return Family().SendFamilyLeave(); }
+bool FamilyLevelUp() { return Family().FamilyLevelUp(); }
+bool SendDenoteMoneyMsg(int32_t count) { return Family().SendDenoteMoneyMsg(count); }
+bool SendDenoteGoodsMsg(int32_t count) { return Family().SendDenoteGoodsMsg(count); }
+bool FamilyBuildingCreate() { return Family().FamilyBuildingLevelUp(); }
+bool FamilyMonsterSpawnReq(int32_t value) { return Family().FamilyMonsterSpawnReq(value); }
+bool RequestUnFreezeFamily() { return Family().RequestUnFreezeFamily(); }
+bool CreateFamilySName(const char* flag) { return Family().CreateFamilySName(flag); }
+bool InviteIntoFamily(const char* name) { return Family().SendFamilyInvite(name); }
+bool InvitePlayerResponse(const char* name) { return Family().InvitePlayerResponse(name); }
+bool RequestFamilyRename(const char* name) { return Family().RequestFamilyRename(name); }
+bool ChangeFamilyNotice(const char* publicNotice, const char* privateNotice) {
+  return Family().ChangeFamilyNotice(publicNotice, privateNotice);
+}
+bool InitFamilyConcilAvatar(const char* canvas, AxIdType familyId, int32_t place) {
+  return Family().InitFamilyConcilAvatar(canvas, familyId.ToValue(), place);
+}
+std::string GetFamilyConcilName(AxIdType familyId, int32_t place) { return Family().GetFamilyConcilName(familyId.ToValue(), place); }
+int32_t GetFamilyConcilSex(AxIdType familyId, int32_t place) { return Family().GetFamilyConcilSex(familyId.ToValue(), place); }
+int32_t GetFamilyConcilJob(AxIdType familyId, int32_t place) { return Family().GetFamilyConcilJob(familyId.ToValue(), place); }
+LegionFamily GetLegionInfo() { return Family().GetLegionFamily(); }
+bool RequestFamilyMiniInfo(const char* name, int32_t cbdata) { return Family().RequestFamilyMiniInfo(name, uint64_t(uint32_t(cbdata))); }
+AxIdType GetChallengeFamilyRid() { return AxIdType::FromValue(FamilySystem::GetChallengeFamilyRid()); }
+AxIdType GetChallengedFamilyRid() { return AxIdType::FromValue(FamilySystem::GetChallengedFamilyRid()); }
+int32_t GetChallengedRefuseRemainTimes(int32_t start) { return FamilySystem::GetChallengedRefuseRemainTimes(uint32_t(start)); }
+int32_t GetChallengeLaunchRemainTime() { return FamilySystem::GetChallengeLaunchRemainTime(true); }
+int32_t GetChallengedLaunchRemainTime() { return FamilySystem::GetChallengeLaunchRemainTime(false); }
+int32_t GetChallengePortalRemainTime() { return FamilySystem::GetChallengePortalRemainTime(true); }
+int32_t GetChallengedPortalRemainTime() { return FamilySystem::GetChallengePortalRemainTime(false); }
+bool SendFamilyRefuseChallenge(int32_t funcId) { return Family().SendFamilyRefuseChallenge(funcId); }
+bool SendCounterAttackChallenge(int32_t funcId) { return Family().SendCounterAttackChallenge(funcId); }
+
+bool RequestLegionFamilyData(const LegionFamily* legion, AxIdType familyId, int32_t type) {
+  return legion && legion->RequestLegionFamilyData(familyId.ToValue(), type);
+}
+int32_t GetCurInfoType(const LegionFamily* legion) { return legion ? legion->GetCurInfoType() : 0; }
+AxIdType GetCurFamilyId(const LegionFamily* legion) { return AxIdType::FromValue(legion ? legion->GetCurFamilyId() : 0); }
+int32_t GetFamilyMemberCount(const LegionFamily* legion) { return legion ? int32_t(legion->GetFamilyMemberList().size()) : 0; }
+// index counts from 0; a new member outside the list.
+LegionFamilyMember GetFamilyMember(const LegionFamily* legion, int32_t index) {
+  if (!legion || index < 0 || size_t(index) >= legion->GetFamilyMemberList().size()) return LegionFamilyMember();
+  return legion->GetFamilyMemberList()[size_t(index)];
+}
+}  // namespace
+
+void DeclareGameScriptFamilyManagementBindings(ScriptBindModuleDecl& m) {
+  using T = LUA_FAMILY_TOTEM_INFO;
+  m.Class<T>("LUA_FAMILY_TOTEM_INFO", "_p_LUA_FAMILY_TOTEM_INFO", "LUA_FAMILY_TOTEM_INFO *")
+      .Constructor<>("LUA_FAMILY_TOTEM_INFO()")
+      .Attr<&T::iMap_id>("iMap_id", "int")
+      .Attr<&T::iMap_index>("iMap_index", "int")
+      .Attr<&T::ullInstance_rid>("ullInstance_rid", "unsigned long long")
+      .Attr<&T::iPos_x>("iPos_x", "int")
+      .Attr<&T::iPos_y>("iPos_y", "int")
+      .Attr<&T::dwCd_time>("dwCd_time", "unsigned int")
+      .Attr<&T::dwReset_time>("dwReset_time", "unsigned int")
+      .Attr<&T::dwCreate_time>("dwCreate_time", "unsigned int")
+      .Attr<&T::iLearned>("iLearned", "int");
+  using In = LUA_FAMILY_INSTANCE_INFO;
+  m.Class<In>("LUA_FAMILY_INSTANCE_INFO", "_p_LUA_FAMILY_INSTANCE_INFO", "LUA_FAMILY_INSTANCE_INFO *")
+      .Constructor<>("LUA_FAMILY_INSTANCE_INFO()")
+      .Attr<&In::ullRid>("ullRid", "unsigned long long")
+      .Attr<&In::dwMap_id>("dwMap_id", "unsigned int")
+      .Attr<&In::iState>("iState", "int")
+      .Attr<&In::iBuilding_count>("iBuilding_count", "int");
+  using F = LUA_FAMILY_FORT_INFO;
+  m.Class<F>("LUA_FAMILY_FORT_INFO", "_p_LUA_FAMILY_FORT_INFO", "LUA_FAMILY_FORT_INFO *")
+      .Constructor<>("LUA_FAMILY_FORT_INFO()")
+      .Attr<&F::dwFort_id>("dwFort_id", "unsigned int")
+      .Attr<&F::dwMap_id>("dwMap_id", "unsigned int")
+      .Attr<&F::iOccupied_time>("iOccupied_time", "int")
+      .Attr<&F::iNext_war_time>("iNext_war_time", "int")
+      .Attr<&F::iWar_lasting>("iWar_lasting", "int")
+      .Attr<&F::iIncome>("iIncome", "int")
+      .Attr<&F::iCoalman_count>("iCoalman_count", "int");
+  using C = LUA_FAMILY_CAPITOL_INFO;
+  m.Class<C>("LUA_FAMILY_CAPITOL_INFO", "_p_LUA_FAMILY_CAPITOL_INFO", "LUA_FAMILY_CAPITOL_INFO *")
+      .Constructor<>("LUA_FAMILY_CAPITOL_INFO()")
+      .Attr<&C::dwCapitol_tid>("dwCapitol_tid", "unsigned int")
+      .Attr<&C::dwMap_id>("dwMap_id", "unsigned int")
+      .Attr<&C::iOccupied_time>("iOccupied_time", "int")
+      .Attr<&C::iNext_war_time>("iNext_war_time", "int")
+      .Attr<&C::iWar_lasting>("iWar_lasting", "int");
+  using K = LUA_FAMILY_SKILL_INFO;
+  m.Class<K>("LUA_FAMILY_SKILL_INFO", "_p_LUA_FAMILY_SKILL_INFO", "LUA_FAMILY_SKILL_INFO *")
+      .Constructor<>("LUA_FAMILY_SKILL_INFO()")
+      .Attr<&K::dwSkill_type>("dwSkill_type", "unsigned int")
+      .Attr<&K::dwSkill_level>("dwSkill_level", "unsigned int");
+  using M = LegionFamilyMember;
+  m.Class<M>("LegionFamilyMember", "_p_LegionFamilyMember", "LegionFamilyMember *")
+      .Constructor<>("LegionFamilyMember()")
+      .Attr<&M::ullActor_rid>("ullActor_rid", "unsigned long long")
+      .Attr<&M::strActorName>("strActorName", "std::string")
+      .Attr<&M::bOnline>("bOnline", "int")
+      .Attr<&M::iCareer>("iCareer", "int")
+      .Attr<&M::iLevel>("iLevel", "int")
+      .Attr<&M::iCont>("iCont", "int")
+      .Attr<&M::iSum_cont>("iSum_cont", "int")
+      .Attr<&M::iMap_id>("iMap_id", "int")
+      .Attr<&M::iDuty>("iDuty", "int")
+      .Attr<&M::iEnter_time>("iEnter_time", "int")
+      .Attr<&M::iLast_logout_time>("iLast_logout_time", "int")
+      .Attr<&M::iSum_inc_money>("iSum_inc_money", "int")
+      .Attr<&M::iSum_dec_money>("iSum_dec_money", "int");
+  m.Class<LegionFamily>("LegionFamily", "_p_LegionFamily", "LegionFamily *")
+      .Constructor<>("LegionFamily()")
+      .Method<&GetCurInfoType>("GetCurInfoType", "LegionFamily::GetCurInfoType(LegionFamily const *)")
+      .Method<&GetCurFamilyId>("GetCurFamilyId", "LegionFamily::GetCurFamilyId(LegionFamily const *)")
+      .Method<&RequestLegionFamilyData>("RequestLegionFamilyData",
+                                        "LegionFamily::RequestLegionFamilyData(LegionFamily const *,AxIdType,int)")
+      .Method<&GetFamilyMemberCount>("GetFamilyMemberCount", "LegionFamily::GetFamilyMemberCount(LegionFamily const *)")
+      .Method<&GetFamilyMember>("GetFamilyMember", "LegionFamily::GetFamilyMember(LegionFamily const *,int)");
+
+  m.Function<&GetFamilyTotem>("ZQFamilySystem_GetFamilyTotem", "ZQFamilySystem::GetFamilyTotem(int)");
+  m.Function<&CreateFamily>("ZQFamilySystem_CreateFamily", "ZQFamilySystem::CreateFamily(char const *,char const *)");
+  m.Function<&SendDisMissFamily>("ZQFamilySystem_SendDisMissFamily", "ZQFamilySystem::SendDisMissFamily()");
+  m.Function<&SendFamilyLeave>("ZQFamilySystem_SendFamilyLeave", "ZQFamilySystem::SendFamilyLeave()");
+  m.Function<&FamilyLevelUp>("ZQFamilySystem_FamilyLevelUp", "ZQFamilySystem::FamilyLevelUp()");
+  m.Function<&SendDenoteMoneyMsg>("ZQFamilySystem_SendDenoteMoneyMsg", "ZQFamilySystem::SendDenoteMoneyMsg(int)");
+  m.Function<&SendDenoteGoodsMsg>("ZQFamilySystem_SendDenoteGoodsMsg", "ZQFamilySystem::SendDenoteGoodsMsg(int)");
+  m.Function<&FamilyBuildingCreate>("ZQFamilySystem_FamilyBuildingCreate", "ZQFamilySystem::FamilyBuildingCreate()");
+  m.Function<&FamilyMonsterSpawnReq>("ZQFamilySystem_FamilyMonsterSpawnReq", "ZQFamilySystem::FamilyMonsterSpawnReq(int)");
+  m.Function<&RequestUnFreezeFamily>("ZQFamilySystem_RequestUnFreezeFamily", "ZQFamilySystem::RequestUnFreezeFamily()");
+  m.Function<&CreateFamilySName>("ZQFamilySystem_CreateFamilySName", "ZQFamilySystem::CreateFamilySName(char const *)");
+  m.Function<&InviteIntoFamily>("ZQFamilySystem_FamilyInvite", "ZQFamilySystem::FamilyInvite(char const *)");
+  m.Function<&InvitePlayerResponse>("ZQFamilySystem_InvitePlayerResponse", "ZQFamilySystem::InvitePlayerResponse(char const *)");
+  m.Function<&RequestFamilyRename>("ZQFamilySystem_RequestFamilyRename", "ZQFamilySystem::RequestFamilyRename(char const *)");
+  m.Function<&ChangeFamilyNotice>("ZQFamilySystem_ChangeFamilyNotice", "ZQFamilySystem::ChangeFamilyNotice(char const *,char const *)");
+  m.Function<&InitFamilyConcilAvatar>("ZQFamilySystem_InitFamilyConcilAvatar",
+                                      "ZQFamilySystem::InitFamilyConcilAvatar(char const *,AxIdType,int)");
+  m.Function<&GetFamilyConcilName>("ZQFamilySystem_GetFamilyConcilName", "ZQFamilySystem::GetFamilyConcilName(AxIdType,int)");
+  m.Function<&GetFamilyConcilSex>("ZQFamilySystem_GetFamilyConcilSex", "ZQFamilySystem::GetFamilyConcilSex(AxIdType,int)");
+  m.Function<&GetFamilyConcilJob>("ZQFamilySystem_GetFamilyConcilJob", "ZQFamilySystem::GetFamilyConcilJob(AxIdType,int)");
+  m.Function<&GetLegionInfo>("ZQFamilySystem_GetLegionInfo", "ZQFamilySystem::GetLegionInfo()");
+  m.Function<&RequestFamilyMiniInfo>("ZQFamilySystem_RequestFamilyMiniInfo", "ZQFamilySystem::RequestFamilyMiniInfo(char const *,int)");
+  m.Function<&GetChallengeFamilyRid>("ZQFamilySystem_GetChallengeFamilyRid", "ZQFamilySystem::GetChallengeFamilyRid()");
+  m.Function<&GetChallengedFamilyRid>("ZQFamilySystem_GetChallengedFamilyRid", "ZQFamilySystem::GetChallengedFamilyRid()");
+  m.Function<&GetChallengedRefuseRemainTimes>("ZQFamilySystem_GetChallengedRefuseRemainTimes",
+                                              "ZQFamilySystem::GetChallengedRefuseRemainTimes(int)");
+  m.Function<&GetChallengeLaunchRemainTime>("ZQFamilySystem_GetChallengeLaunchRemainTime", "ZQFamilySystem::GetChallengeLaunchRemainTime()");
+  m.Function<&GetChallengedLaunchRemainTime>("ZQFamilySystem_GetChallengedLaunchRemainTime",
+                                             "ZQFamilySystem::GetChallengedLaunchRemainTime()");
+  m.Function<&GetChallengePortalRemainTime>("ZQFamilySystem_GetChallengePortalRemainTime", "ZQFamilySystem::GetChallengePortalRemainTime()");
+  m.Function<&GetChallengedPortalRemainTime>("ZQFamilySystem_GetChallengedPortalRemainTime",
+                                             "ZQFamilySystem::GetChallengedPortalRemainTime()");
+  m.Function<&SendFamilyRefuseChallenge>("ZQFamilySystem_SendFamilyRefuseChallenge", "ZQFamilySystem::SendFamilyRefuseChallenge(int)");
+  m.Function<&SendCounterAttackChallenge>("ZQFamilySystem_SendCounterAttackChallenge", "ZQFamilySystem::SendCounterAttackChallenge(int)");
+}
