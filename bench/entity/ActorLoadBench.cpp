@@ -8,7 +8,7 @@
 // leave the model's scene graph untouched, which every played actor must update, so they are no
 // floor for it); 200 shadow updates on flat ground, against 200 ground-normal reads of the map
 // each with the shadow's scene-graph update ("vs_normals_and_update"; "vs_normals", the reads
-// alone, is a figure). The ratio is the "vs_*" counter (aims 1.5, 2, 2 and 1.5). A model effect
+// alone, is a figure). The ratio is the "vs_*" counter (aims 1.9, 2, 2 and 1.5). A model effect
 // taken from the effect pool with its first update, against the cold clone of the same model and
 // against the same effect made without the pool (aims 0.45 and 0.2, below).
 #include <benchmark/benchmark.h>
@@ -113,8 +113,11 @@ void BM_NifActorFromWarmCache(benchmark::State& state) {
   }
   state.counters["us_per_actor"] = created / double(state.iterations()) * 1e6;
   state.counters["vs_clone"] = cloned > 0 ? created / cloned : 0.0;  // a figure
-  // aim <= 1.5: the clone with its property states pushed, which an installed model must have
-  // and a bare clone has not
+  // aim <= 1.9: the clone with its property states pushed, which an installed model must have
+  // and a bare clone has not. Installing also walks the model's materials, saving each one's own
+  // colours as extra data and adding the alpha states the actor's colour and fade changes need,
+  // which no clone does: 15 % of the actor's time (perf), so the first estimate of 1.5 for the
+  // rest is 1.5 / 0.85 = 1.76 for the whole, with 10 % for load.
   state.counters["vs_clone_and_properties"] = prepared > 0 ? created / prepared : 0.0;
 }
 BENCHMARK(BM_NifActorFromWarmCache);
