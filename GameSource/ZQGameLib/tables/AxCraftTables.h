@@ -70,7 +70,7 @@ struct tagCRAFT_RECIPE_RES {
   GeRbinText secondType;         // 20
   int32_t productColour;         // 24
   int32_t order[3];              // 28: compared in this order
-  int32_t unused40;              // 40
+  int32_t iOpenMode;             // 40: 2 the class only, 3 the recipe only
   GeRbinText tips;               // 44
   int32_t iSkill_min_level;      // 48
   int32_t iSkill_min_exp;        // 52
@@ -91,7 +91,7 @@ struct tagCRAFT_RECIPE_RES {
   int32_t engProductLevel;       // 268
   using R = tagCRAFT_RECIPE_RES;
   using Fields = GeRbinFields<&R::iRecipe_id, &R::name, &R::iSkill_id, &R::iSpell_id, &R::firstType, &R::secondType,
-                              &R::productColour, &R::order, &R::unused40, &R::tips, &R::iSkill_min_level,
+                              &R::productColour, &R::order, &R::iOpenMode, &R::tips, &R::iSkill_min_level,
                               &R::iSkill_min_exp, &R::iSucc_inc_exp, &R::iSuccess_ratio, &R::iReq_money_type,
                               &R::iReq_money_count, &R::iReq_phy_count, &R::iReq_eng_count, &R::iProductType,
                               &R::iProductTypeId, &R::iProductNum, &R::iExtraProductType, &R::iExtraProductTypeId,
