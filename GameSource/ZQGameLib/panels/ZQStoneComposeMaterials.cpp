@@ -174,19 +174,19 @@ void ZQStoneComposeMaterialView::ShowMaterial(int k, const CRAFT_MATERIAL_RES& m
                                               const char* icon) {
   const Plane& p = m_planes[k];
   if (auto* container = dynamic_cast<GeContainer*>(GeWindow::Resolve(p.container))) {
-    container->SetGoods(uint64_t(material.itemId), icon, 0, 0);
+    container->SetGoods(uint64_t(material.iItem_id), icon, 0, 0);
     container->SetGoodsButtonFlag(0);
     std::string shownIcon, tips;
-    AxContainerSetItemByIdImpl(material.itemId, shownIcon, tips);
+    AxContainerSetItemByIdImpl(material.iItem_id, shownIcon, tips);
     container->SetGoodsTooltipText(tips.c_str());
   }
   int32_t length = GeLuaCall("AxGetGoodsShortNameLen").ReturnInt();
   if (length <= 3) length = 4;
   MvSetText(p.name, AxTruncateText(goodsName, uint32_t(length)));
-  const int32_t held = m_bag ? m_bag->CountItem(material.itemId, 0) : 0;
+  const int32_t held = m_bag ? m_bag->CountItem(material.iItem_id, 0) : 0;
   if (GeWindow* num = GeWindow::Resolve(p.num)) {
-    num->SetText(GeFormat("%d/%d", held, material.itemCount).c_str());
-    num->SetStyle(StoneComposeUIString(held >= material.itemCount ? 160 : 159).c_str());
+    num->SetText(GeFormat("%d/%d", held, material.iItem_num).c_str());
+    num->SetStyle(StoneComposeUIString(held >= material.iItem_num ? 160 : 159).c_str());
   }
   MvShow(p.plane, true);
 }
@@ -222,9 +222,9 @@ void ZQStoneComposeMaterialView::Fill(const GeFightData* fight, const ZQStoneCom
   const GeGoodsBasicTable* goods = FindStoredTable<GeGoodsBasicTable>();
   for (int k = 0; k < tagCRAFT_RECIPE_RES::kMaterials; ++k) {
     const CRAFT_MATERIAL_RES& m = recipe.materials[k];
-    const taggoods_info* row = goods ? goods->FindRow(m.itemId) : nullptr;
+    const taggoods_info* row = goods ? goods->FindRow(m.iItem_id) : nullptr;
     if (!row) break;
-    ShowMaterial(k, m, goods->GetGoodsName(m.itemId), goods->GetBasicText(*row, kGoodsIconAt));
+    ShowMaterial(k, m, goods->GetGoodsName(m.iItem_id), goods->GetBasicText(*row, kGoodsIconAt));
   }
   if (fit) FitArea();
 }
@@ -247,7 +247,7 @@ void ZQStoneComposeMaterialView::FitArea() {
 
 int32_t ZQStoneComposeMaterialView::MaterialCount(const tagCRAFT_RECIPE_RES& recipe) {
   int32_t n = 0;
-  while (n < tagCRAFT_RECIPE_RES::kMaterials && recipe.materials[n].itemId > 0 && recipe.materials[n].itemCount >= 1)
+  while (n < tagCRAFT_RECIPE_RES::kMaterials && recipe.materials[n].iItem_id > 0 && recipe.materials[n].iItem_num >= 1)
     ++n;
   return n;
 }
@@ -262,9 +262,9 @@ int32_t ZQStoneComposeMaterialView::GetMaxComposeCount(const GeFightData* fight,
   int32_t best = 0;
   for (int32_t i = 0; i < materials; ++i) {
     const CRAFT_MATERIAL_RES& m = recipe->materials[i];
-    const int32_t held = m_bag->CountItem(m.itemId, filter);
-    if (held < m.itemCount) return 0;
-    int32_t v = held / m.itemCount;
+    const int32_t held = m_bag->CountItem(m.iItem_id, filter);
+    if (held < m.iItem_num) return 0;
+    int32_t v = held / m.iItem_num;
     if (limit >= 0 && limit < v) v = limit;
     if (i == 0 || v < best) best = v;
   }
@@ -273,11 +273,11 @@ int32_t ZQStoneComposeMaterialView::GetMaxComposeCount(const GeFightData* fight,
 
 bool ZQStoneComposeMaterialView::CollectSingle(const CRAFT_MATERIAL_RES& material, bool bound,
                                                std::vector<CRAFT_MATS>& out) const {
-  if (!m_bag || material.itemCount < 1) return false;
-  int32_t need = material.itemCount;
+  if (!m_bag || material.iItem_num < 1) return false;
+  int32_t need = material.iItem_num;
   for (int32_t slot = 0; slot < GeBagInfoData::kSlotCount; ++slot) {
     const ZQItem* item = m_bag->GetItemAt(slot);
-    if (!item || !item->IsKindOf(AxLocalGoods::ms_RTTI) || item->GetTableId() != material.itemId) continue;
+    if (!item || !item->IsKindOf(AxLocalGoods::ms_RTTI) || item->GetTableId() != material.iItem_id) continue;
     if (item->IsBound() != bound) continue;
     int32_t kind = 0;
     uint16_t position = 0;
@@ -306,7 +306,7 @@ bool ZQStoneComposeMaterialView::CollectMaterialStacks(const CRAFT_MATERIAL_RES&
   for (const CRAFT_MATS& m : bound) sum += m.item_num;
   CollectSingle(material, false, unbound);
   for (CRAFT_MATS m : unbound) {
-    const int64_t missing = material.itemCount - sum;
+    const int64_t missing = material.iItem_num - sum;
     if (m.item_num >= missing) {
       m.item_num = static_cast<int32_t>(missing);
       out.push_back(m);
