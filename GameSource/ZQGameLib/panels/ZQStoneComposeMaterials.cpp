@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
 #include "GameSource/ZQGameLib/panels/AxPanelServices.h"
 #include "GameSource/ZQGameLib/panels/ZQItemSlotGroup.h"
+#include "GameSource/ZQGameLib/session/GameTextHelpers.h"
 #include "GameSource/ZQGameLib/session/UIStringTable.h"
 #include "GameSource/ZQGameLib/tables/AxEquipBaseTables.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
@@ -202,7 +203,7 @@ void ZQStoneComposeMaterialView::Fill(const GeFightData* fight, const ZQStoneCom
   MvSetText(m_targetName, name);
   if (auto* target = dynamic_cast<GeContainer*>(GetTarget())) target->SetGoodsButtonFlag(0);
   for (int i = 0; i < 2; ++i)
-    m_texts[i] = GeFormat(StoneComposeUIString(156 + i).c_str(), name.c_str(), recipe.iProductNum);
+    m_texts[i] = FormatUIStringTableText(156 + i, name.c_str(), recipe.iProductNum);  // the data's format, checked
   if (recipe.iReq_money_count < 1) {
     MvShow(m_money, false);
   } else {

@@ -493,6 +493,16 @@ TEST_F(StoneComposePanelTest, OpenModesGroupsKeepTheirStateAndCostsShow) {
   EXPECT_EQ(Tree(), (std::vector<std::string>{"Gem-", "红宝石(6)", "蓝宝石", "Stone-", "晶石(3)"}));
 }
 
+TEST_F(StoneComposePanelTest, AComposeTextOfMoreFieldsThanGivenStaysLiteral) {
+  ASSERT_TRUE(GeScriptModuleLuaImpl::Peek()->DoString(
+      "function LoadStringTables(i) if i == 157 then return '%s %d %s' end return 'u' .. i end"));
+  CreateUIStringTable();
+  Put(5, 300, 6, false);
+  Open(50);
+  // The field without a value stays as it is written.
+  EXPECT_EQ(panel->GetMaterialView().GetComposeText(1), "宝石x2 2 %s");
+}
+
 TEST_F(StoneComposePanelTest, TheCountBoxStaysWithinItsRange) {
   Put(5, 300, 6, false);
   Open(50);
