@@ -38,6 +38,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelShop.h"
+#include "GameSource/ZQGameLib/panels/ZQUIStoneCompose.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
@@ -1472,12 +1473,13 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
       inTable[row.id] = true;
       GeUIPanel* panel = layer->GetPanel(row.id);
       ASSERT_NE(panel, nullptr) << row.className;
-      // The quest panel, the warehouse and the shop are NPC panels, the trade a panel of its own; every other
+      // The quest panel, the warehouse, the shop and the compose panel are NPC panels, the trade a panel of its own; every other
       // table panel names its class.
       if (auto* named = dynamic_cast<AxNamedPanel*>(panel)) EXPECT_EQ(named->GetClassName(), row.className);
       else if (row.id == APGT_STORE) EXPECT_TRUE(dynamic_cast<AxUIPanelStore*>(panel)) << row.className;
       else if (row.id == APGT_DEAL) EXPECT_TRUE(dynamic_cast<AxUIPanelDeal*>(panel)) << row.className;
       else if (row.id == APGT_SHOP) EXPECT_TRUE(dynamic_cast<ZQUIPanelShop*>(panel)) << row.className;
+      else if (row.id == APGT_STONE_COMPOSE) EXPECT_TRUE(dynamic_cast<ZQUIStoneCompose*>(panel)) << row.className;
       else EXPECT_TRUE(dynamic_cast<ZQUIPanelQuest*>(panel)) << row.className;
       EXPECT_EQ(panel->GetLayoutFile(), row.layout);
       EXPECT_NE(panel->GetMainForm(), 0u) << row.layout;
