@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -260,10 +261,21 @@ int32_t ZQStoneComposeMaterialView::GetMaxComposeCount(const GeFightData* fight,
   // CountItem's filters: 1 bound only, 2 unbound only, else all.
   const int32_t filter = mode == kStoneComposeBound ? 1 : mode == kStoneComposeUnbound ? 2 : 0;
   const int32_t materials = MaterialCount(*recipe);
+  // Every material counted in one walk over the bag, as CountItem counts one.
+  int64_t counted[tagCRAFT_RECIPE_RES::kMaterials] = {};
+  GeContainerItems* items = materials > 0 ? GetContainerItems() : nullptr;
+  for (int32_t slot = 0; items && slot < GeBagInfoData::kSlotCount; ++slot) {
+    const ZQItem* item = m_bag->GetItemAt(slot);
+    if (!item) continue;
+    const GeContainerItems::Facts facts = items->FactsOf(*item);
+    if ((filter == 1 && !facts.bound) || (filter == 2 && facts.bound)) continue;
+    for (int32_t i = 0; i < materials; ++i)
+      if (facts.tableId == recipe->materials[i].iItem_id) counted[i] += facts.count;
+  }
   int32_t best = 0;
   for (int32_t i = 0; i < materials; ++i) {
     const CRAFT_MATERIAL_RES& m = recipe->materials[i];
-    const int32_t held = m_bag->CountItem(m.iItem_id, filter);
+    const int32_t held = int32_t(std::min<int64_t>(counted[i], INT32_MAX));
     if (held < m.iItem_num) return 0;
     int32_t v = held / m.iItem_num;
     if (limit >= 0 && limit < v) v = limit;
