@@ -600,22 +600,22 @@ TEST_F(StoneComposePanelTest, CancelFailuresAndTheActorStateEndTheSeriesUnlocked
 }
 
 TEST_F(StoneComposePanelTest, BothBindingsAskAndTheChoiceComposesWithItsMaterials) {
-  // Need 1: bound stacks of 2 and 1, unbound of 2 and 3 allow 3, 5 and 8 composes.
+  // Need 1: bound stacks of 2 and 1, unbound of 1 and 1 allow 3, 2 and 5 composes.
   Put(3, 300, 2, true);
   Put(4, 300, 1, true);
-  Put(5, 300, 2, false);
-  Put(6, 300, 3, false);
+  Put(5, 300, 1, false);
+  Put(6, 300, 1, false);
   Open(50);
   C(ZQUIStoneCompose::kNumber)->SetText("4");
   Press(ZQUIStoneCompose::kSubmit);
   ZQUIStoneComposeBind* dialog = panel->GetBindDialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->GetCount(0), 3);
-  EXPECT_EQ(dialog->GetCount(1), 4);
+  EXPECT_EQ(dialog->GetCount(1), 2);
   EXPECT_EQ(dialog->GetCount(2), 4);
   EXPECT_EQ(dialog->GetButton(0)->GetText(), "仅使用已绑定材料(3)");
   EXPECT_TRUE(Requests().empty());
-  // The unbound choice: two composes from the unbound stacks alone.
+  // The unbound choice: two composes from the unbound stacks alone, the first from the first.
   GeUIMSG click{};
   click.Msg = 401;
   click.SrcWindowId = dialog->GetButton(1)->GetHandle();
