@@ -8,6 +8,9 @@
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameLib/panels/ZQUIStoneCompose.h"
+#include "GameSource/ZQGameLib/ui/AxGamePanels.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 
@@ -58,6 +61,19 @@ namespace live_skill_bindings {
 
 const AxLiveSpellData* PlayerSkills() { return FindLiveSpellData(GetMainPlayerId()); }
 CraftRecipeTable* Recipes() { return FindStoredTable<CraftRecipeTable>(); }
+
+// The compose panel prepared for the recipe's skill, then shown.
+void OpenLiveSkillCommonPanel(int recipeId) {
+  ZQUIStoneCompose* panel = ZQUIManager::GetStoneComposePanel();
+  if (!panel) return;
+  panel->OpenLiveSkillCommonPanel(recipeId);
+  AxSetGamePanelVisible(ZQUIStoneCompose::kPanelId, GUPSS_SHOW);
+}
+
+// A compose answer the scripts routed to the compose panel.
+void CallLiveSkillCommonRecv(int code) {
+  if (ZQUIStoneCompose* panel = ZQUIManager::GetStoneComposePanel()) panel->CallLiveSkillCommonRecv(code);
+}
 
 int AxGetLiveSkillLevel(unsigned int type) {
   const AxLiveSpellData* data = PlayerSkills();
@@ -416,6 +432,8 @@ void DeclareGameScriptLiveSkillBindings(ScriptBindModuleDecl& m) {
   m.Function<&ls::QueryCraftUnLearnedRecipes>("QueryCraftUnLearnedRecipes(unsigned int,unsigned int)");
   m.Function<&ls::QueryCraftLearnedRecipes>("QueryCraftLearnedRecipes(unsigned int,unsigned int,unsigned int)");
   m.Function<&ls::AxGetLiveSkillLevel>("AxGetLiveSkillLevel(unsigned int)");
+  m.Function<&ls::OpenLiveSkillCommonPanel>("OpenLiveSkillCommonPanel(int)");
+  m.Function<&ls::CallLiveSkillCommonRecv>("CallLiveSkillCommonRecv(int)");
   m.Function<&ls::AxGetLiveSkillMastery>("AxGetLiveSkillMastery(unsigned int)");
   m.Function<&ls::AxQueryLiveSkillBin>("AxQueryLiveSkillBin(unsigned int)");
   m.Function<&ls::AxGetLiveSkillMaxLevel>("AxGetLiveSkillMaxLevel(unsigned int,unsigned int)");

@@ -27,6 +27,21 @@ for i = 117, 126 do
   UIStrings[i] = "Frame.Portrait"
 end
 
+-- The compose panel's texts: the class filter's "all", the submit button, the start and success
+-- texts (product, count), the fee, the short and enough styles, and its notices (161 + n).
+UIStrings[154] = "全部"
+UIStrings[155] = "合成"
+UIStrings[156] = "开始合成%s(%d)"
+UIStrings[157] = "合成成功：%s"
+UIStrings[158] = "费用："
+UIStrings[159] = "V5_Glob_TextLabel_Red_Left"
+UIStrings[160] = "V5_Glob_TextLabel_Left"
+UIStrings[164] = "材料不足"
+UIStrings[166] = "材料分布过散，请先整理背包"
+UIStrings[168] = "当前状态无法合成"
+UIStrings[169] = "精力不足"
+UIStrings[170] = "体力不足"
+
 function GetStringTableSize()
   local n = 0
   while UIStrings[n] ~= nil do

@@ -16,6 +16,9 @@ end)
 
 function AxNetCraftRsp(recipe, code)
   Log_Log("Script", 100, string.format("AxNetCraftRsp %d %d", recipe, code))
+  if AxRouteCraftRsp then
+    AxRouteCraftRsp(recipe, code)
+  end
 end
 
 function AxNetCraftSkillRsp(skill, forget, kind, ret)

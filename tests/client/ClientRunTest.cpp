@@ -68,6 +68,7 @@
 #include "tools/layout/PlayerLayout.h"
 #include "tools/layout/SkillLayout.h"
 #include "tools/layout/ShopLayout.h"
+#include "tools/layout/ComposeLayout.h"
 #include "tools/layout/StoreLayout.h"
 #include "tools/layout/SampleLayoutForm.h"
 #include "tools/layout/SamplePulldownLayout.h"
@@ -8738,6 +8739,58 @@ TEST_F(ClientRunTest, TheFerrymansShopSellsBuysBackAndRepairs) {
                     [](uint32_t p) { return NearColour(p, sampleicons::kGoods.colour, 12); }),
             0.8)
       << "the first goods' icon";
+}
+
+// The compose panel: after the live-skill sync and the server's timed bag changes F4 opens it
+// through the sample scripts' "OpenLiveSkillCommonPanel" on the spirit stone (its two classes in
+// the tree). "+" asks for two (a click first brings the form up; a bag change would select the
+// recipe again and show 1, so the submit follows soon), and the submit sends two 400-byte requests
+// one after the other, each answered by the server taking the three materials used and success.
+// The product slot shows the material's icon; with one material left the count box ends at "0".
+TEST_F(ClientRunTest, TheComposePanelComposesTwoSpiritStones) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer(
+      "2", pid, "0", "--no-companion",
+      "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\nwait 10\nkey 115\n"
+      "wait-window StoneComposeForm\nwait 1\nshot compose\nclick StoneCompose_Title\nclick StoneCompose_Add\nwait 0.3\n"
+      "log-windows\nclick StoneCompose_Submit\nwait 3\nlog-windows\nshot compose-end\n"));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1000 ";
+  const RunResult r = RunUntil([&](const std::string& out) { return out.find("run script: done") != std::string::npos; });
+  env_.clear();
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Three of the sample material a compose: the goods bag's (2) fifth place, then the materials
+  // bag's (3) second, each stack whole or in part; no third request.
+  EXPECT_TRUE(InOrder(log, {"sample_server: craft request of 400 bytes: recipe 11, 1 stacks, the first 2/4 x3\n",
+                            "sample_server: craft request of 400 bytes: recipe 11, 1 stacks, the first 3/1 x3\n"}))
+      << log;
+  size_t requests = 0;
+  for (size_t at = log.find("craft request"); at != std::string::npos; at = log.find("craft request", at + 1)) ++requests;
+  EXPECT_EQ(requests, 2u) << log;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 OpenLiveSkillCommonPanel 11",
+                                 "StoneCompose_Number \"2\"", "[Script] 100 AxNetCraftRsp 11 0",
+                                 "[Script] 100 AxNetCraftRsp 11 0", "StoneCompose_Number \"0\""}))
+      << r.output;
+  if (const char* keep = std::getenv("GE_KEEP_COMPOSE_FRAMES")) {
+    for (const char* name : {"compose.png", "compose-end.png"})
+      fs::copy_file(shots / name, fs::path(keep) / name, fs::copy_options::overwrite_existing, ec_);
+    std::ofstream(fs::path(keep) / "client.log") << r.output;
+  }
+  // The product slot shows the sample material's icon.
+  const Picture shot = ReadPng(shots / "compose.png");
+  ASSERT_EQ(shot.width, 1024);
+  const int x = composelayout::kTargetSlotX, y = composelayout::kTargetSlotY;
+  EXPECT_GE(ShareOf(shot, x + 14, y + 14, x + 25, y + 25,
+                    [](uint32_t p) { return NearColour(p, sampleicons::kMaterial.colour, 12); }),
+            0.6)
+      << "the product's icon";
 }
 
 // An equipment link in chat: once the welcome box is closed the mate's chat line links his sword

@@ -17,6 +17,7 @@
 #include "tools/layout/TeamLayout.h"
 #include "tools/layout/SkillLayout.h"
 #include "tools/layout/ShopLayout.h"
+#include "tools/layout/ComposeLayout.h"
 #include "tools/layout/StoreLayout.h"
 #include "tools/layout/SampleLayoutForm.h"
 #include "tools/layout/SamplePulldownLayout.h"
@@ -90,13 +91,15 @@ int main(int argc, char** argv) {
         name == achievementcompletelayout::kFile || name == achievementmainlayout::kFile ||
         name == storelayout::kFile || name == lookequiplayout::kFile || name == deallayout::kFile ||
         name == shoplayout::kFile || name == horsepoweruplayout::kFile || name == querydoubleexplayout::kFile ||
-        name == fieldbossinquirylayout::kFile)
+        name == fieldbossinquirylayout::kFile || name == composelayout::kFile)
       continue;
     const std::string form = HiddenFormName(file);
     ok = write(file, placed(FormManifest(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "Panel"))) && ok;
   }
   ok = write(storelayout::kFile, placed(storelayout::FileManifest())) && ok;
   ok = write(shoplayout::kFile, placed(shoplayout::FileManifest())) && ok;
+  ok = write(composelayout::kFile, placed(composelayout::MainManifest())) && ok;
+  ok = write(composelayout::kBindFile, placed(composelayout::BindManifest())) && ok;
   ok = write(gmseegoodslayout::kFile, placed(gmseegoodslayout::Manifest())) && ok;
   ok = write(lookequiplayout::kFile, layoutmanifest::Write(lookequiplayout::Manifest())) && ok;
   ok = write(achievementcompletelayout::kFile, placed(achievementcompletelayout::Manifest())) && ok;

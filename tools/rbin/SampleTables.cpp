@@ -903,7 +903,27 @@ RbinTableWriter SampleLiveSkillWriter(const GeTableRow& row) {
     w.PutI32(rec, 28, 1);
     w.PutI32(rec, 36, 1);
     w.PutI32(rec, 40, 1);
+    const size_t gem = w.AddRecord();
+    w.PutI32(gem, 0, kSampleComposeSkill);
+    w.PutText(gem, 4, kSampleComposeSkillName);
+    w.PutI32(gem, 8, 3);
+    w.PutText(gem, 12, kSampleLiveSkillIcon);
+    w.PutText(gem, 16, "合灵石，炼灵丹");
   } else if (row.id == 193) {
+    // The compose skill's recipes: spirit stone from the materials, elixir from the goods.
+    for (const SampleComposeRecipe& r : kSampleComposeRecipes) {
+      const size_t rec = w.AddRecord();
+      w.PutI32(rec, 0, r.id);
+      w.PutText(rec, 4, r.name);
+      w.PutI32(rec, 8, kSampleComposeSkill);
+      w.PutText(rec, 16, r.className);
+      w.PutI32(rec, 76, r.energy);
+      w.PutI32(rec, 80, 2);
+      w.PutI32(rec, 84, r.product);
+      w.PutI32(rec, 88, 1);
+      w.PutI32(rec, 104 + 8, r.material);
+      w.PutI32(rec, 104 + 12, r.need);
+    }
     for (const SampleRecipe& r : kSampleRecipes) {
       const size_t rec = w.AddRecord();
       w.PutI32(rec, 0, r.id);

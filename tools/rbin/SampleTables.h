@@ -242,6 +242,22 @@ struct SampleRecipe {
   int32_t id, minLevel, productLevel;
 };
 constexpr SampleRecipe kSampleRecipes[] = {{1, 2, 30}, {2, 5, 50}};
+// The sample compose skill (table 192) and its recipes in two classes (193): spirit stone (the
+// sample material, three a compose, the materials' icon as product) and elixir (five sample goods).
+// F4 opens the compose panel on the spirit stone.
+constexpr int32_t kSampleComposeSkill = 2;
+constexpr char kSampleComposeSkillName[] = "合成";
+struct SampleComposeRecipe {
+  int32_t id;
+  const char* name;
+  const char* className;
+  int32_t material, need, product, energy;
+};
+constexpr SampleComposeRecipe kSampleComposeRecipes[] = {
+    {11, "灵石", "灵石", kSampleMaterialGoods, 3, kSampleMaterialGoods, 0},
+    {12, "灵丹", "丹药", kSampleShortcutGoods, 5, kSampleShortcutGoods, 0},
+};
+constexpr int32_t kSampleComposeRecipe = 11;
 
 struct SampleTableOptions {
   bool benchmarkCounts = false;

@@ -23,6 +23,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelBuff.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHead.h"
+#include "GameSource/ZQGameLib/panels/ZQUIStoneCompose.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHelpTip.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelShop.h"
@@ -93,6 +94,7 @@ GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
     case AGPT_CHAT: return new ZQUIPanelChat;
     case APGT_DEAL: return new AxUIPanelDeal;
     case APGT_SHOP: return new ZQUIPanelShop;
+    case APGT_STONE_COMPOSE: return new ZQUIStoneCompose;
     case APGT_STORE: return new AxUIPanelStore;
     case APGT_HORSEDEPOT: return new AxUIPanelHorseDepot;
     case APGT_HORSEBREED: return new AxUIPanelHorseBreed;

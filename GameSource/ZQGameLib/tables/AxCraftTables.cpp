@@ -14,7 +14,7 @@ bool IsOpen(const Recipe& r, int32_t level, int32_t mastery) {
 }
 
 bool Carries(const CRAFT_MATERIAL_RES& m, uint32_t id, uint32_t count) {
-  return uint32_t(m.itemId) == id && uint32_t(m.itemCount) == count;
+  return uint32_t(m.iItem_id) == id && uint32_t(m.iItem_num) == count;
 }
 
 // The larger ordering numbers first, compared as a sequence; 0 when equal.
@@ -155,8 +155,8 @@ AxCraftRecipePhy CraftRecipeTable::QueryCraftPhy(uint32_t drawingId, int32_t ski
   RecipeList candidates;
   for (const Recipe* r : *list) {
     const CRAFT_MATERIAL_RES* m = r->materials;
-    if (m[0].stuffType == AXE_ENM_CRAFT_ITEM_PHY_RECIPE && uint32_t(m[0].itemId) == drawingId &&
-        m[1].stuffType == AXE_ENM_CRAFT_ITEM_PHY_JOB && m[2].stuffType == AXE_ENM_CRAFT_ITEM_PHY_METAL)
+    if (m[0].iItem_stuff_type == AXE_ENM_CRAFT_ITEM_PHY_RECIPE && uint32_t(m[0].iItem_id) == drawingId &&
+        m[1].iItem_stuff_type == AXE_ENM_CRAFT_ITEM_PHY_JOB && m[2].iItem_stuff_type == AXE_ENM_CRAFT_ITEM_PHY_METAL)
       candidates.push_back(r);
   }
   if (candidates.empty()) {
@@ -177,7 +177,7 @@ AxCraftRecipePhy CraftRecipeTable::QueryCraftPhy(uint32_t drawingId, int32_t ski
     out.m_metals.Add(r->materials[AXE_ENM_CRAFT_ITEM_PHY_METAL_IDX]);
     out.m_stones.Add(r->materials[AXE_ENM_CRAFT_ITEM_PHY_JOB_IDX]);
     const CRAFT_MATERIAL_RES& element = r->materials[AXE_ENM_CRAFT_ITEM_PHY_ELEMENT_IDX];
-    if (element.stuffType == AXE_ENM_CRAFT_ITEM_PHY_ELEMENT) out.m_elements.Add(element);
+    if (element.iItem_stuff_type == AXE_ENM_CRAFT_ITEM_PHY_ELEMENT) out.m_elements.Add(element);
     out.m_CraftRecipeRes = r;
   }
   out.m_errorCode = CRPEC_OK;
@@ -192,10 +192,10 @@ AxCraftRecipeEng CraftRecipeTable::QueryCraftEng(int32_t low, int32_t high, int3
   for (const Recipe* r : *list) {
     const CRAFT_MATERIAL_RES* m = r->materials;
     if (!IsOpen(*r, level, mastery) || r->engProductLevel < low || r->engProductLevel > high ||
-        m[AXE_ENM_CRAFT_ITEM_ENG_IDX].stuffType != AXE_ENM_CRAFT_ITEM_ENG)
+        m[AXE_ENM_CRAFT_ITEM_ENG_IDX].iItem_stuff_type != AXE_ENM_CRAFT_ITEM_ENG)
       continue;
     out.m_stuffs.Add(m[AXE_ENM_CRAFT_ITEM_ENG_IDX]);
-    if (m[AXE_ENM_CRAFT_ITEM_ENG_ELEMENT_IDX].stuffType == AXE_ENM_CRAFT_ITEM_ENG_ELEMENT)
+    if (m[AXE_ENM_CRAFT_ITEM_ENG_ELEMENT_IDX].iItem_stuff_type == AXE_ENM_CRAFT_ITEM_ENG_ELEMENT)
       out.m_elements.Add(m[AXE_ENM_CRAFT_ITEM_ENG_ELEMENT_IDX]);
     out.m_CraftRecipeRes = r;
     out.m_valid = true;
@@ -239,14 +239,14 @@ CraftRecipeTable::RecipeList CraftRecipeTable::QueryLearnedRecipes(int32_t skill
 const Recipe* CraftRecipeTable::FindAppraisalRecipe(int32_t itemId) const {
   for (const Recipe& r : *this) {
     const CRAFT_MATERIAL_RES& m = r.materials[AXE_ENM_CRAFT_ITEM_APPRAISE_IDX];
-    if (m.stuffType == AXE_ENM_CRAFT_ITEM_APPRAISE && m.itemId == itemId) return &r;
+    if (m.iItem_stuff_type == AXE_ENM_CRAFT_ITEM_APPRAISE && m.iItem_id == itemId) return &r;
   }
   return nullptr;
 }
 
 bool CraftRecipeTable::IsRecipeGoods(int32_t itemId) const {
   for (const Recipe& r : *this)
-    if (r.materials[0].itemId == itemId) return true;
+    if (r.materials[0].iItem_id == itemId) return true;
   return false;
 }
 

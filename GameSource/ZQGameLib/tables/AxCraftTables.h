@@ -50,13 +50,13 @@ enum AxCraftRecipePhyErrorCode : int32_t {
 
 // One material of a recipe (20 bytes).
 struct CRAFT_MATERIAL_RES {
-  int32_t itemClass;
-  int32_t stuffType;
-  int32_t itemId;
-  int32_t itemCount;
-  int32_t failureOption;
-  using Fields = GeRbinFields<&CRAFT_MATERIAL_RES::itemClass, &CRAFT_MATERIAL_RES::stuffType, &CRAFT_MATERIAL_RES::itemId,
-                              &CRAFT_MATERIAL_RES::itemCount, &CRAFT_MATERIAL_RES::failureOption>;
+  int32_t iItem_type;
+  int32_t iItem_stuff_type;
+  int32_t iItem_id;
+  int32_t iItem_num;
+  int32_t iFailure_opt;
+  using Fields = GeRbinFields<&CRAFT_MATERIAL_RES::iItem_type, &CRAFT_MATERIAL_RES::iItem_stuff_type,
+                              &CRAFT_MATERIAL_RES::iItem_id, &CRAFT_MATERIAL_RES::iItem_num, &CRAFT_MATERIAL_RES::iFailure_opt>;
 };
 
 // A recipe (table 193, 272 bytes).
@@ -70,7 +70,7 @@ struct tagCRAFT_RECIPE_RES {
   GeRbinText secondType;         // 20
   int32_t productColour;         // 24
   int32_t order[3];              // 28: compared in this order
-  int32_t unused40;              // 40
+  int32_t iOpenMode;             // 40: 2 the class only, 3 the recipe only
   GeRbinText tips;               // 44
   int32_t iSkill_min_level;      // 48
   int32_t iSkill_min_exp;        // 52
@@ -91,7 +91,7 @@ struct tagCRAFT_RECIPE_RES {
   int32_t engProductLevel;       // 268
   using R = tagCRAFT_RECIPE_RES;
   using Fields = GeRbinFields<&R::iRecipe_id, &R::name, &R::iSkill_id, &R::iSpell_id, &R::firstType, &R::secondType,
-                              &R::productColour, &R::order, &R::unused40, &R::tips, &R::iSkill_min_level,
+                              &R::productColour, &R::order, &R::iOpenMode, &R::tips, &R::iSkill_min_level,
                               &R::iSkill_min_exp, &R::iSucc_inc_exp, &R::iSuccess_ratio, &R::iReq_money_type,
                               &R::iReq_money_count, &R::iReq_phy_count, &R::iReq_eng_count, &R::iProductType,
                               &R::iProductTypeId, &R::iProductNum, &R::iExtraProductType, &R::iExtraProductTypeId,
@@ -163,7 +163,7 @@ struct AxCraftStuffGroup {
     m_CraftStuffs[typeId] = AxCraftSingleStuff{typeId, number, itemClass, stuffType};
   }
   void Add(const CRAFT_MATERIAL_RES& m) {
-    Add(uint32_t(m.itemId), uint32_t(m.itemCount), uint32_t(m.stuffType), uint32_t(m.itemClass));
+    Add(uint32_t(m.iItem_id), uint32_t(m.iItem_num), uint32_t(m.iItem_stuff_type), uint32_t(m.iItem_type));
   }
 };
 

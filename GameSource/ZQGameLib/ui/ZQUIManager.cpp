@@ -11,6 +11,7 @@
 #include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelShop.h"
+#include "GameSource/ZQGameLib/panels/ZQUIStoneCompose.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
@@ -514,6 +515,7 @@ GeUIPanel* ZQUIManager::GetFamilyPanel() { return MainLayerPanel<GeUIPanel>(AGPT
 ZQUIPanelNpcList* ZQUIManager::GetNpcListPanel() { return MainLayerPanel<ZQUIPanelNpcList>(AGPT_NPCLIST); }
 AxUIPanelDeal* ZQUIManager::GetDealPanel() { return MainLayerPanel<AxUIPanelDeal>(APGT_DEAL); }
 ZQUIPanelShop* ZQUIManager::GetShopPanel() { return MainLayerPanel<ZQUIPanelShop>(APGT_SHOP); }
+ZQUIStoneCompose* ZQUIManager::GetStoneComposePanel() { return MainLayerPanel<ZQUIStoneCompose>(APGT_STONE_COMPOSE); }
 GeUIPanel* ZQUIManager::GetStorePanel() { return MainLayerPanel<GeUIPanel>(APGT_STORE); }
 GeUIPanel* ZQUIManager::GetGMSeeBagPanel() { return MainLayerPanel<GeUIPanel>(APGT_GM_SEEBAG); }
 GeUIPanel* ZQUIManager::GetShikigamiPanel() { return MainLayerPanel<GeUIPanel>(APGT_SHIKIGAMI); }

@@ -30,6 +30,7 @@ class ZQUIPanelMinMap;
 class ZQUIPanelNpcList;
 class ZQUIPanelPlayer;
 class ZQUIPanelShop;
+class ZQUIStoneCompose;
 class ZQUIPanelSkill;
 class ZQUIPanelWorldMap;
 
@@ -147,6 +148,7 @@ public:
   static ZQUIPanelNpcList* GetNpcListPanel();
   static AxUIPanelDeal* GetDealPanel();
   static ZQUIPanelShop* GetShopPanel();
+  static ZQUIStoneCompose* GetStoneComposePanel();
   static GeUIPanel* GetStorePanel();
   static GeUIPanel* GetShikigamiPanel();
   static GeUIPanel* GetHorseDepotPanel();

@@ -41,6 +41,7 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelFieldBossInquiry.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelShop.h"
+#include "GameSource/ZQGameLib/panels/ZQUIStoneCompose.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
@@ -1475,8 +1476,8 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
       inTable[row.id] = true;
       GeUIPanel* panel = layer->GetPanel(row.id);
       ASSERT_NE(panel, nullptr) << row.className;
-      // The quest, warehouse, shop, family, double-experience and field-boss panels are NPC panels, the
-      // trade a panel of its own; every other table panel names its class.
+      // The quest, warehouse, shop, family, double-experience, field-boss and compose panels are NPC
+      // panels, the trade a panel of its own; every other table panel names its class.
       if (auto* named = dynamic_cast<AxNamedPanel*>(panel)) EXPECT_EQ(named->GetClassName(), row.className);
       else if (row.id == APGT_STORE) EXPECT_TRUE(dynamic_cast<AxUIPanelStore*>(panel)) << row.className;
       else if (row.id == APGT_DEAL) EXPECT_TRUE(dynamic_cast<AxUIPanelDeal*>(panel)) << row.className;
@@ -1485,6 +1486,7 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
       else if (row.id == APGT_QUERY_DOUBLE) EXPECT_TRUE(dynamic_cast<ZQUIPanelQueryDoubleExp*>(panel)) << row.className;
       else if (row.id == APGT_FIELD_BOSS_INQUIRY)
         EXPECT_TRUE(dynamic_cast<AxUIPanelFieldBossInquiry*>(panel)) << row.className;
+      else if (row.id == APGT_STONE_COMPOSE) EXPECT_TRUE(dynamic_cast<ZQUIStoneCompose*>(panel)) << row.className;
       else EXPECT_TRUE(dynamic_cast<ZQUIPanelQuest*>(panel)) << row.className;
       EXPECT_EQ(panel->GetLayoutFile(), row.layout);
       EXPECT_NE(panel->GetMainForm(), 0u) << row.layout;

@@ -1578,6 +1578,14 @@ int main(int argc, char** argv) {
       const std::vector<serverpkt::Message> answer = sampleshop::ShopAnswers(p.body.data(), p.body.size());
       if (!answer.empty()) return {serverpkt::Merged(answer)};
     }
+    // A compose at the compose panel (2195: its 400 bytes): the materials used, then success (2196).
+    if (p.msgid == SCENE_MSGID_CRAFT_REQ) {
+      std::string logged;
+      const std::vector<serverpkt::Message> answer = sampleitems::CraftAnswers(p.body.data(), p.body.size(), logged);
+      std::printf("sample_server: %s\n", logged.c_str());
+      std::fflush(stdout);
+      return {serverpkt::Merged(answer)};
+    }
     if (p.msgid == SCENE_MSGID_ARMORER) {
       std::printf("sample_server: repair request ");
       for (size_t i = 0; i < std::min<size_t>(p.body.size(), 10); ++i) std::printf("%02x", unsigned(uint8_t(p.body[i])));

@@ -187,4 +187,44 @@ std::vector<serverpkt::Message> SplitAnswer(const void* request, size_t size) {
   return {{SCENE_MSGID_CONT_UPDATE, serverpkt::BodyOf(*update)}};
 }
 
+namespace {
+
+// The sample material's stacks a compose may take: {bag kind, place, container type, guid, count}.
+struct MaterialStack {
+  int32_t kind, place, containerType;
+  uint64_t guid;
+  int32_t count;
+};
+MaterialStack g_materialStacks[] = {{2, 4, 4, 0x5005, 3}, {3, kNewStackPlace, 5, 0x5104, kNewStackCount}};
+
+}  // namespace
+
+std::vector<serverpkt::Message> CraftAnswers(const void* request, size_t size, std::string& logged) {
+  CRAFT_REQ req{};
+  std::memcpy(&req, request, std::min(size, sizeof req));
+  char line[160];
+  std::snprintf(line, sizeof line, "craft request of %zu bytes: recipe %d, %d stacks, the first %d/%d x%d", sizeof req,
+                int(req.recipe_id), int(req.mats_num), int(req.mats_arr[0].bag_type), int(req.mats_arr[0].bag_slot),
+                int(req.mats_arr[0].item_num));
+  logged = line;
+  auto update = std::make_unique<CONTAINER_UPDATE>();
+  const int32_t stacks = std::clamp<int32_t>(req.mats_num, 0, int32_t(sizeof req.mats_arr / sizeof req.mats_arr[0]));
+  for (int32_t i = 0; i < stacks; ++i)
+    for (MaterialStack& m : g_materialStacks) {
+      const CRAFT_MATS& used = req.mats_arr[i];
+      if (used.bag_type != m.kind || used.bag_slot != m.place || used.item_num <= 0 || m.count <= 0) continue;
+      m.count = std::max(0, m.count - used.item_num);
+      CONTAINER_SLOT& slot = update->data[update->len++];
+      slot.pos = uint16_t(m.place);
+      slot.type = uint8_t(m.containerType);
+      if (m.count > 0) Goods(slot.data, m.guid, uint8_t(m.count), rbin::kSampleMaterialGoods);
+    }
+  CRAFT_RSP rsp{};
+  rsp.recipe_id = req.recipe_id;
+  std::vector<serverpkt::Message> answer;
+  if (update->len > 0) answer.push_back({SCENE_MSGID_CONT_UPDATE, serverpkt::BodyOf(*update)});
+  answer.push_back({SCENE_MSGID_CRAFT_RSP, serverpkt::BodyOf(rsp)});
+  return answer;
+}
+
 }  // namespace sampleitems

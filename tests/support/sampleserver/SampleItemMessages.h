@@ -1,6 +1,7 @@
 // The item side of the sample server's world: a loot roll with the role's choice and its outcome,
 // a stack coming into the materials bag, a refused PK mode change and a PK result with a legal defence.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "tests/support/ServerPacketBuilder.h"
@@ -36,6 +37,11 @@ constexpr int kAccountStack = 2;
 // A bag split (2057 with operation 1): the source stack keeps the rest, the new stack of the
 // count stands in the target place (2045); other moves: nothing.
 std::vector<serverpkt::Message> SplitAnswer(const void* request, size_t size);
+
+// A compose at the compose panel (2195): the stacks it names of the sample material's two (the
+// whole bag's goods place 4, the materials bag's new stack) lose the items used (2045), then the
+// success answer (2196); the request's fields go to `logged`.
+std::vector<serverpkt::Message> CraftAnswers(const void* request, size_t size, std::string& logged);
 
 // The stack the container update puts into the materials bag: its place and count.
 constexpr int kNewStackPlace = 1;

@@ -102,8 +102,8 @@ TEST_F(CraftTablesTest, RecipeRowsKeepTheirTextsMaterialsAndProductLevels) {
   EXPECT_STREQ(r->secondType.Get(), "");
   EXPECT_EQ(r->iSkill_min_exp, 10);
   EXPECT_EQ(r->iProductTypeId, 7012);
-  EXPECT_EQ(r->materials[3].itemId, 800);
-  EXPECT_EQ(r->materials[2].itemCount, 3);
+  EXPECT_EQ(r->materials[3].iItem_id, 800);
+  EXPECT_EQ(r->materials[2].iItem_num, 3);
   EXPECT_EQ(r->phyProductLevel, 40);
   EXPECT_EQ(recipes->FindRecipe(99), nullptr);
   ASSERT_NE(recipes->GetSkillRecipes(1), nullptr);

@@ -1,19 +1,26 @@
-// The gem-compose panel's bookkeeping without windows: how often a recipe can be composed from
-// the bag with bound, unbound or mixed materials, the stacks a compose request takes, the lock
-// marks of the stacks of the outstanding request, and the recipe groups of the tree with their
-// expanded state and the selection's neighbour.
+// The gem-compose panel's material view and bookkeeping: the product, costs and eight material
+// planes of the selected recipe, how often a recipe can be composed from the bag with bound,
+// unbound or mixed materials, the stacks a compose request takes, the lock marks of the stacks of
+// the outstanding request, and the recipe groups of the tree with their expanded state and the
+// selection's neighbour.
 #pragma once
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameSource/ZQGameLib/tables/AxCraftTables.h"
+#include "ui/framework/GeWindow.h"
+#include "ui/widgets/GeUITTreeView.h"
 #include "zqproto.h"
 
 class GeBagInfoData;
 class GeFightData;
 class GeInfoDataBase;
+
+// UI string n, "(null)" past the table's end.
+std::string StoneComposeUIString(int32_t n);
 
 // Material modes of a compose.
 enum ZQStoneComposeMode : int32_t {
@@ -32,12 +39,56 @@ enum ZQStoneComposeBuildResult : int32_t {
   kStoneComposePhysicalShort = 5,
 };
 
+// A node of the compose panel's recipe tree: a group (key 0, no parent) or a recipe of a group.
+class ITVNodeStoneCompose : public ITVNode_Data {
+public:
+  explicit ITVNodeStoneCompose(std::string caption = std::string(), int32_t key = 0)
+      : caption(std::move(caption)), key(key) {
+    expanded = true;
+  }
+  ~ITVNodeStoneCompose() override;
+  int32_t GetId() override { return key; }
+
+  std::string caption;
+  int32_t key;
+};
+
+// A recipe of the tree with how often it can be composed and its node.
+struct ZQStoneComposeEntry {
+  const tagCRAFT_RECIPE_RES* recipe = nullptr;
+  int32_t count = 0;
+  ITVNodeStoneCompose node;
+};
+
 class ZQStoneComposeMaterialView {
 public:
   static constexpr int32_t kMaxStacks = 32;  // CRAFT_MAX_INPUT_ITEM
+  static constexpr int32_t kPlanes = 8;
 
   explicit ZQStoneComposeMaterialView(const GeBagInfoData* bag = nullptr) : m_bag(bag) {}
   void SetBag(const GeBagInfoData* bag) { m_bag = bag; }
+
+  // Looks the planes and the product's and costs' windows up in the layout.
+  void Init();
+  // Hides the planes and the product plane and lays the material area out again.
+  void Clear();
+  // Shows the entry's product, fee, costs and materials; fit sizes the material area to the
+  // visible planes.
+  void Fill(const GeFightData* fight, const ZQStoneComposeEntry& entry, bool fit);
+  void FitArea();
+  // The two compose texts of the product last shown (0 the start, 1 the success).
+  const std::string& GetComposeText(int i) const { return m_texts[i == 1 ? 1 : 0]; }
+  GeWindow* GetArea() const { return GeWindow::Resolve(m_area); }
+  GeWindow* GetPlane(int i) const { return i >= 0 && i < kPlanes ? GeWindow::Resolve(m_planes[i].plane) : nullptr; }
+  GeWindow* GetPlaneNum(int i) const { return i >= 0 && i < kPlanes ? GeWindow::Resolve(m_planes[i].num) : nullptr; }
+  GeWindow* GetPlaneName(int i) const { return i >= 0 && i < kPlanes ? GeWindow::Resolve(m_planes[i].name) : nullptr; }
+  GeWindow* GetTarget() const { return GeWindow::Resolve(m_target); }
+  GeWindow* GetTargetName() const { return GeWindow::Resolve(m_targetName); }
+  GeWindow* GetTargetPlane() const { return GeWindow::Resolve(m_targetPlane); }
+  GeWindow* GetMoney() const { return GeWindow::Resolve(m_money); }
+  // Cost pair 0 ("NeedEng") or 1 ("NeedPhy"): title and value windows.
+  GeWindow* GetCostTitle(int i) const { return GeWindow::Resolve(m_costTitle[i == 1 ? 1 : 0]); }
+  GeWindow* GetCostValue(int i) const { return GeWindow::Resolve(m_costValue[i == 1 ? 1 : 0]); }
 
   // How often the recipe can be composed with the mode's materials and the fight record's
   // energy and physical strength; 0 without the record, the recipe or the bag.
@@ -54,8 +105,19 @@ public:
 
 private:
   bool CollectSingle(const CRAFT_MATERIAL_RES& material, bool bound, std::vector<CRAFT_MATS>& out) const;
+  void ShowProduct(const tagCRAFT_RECIPE_RES& recipe, std::string& name);
+  void ShowCost(int pair, int32_t cost, int32_t current, const std::string& title);
+  void ShowMaterial(int k, const CRAFT_MATERIAL_RES& material, const char* goodsName, const char* icon);
 
   const GeBagInfoData* m_bag;
+  struct Plane {
+    GeWindowRef plane, container, num, name;
+  };
+  Plane m_planes[kPlanes];
+  GeWindowRef m_area, m_target, m_targetName, m_money, m_targetPlane;
+  GeWindowRef m_costTitle[2], m_costValue[2];
+  std::string m_engTitle, m_phyTitle;
+  std::string m_texts[2];
 };
 
 // The bag items the outstanding request uses, each with its lock mark from before.
@@ -77,12 +139,6 @@ private:
   std::vector<Locked> m_items;
 };
 
-// A recipe of the tree with how often it can be composed.
-struct ZQStoneComposeEntry {
-  const tagCRAFT_RECIPE_RES* recipe = nullptr;
-  int32_t count = 0;
-};
-
 // The recipes of a craft skill in their table order, optionally only one.
 class ZQStoneComposeRecipeList {
 public:
@@ -99,7 +155,7 @@ struct ZQStoneComposeGroup {
   int32_t skillId = 0;
   std::string className;
   std::vector<ZQStoneComposeEntry> recipes;
-  uint8_t expanded = 1;
+  ITVNodeStoneCompose node;  // key 0, expanded when made
 };
 
 // The recipe groups by class, in the order of each class's first recipe.
