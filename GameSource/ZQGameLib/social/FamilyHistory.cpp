@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "GameSource/ZQGameLib/social/FamilySystem.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
 #include "GameSource/ZQGameLib/tables/AxCraftTables.h"
 #include "GameSource/ZQGameLib/tables/AxFamilyTables.h"

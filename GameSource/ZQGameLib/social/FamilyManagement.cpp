@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/social/FamilySystem.h"
 #include "GameSource/ZQGameLib/social/FamilyWorldHooks.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/social/FamilySystem.h"
 #include "GameSource/ZQGameLib/social/FamilyWorldHooks.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
