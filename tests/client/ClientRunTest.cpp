@@ -92,6 +92,7 @@
 #include "tools/image/SampleTeamImages.h"
 #include "tools/layout/WorldLayouts.h"
 #include "tools/nif/CanvasEffectWriter.h"
+#include "tools/nif/SampleActors.h"
 #include "tools/nif/EffectModels.h"
 #include "tools/nif/Humanoid.h"
 #include "tools/nif/WorldModels.h"
@@ -9486,7 +9487,8 @@ TEST_F(ClientRunTest, ThePlainInstancesPanelCountsItsTenMinutesDown) {
 // slot 156 at refine level 2 of 4 (the stars 04..07 empty, 04 and 05 filled); "power up" opens
 // the refine panel with the mount's values and stars, B the bag, the two stones go in by right click and the
 // refine goes out (14621, type 141, 24 bytes: the mount's slot, the main stone's, one accessory);
-// the server's success (14622) opens the result box with speed 150 to 160.
+// the server's success (14622) opens the result box with speed 150 to 160. Both model views show
+// the mount's violet model.
 TEST_F(ClientRunTest, TheSampleMountIsRefinedWithTwoStonesAndTheResultShowsBeforeAndAfter) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer(
@@ -9542,6 +9544,30 @@ TEST_F(ClientRunTest, TheSampleMountIsRefinedWithTwoStonesAndTheResultShowsBefor
   const auto refineX = [](int i) { return horsepoweruplayout::kFormX + horsepoweruplayout::kStarX + i * horsepoweruplayout::kStarStep; };
   EXPECT_GE(ShareOf(refined, refineX(4) + 4, refineY + 4, refineX(4) + 7, refineY + 7, near(gold)), 0.8) << "MountPower_Star04";
   EXPECT_LT(ShareOf(refined, refineX(6) + 4, refineY + 4, refineX(6) + 7, refineY + 7, near(gold)), 0.2) << "MountPower_Star06 empty";
+  // The mount's model in both views: pixels of its clothes' colour, lit between the canvas's
+  // ambient share and full light (each channel that share of the clothes' own).
+  const auto clothes = [](uint32_t p) {
+    const float share = float(p & 0xFF) / (kSampleMountClothes[2] * 255.0f);
+    if (share < 0.25f || share > 1.05f) return false;
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(float(p >> (16 - 8 * c) & 0xFF) - kSampleMountClothes[c] * 255.0f * share) > 14.0f) return false;
+    return true;
+  };
+  const auto modelPixels = [&](const Picture& shot, int left, int top, int w, int h) {
+    int n = 0;
+    for (int y = top; y < top + h; ++y)
+      for (int x = left; x < left + w; ++x) n += clothes(shot.At(x, y)) ? 1 : 0;
+    return n;
+  };
+  EXPECT_GE(modelPixels(page, playerlayout::kFormX + playerlayout::kAvatarX, playerlayout::kFormY + playerlayout::kPageY + 10,
+                        200, 200),
+            200)
+      << "the mount's model in HorseAvatar";
+  EXPECT_GE(modelPixels(refined, horsepoweruplayout::kFormX + horsepoweruplayout::kAvatarX,
+                        horsepoweruplayout::kFormY + horsepoweruplayout::kAvatarY, horsepoweruplayout::kAvatarW,
+                        horsepoweruplayout::kAvatarH),
+            200)
+      << "the mount's model in MountPowerupAvatar";
 }
 
 // The ferryman's dialogue open, F10 takes his double-experience row (function 7, the generic

@@ -43,6 +43,9 @@ constexpr float kSampleCompanionSide = 90.0f;
 // The sample NPC sprite ("Monster\S001.kfm" in the actor folder): a small magenta figure.
 constexpr float kSampleSpriteClothes[3] = {0.9f, 0.1f, 0.8f};
 constexpr float kSampleSpriteScale = 0.5f;
+// The sample mount's model ("Monster\H001.kfm" in the actor folder): a violet figure on the
+// model's origin, as the mount views aim their camera at it.
+constexpr float kSampleMountClothes[3] = {0.6f, 0.25f, 0.95f};
 // The same with the body standing at an offset from the model's origin (under a new root), as a
 // companion that follows its owner onto the owner's place stands beside it; the body scaled.
 bool WriteSampleCharacterAt(const std::string& folder, const std::string& name, const float clothes[3],

@@ -273,6 +273,10 @@ int main(int argc, char** argv) {
       ok = ok && WriteSampleCharacterAt(npcFolder, "S001", kSampleSpriteClothes, GePoint3{0.0f, 0.0f, 0.0f},
                                         {100, 200, 300}, kSampleSpriteScale);
       if (ok) std::rename((npcFolder + "/S001.KFM").c_str(), (npcFolder + "/S001.kfm").c_str());
+      // The sample mount's model, which the mount views show.
+      ok = ok && WriteSampleCharacterAt(npcFolder, "H001", kSampleMountClothes, GePoint3{0.0f, 0.0f, 0.0f},
+                                        {100, 200, 300});
+      if (ok) std::rename((npcFolder + "/H001.KFM").c_str(), (npcFolder + "/H001.kfm").c_str());
       // The wheel instance's wheel board (a mesh look).
       ok = ok && WriteNifFile(BuildWheelBoardModel(), npcFolder + "/Wheel.nif");
       // The money drop the sample server lays beside the role ("Trophy\Money.nif", the sample

@@ -313,6 +313,10 @@ RbinTableWriter SampleNpcLookWriter(const GeTableRow& row) {
   w.PutI32(sprite, 0, kSampleSpriteLookId);
   w.PutF32(sprite, 8, 1.0f);
   w.PutText(sprite, 24, "S001");
+  const size_t mount = w.AddRecord();
+  w.PutI32(mount, 0, kSampleMountLookId);
+  w.PutF32(mount, 8, 1.0f);
+  w.PutText(mount, 24, "H001");
   const size_t bearer = w.AddRecord();
   w.PutI32(bearer, 0, kSampleSpriteNpcLookId);
   w.PutI16(bearer, 4, kSampleNoModelKind);
@@ -845,7 +849,7 @@ RbinTableWriter SampleMountWriter(const GeTableRow& row) {
       w.PutI32(rec, 4, kSampleMountSpecies);
       w.PutText(rec, 8, kSampleMountKindName);
       w.PutI32(rec, 12, kSampleMountMaxLevel);
-      w.PutI32(rec, 48, kSampleCompanionLookId);
+      w.PutI32(rec, 48, kSampleMountLookId);
       break;
     case 146:
       w.PutI32(rec, 0, kSampleMountSpecies);

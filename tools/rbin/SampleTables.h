@@ -52,11 +52,12 @@ constexpr char kSampleMaterialName[] = "器灵石";
 constexpr int32_t kSampleSoulGemExpGoods = 3;
 constexpr char kSampleSoulGemExpName[] = "灵魄丹";
 // The sample mount (--mount of the sample server): its template (the sample goods' record, so its
-// slot shows the goods' icon; its row of the mount table), its kind with the gold companion's look
-// as its model, and the refine stones: the sample goods is the main stone, the material the
+// slot shows the goods' icon; its row of the mount table), its kind with its own look (the model
+// "Monster\H001.kfm", standing on its origin), and the refine stones: the sample goods is the main stone, the material the
 // accessory, both from level 1.
 constexpr int32_t kSampleMountTemplate = kSampleShortcutGoods;
 constexpr int32_t kSampleMountKind = 1;
+constexpr int32_t kSampleMountLookId = 7;
 constexpr int32_t kSampleMountSpecies = 1;
 constexpr int32_t kSampleMountRideLevel = 1;
 constexpr int32_t kSampleMountBreedLimit = 5;

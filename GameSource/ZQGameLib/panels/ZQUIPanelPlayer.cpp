@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/panels/AxBagMergeConfirm.h"
 #include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
@@ -636,9 +637,11 @@ bool ZQUIPanelPlayer::DropOnEquipSlot(const GeUIMSG& msg) {
   GeWindow* target = ui ? ui->GetWindow(msg.DestWindowId) : nullptr;
   if (!dragged || !target || !m_containerData) return true;
   const uint32_t form = dragged->GetFormHandle();
-  GeWindow* bagForm = ui->FindWindow("MainBagForm", "");
+  // From the sheet itself or from the bag's form.
+  ZQUIPanelGoods* bag = ZQUIPanelGoods::Get();
+  const uint32_t bagForm = bag ? bag->GetMainForm() : 0;
   const GeWindow* mainForm = m_mainForm;
-  const bool ours = (mainForm && form == mainForm->GetHandle()) || (bagForm && form == bagForm->GetHandle());
+  const bool ours = (mainForm && form == mainForm->GetHandle()) || (bagForm && form == bagForm);
   if (!ours) return true;
   auto* from = dynamic_cast<GeContainer*>(dragged->GetParent());
   if (!from) from = dynamic_cast<GeContainer*>(dragged);

@@ -20,6 +20,7 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelHorseRefine.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -35,6 +36,7 @@
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
 #include "tools/rbin/RbinTableWriter.h"
 #include "tools/layout/BagLayout.h"
+#include "tools/layout/PlayerLayout.h"
 #include "tools/layout/StoreLayout.h"
 #include "ui/framework/GeContainer.h"
 #include "ui/framework/GeRootWindow.h"
@@ -431,6 +433,45 @@ TEST_F(ItemActionTest, ADropFromAnotherFormGoesBackOnceAndCtrlDropsAreIgnored) {
   panel->OnMessage(posted[0]);
   EXPECT_TRUE(Posted().empty()) << "the same drop coming back is not posted again";
   EXPECT_EQ(net.Sent().size(), 1u);
+}
+
+// Goods dragged from the bag's form onto an equipment slot of the sheet ask to move there; a drag
+// from any other form moves nothing.
+TEST_F(ItemActionTest, TheSheetTakesADropFromTheBagOntoAnEquipmentSlot) {
+  RecordingNetSystem net;
+  for (const char* f : {"FireEvent", "AxGetWarStandingType", "AxGetWarStandingTip"}) ui->recorder->Define(f);
+  PutLayout(playerlayout::kFile, playerlayout::FormText());
+  auto* sheet = new ZQUIPanelPlayer();
+  sheet->SetLayout(playerlayout::kFile);
+  ASSERT_TRUE(Layer().AddPanel(sheet));
+  auto* panel = new ZQUIPanelGoods;
+  panel->SetLayout(baglayout::kFile);
+  ASSERT_TRUE(Layer().AddPanel(panel));
+  Put(1, 20, 2);
+  bag->Rebuild();
+  auto* equip = dynamic_cast<GeContainer*>(M()->FindWindow("Equip05", ""));
+  ASSERT_NE(equip, nullptr);
+  GeUIMSG drop{};
+  drop.Msg = 508;
+  drop.SrcWindowId = ButtonIn(panel->GetSlotWindow(20))->GetHandle();
+  drop.DestWindowId = equip->GetHandle();
+  drop.SrcFormId = panel->GetMainForm();
+  net.Clear();
+  sheet->OnMessage(drop);
+  ASSERT_EQ(SentIds(net), std::vector<int>{2057}) << "the bag's drop reaches the sheet";
+  EXPECT_EQ(GetLeU16(net.Sent()[0].body.data(), 2), equip->GetSlotIndex());
+
+  PutLayout("other.fcf", FormText("OtherForm", "0,0,100,100"));
+  GeUIPanel* other = Probe("other", "other.fcf");
+  ASSERT_TRUE(Layer().AddPanel(other));
+  GeWindow* slot = M()->CreateAndRegisterWindow("GeContainer", "OtherSlot", "");
+  W(other->GetMainForm())->AddChild(slot);
+  GeUIMSG foreign = drop;
+  foreign.SrcWindowId = ButtonIn(static_cast<GeContainer*>(slot))->GetHandle();
+  foreign.SrcFormId = other->GetMainForm();
+  net.Clear();
+  sheet->OnMessage(foreign);
+  EXPECT_TRUE(net.Sent().empty());
 }
 
 TEST_F(ItemActionTest, DiscardingAsksUnlessAStallRunsOrTheSlotIsAnExtension) {
