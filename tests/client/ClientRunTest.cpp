@@ -5374,7 +5374,7 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
                                             "wait-window TeamMsgForm\nlog-windows\nclick TeamMsg_BN_OK\n"
                                             "wait-window btnTeamInvite\nclick btnTeamInvite\nwait 1\nshot invite\n"
                                             "wait-window HWTalkBubble\nwait 1\nshot voice\nclick HWTalkBubble\n"
-                                            "wait 8\nkey 86\nwait 6\nshot video\nlog-windows\nclick TTTChallengeFailReChallenge\nkey 80\nwait 2\nshot grey\nkey 80\n"
+                                            "wait 8\nkey 86\nwait 6\nshot video\nlog-windows\nlog-footprints\nclick TTTChallengeFailReChallenge\nkey 80\nwait 2\nshot grey\nkey 80\n"
                                             "key 82\nwait 2\nshot small\nlog-windows\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
@@ -5645,15 +5645,45 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
     EXPECT_LE(inkAfter, inkBefore + inkBefore / 10) << "the title's glyphs after the change";
   }
   // The frame taken in video mode (six seconds after V): the camera still looks at the player,
-  // but no dark pixels of its trousers or its shadow stand in the middle.
+  // but no dark pixels of its trousers or its shadow stand in the middle. The following role's
+  // walk still leaves its prints there (the hidden model's feet keep their keys): the prints the
+  // frame drew, as logged after it, are not counted dark (a disc round each, its half diagonal
+  // and two pixels).
   const Picture hidden = ReadPng(shots / "video.png");
   ASSERT_EQ(hidden.width, 1024u) << "a frame before the resolution change";
   const auto dark = [](uint32_t p) { return (p >> 16 & 0xFF) < 0x40 && (p >> 8 & 0xFF) < 0x40 && (p & 0xFF) < 0x40; };
   const std::vector<FormRect> videoForms = LoggedForms(r.output, "shot video", 1024, 768);
   EXPECT_FALSE(videoForms.empty()) << "the forms over the video-mode frame\n" << r.output;
-  const auto [darkPixels, middlePixels] = WorldCount(hidden, 480, 340, 544, 449, videoForms, dark);
+  struct Print {
+    float x, y, reach;
+  };
+  std::vector<Print> prints;
+  const size_t printsAt = r.output.find("run script: footprints placed ", r.output.find(": shot video\n"));
+  ASSERT_NE(printsAt, std::string::npos) << "the prints of the video-mode frame\n" << r.output;
+  const size_t printsEnd = r.output.find("run script: line ", printsAt);
+  for (size_t at = r.output.find("run script: footprint at ", printsAt); at < printsEnd;
+       at = r.output.find("run script: footprint at ", at + 1)) {
+    float x = 0, y = 0, cx = 0, cy = 0, life = 0;
+    if (std::sscanf(r.output.c_str() + at, "run script: footprint at %f %f corner %f %f life %f", &x, &y, &cx, &cy, &life) == 5)
+      prints.push_back({x, y, std::hypot(cx - x, cy - y) + 2.0f});
+  }
+  const auto onPrint = [&](int x, int y) {
+    return std::any_of(prints.begin(), prints.end(),
+                       [&](const Print& p) { return std::hypot(float(x) - p.x, float(y) - p.y) <= p.reach; });
+  };
+  size_t darkPixels = 0, middlePixels = 0;
+  std::string darkAt;
+  for (int y = 340; y <= 449; ++y)
+    for (int x = 480; x <= 544; ++x)
+      if (const auto world = WorldAt(hidden, x, y, videoForms)) {
+        ++middlePixels;
+        if (!dark(*world) || onPrint(x, y)) continue;
+        if (++darkPixels <= 8) darkAt += " " + std::to_string(x) + "," + std::to_string(y);
+      }
+  std::string printsText;
+  for (const Print& p : prints) printsText += " (" + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + ")";
   EXPECT_GT(middlePixels, 65u * 110u * 3 / 4) << "the world's pixels of the middle; forms: " << ::testing::PrintToString(videoForms);
-  EXPECT_LT(darkPixels, 20u) << "the video-mode frame shows the player";
+  EXPECT_LT(darkPixels, 20u) << "the video-mode frame shows the player: dark at" << darkAt << "; prints at" << printsText;
 }
 
 }  // namespace
