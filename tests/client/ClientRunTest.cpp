@@ -80,6 +80,7 @@
 #include "tools/layout/SampleWidgetsLayout.h"
 #include "tools/layout/ScriptSampleLayout.h"
 #include "tools/layout/MailInboxLayout.h"
+#include "tools/layout/WarPanelsLayout.h"
 #include "tools/layout/WarCapitolLayout.h"
 #include "tools/image/SampleRowImages.h"
 #include "tools/layout/TeamLayout.h"
@@ -8764,6 +8765,64 @@ TEST_F(ClientRunTest, TheFerrymansShopSellsBuysBackAndRepairs) {
                     [](uint32_t p) { return NearColour(p, sampleicons::kGoods.colour, 12); }),
             0.8)
       << "the first goods' icon";
+}
+
+// The ferryman's capitol row: his dialogue open, 5 takes it (function 7, kind 33) and the capitol
+// panel's invite form opens with the keyboard in its name box (the key's own "5" arrives there
+// as its character: a backspace takes it out); "侠客" typed and confirmed, the
+// server hears the invitation (14002: operation 1, the ferryman, the row's capitol, 10037 and the
+// name in GBK) and the form closes. A frame through the OpenGL backend shows the form on the
+// skin's panel.
+TEST_F(ClientRunTest, TheFerrymansCapitolRowInvitesAFamily) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer(
+      "2", pid, "0", "--no-companion",
+      "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\nwait 1\nkey 78\nwait-window NpcListView\n"
+      "wait 1\nclick NpcListView\nwait 0.5\nclick AutoMove\nwait-window NPCDialogListView\nwait 1\nkey 53\n"
+      "wait-window InviteJoinCapitolFamilyNameInput\nwait 0.5\nkey 8\ntype \\xcf\\xc0\\xbf\\xcd\nwait 0.5\nshot capitol-invite\n"
+      "log-windows\nclick InviteJoinCapitolQueding\nwait 1\nlog-windows\n"));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
+  const RunResult r = RunUntil([&](const std::string& out) { return out.find("run script: done") != std::string::npos; });
+  env_.clear();
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 AxFireNPCEntryFunc 7", ": shot capitol-invite",
+                                 U8(u8"InviteJoinCapitolFamilyNameInput \"侠客\""), ": click InviteJoinCapitolQueding"}))
+      << r.output;
+  const std::string npc = "7707000000000200";  // 0x0002000000000777
+  EXPECT_NE(log.find("sample_server: capitol invite 14002 bytes=01000000" + npc + "07000000" "35270000"
+                     "cfc0bfcd" + std::string(24, '0') + "\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(CountOf(log, "capitol invite 14002"), 1u) << "one click, one invitation";
+  // Confirmed, the form is gone from the windows logged after the click.
+  const size_t confirmed = r.output.find(": click InviteJoinCapitolQueding");
+  ASSERT_NE(confirmed, std::string::npos);
+  const size_t after = r.output.find(": log-windows\n", confirmed);
+  ASSERT_NE(after, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("InviteJoinCapitolForm \"", after), std::string::npos) << r.output.substr(after);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  // The form where its layout puts it, on the skin's panel: its light border along the top edge
+  // (left of the close button), its translucent centre between the name box and the buttons.
+  const Picture shot = ReadPng(shots / "capitol-invite.png");
+  ASSERT_EQ(shot.width, 1024u) << r.output;
+  const worldlayouts::Layout& form = warpanelslayout::kInvite;
+  const std::string logged = "InviteJoinCapitolForm \"\" [" + std::to_string(form.x) + " " + std::to_string(form.y) + " " +
+                             std::to_string(form.w) + " " + std::to_string(form.h) + "]";
+  EXPECT_NE(r.output.find(logged, r.output.find(": shot capitol-invite")), std::string::npos) << logged << "\n" << r.output;
+  int border = 0, centre = 0, probed = 0;
+  const int closeX = form.x + 272;
+  for (int x = form.x + 16; x < closeX; ++x) border += NearColour(shot.At(x, form.y + 1), sampleframe::kBorder, 3) ? 1 : 0;
+  for (int y = form.y + 70; y < form.y + 94; y += 2)
+    for (int x = form.x + 16; x < form.x + form.w - 16; x += 2, ++probed) centre += ShowsPanel(shot.At(x, y)) ? 1 : 0;
+  EXPECT_EQ(border, closeX - form.x - 16) << "the panel's border along the invite form's top";
+  EXPECT_EQ(centre, probed) << "the panel's centre below the name box";
 }
 
 // An equipment link in chat: once the welcome box is closed the mate's chat line links his sword

@@ -562,6 +562,7 @@ RbinTableWriter SampleNpcFuncEntryWriter(const GeTableRow& row) {
   w.PutI32(rec, 16, kSampleEnterInstanceFunc);
   w.PutI32(rec, 20, kSampleWarehouseFunc);
   w.PutI32(rec, 24, kSampleShopFunc);
+  w.PutI32(rec, 28, kSampleCapitolFunc);
   return w;
 }
 
@@ -614,6 +615,11 @@ RbinTableWriter SampleNpcFuncTreeWriter(const GeTableRow& row) {
   w.PutText(rec, 8, "买卖物品");
   w.PutI32(rec, 112, 1);
   w.PutI32(rec, 116, kSampleShopId);
+  // His capitol row (the invite form, kind 33), his sixth.
+  rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleCapitolFunc);
+  w.PutText(rec, 8, "邀请血盟攻城");
+  w.PutI32(rec, 112, 33);
   return w;
 }
 

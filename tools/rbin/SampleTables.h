@@ -111,6 +111,8 @@ constexpr int32_t kSampleWarehouseFunc = 5;
 // weapon by its equipment configuration (table 26).
 constexpr int32_t kSampleShopFunc = 6;
 constexpr int32_t kSampleShopId = 31;
+// The ferryman's capitol row (executor kind 33: the capitol war's invite form), his sixth.
+constexpr int32_t kSampleCapitolFunc = 7;
 constexpr int32_t kSampleWeaponConfigId = 1;
 // What the role may hold of each sample goods (the shop's batch limit).
 constexpr int32_t kSampleGoodsMaxHold = 20;

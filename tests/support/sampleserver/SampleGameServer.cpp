@@ -1657,6 +1657,20 @@ int main(int argc, char** argv) {
       capitolsAsked = true;
       return {};
     }
+    if (p.msgid == CAPITOL_WAR_MSGID_INVITE_REQ) {
+      // The capitol invite form's request (its 36 bytes lead the host body), logged byte by
+      // byte; not answered.
+      constexpr size_t kInviteBytes = 36;
+      std::string bytes;
+      char pair[3];
+      for (size_t i = 0; i < std::min(p.body.size(), kInviteBytes); ++i) {
+        std::snprintf(pair, sizeof pair, "%02x", unsigned(uint8_t(p.body[i])));
+        bytes += pair;
+      }
+      std::printf("sample_server: capitol invite 14002 bytes=%s\n", bytes.c_str());
+      std::fflush(stdout);
+      return {};
+    }
     if (sampletower::IsChoiceRequest(p)) return {};
     if (sampletower::IsEnterRequest(p)) {
       towerEnteredAt = Now();
