@@ -4207,6 +4207,18 @@ TEST_F(ClientRunTest, TheFortWarPutsItsTitleShieldOverTheMate) {
   EXPECT_FALSE(marked.empty()) << "the war banner at " << bannerX << "," << bannerY << ": at most " << bannerMost << " of "
                                << bannerTexels << " texels";
   EXPECT_FALSE(gone.empty()) << "the shield and the banner gone after the war";
+  // The fort war frame (54) opens itself on the fort's map at war, on the skin's tooltip frame (its
+  // border along the top), and closes with the war.
+  const worldlayouts::Layout& fortInfo = warpanelslayout::kFortInfo;
+  const auto fortFrame = [&](const fs::path& frame) {
+    const Picture p = ReadPng(frame);
+    int border = 0;
+    for (int x = fortInfo.x + 16; x < fortInfo.x + fortInfo.w - 32; ++x)
+      border += p.width == 1024 && NearColour(p.At(x, fortInfo.y + 1), sampleframe::kTooltipBorder, 3) ? 1 : 0;
+    return border;
+  };
+  if (!marked.empty()) EXPECT_EQ(fortFrame(marked), fortInfo.w - 48) << "the fort war frame in " << marked;
+  if (!gone.empty()) EXPECT_LT(fortFrame(gone), 8) << "no fort war frame in " << gone;
 }
 
 // The capitol war panel: the sample's war script asks for the capitol list (14064) as the world
@@ -8775,8 +8787,10 @@ TEST_F(ClientRunTest, TheFerrymansShopSellsBuysBackAndRepairs) {
 // skin's panel.
 TEST_F(ClientRunTest, TheFerrymansCapitolRowInvitesAFamily) {
   pid_t pid = -1;
+  ServerStep("capitol-war");
+  const std::string options = "--no-companion " + HeldSteps();
   ASSERT_NO_FATAL_FAILURE(StartSampleServer(
-      "2", pid, "0", "--no-companion",
+      "2", pid, "0", options.c_str(),
       "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\nwait 1\nkey 78\nwait-window NpcListView\n"
       "wait 1\nclick NpcListView\nwait 0.5\nclick AutoMove\nwait-window NPCDialogListView\nwait 1\nkey 53\n"
       "wait-window InviteJoinCapitolFamilyNameInput\nwait 0.5\nkey 8\ntype \\xcf\\xc0\\xbf\\xcd\nwait 0.5\nshot capitol-invite\n"
@@ -8810,6 +8824,12 @@ TEST_F(ClientRunTest, TheFerrymansCapitolRowInvitesAFamily) {
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   // The form where its layout puts it, on the skin's panel: its light border along the top edge
   // (left of the close button), its translucent centre between the name box and the buttons.
+  // GE_KEEP_CAPITOL_FRAME=<folder> keeps the frame and the logs to look at.
+  if (const char* keep = std::getenv("GE_KEEP_CAPITOL_FRAME")) {
+    fs::copy_file(shots / "capitol-invite.png", fs::path(keep) / "capitol-invite.png", fs::copy_options::overwrite_existing, ec_);
+    std::ofstream(fs::path(keep) / "server.log") << log;
+    std::ofstream(fs::path(keep) / "client.log") << r.output;
+  }
   const Picture shot = ReadPng(shots / "capitol-invite.png");
   ASSERT_EQ(shot.width, 1024u) << r.output;
   const worldlayouts::Layout& form = warpanelslayout::kInvite;
@@ -8823,6 +8843,31 @@ TEST_F(ClientRunTest, TheFerrymansCapitolRowInvitesAFamily) {
     for (int x = form.x + 16; x < form.x + form.w - 16; x += 2, ++probed) centre += ShowsPanel(shot.At(x, y)) ? 1 : 0;
   EXPECT_EQ(border, closeX - form.x - 16) << "the panel's border along the invite form's top";
   EXPECT_EQ(centre, probed) << "the panel's centre below the name box";
+  // The capitol war on the sample map (14091 at the step word "capitol-war": in war, 600 s left):
+  // the war frame (53) shows the state and the minutes left, no side (no family of the war), on
+  // the skin's tooltip frame (its border along the inner form's top).
+  const size_t shotAt = r.output.find(": shot capitol-invite");
+  EXPECT_TRUE(InOrder(r.output.substr(shotAt), {"CapitolInfoParent \"\" [" + std::to_string(warpanelslayout::kCapitolInfo.x) + " " +
+                                                    std::to_string(warpanelslayout::kCapitolInfo.y) + " ",
+                                                U8(u8"CapitolInfoWarState \"城战中\""), "CapitolInfoTime \""}))
+      << r.output;
+  const size_t timeAt = r.output.find("CapitolInfoTime \"", shotAt);
+  ASSERT_NE(timeAt, std::string::npos);
+  const int minutes = std::atoi(r.output.c_str() + timeAt + 17);
+  EXPECT_TRUE(minutes >= 1 && minutes <= 9 && r.output.compare(timeAt + 18, 4, U8(u8"分\"")) == 0)
+      << r.output.substr(timeAt, 40);
+  const size_t nextStep = r.output.find("run script: line ", r.output.find(": log-windows\n", shotAt));
+  for (const char* side : {"CapitolInfoDefText", "CapitolInfoAtkText"})
+    EXPECT_EQ(r.output.substr(shotAt, nextStep - shotAt).find(side), std::string::npos) << side;
+  FormRect inner;
+  const size_t innerAt = r.output.find("CapitolInfoForm \"\" [", shotAt);
+  ASSERT_NE(innerAt, std::string::npos) << r.output;
+  ASSERT_EQ(std::sscanf(r.output.c_str() + innerAt + 19, "[%d %d %d %d]", &inner.x, &inner.y, &inner.w, &inner.h), 4);
+  int infoBorder = 0;
+  for (int x = inner.x + 16; x < inner.x + inner.w - 16; ++x)
+    infoBorder += NearColour(shot.At(x, inner.y + 1), sampleframe::kTooltipBorder, 3) ? 1 : 0;
+  EXPECT_EQ(infoBorder, inner.w - 32) << "the panel's border along the war frame's top at " << inner.y;
+  EXPECT_NE(log.find("sample_server: the capitol war is on (14091: 600 s left)"), std::string::npos) << log;
 }
 
 // An equipment link in chat: once the welcome box is closed the mate's chat line links his sword
