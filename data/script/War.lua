@@ -57,3 +57,21 @@ RegisterEvent("CapitolInfoUpdate", function(count)
   G.AxOpenForm(warCapitol.form)
   Log_Log("Script", 100, "WarCapitol shown " .. text)
 end)
+
+-- 5 (virtual key 53) in the world fires the ferryman's capitol row (his NPC function 8): the
+-- capitol panel's invite form opens with the keyboard in its name box.
+local Key5 = 53
+local kCapitolFunc = 8
+
+local previousKey = SysAcceleratorNotifyInputEvent
+function SysAcceleratorNotifyInputEvent(event)
+  if event and event.eKey == Key5 and GameScript and GameScript.AxGetCurProcedure() == 3 then
+    Log_Log("Script", 100, "AxFireNPCEntryFunc " .. kCapitolFunc)
+    GameScript.AxFireNPCEntryFunc(kCapitolFunc)
+    return true
+  end
+  if previousKey then
+    return previousKey(event)
+  end
+  return false
+end

@@ -85,6 +85,7 @@
 #include "tools/layout/QueryDoubleExpLayout.h"
 #include "tools/layout/MailInboxLayout.h"
 #include "tools/layout/HorsePowerupLayout.h"
+#include "tools/layout/WarPanelsLayout.h"
 #include "tools/layout/WarCapitolLayout.h"
 #include "tools/image/SampleRowImages.h"
 #include "tools/layout/TeamLayout.h"
@@ -4212,6 +4213,18 @@ TEST_F(ClientRunTest, TheFortWarPutsItsTitleShieldOverTheMate) {
   EXPECT_FALSE(marked.empty()) << "the war banner at " << bannerX << "," << bannerY << ": at most " << bannerMost << " of "
                                << bannerTexels << " texels";
   EXPECT_FALSE(gone.empty()) << "the shield and the banner gone after the war";
+  // The fort war frame (54) opens itself on the fort's map at war, on the skin's tooltip frame (its
+  // border along the top), and closes with the war.
+  const worldlayouts::Layout& fortInfo = warpanelslayout::kFortInfo;
+  const auto fortFrame = [&](const fs::path& frame) {
+    const Picture p = ReadPng(frame);
+    int border = 0;
+    for (int x = fortInfo.x + 16; x < fortInfo.x + fortInfo.w - 32; ++x)
+      border += p.width == 1024 && NearColour(p.At(x, fortInfo.y + 1), sampleframe::kTooltipBorder, 3) ? 1 : 0;
+    return border;
+  };
+  if (!marked.empty()) EXPECT_EQ(fortFrame(marked), fortInfo.w - 48) << "the fort war frame in " << marked;
+  if (!gone.empty()) EXPECT_LT(fortFrame(gone), 8) << "no fort war frame in " << gone;
 }
 
 // The capitol war panel: the sample's war script asks for the capitol list (14064) as the world
@@ -5380,7 +5393,7 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
                                             "wait-window TeamMsgForm\nlog-windows\nclick TeamMsg_BN_OK\n"
                                             "wait-window btnTeamInvite\nclick btnTeamInvite\nwait 1\nshot invite\n"
                                             "wait-window HWTalkBubble\nwait 1\nshot voice\nclick HWTalkBubble\n"
-                                            "wait 8\nkey 86\nwait 6\nshot video\nlog-windows\nclick TTTChallengeFailReChallenge\nkey 80\nwait 2\nshot grey\nkey 80\n"
+                                            "wait 8\nkey 86\nwait 6\nshot video\nlog-windows\nlog-footprints\nclick TTTChallengeFailReChallenge\nkey 80\nwait 2\nshot grey\nkey 80\n"
                                             "key 82\nwait 2\nshot small\nlog-windows\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
@@ -5651,15 +5664,45 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
     EXPECT_LE(inkAfter, inkBefore + inkBefore / 10) << "the title's glyphs after the change";
   }
   // The frame taken in video mode (six seconds after V): the camera still looks at the player,
-  // but no dark pixels of its trousers or its shadow stand in the middle.
+  // but no dark pixels of its trousers or its shadow stand in the middle. The following role's
+  // walk still leaves its prints there (the hidden model's feet keep their keys): the prints the
+  // frame drew, as logged after it, are not counted dark (a disc round each, its half diagonal
+  // and two pixels).
   const Picture hidden = ReadPng(shots / "video.png");
   ASSERT_EQ(hidden.width, 1024u) << "a frame before the resolution change";
   const auto dark = [](uint32_t p) { return (p >> 16 & 0xFF) < 0x40 && (p >> 8 & 0xFF) < 0x40 && (p & 0xFF) < 0x40; };
   const std::vector<FormRect> videoForms = LoggedForms(r.output, "shot video", 1024, 768);
   EXPECT_FALSE(videoForms.empty()) << "the forms over the video-mode frame\n" << r.output;
-  const auto [darkPixels, middlePixels] = WorldCount(hidden, 480, 340, 544, 449, videoForms, dark);
+  struct Print {
+    float x, y, reach;
+  };
+  std::vector<Print> prints;
+  const size_t printsAt = r.output.find("run script: footprints placed ", r.output.find(": shot video\n"));
+  ASSERT_NE(printsAt, std::string::npos) << "the prints of the video-mode frame\n" << r.output;
+  const size_t printsEnd = r.output.find("run script: line ", printsAt);
+  for (size_t at = r.output.find("run script: footprint at ", printsAt); at < printsEnd;
+       at = r.output.find("run script: footprint at ", at + 1)) {
+    float x = 0, y = 0, cx = 0, cy = 0, life = 0;
+    if (std::sscanf(r.output.c_str() + at, "run script: footprint at %f %f corner %f %f life %f", &x, &y, &cx, &cy, &life) == 5)
+      prints.push_back({x, y, std::hypot(cx - x, cy - y) + 2.0f});
+  }
+  const auto onPrint = [&](int x, int y) {
+    return std::any_of(prints.begin(), prints.end(),
+                       [&](const Print& p) { return std::hypot(float(x) - p.x, float(y) - p.y) <= p.reach; });
+  };
+  size_t darkPixels = 0, middlePixels = 0;
+  std::string darkAt;
+  for (int y = 340; y <= 449; ++y)
+    for (int x = 480; x <= 544; ++x)
+      if (const auto world = WorldAt(hidden, x, y, videoForms)) {
+        ++middlePixels;
+        if (!dark(*world) || onPrint(x, y)) continue;
+        if (++darkPixels <= 8) darkAt += " " + std::to_string(x) + "," + std::to_string(y);
+      }
+  std::string printsText;
+  for (const Print& p : prints) printsText += " (" + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + ")";
   EXPECT_GT(middlePixels, 65u * 110u * 3 / 4) << "the world's pixels of the middle; forms: " << ::testing::PrintToString(videoForms);
-  EXPECT_LT(darkPixels, 20u) << "the video-mode frame shows the player";
+  EXPECT_LT(darkPixels, 20u) << "the video-mode frame shows the player: dark at" << darkAt << "; prints at" << printsText;
 }
 
 }  // namespace
@@ -8792,6 +8835,97 @@ TEST_F(ClientRunTest, TheComposePanelComposesTwoSpiritStones) {
                     [](uint32_t p) { return NearColour(p, sampleicons::kMaterial.colour, 12); }),
             0.6)
       << "the product's icon";
+
+
+// The ferryman's capitol row: his dialogue open, 5 takes it (function 8, kind 33) and the capitol
+// panel's invite form opens with the keyboard in its name box (the key's own "5" arrives there
+// as its character: a backspace takes it out); "侠客" typed and confirmed, the
+// server hears the invitation (14002: operation 1, the ferryman, the row's capitol, 10037 and the
+// name in GBK) and the form closes. A frame through the OpenGL backend shows the form on the
+// skin's panel.
+TEST_F(ClientRunTest, TheFerrymansCapitolRowInvitesAFamily) {
+  pid_t pid = -1;
+  ServerStep("capitol-war");
+  const std::string options = "--no-companion " + HeldSteps();
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer(
+      "2", pid, "0", options.c_str(),
+      "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\nwait 1\nkey 78\nwait-window NpcListView\n"
+      "wait 1\nclick NpcListView\nwait 0.5\nclick AutoMove\nwait-window NPCDialogListView\nwait 1\nkey 53\n"
+      "wait-window InviteJoinCapitolFamilyNameInput\nwait 0.5\nkey 8\ntype \\xcf\\xc0\\xbf\\xcd\nwait 0.5\nshot capitol-invite\n"
+      "log-windows\nclick InviteJoinCapitolQueding\nwait 1\nlog-windows\n"));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
+  const RunResult r = RunUntil([&](const std::string& out) { return out.find("run script: done") != std::string::npos; });
+  env_.clear();
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 AxFireNPCEntryFunc 8", ": shot capitol-invite",
+                                 U8(u8"InviteJoinCapitolFamilyNameInput \"侠客\""), ": click InviteJoinCapitolQueding"}))
+      << r.output;
+  const std::string npc = "7707000000000200";  // 0x0002000000000777
+  EXPECT_NE(log.find("sample_server: capitol invite 14002 bytes=01000000" + npc + "07000000" "35270000"
+                     "cfc0bfcd" + std::string(24, '0') + "\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(CountOf(log, "capitol invite 14002"), 1u) << "one click, one invitation";
+  // Confirmed, the form is gone from the windows logged after the click.
+  const size_t confirmed = r.output.find(": click InviteJoinCapitolQueding");
+  ASSERT_NE(confirmed, std::string::npos);
+  const size_t after = r.output.find(": log-windows\n", confirmed);
+  ASSERT_NE(after, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("InviteJoinCapitolForm \"", after), std::string::npos) << r.output.substr(after);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  // The form where its layout puts it, on the skin's panel: its light border along the top edge
+  // (left of the close button), its translucent centre between the name box and the buttons.
+  // GE_KEEP_CAPITOL_FRAME=<folder> keeps the frame and the logs to look at.
+  if (const char* keep = std::getenv("GE_KEEP_CAPITOL_FRAME")) {
+    fs::copy_file(shots / "capitol-invite.png", fs::path(keep) / "capitol-invite.png", fs::copy_options::overwrite_existing, ec_);
+    std::ofstream(fs::path(keep) / "server.log") << log;
+    std::ofstream(fs::path(keep) / "client.log") << r.output;
+  }
+  const Picture shot = ReadPng(shots / "capitol-invite.png");
+  ASSERT_EQ(shot.width, 1024u) << r.output;
+  const worldlayouts::Layout& form = warpanelslayout::kInvite;
+  const std::string logged = "InviteJoinCapitolForm \"\" [" + std::to_string(form.x) + " " + std::to_string(form.y) + " " +
+                             std::to_string(form.w) + " " + std::to_string(form.h) + "]";
+  EXPECT_NE(r.output.find(logged, r.output.find(": shot capitol-invite")), std::string::npos) << logged << "\n" << r.output;
+  int border = 0, centre = 0, probed = 0;
+  const int closeX = form.x + 272;
+  for (int x = form.x + 16; x < closeX; ++x) border += NearColour(shot.At(x, form.y + 1), sampleframe::kBorder, 3) ? 1 : 0;
+  for (int y = form.y + 70; y < form.y + 94; y += 2)
+    for (int x = form.x + 16; x < form.x + form.w - 16; x += 2, ++probed) centre += ShowsPanel(shot.At(x, y)) ? 1 : 0;
+  EXPECT_EQ(border, closeX - form.x - 16) << "the panel's border along the invite form's top";
+  EXPECT_EQ(centre, probed) << "the panel's centre below the name box";
+  // The capitol war on the sample map (14091 at the step word "capitol-war": in war, 600 s left):
+  // the war frame (53) shows the state and the minutes left, no side (no family of the war), on
+  // the skin's tooltip frame (its border along the inner form's top).
+  const size_t shotAt = r.output.find(": shot capitol-invite");
+  EXPECT_TRUE(InOrder(r.output.substr(shotAt), {"CapitolInfoParent \"\" [" + std::to_string(warpanelslayout::kCapitolInfo.x) + " " +
+                                                    std::to_string(warpanelslayout::kCapitolInfo.y) + " ",
+                                                U8(u8"CapitolInfoWarState \"城战中\""), "CapitolInfoTime \""}))
+      << r.output;
+  const size_t timeAt = r.output.find("CapitolInfoTime \"", shotAt);
+  ASSERT_NE(timeAt, std::string::npos);
+  const int minutes = std::atoi(r.output.c_str() + timeAt + 17);
+  EXPECT_TRUE(minutes >= 1 && minutes <= 9 && r.output.compare(timeAt + 18, 4, U8(u8"分\"")) == 0)
+      << r.output.substr(timeAt, 40);
+  const size_t nextStep = r.output.find("run script: line ", r.output.find(": log-windows\n", shotAt));
+  for (const char* side : {"CapitolInfoDefText", "CapitolInfoAtkText"})
+    EXPECT_EQ(r.output.substr(shotAt, nextStep - shotAt).find(side), std::string::npos) << side;
+  FormRect inner;
+  const size_t innerAt = r.output.find("CapitolInfoForm \"\" [", shotAt);
+  ASSERT_NE(innerAt, std::string::npos) << r.output;
+  ASSERT_EQ(std::sscanf(r.output.c_str() + innerAt + 19, "[%d %d %d %d]", &inner.x, &inner.y, &inner.w, &inner.h), 4);
+  int infoBorder = 0;
+  for (int x = inner.x + 16; x < inner.x + inner.w - 16; ++x)
+    infoBorder += NearColour(shot.At(x, inner.y + 1), sampleframe::kTooltipBorder, 3) ? 1 : 0;
+  EXPECT_EQ(infoBorder, inner.w - 32) << "the panel's border along the war frame's top at " << inner.y;
+  EXPECT_NE(log.find("sample_server: the capitol war is on (14091: 600 s left)"), std::string::npos) << log;
 }
 
 // An equipment link in chat: once the welcome box is closed the mate's chat line links his sword

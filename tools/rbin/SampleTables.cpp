@@ -568,6 +568,7 @@ RbinTableWriter SampleNpcFuncEntryWriter(const GeTableRow& row) {
   w.PutI32(rec, 20, kSampleWarehouseFunc);
   w.PutI32(rec, 24, kSampleShopFunc);
   w.PutI32(rec, 28, kSampleDoubleExpFunc);
+  w.PutI32(rec, 32, kSampleCapitolFunc);
   return w;
 }
 
@@ -626,6 +627,11 @@ RbinTableWriter SampleNpcFuncTreeWriter(const GeTableRow& row) {
   w.PutText(rec, 8, "查询双倍经验");
   w.PutI32(rec, 112, 50);
   w.PutI32(rec, 132, kSampleDoubleExpEvents);
+  // His capitol row (the invite form, kind 33), his seventh.
+  rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleCapitolFunc);
+  w.PutText(rec, 8, "邀请血盟攻城");
+  w.PutI32(rec, 112, 33);
   return w;
 }
 

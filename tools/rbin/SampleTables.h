@@ -132,6 +132,8 @@ constexpr int32_t kSampleShopId = 31;
 // The ferryman's double-experience query (the generic request, kind 50), his sixth row; the
 // sample server answers it with the stored time.
 constexpr int32_t kSampleDoubleExpFunc = 7;
+// The ferryman's capitol row (executor kind 33: the capitol war's invite form), his seventh.
+constexpr int32_t kSampleCapitolFunc = 8;
 constexpr int32_t kSampleWeaponConfigId = 1;
 // What the role may hold of each sample goods (the shop's batch limit).
 constexpr int32_t kSampleGoodsMaxHold = 20;

@@ -47,7 +47,9 @@
 // fort held by the sample family, state 0 for ten minutes), and ten seconds later it is over (5);
 // with --steps (with or without --team) it starts at the word "fort-war" and ends at "fort-war-end".
 // The capitol list the client asks for (14064) comes on the step word "capitol-list" (14065: the
-// sample map as the one capitol, held by the sample family).
+// sample map as the one capitol, held by the sample family). At the word "capitol-war" the war of
+// that capitol is on (14091, the time block: in war, ten minutes left); the capitol invite form's
+// request (14002) is logged byte by byte.
 // After the team the friend list (4711: the mate online) and the title data (1102: the sample
 // titles kSampleTitleOwned and kSampleTitleMarried owned, the marriage title worn; the role's
 // state names its spouse) follow; each detail query (4673) is logged with the
@@ -1011,13 +1013,15 @@ serverpkt::Bytes FortWarStateBody(int32_t state, int32_t seconds) {
   sync._time = seconds;
   return serverpkt::BodyOf(sync);
 }
+constexpr int32_t kSampleCapitolTid = 2;
+constexpr uint32_t kCapitolWarSeconds = 600;
 // The capitol list (14065): the sample map as the one capitol, held by the sample family, idle.
 serverpkt::Bytes CapitolListBody() {
   auto all = std::make_unique<CAPITOL_SYNC_ALL>();
   std::memset(static_cast<void*>(all.get()), 0, sizeof *all);
   all->count = 1;
   CAPITOL_SYNC_PRO& c = all->capitols[0];
-  c.capitol_tid = 2;
+  c.capitol_tid = kSampleCapitolTid;
   c.capitol_level = 1;
   c.map_tid = rbin::kSampleMapId;
   c.ocpd_family_rid = kSampleFamilyId;
@@ -1776,6 +1780,20 @@ int main(int argc, char** argv) {
       capitolsAsked = true;
       return {};
     }
+    if (p.msgid == CAPITOL_WAR_MSGID_INVITE_REQ) {
+      // The capitol invite form's request (its 36 bytes lead the host body), logged byte by
+      // byte; not answered.
+      constexpr size_t kInviteBytes = 36;
+      std::string bytes;
+      char pair[3];
+      for (size_t i = 0; i < std::min(p.body.size(), kInviteBytes); ++i) {
+        std::snprintf(pair, sizeof pair, "%02x", unsigned(uint8_t(p.body[i])));
+        bytes += pair;
+      }
+      std::printf("sample_server: capitol invite 14002 bytes=%s\n", bytes.c_str());
+      std::fflush(stdout);
+      return {};
+    }
     if (sampletower::IsChoiceRequest(p)) return {};
     if (sampletower::IsEnterRequest(p)) {
       towerEnteredAt = Now();
@@ -2076,6 +2094,7 @@ int main(int argc, char** argv) {
   int32_t fortWarSends = 0;
   int32_t arenaStep = 0;  // 1: signed up, 2: the fight round sent
   bool capitolsSent = false;
+  bool capitolWarSent = false;
   bool towerResultSent = false;
   bool worldSystemsSent = false;  // the memory gate's sync and the drift bottle
   bool gmBagSent = false;         // the GM's bag view on its step word
@@ -2356,6 +2375,18 @@ int main(int argc, char** argv) {
       capitolsSent = true;
       const bool sent = server.SendData(serverpkt::Merged({{CAPITOL_WAR_MSGID_SYNC_ALL, CapitolListBody()}}));
       std::printf("sample_server: %s\n", sent ? "the capitol list (14065) is sent" : "no client for the capitol list");
+      std::fflush(stdout);
+    }
+    if (entered && !capitolWarSent && steps.Held() && steps.Said("capitol-war")) {
+      capitolWarSent = true;
+      CAPITOL_WAR_SYNC_INFO sync{};
+      sync.capitol_tid = kSampleCapitolTid;
+      sync.map_id = uint32_t(rbin::kSampleMapId);
+      sync.sync_type = 2;
+      sync.sync_pkg.time.state = 1;
+      sync.sync_pkg.time.time_left = kCapitolWarSeconds;
+      const bool sent = server.SendData(serverpkt::Merged({{CAPITOL_WAR_MSGID_WAR_SYNC_INFO, serverpkt::BodyOf(sync)}}));
+      std::printf("sample_server: %s\n", sent ? "the capitol war is on (14091: 600 s left)" : "no client for the capitol war");
       std::fflush(stdout);
     }
     if (team && entered && !applied && Now() - enteredAt >= kApplyDelay) {
