@@ -8835,7 +8835,7 @@ TEST_F(ClientRunTest, TheComposePanelComposesTwoSpiritStones) {
                     [](uint32_t p) { return NearColour(p, sampleicons::kMaterial.colour, 12); }),
             0.6)
       << "the product's icon";
-
+}
 
 // The ferryman's capitol row: his dialogue open, 5 takes it (function 8, kind 33) and the capitol
 // panel's invite form opens with the keyboard in its name box (the key's own "5" arrives there
