@@ -8866,7 +8866,7 @@ TEST_F(ClientRunTest, TheFerrymansCapitolRowInvitesAFamily) {
                                  U8(u8"InviteJoinCapitolFamilyNameInput \"侠客\""), ": click InviteJoinCapitolQueding"}))
       << r.output;
   const std::string npc = "7707000000000200";  // 0x0002000000000777
-  EXPECT_NE(log.find("sample_server: capitol invite 14002 bytes=01000000" + npc + "07000000" "35270000"
+  EXPECT_NE(log.find("sample_server: capitol invite 14002 bytes=01000000" + npc + "08000000" "35270000"
                      "cfc0bfcd" + std::string(24, '0') + "\n"),
             std::string::npos)
       << log;
