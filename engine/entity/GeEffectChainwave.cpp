@@ -216,8 +216,8 @@ GeEffectChainwaveImpl::RibbonArrays GeEffectChainwaveImpl::Arrays() const {
   return RibbonArrays{data->GetVertices(), data->GetTextureSet(0), m_textureSets > 1 ? data->GetTextureSet(1) : nullptr};
 }
 
-void GeEffectChainwaveImpl::WritePair(const RibbonArrays& arrays, uint16_t pair, const GePoint3& centre,
-                                      const GePoint3& edge, float u, float v) {
+void GeEffectChainwaveImpl::WritePair(const RibbonArrays& arrays, uint16_t pair, GePoint3 centre, GePoint3 edge,
+                                      float u, float v) {
   arrays.vertices[2 * pair] = centre + edge;
   arrays.vertices[2 * pair + 1] = centre - edge;
   arrays.set0[2 * pair] = NiTexCoord{u, 0.0f};
@@ -260,8 +260,12 @@ void GeEffectChainwaveImpl::RebuildGeometry(float) {
   WritePair(arrays, n, T, e, float(n) * uStep, 1.0f);
 
   NiColorA* colours = m_ribbon->GetModelData()->GetColors();
+  // Both from one value in registers: copying the first colour to the second would read it back
+  // from stores not yet retired.
   auto setPair = [colours](uint32_t pair, float alpha) {
-    colours[2 * pair] = colours[2 * pair + 1] = NiColorA{1.0f, 1.0f, 1.0f, alpha};
+    const NiColorA colour{1.0f, 1.0f, 1.0f, alpha};
+    colours[2 * pair] = colour;
+    colours[2 * pair + 1] = colour;
   };
   const float p = m_progress;
   if (p > kProgressEpsilon && p <= 1.0f) {

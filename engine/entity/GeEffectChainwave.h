@@ -91,8 +91,8 @@ protected:
     NiTexCoord* set1;  // null with one texture set
   };
   RibbonArrays Arrays() const;
-  void WritePair(const RibbonArrays& arrays, uint16_t pair, const GePoint3& centre, const GePoint3& edge, float u,
-                 float v);
+  // The points by value: they come in registers, not read back from the caller's fresh stores.
+  void WritePair(const RibbonArrays& arrays, uint16_t pair, GePoint3 centre, GePoint3 edge, float u, float v);
 
   NiPointer<NiTriShape> m_ribbon;
   NiPointer<NiTexture> m_textures[2];

@@ -1,5 +1,7 @@
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 
+#include <atomic>
+
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 
 namespace {
@@ -8,6 +10,11 @@ GeDataStorage* g_mainDataStorage = nullptr;
 
 GeDataStorage* GetDataStorage() { return g_mainDataStorage; }
 void SetDataStorage(GeDataStorage* storage) { g_mainDataStorage = storage; }
+
+uint64_t GeDataStorage::NextSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 GeDataStorage::~GeDataStorage() {
   m_categories[0].Clear();

@@ -22,6 +22,9 @@ public:
   GeBaseDataMgr& operator=(const GeBaseDataMgr&) = delete;
   virtual ~GeBaseDataMgr() { Clear(); }
 
+  // Counts every Add, Remove and Clear: a pointer found before is still filed while it is unchanged.
+  uint64_t GetChangeCount() const { return m_changes; }
+
   // The record under key, or null.
   TRecord* Find(TKey key) const {
     auto it = m_index.find(key);
@@ -31,6 +34,7 @@ public:
   // different record under the key is deleted and replaced (false); null is refused (false).
   bool Add(TKey key, TRecord* record) {
     if (!record) return false;
+    ++m_changes;
     auto [it, added] = m_records.try_emplace(key, record);
     if (added) {
       m_index[key] = record;
@@ -47,6 +51,7 @@ public:
   bool Remove(TKey key) {
     auto it = m_records.find(key);
     if (it == m_records.end()) return false;
+    ++m_changes;
     TRecord* old = it->second;
     m_records.erase(it);
     m_index.erase(key);
@@ -55,6 +60,7 @@ public:
   }
   // Deletes every record.
   void Clear() {
+    ++m_changes;
     std::map<TKey, TRecord*> records;
     records.swap(m_records);
     m_index.clear();
@@ -71,6 +77,7 @@ private:
   std::map<TKey, TRecord*> m_records;
   // The same records by key, for lookups.
   std::unordered_map<TKey, TRecord*> m_index;
+  uint64_t m_changes = 0;
 };
 
 class GeDataStorage {
@@ -107,7 +114,15 @@ public:
   // Keeps the table; a different one kept before is deleted. Null empties the slot.
   void SetFamilyInoutTable(AxFamilyInoutTable* table);
 
+  // Tells this store from every other one made in the process, even at the same address.
+  uint64_t GetSerial() const { return m_serial; }
+  // GetChangeCount of category 0, the tables.
+  uint64_t GetTableChangeCount() const { return m_categories[0].GetChangeCount(); }
+
 private:
+  static uint64_t NextSerial();
+
+  const uint64_t m_serial = NextSerial();
   Category m_categories[kCategoryCount];
   AxFamilyInoutTable* m_familyInout = nullptr;
 };
@@ -118,9 +133,22 @@ GeDataStorage* GetDataStorage();
 void SetDataStorage(GeDataStorage* storage);
 
 // The table of class C filed under its id in the main procedure's store; null without a store,
-// without a table there, or when the table there is not a C.
+// without a table there, or when the table there is not a C. Each thread keeps the last answer
+// while the store and its tables are unchanged.
 template <class C>
 C* FindStoredTable() {
   GeDataStorage* store = GetDataStorage();
-  return store ? dynamic_cast<C*>(store->Get(0, uint64_t(C::kTableId))) : nullptr;
+  if (!store) return nullptr;
+  struct Found {
+    uint64_t serial = 0;  // no store has serial 0
+    uint64_t changes = 0;
+    C* table = nullptr;
+  };
+  thread_local Found found;
+  if (found.serial != store->GetSerial() || found.changes != store->GetTableChangeCount()) {
+    found.table = dynamic_cast<C*>(store->Get(0, uint64_t(C::kTableId)));
+    found.serial = store->GetSerial();
+    found.changes = store->GetTableChangeCount();
+  }
+  return found.table;
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "GameSource/ZQGameLib/tables/AxQuestTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
@@ -112,6 +114,59 @@ TEST(GeDataStorage, TheMainProcedureHandsOverItsStore) {
   EXPECT_EQ(GetDataStorage(), &store);
   SetDataStorage(nullptr);
   EXPECT_EQ(GetDataStorage(), nullptr);
+}
+
+// The table found is kept between look-ups: every replacement, removal and clearing of the
+// tables, and every change of store, even one made where a deleted store stood, is seen.
+TEST(GeDataStorage, AFoundTableFollowsEveryChangeOfTheStore) {
+  tabletest::TableScope scope;
+  EXPECT_EQ(FindStoredTable<AxFamilyMineralTaxTable>(), nullptr);  // no store
+  auto first = std::make_unique<GeDataStorage>();
+  SetDataStorage(first.get());
+  EXPECT_EQ(FindStoredTable<AxFamilyMineralTaxTable>(), nullptr);
+  auto* tax = new AxFamilyMineralTaxTable();
+  first->Add(0, 204, tax);
+  EXPECT_EQ(FindStoredTable<AxFamilyMineralTaxTable>(), tax);
+  EXPECT_EQ(FindStoredTable<AxFamilyMineralTaxTable>(), tax);
+  EXPECT_EQ(FindStoredTable<AxQuestTable>(), nullptr);  // each class its own answer
+  auto* quests = new AxQuestTable();
+  first->Add(0, 10, quests);
+  EXPECT_EQ(FindStoredTable<AxQuestTable>(), quests);
+  EXPECT_EQ(FindStoredTable<AxFamilyMineralTaxTable>(), tax);
+
+  auto* replacement = new AxFamilyMineralTaxTable();
+  first->Add(0, 204, replacement);  // the first is deleted (ASan checks it is not handed out)
+  EXPECT_EQ(FindStoredTable<AxFamilyMineralTaxTable>(), replacement);
+  int deaths = 0;
+  first->Add(0, 204, new CountedRecord(&deaths));  // not a table of that class
+  EXPECT_EQ(FindStoredTable<AxFamilyMineralTaxTable>(), nullptr);
+  EXPECT_TRUE(first->GetCategory(0)->Remove(204));
+  EXPECT_EQ(deaths, 1);
+  auto* again = new AxFamilyMineralTaxTable();
+  first->GetCategory(0)->Add(204, again);
+  EXPECT_EQ(FindStoredTable<AxFamilyMineralTaxTable>(), again);
+
+  GeDataStorage second;
+  auto* secondTax = new AxFamilyMineralTaxTable();
+  second.Add(0, 204, secondTax);
+  SetDataStorage(&second);
+  EXPECT_EQ(FindStoredTable<AxFamilyMineralTaxTable>(), secondTax);
+  EXPECT_EQ(FindStoredTable<AxQuestTable>(), nullptr);
+  SetDataStorage(first.get());
+  EXPECT_EQ(FindStoredTable<AxFamilyMineralTaxTable>(), again);
+  first->GetCategory(0)->Clear();
+  EXPECT_EQ(FindStoredTable<AxFamilyMineralTaxTable>(), nullptr);
+  EXPECT_EQ(FindStoredTable<AxQuestTable>(), nullptr);
+
+  // A new store, perhaps at the old one's address, holds none of the old one's tables.
+  first->Add(0, 10, new AxQuestTable());
+  EXPECT_NE(FindStoredTable<AxQuestTable>(), nullptr);
+  first.reset();
+  first = std::make_unique<GeDataStorage>();
+  SetDataStorage(first.get());
+  EXPECT_EQ(FindStoredTable<AxQuestTable>(), nullptr);
+  SetDataStorage(nullptr);
+  EXPECT_EQ(FindStoredTable<AxFamilyMineralTaxTable>(), nullptr);
 }
 
 TEST(GeDataStorage, EntityRecordsStartAsTheStoreExpects) {
