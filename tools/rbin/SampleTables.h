@@ -113,6 +113,9 @@ constexpr int32_t kSampleShopFunc = 6;
 constexpr int32_t kSampleShopId = 31;
 // The ferryman's capitol row (executor kind 33: the capitol war's invite form), his sixth.
 constexpr int32_t kSampleCapitolFunc = 7;
+// The ferryman's way out of an instance (executor kind 17: the instance panel's leave question), his
+// seventh.
+constexpr int32_t kSampleLeaveInstanceFunc = 8;
 constexpr int32_t kSampleWeaponConfigId = 1;
 // What the role may hold of each sample goods (the shop's batch limit).
 constexpr int32_t kSampleGoodsMaxHold = 20;
