@@ -2,11 +2,14 @@
 -- (his NPC function 4): the client asks for the entry information, and once the server has
 -- answered ("EnterInstanceInfoRsp") the scripts enter (AxEnterInstance). Inside, the wheel's panel
 -- (76) shows its count-down; the run's end ("InstanceEnd") is logged. 2 takes the scripts into
--- the plain instance the same way, whose panel (35) shows its ten minutes. The treasure event's
+-- the plain instance the same way, whose panel (35) shows its ten minutes; 3, the ferryman's
+-- dialogue open, asks whether to leave it. The treasure event's
 -- inquiry (panel 65) lists its maps of demons and of demon kings in a form of its own.
 
 local KeyF8 = 119
 local Key2 = 50
+local Key3 = 51
+local kLeaveFunc = 9
 local kQuietMap = 1102
 local kEnterFunc = 4
 local kWheelMap = 1101
@@ -101,6 +104,12 @@ function SysAcceleratorNotifyInputEvent(event)
   if event and event.eKey == Key2 and GameScript and GameScript.AxGetCurProcedure() == 3 then
     Log_Log("Script", 100, "AxSendInstanceEnterInfoReq " .. kQuietMap)
     GameScript.AxSendInstanceEnterInfoReq(kQuietMap)
+    return true
+  end
+  -- 3 takes the ferryman's way out (his NPC function 9): panel 35 asks whether to leave.
+  if event and event.eKey == Key3 and GameScript and GameScript.AxGetCurProcedure() == 3 then
+    Log_Log("Script", 100, "AxFireNPCEntryFunc " .. kLeaveFunc)
+    GameScript.AxFireNPCEntryFunc(kLeaveFunc)
     return true
   end
   if previousKey then

@@ -9560,13 +9560,19 @@ TEST_F(ClientRunTest, TheFamilyInvitationsBubbleIsClickedAndAccepted) {
 // information asked for (2186) and answered (2187), the scripts enter (2113), the server switches the
 // logic map there (2157) and gives its ten minutes (2122). Panel 35 shows "00:10:00" and counts
 // down: three seconds of the client's clock later the listing reads a few seconds less, and a frame
-// through the OpenGL backend shows the panel's form in the skin's tooltip frame.
+// through the OpenGL backend shows the panel's form in the skin's tooltip frame. The ferryman's
+// dialogue opened before, 3 takes his way out (function 9, kind 17): panel 35 asks "确认离开吗？";
+// No sends nothing, and the second time Yes sends the leave request (2121) once.
 TEST_F(ClientRunTest, ThePlainInstancesPanelCountsItsTenMinutesDown) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion",
                                             "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\n"
-                                            "wait 1\nkey 50\nwait-window InstanceInfoForm\nlog-windows\nwait 3\n"
-                                            "log-windows\nshot instance\n"));
+                                            "wait 1\nkey 78\nwait-window NpcListView\nwait 1\nclick NpcListView\n"
+                                            "wait 0.5\nclick AutoMove\nwait-window NPCDialogListView\nwait 1\n"
+                                            "key 50\nwait-window InstanceInfoForm\nlog-windows\nwait 3\n"
+                                            "log-windows\nshot instance\nkey 51\nwait-window MessageBox_BN_Cancel_02\nwait 0.5\n"
+                                            "click MessageBox_BN_Cancel_02\nwait 1\nkey 51\nwait-window MessageBox_BN_OK_02\n"
+                                            "wait 0.5\nclick MessageBox_BN_OK_02\nwait 1\n"));
   const fs::path shots = root_ / "shots";
   // The paced clock: the run script's wait and the panel's count-down go by the same frames, however
   // slowly a loaded machine draws them.
@@ -9615,6 +9621,14 @@ TEST_F(ClientRunTest, ThePlainInstancesPanelCountsItsTenMinutesDown) {
       << shots / "instance.png";
   EXPECT_LT(ShareOf(shot, form.x + 4, form.y + form.h + 8, form.x + 150, form.y + form.h + 24, ShowsTooltipFrame), 0.5)
       << "the scene below the form";
+  // The ferryman's way out (3) asks first: No sends nothing, Yes sends the leave request once.
+  const auto count = [](const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(r.output, "[Script] 100 AxFireNPCEntryFunc 9"), 2u) << r.output;
+  EXPECT_EQ(count(log, "sample_server: leave instance by npc 2121 function 9"), 1u) << log;
 }
 
 // The sample role's mount (--mount): C opens the sheet, its mount tab shows the deployed mount in

@@ -569,6 +569,7 @@ RbinTableWriter SampleNpcFuncEntryWriter(const GeTableRow& row) {
   w.PutI32(rec, 24, kSampleShopFunc);
   w.PutI32(rec, 28, kSampleDoubleExpFunc);
   w.PutI32(rec, 32, kSampleCapitolFunc);
+  w.PutI32(rec, 36, kSampleLeaveInstanceFunc);
   return w;
 }
 
@@ -632,6 +633,11 @@ RbinTableWriter SampleNpcFuncTreeWriter(const GeTableRow& row) {
   w.PutI32(rec, 0, kSampleCapitolFunc);
   w.PutText(rec, 8, "邀请血盟攻城");
   w.PutI32(rec, 112, 33);
+  // His way out of an instance (kind 17), his eighth.
+  rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleLeaveInstanceFunc);
+  w.PutText(rec, 8, "离开副本");
+  w.PutI32(rec, 112, 17);
   return w;
 }
 

@@ -134,6 +134,9 @@ constexpr int32_t kSampleShopId = 31;
 constexpr int32_t kSampleDoubleExpFunc = 7;
 // The ferryman's capitol row (executor kind 33: the capitol war's invite form), his seventh.
 constexpr int32_t kSampleCapitolFunc = 8;
+// The ferryman's way out of an instance (executor kind 17: the instance panel's leave question), his
+// eighth.
+constexpr int32_t kSampleLeaveInstanceFunc = 9;
 constexpr int32_t kSampleWeaponConfigId = 1;
 // What the role may hold of each sample goods (the shop's batch limit).
 constexpr int32_t kSampleGoodsMaxHold = 20;

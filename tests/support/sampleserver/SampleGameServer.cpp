@@ -1794,6 +1794,14 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       return {};
     }
+    if (p.msgid == SCENE_MSGID_LEAVE_INSTANCE_BY_NPC_REQ) {
+      // The leave question's confirmation (the NPC and the function lead the body); logged, not answered.
+      int32_t func = 0;
+      if (p.body.size() >= 12) std::memcpy(&func, p.body.data() + 8, 4);
+      std::printf("sample_server: leave instance by npc 2121 function %d\n", func);
+      std::fflush(stdout);
+      return {};
+    }
     if (sampletower::IsChoiceRequest(p)) return {};
     if (sampletower::IsEnterRequest(p)) {
       towerEnteredAt = Now();
