@@ -73,7 +73,7 @@
 // Once the role looks at the mate's stall he stops leading (9361) and she walks on her own.
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
-//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--soul-gem [--half-soul] | --soul-gem-goods] [--revive] [--steps <file> [--hold-cast] [--hold-greet]]
+//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--soul-gem [--half-soul] | --soul-gem-goods] [--bound-material] [--revive] [--steps <file> [--hold-cast] [--hold-greet]]
 // --verify: three seconds into the world (with --steps, at the word "verify") the picture check
 // (15803, the sample picture); 15802 and 15807 are answered with the picture whatever the flags,
 // the typed code (15805) logged with its bytes and answered (15806).
@@ -749,6 +749,9 @@ bool g_monster = false;
 // answered by a second one (spirit 90). --soul-gem-goods: the goods alone, no gem and no syncs.
 bool g_soulGem = false;
 bool g_soulGemGoods = false;
+// --bound-material: a bound stack of the sample material (3) beside the unbound one, in the item
+// bag's seventh place.
+bool g_boundMaterial = false;
 bool g_halfSoul = false;
 bool g_revive = false;
 constexpr uint64_t kSoulGemSpirit = 40, kSoulGemSpiritAfterUse = 90;
@@ -1174,6 +1177,8 @@ serverpkt::Bytes WholeBagBody(bool betterSword = false) {
   put(2, 3, 2, 1, kBagGoods, 0x5004, 3);
   put(2, 4, 2, 0, uint32_t(rbin::kSampleMaterialGoods), 0x5005, 3);
   if (g_soulGem || g_soulGemGoods) put(2, 5, 2, 0, uint32_t(rbin::kSampleSoulGemExpGoods), 0x5007, 2);
+  if (g_boundMaterial)
+    put(2, sampleitems::kBoundMaterialPlace, 2, 1, uint32_t(rbin::kSampleMaterialGoods), sampleitems::kBoundMaterialGuid, 3);
   if (g_soulGem) {
     put(1, 17, 4, 1, kSoulGemTemplate, 0x5008, 1);
     SHIKIGAMI_EQUIP_PRO& gem = bag.item_arr[bag.item_num - 1].bag_item.item_data.shikigami_equip;
@@ -1331,7 +1336,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] "
-                 "[--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--soul-gem [--half-soul] | --soul-gem-goods] [--revive] [--steps <file> [--hold-cast] [--hold-greet]]\n");
+                 "[--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--soul-gem [--half-soul] | --soul-gem-goods] [--bound-material] [--revive] [--steps <file> [--hold-cast] [--hold-greet]]\n");
     return 2;
   }
   const int port = LaunchPort(argv[1]);
@@ -1371,6 +1376,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--monster") == 0) g_monster = true;
     else if (std::strcmp(argv[i], "--soul-gem") == 0) g_soulGem = true;
     else if (std::strcmp(argv[i], "--soul-gem-goods") == 0) g_soulGemGoods = true;
+    else if (std::strcmp(argv[i], "--bound-material") == 0) g_boundMaterial = true;
     else if (std::strcmp(argv[i], "--half-soul") == 0) g_halfSoul = true;
     else if (std::strcmp(argv[i], "--revive") == 0) g_revive = true;
     else if (std::strcmp(argv[i], "--steps") == 0 && i + 1 < argc) stepsFile = argv[++i];
