@@ -95,6 +95,7 @@
 // (5081 kind 1: demons on the sample map's first line, a demon king on its second).
 // --no-cast: the sample NPC never casts at the role (nor hurts it into targeting him).
 // --no-companion: the role and the mate come without their summoned companion.
+// --bound-material: a bound stack of the sample material (3) in the item bag's seventh place.
 // --sprite: the ferryman comes with the NPC that brings his sprite (scripts/run.sh asks for it).
 // --view-list: the ferryman's record has two functions and a three-point path; 10 s after it a
 // view list of NPCs leaves him out and names a newcomer, whose record answers its request. The
