@@ -8964,6 +8964,71 @@ bool ShowsTooltipFrame(uint32_t pixel) {
 
 }  // namespace
 
+// The bind dialog: with a bound stack of the sample material beside the unbound ones, a submit
+// asks which materials to use; the dialog shows on its frame, and its bound choice composes from
+// the bound stack alone (the goods bag's seventh place).
+TEST_F(ClientRunTest, TheComposeBindDialogComposesFromTheBoundStack) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer(
+      "2", pid, "0", "--no-companion --bound-material",
+      "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\nwait 10\nkey 115\n"
+      "wait-window StoneComposeForm\nwait 1\nshot compose\nclick StoneCompose_Submit\nwait-window ComposeBindForm\n"
+      "wait 1\nlog-windows\nshot compose-bind\nclick ComposeBind_Bind\nwait 3\nlog-windows\nshot compose-bound\n"));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1000 ";
+  const RunResult r = RunUntil([&](const std::string& out) { return out.find("run script: done") != std::string::npos; });
+  env_.clear();
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bound = "the first 2/" + std::to_string(sampleitems::kBoundMaterialPlace) + " x3\n";
+  EXPECT_TRUE(InOrder(log, {"sample_server: craft request of 400 bytes: recipe 11, 1 stacks, " + bound})) << log;
+  size_t requests = 0;
+  for (size_t at = log.find("craft request"); at != std::string::npos; at = log.find("craft request", at + 1)) ++requests;
+  EXPECT_EQ(requests, 1u) << log;
+  EXPECT_TRUE(InOrder(r.output, {"[Script] 100 OpenLiveSkillCommonPanel 11", "ComposeBindForm", "[Script] 100 AxNetCraftRsp 11 0"}))
+      << r.output;
+  if (const char* keep = std::getenv("GE_KEEP_COMPOSE_FRAMES")) {
+    for (const char* name : {"compose.png", "compose-bind.png", "compose-bound.png"})
+      fs::copy_file(shots / name, fs::path(keep) / name, fs::copy_options::overwrite_existing, ec_);
+    std::ofstream(fs::path(keep) / "client.log") << r.output;
+  }
+  // The dialog on the sample panel frame: its left border's opaque rings and its panel beside the
+  // buttons; neither before the submit nor after the choice.
+  FormRect d{};
+  ASSERT_TRUE(LoggedWindowRect(r.output, r.output.find(": wait-window ComposeBindForm\n"), "ComposeBindForm", d)) << r.output;
+  const auto near = [](uint32_t want) {
+    return [want](uint32_t p) {
+      for (int shift : {0, 8, 16})
+        if (std::abs(int(p >> shift & 0xFF) - int(want >> shift & 0xFF)) > 12) return false;
+      return true;
+    };
+  };
+  const auto borderRing = [&](const Picture& p) {
+    int matched = 0, opaque = 0;
+    for (int u = 0; u < 6; ++u) {
+      const uint32_t texel = sampleframe::ImageTexel(sampleframe::kPanel, u, 16);
+      if (texel >> 24 != 0xFF) continue;
+      ++opaque;
+      matched += near(texel & 0xFFFFFFu)(p.At(d.x + u, d.y + d.h / 2)) ? 1 : 0;
+    }
+    return opaque > 0 && matched == opaque;
+  };
+  const Picture before = ReadPng(shots / "compose.png"), asked = ReadPng(shots / "compose-bind.png"),
+                after = ReadPng(shots / "compose-bound.png");
+  ASSERT_EQ(asked.width, 1024);
+  EXPECT_TRUE(borderRing(asked)) << "the dialog's border";
+  EXPECT_GE(ShareOf(asked, d.x + 8, d.y + 40, d.x + 16, d.y + d.h - 12, ShowsPanel), 0.95) << "the dialog's panel";
+  EXPECT_FALSE(borderRing(before)) << "a border before the submit";
+  EXPECT_FALSE(borderRing(after)) << "a border after the choice";
+}
+
+
 TEST_F(ClientRunTest, AChatEquipmentLinkOpensTheLinkedSwordBesideTheWornOne) {
   const worldlayouts::Layout& chat = worldlayouts::kShown[2];
   const worldlayouts::ChildRect& content = worldlayouts::kChatContent;

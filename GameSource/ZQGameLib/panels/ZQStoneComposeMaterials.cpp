@@ -261,16 +261,17 @@ int32_t ZQStoneComposeMaterialView::GetMaxComposeCount(const GeFightData* fight,
   // CountItem's filters: 1 bound only, 2 unbound only, else all.
   const int32_t filter = mode == kStoneComposeBound ? 1 : mode == kStoneComposeUnbound ? 2 : 0;
   const int32_t materials = MaterialCount(*recipe);
-  // Every material counted in one walk over the bag, as CountItem counts one.
+  // Every material counted in one walk over the bag, from the same item fields CountItem's facts
+  // hold (table id, count, bound).
   int64_t counted[tagCRAFT_RECIPE_RES::kMaterials] = {};
-  GeContainerItems* items = materials > 0 ? GetContainerItems() : nullptr;
-  for (int32_t slot = 0; items && slot < GeBagInfoData::kSlotCount; ++slot) {
+  for (int32_t slot = 0; materials > 0 && slot < GeBagInfoData::kSlotCount; ++slot) {
     const ZQItem* item = m_bag->GetItemAt(slot);
     if (!item) continue;
-    const GeContainerItems::Facts facts = items->FactsOf(*item);
-    if ((filter == 1 && !facts.bound) || (filter == 2 && facts.bound)) continue;
+    const bool bound = item->IsBound();
+    if ((filter == 1 && !bound) || (filter == 2 && bound)) continue;
+    const int32_t tableId = item->GetTableId();
     for (int32_t i = 0; i < materials; ++i)
-      if (facts.tableId == recipe->materials[i].iItem_id) counted[i] += facts.count;
+      if (tableId == recipe->materials[i].iItem_id) counted[i] += item->GetCount();
   }
   int32_t best = 0;
   for (int32_t i = 0; i < materials; ++i) {

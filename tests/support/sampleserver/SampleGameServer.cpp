@@ -75,7 +75,7 @@
 // Once the role looks at the mate's stall he stops leading (9361) and she walks on her own.
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
-//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--family-invite] [--soul-gem [--half-soul] | --soul-gem-goods] [--revive] [--totem] [--steps <file> [--hold-cast] [--hold-greet]]
+//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--family-invite] [--soul-gem [--half-soul] | --soul-gem-goods] [--bound-material] [--revive] [--totem] [--steps <file> [--hold-cast] [--hold-greet]]
 // --verify: three seconds into the world (with --steps, at the word "verify") the picture check
 // (15803, the sample picture); 15802 and 15807 are answered with the picture whatever the flags,
 // the typed code (15805) logged with its bytes and answered (15806).
@@ -99,6 +99,7 @@
 // (5081 kind 1: demons on the sample map's first line, a demon king on its second).
 // --no-cast: the sample NPC never casts at the role (nor hurts it into targeting him).
 // --no-companion: the role and the mate come without their summoned companion.
+// --bound-material: a bound stack of the sample material (3) in the item bag's seventh place.
 // --sprite: the ferryman comes with the NPC that brings his sprite (scripts/run.sh asks for it).
 // --totem: the sample family's first totem stands on the sample map 300 units from the spawn point
 // (in its family data, 9524, and the totem answer, 9508), and the ferryman, a static NPC, is its
@@ -768,6 +769,9 @@ bool g_soulGemGoods = false;
 bool g_mount = false;
 bool g_mountRefined = false;  // the whole bag after the refine
 constexpr uint16_t kMountSpeed = 150, kMountCourage = 120, kMountStable = 80, kMountSpeedUp = 10;
+// --bound-material: a bound stack of the sample material (3) beside the unbound one, in the item
+// bag's seventh place.
+bool g_boundMaterial = false;
 bool g_halfSoul = false;
 bool g_revive = false;
 constexpr uint64_t kSoulGemSpirit = 40, kSoulGemSpiritAfterUse = 90;
@@ -1254,6 +1258,8 @@ serverpkt::Bytes WholeBagBody(bool betterSword = false) {
     put(2, 6, 2, 0, uint32_t(rbin::kSampleShortcutGoods), 0x500A, g_mountRefined ? 1 : 2);
     if (!g_mountRefined) put(2, 7, 2, 0, uint32_t(rbin::kSampleMaterialGoods), 0x500B, 1);
   }
+  if (g_boundMaterial)
+    put(2, sampleitems::kBoundMaterialPlace, 2, 1, uint32_t(rbin::kSampleMaterialGoods), sampleitems::kBoundMaterialGuid, 3);
   if (g_soulGem) {
     put(1, 17, 4, 1, kSoulGemTemplate, 0x5008, 1);
     SHIKIGAMI_EQUIP_PRO& gem = bag.item_arr[bag.item_num - 1].bag_item.item_data.shikigami_equip;
@@ -1411,7 +1417,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] "
-                 "[--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--family-invite] [--soul-gem [--half-soul] | --soul-gem-goods] [--revive] [--totem] [--steps <file> [--hold-cast] [--hold-greet]]\n");
+                 "[--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--family-invite] [--soul-gem [--half-soul] | --soul-gem-goods] [--bound-material] [--revive] [--totem] [--steps <file> [--hold-cast] [--hold-greet]]\n");
     return 2;
   }
   const int port = LaunchPort(argv[1]);
@@ -1455,6 +1461,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--soul-gem") == 0) g_soulGem = true;
     else if (std::strcmp(argv[i], "--soul-gem-goods") == 0) g_soulGemGoods = true;
     else if (std::strcmp(argv[i], "--mount") == 0) g_mount = true;
+    else if (std::strcmp(argv[i], "--bound-material") == 0) g_boundMaterial = true;
     else if (std::strcmp(argv[i], "--half-soul") == 0) g_halfSoul = true;
     else if (std::strcmp(argv[i], "--revive") == 0) g_revive = true;
     else if (std::strcmp(argv[i], "--steps") == 0 && i + 1 < argc) stepsFile = argv[++i];

@@ -189,13 +189,17 @@ std::vector<serverpkt::Message> SplitAnswer(const void* request, size_t size) {
 
 namespace {
 
-// The sample material's stacks a compose may take: {bag kind, place, container type, guid, count}.
+// The sample material's stacks a compose may take: {bag kind, place, container type, guid, count,
+// item flag}.
 struct MaterialStack {
   int32_t kind, place, containerType;
   uint64_t guid;
   int32_t count;
+  uint8_t flag;
 };
-MaterialStack g_materialStacks[] = {{2, 4, 4, 0x5005, 3}, {3, kNewStackPlace, 5, 0x5104, kNewStackCount}};
+MaterialStack g_materialStacks[] = {{2, 4, 4, 0x5005, 3, 0},
+                                    {2, kBoundMaterialPlace, 4, kBoundMaterialGuid, 3, 1},
+                                    {3, kNewStackPlace, 5, 0x5104, kNewStackCount, 0}};
 
 }  // namespace
 
@@ -217,7 +221,10 @@ std::vector<serverpkt::Message> CraftAnswers(const void* request, size_t size, s
       CONTAINER_SLOT& slot = update->data[update->len++];
       slot.pos = uint16_t(m.place);
       slot.type = uint8_t(m.containerType);
-      if (m.count > 0) Goods(slot.data, m.guid, uint8_t(m.count), rbin::kSampleMaterialGoods);
+      if (m.count > 0) {
+        Goods(slot.data, m.guid, uint8_t(m.count), rbin::kSampleMaterialGoods);
+        slot.data.item_flag = m.flag;
+      }
     }
   CRAFT_RSP rsp{};
   rsp.recipe_id = req.recipe_id;

@@ -38,8 +38,11 @@ constexpr int kAccountStack = 2;
 // count stands in the target place (2045); other moves: nothing.
 std::vector<serverpkt::Message> SplitAnswer(const void* request, size_t size);
 
-// A compose at the compose panel (2195): the stacks it names of the sample material's two (the
-// whole bag's goods place 4, the materials bag's new stack) lose the items used (2045), then the
+// The bound stack of the sample material that the server's --bound-material puts into the goods bag.
+constexpr int kBoundMaterialPlace = 6;
+constexpr uint64_t kBoundMaterialGuid = 0x5009;
+// A compose at the compose panel (2195): the stacks it names of the sample material's (the
+// whole bag's goods place 4, the bound stack, the materials bag's new stack) lose the items used (2045), then the
 // success answer (2196); the request's fields go to `logged`.
 std::vector<serverpkt::Message> CraftAnswers(const void* request, size_t size, std::string& logged);
 

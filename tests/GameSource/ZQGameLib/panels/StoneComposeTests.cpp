@@ -1,6 +1,7 @@
 // The gem-compose panel: counts, stacks, requests and locks over a bag of records; the recipe
 // groups; and the panel over its sample layout (tree, material view, count box, bind dialog and
 // the request series over a recording net system).
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "GameSource/ZQGameLib/panels/ZQUIStoneCompose.h"
@@ -105,6 +106,26 @@ std::vector<std::vector<int32_t>> Picks(const CRAFT_REQ& req) {
   for (int32_t i = 0; i < req.mats_num && i < 32; ++i)
     out.push_back({req.mats_arr[i].bag_type, req.mats_arr[i].bag_slot, req.mats_arr[i].item_num});
   return out;
+}
+
+// The count reads the items' own fields: the same as the bag's counts through the item manager
+// in each mode, over bound, unbound, locked and stacked material.
+TEST_F(StoneComposeBagTest, TheCountMatchesTheBagsCountsInEachMode) {
+  Put({{300, 1, 7, true}, {300, 2, 5, false}, {300, 4, 1, false}, {301, 6, 3, true}, {301, 8, 2, false}, {302, 9, 9, false}});
+  ZQStoneComposeLockList locks;
+  ASSERT_TRUE(locks.Lock(bag, GeBagInfoData::kGoods, 2));
+  const tagCRAFT_RECIPE_RES* recipe = Load({{52, 1, "Gem", {{300, 2}, {301, 1}}}}, 52);
+  ASSERT_NE(recipe, nullptr);
+  const struct {
+    int32_t mode, filter, most;
+  } cases[] = {{kStoneComposeMixed, 0, 5}, {kStoneComposeBound, 1, 3}, {kStoneComposeUnbound, 2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const int32_t fromBag = std::min(bag.CountItem(300, c.filter) / 2, bag.CountItem(301, c.filter));
+    EXPECT_EQ(view.GetMaxComposeCount(&fight, recipe, c.mode), fromBag);
+    EXPECT_EQ(fromBag, c.most);
+  }
+  locks.UnlockAll(&bag);
 }
 
 TEST_F(StoneComposeBagTest, EachModeTakesItsStacksOrFailsShort) {
