@@ -8474,9 +8474,10 @@ TEST_F(SoulGemGoodsUseRunTest, WithoutAWornGemTheUseIsRefusedAndNothingGoesOut) 
 
 // The GM's look into a bag: at the step word "seebag" (once the welcome box is closed) the sample
 // server answers 4915 with the role's own bag under its name; the client fills the GM bag view
-// (panel 66, "winGMSeeGoods.fcf") and shows it: its form on the skin's panel, the worn weapon's
-// icon in the view's second slot (bag place 1) and the goods stacks of the item bag's first four
-// places in slots 21 to 24 (the kind's first slot, 20, onwards), the material in 25. The memory
+// (panel 66, "winGMSeeGoods.fcf") and shows it: its goods form on the skin's panel, the worn
+// weapon's icon in the equipment's second slot (bag place 1) and the goods stacks of the item
+// bag's first four places in its first page's slots (the kind's first slot, 20, onwards), the
+// material in the fifth. The memory
 // gate's sync (with the first repair's price) and the drift bottle some seconds into the world
 // reach the scripts too.
 TEST_F(ClientRunTest, TheGMsBagViewShowsTheAskedRolesBag) {
@@ -8490,13 +8491,13 @@ TEST_F(ClientRunTest, TheGMsBagViewShowsTheAskedRolesBag) {
   };
   // The share of a slot's upper left middle (clear of its count) in the icon's colour.
   const auto slotShare = [&](const Picture& p, int slot, const sampleicons::Icon& icon) {
-    const int x = gl::kFormX + gl::kGridX + (slot % gl::kPerRow) * gl::kSlotSize;
-    const int y = gl::kFormY + gl::kGridY + (slot / gl::kPerRow) * gl::kSlotSize;
-    return ShareOf(p, x + 8, y + 8, x + 17, y + 17, near(icon.colour & 0xFFFFFFu));
+    const layoutmanifest::Rect at = gl::BagSlotOnScreen(slot);
+    return ShareOf(p, at.x + 8, at.y + 8, at.x + 17, at.y + 17, near(icon.colour & 0xFFFFFFu));
   };
-  // The form's panel right of its two texts, inside its border.
+  // The goods form's panel left of its centred title, above its tabs.
   const auto panelShare = [&](const Picture& p) {
-    return ShareOf(p, gl::kFormX + 330, gl::kFormY + 12, gl::kFormX + gl::kFormW - 12, gl::kFormY + 48, ShowsPanel);
+    return ShareOf(p, gl::kFormX + gl::kGoodsX + 12, gl::kFormY + 12, gl::kFormX + gl::kGoodsX + 100,
+                   gl::kFormY + 34, ShowsPanel);
   };
   // Its left border column: the panel image's opaque rings, drawn as they stand at its edge.
   const auto borderRing = [&](const Picture& p) {
@@ -8551,10 +8552,11 @@ TEST_F(ClientRunTest, TheGMsBagViewShowsTheAskedRolesBag) {
     fs::copy_file(shown, keep, fs::copy_options::overwrite_existing, ec_);
   EXPECT_FALSE(shownBefore) << "the view before the server's answer";
   EXPECT_FALSE(shown.empty()) << "no frame shows the GM bag view with the role's goods";
-  // The view names the role and its item bag's 40 of 96 places.
+  // The view names the role in its titles, its item bag's 40 open places on the first tab.
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", asking, ": log-windows\n",
-                                 "winGMSeeGoodsForm \"", U8(u8"GMSeeBagName \"墨客\""),
-                                 "GMSeeBagInfo \"0/0 40/96 0/0\""}))
+                                 "winGMSeeGoodsForm \"", U8(u8"GM.EquipmentTitle \"墨客的装备\""),
+                                 U8(u8"GM.GoodsTitle \"墨客的背包\""), U8(u8"GM.GoodsTab1 \"容量 40\""),
+                                 U8(u8"GM.GoodsTab3 \"容量 0\"")}))
       << r.output;
   EXPECT_EQ(CountOf(r.output, replying), 1u) << r.output;
   // The gate's two stones, its uses and the first repair's price of the sample's table 191.

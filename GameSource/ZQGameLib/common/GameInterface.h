@@ -149,8 +149,6 @@ public:
   virtual int32_t GetOwnHorseKind() const = 0;
 };
 
-// The GM's bag view (main-layer panel 66): its item slots over the inspected container and what
-// it shows of their owner.
 // A refine answer (14622, type 142): the mount's slot in the player's container, the result code,
 // the kind (0 nothing to show, 1 success, 2 failure, 3 neutral) and three values before and after;
 // fields the answer did not hold stay as they are (valueCount tells how many value pairs came).
@@ -163,19 +161,28 @@ struct MountRefineAnswer {
   int32_t valueCount = 0;
 };
 
+// The GM's bag view (main-layer panel 66): its bag and store containers, which an item slot group
+// binds over the inspected container, and what it shows of their owner.
 class GMSeeBagView {
 public:
+  // The two capacities of the bag tabs 1 and 3.
+  struct BagInfo {
+    int32_t firstCapacity = 0;
+    int32_t secondCapacity = 0;
+  };
   virtual ~GMSeeBagView() = default;
-  // Empties the view and binds its bag (or warehouse) slots over the container.
-  virtual void BindContainer(GeInfoDataBase* container, bool warehouse) = 0;
-  // Clears the first count slots, shows every one the container fills, then commits.
-  virtual void ShowItems(int32_t count) = 0;
-  virtual void ShowBagOwner(const std::string& name, const int32_t current[8], const int32_t maximum[8]) = 0;
-  virtual void ShowWarehouseOwner(const std::string& name, int64_t money, int32_t roleSlots, int32_t accountSlots,
-                                  int32_t mountSlots) = 0;
-  // A mount slot (0..5): its goods animation runs while the mount fights; the mark shows a
-  // breeding mount.
-  virtual void SetMountSlot(int32_t index, bool fighting, bool breeding) = 0;
+  // Empties every container of both lists.
+  virtual void ClearContainers() = 0;
+  // Binds the view's slot group over its bag (or store) containers and the container, clears
+  // every slot, sets each one the container fills in list order and commits.
+  virtual void ShowItems(GeInfoDataBase* container, bool store) = 0;
+  virtual void ShowBag(const char* playerName, const BagInfo& info) = 0;
+  virtual void ShowStore(const char* playerName, int64_t money, int32_t actorSlots, int32_t accountSlots,
+                         int32_t mountSlots) = 0;
+  // The breeding mark of mount 0..5.
+  virtual void ShowHorseBreedText(int32_t index, bool show) = 0;
+  // Mount 0..5's slot plays its goods animation while the mount fights.
+  virtual void SetMountFighting(int32_t index, bool fighting) = 0;
 };
 
 // The family panel (main-layer panel 13): each operation hands one step of the family's windows

@@ -59,7 +59,7 @@ void AxGMCmdHandler::OnCmdRsp(const void* data, size_t length) {
   GMSeeBagView* view = GetGameInterface().GetGMSeeBagPanel();
   if (!view) return;
   const NetMsgBody b(data, int(length > gw::kBagSize ? gw::kBagSize : length));
-  view->BindContainer(&m_items, false);
+  view->ClearContainers();
   m_items.Resize(GeGMSeeBagInfoData::kBagSlots);
   const int32_t declared = b.I32(gw::kItemNum);
   const size_t count = b.Count(declared < 0 ? 0 : uint64_t(declared), gw::kMaxSlots, gw::kSlots, gw::kSlotSize);
@@ -75,17 +75,18 @@ void AxGMCmdHandler::OnCmdRsp(const void* data, size_t length) {
     PlaceItem(m_items, b, at + 2, slot, kBagReason);
   }
   m_items.Rebuild();
-  view->ShowItems(GeGMSeeBagInfoData::kBagSlots);
-  int32_t current[8], maximum[8];
-  for (size_t i = 0; i < 8; ++i) {
-    current[i] = b.I32(gw::kCurCap + 4 * i);
-    maximum[i] = b.I32(gw::kMaxCap + 4 * i);
-  }
-  view->ShowBagOwner(b.Text(gw::kName, gw::kNameField), current, maximum);
+  view->ShowItems(&m_items, false);
+  // The open places of the item bag and of the material bag.
+  GMSeeBagView::BagInfo info;
+  info.firstCapacity = b.I32(gw::kCurCap + 4 * GeBagInfoData::kGoods);
+  info.secondCapacity = b.I32(gw::kCurCap + 4 * GeBagInfoData::kMaterials);
+  view->ShowBag(b.Text(gw::kName, gw::kNameField).c_str(), info);
+  for (int32_t i = 0; i < 6; ++i) view->ShowHorseBreedText(i, false);
   for (int32_t i = 0; i < 6; ++i) {
     const auto* mount = ZQItemCast<AxMountGoods>(m_items.GetItemAt(GeBagInfoData::ToSlot(GeBagInfoData::kMounts, i)));
     const uint8_t state = mount ? mount->GetPro().state : 0;
-    view->SetMountSlot(i, state == 2, state == 3);
+    view->SetMountFighting(i, state == 2);
+    if (state == 3) view->ShowHorseBreedText(i, true);
   }
   GetGameInterface().SetGamePanelVisible(kGMSeeBagPanel, kShowPanel);
 }
@@ -94,7 +95,7 @@ void AxGMCmdHandler::OnSeeWarehouseRsp(const void* data, size_t length) {
   GMSeeBagView* view = GetGameInterface().GetGMSeeBagPanel();
   if (!view) return;
   const NetMsgBody b(data, int(length > gw::kWarehouseSize ? gw::kWarehouseSize : length));
-  view->BindContainer(&m_items, true);
+  view->ClearContainers();
   m_items.Resize(GeGMSeeBagInfoData::kWarehouseSlots);
   for (int32_t i = 0; i < int32_t(gw::kRoleCount); ++i)
     PlaceItem(m_items, b, gw::kRoleSlots + size_t(i) * gw::kItemPro, i, kRoleWarehouseReason);
@@ -103,8 +104,8 @@ void AxGMCmdHandler::OnSeeWarehouseRsp(const void* data, size_t length) {
   for (int32_t i = 0; i < int32_t(gw::kMountCount); ++i)
     PlaceItem(m_items, b, gw::kMountSlots + size_t(i) * gw::kItemPro, 144 + i, kMountWarehouseReason);
   m_items.Rebuild();
-  view->ShowItems(GeGMSeeBagInfoData::kWarehouseSlots);
-  view->ShowWarehouseOwner(b.Text(gw::kName, gw::kNameField), int64_t(b.U64(gw::kRoleMoney)), b.U16(gw::kRoleSlotCount),
-                           b.U16(gw::kAccSlotCount), b.U16(gw::kMountSlotCount));
+  view->ShowItems(&m_items, true);
+  view->ShowStore(b.Text(gw::kName, gw::kNameField).c_str(), int64_t(b.U64(gw::kRoleMoney)), b.U16(gw::kRoleSlotCount),
+                  b.U16(gw::kAccSlotCount), b.U16(gw::kMountSlotCount));
   GetGameInterface().SetGamePanelVisible(kGMSeeBagPanel, kShowPanel);
 }

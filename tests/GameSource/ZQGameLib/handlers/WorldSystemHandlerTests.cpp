@@ -387,19 +387,23 @@ TEST_F(WorldSystems, ComboBattleTimersRunDownBetweenServerUpdates) {
 
 class RecordedGMView : public GMSeeBagView {
 public:
-  void BindContainer(GeInfoDataBase* c, bool warehouse) override {
+  void ClearContainers() override { calls.push_back("clear"); }
+  void ShowItems(GeInfoDataBase* c, bool store) override {
     container = c;
-    calls.push_back(warehouse ? "bind warehouse" : "bind bag");
+    calls.push_back(store ? "items store" : "items bag");
   }
-  void ShowItems(int32_t count) override { calls.push_back("show " + std::to_string(count)); }
-  void ShowBagOwner(const std::string& name, const int32_t current[8], const int32_t maximum[8]) override {
-    calls.push_back("owner " + name + " " + std::to_string(current[2]) + "/" + std::to_string(maximum[2]));
+  void ShowBag(const char* name, const BagInfo& info) override {
+    calls.push_back("bag " + std::string(name) + " " + std::to_string(info.firstCapacity) + " " +
+                    std::to_string(info.secondCapacity));
   }
-  void ShowWarehouseOwner(const std::string& name, int64_t money, int32_t role, int32_t account, int32_t mount) override {
-    calls.push_back("warehouse " + name + " " + std::to_string(money) + " " + std::to_string(role) + " " +
+  void ShowStore(const char* name, int64_t money, int32_t role, int32_t account, int32_t mount) override {
+    calls.push_back("store " + std::string(name) + " " + std::to_string(money) + " " + std::to_string(role) + " " +
                     std::to_string(account) + " " + std::to_string(mount));
   }
-  void SetMountSlot(int32_t, bool, bool) override { ++mountSlots; }
+  void ShowHorseBreedText(int32_t index, bool show) override {
+    calls.push_back("breed " + std::to_string(index) + (show ? " shown" : " hidden"));
+  }
+  void SetMountFighting(int32_t, bool) override { ++mountSlots; }
   GeInfoDataBase* container = nullptr;
   std::vector<std::string> calls;
   int32_t mountSlots = 0;
@@ -430,6 +434,7 @@ Bytes BagAnswer(int32_t declared, const std::vector<std::pair<uint8_t, uint8_t>>
     std::memcpy(&b[at + 2], pro.data(), pro.size());
   }
   Put32(b, d + gw::kCurCap + 8, 30);
+  Put32(b, d + gw::kCurCap + 12, 20);
   Put32(b, d + gw::kMaxCap + 8, 96);
   return b;
 }
@@ -452,7 +457,10 @@ TEST_F(WorldSystems, GMBagAnswersFillTheViewAtCheckedSlots) {
   for (int32_t slot = 0; slot < 169; ++slot) held += gm.GetItems().GetItemAt(slot) != nullptr;
   EXPECT_EQ(held, 169);
   EXPECT_EQ(ui.view.container, &gm.GetItems());
-  EXPECT_EQ(ui.view.calls, (std::vector<std::string>{"bind bag", "show 169", "owner 墨客 30/96"}));
+  // The open places of the item and material bags; every breeding mark hidden (no mount breeds).
+  std::vector<std::string> wanted{"clear", "items bag", "bag 墨客 30 20"};
+  for (int i = 0; i < 6; ++i) wanted.push_back("breed " + std::to_string(i) + " hidden");
+  EXPECT_EQ(ui.view.calls, wanted);
   EXPECT_EQ(ui.view.mountSlots, 6);
 
   // Kind 7 index 1 lands at 167; kinds outside 1..7 and indexes past a kind's range are skipped.
@@ -498,7 +506,7 @@ TEST_F(WorldSystems, GMBagAnswersFillTheViewAtCheckedSlots) {
     if (gm.GetItems().GetItemAt(slot)) slots.push_back(slot);
   EXPECT_EQ(slots, (std::vector<int32_t>{2, 112, 158}));
   EXPECT_FALSE(gm.GetItems().IsValidSlot(159));
-  EXPECT_EQ(ui.view.calls.back(), "warehouse  777 0 0 0");
+  EXPECT_EQ(ui.view.calls, (std::vector<std::string>{"clear", "items store", "store  777 0 0 0"}));
 }
 
 // ---- the soul-gem goods bag
