@@ -75,6 +75,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptModelWindowBindings,
     DeclareGameScriptItemBindings,
     DeclareGameScriptFamilyInviteBindings,
+    DeclareGameScriptOnlineActivityBindings,
 };
 
 }  // namespace
