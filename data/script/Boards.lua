@@ -1,6 +1,7 @@
 -- The sample's arena board and online reward: F4 (virtual key 115) in the world asks for the first
 -- page of the arena's eighth-level board; its rows' names are logged as the page comes, then the
--- player's own place on it is asked for and logged, and the first online reward is claimed.
+-- player's own place on it is asked for and logged, and the first reward of the first online
+-- activity (table 231) is claimed.
 local KeyF4 = 115
 local asked = false
 
@@ -29,8 +30,16 @@ RegisterEvent("RankListSelfInfoChanged", function(kind, subList)
   asked = false
   Log_Log("Script", 100, string.format("ArenaBoard own place %d of %d", G.GetMyRank(kind, subList),
     G.GetRankCount(kind, subList)))
-  Log_Log("Script", 100, "AxRequestActivityReward 0")
-  G.AxRequestActivityReward(0)
+  local activities = G.AxQueryActivityConfigSet()
+  if activities:get_size() == 0 then
+    return
+  end
+  local activity = activities:get_item(0)
+  local first = activity:get_reward_item(0)
+  Log_Log("Script", 100, string.format("OnlineActivity %d levels %d-%d from %s: reward %d after %d s", activity.id,
+    activity.min_level, activity.max_level, activity.activity_start_tiem, first.id, first.time))
+  Log_Log("Script", 100, "AxRequestActivityReward " .. first.id)
+  G.AxRequestActivityReward(first.id)
 end)
 
 local previousKey = SysAcceleratorNotifyInputEvent
