@@ -1,6 +1,8 @@
 // A 14-row page of the arena's eighth-level board read from Lua (GetMarsRankData for each row and
 // its name, rank and score, each row a copy the script owns) against the same page read natively
-// through the same export function (each row a copy too) (aim: at most 1.5 times).
+// through the same export function (each row a copy too) (aim: at most 1.5 times). Measured 21.5
+// (27.1 us against 1.26 us CPU, cores 9-14, load 15): far off the aim; each row costs the script
+// about 2 us in its owned copy, three attribute reads and its collection.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
