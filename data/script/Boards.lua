@@ -1,8 +1,8 @@
--- The sample's arena board and online reward: F4 (virtual key 115) in the world asks for the first
+-- The sample's arena board and online reward: F2 (virtual key 113) in the world asks for the first
 -- page of the arena's eighth-level board; its rows' names are logged as the page comes, then the
 -- player's own place on it is asked for and logged, and the first reward of the first online
 -- activity (table 231) is claimed.
-local KeyF4 = 115
+local KeyF2 = 113
 local asked = false
 
 RegisterEvent("RankListDataChanged", function(kind, subList, page)
@@ -44,7 +44,7 @@ end)
 
 local previousKey = SysAcceleratorNotifyInputEvent
 function SysAcceleratorNotifyInputEvent(event)
-  if event and event.eKey == KeyF4 and GameScript and GameScript.AxGetCurProcedure() == 3 then
+  if event and event.eKey == KeyF2 and GameScript and GameScript.AxGetCurProcedure() == 3 then
     asked = true
     Log_Log("Script", 100, "ArenaBoard: the eighth-level board's first page is asked for")
     GameScript.ReqRankData(GameScript.RANK_TYPE_MARS, 0, 0)

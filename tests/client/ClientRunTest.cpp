@@ -9312,13 +9312,13 @@ TEST_F(ClientRunTest, TheTowerBoardAndTheOwnPlaceComeFromTheServerAndTheArenaRep
   EXPECT_LE(wait, 60);
 }
 
-// F4 in the world: the sample scripts ask for the arena's eighth-level board (14500, board 13), log
+// F2 in the world: the sample scripts ask for the arena's eighth-level board (14500, board 13), log
 // the names of its first page (the sample server's 14 rows, the role fifth), then ask for the
 // role's own place on it and log it, and claim the first reward of the sample's online activity
 // (table 231: 600 s online, index 0) with 2241.
 TEST_F(ClientRunTest, TheArenaBoardsFirstPageAndTheOwnPlaceAreReadAndTheFirstOnlineRewardClaimed) {
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
-                "wait-gone MessageBox_BN_OK_01\nwait 1\nkey 115\nwait 1\n";
+                "wait-gone MessageBox_BN_OK_01\nwait 1\nkey 113\nwait 1\n";
   const std::string claimed = "[Script] 100 AxRequestActivityReward 0";
   std::vector<fs::path> frames;
   const RunResult r = RunIntoTheWorld(2, frames, nullptr, [&](const std::vector<fs::path>& world) {
