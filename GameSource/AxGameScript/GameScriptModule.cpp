@@ -76,6 +76,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptItemBindings,
     DeclareGameScriptFamilyInviteBindings,
     DeclareGameScriptFamilyManagementBindings,
+    DeclareGameScriptOnlineActivityBindings,
 };
 
 }  // namespace

@@ -63,6 +63,8 @@ void DeclareGameScriptWorldSystemBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptSoulGemBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptLiveSkillBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& module);
+// The online-time activities, their rewards and the nine-grid lottery.
+void DeclareGameScriptOnlineActivityBindings(ScriptBindModuleDecl& module);
 // The to-do list's number functions (GameScriptToDoBindings.cpp).
 void DeclareGameScriptToDoBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptEquipWorkshopBindings(ScriptBindModuleDecl& module);

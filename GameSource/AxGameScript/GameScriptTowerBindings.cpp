@@ -8,6 +8,7 @@
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportDebug.h"
+#include "GameSource/AxGameScript/export/AxExportTower.h"
 #include "GameSource/ZQGameLib/quests/AxTTTSystem.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/tables/AxRankedModeTables.h"
@@ -134,4 +135,12 @@ void DeclareGameScriptTowerBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxGetJYZSelfRank>("AxGetJYZSelfRank()");
   m.Function<&AxGetJYZTotalRankNum>("AxGetJYZTotalRankNum()");
   m.Function<&AxGetJYZSelfMoneyReward>("AxGetJYZSelfMoneyReward()");
+
+  using SB = FAMILY_SCAR_BASIC_INFO;
+  m.Class<SB>("FAMILY_SCAR_BASIC_INFO", "_p_FAMILY_SCAR_BASIC_INFO", "FAMILY_SCAR_BASIC_INFO *")
+      .Constructor<>("FAMILY_SCAR_BASIC_INFO()")
+      .Attr<&SB::iActor_scar_interval>("iActor_scar_interval", "int")
+      .Attr<&SB::iFamily_scar_interval>("iFamily_scar_interval", "int");
+  m.Class<ZQScarSystem>("ZQScarSystem", "_p_ZQScarSystem", "ZQScarSystem *").Constructor<>("ZQScarSystem()");
+  m.Function<&ZQScarSystem::GetScarBasicInfo>("ZQScarSystem_GetScarBasicInfo", "ZQScarSystem::GetScarBasicInfo()");
 }

@@ -9569,6 +9569,41 @@ TEST_F(ClientRunTest, TheTowerBoardAndTheOwnPlaceComeFromTheServerAndTheArenaRep
   EXPECT_LE(wait, 60);
 }
 
+// F2 in the world: the sample scripts ask for the arena's eighth-level board (14500, board 13), log
+// the names of its first page (the sample server's 14 rows, the role fifth), then ask for the
+// role's own place on it and log it, and claim the first reward of the sample's online activity
+// (table 231: 600 s online, index 0) with 2241.
+TEST_F(ClientRunTest, TheArenaBoardsFirstPageAndTheOwnPlaceAreReadAndTheFirstOnlineRewardClaimed) {
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
+                "wait-gone MessageBox_BN_OK_01\nwait 1\nkey 113\nwait 1\n";
+  const std::string claimed = "[Script] 100 AxRequestActivityReward 0";
+  std::vector<fs::path> frames;
+  const RunResult r = RunIntoTheWorld(2, frames, nullptr, [&](const std::vector<fs::path>& world) {
+    return (runOutput_->find(claimed) != std::string::npos &&
+            runOutput_->find("run script: done") != std::string::npos) ||
+           world.size() >= 1500;
+  }, nullptr, 10, "", "--no-companion");
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream served(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(served)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(InOrder(log, {"sample_server: rank page request (14500) bytes 0d00000000000000" "0e000000\n",
+                            "sample_server: the arena board's page (14501: 14 rows) answers it",
+                            "sample_server: the own place (14506: 5 of 14) answers it",
+                            "sample_server: online reward request (2241) bytes 00000000\n"}))
+      << log;
+  EXPECT_TRUE(InOrder(r.output, {"[Script] 100 ArenaBoard: the eighth-level board's first page is asked for",
+                                 U8(u8"[Script] 100 ArenaBoard page 1: 武者1 武者2 武者3 武者4 墨客 武者6 武者7 武者8 "
+                                    u8"武者9 武者10 武者11 武者12 武者13 武者14\n"),
+                                 "[Script] 100 ArenaBoard own place 5 of 14\n",
+                                 "[Script] 100 OnlineActivity 1 levels 1-150 from 2026-01-01 00:00:00: reward 0 after 600 s\n",
+                                 claimed}))
+      << r.output;
+}
+
 // The family invitation: four seconds into the world the sample server's "墨客" invites the role
 // into "墨客盟" (9567); the bubble shows on the sample's bubble bar (the skin's common button); the
 // run script clicks it, the family panel's script accepts (SendInviteRsp) and the server logs 9631

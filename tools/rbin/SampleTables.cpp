@@ -1034,6 +1034,25 @@ RbinTableWriter SampleTowerWriter(const GeTableRow& row) {
   return w;
 }
 
+// The sample's online-time activity (table 231): the whole year at any level, three rewards after
+// 10, 30 and 60 minutes online, their indexes 0 to 2; no affixed lottery.
+RbinTableWriter SampleOnlineActivityWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, 1);
+  w.PutI32(rec, 4, 1);
+  w.PutI32(rec, 8, 150);
+  w.PutText(rec, 12, "2026-01-01 00:00:00");
+  w.PutText(rec, 16, "2026-12-31 23:59:59");
+  w.PutText(rec, 20, "2026-01-01 00:00:00");
+  w.PutText(rec, 24, "2026-12-31 23:59:59");
+  for (int32_t k = 0; k < 3; ++k) {
+    w.PutI32(rec, 28 + 4 * size_t(k), (k == 0 ? 10 : k == 1 ? 30 : 60) * 60);
+    w.PutI32(rec, 40 + 4 * size_t(k), k);
+  }
+  return w;
+}
+
 // The tower's guard (table 4): its own look.
 RbinTableWriter SampleMonsterWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
@@ -1097,6 +1116,7 @@ bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const s
   if (row.id == 130 && count == 0) return out.Write(SampleNpcFuncEventGroupWriter(row), tableDir + row.file);
   if (row.id >= 150 && row.id <= 153 && count == 0) return out.Write(SampleTowerWriter(row), tableDir + row.file);
   if (row.id == 4 && count == 0) return out.Write(SampleMonsterWriter(row), tableDir + row.file);
+  if (row.id == 231 && count == 0) return out.Write(SampleOnlineActivityWriter(row), tableDir + row.file);
   return out.Write(SampleRowWriter(row, count), tableDir + row.file);
 }
 

@@ -1,29 +1,8 @@
-// Activity records of the scripts: a configured activity with its rewards and a weekend activity
-// over its table row (null when missing), and the live-skill tree's base.
+// Activity records of the scripts: a weekend activity over its table row (null when missing), and
+// the live-skill tree's base.
 #pragma once
 #include <cstdint>
 #include <string>
-
-struct AxActivityRewardItem {
-  int32_t itemId = 0;
-  int32_t count = 0;
-  bool bound = false;
-};
-
-struct AxActivityConfigItem {
-  static constexpr uint32_t kRewards = 3;
-  std::string start_time, end_time, open_time, close_time;
-  int32_t min_level = 0;
-  int32_t max_level = 0;
-  int32_t affix_activity = 0;
-  int32_t id = 0;
-  int32_t valid = 0;
-  AxActivityRewardItem rewards[kRewards];
-  // A copy of reward index; a zero entry from 3 on.
-  AxActivityRewardItem get_reward_item(uint32_t index) const {
-    return index < kRewards ? rewards[index] : AxActivityRewardItem();
-  }
-};
 
 struct AxWeekendActivityRow {
   static constexpr int32_t kParams = 5;

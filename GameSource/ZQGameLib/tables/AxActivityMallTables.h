@@ -17,6 +17,36 @@ struct tagRES_ACTIVITY_CFG {
   using Fields = GeRbinFields<&tagRES_ACTIVITY_CFG::id, &tagRES_ACTIVITY_CFG::groupId, &tagRES_ACTIVITY_CFG::rest>;
 };
 
+// An online-time activity (table 231): its icon and activity periods as texts, its level range,
+// three rewards (the online time that unlocks each and its id) and the affixed activity's kind.
+struct tagRES_ONLINE_ACTIVITY {
+  using T = tagRES_ONLINE_ACTIVITY;
+  int32_t id;
+  int32_t minLevel;
+  int32_t maxLevel;
+  GeRbinText iconStart, iconEnd, activityStart, activityEnd;
+  int32_t rewardTimes[3];
+  int32_t rewardIds[3];
+  int32_t affixActivity;  // 1: the nine-grid lottery
+  using Fields = GeRbinFields<&T::id, &T::minLevel, &T::maxLevel, &T::iconStart, &T::iconEnd, &T::activityStart,
+                              &T::activityEnd, &T::rewardTimes, &T::rewardIds, &T::affixActivity>;
+};
+
+// A nine-grid lottery (table 232): the item it consumes and its sixteen prizes.
+struct tagRES_ONLIE_ACTIVITY_JGG {
+  using T = tagRES_ONLIE_ACTIVITY_JGG;
+  struct Prize {
+    int32_t itemId;
+    int32_t count;
+    using Fields = GeRbinFields<&Prize::itemId, &Prize::count>;
+  };
+  static constexpr int32_t kPrizes = 16;
+  int32_t id;
+  int32_t consumeItemId;
+  Prize prizes[kPrizes];
+  using Fields = GeRbinFields<&T::id, &T::consumeItemId, &T::prizes>;
+};
+
 // A mall category of a commodity: its name and state code.
 struct tagRES_STORE_CATEGORY {
   GeRbinText name;

@@ -228,8 +228,8 @@
   X( 228, "res_map_group.rbin",                   tagResMapGroup,                    Gen,    88, Int0,   AxMapGroupTable,                     Gen) \
   X( 229, "res_transport.rbin",                   tagRES_TRANSPORT,                  Hand,   32, Own,    AxTransportTable,                    Hand) \
   X( 230, "dec_exp_by_level_cfg.rbin",            tagDEC_EXP_BY_LEVEL_CFG,           Gen,    12, Int0,   AxDecExpByLevelTable,                Gen) \
-  X( 231, "res_online_activity.rbin",             tagRES_ONLINE_ACTIVITY,            Gen,    56, Int0,   AxOnlineActivityTable,               Gen) \
-  X( 232, "res_online_activity_jgg.rbin",         tagRES_ONLIE_ACTIVITY_JGG,         Gen,   136, Int0,   AxOnlineActivityLottery,             Gen) \
+  X( 231, "res_online_activity.rbin",             tagRES_ONLINE_ACTIVITY,            Hand,   56, Int0,   AxOnlineActivityTable,               Gen) \
+  X( 232, "res_online_activity_jgg.rbin",         tagRES_ONLIE_ACTIVITY_JGG,         Hand,  136, Int0,   AxOnlineActivityLottery,             Gen) \
   X( 233, "res_gi_box.rbin",                      tagRES_GI_BOX,                     Hand,    12, Int0,   AxGenBoxTable,                       Gen) \
   X( 234, "res_gi_custom_logic.rbin",             tagRES_GI_CUSTOM_LOGIC,            Hand,    12, Int0,   AxGenCustomLogicTable,               Gen) \
   X( 235, "res_gen_item_group.rbin",              tagRES_GEN_ITEM_GROUP,             Hand,   204, Int0,   AxGenItemGroupTable,                 Gen) \

@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/social/AxFamilyRecords.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/systems/MailSystem.h"
+#include "GameSource/AxGameScript/export/AxExportActivity.h"
 #include "GameSource/ZQGameLib/systems/AxActivityRecords.h"
 #include "GameSource/ZQGameLib/systems/AxArenaRecords.h"
 #include "GameSource/ZQGameLib/tables/GeScriptEventRecords.h"
@@ -128,9 +129,9 @@ TEST(ExportRecords, IndexedGettersGiveNeutralValuesOutsideTheirRanges) {
   EXPECT_EQ(family.GetSkillInfo(8).dwSkill_type, 0u);
 
   AxActivityConfigItem activity;
-  activity.rewards[2].itemId = 44;
-  EXPECT_EQ(activity.get_reward_item(2).itemId, 44);
-  EXPECT_EQ(activity.get_reward_item(3).itemId, 0);
+  activity.reward_obj[2].id = 44;
+  EXPECT_EQ(activity.get_reward_item(2).id, 44);
+  EXPECT_EQ(activity.get_reward_item(3).id, 0);
   AxWeekendActivityRow row;
   row.params[4] = 12;
   row.name = "w";

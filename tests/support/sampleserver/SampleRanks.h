@@ -1,7 +1,8 @@
 // The sample server's rank boards and arena: a page request of the tower board (14500) is logged
 // with its 12 bytes and answered (14501) with 20 rows from rank 1 (the role third); a key request
 // (14525) is logged with its 268 bytes and answered (14506) with rank 3 of 20 and the request's
-// echoed bytes. With --team the role is signed up for the arena (15306) kDelay seconds into the
+// echoed bytes. The arena's eighth-level board (13) is answered with one page of 14 rows; a
+// request for the first online reward (2241) is logged with its bytes. With --team the role is signed up for the arena (15306) kDelay seconds into the
 // world and a fight round follows a second later (5112: the start event, then a won result).
 #pragma once
 #include <cstdint>
@@ -56,11 +57,49 @@ inline serverpkt::Bytes TowerPage(uint32_t board, uint32_t start) {
   return serverpkt::BodyOf(answer);
 }
 
+// The arena's eighth-level board: one page of 14 sample players, the role fifth.
+inline constexpr uint32_t kArenaBoard = 13, kArenaRows = 14;
+inline constexpr int32_t kArenaOwnRank = 5;
+inline serverpkt::Bytes ArenaPage(uint32_t start) {
+  RANKING_DATA_RSP answer{};
+  answer.type = kArenaBoard;
+  answer.total_size = kArenaRows;
+  answer.start_index = start;
+  answer.size = start < kArenaRows ? kArenaRows - start : 0;
+  for (uint32_t i = 0; i < answer.size; ++i) {
+    ACTOR_ARES_RANKING_DATA row{};
+    const uint32_t rank = start + i + 1;
+    if (int32_t(rank) == kArenaOwnRank) {
+      row.actor_rid = sampleworld::kRoleId;
+      std::snprintf(row.actor_name, sizeof row.actor_name, "%s", sampleworld::kRoleName);
+    } else {
+      row.actor_rid = 0x0001000000000300ull + rank;
+      std::snprintf(row.actor_name, sizeof row.actor_name, "\xCE\xE4\xD5\xDF%u", rank);  // "fighter" and the rank
+    }
+    row.actor_level = 50;
+    row.score = int32_t(2000 - 50 * rank);
+    row.win_time = int32_t(30 - rank);
+    row.lose_time = int32_t(rank);
+    std::memcpy(answer.slots + i * 84, &row, sizeof row);
+  }
+  return serverpkt::BodyOf(answer);
+}
+
 inline std::vector<serverpkt::Bytes> Answers(const serverpkt::ClientPacket& p) {
+  if (p.msgid == SCENE_MSGID_ONLINE_ACTIVITY_GET_REWARD_REQ) {
+    std::printf("sample_server: online reward request (2241) bytes %s\n", Hex(p.body, 4).c_str());
+    std::fflush(stdout);
+    return {};
+  }
   if (p.msgid == RANKING_MSGID_RANKING_DATA_REQ) {
     RANKING_DATA_REQ req{};
     std::memcpy(&req, p.body.data(), std::min(p.body.size(), sizeof req));
     std::printf("sample_server: rank page request (14500) bytes %s\n", Hex(p.body, 12).c_str());
+    if (req.type == kArenaBoard) {
+      std::printf("sample_server: the arena board's page (14501: %u rows) answers it\n", kArenaRows);
+      std::fflush(stdout);
+      return {serverpkt::Merged({{RANKING_MSGID_RANKING_DATA_RSP, ArenaPage(req.start_index)}})};
+    }
     std::printf("sample_server: the board's page (14501: %u rows) answers it\n", kRows);
     std::fflush(stdout);
     return {serverpkt::Merged({{RANKING_MSGID_RANKING_DATA_RSP, TowerPage(req.type, req.start_index)}})};
@@ -69,13 +108,13 @@ inline std::vector<serverpkt::Bytes> Answers(const serverpkt::ClientPacket& p) {
     RANKING_KEY_REQ req{};
     std::memcpy(&req, p.body.data(), std::min(p.body.size(), sizeof req));
     std::printf("sample_server: rank key request (14525) bytes %s\n", Hex(p.body, 268).c_str());
-    std::printf("sample_server: the own place (14506: %d of %u) answers it\n", kOwnRank, kRows);
-    std::fflush(stdout);
     RANKING_KEY_RSP answer{};
     answer.key = req.key;
     answer.type = req.type;
-    answer.index = kOwnRank;
-    answer.total = int32_t(kRows);
+    answer.index = req.type == kArenaBoard ? kArenaOwnRank : kOwnRank;
+    answer.total = int32_t(req.type == kArenaBoard ? kArenaRows : kRows);
+    std::printf("sample_server: the own place (14506: %d of %d) answers it\n", answer.index, answer.total);
+    std::fflush(stdout);
     std::memcpy(answer.cbdata, req.cbdata, sizeof answer.cbdata);
     return {serverpkt::Merged({{RANKING_MSGID_RANKING_KEY_RSP, serverpkt::BodyOf(answer)}})};
   }

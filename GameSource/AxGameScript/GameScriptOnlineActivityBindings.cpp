@@ -1,0 +1,81 @@
+// The online-time activities of "GameScript": the activities' records with their timed rewards,
+// the nine-grid lottery's boxes, the table queries (copies owned by the script) and the requests,
+// whose send results the scripts do not see.
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportActivity.h"
+#include "engine/scriptbind/ScriptBindModuleDecl.h"
+#include "engine/scriptbind/ScriptBindVector.h"
+
+namespace online_activity_bindings {
+
+void QueryActivity() { AxQueryActivity(); }
+void RequestActivityReward(int reward) { AxRequestActivityReward(reward); }
+void RequestGetOnceReward(int reward) { AxRequestGetOnceReward(reward); }
+void RequestOpenLottery(int activity, int box) { AxRequestOpenLottery(activity, box); }
+
+}  // namespace online_activity_bindings
+
+void DeclareGameScriptOnlineActivityBindings(ScriptBindModuleDecl& m) {
+  namespace ob = online_activity_bindings;
+  using RB = AxActivityRewardBox;
+  m.Class<RB>("AxActivityRewardBox", "_p_AxActivityRewardBox", "AxActivityRewardBox *")
+      .Constructor<>("AxActivityRewardBox::AxActivityRewardBox()")
+      .Attr<&RB::time>("time", "int")
+      .Attr<&RB::id>("id", "int")
+      .Attr<&RB::valid>("valid", "bool")
+      .Method<&RB::set_valid>("set_valid", "AxActivityRewardBox::set_valid(AxActivityRewardBox *)")
+      .Method<&RB::is_valid>("is_valid", "AxActivityRewardBox::is_valid(AxActivityRewardBox const *)");
+  using LB = AxActivityLotteryBox;
+  m.Class<LB>("AxActivityLotteryBox", "_p_AxActivityLotteryBox", "AxActivityLotteryBox *")
+      .Constructor<>("AxActivityLotteryBox::AxActivityLotteryBox()")
+      .Attr<&LB::valid>("valid", "bool")
+      .Attr<&LB::itemId>("itemId", "int")
+      .Attr<&LB::count>("count", "int")
+      .Method<&LB::set_valid>("set_valid", "AxActivityLotteryBox::set_valid(AxActivityLotteryBox *)")
+      .Method<&LB::is_valid>("is_valid", "AxActivityLotteryBox::is_valid(AxActivityLotteryBox const *)");
+  using LS = AxActivityLotteryBoxSet;
+  m.Class<LS>("AxActivityLotteryBoxSet", "_p_AxActivityLotteryBoxSet", "AxActivityLotteryBoxSet *")
+      .Constructor<>("AxActivityLotteryBoxSet::AxActivityLotteryBoxSet()")
+      .Attr<&LS::valid>("valid", "bool")
+      .Attr<&LS::consumeItemId>("consumeItemId", "int")
+      .Method<&LS::set_valid>("set_valid", "AxActivityLotteryBoxSet::set_valid(AxActivityLotteryBoxSet *)")
+      .Method<&LS::is_valid>("is_valid", "AxActivityLotteryBoxSet::is_valid(AxActivityLotteryBoxSet const *)")
+      .Method<&LS::getCount>("getCount", "AxActivityLotteryBoxSet::getCount(AxActivityLotteryBoxSet const *)")
+      .Method<&LS::getAt>("getAt", "AxActivityLotteryBoxSet::getAt(AxActivityLotteryBoxSet const *,unsigned int)")
+      .Method<&LS::push>("push", "AxActivityLotteryBoxSet::push(AxActivityLotteryBoxSet *,AxActivityLotteryBox const &)");
+  using CI = AxActivityConfigItem;
+  m.Class<CI>("AxActivityConfigItem", "_p_AxActivityConfigItem", "AxActivityConfigItem *")
+      .Constructor<>("AxActivityConfigItem::AxActivityConfigItem()")
+      .Attr<&CI::icon_start_time>("icon_start_time", "std::string const &")
+      .Attr<&CI::icon_end_time>("icon_end_time", "std::string const &")
+      .Attr<&CI::activity_start_tiem>("activity_start_tiem", "std::string const &")
+      .Attr<&CI::activity_end_tiem>("activity_end_tiem", "std::string const &")
+      .Attr<&CI::min_level>("min_level", "unsigned int")
+      .Attr<&CI::max_level>("max_level", "unsigned int")
+      .Attr<&CI::affix_activity>("affix_activity", "int")
+      .Attr<&CI::id>("id", "unsigned int")
+      .Attr<&CI::valid>("valid", "bool")
+      .Attr<&CI::reward_obj>("reward_obj", "AxActivityRewardBox [ONLINE_ACTIVITY_REWARD_MAX_COUNT]")
+      .Method<&CI::get_reward_size>("get_reward_size", "AxActivityConfigItem::get_reward_size(AxActivityConfigItem const *)")
+      .Method<&CI::is_valid>("is_valid", "AxActivityConfigItem::is_valid(AxActivityConfigItem const *)")
+      .Method<&CI::set_valid>("set_valid", "AxActivityConfigItem::set_valid(AxActivityConfigItem *)")
+      .Method<&CI::get_reward_item>("get_reward_item",
+                                    "AxActivityConfigItem::get_reward_item(AxActivityConfigItem const *,unsigned int)");
+  ScriptBindDeclareVector<AxActivityConfigItem, 0x7FFFFFFFu / 128u>(
+      m, {"AxActivityConfigItems", "_p_std__vectorT_AxActivityConfigItem_t",
+          "std::vector< AxActivityConfigItem > *|AxActivityConfigItemSet::AxActivityConfigItems *",
+          "std::vector< AxActivityConfigItem >", "std::vector<(AxActivityConfigItem)>", "AxActivityConfigItem"});
+  using CS = AxActivityConfigItemSet;
+  m.Class<CS>("AxActivityConfigItemSet", "_p_AxActivityConfigItemSet", "AxActivityConfigItemSet *")
+      .Constructor<>("AxActivityConfigItemSet::AxActivityConfigItemSet()")
+      .Attr<&CS::objs>("objs", "AxActivityConfigItemSet::AxActivityConfigItems const &")
+      .Method<&CS::get_size>("get_size", "AxActivityConfigItemSet::get_size(AxActivityConfigItemSet const *)")
+      .Method<&CS::get_item>("get_item", "AxActivityConfigItemSet::get_item(AxActivityConfigItemSet const *,int)");
+
+  m.Function<&ob::QueryActivity>("AxQueryActivity", "AxQueryActivity()");
+  m.Function<&ob::RequestActivityReward>("AxRequestActivityReward", "AxRequestActivityReward(int)");
+  m.Function<&ob::RequestGetOnceReward>("AxRequestGetOnceReward", "AxRequestGetOnceReward(int)");
+  m.Function<&ob::RequestOpenLottery>("AxRequestOpenLottery", "AxRequestOpenLottery(int,int)");
+  m.Function<&AxQueryActivityConfigSet>("AxQueryActivityConfigSet()");
+  m.Function<&AxQueryActivityLotteryData>("AxQueryActivityLotteryData(int)");
+}
