@@ -628,8 +628,11 @@ protected:
         std::string w;
         if (in >> w) words.push_back(w);
       }
+      // The queue's reports come quickly: no run needs time to look at them (the queue's own run
+      // holds the login until a frame shows the queue).
+      std::string quickQueue = "--quick-queue";
       std::vector<char*> argv = {const_cast<char*>(server.c_str()), const_cast<char*>(serverLaunch.c_str()),
-                                 const_cast<char*>(transfer)};
+                                 const_cast<char*>(transfer), quickQueue.data()};
       for (std::string& w : words) argv.push_back(w.data());
       argv.push_back(nullptr);
       execv(server.c_str(), argv.data());
@@ -656,7 +659,7 @@ protected:
     WriteFile("launch.txt", launch);
   }
 
-  // The road into the sample world (the run script enters it 2 s after the selection) with every
+  // The road into the sample world (the run script enters it half a second after the selection) with every
   // 10th frame drawn (at most 42 frames a second: about a quarter of a second apart), until `after` frames follow the switch and `enough` (when given) accepts the
   // finished frames drawn in the world so far (the newest file may still be written, so it is
   // left out); `frames` gets the paths of the frames finished when the run was stopped, oldest first, and `worldFirst` the index of
@@ -670,7 +673,7 @@ protected:
                             const char* mark = nullptr, int every = 10, const std::string& extraEnv = "",
                             const std::string& serverOption = "") {
     pid_t pid = -1;
-    StartSampleServer("2", pid, "0", serverOption.empty() ? nullptr : serverOption.c_str());
+    StartSampleServer("0.5", pid, "0", serverOption.empty() ? nullptr : serverOption.c_str());
     if (::testing::Test::HasFatalFailure()) return RunResult{};
     const fs::path shots = root_ / "shots";
     env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:" +

@@ -126,6 +126,8 @@
 // With --steps, "mate-offline" sends the mate's offline state (9261).
 // With --steps, "seebag" sends the GM's view of the role's own bag (4915), as "/gm seebag <name>" in
 // chat does.
+// --quick-queue: the queue reports and the login answer follow each other 0.1 s apart instead of
+// a second (the tests' runs, which need no time to look at the queue).
 // SIGUSR1 asks for the transfer at once (after the world is entered), also with no delay given.
 // A cast request of the role (6012) is logged with its spell and answered (6041) by the cast's start
 // with a cast time of 1.5 s; 1.5 s later (or at "cast-end") the cast finishes (6041).
@@ -1440,6 +1442,7 @@ int main(int argc, char** argv) {
   bool portal = false;    // a portal region's countdown some seconds into the world
   bool verify = false;    // the picture check some seconds into the world
   bool familyInvite = false;  // a family invitation some seconds into the world
+  double queuePace = 1.0;     // seconds between the queue reports and the login answer
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--team") == 0) team = true;
     else if (std::strcmp(argv[i], "--sprite") == 0) sprite = true;
@@ -1464,6 +1467,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--bound-material") == 0) g_boundMaterial = true;
     else if (std::strcmp(argv[i], "--half-soul") == 0) g_halfSoul = true;
     else if (std::strcmp(argv[i], "--revive") == 0) g_revive = true;
+    else if (std::strcmp(argv[i], "--quick-queue") == 0) queuePace = 0.1;
     else if (std::strcmp(argv[i], "--steps") == 0 && i + 1 < argc) stepsFile = argv[++i];
     else transferDelay = std::atof(argv[i]);
   }
@@ -1478,8 +1482,8 @@ int main(int argc, char** argv) {
   const std::vector<uint8_t> mallArchive = MallArchiveBytes();
   std::atomic<uint32_t> loginUser{0};
   std::atomic<bool> loggedIn{false};
-  // The login is answered from the main loop: two queue reports a second apart, then the answer
-  // a second later (a slow client still draws some frames of the queue).
+  // The login is answered from the main loop: two queue reports a second apart (0.1 s with
+  // --quick-queue), then the answer as long after (a slow client still draws some frames of the queue).
   std::atomic<int> loginsAsked{0};
   int loginsAnswered = 0;
   int queueStep = 0;
@@ -2152,7 +2156,7 @@ int main(int argc, char** argv) {
       }
       std::fflush(stdout);
       queueStep = queueStep < 2 ? queueStep + 1 : 0;
-      queueAt = Now() + 1.0;
+      queueAt = Now() + queuePace;
     }
     if (!sawLogin && loggedIn) sawLogin = true;
     if (entered && !questsSent && Now() - enteredAt >= kQuestDelay) {
