@@ -240,6 +240,37 @@ TEST_F(GameScriptFamilyFacade, MemberViewsAndTheFamilysValues) {
   EXPECT_EQ(Eval("return held .. ' ' .. G.ZQFamilySystem_GetFamilyName()"), "ok:" + kFamilyName + " Other");
 }
 
+// The overloads' choices and the argument rules.
+TEST_F(GameScriptFamilyFacade, OverloadsAndArgumentRules) {
+  const std::string overload = "err:Wrong arguments for overloaded function '";
+  const struct {
+    std::string code;
+    std::string expected;  // the whole answer, or the start of an error
+  } cases[] = {
+      {"return G.ZQFamilySystem_GetMember(0, 0).iLevel == G.ZQFamilySystem_GetMember(0, 0, true).iLevel", "ok:true"},
+      {"return G.ZQFamilySystem_GetMemberValid(0, 0, 1)",
+       overload + "ZQFamilySystem_GetMemberValid'\n  Possible C/C++ prototypes are:\n    GetMemberValid(int,int,bool)\n"
+                  "    ZQFamilySystem::GetMemberValid(int,int)\n"},
+      {"return G.ZQFamilySystem_GetMember({})",
+       overload + "ZQFamilySystem_GetMember'\n  Possible C/C++ prototypes are:\n    GetMember(AxIdType)\n"
+                  "    GetMember(int,int,bool)\n    ZQFamilySystem::GetMember(int,int)\n"},
+      {"return G.ZQFamilySystem_CheckFamilyMemberDuty(nil, 1)",
+       overload + "ZQFamilySystem_CheckFamilyMemberDuty'\n  Possible C/C++ prototypes are:\n    CheckFamilyMemberDuty(int)\n"
+                  "    ZQFamilySystem::CheckFamilyMemberDuty(AxIdType,int)\n"},
+      {"return G.ZQFamilySystem_IsEnemyFamily({})",
+       overload + "ZQFamilySystem_IsEnemyFamily'\n  Possible C/C++ prototypes are:\n    IsEnemyFamily(char const *)\n"
+                  "    ZQFamilySystem::IsEnemyFamily(AxIdType const)\n"},
+      {"return tostring(G.ZQFamilySystem_IsEnemyFamily(nil)) .. tostring(G.ZQFamilySystem_IsEnemyFamily(Id(5)))",
+       "ok:falsefalse"},
+      {"return G.ZQFamilySystem_GetNpcScarRemainTimes(-1)", "err:"},
+  };
+  for (const auto& c : cases) {
+    const std::string got = Eval(c.code);
+    EXPECT_EQ(got.substr(0, c.expected.size()), c.expected) << c.code << "\n" << got;
+  }
+  EXPECT_NE(Eval("return G.ZQFamilySystem_GetNpcScarRemainTimes(-1)").find("number must not be negative"), std::string::npos);
+}
+
 // Outside a family every getter answers its neutral value.
 TEST_F(GameScriptFamilyFacade, WithoutAFamilyTheGettersAreNeutral) {
   RemoveFamilyData(kSelf);
