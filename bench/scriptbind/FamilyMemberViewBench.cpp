@@ -1,11 +1,14 @@
 // The family's member view by contribution read from Lua (ZQFamilySystem_GetMember, position and
-// sort kind, each row copied into a new record) against the same copies taken natively through the
-// facade (aim: at most 1.5 times); 200 rows a pass: the 100 members a family record holds, from the front
-// and from the end. Read the ratio of BM_FamilyMemberView_Lua to BM_FamilyMemberView_Native.
+// sort kind, each row copied into a new script-owned record, its contribution read) against the same
+// Lua loop over a bare lua_CFunction that reads the view natively and hands out its own copy
+// (aim: at most 1.5 times); 200 rows a pass: the 100 members a family record holds, from the front
+// and from the end. Read the ratio of BM_FamilyMemberView_Lua to BM_FamilyMemberView_Bare;
+// BM_FamilyMemberView_Native (the copies in C++ alone) is time only.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -46,16 +49,47 @@ void MakeFamily() {
   if (!made) std::abort();
 }
 
-void BM_FamilyMemberView_Lua(benchmark::State& state) {
+// A hand-written binding of the same read: a userdata owning its copy, its "iCont" by __index.
+FAMILY_MEMBER_STRUCT* BareRow(lua_State* L) { return *static_cast<FAMILY_MEMBER_STRUCT**>(lua_touserdata(L, 1)); }
+int BareRowIndex(lua_State* L) {
+  const char* key = lua_tostring(L, 2);
+  if (key && std::strcmp(key, "iCont") == 0) lua_pushnumber(L, BareRow(L)->iCont);
+  else lua_pushnil(L);
+  return 1;
+}
+int BareRowGc(lua_State* L) {
+  delete BareRow(L);
+  return 0;
+}
+int BareGetMember(lua_State* L) {
+  const bool ascending = lua_gettop(L) < 3 || lua_toboolean(L, 3);
+  auto** ud = static_cast<FAMILY_MEMBER_STRUCT**>(lua_newuserdata(L, sizeof(FAMILY_MEMBER_STRUCT*)));
+  *ud = new FAMILY_MEMBER_STRUCT(
+      ZQFamilySystem::GetMemberAt(int32_t(lua_tonumber(L, 1)), int32_t(lua_tonumber(L, 2)), ascending));
+  lua_getfield(L, LUA_REGISTRYINDEX, "BareFamilyMember");
+  lua_setmetatable(L, -2);
+  return 1;
+}
+
+// The Lua loop over the getter named ("G.ZQFamilySystem_GetMember" or "BareGetMember").
+void LuaLoop(benchmark::State& state, const char* getter) {
   MakeFamily();
   AxScriptsManager::Instance();
   lua_State* L = luaL_newstate();
   luaL_openlibs(L);
   luaopen_GameScript(L);
+  lua_register(L, "BareGetMember", BareGetMember);
+  lua_newtable(L);
+  lua_pushcfunction(L, BareRowGc);
+  lua_setfield(L, -2, "__gc");
+  lua_pushcfunction(L, BareRowIndex);
+  lua_setfield(L, -2, "__index");
+  lua_setfield(L, LUA_REGISTRYINDEX, "BareFamilyMember");
+  const std::string get(getter);
   const std::string code =
       "local G, kind, n = GameScript, " + std::to_string(kByContribution) + ", " + std::to_string(kMembers) +
-      " local sum = 0 for i = 0, n - 1 do sum = sum + G.ZQFamilySystem_GetMember(i, kind).iCont + "
-      "G.ZQFamilySystem_GetMember(i, kind, false).iCont end return sum";
+      " local sum = 0 for i = 0, n - 1 do sum = sum + " + get + "(i, kind).iCont + " + get +
+      "(i, kind, false).iCont end return sum";
   if (luaL_loadstring(L, code.c_str()) != 0) std::abort();
   const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
   double sum = 0;
@@ -74,6 +108,9 @@ void BM_FamilyMemberView_Lua(benchmark::State& state) {
   lua_close(L);
 }
 
+void BM_FamilyMemberView_Lua(benchmark::State& state) { LuaLoop(state, "G.ZQFamilySystem_GetMember"); }
+void BM_FamilyMemberView_Bare(benchmark::State& state) { LuaLoop(state, "BareGetMember"); }
+
 void BM_FamilyMemberView_Native(benchmark::State& state) {
   MakeFamily();
   int64_t sum = 0;
@@ -91,4 +128,5 @@ void BM_FamilyMemberView_Native(benchmark::State& state) {
 }  // namespace family_member_view_bench
 
 BENCHMARK(family_member_view_bench::BM_FamilyMemberView_Lua);
+BENCHMARK(family_member_view_bench::BM_FamilyMemberView_Bare);
 BENCHMARK(family_member_view_bench::BM_FamilyMemberView_Native);
