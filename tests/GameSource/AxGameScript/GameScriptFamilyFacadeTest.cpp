@@ -131,7 +131,7 @@ Bytes Le32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), 
 TEST_F(GameScriptFamilyFacade, RequestsFromLuaSendTheGoldenBytes) {
   std::string wide;  // 20 two-byte characters
   for (int i = 0; i < 20; ++i) wide += "\xB0\xA1";
-  const std::string split = "a" + wide;  // 15 bytes end inside a character
+  const std::string split = "a" + wide;  // 15 bytes end on a character; "aa" + wide inside one
   std::string eightLi;
   Bytes eight = Le32(8);
   for (int i = 0; i < 8; ++i) eightLi += "\xC0\xC7", eight.insert(eight.end(), {0xC0, 0xC7, 0});
@@ -146,6 +146,7 @@ TEST_F(GameScriptFamilyFacade, RequestsFromLuaSendTheGoldenBytes) {
       {"ZQFamilySystem_CreateFamily('" + wide + "', 'hi')", 9601,
        At(At(Zeros(92), 0, Text(wide.substr(0, 14))), 16, Text("hi"))},
       {"ZQFamilySystem_CreateFamily('" + split + "', nil)", 9601, At(Zeros(92), 0, Text(split.substr(0, 15)))},
+      {"ZQFamilySystem_CreateFamily('aa" + wide + "', nil)", 9601, At(Zeros(92), 0, Text(("aa" + wide).substr(0, 14)))},
       {"ZQFamilySystem_CheckName('abc')", 9602, At(Zeros(16), 0, Text("abc"))},
       {"ZQFamilySystem_CheckSName('\xC7\xE0')", 9619, At(At(Zeros(28), 0, Le32(1)), 4, {0xC7, 0xE0, 0})},
       {"ZQFamilySystem_RandomSName()", 9619, eight},
