@@ -148,14 +148,9 @@ void DeclareGameScriptFamilyBindings(ScriptBindModuleDecl& m) {
   m.Function<&T::RequestFamilyConcilInfo>("ZQFamilySystem_RequestFamilyConcilInfo", "ZQFamilySystem::RequestFamilyConcilInfo(AxIdType)");
   m.Function<&T::RequestFamilyPZGroupBind>("ZQFamilySystem_RequestFamilyPZGroupBind", "ZQFamilySystem::RequestFamilyPZGroupBind(int)");
   m.Function<&T::SendFamilyChallenge>("ZQFamilySystem_SendFamilyChallenge", "ZQFamilySystem::SendFamilyChallenge(AxIdType)");
-  m.Function<&T::IsEnemyFamily>("ZQFamilySystem_IsEnemyFamily", "ZQFamilySystem::IsEnemyFamily(AxIdType)");
   m.Function<&T::IsEnemyFamilyByName>("ZQFamilySystem_IsEnemyFamilyByName", "ZQFamilySystem::IsEnemyFamilyByName(char const *)");
   m.Function<&T::GetFamilyFriendCount>("ZQFamilySystem_GetFamilyFriendCount", "ZQFamilySystem::GetFamilyFriendCount()");
   m.Function<&T::GetFamilyEnemyCount>("ZQFamilySystem_GetFamilyEnemyCount", "ZQFamilySystem::GetFamilyEnemyCount()");
-  m.Function<&T::GetFamilyFriend>("ZQFamilySystem_GetFamilyFriend", "ZQFamilySystem::GetFamilyFriend(int,int,bool)");
-  m.Function<&T::GetFamilyFriendValid>("ZQFamilySystem_GetFamilyFriendValid", "ZQFamilySystem::GetFamilyFriendValid(int,int,bool)");
-  m.Function<&T::GetFamilyEnemy>("ZQFamilySystem_GetFamilyEnemy", "ZQFamilySystem::GetFamilyEnemy(int,int,bool)");
-  m.Function<&T::GetFamilyEnemyValid>("ZQFamilySystem_GetFamilyEnemyValid", "ZQFamilySystem::GetFamilyEnemyValid(int,int,bool)");
   m.Function<&T::GetNpcReviveListNum>("ZQFamilySystem_GetNpcReviveListNum", "ZQFamilySystem::GetNpcReviveListNum()");
   m.Function<&T::GetNpcReviveName>("ZQFamilySystem_GetNpcReviveName", "ZQFamilySystem::GetNpcReviveName(int)");
   m.Function<&T::GetNpcReviveTitle>("ZQFamilySystem_GetNpcReviveTitle", "ZQFamilySystem::GetNpcReviveTitle(int)");
@@ -170,7 +165,6 @@ void DeclareGameScriptFamilyBindings(ScriptBindModuleDecl& m) {
   m.Function<&T::GetFamilyOldName>("ZQFamilySystem_GetFamilyOldName", "ZQFamilySystem::GetFamilyOldName()");
   m.Function<&T::GetFamilyJoinLevel>("ZQFamilySystem_GetFamilyJoinLevel", "ZQFamilySystem::GetFamilyJoinLevel()");
   m.Function<&T::GetCurrentPZGroupId>("ZQFamilySystem_GetCurrentPZGroupId", "ZQFamilySystem::GetCurrentPZGroupId()");
-  m.Function<&T::GetMemberDuty>("ZQFamilySystem_GetMemberDuty", "ZQFamilySystem::GetMemberDuty(char const *)");
   m.Function<&T::GetFamilyServerPermission>("ZQFamilySystem_GetFamilyServerPermission", "ZQFamilySystem::GetFamilyServerPermission(int,int)");
   m.Function<&T::InitTempFamilyPermission>("ZQFamilySystem_InitTempFamilyPermission", "ZQFamilySystem::InitTempFamilyPermission()");
   m.Function<&T::SetTempFamilyPermission>("ZQFamilySystem_SetTempFamilyPermission", "ZQFamilySystem::SetTempFamilyPermission(int,int,int)");

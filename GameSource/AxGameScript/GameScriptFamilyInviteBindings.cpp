@@ -28,13 +28,15 @@ void CheckRoom(const char* room, const char* purpose) { F()->CheckRoom(room, pur
 void JoinRoom(const char* room) { F()->JoinRoom(room); }
 void GetSelfRoom() { F()->GetSelfRoom(); }
 int32_t GetPZGroupListSize() { return F()->GetPZGroupListSize(); }
-uint32_t GetPZGroupID(int32_t index) { return F()->GetPZGroup(index).pzgroup_uin; }
-// The name within its 30 bytes and its stated length.
-std::string GetPZGroupName(int32_t index) {
-  const PZGROUP_INFO row = F()->GetPZGroup(index);
+// Scripts count the groups from 1.
+uint32_t GetPZGroupID(int32_t entry) { return F()->GetPZGroup(entry - 1).pzgroup_uin; }
+// The name within its 30 bytes and its stated length; "" for group 0 or a length beyond the field.
+std::string GetPZGroupName(int32_t entry) {
+  const PZGROUP_INFO row = F()->GetPZGroup(entry - 1);
+  if (row.pzgroup_uin == 0 || row.pzgroup_name_len < 0 || size_t(row.pzgroup_name_len) > sizeof row.pzgroup_name) return "";
   size_t n = 0;
   while (n < sizeof row.pzgroup_name && row.pzgroup_name[n]) ++n;
-  if (row.pzgroup_name_len >= 0 && size_t(row.pzgroup_name_len) < n) n = size_t(row.pzgroup_name_len);
+  if (size_t(row.pzgroup_name_len) < n) n = size_t(row.pzgroup_name_len);
   return std::string(row.pzgroup_name, n);
 }
 }  // namespace family_invite_bind

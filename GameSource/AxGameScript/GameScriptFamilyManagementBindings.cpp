@@ -10,7 +10,6 @@
 namespace {
 FamilySystem& Family() { return *GetFamilySystem(); }
 
-LUA_FAMILY_TOTEM_INFO GetFamilyTotem(int32_t slot) { return FamilySystem::GetFamilyTotem(slot); }
 bool CreateFamily(const char* name, const char* notice) { return Family().CreateFamily(name, notice); }
 bool SendDisMissFamily() { return Family().SendDisMissFamily(); }
 bool SendFamilyLeave() { return Family().SendFamilyLeave(); }
@@ -126,7 +125,6 @@ void DeclareGameScriptFamilyManagementBindings(ScriptBindModuleDecl& m) {
       .Method<&GetFamilyMemberCount>("GetFamilyMemberCount", "LegionFamily::GetFamilyMemberCount(LegionFamily const *)")
       .Method<&GetFamilyMember>("GetFamilyMember", "LegionFamily::GetFamilyMember(LegionFamily const *,int)");
 
-  m.Function<&GetFamilyTotem>("ZQFamilySystem_GetFamilyTotem", "ZQFamilySystem::GetFamilyTotem(int)");
   m.Function<&CreateFamily>("ZQFamilySystem_CreateFamily", "ZQFamilySystem::CreateFamily(char const *,char const *)");
   m.Function<&SendDisMissFamily>("ZQFamilySystem_SendDisMissFamily", "ZQFamilySystem::SendDisMissFamily()");
   m.Function<&SendFamilyLeave>("ZQFamilySystem_SendFamilyLeave", "ZQFamilySystem::SendFamilyLeave()");

@@ -129,6 +129,8 @@ void DeclareGameScriptFamilyInviteBindings(ScriptBindModuleDecl& module);
 // The family's management, totems, council, legion, mini info and challenge timers
 // (GameScriptFamilyManagementBindings.cpp).
 void DeclareGameScriptFamilyManagementBindings(ScriptBindModuleDecl& module);
+// The family facade's record, member, totem, permission and legion reads (export/AxExportFamilyBindings.cpp).
+void DeclareGameScriptFamilyFacadeBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

@@ -67,3 +67,36 @@ RegisterEvent("UpdateJoinFamilyList", function(page, pages)
       " " .. row.szShaikh_name .. " members " .. row.iTotal_count)
   end
 end)
+
+-- The sample family at world entry: when its record comes, its name, level and members, the
+-- highest contribution first (member sort kind 4 holds them by contribution).
+local SortByContribution = 4
+RegisterEvent("AxNetFamilySyncInfo", function()
+  local name = GameScript.ZQFamilySystem_GetFamilyName()
+  if not name then
+    return
+  end
+  local count = GameScript.ZQFamilySystem_GetFamilyMemCount()
+  Log_Log("Script", 100, "FamilyInfo " .. name .. " level " .. GameScript.ZQFamilySystem_GetFamilyLevel() ..
+    " members " .. count)
+  for i = 0, count - 1 do
+    local member = GameScript.ZQFamilySystem_GetMember(i, SortByContribution)
+    Log_Log("Script", 100, "FamilyMember " .. (i + 1) .. " " .. member.szActor_name .. " contribution " ..
+      member.iCont)
+  end
+end)
+
+-- 1 (virtual key 49) in the world sends the family's two notices (9618), the public one and the private one.
+local KeyOne = 49
+local beforeNotice = SysAcceleratorNotifyInputEvent
+function SysAcceleratorNotifyInputEvent(event)
+  if event and event.eKey == KeyOne and GameScript and GameScript.AxGetCurProcedure() == 3 then
+    GameScript.ZQFamilySystem_ChangeFamilyNotice("\199\224\201\189\195\203\189\241\205\237\176\203\181\227\210\233\202\194", "\195\203\196\218\190\221\181\227\213\189\184\196\212\218\214\220\193\249")
+    Log_Log("Script", 100, "ZQFamilySystem_ChangeFamilyNotice sent")
+    return true
+  end
+  if beforeNotice then
+    return beforeNotice(event)
+  end
+  return false
+end

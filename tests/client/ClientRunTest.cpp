@@ -7419,18 +7419,28 @@ TEST_F(ClientRunTest, TheOwnStallsSaleAndTheServersCloseReachThePlayer) {
 }
 
 // F in the world asks for the sample family's event list: the scripts log the request as sent,
-// and the sample server logs its four bytes, the list's length of 200.
+// and the sample server logs its four bytes, the list's length of 200. When the family's record
+// came the scripts logged its name, level and members, the highest contribution first; 1 sends
+// the family's two notices, which the sample server logs with the record's 268 bytes.
 TEST_F(ClientRunTest, TheSampleFamilysEventListIsAskedForByKey) {
-  worldSteps_ = "wait-gone LoadingProgressbar\nwait 3\nkey 70\nwait 2\n";
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait 3\nkey 70\nwait 2\nkey 49\nwait 2\n";
   std::vector<fs::path> frames;
-  const RunResult r = RunIntoTheWorld(2, frames, nullptr, nullptr, "ZQFamilySystem_RequestFamilyEventData");
+  const RunResult r = RunIntoTheWorld(2, frames, nullptr, nullptr, "ZQFamilySystem_ChangeFamilyNotice sent");
   worldSteps_.clear();
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("ZQFamilySystem_RequestFamilyEventData true"), std::string::npos) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"FireEvent AxNetFamilySyncInfo", U8(u8"FamilyInfo 青山 level 0 members 2\n"),
+                                 U8(u8"FamilyMember 1 同伴 contribution 340\n"),
+                                 U8(u8"FamilyMember 2 墨客 contribution 120\n"), "ZQFamilySystem_ChangeFamilyNotice sent"}))
+      << r.output;
   std::ifstream served(root_ / "server.log");
   const std::string log((std::istreambuf_iterator<char>(served)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("sample_server: family event list request bytes c8000000\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("sample_server: family notice 9618 (268 bytes) public=c7e0c9bdc3cbbdf1cdedb0cbb5e3d2e9cac2 "
+                     "private=c3cbc4dabeddb5e3d5bdb8c4d4dad6dcc1f9\n"),
+            std::string::npos)
+      << log;
 }
 
 // F asks for the family's events and, through the scripts' search object, for a search page: the

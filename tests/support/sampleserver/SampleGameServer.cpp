@@ -1055,6 +1055,12 @@ serverpkt::Bytes FamilyInfoBody() {
                               kMateId, -1, kSampleFamilyName);
   const FAMILY_TOTEM_INFO_RSP totems = SampleTotems();
   std::memcpy(block.data() + family_block::kTotem, &totems, sizeof totems);
+  // The role's entry carries its name; the two contributions, the mate's the higher.
+  std::memcpy(block.data() + family_block::kMembers + family_block::kEntryName, kRoleName, sizeof kRoleName - 1);
+  const uint32_t contributions[] = {120, 340};
+  for (size_t i = 0; i < 2; ++i)
+    std::memcpy(block.data() + family_block::kMembers + i * family_block::kEntrySize + family_block::kEntryContribution,
+                &contributions[i], 4);
   return block;
 }
 // --totem: the ferryman's static data names him the sample family's totem (16031, kind 2), active,
@@ -1843,6 +1849,18 @@ int main(int argc, char** argv) {
       std::printf("sample_server: a search page of 15 families (9522) answers it\n");
       std::fflush(stdout);
       return {serverpkt::Merged({{FAMILY_MSGID_SEARCH_RSP, FamilySearchBody()}})};
+    }
+    if (p.msgid == FAMILY_MSGID_UPDATE_NOTICE_REQ) {
+      // The notices' record (the host body holds the family messages' union): its size and the
+      // two texts; not answered.
+      FAMILY_UPDATE_NOTICE_REQ notice{};
+      const size_t size = std::min(p.body.size(), sizeof notice);
+      std::memcpy(&notice, p.body.data(), size);
+      std::printf("sample_server: family notice 9618 (%zu bytes) public=%s private=%s\n", size,
+                  HexOf(notice.public_notice, strnlen(notice.public_notice, sizeof notice.public_notice)).c_str(),
+                  HexOf(notice.private_notice, strnlen(notice.private_notice, sizeof notice.private_notice)).c_str());
+      std::fflush(stdout);
+      return {};
     }
     if (p.msgid == SCENE_STORE_MSGID_RES_PULL_REQ) {
       if (mallArchive.empty()) return {};
