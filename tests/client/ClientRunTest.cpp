@@ -512,6 +512,33 @@ protected:
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
   }
+  // A hung process's threads: name, state and kernel wait of each, and their stacks when gdb is
+  // at hand.
+  static std::string HangReport(pid_t pid) {
+    std::string report;
+    std::error_code ec;
+    const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (auto it = fs::directory_iterator(tasks, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+      auto read = [&](const char* name) {
+        std::ifstream in(it->path() / name);
+        std::string text;
+        std::getline(in, text);
+        return text;
+      };
+      const std::string stat = read("stat");
+      const size_t close = stat.rfind(')');
+      report += "[test] thread " + it->path().filename().string() + " " + read("comm") + " state " +
+                (close != std::string::npos && close + 2 < stat.size() ? stat.substr(close + 2, 1) : "?") +
+                " wchan " + read("wchan") + "\n";
+    }
+    if (FILE* gdb = popen(("command -v gdb >/dev/null && gdb -batch -nx -p " + std::to_string(pid) +
+                           " -ex 'thread apply all bt 30' 2>&1").c_str(), "r")) {
+      char line[1024];
+      while (fgets(line, sizeof line, gdb)) report += line;
+      pclose(gdb);
+    }
+    return report;
+  }
   // Runs the client until its output so far (checked line by line) satisfies `enough`, however
   // slow the machine is, then closes it as the system would. Four minutes of wall time, counted
   // while the client is silent too, only stop a run that never gets there, before CTest's limit
@@ -550,8 +577,23 @@ protected:
     }
     if (pid > 0) kill(pid, SIGTERM);
     r.output += pending;
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0) r.output.append(buf, size_t(n));
+    // A client that does not close within half a minute of the signal hangs: the run fails with
+    // its output and where its threads stand (HangReport), and SIGKILL ends it within CTest's
+    // limit instead of letting it outlive the test.
+    bool killed = false;
+    for (;;) {
+      pollfd in{fd, POLLIN, 0};
+      if (poll(&in, 1, 30 * 1000) <= 0) {
+        if (pid <= 0 || killed) break;
+        r.output += "\n[test] the client hangs after SIGTERM\n" + HangReport(pid);
+        kill(pid, SIGKILL);
+        killed = true;
+        continue;
+      }
+      const ssize_t n = read(fd, buf, sizeof buf);
+      if (n <= 0) break;
+      r.output.append(buf, size_t(n));
+    }
     const int status = pclose(p);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
