@@ -3,6 +3,7 @@
 // requests matched against the recipes, their costs, and the learn request. Every query answers
 // 0, false, 99999 or an invalid record when its table or the player's data is missing.
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportLiveSkill.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/systems/AxLiveSkillSystem.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
@@ -296,6 +297,39 @@ void DeclareGameScriptLiveSkillBindings(ScriptBindModuleDecl& m) {
       .Attr<&L::m_uiSkillMaxLevel>("m_uiSkillMaxLevel", "unsigned int")
       .Attr<&L::m_uiSkillExp>("m_uiSkillExp", "unsigned int")
       .Attr<&L::bValid>("bValid", "bool");
+  using AL = AxAllLiveSkill;
+  m.Class<AL>("AxAllLiveSkill", "_p_AxAllLiveSkill", "AxAllLiveSkill *")
+      .Constructor<>("AxAllLiveSkill::AxAllLiveSkill()")
+      .Method<&AL::Add>("Add", "AxAllLiveSkill::Add(AxAllLiveSkill *,AxSingleLiveSkill const &)")
+      .Method<&AL::GetAt>("GetAt", "AxAllLiveSkill::GetAt(AxAllLiveSkill const *,unsigned int)")
+      .Method<&AL::GetCount>("GetCount", "AxAllLiveSkill::GetCount(AxAllLiveSkill const *)")
+      .Method<&AL::SetValid>("SetValid", "AxAllLiveSkill::SetValid(AxAllLiveSkill *)")
+      .Method<&AL::IsValid>("IsValid", "AxAllLiveSkill::IsValid(AxAllLiveSkill const *)")
+      .Method<&AL::IsExists>("IsExists", "AxAllLiveSkill::IsExists(AxAllLiveSkill const *,unsigned int)")
+      .Method<&AL::CalcActorMaxLevel>("CalcActorMaxLevel", "AxAllLiveSkill::CalcActorMaxLevel(AxAllLiveSkill *,int,int)")
+      .Method<&AL::CalcFamilyMaxLevel>("CalcFamilyMaxLevel", "AxAllLiveSkill::CalcFamilyMaxLevel(AxAllLiveSkill *,int)");
+  using RI = AxRoleLiveSkillInfo;
+  m.Class<RI>("AxRoleLiveSkillInfo", "_p_AxRoleLiveSkillInfo", "AxRoleLiveSkillInfo *")
+      .Constructors({ScriptBindNew<RI>("AxRoleLiveSkillInfo()"),
+                     ScriptBindNew<RI, unsigned int, unsigned int, unsigned int, unsigned int, const char*>(
+                         "AxRoleLiveSkillInfo(unsigned int,unsigned int,unsigned int,unsigned int,char const *)")})
+      .Method<&RI::get_name>("get_name", "AxRoleLiveSkillInfo::get_name(AxRoleLiveSkillInfo const *)")
+      .Method<&RI::get_level>("get_level", "AxRoleLiveSkillInfo::get_level(AxRoleLiveSkillInfo const *)")
+      .Method<&RI::get_max_level>("get_max_level", "AxRoleLiveSkillInfo::get_max_level(AxRoleLiveSkillInfo const *)")
+      .Method<&RI::get_mastery>("get_mastery", "AxRoleLiveSkillInfo::get_mastery(AxRoleLiveSkillInfo const *)")
+      .Method<&RI::get_skill_type_id>("get_skill_type_id",
+                                      "AxRoleLiveSkillInfo::get_skill_type_id(AxRoleLiveSkillInfo const *)")
+      .Method<&RI::set_valid>("set_valid", "AxRoleLiveSkillInfo::set_valid(AxRoleLiveSkillInfo *)")
+      .Method<&RI::is_valid>("is_valid", "AxRoleLiveSkillInfo::is_valid(AxRoleLiveSkillInfo const *)");
+  using RL = AxRoleLiveSkillList;
+  m.Class<RL>("AxRoleLiveSkillList", "_p_AxRoleLiveSkillList", "AxRoleLiveSkillList *")
+      .Constructor<>("AxRoleLiveSkillList::AxRoleLiveSkillList()")
+      .Attr<&RL::bValid>("bValid", "bool")
+      .Method<&RL::get_size>("get_size", "AxRoleLiveSkillList::get_size(AxRoleLiveSkillList const *)")
+      .Method<&RL::get_at>("get_at", "AxRoleLiveSkillList::get_at(AxRoleLiveSkillList const *,int)")
+      .Method<&RL::set_valid>("set_valid", "AxRoleLiveSkillList::set_valid(AxRoleLiveSkillList *)")
+      .Method<&RL::is_valid>("is_valid", "AxRoleLiveSkillList::is_valid(AxRoleLiveSkillList const *)")
+      .Method<&RL::add>("add", "AxRoleLiveSkillList::add(AxRoleLiveSkillList *,AxRoleLiveSkillInfo const &)");
   using P = AxCraftPhyReq;
   m.Class<P>("AxCraftPhyReq", "_p_AxCraftPhyReq", "AxCraftPhyReq *")
       .Constructor<>("AxCraftPhyReq::AxCraftPhyReq()")
@@ -432,6 +466,9 @@ void DeclareGameScriptLiveSkillBindings(ScriptBindModuleDecl& m) {
   m.Function<&ls::QueryCraftUnLearnedRecipes>("QueryCraftUnLearnedRecipes(unsigned int,unsigned int)");
   m.Function<&ls::QueryCraftLearnedRecipes>("QueryCraftLearnedRecipes(unsigned int,unsigned int,unsigned int)");
   m.Function<&ls::AxGetLiveSkillLevel>("AxGetLiveSkillLevel(unsigned int)");
+  m.Function<&AxQueryActorAllLiveSkill>("AxQueryActorAllLiveSkill(int,int)");
+  m.Function<&AxQueryFamilyAllLiveSkill>("AxQueryFamilyAllLiveSkill(int)");
+  m.Function<&AxQueryRoleLiveSkill>("AxQueryRoleLiveSkill(bool,int)");
   m.Function<&ls::OpenLiveSkillCommonPanel>("OpenLiveSkillCommonPanel(int)");
   m.Function<&ls::CallLiveSkillCommonRecv>("CallLiveSkillCommonRecv(int)");
   m.Function<&ls::AxGetLiveSkillMastery>("AxGetLiveSkillMastery(unsigned int)");

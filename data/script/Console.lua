@@ -3,6 +3,9 @@
 -- (virtual key 121) in the world fires the ferryman's double-experience row (his NPC function 7).
 
 local KeyF10 = 121
+-- F1 (virtual key 112) in the world asks, as a game master, for the sample role's warehouses.
+local KeyF1 = 112
+local kSeeStoreLine = "/gm seestore \196\171\191\205"
 local kDoubleExpFunc = 7
 local kWords = { "where", "help", "hello" }
 local typed = {}
@@ -64,6 +67,11 @@ function SysAcceleratorNotifyInputEvent(event)
   if event and event.eKey == KeyF10 and GameScript and GameScript.AxGetCurProcedure() == 3 then
     Log_Log("Script", 100, "AxFireNPCEntryFunc " .. kDoubleExpFunc)
     GameScript.AxFireNPCEntryFunc(kDoubleExpFunc)
+    return true
+  end
+  if event and event.eKey == KeyF1 and GameScript and GameScript.AxGetCurProcedure() == 3 then
+    Log_Log("Script", 100, "AxCheckGMCommand " .. kSeeStoreLine)
+    GameScript.AxCheckGMCommand(kSeeStoreLine)
     return true
   end
   if previousKey then

@@ -8534,7 +8534,8 @@ TEST_F(SoulGemGoodsUseRunTest, WithoutAWornGemTheUseIsRefusedAndNothingGoesOut) 
 // bag's first four places in its first page's slots (the kind's first slot, 20, onwards), the
 // material in the fifth. The memory
 // gate's sync (with the first repair's price) and the drift bottle some seconds into the world
-// reach the scripts too.
+// reach the scripts too. F1 then sends the GM line for the role's warehouses; the server answers
+// with the warehouse view.
 TEST_F(ClientRunTest, TheGMsBagViewShowsTheAskedRolesBag) {
   namespace gl = gmseegoodslayout;
   const auto near = [](uint32_t want) {
@@ -8572,26 +8573,38 @@ TEST_F(ClientRunTest, TheGMsBagViewShowsTheAskedRolesBag) {
       if (slotShare(p, slot, sampleicons::kGoods) < 0.8) return false;
     return true;
   };
+  // The warehouse view in the goods form's place: the material in the role store's first slot,
+  // the goods in the account store's first.
+  const auto storeSlotShare = [&](const Picture& p, int y, const sampleicons::Icon& icon) {
+    const int x = gl::kFormX + gl::kGoodsX + gl::kPageX;
+    return ShareOf(p, x + 8, gl::kFormY + y + 8, x + 17, gl::kFormY + y + 17, near(icon.colour & 0xFFFFFFu));
+  };
+  const auto showsStore = [&](const Picture& p) {
+    return p.width == 1024 && p.height == 768 && storeSlotShare(p, gl::kPageY, sampleicons::kMaterial) >= 0.8 &&
+           storeSlotShare(p, gl::kAccountY, sampleicons::kGoods) >= 0.8;
+  };
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
-                "wait-gone MessageBox_BN_OK_01\nwait-window winGMSeeGoodsForm\nwait 1\nlog-windows\n";
+                "wait-gone MessageBox_BN_OK_01\nwait-window winGMSeeGoodsForm\nwait 1\nlog-windows\n"
+                "key 112\nwait-window GM.StoreForm\nwait 1\nlog-windows\n";
   const std::string asking = ": wait-window winGMSeeGoodsForm\n";
   const std::string replying = U8(u8"[Script] 100 GameDrifterReplying 同伴: 河上风大");
   bool asked = false, shownBefore = false;
   size_t scanned = 0;
-  fs::path shown;
+  fs::path shown, store;
   std::vector<fs::path> list;
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
     const bool waiting = runOutput_->find(asking) != std::string::npos;
-    for (; scanned < world.size() && shown.empty(); ++scanned) {
+    for (; scanned < world.size() && store.empty(); ++scanned) {
       const Picture p = ReadPng(world[scanned]);
       if (!asked) shownBefore = shownBefore || shows(p);
-      else if (shows(p)) shown = world[scanned];
+      else if (shown.empty() && shows(p)) shown = world[scanned];
+      else if (!shown.empty() && showsStore(p)) store = world[scanned];
     }
     if (waiting && !asked) {
       asked = true;
       ServerStep("seebag");
     }
-    return !shown.empty() && runOutput_->find("run script: done") != std::string::npos &&
+    return !store.empty() && runOutput_->find("run script: done") != std::string::npos &&
            runOutput_->find(replying) != std::string::npos;
   }, nullptr, 4, "GE_PACED_CLOCK=100 ", "--no-companion " + HeldSteps());
   ASSERT_FALSE(HasFatalFailure());
@@ -8605,14 +8618,41 @@ TEST_F(ClientRunTest, TheGMsBagViewShowsTheAskedRolesBag) {
   EXPECT_NE(log.find("sample_server: the memory gate (2164) and a drift bottle (17203) are sent"), std::string::npos) << log;
   if (const char* keep = std::getenv("GE_KEEP_GM_BAG_FRAME"); keep && !shown.empty())
     fs::copy_file(shown, keep, fs::copy_options::overwrite_existing, ec_);
+  if (const char* keep = std::getenv("GE_KEEP_GM_STORE_FRAME"); keep && !store.empty())
+    fs::copy_file(store, keep, fs::copy_options::overwrite_existing, ec_);
   EXPECT_FALSE(shownBefore) << "the view before the server's answer";
   EXPECT_FALSE(shown.empty()) << "no frame shows the GM bag view with the role's goods";
-  // The view names the role in its titles, its item bag's 40 open places on the first tab.
+  // The view names the role in its titles, its item bag's 40 open places on the first tab; the
+  // breeding mare in the second mount place has her mark.
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", asking, ": log-windows\n",
                                  "winGMSeeGoodsForm \"", U8(u8"GM.EquipmentTitle \"墨客的装备\""),
+                                 U8(u8"GM.HorseBreedText2 \"繁殖\""),
                                  U8(u8"GM.GoodsTitle \"墨客的背包\""), U8(u8"GM.GoodsTab1 \"容量 40\""),
-                                 U8(u8"GM.GoodsTab3 \"容量 0\"")}))
+                                 U8(u8"GM.GoodsTab3 \"容量 0\""), ": key 112\n"}))
       << r.output;
+  const size_t firstLog = r.output.find(": log-windows\n"), keyAt = r.output.find(": key 112\n");
+  if (firstLog != std::string::npos && keyAt != std::string::npos) {
+    const std::string bagView = r.output.substr(firstLog, keyAt - firstLog);
+    for (const char* mark : {"GM.HorseBreedText1 ", "GM.HorseBreedText3 ", "GM.HorseBreedText6 "})
+      EXPECT_EQ(bagView.find(mark), std::string::npos) << mark << bagView;
+  }
+  // F1 asks for the warehouses: the store form stands in the goods form's place with the role's
+  // name, the three open place counts and the money 1234567 as 123 ding, 45 liang, 67 wen; the
+  // role store's first slot holds the material, the account store's the goods.
+  EXPECT_FALSE(store.empty()) << "no frame shows the GM warehouse view with the stored items";
+  EXPECT_NE(log.find("sample_server: the GM's warehouse view (4915) is answered"), std::string::npos) << log;
+  EXPECT_TRUE(InOrder(r.output, {": key 112\n", U8(u8"[Script] 100 AxCheckGMCommand /gm seestore 墨客"),
+                                 ": wait-window GM.StoreForm\n", ": log-windows\n", "winGMSeeGoodsForm \"",
+                                 "GM.StoreForm \"", U8(u8"GM.StorePanelName \"墨客的仓库\""),
+                                 "GM.StoreSlotsText \"28\"", "GM.AccountStoreSlotsText \"32\"",
+                                 "GM.MountStoreSlotsText \"15\"", "GM.StoreMoneyDingNum \"123\"",
+                                 "GM.StoreMoneyLiangNum \"45\"", "GM.StoreMoneyWenNum \"67\""}))
+      << r.output;
+  if (keyAt != std::string::npos) {
+    const std::string storeView = r.output.substr(keyAt);
+    EXPECT_EQ(storeView.find("GM.GoodsForm \""), std::string::npos) << storeView;
+    EXPECT_EQ(storeView.find("GM.PlayerEquipForm \""), std::string::npos) << storeView;
+  }
   EXPECT_EQ(CountOf(r.output, replying), 1u) << r.output;
   // The gate's two stones, its uses and the first repair's price of the sample's table 191.
   EXPECT_TRUE(InOrder(r.output, {"[Script] 100 AxGamePortal_Refresh places 2 uses 3/5 repair 1000",

@@ -285,9 +285,7 @@ public:
   // The quest panel's trace: the big one, or the small one.
   virtual void SwitchQuestTracePanel(bool big) {}
   virtual bool HasGamePanel(int32_t panel) { return false; }
-  // Whether the main layer's own-family panel exists (its script functions answer the family).
-  virtual bool HasFamilyPanel() { return false; }
-  // Null without the main layer's own-family panel.
+  // The main layer's own-family panel, whose steps run the family's scripts; null without it.
   virtual FamilyPanelView* GetFamilyPanelView() { return nullptr; }
   // The bag panel's sorter takes its next step (after a merge answer).
   virtual void StepBagSorter() {}

@@ -85,8 +85,11 @@ void AxScriptConsolePanel::Update(float elapsed) {
     m_refreshTimer = 0.0f;
     if (m_changed) {
       if (GeWindow* output = m_output) {
+        size_t size = 0;
+        for (const std::string& line : m_lines) size += line.size() + 4;
         std::string text;
-        for (const std::string& line : m_lines) text += line + "<br>";
+        text.reserve(size);
+        for (const std::string& line : m_lines) text.append(line).append("<br>");
         output->SetText(text.c_str());
         if (GeWindow* still = m_output) still->SendCommand(kConsoleScrollToEnd, 0, 0, 0);
       }
@@ -152,7 +155,13 @@ int32_t AxScriptConsolePanel::OnMessage(const GeUIMSG& msg) {
 
 void AxScriptConsolePanel::PrintLines(const char* text) {
   if (!text || !m_output.Get()) return;
-  m_lines.emplace_back(text);
+  // A full console moves its oldest line to the end and reuses its storage for the newest.
+  if (!m_lines.empty() && m_lines.size() >= m_maxLines) {
+    m_lines.splice(m_lines.end(), m_lines, m_lines.begin());
+    m_lines.back().assign(text);
+  } else {
+    m_lines.emplace_back(text);
+  }
   while (m_lines.size() > m_maxLines) m_lines.pop_front();
   m_changed = true;
 }

@@ -132,20 +132,21 @@ void FamilySystem::OnAttributeUpdate(const NetMsgBody& body) {
 }
 
 void FamilySystem::OnAvailableFlagNameRsp(const NetMsgBody& body) {
-  if (!GetGameInterface().HasFamilyPanel()) return;
+  FamilyPanelView* panel = GetGameInterface().GetFamilyPanelView();
+  if (!panel) return;
   const int32_t count = body.I32(at::kRet);
   std::string joined;
   for (int32_t i = 0; i < std::min(count, 8); ++i) {
     joined += body.Text(at::kFlagNames + 3 * size_t(i), 3);
     if (joined.size() > 511) joined.resize(511);
   }
-  GeLuaCall("AxFamilyCheckSNameRsp").Invoke(nullptr, nullptr, count, joined.c_str());
+  panel->OnCheckSNameRsp(count, joined.c_str());
 }
 
 void FamilySystem::OnCreateFlagNameRsp(const NetMsgBody& body) {
   if (const int32_t ret = body.I32(at::kRet)) {
     ShowHintByCode(ret);
-    if (GetGameInterface().HasFamilyPanel()) GeLuaCall("CreateFamilySNameFail").Invoke(nullptr, nullptr);
+    if (FamilyPanelView* panel = GetGameInterface().GetFamilyPanelView()) panel->OnCreateFamilySNameFail();
     return;
   }
   RequestFamilyData();

@@ -190,10 +190,10 @@ void FamilySystem::OnCreateInviteResultRsp(const NetMsgBody& body) {
 
 void FamilySystem::OnPrecreateRsp(const NetMsgBody& body) {
   m_received.Take("FamilySystem::OnPrecreateRsp", body);
-  const bool panel = GetGameInterface().HasFamilyPanel();
+  FamilyPanelView* panel = GetGameInterface().GetFamilyPanelView();
   if (const int32_t ret = body.I32(answer_at::kRet)) {
     TextByCode(ret);
-    if (panel) GeLuaCall("CreateFamilyFail").Invoke(nullptr, nullptr);
+    if (panel) panel->OnCreateFamilyFail();
     return;
   }
   const std::string family = body.Text(answer_at::kFamilyName, answer_at::kFamilyNameBytes);
@@ -202,7 +202,7 @@ void FamilySystem::OnPrecreateRsp(const NetMsgBody& body) {
     RequestSelfCreateInfo();
     RequestCreateList(0);
   }
-  if (panel) GeLuaCall("CreateFamilyOK").Invoke(nullptr, nullptr);
+  if (panel) panel->OnCreateFamilyOK();
 }
 
 void FamilySystem::OnCreateRsp(const NetMsgBody& body) {

@@ -52,9 +52,7 @@ void EraseFirst(std::vector<Row>& list, uint64_t rid) {
   if (at != list.end()) list.erase(at);
 }
 
-void FamilyPanelCall(const char* function, const char* text) {
-  if (GetGameInterface().HasFamilyPanel()) GeLuaCall(function).Invoke(nullptr, nullptr, text);
-}
+FamilyPanelView* FamilyPanel() { return GetGameInterface().GetFamilyPanelView(); }
 }  // namespace family_lists
 using namespace family_lists;
 
@@ -155,7 +153,7 @@ bool FamilySystem::UseBubbleByFamily(int32_t key, int32_t kind) {
     CurInvite.ullInvitorId = invite.ullInvitorId;
     // Out of the list before the panel's script runs: an answer given there opens the next one.
     vecInvites.erase(at);
-    FamilyPanelCall("ShowInviteFamilyPanel", invite.strQuestion.c_str());
+    if (FamilyPanelView* panel = FamilyPanel()) panel->ShowInviteFamilyPanel(invite.strQuestion.c_str());
     GeLuaCall("AxDelBubble").Invoke(nullptr, nullptr, "Family", invite.iBubbleId, 0);
     GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "OpenFamilyBtnFlash", !vecInvites.empty());
     return true;
@@ -168,7 +166,7 @@ bool FamilySystem::UseBubbleByFamily(int32_t key, int32_t kind) {
   if (at == vecGatherBubbles.end()) return false;
   itCurGather = size_t(at - vecGatherBubbles.begin());
   const std::string text(at->szText, strnlen(at->szText, sizeof at->szText));
-  FamilyPanelCall("ShowFamilyGatherPanel", text.c_str());
+  if (FamilyPanelView* panel = FamilyPanel()) panel->ShowFamilyGatherPanel(text.c_str());
   return true;
 }
 

@@ -216,7 +216,7 @@ void FamilySystem::OpenBuildingLevelUp(int32_t buildingKind) {
     ui.ShowMessageBox("你无法对血盟建筑物进行升级!", kManageBoxYes, 0);
     return;
   }
-  if (ui.HasFamilyPanel()) GeLuaCall("OpenFamilyBuildingLvUpPanel").Invoke(nullptr, nullptr, buildingKind);
+  if (FamilyPanelView* panel = ui.GetFamilyPanelView()) panel->OpenFamilyBuildingLvUpPanel(buildingKind);
   RequestFamilyData();
 }
 

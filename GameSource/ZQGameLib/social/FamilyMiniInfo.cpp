@@ -98,14 +98,16 @@ void FamilySystem::OnMiniInfoRsp(const NetMsgBody& body) {
   }
 
   const LUA_FAMILY_MINI_INFO record = MiniInfoRecord(info);
-  const GeLuaCopy<LUA_FAMILY_MINI_INFO> arg{record, "LUA_FAMILY_MINI_INFO *"};
   if (cbdata == 0) {
-    if (!GetGameInterface().HasFamilyPanel()) return;
-    GeLuaCall("FamilyMiniInfoRsp").Invoke(nullptr, nullptr, arg);
+    FamilyPanelView* panel = GetGameInterface().GetFamilyPanelView();
+    if (!panel) return;
+    panel->OnFamilyMiniInfoRsp(record);
     if (const auto rank = GetFamilyWorldHooks().requestFamilyRank) rank(familyId);
     return;
   }
-  if (name == strMiniInfoFamilyName) GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "FamilyMiniInfoRsp", arg);
+  if (name == strMiniInfoFamilyName)
+    GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "FamilyMiniInfoRsp",
+                                  GeLuaCopy<LUA_FAMILY_MINI_INFO>{record, "LUA_FAMILY_MINI_INFO *"});
 }
 
 LUA_FAMILY_MINI_INFO FamilySystem::MiniInfoRecord(const NetMsgBody& info) {

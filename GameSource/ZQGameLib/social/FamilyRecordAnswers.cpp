@@ -68,9 +68,9 @@ void FireRecordText(const char* event, const std::string* a, const std::string* 
   GeLuaCall("FireEvent").InvokeValues(args, 1 + count, nullptr, nullptr);
 }
 // A step of the family panel; nothing without it.
-template <typename... A>
-void FamilyPanelStep(const char* step, const A&... args) {
-  if (GetGameInterface().HasFamilyPanel()) GeLuaCall(step).Invoke(nullptr, nullptr, args...);
+template <class Step>
+void FamilyPanelStep(const Step& step) {
+  if (FamilyPanelView* panel = GetGameInterface().GetFamilyPanelView()) step(*panel);
 }
 }  // namespace
 
@@ -163,7 +163,7 @@ void FamilySystem::OnCheckNameRsp(const NetMsgBody& body) {
   m_received.Take("FamilySystem::OnCheckNameRsp", body);
   const int32_t ret = body.I32(record_at::kCheckRet);
   if (ret != 0) RecordErrorByCode(ret);
-  FamilyPanelStep("AxFamilyCheckNameRsp", ret == 0 ? 1 : 0);
+  FamilyPanelStep([ret](FamilyPanelView& p) { p.OnCheckNameRsp(ret == 0 ? 1 : 0); });
 }
 
 void FamilySystem::OnTotemActivateRsp(const NetMsgBody& body) {
@@ -236,13 +236,14 @@ void FamilySystem::OnFlcscInfoSync(const NetMsgBody& body) {
   m_received.Take("FamilySystem::OnFlcscInfoSync", body);
   const GeBaseInfoData* self = FindBaseInfoData(GetMainPlayerId());
   if (!self || self->GetFamilyId() != body.U64(0)) return;
-  FamilyPanelStep("FamilyInstanceBuilding", body.I32(record_at::kFlcscLeft), body.I32(record_at::kFlcscCount));
+  const int32_t left = body.I32(record_at::kFlcscLeft), count = body.I32(record_at::kFlcscCount);
+  FamilyPanelStep([=](FamilyPanelView& p) { p.OnInstanceBuilding(left, count); });
 }
 
 void FamilySystem::OnCreateRoomFail() { RecordErrorByKey("PZTALK_CREATE_FAMILY_ROOM_FAIL", nullptr, 0, -1); }
 
-void FamilySystem::OpenCreateFamily() { FamilyPanelStep("OpenCreateFamilyPanel"); }
-void FamilySystem::OpenCreateFamilySName() { FamilyPanelStep("OpenCreateFamilySNamePanel"); }
-void FamilySystem::OpenDismissFamily() { FamilyPanelStep("DisMissFamily"); }
-void FamilySystem::OpenLeaveFamily() { FamilyPanelStep("FamilyLeave"); }
-void FamilySystem::OpenFamilyLevelup() { FamilyPanelStep("OpenFamilyLevelupPanel"); }
+void FamilySystem::OpenCreateFamily() { FamilyPanelStep([](FamilyPanelView& p) { p.OpenCreateFamilyPanel(); }); }
+void FamilySystem::OpenCreateFamilySName() { FamilyPanelStep([](FamilyPanelView& p) { p.OpenCreateFamilySNamePanel(); }); }
+void FamilySystem::OpenDismissFamily() { FamilyPanelStep([](FamilyPanelView& p) { p.OpenDismissFamily(); }); }
+void FamilySystem::OpenLeaveFamily() { FamilyPanelStep([](FamilyPanelView& p) { p.OpenFamilyLeave(); }); }
+void FamilySystem::OpenFamilyLevelup() { FamilyPanelStep([](FamilyPanelView& p) { p.OpenFamilyLevelupPanel(); }); }

@@ -427,7 +427,7 @@ const char* FamilySystem::RandomSName() {
 bool FamilySystem::CreateFamilySName(const char* flag) {
   if (!flag || std::strlen(flag) != 2 || !NameRulePasses(flag)) {
     GetGameInterface().ShowMessageBox("请输入旗号（建议为汉字！）", 1, 0);
-    if (GetGameInterface().HasFamilyPanel()) GeLuaCall("OpenCreateFamilySNamePanel").Invoke(nullptr, nullptr);
+    if (FamilyPanelView* panel = GetGameInterface().GetFamilyPanelView()) panel->OpenCreateFamilySNamePanel();
     return false;
   }
   FamilyRecord record = NpcFunctionRecord(JoinSearch.iTranslateFuncId, kFamilyFlagFuncType, 2);

@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGMSeeBag.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHelpTip.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelNpcList.h"
@@ -22,6 +23,7 @@
 #include "GameSource/ZQGameLib/quests/AxNPCFuncExe.h"
 #include "GameSource/ZQGameLib/scene/AxSceneRules.h"
 #include "GameSource/ZQGameLib/session/AxSKGMSupport.h"
+#include "GameSource/ZQGameLib/social/FamilySystem.h"
 #include "GameSource/ZQGameLib/systems/AxItemRequests.h"
 #include "ui/hypertext/GuiLVData.h"
 #include "GameSource/ZQGameLib/shortcuts/ZQShortcutManager.h"
@@ -123,7 +125,6 @@ public:
     if (auto* quest = MainLayerPanel<ZQUIPanelQuest>(AGPT_QUEST)) quest->SwitchTracePanel(big);
   }
   void StepBagSorter() override { AxStepBagSorter(); }
-  bool HasFamilyPanel() override { return ZQUIManager::GetFamilyPanel() != nullptr; }
   FamilyPanelView* GetFamilyPanelView() override { return dynamic_cast<ZQUIPanelFamily*>(ZQUIManager::GetFamilyPanel()); }
   bool HasGamePanel(int32_t panel) override {
     ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
@@ -353,20 +354,29 @@ public:
         return;
       }
     }
-    if (auto* family = dynamic_cast<ZQUIPanelFamily*>(ZQUIManager::GetFamilyPanel())) {
-      if (name == "FamilyPanel::CreatePage") return family->OpenCreateFamilyPanel();
-      if (name == "FamilyPanel::CreateSmallPage") return family->OpenCreateFamilySNamePanel();
-      if (name == "FamilyPanel::LevelupPage") return family->OpenFamilyLevelupPanel();
+    // The family's pages open through the family system, which checks and then runs the panel's step.
+    if (FamilySystem* family = GetFamilySystem()) {
+      if (name == "FamilyPanel::CreatePage") return family->OpenCreateFamily();
+      if (name == "FamilyPanel::CreateSmallPage") return family->OpenCreateFamilySName();
+      if (name == "FamilyPanel::LevelupPage") return family->OpenFamilyLevelup();
       if (name == "FamilyPanel::DismissPage") return family->OpenDismissFamily();
-      if (name == "FamilyPanel::LeavePage") return family->OpenFamilyLeave();
+      if (name == "FamilyPanel::LeavePage") return family->OpenLeaveFamily();
       if (name == "FamilySystem::RequestBuildingLevelup" && count > 0)
-        return family->OpenFamilyBuildingLvUpPanel(int32_t(args[0]));
+        return family->OpenBuildingLevelUp(int32_t(args[0]));
+    }
+    static const std::string kBox = "MessageBox:";
+    if (name.compare(0, kBox.size(), kBox) == 0) {
+      ZQUIManager::ShowMessageBox(name.substr(kBox.size()).c_str(), MBT_YES, 0);
+      return;
     }
     AxNPCFuncServices::Call(operation, args, count);
   }
   bool Has(const char* what) override {
-    if (what && std::string(what) == "ShopPanel") return ZQUIManager::GetShopPanel() != nullptr;
-    if (what && std::string(what) == "InstancePanel") return GetMainLayerPanel(APGT_INSTANCE_INFO) != nullptr;
+    const std::string name = what ? what : "";
+    if (name == "ShopPanel") return ZQUIManager::GetShopPanel() != nullptr;
+    if (name == "InstancePanel") return GetMainLayerPanel(APGT_INSTANCE_INFO) != nullptr;
+    if (name == "Family") return FamilySystem::HasFamily() != 0;
+    if (name == "FamilyOrdinaryMember") return FamilySystem::IsNormalMember();
     return AxNPCFuncServices::Has(what);
   }
 };

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/modules/GeScriptModule.h"
 #include "tests/GameSource/ZQGameLib/tables/LiveSkillRecords.h"
@@ -81,6 +84,20 @@ TEST_F(GameScriptLiveSkill, QueriesAnswerEmptyWithoutTablesAndFollowTheSyncedSki
   EXPECT_EQ(Queries(), "ok:3,40,30,5,4,2,true,skill,true,5,2,true,false");
 }
 
+// The player's and the family's skill lists of skills 1, 2 and 3 (table 192), each entry as
+// "type:level/maximum" (the role lists "type:level/maximum/mastery name"), then the entry past the end.
+const char* const kSkillLists =
+    "local function all(l) local t = {tostring(l:IsValid()), l:GetCount()} for i = 0, l:GetCount() - 1 do"
+    " local e = l:GetAt(i) t[#t + 1] = e.m_uiSkillType .. ':' .. e.m_uiSkillLevel .. '/' .. e.m_uiSkillMaxLevel end"
+    " t[#t + 1] = tostring(l:GetAt(l:GetCount()).bValid) return table.concat(t, ' ') end\n"
+    "local function role(l) local t = {tostring(l:is_valid()), l:get_size()} for i = 0, l:get_size() - 1 do"
+    " local e = l:get_at(i) t[#t + 1] = e:get_skill_type_id() .. ':' .. e:get_level() .. '/' .. e:get_max_level() .. '/'"
+    " .. e:get_mastery() .. e:get_name() end t[#t + 1] = tostring(l:get_at(-1):is_valid()) return table.concat(t, ' ') end\n"
+    "return table.concat({all(G.AxQueryActorAllLiveSkill(1, 0)), all(G.AxQueryActorAllLiveSkill(1, 4)),"
+    " all(G.AxQueryActorAllLiveSkill(2, 0)), all(G.AxQueryActorAllLiveSkill(1, -1)), all(G.AxQueryFamilyAllLiveSkill(0)),"
+    " all(G.AxQueryFamilyAllLiveSkill(2)), role(G.AxQueryRoleLiveSkill(false, 0)), role(G.AxQueryRoleLiveSkill(true, 4)),"
+    " role(G.AxQueryRoleLiveSkill(true, 0))}, ', ')";
+
 // Band 1 spans energy product levels 10 to 20; band 2's bounds fail to answer.
 const char* const kCraftBandBooter =
     "function AxGetEngProductLevel_Low(band) if band == 1 then return 10 end error('no band') end\n"
@@ -110,6 +127,70 @@ void PutCraftMaterial(rbin::RbinTableWriter& w, size_t row, int slot, int32_t st
 }
 
 }  // namespace
+
+TEST_F(GameScriptLiveSkill, SkillListsTakeTheirMaximaFromTheStepTablesTheFamilyAndTheCap) {
+  tabletest::StoredTables tables;
+  constexpr const char* kEmpty = "false 0 false";
+  EXPECT_EQ(s.Eval(kSkillLists), std::string("ok:") + kEmpty + ", " + kEmpty + ", " + kEmpty + ", " + kEmpty + ", " +
+                                     kEmpty + ", " + kEmpty + ", " + kEmpty + ", " + kEmpty + ", " + kEmpty);
+
+  tabletest::LoadCraftSkills(tables, {{1, 2}, {2, 2}, {3, 1}});
+  // Actor steps (skill, position, level): skill 1 to level 4 at position 1 (a position-2 row of
+  // level 9 does not count), skill 2 to level 1; none for skill 3.
+  auto actor = tabletest::StoredTables::Writer<CraftSkillActorUpdateCfgTable>();
+  for (auto [skill, position, level] : {std::tuple{1, 1, 1}, std::tuple{1, 1, 4}, std::tuple{1, 2, 9}, std::tuple{2, 1, 1}}) {
+    const size_t r = actor.AddRecord();
+    actor.PutI32(r, 0, skill);
+    actor.PutI32(r, 4, position);
+    actor.PutI32(r, 8, level);
+  }
+  tables.Load<CraftSkillActorUpdateCfgTable>(actor);
+  // Family steps (skill, level, family minimum): skill 1 to 2 at family level 3, to 5 at 9.
+  auto family = tabletest::StoredTables::Writer<CraftSkillFamilyUpdateCfgTable>();
+  for (auto [skill, level, minimum] : {std::tuple{1, 1, 1}, std::tuple{1, 2, 3}, std::tuple{1, 5, 9}}) {
+    const size_t r = family.AddRecord();
+    family.PutI32(r, 0, skill);
+    family.PutI32(r, 4, level);
+    family.PutI32(r, 8, minimum);
+  }
+  tables.Load<CraftSkillFamilyUpdateCfgTable>(family);
+  // Skill 1 at level 3, mastery 40; skill 7 has no row.
+  const auto record = tabletest::LiveSkillRecord({{1, 3, 40}, {7, 2, 5}});
+  GetOrCreateLiveSpellData(kLiveSkillPlayer)->SetRecord(record.data(), record.size());
+  // Without a family the family mode takes the actor steps, the family list is empty; a negative
+  // cap keeps no skill.
+  EXPECT_EQ(s.Eval(kSkillLists),
+            "ok:true 3 1:3/5 2:0/2 3:0/1 false, true 3 1:3/4 2:0/2 3:0/1 false, true 3 1:3/5 2:0/2 3:0/1 false, "
+            "true 0 false, false 0 false, false 0 false, "
+            "true 3 1:3/0/40skill 2:0/0/0skill 3:0/0/0skill false, true 1 1:3/4/40skill false, "
+            "true 1 1:3/6/40skill false");
+
+  // The family at level 3 with skill 1 at 4 and skill 3 at 2.
+  std::vector<uint8_t> block(family_block::kSize, 0);
+  tabletest::PutLe32(block, family_block::kLevel, 3);
+  block[family_block::kCraftSkills] = 2;
+  for (auto [i, skill, level] : {std::tuple{0, 1, 4}, std::tuple{1, 3, 2}}) {
+    tabletest::PutLe32(block, family_block::kCraftSkills + 1 + 8 * size_t(i), uint32_t(skill));
+    tabletest::PutLe32(block, family_block::kCraftSkills + 5 + 8 * size_t(i), uint32_t(level));
+  }
+  GetOrCreateFamilyData(kLiveSkillPlayer)->SetInfo(block.data(), block.size());
+  EXPECT_EQ(s.Eval(kSkillLists),
+            "ok:true 3 1:3/5 2:0/2 3:0/1 false, true 3 1:3/4 2:0/2 3:0/1 false, true 3 1:3/4 2:0/0 3:0/2 false, "
+            "true 0 false, true 3 1:4/3 2:0/1 3:2/1 false, true 3 1:4/2 2:0/1 3:2/1 false, "
+            "true 3 1:3/0/40skill 2:0/0/0skill 3:0/0/0skill false, true 1 1:3/4/40skill false, "
+            "true 1 1:3/6/40skill false");
+  RemoveFamilyData(kLiveSkillPlayer);
+
+  // The script-made records.
+  EXPECT_EQ(s.Eval("local a = G.AxAllLiveSkill() local e = G.AxSingleLiveSkill() e.m_uiSkillType = 4 a:Add(e)"
+                   " local r = G.AxRoleLiveSkillInfo(5, 2, 3, 4, nil) local l = G.AxRoleLiveSkillList() l:add(r)"
+                   " local ok, err = pcall(G.AxRoleLiveSkillInfo, 'x')"
+                   " return table.concat({tostring(a:IsValid()), a:GetCount(), tostring(a:IsExists(4)),"
+                   " tostring(a:IsExists(5)), tostring(r:is_valid()), r:get_max_level(), '[' .. r:get_name() .. ']',"
+                   " tostring(G.AxRoleLiveSkillInfo():is_valid()), l:get_size(), tostring(l.bValid), l:get_at(0):get_mastery(),"
+                   " tostring(ok), tostring(string.find(err, 'new_AxRoleLiveSkillInfo', 1, true) ~= nil)}, ',')"),
+            "ok:false,1,true,false,true,3,[],false,1,false,4,false,true");
+}
 
 TEST(GameScriptLiveSkillSets, LevelUpStepsRecipeSetsAndListsFollowTablesAndSyncedSkill) {
   constexpr uint64_t kCraftSetPlayer = 0x78;

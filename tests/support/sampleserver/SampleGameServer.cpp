@@ -1279,6 +1279,30 @@ serverpkt::Bytes WholeBagBody(bool betterSword = false) {
   return serverpkt::BodyOf(bag);
 }
 
+// The GM's look into the role's bag: the whole bag with a mare breeding in the mount bag's second
+// place.
+serverpkt::Bytes GMBagBody() {
+  auto bag = std::make_unique<ACTOR_BAG_PRO>();
+  const serverpkt::Bytes whole = WholeBagBody();
+  std::memcpy(bag.get(), whole.data(), std::min(whole.size(), sizeof *bag));
+  if (bag->item_num < 0 || size_t(bag->item_num) >= sizeof bag->item_arr / sizeof bag->item_arr[0]) return whole;
+  ACTOR_BAG_ITEM& e = bag->item_arr[bag->item_num++];
+  e = ACTOR_BAG_ITEM{};
+  e.bag_type = 4;
+  e.bag_slot = 1;
+  e.bag_item.item_type = 3;
+  e.bag_item.item_type_id = uint32_t(rbin::kSampleMountTemplate);
+  e.bag_item.item_guid = 0x500C;
+  MOUNT_GOODS_PRO& m = e.bag_item.item_data.mount_goods;
+  std::memcpy(m.name, "胭脂", std::strlen("胭脂"));
+  m.kind_id = uint16_t(rbin::kSampleMountKind);
+  m.species = uint8_t(rbin::kSampleMountSpecies);
+  m.gender = 2;
+  m.state = 3;
+  m.level = uint8_t(rbin::kSampleMountLevel);
+  return serverpkt::BodyOf(*bag);
+}
+
 // The account's stored hot keys (154, set by the player): function 1 on F1, 2 on Shift+B, 3 on
 // Ctrl+J with Alt+K second.
 serverpkt::Bytes HotKeysBody() {
@@ -1672,7 +1696,14 @@ int main(int argc, char** argv) {
         std::printf("sample_server: the GM's bag view (4915) is answered\n");
         std::fflush(stdout);
         return {serverpkt::Merged({{GM_MSGID_CMD_RSP, sampleworldsystems::GMSeeBagBody(sampleworld::kRoleId, chat.content + 11,
-                                                                                       WholeBagBody())}})};
+                                                                                       GMBagBody())}})};
+      }
+      // And into the warehouses (F1 in the world).
+      if (std::strncmp(chat.content, "/gm seestore ", 13) == 0) {
+        std::printf("sample_server: the GM's warehouse view (4915) is answered\n");
+        std::fflush(stdout);
+        return {serverpkt::Merged(
+            {{GM_MSGID_CMD_RSP, sampleworldsystems::GMSeeStoreBody(sampleworld::kRoleId, chat.content + 13)}})};
       }
     } else if (p.msgid == SCENE_MSGID_STOP_MOVE) {
       std::printf("sample_server: stop tick=%u\n", p.timestamp);
@@ -2333,7 +2364,7 @@ int main(int argc, char** argv) {
     if (entered && !gmBagSent && steps.Held() && steps.Said("seebag")) {
       gmBagSent = true;
       const bool sent = server.SendData(serverpkt::Merged(
-          {{GM_MSGID_CMD_RSP, sampleworldsystems::GMSeeBagBody(sampleworld::kRoleId, kRoleName, WholeBagBody())}}));
+          {{GM_MSGID_CMD_RSP, sampleworldsystems::GMSeeBagBody(sampleworld::kRoleId, kRoleName, GMBagBody())}}));
       std::printf("sample_server: %s\n", sent ? "the GM's bag view (4915) is sent" : "no client for the GM's bag view");
       std::fflush(stdout);
     }

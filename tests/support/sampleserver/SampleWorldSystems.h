@@ -1,12 +1,16 @@
 // The sample server's small world systems: the memory gate's sync with two stored stones (2164),
-// an obtained drift bottle (17203) and the GM's view of a bag (4915) as the answer to a GM
-// command, built on the role's own bag.
+// an obtained drift bottle (17203) and the GM's views of a bag and of the warehouses (4915) as the
+// answers to GM commands, the bag built on the role's own.
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "tests/support/ServerPacketBuilder.h"
+#include "tools/rbin/SampleTables.h"
+#include "zqproto.h"
 
 namespace sampleworldsystems {
 
@@ -62,6 +66,38 @@ inline serverpkt::Bytes GMSeeBagBody(uint64_t actorId, const char* name, const s
   PutU32(b, kCaps + 8, 40);
   PutU32(b, kCaps + 32 + 8, 96);
   return b;
+}
+
+// The money, the open places and the first slots of the GM's look into the role's warehouses.
+constexpr int64_t kGMStoreMoney = 1234567;
+constexpr uint16_t kGMStoreRoleSlots = 28, kGMStoreAccountSlots = 32, kGMStoreMountSlots = 15;
+constexpr uint8_t kGMStoreMaterials = 7, kGMStoreGoods = 4;
+
+// ZQGM_CMD_RSP of type 2: a stack of the sample material in the role warehouse's first place, the
+// sample goods in the account warehouse's first place, no mount; the money and the open places.
+inline serverpkt::Bytes GMSeeStoreBody(uint64_t actorId, const char* name) {
+  auto rsp = std::make_unique<ZQGM_CMD_RSP>();
+  std::memset(rsp.get(), 0, sizeof *rsp);
+  rsp->type = 2;
+  ZQ_GMCMD_RSP_WAREHOUSE& w = rsp->data.warehouse;
+  w.actor_rid = actorId;
+  std::strncpy(w.actor_name, name, sizeof w.actor_name - 1);
+  const auto stack = [](ITEM_PRO& item, int32_t goods, uint64_t guid, uint8_t count) {
+    item.item_type = 2;
+    item.item_type_id = uint32_t(goods);
+    item.item_guid = guid;
+    item.item_data.normal_goods.stack_count = count;
+  };
+  w.role_wh.money = kGMStoreMoney;
+  w.role_wh.slot_count = kGMStoreRoleSlots;
+  stack(w.role_wh.slots[0], rbin::kSampleMaterialGoods, 0x5301, kGMStoreMaterials);
+  w.acc_wh.slot_count = kGMStoreAccountSlots;
+  stack(w.acc_wh.slots[0], rbin::kSampleShortcutGoods, 0x5302, kGMStoreGoods);
+  w.mount_wh.slot_count = kGMStoreMountSlots;
+  // The answer as far as the warehouse record reaches.
+  const size_t size = offsetof(ZQGM_CMD_RSP, data) + sizeof(ZQ_GMCMD_RSP_WAREHOUSE);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(rsp.get());
+  return serverpkt::Bytes(bytes, bytes + size);
 }
 
 }  // namespace sampleworldsystems

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/handlers/FamilyHandlers.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelFamily.h"
 #include "GameSource/ZQGameLib/social/FamilySystem.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
 #include "GameSource/ZQGameLib/tables/AxFamilyTables.h"
@@ -65,7 +66,8 @@ class FamilyInterface : public handlertest::RecordedInterface {
 public:
   bool familyPanel = true;
   std::vector<std::string> boxes;
-  bool HasFamilyPanel() override { return familyPanel; }
+  ZQUIPanelFamily familyPanelView;
+  FamilyPanelView* GetFamilyPanelView() override { return familyPanel ? &familyPanelView : nullptr; }
   uint32_t ShowMessageBox(const char* text, int32_t kind, uint32_t) override {
     boxes.push_back(std::string(text ? text : "") + "/" + std::to_string(kind));
     return 1;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/handlers/VoiceChatHandlers.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelFamily.h"
 #include "GameSource/ZQGameLib/session/HWChatSystem.h"
 #include "GameSource/ZQGameLib/social/FamilySystem.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
@@ -75,7 +76,8 @@ Bytes JoinRow(uint64_t rid, const std::string& name, int32_t level) {
 
 class Interface : public handlertest::RecordedInterface {
 public:
-  bool HasFamilyPanel() override { return true; }
+  ZQUIPanelFamily familyPanel;
+  FamilyPanelView* GetFamilyPanelView() override { return &familyPanel; }
 };
 
 struct FamilyInvitations : ::testing::Test {

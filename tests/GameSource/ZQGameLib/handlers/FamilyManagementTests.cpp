@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/panels/ZQUIPanelFamily.h"
+#include "GameSource/ZQGameLib/quests/AxNPCFuncExe.h"
 #include "GameSource/ZQGameLib/social/AxFamilyTotemEffect.h"
 #include "GameSource/ZQGameLib/social/FamilySystem.h"
 #include "GameSource/ZQGameLib/social/FamilyWorldHooks.h"
@@ -20,6 +22,7 @@
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "GameSource/ZQGameLib/tables/GeNpcFuncTables.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "GameSource/ZQGameLib/ui/ZQGameInterface.h"
 #include "engine/util/GeLittleEndian.h"
 #include "net/NetMsgBody.h"
 #include "tests/GameSource/ZQGameLib/handlers/HandlerTestInterface.h"
@@ -73,7 +76,8 @@ public:
   bool worldMap = true;
   std::vector<std::string> boxes;
   std::vector<std::string> avatars;
-  bool HasFamilyPanel() override { return familyPanel; }
+  ZQUIPanelFamily familyPanelView;
+  FamilyPanelView* GetFamilyPanelView() override { return familyPanel ? &familyPanelView : nullptr; }
   bool HasGamePanel(int32_t panel) override { return panel == 10 ? worldMap : RecordedInterface::HasGamePanel(panel); }
   uint32_t ShowMessageBox(const char* text, int32_t kind, uint32_t) override {
     boxes.push_back(std::string(text ? text : "") + "/" + std::to_string(kind));
@@ -104,7 +108,8 @@ struct Hooked {
 
 struct FamilyManagement : ::testing::Test {
   tabletest::StoredTables tables;
-  RecordingScriptModule scripts{{"FireEvent", "OpenFamilyBuildingLvUpPanel", "FamilyMiniInfoRsp"}};
+  RecordingScriptModule scripts{{"FireEvent", "OpenFamilyBuildingLvUpPanel", "FamilyMiniInfoRsp", "OpenCreateFamilyPanel",
+                                  "OpenCreateFamilySNamePanel", "OpenFamilyLevelupPanel", "DisMissFamily", "FamilyLeave"}};
   RecordingNetSystem net;
   ManageInterface ui;
   ServerClock clock{1700000000};
@@ -544,6 +549,56 @@ TEST_F(FamilyManagement, BuildingLevelUpOpensForTheLeaderOnly) {
   family.NotifyCounterAttackChallenge(42);
   EXPECT_EQ(Events(), (std::vector<std::string>{"FamilyUnFreeze()", "CheckRefuseChallengeEvent(41)",
                                                 "CheckCounterAttackChallengeEvent(42)"}));
+}
+
+// The NPC functions' family pages go through the family system to the panel's scripts (nothing
+// without the panel); the building level-up keeps the system's checks before the panel's step.
+TEST_F(FamilyManagement, NpcFunctionsReachTheFamilyPanelThroughTheSystem) {
+  InstallGameInterface();
+  SetGameInterface(&ui);
+  AxNPCFuncServices& npc = GetNPCFuncServices();
+  const struct {
+    const char* operation;
+    const char* script;
+  } pages[] = {{"FamilyPanel::CreatePage", "OpenCreateFamilyPanel"},
+               {"FamilyPanel::CreateSmallPage", "OpenCreateFamilySNamePanel"},
+               {"FamilyPanel::LevelupPage", "OpenFamilyLevelupPanel"},
+               {"FamilyPanel::DismissPage", "DisMissFamily"},
+               {"FamilyPanel::LeavePage", "FamilyLeave"}};
+  for (const bool panel : {true, false}) {
+    ui.familyPanel = panel;
+    for (const auto& page : pages) {
+      SCOPED_TRACE(std::string(page.operation) + (panel ? " with the panel" : " without"));
+      Forget();
+      npc.Call(page.operation, nullptr, 0);
+      EXPECT_EQ(scripts.Recorder().Calls(page.script).size(), panel ? 1u : 0u);
+    }
+  }
+  ui.familyPanel = true;
+  const int64_t building[] = {FAMILY_BUILDING_ODEUM};
+  struct Case {
+    const char* what;
+    int32_t duty;  // 0: no record
+    bool member, ordinary;
+    std::vector<std::string> boxes;
+  };
+  for (const Case& c : std::vector<Case>{{"no family", 0, false, true, {"你没有血盟!/1"}},
+                                          {"ares", 3, true, true, {"你无法对血盟建筑物进行升级!/1"}},
+                                          {"leader", 1, true, false, {}}}) {
+    SCOPED_TRACE(c.what);
+    RemoveFamilyData(kSelf);
+    if (GeBaseInfoData* base = FindBaseInfoData(kSelf)) base->SetFamily(0, "");
+    if (c.duty) Record(c.duty);
+    EXPECT_EQ(npc.Has("Family"), c.member);
+    EXPECT_EQ(npc.Has("FamilyOrdinaryMember"), c.ordinary);
+    Forget();
+    npc.Call("FamilySystem::RequestBuildingLevelup", building, 1);
+    EXPECT_EQ(ui.boxes, c.boxes);
+    const auto calls = scripts.Recorder().Calls("OpenFamilyBuildingLvUpPanel");
+    ASSERT_EQ(calls.size(), c.boxes.empty() ? 1u : 0u);
+    if (!calls.empty()) EXPECT_EQ(ArgText(calls[0].args.at(0)), std::to_string(FAMILY_BUILDING_ODEUM));
+  }
+  SetNPCFuncServices(nullptr);
 }
 
 // ---- council and legion
