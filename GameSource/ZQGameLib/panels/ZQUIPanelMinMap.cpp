@@ -618,7 +618,7 @@ void ZQUIPanelMinMap::SaveFilters() {
   if (!options) return;
   int32_t bits = 0;
   for (int32_t i = 0; i < 4; ++i) bits |= m_filters[i] ? 1 << i : 0;
-  options->GetOption(kFilterOption)->SetInt(bits);
+  options->GetOption(kFilterOption)->SetInt32(bits);
   options->SaveAll();
 }
 
