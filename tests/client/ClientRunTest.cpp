@@ -1321,7 +1321,7 @@ TEST_F(ClientRunTest, TheDefaultRunScriptPlaysToItsLastLineAt800x600) {
 // arrow: at the spawn point the player stands at picture pixel (64, 192) (the map's 13312 units on
 // 256 pixels, north up), so the picture lies in the view so that this pixel is its middle; the
 // frame shows each picture texel there (the ring round the view, the arrow and the camera's cone
-// aside) and the arrow's gold in the middle. A click on the picture inside the view walks the player
+// aside), the arrow's gold in the middle and the ferryman's icon above it. A click on the picture inside the view walks the player
 // to the middle of the clicked cell: the picture then lies moved by the walk, the arrow still in
 // the view's middle over the new place, and the player's cell below the view is that cell.
 TEST_F(ClientRunTest, TheMiniMapShowsTheSampleWorldsPictureUnderThePlayersArrowAndFollowsHisWalk) {
@@ -1408,6 +1408,18 @@ TEST_F(ClientRunTest, TheMiniMapShowsTheSampleWorldsPictureUnderThePlayersArrowA
       EXPECT_EQ(bestY, wantY);
     }
     offsets[k][0] = bestX, offsets[k][1] = bestY;
+    if (k == 0) {
+      // The ferryman's icon 500 units north of the spawn point: the sample's NPC green over the
+      // picture (the camera's faint cone may lie over it), a green the picture's meadow never has.
+      const int ferryY = midY - int(std::lround(500.0f / kUnitsPerPixel));
+      EXPECT_GT(ShareOf(shot, midX - 1, ferryY - 1, midX + 1, ferryY + 1,
+                        [](uint32_t p) {
+                          const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+                          return g > r + 90 && g > b + 90;
+                        }),
+                0.0)
+          << std::hex << shot.At(midX, ferryY);
+    }
     // The arrow's gold in the view's middle, over the ground the picture has there.
     EXPECT_GT(ShareOf(shot, midX - 1, midY - 1, midX + 1, midY + 1,
                       [](uint32_t p) { return NearColour(p, sampleminimap::kArrowFill, 24); }),
