@@ -1,10 +1,15 @@
 #include "GameSource/ZQGameLib/panels/MapRouteMarks.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/screen/GeImage.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/widgets/GeStaticImage.h"
+
+namespace {
+constexpr float kCarryTolerance = 1e-4f;
+}  // namespace
 
 void SampleMapSegment(float& carry, float step, const MapVec2& from, const MapVec2& to, std::vector<MapVec2>& out) {
   if (!(step > 0.0f)) return;
@@ -12,7 +17,9 @@ void SampleMapSegment(float& carry, float step, const MapVec2& from, const MapVe
   const float d = std::sqrt(dx * dx + dy * dy) / step;
   if (!std::isfinite(d) || d < 0.00001f) return;
   const float ux = dx / d, uy = dy / d;
-  if (!(carry >= 0.0f && carry < 1.0f)) carry = 0.0f;
+  // A carry of a whole step (the last segment ended just on a sample) puts that sample at this
+  // segment's start; anything else out of [0, 1] starts afresh.
+  if (!(carry >= 0.0f && carry <= 1.0f + kCarryTolerance)) carry = 0.0f;
   float t = 0.0f;
   size_t added = 0;
   if (carry > 0.0f) {
@@ -20,7 +27,7 @@ void SampleMapSegment(float& carry, float step, const MapVec2& from, const MapVe
       carry += d;
       return;
     }
-    t = 1.0f - carry;
+    t = std::max(0.0f, 1.0f - carry);
     out.push_back(MapVec2{from.x + ux * t, from.y + uy * t});
     ++added;
   }

@@ -442,6 +442,10 @@ TEST(MapRouteSampling, SamplesCarryOverSegmentsAndAreBounded) {
       {"20 pixels", {{0, 0}, {20, 0}}, {0, 8, 16, 20}},
       {"5 then 5: the carry", {{0, 0}, {5, 0}, {10, 0}}, {0, 8, 10}},
       {"5, 0 and 11", {{0, 0}, {5, 0}, {5, 0}, {16, 0}}, {0, 8, 16, 16}},
+      // The carry reaches a whole step just at a point: that sample is kept, at the point.
+      {"6 pixels eight times", {{0, 0}, {6, 0}, {12, 0}, {18, 0}, {24, 0}, {30, 0}, {36, 0}, {42, 0}, {48, 0}},
+       {0, 8, 16, 24, 32, 40, 48}},
+      {"4 then 4", {{0, 0}, {4, 0}, {8, 0}, {12, 0}}, {0, 8, 12}},
   };
   for (const Case& c : cases) {
     const std::vector<MapVec2> out = SampleMapRoute(c.points);
