@@ -19,6 +19,11 @@ UIGlobeRes = {
   [59] = "Frame.Title", [60] = "Frame.BarBack", [61] = "Frame.CheckOn",
   -- the look-equipment panel's backgrounds: achievements and rules, goods
   [62] = "Frame.Tooltip", [65] = "Frame.Tooltip",
+  -- the mini-map's unit icons by kind (77 + kind - 1): hostile NPCs, NPCs, players (family,
+  -- camp, others), team mates, quest NPCs
+  [77] = "MiniMap.Enemy", [78] = "MiniMap.Npc", [79] = "MiniMap.Player", [80] = "MiniMap.Player",
+  [81] = "MiniMap.Player", [82] = "MiniMap.Mate", [83] = "MiniMap.Enemy", [84] = "MiniMap.Npc",
+  [85] = "MiniMap.Npc", [86] = "MiniMap.Npc", [87] = "MiniMap.Npc", [88] = "MiniMap.Npc",
   -- list view line stripes: odd, even
   [100] = "Frame.LineOdd", [101] = "Frame.LineEven",
 }

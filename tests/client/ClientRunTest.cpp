@@ -1366,9 +1366,10 @@ TEST_F(ClientRunTest, TheDefaultRunScriptPlaysToItsLastLineAt800x600) {
 // arrow: at the spawn point the player stands at picture pixel (64, 192) (the map's 13312 units on
 // 256 pixels, north up), so the picture lies in the view so that this pixel is its middle; the
 // frame shows each picture texel there (the ring round the view, the arrow and the camera's cone
-// aside) and the arrow's gold in the middle. A click on the picture inside the view walks the player
+// aside), the arrow's gold in the middle and the ferryman's icon above it. A click on the picture inside the view walks the player
 // to the middle of the clicked cell: the picture then lies moved by the walk, the arrow still in
-// the view's middle over the new place, and the player's cell below the view is that cell.
+// the view's middle over the new place, the player's cell below the view is that cell and the team
+// mate's icon shows apart from the arrow. A longer walk east then shows its route's dots.
 TEST_F(ClientRunTest, TheMiniMapShowsTheSampleWorldsPictureUnderThePlayersArrowAndFollowsHisWalk) {
   namespace ml = minimaplayout;
   const layoutmanifest::Rect view = ml::ViewOnScreen();
@@ -1376,9 +1377,12 @@ TEST_F(ClientRunTest, TheMiniMapShowsTheSampleWorldsPictureUnderThePlayersArrowA
   constexpr float kUnitsPerPixel = mapgen::kSampleWorldSize / float(mapgen::kMiniMapSide);
   // The click: 10 pixels right of the arrow and 6 up, on picture texel (74, 186): cell (37, 35).
   constexpr int kClickDx = 10, kClickDy = -6;
+  // Then a longer walk east along the player's row, whose route the mini-map draws as dots.
+  constexpr int kRouteDx = 48;
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 1\n"
                 "shot minimap-spawn\nlog-windows\nclick-at " + std::to_string(midX + kClickDx) + " " +
-                std::to_string(midY + kClickDy) + "\nwait 6\nshot minimap-walked\nlog-windows\n";
+                std::to_string(midY + kClickDy) + "\nwait 6\nshot minimap-walked\nlog-windows\nclick-at " +
+                std::to_string(midX + kRouteDx) + " " + std::to_string(midY) + "\nwait 1\nshot minimap-route\n";
   pid_t server = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
   const fs::path shots = root_ / "shots";
@@ -1405,6 +1409,11 @@ TEST_F(ClientRunTest, TheMiniMapShowsTheSampleWorldsPictureUnderThePlayersArrowA
   const float walkedX = float(cellX / 2) * 104.0f + 52.0f, walkedY = float((mapgen::kMiniMapSide - cellRow) / 2) * 104.0f + 52.0f;
   const Check checks[] = {{"minimap-spawn", mapgen::kSampleSpawn[0], mapgen::kSampleSpawn[1]},
                           {"minimap-walked", walkedX, walkedY}};
+  // A pixel of a route dot's pale gold, also under the camera's faint cone (not the arrow's gold).
+  const auto isDot = [](uint32_t p) {
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return NearColour(p, sampleminimap::kDotFill, 12) || (r >= 0xE8 && g >= 0xE4 && b <= 0xB8 && g - b >= 0x30);
+  };
   int offsets[2][2] = {};
   for (size_t k = 0; k < std::size(checks); ++k) {
     const Check& c = checks[k];
@@ -1453,6 +1462,34 @@ TEST_F(ClientRunTest, TheMiniMapShowsTheSampleWorldsPictureUnderThePlayersArrowA
       EXPECT_EQ(bestY, wantY);
     }
     offsets[k][0] = bestX, offsets[k][1] = bestY;
+    if (k == 0) {
+      // The ferryman's icon 500 units north of the spawn point: the sample's NPC green over the
+      // picture (the camera's faint cone may lie over it), a green the picture's meadow never has.
+      const int ferryY = midY - int(std::lround(500.0f / kUnitsPerPixel));
+      EXPECT_GT(ShareOf(shot, midX - 1, ferryY - 1, midX + 1, ferryY + 1,
+                        [](uint32_t p) {
+                          const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+                          return g > r + 90 && g > b + 90;
+                        }),
+                0.0)
+          << std::hex << shot.At(midX, ferryY);
+    }
+    if (k == 1) {
+      // The team mate two cells south of the spawn point, under the arrow at the spawn, stands
+      // apart after the walk: the sample's mate blue where his cell lies on the picture.
+      const auto [mx, my] = pictureAt(float(sampleworld::kPosition / 104 * 104), float((sampleworld::kPosition / 104 - 2) * 104));
+      const int mateX = bestX + int(std::floor(mx)), mateY = bestY + int(std::floor(my));
+      EXPECT_GE(ShareOf(shot, mateX - 1, mateY - 1, mateX + 1, mateY + 1,
+                        [](uint32_t p) { return NearColour(p, sampleminimap::kMateIcon, 12); }),
+                0.8)
+          << "the mate at " << mateX << "," << mateY << ": " << std::hex << shot.At(mateX, mateY);
+      // The short walk's route has too few points to draw: no dot in the view.
+      int dots = 0;
+      for (int y = view.y + ml::kRingEdge; y < view.y + view.h - ml::kRingEdge; ++y)
+        for (int x = view.x + ml::kRingEdge; x < view.x + view.w - ml::kRingEdge; ++x)
+          dots += std::abs(x - midX) > 9 || std::abs(y - midY) > 9 ? isDot(shot.At(x, y)) : 0;
+      EXPECT_EQ(dots, 0);
+    }
     // The arrow's gold in the view's middle, over the ground the picture has there.
     EXPECT_GT(ShareOf(shot, midX - 1, midY - 1, midX + 1, midY + 1,
                       [](uint32_t p) { return NearColour(p, sampleminimap::kArrowFill, 24); }),
@@ -1462,6 +1499,48 @@ TEST_F(ClientRunTest, TheMiniMapShowsTheSampleWorldsPictureUnderThePlayersArrowA
   // The walk moved the picture the other way by the walk's pixels (10 left, 6 down).
   EXPECT_NEAR(offsets[1][0] - offsets[0][0], -kClickDx, 1);
   EXPECT_NEAR(offsets[1][1] - offsets[0][1], -kClickDy, 1);
+  // The long walk east: its move request carries at least 5 points, and a second into it the
+  // mini-map shows the route's dots on the player's row, one every 8 picture pixels (the arrow
+  // over those beneath it), and none off the row.
+  std::ifstream served(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(served)), std::istreambuf_iterator<char>());
+  const size_t move = log.rfind("sample_server: move tick=");
+  ASSERT_NE(move, std::string::npos) << log;
+  unsigned tick = 0, count = 0;
+  ASSERT_EQ(std::sscanf(log.c_str() + move, "sample_server: move tick=%u num=%u", &tick, &count), 2);
+  EXPECT_GE(count, 5u) << log.substr(move, log.find('\n', move) - move);
+  const Picture routed = ReadPng(shots / "minimap-route.png");
+  std::set<int> columns;
+  int offRow = 0;
+  for (int y = view.y + ml::kRingEdge; y < view.y + view.h - ml::kRingEdge; ++y)
+    for (int x = view.x + ml::kRingEdge; x < view.x + view.w - ml::kRingEdge; ++x) {
+      if ((std::abs(x - midX) <= 9 && std::abs(y - midY) <= 9) || !isDot(routed.At(x, y))) continue;
+      if (std::abs(y - midY) <= 3) columns.insert(x);
+      else ++offRow;
+    }
+  EXPECT_EQ(offRow, 0);
+  std::vector<double> dots;  // the middles of the runs of dot columns
+  for (auto at = columns.begin(); at != columns.end();) {
+    const int first = *at;
+    int last = first;
+    while (++at != columns.end() && *at == last + 1) last = *at;
+    dots.push_back((first + last) / 2.0);
+  }
+  std::string shown;
+  for (double d : dots) shown += " " + std::to_string(d - midX);
+  ASSERT_GE(dots.size(), 3u) << "dots at" << shown;
+  for (size_t i = 1; i < dots.size(); ++i) {
+    const double gap = dots[i] - dots[i - 1];
+    const long steps = std::lround(gap / 8.0);
+    const bool acrossArrow = dots[i - 1] < midX && dots[i] > midX;
+    EXPECT_NEAR(gap, 8.0 * double(steps), 1.0) << "dots at" << shown;
+    EXPECT_TRUE(steps == 1 || (acrossArrow && steps >= 1 && steps <= 3)) << "dots at" << shown;
+  }
+  EXPECT_LE(dots.back() - dots.front(), kRouteDx + 1.0) << "dots at" << shown;
+  // The route runs on from under the arrow: the first dot ahead lies within a step of its edge.
+  const auto ahead = std::find_if(dots.begin(), dots.end(), [&](double d) { return d > midX; });
+  ASSERT_NE(ahead, dots.end()) << "dots at" << shown;
+  EXPECT_LE(*ahead - midX, 9.0 + 8.0 + 1.0) << "dots at" << shown;
 }
 
 // Every form and skin of the sample run (the layouts written by the build and those of the sample

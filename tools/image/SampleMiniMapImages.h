@@ -3,8 +3,10 @@
 // at (16, 0), a light wedge opening upwards from its middle, fading out towards its rim) and the
 // view's ring (32 x 32 at (64, 0), a bronze line between two dark ones round a clear middle, drawn
 // as a frame with edges of 4) and the fort war's mark (16 x 16 at (0, 16), a magenta banner on a
-// dark pole, outlined, a colour the map's picture never has). Imageset "MiniMap": "Arrow",
-// "Camera", "Ring", "WarMark".
+// dark pole, outlined, a colour the map's picture never has), the unit icons (8 x 8 discs with a
+// dark rim at (64, 32) on: NPC green, hostile NPC red, player white, team mate blue) and the
+// route's dot (4 x 4 at (64, 40), pale gold with a dark rim). Imageset "MiniMap": "Arrow",
+// "Camera", "Ring", "WarMark", "Npc", "Enemy", "Player", "Mate", "Dot".
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -79,7 +81,29 @@ inline int WarMarkFillCount() {
   return n;
 }
 
+// The unit icons in their row, left to right, and the route's dot; colours the picture never has.
+constexpr int kIconX = 64, kIconY = 32, kIconSide = 8;
+constexpr uint32_t kNpcIcon = 0xFF30E050u;
+constexpr uint32_t kEnemyIcon = 0xFFF03030u;
+constexpr uint32_t kPlayerIcon = 0xFFF4F4FCu;
+constexpr uint32_t kMateIcon = 0xFF3C8CFFu;
+constexpr uint32_t kIconFills[4] = {kNpcIcon, kEnemyIcon, kPlayerIcon, kMateIcon};
+constexpr int kDotX = 64, kDotY = 40, kDotSide = 4;
+constexpr uint32_t kDotFill = 0xFFFFF070u;
+
+// A disc of the icon's side: the fill within radius 2.6 of its middle, the rim out to 3.9.
+inline uint32_t IconTexel(int x, int y, uint32_t fill) {
+  const float r = std::hypot(float(x) + 0.5f - 4.0f, float(y) + 0.5f - 4.0f);
+  return r <= 2.6f ? fill : r <= 3.9f ? kArrowLine : kClear;
+}
+inline uint32_t DotTexel(int x, int y) {
+  return (x == 1 || x == 2) && (y == 1 || y == 2) ? kDotFill : kArrowLine;
+}
+
 inline uint32_t Texel(int x, int y) {
+  if (y >= kIconY && y < kIconY + kIconSide && x >= kIconX)
+    return IconTexel((x - kIconX) % kIconSide, y - kIconY, kIconFills[((x - kIconX) / kIconSide) % 4]);
+  if (y >= kDotY && y < kDotY + kDotSide && x >= kDotX && x < kDotX + kDotSide) return DotTexel(x - kDotX, y - kDotY);
   if (x < kCameraX) {
     if (y < kArrowSide) return ArrowTexel(x - kArrowX, y);
     return WarMarkTexel(x - kWarMarkX, y - kWarMarkY);

@@ -75,9 +75,10 @@ inline layoutmanifest::Manifest Manifest() {
   m.push_back(Control{"GeStaticImage", "MiniMap_BG", view, {0, 0, kPictureBorder, kPictureBorder},
                       {image("MiniMap.Ring"), noClicks}});
   m.push_back(Control{"GeStaticImage", "MinMap_Image", view, {0, 0, 256, 256}, {{"MsgHandle", "true"}}});
-  for (const char* mark : {"MinMap_Obj", "MinMap_StartImage", "MinMap_Point", "MinMap_DestImage", "MinMap_Totem",
-                           "MinMap_TotemCircle"})
+  for (const char* mark : {"MinMap_Obj", "MinMap_StartImage", "MinMap_DestImage", "MinMap_Totem", "MinMap_TotemCircle"})
     m.push_back(Control{"GeStaticImage", mark, "MinMap_Image", small, {hidden}});
+  // The route dot the walked route's dots are copied from.
+  m.push_back(Control{"GeStaticImage", "MinMap_Point", "MinMap_Image", {0, 0, 4, 4}, {image("MiniMap.Dot"), hidden, noClicks}});
   m.push_back(Control{"GeStaticImage", "MinMap_Camera", view, kCameraRect, {image("MiniMap.Camera"), noClicks}});
   m.push_back(Control{"GeStaticImage", "MinMap_Indication", view, kArrowRect, {image("MiniMap.Arrow"), noClicks}});
   Control mates{"GeStaticImage", "MinMap_Teammate%d", view, {0, 0, 12, 12}, {image("MiniMap.Arrow"), hidden, noClicks}};

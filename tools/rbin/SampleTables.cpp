@@ -286,7 +286,7 @@ RbinTableWriter SampleTitleWriter(const GeTableRow& row) {
   return w;
 }
 
-// The sample NPC looks: the sample NPC model "N001" (in the actor folder's "Monster"), selectable, with name plate and shadow.
+// The sample NPC looks: the sample NPC model "N001" (in the actor folder's "Monster"), selectable, with name plate and shadow, on the mini-map.
 RbinTableWriter SampleNpcLookWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
   const size_t rec = w.AddRecord();
@@ -298,6 +298,7 @@ RbinTableWriter SampleNpcLookWriter(const GeTableRow& row) {
   w.PutI16(rec, 160, 1);  // shadow
   w.PutI16(rec, 162, 1);  // selectable
   w.PutI16(rec, 164, 1);  // name plate
+  w.PutI32(rec, 180, 1);  // shown on the mini-map
   w.PutText(rec, 136, kSampleNpcStandVoice);  // column 34
   w.PutText(rec, 148, kSampleNpcMoveVoice);   // column 37
   // The sample weapon's look: its module in the weapon column (14).

@@ -285,6 +285,10 @@ public:
   // The quest panel's trace: the big one, or the small one.
   virtual void SwitchQuestTracePanel(bool big) {}
   virtual bool HasGamePanel(int32_t panel) { return false; }
+  // Whether the main layer's panel of the id shows its main form.
+  virtual bool IsGamePanelVisible(int32_t panel) { return false; }
+  // Whether the interface is loading (its loading bar or transfer screen stands).
+  virtual bool IsUILoading() { return false; }
   // The main layer's own-family panel, whose steps run the family's scripts; null without it.
   virtual FamilyPanelView* GetFamilyPanelView() { return nullptr; }
   // The bag panel's sorter takes its next step (after a merge answer).

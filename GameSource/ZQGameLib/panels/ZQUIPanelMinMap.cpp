@@ -6,16 +6,26 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "GameSource/ZQGameLib/handlers/SceneNoticeHandlers.h"
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/social/AxPassportManager.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/session/UIStringTable.h"
+#include "GameSource/ZQGameLib/social/AxTeamPlatform.h"
+#include "GameSource/ZQGameLib/social/FamilySystem.h"
+#include "GameSource/ZQGameLib/social/TeamSystem.h"
+#include "GameSource/ZQGameLib/spells/GameSkillTest.h"
+#include "GameSource/ZQGameLib/systems/MailSystem.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/TargetTrackers.h"
 #include "engine/config/PathManager.h"
+#include "engine/modules/GeLuaCall.h"
+#include "engine/modules/GeStringTableText.h"
 #include "engine/modules/GeOptionSet.h"
 #include "engine/scene/GeSceneCamera.h"
 #include "engine/scene/GeSceneModule.h"
@@ -24,9 +34,11 @@
 #include "platform/win32/winfiles.h"
 #include "platform/win32/winuser.h"
 #include "ui/framework/GeRichTextView.h"
+#include "ui/framework/GeUIResources.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/widgets/GeButton.h"
 #include "ui/widgets/GeStaticImage.h"
+#include "ui/widgets/GeUINif.h"
 
 const char* const ZQUIPanelMinMap::kControlNames[kControlCount] = {
     "MinMapForm2", "MinMap_Mall", "MinMap_Farm", "MinMapRegion1", "MinMapRegion2", "MinMap_ScrollBG", "MinMapName",
@@ -48,8 +60,14 @@ constexpr float kMmPi = 3.1415925f;
 constexpr float kMmMapAngle = 0.855028f;
 constexpr uint32_t kMmFoldEnded = 305;
 constexpr uint32_t kMmSortChildren = 305;
+constexpr int32_t kMmWorldMapPanel = 10;
+constexpr int32_t kMmNpcListPanel = 14;
+constexpr float kMmMateEdge = 1048575.0f;
 // The bounce's first late update is clamped to its end once (shared by every mini-map).
 bool g_mmBounceClamped = false;
+// The samples of the last drawn route and the dots' size, shared by every mini-map.
+int32_t g_mmLastDrawn = 0;
+GeSize g_mmDotSize{5.0f, 5.0f};
 
 GeWindow* MmFindNamed(const char* name) {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
@@ -65,6 +83,21 @@ float MmZoomOr(const char* text, float fallback) {
 }
 
 }  // namespace
+
+int32_t ZQUIPanelMinMap::GetLastDrawnCount() { return g_mmLastDrawn; }
+void ZQUIPanelMinMap::ResetLastDrawnCount() {
+  g_mmLastDrawn = 0;
+  g_mmDotSize = GeSize{5.0f, 5.0f};
+}
+
+ZQUIPanelMinMap::~ZQUIPanelMinMap() = default;
+
+void ZQUIPanelMinMap::OnBeginReload() {
+  m_markWindows.clear();
+  m_dots.clear();
+  m_scriptMarks.Forget();
+  m_icons.clear();
+}
 
 GeWindow* ZQUIPanelMinMap::GetControl(Control c) const {
   if (c < 0 || c >= kControlCount) return nullptr;
@@ -87,16 +120,23 @@ void ZQUIPanelMinMap::OnInit() {
   m_arrowSize = sizeOf(kIndication);
   m_cameraSize = sizeOf(kCamera);
   m_frameBGSize = sizeOf(kFrameBG);
+  BuildRuleTable();
   ReadFilters();
   ReadZoomLimits();
-  if (GeWindow* dest = GetControl(kDestImage)) dest->SetVisible(true);
+  if (GeWindow* dest = GetControl(kDestImage)) {
+    if (auto* nif = dynamic_cast<GeUINif*>(dest)) {
+      nif->SetPlayMode(1);
+      nif->Replay(true);
+    }
+    dest->SetVisible(true);
+  }
   Refresh(false);
   m_foldState = 0;
   m_foldOffset = m_foldTime = m_foldStart = 0.0f;
   m_foldDistance = sizeOf(kRegion1).h;
   EnableZoomButtons();
   // A reminder lit before the panel stood.
-  if (GetPassportManager()->IsRemindPending()) SetPassportFlash(true);
+  if (GetPassportManager()->IsRemindPending()) FlashPassportButton(true);
 }
 
 void ZQUIPanelMinMap::ReadFilters() {
@@ -317,7 +357,49 @@ int32_t ZQUIPanelMinMap::OnMessage(const GeUIMSG& msg) {
   }
   if (msg.Msg != kMmClick) return UMR_PASS;
   if (!source) return UMR_HANDLE;
-  if (source == GetControl(kImage)) {
+  const auto fire = [](const char* event) { GeLuaCall("FireEvent").Invoke(nullptr, nullptr, event); };
+  const bool plug = source->GetName() == "MinMap_OpenPlug";
+  if (plug) fire("AxOpenPlugSystem");
+  for (int32_t i = 0; i < 4 && !plug; ++i)
+    if (source == GetControl(Control(kChkBox1 + i))) {
+      auto* box = dynamic_cast<GeCheckbox*>(source);
+      m_filters[i] = box ? box->IsChecked() : !m_filters[i];
+      RefreshIcons();
+      SaveFilters();
+      return UMR_HANDLE;
+    }
+  if (!plug) {
+    if (source == GetControl(kOpenWorld)) {
+      GetGameInterface().SetGamePanelVisible(kMmWorldMapPanel, GUPSS_SWITCH);
+      return UMR_HANDLE;
+    }
+    if (source == GetControl(kOpenMail)) {
+      if (CheckUseableInGTS("MAIL")) GetMailSystem()->ShowMailPanel();
+      return UMR_HANDLE;
+    }
+    if (source == GetControl(kMall)) return fire("AxOpenMall"), UMR_HANDLE;
+    if (source == GetControl(kFarm)) return fire("AxOpenRoleFarm"), UMR_HANDLE;
+    if (source == GetControl(kMurmur)) return fire("MurmurUserChange"), UMR_HANDLE;
+    if (source == GetControl(kOpenToDo) || source == GetControl(kOpenToDoFlash)) {
+      CallLuaSwitchScriptPanel("ToDoListMain", 0);
+      return UMR_HANDLE;
+    }
+    if (source == GetControl(kWeekendList)) return GeLuaCall("SwitchWeekendActivityList").Call(), UMR_HANDLE;
+    if (source == GetControl(kRankList)) return GeLuaCall("SwitchRankListPanel").Call(), UMR_HANDLE;
+    if (source == GetControl(kBossIndicator)) {
+      if (CheckUseableInGTS("BOSSINDICATOR")) CallLuaSwitchScriptPanel("AxBossIndicatorPanel", 0);
+      return UMR_HANDLE;
+    }
+    if (source == GetControl(kOpenPathList)) {
+      GameInterface& game = GetGameInterface();
+      game.SetGamePanelVisible(kMmNpcListPanel, GUPSS_SWITCH);
+      source->SetTooltipText(game.IsGamePanelVisible(kMmNpcListPanel) ? "隐藏自动寻路窗口" : "打开自动寻路窗口");
+      return UMR_HANDLE;
+    }
+    if (source == GetControl(kZoomIn)) return ZoomIn(), UMR_HANDLE;
+    if (source == GetControl(kZoomOut)) return ZoomOut(), UMR_HANDLE;
+  }
+  if (!plug && source == GetControl(kImage)) {
     // The click inside the view around the player walks him to the middle of the cell clicked.
     const GeRect& at = source->GetScreenRect();
     const float cx = float(int32_t(msg.wParam)) - at.x, cy = float(int32_t(msg.lParam)) - at.y;
@@ -329,23 +411,23 @@ int32_t ZQUIPanelMinMap::OnMessage(const GeUIMSG& msg) {
     if (ManPlayer* player = GetMainPlayer()) player->SetTargetTracker(new PosTargetTracker(GePoint3{world.x, world.y, 0.0f}));
     return UMR_HANDLE;
   }
-  if (source == GetControl(kOpenPassport) || source == GetControl(kOpenPassportFlash)) {
+  if (!plug && source == GetControl(kOpenPassport) || source == GetControl(kOpenPassportFlash)) {
     GetPassportManager()->ShowPassportPanel(0);
     return UMR_HANDLE;
   }
-  if (source == GetControl(kNorth)) {
+  if (!plug && source == GetControl(kNorth)) {
     GeSceneModuleImpl* scene = GeSceneModuleImpl::Peek();
     if (GeSceneCameraImpl* camera = scene ? scene->GetSceneCamera() : nullptr) camera->SetYawDegrees(0.0f);
     return UMR_HANDLE;
   }
-  if (source == GetControl(kForm2Hide) || source == GetControl(kForm2Show)) {
+  if (!plug && source == GetControl(kForm2Hide) || source == GetControl(kForm2Show)) {
     const bool unfold = m_foldState == 1 || m_foldState == 2;
     StartFold(unfold ? 3 : 2);
     if (GeWindow* hide = GetControl(kForm2Hide)) hide->SetVisible(unfold);
     if (GeWindow* show = GetControl(kForm2Show)) show->SetVisible(!unfold);
     return UMR_HANDLE;
   }
-  if (source == GetControl(kShow)) {
+  if (!plug && source == GetControl(kShow)) {
     if (GeWindow* filters = GetControl(kForm4)) {
       const bool show = !filters->IsVisible(false);
       filters->SetVisible(show);
@@ -355,6 +437,7 @@ int32_t ZQUIPanelMinMap::OnMessage(const GeUIMSG& msg) {
     return UMR_HANDLE;
   }
   if (GeWindow* filters = GetControl(kForm4); filters && source != filters) filters->SetVisible(false);
+  WalkToIconUnit(source);
   return UMR_HANDLE;
 }
 
@@ -362,7 +445,7 @@ void ZQUIPanelMinMap::SetToDoTimeText(const std::string& text) {
   if (GeWindow* time = GetControl(kToDoTime)) time->SetText(text.c_str());
 }
 
-void ZQUIPanelMinMap::SetPassportFlash(bool on) {
+void ZQUIPanelMinMap::FlashPassportButton(bool on) {
   GeWindow* button = GetControl(kOpenPassportFlash);
   if (!button) return;
   if (on) button->SetVisible(true);
@@ -453,4 +536,458 @@ std::vector<GeWindow*> ZQUIPanelMinMap::GetShownMarkWindows() const {
   for (const MarkWindow& slot : m_markWindows)
     if (GeWindow* w = GeWindow::Resolve(slot.window); w && w->IsVisible(false)) shown.push_back(w);
   return shown;
+}
+
+// ---- the player-versus-player rule
+
+void ZQUIPanelMinMap::BuildRuleTable() {
+  GeWindow* peace = GetControl(kNameEffect1);
+  GeWindow* fight = GetControl(kNameEffect2);
+  if (!peace || !fight) return;
+  const std::vector<std::string>* strings = GetUIStringTable();
+  const auto uiString = [strings](size_t i) {
+    return strings && i < strings->size() ? (*strings)[i] : std::string("(null)");
+  };
+  m_rules.clear();
+  m_rules[0] = RuleEntry{peace->GetRef(), "V5_MMap_MapTitle_Green", uiString(127),
+                         GetStringTableText("E_STRING_PVP_RULE_ICON_PEACE_TIP")};
+  m_rules[1] = RuleEntry{fight->GetRef(), "V5_MMap_MapTitle", uiString(128),
+                         GetStringTableText("E_STRING_PVP_RULE_ICON_PVP_TIP")};
+  m_rules[2] = RuleEntry{fight->GetRef(), "V5_MMap_MapTitle", uiString(129),
+                         GetStringTableText("E_STRING_PVP_RULE_ICON_WAR_TIP")};
+}
+
+void ZQUIPanelMinMap::SetPKRule(int32_t rule) {
+  m_ruleClass = rule;
+  ++m_refreshes;
+  if (GetGameInterface().IsUILoading()) return;
+  for (Control c : {kNameEffect1, kNameEffect2})
+    if (GeWindow* effect = GetControl(c)) effect->SetVisible(false);
+  const auto it = m_rules.find(rule);
+  if (it == m_rules.end()) return;
+  const RuleEntry& entry = it->second;
+  if (GeWindow* icon = GetControl(kAreaIcon)) {
+    icon->SetProperty("Image", entry.icon.c_str());
+    icon->SetTooltipText(entry.tip.c_str());
+  }
+  if (GeWindow* name = GetControl(kName)) name->SetProperty("Style", entry.style.c_str());
+  if (GeWindow* effect = entry.effect.handle ? GeWindow::Resolve(entry.effect) : nullptr) {
+    effect->SetVisible(true);
+    if (auto* nif = dynamic_cast<GeUINif*>(effect)) {
+      nif->SetPlayMode(2);
+      nif->Replay(true);
+    }
+  }
+}
+
+// ---- zoom and filters
+
+void ZQUIPanelMinMap::ZoomIn() {
+  if (m_zoom < m_maxZoom) {
+    m_zoom = std::min(m_zoom + 0.1f, m_maxZoom);
+    ApplyZoom();
+  }
+  EnableZoomButtons();
+}
+
+void ZQUIPanelMinMap::ZoomOut() {
+  if (m_zoom > m_minZoom) {
+    m_zoom = std::max(m_zoom - 0.1f, m_minZoom);
+    ApplyZoom();
+  }
+  EnableZoomButtons();
+}
+
+void ZQUIPanelMinMap::ApplyZoom() {
+  if (GeWindow* image = GetControl(kImage))
+    image->SetSize(GeSize{m_frame.imageW * m_zoom * m_fitScale, m_frame.imageH * m_zoom * m_fitScale});
+  UpdateFrameSize();
+  Refresh(false);
+  UpdateDestMarker();
+  RedrawRoute();
+  if (!m_scriptRoute.empty()) {
+    const std::vector<GePoint> route = m_scriptRoute;
+    const std::string picture = m_scriptRoutePicture;
+    ClearRoute();
+    DrawRoute(route, picture);
+  }
+}
+
+void ZQUIPanelMinMap::SaveFilters() {
+  GeOptionSet* options = GeOptionSet::Peek();
+  if (!options) return;
+  int32_t bits = 0;
+  for (int32_t i = 0; i < 4; ++i) bits |= m_filters[i] ? 1 << i : 0;
+  options->GetOption(kFilterOption)->SetInt32(bits);
+  options->SaveAll();
+}
+
+// ---- icons
+
+bool ZQUIPanelMinMap::IsKindAdmitted(int32_t kind) const {
+  switch (kind) {
+    case 3: case 4: case 5: case 6: return m_filters[0];
+    case 2: case 8: case 9: case 10: case 11: case 12: return m_filters[1];
+    case 1: case 7: return m_filters[2];
+    default: return false;
+  }
+}
+
+const ZQUIPanelMinMap::IconEntry* ZQUIPanelMinMap::FindIcon(uint64_t id) const {
+  for (const IconEntry& e : m_icons)
+    if (e.id == id) return &e;
+  return nullptr;
+}
+
+bool ZQUIPanelMinMap::IsInsideView(int32_t x, int32_t y) const {
+  return x >= 0 && float(x) < m_viewSize.w && y >= 0 && float(y) < m_viewSize.h;
+}
+
+void ZQUIPanelMinMap::SortPictureChildren() {
+  if (GeWindow* image = GetControl(kImage)) {
+    GeUIMSG msg{};
+    msg.Msg = kMmSortChildren;
+    msg.DestWindowId = image->GetHandle();
+    image->OnCommand(msg);
+  }
+}
+
+void ZQUIPanelMinMap::RefreshIcons() {
+  for (IconEntry& e : m_icons) e.seen = false;
+  if (MainWorldState* world = MainWorldState::Instance()) {
+    std::vector<uint64_t> ids;
+    if (ManMng* players = world->GetPlayerManager()) {
+      players->CollectIds(ids);
+      UpdateUnitIcons(ids, true);
+    }
+    if (ManMng* npcs = world->GetNpcManager()) {
+      ids.clear();
+      npcs->CollectIds(ids);
+      UpdateUnitIcons(ids, false);
+    }
+  }
+  UpdateTeammates();
+  UpdateFamilyTotem();
+  for (IconEntry& e : m_icons) {
+    if (e.seen || e.hidden) continue;
+    e.hidden = true;
+    if (GeWindow* w = e.window.handle ? GeWindow::Resolve(e.window) : nullptr) w->SetVisible(false);
+  }
+  SortPictureChildren();
+}
+
+int32_t ZQUIPanelMinMap::ClassifyUnit(uint64_t id, bool players) const {
+  GameSkillTest* test = GetCurrentSkillTest();
+  const bool friendly = test && test->IsCampFriendly(id);
+  if (!players) {
+    const GeNPCData* npc = FindNPCData(id);
+    if (!npc) return -1;
+    if (npc->GetKind() == 2) {
+      const auto* man = dynamic_cast<const ManNPC*>(FindNpcById(id));
+      switch (man ? man->GetQuestMarkState() : 0) {
+        case 1: return 12;
+        case 2: return 9;
+        case 3: return 10;
+        case 4: return 8;
+        default: return 2;
+      }
+    }
+    return friendly ? 2 : 1;
+  }
+  const GeBaseInfoData* base = FindBaseInfoData(id);
+  if (!base) return -1;
+  TeamSystem* team = GetTeamSystem();
+  if (team && team->IsInTeam() && team->FindMember(id, kTeamSelectMembers)) return 6;
+  if (friendly) return 4;
+  const GeBaseInfoData* mine = FindBaseInfoData(GetMainPlayerId());
+  if (base->GetFamilyId() != 0 && mine && mine->GetFamilyId() != 0) return 3;
+  return 5;
+}
+
+void ZQUIPanelMinMap::UpdateUnitIcons(const std::vector<uint64_t>& ids, bool players) {
+  if (!GetCurrentMapLogic()) return;
+  ManPlayer* player = GetMainPlayer();
+  const uint64_t self = GetMainPlayerId();
+  const GePoint3 at = player ? player->GetPosition() : GePoint3{};
+  for (uint64_t id : ids) {
+    if (id == self) continue;
+    int32_t kind = ClassifyUnit(id, players);
+    Unit* unit = FindUnitById(id);
+    if (!unit) continue;
+    if (kind == -1) {
+      const IconEntry* known = FindIcon(id);
+      if (!known) continue;
+      kind = known->kind;
+    }
+    if (!IsKindAdmitted(kind) || kind == 6) continue;
+    if (unit->GetMapFlag() == 0 || !unit->IsVisible() || Unit::IsDying(unit)) continue;
+    const GePoint3& p = unit->GetPosition();
+    const GePoint mini = WorldToMini(SaturateToInt32(p.x), SaturateToInt32(p.y));
+    const GePoint3 d = p - at;
+    if (!(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) <= kIconRange)) continue;
+    SetIcon(id, mini, kind, unit->GetName());
+  }
+}
+
+void ZQUIPanelMinMap::SetIconKind(IconEntry& entry, int32_t kind, const std::string& tooltip) {
+  if (entry.kind == kind) return;
+  entry.kind = kind;
+  auto* image = dynamic_cast<GeStaticImage*>(entry.window.handle ? GeWindow::Resolve(entry.window) : nullptr);
+  if (!image) return;
+  image->SetProperty("Image", GetUIGlobeRes(kind + kIconResBase).c_str());
+  image->SetTooltipText(tooltip.c_str());
+  image->SetOrder(kind + kIconOrderBase);
+  if (const GeCountedPtr<GeImage> picture = image->GetImageObject()) {
+    const GeSize size = picture->GetSize();
+    entry.w = size.w, entry.h = size.h;
+    image->SetSize(size);
+  }
+}
+
+void ZQUIPanelMinMap::SetIcon(uint64_t id, const GePoint& at, int32_t kind, const std::string& tooltip) {
+  const auto place = [&at](IconEntry& e) {
+    if (GeWindow* w = e.window.handle ? GeWindow::Resolve(e.window) : nullptr) {
+      w->SetPosition(GePoint{std::floor(at.x - e.w / 2.0f), std::floor(at.y - e.h / 2.0f)});
+      w->SetVisible(true);
+    }
+  };
+  for (IconEntry& e : m_icons)
+    if (e.id == id) {
+      e.hidden = false;
+      SetIconKind(e, kind, tooltip);
+      e.seen = true;
+      place(e);
+      return;
+    }
+  for (IconEntry& e : m_icons) {
+    if (!e.hidden) continue;
+    GeWindow* w = e.window.handle ? GeWindow::Resolve(e.window) : nullptr;
+    if (!w) continue;
+    e.hidden = false;
+    e.seen = true;
+    e.kind = -1;
+    e.id = id;
+    SetIconKind(e, kind, tooltip);
+    w->RecalcLayout();
+    place(e);
+    return;
+  }
+  GeWindow* picture = GetControl(kImage);
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  if (!picture || !ui) return;
+  GeWindow* made = ui->CreateAndRegisterWindow("GeStaticImage", "__noname__", "");
+  auto* image = dynamic_cast<GeStaticImage*>(made);
+  if (!image) {
+    if (made) ui->DestroyWindow(made);
+    return;
+  }
+  image->SetFlag(GeWindowFlag::AlignPixel, false);
+  image->OnLoaded();
+  IconEntry entry;
+  entry.id = id;
+  entry.window = image->GetRef();
+  entry.seen = true;
+  SetIconKind(entry, kind, tooltip);
+  image->SetMsgHandle(true);
+  image->SetEnable(true);
+  picture->AddChild(image);
+  place(entry);
+  m_icons.push_back(entry);
+}
+
+void ZQUIPanelMinMap::UpdateTeammates() {
+  GeWindow* arrows[4] = {GetControl(kTeammate1), GetControl(kTeammate2), GetControl(kTeammate3), GetControl(kTeammate4)};
+  TeamSystem* team = GetTeamSystem();
+  ManPlayer* player = GetMainPlayer();
+  for (int32_t e = 0; e < 4; ++e)
+    if (arrows[e]) arrows[e]->SetVisible(false);
+  if (!team || !team->IsInTeam() || !player) return;
+  const GePoint3& self = player->GetPosition();
+  const GePoint p0 = WorldToMini(SaturateToInt32(self.x), SaturateToInt32(self.y));
+  const GeBaseInfoData* mine = FindBaseInfoData(GetMainPlayerId());
+  const uint64_t instance = mine ? mine->GetMapInstanceId() : 0;
+  const float W = m_viewSize.w, H = m_viewSize.h;
+  int32_t nextArrow = 0;
+  for (int32_t head = 0; head < 4; ++head) {
+    const TeamMemberEntry* member = team->FindMemberByHeadPos(head, kTeamSelectMembers);
+    const GeBaseInfoData* base = member ? member->BaseInfo() : nullptr;
+    if (!base || !member->online || base->GetMapInstanceId() != instance) continue;
+    float x = base->GetPositionX(), y = base->GetPositionY();
+    if (Unit* unit = FindUnitById(member->id)) {
+      x = unit->GetPosition().x;
+      y = unit->GetPosition().y;
+    }
+    if (!(x > 0.0f && x < kMmMateEdge && y > 0.0f && y < kMmMateEdge)) continue;
+    const GePoint m = WorldToMini(int32_t(x), int32_t(y));
+    const GePoint d{m.x - p0.x, m.y - p0.y};
+    const float vx = m_viewOffset.x + m.x + (d.x < 0.0f ? -4.0f : 4.0f);
+    const float vy = m_viewOffset.y + m.y + (d.y < 0.0f ? -4.0f : 4.0f);
+    if (IsInsideView(SaturateToInt32(vx), SaturateToInt32(vy))) {
+      SetIcon(member->id, m, 6, base->GetName());
+      continue;
+    }
+    if (nextArrow >= 4) continue;
+    GeWindow* arrow = arrows[nextArrow++];
+    if (!arrow || !(W > 0.0f && H > 0.0f)) continue;
+    const float ax = std::fabs(d.x), ay = std::fabs(d.y);
+    float px = 0.0f, py = 0.0f;
+    if (ax / W > ay / H) {
+      const float along = W * ay / (2.0f * ax);
+      px = d.x < 0.0f ? p0.x - W / 2.0f : p0.x + W / 2.0f - m_mateSize.w;
+      py = d.y < 0.0f ? p0.y - along : p0.y + along - m_mateSize.h;
+    } else {
+      const float along = ay > 0.0f ? ax * H / (2.0f * ay) : 0.0f;
+      py = d.y < 0.0f ? p0.y - H / 2.0f : p0.y + H / 2.0f - m_mateSize.h;
+      px = d.x < 0.0f ? p0.x - along : p0.x + along - m_mateSize.w;
+    }
+    arrow->SetPosition(GePoint{std::floor(px + m_viewOffset.x), std::floor(py + m_viewOffset.y)});
+    if (auto* image = MmImage(arrow)) image->SetRotate(std::atan2(d.x, d.y));
+    arrow->SetVisible(true);
+  }
+}
+
+void ZQUIPanelMinMap::UpdateFamilyTotem() {
+  GeWindow* totem = GetControl(kTotem);
+  GeWindow* circle = GetControl(kTotemCircle);
+  if (!totem || !circle) return;
+  const GeBaseInfoData* mine = FindBaseInfoData(GetMainPlayerId());
+  bool found = false;
+  if (mine)
+    for (int32_t slot = 0; slot < 2 && !found; ++slot) {
+      const LUA_FAMILY_TOTEM_INFO info = FamilySystem::GetFamilyTotem(slot);
+      if (info.iMap_id == 0 || uint32_t(info.iMap_id) != mine->GetMapId() ||
+          info.ullInstance_rid != mine->GetMapInstanceId())
+        continue;
+      found = true;
+      const GePoint m = WorldToMini(info.iPos_x, info.iPos_y);
+      const GeSize size = totem->GetSize();
+      totem->SetPosition(GePoint{m.x - size.w / 2.0f, m.y - size.h / 2.0f});
+      const int64_t rx = int64_t(info.iPos_x) - 6000, ry = int64_t(info.iPos_y) - 6000;
+      const float r = std::fabs(WorldToMini(int32_t(std::max<int64_t>(rx, INT32_MIN)), int32_t(std::max<int64_t>(ry, INT32_MIN))).x - m.x);
+      circle->SetPosition(GePoint{m.x - r, m.y - r});
+      circle->SetSize(GeSize{2.0f * r, 2.0f * r});
+    }
+  totem->SetVisible(found);
+  circle->SetVisible(found);
+}
+
+// ---- routes, marks and the destination
+
+void ZQUIPanelMinMap::ClearRoutePoints(bool keepDots) {
+  m_route.clear();
+  if (!keepDots) RedrawRoute();
+}
+
+std::vector<GeWindow*> ZQUIPanelMinMap::GetShownDots() const {
+  std::vector<GeWindow*> shown;
+  for (const GeWindowRef& ref : m_dots)
+    if (GeWindow* w = ref.handle ? GeWindow::Resolve(ref) : nullptr; w && w->IsVisible(false)) shown.push_back(w);
+  return shown;
+}
+
+void ZQUIPanelMinMap::RedrawRoute() {
+  std::vector<MapVec2> points;
+  points.reserve(m_route.size());
+  for (const GePoint& p : m_route) {
+    const GePoint mini = WorldToMini(SaturateToInt32(p.x), SaturateToInt32(p.y));
+    points.push_back(MapVec2{mini.x, mini.y});
+  }
+  const std::vector<MapVec2> samples = SampleMapRoute(points);
+  const int32_t count = int32_t(std::min<size_t>(samples.size(), INT32_MAX));
+  size_t shown = 0;
+  if (!(count <= 5 || (count == 6 && g_mmLastDrawn >= 6))) {
+    g_mmLastDrawn = count;
+    GeWindow* picture = GetControl(kImage);
+    GeWindow* point = GetControl(kPoint);
+    for (size_t i = 0; i + 1 < samples.size(); ++i) {
+      const MapVec2& at = samples[i + 1];
+      GeWindow* dot = i < m_dots.size() && m_dots[i].handle ? GeWindow::Resolve(m_dots[i]) : nullptr;
+      if (!dot) {
+        if (!picture || !point) break;
+        dot = point->Clone("__noname__");
+        if (!dot) break;
+        picture->AddChild(dot);
+        if (auto* image = MmImage(dot))
+          if (const GeCountedPtr<GeImage> p = image->GetImageObject()) g_mmDotSize = p->GetSize();
+        if (i < m_dots.size()) m_dots[i] = dot->GetRef();
+        else m_dots.push_back(dot->GetRef());
+      }
+      dot->SetPosition(GePoint{std::floor(at.x - g_mmDotSize.w / 2.0f), std::floor(at.y - g_mmDotSize.h / 2.0f)});
+      dot->SetVisible(true);
+      shown = i + 1;
+    }
+  }
+  for (size_t i = shown; i < m_dots.size(); ++i)
+    if (GeWindow* dot = m_dots[i].handle ? GeWindow::Resolve(m_dots[i]) : nullptr) dot->SetVisible(false);
+  SortPictureChildren();
+}
+
+void ZQUIPanelMinMap::DrawRoute(const std::vector<GePoint>& points, const std::string& markPicture) {
+  m_scriptRoute = points;
+  m_scriptRoutePicture = markPicture;
+  std::vector<MapVec2> mini;
+  mini.reserve(points.size());
+  for (const GePoint& p : points) {
+    const GePoint at = WorldToMini(SaturateToInt32(p.x), SaturateToInt32(p.y));
+    mini.push_back(MapVec2{at.x, at.y});
+  }
+  for (const MapVec2& at : SampleMapRoute(mini))
+    if (!AttachMark(GePoint{at.x, at.y}, markPicture)) break;
+}
+
+void ZQUIPanelMinMap::ClearRoute() { m_scriptMarks.HideAll(); }
+
+bool ZQUIPanelMinMap::AttachMark(const GePoint& at, const std::string& picture) {
+  return m_scriptMarks.Attach(GetControl(kImage), at, picture);
+}
+
+void ZQUIPanelMinMap::AttachIconByWorldPos(const GePoint& world, const std::string& picture) {
+  AttachMark(WorldToMini(SaturateToInt32(world.x), SaturateToInt32(world.y)), picture);
+}
+
+void ZQUIPanelMinMap::ShowDestMarker(bool show) {
+  GeWindow* marker = GetControl(kDestImage);
+  if (!marker) return;
+  marker->SetVisible(show);
+  auto* nif = dynamic_cast<GeUINif*>(marker);
+  if (!show) {
+    if (nif) nif->Replay(false);
+    return;
+  }
+  UpdateDestMarker();
+  if (nif && marker->IsVisible(false)) {
+    nif->SetPlayMode(1);
+    nif->Replay(true);
+  }
+}
+
+void ZQUIPanelMinMap::UpdateDestMarker() {
+  GeWindow* marker = GetControl(kDestImage);
+  if (!marker || !marker->IsVisible(false)) return;
+  ManPlayer* player = GetMainPlayer();
+  int32_t x = -1, y = -1;
+  if (player) player->GetMoveController().GetDestination(x, y);
+  if (x == -1 && y == -1) {
+    marker->SetVisible(false);
+    return;
+  }
+  const GePoint at = WorldToMini(x, y);
+  const GeSize size = marker->GetSize();
+  marker->SetPosition(GePoint{std::floor(at.x - size.w / 2.0f), std::floor(at.y - size.h / 2.0f)});
+}
+
+bool ZQUIPanelMinMap::WalkToIconUnit(GeWindow* source) {
+  for (const IconEntry& e : m_icons) {
+    if (!e.window.handle || GeWindow::Resolve(e.window) != source) continue;
+    Unit* unit = FindNpcById(e.id);
+    if (!unit) unit = FindPlayerById(e.id);
+    ManPlayer* player = GetMainPlayer();
+    if (!unit || !player) return false;
+    SpellTargetDesc target;
+    target.kind = SpellTargetDesc::kPoint;
+    target.point = GePoint3{unit->GetPosition().x, unit->GetPosition().y, 0.0f};
+    player->StartTargetTracking(target, 1, uint32_t(-1));
+    return true;
+  }
+  return false;
 }

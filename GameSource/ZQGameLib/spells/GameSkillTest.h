@@ -85,6 +85,8 @@ public:
   bool IsCampRelationBelow(int32_t code, uint64_t id) const { return GetCampRelation(id) < code; }
   bool IsCampRelationEqual(int32_t code, uint64_t id) const { return GetCampRelation(id) == code; }
   bool IsCampRelationAbove3(uint64_t id) const { return GetCampRelation(id) > 3; }
+  // Self or camp-friendly: a camp relation above 3.
+  bool IsCampFriendly(uint64_t id) const { return GetCampRelation(id) > 3; }
   // Hostility of the main player toward a player: 1 hostile, 0 not.
   int32_t GetPlayerRelation(uint64_t target, uint64_t familyId, int32_t nameColour, int32_t rule) const;
   // The player itself, no base record of the player, the same family, or a teammate.

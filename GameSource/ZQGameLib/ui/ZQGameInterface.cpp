@@ -130,6 +130,8 @@ public:
     ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
     return layer && panel >= 0 && panel < APGT_PANEL_COUNT && layer->GetPanel(panel) != nullptr;
   }
+  bool IsGamePanelVisible(int32_t panel) override { return AxIsGamePanelVisible(panel); }
+  bool IsUILoading() override { return ZQUIManager::IsLoadingBarShown() || ZQUIManager::IsLoadingScreenShown(); }
   void ShowDisconnectPrompt() override { ZQUIManager::ShowDisconnectPrompt(); }
   uint32_t ShowMessageBoxById(int32_t index, int32_t kind) override {
     return ZQUIManager::ShowMessageBoxById(index, kind);
@@ -189,10 +191,10 @@ public:
     }
   }
   void SetMiniMapPKRuleClass(int32_t ruleClass) override {
-    if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->SetPKRuleClass(ruleClass);
+    if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->SetPKRule(ruleClass);
   }
   void SetPassportRemind(bool on) override {
-    if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->SetPassportFlash(on);
+    if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->FlashPassportButton(on);
   }
   void SetMiniMapToDoTime(const std::string& text) override {
     if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->SetToDoTimeText(text);

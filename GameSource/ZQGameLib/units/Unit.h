@@ -293,6 +293,8 @@ public:
   void SetInteraction(AxUnitInteraction* interaction) { m_interaction = interaction; }
   uint8_t GetRadarFlag() const { return m_radarFlag; }
   void SetRadarFlag(uint8_t flag) { m_radarFlag = flag; }
+  // The map-display flag (the radar flag): 0 keeps the unit off the mini-map.
+  uint8_t GetMapFlag() const { return m_radarFlag; }
   // The look's load request is kept and handed to the unit's loader (nothing without one); the
   // type's settings are applied.
   void LoadMesh(MeshLoader::Params* params);
