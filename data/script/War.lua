@@ -62,12 +62,19 @@ end)
 -- capitol panel's invite form opens with the keyboard in its name box.
 local Key5 = 53
 local kCapitolFunc = 8
+-- 7 (virtual key 55) clicks the capitol bubble: the first invitation opens in the capitol panel.
+local Key7 = 55
 
 local previousKey = SysAcceleratorNotifyInputEvent
 function SysAcceleratorNotifyInputEvent(event)
   if event and event.eKey == Key5 and GameScript and GameScript.AxGetCurProcedure() == 3 then
     Log_Log("Script", 100, "AxFireNPCEntryFunc " .. kCapitolFunc)
     GameScript.AxFireNPCEntryFunc(kCapitolFunc)
+    return true
+  end
+  if event and event.eKey == Key7 and GameScript and GameScript.AxGetCurProcedure() == 3 then
+    Log_Log("Script", 100, "AxUseBubbleByCapitol -1")
+    GameScript.AxUseBubbleByCapitol(-1, 0)
     return true
   end
   if previousKey then

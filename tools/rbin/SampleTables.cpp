@@ -254,6 +254,13 @@ RbinTableWriter SampleFortWriter(const GeTableRow& row) {
   const size_t rec = w.AddRecord();
   w.PutI32(rec, 0, kSampleFortId);
   w.PutI32(rec, 4, kSampleMapId);
+  // Its miners are the ferryman's kind: a rate of 5 each over a period of 60 and a base of 10
+  // (25 an hour with three miners), at most 5000 gathered.
+  w.PutI32(rec, 12, kSampleNpcTemplateId);
+  w.PutI32(rec, 16, kSampleFortIncomeRate);
+  w.PutI32(rec, 20, 60);
+  w.PutI32(rec, 24, 10);
+  w.PutI32(rec, 28, kSampleFortIncomeLimit);
   // Its mark on the world map, in units of 104: 30 mini-map pixels east of the spawn point and 20
   // north (the mini-map's 52 units a pixel).
   w.PutI32(rec, 32, kSampleFortMarkCell[0]);

@@ -235,6 +235,8 @@ constexpr int32_t kSamplePushFailCode = 2201;
 constexpr int32_t kSampleFortId = 1;
 // The fort's mark on the world map (and the mini-map), in units of 104.
 constexpr int32_t kSampleFortMarkCell[2] = {47, 42};
+// The fort's income: per miner and minute-long period, and its limit.
+constexpr int32_t kSampleFortIncomeRate = 5, kSampleFortIncomeLimit = 5000;
 
 // The sample live skill (table 192): engraving, a physical skill whose icon is "live_engrave" of
 // the "Icons" atlas; the sample server syncs it at level 3 once in the world. Its two recipes
