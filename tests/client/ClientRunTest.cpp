@@ -9770,19 +9770,26 @@ TEST_F(ClientRunTest, TheFamilyInvitationsBubbleIsClickedAndAccepted) {
 // No sends nothing, and the second time Yes sends the leave request (2121) once.
 TEST_F(ClientRunTest, ThePlainInstancesPanelCountsItsTenMinutesDown) {
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion",
+  const std::string options = "--no-companion " + HeldSteps();
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", options.c_str(),
                                             "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\n"
                                             "wait 1\nkey 78\nwait-window NpcListView\nwait 1\nclick NpcListView\n"
                                             "wait 0.5\nclick AutoMove\nwait-window NPCDialogListView\nwait 1\n"
                                             "key 50\nwait-window InstanceInfoForm\nlog-windows\nwait 3\n"
                                             "log-windows\nshot instance\nkey 51\nwait-window MessageBox_BN_Cancel_02\nwait 0.5\n"
                                             "click MessageBox_BN_Cancel_02\nwait 1\nkey 51\nwait-window MessageBox_BN_OK_02\n"
-                                            "wait 0.5\nclick MessageBox_BN_OK_02\nwait 1\n"));
+                                            "wait 0.5\nclick MessageBox_BN_OK_02\nwait 1\n"
+                                            "wait-window InstanceQSZInfoForm\nwait 1\nlog-windows\nshot qsz\n"));
   const fs::path shots = root_ / "shots";
   // The paced clock: the run script's wait and the panel's count-down go by the same frames, however
   // slowly a loaded machine draws them.
   env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
+  bool qszAsked = false;
   const RunResult r = RunUntil([&](const std::string& out) {
+    if (!qszAsked && out.find(": click MessageBox_BN_OK_02") != std::string::npos) {
+      ServerStep("qsz");
+      qszAsked = true;
+    }
     return out.find("drawing backend unavailable") != std::string::npos || out.find("run script: done") != std::string::npos;
   });
   env_.clear();
@@ -9834,6 +9841,32 @@ TEST_F(ClientRunTest, ThePlainInstancesPanelCountsItsTenMinutesDown) {
   };
   EXPECT_EQ(count(r.output, "[Script] 100 AxFireNPCEntryFunc 9"), 2u) << r.output;
   EXPECT_EQ(count(log, "sample_server: leave instance by npc 2121 function 9"), 1u) << log;
+  // On the server's word "qsz" the role goes on to the QSZ instance (1103, kind 7): panel 35 goes,
+  // the QSZ panel (36) shows its ten minutes, no combo yet and the counter's 3 of 8 as "37%", on the
+  // tooltip frame where 35 stood.
+  EXPECT_NE(log.find("sample_server: the role enters the QSZ instance"), std::string::npos) << log;
+  const size_t qszAt = r.output.find(": log-windows\n", r.output.find(": click MessageBox_BN_OK_02"));
+  ASSERT_NE(qszAt, std::string::npos) << r.output;
+  const std::string qsz = r.output.substr(qszAt, r.output.find("run script: line ", qszAt) - qszAt);
+  EXPECT_TRUE(InOrder(qsz, {"InstanceQSZInfoForm \"", "InstanceQSZInfo_Timer \"00:", U8(u8"InstancePoint_Point \"0 连击\""),
+                            "InstanceQSZInfo_Progress \"37%\""}))
+      << qsz;
+  EXPECT_EQ(qsz.find(" InstanceInfoForm \""), std::string::npos) << qsz;
+  const size_t qszTimer = qsz.find("InstanceQSZInfo_Timer \"00:");
+  if (qszTimer != std::string::npos) {
+    int m = -1;
+    EXPECT_EQ(std::sscanf(qsz.c_str() + qszTimer + 26, "%d", &m), 1) << qsz;
+    EXPECT_TRUE(m == 9 || m == 10) << qsz.substr(qszTimer, 40);
+  }
+  ASSERT_TRUE(fs::exists(shots / "qsz.png")) << r.output;
+  // GE_KEEP_INSTANCE_FRAMES=<folder> keeps the two frames to look at.
+  if (const char* keep = std::getenv("GE_KEEP_INSTANCE_FRAMES"))
+    for (const char* name : {"instance.png", "qsz.png"})
+      fs::copy_file(shots / name, fs::path(keep) / name, fs::copy_options::overwrite_existing, ec_);
+  const Picture qszShot = ReadPng(shots / "qsz.png");
+  const worldlayouts::Layout& qszForm = worldlayouts::kQszInfo;
+  EXPECT_GE(ShareOf(qszShot, qszForm.x + 130, qszForm.y + 36, qszForm.x + 190, qszForm.y + 76, ShowsTooltipFrame), 0.8)
+      << shots / "qsz.png";
 }
 
 // The sample role's mount (--mount): C opens the sheet, its mount tab shows the deployed mount in

@@ -665,8 +665,8 @@ RbinTableWriter SampleEquipConfigWriter(const GeTableRow& row) {
   return w;
 }
 
-// The wheel instance (kind 1) and the plain one (kind 0), and their configurations (team instances
-// of up to five).
+// The wheel instance (kind 1), the plain one (kind 0) and the QSZ one (kind 7), and their
+// configurations (team instances of up to five).
 RbinTableWriter SampleInstanceInfoWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
   const size_t rec = w.AddRecord();
@@ -685,6 +685,14 @@ RbinTableWriter SampleInstanceInfoWriter(const GeTableRow& row) {
   w.PutText(quiet, 80, "幽境已过");
   w.PutText(quiet, 84, "时辰已过");
   w.PutI32(quiet, 88, -1);
+  const size_t qsz = w.AddRecord();
+  w.PutI32(qsz, 0, kSampleQszMapId);
+  w.PutText(qsz, 8, "墨川水阵");
+  w.PutI32(qsz, 12, 7);
+  w.PutText(qsz, 16, "水阵连环，连击得赏。");
+  w.PutText(qsz, 80, "水阵已破");
+  w.PutText(qsz, 84, "时辰已过");
+  w.PutI32(qsz, 88, -1);
   return w;
 }
 
@@ -700,6 +708,11 @@ RbinTableWriter SampleInstanceConfigWriter(const GeTableRow& row) {
   w.PutText(quiet, 4, "墨川幽境");
   w.PutI32(quiet, 8, 1);
   w.PutI32(quiet, 12, 5);
+  const size_t qsz = w.AddRecord();
+  w.PutI32(qsz, 0, kSampleQszMapId);
+  w.PutText(qsz, 4, "墨川水阵");
+  w.PutI32(qsz, 8, 1);
+  w.PutI32(qsz, 12, 5);
   return w;
 }
 

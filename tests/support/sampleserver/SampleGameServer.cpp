@@ -2143,6 +2143,7 @@ int main(int argc, char** argv) {
   bool capitolWarSent = false;
   bool capitolInvitationSent = false;
   bool fortPanelsSent = false;
+  bool qszSent = false;
   bool towerResultSent = false;
   bool towerRetryFailed = false;
   bool worldSystemsSent = false;  // the memory gate's sync and the drift bottle
@@ -2447,6 +2448,14 @@ int main(int argc, char** argv) {
       sync.sync_pkg.time.time_left = kCapitolWarSeconds;
       const bool sent = server.SendData(serverpkt::Merged({{CAPITOL_WAR_MSGID_WAR_SYNC_INFO, serverpkt::BodyOf(sync)}}));
       std::printf("sample_server: %s\n", sent ? "the capitol war is on (14091: 600 s left)" : "no client for the capitol war");
+      std::fflush(stdout);
+    }
+    // At the word "qsz" the role goes to the QSZ instance (SampleInstance.h).
+    if (entered && !qszSent && steps.Held() && steps.Said("qsz")) {
+      qszSent = true;
+      const bool sent = server.SendData(wheelInstance.QszEntry(kRoleId).front());
+      std::printf("sample_server: %s\n", sent ? "the role enters the QSZ instance: 2157, its ten minutes (2122) and its counter (5073)"
+                                              : "no client for the QSZ instance");
       std::fflush(stdout);
     }
     // At the word "fort-panels" the sample fort's income (13101: three miners, 1200 gathered) and
