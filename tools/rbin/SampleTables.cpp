@@ -667,52 +667,43 @@ RbinTableWriter SampleEquipConfigWriter(const GeTableRow& row) {
 
 // The wheel instance (kind 1), the plain one (kind 0) and the QSZ one (kind 7), and their
 // configurations (team instances of up to five).
+struct SampleInstanceRow {
+  int32_t map;
+  const char* name;
+  int32_t kind;
+  const char* description;
+  const char* won;
+};
+constexpr SampleInstanceRow kSampleInstances[] = {
+    {kSampleWheelMapId, "墨川轮盘", 1, "轮盘转定，福祸自知。", "轮盘已定"},
+    {kSampleQuietMapId, "墨川幽境", 0, "幽境清寂，十刻为限。", "幽境已过"},
+    {kSampleQszMapId, "墨川水阵", 7, "水阵连环，连击得赏。", "水阵已破"},
+};
+
 RbinTableWriter SampleInstanceInfoWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
-  const size_t rec = w.AddRecord();
-  w.PutI32(rec, 0, kSampleWheelMapId);
-  w.PutText(rec, 8, "墨川轮盘");
-  w.PutI32(rec, 12, 1);
-  w.PutText(rec, 16, "轮盘转定，福祸自知。");
-  w.PutText(rec, 80, "轮盘已定");
-  w.PutText(rec, 84, "时辰已过");
-  w.PutI32(rec, 88, -1);
-  const size_t quiet = w.AddRecord();
-  w.PutI32(quiet, 0, kSampleQuietMapId);
-  w.PutText(quiet, 8, "墨川幽境");
-  w.PutI32(quiet, 12, 0);
-  w.PutText(quiet, 16, "幽境清寂，十刻为限。");
-  w.PutText(quiet, 80, "幽境已过");
-  w.PutText(quiet, 84, "时辰已过");
-  w.PutI32(quiet, 88, -1);
-  const size_t qsz = w.AddRecord();
-  w.PutI32(qsz, 0, kSampleQszMapId);
-  w.PutText(qsz, 8, "墨川水阵");
-  w.PutI32(qsz, 12, 7);
-  w.PutText(qsz, 16, "水阵连环，连击得赏。");
-  w.PutText(qsz, 80, "水阵已破");
-  w.PutText(qsz, 84, "时辰已过");
-  w.PutI32(qsz, 88, -1);
+  for (const SampleInstanceRow& instance : kSampleInstances) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, instance.map);
+    w.PutText(rec, 8, instance.name);
+    w.PutI32(rec, 12, instance.kind);
+    w.PutText(rec, 16, instance.description);
+    w.PutText(rec, 80, instance.won);
+    w.PutText(rec, 84, "时辰已过");
+    w.PutI32(rec, 88, -1);
+  }
   return w;
 }
 
 RbinTableWriter SampleInstanceConfigWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
-  const size_t rec = w.AddRecord();
-  w.PutI32(rec, 0, kSampleWheelMapId);
-  w.PutText(rec, 4, "墨川轮盘");
-  w.PutI32(rec, 8, 1);
-  w.PutI32(rec, 12, 5);
-  const size_t quiet = w.AddRecord();
-  w.PutI32(quiet, 0, kSampleQuietMapId);
-  w.PutText(quiet, 4, "墨川幽境");
-  w.PutI32(quiet, 8, 1);
-  w.PutI32(quiet, 12, 5);
-  const size_t qsz = w.AddRecord();
-  w.PutI32(qsz, 0, kSampleQszMapId);
-  w.PutText(qsz, 4, "墨川水阵");
-  w.PutI32(qsz, 8, 1);
-  w.PutI32(qsz, 12, 5);
+  for (const SampleInstanceRow& instance : kSampleInstances) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, instance.map);
+    w.PutText(rec, 4, instance.name);
+    w.PutI32(rec, 8, 1);
+    w.PutI32(rec, 12, 5);
+  }
   return w;
 }
 
