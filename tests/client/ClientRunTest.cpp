@@ -8890,15 +8890,21 @@ TEST_F(ClientRunTest, TheFerrymansCapitolRowInvitesAFamily) {
       "hover CheckInviteJoinCapitolFormCaption\nwait 0.5\nclick CheckInviteJoinCapitolFormOK\nwait 1\nlog-windows\n"
       "wait-window FortIncomeForm\nwait-window HireFortNpcListForm\nwait 0.5\nshot fort-panels\nlog-windows\n"
       "click-at " + std::to_string(postX) + " " + std::to_string(postY) +
-      "\nwait 0.5\nclick HireFortNpcListOk\nwait 1\nclick FortIncomeCancel\nwait 1\nlog-windows\n";
+      "\nwait 0.5\nclick HireFortNpcListOk\nwait 1\nclick FortIncomeCancel\nwait 1\nlog-windows\n"
+      "wait-window HireFortNpcForm\nwait 0.5\nshot fort-hire\nlog-windows\nhover HireFortNpcText\nwait 0.5\n"
+      "click HireFortNpcOk\nwait 1\nlog-windows\nclick HireFortNpcCancel\nwait 1\nlog-windows\n";
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", options.c_str(), script.c_str()));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
-  bool fortAsked = false;
+  bool fortAsked = false, hireAsked = false;
   const RunResult r = RunUntil([&](const std::string& out) {
     if (!fortAsked && out.find(": click CheckInviteJoinCapitolFormOK") != std::string::npos) {
       ServerStep("fort-panels");
       fortAsked = true;
+    }
+    if (!hireAsked && out.find(": click FortIncomeCancel") != std::string::npos) {
+      ServerStep("fort-hire");
+      hireAsked = true;
     }
     return out.find("run script: done") != std::string::npos;
   });
@@ -8932,7 +8938,7 @@ TEST_F(ClientRunTest, TheFerrymansCapitolRowInvitesAFamily) {
   // (left of the close button), its translucent centre between the name box and the buttons.
   // GE_KEEP_CAPITOL_FRAME=<folder> keeps the frame and the logs to look at.
   if (const char* keep = std::getenv("GE_KEEP_CAPITOL_FRAME")) {
-    for (const char* name : {"capitol-invite.png", "capitol-invitation.png", "fort-panels.png"})
+    for (const char* name : {"capitol-invite.png", "capitol-invitation.png", "fort-panels.png", "fort-hire.png"})
       fs::copy_file(shots / name, fs::path(keep) / name, fs::copy_options::overwrite_existing, ec_);
     std::ofstream(fs::path(keep) / "server.log") << log;
     std::ofstream(fs::path(keep) / "client.log") << r.output;
@@ -9031,6 +9037,37 @@ TEST_F(ClientRunTest, TheFerrymansCapitolRowInvitesAFamily) {
   for (int x = fortList.x + 16; x < listCloseX; ++x)
     listBorder += NearColour(fort.At(x, fortList.y + 1), sampleframe::kBorder, 3) ? 1 : 0;
   EXPECT_EQ(listBorder, listCloseX - fortList.x - 16) << "the panel's border along the post list's top";
+  // The fort's hire box (48) on the sample map's notice 1 (5118 at the step word "fort-hire"): the
+  // sample script fills its texts and opens it where its layout puts it, on the skin's panel. Its
+  // hire button is the script's (the box sends nothing); its cancel button closes it.
+  EXPECT_NE(log.find("sample_server: the sample map's notice 1 (5118) is sent"), std::string::npos) << log;
+  const size_t hireAt = r.output.find(": shot fort-hire");
+  ASSERT_NE(hireAt, std::string::npos) << r.output;
+  const worldlayouts::Layout& hire = warpanelslayout::kFortHire;
+  EXPECT_TRUE(InOrder(r.output.substr(hireAt),
+                      {"HireFortNpcForm \"\" [" + std::to_string(hire.x) + " " + std::to_string(hire.y) + " " +
+                           std::to_string(hire.w) + " " + std::to_string(hire.h) + "]",
+                       U8(u8"HireFortNpcText \"雇佣船夫为据点采矿\""), U8(u8"HireFortNpcFortNameText \"据点："),
+                       U8(u8"HireFortNpcNpcNameText \"雇员：船夫\""), U8(u8"HireFortNpcConditionMoney \"所需金钱：5\""),
+                       U8(u8"HireFortNpcPropertyTime \"雇佣周期：60\""), ": click HireFortNpcOk"}))
+      << r.output.substr(hireAt);
+  const size_t okAt = r.output.find(": log-windows\n", r.output.find(": click HireFortNpcOk"));
+  ASSERT_NE(okAt, std::string::npos) << r.output;
+  EXPECT_NE(listing(okAt).find(" HireFortNpcForm \""), std::string::npos) << "the hire button leaves the box\n" << listing(okAt);
+  const size_t cancelAt = r.output.find(": log-windows\n", r.output.find(": click HireFortNpcCancel"));
+  ASSERT_NE(cancelAt, std::string::npos) << r.output;
+  EXPECT_EQ(listing(cancelAt).find(" HireFortNpcForm \""), std::string::npos) << listing(cancelAt);
+  EXPECT_EQ(CountOf(log, "sample_server: fort hire 13132"), 1u) << "the box's buttons send nothing\n" << log;
+  const Picture hireShot = ReadPng(shots / "fort-hire.png");
+  ASSERT_EQ(hireShot.width, 1024u) << r.output;
+  // Its left edge (the ferryman's words over his head can cross its top).
+  int hireBorder = 0, hireCentre = 0, hireProbed = 0;
+  for (int y = hire.y + 16; y < hire.y + hire.h - 16; ++y)
+    hireBorder += NearColour(hireShot.At(hire.x + 1, y), sampleframe::kBorder, 3) ? 1 : 0;
+  for (int y = hire.y + 184; y < hire.y + 198; y += 2)
+    for (int x = hire.x + 16; x < hire.x + hire.w - 16; x += 2, ++hireProbed) hireCentre += ShowsPanel(hireShot.At(x, y)) ? 1 : 0;
+  EXPECT_EQ(hireBorder, hire.h - 32) << "the panel's border along the hire box's left edge";
+  EXPECT_EQ(hireCentre, hireProbed) << "the panel's centre between the texts and the buttons";
 }
 
 // An equipment link in chat: once the welcome box is closed the mate's chat line links his sword
@@ -9779,16 +9816,21 @@ TEST_F(ClientRunTest, ThePlainInstancesPanelCountsItsTenMinutesDown) {
                                             "log-windows\nshot instance\nkey 51\nwait-window MessageBox_BN_Cancel_02\nwait 0.5\n"
                                             "click MessageBox_BN_Cancel_02\nwait 1\nkey 51\nwait-window MessageBox_BN_OK_02\n"
                                             "wait 0.5\nclick MessageBox_BN_OK_02\nwait 1\n"
-                                            "wait-window InstanceQSZInfoForm\nwait 1\nlog-windows\nshot qsz\n"));
+                                            "wait-window InstanceQSZInfoForm\nwait 1\nlog-windows\nshot qsz\n"
+                                            "wait 3\nlog-windows\nshot qsz-combo\n"));
   const fs::path shots = root_ / "shots";
   // The paced clock: the run script's wait and the panel's count-down go by the same frames, however
   // slowly a loaded machine draws them.
   env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
-  bool qszAsked = false;
+  bool qszAsked = false, comboAsked = false;
   const RunResult r = RunUntil([&](const std::string& out) {
     if (!qszAsked && out.find(": click MessageBox_BN_OK_02") != std::string::npos) {
       ServerStep("qsz");
       qszAsked = true;
+    }
+    if (!comboAsked && out.find(": shot qsz") != std::string::npos) {
+      ServerStep("qsz-combo");
+      comboAsked = true;
     }
     return out.find("drawing backend unavailable") != std::string::npos || out.find("run script: done") != std::string::npos;
   });
@@ -9858,10 +9900,16 @@ TEST_F(ClientRunTest, ThePlainInstancesPanelCountsItsTenMinutesDown) {
     EXPECT_EQ(std::sscanf(qsz.c_str() + qszTimer + 26, "%d", &m), 1) << qsz;
     EXPECT_TRUE(m == 9 || m == 10) << qsz.substr(qszTimer, 40);
   }
+  // On the word "qsz-combo" the instance counts 12 combos (5051): the panel's counter shows them.
+  EXPECT_NE(log.find("sample_server: the QSZ instance counts 12 combos"), std::string::npos) << log;
+  const size_t comboAt = r.output.find(": log-windows\n", r.output.find(": shot qsz"));
+  ASSERT_NE(comboAt, std::string::npos) << r.output;
+  EXPECT_TRUE(InOrder(r.output.substr(comboAt), {"InstanceQSZInfo_Timer \"00:09:", U8(u8"InstancePoint_Point \"12 连击\"")}))
+      << r.output.substr(comboAt);
   ASSERT_TRUE(fs::exists(shots / "qsz.png")) << r.output;
   // GE_KEEP_INSTANCE_FRAMES=<folder> keeps the two frames to look at.
   if (const char* keep = std::getenv("GE_KEEP_INSTANCE_FRAMES"))
-    for (const char* name : {"instance.png", "qsz.png"})
+    for (const char* name : {"instance.png", "qsz.png", "qsz-combo.png"})
       fs::copy_file(shots / name, fs::path(keep) / name, fs::copy_options::overwrite_existing, ec_);
   const Picture qszShot = ReadPng(shots / "qsz.png");
   const worldlayouts::Layout& qszForm = worldlayouts::kQszInfo;

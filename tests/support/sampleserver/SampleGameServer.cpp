@@ -52,7 +52,9 @@
 // request (14002) is logged byte by byte. At "capitol-invitation" 墨客 of 墨客盟 invites the role's
 // family to defend it (14001, kind 2); the answer (14002, kind 3) is logged byte by byte.
 // At "fort-panels" the sample fort's income (13101) and its two posts (13121) come; a hire (13132)
-// is logged and answered (13131).
+// is logged and answered (13131). At "fort-hire" the sample map's notice 1 (5118) comes: the
+// sample script opens the fort's hire box on it.
+// At "qsz-combo" (after "qsz") the QSZ instance counts 12 combos.
 // After the team the friend list (4711: the mate online) and the title data (1102: the sample
 // titles kSampleTitleOwned and kSampleTitleMarried owned, the marriage title worn; the role's
 // state names its spouse) follow; each detail query (4673) is logged with the
@@ -2143,7 +2145,10 @@ int main(int argc, char** argv) {
   bool capitolWarSent = false;
   bool capitolInvitationSent = false;
   bool fortPanelsSent = false;
+  bool fortHireSent = false;
   bool qszSent = false;
+  bool qszComboSent = false;
+  double qszAt = 0;
   bool towerResultSent = false;
   bool towerRetryFailed = false;
   bool worldSystemsSent = false;  // the memory gate's sync and the drift bottle
@@ -2453,6 +2458,7 @@ int main(int argc, char** argv) {
     // At the word "qsz" the role goes to the QSZ instance (SampleInstance.h).
     if (entered && !qszSent && steps.Held() && steps.Said("qsz")) {
       qszSent = true;
+      qszAt = Now();
       const bool sent = server.SendData(wheelInstance.QszEntry(kRoleId).front());
       std::printf("sample_server: %s\n", sent ? "the role enters the QSZ instance: 2157, its ten minutes (2122) and its counter (5073)"
                                               : "no client for the QSZ instance");
@@ -2480,6 +2486,26 @@ int main(int argc, char** argv) {
           {{FORT_MSGID_INCOME_RSP, serverpkt::BodyOf(income)}, {FORT_MSGID_EMPLOYEE_POINT_LIST, serverpkt::BodyOf(posts)}}));
       std::printf("sample_server: %s\n", sent ? "the fort's income (13101) and its two posts (13121) are sent"
                                               : "no client for the fort's panels");
+      std::fflush(stdout);
+    }
+    // At the word "qsz-combo" (after "qsz") the QSZ instance counts 12 combos, its time left kept
+    // (5051 HMG sync, type 2).
+    if (entered && qszSent && !qszComboSent && steps.Held() && steps.Said("qsz-combo")) {
+      qszComboSent = true;
+      const int32_t left = std::max(0, sampleinstance::kQuietCountDown - int32_t(Now() - qszAt));
+      const bool sent = server.SendData(serverpkt::Merged({{SC_MSGID_HMGSC_SYNC, sampleinstance::QszComboBody(left)}}));
+      std::printf("sample_server: %s %d s left\n", sent ? "the QSZ instance counts 12 combos" : "no client for the combos", left);
+      std::fflush(stdout);
+    }
+    // At the word "fort-hire" the sample map's notice 1 (5118): the sample script's cue for the
+    // fort's hire box.
+    if (entered && !fortHireSent && steps.Held() && steps.Said("fort-hire")) {
+      fortHireSent = true;
+      GTS_NOFIFY notice{};
+      notice.map_id = rbin::kSampleMapId;
+      notice.notice_id = 1;
+      const bool sent = server.SendData(serverpkt::Merged({{SC_MSGID_GTS_NOTIFY, serverpkt::BodyOf(notice)}}));
+      std::printf("sample_server: %s\n", sent ? "the sample map's notice 1 (5118) is sent" : "no client for the map's notice");
       std::fflush(stdout);
     }
     // At the word "capitol-invitation" 墨客 of 墨客盟 asks the role's family to defend the sample

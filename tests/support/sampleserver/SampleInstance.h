@@ -55,6 +55,17 @@ inline Bytes SwitchBody(uint64_t role, int32_t map, uint32_t x, uint32_t y) {
   return serverpkt::BodyOf(s);
 }
 
+// The instance's combos and seconds left (HMG sync, type 2): the QSZ panel's combo counter.
+constexpr int32_t kQszCombos = 12;
+inline Bytes QszComboBody(int32_t secondsLeft) {
+  HMGSC_STATE_SYNC s{};
+  s.type = 2;
+  s.data.dync_data.start_time = secondsLeft;
+  s.data.dync_data.total_time = kQuietCountDown;
+  s.data.dync_data.kill_count = kQszCombos;
+  return serverpkt::BodyOf(s);
+}
+
 inline Bytes HmgBody(int32_t type, uint64_t wheelEntity) {
   HMGSC_STATE_SYNC s{};
   s.type = type;
