@@ -62,6 +62,8 @@ end)
 -- capitol panel's invite form opens with the keyboard in its name box.
 local Key5 = 53
 local kCapitolFunc = 8
+-- 7 (virtual key 55) clicks the capitol bubble: the first invitation opens in the capitol panel.
+local Key7 = 55
 
 local previousKey = SysAcceleratorNotifyInputEvent
 function SysAcceleratorNotifyInputEvent(event)
@@ -70,8 +72,36 @@ function SysAcceleratorNotifyInputEvent(event)
     GameScript.AxFireNPCEntryFunc(kCapitolFunc)
     return true
   end
+  if event and event.eKey == Key7 and GameScript and GameScript.AxGetCurProcedure() == 3 then
+    Log_Log("Script", 100, "AxUseBubbleByCapitol -1")
+    GameScript.AxUseBubbleByCapitol(-1, 0)
+    return true
+  end
   if previousKey then
     return previousKey(event)
   end
   return false
 end
+
+-- The sample map's notice 1 is the fort steward's cue: the fort's hire box (48) opens with the
+-- sample fort's miner post, the ferryman's kind, its cost of 5 a period of 60.
+local kSampleMapId = 1001
+RegisterEvent("GTSNotify_" .. kSampleMapId .. "_1", function()
+  local G = GameScript
+  local texts = {
+    HireFortNpcText = "\185\205\211\182\180\172\183\242\206\170\190\221\181\227\178\201\191\243",
+    HireFortNpcFortNameText = "\190\221\181\227\163\186" .. G.AxGetMapName(kSampleMapId),
+    HireFortNpcNpcNameText = "\185\205\212\177\163\186\180\172\183\242",
+    HireFortNpcConditionMoney = "\203\249\208\232\189\240\199\174\163\1865",
+    HireFortNpcConditionStone = "\203\249\208\232\191\243\202\175\163\1860",
+    HireFortNpcConditionLv = "\203\249\208\232\181\200\188\182\163\18610",
+    HireFortNpcPropertyLv = "\185\205\212\177\181\200\188\182\163\1861",
+    HireFortNpcPropertyTime = "\185\205\211\182\214\220\198\218\163\18660",
+  }
+  for name, text in pairs(texts) do
+    G.AxSetWindowText(G.AxGetWindow(name), text)
+  end
+  local form = G.GetFormId(G.AxGetWindow("HireFortNpcForm"))
+  Log_Log("Script", 100, "War hire box " .. tostring(form))
+  G.AxOpenForm(form)
+end)

@@ -5510,7 +5510,7 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   sampleForms_ = true;
   pid_t pid = -1;
   // Without the summoned companions: the role's would stand where the video mode hides her.
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team --no-companion",
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team --no-companion --tower-retry-fails",
                                             "wait-notice 对方取消交易！\nshot notice\n"
                                             "key 84\nclick btnTeamList\nwait 2\nlog-windows\nshot team1\nwait 1\nshot team2\nkey 84\n"
                                             "wait-window TTTChallengeFailForm\nlog-windows\n"
@@ -5518,7 +5518,11 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
                                             "wait-window btnTeamInvite\nclick btnTeamInvite\nwait 1\nshot invite\n"
                                             "wait-window HWTalkBubble\nwait 1\nshot voice\nclick HWTalkBubble\n"
                                             "wait 8\nkey 86\nwait 6\nshot video\nlog-windows\nlog-footprints\nclick TTTChallengeFailReChallenge\nkey 80\nwait 2\nshot grey\nkey 80\n"
-                                            "key 82\nwait 2\nshot small\nlog-windows\n"));
+                                            "key 82\nwait 2\nshot small\nlog-windows\n"
+                                            "wait-window TTTChallengeFailForm\nwait 0.5\nlog-windows\nclick MessageBox_BN_OK_01\nwait 1\nclick TTTChallengeFailCancel\n"
+                                            "wait-window MessageBox_BN_Cancel_02\nwait 0.5\nclick MessageBox_BN_Cancel_02\nwait 1\n"
+                                            "click TTTChallengeFailCancel\nwait-window MessageBox_BN_OK_02\nwait 0.5\n"
+                                            "click MessageBox_BN_OK_02\nwait 1\nlog-windows\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
   const fs::path serverLog = root_ / "server.log";
@@ -5538,7 +5542,8 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
            readLog().find(speedLine) != std::string::npos && readLog().find("team invitation 9083") != std::string::npos &&
            out.find(invited) != std::string::npos && readLog().find("voice chat answer 15913") != std::string::npos &&
            out.find("FireEvent FortFinished") != std::string::npos &&
-           readLog().find("tower choice 14601 operation 3") != std::string::npos;
+           readLog().find("tower choice 14601 operation 3") != std::string::npos &&
+           readLog().find("tower choice 14601 operation 4") != std::string::npos;
   });
   env_.clear();
   kill(pid, SIGTERM);
@@ -5610,6 +5615,29 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
       << seconds << " s left to " << timeout << " at the client's second " << tower.seconds << ", logged at "
       << tower.logged << ", shown at " << tower.shown << " after " << tower.before;
   EXPECT_TRUE(InOrder(log, {towerSent, "sample_server: tower choice 14601 operation 3 (challenge again)"})) << log;
+  // The retried level fails again (two of three): with the welcome box closed (the boxes share
+  // their buttons' names), Cancel asks whether to give up; No keeps the dialog and sends nothing,
+  // the second Cancel asks again and Yes gives up (operation 4) once, closing the dialog.
+  const auto count = [](const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_TRUE(InOrder(log, {"sample_server: tower choice 14601 operation 3 (challenge again)",
+                            "sample_server: the retried level fails again (14601: two of three",
+                            "sample_server: tower choice 14601 operation 4 (give up)"}))
+      << log;
+  EXPECT_EQ(count(log, "sample_server: tower choice 14601 operation 4"), 1u) << log;
+  EXPECT_EQ(count(log, "sample_server: tower choice 14601 operation"), 2u) << log;
+  EXPECT_TRUE(InOrder(r.output, {"click TTTChallengeFailCancel", "click MessageBox_BN_Cancel_02",
+                                 "click TTTChallengeFailCancel", "click MessageBox_BN_OK_02"}))
+      << r.output;
+  const size_t lastListing = r.output.rfind(": log-windows\n");
+  const size_t retryListing = r.output.rfind(": log-windows\n", r.output.rfind("click TTTChallengeFailCancel"));
+  ASSERT_TRUE(lastListing != std::string::npos && retryListing != std::string::npos) << r.output;
+  const std::string retried = r.output.substr(retryListing, r.output.find("click TTTChallengeFailCancel", retryListing) - retryListing);
+  EXPECT_NE(retried.find("TTTChallengeFailBossHp \"35%\""), std::string::npos) << retried;
+  EXPECT_EQ(r.output.find("TTTChallengeFailForm \"", lastListing), std::string::npos) << r.output.substr(lastListing);
 
   // The team window's list page: the role and the mate in rows 1 and 2 (the leader first: the role
   // leads until the mate takes over), then the question and its answer.
@@ -9021,17 +9049,39 @@ TEST_F(ClientRunTest, TheComposePanelComposesTwoSpiritStones) {
 // skin's panel.
 TEST_F(ClientRunTest, TheFerrymansCapitolRowInvitesAFamily) {
   pid_t pid = -1;
+  // The fort's post list (49): the middle of its first row (rows of 20 pixels from the list's top).
+  const worldlayouts::Layout& fortList = warpanelslayout::kFortList;
+  const int postX = fortList.x + 12 + 50, postY = fortList.y + 12 + 10;
   ServerStep("capitol-war");
+  ServerStep("capitol-invitation");
   const std::string options = "--no-companion " + HeldSteps();
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer(
-      "2", pid, "0", options.c_str(),
+  const std::string script =
       "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\nwait 1\nkey 78\nwait-window NpcListView\n"
       "wait 1\nclick NpcListView\nwait 0.5\nclick AutoMove\nwait-window NPCDialogListView\nwait 1\nkey 53\n"
       "wait-window InviteJoinCapitolFamilyNameInput\nwait 0.5\nkey 8\ntype \\xcf\\xc0\\xbf\\xcd\nwait 0.5\nshot capitol-invite\n"
-      "log-windows\nclick InviteJoinCapitolQueding\nwait 1\nlog-windows\n"));
+      "log-windows\nclick InviteJoinCapitolQueding\nwait 1\nlog-windows\n"
+      "key 55\nwait-window CheckInviteJoinCapitolFormOK\nwait 0.5\nshot capitol-invitation\nlog-windows\n"
+      "hover CheckInviteJoinCapitolFormCaption\nwait 0.5\nclick CheckInviteJoinCapitolFormOK\nwait 1\nlog-windows\n"
+      "wait-window FortIncomeForm\nwait-window HireFortNpcListForm\nwait 0.5\nshot fort-panels\nlog-windows\n"
+      "click-at " + std::to_string(postX) + " " + std::to_string(postY) +
+      "\nwait 0.5\nclick HireFortNpcListOk\nwait 1\nclick FortIncomeCancel\nwait 1\nlog-windows\n"
+      "wait-window HireFortNpcForm\nwait 0.5\nshot fort-hire\nlog-windows\nhover HireFortNpcText\nwait 0.5\n"
+      "click HireFortNpcOk\nwait 1\nlog-windows\nclick HireFortNpcCancel\nwait 1\nlog-windows\n";
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", options.c_str(), script.c_str()));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
-  const RunResult r = RunUntil([&](const std::string& out) { return out.find("run script: done") != std::string::npos; });
+  bool fortAsked = false, hireAsked = false;
+  const RunResult r = RunUntil([&](const std::string& out) {
+    if (!fortAsked && out.find(": click CheckInviteJoinCapitolFormOK") != std::string::npos) {
+      ServerStep("fort-panels");
+      fortAsked = true;
+    }
+    if (!hireAsked && out.find(": click FortIncomeCancel") != std::string::npos) {
+      ServerStep("fort-hire");
+      hireAsked = true;
+    }
+    return out.find("run script: done") != std::string::npos;
+  });
   env_.clear();
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
@@ -9052,7 +9102,9 @@ TEST_F(ClientRunTest, TheFerrymansCapitolRowInvitesAFamily) {
   ASSERT_NE(confirmed, std::string::npos);
   const size_t after = r.output.find(": log-windows\n", confirmed);
   ASSERT_NE(after, std::string::npos) << r.output;
-  EXPECT_EQ(r.output.find("InviteJoinCapitolForm \"", after), std::string::npos) << r.output.substr(after);
+  // The windows of the listing at `at` (up to the script's next line).
+  const auto listing = [&](size_t at) { return r.output.substr(at, r.output.find("run script: line ", at) - at); };
+  EXPECT_EQ(listing(after).find(" InviteJoinCapitolForm \""), std::string::npos) << listing(after);
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
@@ -9060,7 +9112,8 @@ TEST_F(ClientRunTest, TheFerrymansCapitolRowInvitesAFamily) {
   // (left of the close button), its translucent centre between the name box and the buttons.
   // GE_KEEP_CAPITOL_FRAME=<folder> keeps the frame and the logs to look at.
   if (const char* keep = std::getenv("GE_KEEP_CAPITOL_FRAME")) {
-    fs::copy_file(shots / "capitol-invite.png", fs::path(keep) / "capitol-invite.png", fs::copy_options::overwrite_existing, ec_);
+    for (const char* name : {"capitol-invite.png", "capitol-invitation.png", "fort-panels.png", "fort-hire.png"})
+      fs::copy_file(shots / name, fs::path(keep) / name, fs::copy_options::overwrite_existing, ec_);
     std::ofstream(fs::path(keep) / "server.log") << log;
     std::ofstream(fs::path(keep) / "client.log") << r.output;
   }
@@ -9102,6 +9155,93 @@ TEST_F(ClientRunTest, TheFerrymansCapitolRowInvitesAFamily) {
     infoBorder += NearColour(shot.At(x, inner.y + 1), sampleframe::kTooltipBorder, 3) ? 1 : 0;
   EXPECT_EQ(infoBorder, inner.w - 32) << "the panel's border along the war frame's top at " << inner.y;
   EXPECT_NE(log.find("sample_server: the capitol war is on (14091: 600 s left)"), std::string::npos) << log;
+  // The invitation of 墨客盟 (14001 kind 2 at the step word "capitol-invitation") waits in the
+  // "Capitol" bubble; 7 uses it: the box shows the invitation on the skin's panel and its OK
+  // accepts (14002 kind 3: the capitol, agree 1, the inviter and his family), the box closes. (The
+  // pointer rests where the invite form's confirm button was, under the box's OK: it moves onto
+  // the box's caption before the click.)
+  EXPECT_NE(log.find("sample_server: a capitol invitation (14001 kind 2) is sent"), std::string::npos) << log;
+  EXPECT_TRUE(InOrder(r.output, {U8(u8"[Script] 100 AxAddBubble Capitol 城战"), "[Script] 100 AxUseBubbleByCapitol -1",
+                                 "[Script] 100 AxDelBubble Capitol", ": shot capitol-invitation",
+                                 U8(u8"CheckInviteJoinCapitolFormCaption \"血盟墨客盟盟主墨客邀请您血盟参加协防城战, 是否同意？\""),
+                                 ": click CheckInviteJoinCapitolFormOK"}))
+      << r.output;
+  EXPECT_EQ(CountOf(log, "capitol invitation answer 14002"), 1u) << log;
+  EXPECT_NE(log.find("sample_server: capitol invitation answer 14002 bytes=03000000" "02000000" "01"), std::string::npos)
+      << log;
+  const size_t accepted = r.output.find(": click CheckInviteJoinCapitolFormOK");
+  ASSERT_NE(accepted, std::string::npos);
+  const size_t afterAccept = r.output.find(": log-windows\n", accepted);
+  ASSERT_NE(afterAccept, std::string::npos) << r.output;
+  EXPECT_EQ(listing(afterAccept).find(" CheckInviteJoinCapitolForm \""), std::string::npos) << listing(afterAccept);
+  const Picture box = ReadPng(shots / "capitol-invitation.png");
+  ASSERT_EQ(box.width, 1024u) << r.output;
+  const worldlayouts::Layout& invitation = warpanelslayout::kInvitation;
+  const int boxCloseX = invitation.x + 272;
+  int boxBorder = 0;
+  for (int x = invitation.x + 16; x < boxCloseX; ++x)
+    boxBorder += NearColour(box.At(x, invitation.y + 1), sampleframe::kBorder, 3) ? 1 : 0;
+  EXPECT_EQ(boxBorder, boxCloseX - invitation.x - 16) << "the panel's border along the invitation box's top";
+  // The fort's income (50) and post list (49) at the step word "fort-panels" (13101, 13121): the
+  // three income texts (three miners at a rate of 5 over 60 and a base of 10: 25 an hour; 1200
+  // gathered; at most 5000) and two rows (the ferryman's kind, its cell, its cost, hired or not);
+  // the first row is chosen and hired: the server hears the fort, the post's NPC and its point
+  // (13132) and the list closes; the income box closes on its button.
+  const size_t fortAt = r.output.find(": shot fort-panels");
+  ASSERT_NE(fortAt, std::string::npos) << r.output;
+  EXPECT_TRUE(InOrder(r.output.substr(fortAt),
+                      {"FortIncomeInComePerHourValue \"25\"", "FortIncomeTotalIncomeValue \"1200\"",
+                       "FortIncomeIncomeLimitValue \"5000\"", ": click FortIncomeCancel"}))
+      << r.output.substr(fortAt);
+  EXPECT_TRUE(InOrder(r.output.substr(fortAt), {"HireFortNpcList \"", U8(u8"row 0 \"船夫|<45.40>|5|--|--|否\""),
+                                                U8(u8"row 1 \"船夫|<49.44>|5|--|--|是\""),
+                                                ": click HireFortNpcListOk"}))
+      << r.output.substr(fortAt);
+  EXPECT_NE(log.find("sample_server: the fort's income (13101) and its two posts (13121) are sent"), std::string::npos) << log;
+  EXPECT_EQ(CountOf(log, "sample_server: fort hire 13132"), 1u) << log;
+  EXPECT_NE(log.find("sample_server: fort hire 13132 fort 1 npc 101 at 4732,4212\n"), std::string::npos) << log;
+  const size_t hired = r.output.find(": log-windows\n", r.output.find(": click HireFortNpcListOk"));
+  ASSERT_NE(hired, std::string::npos) << r.output;
+  for (const char* form : {" HireFortNpcListForm \"", " FortIncomeForm \""})
+    EXPECT_EQ(listing(hired).find(form), std::string::npos) << form << listing(hired);
+  const Picture fort = ReadPng(shots / "fort-panels.png");
+  ASSERT_EQ(fort.width, 1024u) << r.output;
+  int listBorder = 0;
+  const int listCloseX = fortList.x + 372;
+  for (int x = fortList.x + 16; x < listCloseX; ++x)
+    listBorder += NearColour(fort.At(x, fortList.y + 1), sampleframe::kBorder, 3) ? 1 : 0;
+  EXPECT_EQ(listBorder, listCloseX - fortList.x - 16) << "the panel's border along the post list's top";
+  // The fort's hire box (48) on the sample map's notice 1 (5118 at the step word "fort-hire"): the
+  // sample script fills its texts and opens it where its layout puts it, on the skin's panel. Its
+  // hire button is the script's (the box sends nothing); its cancel button closes it.
+  EXPECT_NE(log.find("sample_server: the sample map's notice 1 (5118) is sent"), std::string::npos) << log;
+  const size_t hireAt = r.output.find(": shot fort-hire");
+  ASSERT_NE(hireAt, std::string::npos) << r.output;
+  const worldlayouts::Layout& hire = warpanelslayout::kFortHire;
+  EXPECT_TRUE(InOrder(r.output.substr(hireAt),
+                      {"HireFortNpcForm \"\" [" + std::to_string(hire.x) + " " + std::to_string(hire.y) + " " +
+                           std::to_string(hire.w) + " " + std::to_string(hire.h) + "]",
+                       U8(u8"HireFortNpcText \"雇佣船夫为据点采矿\""), U8(u8"HireFortNpcFortNameText \"据点："),
+                       U8(u8"HireFortNpcNpcNameText \"雇员：船夫\""), U8(u8"HireFortNpcConditionMoney \"所需金钱：5\""),
+                       U8(u8"HireFortNpcPropertyTime \"雇佣周期：60\""), ": click HireFortNpcOk"}))
+      << r.output.substr(hireAt);
+  const size_t okAt = r.output.find(": log-windows\n", r.output.find(": click HireFortNpcOk"));
+  ASSERT_NE(okAt, std::string::npos) << r.output;
+  EXPECT_NE(listing(okAt).find(" HireFortNpcForm \""), std::string::npos) << "the hire button leaves the box\n" << listing(okAt);
+  const size_t cancelAt = r.output.find(": log-windows\n", r.output.find(": click HireFortNpcCancel"));
+  ASSERT_NE(cancelAt, std::string::npos) << r.output;
+  EXPECT_EQ(listing(cancelAt).find(" HireFortNpcForm \""), std::string::npos) << listing(cancelAt);
+  EXPECT_EQ(CountOf(log, "sample_server: fort hire 13132"), 1u) << "the box's buttons send nothing\n" << log;
+  const Picture hireShot = ReadPng(shots / "fort-hire.png");
+  ASSERT_EQ(hireShot.width, 1024u) << r.output;
+  // Its left edge (the ferryman's words over his head can cross its top).
+  int hireBorder = 0, hireCentre = 0, hireProbed = 0;
+  for (int y = hire.y + 16; y < hire.y + hire.h - 16; ++y)
+    hireBorder += NearColour(hireShot.At(hire.x + 1, y), sampleframe::kBorder, 3) ? 1 : 0;
+  for (int y = hire.y + 184; y < hire.y + 198; y += 2)
+    for (int x = hire.x + 16; x < hire.x + hire.w - 16; x += 2, ++hireProbed) hireCentre += ShowsPanel(hireShot.At(x, y)) ? 1 : 0;
+  EXPECT_EQ(hireBorder, hire.h - 32) << "the panel's border along the hire box's left edge";
+  EXPECT_EQ(hireCentre, hireProbed) << "the panel's centre between the texts and the buttons";
 }
 
 // An equipment link in chat: once the welcome box is closed the mate's chat line links his sword
@@ -9841,19 +9981,31 @@ TEST_F(ClientRunTest, TheFamilyInvitationsBubbleIsClickedAndAccepted) {
 // No sends nothing, and the second time Yes sends the leave request (2121) once.
 TEST_F(ClientRunTest, ThePlainInstancesPanelCountsItsTenMinutesDown) {
   pid_t pid = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion",
+  const std::string options = "--no-companion " + HeldSteps();
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", options.c_str(),
                                             "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\n"
                                             "wait 1\nkey 78\nwait-window NpcListView\nwait 1\nclick NpcListView\n"
                                             "wait 0.5\nclick AutoMove\nwait-window NPCDialogListView\nwait 1\n"
                                             "key 50\nwait-window InstanceInfoForm\nlog-windows\nwait 3\n"
                                             "log-windows\nshot instance\nkey 51\nwait-window MessageBox_BN_Cancel_02\nwait 0.5\n"
                                             "click MessageBox_BN_Cancel_02\nwait 1\nkey 51\nwait-window MessageBox_BN_OK_02\n"
-                                            "wait 0.5\nclick MessageBox_BN_OK_02\nwait 1\n"));
+                                            "wait 0.5\nclick MessageBox_BN_OK_02\nwait 1\n"
+                                            "wait-window InstanceQSZInfoForm\nwait 1\nlog-windows\nshot qsz\n"
+                                            "wait 3\nlog-windows\nshot qsz-combo\n"));
   const fs::path shots = root_ / "shots";
   // The paced clock: the run script's wait and the panel's count-down go by the same frames, however
   // slowly a loaded machine draws them.
   env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
+  bool qszAsked = false, comboAsked = false;
   const RunResult r = RunUntil([&](const std::string& out) {
+    if (!qszAsked && out.find(": click MessageBox_BN_OK_02") != std::string::npos) {
+      ServerStep("qsz");
+      qszAsked = true;
+    }
+    if (!comboAsked && out.find(": shot qsz") != std::string::npos) {
+      ServerStep("qsz-combo");
+      comboAsked = true;
+    }
     return out.find("drawing backend unavailable") != std::string::npos || out.find("run script: done") != std::string::npos;
   });
   env_.clear();
@@ -9905,6 +10057,38 @@ TEST_F(ClientRunTest, ThePlainInstancesPanelCountsItsTenMinutesDown) {
   };
   EXPECT_EQ(count(r.output, "[Script] 100 AxFireNPCEntryFunc 9"), 2u) << r.output;
   EXPECT_EQ(count(log, "sample_server: leave instance by npc 2121 function 9"), 1u) << log;
+  // On the server's word "qsz" the role goes on to the QSZ instance (1103, kind 7): panel 35 goes,
+  // the QSZ panel (36) shows its ten minutes, no combo yet and the counter's 3 of 8 as "37%", on the
+  // tooltip frame where 35 stood.
+  EXPECT_NE(log.find("sample_server: the role enters the QSZ instance"), std::string::npos) << log;
+  const size_t qszAt = r.output.find(": log-windows\n", r.output.find(": click MessageBox_BN_OK_02"));
+  ASSERT_NE(qszAt, std::string::npos) << r.output;
+  const std::string qsz = r.output.substr(qszAt, r.output.find("run script: line ", qszAt) - qszAt);
+  EXPECT_TRUE(InOrder(qsz, {"InstanceQSZInfoForm \"", "InstanceQSZInfo_Timer \"00:", U8(u8"InstancePoint_Point \"0 连击\""),
+                            "InstanceQSZInfo_Progress \"37%\""}))
+      << qsz;
+  EXPECT_EQ(qsz.find(" InstanceInfoForm \""), std::string::npos) << qsz;
+  const size_t qszTimer = qsz.find("InstanceQSZInfo_Timer \"00:");
+  if (qszTimer != std::string::npos) {
+    int m = -1;
+    EXPECT_EQ(std::sscanf(qsz.c_str() + qszTimer + 26, "%d", &m), 1) << qsz;
+    EXPECT_TRUE(m == 9 || m == 10) << qsz.substr(qszTimer, 40);
+  }
+  // On the word "qsz-combo" the instance counts 12 combos (5051): the panel's counter shows them.
+  EXPECT_NE(log.find("sample_server: the QSZ instance counts 12 combos"), std::string::npos) << log;
+  const size_t comboAt = r.output.find(": log-windows\n", r.output.find(": shot qsz"));
+  ASSERT_NE(comboAt, std::string::npos) << r.output;
+  EXPECT_TRUE(InOrder(r.output.substr(comboAt), {"InstanceQSZInfo_Timer \"00:09:", U8(u8"InstancePoint_Point \"12 连击\"")}))
+      << r.output.substr(comboAt);
+  ASSERT_TRUE(fs::exists(shots / "qsz.png")) << r.output;
+  // GE_KEEP_INSTANCE_FRAMES=<folder> keeps the two frames to look at.
+  if (const char* keep = std::getenv("GE_KEEP_INSTANCE_FRAMES"))
+    for (const char* name : {"instance.png", "qsz.png", "qsz-combo.png"})
+      fs::copy_file(shots / name, fs::path(keep) / name, fs::copy_options::overwrite_existing, ec_);
+  const Picture qszShot = ReadPng(shots / "qsz.png");
+  const worldlayouts::Layout& qszForm = worldlayouts::kQszInfo;
+  EXPECT_GE(ShareOf(qszShot, qszForm.x + 130, qszForm.y + 36, qszForm.x + 190, qszForm.y + 76, ShowsTooltipFrame), 0.8)
+      << shots / "qsz.png";
 }
 
 // The sample role's mount (--mount): C opens the sheet, its mount tab shows the deployed mount in

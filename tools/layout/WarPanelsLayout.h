@@ -59,7 +59,8 @@ inline layoutmanifest::Manifest CapitolManifest() {
   m.push_back(Button("InviteJoinCapitolClose", invite, {272, 0, 24, 20}, "X"));
   Add(m, worldlayouts::FormManifest(kInvitation, "NormalPanel", "Panel"));
   const char* box = kInvitation.form;
-  m.push_back(Label("CheckInviteJoinCapitolFormCaption", box, {12, 10, 276, 80}));
+  // The invitation's text runs over several lines.
+  m.push_back(Control{"GeRichText", "CheckInviteJoinCapitolFormCaption", box, {12, 10, 276, 80}, {}});
   m.push_back(Button("CheckInviteJoinCapitolFormOK", box, {12, 100, 88, 28}, "接受"));
   m.push_back(Button("CheckInviteJoinCapitolFormCancel", box, {200, 100, 88, 28}, "拒绝"));
   m.push_back(Button("CheckInviteJoinCapitolFormClose", box, {272, 0, 24, 20}, "X"));

@@ -436,14 +436,15 @@ inline layoutmanifest::Manifest NpcListManifest() {
   return m;
 }
 
-// The QSZ panel ("winInstanceQSZInfo.fcf"), hidden: its timer, effect, combo and progress texts, the
+// The QSZ panel ("winInstanceQSZInfo.fcf"), hidden: where the instance info panel stands (one of
+// them shows at a time), on the tooltip frame: its timer, effect, combo and progress texts, the
 // fold-out area and its show and hide buttons.
-inline constexpr Layout kQszInfo = {"winInstanceQSZInfo.fcf", "InstanceQSZInfoForm", 808, 200, 200, 120, false};
+inline constexpr Layout kQszInfo = {"winInstanceQSZInfo.fcf", "InstanceQSZInfoForm", 716, 298, 200, 120, false};
 inline layoutmanifest::Manifest QszInfoManifest() {
   using layoutmanifest::Control;
   const std::pair<std::string, std::string> label{"Style", "V5_Glob_TextLabel_Left"};
   const char* form = kQszInfo.form;
-  layoutmanifest::Manifest m = FormManifest(kQszInfo, "StaticPanel", "Panel");
+  layoutmanifest::Manifest m = FormManifest(kQszInfo, "StaticPanel", "Tooltip");
   m.push_back(Control{"GeStaticText", "InstanceQSZInfo_Timer", form, {8, 8, 120, 20}, {label}});
   m.push_back(Control{"GeStaticImage", "InstanceInfo_Effect", form, {136, 8, 56, 20}});
   m.push_back(Control{"GeStaticText", "InstancePoint_Point", form, {8, 32, 120, 20}, {label}});

@@ -254,6 +254,13 @@ RbinTableWriter SampleFortWriter(const GeTableRow& row) {
   const size_t rec = w.AddRecord();
   w.PutI32(rec, 0, kSampleFortId);
   w.PutI32(rec, 4, kSampleMapId);
+  // Its miners are the ferryman's kind: a rate of 5 each over a period of 60 and a base of 10
+  // (25 an hour with three miners), at most 5000 gathered.
+  w.PutI32(rec, 12, kSampleNpcTemplateId);
+  w.PutI32(rec, 16, kSampleFortIncomeRate);
+  w.PutI32(rec, 20, 60);
+  w.PutI32(rec, 24, 10);
+  w.PutI32(rec, 28, kSampleFortIncomeLimit);
   // Its mark on the world map, in units of 104: 30 mini-map pixels east of the spawn point and 20
   // north (the mini-map's 52 units a pixel).
   w.PutI32(rec, 32, kSampleFortMarkCell[0]);
@@ -659,41 +666,45 @@ RbinTableWriter SampleEquipConfigWriter(const GeTableRow& row) {
   return w;
 }
 
-// The wheel instance (kind 1) and the plain one (kind 0), and their configurations (team instances
-// of up to five).
+// The wheel instance (kind 1), the plain one (kind 0) and the QSZ one (kind 7), and their
+// configurations (team instances of up to five).
+struct SampleInstanceRow {
+  int32_t map;
+  const char* name;
+  int32_t kind;
+  const char* description;
+  const char* won;
+};
+constexpr SampleInstanceRow kSampleInstances[] = {
+    {kSampleWheelMapId, "墨川轮盘", 1, "轮盘转定，福祸自知。", "轮盘已定"},
+    {kSampleQuietMapId, "墨川幽境", 0, "幽境清寂，十刻为限。", "幽境已过"},
+    {kSampleQszMapId, "墨川水阵", 7, "水阵连环，连击得赏。", "水阵已破"},
+};
+
 RbinTableWriter SampleInstanceInfoWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
-  const size_t rec = w.AddRecord();
-  w.PutI32(rec, 0, kSampleWheelMapId);
-  w.PutText(rec, 8, "墨川轮盘");
-  w.PutI32(rec, 12, 1);
-  w.PutText(rec, 16, "轮盘转定，福祸自知。");
-  w.PutText(rec, 80, "轮盘已定");
-  w.PutText(rec, 84, "时辰已过");
-  w.PutI32(rec, 88, -1);
-  const size_t quiet = w.AddRecord();
-  w.PutI32(quiet, 0, kSampleQuietMapId);
-  w.PutText(quiet, 8, "墨川幽境");
-  w.PutI32(quiet, 12, 0);
-  w.PutText(quiet, 16, "幽境清寂，十刻为限。");
-  w.PutText(quiet, 80, "幽境已过");
-  w.PutText(quiet, 84, "时辰已过");
-  w.PutI32(quiet, 88, -1);
+  for (const SampleInstanceRow& instance : kSampleInstances) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, instance.map);
+    w.PutText(rec, 8, instance.name);
+    w.PutI32(rec, 12, instance.kind);
+    w.PutText(rec, 16, instance.description);
+    w.PutText(rec, 80, instance.won);
+    w.PutText(rec, 84, "时辰已过");
+    w.PutI32(rec, 88, -1);
+  }
   return w;
 }
 
 RbinTableWriter SampleInstanceConfigWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
-  const size_t rec = w.AddRecord();
-  w.PutI32(rec, 0, kSampleWheelMapId);
-  w.PutText(rec, 4, "墨川轮盘");
-  w.PutI32(rec, 8, 1);
-  w.PutI32(rec, 12, 5);
-  const size_t quiet = w.AddRecord();
-  w.PutI32(quiet, 0, kSampleQuietMapId);
-  w.PutText(quiet, 4, "墨川幽境");
-  w.PutI32(quiet, 8, 1);
-  w.PutI32(quiet, 12, 5);
+  for (const SampleInstanceRow& instance : kSampleInstances) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, instance.map);
+    w.PutText(rec, 4, instance.name);
+    w.PutI32(rec, 8, 1);
+    w.PutI32(rec, 12, 5);
+  }
   return w;
 }
 

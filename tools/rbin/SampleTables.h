@@ -116,6 +116,8 @@ constexpr int32_t kSampleTotemRange = 75, kSampleTotemRangeStep = 25, kSampleTot
 constexpr int32_t kSampleWheelMapId = 1101;
 // The sample's plain instance (a map of table 31 and 33 of the default kind, ten minutes to run).
 constexpr int32_t kSampleQuietMapId = 1102;
+// The sample's QSZ instance (kind 7 of tables 31 and 33), entered on the sample server's word.
+constexpr int32_t kSampleQszMapId = 1103;
 // The escort carriage's entity row (table 15, its trigger id): the ferryman's look, named "镖车".
 constexpr int32_t kSampleCarriageRow = 31;
 // The wheel instance's wheel: its entity row (table 15) and that row's look (table 28), the mesh
@@ -235,6 +237,8 @@ constexpr int32_t kSamplePushFailCode = 2201;
 constexpr int32_t kSampleFortId = 1;
 // The fort's mark on the world map (and the mini-map), in units of 104.
 constexpr int32_t kSampleFortMarkCell[2] = {47, 42};
+// The fort's income: per miner and minute-long period, and its limit.
+constexpr int32_t kSampleFortIncomeRate = 5, kSampleFortIncomeLimit = 5000;
 
 // The sample live skill (table 192): engraving, a physical skill whose icon is "live_engrave" of
 // the "Icons" atlas; the sample server syncs it at level 3 once in the world. Its two recipes

@@ -27,14 +27,22 @@ constexpr const char* kInstMissingData = "载入数据失败，游戏数据文�
 // Client strings of the cannot-enter dialog: its two titles and the entry text's format.
 constexpr int32_t kCannotEnterTitle = 208, kCannotEnterOtherTitle = 209, kCannotEnterInfo = 210;
 
-GeWindow* FindInstanceControl(const char* name) {
+// The panels share some control names ("InstanceInfo_Effect", "InstancePoint_Point"): a panel's
+// own forms are searched first.
+GeWindow* FindInstanceControl(const char* name, const std::vector<uint32_t>& forms) {
+  for (uint32_t handle : forms) {
+    GeWindow* form = GetUIWindowByHandle(handle);
+    if (!form) continue;
+    if (form->GetName() == name) return form;
+    if (GeWindow* found = form->FindChild(name)) return found;
+  }
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   return ui ? ui->FindWindow(name, "") : nullptr;
 }
 
 // Each missing control is named in a box once.
-GeWindow* LookUpInstanceControl(const char* name) {
-  GeWindow* found = FindInstanceControl(name);
+GeWindow* LookUpInstanceControl(const char* name, const std::vector<uint32_t>& forms) {
+  GeWindow* found = FindInstanceControl(name, forms);
   if (!found) MessageBoxA(nullptr, kInstMissingData, name, MB_OK);
   return found;
 }
@@ -102,7 +110,8 @@ std::vector<const char*> AxUIPanelInstanceQSZInfo::ControlNames() const {
 
 void AxUIPanelInstanceInfo::LookUpControls() {
   m_controls.clear();
-  for (const char* name : ControlNames()) m_controls.push_back(LookUpInstanceControl(name));
+  const std::vector<uint32_t> forms = GetForms();
+  for (const char* name : ControlNames()) m_controls.push_back(LookUpInstanceControl(name, forms));
 }
 
 GeWindow* AxUIPanelInstanceInfo::GetControl(int32_t index) const {
@@ -222,7 +231,8 @@ constexpr TowerDialogControls kTowerDialogs[AxUIPanelInstanceTTT::kDialogCount] 
 }  // namespace
 
 void AxUIPanelInstanceTTT::OnInit() {
-  for (int32_t i = 0; i < kControlCount; ++i) m_controls[size_t(i)] = LookUpInstanceControl(kControlNames[i]);
+  const std::vector<uint32_t> forms = GetForms();
+  for (int32_t i = 0; i < kControlCount; ++i) m_controls[size_t(i)] = LookUpInstanceControl(kControlNames[i], forms);
 }
 
 GeWindow* AxUIPanelInstanceTTT::FindControl(const char* name) const {

@@ -49,7 +49,12 @@
 // The capitol list the client asks for (14064) comes on the step word "capitol-list" (14065: the
 // sample map as the one capitol, held by the sample family). At the word "capitol-war" the war of
 // that capitol is on (14091, the time block: in war, ten minutes left); the capitol invite form's
-// request (14002) is logged byte by byte.
+// request (14002) is logged byte by byte. At "capitol-invitation" 墨客 of 墨客盟 invites the role's
+// family to defend it (14001, kind 2); the answer (14002, kind 3) is logged byte by byte.
+// At "fort-panels" the sample fort's income (13101) and its two posts (13121) come; a hire (13132)
+// is logged and answered (13131). At "fort-hire" the sample map's notice 1 (5118) comes: the
+// sample script opens the fort's hire box on it.
+// At "qsz-combo" (after "qsz") the QSZ instance counts 12 combos.
 // After the team the friend list (4711: the mate online) and the title data (1102: the sample
 // titles kSampleTitleOwned and kSampleTitleMarried owned, the marriage title worn; the role's
 // state names its spouse) follow; each detail query (4673) is logged with the
@@ -99,6 +104,7 @@
 // (5081 kind 1: demons on the sample map's first line, a demon king on its second).
 // --no-cast: the sample NPC never casts at the role (nor hurts it into targeting him).
 // --no-companion: the role and the mate come without their summoned companion.
+// --tower-retry-fails: the tower level retried after its failure (14601, operation 3) fails again.
 // --bound-material: a bound stack of the sample material (3) in the item bag's seventh place.
 // --sprite: the ferryman comes with the NPC that brings his sprite (scripts/run.sh asks for it).
 // --totem: the sample family's first totem stands on the sample map 300 units from the spawn point
@@ -1019,6 +1025,10 @@ serverpkt::Bytes FortWarStateBody(int32_t state, int32_t seconds) {
   sync._time = seconds;
   return serverpkt::BodyOf(sync);
 }
+// The sample fort's miners, its gathered income and the cells of its two posts.
+constexpr int32_t kSampleFortMiners = 3;
+constexpr uint32_t kSampleFortIncome = 1200;
+constexpr int32_t kSampleFortPostCells[2][2] = {{45, 40}, {49, 44}};
 constexpr int32_t kSampleCapitolTid = 2;
 constexpr uint32_t kCapitolWarSeconds = 600;
 // The capitol list (14065): the sample map as the one capitol, held by the sample family, idle.
@@ -1473,6 +1483,7 @@ int main(int argc, char** argv) {
   bool verify = false;    // the picture check some seconds into the world
   bool familyInvite = false;  // a family invitation some seconds into the world
   double queuePace = 1.0;     // seconds between the queue reports and the login answer
+  bool towerRetryFails = false;  // the retried tower level fails again
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--team") == 0) team = true;
     else if (std::strcmp(argv[i], "--sprite") == 0) sprite = true;
@@ -1482,6 +1493,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--portal") == 0) portal = true;
     else if (std::strcmp(argv[i], "--verify") == 0) verify = true;
     else if (std::strcmp(argv[i], "--family-invite") == 0) familyInvite = true;
+    else if (std::strcmp(argv[i], "--tower-retry-fails") == 0) towerRetryFails = true;
     else if (std::strcmp(argv[i], "--hold-cast") == 0) holdCast = true;
     else if (std::strcmp(argv[i], "--hold-greet") == 0) holdGreet = true;
     else if (std::strcmp(argv[i], "--no-roles") == 0) noRoles = true;
@@ -1552,6 +1564,8 @@ int main(int argc, char** argv) {
   std::atomic<bool> capitolsAsked{false};
   // When the client asked to enter the tower (-1: not yet); its result follows later.
   std::atomic<double> towerEnteredAt{-1.0};
+  // When the player chose to challenge the failed level again (-1: not yet); it fails once more.
+  std::atomic<double> towerRetriedAt{-1.0};
   server.SetPacketScript([&](const serverpkt::ClientPacket& p) -> std::vector<serverpkt::Bytes> {
     if (p.rc != 0) {
       std::printf("sample_server: a packet that does not unpack (%d)\n", p.rc);
@@ -1838,9 +1852,25 @@ int main(int argc, char** argv) {
         std::snprintf(pair, sizeof pair, "%02x", unsigned(uint8_t(p.body[i])));
         bytes += pair;
       }
-      std::printf("sample_server: capitol invite 14002 bytes=%s\n", bytes.c_str());
+      int32_t kind = 0;
+      if (p.body.size() >= 4) std::memcpy(&kind, p.body.data(), 4);
+      std::printf("sample_server: %s 14002 bytes=%s\n", kind == 3 ? "capitol invitation answer" : "capitol invite",
+                  bytes.c_str());
       std::fflush(stdout);
       return {};
+    }
+    if (p.msgid == FORT_MSGID_EMPLOY_NPC_REQ && p.body.size() >= 16) {
+      // The post list's hire (the fort, the post's NPC and its point): logged, answered with success.
+      int32_t v[4] = {};
+      std::memcpy(v, p.body.data(), sizeof v);
+      std::printf("sample_server: fort hire 13132 fort %d npc %d at %d,%d\n", v[0], v[1], v[2], v[3]);
+      std::fflush(stdout);
+      FORT_EMPLOY_NPC_RSP hired{};
+      hired._fort_id = v[0];
+      hired._tid = v[1];
+      hired._x = v[2];
+      hired._y = v[3];
+      return {serverpkt::Merged({{FORT_MSGID_EMPLOY_NPC_RSP, serverpkt::BodyOf(hired)}})};
     }
     if (p.msgid == SCENE_MSGID_LEAVE_INSTANCE_BY_NPC_REQ) {
       // The leave question's confirmation (the NPC and the function lead the body); logged, not answered.
@@ -1850,7 +1880,10 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       return {};
     }
-    if (sampletower::IsChoiceRequest(p)) return {};
+    if (int32_t op = 0; sampletower::IsChoiceRequest(p, &op)) {
+      if (op == 3 && towerRetryFails && towerRetriedAt < 0.0) towerRetriedAt = Now();
+      return {};
+    }
     if (sampletower::IsEnterRequest(p)) {
       towerEnteredAt = Now();
       std::printf("sample_server: the tower record, its level's start and the entries (14601) answer it\n");
@@ -2163,7 +2196,14 @@ int main(int argc, char** argv) {
   int32_t arenaStep = 0;  // 1: signed up, 2: the fight round sent
   bool capitolsSent = false;
   bool capitolWarSent = false;
+  bool capitolInvitationSent = false;
+  bool fortPanelsSent = false;
+  bool fortHireSent = false;
+  bool qszSent = false;
+  bool qszComboSent = false;
+  double qszAt = 0;
   bool towerResultSent = false;
+  bool towerRetryFailed = false;
   bool worldSystemsSent = false;  // the memory gate's sync and the drift bottle
   bool gmBagSent = false;         // the GM's bag view on its step word
   bool mateOffline = false;       // the mate's offline state on its step word
@@ -2424,6 +2464,17 @@ int main(int argc, char** argv) {
                                               : "no client for the tower's result");
       std::fflush(stdout);
     }
+    if (towerRetriedAt >= 0.0 && !towerRetryFailed) {
+      towerRetryFailed = true;
+      const double since = Now() - timeSetAt;
+      const bool sent = server.SendData(serverpkt::Merged(
+          {{SCENE_MSGID_TTT, sampletower::FailBody(2)}, {SCENE_MSGID_TTT, TowerStartBody(since)}}));
+      if (sent)
+        std::printf("sample_server: the retried level fails again (14601: two of three, timeout %u)\n", TowerTimeout(since));
+      else
+        std::printf("sample_server: no client for the retried level\n");
+      std::fflush(stdout);
+    }
     // With --team the arena: the role's sign-up, then a fight round (SampleRanks.h).
     if (team && entered && arenaStep == 0 && Now() - enteredAt >= sampleranks::kDelay) {
       arenaStep = 1;
@@ -2455,6 +2506,75 @@ int main(int argc, char** argv) {
       sync.sync_pkg.time.time_left = kCapitolWarSeconds;
       const bool sent = server.SendData(serverpkt::Merged({{CAPITOL_WAR_MSGID_WAR_SYNC_INFO, serverpkt::BodyOf(sync)}}));
       std::printf("sample_server: %s\n", sent ? "the capitol war is on (14091: 600 s left)" : "no client for the capitol war");
+      std::fflush(stdout);
+    }
+    // At the word "qsz" the role goes to the QSZ instance (SampleInstance.h).
+    if (entered && !qszSent && steps.Held() && steps.Said("qsz")) {
+      qszSent = true;
+      qszAt = Now();
+      const bool sent = server.SendData(wheelInstance.QszEntry(kRoleId).front());
+      std::printf("sample_server: %s\n", sent ? "the role enters the QSZ instance: 2157, its ten minutes (2122) and its counter (5073)"
+                                              : "no client for the QSZ instance");
+      std::fflush(stdout);
+    }
+    // At the word "fort-panels" the sample fort's income (13101: three miners, 1200 gathered) and
+    // its two posts (13121: a miner's post free, a second one hired) come; a hire request (13132)
+    // is logged and answered with success (13131).
+    if (entered && !fortPanelsSent && steps.Held() && steps.Said("fort-panels")) {
+      fortPanelsSent = true;
+      FORT_INCOME_RSP income{};
+      income.fort_id = rbin::kSampleFortId;
+      income.miner_count = kSampleFortMiners;
+      income.income = kSampleFortIncome;
+      FORT_EMPLOYEE_POINT_LIST posts{};
+      posts.fort_id = rbin::kSampleFortId;
+      posts.count = 2;
+      for (int i = 0; i < 2; ++i) {
+        posts.posts[i].npc_type = rbin::kSampleNpcTemplateId;
+        posts.posts[i].x = kSampleFortPostCells[i][0] * 104 + 52;
+        posts.posts[i].y = kSampleFortPostCells[i][1] * 104 + 52;
+        posts.posts[i].employed = i;
+      }
+      const bool sent = server.SendData(serverpkt::Merged(
+          {{FORT_MSGID_INCOME_RSP, serverpkt::BodyOf(income)}, {FORT_MSGID_EMPLOYEE_POINT_LIST, serverpkt::BodyOf(posts)}}));
+      std::printf("sample_server: %s\n", sent ? "the fort's income (13101) and its two posts (13121) are sent"
+                                              : "no client for the fort's panels");
+      std::fflush(stdout);
+    }
+    // At the word "qsz-combo" (after "qsz") the QSZ instance counts 12 combos, its time left kept
+    // (5051 HMG sync, type 2).
+    if (entered && qszSent && !qszComboSent && steps.Held() && steps.Said("qsz-combo")) {
+      qszComboSent = true;
+      const int32_t left = std::max(0, sampleinstance::kQuietCountDown - int32_t(Now() - qszAt));
+      const bool sent = server.SendData(serverpkt::Merged({{SC_MSGID_HMGSC_SYNC, sampleinstance::QszComboBody(left)}}));
+      std::printf("sample_server: %s %d s left\n", sent ? "the QSZ instance counts 12 combos" : "no client for the combos", left);
+      std::fflush(stdout);
+    }
+    // At the word "fort-hire" the sample map's notice 1 (5118): the sample script's cue for the
+    // fort's hire box.
+    if (entered && !fortHireSent && steps.Held() && steps.Said("fort-hire")) {
+      fortHireSent = true;
+      GTS_NOFIFY notice{};
+      notice.map_id = rbin::kSampleMapId;
+      notice.notice_id = 1;
+      const bool sent = server.SendData(serverpkt::Merged({{SC_MSGID_GTS_NOTIFY, serverpkt::BodyOf(notice)}}));
+      std::printf("sample_server: %s\n", sent ? "the sample map's notice 1 (5118) is sent" : "no client for the map's notice");
+      std::fflush(stdout);
+    }
+    // At the word "capitol-invitation" 墨客 of 墨客盟 asks the role's family to defend the sample
+    // capitol with them (14001, kind 2); the answer (14002, kind 3) is logged.
+    if (entered && !capitolInvitationSent && steps.Held() && steps.Said("capitol-invitation")) {
+      capitolInvitationSent = true;
+      CAPITOL_WAR_INVITE_RSP_PKG invite{};
+      invite.type = 2;
+      CAPITOL_WAR_INVITE_NOTIFY& n = invite.data.notify;
+      n.capitol_tid = kSampleCapitolTid;
+      n.family_rid = samplefamilyinvite::kFamilyId;
+      n.leader_rid = samplefamilyinvite::kInvitorId;
+      std::snprintf(n.family_name, sizeof n.family_name, "%s", samplefamilyinvite::kFamilyName);
+      std::snprintf(n.leader_name, sizeof n.leader_name, "%s", samplefamilyinvite::kInvitorName);
+      const bool sent = server.SendData(serverpkt::Merged({{CAPITOL_WAR_MSGID_INVITE_RSP, serverpkt::BodyOf(invite)}}));
+      std::printf("sample_server: %s\n", sent ? "a capitol invitation (14001 kind 2) is sent" : "no client for the capitol invitation");
       std::fflush(stdout);
     }
     if (team && entered && !applied && Now() - enteredAt >= kApplyDelay) {

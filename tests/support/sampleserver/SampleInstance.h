@@ -5,7 +5,9 @@
 // seconds later (with held steps, on the word "wheel-end") the run's result (2115, the role first
 // with its rewards), the wheel out of view and the way back to the sample map (2157) follow.
 // The plain instance (map 1102), entered by script once its entry information came, switches the
-// logic map there (2157) and starts its ten-minute count-down (2122); the role stays in it.
+// logic map there (2157) and starts its ten-minute count-down (2122); the role stays in it. On
+// the word "qsz" the role goes to the QSZ instance (map 1103, 2157), its ten minutes (2122) and its
+// counter at 3 of 8 (5073 kind 2) follow.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +31,7 @@ constexpr int32_t kCountDown = 90;
 constexpr uint8_t kTargetSlot = 7;
 constexpr uint64_t kWheelId = 0x0005000000000032ull;
 constexpr int32_t kQuietCountDown = 600;
+constexpr int32_t kQszCounter = 3, kQszCounterMax = 8;
 
 // The wheel: a trigger entity of the wheel row, kWheelBehind behind (x, y) as the camera sees it.
 inline viewsync::EntityFields Wheel(uint32_t x, uint32_t y) {
@@ -49,6 +52,17 @@ inline Bytes SwitchBody(uint64_t role, int32_t map, uint32_t x, uint32_t y) {
   s.map_id = uint32_t(map);
   s.pos_x = x;
   s.pos_y = y;
+  return serverpkt::BodyOf(s);
+}
+
+// The instance's combos and seconds left (HMG sync, type 2): the QSZ panel's combo counter.
+constexpr int32_t kQszCombos = 12;
+inline Bytes QszComboBody(int32_t secondsLeft) {
+  HMGSC_STATE_SYNC s{};
+  s.type = 2;
+  s.data.dync_data.start_time = secondsLeft;
+  s.data.dync_data.total_time = kQuietCountDown;
+  s.data.dync_data.kill_count = kQszCombos;
   return serverpkt::BodyOf(s);
 }
 
@@ -149,6 +163,21 @@ public:
                                  {SC_MSGID_HMGSC_SYNC, HmgBody(1, kWheelId)}})};
     }
     return {};
+  }
+  // The QSZ instance (on the server's word): the logic map switches there (2157), its ten minutes
+  // start (2122) and its counter stands at 3 of 8 (5073 kind 2).
+  std::vector<Bytes> QszEntry(uint64_t role) const {
+    INSTANCE_DYNA_DATA time{};
+    time.mapId = rbin::kSampleQszMapId;
+    time.leftTime = kQuietCountDown;
+    time.stepTime = kQuietCountDown;
+    QSZ_INFO_SYNC counter{};
+    counter.type = 2;
+    counter.data.counter.cur_value = kQszCounter;
+    counter.data.counter.max_value = kQszCounterMax;
+    return {serverpkt::Merged({{SCENE_MSGID_SWITCH_LOGIC_MAP, SwitchBody(role, rbin::kSampleQszMapId, m_x, m_y)},
+                               {SCENE_MSGID_INSTANCE_DYNA_DATA, serverpkt::BodyOf(time)},
+                               {SC_MSGID_QSZ_INFO_SYNC, serverpkt::BodyOf(counter)}})};
   }
   // The result and the way back once the run is over (`held`: on the word said instead of the
   // time); empty before.

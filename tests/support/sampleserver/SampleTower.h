@@ -3,8 +3,9 @@
 // bytes and answered with the start (ret 0) and the day's entries (two normal entries); the level's
 // result (a pass in 240 s with 80 HP left) and the entries once more follow on the step word
 // "tower-result" under --steps, else 20 s after the request. With --team the next level's run ends
-// in failure (the boss kept 35% of its HP; one failure of three, retried for free); the player's
-// choices on the result dialogs (14601, kind 2) are logged with their operation.
+// in failure (the boss kept 35% of its HP; one failure of three, retried for free), and with
+// --tower-retry-fails its retry fails once more (two of three); the player's choices on the result dialogs (14601, kind 2) are
+// logged with their operation.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -75,7 +76,7 @@ inline Bytes ResultBody() {
 
 // The next level failed: the boss's HP left and the failures so far (retried for free).
 inline constexpr uint32_t kFailBossHp = 35;
-inline Bytes FailBody() {
+inline Bytes FailBody(uint32_t failures = 1) {
   auto pkg = Blank(3);
   pkg->pkg_data.race_rsp.rsp_type = 5;
   BTP_RACE_RSP_NOTICE& n = pkg->pkg_data.race_rsp.rsp_data.race_rsp_notice;
@@ -85,19 +86,21 @@ inline Bytes FailBody() {
   n.event[0].type = 1;  // the boss's HP
   n.event[0].data.boss_hp = kFailBossHp;
   n.event[1].type = 4;  // the failures
-  n.event[1].data.layer_fail.fail_num = 1;
+  n.event[1].data.layer_fail.fail_num = failures;
   n.event[1].data.layer_fail.max_fail_num = 3;
   n.event[1].data.layer_fail.money = 0;
   return serverpkt::BodyOf(*pkg);
 }
 
-// Whether the packet is a player's choice on a result dialog (kind 2, operation 2 to 4); logged.
-inline bool IsChoiceRequest(const serverpkt::ClientPacket& p) {
+// Whether the packet is a player's choice on a result dialog (kind 2, operation 2 to 4, kept in
+// *chosen); logged.
+inline bool IsChoiceRequest(const serverpkt::ClientPacket& p, int32_t* chosen = nullptr) {
   if (p.msgid != SCENE_MSGID_TTT || p.body.size() < 8) return false;
   int32_t type = 0, op = 0;
   std::memcpy(&type, p.body.data(), 4);
   std::memcpy(&op, p.body.data() + 4, 4);
   if (type != 2 || op < 2 || op > 4) return false;
+  if (chosen) *chosen = op;
   std::printf("sample_server: tower choice 14601 operation %d (%s)\n", op,
               op == 2 ? "next floor" : op == 3 ? "challenge again" : "give up");
   std::fflush(stdout);

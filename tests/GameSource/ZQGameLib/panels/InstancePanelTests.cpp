@@ -204,6 +204,27 @@ TEST(InstancePanelTest, TheQszPanelShowsTimerComboAndProgress) {
   EXPECT_TRUE(h.Find("InsranceQSZInfoShowBtn")->IsVisible(false));
 }
 
+// The point panel (76) and the QSZ panel name their point text alike ("InstancePoint_Point"), as
+// 35 and the QSZ panel do their effect: each panel writes into its own form's windows.
+TEST(InstancePanelTest, ThePointAndQszPanelsEachKeepTheirOwnSharedNamedWindows) {
+  PanelHarness h;
+  auto* point = new AxUIPanelInstancePoint();
+  ASSERT_TRUE(h.Open(point, InfoLayout(true)));
+  auto* qsz = new AxUIPanelInstanceQSZInfo();
+  ASSERT_TRUE(h.Open(qsz, QszLayout()));
+  const auto pointText = [&](const char* form) {
+    GeWindow* f = h.Find(form);
+    GeWindow* w = f ? f->FindChild("InstancePoint_Point") : nullptr;
+    return w ? w->GetText() : std::string("<none>");
+  };
+  EXPECT_EQ(pointText(worldlayouts::kQszInfo.form), "0 连击");
+  EXPECT_EQ(pointText(worldlayouts::kInstancePoint.form), "0");
+  point->SetPoint(7);
+  qsz->SetPoint(12);
+  EXPECT_EQ(pointText(worldlayouts::kInstancePoint.form), "7");
+  EXPECT_EQ(pointText(worldlayouts::kQszInfo.form), "12 连击");
+}
+
 // ---- the tower
 
 struct TowerFixture {
