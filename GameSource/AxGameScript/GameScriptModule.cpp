@@ -77,6 +77,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptFamilyInviteBindings,
     DeclareGameScriptFamilyManagementBindings,
     DeclareGameScriptOnlineActivityBindings,
+    DeclareGameScriptMountBindings,
 };
 
 }  // namespace
