@@ -78,6 +78,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptFamilyManagementBindings,
     DeclareGameScriptOnlineActivityBindings,
     DeclareGameScriptFamilyFacadeBindings,
+    DeclareGameScriptMountBindings,
 };
 
 }  // namespace

@@ -65,6 +65,7 @@ void DeclareGameScriptLiveSkillBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& module);
 // The online-time activities, their rewards and the nine-grid lottery.
 void DeclareGameScriptOnlineActivityBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptMountBindings(ScriptBindModuleDecl& module);
 // The to-do list's number functions (GameScriptToDoBindings.cpp).
 void DeclareGameScriptToDoBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptEquipWorkshopBindings(ScriptBindModuleDecl& module);

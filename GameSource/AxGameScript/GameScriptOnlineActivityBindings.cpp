@@ -71,6 +71,12 @@ void DeclareGameScriptOnlineActivityBindings(ScriptBindModuleDecl& m) {
       .Attr<&CS::objs>("objs", "AxActivityConfigItemSet::AxActivityConfigItems const &")
       .Method<&CS::get_size>("get_size", "AxActivityConfigItemSet::get_size(AxActivityConfigItemSet const *)")
       .Method<&CS::get_item>("get_item", "AxActivityConfigItemSet::get_item(AxActivityConfigItemSet const *,int)");
+  using AD = AxActivityAwardData;
+  m.Class<AD>("AxActivityAwardData", "_p_AxActivityAwardData", "AxActivityAwardData *")
+      .Constructor<>("AxActivityAwardData::AxActivityAwardData()")
+      .Attr<&AD::awardData>("awardData", "IntVector *")
+      .Method<&AD::getAt>("getAt", "AxActivityAwardData::getAt(AxActivityAwardData const *,int)")
+      .Method<&AD::push>("push", "AxActivityAwardData::push(AxActivityAwardData *,int)");
 
   m.Function<&ob::QueryActivity>("AxQueryActivity", "AxQueryActivity()");
   m.Function<&ob::RequestActivityReward>("AxRequestActivityReward", "AxRequestActivityReward(int)");

@@ -1,11 +1,9 @@
 // A 14-row page of the arena's eighth-level board read from Lua (GetMarsRankData for each row and
 // its name, rank and score, each row a copy the script owns) against BM_RankPage14_LuaPlainRows,
 // the same script with each row's copy a plain Lua table (aim: at most 1.5 times). The native read
-// (BM_RankPage14_Native, times only) is no fair baseline: 21.5 times, as the script's own calls and
-// its rows' allocation and collection dominate (perf, 20 Dec: 53 % in Lua, 32 % in malloc/free,
-// no name lookup or per-field copy in the binding). Measured 1.57-1.81 (26.1-28.3 us against
-// 15.6-16.8 us CPU, cores 9-14, load 14-17): the rest is each row's userdata and finaliser and the
-// second C call of each field read.
+// (BM_RankPage14_Native, times only) is no fair baseline, as the script's own calls and its rows'
+// allocation and collection dominate. Measured 0.55-0.92 (six adjacent pairs, cores 9-14, load
+// 15-20), 1.10-1.86 before a row was built inside its userdata (one allocation and free less).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -34,6 +34,8 @@ bool ScriptBindTypeNameEqual(const char* nameList, const char* wanted) {
 
 static_assert(offsetof(ScriptBindUserdata, tag) == offsetof(ScriptBindPacked, tag));
 static_assert(offsetof(ScriptBindView, head) == 0);
+static_assert(offsetof(ScriptBindInline, head) == 0);
+static_assert(sizeof(ScriptBindInline) % kScriptBindInlineAlign == 0);
 
 namespace {
 
@@ -141,6 +143,9 @@ ScriptBindUserdata* ScriptBindGetUserdata(lua_State* L, int index) {
   if (tag == kScriptBindTagObject && size == sizeof(ScriptBindUserdata)) return ud;
   if (tag == kScriptBindTagView && size == sizeof(ScriptBindView)) return ud;
   if (tag == kScriptBindTagPacked) return ud;
+  if (tag == kScriptBindTagInline && size >= sizeof(ScriptBindInline) &&
+      ud->ptr == reinterpret_cast<char*>(ud) + sizeof(ScriptBindInline))
+    return ud;
   return nullptr;
 }
 
@@ -182,6 +187,17 @@ void ScriptBindPushPointer(lua_State* L, void* ptr, ScriptBindType* type, int ow
   ScriptBindSetClassMetatable(L, type);
 }
 
+ScriptBindInline* ScriptBindPushInline(lua_State* L, ScriptBindType* type, size_t size) {
+  auto* in = static_cast<ScriptBindInline*>(lua_newuserdata(L, sizeof(ScriptBindInline) + size));
+  in->head.type = type;
+  in->head.own = 0;
+  in->head.tag = kScriptBindTagInline;
+  in->head.ptr = in + 1;
+  in->destroy = nullptr;
+  ScriptBindSetClassMetatable(L, type);
+  return in;
+}
+
 void ScriptBindPushView(lua_State* L, void* ptr, ScriptBindType* type, uint32_t count, int ownerIndex) {
   if (!ptr) {
     lua_pushnil(L);
@@ -210,7 +226,10 @@ int ScriptBindConvertPointer(lua_State* L, int index, void** out, ScriptBindType
   }
   ScriptBindUserdata* ud = ScriptBindGetUserdata(L, index);
   if (!ud || ud->tag == kScriptBindTagPacked) return -1;
-  if (flags == kScriptBindDisown) ud->own = 0;
+  if (flags == kScriptBindDisown) {
+    if (ud->tag == kScriptBindTagInline) return -1;  // its memory cannot pass to native code
+    ud->own = 0;
+  }
   if (!type) {
     *out = ud->ptr;
     return 0;
@@ -296,7 +315,14 @@ int ScriptBindClassSet(lua_State* L) {
 
 int ScriptBindClassGc(lua_State* L) {
   ScriptBindUserdata* ud = ScriptBindGetUserdata(L, 1);
-  if (!ud || ud->tag != kScriptBindTagObject || !ud->own || !ud->type) return 0;
+  if (!ud || !ud->own) return 0;
+  if (ud->tag == kScriptBindTagInline) {
+    auto* in = reinterpret_cast<ScriptBindInline*>(ud);
+    ud->own = 0;
+    if (in->destroy) in->destroy(ud->ptr);
+    return 0;
+  }
+  if (ud->tag != kScriptBindTagObject || !ud->type) return 0;
   ScriptBindClass* cls = ud->type->clientdata;
   if (cls && cls->destructor) {
     void* ptr = ud->ptr;

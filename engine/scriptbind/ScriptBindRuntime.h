@@ -103,6 +103,13 @@ struct ScriptBindView {
   ScriptBindUserdata head;
   uint32_t count;
 };
+// An object held in its own userdata (a record handed to Lua by value): the block is this header,
+// then the object at ptr; Lua owns it and destroys it in place on collection. It cannot be
+// disowned, since its memory is Lua's.
+struct ScriptBindInline {
+  ScriptBindUserdata head;
+  void (*destroy)(void*);  // set once the object is built
+};
 // Header of a packed constant: the bytes follow it.
 struct ScriptBindPacked {
   ScriptBindType* type;
@@ -112,6 +119,9 @@ struct ScriptBindPacked {
 constexpr uint32_t kScriptBindTagObject = 0x4F425347u;  // "GSBO"
 constexpr uint32_t kScriptBindTagView = 0x56425347u;    // "GSBV"
 constexpr uint32_t kScriptBindTagPacked = 0x50425347u;  // "GSBP"
+constexpr uint32_t kScriptBindTagInline = 0x49425347u;  // "GSBI"
+// Objects up to this alignment can be held inline (Lua's userdata blocks are aligned to it).
+constexpr size_t kScriptBindInlineAlign = alignof(double) < alignof(void*) ? alignof(void*) : alignof(double);
 
 // The registry key of the module list and the registry table of class metatables.
 constexpr const char* kScriptBindModuleKey = "swig_runtime_data_type_pointer4";
@@ -132,6 +142,10 @@ ScriptBindModule* ScriptBindGetModuleList(lua_State* L);
 // The binding userdata at the index (object, view or packed), null for any other value.
 ScriptBindUserdata* ScriptBindGetUserdata(lua_State* L, int index);
 void ScriptBindPushPointer(lua_State* L, void* ptr, ScriptBindType* type, int own);
+// Pushes an inline userdata of the type with room for an object of size bytes and returns its
+// header; its ptr is where the caller builds the object, then sets destroy and own 1. Until then
+// collecting it destroys nothing.
+ScriptBindInline* ScriptBindPushInline(lua_State* L, ScriptBindType* type, size_t size);
 // Pushes a borrowed view of count elements at ptr whose environment keeps the value at ownerIndex.
 void ScriptBindPushView(lua_State* L, void* ptr, ScriptBindType* type, uint32_t count, int ownerIndex);
 void ScriptBindSetClassMetatable(lua_State* L, ScriptBindType* type);

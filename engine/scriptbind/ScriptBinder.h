@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -315,6 +316,15 @@ template <class R, class V = std::remove_cv_t<std::remove_reference_t<R>>>
 constexpr bool kIsRecordValue = std::is_class_v<V> && !std::is_reference_v<R> && !kIsText<V> &&
                                 !std::is_same_v<V, ScriptBindBoundedText> && !IsOwned<V>::value && !IsView<V>::value;
 
+// Records that live in their userdata: built straight from the result, within the block's alignment.
+template <class V>
+constexpr bool kInlineRecord = std::is_default_constructible_v<V> && alignof(V) <= kScriptBindInlineAlign &&
+                               std::is_nothrow_destructible_v<V>;
+template <class V>
+void DestroyInPlace(void* p) {
+  static_cast<V*>(p)->~V();
+}
+
 // Calls and pushes the result; returns the number of values pushed.
 template <class R, class Call>
 int CallAndPush(lua_State* L, Call&& call) {
@@ -332,6 +342,12 @@ int CallAndPush(lua_State* L, Call&& call) {
     using T = std::remove_cv_t<typename IsView<V>::Type>;
     const V view = call();
     ScriptBindPushView(L, const_cast<T*>(view.first), *ScriptBindSlot<T>(), view.count, 1);
+  } else if constexpr (kIsRecordValue<R> && kInlineRecord<V>) {
+    // Built in its userdata; destroy and own are set only once it exists.
+    ScriptBindInline* in = ScriptBindPushInline(L, *ScriptBindSlot<V>(), sizeof(V));
+    ::new (in->head.ptr) V(call());
+    in->destroy = &DestroyInPlace<V>;
+    in->head.own = 1;
   } else if constexpr (kIsRecordValue<R>) {
     std::unique_ptr<V> owned;
     if constexpr (std::is_default_constructible_v<V>) {

@@ -150,6 +150,14 @@ inline int TakeBaseValue(Base b) { return b.value; }
 inline Base* Borrowed() { return &g_borrowed; }
 inline Base* Null() { return nullptr; }
 inline Derived MakeDerived(int v) { return Derived(v, v + 1); }
+// A record by value that owns heap memory (its note).
+inline Record MakeRecord(int count) {
+  Record r;
+  r.count = count;
+  r.note = new char[5];
+  std::strcpy(r.note, "made");
+  return r;
+}
 inline Span MakeSpan(int s) { return Span(s); }
 inline const Point& Origin() { return g_origin; }
 inline int Throw(int kind) {
@@ -258,6 +266,7 @@ inline ScriptBindModuleDecl& ModuleDecl() {
     m->Function<&Borrowed>("ProbeBorrowed()");
     m->Function<&Null>("ProbeNull()");
     m->Function<&MakeDerived>("ProbeMakeDerived(int)");
+    m->Function<&MakeRecord>("ProbeMakeRecord(int)");
     m->Function<&MakeSpan>("ProbeMakeSpan(int)");
     m->Function<&Origin>("ProbeOrigin()");
     m->Function<&Throw>("ProbeThrow(int)");

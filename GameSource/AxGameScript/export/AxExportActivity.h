@@ -64,6 +64,14 @@ private:
   std::vector<AxActivityLotteryBox> m_boxes;
 };
 
+// An ordered list of integers that scripts build and read.
+struct AxActivityAwardData {
+  std::vector<int> awardData;
+  // The value at the index; 0 outside the list.
+  int getAt(int index) const { return index >= 0 && size_t(index) < awardData.size() ? awardData[size_t(index)] : 0; }
+  void push(int value) { awardData.push_back(value); }
+};
+
 // Requests: true when the message was handed to the network (false without an initialised one).
 bool AxQueryActivity();                         // 2239
 bool AxRequestActivityReward(int rewardIndex);  // 2241

@@ -312,6 +312,66 @@ TEST_F(ScriptBindProbeTest, OwnedObjectsAreDestroyedOnceAndBorrowedNever) {
   EXPECT_EQ(probe::g_recordDestroyed, rec0 + 1);
 }
 
+// A by-value result lives in its own userdata: destroyed in place once, kept alive by its views,
+// never handed to native code.
+TEST_F(ScriptBindProbeTest, RecordsByValueLiveInTheirUserdata) {
+  lua_State* L = s.L();
+  s.FullGc();
+  const int rec0 = probe::g_recordDestroyed;
+  EXPECT_EQ(s.Eval("local r = P.ProbeMakeRecord(4); return r.count .. r.note .. swig_type(r)"), "ok:4madeprobe::Record *");
+  s.FullGc();
+  s.FullGc();
+  EXPECT_EQ(probe::g_recordDestroyed, rec0 + 1);
+  s.Eval("keep = P.ProbeMakeRecord(5).pair");
+  s.FullGc();
+  EXPECT_EQ(probe::g_recordDestroyed, rec0 + 1);
+  s.Eval("keep = nil");
+  s.FullGc();
+  s.FullGc();
+  EXPECT_EQ(probe::g_recordDestroyed, rec0 + 2);
+
+  s.Eval("r = P.ProbeMakeRecord(6); r.count = 7; r.note = 'kept'");
+  lua_getglobal(L, "r");
+  ScriptBindUserdata* ud = ScriptBindGetUserdata(L, -1);
+  ASSERT_NE(ud, nullptr);
+  EXPECT_EQ(ud->own, 1);
+  ASSERT_NE(ud->ptr, nullptr);
+  EXPECT_EQ(static_cast<probe::Record*>(ud->ptr)->count, 7);
+  EXPECT_STREQ(static_cast<probe::Record*>(ud->ptr)->note, "kept");
+  void* out = nullptr;
+  EXPECT_EQ(ScriptBindConvertPointer(L, -1, &out, *ScriptBindSlot<probe::Record>(), 0), 0);
+  EXPECT_EQ(out, ud->ptr);
+  EXPECT_EQ(ScriptBindConvertPointer(L, -1, &out, *ScriptBindSlot<probe::Record>(), kScriptBindDisown), -1);
+  EXPECT_EQ(ud->own, 1);
+  lua_pop(L, 1);
+  // A block that only looks like one is not taken.
+  void* fake = lua_newuserdata(L, sizeof(ScriptBindInline) + 8);
+  std::memcpy(fake, ud, sizeof(ScriptBindInline));
+  EXPECT_EQ(ScriptBindGetUserdata(L, -1), nullptr);
+  lua_pop(L, 1);
+  EXPECT_EQ(s.Eval("return swig_equals(r, r) and not swig_equals(r, P.ProbeMakeRecord(6))"), "ok:true");
+  s.Eval("r = nil");
+  s.FullGc();
+  s.FullGc();
+  EXPECT_EQ(probe::g_recordDestroyed, rec0 + 4);
+}
+
+// Native functions stored by scripts in a class's tables are called as before; bound accessors
+// report their own names.
+TEST_F(ScriptBindProbeTest, MemberTablesTakeAnyNativeFunction) {
+  RunCases({
+      {"local r = P.ProbeRecord(); getmetatable(r)['.get'].kind = type; return r.kind", "ok:userdata"},
+      {"local r = P.ProbeRecord(); getmetatable(r)['.set'].kind = error; "
+       "local ok, e = pcall(function() r.kind = 1 end); return not ok and rawequal(e, r)",
+       "ok:true"},
+      {"local r = P.ProbeRecord(); getmetatable(r)['.get'].c2 = getmetatable(r)['.get'].count; r.count = 3; return r.c2",
+       "ok:3"},
+      {"local r = P.ProbeMakeRecord(1); r.flags = -1", "err:number must not be negative"},
+      {"local r = P.ProbeMakeRecord(1); r.enabled = 1", "err:Error in enabled (arg 2), expected 'bool' got 'number'"},
+      {"local r = P.ProbeMakeRecord(1); return r.pos.x + #r.label", "ok:0"},
+  });
+}
+
 TEST_F(ScriptBindProbeTest, SecondOpeningKeepsOneModule) {
   probe::Open(s.L());
   ScriptBindModule* head = ScriptBindGetModuleList(s.L());
