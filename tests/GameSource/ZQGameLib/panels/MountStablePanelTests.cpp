@@ -25,6 +25,7 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "lauxlib.h"
+#include "tests/GameSource/ZQGameLib/handlers/GameErrorRows.h"
 #include "tests/GameSource/ZQGameLib/panels/PanelLayerSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
@@ -106,7 +107,7 @@ protected:
     RegisterWidgetFactories(M()->GetFactoryRegistry());
     RegisterHypertextFactories(M()->GetFactoryRegistry());
     for (const char* f : {"FireEvent", "IsLevelupLimited", "CheckUseableInGTS", "macro", "AxGetWarStandingType",
-                          "ShowSplitter", "AxChat_AddContentToInputBox"})
+                          "ShowSplitter", "AxChat_AddContentToInputBox", "AxUIShowGameInfo"})
       ui->recorder->Define(f, "false");
     ui->recorder->Define("GetPlayerHeadIcon", "'Frame.Panel'");
     Lua("GetStringTableString = function(key) return Texts[key] or key end Texts = {"
@@ -156,6 +157,8 @@ protected:
       stones.PutI32(s, 0, id), stones.PutI32(s, 4, level), stones.PutI32(s, 8, percent), stones.PutI32(s, 12, kBabyGrade);
     }
     tables.Load<AxMountBreedGoodsTable>(stones);
+    handlertest::LoadGameErrors(tables, {{-31, 29, "ZQERR_MOUNT_PUTBREEDGOODS_CLIENT", 1, 0, "no stone"},
+                                         {-32, 29, "ZQERR_MOUNT_LEVELUNDERGOODS_CLIENT", 1, 0, "too low"}});
   }
   ZQItem* MakeMount(const MountSpec& s) {
     MOUNT_GOODS_PRO pro{};
@@ -428,6 +431,171 @@ TEST_F(MountStableTest, TheStableAndBreedingRequestsGoByteForByte) {
     c.act();
     EXPECT_EQ(Requests(), std::vector<std::string>{c.sent}) << c.what;
   }
+}
+
+// ---- breeding
+
+TEST_F(MountStableTest, TheOwnButtonCommitsOrCancelsByItsTextAndNothingElse) {
+  OpenBreed();
+  breed->OnBreedOpen();
+  const struct {
+    const char* text;
+    std::vector<std::string> sent;
+  } cases[] = {{"确定", {"14621:" + Hex32(101) + std::string(40, '0')}},
+               {"取消", {"14621:" + Hex32(111) + std::string(40, '0')}},
+               {"已确认", {}},
+               {"", {}}};
+  for (const auto& c : cases) {
+    Win("MountBreedOkButton1")->SetText(c.text);
+    net.Clear();
+    EXPECT_EQ(Send(breed, 401, Handle("MountBreedOkButton1")), 1);
+    EXPECT_EQ(Requests(), c.sent) << c.text;
+  }
+  // The answers and events set both sides' texts and masks.
+  breed->SetOwnConfirmed();
+  breed->SetPartnerConfirmed();
+  EXPECT_EQ(Text("MountBreedOkButton1"), "取消");
+  EXPECT_EQ(Text("MountBreedOkButton2"), "已确认");
+  EXPECT_TRUE(Visible("MountBreedOkMask1") && Visible("MountBreedOkMask2"));
+  breed->SetOwnUnconfirmed();
+  breed->SetPartnerUnconfirmed();
+  EXPECT_EQ(Text("MountBreedOkButton1"), "确定");
+  EXPECT_EQ(Text("MountBreedOkButton2"), "未确认");
+  EXPECT_FALSE(Visible("MountBreedOkMask1") || Visible("MountBreedOkMask2"));
+}
+
+TEST_F(MountStableTest, TheChanceOfTheBabyFollowsTheStonesAndTheirCount) {
+  const struct {
+    int32_t percent, count, chance;
+  } chances[] = {{30, 0, 0}, {30, 1, 30}, {30, 2, 51}, {100, 1, 100}, {100, 7, 100}, {0, 5, 0}, {50, -3, 0}};
+  for (const auto& c : chances)
+    EXPECT_EQ(AxUIPanelHorseBreed::BreedChance(c.percent, c.count), c.chance) << c.percent << " x" << c.count;
+  // A display stone of each side: the baby's kind and the chance in the side's texts.
+  OpenBreed();
+  breed->OnBreedOpen();
+  const auto stoneItem = [&](uint64_t id, int32_t goods, int32_t count, int32_t slot) {
+    itemtest::ItemParams p;
+    p.id = id, p.slot = slot, p.goodsId = goods, p.stackCount = count, p.maxStack = 10;
+    return world.Add(p)->GetHandle();
+  };
+  breed->SetBreedSlot(1, stoneItem(0xA1, kStone, 2, 1));
+  breed->SetBreedSlot(0, stoneItem(0xA2, kSureStone, 3, 0));
+  EXPECT_EQ(Text("MountBreedBaby1"), "baby 小马");
+  EXPECT_EQ(Text("MountBreedRatio1"), "51%");
+  EXPECT_EQ(Text("MountBreedRatio2"), "100%");
+  // A replaced display stone is freed; an emptied slot clears its side's texts.
+  const uint32_t first = breed->GetBreedSlot(1);
+  breed->SetBreedSlot(1, stoneItem(0xA3, kStone, 1, 1));
+  EXPECT_EQ(world.Manager().Find(first), nullptr);
+  EXPECT_EQ(Text("MountBreedRatio1"), "30%");
+  breed->SetBreedSlot(1, 0);
+  EXPECT_EQ(Text("MountBreedRatio1"), "");
+  EXPECT_EQ(breed->GetBreedSlot(1), 0u);
+  breed->SetBreedSlot(3, stoneItem(0xA4, kStone, 1, 3));
+  EXPECT_EQ(breed->GetBreedSlot(3), 0u) << "no slot past the partner's mount";
+}
+
+TEST_F(MountStableTest, OnlyATeamOfTwoShowsThePlayersNames) {
+  OpenBreed();
+  GetOrCreateBaseInfoData(kMate)->SetName("侠客");
+  const struct {
+    const char* what;
+    std::vector<std::pair<uint64_t, int32_t>> members;  // id, head position
+    const char *own, *partner;
+  } cases[] = {
+      {"no team", {}, "", ""},
+      {"a team of two", {{kSelf, -1}, {kMate, 0}}, "墨客", "侠客"},
+      {"a team of three", {{kSelf, -1}, {kMate, 0}, {33, 1}}, "", ""},
+  };
+  for (const auto& c : cases) {
+    GetTeamSystem()->ClearSession();
+    for (const auto& [id, head] : c.members) GetTeamSystem()->FindOrAddMember(id)->headPos = head;
+    breed->OnBreedOpen();
+    EXPECT_EQ(Text("MountBreedPlayerName1"), c.own) << c.what;
+    EXPECT_EQ(Text("MountBreedPlayerName2"), c.partner) << c.what;
+  }
+}
+
+TEST_F(MountStableTest, StonesAreJudgedBeforeTheirCountIsAskedFor) {
+  ZQItem* mount = Owned({0xB1, 156});
+  ZQItem* stone = AddGoods(0xB2, 0, kStone, 5);
+  AddGoods(0xB3, 1, kHighStone, 1);
+  AddGoods(0xB4, 2, 99, 1);
+  OpenBreed();
+  const struct {
+    const char* what;
+    uint64_t id;
+    const char* shown;  // the game text, or null when the splitter asks
+  } cases[] = {{"a mount", 0xB1, "no stone"},
+               {"goods that are no stone", 0xB4, "no stone"},
+               {"a stone above the player's level", 0xB3, "too low"},
+               {"a stone", 0xB2, nullptr}};
+  for (const auto& c : cases) {
+    ui->recorder->Clear();
+    breed->DropItemToBreed(c.id);
+    const auto shown = ui->recorder->Calls("AxUIShowGameInfo");
+    if (c.shown) {
+      ASSERT_FALSE(shown.empty()) << c.what;
+      EXPECT_EQ(shown[0].args[0].text, c.shown) << c.what;
+      EXPECT_EQ(ui->recorder->Count("ShowSplitter"), 0u) << c.what;
+    } else {
+      EXPECT_TRUE(shown.empty()) << c.what;
+      const auto asked = ui->recorder->Calls("ShowSplitter");
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_EQ(asked[0].args[0].number, double(stone->GetHandle()));
+      EXPECT_EQ(asked[0].args[1].text, "AxHorseBreedPutStuff");
+    }
+  }
+  // A mount dragged from the bag panel's form is a stone drop: refused.
+  PutLayout("bagprobe.fcf", "GeForm BagProbeForm\n{\n\tProperty Rect = 0,0,100,100\n"
+                            "\tGeContainer ProbeSlot\n\t{\n\t\tProperty Rect = 0,0,40,40\n\t}\n}\n");
+  static GeUIPanel* bagProbe = nullptr;
+  bagProbe = new paneltest::ProbePanel("bag", 0.1f);
+  bagProbe->SetLayout("bagprobe.fcf");
+  ASSERT_TRUE(Layer().AddPanel(bagProbe));
+  ZQUIPanelGoods::SetGamePanelFinder([](int32_t id) { return id == 5 ? bagProbe : nullptr; });
+  Slot("ProbeSlot")->SetGoods(mount->GetId(), "mount", 1, 0);
+  ASSERT_NE(Goods("ProbeSlot"), 0u);
+  ui->recorder->Clear();
+  net.Clear();
+  Send(breed, 507, Goods("ProbeSlot"), 0, 0, Handle("MountBreedHorse1"));
+  const auto refused = ui->recorder->Calls("AxUIShowGameInfo");
+  ASSERT_FALSE(refused.empty());
+  EXPECT_EQ(refused[0].args[0].text, "no stone");
+  EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(MountStableTest, TheOwnMountIsMarkedWhileInAndHidingEndsTheSessionWithOneQuit) {
+  ZQItem* mount = Owned({0xC1, 156});
+  OpenBreed();
+  breed->OnBreedOpen();
+  breed->SetOwnHorse(1, 0xC1);
+  EXPECT_EQ(breed->GetOwnHorse(), 0u) << "a flag changes nothing";
+  breed->SetOwnHorse(0, 0xC1);
+  EXPECT_EQ(breed->GetOwnHorse(), 0xC1u);
+  EXPECT_EQ(breed->GetOwnHorseKind(), kGrade);
+  EXPECT_EQ(bag->FindEntryByItemId(0xC1)->mark, AxUIPanelHorseBreed::kUsedMark);
+  EXPECT_EQ(Text("MountBreedName1"), "踏雪");
+  EXPECT_EQ(Text("MountBreedSpeicesText1"), "骏马");
+  EXPECT_TRUE(Enabled("MountBreedOkButton1"));
+  EXPECT_EQ(game.canvas.back(), "MountBreedAvatar1 77");
+  (void)mount;
+  net.Clear();
+  breed->ShowForm(GUPSS_HIDE);
+  EXPECT_EQ(Requests(), std::vector<std::string>{"14621:" + Hex32(121) + std::string(40, '0')});
+  EXPECT_EQ(bag->FindEntryByItemId(0xC1)->mark, 0) << "the mount is given back";
+  EXPECT_EQ(breed->GetOwnHorse(), 0u);
+  EXPECT_EQ(Text("MountBreedName1"), "");
+  // Shown and hidden again without a new session: no second quit.
+  breed->ShowForm(GUPSS_SHOW);
+  breed->ShowForm(GUPSS_HIDE);
+  EXPECT_TRUE(Requests().empty());
+  // The server ended the session itself: hiding asks nothing more.
+  breed->ShowForm(GUPSS_SHOW);
+  breed->OnBreedOpen();
+  breed->OnBreedEnded();
+  breed->ShowForm(GUPSS_HIDE);
+  EXPECT_TRUE(Requests().empty());
 }
 
 }  // namespace mountstabletest
