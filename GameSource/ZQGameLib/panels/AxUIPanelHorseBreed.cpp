@@ -373,12 +373,14 @@ int32_t AxUIPanelHorseBreed::OnMessage(const GeUIMSG& msg) {
       const uint32_t form = dragged->GetFormHandle();
       GeUIPanel* bag = ZQUIPanelGoods::FindGamePanel(kBagPanel);
       ZQUIPanelPlayer* sheet = ZQUIPanelPlayer::Get();
+      // Both forms' slots stand for places of the player's container.
+      GeInfoDataBase* own = PlayerContainer();
+      ZQItem* item = own ? own->GetItemAt(from->GetSlotIndex()) : nullptr;
       if (bag && form && form == bag->GetMainForm()) {
-        DropItemToBreed(from->GetGoodsId());
-      } else if (sheet && form && form == sheet->GetMainForm()) {
-        ZQItemManager* items = GetItemManager();
-        if (ZQItem* item = items && from->GetGoodsId() ? items->FindById(from->GetGoodsId()) : nullptr)
-          RequestBreedPutMount(item->GetHandle());
+        if (item) DropItemToBreed(item->GetId());
+        else ShowGameErrorInfoByKeyV(kMountTexts, "ZQERR_MOUNT_PUTBREEDGOODS_CLIENT");
+      } else if (sheet && form && form == sheet->GetMainForm() && item) {
+        RequestBreedPutMount(item->GetHandle());
       }
       return UMR_HANDLE;
     }

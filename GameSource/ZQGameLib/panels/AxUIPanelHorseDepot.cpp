@@ -304,7 +304,7 @@ int32_t AxUIPanelHorseDepot::OnMessage(const GeUIMSG& msg) {
       GeContainer* c = ContainerOf(msg.SrcWindowId);
       const bool ctrl = msg.wParam != 0, shift = msg.lParam != 0;
       GeInfoDataBase* stable = Stable();
-      ZQItem* item = c && stable && c->GetGoodsId() ? stable->GetItemById(c->GetGoodsId()) : nullptr;
+      ZQItem* item = c && stable ? stable->GetItemAt(c->GetSlotIndex()) : nullptr;
       if (!item) return UMR_HANDLE;
       if (ctrl && !shift) InsertItemLinkInChat(item->GetHandle());
       else if (!shift || ctrl) Select(item->GetId());
@@ -314,7 +314,7 @@ int32_t AxUIPanelHorseDepot::OnMessage(const GeUIMSG& msg) {
     case kMsgGoodsRightClick: {
       GeContainer* c = ContainerOf(msg.SrcWindowId);
       GeInfoDataBase* stable = Stable();
-      ZQItem* item = c && stable && c->GetGoodsId() ? stable->GetItemById(c->GetGoodsId()) : nullptr;
+      ZQItem* item = c && stable ? stable->GetItemAt(c->GetSlotIndex()) : nullptr;
       ZQUIPanelPlayer* sheet = ZQUIPanelPlayer::Get();
       if (item && sheet && sheet->IsMainFormVisible() && sheet->GetCurrentPage() == ZQUIPanelPlayer::kPageMount)
         sheet->PutMountInFirstFreeSlot(*item);
