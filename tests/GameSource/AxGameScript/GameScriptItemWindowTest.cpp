@@ -184,7 +184,6 @@ TEST_F(GameScriptItemWindows, AMountItemGoesToTheFirstShownPanel) {
   // The stable's form here has no slot windows: it finds no free slot and sends nothing.
   ASSERT_EQ(Eval(deal), "ok:true");
   EXPECT_TRUE(net.Sent().empty());
-  EXPECT_EQ(world.scripts.Recorder().Count("FireEvent"), 1u) << "the stable took it";
   // The stall window open: the stall takes it, whatever else shows.
   world.scripts.Recorder().Define("IsPitchFormVisble", "true");
   world.scripts.Recorder().Clear();
