@@ -18,7 +18,8 @@ namespace horsestablelayouts {
 
 inline constexpr const char* kDepotFile = "winHorseDepot.fcf";
 inline constexpr const char* kDepotForm = "HorseDepotForm";
-inline constexpr int kDepotX = 262, kDepotY = 60, kDepotW = 500, kDepotH = 460;
+// On the left, so that its first slots stay clear of the character sheet beside it.
+inline constexpr int kDepotX = 0, kDepotY = 60, kDepotW = 500, kDepotH = 460;
 // The model view and the six slots of the page in the form.
 inline constexpr int kDepotAvatarX = 150, kDepotAvatarY = 30, kDepotAvatarW = 200, kDepotAvatarH = 200;
 inline constexpr int kDepotSlotX = 100, kDepotSlotY = 350, kDepotSlotStep = 50, kSlotSide = 42;
@@ -26,7 +27,8 @@ inline constexpr int kStarX = 100, kStarY = 240, kStarStep = 22, kStarSide = 12;
 
 inline constexpr const char* kBreedFile = "winHorseBreed.fcf";
 inline constexpr const char* kBreedForm = "HorseBreedForm";
-inline constexpr int kBreedX = 212, kBreedY = 80, kBreedW = 600, kBreedH = 440;
+// On the left too: the own side stays clear of the character sheet.
+inline constexpr int kBreedX = 0, kBreedY = 80, kBreedW = 600, kBreedH = 440;
 // Side k (1, 2) starts at (k - 1) x kBreedSideW in the form; its model view below the names.
 inline constexpr int kBreedSideW = 300, kBreedAvatarX = 50, kBreedAvatarY = 60, kBreedAvatarSide = 200;
 
