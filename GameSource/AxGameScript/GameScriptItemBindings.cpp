@@ -163,6 +163,7 @@ void DeclareGameScriptItemBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxCloneGoodsForScripts>("AxCloneGoods", "AxCloneGoods(client_id_type)");
   m.Function<&AxCreateItem>("AxCreateItem(int,int)");
   m.Function<&AxDealHorseItem>("AxDealHorseItem(client_id_type)");
+  m.Function<&AxHorseBreedPutStuff>("AxHorseBreedPutStuff(client_id_type,int,int)");
   m.Function<&AxUseBubbleByDeal>("AxUseBubbleByDeal(int,int)");
   m.Function<&AxDestroyItemForScripts>("AxDestroyItem", "AxDestroyItem(client_id_type)");
   m.Function<&AxFormatItemLinkString>("AxFormatItemLinkString(client_id_type,unsigned int)");

@@ -290,6 +290,11 @@ if not chunk then
   error(err)
 end
 chunk()
+chunk, err = loadfile("Script\\Stable.lua")
+if not chunk then
+  error(err)
+end
+chunk()
 
 chunk, err = loadfile("Script\\Shop.lua")
 if not chunk then

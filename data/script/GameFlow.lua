@@ -385,6 +385,11 @@ local stringTable = {
   E_STRING_MOUNT_REFINE_RESULT_SUCCESS_TEXT = "%s的属性提升了",
   E_STRING_MOUNT_REFINE_RESULT_FAIL_TEXT = "%s的属性没有变化",
   E_STRING_MOUNT_REFINE_RESULT_NORMAL_TEXT = "%s的属性有了变化",
+  E_STRING_MOUNT_HIGHEST_LEVEL = "已达最高等级",
+  E_STRING_MOUNT_RIDE_REQUIRE_LEVEL = "骑乘需要%d级",
+  E_STRING_MOUNT_CANT_FOSTER = "不可培养",
+  E_STRING_MOUNT_BREED_BABY = "可得幼崽：%s",
+  E_STRING_MOUNT_BREED_RATIO = "成功率：%d%%",
 }
 function GetStringTableString(key)
   return stringTable[key] or GameStrings[key]

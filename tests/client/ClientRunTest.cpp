@@ -85,6 +85,7 @@
 #include "tools/layout/QueryDoubleExpLayout.h"
 #include "tools/layout/MailInboxLayout.h"
 #include "tools/layout/HorsePowerupLayout.h"
+#include "tools/layout/HorseStableLayouts.h"
 #include "tools/layout/WarPanelsLayout.h"
 #include "tools/layout/WarCapitolLayout.h"
 #include "tools/image/SampleRowImages.h"
@@ -10289,4 +10290,71 @@ TEST_F(ClientRunTest, TheFamilysTotemStandsInARingOfMarkersOnTheGround) {
       outside += nearest > 14 * 14 ? 1 : 0;
     }
   EXPECT_LE(outside, 0) << "indigo away from the ring";
+}
+
+// The ferryman's stable (--mount): his dialogue open, 8 takes his stable row (function 41, kind
+// 55) and the stable opens (7982 open, 7981, the content asked and answered with 7991: eight
+// places, "1/2"). The sheet's mount page: a right click on the mount puts it into the stable's
+// first place (7982 put from 156 to 0, 9 bytes), the server answers with it there; a click selects
+// it (its details and refine stars 2 of 4); a right click takes it back (7982 take from 0 to 156).
+TEST_F(ClientRunTest, TheFerrymansStableKeepsTheMountAndGivesItBack) {
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer(
+      "2", pid, "0", "--no-companion --mount",
+      "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\nwait 1\nkey 78\nwait-window NpcListView\n"
+      "wait 1\nclick NpcListView\nwait 0.5\nclick AutoMove\nwait-window NPCDialogListView\nwait 1\nkey 56\n"
+      "wait-window HorseDepotForm\nwait 1\nkey 67\nwait-window PlayerMainForm\nwait 1\nclick HorseView\nwait 1\n"
+      "right-click Horse1\nwait 2\nclick HorseDepot1\nwait 1.5\nlog-windows\nshot stable\nright-click HorseDepot1\n"
+      "wait 2\n"));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1000 ";
+  const RunResult r = RunUntil([&](const std::string& out) { return out.find("run script: done") != std::string::npos; });
+  env_.clear();
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // GE_KEEP_STABLE_FRAMES=<folder> keeps the frame and the logs to look at.
+  if (const char* keep = std::getenv("GE_KEEP_STABLE_FRAMES")) {
+    fs::copy_file(shots / "stable.png", fs::path(keep) / "stable.png", fs::copy_options::overwrite_existing, ec_);
+    std::ofstream(fs::path(keep) / "server.log") << log;
+    std::ofstream(fs::path(keep) / "client.log") << r.output;
+  }
+  // 9 bytes: the action, the source and target places, four unused bytes.
+  EXPECT_TRUE(InOrder(log, {"sample_server: mount warehouse request 9 bytes 03",
+                            "sample_server: mount warehouse request 9 bytes 000000000000000000\n",
+                            "sample_server: mount warehouse request 9 bytes 019c00000000000000\n",
+                            "sample_server: the mount is stabled (7991: stable slot 1)",
+                            "sample_server: mount warehouse request 9 bytes 0200009c0000000000\n",
+                            "sample_server: the mount is taken back (7991)"}))
+      << log;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 AxFireNPCEntryFunc 41",
+                                 "HorseDepotBreedProgressText \"1/5\"", U8(u8"HorseDepotNameText \"踏雪\""),
+                                 U8(u8"HorseDepotLevelText \"3级\""), U8(u8"HorseDepotSpeciesText \"骏马\""),
+                                 "HorseDepotPageText \"1/2\""}))
+      << r.output;
+  const Picture stable = ReadPng(shots / "stable.png");
+  ASSERT_EQ(stable.width, 1024);
+  namespace hs = horsestablelayouts;
+  // The first of the six places shows the mount's icon (the sample goods'), the other five none.
+  for (int i = 0; i < 6; ++i) {
+    const int x = hs::kDepotX + hs::kDepotSlotX + i * hs::kDepotSlotStep, y = hs::kDepotY + hs::kDepotSlotY;
+    const double share = ShareOf(stable, x + 12, y + 12, x + 29, y + 29,
+                                 [](uint32_t p) { return NearColour(p, sampleicons::kGoods.colour, 12); });
+    if (i == 0)
+      EXPECT_GE(share, 0.8) << "the stabled mount's icon";
+    else
+      EXPECT_LT(share, 0.2) << "place " << i + 1 << " is empty";
+  }
+  // Refine 2 of 4: stars 04 and 05 filled on the skin's gold, 06 and 07 empty.
+  const auto starX = [](int star) { return hs::kDepotX + hs::kStarX + star * hs::kStarStep; };
+  const int starY = hs::kDepotY + hs::kStarY;
+  const auto gold = [](uint32_t p) { return NearColour(p, sampleframe::kStarGold, 12); };
+  EXPECT_GE(ShareOf(stable, starX(4) + 4, starY + 4, starX(4) + 7, starY + 7, gold), 0.8) << "star 04 filled";
+  EXPECT_GE(ShareOf(stable, starX(5) + 4, starY + 4, starX(5) + 7, starY + 7, gold), 0.8) << "star 05 filled";
+  EXPECT_LT(ShareOf(stable, starX(6) + 4, starY + 4, starX(6) + 7, starY + 7, gold), 0.2) << "star 06 empty";
 }

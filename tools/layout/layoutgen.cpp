@@ -10,6 +10,7 @@
 #include "tools/layout/DealLayout.h"
 #include "tools/layout/GMSeeGoodsLayout.h"
 #include "tools/layout/HorsePowerupLayout.h"
+#include "tools/layout/HorseStableLayouts.h"
 #include "tools/layout/LookEquipLayout.h"
 #include "tools/layout/MiniMapLayout.h"
 #include "tools/layout/PassportLayout.h"
@@ -91,7 +92,8 @@ int main(int argc, char** argv) {
         name == achievementcompletelayout::kFile || name == achievementmainlayout::kFile ||
         name == storelayout::kFile || name == lookequiplayout::kFile || name == deallayout::kFile ||
         name == shoplayout::kFile || name == horsepoweruplayout::kFile || name == querydoubleexplayout::kFile ||
-        name == fieldbossinquirylayout::kFile || name == composelayout::kFile)
+        name == fieldbossinquirylayout::kFile || name == composelayout::kFile ||
+        name == horsestablelayouts::kDepotFile || name == horsestablelayouts::kBreedFile)
       continue;
     const std::string form = HiddenFormName(file);
     ok = write(file, placed(FormManifest(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "Panel"))) && ok;
@@ -123,6 +125,8 @@ int main(int argc, char** argv) {
   ok = write(deallayout::kFile, placed(deallayout::FileManifest())) && ok;
   ok = write(samplefamilybubblelayout::kFile, placed(samplefamilybubblelayout::Manifest())) && ok;
   ok = write(horsepoweruplayout::kFile, placed(horsepoweruplayout::Manifest())) && ok;
+  ok = write(horsestablelayouts::kDepotFile, placed(horsestablelayouts::DepotManifest())) && ok;
+  ok = write(horsestablelayouts::kBreedFile, placed(horsestablelayouts::BreedManifest())) && ok;
   ok = write(scriptconsolelayout::kFile, layoutmanifest::Write(scriptconsolelayout::Manifest())) && ok;
   ok = write(querydoubleexplayout::kFile, placed(querydoubleexplayout::Manifest())) && ok;
   ok = write(fieldbossinquirylayout::kFile, placed(fieldbossinquirylayout::Manifest())) && ok;

@@ -578,6 +578,7 @@ RbinTableWriter SampleNpcFuncEntryWriter(const GeTableRow& row) {
   w.PutI32(rec, 28, kSampleDoubleExpFunc);
   w.PutI32(rec, 32, kSampleCapitolFunc);
   w.PutI32(rec, 36, kSampleLeaveInstanceFunc);
+  w.PutI32(rec, 40, kSampleStableFunc);
   return w;
 }
 
@@ -646,6 +647,11 @@ RbinTableWriter SampleNpcFuncTreeWriter(const GeTableRow& row) {
   w.PutI32(rec, 0, kSampleLeaveInstanceFunc);
   w.PutText(rec, 8, "离开副本");
   w.PutI32(rec, 112, 17);
+  // His stable (the mount warehouse, kind 55), his ninth.
+  rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleStableFunc);
+  w.PutText(rec, 8, "打开马厩");
+  w.PutI32(rec, 112, 55);
   return w;
 }
 
@@ -854,7 +860,7 @@ RbinTableWriter SampleMountConfigWriter(const GeTableRow& row) {
   return w;
 }
 
-// The sample mount's rows: its grade (144), its kind (145), its next level's experience (146) and
+// The sample mount's rows: its grade (144), its kind (145), its next level's experience (146), the breeding stone (139) and
 // the two refine stones (141 main, 140 accessory).
 RbinTableWriter SampleMountWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
@@ -879,6 +885,12 @@ RbinTableWriter SampleMountWriter(const GeTableRow& row) {
       w.PutI32(rec, 0, kSampleMountSpecies);
       w.PutI32(rec, 4, kSampleMountLevel);
       w.PutI32(rec, 8, kSampleMountLevelExp);
+      break;
+    case 139:
+      w.PutI32(rec, 0, kSampleShortcutGoods);
+      w.PutI32(rec, 4, kSampleBreedStoneLevel);
+      w.PutI32(rec, 8, kSampleBreedStonePercent);
+      w.PutI32(rec, 12, kSampleMountTemplate);
       break;
     case 141:
       w.PutI32(rec, 0, kSampleShortcutGoods);
@@ -1083,7 +1095,7 @@ bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const s
   if (row.id >= 192 && row.id <= 195 && count == 0) return out.Write(SampleLiveSkillWriter(row), tableDir + row.file);
   if (row.id == 227 && count == 0) return out.Write(SampleMessagePushWriter(row), tableDir + row.file);
   if (row.id == 149 && count == 0) return out.Write(SampleMountConfigWriter(row), tableDir + row.file);
-  if ((row.id == 140 || row.id == 141 || (row.id >= 144 && row.id <= 146)) && count == 0)
+  if ((row.id == 139 || row.id == 140 || row.id == 141 || (row.id >= 144 && row.id <= 146)) && count == 0)
     return out.Write(SampleMountWriter(row), tableDir + row.file);
   if (row.id == 1 && count == 0) return out.Write(SampleEquipWriter(row), tableDir + row.file);
   if (row.id == 26 && count == 0) return out.Write(SampleEquipConfigWriter(row), tableDir + row.file);

@@ -67,6 +67,9 @@ constexpr int32_t kSampleMountLevelExp = 500;
 constexpr char kSampleMountGradeName[] = "乌骓";
 constexpr char kSampleMountKindName[] = "骏马";
 constexpr int32_t kSampleMainStoneKind = 1, kSampleAccessoryKind = 7;
+// The breeding stone (table 139): the sample goods from level 1, 30 in 100, its baby the sample
+// mount's grade.
+constexpr int32_t kSampleBreedStoneLevel = 1, kSampleBreedStonePercent = 30;
 // The sample role's worn weapon (equipment table row): every career from level 1, its icon
 // "weapon" of the "Icons" atlas.
 constexpr int32_t kSampleWeaponId = 1;
@@ -139,6 +142,8 @@ constexpr int32_t kSampleCapitolFunc = 8;
 // The ferryman's way out of an instance (executor kind 17: the instance panel's leave question), his
 // eighth.
 constexpr int32_t kSampleLeaveInstanceFunc = 9;
+// The ferryman's stable (executor kind 55: the mount warehouse's open request), his ninth row.
+constexpr int32_t kSampleStableFunc = 41;
 constexpr int32_t kSampleWeaponConfigId = 1;
 // What the role may hold of each sample goods (the shop's batch limit).
 constexpr int32_t kSampleGoodsMaxHold = 20;

@@ -12,6 +12,7 @@
 #include "GameSource/AxGameScript/export/AxExportRelation.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelHorseBreed.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelHorseDepot.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
 #include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
@@ -578,6 +579,11 @@ void AxUseBubbleByDeal(int32_t, int32_t) {
   if (auto* deal = dynamic_cast<AxUIPanelDeal*>(ZQUIPanelGoods::FindGamePanel(APGT_DEAL))) deal->UseBubbleByDeal();
 }
 
+void AxHorseBreedPutStuff(client_id_type id, int32_t count, int32_t) {
+  if (!AxFindItem(id)) return;
+  if (auto* breed = dynamic_cast<AxUIPanelHorseBreed*>(ZQUIManager::GetHorseBreedPanel())) breed->PutStuff(id, count);
+}
+
 void AxDealHorseItem(client_id_type id) {
   if (!AxFindItem(id)) return;
   if (LuaTrue("IsPitchFormVisble")) {
@@ -590,7 +596,7 @@ void AxDealHorseItem(client_id_type id) {
     return;
   }
   if (auto* breed = dynamic_cast<AxUIPanelHorseBreed*>(ShownPanel(ZQUIManager::GetHorseBreedPanel()))) {
-    breed->DropItemToBreed(item->GetId());
+    breed->PutMount(id);
     return;
   }
   if (LuaTrue("AxIsWriteAffixPanelShow")) {
@@ -598,7 +604,7 @@ void AxDealHorseItem(client_id_type id) {
     return;
   }
   if (auto* depot = dynamic_cast<AxUIPanelHorseDepot*>(ShownPanel(ZQUIManager::GetHorseDepotPanel()))) {
-    depot->DropItemToDepot(item->GetId());
+    depot->StoreMount(*item);
     return;
   }
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "PlayerHorseRightClick", id);

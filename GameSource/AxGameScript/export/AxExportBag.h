@@ -117,5 +117,8 @@ bool AxWearSKGMGoods(client_id_type id);
 // A ring or charm goes to its pair's second slot when only the first is taken.
 bool AxWearEquip(client_id_type id);
 void AxDealHorseItem(client_id_type id);
+// The count the splitter asked for goes into the breeding panel with its stone (the third
+// number is not used).
+void AxHorseBreedPutStuff(client_id_type id, int32_t count, int32_t unused);
 // The trade bubble clicked (both numbers unused): asks whether to trade with the partner.
 void AxUseBubbleByDeal(int32_t number, int32_t kind);

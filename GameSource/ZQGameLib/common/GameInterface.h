@@ -147,6 +147,8 @@ public:
   virtual int32_t GetOfferedStoneCount() const = 0;
   // The mount-info id of the player's own mount, 0 without one.
   virtual int32_t GetOwnHorseKind() const = 0;
+  // The server ended the breeding (failed or done): hiding the panel asks nothing more of it.
+  virtual void OnBreedEnded() {}
 };
 
 // A refine answer (14622, type 142): the mount's slot in the player's container, the result code,

@@ -134,6 +134,7 @@ void ShowBreedSuccess() {
   std::string text;
   FormatGameErrorText(text, kCategory, "ZQERR_MOUNT_BREED_TIPS_CLIENT", args, 2);
   ui.ShowScreenNotice(text.c_str(), kBreedNoticeKind);
+  panel->OnBreedEnded();
   ui.SetGamePanelVisible(kBreedPanel, kBreedPanelHide);
   TeamSystem* team = GetTeamSystem();
   RelationSystem* relations = GetRelationSystem();
@@ -236,6 +237,7 @@ void On_MOUNT_MSGID_EVENT(const void* bytes, int length) {
       break;
     case kEvtFail:
       ShowGameErrorInfoNoArgs(kCategory, body.I32(kEvtData));
+      if (panel) panel->OnBreedEnded();
       GetGameInterface().SetGamePanelVisible(kBreedPanel, kBreedPanelHide);
       break;
     case kEvtSuccess: ShowBreedSuccess(); break;

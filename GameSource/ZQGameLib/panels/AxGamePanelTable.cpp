@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelFort.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelInstance.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelShikigami.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelHorseDepot.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelFamily.h"

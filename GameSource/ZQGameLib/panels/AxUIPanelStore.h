@@ -155,30 +155,3 @@ private:
   bool m_characterPage = true;
   std::string m_actorTitle, m_accountTitle;
 };
-
-// The mount depot panel (main-layer panel 41) in least form: the stable's slot count, its pages
-// of six and the page shown (1 after every new count). Its slots, views and moves are its own work.
-class AxUIPanelHorseDepot : public AxNamedPanel, public HorseDepotViews {
-public:
-  static constexpr int32_t kPageSlots = 6;
-  AxUIPanelHorseDepot() : AxNamedPanel("AxUIPanelHorseDepot", 0.0f) {}
-  void OnRspMountWarehouse(int32_t slotCount) override {
-    m_slotCount = slotCount;
-    m_page = 1;
-    const int32_t pages = slotCount > 0 ? (slotCount + kPageSlots - 1) / kPageSlots : 0;
-    m_pageCount = pages > 1 ? pages : 1;
-  }
-  int32_t GetSlotCount() const { return m_slotCount; }
-  int32_t GetPage() const { return m_page; }
-  int32_t GetPageCount() const { return m_pageCount; }
-  // A mount item right-clicked in the bag while the depot shows: its 64-bit id, kept in order
-  // until the depot's own move sends it.
-  void DropItemToDepot(uint64_t itemId) { m_dropped.push_back(itemId); }
-  const std::vector<uint64_t>& GetDroppedItems() const { return m_dropped; }
-
-private:
-  std::vector<uint64_t> m_dropped;
-  int32_t m_slotCount = 0;
-  int32_t m_page = 1;
-  int32_t m_pageCount = 1;
-};

@@ -352,7 +352,7 @@ void ZQUIPanelPlayer::PutMountInFirstFreeSlot(const ZQItem& item) {
   for (int32_t i = 0; i < kMountSlots; ++i) {
     auto* c = dynamic_cast<GeContainer*>(Control(cHorse + i));
     if (c && !c->GetGoodsButton()) {
-      RequestMountWarehouseItem(item.GetHandle(), c->GetSlotIndex(), 0);
+      RequestUseItemAt(item.GetHandle(), c->GetSlotIndex(), 0);
       return;
     }
   }
@@ -387,7 +387,7 @@ bool ZQUIPanelPlayer::DropOnMountSlot(const GeUIMSG& msg) {
   auto* depot = dynamic_cast<GeUIPanel*>(GetGameInterface().GetHorseDepotPanel());
   ZQItemManager* items = GetItemManager();
   if (depot && items && form == depot->GetMainForm() && from->GetGoodsId())
-    if (ZQItem* item = items->FindById(from->GetGoodsId())) RequestMountWarehouseItem(item->GetHandle(), to->GetSlotIndex(), 0);
+    if (ZQItem* item = items->FindById(from->GetGoodsId())) RequestUseItemAt(item->GetHandle(), to->GetSlotIndex(), 0);
   return true;
 }
 

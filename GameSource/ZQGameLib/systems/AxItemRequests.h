@@ -52,6 +52,10 @@ int32_t RequestAccountWarehouseItem(client_id_type item, int32_t dstIndex, int32
 int32_t RequestMountWarehouseContent();
 int32_t RequestMountWarehouseOpen();
 int32_t RequestMountWarehouseItem(client_id_type item, int32_t dstIndex, int32_t kindIndex);
+// The stable's and the mount page's moves by the item's handle, target slot and kind.
+inline int32_t RequestUseItemAt(client_id_type item, int32_t targetSlot, int32_t kindIndex) {
+  return RequestMountWarehouseItem(item, targetSlot, kindIndex);
+}
 
 // ---- mounts and breeding (14621)
 // State 0..3: none, rest, fighting, breeding.

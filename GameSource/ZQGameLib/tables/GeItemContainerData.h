@@ -173,8 +173,8 @@ public:
   bool IsValidSlot(int32_t slot) const override { return static_cast<uint32_t>(slot) < static_cast<uint32_t>(Count); }
 };
 
-// The horse-breeding pen: two places.
-class GeHorseBreedInfoData : public GeFixedInfoData<2> {};
+// The horse-breeding pen: the partner's stones, the player's stones and the partner's mount.
+class GeHorseBreedInfoData : public GeFixedInfoData<3> {};
 
 // The horse stable: fifteen places and one value of its panel.
 class GeHorseStoreInfoData : public GeFixedInfoData<15> {

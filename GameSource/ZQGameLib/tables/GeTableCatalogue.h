@@ -141,7 +141,7 @@
   X( 136, "res_shikigami_train_request.rbin",     tagRES_SK_TRAIN_EXP_REQUEST,       Hand,    12, Int0,   AxSKGMPracticeSealExpCostTable,      Hand) \
   X( 137, "res_shikigami_attenuation.rbin",       tagRES_SK_ATTENUATION,             Hand,     8, Int0,   AxSKGMPractiExpCostAttenuationTable, Hand) \
   X( 138, "res_mount_breed.rbin",                 tagRES_MOUNT_BREED,                Gen,    68, Int0,   AxMountBreedTable,                   Gen) \
-  X( 139, "res_mount_breed_goods.rbin",           tagRES_MOUNT_BREED_GOODS,          Gen,    24, Int0,   AxMountBreedGoodsTable,              Gen) \
+  X( 139, "res_mount_breed_goods.rbin",           tagRES_MOUNT_BREED_GOODS,          Hand,   24, Int0,   AxMountBreedGoodsTable,              Gen) \
   X( 140, "res_mount_enhance_aux_goods.rbin",     tagRES_MOUNT_ENHANCE_AUX_GOODS,    Hand,    32, Int0,   AxMountEnhanceAuxGoodsTable,         Gen) \
   X( 141, "res_mount_enhance_goods.rbin",         tagRES_MOUNT_ENHANCE_GOODS,        Hand,    36, Int0,   AxMountEnhanceGoodsTable,            Gen) \
   X( 142, "res_mount_enhance_prob.rbin",          tagRES_MOUNT_ENHANCE_PROB,         Gen,    12, Int0,   AxMountEnhanceProTable,              Gen) \

@@ -301,6 +301,18 @@ struct tagRES_MOUNT_INFO {
 
 // A mount refine stone (tables 141 main, 140 accessory, by goods id): its stone kind (accessories
 // of one kind go once into a refine) and the player level it requires.
+// A breeding stone (table 139, by goods id): the player level it needs, its success percentage
+// and the mount-info row (table 144) of the baby it gives.
+struct tagRES_MOUNT_BREED_GOODS {
+  int32_t key;
+  int32_t reqLevel;    // 4
+  int32_t percent;     // 8
+  int32_t babyInfoId;  // 12
+  GeRbinSkip<8> unread16;
+  using Fields = GeRbinFields<&tagRES_MOUNT_BREED_GOODS::key, &tagRES_MOUNT_BREED_GOODS::reqLevel,
+                              &tagRES_MOUNT_BREED_GOODS::percent, &tagRES_MOUNT_BREED_GOODS::babyInfoId,
+                              &tagRES_MOUNT_BREED_GOODS::unread16>;
+};
 struct tagRES_MOUNT_ENHANCE_GOODS {
   int32_t key;
   int32_t kind;      // 4

@@ -6,6 +6,7 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelHorseBreed.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelHorseRefine.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelShikigami.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelHorseDepot.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGMSeeBag.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMinMap.h"

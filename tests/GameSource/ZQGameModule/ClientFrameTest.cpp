@@ -34,6 +34,7 @@
 #include "GameSource/ZQGameLib/handlers/CombatHandlers.h"
 #include "GameSource/ZQGameLib/handlers/UnitStateHandlers.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelDeal.h"
+#include "GameSource/ZQGameLib/panels/AxUIPanelHorseDepot.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelChat.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQueryDoubleExp.h"
@@ -1476,7 +1477,7 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
       inTable[row.id] = true;
       GeUIPanel* panel = layer->GetPanel(row.id);
       ASSERT_NE(panel, nullptr) << row.className;
-      // The quest, warehouse, shop, family, double-experience, field-boss and compose panels are NPC
+      // The quest, warehouse, shop, family, double-experience, field-boss, compose and stable panels are NPC
       // panels, the trade a panel of its own; every other table panel names its class.
       if (auto* named = dynamic_cast<AxNamedPanel*>(panel)) EXPECT_EQ(named->GetClassName(), row.className);
       else if (row.id == APGT_STORE) EXPECT_TRUE(dynamic_cast<AxUIPanelStore*>(panel)) << row.className;
@@ -1487,6 +1488,7 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
       else if (row.id == APGT_FIELD_BOSS_INQUIRY)
         EXPECT_TRUE(dynamic_cast<AxUIPanelFieldBossInquiry*>(panel)) << row.className;
       else if (row.id == APGT_STONE_COMPOSE) EXPECT_TRUE(dynamic_cast<ZQUIStoneCompose*>(panel)) << row.className;
+      else if (row.id == APGT_HORSEDEPOT) EXPECT_TRUE(dynamic_cast<AxUIPanelHorseDepot*>(panel)) << row.className;
       else EXPECT_TRUE(dynamic_cast<ZQUIPanelQuest*>(panel)) << row.className;
       EXPECT_EQ(panel->GetLayoutFile(), row.layout);
       EXPECT_NE(panel->GetMainForm(), 0u) << row.layout;

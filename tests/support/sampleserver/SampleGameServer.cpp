@@ -777,6 +777,13 @@ bool g_soulGemGoods = false;
 bool g_mount = false;
 bool g_mountRefined = false;  // the whole bag after the refine
 constexpr uint16_t kMountSpeed = 150, kMountCourage = 120, kMountStable = 80, kMountSpeedUp = 10;
+// With --mount the ferryman's stable (7982: open, content, put, take) holds eight places; a put
+// of the mount (slot 156) moves it into the stable's first (7991 and the whole bag), the take
+// brings it back and the mate then opens a breeding (14632, type 3). The mate puts his mount and
+// confirms when the role puts hers (14621 type 61); her commit (type 101) is answered (14622).
+bool g_mountStabled = false;
+constexpr uint16_t kStableSlots = 8;
+constexpr uint16_t kMountSlot = 156;
 // --bound-material: a bound stack of the sample material (3) beside the unbound one, in the item
 // bag's seventh place.
 bool g_boundMaterial = false;
@@ -1226,6 +1233,46 @@ serverpkt::Bytes BagInfoBody() {
 // material (which belongs in the materials bag). The better copy of the weapon carries two
 // appended attributes.
 constexpr uint32_t kBagGoods = rbin::kSampleShortcutGoods;
+// The sample mount's record: its kind, level 3, refine level 2 of 4 (3 once refined).
+void SampleMount(MOUNT_GOODS_PRO& m, const char* name) {
+  std::memcpy(m.name, name, std::min(std::strlen(name), sizeof m.name - 1));
+  m.kind_id = uint16_t(rbin::kSampleMountKind);
+  m.species = uint8_t(rbin::kSampleMountSpecies);
+  m.gender = 1;
+  m.state = 2;
+  m.level = uint8_t(rbin::kSampleMountLevel);
+  m.bravery = kMountCourage;
+  m.speed = g_mountRefined ? kMountSpeed + kMountSpeedUp : kMountSpeed;
+  m.drop_down_rate = kMountStable;
+  m.refine_count = g_mountRefined ? 3 : 2;
+  m.refine_limit = 4;
+  m.breed_capability = 1;
+  m.exp = 200;
+}
+
+// The stable's content (7991): its places, the mount in the first while it is stabled.
+serverpkt::Bytes StableBody() {
+  auto stable = std::make_unique<MOUNT_WAREHOUSE>();
+  stable->slot_count = kStableSlots;
+  if (g_mountStabled) {
+    ITEM_PRO& item = stable->slot[0];
+    item.item_type = 3;
+    item.item_flag = 1;
+    item.item_type_id = uint32_t(rbin::kSampleMountTemplate);
+    item.item_guid = 0x5009;
+    SampleMount(item.item_data.mount_goods, "踏雪");
+  }
+  return serverpkt::BodyOf(*stable);
+}
+
+// A mount event (14632): its type and the event's data.
+serverpkt::Bytes MountEventBody(int32_t type, const void* data = nullptr, size_t size = 0) {
+  serverpkt::Bytes body(4 + std::max<size_t>(size, 4));
+  std::memcpy(body.data(), &type, 4);
+  if (size) std::memcpy(body.data() + 4, data, size);
+  return body;
+}
+
 serverpkt::Bytes WholeBagBody(bool betterSword = false) {
   ACTOR_BAG_PRO bag{};
   auto put = [&](uint8_t kind, uint8_t place, uint8_t type, uint8_t flag, uint32_t typeId, uint64_t guid, uint8_t count) {
@@ -1258,21 +1305,10 @@ serverpkt::Bytes WholeBagBody(bool betterSword = false) {
   put(2, 4, 2, 0, uint32_t(rbin::kSampleMaterialGoods), 0x5005, 3);
   if (g_soulGem || g_soulGemGoods) put(2, 5, 2, 0, uint32_t(rbin::kSampleSoulGemExpGoods), 0x5007, 2);
   if (g_mount) {
-    put(4, 0, 3, 1, uint32_t(rbin::kSampleMountTemplate), 0x5009, 1);
-    MOUNT_GOODS_PRO& m = bag.item_arr[bag.item_num - 1].bag_item.item_data.mount_goods;
-    std::memcpy(m.name, "踏雪", std::strlen("踏雪"));
-    m.kind_id = uint16_t(rbin::kSampleMountKind);
-    m.species = uint8_t(rbin::kSampleMountSpecies);
-    m.gender = 1;
-    m.state = 2;
-    m.level = uint8_t(rbin::kSampleMountLevel);
-    m.bravery = kMountCourage;
-    m.speed = g_mountRefined ? kMountSpeed + kMountSpeedUp : kMountSpeed;
-    m.drop_down_rate = kMountStable;
-    m.refine_count = g_mountRefined ? 3 : 2;
-    m.refine_limit = 4;
-    m.breed_capability = 1;
-    m.exp = 200;
+    if (!g_mountStabled) {
+      put(4, 0, 3, 1, uint32_t(rbin::kSampleMountTemplate), 0x5009, 1);
+      SampleMount(bag.item_arr[bag.item_num - 1].bag_item.item_data.mount_goods, "踏雪");
+    }
     put(2, 6, 2, 0, uint32_t(rbin::kSampleShortcutGoods), 0x500A, g_mountRefined ? 1 : 2);
     if (!g_mountRefined) put(2, 7, 2, 0, uint32_t(rbin::kSampleMaterialGoods), 0x500B, 1);
   }
@@ -1604,6 +1640,30 @@ int main(int argc, char** argv) {
       for (size_t i = 0; i < sizeof req; ++i) std::printf("%02x", unsigned(reinterpret_cast<const uint8_t*>(&req)[i]));
       std::printf("\n");
       std::fflush(stdout);
+      // The breeding with the mate: the role's mount put in (her mount bag's first place), the mate's
+      // mount put beside it and his confirmation; the role's commit confirmed.
+      if (g_mount && req.type == MOUNT_REQ_TYPE_BREED_PUT_MOUNT) {
+        MOUNT_PKG_RSP answer{};
+        answer.type = 61;
+        answer.rsp_data.put_mount = 0;
+        struct {
+          uint32_t tid;
+          MOUNT_GOODS_PRO info;
+        } mate{uint32_t(rbin::kSampleMountTemplate), {}};
+        static_assert(sizeof mate == 96);
+        SampleMount(mate.info, "乌云");
+        mate.info.gender = 2;
+        std::printf("sample_server: the mount is put in (14622) and the mate puts his and confirms (14632)\n");
+        return {serverpkt::Merged({{MOUNT_MSGID_RSP, serverpkt::BodyOf(answer)},
+                                   {MOUNT_MSGID_EVENT, MountEventBody(4, &mate, sizeof mate)},
+                                   {MOUNT_MSGID_EVENT, MountEventBody(7)}})};
+      }
+      if (g_mount && req.type == MOUNT_REQ_TYPE_BREED_COMMIT) {
+        MOUNT_PKG_RSP answer{};
+        answer.type = 102;
+        std::printf("sample_server: the commit is answered (14622)\n");
+        return {serverpkt::Merged({{MOUNT_MSGID_RSP, serverpkt::BodyOf(answer)}})};
+      }
       if (g_mount && req.type == MOUNT_REQ_TYPE_ENHANCE) {
         MOUNT_PKG_RSP answer{};
         answer.type = 142;
@@ -1617,6 +1677,33 @@ int main(int argc, char** argv) {
         g_mountRefined = true;
         std::printf("sample_server: the refine is answered (14622) as a success\n");
         return {serverpkt::Merged({{MOUNT_MSGID_RSP, body}, {SCENE_MSGID_ALLOBJECT_INFO, WholeBagBody()}})};
+      }
+    }
+    // The ferryman's stable (7982, 9 bytes): open, content, the mount put in and taken back.
+    if (p.msgid == WHMSG_REQ_MOUNT_WH_ACTION) {
+      REQ_MOUNT_WH_ACTION req{};
+      std::memcpy(&req, p.body.data(), std::min(p.body.size(), sizeof req));
+      std::printf("sample_server: mount warehouse request %zu bytes ", sizeof req);
+      for (size_t i = 0; i < sizeof req; ++i) std::printf("%02x", unsigned(reinterpret_cast<const uint8_t*>(&req)[i]));
+      std::printf("\n");
+      std::fflush(stdout);
+      if (g_mount && req.action_code == E_MOUNT_WHACT_OPEN) {
+        RSP_MOUNT_WH_ACTION_RESULT result{};
+        result.action_code = E_MOUNT_WHACT_OPEN;
+        return {serverpkt::Merged({{WHMSG_RSP_MOUNT_WH_ACTION_RESULT, serverpkt::BodyOf(result)}})};
+      }
+      if (g_mount && req.action_code == E_MOUNT_WHACT_GET) return {serverpkt::Merged({{WHMSG_RSP_MOUNT_WAREHOUSE, StableBody()}})};
+      if (g_mount && req.action_code == E_MOUNT_WHACT_PUT && !g_mountStabled && req.data.item.src_idx == kMountSlot) {
+        g_mountStabled = true;
+        std::printf("sample_server: the mount is stabled (7991: stable slot 1)\n");
+        return {serverpkt::Merged({{SCENE_MSGID_ALLOBJECT_INFO, WholeBagBody()}, {WHMSG_RSP_MOUNT_WAREHOUSE, StableBody()}})};
+      }
+      if (g_mount && req.action_code == E_MOUNT_WHACT_TAKE && g_mountStabled && req.data.item.src_idx == 0) {
+        g_mountStabled = false;
+        std::printf("sample_server: the mount is taken back (7991) and the mate opens a breeding (14632)\n");
+        return {serverpkt::Merged({{WHMSG_RSP_MOUNT_WAREHOUSE, StableBody()},
+                                   {SCENE_MSGID_ALLOBJECT_INFO, WholeBagBody()},
+                                   {MOUNT_MSGID_EVENT, MountEventBody(3)}})};
       }
     }
     // The warehouse keeper's requests (7902: the action and its record) and a bag split (2057).

@@ -372,8 +372,8 @@ TEST_F(ItemActionTest, ARightClickHandsTheItemToTheOpenPanel) {
       EXPECT_TRUE(posted.empty());
     }
   }
-  // The trade sends the global bag slot into its first free position, the mount panels keep the
-  // item's id (the trade's other requests are its cancels when it hides).
+  // The trade sends the global bag slot into its first free position, the mount panels judge the
+  // item themselves (the trade's other requests are its cancels when it hides).
   std::vector<std::vector<uint8_t>> puts;
   for (const auto& m : net.Sent())
     if (m.id == DLMSG_REQ_DEAL_ACTION && m.body.size() >= 3 && m.body[0] == E_DLACT_PUT_ITEM) puts.push_back(m.body);
@@ -382,7 +382,7 @@ TEST_F(ItemActionTest, ARightClickHandsTheItemToTheOpenPanel) {
   // Goods that are no refine stone: the refine panel says so.
   const std::string notMaterial = GetStringTableText("E_STRING_MOUNT_REFINE_NOT_MARTERIAL");
   EXPECT_NE(std::find(game.notices.begin(), game.notices.end(), notMaterial), game.notices.end());
-  EXPECT_EQ(breed->GetOfferedItems(), std::vector<uint64_t>{5});
+  EXPECT_EQ(ui->recorder->Count("ShowSplitter"), 0u) << "the breeding panel asks no count for goods that are no stone";
   shown({});
   EXPECT_FALSE(panel->HandOver(*item, 27)) << "nothing open";
   // The scripts answer first.

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "GameSource/ZQGameLib/panels/AxUIPanelHorseDepot.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
 #include "tests/support/EngineMemory.h"
 
@@ -47,14 +48,14 @@ TEST(StorePanel, ACapacityAboveThePageChangesNothingAndTheExtensionSlotsStayWith
   }
 }
 
-TEST(HorseDepotPanel, ANewSlotCountShowsPageOneOfItsPagesOfSix) {
+TEST(HorseDepotPanel, ANewSlotCountClampedToTheStableShowsPageOneOfItsPagesOfSix) {
   AxUIPanelHorseDepot depot;
   const struct {
-    int32_t slots, pages;
-  } cases[] = {{0, 1}, {1, 1}, {6, 1}, {7, 2}, {13, 3}, {-4, 1}};
+    int32_t slots, kept, pages;
+  } cases[] = {{0, 0, 1}, {1, 1, 1}, {6, 6, 1}, {7, 7, 2}, {13, 13, 3}, {-4, 0, 1}, {40, 15, 3}};
   for (const auto& c : cases) {
     depot.OnRspMountWarehouse(c.slots);
-    EXPECT_EQ(depot.GetSlotCount(), c.slots);
+    EXPECT_EQ(depot.GetSlotCount(), c.kept) << "clamped to the stable's fifteen";
     EXPECT_EQ(depot.GetPage(), 1);
     EXPECT_EQ(depot.GetPageCount(), c.pages) << c.slots;
   }

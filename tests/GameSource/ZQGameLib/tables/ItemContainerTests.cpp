@@ -241,14 +241,14 @@ TEST(ItemContainer, MemberSlotRules) {
   GeHorseBreedInfoData pen;
   GeHorseStoreInfoData stable;
   GeOtherBagInfoData other;
-  EXPECT_EQ(pen.GetSlotCount(), 2);
+  EXPECT_EQ(pen.GetSlotCount(), 3);
   EXPECT_EQ(stable.GetSlotCount(), 15);
   EXPECT_EQ(stable.GetValue(), 0u);
   const struct {
     const GeInfoDataBase* container;
     int32_t slot;
     bool valid;
-  } cases[] = {{&pen, 1, true},     {&pen, 2, false},    {&pen, -1, false},  {&stable, 14, true},
+  } cases[] = {{&pen, 2, true},     {&pen, 3, false},    {&pen, -1, false},  {&stable, 14, true},
                {&stable, 15, false}, {&other, 0, true}, {&other, 1, false}, {&other, -1, false}};
   for (const auto& c : cases) EXPECT_EQ(c.container->IsValidSlot(c.slot), c.valid) << c.slot;
 
