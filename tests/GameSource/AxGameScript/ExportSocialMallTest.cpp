@@ -21,6 +21,7 @@
 #include "engine/util/SignedData.h"
 #include "net/NetMsgBody.h"
 #include "tests/support/ItemProWriter.h"
+#include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
 #include "tests/support/LuaEval.h"
 #include "tests/support/RelationBodies.h"
 #include "tests/support/ScriptTestWorld.h"
@@ -405,6 +406,44 @@ TEST(ExportSocialMall, BuffFunctionsClampAndReadTheBaseRecord) {
   EXPECT_EQ(world.Eval("G.AxUseBubbleBySystemNotify(3, 4) G.AxUseBubbleByTeam(-1, 0) G.AxUseBubbleByCapitol(-1, 0) return 1"),
             "ok:1");
   EXPECT_EQ(world.scripts.Recorder().Calls("AxChat_OnSysNotifyBubbleClick").size(), 1u);
+}
+
+}  // namespace export_social_mall_test
+
+namespace export_social_mall_test {
+
+// The overloaded entries and a few plain ones with the prototypes their errors name.
+TEST(ExportSocialMall, TheFacadesAreRegisteredWithTheirPrototypes) {
+  const auto registered = bindingtest::Registered(true);
+  bindingtest::ExpectListed(
+      {
+          {"ZQRelationSystem_IsFriend", "IsFriend(char const *)", "ZQRelationSystem::IsFriend(AxIdType)"},
+          {"ZQRelationSystem_GetFriendMood", "GetFriendMood(char const *)", "ZQRelationSystem::GetFriendMood(int,int,bool)"},
+          {"ZQRelationSystem_GetFriendIsOnline", "GetFriendIsOnline(char const *)",
+           "ZQRelationSystem::GetFriendIsOnline(int,int,bool)"},
+          {"ZQRelationSystem_GetEnemyDetailInfo", "ZQRelationSystem::GetEnemyDetailInfo(AxIdType)"},
+          {"ZQRelationSystem_AddInStable", "ZQRelationSystem::AddInStable(char const *,AxIdType,int)"},
+          {"ZQMailSystem_GetEmptyPos", "ZQMailSystem::GetEmptyPos()"},
+          {"AxGetMallCommodities", "AxGetMallCommodities(char const *,int,char const *,bool)",
+           "AxGetMallCommodities(char const *,int,char const *)", "AxGetMallCommodities(char const *,int)"},
+          {"AxMallBuyItem", "AxMallBuyItem(int,int,bool)"},
+          {"AxMallBatchBuyMaxCount", "AxMallBatchBuyMaxCount(client_id_type,double,double,int)"},
+          {"GetGroupedItemCount", "GetGroupedItemCount(AxMallCommodityVec &)"},
+          {"RemovePlayerBuff", "RemovePlayerBuff(unsigned int,AxIdType)"},
+          {"AxUseBubbleByTeam", "AxUseBubbleByTeam(int,int)"},
+          {"AxGetWatchEnemyPayType", "AxGetWatchEnemyPayType(int)"},
+      },
+      registered);
+  SocialWorld world;
+  const std::string overload = world.Eval("return G.AxGetMallCommodities('a', 1, 'b', 1)");
+  EXPECT_NE(overload.find("Wrong arguments for overloaded function 'AxGetMallCommodities'"), std::string::npos) << overload;
+  EXPECT_NE(world.Eval("return G.GetGroupedItemCount(nil)").find("AxMallCommodityVec &"), std::string::npos);
+  EXPECT_EQ(world.Eval("local c = G.AxMallCommodity() c.containerState = 3 local d = G.AxMallCommodity() "
+                       "d.containerState = 25 return tostring(c < d) .. tostring(d < c)"),
+            "ok:truefalse");
+  EXPECT_EQ(world.Eval("local v = G.AxMallCommodityVec(true) local c = G.AxMallCommodity() c.groupId = 5 v:add(c) v:add(c) "
+                       "return G.GetGroupedItemCount(v) .. ' ' .. v:getCount() .. ' ' .. tostring(v:isValid())"),
+            "ok:1 2 true");
 }
 
 }  // namespace export_social_mall_test
