@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/items/AxMallSystem.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
@@ -65,8 +64,9 @@ AxMallSystem& Mall() {
 
 lua_State* Lua() {
   static lua_State* L = [] {
-    AxScriptsManager::Instance();
-    lua_State* s = GeScriptModuleLuaImpl::Peek()->GetLuaState();
+    GeScriptModuleLuaImpl* m = GeScriptModuleLuaImpl::Instance();
+    m->Init(nullptr);  // no boot script: the state stays
+    lua_State* s = m->GetLuaState();
     luaopen_GameScript(s);
     lua_settop(s, 0);
     luaL_dostring(s,
