@@ -1,8 +1,10 @@
 // The mall functions of "GameScript": the commodity record and its list, the category lists and
 // the pinyin search, prices, limits, purchases and presents, the display items of shop windows,
-// the history check and the daily sign-in; the buff effects and queries; the notice bubbles.
+// the history check and the daily sign-in; the buff effects and queries; the spells' client ids;
+// the notice bubbles.
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportMall.h"
+#include "GameSource/AxGameScript/export/AxExportSpellInstance.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 
 namespace {
@@ -27,6 +29,10 @@ AxMallCommodityVec Commodities4(const char* category, int limit, const char* key
 AxMallCommodityVec Commodities3(const char* category, int limit, const char* keyword) {
   return AxGetMallCommodities(category, limit, keyword, false);
 }
+// The two forms of the overloaded client id: a spell instance's, and a spell, buff or trap id's.
+int32_t InstanceSpellClientId(AxIdType instance) { return GetSpellClientID(instance); }
+unsigned int SpellClientId(unsigned int spellId) { return GetSpellClientID(uint32_t(spellId)); }
+
 AxMallCommodityVec Commodities2(const char* category, int limit) { return AxGetMallCommodities(category, limit, "", false); }
 
 }  // namespace
@@ -93,6 +99,8 @@ void DeclareGameScriptMallBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxGameBuffSetHpMp>("AxGameBuffSetHpMp(AxIdType,int,int)");
   m.Function<&GetPlayerBuffCount>("GetPlayerBuffCount(AxIdType)");
   m.Function<&GetPlayerBuffAt>("GetPlayerBuffAt(AxIdType,int)");
+  m.Overloads("GetSpellClientID", {ScriptBindFn<&InstanceSpellClientId>("GetSpellClientID(AxIdType)"),
+                                   ScriptBindFn<&SpellClientId>("GetSpellClientID(unsigned int)")});
 
   m.Function<&AxUseBubbleByTeam>("AxUseBubbleByTeam(int,int)");
   m.Function<&AxUseBubbleByCapitol>("AxUseBubbleByCapitol(int,int)");

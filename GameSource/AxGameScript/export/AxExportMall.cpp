@@ -10,6 +10,8 @@
 #include "GameSource/ZQGameLib/session/AppearanceBuilders.h"
 #include "GameSource/ZQGameLib/session/AxMallRkasReporter.h"
 #include "GameSource/ZQGameLib/social/WarManager.h"
+#include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/spells/USpellManager.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/ui/AxGamePanels.h"
 #include "GameSource/ZQGameLib/units/Man.h"
@@ -177,6 +179,11 @@ AxBuffInfo GetPlayerBuffAt(AxIdType character, int32_t index) {
   const GeBaseInfoData* base = FindBaseInfoData(character.ToValue());
   if (!base || index < 0 || index >= kMaxBuffEntries || size_t(index) >= base->GetBuffCount()) return AxBuffData::Empty();
   return base->GetBuffEntry(size_t(index));
+}
+
+uint32_t GetSpellClientID(uint32_t spellId) {
+  const USpellManager* spells = GetCurrentSpellManager();
+  return spells ? spells->GetSpellClientID(spellId) : 0;
 }
 
 // ---- notice bubbles

@@ -46,6 +46,9 @@ void AxGameBuffSetHpMp(AxIdType character, int32_t hpChange, int32_t mpChange);
 int32_t GetPlayerBuffCount(AxIdType character);
 // A copy of entry index (at most 128); the shared empty entry otherwise.
 AxBuffInfo GetPlayerBuffAt(AxIdType character, int32_t index);
+// The client id of a spell, buff or trap id (spell table, buff table, trap table, else the id);
+// 0 outside the world.
+uint32_t GetSpellClientID(uint32_t spellId);
 
 // ---- notice bubbles
 // The team requests' bubble (main-layer panel 18).

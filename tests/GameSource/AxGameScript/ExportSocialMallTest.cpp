@@ -1,6 +1,6 @@
 // The relation, mail and mall facades as the scripts call them over the script test world: the
 // refusals and the requests' bytes, the lists by name and by position, the mall's prices, limits
-// and groups over a loaded archive, and the buff functions.
+// and groups over a loaded archive, the buff functions and the spells' client ids.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,9 +12,16 @@
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/items/AxMallSystem.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/spells/USpellInstance.h"
+#include "GameSource/ZQGameLib/spells/USpellManager.h"
 #include "GameSource/ZQGameLib/systems/MailSystem.h"
+#include "GameSource/ZQGameLib/tables/AxBuffTables.h"
+#include "GameSource/ZQGameLib/tables/AxSpellTables.h"
+#include "GameSource/ZQGameLib/tables/AxTalentTrapReviveTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeItemContainerData.h"
+#include "engine/fs/UBinaryReader.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/util/DateTime.h"
 #include "engine/util/GeLittleEndian.h"
@@ -22,6 +29,7 @@
 #include "net/NetMsgBody.h"
 #include "tests/support/ItemProWriter.h"
 #include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
+#include "tests/support/BuffTestSupport.h"
 #include "tests/support/LuaEval.h"
 #include "tests/support/RelationBodies.h"
 #include "tests/support/ScriptTestWorld.h"
@@ -408,6 +416,63 @@ TEST(ExportSocialMall, BuffFunctionsClampAndReadTheBaseRecord) {
   EXPECT_EQ(world.scripts.Recorder().Calls("AxChat_OnSysNotifyBubbleClick").size(), 1u);
 }
 
+// One name, two forms: an id object names a spell instance, a number a spell, buff or trap id
+// that the spell table, the buff table and the trap table answer in turn.
+TEST(ExportSocialMall, SpellClientIdsOfInstancesAndOfTheTableChain) {
+  SocialWorld world;
+  EXPECT_EQ(world.Eval("return G.GetSpellClientID(5)"), "ok:0");  // outside the world
+  NiPointer<USpellManager> spells = new USpellManager;
+  SetCurrentSpellManager(spells);
+  spells->AddSpellProperty(300, 77);
+  NiPointer<USpellInstance> instance = new USpellInstance(300);
+  instance->SetProperty(spells->FindSpellProperty(300));
+  instance->SetRequestSerial(5000);
+  spells->Confirm(6000, instance);
+  EXPECT_EQ(world.Eval("return G.GetSpellClientID(G.AxIdType(0, 5000))"), "ok:77");
+  EXPECT_EQ(world.Eval("return G.GetSpellClientID(G.AxIdType(0, 5))"), "ok:0");  // no such instance
+  EXPECT_EQ(world.Eval("return G.GetSpellClientID(5)"), "ok:5");
+
+  rbin::RbinTableWriter traps = tabletest::StoredTables::Writer<AxDataTrapSpellTable>();
+  const size_t trap = traps.AddRecord();
+  traps.PutI32(trap, 0, 5);
+  traps.PutI32(trap, 32, 7100);
+  world.tables.Load<AxDataTrapSpellTable>(traps);
+  EXPECT_EQ(world.Eval("return G.GetSpellClientID(5)"), "ok:7100");
+  // A buff that gives 0 passes the id on; one that gives a value answers before the trap.
+  for (const int32_t effect : {0, 6000}) {
+    auto* buffs = new AxDataBuffTable();
+    auto res = std::make_unique<bufftest::StubBuffRes>();
+    res->id = 900;
+    res->altKey = 5;
+    res->effect = effect;
+    buffs->Register(std::move(res));
+    world.tables.Store().Add(0, AxDataBuffTable::kTableId, buffs);
+    EXPECT_EQ(world.Eval("return G.GetSpellClientID(5)"), effect ? "ok:6000" : "ok:7100");
+  }
+  // The spell row answers first, once the manager has read its section.
+  rbin::RbinTableWriter rows = tabletest::StoredTables::Writer<AxDataResSpellTable>();
+  const size_t row = rows.AddRecord();
+  rows.PutI32(row, 0, 5);
+  rows.PutI32(row, 28, 5000);
+  world.tables.Load<AxDataResSpellTable>(rows);
+  EXPECT_EQ(world.Eval("return G.GetSpellClientID(5)"), "ok:6000");
+  tabletest::PutTable("spell.test", std::vector<uint8_t>(4, 0));
+  NiPointer<UBinaryReader> reader = new UBinaryReader;
+  ASSERT_TRUE(reader->Open("Data\\Table\\spell.test"));
+  ASSERT_TRUE(spells->LoadSpellProperties(*reader));
+  EXPECT_EQ(world.Eval("return G.GetSpellClientID(5)"), "ok:5000");
+  EXPECT_EQ(world.Eval("return G.GetSpellClientID(4000000000)"), "ok:4000000000");
+
+  EXPECT_EQ(world.Eval("return G.GetSpellClientID(-5)"), "err:number must not be negative");
+  const std::string overload = "err:Wrong arguments for overloaded function 'GetSpellClientID'\n"
+                               "  Possible C/C++ prototypes are:\n"
+                               "    GetSpellClientID(AxIdType)\n"
+                               "    GetSpellClientID(unsigned int)\n";
+  EXPECT_EQ(world.Eval("return G.GetSpellClientID()"), overload);
+  EXPECT_EQ(world.Eval("return G.GetSpellClientID('5x')"), overload);
+  SetCurrentSpellManager(nullptr);
+}
+
 }  // namespace export_social_mall_test
 
 namespace export_social_mall_test {
@@ -430,6 +495,7 @@ TEST(ExportSocialMall, TheFacadesAreRegisteredWithTheirPrototypes) {
           {"AxMallBatchBuyMaxCount", "AxMallBatchBuyMaxCount(client_id_type,double,double,int)"},
           {"GetGroupedItemCount", "GetGroupedItemCount(AxMallCommodityVec &)"},
           {"RemovePlayerBuff", "RemovePlayerBuff(unsigned int,AxIdType)"},
+          {"GetSpellClientID", "GetSpellClientID(AxIdType)", "GetSpellClientID(unsigned int)"},
           {"AxUseBubbleByTeam", "AxUseBubbleByTeam(int,int)"},
           {"AxGetWatchEnemyPayType", "AxGetWatchEnemyPayType(int)"},
       },
