@@ -1,5 +1,5 @@
 // The gold exchange's and the mall report's functions of "GameScript": list refreshes, orders,
-// cancellations and the panel's list reads; the mall's open-time clock and reported purchases.
+// cancellations and the panel's list reads; the mall's open-time clock.
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/items/AxGoldExchangeSupport.h"
 #include "GameSource/ZQGameLib/items/AxMallSystem.h"
@@ -28,11 +28,6 @@ void AxMallRecordOpenTime() { AxMallRkasReporter::Instance().Start(); }
 void AxMallReportDuration() {
   AxMallRkasReporter& reporter = AxMallRkasReporter::Instance();
   if (reporter.Stop()) reporter.ReportDuration();
-}
-// The purchase request; with the report flag 1 the purchase is reported too.
-void AxMallBuyItem(int32_t commodityId, int32_t count, int32_t report) {
-  AxMallSystem::Instance()->Buy(commodityId, count);
-  if (report == 1) AxMallRkasReporter::Instance().ReportBuy(commodityId, count);
 }
 
 }  // namespace
@@ -71,5 +66,4 @@ void DeclareGameScriptExchangeBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxGoldExchangeGetHistoryOrder>("AxGoldExchangeGetHistoryOrder(int)");
   m.Function<&AxMallRecordOpenTime>("AxMallRecordOpenTime()");
   m.Function<&AxMallReportDuration>("AxMallReportDuration()");
-  m.Function<&AxMallBuyItem>("AxMallBuyItem(int,int,int)");
 }

@@ -46,6 +46,7 @@ void DeclareGameScriptMailBindings(ScriptBindModuleDecl& m) {
   m.Function<&Z::ClearSendAffix>("ZQMailSystem_ClearSendAffix", "ZQMailSystem::ClearSendAffix()");
   m.Function<&Z::ClearMail>("ZQMailSystem_ClearMail", "ZQMailSystem::ClearMail()");
   m.Function<&Z::GetMailCount>("ZQMailSystem_GetMailCount", "ZQMailSystem::GetMailCount()");
+  m.Function<&Z::GetEmptyPos>("ZQMailSystem_GetEmptyPos", "ZQMailSystem::GetEmptyPos()");
   m.Function<&Z::GetListRes>("ZQMailSystem_GetListRes", "ZQMailSystem::GetListRes()");
   m.Function<&Z::JustReceiveNewMail>("ZQMailSystem_JustReceiveNewMail", "ZQMailSystem::JustReceiveNewMail()");
   m.Function<&Z::SetMailAffixMaxNum>("ZQMailSystem_SetMailAffixMaxNum", "ZQMailSystem::SetMailAffixMaxNum(int)");

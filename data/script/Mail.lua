@@ -2,7 +2,8 @@
 -- title, its content and attachments once read) and reads the first mail; Q takes the first
 -- mail's first attachment into the bag. The panel follows every list change ("AxUpdateMailList");
 -- a read or a take asked for before its mail is there goes out when it comes. E answers the first
--- mail's sender with a mail of thanks.
+-- mail's sender with a mail of thanks that carries the taken goods back, and logs the friends by
+-- level.
 local KeyM = 77
 local KeyQ = 81
 local KeyE = 69
@@ -22,8 +23,21 @@ local function NextMailStep()
   end
   if inbox.takeWanted and not inbox.taken and mail.bReadyed and mail.chAcce_num > 0 then
     inbox.taken = true
+    inbox.goodsId = G.GetItemServerId(mail:GetAcce(0))
     Log_Log("Script", 100, "MailTake " .. tostring(G.ZQMailSystem_UpdateMail(mail.ullMail_id, G.AxIdType(0, 0), 0, 0)))
   end
+end
+
+-- The friends from the highest level down.
+function LogFriendsByLevel()
+  local G = GameScript
+  local count = G.ZQRelationSystem_GetFriendCount()
+  local line = "FriendsByLevel " .. count
+  for i = 0, count - 1 do
+    line = line .. " " .. tostring(G.ZQRelationSystem_GetFriendName(i, G.fst_Lv, true)) .. " " ..
+      G.ZQRelationSystem_GetFriendLv(i, G.fst_Lv, true)
+  end
+  Log_Log("Script", 100, line)
 end
 
 local function MailLine(mail)
@@ -122,9 +136,15 @@ function SysAcceleratorNotifyInputEvent(event)
       local sent = 0
       if G.ZQMailSystem_GetMailCount() > 0 then
         local mail = G.ZQMailSystem_GetMail(0)
+        -- The goods taken from the mail go back with the answer.
+        G.ZQMailSystem_ClearSendAffix()
+        if inbox.goodsId then
+          G.ZQMailSystem_AddSendAffix(inbox.goodsId)
+        end
         sent = G.ZQMailSystem_WriteMail(1, mail.szSender_name, "»Ø¸´£º" .. mail.szTitle, "Ð»Ð»", G.AxIdType(0, 0), mail.ullMail_id)
       end
       Log_Log("Script", 100, "MailWrite " .. tostring(sent))
+      LogFriendsByLevel()
       return true
     end
     if event.eKey == KeyQ then

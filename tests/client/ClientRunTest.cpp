@@ -9562,7 +9562,8 @@ TEST_F(ClientRunTest, TheTowersEnterRequestIsAnsweredAndABetterTimeReplacesTheRe
 // mail from "同伴" (5232, answered with the 2251-byte mail and the sample goods attached), and Q
 // takes the goods (5242, attachment 1 into any bag place): the bag, opened by B before, shows the
 // goods' icon in its place 8, empty until then. E answers the mate with a mail (5222, his id as
-// the receiver's, answered 5221); M closes the panel again.
+// the receiver's, the goods attached, answered 5221) and the scripts log the friends by level; M
+// closes the panel again.
 TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
   const layoutmanifest::Rect form = mailinboxlayout::kFormRect, title = mailinboxlayout::kTitleRect;
   const auto gold = [](uint32_t c) {
@@ -9629,15 +9630,17 @@ TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
                             "sample_server: the mail (5231, 2251 bytes of mail) is sent", requests[2]}))
       << log;
   EXPECT_EQ(CountOf(log, "mail take 5242"), 1u) << log;
-  // E answers the mate: one mail of 2259 bytes to "同伴" (his id, the mail answered being his).
+  // E answers the mate: one mail of 2259 bytes to "同伴" (his id, the mail answered being his)
+  // with the taken goods attached.
   char written[128];
-  std::snprintf(written, sizeof written, "sample_server: mail write 5222 (2259 bytes) type=1 to=cdacb0e9 receiver=%llx acce=0\n",
+  std::snprintf(written, sizeof written, "sample_server: mail write 5222 (2259 bytes) type=1 to=cdacb0e9 receiver=%llx acce=1\n",
                 (unsigned long long)sampleworld::kMateId);
   EXPECT_NE(log.find(written), std::string::npos) << log;
   EXPECT_EQ(CountOf(log, "mail write 5222"), 1u) << log;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", U8(u8"AxUIShowGameInfo 1 邮件列表已更新"), listed,
                                  "AxInBoxSwitchPanel open", U8(u8"AxUIShowGameInfo 1 邮件已读取"), read, "MailTake 1", taken,
-                                 "MailWrite 1", U8(u8"AxUIShowGameInfo 1 邮件已发出"), "AxHideWritePanel",
+                                 "MailWrite 1", U8(u8"[Script] 100 FriendsByLevel 1 同伴 1"),
+                                 U8(u8"AxUIShowGameInfo 1 邮件已发出"), "AxHideWritePanel",
                                  "AxInBoxSwitchPanel closed"}))
       << r.output;
   EXPECT_EQ(r.output.find("AxLuaLoadForm MailInbox.fcf 0"), std::string::npos) << r.output;

@@ -4,12 +4,19 @@
 #include <cstdint>
 
 #include "GameSource/AxGameScript/export/AxExportRole.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/systems/MailSystem.h"
+#include "GameSource/ZQGameLib/ui/AxGamePanels.h"
 
 class ZQMailSystem {
 public:
   // "ZQMailSystem_GetMailCount": AxGetMailCount.
   static int32_t GetMailCount() { return AxGetMailCount(); }
+  // The bag panel's first empty place from 20 to 155; -1 when full or without the panel.
+  static int32_t GetEmptyPos() {
+    const ZQUIPanelGoods* goods = MainLayerPanel<ZQUIPanelGoods>(AGPT_GOODS);
+    return goods ? goods->GetEmptyPos() : -1;
+  }
   static int32_t GetListRes() { return GetMailSystem()->GetListRes(0) ? 1 : 0; }
   static bool JustReceiveNewMail() { return GetMailSystem()->JustReceiveNewMail(); }
   static MailInfoStruct GetMail(AxIdType mail) { return GetMailSystem()->GetMail(mail.ToValue()); }

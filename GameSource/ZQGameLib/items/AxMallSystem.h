@@ -92,6 +92,8 @@ using AxMallRow = tagRES_STORE_COMMODITY;
 // The commodity list of a category as the scripts get it; isValid is false until the mall's
 // tables are there.
 struct AxMallCommodityVec {
+  AxMallCommodityVec() = default;
+  explicit AxMallCommodityVec(bool valid) : isValid(valid) {}
   std::vector<AxMallCommodity> items;
   bool isValid = false;
 };

@@ -40,6 +40,9 @@ public:
     m_positionMark = show ? WorldMapPositionMark{true, x, y} : WorldMapPositionMark{};
   }
   const WorldMapPositionMark& GetPositionMark() const { return m_positionMark; }
+  // Marks the enemy on the shown map (least form: the id kept).
+  void ShowEnemyPos(uint64_t enemyId) { m_enemyMark = enemyId; }
+  uint64_t GetEnemyMark() const { return m_enemyMark; }
   // Closing the map hides the position marker.
   void OnSwitch(uint32_t form, bool shown) override;
   // The mark filter's check list, keyed by map.
@@ -72,6 +75,7 @@ private:
   std::map<std::pair<int32_t, int32_t>, std::vector<WorldMapMark>> m_marks;
   int32_t m_updates = 0;
   int32_t m_shownMap = 0, m_opens = 0;
+  uint64_t m_enemyMark = 0;
   bool m_bossLoop = false;
   WorldMapPositionMark m_positionMark;
 };

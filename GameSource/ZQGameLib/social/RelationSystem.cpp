@@ -404,7 +404,8 @@ void RelationSystem::OnSyncFriendList(const NetMsgBody& body) {
       f->info.level = body.U8(at + 50);
     }
   }
-  m_friends.MarkUnordered();
+  // The views were placed before the list's careers and levels were in.
+  m_friends.RebuildViews();
   NotifyListChanged(kRelationFriends);
 }
 

@@ -122,6 +122,10 @@ public:
   // The property key of a spell: its spell row's key, else a non-zero key of the buff table,
   // else the trap row's key, else the id itself.
   int32_t GetEffectResId(int32_t spellId) const;
+  // The client id of a spell, buff or trap id: the same chain.
+  uint32_t GetSpellClientID(uint32_t spellId) const {
+    return static_cast<uint32_t>(GetEffectResId(static_cast<int32_t>(spellId)));
+  }
   // The property of the spell's key; empty when none.
   NiPointer<USpellProperty> FindSpellProperty(int32_t spellId) const;
   // The spell's cinematic group number: its property's key (the spell id without a property).

@@ -176,12 +176,14 @@ int32_t MailSystem::EmptyMails(int32_t start, int32_t count) {
 bool MailSystem::WriteMail(int32_t type, const char* receiver, const char* title, const char* content, uint64_t money,
                            uint64_t answeredId) {
   GameInterface& ui = GetGameInterface();
-  if (m_sendCooldown > 0.0f) {
-    ui.ShowScreenNotice("您发送邮件过快!", 3);
-    return false;
-  }
+  // The send in progress first: its wait and the cool-down start together, so behind the
+  // cool-down it would never be told.
   if (m_sending) {
     ui.ShowMessageBox("上一封信尚未发送完毕，请稍后再发!", 1, 0);
+    return false;
+  }
+  if (m_sendCooldown > 0.0f) {
+    ui.ShowScreenNotice("您发送邮件过快!", 3);
     return false;
   }
   const std::string_view to = ViewOf(receiver);
@@ -190,6 +192,18 @@ bool MailSystem::WriteMail(int32_t type, const char* receiver, const char* title
   if (player && GbkToLowerAscii(player->GetName()) == GbkToLowerAscii(to)) {
     MailShowKey("MAIL_TO_SELF");
     return false;
+  }
+  // An attachment that left its bag place since it was chosen is never sent with the old place.
+  const size_t attached = std::min(m_sendIds.size(), size_t(kAcceCount));
+  if (attached > 0) {
+    GeInfoDataBase* bag = FindContainerData(self);
+    for (size_t i = 0; i < attached; ++i) {
+      const ZQItem* item = bag ? bag->GetItemById(m_sendIds[i]) : nullptr;
+      if (!item || item->GetSlot() != m_sendPositions[i]) {
+        MailShowKey("MAIL_AFFIX_GONE");
+        return false;
+      }
+    }
   }
   MAIL_WRITE_REQ request{};
   MAIL_INFO& mail = request.mail_info;
@@ -208,7 +222,6 @@ bool MailSystem::WriteMail(int32_t type, const char* receiver, const char* title
   PutField(mail.content, ViewOf(content), 1023);
   mail.money_type = 0;
   mail.money_num = money;
-  const size_t attached = std::min(m_sendIds.size(), size_t(kAcceCount));
   mail.acce_num = int8_t(attached);
   for (size_t i = 0; i < attached; ++i) {
     mail.acce_pos[i] = m_sendPositions[i];

@@ -84,8 +84,8 @@ TEST(GameScriptExchange, OrdersListsAndMallReportsFromScripts) {
   EXPECT_EQ(s.Eval("GameScript.AxMallReportDuration(); return 1"), "ok:1");
   ASSERT_EQ(reports.sink.records.size(), 1u);
   EXPECT_EQ(reports.sink.records[0].Numbers().at(3), 2);
-  // A purchase is reported only with the flag 1.
-  EXPECT_EQ(s.Eval("GameScript.AxMallBuyItem(7, 2, 0); GameScript.AxMallBuyItem(7, 3, 1); return 1"), "ok:1");
+  // A purchase is reported only with the flag true.
+  EXPECT_EQ(s.Eval("GameScript.AxMallBuyItem(7, 2, false); GameScript.AxMallBuyItem(7, 3, true); return 1"), "ok:1");
   ASSERT_EQ(reports.sink.records.size(), 2u);
   EXPECT_EQ(reports.sink.records[1].Numbers().at(0), 24);
   EXPECT_EQ(reports.sink.records[1].Numbers().at(4), 3);
