@@ -26,6 +26,7 @@ void ScriptSetCmtAttackID(double cinematic, AxIdType attack) { SetCmtAttackID(st
 AxIdType BuffInstanceId(const AxBuffInfo* self) { return AxIdType::FromValue(self->instanceId); }
 void BuffUpdate(AxBuffInfo* self, unsigned int now) { self->Update(now); }
 void ScriptAddDynamicBuffCondition(unsigned int buff, unsigned int spell) { AddDynamicBuffCondition(buff, spell); }
+int ScriptSpellGroupLevel(unsigned int group) { return AxSpellBookGetLearnedLevel(int32_t(group)); }
 
 }  // namespace
 
@@ -78,7 +79,7 @@ void DeclareGameScriptSpellBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxSpellBookGetMaxLevel>("AxSpellBookGetMaxLevel(int)");
   m.Function<&AxSpellBookGetDataVersion>("AxSpellBookGetDataVersion()");
   m.Function<&AxGetSpellCategory>("AxGetSpellCategory(int)");
-  m.Function<&AxSpellBookGetLearnedLevel>("AxGetSpellGroupLevelByGroupId", "AxGetSpellGroupLevelByGroupId(unsigned int)");
+  m.Function<&ScriptSpellGroupLevel>("AxGetSpellGroupLevelByGroupId", "AxGetSpellGroupLevelByGroupId(unsigned int)");
   m.Function<&AxSpellBookGetLearnedLevel>("AxSpellBookGetLearnedLevel(int)");
   m.Function<&AxGetSpellIdByGroupId>("AxGetSpellIdByGroupId(unsigned int)");
   m.Function<&AxGetSpellsToLevelCount>("AxGetSpellsToLevelCount(int)");

@@ -18,7 +18,8 @@
 namespace {
 
 using namespace spellbook_wire;
-static_assert(sizeof(XINFA_LVLUP_REQ) == kXinfaLevelupSize && offsetof(XINFA_LVLUP_REQ, npc_func_id) == 16);
+static_assert(sizeof(XINFA_LVLUP_REQ) == kXinfaLevelupSize && offsetof(XINFA_LVLUP_REQ, xinfa_id) == 0 &&
+              offsetof(XINFA_LVLUP_REQ, lvlup_type) == 4 && offsetof(XINFA_LVLUP_REQ, npc_func_id) == 16);
 
 const AxSpellBookData& Book() { return *GetSpellBookData(); }
 const AxPlayerXinfaData& Xinfa() { return *GetPlayerXinfaData(); }
