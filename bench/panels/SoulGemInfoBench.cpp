@@ -1,6 +1,8 @@
 // The worn soul gem's record read from Lua (AxSKGMGetInfo, a copy the script owns, and four of its
 // fields) against BM_SoulGemInfo_Native, the provider's record copied and the same fields read in
-// C++ (aim: at most 1.5 times).
+// C++ (aim: at most 1.5 times). Measured 24.5 (1.30-1.41 us against 53-64 ns CPU, cores 9-14,
+// load 12-16): missed; the native copy is no fair baseline for a call that builds a userdata
+// with its finaliser and reads each field through a C call.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
