@@ -110,4 +110,44 @@ void DeclareGameScriptEquipWorkshopBindings(ScriptBindModuleDecl& m) {
   m.Function<&SubmitEquipSilverEnhance>(
       "SubmitEquipSilverEnhance(client_id_type,std::vector< client_id_type > const &,int)");
   m.Function<&SubmitEquipGoldEnhance>("SubmitEquipGoldEnhance(client_id_type,int,int)");
+  using RC = EquipRemoldConfig;
+  m.Class<RC>("EquipRemoldConfig", "_p_EquipRemoldConfig", "EquipRemoldConfig *")
+      .Constructor<>("EquipRemoldConfig::EquipRemoldConfig()")
+      .Attr<&RC::enteranceId>("enteranceId", "int")
+      .Attr<&RC::minRemoldLevel>("minRemoldLevel", "int")
+      .Attr<&RC::minUpgradeLevel>("minUpgradeLevel", "int")
+      .Attr<&RC::remoldExp>("remoldExp", "int")
+      .Attr<&RC::luckyCost>("luckyCost", "int")
+      .Attr<&RC::bestQuality>("bestQuality", "bool");
+  using RI = EquipRemoldItemCost;
+  m.Class<RI>("EquipRemoldItemCost", "_p_EquipRemoldItemCost", "EquipRemoldItemCost *")
+      .Constructor<>("EquipRemoldItemCost::EquipRemoldItemCost()")
+      .Attr<&RI::type>("type", "int")
+      .Attr<&RI::count>("count", "int");
+  using RE = EquipRemoldExpInfo;
+  m.Class<RE>("EquipRemoldExpInfo", "_p_EquipRemoldExpInfo", "EquipRemoldExpInfo *")
+      .Constructor<>("EquipRemoldExpInfo::EquipRemoldExpInfo()")
+      .Attr<&RE::currentLevel>("currentLevel", "int")
+      .Attr<&RE::totalExp>("totalExp", "int")
+      .Attr<&RE::currentExp>("currentExp", "int")
+      .Attr<&RE::nextLevelExp>("nextLevelExp", "int")
+      .Attr<&RE::dailyLimit>("dailyLimit", "int")
+      .Attr<&RE::todayCount>("todayCount", "int")
+      .Attr<&RE::icon>("icon", "std::string")
+      .Attr<&RE::introText>("introText", "std::string")
+      .Attr<&RE::tipText>("tipText", "std::string");
+  using RA = EquipRemoldAdvanceConfig;
+  m.Class<RA>("EquipRemoldAdvanceConfig", "_p_EquipRemoldAdvanceConfig", "EquipRemoldAdvanceConfig *")
+      .Constructor<>("EquipRemoldAdvanceConfig::EquipRemoldAdvanceConfig()")
+      .Attr<&RA::costType>("costType", "int")
+      .Attr<&RA::costAmount>("costAmount", "int")
+      .Attr<&RA::showLevel>("showLevel", "int")
+      .Attr<&RA::openLevel>("openLevel", "int")
+      .Attr<&RA::expFactor>("expFactor", "int")
+      .Attr<&RA::typeName>("typeName", "std::string");
+  m.Function<&GetEquipRemoldConfig>("GetEquipRemoldConfig(client_id_type,bool)");
+  m.Function<&GetEquipRemoldItemCostConfig>("GetEquipRemoldItemCostConfig(client_id_type,int,int)");
+  m.Function<&GetEquipRemoldExpInfo>("GetEquipRemoldExpInfo()");
+  m.Function<&GetEquipRemoldMinLucky>("GetEquipRemoldMinLucky(int,int,int)");
+  m.Function<&GetEquipRemoldAdvanceConfig>("GetEquipRemoldAdvanceConfig(int,int)");
 }

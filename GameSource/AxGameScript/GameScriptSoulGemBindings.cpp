@@ -117,4 +117,17 @@ void DeclareGameScriptSoulGemBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxCommitSKGMMatrixEnhance>("AxCommitSKGMMatrixEnhance(client_id_type,int)");
   m.Function<&AxCommitSKGMMatrixClear>("AxCommitSKGMMatrixClear(client_id_type)");
   m.Function<&AxFireSKGMAttrChangeHint>("AxFireSKGMAttrChangeHint(client_id_type,client_id_type)");
+  using SG = AxSKGMSkillGemInfo;
+  m.Class<SG>("AxSKGMSkillGemInfo", "_p_AxSKGMSkillGemInfo", "AxSKGMSkillGemInfo *")
+      .Constructor<>("AxSKGMSkillGemInfo::AxSKGMSkillGemInfo()")
+      .Attr<&SG::realizeType>("realizeType", "int")
+      .Attr<&SG::spellId>("spellId", "int")
+      .Attr<&SG::prob>("prob", "int")
+      .Attr<&SG::money>("money", "AxIdType const &")
+      .Attr<&SG::color>("color", "int")
+      .Attr<&SG::skLevel>("skLevel", "int")
+      .Attr<&SG::career>("career", "int");
+  m.Function<&AxSKGMSkillGemGetInfo>("AxSKGMSkillGemGetInfo(client_id_type)");
+  m.Function<&AxGetSKGMGoodsSlotOpenLevel>("AxGetSKGMGoodsSlotOpenLevel(client_id_type,int)");
+  m.Function<&AxGetSKGMEquipSkillSlotOpenLevel>("AxGetSKGMEquipSkillSlotOpenLevel(client_id_type,int)");
 }

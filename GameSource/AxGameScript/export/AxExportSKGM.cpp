@@ -7,6 +7,9 @@
 #include "GameSource/ZQGameLib/items/EquipAttributes.h"
 #include "GameSource/ZQGameLib/items/ItemTables.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/tables/AxSoulGemTables.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 
 namespace {
 
@@ -81,4 +84,39 @@ void AxFireSKGMAttrChangeHint(client_id_type before, client_id_type after) {
   const AxShikigamiEquip* old = SoulGem(before);
   const AxShikigamiEquip* now = SoulGem(after);
   if (old && now) FireAttrChangeHint(old, now);
+}
+
+AxSKGMSkillGemInfo AxSKGMSkillGemGetInfo(client_id_type goods) {
+  AxSKGMSkillGemInfo info;
+  ZQItemManager* items = GetItemManager();
+  const ZQItem* item = items && goods ? items->Find(goods) : nullptr;
+  const AxSKGMSkillStoneTable* stones = FindStoredTable<AxSKGMSkillStoneTable>();
+  const AxSKGMSkillTable* skills = FindStoredTable<AxSKGMSkillTable>();
+  const tagRES_SHIKIGAMI_STONE* stone = item && stones ? stones->FindRow(item->GetTableId()) : nullptr;
+  const tagRES_SHIKIGAMI_SPELL* skill = stone && skills ? skills->FindRow(stone->skillId) : nullptr;
+  if (!skill) return info;
+  info.realizeType = skill->realizeType;
+  info.spellId = skill->spellId;
+  info.prob = stone->prob;
+  info.money = AxIdType::FromValue(uint64_t(stone->money));
+  info.color = skill->color;
+  info.skLevel = skill->skLevel;
+  info.career = skill->career;
+  return info;
+}
+
+int32_t AxGetSKGMGoodsSlotOpenLevel(client_id_type equip, int32_t slot) {
+  const AxShikigamiEquip* gem = SoulGem(equip);
+  const AxSKGMGoodsSlotMinLevelConfigTable* slots = FindStoredTable<AxSKGMGoodsSlotMinLevelConfigTable>();
+  return gem && slots ? slots->GetMinLevel(gem->GetTableId(), slot) : 0;
+}
+
+int32_t AxGetSKGMEquipSkillSlotOpenLevel(client_id_type equip, int32_t slot) {
+  const AxShikigamiEquip* gem = SoulGem(equip);
+  const AxShikigamiTable* table = FindStoredTable<AxShikigamiTable>();
+  const tagRES_SHIKIGAMI* row = gem ? gem->GetShikigamiRecord() : nullptr;
+  // A chain that loops ends after as many steps as the table has rows.
+  for (int32_t steps = table ? table->GetCount() : 0; row && row->skillSlotCount < slot; --steps)
+    row = steps > 0 ? table->FindRow(row->slotChainNextId) : nullptr;
+  return row ? row->level : 0;
 }

@@ -1,5 +1,6 @@
 // The soul-gem equipment as its windows read it: level, matrix (name, endurance, attributes),
-// attached goods' bonuses, and the commits of the matrix window. Records are copies.
+// attached goods' bonuses, slot open levels, skill stones, and the commits of the matrix
+// window. Records are copies.
 #pragma once
 #include <cstdint>
 
@@ -8,6 +9,16 @@
 struct AxSKGMMatrixAttribInfo {
   int32_t iType = 0;
   int32_t iValue = 0;
+};
+
+struct AxSKGMSkillGemInfo {
+  int32_t realizeType = 0;
+  int32_t spellId = 0;
+  int32_t prob = 0;
+  AxIdType money;
+  int32_t color = 0;
+  int32_t skLevel = 0;
+  int32_t career = 0;
 };
 
 struct AxSKGMEquipAttachedGoodsAttr {
@@ -33,3 +44,10 @@ void AxCommitSKGMMatrixEnhance(client_id_type equip, int32_t value);
 void AxCommitSKGMMatrixClear(client_id_type equip);
 // The attribute change hint between two soul-gem equipment; nothing for other items.
 void AxFireSKGMAttrChangeHint(client_id_type before, client_id_type after);
+// From the goods' skill-stone row and the skill row it names; zeros when either is missing.
+AxSKGMSkillGemInfo AxSKGMSkillGemGetInfo(client_id_type goods);
+// The minimum level of goods slot `slot` for the soul gem's type; 0 otherwise.
+int32_t AxGetSKGMGoodsSlotOpenLevel(client_id_type equip, int32_t slot);
+// From the soul gem's row, follows the skill-slot chain while a row holds fewer slots than
+// `slot`; the level of the row reached, 0 when the chain ends.
+int32_t AxGetSKGMEquipSkillSlotOpenLevel(client_id_type equip, int32_t slot);

@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
+#include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeLittleEndian.h"
 #include "engine/util/GeLog.h"
 #include "net/NetSystem.h"
@@ -314,4 +315,98 @@ bool SubmitEquipGoldEnhance(client_id_type equip, int32_t second, int32_t third)
   PutLeU32(body, 24, uint32_t(third));
   SendWorkshopRequest(kAttrGold, body, sizeof body, "SubmitEquipGoldEnhance: ENHANCE_ATTRUP_GOLD_REQ not sent");
   return true;
+}
+
+namespace {
+
+constexpr int32_t kRemouldLevels = 20;
+
+const tagres_equip_remold* RemouldRow(client_id_type equip, bool next) {
+  const AxLocalEquip* target = FindEquip(equip);
+  const AxEquipRemoldTable* table = FindStoredTable<AxEquipRemoldTable>();
+  const tagiteminfo_test* record = target ? target->GetTemplate() : nullptr;
+  if (!table || !record) return nullptr;
+  double quality = 0;
+  GeLuaCall("GetEquipQualityId").Invoke(GeLuaReadNumber, &quality, double(equip));
+  // Fields 0, 1, 2: template level, quality, quality level.
+  return table->Find(record->quality, record->attributeLevel, int32_t(quality) + (next ? 1 : 0));
+}
+
+}  // namespace
+
+EquipRemoldConfig GetEquipRemoldConfig(client_id_type equip, bool next) {
+  EquipRemoldConfig config;
+  const tagres_equip_remold* row = RemouldRow(equip, next);
+  if (!row) return config;
+  config.enteranceId = row->field[3];
+  config.minRemoldLevel = row->field[4];
+  config.minUpgradeLevel = row->field[5];
+  config.remoldExp = row->field[6];
+  config.luckyCost = row->field[11];
+  config.bestQuality = row->field[8] <= 0;
+  return config;
+}
+
+EquipRemoldItemCost GetEquipRemoldItemCostConfig(client_id_type equip, int32_t cost, int32_t variant) {
+  EquipRemoldItemCost item;
+  if (cost < 0 || cost > 3 || variant < 0 || variant > 1) return item;
+  const tagres_equip_remold* row = RemouldRow(equip, false);
+  if (!row) return item;
+  item.type = row->field[12 + 4 * cost + variant];
+  item.count = row->field[14 + 4 * cost + variant];
+  return item;
+}
+
+EquipRemoldExpInfo GetEquipRemoldExpInfo() {
+  EquipRemoldExpInfo info;
+  const GeMainPlayerData* data = FindMainPlayerData(GetMainPlayerId());
+  if (!data) return info;
+  info.totalExp = int32_t(data->GetRemouldExp());
+  info.todayCount = int32_t(data->GetRemouldToday());
+  const AxEquipRemoldExpTable* table = FindStoredTable<AxEquipRemoldExpTable>();
+  const int32_t levels = table ? std::min(table->GetCount(), kRemouldLevels) : 0;
+  int32_t passed = 0;
+  const tagres_equip_remold_exp* shown = nullptr;
+  for (int32_t level = 1; level <= levels; ++level) {
+    const tagres_equip_remold_exp* row = table->FindRow(level);
+    const int32_t threshold = row ? row->expThreshold : 0;
+    if (threshold > 0 && threshold <= info.totalExp) {
+      passed = threshold;
+      continue;
+    }
+    info.currentLevel = level;
+    info.nextLevelExp = threshold > 0 ? threshold - passed : 0;
+    shown = row;
+    break;
+  }
+  info.currentExp = info.totalExp - passed;
+  if (info.currentLevel == 0 && levels > 0) shown = table->FindRow(levels);
+  if (shown) {
+    info.dailyLimit = shown->dailyLimit;
+    info.icon = shown->icon.Get();
+    info.introText = shown->introText.Get();
+    info.tipText = shown->tipText.Get();
+  }
+  return info;
+}
+
+int32_t GetEquipRemoldMinLucky(int32_t key, int32_t level, int32_t index) {
+  const AxEquipRemoldExpTable* levels = FindStoredTable<AxEquipRemoldExpTable>();
+  const AxEquipRemoldMinLuckyValueTable* luck = FindStoredTable<AxEquipRemoldMinLuckyValueTable>();
+  if (!levels || !luck || !levels->FindRow(level)) return 0;
+  return luck->GetLuckValue(key, level, index);
+}
+
+EquipRemoldAdvanceConfig GetEquipRemoldAdvanceConfig(int32_t key, int32_t index) {
+  EquipRemoldAdvanceConfig config;
+  const AxEquipRemoldAdvanceTable* table = FindStoredTable<AxEquipRemoldAdvanceTable>();
+  const tagres_equip_remold_advance* row = table ? table->Find(key, index) : nullptr;
+  if (!row) return config;
+  config.costType = row->values[0];
+  config.costAmount = row->values[1];
+  config.showLevel = row->values[2];
+  config.openLevel = row->values[3];
+  config.expFactor = row->values[4];
+  config.typeName = row->typeName.Get();
+  return config;
 }

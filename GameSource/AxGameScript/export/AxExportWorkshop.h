@@ -4,6 +4,7 @@
 // Problems show as notices by their "ELE_ERROR_" keys.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -28,6 +29,41 @@ struct EquipSetStuffInfo {
   int32_t costAmount = 0;
   int32_t minLevel = 0;
   int32_t setId = 0;
+};
+
+struct EquipRemoldConfig {
+  int32_t enteranceId = 0;
+  int32_t minRemoldLevel = 0;
+  int32_t minUpgradeLevel = 0;
+  int32_t remoldExp = 0;
+  int32_t luckyCost = 0;
+  bool bestQuality = false;
+};
+
+struct EquipRemoldItemCost {
+  int32_t type = 0;
+  int32_t count = 0;
+};
+
+struct EquipRemoldExpInfo {
+  int32_t currentLevel = 0;
+  int32_t totalExp = 0;
+  int32_t currentExp = 0;
+  int32_t nextLevelExp = 0;
+  int32_t dailyLimit = 0;
+  int32_t todayCount = 0;
+  std::string icon;
+  std::string introText;
+  std::string tipText;
+};
+
+struct EquipRemoldAdvanceConfig {
+  int32_t costType = 0;
+  int32_t costAmount = 0;
+  int32_t showLevel = 0;
+  int32_t openLevel = 0;
+  int32_t expFactor = 0;
+  std::string typeName;
 };
 
 namespace workshop_wire {
@@ -68,3 +104,14 @@ EquipAttrUpgradeInfo GetEquipAttrUpgradeStuffInfo(client_id_type equip);
 // At most 6 materials: a longer list sends nothing.
 bool SubmitEquipSilverEnhance(client_id_type equip, const std::vector<client_id_type>& materials, int32_t flag);
 bool SubmitEquipGoldEnhance(client_id_type equip, int32_t second, int32_t third);
+
+// Remould rows. The row of an equipment is keyed by its template's level, its quality and the
+// quality level "GetEquipQualityId" gives (one more when next is set); zeros without one.
+EquipRemoldConfig GetEquipRemoldConfig(client_id_type equip, bool next);
+// Cost 0..3, variant 0..1 of the equipment's row; zeros outside.
+EquipRemoldItemCost GetEquipRemoldItemCostConfig(client_id_type equip, int32_t cost, int32_t variant);
+// The player's remould level from the experience table's cumulative thresholds.
+EquipRemoldExpInfo GetEquipRemoldExpInfo();
+// 0 unless level is a row of the experience table and index lies in 0..3.
+int32_t GetEquipRemoldMinLucky(int32_t key, int32_t level, int32_t index);
+EquipRemoldAdvanceConfig GetEquipRemoldAdvanceConfig(int32_t key, int32_t index);

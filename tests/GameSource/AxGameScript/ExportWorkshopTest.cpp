@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "tests/support/ItemProWriter.h"
 #include "tests/support/LuaEval.h"
 #include "tests/support/ScriptTestWorld.h"
+#include "tests/support/ServerClockSupport.h"
 
 namespace exportworkshop {
 
@@ -302,6 +304,147 @@ TEST_F(ExportWorkshop, TalentsAreLearntFromTheTalentEntriesOfTheWornSoulGem) {
   EXPECT_EQ(Eval("return tostring(G.AxGetTalentInfo(32).isLearnt) .. ',' .. G.AxGetTalentInfo(99).name .. ','"
                  " .. G.AxGetSpellGroupTalents(7):size()"),
             "ok:false,,2");
+}
+
+// Remould rows in code. Row keys: template level 30, quality 4, quality level 3 (the fixture's
+// "GetEquipQualityId"), and 4 for the next level.
+TEST_F(ExportWorkshop, RemouldGettersReadTheirRows) {
+  std::vector<std::vector<int32_t>> remould;
+  for (int32_t q : {3, 4}) {
+    std::vector<int32_t> row(28);
+    for (int32_t f = 0; f < 28; ++f) row[size_t(f)] = 100 * q + f;
+    row[0] = 30, row[1] = 4, row[2] = q, row[8] = q == 4 ? 0 : 1;
+    remould.push_back(row);
+  }
+  world.tables.Load<AxEquipRemoldTable>(Rows<AxEquipRemoldTable>(remould));
+  const std::string cfg = "local c = G.GetEquipRemoldConfig(%s) return table.concat({c.enteranceId, c.minRemoldLevel, "
+                          "c.minUpgradeLevel, c.remoldExp, c.luckyCost, tostring(c.bestQuality)}, ',')";
+  const auto Config = [&](const std::string& args) {
+    std::string code = cfg;
+    return Eval(code.replace(code.find("%s"), 2, args));
+  };
+  EXPECT_EQ(Config(Of(sword) + ", false"), "ok:303,304,305,306,311,false");
+  EXPECT_EQ(Config(Of(sword) + ", true"), "ok:403,404,405,406,411,true");
+  EXPECT_EQ(Config(Of(ruby) + ", false"), "ok:0,0,0,0,0,false");  // not an equipment
+  const struct {
+    int32_t cost, variant;
+    const char* result;
+  } kCosts[] = {{0, 0, "ok:312,314"}, {3, 1, "ok:325,327"}, {4, 0, "ok:0,0"}, {-1, 0, "ok:0,0"}, {1, 2, "ok:0,0"}};
+  for (const auto& c : kCosts)
+    EXPECT_EQ(Eval("local i = G.GetEquipRemoldItemCostConfig(" + Of(sword) + ", " + std::to_string(c.cost) + ", " +
+                   std::to_string(c.variant) + ") return i.type .. ',' .. i.count"),
+              c.result)
+        << c.cost << " " << c.variant;
+
+  auto advance = tabletest::StoredTables::Writer<AxEquipRemoldAdvanceTable>();
+  const size_t a = advance.AddRecord();
+  for (const auto& [at, value] : std::vector<std::pair<uint32_t, int32_t>>{{0, 7}, {4, 2}, {12, 1}, {16, 2}, {20, 3}, {24, 4}, {28, 5}})
+    advance.PutI32(a, at, value);
+  advance.PutText(a, 8, "Fire");
+  world.tables.Load<AxEquipRemoldAdvanceTable>(advance);
+  const std::string adv = "local c = G.GetEquipRemoldAdvanceConfig(%s) return table.concat({c.costType, c.costAmount, "
+                          "c.showLevel, c.openLevel, c.expFactor, c.typeName}, ',')";
+  for (const auto& [args, result] : std::vector<std::pair<std::string, std::string>>{
+           {"7, 2", "ok:1,2,3,4,5,Fire"}, {"7, 4", "ok:0,0,0,0,0,"}, {"8, 2", "ok:0,0,0,0,0,"}}) {
+    std::string code = adv;
+    EXPECT_EQ(Eval(code.replace(code.find("%s"), 2, args)), result) << args;
+  }
+}
+
+// The remould level walks the cumulative thresholds of the experience table; the lucky value
+// needs its level to be a row there.
+TEST_F(ExportWorkshop, RemouldLevelFromTheExperienceThresholds) {
+  const auto LoadLevels = [&](const std::vector<int32_t>& thresholds) {
+    auto levels = tabletest::StoredTables::Writer<AxEquipRemoldExpTable>();
+    for (size_t i = 0; i < thresholds.size(); ++i) {
+      const size_t r = levels.AddRecord();
+      const std::string n = std::to_string(i + 1);
+      levels.PutI32(r, 0, int32_t(i + 1));
+      levels.PutI32(r, 4, thresholds[i]);
+      levels.PutI32(r, 8, int32_t(i + 5));
+      levels.PutText(r, 12, "icon" + n);
+      levels.PutText(r, 16, "intro" + n);
+      levels.PutText(r, 20, "tip" + n);
+    }
+    world.tables.Load<AxEquipRemoldExpTable>(levels);
+  };
+  const std::string info = "local i = G.GetEquipRemoldExpInfo() return table.concat({i.currentLevel, i.totalExp, "
+                           "i.currentExp, i.nextLevelExp, i.dailyLimit, i.todayCount, i.icon, i.introText, i.tipText}, ',')";
+  const uint32_t stamp = 1710082800u;  // 23:00 Beijing
+  ServerClock clock(stamp);
+  GeMainPlayerData* data = FindMainPlayerData(kSelf);
+  ASSERT_NE(data, nullptr);
+  const struct {
+    std::vector<int32_t> thresholds;
+    uint32_t exp;
+    const char* result;
+  } kCases[] = {
+      {{100, 300, 0}, 50, "ok:1,50,50,100,5,4,icon1,intro1,tip1"},
+      {{100, 300, 0}, 100, "ok:2,100,0,200,6,4,icon2,intro2,tip2"},
+      {{100, 300, 0}, 310, "ok:3,310,10,0,7,4,icon3,intro3,tip3"},  // no threshold: the level stays
+      {{100, 300}, 500, "ok:0,500,200,0,6,4,icon2,intro2,tip2"},    // all passed: the last row
+      {{}, 20, "ok:0,20,20,0,0,4,,,"},
+  };
+  for (const auto& c : kCases) {
+    LoadLevels(c.thresholds);
+    data->SetRemould({stamp, 4, c.exp, 0, 0});
+    EXPECT_EQ(Eval(info), c.result) << c.exp;
+  }
+
+  LoadLevels({100, 300});
+  world.tables.Load<AxEquipRemoldMinLuckyValueTable>(Rows<AxEquipRemoldMinLuckyValueTable>({{1, 2, 10, 11, 12, 13}, {1, 5, 50, 51, 52, 53}}));
+  const struct {
+    int32_t key, level, index, value;
+  } kLuck[] = {{1, 2, 3, 13}, {1, 2, 0, 10}, {1, 2, 4, 0}, {1, 5, 0, 0} /* level 5 is no remould level */, {2, 2, 0, 0}};
+  for (const auto& c : kLuck)
+    EXPECT_EQ(Eval("return G.GetEquipRemoldMinLucky(" + std::to_string(c.key) + ", " + std::to_string(c.level) + ", " +
+                   std::to_string(c.index) + ")"),
+              "ok:" + std::to_string(c.value))
+        << c.level << " " << c.index;
+}
+
+// Soul-gem getters on rows in code: the skill-slot chain (which may loop), the goods slots'
+// levels and a skill stone with the skill it names.
+TEST_F(ExportWorkshop, SoulGemSlotLevelsAndSkillStones) {
+  auto rows = tabletest::StoredTables::Writer<AxShikigamiTable>();
+  // id, level, skill slots, next row of the slot chain; the last row leads back to the first.
+  for (const auto& [id, level, slots, next] : std::vector<std::array<int32_t, 4>>{{50, 1, 2, 51}, {51, 3, 4, 52}, {52, 6, 6, 50}}) {
+    const size_t r = rows.AddRecord();
+    rows.PutI32(r, 0, id);
+    rows.PutI32(r, 8, level);
+    rows.PutI32(r, 84, slots);
+    rows.PutI32(r, 88, next);
+  }
+  world.tables.Load<AxShikigamiTable>(rows);
+  SHIKIGAMI_EQUIP_PRO pro{};
+  pro.sk_id = 50;
+  const uint32_t chained = Add(ItemProWriter().Guid(0x0D03).TypeId(kSoulGemEquip).Shikigami(pro), 28);
+  const struct {
+    uint32_t item;
+    int32_t slot, level;
+  } kSlots[] = {{chained, 1, 1}, {chained, 2, 1}, {chained, 3, 3}, {chained, 5, 6}, {chained, 7, 0}, {sword, 1, 0}};
+  for (const auto& c : kSlots)
+    EXPECT_EQ(Eval("return G.AxGetSKGMEquipSkillSlotOpenLevel(" + Of(c.item) + ", " + std::to_string(c.slot) + ")"),
+              "ok:" + std::to_string(c.level))
+        << c.slot;
+
+  world.tables.Load<AxSKGMGoodsSlotMinLevelConfigTable>(
+      Rows<AxSKGMGoodsSlotMinLevelConfigTable>({{0, kSoulGemEquip, 10}, {2, kSoulGemEquip, 30}, {1, kSword, 5}}));
+  EXPECT_EQ(Eval("return table.concat({G.AxGetSKGMGoodsSlotOpenLevel(" + Of(soulGem) + ", 0), G.AxGetSKGMGoodsSlotOpenLevel(" +
+                 Of(soulGem) + ", 2), G.AxGetSKGMGoodsSlotOpenLevel(" + Of(soulGem) + ", 1), G.AxGetSKGMGoodsSlotOpenLevel(" +
+                 Of(sword) + ", 1)}, ',')"),
+            "ok:10,30,0,0");
+
+  // Stone: skill row, chance, money 0x100000002 over two columns; skill: spell, kind, colour, level, job.
+  world.tables.Load<AxSKGMSkillStoneTable>(Rows<AxSKGMSkillStoneTable>({{kPlainStone, 9, 45, 2, 1}, {kSoulDust, 8, 1, 0, 0}}));
+  world.tables.Load<AxSKGMSkillTable>(Rows<AxSKGMSkillTable>({{9, 777, 2, 3, 4, 5}}));
+  const std::string gem = "local g = G.AxSKGMSkillGemGetInfo(%s) return table.concat({g.realizeType, g.spellId, g.prob, "
+                          "g.money:ToString(), g.color, g.skLevel, g.career}, ',')";
+  for (const auto& [item, result] : std::vector<std::pair<uint32_t, std::string>>{
+           {plain, "ok:2,777,45,4294967298,3,4,5"}, {dust, "ok:0,0,0,0,0,0,0"} /* no skill row 8 */, {ruby, "ok:0,0,0,0,0,0,0"}}) {
+    std::string code = gem;
+    EXPECT_EQ(Eval(code.replace(code.find("%s"), 2, Of(item))), result) << item;
+  }
 }
 
 }  // namespace exportworkshop
