@@ -1,6 +1,7 @@
 // The soul-gem information functions of "GameScript": the record of the worn soul gem, the
 // record of a soul-gem item's row, whether the worn one may still grow, and the practice requests.
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportSKGM.h"
 #include "GameSource/ZQGameLib/handlers/AxSKGMEnhanceSupport.h"
 #include "GameSource/ZQGameLib/items/AxLocalEquip.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
@@ -83,4 +84,50 @@ void DeclareGameScriptSoulGemBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxCommitSKGMRealize>("AxCommitSKGMRealize(client_id_type,client_id_type,client_id_type)");
   m.Function<&AxSKGMGetEquipedIdOfScript>("AxSKGMGetEquipedId()");
   m.Function<&AxSKGMGoodsBagInit>("AxSKGMGoodsBagInit(std::vector< client_id_type > const &)");
+  // The soul-gem equipment's matrix, slots, attached goods and hints.
+  m.Class<AxSKGMMatrixAttribInfo>("AxSKGMMatrixAttribInfo", "_p_AxSKGMMatrixAttribInfo", "AxSKGMMatrixAttribInfo *")
+      .Constructor<>("AxSKGMMatrixAttribInfo::AxSKGMMatrixAttribInfo()")
+      .Attr<&AxSKGMMatrixAttribInfo::iType>("iType", "int")
+      .Attr<&AxSKGMMatrixAttribInfo::iValue>("iValue", "int");
+  using SL = AxSKGMSkillSlotInfo;
+  m.Class<SL>("AxSKGMSkillSlotInfo", "_p_AxSKGMSkillSlotInfo", "AxSKGMSkillSlotInfo *")
+      .Constructor<>("AxSKGMSkillSlotInfo::AxSKGMSkillSlotInfo()")
+      .Attr<&SL::color>("color", "unsigned char")
+      .Attr<&SL::realizeType>("realizeType", "unsigned char")
+      .Attr<&SL::spellId>("spellId", "unsigned int");
+  using AG = AxSKGMEquipAttachedGoodsAttr;
+  m.Class<AG>("AxSKGMEquipAttachedGoodsAttr", "_p_AxSKGMEquipAttachedGoodsAttr", "AxSKGMEquipAttachedGoodsAttr *")
+      .Constructor<>("AxSKGMEquipAttachedGoodsAttr::AxSKGMEquipAttachedGoodsAttr()")
+      .Attr<&AG::iStrength>("iStrength", "int")
+      .Attr<&AG::iStamina>("iStamina", "int")
+      .Attr<&AG::iNimbus>("iNimbus", "int")
+      .Attr<&AG::iSpirit>("iSpirit", "int")
+      .Attr<&AG::iLuck>("iLuck", "int");
+  m.Function<&AxFireSkgmSpell>("AxFireSkgmSpell()");
+  m.Function<&AxSKGMGetLevelByEquip>("AxSKGMGetLevelByEquip(client_id_type)");
+  m.Function<&AxSetSKGMEquipType>("AxSetSKGMEquipType(client_id_type,int)");
+  m.Function<&AxSKGMGetMatrixEndureByEquip>("AxSKGMGetMatrixEndureByEquip(client_id_type)");
+  m.Function<&AxGetSKGMMatrixMaxEndure>("AxGetSKGMMatrixMaxEndure(client_id_type)");
+  m.Function<&AxGetSKGMMatrixName>("AxGetSKGMMatrixName(client_id_type)");
+  m.Function<&AxSKGMMatrixGetAttribCount>("AxSKGMMatrixGetAttribCount(client_id_type)");
+  m.Function<&AxSKGMMatrixGetAttribInfo>("AxSKGMMatrixGetAttribInfo(client_id_type,int)");
+  m.Function<&AxSKGMOpenedSkillSlotGetCount>("AxSKGMOpenedSkillSlotGetCount(client_id_type)");
+  m.Function<&AxSKGMSkillSlotGetInfo>("AxSKGMSkillSlotGetInfo(client_id_type,int)");
+  m.Function<&AxGetSKGMAttachedGoodsAttr>("AxGetSKGMAttachedGoodsAttr(client_id_type)");
+  m.Function<&AxCommitSKGMMatrixEnhance>("AxCommitSKGMMatrixEnhance(client_id_type,int)");
+  m.Function<&AxCommitSKGMMatrixClear>("AxCommitSKGMMatrixClear(client_id_type)");
+  m.Function<&AxFireSKGMAttrChangeHint>("AxFireSKGMAttrChangeHint(client_id_type,client_id_type)");
+  using SG = AxSKGMSkillGemInfo;
+  m.Class<SG>("AxSKGMSkillGemInfo", "_p_AxSKGMSkillGemInfo", "AxSKGMSkillGemInfo *")
+      .Constructor<>("AxSKGMSkillGemInfo::AxSKGMSkillGemInfo()")
+      .Attr<&SG::realizeType>("realizeType", "int")
+      .Attr<&SG::spellId>("spellId", "int")
+      .Attr<&SG::prob>("prob", "int")
+      .Attr<&SG::money>("money", "AxIdType const &")
+      .Attr<&SG::color>("color", "int")
+      .Attr<&SG::skLevel>("skLevel", "int")
+      .Attr<&SG::career>("career", "int");
+  m.Function<&AxSKGMSkillGemGetInfo>("AxSKGMSkillGemGetInfo(client_id_type)");
+  m.Function<&AxGetSKGMGoodsSlotOpenLevel>("AxGetSKGMGoodsSlotOpenLevel(client_id_type,int)");
+  m.Function<&AxGetSKGMEquipSkillSlotOpenLevel>("AxGetSKGMEquipSkillSlotOpenLevel(client_id_type,int)");
 }

@@ -1,8 +1,10 @@
 // The spell cinematic function of "GameScript": a spell's kind-named cinematic started for its
 // caster, aimed at its target; the buff entry class that buff events hand to the scripts.
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportSpellBook.h"
 #include "GameSource/AxGameScript/export/AxExportSpellInstance.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/spells/SpellCanCast.h"
 #include "GameSource/ZQGameLib/spells/SpellUnitServices.h"
 #include "GameSource/ZQGameLib/spells/UCinematicInstance.h"
 #include "GameSource/ZQGameLib/spells/UCinematicManager.h"
@@ -23,6 +25,8 @@ void ScriptSetCmtAttackID(double cinematic, AxIdType attack) { SetCmtAttackID(st
 
 AxIdType BuffInstanceId(const AxBuffInfo* self) { return AxIdType::FromValue(self->instanceId); }
 void BuffUpdate(AxBuffInfo* self, unsigned int now) { self->Update(now); }
+void ScriptAddDynamicBuffCondition(unsigned int buff, unsigned int spell) { AddDynamicBuffCondition(buff, spell); }
+int ScriptSpellGroupLevel(unsigned int group) { return AxSpellBookGetLearnedLevel(int32_t(group)); }
 
 }  // namespace
 
@@ -58,4 +62,34 @@ void DeclareGameScriptSpellBindings(ScriptBindModuleDecl& m) {
       .Method<&AxBuffInfo::GetBuffKind>("GetBuffKind", "AxBuffInfo::GetBuffKind(AxBuffInfo const *)")
       .Method<&AxBuffInfo::IsCanShow>("IsCanShow", "AxBuffInfo::IsCanShow(AxBuffInfo const *)")
       .Method<&AxBuffInfo::GetParam>("GetParam", "AxBuffInfo::GetParam(AxBuffInfo const *,int)");
+  // The spell book, xinfa and talents.
+  using TI = AxTalentInfo;
+  m.Class<TI>("AxTalentInfo", "_p_AxTalentInfo", "AxTalentInfo *")
+      .Constructor<>("AxTalentInfo::AxTalentInfo()")
+      .Attr<&TI::typeId>("typeId", "int")
+      .Attr<&TI::point>("point", "int")
+      .Attr<&TI::pointmax>("pointmax", "int")
+      .Attr<&TI::name>("name", "std::string")
+      .Attr<&TI::desc>("desc", "std::string")
+      .Attr<&TI::icon>("icon", "std::string")
+      .Attr<&TI::isLearnt>("isLearnt", "bool");
+  m.Function<&AxSpellBookQueryCategoryCount>("AxSpellBookQueryCategoryCount(int)");
+  m.Function<&AxSpellBookGetGroupIDAt>("AxSpellBookGetGroupIDAt(int,unsigned int)");
+  m.Function<&AxSpellBookGetSpellIDAtLevel>("AxSpellBookGetSpellIDAtLevel(int,int)");
+  m.Function<&AxSpellBookGetMaxLevel>("AxSpellBookGetMaxLevel(int)");
+  m.Function<&AxSpellBookGetDataVersion>("AxSpellBookGetDataVersion()");
+  m.Function<&AxGetSpellCategory>("AxGetSpellCategory(int)");
+  m.Function<&ScriptSpellGroupLevel>("AxGetSpellGroupLevelByGroupId", "AxGetSpellGroupLevelByGroupId(unsigned int)");
+  m.Function<&AxSpellBookGetLearnedLevel>("AxSpellBookGetLearnedLevel(int)");
+  m.Function<&AxGetSpellIdByGroupId>("AxGetSpellIdByGroupId(unsigned int)");
+  m.Function<&AxGetSpellsToLevelCount>("AxGetSpellsToLevelCount(int)");
+  m.Function<&AxXinfaQueryGroupCount>("AxXinfaQueryGroupCount(int)");
+  m.Function<&AxXinfaGetIDInGroupAt>("AxXinfaGetIDInGroupAt(int,unsigned int)");
+  m.Function<&AxXinfaGetDataVersion>("AxXinfaGetDataVersion()");
+  m.Function<&AxXinfaGetRelatedSpellGroupID>("AxXinfaGetRelatedSpellGroupID(int)");
+  m.Function<&AxSpellGroupGetRelatedXinfaId>("AxSpellGroupGetRelatedXinfaId(int)");
+  m.Function<&AxXinfaLevelup>("AxXinfaLevelup(int,int,unsigned int)");
+  m.Function<&AxGetTalentInfo>("AxGetTalentInfo(int)");
+  m.Function<&AxGetSpellGroupTalents>("AxGetSpellGroupTalents(int)");
+  m.Function<&ScriptAddDynamicBuffCondition>("AddDynamicBuffCondition", "AddDynamicBuffCondition(unsigned int,unsigned int)");
 }

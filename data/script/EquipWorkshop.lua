@@ -2,9 +2,12 @@
 -- id 0x5006): the sample server answers with a product held a day, the scripts look at its
 -- source, preview and hold, and take it; the server's acknowledgement reports the bracer's
 -- changed attributes ("AttrChangeHint", EquipSets.lua). K again splits the bracer (the server
--- answers with two split items, "EquipSplitFinish" of SampleItems.lua). Every step is logged.
+-- answers with two split items, "EquipSplitFinish" of SampleItems.lua). 9 enchases the sample
+-- material as a gem into the worn weapon's first hole (server id 0x5000); once the server has
+-- answered, the weapon's gem count is logged. Every step is logged.
 
 local KeyK = 75
+local Key9 = 57
 local workshop = { remoulded = false }
 
 local function Bracer()
@@ -47,10 +50,31 @@ local function WorkshopKey()
   Log_Log("Script", 100, "SubmitEquipSplit " .. tostring(G.SubmitEquipSplit(items)))
 end
 
+local function Worn(serverId)
+  return GameScript.GetItemIdByServerId(GameScript.AxIdType(0, serverId))
+end
+
+local function EnchaseKey()
+  local G = GameScript
+  local weapon, gem = Worn(0x5000), Worn(0x5005)
+  Log_Log("Script", 100, string.format("AxSubmitEnchaseGem gems=%d valid=%s", G.AxGetEquipEnchasedGemCount(weapon),
+                                       tostring(G.AxCheckGemValid(weapon, gem))))
+  G.AxSubmitEnchaseGem(weapon, 0, gem)
+end
+
+-- The server took the gem: the weapon's record came before this answer.
+function NotifyEnchanseSuccess(handle)
+  Log_Log("Script", 100, "NotifyEnchanseSuccess gems=" .. GameScript.AxGetEquipEnchasedGemCount(handle))
+end
+
 local previous = SysAcceleratorNotifyInputEvent
 function SysAcceleratorNotifyInputEvent(event)
   if event and event.eKey == KeyK and GameScript and GameScript.AxGetCurProcedure() == 3 then
     WorkshopKey()
+    return true
+  end
+  if event and event.eKey == Key9 and GameScript and GameScript.AxGetCurProcedure() == 3 then
+    EnchaseKey()
     return true
   end
   if previous then

@@ -6946,6 +6946,31 @@ TEST_F(ClientRunTest, TheWornBracerIsRemouldedAndItsNewAttributeHinted) {
   EXPECT_EQ(CountOf(r.output, "AttrChangeHint 5 "), 1u) << r.output;
 }
 
+// 9 enchases the sample material into the worn weapon's first hole: the request (2286) names no
+// NPC, the weapon's worn place and guid, hole 0, the material's goods-bag index 4 and guid; the
+// server sends the weapon with the gem and its success answer, and the scripts count one gem.
+TEST_F(ClientRunTest, TheSampleGemIsEnchasedIntoTheWornWeapon) {
+  const std::string world = "wait-gone LoadingProgressbar\nwait 2\nkey 57\nwait 3\n";
+  pid_t pid = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", nullptr, world.c_str()));
+  env_ = "GE_PACED_CLOCK=100 ";
+  const RunResult r = RunUntil([&](const std::string& out) {
+    return out.find("run script: done") != std::string::npos || out.find(" waited over 60 s") != std::string::npos;
+  });
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  std::ifstream served(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(served)), std::istreambuf_iterator<char>());
+  const std::string request = "0000000000000000" "01" "0100" "0050000000000000" "01000000" "00000000" "04000000"
+                              "0550000000000000";
+  EXPECT_TRUE(InOrder(log, {"sample_server: workshop message 2286 bytes " + request + "\n",
+                            "sample_server: the enchased weapon is sent"}))
+      << log;
+  EXPECT_TRUE(InOrder(r.output, {"AxSubmitEnchaseGem gems=0 valid=true", "NotifyEnchanseSuccess gems=1"})) << r.output;
+}
+
 // The pond in the hollow left of the spawn point: its patch draws its water type's colour
 // constants times its layer's frame (white, then a light grey, two frames a second) at the type's
 // full opacity, so the middle of the pond's screen rect shows that colour (within 4 of a frame's).

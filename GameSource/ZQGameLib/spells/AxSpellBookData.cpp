@@ -273,6 +273,13 @@ int32_t AxPlayerXinfaData::GetRelatedSpellGroup(int32_t xinfa) {
   return group ? *group : 0;
 }
 
+int32_t AxPlayerXinfaData::FindXinfaOfSpellGroup(int32_t group) {
+  int32_t found = 0;
+  for (const auto& [xinfa, related] : g_xinfaGroup)
+    if (related == group && (found == 0 || xinfa < found)) found = xinfa;
+  return found;
+}
+
 bool AxPlayerXinfaData::FindUnlockOf(int32_t spellId, int32_t& xinfa, int32_t& level) {
   const auto* found = Lookup(g_spellXinfa, spellId);
   xinfa = found ? found->first : 0;

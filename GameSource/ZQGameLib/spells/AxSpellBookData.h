@@ -67,6 +67,8 @@ public:
   int32_t GetIdAt(int32_t career, int32_t category, int32_t index) const;
   // The spell group a xinfa unlocks (0 none); the xinfa and level that unlock a spell.
   static int32_t GetRelatedSpellGroup(int32_t xinfa);
+  // The lowest xinfa id whose spell group is the given one; 0 for none.
+  static int32_t FindXinfaOfSpellGroup(int32_t group);
   static bool FindUnlockOf(int32_t spellId, int32_t& xinfa, int32_t& level);
   void OnLeaveWorld() override;
 

@@ -41,7 +41,7 @@ AxEquipRemoldAdvanceTable::~AxEquipRemoldAdvanceTable() = default;
 const tagres_equip_remold_advance* AxEquipRemoldAdvanceTable::Find(int32_t key, int32_t index) const {
   if (index >= 4) return nullptr;
   for (const tagres_equip_remold_advance& row : *this)
-    if (row.field[0] == key && row.field[1] == index) return &row;
+    if (row.key == key && row.index == index) return &row;
   return nullptr;
 }
 

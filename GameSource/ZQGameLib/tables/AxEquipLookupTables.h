@@ -1,6 +1,7 @@
 // Small equipment tables searched from the first record on every query: god attributes (91),
 // total-upgrade attributes (98-101), remoulding (103, 105, 106), gem levels (107) and the gold
-// gem (108). The first matching record in file order answers; a miss gives 0 or null.
+// gem (108). The first matching record in file order answers; a miss gives 0 or null. The
+// remould levels (104) are keyed by level.
 #pragma once
 #include <cstdint>
 #include <utility>
@@ -9,10 +10,34 @@
 
 GE_NUMBERED_RECORD(tagRES_ENHANCE_GOD_ATTR, 9)          // 91: id, god type, god level, .., god time at 5
 GE_NUMBERED_RECORD(tagres_equip_remold, 28)             // 103
-GE_NUMBERED_RECORD(tagres_equip_remold_advance, 8)      // 105
 GE_NUMBERED_RECORD(tagres_equip_remold_lucky_val, 6)    // 106
 GE_NUMBERED_RECORD(tagGemLevelupCfg, 16)                // 107: gem key, then the experience of levels 1-15
 GE_NUMBERED_RECORD(tagGemLvlupGoldCfg, 2)               // 108
+
+// Table 104, one row a remould level: its cumulative experience threshold, the daily limit and
+// the window's icon and texts.
+struct tagres_equip_remold_exp {
+  int32_t level;
+  int32_t expThreshold;  // 4
+  int32_t dailyLimit;    // 8
+  GeRbinText icon;       // 12
+  GeRbinText introText;  // 16
+  GeRbinText tipText;    // 20
+  using Fields = GeRbinFields<&tagres_equip_remold_exp::level, &tagres_equip_remold_exp::expThreshold,
+                              &tagres_equip_remold_exp::dailyLimit, &tagres_equip_remold_exp::icon,
+                              &tagres_equip_remold_exp::introText, &tagres_equip_remold_exp::tipText>;
+};
+
+// Table 105: key, advance index, the type's name, then cost type, cost, show level, open level
+// and experience factor.
+struct tagres_equip_remold_advance {
+  int32_t key;
+  int32_t index;        // 4
+  GeRbinText typeName;  // 8
+  int32_t values[5];    // 12
+  using Fields = GeRbinFields<&tagres_equip_remold_advance::key, &tagres_equip_remold_advance::index,
+                              &tagres_equip_remold_advance::typeName, &tagres_equip_remold_advance::values>;
+};
 
 // One attribute of a total-upgrade attribute set.
 struct AxTotalEnhanceAttr {

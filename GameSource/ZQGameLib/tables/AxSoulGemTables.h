@@ -54,6 +54,30 @@ struct tagRES_SHIKIGAMI {
                               &tagRES_SHIKIGAMI::practiceDailyMax>;
 };
 
+// A skill stone (table 133, keyed by the stone's item type): the skill row it teaches, its
+// chance and its money cost (64 bits over columns 3 and 4, only 4-byte aligned in the file).
+struct tagRES_SHIKIGAMI_STONE {
+  int32_t id;
+  int32_t skillId;  // 4
+  int32_t prob;     // 8
+  int64_t money;    // 12
+  using Fields = GeRbinFields<&tagRES_SHIKIGAMI_STONE::id, &tagRES_SHIKIGAMI_STONE::skillId,
+                              &tagRES_SHIKIGAMI_STONE::prob, &tagRES_SHIKIGAMI_STONE::money>;
+};
+
+// A soul-gem skill (table 134): the spell or talent, its realise kind, colour, level and job.
+struct tagRES_SHIKIGAMI_SPELL {
+  int32_t id;
+  int32_t spellId;      // 4
+  int32_t realizeType;  // 8
+  int32_t color;        // 12
+  int32_t skLevel;      // 16
+  int32_t career;       // 20
+  using Fields = GeRbinFields<&tagRES_SHIKIGAMI_SPELL::id, &tagRES_SHIKIGAMI_SPELL::spellId,
+                              &tagRES_SHIKIGAMI_SPELL::realizeType, &tagRES_SHIKIGAMI_SPELL::color,
+                              &tagRES_SHIKIGAMI_SPELL::skLevel, &tagRES_SHIKIGAMI_SPELL::career>;
+};
+
 // Practice experience of a soul-gem level (tables 135 and 136). The 64-bit value lies at byte 4
 // of the 12-byte record, so only 4-byte aligned in the file: records are decoded byte by byte,
 // little-endian, into structs of their own.

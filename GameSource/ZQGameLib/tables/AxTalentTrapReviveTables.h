@@ -9,9 +9,17 @@
 
 struct tagres_talent {  // 80 bytes
   int32_t id;
-  GeRbinSkip<72> unread4;
-  int32_t groupKey;  // 76
-  using Fields = GeRbinFields<&tagres_talent::id, &tagres_talent::unread4, &tagres_talent::groupKey>;
+  int32_t typeId;    // 4
+  GeRbinText name;   // 8
+  GeRbinText desc;   // 12
+  int32_t point;     // 16
+  int32_t pointMax;  // 20
+  GeRbinSkip<48> unread24;
+  GeRbinText icon;   // 72
+  int32_t groupKey;  // 76: the spell group
+  using Fields = GeRbinFields<&tagres_talent::id, &tagres_talent::typeId, &tagres_talent::name, &tagres_talent::desc,
+                              &tagres_talent::point, &tagres_talent::pointMax, &tagres_talent::unread24,
+                              &tagres_talent::icon, &tagres_talent::groupKey>;
 };
 
 class AxTalentTable : public GeIntKeyTable<tagres_talent, 199> {

@@ -304,6 +304,7 @@ public:
   // The experience when its time stamp lies on the current server day (Beijing), else 0.
   uint32_t GetRemouldExp() const;
   uint32_t GetRemouldTime() const { return m_remouldTime.Get(); }
+  uint32_t GetRemouldToday() const { return m_remouldValue; }
   // The total remould count and the upgrade count (the record's last two values).
   uint32_t GetRemouldTotal() const { return m_remould3.Get(); }
   uint32_t GetRemouldUpgrades() const { return m_remould4.Get(); }

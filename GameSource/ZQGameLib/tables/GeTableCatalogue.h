@@ -106,7 +106,7 @@
   X( 100, "res_total_gem_upgrade_attr.rbin",      tagTOTAL_GEM_UPGRADE_ATTR,         Hand,  152, None,   AxTotalGemUpgradeAttrTable,          Hand) \
   X( 101, "res_total_quality_upgrade_attr.rbin",  tagTOTAL_QUALITY_UPGRADE_ATTR,     Hand,  152, None,   AxTotalQualityUpgradeAttrTable,      Hand) \
   X( 103, "res_equip_remold.rbin",                tagres_equip_remold,               Hand,  112, None,   AxEquipRemoldTable,                  Hand) \
-  X( 104, "res_equip_remold_exp.rbin",            tagres_equip_remold_exp,           Gen,    24, Int0,   AxEquipRemoldExpTable,               Gen) \
+  X( 104, "res_equip_remold_exp.rbin",            tagres_equip_remold_exp,           Hand,   24, Int0,   AxEquipRemoldExpTable,               Gen) \
   X( 105, "res_equip_remold_advance.rbin",        tagres_equip_remold_advance,       Hand,   32, None,   AxEquipRemoldAdvanceTable,           Hand) \
   X( 106, "res_equip_remold_lucky_val.rbin",      tagres_equip_remold_lucky_val,     Hand,   24, None,   AxEquipRemoldMinLuckyValueTable,     Hand) \
   X( 107, "gem_levelup_cfg.rbin",                 tagGemLevelupCfg,                  Hand,   64, None,   AxGemLevelUpTable,                   Hand) \
@@ -135,8 +135,8 @@
   X( 130, "res_npc_func_event_group.rbin",        tagNPC_FUNC_EVENT_GROUP,           Hand,   104, Int0,   GeDataNPCFuncEventGroupTable,        Gen) \
   X( 131, "res_enhance_matrix.rbin",              tagResEnhanceMatrix,              Hand,    52, None,   AxMatrixTable,                       Gen) \
   X( 132, "res_shikigami_exchange.rbin",          tagRES_SHIKIGAMI_EXCHANGE,         Hand,     8, Int0,   AxSKGMExchangeTable,                 Hand) \
-  X( 133, "res_shikigami_stone.rbin",             tagRES_SHIKIGAMI_STONE,            Gen,    20, Int0,   AxSKGMSkillStoneTable,               Gen) \
-  X( 134, "res_shikigami_spell.rbin",             tagRES_SHIKIGAMI_SPELL,            Gen,    24, Int0,   AxSKGMSkillTable,                    Gen) \
+  X( 133, "res_shikigami_stone.rbin",             tagRES_SHIKIGAMI_STONE,            Hand,   20, Int0,   AxSKGMSkillStoneTable,               Gen) \
+  X( 134, "res_shikigami_spell.rbin",             tagRES_SHIKIGAMI_SPELL,            Hand,   24, Int0,   AxSKGMSkillTable,                    Gen) \
   X( 135, "res_shikigami_absorb_exp.rbin",        tagRES_SK_ABSORB_EXP,              Hand,    12, Int0,   AxSKGMPracticeGotExpTable,           Hand) \
   X( 136, "res_shikigami_train_request.rbin",     tagRES_SK_TRAIN_EXP_REQUEST,       Hand,    12, Int0,   AxSKGMPracticeSealExpCostTable,      Hand) \
   X( 137, "res_shikigami_attenuation.rbin",       tagRES_SK_ATTENUATION,             Hand,     8, Int0,   AxSKGMPractiExpCostAttenuationTable, Hand) \
