@@ -68,10 +68,6 @@ void InviteFortReq(int fortId, const char* familyName) { War().InviteFortReq(for
 void SignUpCapitolReq(int capitolId, AxIdType price) { War().SignUpCapitolReq(capitolId, price.low, price.high); }
 void RequestEnterFort(int fortId) { War().RequestEnterFort(fortId); }
 void RequestEnterCapitol(int capitolId) { War().RequestEnterCapitol(capitolId); }
-// The capitol bubble's click: the invitation of that number (-1: the first) goes to the capitol panel.
-void AxUseBubbleByCapitol(int number, int) {
-  if (WarManager* war = WarManager::GetInstance()) war->UseBubbleByCapitol(number);
-}
 // A negative count empties the list.
 void SetFortCount(int count) { War().SetFortCount(count); }
 void SetFortInfo(int index, AxFortInfo info) { War().SetFortInfo(index, info); }
@@ -161,7 +157,6 @@ void DeclareGameScriptWarBindings(ScriptBindModuleDecl& m) {
 
   m.Function<&RequestAllFortInfo>("RequestAllFortInfo()");
   m.Function<&RequestAllCapitolInfo>("RequestAllCapitolInfo()");
-  m.Function<&AxUseBubbleByCapitol>("AxUseBubbleByCapitol(int,int)");
   m.Function<&GetFortInfoNum>("GetFortInfoNum()");
   m.Function<&GetCapitolInfoNum>("GetCapitolInfoNum()");
   m.Function<&GetFortInfo>("GetFortInfo(int)");
