@@ -53,11 +53,11 @@ bool AxCheckGMCommandImpl(const char* text) {
   return true;
 }
 
-int32_t AxFindChatActionByKeyword(const ChatActionTable& table, const char* text) {
+int32_t AxFindChatActionByKeyword(const AxChatActionTable& table, const char* text) {
   return text ? table.FindByCommand(text) : -1;
 }
 
-int32_t AxParseChatAction(const ChatActionTable& table, const char* text, uint64_t& targetId) {
+int32_t AxParseChatAction(const AxChatActionTable& table, const char* text, uint64_t& targetId) {
   return text ? table.ParseActionLine(text, targetId) : -1;
 }
 

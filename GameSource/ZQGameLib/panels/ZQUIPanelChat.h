@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
-#include "GameSource/ZQGameLib/tables/ChatActionTable.h"
+#include "GameSource/ZQGameLib/tables/AxChatActionTable.h"
 
 class ZQUIPanelChat : public AxNamedPanel {
 public:
@@ -14,7 +14,7 @@ public:
   // The action table is built from the scripts with the panel.
   ZQUIPanelChat() : AxNamedPanel("ZQUIPanelChat") {}
 
-  ChatActionTable& GetActionTable() { return m_actions; }
+  AxChatActionTable& GetActionTable() { return m_actions; }
   // A choice from the action menu (message 1301 carrying the menu's number) sends the chosen
   // action and answers 1; every other message goes to the scripts' "AxChat_RecvUIMessage", whose
   // number is the answer (0 when the call fails or gives none).
@@ -35,7 +35,7 @@ public:
   bool ShowActionMessage(int32_t action, uint64_t targetId, uint64_t senderId, const char* text);
 
 private:
-  ChatActionTable m_actions;
+  AxChatActionTable m_actions;
   uint32_t m_actionMenu = 0;
 };
 
@@ -50,7 +50,7 @@ int32_t AxClassifyChatCommand(const char* text);
 // line: false, nothing sent.
 bool AxCheckGMCommandImpl(const char* text);
 // The first action one of whose keywords is the text ("/wave", ASCII case folded), -1 without.
-int32_t AxFindChatActionByKeyword(const ChatActionTable& table, const char* text);
+int32_t AxFindChatActionByKeyword(const AxChatActionTable& table, const char* text);
 // A received "<action>n[|target]" line: n when it is an action of the table, else -1 (the target
 // id is written only when the line carries one).
-int32_t AxParseChatAction(const ChatActionTable& table, const char* text, uint64_t& targetId);
+int32_t AxParseChatAction(const AxChatActionTable& table, const char* text, uint64_t& targetId);

@@ -15,7 +15,7 @@
 #include "GameSource/ZQGameLib/units/ManParts.h"
 #include "GameSource/ZQGameLib/units/Unit.h"
 
-class ChatActionTable;
+class AxChatActionTable;
 class GeBaseInfoData;
 class ManState;
 struct tagmonster_speed;
@@ -174,9 +174,9 @@ public:
   // Whether a chat action may start; a refusal shows its text (category 40) when show is set.
   bool CanStartChatAction(bool show) const;
   // Enters the chat action of the table's record and answers its chat text (empty when none).
-  std::string StartChatAction(int32_t index, uint64_t targetId, const ChatActionTable* table);
+  std::string StartChatAction(int32_t index, uint64_t targetId, const AxChatActionTable* table);
   bool CanDoChatAction(bool show) const { return CanStartChatAction(show); }
-  std::string PlayChatAction(int32_t index, uint64_t targetId, const ChatActionTable* table) {
+  std::string PlayChatAction(int32_t index, uint64_t targetId, const AxChatActionTable* table) {
     return StartChatAction(index, targetId, table);
   }
   // A player entering view: revived, stall and stealth off; then dead, stall and meditation from

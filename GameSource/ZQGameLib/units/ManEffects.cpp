@@ -5,7 +5,7 @@
 
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
-#include "GameSource/ZQGameLib/tables/ChatActionTable.h"
+#include "GameSource/ZQGameLib/tables/AxChatActionTable.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -279,7 +279,7 @@ bool Man::CanStartChatAction(bool show) const {
   return false;
 }
 
-std::string Man::StartChatAction(int32_t index, uint64_t targetId, const ChatActionTable* table) {
+std::string Man::StartChatAction(int32_t index, uint64_t targetId, const AxChatActionTable* table) {
   if (!table) return {};
   m_chatAction = table->GetActionId(index);
   if (m_chatAction >= 0) SetActionState(EXPORT_STATE_CHAT_ACTION);
@@ -287,16 +287,16 @@ std::string Man::StartChatAction(int32_t index, uint64_t targetId, const ChatAct
   const GeBaseInfoData* info = GetBaseInfo();
   const int32_t body = info ? info->GetGender() : m_bodyKind;
   if (body == 0 || body == 1) {
-    const ChatActionTable::Record* record = table->Find(index);
-    const std::string& sound = record->at(body == 0 ? ChatActionTable::kSound0 : ChatActionTable::kSound1);
+    const AxChatActionTable::Record* record = table->Find(index);
+    const std::string& sound = record->at(body == 0 ? AxChatActionTable::kSound0 : AxChatActionTable::kSound1);
     const int32_t handle = PlayUnitSound3D(sound.c_str(), SoundPosition(GetPosition()));
     if (handle != -1) m_chatSound = handle;
   }
   // A record not yet named (the world entry names the unit first) gives the unit's name.
   std::string name = info ? info->GetName() : std::string();
   if (name.empty()) name = GetName();
-  if (!targetId) return table->FormatText(index, ChatActionTable::kTextAlone, name.c_str(), "");
+  if (!targetId) return table->FormatText(index, AxChatActionTable::kTextAlone, name.c_str(), "");
   const GeBaseInfoData* target = FindBaseInfoData(targetId);
   if (!target) return {};
-  return table->FormatText(index, ChatActionTable::kTextWithTarget, name.c_str(), target->GetName().c_str());
+  return table->FormatText(index, AxChatActionTable::kTextWithTarget, name.c_str(), target->GetName().c_str());
 }

@@ -815,7 +815,7 @@ TEST_F(MainProcedureTest, TheWorldsChatPanelSendsTypedActionsAndPlaysReceivedOne
   auto* chat = dynamic_cast<ZQUIPanelChat*>(ZQUIManager::GetMainLayer()->GetPanel(AGPT_CHAT));
   ASSERT_NE(chat, nullptr);
   EXPECT_EQ(chat->GetActionTable().Size(), 2u);
-  EXPECT_EQ(ChatActionTable::Get(), &chat->GetActionTable());
+  EXPECT_EQ(AxChatActionTable::Get(), &chat->GetActionTable());
   EXPECT_EQ(chat->GetActionTable().FindByCommand("/BOW"), 1);
   ManPlayer* player = GetMainPlayer();
   ASSERT_NE(player, nullptr);

@@ -276,9 +276,9 @@ TEST(ChatCommandKinds, GmLinesAndDotLinesAreToldApart) {
 }
 
 TEST(ChatActionLines, OtherPlayersLinesAreReadWithChecks) {
-  ChatActionTable table;
+  AxChatActionTable table;
   for (int i = 0; i < 4; ++i) {
-    ChatActionTable::Record r;
+    AxChatActionTable::Record r;
     r[0] = std::to_string(1000 + i);
     r[1] = "/act" + std::to_string(i);
     table.Add(r);

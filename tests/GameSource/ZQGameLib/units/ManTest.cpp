@@ -20,7 +20,7 @@
 #include "GameSource/ZQGameLib/systems/AxSoundManager.h"
 #include "GameSource/ZQGameLib/tables/AxBuffRes.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
-#include "GameSource/ZQGameLib/tables/ChatActionTable.h"
+#include "GameSource/ZQGameLib/tables/AxChatActionTable.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
@@ -1339,7 +1339,7 @@ TEST_F(ManEffectsTest, ChatActionsAreRefusedWithTheKeyOfTheState) {
 }
 
 TEST_F(ManEffectsTest, AChatActionStartsAndAnswersItsTextWithTheNames) {
-  ChatActionTable table;
+  AxChatActionTable table;
   table.Add({"500", "", "", "", "XXX waves", "XXX waves at YYY", "", ""});
   table.Add({"-3", "", "", "", "never", "never", "", ""});
   Man* man = Make(kObjManOther, 260, false, 0);

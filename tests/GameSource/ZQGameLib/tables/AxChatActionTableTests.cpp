@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "GameSource/ZQGameLib/tables/ChatActionTable.h"
+#include "GameSource/ZQGameLib/tables/AxChatActionTable.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeScriptModule.h"
 #include "tests/support/MemoryFileSource.h"
@@ -15,7 +15,7 @@ extern "C" {
 
 namespace {
 
-class ChatActionTableTest : public ::testing::Test {
+class AxChatActionTableTest : public ::testing::Test {
 protected:
   void SetUp() override {
     MemoryFileSource::Mounted()->Clear();
@@ -49,11 +49,11 @@ const char* const kTwoActions =
     "'wave', '500', '/wave', '/hi', '/hello', 'XXX waves', 'XXX waves at YYY', 'man/wave', 'woman/wave',"
     "'bow', '501', '/bow', '', '', 'XXX bows', 'XXX bows to YYY', 'man/bow', 'woman/bow'";
 
-TEST_F(ChatActionTableTest, BuildsNineStringsAnActionAndIsReachableWhileItLives) {
+TEST_F(AxChatActionTableTest, BuildsNineStringsAnActionAndIsReachableWhileItLives) {
   Scripts("20", kTwoActions);
   {
-    ChatActionTable table;
-    EXPECT_EQ(ChatActionTable::Get(), &table);
+    AxChatActionTable table;
+    EXPECT_EQ(AxChatActionTable::Get(), &table);
     ASSERT_EQ(table.Size(), 2u) << "20 strings: two actions, the remainder ignored";
     EXPECT_EQ(Asked(), "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17") << "the last two strings are never asked";
     EXPECT_EQ(table.GetKeywords(), (std::vector<std::string>{"wave", "bow"}));
@@ -66,33 +66,33 @@ TEST_F(ChatActionTableTest, BuildsNineStringsAnActionAndIsReachableWhileItLives)
     EXPECT_EQ(table.GetActionId(2), -1);
     EXPECT_EQ(table.GetCommandWord(-1), "");
   }
-  EXPECT_EQ(ChatActionTable::Get(), nullptr);
+  EXPECT_EQ(AxChatActionTable::Get(), nullptr);
 }
 
-TEST_F(ChatActionTableTest, CountsThatAreNoNumberOrTooSmallBuildNothing) {
+TEST_F(AxChatActionTableTest, CountsThatAreNoNumberOrTooSmallBuildNothing) {
   for (const char* count : {"0", "'many'", "nil", "{}", "8", "-9"}) {
     Scripts(count, kTwoActions);
-    ChatActionTable table;
+    AxChatActionTable table;
     EXPECT_EQ(table.Size(), 0u) << count;
-    EXPECT_FALSE(table.Build()) << count;
+    EXPECT_FALSE(AxBuildChatActionTable(table)) << count;
   }
   // A count past 4096 actions is cut there.
   Scripts("9 * 5000 + 3", "");
   {
-    ChatActionTable many;
-    EXPECT_EQ(many.Size(), size_t(ChatActionTable::kMaxActions));
+    AxChatActionTable many;
+    EXPECT_EQ(many.Size(), size_t(AxChatActionTable::kMaxActions));
   }
   // Strings the scripts do not give are empty texts; the action still counts.
   Scripts("9", "'only', 7");
-  ChatActionTable table;
+  AxChatActionTable table;
   ASSERT_EQ(table.Size(), 1u);
   EXPECT_EQ(table.GetKeywords()[0], "only");
   EXPECT_EQ(table.GetActionId(0), 0) << "a number is no string: empty, which reads 0";
 }
 
-TEST_F(ChatActionTableTest, CommandWordsAndReceivedLines) {
+TEST_F(AxChatActionTableTest, CommandWordsAndReceivedLines) {
   Scripts("36", std::string(kTwoActions) + ", 'a', '1', '/a', '', '', '', '', '', '', 'b', '2', '/b', '', '', '', '', '', ''");
-  ChatActionTable table;
+  AxChatActionTable table;
   ASSERT_EQ(table.Size(), 4u);
   struct Word {
     const char* word;
@@ -129,10 +129,10 @@ TEST_F(ChatActionTableTest, CommandWordsAndReceivedLines) {
   }
 }
 
-TEST_F(ChatActionTableTest, SentencesPutTheNamesOnceEach) {
+TEST_F(AxChatActionTableTest, SentencesPutTheNamesOnceEach) {
   Scripts("18", "'x', '1', '/x', '', '', 'XXX dances', 'XXX and YYY: XXX!', '', '', "
                 "'y', '2', '/y', '', '', 'nobody', '', '', ''");
-  ChatActionTable table;
+  AxChatActionTable table;
   EXPECT_EQ(table.GetSentence(0, "Ann"), "Ann dances");
   EXPECT_EQ(table.GetSentenceWithTarget(0, "Ann", "Bo"), "Ann and Bo: Ann!");
   EXPECT_EQ(table.GetSentenceWithTarget(0, "XXX", "YYY"), "XXX and YYY: XXX!") << "names are not expanded again";

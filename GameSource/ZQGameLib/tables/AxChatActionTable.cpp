@@ -1,4 +1,4 @@
-#include "GameSource/ZQGameLib/tables/ChatActionTable.h"
+#include "GameSource/ZQGameLib/tables/AxChatActionTable.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,7 +14,7 @@
 
 namespace {
 
-ChatActionTable* g_table = nullptr;
+AxChatActionTable* g_table = nullptr;
 
 // One pass over the text, character-aligned: each "XXX" becomes the actor's name, each "YYY"
 // the target's; inserted names are not searched again.
@@ -42,50 +42,50 @@ bool EqualAsciiNoCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-ChatActionTable::ChatActionTable() {
+AxChatActionTable::AxChatActionTable() {
   g_table = this;
-  Build();
+  AxBuildChatActionTable(*this);
 }
 
-ChatActionTable::~ChatActionTable() {
+AxChatActionTable::~AxChatActionTable() {
   m_records.clear();
   m_keywords.clear();
   if (g_table == this) g_table = nullptr;
 }
 
-ChatActionTable* ChatActionTable::Get() { return g_table; }
+AxChatActionTable* AxChatActionTable::Get() { return g_table; }
 
-bool ChatActionTable::Build() {
-  m_records.clear();
-  m_keywords.clear();
+bool AxBuildChatActionTable(AxChatActionTable& table) {
+  table.m_records.clear();
+  table.m_keywords.clear();
   // A count that is not a number reads 0.
   const int32_t count = GeLuaCall("GetChatActionCount").ReturnInt();
   if (count <= 0) return false;
   int32_t actions = count / 9;
-  if (actions > kMaxActions) {
-    g_logZq.Write(GE_LOG_ERROR, GeFormat("chat actions: %d listed, the first %d kept", actions, kMaxActions).c_str());
-    actions = kMaxActions;
+  if (actions > AxChatActionTable::kMaxActions) {
+    g_logZq.Write(GE_LOG_ERROR, GeFormat("chat actions: %d listed, the first %d kept", actions, AxChatActionTable::kMaxActions).c_str());
+    actions = AxChatActionTable::kMaxActions;
   }
   GeLuaCall info("GetChatActionInfo");
   for (int32_t i = 0; i < actions; ++i) {
-    m_keywords.push_back(info.ReturnStringOfInt(9 * i));
-    Record record;
-    for (int32_t t = 0; t < kTexts; ++t) record[size_t(t)] = info.ReturnStringOfInt(9 * i + 1 + t);
-    m_records.push_back(std::move(record));
+    table.m_keywords.push_back(info.ReturnStringOfInt(9 * i));
+    AxChatActionTable::Record record;
+    for (int32_t t = 0; t < AxChatActionTable::kTexts; ++t) record[size_t(t)] = info.ReturnStringOfInt(9 * i + 1 + t);
+    table.m_records.push_back(std::move(record));
   }
-  return !m_records.empty();
+  return !table.m_records.empty();
 }
 
-void ChatActionTable::Add(const Record& record) {
+void AxChatActionTable::Add(const Record& record) {
   m_records.push_back(record);
   m_keywords.emplace_back();
 }
 
-const ChatActionTable::Record* ChatActionTable::Find(int32_t index) const {
+const AxChatActionTable::Record* AxChatActionTable::Find(int32_t index) const {
   return index >= 0 && size_t(index) < m_records.size() ? &m_records[size_t(index)] : nullptr;
 }
 
-int32_t ChatActionTable::FindByCommand(const char* word) const {
+int32_t AxChatActionTable::FindByCommand(const char* word) const {
   if (!word || word[0] != '/') return -1;
   for (size_t i = 0; i < m_records.size(); ++i) {
     for (int32_t t : {ChatAction::kWord1, ChatAction::kWord2, ChatAction::kWord3})
@@ -94,7 +94,7 @@ int32_t ChatActionTable::FindByCommand(const char* word) const {
   return -1;
 }
 
-int32_t ChatActionTable::ParseActionLine(const char* text, uint64_t& targetId) const {
+int32_t AxChatActionTable::ParseActionLine(const char* text, uint64_t& targetId) const {
   static constexpr char kPrefix[] = "<action>";
   if (!text || std::strncmp(text, kPrefix, sizeof(kPrefix) - 1) != 0) return -1;
   const char* rest = text + sizeof(kPrefix) - 1;
@@ -110,15 +110,15 @@ int32_t ChatActionTable::ParseActionLine(const char* text, uint64_t& targetId) c
   return int32_t(index);
 }
 
-std::string ChatActionTable::GetSentence(int32_t index, const char* performer) const {
+std::string AxChatActionTable::GetSentence(int32_t index, const char* performer) const {
   return FormatText(index, kTextAlone, performer, "");
 }
 
-std::string ChatActionTable::GetSentenceWithTarget(int32_t index, const char* performer, const char* target) const {
+std::string AxChatActionTable::GetSentenceWithTarget(int32_t index, const char* performer, const char* target) const {
   return FormatText(index, kTextWithTarget, performer, target);
 }
 
-int32_t ChatActionTable::GetActionId(int32_t index) const {
+int32_t AxChatActionTable::GetActionId(int32_t index) const {
   const Record* record = Find(index);
   if (!record) return -1;
   // atoi's reading without its overflow: leading blanks, a sign, digits.
@@ -126,18 +126,18 @@ int32_t ChatActionTable::GetActionId(int32_t index) const {
   return int32_t(std::clamp<long>(value, INT32_MIN, INT32_MAX));
 }
 
-std::string ChatActionTable::GetSoundEvent(int32_t index, int32_t selector) const {
+std::string AxChatActionTable::GetSoundEvent(int32_t index, int32_t selector) const {
   const Record* record = Find(index);
   if (!record || (selector != 0 && selector != 1)) return {};
   return record->at(selector == 0 ? kSound0 : kSound1);
 }
 
-std::string ChatActionTable::GetCommandWord(int32_t index) const {
+std::string AxChatActionTable::GetCommandWord(int32_t index) const {
   const Record* record = Find(index);
   return record ? record->at(ChatAction::kWord1) : std::string();
 }
 
-std::string ChatActionTable::FormatText(int32_t index, int32_t text, const char* actor, const char* target) const {
+std::string AxChatActionTable::FormatText(int32_t index, int32_t text, const char* actor, const char* target) const {
   const Record* record = Find(index);
   if (!record || text < 0 || text >= kTexts) return {};
   return FillNames(record->at(size_t(text)), actor, target);

@@ -1,7 +1,7 @@
 // The chat action table: the emotes the scripts list ("GetChatActionCount" strings, nine an
 // action: the keyword, then the action's eight texts). An action is recognised by its command
 // word ("/wave") when typed, and by the line "<action>index" or "<action>index|target id" when
-// received. One table at a time is reachable through `ChatActionTable::Get`.
+// received. One table at a time is reachable through `AxChatActionTable::Get`.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -18,7 +18,7 @@ struct ChatAction {
   std::array<std::string, kTexts> texts;
 };
 
-class ChatActionTable {
+class AxChatActionTable {
 public:
   enum Text {
     kActionId = ChatAction::kNumber,
@@ -32,16 +32,14 @@ public:
   // More actions than this from the scripts are cut (with a log line).
   static constexpr int32_t kMaxActions = 4096;
 
-  // Becomes the reachable table and builds itself from the scripts.
-  ChatActionTable();
-  ~ChatActionTable();
-  ChatActionTable(const ChatActionTable&) = delete;
-  ChatActionTable& operator=(const ChatActionTable&) = delete;
+  // Becomes the reachable table and builds itself from the scripts (AxBuildChatActionTable).
+  AxChatActionTable();
+  ~AxChatActionTable();
+  AxChatActionTable(const AxChatActionTable&) = delete;
+  AxChatActionTable& operator=(const AxChatActionTable&) = delete;
   // The reachable table, null without one.
-  static ChatActionTable* Get();
+  static AxChatActionTable* Get();
 
-  // Reads the actions again from the scripts; false when they list none.
-  bool Build();
   void Add(const Record& record);
   // Null for an index outside the table.
   const Record* Find(int32_t index) const;
@@ -65,6 +63,10 @@ public:
   std::string FormatText(int32_t index, int32_t text, const char* actor, const char* target) const;
 
 private:
+  friend bool AxBuildChatActionTable(AxChatActionTable& table);
   std::vector<Record> m_records;
   std::vector<std::string> m_keywords;
 };
+
+// Reads the table's actions again from the scripts; false when they list none.
+bool AxBuildChatActionTable(AxChatActionTable& table);
