@@ -27,7 +27,7 @@ AxSKGMGoods* Goods(client_id_type handle) {
 }
 
 // The reason a display item is made and removed with.
-constexpr int32_t kDisplayItemReason = 35;
+constexpr int32_t kAttachedGoodsShownReason = 35;
 // Ceilings of strength, nimbus, stamina, spirit and luck in an attribute row (table 239).
 constexpr uint32_t kCeilStrengthAt = 44, kCeilNimbusAt = 48, kCeilStaminaAt = 52, kCeilSpiritAt = 56, kCeilLuckAt = 60;
 
@@ -168,11 +168,11 @@ AxSKGMGoodsProfile AxGetSKGMGoodsAttrCeilProfile(client_id_type goods) {
     return profile;
   }
   if (const tagRES_SKGM_GOODS_INIT_ATTR* ceil = item->GetInitRecord()) {
-    profile.iStrength = RecordI32(ceil, kCeilStrengthAt);
-    profile.iNimbus = RecordI32(ceil, kCeilNimbusAt);
-    profile.iStamina = RecordI32(ceil, kCeilStaminaAt);
-    profile.iSpirit = RecordI32(ceil, kCeilSpiritAt);
-    profile.iLuck = RecordI32(ceil, kCeilLuckAt);
+    profile.iStrength = item_tables::RecordI32(ceil, kCeilStrengthAt);
+    profile.iNimbus = item_tables::RecordI32(ceil, kCeilNimbusAt);
+    profile.iStamina = item_tables::RecordI32(ceil, kCeilStaminaAt);
+    profile.iSpirit = item_tables::RecordI32(ceil, kCeilSpiritAt);
+    profile.iLuck = item_tables::RecordI32(ceil, kCeilLuckAt);
   }
   return profile;
 }
@@ -205,11 +205,11 @@ AxSKGMEquipAttachedGoodsDesc AxGetSKGMAttachedGoodsDesc(client_id_type equip, in
   if (!gem || uint32_t(part) > 2u) return desc;
   const AxAttachedGoods::Entry entry = gem->GetAttachedGoods().entries[part];
   ZQItemManager* items = GetItemManager();
-  ZQItem* shown = items->CreateItemByKind(ZQItem::kSkgmRecord, entry.goodsId, kDisplayItemReason);
+  ZQItem* shown = items->CreateItemByKind(ZQItem::kSkgmRecord, entry.goodsId, kAttachedGoodsShownReason);
   if (!shown) return desc;
   desc.kName = shown->GetName();
   desc.iQuality = shown->GetQuality();
-  items->RemoveItem(shown->GetHandle(), kDisplayItemReason);
+  items->RemoveItem(shown->GetHandle(), kAttachedGoodsShownReason);
   if (entry.latentValue > 0) {
     desc.kLatent = AxGetLatentProfileByLatentType(entry.latentValue).kName;
     desc.bLatentActivited = entry.active;

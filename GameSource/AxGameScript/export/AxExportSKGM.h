@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/items/AxEquipRecords.h"
 #include "GameSource/ZQGameLib/items/AxLocalGoods.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 
@@ -30,13 +31,6 @@ struct AxSKGMEquipAttachedGoodsAttr {
   int32_t iNimbus = 0;
   int32_t iSpirit = 0;
   int32_t iLuck = 0;
-};
-
-struct AxSKGMEquipAttachedGoodsDesc {
-  std::string kName;
-  int32_t iQuality = 0;
-  std::string kLatent;
-  bool bLatentActivited = false;
 };
 
 
