@@ -34,6 +34,7 @@
 #include "tools/layout/WarCapitolLayout.h"
 #include "tools/layout/WarPanelsLayout.h"
 #include "tools/layout/WorldLayouts.h"
+#include "tools/layout/WorldMapLayout.h"
 #include "tools/layout/ScriptConsoleLayout.h"
 #include "tools/layout/QueryDoubleExpLayout.h"
 #include "tools/layout/FieldBossInquiryLayout.h"
@@ -93,7 +94,8 @@ int main(int argc, char** argv) {
         name == storelayout::kFile || name == lookequiplayout::kFile || name == deallayout::kFile ||
         name == shoplayout::kFile || name == horsepoweruplayout::kFile || name == querydoubleexplayout::kFile ||
         name == fieldbossinquirylayout::kFile || name == composelayout::kFile ||
-        name == horsestablelayouts::kDepotFile || name == horsestablelayouts::kBreedFile)
+        name == horsestablelayouts::kDepotFile || name == horsestablelayouts::kBreedFile ||
+        name == worldmaplayout::kFile)
       continue;
     const std::string form = HiddenFormName(file);
     ok = write(file, placed(FormManifest(Layout{file, form.c_str(), 312, 200, 400, 300, false}, "NormalPanel", "Panel"))) && ok;
@@ -130,6 +132,7 @@ int main(int argc, char** argv) {
   ok = write(scriptconsolelayout::kFile, layoutmanifest::Write(scriptconsolelayout::Manifest())) && ok;
   ok = write(querydoubleexplayout::kFile, placed(querydoubleexplayout::Manifest())) && ok;
   ok = write(fieldbossinquirylayout::kFile, placed(fieldbossinquirylayout::Manifest())) && ok;
+  ok = write(worldmaplayout::kFile, placed(worldmaplayout::Manifest())) && ok;
   if (!ok) std::fprintf(stderr, "layoutgen: cannot write into %s\n", dir.c_str());
   return ok ? 0 : 1;
 }

@@ -1,9 +1,11 @@
 // mapgen DATA_DIR [IMAGESET_DIR]: writes the sample world's map, its map-table row and the world
-// translate table under the data folder, and its mini-map picture under the imageset folder.
+// translate table and the world map's position file under the data folder, and its mini-map
+// picture, the world picture and the world map's area icons under the imageset folder.
 #include <cstdio>
 #include <string>
 
 #include "tools/ToolArgs.h"
+#include "tools/map/SampleMapPosition.h"
 #include "tools/map/SampleWorldMap.h"
 
 int main(int argc, char** argv) {
@@ -18,7 +20,7 @@ int main(int argc, char** argv) {
   }
   if (dir.back() != '/') dir += '/';
   std::string error;
-  if (!mapgen::WriteSampleWorldMap(dir, error)) {
+  if (!mapgen::WriteSampleWorldMap(dir, error) || !mapgen::WriteSampleMapPosition(dir, error)) {
     std::fprintf(stderr, "mapgen: %s\n", error.c_str());
     return 1;
   }
@@ -29,7 +31,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     if (images.back() != '/') images += '/';
-    if (!mapgen::WriteSampleMiniMap(images, error)) {
+    if (!mapgen::WriteSampleMiniMap(images, error) || !mapgen::WriteSampleWorldPictures(images, error)) {
       std::fprintf(stderr, "mapgen: %s\n", error.c_str());
       return 1;
     }

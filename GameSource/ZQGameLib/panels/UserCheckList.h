@@ -42,6 +42,13 @@ public:
   // Held by its serial reference: a window gone is no target.
   void SetTargetWindow(GeWindow* window) { m_targetWindow = window ? window->GetRef() : GeWindowRef(); }
 
+  // The world map's names for the same operations: a category row (id, icon, name), a category
+  // applying to a map, the map shown, the list drawn again.
+  void AddCategory(int32_t id, const std::string& icon, const std::string& name) { AddRow(id, name, icon); }
+  void AddMapCategory(int32_t mapId, int32_t id) { AddIdForKey(mapId, id); }
+  void SetMap(int32_t mapId) { SetCurrentKey(mapId); }
+  void Rebuild() { Redraw(); }
+
   // The list's text for the current key: empty when no id applies to it.
   std::string BuildText() const;
   // The text onto the target window; nothing without one.
