@@ -323,6 +323,8 @@ void AxInstanceManager::OnEnterInstanceInfoRsp(const void* body, int length) {
   if (b.Size() == 0) return;
   std::memset(&enterInfo, 0, sizeof enterInfo);
   b.Copy(0, &enterInfo, sizeof enterInfo);
+  // The answer's level is the chosen one until the scripts choose another.
+  chooseLevel = enterInfo.instance_level;
   GeFireScriptEvent("EnterInstanceInfoRsp", int32_t(enterInfo.map_id));
 }
 
