@@ -1,15 +1,83 @@
 // The instance functions of "GameScript": entering and leaving, the entry's level and delay, the
-// instance's name and the NPC entry's map, the seconds left.
+// instance texts and settings of tables 31 to 35, the members of the entry answer, the rewards,
+// the synced instance data and the generic request.
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportInstance.h"
+#include "GameSource/ZQGameLib/handlers/GenericDataHandlers.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
+#include "engine/scriptbind/ScriptBindVector.h"
+
+namespace {
+
+void EnterTime0() { AxSetEnterInstanceTime(0.0f); }
+void EnterTime1(float seconds) { AxSetEnterInstanceTime(seconds); }
+void Req5(int r, int p1, int p2, AxIdType b1, AxIdType b2) { SendInstanceReq(r, p1, p2, b1, b2); }
+void Req4(int r, int p1, int p2, AxIdType b1) { SendInstanceReq(r, p1, p2, b1); }
+void Req3(int r, int p1, int p2) { SendInstanceReq(r, p1, p2); }
+void Req2(int r, int p1) { SendInstanceReq(r, p1); }
+void Req1(int r) { SendInstanceReq(r); }
+bool FillReward(AxInstanceRewardInfo& info, int kind, int value) { return FillInstanceRewardInfo(info, kind, value); }
+int DataInt(int index) { return GetInstanceData_Int(index); }
+
+}  // namespace
 
 void DeclareGameScriptInstanceBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxEnterInstance>("AxEnterInstance()");
   m.Function<&AxLeaveInstance>("AxLeaveInstance()");
+  m.Function<&AxSendEnterInstanceByNpcReq>("AxSendEnterInstanceByNpcReq()");
   m.Function<&AxSendInstanceEnterInfoReq>("AxSendInstanceEnterInfoReq(int)");
   m.Function<&AxSetEnterInstanceLevel>("AxSetEnterInstanceLevel(int)");
-  m.Function<&AxSetEnterInstanceTime>("AxSetEnterInstanceTime(float)");
+  m.Overloads("AxSetEnterInstanceTime", {ScriptBindFn<&EnterTime1>("AxSetEnterInstanceTime(float)"),
+                                         ScriptBindFn<&EnterTime0>("AxSetEnterInstanceTime()")});
   m.Function<&AxGetInstanceName>("AxGetInstanceName(int)");
+  m.Function<&AxGetInstanceDesc>("AxGetInstanceDesc(int)");
+  m.Function<&AxGetInstanceSuccessText>("AxGetInstanceSuccessText(int)");
+  m.Function<&AxGetInstanceFailText>("AxGetInstanceFailText(int)");
+  m.Function<&AxGetInstanceGoodsUseText>("AxGetInstanceGoodsUseText(int,int)");
+  m.Function<&AxGetInstanceBanner>("AxGetInstanceBanner(int,int)");
+  m.Function<&AxGetInstanceHWHasReward>("AxGetInstanceHWHasReward(int)");
   m.Function<&GetInstanceMapID>("GetInstanceMapID()");
+
+  m.Class<AxInstanceStaticInfo>("AxInstanceStaticInfo", "_p_AxInstanceStaticInfo", "AxInstanceStaticInfo *")
+      .Constructor<>("AxInstanceStaticInfo::AxInstanceStaticInfo()")
+      .Attr<&AxInstanceStaticInfo::iDailyLimit>("iDailyLimit", "int")
+      .Attr<&AxInstanceStaticInfo::iLimitTimesType>("iLimitTimesType", "int")
+      .Attr<&AxInstanceStaticInfo::iTeamMin>("iTeamMin", "int")
+      .Attr<&AxInstanceStaticInfo::iTeamMax>("iTeamMax", "int")
+      .Attr<&AxInstanceStaticInfo::iLevelMin>("iLevelMin", "int");
+  m.Class<AxInstanceDynamicInfo>("AxInstanceDynamicInfo", "_p_AxInstanceDynamicInfo", "AxInstanceDynamicInfo *")
+      .Constructor<>("AxInstanceDynamicInfo::AxInstanceDynamicInfo()")
+      .Attr<&AxInstanceDynamicInfo::iEnterLevel>("iEnterLevel", "int")
+      .Attr<&AxInstanceDynamicInfo::iEnterNum>("iEnterNum", "int")
+      .Attr<&AxInstanceDynamicInfo::iGSLimit>("iGSLimit", "int");
+  m.Class<AxInstanceChooseLevel>("AxInstanceChooseLevel", "_p_AxInstanceChooseLevel", "AxInstanceChooseLevel *")
+      .Constructor<>("AxInstanceChooseLevel()")
+      .Attr<&AxInstanceChooseLevel::MapId>("MapId", "int")
+      .Attr<&AxInstanceChooseLevel::Level>("Level", "int")
+      .Attr<&AxInstanceChooseLevel::TeamGs>("TeamGs", "int")
+      .Attr<&AxInstanceChooseLevel::MemberLevelLimit>("MemberLevelLimit", "int")
+      .Attr<&AxInstanceChooseLevel::LevelTip>("LevelTip", "std::string const &");
+  ScriptBindDeclareVector<AxInstanceChooseLevel, 0x7FFFFFFFu / 64u>(
+      m, {"InstanceChooseLevelVector", "_p_std__vectorT_AxInstanceChooseLevel_t",
+          "std::vector< AxInstanceChooseLevel > *|InstanceChooseLevelVector *", "std::vector< AxInstanceChooseLevel >",
+          "std::vector<(AxInstanceChooseLevel)>", "AxInstanceChooseLevel"});
+  m.Function<&AxGetInstanceStaticInfo>("AxGetInstanceStaticInfo(int)");
+  m.Function<&AxInstanceNeedChooseLevel>("AxInstanceNeedChooseLevel(int)");
+  m.Function<&AxGetInstanceChooseLevels>("AxGetInstanceChooseLevels(int)");
+  m.Function<&AxGetInstanceDynamicInfo>("AxGetInstanceDynamicInfo(int)");
+  m.Function<&AxGetInstanceMemberCount>("AxGetInstanceMemberCount(int)");
+  m.Function<&AxGetInstanceMemberId>("AxGetInstanceMemberId(int)");
+  m.Function<&AxGetInstanceMemberMapResReady>("AxGetInstanceMemberMapResReady(int)");
+  m.Function<&AxGetInstanceIcon>("AxGetInstanceIcon(int,int,int)");
+  m.Function<&FillReward>("FillInstanceRewardInfo", "FillInstanceRewardInfo(AxInstanceRewardInfo &,int,int)");
+
+  m.Function<&GetInstanceData_IntCount>("GetInstanceData_IntCount()");
+  m.Function<&GetInstanceData_U64Count>("GetInstanceData_U64Count()");
+  m.Function<&GetInstanceData_CustomCount>("GetInstanceData_CustomCount()");
+  m.Function<&DataInt>("GetInstanceData_Int", "GetInstanceData_Int(int)");
+  m.Overloads("SendInstanceReq", {ScriptBindFn<&Req5>("SendInstanceReq(int,int,int,AxIdType,AxIdType)"),
+                                  ScriptBindFn<&Req4>("SendInstanceReq(int,int,int,AxIdType)"),
+                                  ScriptBindFn<&Req3>("SendInstanceReq(int,int,int)"),
+                                  ScriptBindFn<&Req2>("SendInstanceReq(int,int)"),
+                                  ScriptBindFn<&Req1>("SendInstanceReq(int)")});
 }

@@ -64,6 +64,8 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptClientHelperBindings,
     DeclareGameScriptOverlayBindings,
     DeclareGameScriptInstanceBindings,
+    DeclareGameScriptCameraBindings,
+    DeclareGameScriptCinematicBindings,
     DeclareGameScriptOtherPlayerQueryBindings,
     DeclareGameScriptInputTimeBindings,
     DeclareGameScriptRichTextBindings,

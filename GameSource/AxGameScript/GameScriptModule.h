@@ -110,6 +110,8 @@ void DeclareGameScriptTargetBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptClientHelperBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptOverlayBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptInstanceBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptCameraBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptCinematicBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptOtherPlayerQueryBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptInputTimeBindings(ScriptBindModuleDecl& module);
 // The rich texts and list views, the loading panels, the effect broadcast text, wide lengths.

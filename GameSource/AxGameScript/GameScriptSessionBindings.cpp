@@ -15,6 +15,5 @@ void DeclareGameScriptSessionBindings(ScriptBindModuleDecl& m) {
   m.Function<&IsInGenerateState>("IsInGenerateState(int)");
   m.Function<&GenerateStateReload>("GenerateStateReload()");
   m.Function<&ClearFakeItemsForRoll>("ClearFakeItemsForRoll()");
-  m.Function<&AxSetCameraPitch>("AxSetCameraPitch(float,float)");
   m.Function<&SetVideoMode>("SetVideoMode(bool)");
 }

@@ -9,6 +9,7 @@
 local KeyF8 = 119
 local Key2 = 50
 local Key3 = 51
+local Key4 = 52
 local kLeaveFunc = 9
 local kQuietMap = 1102
 local kEnterFunc = 4
@@ -110,6 +111,15 @@ function SysAcceleratorNotifyInputEvent(event)
   if event and event.eKey == Key3 and GameScript and GameScript.AxGetCurProcedure() == 3 then
     Log_Log("Script", 100, "AxFireNPCEntryFunc " .. kLeaveFunc)
     GameScript.AxFireNPCEntryFunc(kLeaveFunc)
+    return true
+  end
+  -- 4 turns the camera to yaw 90 and plays the sample cinematic on the player.
+  if event and event.eKey == Key4 and GameScript and GameScript.AxGetCurProcedure() == 3 then
+    local G = GameScript
+    G.AxSetCameraYaw(90)
+    local cmt = G.PlayCMT(G.AxGetRoleId(), 0, "levelup.cmt")
+    Log_Log("Script", 100, string.format("SampleCmt yaw %.1f final %.4f cmt %s", G.AxGetCameraYaw(),
+      G.AxGetCameraFinalYaw(), tostring(cmt ~= 0)))
     return true
   end
   if previousKey then

@@ -111,7 +111,7 @@ void AxInstanceManager::SendEnterInstanceByNpcReq() {
   RequestBytes(sizeof(ENTER_INSTANCE_BY_NPC_REQ))
       .Put(offsetof(ENTER_INSTANCE_BY_NPC_REQ, npc_rid), npcEnterId, 8)
       .Put(offsetof(ENTER_INSTANCE_BY_NPC_REQ, func_id), uint32_t(npcEnterFunc), 4)
-      .Put(offsetof(ENTER_INSTANCE_BY_NPC_REQ, dyna_data), uint32_t(enterInfo.instance_level), 4)
+      .Put(offsetof(ENTER_INSTANCE_BY_NPC_REQ, dyna_data), uint32_t(chooseLevel), 4)
       .Send(SCENE_MSGID_ENTER_INSTANCE_BY_NPC_REQ);
 }
 
@@ -172,6 +172,11 @@ const tagres_instance_info* AxInstanceManager::FindInfo(int32_t mapId) const {
   return table ? table->FindFirst(mapId) : nullptr;
 }
 
+const tagres_instance_info* AxInstanceManager::FindRow(int32_t mapId) const {
+  const AxInstanceInfoTable* table = FindStoredTable<AxInstanceInfoTable>();
+  return table ? table->FindInstanceRow(mapId, 0) : nullptr;
+}
+
 int32_t AxInstanceManager::CurrentMapType() const {
   const AxMapInfoTable* maps = FindStoredTable<AxMapInfoTable>();
   const tagMAP_CONFIG* row = maps ? maps->Find(int32_t(GetInstanceWorld().GetCurrentMapId())) : nullptr;
@@ -191,19 +196,19 @@ int32_t AxInstanceManager::GetInstanceKind(int32_t mapId) const {
 }
 
 const char* AxInstanceManager::GetInstanceName(int32_t mapId) const {
-  const tagres_instance_info* row = FindInfo(mapId);
+  const tagres_instance_info* row = FindRow(mapId);
   return row ? row->name.Get() : nullptr;
 }
 const char* AxInstanceManager::GetInstanceDesc(int32_t mapId) const {
-  const tagres_instance_info* row = FindInfo(mapId);
+  const tagres_instance_info* row = FindRow(mapId);
   return row ? row->desc.Get() : nullptr;
 }
 const char* AxInstanceManager::GetInstanceSuccessText(int32_t mapId) const {
-  const tagres_instance_info* row = FindInfo(mapId);
+  const tagres_instance_info* row = FindRow(mapId);
   return row ? row->successText.Get() : nullptr;
 }
 const char* AxInstanceManager::GetInstanceFailText(int32_t mapId) const {
-  const tagres_instance_info* row = FindInfo(mapId);
+  const tagres_instance_info* row = FindRow(mapId);
   return row ? row->failText.Get() : nullptr;
 }
 
@@ -318,6 +323,8 @@ void AxInstanceManager::OnEnterInstanceInfoRsp(const void* body, int length) {
   if (b.Size() == 0) return;
   std::memset(&enterInfo, 0, sizeof enterInfo);
   b.Copy(0, &enterInfo, sizeof enterInfo);
+  // The answer's level is the chosen one until the scripts choose another.
+  chooseLevel = enterInfo.instance_level;
   GeFireScriptEvent("EnterInstanceInfoRsp", int32_t(enterInfo.map_id));
 }
 

@@ -62,7 +62,8 @@ public:
   void SendEnterInstanceByNpcReq();
   void SendLeaveInstanceByNpcReq();
   void SendInstanceEnterInfoReq(int32_t mapId);
-  void SetEnterInstanceLevel(int32_t level) { enterInfo.instance_level = level; }
+  void SetEnterInstanceLevel(int32_t level) { chooseLevel = level; }
+  int32_t GetEnterInstanceLevel() const { return chooseLevel; }
   // An NPC function that enters an instance: the entry kept, 2186 sent unless skipped.
   void SetNpcEnterInfo(uint64_t npcId, int32_t funcId, int32_t mapId, bool skipInfoRequest);
   void SetNpcLeaveInfo(uint64_t npcId, int32_t funcId);
@@ -78,7 +79,7 @@ public:
   bool IsInInstanceMap() const;
   bool IsInstanceMap(int32_t mapId) const;
   int32_t GetInstanceKind(int32_t mapId) const;
-  // Null when table 31 does not have the map.
+  // Of the map's row for the player's career at the highest level; null when table 31 has none.
   const char* GetInstanceName(int32_t mapId) const;
   const char* GetInstanceDesc(int32_t mapId) const;
   const char* GetInstanceSuccessText(int32_t mapId) const;
@@ -120,6 +121,7 @@ public:
 
 private:
   const struct tagres_instance_info* FindInfo(int32_t mapId) const;
+  const struct tagres_instance_info* FindRow(int32_t mapId) const;
   int32_t CurrentMapType() const;
 
   InstanceAwardInfo award;
@@ -134,6 +136,7 @@ private:
   NiPointer<AxInstanceResChangeObserver> resChangeObserver;
   ENTER_INSTANCE_INFO_RSP enterInfo;
   bool npcEntered = false;
+  int32_t chooseLevel = 0;
   float enterDelay = 0.0f;
   bool enterDelayArmed = false;
   std::map<uint32_t, ACTOR_INSTANCE_RECORD> instanceData;

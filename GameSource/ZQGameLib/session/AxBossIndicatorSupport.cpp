@@ -64,12 +64,27 @@ AxBossInfo MakeBoss(const tagRES_BOSS_VIEW& row) {
 }  // namespace
 
 bool FillInstanceRewardInfo(AxInstanceRewardInfo& info, int32_t kind, int32_t value) {
-  info = AxInstanceRewardInfo();
+  info.bValid = false;
+  const auto item = [&info, value](int32_t itemKind) {
+    info.bValid = true;
+    info.strIcon.clear();
+    info.strTip.clear();
+    info.iItemTypeId = value;
+    info.iItemType = itemKind;
+  };
   if (kind == 1) {
-    const int32_t itemKind = GoodsKindOfTable(value);
-    if (itemKind != 0) info.bValid = true, info.iItemTypeId = value, info.iItemType = itemKind;
+    if (const int32_t itemKind = GoodsKindOfTable(value)) item(itemKind);
   } else if (kind == 2) {
-    info.bValid = true, info.iItemTypeId = value, info.iItemType = 3;
+    item(3);
+  } else if (kind == 3) {
+    const AxInstanceCustomRewardTable* custom = FindStoredTable<AxInstanceCustomRewardTable>();
+    if (const tagRES_INSTANCE_CUSTOM_REWARD_TIP* row = custom ? custom->FindRow(value) : nullptr) {
+      info.bValid = true;
+      info.strIcon = TableText(row->icon);
+      info.strTip = std::string("<style|value=V5_Glob_Text_Left><linespace|value=1.5>") + TableText(row->tip);
+      info.iItemTypeId = 0;
+      info.iItemType = 0;
+    }
   }
   return info.bValid;
 }

@@ -40,7 +40,7 @@ bool AxInstanceInfoTable::BuildIndex() {
   return true;
 }
 
-const tagres_instance_info* AxInstanceInfoTable::FindInfo(int32_t instanceId, int32_t level) const {
+const tagres_instance_info* AxInstanceInfoTable::FindInstanceRow(int32_t instanceId, int32_t level) const {
   const auto* rows = m_byInstance.Find(instanceId);
   if (!rows) return nullptr;
   const int32_t career = GetMainPlayerCareer();

@@ -106,27 +106,46 @@ struct tagres_instance_info {
   GeRbinText desc;
   GeRbinText goodsUseText;
   GeRbinText banner;
-  GeRbinSkip<52> gap;  // six reward pairs and a spare field
+  int32_t rewards[12];  // six reward pairs (kind, value), pair 1 first
+  GeRbinSkip<4> spare;
   GeRbinText successText;
   GeRbinText failText;
   int32_t career;
   using Fields = GeRbinFields<&tagres_instance_info::instanceId, &tagres_instance_info::levelThreshold,
                               &tagres_instance_info::name, &tagres_instance_info::kind, &tagres_instance_info::desc,
                               &tagres_instance_info::goodsUseText, &tagres_instance_info::banner,
-                              &tagres_instance_info::gap, &tagres_instance_info::successText,
+                              &tagres_instance_info::rewards, &tagres_instance_info::spare,
+                              &tagres_instance_info::successText,
                               &tagres_instance_info::failText, &tagres_instance_info::career>;
 };
 
 // An instance's configuration (table 33), keyed by the instance's map id: its name and the team
-// sizes (a largest team above 1 makes a team instance).
+// sizes (a largest team above 1 makes a team instance), the entry limit and its period, the
+// lowest level and the kind (5: the level is chosen).
 struct tagINSTANCE_CONFIG {
+  static constexpr int32_t kChooseLevelKind = 5;
   int32_t mapId;
   GeRbinText name;
   int32_t teamMin;
   int32_t teamMax;
-  GeRbinSkip<20> rest;
+  int32_t limitTimesType;
+  int32_t dailyLimit;
+  GeRbinSkip<4> spare;
+  int32_t levelMin;
+  int32_t kind;
   using Fields = GeRbinFields<&tagINSTANCE_CONFIG::mapId, &tagINSTANCE_CONFIG::name, &tagINSTANCE_CONFIG::teamMin,
-                              &tagINSTANCE_CONFIG::teamMax, &tagINSTANCE_CONFIG::rest>;
+                              &tagINSTANCE_CONFIG::teamMax, &tagINSTANCE_CONFIG::limitTimesType,
+                              &tagINSTANCE_CONFIG::dailyLimit, &tagINSTANCE_CONFIG::spare,
+                              &tagINSTANCE_CONFIG::levelMin, &tagINSTANCE_CONFIG::kind>;
+};
+
+// A custom instance reward (table 34): its icon and tip.
+struct tagRES_INSTANCE_CUSTOM_REWARD_TIP {
+  int32_t rewardId;
+  GeRbinText icon;
+  GeRbinText tip;
+  using Fields = GeRbinFields<&tagRES_INSTANCE_CUSTOM_REWARD_TIP::rewardId, &tagRES_INSTANCE_CUSTOM_REWARD_TIP::icon,
+                              &tagRES_INSTANCE_CUSTOM_REWARD_TIP::tip>;
 };
 
 // A choosable level band of an instance (table 32).
@@ -194,7 +213,7 @@ public:
   // is skipped (without a local player, GetMainPlayerCareer -1, careers are not tested); a
   // record replaces the one held
   // only when its threshold is higher. Level 0: the highest threshold (the first of equals).
-  const tagres_instance_info* FindInfo(int32_t instanceId, int32_t level) const;
+  const tagres_instance_info* FindInstanceRow(int32_t instanceId, int32_t level) const;
   // The first record of the instance in file order, or null.
   const tagres_instance_info* FindFirst(int32_t instanceId) const;
 

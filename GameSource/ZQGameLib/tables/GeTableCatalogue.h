@@ -50,7 +50,7 @@
   X(  31, "res_instance_info.rbin",               tagres_instance_info,              Hand,    92, None,   AxInstanceInfoTable,                 Hand) \
   X(  32, "res_instance_choose_level.rbin",       tagRES_INSTANCE_CHOOSE_LEVEL,      Hand,    20, None,   AxInstanceChooseLevelTable,          Hand) \
   X(  33, "instance_config.rbin",                 tagINSTANCE_CONFIG,                Hand,   36, Int0,   AxInstanceConfigTable,               Gen) \
-  X(  34, "res_instance_custom_reward_tip.rbin",  tagRES_INSTANCE_CUSTOM_REWARD_TIP, Gen,    12, Int0,   AxInstanceCustomRewardTable,         Gen) \
+  X(  34, "res_instance_custom_reward_tip.rbin",  tagRES_INSTANCE_CUSTOM_REWARD_TIP, Hand,   12, Int0,   AxInstanceCustomRewardTable,         Gen) \
   X(  35, "res_pztalk_reward.rbin",               tagRES_PZTALK_REWARD_CFG,          Hand,    12, None,   AxInstanceHWRewardTable,             Hand) \
   X(  36, "res_actor_ares.rbin",                  tagRES_ACTOR_ARES,                 Hand,   28, Int0,   AxInstanceArenaTable,                Gen) \
   X(  43, "res_circle_basic_reward.rbin",         tagres_circle_basic_reward,        Hand,   44, Own,    AxCircleBasicRewardTable,            Hand) \

@@ -155,10 +155,10 @@ TEST(AxInstanceInfoTable, FindInfoWalksTheInstanceRecordsInFileOrder) {
       std::vector<uint8_t> image;
       ASSERT_TRUE(LoadNumberedAs(fromFile, info, rows, image));
       PlayerScope player(c.player);
-      EXPECT_EQ(PositionIn(info, info.FindInfo(7, c.level)),
+      EXPECT_EQ(PositionIn(info, info.FindInstanceRow(7, c.level)),
                 c.expected < 0 ? -1 : position[size_t(c.expected)]);
-      EXPECT_EQ(info.FindInfo(9, c.level), nullptr);
-      EXPECT_EQ(PositionIn(info, info.FindInfo(8, c.level)), 1);
+      EXPECT_EQ(info.FindInstanceRow(9, c.level), nullptr);
+      EXPECT_EQ(PositionIn(info, info.FindInstanceRow(8, c.level)), 1);
     }
   }
 }
@@ -175,7 +175,7 @@ TEST(AxInstanceInfoTable, RecordsCarryTheirGoodsTextAndBanner) {
   std::vector<uint8_t> image = w.Build(false);
   AxInstanceInfoTable info;
   ASSERT_TRUE(info.LoadFromBuffer(image.data(), int32_t(image.size())));
-  const tagres_instance_info* row = info.FindInfo(7, 0);
+  const tagres_instance_info* row = info.FindInstanceRow(7, 0);
   ASSERT_NE(row, nullptr);
   EXPECT_STREQ(row->goodsUseText.Get(), "副本令牌");
   EXPECT_STREQ(row->banner.Get(), "镜湖");
@@ -183,8 +183,8 @@ TEST(AxInstanceInfoTable, RecordsCarryTheirGoodsTextAndBanner) {
   // A reload from a package without the instance forgets it.
   std::vector<uint8_t> other;
   ASSERT_TRUE(tabletest::LoadNumberedFromBuffer(info, {Instance(8, 1, -1)}, other));
-  EXPECT_EQ(info.FindInfo(7, 0), nullptr);
-  EXPECT_NE(info.FindInfo(8, 0), nullptr);
+  EXPECT_EQ(info.FindInstanceRow(7, 0), nullptr);
+  EXPECT_NE(info.FindInstanceRow(8, 0), nullptr);
 }
 
 TEST(AxInstanceChooseLevelTable, CollectsEveryRecordOfTheInstanceInOrder) {
@@ -223,7 +223,7 @@ TEST(AxInstanceInfoTable, UnloadedAndRefusedTablesMiss) {
   EXPECT_EQ(points.FindByPoints(0), nullptr);
   EXPECT_EQ(money.FindByPercent(1.0f), nullptr);
   EXPECT_EQ(layers.GetLayerByMapId(0), 0);
-  EXPECT_EQ(info.FindInfo(0, 0), nullptr);
+  EXPECT_EQ(info.FindInstanceRow(0, 0), nullptr);
   std::vector<const tagRES_INSTANCE_CHOOSE_LEVEL*> out(2, nullptr);
   choose.CollectByInstance(out, 0);
   EXPECT_TRUE(out.empty());
@@ -234,6 +234,6 @@ TEST(AxInstanceInfoTable, UnloadedAndRefusedTablesMiss) {
   ASSERT_TRUE(LoadNumberedAs(false, info, {Instance(7, 10, -1)}, image));
   std::vector<uint8_t> cut(image.begin(), image.end() - 1);
   EXPECT_FALSE(info.LoadFromBuffer(cut.data(), int32_t(cut.size())));
-  EXPECT_EQ(info.FindInfo(7, 0), nullptr);
+  EXPECT_EQ(info.FindInstanceRow(7, 0), nullptr);
   EXPECT_EQ(tabletest::Messages().size(), 1u);
 }

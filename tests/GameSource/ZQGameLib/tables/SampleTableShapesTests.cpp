@@ -43,7 +43,7 @@ TEST(SampleTableShapes, TheSampleSetLoadsEmptyAndEveryLookUpMisses) {
   EXPECT_EQ(set.Load<AxJYZPointTable>().FindByPoints(0), nullptr);
   EXPECT_EQ(set.Load<AxJYZMoneyTable>().FindByPercent(50.0f), nullptr);
   EXPECT_EQ(set.Load<AxTTTRaceLayerInfoTable>().GetLayerByMapId(1000), 0);
-  EXPECT_EQ(set.Load<AxInstanceInfoTable>().FindInfo(1, 0), nullptr);
+  EXPECT_EQ(set.Load<AxInstanceInfoTable>().FindInstanceRow(1, 0), nullptr);
   std::vector<const tagRES_INSTANCE_CHOOSE_LEVEL*> levels(1, nullptr);
   set.Load<AxInstanceChooseLevelTable>().CollectByInstance(levels, 1);
   EXPECT_TRUE(levels.empty());
@@ -78,10 +78,10 @@ TEST(SampleTableShapes, TheBenchmarkSetAnswersItsLookUps) {
 
   // Instance 2 has thresholds 10 to 50, the last for career 2.
   auto& info = set.Load<AxInstanceInfoTable>();
-  ASSERT_NE(info.FindInfo(2, 25), nullptr);
-  EXPECT_EQ(info.FindInfo(2, 25)->levelThreshold, 20);
-  EXPECT_EQ(info.FindInfo(2, 0)->levelThreshold, 50);
-  EXPECT_EQ(info.FindInfo(2, 0)->career, 2);
+  ASSERT_NE(info.FindInstanceRow(2, 25), nullptr);
+  EXPECT_EQ(info.FindInstanceRow(2, 25)->levelThreshold, 20);
+  EXPECT_EQ(info.FindInstanceRow(2, 0)->levelThreshold, 50);
+  EXPECT_EQ(info.FindInstanceRow(2, 0)->career, 2);
   std::vector<const tagRES_INSTANCE_CHOOSE_LEVEL*> levels;
   set.Load<AxInstanceChooseLevelTable>().CollectByInstance(levels, 2);
   EXPECT_EQ(levels.size(), 3u);

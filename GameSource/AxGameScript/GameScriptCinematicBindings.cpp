@@ -1,0 +1,86 @@
+// The cinematic, folder and utility functions of "GameScript": cinematics played and steered by
+// instance id (a Lua number), the folder search class and enumeration, file existence, integer
+// bytes and bits, text conversion, screen and resolutions, the web address, cookies, path arrows
+// and two engine switches.
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportCinematic.h"
+#include "engine/scriptbind/ScriptBindModuleDecl.h"
+
+namespace {
+
+double Id(GeInt64 id) { return static_cast<double>(id); }
+GeInt64 Cmt(double id) { return static_cast<GeInt64>(id); }
+
+double Play4(AxIdType owner, int kind, const char* name, int mode) { return Id(PlayCMT(owner, kind, name, mode)); }
+double Play3(AxIdType owner, int kind, const char* name) { return Id(PlayCMT(owner, kind, name)); }
+double Target5(AxIdType caster, int option, AxIdType target, const char* name, int mode) {
+  return Id(PlayCMTWithTarget(caster, option, target, name, mode));
+}
+double Target4(AxIdType caster, int option, AxIdType target, const char* name) {
+  return Id(PlayCMTWithTarget(caster, option, target, name));
+}
+double ClientMan5(AxIdType caster, int option, AxIdType target, const char* name, int mode) {
+  return Id(PlayCMTWithClientMan(caster, option, target, name, mode));
+}
+double ClientMan4(AxIdType caster, int option, AxIdType target, const char* name) {
+  return Id(PlayCMTWithClientMan(caster, option, target, name));
+}
+void Stop(double id) { StopCmt(Cmt(id)); }
+void Target(double id, AxIdType target) { SetCmtTargetID(Cmt(id), target); }
+void Position(double id, const GePoint3& p) { SetCmtPosition(Cmt(id), p); }
+void Origin(double id, const GePoint3& p) { SetCmtOriginPos(Cmt(id), p); }
+void Rotate(double id, const GeMatrix3& r) { SetCmtRotate(Cmt(id), r); }
+
+const char* DirFirst(AxScriptDir* dir) { return dir->FindFirstFile(); }
+const char* DirNext(AxScriptDir* dir) { return dir->FindNextFile(); }
+bool DirIsDirectory(AxScriptDir* dir) { return dir->IsDirectory(); }
+void DirCreate(AxScriptDir* dir) { dir->Create(); }
+bool Exists2(const char* path, int type) { return AxIsFileExisted(path, type); }
+bool Exists1(const char* path) { return AxIsFileExisted(path); }
+
+}  // namespace
+
+void DeclareGameScriptCinematicBindings(ScriptBindModuleDecl& m) {
+  m.Overloads("PlayCMT", {ScriptBindFn<&Play4>("PlayCMT(AxIdType,int,char const *,int)"),
+                          ScriptBindFn<&Play3>("PlayCMT(AxIdType,int,char const *)")});
+  m.Overloads("PlayCMTWithTarget",
+              {ScriptBindFn<&Target5>("PlayCMTWithTarget(AxIdType,int,AxIdType,char const *,int)"),
+               ScriptBindFn<&Target4>("PlayCMTWithTarget(AxIdType,int,AxIdType,char const *)")});
+  m.Overloads("PlayCMTWithClientMan",
+              {ScriptBindFn<&ClientMan5>("PlayCMTWithClientMan(AxIdType,int,AxIdType,char const *,int)"),
+               ScriptBindFn<&ClientMan4>("PlayCMTWithClientMan(AxIdType,int,AxIdType,char const *)")});
+  m.Function<&Stop>("StopCmt", "StopCmt(GeInt64)");
+  m.Function<&Target>("SetCmtTargetID", "SetCmtTargetID(GeInt64,AxIdType)");
+  m.Function<&Position>("SetCmtPosition", "SetCmtPosition(GeInt64,GePoint3 const &)");
+  m.Function<&Origin>("SetCmtOriginPos", "SetCmtOriginPos(GeInt64,GePoint3 const &)");
+  m.Function<&Rotate>("SetCmtRotate", "SetCmtRotate(GeInt64,GeMatrix3 const &)");
+
+  m.Class<AxScriptDir>("AxScriptDir", "_p_AxScriptDir", "AxScriptDir *").Constructor<const char*>("AxScriptDir(char const *)");
+  m.Function<&DirFirst>("AxScriptDir_FindFirstFile", "AxScriptDir::FindFirstFile(AxScriptDir *)");
+  m.Function<&DirNext>("AxScriptDir_FindNextFile", "AxScriptDir::FindNextFile(AxScriptDir *)");
+  m.Function<&DirIsDirectory>("AxScriptDir_IsDirectory", "AxScriptDir::IsDirectory(AxScriptDir *)");
+  m.Function<&DirCreate>("AxScriptDir_Create", "AxScriptDir::Create(AxScriptDir *)");
+  m.Function<&AxBeginEnumDir>("AxBeginEnumDir(char const *)");
+  m.Function<&AxEnumDir>("AxEnumDir()");
+  m.Overloads("AxIsFileExisted", {ScriptBindFn<&Exists2>("AxIsFileExisted(char const *,GeFileFindType)"),
+                                  ScriptBindFn<&Exists1>("AxIsFileExisted(char const *)")});
+
+  m.Function<&AxGetIntByte>("AxGetIntByte(int,int)");
+  m.Function<&AxSetIntByte>("AxSetIntByte(int,int,int)");
+  m.Function<&AxGetIntBit>("AxGetIntBit(int,int)");
+  m.Function<&AxSetIntBit>("AxSetIntBit(int,int,bool)");
+  m.Function<&GBK2UTF8>("GBK2UTF8(char const *)");
+  m.Function<&GetMapHeight>("GetMapHeight(float,float)");
+  m.Function<&AxGetScreenWidth>("AxGetScreenWidth()");
+  m.Function<&AxGetScreenHeight>("AxGetScreenHeight()");
+  m.Function<&AxGetSupportResolutions>("AxGetSupportResolutions()");
+  m.Function<&AxGetResolutionWidth>("AxGetResolutionWidth(unsigned int)");
+  m.Function<&AxGetResolutionHeight>("AxGetResolutionHeight(unsigned int)");
+  m.Function<&AxGetGraphicLevel>("AxGetGraphicLevel()");
+  m.Function<&AxOpenWeb>("AxOpenWeb(char const *)");
+  m.Function<&GetSystemCookies>("GetSystemCookies(char const *)");
+  m.Function<&GeneratePathEffect>("GeneratePathEffect(GePoint3 const &,GePoint3 const &)");
+  m.Function<&ClearPathEffect>("ClearPathEffect()");
+  m.Function<&SetUpdateManagerActive>("SetUpdateManagerActive(bool)");
+  m.Function<&AxSetCullActorEffect>("AxSetCullActorEffect(bool)");
+}

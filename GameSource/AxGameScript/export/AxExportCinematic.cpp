@@ -1,0 +1,206 @@
+#include "GameSource/AxGameScript/export/AxExportCinematic.h"
+
+#include <cstring>
+
+#include "GameSource/ZQGameLib/session/CinematicSingletons.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/session/PathEffectManager.h"
+#include "GameSource/ZQGameLib/spells/UCinematicInstance.h"
+#include "GameSource/ZQGameLib/spells/UCinematicManager.h"
+#include "GameSource/ZQGameLib/units/Unit.h"
+#include "engine/entity/GeEntity.h"
+#include "engine/entity/GeUpdateThrottle.h"
+#include "engine/fs/GeFileSystem.h"
+#include "engine/graphics/GeDisplaySettings.h"
+#include "engine/graphics/GeGraphicsModule.h"
+#include "engine/util/GeCodePage.h"
+#include "engine/util/GeLog.h"
+#include "net/GeHttpMgr.h"
+#include "platform/win32/winuser.h"
+
+namespace {
+
+UCinematicDataInstance* FindCinematic(GeInt64 id) {
+  const UCinematicManager* cinematics = GetCurrentCinematicManager();
+  return cinematics ? cinematics->FindInstance(static_cast<uint64_t>(id)) : nullptr;
+}
+
+GeInt64 PlayForCaster(AxIdType caster, int option, AxIdType target, int targetKind, const char* name, int mode) {
+  UCinematicManager* cinematics = GetCurrentCinematicManager();
+  const UCinematicData* data = cinematics && name ? cinematics->FindData(name) : nullptr;
+  if (!data) return 0;
+  UCinematicDataInstance* instance = cinematics->CreateInstance(data, caster.ToValue(), option, mode);
+  if (!instance) return 0;
+  NiPointer<UCinematicDataInstance> hold(instance);
+  instance->SetTarget(target.ToValue(), targetKind);
+  instance->BuildLayerInstances();
+  instance->Start(cinematics->GetTime());
+  return static_cast<GeInt64>(instance->id);
+}
+
+// The process-wide search of AxBeginEnumDir and AxEnumDir.
+struct EnumSearch {
+  HANDLE find = INVALID_HANDLE_VALUE;
+  WIN32_FIND_DATAA found{};
+  void Close() {
+    if (find != INVALID_HANDLE_VALUE) FindClose(find);
+    find = INVALID_HANDLE_VALUE;
+  }
+  ~EnumSearch() { Close(); }
+};
+EnumSearch& Enumeration() {
+  static EnumSearch search;
+  return search;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+// ---- cinematics
+
+GeInt64 PlayCMT(AxIdType owner, int ownerKind, const char* name, int mode) {
+  Unit* unit = name ? UnitCmtInterface::FindObject(owner.ToValue(), ownerKind) : nullptr;
+  const UCinematicDataInstance* instance = unit ? unit->PlayCinematic(name, mode) : nullptr;
+  return instance ? static_cast<GeInt64>(instance->id) : 0;
+}
+GeInt64 PlayCMTWithTarget(AxIdType caster, int option, AxIdType target, const char* name, int mode) {
+  return PlayForCaster(caster, option, target, 0, name, mode);
+}
+GeInt64 PlayCMTWithClientMan(AxIdType caster, int option, AxIdType target, const char* name, int mode) {
+  return PlayForCaster(caster, option, target, 2, name, mode);
+}
+void StopCmt(GeInt64 cinematic) {
+  if (UCinematicDataInstance* instance = FindCinematic(cinematic)) instance->Stop();
+}
+void SetCmtTargetID(GeInt64 cinematic, AxIdType target) {
+  if (UCinematicDataInstance* instance = FindCinematic(cinematic)) instance->SetTarget(target.ToValue(), 0);
+}
+void SetCmtPosition(GeInt64 cinematic, const GePoint3& position) {
+  if (UCinematicDataInstance* instance = FindCinematic(cinematic)) instance->position = position;
+}
+void SetCmtOriginPos(GeInt64 cinematic, const GePoint3& position) {
+  if (UCinematicDataInstance* instance = FindCinematic(cinematic)) instance->origin = position;
+}
+void SetCmtRotate(GeInt64 cinematic, const GeMatrix3& rotation) {
+  if (UCinematicDataInstance* instance = FindCinematic(cinematic)) instance->rotation = rotation;
+}
+
+// ---- folders
+
+bool IsScriptPathInside(const char* path) {
+  if (!path) return false;
+  if (IsSeparator(path[0]) || std::strchr(path, ':')) return false;
+  const char* part = path;
+  for (const char* p = path;; ++p) {
+    if (*p == '\0' || IsSeparator(*p)) {
+      if (p - part == 2 && part[0] == '.' && part[1] == '.') return false;
+      if (*p == '\0') break;
+      part = p + 1;
+    }
+  }
+  return true;
+}
+
+AxScriptDir::AxScriptDir(const char* path) : m_path(path ? path : "") {}
+
+AxScriptDir::~AxScriptDir() { CloseFind(); }
+
+void AxScriptDir::CloseFind() {
+  if (m_find != INVALID_HANDLE_VALUE) FindClose(m_find);
+  m_find = INVALID_HANDLE_VALUE;
+}
+
+const char* AxScriptDir::FindFirstFile() {
+  CloseFind();
+  m_found = WIN32_FIND_DATAA{};
+  if (!IsScriptPathInside(m_path.c_str())) return "";
+  m_find = FindFirstFileA(m_path.c_str(), &m_found);
+  return m_find != INVALID_HANDLE_VALUE ? m_found.cFileName : "";
+}
+
+const char* AxScriptDir::FindNextFile() {
+  if (m_find == INVALID_HANDLE_VALUE) return nullptr;
+  if (FindNextFileA(m_find, &m_found)) return m_found.cFileName;
+  CloseFind();
+  return nullptr;
+}
+
+bool AxScriptDir::IsDirectory() const { return (m_found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+
+void AxScriptDir::Create() const {
+  if (!IsScriptPathInside(m_path.c_str())) return;
+  for (size_t i = 0; i < m_path.size(); ++i)
+    if (IsSeparator(m_path[i]) && i > 0) CreateDirectoryA(m_path.substr(0, i).c_str(), nullptr);
+}
+
+const char* AxBeginEnumDir(const char* pattern) {
+  EnumSearch& search = Enumeration();
+  search.Close();
+  search.found = WIN32_FIND_DATAA{};
+  if (!IsScriptPathInside(pattern)) return nullptr;
+  search.find = FindFirstFileA(pattern, &search.found);
+  return search.find != INVALID_HANDLE_VALUE ? search.found.cFileName : nullptr;
+}
+
+const char* AxEnumDir() {
+  EnumSearch& search = Enumeration();
+  if (search.find == INVALID_HANDLE_VALUE) return nullptr;
+  if (FindNextFileA(search.find, &search.found)) return search.found.cFileName;
+  search.Close();
+  return nullptr;
+}
+
+bool AxIsFileExisted(const char* path, int type) {
+  return IsScriptPathInside(path) && (type == GFFT_ALL || type == GFFT_NDLS) && FileExistsWhere(path, type);
+}
+
+// ---- utilities
+
+int AxGetIntByte(int value, int index) {
+  if (index < 0 || index > 3) return -1;
+  return static_cast<int8_t>(static_cast<uint32_t>(value) >> (8 * index));
+}
+int AxSetIntByte(int value, int index, int byte) {
+  if (index < 0 || index > 3) return value;
+  return static_cast<int>(static_cast<uint32_t>(value) | ((static_cast<uint32_t>(byte) & 0xFFu) << (8 * index)));
+}
+bool AxGetIntBit(int value, int bit) {
+  return bit >= 0 && bit <= 31 && ((static_cast<uint32_t>(value) >> bit) & 1u) != 0;
+}
+int AxSetIntBit(int value, int bit, bool on) {
+  if (bit < 0 || bit > 31) return value;
+  const uint32_t mask = 1u << bit;
+  const uint32_t v = static_cast<uint32_t>(value);
+  return static_cast<int>(on ? v | mask : v & ~mask);
+}
+std::string GBK2UTF8(const char* text) { return text ? CodePageToUtf8(text, GE_CP_GBK) : std::string(); }
+float GetMapHeight(float x, float y) {
+  float height = 0.0f;
+  return GetGroundHeight(x, y, height) ? height : 0.0f;
+}
+int AxGetScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
+int AxGetScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+std::vector<int> AxGetSupportResolutions() {
+  std::vector<int> modes;
+  if (const auto* graphics = dynamic_cast<GeGraphicsModuleImpl*>(GetGeGraphicsModule()))
+    for (uint32_t mode : graphics->GetDisplayModes()) modes.push_back(static_cast<int>(mode));
+  return modes;
+}
+int AxGetResolutionWidth(unsigned int packed) { return static_cast<int>(packed >> 16); }
+int AxGetResolutionHeight(unsigned int packed) { return static_cast<int>(packed & 0xFFFFu); }
+int AxGetGraphicLevel() { return GetAdapterGraphicLevel() != 0 ? 1 : 0; }
+bool AxOpenWeb(const char* address) {
+  const std::string line = std::string("AxOpenWeb ") + (address ? address : "");
+  g_logApp.Write(100, line.c_str());
+  return false;
+}
+std::string GetSystemCookies(const char* address) { return GeHttpMgr::GetBrowserCookie(address ? address : ""); }
+void GeneratePathEffect(const GePoint3& from, const GePoint3& to) {
+  if (PathEffectManager* paths = PathEffectManager::Get()) paths->Add(from.x, from.y, to.x, to.y);
+}
+void ClearPathEffect() {
+  if (PathEffectManager* paths = PathEffectManager::Get()) paths->Clear();
+}
+void SetUpdateManagerActive(bool on) { SetUpdateManagerActiveFlag(on); }
+void AxSetCullActorEffect(bool on) { CullActorEffect = on; }

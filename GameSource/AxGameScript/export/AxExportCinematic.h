@@ -1,0 +1,78 @@
+// The scripts' cinematic, folder and utility functions: cinematics played by owner kind (0 a
+// character in view, 1 an entity, 2 a client-side character) or for a caster and a target, and
+// steered by instance id; folders enumerated and created under the game's folder only (an
+// absolute path, a drive or a ".." part finds and creates nothing); integer bytes and bits, GBK
+// to UTF-8, ground heights, screen and resolutions, the web address (logged: no browser here),
+// cookies, path arrows and two engine switches.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "GameSource/ZQGameLib/session/PreloadSystem.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "base/GeTypes.h"
+#include "platform/win32/winfiles.h"
+
+using GeInt64 = int64_t;
+
+// ---- cinematics (0 when nothing was started)
+GeInt64 PlayCMT(AxIdType owner, int ownerKind, const char* name, int mode = 2);
+GeInt64 PlayCMTWithTarget(AxIdType caster, int option, AxIdType target, const char* name, int mode = 2);
+// The target is a client-side character (target kind 2).
+GeInt64 PlayCMTWithClientMan(AxIdType caster, int option, AxIdType target, const char* name, int mode = 2);
+void StopCmt(GeInt64 cinematic);
+void SetCmtTargetID(GeInt64 cinematic, AxIdType target);
+void SetCmtPosition(GeInt64 cinematic, const GePoint3& position);
+void SetCmtOriginPos(GeInt64 cinematic, const GePoint3& position);
+void SetCmtRotate(GeInt64 cinematic, const GeMatrix3& rotation);
+
+// ---- folders
+// A search or a folder path under the game's folder.
+class AxScriptDir {
+public:
+  explicit AxScriptDir(const char* path);
+  ~AxScriptDir();
+  AxScriptDir(const AxScriptDir&) = delete;
+  AxScriptDir& operator=(const AxScriptDir&) = delete;
+  // The first name, "" when nothing matches.
+  const char* FindFirstFile();
+  // The next name; null at the end or without a search.
+  const char* FindNextFile();
+  bool IsDirectory() const;
+  // Every folder up to each separator, first to last; the part after the last is not made.
+  void Create() const;
+  const std::string& GetPath() const { return m_path; }
+
+private:
+  void CloseFind();
+  HANDLE m_find = INVALID_HANDLE_VALUE;
+  std::string m_path;
+  WIN32_FIND_DATAA m_found{};
+};
+const char* AxBeginEnumDir(const char* pattern);
+const char* AxEnumDir();
+bool AxIsFileExisted(const char* path, int type = GFFT_ALL);
+// True when the path stays under the game's folder: relative, no drive, no ".." part.
+bool IsScriptPathInside(const char* path);
+
+// ---- utilities
+int AxGetIntByte(int value, int index);
+int AxSetIntByte(int value, int index, int byte);
+bool AxGetIntBit(int value, int bit);
+int AxSetIntBit(int value, int bit, bool on);
+std::string GBK2UTF8(const char* text);
+float GetMapHeight(float x, float y);
+int AxGetScreenWidth();
+int AxGetScreenHeight();
+std::vector<int> AxGetSupportResolutions();
+int AxGetResolutionWidth(unsigned int packed);
+int AxGetResolutionHeight(unsigned int packed);
+int AxGetGraphicLevel();
+// Logs the address; nothing is opened on this platform (false).
+bool AxOpenWeb(const char* address);
+std::string GetSystemCookies(const char* address);
+void GeneratePathEffect(const GePoint3& from, const GePoint3& to);
+void ClearPathEffect();
+void SetUpdateManagerActive(bool on);
+void AxSetCullActorEffect(bool on);

@@ -1,0 +1,284 @@
+// The instance, camera, cinematic, folder and utility functions through "GameScript" on the script
+// test world: the integer and text utilities, folders under a temporary game folder, the scene
+// camera's clamps and keys, the instance tables' row search and rewards, the synced data's
+// limits and the generic request.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportAction.h"
+#include "GameSource/AxGameScript/export/AxExportCamera.h"
+#include "GameSource/AxGameScript/export/AxExportCinematic.h"
+#include "GameSource/AxGameScript/export/AxExportInstance.h"
+#include "GameSource/ZQGameLib/handlers/GenericDataHandlers.h"
+#include "GameSource/ZQGameLib/items/AxGoldExchangeSupport.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/tables/AxRankedModeTables.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "engine/modules/GeScriptModule.h"
+#include "engine/scene/GeSceneCamera.h"
+#include "engine/scene/GeSceneModule.h"
+#include "tests/support/LuaEval.h"
+#include "tests/support/NifEngineFixture.h"
+#include "tests/support/ScriptTestWorld.h"
+
+namespace export_camera_cinematic_test {
+
+using namespace scriptworld;
+namespace fs = std::filesystem;
+
+constexpr int32_t kInstance = 1201;
+constexpr int32_t kCustomReward = 88;
+
+// An instance manager in the world.
+struct InstanceWorld : MainWorldState {
+  InstanceWorld() { m_instances = new AxInstanceManager(); }
+};
+
+class ExportCameraCinematic : public niftest::NifEngineTest {
+protected:
+  void SetUp() override {
+    niftest::NifEngineTest::SetUp();
+    m_world = std::make_unique<ScriptTestWorld>();
+    AxScriptsManager::Instance();
+    L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
+    luaopen_GameScript(L);
+    lua_settop(L, 0);
+  }
+  void TearDown() override {
+    AxGenericData::Instance().Clear();
+    m_world.reset();
+    niftest::NifEngineTest::TearDown();
+  }
+  std::string Eval(const std::string& code) { return LuaEvalOn(L, code); }
+  ScriptTestWorld& World() { return *m_world; }
+
+  // Table 31: the instance's rows at levels 10, 20 and 30 for every career (banners "B10" and so
+  // on; reward pair 1 of the level-20 row a custom reward, pair 2 an item of kind 2); table 33: its configuration (kind 5); table 34: the reward.
+  void LoadInstanceTables() {
+    using tabletest::StoredTables;
+    auto info = StoredTables::Writer<AxInstanceInfoTable>();
+    for (int32_t level : {10, 20, 30}) {
+      const size_t r = info.AddRecord();
+      info.PutI32(r, 0, kInstance);
+      info.PutI32(r, 4, level);
+      info.PutText(r, 8, ("N" + std::to_string(level)).c_str());
+      info.PutText(r, 24, ("B" + std::to_string(level)).c_str());
+      if (level == 20) {
+        info.PutI32(r, 28, 3), info.PutI32(r, 32, kCustomReward);
+        info.PutI32(r, 36, 2), info.PutI32(r, 40, 777);
+      }
+      info.PutI32(r, 88, -1);
+    }
+    World().tables.Load<AxInstanceInfoTable>(info);
+    auto config = StoredTables::Writer<AxInstanceConfigTable>();
+    const size_t c = config.AddRecord();
+    config.PutI32(c, 0, kInstance);
+    config.PutI32(c, 8, 2), config.PutI32(c, 12, 5), config.PutI32(c, 16, 1), config.PutI32(c, 20, 3);
+    config.PutI32(c, 28, 25), config.PutI32(c, 32, 5);
+    World().tables.Load<AxInstanceConfigTable>(config);
+    auto custom = StoredTables::Writer<AxInstanceCustomRewardTable>();
+    const size_t k = custom.AddRecord();
+    custom.PutI32(k, 0, kCustomReward);
+    custom.PutText(k, 4, "icon88");
+    custom.PutText(k, 8, "tip88");
+    World().tables.Load<AxInstanceCustomRewardTable>(custom);
+  }
+
+  lua_State* L = nullptr;
+  std::unique_ptr<ScriptTestWorld> m_world;
+};
+
+TEST_F(ExportCameraCinematic, UtilitiesAnswerByTheirRanges) {
+  struct {
+    const char* snippet;
+    const char* result;
+  } const cases[] = {
+      {"return GameScript.AxGetIntByte(0x1FF, 0)", "ok:-1"},
+      {"return GameScript.AxGetIntByte(0x1234, 1)", "ok:18"},
+      {"return GameScript.AxGetIntByte(0x7F, 4)", "ok:-1"},
+      {"return GameScript.AxGetIntByte(0x7F, -1)", "ok:-1"},
+      {"return GameScript.AxSetIntByte(0x0F, 0, 0xF0)", "ok:255"},
+      {"return GameScript.AxSetIntByte(0x0F, 1, 0x1F0)", "ok:61455"},
+      {"return GameScript.AxSetIntByte(7, 4, 0xFF)", "ok:7"},
+      {"return GameScript.AxSetIntBit(5, 0, false)", "ok:4"},
+      {"return GameScript.AxSetIntBit(0, 31, true)", "ok:-2147483648"},
+      {"return GameScript.AxSetIntBit(5, 32, false)", "ok:5"},
+      {"return GameScript.AxGetIntBit(5, 2)", "ok:true"},
+      {"return GameScript.AxGetIntBit(5, 32)", "ok:false"},
+      {"return GameScript.AxGetIntBit(-1, -1)", "ok:false"},
+      {"return GameScript.AxGetResolutionWidth(1024 * 65536 + 768)", "ok:1024"},
+      {"return GameScript.AxGetResolutionHeight(1024 * 65536 + 768)", "ok:768"},
+      {"return GameScript.GBK2UTF8('\xC4\xAB\xBF\xCD')", "ok:\xE5\xA2\xA8\xE5\xAE\xA2"},
+      {"return GameScript.AxOpenWeb('http://example.invalid/')", "ok:false"},
+      {"return GameScript.AxGetSupportResolutions():size()", "ok:0"},
+      {"return GameScript.GetMapHeight(1, 2)", "ok:0"},
+      {"return GameScript.PlayCMT(GameScript.AxIdType(0, 5), 3, 'cmt', 0)", "ok:0"},
+      {"return GameScript.PlayCMT(GameScript.AxIdType(0, 5), 0, 'cmt')", "ok:0"},
+      {"return GameScript.PlayCMTWithTarget(GameScript.AxIdType(0, 5), 0, GameScript.AxIdType(0, 6), 'none')", "ok:0"},
+      {"GameScript.StopCmt(12345) return 1", "ok:1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Eval(c.snippet), c.result) << c.snippet;
+  EXPECT_NE(Eval("return GameScript.PlayCMT(GameScript.AxIdType(0, 5), 0)").find("Wrong arguments for overloaded function 'PlayCMT'"),
+            std::string::npos);
+}
+
+TEST_F(ExportCameraCinematic, FoldersStayUnderTheGameFolder) {
+  const fs::path before = fs::current_path();
+  const fs::path root = fs::temp_directory_path() / ("ge-scriptdir-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "game");
+  fs::current_path(root / "game");
+  struct {
+    const char* path;
+    std::vector<const char*> made, absent;
+  } const cases[] = {
+      {"a\\b\\c", {"a", "a/b"}, {"a/b/c"}},
+      {"d\\e\\f\\", {"d", "d/e", "d/e/f"}, {}},
+      {"g/h", {"g"}, {"g/h"}},
+      {"..\\out\\", {}, {"../out"}},
+      {"i\\..\\..\\up\\", {}, {"i", "../up"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Eval(std::string("GameScript.AxScriptDir_Create(GameScript.AxScriptDir([[") + c.path + "]])) return 1"), "ok:1");
+    for (const char* p : c.made) EXPECT_TRUE(fs::is_directory(p)) << c.path << " makes " << p;
+    for (const char* p : c.absent) EXPECT_FALSE(fs::exists(p)) << c.path << " leaves " << p;
+  }
+  { std::FILE* f = std::fopen("a/b/one.txt", "w"); std::fputs("x", f); std::fclose(f); }
+  EXPECT_EQ(Eval("local d = GameScript.AxScriptDir([[a\\b\\*.txt]]) local n = GameScript.AxScriptDir_FindFirstFile(d) "
+                 "return n .. tostring(GameScript.AxScriptDir_IsDirectory(d)) .. tostring(GameScript.AxScriptDir_FindNextFile(d))"),
+            "ok:one.txtfalsenil");
+  EXPECT_EQ(Eval("local d = GameScript.AxScriptDir([[a\\*]]) local n = GameScript.AxScriptDir_FindFirstFile(d) "
+                 "while n and n ~= 'b' do n = GameScript.AxScriptDir_FindNextFile(d) end "
+                 "return tostring(n) .. tostring(GameScript.AxScriptDir_IsDirectory(d))"),
+            "ok:btrue");
+  EXPECT_EQ(Eval("local d = GameScript.AxScriptDir([[a\\*.none]]) return GameScript.AxScriptDir_FindFirstFile(d) .. "
+                 "tostring(GameScript.AxScriptDir_FindNextFile(d))"),
+            "ok:nil");
+  EXPECT_EQ(Eval("return GameScript.AxScriptDir_FindFirstFile(GameScript.AxScriptDir([[..\\*]]))"), "ok:");
+  EXPECT_EQ(Eval("return tostring(GameScript.AxBeginEnumDir([[a\\b\\*.txt]])) .. tostring(GameScript.AxEnumDir())"),
+            "ok:one.txtnil");
+  EXPECT_EQ(Eval("return tostring(GameScript.AxBeginEnumDir([[..\\game\\*]]))"), "ok:nil");
+  EXPECT_EQ(Eval("return tostring(GameScript.AxBeginEnumDir('/tmp/*'))"), "ok:nil");
+  EXPECT_EQ(Eval("return GameScript.AxIsFileExisted('a/b/one.txt', 7)"), "ok:false");
+  fs::current_path(before);
+  fs::remove_all(root);
+}
+
+TEST_F(ExportCameraCinematic, CameraClampsTurnsAndKeysItsPaths) {
+  EXPECT_EQ(Eval("GameScript.AxSetCameraYaw(90) return GameScript.AxGetCameraYaw()"), "ok:0") << "no scene module";
+  const bool hadScene = GeSceneModuleImpl::Peek() != nullptr;
+  GeSceneModuleImpl::Instance();
+  GeSceneCameraImpl* camera = GeSceneModuleImpl::Peek()->GetSceneCamera();
+  ASSERT_NE(camera, nullptr);
+  camera->SetMinPitch(10.0f);
+  camera->SetMaxPitch(80.0f);
+  EXPECT_EQ(Eval("GameScript.AxSetCameraPitch(100) return math.abs(GameScript.AxGetCurrentCameraPitch() - 80) < 1e-3"),
+            "ok:true");
+  EXPECT_EQ(Eval("GameScript.AxSetCurrentCameraPitch(5) return math.abs(GameScript.AxGetCurrentCameraPitch() - 10) < 1e-3"),
+            "ok:true");
+  EXPECT_NEAR(camera->GetFinalPitch(), 10.0f * 0.0174533f, 1e-4f);
+  EXPECT_EQ(Eval("GameScript.AxSetCameraYaw(90) return GameScript.AxGetCameraYaw()"), "ok:90");
+  EXPECT_EQ(Eval("return math.abs(GameScript.AxGetCameraFinalYaw() - 1.5708) < 1e-4"), "ok:true");
+  EXPECT_EQ(Eval("GameScript.AxSetCameraDistance(300) return GameScript.AxGetCameraFinalDistance()"), "ok:300");
+
+  // Kind 4: a step of 0.005 counts as none and keys the second point at the first one's time.
+  EXPECT_EQ(Eval("local P = GameScript.GePoint3 GameScript.AxAddCameraFCPos(P(1, 2, 3), 2) "
+                 "GameScript.AxAddCameraFCPos(P(4, 5, 6), 0.005) return 1"),
+            "ok:1");
+  ASSERT_NE(camera->GetOperator(), nullptr);
+  EXPECT_EQ(camera->GetOperator()->GetKind(), 4);
+  const GeKeyChannel& x = camera->GetPathStore().positionPath.x;
+  ASSERT_GE(x.knots.size(), 1u);
+  EXPECT_FLOAT_EQ(x.knots.back().y, 4.0f) << "the second point replaces the first key's value";
+  const size_t fcKeys = x.knots.size();
+  EXPECT_EQ(Eval("GameScript.AxAddCameraFCPos(GameScript.GePoint3(7, 8, 9), 2) return 1"), "ok:1");
+  EXPECT_EQ(x.knots.size(), fcKeys + 1);
+  EXPECT_FLOAT_EQ(x.knots.back().x - x.knots[x.knots.size() - 2].x, 2.0f);
+  // An F call while kind 4 runs: the story operator replaces the spline one, its path one key.
+  EXPECT_EQ(Eval("GameScript.AxSetCameraFPos(GameScript.GePoint3(10, 0, 0), 1) return 1"), "ok:1");
+  EXPECT_EQ(camera->GetOperator()->GetKind(), 2);
+  for (const GeSplineKnot& k : camera->GetPathStore().positionPath.x.knots)
+    EXPECT_TRUE(k.y != 4.0f && k.y != 7.0f) << "the FC keys are gone";
+  EXPECT_NE(Eval("GameScript.AxSetupCameraFCPath(1) return 1").find("AxSetupCameraFCPath(bool)"), std::string::npos);
+  if (!hadScene) GeSceneModuleImpl::DestroyInstance();
+}
+
+TEST_F(ExportCameraCinematic, InstanceRowsRewardsDataAndRequests) {
+  LoadInstanceTables();
+  InstanceWorld world;
+  struct {
+    const char* snippet;
+    const char* result;
+  } const cases[] = {
+      {"return GameScript.AxGetInstanceBanner(1201, 25)", "ok:B20"},
+      {"return GameScript.AxGetInstanceBanner(1201, 5)", "ok:B10"},
+      {"return GameScript.AxGetInstanceBanner(1202, 5)", "ok:"},
+      {"return GameScript.AxGetInstanceName(1201)", "ok:N30"},
+      {"return GameScript.AxGetInstanceName(1202)", "ok:nil"},
+      {"return GameScript.AxInstanceNeedChooseLevel(1201)", "ok:true"},
+      {"local s = GameScript.AxGetInstanceStaticInfo(1201) "
+       "return s.iTeamMin .. s.iTeamMax .. s.iLimitTimesType .. s.iDailyLimit .. s.iLevelMin",
+       "ok:251325"},
+      {"local r = GameScript.AxGetInstanceIcon(1201, 25, 1) return tostring(r.bValid) .. r.strIcon .. r.strTip",
+       "ok:trueicon88<style|value=V5_Glob_Text_Left><linespace|value=1.5>tip88"},
+      {"local r = GameScript.AxGetInstanceIcon(1201, 25, 2) return tostring(r.bValid) .. r.iItemType .. r.iItemTypeId",
+       "ok:true3777"},
+      {"return GameScript.AxGetInstanceIcon(1201, 25, 7).bValid", "ok:false"},
+      {"return GameScript.AxGetInstanceIcon(1201, 25, 0).bValid", "ok:false"},
+      {"local r = GameScript.AxInstanceRewardInfo() r.strIcon = 'kept' "
+       "return tostring(GameScript.FillInstanceRewardInfo(r, 3, 99)) .. r.strIcon",
+       "ok:falsekept"},
+      {"return GameScript.AxGetInstanceMemberId(0):ToDouble()", "ok:0"},
+      {"return GameScript.AxGetInstanceMemberCount(1)", "ok:0"},
+      {"return GameScript.AxGetInstanceDynamicInfo(1201).iEnterNum", "ok:0"},
+      {"return GameScript.GetInstanceData_Int(32)", "ok:-1"},
+      {"return GameScript.GetInstanceData_Int(-1)", "ok:-1"},
+      {"return GameScript.GetInstanceData_IntCount() .. GameScript.GetInstanceData_CustomCount()", "ok:32205"},
+      {"local c = GameScript.GetInstanceData_Custom(205) return c.iInt1 + c.iInt4 .. tostring(c.szStr)", "ok:0nil"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Eval(c.snippet), c.result) << c.snippet;
+
+  World().net.Clear();
+  EXPECT_EQ(Eval("GameScript.AxLeaveInstance() return 1"), "ok:1");
+  EXPECT_TRUE(World().net.Sent().empty()) << "an ordinary map";
+  EXPECT_EQ(Eval("GameScript.SendInstanceReq(7) return 1"), "ok:1");
+  EXPECT_EQ(Eval("GameScript.SendInstanceReq(8, 1, 2, GameScript.AxIdType(3, 4), GameScript.AxIdType(5, 6)) return 1"), "ok:1");
+  const auto sent = World().net.Sent();
+  ASSERT_EQ(sent.size(), 2u);
+  std::vector<uint8_t> one(36, 0);
+  one[0] = 1, one[8] = 7;
+  const int map = AxCurMapId();
+  for (int i = 0; i < 4; ++i) one[4 + i] = uint8_t(uint32_t(map) >> (8 * i));
+  EXPECT_EQ(sent[0].id, 5117);
+  // The body is the message union: the record is its head.
+  ASSERT_GE(sent[0].body.size(), 36u);
+  EXPECT_EQ(std::vector<uint8_t>(sent[0].body.begin(), sent[0].body.begin() + 36), one);
+  ASSERT_GE(sent[1].body.size(), 36u);
+  EXPECT_EQ(sent[1].body[12], 1);
+  EXPECT_EQ(sent[1].body[16], 2);
+  EXPECT_EQ(sent[1].body[20], 4) << "the first id's low half";
+  EXPECT_EQ(sent[1].body[24], 3);
+  EXPECT_EQ(sent[1].body[28], 6);
+  EXPECT_EQ(sent[1].body[32], 5);
+
+  // The pending-order refresh: once within the throttle, every time when forced.
+  World().net.Clear();
+  EXPECT_EQ(Eval("GameScript.AxGoldExchangeRefreshPendingOrderList(true) GameScript.AxGoldExchangeRefreshPendingOrderList(false) "
+                 "GameScript.AxGoldExchangeRefreshPendingOrderList(true) return 1"),
+            "ok:1");
+  EXPECT_EQ(World().net.SentIds(), (std::vector<int>{15241, 15241}));
+  EXPECT_EQ(Eval("local o = GameScript.AxGoldExchangeOrder() o.orderType = 4 o:Commit() return 1"), "ok:1");
+  EXPECT_EQ(World().net.SentIds().size(), 2u) << "type 4 sends nothing";
+}
+
+}  // namespace export_camera_cinematic_test
