@@ -1,9 +1,10 @@
 // The farm's parts of "GameScript": the farm records the farm events carry (lands, outputs,
 // special crops, whole farms, harvests, thefts, logs, friends' states), their lists, the role-id
-// list of a status request and the eleven farm requests.
+// list of a status request, the eleven farm requests, and the seed and land-count queries.
 #include <cstdint>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportFarm.h"
 #include "GameSource/ZQGameLib/systems/AxFarmRequests.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 #include "engine/scriptbind/ScriptBindVector.h"
@@ -19,7 +20,7 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
   m.Class<AxLandOutput>("AxLandOutput", "_p_AxLandOutput", "AxLandOutput *")
       .Constructor<>("AxLandOutput()")
       .Attr<&AxLandOutput::type>("type", "int")
-      .Attr<&AxLandOutput::count>("count", "int")
+      .Attr<&AxLandOutput::count>("count", "unsigned int")
       .Attr<&AxLandOutput::itemId>("itemId", "int")
       .Attr<&AxLandOutput::bValid>("bValid", "bool")
       .Method<&AxLandOutput::Clear>("Clear", "AxLandOutput::Clear(AxLandOutput *)")
@@ -141,6 +142,57 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
       .Method<&AxFarmStatusQueryer::push>("push", "AxFarmStatusQueryer::push(AxFarmStatusQueryer *,AxIdType const &)")
       .Method<&AxFarmStatusQueryer::getAt>("getAt", "AxFarmStatusQueryer::getAt(AxFarmStatusQueryer const *,unsigned int)")
       .Method<&AxFarmStatusQueryer::getSize>("getSize", "AxFarmStatusQueryer::getSize(AxFarmStatusQueryer const *)");
+
+  m.Class<AxAllLandData>("AxAllLandData", "_p_AxAllLandData", "AxAllLandData *")
+      .Constructor<>("AxAllLandData()")
+      .Attr<&AxAllLandData::actorId>("actorId", "AxIdType const &")
+      .Attr<&AxAllLandData::landNum>("landNum", "unsigned int")
+      .Method<&AxAllLandData::Clear>("Clear", "AxAllLandData::Clear(AxAllLandData *)")
+      .Method<&AxAllLandData::getLandData>("getLandData", "AxAllLandData::getLandData(AxAllLandData const *,unsigned int)");
+  using NS = AxFarmNormalSeedInfo;
+  m.Class<NS>("AxFarmNormalSeedInfo", "_p_AxFarmNormalSeedInfo", "AxFarmNormalSeedInfo *")
+      .Constructor<>("AxFarmNormalSeedInfo()")
+      .Method<&NS::SetSeedImage>("SetSeedImage", "AxFarmNormalSeedInfo::SetSeedImage(AxFarmNormalSeedInfo *,char const *,unsigned int)")
+      .Method<&NS::GetSeedImage>("GetSeedImage", "AxFarmNormalSeedInfo::GetSeedImage(AxFarmNormalSeedInfo *)")
+      .Method<&NS::GetSeedName>("GetSeedName", "AxFarmNormalSeedInfo::GetSeedName(AxFarmNormalSeedInfo const *)")
+      .Method<&NS::SetSeedName>("SetSeedName", "AxFarmNormalSeedInfo::SetSeedName(AxFarmNormalSeedInfo *,char const *)")
+      .Method<&NS::GetRipeTime>("GetRipeTime", "AxFarmNormalSeedInfo::GetRipeTime(AxFarmNormalSeedInfo const *)")
+      .Method<&NS::SetRipeTime>("SetRipeTime", "AxFarmNormalSeedInfo::SetRipeTime(AxFarmNormalSeedInfo *,unsigned int)")
+      .Method<&NS::GetValid>("GetValid", "AxFarmNormalSeedInfo::GetValid(AxFarmNormalSeedInfo const *)")
+      .Method<&NS::SetValid>("SetValid", "AxFarmNormalSeedInfo::SetValid(AxFarmNormalSeedInfo *,bool)")
+      .Method<&NS::GetIFamily_count>("GetIFamily_count", "AxFarmNormalSeedInfo::GetIFamily_count(AxFarmNormalSeedInfo const *)")
+      .Method<&NS::SetIFamily_count>("SetIFamily_count", "AxFarmNormalSeedInfo::SetIFamily_count(AxFarmNormalSeedInfo *,int)")
+      .Method<&NS::GetIBase_count>("GetIBase_count", "AxFarmNormalSeedInfo::GetIBase_count(AxFarmNormalSeedInfo const *)")
+      .Method<&NS::SetIBase_count>("SetIBase_count", "AxFarmNormalSeedInfo::SetIBase_count(AxFarmNormalSeedInfo *,int)")
+      .Method<&NS::GetIOutput_type>("GetIOutput_type", "AxFarmNormalSeedInfo::GetIOutput_type(AxFarmNormalSeedInfo const *)")
+      .Method<&NS::SetIOutput_type>("SetIOutput_type", "AxFarmNormalSeedInfo::SetIOutput_type(AxFarmNormalSeedInfo *,int)")
+      .Method<&NS::GetLevel>("GetLevel", "AxFarmNormalSeedInfo::GetLevel(AxFarmNormalSeedInfo const *)")
+      .Method<&NS::SetLevel>("SetLevel", "AxFarmNormalSeedInfo::SetLevel(AxFarmNormalSeedInfo *,int)");
+  using SS = AxFarmSpecialSeedInfo;
+  m.Class<SS>("AxFarmSpecialSeedInfo", "_p_AxFarmSpecialSeedInfo", "AxFarmSpecialSeedInfo *")
+      .Constructor<>("AxFarmSpecialSeedInfo()")
+      .Method<&SS::GetFeedCount>("GetFeedCount", "AxFarmSpecialSeedInfo::GetFeedCount(AxFarmSpecialSeedInfo const *)")
+      .Method<&SS::SetFeedCount>("SetFeedCount", "AxFarmSpecialSeedInfo::SetFeedCount(AxFarmSpecialSeedInfo *,unsigned int)")
+      .Method<&SS::GetSeedClassName>("GetSeedClassName", "AxFarmSpecialSeedInfo::GetSeedClassName(AxFarmSpecialSeedInfo const *)")
+      .Method<&SS::SetSeedClassName>("SetSeedClassName", "AxFarmSpecialSeedInfo::SetSeedClassName(AxFarmSpecialSeedInfo *,std::string)")
+      .Method<&SS::GetSeedName>("GetSeedName", "AxFarmSpecialSeedInfo::GetSeedName(AxFarmSpecialSeedInfo const *)")
+      .Method<&SS::SetSeedName>("SetSeedName", "AxFarmSpecialSeedInfo::SetSeedName(AxFarmSpecialSeedInfo *,std::string)")
+      .Method<&SS::GetMatureTime>("GetMatureTime", "AxFarmSpecialSeedInfo::GetMatureTime(AxFarmSpecialSeedInfo const *)")
+      .Method<&SS::SetMatureTime>("SetMatureTime", "AxFarmSpecialSeedInfo::SetMatureTime(AxFarmSpecialSeedInfo *,unsigned int)")
+      .Method<&SS::GetValid>("GetValid", "AxFarmSpecialSeedInfo::GetValid(AxFarmSpecialSeedInfo const *)")
+      .Method<&SS::SetValid>("SetValid", "AxFarmSpecialSeedInfo::SetValid(AxFarmSpecialSeedInfo *,bool)");
+  m.Class<AxFarmLandNumInfo>("AxFarmLandNumInfo", "_p_AxFarmLandNumInfo", "AxFarmLandNumInfo *")
+      .Constructor<>("AxFarmLandNumInfo()")
+      .Attr<&AxFarmLandNumInfo::uiCurrNum>("uiCurrNum", "unsigned int")
+      .Attr<&AxFarmLandNumInfo::uiNextNum>("uiNextNum", "unsigned int")
+      .Attr<&AxFarmLandNumInfo::uiNextLevel>("uiNextLevel", "unsigned int")
+      .Attr<&AxFarmLandNumInfo::bValid>("bValid", "bool")
+      .Method<&AxFarmLandNumInfo::GetValid>("GetValid", "AxFarmLandNumInfo::GetValid(AxFarmLandNumInfo const *)");
+  m.Function<&AxFarmGetNormalSeedInfo>("AxFarmGetNormalSeedInfo(int)");
+  m.Function<&AxFarmGetSpecialSeedInfo>("AxFarmGetSpecialSeedInfo(int)");
+  m.Function<&AxFarmGetSpecialSeedIdByName>("AxFarmGetSpecialSeedIdByName(char const *)");
+  m.Function<&AxFarmGetLandNumInfo>("AxFarmGetLandNumInfo()");
+  m.Function<&AxFarmGetPowerCostPerStolen>("AxFarmGetPowerCostPerStolen()");
 
   m.Function<&RequestFarmData>("RequestFarmData(AxIdType,char const *)");
   m.Function<&RequestFarmPlantOne>("RequestFarmPlantOne(AxIdType,int,int)");

@@ -1,6 +1,12 @@
--- The sample's farm: when the mate's stall opens, his farm is asked for by his id; the answer
--- ("FarmDataRsp") is logged with each land and told as a system notice.
+-- The sample's farm: when the mate's stall opens, his farm is asked for by his id, and at the
+-- sample map's notice 2 the role's own farm; the answer ("FarmDataRsp") is logged with each land,
+-- the tree and the first mount, and told as a system notice.
 local asked = false
+
+RegisterEvent("GTSNotify_1001_2", function()
+  local sent = GameScript.RequestFarmData(GameScript.AxGetRoleId(), "")
+  Log_Log("Script", 100, "RequestFarmData own " .. tostring(sent))
+end)
 
 RegisterEvent("PitchBuyOpen", function()
   if asked then
@@ -32,6 +38,7 @@ RegisterEvent("FarmDataRsp", function(ret, farm)
   end
   local tree = farm:getSpecialCropData(0)
   Log_Log("Script", 100, string.format("FarmTree seed %d status %d", tree.seedId, tree.cropStatus))
+  Log_Log("Script", 100, "FarmMount " .. GameScript.AxGetPlayerMountInfo(0).Name)
   if ret == 0 then
     GameScript.AxAddSystemNotifyInfo(string.format("%s的农场：%d块地，%d块已成熟。", farm.famerName, farm.landNum, ripe), 0)
   end

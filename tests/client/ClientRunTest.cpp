@@ -7585,7 +7585,7 @@ TEST_F(ClientRunTest, TheOwnStallsSaleAndTheServersCloseReachThePlayer) {
   EXPECT_EQ(farmBytes.substr(16), "01000000" "5604000000000100" + std::string(48, '0'));
   EXPECT_TRUE(InOrder(r.output, {"RequestFarmData true", U8(u8"FarmDataRsp 0 同伴 lands 3 power 25"),
                                  U8(u8"FarmLand 0 空地 seed 0"), U8(u8"FarmLand 1 生长中 seed 4001 output 40 stolen 0"),
-                                 U8(u8"FarmLand 2 已成熟 seed 4002 output 80 stolen 1"), "FarmTree seed 5001 status 2"}))
+                                 U8(u8"FarmLand 2 已成熟 seed 4002 output 80 stolen 2"), "FarmTree seed 5001 status 2"}))
       << r.output;
   const size_t line = r.output.find("PitchItemChanged 2 2 ");
   ASSERT_NE(line, std::string::npos);
@@ -7593,6 +7593,34 @@ TEST_F(ClientRunTest, TheOwnStallsSaleAndTheServersCloseReachThePlayer) {
   EXPECT_NE(sale.find(U8(u8"花费6,000<img|file=Bag_V50.Bag_Money_Silver>（含税300<img|file=Bag_V50.Bag_Money_Silver>）")),
             std::string::npos)
       << sale;
+}
+
+// The role's own farm (--mount): at the step word "farm" the sample map's notice 2 comes, the
+// scripts ask for the role's farm by its id, and the answer's three lands (the ripe one stolen
+// from twice) are logged with the tree and the first mount's name.
+TEST_F(ClientRunTest, TheRolesOwnFarmIsAskedForAtTheServersCueAndListedWithTheFirstMount) {
+  pid_t pid = -1;
+  ServerStep("farm");
+  const std::string options = "--no-companion --mount " + HeldSteps();
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", options.c_str(),
+                                            "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\nwait 3\n"));
+  const RunResult r = RunUntil([&](const std::string& out) {
+    return out.find("FarmMount ") != std::string::npos || out.find("run script: done") != std::string::npos;
+  });
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  std::ifstream served(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(served)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("sample_server: the sample map's notice 2 (5118) is sent"), std::string::npos) << log;
+  // 44 bytes: the requester, type 1 and the role's own id.
+  EXPECT_NE(log.find("sample_server: farm request type=1 bytes 2301000000000100" "01000000" "2301000000000100"),
+            std::string::npos)
+      << log;
+  EXPECT_TRUE(InOrder(r.output, {"RequestFarmData own true", U8(u8"FarmDataRsp 0 墨客 lands 3 power 25"),
+                                 U8(u8"FarmLand 0 空地 seed 0"), U8(u8"FarmLand 1 生长中 seed 4001 output 40 stolen 0"),
+                                 U8(u8"FarmLand 2 已成熟 seed 4002 output 80 stolen 2"), "FarmTree seed 5001 status 2",
+                                 U8(u8"FarmMount 踏雪")}))
+      << r.output;
 }
 
 // F in the world asks for the sample family's event list: the scripts log the request as sent,

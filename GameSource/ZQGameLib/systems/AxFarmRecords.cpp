@@ -29,7 +29,7 @@ constexpr bool IsCropOperation(int32_t op) { return op >= 11 && op <= 14; }
 }  // namespace
 
 AxLandOutput::AxLandOutput(const NetMsgBody& record, bool crop)
-    : type(record.I16(0)), count(int32_t(uint32_t(record.U64(2)))), itemId(crop ? record.I32(10) : 0), bValid(true) {}
+    : type(record.I16(0)), count(uint32_t(record.U64(2))), itemId(crop ? record.I32(10) : 0), bValid(true) {}
 
 AxLandOutput::AxLandOutput(int32_t operation, const NetMsgBody& record) {
   if (IsLandOperation(operation)) *this = AxLandOutput(record, false);
@@ -96,7 +96,7 @@ AxFarmData::AxFarmData(const NetMsgBody& crops, const NetMsgBody& requester) {
   actorId = FarmId(crops, 4);
   famerName = crops.Text(12, fw::kNameSize);
   landNum = crops.U32(44);
-  const size_t lands = crops.Count(landNum, fw::kLands, fw::kAllCropLands, fw::kLandSize);
+  const size_t lands = FarmCount(crops, int32_t(landNum), fw::kLands, fw::kAllCropLands, fw::kLandSize);
   for (size_t i = 0; i < lands; ++i) landData[i] = AxFarmLand(crops.From(fw::kAllCropLands + fw::kLandSize * i));
   for (size_t j = 0; j < fw::kCrops; ++j) specData[j].Assign(crops.From(fw::kAllCropSpecial + fw::kCropSize * j));
   power = requester.U32(8);

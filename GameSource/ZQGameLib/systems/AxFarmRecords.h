@@ -13,6 +13,47 @@
 
 class NetMsgBody;
 
+// The farm protocol's limits, states and operations (the server uses the same values).
+inline constexpr int32_t FARM_LAND_MAX_NUM = 37, FARM_LAND_MAX_STOLEN_TIME = 4, FARM_SPECIALCROP_NUM = 2,
+                         FARM_SPECIALCROP_MAX_FEEDTIME = 10, FARM_LOG_MAX_NUM = 100, FARM_LOG_OUTPUT_MAX_NUM = 3,
+                         FARM_ROLELIST_MAX_NUX = 10, FARM_STATUS_VALID = 1;
+inline constexpr int32_t FARM_SPECCROP_IDX_TREE = 0, FARM_SPECCROP_IDX_CHICKEN = 1;
+enum : int32_t { FARM_LAND_STATUS_INVALID, FARM_LAND_STATUS_IDLE, FARM_LAND_STATUS_PLANTED, FARM_LAND_STATUS_MATURE };
+enum : int32_t {
+  FARM_SPECIALCROP_STATUS_INVALID,
+  FARM_SPECIALCROP_STATUS_FEED,
+  FARM_SPECIALCROP_STATUS_GROWING,
+  FARM_SPECIALCROP_STATUS_MATURE
+};
+enum : int32_t {
+  E_FARM_SEED_OUTPUT_NONE,
+  E_FARM_SEED_OUTPUT_MONEY_1,
+  E_FARM_SEED_OUTPUT_MONEY_2,
+  E_FARM_SEED_OUTPUT_MONEY_3,
+  E_FARM_SEED_OUTPUT_MONEY_4,
+  E_FARM_SEED_OUTPUT_EXP,
+  E_FARM_SEED_OUTPUT_SHIKI_EXP,
+  E_FARM_SEED_OUTPUT_ITEM
+};
+enum : int32_t { E_FARM_DATAREQ_BY_ID = 1, E_FARM_DATAREQ_BY_NAME = 2 };
+enum : int32_t {
+  E_FARM_OPT_LAND_START = 0,
+  E_FARM_OPT_LAND_PLOW_ONE,
+  E_FARM_OPT_LAND_HARVEST_ONE,
+  E_FARM_OPT_LAND_HARVEST_ALL,
+  E_FARM_OPT_LAND_STOLEN_ONE,
+  E_FARM_OPT_LAND_STOLEN_ALL,
+  E_FARM_OPT_LAND_BE_STOLEN_ONE,
+  E_FARM_OPT_LAND_BE_STOLEN_ALL,
+  E_FARM_OPT_LAND_END,
+  E_FARM_OPT_CROP_START = 10,
+  E_FARM_OPT_CROP_FEED_TREE,
+  E_FARM_OPT_CROP_HARVEST_TREE,
+  E_FARM_OPT_CROP_FEED_CHICKEN,
+  E_FARM_OPT_CROP_HARVEST_CHICKEN,
+  E_FARM_OPT_CROP_END
+};
+
 // The farm protocol's sizes and offsets (packed, little-endian host records).
 namespace farm_wire {
 inline constexpr int kDataReq = 16601, kDataRsp = 16602, kPlantReq = 16611, kPlantRsp = 16612, kPlowReq = 16613,
@@ -20,8 +61,9 @@ inline constexpr int kDataReq = 16601, kDataRsp = 16602, kPlantReq = 16611, kPla
                      kHarvestAllRsp = 16618, kStolenOneReq = 16621, kStolenOneRsp = 16622, kStolenAllReq = 16623,
                      kStolenAllRsp = 16624, kFeedReq = 16631, kFeedRsp = 16632, kCropHarvestReq = 16633,
                      kCropHarvestRsp = 16634, kLogReq = 16641, kLogRsp = 16642, kStatusReq = 16651, kStatusRsp = 16652;
-inline constexpr size_t kLands = 37, kStolenMax = 4, kCrops = 2, kFeedMax = 10, kLogMax = 100, kLogOutputs = 3,
-                        kRolesMax = 10, kNameSize = 32;
+inline constexpr size_t kLands = FARM_LAND_MAX_NUM, kStolenMax = FARM_LAND_MAX_STOLEN_TIME, kCrops = FARM_SPECIALCROP_NUM,
+                        kFeedMax = FARM_SPECIALCROP_MAX_FEEDTIME, kLogMax = FARM_LOG_MAX_NUM,
+                        kLogOutputs = FARM_LOG_OUTPUT_MAX_NUM, kRolesMax = FARM_ROLELIST_MAX_NUX, kNameSize = 32;
 inline constexpr size_t kOptInfoSize = 12, kLandOutputSize = 10, kCropOutputSize = 14, kLandSize = 92, kCropSize = 132,
                         kLogDataSize = 90, kStatusSize = 24;
 // FARM_ALL_CROP_DATA within FARM_DATA_RSP.
@@ -38,15 +80,25 @@ inline constexpr size_t kLogData = 14, kLogRspSize = 9014, kStatusList = 20, kSt
 // Requests.
 inline constexpr size_t kDataReqSize = 44, kPlantReqSize = 16, kOneLandReqSize = 12, kActorReqSize = 8,
                         kStolenReqSize = 20, kFeedReqSize = 18, kCropHarvestReqSize = 10, kStatusReqSize = 92;
-enum : int32_t { kDataByName = 2, kDataById = 1 };
-enum : int32_t { kLandInvalid = 0, kLandIdle = 1, kLandPlanted = 2, kLandMature = 3 };
-enum : int32_t { kCropInvalid = 0, kCropFeed = 1, kCropGrowing = 2, kCropMature = 3 };
+enum : int32_t { kDataByName = E_FARM_DATAREQ_BY_NAME, kDataById = E_FARM_DATAREQ_BY_ID };
+enum : int32_t {
+  kLandInvalid = FARM_LAND_STATUS_INVALID,
+  kLandIdle = FARM_LAND_STATUS_IDLE,
+  kLandPlanted = FARM_LAND_STATUS_PLANTED,
+  kLandMature = FARM_LAND_STATUS_MATURE
+};
+enum : int32_t {
+  kCropInvalid = FARM_SPECIALCROP_STATUS_INVALID,
+  kCropFeed = FARM_SPECIALCROP_STATUS_FEED,
+  kCropGrowing = FARM_SPECIALCROP_STATUS_GROWING,
+  kCropMature = FARM_SPECIALCROP_STATUS_MATURE
+};
 }  // namespace farm_wire
 
 // One output: a kind and the low 32 bits of its quantity (an item id for special crops).
 struct AxLandOutput {
   int32_t type = 0;
-  int32_t count = 0;
+  uint32_t count = 0;
   int32_t itemId = 0;
   bool bValid = false;
 
@@ -136,6 +188,18 @@ struct AxFarmData {
   AxFarmLand getLandData(uint32_t index) const;
   // Crop i for i below 2, else a cleared crop.
   AxSpecialCropData getSpecialCropData(uint32_t index) const;
+};
+
+// The lands of one farm, filled by the scripts.
+struct AxAllLandData {
+  AxIdType actorId;
+  uint32_t landNum = 0;
+  AxFarmLand landData[farm_wire::kLands];
+
+  void Clear() { *this = AxAllLandData(); }
+  AxFarmLand getLandData(uint32_t index) const {
+    return index < landNum && index < farm_wire::kLands ? landData[index] : AxFarmLand();
+  }
 };
 
 // FARM_HARVEST_ALL_RSP: the lands afterwards and one output each.

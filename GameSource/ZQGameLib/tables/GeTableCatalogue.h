@@ -210,11 +210,11 @@
   X( 210, "res_boss_view_reward.rbin",            tagRES_BOSS_VIEW_REWARD,           Hand,   44, Int0,   AxBossRewardTable,                   Gen) \
   X( 211, "res_badge.rbin",                       tagres_badges,                     Hand,   80, Int0,   AxBadgeTable,                        Gen) \
   X( 212, "badge_group_config.rbin",              tagbadge_group_config,             Hand,   52, Int0,   AxBadgeGroupTable,                   Gen) \
-  X( 213, "res_farm_normal_seed.rbin",            tagRES_FARM_NORMAL_SEED,           Gen,    28, Int0,   AxFarmNormalSeedTable,               Gen) \
-  X( 214, "res_farm_normal_seed_output.rbin",     tagRES_FARM_NORMAL_SEED_OUTPUT,    Gen,    32, Int0,   AxFarmNormalSeedOutputTable,         Gen) \
-  X( 215, "res_farm_special_seed.rbin",           tagRES_FARM_SPECIAL_SEED,          Gen,    24, Int0,   AxFarmSpecialSeedTable,              Gen) \
+  X( 213, "res_farm_normal_seed.rbin",            tagRES_FARM_NORMAL_SEED,           Hand,   28, Int0,   AxFarmNormalSeedTable,               Gen) \
+  X( 214, "res_farm_normal_seed_output.rbin",     tagRES_FARM_NORMAL_SEED_OUTPUT,    Hand,   32, Int0,   AxFarmNormalSeedOutputTable,         Gen) \
+  X( 215, "res_farm_special_seed.rbin",           tagRES_FARM_SPECIAL_SEED,          Hand,   24, Int0,   AxFarmSpecialSeedTable,              Gen) \
   X( 216, "res_farm_special_seed_output.rbin",    tagRES_FARM_SPECIAL_SEED_OUTPUT,   Gen,    80, Int0,   AxFarmSpecialSeedOutputTable,        Gen) \
-  X( 217, "res_farm_farm_num.rbin",               tagRES_FARM_FARM_NUM,              Gen,     8, Int0,   AxFarmNumTable,                      Gen) \
+  X( 217, "res_farm_farm_num.rbin",               tagRES_FARM_FARM_NUM,              Hand,    8, Int0,   AxFarmNumTable,                      Gen) \
   X( 218, "res_farm_power.rbin",                  tagRES_FARM_POWER_PARAM,           Gen,    16, Int0,   AxFarmPowerTable,                    Gen) \
   X( 219, "res_todolist.rbin",                    tagRES_TODOLIST,                   Hand,   28, Int0,   AxToDoTable,                         Gen) \
   X( 220, "res_todolist_desc.rbin",               tagRES_TODOLIST_DESC,              Hand,  136, Int0,   AxToDoDescTable,                     Gen) \

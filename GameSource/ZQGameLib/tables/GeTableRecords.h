@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/tables/AxAITables.h"
 #include "GameSource/ZQGameLib/tables/AxDailyExpTables.h"
 #include "GameSource/ZQGameLib/tables/AxFamilyTables.h"
+#include "GameSource/ZQGameLib/tables/AxFarmTables.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/AxQuestTables.h"

@@ -1,6 +1,6 @@
-// The sample server's farm: a farm request (16601) for the mate by id is logged with its bytes and
-// answered (16602) with the mate's farm of three lands (idle, planted, ripe and stolen from once),
-// a growing tree and the role's 25 action points.
+// The sample server's farm: a farm request (16601) by id, for the mate or for the role itself, is
+// logged with its bytes and answered (16602) with that farm of three lands (idle, planted, ripe and
+// stolen from twice), a growing tree and the role's 25 action points.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -16,7 +16,8 @@ using Bytes = serverpkt::Bytes;
 constexpr int kFarmDataReq = 16601, kFarmDataRsp = 16602;
 constexpr size_t kDataReqSize = 44, kDataRspSize = 3732, kCrops = 16, kLands = kCrops + 48, kLandSize = 92;
 
-inline std::vector<Bytes> Answers(const serverpkt::ClientPacket& p, uint64_t owner, const char* ownerName, uint32_t now) {
+inline std::vector<Bytes> Answers(const serverpkt::ClientPacket& p, uint64_t mate, const char* mateName, uint64_t self,
+                                  const char* selfName, uint32_t now) {
   if (p.msgid != kFarmDataReq) return {};
   using samplestall::Get;
   using samplestall::Put;
@@ -24,7 +25,9 @@ inline std::vector<Bytes> Answers(const serverpkt::ClientPacket& p, uint64_t own
   for (size_t i = 0; i < kDataReqSize && i < p.body.size(); ++i) std::printf("%02x", unsigned(p.body[i]));
   std::printf("\n");
   std::fflush(stdout);
-  if (Get(p.body, 8, 4) != 1 || Get(p.body, 12, 8) != owner) return {};
+  if (Get(p.body, 8, 4) != 1 || (Get(p.body, 12, 8) != mate && Get(p.body, 12, 8) != self)) return {};
+  const uint64_t owner = Get(p.body, 12, 8);
+  const char* ownerName = owner == mate ? mateName : selfName;
   Bytes b(kDataRspSize, 0);
   Put(b, 4, Get(p.body, 0, 8), 8);
   Put(b, 12, 25, 4);  // the requester's action points
@@ -42,9 +45,11 @@ inline std::vector<Bytes> Answers(const serverpkt::ClientPacket& p, uint64_t own
   Put(b, ripe + 4, 4002, 4);
   Put(b, ripe + 12, now - 60, 4);
   Put(b, ripe + 36, 80, 4);
-  Put(b, ripe + 40, 1, 4);  // stolen once
-  Put(b, ripe + 44, 0x0001000000000999ull, 8);
-  Put(b, ripe + 52, now - 30, 4);
+  Put(b, ripe + 40, 2, 4);  // stolen twice
+  for (size_t i = 0; i < 2; ++i) {
+    Put(b, ripe + 44 + 12 * i, 0x0001000000000999ull + i, 8);
+    Put(b, ripe + 52 + 12 * i, now - 30 + uint32_t(i), 4);
+  }
   const size_t tree = kCrops + 3452;
   Put(b, tree, 5001, 4);
   Put(b, tree + 4, 2, 4);  // growing

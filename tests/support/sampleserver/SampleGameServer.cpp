@@ -1914,7 +1914,7 @@ int main(int argc, char** argv) {
       }
       return answers;
     }
-    if (auto answers = samplefarm::Answers(p, kMateId, kMateName, uint32_t(std::time(nullptr))); !answers.empty())
+    if (auto answers = samplefarm::Answers(p, kMateId, kMateName, kRoleId, kRoleName, uint32_t(std::time(nullptr))); !answers.empty())
       return answers;
     if (auto answers = sampleworkshop::Answers(p, uint32_t(std::time(nullptr))); !answers.empty()) return answers;
     if (auto answers = samplepassport::Answers(p, passportState); !answers.empty()) return answers;
@@ -2286,6 +2286,7 @@ int main(int argc, char** argv) {
   bool capitolInvitationSent = false;
   bool fortPanelsSent = false;
   bool fortHireSent = false;
+  bool farmCueSent = false;
   bool qszSent = false;
   bool qszComboSent = false;
   double qszAt = 0;
@@ -2646,6 +2647,17 @@ int main(int argc, char** argv) {
       notice.notice_id = 1;
       const bool sent = server.SendData(serverpkt::Merged({{SC_MSGID_GTS_NOTIFY, serverpkt::BodyOf(notice)}}));
       std::printf("sample_server: %s\n", sent ? "the sample map's notice 1 (5118) is sent" : "no client for the map's notice");
+      std::fflush(stdout);
+    }
+    // At the word "farm" the sample map's notice 2 (5118): the sample script's cue to ask for the
+    // role's own farm.
+    if (entered && !farmCueSent && steps.Held() && steps.Said("farm")) {
+      farmCueSent = true;
+      GTS_NOFIFY notice{};
+      notice.map_id = rbin::kSampleMapId;
+      notice.notice_id = 2;
+      const bool sent = server.SendData(serverpkt::Merged({{SC_MSGID_GTS_NOTIFY, serverpkt::BodyOf(notice)}}));
+      std::printf("sample_server: %s\n", sent ? "the sample map's notice 2 (5118) is sent" : "no client for the farm's cue");
       std::fflush(stdout);
     }
     // At the word "capitol-invitation" 墨客 of 墨客盟 asks the role's family to defend the sample

@@ -202,7 +202,7 @@ TEST(FarmRecords, WholeFarmsHarvestsThefsLogsAndStatesFromTheirAnswers) {
     all.Put<int16_t>(fw::kHarvestAllOutputs + 10 * i, 5).Put<int64_t>(fw::kHarvestAllOutputs + 10 * i + 2, 5000000000ll);
   const AxFarmHarvestAll harvest(NetMsgBody(all.Bytes().data(), int(all.Size())));
   EXPECT_EQ(harvest.landNum, 40);
-  EXPECT_EQ(harvest.getLandOutput(36).count, 705032704);
+  EXPECT_EQ(harvest.getLandOutput(36).count, 705032704u);
   EXPECT_TRUE(harvest.getLandOutput(36).bValid);
   EXPECT_FALSE(harvest.getLandOutput(37).bValid);
 
@@ -238,7 +238,7 @@ TEST(FarmRecords, WholeFarmsHarvestsThefsLogsAndStatesFromTheirAnswers) {
   EXPECT_EQ(logs.m_LogDataVector[1].szActor_name, "thief");
   ASSERT_EQ(logs.m_LogDataVector[1].Outputs.size(), 1u);
   EXPECT_EQ(logs.m_LogDataVector[1].Outputs[0].itemId, 321) << "a crop operation reads the crop output";
-  EXPECT_EQ(logs.m_LogDataVector[1].Outputs[0].count, 40);
+  EXPECT_EQ(logs.m_LogDataVector[1].Outputs[0].count, 40u);
 
   // Friends' states: a negative count holds none, 11 hold 10.
   HostRecordBuilder states(fw::kStatusRspSize);
