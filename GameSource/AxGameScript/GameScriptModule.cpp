@@ -79,6 +79,8 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptOnlineActivityBindings,
     DeclareGameScriptFamilyFacadeBindings,
     DeclareGameScriptMountBindings,
+    DeclareGameScriptConfigBindings,
+    DeclareGameScriptEnvironmentBindings,
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -66,7 +67,34 @@ public:
   const std::vector<GePoint>& GetRoute() const { return m_route; }
   int32_t GetRouteSetCount() const { return m_routeSets; }
 
+  // The scripts' route and icons (least form: kept with their style and picture).
+  struct ScriptIcon {
+    GePoint world;
+    std::string picture;
+  };
+  void DrawRoute(const std::vector<GePoint>& points, const std::string& style) {
+    m_scriptRoute = points;
+    m_scriptRouteStyle = style;
+  }
+  void ClearRoute() {
+    m_scriptRoute.clear();
+    m_scriptIcons.clear();
+  }
+  void AttachIconByWorldPos(const GePoint& world, const std::string& picture) {
+    m_scriptIcons.push_back(ScriptIcon{world, picture});
+  }
+  const std::vector<GePoint>& GetScriptRoute() const { return m_scriptRoute; }
+  const std::string& GetScriptRouteStyle() const { return m_scriptRouteStyle; }
+  const std::vector<ScriptIcon>& GetScriptIcons() const { return m_scriptIcons; }
+  // Reloads the map picture after the map helper switched it (least form: counted).
+  void ChangeMapImage() { ++m_imageChanges; }
+  int32_t GetImageChangeCount() const { return m_imageChanges; }
+
 private:
+  std::vector<GePoint> m_scriptRoute;
+  std::string m_scriptRouteStyle;
+  std::vector<ScriptIcon> m_scriptIcons;
+  int32_t m_imageChanges = 0;
   UserCheckList m_checkList;
   int32_t m_familymateClears = 0;
   std::vector<GePoint> m_route;
