@@ -1,10 +1,9 @@
 // The environment classes of "GameScript": the map presets read from the environment file, the
 // handles on the live weather, fog, sunlight and post effects, and the small value classes the
-// same scripts use (portal records, spell and xinfa views, the stopwatch).
+// same scripts use (spell and xinfa views, the stopwatch).
 #include <string>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
-#include "GameSource/AxGameScript/export/AxPortalRecords.h"
 #include "GameSource/ZQGameLib/common/TimeReporter.h"
 #include "GameSource/ZQGameLib/spells/AxSpellBookData.h"
 #include "engine/scene/AxEnvPresets.h"
@@ -26,6 +25,12 @@ std::string BumpGetName(const AxFullScreenBumpParams* p) { return p->GetTextureF
 
 double StopTimer(TimeReporter* t) { return t->Stop(); }
 
+// Reward indexes are unsigned for scripts; beyond the int range they are no reward.
+int RewardType(const AxXinfaMetaData* x, uint32_t index) { return index > 0x7FFFFFFFu ? 0 : x->GetRewardType(int32_t(index)); }
+int RewardValue(const AxXinfaMetaData* x, uint32_t index) {
+  return index > 0x7FFFFFFFu ? 0 : x->GetRewardValue(int32_t(index));
+}
+
 }  // namespace env_bindings
 
 void DeclareGameScriptEnvironmentBindings(ScriptBindModuleDecl& m) {
@@ -44,23 +49,6 @@ void DeclareGameScriptEnvironmentBindings(ScriptBindModuleDecl& m) {
       .Attr<&B::SpeedY>("SpeedY", "float")
       .Method<&eb::BumpSetName>("SetTextureFileName", "SetTextureFileName(AxFullScreenBumpParams *,char const *)")
       .Method<&eb::BumpGetName>("GetTextureFileName", "GetTextureFileName(AxFullScreenBumpParams const *)");
-  m.Class<AxPortalPos>("AxPortalPos", "_p_AxPortalPos", "AxPortalPos *")
-      .Constructor<>("AxPortalPos()")
-      .Attr<&AxPortalPos::m_uiMapId>("m_uiMapId", "unsigned int")
-      .Attr<&AxPortalPos::x>("x", "int")
-      .Attr<&AxPortalPos::y>("y", "int")
-      .Attr<&AxPortalPos::m_kName>("m_kName", "std::string const &")
-      .Method<&AxPortalPos::GetName>("GetName", "GetName(AxPortalPos const *)");
-  using PI = AxPortalInfo;
-  m.Class<PI>("AxPortalInfo", "_p_AxPortalInfo", "AxPortalInfo *")
-      .Constructor<>("AxPortalInfo()")
-      .Attr<&PI::m_dwAvailable_time>("m_dwAvailable_time", "unsigned int")
-      .Attr<&PI::m_dwMax_available_time>("m_dwMax_available_time", "unsigned int")
-      .Attr<&PI::m_dwDone_repair_times>("m_dwDone_repair_times", "unsigned int")
-      .Attr<&PI::m_iRepair_timestamp>("m_iRepair_timestamp", "int")
-      .Attr<&PI::m_dwPos_num>("m_dwPos_num", "int")
-      .Attr<&PI::m_iRepair_cost>("m_iRepair_cost", "int")
-      .Attr<&PI::m_iCost_type>("m_iCost_type", "int");
   m.Class<TimeReporter>("TimeReporter", "_p_TimeReporter", "TimeReporter *")
       .Constructor<>("TimeReporter()")
       .Method<&TimeReporter::Start>("Start", "Start(TimeReporter *)")
@@ -104,8 +92,8 @@ void DeclareGameScriptEnvironmentBindings(ScriptBindModuleDecl& m) {
       .Method<&X::GetMaxLevel>("GetMaxLevel", "GetMaxLevel(AxXinfaMetaData const *)")
       .Method<&X::GetCurrentLevel>("GetCurrentLevel", "GetCurrentLevel(AxXinfaMetaData const *)")
       .Method<&X::GetExpectedLevel>("GetExpectedLevel", "GetExpectedLevel(AxXinfaMetaData const *)")
-      .Method<&X::GetRewardType>("GetRewardType", "GetRewardType(AxXinfaMetaData const *,unsigned int)")
-      .Method<&X::GetRewardValue>("GetRewardValue", "GetRewardValue(AxXinfaMetaData const *,unsigned int)");
+      .Method<&eb::RewardType>("GetRewardType", "GetRewardType(AxXinfaMetaData const *,unsigned int)")
+      .Method<&eb::RewardValue>("GetRewardValue", "GetRewardValue(AxXinfaMetaData const *,unsigned int)");
 
   // ---- presets
   m.Class<AxEnvBaseConfig>("AxEnvBaseConfig", "_p_AxEnvBaseConfig", "AxEnvBaseConfig *")

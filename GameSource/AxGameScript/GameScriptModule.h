@@ -134,7 +134,7 @@ void DeclareGameScriptFamilyManagementBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptFamilyFacadeBindings(ScriptBindModuleDecl& module);
 // Table field getters and the map panels' routes and icons.
 void DeclareGameScriptConfigBindings(ScriptBindModuleDecl& module);
-// Environment presets and handles, portal records, spell and xinfa views, the stopwatch.
+// Environment presets and handles, spell and xinfa views, the stopwatch.
 void DeclareGameScriptEnvironmentBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
