@@ -81,6 +81,8 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptOnlineActivityBindings,
     DeclareGameScriptFamilyFacadeBindings,
     DeclareGameScriptMountBindings,
+    DeclareGameScriptConfigBindings,
+    DeclareGameScriptEnvironmentBindings,
 };
 
 }  // namespace

@@ -134,6 +134,10 @@ void DeclareGameScriptFamilyInviteBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptFamilyManagementBindings(ScriptBindModuleDecl& module);
 // The family facade's record, member, totem, permission and legion reads (export/AxExportFamilyBindings.cpp).
 void DeclareGameScriptFamilyFacadeBindings(ScriptBindModuleDecl& module);
+// Table field getters and the map panels' routes and icons.
+void DeclareGameScriptConfigBindings(ScriptBindModuleDecl& module);
+// Environment presets and handles, spell and xinfa views, the stopwatch.
+void DeclareGameScriptEnvironmentBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

@@ -1,25 +1,9 @@
 // The display option record and functions of "GameScript", and the option store's functions:
 // ids without an item address the shared blank item, group numbers outside 0..3 are ignored.
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportOptions.h"
 #include "engine/modules/GeOptionModule.h"
-#include "engine/modules/GeOptionSet.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
-
-namespace {
-
-GeOptionItem* OptionOf(int id) { return GeOptionSet::Instance()->GetOption(id); }
-
-std::string AxGetOptionValue(int id) { return OptionOf(id)->GetValue(); }
-void AxSetOptionValue(int id, const char* text) { OptionOf(id)->SetValue(text); }
-bool AxGetOptionEnable(int id) { return OptionOf(id)->IsEnabled(); }
-void AxSetOptionDefault(int id, const char* text) { OptionOf(id)->SetDefault(text); }
-void AxSetOptionIndex(int id, int index) { OptionOf(id)->SetIndex(index); }
-void AxResumeOptions() { GeOptionSet::Instance()->Resume(); }
-void AxCancelOptions() { GeOptionSet::Instance()->Cancel(); }
-void AxSaveOptions() { GeOptionSet::Instance()->SaveAll(); }
-void AxBindOptionGroup(int id, int group) { GeOptionSet::Instance()->BindGroup(id, group); }
-
-}  // namespace
 
 void DeclareGameScriptOptionBindings(ScriptBindModuleDecl& m) {
   m.Class<GeOptionGraphic>("GeOptionGraphic", "_p_GeOptionGraphic", "GeOptionGraphic *")

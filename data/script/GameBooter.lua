@@ -374,6 +374,12 @@ if not chunk then
 end
 chunk()
 
+chunk, err = loadfile("Script\\Scenery.lua")
+if not chunk then
+  error(err)
+end
+chunk()
+
 -- The loading animation shown in place of images whose texture has not arrived: the skin's glow
 -- frames "Frame.Glow00", "Frame.Glow01" and the seconds between its frames.
 function GetDefaultTex()

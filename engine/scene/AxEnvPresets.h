@@ -15,7 +15,7 @@ void SetEnvMapFolderSource(AxEnvMapFolderSource source);
 
 class AxEnvBaseConfig {
 public:
-  static constexpr uint32_t kMaxTags = 10001;
+  static constexpr uint32_t kMaxTags = 10000;
 
   // kind: the chunk's four tag bytes as a big-endian number.
   explicit AxEnvBaseConfig(uint32_t kind) : m_kind(kind) {}

@@ -65,9 +65,8 @@ void AxSunlightProxy::SetSunlightDir(const GePoint3& towardsSun) {
   if (!t) return;
   GePoint3 d = -towardsSun;
   const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-  // A zero or non-finite vector has no direction: the light keeps its own.
-  if (!(length > 1e-6f) || !std::isfinite(length)) return;
-  d = GePoint3{d.x / length, d.y / length, d.z / length};
+  // A vector of no length (or not finite) normalises to the zero vector.
+  d = length > 1e-6f && std::isfinite(length) ? GePoint3{d.x / length, d.y / length, d.z / length} : GePoint3{};
   t->GetCurrent().Set(GeEnvironmentSetting::DIRECTION, d);
 }
 

@@ -91,10 +91,10 @@ void GeWeatherBoards::Prepare() {
   m_prepared = true;
 }
 
+// Rescales the loaded model only: the stored scale is the preset's, applied at each preparation.
 void GeWeatherBoards::SetWeatherScale(float scale) {
-  if (!std::isfinite(scale)) return;
-  m_weatherScale = scale;
-  if (m_model) m_model->SetScale(scale);
+  if (!std::isfinite(scale) || !m_model) return;
+  m_model->SetScale(std::fabs(scale));
 }
 
 void GeWeatherBoards::Update(float dt) {

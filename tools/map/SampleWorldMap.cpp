@@ -418,7 +418,14 @@ bool WriteSampleWorldMap(const std::string& dataDir, std::string& error) {
                      error) ||
       !WriteDataFile(folder + "0.logic",
                      LogicFileWriter::Designer(artist).Chunk(logicfile::kAreaMusic, sounds).End().Bytes(), error) ||
-      !WriteDataFile(folder + artist, ArtistFile(), error))
+      !WriteDataFile(folder + artist, ArtistFile(), error) ||
+      !WriteDataFile(folder + kRedFogPresetFile,
+                     LogicFileWriter::Artist()
+                         .Chunk(logicfile::kSunFog, LogicPayload().Append(
+                                                        EnvChunkWriter::SunFog({kRedFogSetting}, 0, {}).Bytes()))
+                         .End()
+                         .Bytes(),
+                     error))
     return false;
   // The mini-map picture's description: the whole map, one picture pixel a half cell.
   const std::string side = std::to_string(kMiniMapSide);

@@ -82,6 +82,11 @@ constexpr EnvironmentSetting kMeadowSetting = {0.55f, -0.45f, 0.70f,  0.30f, 0.3
                                                0.66f, 0.76f,  0.88f,  2400.0f, 9000.0f, 0.85f, 0.0f, 1.0f, 0.0f};
 constexpr EnvironmentSetting kRainSetting = {0.55f, -0.45f, 0.70f,  0.27f, 0.28f, 0.31f, 0.22f, 0.23f, 0.25f,
                                              0.50f, 0.53f,  0.58f,  600.0f, 4500.0f, 0.95f, 0.0f, 1.0f, 0.0f};
+// The map's fog preset the sample scripts lay over the live fog on their key: a red fog that
+// covers everything beyond the first unit at three quarters (fog start 0, range 1, density 0.75).
+constexpr char kRedFogPresetFile[] = "fog_red.env";
+constexpr EnvironmentSetting kRedFogSetting = {0.55f, -0.45f, 0.70f, 0.30f, 0.31f, 0.34f, 0.44f, 0.42f, 0.37f,
+                                               0.85f, 0.10f,  0.08f, 0.0f,  1.0f,  0.75f, 0.0f,  1.0f,  0.0f};
 // The sky dome and rain model files (under the "SceneSkyEffect" and "SceneWeatherEffect" folders)
 // and the static models' folder under the data folder.
 constexpr char kSkyFile[] = "sky.nif";

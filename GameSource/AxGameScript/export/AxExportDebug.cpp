@@ -350,8 +350,10 @@ void SetSameMap(bool on) {
 void SetSameMapDefault() { SetSameMap(true); }
 
 void AxChangeMapImage(int index) {
-  if (!MainPanel<ZQUIPanelWorldMap>(10)) return;
+  ZQUIPanelWorldMap* world = MainPanel<ZQUIPanelWorldMap>(10);
+  if (!world) return;
   AxMapUIHelper::Instance().ChangeMapImage(int32_t(LogicMapId()), index);
+  world->ChangeMapImage();
 }
 void AxChangeMapImageDefault() { AxChangeMapImage(0); }
 

@@ -1,4 +1,4 @@
-// Times a stretch of code with the high-resolution counter.
+// Times a stretch of code with the high-resolution counter; all counts 0 until Start.
 #pragma once
 #include <cstdint>
 
@@ -9,7 +9,6 @@ struct TimeReporter {
   int64_t stop = 0;
   int64_t frequency = 0;
 
-  TimeReporter() { Start(); }
   void Start() {
     LARGE_INTEGER v;
     QueryPerformanceFrequency(&v);

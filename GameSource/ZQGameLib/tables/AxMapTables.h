@@ -69,9 +69,11 @@ struct tagCAMP_INFO {
   GeRbinText name;
   GeRbinText group;  // the prestige page's group; empty: ungrouped
   GeRbinText desc;   // the prestige page's information text
-  GeRbinSkip<12> rest;
+  GeRbinText resConfig;  // 16: the camp's resource text, read only when resFlag is not 0
+  int32_t resFlag;       // 20
+  GeRbinSkip<4> rest;
   using Fields = GeRbinFields<&tagCAMP_INFO::id, &tagCAMP_INFO::name, &tagCAMP_INFO::group, &tagCAMP_INFO::desc,
-                              &tagCAMP_INFO::rest>;
+                              &tagCAMP_INFO::resConfig, &tagCAMP_INFO::resFlag, &tagCAMP_INFO::rest>;
 };
 
 // A prestige display row (table 47): two values the player panel reads.

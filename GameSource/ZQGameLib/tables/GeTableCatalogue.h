@@ -66,7 +66,7 @@
   X(  54, "res_warehouse.rbin",                   tagres_warehouse,                  Hand,   12, Int0,   AxStoreTable,                        Gen) \
   X(  55, "title_config.rbin",                    tagTITLE_CONFIG,                   Hand,    24, Int0,   AxTitleTable,                        Gen) \
   X(  56, "family_basic_info.rbin",               tagFAMILY_BASIC_INFO,              Gen,    48, Int0,   AxFamilyBaseInfoTable,               Gen) \
-  X(  57, "family_levelup_config.rbin",           tagFAMILY_LEVELUP_INFO,            Gen,    56, Int0,   AxFamilyLevelupInfoTable,            Gen) \
+  X(  57, "family_levelup_config.rbin",           tagFAMILY_LEVELUP_INFO,            Hand,   56, Int0,   AxFamilyLevelupInfoTable,            Gen) \
   X(  58, "family_monster_levelup.rbin",          tagFAMILY_MONSTER_LEVELUP,         Hand,   20, Own,    AxFamilyMonsterTable,                Hand) \
   X(  59, "family_totem_basic_info.rbin",         tagFAMILY_TOTEM_BASIC_INFO,        Hand,   12, Int0,   AxFamilyTotemTable,                  Gen) \
   X(  60, "family_scar_basic.rbin",               tagFAMILY_SCAR_BASIC,              Hand,    8, None,   AxFamilyScarTable,                   Hand) \

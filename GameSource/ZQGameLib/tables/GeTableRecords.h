@@ -154,6 +154,16 @@ struct tagFAMILY_TOTEM_BASIC_INFO {
                               &tagFAMILY_TOTEM_BASIC_INFO::range>;
 };
 
+// A family level's upgrade (table 57): the level, four conditions of three values each (type,
+// first and second parameter) and the text shown for the level.
+struct tagFAMILY_LEVELUP_INFO {
+  int32_t key;
+  GeRbinSkip<48> conditions;
+  GeRbinText text;  // 52
+  using Fields = GeRbinFields<&tagFAMILY_LEVELUP_INFO::key, &tagFAMILY_LEVELUP_INFO::conditions,
+                              &tagFAMILY_LEVELUP_INFO::text>;
+};
+
 // A fort's configuration (table 118): its id, the map it stands on, the hired miner's NPC type
 // and the income it yields (rate x miners x 60 / period + base, at most limit), and where its
 // mark stands on the world map (in units of 104).

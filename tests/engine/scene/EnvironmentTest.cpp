@@ -446,12 +446,13 @@ TEST_F(EnvTest, WeatherBoardsGetTheirShadersAndTheStoredScale) {
   EXPECT_EQ(First("g_fFrontBoardUpDownScale", 1)[0], 8.0f);
   EXPECT_EQ(First("g_fBackBoardRotateScale", 1)[0], 1.0f);
 
-  // An empty name draws nothing; a later load gets the shaders and the scale set meanwhile.
+  // An empty name draws nothing; a later load gets the shaders and the stored scale; setting a
+  // scale rescales only a loaded model.
   weather.LoadEffectFile("");
   EXPECT_EQ(weather.GetModel(), nullptr);
   weather.Update(0.1f);
   weather.SetWeatherScale(3.0f);
-  EXPECT_FLOAT_EQ(weather.GetWeatherScale(), 3.0f);
+  EXPECT_FLOAT_EQ(weather.GetWeatherScale(), 0.5f) << "the stored scale, not the model's";
   const uint64_t draws = platform::test::D3D9CallCount("IDirect3DDevice9::DrawIndexedPrimitive");
   weather.Render();
   EXPECT_EQ(platform::test::D3D9CallCount("IDirect3DDevice9::DrawIndexedPrimitive"), draws);
@@ -467,7 +468,10 @@ TEST_F(EnvTest, WeatherBoardsGetTheirShadersAndTheStoredScale) {
   weather.Update(0.1f);
   EXPECT_TRUE(weather.IsPrepared());
   EXPECT_EQ(later->GetActiveMaterial(), Material("WeatherFrontBoard"));
-  EXPECT_FLOAT_EQ(root2->GetScale(), 3.0f);
+  EXPECT_FLOAT_EQ(root2->GetScale(), 0.5f);
+  weather.SetWeatherScale(-3.0f);
+  EXPECT_FLOAT_EQ(root2->GetScale(), 3.0f) << "a negative scale by its magnitude";
+  EXPECT_FLOAT_EQ(weather.GetWeatherScale(), 0.5f);
   weather.SetWeatherScale(kEnvNaN);
   EXPECT_FLOAT_EQ(root2->GetScale(), 3.0f) << "a scale that is not a number is refused";
 }
@@ -921,11 +925,11 @@ TEST_F(EnvTest, PresetSearchGivesUpAfterItsTagLimit) {
   const auto weather = EnvChunkWriter::Weather({}, 1, "w.nif").Bytes();
   MemoryFileSource::Mounted()->Put("Data\\Map\\m1\\many.dat", EnvFileWriter(many).Chunk("WEAT", weather).End().Bytes());
   AxWeatherConfig w;
-  EXPECT_FALSE(w.Load("many.dat")) << "the chunk after 10,001 tags is not reached";
+  EXPECT_FALSE(w.Load("many.dat")) << "the chunk after 10,000 tags is not reached";
   EnvFileWriter fewer;
   for (uint32_t i = 0; i + 1 < AxEnvBaseConfig::kMaxTags; ++i) fewer.Chunk("SKYD", {});
   MemoryFileSource::Mounted()->Put("Data\\Map\\m1\\fewer.dat", fewer.Chunk("WEAT", weather).End().Bytes());
-  EXPECT_TRUE(w.Load("fewer.dat")) << "the 10,001st tag is read";
+  EXPECT_TRUE(w.Load("fewer.dat")) << "the 10,000th tag is read";
   SetEnvMapFolderSource(nullptr);
 }
 
@@ -963,8 +967,8 @@ TEST_F(EnvTest, ProxiesWriteTheLiveObjectsAndReadZerosWithoutThem) {
 
   sun.SetSunlightDir(GePoint3{0, 0, 2});
   EXPECT_EQ(sun.GetSunlightDir(), (GePoint3{0, 0, -1}));
-  sun.SetSunlightDir(GePoint3{});
-  EXPECT_EQ(sun.GetSunlightDir(), (GePoint3{0, 0, -1})) << "a zero vector has no direction";
+  sun.SetSunlightDir(GePoint3{1e-7f, 0, 0});
+  EXPECT_EQ(sun.GetSunlightDir(), (GePoint3{})) << "too short to normalise: the zero vector";
   sun.SetSunLightDiffuse(GeColor{0.1f, 0.2f, 0.3f, 0.9f});
   sun.SetSunLightAmbient(GeColor{0.4f, 0.5f, 0.6f, 0.9f});
   EXPECT_EQ(sun.GetSunlightDiffuse(), (GeColor{0.1f, 0.2f, 0.3f, 0}));
@@ -985,7 +989,7 @@ TEST_F(EnvTest, ProxiesWriteTheLiveObjectsAndReadZerosWithoutThem) {
   for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(env.weather->GetBoardScale(i), float(i + 1)) << i;
   EXPECT_EQ(weather.GetUpDownScaleRange(), (GePoint{7, 8}));
   weather.SetWeatherScale(3.0f);
-  EXPECT_FLOAT_EQ(weather.GetWeatherScale(), 3.0f);
+  EXPECT_FLOAT_EQ(weather.GetWeatherScale(), 1.0f) << "the stored scale, not the model's";
   weather.SetTransparent(0.25f);
   EXPECT_FLOAT_EQ(env.weather->GetTransparency(), 0.25f);
 
