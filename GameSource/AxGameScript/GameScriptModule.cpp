@@ -79,6 +79,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptOnlineActivityBindings,
     DeclareGameScriptFamilyFacadeBindings,
     DeclareGameScriptMountBindings,
+    DeclareGameScriptDecorationBindings,
 };
 
 }  // namespace

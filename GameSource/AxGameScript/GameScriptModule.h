@@ -133,5 +133,8 @@ void DeclareGameScriptFamilyManagementBindings(ScriptBindModuleDecl& module);
 // The family facade's record, member, totem, permission and legion reads (export/AxExportFamilyBindings.cpp).
 void DeclareGameScriptFamilyFacadeBindings(ScriptBindModuleDecl& module);
 
+// The attach strings and the decorations of characters (GameScriptDecorationBindings.cpp).
+void DeclareGameScriptDecorationBindings(ScriptBindModuleDecl& module);
+
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);
