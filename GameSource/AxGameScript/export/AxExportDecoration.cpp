@@ -52,7 +52,7 @@ GeEntityPtr HangNif(GeActor* actor, const char* nifFile, uint8_t createFlag, con
   GeEntityPtr effect = module->CreateEffect(desc, createFlag);
   if (!effect) return {};
   actor->AttachEffectAt("Root", effect.Get(), 0);
-  Place(*effect, transform, followPosition, followRotation, followScale);
+  Place(*effect.Get(), transform, followPosition, followRotation, followScale);
   return effect;
 }
 

@@ -18,6 +18,7 @@
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "engine/entity/GeEffectText.h"
+#include "engine/entity/GeEventSet.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/util/GameCmd.h"
