@@ -8,7 +8,7 @@
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 #include "engine/scriptbind/ScriptBindVector.h"
 
-namespace {
+namespace decoration_bindings {
 
 using Strings = std::vector<AxNifAttachString>;
 
@@ -69,9 +69,15 @@ void CustomById4(AxIdType unit, std::string name, int max, bool c) {
 void DrawCustom3(client_id_type unit, std::string name, int max) { DrawCustomNameToEntity(unit, name, max); }
 void DrawCustom4(client_id_type unit, std::string name, int max, bool c) { DrawCustomNameToEntity(unit, name, max, c); }
 
-}  // namespace
+bool OddGet(AxNifAttachString* self) { return self && self->bOdd != 0; }
+void OddSet(AxNifAttachString* self, bool on) {
+  if (self) self->bOdd = on ? 1 : 0;
+}
+
+}  // namespace decoration_bindings
 
 void DeclareGameScriptDecorationBindings(ScriptBindModuleDecl& m) {
+  using namespace decoration_bindings;
   using A = AxNifAttachString;
   m.Class<A>("AxNifAttachString", "_p_AxNifAttachString", "AxNifAttachString *")
       .Constructor<>("AxNifAttachString::AxNifAttachString()")
@@ -80,8 +86,10 @@ void DeclareGameScriptDecorationBindings(ScriptBindModuleDecl& m) {
       .Attr<&A::iTextFormat>("iTextFormat", "int")
       .Attr<&A::iTextMaxNum>("iTextMaxNum", "int")
       .Attr<&A::strEvenAttachNodeName>("strEvenAttachNodeName", "std::string const &")
-      .Attr<&A::strOddAttachNodeName>("strOddAttachNodeName", "std::string const &")
-      .Attr<&A::bOdd>("bOdd", "bool");
+      .Attr<&A::strOddAttachNodeName>("strOddAttachNodeName", "std::string const &");
+  m.AddAttribute(m.Classes().size() - 1, "bOdd",
+                 ScriptBindMake<&OddGet, kScriptBindSelf>("bOdd(AxNifAttachString *)"),
+                 ScriptBindMake<&OddSet>("bOdd(AxNifAttachString *,bool)"));
   ScriptBindDeclareVector<A, 34636833u>(
       m, {"AxNifAttachStringVector", "_p_std__vectorT_AxNifAttachString_t",
           "std::vector< AxNifAttachString > *|AxNifAttachStringVector *", "std::vector< AxNifAttachString >",

@@ -338,7 +338,7 @@ struct AxNifAttachString {
   int32_t iTextMaxNum = 0;
   std::string strEvenAttachNodeName;
   std::string strOddAttachNodeName;
-  bool bOdd = false;
+  uint8_t bOdd = 0;
 };
 
 // What an effect follows: a node (by name) of another entity's model; the target is not

@@ -10,14 +10,14 @@
 
 namespace {
 
-ClientMan* Find(AxIdType id) { return dynamic_cast<ClientMan*>(FindClientManById(id.ToValue())); }
+ClientMan* FindClientMan(AxIdType id) { return dynamic_cast<ClientMan*>(FindClientManById(id.ToValue())); }
 
-bool Finite(const GePoint3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool FinitePoint(const GePoint3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 }  // namespace
 
 GePoint3 GetClientManPos(AxIdType id) {
-  const ClientMan* man = Find(id);
+  const ClientMan* man = FindClientMan(id);
   if (!man) return {};
   const GePoint3 position = man->GetPosition();
   const GeActor* actor = man->GetActor();
@@ -26,39 +26,39 @@ GePoint3 GetClientManPos(AxIdType id) {
 }
 
 void SetClientManPos(AxIdType id, const GePoint3& position) {
-  if (ClientMan* man = Find(id); man && Finite(position)) man->SetPosition(position);
+  if (ClientMan* man = FindClientMan(id); man && FinitePoint(position)) man->SetPosition(position);
 }
 
 void SetClientManZOffset(AxIdType id, float offset) {
-  if (ClientMan* man = Find(id); man && std::isfinite(offset)) man->SetHeightOffsetAndPlace(offset);
+  if (ClientMan* man = FindClientMan(id); man && std::isfinite(offset)) man->SetHeightOffsetAndPlace(offset);
 }
 
 float GetClientManZOffset(AxIdType id) {
-  const ClientMan* man = Find(id);
+  const ClientMan* man = FindClientMan(id);
   return man ? man->GetHeightOffset() : 0.0f;
 }
 
 void SetClientManVisible(AxIdType id, bool visible, int32_t condition) {
-  if (ClientMan* man = Find(id)) man->SetVisibleBit(visible, condition);
+  if (ClientMan* man = FindClientMan(id)) man->SetVisibleBit(visible, condition);
 }
 
 void ApplyClientManDelPos(AxIdType id) {
-  const ClientMan* man = Find(id);
+  const ClientMan* man = FindClientMan(id);
   if (GeActor* actor = man ? man->GetActor() : nullptr) actor->CommitPositionOffset();
 }
 
 float GetClientManMoveSpeed(AxIdType id) {
-  const ClientMan* man = Find(id);
+  const ClientMan* man = FindClientMan(id);
   return man ? man->GetMoveSpeed() : 0.0f;
 }
 
 bool SetClientManNoCulled(AxIdType id, bool on) {
-  ClientMan* man = Find(id);
+  ClientMan* man = FindClientMan(id);
   return man && man->SetNoCull(on);
 }
 
 int32_t Play3DSoundWithClientMan(AxIdType id, const char* sound) {
-  ClientMan* man = Find(id);
+  ClientMan* man = FindClientMan(id);
   if (!man || !sound) return -1;
   const GePoint3 position = man->GetPosition();
   const int32_t handle = AxSoundManager::Instance().PlaySound(sound, &position, 0);

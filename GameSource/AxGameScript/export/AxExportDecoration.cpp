@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kSection = "Entity";
+constexpr const char* kEntitySection = "Entity";
 
 GeTransform IdentityTransform() {
   GeTransform t;
@@ -24,7 +24,7 @@ GeTransform IdentityTransform() {
   return t;
 }
 
-GeActor* ActorOf(uint64_t id, bool clientCharacter) {
+GeActor* DecoratedActor(uint64_t id, bool clientCharacter) {
   const Unit* unit = clientCharacter ? FindClientManById(id) : FindAnyUnitById(id);
   return unit ? unit->GetActor() : nullptr;
 }
@@ -35,7 +35,7 @@ const Unit* UnitOfClientId(client_id_type clientId) {
   return objects && clientId ? dynamic_cast<const Unit*>(objects->Find(clientId)) : nullptr;
 }
 
-void Place(GeEffect& effect, const GeTransform& transform, bool followPosition, bool followRotation, bool followScale) {
+void PlaceEffect(GeEffect& effect, const GeTransform& transform, bool followPosition, bool followRotation, bool followScale) {
   effect.SetFollowFlags(followPosition ? 1 : 0, followRotation ? 1 : 0, followScale ? 1 : 0);
   effect.SetPosition(transform.translate);
   effect.SetRotation(transform.rotation);
@@ -52,7 +52,7 @@ GeEntityPtr HangNif(GeActor* actor, const char* nifFile, uint8_t createFlag, con
   GeEntityPtr effect = module->CreateEffect(desc, createFlag);
   if (!effect) return {};
   actor->AttachEffectAt("Root", effect.Get(), 0);
-  Place(*effect.Get(), transform, followPosition, followRotation, followScale);
+  PlaceEffect(*effect.Get(), transform, followPosition, followRotation, followScale);
   return effect;
 }
 
@@ -75,20 +75,20 @@ std::string LayoutAttachText(const std::string& text, int32_t format, int32_t wi
   return ToNarrow(std::u16string_view(wide).substr(d), GE_CP_GBK);
 }
 
-int32_t EntityMacroInt(const char* key) { return CallLuaMacro(kSection, key); }
-std::string EntityMacroText(const char* key) { return CallLuaMacroText2(kSection, key); }
-float EntityMacroNumber(const char* key) { return GeLuaCall("macro").ReturnFloatOfStringString(kSection, key); }
+int32_t EntityMacroInt(const char* key) { return CallLuaMacro(kEntitySection, key); }
+std::string EntityMacroText(const char* key) { return CallLuaMacroText2(kEntitySection, key); }
+float EntityMacroNumber(const char* key) { return GeLuaCall("macro").ReturnFloatOfStringString(kEntitySection, key); }
 
 void AxAttachNifToUnit(AxIdType id, const char* nifFile, const GeTransform& transform, bool followPosition,
                        bool followRotation, bool followScale) {
   // The player's target tracker keeps only its own marks; this effect stays with the actor.
-  HangNif(ActorOf(id.ToValue(), false), nifFile, 1, transform, followPosition, followRotation, followScale);
+  HangNif(DecoratedActor(id.ToValue(), false), nifFile, 1, transform, followPosition, followRotation, followScale);
 }
 
 void AxAttachNifToUnitEx(AxIdType id, const char* nifFile, const GeTransform& transform,
                          const std::vector<AxNifAttachString>& strings, const char* prefixKey, const char* fontSizeKey,
                          bool clientCharacter, bool followPosition, bool followRotation, bool followScale) {
-  const GeEntityPtr effect = HangNif(ActorOf(id.ToValue(), clientCharacter), nifFile, 0, transform, followPosition,
+  const GeEntityPtr effect = HangNif(DecoratedActor(id.ToValue(), clientCharacter), nifFile, 0, transform, followPosition,
                                      followRotation, followScale);
   if (!effect) return;
   const int32_t fontSize = EntityMacroInt(fontSizeKey ? fontSizeKey : "");
@@ -112,7 +112,7 @@ void AxAttachNifToUnitEx(AxIdType id, const char* nifFile, const GeTransform& tr
 void AxAttachNifDrawTextToUnit(AxIdType id, const std::string& nifFile, const std::vector<AxNifAttachString>& strings,
                                const std::string& styleKey, const std::string& fontSizeKey, const GeTransform& transform,
                                bool clientCharacter, bool followPosition, bool followRotation, bool followScale) {
-  GeActor* actor = ActorOf(id.ToValue(), clientCharacter);
+  GeActor* actor = DecoratedActor(id.ToValue(), clientCharacter);
   if (!actor) return;
   GePoint facing = actor->GetFacing();
   const float length = std::sqrt(facing.x * facing.x + facing.y * facing.y);
@@ -136,7 +136,7 @@ void AxAttachNifDrawTextToUnit(AxIdType id, const std::string& nifFile, const st
 
 void AxDrawTextToUnit(AxIdType id, const std::vector<AxNifAttachString>& strings, const std::string& styleKey,
                       const std::string& fontSizeKey, bool clientCharacter) {
-  GeActor* actor = ActorOf(id.ToValue(), clientCharacter);
+  GeActor* actor = DecoratedActor(id.ToValue(), clientCharacter);
   if (!actor) return;
   GeEffect::ReplaceTextTextureDesc desc;
   desc.text = EntityMacroText(styleKey.c_str());
@@ -166,7 +166,7 @@ AxNifAttachString BuildCustomTitleString(const std::string& name, int32_t maxCha
   item.iTextMaxNum = maxChars;
   item.strEvenAttachNodeName = "FX_01";
   item.strOddAttachNodeName = "FX_02";
-  item.bOdd = CountGbkChars(name) % 2 == 1;
+  item.bOdd = CountGbkChars(name) % 2 == 1 ? 1 : 0;
   return item;
 }
 

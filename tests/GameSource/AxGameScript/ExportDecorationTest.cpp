@@ -29,7 +29,7 @@ extern "C" {
 #include <lua.h>
 }
 
-namespace {
+namespace export_decoration_test {
 
 constexpr uint64_t kNpc = 0x0002000000000031ull;
 
@@ -170,7 +170,7 @@ protected:
     lua_pop(L, 1);
     return r;
   }
-  std::string Man() const { return "GameScript.AxIdType(0, " + std::to_string(world->manId) + ")"; }
+  std::string ManId() const { return "GameScript.AxIdType(0, " + std::to_string(world->manId) + ")"; }
 
   GeScriptModuleLuaImpl* scripts = nullptr;
   lua_State* L = nullptr;
@@ -274,7 +274,7 @@ TEST_F(ExportDecoration, AFailingMacroIsReportedAndNothingHangs) {
 }
 
 TEST_F(ExportDecoration, ClientMenAreReadAndSteeredByIdAndUnknownIdsReadZero) {
-  const std::string man = Man();
+  const std::string man = ManId();
   world->man->SetPosition(GePoint3{100.0f, 200.0f, 5.0f});
   const struct {
     std::string code, expected;
@@ -309,7 +309,7 @@ TEST_F(ExportDecoration, ClientMenAreReadAndSteeredByIdAndUnknownIdsReadZero) {
 // A client man removed while its walk runs takes the walk with it: no action and no end event
 // is left for the freed character.
 TEST_F(ExportDecoration, DeletingAClientManStopsItsActionsAndFailedMainDataClearsThem) {
-  const std::string man = Man();
+  const std::string man = ManId();
   ASSERT_EQ(Eval("walk = GameScript.AddSubAction(" + man + ", GameScript.AIScaleData()) return walk:ToString() ~= '0'"),
             "true");
   Run("GameScript.SetMainAction(" + man + ", GameScript.AIScaleData())");
@@ -340,4 +340,4 @@ TEST_F(ExportDecoration, CommandLinesReachTheCommandHandlerAsText) {
   EXPECT_EQ(g_commandArg, "a b");
 }
 
-}  // namespace
+}  // namespace export_decoration_test
