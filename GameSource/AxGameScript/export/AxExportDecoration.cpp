@@ -112,8 +112,9 @@ void AxAttachNifToUnitEx(AxIdType id, const char* nifFile, const GeTransform& tr
 void AxAttachNifDrawTextToUnit(AxIdType id, const std::string& nifFile, const std::vector<AxNifAttachString>& strings,
                                const std::string& styleKey, const std::string& fontSizeKey, const GeTransform& transform,
                                bool clientCharacter, bool followPosition, bool followRotation, bool followScale) {
+  // A missing model name (a failed macro) attaches nothing.
   GeActor* actor = DecoratedActor(id.ToValue(), clientCharacter);
-  if (!actor) return;
+  if (!actor || nifFile.empty()) return;
   GePoint facing = actor->GetFacing();
   const float length = std::sqrt(facing.x * facing.x + facing.y * facing.y);
   if (length > 0.0f && std::isfinite(length)) facing = {facing.x / length, facing.y / length};

@@ -23,6 +23,7 @@
 #include "engine/modules/GeScriptModule.h"
 #include "engine/util/GameCmd.h"
 #include "tests/GameSource/ZQGameLib/units/UnitTestSupport.h"
+#include "tests/support/NifEngineFixture.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -53,6 +54,7 @@ public:
     if (const auto* text = dynamic_cast<const NifDrawTextDesc*>(&desc)) {
       file = text->modelFile, style = text->text, fontSize = text->fontSize, items = text->items;
       position = text->position, scale = text->scale;
+      follow = text->followPosition * 100 + text->followRotation * 10 + text->followScale;
     }
     if (const auto* text = dynamic_cast<const ReplaceTextTextureDesc*>(&desc))
       style = text->text, fontSize = text->fontSize, items = text->items;
@@ -121,9 +123,10 @@ bool RecordDraw(NiAVObject*, const char* text, const float size[2], float, const
   return true;
 }
 
-class ExportDecoration : public ::testing::Test {
+class ExportDecoration : public niftest::NifEngineTest {
 protected:
   void SetUp() override {
+    niftest::NifEngineTest::SetUp();
     UnitTestActor::Install();
     for (int kind : {0, 10, 11}) EntityKindRows().effects[kind] = [] { return static_cast<GeEffect*>(new RecordEffect); };
     scripts = GeScriptModuleLuaImpl::Instance();
@@ -153,6 +156,7 @@ protected:
     SetLuaCallErrorReporter(nullptr);
     for (int kind : {0, 10, 11}) EntityKindRows().effects[kind] = nullptr;
     UnitTestActor::Uninstall();
+    niftest::NifEngineTest::TearDown();
   }
   void Run(const std::string& code) {
     ASSERT_EQ(luaL_loadbuffer(L, code.data(), code.size(), "=t") || lua_pcall(L, 0, 0, 0), 0)
@@ -245,14 +249,21 @@ TEST_F(ExportDecoration, NamesHangOnTheCharacterOnceAndUnknownIdsDoNothing) {
   EXPECT_EQ(g_drawn, std::vector<std::string>{"Title|<w>    ab|64"});
   EXPECT_TRUE(g_errors.empty());
 
-  // The attach-string record and its list from the script, with a node to hang the text under.
+  // The attach-string record and its list from the script.
+  EXPECT_EQ(Eval("local s = GameScript.AxNifAttachString() s.strAttachString = 'abc' s.bOdd = true\n"
+                 "local v = GameScript.AxNifAttachStringVector() v:push_back(s)\n"
+                 "return v:size() .. ' ' .. tostring(v[0].bOdd) .. ' ' .. v[0].strAttachString .. ' ' .. v[0].iTextMaxNum"),
+            "1 true abc 0");
+  // A model with a text hung under its odd node, laid right into 8.
   g_drawn.clear();
-  Run("local s = GameScript.AxNifAttachString() s.strAttachString = 'abcdefghij' s.strGeometryName = 'Title'"
-      " s.iTextFormat = 2 s.iTextMaxNum = 8 s.strOddAttachNodeName = 'FX_02' s.bOdd = true\n"
-      "local v = GameScript.AxNifAttachStringVector() v:push_back(s)\n"
-      "local t = GameScript.GeTransform() t.scale = 2\n"
-      "GameScript.AxAttachNifToUnitEx(GameScript.AxIdType(0, " + std::to_string(kNpc) + "), 'Board.nif', t, v,"
-      " 'TeleportStyle', 'CustomFontSize', false, true, false)");
+  AxNifAttachString s;
+  s.strAttachString = "abcdefghij", s.strGeometryName = "Title", s.iTextFormat = 2, s.iTextMaxNum = 8;
+  s.strOddAttachNodeName = "FX_02";
+  GeTransform t;
+  t.MakeIdentity();
+  t.scale = 2.0f;
+  AxAttachNifToUnitEx(AxIdType::FromValue(kNpc), "Board.nif", t, {s}, "TeleportStyle", "CustomFontSize", false, true,
+                      false);
   EXPECT_EQ(g_drawn, std::vector<std::string>{"Title|<w>cdefghij|96"});
   const RecordEffect* board = world->npcActor->Last();
   EXPECT_EQ(board->follow, 101);
