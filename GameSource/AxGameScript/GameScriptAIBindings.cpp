@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportClientMan.h"
 #include "GameSource/ZQGameLib/navigation/AIActionData.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -21,8 +22,10 @@ std::unique_ptr<AIAction> StartAction(AxIdType man, const AIData& data) {
   return action;
 }
 
+// Data that starts no action takes every action of the character away.
 void SetMainAction(AxIdType man, const AIData& data) {
   if (std::unique_ptr<AIAction> action = StartAction(man, data)) GetAIManager()->SetMainAction(std::move(action));
+  else GetAIManager()->RemoveOwner(man.ToValue());
 }
 
 AxIdType AddSubAction(AxIdType man, const AIData& data) {
@@ -68,6 +71,16 @@ void DeclareGameScriptAIBindings(ScriptBindModuleDecl& m) {
   m.Overloads("CreateClientMan", {ScriptBindFn<&CreateClientMan5>("CreateClientMan(int,GePoint3,float,float,bool)"),
                                   ScriptBindFn<&CreateClientMan4>("CreateClientMan(int,GePoint3,float,float)")});
   m.Function<&DeleteClientMan>("DeleteClientMan(AxIdType)");
+  m.Function<&GetClientManPos>("GetClientManPos(AxIdType)");
+  m.Function<&SetClientManPos>("SetClientManPos(AxIdType,GePoint3 const &)");
+  m.Function<&SetClientManZOffset>("SetClientManZOffset(AxIdType,float)");
+  m.Function<&GetClientManZOffset>("GetClientManZOffset(AxIdType)");
+  m.Function<&SetClientManVisible>("SetClientManVisible(AxIdType,bool,int)");
+  m.Function<&ApplyClientManDelPos>("ApplyClientManDelPos(AxIdType)");
+  m.Function<&GetClientManMoveSpeed>("GetClientManMoveSpeed(AxIdType)");
+  m.Function<&SetClientManNoCulled>("SetClientManNoCulled(AxIdType,bool)");
+  m.Function<&Play3DSoundWithClientMan>("Play3DSoundWithClientMan(AxIdType,char const *)");
+  m.Function<&AxExecuteString>("AxExecuteString(char const *)");
 
   m.Class<AIData>("AIData", "_p_AIData", "AIData *")
       .Constructors({ScriptBindNew<AIData>("AIData()"), ScriptBindNew<AIData, int>("AIData(AIType)")})

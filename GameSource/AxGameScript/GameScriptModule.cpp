@@ -83,6 +83,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptMountBindings,
     DeclareGameScriptConfigBindings,
     DeclareGameScriptEnvironmentBindings,
+    DeclareGameScriptDecorationBindings,
 };
 
 }  // namespace

@@ -139,5 +139,8 @@ void DeclareGameScriptConfigBindings(ScriptBindModuleDecl& module);
 // Environment presets and handles, spell and xinfa views, the stopwatch.
 void DeclareGameScriptEnvironmentBindings(ScriptBindModuleDecl& module);
 
+// The attach strings and the decorations of characters (GameScriptDecorationBindings.cpp).
+void DeclareGameScriptDecorationBindings(ScriptBindModuleDecl& module);
+
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);
