@@ -80,14 +80,14 @@ void InstanceFinds(benchmark::State& state) {
   for (int i = 0; i < kCalls; ++i) {  // both ways give the same answers
     int32_t id, level;
     question(i, id, level);
-    if (table.FindInfo(id, level) != ScanInfo(table, id, level)) std::abort();
+    if (table.FindInstanceRow(id, level) != ScanInfo(table, id, level)) std::abort();
   }
   for (auto _ : state) {
     int32_t hits = 0;
     for (int i = 0; i < kCalls; ++i) {
       int32_t id, level;
       question(i, id, level);
-      const tagres_instance_info* row = Indexed ? table.FindInfo(id, level) : ScanInfo(table, id, level);
+      const tagres_instance_info* row = Indexed ? table.FindInstanceRow(id, level) : ScanInfo(table, id, level);
       hits += row != nullptr;
     }
     benchmark::DoNotOptimize(hits);
