@@ -3,6 +3,7 @@
 // requests matched against the recipes, their costs, and the learn request. Every query answers
 // 0, false, 99999 or an invalid record when its table or the player's data is missing.
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportCraft.h"
 #include "GameSource/AxGameScript/export/AxExportLiveSkill.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/systems/AxLiveSkillSystem.h"
@@ -24,23 +25,6 @@ struct AxBinLiveSkillRes {
   bool IsValid() const { return row != nullptr; }
 };
 
-// The recipe a craft request would use; invalid when none matches.
-struct AxCraftRecipeKey {
-  bool valid = false;
-  int32_t iRecipe_id = 0, iSkill_id = 0, iSkill_min_level = 0, iSkill_min_exp = 0, iSuccess_ratio = 0,
-          iSucc_inc_exp = 0, iReq_money_type = 0, iReq_money_count = 0, iReq_phy_count = 0, iReq_eng_count = 0,
-          iSpell_id = 0;
-  const tagCRAFT_RECIPE_RES* row = nullptr;
-  void SetValue(const tagCRAFT_RECIPE_RES& r) {
-    valid = true, row = &r;
-    iRecipe_id = r.iRecipe_id, iSkill_id = r.iSkill_id, iSpell_id = r.iSpell_id;
-    iSkill_min_level = r.iSkill_min_level, iSkill_min_exp = r.iSkill_min_exp, iSucc_inc_exp = r.iSucc_inc_exp;
-    iSuccess_ratio = r.iSuccess_ratio, iReq_money_type = r.iReq_money_type, iReq_money_count = r.iReq_money_count;
-    iReq_phy_count = r.iReq_phy_count, iReq_eng_count = r.iReq_eng_count;
-  }
-  bool IsValid() const { return valid; }
-};
-
 // An actor level-up step of table 195, one of its three costs, and a family level-up step of
 // table 194, as the scripts read them; each invalid without a row.
 struct AxActorSkillLvUpCost {
@@ -51,11 +35,6 @@ struct AxActorSkillLvUpRequir {
 };
 struct AxFamilySkillLvUpRequir {
   const tagCRAFT_SKILL_FAMILY_UPDATE_CFG* row = nullptr;
-};
-
-// The recipe lists of the craft panels.
-struct AxCraftRecipeBriefGroup {
-  std::vector<AxCraftRecipeBrief> m_briefs;
 };
 
 namespace live_skill_bindings {
@@ -175,7 +154,7 @@ AxCraftRecipeEng QueryCraftEng(unsigned int band, unsigned int skill) {
 AxCraftRecipeBriefGroup Briefs(const CraftRecipeTable::RecipeList& rows) {
   AxCraftRecipeBriefGroup group;
   group.m_briefs.reserve(rows.size());
-  for (const tagCRAFT_RECIPE_RES* row : rows) group.m_briefs.emplace_back(*row);
+  for (const tagCRAFT_RECIPE_RES* row : rows) group.m_briefs.push_back(MakeCraftRecipeBrief(*row));
   return group;
 }
 AxCraftRecipeBriefGroup QueryCraftUnLearnedRecipes(unsigned int skill, unsigned int level) {
@@ -213,8 +192,8 @@ int FamilyCostAt(const AxFamilySkillLvUpRequir* r, int index) {
 }
 
 // ---- recipe set getters: the groups by ascending item id, all zero past the end
-AxCraftSingleStuff StuffAt(const AxCraftStuffGroup& g, int index) {
-  if (index < 0 || size_t(index) >= g.m_CraftStuffs.size()) return AxCraftSingleStuff{};
+AxCraftSingleStuff StuffAtIndex(const AxCraftStuffGroup& g, unsigned int index) {
+  if (index > unsigned(INT32_MAX) || index >= g.m_CraftStuffs.size()) return AxCraftSingleStuff{};
   return std::next(g.m_CraftStuffs.begin(), index)->second;
 }
 template <class R, AxCraftStuffGroup R::*G>
@@ -222,8 +201,8 @@ int StuffCount(const R* r) {
   return r ? int((r->*G).m_CraftStuffs.size()) : 0;
 }
 template <class R, AxCraftStuffGroup R::*G>
-AxCraftSingleStuff StuffOf(const R* r, int index) {
-  return r ? StuffAt(r->*G, index) : AxCraftSingleStuff{};
+AxCraftSingleStuff StuffOf(const R* r, unsigned int index) {
+  return r ? StuffAtIndex(r->*G, index) : AxCraftSingleStuff{};
 }
 bool PhyValid(const AxCraftRecipePhy* r) { return r && r->IsValid(); }
 int PhyError(const AxCraftRecipePhy* r) { return r ? r->m_errorCode : CRPEC_RECIPE_INVLID; }
@@ -237,7 +216,7 @@ int BriefId(const AxCraftRecipeBrief* b) { return b ? b->m_recipeId : 0; }
 int BriefLevel(const AxCraftRecipeBrief* b) { return b ? b->m_minLevel : 0; }
 const char* BriefName(const AxCraftRecipeBrief* b) { return b ? b->m_name.c_str() : ""; }
 const char* BriefIcon(const AxCraftRecipeBrief* b) { return b ? b->m_productIcon.c_str() : ""; }
-int BriefColour(const AxCraftRecipeBrief* b) { return b ? b->m_productColour : 0; }
+const char* BriefColour(const AxCraftRecipeBrief* b) { return b ? b->m_productColour.c_str() : ""; }
 bool BriefValid(const AxCraftRecipeBrief* b) { return b && b->IsValid(); }
 int GroupSize(const AxCraftRecipeBriefGroup* g) { return g ? int(g->m_briefs.size()) : 0; }
 AxCraftRecipeBrief GroupAt(const AxCraftRecipeBriefGroup* g, int index) {
@@ -258,9 +237,6 @@ const char* TextOf(const AxBinLiveSkillRes* r) {
   return r && r->row ? (r->row->*F).Get() : "";
 }
 bool BinValid(const AxBinLiveSkillRes* r) { return r && r->IsValid(); }
-bool KeyValid(const AxCraftRecipeKey* k) { return k && k->IsValid(); }
-const char* KeyName(const AxCraftRecipeKey* k) { return k && k->row ? k->row->name.Get() : ""; }
-const char* KeyTips(const AxCraftRecipeKey* k) { return k && k->row ? k->row->tips.Get() : ""; }
 
 }  // namespace live_skill_bindings
 
@@ -354,23 +330,8 @@ void DeclareGameScriptLiveSkillBindings(ScriptBindModuleDecl& m) {
       .Attr<&E::ElementNum>("ElementNum", "unsigned int")
       .Attr<&E::Product_Low_Lv>("Product_Low_Lv", "unsigned int")
       .Attr<&E::Product_Hi_Lv>("Product_Hi_Lv", "unsigned int");
-  using K = AxCraftRecipeKey;
-  m.Class<K>("AxCraftRecipeKey", "_p_AxCraftRecipeKey", "AxCraftRecipeKey *")
-      .Constructor<>("AxCraftRecipeKey::AxCraftRecipeKey()")
-      .Method<&ls::KeyValid>("IsValid", "AxCraftRecipeKey::IsValid(AxCraftRecipeKey const *)")
-      .Method<&ls::KeyName>("GetRecipeName", "AxCraftRecipeKey::GetRecipeName(AxCraftRecipeKey const *)")
-      .Method<&ls::KeyTips>("GetRecipeTips", "AxCraftRecipeKey::GetRecipeTips(AxCraftRecipeKey const *)")
-      .Attr<&K::iRecipe_id>("iRecipe_id", "int")
-      .Attr<&K::iSkill_id>("iSkill_id", "int")
-      .Attr<&K::iSkill_min_level>("iSkill_min_level", "int")
-      .Attr<&K::iSkill_min_exp>("iSkill_min_exp", "int")
-      .Attr<&K::iSuccess_ratio>("iSuccess_ratio", "int")
-      .Attr<&K::iSucc_inc_exp>("iSucc_inc_exp", "int")
-      .Attr<&K::iReq_money_type>("iReq_money_type", "int")
-      .Attr<&K::iReq_money_count>("iReq_money_count", "int")
-      .Attr<&K::iReq_phy_count>("iReq_phy_count", "int")
-      .Attr<&K::iReq_eng_count>("iReq_eng_count", "int")
-      .Attr<&K::iSpell_id>("iSpell_id", "int");
+  DeclareGameScriptCraftRecords(m);
+  DeclareGameScriptLiveSkillTreeBindings(m);
   using AR = tagCRAFT_SKILL_ACTOR_UPDATE_CFG;
   m.Class<AxActorSkillLvUpRequir>("AxActorSkillLvUpRequir", "_p_AxActorSkillLvUpRequir", "AxActorSkillLvUpRequir *")
       .Constructor<>("AxActorSkillLvUpRequir::AxActorSkillLvUpRequir()")
@@ -432,9 +393,12 @@ void DeclareGameScriptLiveSkillBindings(ScriptBindModuleDecl& m) {
       .Method<&ls::StuffCount<RP, &RP::m_elements>>("GetElementSize", "AxCraftRecipePhy::GetElementSize(AxCraftRecipePhy const *)")
       .Method<&ls::StuffCount<RP, &RP::m_stones>>("GetStoneSize", "AxCraftRecipePhy::GetStoneSize(AxCraftRecipePhy const *)")
       .Method<&ls::StuffCount<RP, &RP::m_metals>>("GetMetalSize", "AxCraftRecipePhy::GetMetalSize(AxCraftRecipePhy const *)")
-      .Method<&ls::StuffOf<RP, &RP::m_elements>>("GetElementAt", "AxCraftRecipePhy::GetElementAt(AxCraftRecipePhy const *,int)")
-      .Method<&ls::StuffOf<RP, &RP::m_stones>>("GetStoneAt", "AxCraftRecipePhy::GetStoneAt(AxCraftRecipePhy const *,int)")
-      .Method<&ls::StuffOf<RP, &RP::m_metals>>("GetMetalAt", "AxCraftRecipePhy::GetMetalAt(AxCraftRecipePhy const *,int)");
+      .Method<&ls::StuffOf<RP, &RP::m_elements>>("GetElementAt", "AxCraftRecipePhy::GetElementAt(AxCraftRecipePhy const *,unsigned int)")
+      .Method<&ls::StuffOf<RP, &RP::m_stones>>("GetStoneAt", "AxCraftRecipePhy::GetStoneAt(AxCraftRecipePhy const *,unsigned int)")
+      .Method<&ls::StuffOf<RP, &RP::m_metals>>("GetMetalAt", "AxCraftRecipePhy::GetMetalAt(AxCraftRecipePhy const *,unsigned int)")
+      .Method<&RP::AddElement>("AddElement", "AxCraftRecipePhy::AddElement(AxCraftRecipePhy *,AxCraftStuffGroup const &)")
+      .Method<&RP::AddStone>("AddStone", "AxCraftRecipePhy::AddStone(AxCraftRecipePhy *,AxCraftStuffGroup const &)")
+      .Method<&RP::AddMetal>("AddMetal", "AxCraftRecipePhy::AddMetal(AxCraftRecipePhy *,AxCraftStuffGroup const &)");
   using RE = AxCraftRecipeEng;
   m.Class<RE>("AxCraftRecipeEng", "_p_AxCraftRecipeEng", "AxCraftRecipeEng *")
       .Constructor<>("AxCraftRecipeEng::AxCraftRecipeEng()")
@@ -442,8 +406,11 @@ void DeclareGameScriptLiveSkillBindings(ScriptBindModuleDecl& m) {
       .Method<&ls::EngRecipeId>("GetRecipeId", "AxCraftRecipeEng::GetRecipeId(AxCraftRecipeEng const *)")
       .Method<&ls::StuffCount<RE, &RE::m_stuffs>>("GetStuffSize", "AxCraftRecipeEng::GetStuffSize(AxCraftRecipeEng const *)")
       .Method<&ls::StuffCount<RE, &RE::m_elements>>("GetElementSize", "AxCraftRecipeEng::GetElementSize(AxCraftRecipeEng const *)")
-      .Method<&ls::StuffOf<RE, &RE::m_stuffs>>("GetStuffAt", "AxCraftRecipeEng::GetStuffAt(AxCraftRecipeEng const *,int)")
-      .Method<&ls::StuffOf<RE, &RE::m_elements>>("GetElementAt", "AxCraftRecipeEng::GetElementAt(AxCraftRecipeEng const *,int)");
+      .Method<&ls::StuffOf<RE, &RE::m_stuffs>>("GetStuffAt", "AxCraftRecipeEng::GetStuffAt(AxCraftRecipeEng const *,unsigned int)")
+      .Method<&ls::StuffOf<RE, &RE::m_elements>>("GetElementAt", "AxCraftRecipeEng::GetElementAt(AxCraftRecipeEng const *,unsigned int)")
+      .Method<&RE::SetValid>("SetValid", "AxCraftRecipeEng::SetValid(AxCraftRecipeEng *)")
+      .Method<&RE::AddStuff>("AddStuff", "AxCraftRecipeEng::AddStuff(AxCraftRecipeEng *,AxCraftStuffGroup const &)")
+      .Method<&RE::AddElement>("AddElement", "AxCraftRecipeEng::AddElement(AxCraftRecipeEng *,AxCraftStuffGroup const &)");
   using RB = AxCraftRecipeBrief;
   m.Class<RB>("AxCraftRecipeBrief", "_p_AxCraftRecipeBrief", "AxCraftRecipeBrief *")
       .Constructor<>("AxCraftRecipeBrief::AxCraftRecipeBrief()")

@@ -62,6 +62,9 @@ void DeclareGameScriptOldFriendBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptWorldSystemBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptSoulGemBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptLiveSkillBindings(ScriptBindModuleDecl& module);
+// The recipe records and the live-skill recipe tree (called by the live-skill declarations).
+void DeclareGameScriptCraftRecords(ScriptBindModuleDecl& module);
+void DeclareGameScriptLiveSkillTreeBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& module);
 // The online-time activities, their rewards and the nine-grid lottery.
 void DeclareGameScriptOnlineActivityBindings(ScriptBindModuleDecl& module);

@@ -82,6 +82,8 @@ public:
   int32_t GetNodeCount() const { return int32_t(m_kNodes.size()); }
   const std::vector<int32_t>& GetRoots() const { return m_kRoots; }
   int32_t GetSelectedNode() const { return m_iSelected; }
+  // Marks a live node selected without reporting it (-1 for any other number).
+  void SetSelectedNode(int32_t number) { m_iSelected = IsValidNode(number) && !m_kNodes[size_t(number)].removed ? number : -1; }
   int32_t GetLevel() const { return m_iLevel; }
   int32_t GetLineHeight() const { return m_iLineHeight; }
   void SetLineHeight(int32_t h) { m_iLineHeight = h; }

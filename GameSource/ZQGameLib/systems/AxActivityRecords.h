@@ -22,9 +22,3 @@ struct AxWeekendActivity {
   }
 };
 
-// The part the nodes and leaves of a live-skill tree share.
-class AxLiveSkillTreeBase {
-public:
-  virtual ~AxLiveSkillTreeBase() = default;
-  int32_t id = 0;
-};

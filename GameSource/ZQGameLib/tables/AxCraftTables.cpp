@@ -217,6 +217,14 @@ bool CraftRecipeTable::ReachabilityLess(const Recipe& a, const Recipe& b, int32_
   return a.iSkill_min_level > b.iSkill_min_level;
 }
 
+bool CraftRecipeTable::SortByReachability(int32_t skillId, int32_t (*levelOf)(int32_t)) {
+  const auto it = m_bySkill.find(skillId);
+  if (it == m_bySkill.end()) return false;
+  std::stable_sort(it->second.begin(), it->second.end(),
+                   [levelOf](const Recipe* a, const Recipe* b) { return ReachabilityLess(*a, *b, levelOf); });
+  return true;
+}
+
 CraftRecipeTable::RecipeList CraftRecipeTable::QueryUnlearnedRecipes(int32_t skillId, int32_t level) {
   RecipeList out;
   const auto it = m_bySkill.find(skillId);

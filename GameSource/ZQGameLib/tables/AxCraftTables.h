@@ -68,7 +68,7 @@ struct tagCRAFT_RECIPE_RES {
   int32_t iSpell_id;             // 12
   GeRbinText firstType;          // 16
   GeRbinText secondType;         // 20
-  int32_t productColour;         // 24
+  GeRbinText productColour;      // 24
   int32_t order[3];              // 28: compared in this order
   int32_t iOpenMode;             // 40: 2 the class only, 3 the recipe only
   GeRbinText tips;               // 44
@@ -173,6 +173,13 @@ struct AxCraftRecipePhy {
   int32_t m_errorCode = CRPEC_RECIPE_INVLID;
   AxCraftStuffGroup m_elements, m_stones, m_metals;
   bool IsValid() const { return m_errorCode == CRPEC_OK; }
+  void AddElement(const AxCraftStuffGroup& g) { Merge(m_elements, g); }
+  void AddStone(const AxCraftStuffGroup& g) { Merge(m_stones, g); }
+  void AddMetal(const AxCraftStuffGroup& g) { Merge(m_metals, g); }
+  // The group's entries join the list in ascending id; an id held before takes the group's entry.
+  static void Merge(AxCraftStuffGroup& list, const AxCraftStuffGroup& g) {
+    for (const auto& [id, stuff] : g.m_CraftStuffs) list.m_CraftStuffs[id] = stuff;
+  }
 };
 
 // The energy materials of a band, with the recipe chosen for it.
@@ -181,18 +188,20 @@ struct AxCraftRecipeEng {
   bool m_valid = false;
   AxCraftStuffGroup m_stuffs, m_elements;
   bool IsValid() const { return m_valid; }
+  void SetValid() { m_valid = true; }
+  void AddStuff(const AxCraftStuffGroup& g) { AxCraftRecipePhy::Merge(m_stuffs, g); }
+  void AddElement(const AxCraftStuffGroup& g) { AxCraftRecipePhy::Merge(m_elements, g); }
 };
 
 // A recipe as the recipe lists show it; valid when the id is above 0.
 struct AxCraftRecipeBrief {
   int32_t m_recipeId = 0;
   int32_t m_minLevel = 0;
-  std::string m_name, m_productIcon;
-  int32_t m_productColour = 0;
+  std::string m_name, m_productIcon, m_productColour;
   AxCraftRecipeBrief() = default;
   explicit AxCraftRecipeBrief(const tagCRAFT_RECIPE_RES& row)
       : m_recipeId(row.iRecipe_id), m_minLevel(row.iSkill_min_level), m_name(row.name.Get()),
-        m_productColour(row.productColour) {}
+        m_productColour(row.productColour.Get()) {}
   bool IsValid() const { return m_recipeId > 0; }
 };
 
@@ -258,6 +267,8 @@ public:
   // descending. levelOf gives the player's level of a skill.
   static bool ReachabilityLess(const tagCRAFT_RECIPE_RES& a, const tagCRAFT_RECIPE_RES& b,
                                int32_t (*levelOf)(int32_t skillId));
+  // Sorts the skill's list in place by ReachabilityLess; false for a skill without recipes.
+  bool SortByReachability(int32_t skillId, int32_t (*levelOf)(int32_t skillId));
 
 protected:
   void ClearIndex() override;

@@ -1,0 +1,288 @@
+// The recipe records, the known-recipe, appraisal and energy requests and the live-skill recipe
+// tree as scripts reach them through "GameScript": rows of table 193, bag stacks of item records,
+// the player's skill, points and a tree-list window of the interface module.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportCraft.h"
+#include "GameSource/AxGameScript/export/AxExportLiveSkillTree.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/systems/AxLiveSkillSystem.h"
+#include "engine/modules/GeScriptModule.h"
+#include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
+#include "tests/GameSource/ZQGameLib/tables/LiveSkillRecords.h"
+#include "tests/support/LuaEval.h"
+#include "tests/support/RecordingNetSystem.h"
+#include "tests/support/RecordingScriptModule.h"
+#include "tests/support/TestMainPlayerId.h"
+#include "tests/support/UITestSupport.h"
+#include "ui/widgets/GeTreeList.h"
+#include "ui/widgets/GeWidgetFactories.h"
+
+namespace craft_tree_test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct CraftMaterial {
+  int32_t stuffType, item, count;
+};
+struct CraftRecipeRow {
+  int32_t id, skill, minLevel, minMastery, phyCost;
+  const char* name;
+  const char* first;
+  const char* second;
+  std::vector<CraftMaterial> materials;
+  int32_t engLevel = 0;
+};
+
+// Skill 1 (physical) at level 3, mastery 40; skill 3 (energy) at level 1. Player points 100.
+const std::vector<CraftRecipeRow> kCraftRows = {
+    {10, 1, 1, 0, 10, "Knife", "Blade", "Short", {{1, 600, 5}}},
+    {11, 1, 2, 0, 10, "Axe", "Blade", "", {{1, 601, 1}}},
+    {12, 1, 5, 0, 10, "Sword", "Blade", "Long", {{1, 600, 1}}},
+    {13, 1, 1, 50, 10, "Robe", "Cloth", "Plain", {{1, 603, 3}}},
+    // No points needed and a material of count 0: limited by 603 alone.
+    {14, 1, 2, 0, 0, "Cap", "Hat", "", {{1, 603, 2}, {1, 605, 0}}},
+    {15, 3, 1, 0, 0, "Appraise", "", "", {{AXE_ENM_CRAFT_ITEM_APPRAISE, 606, 1}}},
+    {16, 3, 1, 0, 0, "Essence", "", "", {{AXE_ENM_CRAFT_ITEM_ENG, 607, 2}}, 15},
+    {17, 3, 1, 0, 0, "Broken", "", "", {{AXE_ENM_CRAFT_ITEM_ENG, 606, -1}}},
+};
+
+class GameScriptCraftTree : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(net.ok());
+    SetTestMainPlayerId(kPlayer);
+    tabletest::LoadCraftSkills(tables, {{1, 2}, {3, 1}});
+    tables.Store().Add(6, kPlayer, bag);
+    // Goods places: 600 in stacks of 4 and 3, 603 x 7, 606 x 1, 607 x 2.
+    for (auto [goods, count, place] : {std::tuple{600, 4, 2}, std::tuple{600, 3, 5}, std::tuple{603, 7, 6},
+                                       std::tuple{606, 1, 7}, std::tuple{607, 2, 9}})
+      Put(uint32_t(goods), uint8_t(count), place);
+    GetOrCreateFightData(kPlayer)->SetAttribute(GeFightData::kPhy, 100);
+    auto w = tabletest::StoredTables::Writer<CraftRecipeTable>();
+    for (const CraftRecipeRow& r : kCraftRows) {
+      const size_t row = w.AddRecord();
+      w.PutI32(row, 0, r.id);
+      w.PutText(row, 4, r.name);
+      w.PutI32(row, 8, r.skill);
+      w.PutText(row, 16, r.first);
+      w.PutText(row, 20, r.second);
+      w.PutText(row, 44, "tip");
+      w.PutI32(row, 48, r.minLevel);
+      w.PutI32(row, 52, r.minMastery);
+      w.PutI32(row, 72, r.phyCost);
+      w.PutI32(row, 80, 4);
+      w.PutI32(row, 84, 9000 + r.id);
+      w.PutI32(row, 88, 1);
+      for (size_t m = 0; m < r.materials.size(); ++m) {
+        w.PutI32(row, uint32_t(104 + 20 * m + 4), r.materials[m].stuffType);
+        w.PutI32(row, uint32_t(104 + 20 * m + 8), r.materials[m].item);
+        w.PutI32(row, uint32_t(104 + 20 * m + 12), r.materials[m].count);
+      }
+      w.PutI32(row, 268, r.engLevel);
+    }
+    tables.Load<CraftRecipeTable>(w);
+    const auto record = tabletest::LiveSkillRecord({{1, 3, 40}, {3, 1, 0}});
+    GetOrCreateLiveSpellData(kPlayer)->SetRecord(record.data(), record.size());
+    L = GeScriptModuleLuaImpl::Instance()->GetLuaState();
+    luaopen_GameScript(L);
+    ASSERT_EQ(LuaEvalOn(L, "G = GameScript\n"
+                           "function GetStringTableString(key)\n"
+                           "  if key == 'E_STRING_LIVE_SPELL_UNLEARNED' then return 'Unlearned' end\n"
+                           "  if key == 'E_STRING_LIVE_SPELL_UNLEARNED_LEVEL' then return 'Lv%d' end\n"
+                           "end"),
+              "ok:nil");
+    net.Clear();
+  }
+  void TearDown() override { SetTestMainPlayerId(0); }
+
+  void Put(uint32_t goods, uint8_t count, int32_t place) {
+    static uint64_t guid = 0xA000;
+    itemtest::ItemParams p;
+    p.id = ++guid;
+    p.goodsId = int32_t(goods);
+    p.slot = GeBagInfoData::kGoodsFirst + place;
+    p.stackCount = count;
+    p.maxStack = 99;
+    bag->SetItem(world.Add(p));
+  }
+  std::string Eval(const std::string& code) { return LuaEvalOn(L, code); }
+
+  static constexpr uint64_t kPlayer = 0x0326;
+  RecordingNetSystem net;
+  itemtest::ItemWorld world;
+  tabletest::StoredTables tables;
+  RecordingScriptModule scripts{{"FireEvent"}};
+  GeBagInfoData* bag = new GeBagInfoData();
+  lua_State* L = nullptr;
+};
+
+// The window's rows in tree order: "text/state" with "-" for a hidden and "+" for a folded row.
+std::string Rows(const GeTreeList& list, const std::vector<int32_t>& rows) {
+  std::string out;
+  for (int32_t n : rows) {
+    const GeTreeListNode* node = list.GetNode(n);
+    if (!out.empty()) out += ",";
+    out += node->text + "/" + std::to_string(node->styleIndex) + (node->hidden ? "-" : "") + (node->folded ? "+" : "");
+    if (!node->children.empty()) out += "(" + Rows(list, node->children) + ")";
+  }
+  return out;
+}
+
+TEST_F(GameScriptCraftTree, RecipeRecordsReadTheRowAndAreInvalidOutOfRange) {
+  EXPECT_EQ(Eval("local r = G.QueryCraftRecipeInfo(10) local k = r:GetKeyInfo() local p = r:GetProductInfo()\n"
+                 "local m0, m1, m8 = r:GetMaterialAt(0), r:GetMaterialAt(1), r:GetMaterialAt(8)\n"
+                 "local bad = G.QueryCraftRecipeInfo(99)\n"
+                 "return table.concat({tostring(r:IsValid()), k.iRecipe_id, k:GetRecipeName(), k:GetRecipeTips(),"
+                 " k:GetFirstType(), k:GetSecondType(), k.iSkill_min_level, k.iReq_phy_count, tostring(p:IsValid()),"
+                 " p.iProductType, p.iProductTypeId, p.iProductNum, r:GetMaterialNum(), tostring(m0:IsValid()),"
+                 " m0.iItem_id, m0.iItem_num, tostring(m1:IsValid()), m1.iItem_id, tostring(m8:IsValid()),"
+                 " tostring(bad:IsValid()), bad:GetMaterialNum(), tostring(bad:GetMaterialAt(0):IsValid()),"
+                 " tostring(bad:GetKeyInfo():GetRecipeName()), tostring(bad:GetProductInfo():IsValid()),"
+                 " bad:GetProductInfo().iProductNum}, ',')"),
+            "ok:true,10,Knife,tip,Blade,Short,1,10,true,4,9010,1,8,true,600,5,true,0,false,false,8,false,nil,false,0");
+  // A group keeps the second entry of a type id; the lists take a group in ascending id.
+  EXPECT_EQ(Eval("local g = G.AxCraftStuffGroup() g:Add(7, 1, 2, 3) g:Add(5, 4, 0, 0) g:Add(7, 9, 2, 3)\n"
+                 "local p = G.AxCraftRecipePhy() p:AddStone(g) local e = G.AxCraftRecipeEng() e:AddElement(g) e:SetValid()\n"
+                 "return table.concat({g:GetSize(), p:GetStoneSize(), p:GetStoneAt(0).m_uiItemTypeId,"
+                 " p:GetStoneAt(1).m_uiItemNum, p:GetStoneAt(2).m_uiItemTypeId, tostring(p:IsValid()),"
+                 " e:GetElementSize(), tostring(e:IsValid())}, ',')"),
+            "ok:2,2,5,9,0,false,2,true");
+
+  // Groups by first type in the skill's list order.
+  const CraftRecipeGroupList groups = BuildCraftRecipeGroups(1);
+  ASSERT_TRUE(HasRecipeGroups(groups));
+  std::vector<std::string> shape;
+  for (const CraftRecipeGroup& g : groups) {
+    std::string s = g.caption + ":";
+    for (const tagCRAFT_RECIPE_RES* r : g.recipes) s += std::to_string(r->iRecipe_id) + " ";
+    shape.push_back(s);
+  }
+  EXPECT_EQ(shape, (std::vector<std::string>{"Blade:10 11 12 ", "Cloth:13 ", "Hat:14 "}));
+  EXPECT_FALSE(HasRecipeGroups(BuildCraftRecipeGroups(2)));
+}
+
+TEST_F(GameScriptCraftTree, RequestsGatherTheBagOrSendNothing) {
+  const struct {
+    const char* what;
+    const char* call;
+    int32_t result;
+    Bytes mats;  // (slot, count) pairs of the goods bag; empty: nothing sent
+    int32_t recipe;
+  } cases[] = {
+      {"known recipe: 5 of stacks 4 and 3", "G.AxSendCraftRecipeReq(10)", 0, {2, 4, 5, 1}, 10},
+      {"known recipe short of 601", "G.AxSendCraftRecipeReq(11)", 1, {}, 0},
+      {"unknown recipe", "G.AxSendCraftRecipeReq(99)", 4, {}, 0},
+      {"a negative material count", "G.AxSendCraftRecipeReq(17)", 4, {}, 0},
+      {"appraisal", "(function() local q = G.AxCraftEquipIdentifyReq() q.DrawingId = 606 q.DrawingNum = 1"
+                    " q.ServerRecipeId = 77 return G.AxSendEquipIdentify(q) end)()", 0, {7, 1}, 15},
+      {"appraisal without an item", "G.AxSendEquipIdentify(G.AxCraftEquipIdentifyReq())", 1, {}, 0},
+      {"appraisal of an item without recipe", "(function() local q = G.AxCraftEquipIdentifyReq() q.DrawingId = 600"
+                                              " q.DrawingNum = 1 return G.AxSendEquipIdentify(q) end)()", 4, {}, 0},
+      // ElementId 0 drops ElementNum: the empty element entry matches, the stuff goes alone.
+      {"energy with element 0", "(function() local q = G.AxCraftEngReq() q.LiveSkillId = 3 q.StuffId = 607 q.StuffNum = 2"
+                                " q.ElementNum = 5 q.Product_Low_Lv = 10 q.Product_Hi_Lv = 20"
+                                " assert(G.AxGetCraftEngCost(q).iRecipe_id == 16) return G.AxSendCraftEngReq(q) end)()",
+       0, {9, 2}, 16},
+      {"energy outside the level band", "(function() local q = G.AxCraftEngReq() q.LiveSkillId = 3 q.StuffId = 607"
+                                        " q.StuffNum = 2 q.Product_Low_Lv = 16 q.Product_Hi_Lv = 20"
+                                        " assert(not G.AxGetCraftEngCost(q):IsValid()) return G.AxSendCraftEngReq(q) end)()",
+       4, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    net.Clear();
+    EXPECT_EQ(Eval(std::string("return ") + c.call), "ok:" + std::to_string(c.result));
+    const auto sent = net.Sent();
+    if (c.mats.empty()) {
+      EXPECT_TRUE(sent.empty());
+      continue;
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].id, 2195);
+    Bytes golden(400, 0);
+    tabletest::PutLe32(golden, 8, uint32_t(c.recipe));
+    tabletest::PutLe32(golden, 12, uint32_t(c.mats.size() / 2));
+    for (size_t i = 0; i < c.mats.size() / 2; ++i) {
+      tabletest::PutLe32(golden, 16 + 12 * i, 2);
+      tabletest::PutLe32(golden, 20 + 12 * i, c.mats[2 * i]);
+      tabletest::PutLe32(golden, 24 + 12 * i, c.mats[2 * i + 1]);
+    }
+    ASSERT_GE(sent[0].body.size(), golden.size());
+    EXPECT_EQ(Bytes(sent[0].body.begin(), sent[0].body.begin() + 400), golden);
+  }
+}
+
+TEST_F(GameScriptCraftTree, TheTreeGroupsRecipesCountsWhatCanBeMadeAndFiltersCategories) {
+  uitest::UIModuleScope ui;
+  ui.module->CreateRootWindow();
+  RegisterWidgetFactories(ui.module->GetFactoryRegistry());
+  auto* list = ui.Make<GeTreeList>("CraftTree", "GeTreeList");
+  ASSERT_NE(list, nullptr);
+  list->AddNode("stale", 0, -1, nullptr, "", true, 0);
+  const std::string view = "V = G.AxLiveSkillTreeView(" + std::to_string(list->GetHandle()) + ")\n";
+  ASSERT_EQ(Eval(view + "return V:GetCategoryCount()"), "ok:0");
+  EXPECT_EQ(list->GetNodeCount(), 0);
+
+  // Learned recipes first by minimum level descending (ties in file order), the unlearned sword
+  // under its level; the first visible recipe is selected.
+  EXPECT_EQ(Eval("return V:UpdateData(1, 0, 0) .. ' ' .. V:GetCategoryCount() .. ' ' .. V:GetCategoryName(0) .. ' '"
+                 " .. V:GetCategoryName(3) .. ' [' .. V:GetCategoryName(4) .. ']'"),
+            "ok:11 4 Blade Unlearned []");
+  EXPECT_EQ(Rows(*list, list->GetRoots()),
+            "Blade/0(Axe/1,Short/0+(Knife(1)/1)),Hat/0+(Cap(3)/1),Cloth/0+(Plain/0+(Robe/4)),"
+            "Unlearned/0+(Lv5/0+(Sword/5))");
+  EXPECT_EQ(list->GetNode(list->GetSelectedNode())->text, "Axe");
+
+  const struct {
+    const char* call;
+    const char* result;
+    const char* rows;
+  } steps[] = {
+      // Only what can be made: Cloth and Unlearned go, the rows unfold.
+      {"V:Toggle(false)", "ok:10",
+       "Blade/0(Axe/1-,Short/0(Knife(1)/1)),Hat/0(Cap(3)/1),Cloth/0-(Plain/0-(Robe/4-)),"
+       "Unlearned/0-(Lv5/0-(Sword/5-))"},
+      {"V:ToggleAndSelectPre(true, 14)", "ok:14",
+       "Blade/0+(Axe/1,Short/0+(Knife(1)/1)),Hat/0(Cap(3)/1),Cloth/0+(Plain/0+(Robe/4)),"
+       "Unlearned/0+(Lv5/0+(Sword/5))"},
+      // One category; the knife is hidden with Blade, so the first visible recipe is taken.
+      {"V:Switch('Cloth', 10)", "ok:13",
+       "Blade/0-+(Axe/1,Short/0+(Knife(1)/1)),Hat/0-(Cap(3)/1),Cloth/0(Plain/0(Robe/4)),"
+       "Unlearned/0-+(Lv5/0+(Sword/5))"},
+      {"V:Switch('Nope', 10)", "ok:0",
+       "Blade/0-+(Axe/1,Short/0+(Knife(1)/1)),Hat/0-(Cap(3)/1),Cloth/0-(Plain/0(Robe/4)),"
+       "Unlearned/0-+(Lv5/0+(Sword/5))"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.call);
+    EXPECT_EQ(Eval(std::string("return ") + s.call), s.result);
+    EXPECT_EQ(Rows(*list, list->GetRoots()), s.rows);
+  }
+  // Every category back, folded with its sub-categories; the sword is selectable again.
+  EXPECT_EQ(Eval("return V:Switch('', 12)"), "ok:12");
+  EXPECT_EQ(Rows(*list, list->GetRoots()),
+            "Blade/0+(Axe/1,Short/0+(Knife(1)/1)),Hat/0+(Cap(3)/1),Cloth/0+(Plain/0+(Robe/4)),"
+            "Unlearned/0(Lv5/0(Sword/5))");
+
+  // A level limit keeps the recipes up to it; the cache adds the two stacks of 600.
+  EXPECT_EQ(Eval("local c = G.AxLiveSkillTreeCache() c:Update()\n"
+                 "return V:UpdateData(1, 13, 1) .. ' ' .. V:GetCategoryCount() .. ' ' .. c:GetMaterialCount(600) .. ' '"
+                 " .. c:GetMaterialCount(601) .. ' ' .. c:GetPhsicalCount()"),
+            "ok:13 2 7 0 100");
+  EXPECT_EQ(Rows(*list, list->GetRoots()), "Blade/0+(Short/0+(Knife(1)/1)),Cloth/0(Plain/0(Robe/4))");
+
+  // A node of the script's own has no window: it takes no child.
+  EXPECT_EQ(Eval("local r = G.AxLiveSkillTreeNode('x')\n"
+                 "return tostring(r:AddNode('y')) .. ' ' .. r:GetNodeCount() .. ' ' .. r:GetCaption()"),
+            "ok:nil 0 x");
+}
+
+}  // namespace
+}  // namespace craft_tree_test
