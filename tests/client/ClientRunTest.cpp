@@ -10333,7 +10333,7 @@ TEST_F(ClientRunTest, TheFerrymansStableKeepsTheMountAndGivesItBack) {
       "wait 1\nclick NpcListView\nwait 0.5\nclick AutoMove\nwait-window NPCDialogListView\nwait 1\nkey 56\n"
       "wait-window HorseDepotForm\nwait 1\nkey 67\nwait-window PlayerMainForm\nwait 1\nclick HorseView\nwait 1\n"
       "right-click Horse1\nwait 2\nclick HorseDepot1\nwait 1.5\nlog-windows\nshot stable\nright-click HorseDepot1\n"
-      "wait 2\nwait-window HorseBreedForm\nwait 1\nclick-at 700 580\nwait 1\nright-click Horse1\nwait 2\nlog-windows\nshot breed\n"));
+      "wait 2\nwait-window HorseBreedForm\nwait 1\nclick-at 700 580\nwait 1\nright-click Horse1\nwait 2\nclick-at 230 505\nwait 1\nlog-windows\nshot breed\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1000 ";
   const RunResult r = RunUntil([&](const std::string& out) { return out.find("run script: done") != std::string::npos; });
@@ -10349,6 +10349,7 @@ TEST_F(ClientRunTest, TheFerrymansStableKeepsTheMountAndGivesItBack) {
   // GE_KEEP_STABLE_FRAMES=<folder> keeps the frame and the logs to look at.
   if (const char* keep = std::getenv("GE_KEEP_STABLE_FRAMES")) {
     fs::copy_file(shots / "stable.png", fs::path(keep) / "stable.png", fs::copy_options::overwrite_existing, ec_);
+    fs::copy_file(shots / "breed.png", fs::path(keep) / "breed.png", fs::copy_options::overwrite_existing, ec_);
     std::ofstream(fs::path(keep) / "server.log") << log;
     std::ofstream(fs::path(keep) / "client.log") << r.output;
   }
