@@ -10363,7 +10363,7 @@ TEST_F(ClientRunTest, TheFerrymansStableKeepsTheMountAndGivesItBack) {
       "wait 1\nclick NpcListView\nwait 0.5\nclick AutoMove\nwait-window NPCDialogListView\nwait 1\nkey 56\n"
       "wait-window HorseDepotForm\nwait 1\nkey 67\nwait-window PlayerMainForm\nwait 1\nclick HorseView\nwait 1\n"
       "right-click Horse1\nwait 2\nclick HorseDepot1\nwait 1.5\nlog-windows\nshot stable\nright-click HorseDepot1\n"
-      "wait 2\n"));
+      "wait 2\nwait-window HorseBreedForm\nwait 1\nclick-at 700 580\nwait 1\nright-click Horse1\nwait 2\nclick-at 230 505\nwait 1\nlog-windows\nshot breed\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1000 ";
   const RunResult r = RunUntil([&](const std::string& out) { return out.find("run script: done") != std::string::npos; });
@@ -10379,6 +10379,7 @@ TEST_F(ClientRunTest, TheFerrymansStableKeepsTheMountAndGivesItBack) {
   // GE_KEEP_STABLE_FRAMES=<folder> keeps the frame and the logs to look at.
   if (const char* keep = std::getenv("GE_KEEP_STABLE_FRAMES")) {
     fs::copy_file(shots / "stable.png", fs::path(keep) / "stable.png", fs::copy_options::overwrite_existing, ec_);
+    fs::copy_file(shots / "breed.png", fs::path(keep) / "breed.png", fs::copy_options::overwrite_existing, ec_);
     std::ofstream(fs::path(keep) / "server.log") << log;
     std::ofstream(fs::path(keep) / "client.log") << r.output;
   }
@@ -10388,12 +10389,18 @@ TEST_F(ClientRunTest, TheFerrymansStableKeepsTheMountAndGivesItBack) {
                             "sample_server: mount warehouse request 9 bytes 019c00000000000000\n",
                             "sample_server: the mount is stabled (7991: stable slot 1)",
                             "sample_server: mount warehouse request 9 bytes 0200009c0000000000\n",
-                            "sample_server: the mount is taken back (7991)"}))
+                            "sample_server: the mount is taken back (7991)",
+                            "sample_server: the mount is put in (14622) and the mate puts his and confirms (14632)"}))
       << log;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 AxFireNPCEntryFunc 41",
                                  "HorseDepotBreedProgressText \"1/5\"", U8(u8"HorseDepotNameText \"踏雪\""),
                                  U8(u8"HorseDepotLevelText \"3级\""), U8(u8"HorseDepotSpeciesText \"骏马\""),
                                  "HorseDepotPageText \"1/2\""}))
+      << r.output;
+  // The mate's breeding (14632 type 3) opens the form; the mount put in, his mount and his
+  // confirmation (14632 types 4 and 7) show beside hers.
+  EXPECT_TRUE(InOrder(r.output, {"HorseBreedForm shown at", U8(u8"MountBreedName1 \"踏雪\""),
+                                 U8(u8"MountBreedName2 \"乌云\""), U8(u8"MountBreedOkButton2 \"已确认\"")}))
       << r.output;
   const Picture stable = ReadPng(shots / "stable.png");
   ASSERT_EQ(stable.width, 1024);

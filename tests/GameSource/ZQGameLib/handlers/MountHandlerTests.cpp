@@ -3,6 +3,7 @@
 // success notice.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/handlers/MountHandlers.h"
+#include "GameSource/ZQGameLib/items/AxMountGoods.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/tables/AxMountSoundPriceTables.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
@@ -20,8 +22,10 @@
 #include "tests/GameSource/ZQGameLib/items/ItemTestSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/ItemProWriter.h"
+#include "tests/support/RecordingNetSystem.h"
 #include "tests/support/RecordingScriptModule.h"
 #include "tests/support/TestMainPlayerId.h"
+#include "zqproto.h"
 
 namespace mounttest {
 
@@ -263,6 +267,91 @@ TEST_F(MountFixture, EveryPrefixOfEveryKindIsReadInsideItself) {
       On_MOUNT_MSGID_EVENT(prefix.empty() ? nullptr : prefix.data(), int(n));
     }
   }
+}
+
+// Events packed through the codec as the server sends them (a merged packet) and dispatched by the
+// bound handler: each type's record reads back, and the types without one arrive as the type alone.
+static_assert(sizeof(MOUNT_PKG_EVENT) == mount_msg::kEvtRecordSize);
+static_assert(offsetof(MOUNT_PKG_EVENT, event_data) == mount_msg::kEvtData);
+static_assert(offsetof(MOUNT_EVT_BREED_PUT_MOUNT, mount_info) == 4 && sizeof(MOUNT_GOODS_PRO) == mount_msg::kMountInfoSize);
+static_assert(offsetof(MOUNT_EVT_LVLUP, bag_pos) == 8 && offsetof(MOUNT_EVT_BREED_SYNC_STUFF, num) == 4);
+
+TEST_F(MountFixture, EventsPackedThroughTheCodecReadBackInTheHandler) {
+  RecordingNetSystem net;
+  ASSERT_TRUE(net.ok());
+  BindMountHandlers(net.Net());
+  net.Net().RegisterHandlerTable(NetSystem::kGameTable);
+  auto send = [&](const MOUNT_PKG_EVENT& event) {
+    net.Receive(serverpkt::Merged({{MOUNT_MSGID_EVENT, serverpkt::BodyOf(event)}}));
+  };
+  // The type alone, 8 bytes: the server's form of the events without a record.
+  auto sendBare = [&](int32_t type) {
+    Bytes body(8, 0);
+    PutLeU32(body.data(), 0, uint32_t(type));
+    net.Receive(serverpkt::Merged({{MOUNT_MSGID_EVENT, body}}));
+  };
+
+  sendBare(MOUNT_EVT_TYPE_BREED);
+  EXPECT_EQ(Calls(), std::vector<std::string>{"open"});
+  EXPECT_EQ(ui.Take(), (std::vector<std::string>{"panel 42=1", "player 51 160"}));
+
+  MOUNT_PKG_EVENT mate{};
+  mate.type = MOUNT_EVT_TYPE_BREED_PUT_MOUNT;
+  mate.event_data.put_mount.mount_tid = kMountInfo;
+  std::memcpy(mate.event_data.put_mount.mount_info.name, "乌云", std::strlen("乌云"));
+  mate.event_data.put_mount.mount_info.gender = 2;
+  mate.event_data.put_mount.mount_info.level = 7;
+  mate.event_data.put_mount.mount_info.exp = 200;
+  mate.event_data.put_mount.mount_info.foster_value[2].foster_id = 9;
+  send(mate);
+  EXPECT_EQ(Calls(), std::vector<std::string>{"slot 2 item"});
+  const auto* horse = dynamic_cast<const AxMountGoods*>(items.Find(panel.handles[2]));
+  ASSERT_NE(horse, nullptr);
+  EXPECT_EQ(horse->GetTableId(), kMountInfo);
+  EXPECT_STREQ(reinterpret_cast<const char*>(horse->GetPro().name), "乌云");
+  EXPECT_EQ(horse->GetPro().gender, 2);
+  EXPECT_EQ(horse->GetPro().level, 7);
+  EXPECT_EQ(horse->GetPro().exp, 200u);
+  EXPECT_EQ(horse->GetPro().foster_value[2].foster_id, 9) << "the record's last bytes";
+
+  MOUNT_PKG_EVENT stuff{};
+  stuff.type = MOUNT_EVT_TYPE_BREED_SYNC_STUFF;
+  stuff.event_data.sync_stuff = {kPartnerStone, 3};
+  send(stuff);
+  EXPECT_EQ(Calls(), std::vector<std::string>{"slot 0 item"});
+  ASSERT_NE(items.Find(panel.handles[0]), nullptr);
+  EXPECT_EQ(items.Find(panel.handles[0])->GetCount(), 3);
+
+  // Types without a record: only the type crosses, whatever the union held.
+  for (const auto& [type, call] : {std::pair{MOUNT_EVT_TYPE_BREED_COMMIT, "partner confirmed"},
+                                   std::pair{MOUNT_EVT_TYPE_BREED_CANCEL, "partner unconfirmed"},
+                                   std::pair{MOUNT_EVT_TYPE_BREED_WITHDRAW_MOUNT, "slot 2 empty"}}) {
+    MOUNT_PKG_EVENT bare = mate;
+    bare.type = type;
+    send(bare);
+    EXPECT_EQ(Calls(), std::vector<std::string>{call}) << type;
+  }
+
+  scripts.Recorder().Clear();
+  MOUNT_PKG_EVENT level{};
+  level.type = MOUNT_EVT_TYPE_LVLUP;
+  level.event_data.lvlup = {0x1234500000077ull, 5};
+  send(level);
+  const auto fired = scripts.Events("MountLevelUp");
+  ASSERT_EQ(fired.size(), 1u);
+  ASSERT_EQ(fired[0].args.size(), 3u);
+  EXPECT_EQ(fired[0].args[2].number, 5) << "bag_pos after the 64-bit actor";
+
+  scripts.Recorder().Clear();
+  MOUNT_PKG_EVENT fail{};
+  fail.type = MOUNT_EVT_TYPE_BREED_FAIL;
+  fail.event_data.error_code = -5;
+  send(fail);
+  EXPECT_EQ(ui.Take(), std::vector<std::string>{"panel 42=2"});
+  bool shown = false;
+  for (const auto& call : scripts.Recorder().Calls("AxUIShowGameInfo"))
+    for (const auto& arg : call.args) shown = shown || arg.text.find("坐骑失败") != std::string::npos;
+  EXPECT_TRUE(shown) << "the text of error -5";
 }
 
 }  // namespace mounttest
