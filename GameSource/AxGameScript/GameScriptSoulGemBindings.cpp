@@ -37,9 +37,11 @@ void AxCommitSKGMRealize(uint32_t gem, uint32_t material, uint32_t) {
   AxSKGMRealizeSupport::Instance().CommitRealize(gem, material);
 }
 uint32_t AxSKGMGetEquipedIdOfScript() { return AxSKGMGetEquipedId(); }
-bool AxSKGMGoodsBagInit(const std::vector<uint32_t>& windows) { return AxSKGMGoodsMgr::Instance().BindWindows(windows); }
+bool AxSKGMGoodsBagInit(const std::vector<uint32_t>& windows) { return AxSKGMGoodsMgr::Instance().BagInit(windows); }
 
 }  // namespace
+
+void DeclareGameScriptSoulGemGoodsBindings(ScriptBindModuleDecl& m);
 
 void DeclareGameScriptSoulGemBindings(ScriptBindModuleDecl& m) {
   using I = AxSKGMInfo;
@@ -130,4 +132,72 @@ void DeclareGameScriptSoulGemBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxSKGMSkillGemGetInfo>("AxSKGMSkillGemGetInfo(client_id_type)");
   m.Function<&AxGetSKGMGoodsSlotOpenLevel>("AxGetSKGMGoodsSlotOpenLevel(client_id_type,int)");
   m.Function<&AxGetSKGMEquipSkillSlotOpenLevel>("AxGetSKGMEquipSkillSlotOpenLevel(client_id_type,int)");
+  using AD = AxSKGMEquipAttachedGoodsDesc;
+  m.Class<AD>("AxSKGMEquipAttachedGoodsDesc", "_p_AxSKGMEquipAttachedGoodsDesc", "AxSKGMEquipAttachedGoodsDesc *")
+      .Constructor<>("AxSKGMEquipAttachedGoodsDesc::AxSKGMEquipAttachedGoodsDesc()")
+      .Attr<&AD::kName>("kName", "std::string const &")
+      .Attr<&AD::iQuality>("iQuality", "int")
+      .Attr<&AD::kLatent>("kLatent", "std::string const &")
+      .Attr<&AD::bLatentActivited>("bLatentActivited", "bool");
+  m.Function<&AxGetSKGMAttachedGoodsDesc>("AxGetSKGMAttachedGoodsDesc(client_id_type,int)");
+  m.Function<&AxGetSkgmAttribDesc>("AxGetSkgmAttribDesc(client_id_type)");
+  DeclareGameScriptSoulGemGoodsBindings(m);
+}
+
+// The soul-gem goods: profiles and ceilings, merge tier and cost, the goods bag, latents.
+void DeclareGameScriptSoulGemGoodsBindings(ScriptBindModuleDecl& m) {
+  using MC = AxSKGMGoodsMergeConfig;
+  m.Class<MC>("AxSKGMGoodsMergeConfig", "_p_AxSKGMGoodsMergeConfig", "AxSKGMGoodsMergeConfig *")
+      .Constructor<>("AxSKGMGoodsMergeConfig::AxSKGMGoodsMergeConfig()")
+      .Attr<&MC::iAttrDelta>("iAttrDelta", "int")
+      .Attr<&MC::iResultDelta>("iResultDelta", "int")
+      .Attr<&MC::iUIArrowNum>("iUIArrowNum", "int");
+  using CC = AxSKGMGoodsMergeCostConfig;
+  m.Class<CC>("AxSKGMGoodsMergeCostConfig", "_p_AxSKGMGoodsMergeCostConfig", "AxSKGMGoodsMergeCostConfig *")
+      .Constructor<>("AxSKGMGoodsMergeCostConfig::AxSKGMGoodsMergeCostConfig()")
+      .Attr<&CC::iMat>("iMat", "int")
+      .Attr<&CC::iMoneyType>("iMoneyType", "int")
+      .Attr<&CC::iMoneyAmount>("iMoneyAmount", "int");
+  using GP = AxSKGMGoodsProfile;
+  m.Class<GP>("AxSKGMGoodsProfile", "_p_AxSKGMGoodsProfile", "AxSKGMGoodsProfile *")
+      .Constructor<>("AxSKGMGoodsProfile::AxSKGMGoodsProfile()")
+      .Attr<&GP::iPart>("iPart", "int")
+      .Attr<&GP::iMinSKGMLevel>("iMinSKGMLevel", "int")
+      .Attr<&GP::szQualityLevel>("szQualityLevel", "std::string const &")
+      .Attr<&GP::iStrength>("iStrength", "int")
+      .Attr<&GP::iStamina>("iStamina", "int")
+      .Attr<&GP::iNimbus>("iNimbus", "int")
+      .Attr<&GP::iSpirit>("iSpirit", "int")
+      .Attr<&GP::iLuck>("iLuck", "int")
+      .Attr<&GP::iLatentId>("iLatentId", "int");
+  using LC = AxLatentAwakeCondition;
+  m.Class<LC>("AxLatentAwakeCondition", "_p_AxLatentAwakeCondition", "AxLatentAwakeCondition *")
+      .Constructors({ScriptBindNew<LC>("AxLatentAwakeCondition()"),
+                     ScriptBindNew<LC, int, int>("AxLatentAwakeCondition(int,int)")})
+      .Attr<&LC::iType>("iType", "int")
+      .Attr<&LC::iValue>("iValue", "int")
+      .Attr<&LC::bAchieved>("bAchieved", "bool");
+  using LP = AxLatentProfile;
+  m.Class<LP>("AxLatentProfile", "_p_AxLatentProfile", "AxLatentProfile *")
+      .Constructor<>("AxLatentProfile()")
+      .Attr<&LP::iType>("iType", "int")
+      .Attr<&LP::kName>("kName", "std::string const &")
+      .Attr<&LP::kDesc>("kDesc", "std::string const &")
+      .Attr<&LP::kIcon>("kIcon", "std::string const &")
+      .Attr<&LP::iGroup>("iGroup", "int")
+      .Attr<&LP::iLevel>("iLevel", "int")
+      .Attr<&LP::bActivited>("bActivited", "bool")
+      .Method<&LP::AddCondition>("AddCondition", "AxLatentProfile::AddCondition(AxLatentProfile *,AxLatentAwakeCondition const &)")
+      .Method<&LP::GetConditionAt>("GetConditionAt", "AxLatentProfile::GetConditionAt(AxLatentProfile const *,int)")
+      .Method<&LP::GetConditionCount>("GetConditionCount", "AxLatentProfile::GetConditionCount(AxLatentProfile const *)");
+  m.PointerType<AxSKGMGoods>("_p_AxSKGMGoods", "AxSKGMGoods *");
+  m.Function<&AxGetSKGMGoodsMergeAttrConfig>("AxGetSKGMGoodsMergeAttrConfig(client_id_type,int)");
+  m.Function<&AxGetSKGMGoodsMergeCost>("AxGetSKGMGoodsMergeCost(client_id_type)");
+  m.Function<&AxGetSKGMGoodsProfile>("AxGetSKGMGoodsProfile(client_id_type)");
+  m.Function<&AxGetSKGMGoodsAttrCeilProfile>("AxGetSKGMGoodsAttrCeilProfile(client_id_type)");
+  m.Function<&AxSetSKGMGoodsProfile>("AxSetSKGMGoodsProfile(client_id_type,AxSKGMGoodsProfile const &)");
+  m.Function<&AxIsSKGMGoods>("AxIsSKGMGoods(client_id_type)");
+  m.Function<&GetSKGMGoods>("GetSKGMGoods(client_id_type)");
+  m.Function<&AxGetLatentProfileByLatentType>("AxGetLatentProfileByLatentType(int)");
+  m.Function<&AxGetLatentProfileBySKGMGoods>("AxGetLatentProfileBySKGMGoods(client_id_type)");
 }

@@ -4,7 +4,8 @@
 -- changed attributes ("AttrChangeHint", EquipSets.lua). K again splits the bracer (the server
 -- answers with two split items, "EquipSplitFinish" of SampleItems.lua). 9 enchases the sample
 -- material as a gem into the worn weapon's first hole (server id 0x5000); once the server has
--- answered, the weapon's gem count is logged. Every step is logged.
+-- answered, the weapon's gem count and the length of its attribute tooltip text are logged.
+-- Every step is logged.
 
 local KeyK = 75
 local Key9 = 57
@@ -65,6 +66,9 @@ end
 -- The server took the gem: the weapon's record came before this answer.
 function NotifyEnchanseSuccess(handle)
   Log_Log("Script", 100, "NotifyEnchanseSuccess gems=" .. GameScript.AxGetEquipEnchasedGemCount(handle))
+  -- The attribute tooltip text the soul-gem window shows, here of the weapon.
+  local desc = GameScript.AxGetSkgmAttribDesc(handle)
+  Log_Log("Script", 100, "AxGetSkgmAttribDesc length=" .. (desc and #desc or -1))
 end
 
 local previous = SysAcceleratorNotifyInputEvent

@@ -6968,7 +6968,9 @@ TEST_F(ClientRunTest, TheSampleGemIsEnchasedIntoTheWornWeapon) {
   EXPECT_TRUE(InOrder(log, {"sample_server: workshop message 2286 bytes " + request + "\n",
                             "sample_server: the enchased weapon is sent"}))
       << log;
-  EXPECT_TRUE(InOrder(r.output, {"AxSubmitEnchaseGem gems=0 valid=true", "NotifyEnchanseSuccess gems=1"})) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"AxSubmitEnchaseGem gems=0 valid=true", "NotifyEnchanseSuccess gems=1",
+                                 "AxGetSkgmAttribDesc length="})) << r.output;
+  EXPECT_EQ(r.output.find("AxGetSkgmAttribDesc length=-1"), std::string::npos) << r.output;
 }
 
 // The pond in the hollow left of the spawn point: its patch draws its water type's colour

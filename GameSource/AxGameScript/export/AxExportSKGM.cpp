@@ -1,9 +1,12 @@
 #include "GameSource/AxGameScript/export/AxExportSKGM.h"
 
+#include <memory>
 #include <string>
 
 #include "GameSource/ZQGameLib/handlers/AxSKGMEnhanceSupport.h"
 #include "GameSource/ZQGameLib/items/AxLocalEquip.h"
+#include "GameSource/ZQGameLib/items/AxLocalGoods.h"
+#include "GameSource/ZQGameLib/items/AxTipsComponent.h"
 #include "GameSource/ZQGameLib/items/EquipAttributes.h"
 #include "GameSource/ZQGameLib/items/ItemTables.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
@@ -17,6 +20,16 @@ AxShikigamiEquip* SoulGem(client_id_type handle) {
   ZQItemManager* items = GetItemManager();
   return items && handle ? ZQItemCast<AxShikigamiEquip>(items->Find(handle)) : nullptr;
 }
+
+AxSKGMGoods* Goods(client_id_type handle) {
+  ZQItemManager* items = GetItemManager();
+  return items && handle ? ZQItemCast<AxSKGMGoods>(items->Find(handle)) : nullptr;
+}
+
+// The reason a display item is made and removed with.
+constexpr int32_t kAttachedGoodsShownReason = 35;
+// Ceilings of strength, nimbus, stamina, spirit and luck in an attribute row (table 239).
+constexpr uint32_t kCeilStrengthAt = 44, kCeilNimbusAt = 48, kCeilStaminaAt = 52, kCeilSpiritAt = 56, kCeilLuckAt = 60;
 
 }  // namespace
 
@@ -119,4 +132,101 @@ int32_t AxGetSKGMEquipSkillSlotOpenLevel(client_id_type equip, int32_t slot) {
   for (int32_t steps = table ? table->GetCount() : 0; row && row->skillSlotCount < slot; --steps)
     row = steps > 0 ? table->FindRow(row->slotChainNextId) : nullptr;
   return row ? row->level : 0;
+}
+
+// ---- soul-gem goods
+
+AxSKGMGoods* GetSKGMGoods(client_id_type goods) { return Goods(goods); }
+bool AxIsSKGMGoods(client_id_type goods) { return Goods(goods) != nullptr; }
+
+AxSKGMGoodsProfile AxGetSKGMGoodsProfile(client_id_type goods) {
+  AxSKGMGoodsProfile profile;
+  const AxSKGMGoods* item = Goods(goods);
+  if (!item) {
+    profile.iPart = -1;
+    return profile;
+  }
+  const bool row = item->GetGoodsRecord() != nullptr;
+  profile.iPart = item->GetPart();
+  profile.iMinSKGMLevel = row ? item->GetMinEquipLevel() : 0;
+  profile.szQualityLevel = item->GetQualityLevel();
+  const SKGM_GOODS_PRO& v = item->GetValues();
+  profile.iStrength = int32_t(v.strength);
+  profile.iStamina = int32_t(v.endurance);
+  profile.iNimbus = int32_t(v.intelligence);
+  profile.iSpirit = int32_t(v.spirit);
+  profile.iLuck = int32_t(v.luck);
+  profile.iLatentId = int32_t(v.latent_id);
+  return profile;
+}
+
+AxSKGMGoodsProfile AxGetSKGMGoodsAttrCeilProfile(client_id_type goods) {
+  AxSKGMGoodsProfile profile;
+  const AxSKGMGoods* item = Goods(goods);
+  if (!item) {
+    profile.iPart = -1;
+    return profile;
+  }
+  if (const tagRES_SKGM_GOODS_INIT_ATTR* ceil = item->GetInitRecord()) {
+    profile.iStrength = item_tables::RecordI32(ceil, kCeilStrengthAt);
+    profile.iNimbus = item_tables::RecordI32(ceil, kCeilNimbusAt);
+    profile.iStamina = item_tables::RecordI32(ceil, kCeilStaminaAt);
+    profile.iSpirit = item_tables::RecordI32(ceil, kCeilSpiritAt);
+    profile.iLuck = item_tables::RecordI32(ceil, kCeilLuckAt);
+  }
+  return profile;
+}
+
+bool AxSetSKGMGoodsProfile(client_id_type goods, const AxSKGMGoodsProfile& profile) {
+  AxSKGMGoods* item = Goods(goods);
+  if (!item) return false;
+  item->SetProfileValues(profile.iStrength, profile.iStamina, profile.iNimbus, profile.iSpirit, profile.iLuck,
+                         profile.iLatentId);
+  return true;
+}
+
+AxSKGMGoodsMergeConfig AxGetSKGMGoodsMergeAttrConfig(client_id_type goods, int32_t value) {
+  const AxSKGMGoods* item = Goods(goods);
+  if (!item) return {};
+  const AxSKGMMergeStep step = item->GetMergeAttrConfig(value);
+  return {step.threshold, step.value1, step.value2};
+}
+
+AxSKGMGoodsMergeCostConfig AxGetSKGMGoodsMergeCost(client_id_type goods) {
+  const AxSKGMGoods* item = Goods(goods);
+  if (!item) return {};
+  const AxSKGMGoods::MergeCost cost = item->GetMergeCost();
+  return {cost.material, cost.moneyType, cost.moneyAmount};
+}
+
+AxSKGMEquipAttachedGoodsDesc AxGetSKGMAttachedGoodsDesc(client_id_type equip, int32_t part) {
+  AxSKGMEquipAttachedGoodsDesc desc;
+  const AxShikigamiEquip* gem = SoulGem(equip);
+  if (!gem || uint32_t(part) > 2u) return desc;
+  const AxAttachedGoods::Entry entry = gem->GetAttachedGoods().entries[part];
+  ZQItemManager* items = GetItemManager();
+  ZQItem* shown = items->CreateItemByKind(ZQItem::kSkgmRecord, entry.goodsId, kAttachedGoodsShownReason);
+  if (!shown) return desc;
+  desc.kName = shown->GetName();
+  desc.iQuality = shown->GetQuality();
+  items->RemoveItem(shown->GetHandle(), kAttachedGoodsShownReason);
+  if (entry.latentValue > 0) {
+    desc.kLatent = AxGetLatentProfileByLatentType(entry.latentValue).kName;
+    desc.bLatentActivited = entry.active;
+  }
+  return desc;
+}
+
+const char* AxGetSkgmAttribDesc(client_id_type item) {
+  // Valid until the next call.
+  static std::string text;
+  ZQItemManager* items = GetItemManager();
+  const ZQItem* found = items ? items->Find(item) : nullptr;
+  if (!found) return nullptr;
+  text.clear();
+  for (const char* component : {"AxTipsEquipBaseAttr", "AxTipsSkgmAppendAttr"}) {
+    std::unique_ptr<AxItemTipsComponent> tips(AxTipsComponentRegistry::Instance().CreateComponent(component));
+    if (tips) text += tips->BuildText(found, 0);
+  }
+  return text.c_str();
 }

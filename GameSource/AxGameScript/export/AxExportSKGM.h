@@ -3,7 +3,11 @@
 // window. Records are copies.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "GameSource/ZQGameLib/items/AxEquipRecords.h"
+#include "GameSource/ZQGameLib/items/AxLocalGoods.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 
 struct AxSKGMMatrixAttribInfo {
@@ -29,6 +33,32 @@ struct AxSKGMEquipAttachedGoodsAttr {
   int32_t iLuck = 0;
 };
 
+
+// Soul-gem goods: their profile (or attribute ceilings), merge tier and cost, and latent.
+struct AxSKGMGoodsProfile {
+  int32_t iPart = 0;
+  int32_t iMinSKGMLevel = 0;
+  std::string szQualityLevel;
+  int32_t iStrength = 0;
+  int32_t iStamina = 0;
+  int32_t iNimbus = 0;
+  int32_t iSpirit = 0;
+  int32_t iLuck = 0;
+  int32_t iLatentId = 0;
+};
+
+struct AxSKGMGoodsMergeConfig {
+  int32_t iAttrDelta = 0;
+  int32_t iResultDelta = 0;
+  int32_t iUIArrowNum = 0;
+};
+
+struct AxSKGMGoodsMergeCostConfig {
+  int32_t iMat = 0;
+  int32_t iMoneyType = 0;
+  int32_t iMoneyAmount = 0;
+};
+
 // 0 for an item that is no soul-gem equipment.
 int32_t AxSKGMGetLevelByEquip(client_id_type equip);
 void AxSetSKGMEquipType(client_id_type equip, int32_t configId);
@@ -51,3 +81,19 @@ int32_t AxGetSKGMGoodsSlotOpenLevel(client_id_type equip, int32_t slot);
 // From the soul gem's row, follows the skill-slot chain while a row holds fewer slots than
 // `slot`; the level of the row reached, 0 when the chain ends.
 int32_t AxGetSKGMEquipSkillSlotOpenLevel(client_id_type equip, int32_t slot);
+// The name and quality of attached goods 0..2 and its latent's name; empty otherwise.
+AxSKGMEquipAttachedGoodsDesc AxGetSKGMAttachedGoodsDesc(client_id_type equip, int32_t part);
+// The base-attribute then the soul-gem appended-attribute tooltip text, in one buffer the next
+// call overwrites; null outside the world or for an unknown item.
+const char* AxGetSkgmAttribDesc(client_id_type item);
+
+// Null when the item is no soul-gem goods.
+AxSKGMGoods* GetSKGMGoods(client_id_type goods);
+bool AxIsSKGMGoods(client_id_type goods);
+// iPart -1 for an unknown item or another kind.
+AxSKGMGoodsProfile AxGetSKGMGoodsProfile(client_id_type goods);
+AxSKGMGoodsProfile AxGetSKGMGoodsAttrCeilProfile(client_id_type goods);
+// Writes the five attributes and the latent id; false without the goods.
+bool AxSetSKGMGoodsProfile(client_id_type goods, const AxSKGMGoodsProfile& profile);
+AxSKGMGoodsMergeConfig AxGetSKGMGoodsMergeAttrConfig(client_id_type goods, int32_t value);
+AxSKGMGoodsMergeCostConfig AxGetSKGMGoodsMergeCost(client_id_type goods);

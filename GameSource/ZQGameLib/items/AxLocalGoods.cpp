@@ -1,9 +1,11 @@
 #include "GameSource/ZQGameLib/items/AxLocalGoods.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "GameSource/ZQGameLib/items/AxLocalEquip.h"
 #include "GameSource/ZQGameLib/items/ItemTables.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
@@ -296,7 +298,7 @@ int32_t AxSKGMGoods::GetPart() const { return m_record ? RecordI32(m_record, kSk
 int32_t AxSKGMGoods::GetMinEquipLevel() const { return RecordI32(m_record, kSkgmMinLevelAt); }
 int32_t AxSKGMGoods::GetMergeGroup() const { return RecordI32(m_record, kSkgmMergeAt); }
 
-AxSKGMMergeStep AxSKGMGoods::GetMergeStep(int32_t level) const {
+AxSKGMMergeStep AxSKGMGoods::GetMergeAttrConfig(int32_t level) const {
   const AxSKGMGoodsMergeConfigTable* table = FindStoredTable<AxSKGMGoodsMergeConfigTable>();
   return table && m_record ? table->FindStep(GetMergeGroup(), level) : AxSKGMMergeStep{};
 }
@@ -309,8 +311,8 @@ AxSKGMGoods::MergeCost AxSKGMGoods::GetMergeCost() const {
   return row ? MergeCost{row->material, row->moneyType, row->moneyAmount} : MergeCost{};
 }
 
-void AxSKGMGoods::SetProfile(int32_t strength, int32_t endurance, int32_t intelligence, int32_t spirit,
-                             int32_t luck, int32_t latentId) {
+void AxSKGMGoods::SetProfileValues(int32_t strength, int32_t endurance, int32_t intelligence, int32_t spirit,
+                                   int32_t luck, int32_t latentId) {
   m_values.strength = uint32_t(strength);
   m_values.endurance = uint32_t(endurance);
   m_values.intelligence = uint32_t(intelligence);
@@ -332,6 +334,75 @@ bool AxSKGMGoods::CanBeUsed() const {
   const AxSKGMGoodsSlotMinLevelConfigTable* slots = FindStoredTable<AxSKGMGoodsSlotMinLevelConfigTable>();
   const int32_t open = slots ? slots->GetMinLevel(worn->GetTableId(), GetPart()) : 0;
   return open > 0 && open <= level;
+}
+
+namespace {
+
+// The latent's row as a profile; false without the table or the row.
+bool FillLatent(AxLatentProfile& profile, int32_t latentId, const tagRES_SKGM_GOODS_LATENT*& row) {
+  const AxSKGMGoodsLatentTable* table = FindStoredTable<AxSKGMGoodsLatentTable>();
+  row = table ? table->FindRow(latentId) : nullptr;
+  if (!row) return false;
+  profile.iType = latentId;
+  profile.kName = row->name.Get();
+  profile.kDesc = row->desc.Get();
+  profile.kIcon = row->icon.Get();
+  profile.iGroup = row->group;
+  profile.iLevel = row->level;
+  return true;
+}
+
+// The goods' value a condition type tests; the primary type compares as unsigned.
+bool ConditionAchieved(const SKGM_GOODS_PRO& v, int32_t type, int32_t required) {
+  switch (type) {
+    case E_LATENT_AWAKE_TYPE_STR: return int32_t(v.strength) >= required;
+    case E_LATENT_AWAKE_TYPE_NIM: return int32_t(v.intelligence) >= required;
+    case E_LATENT_AWAKE_TYPE_SPR: return int32_t(v.spirit) >= required;
+    case E_LATENT_AWAKE_TYPE_LUCK: return int32_t(v.luck) >= required;
+    case E_LATENT_AWAKE_TYPE_STA: return int32_t(v.endurance) >= required;
+    case E_LATENT_AWAKE_TYPE_PRIMARY: return std::max(v.strength, v.intelligence) >= uint32_t(required);
+    default: return 0 >= required;
+  }
+}
+
+}  // namespace
+
+int32_t AxLatentProfile::AddCondition(const AxLatentAwakeCondition& condition) {
+  m_conditions.push_back(condition);
+  return GetConditionCount();
+}
+
+AxLatentAwakeCondition AxLatentProfile::GetConditionAt(int32_t index) const {
+  if (index < 0 || index >= GetConditionCount()) return AxLatentAwakeCondition();
+  return m_conditions[size_t(index)];
+}
+
+AxLatentProfile AxGetLatentProfileByLatentType(int32_t latentId) {
+  AxLatentProfile profile;
+  const tagRES_SKGM_GOODS_LATENT* row = nullptr;
+  if (!FillLatent(profile, latentId, row)) return profile;
+  for (const auto& [type, value] : row->conditions)
+    if (type > 0) profile.AddCondition(AxLatentAwakeCondition(type, value));
+  return profile;
+}
+
+AxLatentProfile AxGetLatentProfileBySKGMGoods(uint32_t handle) {
+  AxLatentProfile profile;
+  ZQItemManager* items = GetItemManager();
+  const AxSKGMGoods* item = items && handle ? ZQItemCast<AxSKGMGoods>(items->Find(handle)) : nullptr;
+  const int32_t latentId = item ? int32_t(item->GetValues().latent_id) : 0;
+  const tagRES_SKGM_GOODS_LATENT* row = nullptr;
+  if (latentId == 0 || !FillLatent(profile, latentId, row)) return AxLatentProfile();
+  bool all = true;
+  for (const auto& [type, value] : row->conditions) {
+    if (type <= 0) continue;
+    AxLatentAwakeCondition condition(type, value);
+    condition.bAchieved = ConditionAchieved(item->GetValues(), type, value);
+    all = all && condition.bAchieved;
+    profile.AddCondition(condition);
+  }
+  profile.bActivited = all;
+  return profile;
 }
 
 int32_t GetItemExchangeValue(const ZQItem& item) {

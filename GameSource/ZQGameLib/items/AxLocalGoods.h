@@ -185,7 +185,7 @@ public:
   int32_t GetMinEquipLevel() const;
   int32_t GetMergeGroup() const;
   // The merge step of its merge group (table 240) for a level; zeros without one.
-  AxSKGMMergeStep GetMergeStep(int32_t level) const;
+  AxSKGMMergeStep GetMergeAttrConfig(int32_t level) const;
   // The goods record's quality level text; "" without a record.
   std::string GetQualityLevel() const;
   // What merging costs (table 240, the merge group's row); zeros without a record or row.
@@ -197,8 +197,8 @@ public:
   };
   MergeCost GetMergeCost() const;
   // Strength, endurance, intelligence, spirit, luck, latent id ("AxSetSKGMGoodsProfile").
-  void SetProfile(int32_t strength, int32_t endurance, int32_t intelligence, int32_t spirit, int32_t luck,
-                  int32_t latentId);
+  void SetProfileValues(int32_t strength, int32_t endurance, int32_t intelligence, int32_t spirit, int32_t luck,
+                        int32_t latentId);
 
 private:
   void LoadRecords();
@@ -208,6 +208,49 @@ private:
   const tagRES_SKGM_GOODS_INIT_ATTR* m_init = nullptr;
   AxShopItem m_shopItem;
 };
+
+// The latent abilities of soul-gem goods (table 242) and their awakening conditions.
+enum {
+  E_LATENT_AWAKE_TYPE_STR = 1,
+  E_LATENT_AWAKE_TYPE_NIM = 2,
+  E_LATENT_AWAKE_TYPE_SPR = 3,
+  E_LATENT_AWAKE_TYPE_LUCK = 4,
+  E_LATENT_AWAKE_TYPE_STA = 5,
+  E_LATENT_AWAKE_TYPE_PRIMARY = 6,  // the greater of strength and nimbus
+};
+
+struct AxLatentAwakeCondition {
+  AxLatentAwakeCondition() = default;
+  AxLatentAwakeCondition(int32_t type, int32_t value) : iType(type), iValue(value) {}
+  int32_t iType = -1;
+  int32_t iValue = -1;
+  bool bAchieved = false;
+};
+
+struct AxLatentProfile {
+  int32_t iType = 0;
+  std::string kName;
+  std::string kDesc;
+  std::string kIcon;
+  int32_t iGroup = 0;
+  int32_t iLevel = 0;
+  bool bActivited = false;
+
+  // The new count.
+  int32_t AddCondition(const AxLatentAwakeCondition& condition);
+  // A copy; (-1, -1, false) outside 0..count-1.
+  AxLatentAwakeCondition GetConditionAt(int32_t index) const;
+  int32_t GetConditionCount() const { return int32_t(m_conditions.size()); }
+
+private:
+  std::vector<AxLatentAwakeCondition> m_conditions;
+};
+
+// From the latent's row; no condition achieved, not activated; empty without the row.
+AxLatentProfile AxGetLatentProfileByLatentType(int32_t latentId);
+// The goods' latent with each condition checked against the goods' attributes; activated when
+// all are achieved. Empty for no goods, latent 0 or a latent without a row.
+AxLatentProfile AxGetLatentProfileBySKGMGoods(uint32_t handle);
 
 // The exchange value of an item from table 132; -1 without a row.
 int32_t GetItemExchangeValue(const ZQItem& item);

@@ -58,7 +58,7 @@ void AxSKGMGoodsMgr::Update(float seconds) {
   m_seenChanges = changes;
 }
 
-bool AxSKGMGoodsMgr::BindWindows(const std::vector<uint32_t>& windows) {
+bool AxSKGMGoodsMgr::BagInit(const std::vector<uint32_t>& windows) {
   m_seenChanges = 0;
   m_container = FindContainerData(GetMainPlayerId());
   if (!m_container || windows.size() != size_t(kSlots)) return false;

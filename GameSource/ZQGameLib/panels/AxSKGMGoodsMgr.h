@@ -35,7 +35,7 @@ public:
 
   // Exactly three window ids of interface containers; false (nothing bound) otherwise, without
   // the main player's container or when a window is missing or no container.
-  bool BindWindows(const std::vector<uint32_t>& windows);
+  bool BagInit(const std::vector<uint32_t>& windows);
   // The slots' items into the windows; sounds for changed slots after the first refresh; fires
   // "SKGMGoodsChanged" when a slot changed. False without a bound container. (The slot group
   // holds its windows by serial reference: a window that goes is skipped.)

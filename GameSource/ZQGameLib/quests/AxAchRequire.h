@@ -323,15 +323,6 @@ inline constexpr int32_t kAchKillStatistic = 12001;
 // player, -1 for a career outside 0 to 4.
 int32_t GetAchCareerValue(int32_t row);
 
-// A soul gem's latent profile (not yet known to the client: always invalid).
-struct AxLatentProfile {
-  bool valid = false;
-  int32_t type = 0;
-  int32_t group = 0;
-  int32_t level = 0;
-};
-AxLatentProfile AxGetLatentProfileBySKGMGoods(uint32_t handle);
-
 // ---- widgets
 
 enum class AxAchWidgetPool : uint8_t { kProgress, kMatch, kAchievement, kSerial, kCount };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "GameSource/ZQGameLib/items/AxLocalEquip.h"
+#include "GameSource/ZQGameLib/items/AxLocalGoods.h"
 #include "GameSource/ZQGameLib/items/AxMountGoods.h"
 #include "GameSource/ZQGameLib/items/AxTipsServices.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
@@ -83,8 +84,6 @@ int32_t GetAchCareerValue(int32_t row) {
   if (!record || !hook || !hook(career)) return 0;
   return career >= 0 && career < 5 ? record->values[career] : -1;
 }
-
-AxLatentProfile AxGetLatentProfileBySKGMGoods(uint32_t) { return AxLatentProfile(); }
 
 // ---- frame
 
@@ -492,7 +491,7 @@ bool AxRequireSKGMGoodsLatentBase::Test(const AxAchRequireState& state) const {
     const ZQItem* goods = ItemIn(data, GeBagInfoData::kSoulGem, i);
     if (!goods) continue;
     const AxLatentProfile profile = AxGetLatentProfileBySKGMGoods(goods->GetHandle());
-    if (profile.valid && ReadProfile(profile.type, profile.group, profile.level) == state.param1) return true;
+    if (profile.bActivited && ReadProfile(profile.iType, profile.iGroup, profile.iLevel) == state.param1) return true;
   }
   return false;
 }

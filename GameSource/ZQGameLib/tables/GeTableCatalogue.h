@@ -239,7 +239,7 @@
   X( 239, "res_skgm_goods_init_attr.rbin",        tagRES_SKGM_GOODS_INIT_ATTR,       Gen,    64, Int0,   AxSKGMGoodsInitAttrTable,            Gen) \
   X( 240, "res_skgm_goods_merge_config.rbin",     tagRES_SKGM_GOODS_MERGE_CONFIG,    Hand,    76, Int0Own, AxSKGMGoodsMergeConfigTable,         Hand) \
   X( 241, "res_skgm_goods_pos_config.rbin",       tagRES_SKGM_GOODS_POS_CONFIG,      Hand,    12, Own,    AxSKGMGoodsSlotMinLevelConfigTable,  Hand) \
-  X( 242, "res_skgm_goods_latent.rbin",           tagRES_SKGM_GOODS_LATENT,          Gen,   136, Int0,   AxSKGMGoodsLatentTable,              Gen) \
+  X( 242, "res_skgm_goods_latent.rbin",           tagRES_SKGM_GOODS_LATENT,          Hand,  136, Int0,   AxSKGMGoodsLatentTable,              Gen) \
   X( 243, "res_once_reward.rbin",                 tagRES_ONCE_REWARD,                Gen,    12, Int0,   AxOnceRewardTable,                   Gen) \
   X( 244, "res_everyday_online_reward.rbin",      tagRES_EVERYDAY_ONLINE_REWARD,     Hand,    20, Int0,   AxOnlineRewardTable,                 Gen) \
   X( 245, "res_friends_return_cfg.rbin",          tagRES_FRIENDS_RETURN_CFG,         Gen,    76, Int0,   AxOldFriendRewardTable,              Gen) \

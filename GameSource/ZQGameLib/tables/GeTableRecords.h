@@ -374,6 +374,23 @@ struct tagRES_SKGM_GOODS_CONFIG {
                               &tagRES_SKGM_GOODS_CONFIG::quality, &tagRES_SKGM_GOODS_CONFIG::unread28>;
 };
 
+// A latent ability of soul-gem goods (table 242): group, level, icon, name and description,
+// then four awakening conditions {type, required value} (type 0: none).
+struct tagRES_SKGM_GOODS_LATENT {
+  int32_t key;
+  int32_t group;             // 4
+  int32_t level;             // 8
+  GeRbinText icon;           // 12
+  GeRbinText name;           // 16
+  GeRbinText desc;           // 20
+  int32_t conditions[4][2];  // 24
+  GeRbinSkip<80> unread56;
+  using Fields = GeRbinFields<&tagRES_SKGM_GOODS_LATENT::key, &tagRES_SKGM_GOODS_LATENT::group,
+                              &tagRES_SKGM_GOODS_LATENT::level, &tagRES_SKGM_GOODS_LATENT::icon,
+                              &tagRES_SKGM_GOODS_LATENT::name, &tagRES_SKGM_GOODS_LATENT::desc,
+                              &tagRES_SKGM_GOODS_LATENT::conditions, &tagRES_SKGM_GOODS_LATENT::unread56>;
+};
+
 // An achievement (table 49): name, series-member marker (reached only through the next-id chain
 // of its series), leaf category, points, description, icon name (no folder or extension), the
 // next id of its series (0 none), the display mark and flag, 16 requirement entries and 3 reward

@@ -6,16 +6,21 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/items/AxEnhanceItemInfo.h"
+#include "GameSource/ZQGameLib/items/AxLocalEquip.h"
+#include "GameSource/ZQGameLib/items/AxTipsComponent.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/scene/AxSceneRules.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GeGoodsTables.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "engine/util/GeLittleEndian.h"
@@ -34,6 +39,8 @@ using Bytes = std::vector<uint8_t>;
 constexpr int32_t kSword = 1001, kBareSword = 1002, kSoulGemEquip = 1017;
 constexpr int32_t kRuby = 601, kSapphire = 602, kPlainStone = 603, kSoulStone = 611, kSoulDust = 612;
 constexpr uint64_t kNpcId = 0x1122334455667788ull;
+// Soul-gem goods: a wing with a goods row, a horn without one.
+constexpr int32_t kWing = 705, kHorn = 706;
 
 struct Entry {
   uint8_t kind = 0;
@@ -98,7 +105,7 @@ protected:
   }
 
   void LoadTables() {
-    itemtest::LoadGoodsRows(world.tables.Store(), {{kRuby, 2}, {kSapphire, 2}, {kPlainStone, 2}, {kSoulStone}, {kSoulDust}});
+    LoadGoods();
     // Template: attribute level 30, quality 4, profession 2, hole count at 68, part 3.
     auto equip = tabletest::StoredTables::Writer<GeDataEquipTable>();
     for (const auto& [id, holes] : std::vector<std::pair<int32_t, int32_t>>{{kSword, 4}, {kBareSword, 0}, {kSoulGemEquip, 0}}) {
@@ -120,6 +127,28 @@ protected:
       gems.push_back(row);
     }
     world.tables.Load<AxDataEnhanceEnchase>(Rows<AxDataEnhanceEnchase>(gems));
+  }
+  // The goods rows; the soul-gem goods carry a name and a quality.
+  void LoadGoods() {
+    rbin::RbinWriter w(256);
+    w.DeclareTextField(kGoodsNameAt);
+    for (const auto& [id, bagKind] : std::vector<std::pair<int32_t, int32_t>>{
+             {kRuby, 2}, {kSapphire, 2}, {kPlainStone, 2}, {kSoulStone, 0}, {kSoulDust, 0}}) {
+      const size_t r = w.AddRecord();
+      w.PutI32(r, 0, id);
+      w.PutI32(r, kGoodsBagKindAt, bagKind);
+    }
+    for (const auto& [id, name, quality] : std::vector<std::tuple<int32_t, const char*, int32_t>>{
+             {kWing, "青羽", 3}, {kHorn, "赤角", 2}}) {
+      const size_t r = w.AddRecord();
+      w.PutI32(r, 0, id);
+      w.PutText(r, kGoodsNameAt, name);
+      w.PutI32(r, kGoodsQualityAt, quality);
+    }
+    tabletest::PutTable("res_goods_basic.rbin", w.Build(false));
+    auto* table = new GeGoodsBasicTable();
+    table->Load("res_goods_");
+    world.tables.Store().Add(0, uint64_t(GeGoodsBasicTable::kTableId), table);
   }
   template <class C>
   static rbin::RbinTableWriter Rows(const std::vector<std::vector<int32_t>>& rows) {
@@ -445,6 +474,178 @@ TEST_F(ExportWorkshop, SoulGemSlotLevelsAndSkillStones) {
     std::string code = gem;
     EXPECT_EQ(Eval(code.replace(code.find("%s"), 2, Of(item))), result) << item;
   }
+}
+
+// Soul-gem goods: profiles, ceilings, merge tiers and cost, and latents.
+class ExportSKGMGoods : public ExportWorkshop {
+protected:
+  void SetUp() override {
+    ExportWorkshop::SetUp();
+    // Wing: part 0, attribute row 801, soul-gem level 20, merge group 9, quality text.
+    auto goods = tabletest::StoredTables::Writer<AxSKGMGoodsTable>();
+    const size_t g = goods.AddRecord();
+    for (const auto& [at, value] : std::vector<std::pair<uint32_t, int32_t>>{{0, kWing}, {4, 0}, {8, 801}, {12, 20}, {16, 9}})
+      goods.PutI32(g, at, value);
+    goods.PutText(g, 24, "三品");
+    world.tables.Load<AxSKGMGoodsTable>(goods);
+    // Ceilings of strength, nimbus, stamina, spirit and luck from byte 44.
+    auto ceilings = tabletest::StoredTables::Writer<AxSKGMGoodsInitAttrTable>();
+    const size_t c = ceilings.AddRecord();
+    ceilings.PutI32(c, 0, 801);
+    for (uint32_t i = 0; i < 5; ++i) ceilings.PutI32(c, 44 + 4 * i, int32_t(100 + i));
+    world.tables.Load<AxSKGMGoodsInitAttrTable>(ceilings);
+    // Group 9: material 7, money kind 2, amount 500; tiers (10, 1, 2), (20, 3, 4).
+    world.tables.Load<AxSKGMGoodsMergeConfigTable>(Rows<AxSKGMGoodsMergeConfigTable>({{9, 7, 2, 500, 10, 1, 2, 20, 3, 4}}));
+    // Latents: 31 needs strength 30 and the greater of strength and nimbus 40; 32 needs nothing;
+    // 33 needs luck 5.
+    auto latents = tabletest::StoredTables::Writer<AxSKGMGoodsLatentTable>();
+    for (const auto& [id, name, conditions] : std::vector<std::tuple<int32_t, const char*, std::array<int32_t, 8>>>{
+             {31, "破军", {1, 30, 0, 99, 6, 40, 0, 0}}, {32, "无念", {}}, {33, "天运", {4, 5, 0, 0, 0, 0, 0, 0}}}) {
+      const size_t r = latents.AddRecord();
+      latents.PutI32(r, 0, id);
+      latents.PutI32(r, 4, id / 10);
+      latents.PutI32(r, 8, id % 10);
+      latents.PutText(r, 12, "icon" + std::to_string(id));
+      latents.PutText(r, 16, name);
+      latents.PutText(r, 20, std::string("desc") + name);
+      for (size_t i = 0; i < conditions.size(); ++i) latents.PutI32(r, uint32_t(24 + 4 * i), conditions[i]);
+    }
+    world.tables.Load<AxSKGMGoodsLatentTable>(latents);
+  }
+  uint32_t AddGoods(int32_t id, SKGM_GOODS_PRO values, uint16_t guid) {
+    ZQItem* item = items.Manager().AddItem(ItemProWriter().Guid(guid).TypeId(id).Skgm(values).Record(), 1);
+    return item->GetHandle();
+  }
+  std::string Call(const std::string& code, uint32_t handle) {
+    std::string text = code;
+    for (size_t at; (at = text.find("%s")) != std::string::npos;) text.replace(at, 2, Of(handle));
+    return Eval(text);
+  }
+};
+
+TEST_F(ExportSKGMGoods, ProfilesCeilingsAndMergeConfigsAreCopiesOfTheGoods) {
+  // strength, intelligence (nimbus), spirit, luck, endurance (stamina), latent
+  const uint32_t wing = AddGoods(kWing, {11, 12, 13, 14, 15, 31}, 0x0E01);
+  const uint32_t horn = AddGoods(kHorn, {21, 22, 23, 24, 25, 0}, 0x0E02);
+  const std::string profile = "local p = G.%s(%s) return table.concat({p.iPart, p.iMinSKGMLevel, '[' .. p.szQualityLevel .. ']', "
+                              "p.iStrength, p.iStamina, p.iNimbus, p.iSpirit, p.iLuck, p.iLatentId}, ',')";
+  auto of = [&](const char* fn) {
+    std::string code = profile;
+    return code.replace(code.find("%s"), 2, fn);
+  };
+  const struct {
+    const char* function;
+    uint32_t item;
+    const char* result;
+  } kProfiles[] = {
+      {"AxGetSKGMGoodsProfile", wing, "ok:0,20,[三品],11,15,12,13,14,31"},
+      {"AxGetSKGMGoodsProfile", horn, "ok:-1,0,[],21,25,22,23,24,0"},  // no goods row
+      {"AxGetSKGMGoodsProfile", sword, "ok:-1,0,[],0,0,0,0,0,0"},
+      {"AxGetSKGMGoodsProfile", 987654, "ok:-1,0,[],0,0,0,0,0,0"},
+      {"AxGetSKGMGoodsAttrCeilProfile", wing, "ok:0,0,[],100,102,101,103,104,0"},
+      {"AxGetSKGMGoodsAttrCeilProfile", horn, "ok:0,0,[],0,0,0,0,0,0"},
+      {"AxGetSKGMGoodsAttrCeilProfile", ruby, "ok:-1,0,[],0,0,0,0,0,0"},
+  };
+  for (const auto& c : kProfiles) EXPECT_EQ(Call(of(c.function), c.item), c.result) << c.function << " " << c.item;
+
+  const std::string merge = "local m = G.AxGetSKGMGoodsMergeAttrConfig(%s, %d) return table.concat({m.iAttrDelta, m.iResultDelta, m.iUIArrowNum}, ',')";
+  for (const auto& [item, value, result] : std::vector<std::tuple<uint32_t, int, std::string>>{
+           {wing, 5, "ok:10,1,2"}, {wing, 10, "ok:10,1,2"}, {wing, 11, "ok:20,3,4"}, {wing, 21, "ok:0,0,0"},
+           {horn, 5, "ok:0,0,0"}, {sword, 5, "ok:0,0,0"}}) {
+    std::string code = merge;
+    code.replace(code.find("%d"), 2, std::to_string(value));
+    EXPECT_EQ(Call(code, item), result) << item << " " << value;
+  }
+  const std::string cost = "local c = G.AxGetSKGMGoodsMergeCost(%s) return table.concat({c.iMat, c.iMoneyType, c.iMoneyAmount}, ',')";
+  EXPECT_EQ(Call(cost, wing), "ok:7,2,500");
+  EXPECT_EQ(Call(cost, horn), "ok:0,0,0");
+  EXPECT_EQ(Call(cost, sword), "ok:0,0,0");
+
+  EXPECT_EQ(Call("return table.concat({tostring(G.AxIsSKGMGoods(%s)), tostring(G.GetSKGMGoods(%s) ~= nil)}, ',')", wing),
+            "ok:true,true");
+  EXPECT_EQ(Call("return table.concat({tostring(G.AxIsSKGMGoods(%s)), tostring(G.GetSKGMGoods(%s) == nil)}, ',')", sword),
+            "ok:false,true");
+
+  // A changed copy leaves the goods; setting writes the five attributes and the latent only.
+  EXPECT_EQ(Call("local p = G.AxGetSKGMGoodsProfile(%s) p.iStrength = 99 return G.AxGetSKGMGoodsProfile(%s).iStrength", wing), "ok:11");
+  EXPECT_EQ(Call("local p = G.AxSKGMGoodsProfile() p.iPart = 2 p.iStrength = 1 p.iStamina = 2 p.iNimbus = 3 p.iSpirit = 4 "
+                 "p.iLuck = 5 p.iLatentId = 33 return G.AxSetSKGMGoodsProfile(%s, p)",
+                 wing),
+            "ok:true");
+  EXPECT_EQ(Call(of("AxGetSKGMGoodsProfile"), wing), "ok:0,20,[三品],1,2,3,4,5,33");
+  EXPECT_EQ(Call("return G.AxSetSKGMGoodsProfile(%s, G.AxSKGMGoodsProfile())", sword), "ok:false");
+}
+
+TEST_F(ExportSKGMGoods, LatentsAwakenWhenTheGoodsReachEveryCondition) {
+  const std::string read = "local p = G.%s local t = {p.iType, p.kName, p.kDesc, p.kIcon, p.iGroup, p.iLevel, "
+                           "tostring(p.bActivited), p:GetConditionCount()} "
+                           "for i = 0, p:GetConditionCount() - 1 do local c = p:GetConditionAt(i) "
+                           "t[#t + 1] = c.iType .. '/' .. c.iValue .. '/' .. tostring(c.bAchieved) end return table.concat(t, ',')";
+  auto of = [&](const std::string& call) {
+    std::string code = read;
+    return Eval(code.replace(code.find("%s"), 2, call));
+  };
+  EXPECT_EQ(of("AxGetLatentProfileByLatentType(31)"), "ok:31,破军,desc破军,icon31,3,1,false,2,1/30/false,6/40/false");
+  EXPECT_EQ(of("AxGetLatentProfileByLatentType(34)"), "ok:0,,,,0,0,false,0");
+  // Strength 30 and nimbus 50 reach both; 29 misses the first; a strength that is negative as a
+  // signed number is the greater one unsigned.
+  const struct {
+    SKGM_GOODS_PRO values;
+    const char* result;
+  } kGoods[] = {
+      {{30, 50, 0, 0, 0, 31}, "ok:31,破军,desc破军,icon31,3,1,true,2,1/30/true,6/40/true"},
+      {{29, 50, 0, 0, 0, 31}, "ok:31,破军,desc破军,icon31,3,1,false,2,1/30/false,6/40/true"},
+      {{0xFFFFFFFFu, 5, 0, 0, 0, 31}, "ok:31,破军,desc破军,icon31,3,1,false,2,1/30/false,6/40/true"},
+      {{0, 0, 0, 0, 0, 32}, "ok:32,无念,desc无念,icon32,3,2,true,0"},  // nothing to reach
+      {{0, 0, 0, 5, 0, 33}, "ok:33,天运,desc天运,icon33,3,3,true,1,4/5/true"},
+      {{50, 50, 0, 0, 0, 0}, "ok:0,,,,0,0,false,0"},   // no latent
+      {{50, 50, 0, 0, 0, 34}, "ok:0,,,,0,0,false,0"},  // no latent row
+  };
+  uint16_t guid = 0x0E10;
+  for (const auto& c : kGoods) {
+    const uint32_t goods = AddGoods(kWing, c.values, guid++);
+    EXPECT_EQ(of("AxGetLatentProfileBySKGMGoods(" + Of(goods) + ")"), c.result) << c.values.latent_id;
+  }
+  EXPECT_EQ(of("AxGetLatentProfileBySKGMGoods(" + Of(sword) + ")"), "ok:0,,,,0,0,false,0");
+
+  EXPECT_EQ(Eval("local p = G.AxLatentProfile() local n = p:AddCondition(G.AxLatentAwakeCondition(2, 7)) "
+                 "local a, b = p:GetConditionAt(-1), p:GetConditionAt(1) "
+                 "return table.concat({n, a.iType, a.iValue, tostring(a.bAchieved), b.iType, b.iValue, p:GetConditionAt(0).iValue}, ',')"),
+            "ok:1,-1,-1,false,-1,-1,7");
+  const std::string one = Eval("return G.AxLatentAwakeCondition(3)");
+  EXPECT_NE(one.find("new_AxLatentAwakeCondition"), std::string::npos) << one;
+  EXPECT_NE(one.find("AxLatentAwakeCondition(int,int)"), std::string::npos) << one;
+}
+
+TEST_F(ExportSKGMGoods, AttachedGoodsShowTheirNameQualityAndLatent) {
+  // Entries {goods, latent, activated}: wing with latent 31 awakened, horn with none, none.
+  CHAT_OBJ_COMMON block{};
+  block.type = 1;
+  for (const auto& [at, value] : std::vector<std::pair<size_t, int32_t>>{{0, kWing}, {4, 31}, {12, kHorn}, {16, 0}})
+    PutLeU32(block.data, at, uint32_t(value));
+  block.data[8] = 1;
+  ZQItemCast<AxShikigamiEquip>(items.Manager().Find(soulGem))->SetExtraInfo(block);
+  const size_t held = items.Manager().GetCount();
+  const std::string desc = "local d = G.AxGetSKGMAttachedGoodsDesc(%s, %d) "
+                           "return table.concat({d.kName, d.iQuality, d.kLatent, tostring(d.bLatentActivited)}, ',')";
+  for (const auto& [item, part, result] : std::vector<std::tuple<uint32_t, int, std::string>>{
+           {soulGem, 0, "ok:青羽,3,破军,true"}, {soulGem, 1, "ok:赤角,2,,false"}, {soulGem, 2, "ok:,0,,false"} /* no goods */,
+           {soulGem, 3, "ok:,0,,false"}, {soulGem, -1, "ok:,0,,false"}, {sword, 0, "ok:,0,,false"}}) {
+    std::string code = desc;
+    code.replace(code.find("%d"), 2, std::to_string(part));
+    EXPECT_EQ(Call(code, item), result) << part;
+  }
+  EXPECT_EQ(items.Manager().GetCount(), held) << "display items are removed again";
+
+  AxTipsComponentRegistry::Instance().RegisterFactories();
+  std::string expected;
+  for (const char* component : {"AxTipsEquipBaseAttr", "AxTipsSkgmAppendAttr"}) {
+    std::unique_ptr<AxItemTipsComponent> tips(AxTipsComponentRegistry::Instance().CreateComponent(component));
+    ASSERT_TRUE(tips) << component;
+    expected += tips->BuildText(items.Manager().Find(soulGem), 0);
+  }
+  EXPECT_EQ(Call("return G.AxGetSkgmAttribDesc(%s)", soulGem), "ok:" + expected);
+  EXPECT_EQ(Eval("return G.AxGetSkgmAttribDesc(987654)"), "ok:nil");
 }
 
 }  // namespace exportworkshop

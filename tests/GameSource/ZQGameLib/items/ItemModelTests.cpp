@@ -549,9 +549,9 @@ TEST(ItemModel, GoodsRecordQueriesReadTheUseRecordWithinItsEntries) {
   t.LoadNumbered<AxSKGMGoodsTable>({{705, 0, 801, 0, 9}});
   t.LoadNumbered<AxSKGMGoodsMergeConfigTable>({{9, 0, 0, 0, 10, 1, 2, 20, 3, 4}});
   const AxSKGMGoods gem(705);
-  EXPECT_EQ(gem.GetMergeStep(15), (AxSKGMMergeStep{20, 3, 4}));
-  EXPECT_EQ(gem.GetMergeStep(30), AxSKGMMergeStep{});
-  EXPECT_EQ(AxSKGMGoods(706).GetMergeStep(5), AxSKGMMergeStep{}) << "no goods record";
+  EXPECT_EQ(gem.GetMergeAttrConfig(15), (AxSKGMMergeStep{20, 3, 4}));
+  EXPECT_EQ(gem.GetMergeAttrConfig(30), AxSKGMMergeStep{});
+  EXPECT_EQ(AxSKGMGoods(706).GetMergeAttrConfig(5), AxSKGMMergeStep{}) << "no goods record";
   EXPECT_EQ(AxSKGMGoods(706).GetPart(), -1);
 }
 
@@ -586,7 +586,7 @@ TEST(ItemModel, SoulGemGoodsProfileTextAndMergeCostComeFromTheirRows) {
     EXPECT_EQ(gem.GetQualityLevel(), c.quality) << c.id;
     EXPECT_EQ(gem.GetMergeCost(), c.cost) << c.id;
   }
-  EXPECT_EQ(AxSKGMGoods(705).GetMergeStep(5), (AxSKGMMergeStep{10, 1, 2})) << "steps stay after the cost";
+  EXPECT_EQ(AxSKGMGoods(705).GetMergeAttrConfig(5), (AxSKGMMergeStep{10, 1, 2})) << "steps stay after the cost";
 }
 
 TEST(ItemModel, SoulGemEquipmentNamesTheMatrixOfItsGems) {

@@ -82,20 +82,20 @@ TEST_F(SKGMGoodsBagTest, OnlyThreeContainerWindowsBind) {
   std::vector<uint32_t> withButton = Ids(2);
   withButton.push_back(button);
   for (const auto& ids : {Ids(2), Ids(4), withButton}) {
-    EXPECT_FALSE(Mgr().BindWindows(ids));
+    EXPECT_FALSE(Mgr().BagInit(ids));
     EXPECT_FALSE(Mgr().GetSlotGroup().IsActive()) << "nothing bound";
   }
-  EXPECT_TRUE(Mgr().BindWindows(Ids(3)));
+  EXPECT_TRUE(Mgr().BagInit(Ids(3)));
   for (int32_t i = 0; i < 3; ++i)
     EXPECT_EQ(static_cast<GeContainer*>(W(windows[size_t(i)]))->GetSlotIndex(),
               GeBagInfoData::ToSlot(AxSKGMGoodsMgr::E_BAG_TYPE_SKGM_GOODS, i));
   SetTestMainPlayerId(0);
-  EXPECT_FALSE(Mgr().BindWindows(Ids(3))) << "no container";
+  EXPECT_FALSE(Mgr().BagInit(Ids(3))) << "no container";
   EXPECT_FALSE(Mgr().Refresh());
 }
 
 TEST_F(SKGMGoodsBagTest, AWindowThatGoesIsSkipped) {
-  ASSERT_TRUE(Mgr().BindWindows(Ids(3)));
+  ASSERT_TRUE(Mgr().BagInit(Ids(3)));
   M()->DestroyWindow(W(windows[1]));
   Put(0x34, 1);
   EXPECT_TRUE(Mgr().Refresh());
@@ -105,7 +105,7 @@ TEST_F(SKGMGoodsBagTest, AWindowThatGoesIsSkipped) {
 
 TEST_F(SKGMGoodsBagTest, TheFirstRefreshIsSilentLaterChangesSoundAndAVanishedItemDoesNot) {
   Put(0x31, 0);
-  ASSERT_TRUE(Mgr().BindWindows(Ids(3)));
+  ASSERT_TRUE(Mgr().BagInit(Ids(3)));
   EXPECT_TRUE(GoodsSounds().empty()) << "the first refresh";
   EXPECT_EQ(Changes(), 1u) << "the marks of the first refresh";
   Mgr().Update(0.0f);
@@ -135,7 +135,7 @@ TEST_F(SKGMGoodsBagTest, ALevelChangeRefreshesWithoutAContainerChange) {
   } release;
   Mgr().OnEnterWorld();
   Put(0x35, 2);
-  ASSERT_TRUE(Mgr().BindWindows(Ids(3)));
+  ASSERT_TRUE(Mgr().BagInit(Ids(3)));
   ASSERT_TRUE(Mgr().IsObserving());
   Mgr().Update(0.0f);
   Put(0x33, 1);
