@@ -1,10 +1,10 @@
--- The sample's mailbox. M switches the mailbox panel "MailInbox.fcf" (the first mail's sender and
--- title, its content and attachments once read) and reads the first mail; Q takes the first
--- mail's first attachment into the bag. The panel follows every list change ("AxUpdateMailList");
--- a read or a take asked for before its mail is there goes out when it comes. E answers the first
--- mail's sender with a mail of thanks that carries the taken goods back, and logs the friends by
--- level.
-local KeyM = 77
+-- The sample's mailbox. 0 (virtual key 48) switches the mailbox panel "MailInbox.fcf" (the first
+-- mail's sender and title, its content and attachments once read) and reads the first mail; Q takes
+-- the first mail's first attachment into the bag. The panel follows every list change
+-- ("AxUpdateMailList"); a read or a take asked for before its mail is there goes out when it comes.
+-- E answers the first mail's sender with a mail of thanks that carries the taken goods back, and
+-- logs the friends by level.
+local KeyZero = 48
 local KeyQ = 81
 local KeyE = 69
 local inbox = { form = 0, open = false, readAsked = false, takeWanted = false, taken = false }
@@ -128,7 +128,7 @@ local previous = SysAcceleratorNotifyInputEvent
 function SysAcceleratorNotifyInputEvent(event)
   local G = GameScript
   if event and G and G.AxGetCurProcedure() == 3 then
-    if event.eKey == KeyM then
+    if event.eKey == KeyZero then
       G.AxShowMailPanel()
       return true
     end

@@ -3,3 +3,21 @@ RegisterEvent("EnterMap", function(map)
   GameScript.AxChangeMapImage()
   Log_Log("Script", 100, "MiniMapImage " .. tostring(map))
 end)
+
+-- M (virtual key 77) in the world opens and closes the world map (panel 10), on the player's map.
+local KeyM = 77
+local beforeWorldMap = SysAcceleratorNotifyInputEvent
+function SysAcceleratorNotifyInputEvent(event)
+  local G = GameScript
+  if event and event.eKey == KeyM and G and G.AxGetCurProcedure() == 3 then
+    G.AxSetGamePanelVisible(10)
+    Log_Log("Script", 100, "WorldMap shown " .. tostring(G.AxGetWindowVisible(G.AxGetWindow("WorldMapForm"))) ..
+      " marker " .. tostring(G.AxGetWindowVisible(G.AxGetWindow("WorldMap_Indication"))) .. " " ..
+      tostring(G.AxGetWindowText(G.AxGetWindow("stPlayerPosition"))))
+    return true
+  end
+  if beforeWorldMap then
+    return beforeWorldMap(event)
+  end
+  return false
+end

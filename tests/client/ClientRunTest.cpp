@@ -9612,13 +9612,13 @@ TEST_F(ClientRunTest, TheTowersEnterRequestIsAnsweredAndABetterTimeReplacesTheRe
 }
 
 // The mailbox: on the step word "mail" the sample server's new-mail notice comes and the client
-// asks for the list (5262) once its first 10 s in the world are over; M opens the sample's mailbox
+// asks for the list (5262) once its first 10 s in the world are over; 0 opens the sample's mailbox
 // panel "MailInbox.fcf" on the skin's panel (its caption's gold on the title strip), which reads the
 // mail from "同伴" (5232, answered with the 2251-byte mail and the sample goods attached), and Q
 // takes the goods (5242, attachment 1 into any bag place): the bag, opened by B before, shows the
 // goods' icon in its place 8, empty until then. E answers the mate with a mail (5222, his id as
-// the receiver's, the goods attached, answered 5221) and the scripts log the friends by level; M
-// closes the panel again.
+// the receiver's, the goods attached, answered 5221) and the scripts log the friends by level; 0
+// closes the panel again. M then opens the world map on the player's map, his marker shown.
 TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
   const layoutmanifest::Rect form = mailinboxlayout::kFormRect, title = mailinboxlayout::kTitleRect;
   const auto gold = [](uint32_t c) {
@@ -9645,9 +9645,10 @@ TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
   const std::string listed = U8(u8"[Script] 100 AxUpdateMailList 1 同伴：渡口的物品 read false acce 0");
   const std::string read = U8(u8"[Script] 100 AxUpdateMailList 1 同伴：渡口的物品 read true acce 1");
   const std::string taken = U8(u8"AxUIShowGameInfo 1 附件已领取");
+  const std::string worldMap = "[Script] 100 WorldMap shown true marker true X:";
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
-                "wait-gone MessageBox_BN_OK_01\nkey 66\nwait-window GoodsForm\nwait 12\nkey 77\nwait-window MailInboxForm\n"
-                "wait 2\nkey 81\nwait 3\nkey 69\nwait 2\nkey 77\nwait 1\n";
+                "wait-gone MessageBox_BN_OK_01\nkey 66\nwait-window GoodsForm\nwait 12\nkey 48\nwait-window MailInboxForm\n"
+                "wait 2\nkey 81\nwait 3\nkey 69\nwait 2\nkey 48\nwait 1\nkey 77\nwait-window WorldMapForm\nwait 1\n";
   const std::string closed = ": wait-gone MessageBox_BN_OK_01\n";
   bool noticed = false, bagSeenEmpty = false;
   size_t scanned = 0;
@@ -9666,7 +9667,8 @@ TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
       if (took && bagOpen && placeShare(p) >= 0.8) bag = world[scanned];
     }
     const bool closedAgain = runOutput_->find("AxInBoxSwitchPanel closed") != std::string::npos;
-    return (!bag.empty() && closedAgain) || runOutput_->find("run script: done") != std::string::npos && scanned >= world.size();
+    const bool mapShown = runOutput_->find(worldMap) != std::string::npos;
+    return (!bag.empty() && closedAgain && mapShown) || runOutput_->find("run script: done") != std::string::npos && scanned >= world.size();
   }, nullptr, 4, "GE_PACED_CLOCK=100 ", "--no-companion " + HeldSteps());
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -9696,7 +9698,7 @@ TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
                                  "AxInBoxSwitchPanel open", U8(u8"AxUIShowGameInfo 1 邮件已读取"), read, "MailTake 1", taken,
                                  "MailWrite 1", U8(u8"[Script] 100 FriendsByLevel 1 同伴 1"),
                                  U8(u8"AxUIShowGameInfo 1 邮件已发出"), "AxHideWritePanel",
-                                 "AxInBoxSwitchPanel closed"}))
+                                 "AxInBoxSwitchPanel closed", worldMap}))
       << r.output;
   EXPECT_EQ(r.output.find("AxLuaLoadForm MailInbox.fcf 0"), std::string::npos) << r.output;
   EXPECT_FALSE(panel.empty()) << "no frame shows the mailbox panel's caption";

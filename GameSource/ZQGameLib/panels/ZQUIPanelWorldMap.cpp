@@ -90,7 +90,7 @@ GeWindow* WmFind(const char* name) {
 
 GeWindowRef WmRef(GeWindow* w) { return w ? w->GetRef() : GeWindowRef{}; }
 
-void WmCentre(GeWindow* w, const GePoint& at) {
+void CentreWindowOnPoint(GeWindow* w, const GePoint& at) {
   if (!w) return;
   const GeSize size = w->GetSize();
   w->SetPosition(GePoint{at.x - size.w / 2.0f, at.y - size.h / 2.0f});
@@ -472,7 +472,7 @@ void ZQUIPanelWorldMap::RefreshPlayerMarker(float) {
   const GePoint at = Zoomed(x, y);
   if (GeWindow* marker = GetControl(kIndication))
     marker->SetPosition(GePoint{at.x - m_indicationHalf.w, at.y - m_indicationHalf.h});
-  if (m_flagCarried) WmCentre(GetControl(kInfernoFlag), at);
+  if (m_flagCarried) CentreWindowOnPoint(GetControl(kInfernoFlag), at);
   if (auto* arrow = dynamic_cast<GeStaticImage*>(GetControl(kIndicationArrow))) {
     float angle = std::atan2(facing.x, facing.y);
     if (m_frame.flip) angle += kWmHeadingFlip;
@@ -514,7 +514,7 @@ void ZQUIPanelWorldMap::ShowPlayerPath(bool show, const std::vector<GePoint>& po
   };
   MapVec2 previous = mapPos(points.front());
   if (start) {
-    WmCentre(start, GePoint{previous.x, previous.y});
+    CentreWindowOnPoint(start, GePoint{previous.x, previous.y});
     start->SetVisible(true);
   }
   float carry = 0.0f;
@@ -550,7 +550,7 @@ void ZQUIPanelWorldMap::PlacePathDot(size_t& index, const GePoint& pos) {
     if (index < m_dots.size()) m_dots[index] = made->GetRef();
     else m_dots.push_back(made->GetRef());
   }
-  WmCentre(dot, pos);
+  CentreWindowOnPoint(dot, pos);
   dot->SetVisible(true);
   ++index;
 }
@@ -572,7 +572,7 @@ void ZQUIPanelWorldMap::ShowPathDestination(bool show) {
     dest->SetVisible(false);
     return;
   }
-  WmCentre(dest, Zoomed(x, y));
+  CentreWindowOnPoint(dest, Zoomed(x, y));
   dest->SetVisible(true);
   if (ani) ani->Play(1, 0);
 }
@@ -627,7 +627,7 @@ void ZQUIPanelWorldMap::ShowHdbzDestination(bool show, int32_t worldX, int32_t w
     if (ani) ani->Stop();
     return;
   }
-  WmCentre(marker, Zoomed(worldX, worldY));
+  CentreWindowOnPoint(marker, Zoomed(worldX, worldY));
   if (ani) ani->Play(1, 0);
 }
 
@@ -843,7 +843,7 @@ void ZQUIPanelWorldMap::LoadMapPositionFile() {
     if (made) {
       SetupAreaIconButton(made, r.icon, ratio);
       worldBG->AddChild(made);
-      WmCentre(made, GePoint{area->iconX, area->iconY});
+      CentreWindowOnPoint(made, GePoint{area->iconX, area->iconY});
       made->SetVisible(true);
       made->SetTooltipText(r.tooltip.c_str());
       area->button = made->GetRef();
@@ -852,7 +852,7 @@ void ZQUIPanelWorldMap::LoadMapPositionFile() {
     area->name = r.name;
     if (GeRichText* label = WmMakeRichText(worldBG, "WorldAreaName", 1260)) {
       WmSetRichText(label, r.name);
-      WmCentre(label, GePoint{area->labelX, area->labelY});
+      CentreWindowOnPoint(label, GePoint{area->labelX, area->labelY});
       label->SetVisible(true);
       area->label = label->GetRef();
     }
@@ -887,7 +887,7 @@ void ZQUIPanelWorldMap::RefreshMapMarks(int32_t mapId) {
         else m_labels.push_back(label->GetRef());
       }
       WmSetRichText(label, text);
-      WmCentre(label, at);
+      CentreWindowOnPoint(label, at);
       label->SetVisible(m_checkList.IsChecked(mark.kind));
     }
   }
@@ -1045,7 +1045,7 @@ void ZQUIPanelWorldMap::RefreshFamilyTotem() {
     if (m_ownMap && info.ullInstance_rid != instance) continue;
     found = true;
     const GePoint at = Zoomed(info.iPos_x, info.iPos_y);
-    WmCentre(totem, at);
+    CentreWindowOnPoint(totem, at);
     const int32_t rx = int32_t(std::max<int64_t>(int64_t(info.iPos_x) - 6000, INT32_MIN));
     const int32_t ry = int32_t(std::max<int64_t>(int64_t(info.iPos_y) - 6000, INT32_MIN));
     const float r = std::fabs(WorldToMap(rx, ry).x * m_zoom - at.x);
@@ -1063,7 +1063,7 @@ void ZQUIPanelWorldMap::RefreshBossIndicator(bool) {
 void ZQUIPanelWorldMap::SetWorldBossInfo(int32_t x, int32_t y, const char* image) {
   GeWindow* icon = GetControl(kWorldBossIcon);
   if (!icon) return;
-  WmCentre(icon, Zoomed(x, y));
+  CentreWindowOnPoint(icon, Zoomed(x, y));
   icon->SetVisible(true);
   WmSetImage(icon, image);
 }
@@ -1079,7 +1079,7 @@ bool ZQUIPanelWorldMap::PlaceInferno(int32_t group, int32_t index, int32_t x, in
   if (!IsPlayerMapShown()) return false;
   GeWindow* w = GetInfernoWindow(group, index);
   if (!w) return false;
-  WmCentre(w, Zoomed(x, y));
+  CentreWindowOnPoint(w, Zoomed(x, y));
   w->SetVisible(true);
   w->SetDynamicTooltipText(tooltip ? tooltip : "");
   WmSetImage(w, image);
@@ -1117,7 +1117,7 @@ void ZQUIPanelWorldMap::SetInfernoBase(int32_t x, int32_t y, int32_t index, cons
 void ZQUIPanelWorldMap::SetInfernoBaseFamilyName(int32_t index, int32_t x, int32_t y, const char* style) {
   GeWindow* name = GetInfernoWindow(3, index);
   if (!name) return;
-  WmCentre(name, Zoomed(x, y));
+  CentreWindowOnPoint(name, Zoomed(x, y));
   name->SetStyle(style ? style : "");
 }
 void ZQUIPanelWorldMap::ClearAllInfernoBase() {
@@ -1140,7 +1140,7 @@ void ZQUIPanelWorldMap::SetInfernoFlag(int32_t packedPos, const char* image, con
   m_flagCarried = mine && carrierName && std::string(mine->GetName()) == carrierName;
   if (!m_flagCarried) {
     const int64_t packed = packedPos;
-    WmCentre(flag, Zoomed(int32_t(packed / 10000 * 10), int32_t(packed % 10000 * 10)));
+    CentreWindowOnPoint(flag, Zoomed(int32_t(packed / 10000 * 10), int32_t(packed % 10000 * 10)));
   }
 }
 void ZQUIPanelWorldMap::ClearInfernoFlag() {
@@ -1154,7 +1154,7 @@ void ZQUIPanelWorldMap::SetInfernoEmptyBlock(int32_t x, int32_t y, int32_t index
   GeWindow* block = GetInfernoWindow(4, index);
   if (!block) return;
   block->SetSize(GeSize{float(width), float(height)});
-  WmCentre(block, Zoomed(x, y));
+  CentreWindowOnPoint(block, Zoomed(x, y));
   block->SetVisible(true);
   WmSetImage(block, image);
 }
