@@ -2218,9 +2218,11 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   size_t worldFirst = 0;
   // The second title is the last of the world's messages this run waits for.
   const std::string gained = U8(u8"[Script] 100 AxUIShowGameInfo 1 可在人物面板中佩戴称号墨川游侠");
+  // The NPC does not cast at the player here: on a slow machine its cast's beam and rays fall within
+  // the settled frames, outside every box below.
   const RunResult r = RunIntoTheWorld(
       3, list, &worldFirst, [&](const std::vector<fs::path>& world) { return differing(world).has_value(); },
-      gained.c_str());
+      gained.c_str(), 10, "", "--no-cast");
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -2320,9 +2322,8 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         if (a.At(x, y) == b.At(x, y)) continue;
         ++changed;
         const bool inBody = x >= left && x <= right && y >= top && y <= bottom;
-        // The sample NPC fades in to the right (its name above its head) and turns to the player
-        // when it casts at it (its feet and shadow reach past the feet); the house's weather vane
-        // turns on its ridge.
+        // The sample NPC fades in to the right (its name above its head; its feet and shadow reach
+        // past the feet); the house's weather vane turns on its ridge.
         const bool inNpc = std::abs(x - npcFeet.x) <= npcHalfWidth && y >= npcHead.y - 40 && y <= npcFeet.y + 25;
         const bool inVane = std::abs(x - vane.x) <= 70 && std::abs(y - vane.y) <= 70;
         // The mate and his companion beside him, with their shadows as they fade in, and his plate
@@ -3044,8 +3045,9 @@ TEST_F(ClientRunTest, TheLanternsAlphaAndTheMarkersFlipBookFollowTheClientsClock
     return pair.has_value() || looks.size() > 60;
   };
   std::vector<fs::path> list;
+  // Without the NPC's cast: on a slow machine its beam and orange rays cross the frames measured.
   const RunResult r = RunIntoTheWorld(kSettled + 1, list, nullptr, halfApart, nullptr, 3,
-                                      "GE_SCREENSHOT_TIMES='" + timesFile.string() + "' ");
+                                      "GE_SCREENSHOT_TIMES='" + timesFile.string() + "' ", "--no-cast");
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -6299,9 +6301,10 @@ TEST_F(ClientRunTest, TheKiteCirclesItsPathByTheClientsClock) {
   };
   std::vector<fs::path> list;
   // On a clock paced to 100 ms a frame, so that a loaded client's long frames never step the
-  // kite's round by more than its slack.
+  // kite's round by more than its slack; without the NPC's cast, whose beam and orange rays cross
+  // the frames measured on a slow machine.
   const RunResult r = RunIntoTheWorld(kSettled + 1, list, nullptr, enough, nullptr, 6,
-                                      "GE_PACED_CLOCK=100 GE_SCREENSHOT_TIMES='" + timesFile.string() + "' ");
+                                      "GE_PACED_CLOCK=100 GE_SCREENSHOT_TIMES='" + timesFile.string() + "' ", "--no-cast");
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -6398,8 +6401,9 @@ TEST_F(ClientRunTest, TheSparksRiseByTheirVelocitiesOnTheClientsClock) {
     return (looks.size() >= 2 && looks.back().ms - looks.front().ms >= kApartMs + 500) || looks.size() > 40;
   };
   std::vector<fs::path> list;
+  // Without the NPC's cast: on a slow machine its beam and orange rays cross the frames measured.
   const RunResult r = RunIntoTheWorld(kSettled + 1, list, nullptr, enough, nullptr, 6,
-                                      "GE_SCREENSHOT_TIMES='" + timesFile.string() + "' ");
+                                      "GE_SCREENSHOT_TIMES='" + timesFile.string() + "' ", "--no-cast");
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -6512,8 +6516,9 @@ TEST_F(ClientRunTest, TheFountainSpraysAtItsBirthRateOnTheClientsClock) {
     return (looks.size() >= 2 && looks.back().ms - looks.front().ms >= kApartMs + 500) || looks.size() > 40;
   };
   std::vector<fs::path> list;
+  // Without the NPC's cast: on a slow machine its beam and orange rays cross the frames measured.
   const RunResult r = RunIntoTheWorld(kSettled + 1, list, nullptr, enough, nullptr, 6,
-                                      "GE_SCREENSHOT_TIMES='" + timesFile.string() + "' ");
+                                      "GE_SCREENSHOT_TIMES='" + timesFile.string() + "' ", "--no-cast");
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
