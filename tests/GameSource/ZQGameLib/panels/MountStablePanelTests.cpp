@@ -29,6 +29,7 @@
 #include "tests/GameSource/ZQGameLib/panels/PanelLayerSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "tests/support/LayoutFixture.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/TestItems.h"
 #include "tests/support/TestMainPlayerId.h"
@@ -95,8 +96,8 @@ protected:
         "E_STRING_MOUNT_BREED_BABY = 'baby %s', E_STRING_MOUNT_BREED_RATIO = '%d%%'}");
     LoadTables();
     PutLayout(playerlayout::kFile, playerlayout::FormText());
-    PutLayout(horsestablelayouts::kDepotFile, layoutmanifest::Write(horsestablelayouts::DepotManifest()));
-    PutLayout(horsestablelayouts::kBreedFile, layoutmanifest::Write(horsestablelayouts::BreedManifest()));
+    PutLayout(horsestablelayouts::kDepotFile, layoutmanifest::Write(WithPlainButtons(horsestablelayouts::DepotManifest())));
+    PutLayout(horsestablelayouts::kBreedFile, layoutmanifest::Write(WithPlainButtons(horsestablelayouts::BreedManifest())));
   }
   void TearDown() override {
     GetTeamSystem()->ClearSession();
