@@ -10152,6 +10152,26 @@ TEST_F(ClientRunTest, ThePlainInstancesPanelCountsItsTenMinutesDown) {
       << shots / "qsz.png";
 }
 
+namespace {
+
+// The pixels of the sample mount's model in a rectangle of a frame: its clothes' colour, lit
+// between a canvas's ambient share and full light (each channel that share of the clothes' own).
+int MountModelPixels(const Picture& shot, int left, int top, int w, int h) {
+  const auto clothes = [](uint32_t p) {
+    const float share = float(p & 0xFF) / (kSampleMountClothes[2] * 255.0f);
+    if (share < 0.25f || share > 1.05f) return false;
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(float(p >> (16 - 8 * c) & 0xFF) - kSampleMountClothes[c] * 255.0f * share) > 14.0f) return false;
+    return true;
+  };
+  int n = 0;
+  for (int y = top; y < top + h; ++y)
+    for (int x = left; x < left + w; ++x) n += clothes(shot.At(x, y)) ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
 // The sample role's mount (--mount): C opens the sheet, its mount tab shows the deployed mount in
 // slot 156 at refine level 2 of 4 (the stars 04..07 empty, 04 and 05 filled); "power up" opens
 // the refine panel with the mount's values and stars, B the bag, the two stones go in by right click and the
@@ -10213,21 +10233,8 @@ TEST_F(ClientRunTest, TheSampleMountIsRefinedWithTwoStonesAndTheResultShowsBefor
   const auto refineX = [](int i) { return horsepoweruplayout::kFormX + horsepoweruplayout::kStarX + i * horsepoweruplayout::kStarStep; };
   EXPECT_GE(ShareOf(refined, refineX(4) + 4, refineY + 4, refineX(4) + 7, refineY + 7, near(gold)), 0.8) << "MountPower_Star04";
   EXPECT_LT(ShareOf(refined, refineX(6) + 4, refineY + 4, refineX(6) + 7, refineY + 7, near(gold)), 0.2) << "MountPower_Star06 empty";
-  // The mount's model in both views: pixels of its clothes' colour, lit between the canvas's
-  // ambient share and full light (each channel that share of the clothes' own).
-  const auto clothes = [](uint32_t p) {
-    const float share = float(p & 0xFF) / (kSampleMountClothes[2] * 255.0f);
-    if (share < 0.25f || share > 1.05f) return false;
-    for (int c = 0; c < 3; ++c)
-      if (std::abs(float(p >> (16 - 8 * c) & 0xFF) - kSampleMountClothes[c] * 255.0f * share) > 14.0f) return false;
-    return true;
-  };
-  const auto modelPixels = [&](const Picture& shot, int left, int top, int w, int h) {
-    int n = 0;
-    for (int y = top; y < top + h; ++y)
-      for (int x = left; x < left + w; ++x) n += clothes(shot.At(x, y)) ? 1 : 0;
-    return n;
-  };
+  // The mount's model in both views.
+  const auto modelPixels = MountModelPixels;
   EXPECT_GE(modelPixels(page, playerlayout::kFormX + playerlayout::kAvatarX, playerlayout::kFormY + playerlayout::kPageY + 10,
                         200, 200),
             200)
@@ -10452,32 +10459,24 @@ TEST_F(ClientRunTest, TheFerrymansStableKeepsTheMountAndGivesItBack) {
   EXPECT_GE(ShareOf(stable, starX(4) + 4, starY + 4, starX(4) + 7, starY + 7, gold), 0.8) << "star 04 filled";
   EXPECT_GE(ShareOf(stable, starX(5) + 4, starY + 4, starX(5) + 7, starY + 7, gold), 0.8) << "star 05 filled";
   EXPECT_LT(ShareOf(stable, starX(6) + 4, starY + 4, starX(6) + 7, starY + 7, gold), 0.2) << "star 06 empty";
-  // The mount's model in the stable's view and in both breeding views: its clothes' colour, lit
-  // between the views' ambient share and full light.
-  const auto clothes = [](uint32_t p) {
-    const float lit = float(p & 0xFF) / (kSampleMountClothes[2] * 255.0f);
-    if (lit < 0.25f || lit > 1.05f) return false;
-    for (int c = 0; c < 3; ++c)
-      if (std::abs(float(p >> (16 - 8 * c) & 0xFF) - kSampleMountClothes[c] * 255.0f * lit) > 14.0f) return false;
-    return true;
-  };
+  // The mount's model in the stable's view and in both breeding views.
+  EXPECT_GE(MountModelPixels(stable, hs::kDepotX + hs::kDepotAvatarX, hs::kDepotY + hs::kDepotAvatarY, hs::kDepotAvatarW,
+                             hs::kDepotAvatarH),
+            200)
+      << "the mount's model in HorseDepotAvatar";
+  const Picture confirmed = ReadPng(shots / "breed-confirmed.png");
+  ASSERT_EQ(confirmed.width, 1024);
+  for (int k = 0; k < 2; ++k)
+    EXPECT_GE(MountModelPixels(confirmed, hs::kBreedX + k * hs::kBreedSideW + hs::kBreedAvatarX, hs::kBreedY + hs::kBreedAvatarY,
+                               hs::kBreedAvatarSide, hs::kBreedAvatarSide),
+              200)
+        << "the mount's model in MountBreedAvatar" << k + 1;
   const auto count = [](const Picture& shot, int left, int top, int w, int h, auto test) {
     int n = 0;
     for (int y = top; y < top + h; ++y)
       for (int x = left; x < left + w; ++x) n += test(shot.At(x, y)) ? 1 : 0;
     return n;
   };
-  EXPECT_GE(count(stable, hs::kDepotX + hs::kDepotAvatarX, hs::kDepotY + hs::kDepotAvatarY, hs::kDepotAvatarW,
-                  hs::kDepotAvatarH, clothes),
-            200)
-      << "the mount's model in HorseDepotAvatar";
-  const Picture confirmed = ReadPng(shots / "breed-confirmed.png");
-  ASSERT_EQ(confirmed.width, 1024);
-  for (int k = 0; k < 2; ++k)
-    EXPECT_GE(count(confirmed, hs::kBreedX + k * hs::kBreedSideW + hs::kBreedAvatarX, hs::kBreedY + hs::kBreedAvatarY,
-                    hs::kBreedAvatarSide, hs::kBreedAvatarSide, clothes),
-              200)
-        << "the mount's model in MountBreedAvatar" << k + 1;
   // The skin's buttons draw their captions: hers ("确定") white, his ("已确认", disabled) grey
   // under the confirmation's veil (its rows inside the bevel's lines).
   const Picture breed = ReadPng(shots / "breed.png");
