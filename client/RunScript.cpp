@@ -326,13 +326,22 @@ bool RunScript::Run(const Step& step) {
     return true;
   }
   if (v == "drag") {
-    char name[128] = {};
+    // "drag NAME dx dy" by an offset, "drag NAME ONTO" onto another window's middle.
+    char name[128] = {}, onto[128] = {};
     int dx = 0, dy = 0;
-    if (std::sscanf(step.arg.c_str(), "%127s %d %d", name, &dx, &dy) != 3) return true;  // nothing to drag
+    const bool byOffset = std::sscanf(step.arg.c_str(), "%127s %d %d", name, &dx, &dy) == 3;
+    if (!byOffset && std::sscanf(step.arg.c_str(), "%127s %127s", name, onto) != 2) return true;  // nothing to drag
     GeWindow* w = VisibleWindow(name);
     if (!w) return false;
     const GeRect r = w->GetScreenRect();
     const int x = int(r.x + r.w / 2), y = int(r.y + r.h / 2);
+    if (!byOffset) {
+      GeWindow* target = VisibleWindow(onto);
+      if (!target) return false;
+      const GeRect t = target->GetScreenRect();
+      dx = int(t.x + t.w / 2) - x;
+      dy = int(t.y + t.h / 2) - y;
+    }
     PostMessageA(main, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
     PostMessageA(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     PostMessageA(main, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + dx, y + dy));

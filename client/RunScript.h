@@ -15,6 +15,7 @@
 //                          window's centre, so that frames between the two show it held
 //   drag <name> <dx> <dy>  the left button pressed at the window's centre, the mouse moved by
 //                          (dx, dy) with it held, and released there
+//   drag <name> <onto>     the same, moved to the other window's centre
 //   type <text>            character messages, one a byte (GBK arrives as it is typed); \xNN is a byte
 //   key <code>             key down and up of the virtual-key code
 //   ctrl-key <code>        the same while Control is held

@@ -1,6 +1,7 @@
 -- The ferryman keeps the sample's stable. 8 (virtual key 56) in the world, his dialogue open,
 -- fires his stable row (his NPC function 41): the stable opens. A right click on one of the
--- character's mounts while the stable or the breeding is shown deals the mount to it.
+-- character's mounts while the stable or the breeding is shown deals the mount to it. A stone
+-- dropped on the breeding asks the sample's count asker, which offers the whole stack.
 
 local Key8 = 56
 local kStableFunc = 41
@@ -10,6 +11,15 @@ RegisterEvent("RightClickPlayerEquip", function(handle)
     GameScript.AxDealHorseItem(handle)
   end
 end)
+
+function ShowSplitter(handle, callback, extra)
+  local count = GameScript.AxGetItemCountInBag(handle)
+  Log_Log("Script", 100, "ShowSplitter " .. tostring(callback) .. " " .. count)
+  local offer = GameScript[callback]
+  if type(offer) == "function" and count > 0 then
+    offer(handle, count, extra or 0)
+  end
+end
 
 local previousKey = SysAcceleratorNotifyInputEvent
 function SysAcceleratorNotifyInputEvent(event)

@@ -10157,6 +10157,26 @@ TEST_F(ClientRunTest, ThePlainInstancesPanelCountsItsTenMinutesDown) {
       << shots / "qsz.png";
 }
 
+namespace {
+
+// The pixels of the sample mount's model in a rectangle of a frame: its clothes' colour, lit
+// between a canvas's ambient share and full light (each channel that share of the clothes' own).
+int MountModelPixels(const Picture& shot, int left, int top, int w, int h) {
+  const auto clothes = [](uint32_t p) {
+    const float share = float(p & 0xFF) / (kSampleMountClothes[2] * 255.0f);
+    if (share < 0.25f || share > 1.05f) return false;
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(float(p >> (16 - 8 * c) & 0xFF) - kSampleMountClothes[c] * 255.0f * share) > 14.0f) return false;
+    return true;
+  };
+  int n = 0;
+  for (int y = top; y < top + h; ++y)
+    for (int x = left; x < left + w; ++x) n += clothes(shot.At(x, y)) ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
 // The sample role's mount (--mount): C opens the sheet, its mount tab shows the deployed mount in
 // slot 156 at refine level 2 of 4 (the stars 04..07 empty, 04 and 05 filled); "power up" opens
 // the refine panel with the mount's values and stars, B the bag, the two stones go in by right click and the
@@ -10218,21 +10238,8 @@ TEST_F(ClientRunTest, TheSampleMountIsRefinedWithTwoStonesAndTheResultShowsBefor
   const auto refineX = [](int i) { return horsepoweruplayout::kFormX + horsepoweruplayout::kStarX + i * horsepoweruplayout::kStarStep; };
   EXPECT_GE(ShareOf(refined, refineX(4) + 4, refineY + 4, refineX(4) + 7, refineY + 7, near(gold)), 0.8) << "MountPower_Star04";
   EXPECT_LT(ShareOf(refined, refineX(6) + 4, refineY + 4, refineX(6) + 7, refineY + 7, near(gold)), 0.2) << "MountPower_Star06 empty";
-  // The mount's model in both views: pixels of its clothes' colour, lit between the canvas's
-  // ambient share and full light (each channel that share of the clothes' own).
-  const auto clothes = [](uint32_t p) {
-    const float share = float(p & 0xFF) / (kSampleMountClothes[2] * 255.0f);
-    if (share < 0.25f || share > 1.05f) return false;
-    for (int c = 0; c < 3; ++c)
-      if (std::abs(float(p >> (16 - 8 * c) & 0xFF) - kSampleMountClothes[c] * 255.0f * share) > 14.0f) return false;
-    return true;
-  };
-  const auto modelPixels = [&](const Picture& shot, int left, int top, int w, int h) {
-    int n = 0;
-    for (int y = top; y < top + h; ++y)
-      for (int x = left; x < left + w; ++x) n += clothes(shot.At(x, y)) ? 1 : 0;
-    return n;
-  };
+  // The mount's model in both views.
+  const auto modelPixels = MountModelPixels;
   EXPECT_GE(modelPixels(page, playerlayout::kFormX + playerlayout::kAvatarX, playerlayout::kFormY + playerlayout::kPageY + 10,
                         200, 200),
             200)
@@ -10364,16 +10371,28 @@ TEST_F(ClientRunTest, TheFamilysTotemStandsInARingOfMarkersOnTheGround) {
 // it (its details and refine stars 2 of 4); a right click takes it back (7982 take from 0 to 156).
 TEST_F(ClientRunTest, TheFerrymansStableKeepsTheMountAndGivesItBack) {
   pid_t pid = -1;
+  // The breeding's end waits for its step word (and the mate stays in the team meanwhile).
+  const std::string options = "--no-companion --mount " + HeldSteps();
   ASSERT_NO_FATAL_FAILURE(StartSampleServer(
-      "2", pid, "0", "--no-companion --mount",
+      "2", pid, "0", options.c_str(),
       "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\nwait 1\nkey 78\nwait-window NpcListView\n"
       "wait 1\nclick NpcListView\nwait 0.5\nclick AutoMove\nwait-window NPCDialogListView\nwait 1\nkey 56\n"
       "wait-window HorseDepotForm\nwait 1\nkey 67\nwait-window PlayerMainForm\nwait 1\nclick HorseView\nwait 1\n"
       "right-click Horse1\nwait 2\nclick HorseDepot1\nwait 1.5\nlog-windows\nshot stable\nright-click HorseDepot1\n"
-      "wait 2\nwait-window HorseBreedForm\nwait 1\nclick-at 700 580\nwait 1\nright-click Horse1\nwait 2\nclick-at 230 505\nwait 1\nlog-windows\nshot breed\n"));
+      "wait 2\nwait-window HorseBreedForm\nwait 1\nclick-at 700 580\nwait 1\nright-click Horse1\nwait 2\nclick-at 230 505\nwait 1\nlog-windows\nshot breed\n"
+      "key 66\nwait-window GoodsForm\nwait 1\ndrag Bag7 MountBreedStone1\nwait 2\nlog-windows\nclick MountBreedOkButton1\nwait 2\n"
+      "log-windows\nshot breed-confirmed\nwait-gone HorseBreedForm\nwait-notice 繁殖成功，幼崽2小时后出生，30分钟后可再次繁殖\nwait 1\n"
+      "shot breed-end\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1000 ";
-  const RunResult r = RunUntil([&](const std::string& out) { return out.find("run script: done") != std::string::npos; });
+  bool endAsked = false;
+  const RunResult r = RunUntil([&](const std::string& out) {
+    if (!endAsked && out.find(": shot breed-confirmed") != std::string::npos) {
+      ServerStep("breed-end");
+      endAsked = true;
+    }
+    return out.find("run script: done") != std::string::npos;
+  });
   env_.clear();
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
@@ -10386,7 +10405,8 @@ TEST_F(ClientRunTest, TheFerrymansStableKeepsTheMountAndGivesItBack) {
   // GE_KEEP_STABLE_FRAMES=<folder> keeps the frame and the logs to look at.
   if (const char* keep = std::getenv("GE_KEEP_STABLE_FRAMES")) {
     fs::copy_file(shots / "stable.png", fs::path(keep) / "stable.png", fs::copy_options::overwrite_existing, ec_);
-    fs::copy_file(shots / "breed.png", fs::path(keep) / "breed.png", fs::copy_options::overwrite_existing, ec_);
+    for (const char* shot : {"breed.png", "breed-confirmed.png", "breed-end.png"})
+      fs::copy_file(shots / shot, fs::path(keep) / shot, fs::copy_options::overwrite_existing, ec_);
     std::ofstream(fs::path(keep) / "server.log") << log;
     std::ofstream(fs::path(keep) / "client.log") << r.output;
   }
@@ -10397,8 +10417,15 @@ TEST_F(ClientRunTest, TheFerrymansStableKeepsTheMountAndGivesItBack) {
                             "sample_server: the mount is stabled (7991: stable slot 1)",
                             "sample_server: mount warehouse request 9 bytes 0200009c0000000000\n",
                             "sample_server: the mount is taken back (7991)",
-                            "sample_server: the mount is put in (14622) and the mate puts his and confirms (14632)"}))
+                            "sample_server: the mount is put in (14622) and the mate puts his and confirms (14632)",
+                            // Type 81: the stone's slot (the item bag's seventh place, 26) and the count.
+                            "sample_server: mount request 24 bytes 510000001a00000002000000",
+                            "sample_server: 2 stones are put in (14622) and the mate puts one (14632)",
+                            "sample_server: mount request 24 bytes 65000000", "sample_server: the commit is answered (14622)",
+                            "sample_server: the breeding succeeds (14632)"}))
       << log;
+  // The server ended the breeding: hiding the form sends no quit (type 121).
+  EXPECT_EQ(log.find("sample_server: mount request 24 bytes 79"), std::string::npos) << log;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 AxFireNPCEntryFunc 41",
                                  "HorseDepotBreedProgressText \"1/5\"", U8(u8"HorseDepotNameText \"踏雪\""),
                                  U8(u8"HorseDepotLevelText \"3级\""), U8(u8"HorseDepotSpeciesText \"骏马\""),
@@ -10408,6 +10435,14 @@ TEST_F(ClientRunTest, TheFerrymansStableKeepsTheMountAndGivesItBack) {
   // confirmation (14632 types 4 and 7) show beside hers.
   EXPECT_TRUE(InOrder(r.output, {"HorseBreedForm shown at", U8(u8"MountBreedName1 \"踏雪\""),
                                  U8(u8"MountBreedName2 \"乌云\""), U8(u8"MountBreedOkButton2 \"已确认\"")}))
+      << r.output;
+  // Her two stones of 30 in 100 (1 - 0.7^2), his one; her commit turns her button to the cancel;
+  // the success's notice names the breeding's two hours and the half hour's wait.
+  EXPECT_TRUE(InOrder(r.output, {": drag Bag7 MountBreedStone1", "[Script] 100 ShowSplitter AxHorseBreedPutStuff 2",
+                                 U8(u8"MountBreedBaby1 \"可得幼崽：骏马\""), U8(u8"MountBreedRatio1 \"成功率：51%\""),
+                                 U8(u8"MountBreedRatio2 \"成功率：30%\""), ": click MountBreedOkButton1",
+                                 U8(u8"MountBreedOkButton1 \"取消\""), ": shot breed-confirmed", ": wait-gone HorseBreedForm",
+                                 U8(u8"繁殖成功，幼崽2小时后出生，30分钟后可再次繁殖")}))
       << r.output;
   const Picture stable = ReadPng(shots / "stable.png");
   ASSERT_EQ(stable.width, 1024);
@@ -10429,4 +10464,39 @@ TEST_F(ClientRunTest, TheFerrymansStableKeepsTheMountAndGivesItBack) {
   EXPECT_GE(ShareOf(stable, starX(4) + 4, starY + 4, starX(4) + 7, starY + 7, gold), 0.8) << "star 04 filled";
   EXPECT_GE(ShareOf(stable, starX(5) + 4, starY + 4, starX(5) + 7, starY + 7, gold), 0.8) << "star 05 filled";
   EXPECT_LT(ShareOf(stable, starX(6) + 4, starY + 4, starX(6) + 7, starY + 7, gold), 0.2) << "star 06 empty";
+  // The mount's model in the stable's view and in both breeding views.
+  EXPECT_GE(MountModelPixels(stable, hs::kDepotX + hs::kDepotAvatarX, hs::kDepotY + hs::kDepotAvatarY, hs::kDepotAvatarW,
+                             hs::kDepotAvatarH),
+            200)
+      << "the mount's model in HorseDepotAvatar";
+  const Picture confirmed = ReadPng(shots / "breed-confirmed.png");
+  ASSERT_EQ(confirmed.width, 1024);
+  for (int k = 0; k < 2; ++k)
+    EXPECT_GE(MountModelPixels(confirmed, hs::kBreedX + k * hs::kBreedSideW + hs::kBreedAvatarX, hs::kBreedY + hs::kBreedAvatarY,
+                               hs::kBreedAvatarSide, hs::kBreedAvatarSide),
+              200)
+        << "the mount's model in MountBreedAvatar" << k + 1;
+  const auto count = [](const Picture& shot, int left, int top, int w, int h, auto test) {
+    int n = 0;
+    for (int y = top; y < top + h; ++y)
+      for (int x = left; x < left + w; ++x) n += test(shot.At(x, y)) ? 1 : 0;
+    return n;
+  };
+  // The skin's buttons draw their captions: hers ("确定") white, his ("已确认", disabled) grey
+  // under the confirmation's veil (its rows inside the bevel's lines).
+  const Picture breed = ReadPng(shots / "breed.png");
+  ASSERT_EQ(breed.width, 1024);
+  const auto white = [](uint32_t p) { return (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200; };
+  const uint32_t veil = sampleframe::kCoverVeil, alpha = veil >> 24, grey = 0x90;
+  const auto veiledGrey = [&](uint32_t p) {
+    for (int c = 0; c < 3; ++c) {
+      const int under = int((veil >> (16 - 8 * c) & 0xFF) * alpha + grey * (255 - alpha)) / 255;
+      if (std::abs(int(p >> (16 - 8 * c) & 0xFF) - under) > 4) return false;
+    }
+    return true;
+  };
+  const int okX = hs::kBreedX + hs::kBreedOkX, okY = hs::kBreedY + hs::kBreedOkY;
+  EXPECT_GE(count(breed, okX, okY, hs::kBreedOkW, 22, white), 20) << "MountBreedOkButton1's caption";
+  EXPECT_GE(count(breed, okX + hs::kBreedSideW + 2, okY + 3, hs::kBreedOkW - 4, 17, veiledGrey), 20)
+      << "MountBreedOkButton2's caption";
 }

@@ -4,8 +4,8 @@
 // the page's six slots with the page text and buttons, and the close button. "winHorseBreed.fcf":
 // the hidden form "HorseBreedForm" with both sides side by side: the player's name and head icon,
 // the mount's model view, turn buttons, name, species and sex, the mount and stone slots, the
-// baby and chance texts, and the confirmation button with its mask. Every window either panel
-// looks up is here once.
+// baby and chance texts, and the confirmation button under its veil. The buttons are the skin's
+// ("CommonButton"). Every window either panel looks up is here once.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -31,6 +31,7 @@ inline constexpr const char* kBreedForm = "HorseBreedForm";
 inline constexpr int kBreedX = 0, kBreedY = 80, kBreedW = 600, kBreedH = 440;
 // Side k (1, 2) starts at (k - 1) x kBreedSideW in the form; its model view below the names.
 inline constexpr int kBreedSideW = 300, kBreedAvatarX = 50, kBreedAvatarY = 60, kBreedAvatarSide = 200;
+inline constexpr int kBreedOkX = 110, kBreedOkY = 408, kBreedOkW = 80;
 
 inline std::string Numbered(const char* format, int i) {
   char name[48];
@@ -46,7 +47,7 @@ struct Builder {
     m.push_back(layoutmanifest::Control{"GeStaticText", name, parent, {x, y, w, 18}, {}});
   }
   void Button(const std::string& name, const std::string& parent, int x, int y, int w = 60, const std::string& text = "") {
-    m.push_back(layoutmanifest::Control{"GeButton", name, parent, {x, y, w, 22}, {{"Text", text.empty() ? name : text}}});
+    m.push_back(layoutmanifest::Control{"CommonButton", name, parent, {x, y, w, 22}, {{"Text", text.empty() ? name : text}}});
   }
   void Slot(const std::string& name, const std::string& parent, int x, int y) {
     m.push_back(layoutmanifest::Control{"GeContainer", name, parent, {x, y, kSlotSide, kSlotSide}, {}});
@@ -117,9 +118,10 @@ inline layoutmanifest::Manifest BreedManifest() {
     b.Slot(Numbered("MountBreedStone%d", k), f, x + 180, 314);
     b.Text(Numbered("MountBreedBaby%d", k), f, x + 20, 362, 260);
     b.Text(Numbered("MountBreedRatio%d", k), f, x + 20, 384, 260);
-    b.Button(Numbered("MountBreedOkButton%d", k), f, x + 110, 408, 80, k == 1 ? "确定" : "未确认");
+    b.Button(Numbered("MountBreedOkButton%d", k), f, x + kBreedOkX, kBreedOkY, kBreedOkW, k == 1 ? "确定" : "未确认");
     b.m.push_back(layoutmanifest::Control{"GeStaticImage", Numbered("MountBreedOkMask%d", k), f,
-                                          {x + 106, 404, 88, 30}, {{"Visible", "false"}, {"Image", "Frame.Tooltip"}}});
+                                          {x + kBreedOkX - 4, kBreedOkY - 4, kBreedOkW + 8, 30},
+                                          {{"Visible", "false"}, {"Image", "Frame.Cover"}}});
   }
   return b.m;
 }

@@ -224,6 +224,8 @@ RbinTableWriter SampleGameErrorWriter(const GeTableRow& row) {
       {2510, -1, "ZQERR_SEC_PASSWD_CHECK_SUCCESS", 0, 0, "二级密码验证通过"},
       {2511, -1, "ZQERR_SEC_PASSWD_LOCKING", 0, 0, "二级密码保护中，%d小时%d分%d秒后可操作"},
       {2512, -1, "ZQERR_SEC_PASSWD_DELETING", 0, 0, "二级密码将在%d小时%d分%d秒后解除"},
+      // The breeding's success notice: the breeding's time and the wait after it.
+      {2601, 29, "ZQERR_MOUNT_BREED_TIPS_CLIENT", 1, 0, "繁殖成功，幼崽[var1]后出生，[var2]后可再次繁殖"},
   };
   RbinTableWriter w(row);
   for (const Text& t : texts) {
@@ -853,10 +855,12 @@ RbinTableWriter SamplePkNameColourWriter(const GeTableRow& row) {
   return w;
 }
 
-// The mount configuration: one record naming no mount spell (the casts' check reads it).
+// The mount configuration: one record with the wait after a breeding and no mount spell (the casts' check reads it).
 RbinTableWriter SampleMountConfigWriter(const GeTableRow& row) {
   RbinTableWriter w(row);
-  w.PutI32(w.AddRecord(), 56, 0);
+  const size_t rec = w.AddRecord();
+  w.PutI32(rec, 0, kSampleBreedWaitMinutes);
+  w.PutI32(rec, 56, 0);
   return w;
 }
 
@@ -870,6 +874,7 @@ RbinTableWriter SampleMountWriter(const GeTableRow& row) {
       w.PutI32(rec, 0, kSampleMountTemplate);
       w.PutI32(rec, 4, kSampleMountKind);
       w.PutI32(rec, 36, kSampleMountRideLevel);
+      w.PutI32(rec, 40, kSampleMountBreedMinutes);
       w.PutI32(rec, 44, kSampleMountBreedLimit);
       w.PutText(rec, 48, kSampleMountGradeName);
       w.PutI32(rec, 76, kSampleMountMaxLevel);

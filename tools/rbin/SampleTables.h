@@ -61,6 +61,8 @@ constexpr int32_t kSampleMountLookId = 7;
 constexpr int32_t kSampleMountSpecies = 1;
 constexpr int32_t kSampleMountRideLevel = 1;
 constexpr int32_t kSampleMountBreedLimit = 5;
+// A breeding's time (the grade's, 2 hours) and the wait after it (the mount table 149's, 30 minutes).
+constexpr int32_t kSampleMountBreedMinutes = 120, kSampleBreedWaitMinutes = 30;
 constexpr int32_t kSampleMountMaxLevel = 10;
 constexpr int32_t kSampleMountLevel = 3;
 constexpr int32_t kSampleMountLevelExp = 500;

@@ -1,7 +1,5 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelHorseBreed.h"
 
-#include <windows.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +7,7 @@
 #include "GameSource/ZQGameLib/items/AxMountGoods.h"
 #include "GameSource/ZQGameLib/items/ZQItem.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/panels/AxPanelWindows.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHead.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
@@ -27,7 +26,11 @@
 
 namespace {
 
-constexpr const char* kMissingData = "载入数据失败，游戏数据文件不完整。";
+using axpanelwindows::ContainerOf;
+using axpanelwindows::Enable;
+using axpanelwindows::Show;
+using axpanelwindows::SetText;
+
 enum : uint32_t {
   kMsgLButtonDown = 101, kMsgLButtonUp = 103, kMsgButtonClick = 401, kMsgGoodsRightClick = 503,
   kMsgGoodsDragPosition = 507, kMsgGoodsExchange = 508, kMsgGoodsDragOther = 509,
@@ -52,22 +55,7 @@ const char* const kNames[] = {
 };
 static_assert(sizeof kNames / sizeof kNames[0] == AxUIPanelHorseBreed::kControlCount);
 
-GeUIModuleImpl* UI() { return GeUIModuleImpl::Peek(); }
-void Show(GeWindow* w, bool on) {
-  if (w) w->SetVisible(on);
-}
-void SetText(GeWindow* w, const std::string& text) {
-  if (w) w->SetText(text.c_str());
-}
-void Enable(GeWindow* w, bool on) {
-  if (w) w->SetEnable(on);
-}
 
-GeContainer* ContainerOf(uint32_t handle) {
-  GeWindow* w = GetUIWindowByHandle(handle);
-  if (auto* c = dynamic_cast<GeContainer*>(w)) return c;
-  return dynamic_cast<GeContainer*>(w ? w->GetParent() : nullptr);
-}
 
 const tagRES_MOUNT_BREED_GOODS* StoneRow(int32_t goodsId) {
   const AxMountBreedGoodsTable* t = FindStoredTable<AxMountBreedGoodsTable>();
@@ -104,9 +92,7 @@ GeInfoDataBase* AxUIPanelHorseBreed::PlayerContainer() const {
 void AxUIPanelHorseBreed::OnInit() {
   // 1.
   for (int32_t i = 0; i < kControlCount; ++i) {
-    GeWindow* w = UI() ? UI()->FindWindow(kNames[i], "") : nullptr;
-    if (!w) MessageBoxA(nullptr, kMissingData, kNames[i], MB_OK);
-    m_controls[size_t(i)] = w;
+    m_controls[size_t(i)] = axpanelwindows::FindNamedWindow(kNames[i]);
   }
   // 2.-4.
   Bind();

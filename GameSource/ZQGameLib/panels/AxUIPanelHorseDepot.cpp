@@ -1,7 +1,5 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelHorseDepot.h"
 
-#include <windows.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -9,6 +7,7 @@
 #include "GameSource/ZQGameLib/items/AxMountGoods.h"
 #include "GameSource/ZQGameLib/items/ZQItem.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/panels/AxPanelWindows.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/systems/AxItemRequests.h"
@@ -23,7 +22,11 @@
 
 namespace {
 
-constexpr const char* kMissingData = "载入数据失败，游戏数据文件不完整。";
+using axpanelwindows::ContainerOf;
+using axpanelwindows::Enable;
+using axpanelwindows::Show;
+using axpanelwindows::SetText;
+
 enum : uint32_t {
   kMsgLButtonDown = 101, kMsgLButtonUp = 103, kMsgButtonClick = 401, kMsgGoodsLeftClick = 502,
   kMsgGoodsRightClick = 503, kMsgGoodsDiscard = 506, kMsgGoodsDragPosition = 507, kMsgGoodsExchange = 508,
@@ -47,26 +50,11 @@ const char* const kNames[] = {
 };
 static_assert(sizeof kNames / sizeof kNames[0] == AxUIPanelHorseDepot::kControlCount);
 
-GeUIModuleImpl* UI() { return GeUIModuleImpl::Peek(); }
-void Show(GeWindow* w, bool on) {
-  if (w) w->SetVisible(on);
-}
-void SetText(GeWindow* w, const std::string& text) {
-  if (w) w->SetText(text.c_str());
-}
-void Enable(GeWindow* w, bool on) {
-  if (w) w->SetEnable(on);
-}
 void SetProgress(GeWindow* w, float fraction) {
   if (auto* bar = dynamic_cast<GeProgress*>(w)) bar->SetProgress(std::clamp(fraction, 0.0f, 1.0f));
 }
 std::string Pair(int64_t a, int64_t b) { return std::to_string(a) + "/" + std::to_string(b); }
 
-GeContainer* ContainerOf(uint32_t handle) {
-  GeWindow* w = GetUIWindowByHandle(handle);
-  if (auto* c = dynamic_cast<GeContainer*>(w)) return c;
-  return dynamic_cast<GeContainer*>(w ? w->GetParent() : nullptr);
-}
 
 }  // namespace
 
@@ -90,9 +78,7 @@ GeInfoDataBase* AxUIPanelHorseDepot::Stable() const {
 
 void AxUIPanelHorseDepot::OnInit() {
   for (int32_t i = 0; i < kControlCount; ++i) {
-    GeWindow* w = UI() ? UI()->FindWindow(kNames[i], "") : nullptr;
-    if (!w) MessageBoxA(nullptr, kMissingData, kNames[i], MB_OK);
-    m_controls[size_t(i)] = w;
+    m_controls[size_t(i)] = axpanelwindows::FindNamedWindow(kNames[i]);
   }
   Bind();
   ClearDetails(false);

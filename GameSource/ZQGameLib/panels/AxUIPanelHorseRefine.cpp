@@ -1,7 +1,5 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelHorseRefine.h"
 
-#include <windows.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +8,7 @@
 #include "GameSource/ZQGameLib/items/AxMountGoods.h"
 #include "GameSource/ZQGameLib/items/ZQItem.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/AxPanelWindows.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
@@ -28,9 +27,13 @@
 
 namespace {
 
+using axpanelwindows::ContainerOf;
+using axpanelwindows::Enable;
+using axpanelwindows::Show;
+using axpanelwindows::SetText;
+
 AxUIPanelHorseRefine* g_refinePanel = nullptr;
 
-constexpr const char* kMissingData = "载入数据失败，游戏数据文件不完整。";
 enum : uint32_t {
   kMsgLButtonDown = 101, kMsgLButtonUp = 103, kMsgKeyDown = 201, kMsgButtonClick = 401, kMsgGoodsRightClick = 503,
   kMsgGoodsDragPosition = 507, kMsgGoodsExchange = 508, kMsgGoodsDragOther = 509, kMsgMsgBox = 10003,
@@ -69,24 +72,10 @@ std::vector<std::string> BuildNames() {
 }
 
 GeUIModuleImpl* UI() { return GeUIModuleImpl::Peek(); }
-void Show(GeWindow* w, bool on) {
-  if (w) w->SetVisible(on);
-}
-void SetText(GeWindow* w, const std::string& text) {
-  if (w) w->SetText(text.c_str());
-}
-void Enable(GeWindow* w, bool on) {
-  if (w) w->SetEnable(on);
-}
 std::string Num(int64_t v) { return std::to_string(v); }
 void Notice(const char* key) { GetGameInterface().ShowScreenNotice(GetStringTableText(key).c_str(), kNoticeKind); }
 
 // The container a window of a message stands in (the goods button's parent, or itself).
-GeContainer* ContainerOf(uint32_t handle) {
-  GeWindow* w = GetUIWindowByHandle(handle);
-  if (auto* c = dynamic_cast<GeContainer*>(w)) return c;
-  return dynamic_cast<GeContainer*>(w ? w->GetParent() : nullptr);
-}
 
 // A string-table text with its first "%s" replaced by the name.
 std::string WithName(const std::string& text, const std::string& name) {
@@ -139,9 +128,7 @@ void AxUIPanelHorseRefine::OnInit() {
   // 1.
   const std::vector<std::string>& names = ControlNames();
   for (int32_t i = 0; i < kControlCount; ++i) {
-    GeWindow* w = UI() ? UI()->FindWindow(names[size_t(i)].c_str(), "") : nullptr;
-    if (!w) MessageBoxA(nullptr, kMissingData, names[size_t(i)].c_str(), MB_OK);
-    m_controls[size_t(i)] = w;
+    m_controls[size_t(i)] = axpanelwindows::FindNamedWindow(names[size_t(i)].c_str());
   }
   // 2.
   BindStones(FindContainerData(GetMainPlayerId()));

@@ -15,6 +15,7 @@
 #include "GameSource/ZQGameLib/items/ZQItem.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/AxPanelWindows.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelHorseRefine.h"
 #include "GameSource/ZQGameLib/panels/AxUcGoodsAni.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
@@ -35,6 +36,11 @@
 #include "ui/widgets/GeProgress.h"
 
 namespace {
+
+using axpanelwindows::ContainerOf;
+using axpanelwindows::Enable;
+using axpanelwindows::Show;
+using axpanelwindows::SetText;
 
 enum : uint32_t {
   kMsgKeyDown = 201, kMsgButtonClick = 401, kMsgGoodsLeftClick = 502, kMsgGoodsDragPosition = 507,
@@ -59,15 +65,6 @@ enum : int32_t {
 constexpr const char* kCanvas = "HorseAvatar";
 
 GeUIModuleImpl* UI() { return GeUIModuleImpl::Peek(); }
-void Show(GeWindow* w, bool on) {
-  if (w) w->SetVisible(on);
-}
-void SetText(GeWindow* w, const std::string& text) {
-  if (w) w->SetText(text.c_str());
-}
-void Enable(GeWindow* w, bool on) {
-  if (w) w->SetEnable(on);
-}
 void SetStyle(GeWindow* w, const char* style) {
   if (w) w->SetStyle(style);
 }
@@ -81,11 +78,6 @@ const char* SexText(uint8_t sex) {
   return sex < 3 ? kTexts[sex] : "";
 }
 
-GeContainer* ContainerOf(uint32_t handle) {
-  GeWindow* w = GetUIWindowByHandle(handle);
-  if (auto* c = dynamic_cast<GeContainer*>(w)) return c;
-  return dynamic_cast<GeContainer*>(w ? w->GetParent() : nullptr);
-}
 
 }  // namespace
 

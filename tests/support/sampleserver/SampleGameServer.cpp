@@ -780,10 +780,14 @@ constexpr uint16_t kMountSpeed = 150, kMountCourage = 120, kMountStable = 80, kM
 // With --mount the ferryman's stable (7982: open, content, put, take) holds eight places; a put
 // of the mount (slot 156) moves it into the stable's first (7991 and the whole bag), the take
 // brings it back and the mate then opens a breeding (14632, type 3). The mate puts his mount and
-// confirms when the role puts hers (14621 type 61); her commit (type 101) is answered (14622).
+// confirms when the role puts hers (14621 type 61); her stones (type 81) are answered (14622 type
+// 82) with one of the mate's (14632 type 6), her commit (type 101) too (14622); at the step word
+// "breed-end" the breeding succeeds (14632 type 10).
 bool g_mountStabled = false;
 constexpr uint16_t kStableSlots = 8;
 constexpr uint16_t kMountSlot = 156;
+// The breeding stone's place: the item bag's seventh (its places start at slot 20).
+constexpr int32_t kItemBagFirstSlot = 20, kBreedStoneSlot = kItemBagFirstSlot + 6;
 // --bound-material: a bound stack of the sample material (3) beside the unbound one, in the item
 // bag's seventh place.
 bool g_boundMaterial = false;
@@ -1658,6 +1662,19 @@ int main(int argc, char** argv) {
                                    {MOUNT_MSGID_EVENT, MountEventBody(4, &mate, sizeof mate)},
                                    {MOUNT_MSGID_EVENT, MountEventBody(7)}})};
       }
+      // Her stones (the sample goods of her item bag's place 6, the breeding stone) put in, and
+      // one of the mate's beside his mount.
+      if (g_mount && req.type == MOUNT_REQ_TYPE_BREED_PUT_STUFF && req.data.put_stuff.bag_pos == kBreedStoneSlot &&
+          req.data.put_stuff.num > 0) {
+        MOUNT_PKG_RSP answer{};
+        answer.type = 82;
+        answer.rsp_data.put_stuff.bag_type = 4;  // the item bag
+        answer.rsp_data.put_stuff.bag_pos = kBreedStoneSlot - kItemBagFirstSlot;
+        const int32_t mate[2] = {int32_t(rbin::kSampleShortcutGoods), 1};
+        std::printf("sample_server: %d stones are put in (14622) and the mate puts one (14632)\n", req.data.put_stuff.num);
+        return {serverpkt::Merged({{MOUNT_MSGID_RSP, serverpkt::BodyOf(answer)},
+                                   {MOUNT_MSGID_EVENT, MountEventBody(6, mate, sizeof mate)}})};
+      }
       if (g_mount && req.type == MOUNT_REQ_TYPE_BREED_COMMIT) {
         MOUNT_PKG_RSP answer{};
         answer.type = 102;
@@ -2286,6 +2303,7 @@ int main(int argc, char** argv) {
   bool capitolInvitationSent = false;
   bool fortPanelsSent = false;
   bool fortHireSent = false;
+  bool breedEndSent = false;
   bool farmCueSent = false;
   bool qszSent = false;
   bool qszComboSent = false;
@@ -2647,6 +2665,13 @@ int main(int argc, char** argv) {
       notice.notice_id = 1;
       const bool sent = server.SendData(serverpkt::Merged({{SC_MSGID_GTS_NOTIFY, serverpkt::BodyOf(notice)}}));
       std::printf("sample_server: %s\n", sent ? "the sample map's notice 1 (5118) is sent" : "no client for the map's notice");
+      std::fflush(stdout);
+    }
+    // At the word "breed-end" (with --mount) the breeding with the mate succeeds (14632, type 10).
+    if (g_mount && entered && !breedEndSent && steps.Held() && steps.Said("breed-end")) {
+      breedEndSent = true;
+      const bool sent = server.SendData(serverpkt::Merged({{MOUNT_MSGID_EVENT, MountEventBody(10)}}));
+      std::printf("sample_server: %s\n", sent ? "the breeding succeeds (14632)" : "no client for the breeding's end");
       std::fflush(stdout);
     }
     // At the word "farm" the sample map's notice 2 (5118): the sample script's cue to ask for the

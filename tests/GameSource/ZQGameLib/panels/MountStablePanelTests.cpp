@@ -29,6 +29,7 @@
 #include "tests/GameSource/ZQGameLib/panels/PanelLayerSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "tests/support/LayoutFixture.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/TestItems.h"
 #include "tests/support/TestMainPlayerId.h"
@@ -51,8 +52,12 @@ constexpr int32_t kStone = 21, kSureStone = 22, kHighStone = 23;
 
 struct StableGame : GameInterface {
   std::vector<std::string> panels, canvas;
+  // When set, the mount handlers reach it and panel 42's visibility is its form's.
+  AxUIPanelHorseBreed* breeding = nullptr;
+  HorseBreedViews* GetHorseBreedPanel() override { return breeding; }
   void SetGamePanelVisible(int32_t panel, int32_t mode) override {
     panels.push_back(std::to_string(panel) + "=" + std::to_string(mode));
+    if (breeding && panel == 42) breeding->ShowForm(GeUIPanelStateSwitch(mode));
   }
   void ShowAvatarCanvasModel(const char* name, int32_t appearanceId, float) override {
     canvas.push_back(std::string(name) + " " + std::to_string(appearanceId));
@@ -95,8 +100,8 @@ protected:
         "E_STRING_MOUNT_BREED_BABY = 'baby %s', E_STRING_MOUNT_BREED_RATIO = '%d%%'}");
     LoadTables();
     PutLayout(playerlayout::kFile, playerlayout::FormText());
-    PutLayout(horsestablelayouts::kDepotFile, layoutmanifest::Write(horsestablelayouts::DepotManifest()));
-    PutLayout(horsestablelayouts::kBreedFile, layoutmanifest::Write(horsestablelayouts::BreedManifest()));
+    PutLayout(horsestablelayouts::kDepotFile, layoutmanifest::Write(WithPlainButtons(horsestablelayouts::DepotManifest())));
+    PutLayout(horsestablelayouts::kBreedFile, layoutmanifest::Write(WithPlainButtons(horsestablelayouts::BreedManifest())));
   }
   void TearDown() override {
     GetTeamSystem()->ClearSession();
@@ -579,6 +584,45 @@ TEST_F(MountStableTest, TheOwnMountIsMarkedWhileInAndHidingEndsTheSessionWithOne
   breed->OnBreedEnded();
   breed->ShowForm(GUPSS_HIDE);
   EXPECT_TRUE(Requests().empty());
+}
+
+// The server's end of a breeding (its failure, event 9, or its success, event 10) hides the panel
+// without a quit; the player's own close sends the one quit.
+TEST_F(MountStableTest, TheServersEndHidesTheBreedingWithoutAQuitAndTheCloseButtonQuitsOnce) {
+  auto config = tabletest::StoredTables::Writer<AxMountConfigTable>();
+  config.PutI32(config.AddRecord(), AxMountConfigTable::kBreedWaitAt, 30);
+  tables.Load<AxMountConfigTable>(config);
+  Owned({0xC1, 156});
+  OpenBreed();
+  game.breeding = breed;
+  const auto event = [](int32_t type) {
+    MOUNT_PKG_EVENT e{};
+    e.type = type;
+    if (type == MOUNT_EVT_TYPE_BREED_FAIL) e.event_data.error_code = -5;
+    On_MOUNT_MSGID_EVENT(&e, int(sizeof e));
+  };
+  const struct {
+    const char* what;
+    std::function<void()> end;
+    size_t quits;
+  } cases[] = {
+      {"the breeding failed", [&] { event(MOUNT_EVT_TYPE_BREED_FAIL); }, 0},
+      {"the breeding succeeded", [&] { event(MOUNT_EVT_TYPE_BREED_SUCCESS); }, 0},
+      {"the player closed it", [&] { Send(breed, 401, Handle("MountBreedCloseButton")); }, 1},
+  };
+  for (const auto& c : cases) {
+    breed->ShowForm(GUPSS_SHOW);
+    event(MOUNT_EVT_TYPE_BREED);
+    breed->SetOwnHorse(0, 0xC1);
+    ASSERT_TRUE(breed->IsMainFormVisible()) << c.what;
+    net.Clear();
+    c.end();
+    EXPECT_FALSE(breed->IsMainFormVisible()) << c.what;
+    EXPECT_EQ(Requests().size(), c.quits) << c.what;
+    EXPECT_EQ(breed->GetOwnHorse(), 0u) << c.what;
+    EXPECT_EQ(bag->FindEntryByItemId(0xC1)->mark, 0) << c.what << ": the mount is given back";
+  }
+  game.breeding = nullptr;
 }
 
 }  // namespace mountstabletest
