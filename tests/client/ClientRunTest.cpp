@@ -227,6 +227,40 @@ ScreenPoint ProjectFromSpawn(float wx, float wy, float wz) {
   return ProjectFromPlayerAt(mapgen::kSampleSpawn[0], mapgen::kSampleSpawn[1], wx, wy, wz);
 }
 
+// Whether the world camera's ray through pixel (px, py) meets the sample ground within its far
+// plane while the main player stands at the spawn point and the camera's yaw is `yawDegrees` (its
+// starting pitch, distance and height offset): the ray is walked in 20-unit steps, and it misses
+// once it leaves the map.
+bool RayMeetsSampleGround(int px, int py, float yawDegrees) {
+  const SCENE_CAMERA_CONFIG camera;
+  constexpr float kRadians = 3.14159265f / 180.0f;
+  const float pitch = camera.fFarPitch * kRadians, yaw = yawDegrees * kRadians, d = camera.fFarDistance;
+  const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1];
+  const float at[3] = {sx, sy, mapgen::SampleWorldHeight(sx, sy) + camera.fFarZOffset};
+  const float flat = std::cos(pitch) * d;
+  const float eye[3] = {at[0] - std::sin(yaw) * flat, at[1] - std::cos(yaw) * flat, at[2] + std::sin(pitch) * d};
+  float dir[3] = {at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
+  const float dirLength = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+  for (float& v : dir) v /= dirLength;
+  float right[3] = {dir[1], -dir[0], 0.0f};
+  const float rightLength = std::hypot(right[0], right[1]);
+  for (float& v : right) v /= rightLength;
+  const float up[3] = {right[1] * dir[2] - right[2] * dir[1], right[2] * dir[0] - right[0] * dir[2],
+                       right[0] * dir[1] - right[1] * dir[0]};
+  const float t = std::tan(camera.fFOV * kRadians * 0.5f);
+  const float h = (float(px) + 0.5f - 512.0f) / 512.0f * t * 1024.0f / 768.0f, v = (384.0f - float(py) - 0.5f) / 384.0f * t;
+  float ray[3];
+  for (int c = 0; c < 3; ++c) ray[c] = dir[c] + right[c] * h + up[c] * v;
+  const float rayLength = std::sqrt(ray[0] * ray[0] + ray[1] * ray[1] + ray[2] * ray[2]);
+  for (float& c : ray) c /= rayLength;
+  for (float s = 0.0f; s < camera.fFarPlane; s += 20.0f) {
+    const float x = eye[0] + ray[0] * s, y = eye[1] + ray[1] * s, z = eye[2] + ray[2] * s;
+    if (x < 0.0f || y < 0.0f || x > mapgen::kSampleWorldSize || y > mapgen::kSampleWorldSize) return false;
+    if (z <= mapgen::SampleWorldHeight(x, y)) return true;
+  }
+  return false;
+}
+
 // The sample NPC stands 500 units to the spawn point's +y, drawn 1.5 times its size (its
 // decoration's scale in table 188): a point of its body at the body's height z.
 constexpr float kSampleNpcScale = 1.5f;
@@ -10424,4 +10458,55 @@ TEST_F(ClientRunTest, TheFerrymansStableKeepsTheMountAndGivesItBack) {
   EXPECT_GE(ShareOf(stable, starX(4) + 4, starY + 4, starX(4) + 7, starY + 7, gold), 0.8) << "star 04 filled";
   EXPECT_GE(ShareOf(stable, starX(5) + 4, starY + 4, starX(5) + 7, starY + 7, gold), 0.8) << "star 05 filled";
   EXPECT_LT(ShareOf(stable, starX(6) + 4, starY + 4, starX(6) + 7, starY + 7, gold), 0.2) << "star 06 empty";
+}
+
+// Key 4 in the world: the scripts turn the scene camera to yaw 90 and play "levelup.cmt" on the
+// role; its animation layer's start and end reach the scripts' "OnAnimationStart" and
+// "OnAnimationEnd". The frames before and after the turn differ where the sky moves: the test
+// casts the camera's rays over the sample ground at both yaws and checks the pixels whose sky or
+// ground it changes.
+TEST_F(ClientRunTest, KeyFourTurnsTheCameraAndPlaysTheSampleCinematic) {
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 2\nshot cam-before\nkey 52\nwait 3\nshot cam-after\nwait 1\n";
+  pid_t server = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("0.5", server));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' ";
+  const RunResult r = RunToTheScriptsEnd(240);
+  env_.clear();
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  if (const char* keep = std::getenv("GE_KEEP_CAMERA_SHOTS")) {
+    for (const char* name : {"cam-before", "cam-after"})
+      fs::copy_file(shots / (std::string(name) + ".png"), fs::path(keep) / (std::string(name) + ".png"),
+                    fs::copy_options::overwrite_existing, ec_);
+    std::ofstream(fs::path(keep) / "output.txt", std::ios::binary | std::ios::trunc) << r.output;
+  }
+  // Along the top of the frame between the quest trace and the mini-map: pixels the camera's rays
+  // show as sky at the starting yaw and as ground at 90 (four rows below and above agreeing, clear
+  // of the horizon's edge).
+  const Picture before = ReadPng(shots / "cam-before.png"), after = ReadPng(shots / "cam-after.png");
+  ASSERT_EQ(before.width, 1024u);
+  ASSERT_EQ(after.width, 1024u);
+  const float startYaw = SCENE_CAMERA_CONFIG().fYaw;
+  int moved = 0, skyBefore = 0, skyAfter = 0;
+  for (int y = 0; y < 120; y += 2)
+    for (int x = 340; x < 840; x += 2) {
+      const bool skyThen = !RayMeetsSampleGround(x, y, startYaw) && !RayMeetsSampleGround(x, y + 4, startYaw);
+      const bool groundNow = RayMeetsSampleGround(x, y, 90.0f) && RayMeetsSampleGround(x, y - 4, 90.0f);
+      if (!skyThen || !groundNow) continue;
+      ++moved;
+      skyBefore += IsMeadowDome(before.At(x, y)) ? 1 : 0;
+      skyAfter += IsMeadowDome(after.At(x, y)) ? 1 : 0;
+    }
+  // Trees, roofs and panels cover some of the sky before; nothing of it is left after.
+  ASSERT_GE(moved, 2000) << "the rays move the sky off the top of the frame";
+  EXPECT_GE(skyBefore, moved / 4) << "sky before the turn: " << skyBefore << " of " << moved;
+  EXPECT_LE(skyAfter, moved / 100) << "sky after the turn: " << skyAfter << " of " << moved;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 SampleCmt yaw 90.0 final 1.5708 cmt true",
+                                 "OnAnimationStart action 100 kind 0", "OnAnimationEnd action 100 kind 0"}))
+      << r.output;
 }
