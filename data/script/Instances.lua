@@ -96,6 +96,8 @@ end
 
 function OnAnimationEnd(caster, attack, owner, speed, kind, action)
   Log_Log("Script", 100, string.format("OnAnimationEnd action %d kind %d", action, kind))
+  -- Its action over, the character goes back to its default one.
+  GameScript.OnAnimationEnd(caster, action, 0, kind)
 end
 
 local previousKey = SysAcceleratorNotifyInputEvent

@@ -200,28 +200,39 @@ bool IsMeadowDome(uint32_t pixel) {
 struct ScreenPoint {
   int x = 0, y = 0;
 };
-// The same view with the main player standing at (sx, sy) instead.
-ScreenPoint ProjectFromPlayerAt(float sx, float sy, float wx, float wy, float wz) {
+// The world camera's eye and axes (and the tangent of half its vertical field of view) while the
+// main player stands at (sx, sy) and the camera's yaw is `yawDegrees`.
+struct WorldCameraBasis {
+  float eye[3], dir[3], right[3], up[3], t;
+};
+WorldCameraBasis WorldCameraAt(float sx, float sy, float yawDegrees) {
   const SCENE_CAMERA_CONFIG camera;
   constexpr float kRadians = 3.14159265f / 180.0f;
-  const float pitch = camera.fFarPitch * kRadians, yaw = camera.fYaw * kRadians, d = camera.fFarDistance;
+  const float pitch = camera.fFarPitch * kRadians, yaw = yawDegrees * kRadians, d = camera.fFarDistance;
   const float at[3] = {sx, sy, mapgen::SampleWorldHeight(sx, sy) + camera.fFarZOffset};
   const float flat = std::cos(pitch) * d;
-  const float eye[3] = {at[0] - std::sin(yaw) * flat, at[1] - std::cos(yaw) * flat, at[2] + std::sin(pitch) * d};
-  float dir[3] = {at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
-  const float dirLength = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
-  for (float& v : dir) v /= dirLength;
+  WorldCameraBasis b{{at[0] - std::sin(yaw) * flat, at[1] - std::cos(yaw) * flat, at[2] + std::sin(pitch) * d},
+                     {}, {}, {}, std::tan(camera.fFOV * kRadians * 0.5f)};
+  for (int c = 0; c < 3; ++c) b.dir[c] = at[c] - b.eye[c];
+  const float dirLength = std::sqrt(b.dir[0] * b.dir[0] + b.dir[1] * b.dir[1] + b.dir[2] * b.dir[2]);
+  for (float& v : b.dir) v /= dirLength;
   // right = dir x up(0, 0, 1), up = right x dir.
-  float right[3] = {dir[1], -dir[0], 0.0f};
-  const float rightLength = std::hypot(right[0], right[1]);
-  for (float& v : right) v /= rightLength;
-  const float up[3] = {right[1] * dir[2] - right[2] * dir[1], right[2] * dir[0] - right[0] * dir[2],
-                       right[0] * dir[1] - right[1] * dir[0]};
-  const float v[3] = {wx - eye[0], wy - eye[1], wz - eye[2]};
+  b.right[0] = b.dir[1], b.right[1] = -b.dir[0], b.right[2] = 0.0f;
+  const float rightLength = std::hypot(b.right[0], b.right[1]);
+  for (float& v : b.right) v /= rightLength;
+  b.up[0] = b.right[1] * b.dir[2] - b.right[2] * b.dir[1];
+  b.up[1] = b.right[2] * b.dir[0] - b.right[0] * b.dir[2];
+  b.up[2] = b.right[0] * b.dir[1] - b.right[1] * b.dir[0];
+  return b;
+}
+// The same view with the main player standing at (sx, sy) instead.
+ScreenPoint ProjectFromPlayerAt(float sx, float sy, float wx, float wy, float wz) {
+  const WorldCameraBasis b = WorldCameraAt(sx, sy, SCENE_CAMERA_CONFIG().fYaw);
+  const float v[3] = {wx - b.eye[0], wy - b.eye[1], wz - b.eye[2]};
   const auto dot = [&v](const float* a) { return v[0] * a[0] + v[1] * a[1] + v[2] * a[2]; };
-  const float depth = dot(dir), t = std::tan(camera.fFOV * kRadians * 0.5f);
-  return ScreenPoint{int(std::lround(512.0f + dot(right) / depth / (t * 1024.0f / 768.0f) * 512.0f)),
-                     int(std::lround(384.0f - dot(up) / depth / t * 384.0f))};
+  const float depth = dot(b.dir), t = b.t;
+  return ScreenPoint{int(std::lround(512.0f + dot(b.right) / depth / (t * 1024.0f / 768.0f) * 512.0f)),
+                     int(std::lround(384.0f - dot(b.up) / depth / t * 384.0f))};
 }
 ScreenPoint ProjectFromSpawn(float wx, float wy, float wz) {
   return ProjectFromPlayerAt(mapgen::kSampleSpawn[0], mapgen::kSampleSpawn[1], wx, wy, wz);
@@ -232,28 +243,16 @@ ScreenPoint ProjectFromSpawn(float wx, float wy, float wz) {
 // starting pitch, distance and height offset): the ray is walked in 20-unit steps, and it misses
 // once it leaves the map.
 bool RayMeetsSampleGround(int px, int py, float yawDegrees) {
-  const SCENE_CAMERA_CONFIG camera;
-  constexpr float kRadians = 3.14159265f / 180.0f;
-  const float pitch = camera.fFarPitch * kRadians, yaw = yawDegrees * kRadians, d = camera.fFarDistance;
-  const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1];
-  const float at[3] = {sx, sy, mapgen::SampleWorldHeight(sx, sy) + camera.fFarZOffset};
-  const float flat = std::cos(pitch) * d;
-  const float eye[3] = {at[0] - std::sin(yaw) * flat, at[1] - std::cos(yaw) * flat, at[2] + std::sin(pitch) * d};
-  float dir[3] = {at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
-  const float dirLength = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
-  for (float& v : dir) v /= dirLength;
-  float right[3] = {dir[1], -dir[0], 0.0f};
-  const float rightLength = std::hypot(right[0], right[1]);
-  for (float& v : right) v /= rightLength;
-  const float up[3] = {right[1] * dir[2] - right[2] * dir[1], right[2] * dir[0] - right[0] * dir[2],
-                       right[0] * dir[1] - right[1] * dir[0]};
-  const float t = std::tan(camera.fFOV * kRadians * 0.5f);
-  const float h = (float(px) + 0.5f - 512.0f) / 512.0f * t * 1024.0f / 768.0f, v = (384.0f - float(py) - 0.5f) / 384.0f * t;
+  const WorldCameraBasis b = WorldCameraAt(mapgen::kSampleSpawn[0], mapgen::kSampleSpawn[1], yawDegrees);
+  const float h = (float(px) + 0.5f - 512.0f) / 512.0f * b.t * 1024.0f / 768.0f;
+  const float v = (384.0f - float(py) - 0.5f) / 384.0f * b.t;
   float ray[3];
-  for (int c = 0; c < 3; ++c) ray[c] = dir[c] + right[c] * h + up[c] * v;
+  for (int c = 0; c < 3; ++c) ray[c] = b.dir[c] + b.right[c] * h + b.up[c] * v;
   const float rayLength = std::sqrt(ray[0] * ray[0] + ray[1] * ray[1] + ray[2] * ray[2]);
   for (float& c : ray) c /= rayLength;
-  for (float s = 0.0f; s < camera.fFarPlane; s += 20.0f) {
+  const float* eye = b.eye;
+  const float farPlane = SCENE_CAMERA_CONFIG().fFarPlane;
+  for (float s = 0.0f; s < farPlane; s += 20.0f) {
     const float x = eye[0] + ray[0] * s, y = eye[1] + ray[1] * s, z = eye[2] + ray[2] * s;
     if (x < 0.0f || y < 0.0f || x > mapgen::kSampleWorldSize || y > mapgen::kSampleWorldSize) return false;
     if (z <= mapgen::SampleWorldHeight(x, y)) return true;

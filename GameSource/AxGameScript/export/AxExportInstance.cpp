@@ -93,7 +93,7 @@ InstanceAwardInfo AxGetInstanceAwardInfo() {
 }
 bool AxIsQSZInfoForAllTeam() {
   NiPointer<AxInstanceManager> m = HeldManager();
-  return m && m->GetTeamQszInfo().for_all_team != 0;
+  return !m || m->GetTeamQszInfo().for_all_team != 0;
 }
 int AxGetQSZEnterInfoNum() {
   NiPointer<AxInstanceManager> m = HeldManager();

@@ -23,6 +23,7 @@ const char* AxGetInstanceFailText(int mapId);
 int GetInstanceMapID();
 // A copy of the award; an empty one outside the world.
 InstanceAwardInfo AxGetInstanceAwardInfo();
+// True outside the world.
 bool AxIsQSZInfoForAllTeam();
 // The entries the record holds (at most 5).
 int AxGetQSZEnterInfoNum();

@@ -139,8 +139,21 @@ TEST_F(ExportCameraCinematic, UtilitiesAnswerByTheirRanges) {
       {"return GameScript.PlayCMT(GameScript.AxIdType(0, 5), 0, 'cmt')", "ok:0"},
       {"return GameScript.PlayCMTWithTarget(GameScript.AxIdType(0, 5), 0, GameScript.AxIdType(0, 6), 'none')", "ok:0"},
       {"GameScript.StopCmt(12345) return 1", "ok:1"},
+      {"GameScript.OnAnimationStart(0, GameScript.AxIdType(0, 5), GameScript.AxIdType(0, 6), 3, 1, 0, nil) return 1", "ok:1"},
+      {"return GameScript.OnAnimationEnd(GameScript.AxIdType(0, 5), 3, 99, 0)", "ok:nil"},
+      {"GameScript.SetManAnimation(GameScript.AxIdType(0, 5), 5) return 1", "ok:1"},
+      {"return GameScript.StartBossKeyHide(GameScript.AxCombineKey(), GameScript.AxCombineKey())", "ok:false"},
   };
   for (const auto& c : cases) EXPECT_EQ(Eval(c.snippet), c.result) << c.snippet;
+  const std::string layerError =
+      Eval("GameScript.OnAnimationStart(0, GameScript.AxIdType(0, 5), GameScript.AxIdType(0, 6), 3, 1, 0, {})");
+  EXPECT_NE(layerError.find("Error in OnAnimationStart (arg 7), expected 'UAnimationLayer *' got 'table'"),
+            std::string::npos) << layerError;
+  EXPECT_NE(Eval("GameScript.SetManAnimation(GameScript.AxIdType(0, 5), -1)").find("number must not be negative"),
+            std::string::npos);
+  // No character of the id: not ended; another owner kind: ended, nothing done.
+  EXPECT_FALSE(OnAnimationEnd(AxIdType::FromValue(5), 3, 0, 0));
+  EXPECT_TRUE(OnAnimationEnd(AxIdType::FromValue(5), 3, 0, 1));
   EXPECT_NE(Eval("return GameScript.PlayCMT(GameScript.AxIdType(0, 5), 0)").find("Wrong arguments for overloaded function 'PlayCMT'"),
             std::string::npos);
 }
@@ -228,7 +241,12 @@ TEST_F(ExportCameraCinematic, CameraClampsTurnsAndKeysItsPaths) {
 
 TEST_F(ExportCameraCinematic, InstanceRowsRewardsDataAndRequests) {
   LoadInstanceTables();
+  // Outside the world the special-instance entries are none, and the record counts for all the team.
+  EXPECT_EQ(Eval("return tostring(GameScript.AxIsQSZInfoForAllTeam()) .. GameScript.AxGetQSZEnterInfoNum() .. "
+                 "'[' .. GameScript.AxGetQSZEnterInfoName(0) .. ']' .. GameScript.AxGetQSZEnterInfoLevelNum(9)"),
+            "ok:true0[]0");
   InstanceWorld world;
+  EXPECT_EQ(Eval("return tostring(GameScript.AxIsQSZInfoForAllTeam()) .. GameScript.AxGetQSZEnterInfoNum()"), "ok:false0");
   struct {
     const char* snippet;
     const char* result;
