@@ -4,6 +4,8 @@
 // and two engine switches.
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportCinematic.h"
+#include "GameSource/ZQGameLib/session/AxGeneralStateSystem.h"
+#include "GameSource/ZQGameLib/spells/UCinematicLayers.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 
 namespace {
@@ -30,6 +32,11 @@ void Target(double id, AxIdType target) { SetCmtTargetID(Cmt(id), target); }
 void Position(double id, const GePoint3& p) { SetCmtPosition(Cmt(id), p); }
 void Origin(double id, const GePoint3& p) { SetCmtOriginPos(Cmt(id), p); }
 void Rotate(double id, const GeMatrix3& r) { SetCmtRotate(Cmt(id), r); }
+void AnimationStart(float time, AxIdType unit, AxIdType caster, unsigned int action, float speed, int kind,
+                    UAnimationLayer* layer) {
+  OnAnimationStart(time, unit, caster, action, speed, kind, layer);
+}
+void AnimationEnd(AxIdType unit, unsigned int action, int value, int kind) { OnAnimationEnd(unit, action, value, kind); }
 
 const char* DirFirst(AxScriptDir* dir) { return dir->FindFirstFile(); }
 const char* DirNext(AxScriptDir* dir) { return dir->FindNextFile(); }
@@ -54,6 +61,11 @@ void DeclareGameScriptCinematicBindings(ScriptBindModuleDecl& m) {
   m.Function<&Position>("SetCmtPosition", "SetCmtPosition(GeInt64,GePoint3 const &)");
   m.Function<&Origin>("SetCmtOriginPos", "SetCmtOriginPos(GeInt64,GePoint3 const &)");
   m.Function<&Rotate>("SetCmtRotate", "SetCmtRotate(GeInt64,GeMatrix3 const &)");
+  m.PointerType<UAnimationLayer>("_p_UAnimationLayer", "UAnimationLayer *");
+  m.Function<&AnimationStart>("OnAnimationStart",
+                              "OnAnimationStart(float,AxIdType,AxIdType,unsigned int,float,int,UAnimationLayer *)");
+  m.Function<&AnimationEnd>("OnAnimationEnd", "OnAnimationEnd(AxIdType,unsigned int,int,int)");
+  m.Function<&SetManAnimation>("SetManAnimation(AxIdType,unsigned int)");
 
   m.Class<AxScriptDir>("AxScriptDir", "_p_AxScriptDir", "AxScriptDir *").Constructor<const char*>("AxScriptDir(char const *)");
   m.Function<&DirFirst>("AxScriptDir_FindFirstFile", "AxScriptDir::FindFirstFile(AxScriptDir *)");
@@ -81,6 +93,7 @@ void DeclareGameScriptCinematicBindings(ScriptBindModuleDecl& m) {
   m.Function<&GetSystemCookies>("GetSystemCookies(char const *)");
   m.Function<&GeneratePathEffect>("GeneratePathEffect(GePoint3 const &,GePoint3 const &)");
   m.Function<&ClearPathEffect>("ClearPathEffect()");
+  m.Function<&StartBossKeyHide>("StartBossKeyHide(AxCombineKey const &,AxCombineKey const &)");
   m.Function<&SetUpdateManagerActive>("SetUpdateManagerActive(bool)");
   m.Function<&AxSetCullActorEffect>("AxSetCullActorEffect(bool)");
 }

@@ -80,4 +80,24 @@ void DeclareGameScriptInstanceBindings(ScriptBindModuleDecl& m) {
                                   ScriptBindFn<&Req3>("SendInstanceReq(int,int,int)"),
                                   ScriptBindFn<&Req2>("SendInstanceReq(int,int)"),
                                   ScriptBindFn<&Req1>("SendInstanceReq(int)")});
+  m.Function<&AxIsQSZInfoForAllTeam>("AxIsQSZInfoForAllTeam()");
+  m.Function<&AxGetQSZEnterInfoNum>("AxGetQSZEnterInfoNum()");
+  m.Function<&AxGetQSZEnterInfoName>("AxGetQSZEnterInfoName(int)");
+  m.Function<&AxGetQSZEnterInfoLevelNum>("AxGetQSZEnterInfoLevelNum(int)");
+
+  m.Class<sClientSwitchDesc>("sClientSwitchDesc", "_p_sClientSwitchDesc", "sClientSwitchDesc *")
+      .Constructor<>("sClientSwitchDesc()")
+      .Attr<&sClientSwitchDesc::map_id>("map_id", "int")
+      .Attr<&sClientSwitchDesc::session_type>("session_type", "int")
+      .Attr<&sClientSwitchDesc::map_type>("map_type", "int")
+      .Attr<&sClientSwitchDesc::map_number>("map_number", "int")
+      .Attr<&sClientSwitchDesc::map_name>("map_name", "std::string");
+  m.Class<sClientSwitchInfo>("sClientSwitchInfo", "_p_sClientSwitchInfo", "sClientSwitchInfo *")
+      .Constructor<>("sClientSwitchInfo()")
+      .Attr<&sClientSwitchInfo::map_index>("map_index", "int")
+      .Attr<&sClientSwitchInfo::map_status>("map_status", "int");
+  m.Function<&AxTransGetDesc>("AxTransGetDesc()");
+  m.Function<&AxTransGetMapSwitchNumber>("AxTransGetMapSwitchNumber()");
+  m.Function<&AxTransGetMapSwitchInfo>("AxTransGetMapSwitchInfo(int)");
+  m.Function<&AxTransInstanceRequest>("AxTransInstanceRequest(int)");
 }

@@ -1,6 +1,7 @@
 // The movement functions and route lists of "GameScript": the local player's direction keys and
 // correction switch, its destination, and the route describers' point lists.
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportCinematic.h"
 #include "GameSource/ZQGameLib/navigation/PathNavigator.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -39,13 +40,6 @@ void ScriptSetUnitMovePath(AxIdType id, const char* path, bool flag) {
   if (!man) return;
   man->GetMoveController().SetMovePathFromServer(move, 0);
   man->GetMoveController().SetMovePathFlag(flag);
-}
-
-// Keeps an NPC from turning from the given time for half the action's length, at least 1 s.
-void ForbitNPCRotate(float seconds, AxIdType id, unsigned int action) {
-  auto* npc = dynamic_cast<ManNPC*>(FindUnitById(id.ToValue()));
-  if (!npc) return;
-  npc->ForbidRotate(seconds, npc->GetSequenceLength(int32_t(action)) * 0.5f);
 }
 
 }  // namespace

@@ -89,6 +89,17 @@ RegisterEvent("SingleInstanceEnd", function()
   Log_Log("Script", 100, "SingleInstanceEnd")
 end)
 
+-- The animation layers of cinematics (the sample's "levelup.cmt" on 4) start and end here.
+function OnAnimationStart(caster, attack, owner, speed, kind, action)
+  Log_Log("Script", 100, string.format("OnAnimationStart action %d kind %d", action, kind))
+end
+
+function OnAnimationEnd(caster, attack, owner, speed, kind, action)
+  Log_Log("Script", 100, string.format("OnAnimationEnd action %d kind %d", action, kind))
+  -- Its action over, the character goes back to its default one.
+  GameScript.OnAnimationEnd(caster, action, 0, kind)
+end
+
 local previousKey = SysAcceleratorNotifyInputEvent
 function SysAcceleratorNotifyInputEvent(event)
   if event and event.eKey == KeyF8 and GameScript and GameScript.AxGetCurProcedure() == 3 then

@@ -200,31 +200,64 @@ bool IsMeadowDome(uint32_t pixel) {
 struct ScreenPoint {
   int x = 0, y = 0;
 };
-// The same view with the main player standing at (sx, sy) instead.
-ScreenPoint ProjectFromPlayerAt(float sx, float sy, float wx, float wy, float wz) {
+// The world camera's eye and axes (and the tangent of half its vertical field of view) while the
+// main player stands at (sx, sy) and the camera's yaw is `yawDegrees`.
+struct WorldCameraBasis {
+  float eye[3], dir[3], right[3], up[3], t;
+};
+WorldCameraBasis WorldCameraAt(float sx, float sy, float yawDegrees) {
   const SCENE_CAMERA_CONFIG camera;
   constexpr float kRadians = 3.14159265f / 180.0f;
-  const float pitch = camera.fFarPitch * kRadians, yaw = camera.fYaw * kRadians, d = camera.fFarDistance;
+  const float pitch = camera.fFarPitch * kRadians, yaw = yawDegrees * kRadians, d = camera.fFarDistance;
   const float at[3] = {sx, sy, mapgen::SampleWorldHeight(sx, sy) + camera.fFarZOffset};
   const float flat = std::cos(pitch) * d;
-  const float eye[3] = {at[0] - std::sin(yaw) * flat, at[1] - std::cos(yaw) * flat, at[2] + std::sin(pitch) * d};
-  float dir[3] = {at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
-  const float dirLength = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
-  for (float& v : dir) v /= dirLength;
+  WorldCameraBasis b{{at[0] - std::sin(yaw) * flat, at[1] - std::cos(yaw) * flat, at[2] + std::sin(pitch) * d},
+                     {}, {}, {}, std::tan(camera.fFOV * kRadians * 0.5f)};
+  for (int c = 0; c < 3; ++c) b.dir[c] = at[c] - b.eye[c];
+  const float dirLength = std::sqrt(b.dir[0] * b.dir[0] + b.dir[1] * b.dir[1] + b.dir[2] * b.dir[2]);
+  for (float& v : b.dir) v /= dirLength;
   // right = dir x up(0, 0, 1), up = right x dir.
-  float right[3] = {dir[1], -dir[0], 0.0f};
-  const float rightLength = std::hypot(right[0], right[1]);
-  for (float& v : right) v /= rightLength;
-  const float up[3] = {right[1] * dir[2] - right[2] * dir[1], right[2] * dir[0] - right[0] * dir[2],
-                       right[0] * dir[1] - right[1] * dir[0]};
-  const float v[3] = {wx - eye[0], wy - eye[1], wz - eye[2]};
+  b.right[0] = b.dir[1], b.right[1] = -b.dir[0], b.right[2] = 0.0f;
+  const float rightLength = std::hypot(b.right[0], b.right[1]);
+  for (float& v : b.right) v /= rightLength;
+  b.up[0] = b.right[1] * b.dir[2] - b.right[2] * b.dir[1];
+  b.up[1] = b.right[2] * b.dir[0] - b.right[0] * b.dir[2];
+  b.up[2] = b.right[0] * b.dir[1] - b.right[1] * b.dir[0];
+  return b;
+}
+// The same view with the main player standing at (sx, sy) instead.
+ScreenPoint ProjectFromPlayerAt(float sx, float sy, float wx, float wy, float wz) {
+  const WorldCameraBasis b = WorldCameraAt(sx, sy, SCENE_CAMERA_CONFIG().fYaw);
+  const float v[3] = {wx - b.eye[0], wy - b.eye[1], wz - b.eye[2]};
   const auto dot = [&v](const float* a) { return v[0] * a[0] + v[1] * a[1] + v[2] * a[2]; };
-  const float depth = dot(dir), t = std::tan(camera.fFOV * kRadians * 0.5f);
-  return ScreenPoint{int(std::lround(512.0f + dot(right) / depth / (t * 1024.0f / 768.0f) * 512.0f)),
-                     int(std::lround(384.0f - dot(up) / depth / t * 384.0f))};
+  const float depth = dot(b.dir), t = b.t;
+  return ScreenPoint{int(std::lround(512.0f + dot(b.right) / depth / (t * 1024.0f / 768.0f) * 512.0f)),
+                     int(std::lround(384.0f - dot(b.up) / depth / t * 384.0f))};
 }
 ScreenPoint ProjectFromSpawn(float wx, float wy, float wz) {
   return ProjectFromPlayerAt(mapgen::kSampleSpawn[0], mapgen::kSampleSpawn[1], wx, wy, wz);
+}
+
+// Whether the world camera's ray through pixel (px, py) meets the sample ground within its far
+// plane while the main player stands at the spawn point and the camera's yaw is `yawDegrees` (its
+// starting pitch, distance and height offset): the ray is walked in 20-unit steps, and it misses
+// once it leaves the map.
+bool RayMeetsSampleGround(int px, int py, float yawDegrees) {
+  const WorldCameraBasis b = WorldCameraAt(mapgen::kSampleSpawn[0], mapgen::kSampleSpawn[1], yawDegrees);
+  const float h = (float(px) + 0.5f - 512.0f) / 512.0f * b.t * 1024.0f / 768.0f;
+  const float v = (384.0f - float(py) - 0.5f) / 384.0f * b.t;
+  float ray[3];
+  for (int c = 0; c < 3; ++c) ray[c] = b.dir[c] + b.right[c] * h + b.up[c] * v;
+  const float rayLength = std::sqrt(ray[0] * ray[0] + ray[1] * ray[1] + ray[2] * ray[2]);
+  for (float& c : ray) c /= rayLength;
+  const float* eye = b.eye;
+  const float farPlane = SCENE_CAMERA_CONFIG().fFarPlane;
+  for (float s = 0.0f; s < farPlane; s += 20.0f) {
+    const float x = eye[0] + ray[0] * s, y = eye[1] + ray[1] * s, z = eye[2] + ray[2] * s;
+    if (x < 0.0f || y < 0.0f || x > mapgen::kSampleWorldSize || y > mapgen::kSampleWorldSize) return false;
+    if (z <= mapgen::SampleWorldHeight(x, y)) return true;
+  }
+  return false;
 }
 
 // The sample NPC stands 500 units to the spawn point's +y, drawn 1.5 times its size (its
@@ -10499,4 +10532,55 @@ TEST_F(ClientRunTest, TheFerrymansStableKeepsTheMountAndGivesItBack) {
   EXPECT_GE(count(breed, okX, okY, hs::kBreedOkW, 22, white), 20) << "MountBreedOkButton1's caption";
   EXPECT_GE(count(breed, okX + hs::kBreedSideW + 2, okY + 3, hs::kBreedOkW - 4, 17, veiledGrey), 20)
       << "MountBreedOkButton2's caption";
+}
+
+// Key 4 in the world: the scripts turn the scene camera to yaw 90 and play "levelup.cmt" on the
+// role; its animation layer's start and end reach the scripts' "OnAnimationStart" and
+// "OnAnimationEnd". The frames before and after the turn differ where the sky moves: the test
+// casts the camera's rays over the sample ground at both yaws and checks the pixels whose sky or
+// ground it changes.
+TEST_F(ClientRunTest, KeyFourTurnsTheCameraAndPlaysTheSampleCinematic) {
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 2\nshot cam-before\nkey 52\nwait 3\nshot cam-after\nwait 1\n";
+  pid_t server = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("0.5", server));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' ";
+  const RunResult r = RunToTheScriptsEnd(240);
+  env_.clear();
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  if (const char* keep = std::getenv("GE_KEEP_CAMERA_SHOTS")) {
+    for (const char* name : {"cam-before", "cam-after"})
+      fs::copy_file(shots / (std::string(name) + ".png"), fs::path(keep) / (std::string(name) + ".png"),
+                    fs::copy_options::overwrite_existing, ec_);
+    std::ofstream(fs::path(keep) / "output.txt", std::ios::binary | std::ios::trunc) << r.output;
+  }
+  // Along the top of the frame between the quest trace and the mini-map: pixels the camera's rays
+  // show as sky at the starting yaw and as ground at 90 (four rows below and above agreeing, clear
+  // of the horizon's edge).
+  const Picture before = ReadPng(shots / "cam-before.png"), after = ReadPng(shots / "cam-after.png");
+  ASSERT_EQ(before.width, 1024u);
+  ASSERT_EQ(after.width, 1024u);
+  const float startYaw = SCENE_CAMERA_CONFIG().fYaw;
+  int moved = 0, skyBefore = 0, skyAfter = 0;
+  for (int y = 0; y < 120; y += 2)
+    for (int x = 340; x < 840; x += 2) {
+      const bool skyThen = !RayMeetsSampleGround(x, y, startYaw) && !RayMeetsSampleGround(x, y + 4, startYaw);
+      const bool groundNow = RayMeetsSampleGround(x, y, 90.0f) && RayMeetsSampleGround(x, y - 4, 90.0f);
+      if (!skyThen || !groundNow) continue;
+      ++moved;
+      skyBefore += IsMeadowDome(before.At(x, y)) ? 1 : 0;
+      skyAfter += IsMeadowDome(after.At(x, y)) ? 1 : 0;
+    }
+  // Trees, roofs and panels cover some of the sky before; nothing of it is left after.
+  ASSERT_GE(moved, 2000) << "the rays move the sky off the top of the frame";
+  EXPECT_GE(skyBefore, moved / 4) << "sky before the turn: " << skyBefore << " of " << moved;
+  EXPECT_LE(skyAfter, moved / 100) << "sky after the turn: " << skyAfter << " of " << moved;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 SampleCmt yaw 90.0 final 1.5708 cmt true",
+                                 "OnAnimationStart action 100 kind 0", "OnAnimationEnd action 100 kind 0"}))
+      << r.output;
 }

@@ -2,7 +2,7 @@
 // one enemy, 1002 a ground circle with its decal, the role's two late-taught spells on one enemy,
 // the role's normal attack on itself, so that its skill-bar slot casts without a target), then nine
 // cinematics: "spell_select.cmt" (an event and an effect on "Shadow.nif"), "levelup.cmt" (a
-// camera shake and a highlight), "buff_glow.cmt" (a character tint), "1001_Attack.cmt" (the
+// camera shake, a highlight and the stand action for a second), "buff_glow.cmt" (a character tint), "1001_Attack.cmt" (the
 // attack of spell 1001: its hit key at 0.2 s, the caster tinted red for 1.5 s and the glow
 // "SpellGlow.nif" on it meanwhile, the caster drawn in the highlight effect "HighLightActor"
 // for its first 0.1 s, before the hit, a beam from the caster's hand to the target's chest and
@@ -59,11 +59,14 @@ int main(int argc, char** argv) {
                      {"Shadow.nif", ""});
   writer.Tail(false, 2).Key(2, 0.0f, 0, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1}).Key(2, 1.5f, 0, {0, 0, 20, 0, 0, 90, 2, 2, 2, 1, 1});
 
-  writer.Record("levelup.cmt", 2);
+  writer.Record("levelup.cmt", 3);
   writer.LayerHeader(7, 0, {0.6f, 2, 2, 4, 20, 20, 30, 0, 0, 0, 0.5, 0.5, 0, 15, 15, 0, 0, 0, 0, 500, 2000});
   writer.Tail(false, 0);
   writer.LayerHeader(12, 0, {1.0, 1.0, 0.85, 0.3, 1.0}).Tail(false, 2);
   writer.Key(12, 0.0f, 0, {1, 1, 1, 1}).Key(12, 1.0f, 0, {1, 1, 1, 0});
+  // The caster's stand action (100) for a second: its start and end reach the scripts.
+  writer.LayerHeader(1, 0, {100, 0, 2, 1.0, 1}).Tail(false, 2);
+  writer.Key(1, 0.0f, 0, {0, 0}).Key(1, 1.0f, 0, {0, 0});
 
   writer.Record("buff_glow.cmt", 1);
   writer.LayerHeader(4, 0, {1}, {"", ""}).Tail(false, 2);

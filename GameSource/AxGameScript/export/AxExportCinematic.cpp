@@ -1,13 +1,21 @@
 #include "GameSource/AxGameScript/export/AxExportCinematic.h"
 
+#include <cmath>
 #include <cstring>
 
+#include "GameSource/ZQGameLib/session/AxGeneralStateSystem.h"
 #include "GameSource/ZQGameLib/session/CinematicSingletons.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/session/PathEffectManager.h"
+#include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
 #include "GameSource/ZQGameLib/spells/UCinematicInstance.h"
+#include "GameSource/ZQGameLib/spells/UCinematicLayers.h"
+#include "GameSource/ZQGameLib/spells/USpellManager.h"
 #include "GameSource/ZQGameLib/spells/UCinematicManager.h"
+#include "GameSource/ZQGameLib/units/AxLogicObjects.h"
+#include "GameSource/ZQGameLib/units/Man.h"
 #include "GameSource/ZQGameLib/units/Unit.h"
+#include "engine/app/GeApplication.h"
 #include "engine/entity/GeEntity.h"
 #include "engine/entity/GeUpdateThrottle.h"
 #include "engine/fs/GeFileSystem.h"
@@ -84,6 +92,44 @@ void SetCmtOriginPos(GeInt64 cinematic, const GePoint3& position) {
 }
 void SetCmtRotate(GeInt64 cinematic, const GeMatrix3& rotation) {
   if (UCinematicDataInstance* instance = FindCinematic(cinematic)) instance->rotation = rotation;
+}
+
+void ForbitNPCRotate(float seconds, AxIdType id, unsigned int action) {
+  auto* npc = dynamic_cast<ManNPC*>(FindUnitById(id.ToValue()));
+  if (!npc) return;
+  npc->ForbidRotate(seconds, npc->GetSequenceLength(int32_t(action)) * 0.5f);
+}
+
+void OnAnimationStart(float time, AxIdType unit, AxIdType caster, unsigned int action, float speed, int ownerKind,
+                      const UAnimationLayer* layer) {
+  if (!layer || (ownerKind != 0 && ownerKind != 2)) return;
+  auto* man = dynamic_cast<Man*>(UnitCmtInterface::FindObject(unit.ToValue(), ownerKind));
+  if (!man || Unit::IsDying(man) || man->GetActionStateId() == kActionBorn) return;
+  if (layer->actionMode == 0) {
+    GeActor* actor = man->GetActor();
+    if (layer->anyState == 0) {
+      const int32_t second = actor ? actor->GetSecondarySequence() : 0;
+      if (man->IsMoving() || !actor || (second != 480 && second != 490 && second != -2)) return;
+    }
+    if (actor && layer->GetFirstKeyFlag()) actor->StopSequence();
+    const float extra = std::isfinite(speed) && speed > 0.0f ? speed : 1.0f;
+    man->PlayAction(ManActionRequest{int32_t(layer->animationId), 0.0f, 0, layer->speed * extra, 1});
+  }
+  if (caster.ToValue() == ~uint64_t(0)) ForbitNPCRotate(time, unit, action);
+}
+
+bool OnAnimationEnd(AxIdType unit, unsigned int action, int, int ownerKind) {
+  if (ownerKind != 0 && ownerKind != 2) return true;
+  auto* man = dynamic_cast<Man*>(UnitCmtInterface::FindObject(unit.ToValue(), ownerKind));
+  if (!man) return false;
+  const int32_t id = int32_t(action);
+  const USpellManager* spells = GetCurrentSpellManager();
+  const float start = man->GetActionStart();
+  const bool ended = man->GetCurrentAction() != id ||
+                     (!man->IsSequenceLooping(id) &&
+                      (start == Man::kNoActionStart || (spells && spells->GetTime() > start + man->GetActionLength())));
+  if (ended && man->GetCurrentAction() == id) man->PlayStanceAction(true);
+  return ended;
 }
 
 // ---- folders
@@ -201,6 +247,13 @@ void GeneratePathEffect(const GePoint3& from, const GePoint3& to) {
 }
 void ClearPathEffect() {
   if (PathEffectManager* paths = PathEffectManager::Get()) paths->Clear();
+}
+bool StartBossKeyHide(const AxCombineKey& hide, const AxCombineKey& show) {
+  GeApplicationImpl* app = GetApplication();
+  if (!app) return false;
+  const uint8_t first[4] = {hide.key, hide.bShift, hide.bCtrl, hide.bAlt};
+  const uint8_t second[4] = {show.key, show.bShift, show.bCtrl, show.bAlt};
+  return app->ArmHideHotKey(first, second);
 }
 void SetUpdateManagerActive(bool on) { SetUpdateManagerActiveFlag(on); }
 void AxSetCullActorEffect(bool on) { CullActorEffect = on; }

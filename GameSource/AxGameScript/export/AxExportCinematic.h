@@ -15,6 +15,8 @@
 #include "platform/win32/winfiles.h"
 
 using GeInt64 = int64_t;
+class UAnimationLayer;
+struct AxCombineKey;
 
 // ---- cinematics (0 when nothing was started)
 GeInt64 PlayCMT(AxIdType owner, int ownerKind, const char* name, int mode = 2);
@@ -26,6 +28,21 @@ void SetCmtTargetID(GeInt64 cinematic, AxIdType target);
 void SetCmtPosition(GeInt64 cinematic, const GePoint3& position);
 void SetCmtOriginPos(GeInt64 cinematic, const GePoint3& position);
 void SetCmtRotate(GeInt64 cinematic, const GeMatrix3& rotation);
+// Keeps an NPC from turning from the given time for half the action's length, at least 1 s.
+void ForbitNPCRotate(float seconds, AxIdType id, unsigned int action);
+// An animation layer of a cinematic starting on a character (kind 0) or client-side character
+// (kind 2): its action is played unless the character is dying or being born, or, for a layer that
+// does not play in any state, moving or in a second-layer action other than 480 or 490; an action
+// of the second way (the god companion's) is not played here. A caster id of all ones keeps an NPC
+// from turning.
+void OnAnimationStart(float time, AxIdType unit, AxIdType caster, unsigned int action, float speed, int ownerKind,
+                      const UAnimationLayer* layer);
+// Kind 0 or 2: whether the character's action has ended (another is current, or its length has
+// passed and it does not loop); the current action ended sends it back to its default action.
+// Other kinds: true.
+bool OnAnimationEnd(AxIdType unit, unsigned int action, int unused, int ownerKind);
+// Converts and checks its arguments only.
+inline void SetManAnimation(AxIdType, unsigned int) {}
 
 // ---- folders
 // A search or a folder path under the game's folder.
@@ -74,5 +91,8 @@ bool AxOpenWeb(const char* address);
 std::string GetSystemCookies(const char* address);
 void GeneratePathEffect(const GePoint3& from, const GePoint3& to);
 void ClearPathEffect();
+// The application's boss key: the first combination hides the window, the second restores it;
+// false without the application or when it refuses.
+bool StartBossKeyHide(const AxCombineKey& hide, const AxCombineKey& show);
 void SetUpdateManagerActive(bool on);
 void AxSetCullActorEffect(bool on);

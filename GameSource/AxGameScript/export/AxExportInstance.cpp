@@ -5,6 +5,9 @@
 #include <string>
 
 #include "GameSource/AxGameScript/export/AxExportAction.h"
+#include "GameSource/ZQGameLib/session/AxScene.h"
+#include "GameSource/ZQGameLib/session/AxSceneManager.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/AxRankedModeTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
@@ -90,7 +93,7 @@ InstanceAwardInfo AxGetInstanceAwardInfo() {
 }
 bool AxIsQSZInfoForAllTeam() {
   NiPointer<AxInstanceManager> m = HeldManager();
-  return m && m->GetTeamQszInfo().for_all_team != 0;
+  return !m || m->GetTeamQszInfo().for_all_team != 0;
 }
 int AxGetQSZEnterInfoNum() {
   NiPointer<AxInstanceManager> m = HeldManager();
@@ -199,4 +202,43 @@ void SendInstanceReq(int request, int param1, int param2, AxIdType big1, AxIdTyp
   PutLe(body + 20, big1.ToValue(), 8);
   PutLe(body + 28, big2.ToValue(), 8);
   net->SendMessage(SC_MSGID_GENERIC_REQ, body, int(sizeof body));
+}
+
+// ---- transfers
+
+namespace {
+
+AxScene* CurrentScene() {
+  AxSceneManager* manager = GetSceneManager();
+  return manager ? manager->GetCurrentScene() : nullptr;
+}
+
+}  // namespace
+
+sClientSwitchDesc AxTransGetDesc() {
+  sClientSwitchDesc desc;
+  if (const AxScene* scene = CurrentScene()) {
+    desc.map_id = scene->GetListMapId();
+    desc.session_type = scene->GetListSessionType();
+    desc.map_type = scene->GetListMapType();
+    desc.map_number = scene->GetValidInstanceCount();
+    desc.map_name = scene->GetMapName();
+  }
+  return desc;
+}
+int AxTransGetMapSwitchNumber() {
+  const AxScene* scene = CurrentScene();
+  return scene ? scene->GetValidInstanceCount() : 0;
+}
+sClientSwitchInfo AxTransGetMapSwitchInfo(int index) {
+  sClientSwitchInfo info;
+  const AxScene* scene = CurrentScene();
+  if (!scene || index < 0 || index >= scene->GetValidInstanceCount()) return info;
+  const AxScene::ValidInstance& line = scene->GetValidInstances()[size_t(index)];
+  info.map_index = line.value;
+  info.map_status = line.state;
+  return info;
+}
+void AxTransInstanceRequest(int choice) {
+  if (AxScene* scene = CurrentScene()) scene->RequestTransfer(choice);
 }

@@ -23,6 +23,7 @@ const char* AxGetInstanceFailText(int mapId);
 int GetInstanceMapID();
 // A copy of the award; an empty one outside the world.
 InstanceAwardInfo AxGetInstanceAwardInfo();
+// True outside the world.
 bool AxIsQSZInfoForAllTeam();
 // The entries the record holds (at most 5).
 int AxGetQSZEnterInfoNum();
@@ -70,3 +71,23 @@ AxInstanceRewardInfo AxGetInstanceIcon(int mapId, int level, int reward);
 // 5117 (36 bytes): 1, the current map, the three ints, the two ids; nothing without a network.
 void SendInstanceReq(int request, int param1 = 0, int param2 = 0, AxIdType big1 = AxIdType(),
                      AxIdType big2 = AxIdType());
+
+// ---- transfers (the current scene's last instance list)
+struct sClientSwitchDesc {
+  int map_id = 0;
+  int session_type = 0;
+  int map_type = 0;
+  int map_number = 0;  // the lines kept
+  std::string map_name;
+};
+struct sClientSwitchInfo {
+  int map_index = 0;
+  int map_status = 0;
+};
+// Zeros and "" without a scene.
+sClientSwitchDesc AxTransGetDesc();
+int AxTransGetMapSwitchNumber();
+// Kept line from 0; zeros outside the lines.
+sClientSwitchInfo AxTransGetMapSwitchInfo(int index);
+// 2029 for the choice (the scene's count, which skips entries with no instance and a state).
+void AxTransInstanceRequest(int choice);

@@ -58,6 +58,7 @@ void AxScene::Leave() {
   m_instanceCount = 0;
   // The choices came from the list just emptied: none is left to transfer to.
   m_validInstances.clear();
+  m_targets.clear();
   m_transferNpcId = 0;
   m_chosenInstanceId = 0;
   StoreMainPlayerLine(0);
@@ -84,14 +85,18 @@ bool AxScene::OnInstanceList(const uint8_t* body, size_t length) {
     WriteLog("Assert", 300, "SCENE_MSGID_GET_INSTANCE_RSP: entry count beyond the body");
     return false;
   }
+  m_sessionType = GetLeI32(body, 0);
   m_listMapId = GetLeI32(body, 4);
+  m_listMapType = GetLeI32(body, 8);
   m_instanceCount = count;
   m_mapName.clear();
   m_validInstances.clear();
+  m_targets.clear();
   for (int32_t i = 0; i < count; ++i) {
     const uint8_t* at = body + kInstanceListHeaderSize + static_cast<size_t>(i) * kInstanceEntrySize;
     const uint64_t id = GetLeU64(at, 0);
     const int32_t state = GetLeI32(at, 12);
+    m_targets.push_back({GetLeI32(at, 8), state, id});
     if (state != 0 && id != kNoInstanceId) m_validInstances.push_back({GetLeI32(at, 8), state, id});
   }
   AxSceneManager* manager = GetSceneManager();
@@ -114,8 +119,18 @@ void AxScene::RequestInstanceList(int32_t mapId) {
 }
 
 void AxScene::RequestTransfer(int32_t index) {
-  if (index < 0 || static_cast<size_t>(index) >= m_validInstances.size()) return;
-  m_chosenInstanceId = m_validInstances[static_cast<size_t>(index)].id;
+  if (index < 0 || static_cast<size_t>(index) >= m_targets.size()) return;
+  int32_t counted = -1;
+  const ValidInstance* chosen = nullptr;
+  for (const ValidInstance& target : m_targets) {
+    if (target.id == kNoInstanceId && target.state != 0) continue;
+    if (++counted == index) {
+      chosen = &target;
+      break;
+    }
+  }
+  if (!chosen) return;
+  m_chosenInstanceId = chosen->id;
   TRANSFER_INSTANCE_REQ request{};
   request.npc_id = m_transferNpcId;
   request.instance_rid = m_chosenInstanceId;

@@ -56,8 +56,8 @@ public:
   // Message 2131 for a map of the map table.
   void RequestInstanceList(int32_t mapId);
   void SetTransferNpc(uint64_t npcId) { m_transferNpcId = npcId; }
-  // Message 2029 for the index-th instance of the valid-instance list (the list the player saw);
-  // nothing for an index outside it.
+  // Message 2029 for the index-th entry of the last list, counting every entry but those with no
+  // instance (id all bits set) and a state other than 0; nothing for an index outside the list.
   void RequestTransfer(int32_t index);
   // Stores the rule; a change reaches the mini-map and fires "PVPRuleChanged".
   void SetPvpRule(uint8_t rule);
@@ -65,6 +65,10 @@ public:
   bool OnMapMarks(const uint8_t* body, size_t length);
 
   int32_t GetListMapId() const { return m_listMapId; }
+  int32_t GetListSessionType() const { return m_sessionType; }
+  int32_t GetListMapType() const { return m_listMapType; }
+  // Every entry of the last list, in its order.
+  const std::vector<ValidInstance>& GetTransferTargets() const { return m_targets; }
   int32_t GetValidInstanceCount() const { return static_cast<int32_t>(m_validInstances.size()); }
   const std::string& GetMapName() const { return m_mapName; }
   const std::vector<ValidInstance>& GetValidInstances() const { return m_validInstances; }
@@ -88,7 +92,10 @@ private:
   bool AddMark(const MapMark& mark);
   void RemoveMark(uint32_t id1, uint32_t id2);
 
+  int32_t m_sessionType = 0;
   int32_t m_listMapId = 0;
+  int32_t m_listMapType = 0;
+  std::vector<ValidInstance> m_targets;
   std::string m_mapName;
   std::vector<ValidInstance> m_validInstances;
   // Entries of the last list; only its valid ones are kept (transfers choose among them).

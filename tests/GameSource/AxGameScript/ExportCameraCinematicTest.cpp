@@ -21,6 +21,7 @@
 #include "GameSource/AxGameScript/export/AxExportInstance.h"
 #include "GameSource/ZQGameLib/handlers/GenericDataHandlers.h"
 #include "GameSource/ZQGameLib/items/AxGoldExchangeSupport.h"
+#include "GameSource/ZQGameLib/session/AxSceneManager.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/AxRankedModeTables.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
@@ -43,6 +44,18 @@ constexpr int32_t kCustomReward = 88;
 struct InstanceWorld : MainWorldState {
   InstanceWorld() { m_instances = new AxInstanceManager(); }
 };
+
+// Scene rules in the world, a map entered.
+struct SceneRulesWorld : MainWorldState {
+  SceneRulesWorld() {
+    m_sceneRules = new AxSceneManager();
+    m_sceneRules->OnMapEntered();
+  }
+};
+
+void PutLe(std::vector<uint8_t>& bytes, uint64_t value, int width) {
+  for (int i = 0; i < width; ++i) bytes.push_back(uint8_t(value >> (8 * i)));
+}
 
 class ExportCameraCinematic : public niftest::NifEngineTest {
 protected:
@@ -126,8 +139,21 @@ TEST_F(ExportCameraCinematic, UtilitiesAnswerByTheirRanges) {
       {"return GameScript.PlayCMT(GameScript.AxIdType(0, 5), 0, 'cmt')", "ok:0"},
       {"return GameScript.PlayCMTWithTarget(GameScript.AxIdType(0, 5), 0, GameScript.AxIdType(0, 6), 'none')", "ok:0"},
       {"GameScript.StopCmt(12345) return 1", "ok:1"},
+      {"GameScript.OnAnimationStart(0, GameScript.AxIdType(0, 5), GameScript.AxIdType(0, 6), 3, 1, 0, nil) return 1", "ok:1"},
+      {"return GameScript.OnAnimationEnd(GameScript.AxIdType(0, 5), 3, 99, 0)", "ok:nil"},
+      {"GameScript.SetManAnimation(GameScript.AxIdType(0, 5), 5) return 1", "ok:1"},
+      {"return GameScript.StartBossKeyHide(GameScript.AxCombineKey(), GameScript.AxCombineKey())", "ok:false"},
   };
   for (const auto& c : cases) EXPECT_EQ(Eval(c.snippet), c.result) << c.snippet;
+  const std::string layerError =
+      Eval("GameScript.OnAnimationStart(0, GameScript.AxIdType(0, 5), GameScript.AxIdType(0, 6), 3, 1, 0, {})");
+  EXPECT_NE(layerError.find("Error in OnAnimationStart (arg 7), expected 'UAnimationLayer *' got 'table'"),
+            std::string::npos) << layerError;
+  EXPECT_NE(Eval("GameScript.SetManAnimation(GameScript.AxIdType(0, 5), -1)").find("number must not be negative"),
+            std::string::npos);
+  // No character of the id: not ended; another owner kind: ended, nothing done.
+  EXPECT_FALSE(OnAnimationEnd(AxIdType::FromValue(5), 3, 0, 0));
+  EXPECT_TRUE(OnAnimationEnd(AxIdType::FromValue(5), 3, 0, 1));
   EXPECT_NE(Eval("return GameScript.PlayCMT(GameScript.AxIdType(0, 5), 0)").find("Wrong arguments for overloaded function 'PlayCMT'"),
             std::string::npos);
 }
@@ -215,7 +241,12 @@ TEST_F(ExportCameraCinematic, CameraClampsTurnsAndKeysItsPaths) {
 
 TEST_F(ExportCameraCinematic, InstanceRowsRewardsDataAndRequests) {
   LoadInstanceTables();
+  // Outside the world the special-instance entries are none, and the record counts for all the team.
+  EXPECT_EQ(Eval("return tostring(GameScript.AxIsQSZInfoForAllTeam()) .. GameScript.AxGetQSZEnterInfoNum() .. "
+                 "'[' .. GameScript.AxGetQSZEnterInfoName(0) .. ']' .. GameScript.AxGetQSZEnterInfoLevelNum(9)"),
+            "ok:true0[]0");
   InstanceWorld world;
+  EXPECT_EQ(Eval("return tostring(GameScript.AxIsQSZInfoForAllTeam()) .. GameScript.AxGetQSZEnterInfoNum()"), "ok:false0");
   struct {
     const char* snippet;
     const char* result;
@@ -279,6 +310,59 @@ TEST_F(ExportCameraCinematic, InstanceRowsRewardsDataAndRequests) {
   EXPECT_EQ(World().net.SentIds(), (std::vector<int>{15241, 15241}));
   EXPECT_EQ(Eval("local o = GameScript.AxGoldExchangeOrder() o.orderType = 4 o:Commit() return 1"), "ok:1");
   EXPECT_EQ(World().net.SentIds().size(), 2u) << "type 4 sends nothing";
+}
+
+// The transfer functions read the current scene's last instance list: its description and the
+// lines kept (status not 0, an instance); the request's choice counts every entry but one with no
+// instance and a status.
+TEST_F(ExportCameraCinematic, TransfersReadTheSceneListAndCountChoicesByTheirIds) {
+  EXPECT_EQ(Eval("local d = GameScript.AxTransGetDesc() return d.map_id .. d.map_number .. '[' .. d.map_name .. ']'"),
+            "ok:00[]") << "no scene";
+  EXPECT_EQ(Eval("return GameScript.AxTransGetMapSwitchNumber()"), "ok:0");
+  SceneRulesWorld world;
+  AxScene* scene = GetSceneManager() ? GetSceneManager()->GetCurrentScene() : nullptr;
+  ASSERT_NE(scene, nullptr);
+  std::vector<uint8_t> list;
+  for (uint64_t word : {2, 1101, 3, 4}) PutLe(list, word, 4);
+  const uint64_t none = ~0ull;
+  const struct {
+    uint64_t id;
+    uint32_t index, status;
+  } entries[] = {{100, 1, 2}, {none, 2, 0}, {300, 3, 1}, {none, 4, 1}};
+  for (const auto& e : entries) PutLe(list, e.id, 8), PutLe(list, e.index, 4), PutLe(list, e.status, 4);
+  ASSERT_TRUE(scene->OnInstanceList(list.data(), list.size()));
+  scene->SetTransferNpc(0x0000000900000007ull);
+  struct {
+    const char* snippet;
+    const char* result;
+  } const cases[] = {
+      {"local d = GameScript.AxTransGetDesc() return d.map_id .. ',' .. d.session_type .. ',' .. d.map_type .. ',' .. d.map_number",
+       "ok:1101,2,3,2"},
+      {"return GameScript.AxTransGetMapSwitchNumber()", "ok:2"},
+      {"local i = GameScript.AxTransGetMapSwitchInfo(1) return i.map_index .. ',' .. i.map_status", "ok:3,1"},
+      {"local i = GameScript.AxTransGetMapSwitchInfo(2) return i.map_index .. ',' .. i.map_status", "ok:0,0"},
+      {"local i = GameScript.AxTransGetMapSwitchInfo(-1) return i.map_index", "ok:0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Eval(c.snippet), c.result) << c.snippet;
+
+  const struct {
+    int choice;
+    bool sent;
+    uint64_t id;
+  } choices[] = {{0, true, 100}, {1, true, none}, {2, true, 300}, {3, false, 0}, {-1, false, 0}};
+  for (const auto& c : choices) {
+    SCOPED_TRACE(c.choice);
+    World().net.Clear();
+    EXPECT_EQ(Eval("GameScript.AxTransInstanceRequest(" + std::to_string(c.choice) + ") return 1"), "ok:1");
+    const auto sent = World().net.Sent();
+    ASSERT_EQ(sent.size(), c.sent ? 1u : 0u);
+    if (!c.sent) continue;
+    EXPECT_EQ(sent[0].id, 2029);
+    std::vector<uint8_t> body;
+    PutLe(body, 0x0000000900000007ull, 8), PutLe(body, c.id, 8);
+    ASSERT_GE(sent[0].body.size(), 16u);
+    EXPECT_EQ(std::vector<uint8_t>(sent[0].body.begin(), sent[0].body.begin() + 16), body);
+  }
 }
 
 }  // namespace export_camera_cinematic_test

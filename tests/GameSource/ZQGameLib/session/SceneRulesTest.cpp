@@ -272,21 +272,30 @@ TEST_F(SceneRules, InstanceRequestsGoOutByteForByte) {
   EXPECT_EQ(sent[0].id, 2131);
   EXPECT_EQ(Head(sent[0].body, 12), WireBytes().U32(0).U32(kField).U32(3).data);
 
-  // The third entry is the second the player sees: the closed one between is not counted, nor is
-  // the one with no instance.
+  // The choice counts every entry but one with no instance (all bits set) and a state other than
+  // 0: the second entry (no instance, state 0) is choice 1, the third choice 2; the fourth is
+  // skipped, so choice 3 finds nothing though it lies below the list's four entries.
   const WireBytes list = InstanceList(kField, 4, {{100, 1, 2}, {~0ull, 2, 0}, {300, 3, 1}, {~0ull, 4, 1}});
   On_SCENE_MSGID_GET_INSTANCE_RSP(list.Data(), int(list.Size()));
   EXPECT_EQ(scripts.Recorder().Count("SwitchScriptPanel"), 1u);
+  ASSERT_EQ(Current().GetTransferTargets().size(), 4u);
   Current().SetTransferNpc(0x0000000200000001ull);
-  net.Clear();
-  Current().RequestTransfer(1);
-  Current().RequestTransfer(2);   // past the list shown
-  Current().RequestTransfer(-1);
-  sent = net.Sent();
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].id, 2029);
-  EXPECT_EQ(Head(sent[0].body, 16), WireBytes().U64(0x0000000200000001ull).U64(300).data);
-  EXPECT_EQ(Current().GetChosenInstanceId(), 300u);
+  const struct {
+    int32_t choice;
+    bool sent;
+    uint64_t id;
+  } choices[] = {{1, true, ~0ull}, {2, true, 300}, {3, false, 0}, {4, false, 0}, {-1, false, 0}};
+  for (const auto& c : choices) {
+    SCOPED_TRACE(c.choice);
+    net.Clear();
+    Current().RequestTransfer(c.choice);
+    sent = net.Sent();
+    ASSERT_EQ(sent.size(), c.sent ? 1u : 0u);
+    if (!c.sent) continue;
+    EXPECT_EQ(sent[0].id, 2029);
+    EXPECT_EQ(Head(sent[0].body, 16), WireBytes().U64(0x0000000200000001ull).U64(c.id).data);
+    EXPECT_EQ(Current().GetChosenInstanceId(), c.id);
+  }
 
   net.Clear();
   net.SetConnected(false);  // no connection: nothing leaves, nothing breaks
