@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameLib/systems/AxFarmRecords.h"
 
 #include "net/NetMsgBody.h"
+#include "zqproto.h"
 
 namespace fw = farm_wire;
 
@@ -23,6 +24,12 @@ void ReadLandOutputInfo(const NetMsgBody& b, size_t at, AxFarmLand& land) {
   land.allOutput = b.I32(at + 20);
 }
 
+// A protocol record's own bytes, read as its answer's bytes are.
+template <class R>
+NetMsgBody RecordBytes(const R& record) {
+  return NetMsgBody(&record, int(sizeof(R)));
+}
+
 constexpr bool IsLandOperation(int32_t op) { return op >= 1 && op <= 7; }
 constexpr bool IsCropOperation(int32_t op) { return op >= 11 && op <= 14; }
 
@@ -37,7 +44,7 @@ AxLandOutput::AxLandOutput(int32_t operation, const NetMsgBody& record) {
 }
 
 AxFarmOtherRoleOptInfo::AxFarmOtherRoleOptInfo(const NetMsgBody& record)
-    : actorId(record.U64(0)), optTime(record.U32(8)) {}
+    : actorId(AxIdType::FromValue(record.U64(0))), optTime(record.U32(8)) {}
 
 AxFarmLand::AxFarmLand(const NetMsgBody& b) {
   status = b.U32(0);
@@ -157,7 +164,7 @@ AxFarmStolenAllData::AxFarmStolenAllData(const NetMsgBody& b, AllLands) {
 }
 
 AxFarmLogData::AxFarmLogData(const NetMsgBody& b) {
-  ullActor_id = b.U64(0);
+  ullActor_id = FarmId(b, 0);
   szActor_name = b.Text(8, fw::kNameSize);
   dwOpt_time = b.U32(40);
   nOpt_type = b.I16(44);
@@ -167,7 +174,7 @@ AxFarmLogData::AxFarmLogData(const NetMsgBody& b) {
 }
 
 AxFarmLogDataSet::AxFarmLogDataSet(const NetMsgBody& b) {
-  ullActorid = b.U64(4);
+  ullActorid = FarmId(b, 4);
   nLog_num = b.I16(12);
   const size_t logs = FarmCount(b, nLog_num, fw::kLogMax, fw::kLogData, fw::kLogDataSize);
   m_LogDataVector.reserve(logs);
@@ -185,3 +192,22 @@ AxFarmStatusList::AxFarmStatusList(const NetMsgBody& b) {
   const size_t roles = FarmCount(b, iRole_num, fw::kRolesMax, fw::kStatusList, fw::kStatusSize);
   for (size_t i = 0; i < roles; ++i) StatusList.emplace_back(b.From(fw::kStatusList + fw::kStatusSize * i));
 }
+
+AxLandOutput::AxLandOutput(const tagFARM_LAND_OUTPUT& r) : AxLandOutput(RecordBytes(r), false) {}
+AxLandOutput::AxLandOutput(const tagFARM_SPECCROP_OUTPUT& r) : AxLandOutput(RecordBytes(r), true) {}
+AxLandOutput::AxLandOutput(int32_t operation, const tagFARM_LOG_OUTPUT& r) : AxLandOutput(operation, RecordBytes(r)) {}
+AxFarmOtherRoleOptInfo::AxFarmOtherRoleOptInfo(const tagFARM_OTHER_ROLE_OPT_INFO& r)
+    : AxFarmOtherRoleOptInfo(RecordBytes(r)) {}
+AxFarmLand::AxFarmLand(const tagFARM_LAND& r) : AxFarmLand(RecordBytes(r)) {}
+void AxSpecialCropData::Assign(const tagFARM_SPECIALCROP_DATA& r) { Assign(RecordBytes(r)); }
+AxFarmData::AxFarmData(const tagFARM_ALL_CROP_DATA& crops, const tagFARM_SRC_ACTOR_DATA& requester)
+    : AxFarmData(RecordBytes(crops), RecordBytes(requester)) {}
+AxFarmHarvestAll::AxFarmHarvestAll(const tagFARM_HARVEST_ALL_RSP& r) : AxFarmHarvestAll(RecordBytes(r)) {}
+AxFarmStolenAllData::AxFarmStolenAllData(const tagFARM_STOLEN_ALL_LAND_RSP& r)
+    : AxFarmStolenAllData(RecordBytes(r), AllLands{}) {}
+AxFarmStolenAllData::AxFarmStolenAllData(const tagFARM_STOLEN_ONE_LAND_RSP& r)
+    : AxFarmStolenAllData(RecordBytes(r), OneLand{}) {}
+AxFarmLogData::AxFarmLogData(const tagFARM_LOG_DATA& r) : AxFarmLogData(RecordBytes(r)) {}
+AxFarmLogDataSet::AxFarmLogDataSet(const tagFARM_LOG_RSP& r) : AxFarmLogDataSet(RecordBytes(r)) {}
+AxFarmStatus::AxFarmStatus(const tagFARM_STATUS& r) : AxFarmStatus(RecordBytes(r)) {}
+AxFarmStatusList::AxFarmStatusList(const tagFARM_ROLELIST_STATUS_RSP& r) : AxFarmStatusList(RecordBytes(r)) {}

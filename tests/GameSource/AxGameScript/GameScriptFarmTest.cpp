@@ -63,7 +63,7 @@ TEST(GameScriptFarm, RequestsFromScriptsAndTheRecordsOfTheFarmEvents) {
   } reads[] = {
       {"local f = seen.FarmDataRsp[2] return f.famerName .. ' ' .. f.actorId:ToString() .. ' ' .. f.power", "ok:friend 281474976711766 25"},
       {"local l = seen.FarmDataRsp[2]:getLandData(0) return l.status .. ' ' .. l.seedId .. ' ' .. l.stolenTimes .. ' ' .. "
-       "l:getStoleInfo(1).actorId",
+       "l:getStoleInfo(1).actorId:ToString()",
        "ok:3 4002 2 77"},
       {"return tostring(seen.FarmDataRsp[2]:getLandData(1).bValid)", "ok:false"},
       {"local s = seen.FarmStolenAllRsp return s[1] .. ' ' .. s[2].iLandIdx .. ' ' .. s[2].m_FarmLands:size()", "ok:-3 4 1"},

@@ -150,9 +150,9 @@ TEST(FarmRecords, LandsAndCropsKeepTheirStatesMemberAndCutTheirLists) {
   EXPECT_EQ(m.plantTime, 0u);
   EXPECT_EQ(m.matrueTime, 2000u);
   EXPECT_EQ(m.stolenTimes, 6) << "the count keeps the server's value";
-  EXPECT_EQ(m.getStoleInfo(3).actorId, 503u);
+  EXPECT_EQ(m.getStoleInfo(3).actorId.ToValue(), 503u);
   EXPECT_EQ(m.getStoleInfo(3).optTime, 73u);
-  EXPECT_EQ(m.getStoleInfo(5).actorId, 0u) << "past the four thefts";
+  EXPECT_EQ(m.getStoleInfo(5).actorId.ToValue(), 0u) << "past the four thefts";
   EXPECT_EQ(i.noneData, 0xAB);
   EXPECT_EQ(i.roleLevel, 0);
   EXPECT_EQ(o.status, 9u);
@@ -166,7 +166,7 @@ TEST(FarmRecords, LandsAndCropsKeepTheirStatesMemberAndCutTheirLists) {
   AxSpecialCropData f(NetMsgBody(feed.Bytes().data(), int(feed.Size())));
   const AxSpecialCropData g(NetMsgBody(growing.Bytes().data(), int(growing.Size())));
   EXPECT_EQ(f.feedTime, 12);
-  EXPECT_EQ(f.otherFeedInfo[9].actorId, 909u);
+  EXPECT_EQ(f.otherFeedInfo[9].actorId.ToValue(), 909u);
   EXPECT_EQ(f.GetOtherRoleOptInfo(9), &f.otherFeedInfo[9]);
   EXPECT_EQ(f.GetOtherRoleOptInfo(10), nullptr);
   EXPECT_EQ(g.startTime, 3333u);
