@@ -1,5 +1,8 @@
 #include "GameSource/ZQGameLib/systems/AxFarmRecords.h"
 
+#include <cstring>
+
+#include "base/GeGbk.h"
 #include "net/NetMsgBody.h"
 #include "zqproto.h"
 
@@ -10,6 +13,13 @@ namespace {
 // A signed count as an entry count: negative counts hold nothing.
 size_t FarmCount(const NetMsgBody& body, int64_t count, size_t capacity, size_t at, size_t entrySize) {
   return count <= 0 ? 0 : body.Count(uint64_t(count), capacity, at, entrySize);
+}
+
+// A 32-byte name field: up to its first zero byte, all 32 bytes without one (whole characters).
+std::string FarmName(const NetMsgBody& body, size_t at) {
+  char raw[fw::kNameSize] = {};
+  body.Copy(at, raw, sizeof raw);
+  return std::string(GbkWithoutBrokenTail(std::string_view(raw, strnlen(raw, sizeof raw))));
 }
 
 AxIdType FarmId(const NetMsgBody& body, size_t at) { return AxIdType::FromValue(body.U64(at)); }
@@ -101,7 +111,7 @@ AxFarmOtherRoleOptInfo* AxSpecialCropData::GetOtherRoleOptInfo(uint32_t index) {
 AxFarmData::AxFarmData(const NetMsgBody& crops, const NetMsgBody& requester) {
   userId = crops.U32(0);
   actorId = FarmId(crops, 4);
-  famerName = crops.Text(12, fw::kNameSize);
+  famerName = FarmName(crops, 12);
   landNum = crops.U32(44);
   const size_t lands = FarmCount(crops, int32_t(landNum), fw::kLands, fw::kAllCropLands, fw::kLandSize);
   for (size_t i = 0; i < lands; ++i) landData[i] = AxFarmLand(crops.From(fw::kAllCropLands + fw::kLandSize * i));
@@ -165,7 +175,7 @@ AxFarmStolenAllData::AxFarmStolenAllData(const NetMsgBody& b, AllLands) {
 
 AxFarmLogData::AxFarmLogData(const NetMsgBody& b) {
   ullActor_id = FarmId(b, 0);
-  szActor_name = b.Text(8, fw::kNameSize);
+  szActor_name = FarmName(b, 8);
   dwOpt_time = b.U32(40);
   nOpt_type = b.I16(44);
   nOutput_num = b.I16(46);

@@ -188,7 +188,7 @@ TEST(FarmRecords, WholeFarmsHarvestsThefsLogsAndStatesFromTheirAnswers) {
   EXPECT_EQ(farm.userId, 55u);
   EXPECT_EQ(farm.actorId.ToValue(), kFriend);
   EXPECT_EQ(farm.power, 88u);
-  EXPECT_EQ(farm.famerName, std::string(31, 'n')) << "a name without terminator keeps room for one";
+  EXPECT_EQ(farm.famerName, std::string(32, 'n')) << "a name without terminator fills its field";
   EXPECT_EQ(farm.getLandData(2).seedId, 102);
   EXPECT_FALSE(farm.getLandData(3).bValid) << "past landNum";
   EXPECT_FALSE(farm.landData[3].bValid);
@@ -273,7 +273,7 @@ TEST(FarmRecords, CutAndWildBodiesReadOnlyTheirBytes) {
         EXPECT_LE(logs.m_LogDataVector.size(), fw::kLogMax);
         EXPECT_LE(states.StatusList.size(), fw::kRolesMax);
         for (const AxFarmLogData& entry : logs.m_LogDataVector) EXPECT_LE(entry.Outputs.size(), fw::kLogOutputs);
-        EXPECT_LE(farm.famerName.size(), 31u);
+        EXPECT_LE(farm.famerName.size(), fw::kNameSize);
         (void)harvest, (void)one, (void)crop;
       }
     }
