@@ -15,6 +15,12 @@ namespace {
 // The role list a script built; the request empties it.
 bool RequestFarmFriendStatusOf(AxFarmStatusQueryer* roles) { return roles && RequestFarmFriendStatus(*roles); }
 
+// The feeding record in place, as a view to the array's end: the handle keeps its crop alive.
+ScriptBindArrayView<AxFarmOtherRoleOptInfo> CropFeedingAt(AxSpecialCropData* crop, uint32_t index) {
+  AxFarmOtherRoleOptInfo* at = crop->GetOtherRoleOptInfo(index);
+  return {at, at ? uint32_t(farm_wire::kFeedMax - index) : 0u};
+}
+
 }  // namespace
 
 void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
@@ -92,7 +98,7 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
       .Method<static_cast<void (AxSpecialCropData::*)(const tagFARM_SPECIALCROP_DATA&)>(&AxSpecialCropData::Assign)>(
           "Assign", "AxSpecialCropData::Assign(AxSpecialCropData *,FARM_SPECIALCROP_DATA const &)")
       .Method<&AxSpecialCropData::GetValid>("GetValid", "AxSpecialCropData::GetValid(AxSpecialCropData *)")
-      .Method<&AxSpecialCropData::GetOtherRoleOptInfo>(
+      .Method<&CropFeedingAt>(
           "GetOtherRoleOptInfo", "AxSpecialCropData::GetOtherRoleOptInfo(AxSpecialCropData *,unsigned int)");
   m.Class<AxFarmData>("AxFarmData", "_p_AxFarmData", "AxFarmData *")
       .Constructor<const tagFARM_ALL_CROP_DATA&, const tagFARM_SRC_ACTOR_DATA&>(

@@ -322,12 +322,12 @@ struct AxFarmStatusList {
 // The role ids a friends' farm status request asks about.
 class AxFarmStatusQueryer {
 public:
-  void push(AxIdType id) { m_ids.push_back(id); }
+  void push(AxIdType id) { idList.push_back(id); }
   // The id at i, the zero id out of range.
-  AxIdType getAt(uint32_t index) const { return index < m_ids.size() ? m_ids[index] : AxIdType(); }
-  uint32_t getSize() const { return uint32_t(m_ids.size()); }
-  void clear() { m_ids.clear(); }
+  AxIdType getAt(uint32_t index) const { return index < idList.size() ? idList[index] : AxIdType(); }
+  uint32_t getSize() const { return uint32_t(idList.size()); }
+  void clear() { idList.clear(); }
 
 private:
-  std::vector<AxIdType> m_ids;
+  std::vector<AxIdType> idList;
 };

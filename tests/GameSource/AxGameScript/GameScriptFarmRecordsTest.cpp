@@ -244,6 +244,13 @@ TEST_F(GameScriptFarmRecords, LandsAndSpecialCrops) {
        "ok:900 909"},
       {"local c = G.AxSpecialCropData(fed) c.otherFeedInfo = c.otherFeedInfo return c:GetOtherRoleOptInfo(9).actorId:ToString()",
        "ok:909"},
+      // A feeding handle keeps its crop record alive.
+      {"local h = G.AxSpecialCropData(fed):GetOtherRoleOptInfo(2) collectgarbage() collectgarbage() "
+       "return h.actorId:ToString()",
+       "ok:902"},
+      {"local c, d = G.AxSpecialCropData(fed), G.AxSpecialCropData() d.otherFeedInfo = c:GetOtherRoleOptInfo(0) "
+       "return d:GetOtherRoleOptInfo(9).actorId:ToString()",
+       "ok:909"},
       // A lone record is no array of ten.
       {"local c = G.AxSpecialCropData(fed) c.otherFeedInfo = c:GetOtherRoleOptInfo(9)",
        "err:Error in AxSpecialCropData_otherFeedInfo_set (arg 2), expected 'AxFarmOtherRoleOptInfo *' got "
