@@ -12,8 +12,8 @@
 
 namespace {
 
-// The role list a script built; the request empties it.
-bool RequestFarmFriendStatusOf(AxFarmStatusQueryer* roles) { return roles && RequestFarmFriendStatus(*roles); }
+// A copy of the script's role list goes with the request; the script's own list stays.
+bool RequestFarmFriendStatusOf(AxFarmStatusQueryer roles) { return RequestFarmFriendStatus(roles); }
 
 // The feeding record in place, as a view to the array's end: the handle keeps its crop alive.
 ScriptBindArrayView<AxFarmOtherRoleOptInfo> CropFeedingAt(AxSpecialCropData* crop, uint32_t index) {
@@ -137,8 +137,8 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
                          "AxFarmStolenAllData(FARM_STOLEN_ALL_LAND_RSP const &)"),
                      ScriptBindNew<AxFarmStolenAllData, const tagFARM_STOLEN_ONE_LAND_RSP&>(
                          "AxFarmStolenAllData(FARM_STOLEN_ONE_LAND_RSP const &)")})
-      .Attr<&AxFarmStolenAllData::m_LandOutputs>("m_LandOutputs", "AxLandOutputVector *")
-      .Attr<&AxFarmStolenAllData::m_FarmLands>("m_FarmLands", "AxFarmStolenAllData::AxFarmLandVector *")
+      .Attr<&AxFarmStolenAllData::m_LandOutputs>("m_LandOutputs", "AxLandOutputVector const &")
+      .Attr<&AxFarmStolenAllData::m_FarmLands>("m_FarmLands", "AxFarmStolenAllData::AxFarmLandVector const &")
       .Attr<&AxFarmStolenAllData::ullSrc_actorid>("ullSrc_actorid", "AxIdType const &")
       .Attr<&AxFarmStolenAllData::ullDst_actorid>("ullDst_actorid", "AxIdType const &")
       .Attr<&AxFarmStolenAllData::iPower>("iPower", "int")
@@ -155,7 +155,7 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxFarmLogData::dwOpt_time>("dwOpt_time", "unsigned int")
       .Attr<&AxFarmLogData::nOpt_type>("nOpt_type", "int")
       .Attr<&AxFarmLogData::nOutput_num>("nOutput_num", "int")
-      .Attr<&AxFarmLogData::Outputs>("Outputs", "AxLandOutputVector *")
+      .Attr<&AxFarmLogData::Outputs>("Outputs", "AxLandOutputVector const &")
       .Method<&AxFarmLogData::Clear>("Clear", "AxFarmLogData::Clear(AxFarmLogData *)")
       .Method<&AxFarmLogData::GetActorName>("GetActorName", "AxFarmLogData::GetActorName(AxFarmLogData *)");
   ScriptBindDeclareVector<AxFarmLogData, 71582788u>(
@@ -165,7 +165,7 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
       .Constructor<const tagFARM_LOG_RSP&>("AxFarmLogDataSet(FARM_LOG_RSP const &)")
       .Attr<&AxFarmLogDataSet::ullActorid>("ullActorid", "AxIdType const &")
       .Attr<&AxFarmLogDataSet::nLog_num>("nLog_num", "int")
-      .Attr<&AxFarmLogDataSet::m_LogDataVector>("m_LogDataVector", "AxFarmLogDataVector *")
+      .Attr<&AxFarmLogDataSet::m_LogDataVector>("m_LogDataVector", "AxFarmLogDataVector const &")
       .Method<&AxFarmLogDataSet::Clear>("Clear", "AxFarmLogDataSet::Clear(AxFarmLogDataSet *)");
   m.Class<AxFarmStatus>("AxFarmStatus", "_p_AxFarmStatus", "AxFarmStatus *")
       .Constructors({ScriptBindNew<AxFarmStatus, const tagFARM_STATUS&>("AxFarmStatus(FARM_STATUS const &)"),
@@ -188,7 +188,7 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxFarmStatusList::iRole_num>("iRole_num", "int")
       .Attr<&AxFarmStatusList::iSuc_num>("iSuc_num", "int")
       .Attr<&AxFarmStatusList::bValid>("bValid", "bool")
-      .Attr<&AxFarmStatusList::StatusList>("StatusList", "AxFarmStatusVector *")
+      .Attr<&AxFarmStatusList::StatusList>("StatusList", "AxFarmStatusVector const &")
       .Method<&AxFarmStatusList::Clear>("Clear", "AxFarmStatusList::Clear(AxFarmStatusList *)")
       .Method<&AxFarmStatusList::GetValid>("GetValid", "AxFarmStatusList::GetValid(AxFarmStatusList const *)");
   m.Class<AxFarmStatusQueryer>("AxFarmStatusQueryer", "_p_AxFarmStatusQueryer", "AxFarmStatusQueryer *")
@@ -259,5 +259,5 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
   m.Function<&RequestFarmLog>("RequestFarmLog(AxIdType)");
   m.Function<&RequestFarmStolenAll>("RequestFarmStolenAll(AxIdType)");
   m.Function<&RequestFarmStolenOne>("RequestFarmStolenOne(AxIdType,int)");
-  m.Function<&RequestFarmFriendStatusOf>("RequestFarmFriendStatus", "RequestFarmFriendStatus(AxFarmStatusQueryer *)");
+  m.Function<&RequestFarmFriendStatusOf>("RequestFarmFriendStatus", "RequestFarmFriendStatus(AxFarmStatusQueryer)");
 }

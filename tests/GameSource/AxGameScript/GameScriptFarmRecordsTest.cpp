@@ -344,6 +344,13 @@ TEST_F(GameScriptFarmRecords, LogsStatusesAndTheRoleList) {
        "tostring(l.StatusList[3].bValid) .. ' ' .. tostring(l:GetValid())",
        "ok:4 2 4 true true"},
       {"return G.AxFarmStatusList(status)", kStatusListOverloads},
+      // Lists are read and written as copies.
+      {"local l = G.AxFarmStatusList(statuses) local a, b = l.StatusList, l.StatusList a:clear() "
+       "local m = G.AxFarmStatusList() m.StatusList = b b:clear() return tostring(rawequal(a, b)) .. ' ' .. "
+       "l.StatusList:size() .. ' ' .. m.StatusList:size()",
+       "ok:false 4 4"},
+      {"G.AxFarmStatusList().StatusList = nil",
+       "err:Error in StatusList (arg 2), expected 'AxFarmStatusVector const &' got 'nil'"},
       // Ids are pushed by value: changing one afterwards leaves the list.
       {"local q, id = G.AxFarmStatusQueryer(), G.AxIdType(11) q:push(id) q:push(G.AxIdType(12)) q:push(G.AxIdType(13)) "
        "id:FromString('99') return q:getSize() .. ' ' .. q:getAt(0):ToString() .. ' ' .. q:getAt(2):ToString() .. ' ' .. "

@@ -1,6 +1,6 @@
-// The farm as scripts see it: the requests' results and the role list used up by the status
-// request, and the records the farm events hand over, read through their bound attributes and
-// methods (a copy each: the handler's own record is gone when the script reads it).
+// The farm as scripts see it: the requests' results (the status request sends a copy of the
+// script's role list), and the records the farm events hand over, read through their bound
+// attributes and methods (a copy each: the handler's own record is gone when the script reads it).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,7 +37,10 @@ TEST(GameScriptFarm, RequestsFromScriptsAndTheRecordsOfTheFarmEvents) {
       {"return GameScript.RequestFarmData(GameScript.AxIdType(0), '')", "ok:false"},
       {"local q = GameScript.AxFarmStatusQueryer() q:push(GameScript.AxIdType(8)) q:push(GameScript.AxIdType(9)) "
        "local sent = GameScript.RequestFarmFriendStatus(q) return tostring(sent) .. q:getSize() .. q:getAt(7):ToString()",
-       "ok:true00"},
+       "ok:true20"},
+      {"return GameScript.RequestFarmFriendStatus(nil)",
+       "err:Error in RequestFarmFriendStatus (arg 1), expected 'AxFarmStatusQueryer' got 'nil'"},
+      {"return GameScript.RequestFarmFriendStatus(GameScript.AxFarmStatusQueryer())", "ok:false"},
       {"return GameScript.RequestFarmSpccropFeed(GameScript.AxIdType(1), GameScript.AxIdType(2), 1)", "ok:true"},
   };
   for (const auto& r : requests) EXPECT_EQ(LuaEvalOn(L, r.code), r.result) << r.code;
