@@ -5,20 +5,51 @@
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportFarm.h"
+#include "GameSource/ZQGameLib/systems/AxFarmRecords.h"
 #include "GameSource/ZQGameLib/systems/AxFarmRequests.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 #include "engine/scriptbind/ScriptBindVector.h"
 
 namespace {
 
-// The role list a script built; the request empties it.
-bool RequestFarmFriendStatusOf(AxFarmStatusQueryer* roles) { return roles && RequestFarmFriendStatus(*roles); }
+// A copy of the script's role list goes with the request; the script's own list stays.
+bool RequestFarmFriendStatusOf(AxFarmStatusQueryer roles) { return RequestFarmFriendStatus(roles); }
+
+// The feeding record in place, as a view to the array's end: the handle keeps its crop alive.
+ScriptBindArrayView<AxFarmOtherRoleOptInfo> CropFeedingAt(AxSpecialCropData* crop, uint32_t index) {
+  AxFarmOtherRoleOptInfo* at = crop->GetOtherRoleOptInfo(index);
+  return {at, at ? uint32_t(farm_wire::kFeedMax - index) : 0u};
+}
 
 }  // namespace
 
 void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
+  // The protocol records: no members; scripts only pass on the handles native code gives them.
+  m.PointerType<tagFARM_LAND_OUTPUT>("_p_tagFARM_LAND_OUTPUT", "FARM_LAND_OUTPUT *|tagFARM_LAND_OUTPUT *");
+  m.PointerType<tagFARM_SPECCROP_OUTPUT>("_p_tagFARM_SPECCROP_OUTPUT", "FARM_SPECCROP_OUTPUT *|tagFARM_SPECCROP_OUTPUT *");
+  m.PointerType<tagFARM_LOG_OUTPUT>("_p_tagFARM_LOG_OUTPUT", "FARM_LOG_OUTPUT *|tagFARM_LOG_OUTPUT *");
+  m.PointerType<tagFARM_OTHER_ROLE_OPT_INFO>("_p_tagFARM_OTHER_ROLE_OPT_INFO",
+                                             "FARM_OTHER_ROLE_OPT_INFO *|tagFARM_OTHER_ROLE_OPT_INFO *");
+  m.PointerType<tagFARM_LAND>("_p_tagFARM_LAND", "FARM_LAND *|tagFARM_LAND *");
+  m.PointerType<tagFARM_SPECIALCROP_DATA>("_p_tagFARM_SPECIALCROP_DATA", "FARM_SPECIALCROP_DATA *|tagFARM_SPECIALCROP_DATA *");
+  m.PointerType<tagFARM_ALL_CROP_DATA>("_p_tagFARM_ALL_CROP_DATA", "FARM_ALL_CROP_DATA *|tagFARM_ALL_CROP_DATA *");
+  m.PointerType<tagFARM_SRC_ACTOR_DATA>("_p_tagFARM_SRC_ACTOR_DATA", "FARM_SRC_ACTOR_DATA *|tagFARM_SRC_ACTOR_DATA *");
+  m.PointerType<tagFARM_HARVEST_ALL_RSP>("_p_tagFARM_HARVEST_ALL_RSP", "FARM_HARVEST_ALL_RSP *|tagFARM_HARVEST_ALL_RSP *");
+  m.PointerType<tagFARM_STOLEN_ALL_LAND_RSP>("_p_tagFARM_STOLEN_ALL_LAND_RSP",
+                                             "FARM_STOLEN_ALL_LAND_RSP *|tagFARM_STOLEN_ALL_LAND_RSP *");
+  m.PointerType<tagFARM_STOLEN_ONE_LAND_RSP>("_p_tagFARM_STOLEN_ONE_LAND_RSP",
+                                             "FARM_STOLEN_ONE_LAND_RSP *|tagFARM_STOLEN_ONE_LAND_RSP *");
+  m.PointerType<tagFARM_LOG_DATA>("_p_tagFARM_LOG_DATA", "FARM_LOG_DATA *|tagFARM_LOG_DATA *");
+  m.PointerType<tagFARM_LOG_RSP>("_p_tagFARM_LOG_RSP", "FARM_LOG_RSP *|tagFARM_LOG_RSP *");
+  m.PointerType<tagFARM_STATUS>("_p_tagFARM_STATUS", "FARM_STATUS *|tagFARM_STATUS *");
+  m.PointerType<tagFARM_ROLELIST_STATUS_RSP>("_p_tagFARM_ROLELIST_STATUS_RSP",
+                                             "FARM_ROLELIST_STATUS_RSP *|tagFARM_ROLELIST_STATUS_RSP *");
+
   m.Class<AxLandOutput>("AxLandOutput", "_p_AxLandOutput", "AxLandOutput *")
-      .Constructor<>("AxLandOutput()")
+      .Constructors({ScriptBindNew<AxLandOutput>("AxLandOutput()"),
+                     ScriptBindNew<AxLandOutput, const tagFARM_LAND_OUTPUT&>("AxLandOutput(FARM_LAND_OUTPUT const &)"),
+                     ScriptBindNew<AxLandOutput, const tagFARM_SPECCROP_OUTPUT&>("AxLandOutput(FARM_SPECCROP_OUTPUT const &)"),
+                     ScriptBindNew<AxLandOutput, int32_t, const tagFARM_LOG_OUTPUT&>("AxLandOutput(int,FARM_LOG_OUTPUT const &)")})
       .Attr<&AxLandOutput::type>("type", "int")
       .Attr<&AxLandOutput::count>("count", "unsigned int")
       .Attr<&AxLandOutput::itemId>("itemId", "int")
@@ -26,12 +57,15 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
       .Method<&AxLandOutput::Clear>("Clear", "AxLandOutput::Clear(AxLandOutput *)")
       .Method<&AxLandOutput::GetValid>("GetValid", "AxLandOutput::GetValid(AxLandOutput const *)");
   m.Class<AxFarmOtherRoleOptInfo>("AxFarmOtherRoleOptInfo", "_p_AxFarmOtherRoleOptInfo", "AxFarmOtherRoleOptInfo *")
-      .Constructor<>("AxFarmOtherRoleOptInfo()")
-      .Attr<&AxFarmOtherRoleOptInfo::actorId>("actorId", "unsigned long long")
+      .Constructors({ScriptBindNew<AxFarmOtherRoleOptInfo>("AxFarmOtherRoleOptInfo()"),
+                     ScriptBindNew<AxFarmOtherRoleOptInfo, const tagFARM_OTHER_ROLE_OPT_INFO&>(
+                         "AxFarmOtherRoleOptInfo(FARM_OTHER_ROLE_OPT_INFO const &)")})
+      .Attr<&AxFarmOtherRoleOptInfo::actorId>("actorId", "AxIdType const &")
       .Attr<&AxFarmOtherRoleOptInfo::optTime>("optTime", "unsigned int")
       .Method<&AxFarmOtherRoleOptInfo::Clear>("Clear", "AxFarmOtherRoleOptInfo::Clear(AxFarmOtherRoleOptInfo *)");
   m.Class<AxFarmLand>("AxFarmLand", "_p_AxFarmLand", "AxFarmLand *")
-      .Constructor<>("AxFarmLand()")
+      .Constructors({ScriptBindNew<AxFarmLand>("AxFarmLand()"),
+                     ScriptBindNew<AxFarmLand, const tagFARM_LAND&>("AxFarmLand(FARM_LAND const &)")})
       .Attr<&AxFarmLand::status>("status", "unsigned int")
       .Attr<&AxFarmLand::noneData>("noneData", "int")
       .Attr<&AxFarmLand::seedId>("seedId", "int")
@@ -48,38 +82,49 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxFarmLand::bValid>("bValid", "bool")
       .Method<&AxFarmLand::Clear>("Clear", "AxFarmLand::Clear(AxFarmLand *)")
       .Method<&AxFarmLand::GetValid>("GetValid", "AxFarmLand::GetValid(AxFarmLand const *)")
-      .Method<&AxFarmLand::getStoleInfo>("getStoleInfo", "AxFarmLand::getStoleInfo(AxFarmLand const *,unsigned int)");
+      .Method<&AxFarmLand::getStoleInfo>("getStoleInfo", "AxFarmLand::getStoleInfo(AxFarmLand *,unsigned int)");
   m.Class<AxSpecialCropData>("AxSpecialCropData", "_p_AxSpecialCropData", "AxSpecialCropData *")
-      .Constructor<>("AxSpecialCropData()")
+      .Constructors({ScriptBindNew<AxSpecialCropData>("AxSpecialCropData()"),
+                     ScriptBindNew<AxSpecialCropData, const tagFARM_SPECIALCROP_DATA&>(
+                         "AxSpecialCropData(FARM_SPECIALCROP_DATA const &)")})
       .Attr<&AxSpecialCropData::seedId>("seedId", "int")
       .Attr<&AxSpecialCropData::cropStatus>("cropStatus", "int")
       .Attr<&AxSpecialCropData::feedTime>("feedTime", "int")
+      .Attr<&AxSpecialCropData::otherFeedInfo>("otherFeedInfo", "AxFarmOtherRoleOptInfo [FARM_SPECIALCROP_MAX_FEEDTIME]")
       .Attr<&AxSpecialCropData::startTime>("startTime", "unsigned int")
       .Attr<&AxSpecialCropData::matureTime>("matureTime", "unsigned int")
       .Attr<&AxSpecialCropData::bValid>("bValid", "bool")
       .Method<&AxSpecialCropData::Clear>("Clear", "AxSpecialCropData::Clear(AxSpecialCropData *)")
-      .Method<&AxSpecialCropData::GetValid>("GetValid", "AxSpecialCropData::GetValid(AxSpecialCropData const *)")
-      .Method<&AxSpecialCropData::GetOtherRoleOptInfo>(
+      .Method<static_cast<void (AxSpecialCropData::*)(const tagFARM_SPECIALCROP_DATA&)>(&AxSpecialCropData::Assign)>(
+          "Assign", "AxSpecialCropData::Assign(AxSpecialCropData *,FARM_SPECIALCROP_DATA const &)")
+      .Method<&AxSpecialCropData::GetValid>("GetValid", "AxSpecialCropData::GetValid(AxSpecialCropData *)")
+      .Method<&CropFeedingAt>(
           "GetOtherRoleOptInfo", "AxSpecialCropData::GetOtherRoleOptInfo(AxSpecialCropData *,unsigned int)");
   m.Class<AxFarmData>("AxFarmData", "_p_AxFarmData", "AxFarmData *")
+      .Constructor<const tagFARM_ALL_CROP_DATA&, const tagFARM_SRC_ACTOR_DATA&>(
+          "AxFarmData(FARM_ALL_CROP_DATA const &,FARM_SRC_ACTOR_DATA const &)")
       .Attr<&AxFarmData::userId>("userId", "unsigned int")
       .Attr<&AxFarmData::actorId>("actorId", "AxIdType const &")
       .Attr<&AxFarmData::landNum>("landNum", "unsigned int")
       .Attr<&AxFarmData::power>("power", "unsigned int")
+      .Attr<&AxFarmData::landData>("landData", "AxFarmLand [FARM_LAND_MAX_NUM]")
+      .Attr<&AxFarmData::specData>("specData", "AxSpecialCropData [FARM_SPECIALCROP_NUM]")
       .Attr<&AxFarmData::famerName>("famerName", "std::string const &")
       .Method<&AxFarmData::Clear>("Clear", "AxFarmData::Clear(AxFarmData *)")
-      .Method<&AxFarmData::getFamerName>("getFamerName", "AxFarmData::getFamerName(AxFarmData const *)")
-      .Method<&AxFarmData::getLandData>("getLandData", "AxFarmData::getLandData(AxFarmData const *,unsigned int)")
+      .Method<&AxFarmData::getFamerName>("getFamerName", "AxFarmData::getFamerName(AxFarmData *)")
+      .Method<&AxFarmData::getLandData>("getLandData", "AxFarmData::getLandData(AxFarmData *,unsigned int)")
       .Method<&AxFarmData::getSpecialCropData>("getSpecialCropData",
-                                               "AxFarmData::getSpecialCropData(AxFarmData const *,unsigned int)");
+                                               "AxFarmData::getSpecialCropData(AxFarmData *,unsigned int)");
   m.Class<AxFarmHarvestAll>("AxFarmHarvestAll", "_p_AxFarmHarvestAll", "AxFarmHarvestAll *")
-      .Constructor<>("AxFarmHarvestAll()")
+      .Constructors({ScriptBindNew<AxFarmHarvestAll>("AxFarmHarvestAll()"),
+                     ScriptBindNew<AxFarmHarvestAll, const tagFARM_HARVEST_ALL_RSP&>(
+                         "AxFarmHarvestAll(FARM_HARVEST_ALL_RSP const &)")})
       .Attr<&AxFarmHarvestAll::actorid>("actorid", "AxIdType const &")
       .Attr<&AxFarmHarvestAll::landNum>("landNum", "int")
       .Method<&AxFarmHarvestAll::Clear>("Clear", "AxFarmHarvestAll::Clear(AxFarmHarvestAll *)")
-      .Method<&AxFarmHarvestAll::getLandData>("getLandData", "AxFarmHarvestAll::getLandData(AxFarmHarvestAll const *,unsigned int)")
+      .Method<&AxFarmHarvestAll::getLandData>("getLandData", "AxFarmHarvestAll::getLandData(AxFarmHarvestAll *,unsigned int)")
       .Method<&AxFarmHarvestAll::getLandOutput>("getLandOutput",
-                                                "AxFarmHarvestAll::getLandOutput(AxFarmHarvestAll const *,unsigned int)");
+                                                "AxFarmHarvestAll::getLandOutput(AxFarmHarvestAll *,unsigned int)");
   // max_size of the 32-bit build: 4294967295 divided by the element's bytes there.
   ScriptBindDeclareVector<AxLandOutput, 268435455u>(
       m, {"AxLandOutputVector", "_p_std__vectorT_AxLandOutput_t", "std::vector< AxLandOutput > *|AxLandOutputVector *",
@@ -88,8 +133,12 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
       m, {"AxFarmLandVector", "_p_std__vectorT_AxFarmLand_t", "std::vector< AxFarmLand > *|AxFarmLandVector *",
           "std::vector< AxFarmLand >", "std::vector<(AxFarmLand)>", "AxFarmLand"});
   m.Class<AxFarmStolenAllData>("AxFarmStolenAllData", "_p_AxFarmStolenAllData", "AxFarmStolenAllData *")
-      .Attr<&AxFarmStolenAllData::m_LandOutputs>("m_LandOutputs", "AxLandOutputVector *")
-      .Attr<&AxFarmStolenAllData::m_FarmLands>("m_FarmLands", "AxFarmStolenAllData::AxFarmLandVector *")
+      .Constructors({ScriptBindNew<AxFarmStolenAllData, const tagFARM_STOLEN_ALL_LAND_RSP&>(
+                         "AxFarmStolenAllData(FARM_STOLEN_ALL_LAND_RSP const &)"),
+                     ScriptBindNew<AxFarmStolenAllData, const tagFARM_STOLEN_ONE_LAND_RSP&>(
+                         "AxFarmStolenAllData(FARM_STOLEN_ONE_LAND_RSP const &)")})
+      .Attr<&AxFarmStolenAllData::m_LandOutputs>("m_LandOutputs", "AxLandOutputVector const &")
+      .Attr<&AxFarmStolenAllData::m_FarmLands>("m_FarmLands", "AxFarmStolenAllData::AxFarmLandVector const &")
       .Attr<&AxFarmStolenAllData::ullSrc_actorid>("ullSrc_actorid", "AxIdType const &")
       .Attr<&AxFarmStolenAllData::ullDst_actorid>("ullDst_actorid", "AxIdType const &")
       .Attr<&AxFarmStolenAllData::iPower>("iPower", "int")
@@ -99,25 +148,28 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxFarmStolenAllData::iLandIdx>("iLandIdx", "int")
       .Method<&AxFarmStolenAllData::Clear>("Clear", "AxFarmStolenAllData::Clear(AxFarmStolenAllData *)");
   m.Class<AxFarmLogData>("AxFarmLogData", "_p_AxFarmLogData", "AxFarmLogData *")
-      .Constructor<>("AxFarmLogData()")
-      .Attr<&AxFarmLogData::ullActor_id>("ullActor_id", "unsigned long long")
+      .Constructors({ScriptBindNew<AxFarmLogData>("AxFarmLogData()"),
+                     ScriptBindNew<AxFarmLogData, const tagFARM_LOG_DATA&>("AxFarmLogData(FARM_LOG_DATA const &)")})
+      .Attr<&AxFarmLogData::ullActor_id>("ullActor_id", "AxIdType const &")
       .Attr<&AxFarmLogData::szActor_name>("szActor_name", "std::string const &")
       .Attr<&AxFarmLogData::dwOpt_time>("dwOpt_time", "unsigned int")
       .Attr<&AxFarmLogData::nOpt_type>("nOpt_type", "int")
       .Attr<&AxFarmLogData::nOutput_num>("nOutput_num", "int")
-      .Attr<&AxFarmLogData::Outputs>("Outputs", "AxLandOutputVector *")
+      .Attr<&AxFarmLogData::Outputs>("Outputs", "AxLandOutputVector const &")
       .Method<&AxFarmLogData::Clear>("Clear", "AxFarmLogData::Clear(AxFarmLogData *)")
-      .Method<&AxFarmLogData::GetActorName>("GetActorName", "AxFarmLogData::GetActorName(AxFarmLogData const *)");
+      .Method<&AxFarmLogData::GetActorName>("GetActorName", "AxFarmLogData::GetActorName(AxFarmLogData *)");
   ScriptBindDeclareVector<AxFarmLogData, 71582788u>(
       m, {"AxFarmLogDataVector", "_p_std__vectorT_AxFarmLogData_t", "std::vector< AxFarmLogData > *|AxFarmLogDataVector *",
           "std::vector< AxFarmLogData >", "std::vector<(AxFarmLogData)>", "AxFarmLogData"});
   m.Class<AxFarmLogDataSet>("AxFarmLogDataSet", "_p_AxFarmLogDataSet", "AxFarmLogDataSet *")
-      .Attr<&AxFarmLogDataSet::ullActorid>("ullActorid", "unsigned long long")
+      .Constructor<const tagFARM_LOG_RSP&>("AxFarmLogDataSet(FARM_LOG_RSP const &)")
+      .Attr<&AxFarmLogDataSet::ullActorid>("ullActorid", "AxIdType const &")
       .Attr<&AxFarmLogDataSet::nLog_num>("nLog_num", "int")
-      .Attr<&AxFarmLogDataSet::m_LogDataVector>("m_LogDataVector", "AxFarmLogDataVector *")
+      .Attr<&AxFarmLogDataSet::m_LogDataVector>("m_LogDataVector", "AxFarmLogDataVector const &")
       .Method<&AxFarmLogDataSet::Clear>("Clear", "AxFarmLogDataSet::Clear(AxFarmLogDataSet *)");
   m.Class<AxFarmStatus>("AxFarmStatus", "_p_AxFarmStatus", "AxFarmStatus *")
-      .Constructor<>("AxFarmStatus()")
+      .Constructors({ScriptBindNew<AxFarmStatus, const tagFARM_STATUS&>("AxFarmStatus(FARM_STATUS const &)"),
+                     ScriptBindNew<AxFarmStatus>("AxFarmStatus()")})
       .Attr<&AxFarmStatus::iRet>("iRet", "int")
       .Attr<&AxFarmStatus::iLand_mature>("iLand_mature", "int")
       .Attr<&AxFarmStatus::iTree_feed>("iTree_feed", "int")
@@ -130,25 +182,28 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
       m, {"AxFarmStatusVector", "_p_std__vectorT_AxFarmStatus_t", "std::vector< AxFarmStatus > *|AxFarmStatusVector *",
           "std::vector< AxFarmStatus >", "std::vector<(AxFarmStatus)>", "AxFarmStatus"});
   m.Class<AxFarmStatusList>("AxFarmStatusList", "_p_AxFarmStatusList", "AxFarmStatusList *")
-      .Constructor<>("AxFarmStatusList()")
+      .Constructors({ScriptBindNew<AxFarmStatusList, const tagFARM_ROLELIST_STATUS_RSP&>(
+                         "AxFarmStatusList(FARM_ROLELIST_STATUS_RSP const &)"),
+                     ScriptBindNew<AxFarmStatusList>("AxFarmStatusList()")})
       .Attr<&AxFarmStatusList::iRole_num>("iRole_num", "int")
       .Attr<&AxFarmStatusList::iSuc_num>("iSuc_num", "int")
       .Attr<&AxFarmStatusList::bValid>("bValid", "bool")
-      .Attr<&AxFarmStatusList::StatusList>("StatusList", "AxFarmStatusVector *")
+      .Attr<&AxFarmStatusList::StatusList>("StatusList", "AxFarmStatusVector const &")
       .Method<&AxFarmStatusList::Clear>("Clear", "AxFarmStatusList::Clear(AxFarmStatusList *)")
       .Method<&AxFarmStatusList::GetValid>("GetValid", "AxFarmStatusList::GetValid(AxFarmStatusList const *)");
   m.Class<AxFarmStatusQueryer>("AxFarmStatusQueryer", "_p_AxFarmStatusQueryer", "AxFarmStatusQueryer *")
       .Constructor<>("AxFarmStatusQueryer()")
-      .Method<&AxFarmStatusQueryer::push>("push", "AxFarmStatusQueryer::push(AxFarmStatusQueryer *,AxIdType const &)")
-      .Method<&AxFarmStatusQueryer::getAt>("getAt", "AxFarmStatusQueryer::getAt(AxFarmStatusQueryer const *,unsigned int)")
+      .Method<&AxFarmStatusQueryer::push>("push", "AxFarmStatusQueryer::push(AxFarmStatusQueryer *,AxIdType)")
+      .Method<&AxFarmStatusQueryer::getAt>("getAt", "AxFarmStatusQueryer::getAt(AxFarmStatusQueryer *,unsigned int)")
       .Method<&AxFarmStatusQueryer::getSize>("getSize", "AxFarmStatusQueryer::getSize(AxFarmStatusQueryer const *)");
 
   m.Class<AxAllLandData>("AxAllLandData", "_p_AxAllLandData", "AxAllLandData *")
       .Constructor<>("AxAllLandData()")
       .Attr<&AxAllLandData::actorId>("actorId", "AxIdType const &")
       .Attr<&AxAllLandData::landNum>("landNum", "unsigned int")
+      .Attr<&AxAllLandData::landData>("landData", "AxFarmLand [FARM_LAND_MAX_NUM]")
       .Method<&AxAllLandData::Clear>("Clear", "AxAllLandData::Clear(AxAllLandData *)")
-      .Method<&AxAllLandData::getLandData>("getLandData", "AxAllLandData::getLandData(AxAllLandData const *,unsigned int)");
+      .Method<&AxAllLandData::getLandData>("getLandData", "AxAllLandData::getLandData(AxAllLandData *,unsigned int)");
   using NS = AxFarmNormalSeedInfo;
   m.Class<NS>("AxFarmNormalSeedInfo", "_p_AxFarmNormalSeedInfo", "AxFarmNormalSeedInfo *")
       .Constructor<>("AxFarmNormalSeedInfo()")
@@ -204,5 +259,5 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
   m.Function<&RequestFarmLog>("RequestFarmLog(AxIdType)");
   m.Function<&RequestFarmStolenAll>("RequestFarmStolenAll(AxIdType)");
   m.Function<&RequestFarmStolenOne>("RequestFarmStolenOne(AxIdType,int)");
-  m.Function<&RequestFarmFriendStatusOf>("RequestFarmFriendStatus", "RequestFarmFriendStatus(AxFarmStatusQueryer *)");
+  m.Function<&RequestFarmFriendStatusOf>("RequestFarmFriendStatus", "RequestFarmFriendStatus(AxFarmStatusQueryer)");
 }

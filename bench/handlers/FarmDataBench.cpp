@@ -95,7 +95,7 @@ void BM_FarmFieldsReadUnchecked(benchmark::State& state) {
       land.allOutput = Get<int32_t>(b + 36);
       land.stolenTimes = Get<int32_t>(b + 40);
       for (size_t k = 0; k < fw::kStolenMax && k < size_t(land.stolenTimes); ++k) {
-        land.stoleInfo[k].actorId = Get<uint64_t>(b + 44 + fw::kOptInfoSize * k);
+        land.stoleInfo[k].actorId = AxIdType::FromValue(Get<uint64_t>(b + 44 + fw::kOptInfoSize * k));
         land.stoleInfo[k].optTime = Get<uint32_t>(b + 52 + fw::kOptInfoSize * k);
       }
       land.bValid = true;
@@ -108,7 +108,7 @@ void BM_FarmFieldsReadUnchecked(benchmark::State& state) {
       crop.cropStatus = Get<int32_t>(b + 4);
       crop.feedTime = Get<int32_t>(b + 8);
       for (size_t k = 0; k < fw::kFeedMax && k < size_t(crop.feedTime); ++k) {
-        crop.otherFeedInfo[k].actorId = Get<uint64_t>(b + 12 + fw::kOptInfoSize * k);
+        crop.otherFeedInfo[k].actorId = AxIdType::FromValue(Get<uint64_t>(b + 12 + fw::kOptInfoSize * k));
         crop.otherFeedInfo[k].optTime = Get<uint32_t>(b + 20 + fw::kOptInfoSize * k);
       }
       crop.bValid = true;

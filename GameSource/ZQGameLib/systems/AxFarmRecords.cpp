@@ -1,6 +1,10 @@
 #include "GameSource/ZQGameLib/systems/AxFarmRecords.h"
 
+#include <cstring>
+
+#include "base/GeGbk.h"
 #include "net/NetMsgBody.h"
+#include "zqproto.h"
 
 namespace fw = farm_wire;
 
@@ -9,6 +13,13 @@ namespace {
 // A signed count as an entry count: negative counts hold nothing.
 size_t FarmCount(const NetMsgBody& body, int64_t count, size_t capacity, size_t at, size_t entrySize) {
   return count <= 0 ? 0 : body.Count(uint64_t(count), capacity, at, entrySize);
+}
+
+// A 32-byte name field: up to its first zero byte, all 32 bytes without one (whole characters).
+std::string FarmName(const NetMsgBody& body, size_t at) {
+  char raw[fw::kNameSize] = {};
+  body.Copy(at, raw, sizeof raw);
+  return std::string(GbkWithoutBrokenTail(std::string_view(raw, strnlen(raw, sizeof raw))));
 }
 
 AxIdType FarmId(const NetMsgBody& body, size_t at) { return AxIdType::FromValue(body.U64(at)); }
@@ -21,6 +32,12 @@ void ReadLandOutputInfo(const NetMsgBody& b, size_t at, AxFarmLand& land) {
   land.ibAddOutput = b.I32(at + 12);
   land.extraAddOutput = b.I32(at + 16);
   land.allOutput = b.I32(at + 20);
+}
+
+// A protocol record's own bytes, read as its answer's bytes are.
+template <class R>
+NetMsgBody RecordBytes(const R& record) {
+  return NetMsgBody(&record, int(sizeof(R)));
 }
 
 constexpr bool IsLandOperation(int32_t op) { return op >= 1 && op <= 7; }
@@ -37,7 +54,7 @@ AxLandOutput::AxLandOutput(int32_t operation, const NetMsgBody& record) {
 }
 
 AxFarmOtherRoleOptInfo::AxFarmOtherRoleOptInfo(const NetMsgBody& record)
-    : actorId(record.U64(0)), optTime(record.U32(8)) {}
+    : actorId(AxIdType::FromValue(record.U64(0))), optTime(record.U32(8)) {}
 
 AxFarmLand::AxFarmLand(const NetMsgBody& b) {
   status = b.U32(0);
@@ -94,7 +111,7 @@ AxFarmOtherRoleOptInfo* AxSpecialCropData::GetOtherRoleOptInfo(uint32_t index) {
 AxFarmData::AxFarmData(const NetMsgBody& crops, const NetMsgBody& requester) {
   userId = crops.U32(0);
   actorId = FarmId(crops, 4);
-  famerName = crops.Text(12, fw::kNameSize);
+  famerName = FarmName(crops, 12);
   landNum = crops.U32(44);
   const size_t lands = FarmCount(crops, int32_t(landNum), fw::kLands, fw::kAllCropLands, fw::kLandSize);
   for (size_t i = 0; i < lands; ++i) landData[i] = AxFarmLand(crops.From(fw::kAllCropLands + fw::kLandSize * i));
@@ -157,8 +174,8 @@ AxFarmStolenAllData::AxFarmStolenAllData(const NetMsgBody& b, AllLands) {
 }
 
 AxFarmLogData::AxFarmLogData(const NetMsgBody& b) {
-  ullActor_id = b.U64(0);
-  szActor_name = b.Text(8, fw::kNameSize);
+  ullActor_id = FarmId(b, 0);
+  szActor_name = FarmName(b, 8);
   dwOpt_time = b.U32(40);
   nOpt_type = b.I16(44);
   nOutput_num = b.I16(46);
@@ -167,7 +184,7 @@ AxFarmLogData::AxFarmLogData(const NetMsgBody& b) {
 }
 
 AxFarmLogDataSet::AxFarmLogDataSet(const NetMsgBody& b) {
-  ullActorid = b.U64(4);
+  ullActorid = FarmId(b, 4);
   nLog_num = b.I16(12);
   const size_t logs = FarmCount(b, nLog_num, fw::kLogMax, fw::kLogData, fw::kLogDataSize);
   m_LogDataVector.reserve(logs);
@@ -185,3 +202,22 @@ AxFarmStatusList::AxFarmStatusList(const NetMsgBody& b) {
   const size_t roles = FarmCount(b, iRole_num, fw::kRolesMax, fw::kStatusList, fw::kStatusSize);
   for (size_t i = 0; i < roles; ++i) StatusList.emplace_back(b.From(fw::kStatusList + fw::kStatusSize * i));
 }
+
+AxLandOutput::AxLandOutput(const tagFARM_LAND_OUTPUT& r) : AxLandOutput(RecordBytes(r), false) {}
+AxLandOutput::AxLandOutput(const tagFARM_SPECCROP_OUTPUT& r) : AxLandOutput(RecordBytes(r), true) {}
+AxLandOutput::AxLandOutput(int32_t operation, const tagFARM_LOG_OUTPUT& r) : AxLandOutput(operation, RecordBytes(r)) {}
+AxFarmOtherRoleOptInfo::AxFarmOtherRoleOptInfo(const tagFARM_OTHER_ROLE_OPT_INFO& r)
+    : AxFarmOtherRoleOptInfo(RecordBytes(r)) {}
+AxFarmLand::AxFarmLand(const tagFARM_LAND& r) : AxFarmLand(RecordBytes(r)) {}
+void AxSpecialCropData::Assign(const tagFARM_SPECIALCROP_DATA& r) { Assign(RecordBytes(r)); }
+AxFarmData::AxFarmData(const tagFARM_ALL_CROP_DATA& crops, const tagFARM_SRC_ACTOR_DATA& requester)
+    : AxFarmData(RecordBytes(crops), RecordBytes(requester)) {}
+AxFarmHarvestAll::AxFarmHarvestAll(const tagFARM_HARVEST_ALL_RSP& r) : AxFarmHarvestAll(RecordBytes(r)) {}
+AxFarmStolenAllData::AxFarmStolenAllData(const tagFARM_STOLEN_ALL_LAND_RSP& r)
+    : AxFarmStolenAllData(RecordBytes(r), AllLands{}) {}
+AxFarmStolenAllData::AxFarmStolenAllData(const tagFARM_STOLEN_ONE_LAND_RSP& r)
+    : AxFarmStolenAllData(RecordBytes(r), OneLand{}) {}
+AxFarmLogData::AxFarmLogData(const tagFARM_LOG_DATA& r) : AxFarmLogData(RecordBytes(r)) {}
+AxFarmLogDataSet::AxFarmLogDataSet(const tagFARM_LOG_RSP& r) : AxFarmLogDataSet(RecordBytes(r)) {}
+AxFarmStatus::AxFarmStatus(const tagFARM_STATUS& r) : AxFarmStatus(RecordBytes(r)) {}
+AxFarmStatusList::AxFarmStatusList(const tagFARM_ROLELIST_STATUS_RSP& r) : AxFarmStatusList(RecordBytes(r)) {}

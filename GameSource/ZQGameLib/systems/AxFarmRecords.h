@@ -12,6 +12,22 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 
 class NetMsgBody;
+// The protocol records the scripts may hand to the records' constructors (zqproto.h).
+struct tagFARM_LAND_OUTPUT;
+struct tagFARM_SPECCROP_OUTPUT;
+struct tagFARM_LOG_OUTPUT;
+struct tagFARM_OTHER_ROLE_OPT_INFO;
+struct tagFARM_LAND;
+struct tagFARM_SPECIALCROP_DATA;
+struct tagFARM_ALL_CROP_DATA;
+struct tagFARM_SRC_ACTOR_DATA;
+struct tagFARM_HARVEST_ALL_RSP;
+struct tagFARM_STOLEN_ALL_LAND_RSP;
+struct tagFARM_STOLEN_ONE_LAND_RSP;
+struct tagFARM_LOG_DATA;
+struct tagFARM_LOG_RSP;
+struct tagFARM_STATUS;
+struct tagFARM_ROLELIST_STATUS_RSP;
 
 // The farm protocol's limits, states and operations (the server uses the same values).
 inline constexpr int32_t FARM_LAND_MAX_NUM = 37, FARM_LAND_MAX_STOLEN_TIME = 4, FARM_SPECIALCROP_NUM = 2,
@@ -108,17 +124,21 @@ struct AxLandOutput {
   // A log entry's FARM_LOG_OUTPUT, chosen by the entry's operation: 1..7 a land output, 11..14 a
   // special crop's; any other operation leaves it zero and not valid.
   AxLandOutput(int32_t operation, const NetMsgBody& record);
+  explicit AxLandOutput(const tagFARM_LAND_OUTPUT& record);
+  explicit AxLandOutput(const tagFARM_SPECCROP_OUTPUT& record);
+  AxLandOutput(int32_t operation, const tagFARM_LOG_OUTPUT& record);
   void Clear() { *this = AxLandOutput(); }
   bool GetValid() const { return bValid; }
 };
 
 // Another role's act on a land or crop: who, and when.
 struct AxFarmOtherRoleOptInfo {
-  uint64_t actorId = 0;
+  AxIdType actorId;
   uint32_t optTime = 0;
 
   AxFarmOtherRoleOptInfo() = default;
   explicit AxFarmOtherRoleOptInfo(const NetMsgBody& record);
+  explicit AxFarmOtherRoleOptInfo(const tagFARM_OTHER_ROLE_OPT_INFO& record);
   void Clear() { *this = AxFarmOtherRoleOptInfo(); }
 };
 
@@ -142,6 +162,7 @@ struct AxFarmLand {
   AxFarmLand() = default;
   // FARM_LAND: the member of its status copied (an unknown status copies only the status).
   explicit AxFarmLand(const NetMsgBody& record);
+  explicit AxFarmLand(const tagFARM_LAND& record);
   void Clear() { *this = AxFarmLand(); }
   bool GetValid() const { return bValid; }
   // Theft i while i is below stolenTimes and 4, else a zero record.
@@ -159,8 +180,10 @@ struct AxSpecialCropData {
 
   AxSpecialCropData() = default;
   explicit AxSpecialCropData(const NetMsgBody& record) { Assign(record); }
+  explicit AxSpecialCropData(const tagFARM_SPECIALCROP_DATA& record) { Assign(record); }
   // FARM_SPECIALCROP_DATA, the record cleared first.
   void Assign(const NetMsgBody& record);
+  void Assign(const tagFARM_SPECIALCROP_DATA& record);
   void Clear() { *this = AxSpecialCropData(); }
   bool GetValid() const { return bValid; }
   // The feeding record i itself for i below 10, else null.
@@ -182,6 +205,7 @@ struct AxFarmData {
 
   AxFarmData() = default;
   AxFarmData(const NetMsgBody& crops, const NetMsgBody& requester);
+  AxFarmData(const tagFARM_ALL_CROP_DATA& crops, const tagFARM_SRC_ACTOR_DATA& requester);
   void Clear() { *this = AxFarmData(); }
   const char* getFamerName() const { return famerName.c_str(); }
   // Land i while i is below landNum and 37, else a cleared land.
@@ -211,6 +235,7 @@ struct AxFarmHarvestAll {
 
   AxFarmHarvestAll() = default;
   explicit AxFarmHarvestAll(const NetMsgBody& record);
+  explicit AxFarmHarvestAll(const tagFARM_HARVEST_ALL_RSP& record);
   void Clear() { *this = AxFarmHarvestAll(); }
   AxFarmLand getLandData(uint32_t index) const;
   AxLandOutput getLandOutput(uint32_t index) const;
@@ -233,11 +258,13 @@ struct AxFarmStolenAllData {
   AxFarmStolenAllData() = default;
   AxFarmStolenAllData(const NetMsgBody& record, OneLand);
   AxFarmStolenAllData(const NetMsgBody& record, AllLands);
+  explicit AxFarmStolenAllData(const tagFARM_STOLEN_ALL_LAND_RSP& record);
+  explicit AxFarmStolenAllData(const tagFARM_STOLEN_ONE_LAND_RSP& record);
   void Clear() { *this = AxFarmStolenAllData(); }
 };
 
 struct AxFarmLogData {
-  uint64_t ullActor_id = 0;
+  AxIdType ullActor_id;
   std::string szActor_name;
   uint32_t dwOpt_time = 0;
   int32_t nOpt_type = 0;
@@ -246,18 +273,20 @@ struct AxFarmLogData {
 
   AxFarmLogData() = default;
   explicit AxFarmLogData(const NetMsgBody& record);
+  explicit AxFarmLogData(const tagFARM_LOG_DATA& record);
   void Clear() { *this = AxFarmLogData(); }
   const char* GetActorName() const { return szActor_name.c_str(); }
 };
 using AxFarmLogDataVector = std::vector<AxFarmLogData>;
 
 struct AxFarmLogDataSet {
-  uint64_t ullActorid = 0;
+  AxIdType ullActorid;
   int32_t nLog_num = 0;
   AxFarmLogDataVector m_LogDataVector;
 
   AxFarmLogDataSet() = default;
   explicit AxFarmLogDataSet(const NetMsgBody& record);
+  explicit AxFarmLogDataSet(const tagFARM_LOG_RSP& record);
   void Clear() { *this = AxFarmLogDataSet(); }
 };
 
@@ -271,6 +300,7 @@ struct AxFarmStatus {
 
   AxFarmStatus() = default;
   explicit AxFarmStatus(const NetMsgBody& record);
+  explicit AxFarmStatus(const tagFARM_STATUS& record);
   void Clear() { *this = AxFarmStatus(); }
   bool GetValid() const { return bValid; }
 };
@@ -284,6 +314,7 @@ struct AxFarmStatusList {
 
   AxFarmStatusList() = default;
   explicit AxFarmStatusList(const NetMsgBody& record);
+  explicit AxFarmStatusList(const tagFARM_ROLELIST_STATUS_RSP& record);
   void Clear() { *this = AxFarmStatusList(); }
   bool GetValid() const { return bValid; }
 };
@@ -291,12 +322,12 @@ struct AxFarmStatusList {
 // The role ids a friends' farm status request asks about.
 class AxFarmStatusQueryer {
 public:
-  void push(const AxIdType& id) { m_ids.push_back(id); }
+  void push(AxIdType id) { idList.push_back(id); }
   // The id at i, the zero id out of range.
-  AxIdType getAt(uint32_t index) const { return index < m_ids.size() ? m_ids[index] : AxIdType(); }
-  uint32_t getSize() const { return uint32_t(m_ids.size()); }
-  void clear() { m_ids.clear(); }
+  AxIdType getAt(uint32_t index) const { return index < idList.size() ? idList[index] : AxIdType(); }
+  uint32_t getSize() const { return uint32_t(idList.size()); }
+  void clear() { idList.clear(); }
 
 private:
-  std::vector<AxIdType> m_ids;
+  std::vector<AxIdType> idList;
 };

@@ -1,6 +1,6 @@
-// The farm as scripts see it: the requests' results and the role list used up by the status
-// request, and the records the farm events hand over, read through their bound attributes and
-// methods (a copy each: the handler's own record is gone when the script reads it).
+// The farm as scripts see it: the requests' results (the status request sends a copy of the
+// script's role list), and the records the farm events hand over, read through their bound
+// attributes and methods (a copy each: the handler's own record is gone when the script reads it).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,7 +37,10 @@ TEST(GameScriptFarm, RequestsFromScriptsAndTheRecordsOfTheFarmEvents) {
       {"return GameScript.RequestFarmData(GameScript.AxIdType(0), '')", "ok:false"},
       {"local q = GameScript.AxFarmStatusQueryer() q:push(GameScript.AxIdType(8)) q:push(GameScript.AxIdType(9)) "
        "local sent = GameScript.RequestFarmFriendStatus(q) return tostring(sent) .. q:getSize() .. q:getAt(7):ToString()",
-       "ok:true00"},
+       "ok:true20"},
+      {"return GameScript.RequestFarmFriendStatus(nil)",
+       "err:Error in RequestFarmFriendStatus (arg 1), expected 'AxFarmStatusQueryer' got 'nil'"},
+      {"return GameScript.RequestFarmFriendStatus(GameScript.AxFarmStatusQueryer())", "ok:false"},
       {"return GameScript.RequestFarmSpccropFeed(GameScript.AxIdType(1), GameScript.AxIdType(2), 1)", "ok:true"},
   };
   for (const auto& r : requests) EXPECT_EQ(LuaEvalOn(L, r.code), r.result) << r.code;
@@ -63,7 +66,7 @@ TEST(GameScriptFarm, RequestsFromScriptsAndTheRecordsOfTheFarmEvents) {
   } reads[] = {
       {"local f = seen.FarmDataRsp[2] return f.famerName .. ' ' .. f.actorId:ToString() .. ' ' .. f.power", "ok:friend 281474976711766 25"},
       {"local l = seen.FarmDataRsp[2]:getLandData(0) return l.status .. ' ' .. l.seedId .. ' ' .. l.stolenTimes .. ' ' .. "
-       "l:getStoleInfo(1).actorId",
+       "l:getStoleInfo(1).actorId:ToString()",
        "ok:3 4002 2 77"},
       {"return tostring(seen.FarmDataRsp[2]:getLandData(1).bValid)", "ok:false"},
       {"local s = seen.FarmStolenAllRsp return s[1] .. ' ' .. s[2].iLandIdx .. ' ' .. s[2].m_FarmLands:size()", "ok:-3 4 1"},

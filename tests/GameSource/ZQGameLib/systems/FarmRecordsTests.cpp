@@ -150,9 +150,9 @@ TEST(FarmRecords, LandsAndCropsKeepTheirStatesMemberAndCutTheirLists) {
   EXPECT_EQ(m.plantTime, 0u);
   EXPECT_EQ(m.matrueTime, 2000u);
   EXPECT_EQ(m.stolenTimes, 6) << "the count keeps the server's value";
-  EXPECT_EQ(m.getStoleInfo(3).actorId, 503u);
+  EXPECT_EQ(m.getStoleInfo(3).actorId.ToValue(), 503u);
   EXPECT_EQ(m.getStoleInfo(3).optTime, 73u);
-  EXPECT_EQ(m.getStoleInfo(5).actorId, 0u) << "past the four thefts";
+  EXPECT_EQ(m.getStoleInfo(5).actorId.ToValue(), 0u) << "past the four thefts";
   EXPECT_EQ(i.noneData, 0xAB);
   EXPECT_EQ(i.roleLevel, 0);
   EXPECT_EQ(o.status, 9u);
@@ -166,7 +166,7 @@ TEST(FarmRecords, LandsAndCropsKeepTheirStatesMemberAndCutTheirLists) {
   AxSpecialCropData f(NetMsgBody(feed.Bytes().data(), int(feed.Size())));
   const AxSpecialCropData g(NetMsgBody(growing.Bytes().data(), int(growing.Size())));
   EXPECT_EQ(f.feedTime, 12);
-  EXPECT_EQ(f.otherFeedInfo[9].actorId, 909u);
+  EXPECT_EQ(f.otherFeedInfo[9].actorId.ToValue(), 909u);
   EXPECT_EQ(f.GetOtherRoleOptInfo(9), &f.otherFeedInfo[9]);
   EXPECT_EQ(f.GetOtherRoleOptInfo(10), nullptr);
   EXPECT_EQ(g.startTime, 3333u);
@@ -188,7 +188,7 @@ TEST(FarmRecords, WholeFarmsHarvestsThefsLogsAndStatesFromTheirAnswers) {
   EXPECT_EQ(farm.userId, 55u);
   EXPECT_EQ(farm.actorId.ToValue(), kFriend);
   EXPECT_EQ(farm.power, 88u);
-  EXPECT_EQ(farm.famerName, std::string(31, 'n')) << "a name without terminator keeps room for one";
+  EXPECT_EQ(farm.famerName, std::string(32, 'n')) << "a name without terminator fills its field";
   EXPECT_EQ(farm.getLandData(2).seedId, 102);
   EXPECT_FALSE(farm.getLandData(3).bValid) << "past landNum";
   EXPECT_FALSE(farm.landData[3].bValid);
@@ -273,7 +273,7 @@ TEST(FarmRecords, CutAndWildBodiesReadOnlyTheirBytes) {
         EXPECT_LE(logs.m_LogDataVector.size(), fw::kLogMax);
         EXPECT_LE(states.StatusList.size(), fw::kRolesMax);
         for (const AxFarmLogData& entry : logs.m_LogDataVector) EXPECT_LE(entry.Outputs.size(), fw::kLogOutputs);
-        EXPECT_LE(farm.famerName.size(), 31u);
+        EXPECT_LE(farm.famerName.size(), fw::kNameSize);
         (void)harvest, (void)one, (void)crop;
       }
     }
