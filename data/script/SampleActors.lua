@@ -75,7 +75,8 @@ RegisterEvent("GTSNotify_1001_27", function()
   end
   local G = GameScript
   ferryHand = G.CreateClientMan(DoubleLook, G.GePoint3(FerryHandStart[1], FerryHandStart[2], 0), 0, 1)
-  G.AttachCustomNameToEntity(tonumber(ferryHand:ToString()), FerryHandTitle, 4)
+  -- A client-only character: the fourth argument looks him up among the client men.
+  G.AttachCustomNameToEntity(tonumber(ferryHand:ToString()), FerryHandTitle, 4, true)
   local walk = G.AIMoveData(G.GePoint3(FerryHandGoal[1], FerryHandGoal[2], 0), WalkSpeed, true, 300, 100)
   local action = G.AddSubAction(ferryHand, walk)
   G.SetAIActionName(action, "ferry-walk")

@@ -10484,10 +10484,13 @@ TEST_F(ClientRunTest, TheScriptsFerryHandWalksUnderHisCustomTitle) {
   EXPECT_NE(log.find("sample_server: the sample map's notice 27 (5118) is sent"), std::string::npos) << log;
   EXPECT_TRUE(InOrder(r.output, {"SampleFerryHand ", " titled, walks, action ", walked})) << r.output;
   EXPECT_EQ(CountOf(r.output, walked), 1u) << r.output;
-  if (const char* keep = std::getenv("GE_KEEP_FERRY_FRAME"))
+  ASSERT_FALSE(list.empty());
+  // GE_KEEP_FERRY_FRAME=<folder> keeps the frame and the logs to look at.
+  if (const char* keep = std::getenv("GE_KEEP_FERRY_FRAME")) {
     fs::copy_file(seen.empty() ? list.back() : seen, fs::path(keep) / "ferry-title.png",
                   fs::copy_options::overwrite_existing, ec_);
-  ASSERT_FALSE(list.empty());
+    std::ofstream(fs::path(keep) / "client.log") << r.output;
+  }
   const Picture shot = ReadPng(seen.empty() ? list.back() : seen);
   ASSERT_EQ(shot.width, 1024u);
   EXPECT_GT(textShare(shot), 0.05) << "the title's text between " << textTopLeft.x << "," << textTopLeft.y << " and "
