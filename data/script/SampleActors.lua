@@ -32,3 +32,53 @@ RegisterEvent("AIActionEnd", function(action, name, owner)
   turn.m_kType = GameScript.Dir_Pos
   GameScript.SetAIActionName(GameScript.AddSubAction(owner, turn), "turn")
 end)
+
+-- The decorations' layout settings ("Entity" of the designers' macro table): the custom title's
+-- model and its text geometry, centred, 200 units over the feet, drawn in the "CustomTitle" style
+-- into a texture of 4 x 2 cells of 32 pixels. Other sections and keys go to an earlier macro.
+local EntityMacros = {
+  CustomTitleNifName = "CustomTitle.nif",
+  TextTextureGeometryName = "TextTexture",
+  CustomTitleAlignment = 1,
+  CustomScale = 1.0,
+  CustomTranslateX = 0,
+  CustomTranslateY = 0,
+  CustomTranslateZ = 200,
+  CustomTranslateLength = 0,
+  CustomTitleStyle = "<style|value=CustomTitle>",
+  CustomFontSize = 32,
+}
+local earlierMacro = macro
+function macro(section, key)
+  if section == "Entity" and EntityMacros[key] ~= nil then
+    return EntityMacros[key]
+  end
+  if earlierMacro then
+    return earlierMacro(section, key)
+  end
+  return nil
+end
+
+-- The sample map's notice 27 (the sample server's step word "ferry-title"): a client-only ferry
+-- hand of the ferryman's look stands left of the player (tools/map/SampleWorldMap.h:
+-- kSampleFerryHandStart) under the custom title of the ferry crossing in four cells, and walks towards the world
+-- camera (kSampleFerryHandGoal), so that he and his title face it; the walk's end is logged
+-- ("AIActionEnd ferry-walk").
+local FerryHandStart = {3050, 3200}
+local FerryHandGoal = {3200, 3200}
+local FerryHandTitle = "\182\201\191\218"  -- the ferry crossing, GBK
+local ferryHand = nil
+
+RegisterEvent("GTSNotify_1001_27", function()
+  if ferryHand then
+    return
+  end
+  local G = GameScript
+  ferryHand = G.CreateClientMan(DoubleLook, G.GePoint3(FerryHandStart[1], FerryHandStart[2], 0), 0, 1)
+  -- A client-only character: the fourth argument looks him up among the client men.
+  G.AttachCustomNameToEntity(tonumber(ferryHand:ToString()), FerryHandTitle, 4, true)
+  local walk = G.AIMoveData(G.GePoint3(FerryHandGoal[1], FerryHandGoal[2], 0), WalkSpeed, true, 300, 100)
+  local action = G.AddSubAction(ferryHand, walk)
+  G.SetAIActionName(action, "ferry-walk")
+  Log_Log("Script", 100, "SampleFerryHand " .. ferryHand:ToString() .. " titled, walks, action " .. action:ToString())
+end)

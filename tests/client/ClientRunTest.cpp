@@ -10584,3 +10584,80 @@ TEST_F(ClientRunTest, KeyFourTurnsTheCameraAndPlaysTheSampleCinematic) {
                                  "OnAnimationStart action 100 kind 0", "OnAnimationEnd action 100 kind 0"}))
       << r.output;
 }
+
+// At the server's step word "ferry-title" (the sample map's notice 27) the sample scripts make a
+// client-only ferry hand left of the player under his custom title "渡口" and walk him towards the
+// world camera. Once the log holds the walk's end, a frame shows his blue clothes at the goal, none
+// where he started, and the title's white text in the top row of its four cells over his head (its
+// texture's lower row and its corners stay clear).
+TEST_F(ClientRunTest, TheScriptsFerryHandWalksUnderHisCustomTitle) {
+  const auto at = [](const float xy[2], float z) {
+    return ProjectFromSpawn(xy[0], xy[1], mapgen::SampleWorldHeight(xy[0], xy[1]) + z);
+  };
+  const float* goal = mapgen::kSampleFerryHandGoal;
+  const ScreenPoint clothes = at(goal, (kClothesBottom + kClothesTop) * 0.5f);
+  const ScreenPoint start = at(mapgen::kSampleFerryHandStart, (kClothesBottom + kClothesTop) * 0.5f);
+  // The title: 200 over the feet ("CustomTranslateZ"), kCustomTitleHalfWidth high and twice as
+  // wide; its text row is the upper half, the blank cells at its two ends.
+  constexpr float kLift = 200.0f, kHalf = kCustomTitleHalfWidth;
+  const auto titlePoint = [&](float across, float up) {
+    return ProjectFromSpawn(goal[0], goal[1] + across, mapgen::SampleWorldHeight(goal[0], goal[1]) + kLift + up);
+  };
+  const ScreenPoint textTopLeft = titlePoint(-kHalf / 2.0f, kHalf), textBottomRight = titlePoint(kHalf / 2.0f, kHalf / 2.0f);
+  const ScreenPoint lowTopLeft = titlePoint(-kHalf, kHalf / 2.0f - 4.0f), lowBottomRight = titlePoint(kHalf, 4.0f);
+  const auto white = [](uint32_t p) { return (p >> 16 & 0xFF) > 225 && (p >> 8 & 0xFF) > 225 && (p & 0xFF) > 225; };
+  const auto blue = [](uint32_t p) {
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return b > r + 50 && b > g + 30;
+  };
+  const auto textShare = [&](const Picture& p) {
+    return ShareOf(p, textTopLeft.x, textTopLeft.y, textBottomRight.x, textBottomRight.y, white);
+  };
+  const auto shows = [&](const Picture& p) {
+    return textShare(p) > 0.05 && ShareOf(p, clothes.x - 8, clothes.y - 8, clothes.x + 8, clothes.y + 8, blue) > 0.1;
+  };
+  const char* walked = "AIActionEnd ferry-walk of ";
+  std::vector<fs::path> list;
+  bool asked = false;
+  size_t afterWalk = SIZE_MAX;
+  fs::path seen;
+  const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
+    if (!asked) {
+      ServerStep("ferry-title");
+      asked = true;
+    }
+    if (afterWalk == SIZE_MAX && runOutput_->find(walked) != std::string::npos) afterWalk = world.size();
+    for (size_t i = afterWalk; seen.empty() && i < world.size(); ++i) {
+      const Picture p = ReadPng(world[i]);
+      if (p.width == 1024 && p.height == 768 && shows(p)) seen = world[i];
+    }
+    return !seen.empty() || (afterWalk != SIZE_MAX && world.size() > afterWalk + 40) || world.size() > 200;
+  }, nullptr, 10, "", HeldSteps());
+  ASSERT_FALSE(HasFatalFailure());
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream served(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(served)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("sample_server: the sample map's notice 27 (5118) is sent"), std::string::npos) << log;
+  EXPECT_TRUE(InOrder(r.output, {"SampleFerryHand ", " titled, walks, action ", walked})) << r.output;
+  EXPECT_EQ(CountOf(r.output, walked), 1u) << r.output;
+  ASSERT_FALSE(list.empty());
+  // GE_KEEP_FERRY_FRAME=<folder> keeps the frame and the logs to look at.
+  if (const char* keep = std::getenv("GE_KEEP_FERRY_FRAME")) {
+    fs::copy_file(seen.empty() ? list.back() : seen, fs::path(keep) / "ferry-title.png",
+                  fs::copy_options::overwrite_existing, ec_);
+    std::ofstream(fs::path(keep) / "client.log") << r.output;
+  }
+  const Picture shot = ReadPng(seen.empty() ? list.back() : seen);
+  ASSERT_EQ(shot.width, 1024u);
+  EXPECT_GT(textShare(shot), 0.05) << "the title's text between " << textTopLeft.x << "," << textTopLeft.y << " and "
+                                   << textBottomRight.x << "," << textBottomRight.y;
+  EXPECT_EQ(ShareOf(shot, lowTopLeft.x, lowTopLeft.y, lowBottomRight.x, lowBottomRight.y, white), 0.0)
+      << "the texture's lower row is clear";
+  EXPECT_GT(ShareOf(shot, clothes.x - 8, clothes.y - 8, clothes.x + 8, clothes.y + 8, blue), 0.1)
+      << "the ferry hand at " << clothes.x << "," << clothes.y << ": " << std::hex << shot.At(clothes.x, clothes.y);
+  EXPECT_EQ(ShareOf(shot, start.x - 8, start.y - 8, start.x + 8, start.y + 8, blue), 0.0)
+      << "the ferry hand left " << start.x << "," << start.y;
+}

@@ -51,6 +51,10 @@ constexpr float kSampleBarrel[2] = {2900.0f, 3420.0f};
 // path, it walks up the path towards the house and turns towards the spawn point.
 constexpr float kSampleDoubleStart[2] = {3060.0f, 3600.0f};
 constexpr float kSampleDoubleGoal[2] = {3000.0f, 3800.0f};
+// The ferry hand the sample scripts make at the sample map's notice 27 ("SampleActors.lua"): left
+// of the player, under his custom title, he walks towards the world camera (+x).
+constexpr float kSampleFerryHandStart[2] = {3050.0f, 3200.0f};
+constexpr float kSampleFerryHandGoal[2] = {3200.0f, 3200.0f};
 
 // The pond in a hollow left of the spawn point as the world camera sees it: its centre, the
 // hollow's radius and depth, its water type's colour constants and the two frames of its layer

@@ -504,3 +504,39 @@ NiPointer<NiNode> BuildWheelLampModel(const char* name, float half, float lift, 
   root->Update(0.0f, false);
   return root;
 }
+
+NiPointer<NiNode> BuildCustomTitleModel() {
+  NiPointer<NiNode> root = new NiNode;
+  root->SetName("CustomTitle");
+  const float w = kCustomTitleHalfWidth, h = kCustomTitleHalfWidth;
+  auto* even = new NiNode;
+  even->SetName("FX_01");
+  root->AttachChild(even);
+  // Four text cells across: an odd name stands half a cell off the middle.
+  auto* odd = new NiNode;
+  odd->SetName("FX_02");
+  odd->SetTranslate(GePoint3{w / 4.0f, 0.0f, 0.0f});
+  root->AttachChild(odd);
+  const std::vector<GePoint3> corners = {{-w, 0, 0}, {w, 0, 0}, {w, 0, h}, {-w, 0, h}};
+  const std::vector<GePoint3> normals(4, GePoint3{0, -1, 0});
+  const std::vector<NiTexCoord> uvs = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
+  const std::vector<uint16_t> triangles = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+  auto* data = new NiTriShapeData(4, EngineArray(corners), EngineArray(normals), nullptr, EngineArray(uvs), 1, 0,
+                                  uint16_t(triangles.size() / 3), EngineArray(triangles));
+  auto* quad = new NiTriShape(data);
+  quad->SetName(kCustomTitleGeometry);
+  AddLook(quad, NiColor{1.0f, 1.0f, 1.0f}, 1.0f);
+  auto* material = static_cast<NiMaterialProperty*>(quad->GetProperty(NiProperty::MATERIAL));
+  material->SetAmbientColor(NiColor{0.0f, 0.0f, 0.0f});
+  material->SetDiffuseColor(NiColor{0.0f, 0.0f, 0.0f});
+  NiPointer<NiPixelData> pixels = new NiPixelData(4, 2, NiPixelFormatDesc::RGBA32);
+  uint8_t* p = pixels->GetPixels();
+  for (int i = 0; i < 4 * 2 * 4; ++i) p[i] = 0;
+  auto* texturing = new NiTexturingProperty;
+  texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(HeldTexture(pixels), 0));
+  texturing->SetApplyMode(NiTexturingProperty::APPLY_MODULATE);
+  quad->AddProperty(texturing);
+  root->AttachChild(quad);
+  root->Update(0.0f, false);
+  return root;
+}

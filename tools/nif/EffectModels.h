@@ -135,3 +135,13 @@ NiPointer<NiNode> BuildWheelLampModel(const char* name, float half, float lift, 
 constexpr const char* kTotemRuneModel = "Light_Field_rune_001.nif";
 constexpr float kTotemRuneHalf = 9.0f, kTotemRuneLift = 6.0f;
 constexpr float kTotemRuneColour[3] = {0.30f, 0.22f, 0.86f};
+// The custom title over a character ("CustomTitle.nif" in "Effect"): the nodes "FX_01" (at the
+// root) and "FX_02" (half a text cell to the character's left, +x, for names of an odd length) and
+// the text geometry "TextTexture", an upright double-sided quad 2 kCustomTitleHalfWidth wide and
+// kCustomTitleHalfWidth high from the root's plane up, across the way the character faces (-y),
+// its texture's u running along +x and v from its top down. Its look: opaque emissive white times
+// the texture, blended by the texture's alpha; the file's texture is clear until a text is drawn.
+NiPointer<NiNode> BuildCustomTitleModel();
+constexpr const char* kCustomTitleModel = "CustomTitle.nif";
+constexpr const char* kCustomTitleGeometry = "TextTexture";
+constexpr float kCustomTitleHalfWidth = 60.0f;

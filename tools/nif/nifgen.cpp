@@ -238,6 +238,7 @@ int main(int argc, char** argv) {
     NiPointer<NiNode> showcase = BuildShowcaseModel();
     ok = WriteNifFile(shadow, std::string(argv[1]) + "/Shadow.nif") &&
          WriteNifFile(showcase, std::string(argv[1]) + "/Showcase.nif") &&
+         WriteNifFile(BuildCustomTitleModel(), std::string(argv[1]) + "/" + kCustomTitleModel) &&
          WriteNifFile(spray, std::string(argv[2]) + "/Spray.nif") &&
          WriteSelectionRing(std::string(argv[1]) + "/Selection.dds") &&
          WriteFootprintAtlas(std::string(argv[1]) + "/footmark.dds");

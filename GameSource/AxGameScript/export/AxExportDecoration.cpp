@@ -4,14 +4,17 @@
 #include <cstdlib>
 
 #include "GameSource/ZQGameLib/items/NifAttachRegistry.h"
+#include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/session/GameScriptCalls.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/Unit.h"
+#include "base/GeGbkRule.h"
 #include "engine/entity/GeEffectText.h"
 #include "engine/entity/GeEntityModule.h"
 #include "engine/modules/GeLuaCall.h"
-#include "engine/util/GeCodePage.h"
 #include "scenegraph/core/scene/NiNode.h"
 
 namespace {
@@ -58,21 +61,36 @@ GeEntityPtr HangNif(GeActor* actor, const char* nifFile, uint8_t createFlag, con
 
 }  // namespace
 
-size_t CountGbkChars(const std::string& text) { return ToWide(text, GE_CP_GBK).size(); }
+size_t CountGbkChars(const std::string& text) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); i += GbkCharLength(text, i)) ++count;
+  return count;
+}
+
+namespace {
+
+// The byte offset of the character `index` (the end when the text has fewer).
+size_t GbkCharOffset(const std::string& text, size_t index) {
+  size_t at = 0;
+  for (; index > 0 && at < text.size(); --index) at += GbkCharLength(text, at);
+  return at;
+}
+
+}  // namespace
 
 std::string LayoutAttachText(const std::string& text, int32_t format, int32_t width) {
-  const std::u16string wide = ToWide(text, GE_CP_GBK);
-  const int64_t length = int64_t(wide.size());
+  const int64_t length = int64_t(CountGbkChars(text));
   const int64_t target = width < 0 ? 0 : width;
   if (length == target || format == 0) return text;
   const size_t d = size_t(std::llabs(target - length));
   if (format == 1) {
     const size_t front = d / 2, back = d - d / 2;
     if (length < target) return std::string(front, ' ') + text + std::string(back, ' ');
-    return ToNarrow(std::u16string_view(wide).substr(front, wide.size() - front - back), GE_CP_GBK);
+    const size_t from = GbkCharOffset(text, front);
+    return text.substr(from, GbkCharOffset(text, size_t(length) - back) - from);
   }
   if (length < target) return std::string(d, ' ') + text;
-  return ToNarrow(std::u16string_view(wide).substr(d), GE_CP_GBK);
+  return text.substr(GbkCharOffset(text, d));
 }
 
 int32_t EntityMacroInt(const char* key) { return CallLuaMacro(kEntitySection, key); }
@@ -200,4 +218,77 @@ void DrawCustomNameToEntity(client_id_type clientId, const std::string& name, in
   if (!unit) return;
   AxDrawTextToUnit(AxIdType::FromValue(unit->GetId()), {BuildCustomTitleString(name, maxChars)}, "CustomTitleStyle",
                    "CustomFontSize", clientCharacter);
+}
+
+// ---- world-map marks
+
+namespace {
+
+ZQUIPanelWorldMap* WorldMapPanel() {
+  ZQUILayer_Main* layer = ZQUIManager::GetMainLayer();
+  return layer ? dynamic_cast<ZQUIPanelWorldMap*>(layer->GetPanel(10)) : nullptr;
+}
+
+}  // namespace
+
+void AxSetWorldmapInfernoRelive(int32_t x, int32_t y, int32_t index, const std::string& image,
+                                const std::string& tooltip) {
+  if (ZQUIPanelWorldMap* map = WorldMapPanel()) map->SetInfernoRelive(x, y, index, image.c_str(), tooltip.c_str());
+}
+void AxClearWorldmapInfernoRelive() {
+  if (ZQUIPanelWorldMap* map = WorldMapPanel()) map->ClearInfernoRelive();
+}
+void AxClearOneWorldmapInfernoRelive(int32_t index) {
+  if (ZQUIPanelWorldMap* map = WorldMapPanel()) map->ClearOneInfernoRelive(index);
+}
+void AxSetWorldmapInfernoTower(int32_t x, int32_t y, int32_t index, const std::string& image,
+                               const std::string& tooltip) {
+  if (ZQUIPanelWorldMap* map = WorldMapPanel()) map->SetInfernoTower(x, y, index, image.c_str(), tooltip.c_str());
+}
+void AxClearAllWorldmapInfernoTower() {
+  if (ZQUIPanelWorldMap* map = WorldMapPanel()) map->ClearAllInfernoTower();
+}
+void AxClearOneWorldMapInfernoTower(int32_t index) {
+  if (ZQUIPanelWorldMap* map = WorldMapPanel()) map->ClearOneInfernoTower(index);
+}
+void AxSetWorldmapInfernoBase(int32_t x, int32_t y, int32_t index, const std::string& image,
+                              const std::string& familyName, const std::string& tooltip) {
+  if (ZQUIPanelWorldMap* map = WorldMapPanel())
+    map->SetInfernoBase(x, y, index, image.c_str(), familyName.c_str(), tooltip.c_str());
+}
+void AxSetWorldmapInfernoBaseFamilyName(int32_t x, int32_t y, int32_t index, const std::string& familyName) {
+  if (ZQUIPanelWorldMap* map = WorldMapPanel()) map->SetInfernoBaseFamilyName(index, x, y, familyName.c_str());
+}
+void AxClearAllWorldmapinfernoBase() {
+  if (ZQUIPanelWorldMap* map = WorldMapPanel()) map->ClearAllInfernoBase();
+}
+void AxClearOneWorldmapInfernoBase(int32_t index) {
+  if (ZQUIPanelWorldMap* map = WorldMapPanel()) map->ClearOneInfernoBase(index);
+}
+void AxSetWorldmapInfernoFlag(int32_t packedPosition, const std::string& image, const std::string& ownerName,
+                              const std::string& tooltip) {
+  if (ZQUIPanelWorldMap* map = WorldMapPanel())
+    map->SetInfernoFlag(packedPosition, image.c_str(), ownerName.c_str(), tooltip.c_str());
+}
+void AxClearWorldmapInfernoFlag() {
+  if (ZQUIPanelWorldMap* map = WorldMapPanel()) map->ClearInfernoFlag();
+}
+void AxSetWorldmapInfernoEmptyBlock(int32_t x, int32_t y, int32_t index, int32_t width, int32_t height,
+                                    const std::string& image) {
+  if (ZQUIPanelWorldMap* map = WorldMapPanel()) map->SetInfernoEmptyBlock(x, y, index, width, height, image.c_str());
+}
+void AxClearAllWorldmapInfernoEmptyBlock() {
+  if (ZQUIPanelWorldMap* map = WorldMapPanel()) map->ClearAllInfernoEmptyBlock();
+}
+void AxClearOneWorldmapInfernoEmptyBlock(int32_t index) {
+  if (ZQUIPanelWorldMap* map = WorldMapPanel()) map->ClearOneInfernoEmptyBlock(index);
+}
+void AxSetWorldBossInfo(int32_t x, int32_t y, const std::string& image) {
+  if (ZQUIPanelWorldMap* map = WorldMapPanel()) map->SetWorldBossInfo(x, y, image.c_str());
+}
+void AxClearWorldBossInfo() {
+  if (ZQUIPanelWorldMap* map = WorldMapPanel()) map->ClearWorldBossInfo();
+}
+void AxSetWorldmapFamilymate(const std::vector<WorldMapFamilymateInfo>& mates) {
+  if (ZQUIPanelWorldMap* map = WorldMapPanel()) map->SetFamilymate(mates);
 }

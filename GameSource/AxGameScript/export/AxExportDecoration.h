@@ -13,12 +13,12 @@
 
 using client_id_type = uint32_t;
 
-// The text laid into its width (characters counted after conversion from code page 936):
-// unchanged when it fits exactly or for format 0; format 1 centres it (blanks or cuts split
-// d / 2 in front, the rest behind); any other format aligns it right (blanks in front, or the
-// last iTextMaxNum characters kept).
+// The text laid into its width (code page 936 characters, by the tree's GBK boundary rule; a cut
+// keeps the bytes of the characters it keeps): unchanged when it fits exactly or for format 0;
+// format 1 centres it (blanks or cuts split d / 2 in front, the rest behind); any other format
+// aligns it right (blanks in front, or the last iTextMaxNum characters kept).
 std::string LayoutAttachText(const std::string& text, int32_t format, int32_t width);
-// Characters of the code-page-936 text.
+// Characters of the code page 936 text.
 size_t CountGbkChars(const std::string& text);
 
 // The "Entity" macro of the key as an int, a text and a number (0 or "" when the call fails).
@@ -58,3 +58,32 @@ void AttachCustomNameToEntityByServerId(AxIdType id, const std::string& name, in
                                         bool clientCharacter = false);
 void DrawCustomNameToEntity(client_id_type clientId, const std::string& name, int32_t maxChars,
                             bool clientCharacter = false);
+
+// ---- world-map marks: forwarded to the world-map panel of the main layer (panel 10); nothing
+// without the layer or the panel, and the panel ignores placements while it is closed.
+struct WorldMapFamilymateInfo;
+void AxSetWorldmapInfernoRelive(int32_t x, int32_t y, int32_t index, const std::string& image,
+                                const std::string& tooltip);
+void AxClearWorldmapInfernoRelive();
+void AxClearOneWorldmapInfernoRelive(int32_t index);
+void AxSetWorldmapInfernoTower(int32_t x, int32_t y, int32_t index, const std::string& image,
+                               const std::string& tooltip);
+void AxClearAllWorldmapInfernoTower();
+void AxClearOneWorldMapInfernoTower(int32_t index);
+void AxSetWorldmapInfernoBase(int32_t x, int32_t y, int32_t index, const std::string& image,
+                              const std::string& familyName, const std::string& tooltip);
+void AxSetWorldmapInfernoBaseFamilyName(int32_t x, int32_t y, int32_t index, const std::string& familyName);
+void AxClearAllWorldmapinfernoBase();
+void AxClearOneWorldmapInfernoBase(int32_t index);
+// The flag stays with the local player when he is the owner, else it stands at the packed point.
+void AxSetWorldmapInfernoFlag(int32_t packedPosition, const std::string& image, const std::string& ownerName,
+                              const std::string& tooltip);
+void AxClearWorldmapInfernoFlag();
+void AxSetWorldmapInfernoEmptyBlock(int32_t x, int32_t y, int32_t index, int32_t width, int32_t height,
+                                    const std::string& image);
+void AxClearAllWorldmapInfernoEmptyBlock();
+void AxClearOneWorldmapInfernoEmptyBlock(int32_t index);
+void AxSetWorldBossInfo(int32_t x, int32_t y, const std::string& image);
+void AxClearWorldBossInfo();
+// Teammates, the player himself and entries without a valid packed point are left out.
+void AxSetWorldmapFamilymate(const std::vector<WorldMapFamilymateInfo>& mates);

@@ -198,6 +198,9 @@ TEST_F(ExportDecoration, TextsAreLaidIntoTheirWidthByCharacters) {
       {ferry, 1, 4, " " + ferry + " "},
       {ferry + ferry, 2, 3, "\xBF\xDA" + ferry},
       {"", 1, 3, "   "},
+      // 0xFF is no lead byte: a character of its own, kept as it stands when cut.
+      {"a\xFF\xFF" "b", 1, 2, "\xFF\xFF"},
+      {"\xFF" "abc", 2, 3, "abc"},
       {"abc", 1, -4, ""},
   };
   for (const auto& c : cases)

@@ -54,6 +54,8 @@
 // At "fort-panels" the sample fort's income (13101) and its two posts (13121) come; a hire (13132)
 // is logged and answered (13131). At "fort-hire" the sample map's notice 1 (5118) comes: the
 // sample script opens the fort's hire box on it.
+// At "ferry-title" the sample map's notice 27 (5118) comes: the sample scripts make the titled
+// ferry hand on it.
 // At "qsz-combo" (after "qsz") the QSZ instance counts 12 combos.
 // After the team the friend list (4711: the mate online) and the title data (1102: the sample
 // titles kSampleTitleOwned and kSampleTitleMarried owned, the marriage title worn; the role's
@@ -2305,6 +2307,7 @@ int main(int argc, char** argv) {
   bool fortHireSent = false;
   bool breedEndSent = false;
   bool farmCueSent = false;
+  bool ferryTitleSent = false;
   bool qszSent = false;
   bool qszComboSent = false;
   double qszAt = 0;
@@ -2683,6 +2686,17 @@ int main(int argc, char** argv) {
       notice.notice_id = 2;
       const bool sent = server.SendData(serverpkt::Merged({{SC_MSGID_GTS_NOTIFY, serverpkt::BodyOf(notice)}}));
       std::printf("sample_server: %s\n", sent ? "the sample map's notice 2 (5118) is sent" : "no client for the farm's cue");
+      std::fflush(stdout);
+    }
+    // At the word "ferry-title" the sample map's notice 27 (5118): the sample scripts' cue for the
+    // titled ferry hand.
+    if (entered && !ferryTitleSent && steps.Held() && steps.Said("ferry-title")) {
+      ferryTitleSent = true;
+      GTS_NOFIFY notice{};
+      notice.map_id = rbin::kSampleMapId;
+      notice.notice_id = 27;
+      const bool sent = server.SendData(serverpkt::Merged({{SC_MSGID_GTS_NOTIFY, serverpkt::BodyOf(notice)}}));
+      std::printf("sample_server: %s\n", sent ? "the sample map's notice 27 (5118) is sent" : "no client for the ferry hand's cue");
       std::fflush(stdout);
     }
     // At the word "capitol-invitation" 墨客 of 墨客盟 asks the role's family to defend the sample
