@@ -23,13 +23,12 @@
 #include "engine/modules/GeOptionSet.h"
 #include "engine/scene/AxEnvPresets.h"
 #include "engine/scene/GeSceneParts.h"
-#include "engine/scene/GeSunLightFog.h"
-#include "engine/scene/GeWeatherBoards.h"
 #include "net/proto/UisetActorLayout.h"
 #include "tests/support/EnvFileWriter.h"
 #include "tests/support/LuaEval.h"
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/PlatformTempDir.h"
+#include "tests/support/ProxyMapEnvironment.h"
 #include "tests/support/ScriptTestWorld.h"
 
 namespace {
@@ -160,21 +159,6 @@ TEST_F(GameScriptOptions, RoleItemsLandMaskedAtTheirIndex) {
 
 // ---- environment
 
-// An environment holding a live sun-and-fog and weather object.
-class LiveEnvironment : public GeMapEnvironment {
-public:
-  void UpdateSunFog(float, NiDirectionalLight*, NiAmbientLight*) override {}
-  void UpdateSky(float) override {}
-  void UpdateWeather(float) override {}
-  void RenderWeather() override {}
-  void RenderSky() override {}
-  GePoint3 GetLightDirection() override { return {}; }
-  GeSunLightFog* GetSunLightFog() override { return &sunFog; }
-  GeWeatherBoards* GetWeatherBoards() override { return &weather; }
-  GeSunLightFog sunFog{1000.0f};
-  GeWeatherBoards weather;
-};
-
 constexpr int32_t kPresetMap = 7;
 
 // An "SLFG" payload: the count, `settings` settings of 18 floats (value i of setting s is
@@ -284,7 +268,9 @@ TEST_F(GameScriptPresets, FogAndSunlightLoadTogetherOrFailTogether) {
 // The live objects: the sun's direction is stored negated and normalised, a too short one as the
 // zero vector; the weather's stored scale is not the one set without a model.
 TEST_F(GameScriptPresets, ProxiesWriteTheLiveObjects) {
-  LiveEnvironment env;
+  ProxyEnvironment env;
+  env.sunFog = std::make_unique<GeSunLightFog>(1000.0f);
+  env.weather = std::make_unique<GeWeatherBoards>();
   SetCurrentMapEnvironment(&env);
   const struct {
     const char* code;
