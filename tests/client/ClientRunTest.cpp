@@ -10430,12 +10430,14 @@ TEST_F(ClientRunTest, TheFerrymansStableKeepsTheMountAndGivesItBack) {
 // range 1, density 0.75) through AxFogConfig, lay it over the live fog with AxFogProxy and draw
 // the walk from the player to the shed on both maps. The grass ahead of the player, beyond the
 // preset's first unit, shows its own colour taken three quarters towards the red; the mini-map
-// shows the route's dots from the player's arrow towards the shed, where there were none.
+// shows the route's dots from the player's arrow towards the shed, where there were none, and so
+// does the world map opened after it.
 constexpr float kFogGroundAhead = 600.0f;
 constexpr const float (&kShed)[2] = mapgen::kSampleShed;
 TEST_F(ClientRunTest, TheFogKeyReddensTheGroundAndTheRouteToTheShedShowsOnTheMiniMap) {
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 3\n"
-                "shot fog-before\nkey 54\nwait 1\nshot fog-after\n";
+                "shot fog-before\nkey 54\nwait 1\nshot fog-after\nkey 77\nwait-window WorldMapForm\nwait 1\n"
+                "shot fog-worldmap\nlog-windows\n";
   pid_t server = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
   const fs::path shots = root_ / "shots";
@@ -10541,4 +10543,47 @@ TEST_F(ClientRunTest, TheFogKeyReddensTheGroundAndTheRouteToTheShedShowsOnTheMin
   }
   EXPECT_GE(dots.front().second, -20.0f) << "the first dot beside the arrow:" << shown;
   EXPECT_LE(dots.back().second, float(top - midY) + 12.0f) << "the last dot by the view's edge towards the shed:" << shown;
+
+  // The world map, opened after (its picture placed only then), has the same route: a chain of
+  // its dots from the player's marker towards the shed, north and east of it.
+  const auto rectOf = [&](const std::string& name) {
+    std::array<int, 4> rect{-1, -1, -1, -1};
+    const size_t at = r.output.find(" " + name + " \"", r.output.find("shot fog-worldmap with"));
+    if (at != std::string::npos) {
+      const size_t open = r.output.find("\" [", at);
+      if (open != std::string::npos)
+        std::sscanf(r.output.c_str() + open, "\" [%d %d %d %d]", &rect[0], &rect[1], &rect[2], &rect[3]);
+    }
+    return rect;
+  };
+  const std::array<int, 4> big = rectOf("WorldMap_Big"), marker = rectOf("WorldMap_Indication");
+  ASSERT_GT(big[2], 0) << r.output;
+  ASSERT_GT(marker[2], 0) << r.output;
+  const Picture world = ReadPng(shots / "fog-worldmap.png");
+  ASSERT_EQ(world.width, 1024u);
+  const float markerX = float(marker[0]) + float(marker[2]) / 2.0f, markerY = float(marker[1]) + float(marker[3]) / 2.0f;
+  std::vector<std::pair<float, float>> marks;
+  std::vector<int> markPixels;
+  for (int y = big[1]; y < big[1] + big[3]; ++y)
+    for (int x = big[0]; x < big[0] + big[2]; ++x) {
+      if (std::fabs(float(x) - markerX) <= 9.0f && std::fabs(float(y) - markerY) <= 9.0f) continue;  // the marker
+      if (!isDot(world.At(x, y))) continue;
+      size_t i = 0;
+      while (i < marks.size() && (std::fabs(marks[i].first - float(x)) > 2.0f || std::fabs(marks[i].second - float(y)) > 2.0f)) ++i;
+      if (i == marks.size()) marks.push_back({float(x), float(y)}), markPixels.push_back(0);
+      marks[i].first = (marks[i].first * float(markPixels[i]) + float(x)) / float(markPixels[i] + 1);
+      marks[i].second = (marks[i].second * float(markPixels[i]) + float(y)) / float(markPixels[i] + 1);
+      ++markPixels[i];
+    }
+  std::sort(marks.begin(), marks.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::string listed;
+  for (const auto& [x, y] : marks) listed += " (" + std::to_string(x - markerX) + "," + std::to_string(y - markerY) + ")";
+  ASSERT_GE(marks.size(), 5u) << "the world map's route from the marker at " << markerX << "," << markerY << ":" << listed;
+  EXPECT_LE(std::hypot(marks.front().first - markerX, marks.front().second - markerY), 24.0f) << listed;
+  EXPECT_GT(marks.back().first, marks.front().first) << "eastwards:" << listed;
+  EXPECT_LT(marks.back().second, marks.front().second - 20.0f) << "northwards:" << listed;
+  for (size_t i = 1; i < marks.size(); ++i) {
+    const float gap = std::hypot(marks[i].first - marks[i - 1].first, marks[i].second - marks[i - 1].second);
+    EXPECT_TRUE(gap >= 2.5f && gap <= 12.0f) << "gap " << gap << " before mark " << i << ":" << listed;
+  }
 }
