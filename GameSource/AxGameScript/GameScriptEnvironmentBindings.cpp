@@ -72,6 +72,7 @@ void DeclareGameScriptEnvironmentBindings(ScriptBindModuleDecl& m) {
       .Method<&S::GetCastDistance>("GetCastDistance", "GetCastDistance(AxSkillMetaData const *)")
       .Method<&S::GetCD>("GetCD", "GetCD(AxSkillMetaData const *)")
       .Method<&S::GetCostType>("GetCostType", "GetCostType(AxSkillMetaData const *)")
+      .Method<&S::GetCost>("GetCost", "GetCost(AxSkillMetaData const *)")
       .Method<&S::GetCastDistance>("GetTargetRequestRangeMax", "GetTargetRequestRangeMax(AxSkillMetaData const *)")
       .Method<&S::GetReqPlayerLevel>("GetReqPlayerLevel", "GetReqPlayerLevel(AxSkillMetaData const *)")
       .Method<&S::GetAutoGetReqActorLevel>("GetAutoGetReqActorLevel", "GetAutoGetReqActorLevel(AxSkillMetaData const *)")
@@ -93,7 +94,21 @@ void DeclareGameScriptEnvironmentBindings(ScriptBindModuleDecl& m) {
       .Method<&X::GetCurrentLevel>("GetCurrentLevel", "GetCurrentLevel(AxXinfaMetaData const *)")
       .Method<&X::GetExpectedLevel>("GetExpectedLevel", "GetExpectedLevel(AxXinfaMetaData const *)")
       .Method<&eb::RewardType>("GetRewardType", "GetRewardType(AxXinfaMetaData const *,unsigned int)")
-      .Method<&eb::RewardValue>("GetRewardValue", "GetRewardValue(AxXinfaMetaData const *,unsigned int)");
+      .Method<&eb::RewardValue>("GetRewardValue", "GetRewardValue(AxXinfaMetaData const *,unsigned int)")
+      .Method<&X::GetCostType>("GetCostType", "GetCostType(AxXinfaMetaData const *,int)")
+      .Method<&X::GetItemCostID>("GetItemCostID", "GetItemCostID(AxXinfaMetaData const *)")
+      .Method<&X::GetItemCostCount>("GetItemCostCount", "GetItemCostCount(AxXinfaMetaData const *)")
+      .Method<&X::GetNeedActorLvl>("GetNeedActorLvl", "GetNeedActorLvl(AxXinfaMetaData const *)")
+      .Method<&X::GetNeedFamilyLevel>("GetNeedFamilyLevel", "GetNeedFamilyLevel(AxXinfaMetaData const *)")
+      .Method<&X::GetTTTRecordRequire>("GetTTTRecordRequire", "GetTTTRecordRequire(AxXinfaMetaData const *)")
+      .Method<&X::GetQuestCompleteRequire>("GetQuestCompleteRequire", "GetQuestCompleteRequire(AxXinfaMetaData const *)")
+      .Method<&X::GetExpCost>("GetExpCost", "GetExpCost(AxXinfaMetaData const *)")
+      .Method<&X::GetMoneyCost>("GetMoneyCost", "GetMoneyCost(AxXinfaMetaData const *)")
+      .Method<&X::GetFamilyContributionCost>("GetFamilyContributionCost",
+                                             "GetFamilyContributionCost(AxXinfaMetaData const *)")
+      .Method<&X::GetFamilyMoneyCost>("GetFamilyMoneyCost", "GetFamilyMoneyCost(AxXinfaMetaData const *)")
+      .Method<&X::GetSealExpCost>("GetSealExpCost", "GetSealExpCost(AxXinfaMetaData const *)")
+      .Method<&X::GetGoldMoneyCost>("GetGoldMoneyCost", "GetGoldMoneyCost(AxXinfaMetaData const *)");
 
   // ---- presets
   m.Class<AxEnvBaseConfig>("AxEnvBaseConfig", "_p_AxEnvBaseConfig", "AxEnvBaseConfig *")

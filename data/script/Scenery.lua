@@ -1,8 +1,8 @@
 -- 6 (virtual key 54) in the world lays the map's red-fog preset over the live fog and draws the
--- walk from the player to the pond on both maps.
+-- walk from the player to the shed on both maps.
 local Key6 = 54
 local kFogPreset = "fog_red.env"
-local kPond = { 3350, 2700 }
+local kShed = { 4300, 6300 }
 
 local function ApplyFogPreset(G)
   local preset = G.AxFogConfig()
@@ -28,8 +28,8 @@ function SysAcceleratorNotifyInputEvent(event)
   if event and event.eKey == Key6 and G and G.AxGetCurProcedure() == 3 then
     ApplyFogPreset(G)
     local at = G.AxGetRolePos()
-    G.AxMapDrawRoute(G.GePoint(at.x, at.y), G.GePoint(kPond[1], kPond[2]), "MiniMap.Dot")
-    Log_Log("Script", 100, "AxMapDrawRoute pond")
+    G.AxMapDrawRoute(G.GePoint(at.x, at.y), G.GePoint(kShed[1], kShed[2]), "MiniMap.Dot")
+    Log_Log("Script", 100, "AxMapDrawRoute shed")
     return true
   end
   if previousKey then

@@ -9,6 +9,7 @@
 #include "engine/scene/GeSceneModule.h"
 #include "engine/util/GeLog.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
+#include "scenegraph/core/render/NiRenderStateProperties.h"
 #include "scenegraph/core/scene/NiCamera.h"
 #include "scenegraph/core/scene/NiNode.h"
 #include "scenegraph/material/NiSingleShaderMaterial.h"
@@ -94,6 +95,16 @@ void GeWeatherBoards::Prepare() {
 // Rescales the loaded model only: the stored scale is the preset's, applied at each preparation.
 void GeWeatherBoards::SetWeatherScale(float scale) {
   if (!std::isfinite(scale) || !m_model) return;
+  // A negative scale mirrors the boards: they are drawn from both sides.
+  if (NiNode* root = m_model->GetRoot(); root && scale < 0.0f) {
+    auto* stencil = static_cast<NiStencilProperty*>(root->GetProperty(NiProperty::STENCIL));
+    if (!stencil) {
+      stencil = new NiStencilProperty;
+      root->AddProperty(stencil);
+    }
+    stencil->SetDrawMode(NiStencilProperty::DRAW_BOTH);
+    root->UpdateProperties();
+  }
   m_model->SetScale(std::fabs(scale));
 }
 

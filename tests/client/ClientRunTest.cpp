@@ -10661,3 +10661,165 @@ TEST_F(ClientRunTest, TheScriptsFerryHandWalksUnderHisCustomTitle) {
   EXPECT_EQ(ShareOf(shot, start.x - 8, start.y - 8, start.x + 8, start.y + 8, blue), 0.0)
       << "the ferry hand left " << start.x << "," << start.y;
 }
+
+// Key 6 in the world: the sample scripts load the map's red-fog preset ("fog_red.env": start 0,
+// range 1, density 0.75) through AxFogConfig, lay it over the live fog with AxFogProxy and draw
+// the walk from the player to the shed on both maps. The grass ahead of the player, beyond the
+// preset's first unit, shows its own colour taken three quarters towards the red; the mini-map
+// shows the route's dots from the player's arrow towards the shed, where there were none, and so
+// does the world map opened after it.
+constexpr float kFogGroundAhead = 600.0f;
+constexpr const float (&kShed)[2] = mapgen::kSampleShed;
+TEST_F(ClientRunTest, TheFogKeyReddensTheGroundAndTheRouteToTheShedShowsOnTheMiniMap) {
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 3\n"
+                "shot fog-before\nkey 54\nwait 1\nshot fog-after\nkey 77\nwait-window WorldMapForm\nwait 1\n"
+                "shot fog-worldmap\nlog-windows\n";
+  pid_t server = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' ";
+  const RunResult r = RunToTheScriptsEnd(240);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  const auto& red = mapgen::kRedFogSetting;
+  char applied[64];
+  std::snprintf(applied, sizeof applied, "FogPreset %.2f %.2f %.2f %.2f", red[9], red[10], red[11], red[14]);
+  EXPECT_NE(r.output.find(applied), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("AxMapDrawRoute shed"), std::string::npos) << r.output;
+  const Picture before = ReadPng(shots / "fog-before.png"), after = ReadPng(shots / "fog-after.png");
+  ASSERT_EQ(before.width, 1024u);
+  ASSERT_EQ(after.width, 1024u);
+
+  // The grass ahead: its fog is its eye distance past the start over the range, times the
+  // density (the ground's vertex fog), under the meadow's fog first and the preset's after. Its
+  // own colour comes back from the first frame, then blends towards the red by the second fog.
+  const float gx = mapgen::kSampleSpawn[0] - kFogGroundAhead, gy = mapgen::kSampleSpawn[1];
+  const float gz = mapgen::SampleWorldHeight(gx, gy);
+  const ScreenPoint ground = ProjectFromSpawn(gx, gy, gz);
+  const SCENE_CAMERA_CONFIG camera;
+  const float pitch = camera.fFarPitch * 3.14159265f / 180.0f;
+  const float eye[3] = {mapgen::kSampleSpawn[0] + std::cos(pitch) * camera.fFarDistance, mapgen::kSampleSpawn[1],
+                        mapgen::SampleWorldHeight(mapgen::kSampleSpawn[0], mapgen::kSampleSpawn[1]) +
+                            camera.fFarZOffset + std::sin(pitch) * camera.fFarDistance};
+  const float distance = std::sqrt((gx - eye[0]) * (gx - eye[0]) + (gy - eye[1]) * (gy - eye[1]) + (gz - eye[2]) * (gz - eye[2]));
+  const auto& meadow = mapgen::kMeadowSetting;
+  const float fogBefore = std::clamp((distance - meadow[12]) / meadow[13], 0.0f, 1.0f) * meadow[14];
+  const float fogAfter = std::clamp((distance - red[12]) / red[13], 0.0f, 1.0f) * red[14];
+  ASSERT_FLOAT_EQ(fogAfter, red[14]) << "far beyond the preset's start at " << distance;
+  int tried = 0, matched = 0, reddened = 0;
+  std::string misses;
+  for (int y = ground.y - 2; y <= ground.y + 2; ++y)
+    for (int x = ground.x - 2; x <= ground.x + 2; ++x) {
+      ++tried;
+      const uint32_t was = before.At(x, y), now = after.At(x, y);
+      bool near = true;
+      for (int c = 0; c < 3; ++c) {
+        const float shown = float(was >> (16 - 8 * c) & 0xFF) / 255.0f;
+        const float own = (shown - fogBefore * meadow[9 + c]) / (1.0f - fogBefore);
+        const float want = (own + (red[9 + c] - own) * fogAfter) * 255.0f;
+        near = near && std::fabs(float(now >> (16 - 8 * c) & 0xFF) - want) <= 4.0f;
+      }
+      matched += near;
+      reddened += (now >> 16 & 0xFF) > (was >> 16 & 0xFF) + 60 && (now >> 8 & 0xFF) + 40 < (was >> 8 & 0xFF);
+      if (!near && misses.size() < 300) {
+        char text[64];
+        std::snprintf(text, sizeof text, " (%d,%d) %06x -> %06x", x, y, was & 0xFFFFFF, now & 0xFFFFFF);
+        misses += text;
+      }
+    }
+  EXPECT_GE(matched, tried * 9 / 10) << "the grass at " << ground.x << "," << ground.y << " (distance " << distance
+                                     << ", fog " << fogBefore << " then " << fogAfter << "):" << misses;
+  EXPECT_EQ(reddened, tried) << "the green grass turns red";
+
+  // The mini-map: the route's dots (the sample's dot, one every 8 picture pixels of the route)
+  // lie between the arrow and the shed, from beside the arrow up to the view's edge by the shed.
+  namespace ml = minimaplayout;
+  const layoutmanifest::Rect view = ml::ViewOnScreen();
+  const int midX = view.x + view.w / 2, midY = view.y + view.h / 2;
+  constexpr float kUnitsPerPixel = mapgen::kSampleWorldSize / float(mapgen::kMiniMapSide);
+  const float shedX = (kShed[0] - mapgen::kSampleSpawn[0]) / kUnitsPerPixel, shedY = -(kShed[1] - mapgen::kSampleSpawn[1]) / kUnitsPerPixel;
+  const auto isDot = [](uint32_t p) { return NearColour(p, sampleminimap::kDotFill, 12); };
+  const int left = view.x + ml::kRingEdge, top = view.y + ml::kRingEdge, right = view.x + view.w - ml::kRingEdge,
+            bottom = view.y + view.h - ml::kRingEdge;
+  int dotsBefore = 0;
+  std::vector<std::pair<int, int>> pixels;  // after, from the view's middle
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      if (std::abs(x - midX) <= 9 && std::abs(y - midY) <= 9) continue;  // the arrow
+      dotsBefore += isDot(before.At(x, y));
+      if (isDot(after.At(x, y))) pixels.push_back({x - midX, y - midY});
+    }
+  EXPECT_EQ(dotsBefore, 0);
+  // The dots: pixels within two of each other are one dot; its middle.
+  std::vector<std::pair<float, float>> dots;
+  std::vector<int> counts;
+  for (const auto& [x, y] : pixels) {
+    size_t i = 0;
+    while (i < dots.size() && (std::fabs(dots[i].first - float(x)) > 2.0f || std::fabs(dots[i].second - float(y)) > 2.0f)) ++i;
+    if (i == dots.size()) dots.push_back({float(x), float(y)}), counts.push_back(0);
+    dots[i].first = (dots[i].first * float(counts[i]) + float(x)) / float(counts[i] + 1);
+    dots[i].second = (dots[i].second * float(counts[i]) + float(y)) / float(counts[i] + 1);
+    ++counts[i];
+  }
+  std::sort(dots.begin(), dots.end(), [](const auto& a, const auto& b) { return a.second > b.second; });  // northwards
+  std::string shown;
+  for (const auto& [x, y] : dots) shown += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+  ASSERT_GE(dots.size(), 5u) << "dots at" << shown;
+  for (size_t i = 0; i < dots.size(); ++i) {
+    const auto [x, y] = dots[i];
+    EXPECT_TRUE(x >= -3.0f && x <= shedX + 3.0f && y <= 3.0f && y >= shedY - 3.0f) << "dot " << i << " at" << shown;
+    if (i > 0) {
+      const float gap = std::hypot(x - dots[i - 1].first, y - dots[i - 1].second);
+      EXPECT_TRUE(gap >= 4.0f && gap <= 9.0f) << "gap " << gap << " before dot " << i << " at" << shown;
+    }
+  }
+  EXPECT_GE(dots.front().second, -20.0f) << "the first dot beside the arrow:" << shown;
+  EXPECT_LE(dots.back().second, float(top - midY) + 12.0f) << "the last dot by the view's edge towards the shed:" << shown;
+
+  // The world map, opened after (its picture placed only then), has the same route: a chain of
+  // its dots from the player's marker towards the shed, north and east of it.
+  const auto rectOf = [&](const std::string& name) {
+    std::array<int, 4> rect{-1, -1, -1, -1};
+    const size_t at = r.output.find(" " + name + " \"", r.output.find("shot fog-worldmap with"));
+    if (at != std::string::npos) {
+      const size_t open = r.output.find("\" [", at);
+      if (open != std::string::npos)
+        std::sscanf(r.output.c_str() + open, "\" [%d %d %d %d]", &rect[0], &rect[1], &rect[2], &rect[3]);
+    }
+    return rect;
+  };
+  const std::array<int, 4> big = rectOf("WorldMap_Big"), marker = rectOf("WorldMap_Indication");
+  ASSERT_GT(big[2], 0) << r.output;
+  ASSERT_GT(marker[2], 0) << r.output;
+  const Picture world = ReadPng(shots / "fog-worldmap.png");
+  ASSERT_EQ(world.width, 1024u);
+  const float markerX = float(marker[0]) + float(marker[2]) / 2.0f, markerY = float(marker[1]) + float(marker[3]) / 2.0f;
+  std::vector<std::pair<float, float>> marks;
+  std::vector<int> markPixels;
+  for (int y = big[1]; y < big[1] + big[3]; ++y)
+    for (int x = big[0]; x < big[0] + big[2]; ++x) {
+      if (std::fabs(float(x) - markerX) <= 9.0f && std::fabs(float(y) - markerY) <= 9.0f) continue;  // the marker
+      if (!isDot(world.At(x, y))) continue;
+      size_t i = 0;
+      while (i < marks.size() && (std::fabs(marks[i].first - float(x)) > 2.0f || std::fabs(marks[i].second - float(y)) > 2.0f)) ++i;
+      if (i == marks.size()) marks.push_back({float(x), float(y)}), markPixels.push_back(0);
+      marks[i].first = (marks[i].first * float(markPixels[i]) + float(x)) / float(markPixels[i] + 1);
+      marks[i].second = (marks[i].second * float(markPixels[i]) + float(y)) / float(markPixels[i] + 1);
+      ++markPixels[i];
+    }
+  std::sort(marks.begin(), marks.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::string listed;
+  for (const auto& [x, y] : marks) listed += " (" + std::to_string(x - markerX) + "," + std::to_string(y - markerY) + ")";
+  ASSERT_GE(marks.size(), 5u) << "the world map's route from the marker at " << markerX << "," << markerY << ":" << listed;
+  EXPECT_LE(std::hypot(marks.front().first - markerX, marks.front().second - markerY), 24.0f) << listed;
+  EXPECT_GT(marks.back().first, marks.front().first) << "eastwards:" << listed;
+  EXPECT_LT(marks.back().second, marks.front().second - 20.0f) << "northwards:" << listed;
+  for (size_t i = 1; i < marks.size(); ++i) {
+    const float gap = std::hypot(marks[i].first - marks[i - 1].first, marks[i].second - marks[i - 1].second);
+    EXPECT_TRUE(gap >= 2.5f && gap <= 12.0f) << "gap " << gap << " before mark " << i << ":" << listed;
+  }
+}

@@ -352,7 +352,7 @@ void SetSameMapDefault() { SetSameMap(true); }
 void AxChangeMapImage(int index) {
   ZQUIPanelWorldMap* world = MainPanel<ZQUIPanelWorldMap>(10);
   if (!world) return;
-  AxMapUIHelper::Instance().ChangeMapImage(int32_t(LogicMapId()), index);
+  GetMapUIHelper().ChangeMapImage(int32_t(LogicMapId()), index);
   world->ChangeMapImage();
 }
 void AxChangeMapImageDefault() { AxChangeMapImage(0); }

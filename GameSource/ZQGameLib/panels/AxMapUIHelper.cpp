@@ -14,6 +14,8 @@ AxMapUIHelper& AxMapUIHelper::Instance() {
   return helper;
 }
 
+AxMapUIHelper& GetMapUIHelper() { return AxMapUIHelper::Instance(); }
+
 void AxMapUIHelper::ChangeMapImage(int32_t mapId, int32_t pictureIndex) {
   if (mapId == m_mapId && pictureIndex == m_picture) return;
   m_mapId = mapId;

@@ -34,6 +34,9 @@ private:
   MapImageInfo m_current;
 };
 
+// The one map UI helper.
+AxMapUIHelper& GetMapUIHelper();
+
 // ---- picture geometry. The map square has its origin at its lower left corner, v upwards; a
 // turned map is turned by the fixed map angle about the square's centre.
 inline constexpr double kMapAngleCos = 0.65619738;

@@ -287,6 +287,7 @@ void ZQUIPanelWorldMap::OnBeginReload() {
   m_questMarks.clear();
   m_dots.clear();
   m_routeIcons.Forget();
+  m_scriptMarks.clear();
   m_enemyIcons.clear();
   m_shownMap = -1;
   m_lastPlayerMap = -1;
@@ -434,6 +435,8 @@ bool ZQUIPanelWorldMap::ChangeMapImage() {
   if (GeWindow* road = GetControl(kRoad)) road->SetSize(GeSize{w, h});
   if (GeWindow* name = GetControl(kMapName)) name->SetText(m_mapName.c_str());
   RefreshMapMarks(m_shownMap);
+  m_routeIcons.HideAll();
+  for (const ScriptMarks& marks : m_scriptMarks) PlaceScriptMarks(marks);
   m_proxy.SetMap(m_shownMap);
   RefreshPlayerPath();
   RefreshQuestNpcMarks();
@@ -592,22 +595,33 @@ std::vector<GeWindow*> ZQUIPanelWorldMap::GetShownPathDots() const {
 
 // ---- script routes
 
-void ZQUIPanelWorldMap::DrawRoute(const std::vector<GePoint>& worldPoints, const char* image) {
-  if (worldPoints.empty()) return;
+void ZQUIPanelWorldMap::PlaceScriptMarks(const ScriptMarks& marks) {
+  if (!marks.route) {
+    for (const GePoint& p : marks.points) AttachIcon(Zoomed(SaturateToInt32(p.x), SaturateToInt32(p.y)), marks.image.c_str());
+    return;
+  }
   std::vector<MapVec2> points;
-  points.reserve(worldPoints.size());
-  for (const GePoint& p : worldPoints) {
+  points.reserve(marks.points.size());
+  for (const GePoint& p : marks.points) {
     const GePoint at = Zoomed(SaturateToInt32(p.x), SaturateToInt32(p.y));
     points.push_back(MapVec2{at.x, at.y});
   }
   for (const MapVec2& at : SampleMapRoute(points)) {
     if (m_routeIcons.GetUsed() >= MapMarkPool::kMaxMarks) break;
-    AttachIcon(GePoint{at.x, at.y}, image);
+    AttachIcon(GePoint{at.x, at.y}, marks.image.c_str());
   }
 }
 
+void ZQUIPanelWorldMap::DrawRoute(const std::vector<GePoint>& worldPoints, const char* image) {
+  if (worldPoints.empty() || m_scriptMarks.size() >= MapMarkPool::kMaxMarks) return;
+  m_scriptMarks.push_back(ScriptMarks{true, worldPoints, image ? image : ""});
+  PlaceScriptMarks(m_scriptMarks.back());
+}
+
 void ZQUIPanelWorldMap::AttachIconByWorldPos(const GePoint& worldPos, const char* image) {
-  AttachIcon(Zoomed(SaturateToInt32(worldPos.x), SaturateToInt32(worldPos.y)), image);
+  if (m_scriptMarks.size() >= MapMarkPool::kMaxMarks) return;
+  m_scriptMarks.push_back(ScriptMarks{false, {worldPos}, image ? image : ""});
+  PlaceScriptMarks(m_scriptMarks.back());
 }
 
 void ZQUIPanelWorldMap::AttachIcon(const GePoint& mapPos, const char* image) {
@@ -616,7 +630,10 @@ void ZQUIPanelWorldMap::AttachIcon(const GePoint& mapPos, const char* image) {
   if (GeWindow* icon = m_routeIcons.GetMark(before)) icon->RecalcLayout();
 }
 
-void ZQUIPanelWorldMap::ClearRoute() { m_routeIcons.HideAll(); }
+void ZQUIPanelWorldMap::ClearRoute() {
+  m_routeIcons.HideAll();
+  m_scriptMarks.clear();
+}
 
 void ZQUIPanelWorldMap::ShowHdbzDestination(bool show, int32_t worldX, int32_t worldY) {
   GeWindow* marker = GetControl(kHdbzDestImage);

@@ -106,7 +106,8 @@ public:
   void RefreshPlayerPath();
   void PlacePathDot(size_t& index, const GePoint& pos);
 
-  // Script routes and icons on the road layer (at most 2000 icons).
+  // Script routes and icons on the road layer (at most 2000 icons). They are kept in world
+  // places and placed again whenever the map's picture changes (also at its first opening).
   void DrawRoute(const std::vector<GePoint>& worldPoints, const char* image);
   void AttachIconByWorldPos(const GePoint& worldPos, const char* image);
   void AttachIcon(const GePoint& mapPos, const char* image);
@@ -220,6 +221,14 @@ private:
   std::vector<GeWindowRef> m_questMarks;
   std::vector<GeWindowRef> m_dots;
   MapMarkPool m_routeIcons;
+  // The scripts' routes (sampled on the picture) and single icons, in world places.
+  struct ScriptMarks {
+    bool route;
+    std::vector<GePoint> points;
+    std::string image;
+  };
+  std::vector<ScriptMarks> m_scriptMarks;
+  void PlaceScriptMarks(const ScriptMarks& marks);
   std::vector<GeWindowRef> m_enemyIcons;
   uint64_t m_teammateIds[4] = {};
   uint64_t m_enemyToWarn = 0;

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <unordered_map>
 
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/tables/AxActivityMallTables.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 
 namespace {
@@ -354,6 +358,20 @@ int32_t AxSkillMetaData::GetCostType() const {
   return mapped ? *mapped : -1;
 }
 
+int32_t AxSkillMetaData::GetCost() const {
+  const tagres_spell* row = Row();
+  if (!row) return 0;
+  if (row->costType != 11 && row->costType != 12) return row->costValue;
+  const GeBaseInfoData* player = FindBaseInfoData(GetMainPlayerId());
+  const AxActorAttributeTable* careers = FindStoredTable<AxActorAttributeTable>();
+  if (!player || !careers) return 0;
+  const int32_t career = static_cast<int32_t>(player->GetCareer()), level = player->GetLevel();
+  // 11 costs mana, 12 life: the career row's mana and life values.
+  const int64_t base = row->costType == 11 ? careers->GetValueAt32(career, level) : careers->GetValueAt28(career, level);
+  const int64_t cost = base * row->costValue / 100;
+  return int32_t(std::clamp<int64_t>(cost, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 int32_t AxSkillMetaData::GetAutoGetReqActorLevel() const {
   const AxDataResSpellLearnTable* learn = FindStoredTable<AxDataResSpellLearnTable>();
   return learn ? learn->GetAutoGrantLevel(m_spellId) : 0;
@@ -445,6 +463,28 @@ int32_t AxXinfaMetaData::GetExpectedLevel() const {
   const tagres_xinfa* next = Next();
   return next ? next->expectedLevel : 0;
 }
+
+int32_t AxXinfaMetaData::GetNeedActorLvl() const { return Next() ? Next()->requiredActorLevel : 0; }
+int32_t AxXinfaMetaData::GetNeedFamilyLevel() const { return Next() ? Next()->requiredFamilyLevel : 0; }
+int32_t AxXinfaMetaData::GetTTTRecordRequire() const { return Next() ? Next()->requiredTTTRecord : 0; }
+int32_t AxXinfaMetaData::GetQuestCompleteRequire() const { return Next() ? Next()->requiredQuest : 0; }
+int32_t AxXinfaMetaData::GetCostType(int32_t index) const { return Next() ? Next()->GetCostType(index) : 0; }
+
+int64_t AxXinfaMetaData::NextCost(int32_t option, int32_t kind, bool second) const {
+  const tagres_xinfa* next = Next();
+  tagres_xinfa::CostEntry entry{};
+  if (!next || !next->FindCost(option, kind, entry)) return 0;
+  return second ? entry.second : entry.first;
+}
+
+AxIdType AxXinfaMetaData::GetExpCost() const { return AxIdType::FromValue(uint64_t(NextCost(0, 4))); }
+AxIdType AxXinfaMetaData::GetMoneyCost() const { return AxIdType::FromValue(uint64_t(NextCost(0, 2))); }
+AxIdType AxXinfaMetaData::GetFamilyContributionCost() const { return AxIdType::FromValue(uint64_t(NextCost(0, 5))); }
+AxIdType AxXinfaMetaData::GetFamilyMoneyCost() const { return AxIdType::FromValue(uint64_t(NextCost(0, 6))); }
+AxIdType AxXinfaMetaData::GetSealExpCost() const { return AxIdType::FromValue(uint64_t(NextCost(0, 7))); }
+AxIdType AxXinfaMetaData::GetGoldMoneyCost() const { return AxIdType::FromValue(uint64_t(NextCost(1, 1))); }
+int32_t AxXinfaMetaData::GetItemCostID() const { return int32_t(NextCost(0, 3)); }
+int32_t AxXinfaMetaData::GetItemCostCount() const { return int32_t(NextCost(0, 3, true)); }
 
 bool AxXinfaMetaData::IsSpellLock() const {
   const int32_t level = GetCurrentLevel();

@@ -10,6 +10,7 @@
 
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "GameSource/ZQGameLib/tables/GeData.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 
 struct tagres_spell;
 struct tagres_xinfa;
@@ -93,6 +94,9 @@ public:
   int32_t GetDistanceType() const;
   int32_t GetCD() const;
   int32_t GetCostType() const;
+  // The cost value; cost types 11 and 12 take that percentage of the career table's mana or life
+  // value for the main player's career and level (0 without the player).
+  int32_t GetCost() const;
   bool IsTargetRequest() const;
   int32_t GetCastDistance() const;
   int32_t GetReqPlayerLevel() const;
@@ -124,6 +128,23 @@ public:
   int32_t GetDiscipline() const;
   int32_t GetDisciplineDelta() const;
   int32_t GetExpectedLevel() const;
+  // The next row's requirements.
+  int32_t GetNeedActorLvl() const;
+  int32_t GetNeedFamilyLevel() const;
+  int32_t GetTTTRecordRequire() const;
+  int32_t GetQuestCompleteRequire() const;
+  // The next row's type of cost option 0 or 1.
+  int32_t GetCostType(int32_t index) const;
+  // The first amounts of the next row's option-0 entries of kind 4, 2, 5, 6, 7 and option-1 kind 1.
+  AxIdType GetExpCost() const;
+  AxIdType GetMoneyCost() const;
+  AxIdType GetFamilyContributionCost() const;
+  AxIdType GetFamilyMoneyCost() const;
+  AxIdType GetSealExpCost() const;
+  AxIdType GetGoldMoneyCost() const;
+  // The option-0 item entry (kind 3): the item id and the count.
+  int32_t GetItemCostID() const;
+  int32_t GetItemCostCount() const;
   // At level 0 locked unless the next row's required spell is learned (none: unlocked); above 0
   // locked until the last level.
   bool IsSpellLock() const;
@@ -131,5 +152,6 @@ public:
 private:
   const tagres_xinfa* Current() const;
   const tagres_xinfa* Next() const;
+  int64_t NextCost(int32_t option, int32_t kind, bool second = false) const;
   int32_t m_xinfa;
 };

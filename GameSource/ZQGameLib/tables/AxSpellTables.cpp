@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/util/GeLittleEndian.h"
+
 namespace {
 
 GeMainPlayerCareerSource g_mainPlayerCareer = nullptr;
@@ -164,6 +166,22 @@ const AxSpellSubLevelSummary* AxDataResSpellSubLevelLearnTable::FindRow(int32_t 
 }
 
 // ---- xinfa
+
+int32_t tagres_xinfa::GetCostType(int32_t option) const {
+  return option >= 0 && option < kCostOptions ? GetLeI32(costOptions[option], 0) : 0;
+}
+
+bool tagres_xinfa::FindCost(int32_t option, int32_t kind, CostEntry& entry) const {
+  entry = CostEntry{0, 0, 0};
+  if (option < 0 || option >= kCostOptions) return false;
+  for (int32_t i = 0; i < kCostEntries; ++i) {
+    const size_t at = size_t(4 + i * kCostEntryBytes);
+    if (GetLeI32(costOptions[option], at) != kind) continue;
+    entry = CostEntry{kind, int64_t(GetLeU64(costOptions[option], at + 4)), int64_t(GetLeU64(costOptions[option], at + 12))};
+    return true;
+  }
+  return false;
+}
 
 AxDataResXinfaTable::~AxDataResXinfaTable() = default;
 

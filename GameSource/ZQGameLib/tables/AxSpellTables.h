@@ -167,25 +167,42 @@ private:
 
 struct tagres_xinfa {  // 324 bytes
   static constexpr int32_t kRewards = 5, kRewardUnlockSpell = 6;
+  static constexpr int32_t kCostOptions = 2, kCostEntries = 5, kCostEntryBytes = 20;
+  static constexpr int32_t kCostOptionBytes = 4 + kCostEntries * kCostEntryBytes;
   struct Reward {
     int32_t type, value, extra;
+  };
+  struct CostEntry {
+    int32_t kind;
+    int64_t first, second;
   };
   int32_t id;
   int32_t category;  // 4
   GeRbinText name;   // 8
   int32_t level;     // 12
-  GeRbinSkip<16> unread16;
-  int32_t requiredSpell;  // 32: 0 none
-  GeRbinSkip<220> unread36;
+  GeRbinSkip<12> unread16;
+  int32_t requiredActorLevel;   // 28
+  int32_t requiredSpell;        // 32: 0 none
+  int32_t requiredFamilyLevel;  // 36
+  int32_t requiredTTTRecord;    // 40
+  int32_t requiredQuest;        // 44
+  // 48, 152: two cost options, each a type and five entries (32-bit kind, two 64-bit amounts).
+  uint8_t costOptions[kCostOptions][kCostOptionBytes];
   int32_t rewards[kRewards * 3];  // 256: (type, value, extra) each
   int32_t discipline;             // 316
   int32_t expectedLevel;          // 320
   Reward GetReward(int i) const {
     return i >= 0 && i < kRewards ? Reward{rewards[i * 3], rewards[i * 3 + 1], rewards[i * 3 + 2]} : Reward{0, 0, 0};
   }
+  // The type of cost option 0 or 1; 0 for another index.
+  int32_t GetCostType(int32_t option) const;
+  // The first entry of a cost option with the kind; false (zeros) when there is none.
+  bool FindCost(int32_t option, int32_t kind, CostEntry& entry) const;
   using Fields = GeRbinFields<&tagres_xinfa::id, &tagres_xinfa::category, &tagres_xinfa::name, &tagres_xinfa::level,
-                              &tagres_xinfa::unread16, &tagres_xinfa::requiredSpell, &tagres_xinfa::unread36,
-                              &tagres_xinfa::rewards, &tagres_xinfa::discipline, &tagres_xinfa::expectedLevel>;
+                              &tagres_xinfa::unread16, &tagres_xinfa::requiredActorLevel, &tagres_xinfa::requiredSpell,
+                              &tagres_xinfa::requiredFamilyLevel, &tagres_xinfa::requiredTTTRecord,
+                              &tagres_xinfa::requiredQuest, &tagres_xinfa::costOptions, &tagres_xinfa::rewards,
+                              &tagres_xinfa::discipline, &tagres_xinfa::expectedLevel>;
 };
 
 class AxDataResXinfaTable : public GeDataTable<tagres_xinfa, 23> {

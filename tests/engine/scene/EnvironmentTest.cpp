@@ -43,6 +43,7 @@
 #include "tools/map/EnvironmentEffectWriter.h"
 #include "tests/support/EnvFileWriter.h"
 #include "tests/support/MemoryFileSource.h"
+#include "tests/support/ProxyMapEnvironment.h"
 #include "tests/support/RecordingTextureFactory.h"
 #include "tests/support/TestMaterial.h"
 #include "tools/map/TrrWriter.h"
@@ -469,8 +470,12 @@ TEST_F(EnvTest, WeatherBoardsGetTheirShadersAndTheStoredScale) {
   EXPECT_TRUE(weather.IsPrepared());
   EXPECT_EQ(later->GetActiveMaterial(), Material("WeatherFrontBoard"));
   EXPECT_FLOAT_EQ(root2->GetScale(), 0.5f);
+  EXPECT_EQ(root2->GetProperty(NiProperty::STENCIL), nullptr);
   weather.SetWeatherScale(-3.0f);
   EXPECT_FLOAT_EQ(root2->GetScale(), 3.0f) << "a negative scale by its magnitude";
+  const auto* faces = static_cast<NiStencilProperty*>(root2->GetProperty(NiProperty::STENCIL));
+  ASSERT_NE(faces, nullptr);
+  EXPECT_EQ(faces->GetDrawMode(), NiStencilProperty::DRAW_BOTH) << "both faces drawn";
   EXPECT_FLOAT_EQ(weather.GetWeatherScale(), 0.5f);
   weather.SetWeatherScale(kEnvNaN);
   EXPECT_FLOAT_EQ(root2->GetScale(), 3.0f) << "a scale that is not a number is refused";
@@ -932,21 +937,6 @@ TEST_F(EnvTest, PresetSearchGivesUpAfterItsTagLimit) {
   EXPECT_TRUE(w.Load("fewer.dat")) << "the 10,000th tag is read";
   SetEnvMapFolderSource(nullptr);
 }
-
-// A map environment holding its own sun-and-fog and weather objects.
-class ProxyEnvironment : public GeMapEnvironment {
-public:
-  void UpdateSunFog(float, NiDirectionalLight*, NiAmbientLight*) override {}
-  void UpdateSky(float) override {}
-  void UpdateWeather(float) override {}
-  void RenderWeather() override {}
-  void RenderSky() override {}
-  GePoint3 GetLightDirection() override { return {}; }
-  GeSunLightFog* GetSunLightFog() override { return sunFog.get(); }
-  GeWeatherBoards* GetWeatherBoards() override { return weather.get(); }
-  std::unique_ptr<GeSunLightFog> sunFog;
-  std::unique_ptr<GeWeatherBoards> weather;
-};
 
 TEST_F(EnvTest, ProxiesWriteTheLiveObjectsAndReadZerosWithoutThem) {
   SetCurrentMapEnvironment(nullptr);

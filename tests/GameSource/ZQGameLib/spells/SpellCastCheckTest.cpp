@@ -152,6 +152,24 @@ protected:
       xinfa.PutI32(r, 268, 2);
       xinfa.PutI32(r, 272, growth);
       xinfa.PutI32(r, 316, level * 7);
+      // Requirements, then cost option 0 (type 1: an item, experience past 32 bits, money) and
+      // option 1 (type 2: another kind, then gold).
+      xinfa.PutI32(r, 28, level * 10), xinfa.PutI32(r, 36, level), xinfa.PutI32(r, 40, level + 20);
+      xinfa.PutI32(r, 44, 900 + level);
+      xinfa.PutI32(r, 48, 1);
+      const struct {
+        uint32_t at;
+        int32_t kind;
+        int64_t first, second;
+      } costs[] = {{52, 3, 5000 + level, 2}, {72, 4, (int64_t(1) << 40) + level, 0}, {92, 2, 300 * level, 0},
+                   {152, 2, 0, 0},           {156, 9, 11, 0},                        {176, 1, 77 * level, 0}};
+      for (const auto& c : costs) {
+        if (c.at == 152) {
+          xinfa.PutI32(r, c.at, c.kind);
+          continue;
+        }
+        xinfa.PutI32(r, c.at, c.kind), xinfa.PutI64(r, c.at + 4, c.first), xinfa.PutI64(r, c.at + 12, c.second);
+      }
     };
     addXinfa(7, 1, 101, 101, 10);
     addXinfa(7, 2, 0, 102, 25);
@@ -256,10 +274,24 @@ TEST_F(SpellCastCheckTest, XinfaRewardsLocksAndTheSkillView) {
   EXPECT_EQ(seven.GetRewardValue(1), 15);
   EXPECT_EQ(seven.GetDisciplineDelta(), 7);
   EXPECT_TRUE(seven.IsSpellLock()) << "above 0 until the last level";
+  // The next row's requirements and costs (level 2's).
+  EXPECT_EQ((std::vector<int32_t>{seven.GetNeedActorLvl(), seven.GetNeedFamilyLevel(), seven.GetTTTRecordRequire(),
+                                  seven.GetQuestCompleteRequire(), seven.GetCostType(0), seven.GetCostType(1),
+                                  seven.GetCostType(2), seven.GetCostType(-1), seven.GetItemCostID(),
+                                  seven.GetItemCostCount()}),
+            (std::vector<int32_t>{20, 2, 22, 902, 1, 2, 0, 0, 5002, 2}));
+  EXPECT_EQ(seven.GetExpCost().ToValue(), (uint64_t(1) << 40) + 2) << "all 64 bits";
+  EXPECT_EQ(seven.GetMoneyCost().ToValue(), 600u);
+  EXPECT_EQ(seven.GetGoldMoneyCost().ToValue(), 154u) << "option 1's kind 1, after another kind";
+  EXPECT_EQ(seven.GetFamilyContributionCost().ToValue(), 0u) << "no entry of kind 5";
+  EXPECT_EQ(seven.GetSealExpCost().ToValue(), 0u);
+  EXPECT_EQ(seven.GetFamilyMoneyCost().ToValue(), 0u);
   xinfa->SetLevel(7, 2);
   EXPECT_FALSE(seven.IsSpellLock());
   EXPECT_TRUE(seven.IsCompleted());
   EXPECT_EQ(seven.GetRewardCount(), 0);
+  EXPECT_EQ(seven.GetNeedActorLvl() + seven.GetItemCostID() + seven.GetCostType(0), 0) << "no next row";
+  EXPECT_EQ(seven.GetExpCost().ToValue(), 0u);
   xinfa->OnLeaveWorld();
   EXPECT_EQ(xinfa->GetCurrentLevel(7), 0);
 

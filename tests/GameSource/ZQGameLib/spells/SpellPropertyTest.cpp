@@ -9,6 +9,7 @@
 
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
+#include "GameSource/ZQGameLib/spells/AxSpellBookData.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
 #include "GameSource/ZQGameLib/tables/AxActivityMallTables.h"
 #include "GameSource/ZQGameLib/tables/AxBuffRes.h"
@@ -272,6 +273,9 @@ TEST_F(SpellWorld, RowsAnswerRangesCostsAndIconsAndUnknownSpellsTheirDefaults) {
     EXPECT_EQ(spells->GetHPCost(c.id), c.hp) << c.id;
     EXPECT_EQ(spells->GetFamilyCost(c.id), c.family) << c.id;
   }
+  // The script view's cost: the row's value, the career table's share for 11 and 12.
+  for (const auto& [id, cost] : std::vector<std::pair<int32_t, int32_t>>{{101, 30}, {102, 10}, {103, 400}, {106, 250}, {999, 0}})
+    EXPECT_EQ(AxSkillMetaData(id).GetCost(), cost) << id;
   EXPECT_EQ(spells->GetSpellRangeMin(101), 2);
   EXPECT_EQ(spells->GetSpellRangeMax(101), 18);
   EXPECT_EQ(spells->GetShapeKind(101), 3);
@@ -297,6 +301,8 @@ TEST_F(SpellWorld, RowsAnswerRangesCostsAndIconsAndUnknownSpellsTheirDefaults) {
   EXPECT_EQ(spells->GetMPCost(102), 0);
   EXPECT_EQ(spells->GetHPCost(106), 0);
   EXPECT_EQ(spells->GetMPCost(101), 30);
+  EXPECT_EQ(AxSkillMetaData(103).GetCost(), 0);
+  EXPECT_EQ(AxSkillMetaData(101).GetCost(), 30);
 }
 
 // ---- model variants
