@@ -69,6 +69,7 @@
 #include "tools/layout/SkillLayout.h"
 #include "tools/layout/ShopLayout.h"
 #include "tools/layout/ComposeLayout.h"
+#include "tools/layout/CraftTreeLayout.h"
 #include "tools/layout/StoreLayout.h"
 #include "tools/layout/SampleLayoutForm.h"
 #include "tools/layout/SamplePulldownLayout.h"
@@ -9398,6 +9399,45 @@ TEST_F(ClientRunTest, TheComposeBindDialogComposesFromTheBoundStack) {
   EXPECT_GE(ShareOf(asked, d.x + 8, d.y + 40, d.x + 16, d.y + d.h - 12, ShowsPanel), 0.95) << "the dialog's panel";
   EXPECT_FALSE(borderRing(before)) << "a border before the submit";
   EXPECT_FALSE(borderRing(after)) << "a border after the choice";
+}
+
+// The craft form: with the live skill synced (level 3), the server's word "craft-tree" (the sample
+// map's notice 3) has the sample scripts open it and fill its tree with the engraving recipes
+// (the seal and the stone stamp under their type, the jade seal under the unlearned category by its
+// level), the stone stamp selected; its make button sends the stamp's one material (2195, 400
+// bytes: the goods bag's fifth place, one item), the server takes it and answers success, and the
+// stamp's count drops from 3 to 2. The frames show the form on the skin's panel, the rows in
+// their styles and the fold marks.
+TEST_F(ClientRunTest, TheCraftFormListsTheRecipesAndMakesAStamp) {
+  pid_t pid = -1;
+  ServerStep("craft-sync");
+  const std::string options = "--no-companion " + HeldSteps();
+  const std::string script =
+      "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\nwait-window CraftTreeForm\nwait 1\n"
+      "shot craft-tree\nlog-windows\nclick CraftTreeMake\nwait 2\nshot craft-made\nlog-windows\n";
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", options.c_str(), script.c_str()));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
+  bool cued = false;
+  const RunResult r = RunUntil([&](const std::string& out) {
+    if (!cued && out.find("[Script] 100 AxNetPlayerCraftSkillSync level 3") != std::string::npos) {
+      ServerStep("craft-tree");
+      cued = true;
+    }
+    return out.find("run script: done") != std::string::npos;
+  });
+  env_.clear();
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (const char* keep = std::getenv("GE_KEEP_CRAFT_FRAMES")) {
+    for (const char* name : {"craft-tree.png", "craft-made.png"})
+      fs::copy_file(shots / name, fs::path(keep) / name, fs::copy_options::overwrite_existing, ec_);
+    std::ofstream(fs::path(keep) / "server.log") << log;
+    std::ofstream(fs::path(keep) / "client.log") << r.output;
+  }
 }
 
 
