@@ -15,9 +15,10 @@ RegisterEvent("AxNetPlayerCraftSkillSync", function()
 end)
 
 -- The sample craft form "CraftTree.fcf": at the sample map's notice 3 the engraving recipes fill
--- its tree (all unfolded, the stone stamp selected); its make button sends the selected recipe
--- with the materials its entries name (drawing, stone, metal, stuff) and the answer updates the
--- tree's counts. Each step logs the categories, the selected recipe and the bag's material count.
+-- its tree (all unfolded, the stone stamp selected, a click picks another); its make button sends
+-- the selected recipe with the materials its entries name (drawing, stone, metal, stuff) and the
+-- answer updates the tree's counts. Each step logs the categories, the selected recipe and the
+-- bag's count of its first material.
 GameStrings.E_STRING_LIVE_SPELL_UNLEARNED = "\206\180\209\167\197\228\183\189"
 GameStrings.E_STRING_LIVE_SPELL_UNLEARNED_LEVEL = "%d\188\182"
 
@@ -82,12 +83,19 @@ local function SendSelectedCraft()
   craftTree.waits = code == 0
 end
 
+-- A recipe picked in the tree (1001 with its id) becomes the selected one; the buttons make it
+-- or close the form.
 function CraftTree_OnMsg(msg)
   local G = GameScript
+  local name = G.AxGetWindowName(msg.SrcWindowId)
+  if msg.Msg == 1001 and name == "CraftTreeList" and craftTree.view and msg.lParam > 0 then
+    craftTree.selected = msg.lParam
+    ShowCraftTree("Select")
+    return G.UMR_HANDLE
+  end
   if msg.Msg ~= G.UIMSG_BUTTON_CLICK then
     return G.UMR_PASS
   end
-  local name = G.AxGetWindowName(msg.SrcWindowId)
   if name == "CraftTreeMake" and craftTree.view and craftTree.selected > 0 then
     SendSelectedCraft()
   elseif name == "CraftTreeClose" then

@@ -9404,17 +9404,27 @@ TEST_F(ClientRunTest, TheComposeBindDialogComposesFromTheBoundStack) {
 // The craft form: with the live skill synced (level 3), the server's word "craft-tree" (the sample
 // map's notice 3) has the sample scripts open it and fill its tree with the engraving recipes
 // (the seal and the stone stamp under their type, the jade seal under the unlearned category by its
-// level), the stone stamp selected; its make button sends the stamp's one material (2195, 400
-// bytes: the goods bag's fifth place, one item), the server takes it and answers success, and the
-// stamp's count drops from 3 to 2. The frames show the form on the skin's panel, the rows in
-// their styles and the fold marks.
+// level), the stone stamp selected; a click on the seal picks it (its info line counts the bag's
+// 25 items of its first material), one on the stamp picks the stamp again, and the make button
+// sends the stamp's one material (2195, 400 bytes: the goods bag's fifth place, one item), the
+// server takes it and answers success, and the stamp's count drops from 3 to 2. The frame shows
+// the form on the skin's panel, the rows in their styles and the fold marks.
 TEST_F(ClientRunTest, TheCraftFormListsTheRecipesAndMakesAStamp) {
   pid_t pid = -1;
   ServerStep("craft-sync");
   const std::string options = "--no-companion " + HeldSteps();
+  // The rows (the sample font's line each, the first two pixels down the list): a click on the
+  // seal's text picks it, one on the stamp's picks the stamp again.
+  namespace ct = crafttreelayout;
+  constexpr int kFirstRowTop = 2, kRowHeight = 15;
+  const int rowX = ct::kFormRect.x + ct::kListRect.x + 60, rowY = ct::kFormRect.y + ct::kListRect.y + kFirstRowTop + kRowHeight / 2;
+  const auto clickRow = [&](int row) {
+    return "click-at " + std::to_string(rowX) + " " + std::to_string(rowY + row * kRowHeight) + "\nwait 0.5\n";
+  };
   const std::string script =
       "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\nwait-window CraftTreeForm\nwait 1\n"
-      "shot craft-tree\nlog-windows\nclick CraftTreeMake\nwait 2\nshot craft-made\nlog-windows\n";
+      "shot craft-tree\nlog-windows\n" + clickRow(1) + "log-windows\n" + clickRow(2) +
+      "click CraftTreeMake\nwait 2\nshot craft-made\nlog-windows\n";
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", options.c_str(), script.c_str()));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
@@ -9443,6 +9453,8 @@ TEST_F(ClientRunTest, TheCraftFormListsTheRecipesAndMakesAStamp) {
   EXPECT_TRUE(InOrder(r.output, {"[Script] 100 AxNetPlayerCraftSkillSync level 3 mastery 40",
                                  "[Script] 100 AxLuaLoadForm CraftTree.fcf ",
                                  "[Script] 100 CraftTree UpdateData selected " + stamp + categories + "3\n",
+                                 "[Script] 100 CraftTree Select selected 1" + categories + "25\n",
+                                 "[Script] 100 CraftTree Select selected " + stamp + categories + "3\n",
                                  ": click CraftTreeMake\n", "[Script] 100 AxSendCraftPhyReq " + stamp + " 0\n",
                                  "[Script] 100 AxNetCraftRsp " + stamp + " 0\n",
                                  "[Script] 100 CraftTree Update selected " + stamp + categories + "2\n"}))
@@ -9467,12 +9479,14 @@ TEST_F(ClientRunTest, TheCraftFormListsTheRecipesAndMakesAStamp) {
     }
     return rows;
   };
-  const size_t first = r.output.find(": log-windows\n"), second = r.output.find(": log-windows\n", first + 1);
+  const size_t first = r.output.find(": log-windows\n"), picked = r.output.find(": log-windows\n", first + 1),
+               second = r.output.find(": log-windows\n", picked + 1);
   ASSERT_NE(second, std::string::npos) << r.output;
   const std::vector<Row> before = rowsAt(first), after = rowsAt(second);
-  const auto rowsWith = [](const char8_t* count) {
-    return std::vector<std::string>{U8(u8"tree row \"印\" style 0 depth 0"), U8(u8"tree row \"石印(1)\" style 1 depth 1"),
-                                    U8(u8"tree row \"石章(") + U8(count) + ")\" style 1 depth 1 selected",
+  const auto rowsWith = [](const char8_t* count, bool sealPicked = false) {
+    const std::string seal = sealPicked ? " selected" : "", stamp = sealPicked ? "" : " selected";
+    return std::vector<std::string>{U8(u8"tree row \"印\" style 0 depth 0"), U8(u8"tree row \"石印(1)\" style 1 depth 1") + seal,
+                                    U8(u8"tree row \"石章(") + U8(count) + ")\" style 1 depth 1" + stamp,
                                     U8(u8"tree row \"未学配方\" style 0 depth 0"), U8(u8"tree row \"5级\" style 0 depth 1"),
                                     U8(u8"tree row \"玉印\" style 5 depth 2")};
   };
@@ -9482,8 +9496,11 @@ TEST_F(ClientRunTest, TheCraftFormListsTheRecipesAndMakesAStamp) {
     return out;
   };
   EXPECT_EQ(texts(before), rowsWith(u8"3")) << r.output.substr(first, 3000);
+  EXPECT_EQ(texts(rowsAt(picked)), rowsWith(u8"3", true)) << r.output.substr(picked, 3000);
   EXPECT_EQ(texts(after), rowsWith(u8"2")) << r.output.substr(second, 3000);
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(before[i].top, kFirstRowTop + kRowHeight * int(i)) << before[i].text;
   EXPECT_NE(r.output.find(U8(u8"CraftTreeInfo \"石章：材料 3/1\""), first), std::string::npos);
+  EXPECT_NE(r.output.find(U8(u8"CraftTreeInfo \"石印：材料 25/1\""), picked), std::string::npos);
   EXPECT_NE(r.output.find(U8(u8"CraftTreeInfo \"石章：材料 2/1\""), second), std::string::npos);
   const size_t unavailable = r.output.find("drawing backend unavailable");
   if (unavailable != std::string::npos)
@@ -9494,7 +9511,6 @@ TEST_F(ClientRunTest, TheCraftFormListsTheRecipesAndMakesAStamp) {
   // level too low where the seal shows light.
   const Picture shot = ReadPng(shots / "craft-tree.png");
   ASSERT_EQ(shot.width, 1024u) << r.output;
-  namespace ct = crafttreelayout;
   const int fx = ct::kFormRect.x, fy = ct::kFormRect.y, lx = fx + ct::kListRect.x, ly = fy + ct::kListRect.y;
   EXPECT_GE(ShareOf(shot, fx + 12, fy + ct::kMakeRect.y + 2, fx + ct::kMakeRect.x - 10, fy + ct::kMakeRect.y + 24, ShowsPanel), 0.95)
       << "the form's panel";
