@@ -3,7 +3,11 @@
 // leaves' captions and states, the selection and the layout) against building the same 200
 // captions alone (each recipe's level and mastery read, its craftable count from the bag's totals
 // and its "%s(%d)" or "%s"), aim: ratio <= 2. Half the recipes lie above the player's level and go
-// under the unlearned category by their level.
+// under the unlearned category by their level. Measured 4.8-5.3 (21 Dec 2026, optimised build,
+// load 5; 8.2 before the sort read the skill's level once and leaves updated on their node's
+// window): about 140 us a rebuild against 28 us of captions; the rest is the tree itself (an item
+// and a window row with its texts a recipe, the old tree and rows freed, the layout), so the aim
+// is missed.
 #include <benchmark/benchmark.h>
 
 #include <climits>
