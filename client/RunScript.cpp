@@ -20,6 +20,7 @@
 #include "ui/widgets/GeButton.h"
 #include "ui/widgets/GeGoodsButton.h"
 #include "ui/widgets/GeListview.h"
+#include "ui/widgets/GeTreeList.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeWindow.h"
@@ -42,6 +43,17 @@ HWND GameWindow() {
   return app ? app->GetWindowHandle() : nullptr;
 }
 
+// A tree list's rows as they show (under folded or hidden nodes none): text, style, depth and
+// the row's top in the list.
+void LogTreeRows(const GeTreeList& tree, int32_t number, int depth, const std::string& indent) {
+  const GeTreeListNode* n = tree.GetNode(number);
+  if (!n || n->hidden || n->removed || depth >= GeTreeList::kMaxDepth) return;
+  Say(indent + "tree row \"" + n->text + "\" style " + std::to_string(n->styleIndex) + " depth " + std::to_string(depth) +
+      " top " + std::to_string(int(n->lineRect.y) - tree.GetScrollOffset()) + (number == tree.GetSelectedNode() ? " selected" : ""));
+  if (n->folded) return;
+  for (int32_t c : n->children) LogTreeRows(tree, c, depth + 1, indent);
+}
+
 void LogWindows(GeWindow* w, int depth) {
   if (!w || !w->IsVisible(false)) return;
   if (!w->GetName().empty()) {
@@ -62,6 +74,8 @@ void LogWindows(GeWindow* w, int depth) {
         for (const GeListviewCell& cell : list->GetRow(i)) cells += (cells.empty() ? "" : "|") + cell.text;
         Say(std::string(size_t(depth) * 2 + 2, ' ') + "row " + std::to_string(i) + " \"" + cells + "\"");
       }
+    if (const auto* tree = dynamic_cast<const GeTreeList*>(w))
+      for (int32_t root : tree->GetRoots()) LogTreeRows(*tree, root, 0, std::string(size_t(depth) * 2 + 2, ' '));
   }
   for (int i = 0; i < w->GetChildCount(); ++i) LogWindows(w->GetChild(i), depth + 1);
 }

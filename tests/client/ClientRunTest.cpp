@@ -69,6 +69,7 @@
 #include "tools/layout/SkillLayout.h"
 #include "tools/layout/ShopLayout.h"
 #include "tools/layout/ComposeLayout.h"
+#include "tools/layout/CraftTreeLayout.h"
 #include "tools/layout/StoreLayout.h"
 #include "tools/layout/SampleLayoutForm.h"
 #include "tools/layout/SamplePulldownLayout.h"
@@ -9436,6 +9437,147 @@ TEST_F(ClientRunTest, TheComposeBindDialogComposesFromTheBoundStack) {
   EXPECT_GE(ShareOf(asked, d.x + 8, d.y + 40, d.x + 16, d.y + d.h - 12, ShowsPanel), 0.95) << "the dialog's panel";
   EXPECT_FALSE(borderRing(before)) << "a border before the submit";
   EXPECT_FALSE(borderRing(after)) << "a border after the choice";
+}
+
+// The craft form: with the live skill synced (level 3), the server's word "craft-tree" (the sample
+// map's notice 3) has the sample scripts open it and fill its tree with the engraving recipes
+// (the seal and the stone stamp under their type, the jade seal under the unlearned category by its
+// level), the stone stamp selected; a click on the seal picks it (its info line counts the bag's
+// 25 items of its first material), one on the stamp picks the stamp again, and the make button
+// sends the stamp's one material (2195, 400 bytes: the goods bag's fifth place, one item), the
+// server takes it and answers success, and the stamp's count drops from 3 to 2. The frame shows
+// the form on the skin's panel, the rows in their styles and the fold marks.
+TEST_F(ClientRunTest, TheCraftFormListsTheRecipesAndMakesAStamp) {
+  pid_t pid = -1;
+  ServerStep("craft-sync");
+  const std::string options = "--no-companion " + HeldSteps();
+  // The rows (the sample font's line each, the first two pixels down the list): a click on the
+  // seal's text picks it, one on the stamp's picks the stamp again.
+  namespace ct = crafttreelayout;
+  constexpr int kFirstRowTop = 2, kRowHeight = 15;
+  const int rowX = ct::kFormRect.x + ct::kListRect.x + 60, rowY = ct::kFormRect.y + ct::kListRect.y + kFirstRowTop + kRowHeight / 2;
+  const auto clickRow = [&](int row) {
+    return "click-at " + std::to_string(rowX) + " " + std::to_string(rowY + row * kRowHeight) + "\nwait 0.5\n";
+  };
+  const std::string script =
+      "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\nwait-window CraftTreeForm\nwait 1\n"
+      "shot craft-tree\nlog-windows\n" + clickRow(1) + "log-windows\n" + clickRow(2) +
+      "click CraftTreeMake\nwait 2\nshot craft-made\nlog-windows\n";
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", options.c_str(), script.c_str()));
+  const fs::path shots = root_ / "shots";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
+  bool cued = false;
+  const RunResult r = RunUntil([&](const std::string& out) {
+    if (!cued && out.find("[Script] 100 AxNetPlayerCraftSkillSync level 3") != std::string::npos) {
+      ServerStep("craft-tree");
+      cued = true;
+    }
+    return out.find("run script: done") != std::string::npos;
+  });
+  env_.clear();
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  std::ifstream in(root_ / "server.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (const char* keep = std::getenv("GE_KEEP_CRAFT_FRAMES")) {
+    for (const char* name : {"craft-tree.png", "craft-made.png"})
+      fs::copy_file(shots / name, fs::path(keep) / name, fs::copy_options::overwrite_existing, ec_);
+    std::ofstream(fs::path(keep) / "server.log") << log;
+    std::ofstream(fs::path(keep) / "client.log") << r.output;
+  }
+  const std::string stamp = std::to_string(rbin::kSampleStampRecipe);
+  const std::string categories = U8(u8" categories 2 印|未学配方 material ");
+  EXPECT_TRUE(InOrder(r.output, {"[Script] 100 AxNetPlayerCraftSkillSync level 3 mastery 40",
+                                 "[Script] 100 AxLuaLoadForm CraftTree.fcf ",
+                                 "[Script] 100 CraftTree UpdateData selected " + stamp + categories + "3\n",
+                                 "[Script] 100 CraftTree Select selected 1" + categories + "25\n",
+                                 "[Script] 100 CraftTree Select selected " + stamp + categories + "3\n",
+                                 ": click CraftTreeMake\n", "[Script] 100 AxSendCraftPhyReq " + stamp + " 0\n",
+                                 "[Script] 100 AxNetCraftRsp " + stamp + " 0\n",
+                                 "[Script] 100 CraftTree Update selected " + stamp + categories + "2\n"}))
+      << r.output;
+  EXPECT_TRUE(InOrder(log, {"sample_server: the sample map's notice 3 (5118) is sent\n",
+                            "sample_server: craft request of 400 bytes: recipe " + stamp + ", 1 stacks, the first 2/4 x1\n"}))
+      << log;
+  EXPECT_EQ(CountOf(log, "craft request"), 1u) << log;
+  // The tree's rows as each listing shows them (their tops kept apart), and the info line.
+  struct Row {
+    std::string text;
+    int top;
+  };
+  const auto rowsAt = [&](size_t at) {
+    std::vector<Row> rows;
+    const size_t end = r.output.find("run script: line ", at);
+    for (size_t line = r.output.find("tree row ", at); line < end; line = r.output.find("tree row ", line + 1)) {
+      const std::string text = r.output.substr(line, r.output.find('\n', line) - line);
+      const size_t top = text.find(" top ");
+      rows.push_back({text.substr(0, top) + (text.find(" selected") != std::string::npos ? " selected" : ""),
+                      top == std::string::npos ? -1 : std::atoi(text.c_str() + top + 5)});
+    }
+    return rows;
+  };
+  const size_t first = r.output.find(": log-windows\n"), picked = r.output.find(": log-windows\n", first + 1),
+               second = r.output.find(": log-windows\n", picked + 1);
+  ASSERT_NE(second, std::string::npos) << r.output;
+  const std::vector<Row> before = rowsAt(first), after = rowsAt(second);
+  const auto rowsWith = [](const char8_t* count, bool sealPicked = false) {
+    const std::string seal = sealPicked ? " selected" : "", stamp = sealPicked ? "" : " selected";
+    return std::vector<std::string>{U8(u8"tree row \"印\" style 0 depth 0"), U8(u8"tree row \"石印(1)\" style 1 depth 1") + seal,
+                                    U8(u8"tree row \"石章(") + U8(count) + ")\" style 1 depth 1" + stamp,
+                                    U8(u8"tree row \"未学配方\" style 0 depth 0"), U8(u8"tree row \"5级\" style 0 depth 1"),
+                                    U8(u8"tree row \"玉印\" style 5 depth 2")};
+  };
+  const auto texts = [](const std::vector<Row>& rows) {
+    std::vector<std::string> out;
+    for (const Row& row : rows) out.push_back(row.text);
+    return out;
+  };
+  EXPECT_EQ(texts(before), rowsWith(u8"3")) << r.output.substr(first, 3000);
+  EXPECT_EQ(texts(rowsAt(picked)), rowsWith(u8"3", true)) << r.output.substr(picked, 3000);
+  EXPECT_EQ(texts(after), rowsWith(u8"2")) << r.output.substr(second, 3000);
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(before[i].top, kFirstRowTop + kRowHeight * int(i)) << before[i].text;
+  EXPECT_NE(r.output.find(U8(u8"CraftTreeInfo \"石章：材料 3/1\""), first), std::string::npos);
+  EXPECT_NE(r.output.find(U8(u8"CraftTreeInfo \"石印：材料 25/1\""), picked), std::string::npos);
+  EXPECT_NE(r.output.find(U8(u8"CraftTreeInfo \"石章：材料 2/1\""), second), std::string::npos);
+  const size_t unavailable = r.output.find("drawing backend unavailable");
+  if (unavailable != std::string::npos)
+    GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
+  ASSERT_EQ(before.size(), 6u);
+  // The frame: the form's panel beside the make button; the open fold mark left of each node
+  // (none at a leaf), the selected line under the stamp alone, the jade seal in the grey of a
+  // level too low where the seal shows light.
+  const Picture shot = ReadPng(shots / "craft-tree.png");
+  ASSERT_EQ(shot.width, 1024u) << r.output;
+  const int fx = ct::kFormRect.x, fy = ct::kFormRect.y, lx = fx + ct::kListRect.x, ly = fy + ct::kListRect.y;
+  EXPECT_GE(ShareOf(shot, fx + 12, fy + ct::kMakeRect.y + 2, fx + ct::kMakeRect.x - 10, fy + ct::kMakeRect.y + 24, ShowsPanel), 0.95)
+      << "the form's panel";
+  const int lineHeight = before[1].top - before[0].top;
+  ASSERT_GT(lineHeight, 10);
+  const auto count = [&](int left, int top, int right, int bottom, auto test) {
+    return size_t(ShareOf(shot, left, top, right, bottom, test) * double((right - left + 1) * (bottom - top + 1)) + 0.5);
+  };
+  const auto gold = [](uint32_t p) { return NearColour(p, sampleframe::kMarkGold & 0xFFFFFFu, 40); };
+  for (size_t i : {0u, 3u, 4u}) {
+    const int depth = before[i].text.back() - '0', x = lx + lineHeight * depth, y = ly + before[i].top;
+    EXPECT_GE(count(x, y, x + lineHeight - 2, y + lineHeight - 2, gold), 6u) << before[i].text;
+  }
+  const int leafMark = lx + lineHeight, leafTop = ly + before[1].top;
+  EXPECT_EQ(count(leafMark, leafTop, leafMark + lineHeight - 2, leafTop + lineHeight - 2, gold), 0u) << before[1].text;
+  const auto selectLine = [](uint32_t p) { return InImageColumn(sampleframe::kLineSelect, p, 12); };
+  const int lineLeft = lx + ct::kListRect.w - 80, lineRight = lx + ct::kListRect.w - 8;
+  for (size_t i : {1u, 2u}) {
+    const int y = ly + before[i].top;
+    const double share = ShareOf(shot, lineLeft, y + 3, lineRight, y + lineHeight - 4, selectLine);
+    if (i == 2) EXPECT_GE(share, 0.9) << "the selected line";
+    else EXPECT_LE(share, 0.1) << "a line under the seal";
+  }
+  const auto light = [](uint32_t p) { return (p >> 16 & 0xFF) > 0xC8 && (p >> 8 & 0xFF) > 0xC8 && (p & 0xFF) > 0xC8; };
+  const auto grey = [](uint32_t p) { return NearColour(p, 0x909090u, 24); };
+  const int sealY = ly + before[1].top, jadeY = ly + before[5].top, textX = lx + lineHeight * 2;
+  EXPECT_GE(count(textX, sealY, textX + 60, sealY + lineHeight - 1, light), 5u) << "the seal's text";
+  EXPECT_EQ(count(textX + lineHeight, jadeY, textX + lineHeight + 60, jadeY + lineHeight - 1, light), 0u) << "the jade seal's text";
+  EXPECT_GE(count(textX + lineHeight, jadeY, textX + lineHeight + 60, jadeY + lineHeight - 1, grey), 5u) << "the jade seal's text";
 }
 
 

@@ -5,7 +5,7 @@
 // blue, red and green too); the close button, check and radio boxes and the scroll bar's arrows and
 // thumb; the list lines (even, odd and selected), the NPC menu's function mark, the two frames of the
 // slots' glow, a spell's learn effect, the ground labels' plates, the text caret, a locked side's
-// cover and the refine stars (filled and empty).
+// cover, the refine stars (filled and empty) and the tree lists' fold marks.
 // Texel(x, y) is the texture's pixel, so tests compute what a drawn image must show; Sampled what
 // the interface's linear filtering draws of an image between its texel centres.
 #pragma once
@@ -81,6 +81,9 @@ inline constexpr Image kCover = {"Cover", 164, 76, 32, 32, 0, 0, 1};
 // The refine stars: a gold star filled, an empty one a dark hollow with a light rim (12 x 12).
 inline constexpr Image kStarOn = {"StarOn", 200, 60, 12, 12, 0, 0, 1};
 inline constexpr Image kStarOff = {"StarOff", 216, 60, 12, 12, 0, 0, 1};
+// The tree lists' fold marks: a gold triangle with a dark rim, its tip right (folded) or down (open).
+inline constexpr Image kTreeClosed = {"TreeClosed", 236, 80, 12, 12, 0, 0, 1};
+inline constexpr Image kTreeOpen = {"TreeOpen", 236, 96, 12, 12, 0, 0, 1};
 // The function mark's name in the NPC menu tables.
 inline constexpr const char* kFuncMarkName = "Frame.FuncMark";
 inline constexpr Image kImages[] = {kPanel,    kTooltip,  kInset,     kSlot,       kButtonNormal, kButtonHover,
@@ -90,7 +93,7 @@ inline constexpr Image kImages[] = {kPanel,    kTooltip,  kInset,     kSlot,    
                                     kPortrait, kNotice,   kLineEven,  kLineOdd,    kLineSelect,   kFuncMark,
                                     kGlow00,   kGlow01,   kCaret,     kCastBlue,   kCastRed,      kCastGreen,
                                     kCastBack, kCastLight, kLearn00,  kLabel,      kLabelHover,   kCover,
-                                    kStarOn,   kStarOff};
+                                    kStarOn,   kStarOff,  kTreeClosed, kTreeOpen};
 
 // 0xAARRGGBB.
 constexpr uint32_t kClear = 0x00000000u;
@@ -332,6 +335,14 @@ inline uint32_t TexelOf(const Image& img, int x, int y) {
     if (d > img.w) return kClear;
     if (img.name == kStarOn.name) return d > img.w - 2 ? kOutline : kStarGold;
     return d > img.w - 2 ? kInsetLight : kStarHollow;
+  }
+  if (img.name == kTreeClosed.name || img.name == kTreeOpen.name) {
+    // From its base (3 texels in) to its tip (9 in): twice the half width left at each step.
+    const bool closed = img.name == kTreeClosed.name;
+    const int along = closed ? x : y, across = closed ? y : x;
+    if (along < 3 || along > 8) return kClear;
+    const int room = 60 - (along - 3) * 10 - 6 * std::abs(2 * across + 1 - img.h);  // six times
+    return room < 0 ? kClear : room < 12 || along == 3 ? kOutline : kMarkGold;
   }
   return SmallTexel(img, x, y);
 }

@@ -38,6 +38,7 @@
 #include "tools/layout/ScriptConsoleLayout.h"
 #include "tools/layout/QueryDoubleExpLayout.h"
 #include "tools/layout/FieldBossInquiryLayout.h"
+#include "tools/layout/CraftTreeLayout.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
   ok = write(querydoubleexplayout::kFile, placed(querydoubleexplayout::Manifest())) && ok;
   ok = write(fieldbossinquirylayout::kFile, placed(fieldbossinquirylayout::Manifest())) && ok;
   ok = write(worldmaplayout::kFile, placed(worldmaplayout::Manifest())) && ok;
+  ok = write(crafttreelayout::kFile, placed(crafttreelayout::Manifest())) && ok;
   if (!ok) std::fprintf(stderr, "layoutgen: cannot write into %s\n", dir.c_str());
   return ok ? 0 : 1;
 }

@@ -984,6 +984,18 @@ RbinTableWriter SampleLiveSkillWriter(const GeTableRow& row) {
         for (int k = 0; k < 4; ++k) w.PutI32(rec, uint32_t(104 + 20 * m + 4 * k), mats[m][k]);
       w.PutI32(rec, 264, r.productLevel);
     }
+    const size_t stamp = w.AddRecord();
+    w.PutI32(stamp, 0, kSampleStampRecipe);
+    w.PutText(stamp, 4, kSampleStampName);
+    w.PutI32(stamp, 8, kSampleLiveSkill);
+    w.PutText(stamp, 16, "印");
+    w.PutI32(stamp, 48, kSampleStampLevel);
+    w.PutI32(stamp, 80, 1);
+    w.PutI32(stamp, 84, kSampleShortcutGoods);
+    w.PutI32(stamp, 88, 1);
+    const int32_t drawing[4] = {1, 1, kSampleMaterialGoods, 1};
+    for (int k = 0; k < 4; ++k) w.PutI32(stamp, uint32_t(104 + 4 * k), drawing[k]);
+    w.PutI32(stamp, 264, kSampleStampProductLevel);
   } else {
     for (int32_t level = 1; level <= 5; ++level) {
       const size_t rec = w.AddRecord();

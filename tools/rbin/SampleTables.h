@@ -259,6 +259,11 @@ struct SampleRecipe {
   int32_t id, minLevel, productLevel;
 };
 constexpr SampleRecipe kSampleRecipes[] = {{1, 2, 30}, {2, 5, 50}};
+// The craft form's recipe of the live skill (193): a stone stamp of one sample material (its
+// drawing entry alone, no point cost), open from level 1; the bag's three materials make three.
+constexpr int32_t kSampleStampRecipe = 3;
+constexpr char kSampleStampName[] = "石章";
+constexpr int32_t kSampleStampLevel = 1, kSampleStampProductLevel = 20;
 // The sample compose skill (table 192) and its recipes in two classes (193): spirit stone (the
 // sample material, three a compose, the materials' icon as product) and elixir (five sample goods).
 // F4 opens the compose panel on the spirit stone.

@@ -72,9 +72,10 @@ int32_t GeTreeList::AddNode(const char* text, uint64_t id, int32_t parent, const
   // A removed parent is refused as well: its slot may be handed out again.
   if (parent >= 0 && (!IsValidNode(parent) || m_kNodes[size_t(parent)].removed)) return 0;
   int32_t number = -1;
-  for (size_t i = 0; i < m_kNodes.size(); ++i)
+  for (size_t i = 0; m_iRemovedCount > 0 && i < m_kNodes.size(); ++i)
     if (m_kNodes[i].removed) {
       number = int32_t(i);
+      --m_iRemovedCount;
       break;
     }
   if (number < 0) {
@@ -111,6 +112,7 @@ void GeTreeList::RemoveNode(int32_t number) {
     GeTreeListNode& node = m_kNodes[size_t(n)];
     if (node.removed) continue;
     node.removed = true;
+    ++m_iRemovedCount;
     node.selectable = false;
     if (n == m_iSelected) m_iSelected = -1;
     for (int32_t c : node.children)
@@ -123,6 +125,7 @@ void GeTreeList::ClearAll() {
   m_iSelected = -1;
   m_kRoots.clear();
   m_kNodes.clear();
+  m_iRemovedCount = 0;
   LayoutNodes();
 }
 

@@ -112,6 +112,7 @@ private:
 
   std::vector<GeTreeListNode> m_kNodes;
   std::vector<int32_t> m_kRoots;
+  int32_t m_iRemovedCount = 0;  // removed nodes whose slots wait to be handed out again
   GeCountedPtr<GeImage> m_pkSelImage;
   GeCountedPtr<GeImage> m_pkOpenImage;
   GeCountedPtr<GeImage> m_pkCloseImage;

@@ -97,8 +97,8 @@ int32_t AxLiveSkillTreeNode::Select(int32_t recipeId) {
 }
 
 AxLiveSkillTreeNode* AxLiveSkillTreeNode::FindNode(const std::string& caption) const {
-  for (AxLiveSkillTreeBase* child : m_children)
-    if (auto* node = dynamic_cast<AxLiveSkillTreeNode*>(child); node && node->m_caption == caption) return node;
+  for (AxLiveSkillTreeNode* node : m_childNodes)
+    if (node->m_caption == caption) return node;
   return nullptr;
 }
 
@@ -113,6 +113,7 @@ AxLiveSkillTreeNode* AxLiveSkillTreeNode::AddNode(const std::string& caption) {
   node->SetTreeNode(row);
   list->SetNodeFolded(row, true);
   m_children.push_back(node);
+  m_childNodes.push_back(node);
   return node;
 }
 
@@ -123,7 +124,7 @@ AxLiveSkillTreeLeaf* AxLiveSkillTreeNode::AddLeaf(LPCRAFT_RECIPE_RES row, AxLive
   leaf->SetTreeNode(list->AddNode("", uint64_t(uint32_t(row->iRecipe_id)), m_row, nullptr, "", true, 0));
   leaf->SetTreeList(list);
   leaf->SetTreeCache(cache);
-  leaf->Update();
+  leaf->UpdateOn(*list);
   m_children.push_back(leaf);
   return leaf;
 }
@@ -135,6 +136,7 @@ AxLiveSkillTreeNode* AxLiveSkillTreeNode::GetNodeAt(uint32_t index) const {
 void AxLiveSkillTreeNode::ClearAll() {
   std::vector<AxLiveSkillTreeBase*> children;
   children.swap(m_children);
+  m_childNodes.clear();
   for (AxLiveSkillTreeBase* child : children) delete child;
 }
 
@@ -203,8 +205,11 @@ int32_t AxLiveSkillTreeLeaf::CraftableCount() const {
 }
 
 void AxLiveSkillTreeLeaf::Update() {
-  GeTreeList* list = GetTreeList();
-  if (!m_row_res || !list || !m_cache) return;
+  if (GeTreeList* list = GetTreeList()) UpdateOn(*list);
+}
+
+void AxLiveSkillTreeLeaf::UpdateOn(GeTreeList& list) {
+  if (!m_row_res || !m_cache) return;
   m_canMake = false;
   const char* name = m_row_res->name.Get();
   bool levelOk = false, masteryOk = false;
@@ -213,17 +218,17 @@ void AxLiveSkillTreeLeaf::Update() {
     levelOk = int64_t(skill.m_uiSkillLevel) >= int64_t(m_row_res->iSkill_min_level);
     masteryOk = int64_t(skill.m_uiSkillExp) >= int64_t(m_row_res->iSkill_min_exp);
   }
-  list->SetNodeStyleIndex(m_row, !levelOk ? AX_TREE_STATE_LEVEL_SHORT
-                                          : masteryOk ? AX_TREE_STATE_READY : AX_TREE_STATE_MASTERY_SHORT);
+  list.SetNodeStyleIndex(m_row, !levelOk ? AX_TREE_STATE_LEVEL_SHORT
+                                         : masteryOk ? AX_TREE_STATE_READY : AX_TREE_STATE_MASTERY_SHORT);
   if (levelOk) {
     const int32_t count = CraftableCount();
     m_canMake = count > 0 && masteryOk;
     if (m_canMake) {
-      list->SetNodeText(m_row, GeFormat("%s(%d)", name, count).c_str());
+      list.SetNodeText(m_row, GeFormat("%s(%d)", name, count).c_str());
       return;
     }
   }
-  list->SetNodeText(m_row, GeFormat("%s", name).c_str());
+  list.SetNodeText(m_row, GeFormat("%s", name).c_str());
 }
 
 // ---- cache
@@ -263,13 +268,13 @@ int32_t AxLiveSkillTreeView::UpdateData(int32_t skillId, int32_t selectedRecipeI
   GeTreeList* list = m_root.GetTreeList();
   CraftRecipeTable* table = FindStoredTable<CraftRecipeTable>();
   if (!list || !PlayerSkills() || !table || !table->GetSkillRecipes(skillId)) return 0;
-  table->SortByReachability(skillId, &PlayerSkillLevel);
+  const int32_t level = PlayerSkillLevel(skillId);
+  table->SortByReachability(skillId, level);
   m_root.ClearAll();
   m_cache.Update();
   list->ClearAll();
   const std::string unlearned = GetStringTableText("E_STRING_LIVE_SPELL_UNLEARNED");
   const std::string levelFormat = GetStringTableText("E_STRING_LIVE_SPELL_UNLEARNED_LEVEL");
-  const int32_t level = PlayerSkillLevel(skillId);
   // A copy: nothing below reorders the list, but the table may be reloaded by a script later.
   const CraftRecipeTable::RecipeList recipes = *table->GetSkillRecipes(skillId);
   for (const tagCRAFT_RECIPE_RES* row : recipes) {

@@ -82,6 +82,7 @@ public:
 
 private:
   std::vector<AxLiveSkillTreeBase*> m_children;
+  std::vector<AxLiveSkillTreeNode*> m_childNodes;  // the nodes among the children, in order
   std::string m_caption;
 };
 
@@ -91,6 +92,8 @@ public:
 
   void Toggle(bool showAll) override;
   void Update() override;
+  // Update with its window already looked up.
+  void UpdateOn(GeTreeList& list);
   int32_t Select(int32_t recipeId) override;
 
   int32_t GetData() const { return m_row_res ? m_row_res->iRecipe_id : 0; }

@@ -209,19 +209,23 @@ bool CraftRecipeTable::RecipeOrderLess(const Recipe& a, const Recipe& b) {
 }
 
 bool CraftRecipeTable::ReachabilityLess(const Recipe& a, const Recipe& b, int32_t (*levelOf)(int32_t)) {
-  const bool ra = levelOf && levelOf(a.iSkill_id) >= a.iSkill_min_level;
-  const bool rb = levelOf && levelOf(b.iSkill_id) >= b.iSkill_min_level;
+  return ReachabilityLess(a, b, levelOf && levelOf(a.iSkill_id) >= a.iSkill_min_level,
+                          levelOf && levelOf(b.iSkill_id) >= b.iSkill_min_level);
+}
+
+bool CraftRecipeTable::ReachabilityLess(const Recipe& a, const Recipe& b, bool ra, bool rb) {
   if (ra != rb) return ra;
   if (!ra) return RecipeOrderLess(a, b);
   if (const int c = CompareOrder(a, b)) return c < 0;
   return a.iSkill_min_level > b.iSkill_min_level;
 }
 
-bool CraftRecipeTable::SortByReachability(int32_t skillId, int32_t (*levelOf)(int32_t)) {
+bool CraftRecipeTable::SortByReachability(int32_t skillId, int32_t level) {
   const auto it = m_bySkill.find(skillId);
   if (it == m_bySkill.end()) return false;
-  std::stable_sort(it->second.begin(), it->second.end(),
-                   [levelOf](const Recipe* a, const Recipe* b) { return ReachabilityLess(*a, *b, levelOf); });
+  std::stable_sort(it->second.begin(), it->second.end(), [level](const Recipe* a, const Recipe* b) {
+    return ReachabilityLess(*a, *b, level >= a->iSkill_min_level, level >= b->iSkill_min_level);
+  });
   return true;
 }
 

@@ -267,8 +267,12 @@ public:
   // descending. levelOf gives the player's level of a skill.
   static bool ReachabilityLess(const tagCRAFT_RECIPE_RES& a, const tagCRAFT_RECIPE_RES& b,
                                int32_t (*levelOf)(int32_t skillId));
-  // Sorts the skill's list in place by ReachabilityLess; false for a skill without recipes.
-  bool SortByReachability(int32_t skillId, int32_t (*levelOf)(int32_t skillId));
+  // The same order once whether a and b are reachable is known.
+  static bool ReachabilityLess(const tagCRAFT_RECIPE_RES& a, const tagCRAFT_RECIPE_RES& b, bool aReachable,
+                               bool bReachable);
+  // Sorts the skill's list in place by ReachabilityLess, with level the player's level of the skill
+  // (every recipe of the list is the skill's); false for a skill without recipes.
+  bool SortByReachability(int32_t skillId, int32_t level);
 
 protected:
   void ClearIndex() override;

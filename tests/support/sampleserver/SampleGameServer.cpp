@@ -69,6 +69,8 @@
 // On the step word "deal" the mate invites the role to trade; the trade goes as SampleTrade.h tells.
 // On the step word "mail" a new mail's notice (5301) comes and the mailbox answers its list, read
 // and take requests (SampleMail.h).
+// On the step word "craft-tree" the sample map's notice 3 (5118) comes: the sample scripts open
+// the craft form on it; its craft (2195) is answered as the compose's.
 // Pushed messages: two seconds after the world's first heartbeat probe (its frames are drawn by
 // then) the sample push (16711: kSampleMessagePushId, 60 s left) comes with a default-transfer
 // answer whose result code names a game text (2025); three seconds later the push ends (16712).
@@ -2308,6 +2310,7 @@ int main(int argc, char** argv) {
   bool breedEndSent = false;
   bool farmCueSent = false;
   bool ferryTitleSent = false;
+  bool craftTreeCueSent = false;
   bool qszSent = false;
   bool qszComboSent = false;
   double qszAt = 0;
@@ -2697,6 +2700,17 @@ int main(int argc, char** argv) {
       notice.notice_id = 27;
       const bool sent = server.SendData(serverpkt::Merged({{SC_MSGID_GTS_NOTIFY, serverpkt::BodyOf(notice)}}));
       std::printf("sample_server: %s\n", sent ? "the sample map's notice 27 (5118) is sent" : "no client for the ferry hand's cue");
+      std::fflush(stdout);
+    }
+    // At the word "craft-tree" the sample map's notice 3 (5118): the sample scripts' cue for the
+    // craft form.
+    if (entered && !craftTreeCueSent && steps.Held() && steps.Said("craft-tree")) {
+      craftTreeCueSent = true;
+      GTS_NOFIFY notice{};
+      notice.map_id = rbin::kSampleMapId;
+      notice.notice_id = 3;
+      const bool sent = server.SendData(serverpkt::Merged({{SC_MSGID_GTS_NOTIFY, serverpkt::BodyOf(notice)}}));
+      std::printf("sample_server: %s\n", sent ? "the sample map's notice 3 (5118) is sent" : "no client for the craft form's cue");
       std::fflush(stdout);
     }
     // At the word "capitol-invitation" 墨客 of 墨客盟 asks the role's family to defend the sample

@@ -147,8 +147,14 @@ TEST_F(TreeListTest, RemovedNumbersAreReusedWithoutCycles) {
   EXPECT_EQ(list->AddNode("I", 13, 55, nullptr, "", true, 0), 0);
   list->LayoutNodes();
   EXPECT_EQ(Shape(), "D,G(H)");
+  // The last freed number goes before the list grows again.
+  EXPECT_EQ(list->AddNode("J", 14, 1, nullptr, "", true, 0), 2);
+  EXPECT_EQ(list->AddNode("K", 15, 1, nullptr, "", true, 0), 4);
   list->ClearAll();
   EXPECT_EQ(list->GetNodeCount(), 0);
+  // Cleared, numbers start again at 0 and grow.
+  EXPECT_EQ(list->AddNode("L", 16, -1, nullptr, "", true, 0), 0);
+  EXPECT_EQ(list->AddNode("M", 17, 0, nullptr, "", true, 0), 1);
 }
 
 TEST_F(TreeListTest, ClicksFoldSelectAndReportIds) {
