@@ -613,6 +613,11 @@ std::vector<GeWindow*> ZQUIPanelWorldMap::GetShownPathDots() const {
 
 void ZQUIPanelWorldMap::DrawRoute(const std::vector<GePoint>& worldPoints, const char* image) {
   if (worldPoints.empty()) return;
+  // One point is one icon (its first and last position are the same).
+  if (worldPoints.size() == 1) {
+    AttachIconByWorldPos(worldPoints.front(), image);
+    return;
+  }
   std::vector<MapVec2> points;
   points.reserve(worldPoints.size());
   for (const GePoint& p : worldPoints) {
@@ -1081,7 +1086,7 @@ void ZQUIPanelWorldMap::SetFamilymate(const std::vector<WorldMapFamilymateInfo>&
       const TeamMemberEntry* member = team->FindMemberByHeadPos(head, kTeamSelectMembers);
       if (member && member->BaseInfo() && member->online) excluded.push_back(member->id);
     }
-  // The map's size in world units bounds a position (a map logic's cells times their size).
+  // The map's size in world units bounds a position (a map logic's cells times their size), when known.
   const AxMapLogic* logic = GetCurrentMapLogic();
   const int64_t mapW = logic ? int64_t(logic->GetGridWidth()) * logic->GetCellWidth() : 0;
   const int64_t mapH = logic ? int64_t(logic->GetGridHeight()) * logic->GetCellHeight() : 0;
@@ -1095,7 +1100,7 @@ void ZQUIPanelWorldMap::SetFamilymate(const std::vector<WorldMapFamilymateInfo>&
       const int64_t packed = mate.nPos;
       const int64_t px = packed / 10000 * 10, py = packed % 10000 * 10;
       valid = valid && px >= 1 && px <= kWmMateEdge - 1 && py >= 1 && py <= kWmMateEdge - 1;
-      valid = valid && (!logic || (px < mapW && py < mapH));
+      valid = valid && (mapW <= 0 || px < mapW) && (mapH <= 0 || py < mapH);
       x = int32_t(px), y = int32_t(py);
     }
     if (!valid) {
