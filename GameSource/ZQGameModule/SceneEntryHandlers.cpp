@@ -128,12 +128,14 @@ void EnterSceneMap(uint32_t map, uint64_t actorId, float x, float y, bool local)
     instances->OnSwitchLogicMap();
   }
   TraceGameCall("EnterSceneMap.SceneState");
-  // 8. The world map drops the new map's route marks, its route and the route's animation; the
-  // mini-map its route.
+  // 8. The world map drops the new map's route marks and its script route, forgets the player's
+  // old path and follows the new map; the mini-map drops its route.
   if (ZQUIPanelWorldMap* worldMap = ZQUIManager::GetWorldMapPanel()) {
     worldMap->SetMapMarks({}, static_cast<int32_t>(map), kRouteMarkKind);
+    worldMap->ClearRoute();
     worldMap->SetRoute(false, {});
     worldMap->ShowRoute(false);
+    worldMap->RefreshDynamicMarks(0.0f);
   }
   if (ZQUIPanelMinMap* miniMap = ZQUIManager::GetMinMapPanel()) miniMap->ResetRoute(false);
   TraceGameCall("EnterSceneMap.ClearRoutes");

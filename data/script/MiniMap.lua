@@ -4,6 +4,18 @@ RegisterEvent("EnterMap", function(map)
   Log_Log("Script", 100, "MiniMapImage " .. tostring(map))
 end)
 
+-- The sample's game runs no test server: the world map's world view is usable there.
+local beforeWorldMapCheck = CheckUseableInGTS
+function CheckUseableInGTS(name)
+  if name == "WORLDMAP" then
+    return true
+  end
+  if beforeWorldMapCheck then
+    return beforeWorldMapCheck(name)
+  end
+  return false
+end
+
 -- M (virtual key 77) in the world opens and closes the world map (panel 10), on the player's map.
 local KeyM = 77
 local beforeWorldMap = SysAcceleratorNotifyInputEvent

@@ -24,6 +24,8 @@ UIGlobeRes = {
   [77] = "MiniMap.Enemy", [78] = "MiniMap.Npc", [79] = "MiniMap.Player", [80] = "MiniMap.Player",
   [81] = "MiniMap.Player", [82] = "MiniMap.Mate", [83] = "MiniMap.Enemy", [84] = "MiniMap.Npc",
   [85] = "MiniMap.Npc", [86] = "MiniMap.Npc", [87] = "MiniMap.Npc", [88] = "MiniMap.Npc",
+  -- the world map's path dot and enemy icon
+  [76] = "MiniMap.Dot", [89] = "MiniMap.Enemy",
   -- list view line stripes: odd, even
   [100] = "Frame.LineOdd", [101] = "Frame.LineEven",
 }

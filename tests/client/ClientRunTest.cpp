@@ -101,6 +101,8 @@
 #include "tools/nif/WorldModels.h"
 #include "tools/map/EnvironmentEffectWriter.h"
 #include "tools/map/SampleWorldMap.h"
+#include "tools/map/SampleMapPosition.h"
+#include "tools/layout/WorldMapLayout.h"
 #include "tools/nif/PostEffectWriter.h"
 #include "tools/nif/SampleArmour.h"
 #include "tools/nif/SampleWheel.h"
@@ -9791,6 +9793,103 @@ TEST_F(ClientRunTest, TheTowersEnterRequestIsAnsweredAndABetterTimeReplacesTheRe
       << r.output;
 }
 
+// The world map on the 1024 x 768 screen: the sample world's picture (256 pixels, one a half walk
+// cell, north up) scaled into the map view's frame and centred there; the world view's picture at
+// its own size in the view's corner.
+namespace worldmapscreen {
+constexpr float kUnitsPerPixel = mapgen::kSampleWorldSize / float(mapgen::kMiniMapSide);
+// Where the run clicks on the player's map: ten cells east of the spawn point.
+constexpr float kWalkTo[2] = {mapgen::kSampleSpawn[0] + 1040.0f, mapgen::kSampleSpawn[1]};
+inline float Zoom() {
+  const layoutmanifest::Rect v = worldmaplayout::ViewOnScreen();
+  return std::min(float(v.w), float(v.h)) / float(mapgen::kMiniMapSide);
+}
+// The picture pixel of a world point and its place on the screen.
+inline std::pair<float, float> PictureOf(float wx, float wy) {
+  return {wx / kUnitsPerPixel, float(mapgen::kMiniMapSide) - wy / kUnitsPerPixel};
+}
+inline std::pair<float, float> ScreenOf(float wx, float wy) {
+  const layoutmanifest::Rect v = worldmaplayout::ViewOnScreen();
+  const float side = float(mapgen::kMiniMapSide) * Zoom();
+  const auto [px, py] = PictureOf(wx, wy);
+  return {float(v.x) + (float(v.w) - side) / 2.0f + px * Zoom(), float(v.y) + (float(v.h) - side) / 2.0f + py * Zoom()};
+}
+inline std::pair<int, int> AreaIconOnScreen(const float (&icon)[2]) {
+  const layoutmanifest::Rect v = worldmaplayout::ViewOnScreen();
+  return {v.x + int(icon[0]), v.y + int(icon[1])};
+}
+}  // namespace worldmapscreen
+
+// After M: a shot of the map view, the world tab and its shot, a click on the sample world's area
+// icon (back to the map view), then a click on the player's map ten cells east and a shot (and the
+// windows) when he has walked.
+std::string WorldMapSteps() {
+  const auto [ax, ay] = worldmapscreen::AreaIconOnScreen(mapgen::kSampleWorldAreaIcon);
+  const auto [wx, wy] = worldmapscreen::ScreenOf(worldmapscreen::kWalkTo[0], worldmapscreen::kWalkTo[1]);
+  return "shot worldmap-map\nlog-windows\nclick btnGotoWorldMap\nwait 1\nshot worldmap-world\nclick-at " +
+         std::to_string(ax) + " " + std::to_string(ay) + "\nwait 1\nshot worldmap-area\nlog-windows\nclick-at " +
+         std::to_string(int(wx)) + " " + std::to_string(int(wy)) + "\nwait 8\nshot worldmap-walked\nlog-windows\n";
+}
+
+// The world map's road after M, from the run's shots: the map view shows the player's marker (the
+// mini-map arrow's gold) on his spawn point and the ferryman's hand-in mark (the NPC icon's green) on
+// his path-list place, beside the picture the views' opaque backdrop; the world tab shows both
+// areas' icons on the world picture's sea; the sample world's icon opens its map again, and a click
+// ten cells east walks the player there (the server sees the move to that cell's middle), his marker
+// following.
+void ExpectTheWorldMapsRoad(const fs::path& shots, const std::string& output, const std::string& serverLog) {
+  namespace ws = worldmapscreen;
+  SCOPED_TRACE("the world map");
+  EXPECT_NE(output.find("[Script] 100 WorldMap shown true marker true X:32 Y:32"), std::string::npos) << output;
+  const auto near = [](uint32_t want, int tolerance) {
+    return [want, tolerance](uint32_t p) { return NearColour(p, want, tolerance); };
+  };
+  // A 5 x 5 square round a point of the screen.
+  const auto around = [](const Picture& p, std::pair<float, float> at, const std::function<bool(uint32_t)>& test) {
+    const int x = int(std::lround(at.first)), y = int(std::lround(at.second));
+    return ShareOf(p, x - 2, y - 2, x + 2, y + 2, test);
+  };
+  const Picture map = ReadPng(shots / "worldmap-map.png");
+  const Picture world = ReadPng(shots / "worldmap-world.png");
+  const Picture area = ReadPng(shots / "worldmap-area.png");
+  const Picture walked = ReadPng(shots / "worldmap-walked.png");
+  for (const Picture* p : {&map, &world, &area, &walked}) ASSERT_EQ(p->width, 1024u);
+  const auto spawn = ws::ScreenOf(mapgen::kSampleSpawn[0], mapgen::kSampleSpawn[1]);
+  const auto ferryman = ws::ScreenOf(float(rbin::kSampleFerrymanX), float(rbin::kSampleFerrymanY));
+  for (const Picture* p : {&map, &area}) {
+    EXPECT_GE(around(*p, spawn, near(sampleminimap::kArrowFill, 24)), 0.2) << "the player's marker";
+    EXPECT_GE(around(*p, ferryman, near(sampleminimap::kNpcIcon, 24)), 0.5) << "the ferryman's quest mark";
+  }
+  // Beside the picture (472 pixels square in the 512-wide view), the backdrop and nothing else.
+  const layoutmanifest::Rect view = worldmaplayout::ViewOnScreen();
+  const int strip = (view.w - view.h) / 2;
+  EXPECT_GE(ShareOf(map, view.x + 2, view.y + 2, view.x + strip - 3, view.y + view.h - 3, near(mapgen::kWorldBackdrop, 3)), 0.99);
+  EXPECT_GE(ShareOf(map, view.x + view.w - strip + 2, view.y + 2, view.x + view.w - 3, view.y + view.h - 3,
+                    near(mapgen::kWorldBackdrop, 3)),
+            0.99);
+  // The world view: the two areas' icons (their gold fill) on the world picture's sea.
+  for (const auto* icon : {&mapgen::kSampleWorldAreaIcon, &mapgen::kNeighbourAreaIcon}) {
+    const auto [x, y] = ws::AreaIconOnScreen(*icon);
+    EXPECT_GE(ShareOf(world, x - 3, y - 3, x + 3, y + 3, near(mapgen::kAreaIconFill, 16)), 0.9) << x << "," << y;
+  }
+  EXPECT_TRUE(near(mapgen::WorldPictureTexel(20, 20), 6)(world.At(view.x + 20, view.y + 20))) << "the sea";
+  EXPECT_LT(around(world, spawn, near(sampleminimap::kArrowFill, 24)), 0.05) << "no map view in the world view";
+  // The walk: the clicked pixel's cell, its middle the move's end; the marker stands there.
+  const auto [cx, cy] = ws::ScreenOf(ws::kWalkTo[0], ws::kWalkTo[1]);
+  const float side = float(mapgen::kMiniMapSide) * ws::Zoom();
+  const int px = int((float(int(cx)) - (float(view.x) + (float(view.w) - side) / 2.0f)) / ws::Zoom());
+  const int py = int((float(int(cy)) - (float(view.y) + (float(view.h) - side) / 2.0f)) / ws::Zoom());
+  const int cellX = px / 2, cellY = (mapgen::kMiniMapSide - py) / 2;
+  const std::string moved = "to=" + std::to_string(cellX * 104 + 52) + "," + std::to_string(cellY * 104 + 52) + "\n";
+  const size_t click = output.find(": click-at " + std::to_string(int(cx)) + " " + std::to_string(int(cy)));
+  ASSERT_NE(click, std::string::npos) << output;
+  EXPECT_NE(serverLog.find(moved), std::string::npos) << moved << serverLog;
+  EXPECT_NE(output.find("X:" + std::to_string(cellX) + " Y:" + std::to_string(cellY), click), std::string::npos) << output;
+  const auto there = ws::ScreenOf(float(cellX * 104 + 52), float(cellY * 104 + 52));
+  EXPECT_GE(around(walked, there, near(sampleminimap::kArrowFill, 24)), 0.2) << "the marker where he walked";
+  EXPECT_LT(around(walked, spawn, near(sampleminimap::kArrowFill, 24)), 0.05) << "the marker left the spawn point";
+}
+
 // The mailbox: on the step word "mail" the sample server's new-mail notice comes and the client
 // asks for the list (5262) once its first 10 s in the world are over; 0 opens the sample's mailbox
 // panel "MailInbox.fcf" on the skin's panel (its caption's gold on the title strip), which reads the
@@ -9828,7 +9927,8 @@ TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
   const std::string worldMap = "[Script] 100 WorldMap shown true marker true X:";
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
                 "wait-gone MessageBox_BN_OK_01\nkey 66\nwait-window GoodsForm\nwait 12\nkey 48\nwait-window MailInboxForm\n"
-                "wait 2\nkey 81\nwait 3\nkey 69\nwait 2\nkey 48\nwait 1\nkey 77\nwait-window WorldMapForm\nwait 1\n";
+                "wait 2\nkey 81\nwait 3\nkey 69\nwait 2\nkey 48\nwait 1\nkey 77\nwait-window WorldMapForm\nwait 1\n" +
+                WorldMapSteps();
   const std::string closed = ": wait-gone MessageBox_BN_OK_01\n";
   bool noticed = false, bagSeenEmpty = false;
   size_t scanned = 0;
@@ -9848,7 +9948,9 @@ TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
     }
     const bool closedAgain = runOutput_->find("AxInBoxSwitchPanel closed") != std::string::npos;
     const bool mapShown = runOutput_->find(worldMap) != std::string::npos;
-    return (!bag.empty() && closedAgain && mapShown) || runOutput_->find("run script: done") != std::string::npos && scanned >= world.size();
+    const bool walked = runOutput_->find(": shot worldmap-walked") != std::string::npos;
+    return (!bag.empty() && closedAgain && mapShown && walked) ||
+           runOutput_->find("run script: done") != std::string::npos && scanned >= world.size();
   }, nullptr, 4, "GE_PACED_CLOCK=100 ", "--no-companion " + HeldSteps());
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -9881,6 +9983,7 @@ TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
                                  "AxInBoxSwitchPanel closed", worldMap}))
       << r.output;
   EXPECT_EQ(r.output.find("AxLuaLoadForm MailInbox.fcf 0"), std::string::npos) << r.output;
+  ExpectTheWorldMapsRoad(root_ / "shots", r.output, log);
   EXPECT_FALSE(panel.empty()) << "no frame shows the mailbox panel's caption";
   EXPECT_TRUE(bagSeenEmpty) << "the bag's place 8 before the take";
   ASSERT_FALSE(bag.empty()) << "no frame shows the goods in the bag's place 8";
@@ -9888,6 +9991,10 @@ TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
   if (const char* keep = std::getenv("GE_KEEP_MAIL_FRAMES")) {
     fs::copy_file(panel, fs::path(keep) / "mail-panel.png", fs::copy_options::overwrite_existing, ec_);
     fs::copy_file(bag, fs::path(keep) / "mail-bag.png", fs::copy_options::overwrite_existing, ec_);
+    for (const char* shot : {"worldmap-map", "worldmap-world", "worldmap-area", "worldmap-walked"})
+      fs::copy_file(root_ / "shots" / (std::string(shot) + ".png"), fs::path(keep) / (std::string(shot) + ".png"),
+                    fs::copy_options::overwrite_existing, ec_);
+    std::ofstream(fs::path(keep) / "mail-run.log") << r.output << "\n----\n" << log;
   }
 }
 

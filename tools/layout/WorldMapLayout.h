@@ -45,7 +45,8 @@ inline layoutmanifest::Manifest Manifest() {
   m.push_back(Control{"CommonButton", "Glob_WorldMapCloseBtn", kForm, {kFormRect.w - 28, 6, 20, 20}, {text("X")}});
   m.push_back(Control{"CommonButton", "Glob_WorldMapHelpBtn", kForm, {kFormRect.w - 52, 6, 20, 20}, {text("?")}});
   // The map view.
-  m.push_back(Control{"GeStaticImage", "WorldMapSmallLayer", kForm, kViewRect, {image("Frame.Inset"), noClicks}});
+  const Property backdrop = image("worldMap\\backdrop.tga");
+  m.push_back(Control{"GeStaticImage", "WorldMapSmallLayer", kForm, kViewRect, {backdrop, noClicks}});
   m.push_back(Control{"GeStaticImage", "WorldMap_Big", kForm, kViewRect, {noClicks}});
   m.push_back(Control{"GeStaticImage", "WorldMap_Small", "WorldMap_Big", view, {{"MsgHandle", "true"}}});
   const char* pic = "WorldMap_Small";
@@ -60,7 +61,7 @@ inline layoutmanifest::Manifest Manifest() {
   m.push_back(Control{"GeStaticImage", "WorldMap_Indication", pic, {0, 0, 16, 16}, {image("MiniMap.Player"), noClicks}});
   m.push_back(Control{"GeStaticImage", "WorldMap_Indication_Arrow", "WorldMap_Indication", {0, 0, 16, 16},
                       {image("MiniMap.Arrow"), noClicks}});
-  Control mates{"GeStaticImage", "WorldMap_Teammate%d", pic, small, {image("MiniMap.Arrow"), hidden}};
+  Control mates{"GeStaticImage", "WorldMap_Teammate%d", pic, {0, 0, 8, 8}, {image("MiniMap.Mate"), hidden}};
   mates.count = 4;
   m.push_back(mates);
   m.push_back(Control{"GeStaticImage", "WorldMap_Familymate", pic, {0, 0, 8, 8}, {image("MiniMap.Dot"), hidden}});
@@ -76,7 +77,7 @@ inline layoutmanifest::Manifest Manifest() {
   m.push_back(Control{"CommonButton", "BossIndicator_Boss_BN", "WorldMap_BossIndicator", {8, 0, 24, 24}, {}});
   m.push_back(Control{"GeStaticText", "BossIndicator_Name", "WorldMap_BossIndicator", {0, 24, 40, 16}, {label}});
   // The world view, hidden until its button.
-  m.push_back(Control{"GeStaticImage", "WorldMapBigLayer", kForm, kViewRect, {image("Frame.Inset"), hidden, noClicks}});
+  m.push_back(Control{"GeStaticImage", "WorldMapBigLayer", kForm, kViewRect, {backdrop, hidden, noClicks}});
   m.push_back(Control{"GeStaticImage", "WorldMapBG", kForm, kViewRect, {hidden}});
   m.push_back(Control{"GeStaticImage", "WorldMapBG1", "WorldMapBG", {0, 0, kWorldW, kWorldH},
                       {image("worldMap\\world.tga"), noClicks}});

@@ -93,6 +93,9 @@ bool WriteSampleWorldPictures(const std::string& imagesetDir, std::string& error
     return imagewriter::WriteTga(f);
   };
   if (!WriteDataFile(folder + "world.tga", tga(kWorldPictureW, kWorldPictureH, WorldPictureTexel), error)) return false;
+  if (!WriteDataFile(folder + kWorldBackdropFile, tga(kWorldBackdropSide, kWorldBackdropSide, [](int, int) { return kWorldBackdrop; }),
+                     error))
+    return false;
   for (const char* icon : {kSampleWorldAreaIconName, kNeighbourAreaIconName})
     for (int state = 0; state < 4; ++state) {
       char name[96];

@@ -1,6 +1,6 @@
 // The sample world map's data: "Config/zqmapposition.bin" with two areas (the sample world and its
 // neighbour) and one text mark (the ferry house on the sample world), the world picture
-// "worldMap/world.tga" the areas stand on (sea round two islands) and the areas' icon buttons
+// "worldMap/world.tga" the areas stand on (sea round two islands), the views' backdrop and the areas' icon buttons
 // "worldMap/worldIcon/<icon>_00.tga" .. "_03.tga" (a gold disc: normal, lit, pressed, grey).
 #pragma once
 #include <cstdint>
@@ -24,6 +24,11 @@ constexpr int32_t kSampleFerryMarkOrder = 1245;
 // The picture's colours (0xAARRGGBB).
 constexpr uint32_t kWorldSea = 0xFF2C5A7Eu, kWorldLand = 0xFF6E9A4Eu, kWorldShore = 0xFFC8B884u;
 constexpr uint32_t kAreaIconFill = 0xFFE8B440u, kAreaIconRim = 0xFF4A3010u;
+// The views' opaque backdrop "worldMap/backdrop.tga" (stretched over each view, so nothing behind
+// the form shows beside the map's picture).
+constexpr char kWorldBackdropFile[] = "backdrop.tga";
+constexpr int kWorldBackdropSide = 8;
+constexpr uint32_t kWorldBackdrop = 0xFF10141Cu;
 
 mappositionwrite::MapPositionWriter SampleMapPosition();
 uint32_t WorldPictureTexel(int x, int y);

@@ -109,3 +109,23 @@ void UserCheckList::Redraw() {
   const std::string text = BuildText();
   window->SetText(text.c_str());
 }
+
+void UserCheckList::Update(float elapsed) {
+  if (!m_tipRunning) return;
+  if (elapsed > 0.0f) m_tipWait += elapsed;
+  if (m_tipWait < kTipDelay) return;
+  m_tipRunning = false;
+  if (GeWindow* tip = GeWindow::Resolve(m_tipWindow)) tip->SetVisible(true);
+}
+
+void UserCheckList::HideTip() {
+  if (GeWindow* tip = GeWindow::Resolve(m_tipWindow)) tip->SetVisible(false);
+  m_tipWait = 0.0f;
+  m_tipRunning = true;
+}
+
+void UserCheckList::SuppressTip() {
+  if (GeWindow* tip = GeWindow::Resolve(m_tipWindow)) tip->SetVisible(false);
+  m_tipWait = 0.0f;
+  m_tipRunning = false;
+}

@@ -48,6 +48,17 @@ public:
   void AddMapCategory(int32_t mapId, int32_t id) { AddIdForKey(mapId, id); }
   void SetMap(int32_t mapId) { SetCurrentKey(mapId); }
   void Rebuild() { Redraw(); }
+  void Toggle(int32_t id, bool state) { SetChecked(id, state); }
+  void SetListWindow(GeWindow* window) { SetTargetWindow(window); }
+
+  // The delayed tip: shown once kTipDelay seconds have gathered since the last HideTip;
+  // SuppressTip keeps it hidden until the next HideTip.
+  static constexpr float kTipDelay = 0.5f;
+  void SetTipWindow(GeWindow* window) { m_tipWindow = window ? window->GetRef() : GeWindowRef(); }
+  void Update(float elapsed);
+  void HideTip();
+  void SuppressTip();
+  bool IsTipTimerRunning() const { return m_tipRunning; }
 
   // The list's text for the current key: empty when no id applies to it.
   std::string BuildText() const;
@@ -71,4 +82,7 @@ private:
   int32_t m_currentKey = 0;
   GeWindowRef m_targetWindow;
   GeIniDocument m_settings;
+  GeWindowRef m_tipWindow;
+  float m_tipWait = 0.0f;
+  bool m_tipRunning = false;
 };

@@ -4,20 +4,27 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <set>
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
+#include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
+#include "GameSource/ZQGameLib/session/AxBossIndicatorSupport.h"
+#include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/GameScriptCalls.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/session/ZQChatLinks.h"
+#include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/social/AxTeamPlatform.h"
 #include "GameSource/ZQGameLib/social/FamilySystem.h"
+#include "GameSource/ZQGameLib/social/RelationSystem.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/tables/GePathListTable.h"
 #include "GameSource/ZQGameLib/tables/GeTableCatalogue.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
@@ -28,11 +35,12 @@
 #include "engine/screen/GeImage.h"
 #include "engine/util/GeLog.h"
 #include "engine/util/GeSaturate.h"
+#include "engine/util/GeSecondsCounter.h"
 #include "platform/win32/winuser.h"
 #include "ui/framework/GeRichTextView.h"
-#include "ui/hypertext/GeRichText.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/framework/GeUIResources.h"
+#include "ui/hypertext/GeRichText.h"
 #include "ui/widgets/GeAniImage.h"
 #include "ui/widgets/GeButton.h"
 #include "ui/widgets/GeImageButton.h"
@@ -73,6 +81,10 @@ constexpr int32_t kWmDotOrder = 1240;
 constexpr int32_t kWmMarkFont = 1;
 constexpr int32_t kWmMateEdge = 1048575;
 constexpr float kWmMateTipRange = 15.0f;
+constexpr int32_t kWmQuestMarkOrder = 1265;
+constexpr int32_t kWmEnemyOrder = 1272;
+constexpr int32_t kWmFamilyMapKind = 4;
+constexpr char kWmAreaButtonLook[] = "WorldMapAreaButton";
 const char* const kWmInfernoNames[5] = {"WorldMap_InfernoRelive%d", "WorldMap_InfernoTower%d",
                                         "WorldMap_InfernoBase%d", "WorldMap_InfernoBaseFamilyName%d",
                                         "WorldMap_InfernoEmptyBlock%d"};
@@ -82,6 +94,8 @@ const size_t kWmInfernoCounts[5] = {ZQUIPanelWorldMap::kRelives, ZQUIPanelWorldM
 // The dot size measured from the first dot's image, shared by every world map.
 GeSize g_wmDotSize{5.0f, 5.0f};
 bool g_wmDotMeasured = false;
+GeSize g_wmEnemySize{5.0f, 5.0f};
+bool g_wmEnemyMeasured = false;
 
 GeWindow* WmFind(const char* name) {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
@@ -215,9 +229,11 @@ void ZQUIPanelWorldMap::OnInit() {
   m_proxy.SetControls(m_guide);
   GeWindow* checkList = find("WorldMapCheckList");
   m_checkListWindow = WmRef(checkList);
-  m_checkList.SetTargetWindow(checkList);
+  m_checkList.SetListWindow(checkList);
   m_tips = WmRef(find("WorldMapPositionTips"));
-  m_tipsBg = WmRef(find("WorldMapPositionTipsBg"));
+  GeWindow* tipsBg = find("WorldMapPositionTipsBg");
+  m_tipsBg = WmRef(tipsBg);
+  m_checkList.SetTipWindow(tipsBg);
   for (int32_t i = 0; i < kControlCount; ++i) m_controls[i] = WmRef(find(kControlNames[i]));
 
   // The clones of the templates, every one hidden.
@@ -296,7 +312,10 @@ void ZQUIPanelWorldMap::OnBeginReload() {
 }
 
 void ZQUIPanelWorldMap::Update(float elapsed) {
-  if (IsMainFormVisible()) RefreshDynamicMarks(elapsed);
+  if (IsMainFormVisible()) {
+    RefreshDynamicMarks(elapsed);
+    m_checkList.Update(elapsed);
+  }
   CheckAuxRegion(elapsed);
 }
 
@@ -596,7 +615,8 @@ std::vector<GeWindow*> ZQUIPanelWorldMap::GetShownPathDots() const {
 // ---- script routes
 
 void ZQUIPanelWorldMap::PlaceScriptMarks(const ScriptMarks& marks) {
-  if (!marks.route) {
+  // Icons, and a route of one point: one icon each (its first and last position are the same).
+  if (!marks.route || marks.points.size() == 1) {
     for (const GePoint& p : marks.points) AttachIcon(Zoomed(SaturateToInt32(p.x), SaturateToInt32(p.y)), marks.image.c_str());
     return;
   }
@@ -736,12 +756,12 @@ int32_t ZQUIPanelWorldMap::OnMessage(const GeUIMSG& msg) {
           return UMR_HANDLE;
         }
       if (!onMap) return UMR_HANDLE;
+      m_checkList.HideTip();
       GeWindow* bg = Resolve(m_tipsBg);
       GeWindow* form = GetControl(kForm);
       if (bg && form) {
         const GeRect& f = form->GetScreenRect();
         bg->SetPosition(GePoint{float(int32_t(msg.wParam)) - f.x, float(int32_t(msg.lParam)) - f.y - bg->GetSize().h});
-        bg->SetVisible(true);
       }
       const GePoint world = worldAt();
       SetPositionText(SaturateToInt32(world.x), SaturateToInt32(world.y), Resolve(m_tips));
@@ -750,6 +770,7 @@ int32_t ZQUIPanelWorldMap::OnMessage(const GeUIMSG& msg) {
     case kWmPointerLeave:
       if (onMap)
         if (GeWindow* bg = Resolve(m_tipsBg)) bg->SetVisible(false);
+      m_checkList.SuppressTip();
       return UMR_HANDLE;
     case kWmClick: {
       if (!source) return UMR_HANDLE;
@@ -763,6 +784,8 @@ int32_t ZQUIPanelWorldMap::OnMessage(const GeUIMSG& msg) {
         RefreshPlayerMarker(0.0f);
       } else if (source == GetControl(kHelpBtn)) {
       } else if (source == GetControl(kBossButton)) {
+        const AxBossInfo& boss = AxBossIndicatorSupport::Instance().GetBossOfMap(m_shownMap);
+        if (boss.monsterId > 0) FireOpenBossIndicatorByMap(boss.pathListString, boss.monsterId);
         ShowForm(GUPSS_HIDE);
       } else if (GeWindow* world = GetControl(kWorldBG); world && world->IsVisible(false)) {
         for (const auto& [id, area] : m_areas) {
@@ -783,7 +806,7 @@ int32_t ZQUIPanelWorldMap::OnMessage(const GeUIMSG& msg) {
     }
     case kWmCheckChanged:
       if (auto* box = dynamic_cast<GeCheckbox*>(source)) {
-        m_checkList.SetChecked(int32_t(msg.wParam), box->IsChecked());
+        m_checkList.Toggle(int32_t(msg.wParam), box->IsChecked());
         RefreshMapMarks(m_shownMap);
         RefreshQuestNpcMarks();
         return UMR_HANDLE;
@@ -799,6 +822,7 @@ void ZQUIPanelWorldMap::OnSwitch(uint32_t form, bool shown) {
     RefreshDynamicMarks(0.0f);
     ShowMapView();
     RefreshQuestNpcMarks();
+    if (FamilySystem* family = GetFamilySystem()) family->RequestFamilyTotemData(-1);
     if (GeWindow* world = GetControl(kGotoWorld)) world->SetVisible(CheckUseableInGTS("WORLDMAP"));
   } else {
     OpenAtPosition(int32_t(LogicMapId()), false);
@@ -858,6 +882,8 @@ void ZQUIPanelWorldMap::LoadMapPositionFile() {
     GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
     GeWindow* made = ui && worldBG ? ui->CreateAndRegisterWindow("GeImageButton", "GeWorldMapIconButton1", "") : nullptr;
     if (made) {
+      // The skin that draws the button's state images, when the interface has it.
+      if (GeLookNFeel* look = ui->FindLookNFeel(kWmAreaButtonLook)) made->SetLookNFeel(look);
       SetupAreaIconButton(made, r.icon, ratio);
       worldBG->AddChild(made);
       CentreWindowOnPoint(made, GePoint{area->iconX, area->iconY});
@@ -942,13 +968,89 @@ std::vector<GeWindow*> ZQUIPanelWorldMap::GetShownMarkLabels() const {
 }
 
 void ZQUIPanelWorldMap::RefreshQuestNpcMarks() {
-  if (!FindMapConfig(m_shownMap)) return;
+  const tagMAP_CONFIG* record = FindMapConfig(m_shownMap);
+  if (!record) return;
   for (const GeWindowRef& ref : m_questMarks)
     if (GeWindow* w = Resolve(ref)) w->SetVisible(false);
+  // A family map shows them only inside the own family's instance.
+  if (record->mapType == kWmFamilyMapKind && FamilySystem::IsInSelfFamilyInstance() != GetEnterWorldValues().instanceUid)
+    return;
+  ZQQuestInstanceManager* quests = GetActiveQuestInstanceManager();
+  if (!quests) return;
+  NiPointer<ZQQuestInstanceManager> held(quests);
+  std::set<int32_t> handIn, accept, circle;
+  quests->CollectCommitNpcs(handIn);
+  quests->CollectGiverNpcs(accept);
+  quests->CollectCircleNpcs(circle);
+  const auto remove = [](std::set<int32_t>& from, const std::set<int32_t>& what) {
+    for (int32_t id : what) from.erase(id);
+  };
+  // An NPC is marked once: hand-in before accept before circle.
+  if (m_checkList.IsChecked(UserCheckList::kAcceptQuestRow)) {
+    if (m_checkList.IsChecked(UserCheckList::kHandInQuestRow)) {
+      remove(accept, handIn);
+      remove(circle, handIn);
+    }
+    remove(circle, accept);
+  }
+  const GePathListTable* paths = FindStoredTable<GePathListTable>();
+  if (!paths) return;
+  int32_t index = 0;
+  const auto place = [&](const std::set<int32_t>& npcs, int32_t kind) {
+    for (int32_t npc : npcs) {
+      const PathListEntry* entry = paths->FindEntry(npc);
+      const tagpathlist* row = entry ? entry->record : nullptr;
+      if (!row || row->MapID != m_shownMap) continue;
+      PlaceQuestNpcMark(index++, kind, row->PosX, row->PosY, row->Name.Get());
+    }
+  };
   m_checkList.AddMapCategory(m_shownMap, UserCheckList::kHandInQuestRow);
+  if (m_checkList.IsChecked(UserCheckList::kHandInQuestRow)) place(handIn, 0);
   m_checkList.AddMapCategory(m_shownMap, UserCheckList::kAcceptQuestRow);
+  if (m_checkList.IsChecked(UserCheckList::kAcceptQuestRow)) {
+    place(accept, 1);
+    place(circle, 2);
+  }
   m_checkList.Rebuild();
   SortChildren(kTextBG);
+}
+
+void ZQUIPanelWorldMap::PlaceQuestNpcMark(int32_t index, int32_t kind, int32_t x, int32_t y, const char* name) {
+  if (index < 0 || kind < 0 || kind > 2) return;
+  GeWindow* mark = size_t(index) < m_questMarks.size() ? Resolve(m_questMarks[size_t(index)]) : nullptr;
+  if (!mark) {
+    GeStaticImage* made = WmMakeImage(GetControl(kTextBG), false, kWmQuestMarkOrder, true);
+    if (!made) return;
+    mark = made;
+    if (size_t(index) < m_questMarks.size()) m_questMarks[size_t(index)] = made->GetRef();
+    else m_questMarks.push_back(made->GetRef());
+  }
+  static const int32_t kImages[3] = {88, 85, 86};
+  mark->SetProperty("Image", GetUIGlobeRes(kImages[kind]).c_str());
+  mark->SetTooltipText(name ? name : "");
+  mark->SetOrder(kWmQuestMarkOrder);
+  auto* picture = dynamic_cast<GeStaticImage*>(mark);
+  const GeCountedPtr<GeImage> image = picture ? picture->GetImageObject() : GeCountedPtr<GeImage>();
+  if (!image) return;
+  const GeSize size = image->GetSize();
+  mark->SetSize(size);
+  const GePoint at = Zoomed(x, y);
+  mark->SetPosition(GePoint{std::floor(at.x - size.w / 2.0f), std::floor(at.y - size.h / 2.0f)});
+  mark->SetVisible(true);
+}
+
+std::vector<GeWindow*> ZQUIPanelWorldMap::GetShownQuestMarks() const {
+  std::vector<GeWindow*> shown;
+  for (const GeWindowRef& ref : m_questMarks)
+    if (GeWindow* w = Resolve(ref); w && w->IsVisible(false)) shown.push_back(w);
+  return shown;
+}
+
+std::vector<GeWindow*> ZQUIPanelWorldMap::GetShownEnemyIcons() const {
+  std::vector<GeWindow*> shown;
+  for (const GeWindowRef& ref : m_enemyIcons)
+    if (GeWindow* w = Resolve(ref); w && w->IsVisible(false)) shown.push_back(w);
+  return shown;
 }
 
 // ---- teammates, family mates, enemies, the totem, bosses
@@ -997,7 +1099,7 @@ void ZQUIPanelWorldMap::SetFamilymate(const std::vector<WorldMapFamilymateInfo>&
       const TeamMemberEntry* member = team->FindMemberByHeadPos(head, kTeamSelectMembers);
       if (member && member->BaseInfo() && member->online) excluded.push_back(member->id);
     }
-  // The map's size in world units bounds a position (a map logic's cells times their size).
+  // The map's size in world units bounds a position (a map logic's cells times their size), when known.
   const AxMapLogic* logic = GetCurrentMapLogic();
   const int64_t mapW = logic ? int64_t(logic->GetGridWidth()) * logic->GetCellWidth() : 0;
   const int64_t mapH = logic ? int64_t(logic->GetGridHeight()) * logic->GetCellHeight() : 0;
@@ -1011,7 +1113,7 @@ void ZQUIPanelWorldMap::SetFamilymate(const std::vector<WorldMapFamilymateInfo>&
       const int64_t packed = mate.nPos;
       const int64_t px = packed / 10000 * 10, py = packed % 10000 * 10;
       valid = valid && px >= 1 && px <= kWmMateEdge - 1 && py >= 1 && py <= kWmMateEdge - 1;
-      valid = valid && (!logic || (px < mapW && py < mapH));
+      valid = valid && (mapW <= 0 || px < mapW) && (mapH <= 0 || py < mapH);
       x = int32_t(px), y = int32_t(py);
     }
     if (!valid) {
@@ -1044,9 +1146,59 @@ std::string ZQUIPanelWorldMap::GetFamilymateTooltip(const GePoint& p) const {
 }
 
 void ZQUIPanelWorldMap::RefreshEnemies() {
-  for (const GeWindowRef& ref : m_enemyIcons)
-    if (GeWindow* w = Resolve(ref)) w->SetVisible(false);
-  WmStopNif(GetControl(kEnemyWarning));
+  size_t shown = 0;
+  if (RelationSystem* relations = GetRelationSystem()) {
+    const uint32_t now = GetSecondsCounter();
+    const int32_t count = relations->GetEnemyCount();
+    for (int32_t i = 0; i < count; ++i) {
+      const RELATION_ENEMY_INFO* enemy = relations->GetEnemyAt(i, 0, true);
+      // A position is known once a detail answer named a map.
+      if (!enemy || enemy->map_id <= 0 || enemy->map_id != m_shownMap) continue;
+      if (!(enemy->watch_end_time > 0 && uint32_t(enemy->watch_end_time) > now)) continue;
+      const std::string name(enemy->entry.actor_name, strnlen(enemy->entry.actor_name, sizeof enemy->entry.actor_name));
+      const GePoint at = Zoomed(enemy->x, enemy->y);
+      PlaceEnemyIcon(shown++, at, name.c_str());
+      if (m_enemyToWarn != 0 && enemy->entry.actor_id == m_enemyToWarn) ShowEnemyWarning(true, at);
+    }
+  }
+  if (shown == 0) WmStopNif(GetControl(kEnemyWarning));
+  for (size_t i = shown; i < m_enemyIcons.size(); ++i)
+    if (GeWindow* w = Resolve(m_enemyIcons[i])) w->SetVisible(false);
+}
+
+void ZQUIPanelWorldMap::PlaceEnemyIcon(size_t n, const GePoint& pos, const char* name) {
+  GeWindow* icon = n < m_enemyIcons.size() ? Resolve(m_enemyIcons[n]) : nullptr;
+  if (icon) {
+    CentreWindowOnPoint(icon, pos);
+    icon->SetVisible(true);
+    icon->SetTooltipText(name ? name : "");
+    return;
+  }
+  GeStaticImage* made = WmMakeImage(GetControl(kSmall), true, kWmEnemyOrder, true);
+  if (!made) return;
+  made->SetProperty("Image", GetUIGlobeRes(89).c_str());
+  if (!g_wmEnemyMeasured)
+    if (const GeCountedPtr<GeImage> image = made->GetImageObject()) {
+      g_wmEnemySize = image->GetSize();
+      g_wmEnemyMeasured = true;
+    }
+  made->SetSize(g_wmEnemySize);
+  made->SetVisible(true);
+  made->RecalcLayout();
+  CentreWindowOnPoint(made, pos);
+  made->SetTooltipText(name ? name : "");
+  if (n < m_enemyIcons.size()) m_enemyIcons[n] = made->GetRef();
+  else m_enemyIcons.push_back(made->GetRef());
+}
+
+void ZQUIPanelWorldMap::ShowEnemyWarning(bool show, const GePoint& pos) {
+  GeWindow* warning = GetControl(kEnemyWarning);
+  if (!warning) return;
+  if (show) CentreWindowOnPoint(warning, pos);
+  auto* nif = dynamic_cast<GeUINif*>(warning);
+  if (!nif || nif->IsVisible(false) == show) return;
+  nif->Replay(show);
+  nif->SetVisible(show);
 }
 
 void ZQUIPanelWorldMap::RefreshFamilyTotem() {
@@ -1073,8 +1225,29 @@ void ZQUIPanelWorldMap::RefreshFamilyTotem() {
   circle->SetVisible(found);
 }
 
-void ZQUIPanelWorldMap::RefreshBossIndicator(bool) {
-  if (GeWindow* indicator = GetControl(kBossIndicator)) indicator->SetVisible(false);
+void ZQUIPanelWorldMap::RefreshBossIndicator(bool loop) {
+  GeWindow* indicator = GetControl(kBossIndicator);
+  if (!indicator) return;
+  indicator->SetVisible(false);
+  const AxBossInfo& boss = AxBossIndicatorSupport::Instance().GetBossOfMap(m_shownMap);
+  if (boss.monsterId <= 0) return;
+  indicator->SetVisible(true);
+  if (auto* icon = dynamic_cast<GeStaticImage*>(GetControl(kBossIcon)))
+    icon->SetImageObject(GeImageFromName(boss.mapIconImage).Get());
+  CentreWindowOnPoint(indicator, Zoomed(boss.posX, boss.posY));
+  if (auto* nif = dynamic_cast<GeUINif*>(indicator)) nif->Replay(loop);
+  if (GeWindow* name = GetControl(kBossName)) {
+    char text[160];
+    if (boss.refreshType == ENM_STATE_OBSERVE_FORTMAP_BOSS)
+      std::snprintf(text, sizeof text, "%s", boss.monsterName.c_str());
+    else
+      std::snprintf(text, sizeof text, "%s(%d)", boss.monsterName.c_str(), int(boss.minLevel));
+    name->SetText(text);
+  }
+}
+
+void FireOpenBossIndicatorByMap(const std::string& eventText, int32_t monsterId) {
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "OpenBossIndicatorByMap", eventText.c_str(), monsterId);
 }
 
 void ZQUIPanelWorldMap::SetWorldBossInfo(int32_t x, int32_t y, const char* image) {

@@ -250,4 +250,16 @@ private:
   std::map<std::pair<int32_t, int32_t>, std::vector<WorldMapMark>> m_given;
   int32_t m_updates = 0;
   int32_t m_opens = 0;
+
+public:
+  // A quest NPC's mark of kind 0 (hand in), 1 (accept) or 2 (circle) at a world position.
+  void PlaceQuestNpcMark(int32_t index, int32_t kind, int32_t x, int32_t y, const char* name);
+  // Enemy icon n centred on a zoomed map position; the warning effect at the enemy to warn.
+  void PlaceEnemyIcon(size_t n, const GePoint& pos, const char* name);
+  void ShowEnemyWarning(bool show, const GePoint& pos);
+  std::vector<GeWindow*> GetShownQuestMarks() const;
+  std::vector<GeWindow*> GetShownEnemyIcons() const;
 };
+
+// The boss indicator's Lua event "OpenBossIndicatorByMap" with the boss's link text and id.
+void FireOpenBossIndicatorByMap(const std::string& eventText, int32_t monsterId);

@@ -1,14 +1,27 @@
-// The world map's position file (counts clamped, cut records, duplicate areas, long mark texts)
-// and the panel's family mates (the packed position's rules) and battlefield marks without a layout.
+// The world map's position file (counts clamped, cut records, duplicate areas, long mark texts),
+// the panel's family mates (the packed position's rules) without a layout, and the panel over the
+// sample layout: opening, clicks, routes, battlefield marks and the filter list.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/panels/MapPositionFile.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/tables/AxMapTables.h"
+#include "GameSource/ZQGameLib/units/AxLogicObjects.h"
+#include "GameSource/ZQGameLib/units/ManPlayer.h"
+#include "GameSource/ZQGameLib/units/TargetTrackers.h"
+#include "tests/support/PanelHarness.h"
+#include "tests/support/TestMainPlayerId.h"
+#include "tools/layout/WorldMapLayout.h"
 #include "tools/map/MapPositionWriter.h"
+#include "ui/widgets/GeButton.h"
 
 namespace {
 
@@ -136,3 +149,253 @@ TEST(WorldMapPanel, MarksForAMapWithoutAnAreaAreKeptForCallersButNotDrawn) {
 }
 
 }  // namespace
+
+// ---- the panel over the sample layout
+
+namespace worldmapharness {
+
+constexpr uint64_t kMapSelf = 0x100000081ull;
+constexpr int32_t kTownMap = 10, kFieldMap = 20;
+constexpr int32_t kFileMarkKind = 5;
+
+struct PlayerWorld : MainWorldState {
+  PlayerWorld() {
+    m_objects = new AxObjectManager();
+    m_mainPlayer = static_cast<ManPlayer*>(m_objects->Create(kObjManPlayer));
+    m_mainPlayer->SetId(kMapSelf);
+    m_mainPlayer->SetPosition(GePoint3{3328.0f, 3328.0f, 0.0f});
+  }
+};
+
+// Maps 10 (the player's, "town") and 20 ("field") of 64 cells (104 units), each a 512-pixel
+// picture of the whole map; the LYZC range 10 .. 19; the position file gives map 10 an area with
+// one mark of kind 5. The panel's picture frame is 512 x 472: the picture shows 472 square.
+class WorldMapHarness {
+public:
+  WorldMapHarness() {
+    world = std::make_unique<PlayerWorld>();
+    current = &logic;
+    SetCurrentMapLogicSource([] { return current; });
+    before = LogicMapId();
+    SetLogicMapId(kTownMap);
+    SetTestMainPlayerId(kMapSelf);
+    h.Lua().Define("GetLYZCMapIDLow", "10");
+    h.Lua().Define("GetLYZCMapIDHigh", "19");
+    h.Lua().Define("CheckUseableInGTS", "true");
+    auto maps = tabletest::StoredTables::Writer<AxMapInfoTable>();
+    for (const auto& [id, dir] : {std::pair{kTownMap, "town"}, std::pair{kFieldMap, "field"}}) {
+      const size_t r = maps.AddRecord();
+      maps.PutI32(r, 0, id);
+      maps.PutText(r, 16, dir);
+      maps.PutText(r, 24, dir);
+      maps.PutI32(r, 68, 64);
+      const std::string ini = std::string("[MapImg]\r\nMapImgName=") + dir +
+                              ".tga\r\nClipW=512\r\nClipH=512\r\nOriginalSize=512\r\n";
+      tabletest::PutFile(std::string(tabletest::kMapFolder) + dir + "\\" + dir + ".ini",
+                         std::vector<uint8_t>(ini.begin(), ini.end()));
+      auto* picture = new uitest::FakeImageset((std::string("worldMap\\") + dir + ".tga").c_str());
+      picture->Add("", GeSize{512.0f, 512.0f});
+      GeScreenModuleImpl::Instance()->RegisterImageset(picture);
+    }
+    h.World().tables.Load<AxMapInfoTable>(maps);
+    h.World().tables.Load<AxAuxMapConfigTable>(tabletest::StoredTables::Writer<AxAuxMapConfigTable>());
+    auto* worldPicture = new uitest::FakeImageset("worldMap\\world.tga");
+    worldPicture->Add("", GeSize{512.0f, 472.0f});
+    GeScreenModuleImpl::Instance()->RegisterImageset(worldPicture);
+    MapPositionWriter file;
+    mappositionwrite::Area town;
+    town.mapId = kTownMap, town.iconX = 100.0f, town.iconY = 100.0f, town.name = "town", town.icon = "town";
+    town.marks.push_back({1000.0f, 2000.0f, kFileMarkKind, 1245, "well"});
+    file.categories.push_back({kFileMarkKind, "wells", "Btn.well"});
+    file.areas = {town};
+    tabletest::PutFile(std::string(tabletest::kConfigFolder) + "zqmapposition.bin", file.Write());
+    panel = new ZQUIPanelWorldMap;
+    opened = h.Open(panel, LayoutFixture::WithPlainButtons(worldmaplayout::kFile, worldmaplayout::Manifest()));
+  }
+  ~WorldMapHarness() {
+    world.reset();
+    SetCurrentMapLogicSource(nullptr);
+    current = nullptr;
+    SetLogicMapId(before);
+    SetTestMainPlayerId(0);
+  }
+  // A message from a window to the panel, at a screen point.
+  int32_t Send(uint32_t msg, GeWindow* from, GePoint at = {}) {
+    GeUIMSG m;
+    m.Msg = msg;
+    m.SrcWindowId = from ? from->GetHandle() : 0;
+    m.wParam = uint32_t(int32_t(at.x));
+    m.lParam = uint32_t(int32_t(at.y));
+    return panel->OnMessage(m);
+  }
+  GeWindow* Control(ZQUIPanelWorldMap::Control c) { return panel->GetControl(c); }
+
+  static inline AxMapLogic* current = nullptr;
+  AxMapLogic logic;
+  uint32_t before = 0;
+  panelharness::PanelHarness h;
+  std::unique_ptr<PlayerWorld> world;
+  ZQUIPanelWorldMap* panel = nullptr;
+  bool opened = false;
+};
+
+// Opening scales the picture into the frame and shows the file's mark; the shown map again only
+// redraws the path; a click on the own map walks the player to the clicked cell's middle, on
+// another map it closes the panel and leaves him standing.
+TEST(WorldMapPanelLayout, OpensScalesAndClicksWalkOnlyOnTheOwnMap) {
+  WorldMapHarness w;
+  ASSERT_TRUE(w.opened);
+  EXPECT_TRUE(panelharness::PanelHarness::Boxes().empty()) << "the sample layout has every control";
+  ASSERT_EQ(w.panel->GetAreas().size(), 1u);
+  ASSERT_TRUE(w.panel->OpenAtPosition(kTownMap, false));
+  EXPECT_TRUE(w.panel->IsOwnMap());
+  // The picture's frame is the layout's (the picture fills the map view): the square picture is
+  // scaled to its smaller side and centred.
+  GeWindow* small = w.Control(ZQUIPanelWorldMap::kSmall);
+  const GeWindow* frame = w.Control(ZQUIPanelWorldMap::kBig);
+  ASSERT_TRUE(small && frame);
+  const float side = std::min(frame->GetSize().w, frame->GetSize().h);
+  EXPECT_FLOAT_EQ(w.panel->GetZoom(), side / 512.0f);
+  EXPECT_FLOAT_EQ(small->GetSize().w, side);
+  EXPECT_FLOAT_EQ(small->GetSize().h, side);
+  EXPECT_FLOAT_EQ(small->GetPosition().x + side / 2.0f, frame->GetSize().w / 2.0f) << "centred in its frame";
+  EXPECT_FLOAT_EQ(small->GetPosition().y + side / 2.0f, frame->GetSize().h / 2.0f);
+  ASSERT_EQ(w.panel->GetShownMarkLabels().size(), 1u);
+  const GePoint well = w.panel->WorldToMap(1000, 2000);
+  GeWindow* label = w.panel->GetShownMarkLabels()[0];
+  EXPECT_FLOAT_EQ(label->GetPosition().x + label->GetSize().w / 2.0f, well.x * w.panel->GetZoom());
+  // The same map again: true, the picture's frame not set again.
+  small->SetSize(GeSize{10.0f, 10.0f});
+  EXPECT_TRUE(w.panel->OpenAtPosition(kTownMap, false));
+  EXPECT_EQ(small->GetSize().w, 10.0f);
+  small->SetSize(GeSize{side, side});
+
+  w.h.OpenForm(worldmaplayout::kForm);
+  const GeRect r = small->GetScreenRect();
+  const GePoint click{r.x + 230.0f, r.y + 100.0f};
+  EXPECT_EQ(w.Send(101, small, click), UMR_HANDLE);
+  auto* tracker = dynamic_cast<PosTargetTracker*>(w.world->GetMainPlayer()->GetTargetTracker());
+  ASSERT_NE(tracker, nullptr) << "the own map's click walks";
+  GePoint3 to{};
+  ASSERT_TRUE(tracker->GetTargetPosition(to));
+  const GePoint cell = w.panel->MapToWorld(int32_t(230.0f / w.panel->GetZoom()), int32_t(100.0f / w.panel->GetZoom()));
+  EXPECT_EQ(to.x, cell.x);
+  EXPECT_EQ(to.y, cell.y);
+  EXPECT_EQ(int32_t(to.x) % 104, 52) << "a cell's middle";
+  w.world->GetMainPlayer()->SetTargetTracker(nullptr);
+
+  ASSERT_TRUE(w.panel->OpenAtPosition(kFieldMap, false));
+  EXPECT_FALSE(w.panel->IsOwnMap());
+  EXPECT_FALSE(w.Control(ZQUIPanelWorldMap::kRoad)->IsVisible(false));
+  EXPECT_TRUE(w.panel->GetShownMarkLabels().empty()) << "map 20 has no area";
+  EXPECT_TRUE(w.panel->IsMainFormVisible());
+  w.Send(101, small, click);
+  EXPECT_EQ(w.world->GetMainPlayer()->GetTargetTracker(), nullptr) << "another map's click never walks";
+  EXPECT_FALSE(w.panel->IsMainFormVisible()) << "it navigates and closes";
+  // Closing reopens the player's map for next time.
+  w.panel->OnSwitch(0, false);
+  EXPECT_EQ(w.panel->GetShownMap(), kTownMap);
+}
+
+// Battlefield marks stay while maps inside the LYZC range open and go with one outside it; the
+// base family name's index 4 does nothing, index 3 moves on any map.
+TEST(WorldMapPanelLayout, BattlefieldMarksFollowTheLyzcRange) {
+  WorldMapHarness w;
+  ASSERT_TRUE(w.opened);
+  ASSERT_TRUE(w.panel->OpenAtPosition(kTownMap, false));
+  w.panel->SetInfernoRelive(1000, 1000, 2, "", "revive");
+  w.panel->SetInfernoTower(1500, 1500, 7, "", "tower");
+  w.panel->SetFamilymate({{0x900, 30003, "mate"}});
+  ASSERT_TRUE(w.panel->GetInfernoWindow(0, 2)->IsVisible(false));
+  ASSERT_TRUE(w.panel->GetFamilymateSlot(0).shown);
+  w.panel->SetInfernoRelive(1000, 1000, 4, "", "out of range");
+  EXPECT_FALSE(w.panel->GetInfernoWindow(0, 3)->IsVisible(false));
+  w.panel->OpenAtPosition(15, false);  // inside, no such map
+  EXPECT_TRUE(w.panel->GetInfernoWindow(0, 2)->IsVisible(false));
+  EXPECT_TRUE(w.panel->GetFamilymateSlot(0).shown);
+  ASSERT_TRUE(w.panel->OpenAtPosition(kFieldMap, false));
+  EXPECT_FALSE(w.panel->GetInfernoWindow(0, 2)->IsVisible(false));
+  EXPECT_FALSE(w.panel->GetInfernoWindow(1, 7)->IsVisible(false));
+  EXPECT_FALSE(w.panel->GetFamilymateSlot(0).shown);
+  // On another map: the set operations do nothing, the base family name still moves.
+  w.panel->SetInfernoRelive(1000, 1000, 0, "", "revive");
+  EXPECT_FALSE(w.panel->GetInfernoWindow(0, 0)->IsVisible(false));
+  GeWindow* name = w.panel->GetInfernoWindow(3, 3);
+  ASSERT_NE(name, nullptr);
+  const GePoint was = name->GetPosition();
+  w.panel->SetInfernoBaseFamilyName(4, 3000, 3000, "");
+  EXPECT_EQ(name->GetPosition().x, was.x);
+  w.panel->SetInfernoBaseFamilyName(3, 3000, 3000, "");
+  const GePoint at = w.panel->WorldToMap(3000, 3000);
+  EXPECT_FLOAT_EQ(name->GetPosition().x + name->GetSize().w / 2.0f, at.x * w.panel->GetZoom());
+  EXPECT_NE(name->GetPosition().x, was.x);
+}
+
+// A route of one point is one icon; longer routes put icons 8 pixels apart along each leg and one
+// at the end; at most 2000 stay; clearing hides them all.
+TEST(WorldMapPanelLayout, RoutesPlaceIconsEightPixelsApart) {
+  WorldMapHarness w;
+  ASSERT_TRUE(w.opened);
+  ASSERT_TRUE(w.panel->OpenAtPosition(kTownMap, false));
+  w.panel->DrawRoute({GePoint{1000.0f, 1000.0f}}, "Btn.dot");
+  EXPECT_EQ(w.panel->GetRouteIcons().GetUsed(), 1u);
+  w.panel->ClearRoute();
+  EXPECT_EQ(w.panel->GetRouteIcons().GetUsed(), 0u);
+  // 40 cells east: 40 x 8 picture pixels x zoom.
+  w.panel->DrawRoute({GePoint{1040.0f, 1040.0f}, GePoint{1040.0f + 40 * 104.0f, 1040.0f}}, "Btn.dot");
+  const size_t used = w.panel->GetRouteIcons().GetUsed();
+  const float length = (w.panel->WorldToMap(1040 + 40 * 104, 1040).x - w.panel->WorldToMap(1040, 1040).x) * w.panel->GetZoom();
+  EXPECT_EQ(used, size_t(std::floor(length / 8.0f)) + 2) << length;
+  for (size_t i = 1; i + 1 < used; ++i) {
+    const GeWindow* a = w.panel->GetRouteIcons().GetMark(i - 1);
+    const GeWindow* b = w.panel->GetRouteIcons().GetMark(i);
+    ASSERT_TRUE(a && b);
+    EXPECT_NEAR(b->GetPosition().x - a->GetPosition().x, 8.0f, 0.01f) << i;
+    EXPECT_EQ(b->GetParent(), w.Control(ZQUIPanelWorldMap::kRoad));
+  }
+  std::vector<GePoint> zigzag;
+  for (int i = 0; i < 400; ++i) zigzag.push_back(GePoint{i % 2 ? 6000.0f : 200.0f, 200.0f + 10.0f * float(i)});
+  w.panel->DrawRoute(zigzag, "Btn.dot");
+  EXPECT_EQ(w.panel->GetRouteIcons().GetUsed(), 2000u);
+}
+
+// The filter list: a kind's box turned off hides that kind's marks, on again shows them; the
+// position tip waits half a second after a move over the picture and a leave stops it.
+TEST(WorldMapPanelLayout, TheFilterListAndThePositionTip) {
+  WorldMapHarness w;
+  ASSERT_TRUE(w.opened);
+  ASSERT_TRUE(w.panel->OpenAtPosition(kTownMap, false));
+  ASSERT_EQ(w.panel->GetShownMarkLabels().size(), 1u);
+  GeWindow* box = w.h.UI()->CreateAndRegisterWindow("GeCheckbox", "box", "");
+  auto* check = dynamic_cast<GeCheckbox*>(box);
+  ASSERT_NE(check, nullptr);
+  check->SetChecked(false);
+  GeUIMSG m;
+  m.Msg = 1801;
+  m.SrcWindowId = box->GetHandle();
+  m.wParam = uint32_t(kFileMarkKind);
+  EXPECT_EQ(w.panel->OnMessage(m), UMR_HANDLE);
+  EXPECT_FALSE(w.panel->GetCheckList().IsChecked(kFileMarkKind));
+  EXPECT_TRUE(w.panel->GetShownMarkLabels().empty());
+  check->SetChecked(true);
+  w.panel->OnMessage(m);
+  EXPECT_EQ(w.panel->GetShownMarkLabels().size(), 1u);
+
+  GeWindow* small = w.Control(ZQUIPanelWorldMap::kSmall);
+  GeWindow* tip = w.h.Find("WorldMapPositionTipsBg");
+  ASSERT_TRUE(small && tip);
+  const GeRect r = small->GetScreenRect();
+  w.Send(106, small, GePoint{r.x + 50.0f, r.y + 60.0f});
+  EXPECT_FALSE(tip->IsVisible(false));
+  EXPECT_EQ(std::string(w.h.Find("WorldMapPositionTips")->GetText()).rfind("X:", 0), 0u);
+  w.panel->GetCheckList().Update(0.3f);
+  EXPECT_FALSE(tip->IsVisible(false));
+  w.panel->GetCheckList().Update(0.3f);
+  EXPECT_TRUE(tip->IsVisible(false)) << "half a second after the move";
+  w.Send(108, small);
+  EXPECT_FALSE(tip->IsVisible(false));
+  w.panel->GetCheckList().Update(1.0f);
+  EXPECT_FALSE(tip->IsVisible(false)) << "no tip again until the next move";
+}
+
+}  // namespace worldmapharness
