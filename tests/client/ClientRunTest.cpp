@@ -11064,7 +11064,8 @@ TEST_F(ClientRunTest, TheFogKeyReddensTheGroundAndTheRouteToTheShedShowsOnTheMin
   std::string listed;
   for (const auto& [x, y] : marks) listed += " (" + std::to_string(x - markerX) + "," + std::to_string(y - markerY) + ")";
   ASSERT_GE(marks.size(), 5u) << "the world map's route from the marker at " << markerX << "," << markerY << ":" << listed;
-  EXPECT_LE(std::hypot(marks.front().first - markerX, marks.front().second - markerY), 24.0f) << listed;
+  // The ferryman's quest mark stands a dot's gap north of the marker and may cover the first dots.
+  EXPECT_LE(std::hypot(marks.front().first - markerX, marks.front().second - markerY), 32.0f) << listed;
   EXPECT_GT(marks.back().first, marks.front().first) << "eastwards:" << listed;
   EXPECT_LT(marks.back().second, marks.front().second - 20.0f) << "northwards:" << listed;
   for (size_t i = 1; i < marks.size(); ++i) {
