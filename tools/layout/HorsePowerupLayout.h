@@ -39,12 +39,10 @@ inline layoutmanifest::Manifest Manifest() {
   const auto text = [&](const std::string& name, const char* parent, int x, int y, int w = 120) {
     m.push_back(Control{"GeStaticText", name, parent, {x, y, w, 18}, {}});
   };
-  const auto button = [&](const std::string& name, const char* parent, int x, int y, int w = 60, Props extra = {}) {
-    Props p = {{"Text", name}};
-    p.insert(p.end(), extra.begin(), extra.end());
-    m.push_back(Control{"GeButton", name, parent, {x, y, w, 22}, p});
+  const auto button = [&](const std::string& name, const char* parent, int x, int y, int w, const char* caption) {
+    m.push_back(Control{"CommonButton", name, parent, {x, y, w, 22}, {{"Text", caption}}});
   };
-  button("btnCloseHorsePowerupPanel", kForm, kFormW - 28, 8, 24);
+  button("btnCloseHorsePowerupPanel", kForm, kFormW - 28, 8, 24, "X");
   m.push_back(Control{"GeStaticImage", "MountPowerupAvatar", kForm, {kAvatarX, kAvatarY, kAvatarW, kAvatarH},
                       {{"@HorseRefineDistance", "450"}, {"@HorseRefineHeight", "100"}}});
   int y = 30;
@@ -68,13 +66,13 @@ inline layoutmanifest::Manifest Manifest() {
   int slot = 0;
   for (const char* n : {"MountPowerupStoneAccess1", "MountPowerupStoneAccess2", "MountPowerupStoneMain"})
     m.push_back(Control{"GeContainer", n, kForm, {kStoneX + kStoneStep * slot++, kStoneY, kSlotSide, kSlotSide}, {}});
-  button("MountPowerupPowerButton", kForm, 200, 360, 100);
-  button("TrunMountPowerupLeft", kForm, kAvatarX, kAvatarY + kAvatarH - 24, 24);
-  button("TrunMountPowerupRight", kForm, kAvatarX + kAvatarW - 24, kAvatarY + kAvatarH - 24, 24);
+  button("MountPowerupPowerButton", kForm, 200, 360, 100, "炼化");
+  button("TrunMountPowerupLeft", kForm, kAvatarX, kAvatarY + kAvatarH - 24, 24, "<");
+  button("TrunMountPowerupRight", kForm, kAvatarX + kAvatarW - 24, kAvatarY + kAvatarH - 24, 24, ">");
   const char* box = "MountPowerupSuccessBox";
   m.push_back(Control{"GeStaticImage", box, kForm, {100, 120, 300, 200}, {hidden, {"Image", "Frame.Tooltip"}}});
-  button("MountPowerupSuccessOKButton", box, 60, 168);
-  button("MountPowerupSuccessCloseButton", box, 180, 168);
+  button("MountPowerupSuccessOKButton", box, 60, 168, 60, "确定");
+  button("MountPowerupSuccessCloseButton", box, 180, 168, 60, "关闭");
   text("MountPowerupSucessInfo", box, 10, 10, 280);
   text("MountPowerupSucessText", box, 10, 32, 280);
   for (int k = 1; k <= 3; ++k) {

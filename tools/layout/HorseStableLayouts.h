@@ -47,7 +47,7 @@ struct Builder {
     m.push_back(layoutmanifest::Control{"GeStaticText", name, parent, {x, y, w, 18}, {}});
   }
   void Button(const std::string& name, const std::string& parent, int x, int y, int w = 60, const std::string& text = "") {
-    m.push_back(layoutmanifest::Control{"CommonButton", name, parent, {x, y, w, 22}, {{"Text", text.empty() ? name : text}}});
+    m.push_back(layoutmanifest::Control{"CommonButton", name, parent, {x, y, w, 22}, text.empty() ? Props{} : Props{{"Text", text}}});
   }
   void Slot(const std::string& name, const std::string& parent, int x, int y) {
     m.push_back(layoutmanifest::Control{"GeContainer", name, parent, {x, y, kSlotSide, kSlotSide}, {}});

@@ -39,23 +39,46 @@ inline std::string Numbered(const char* format, int i) {
   return name;
 }
 
+// What a player reads on a button or tab; slots, icons and the texts the panel fills get none.
+inline std::string CaptionOf(const std::string& name) {
+  static const std::pair<const char*, const char*> kCaptions[] = {
+      {"Overview", "属性"}, {"HorseView", "坐骑"}, {"ShengwangView", "声望"}, {"ChengHaoView", "称号"},
+      {"BadgeView", "徽章"}, {"btnClosePlayerPanel", "X"}, {"PlayerCastellanBtn", "城主"}, {"PlayerLordBtn", "领主"},
+      {"TrunAvatarLeft", "<"}, {"TrunAvatarRight", ">"}, {"LevelupBtn", "升级"}, {"AttrContainerClose", "X"},
+      {"TrunHorseLeft", "<"}, {"TrunHorseRight", ">"}, {"HorseMountButton", "骑乘"}, {"HorseStateButton", "休息"},
+      {"HorseReleaseButton", "放生"}, {"HorseTrainButton", "训练"}, {"HorsePowerupButton", "炼化"},
+      {"HorseChangeNameButton", "改名"}, {"HorseNameChangedApplyButton", "确定"},
+      {"HorseNameChangedCancelButton", "取消"}, {"HorseTrainItemButton1", "培养"}, {"HorseTrainItemButton2", "培养"},
+      {"HorseTrainItemButton3", "培养"}, {"HorseTrainApplyButton", "确定"}, {"HorseTrainCloseButton", "关闭"},
+      {"btnClosePrestigeInfoPanel", "X"}, {"BadgeSelectPre", "<"}, {"BadgeSelectNext", ">"},
+      {"BadgeIconPrePage", "<"}, {"BadgeIconNextPage", ">"}};
+  for (const auto& [window, caption] : kCaptions)
+    if (name == window) return caption;
+  return "";
+}
+inline Properties Captioned(const std::string& name) {
+  const std::string caption = CaptionOf(name);
+  return caption.empty() ? Properties{} : Properties{{"Text", caption}};
+}
+
 inline Node Text(const std::string& name, int x, int y, int w = 120, int h = 18) {
   return {"GeStaticText", name, x, y, w, h, {}, {}};
 }
+// Captioned buttons on the skin's button look; icon buttons bare.
 inline Node Button(const std::string& name, int x, int y, int w = 60, int h = 22) {
-  return {"GeButton", name, x, y, w, h, {{"Text", name}}, {}};
+  return {CaptionOf(name).empty() ? "GeButton" : "CommonButton", name, x, y, w, h, Captioned(name), {}};
 }
 inline Node Box(const std::string& name, int x, int y, int w, int h, bool visible = true) {
   return {"GeStaticImage", name, x, y, w, h, visible ? Properties{} : Properties{{"Visible", "false"}}, {}};
 }
 inline Node Slot(const std::string& name, int x, int y) { return {"GeContainer", name, x, y, kSlotSize, kSlotSize, {}, {}}; }
 inline Node Check(const std::string& name, int x, int y, int w = 80, int h = 22) {
-  return {"GeCheckbox", name, x, y, w, h, {{"Text", name}}, {}};
+  return {"GeCheckbox", name, x, y, w, h, Captioned(name), {}};
 }
 // The page tabs (one group, each click a button click) and the title rows' texts, which can flash
 // while their titles are unseen.
 inline Node Radio(const std::string& name, int x, int y, int w, int h) {
-  return {"GeRadioButton", name, x, y, w, h, {{"Text", name}}, {}};
+  return {"GeRadioButton", name, x, y, w, h, Captioned(name), {}};
 }
 
 // The position of equipment slot i in the equipment page: two columns of eight beside the model,
@@ -110,7 +133,8 @@ inline Node AttrPanel() {
 inline Node HorsePage() {
   Node p = Box("HorsePanel", 0, kPageY, kFormW, 420, false);
   p.children.push_back({"GeStaticImage", "HorseAvatar", 150, 10, 200, 200, {{"@HorseDistance", "450"}, {"@HorseHeight", "100"}}, {}});
-  for (const char* n : {"TrunHorseLeft", "TrunHorseRight"}) p.children.push_back(Button(n, 150, 214, 24, 22));
+  p.children.push_back(Button("TrunHorseLeft", 150, 214, 24, 22));
+  p.children.push_back(Button("TrunHorseRight", 150 + 200 - 24, 214, 24, 22));
   int y = 0;
   for (const char* n : {"HorseBreedProgress", "HorseExpProgress"})
     p.children.push_back({"GeProgress", n, 4, 240 + 20 * y++, 120, 16, {}, {}});

@@ -440,7 +440,7 @@ TEST_F(ItemActionTest, ADropFromAnotherFormGoesBackOnceAndCtrlDropsAreIgnored) {
 TEST_F(ItemActionTest, TheSheetTakesADropFromTheBagOntoAnEquipmentSlot) {
   RecordingNetSystem net;
   for (const char* f : {"FireEvent", "AxGetWarStandingType", "AxGetWarStandingTip"}) ui->recorder->Define(f);
-  PutLayout(playerlayout::kFile, playerlayout::FormText());
+  PutLayout(playerlayout::kFile, layoutmanifest::Write(WithPlainButtons(playerlayout::FormManifest())));
   auto* sheet = new ZQUIPanelPlayer();
   sheet->SetLayout(playerlayout::kFile);
   ASSERT_TRUE(Layer().AddPanel(sheet));

@@ -23,6 +23,7 @@
 #include "tests/GameSource/ZQGameLib/panels/PanelLayerSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "tests/support/LayoutFixture.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/TestItems.h"
 #include "tests/support/TestMainPlayerId.h"
@@ -94,8 +95,8 @@ protected:
     Lua("GetStringTableString = function(key) return Texts[key] or key end Texts = {"
         "E_STRING_MOUNT_REFINE_RESULT_SUCCESS_TEXT = '%s refined', E_STRING_MOUNT_SEX_MALE = 'male'}");
     LoadTables();
-    PutLayout(playerlayout::kFile, playerlayout::FormText());
-    PutLayout(horsepoweruplayout::kFile, layoutmanifest::Write(horsepoweruplayout::Manifest()));
+    PutLayout(playerlayout::kFile, layoutmanifest::Write(WithPlainButtons(playerlayout::FormManifest())));
+    PutLayout(horsepoweruplayout::kFile, layoutmanifest::Write(WithPlainButtons(horsepoweruplayout::Manifest())));
   }
   void TearDown() override {
     SetGameInterface(nullptr);
@@ -534,8 +535,8 @@ TEST_F(MountPanelTest, EveryControlOfBothLayoutsIsThereOnceAndAMissingOneIsNamed
     bool refinePanel;
   };
   const Layout layouts[] = {
-      {playerlayout::kFile, playerlayout::FormText(), &ZQUIPanelPlayer::ControlNames(), false},
-      {horsepoweruplayout::kFile, layoutmanifest::Write(horsepoweruplayout::Manifest()), &AxUIPanelHorseRefine::ControlNames(), true},
+      {playerlayout::kFile, layoutmanifest::Write(WithPlainButtons(playerlayout::FormManifest())), &ZQUIPanelPlayer::ControlNames(), false},
+      {horsepoweruplayout::kFile, layoutmanifest::Write(WithPlainButtons(horsepoweruplayout::Manifest())), &AxUIPanelHorseRefine::ControlNames(), true},
   };
   std::vector<std::string> sheetNames, refineNames;
   playerlayout::CollectNames(playerlayout::Form(), sheetNames);
@@ -547,7 +548,7 @@ TEST_F(MountPanelTest, EveryControlOfBothLayoutsIsThereOnceAndAMissingOneIsNamed
   EXPECT_EQ(AxUIPanelHorseRefine::ControlNames()[44], "MountPowerupPowerButton");
   // Each of the refine panel's windows missing in turn: its box, the panel goes on.
   const Layout& r = layouts[1];
-  for (const layoutmanifest::Control& c : horsepoweruplayout::Manifest()) {
+  for (const layoutmanifest::Control& c : WithPlainButtons(horsepoweruplayout::Manifest())) {
     const std::string& name = c.name;
     if (std::count(r.names->begin(), r.names->end(), name) == 0) continue;
     std::string text = r.text;

@@ -99,7 +99,7 @@ protected:
         "E_STRING_MOUNT_SEX_MALE = 'male', E_STRING_MOUNT_RIDE_REQUIRE_LEVEL = 'ride %d',"
         "E_STRING_MOUNT_BREED_BABY = 'baby %s', E_STRING_MOUNT_BREED_RATIO = '%d%%'}");
     LoadTables();
-    PutLayout(playerlayout::kFile, playerlayout::FormText());
+    PutLayout(playerlayout::kFile, layoutmanifest::Write(WithPlainButtons(playerlayout::FormManifest())));
     PutLayout(horsestablelayouts::kDepotFile, layoutmanifest::Write(WithPlainButtons(horsestablelayouts::DepotManifest())));
     PutLayout(horsestablelayouts::kBreedFile, layoutmanifest::Write(WithPlainButtons(horsestablelayouts::BreedManifest())));
   }

@@ -29,6 +29,7 @@
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSystem.h"
+#include "tests/support/LayoutFixture.h"
 #include "tests/support/PlatformTempDir.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/ServerClockSupport.h"
@@ -67,7 +68,7 @@ protected:
     ui->recorder->Define("macro", "0");
     ui->recorder->Define("AxGetWarStandingType", "'Lord'");
     ui->recorder->Define("AxGetWarStandingTip", "'lord tip'");
-    PutLayout(playerlayout::kFile, playerlayout::FormText());
+    PutLayout(playerlayout::kFile, layoutmanifest::Write(WithPlainButtons(playerlayout::FormManifest())));
   }
   void TearDown() override {
     SetGameInterface(nullptr);
@@ -145,7 +146,7 @@ TEST_F(PlayerPanelTest, TheSampleLayoutHoldsEveryControlOnceAndAMissingOneIsName
 
 TEST_F(PlayerPanelTest, AMissingControlIsNamedInABoxAndLeftNull) {
   // A layout without one control: one box naming it, the panel goes on.
-  std::string text = playerlayout::FormText();
+  std::string text = layoutmanifest::Write(WithPlainButtons(playerlayout::FormManifest()));
   const size_t at = text.find("GeButton PlayerLordBtn");
   ASSERT_NE(at, std::string::npos);
   text.replace(at, std::strlen("GeButton PlayerLordBtn"), "GeButton SomethingElse");
