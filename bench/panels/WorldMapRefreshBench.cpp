@@ -3,6 +3,8 @@
 // placed from their pooled icons, the totem) against moving the same 21 windows (marker and
 // enemy icons) by hand. The enemy list holds at most 20 (the protocol's list size), so the case
 // has 20 enemy marks and the marker rather than 50 marks.
+// The refresh's marks stand still (their sets return early), the moves' windows move in six of
+// seven rounds: x_unmoved_sets is the refresh against the same sets where nothing moves (a figure).
 // Aim: ratio <= 2 (each mark also costs its enemy record's tests, the picture conversion and its
 // pooled window's look-up, move, show and tooltip).
 #include <benchmark/benchmark.h>
@@ -141,7 +143,7 @@ void BM_WorldMapRefreshDynamicMarks(benchmark::State& state) {
   if (icons.size() != size_t(kEnemies)) return state.SkipWithError("enemy icons missing");
   std::vector<GeWindow*> moved = icons;
   moved.push_back(b.panel->GetControl(ZQUIPanelWorldMap::kIndication));
-  double refresh = 0, moves = 0;
+  double refresh = 0, moves = 0, stays = 0;
   for (auto _ : state) {
     double start = Seconds();
     for (int i = 0; i < kRounds; ++i) b.panel->RefreshDynamicMarks(0.5f);
@@ -153,8 +155,17 @@ void BM_WorldMapRefreshDynamicMarks(benchmark::State& state) {
         w->SetVisible(true);
       }
     moves += Seconds() - start;
+    // The refresh finds its marks where they stand (nobody moved); the same sets by hand.
+    start = Seconds();
+    for (int i = 0; i < kRounds; ++i)
+      for (GeWindow* w : moved) {
+        w->SetPosition(w->GetPosition());
+        w->SetVisible(true);
+      }
+    stays += Seconds() - start;
   }
   state.counters["ratio"] = moves > 0 ? refresh / moves : 0;
+  state.counters["x_unmoved_sets"] = stays > 0 ? refresh / stays : 0;
   GetRelationSystem()->OnSyncEnemyPlayerList(NetMsgBody(rlt::EnemyList({}).data(), 12));
 }
 BENCHMARK(BM_WorldMapRefreshDynamicMarks)->Unit(benchmark::kMillisecond)->Iterations(5);

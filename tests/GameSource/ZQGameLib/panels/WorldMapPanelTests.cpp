@@ -3,21 +3,35 @@
 // sample layout: opening, clicks, routes, battlefield marks and the filter list.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/AxMapUIHelper.h"
 #include "GameSource/ZQGameLib/panels/MapPositionFile.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
+#include "GameSource/ZQGameLib/quests/AxQuestInstance.h"
+#include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/social/AxSocialSystems.h"
+#include "GameSource/ZQGameLib/social/RelationSystem.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/tables/GePathListTable.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/TargetTrackers.h"
+#include "engine/util/GeSecondsCounter.h"
+#include "net/NetMsgBody.h"
 #include "tests/support/PanelHarness.h"
+#include "tests/support/QuestInfoBuilder.h"
+#include "tests/support/RelationBodies.h"
+#include "tests/support/ServerClockSupport.h"
 #include "tests/support/TestMainPlayerId.h"
 #include "tools/layout/WorldMapLayout.h"
 #include "tools/map/MapPositionWriter.h"
@@ -182,6 +196,7 @@ public:
     h.Lua().Define("GetLYZCMapIDLow", "10");
     h.Lua().Define("GetLYZCMapIDHigh", "19");
     h.Lua().Define("CheckUseableInGTS", "true");
+    h.Lua().Define("FireEvent");
     auto maps = tabletest::StoredTables::Writer<AxMapInfoTable>();
     for (const auto& [id, dir] : {std::pair{kTownMap, "town"}, std::pair{kFieldMap, "field"}}) {
       const size_t r = maps.AddRecord();
@@ -213,6 +228,8 @@ public:
     opened = h.Open(panel, LayoutFixture::WithPlainButtons(worldmaplayout::kFile, worldmaplayout::Manifest()));
   }
   ~WorldMapHarness() {
+    // The picture helper is one for the process: the next harness reads its pictures again.
+    AxMapUIHelper::Instance().ChangeMapImage(-1, 0);
     world.reset();
     SetCurrentMapLogicSource(nullptr);
     current = nullptr;
@@ -396,6 +413,230 @@ TEST(WorldMapPanelLayout, TheFilterListAndThePositionTip) {
   EXPECT_FALSE(tip->IsVisible(false));
   w.panel->GetCheckList().Update(1.0f);
   EXPECT_FALSE(tip->IsVisible(false)) << "no tip again until the next move";
+}
+
+// Map 10 with two region pictures (index 1 of 256 px, index 2 of 128 px, in the 512-pixel space
+// of the whole map: u = x / 13, v = 512 - y / 13): the picture follows the player's region, the
+// same region again changes nothing, leaving every region keeps the picture until one is entered.
+TEST(WorldMapPanelLayout, RegionPicturesFollowThePlayer) {
+  WorldMapHarness w;
+  ASSERT_TRUE(w.opened);
+  const std::string ini =
+      "[MapImg]\r\nMapImgName=town.tga\r\nClipW=512\r\nClipH=512\r\nOriginalSize=512\r\n"
+      "[MapImg1]\r\nMapImgName=inner.tga\r\nClipX=200\r\nClipY=200\r\nClipW=100\r\nClipH=100\r\nOriginalSize=512\r\n"
+      "[MapImg2]\r\nMapImgName=corner.tga\r\nClipX=0\r\nClipY=0\r\nClipW=100\r\nClipH=100\r\nOriginalSize=512\r\n";
+  tabletest::PutFile(std::string(tabletest::kMapFolder) + "town\\town.ini", std::vector<uint8_t>(ini.begin(), ini.end()));
+  for (const auto& [name, side] : {std::pair{"worldMap\\inner.tga", 256.0f}, std::pair{"worldMap\\corner.tga", 128.0f}}) {
+    auto* picture = new uitest::FakeImageset(name);
+    picture->Add("", GeSize{side, side});
+    GeScreenModuleImpl::Instance()->RegisterImageset(picture);
+  }
+  auto regions = tabletest::StoredTables::Writer<AxAuxMapConfigTable>();
+  for (int32_t index : {1, 2}) {
+    const size_t r = regions.AddRecord();
+    regions.PutI32(r, 0, index);
+    regions.PutI32(r, 4, kTownMap);
+  }
+  ASSERT_TRUE(w.h.World().tables.Reload(*FindStoredTable<AxAuxMapConfigTable>(), regions));
+  ManPlayer* player = w.world->GetMainPlayer();
+  GeWindow* small = w.Control(ZQUIPanelWorldMap::kSmall);
+  const GeWindow* frame = w.Control(ZQUIPanelWorldMap::kBig);
+  ASSERT_TRUE(small && frame);
+  const float side = std::min(frame->GetSize().w, frame->GetSize().h);
+  // Opening with the player (3328, 3328: u 256, v 256) inside region 1 shows its picture.
+  ASSERT_TRUE(w.panel->OpenAtPosition(kTownMap, false));
+  EXPECT_FLOAT_EQ(w.panel->GetZoom(), side / 256.0f);
+  EXPECT_EQ(AxMapUIHelper::Instance().GetCachedPicture(), 1);
+  const struct {
+    const char* what;
+    float x, y;
+    bool result, reloaded;
+    float pictureSide;  // the picture shown after the check
+  } kSteps[] = {
+      {"a step inside region 1", 3400.0f, 3300.0f, true, false, 256.0f},
+      {"into region 2", 650.0f, 6006.0f, true, true, 128.0f},
+      {"outside every region", 5500.0f, 500.0f, false, false, 128.0f},
+      {"region 2 again after leaving", 650.0f, 6006.0f, true, true, 128.0f},
+      {"back into region 1", 3328.0f, 3328.0f, true, true, 256.0f},
+  };
+  for (const auto& s : kSteps) {
+    player->SetPosition(GePoint3{s.x, s.y, 0.0f});
+    small->SetSize(GeSize{10.0f, 10.0f});
+    EXPECT_EQ(w.panel->CheckAuxRegion(0.5f), s.result) << s.what;
+    EXPECT_EQ(small->GetSize().w != 10.0f, s.reloaded) << s.what;
+    EXPECT_FLOAT_EQ(w.panel->GetZoom(), side / s.pictureSide) << s.what;
+  }
+  // Update checks the region too, shown or not.
+  player->SetPosition(GePoint3{650.0f, 6006.0f, 0.0f});
+  w.panel->Update(0.5f);
+  EXPECT_FLOAT_EQ(w.panel->GetZoom(), side / 128.0f);
+  EXPECT_EQ(AxMapUIHelper::Instance().GetCachedPicture(), 2);
+}
+
+// The enemies standing on the shown map with a watch still running get icons from a pool; the
+// others (another map, no detail answer yet, a watch that ended) none; icons left over hide.
+TEST(WorldMapPanelLayout, EnemyIconsMarkTheWatchedEnemiesOfTheShownMap) {
+  WorldMapHarness w;
+  ASSERT_TRUE(w.opened);
+  ASSERT_TRUE(w.panel->OpenAtPosition(kTownMap, false));
+  SetSecondsCounter(1000);
+  const struct {
+    uint64_t id;
+    const char* name;
+    bool detail;
+    int32_t watchEnd, map, x, y;
+    bool shown;
+  } kEnemies[] = {
+      {0x301, "near", true, 5000, kTownMap, 1000, 2000, true},
+      {0x302, "elsewhere", true, 5000, kFieldMap, 1000, 2000, false},
+      {0x303, "unknown", false, 0, 0, 0, 0, false},
+      {0x304, "ended", true, 1000, kTownMap, 3000, 3000, false},  // ends now
+      {0x305, "far", true, 1001, kTownMap, 5000, 600, true},
+  };
+  std::vector<rlt::Named> list;
+  for (const auto& e : kEnemies) list.push_back({e.id, e.name});
+  RelationSystem* relations = GetRelationSystem();
+  ASSERT_NE(relations, nullptr);
+  const rlt::Bytes names = rlt::EnemyList(list);
+  relations->OnSyncEnemyPlayerList(NetMsgBody(names.data(), int(names.size())));
+  for (const auto& e : kEnemies) {
+    if (!e.detail) continue;
+    rlt::Bytes detail(29, 0);
+    rlt::Put64(detail, 0, e.id);
+    rlt::Put32(detail, 8, uint32_t(e.watchEnd));
+    rlt::Put32(detail, 13, uint32_t(e.map));
+    rlt::Put32(detail, 21, uint32_t(e.x));
+    rlt::Put32(detail, 25, uint32_t(e.y));
+    relations->OnGetEnemyDetailInfoRsp(NetMsgBody(detail.data(), int(detail.size())));
+  }
+  w.panel->RefreshEnemies();
+  std::vector<GeWindow*> icons = w.panel->GetShownEnemyIcons();
+  std::map<std::string, GeWindow*> byName;
+  for (GeWindow* icon : icons) byName[icon->GetTooltipText()] = icon;
+  for (const auto& e : kEnemies) {
+    ASSERT_EQ(byName.count(e.name), size_t(e.shown)) << e.name;
+    if (!e.shown) continue;
+    const GeWindow* icon = byName[e.name];
+    const GePoint at = w.panel->WorldToMap(e.x, e.y);
+    EXPECT_FLOAT_EQ(icon->GetPosition().x + icon->GetSize().w / 2.0f, at.x * w.panel->GetZoom()) << e.name;
+    EXPECT_FLOAT_EQ(icon->GetPosition().y + icon->GetSize().h / 2.0f, at.y * w.panel->GetZoom()) << e.name;
+    EXPECT_EQ(icon->GetParent(), w.Control(ZQUIPanelWorldMap::kSmall)) << e.name;
+  }
+  EXPECT_EQ(icons.size(), 2u);
+  // One second later "far"'s watch has ended: its icon hides, "near" keeps the first pooled one.
+  SetSecondsCounter(1001);
+  w.panel->RefreshEnemies();
+  const std::vector<GeWindow*> later = w.panel->GetShownEnemyIcons();
+  ASSERT_EQ(later.size(), 1u);
+  EXPECT_EQ(std::string(later[0]->GetTooltipText()), "near");
+  EXPECT_EQ(later[0], icons[0]) << "the pool's first icon is reused";
+  // Another map shows none of them.
+  ASSERT_TRUE(w.panel->OpenAtPosition(kFieldMap, false));
+  w.panel->RefreshEnemies();
+  ASSERT_EQ(w.panel->GetShownEnemyIcons().size(), 1u) << "the enemy on map 20";
+  EXPECT_EQ(std::string(w.panel->GetShownEnemyIcons()[0]->GetTooltipText()), "elsewhere");
+  const rlt::Bytes none = rlt::EnemyList({});
+  relations->OnSyncEnemyPlayerList(NetMsgBody(none.data(), int(none.size())));
+}
+
+// Quest NPC marks on the shown map: quest 1 is ready to hand in at NPC 601, which also gives
+// quest 2; NPC 602 gives quest 3; NPC 603 gives quest 4 on map 20. An NPC is marked once, the
+// hand-in mark first; turning a row off takes its marks away and lets the next kind show.
+TEST(WorldMapPanelLayout, QuestNpcMarksFollowTheHandInAndAcceptRows) {
+  WorldMapHarness w;
+  ASSERT_TRUE(w.opened);
+  constexpr uint32_t kNoon = 20000u * 86400u + 4u * 3600u;
+  ServerClock clock{kNoon};
+  GetOrCreateBaseInfoData(kMapSelf)->SetLevel(30);
+  const char* kImages[] = {"worldMap\\handin.tga", "worldMap\\accept.tga"};
+  for (const char* name : kImages) {
+    auto* picture = new uitest::FakeImageset(name);
+    picture->Add("", GeSize{12.0f, 16.0f});
+    GeScreenModuleImpl::Instance()->RegisterImageset(picture);
+  }
+  SetUIGlobeResName(88, kImages[0]);
+  SetUIGlobeResName(85, kImages[1]);
+  auto quests = tabletest::StoredTables::Writer<AxQuestTable>();
+  for (int32_t id : {1, 2, 3, 4}) {
+    const size_t row = quests.AddRecord();
+    quests.PutI32(row, 0, id);
+    quests.PutI32(row, 116, 25);  // from level 25 (of 30)
+  }
+  quests.PutI32(0, 12, 601);  // handed in at 601
+  for (const auto& [row, npc] : {std::pair{1u, 601}, std::pair{2u, 602}, std::pair{3u, 603}}) {
+    quests.PutI32(row, 88, 2);  // given by an NPC
+    quests.PutI32(row, 92, npc);
+  }
+  w.h.World().tables.Load<AxQuestTable>(quests);
+  auto paths = tabletest::StoredTables::Writer<GePathListTable>();
+  const struct {
+    int32_t npc, map, x, y;
+    const char* name;
+  } kPaths[] = {{601, kTownMap, 1000, 1000, "ferryman"}, {602, kTownMap, 3000, 2000, "elder"},
+                {603, kFieldMap, 2000, 2000, "hunter"}};
+  for (const auto& p : kPaths) {
+    const size_t r = paths.AddRecord();
+    paths.PutI32(r, 0, p.npc + 1000);
+    paths.PutI32(r, 4, p.npc);
+    paths.PutText(r, 8, p.name);
+    paths.PutI32(r, 16, p.map);
+    paths.PutI32(r, 20, p.x);
+    paths.PutI32(r, 24, p.y);
+    paths.PutI32(r, 28, 1);  // the NPC's entry
+  }
+  w.h.World().tables.Load<GePathListTable>(paths);
+  static NiPointer<ZQQuestGlobalManager> root;
+  root = new ZQQuestGlobalManager();
+  QuestWorldHooks hooks;
+  hooks.instanceManager = [] { return root ? root->GetInstanceManager().Get() : nullptr; };
+  hooks.trigManager = [] { return root ? root->GetTrigManager().Get() : nullptr; };
+  hooks.uiManager = [] { return root ? root->GetUIManager().Get() : nullptr; };
+  SetQuestWorldHooks(hooks);
+  QuestInfoBuilder info(kMapSelf, kNoon);
+  info.Accept(1, QUEST_STATUS_DONE);
+  std::vector<uint8_t>& b = info.Bytes();
+  root->GetInstanceManager()->OnQuestInfo(b.data() + QuestInfoBuilder::kBasic, 3004, b.data() + QuestInfoBuilder::kCommitted, 0);
+  ASSERT_TRUE(w.panel->OpenAtPosition(kTownMap, false));
+
+  GeWindow* box = w.h.UI()->CreateAndRegisterWindow("GeCheckbox", "box", "");
+  auto* check = dynamic_cast<GeCheckbox*>(box);
+  ASSERT_NE(check, nullptr);
+  const auto toggle = [&](int32_t row, bool on) {
+    check->SetChecked(on);
+    GeUIMSG m;
+    m.Msg = 1801;
+    m.SrcWindowId = box->GetHandle();
+    m.wParam = uint32_t(row);
+    w.panel->OnMessage(m);
+  };
+  const struct {
+    bool handIn, accept;
+    std::map<std::string, std::string> marks;  // NPC name -> image
+  } kCases[] = {
+      {true, true, {{"ferryman", kImages[0]}, {"elder", kImages[1]}}},
+      {false, true, {{"ferryman", kImages[1]}, {"elder", kImages[1]}}},
+      {true, false, {{"ferryman", kImages[0]}}},
+      {false, false, {}},
+      {true, true, {{"ferryman", kImages[0]}, {"elder", kImages[1]}}},
+  };
+  for (const auto& c : kCases) {
+    toggle(-2, c.handIn);
+    toggle(-3, c.accept);
+    std::map<std::string, std::string> shown;
+    EXPECT_EQ(w.panel->GetShownQuestMarks().size(), c.marks.size()) << "one mark an NPC";
+    for (GeWindow* mark : w.panel->GetShownQuestMarks()) {
+      std::string image;
+      mark->GetProperty("Image", image);
+      shown[mark->GetTooltipText()] = image;
+      if (mark->GetTooltipText() != "elder") continue;
+      const GePoint at = w.panel->WorldToMap(3000, 2000);
+      EXPECT_FLOAT_EQ(mark->GetPosition().x, std::floor(at.x * w.panel->GetZoom() - 6.0f)) << "centred on the NPC";
+      EXPECT_FLOAT_EQ(mark->GetPosition().y, std::floor(at.y * w.panel->GetZoom() - 8.0f));
+    }
+    EXPECT_EQ(shown, c.marks) << c.handIn << c.accept;
+  }
+  SetQuestWorldHooks(QuestWorldHooks());
+  root = nullptr;
 }
 
 }  // namespace worldmapharness
