@@ -36,6 +36,7 @@ void AnimationStart(float time, AxIdType unit, AxIdType caster, unsigned int act
                     UAnimationLayer* layer) {
   OnAnimationStart(time, unit, caster, action, speed, kind, layer);
 }
+void GodAnimation(AxIdType unit, unsigned int action) { SetGodAnimation(unit, action); }
 void AnimationEnd(AxIdType unit, unsigned int action, int value, int kind) { OnAnimationEnd(unit, action, value, kind); }
 
 const char* DirFirst(AxScriptDir* dir) { return dir->FindFirstFile(); }
@@ -66,6 +67,7 @@ void DeclareGameScriptCinematicBindings(ScriptBindModuleDecl& m) {
                               "OnAnimationStart(float,AxIdType,AxIdType,unsigned int,float,int,UAnimationLayer *)");
   m.Function<&AnimationEnd>("OnAnimationEnd", "OnAnimationEnd(AxIdType,unsigned int,int,int)");
   m.Function<&SetManAnimation>("SetManAnimation(AxIdType,unsigned int)");
+  m.Function<&GodAnimation>("SetGodAnimation", "SetGodAnimation(AxIdType,unsigned int)");
 
   m.Class<AxScriptDir>("AxScriptDir", "_p_AxScriptDir", "AxScriptDir *").Constructor<const char*>("AxScriptDir(char const *)");
   m.Function<&DirFirst>("AxScriptDir_FindFirstFile", "AxScriptDir::FindFirstFile(AxScriptDir *)");

@@ -90,8 +90,12 @@ RegisterEvent("SingleInstanceEnd", function()
 end)
 
 -- The animation layers of cinematics (the sample's "levelup.cmt" on 4) start and end here.
-function OnAnimationStart(caster, attack, owner, speed, kind, action)
+function OnAnimationStart(caster, attack, owner, speed, kind, action, mode, anyState, layerSpeed, playFlag, keyFlag,
+                          layer)
   Log_Log("Script", 100, string.format("OnAnimationStart action %d kind %d", action, kind))
+  -- The character plays the layer's action (or its god companion does, by the layer's mode).
+  GameScript.OnAnimationStart(0, caster, attack, action, speed, kind, layer)
+  Log_Log("Script", 100, string.format("GameScript.OnAnimationStart played action %d mode %d", action, mode))
 end
 
 function OnAnimationEnd(caster, attack, owner, speed, kind, action)

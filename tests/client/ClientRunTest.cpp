@@ -10784,8 +10784,8 @@ TEST_F(ClientRunTest, TheFerrymansStableKeepsTheMountAndGivesItBack) {
 }
 
 // Key 4 in the world: the scripts turn the scene camera to yaw 90 and play "levelup.cmt" on the
-// role; its animation layer's start and end reach the scripts' "OnAnimationStart" and
-// "OnAnimationEnd". The frames before and after the turn differ where the sky moves: the test
+// role; its animation layer's start and end reach the scripts' "OnAnimationStart" (which hands
+// the layer on to the native start, playing the stand action) and "OnAnimationEnd". The frames before and after the turn differ where the sky moves: the test
 // casts the camera's rays over the sample ground at both yaws and checks the pixels whose sky or
 // ground it changes.
 TEST_F(ClientRunTest, KeyFourTurnsTheCameraAndPlaysTheSampleCinematic) {
@@ -10830,7 +10830,9 @@ TEST_F(ClientRunTest, KeyFourTurnsTheCameraAndPlaysTheSampleCinematic) {
   EXPECT_GE(skyBefore, moved / 4) << "sky before the turn: " << skyBefore << " of " << moved;
   EXPECT_LE(skyAfter, moved / 100) << "sky after the turn: " << skyAfter << " of " << moved;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 SampleCmt yaw 90.0 final 1.5708 cmt true",
-                                 "OnAnimationStart action 100 kind 0", "OnAnimationEnd action 100 kind 0"}))
+                                 "OnAnimationStart action 100 kind 0",
+                                 "GameScript.OnAnimationStart played action 100 mode 0",
+                                 "OnAnimationEnd action 100 kind 0"}))
       << r.output;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/session/AxGeneralStateSystem.h"
 #include "GameSource/ZQGameLib/session/CinematicSingletons.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
@@ -14,6 +15,8 @@
 #include "GameSource/ZQGameLib/spells/UCinematicManager.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/Man.h"
+#include "GameSource/ZQGameLib/units/ManPlayer.h"
+#include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "GameSource/ZQGameLib/units/Unit.h"
 #include "engine/app/GeApplication.h"
 #include "engine/entity/GeEntity.h"
@@ -100,20 +103,34 @@ void ForbitNPCRotate(float seconds, AxIdType id, unsigned int action) {
   npc->ForbidRotate(seconds, npc->GetSequenceLength(int32_t(action)) * 0.5f);
 }
 
+Unit* SetGodAnimation(AxIdType unit, unsigned int action) {
+  const uint64_t id = unit.ToValue();
+  const MainWorldState* world = MainWorldState::Instance();
+  ManMng* players = world ? world->GetPlayerManager() : nullptr;
+  if (!players || !FindUnitById(id)) return nullptr;
+  Man* model = id == GetMainPlayerId() ? static_cast<Man*>(world->GetMainPlayer()) : players->GetMan(id);
+  return model && model->PlayCounterpartAction(int32_t(action)) ? model : nullptr;
+}
+
 void OnAnimationStart(float time, AxIdType unit, AxIdType caster, unsigned int action, float speed, int ownerKind,
                       const UAnimationLayer* layer) {
   if (!layer || (ownerKind != 0 && ownerKind != 2)) return;
   auto* man = dynamic_cast<Man*>(UnitCmtInterface::FindObject(unit.ToValue(), ownerKind));
   if (!man || Unit::IsDying(man) || man->GetActionStateId() == kActionBorn) return;
-  if (layer->actionMode == 0) {
+  if (layer->actionMode != 0) {
+    SetGodAnimation(unit, layer->animationId);
+  } else {
     GeActor* actor = man->GetActor();
     if (layer->anyState == 0) {
       const int32_t second = actor ? actor->GetSecondarySequence() : 0;
       if (man->IsMoving() || !actor || (second != 480 && second != 490 && second != -2)) return;
     }
-    if (actor && layer->GetFirstKeyFlag()) actor->StopSequence();
+    const bool keyFlag = actor && layer->GetFirstKeyFlag();
+    if (keyFlag) actor->StopSequence();
     const float extra = std::isfinite(speed) && speed > 0.0f ? speed : 1.0f;
     man->PlayAction(ManActionRequest{int32_t(layer->animationId), 0.0f, 0, layer->speed * extra, 1});
+    // Only the new main and second-layer sequences keep their weight.
+    if (keyFlag) actor->ResetIdleSequences();
   }
   if (caster.ToValue() == ~uint64_t(0)) ForbitNPCRotate(time, unit, action);
 }

@@ -16,6 +16,7 @@
 
 using GeInt64 = int64_t;
 class UAnimationLayer;
+class Unit;
 struct AxCombineKey;
 
 // ---- cinematics (0 when nothing was started)
@@ -32,15 +33,19 @@ void SetCmtRotate(GeInt64 cinematic, const GeMatrix3& rotation);
 void ForbitNPCRotate(float seconds, AxIdType id, unsigned int action);
 // An animation layer of a cinematic starting on a character (kind 0) or client-side character
 // (kind 2): its action is played unless the character is dying or being born, or, for a layer that
-// does not play in any state, moving or in a second-layer action other than 480 or 490; an action
-// of the second way (the god companion's) is not played here. A caster id of all ones keeps an NPC
-// from turning.
+// does not play in any state, moving or in a second-layer action other than 480 or 490. A layer of
+// the second way (action mode not 0) plays its action on the god companion's model instead. A
+// caster id of all ones keeps an NPC from turning.
 void OnAnimationStart(float time, AxIdType unit, AxIdType caster, unsigned int action, float speed, int ownerKind,
                       const UAnimationLayer* layer);
 // Kind 0 or 2: whether the character's action has ended (another is current, or its length has
 // passed and it does not loop); the current action ended sends it back to its default action.
 // Other kinds: true.
 bool OnAnimationEnd(AxIdType unit, unsigned int action, int unused, int ownerKind);
+// For a unit in view with the world's player manager: plays the action on its counterpart model
+// (the local player's own, else the manager's character of that id) once that model is loaded.
+// The model acted on, or null.
+Unit* SetGodAnimation(AxIdType unit, unsigned int action);
 // Converts and checks its arguments only.
 inline void SetManAnimation(AxIdType, unsigned int) {}
 

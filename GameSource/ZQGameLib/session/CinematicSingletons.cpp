@@ -1,6 +1,7 @@
 #include "GameSource/ZQGameLib/session/CinematicSingletons.h"
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
@@ -15,6 +16,7 @@
 #include "engine/modules/GeLuaCall.h"
 #include "engine/scene/GeSceneCamera.h"
 #include "engine/scene/GeSceneModule.h"
+#include "engine/scriptbind/ScriptBindByName.h"
 #include "scenegraph/core/scene/NiCamera.h"
 
 namespace {
@@ -42,15 +44,38 @@ bool IsLocalPlayer(uint64_t id) {
   return local != 0 && id == local;
 }
 
-void CallAnimationScript(const char* function, UCinematicLayerInstance* instance) {
+// The layer itself goes last (a pointer the scripts do not own) when withLayer is set.
+bool PushLayerPointer(lua_State* L, const void* layer, const char* typeName) {
+  return ScriptPushObjectByTypeName(L, const_cast<void*>(layer), typeName, 0);
+}
+
+void CallAnimationScript(const char* function, UCinematicLayerInstance* instance, bool withLayer) {
   if (!instance || !instance->layer || instance->layer->GetType() != 1 || !instance->owner) return;
   const auto* layer = static_cast<const UAnimationLayer*>(instance->layer);
   const UCinematicDataInstance* owner = instance->owner;
-  GeLuaCall(function).Invoke(nullptr, nullptr, GeLuaCopy<AxIdType>{AxIdType::FromValue(owner->casterId), "AxIdType *"},
-                             GeLuaCopy<AxIdType>{AxIdType::FromValue(owner->attackId), "AxIdType *"},
-                             GeLuaCopy<AxIdType>{AxIdType::FromValue(owner->ownerKey), "AxIdType *"}, owner->speed,
-                             owner->interfaceKind, layer->animationId, layer->actionMode, layer->anyState,
-                             layer->speed, layer->playFlag, layer->GetFirstKeyFlag());
+  const AxIdType caster = AxIdType::FromValue(owner->casterId);
+  const AxIdType attack = AxIdType::FromValue(owner->attackId);
+  const AxIdType key = AxIdType::FromValue(owner->ownerKey);
+  using ge_lua_detail::ToValue;
+  GeLuaValue values[] = {ToValue(GeLuaCopy<AxIdType>{caster, "struct AxIdType *"}),
+                         ToValue(GeLuaCopy<AxIdType>{attack, "struct AxIdType *"}),
+                         ToValue(GeLuaCopy<AxIdType>{key, "struct AxIdType *"}),
+                         ToValue(owner->speed),
+                         ToValue(owner->interfaceKind),
+                         ToValue(layer->animationId),
+                         ToValue(layer->actionMode),
+                         ToValue(layer->anyState),
+                         ToValue(layer->speed),
+                         ToValue(layer->playFlag),
+                         ToValue(layer->GetFirstKeyFlag()),
+                         GeLuaValue{}};
+  GeLuaValue& last = values[std::size(values) - 1];
+  last.kind = GeLuaValue::kObject;
+  last.object = layer;
+  last.typeName = "class UAnimationLayer *";
+  last.pushCopy = &PushLayerPointer;
+  const int count = static_cast<int>(std::size(values)) - (withLayer ? 0 : 1);
+  GeLuaCall(function).InvokeValues(values, count, nullptr, nullptr);
 }
 
 }  // namespace
@@ -202,11 +227,11 @@ void UnitCmtInterface::SetScale(uint64_t id, int32_t kind, float scale) {
 // ---- layer callback
 
 void CZQCMTLayerCallback::OnLayerStart(UCinematicLayerInstance* layer, float) {
-  CallAnimationScript("OnAnimationStart", layer);
+  CallAnimationScript("OnAnimationStart", layer, true);
 }
 
 void CZQCMTLayerCallback::OnLayerEnd(UCinematicLayerInstance* layer, float) {
-  CallAnimationScript("OnAnimationEnd", layer);
+  CallAnimationScript("OnAnimationEnd", layer, false);
 }
 
 // ---- start-up and shutdown

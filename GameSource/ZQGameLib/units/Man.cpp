@@ -666,6 +666,13 @@ void Man::SetStanceAction(int32_t kind, int32_t action) {
   else if (kind == 2) m_moveAction = action;
 }
 
+bool Man::PlayCounterpartAction(int32_t action) {
+  if (!m_actor || !m_actor->IsModelReady()) return false;
+  if (action == 100) PlayStanceAction(true);
+  else PlayAction(ManActionRequest{action, 0.0f, 0, 1.0f, 1});
+  return true;
+}
+
 void Man::PlayStanceAction(bool restart) {
   if (restart && m_actor && m_action != 480 && m_action != 490) m_actor->SetSecondarySequence(-1, 1.0f, 0.0f);
   const bool carrying = IsCarryingTransport() || IsCarryingBundle();

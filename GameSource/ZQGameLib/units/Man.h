@@ -339,6 +339,10 @@ public:
   int32_t PlayAction(const ManActionRequest& request);
   // Blend 0, no force, the speed, the weapon flag.
   int32_t PlayAction(int32_t action, float speed = 1.0f, bool weapon = true);
+  // The god companion's play on this model: nothing (false) until its actor's model is loaded;
+  // action 100 is the stance action, others play as asked (the first play installs the actor's
+  // event handlers).
+  bool PlayCounterpartAction(int32_t action);
   void UpdateMoveAnimSpeed(float moveSpeed);
   float GetSequenceLength(int32_t action) const;
   bool IsSequenceLooping(int32_t action) const;

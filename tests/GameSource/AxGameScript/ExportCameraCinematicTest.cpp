@@ -22,9 +22,18 @@
 #include "GameSource/ZQGameLib/handlers/GenericDataHandlers.h"
 #include "GameSource/ZQGameLib/items/AxGoldExchangeSupport.h"
 #include "GameSource/ZQGameLib/session/AxSceneManager.h"
+#include "GameSource/ZQGameLib/session/CinematicSingletons.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
+#include "GameSource/ZQGameLib/spells/UCinematicLayers.h"
+#include "GameSource/ZQGameLib/spells/USpellManager.h"
+#include "GameSource/ZQGameLib/units/AxObjectManager.h"
+#include "GameSource/ZQGameLib/units/Man.h"
+#include "GameSource/ZQGameLib/units/ManPlayer.h"
+#include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "GameSource/ZQGameLib/tables/AxRankedModeTables.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "engine/entity/GeEntity.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/scene/GeSceneCamera.h"
 #include "engine/scene/GeSceneModule.h"
@@ -51,6 +60,75 @@ struct SceneRulesWorld : MainWorldState {
     m_sceneRules = new AxSceneManager();
     m_sceneRules->OnMapEntered();
   }
+};
+
+// An actor that knows actions 3, 7 and 100 and logs what an animation start asks of it: "stop",
+// "play N", "weights"; the model is ready only when the test says so.
+class AnimationActor : public GeActor {
+public:
+  bool InitFromDesc(const Desc&, bool) override { return true; }
+  bool IsModelReady() const override { return ready; }
+  bool GetAnimationInfo(int32_t s, bool& loops, float& length) const override {
+    loops = s == 100;
+    length = 2.0f;
+    return s == 3 || s == 7 || s == 100;
+  }
+  bool SetSequence(int32_t s, float speed, float, bool) override {
+    primary = s;
+    Played(s, speed);
+    return true;
+  }
+  bool SetSecondarySequence(int32_t s, float speed, float, bool) override {
+    secondary = s;
+    if (s >= 0) Played(s, speed);
+    return true;
+  }
+  int32_t GetCurrentSequence() const override { return secondary >= 0 ? secondary : primary; }
+  int32_t GetSecondarySequence() const override { return secondary; }
+  void StopSequence() override { log.push_back("stop"); }
+  void ResetIdleSequences() override { log.push_back("weights"); }
+  bool SetAnimationCallback(int32_t, GeEventHandler* handler) override {
+    delete handler;
+    ++callbacks;
+    return true;
+  }
+  void Played(int32_t s, float speed) {
+    log.push_back("play " + std::to_string(s));
+    lastSpeed = speed;
+  }
+
+  bool ready = true;
+  int32_t primary = -2, secondary = -2;
+  std::vector<std::string> log;
+  float lastSpeed = 0.0f;
+  int callbacks = 0;
+};
+
+// The local player (the script world's own id) and another player in the player manager, each
+// with an animation actor; a spell manager for the play clock.
+struct AnimationWorld : MainWorldState {
+  static constexpr uint64_t kOther = 20;
+  AnimationWorld() {
+    m_objects = new AxObjectManager();
+    m_players = new ManMng("player", true);
+    m_npcs = new ManMng("npc");
+    m_mainPlayer = static_cast<ManPlayer*>(m_objects->Create(kObjManPlayer));
+    m_mainPlayer->SetId(kSelf);
+    self = new AnimationActor;
+    m_mainPlayer->SetActor(self);
+    other = static_cast<Man*>(m_objects->Create(kObjManOther));
+    other->SetId(kOther);
+    otherActor = new AnimationActor;
+    other->SetActor(otherActor);
+    m_players->Add(other);
+    spells = new USpellManager();
+    SetCurrentSpellManager(spells);
+  }
+  ~AnimationWorld() { SetCurrentSpellManager(nullptr); }
+  Man* other = nullptr;
+  AnimationActor* self = nullptr;
+  AnimationActor* otherActor = nullptr;
+  NiPointer<USpellManager> spells;
 };
 
 void PutLe(std::vector<uint8_t>& bytes, uint64_t value, int width) {
@@ -363,6 +441,108 @@ TEST_F(ExportCameraCinematic, TransfersReadTheSceneListAndCountChoicesByTheirIds
     ASSERT_GE(sent[0].body.size(), 16u);
     EXPECT_EQ(std::vector<uint8_t>(sent[0].body.begin(), sent[0].body.begin() + 16), body);
   }
+}
+
+}  // namespace export_camera_cinematic_test
+
+namespace export_camera_cinematic_test {
+
+// An animation layer with the action, mode, any-state value and first key's flag.
+NiPointer<UCinematicLayer> AnimationLayer(uint32_t action, uint32_t mode, uint32_t anyState, bool keyFlag) {
+  NiPointer<UCinematicLayer> layer = CreateCinematicLayer(1);
+  auto* animation = static_cast<UAnimationLayer*>(layer.Get());
+  animation->animationId = action;
+  animation->actionMode = mode;
+  animation->anyState = anyState;
+  animation->speed = 0.5f;
+  auto* key = new UAnimationKeyData;
+  key->flag = keyFlag;
+  layer->keys.emplace_back(key);
+  return layer;
+}
+
+TEST_F(ExportCameraCinematic, AnimationLayersPlayOnTheCharacterOrOnItsGodCompanion) {
+  World().tables.Load<AxNPCAppearConTable>(tabletest::StoredTables::Writer<AxNPCAppearConTable>());
+  const AxIdType self = AxIdType::FromValue(kSelf), other = AxIdType::FromValue(AnimationWorld::kOther);
+  const AxIdType spell = AxIdType::FromValue(9);
+  EXPECT_EQ(SetGodAnimation(other, 7), nullptr) << "outside the world";
+
+  AnimationWorld world;
+  // Layers of the first way play on the character: a key flag stops the main sequence first and
+  // clears the other sequences' weights after; the play speed is the layer's times the given one.
+  struct {
+    uint32_t anyState;
+    bool keyFlag;
+    int32_t secondary;
+    std::vector<std::string> log;
+  } const ways[] = {
+      {2, true, 55, {"stop", "play 3", "weights"}},
+      {2, false, 55, {"play 3"}},
+      {0, false, -2, {"play 3"}},
+      {0, true, 480, {"stop", "play 3", "weights"}},
+      {0, true, 55, {}},  // another second-layer action: not in any state
+  };
+  for (const auto& w : ways) {
+    NiPointer<UCinematicLayer> layer = AnimationLayer(3, 0, w.anyState, w.keyFlag);
+    world.otherActor->log.clear();
+    world.otherActor->secondary = w.secondary;
+    world.otherActor->primary = 100;
+    world.other->SetBasicState(1);
+    OnAnimationStart(0.0f, other, spell, 3, 4.0f, 0, static_cast<UAnimationLayer*>(layer.Get()));
+    EXPECT_EQ(world.otherActor->log, w.log) << w.anyState << " " << w.keyFlag << " " << w.secondary;
+    if (!w.log.empty()) EXPECT_EQ(world.otherActor->lastSpeed, 2.0f);
+  }
+  world.otherActor->secondary = -2;
+
+  // The second way plays the layer's action on the god companion's model, nothing on the
+  // character; 100 is the model's stance action. Not loaded yet: nothing.
+  struct {
+    AxIdType unit;
+    AnimationActor* actor;
+    uint32_t action;
+    bool ready;
+    std::vector<std::string> log;
+  } const gods[] = {
+      {self, world.self, 7, false, {}},
+      {other, world.otherActor, 7, false, {}},
+      {self, world.self, 7, true, {"play 7"}},
+      {other, world.otherActor, 7, true, {"play 7"}},
+      {other, world.otherActor, 100, true, {"play 100"}},
+  };
+  for (const auto& g : gods) {
+    NiPointer<UCinematicLayer> layer = AnimationLayer(g.action, 1, 2, true);
+    g.actor->log.clear();
+    g.actor->ready = g.ready;
+    OnAnimationStart(0.0f, g.unit, spell, g.action, 1.0f, 0, static_cast<UAnimationLayer*>(layer.Get()));
+    EXPECT_EQ(g.actor->log, g.log) << g.unit.ToValue() << " " << g.action << " " << g.ready;
+  }
+  EXPECT_EQ(world.other->GetCurrentAction(), 100);
+  const int installed = world.otherActor->callbacks;
+  EXPECT_GT(installed, 0) << "the first play installs the handlers";
+  EXPECT_EQ(SetGodAnimation(other, 7), world.other);
+  EXPECT_EQ(world.otherActor->callbacks, installed) << "only once";
+  EXPECT_EQ(SetGodAnimation(AxIdType::FromValue(31), 7), nullptr) << "no such character";
+  world.otherActor->ready = false;
+  EXPECT_EQ(Eval("GameScript.SetGodAnimation(GameScript.AxIdType(0, 20), 7) return 1"), "ok:1");
+
+  // The layer callback hands the start, with the layer last, to the script global, which
+  // forwards it to the native start: the character plays the layer's action.
+  EXPECT_EQ(Eval("function OnAnimationStart(caster, attack, owner, speed, kind, action, ...) "
+                 "  local layer = select(6, ...) seen = tostring(select('#', ...)) .. ' ' .. type(layer) "
+                 "  GameScript.OnAnimationStart(0, caster, attack, action, speed, kind, layer) end "
+                 "function OnAnimationEnd(...) ended = select('#', ...) end return 1"),
+            "ok:1");
+  NiPointer<UCinematicData> data = new UCinematicData;
+  data->layers.push_back(AnimationLayer(3, 0, 2, false));
+  NiPointer<UCinematicDataInstance> instance = new UCinematicDataInstance(data, AnimationWorld::kOther, 0, 0);
+  instance->attackId = 9;
+  NiPointer<UCinematicLayerInstance> layer = new UCinematicLayerInstance(data->layers.front(), instance);
+  CZQCMTLayerCallback callback;
+  world.otherActor->log.clear();
+  callback.OnLayerStart(layer, 0.0f);
+  callback.OnLayerEnd(layer, 0.0f);
+  EXPECT_EQ(Eval("return seen .. ' ' .. ended"), "ok:6 userdata 11");
+  EXPECT_EQ(world.otherActor->log, (std::vector<std::string>{"play 3"}));
 }
 
 }  // namespace export_camera_cinematic_test

@@ -215,7 +215,7 @@ TEST_F(CinematicSingletons, AnimationLayersReachTheScriptsAtStartAndEnd) {
   ASSERT_EQ(starts.size(), 1u);
   ASSERT_EQ(ends.size(), 1u);
   const std::vector<LuaRecorder::Value>& args = starts.front().args;
-  ASSERT_EQ(args.size(), 11u);
+  ASSERT_EQ(args.size(), 12u);  // the layer last
   EXPECT_EQ(args[3].number, 2.0);   // speed
   EXPECT_EQ(args[4].number, 3.0);   // interface kind
   EXPECT_EQ(args[5].number, 2100);  // the layer's animation id
