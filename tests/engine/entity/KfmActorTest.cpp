@@ -332,8 +332,11 @@ TEST_F(KfmActorTest, LayersStopEndAndClear) {
   actor->Update(0.1f);
   NiActorManager* m = Playing(actor);
   ASSERT_TRUE(m->ActivateSequence(81, 2, true, 1.0f, 0.0f, -2));
+  ASSERT_EQ(Seq(m, 101)->GetState(), NiControllerSequence::Stopped);
+  Seq(m, 101)->SetWeight(0.5f);
   actor->ResetIdleSequences();
   EXPECT_EQ(Seq(m, 81)->GetWeight(), 0.0f);
+  EXPECT_EQ(Seq(m, 101)->GetWeight(), 0.5f) << "an inactive sequence is left alone";
   EXPECT_EQ(Seq(m, 100)->GetWeight(), 1.0f);
   EXPECT_EQ(Seq(m, 300)->GetWeight(), 1.0f);
 }
