@@ -44,11 +44,12 @@ bool IsLocalPlayer(uint64_t id) {
   return local != 0 && id == local;
 }
 
-// The layer itself goes last (a pointer the scripts do not own) when withLayer is set.
+// The layer as a pointer the scripts do not own.
 bool PushLayerPointer(lua_State* L, const void* layer, const char* typeName) {
   return ScriptPushObjectByTypeName(L, const_cast<void*>(layer), typeName, 0);
 }
 
+// With withLayer the layer itself goes last.
 void CallAnimationScript(const char* function, UCinematicLayerInstance* instance, bool withLayer) {
   if (!instance || !instance->layer || instance->layer->GetType() != 1 || !instance->owner) return;
   const auto* layer = static_cast<const UAnimationLayer*>(instance->layer);

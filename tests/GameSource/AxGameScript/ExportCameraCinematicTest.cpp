@@ -1,7 +1,8 @@
 // The instance, camera, cinematic, folder and utility functions through "GameScript" on the script
 // test world: the integer and text utilities, folders under a temporary game folder, the scene
 // camera's clamps and keys, the instance tables' row search and rewards, the synced data's
-// limits and the generic request.
+// limits and the generic request, and the animation layers of cinematics (on the character or
+// its god companion, and through the layer callback to the scripts and back).
 #include <gtest/gtest.h>
 
 #include <cmath>
