@@ -279,7 +279,7 @@ function EventSystemTick(now)
   end
   if noticeAt and now >= noticeAt then
     noticeAt = now + 4
-    GameScript.AxAddSystemNotifyInfo("The ferry leaves at dusk", 3)
+    GameScript.AxAddSystemNotifyInfo("渡口的船黄昏时分启航", 3)
     Log_Log("Script", 100, "SampleNotice")
   end
 end

@@ -205,7 +205,7 @@ local function BuildHint()
   G.AxSetWindowProperty(frame, "Rect", "x:0 y:0 w:160 h:72")
   G.AxSetWindowProperty(frame, "Image", "Frame.Tooltip")
   G.AxSetWindowProperty(title, "Rect", "x:8 y:8 w:144 h:24")
-  G.AxSetWindowText(title, "Hint")
+  G.AxSetWindowText(title, "ÌבÊ¾")
   -- the hint's rich text: a coloured run, a link, a picture of the skin and a goods icon at the
   -- atlas' size
   local rich = G.AxCreateWindow("GeRichText", "SampleHintRich")
