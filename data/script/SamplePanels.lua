@@ -345,7 +345,7 @@ local function FillSampleWidgets(G)
     return
   end
   local list = G.AxGetWindowChildByName(form, "SampleWidgetsList")
-  for _, row in ipairs({ { "Sword", "12" }, { "Axe", "3" }, { "Bow", "7" } }) do
+  for _, row in ipairs({ { "½£", "12" }, { "¸«", "3" }, { "¹­", "7" } }) do
     G.AxListViewItemVectorClear()
     G.AxListViewItemVectorAdd(row[1])
     G.AxListViewItemVectorAdd(row[2])
@@ -353,7 +353,7 @@ local function FillSampleWidgets(G)
   end
   G.AxListViewItemVectorClear()
   local combo = G.AxGetWindowChildByName(form, "SampleWidgetsCombo")
-  G.AxComboxSetItems(combo, "Red|Green|Blue")
+  G.AxComboxSetItems(combo, "ºì|ÂÌ|À¶")
   G.AxComboxSetIndex(combo, 1)
   local check = G.AxGetWindowChildByName(form, "SampleWidgetsCheck")
   G.AxSetCheckBoxChecked(check, true)

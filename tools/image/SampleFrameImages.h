@@ -397,7 +397,7 @@ constexpr uint32_t Over(uint32_t texel, uint32_t beneath) {
 namespace sampleframe {
 
 // Whether a drawn pixel (0xRRGGBB) can be the texel blended over some opaque colour: for the panel's
-// translucent centre, any pixel of the band its alpha leaves.
+// nearly opaque centre, any pixel of the band its alpha leaves.
 constexpr bool CanBeOver(uint32_t texel, uint32_t pixel, int tolerance = 3) {
   const int a = int(texel >> 24);
   for (int shift = 0; shift < 24; shift += 8) {
