@@ -415,6 +415,24 @@ TEST(WorldMapPanelLayout, TheFilterListAndThePositionTip) {
   EXPECT_FALSE(tip->IsVisible(false)) << "no tip again until the next move";
 }
 
+// Map 10's pictures as its .ini describes them ("inner.tga" 256 px, "corner.tga" 128 px) and the
+// region table's records of those indices.
+bool LoadTownRegions(WorldMapHarness& w, const std::string& ini, std::initializer_list<int32_t> indices) {
+  tabletest::PutFile(std::string(tabletest::kMapFolder) + "town\\town.ini", std::vector<uint8_t>(ini.begin(), ini.end()));
+  for (const auto& [name, side] : {std::pair{"worldMap\\inner.tga", 256.0f}, std::pair{"worldMap\\corner.tga", 128.0f}}) {
+    auto* picture = new uitest::FakeImageset(name);
+    picture->Add("", GeSize{side, side});
+    GeScreenModuleImpl::Instance()->RegisterImageset(picture);
+  }
+  auto regions = tabletest::StoredTables::Writer<AxAuxMapConfigTable>();
+  for (int32_t index : indices) {
+    const size_t r = regions.AddRecord();
+    regions.PutI32(r, 0, index);
+    regions.PutI32(r, 4, kTownMap);
+  }
+  return w.h.World().tables.Reload(*FindStoredTable<AxAuxMapConfigTable>(), regions);
+}
+
 // Map 10 with two region pictures (index 1 of 256 px, index 2 of 128 px, in the 512-pixel space
 // of the whole map: u = x / 13, v = 512 - y / 13): the picture follows the player's region, the
 // same region again changes nothing, leaving every region keeps the picture until one is entered.
@@ -425,19 +443,7 @@ TEST(WorldMapPanelLayout, RegionPicturesFollowThePlayer) {
       "[MapImg]\r\nMapImgName=town.tga\r\nClipW=512\r\nClipH=512\r\nOriginalSize=512\r\n"
       "[MapImg1]\r\nMapImgName=inner.tga\r\nClipX=200\r\nClipY=200\r\nClipW=100\r\nClipH=100\r\nOriginalSize=512\r\n"
       "[MapImg2]\r\nMapImgName=corner.tga\r\nClipX=0\r\nClipY=0\r\nClipW=100\r\nClipH=100\r\nOriginalSize=512\r\n";
-  tabletest::PutFile(std::string(tabletest::kMapFolder) + "town\\town.ini", std::vector<uint8_t>(ini.begin(), ini.end()));
-  for (const auto& [name, side] : {std::pair{"worldMap\\inner.tga", 256.0f}, std::pair{"worldMap\\corner.tga", 128.0f}}) {
-    auto* picture = new uitest::FakeImageset(name);
-    picture->Add("", GeSize{side, side});
-    GeScreenModuleImpl::Instance()->RegisterImageset(picture);
-  }
-  auto regions = tabletest::StoredTables::Writer<AxAuxMapConfigTable>();
-  for (int32_t index : {1, 2}) {
-    const size_t r = regions.AddRecord();
-    regions.PutI32(r, 0, index);
-    regions.PutI32(r, 4, kTownMap);
-  }
-  ASSERT_TRUE(w.h.World().tables.Reload(*FindStoredTable<AxAuxMapConfigTable>(), regions));
+  ASSERT_TRUE(LoadTownRegions(w, ini, {1, 2}));
   ManPlayer* player = w.world->GetMainPlayer();
   GeWindow* small = w.Control(ZQUIPanelWorldMap::kSmall);
   const GeWindow* frame = w.Control(ZQUIPanelWorldMap::kBig);
@@ -482,19 +488,7 @@ TEST(WorldMapPanelLayout, OpeningAMapLoadsThePictureOfThePlayersRegionZeroToo) {
   const std::string ini =
       "[MapImg]\r\nMapImgName=inner.tga\r\nClipX=200\r\nClipY=200\r\nClipW=100\r\nClipH=100\r\nOriginalSize=512\r\n"
       "[MapImg2]\r\nMapImgName=corner.tga\r\nClipX=0\r\nClipY=0\r\nClipW=100\r\nClipH=100\r\nOriginalSize=512\r\n";
-  tabletest::PutFile(std::string(tabletest::kMapFolder) + "town\\town.ini", std::vector<uint8_t>(ini.begin(), ini.end()));
-  for (const auto& [name, side] : {std::pair{"worldMap\\inner.tga", 256.0f}, std::pair{"worldMap\\corner.tga", 128.0f}}) {
-    auto* picture = new uitest::FakeImageset(name);
-    picture->Add("", GeSize{side, side});
-    GeScreenModuleImpl::Instance()->RegisterImageset(picture);
-  }
-  auto regions = tabletest::StoredTables::Writer<AxAuxMapConfigTable>();
-  for (int32_t index : {0, 2}) {
-    const size_t r = regions.AddRecord();
-    regions.PutI32(r, 0, index);
-    regions.PutI32(r, 4, kTownMap);
-  }
-  ASSERT_TRUE(w.h.World().tables.Reload(*FindStoredTable<AxAuxMapConfigTable>(), regions));
+  ASSERT_TRUE(LoadTownRegions(w, ini, {0, 2}));
   ManPlayer* player = w.world->GetMainPlayer();
   const GeWindow* frame = w.Control(ZQUIPanelWorldMap::kBig);
   ASSERT_NE(frame, nullptr);
