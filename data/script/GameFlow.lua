@@ -41,6 +41,11 @@ UIStrings[166] = "材料分布过散，请先整理背包"
 UIStrings[168] = "当前状态无法合成"
 UIStrings[169] = "精力不足"
 UIStrings[170] = "体力不足"
+-- The login's boxes: the connection failed or broke off, the role's creation failed or waits.
+UIStrings[136] = "无法连接到服务器，请稍后再试。"
+UIStrings[137] = "与服务器的连接已断开。"
+UIStrings[138] = "创建角色失败。"
+UIStrings[139] = "正在创建角色，请稍候……"
 
 function GetStringTableSize()
   local n = 0
@@ -279,7 +284,7 @@ function EventSystemTick(now)
   end
   if noticeAt and now >= noticeAt then
     noticeAt = now + 4
-    GameScript.AxAddSystemNotifyInfo("The ferry leaves at dusk", 3)
+    GameScript.AxAddSystemNotifyInfo("渡口的船黄昏时分启航", 3)
     Log_Log("Script", 100, "SampleNotice")
   end
 end

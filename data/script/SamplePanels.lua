@@ -205,7 +205,7 @@ local function BuildHint()
   G.AxSetWindowProperty(frame, "Rect", "x:0 y:0 w:160 h:72")
   G.AxSetWindowProperty(frame, "Image", "Frame.Tooltip")
   G.AxSetWindowProperty(title, "Rect", "x:8 y:8 w:144 h:24")
-  G.AxSetWindowText(title, "Hint")
+  G.AxSetWindowText(title, "ÌáÊ¾")
   -- the hint's rich text: a coloured run, a link, a picture of the skin and a goods icon at the
   -- atlas' size
   local rich = G.AxCreateWindow("GeRichText", "SampleHintRich")
@@ -345,7 +345,7 @@ local function FillSampleWidgets(G)
     return
   end
   local list = G.AxGetWindowChildByName(form, "SampleWidgetsList")
-  for _, row in ipairs({ { "Sword", "12" }, { "Axe", "3" }, { "Bow", "7" } }) do
+  for _, row in ipairs({ { "½£", "12" }, { "¸«", "3" }, { "¹­", "7" } }) do
     G.AxListViewItemVectorClear()
     G.AxListViewItemVectorAdd(row[1])
     G.AxListViewItemVectorAdd(row[2])
@@ -353,7 +353,7 @@ local function FillSampleWidgets(G)
   end
   G.AxListViewItemVectorClear()
   local combo = G.AxGetWindowChildByName(form, "SampleWidgetsCombo")
-  G.AxComboxSetItems(combo, "Red|Green|Blue")
+  G.AxComboxSetItems(combo, "ºì|ÂÌ|À¶")
   G.AxComboxSetIndex(combo, 1)
   local check = G.AxGetWindowChildByName(form, "SampleWidgetsCheck")
   G.AxSetCheckBoxChecked(check, true)

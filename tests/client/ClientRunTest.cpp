@@ -115,7 +115,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The skin's panel centre ("Frame.Panel"), translucent, over whatever lies beneath.
+// The skin's panel centre ("Frame.Panel"), nearly opaque, over whatever lies beneath.
 bool ShowsPanel(uint32_t pixel) { return sampleframe::CanBeOver(sampleframe::kPanelCentre, pixel); }
 
 // Whether an opaque image stretched over rows shows the pixel (0xRRGGBB): within tolerance of the
@@ -363,20 +363,10 @@ std::ostream& operator<<(std::ostream& out, const FormRect& r) {
 }
 
 // The world's colour at a pixel of a frame with these forms over it: the pixel itself outside
-// them; under one form's translucent panel centre the colour that centre was blended over; none
-// elsewhere (a form's border, texts and buttons, or panels over panels).
+// them; none under a form (its panel hides the world but for a faint shimmer that tells no colour).
 std::optional<uint32_t> WorldAt(const Picture& p, int x, int y, const std::vector<FormRect>& forms) {
-  const uint32_t pixel = p.At(x, y);
-  const size_t over = size_t(std::count_if(forms.begin(), forms.end(), [&](const FormRect& f) { return f.Holds(x, y); }));
-  if (over == 0) return pixel;
-  if (over > 1 || !sampleframe::CanBeOver(sampleframe::kPanelCentre, pixel)) return std::nullopt;
-  const int a = int(sampleframe::kPanelCentre >> 24);
-  uint32_t beneath = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int low = int(sampleframe::kPanelCentre >> shift & 0xFF) * a / 255;
-    beneath |= uint32_t(std::clamp((int(pixel >> shift & 0xFF) - low) * 255 / (255 - a), 0, 255)) << shift;
-  }
-  return beneath;
+  if (std::any_of(forms.begin(), forms.end(), [&](const FormRect& f) { return f.Holds(x, y); })) return std::nullopt;
+  return p.At(x, y);
 }
 
 // The world's pixels of a rectangle (inclusive) that pass `test`, and all the world's pixels there.
@@ -1616,7 +1606,7 @@ TEST_F(ClientRunTest, NoSampleFormNamesTheSwatchFramesOrTheTestCard) {
 }
 
 // The login screen as the GL backend draws it: the sample's login form at (312, 234), scale 1, a
-// framed panel ("Frame.Panel" of ui/frame.tga: an outline, a light border, a translucent centre)
+// framed panel ("Frame.Panel" of ui/frame.tga: an outline, a light border, a nearly opaque centre)
 // over the login background ("LoginBack.fcf": ui/login.tga stretched over the screen). Its buttons
 // show the skin's normal button with its corners at their own size and its edges stretched; the
 // account and password boxes the sunken field "Frame.Inset". Every colour is the generated texel
@@ -1636,7 +1626,7 @@ TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
 
   using namespace sampleframe;
   const int formX = 312, formY = 234, formW = 400, formH = 300;
-  // The panel's translucent centre over the login background.
+  // The panel's nearly opaque centre over the login background.
   const auto panelAt = [](int x, int y) { return Over(kPanelCentre, LoginBackAt(x, y)); };
   struct Probe {
     int x, y;
@@ -4801,7 +4791,7 @@ TEST_F(ClientRunTest, TheSampleBuffTintsTheMainPlayerWhileItLasts) {
 // two kills; the third (7602, after that answer) meets the three-kill achievement, which the
 // client asks for and the answer completes.
 // The same run presses C once in the world: the character sheet ("winPlayer.fcf", its frame at
-// (262, 60), 500 x 560) opens over the world with the role's model in "PlayerAvatar" and the worn
+// (8, 60), 500 x 560) opens over the world with the role's model in "PlayerAvatar" and the worn
 // weapon's icon in "Equip01" (the weapon's place), and the sheet tells the scripts of the role's values and equipment.
 // Its title tab then lists the titles the server gave; the worn one, a marriage title, names the
 // role's spouse "侠客" on the title page. Before that the run opens the team window's platform page
@@ -4821,7 +4811,7 @@ TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
   const auto sheetShown = [&](const Picture& p) {
     if (p.width != 1024 || p.height != 768) return false;
     int framed = 0;
-    for (int x = 272; x < 752; ++x)
+    for (int x = playerlayout::kFormX + 10; x < playerlayout::kFormX + 490; ++x)
       for (int y = 95; y <= 97; ++y) framed += ShowsPanel(p.At(x, y));
     return framed > 3 * 480 / 2;
   };
@@ -4856,12 +4846,12 @@ TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
       if (sheetSeen && share <= equipped) continue;
       sheetSeen = true;
       equipped = share;
-      // "PlayerAvatar" (412, 110), 200 x 260 over the frame: the model's pixels differ from the
-      // frame in the view's lower half, below the lane of the screen notices and above its turn
-      // buttons.
+      // "PlayerAvatar" (150, 50 in the sheet), 200 x 260 over the frame: the model's pixels differ
+      // from the frame in the view's lower half, above its turn buttons.
       avatarDrawn = 0;
+      const int avatarX = playerlayout::kFormX + playerlayout::kAvatarX;
       for (int y = 240; y < 340; ++y)
-        for (int x = 412; x < 612; ++x) avatarDrawn += !ShowsPanel(p.At(x, y));
+        for (int x = avatarX; x < avatarX + playerlayout::kAvatarW; ++x) avatarDrawn += !ShowsPanel(p.At(x, y));
       if (share > 0.9) break;
     }
     return true;
@@ -5556,7 +5546,7 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
                                             "wait-window TeamMsgForm\nlog-windows\nclick TeamMsg_BN_OK\n"
                                             "wait-window btnTeamInvite\nclick btnTeamInvite\nwait 1\nshot invite\n"
                                             "wait-window HWTalkBubble\nwait 1\nshot voice\nclick HWTalkBubble\n"
-                                            "wait 8\nkey 86\nwait 6\nshot video\nlog-windows\nlog-footprints\nclick TTTChallengeFailReChallenge\nkey 80\nwait 2\nshot grey\nkey 80\n"
+                                            "wait 8\nkey 86\nwait 6\nkey 85\nwait 1\nshot video\nlog-footprints\nkey 85\nwait 1\nclick TTTChallengeFailReChallenge\nkey 80\nwait 2\nshot grey\nkey 80\n"
                                             "key 82\nwait 2\nshot small\nlog-windows\n"
                                             "wait-window TTTChallengeFailForm\nwait 0.5\nlog-windows\nclick MessageBox_BN_OK_01\nwait 1\nclick TTTChallengeFailCancel\n"
                                             "wait-window MessageBox_BN_Cancel_02\nwait 0.5\nclick MessageBox_BN_Cancel_02\nwait 1\n"
@@ -5834,7 +5824,7 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
     const std::vector<FormRect> smallForms = LoggedForms(r.output, "shot small", 800, 600);
     EXPECT_FALSE(smallForms.empty()) << "the forms over the 800 x 600 frame\n" << r.output;
     const auto [blackPixels, worldPixels] = WorldCount(small, 0, 0, 799, 599, smallForms, black);
-    EXPECT_GT(worldPixels, 800u * 600u / 2) << "the world's pixels of the 800 x 600 frame; forms: " << ::testing::PrintToString(smallForms);
+    EXPECT_GT(worldPixels, 800u * 600u / 4) << "the world's pixels of the 800 x 600 frame; forms: " << ::testing::PrintToString(smallForms);
     EXPECT_LT(double(blackPixels), 0.005 * double(worldPixels)) << "black models";
     // The scripts' panel keeps its place and its title's glyphs: the title's ink (what differs
     // from the panel's frame colour) is the one of the frame before the change.
@@ -5854,16 +5844,15 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
     EXPECT_GE(same, inkBefore * 9 / 10) << "the title's glyphs after the change";
     EXPECT_LE(inkAfter, inkBefore + inkBefore / 10) << "the title's glyphs after the change";
   }
-  // The frame taken in video mode (six seconds after V): the camera still looks at the player,
-  // but no dark pixels of its trousers or its shadow stand in the middle. The following role's
-  // walk still leaves its prints there (the hidden model's feet keep their keys): the prints the
-  // frame drew, as logged after it, are not counted dark (a disc round each, its half diagonal
-  // and two pixels).
+  // The frame taken in video mode (six seconds after V, the interface hidden by U so that no panel
+  // covers the middle): the camera still looks at the player, but no dark pixels of its trousers
+  // or its shadow stand in the middle. The following role's walk still leaves its prints there
+  // (the hidden model's feet keep their keys): the prints the frame drew, as logged after it, are
+  // not counted dark (a disc round each, its half diagonal and two pixels).
   const Picture hidden = ReadPng(shots / "video.png");
   ASSERT_EQ(hidden.width, 1024u) << "a frame before the resolution change";
   const auto dark = [](uint32_t p) { return (p >> 16 & 0xFF) < 0x40 && (p >> 8 & 0xFF) < 0x40 && (p & 0xFF) < 0x40; };
-  const std::vector<FormRect> videoForms = LoggedForms(r.output, "shot video", 1024, 768);
-  EXPECT_FALSE(videoForms.empty()) << "the forms over the video-mode frame\n" << r.output;
+  const std::vector<FormRect> videoForms;  // none: the interface is hidden
   struct Print {
     float x, y, reach;
   };
@@ -9867,6 +9856,15 @@ void ExpectTheWorldMapsRoad(const fs::path& shots, const std::string& output, co
   EXPECT_GE(ShareOf(map, view.x + view.w - strip + 2, view.y + 2, view.x + view.w - 3, view.y + view.h - 3,
                     near(mapgen::kWorldBackdrop, 3)),
             0.99);
+  // Right of the view the form's panel hides the scene: below the filter list, where the side
+  // column stands empty, only the panel's centre shows (its faint shimmer within its band).
+  {
+    const layoutmanifest::Rect form = worldmaplayout::kFormRect;
+    const int left = form.x + worldmaplayout::kViewRect.x + worldmaplayout::kViewRect.w + 2;
+    const int right = form.x + worldmaplayout::kSideX + worldmaplayout::kSideW - 1;
+    for (const Picture* p : {&map, &world})
+      EXPECT_GE(ShareOf(*p, left, form.y + 264, right, form.y + form.h - 16, ShowsPanel), 0.99) << "the side column's panel";
+  }
   // The world view: the two areas' icons (their gold fill) on the world picture's sea.
   for (const auto* icon : {&mapgen::kSampleWorldAreaIcon, &mapgen::kNeighbourAreaIcon}) {
     const auto [x, y] = ws::AreaIconOnScreen(*icon);
@@ -10655,16 +10653,24 @@ TEST_F(ClientRunTest, TheFerrymansStableKeepsTheMountAndGivesItBack) {
   pid_t pid = -1;
   // The breeding's end waits for its step word (and the mate stays in the team meanwhile).
   const std::string options = "--no-companion --mount " + HeldSteps();
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer(
-      "2", pid, "0", options.c_str(),
+  namespace hs = horsestablelayouts;
+  // The breeding opens over the sheet: a click on the sheet's bottom below it raises the sheet, one
+  // on the breeding right of the sheet raises the breeding again.
+  const std::string raiseSheet = std::to_string(playerlayout::kFormX + playerlayout::kFormW / 2) + " " +
+                                 std::to_string((hs::kBreedY + hs::kBreedH + playerlayout::kFormY + playerlayout::kFormH) / 2);
+  const std::string raiseBreed = std::to_string((playerlayout::kFormX + playerlayout::kFormW + hs::kBreedX + hs::kBreedW) / 2) +
+                                 " " + std::to_string(hs::kBreedY + hs::kBreedH - 15);
+  const std::string steps =
       "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\nwait 1\nkey 78\nwait-window NpcListView\n"
       "wait 1\nclick NpcListView\nwait 0.5\nclick AutoMove\nwait-window NPCDialogListView\nwait 1\nkey 56\n"
       "wait-window HorseDepotForm\nwait 1\nkey 67\nwait-window PlayerMainForm\nwait 1\nclick HorseView\nwait 1\n"
       "right-click Horse1\nwait 2\nclick HorseDepot1\nwait 1.5\nlog-windows\nshot stable\nright-click HorseDepot1\n"
-      "wait 2\nwait-window HorseBreedForm\nwait 1\nclick-at 700 580\nwait 1\nright-click Horse1\nwait 2\nclick-at 230 505\nwait 1\nlog-windows\nshot breed\n"
+      "wait 2\nwait-window HorseBreedForm\nwait 1\nclick-at " + raiseSheet + "\nwait 1\nright-click Horse1\nwait 2\nclick-at " +
+      raiseBreed + "\nwait 1\nlog-windows\nshot breed\n"
       "key 66\nwait-window GoodsForm\nwait 1\ndrag Bag7 MountBreedStone1\nwait 2\nlog-windows\nclick MountBreedOkButton1\nwait 2\n"
       "log-windows\nshot breed-confirmed\nwait-gone HorseBreedForm\nwait-notice 繁殖成功，幼崽2小时后出生，30分钟后可再次繁殖\nwait 1\n"
-      "shot breed-end\n"));
+      "shot breed-end\n";
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", options.c_str(), steps.c_str()));
   const fs::path shots = root_ / "shots";
   env_ = "GE_PACED_CLOCK=100 GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1000 ";
   bool endAsked = false;
@@ -10726,9 +10732,29 @@ TEST_F(ClientRunTest, TheFerrymansStableKeepsTheMountAndGivesItBack) {
                                  U8(u8"MountBreedOkButton1 \"取消\""), ": shot breed-confirmed", ": wait-gone HorseBreedForm",
                                  U8(u8"繁殖成功，幼崽2小时后出生，30分钟后可再次繁殖")}))
       << r.output;
+  // Panels open together stand side by side: the stable beside the sheet, the bag beside the
+  // sheet and the breeding (their rectangles as the windows' logs give them, stable shot first).
+  const auto loggedRect = [&](const char* form, size_t from) {
+    FormRect f;
+    const size_t at = r.output.find(std::string("run script:   ") + form + " \"\" [", from);
+    if (at == std::string::npos || std::sscanf(r.output.c_str() + r.output.find('[', at), "[%d %d %d %d]", &f.x, &f.y, &f.w, &f.h) != 4)
+      ADD_FAILURE() << form << " not logged after " << from;
+    return f;
+  };
+  const auto apart = [](const FormRect& a, const FormRect& b) {
+    return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+  };
+  const size_t stableLog = r.output.find(": log-windows\n", r.output.find(": click HorseDepot1\n"));
+  const size_t bagLog = r.output.find(": log-windows\n", r.output.find(": drag Bag7 MountBreedStone1"));
+  ASSERT_NE(stableLog, std::string::npos);
+  ASSERT_NE(bagLog, std::string::npos);
+  const FormRect depot = loggedRect(hs::kDepotForm, stableLog), sheet = loggedRect(playerlayout::kForm, stableLog);
+  EXPECT_TRUE(apart(depot, sheet)) << "the stable " << depot << "over the sheet " << sheet;
+  const FormRect bag = loggedRect("GoodsForm", bagLog), breedForm = loggedRect(hs::kBreedForm, bagLog);
+  EXPECT_TRUE(apart(bag, loggedRect(playerlayout::kForm, bagLog))) << "the bag over the sheet";
+  EXPECT_TRUE(apart(bag, breedForm)) << "the bag " << bag << "over the breeding " << breedForm;
   const Picture stable = ReadPng(shots / "stable.png");
   ASSERT_EQ(stable.width, 1024);
-  namespace hs = horsestablelayouts;
   // The first of the six places shows the mount's icon (the sample goods'), the other five none.
   for (int i = 0; i < 6; ++i) {
     const int x = hs::kDepotX + hs::kDepotSlotX + i * hs::kDepotSlotStep, y = hs::kDepotY + hs::kDepotSlotY;

@@ -1,5 +1,5 @@
 // The interface skin "ui/frame.tga" (256 x 128, imageset "Frame"): a panel frame with rounded
-// corners, a light border and a dark translucent centre; a tooltip's, an inset field's, a slot's and
+// corners, a light border and a dark centre that hides the scene but for a faint shimmer; a tooltip's, an inset field's, a slot's and
 // the portrait's frames; a button in its four states (a bevelled gradient each); the title strip and
 // the tabs on and off; the bars' backs and their life, mana, experience and cast fills (the cast bar's
 // blue, red and green too); the close button, check and radio boxes and the scroll bar's arrows and
@@ -99,8 +99,8 @@ inline constexpr Image kImages[] = {kPanel,    kTooltip,  kInset,     kSlot,    
 constexpr uint32_t kClear = 0x00000000u;
 constexpr uint32_t kOutline = 0xFF15100Au;       // the dark outer line of frames and buttons
 constexpr uint32_t kBorder = 0xFFC8A870u;        // the panel's light border
-constexpr uint32_t kPanelShade = 0xE0181410u;    // the line inside the border
-constexpr uint32_t kPanelCentre = 0xBF141A24u;   // 75 % alpha: the world shows through
+constexpr uint32_t kPanelShade = 0xFF181410u;    // the line inside the border
+constexpr uint32_t kPanelCentre = 0xF8141A24u;   // 97 % alpha: texts read over any scene
 constexpr uint32_t kTooltipBorder = 0xFF8C7850u;
 constexpr uint32_t kTooltipCentre = 0xE00C0E12u;
 constexpr uint32_t kInsetDark = 0xFF080604u;
@@ -397,7 +397,7 @@ constexpr uint32_t Over(uint32_t texel, uint32_t beneath) {
 namespace sampleframe {
 
 // Whether a drawn pixel (0xRRGGBB) can be the texel blended over some opaque colour: for the panel's
-// translucent centre, any pixel of the band its alpha leaves.
+// nearly opaque centre, any pixel of the band its alpha leaves.
 constexpr bool CanBeOver(uint32_t texel, uint32_t pixel, int tolerance = 3) {
   const int a = int(texel >> 24);
   for (int shift = 0; shift < 24; shift += 8) {

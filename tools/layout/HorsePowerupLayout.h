@@ -15,7 +15,8 @@ namespace horsepoweruplayout {
 
 inline constexpr const char* kFile = "winHorsePowerup.fcf";
 inline constexpr const char* kForm = "HorsePowerupForm";
-inline constexpr int kFormX = 262, kFormY = 60, kFormW = 500, kFormH = 460;
+// In the character sheet's place, which opens it; the bag beside it.
+inline constexpr int kFormX = 8, kFormY = 60, kFormW = 500, kFormH = 460;
 // The model view in the form.
 inline constexpr int kAvatarX = 150, kAvatarY = 30, kAvatarW = 200, kAvatarH = 200;
 // Star i (1..10) at kStarX + i x kStarStep, kStarY in the form.

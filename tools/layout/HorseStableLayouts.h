@@ -18,8 +18,8 @@ namespace horsestablelayouts {
 
 inline constexpr const char* kDepotFile = "winHorseDepot.fcf";
 inline constexpr const char* kDepotForm = "HorseDepotForm";
-// On the left, so that its first slots stay clear of the character sheet beside it.
-inline constexpr int kDepotX = 0, kDepotY = 60, kDepotW = 500, kDepotH = 460;
+// On the right, beside the character sheet (left), so that neither covers the other.
+inline constexpr int kDepotX = 516, kDepotY = 60, kDepotW = 500, kDepotH = 460;
 // The model view and the six slots of the page in the form.
 inline constexpr int kDepotAvatarX = 150, kDepotAvatarY = 30, kDepotAvatarW = 200, kDepotAvatarH = 200;
 inline constexpr int kDepotSlotX = 100, kDepotSlotY = 350, kDepotSlotStep = 50, kSlotSide = 42;
@@ -27,7 +27,8 @@ inline constexpr int kStarX = 100, kStarY = 240, kStarStep = 22, kStarSide = 12;
 
 inline constexpr const char* kBreedFile = "winHorseBreed.fcf";
 inline constexpr const char* kBreedForm = "HorseBreedForm";
-// On the left too: the own side stays clear of the character sheet.
+// On the left: 600 wide, it cannot stand beside the sheet on the 1024-wide screen and opens over it
+// (the run raises the sheet to put the mount in); the bag opens right of it.
 inline constexpr int kBreedX = 0, kBreedY = 80, kBreedW = 600, kBreedH = 440;
 // Side k (1, 2) starts at (k - 1) x kBreedSideW in the form; its model view below the names.
 inline constexpr int kBreedSideW = 300, kBreedAvatarX = 50, kBreedAvatarY = 60, kBreedAvatarSide = 200;

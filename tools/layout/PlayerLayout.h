@@ -14,7 +14,8 @@ namespace playerlayout {
 
 inline constexpr const char* kFile = "winPlayer.fcf";
 inline constexpr const char* kForm = "PlayerMainForm";
-inline constexpr int kFormX = 262, kFormY = 60, kFormW = 500, kFormH = 560;
+// On the left, so that the bag (right) and the stable (right of it) open beside it.
+inline constexpr int kFormX = 8, kFormY = 60, kFormW = 500, kFormH = 560;
 // The model view and the first equipment slot, in the equipment page (which lies at 0, 40).
 inline constexpr int kPageY = 40;
 inline constexpr int kAvatarX = 150, kAvatarY = 10, kAvatarW = 200, kAvatarH = 260;

@@ -46,7 +46,7 @@ inline layoutmanifest::Manifest Manifest() {
                        {"HoverImage", "Frame.ButtonHover"},
                        {"PushImage", "Frame.ButtonPush"},
                        {"DisableImage", "Frame.ButtonDisable"}}});
-  m.push_back(Control{"GeStaticText", "SampleLinesTouchText", kTouch, kCaptionRect, {{"Text", "Touch"}}});
+  m.push_back(Control{"GeStaticText", "SampleLinesTouchText", kTouch, kCaptionRect, {{"Text", "点击"}}});
   return m;
 }
 

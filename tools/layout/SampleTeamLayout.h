@@ -25,7 +25,7 @@ inline layoutmanifest::Manifest Manifest() {
   Control frame{"GeStaticImage", "SampleTeamFrame", kForm, {0, 0, kFormRect.w, kFormRect.h},
                 {{"Image", "Frame.Panel"}}};
   Control status{"GeStaticText", kStatus, kForm, kStatusRect, {{"Style", "V5_Glob_TextLabel_Left"}}};
-  Control button{"CommonButton", kButton, kForm, kButtonRect, {{"Text", "Invite"}}};
+  Control button{"CommonButton", kButton, kForm, kButtonRect, {{"Text", "邀请"}}};
   return {form, frame, status, button};
 }
 

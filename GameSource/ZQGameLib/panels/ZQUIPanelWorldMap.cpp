@@ -307,7 +307,7 @@ void ZQUIPanelWorldMap::OnBeginReload() {
   m_enemyIcons.clear();
   m_shownMap = -1;
   m_lastPlayerMap = -1;
-  m_auxRegion = 0;
+  m_auxRegion = kAuxRegionUnknown;
   RefreshQuestNpcMarks();
 }
 
@@ -390,7 +390,8 @@ bool ZQUIPanelWorldMap::OpenAtPosition(int32_t mapId, bool bossLoop) {
   const AxAuxMapConfigTable* aux = FindStoredTable<AxAuxMapConfigTable>();
   if (!aux) return false;
   if (aux->HasImages(mapId)) {
-    m_auxRegion = 0;
+    // The player's region on the new map is looked up anew, so its picture loads even in region 0.
+    m_auxRegion = kAuxRegionUnknown;
     return CheckAuxRegion(0.0f);
   }
   const tagMAP_CONFIG* record = FindMapConfig(mapId);

@@ -203,7 +203,9 @@ private:
   void SortChildren(Control c);
 
   int32_t m_shownMap = -1;
-  int32_t m_auxRegion = 0;
+  // No region looked up yet for the shown map (region lookups give an index or -1 for none).
+  static constexpr int32_t kAuxRegionUnknown = -2;
+  int32_t m_auxRegion = kAuxRegionUnknown;
   int32_t m_lastPlayerMap = -1;
   float m_zoom = 1.0f;
   GeWindowRef m_controls[kControlCount] = {};

@@ -1216,7 +1216,7 @@ bool NearRgb(uint32_t a, uint32_t b) {
 
 }  // namespace
 
-// The sample's box ("Messagebox.fcf" at (352, 24), 320 x 160, framed by the skin's translucent panel
+// The sample's box ("Messagebox.fcf" at (352, 24), 320 x 160, framed by the skin's nearly opaque panel
 // "Frame.Panel" over the black clear colour) drawn alone for each kind: its buttons (100 x 36, the
 // skin's normal button, corners at their own size) where the kind shows them, the panel's centre
 // where it hides them. The loading bar ("winLoading.fcf": the bar at (112, 680), 800 x 24, the

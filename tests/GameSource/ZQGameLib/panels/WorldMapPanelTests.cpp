@@ -415,6 +415,24 @@ TEST(WorldMapPanelLayout, TheFilterListAndThePositionTip) {
   EXPECT_FALSE(tip->IsVisible(false)) << "no tip again until the next move";
 }
 
+// Map 10's pictures as its .ini describes them ("inner.tga" 256 px, "corner.tga" 128 px) and the
+// region table's records of those indices.
+bool LoadTownRegions(WorldMapHarness& w, const std::string& ini, std::initializer_list<int32_t> indices) {
+  tabletest::PutFile(std::string(tabletest::kMapFolder) + "town\\town.ini", std::vector<uint8_t>(ini.begin(), ini.end()));
+  for (const auto& [name, side] : {std::pair{"worldMap\\inner.tga", 256.0f}, std::pair{"worldMap\\corner.tga", 128.0f}}) {
+    auto* picture = new uitest::FakeImageset(name);
+    picture->Add("", GeSize{side, side});
+    GeScreenModuleImpl::Instance()->RegisterImageset(picture);
+  }
+  auto regions = tabletest::StoredTables::Writer<AxAuxMapConfigTable>();
+  for (int32_t index : indices) {
+    const size_t r = regions.AddRecord();
+    regions.PutI32(r, 0, index);
+    regions.PutI32(r, 4, kTownMap);
+  }
+  return w.h.World().tables.Reload(*FindStoredTable<AxAuxMapConfigTable>(), regions);
+}
+
 // Map 10 with two region pictures (index 1 of 256 px, index 2 of 128 px, in the 512-pixel space
 // of the whole map: u = x / 13, v = 512 - y / 13): the picture follows the player's region, the
 // same region again changes nothing, leaving every region keeps the picture until one is entered.
@@ -425,19 +443,7 @@ TEST(WorldMapPanelLayout, RegionPicturesFollowThePlayer) {
       "[MapImg]\r\nMapImgName=town.tga\r\nClipW=512\r\nClipH=512\r\nOriginalSize=512\r\n"
       "[MapImg1]\r\nMapImgName=inner.tga\r\nClipX=200\r\nClipY=200\r\nClipW=100\r\nClipH=100\r\nOriginalSize=512\r\n"
       "[MapImg2]\r\nMapImgName=corner.tga\r\nClipX=0\r\nClipY=0\r\nClipW=100\r\nClipH=100\r\nOriginalSize=512\r\n";
-  tabletest::PutFile(std::string(tabletest::kMapFolder) + "town\\town.ini", std::vector<uint8_t>(ini.begin(), ini.end()));
-  for (const auto& [name, side] : {std::pair{"worldMap\\inner.tga", 256.0f}, std::pair{"worldMap\\corner.tga", 128.0f}}) {
-    auto* picture = new uitest::FakeImageset(name);
-    picture->Add("", GeSize{side, side});
-    GeScreenModuleImpl::Instance()->RegisterImageset(picture);
-  }
-  auto regions = tabletest::StoredTables::Writer<AxAuxMapConfigTable>();
-  for (int32_t index : {1, 2}) {
-    const size_t r = regions.AddRecord();
-    regions.PutI32(r, 0, index);
-    regions.PutI32(r, 4, kTownMap);
-  }
-  ASSERT_TRUE(w.h.World().tables.Reload(*FindStoredTable<AxAuxMapConfigTable>(), regions));
+  ASSERT_TRUE(LoadTownRegions(w, ini, {1, 2}));
   ManPlayer* player = w.world->GetMainPlayer();
   GeWindow* small = w.Control(ZQUIPanelWorldMap::kSmall);
   const GeWindow* frame = w.Control(ZQUIPanelWorldMap::kBig);
@@ -471,6 +477,45 @@ TEST(WorldMapPanelLayout, RegionPicturesFollowThePlayer) {
   w.panel->Update(0.5f);
   EXPECT_FLOAT_EQ(w.panel->GetZoom(), side / 128.0f);
   EXPECT_EQ(AxMapUIHelper::Instance().GetCachedPicture(), 2);
+}
+
+// Opening map 10 from map 20 looks the player's region up anew: in region 0 (the map's first
+// picture, 256 px, clipped to the middle) its picture loads and replaces map 20's; outside every
+// region nothing loads (false) until he steps into one.
+TEST(WorldMapPanelLayout, OpeningAMapLoadsThePictureOfThePlayersRegionZeroToo) {
+  WorldMapHarness w;
+  ASSERT_TRUE(w.opened);
+  const std::string ini =
+      "[MapImg]\r\nMapImgName=inner.tga\r\nClipX=200\r\nClipY=200\r\nClipW=100\r\nClipH=100\r\nOriginalSize=512\r\n"
+      "[MapImg2]\r\nMapImgName=corner.tga\r\nClipX=0\r\nClipY=0\r\nClipW=100\r\nClipH=100\r\nOriginalSize=512\r\n";
+  ASSERT_TRUE(LoadTownRegions(w, ini, {0, 2}));
+  ManPlayer* player = w.world->GetMainPlayer();
+  const GeWindow* frame = w.Control(ZQUIPanelWorldMap::kBig);
+  ASSERT_NE(frame, nullptr);
+  const float side = std::min(frame->GetSize().w, frame->GetSize().h);
+  const struct {
+    const char* what;
+    float x, y;
+    bool opened;
+    float pictureSide;  // the picture shown after the opening
+  } kOpenings[] = {
+      {"in region 0", 3328.0f, 3328.0f, true, 256.0f},
+      {"in region 2", 650.0f, 6006.0f, true, 128.0f},
+      {"outside every region", 5500.0f, 500.0f, false, 512.0f},
+  };
+  for (const auto& o : kOpenings) {
+    ASSERT_TRUE(w.panel->OpenAtPosition(kFieldMap, false)) << o.what;
+    ASSERT_FLOAT_EQ(w.panel->GetZoom(), side / 512.0f) << o.what;
+    player->SetPosition(GePoint3{o.x, o.y, 0.0f});
+    EXPECT_EQ(w.panel->OpenAtPosition(kTownMap, false), o.opened) << o.what;
+    EXPECT_FLOAT_EQ(w.panel->GetZoom(), side / o.pictureSide) << o.what;
+  }
+  EXPECT_EQ(w.panel->GetAuxRegion(), -1);
+  // Outside every region the field's picture stayed; the step into region 0 loads its picture.
+  player->SetPosition(GePoint3{3328.0f, 3328.0f, 0.0f});
+  EXPECT_TRUE(w.panel->CheckAuxRegion(0.5f));
+  EXPECT_FLOAT_EQ(w.panel->GetZoom(), side / 256.0f);
+  EXPECT_EQ(AxMapUIHelper::Instance().GetCachedPicture(), 0);
 }
 
 // The enemies standing on the shown map with a watch still running get icons from a pool; the
