@@ -80,6 +80,38 @@ void DeclareGameScriptInstanceBindings(ScriptBindModuleDecl& m) {
                                   ScriptBindFn<&Req3>("SendInstanceReq(int,int,int)"),
                                   ScriptBindFn<&Req2>("SendInstanceReq(int,int)"),
                                   ScriptBindFn<&Req1>("SendInstanceReq(int)")});
+  // The last run's award: copies of the instance manager's record, its entries copied out.
+  m.Class<InstanceAwardItem>("InstanceAwardItem", "_p_InstanceAwardItem", "InstanceAwardItem *")
+      .Constructor<>("InstanceAwardItem()")
+      .Attr<&InstanceAwardItem::iItemType>("iItemType", "int")
+      .Attr<&InstanceAwardItem::iItemTypeId>("iItemTypeId", "int")
+      .Attr<&InstanceAwardItem::iItemCount>("iItemCount", "int");
+  m.Class<InstancePlayerHurtInfo>("InstancePlayerHurtInfo", "_p_InstancePlayerHurtInfo", "InstancePlayerHurtInfo *")
+      .Constructor<>("InstancePlayerHurtInfo()")
+      .Attr<&InstancePlayerHurtInfo::szName>("szName", "std::string const &")
+      .Attr<&InstancePlayerHurtInfo::iHurtValue>("iHurtValue", "int");
+  m.Class<InstanceAwardInfo>("InstanceAwardInfo", "_p_InstanceAwardInfo", "InstanceAwardInfo *")
+      .Constructor<>("InstanceAwardInfo()")
+      .Attr<&InstanceAwardInfo::iResult>("iResult", "int")
+      .Attr<&InstanceAwardInfo::iInstance>("iInstance", "int")
+      .Attr<&InstanceAwardInfo::iSpendTime>("iSpendTime", "int")
+      .Attr<&InstanceAwardInfo::iRemainTime>("iRemainTime", "int")
+      .Attr<&InstanceAwardInfo::iMaxHurt>("iMaxHurt", "int")
+      .Attr<&InstanceAwardInfo::iExp>("iExp", "int")
+      .Attr<&InstanceAwardInfo::iExpExtra>("iExpExtra", "int")
+      .Attr<&InstanceAwardInfo::iSilver>("iSilver", "int")
+      .Attr<&InstanceAwardInfo::iSilverExtra>("iSilverExtra", "int")
+      .Attr<&InstanceAwardInfo::iSilverBind>("iSilverBind", "int")
+      .Attr<&InstanceAwardInfo::iSilverBindExtra>("iSilverBindExtra", "int")
+      .Method<&InstanceAwardInfo::GetPlayerCount>("GetPlayerCount", "GetPlayerCount(InstanceAwardInfo *)")
+      .Method<&InstanceAwardInfo::GetPlayer>("GetPlayer", "GetPlayer(InstanceAwardInfo *,unsigned int)")
+      .Method<&InstanceAwardInfo::GetItemCount>("GetItemCount", "GetItemCount(InstanceAwardInfo *)")
+      .Method<&InstanceAwardInfo::GetItem>("GetItem", "GetItem(InstanceAwardInfo *,unsigned int)")
+      .Method<&InstanceAwardInfo::Clear>("Clear", "Clear(InstanceAwardInfo *)")
+      .Method<&InstanceAwardInfo::AddPlayer>("AddPlayer", "AddPlayer(InstanceAwardInfo *,InstancePlayerHurtInfo &)")
+      .Method<&InstanceAwardInfo::AddItem>("AddItem", "AddItem(InstanceAwardInfo *,InstanceAwardItem &)");
+  m.Function<&AxGetInstanceAwardInfo>("AxGetInstanceAwardInfo()");
+
   m.Function<&AxIsQSZInfoForAllTeam>("AxIsQSZInfoForAllTeam()");
   m.Function<&AxGetQSZEnterInfoNum>("AxGetQSZEnterInfoNum()");
   m.Function<&AxGetQSZEnterInfoName>("AxGetQSZEnterInfoName(int)");

@@ -267,6 +267,12 @@ if not chunk then
 end
 chunk()
 
+chunk, err = loadfile("Script\\InstanceAward.lua")
+if not chunk then
+  error(err)
+end
+chunk()
+
 chunk, err = loadfile("Script\\EquipWorkshop.lua")
 if not chunk then
   error(err)

@@ -417,6 +417,12 @@ bool IsNoticeRed(uint32_t p) {
   return r >= 160 && g <= 50 && b <= 50;
 }
 
+// A pixel of a kind-0 notice's colour (FF47EDF3, within 2 on each channel).
+bool IsNoticeKindZero(uint32_t c) {
+  return std::abs(int(c >> 16 & 0xFF) - 0x47) <= 2 && std::abs(int(c >> 8 & 0xFF) - 0xED) <= 2 &&
+         std::abs(int(c & 0xFF) - 0xF3) <= 2;
+}
+
 // The RGB of the style tag the sample scripts' "GetBroadcastConfig" gives a kind's broadcasts
 // ("<kind> = {…Style = "<AARRGGBB>"}" in GameFlow.lua); nullopt when the script does not say.
 std::optional<uint32_t> BroadcastStyleColour(const std::string& kind) {
@@ -2855,13 +2861,7 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   const auto welcomeInLane = [&](const Picture& p) {
     int n = 0;
     for (int y = std::max(noticeTop - 2 * lineHeight, 0); y < std::min(noticeBottom, int(p.height)); ++y)
-      for (int x = 262; x < 762; ++x) {
-        const uint32_t c = p.At(x, y);
-        n += std::abs(int(c >> 16 & 0xFF) - 0x47) <= 2 && std::abs(int(c >> 8 & 0xFF) - 0xED) <= 2 &&
-                     std::abs(int(c & 0xFF) - 0xF3) <= 2
-                 ? 1
-                 : 0;
-      }
+      for (int x = 262; x < 762; ++x) n += IsNoticeKindZero(p.At(x, y)) ? 1 : 0;
     return n;
   };
   fs::path welcomeFrame;
@@ -7928,7 +7928,8 @@ TEST_F(ClientRunTest, TheFerrymansInstanceFunctionEntersTheWheelInstanceByNpc) {
 // entity of the wheel row, its board "Monster\Wheel.nif") draws its ring cinematics in the OpenGL
 // frames: the slot lamp runs round the ring while it spins, the three rooms of the sync and the
 // hub stay lit, and once the client logs the stop only the target slot's lamp flashes, at its
-// projected place; the result then ends the instance.
+// projected place; the result then ends the instance, and the scripts read its award and show it
+// as a kind-0 notice on the board's lane of two.
 TEST_F(ClientRunTest, TheWheelsLampRunsRoundItsRingAndStopsOnTheTargetSlot) {
   using namespace samplewheel;
   pid_t pid = -1;
@@ -7940,7 +7941,8 @@ TEST_F(ClientRunTest, TheWheelsLampRunsRoundItsRingAndStopsOnTheTargetSlot) {
   constexpr int kStopSlot = 7;  // the sample sync's target
   const std::string stop = "[Instance] 100 the wheel stops on slot " + std::to_string(kStopSlot);
   const std::string hidden = "[Instance] 100 panel 76 hidden";
-  size_t framesAtStop = 0;
+  const std::string awardNotice = U8(u8"notice(0): 墨川轮盘 轮盘已定！用时6秒，剩余84秒；经验+800，银两+150，物品1×2");
+  size_t framesAtStop = 0, framesAtAward = 0;
   bool released = false;
   const RunResult r = RunUntil([&](const std::string& out) {
     if (out.find("drawing backend unavailable") != std::string::npos) return true;
@@ -7949,8 +7951,12 @@ TEST_F(ClientRunTest, TheWheelsLampRunsRoundItsRingAndStopsOnTheTargetSlot) {
     if (framesAtStop == 0) framesAtStop = frames;
     // Three seconds of the paced clock (every fifth frame of 100 a second) after the stop.
     if (!released && frames >= framesAtStop + 60) released = true, ServerStep("wheel-end");
+    if (framesAtAward == 0 && out.find(awardNotice) != std::string::npos) framesAtAward = frames;
     const size_t ended = out.find("[Script] 100 InstanceEnd");
-    return ended != std::string::npos && out.find(hidden, ended) != std::string::npos;
+    if (ended == std::string::npos || out.find(hidden, ended) == std::string::npos) return false;
+    // A second of the award's notice (or the run's end without it).
+    return framesAtAward == 0 ? out.find("[Script] 100 InstanceAward") != std::string::npos && frames > framesAtStop + 200
+                              : frames >= framesAtAward + 20;
   });
   env_.clear();
   kill(pid, SIGTERM);
@@ -8016,6 +8022,40 @@ TEST_F(ClientRunTest, TheWheelsLampRunsRoundItsRingAndStopsOnTheTargetSlot) {
   EXPECT_GE(darkAfter, 2u) << "and goes dark between its flashes";
   EXPECT_TRUE(roomsAsSent) << "rooms 1 to 3 lit, 4 and 5 dark";
   EXPECT_TRUE(hub) << "the hub lit";
+  // The award the scripts read (the role first, the passer-by's larger share of the message second)
+  // and the notice they show: the instance's name, its success text, the time, the rewards.
+  EXPECT_TRUE(InOrder(r.output, {"[Script] 100 InstanceEnd",
+                                 "[Script] 100 InstanceAward InstanceEnd result 1 map 1101 spent 6 left 84 exp 800 "
+                                 "silver 150 bound 0 max 3400 players 2 items 1",
+                                 U8(u8"InstanceAwardPlayer 0 墨客 hurt 3400"), U8(u8"InstanceAwardPlayer 1 路人 hurt 1200"),
+                                 "InstanceAwardItem 0 type 2 id 1 count 2", awardNotice}))
+      << r.output;
+  ASSERT_GT(framesAtAward, 0u) << r.output;
+  // Drawn: the notice's colour on the lane of two's rows after the result, and in no frame between
+  // the stop and the server's word for the result.
+  const int lineHeight = DefaultFontLineHeight();
+  ASSERT_GT(lineHeight, 0) << "the interface font";
+  const auto [noticeTop, noticeBottom] = LaneTwoNoticeRows(lineHeight);
+  const auto noticeInLane = [&](const Picture& p) {
+    int n = 0;
+    for (int y = std::max(noticeTop - 2 * lineHeight, 0); y < std::min(noticeBottom, int(p.height)); ++y)
+      for (int x = 112; x < 912; ++x) n += IsNoticeKindZero(p.At(x, y)) ? 1 : 0;
+    return n;
+  };
+  int before = 0, shown = 0;
+  fs::path awardFrame;
+  const auto all = NumberedFrames(shots);
+  for (size_t i = framesAtStop; i < all.size(); ++i) {
+    const Picture p = ReadPng(all[i].second);
+    if (p.width != 1024 || p.height != 768) continue;
+    const int count = noticeInLane(p);
+    if (i < framesAtStop + 60) before = std::max(before, count);
+    else if (count > shown) shown = count, awardFrame = all[i].second;
+  }
+  if (const char* copy = std::getenv("GE_KEEP_AWARD_FRAME"); copy && !awardFrame.empty())
+    fs::copy_file(awardFrame, copy, fs::copy_options::overwrite_existing, ec_);
+  EXPECT_LT(before, 6) << "no kind-0 notice before the result";
+  EXPECT_GE(shown, 40) << "the award's notice drawn on its lane (its glyphs' cores in the colour)";
 }
 
 // With --carriage the escort carriage comes into view at its place (a trigger entity of the

@@ -289,7 +289,7 @@ void AxInstanceManager::OnNotifyInstanceResult(const void* body, int length) {
     player.szName = b.Text(at + kActorNameAt, kActorNameSize);
     player.iHurtValue = b.I32(at + kActorDamageAt);
     award.iMaxHurt = std::max(award.iMaxHurt, player.iHurtValue);
-    award.players.push_back(std::move(player));
+    award.vecPlayers.push_back(std::move(player));
   }
   if (mainAt != SIZE_MAX) {
     const NetMsgBody actor = b.From(mainAt);
@@ -299,8 +299,8 @@ void AxInstanceManager::OnNotifyInstanceResult(const void* body, int length) {
       const int32_t a = actor.I32(at + kRewardValueAAt), v = actor.I32(at + kRewardValueBAt);
       // Equipment {equip_tid}, goods {goods_tid, goods_cnt}, money {money type, cnt}, experience {cnt}.
       switch (actor.I32(at + kRewardTypeAt)) {
-        case kRewardEquip: award.items.push_back({1, a, 1}); break;
-        case kRewardGoods: award.items.push_back({2, a, v}); break;
+        case kRewardEquip: award.vecItems.push_back({1, a, 1}); break;
+        case kRewardGoods: award.vecItems.push_back({2, a, v}); break;
         case kRewardMoney:
           if (a == 0) award.iSilverExtra = v;
           if (a == 1) award.iSilverBindExtra = v;

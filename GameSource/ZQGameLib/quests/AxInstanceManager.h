@@ -34,9 +34,20 @@ struct InstanceAwardInfo {
   int32_t iSilverExtra = 0;
   int32_t iSilverBind = 0;
   int32_t iSilverBindExtra = 0;
-  std::vector<InstancePlayerHurtInfo> players;
-  std::vector<InstanceAwardItem> items;
+  std::vector<InstancePlayerHurtInfo> vecPlayers;  // the main player's entry first
+  std::vector<InstanceAwardItem> vecItems;
   void Clear() { *this = InstanceAwardInfo(); }
+  void AddPlayer(InstancePlayerHurtInfo& player) { vecPlayers.push_back(player); }
+  void AddItem(InstanceAwardItem& item) { vecItems.push_back(item); }
+  unsigned int GetPlayerCount() const { return unsigned(vecPlayers.size()); }
+  unsigned int GetItemCount() const { return unsigned(vecItems.size()); }
+  // Copies of an entry; a default one past the list.
+  InstancePlayerHurtInfo GetPlayer(unsigned int index) const {
+    return index < vecPlayers.size() ? vecPlayers[index] : InstancePlayerHurtInfo();
+  }
+  InstanceAwardItem GetItem(unsigned int index) const {
+    return index < vecItems.size() ? vecItems[index] : InstanceAwardItem();
+  }
 };
 
 // Observable 20 (the display mode applied) shows the current instance again.

@@ -309,7 +309,7 @@ TEST(InstanceHandlers, InstanceStateReachesTheManagerAndItsInstance) {
   EXPECT_EQ(f.Run([&] { Send(&On_SCENE_MSGID_NOTIFY_INSTANCE_RESULT, *result); }),
             (std::vector<std::string>{"FireEvent(SingleInstanceEnd)"}));
   EXPECT_EQ(instances.GetAward().iSpendTime, 44);
-  EXPECT_EQ(instances.GetAward().players.size(), 5u);
+  EXPECT_EQ(instances.GetAward().vecPlayers.size(), 5u);
   ENTER_INSTANCE_INFO_RSP info{};
   info.map_id = 7;
   info.instance_level = 2;

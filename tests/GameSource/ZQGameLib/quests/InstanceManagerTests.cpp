@@ -217,12 +217,12 @@ std::vector<uint8_t> ResultBody(int32_t mapId, const std::vector<ActorRow>& acto
 
 std::string Players(const InstanceAwardInfo& award) {
   std::string out;
-  for (const InstancePlayerHurtInfo& p : award.players) out += p.szName + ":" + std::to_string(p.iHurtValue) + " ";
+  for (const InstancePlayerHurtInfo& p : award.vecPlayers) out += p.szName + ":" + std::to_string(p.iHurtValue) + " ";
   return out;
 }
 std::string Items(const InstanceAwardInfo& award) {
   std::string out;
-  for (const InstanceAwardItem& i : award.items)
+  for (const InstanceAwardItem& i : award.vecItems)
     out += std::to_string(i.iItemType) + "/" + std::to_string(i.iItemTypeId) + "x" + std::to_string(i.iItemCount) + " ";
   return out;
 }
@@ -287,11 +287,11 @@ TEST(AxInstanceManager, ResultOfAnUnlistedMapOrACutBodyIsSafe) {
     std::vector<uint8_t> part(body.begin(), body.begin() + cut);
     f.manager->OnNotifyInstanceResult(part.data(), int(part.size()));
     const InstanceAwardInfo& award = f.manager->GetAward();
-    ASSERT_LE(award.items.size(), 8u);
-    ASSERT_LE(award.players.size(), 2u);
+    ASSERT_LE(award.vecItems.size(), 8u);
+    ASSERT_LE(award.vecPlayers.size(), 2u);
   }
   f.manager->OnNotifyInstanceResult(body.data(), int(body.size()));
-  EXPECT_EQ(f.manager->GetAward().items.size(), 8u);
+  EXPECT_EQ(f.manager->GetAward().vecItems.size(), 8u);
   f.manager->OnNotifyInstanceResult(nullptr, 964);
 }
 
