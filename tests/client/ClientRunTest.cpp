@@ -10982,7 +10982,8 @@ TEST_F(ClientRunTest, TheScriptsFerryHandWalksUnderHisCustomTitle) {
 // Key 6 in the world: the sample scripts load the map's red-fog preset ("fog_red.env": start 0,
 // range 1, density 0.75) through AxFogConfig, lay it over the live fog with AxFogProxy and draw
 // the walk from the player to the shed on both maps. The grass ahead of the player, beyond the
-// preset's first unit, shows its own colour taken three quarters towards the red; the mini-map
+// preset's first unit, shows its own colour taken three quarters towards the red, and so do the
+// pond's water and a grass clump's blades (their effects fog as the ground's); the mini-map
 // shows the route's dots from the player's arrow towards the shed, where there were none, and so
 // does the world map opened after it.
 constexpr float kFogGroundAhead = 600.0f;
@@ -11051,6 +11052,54 @@ TEST_F(ClientRunTest, TheFogKeyReddensTheGroundAndTheRouteToTheShedShowsOnTheMin
   EXPECT_GE(matched, tried * 9 / 10) << "the grass at " << ground.x << "," << ground.y << " (distance " << distance
                                      << ", fog " << fogBefore << " then " << fogAfter << "):" << misses;
   EXPECT_EQ(reddened, tried) << "the green grass turns red";
+
+  // The pond and a grass clump's blades fog as the ground does: each pixel's own colour (the
+  // first frame's under the meadow's fog at its eye distance) taken three quarters to the red.
+  const WorldCameraBasis seenFrom = WorldCameraAt(mapgen::kSampleSpawn[0], mapgen::kSampleSpawn[1], camera.fYaw);
+  const auto foggedAs = [&](const char* what, float wx, float wy, float wz, int halfW, int halfH, auto own) {
+    const float* eye = seenFrom.eye;
+    const float d = std::sqrt((wx - eye[0]) * (wx - eye[0]) + (wy - eye[1]) * (wy - eye[1]) + (wz - eye[2]) * (wz - eye[2]));
+    const float was = std::clamp((d - meadow[12]) / meadow[13], 0.0f, 1.0f) * meadow[14];
+    const ScreenPoint at = ProjectFromSpawn(wx, wy, wz);
+    int seen = 0, near = 0;
+    std::string off;
+    for (int y = at.y - halfH; y <= at.y + halfH; ++y)
+      for (int x = at.x - halfW; x <= at.x + halfW; ++x) {
+        const uint32_t p = before.At(x, y), q = after.At(x, y);
+        float colour[3];
+        for (int c = 0; c < 3; ++c)
+          colour[c] = (float(p >> (16 - 8 * c) & 0xFF) / 255.0f - was * meadow[9 + c]) / (1.0f - was);
+        if (!own(colour)) continue;
+        ++seen;
+        bool ok = true;
+        for (int c = 0; c < 3; ++c)
+          ok = ok && std::fabs(float(q >> (16 - 8 * c) & 0xFF) - (colour[c] + (red[9 + c] - colour[c]) * red[14]) * 255.0f) <= 4.0f;
+        near += ok;
+        if (!ok && off.size() < 300) {
+          char text[64];
+          std::snprintf(text, sizeof text, " (%d,%d) %06x -> %06x", x, y, p & 0xFFFFFF, q & 0xFFFFFF);
+          off += text;
+        }
+      }
+    EXPECT_GE(seen, 20) << what << " at " << at.x << "," << at.y << " unseen before";
+    EXPECT_GE(near, seen * 9 / 10) << what << " at " << at.x << "," << at.y << " (distance " << d << ", fog " << was
+                                   << " then " << red[14] << "):" << off;
+  };
+  const auto within = [](const float* colour, const float* want, float grey) {
+    for (int c = 0; c < 3; ++c)
+      if (std::fabs(colour[c] * 255.0f - want[c] * grey) > 4.0f) return false;
+    return true;
+  };
+  // The water: its type's colour times its layer's frame (white or a light grey), fully opaque.
+  foggedAs("the pond", mapgen::kSamplePond[0], mapgen::kSamplePond[1], mapgen::SamplePondLevel(), 3, 3,
+           [&](const float* colour) {
+             return within(colour, mapgen::kSamplePondColour, 255.0f) || within(colour, mapgen::kSamplePondColour, 248.0f);
+           });
+  const float blade[3] = {mapgen::kSampleBladeColour[0] / 255.0f, mapgen::kSampleBladeColour[1] / 255.0f,
+                          mapgen::kSampleBladeColour[2] / 255.0f};
+  const float bx = mapgen::kSampleGrassClumps[0][0], by = mapgen::kSampleGrassClumps[0][1];
+  foggedAs("the grass clump", bx, by, mapgen::SampleWorldHeight(bx, by) + 20.0f, 40, 30,
+           [&](const float* colour) { return within(colour, blade, 255.0f); });
 
   // The mini-map: the route's dots (the sample's dot, one every 8 picture pixels of the route)
   // lie between the arrow and the shed, from beside the arrow up to the view's edge by the shed.

@@ -5,41 +5,58 @@
 // its bucket until the actors' batch), whose part under the surface must then fail the depth
 // test. Grass draws its base map unlit (alpha-tested by the grass root), standing still (the sway
 // by the map time "NDL_UpdateTime" is weighted 0, so frames compare pixel for pixel), and bent
-// away from "interactivePoint" by "GrassPs".
+// away from "interactivePoint" by "GrassPs". Both fog as the ground and the models do: towards the
+// environment's "FogColor" by the eye distance as "DepthFogParam" says (start, 1 / range, density).
 #pragma once
 #include <string>
 
 namespace waterfx {
+
+// The fog globals and the factor of a world point, shared by the water and the grass.
+inline std::string FogGlobals() {
+  return "float4x4 World : WORLD;\n"
+         "float4 Eye : EyePos;\n"
+         "float4 FogColor : GLOBAL = {0.6, 0.7, 0.8, 1.0};\n"
+         "float4 DepthFogParam : GLOBAL = {4000.0, 0.0001, 0.0, 1.0};\n"
+         "\n"
+         "float FogOf(float4 local) {\n"
+         "  float3 world = mul(local, World).xyz;\n"
+         "  return saturate((length(world - Eye.xyz) - DepthFogParam.x) * DepthFogParam.y) * DepthFogParam.z;\n"
+         "}\n"
+         "\n";
+}
 
 constexpr const char* kWaterNames[] = {"BumpWater",        "LowestBumpWater",  "LowestWater",
                                        "NormalEnviWater0", "NormalEnviWater1", "NormalEnviWater2"};
 constexpr const char* kGrassNames[] = {"Grass", "GrassPs"};
 
 inline std::string Water(const std::string& name) {
-  return "// Water: the type's colour times its layer.\n"
+  return std::string("// Water: the type's colour times its layer, fogged.\n") +
          "float4x4 WorldViewProj : WORLDVIEWPROJECTION;\n"
          "float SCWaterColorRed : ATTRIBUTE;\n"
          "float SCWaterColorGreen : ATTRIBUTE;\n"
          "float SCWaterColorBlue : ATTRIBUTE;\n"
          "float SCWaterMaxOpcity : ATTRIBUTE;\n"
          "float SCWaterBaseScaleX : ATTRIBUTE;\n"
-         "float SCWaterBaseScaleY : ATTRIBUTE;\n"
+         "float SCWaterBaseScaleY : ATTRIBUTE;\n" +
+         FogGlobals() +
          "texture Layer0 < string NTM = \"shader\"; int NTMIndex = 0; >;\n"
          "sampler2D Layer0Sampler = sampler_state { Texture = <Layer0>; MinFilter = Linear; MagFilter = Linear; "
          "MipFilter = Linear; AddressU = Wrap; AddressV = Wrap; };\n"
          "\n"
-         "struct WaterOut { float4 pos : POSITION; float2 uv : TEXCOORD0; };\n"
+         "struct WaterOut { float4 pos : POSITION; float2 uv : TEXCOORD0; float fog : TEXCOORD1; };\n"
          "\n"
          "WaterOut WaterVS(float4 pos : POSITION) {\n"
          "  WaterOut o;\n"
          "  o.pos = mul(pos, WorldViewProj);\n"
          "  o.uv = pos.xy / max(float2(SCWaterBaseScaleX, SCWaterBaseScaleY), float2(1.0, 1.0));\n"
+         "  o.fog = FogOf(pos);\n"
          "  return o;\n"
          "}\n"
          "\n"
          "float4 WaterPS(WaterOut i) : COLOR {\n"
          "  float3 c = float3(SCWaterColorRed, SCWaterColorGreen, SCWaterColorBlue);\n"
-         "  return float4(c * tex2D(Layer0Sampler, i.uv).rgb, SCWaterMaxOpcity);\n"
+         "  return float4(lerp(c * tex2D(Layer0Sampler, i.uv).rgb, FogColor.rgb, i.fog), SCWaterMaxOpcity);\n"
          "}\n"
          "\n"
          "technique " + name + " {\n"
@@ -56,15 +73,16 @@ inline std::string Water(const std::string& name) {
 
 inline std::string Grass(const std::string& name) {
   const bool interactive = name == "GrassPs";
-  return std::string("// Grass: the blade texture, swaying with the map time.\n") +
+  return std::string("// Grass: the blade texture, swaying with the map time, fogged.\n") +
          "float4x4 WorldViewProj : WORLDVIEWPROJECTION;\n"
-         "float NDL_UpdateTime : ATTRIBUTE;\n"
+         "float NDL_UpdateTime : ATTRIBUTE;\n" +
+         FogGlobals() +
          "float3 interactivePoint : GLOBAL = {0.0, 0.0, -100000.0};\n"
          "texture BaseMap < string NTM = \"base\"; >;\n"
          "sampler2D BaseSampler = sampler_state { Texture = <BaseMap>; MinFilter = Linear; MagFilter = Linear; "
          "MipFilter = Linear; AddressU = Clamp; AddressV = Clamp; };\n"
          "\n"
-         "struct GrassOut { float4 pos : POSITION; float2 uv : TEXCOORD0; };\n"
+         "struct GrassOut { float4 pos : POSITION; float2 uv : TEXCOORD0; float fog : TEXCOORD1; };\n"
          "\n"
          "GrassOut GrassVS(float4 pos : POSITION, float2 uv : TEXCOORD0, float2 sway : TEXCOORD1) {\n"
          "  GrassOut o;\n"
@@ -77,11 +95,13 @@ inline std::string Grass(const std::string& name) {
                       : "") +
          "  o.pos = mul(float4(p, 1.0), WorldViewProj);\n"
          "  o.uv = uv;\n"
+         "  o.fog = FogOf(float4(p, 1.0));\n"
          "  return o;\n"
          "}\n"
          "\n"
          "float4 GrassPS(GrassOut i) : COLOR {\n"
-         "  return tex2D(BaseSampler, i.uv);\n"
+         "  float4 c = tex2D(BaseSampler, i.uv);\n"
+         "  return float4(lerp(c.rgb, FogColor.rgb, i.fog), c.a);\n"
          "}\n"
          "\n"
          "technique " + name + " {\n"
