@@ -18,6 +18,7 @@
 #include "GameSource/ZQGameLib/session/SignupSystem.h"
 #include "GameSource/ZQGameLib/social/AxFamilyRecords.h"
 #include "GameSource/ZQGameLib/social/FamilySystem.h"
+#include "GameSource/ZQGameLib/social/RelationSystem.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
 #include "GameSource/ZQGameLib/units/Man.h"
@@ -29,6 +30,7 @@
 #include "tests/support/HostRecordBuilder.h"
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/NifEngineFixture.h"
+#include "tests/support/RelationBodies.h"
 #include "tests/support/ScriptTestWorld.h"
 
 namespace script_event_types_test {
@@ -115,6 +117,16 @@ TEST_F(ScriptEventTypes, EventValuesReachTheScriptsAsTheirBindingTypes) {
          GetFamilySystem()->OnTotemExpDistribute(NetMsgBody(body.data(), int(body.size())));
        },
        "string|AxIdType *|FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT *"},
+      {"enemy detail", "FireEvent",
+       [] {
+         RelationSystem rel;
+         const rlt::Bytes enemies = rlt::EnemyList({{8, "Foe"}});
+         rel.OnSyncEnemyPlayerList(NetMsgBody(enemies.data(), int(enemies.size())));
+         rlt::Bytes detail(29, 0);
+         rlt::Put64(detail, 0, 8);
+         rel.OnGetEnemyDetailInfoRsp(NetMsgBody(detail.data(), int(detail.size())));
+       },
+       "string|AxIdType *|EnemyDetailInfo *"},
       {"lottery positions", "FireEvent",
        [] {
          HostRecordBuilder(20 + 4 * 9).Put<int32_t>(12, 1).Deliver(&On_SCENE_MSGID_ONLINE_ACTIVITY_QUERY_RSP);
