@@ -27,7 +27,7 @@
 namespace {
 
 using IntVector = std::vector<int>;
-constexpr const char* kIntVectorTypeName = "std::vector< int > *";
+constexpr const char* kIntVectorTypeName = "class std::vector< int > *";
 
 // ACTIVITY_STATUS_RSP: cur_page_no, page_cnt, act_cnt bytes, then act_id_lst (up to 255 ids);
 // ACTIVITY_STATUS_SYNC: is_open, act_id.
@@ -175,7 +175,7 @@ void On_SCENE_MSGID_FRIENDS_RETURN_THK_LST_RSP(const void* body, int length) {
   SFriendRetunThankList list;
   if (!ReadFriendReturnThankList(body, length, list)) return;
   GeFireScriptEvent("OnOldFriendReturnThankListRsp", int32_t(list.vecIds.size()),
-       GeLuaCopy<SFriendRetunThankList>{list, kFriendReturnThankListTypeName});
+       GeLuaCopy<SFriendRetunThankList>{list, "struct SFriendRetunThankList *"});
 }
 
 void BindActivityRewardHandlers(NetSystem& net) {

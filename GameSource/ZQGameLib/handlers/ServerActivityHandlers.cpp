@@ -59,14 +59,14 @@ void On_SCENE_MSGID_WEEKEND_ACT_REWARD_NOTIFY(const void* body, int length) {
   const NetMsgBody in(body, length);
   if (!in.Has(0, 4)) return;
   const AxWeekendActivityCompleteMask mask{in.U32(0)};
-  GeFireScriptEvent("WeekendActivityCompleteSync", GeLuaCopy<AxWeekendActivityCompleteMask>{mask, "AxWeekendActivityCompleteMask *"});
+  GeFireScriptEvent("WeekendActivityCompleteSync", GeLuaCopy<AxWeekendActivityCompleteMask>{mask, "struct AxWeekendActivityCompleteMask *"});
 }
 
 void On_SCENE_MSGID_WEEKEND_ACT_GET_REWARD_RSP(const void* body, int length) {
   const NetMsgBody in(body, length);
   if (!in.Has(0, 8) || !ResultPasses(in.I32(0))) return;
   const AxWeekendActivityCompleteMask mask{in.U32(4)};
-  GeFireScriptEvent("WeekendActivityCompleteSync", GeLuaCopy<AxWeekendActivityCompleteMask>{mask, "AxWeekendActivityCompleteMask *"});
+  GeFireScriptEvent("WeekendActivityCompleteSync", GeLuaCopy<AxWeekendActivityCompleteMask>{mask, "struct AxWeekendActivityCompleteMask *"});
 }
 
 void On_SCENE_MSGID_WEEKEND_ACT_TIME_QUERY_RSP(const void* body, int length) {

@@ -218,7 +218,7 @@ void SignupSystem::OnPosRsp(const NetMsgBody& in) {
   for (size_t j = 0; j < row.size(); ++j) table.SetItem(0, int32_t(j), row[j]);
   const AxIdType rid(in.U32(8), in.U32(12));
   GeFireScriptEvent("SignupPosChangedEvent", id, GeLuaCopy<AxIdType>{rid, "struct AxIdType *"}, pos, total,
-                    GeLuaCopy<SignupDataTable>{table, "SignupDataTable *"});
+                    GeLuaCopy<SignupDataTable>{table, "class SignupDataTable *"});
 }
 
 SignupSystem* GetSignupSystem() {

@@ -107,7 +107,7 @@ void FamilySystem::OnMiniInfoRsp(const NetMsgBody& body) {
   }
   if (name == strMiniInfoFamilyName)
     GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "FamilyMiniInfoRsp",
-                                  GeLuaCopy<LUA_FAMILY_MINI_INFO>{record, "LUA_FAMILY_MINI_INFO *"});
+                                  GeLuaCopy<LUA_FAMILY_MINI_INFO>{record, "struct LUA_FAMILY_MINI_INFO *"});
 }
 
 LUA_FAMILY_MINI_INFO FamilySystem::MiniInfoRecord(const NetMsgBody& info) {

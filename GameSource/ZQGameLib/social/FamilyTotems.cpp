@@ -123,7 +123,7 @@ void FamilySystem::OnTotemExpDistribute(const NetMsgBody& body) {
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "FamilyTotemKillChangeEvent", TotemIdArg(npcArg), 100);
   const FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT shares = TotemExpShares(body);
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "FamilyTotem_ExpDistributeEvent", TotemIdArg(npcArg),
-                                GeLuaCopy<FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT>{shares, "FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT *"});
+                                GeLuaCopy<FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT>{shares, "struct FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT *"});
 }
 
 FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT FamilySystem::TotemExpShares(const NetMsgBody& body) {

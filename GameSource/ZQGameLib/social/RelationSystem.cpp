@@ -760,7 +760,7 @@ int32_t RelationSystem::OnGetEnemyDetailInfoRsp(const NetMsgBody& body) {
   detail.iMapIndex = enemy->map_index;
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "OnEnemyDetailInfoUpdate",
                                 GeLuaCopy<AxIdType>{AxIdType::FromValue(id), "struct AxIdType *"},
-                                GeLuaCopy<EnemyDetailInfo>{detail, "EnemyDetailInfo *"});
+                                GeLuaCopy<EnemyDetailInfo>{detail, "struct EnemyDetailInfo *"});
   return 1;
 }
 

@@ -464,7 +464,7 @@ std::string GeBaseInfoData::GetSpouseName() const {
 std::string GeBaseInfoData::GetLegionName() const {
   if (m_legionId == 0) return std::string();
   std::string name;
-  if (!GeLuaCall("AxGetLegionName").Invoke(GeLuaReadText, &name, GeLuaCopy<AxIdType>{AxIdType::FromValue(m_legionId), "AxIdType *"})) {
+  if (!GeLuaCall("AxGetLegionName").Invoke(GeLuaReadText, &name, GeLuaCopy<AxIdType>{AxIdType::FromValue(m_legionId), "struct AxIdType *"})) {
     return std::string();
   }
   return name;

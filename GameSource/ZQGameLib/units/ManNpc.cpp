@@ -43,7 +43,7 @@ const tagnpc_appearance_config* AppearanceRowOf(uint32_t id) {
 }  // namespace
 
 void FireMonsterDeadEvent(int32_t tableId, AxIdType id) {
-  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "MonsterDead", double(tableId), GeLuaCopy<AxIdType>{id, "AxIdType *"});
+  GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "MonsterDead", double(tableId), GeLuaCopy<AxIdType>{id, "struct AxIdType *"});
 }
 
 void ManNPC::SetTurnClock(float (*clock)()) { g_turnClock = clock ? clock : &NoClock; }

@@ -569,7 +569,7 @@ void Unit::SetScriptName(const char* name) {
   if (!name || !*name || m_scriptName == name) return;
   m_scriptName = name;
   const AxIdType id = AxIdType::FromValue(m_id);
-  GeLuaCall("UnitInit").Invoke(nullptr, nullptr, m_scriptName, double(GetHandle()), GeLuaCopy<AxIdType>{id, "AxIdType *"},
+  GeLuaCall("UnitInit").Invoke(nullptr, nullptr, m_scriptName, double(GetHandle()), GeLuaCopy<AxIdType>{id, "struct AxIdType *"},
                                m_scriptKind);
 }
 

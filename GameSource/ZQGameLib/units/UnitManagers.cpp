@@ -85,7 +85,7 @@ void ShieldInspector::Inspect(Unit* unit) {
   if (!unit || !unit->IsMan()) return;
   bool shield = false;
   GeLuaCall("CheckShieldOtherPlayer")
-      .Invoke(GeLuaReadBool, &shield, GeLuaCopy<AxIdType>{AxIdType::FromValue(unit->GetId()), "AxIdType *"});
+      .Invoke(GeLuaReadBool, &shield, GeLuaCopy<AxIdType>{AxIdType::FromValue(unit->GetId()), "struct AxIdType *"});
   static_cast<Man*>(unit)->ApplyDisplayFilter(shield ? m_mode : 0);
 }
 
