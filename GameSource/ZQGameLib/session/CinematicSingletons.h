@@ -56,7 +56,7 @@ public:
 // "OnAnimationEnd" when they end, with the caster, the attack id, the owner key (as id records),
 // the speed, the interface kind, then the layer's animation id, action mode, any-state value,
 // play speed, play flag and first key's flag; the start also hands over the layer
-// ("UAnimationLayer *", not owned by the scripts).
+// (a "class UAnimationLayer *" object the scripts do not own).
 class CZQCMTLayerCallback : public CCMTLayerCallBack {
 public:
   void OnLayerStart(UCinematicLayerInstance* layer, float time) override;

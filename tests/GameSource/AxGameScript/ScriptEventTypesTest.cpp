@@ -198,8 +198,6 @@ TEST(ScriptTypeNames, EveryTypeNameTheCodePassesFindsItsBindingType) {
       "GameSource/ZQGameLib/session/AxToDoListMgr.cpp: struct ToDoModel *",
       "GameSource/ZQGameLib/session/PreloadSystem.cpp: Preload::TaskInfo *",
       "GameSource/ZQGameLib/session/SceneResourceSupport.cpp: Preload::SceneResourceStateSet *",
-      // the cinematic layer callback, mended on its own branch
-      "GameSource/ZQGameLib/session/CinematicSingletons.cpp: AxIdType *",
   };
   const std::set<std::string> names = SpelledTypeNames(source);
   ASSERT_GT(names.size(), 20u);
