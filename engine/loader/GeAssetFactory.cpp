@@ -22,18 +22,6 @@ uint32_t ToArgb(const GeColor& c) {
   return ColourByte(c.a) << 24 | ColourByte(c.r) << 16 | ColourByte(c.g) << 8 | ColourByte(c.b);
 }
 
-// Restores the source textures' preload switch when it leaves scope.
-class PreloadSwitch {
-public:
-  explicit PreloadSwitch(bool preload) : m_saved(NiSourceTexture::GetUsePreloading()) {
-    NiSourceTexture::SetUsePreloading(preload);
-  }
-  ~PreloadSwitch() { NiSourceTexture::SetUsePreloading(m_saved); }
-
-private:
-  bool m_saved;
-};
-
 NiTexture::FormatPrefs Prefs(int32_t layout, int32_t alpha, int32_t mipmap) {
   NiTexture::FormatPrefs prefs;
   prefs.m_ePixelLayout = layout;
@@ -67,8 +55,7 @@ NiPointer<NiPixelData> MakePixelData(uint32_t width, uint32_t height, const uint
 }
 
 NiPointer<NiTexture> MakeSourceTexture(NiPixelData* pixels, const NiTexture::FormatPrefs& prefs) {
-  PreloadSwitch preload(true);
-  return NiPointer<NiTexture>(NiSourceTexture::Create(pixels, prefs));
+  return NiPointer<NiTexture>(NiSourceTexture::Create(pixels, prefs, true));
 }
 
 }  // namespace
@@ -235,12 +222,10 @@ NiPointer<NiTexture> GeAssetFactory::GetTexture(const char* fileName, bool prelo
   NiPointer<NiTexture> hit = m_pkTextures->m_kFileTextures.Find(key);
   if (hit) return hit;
   NiPointer<NiSourceTexture> texture;
-  {
-    PreloadSwitch switcher(preload);
-    texture = NiSourceTexture::CreateFromFile(
-        fileName, Prefs(NiTexture::TRUE_COLOR_32, NiTexture::ALPHA_SMOOTH, NiTexture::MIP_NO), preload, false);
-    if (!preload && texture) texture->LoadPixelDataFromFile();
-  }
+  // The choice is this call's: the loader thread's terrain textures leave the interface's alone.
+  texture = NiSourceTexture::CreateFromFile(
+      fileName, Prefs(NiTexture::TRUE_COLOR_32, NiTexture::ALPHA_SMOOTH, NiTexture::MIP_NO), preload, false, preload);
+  if (!preload && texture) texture->LoadPixelDataFromFile();
   if (!texture) return nullptr;
   return m_pkTextures->m_kFileTextures.Insert(key, texture);
 }

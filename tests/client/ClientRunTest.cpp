@@ -629,6 +629,8 @@ protected:
     }
     const int status = pclose(p);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // The client's output beside its frames, for a kept run's reader.
+    std::ofstream(root_ / "client.log", std::ios::binary | std::ios::app) << r.output;
     return r;
   }
   static size_t CountOf(const std::string& text, const std::string& mark) {

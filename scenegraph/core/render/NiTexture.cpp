@@ -183,12 +183,17 @@ void NiSourceTexture::SetFilename(const char* name) {
 
 NiSourceTexture* NiSourceTexture::CreateFromFile(const char* fileName, const FormatPrefs& prefs, bool loadDirect,
                                                  bool persistent) {
+  return CreateFromFile(fileName, prefs, loadDirect, persistent, ms_bPreload.load());
+}
+
+NiSourceTexture* NiSourceTexture::CreateFromFile(const char* fileName, const FormatPrefs& prefs, bool loadDirect,
+                                                 bool persistent, bool preload) {
   NiSourceTexture* texture = new NiSourceTexture;
   texture->m_kFormatPrefs = prefs;
   texture->m_bLoadDirectToRendererHint = loadDirect;
   texture->m_bSrcRendererDataIsPersistent = persistent;
   texture->SetFilename(fileName);
-  if (ms_bPreload && !texture->CreateRendererData()) {
+  if (preload && !texture->CreateRendererData()) {
     delete texture;
     return nullptr;
   }
@@ -196,10 +201,14 @@ NiSourceTexture* NiSourceTexture::CreateFromFile(const char* fileName, const For
 }
 
 NiSourceTexture* NiSourceTexture::Create(NiPixelData* pixels, const FormatPrefs& prefs) {
+  return Create(pixels, prefs, ms_bPreload.load());
+}
+
+NiSourceTexture* NiSourceTexture::Create(NiPixelData* pixels, const FormatPrefs& prefs, bool preload) {
   NiSourceTexture* texture = new NiSourceTexture;
   texture->m_kFormatPrefs = prefs;
   texture->m_spSrcPixelData = pixels;
-  if (ms_bPreload && !texture->CreateRendererData()) {
+  if (preload && !texture->CreateRendererData()) {
     delete texture;
     return nullptr;
   }

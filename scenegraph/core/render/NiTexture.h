@@ -3,6 +3,7 @@
 // six-faced source cube maps, and textures rendered into a 2D buffer. Also the error
 // images the renderer draws when it cannot make device data, and the default format.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "scenegraph/core/object/NiObjectNET.h"
@@ -128,6 +129,11 @@ public:
   static NiSourceTexture* CreateFromFile(const char* fileName, const FormatPrefs& prefs = FormatPrefs(),
                                          bool loadDirect = false, bool persistent = false);
   static NiSourceTexture* Create(NiPixelData* pixels, const FormatPrefs& prefs = FormatPrefs());
+  // The same with the preload choice of this call alone, whatever the process-wide switch says
+  // (a thread never changes the switch under another thread's textures).
+  static NiSourceTexture* CreateFromFile(const char* fileName, const FormatPrefs& prefs, bool loadDirect,
+                                         bool persistent, bool preload);
+  static NiSourceTexture* Create(NiPixelData* pixels, const FormatPrefs& prefs, bool preload);
 
   uint32_t GetWidth() const override;
   uint32_t GetHeight() const override;
@@ -188,7 +194,7 @@ protected:
   uint32_t m_uiPixelLinkCount = 0;
 
 private:
-  static inline bool ms_bPreload = true;
+  static inline std::atomic<bool> ms_bPreload{true};
   static inline bool ms_bDestroyAppData = true;
   static inline bool ms_bMipmapByDefault = true;
 };

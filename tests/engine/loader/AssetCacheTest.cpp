@@ -13,6 +13,7 @@
 #include "scenegraph/core/scene/NiNode.h"
 #include "scenegraph/core/special/NiSwitchNode.h"
 #include "scenegraph/core/object/NiMainRegisterClasses.h"
+#include "scenegraph/core/render/NiImageFileReader.h"
 #include "scenegraph/core/render/NiRenderRegisterClasses.h"
 #include "scenegraph/core/system/NiSystem.h"
 #include "tests/engine/fs/ndls/NdlsGlueFixture.h"
@@ -191,6 +192,33 @@ TEST_F(AssetFactoryTest, FileTexturesAreKeyedApartWhileTheirFileDownloads) {
   EXPECT_EQ(factory->m_pkTextures->m_kFileTextures.GetKeys(), (Strings{"tex\\a.dds.mipmap", "tex\\a.dds"}));
   EXPECT_FALSE(factory->GetTexture("", false));
   EXPECT_FALSE(factory->GetPixelData(""));
+}
+
+// A file texture loaded without device data (the loader thread's terrain) must not turn the
+// process-wide preload switch off meanwhile: an interface texture made on the main thread then
+// would get no device data and a texel scale of 0 (one texel drawn over its whole image).
+TEST_F(AssetFactoryTest, AFileTextureWithoutDeviceDataLeavesThePreloadSwitchAlone) {
+  struct WatchingReader : NiImageFileReader {
+    NiPixelData* ReadImageFile(const char*, NiPixelData*) override {
+      ++reads;
+      switchDuringRead = NiSourceTexture::GetUsePreloading();
+      return nullptr;
+    }
+    int reads = 0;
+    bool switchDuringRead = false;
+  };
+  NiPointer<NiImageFileReader> saved = NiImageFileReader::GetInstance();
+  NiPointer<WatchingReader> reader = new WatchingReader;
+  NiImageFileReader::SetInstance(reader);
+  ASSERT_TRUE(NiSourceTexture::GetUsePreloading());
+  lib().AddFile("tex\\b.tga", {1, 2, 3}, true);
+  NiPointer<NiTexture> texture = factory->GetTexture("tex\\b.tga", false);
+  NiImageFileReader::SetInstance(saved);
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(reader->reads, 1);
+  EXPECT_TRUE(reader->switchDuringRead);
+  EXPECT_TRUE(NiSourceTexture::GetUsePreloading());
+  EXPECT_EQ(texture->GetRendererData(), nullptr) << "this texture's own choice holds";
 }
 
 TEST_F(AssetFactoryTest, RawPixelTexturesByKind) {
