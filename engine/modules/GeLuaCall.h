@@ -185,7 +185,7 @@ public:
   // The family summary as a copy Lua owns.
   template <class Info>
   void CallFamilyMiniInfo(const Info& info) {
-    Invoke(nullptr, nullptr, GeLuaCopy<Info>{info, "LUA_FAMILY_MINI_INFO *"});
+    Invoke(nullptr, nullptr, GeLuaCopy<Info>{info, "struct LUA_FAMILY_MINI_INFO *"});
   }
   template <class Union>
   void CallUnionInfo(const char* a, int32_t b, int32_t c, int32_t d, int32_t e, const Union& info, int32_t f) {

@@ -47,5 +47,5 @@ void ZQUIPanelFamily::OpenFamilyBuildingLvUpPanel(int32_t building) {
   FamilyScript("OpenFamilyBuildingLvUpPanel", building);
 }
 void ZQUIPanelFamily::OnFamilyMiniInfoRsp(const LUA_FAMILY_MINI_INFO& info) {
-  GeLuaCall("FamilyMiniInfoRsp").Invoke(nullptr, nullptr, GeLuaCopy<LUA_FAMILY_MINI_INFO>{info, "struct LUA_FAMILY_MINI_INFO *"});
+  GeLuaCall("FamilyMiniInfoRsp").CallFamilyMiniInfo(info);
 }

@@ -189,8 +189,6 @@ TEST(ScriptTypeNames, EveryTypeNameTheCodePassesFindsItsBindingType) {
   const std::set<std::string> known = {
       // the binding's readable name, not a pushed one
       "GameSource/ZQGameLib/handlers/ActivityRewardHandlers.h: SFriendRetunThankList *",
-      // the family summary helper of the call header: no caller left
-      "engine/modules/GeLuaCall.h: LUA_FAMILY_MINI_INFO *",
       // records not bound yet
       "GameSource/ZQGameLib/handlers/ItemHandlers.cpp: struct tagITEM_PRO *",
       "GameSource/ZQGameLib/handlers/SceneNoticeHandlers.cpp: struct AxSC_GENERIC_CHANNEL_DATA *",
