@@ -128,7 +128,7 @@ void OnAnimationStart(float time, AxIdType unit, AxIdType caster, unsigned int a
     const bool keyFlag = actor && layer->GetFirstKeyFlag();
     if (keyFlag) actor->StopSequence();
     const float extra = std::isfinite(speed) && speed > 0.0f ? speed : 1.0f;
-    man->PlayAction(ManActionRequest{int32_t(layer->animationId), 0.0f, 0, layer->speed * extra, 1});
+    man->PlayAction(int32_t(layer->animationId), layer->speed * extra);
     // Only the new main and second-layer sequences keep their weight.
     if (keyFlag) actor->ResetIdleSequences();
   }

@@ -669,7 +669,7 @@ void Man::SetStanceAction(int32_t kind, int32_t action) {
 bool Man::PlayCounterpartAction(int32_t action) {
   if (!m_actor || !m_actor->IsModelReady()) return false;
   if (action == 100) PlayStanceAction(true);
-  else PlayAction(ManActionRequest{action, 0.0f, 0, 1.0f, 1});
+  else PlayAction(action);
   return true;
 }
 
