@@ -1323,9 +1323,9 @@ void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSteps, ui
     FormRect f;
     ASSERT_EQ(std::sscanf(r.output.c_str() + open, "[%d %d %d %d]", &f.x, &f.y, &f.w, &f.h), 4);
     EXPECT_TRUE(f.x >= 0 && f.y >= 0 && f.x + f.w <= int(width) && f.y + f.h <= int(height)) << f;
-    if (h.right) EXPECT_GE(f.x + f.w, int(width) - 64) << f;
-    if (h.bottom) EXPECT_GE(f.y + f.h, int(height) - 64) << f;
-    if (h.centred) EXPECT_LE(std::abs(2 * f.x + f.w - int(width)), 2) << f;
+    if (h.right) { EXPECT_GE(f.x + f.w, int(width) - 64) << f; }
+    if (h.bottom) { EXPECT_GE(f.y + f.h, int(height) - 64) << f; }
+    if (h.centred) { EXPECT_LE(std::abs(2 * f.x + f.w - int(width)), 2) << f; }
     for (const FormRect& o : placed)
       EXPECT_FALSE(f.x < o.x + o.w && o.x < f.x + f.w && f.y < o.y + o.h && o.y < f.y + f.h) << f << "over " << o;
     placed.push_back(f);
@@ -4280,7 +4280,7 @@ TEST_F(ClientRunTest, TheFerrymansPlateShowsHisQuestMarkAndTheMatesTheTeamIcon) 
   EXPECT_GE(left.count, iconTexels * 3 / 4) << "the team icon left of " << mateHead.x << " in rows " << bandTop << ".."
                                            << bandBottom;
   EXPECT_LE(left.count, iconTexels + 16) << "one icon";
-  if (left.count > 0) EXPECT_LT(left.x1, mateHead.x - 8) << "the icon clear of the name's middle";
+  if (left.count > 0) { EXPECT_LT(left.x1, mateHead.x - 8) << "the icon clear of the name's middle"; }
   EXPECT_EQ(iconRight(shot).count, 0) << "nothing of the icon right of the mate's middle";
 }
 
@@ -4378,8 +4378,8 @@ TEST_F(ClientRunTest, TheFortWarPutsItsTitleShieldOverTheMate) {
       border += p.width == 1024 && NearColour(p.At(x, fortInfo.y + 1), sampleframe::kTooltipBorder, 3) ? 1 : 0;
     return border;
   };
-  if (!marked.empty()) EXPECT_EQ(fortFrame(marked), fortInfo.w - 48) << "the fort war frame in " << marked;
-  if (!gone.empty()) EXPECT_LT(fortFrame(gone), 8) << "no fort war frame in " << gone;
+  if (!marked.empty()) { EXPECT_EQ(fortFrame(marked), fortInfo.w - 48) << "the fort war frame in " << marked; }
+  if (!gone.empty()) { EXPECT_LT(fortFrame(gone), 8) << "no fort war frame in " << gone; }
 }
 
 // The capitol war panel: the sample's war script asks for the capitol list (14064) as the world
@@ -4503,7 +4503,7 @@ void ClientRunTest::CheckTheMatesTwoPlateLines(uint32_t colour, uint32_t absent,
                                  U8(u8"FamilyLevelupSuccess 0 青山"), "FireEvent FamilyDataChange"}))
       << r.output;
   const size_t synced = r.output.find("FireEvent AxNetFamilySyncInfo");
-  if (synced != std::string::npos) EXPECT_EQ(CountOf(r.output.substr(synced), "FireEvent FamilyDataChange"), 1u);
+  if (synced != std::string::npos) { EXPECT_EQ(CountOf(r.output.substr(synced), "FireEvent FamilyDataChange"), 1u); }
   ASSERT_FALSE(list.empty());
   // GE_KEEP_FAMILY_FRAME=<file> keeps the frame to look at.
   if (const char* keep = std::getenv("GE_KEEP_FAMILY_FRAME"))
