@@ -1784,7 +1784,9 @@ TEST_F(ClientRunTest, ASecondGlRunTakesItsProgramsFromTheCache) {
   ASSERT_GT(a.translated, 0) << first.output;
   EXPECT_EQ(a.found, 0);
   std::vector<fs::path> entries;
-  for (const auto& e : fs::directory_iterator(cache / "ge-d3d9-programs")) entries.push_back(e.path());
+  // The translations; the linked programs' binaries lie beside them (".bin").
+  for (const auto& e : fs::directory_iterator(cache / "ge-d3d9-programs"))
+    if (e.path().extension() == ".glsl") entries.push_back(e.path());
   EXPECT_EQ(entries.size(), size_t(a.translated));
 
   const RunResult second = Run(6);
