@@ -415,7 +415,8 @@ inline layoutmanifest::Manifest NpcListManifest() {
   const char* list = kNpcList.form;
   layoutmanifest::Manifest m = FormManifest(kNpcList, "NormalPanel", "Panel");
   m.push_back(Control{"GeStaticText", "NpcListTitle01", list, {12, 8, kNpcListNameWidth, 20}, {label, text("名称")}});
-  m.push_back(Control{"GeStaticText", "NpcListTitle02", list, {12 + kNpcListNameWidth, 8, 216, 20}, {label, text("说明")}});
+  m.push_back(Control{"GeStaticText", "NpcListTitle02", list, {12 + kNpcListNameWidth, 8, 188, 20}, {label, text("说明")}});
+  m.push_back(Control{"CommonButton", "btnCloseNpcList", list, {364, 6, 24, 22}, {text("X")}});
   m.push_back(Control{"GeListview", "NpcListView", list, {kNpcListView.x, kNpcListView.y, kNpcListView.w, kNpcListView.h},
                       columns(std::to_string(kNpcListNameWidth) + "|Left|" +
                                   std::to_string(kNpcListView.w - kNpcListNameWidth) + "|Left",
