@@ -222,8 +222,9 @@ end
 -- mall asks the server for its archive unless the cached copy matched the announced digest.
 local mallAskAt
 -- A red notice on the board's lane of two, three seconds into the world and every four seconds
--- after (a slow frame may outlast one).
+-- after (a slow frame may outlast one), said three times.
 local noticeAt
+local noticesLeft = 0
 -- The role as the head frame reads it, two seconds into the world (the team has formed by then).
 local roleAt
 -- The head panel's bars follow the role's life and mana while in the world ("false": not yet
@@ -250,6 +251,7 @@ RegisterEvent("ProcedureChanged", function(index)
     mallAskAt = GetEventSystemTime() + 2
     roleAt = mallAskAt
     noticeAt = GetEventSystemTime() + 3
+    noticesLeft = 3
     headShown = false
   else
     noticeAt = nil
@@ -283,7 +285,8 @@ function EventSystemTick(now)
                                          G.AxGetRoleHeadIcon()))
   end
   if noticeAt and now >= noticeAt then
-    noticeAt = now + 4
+    noticesLeft = noticesLeft - 1
+    noticeAt = noticesLeft > 0 and now + 4 or nil
     GameScript.AxAddSystemNotifyInfo("渡口的船黄昏时分启航", 3)
     Log_Log("Script", 100, "SampleNotice")
   end
@@ -400,6 +403,23 @@ function GetStringTableString(key)
   return stringTable[key] or GameStrings[key]
 end
 
+-- The notice board's server list: each server and its state.
+local loginServers = { { "电信一区·墨川", "畅通" }, { "电信二区·青山", "繁忙" }, { "网通一区·渡口", "维护" } }
+function FillLoginServerList()
+  local G = GameScript
+  local list = G.AxGetWindow("Ranking", "Showcase")
+  if list == 0 then
+    return
+  end
+  for _, row in ipairs(loginServers) do
+    G.AxListViewItemVectorClear()
+    G.AxListViewItemVectorAdd(row[1])
+    G.AxListViewItemVectorAdd(row[2])
+    G.AxListViewAddItem(list)
+  end
+  G.AxListViewItemVectorClear()
+end
+
 -- The login screen's forms are the scripts' own while the login layer is current.
 local loginForms = {}
 RegisterEvent("ProcedureChanged", function(index)
@@ -411,6 +431,7 @@ RegisterEvent("ProcedureChanged", function(index)
         loginForms[#loginForms + 1] = form
       end
     end
+    FillLoginServerList()
   else
     loginForms = {}
   end

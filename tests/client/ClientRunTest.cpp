@@ -1658,8 +1658,8 @@ TEST_F(ClientRunTest, DrawsTheLoginScreenThroughTheGlBackend) {
   const Box boxes[] = {
       {"Login", formX + 80, formY + 220, 100, 36, kButtonNormal},
       {"Exit", formX + 220, formY + 220, 100, 36, kButtonNormal},
-      {"Account", formX + 40, formY + 80, 320, 32, kInset},
-      {"Password", formX + 40, formY + 124, 320, 32, kInset},
+      {"Account", formX + 104, formY + 80, 256, 32, kInset},
+      {"Password", formX + 104, formY + 124, 256, 32, kInset},
   };
   for (const Box& b : boxes) {
     // Corners texel for texel, the top and bottom edges in their stretched middle.
@@ -1949,7 +1949,7 @@ TEST_F(ClientRunTest, TheLoginCanvasPlateShowsItsFrameBlendedOverItsBackdropAndT
   }
 }
 
-// The showcase's caption in the pixel font "Pixel" (bold DejaVu Sans drawn through GDI, 14 pixels
+// The notice board's caption in the pixel font "Pixel" (bold WenQuanYi Micro Hei through GDI, 14 pixels
 // a cell) in the style "PixelCaption" (FFFF40A0, from the top left): "PixelCaption" at (16, 364)
 // of the form at (720, 24). Fully covered pixels show the colour itself; every pixel of its hue
 // (the colour scaled by the coverage over the black clear colour) lies in the text's cell row.

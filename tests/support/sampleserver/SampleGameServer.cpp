@@ -137,7 +137,8 @@
 // With --steps, "seebag" sends the GM's view of the role's own bag (4915), as "/gm seebag <name>" in
 // chat does.
 // --quick-queue: the queue reports and the login answer follow each other 0.1 s apart instead of
-// a second (the tests' runs, which need no time to look at the queue).
+// 1.5 s (the tests' runs, which need no time to look at the queue; without it the login screen
+// shows for at least three seconds).
 // SIGUSR1 asks for the transfer at once (after the world is entered), also with no delay given.
 // A cast request of the role (6012) is logged with its spell and answered (6041) by the cast's start
 // with a cast time of 1.5 s; 1.5 s later (or at "cast-end") the cast finishes (6041).
@@ -1526,7 +1527,7 @@ int main(int argc, char** argv) {
   bool portal = false;    // a portal region's countdown some seconds into the world
   bool verify = false;    // the picture check some seconds into the world
   bool familyInvite = false;  // a family invitation some seconds into the world
-  double queuePace = 1.0;     // seconds between the queue reports and the login answer
+  double queuePace = 1.5;     // seconds between the queue reports and the login answer
   bool towerRetryFails = false;  // the retried tower level fails again
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--team") == 0) team = true;
@@ -1568,7 +1569,7 @@ int main(int argc, char** argv) {
   const std::vector<uint8_t> mallArchive = MallArchiveBytes();
   std::atomic<uint32_t> loginUser{0};
   std::atomic<bool> loggedIn{false};
-  // The login is answered from the main loop: two queue reports a second apart (0.1 s with
+  // The login is answered from the main loop: two queue reports 1.5 s apart (0.1 s with
   // --quick-queue), then the answer as long after (a slow client still draws some frames of the queue).
   std::atomic<int> loginsAsked{0};
   int loginsAnswered = 0;

@@ -398,15 +398,24 @@ TEST_F(UserControlTest, TheSampleLoginLayoutPlacesItsControls) {
   ASSERT_EQ(handles.size(), 1u);
   EXPECT_EQ(M()->GetWindow(handles[0])->GetName(), "LoginForm");
   // The account and password boxes are rich edit boxes (a widget of a higher layer, stood in for
-  // here), placed by the form.
+  // here), placed by the form, each with its label on its row to its left.
   const struct {
     const char* name;
     GeRect rect;
-  } boxes[] = {{"Account", GeRect{40, 80, 320, 32}}, {"Password", GeRect{40, 124, 320, 32}}};
+    const char* label;
+    const char* text;
+  } boxes[] = {{"Account", GeRect{104, 80, 256, 32}, "AccountLabel", "账　号"},
+               {"Password", GeRect{104, 124, 256, 32}, "PasswordLabel", "密　码"}};
   for (const auto& b : boxes) {
     GeWindow* box = M()->FindWindow(b.name, "Login");
     ASSERT_NE(box, nullptr) << b.name;
     EXPECT_EQ(box->GetRect(), b.rect) << b.name;
+    GeWindow* label = M()->FindWindow(b.label, "Login");
+    ASSERT_NE(label, nullptr) << b.label;
+    EXPECT_EQ(label->GetText(), b.text) << b.label;
+    const GeRect at = label->GetRect();
+    EXPECT_EQ(at.y, b.rect.y) << b.label;
+    EXPECT_LE(at.x + at.w, b.rect.x) << b.label;
   }
 }
 
