@@ -4806,11 +4806,6 @@ TEST_F(ClientRunTest, AMetAchievementIsAskedForAndItsLevelUpReachesTheScripts) {
   worldSteps_ = "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
                 "wait 2\nkey 84\nwait 1\nclick btnTeamTable\nwait 1\nwait-frames 5\nlog-windows\nkey 84\n"
                 "wait 1\nkey 67\nwait 2\nwait-frames 30\nclick ChengHaoView\nwait 1\nwait-frames 5\nlog-windows\nwait 5\n";
-  const auto near = [](uint32_t rgb, uint32_t argb) {
-    for (int shift : {16, 8, 0})
-      if (std::abs(int(rgb >> shift & 0xFF) - int(argb >> shift & 0xFF)) > 2) return false;
-    return true;
-  };
   // The band between the tabs and the pages (y 94..98) shows the sheet's frame colour.
   const auto sheetShown = [&](const Picture& p) {
     if (p.width != 1024 || p.height != 768) return false;
@@ -5413,11 +5408,6 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   // The log beside the dialog: its first quest row selected (the pushed background "SelectFrame"
   // over the row under the group caption), and the help tip's form (the skin's tooltip) faded
   // in above the untrace button (the sample quest is traced) where the sample scripts place it.
-  const auto close = [](uint32_t pixel, uint32_t rgb, int tolerance) {
-    for (int shift : {0, 8, 16})
-      if (std::abs(int(pixel >> shift & 0xFF) - int(rgb >> shift & 0xFF)) > tolerance) return false;
-    return true;
-  };
   const worldlayouts::Layout& questLog = worldlayouts::kQuestList;
   const int rowLeft = questLog.x + worldlayouts::kQuestLogPage.x, rowTop = questLog.y + worldlayouts::kQuestLogPage.y +
                                                                        worldlayouts::kQuestLogRowHeight;
@@ -6142,11 +6132,6 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 GE_SIGNAL_CLICK=" +
          std::to_string(okX) + "," + std::to_string(okY) + " ";
-  const auto near = [](uint32_t rgb, uint32_t argb) {
-    for (int shift : {16, 8, 0})
-      if (std::abs(int(rgb >> shift & 0xFF) - int(argb >> shift & 0xFF)) > 2) return false;
-    return true;
-  };
   // The frame's corners, inside its border, clear of the text and the buttons.
   const auto corners = [](int x, int y, int w, int h) {
     return std::vector<std::pair<int, int>>{{x + 4, y + 4}, {x + w - 5, y + 4}, {x + 4, y + h - 5}, {x + w - 5, y + h - 5}};
@@ -9992,7 +9977,7 @@ TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
     const bool mapShown = runOutput_->find(worldMap) != std::string::npos;
     const bool walked = runOutput_->find(": shot worldmap-walked") != std::string::npos;
     return (!bag.empty() && closedAgain && mapShown && walked) ||
-           runOutput_->find("run script: done") != std::string::npos && scanned >= world.size();
+           (runOutput_->find("run script: done") != std::string::npos && scanned >= world.size());
   }, nullptr, 4, "GE_PACED_CLOCK=100 ", "--no-companion " + HeldSteps());
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
