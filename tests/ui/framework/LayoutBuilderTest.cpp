@@ -220,6 +220,32 @@ TEST_F(LayoutTest, NothingIsBuiltWithoutAParentARootOrADocument) {
   EXPECT_EQ(M()->FindWindow("Main", "Main"), main);
 }
 
+// A box layout takes box containers only: a window it refuses goes at once with its subtree,
+// and nothing of it outlives the form.
+TEST_F(LayoutTest, AWindowABoxLayoutRefusesIsDestroyedWithItsSubtree) {
+  PutText("ui/layout/boxes.fcf",
+          "GeForm Main\n{\n"
+          "  GeVBoxLayout Box\n  {\n"
+          "    GeStaticText Refused\n    {\n      GeStaticText Inner\n      {\n      }\n    }\n"
+          "    GeBoxContainer Kept\n    {\n      GeStaticText Held\n      {\n      }\n    }\n"
+          "  }\n"
+          "}\n");
+  const std::vector<uint32_t> handles = Load("Boxes.fcf");
+  ASSERT_EQ(handles.size(), 1u);
+  GeWindow* box = M()->FindWindow("Box", "Boxes");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(M()->FindWindow("Refused", "Boxes"), nullptr);
+  EXPECT_EQ(M()->FindWindow("Inner", "Boxes"), nullptr);
+  GeWindow* kept = M()->FindWindow("Kept", "Boxes");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->GetParent(), box);
+  ASSERT_NE(M()->FindWindow("Held", "Boxes"), nullptr);
+  EXPECT_EQ(box->GetChildCount(), 1);
+  M()->DestroyWindow(M()->GetWindow(handles[0]));
+  for (const char* name : {"Main", "Box", "Refused", "Inner", "Kept", "Held"})
+    EXPECT_EQ(M()->FindWindow(name, "Boxes"), nullptr) << name;
+}
+
 TEST_F(LayoutTest, NodesDeeperThan256AreSkippedWithOneLine) {
   std::string text;
   const int depth = 300;
