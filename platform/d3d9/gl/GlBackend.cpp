@@ -448,6 +448,7 @@ class GlBackend final : public DrawBackend {
     if (!name) return;
     std::lock_guard<std::mutex> lock(buryMutex_);
     buried_.push_back({kind, name});
+    anyBuried_.store(true, std::memory_order_release);
   }
 
  private:
@@ -560,6 +561,7 @@ class GlBackend final : public DrawBackend {
   std::vector<AttribBinding> attribs_, wantedAttribs_;
   GLuint usedProgram_ = 0;
   std::mutex buryMutex_;
+  std::atomic<bool> anyBuried_{false};
   std::vector<std::pair<Kind, GLuint>> buried_;
   std::thread::id home_ = std::this_thread::get_id();  // the thread that made the device
   std::unique_ptr<gl::ProgramCache> cache_;
@@ -682,10 +684,12 @@ bool GlBackend::Start(std::string& reason) {
 void GlBackend::Enter() {
   if (!context_->IsCurrent() && !context_->MakeCurrent())
     Unmapped("the OpenGL context cannot be made current on this thread");
+  // Names released on another thread wait here; most operations find none and take no lock.
   std::vector<std::pair<Kind, GLuint>> buried;
-  {
+  if (anyBuried_.load(std::memory_order_acquire)) {
     std::lock_guard<std::mutex> lock(buryMutex_);
     buried.swap(buried_);
+    anyBuried_.store(false, std::memory_order_relaxed);
   }
   for (auto& [kind, name] : buried) {
     if (kind == Kind::kTexture) {
@@ -702,12 +706,7 @@ void GlBackend::Enter() {
 }
 
 void GlBackend::Leave(const char* where, bool frameEnd) {
-  bool check;
-  {
-    std::lock_guard<std::mutex> lock(Ctl().mutex);
-    check = Ctl().glErrorChecks;
-  }
-  if (check)
+  if (Ctl().glErrorChecks.load(std::memory_order_relaxed))
     for (GLenum e = gl_.GetError(); e != GL_NO_ERROR; e = gl_.GetError())
       BackendLog(FormatText("drawing backend: GL error 0x%x after %s", e, where));
   if (!device_.Multithreaded()) return;
