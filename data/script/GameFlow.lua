@@ -123,6 +123,12 @@ end
 function SysAcceleratorNotifyInputEvent(event)
   if event.eKey == 123 then
     Log_Log("Script", 100, "HotKey F12")
+    -- F12 ends the team follow, as its status text says.
+    local G = GameScript
+    if G and G.AxGetCurProcedure() == 3 and G.ZQTeamSystem_IsTeamFollow() == 1 then
+      G.ZQTeamSystem_RequestTeamFollowStop()
+      Log_Log("Script", 100, "HotKey F12: team follow stopped")
+    end
     return true
   end
   if event.eKey == 66 then
@@ -305,8 +311,36 @@ end
 -- The world interface: messages no form claims are not the scripts' (false lets Escape and Enter
 -- act); Escape's last step asks for the normal exit hint.
 function AxDispGlobeUIMsg(msg)
+  -- Enter with no box holding the keyboard opens the chat's input line.
+  if msg and msg.Msg == 201 and msg.MsgData == 13 and msg.wParam == 0 and msg.lParam == 0 and OpenChatInput then
+    return OpenChatInput()
+  end
   return false
 end
+
+-- The script panels the client switches by name: the to-do list's exit (Escape with nothing left
+-- to close) and the exit hints ask whether to leave the game; yes ends it.
+local leaveBox = 0
+local leavePanels = { ToDoListExit = true, ExitHintPanel = true, OldFriendExitHintPanel = true }
+function SwitchScriptPanel(name, kind)
+  if not leavePanels[name] or not GameScript then
+    return
+  end
+  local G = GameScript
+  if leaveBox ~= 0 and G.AxGetWindowVisible(leaveBox) then
+    return
+  end
+  leaveBox = G.AxShowMessageBox("确定要离开游戏吗？", G.MBT_YESNO, 0, "SampleLeave")
+  Log_Log("Script", 100, "SampleLeave asked " .. tostring(name))
+end
+
+RegisterEvent("SampleLeave", function(box, answer)
+  leaveBox = 0
+  Log_Log("Script", 100, "SampleLeave " .. tostring(answer))
+  if answer == 1 then
+    GameScript.ExitApplication()
+  end
+end)
 
 function IsShowNormalExitPanel()
   return true

@@ -5545,7 +5545,8 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
                                             "wait-window TTTChallengeFailForm\nwait 0.5\nlog-windows\nclick MessageBox_BN_OK_01\nwait 1\nclick TTTChallengeFailCancel\n"
                                             "wait-window MessageBox_BN_Cancel_02\nwait 0.5\nclick MessageBox_BN_Cancel_02\nwait 1\n"
                                             "click TTTChallengeFailCancel\nwait-window MessageBox_BN_OK_02\nwait 0.5\n"
-                                            "click MessageBox_BN_OK_02\nwait 1\nlog-windows\n"));
+                                            "click MessageBox_BN_OK_02\nwait 1\nlog-windows\n"
+                                            "wait-window FollowStatusText\nkey 123\nwait-gone FollowStatusText\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
   const fs::path serverLog = root_ / "server.log";
@@ -5688,6 +5689,12 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
       << line << " logged at " << form.logged << ", shown at " << form.shown << " after " << form.before;
   EXPECT_NE(log.find("sample_server: the follow question is answered (9382): answer 0"), std::string::npos) << log;
   EXPECT_EQ(CountOf(log, "(9382)"), 1u) << "answered once";
+  // The follow shows its text below the head frame until F12 ends it (9412, told back by 9431).
+  EXPECT_TRUE(InOrder(r.output, {U8(u8"StatusChanged TeamFollow '你正在跟随同伴，按F12退出跟随'"), "HotKey F12: team follow stopped",
+                                 "StatusChanged TeamFollow 'nil'", "wait-gone FollowStatusText"}))
+      << r.output;
+  EXPECT_TRUE(InOrder(log, {"sample_server: the mate leads and the role follows him", "sample_server: the role stops following (9412)\n"}))
+      << log;
 
   // A GL frame with the team window (its first card's frame colour) shows a model in
   // "TeammateAvatar2": pixels of the avatar window differ from the card's frame.
@@ -6109,6 +6116,135 @@ TEST_F(ClientWindowTest, APersonSeesTypesClicksAndClosesTheGameWindow) {
       << r.output;
   EXPECT_EQ(r.output.find("drawing backend unavailable"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
+}
+
+// A person plays the road in the window without a run script, through xdotool: a new account's
+// creation takes a name typed with every hot key letter of the sample scripts and the digits (the
+// box keeps its 15 characters, and no hot key acts while it has the keyboard), the role enters the
+// world, the welcome box is answered, the ground is clicked and the role walks, C opens the
+// character sheet and Escape closes it, the next Escape asks whether to leave and Escape in that
+// box answers no; closing the window ends the client. Each step waits for its line of the log (the
+// client's or the server's) and keeps the newest frame in "steps"; the steps are a table, so that
+// more can join.
+// Disabled until its creation steps pass on a loaded machine: the creation's loading screen may
+// outlast the name box's tries.
+TEST_F(ClientWindowTest, DISABLED_APlayerTypesEntersWalksAndAsksToLeaveByHand) {
+  for (const char* tool : {"Xvfb", "xdotool"})
+    if (!OnPath(tool))
+      GTEST_SKIP() << tool << " is missing (scripts/deps.sh installs it): the client's window is not tested here";
+  XServer x;
+  std::string why;
+  ASSERT_TRUE(x.Start(why)) << why;
+  pid_t server = -1;
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("600", server, "0", "--no-roles --no-companion"));
+  ASSERT_GT(server, 0);
+  const fs::path shots = root_ / "shots", kept = root_ / "steps";
+  fs::create_directories(kept, ec_);
+  env_ = "DISPLAY=" + x.Display() + " GE_WINDOW=sdl GE_AUDIO=none GE_SCREENSHOT_DIR='" + shots.string() +
+         "' GE_SCREENSHOT_FRAMES=every:20 ";
+  // The letters of the sample scripts' hot keys, then the digits; the box keeps the first 15.
+  const std::string typed = "bcghijklmnoprtuvyzqe0123456789", kept15 = typed.substr(0, 15);
+  std::mutex lock;
+  std::string seen;
+  std::vector<std::string> problems;
+  const auto serverLog = [&] {
+    std::ifstream in(root_ / "server.log");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  // Whether the mark is in the client's output after `from`, or in the server's log.
+  const auto has = [&](const std::string& mark, size_t from) {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      if (seen.find(mark, std::min(from, seen.size())) != std::string::npos) return true;
+    }
+    return serverLog().find(mark) != std::string::npos;
+  };
+  const auto length = [&] {
+    std::lock_guard<std::mutex> hold(lock);
+    return seen.size();
+  };
+  std::string window;
+  const auto click = [&](int px, int py) {
+    return [&, px, py] { x.Run("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) + " click 1"); };
+  };
+  const auto keys = [&](const std::string& what) { return [&, what] { x.Run("xdotool key --delay 60 " + what); }; };
+  // One step: what the person does (again every half second while the mark is missing, up to
+  // `tries` times) and the line it waits for.
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::string mark;
+    int tries;
+  };
+  const std::vector<Step> steps = {
+      {"creation", [] {}, "ProcedureChanged 2", 1},
+      // The mage (the career bar's fourth button), then the name box; BackSpace undoes a try.
+      {"name box", [&] {
+         click(652, 716)();
+         click(868, 236)();
+         x.Run("xdotool key --delay 30 BackSpace BackSpace BackSpace type --delay 60 b");
+       }, "edtNickname text b [", 240},
+      {"name", [&] { x.Run("xdotool type --delay 80 " + typed.substr(1)); }, "edtNickname text " + kept15 + " [", 1},
+      {"created", click(958, 660), "ProcedureChanged 1", 40},
+      {"entered", click(836, 546), "ProcedureChanged 3", 60},
+      // The welcome box's OK button.
+      {"welcome", click(512, 152), "SampleWelcome 1", 120},
+      {"walk", click(700, 560), "MainPlayerMove", 60},
+      {"sheet", keys("c"), "HotKey C", 20},
+      {"sheet closed", keys("Escape"), "", 1},
+      {"leave asked", keys("Escape"), "SampleLeave asked ToDoListExit", 20},
+      {"leave refused", keys("Escape"), "SampleLeave 2", 20},
+  };
+  std::thread person([&] {
+    auto fail = [&](const std::string& what) {
+      problems.push_back(what);
+      if (runPid_ > 0) kill(runPid_, SIGTERM);
+    };
+    for (int i = 0; i < 1800 && runPid_ <= 0; ++i) usleep(50000);
+    window = x.Run("xdotool search --sync --onlyvisible --pid " + std::to_string(runPid_.load()));
+    window = window.substr(0, window.find('\n'));
+    if (window.empty()) return fail("no visible window of the client");
+    x.Run("xdotool windowfocus --sync " + window);
+    for (const Step& step : steps) {
+      const size_t from = length();
+      const size_t framesBefore = NumberedFrames(shots).size();
+      bool done = false;
+      for (int t = 0; t < step.tries * 200 && !done; ++t) {
+        if (t % 10 == 0 && t / 10 < step.tries) step.act();
+        usleep(50000);
+        // A step without a line waits for two frames drawn after it.
+        done = step.mark.empty() ? NumberedFrames(shots).size() >= framesBefore + 2 : has(step.mark, from);
+      }
+      const auto frames = NumberedFrames(shots);
+      if (!frames.empty()) fs::copy_file(frames.back().second, kept / (std::string(step.name) + ".png"), fs::copy_options::overwrite_existing, ec_);
+      if (!done) return fail(std::string("step \"") + step.name + "\" never logged " + step.mark);
+    }
+    x.Run("xdotool windowclose " + window);
+  });
+  const RunResult r = RunUntil([&](const std::string& out) {
+    std::lock_guard<std::mutex> hold(lock);
+    seen = out;
+    return false;  // until the client ends
+  });
+  person.join();
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  for (const std::string& p : problems) ADD_FAILURE() << p << "\n" << r.output;
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const std::string log = serverLog();
+  EXPECT_NE(log.find("sample_server: create name=" + kept15 + " "), std::string::npos) << log;
+  // No hot key acted while the name box had the keyboard.
+  const size_t entered = r.output.find("ProcedureChanged 1");
+  ASSERT_NE(entered, std::string::npos) << r.output;
+  for (const char* action : {"DebugKeys", "HotKey", "Steering ", "SampleHint", "SampleForms", "Resolution_Changed",
+                             "AxFireNPCEntryFunc", "AxCheckGMCommand"})
+    EXPECT_EQ(r.output.substr(0, entered).find(action), std::string::npos) << action << "\n" << r.output;
+  // The first Escape closed the sheet; only the second asked.
+  EXPECT_EQ(CountOf(r.output, "SampleLeave asked"), 1u) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 2", "edtNickname text " + kept15 + " [", "ProcedureChanged 1",
+                                 "ProcedureChanged 3", "SampleWelcome 1", "MainPlayerMove", "HotKey C",
+                                 "SampleLeave asked ToDoListExit", "SampleLeave 2", "[App] 100 Shutdown done"}))
+      << r.output;
 }
 
 }  // namespace

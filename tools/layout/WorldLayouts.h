@@ -160,14 +160,18 @@ inline layoutmanifest::Manifest HeadManifest() {
   return m;
 }
 // The chat form ("ChatForm"): the received lines' text inside its frame, hidden until the scripts
-// put the first line in.
-inline constexpr ChildRect kChatContent = {8, 8, 192, 104};
+// put the first line in; below it the input line, hidden until Enter opens it.
+inline constexpr ChildRect kChatContent = {8, 8, 192, 80};
+inline constexpr ChildRect kChatInput = {8, 92, 192, 22};
 
 inline layoutmanifest::Manifest ChatManifest() {
   const Layout& l = kShown[2];
   layoutmanifest::Manifest m = FormManifest(l, "StaticPanel", "Panel");
   const ChildRect& c = kChatContent;
   m.push_back(layoutmanifest::Control{"GeRichText", "ChatContent", l.form, {c.x, c.y, c.w, c.h}, {{"Visible", "false"}}});
+  const ChildRect& i = kChatInput;
+  m.push_back(layoutmanifest::Control{"GeUIRichEditbox", "ChatInput", l.form, {i.x, i.y, i.w, i.h},
+                                      {{"Visible", "false"}, {"ShowBG", "true"}, {"MaxLength", "60"}}});
   return m;
 }
 // The teammate heads ("winTeammateHead.fcf"): four head forms at the right, below the quest trace
