@@ -309,9 +309,11 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   EXPECT_NE(log.find("sample_server: the follow question is answered (9382): answer 0"), std::string::npos) << log;
   EXPECT_EQ(CountOf(log, "(9382)"), 1u) << "answered once";
   // The follow shows its text below the head frame until F12 ends it (9412, told back by 9431).
+  // (The run script logs a step as it begins, so the form's wait may stand before the cleared text.)
   EXPECT_TRUE(InOrder(r.output, {U8(u8"StatusChanged TeamFollow '你正在跟随同伴，按F12退出跟随'"), "HotKey F12: team follow stopped",
-                                 "StatusChanged TeamFollow 'nil'", "wait-gone FollowStatusText"}))
+                                 "StatusChanged TeamFollow 'nil'"}))
       << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"HotKey F12: team follow stopped", "wait-gone FollowStatusText"})) << r.output;
   EXPECT_TRUE(InOrder(log, {"sample_server: the mate leads and the role follows him", "sample_server: the role stops following (9412)\n"}))
       << log;
 
