@@ -129,7 +129,7 @@ TEST_F(ClientWindowTest, APersonSeesTypesClicksAndClosesTheGameWindow) {
 // Escape in that box answers no; closing the window ends the client. Each step waits for its line
 // of the log (the client's or the server's), however slow the machine: an action that may come
 // before its window can take it (a click while the loading picture shows) is done again every
-// second. The newest frame of each step is kept in "steps"; the steps are a table.
+// second. The first frame written after each step's line is kept in "steps"; the steps are a table.
 TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand) {
   for (const char* tool : {"Xvfb", "xdotool"})
     if (!OnPath(tool))
