@@ -1357,6 +1357,8 @@ inline double MatchingShare(const Picture& a, const Picture& b, int tolerance) {
 }
 
 class ClientWindowTest : public ClientRunTest {};
+// The road played by hand in the window: a CTest entry of its own.
+class ClientHandPlayTest : public ClientRunTest {};
 
 // The bounding box of screen points, and the same widened by `pad` pixels.
 struct ScreenBox {

@@ -189,5 +189,8 @@ void AxScriptConsolePanel::Show() {
 void AxScriptConsolePanel::Hide() {
   m_slide = kSlidingOut;
   if (!m_form.Get()) m_slide = kResting;
+  // A console going away keeps no keyboard: the next keys are the game's again.
+  if (GeWindow* input = m_input)
+    if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek(); ui && ui->GetFocusHandle() == input->GetHandle()) ui->SetFocusWindow(0);
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "DebugConsoleVisible", false);
 }
