@@ -52,7 +52,7 @@ TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
   const ScreenPoint tipAim = ProjectSampleNpcPoint(170.0f / kSampleNpcScale);
   const worldlayouts::Layout& tip = worldlayouts::kHelpTipStyles[1];
   hud.push_back({tipAim.x - 40 - tip.w, tipAim.y - tip.h / 2, tip.w, tip.h});
-  // The achievement popups at the left edge under the head frame: the sample server's completions
+  // The achievement popups at the left edge above the chat: the sample server's completions
   // at world entry pop up there (notices too).
   namespace acl = achievementcompletelayout;
   for (int i = 0; i < acl::kPopups; ++i) hud.push_back({acl::kFormX, acl::kFormY + i * acl::kStep, acl::kFormW, acl::kFormH});
@@ -1137,8 +1137,8 @@ TEST_F(ClientRunTest, ACompletionPopsUpAndTheKeyOpensTheAchievementBook) {
     return p.width == 1024 && p.height == 768 &&
            ShareOf(p, cl::kFormX + 160, cl::kFormY + 40, cl::kFormX + 230, cl::kFormY + 64, ShowsPanel) >= 0.9;
   };
-  // The overview's first bar: the skin's experience fill up to the counter's fraction, the dark
-  // back past it.
+  // The overview's first bar (after its name): the skin's experience fill up to the counter's
+  // fraction, the dark back past it.
   int done = -1, total = -1;
   const auto back = [](uint32_t pixel) {
     for (int shift : {16, 8, 0})
@@ -1147,7 +1147,7 @@ TEST_F(ClientRunTest, ACompletionPopsUpAndTheKeyOpensTheAchievementBook) {
   };
   const auto barShown = [&](const Picture& p) {
     if (p.width != 1024 || p.height != 768 || total <= 0 || done <= 0 || done >= total) return false;
-    const int x = ml::kFormX + ml::kPageX + ml::kBarX, y = ml::kFormY + ml::kPageY + ml::kBarY + ml::kBarH / 2;
+    const int x = ml::kFormX + ml::kPageX + ml::kBarX + ml::kNameW, y = ml::kFormY + ml::kPageY + ml::kBarY + ml::kBarH / 2;
     const int filled = ml::kBarW * done / total;
     const auto fill = [](uint32_t pixel) { return InImageColumn(sampleframe::kExpBar, pixel, 3); };
     return fill(p.At(x + 3, y)) && fill(p.At(x + filled - 3, y)) && back(p.At(x + filled + 3, y)) &&

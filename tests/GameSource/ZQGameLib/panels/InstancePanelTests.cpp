@@ -19,7 +19,9 @@
 #include "tools/layout/BagLayout.h"
 #include "tools/layout/DealLayout.h"
 #include "tools/layout/PlayerLayout.h"
+#include "tools/layout/StoreLayout.h"
 #include "tools/layout/TeamLayout.h"
+#include "tools/layout/WorldMapLayout.h"
 #include "tools/layout/WorldLayouts.h"
 
 namespace {
@@ -471,7 +473,7 @@ TEST(InstancePanelTest, TowerControlsMissingFromTheLayoutAreNamedOnce) {
 // Every value these panels write into their sample layouts has its label: a text of the same
 // parent on the value's row that ends left of it and says something. (The tower's dialogs, the
 // point panel's counter, the achievement overview's bars, the team's cards, the character sheet's
-// attribute grid, the trade and the bag's four money texts once showed bare numbers.)
+// attribute grid, the trade, the world map's bravery, the warehouse's and the bag's four money texts once showed bare numbers.)
 TEST(InstancePanelTest, EveryValueTheLayoutsShowHasItsLabelOnItsRow) {
   struct Case {
     const char* what;
@@ -501,6 +503,8 @@ TEST(InstancePanelTest, EveryValueTheLayoutsShowHasItsLabelOnItsRow) {
                    {"stPowerPoint", "stCriticalStrike", "stServerLevelLimit", "stPhyAttackStrength", "stMagAttackResist"}});
   cases.push_back({"the trade", deallayout::FileManifest(),
                    {"OppositeSidePlayerLevel", "OwnSidePlayerLevel", "OppositeSideSetMoneyNum", "OwnSideSetMoneyNum"}});
+  cases.push_back({"the world map", worldmaplayout::Manifest(), {"stMapBravery"}});
+  cases.push_back({"the warehouse", storelayout::FileManifest(), {"StoreMoney_Money_Silver"}});
   const auto textOf = [](const layoutmanifest::Control& c) {
     for (const auto& [name, value] : c.properties)
       if (name == "Text") return value;
