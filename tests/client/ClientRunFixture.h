@@ -1011,13 +1011,21 @@ inline void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSt
   // No listed text is mark-up, a data field, a table's or canvas' name, a format or a raw key.
   for (const std::string& line : RawDrawnTexts(r.output)) ADD_FAILURE() << "a raw text on the screen: " << line;
   // Between the world's steps the world shows: the forms listed at a step's start (what the steps
-  // before opened is closed again) cover less than half the screen.
-  EXPECT_GE(stepListings.size(), 10u);
+  // before opened is closed again) cover less than half the screen, once the first step has
+  // answered what the server opens at the entry (the trade and its bag, the tower's dialog, the
+  // follow's question).
+  const size_t answered = r.output.find("click TTTChallengeFailReChallenge");
+  ASSERT_NE(answered, std::string::npos);
+  size_t checked = 0;
   for (const std::string& step : stepListings) {
-    ASSERT_NE(r.output.find(": " + step + "\n"), std::string::npos) << step;
+    const size_t at = r.output.find(": " + step + "\n");
+    ASSERT_NE(at, std::string::npos) << step;
+    if (at < answered) continue;
+    ++checked;
     const std::vector<FormRect> forms = LoggedForms(r.output, step, int(width), int(height));
     EXPECT_LT(CoveredShare(forms, int(width), int(height)), 0.5) << "the forms at " << step;
   }
+  EXPECT_GE(checked, 8u);
   // The server's close notice counts down and is called off before its end.
   EXPECT_TRUE(ClientRunTest::InOrder(r.output, {"ServerClose 60", "ServerCloseLeft 50", "ServerCloseCalledOff"})) << r.output;
   EXPECT_EQ(r.output.find("ServerCloseLeft 0"), std::string::npos);

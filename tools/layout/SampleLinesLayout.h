@@ -5,7 +5,7 @@
 // into the world, add twelve lines, one an hour of the day (every second the skin's odd line, the
 // last its selected line), scroll to
 // the last line's bottom and log the arrival (1110) and the touch box's click (103). It stands
-// right of the quest trace, above the slots' form, clear of the bag, the cast bar and the other
+// right of the follow's status line and the mate's head, above the slots' form, clear of the bag, the cast bar and the other
 // sample forms.
 #pragma once
 #include <string>
@@ -18,7 +18,7 @@ inline constexpr const char* kFile = "SampleLines.fcf";
 inline constexpr const char* kForm = "SampleLinesForm";
 inline constexpr const char* kList = "SampleLinesList";
 inline constexpr const char* kTouch = "SampleLinesTouch";
-inline constexpr layoutmanifest::Rect kFormRect = {244, 84, 112, 192};
+inline constexpr layoutmanifest::Rect kFormRect = {304, 84, 112, 192};
 // In the form.
 inline constexpr layoutmanifest::Rect kListRect = {8, 8, 96, 120};
 inline constexpr layoutmanifest::Rect kTouchRect = {8, 136, 96, 44};

@@ -13,7 +13,7 @@ namespace samplewidgetslayout {
 
 inline constexpr const char* kFile = "SampleWidgets.fcf";
 inline constexpr const char* kForm = "SampleWidgetsForm";
-inline constexpr layoutmanifest::Rect kFormRect = {16, 412, 180, 140};
+inline constexpr layoutmanifest::Rect kFormRect = {16, 400, 180, 140};
 // In the form.
 inline constexpr layoutmanifest::Rect kNameCaptionRect = {12, 6, 80, 16};
 inline constexpr layoutmanifest::Rect kCountCaptionRect = {98, 6, 70, 16};

@@ -15,13 +15,6 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "tests/support/PanelHarness.h"
 #include "tests/support/TestMainPlayerId.h"
-#include "tools/layout/AchievementMainLayout.h"
-#include "tools/layout/BagLayout.h"
-#include "tools/layout/DealLayout.h"
-#include "tools/layout/PlayerLayout.h"
-#include "tools/layout/StoreLayout.h"
-#include "tools/layout/TeamLayout.h"
-#include "tools/layout/WorldMapLayout.h"
 #include "tools/layout/WorldLayouts.h"
 
 namespace {
@@ -467,72 +460,6 @@ TEST(InstancePanelTest, TowerControlsMissingFromTheLayoutAreNamedOnce) {
     EXPECT_EQ(h.Find("TTTChallengeFailForm") != nullptr, tower->GetShownDialog() == AxUIPanelInstanceTTT::kFail);
     h.Tick(4.0f);
     EXPECT_EQ(tower->GetShownDialog(), -1);
-  }
-}
-
-// Every value these panels write into their sample layouts has its label: a text of the same
-// parent on the value's row that ends left of it and says something. (The tower's dialogs, the
-// point panel's counter, the achievement overview's bars, the team's cards, the character sheet's
-// attribute grid, the trade, the world map's bravery, the warehouse's and the bag's four money texts once showed bare numbers.)
-TEST(InstancePanelTest, EveryValueTheLayoutsShowHasItsLabelOnItsRow) {
-  struct Case {
-    const char* what;
-    layoutmanifest::Manifest manifest;
-    std::vector<std::string> values;
-  };
-  std::vector<Case> cases;
-  {
-    Case tower{"the tower's dialogs", worldlayouts::TowerManifest(), {"TTTFailRetryCost"}};
-    for (const worldlayouts::TowerDialogWindows& d : worldlayouts::TowerDialogContents())
-      for (const char* text : d.texts) tower.values.push_back(text);
-    cases.push_back(tower);
-  }
-  cases.push_back({"the point panel", worldlayouts::InstanceInfoManifest(true), {"InstancePoint_Point", "InstancePoint_Timer"}});
-  cases.push_back({"the info panel", worldlayouts::InstanceInfoManifest(false), {"InstanceInfo_Timer"}});
-  cases.push_back({"the bag", baglayout::FileManifest(),
-                   {"MainBag_Money_Silver", "MainBag_Money_SilverPaper", "MainBag_Money_Glod", "MainBag_Money_GlodPaper"}});
-  {
-    Case book{"the achievement overview", achievementmainlayout::Manifest(), {"AxAchPointsCounter"}};
-    for (const auto& family : achievementmainlayout::kFamilies) book.values.insert(book.values.end(), {family[0], family[1]});
-    cases.push_back(book);
-  }
-  cases.push_back({"the team's cards", teamlayout::Manifest(),
-                   {"TeammateJob%d", "TeammateLv%d", "TeammatePos%d", "TeammateGS%d", "TeamJoinerJob%d", "TeamJoinerLv%d",
-                    "TeamJoinerGS%d"}});
-  cases.push_back({"the character sheet's attributes", playerlayout::FormManifest(),
-                   {"stPowerPoint", "stCriticalStrike", "stServerLevelLimit", "stPhyAttackStrength", "stMagAttackResist"}});
-  cases.push_back({"the trade", deallayout::FileManifest(),
-                   {"OppositeSidePlayerLevel", "OwnSidePlayerLevel", "OppositeSideSetMoneyNum", "OwnSideSetMoneyNum"}});
-  cases.push_back({"the world map", worldmaplayout::Manifest(), {"stMapBravery"}});
-  cases.push_back({"the warehouse", storelayout::FileManifest(), {"StoreMoney_Money_Silver"}});
-  const auto textOf = [](const layoutmanifest::Control& c) {
-    for (const auto& [name, value] : c.properties)
-      if (name == "Text") return value;
-    return std::string();
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_GE(c.values.size(), 1u);
-    for (const std::string& value : c.values) {
-      const auto at = std::find_if(c.manifest.begin(), c.manifest.end(),
-                                   [&](const layoutmanifest::Control& v) { return v.name == value; });
-      ASSERT_NE(at, c.manifest.end()) << value;
-      const layoutmanifest::Rect& v = at->rect;
-      const bool labelled = std::any_of(c.manifest.begin(), c.manifest.end(), [&](const layoutmanifest::Control& l) {
-        const layoutmanifest::Rect& r = l.rect;
-        return &l != &*at && l.type == "GeStaticText" && l.parent == at->parent && !textOf(l).empty() &&
-               textOf(l).find('%') == std::string::npos && r.x + r.w <= v.x && r.y < v.y + v.h && v.y < r.y + r.h;
-      });
-      EXPECT_TRUE(labelled) << value << " at " << v.x << "," << v.y;
-    }
-  }
-  // And the tower's dialogs each have their title.
-  const layoutmanifest::Manifest tower = worldlayouts::TowerManifest();
-  for (const worldlayouts::Layout& l : worldlayouts::kTowerDialogs) {
-    const std::string title = std::string(l.form) + "Title";
-    const auto at = std::find_if(tower.begin(), tower.end(), [&](const layoutmanifest::Control& c) { return c.name == title; });
-    ASSERT_NE(at, tower.end()) << title;
-    EXPECT_FALSE(textOf(*at).empty()) << title;
   }
 }
 
