@@ -166,10 +166,10 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
       << r.output;
   EXPECT_EQ(r.output.find("AxLuaLoadForm ScriptSample.fcf 0"), std::string::npos) << r.output;
   EXPECT_TRUE(sampleSeen) << "the form's colour inside " << form.x << "," << form.y << " " << form.w << "x" << form.h;
-  // Its content: the caption in the caption style's gold on the skin's title strip, the line that
-  // says what it is and the line the scripts fill with its handle and message count (0 at first,
-  // counted again at the click), in the label style's colour.
-  EXPECT_TRUE(InOrder(r.output, {"AxLuaLoadForm ScriptSample.fcf ", U8(u8"ScriptSampleInfo 窗体 "), U8(u8"，消息 0 条"),
+  // Its content: the caption in the caption style's gold on the skin's title strip, the letter's
+  // line and the line the scripts fill with its message count (0 at first, counted again at the
+  // click), in the label style's colour.
+  EXPECT_TRUE(InOrder(r.output, {"AxLuaLoadForm ScriptSample.fcf ", U8(u8"ScriptSampleInfo 驿卒已来过 0 回"),
                                  "ScriptSample_OnMsg 401 ", "ScriptSampleInfo "}))
       << r.output;
   if (!sampleShot.empty()) {

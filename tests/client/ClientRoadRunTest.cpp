@@ -1012,14 +1012,14 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
     const layoutmanifest::Rect view = minimaplayout::ViewOnScreen();
     return p.width == 1024 && ShareOf(p, view.x - 4, view.y + view.h, view.x + 16, view.y + view.h + 3, ShowsPanel) > 0.9;
   };
-  // The NPC list form ("winNpcList.fcf" at (312, 160), 400 x 360): a strip below its tabs and
-  // search line, clear of its children, in the world frame's colour, and its three rows (from y 192,
-  // 20 high) in the skin's list lines at their right end (the NPC's greeting dialog, which opens
-  // where the list stood, has neither).
+  // The NPC list form ("winNpcList.fcf", 400 x 360): a strip below its tabs and search line,
+  // clear of its children, in the world frame's colour, and its three rows (32 below its top, 20
+  // high) in the skin's list lines at their right end (the NPC's greeting dialog has neither).
+  const worldlayouts::Layout& npcs = worldlayouts::kNpcList;
   const auto listShown = [&](const Picture& p) {
-    if (p.width != 1024 || ShareOf(p, 320, 425, 600, 470, ShowsPanel) <= 0.95) return false;
+    if (p.width != 1024 || ShareOf(p, npcs.x + 8, npcs.y + 265, npcs.x + 288, npcs.y + 310, ShowsPanel) <= 0.95) return false;
     for (int row = 0; row < 3; ++row) {
-      const uint32_t pixel = p.At(690, 192 + 20 * row + 10);
+      const uint32_t pixel = p.At(npcs.x + 378, npcs.y + 32 + 20 * row + 10);
       if (!near(sampleframe::kLineEvenCentre & 0xFFFFFF)(pixel) && !near(sampleframe::kLineOddCentre & 0xFFFFFF)(pixel))
         return false;
     }
@@ -1188,9 +1188,9 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   ASSERT_FALSE(listFrames.empty()) << "a frame with the NPC list";
   const Picture list = ReadPng(listFrames.back());
   for (int row = 0; row < 3; ++row) {
-    const int top = 160 + 32 + 20 * row;
+    const int top = npcs.y + 32 + 20 * row;
     const auto light = [](uint32_t p) { return (p >> 16 & 0xFF) >= 0xC0 && (p >> 8 & 0xFF) >= 0xC0 && (p & 0xFF) >= 0xC0; };
-    const double glyphs = 160.0 * 20.0 * ShareOf(list, 324, top, 483, top + 19, light);
+    const double glyphs = 160.0 * 20.0 * ShareOf(list, npcs.x + 12, top, npcs.x + 171, top + 19, light);
     EXPECT_GE(std::lround(glyphs), 20) << "row " << row << " in " << listFrames.back();
   }
   const auto after = NumberedFrames(shots);

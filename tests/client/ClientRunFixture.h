@@ -357,6 +357,48 @@ inline std::vector<FormRect> LoggedForms(const std::string& out, const std::stri
   }
   return forms;
 }
+// The share of a w x h screen that the rectangles cover (their union, in 4-pixel cells).
+inline double CoveredShare(const std::vector<FormRect>& rects, int w, int h) {
+  const int cw = (w + 3) / 4, ch = (h + 3) / 4;
+  std::vector<char> cells(size_t(cw) * size_t(ch), 0);
+  for (const FormRect& r : rects)
+    for (int y = std::max(r.y, 0) / 4; y < std::min(r.y + r.h, h) / 4; ++y)
+      for (int x = std::max(r.x, 0) / 4; x < std::min(r.x + r.w, w) / 4; ++x) cells[size_t(y) * size_t(cw) + size_t(x)] = 1;
+  size_t covered = 0;
+  for (char c : cells) covered += size_t(c);
+  return cells.empty() ? 0.0 : double(covered) / double(cells.size());
+}
+
+// The lines of the "log-windows" listings in `out` whose text a player would read as a
+// developer's: mark-up, a data field, a string table's or canvas' name, an unfilled format or a
+// raw key (one word of letters and digits joined by underscores). Mark-up tags themselves are
+// the rich texts' source and are left out; what they draw is listed under them.
+inline std::vector<std::string> RawDrawnTexts(const std::string& out) {
+  std::vector<std::string> raw;
+  const std::string mark = "run script: ";
+  for (size_t at = 0, eol; (eol = out.find('\n', at)) != std::string::npos; at = eol + 1) {
+    if (out.compare(at, mark.size(), mark) != 0) continue;
+    const std::string line = out.substr(at, eol - at);
+    const size_t open = line.find(" \""), close = line.rfind("\" [");
+    if (open == std::string::npos || close == std::string::npos || close <= open) continue;
+    std::string text;
+    int depth = 0;
+    for (char c : line.substr(open + 2, close - open - 2)) {
+      if (c == '<') ++depth;
+      if (depth == 0) text += c;
+      if (c == '>' && depth > 0) --depth;
+    }
+    bool bad = false;
+    for (const char* word : {"|text=", "data=", "UIString", "Canvas", "(null)", "%d", "%s"})
+      bad = bad || text.find(word) != std::string::npos;
+    const bool keyLike = !text.empty() && text.find('_') != std::string::npos &&
+                         std::all_of(text.begin(), text.end(), [](char c) {
+                           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+                         });
+    if (bad || keyLike) raw.push_back(line);
+  }
+  return raw;
+}
 inline std::ostream& operator<<(std::ostream& out, const FormRect& r) {
   return out << "[" << r.x << " " << r.y << " " << r.w << " " << r.h << "] ";
 }
@@ -896,7 +938,31 @@ inline void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSt
   // And once the warehouse has stored and split, before it closes.
   const std::string closeStore = "click CloseStoreForm\n";
   if (const size_t at = road.find(closeStore); at != std::string::npos) road.insert(at, "log-windows\nshot warehouse\n");
-  std::ofstream(script, std::ios::binary | std::ios::trunc) << firstSteps << road << "\nshot road-end\n";
+  // The windows are listed at each step's start in the world too (a step begins with its comment)
+  // and at the end: the script's line numbers of these listings.
+  std::vector<std::string> stepListings;
+  {
+    std::string listed;
+    bool inWorld = false, comment = false;
+    int number = int(std::count(firstSteps.begin(), firstSteps.end(), '\n'));
+    for (size_t at = 0, eol; at < road.size(); at = eol + 1) {
+      eol = std::min(road.find('\n', at), road.size());
+      const std::string line = road.substr(at, eol - at);
+      const bool starts = !line.empty() && line[0] == '#';
+      if (inWorld && starts && !comment) {
+        listed += "log-windows\n";
+        stepListings.push_back("line " + std::to_string(++number) + ": log-windows");
+      }
+      comment = starts;
+      inWorld = inWorld || line == "wait-procedure 3";
+      listed += line + "\n";
+      ++number;
+    }
+    listed += "log-windows\n";
+    stepListings.push_back("line " + std::to_string(++number) + ": log-windows");
+    road = listed;
+  }
+  std::ofstream(script, std::ios::binary | std::ios::trunc) << firstSteps << road << "shot road-end\n";
   t.script_ = "GE_RUN_SCRIPT='" + script.string() + "' ";
   t.env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1000 ";
   bool loginLet = false;
@@ -942,6 +1008,28 @@ inline void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSt
   const std::string lastWindows = r.output.substr(lastListing, storeListed - lastListing);
   EXPECT_EQ(lastWindows.find("TTTChallengeFailForm \""), std::string::npos) << lastWindows;
   EXPECT_EQ(lastWindows.find("GoodsForm \""), std::string::npos) << lastWindows;
+  // No listed text is mark-up, a data field, a table's or canvas' name, a format or a raw key.
+  for (const std::string& line : RawDrawnTexts(r.output)) ADD_FAILURE() << "a raw text on the screen: " << line;
+  // Between the world's steps the world shows: the forms listed at a step's start (what the steps
+  // before opened is closed again) cover less than half the screen, once the first step has
+  // answered what the server opens at the entry (the trade and its bag, the tower's dialog, the
+  // follow's question). (At 800 x 600 the same forms take more of the smaller screen: judged at the
+  // sample's own size only.)
+  const size_t answered = r.output.find("click TTTChallengeFailReChallenge");
+  ASSERT_NE(answered, std::string::npos);
+  size_t checked = 0;
+  for (const std::string& step : stepListings) {
+    const size_t at = r.output.find(": " + step + "\n");
+    ASSERT_NE(at, std::string::npos) << step;
+    if (at < answered || width != 1024) continue;
+    ++checked;
+    const std::vector<FormRect> forms = LoggedForms(r.output, step, int(width), int(height));
+    EXPECT_LT(CoveredShare(forms, int(width), int(height)), 0.5) << "the forms at " << step;
+  }
+  EXPECT_GE(checked, width == 1024 ? 8u : 0u);
+  // The server's close notice counts down and is called off before its end.
+  EXPECT_TRUE(ClientRunTest::InOrder(r.output, {"ServerClose 60", "ServerCloseLeft 50", "ServerCloseCalledOff"})) << r.output;
+  EXPECT_EQ(r.output.find("ServerCloseLeft 0"), std::string::npos);
   // The bag the trade opened lies whole on the screen before it is closed (its height follows the
   // bag's capacity, its bottom edge kept).
   const size_t closing = r.output.find("click btnCloseGoodsPanel");

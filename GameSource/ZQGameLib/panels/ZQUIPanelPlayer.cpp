@@ -11,6 +11,7 @@
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/panels/AxBagMergeConfirm.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
@@ -48,7 +49,6 @@ namespace {
 
 ZQUIPanelPlayer* g_playerPanel = nullptr;
 
-constexpr const char* kMissingData = "载入数据失败，游戏数据文件不完整。";
 
 enum : uint32_t {
   kMsgLButtonDown = 101, kMsgLButtonUp = 103, kMsgMouseEnter = 107, kMsgMouseWheel = 109, kMsgKeyDown = 201,
@@ -291,7 +291,7 @@ GeWindow* ZQUIPanelPlayer::Control(int32_t index) const {
 
 GeWindow* ZQUIPanelPlayer::FindRequired(const char* name) {
   GeWindow* w = UI() ? UI()->FindWindow(name, "") : nullptr;
-  if (!w) MessageBoxA(nullptr, kMissingData, name, MB_OK);
+  if (!w) AxShowLayoutWindowMissing(name);
   return w;
 }
 

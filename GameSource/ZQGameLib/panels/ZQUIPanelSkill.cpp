@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/shortcuts/GameShortcutServices.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
@@ -80,7 +81,7 @@ ZQUIPanelSkill* ZQUIPanelSkill::Get() { return g_skillPanel; }
 GeWindow* ZQUIPanelSkill::Find(const char* name, bool report) const {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   GeWindow* w = ui ? ui->FindWindow(name, "") : nullptr;
-  if (!w && report) MessageBoxA(nullptr, kMissingText, name, MB_OK);
+  if (!w && report) AxShowLayoutWindowMissing(name);
   return w;
 }
 
@@ -130,7 +131,7 @@ void ZQUIPanelSkill::OnInit() {
   if (m_hasData) {
     for (int32_t i = 0; i < 4; ++i) {
       auto* tween = dynamic_cast<GeUIWindowTimeInterpolator*>(Find(kTweenNames[i], false));
-      if (!tween) MessageBoxA(nullptr, kMissingText, kTweenNames[i], MB_OK);
+      if (!tween) AxShowLayoutWindowMissing(kTweenNames[i]);
       m_tweens[i] = tween ? tween->GetRef() : GeWindowRef{};
     }
     for (int32_t i = 0; i < kBarSlots; ++i) m_slotBg[i] = m_slotAcc[i] = GeWindowRef{};

@@ -27,7 +27,7 @@ public:
   static constexpr int32_t kLockOption = 53;  // GOT_GAME_LOCK_SKILLPANEL
   static constexpr uint32_t kCastingBit = 16;  // 0x10000
   static constexpr uint32_t kPressedBit = 17;  // 0x20000
-  static constexpr const char* kMissingText = "载入数据失败，游戏数据文件不完整。";
+  static constexpr const char* kMissingText = kLayoutWindowMissingText;
   // The six windows found first, in order.
   static constexpr const char* kControlNames[6] = {"NewObtainForm",     "NewObtainBg",     "NewObtainBg_Center",
                                                    "LockSkillCheckBox", "Lock_Skill_Form", "LockSkillTips"};
