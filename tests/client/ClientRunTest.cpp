@@ -323,6 +323,59 @@ double ShareOf(const Picture& picture, int left, int top, int right, int bottom,
   return all ? double(passed) / double(all) : 0.0;
 }
 
+// The colours of the blade texture's opaque texels (0xRRGGBB, each once), and whether a pixel
+// lies within `tolerance` of one of them in every channel.
+std::vector<uint32_t> BladeTexelColours() {
+  std::vector<uint32_t> colours;
+  for (uint32_t y = 0; y < mapgen::kSampleBladeSide; ++y)
+    for (uint32_t x = 0; x < mapgen::kSampleBladeSide; ++x) {
+      const std::array<uint8_t, 4> t = mapgen::SampleBladeTexel(x, y);
+      if (t[3] == 255) colours.push_back(uint32_t(t[0]) << 16 | uint32_t(t[1]) << 8 | t[2]);
+    }
+  std::sort(colours.begin(), colours.end());
+  colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+  return colours;
+}
+bool IsBladeColour(const std::vector<uint32_t>& texels, uint32_t p, int tolerance) {
+  for (const uint32_t t : texels) {
+    bool near = true;
+    for (int c = 0; c < 3 && near; ++c) near = std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(t >> (16 - 8 * c) & 0xFF)) <= tolerance;
+    if (near) return true;
+  }
+  return false;
+}
+
+// Whether a pixel lies within `tolerance` of an opaque texel of the click mark's texture in every
+// channel.
+bool IsPickMarkColour(uint32_t p, int tolerance) {
+  static const std::vector<uint32_t> texels = [] {
+    std::vector<uint32_t> colours;
+    for (uint32_t y = 0; y < kPickMarkSide; ++y)
+      for (uint32_t x = 0; x < kPickMarkSide; ++x) {
+        const PickMarkColour t = PickMarkTexel(x, y);
+        if (t.rgba[3] == 255) colours.push_back(uint32_t(t.rgba[0]) << 16 | uint32_t(t.rgba[1]) << 8 | t.rgba[2]);
+      }
+    std::sort(colours.begin(), colours.end());
+    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+    return colours;
+  }();
+  return IsBladeColour(texels, p, tolerance);
+}
+
+// Whether a colour (0 to 255 a channel) is the pond's deep water: its type's colour times one
+// grey of its ripples (kSampleRippleLow to 255) in all three channels, within `tolerance`.
+bool IsPondWater(const float rgb[3], float tolerance) {
+  const float* c = mapgen::kSamplePondColour;
+  const float grey = std::clamp(rgb[2] / c[2], float(mapgen::kSampleRippleLow) - 2.0f, 257.0f);
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(rgb[i] - c[i] * grey) > tolerance) return false;
+  return true;
+}
+bool IsPondWater(uint32_t p, float tolerance) {
+  const float rgb[3] = {float(p >> 16 & 0xFF), float(p >> 8 & 0xFF), float(p & 0xFF)};
+  return IsPondWater(rgb, tolerance);
+}
+
 // The forms a "log-windows" step logged after the step `after` ("shot video"): the screen
 // rectangles ("run script: <two spaces a level>Name "text" [x y w h]") of the outermost windows
 // that neither fill the screen nor are empty (those are layers holding the forms).
@@ -5010,10 +5063,7 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
   const int left = 482, right = 542, top = 340, bottom = 450;
   const auto ground = [](uint32_t p) {
     const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
-    bool mark = true;
-    for (int c = 0; c < 3 && mark; ++c)
-      mark = std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(std::lround(kPickMarkColour[c] * 255.0f))) <= 12;
-    return mark || IsGrass(p) || (std::max({r, g, b}) - std::min({r, g, b}) < 30 && r + g + b > 3 * 110);
+    return IsPickMarkColour(p, 24) || IsGrass(p) || (std::max({r, g, b}) - std::min({r, g, b}) < 30 && r + g + b > 3 * 110);
   };
   const auto silhouette = [&](const Picture& p) {
     std::vector<bool> mask;
@@ -6679,18 +6729,16 @@ TEST_F(ClientRunTest, MapModelsStandInPlaceAndTheFerrymansDoubleWalksToTheHouse)
   EXPECT_EQ(share(shot, start, 8, blue), 0.0) << "the double left " << start.x << "," << start.y;
 }
 
-TEST_F(ClientRunTest, TheGrassClumpsShowTheirBladesColour) {
-  // The blades of the clump right of the path: their texture's colour, within 4.
+// The clump right of the path: its blades show their texture's colours (a texel's within 8: dark
+// feet, light tips, each blade its own tint) among the ground's between them, and no one colour
+// fills the clump's rectangle.
+TEST_F(ClientRunTest, TheGrassClumpsShowTheirBladesAmongTheGround) {
   const float gx = mapgen::kSampleGrassClumps[0][0], gy = mapgen::kSampleGrassClumps[0][1];
   const ScreenPoint clump = ProjectFromSpawn(gx, gy, mapgen::SampleWorldHeight(gx, gy) + 20.0f);
-  const auto blade = [](uint32_t p) {
-    for (int c = 0; c < 3; ++c)
-      if (std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(mapgen::kSampleBladeColour[c])) > 4) return false;
-    return true;
-  };
-  const auto shows = [&](const Picture& shot) {
-    return ShareOf(shot, clump.x - 40, clump.y - 30, clump.x + 40, clump.y + 30, blade) > 0.02;
-  };
+  const std::vector<uint32_t> texels = BladeTexelColours();
+  const auto blade = [&](uint32_t p) { return IsBladeColour(texels, p, 8); };
+  const int x0 = clump.x - 40, y0 = clump.y - 30, x1 = clump.x + 40, y1 = clump.y + 30;
+  const auto shows = [&](const Picture& shot) { return ShareOf(shot, x0, y0, x1, y1, blade) > 0.05; };
   std::vector<fs::path> list;
   fs::path seen;
   size_t scanned = 0;
@@ -6709,8 +6757,17 @@ TEST_F(ClientRunTest, TheGrassClumpsShowTheirBladesColour) {
   EXPECT_EQ(r.output.find("Error Shader"), std::string::npos) << r.output;
   ASSERT_FALSE(list.empty());
   const Picture shot = ReadPng(seen.empty() ? list.back() : seen);
-  EXPECT_GT(ShareOf(shot, clump.x - 40, clump.y - 30, clump.x + 40, clump.y + 30, blade), 0.02)
-      << "blades around " << clump.x << "," << clump.y << ": " << std::hex << shot.At(clump.x, clump.y);
+  const double blades = ShareOf(shot, x0, y0, x1, y1, blade);
+  EXPECT_GT(blades, 0.05) << "blades around " << clump.x << "," << clump.y << ": " << std::hex << shot.At(clump.x, clump.y);
+  EXPECT_GT(1.0 - blades, 0.15) << "the ground between the blades around " << clump.x << "," << clump.y;
+  std::map<uint32_t, int> colours;
+  int pixels = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) ++colours[shot.At(x, y) & 0xFFFFFF], ++pixels;
+  int most = 0;
+  for (const auto& [colour, n] : colours) most = std::max(most, n);
+  EXPECT_GE(colours.size(), 40u) << "colours in the clump's rectangle";
+  EXPECT_LE(most, pixels * 6 / 10) << "one colour over the clump's rectangle";
 }
 
 
@@ -6751,7 +6808,7 @@ TEST_F(ClientRunTest, TheSwordTheCastsGlowAndTheClickMarkShowInTheWorld) {
   for (int i = 0; i < kShots; ++i) world += "shot g" + std::to_string(i) + "\n";
   world += "wait " + std::to_string(kLater) + "\n";
   for (int i = 0; i < kLaterShots; ++i) world += "shot h" + std::to_string(i) + "\n";
-  world += "click-at 420 520\nwait 3\nshot arrived\n";
+  world += "click-at 420 520\nwait-frames 2\nshot clicked\nwait 3\nshot arrived\n";
   // Then her normal attack (its trail on for 3 s), half a second later a walk further down the
   // path and every frame of it (t0 ..., within 2.5 s of the attack on a clock paced to at most
   // 100 ms a frame), then, 4 s later, frames past the trail (u0 ...).
@@ -6859,17 +6916,23 @@ TEST_F(ClientRunTest, TheSwordTheCastsGlowAndTheClickMarkShowInTheWorld) {
   EXPECT_TRUE(beamLater.empty()) << "the beam after the cast:" << beamLater;
   EXPECT_EQ(ShareOf(before, beamX - 10, beamY - 10, beamX + 10, beamY + 10, jade), 0.0) << "a beam before the cast";
 
-  // The mark: a square of 2 x kPickMarkHalf at its scale of 1.5, on the ground under the feet.
+  // The mark: a ring of 2 x kPickMarkHalf at its scale of 1.5 on the ground, 15 above it, at the
+  // clicked point just after the click (its fade barely begun: the ring's colours within 24), and
+  // faded away under the feet once she has arrived.
+  const auto ring = [](uint32_t p) { return IsPickMarkColour(p, 24); };
   ScreenBox mark;
   const float half = kPickMarkHalf * 1.5f;
   for (float dx : {-half, half})
     for (float dy : {-half, half}) mark.Add(ProjectFromSpawn(sx + dx, sy + dy, ground + 15.0f));
-  const auto pink = near(kPickMarkColour);
   const ScreenBox around = mark.Padded(6);
-  EXPECT_EQ(ShareOf(read("h0"), around.left, around.top, around.right, around.bottom, pink), 0.0);
+  const int markW = (around.right - around.left) / 2 + 4, markH = (around.bottom - around.top) / 2 + 4;
+  EXPECT_EQ(ShareOf(read("h0"), 420 - markW, 520 - markH, 420 + markW, 520 + markH, ring), 0.0) << "a mark before the click";
+  const Picture clicked = read("clicked");
+  EXPECT_GT(ShareOf(clicked, 420 - markW, 520 - markH, 420 + markW, 520 + markH, ring), 0.05)
+      << "no mark around the click at 420,520 within " << markW << " x " << markH;
   const Picture arrived = read("arrived");
-  EXPECT_GT(ShareOf(arrived, around.left, around.top, around.right, around.bottom, pink), 0.15)
-      << "no mark in " << around.left << "," << around.top << ".." << around.right << "," << around.bottom;
+  EXPECT_EQ(ShareOf(arrived, around.left, around.top, around.right, around.bottom, ring), 0.0)
+      << "the mark not faded in " << around.left << "," << around.top << ".." << around.right << "," << around.bottom;
 
   // The trail: the camera keeps the walking role where she stood, and while the attack's trail
   // lasts its sheet follows the blade beside her hand: the trail's texture added over what lies
@@ -7006,39 +7069,27 @@ TEST_F(ClientRunTest, TheSampleGemIsEnchasedIntoTheWornWeapon) {
 }
 
 // The pond in the hollow left of the spawn point: its patch draws its water type's colour
-// constants times its layer's frame (white, then a light grey, two frames a second) at the type's
-// full opacity, so the middle of the pond's screen rect shows that colour (within 4 of a frame's).
-TEST_F(ClientRunTest, ThePondShowsItsWaterTypesColour) {
+// constants times its ripple layers at the type's full opacity, so the middle of the pond's screen
+// rect shows that colour times a ripple grey (within 4); the ripples drift, so a frame a second
+// later changes most of those pixels.
+TEST_F(ClientRunTest, ThePondShowsItsWaterTypesColourInDriftingRipples) {
   const float px = mapgen::kSamplePond[0], py = mapgen::kSamplePond[1], level = mapgen::SamplePondLevel();
   const ScreenPoint centre = ProjectFromSpawn(px, py, level);
-  // Where the water covers the hollow for sure: a third of its radius around the middle.
+  // Where the water covers the deep hollow for sure: a third of its radius around the middle.
   const float reach = mapgen::kSamplePondRadius / 3.0f;
   const ScreenPoint near = ProjectFromSpawn(px + reach, py, level), left = ProjectFromSpawn(px, py - reach, level);
   const int halfWidth = std::max(2, std::abs(centre.x - left.x)), halfHeight = std::max(2, std::abs(near.y - centre.y));
-  const auto water = [](uint32_t p) {
-    for (const uint8_t grey : {uint8_t(255), uint8_t(248)}) {
-      bool all = true;
-      for (int c = 0; c < 3; ++c) {
-        const int expected = int(std::lround(mapgen::kSamplePondColour[c] * float(grey)));
-        all = all && std::abs(int(p >> (16 - 8 * c) & 0xFF) - expected) <= 4;
-      }
-      if (all) return true;
-    }
-    return false;
-  };
+  const int x0 = centre.x - halfWidth, y0 = centre.y - halfHeight, x1 = centre.x + halfWidth, y1 = centre.y + halfHeight;
+  const auto water = [](uint32_t p) { return IsPondWater(p, 4.0f); };
   std::vector<fs::path> list;
-  fs::path seen;
-  size_t scanned = 0;
-  const auto shows = [&](const Picture& shot) {
-    return ShareOf(shot, centre.x - halfWidth, centre.y - halfHeight, centre.x + halfWidth, centre.y + halfHeight, water) >
-           0.8;
-  };
+  size_t seen = SIZE_MAX, scanned = 0;
+  const auto shows = [&](const Picture& shot) { return ShareOf(shot, x0, y0, x1, y1, water) > 0.8; };
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
-    for (; seen.empty() && scanned < world.size(); ++scanned) {
+    for (; seen == SIZE_MAX && scanned < world.size(); ++scanned) {
       const Picture p = ReadPng(world[scanned]);
-      if (p.width == 1024 && p.height == 768 && shows(p)) seen = world[scanned];
+      if (p.width == 1024 && p.height == 768 && shows(p)) seen = scanned;
     }
-    return !seen.empty() || world.size() > 40;
+    return (seen != SIZE_MAX && world.size() > seen + 20) || world.size() > 60;
   });
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -7047,11 +7098,24 @@ TEST_F(ClientRunTest, ThePondShowsItsWaterTypesColour) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output.find("Error Shader"), std::string::npos) << r.output;
   ASSERT_FALSE(list.empty());
-  const Picture shot = ReadPng(seen.empty() ? list.back() : seen);
-  EXPECT_GT(ShareOf(shot, centre.x - halfWidth, centre.y - halfHeight, centre.x + halfWidth, centre.y + halfHeight, water),
-            0.8)
+  const Picture shot = ReadPng(seen == SIZE_MAX ? list.back() : list[seen]);
+  EXPECT_GT(ShareOf(shot, x0, y0, x1, y1, water), 0.8)
       << "the pond around " << centre.x << "," << centre.y << " (" << halfWidth << " x " << halfHeight << "): " << std::hex
       << shot.At(std::clamp(centre.x, 0, 1023), std::clamp(centre.y, 0, 767));
+  ASSERT_NE(seen, SIZE_MAX);
+  ASSERT_GT(list.size(), seen + 20) << "frames after the pond showed";
+  const Picture later = ReadPng(list[seen + 20]);
+  ASSERT_EQ(later.width, 1024u);
+  int changed = 0, all = 0;
+  for (int y = std::max(y0, 0); y <= std::min(y1, 767); ++y)
+    for (int x = std::max(x0, 0); x <= std::min(x1, 1023); ++x, ++all) {
+      const uint32_t a = shot.At(x, y), b = later.At(x, y);
+      int most = 0;
+      for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(int(a >> (8 * c) & 0xFF) - int(b >> (8 * c) & 0xFF)));
+      changed += most > 2;
+    }
+  EXPECT_GT(changed, all / 3) << "the ripples drift: of " << all << " pixels " << changed << " changed";
+  EXPECT_GT(ShareOf(later, x0, y0, x1, y1, water), 0.8) << "the pond a second later";
 }
 
 // A click on the ground before the main player, up the path towards the house, walks it there:
@@ -11087,21 +11151,42 @@ TEST_F(ClientRunTest, TheFogKeyReddensTheGroundAndTheRouteToTheShedShowsOnTheMin
     EXPECT_GE(near, seen * 9 / 10) << what << " at " << at.x << "," << at.y << " (distance " << d << ", fog " << was
                                    << " then " << red[14] << "):" << off;
   };
-  const auto within = [](const float* colour, const float* want, float grey) {
+  // The water: its type's colour times a ripple grey, fully opaque. Its ripples drift between the
+  // two frames, so the second frame's colour, its red fog taken off, is water again (the fog's
+  // quarter left of it makes the tolerance four times the frame's).
+  const auto unfogged = [&](uint32_t q, float* colour) {
     for (int c = 0; c < 3; ++c)
-      if (std::fabs(colour[c] * 255.0f - want[c] * grey) > 4.0f) return false;
-    return true;
+      colour[c] = (float(q >> (16 - 8 * c) & 0xFF) - red[9 + c] * red[14] * 255.0f) / (1.0f - red[14]);
   };
-  // The water: its type's colour times its layer's frame (white or a light grey), fully opaque.
-  foggedAs("the pond", mapgen::kSamplePond[0], mapgen::kSamplePond[1], mapgen::SamplePondLevel(), 3, 3,
-           [&](const float* colour) {
-             return within(colour, mapgen::kSamplePondColour, 255.0f) || within(colour, mapgen::kSamplePondColour, 248.0f);
-           });
-  const float blade[3] = {mapgen::kSampleBladeColour[0] / 255.0f, mapgen::kSampleBladeColour[1] / 255.0f,
-                          mapgen::kSampleBladeColour[2] / 255.0f};
+  {
+    const float wx = mapgen::kSamplePond[0], wy = mapgen::kSamplePond[1], wz = mapgen::SamplePondLevel();
+    const ScreenPoint at = ProjectFromSpawn(wx, wy, wz);
+    const float* eye = seenFrom.eye;
+    const float d = std::sqrt((wx - eye[0]) * (wx - eye[0]) + (wy - eye[1]) * (wy - eye[1]) + (wz - eye[2]) * (wz - eye[2]));
+    const float was = std::clamp((d - meadow[12]) / meadow[13], 0.0f, 1.0f) * meadow[14];
+    int seen = 0, near = 0;
+    for (int y = at.y - 3; y <= at.y + 3; ++y)
+      for (int x = at.x - 3; x <= at.x + 3; ++x) {
+        const uint32_t p = before.At(x, y), q = after.At(x, y);
+        float own[3];
+        for (int c = 0; c < 3; ++c)
+          own[c] = (float(p >> (16 - 8 * c) & 0xFF) - was * meadow[9 + c] * 255.0f) / (1.0f - was);
+        if (!IsPondWater(own, 4.0f)) continue;
+        ++seen;
+        float colour[3];
+        unfogged(q, colour);
+        near += IsPondWater(colour, 16.0f);
+      }
+    EXPECT_GE(seen, 20) << "the pond at " << at.x << "," << at.y << " unseen before";
+    EXPECT_GE(near, seen * 9 / 10) << "the pond at " << at.x << "," << at.y << " under the red fog";
+  }
+  const std::vector<uint32_t> texels = BladeTexelColours();
   const float bx = mapgen::kSampleGrassClumps[0][0], by = mapgen::kSampleGrassClumps[0][1];
-  foggedAs("the grass clump", bx, by, mapgen::SampleWorldHeight(bx, by) + 20.0f, 40, 30,
-           [&](const float* colour) { return within(colour, blade, 255.0f); });
+  foggedAs("the grass clump", bx, by, mapgen::SampleWorldHeight(bx, by) + 20.0f, 40, 30, [&](const float* colour) {
+    uint32_t p = 0;
+    for (int c = 0; c < 3; ++c) p |= uint32_t(std::clamp(std::lround(colour[c] * 255.0f), 0L, 255L)) << (16 - 8 * c);
+    return IsBladeColour(texels, p, 4);
+  });
 
   // The mini-map: the route's dots (the sample's dot, one every 8 picture pixels of the route)
   // lie between the arrow and the shed, from beside the arrow up to the view's edge by the shed.

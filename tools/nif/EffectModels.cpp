@@ -12,6 +12,7 @@
 #include "scenegraph/animation/NiAnimationData.h"
 #include "scenegraph/animation/NiInterpController.h"
 #include "scenegraph/animation/NiKeyBasedInterpolators.h"
+#include "scenegraph/animation/NiPropertyControllers.h"
 #include "scenegraph/core/object/NiExtraDataKinds.h"
 #include "scenegraph/core/render/NiPixelData.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
@@ -267,8 +268,42 @@ NiPointer<NiNode> BuildPickMarkModel() {
   NiPointer<NiNode> root = new NiNode;
   root->SetName("PickMark");
   const float h = kPickMarkHalf;
-  root->AttachChild(GlowQuad("PickMarkQuad", {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}}, GePoint3{0, 0, 1},
-                             NiColor{kPickMarkColour[0], kPickMarkColour[1], kPickMarkColour[2]}, 1.0f));
+  const std::vector<GePoint3> corners = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
+  const std::vector<NiTexCoord> uvs = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  const std::vector<GePoint3> normals(4, GePoint3{0, 0, 1});
+  const std::vector<uint16_t> triangles = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+  auto* data = new NiTriShapeData(4, EngineArray(corners), EngineArray(normals), nullptr, EngineArray(uvs), 1, 0,
+                                  uint16_t(triangles.size() / 3), EngineArray(triangles));
+  auto* quad = new NiTriShape(data);
+  quad->SetName("PickMarkQuad");
+  AddLook(quad, NiColor{1.0f, 1.0f, 1.0f}, 1.0f);
+  auto* material = static_cast<NiMaterialProperty*>(quad->GetProperty(NiProperty::MATERIAL));
+  material->SetAmbientColor(NiColor{0.0f, 0.0f, 0.0f});
+  material->SetDiffuseColor(NiColor{0.0f, 0.0f, 0.0f});
+  NiPointer<NiPixelData> pixels = new NiPixelData(kPickMarkSide, kPickMarkSide, NiPixelFormatDesc::RGBA32);
+  uint8_t* p = pixels->GetPixels();
+  for (uint32_t y = 0; y < kPickMarkSide; ++y)
+    for (uint32_t x = 0; x < kPickMarkSide; ++x, p += 4) {
+      const PickMarkColour texel = PickMarkTexel(x, y);
+      std::copy(texel.rgba, texel.rgba + 4, p);
+    }
+  auto* texturing = new NiTexturingProperty;
+  texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(HeldTexture(pixels), 0));
+  texturing->SetApplyMode(NiTexturingProperty::APPLY_MODULATE);
+  quad->AddProperty(texturing);
+  // The fade from each placement: opaque to clear, then held clear.
+  auto* keys = static_cast<FloatKey*>(NiKeyKindTable::Get(AnimKey::FLOATCONTENT, AnimKey::LINKEY).CreateKeyArray(2));
+  keys[0].m_fTime = 0.0f, keys[0].m_fValue = 1.0f;
+  keys[1].m_fTime = kPickMarkSeconds, keys[1].m_fValue = 0.0f;
+  auto* fadeData = new NiFloatData;
+  fadeData->ReplaceKeys(keys, 2, AnimKey::LINKEY);
+  auto* fade = new NiAlphaController;
+  fade->SetInterpolator(new NiFloatInterpolator(fadeData));
+  fade->SetBeginKeyTime(0.0f);
+  fade->SetEndKeyTime(kPickMarkSeconds);
+  fade->SetCycleType(NiTimeController::CLAMP);
+  fade->SetTarget(material);
+  root->AttachChild(quad);
   root->Update(0.0f, false);
   return root;
 }

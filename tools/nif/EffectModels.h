@@ -3,6 +3,7 @@
 // showcase's spinning quad ("Showcase.nif" in "Effect"), the models that spell flights follow
 // (a line, a keyframed marker), the click-to-move mark, the spell glow and the sample sword.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -77,10 +78,38 @@ T* EngineArray(const std::vector<T>& values) {
 // The sample's effect models below are lit by their emissive colour alone, so that they show it
 // flat; the colours are none the interface draws (its test card's pure ones included).
 // The click-to-move mark ("Marks\PickMark.nif"): a flat square of side 2 kPickMarkHalf in the
-// ground plane, opaque emissive pink.
+// ground plane, its texture a gold ring round four vermilion arrows pointing at the middle
+// (PickMarkTexel), blended by the texture's alpha; an alpha controller takes its material from
+// opaque to clear over kPickMarkSeconds from each placement and holds it clear.
 NiPointer<NiNode> BuildPickMarkModel();
-constexpr float kPickMarkHalf = 20.0f;
-constexpr float kPickMarkColour[3] = {0.94f, 0.22f, 0.70f};
+constexpr float kPickMarkHalf = 24.0f;
+constexpr float kPickMarkSeconds = 1.2f;
+constexpr uint32_t kPickMarkSide = 64;
+constexpr float kPickMarkRing[3] = {1.0f, 0.8f, 0.28f};
+constexpr float kPickMarkArrow[3] = {0.86f, 0.2f, 0.1f};
+// The texture's texel (x right, y down; 0 to kPickMarkSide - 1): red, green, blue, alpha.
+struct PickMarkColour {
+  uint8_t rgba[4];
+};
+inline PickMarkColour PickMarkTexel(uint32_t x, uint32_t y) {
+  const float half = 0.5f * float(kPickMarkSide);
+  const float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
+  const float r = std::sqrt(dx * dx + dy * dy);
+  // The ring, its edges softened over a texel and a half.
+  const float soft = 1.5f / half;
+  const float ring = std::clamp(std::min(r - 0.7f, 0.94f - r) / soft + 0.5f, 0.0f, 1.0f);
+  // The arrows on the diagonals: triangles from 0.62 (their base) in to 0.26 (their tips).
+  const float along = (std::fabs(dx) + std::fabs(dy)) / 1.41421356f, across = std::fabs(std::fabs(dx) - std::fabs(dy)) / 1.41421356f;
+  const float width = 0.2f * (along - 0.26f) / 0.36f;
+  const bool arrow = along >= 0.26f && along <= 0.62f && across <= width;
+  PickMarkColour out{};
+  const float* colour = arrow ? kPickMarkArrow : kPickMarkRing;
+  // A darker rim on the ring's inner and outer edges.
+  const float shade = arrow ? 1.0f : 0.78f + 0.22f * std::clamp(std::min(r - 0.7f, 0.94f - r) / (3.0f * soft), 0.0f, 1.0f);
+  for (int c = 0; c < 3; ++c) out.rgba[c] = uint8_t(std::lround(255.0f * colour[c] * shade));
+  out.rgba[3] = uint8_t(std::lround(255.0f * (arrow ? 1.0f : ring)));
+  return out;
+}
 // The spell glow ("SpellGlow.nif"): two crossed upright quads kSpellGlowHeight high, opaque
 // emissive gold, and above them the sparkle "GlowSparkle" of "EffectLODLevel" 2.
 NiPointer<NiNode> BuildSpellGlowModel();

@@ -581,6 +581,32 @@ TEST_F(EffectKindsTest, TheModelTaskPutsTheTextureOnTheFirstGeometryDepthFirst) 
   EXPECT_EQ(BaseTexture(Part(plain.Get(), "First")), nullptr) << "no texture name: the model's own";
 }
 
+// The sample click mark fades from opaque to clear over its time from each placement, holds
+// clear, and a new placement shows it opaque again.
+TEST_F(EffectKindsTest, TheSampleMarkFadesOutAfterEachPlacement) {
+  PutNif("Data\\Effect\\Marks\\PickMark.nif", BuildPickMarkModel());
+  ASSERT_NE(LoadFlatTown({}, 0.0f), nullptr);
+  GeEntityPtr mark = Mark("PickMark.nif", false, 1.5f);
+  ASSERT_TRUE(mark && mark->GetRoot());
+  NiAVObject* quad = Part(mark.Get(), "PickMarkQuad");
+  ASSERT_NE(quad, nullptr);
+  auto* material = static_cast<NiMaterialProperty*>(quad->GetProperty(NiProperty::MATERIAL));
+  ASSERT_NE(material, nullptr);
+  ASSERT_NE(BaseTexture(quad), nullptr) << "the ring's texture in the file";
+  for (int placement = 0; placement < 2; ++placement) {
+    SCOPED_TRACE(placement);
+    mark->SetPosition(GePoint3{300, 300, 0});
+    mark->Update(0.0f);
+    EXPECT_NEAR(material->GetAlpha(), 1.0f, 1e-4f) << "placed";
+    mark->Update(0.5f * kPickMarkSeconds);
+    EXPECT_NEAR(material->GetAlpha(), 0.5f, 0.02f) << "half way";
+    mark->Update(0.5f * kPickMarkSeconds);
+    EXPECT_NEAR(material->GetAlpha(), 0.0f, 1e-3f) << "faded";
+    mark->Update(3.0f);
+    EXPECT_NEAR(material->GetAlpha(), 0.0f, 1e-3f) << "held clear";
+  }
+}
+
 TEST_F(EffectKindsTest, TheSampleMarkGlowAndSwordLoadAsTheirKinds) {
   PutNif("Data\\Effect\\Marks\\PickMark.nif", BuildPickMarkModel());
   PutNif("Data\\Effect\\SpellGlow.nif", BuildSpellGlowModel());
