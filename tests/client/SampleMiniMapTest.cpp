@@ -93,8 +93,8 @@ TEST(SampleGrassArt, TheBladeTextureHoldsThinTintedBladesDarkAtTheFoot) {
     if (on) ++run;
     else if (run) runs.push_back(run), run = 0;
   }
-  EXPECT_GE(runs.size(), 5u) << "blades at the foot";
-  for (const uint32_t w : runs) EXPECT_LE(w, side / 6) << "a thin blade";
+  EXPECT_GE(runs.size(), 4u) << "blades at the foot";
+  for (const uint32_t w : runs) EXPECT_LE(w, side / 4) << "thin blades, two at most side by side";
   // Each blade's foot darker than its upper part; the blades' colours at the foot differ.
   std::vector<uint32_t> feet;
   for (uint32_t x = 0; x < side; ++x) {

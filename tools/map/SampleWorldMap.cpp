@@ -215,7 +215,7 @@ BladeShape BladeOf(uint32_t i) {
   const float side = float(kSampleBladeSide);
   BladeShape b;
   b.foot = side * (0.12f + 0.76f * (float(i) + 0.5f * Hash01(i, 1)) / float(kSampleBladeCount));
-  b.half = 1.6f + 1.2f * Hash01(i, 2);
+  b.half = 1.2f + 0.9f * Hash01(i, 2);
   b.tip = side * (0.02f + 0.3f * Hash01(i, 3));
   b.lean = side * 0.22f * (Hash01(i, 4) - 0.5f) + (b.foot - 0.5f * side) * 0.2f;
   const float warm = 0.1f * (Hash01(i, 5) - 0.5f), light = 0.12f * (Hash01(i, 6) - 0.5f);

@@ -302,6 +302,7 @@ NiPointer<NiNode> BuildPickMarkModel() {
   fade->SetBeginKeyTime(0.0f);
   fade->SetEndKeyTime(kPickMarkSeconds);
   fade->SetCycleType(NiTimeController::CLAMP);
+  fade->SetAnimType(NiTimeController::APP_INIT);  // its time counts from each start
   fade->SetTarget(material);
   root->AttachChild(quad);
   root->Update(0.0f, false);
