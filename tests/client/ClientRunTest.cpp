@@ -6843,7 +6843,7 @@ TEST_F(ClientRunTest, TheSwordTheCastsGlowAndTheClickMarkShowInTheWorld) {
     const size_t name = std::strlen("run script: shot "), clock = line.rfind(" at clock ");
     if (clock != std::string::npos) clockOf[line.substr(name, line.find(' ', name) - name)] = std::atof(line.c_str() + clock + 10);
   }
-  ASSERT_EQ(clockOf.size(), size_t(kShots + kLaterShots + 2 + kTrailShots + kPastTrailShots)) << r.output;
+  ASSERT_EQ(clockOf.size(), size_t(kShots + kLaterShots + 3 + kTrailShots + kPastTrailShots)) << r.output;
   const auto read = [&](const std::string& name) {
     const Picture p = ReadPng(shots / (name + ".png"));
     EXPECT_EQ(p.width, 1024u) << name;
