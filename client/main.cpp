@@ -1,4 +1,10 @@
 // Process entry of the client. The program takes no command-line options of its own.
+#include <sched.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "client/RunScript.h"
 #include "client/SamplePulldown.h"
@@ -18,6 +24,21 @@
 
 namespace {
 
+// Mesa's software rasteriser (llvmpipe) starts a thread a core by default. More threads than it
+// needs cost CPU a frame without a faster frame at the game's limiter: one a core the client may
+// run on, at most kRasteriserThreads. Set before the first OpenGL context; a count the user gave
+// stays.
+constexpr int kRasteriserThreads = 4;
+
+void ChooseRasteriserThreads() {
+  if (std::getenv("LP_NUM_THREADS")) return;
+  int cores = 1;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
+  setenv("LP_NUM_THREADS", std::to_string(std::clamp(cores, 1, kRasteriserThreads)).c_str(), 0);
+}
+
 // The launch hand-off as start-up reads it.
 class LaunchHandoff final : public GeLaunchContext {
 public:
@@ -36,6 +57,7 @@ void OnClientFrame(float seconds) {
 }  // namespace
 
 int main() {
+  ChooseRasteriserThreads();
   // Start-up failures are written to the terminal until the scripts install their hook.
   SetLogHook(ConsoleLogHook);
   GeApplicationImpl::SetBuiltinGameModuleFactory(CreateBuiltinGameModule);

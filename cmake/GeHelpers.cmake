@@ -1,6 +1,10 @@
 # Shared build helpers.
 
-set(GE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Werror=return-type -Werror=address-of-packed-member)
+# Aggregates are brace-initialised by their leading members on purpose (layout controls, table
+# rows, test cases); the members left out take their default initialisers, so the missing-field
+# warning only restates that idiom.
+set(GE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers -Werror=return-type
+    -Werror=address-of-packed-member)
 set(GE_CODEGEN -fexec-charset=GBK -finput-charset=UTF-8 -ffp-contract=off -fno-strict-aliasing)
 # Debug information and __FILE__ (gtest's messages, assert) name files relative to the source
 # folder, so objects are the same in any clone and the compiler cache hits across clones.
@@ -17,6 +21,8 @@ if(GE_CI)
       string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_${lang}_FLAGS_${config} "${CMAKE_${lang}_FLAGS_${config}}")
     endforeach()
   endforeach()
+  # CI fails on any warning of the project's own code (system headers, Mesa among them, are not ours).
+  list(APPEND GE_WARNINGS -Werror)
 endif()
 # Debug information is stored compressed in objects and programs (a full sanitizer tree is about a
 # third smaller; CI machines have little disk). Debuggers and back traces read it as it is.

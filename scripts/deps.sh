@@ -7,7 +7,7 @@ pkgs=(build-essential cmake ninja-build pkg-config ccache lld
       libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
       libgtest-dev libgmock-dev libbenchmark-dev
       liblua5.1-0-dev zlib1g-dev libminizip-dev libfreetype-dev
-      libcurl4-openssl-dev libssl-dev libpng-dev libjpeg62-turbo-dev
+      libcurl4-openssl-dev libssl-dev libpng-dev libjpeg62-turbo-dev libexpat1-dev
       fonts-wqy-microhei fonts-dejavu-core
       glslang-dev libspirv-cross-c-shared-dev flex bison
       libsdl2-dev libx11-dev

@@ -37,12 +37,9 @@ if [ "${GE_WINDOW:-}" != none ] &&
    { [ "${GE_WINDOW:-}" = sdl ] || [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
   windowed=1
 fi
-# watch: 0 the client keeps its own time; 1 run.sh ends a headless run after the world.
+# watch: 0 the client keeps its own time (GE_HEADLESS_SECONDS); 1 run.sh ends a headless run (below).
 watch=0
-if [ -z "${GE_HEADLESS_SECONDS+set}" ]; then
-  watch=1
-  if [ "$windowed" = 0 ]; then export GE_HEADLESS_SECONDS=90; fi
-fi
+if [ -z "${GE_HEADLESS_SECONDS+set}" ]; then watch=1; fi
 cd "$dir/data/sample"
 # The server takes a free port and names it; the client reads a copy of launch.txt with that port,
 # so runs side by side never share a server.

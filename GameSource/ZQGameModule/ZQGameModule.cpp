@@ -153,6 +153,16 @@ private:
 
 }  // namespace
 
+bool IsTypedIntoTextBox(const GeInputEvent& event) {
+  constexpr int32_t kLastFunctionKey = 0x87;  // F24
+  if (event.kind != GE_INPUT_KEY) return false;
+  const int32_t key = event.body.key.key;
+  if (key == VK_ESCAPE || key == VK_RETURN || (key >= VK_F1 && key <= kLastFunctionKey)) return false;
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  GeWindow* focus = ui ? ui->GetWindow(ui->GetFocusHandle()) : nullptr;
+  return focus && focus->HasFlag(GeWindowFlag::TextInput) && focus->IsEnabled(true) && focus->IsVisible(true);
+}
+
 void RouteGameInput(GeInputEvent& event) {
   GeApplication* app = GetGameApplication();
   if (event.kind == GE_INPUT_ACTIVATE) {
@@ -163,11 +173,13 @@ void RouteGameInput(GeInputEvent& event) {
   }
   AxGameOperateMode::Get().OnInputEvent(event);
   Preload::System::HandleInput(event);
-  if (NotifySysAccelerator(event)) return;
+  // A key typed into a text box is the box's alone: no hot key, no scene.
+  const bool typed = IsTypedIntoTextBox(event);
+  if (!typed && NotifySysAccelerator(event)) return;
   // A Lua call may switch procedures: the current one is read again after each.
-  if (!CheckAcceleratorPressed(event)) {
+  if (typed || !CheckAcceleratorPressed(event)) {
     GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
-    if (ui && ui->OnInputEvent(&event)) {
+    if ((ui && ui->OnInputEvent(&event)) || typed) {
       if (g_sceneHadLastInput) {
         if (GameProcedure* procedure = GetCurProcedure()) procedure->OnInputTakenByInterface(event);
       }

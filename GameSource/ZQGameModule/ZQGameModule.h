@@ -23,7 +23,12 @@ HMODULE LoadLibraryFromExeFolder(const char* fileName);
 // The module's input routing of one event: activation and window notices, the operate mode,
 // the preload system, "SysAccelerator…", "AcceleratorCheckPressed", the interface, then the
 // current procedure and "AcceleratorNotify…".
+// While the focus window takes text, its keys (Escape, Enter and the function keys aside) reach
+// only the interface.
 void RouteGameInput(GeInputEvent& event);
+// Whether the event is a key for the focus window that takes text (enabled and visible), one that
+// no hot key and no scene sees.
+bool IsTypedIntoTextBox(const GeInputEvent& event);
 // The scene-had-last-input flag (true at start and after DestroyGame).
 bool SceneHadLastInput();
 // Binds every handler of the game to its row of the two handler tables.

@@ -2,9 +2,9 @@
 // - one loading-bar step (the bar set, its form drawn over a cleared frame, presented) against the
 //   same form drawn and presented with the bar unchanged (aim: ratio <= 1.5);
 // - the switch from the login layer to the role selection's against loading the layouts the
-//   selection layer holds after it, alone (aim: ratio <= 1.5; the switch also releases the login
-//   layer's panels and destroys its windows, which the baseline does not: the first aim of 1.2
-//   left the login's teardown no room);
+//   selection layer holds after it, alone (aim: ratio <= 1.2, the first; the switch also releases
+//   the login layer's panels and destroys its windows, which the baseline does not, but a raised
+//   1.5 had no baseline with that teardown, so it is none);
 // - the switch from the login layer to the role selection with eight roles listed against loading
 //   the same layouts (aim: ratio <= 1.5);
 // - one avatar canvas draw of the sample NPC look against drawing the same model under the scene's

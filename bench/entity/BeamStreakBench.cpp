@@ -10,7 +10,9 @@
 // against a copy of 21.7 KB from the first-level cache (0.3 us). The streaks have no allocation
 // and no call per particle: each rotates its position and velocity, takes a square root and a
 // division for its side and writes four vertices and alphas (90 % of the profile in that loop),
-// against a copy of 229 KB at cache speed. Fair aims: beam at most 24, streaks at most 16.
+// against a copy of 229 KB at cache speed. Aims: the first ones, beam at most 4 and streaks at most
+// 3 (24 and 16 were the measured figures with a margin against the same copy: no baseline change
+// made them fair, so they are no aims).
 #include <benchmark/benchmark.h>
 
 #include <cstring>

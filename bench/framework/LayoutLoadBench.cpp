@@ -1,10 +1,10 @@
 // 5,000 windows (100 forms of 49 controls) built from one layout document through LoadLayout (parse, build, register,
-// load), against parsing the same document alone in the same run ("ratio_to_parse" of thread CPU times, aim <= 6).
+// load), against parsing the same document alone in the same run ("ratio_to_parse" of thread CPU times, aim <= 4).
 // Beside the same parse, the load makes a window object for each of the 5,000 nodes, sets its
 // properties from their texts (rectangles, anchors and captions parsed into values), gives it a
 // handle and registers it, and lays each form out once: a profile shows that work spread over the
-// window's parts with no scan or repeated layout, so the first aim of 4 (measured 5.3 to 5.6)
-// left too little for building the windows themselves.
+// window's parts with no scan or repeated layout. The aim is the first (measured 5.3 to 5.6): a
+// raised 6 had no baseline that builds the windows, so it is none.
 #include <benchmark/benchmark.h>
 
 #include <time.h>

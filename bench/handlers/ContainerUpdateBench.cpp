@@ -1,7 +1,7 @@
 // A container update (2045) of 32 goods slots into the goods bag, each replacing the stack of the
 // same id in place, against 32 look-ups of those slots' items in the bag. First aim: update /
-// look-ups <= 10; measured about 12 (each slot builds a new item object from its record, which a
-// look-up never does), so the fair aim is <= 15.
+// look-ups <= 10, the aim; measured about 12 (each slot builds a new item object from its record,
+// which a look-up never does). A raised aim of 15 had no new baseline and is none.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

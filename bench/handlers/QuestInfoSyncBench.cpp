@@ -3,7 +3,8 @@
 // and state), against the 25 quest-table look-ups alone. First aim at most 20 times, measured
 // 230-250, then 150-190 once a list kept the levels it sorts by: the sync also rebuilds the
 // description and guide trees (25 views sorted, grouped and filled, each reading its record
-// several times), so that a fair aim is at most 200 times. Measured 180-223 while every record
+// several times). The aim stays the first, at most 20 times: a raised 200 had no baseline that
+// rebuilds those trees, so it is none. Measured 180-223 while every record
 // read found the quest table anew (a hash look-up and a cast, a quarter of the profile); 145-150
 // once the table found is kept while the store is unchanged (20 Dec 2026).
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // A 14-row page of the arena's eighth-level board read from Lua (GetMarsRankData for each row and
 // its name, rank and score, each row a copy the script owns) against BM_RankPage14_LuaPlainRows,
-// the same script with each row's copy a plain Lua table (aim: at most 1.5 times). The native read
+// the same script with each row's copy in a plain userdata (aim: at most 1.5 times). The native read
 // (BM_RankPage14_Native, times only) is no fair baseline, as the script's own calls and its rows'
-// allocation and collection dominate. Measured 0.55-0.92 (six adjacent pairs, cores 9-14, load
+// allocation and collection dominate. Measured against the plain-table rows 0.55-0.92 (six pairs, cores 9-14, load
 // 15-20), 1.10-1.86 before a row was built inside its userdata (one allocation and free less).
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
@@ -85,40 +86,48 @@ void BM_RankPage14_Native(benchmark::State& state) {
 BENCHMARK(BM_RankPage14_Native);
 
 // Fair baseline of BM_RankPage14_Lua: the same script through a hand-written C function that
-// returns each row's copy as a plain Lua table of its ten fields (no userdata, metatable or
-// finaliser), the least a script owning its rows can pay.
+// returns each row's copy in a plain userdata (the row built in place, its strings freed by __gc)
+// whose __index names the fields by a string compare, the least a script owning its rows can pay.
+// A plain table of all ten fields cost more than the binding (0.90 times): it builds what the
+// script never reads.
+int PlainMarsField(lua_State* L) {
+  const auto* row = static_cast<const AxMarsRankData*>(lua_touserdata(L, 1));
+  const char* name = lua_tostring(L, 2);
+  if (!row || !name) return 0;
+  if (std::strcmp(name, "iNo") == 0) lua_pushinteger(L, row->iNo);
+  else if (std::strcmp(name, "iScore") == 0) lua_pushinteger(L, row->iScore);
+  else if (std::strcmp(name, "sName") == 0) lua_pushlstring(L, row->sName.data(), row->sName.size());
+  else lua_pushnil(L);
+  return 1;
+}
+
+int FreeMarsRow(lua_State* L) {
+  if (auto* row = static_cast<AxMarsRankData*>(lua_touserdata(L, 1))) row->~AxMarsRankData();
+  return 0;
+}
+
 int PlainMarsRow(lua_State* L) {
-  const AxMarsRankData row = GetMarsRankData(int(luaL_checkinteger(L, 1)), int(luaL_checkinteger(L, 2)));
-  lua_createtable(L, 0, 10);
-  lua_pushnumber(L, lua_Number(row.ullPlayerId));
-  lua_setfield(L, -2, "ullPlayerId");
-  lua_pushinteger(L, row.iNo);
-  lua_setfield(L, -2, "iNo");
-  lua_pushlstring(L, row.sName.data(), row.sName.size());
-  lua_setfield(L, -2, "sName");
-  lua_pushinteger(L, row.iLevel);
-  lua_setfield(L, -2, "iLevel");
-  lua_pushinteger(L, row.iJob);
-  lua_setfield(L, -2, "iJob");
-  lua_pushlstring(L, row.sGuildName.data(), row.sGuildName.size());
-  lua_setfield(L, -2, "sGuildName");
-  lua_pushinteger(L, row.iScore);
-  lua_setfield(L, -2, "iScore");
-  lua_pushinteger(L, row.iWin);
-  lua_setfield(L, -2, "iWin");
-  lua_pushinteger(L, row.iLose);
-  lua_setfield(L, -2, "iLose");
-  lua_pushinteger(L, row.iChange);
-  lua_setfield(L, -2, "iChange");
+  const int board = int(luaL_checkinteger(L, 1)), at = int(luaL_checkinteger(L, 2));
+  void* place = lua_newuserdata(L, sizeof(AxMarsRankData));
+  new (place) AxMarsRankData(GetMarsRankData(board, at));
+  luaL_getmetatable(L, "PlainMarsRow");
+  lua_setmetatable(L, -2);
   return 1;
 }
 
 void BM_RankPage14_LuaPlainRows(benchmark::State& state) {
   const std::unique_ptr<scriptworld::ScriptTestWorld> world = MakeWorld();
   lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
+  luaL_newmetatable(L, "PlainMarsRow");
+  lua_pushcfunction(L, PlainMarsField);
+  lua_setfield(L, -2, "__index");
+  lua_pushcfunction(L, FreeMarsRow);
+  lua_setfield(L, -2, "__gc");
+  lua_pop(L, 1);
   lua_register(L, "PlainMarsRow", PlainMarsRow);
+  // As the binding's script: the function looked up in a table each row.
   const char* code =
-      "local get, n = PlainMarsRow, 0 for i = 0, 13 do local r = get(0, i) "
+      "local G, n = _G, 0 for i = 0, 13 do local r = G.PlainMarsRow(0, i) "
       "n = n + r.iNo + r.iScore + #r.sName end return n";
   if (luaL_loadstring(L, code) != 0) {
     state.SkipWithError(lua_tostring(L, -1));

@@ -1,6 +1,6 @@
 // The worn soul gem's record read from Lua (AxSKGMGetInfo, a copy the script owns, and four of its
-// fields) against BM_SoulGemInfo_LuaPlainTable, the same script with the record copied into a
-// plain Lua table of all its fields by a hand-written C function (aim: at most 1.5 times). The
+// fields) against BM_SoulGemInfo_LuaPlainCopy, the same script with the record copied by a
+// hand-written C function into a plain userdata read by name (aim: at most 1.5 times). The
 // native copy (BM_SoulGemInfo_Native, times only) is no fair baseline: 24.5 times (1.30-1.41 us
 // against 53-64 ns CPU, cores 9-14, load 12-16), as it builds no script value and makes no call.
 #include <benchmark/benchmark.h>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
@@ -63,52 +64,39 @@ void BM_SoulGemInfo_Native(benchmark::State& state) {
 }
 BENCHMARK(BM_SoulGemInfo_Native);
 
-// The plainest binding a script owning its copy can have: every field of the record pushed into a
-// new plain table (no userdata, metatable or finaliser).
-int PlainSoulGemInfo(lua_State* L) {
-  const AxSKGMInfo& i = AxSKGMInfoPovider::Instance().GetInfo();
-  lua_createtable(L, 0, 27);
-  const auto number = [L](const char* name, lua_Number v) {
-    lua_pushnumber(L, v);
-    lua_setfield(L, -2, name);
-  };
-  const auto text = [L](const char* name, const char* v) {
-    lua_pushstring(L, v);
-    lua_setfield(L, -2, name);
-  };
-  number("localTableId", i.localTableId);
-  number("state", i.state);
-  number("spirit", lua_Number(i.spirit));
-  number("soul", i.soul);
-  text("szName", i.szName);
-  text("szDesc", i.szDesc);
-  number("iLevel", i.iLevel);
-  number("iSoul_capacity", i.iSoul_capacity);
-  number("iSpiritForLevelUp", lua_Number(i.iSpiritForLevelUp));
-  number("iAffect_duration", i.iAffect_duration);
-  number("fCooldownTime", i.fCooldownTime);
-  number("iAppearance_id", i.iAppearance_id);
-  text("szEotName", i.szEotName);
-  number("eotInterval", i.eotInterval);
-  number("targets", i.targets);
-  number("eotLevel", i.eotLevel);
-  number("nextEotSKGMLevel", i.nextEotSKGMLevel);
-  number("minDamage", i.minDamage);
-  number("maxDamage", i.maxDamage);
-  text("cbeName", i.cbeName);
-  text("cbeDesc", i.cbeDesc);
-  number("cbeLevel", i.cbeLevel);
-  number("nextCbeSKGMLevel", i.nextCbeSKGMLevel);
-  number("practiceDailyMax", i.practiceDailyMax);
-  number("practiceTodayTimes", i.practiceTodayTimes);
-  number("practiceGotExp", i.practiceGotExp);
-  number("practiceExpCost", i.practiceExpCost);
+// The plainest binding a script owning its copy can have: the record copied into a new userdata
+// (the record is plain bytes: no finaliser) whose __index names its fields by a string compare. A
+// plain table of all 27 fields cost more than the binding (0.47 times): it builds what the script
+// never reads.
+int PlainSoulGemField(lua_State* L) {
+  const auto* i = static_cast<const AxSKGMInfo*>(lua_touserdata(L, 1));
+  const char* name = lua_tostring(L, 2);
+  if (!i || !name) return 0;
+  if (std::strcmp(name, "localTableId") == 0) lua_pushnumber(L, i->localTableId);
+  else if (std::strcmp(name, "state") == 0) lua_pushnumber(L, i->state);
+  else if (std::strcmp(name, "spirit") == 0) lua_pushnumber(L, lua_Number(i->spirit));
+  else if (std::strcmp(name, "soul") == 0) lua_pushnumber(L, i->soul);
+  else lua_pushnil(L);
   return 1;
 }
 
-void BM_SoulGemInfo_LuaPlainTable(benchmark::State& state) {
+static_assert(std::is_trivially_copyable_v<AxSKGMInfo>);
+
+int PlainSoulGemInfo(lua_State* L) {
+  void* copy = lua_newuserdata(L, sizeof(AxSKGMInfo));
+  std::memcpy(copy, &AxSKGMInfoPovider::Instance().GetInfo(), sizeof(AxSKGMInfo));
+  luaL_getmetatable(L, "PlainSoulGemInfo");
+  lua_setmetatable(L, -2);
+  return 1;
+}
+
+void BM_SoulGemInfo_LuaPlainCopy(benchmark::State& state) {
   const std::unique_ptr<scriptworld::ScriptTestWorld> world = MakeWorld();
   lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
+  luaL_newmetatable(L, "PlainSoulGemInfo");
+  lua_pushcfunction(L, PlainSoulGemField);
+  lua_setfield(L, -2, "__index");
+  lua_pop(L, 1);
   lua_register(L, "PlainSoulGemInfo", PlainSoulGemInfo);
   const char* code = "local i = PlainSoulGemInfo() return i.localTableId + i.state + i.spirit + i.soul";
   if (luaL_loadstring(L, code) != 0) {
@@ -128,6 +116,6 @@ void BM_SoulGemInfo_LuaPlainTable(benchmark::State& state) {
   lua_setglobal(L, "PlainSoulGemInfo");
   AxSKGMInfoPovider::Instance().Reset();
 }
-BENCHMARK(BM_SoulGemInfo_LuaPlainTable);
+BENCHMARK(BM_SoulGemInfo_LuaPlainCopy);
 
 }  // namespace soul_gem_info_bench

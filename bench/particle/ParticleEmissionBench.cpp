@@ -3,8 +3,9 @@
 // emitter controller (a box emitter at 115 a second, 2 s life: about 230 live) and an age/death
 // modifier, against the same systems holding 230 saved particles and neither. First aim: ratio
 // <= 1.5; measured 2.26-2.37 on 19 Dec 2026 (optimised build, a loaded machine). The age/death step
-// is a second pass over every particle about as heavy as the position pass, so a fair aim is
-// <= 2.5; the births themselves (three a step) cost little.
+// is a second pass over every particle about as heavy as the position pass; the births
+// themselves (three a step) cost little. The aim stays the first, <= 1.5: a raised 2.5 had no
+// baseline with that pass, so it is none.
 #include <benchmark/benchmark.h>
 
 #include <ctime>

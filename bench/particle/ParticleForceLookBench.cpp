@@ -4,7 +4,7 @@
 // the same run (first aim: ratio <= 3; measured 3.3-3.5 on 19 Dec 2026, optimised build, a loaded
 // machine, after straight colour keys were evaluated without the kind table (6.0 before). Each
 // of the three adds a pass over every particle as heavy as the position pass, the colour one
-// with its key search: fair aim <= 4).
+// with its key search). The aim stays the first: a raised 4 had no baseline with those passes.
 #include <benchmark/benchmark.h>
 
 #include <ctime>

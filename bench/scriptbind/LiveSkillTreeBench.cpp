@@ -7,7 +7,8 @@
 // load 5; 8.2 before the sort read the skill's level once and leaves updated on their node's
 // window): about 140 us a rebuild against 28 us of captions; the rest is the tree itself (an item
 // and a window row with its texts a recipe, the old tree and rows freed, the layout), work the
-// captions alone never do, so the first aim was unfair: the fair aim is ratio <= 6.
+// captions alone never do. The aim stays the first one, ratio <= 2: a raised 6 had no baseline that
+// builds the tree plainly, so it is none.
 #include <benchmark/benchmark.h>
 
 #include <climits>

@@ -1,6 +1,7 @@
 // The companion manager's frame with 32 summoned companions of other players in view, each
 // pursuing and turning after its owner, against reading the 32 owners' positions alone
-// (first aim 20 times the reads, measured 29-31; restated: at most 40). A companion's frame finds
+// (aim: at most 20 times the reads, the first aim; measured 29-31, and a raised 40 had no new
+// baseline, so it is none). A companion's frame finds
 // its owner by id (two map look-ups), asks the camera-view hook, keeps its detail flag, polls its
 // loader and moves and turns its actor (a square root, a remainder, six actor calls), against one
 // virtual position read an owner.

@@ -23,8 +23,46 @@ function OnNetEvent_Chat_RecvChat(channel, sender, name, career, source, receive
   Log_Log("Script", 100, "ChatContent " .. #chatLines .. " lines")
 end
 
+-- The chat's input line: Enter (with no box holding the keyboard) shows it and gives it the
+-- keyboard; Enter in it sends the line (an action's command word or a GM line as such, any other
+-- text as chat) and leaves it; Escape leaves it too.
+local kChatSendType = 1
+
+function OpenChatInput()
+  local G = GameScript
+  local input = G.AxGetWindow("ChatInput")
+  if input == 0 then
+    return false
+  end
+  G.AxSetWindowVisible(input, true)
+  G.AxSetFocusWindow(input)
+  Log_Log("Script", 100, "ChatInput opened")
+  return true
+end
+
+local function SendChatInput(input)
+  local G = GameScript
+  local text = G.AxGetWindowText(input) or ""
+  if text ~= "" and not G.CheckActionKeyword(text) and not G.AxCheckGMCommand(text) then
+    G.AxDoSendChatMessage(text, kChatSendType, G.AxIdType(0, 0), "")
+  end
+  Log_Log("Script", 100, "ChatInput sent '" .. text .. "'")
+  G.AxSetWindowText(input, "")
+  G.AxSetWindowVisible(input, false)
+  G.AxSetFocusWindow(0)
+end
+
 local kLinkClick = 2001
+local kEditEnter = 1902
 function AxChat_RecvUIMessage(msg, src, dest, data, wParam, lParam, form)
+  if msg == kEditEnter then
+    local input = GameScript.AxGetWindow("ChatInput")
+    if input ~= 0 and src == input then
+      SendChatInput(input)
+      return 1
+    end
+    return 0
+  end
   if msg ~= kLinkClick then
     return 0
   end

@@ -123,6 +123,12 @@ end
 function SysAcceleratorNotifyInputEvent(event)
   if event.eKey == 123 then
     Log_Log("Script", 100, "HotKey F12")
+    -- F12 ends the team follow, as its status text says.
+    local G = GameScript
+    if G and G.AxGetCurProcedure() == 3 and G.ZQTeamSystem_IsTeamFollow() == 1 then
+      G.ZQTeamSystem_RequestTeamFollowStop()
+      Log_Log("Script", 100, "HotKey F12: team follow stopped")
+    end
     return true
   end
   if event.eKey == 66 then
@@ -222,8 +228,9 @@ end
 -- mall asks the server for its archive unless the cached copy matched the announced digest.
 local mallAskAt
 -- A red notice on the board's lane of two, three seconds into the world and every four seconds
--- after (a slow frame may outlast one).
+-- after (a slow frame may outlast one), said three times.
 local noticeAt
+local noticesLeft = 0
 -- The role as the head frame reads it, two seconds into the world (the team has formed by then).
 local roleAt
 -- The head panel's bars follow the role's life and mana while in the world ("false": not yet
@@ -250,6 +257,7 @@ RegisterEvent("ProcedureChanged", function(index)
     mallAskAt = GetEventSystemTime() + 2
     roleAt = mallAskAt
     noticeAt = GetEventSystemTime() + 3
+    noticesLeft = 3
     headShown = false
   else
     noticeAt = nil
@@ -283,7 +291,8 @@ function EventSystemTick(now)
                                          G.AxGetRoleHeadIcon()))
   end
   if noticeAt and now >= noticeAt then
-    noticeAt = now + 4
+    noticesLeft = noticesLeft - 1
+    noticeAt = noticesLeft > 0 and now + 4 or nil
     GameScript.AxAddSystemNotifyInfo("渡口的船黄昏时分启航", 3)
     Log_Log("Script", 100, "SampleNotice")
   end
@@ -302,8 +311,36 @@ end
 -- The world interface: messages no form claims are not the scripts' (false lets Escape and Enter
 -- act); Escape's last step asks for the normal exit hint.
 function AxDispGlobeUIMsg(msg)
+  -- Enter with no box holding the keyboard opens the chat's input line.
+  if msg and msg.Msg == 201 and msg.MsgData == 13 and msg.wParam == 0 and msg.lParam == 0 and OpenChatInput then
+    return OpenChatInput()
+  end
   return false
 end
+
+-- The script panels the client switches by name: the to-do list's exit (Escape with nothing left
+-- to close) and the exit hints ask whether to leave the game; yes ends it.
+local leaveBox = 0
+local leavePanels = { ToDoListExit = true, ExitHintPanel = true, OldFriendExitHintPanel = true }
+function SwitchScriptPanel(name, kind)
+  if not leavePanels[name] or not GameScript then
+    return
+  end
+  local G = GameScript
+  if leaveBox ~= 0 and G.AxGetWindowVisible(leaveBox) then
+    return
+  end
+  leaveBox = G.AxShowMessageBox("确定要离开游戏吗？", G.MBT_YESNO, 0, "SampleLeave")
+  Log_Log("Script", 100, "SampleLeave asked " .. tostring(name))
+end
+
+RegisterEvent("SampleLeave", function(box, answer)
+  leaveBox = 0
+  Log_Log("Script", 100, "SampleLeave " .. tostring(answer))
+  if answer == 1 then
+    GameScript.ExitApplication()
+  end
+end)
 
 function IsShowNormalExitPanel()
   return true
@@ -400,6 +437,23 @@ function GetStringTableString(key)
   return stringTable[key] or GameStrings[key]
 end
 
+-- The notice board's server list: each server and its state.
+local loginServers = { { "电信一区·墨川", "畅通" }, { "电信二区·青山", "繁忙" }, { "网通一区·渡口", "维护" } }
+function FillLoginServerList()
+  local G = GameScript
+  local list = G.AxGetWindow("Ranking", "Showcase")
+  if list == 0 then
+    return
+  end
+  for _, row in ipairs(loginServers) do
+    G.AxListViewItemVectorClear()
+    G.AxListViewItemVectorAdd(row[1])
+    G.AxListViewItemVectorAdd(row[2])
+    G.AxListViewAddItem(list)
+  end
+  G.AxListViewItemVectorClear()
+end
+
 -- The login screen's forms are the scripts' own while the login layer is current.
 local loginForms = {}
 RegisterEvent("ProcedureChanged", function(index)
@@ -411,6 +465,7 @@ RegisterEvent("ProcedureChanged", function(index)
         loginForms[#loginForms + 1] = form
       end
     end
+    FillLoginServerList()
   else
     loginForms = {}
   end

@@ -103,3 +103,81 @@ function EventSystemTick(now)
     G.AxFinishQuestCounterReq(5, 9)
   end
 end
+
+-- A quest row of the NPC's dialog opens the quest's page where the dialog stood: its title, its
+-- text and, for a quest to take or to hand in, the button that does it ("QuestAccept",
+-- "QuestGoing", "QuestCommit"). A shared quest is taken without a page (SampleQuestShare.lua).
+local questPage = { form = 0, kind = nil, quest = 0, choice = 0 }
+
+local function QuestPageChild(name)
+  return GameScript.AxGetWindowChildByName(questPage.form, name)
+end
+
+local function OpenQuestPage(kind, questId, text, action)
+  local G = GameScript
+  if questPage.form ~= 0 and G.AxGetWindowName(questPage.form) ~= "SampleQuestPageForm" then
+    questPage.form = 0
+  end
+  if questPage.form == 0 then
+    questPage.form = G.AxLuaLoadForm("SampleQuestPage.fcf")
+    if questPage.form == 0 then
+      Log_Log("Script", 100, "SampleQuestPage not built")
+      return
+    end
+  end
+  questPage.kind, questPage.quest = kind, questId
+  G.AxSetWindowText(QuestPageChild("SampleQuestPageTitle"), G.AxGetQuestTitle(questId))
+  G.AxSetWindowText(QuestPageChild("SampleQuestPageText"), text or "")
+  local button = QuestPageChild("SampleQuestPageAction")
+  G.AxSetWindowText(button, action or "")
+  G.AxSetWindowVisible(button, action ~= nil)
+  G.AxOpenForm(questPage.form)
+  G.AxBringFormToTop(questPage.form)
+  Log_Log("Script", 100, string.format("QuestPage %s %d %s", kind, questId, action or "-"))
+end
+
+local function CloseQuestPage()
+  if questPage.form ~= 0 then
+    GameScript.AxCloseForm(questPage.form)
+  end
+  questPage.kind = nil
+end
+
+RegisterEvent("QuestAccept", function(name, questId)
+  if GameScript.AxIsSharedAcceptQuest() then
+    return
+  end
+  OpenQuestPage("accept", questId, GameScript.AxGetQuestAcceptDialog(questId), "\189\211\202\220")
+end)
+
+RegisterEvent("QuestGoing", function(name, questId)
+  OpenQuestPage("going", questId, GameScript.AxGetQuestGoingDialog(questId), nil)
+end)
+
+RegisterEvent("QuestCommit", function(name, questId, choice, hasChoice)
+  questPage.choice = choice or 0
+  OpenQuestPage("commit", questId, GameScript.AxGetQuestCommitDialog(questId), "\205\234\179\201")
+end)
+
+-- Its button takes or hands in the quest and closes the page; the close button only closes it.
+function SampleQuestPage_OnMsg(msg)
+  local G = GameScript
+  if msg.Msg ~= G.UIMSG_BUTTON_CLICK then
+    return G.UMR_PASS
+  end
+  local name = G.AxGetWindowName(msg.SrcWindowId)
+  if name == "SampleQuestPageAction" then
+    Log_Log("Script", 100, string.format("QuestPage %s %d done", tostring(questPage.kind), questPage.quest))
+    if questPage.kind == "accept" then
+      G.AxQuestAccept()
+    elseif questPage.kind == "commit" then
+      G.AxQuestCommit(questPage.choice)
+    end
+    CloseQuestPage()
+    return G.UMR_HANDLE
+  elseif name == "SampleQuestPageClose" then
+    CloseQuestPage()
+    return G.UMR_HANDLE
+  end
+  return G.UMR_PASS
+end

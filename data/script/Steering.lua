@@ -39,8 +39,52 @@ function SysAcceleratorNotifyInputEvent(event)
   return false
 end
 
+-- The team follow's status line below the head frame: the client's text (it names F12, which ends
+-- the follow) while the role follows, hidden when the follow ends.
+local followStatus = { form = 0, text = 0 }
+
+RegisterEvent("ProcedureChanged", function(index)
+  followStatus.form, followStatus.text = 0, 0
+end)
+
+local function FollowStatusForm()
+  local G = GameScript
+  if followStatus.form ~= 0 and G.AxGetWindowName(followStatus.form) == "FollowStatusForm" then
+    return followStatus.form
+  end
+  local form = G.AxCreateWindow("GeForm", "FollowStatusForm")
+  local frame = G.AxCreateWindow("GeStaticImage", "FollowStatusFrame")
+  local text = G.AxCreateWindow("GeStaticText", "FollowStatusText")
+  if form == 0 or frame == 0 or text == 0 then
+    return 0
+  end
+  G.AxSetWindowProperty(form, "Rect", "x:16 y:84 w:280 h:24")
+  G.AxSetWindowUserProperty(form, "GamePanelType", "StaticPanel")
+  G.AxSetWindowProperty(frame, "Rect", "x:0 y:0 w:280 h:24")
+  G.AxSetWindowProperty(frame, "Image", "Frame.Tooltip")
+  G.AxSetWindowProperty(text, "Rect", "x:8 y:4 w:264 h:16")
+  G.AxAddChildWindow(form, frame)
+  G.AxAddChildWindow(form, text)
+  G.AxAddChildWindow(G.AxGetRootWindow(), form)
+  followStatus.form, followStatus.text = form, text
+  return form
+end
+
 RegisterEvent("StatusChanged", function(kind, text)
   Log_Log("Script", 100, "StatusChanged " .. tostring(kind) .. " '" .. tostring(text) .. "'")
+  local G = GameScript
+  if kind ~= "TeamFollow" or not G or G.AxGetCurProcedure() ~= 3 then
+    return
+  end
+  if text and text ~= "" then
+    local form = FollowStatusForm()
+    if form ~= 0 then
+      G.AxSetWindowText(followStatus.text, text)
+      G.AxSetWindowVisible(form, true)
+    end
+  elseif followStatus.form ~= 0 and G.AxGetWindowName(followStatus.form) == "FollowStatusForm" then
+    G.AxSetWindowVisible(followStatus.form, false)
+  end
 end)
 
 -- The account's hot keys come with the login: stored by the player (sync) or the defaults.

@@ -1,6 +1,6 @@
 -- The server's picture check: a picture ("VerifyChanged") opens the sample's small form with the
 -- picture ("Dynamics.verify") and an edit box, and tells the server the box is shown; its button
--- sends the typed code; a pass closes the form. F7 (virtual key 118) in the world asks for a picture.
+-- sends the typed code, its close button puts it away; a pass closes the form. F7 (virtual key 118) in the world asks for a picture.
 
 local KeyF7 = 118
 local verify = { form = 0, input = 0 }
@@ -61,6 +61,11 @@ function SampleVerify_OnMsg(msg)
     local code = tostring(G.AxGetWindowText(verify.input) or "")
     Log_Log("Script", 100, "SampleVerify commit " .. code)
     G.AxVerifyCodeCommitCode(code)
+    return G.UMR_HANDLE
+  end
+  -- The close button puts the check away; the server asks again when it wants an answer.
+  if msg.Msg == G.UIMSG_BUTTON_CLICK and G.AxGetWindowName(msg.SrcWindowId) == "SampleVerifyClose" then
+    ShowVerify(false)
     return G.UMR_HANDLE
   end
   return G.UMR_PASS

@@ -66,7 +66,7 @@ bool IsMatrix(const EffectValue& v) { return v.cls == D3DXPC_MATRIX_ROWS || v.cl
 template <class Interface>
 class BaseEffect : public Interface {
  public:
-  explicit BaseEffect(EffectModel model) : m_(std::move(model)) {
+  explicit BaseEffect(EffectModel model) : m_(std::move(model)), versions_(m_.parameters.size(), 1) {
     for (size_t i = 0; i < m_.parameters.size(); ++i) handles_.push_back({HandleKind::Parameter, uint32_t(i)});
     annotationBase_ = handles_.size();
     for (size_t i = 0; i < m_.annotations.size(); ++i) handles_.push_back({HandleKind::Annotation, uint32_t(i)});
@@ -368,10 +368,12 @@ class BaseEffect : public Interface {
     return i == SIZE_MAX ? nullptr : &m_.parameters[i].value;
   }
 
-  // Parameters can be set; annotations cannot.
+  // Parameters can be set; annotations cannot. Marks the parameter changed.
   EffectValue* Writable(D3DXHANDLE handle) {
     size_t i = ParameterIndex(handle);
-    return i == SIZE_MAX ? nullptr : &m_.parameters[i].value;
+    if (i == SIZE_MAX) return nullptr;
+    versions_[i] = ++clock_;
+    return &m_.parameters[i].value;
   }
 
   const std::vector<size_t>* AnnotationsOf(D3DXHANDLE object) const {
@@ -435,6 +437,9 @@ class BaseEffect : public Interface {
 
   std::atomic<ULONG> refs_{1};
   EffectModel m_;
+  // Per parameter: the clock at its last write (1 for the value it was built with).
+  std::vector<uint64_t> versions_;
+  uint64_t clock_ = 1;
   std::vector<HandleRecord> handles_;
   size_t annotationBase_ = 0;
   size_t techniqueBase_ = 0;
@@ -512,9 +517,10 @@ class Effect final : public BaseEffect<ID3DXEffect> {
  public:
   Effect(EffectModel model, IDirect3DDevice9* device)
       : BaseEffect(std::move(model)), device_(device), vertexShaders_(m_.programs.size(), nullptr),
-        pixelShaders_(m_.programs.size(), nullptr) {
+        pixelShaders_(m_.programs.size(), nullptr), uploads_(m_.programs.size()) {
     device_->AddRef();
     if (!m_.techniques.empty()) technique_ = 0;
+    for (size_t i = 0; i < m_.programs.size(); ++i) PrepareUploads(m_.programs[i], uploads_[i]);
   }
 
   HRESULT QueryInterface(REFIID riid, void** object) override {
@@ -628,20 +634,13 @@ class Effect final : public BaseEffect<ID3DXEffect> {
       if (p.pixelProgram >= 0) note(PixelShaderOf(size_t(p.pixelProgram), shader));
       note(sink.PixelShader(shader));
     }
-    note(CommitChanges());
+    note(Upload(true));
     return result;
   }
 
   HRESULT CommitChanges() override {
     if (pass_ < 0) return D3DERR_INVALIDCALL;
-    const EffectPass& p = CurrentPass();
-    HRESULT result = D3D_OK;
-    for (int program : {p.vertexProgram, p.pixelProgram}) {
-      if (program < 0) continue;
-      HRESULT hr = UploadConstants(m_.programs[size_t(program)]);
-      if (FAILED(hr) && SUCCEEDED(result)) result = hr;
-    }
-    return result;
+    return Upload(false);
   }
 
   HRESULT EndPass() override {
@@ -732,18 +731,112 @@ class Effect final : public BaseEffect<ID3DXEffect> {
     return D3D_OK;
   }
 
-  // Every constant of a program from the parameter it reads.
-  HRESULT UploadConstants(const EffectProgram& program) {
+  // A program's constants as last converted and sent: the registers of each constant, in the
+  // register file's own type (floats; ints and BOOLs), and the parameter version each holds.
+  struct ProgramUploads {
+    std::vector<uint32_t> first;     // per constant: its first word in floats or ints
+    std::vector<uint64_t> built;     // per constant: the version its words were converted from
+    std::vector<uint64_t> sent;      // per constant: the version last sent (0: never)
+    std::vector<float> floats;
+    std::vector<int> ints;
+  };
+
+  void PrepareUploads(const EffectProgram& program, ProgramUploads& u) {
+    size_t n = program.blob.constants.size();
+    u.first.assign(n, 0);
+    u.built.assign(n, 0);
+    u.sent.assign(n, 0);
+    size_t floats = 0, ints = 0;
+    for (size_t k = 0; k < n; ++k) {
+      const d3d9::ShaderConstant& c = program.blob.constants[k];
+      if (c.registerSet == D3DXRS_SAMPLER) continue;
+      if (c.registerSet == D3DXRS_INT4) {
+        u.first[k] = uint32_t(ints);
+        ints += size_t{c.registerCount} * 4;
+      } else if (c.registerSet == D3DXRS_BOOL) {
+        u.first[k] = uint32_t(ints);
+        ints += c.registerCount;
+      } else {
+        u.first[k] = uint32_t(floats);
+        floats += size_t{c.registerCount} * 4;
+      }
+    }
+    u.floats.assign(floats, 0.0f);
+    u.ints.assign(ints, 0);
+  }
+
+  // The version of what a constant reads: a sampler also reads its texture parameter.
+  uint64_t VersionOf(const EffectParameter& parameter, int index) const {
+    uint64_t v = versions_[size_t(index)];
+    if (parameter.textureParameter >= 0) v = std::max(v, versions_[size_t(parameter.textureParameter)]);
+    return v;
+  }
+
+  // The pass's programs' constants: all of them (a pass begins: the registers are the device's and
+  // anyone may have written them since), or those whose parameter changed since they were last sent.
+  HRESULT Upload(bool all) {
+    const EffectPass& p = CurrentPass();
+    HRESULT result = D3D_OK;
+    for (int program : {p.vertexProgram, p.pixelProgram}) {
+      if (program < 0) continue;
+      HRESULT hr = UploadConstants(m_.programs[size_t(program)], uploads_[size_t(program)], all);
+      if (FAILED(hr) && SUCCEEDED(result)) result = hr;
+    }
+    return result;
+  }
+
+  // Converts a constant's registers from the parameter it reads.
+  void ConvertConstant(const d3d9::ShaderConstant& c, const EffectValue& v, ProgramUploads& u, size_t k) {
+    bool columns = c.parameterClass == D3DXPC_MATRIX_COLUMNS;
+    bool rows = c.parameterClass == D3DXPC_MATRIX_ROWS;
+    uint32_t elements = std::max<uint32_t>(1, c.elements);
+    uint32_t perElement = std::max<uint32_t>(1, c.registerCount / elements);
+    size_t per = size_t{v.rows} * v.columns;
+    auto component = [&](uint32_t e, uint32_t r, uint32_t col) -> uint32_t {
+      size_t at = e * per + size_t{r} * v.columns + col;
+      return at < v.words.size() && r < v.rows && col < v.columns ? v.words[at] : 0;
+    };
+    if (c.registerSet == D3DXRS_BOOL) {
+      int* out = u.ints.data() + u.first[k];
+      for (uint32_t i = 0; i < c.registerCount; ++i)
+        out[i] = i < elements && WordAsFloat(v.type, component(i, 0, 0)) != 0.0f ? TRUE : FALSE;
+      return;
+    }
+    bool integers = c.registerSet == D3DXRS_INT4;
+    size_t words = size_t{c.registerCount} * 4;
+    float* floats = integers ? nullptr : u.floats.data() + u.first[k];
+    int* ints = integers ? u.ints.data() + u.first[k] : nullptr;
+    if (integers) std::fill(ints, ints + words, 0);
+    else std::fill(floats, floats + words, 0.0f);
+    for (uint32_t e = 0; e < elements; ++e) {
+      for (uint32_t reg = 0; reg < perElement; ++reg) {
+        size_t target = size_t{e} * perElement + reg;
+        if (target >= c.registerCount) break;
+        for (uint32_t k4 = 0; k4 < 4; ++k4) {
+          uint32_t w = columns ? component(e, k4, reg) : rows ? component(e, reg, k4) : component(e, 0, k4);
+          if (integers) ints[target * 4 + k4] = WordAsInt(v.type, w);
+          else floats[target * 4 + k4] = WordAsFloat(v.type, w);
+        }
+      }
+    }
+  }
+
+  // A program's constants from the parameters they read (see Upload); converts only what changed
+  // and allocates nothing.
+  HRESULT UploadConstants(const EffectProgram& program, ProgramUploads& u, bool all) {
     StateSink sink(manager_, device_);
     HRESULT result = D3D_OK;
-    auto note = [&](HRESULT hr) {
-      if (FAILED(hr) && SUCCEEDED(result)) result = hr;
-    };
     for (size_t k = 0; k < program.blob.constants.size(); ++k) {
       const d3d9::ShaderConstant& c = program.blob.constants[k];
       int pi = program.constantParameters[k];
       if (pi < 0 || c.registerCount == 0) continue;
       const EffectParameter& parameter = m_.parameters[size_t(pi)];
+      uint64_t version = VersionOf(parameter, pi);
+      if (!all && u.sent[k] == version) continue;
+      HRESULT hr = D3D_OK;
+      auto note = [&](HRESULT h) {
+        if (FAILED(h) && SUCCEEDED(hr)) hr = h;
+      };
       if (c.registerSet == D3DXRS_SAMPLER) {
         DWORD stage = program.vertex ? D3DVERTEXTEXTURESAMPLER0 + c.registerIndex : c.registerIndex;
         IDirect3DBaseTexture9* texture = parameter.textureParameter >= 0
@@ -751,44 +844,21 @@ class Effect final : public BaseEffect<ID3DXEffect> {
                                              : nullptr;
         note(sink.Texture(stage, texture));
         for (const SamplerStateValue& s : parameter.samplerStates) note(sink.SamplerState(stage, s.type, s.value));
-        continue;
-      }
-      const EffectValue& v = parameter.value;
-      if (!v.IsNumeric()) continue;
-      bool columns = c.parameterClass == D3DXPC_MATRIX_COLUMNS;
-      bool rows = c.parameterClass == D3DXPC_MATRIX_ROWS;
-      uint32_t elements = std::max<uint32_t>(1, c.elements);
-      uint32_t perElement = std::max<uint32_t>(1, c.registerCount / elements);
-      size_t per = size_t{v.rows} * v.columns;
-      auto component = [&](uint32_t e, uint32_t r, uint32_t col) -> uint32_t {
-        size_t at = e * per + size_t{r} * v.columns + col;
-        return at < v.words.size() && r < v.rows && col < v.columns ? v.words[at] : 0;
-      };
-      std::vector<uint32_t> registers(size_t{c.registerCount} * 4, 0);  // 4 components each
-      std::vector<BOOL> bools;
-      for (uint32_t e = 0; e < elements; ++e) {
-        for (uint32_t reg = 0; reg < perElement; ++reg) {
-          size_t target = size_t{e} * perElement + reg;
-          if (target >= c.registerCount) break;
-          for (uint32_t k4 = 0; k4 < 4; ++k4) {
-            uint32_t w = columns ? component(e, k4, reg) : rows ? component(e, reg, k4) : component(e, 0, k4);
-            registers[target * 4 + k4] = w;
-          }
-        }
-        if (c.registerSet == D3DXRS_BOOL) bools.push_back(WordAsFloat(v.type, component(e, 0, 0)) != 0.0f);
-      }
-      if (c.registerSet == D3DXRS_BOOL) {
-        bools.resize(c.registerCount, FALSE);
-        note(sink.ConstantB(program.vertex, c.registerIndex, bools.data(), c.registerCount));
-      } else if (c.registerSet == D3DXRS_INT4) {
-        std::vector<int> ints(registers.size());
-        for (size_t i = 0; i < registers.size(); ++i) ints[i] = WordAsInt(v.type, registers[i]);
-        note(sink.ConstantI(program.vertex, c.registerIndex, ints.data(), c.registerCount));
       } else {
-        std::vector<float> floats(registers.size());
-        for (size_t i = 0; i < registers.size(); ++i) floats[i] = WordAsFloat(v.type, registers[i]);
-        note(sink.ConstantF(program.vertex, c.registerIndex, floats.data(), c.registerCount));
+        if (!parameter.value.IsNumeric()) continue;
+        if (u.built[k] != version) {
+          ConvertConstant(c, parameter.value, u, k);
+          u.built[k] = version;
+        }
+        if (c.registerSet == D3DXRS_BOOL)
+          note(sink.ConstantB(program.vertex, c.registerIndex, u.ints.data() + u.first[k], c.registerCount));
+        else if (c.registerSet == D3DXRS_INT4)
+          note(sink.ConstantI(program.vertex, c.registerIndex, u.ints.data() + u.first[k], c.registerCount));
+        else
+          note(sink.ConstantF(program.vertex, c.registerIndex, u.floats.data() + u.first[k], c.registerCount));
       }
+      if (SUCCEEDED(hr)) u.sent[k] = version;
+      else if (SUCCEEDED(result)) result = hr;
     }
     return result;
   }
@@ -893,6 +963,7 @@ class Effect final : public BaseEffect<ID3DXEffect> {
   std::vector<Saved> saved_;
   std::vector<IDirect3DVertexShader9*> vertexShaders_;
   std::vector<IDirect3DPixelShader9*> pixelShaders_;
+  std::vector<ProgramUploads> uploads_;  // per program
   uint32_t lostCount_ = 0;
   uint32_t resetCount_ = 0;
 };

@@ -266,7 +266,8 @@ void HandleWindowEvent(HWND hwnd, const SDL_WindowEvent& e) {
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST: RealFocus(hwnd, false); break;
     case SDL_WINDOWEVENT_LEAVE: RealMouseLeft(hwnd); break;
-    case SDL_WINDOWEVENT_CLOSE: PostMessageW(hwnd, WM_CLOSE, 0, 0); break;
+    // The close box: the system command, which the default procedure turns into WM_CLOSE.
+    case SDL_WINDOWEVENT_CLOSE: PostMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); break;
     default: break;  // shown, hidden, exposed, entered: nothing the client reads
   }
 }

@@ -37,16 +37,39 @@ bool SameAsOnDisk(const NSBShader& shader, const std::string& path) {
   return held.empty() || std::memcmp(held.data(), bytes.GetBuffer(), held.size()) == 0;
 }
 
-// Written to a temporary name beside the target, then renamed over it; a folder that cannot be
-// written keeps what it had.
+// Writes the bytes to a fresh file beside the target (made new, so that nothing planted under its
+// name is followed or overwritten); the file's name, empty when none could be made.
+std::string WriteFreshFile(const std::string& target, const NiMemoryStream& bytes) {
+  static uint32_t serial = 0;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::string name =
+        target + "." + std::to_string(GetCurrentProcessId()) + "." + std::to_string(++serial) + ".tmp";
+    if (name.size() >= kPathLimit) return {};
+    HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) continue;
+      return {};
+    }
+    DWORD written = 0;
+    const DWORD size = DWORD(bytes.GetSize());
+    const bool ok = (size == 0 || WriteFile(file, bytes.GetBuffer(), size, &written, nullptr)) && written == size;
+    if (!CloseHandle(file) || !ok) {
+      DeleteFileA(name.c_str());
+      return {};
+    }
+    return name;
+  }
+  return {};
+}
+
+// Written to a fresh temporary name beside the target, then renamed over it; a folder that cannot
+// be written keeps what it had.
 bool SaveShaderFile(const NSBShader& shader, const std::string& output) {
   if (SameAsOnDisk(shader, output)) return true;  // an unchanged shader is not written again
-  const std::string temporary = output + ".tmp";
-  if (temporary.size() >= kPathLimit) return false;
-  if (!shader.SaveToFile(temporary.c_str(), false)) {
-    DeleteFileA(temporary.c_str());
-    return false;
-  }
+  NiMemoryStream bytes;
+  if (!shader.SaveBinary(bytes)) return false;
+  const std::string temporary = WriteFreshFile(output, bytes);
+  if (temporary.empty()) return false;
   if (!MoveFileExA(temporary.c_str(), output.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     DeleteFileA(temporary.c_str());
     return false;

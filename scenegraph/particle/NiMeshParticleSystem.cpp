@@ -164,6 +164,20 @@ void NiMeshPSysData::LinkObject(NiNifStream& stream) {
   m_spParticleMeshes = container ? container : new NiNode;
 }
 
+void NiMeshPSysData::PostLinkObject(NiNifStream& stream) {
+  NiPSysData::PostLinkObject(stream);
+  RefuseContainerAbove(nullptr);
+}
+
+void NiMeshPSysData::RefuseContainerAbove(const NiAVObject* object) {
+  if (!m_spParticleMeshes) return;
+  bool refused = m_spParticleMeshes->GetParent() != nullptr;
+  for (const NiAVObject* above = object; above && !refused; above = above->GetParent()) {
+    refused = above == m_spParticleMeshes;
+  }
+  if (refused) m_spParticleMeshes = new NiNode;
+}
+
 bool NiMeshPSysData::RegisterStreamables(NiNifStream& stream) {
   if (!NiPSysData::RegisterStreamables(stream)) return false;
   if (m_spParticleMeshes) m_spParticleMeshes->RegisterStreamables(stream);
@@ -326,6 +340,10 @@ void NiMeshParticleSystem::PurgeRendererData(NiRenderer* renderer) {
 
 void NiMeshParticleSystem::LoadBinary(NiNifStream& stream) { NiParticleSystem::LoadBinary(stream); }
 void NiMeshParticleSystem::LinkObject(NiNifStream& stream) { NiParticleSystem::LinkObject(stream); }
+void NiMeshParticleSystem::PostLinkObject(NiNifStream& stream) {
+  NiParticleSystem::PostLinkObject(stream);
+  if (NiMeshPSysData* data = GetMeshData()) data->RefuseContainerAbove(this);
+}
 bool NiMeshParticleSystem::RegisterStreamables(NiNifStream& stream) {
   return NiParticleSystem::RegisterStreamables(stream);
 }

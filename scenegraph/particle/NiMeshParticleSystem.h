@@ -59,6 +59,11 @@ public:
   void SetDefaultPoolSize(uint32_t size) { m_uiDefaultPoolSize = size; }
 
   void ProcessClone(NiCloningProcess& process) override;
+  // A linked container that has a parent is refused (replaced by an empty one).
+  void PostLinkObject(NiNifStream& stream) override;
+  // Refuses the container when it has a parent or is the object or one of its ancestors: the
+  // container is the data's own, never a node of the tree the system draws in.
+  void RefuseContainerAbove(const NiAVObject* object);
 
 private:
   struct Pool {
@@ -104,6 +109,8 @@ public:
   void UpdateEffectsDownward(NiDynamicEffectState* state) override;
   void OnVisible(NiCullingProcess& culler) override;
   void PurgeRendererData(NiRenderer* renderer) override;
+  // The data's container may not stand in this system's own tree.
+  void PostLinkObject(NiNifStream& stream) override;
 
 private:
   float m_fLastUpdate = 0.0f;

@@ -125,14 +125,20 @@ void NiPSysEmitterCtlrData::GetViewerStrings(NiViewerTextArray* strings) {
 
 void NiPSysEmitterCtlr::EmitRun(float a, float b, float c, float d, float e, float r) {
   if (!(r > 0.0f) || !std::isfinite(r) || e <= d || d >= b || e <= c) return;
+  // A run whose bounds, length or birth count is not a finite float emits nothing.
+  for (float bound : {a, b, c, d, e}) {
+    if (!std::isfinite(bound)) return;
+  }
   auto* emitter = NiDynamicCast<NiPSysEmitter>(GetModifier());
   auto* system = NiDynamicCast<NiParticleSystem>(m_pkTarget);
   NiPSysData* data = system ? system->GetPSysData() : nullptr;
   if (!emitter || !data) return;
   const float tEnd = std::min(e, b) - d;
   const float tStart = d <= c ? c - d : 0.0f;
-  const double kStart = std::trunc(double(r * tStart));
-  const double kEnd = std::trunc(double(r * tEnd));
+  const float birthsEnd = r * tEnd, birthsStart = r * tStart;
+  if (!std::isfinite(birthsEnd) || !std::isfinite(birthsStart)) return;
+  const double kStart = std::trunc(double(birthsStart));
+  const double kEnd = std::trunc(double(birthsEnd));
   if (!(kEnd > kStart)) return;
   // More births than the data holds would wrap the count: the youngest of them are emitted.
   const double first = std::max(kStart, kEnd - double(data->GetVertexCount()));

@@ -2,6 +2,7 @@
 // with an unknown step naming its line.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "client/RunScript.h"
@@ -48,3 +49,27 @@ TEST(RunScriptFile, AnUnknownStepRefusesTheWholeFileWithItsLine) {
   EXPECT_EQ(RunScript::Unescape("\\xZZ\\x41\\"), "\\xZZA\\");
 }
 
+
+// The window frame-rate run follows the sample run into the world: every step it takes before its
+// phases (the first U) is a step of data/sample/NewRole.run, in the same order, so it never waits on
+// a window or notice the sample server no longer brings.
+TEST(RunScriptFile, TheWindowRunFollowsTheSampleRunIntoTheWorld) {
+  const char* source = std::getenv("GE_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  RunScript sample, window;
+  std::string error;
+  ASSERT_TRUE(sample.Load(std::string(source) + "/data/sample/NewRole.run", error)) << error;
+  ASSERT_TRUE(window.Load(std::string(source) + "/bench/window/WindowFrameRate.run", error)) << error;
+  const auto& steps = sample.GetSteps();
+  size_t at = 0, followed = 0;
+  for (const RunScript::Step& step : window.GetSteps()) {
+    if (step.verb == "key" && step.arg == "85") break;
+    if (step.verb == "wait") continue;  // its pauses are its own
+    while (at < steps.size() && !(steps[at].verb == step.verb && steps[at].arg == step.arg)) ++at;
+    ASSERT_LT(at, steps.size()) << "line " << step.line << " (" << step.verb << " " << step.arg
+                                << ") is no later step of the sample run";
+    ++at;
+    ++followed;
+  }
+  EXPECT_GE(followed, 20u);
+}

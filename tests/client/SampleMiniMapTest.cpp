@@ -108,6 +108,20 @@ TEST(SampleGrassArt, TheBladeTextureHoldsThinTintedBladesDarkAtTheFoot) {
   }
   std::sort(feet.begin(), feet.end());
   EXPECT_GE(std::unique(feet.begin(), feet.end()) - feet.begin(), 4) << "tints";
+
+  // The levels a clump far off samples keep about the top's share of texels that pass the grass's
+  // alpha test: blades, never opaque quads, never nothing.
+  const std::vector<texgen::Image> levels = SampleBladeLevels();
+  ASSERT_EQ(levels.size(), 7u);
+  const double top = double(opaque) / double(side * side);
+  for (size_t l = 0; l + 2 < levels.size(); ++l) {
+    const texgen::Image& level = levels[l];
+    ASSERT_EQ(level.width, side >> l);
+    size_t passing = 0;
+    for (size_t i = 3; i < level.rgba.size(); i += 4) passing += level.rgba[i] >= kSampleBladeAlphaRef;
+    const double share = double(passing) / double(level.width * level.height);
+    EXPECT_NEAR(share, top, 0.1) << "level " << l;
+  }
 }
 
 // The pond's ripple layers: greys from kSampleRippleLow to white, varied across the tile, and the

@@ -1,6 +1,7 @@
 // kdxgen: schema parsing, record layout, metalib image and host struct emission.
 #include "tools/kdxgen/KdxSchema.h"
 
+#include <expat.h>
 #include <iconv.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 #include "lib_src/kdx/KdxLayout.h"
@@ -18,7 +20,7 @@
 namespace kdxgen {
 namespace {
 
-// ---------------------------------------------------------------- XML subset
+// ---------------------------------------------------------------- XML
 
 struct Node {
   std::string tag;
@@ -38,134 +40,56 @@ struct SchemaError : std::runtime_error {
   SchemaError(int l, const std::string& m) : std::runtime_error(m), line(l) {}
 };
 
+// The schema's element tree, read by expat; each element keeps the line its start tag is on.
 class XmlReader {
  public:
   explicit XmlReader(const std::string& text) : s_(text) {}
 
   Node ReadDocument() {
-    SkipMisc();
-    if (pos_ >= s_.size() || s_[pos_] != '<') Fail("expected the root element");
-    Node root = ReadElement();
-    SkipMisc();
-    if (pos_ < s_.size()) Fail("text after the root element");
-    return root;
+    if (s_.size() > size_t(INT32_MAX)) throw SchemaError(1, "schema too large");
+    std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreate("UTF-8"), XML_ParserFree);
+    if (!parser) throw SchemaError(1, "cannot create the XML parser");
+    parser_ = parser.get();
+    XML_SetUserData(parser_, this);
+    XML_SetElementHandler(parser_, &XmlReader::Start, &XmlReader::End);
+    if (XML_Parse(parser_, s_.data(), int(s_.size()), XML_TRUE) == XML_STATUS_ERROR) {
+      const int line = int(XML_GetCurrentLineNumber(parser_));
+      switch (XML_GetErrorCode(parser_)) {
+        case XML_ERROR_NO_ELEMENTS:
+          if (!open_.empty()) throw SchemaError(line, "unterminated element <" + open_.back().tag + ">");
+          throw SchemaError(line, "expected the root element");
+        case XML_ERROR_DUPLICATE_ATTRIBUTE:
+          throw SchemaError(line, "an attribute given twice");
+        case XML_ERROR_TAG_MISMATCH:
+          throw SchemaError(line, "a closing tag that does not close <" + (open_.empty() ? std::string() : open_.back().tag) + ">");
+        default:
+          throw SchemaError(line, XML_ErrorString(XML_GetErrorCode(parser_)));
+      }
+    }
+    return std::move(root_);
   }
 
  private:
-  [[noreturn]] void Fail(const std::string& m) { throw SchemaError(line_, m); }
-
-  void Advance(size_t n) {
-    for (size_t i = 0; i < n && pos_ < s_.size(); ++i)
-      if (s_[pos_++] == '\n') ++line_;
-  }
-  bool StartsWith(const char* t) const { return s_.compare(pos_, std::strlen(t), t) == 0; }
-  void SkipSpace() {
-    while (pos_ < s_.size() && std::strchr(" \t\r\n", s_[pos_]) != nullptr) Advance(1);
-  }
-  void SkipUntil(const char* end) {
-    const size_t at = s_.find(end, pos_);
-    if (at == std::string::npos) Fail(std::string("missing ") + end);
-    Advance(at - pos_ + std::strlen(end));
-  }
-  // Skips white space, comments, declarations and processing instructions.
-  void SkipMisc() {
-    for (;;) {
-      SkipSpace();
-      if (StartsWith("<!--")) {
-        SkipUntil("-->");
-      } else if (StartsWith("<?")) {
-        SkipUntil("?>");
-      } else if (StartsWith("<!")) {
-        SkipUntil(">");
-      } else {
-        return;
-      }
-    }
-  }
-  std::string ReadName() {
-    const size_t start = pos_;
-    while (pos_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '_' ||
-                                s_[pos_] == '-' || s_[pos_] == ':' || s_[pos_] == '.'))
-      Advance(1);
-    if (pos_ == start) Fail("expected a name");
-    return s_.substr(start, pos_ - start);
-  }
-  std::string Decode(const std::string& raw) {
-    std::string out;
-    for (size_t i = 0; i < raw.size(); ++i) {
-      if (raw[i] != '&') {
-        out += raw[i];
-        continue;
-      }
-      const size_t semi = raw.find(';', i);
-      if (semi == std::string::npos) Fail("bad character reference");
-      const std::string ent = raw.substr(i + 1, semi - i - 1);
-      if (ent == "lt") out += '<';
-      else if (ent == "gt") out += '>';
-      else if (ent == "amp") out += '&';
-      else if (ent == "quot") out += '"';
-      else if (ent == "apos") out += '\'';
-      else Fail("unknown character reference &" + ent + ";");
-      i = semi;
-    }
-    return out;
-  }
-  Node ReadElement() {
+  static void XMLCALL Start(void* self, const XML_Char* name, const XML_Char** attrs) {
+    XmlReader& r = *static_cast<XmlReader*>(self);
     Node n;
-    n.line = line_;
-    Advance(1);  // '<'
-    n.tag = ReadName();
-    for (;;) {
-      SkipSpace();
-      if (pos_ >= s_.size()) Fail("unterminated element <" + n.tag + ">");
-      if (StartsWith("/>")) {
-        Advance(2);
-        return n;
-      }
-      if (s_[pos_] == '>') {
-        Advance(1);
-        break;
-      }
-      std::string name = ReadName();
-      SkipSpace();
-      if (pos_ >= s_.size() || s_[pos_] != '=') Fail("expected '=' after attribute " + name);
-      Advance(1);
-      SkipSpace();
-      if (pos_ >= s_.size() || (s_[pos_] != '"' && s_[pos_] != '\'')) Fail("expected a quoted value");
-      const char q = s_[pos_];
-      Advance(1);
-      const size_t end = s_.find(q, pos_);
-      if (end == std::string::npos) Fail("unterminated attribute value");
-      std::string raw = s_.substr(pos_, end - pos_);
-      Advance(end - pos_ + 1);
-      for (const auto& a : n.attrs)
-        if (a.first == name) Fail("attribute " + name + " given twice");
-      n.attrs.emplace_back(std::move(name), Decode(raw));
-    }
-    for (;;) {
-      // Text content carries nothing in a schema.
-      while (pos_ < s_.size() && s_[pos_] != '<') Advance(1);
-      if (pos_ >= s_.size()) Fail("unterminated element <" + n.tag + ">");
-      if (StartsWith("<!--") || StartsWith("<?")) {
-        SkipMisc();
-        continue;
-      }
-      if (StartsWith("</")) {
-        Advance(2);
-        const std::string close = ReadName();
-        if (close != n.tag) Fail("</" + close + "> closes <" + n.tag + ">");
-        SkipSpace();
-        if (pos_ >= s_.size() || s_[pos_] != '>') Fail("expected '>'");
-        Advance(1);
-        return n;
-      }
-      n.children.push_back(ReadElement());
-    }
+    n.tag = name;
+    n.line = int(XML_GetCurrentLineNumber(r.parser_));
+    for (const XML_Char** a = attrs; a[0] && a[1]; a += 2) n.attrs.emplace_back(a[0], a[1]);
+    r.open_.push_back(std::move(n));
+  }
+  static void XMLCALL End(void* self, const XML_Char*) {
+    XmlReader& r = *static_cast<XmlReader*>(self);
+    Node n = std::move(r.open_.back());
+    r.open_.pop_back();
+    if (r.open_.empty()) r.root_ = std::move(n);
+    else r.open_.back().children.push_back(std::move(n));
   }
 
   const std::string& s_;
-  size_t pos_ = 0;
-  int line_ = 1;
+  XML_Parser parser_ = nullptr;
+  std::vector<Node> open_;  // the elements begun and not yet ended, outermost first
+  Node root_;
 };
 
 // ---------------------------------------------------------------- model

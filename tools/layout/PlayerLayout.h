@@ -45,7 +45,7 @@ inline std::string CaptionOf(const std::string& name) {
   static const std::pair<const char*, const char*> kCaptions[] = {
       {"Overview", "属性"}, {"HorseView", "坐骑"}, {"ShengwangView", "声望"}, {"ChengHaoView", "称号"},
       {"BadgeView", "徽章"}, {"btnClosePlayerPanel", "X"}, {"PlayerCastellanBtn", "城主"}, {"PlayerLordBtn", "领主"},
-      {"TrunAvatarLeft", "<"}, {"TrunAvatarRight", ">"}, {"LevelupBtn", "升级"}, {"AttrContainerClose", "X"},
+      {"TrunAvatarLeft", "<"}, {"TrunAvatarRight", ">"}, {"LevelupBtn", "升级"}, {"AttrContainerClose", "收起属性"},
       {"TrunHorseLeft", "<"}, {"TrunHorseRight", ">"}, {"HorseMountButton", "骑乘"}, {"HorseStateButton", "休息"},
       {"HorseReleaseButton", "放生"}, {"HorseTrainButton", "训练"}, {"HorsePowerupButton", "炼化"},
       {"HorseChangeNameButton", "改名"}, {"HorseNameChangedApplyButton", "确定"},
@@ -114,11 +114,13 @@ inline Node EquipPage() {
   const char* row[] = {"stPlayerTitle", "stFamilyText", "stMarriage", "stMarriageText", "stMarriageName",
                        "stMarriageNameText"};
   for (int i = 0; i < 6; ++i) p.children.push_back(Text(row[i], 4 + (i % 3) * 160, 380 + (i / 3) * 22, 150));
+  // The spouse's name comes as a link after a heart: a hypertext window lays it out.
+  p.children.back().type = "GuiRichText";
   return p;
 }
 
 inline Node AttrPanel() {
-  Node a = Box("PlayerAttrPanel", 0, 470, kFormW, 90);
+  Node a = Box("PlayerAttrPanel", 0, 462, kFormW, 98);
   const char* names[] = {"stPowerPoint", "stPatiencePoint", "stIntellgencePoint", "stEnergyPoint", "stLuckyPoint",
                          "stCriticalStrike", "stPKPoint", "stFamePoint", "stCharmValue", "stGrowthPoint",
                          "stSealPoint", "stServerLevelLimit", "stFzkHurtPoint", "stFzkResistPoint",
@@ -127,7 +129,7 @@ inline Node AttrPanel() {
                          "stMagAttackResist"};
   for (int i = 0; i < 24; ++i) a.children.push_back(Text(names[i], 4 + (i % 6) * 82, 4 + (i / 6) * 20, 80));
   a.children.push_back(Box("ServerLevelLimitGroup", 4, 4, 80, 80));
-  a.children.push_back(Button("AttrContainerClose", 470, 4, 24, 20));
+  a.children.push_back(Button("AttrContainerClose", 420, 82, 76, 16));
   return a;
 }
 

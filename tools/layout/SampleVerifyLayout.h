@@ -1,6 +1,6 @@
 // The picture check's form "SampleVerify.fcf" (a script panel): framed by the skin's tooltip
 // frame, its caption, the picture ("Dynamics.verify", twice its size), the edit box the code is
-// typed into and the commit button. Its messages go to "SampleVerify_OnMsg".
+// typed into, the commit button and the close button. Its messages go to "SampleVerify_OnMsg".
 #pragma once
 #include "tools/layout/LayoutManifest.h"
 
@@ -11,7 +11,9 @@ inline constexpr const char* kForm = "SampleVerifyForm";
 inline constexpr const char* kInput = "SampleVerifyInput";
 inline constexpr const char* kCommit = "SampleVerifyCommit";
 inline constexpr layoutmanifest::Rect kFormRect = {16, 300, 208, 112};
-inline constexpr layoutmanifest::Rect kCaptionRect = {12, 6, 184, 20};
+inline constexpr layoutmanifest::Rect kCaptionRect = {12, 6, 160, 20};
+inline constexpr const char* kClose = "SampleVerifyClose";
+inline constexpr layoutmanifest::Rect kCloseRect = {178, 4, 24, 22};
 inline constexpr layoutmanifest::Rect kPictureRect = {12, 30, 64, 32};  // the 32 x 16 picture doubled
 inline constexpr layoutmanifest::Rect kInputRect = {12, 74, 120, 24};
 inline constexpr layoutmanifest::Rect kCommitRect = {140, 74, 56, 24};
@@ -25,7 +27,8 @@ inline layoutmanifest::Manifest Manifest() {
   Control input{"GeUIRichEditbox", kInput, kForm, kInputRect,
                 {{"ShowBG", "true"}, {"AsciiOnly", "true"}, {"MaxLength", "16"}}};
   Control commit{"CommonButton", kCommit, kForm, kCommitRect, {{"Text", "确定"}}};
-  return {form, frame, caption, picture, input, commit};
+  Control close{"CommonButton", kClose, kForm, kCloseRect, {{"Text", "X"}}};
+  return {form, frame, caption, picture, input, commit, close};
 }
 
 }  // namespace sampleverifylayout

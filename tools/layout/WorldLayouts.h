@@ -160,14 +160,18 @@ inline layoutmanifest::Manifest HeadManifest() {
   return m;
 }
 // The chat form ("ChatForm"): the received lines' text inside its frame, hidden until the scripts
-// put the first line in.
-inline constexpr ChildRect kChatContent = {8, 8, 192, 104};
+// put the first line in; below it the input line, hidden until Enter opens it.
+inline constexpr ChildRect kChatContent = {8, 8, 192, 80};
+inline constexpr ChildRect kChatInput = {8, 92, 192, 22};
 
 inline layoutmanifest::Manifest ChatManifest() {
   const Layout& l = kShown[2];
   layoutmanifest::Manifest m = FormManifest(l, "StaticPanel", "Panel");
   const ChildRect& c = kChatContent;
   m.push_back(layoutmanifest::Control{"GeRichText", "ChatContent", l.form, {c.x, c.y, c.w, c.h}, {{"Visible", "false"}}});
+  const ChildRect& i = kChatInput;
+  m.push_back(layoutmanifest::Control{"GeUIRichEditbox", "ChatInput", l.form, {i.x, i.y, i.w, i.h},
+                                      {{"Visible", "false"}, {"ShowBG", "true"}, {"MaxLength", "60"}}});
   return m;
 }
 // The teammate heads ("winTeammateHead.fcf"): four head forms at the right, below the quest trace
@@ -415,7 +419,8 @@ inline layoutmanifest::Manifest NpcListManifest() {
   const char* list = kNpcList.form;
   layoutmanifest::Manifest m = FormManifest(kNpcList, "NormalPanel", "Panel");
   m.push_back(Control{"GeStaticText", "NpcListTitle01", list, {12, 8, kNpcListNameWidth, 20}, {label, text("名称")}});
-  m.push_back(Control{"GeStaticText", "NpcListTitle02", list, {12 + kNpcListNameWidth, 8, 216, 20}, {label, text("说明")}});
+  m.push_back(Control{"GeStaticText", "NpcListTitle02", list, {12 + kNpcListNameWidth, 8, 188, 20}, {label, text("说明")}});
+  m.push_back(Control{"CommonButton", "btnCloseNpcList", list, {364, 6, 24, 22}, {text("X")}});
   m.push_back(Control{"GeListview", "NpcListView", list, {kNpcListView.x, kNpcListView.y, kNpcListView.w, kNpcListView.h},
                       columns(std::to_string(kNpcListNameWidth) + "|Left|" +
                                   std::to_string(kNpcListView.w - kNpcListNameWidth) + "|Left",

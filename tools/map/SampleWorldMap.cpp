@@ -271,9 +271,17 @@ uint8_t SamplePondRipple(uint32_t layer, uint32_t x, uint32_t y) {
 
 namespace {
 
-// A texture's levels whose alpha keeps thin shapes standing as it shrinks (each level's alpha
-// doubled, up to opaque) and whose colours are the covered texels' average.
+// A texture's levels whose colours are the covered texels' average and whose alpha keeps the
+// share of texels that pass the grass root's alpha test (kSampleBladeAlphaRef) the top level's:
+// each level's averaged alpha is scaled until as many of its texels pass, so the blades neither
+// melt into quads nor vanish as they shrink.
 std::vector<texgen::Image> CoverageMipChain(const texgen::Image& top) {
+  const auto passing = [](const texgen::Image& image, float scale) {
+    size_t n = 0;
+    for (size_t i = 3; i < image.rgba.size(); i += 4) n += float(image.rgba[i]) * scale >= float(kSampleBladeAlphaRef);
+    return double(n) / double(image.rgba.size() / 4);
+  };
+  const double coverage = passing(top, 1.0f);
   std::vector<texgen::Image> levels{top};
   while (levels.back().width > 1 || levels.back().height > 1) {
     const texgen::Image& from = levels.back();
@@ -291,12 +299,35 @@ std::vector<texgen::Image> CoverageMipChain(const texgen::Image& top) {
           }
         uint8_t* q = next.At(x, y);
         for (int c = 0; c < 3; ++c) q[c] = uint8_t(std::lround(weight > 0.0f ? sum[c] / weight : plain[c]));
-        q[3] = uint8_t(std::lround(std::min(255.0f, 2.0f * sum[3])));
+        q[3] = uint8_t(std::lround(sum[3]));
       }
+    // The scale whose passing share comes nearest the top level's (a bisection: the share grows
+    // with the scale).
+    float low = 0.0f, high = 16.0f;
+    for (int step = 0; step < 24; ++step) {
+      const float mid = 0.5f * (low + high);
+      (passing(next, mid) < coverage ? low : high) = mid;
+    }
+    for (size_t i = 3; i < next.rgba.size(); i += 4)
+      next.rgba[i] = uint8_t(std::lround(std::min(255.0f, float(next.rgba[i]) * high)));
     levels.push_back(std::move(next));
   }
   return levels;
 }
+
+}  // namespace
+
+std::vector<texgen::Image> SampleBladeLevels() {
+  texgen::Image blade(kSampleBladeSide, kSampleBladeSide);
+  for (uint32_t y = 0; y < kSampleBladeSide; ++y)
+    for (uint32_t x = 0; x < kSampleBladeSide; ++x) {
+      const std::array<uint8_t, 4> texel = SampleBladeTexel(x, y);
+      std::copy(texel.begin(), texel.end(), blade.At(x, y));
+    }
+  return CoverageMipChain(blade);
+}
+
+namespace {
 
 // The pond's ripple layers and shore map, and the blades' texture.
 bool WritePondAndBladeTextures(const std::string& dataDir, std::string& error) {
@@ -331,13 +362,7 @@ bool WritePondAndBladeTextures(const std::string& dataDir, std::string& error) {
     }
   if (!WriteDataFile(dataDir + "Scene/Terrain/pondshore.dds", texgen::DdsOfLevels(texgen::MipChain(shore)), error))
     return false;
-  texgen::Image blade(kSampleBladeSide, kSampleBladeSide);
-  for (uint32_t y = 0; y < kSampleBladeSide; ++y)
-    for (uint32_t x = 0; x < kSampleBladeSide; ++x) {
-      const std::array<uint8_t, 4> texel = SampleBladeTexel(x, y);
-      std::copy(texel.begin(), texel.end(), blade.At(x, y));
-    }
-  return WriteDataFile(dataDir + "Scene/Terrain/blade.dds", texgen::DdsOfLevels(CoverageMipChain(blade)), error);
+  return WriteDataFile(dataDir + "Scene/Terrain/blade.dds", texgen::DdsOfLevels(SampleBladeLevels()), error);
 }
 
 // The pond's water type: its colour, full opacity, two drifting ripple layers and the shore map.

@@ -2,14 +2,16 @@
 // draw their type's colour constants ("SCWaterColorRed/Green/Blue", opacity "SCWaterMaxOpcity")
 // times the mean of its first two layers (shader maps 0 and 4), tiled by "SCWaterBaseScaleX/Y"
 // world units and drifting with the water time "SCWaterTime" (the first along +x, the second
-// along -y, the sample's drift every 1/10 of it), then lightened towards the pond's rim colour by the
-// alpha of its fourth layer (shader map 1, the shore map, tiled by "SCWaterNormalScaleX/Y"); the pass
+// along -y, each at its sample drift every 1/10 of it), then lightened towards the pond's rim
+// colour by the alpha of its fourth layer (shader map 1, the shore map, tiled by
+// "SCWaterNormalScaleX/Y"); the pass
 // writes depth, because the water is drawn before the opaque ground (the accumulator keeps that in
 // its bucket until the actors' batch), whose part under the surface must then fail the depth
-// test. Grass draws its base map unlit (alpha-tested by the grass root), standing still (the sway
-// by the map time "NDL_UpdateTime" is weighted 0, so frames compare pixel for pixel), and bent
-// away from "interactivePoint" by "GrassPs". Both fog as the ground and the models do: towards the
-// environment's "FogColor" by the eye distance as "DepthFogParam" says (start, 1 / range, density).
+// test. Grass draws its base map unlit (alpha-tested by the grass root's property, which its
+// technique takes), standing still (the sway by the map time "NDL_UpdateTime" is weighted 0, so
+// frames compare pixel for pixel), and bent away from "interactivePoint" by "GrassPs". Both fog as
+// the ground and the models do: towards the environment's "FogColor" by the eye distance as
+// "DepthFogParam" says (start, 1 / range, density).
 #pragma once
 #include <cstdio>
 #include <string>
@@ -38,8 +40,9 @@ constexpr const char* kGrassNames[] = {"Grass", "GrassPs"};
 
 inline std::string Water(const std::string& name) {
   const float* shore = mapgen::kSamplePondRim;
-  char drift[64], colour[96];
-  std::snprintf(drift, sizeof drift, "%.6f", 10.0f * mapgen::kSampleRippleDrift);
+  char drift[96], colour[96];
+  std::snprintf(drift, sizeof drift, "float2(%.6f, %.6f)", 10.0f * mapgen::kSampleRippleDrift[0],
+                10.0f * mapgen::kSampleRippleDrift[1]);
   std::snprintf(colour, sizeof colour, "float3(%.6f, %.6f, %.6f)", shore[0], shore[1], shore[2]);
   return std::string("// Water: the type's colour times its drifting ripples, lightened at the shore, fogged.\n") +
          "float4x4 WorldViewProj : WORLDVIEWPROJECTION;\n"
@@ -75,9 +78,9 @@ inline std::string Water(const std::string& name) {
          "\n"
          "float4 WaterPS(WaterOut i) : COLOR {\n"
          "  float3 c = float3(SCWaterColorRed, SCWaterColorGreen, SCWaterColorBlue);\n"
-         "  float drift = SCWaterTime * " + drift + ";\n"
-         "  float3 ripple = 0.5 * (tex2D(Layer0Sampler, i.uv + float2(drift, 0.0)).rgb +\n"
-         "                         tex2D(Layer1Sampler, i.uv + float2(0.0, -drift)).rgb);\n"
+         "  float2 drift = SCWaterTime * " + drift + ";\n"
+         "  float3 ripple = 0.5 * (tex2D(Layer0Sampler, i.uv + float2(drift.x, 0.0)).rgb +\n"
+         "                         tex2D(Layer1Sampler, i.uv + float2(0.0, -drift.y)).rgb);\n"
          "  float3 water = lerp(c * ripple, " + colour + ", tex2D(ShoreSampler, i.shore).a);\n"
          "  return float4(lerp(water, FogColor.rgb, i.fog), SCWaterMaxOpcity);\n"
          "}\n"
@@ -127,7 +130,7 @@ inline std::string Grass(const std::string& name) {
          "  return float4(lerp(c.rgb, FogColor.rgb, i.fog), c.a);\n"
          "}\n"
          "\n"
-         "technique " + name + " {\n"
+         "technique " + name + " < bool UsesNiRenderState = true; > {\n"
          "  pass P0 {\n"
          "    VertexShader = compile vs_2_0 GrassVS();\n"
          "    PixelShader = compile ps_2_0 GrassPS();\n"

@@ -83,7 +83,7 @@ T* EngineArray(const std::vector<T>& values) {
 // opaque to clear over kPickMarkSeconds from each placement and holds it clear.
 NiPointer<NiNode> BuildPickMarkModel();
 constexpr float kPickMarkHalf = 24.0f;
-constexpr float kPickMarkSeconds = 1.2f;
+constexpr float kPickMarkSeconds = 2.0f;
 constexpr uint32_t kPickMarkSide = 64;
 constexpr float kPickMarkRing[3] = {1.0f, 0.8f, 0.28f};
 constexpr float kPickMarkArrow[3] = {0.86f, 0.2f, 0.1f};

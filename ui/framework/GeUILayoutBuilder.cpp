@@ -9,6 +9,7 @@
 #include "engine/modules/GeLuaCall.h"
 #include "engine/screen/GeImage.h"
 #include "engine/util/GeLog.h"
+#include "ui/framework/GeBoxLayout.h"
 #include "ui/framework/GeForm.h"
 #include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeUIModuleImpl.h"
@@ -81,7 +82,15 @@ GeWindow* GeUILayoutBuilder::BuildNodeAt(const FcfNode* node, GeWindow* parent, 
   if (!w) return nullptr;
   const uint32_t handle = w->GetHandle();
   module->RegisterWindow(w, group);
-  if (parent) parent->AddChild(w);
+  if (parent) {
+    parent->AddChild(w);
+    // A box layout refuses what is no box container: the window goes before its subtree is built.
+    if (GeWindowIsOfType(&GeBoxLayout::ms_kClass, parent) && module->GetWindow(handle) == w &&
+        w->GetParent() != parent) {
+      module->DestroyWindow(w);
+      return nullptr;
+    }
+  }
   if (!ApplyEntries(node, w)) {
     module->DestroyWindow(w);
     return nullptr;

@@ -85,7 +85,7 @@ void On_ACTIVITY_MSGID_STATUS_RSP(const void* body, int length) {
   AxActivityManager* activities = GetActivityManager();
   if (!activities || !in.Has(0, kStatusIds)) return;
   const size_t count = in.Count(in.U8(2), kStatusIdCapacity, kStatusIds, 4);
-  for (size_t i = 0; i < count; ++i) activities->SetActivityStatus(in.I32(kStatusIds + 4 * i), 1);
+  for (size_t i = 0; i < count; ++i) activities->SetActivityOpen(in.I32(kStatusIds + 4 * i), 1);
   // The last page: the ids above fired nothing.
   if (int32_t(in.U8(0)) >= int32_t(in.U8(1)) - 1) activities->MarkKnown();
 }
@@ -94,7 +94,7 @@ void On_ACTIVITY_MSGID_STATUS_SYNC(const void* body, int length) {
   const NetMsgBody in(body, length);
   AxActivityManager* activities = GetActivityManager();
   if (!activities || !in.Has(0, 5)) return;
-  activities->SetActivityStatus(in.I32(1), in.U8(0) != 0 ? 1 : 0);
+  activities->SetActivityOpen(in.I32(1), in.U8(0) != 0 ? 1 : 0);
 }
 
 void On_SCENE_MSGID_ONLINE_ACTIVITY_QUERY_RSP(const void* body, int length) {

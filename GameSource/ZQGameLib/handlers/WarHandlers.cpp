@@ -187,14 +187,14 @@ void On_CAPITOL_WAR_MSGID_INST_LIST_RSP(const NetMsgBody& body) {
   if (war->OnInstListRsp(body.From(offsetof(CAPITOL_WAR_INST_LIST_RSP_PKG, data)))) ShowPanel(kInstrumentPanel);
 }
 
-// 1: the fort war of the player's map, 2: its capitol war; 3 shows the first parameter's text.
+// 1: the war of the player's map, 2: the player's war; 3 shows the first parameter's text.
 void On_SC_MSGID_SC_EVENT(const NetMsgBody& body) {
   const int32_t type = body.I32(offsetof(SC_EVENT, event_type));
   if (type == 3) return ShowGameErrorInfoNoArgs(kGlobalCategory, int32_t(body.U32(offsetof(SC_EVENT, event_param1))));
   WarManager* war = War();
   if (!war) return;
   AxWarInstance* instance = nullptr;
-  if (type == 1) instance = war->GetPlayerFortInstance();
+  if (type == 1) instance = war->GetCurrentMapWar();
   else if (type == 2) instance = war->GetPlayerWarInstance();
   if (instance) instance->SetReviveTimes(&body);
 }

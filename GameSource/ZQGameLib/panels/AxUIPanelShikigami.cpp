@@ -195,7 +195,7 @@ void AxUIPanelShikigami::SetShikigami(int32_t typeId) {
 }
 
 void AxUIPanelShikigami::OnShikigamiSyncInfo(int32_t soul) {
-  if (GeUINif* shine = Nif("SKGMExpAddShineNif")) {
+  if (Nif("SKGMExpAddShineNif")) {
     const bool grows = AxSKGMInfoPovider::Instance().CanGetExp() || m_lastSoul != m_maxSoul;
     if (soul >= m_lastSoul && grows && m_state != kRage) PlayNif("SKGMExpAddShineNif", true, true);
   }

@@ -106,6 +106,19 @@ void ZQItemSlotGroup::Leave() {
 }
 
 bool ZQItemSlotGroup::Bind(const std::vector<GeContainer*>& containers, GeInfoDataBase* owner, uint8_t tipsKind) {
+  std::vector<GeWindowLink> links;
+  links.reserve(containers.size());
+  for (GeContainer* container : containers) {
+    if (!container) {
+      BindLinks({}, nullptr, tipsKind);
+      return false;
+    }
+    links.emplace_back(container);
+  }
+  return BindLinks(links, owner, tipsKind);
+}
+
+bool ZQItemSlotGroup::BindLinks(const std::vector<GeWindowLink>& containers, GeInfoDataBase* owner, uint8_t tipsKind) {
   showLockMark = 1;
   skipEquipSound = 0;
   refreshAll = 0;
@@ -120,8 +133,7 @@ bool ZQItemSlotGroup::Bind(const std::vector<GeContainer*>& containers, GeInfoDa
   m_records.clear();
   m_containers.clear();
   m_slots = 0;
-  for (GeContainer* container : containers) {
-    if (!container) return false;
+  for (const GeWindowLink& container : containers) {
     m_containers.push_back(container);
     m_ids.push_back(0);
     m_changed.push_back(0);

@@ -96,6 +96,9 @@ public:
   ZQItemSlotGroup& operator=(const ZQItemSlotGroup&) = delete;
 
   bool Bind(const std::vector<GeContainer*>& containers, GeInfoDataBase* owner, uint8_t tipsKind);
+  // The same over held container windows (the raw form refuses a null one): a window gone since,
+  // or a null link, keeps its slot, which shows nothing.
+  bool BindLinks(const std::vector<GeWindowLink>& containers, GeInfoDataBase* owner, uint8_t tipsKind);
   // Inline: a panel sets every slot of its list on each refresh, most of them unchanged.
   bool SetSlotItem(int32_t index, uint64_t id) {
     if (!m_active || !ValidIndex(index)) return false;

@@ -6,9 +6,13 @@ ZQItemSlotGroup* ZQMailSlotGroups::Group(int32_t group) {
   return nullptr;
 }
 
-bool ZQMailSlotGroups::Bind(int32_t group, const std::vector<GeContainer*>& windows, GeInfoDataBase* owner) {
+bool ZQMailSlotGroups::Bind(int32_t group, const std::vector<GeWindowRef>& windows, GeInfoDataBase* owner) {
   ZQItemSlotGroup* slots = Group(group);
-  return slots && owner && slots->Bind(windows, owner, AX_TIPS_CONTAINER_NORMAL);
+  if (!slots || !owner) return false;
+  std::vector<GeWindowLink> links;
+  links.reserve(windows.size());
+  for (const GeWindowRef& ref : windows) links.emplace_back(GeWindow::Resolve(ref));
+  return slots->BindLinks(links, owner, AX_TIPS_CONTAINER_NORMAL);
 }
 
 bool ZQMailSlotGroups::SetSlotItem(int32_t group, int32_t slot, uint64_t id) {

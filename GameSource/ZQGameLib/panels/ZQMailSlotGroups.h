@@ -9,7 +9,7 @@
 
 class ZQMailSlotGroups : public MailSlotGroups {
 public:
-  bool Bind(int32_t group, const std::vector<GeContainer*>& windows, GeInfoDataBase* owner) override;
+  bool Bind(int32_t group, const std::vector<GeWindowRef>& windows, GeInfoDataBase* owner) override;
   bool SetSlotItem(int32_t group, int32_t slot, uint64_t id) override;
   uint64_t GetSlotItem(int32_t group, int32_t slot) const override;
   void LockItems(int32_t group, bool lock) override;

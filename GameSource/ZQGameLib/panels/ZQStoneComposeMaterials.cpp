@@ -389,7 +389,7 @@ void ZQStoneComposeRecipeList::Build(const CraftRecipeTable* table, int32_t skil
   const CraftRecipeTable::RecipeList* recipes = table->GetSkillRecipes(skillId);
   if (!recipes) return;
   for (const tagCRAFT_RECIPE_RES* recipe : *recipes)
-    if (recipe && (key == 0 || recipe->iRecipe_id == key)) m_entries.push_back(ZQStoneComposeEntry{recipe, 0, {}});
+    if (recipe && (key == 0 || recipe->iRecipe_id == key)) m_entries.push_back(ZQStoneComposeEntry{recipe, 0, ITVNodeStoneCompose()});
 }
 
 void ZQStoneComposeGroups::Rebuild(std::vector<ZQStoneComposeEntry>& list, const ZQStoneComposeMaterialView& view,

@@ -42,7 +42,7 @@ GeWindow* FindGMWindow(const char* name) {
 }
 
 template <size_t N>
-void FindContainers(const NameRun (&runs)[N], std::vector<GeContainer*>& out) {
+void FindContainers(const NameRun (&runs)[N], std::vector<GeWindowLink>& out) {
   out.clear();
   char name[48];
   for (const NameRun& run : runs)
@@ -125,13 +125,21 @@ int32_t ZQUIPanelGMSeeBag::OnMessage(const GeUIMSG& msg) {
   return UMR_HANDLE;
 }
 
+std::vector<GeContainer*> ZQUIPanelGMSeeBag::Live(const std::vector<GeWindowLink>& links) {
+  std::vector<GeContainer*> out;
+  out.reserve(links.size());
+  for (const GeWindowLink& link : links) out.push_back(static_cast<GeContainer*>(link.Get()));
+  return out;
+}
+
 void ZQUIPanelGMSeeBag::ClearContainers() {
-  for (GeContainer* container : m_bagContainers) container->ClearGoods();
-  for (GeContainer* container : m_storeContainers) container->ClearGoods();
+  for (const auto* list : {&m_bagContainers, &m_storeContainers})
+    for (const GeWindowLink& link : *list)
+      if (auto* container = static_cast<GeContainer*>(link.Get())) container->ClearGoods();
 }
 
 void ZQUIPanelGMSeeBag::ShowItems(GeInfoDataBase* container, bool store) {
-  if (!m_group.Bind(store ? GetStoreContainers() : GetBagContainers(), container, AX_TIPS_CONTAINER_NORMAL)) return;
+  if (!m_group.BindLinks(store ? m_storeContainers : m_bagContainers, container, AX_TIPS_CONTAINER_NORMAL)) return;
   const int32_t slots = m_group.GetSlotCount();
   for (int32_t i = 0; i < slots; ++i) m_group.ClearSlot(i);
   for (int32_t i = 0; i < slots; ++i)
@@ -177,5 +185,5 @@ void ZQUIPanelGMSeeBag::SetMountFighting(int32_t index, bool fighting) {
   // The mounts follow the 136 bag slots and the 20 worn ones.
   const size_t at = size_t(156 + index);
   if (index < 0 || index >= kHorseCount || at >= m_bagContainers.size()) return;
-  AxShowGoodsAni(m_bagContainers[at], fighting, "AutoSpellAni");
+  if (auto* container = static_cast<GeContainer*>(m_bagContainers[at].Get())) AxShowGoodsAni(container, fighting, "AutoSpellAni");
 }

@@ -37,8 +37,9 @@ public:
   void ShowHorseBreedText(int32_t index, bool show) override;
   void SetMountFighting(int32_t index, bool fighting) override;
 
-  std::vector<GeContainer*> GetBagContainers() const { return m_bagContainers; }
-  std::vector<GeContainer*> GetStoreContainers() const { return m_storeContainers; }
+  // The lists' windows in order, null for one gone since.
+  std::vector<GeContainer*> GetBagContainers() const { return Live(m_bagContainers); }
+  std::vector<GeContainer*> GetStoreContainers() const { return Live(m_storeContainers); }
   const ZQItemSlotGroup& GetSlotGroup() const { return m_group; }
 
 private:
@@ -50,6 +51,7 @@ private:
     kAccountStoreSlotsText, kMountStoreSlotsText, kStoreMoneyDingNum, kStoreMoneyLiangNum, kStoreMoneyWenNum,
   };
   GeWindow* Window(int32_t which) const { return m_controls[size_t(which)].Get(); }
+  static std::vector<GeContainer*> Live(const std::vector<GeWindowLink>& links);
   bool Clicked(const GeUIMSG& msg, int32_t which) const;
   void Show(int32_t which, bool show) const;
   void SetText(int32_t which, const std::string& text) const;
@@ -61,7 +63,7 @@ private:
   std::array<GeWindowLink, kControlCount> m_controls;
   std::array<GeWindowLink, kHorseCount> m_horseBreedTexts;
   std::string m_goodsTitle, m_equipmentTitle, m_storeTitle;
-  std::vector<GeContainer*> m_bagContainers;
-  std::vector<GeContainer*> m_storeContainers;
+  std::vector<GeWindowLink> m_bagContainers;  // container windows only
+  std::vector<GeWindowLink> m_storeContainers;
   ZQItemSlotGroup m_group;
 };

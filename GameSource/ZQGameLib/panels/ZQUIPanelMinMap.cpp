@@ -411,7 +411,7 @@ int32_t ZQUIPanelMinMap::OnMessage(const GeUIMSG& msg) {
     if (ManPlayer* player = GetMainPlayer()) player->SetTargetTracker(new PosTargetTracker(GePoint3{world.x, world.y, 0.0f}));
     return UMR_HANDLE;
   }
-  if (!plug && source == GetControl(kOpenPassport) || source == GetControl(kOpenPassportFlash)) {
+  if (!plug && (source == GetControl(kOpenPassport) || source == GetControl(kOpenPassportFlash))) {
     GetPassportManager()->ShowPassportPanel(0);
     return UMR_HANDLE;
   }
@@ -420,7 +420,7 @@ int32_t ZQUIPanelMinMap::OnMessage(const GeUIMSG& msg) {
     if (GeSceneCameraImpl* camera = scene ? scene->GetSceneCamera() : nullptr) camera->SetYawDegrees(0.0f);
     return UMR_HANDLE;
   }
-  if (!plug && source == GetControl(kForm2Hide) || source == GetControl(kForm2Show)) {
+  if (!plug && (source == GetControl(kForm2Hide) || source == GetControl(kForm2Show))) {
     const bool unfold = m_foldState == 1 || m_foldState == 2;
     StartFold(unfold ? 3 : 2);
     if (GeWindow* hide = GetControl(kForm2Hide)) hide->SetVisible(unfold);

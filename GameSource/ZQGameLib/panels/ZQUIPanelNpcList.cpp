@@ -588,6 +588,8 @@ void ZQUIPanelNpcList::OnInit() {
     else MessageBoxA(nullptr, kNplMissingData, name, MB_OK);
   };
   for (int i = 0; i < kPathControlCount; ++i) find(kPathControlNames[i], m_pathControls[i]);
+  // The list's own close button; a layout without one closes the list by its key and Escape.
+  if (GeWindow* w = NplFindNamed(kCloseButtonName)) m_closeButton = w->GetRef();
   GeWindowRef controls[ZQUIPanelNpcListProxy::kControlCount];
   for (int i = 0; i < ZQUIPanelNpcListProxy::kControlCount; ++i) find(ZQUIPanelNpcListProxy::kControlNames[i], controls[i]);
   m_proxy.OnInit();
@@ -598,6 +600,10 @@ int32_t ZQUIPanelNpcList::OnMessage(const GeUIMSG& msg) {
   const auto is = [&](int32_t which) {
     return m_pathControls[which].handle != 0 && msg.SrcWindowId == m_pathControls[which].handle;
   };
+  if (msg.Msg == kNplClick && m_closeButton.handle != 0 && msg.SrcWindowId == m_closeButton.handle) {
+    ShowForm(GUPSS_HIDE);
+    return UMR_HANDLE;
+  }
   if (msg.Msg == kNplClick && is(kPathClose)) HidePath();
   else if (msg.Msg == kNplClick && is(kPathSwitch)) SwitchPrefer();
   else if (msg.Msg == kNplLinkClick) CallLuaOnSuperLinkClick(msg);

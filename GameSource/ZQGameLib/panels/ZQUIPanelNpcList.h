@@ -129,6 +129,7 @@ class ZQUIPanelNpcList : public AxNamedPanel {
 public:
   enum PathControl : int32_t { kPathForm, kPathText, kPathClose, kPathSwitch, kPathControlCount };
   static const char* const kPathControlNames[kPathControlCount];
+  static constexpr const char* kCloseButtonName = "btnCloseNpcList";
 
   ZQUIPanelNpcList();
   ~ZQUIPanelNpcList() override;
@@ -166,6 +167,7 @@ private:
   ZQUIPanelNpcListProxy m_proxy;
   PathNavigatorPair m_route;
   GeWindowRef m_pathControls[kPathControlCount];
+  GeWindowRef m_closeButton;
   std::unique_ptr<NpcListServices> m_defaultServices;
   NpcListServices* m_services = nullptr;
   bool m_hiding = false;

@@ -36,7 +36,7 @@ constexpr const char* kMateControlNames[ZQUIPanelTeamHead::kHeadControls] = {
 constexpr const char* kMatePlatformNames[3] = {"TeamPlatformStateForm", "TeamPlatformStateCount_Txt",
                                                "TeamPlatformState_Txt"};
 constexpr char kMateMissingText[] = "载入数据失败，游戏数据文件不完整。";
-constexpr char kMateUnknown[] = "??", kMateUnknownValues[] = "??/??";
+constexpr char kMateUnknown[] = "??", kMateUnknownValues[] = "?\?/?\?";
 constexpr uint32_t kMateLButtonDown = 101, kMateRButtonDown = 102, kMateMouseEnter = 107, kMateMouseLeave = 108;
 constexpr int32_t kMateNoticeKind = 3;
 constexpr float kMateRefreshSeconds = 0.5f;

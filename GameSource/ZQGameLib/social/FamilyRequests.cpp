@@ -14,6 +14,7 @@
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/social/FamilySystem.h"
+#include "GameSource/ZQGameLib/social/FamilyWorldHooks.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -430,7 +431,11 @@ bool FamilySystem::CreateFamilySName(const char* flag) {
     if (FamilyPanelView* panel = GetGameInterface().GetFamilyPanelView()) panel->OpenCreateFamilySNamePanel();
     return false;
   }
-  FamilyRecord record = NpcFunctionRecord(JoinSearch.iTranslateFuncId, kFamilyFlagFuncType, 2);
+  // The NPC function manager's current function; nothing without the manager.
+  const auto current = GetFamilyWorldHooks().currentNpcFunction;
+  int32_t funcId = 0;
+  if (!current || !current(funcId)) return false;
+  FamilyRecord record = NpcFunctionRecord(funcId, kFamilyFlagFuncType, 2);
   record.U8(20, uint8_t(flag[0])).U8(21, uint8_t(flag[1]));
   return FamilyNetReady() && SendFamilyRecord(kFmNpcFuncReq, record, FamilyReport::kNone);
 }

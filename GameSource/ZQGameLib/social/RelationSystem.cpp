@@ -79,7 +79,6 @@ size_t RltListCount(const NetMsgBody& body, size_t capacity, size_t entryBytes) 
   return body.Count(uint64_t(std::max(body.I32(8), 0)), capacity, kListHead, entryBytes);
 }
 
-int RltCmp(int64_t a, int64_t b) { return a < b ? -1 : a > b ? 1 : 0; }
 // Comparisons answer "does a go before b": larger first unless noted.
 template <class T>
 bool NameFirst(const T& a, const T& b) { return RelationNameOrder(a.entry.actor_name, b.entry.actor_name) > 0; }

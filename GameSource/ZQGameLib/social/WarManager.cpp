@@ -85,6 +85,10 @@ AxFortInstance* WarManager::GetPlayerFortInstance() const {
   const GeBaseInfoData* self = PlayerRecord();
   return self ? FindFortInstanceByMap(int32_t(self->GetMapId())) : nullptr;
 }
+AxWarInstance* WarManager::GetCurrentMapWar() const {
+  if (AxFortInstance* fort = GetPlayerFortInstance()) return fort;
+  return GetPlayerWarInstance();
+}
 bool WarManager::IsInCapitolWar() const {
   const AxCapitolInstance* war = GetPlayerWarInstance();
   return war && (war->GetState() == E_CS_WAR || war->GetState() == E_CS_EXT_WAR);

@@ -58,6 +58,8 @@ public:
   // The instances of the map the local player stands on; null without its base record.
   AxCapitolInstance* GetPlayerWarInstance() const;
   AxFortInstance* GetPlayerFortInstance() const;
+  // The war of the player's current map, a fort or a capitol war; null when none.
+  AxWarInstance* GetCurrentMapWar() const;
   bool IsInCapitolWar() const;
   bool IsInFortWar() const;
   // The title icon over members of the family in the player's war; empty outside a war map.

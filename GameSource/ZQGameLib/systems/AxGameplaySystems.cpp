@@ -79,9 +79,9 @@ void AxActivityManager::Clear() {
   m_states.clear();
 }
 
-void AxActivityManager::SetActivityStatus(int32_t id, uint8_t status) {
-  m_states[id] = status;
-  if (m_known) GeFireScriptEvent("ActivityStatusChange", id, int32_t(status));
+void AxActivityManager::SetActivityOpen(int32_t id, uint8_t open) {
+  m_states[id] = open;
+  if (m_known) GeFireScriptEvent("ActivityStatusChange", id, int32_t(open));
 }
 
 uint8_t AxActivityManager::IsActivityOpened(int32_t id) const {

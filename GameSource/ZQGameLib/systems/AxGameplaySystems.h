@@ -97,9 +97,9 @@ public:
   bool OnLoginWorldRsp();
   // Forgets the states and the known flag (the main procedure is left).
   void Clear();
-  // Stores the status (1 open, 0 closed); once the status is known, "ActivityStatusChange"(id,
-  // status) follows.
-  void SetActivityStatus(int32_t id, uint8_t status);
+  // Stores the open flag (1 open, 0 closed); once the status is known, "ActivityStatusChange"(id,
+  // flag) follows.
+  void SetActivityOpen(int32_t id, uint8_t open);
   // The last status page arrived.
   void MarkKnown() { m_known = true; }
   bool IsKnown() const { return m_known; }

@@ -298,7 +298,10 @@ void MailSystem::AddContainer(int32_t slotIndex, uint32_t windowHandle) {
   auto* container = ui ? dynamic_cast<GeContainer*>(ui->GetWindow(windowHandle)) : nullptr;
   if (!container) return;
   container->SetSlotIndex(slotIndex);
-  m_windows.push_back(container);
+  const GeWindowRef ref = container->GetRef();
+  for (const GeWindowRef& held : m_windows)
+    if (held.handle == ref.handle && held.serial == ref.serial) return;
+  m_windows.push_back(ref);
 }
 
 void MailSystem::InitWriteBagGroup() {

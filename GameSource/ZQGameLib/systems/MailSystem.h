@@ -10,6 +10,7 @@
 
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "ui/framework/GeWindow.h"
 #include "zqproto.h"
 
 class GeContainer;
@@ -56,7 +57,8 @@ class MailSlotGroups {
 public:
   enum Group : int32_t { kWrite = 0, kAccept = 1 };
   virtual ~MailSlotGroups() = default;
-  virtual bool Bind(int32_t group, const std::vector<GeContainer*>& windows, GeInfoDataBase* owner) = 0;
+  // The windows are container windows as registered; those gone since show nothing.
+  virtual bool Bind(int32_t group, const std::vector<GeWindowRef>& windows, GeInfoDataBase* owner) = 0;
   virtual bool SetSlotItem(int32_t group, int32_t slot, uint64_t id) = 0;
   virtual uint64_t GetSlotItem(int32_t group, int32_t slot) const = 0;
   // Sets the lock mark of every item the group shows in its owner, telling the owner's observers.
@@ -113,9 +115,10 @@ public:
   void ShowMailPanel();
   void SetNearNpc(int32_t value);
   int32_t WriteTo(const char* name);
+  // A window already in the list keeps its place and takes the new slot index.
   void AddContainer(int32_t slotIndex, uint32_t windowHandle);
   void ClearContainerList() { m_windows.clear(); }
-  const std::vector<GeContainer*>& GetContainers() const { return m_windows; }
+  const std::vector<GeWindowRef>& GetContainers() const { return m_windows; }
   void InitWriteBagGroup();
   void InitAcceptBagGroup();
   void LockWriteBagGroup(bool lock);
@@ -166,7 +169,7 @@ private:
   bool m_listNearlyFull = false;
   float m_fullWarning = 0.0f;
   std::string m_lastReceiver;
-  std::vector<GeContainer*> m_windows;
+  std::vector<GeWindowRef> m_windows;  // held by reference: scripts may destroy them
   std::vector<int32_t> m_sendPositions;
   std::vector<uint64_t> m_sendIds;
 };

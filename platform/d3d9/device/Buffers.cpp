@@ -149,6 +149,46 @@ HRESULT IndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
 
 HRESULT IndexBuffer::Unlock() { return UnlockBuffer(Method::IndexBufferUnlock); }
 
+void IndexBuffer::IndexBounds(UINT start, UINT count, uint32_t& low, uint32_t& high) {
+  if (boundsWrites_ != cpuWrites) {
+    bounds_.clear();
+    nextBounds_ = 0;
+    boundsWrites_ = cpuWrites;
+  }
+  for (const Bounds& b : bounds_) {
+    if (b.start == start && b.count == count) {
+      low = b.low;
+      high = b.high;
+      return;
+    }
+  }
+  low = UINT32_MAX;
+  high = 0;
+  const uint8_t* bytes = Bits() + size_t{start} * IndexSize();
+  if (IndexSize() == 2) {
+    for (UINT i = 0; i < count; ++i) {
+      uint16_t v;
+      std::memcpy(&v, bytes + size_t{i} * 2, 2);
+      low = std::min<uint32_t>(low, v);
+      high = std::max<uint32_t>(high, v);
+    }
+  } else {
+    for (UINT i = 0; i < count; ++i) {
+      uint32_t v;
+      std::memcpy(&v, bytes + size_t{i} * 4, 4);
+      low = std::min(low, v);
+      high = std::max(high, v);
+    }
+  }
+  Bounds b{start, count, low, high};
+  if (bounds_.size() < kBoundsKept) {
+    bounds_.push_back(b);
+  } else {
+    bounds_[nextBounds_] = b;
+    nextBounds_ = (nextBounds_ + 1) % kBoundsKept;
+  }
+}
+
 HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {
   Device::Call call(*device_, Method::IndexBufferGetDesc);
   if (!desc) return InvalidCall("GetDesc without output");

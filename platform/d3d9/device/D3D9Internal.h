@@ -214,7 +214,7 @@ struct Control {
   // EGL library it loads, GL error checks after each operation, and its log.
   int drawSwitch = 0;
   std::string eglLibrary = "libEGL.so.1";
-  bool glErrorChecks = false;
+  std::atomic<bool> glErrorChecks{false};  // read by every operation: no lock
   std::vector<std::string> backendLog;
 };
 
@@ -591,6 +591,19 @@ class IndexBuffer final : public IDirect3DIndexBuffer9, public BufferBase {
   HRESULT Unlock() override;
   HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
   UINT IndexSize() const { return format_ == D3DFMT_INDEX32 ? 4 : 2; }
+  // The smallest and largest of indices [start, start + count) (count > 0, inside the buffer): read
+  // once after each write of the buffer, then kept.
+  void IndexBounds(UINT start, UINT count, uint32_t& low, uint32_t& high);
+
+ private:
+  struct Bounds {
+    UINT start, count;
+    uint32_t low, high;
+  };
+  static constexpr size_t kBoundsKept = 32;
+  std::vector<Bounds> bounds_;
+  uint64_t boundsWrites_ = 0;  // cpuWrites when bounds_ was read
+  size_t nextBounds_ = 0;      // the entry a new range replaces once kBoundsKept are kept
 };
 
 inline constexpr int kLayoutStreams = 16;

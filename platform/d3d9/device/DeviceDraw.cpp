@@ -158,12 +158,17 @@ HRESULT Device::CheckDraw(D3DPRIMITIVETYPE type, bool indexed, INT baseVertexInd
                                 b.buffer->Describe().c_str()));
   }
 
-  if (indexed) {
+  if (indexed && indexCount > 0) {
     IndexBuffer* ib = s.indices;
     UINT size = ib->IndexSize();
     const uint8_t* bytes = ib->Bits() + size_t{startIndex} * size;
     uint64_t limit = uint64_t{minVertexIndex} + vertexCount;
-    for (UINT i = 0; i < indexCount; ++i) {
+    uint32_t low, high;
+    ib->IndexBounds(startIndex, indexCount, low, high);
+    bool inside = low >= minVertexIndex && high < limit &&
+                  int64_t{baseVertexIndex} + high <= int64_t{caps_.MaxVertexIndex};
+    // Outside: the first index at fault, for the message.
+    for (UINT i = 0; !inside && i < indexCount; ++i) {
       uint32_t index;
       if (size == 2) {
         uint16_t v;

@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -337,9 +338,12 @@ struct Attachment {
 };
 
 // One translated vertex or pixel program; a failure is kept so that it is tried and said once.
+// A text taken from the program cache is compiled only when a link needs it (a kept binary of the
+// linked pair needs none).
 struct StageProgram {
   GLuint shader = 0;
   bool failed = false;
+  bool kept = false;   // glsl came from the cache and has not been compiled yet
   uint32_t units = 0;  // texture units its samplers read
   // Pixel stages: the forms with the alpha test (1), the fog (2) or both (3), each compiled when a
   // draw first needs it; shader is the form without either.
@@ -444,6 +448,7 @@ class GlBackend final : public DrawBackend {
     if (!name) return;
     std::lock_guard<std::mutex> lock(buryMutex_);
     buried_.push_back({kind, name});
+    anyBuried_.store(true, std::memory_order_release);
   }
 
  private:
@@ -497,8 +502,13 @@ class GlBackend final : public DrawBackend {
   void LocateUniforms(Program& p);
   const Program* ProgramFor(const FixedFunctionKey& key);
   StageProgram* StageFor(ShaderBase& shader, bool vertex);
-  const Program* LinkedFor(const StageProgram* vs, StageProgram* ps, const FixedFunctionKey& key, bool alphaTest,
-                           bool fog);
+  void SetStageText(StageProgram& stage, bool vertex, std::string glsl);
+  void Translate(StageProgram& stage, ShaderBase& shader, bool vertex);
+  GLuint StageShader(StageProgram& stage, ShaderBase* shader, bool vertex, int form);
+  GLuint KeptProgram(const std::string& vertexText, const std::string& pixelText);
+  void KeepProgram(GLuint program, const std::string& vertexText, const std::string& pixelText);
+  const Program* LinkedFor(ShaderBase* vsShader, StageProgram* vs, ShaderBase* psShader, StageProgram* ps,
+                           const FixedFunctionKey& key, bool alphaTest, bool fog);
   void BindUnit(int unit, TextureBase* texture, const DWORD* samplerStates);
   void BindProgramTextures(uint32_t units);
   void SetRegisters(const Program& p, bool vertex, bool pixel, bool pretransformed);
@@ -551,10 +561,12 @@ class GlBackend final : public DrawBackend {
   std::vector<AttribBinding> attribs_, wantedAttribs_;
   GLuint usedProgram_ = 0;
   std::mutex buryMutex_;
+  std::atomic<bool> anyBuried_{false};
   std::vector<std::pair<Kind, GLuint>> buried_;
   std::thread::id home_ = std::this_thread::get_id();  // the thread that made the device
   std::unique_ptr<gl::ProgramCache> cache_;
-  uint32_t translated_ = 0;
+  uint32_t translated_ = 0, links_ = 0;  // programs translated and linked from texts
+  std::vector<GLint> binaryFormats_;  // the driver's program binary formats (none: texts only)
   // GE_D3D9_DRAW_COST=<file>: each draw waits for the rasteriser, and the process's CPU time and
   // the fragments that passed the depth test (an occlusion query) of draws of one kind (shaders,
   // first texture, blend and tests) are summed; the table is written every hundred frames. It
@@ -581,9 +593,11 @@ TextureGl::~TextureGl() { owner->Bury(GlBackend::Kind::kTexture, texture); }
 BufferGl::~BufferGl() { owner->Bury(GlBackend::Kind::kBuffer, buffer); }
 
 GlBackend::~GlBackend() {
-  if (cache_ && cache_->On() && (translated_ || cache_->found || cache_->refused))
-    BackendLog(FormatText("program cache: %u translated, %u from the cache, %u entries refused", translated_,
-                          cache_->found, cache_->refused));
+  if (cache_ && cache_->On() && (translated_ || cache_->found || cache_->refused || links_))
+    BackendLog(FormatText("program cache: %u translated, %u from the cache, %u entries refused; %u linked, %u from "
+                          "kept binaries, %u binaries refused",
+                          translated_, cache_->found, cache_->refused, links_, cache_->linkedFound,
+                          cache_->linkedRefused));
   Enter();
   for (auto& entry : programs_)
     if (entry.second.program) gl_.DeleteProgram(entry.second.program);
@@ -636,6 +650,12 @@ bool GlBackend::Start(std::string& reason) {
   const char* extensions = reinterpret_cast<const char*>(gl_.GetString(GL_EXTENSIONS));
   s3tc_ = extensions && std::strstr(extensions, "GL_EXT_texture_compression_s3tc") != nullptr;
   cache_ = std::make_unique<gl::ProgramCache>(gl::ProgramCache::DefaultFolder(), CacheIdentity());
+  GLint binaryFormats = 0;
+  gl_.GetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &binaryFormats);
+  if (binaryFormats > 0 && binaryFormats < 64) {
+    binaryFormats_.resize(size_t(binaryFormats));
+    gl_.GetIntegerv(GL_PROGRAM_BINARY_FORMATS, binaryFormats_.data());
+  }
   const char* fallback = std::getenv("GE_D3D9_PROGRAM_FALLBACK");
   programFallback_ = fallback && std::strcmp(fallback, "fixed") == 0;
   if (const char* cost = std::getenv("GE_D3D9_DRAW_COST"); cost && *cost)
@@ -664,10 +684,12 @@ bool GlBackend::Start(std::string& reason) {
 void GlBackend::Enter() {
   if (!context_->IsCurrent() && !context_->MakeCurrent())
     Unmapped("the OpenGL context cannot be made current on this thread");
+  // Names released on another thread wait here; most operations find none and take no lock.
   std::vector<std::pair<Kind, GLuint>> buried;
-  {
+  if (anyBuried_.load(std::memory_order_acquire)) {
     std::lock_guard<std::mutex> lock(buryMutex_);
     buried.swap(buried_);
+    anyBuried_.store(false, std::memory_order_relaxed);
   }
   for (auto& [kind, name] : buried) {
     if (kind == Kind::kTexture) {
@@ -684,12 +706,7 @@ void GlBackend::Enter() {
 }
 
 void GlBackend::Leave(const char* where, bool frameEnd) {
-  bool check;
-  {
-    std::lock_guard<std::mutex> lock(Ctl().mutex);
-    check = Ctl().glErrorChecks;
-  }
-  if (check)
+  if (Ctl().glErrorChecks.load(std::memory_order_relaxed))
     for (GLenum e = gl_.GetError(); e != GL_NO_ERROR; e = gl_.GetError())
       BackendLog(FormatText("drawing backend: GL error 0x%x after %s", e, where));
   if (!device_.Multithreaded()) return;
@@ -1247,6 +1264,7 @@ GLuint GlBackend::LinkProgram(GLuint vs, GLuint fs, std::string& error) {
   GLuint program = gl_.CreateProgram();
   gl_.AttachShader(program, vs);
   gl_.AttachShader(program, fs);
+  if (!binaryFormats_.empty()) gl_.ProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   gl_.LinkProgram(program);
   GLint ok = 0;
   gl_.GetProgramiv(program, GL_LINK_STATUS, &ok);
@@ -1323,41 +1341,20 @@ const Program* GlBackend::ProgramFor(const FixedFunctionKey& key) {
 
 StageProgram* GlBackend::StageFor(ShaderBase& shader, bool vertex) {
   auto* known = static_cast<ShaderGl*>(shader.backendData.get());
-  if (known && known->backend == serial_) return known->stage;
+  if (known && known->backend == serial_) return known->stage && !known->stage->failed ? known->stage : nullptr;
   const std::vector<uint8_t>& code = shader.Code();
   std::string key(reinterpret_cast<const char*>(code.data()), code.size());
   auto it = stages_.find(key);
   if (it == stages_.end()) {
     StageProgram stage;
-    std::string glsl, error;
-    const GLenum type = vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
-    // A kept translation that the driver refuses is translated again and replaced.
+    std::string glsl;
     if (cache_->Find(code, vertex, glsl)) {
-      stage.shader = CompileShader(type, glsl, &error);
-      if (stage.shader) stage.units = SamplerUnits(glsl);
-      else ++cache_->refused, --cache_->found;
+      stage.kept = true;
+      SetStageText(stage, vertex, std::move(glsl));
+    } else {
+      Translate(stage, shader, vertex);
     }
-    if (!stage.shader) {
-      Ctl().programTranslations.fetch_add(1, std::memory_order_relaxed);
-      ++translated_;
-      error.clear();
-      if (gl::ProgramGlsl(shader.Blob(), vertex, glsl, error)) {
-        stage.shader = CompileShader(type, glsl, &error);
-        if (!stage.shader) error = "OpenGL refuses the translation: " + error;
-        stage.units = SamplerUnits(glsl);
-        if (stage.shader) cache_->Store(code, vertex, glsl);
-      }
-    }
-    stage.failed = stage.shader == 0;
-    if (!vertex && !stage.failed) {
-      stage.fogs = glsl.find("#ifdef GE_FOG") != std::string::npos;
-      stage.glsl = std::move(glsl);
-    }
-    if (stage.failed) {
-      while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
-      BackendLog("program not translated: " + error);
-    }
-    it = stages_.emplace(std::move(key), stage).first;
+    it = stages_.emplace(std::move(key), std::move(stage)).first;
   }
   auto data = std::make_unique<ShaderGl>();
   data->backend = serial_;
@@ -1367,8 +1364,104 @@ StageProgram* GlBackend::StageFor(ShaderBase& shader, bool vertex) {
   return stage;
 }
 
-const Program* GlBackend::LinkedFor(const StageProgram* vs, StageProgram* ps, const FixedFunctionKey& key,
-                                    bool alphaTest, bool fog) {
+void GlBackend::SetStageText(StageProgram& stage, bool vertex, std::string glsl) {
+  stage.units = SamplerUnits(glsl);
+  stage.fogs = !vertex && glsl.find("#ifdef GE_FOG") != std::string::npos;
+  stage.glsl = std::move(glsl);
+}
+
+// Translates the program's code and compiles the text; a text the driver takes is kept.
+void GlBackend::Translate(StageProgram& stage, ShaderBase& shader, bool vertex) {
+  Ctl().programTranslations.fetch_add(1, std::memory_order_relaxed);
+  ++translated_;
+  std::string glsl, error;
+  if (gl::ProgramGlsl(shader.Blob(), vertex, glsl, error)) {
+    stage.shader = CompileShader(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, glsl, &error);
+    if (!stage.shader) error = "OpenGL refuses the translation: " + error;
+    else cache_->Store(shader.Code(), vertex, glsl);
+  }
+  stage.failed = stage.shader == 0;
+  if (stage.failed) {
+    while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
+    BackendLog("program not translated: " + error);
+  } else {
+    SetStageText(stage, vertex, std::move(glsl));
+  }
+}
+
+// The text of a pixel stage's form: its alpha test (1), its fog (2) or both (3) switched on.
+std::string FormText(const std::string& glsl, int form) {
+  std::string text = glsl;
+  if (form & 1) text = gl::WithDefine(text, "GE_ALPHA_TEST");
+  if (form & 2) text = gl::WithDefine(text, "GE_FOG");
+  return text;
+}
+
+// The compiled form of a stage (vertex stages: form 0). A kept text the driver refuses is
+// translated again and replaced in the cache.
+GLuint GlBackend::StageShader(StageProgram& stage, ShaderBase* shader, bool vertex, int form) {
+  GLuint& slot = form ? stage.forms[form] : stage.shader;
+  bool& failed = form ? stage.formFailed[form] : stage.failed;
+  if (slot || failed) return slot;
+  const GLenum type = vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
+  std::string error;
+  slot = CompileShader(type, FormText(stage.glsl, form), &error);
+  if (!slot && stage.kept && shader) {
+    ++cache_->refused, --cache_->found;
+    stage.kept = false;
+    for (GLuint& compiled : stage.forms)
+      if (compiled) gl_.DeleteShader(compiled), compiled = 0;
+    for (bool& f : stage.formFailed) f = false;
+    Translate(stage, *shader, vertex);
+    if (stage.failed || !form) return stage.shader;
+    error.clear();
+    slot = CompileShader(type, FormText(stage.glsl, form), &error);
+  }
+  stage.kept = false;
+  failed = slot == 0;
+  if (failed && form)
+    BackendLog(std::string("program not translated: OpenGL refuses the ") +
+               (form == 1 ? "alpha-tested" : form == 2 ? "fogged" : "alpha-tested and fogged") + " form: " + error);
+  else if (failed)
+    BackendLog("program not translated: OpenGL refuses the kept translation: " + error);
+  return slot;
+}
+
+// A program made from the driver's binary that the cache kept for the two texts; 0 without one.
+GLuint GlBackend::KeptProgram(const std::string& vertexText, const std::string& pixelText) {
+  if (binaryFormats_.empty() || !cache_->On()) return 0;
+  uint32_t format = 0;
+  std::string binary;
+  if (!cache_->FindLinked(vertexText, pixelText, format, binary)) return 0;
+  GLuint program = 0;
+  if (std::find(binaryFormats_.begin(), binaryFormats_.end(), GLint(format)) != binaryFormats_.end() &&
+      binary.size() <= size_t(std::numeric_limits<GLsizei>::max())) {
+    program = gl_.CreateProgram();
+    gl_.ProgramBinary(program, GLenum(format), binary.data(), GLsizei(binary.size()));
+    GLint ok = 0;
+    gl_.GetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) gl_.DeleteProgram(program), program = 0;
+  }
+  if (!program) ++cache_->linkedRefused, --cache_->linkedFound;
+  return program;
+}
+
+void GlBackend::KeepProgram(GLuint program, const std::string& vertexText, const std::string& pixelText) {
+  if (binaryFormats_.empty() || !cache_->On()) return;
+  GLint length = 0;
+  gl_.GetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+  if (length <= 0) return;
+  std::string binary(size_t(length), '\0');
+  GLsizei written = 0;
+  GLenum format = 0;
+  gl_.GetProgramBinary(program, length, &written, &format, binary.data());
+  if (written <= 0 || written > length) return;
+  binary.resize(size_t(written));
+  cache_->StoreLinked(vertexText, pixelText, uint32_t(format), binary);
+}
+
+const Program* GlBackend::LinkedFor(ShaderBase* vsShader, StageProgram* vs, ShaderBase* psShader, StageProgram* ps,
+                                    const FixedFunctionKey& key, bool alphaTest, bool fog) {
   alphaTest = alphaTest && ps;  // the fixed-function side's test and fog are in its key
   fog = fog && ps && ps->fogs;
   const int form = (alphaTest ? 1 : 0) | (fog ? 2 : 0);
@@ -1381,26 +1474,30 @@ const Program* GlBackend::LinkedFor(const StageProgram* vs, StageProgram* ps, co
   if (it != linked_.end()) return it->second.program ? &it->second : nullptr;
   Ctl().programLinks.fetch_add(1, std::memory_order_relaxed);
   Program p;
-  if (form && !ps->forms[form] && !ps->formFailed[form]) {
-    std::string error, text = ps->glsl;
-    if (alphaTest) text = gl::WithDefine(text, "GE_ALPHA_TEST");
-    if (fog) text = gl::WithDefine(text, "GE_FOG");
-    ps->forms[form] = CompileShader(GL_FRAGMENT_SHADER, text, &error);
-    ps->formFailed[form] = ps->forms[form] == 0;
-    if (ps->formFailed[form])
-      BackendLog(std::string("program not translated: OpenGL refuses the ") +
-                 (form == 1 ? "alpha-tested" : form == 2 ? "fogged" : "alpha-tested and fogged") + " form: " + error);
+  // The texts linked, as the key of the driver's binary.
+  auto texts = [&](std::string& vertexText, std::string& pixelText) {
+    vertexText = vs ? vs->glsl : gl::VertexSource(key);
+    pixelText = ps ? FormText(ps->glsl, form) : gl::FragmentSource(key);
+  };
+  std::string vertexText, pixelText;
+  texts(vertexText, pixelText);
+  p.program = KeptProgram(vertexText, pixelText);
+  if (!p.program) {
+    GLuint vertex = vs ? StageShader(*vs, vsShader, true, 0) : CompileShader(GL_VERTEX_SHADER, vertexText, nullptr);
+    GLuint fragment = ps ? StageShader(*ps, psShader, false, form) : CompileShader(GL_FRAGMENT_SHADER, pixelText, nullptr);
+    if (vertex && fragment) {
+      std::string error;
+      p.program = LinkProgram(vertex, fragment, error);
+      if (!p.program) BackendLog("program not translated: the stages do not link: " + error);
+      ++links_;
+    }
+    if (!vs && vertex) gl_.DeleteShader(vertex);
+    if (!ps && fragment) gl_.DeleteShader(fragment);
+    if (p.program) {
+      texts(vertexText, pixelText);  // a kept text may have been translated again
+      KeepProgram(p.program, vertexText, pixelText);
+    }
   }
-  GLuint vertex = vs ? vs->shader : CompileShader(GL_VERTEX_SHADER, gl::VertexSource(key), nullptr);
-  GLuint fragment = ps ? (form ? ps->forms[form] : ps->shader)
-                       : CompileShader(GL_FRAGMENT_SHADER, gl::FragmentSource(key), nullptr);
-  if (vertex && fragment) {
-    std::string error;
-    p.program = LinkProgram(vertex, fragment, error);
-    if (!p.program) BackendLog("program not translated: the stages do not link: " + error);
-  }
-  if (!vs && vertex) gl_.DeleteShader(vertex);
-  if (!ps && fragment) gl_.DeleteShader(fragment);
   if (p.program) LocateUniforms(p);
   // Vertex samplers sit at their device slots, pixel samplers at units 0-15.
   if (vs) p.units |= vs->units & (((1u << 4) - 1) << kVertexSamplerUnit);
@@ -1835,7 +1932,7 @@ void GlBackend::DrawNow(const BackendDraw& draw) {
   const std::vector<D3DVERTEXELEMENT9>& elements = ElementsOf(s);
   // Programs run translated; one that cannot be draws flat magenta with the fixed transforms.
   bool programs = (s.vertexShader || s.pixelShader) && !programFallback_;
-  const StageProgram* vs = programs && s.vertexShader ? StageFor(*s.vertexShader, true) : nullptr;
+  StageProgram* vs = programs && s.vertexShader ? StageFor(*s.vertexShader, true) : nullptr;
   StageProgram* ps = programs && s.pixelShader ? StageFor(*s.pixelShader, false) : nullptr;
   bool translated = programs && (!s.vertexShader || vs) && (!s.pixelShader || ps);
   FixedFunctionKey key;
@@ -1843,7 +1940,8 @@ void GlBackend::DrawNow(const BackendDraw& draw) {
   if (!BindTargets()) return;
   const DWORD* rs = s.renderStates;
   const bool alphaTest = rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS;
-  const Program* program = translated ? LinkedFor(vs, ps, key, alphaTest, rs[D3DRS_FOGENABLE] != 0) : nullptr;
+  const Program* program =
+      translated ? LinkedFor(s.vertexShader, vs, s.pixelShader, ps, key, alphaTest, rs[D3DRS_FOGENABLE] != 0) : nullptr;
   if (translated && !program) {
     translated = false;
     key.flatProgram = 1;

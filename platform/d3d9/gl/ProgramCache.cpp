@@ -19,7 +19,8 @@ namespace platform::d3d9::gl {
 namespace {
 
 constexpr char kMagic[4] = {'G', 'E', 'P', 'C'};
-constexpr uint32_t kFormat = 1;
+constexpr uint32_t kFormat = 2;
+constexpr uint32_t kVertexText = 1, kPixelText = 2, kLinked = 3;
 constexpr size_t kDigestBytes = 32;
 constexpr uint64_t kLargestEntry = 16u << 20;  // no program text comes near
 
@@ -52,11 +53,17 @@ bool GetU32(const std::string& in, size_t& at, uint32_t& v) {
   return true;
 }
 
-bool ReadWhole(const std::string& path, std::string& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+// What reading an entry found.
+enum class Read { kAbsent, kRefused, kRead };
+
+// A regular file of this user that no one else can write, opened without blocking (a named pipe
+// in its place is refused, never waited on) and without following a link.
+Read ReadWhole(const std::string& path, std::string& out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? Read::kAbsent : Read::kRefused;
   struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= kLargestEntry;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && uint64_t(st.st_size) <= kLargestEntry;
   if (ok) {
     out.resize(size_t(st.st_size));
     size_t done = 0;
@@ -68,7 +75,7 @@ bool ReadWhole(const std::string& path, std::string& out) {
     }
   }
   ::close(fd);
-  return ok;
+  return ok ? Read::kRead : Read::kRefused;
 }
 
 bool WriteWhole(int fd, const std::string& bytes) {
@@ -92,6 +99,12 @@ bool MakeFolders(const std::string& folder) {
   return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Whether only this user can change what the folder holds.
+bool OnlyOursToWrite(const std::string& folder) {
+  struct stat st {};
+  return ::stat(folder.c_str(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 std::string Hex(const uint8_t* bytes, size_t n) {
   static const char kDigits[] = "0123456789abcdef";
   std::string out;
@@ -112,6 +125,10 @@ ProgramCache::ProgramCache(std::string folder, std::string identity)
   if (folder_.empty()) return;  // no cache folder known: nothing to say
   if (!MakeFolders(folder_)) {
     TurnOff("cannot make " + folder_);
+    return;
+  }
+  if (!OnlyOursToWrite(folder_)) {
+    TurnOff("others can write " + folder_);
     return;
   }
   // The folder must take a file, not just exist.
@@ -143,60 +160,127 @@ void ProgramCache::TurnOff(const std::string& why) {
   on_ = false;
 }
 
-std::string ProgramCache::EntryPath(const std::vector<uint8_t>& code, bool vertex) const {
-  const std::string kind = vertex ? "vertex" : "pixel";
-  const std::string bytes(reinterpret_cast<const char*>(code.data()), code.size());
-  uint8_t key[kDigestBytes] = {};
-  Sha256({&identity_, &kind, &bytes}, key);
-  return folder_ + "/" + Hex(key, kDigestBytes) + ".glsl";
+std::string ProgramCache::PathOf(uint32_t kind, const std::vector<const std::string*>& key) const {
+  const std::string kindText = std::to_string(kind);
+  std::vector<const std::string*> fields = {&identity_, &kindText};
+  fields.insert(fields.end(), key.begin(), key.end());
+  uint8_t digest[kDigestBytes] = {};
+  Sha256(fields, digest);
+  return folder_ + "/" + Hex(digest, kDigestBytes) + (kind == kLinked ? ".bin" : ".glsl");
 }
 
-bool ProgramCache::Find(const std::vector<uint8_t>& code, bool vertex, std::string& glsl) {
-  if (!on_) return false;
+namespace {
+// The hash an entry carries: of what it was made for (identity, kind and key) and its payload.
+bool EntryDigest(const std::string& identity, uint32_t kind, const std::vector<const std::string*>& key,
+                 const std::string& payload, uint8_t out[kDigestBytes]) {
+  const std::string kindText = std::to_string(kind);
+  std::vector<const std::string*> fields = {&identity, &kindText};
+  fields.insert(fields.end(), key.begin(), key.end());
+  fields.push_back(&payload);
+  return Sha256(fields, out);
+}
+}  // namespace
+
+int ProgramCache::Load(uint32_t kind, const std::vector<const std::string*>& key, std::string& payload) {
+  if (!on_) return kAbsent;
   std::string entry;
-  if (!ReadWhole(EntryPath(code, vertex), entry)) return false;
+  const Read read = ReadWhole(PathOf(kind, key), entry);
+  if (read == Read::kAbsent) return kAbsent;
   size_t at = 4;
-  uint32_t format = 0, identityBytes = 0, textBytes = 0;
-  bool ok = entry.size() >= 4 && std::memcmp(entry.data(), kMagic, 4) == 0 && GetU32(entry, at, format) &&
-            format == kFormat && GetU32(entry, at, identityBytes) && identityBytes == identity_.size() &&
+  uint32_t format = 0, entryKind = 0, identityBytes = 0, payloadBytes = 0;
+  bool ok = read == Read::kRead && entry.size() >= 4 && std::memcmp(entry.data(), kMagic, 4) == 0 &&
+            GetU32(entry, at, format) && format == kFormat && GetU32(entry, at, entryKind) && entryKind == kind &&
+            GetU32(entry, at, identityBytes) && identityBytes == identity_.size() &&
             entry.size() - at >= identityBytes && entry.compare(at, identityBytes, identity_) == 0;
   if (ok) {
     at += identityBytes;
-    ok = GetU32(entry, at, textBytes) && entry.size() - at == kDigestBytes + uint64_t(textBytes);
+    ok = GetU32(entry, at, payloadBytes) && entry.size() - at == kDigestBytes + uint64_t(payloadBytes);
   }
   if (ok) {
-    std::string text = entry.substr(at + kDigestBytes);
+    std::string body = entry.substr(at + kDigestBytes);
     uint8_t digest[kDigestBytes];
-    ok = Sha256({&text}, digest) && std::memcmp(digest, entry.data() + at, kDigestBytes) == 0;
-    if (ok) glsl = std::move(text);
+    ok = EntryDigest(identity_, kind, key, body, digest) && std::memcmp(digest, entry.data() + at, kDigestBytes) == 0;
+    if (ok) payload = std::move(body);
   }
-  if (!ok) ++refused;
-  else ++found;
-  return ok;
+  return ok ? kFound : kRefused;
 }
 
-void ProgramCache::Store(const std::vector<uint8_t>& code, bool vertex, const std::string& glsl) {
-  if (!on_) return;
+bool ProgramCache::Save(uint32_t kind, const std::vector<const std::string*>& key, const std::string& payload) {
+  if (!on_) return false;
   uint8_t digest[kDigestBytes];
-  if (!Sha256({&glsl}, digest)) return;
+  if (!EntryDigest(identity_, kind, key, payload, digest)) return false;
   std::string entry(kMagic, 4);
   PutU32(entry, kFormat);
+  PutU32(entry, kind);
   PutU32(entry, uint32_t(identity_.size()));
   entry += identity_;
-  PutU32(entry, uint32_t(glsl.size()));
+  PutU32(entry, uint32_t(payload.size()));
   entry.append(reinterpret_cast<const char*>(digest), kDigestBytes);
-  entry += glsl;
-  const std::string path = EntryPath(code, vertex);
+  entry += payload;
+  const std::string path = PathOf(kind, key);
   const std::string temporary = TemporaryName(path);
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return TurnOff("cannot write in " + folder_);
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    TurnOff("cannot write in " + folder_);
+    return false;
+  }
   bool ok = WriteWhole(fd, entry);
   ok = ::close(fd) == 0 && ok;
   if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
     ::unlink(temporary.c_str());
-    return TurnOff("cannot write " + path);
+    TurnOff("cannot write " + path);
+    return false;
   }
-  ++stored;
+  return true;
+}
+
+std::string ProgramCache::EntryPath(const std::vector<uint8_t>& code, bool vertex) const {
+  const std::string bytes(reinterpret_cast<const char*>(code.data()), code.size());
+  return PathOf(vertex ? kVertexText : kPixelText, {&bytes});
+}
+
+bool ProgramCache::Find(const std::vector<uint8_t>& code, bool vertex, std::string& glsl) {
+  if (!on_) return false;
+  const std::string bytes(reinterpret_cast<const char*>(code.data()), code.size());
+  std::string text;
+  const int result = Load(vertex ? kVertexText : kPixelText, {&bytes}, text);
+  if (result == kRefused) ++refused;
+  if (result != kFound) return false;
+  glsl = std::move(text);
+  ++found;
+  return true;
+}
+
+void ProgramCache::Store(const std::vector<uint8_t>& code, bool vertex, const std::string& glsl) {
+  const std::string bytes(reinterpret_cast<const char*>(code.data()), code.size());
+  if (Save(vertex ? kVertexText : kPixelText, {&bytes}, glsl)) ++stored;
+}
+
+std::string ProgramCache::LinkedPath(const std::string& vertexText, const std::string& pixelText) const {
+  return PathOf(kLinked, {&vertexText, &pixelText});
+}
+
+bool ProgramCache::FindLinked(const std::string& vertexText, const std::string& pixelText, uint32_t& format,
+                              std::string& binary) {
+  std::string payload;
+  size_t at = 0;
+  const int result = Load(kLinked, {&vertexText, &pixelText}, payload);
+  if (result == kAbsent) return false;
+  if (result == kRefused || !GetU32(payload, at, format)) {
+    ++linkedRefused;
+    return false;
+  }
+  binary = payload.substr(at);
+  ++linkedFound;
+  return true;
+}
+
+void ProgramCache::StoreLinked(const std::string& vertexText, const std::string& pixelText, uint32_t format,
+                               const std::string& binary) {
+  std::string payload;
+  PutU32(payload, format);
+  payload += binary;
+  if (Save(kLinked, {&vertexText, &pixelText}, payload)) ++linkedStored;
 }
 
 }  // namespace platform::d3d9::gl

@@ -130,7 +130,8 @@ bool NiRayPicker::PickObject(NiAVObject* object) {
   if (m_bObserveAppCull && object->GetAppCulled()) return false;
   const NiBoundSphere& bound = object->GetWorldBound();
   if (!RayHitsBound(bound.GetCenter(), bound.GetRadius())) return false;
-  if (object->GetFlags() & NiAVObject::IS_NODE) return PickNode(static_cast<NiNode*>(object));
+  // The node flag is file data; only a real node has a child list.
+  if (auto* node = NiDynamicCast<NiNode>(object)) return PickNode(node);
   if (auto* geometry = NiDynamicCast<NiTriBasedGeom>(object)) return PickGeometry(geometry);
   return false;
 }

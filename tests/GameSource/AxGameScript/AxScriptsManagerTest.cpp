@@ -438,7 +438,6 @@ TEST_F(ScriptsManagerTest, CallErrorsAreReportedOnceAMinuteWithTheirRepeats) {
   EXPECT_EQ(Reports()[4].rfind("Call lua function(Huge) error:eee", 0), 0u);
 }
 
-}  // namespace
 
 // ---- script events with typed arguments
 
@@ -502,3 +501,4 @@ TEST_F(ScriptsManagerTest, ScriptEventFormsPushTypedCopiesThatTheScriptsOwn) {
   ASSERT_TRUE(Recorder().Clear());
   lua_gc(L, LUA_GCCOLLECT, 0);
 }
+}  // namespace

@@ -35,6 +35,7 @@
 #include "GameSource/ZQGameLib/tables/AxRankedModeTables.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "engine/entity/GeEntity.h"
+#include "engine/entity/GeEventSet.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/scene/GeSceneCamera.h"
 #include "engine/scene/GeSceneModule.h"
@@ -491,7 +492,7 @@ TEST_F(ExportCameraCinematic, AnimationLayersPlayOnTheCharacterOrOnItsGodCompani
     world.other->SetBasicState(1);
     OnAnimationStart(0.0f, other, spell, 3, 4.0f, 0, static_cast<UAnimationLayer*>(layer.Get()));
     EXPECT_EQ(world.otherActor->log, w.log) << w.anyState << " " << w.keyFlag << " " << w.secondary;
-    if (!w.log.empty()) EXPECT_EQ(world.otherActor->lastSpeed, 2.0f);
+    if (!w.log.empty()) { EXPECT_EQ(world.otherActor->lastSpeed, 2.0f); }
   }
   world.otherActor->secondary = -2;
 

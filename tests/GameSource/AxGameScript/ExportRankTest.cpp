@@ -113,7 +113,7 @@ TEST(ExportRank, RequestsGoOutOnlyForABoardWithTheirFields) {
     const auto at = std::find_if(sent.begin(), sent.end(), [&](const auto& m) { return m.id == c.id; });
     ASSERT_NE(at, sent.end()) << c.code;
     const auto& m = *at;
-    if (!c.words.empty()) EXPECT_EQ(world.Words(m, c.words.size()), c.words) << c.code;
+    if (!c.words.empty()) { EXPECT_EQ(world.Words(m, c.words.size()), c.words) << c.code; }
   }
   world.net.SetConnected(false);
   world.net.Clear();

@@ -39,7 +39,6 @@ protected:
   LuaEvalState s;
 };
 
-}  // namespace
 
 TEST_F(GameScriptBuffInfo, AnEntryAnswersFromItsRecordAndResource) {
   const BuffScriptCase cases[] = {
@@ -88,3 +87,4 @@ TEST_F(GameScriptBuffInfo, AStateWithoutTheClassRefusesAnOwnedCopy) {
   EXPECT_TRUE(ScriptPushOwnedCopy(s.L(), AxBuffInfo(), "struct AxBuffInfo *"));
   lua_pop(s.L(), 1);
 }
+}  // namespace

@@ -18,7 +18,9 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelHorseDepot.h"
 #include "GameSource/ZQGameLib/panels/AxUIPanelStore.h"
 #include "GameSource/ZQGameLib/panels/ZQItemSlotGroup.h"
+#include "GameSource/ZQGameLib/panels/ZQMailSlotGroups.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
+#include "GameSource/ZQGameLib/systems/MailSystem.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
@@ -26,6 +28,7 @@
 #include "engine/config/FcfDocument.h"
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSystem.h"
+#include "engine/modules/GeUIModule.h"
 #include "engine/screen/GeScreenModule.h"
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
 #include "tests/support/EngineMemory.h"
@@ -261,6 +264,41 @@ TEST_F(GameScriptItemWindows, WindowLookupsReadTheGoodsIdsTheWindowsShow) {
   // A group that let its bag go answers nothing.
   group.reset();
   EXPECT_EQ(Eval("return G.FindItemIdByTypeId(" + herb + ", false):ToDouble()"), "ok:0");
+}
+
+// The mailbox's container windows as scripts register them: a window given again keeps its one
+// place, and one a script destroyed leaves its slot empty when the write group binds.
+TEST_F(GameScriptItemWindows, TheMailboxHoldsEachContainerOnceAndSkipsOnesDestroyed) {
+  ZQItemSlotGroup::SetItemReader([](const ZQItem& item, GeInfoDataBase* list, ZQItemSlotGroup::ItemView& out) {
+    ZQItemSlotGroup::ReadItemDefaults(item, list, out);
+    out.icon = "Goods";
+  });
+  ZQMailSlotGroups groups;
+  MailSystem::SetSlotGroups(&groups);
+  SetGeUIModuleFactory(GeUIModuleImpl::Factory());  // the mailbox looks windows up through the engine
+  MailSystem& mail = *GetMailSystem();
+  const std::string a = Of(Container("MailSlotA")->GetHandle());
+  GeContainer* second = Container("MailSlotB");
+  const std::string b = Of(second->GetHandle());
+  ASSERT_EQ(Eval("G.ZQMailSystem_ClearContainerList()\n"
+                 "for i = 1, 1000 do G.ZQMailSystem_AddContainer(0, " + a + ") end\n"
+                 "G.ZQMailSystem_AddContainer(1, " + b + ") G.ZQMailSystem_AddContainer(1, " + b + ") return 1"),
+            "ok:1");
+  EXPECT_EQ(mail.GetContainers().size(), 2u);
+  ASSERT_EQ(Eval("G.AxDestroyWindow(" + a + ") G.ZQMailSystem_InitWriteBagGroup() return 1"), "ok:1");
+  ZQItemSlotGroup& write = *groups.Group(MailSlotGroups::kWrite);
+  ASSERT_TRUE(write.IsActive());
+  EXPECT_EQ(write.GetSlotCount(), 2);
+  EXPECT_EQ(write.GetContainer(0), nullptr);
+  ASSERT_EQ(Eval("G.ZQMailSystem_AddWriteAffix(0, 1, G.AxIdType(0, 21)) return 1"), "ok:1");
+  write.RefreshChanged(true);
+  EXPECT_EQ(second->GetGoodsId(), 21u);
+  // A destroyed window is never registered.
+  ASSERT_EQ(Eval("G.ZQMailSystem_AddContainer(2, " + a + ") return 1"), "ok:1");
+  EXPECT_EQ(mail.GetContainers().size(), 2u);
+  mail.ClearContainerList();
+  MailSystem::SetSlotGroups(nullptr);
+  SetGeUIModuleFactory(nullptr);
 }
 
 }  // namespace gamescriptitemwindow

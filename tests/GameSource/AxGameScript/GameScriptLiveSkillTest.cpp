@@ -126,7 +126,6 @@ void PutCraftMaterial(rbin::RbinTableWriter& w, size_t row, int slot, int32_t st
   w.PutI32(row, uint32_t(104 + 20 * slot + 12), count);
 }
 
-}  // namespace
 
 TEST_F(GameScriptLiveSkill, SkillListsTakeTheirMaximaFromTheStepTablesTheFamilyAndTheCap) {
   tabletest::StoredTables tables;
@@ -257,3 +256,4 @@ TEST(GameScriptLiveSkillSets, LevelUpStepsRecipeSetsAndListsFollowTablesAndSynce
   SetTestMainPlayerId(0);
   GeScriptModuleLuaImpl::DestroyInstance();
 }
+}  // namespace

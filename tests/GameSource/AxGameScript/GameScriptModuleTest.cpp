@@ -68,8 +68,9 @@ TEST(GameScriptModule, NarrowUnsignedParametersCheckTheirSign) {
                                                 "unsigned short", "WORD",               "BYTE"};
   for (const ScriptBindEntry& e : GameScriptModuleDecl().Entries()) {
     for (size_t i = 0; i < e.paramTexts.size() && i < static_cast<size_t>(e.arity); ++i) {
-      if (kNarrow.count(e.paramTexts[i]))
+      if (kNarrow.count(e.paramTexts[i])) {
         EXPECT_EQ(e.params[i].kind, ScriptBindKind::Unsigned) << e.proto << " parameter " << i + 1;
+      }
     }
   }
 }

@@ -300,7 +300,7 @@ TEST_F(ScriptPanelTest, ScriptsPlaceEntriesOnTheSkillPanelsBar) {
     EXPECT_EQ(entry->GetId(), p.id) << p.slot;
   }
   for (int32_t slot = 0; slot < 30; ++slot)
-    if (slot < 4 || slot > 6) EXPECT_EQ(fixture.bar.GetEntry(slot), nullptr) << slot;
+    if (slot < 4 || slot > 6) { EXPECT_EQ(fixture.bar.GetEntry(slot), nullptr) << slot; }
 }
 
 // "AxDragSpellToShortcut" puts a learned spell on the skill panel's bar (false without the panel).

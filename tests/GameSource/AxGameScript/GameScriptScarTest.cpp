@@ -153,7 +153,7 @@ TEST_F(ScarSystemTest, EnteringTheWorldTakesTheStyleAndTheScriptsStates) {
                      "function GetActorScarInfo(i) " + c.info + " end").c_str()));
     scars.LoadStates();
     ASSERT_EQ(scars.GetStates().size(), c.states) << c.count << " / " << c.info;
-    if (c.states) EXPECT_EQ(scars.GetStates()[0].nMaxState, c.firstMax) << c.info;
+    if (c.states) { EXPECT_EQ(scars.GetStates()[0].nMaxState, c.firstMax) << c.info; }
     EXPECT_EQ(g_logs.size(), c.logged ? 1u : 0u) << c.count;
   }
   ASSERT_FALSE(g_logs.empty());

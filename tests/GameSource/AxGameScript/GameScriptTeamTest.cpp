@@ -103,7 +103,7 @@ TEST(GameScriptTeamList, TheRegisteredTableHoldsTheCommittedNamesAndPrototypes) 
   const std::map<std::string, int> seen = ExpectListed(kTeamFunctions, registered);
   // Every team name the module registers is listed.
   for (const auto& [name, entry] : registered) {
-    if (name.rfind("ZQTeamSystem", 0) == 0 || name == "AxShowTeammateMenu") EXPECT_EQ(seen.count(name), 1u) << name;
+    if (name.rfind("ZQTeamSystem", 0) == 0 || name == "AxShowTeammateMenu") { EXPECT_EQ(seen.count(name), 1u) << name; }
   }
 }
 

@@ -303,7 +303,7 @@ TEST_F(GameScriptTexts, GameTextsNoticesAndBubblesFromLua) {
     EXPECT_EQ(Recorded("AxUIShowGameInfo"), c.shown);
     EXPECT_EQ(ZQUIManager::ScreenNoticeCount() - notices, c.notices);
     EXPECT_EQ(NpcBubble(), c.bubble.empty() ? bubbleBefore : c.bubble);
-    if (c.bubble.empty()) EXPECT_EQ(main->GetChatBubbles()->GetBubbles().size(), bubbleCount);
+    if (c.bubble.empty()) { EXPECT_EQ(main->GetChatBubbles()->GetBubbles().size(), bubbleCount); }
   }
   // The floating broadcast keeps its line kind; the notification bubble goes to the scripts.
   EXPECT_EQ(ZQUIManager::LastFloatingNotice().kind, 1);

@@ -524,7 +524,6 @@ TEST_F(ScriptWindowTest, ItemSlotsBarsRegionsAndRadioGroupsAnswerByTheirClass) {
   EXPECT_NE(Eval("G.AxSetWebBrowserAddress(" + p + ", nil)").find("err:"), std::string::npos);
 }
 
-}  // namespace
 
 TEST_F(ScriptWindowTest, HandlesTakeNumbersOrNumericTextsAndFlagsOnlyBooleans) {
   GeWindow* w = Make("Panel");
@@ -625,3 +624,4 @@ TEST_F(ScriptWindowTest, AScriptFindsItsWindowChangesItAndHearsItsPost) {
   ui->module->SetMessageHandler(nullptr);
   g_handlerState = nullptr;
 }
+}  // namespace

@@ -1495,7 +1495,7 @@ TEST(MainLayerTest, ThePanelTableStandsOnTheSampleLayouts) {
       EXPECT_TRUE(layer->HoldsPanel(panel));
     }
     for (int id = 0; id < APGT_PANEL_COUNT; ++id)
-      if (!inTable[id]) EXPECT_EQ(layer->GetPanel(id), nullptr) << id;
+      if (!inTable[id]) { EXPECT_EQ(layer->GetPanel(id), nullptr) << id; }
     EXPECT_EQ(layer->GetPanel(APGT_PANEL_COUNT), nullptr);
     // 43 panels, the transfer panel and the console.
     EXPECT_EQ(layer->GetPanelCount(), 45u);
@@ -1748,7 +1748,7 @@ TEST(MainLayerTest, UnclaimedMessagesReachTheScriptsAndEscapeStepsThrough) {
       EXPECT_EQ(shop->IsMainFormVisible(), c.shopOpenAfter);
       const auto hints = recorder.Calls("SwitchScriptPanel");
       EXPECT_EQ(hints.size(), c.exitHints);
-      if (!hints.empty()) EXPECT_EQ(hints[0].args.at(0).text, "OldFriendExitHintPanel");
+      if (!hints.empty()) { EXPECT_EQ(hints[0].args.at(0).text, "OldFriendExitHintPanel"); }
       // The static forms of the sample stay.
       EXPECT_TRUE(head->IsMainFormVisible());
     }

@@ -215,6 +215,56 @@ TEST_F(GameFlowTest, RoutingTable) {
   EXPECT_TRUE(errors.empty());
 }
 
+// While the focus window takes text, letters and digits (pressed, released, typed) reach only the
+// interface; Escape, Enter and the function keys still reach the hot keys, and a focus window
+// without the text flag, or hidden, leaves every key to them.
+TEST_F(GameFlowTest, KeysTypedIntoATextBoxReachNoHotKey) {
+  GeWindow* form = scope->AddForm("Form", GeRect{0, 0, 100, 100});
+  ASSERT_NE(form, nullptr);
+  GeWindow* box = scope->Add("Box", form, GeRect{10, 10, 80, 20});
+  ASSERT_NE(box, nullptr);
+  struct Case {
+    const char* name;
+    GeInputEvent event;
+    bool textInput;
+    bool visible;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a letter", KeyEvent(0, 'R'), true, true, ""},
+      {"a digit", KeyEvent(0, '6'), true, true, ""},
+      {"a letter released", KeyEvent(1, 'R'), true, true, ""},
+      {"a typed character", KeyEvent(2, 'R', 'r'), true, true, ""},
+      {"a letter with Ctrl", KeyEvent(0, 'V', 0, 2), true, true, ""},
+      {"Escape", KeyEvent(0, 27), true, true, "SysIn:27 Check:27 Scene0 NotifyIn:27"},
+      {"Enter", KeyEvent(0, 13), true, true, "SysIn:13 Check:13 Scene0 NotifyIn:13"},
+      {"F12", KeyEvent(0, 123), true, true, "SysIn:123 Check:123 Scene0 NotifyIn:123"},
+      {"a letter for a window without the text flag", KeyEvent(0, 'R'), false, true,
+       "SysIn:82 Check:82 Scene0 NotifyIn:82"},
+      {"a letter while the text box is hidden", KeyEvent(0, 'R'), true, false, "SysIn:82 Check:82 Scene0 NotifyIn:82"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(0);
+    ASSERT_TRUE(Run("function SysAcceleratorNotifyInputEvent(e) Order('SysIn:' .. e.eKey) return false end\n"
+                    "function SysAcceleratorNotifyUpEvent(e) Order('SysUp:' .. e.eKey) return false end\n"
+                    "function AcceleratorCheckPressed(e) Order('Check:' .. e.eKey) return false end\n"
+                    "function AcceleratorNotifyInputEvent(e) Order('NotifyIn:' .. e.eKey) end\n"
+                    "function AcceleratorNotifyUpEvent(e) Order('NotifyUp:' .. e.eKey) end"));
+    box->SetFlag(GeWindowFlag::TextInput, c.textInput);
+    box->SetVisible(c.visible);
+    scope->module->SetFocusWindow(box->GetHandle());
+    ResetSceneHadLastInput();
+    Order().clear();
+    GeInputEvent e = c.event;
+    EXPECT_EQ(IsTypedIntoTextBox(e), std::string(c.expected).empty());
+    RouteGameInput(e);
+    EXPECT_EQ(Joined(), std::string(c.expected).empty() ? "Taken0" : c.expected);
+    scope->module->SetFocusWindow(0);
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(GameFlowTest, ActivationAndFailingHotKeys) {
   Start(0);
   ASSERT_TRUE(Run("function AcceleratorCheckPressed(e) error('broken') end\n"

@@ -1355,7 +1355,6 @@ TEST_F(MainProcedureTest, TheWorldTicksObservablesAndTurnsTheServerDayOnce) {
   GetServerTime()->dayChanged.Remove(&RecordWorldDay);
 }
 
-}  // namespace
 
 // ---- selection and creation
 
@@ -1497,3 +1496,4 @@ TEST_F(MainProcedureTest, LoginAnswersSteerTheProceduresAndKeepTheRole) {
   std::vector<uint8_t> none(AxPlayerServerConfig::kRoleListSize, 0);
   AxPlayerServerConfig::Instance()->SetRoleList(none.data(), none.size());
 }
+}  // namespace

@@ -517,7 +517,7 @@ TEST_F(MapLoadTest, TheEntryStepsRunInOrderAndOnlyAFamilyMapAsksForTheFamily) {
   EXPECT_EQ(std::count(sent.begin(), sent.end(), 9615), 1) << "the family data request";
   GetOrCreateBaseInfoData(0x51)->SetFamily(0, "");
   EXPECT_TRUE(GeUpdateThrottle::IsEnabled()) << "the entered scene turns the update manager on";
-  if (audio) EXPECT_EQ(audio->GetListenerMode(), 0);
+  if (audio) { EXPECT_EQ(audio->GetListenerMode(), 0); }
   ASSERT_EQ(ZQUIManager::GetWorldMapPanel(), worldMap) << "the panels outlive a map reload";
   ASSERT_EQ(ZQUIManager::GetMinMapPanel(), miniMap);
   EXPECT_TRUE(worldMap->GetMapMarks(kOtherMap, 9997).empty());

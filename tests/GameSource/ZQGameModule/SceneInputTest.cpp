@@ -591,11 +591,10 @@ TEST_F(TabTargetTest, ThreeEnemiesCycleAndLeavingTheRangeDropsOne) {
 TEST_F(TabTargetTest, AttackersFamiliesAndPrioritiesComeFirst) {
   Enemy(AddNpc(21, 1, 5.0f, 0.0f, 7));    // near, deco 1
   Enemy(AddNpc(22, 1, 50.0f, 0.0f, 8));   // far, deco 5: before the nearer one
-  Unit* ordinary = Enemy(AddOtherPlayer(23, 20.0f, 0.0f));
-  Unit* rival = Enemy(AddOtherPlayer(24, 60.0f, 0.0f));
+  Enemy(AddOtherPlayer(23, 20.0f, 0.0f));
+  Enemy(AddOtherPlayer(24, 60.0f, 0.0f));  // the rival
   Unit* excluded = Enemy(AddOtherPlayer(25, 2.0f, 0.0f));
   excluded->SetTabExcluded(true);
-  (void)ordinary;
   // The rival's family is an enemy of the main player's (his family record, kept under his id).
   GetOrCreateBaseInfoData(24)->SetFamily(900, "rivals");
   GetOrCreateBaseInfoData(kRoleId)->SetFamily(800, "ours");

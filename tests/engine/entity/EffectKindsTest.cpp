@@ -366,7 +366,8 @@ TEST_F(EffectKindsTest, PlacementFollowsAResolvedTargetNodeOnly) {
 }
 
 TEST_F(EffectKindsTest, ADetachedEffectNeverReceivesItsModelAndAMissingFileLeavesNoRoot) {
-  Put("Data\\Effect\\Broken.nif", std::string("Gamebryo File Format, Version 20.0.0.5\n") + "\x05");
+  // The format's own header line with a version older than the reader takes.
+  Put("Data\\Effect\\Broken.nif", std::string("Meshwork File Format, Version 10.0.1.0\n") + std::string("\x00\x01\x00\x0A", 4));
   GeEntityPtr detached = Nif("Glow.nif", 0, true);
   GeEntityPtr missing = Nif("Nothing.nif", 0, true);
   GeEntityPtr broken = Nif("Broken.nif", 0, false);

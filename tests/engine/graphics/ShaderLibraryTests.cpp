@@ -2,6 +2,7 @@
 // effect libraries filled from loose files and archives, and the ".fxx" program creator.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -217,8 +218,10 @@ TEST_F(ShaderLibraryTest, UnwritableOutputGivesNoFileAndNoFailure) {
   const std::string gamma = CompiledBytes("Gamma");
   TempDir::Write(std::string(kSFolder) + "a.nsf", Source("Alpha"));
   TempDir::Write(std::string(kSFolder) + "gamma.nsb", gamma);
-  // The temporary name is taken by a folder: the compiled file cannot be written (even as root).
-  mkdir("Shader/Shader3S/alpha.nsb.tmp", 0755);
+  // Every fresh temporary name this process could take is a folder already: the compiled file
+  // cannot be written (even as root).
+  for (int serial = 1; serial <= 4096; ++serial)
+    mkdir(("Shader/Shader3S/alpha.nsb." + std::to_string(getpid()) + "." + std::to_string(serial) + ".tmp").c_str(), 0755);
   Restart();
   EXPECT_EQ(GetShaderStartupReport().compiled, 0u);
   EXPECT_FALSE(OnDisk(std::string(kSFolder) + "alpha.nsb"));

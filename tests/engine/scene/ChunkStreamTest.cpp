@@ -709,7 +709,7 @@ TEST_F(TerrainStreamTest, GroundIsSubmittedNearestChunkFirst) {
       ASSERT_NE(chunk, nullptr) << i;
       EXPECT_TRUE(seen.insert(chunk).second) << "submitted twice: " << chunk->m_row << "," << chunk->m_column;
       const int32_t at = std::max(std::abs(chunk->m_row - c.row), std::abs(chunk->m_column - c.column));
-      if (i == 0) EXPECT_EQ(at, 0) << "the camera's own chunk first";
+      if (i == 0) { EXPECT_EQ(at, 0) << "the camera's own chunk first"; }
       EXPECT_GE(at, ring) << "chunk " << chunk->m_row << "," << chunk->m_column << " after a farther one";
       ring = std::max(ring, at);
     }

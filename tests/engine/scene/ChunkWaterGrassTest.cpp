@@ -696,8 +696,8 @@ TEST_F(ChunkWaterGrassTest, FootprintsFillARingOf500) {
   for (uint32_t i = 0; i < 502; ++i) {
     at[i] = GePoint3{float(i), 0, 0};
     prints->AddFootprint(Step(at[i]));
-    if (i == 0) EXPECT_EQ(prints->GetRingPosition(), 0u) << "the first goes to slot 0";
-    if (i == 499) EXPECT_EQ(prints->GetRingPosition(), 499u);
+    if (i == 0) { EXPECT_EQ(prints->GetRingPosition(), 0u) << "the first goes to slot 0"; }
+    if (i == 499) { EXPECT_EQ(prints->GetRingPosition(), 499u); }
   }
   ASSERT_EQ(prints->GetFootprints().size(), 500u);
   EXPECT_EQ(prints->GetRingPosition(), 1u);

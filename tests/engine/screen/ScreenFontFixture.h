@@ -144,7 +144,7 @@ protected:
   }
   // A fresh main frame in screen space (the one Start opened is presented first).
   void BeginDrawnFrame() {
-    if (!inFrame) ASSERT_TRUE(Module()->BeginMainFrame(true));
+    if (!inFrame) { ASSERT_TRUE(Module()->BeginMainFrame(true)); }
     Module()->PresentFrame();
     ASSERT_TRUE(Module()->BeginMainFrame(true));
     inFrame = true;

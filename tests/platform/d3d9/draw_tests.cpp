@@ -420,6 +420,56 @@ TEST_F(PlatformD3D9Draw, RefusedDraws) {
   EXPECT_EQ(pt::D3D9Draws(device).size(), 1u);
 }
 
+// The indices of a range are read once and their bounds kept until the buffer is written again:
+// a write that puts an index out of range is seen by the next draw, whatever was drawn before.
+TEST_F(PlatformD3D9Draw, IndexRangesAreCheckedAgainAfterEachWrite) {
+  IDirect3DDevice9* device = QuadDevice();
+  auto write = [&](UINT at, uint16_t value) {
+    uint16_t* index = nullptr;
+    ASSERT_EQ(indices_->Lock(at * 2, 2, reinterpret_cast<void**>(&index), 0), D3D_OK);
+    *index = value;
+    indices_->Unlock();
+  };
+  auto draw = [&](UINT minVertex, UINT vertices, UINT start) {
+    return device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, minVertex, vertices, start, 1);
+  };
+  device->BeginScene();
+  struct Step {
+    const char* what;
+    std::function<void()> arrange;
+    UINT minVertex, vertices, start;
+    const char* refusal;  // null: drawn
+  } steps[] = {
+      {"the quad's first half", [] {}, 0, 4, 0, nullptr},
+      {"the same range again", [] {}, 0, 4, 0, nullptr},
+      {"a vertex range the kept bounds miss", [] {}, 1, 3, 0, "index 0 (at 0) outside the vertex range 1 to 3"},
+      {"an index written past the range", [&] { write(1, 9); }, 0, 4, 0,
+       "index 9 (at 1) outside the vertex range 0 to 3"},
+      {"the other half, not written", [] {}, 0, 4, 3, nullptr},
+      {"the index put back", [&] { write(1, 1); }, 0, 4, 0, nullptr},
+      {"a read-only lock changes nothing",
+       [&] {
+         void* p = nullptr;
+         indices_->Lock(0, 0, &p, D3DLOCK_READONLY);
+         indices_->Unlock();
+       },
+       0, 4, 0, nullptr},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.arrange();
+    TakeValidation();  // the read-only lock of a write-only buffer
+    if (step.refusal) {
+      EXPECT_EQ(draw(step.minVertex, step.vertices, step.start), D3DERR_INVALIDCALL);
+      ExpectOneValidation(step.refusal);
+    } else {
+      EXPECT_EQ(draw(step.minVertex, step.vertices, step.start), D3D_OK);
+      EXPECT_EQ(TakeValidation(), std::vector<std::string>{});
+    }
+  }
+  device->EndScene();
+}
+
 TEST_F(PlatformD3D9Draw, BadDeclarations) {
   IDirect3DDevice9* device = Device();
   const D3DVERTEXELEMENT9 end = D3DDECL_END();

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "D3D9Fixture.h"
@@ -1909,8 +1910,9 @@ TEST(PlatformD3D9ProgramCache, EntriesAreCheckedBeforeUse) {
       {"the hash changed", [&](std::string b) { b[b.size() - glsl.size() - 1] ^= 1; return b; }},
       {"another magic", [](std::string b) { b[0] = 'X'; return b; }},
       {"another format", [](std::string b) { b[4] = 9; return b; }},
-      {"a text length past the end", [](std::string b) { b[12 + 8 + 3] = char(0x7F); return b; }},
-      {"an identity length past the end", [](std::string b) { b[8] = char(0xFF), b[11] = char(0x7F); return b; }},
+      {"another kind", [](std::string b) { b[8] = 2; return b; }},
+      {"a text length past the end", [](std::string b) { b[16 + 8 + 3] = char(0x7F); return b; }},
+      {"an identity length past the end", [](std::string b) { b[12] = char(0xFF), b[15] = char(0x7F); return b; }},
   };
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.what);
@@ -1933,6 +1935,88 @@ TEST(PlatformD3D9ProgramCache, EntriesAreCheckedBeforeUse) {
   pdgl::ProgramCache again(folder.path.string(), "driver A");
   EXPECT_FALSE(again.Find(code, true, found));
   EXPECT_EQ(again.refused, 1u);
+  // A good entry of another program, copied under this program's name, is refused too.
+  const std::vector<uint8_t> otherCode = {9, 9, 9};
+  again.Store(otherCode, true, "#version 450\nvoid main() { gl_Position = vec4(1.0); }\n");
+  WriteFile(entryPath, ReadFile(again.EntryPath(otherCode, true)));
+  pdgl::ProgramCache swapped(folder.path.string(), "driver A");
+  EXPECT_FALSE(swapped.Find(code, true, found));
+  EXPECT_EQ(swapped.refused, 1u);
+  // Rebuilt: stored again, the entry is found.
+  swapped.Store(code, true, glsl);
+  EXPECT_TRUE(swapped.Find(code, true, found));
+  EXPECT_EQ(found, glsl);
+}
+
+// Entries and folders others could have written are not used: an entry that is no regular file
+// (a named pipe is refused without waiting for a writer), a link or writable by others is
+// refused; a folder others can write turns the cache off. New folders and entries are private.
+TEST(PlatformD3D9ProgramCache, OnlyPrivateFilesAreUsed) {
+  TempFolder folder("ge-program-cache-modes");
+  const std::string programs = (folder.path / "a" / "programs").string();
+  const std::vector<uint8_t> code = {4, 3, 2, 1};
+  const std::string glsl = "#version 450\nvoid main() {}\n";
+  pdgl::ProgramCache cache(programs, "driver");
+  ASSERT_TRUE(cache.On());
+  cache.Store(code, false, glsl);
+  const std::string entry = cache.EntryPath(code, false);
+  struct stat st {};
+  ASSERT_EQ(::stat(programs.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat((folder.path / "a").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat(entry.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const std::string good = ReadFile(entry);
+
+  struct Planted {
+    const char* what;
+    std::function<void()> plant;
+  };
+  const Planted planted[] = {
+      {"writable by the group", [&] { WriteFile(entry, good), ::chmod(entry.c_str(), 0620); }},
+      {"writable by all", [&] { WriteFile(entry, good), ::chmod(entry.c_str(), 0666); }},
+      {"a named pipe", [&] { ::unlink(entry.c_str()), ::mkfifo(entry.c_str(), 0600); }},
+      {"a link to a good copy", [&] {
+         WriteFile(entry + ".copy", good);
+         ::chmod((entry + ".copy").c_str(), 0600);
+         ::unlink(entry.c_str());
+         ::symlink((entry + ".copy").c_str(), entry.c_str());
+       }},
+      {"a folder", [&] { ::unlink(entry.c_str()), ::mkdir(entry.c_str(), 0700); }},
+  };
+  for (const Planted& p : planted) {
+    SCOPED_TRACE(p.what);
+    std::filesystem::remove_all(entry);
+    p.plant();
+    pdgl::ProgramCache again(programs, "driver");
+    std::string found;
+    EXPECT_FALSE(again.Find(code, false, found));
+    EXPECT_EQ(again.refused, 1u);
+    if (std::filesystem::is_directory(entry)) continue;
+    // Rebuilt in its place as a private regular file.
+    again.Store(code, false, glsl);
+    ASSERT_EQ(::lstat(entry.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(again.Find(code, false, found));
+  }
+  std::filesystem::remove_all(entry);
+  std::filesystem::remove(entry + ".copy");
+
+  // A folder others can write is not used, whatever it holds.
+  for (mode_t mode : {mode_t(0777), mode_t(0770), mode_t(0722)}) {
+    SCOPED_TRACE(mode);
+    ::chmod(programs.c_str(), mode);
+    pt::ClearD3D9BackendLog();
+    pdgl::ProgramCache open(programs, "driver");
+    EXPECT_FALSE(open.On());
+    const std::vector<std::string> log = pt::D3D9BackendLog();
+    ASSERT_EQ(log.size(), 1u) << Joined(log);
+    EXPECT_EQ(log[0], "D3D9: program cache off: others can write " + programs);
+  }
+  ::chmod(programs.c_str(), 0700);
+  pt::ClearD3D9BackendLog();
 }
 
 // A folder that cannot be made or written turns the cache off with one line; nothing else fails.
@@ -1955,8 +2039,9 @@ TEST(PlatformD3D9ProgramCache, AnUnwritableFolderTurnsTheCacheOff) {
   EXPECT_TRUE(pt::D3D9BackendLog().empty());
 }
 
-// A second device (a second run) takes its programs from the cache and draws the same; damaged
-// entries are translated again and replaced.
+// A second device (a second run) takes its programs from the cache and draws the same: the
+// translations, and the linked program as the driver's binary where the driver offers a format
+// (then it compiles nothing). Damaged entries are translated or linked again and replaced.
 TEST_F(PlatformD3D9GlProgram, TranslationsAreKeptOnDisk) {
   TempFolder folder("ge-program-cache-gl");
   ScopedVariable cacheFolder("GE_D3D9_PROGRAM_CACHE", folder.path.string());
@@ -1978,32 +2063,63 @@ TEST_F(PlatformD3D9GlProgram, TranslationsAreKeptOnDisk) {
     translations = pt::D3D9ProgramTranslations() - before;
     return pixels;
   };
+  auto ending = [&] {
+    device_.Reset();
+    std::vector<std::string> log = pt::D3D9BackendLog();
+    pt::ClearD3D9BackendLog();
+    for (const std::string& line : log)
+      if (line.rfind("D3D9: program cache: ", 0) == 0) return line;
+    return Joined(log);
+  };
+  auto entries = [&](const char* extension) {
+    std::vector<std::filesystem::path> kept;
+    for (const auto& e : Entries(folder.path))
+      if (e.extension() == extension) kept.push_back(e);
+    return kept;
+  };
   uint64_t translations = 0;
+  pt::ClearD3D9BackendLog();
   const std::vector<D3DCOLOR> first = run(translations);
   EXPECT_EQ(translations, 2u);
-  const std::vector<std::filesystem::path> entries = Entries(folder.path);
-  ASSERT_EQ(entries.size(), 2u);
+  const std::vector<std::filesystem::path> texts = entries(".glsl");
+  ASSERT_EQ(texts.size(), 2u);
+  const std::vector<std::filesystem::path> binaries = entries(".bin");
+  ASSERT_LE(binaries.size(), 1u);
+  const bool binary = binaries.size() == 1;  // the driver offers a binary format
+  EXPECT_EQ(Entries(folder.path).size(), texts.size() + binaries.size());
+  EXPECT_EQ(ending(), "D3D9: program cache: 2 translated, 0 from the cache, 0 entries refused; 1 linked, 0 from kept "
+                      "binaries, 0 binaries refused");
   EXPECT_EQ(run(translations), first);
   EXPECT_EQ(translations, 0u);
   // The device's end says what the cache did.
-  device_.Reset();
-  std::vector<std::string> log = pt::D3D9BackendLog();
-  EXPECT_NE(std::find(log.begin(), log.end(), "D3D9: program cache: 0 translated, 2 from the cache, 0 entries refused"),
-            log.end()) << Joined(log);
-  pt::ClearD3D9BackendLog();
+  EXPECT_EQ(ending(), binary ? "D3D9: program cache: 0 translated, 2 from the cache, 0 entries refused; 0 linked, 1 "
+                               "from kept binaries, 0 binaries refused"
+                             : "D3D9: program cache: 0 translated, 2 from the cache, 0 entries refused; 1 linked, 0 "
+                               "from kept binaries, 0 binaries refused");
 
-  // One entry's text changed, the other cut: both translated again, drawn the same, rewritten.
-  std::string text = ReadFile(entries[0]);
+  // One text entry changed, the other cut: both translated again, drawn the same, rewritten.
+  std::string text = ReadFile(texts[0]);
   text[text.size() - 2] ^= 0x01;
-  WriteFile(entries[0], text);
-  WriteFile(entries[1], ReadFile(entries[1]).substr(0, 40));
+  WriteFile(texts[0], text);
+  WriteFile(texts[1], ReadFile(texts[1]).substr(0, 40));
   EXPECT_EQ(run(translations), first);
   EXPECT_EQ(translations, 2u);
+  ending();
   EXPECT_EQ(run(translations), first);
   EXPECT_EQ(translations, 0u);
-  EXPECT_EQ(Entries(folder.path), entries);
-  device_.Reset();
-  pt::ClearD3D9BackendLog();
+  EXPECT_EQ(entries(".glsl"), texts);
+  ending();
+  if (!binary) return;
+  // The binary changed: refused, linked from the texts again and replaced.
+  std::string bytes = ReadFile(binaries[0]);
+  bytes[bytes.size() / 2] ^= 0x10;
+  WriteFile(binaries[0], bytes);
+  EXPECT_EQ(run(translations), first);
+  EXPECT_EQ(ending(), "D3D9: program cache: 0 translated, 2 from the cache, 0 entries refused; 1 linked, 0 from kept "
+                      "binaries, 1 binaries refused");
+  EXPECT_EQ(run(translations), first);
+  EXPECT_EQ(ending(), "D3D9: program cache: 0 translated, 2 from the cache, 0 entries refused; 0 linked, 1 from kept "
+                      "binaries, 0 binaries refused");
 }
 
 // Token streams cut, flipped and stretched: a translation or a reason, never a fault.

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "D3DXFixture.h"
@@ -553,6 +554,64 @@ TEST_F(PlatformD3DXEffect, PassesRunThroughTheStateManager) {
   held->Release();
   effect.Reset();
   EXPECT_EQ(manager.refs, 1u);
+}
+
+// A pass's start sends every constant (the registers are the device's, so anyone may have written
+// them); a commit sends only those whose parameter was set since they were last sent.
+TEST_F(PlatformD3DXEffect, CommitsSendOnlyWhatChangedAndPassesSendAll) {
+  IDirect3DDevice9* device = Device();
+  Com<ID3DXEffect> effect;
+  MakeEffect(effect);
+  ASSERT_TRUE(effect);
+  RecordingStateManager manager;
+  ASSERT_EQ(effect->SetStateManager(&manager), D3D_OK);
+  Com<IDirect3DTexture9> first, second;
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &first, nullptr), D3D_OK);
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &second, nullptr), D3D_OK);
+  ASSERT_EQ(effect->SetTexture("BaseMap", first.get()), D3D_OK);
+  const D3DXMATRIX m(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+  ASSERT_EQ(effect->SetMatrix("WorldViewProj", &m), D3D_OK);
+  ASSERT_EQ(effect->SetTechnique("Simple"), D3D_OK);
+  const DWORD noSaving = D3DXFX_DONOTSAVESTATE | D3DXFX_DONOTSAVESHADERSTATE | D3DXFX_DONOTSAVESAMPLERSTATE;
+  UINT passes = 0;
+  ASSERT_EQ(effect->Begin(&passes, noSaving), D3D_OK);
+  ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+  manager.Take();
+  const std::vector<std::string> sampler = {"TEX 0 set", "SS 0 6 2", "SS 0 5 1", "SS 0 1 3"};
+  const D3DXVECTOR4 red(1, 0, 0, 1);
+  const D3DXMATRIX twice(2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2);
+  struct Step {
+    const char* what;
+    std::function<void()> set;
+    std::vector<std::string> sent;
+  } steps[] = {
+      {"nothing set", [] {}, {}},
+      {"a float", [&] { effect->SetFloat("Gloss", 7.0f); }, {"PSF 1: 7 0 0 0"}},
+      {"the same float again", [&] { effect->SetFloat("Gloss", 7.0f); }, {"PSF 1: 7 0 0 0"}},
+      {"a vector", [&] { effect->SetVector("Diffuse", &red); }, {"PSF 0: 1 0 0 1"}},
+      {"a matrix", [&] { effect->SetMatrix("WorldViewProj", &twice); }, {"VSF 0: 2 0 0 0 0 2 0 0 0 0 2 0 0 0 0 2"}},
+      {"the sampler's texture", [&] { effect->SetTexture("BaseMap", second.get()); }, sampler},
+      {"a parameter no program reads", [&] { effect->SetVector("UnusedByAll", &red); }, {}},
+      {"a refused set", [&] { effect->SetFloat("Nope", 1.0f); }, {}},
+  };
+  for (const Step& step : steps) {
+    step.set();
+    ASSERT_EQ(effect->CommitChanges(), D3D_OK) << step.what;
+    EXPECT_EQ(manager.Take(), step.sent) << step.what;
+  }
+  ASSERT_EQ(effect->CommitChanges(), D3D_OK);
+  EXPECT_EQ(manager.Take(), std::vector<std::string>{});
+  ASSERT_EQ(effect->EndPass(), D3D_OK);
+  // The pass again: every constant, as last set.
+  ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+  std::vector<std::string> calls = manager.Take();
+  std::vector<std::string> constants(calls.end() - 7, calls.end());
+  std::vector<std::string> expected = {"VSF 0: 2 0 0 0 0 2 0 0 0 0 2 0 0 0 0 2", "PSF 0: 1 0 0 1", "PSF 1: 7 0 0 0"};
+  expected.insert(expected.end(), sampler.begin(), sampler.end());
+  EXPECT_EQ(constants, expected);
+  ASSERT_EQ(effect->EndPass(), D3D_OK);
+  ASSERT_EQ(effect->End(), D3D_OK);
+  effect.Reset();
 }
 
 TEST_F(PlatformD3DXEffect, WithoutAManagerBeginSavesAndEndRestores) {

@@ -388,9 +388,14 @@ TEST_F(RealWindowInputTest, WindowEventsReachTheRecordAsSizeMoveShowAndClose) {
   ASSERT_TRUE(TrackMouseEvent(&track));
   EXPECT_EQ(Only(Feed({WindowEvent(SDL_WINDOWEVENT_LEAVE)}), {WM_MOUSELEAVE}).size(), 1u);
 
-  // Closing posts WM_CLOSE; the default procedure then destroys the window.
+  // The close box posts the system command; the default procedure makes WM_CLOSE of it and then
+  // destroys the window.
   got = Feed({WindowEvent(SDL_WINDOWEVENT_CLOSE)});
-  EXPECT_EQ(Only(got, {WM_CLOSE}).size(), 1u);
+  const std::vector<Got> closing = Only(got, {WM_SYSCOMMAND, WM_CLOSE});
+  ASSERT_EQ(closing.size(), 2u);
+  EXPECT_EQ(closing[0].msg, UINT(WM_SYSCOMMAND));
+  EXPECT_EQ(closing[0].wParam, WPARAM(SC_CLOSE));
+  EXPECT_EQ(closing[1].msg, UINT(WM_CLOSE));
   EXPECT_FALSE(IsWindow(hwnd_));
 }
 

@@ -70,15 +70,6 @@ NiQuat QuatOf(const GeMatrix3& m) {
   return q;
 }
 
-bool NearMatrix(const GeMatrix3& a, const GeMatrix3& b, float tolerance = 1e-5f) {
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) {
-      if (std::fabs(a.Get(r, c) - b.Get(r, c)) > tolerance) return false;
-    }
-  }
-  return true;
-}
-
 // ---- path ----
 
 // A closed TCB loop through four points of a square of side 4 about the origin.

@@ -593,7 +593,7 @@ TEST_F(ControllerTest, EveryClassRoundTripsInTheNewestFormAndClones) {
         EXPECT_EQ(b[i]->GetTarget(), target);
         EXPECT_TRUE(b[i]->HasValidTarget());
         auto* interp = NiDynamicCast<NiInterpController>(a[i]);
-        if (interp) EXPECT_STREQ(interp->ControllerTag(), NiDynamicCast<NiInterpController>(b[i])->ControllerTag());
+        if (interp) { EXPECT_STREQ(interp->ControllerTag(), NiDynamicCast<NiInterpController>(b[i])->ControllerTag()); }
       }
       count += a.size();
     }

@@ -3,7 +3,12 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "scenegraph/core/stream/NiMemoryStream.h"
 #include "tests/scenegraph/nsfparser/NSFTestSupport.h"
@@ -72,6 +77,30 @@ TEST_F(NSFFolderRunTest, UnchangedShadersAreNotWrittenAgain) {
   EXPECT_NE(inode("again/first.nsb"), first) << "changed: replaced";
 }
 
+
+// A link planted where a fixed temporary name would be is never followed: the file it names keeps
+// its bytes, the shader is still written, and no temporary file is left.
+TEST_F(NSFFolderRunTest, APlantedLinkIsNotFollowed) {
+  MakeFolder("planted");
+  TempDir::Write("planted/pair.nsf", kTwoShaders);
+  TempDir::Write("victim.txt", "keep me");
+  char victim[4096];
+  ASSERT_NE(realpath("victim.txt", victim), nullptr);
+  ASSERT_EQ(symlink(victim, "planted/First.NSB.tmp"), 0);
+  EXPECT_EQ(Run("planted", false), 2u) << out_;
+  std::ifstream in("victim.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "keep me");
+  NSBShaderPtr loaded = new NSBShader;
+  EXPECT_TRUE(loaded->LoadFromFile("planted/First.NSB"));
+  std::vector<std::string> left;
+  WIN32_FIND_DATAA data{};
+  HANDLE find = FindFirstFileA("planted/*.tmp", &data);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  do left.push_back(data.cFileName);
+  while (FindNextFileA(find, &data));
+  FindClose(find);
+  EXPECT_EQ(left, std::vector<std::string>{"First.NSB.tmp"});
+}
 TEST_F(NSFFolderRunTest, FolderFormsExtensionsAndFailures) {
   MakeFolder("src");
   TempDir::Write("src/a.nsf", "NSFShader A { }");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,43 @@ TEST_F(ControllerTest, AWrapEmitsTheTailThenTheHead) {
   EXPECT_NEAR(rig.emitter->calls[1].time - rig.emitter->calls[1].ages.front(), 0.8f, 1e-5f);
   EXPECT_NEAR(rig.emitter->calls[2].time - rig.emitter->calls[2].ages.front(), 1.1f, 1e-5f);
   EXPECT_NEAR(rig.emitter->calls[2].time, 1.25f, 1e-5f) << "shifted by the cycle";
+}
+
+// Key times near the float limit (a file's begin 3.4e38, end 2.3e-10) and runs whose length
+// or birth count is not finite: nothing is emitted.
+TEST_F(ControllerTest, RunsWithoutFiniteBoundsEmitNothing) {
+  const float huge = 3.4e38f, inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (NiTimeController::CycleType cycle : {NiTimeController::CLAMP, NiTimeController::LOOP}) {
+    SCOPED_TRACE(int(cycle));
+    EmitRig rig(new NiFloatInterpolator(10.0f), new NiBoolInterpolator(true));
+    rig.ctlr->SetCycleType(cycle);
+    rig.ctlr->SetBeginKeyTime(huge);
+    rig.ctlr->SetEndKeyTime(2.3e-10f);
+    rig.Run({0.0f, 0.5f, 1.0f, huge});
+    for (const auto& call : rig.emitter->calls) {
+      EXPECT_TRUE(std::isfinite(call.time));
+      for (float age : call.ages) EXPECT_TRUE(std::isfinite(age));
+    }
+  }
+  const struct {
+    const char* what;
+    float a, b, c, d, e, r;
+  } runs[] = {
+      {"a run longer than a float", 0, huge, -huge, -huge, huge, 1},
+      {"births past a float", 0, huge, 0, 0, huge, 10},
+      {"an infinite window end", 0, inf, 0, 0, inf, 10},
+      {"an infinite run start", 0, 1, 0, -inf, 1, 10},
+      {"an infinite emission time", inf, 1, 0, 0, 1, 10},
+      {"a NaN window start", 0, 1, nan, 0, 1, 10},
+      {"an infinite rate", 0, 1, 0, 0, 1, inf},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.what);
+    EmitRig rig(new NiFloatInterpolator(10.0f), new NiBoolInterpolator(true));
+    rig.ctlr->EmitRun(run.a, run.b, run.c, run.d, run.e, run.r);
+    EXPECT_TRUE(rig.emitter->calls.empty());
+  }
 }
 
 TEST_F(ControllerTest, AHugeBirthCountIsCutToTheCapacityKeepingTheYoungest) {

@@ -604,6 +604,40 @@ TEST_F(MeshTest, MeshSystemsSaveLoadCloneAndRefuseBadFiles) {
   }
 }
 
+// A file may link the data's container to a node of the model: the model's own root (a cycle
+// through the system) or any node with a parent. Such a container is refused on load.
+TEST_F(MeshTest, AContainerStandingInTheModelIsRefusedOnLoad) {
+  const struct {
+    const char* name;
+    bool containerIsRoot;
+  } cases[] = {{"the model's own root", true}, {"a child of the model", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MeshRig rig;
+    NiPointer<NiNode> container = rig.data->GetParticleMeshes();
+    NiPointer<NiNode> root = c.containerIsRoot ? container : NiPointer<NiNode>(new NiNode);
+    root->AttachChild(rig.system);
+    if (!c.containerIsRoot) root->AttachChild(container);
+    const std::vector<uint8_t> bytes = SaveObjects({root});
+    root->DetachChild(rig.system);  // the cycle was made for the file only
+
+    NiNifStream in;
+    ASSERT_TRUE(LoadBytes(in, bytes)) << in.GetLastErrorMessage();
+    NiPointer<NiNode> loadedRoot = NiDynamicCast<NiNode>(in.GetObjectAt(0));
+    ASSERT_NE(loadedRoot, nullptr);
+    auto* system = NiDynamicCast<NiMeshParticleSystem>(loadedRoot->GetAt(0));
+    ASSERT_NE(system, nullptr);
+    NiNode* meshes = system->GetMeshData()->GetParticleMeshes();
+    ASSERT_NE(meshes, nullptr);
+    ASSERT_NE(meshes, loadedRoot.Get());
+    EXPECT_EQ(meshes->GetParent(), nullptr);
+    EXPECT_EQ(meshes->GetChildCount(), 0u);
+    EXPECT_EQ(loadedRoot->GetChildCount(), c.containerIsRoot ? 1u : 2u) << "the model keeps its nodes";
+    loadedRoot->Update(0.5f);
+    loadedRoot->Update(1.0f);
+  }
+}
+
 // Mesh data of a 10.1.0.0 file: no pool fields; one pool of the vertex count, and an empty
 // container for a null link.
 TEST_F(MeshTest, OldMeshDataTakesOnePoolOfItsVertexCount) {

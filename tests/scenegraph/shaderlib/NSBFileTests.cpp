@@ -90,7 +90,7 @@ NSBShaderPtr RichShader() {
     r->m_uiVSVersion = NSBVertexVersion(2, n);
     r->m_uiGSVersion = NSBGeometryVersion(4, 0);
     r->m_uiUserVersion = 5 + n;
-    r->m_uiPlatformFlags = NSB_PLATFORM_DX9 | (n ? NSB_PLATFORM_XENON : 0);
+    r->m_uiPlatformFlags = NSB_PLATFORM_DX9 | (n ? uint32_t(NSB_PLATFORM_XENON) : 0u);
     r->m_bUsesNiRenderState = true;
     r->m_uiBonesPerPartition = 20;
     r->m_uiBinormalTangentUVSource = 1;

@@ -79,8 +79,9 @@
 // Runs until SIGTERM/SIGINT.
 // With --team, four seconds into the world a third player applies to the role's team (9291) and
 // his detail request is answered; two seconds later the mate becomes the leader (9071) and asks
-// the role to follow (9371, its answer 9382 is logged), team follow starts for the role (9441) and the leader's position 400 units east of the spawn point is
+// the role to follow (9371, its answer 9382 is logged). Once she agrees, team follow starts for the role (9441) and the leader's position 400 units east of the spawn point is
 // broadcast (9411), every second for 40 seconds: the role walks there (move requests log their last point).
+// A refusal starts no follow; her stop (9412) is told back (9431) and ends it.
 // Once the role looks at the mate's stall he stops leading (9361) and she walks on her own.
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
@@ -137,7 +138,8 @@
 // With --steps, "seebag" sends the GM's view of the role's own bag (4915), as "/gm seebag <name>" in
 // chat does.
 // --quick-queue: the queue reports and the login answer follow each other 0.1 s apart instead of
-// a second (the tests' runs, which need no time to look at the queue).
+// 1.5 s (the tests' runs, which need no time to look at the queue; without it the login screen
+// shows for at least three seconds).
 // SIGUSR1 asks for the transfer at once (after the world is entered), also with no delay given.
 // A cast request of the role (6012) is logged with its spell and answered (6041) by the cast's start
 // with a cast time of 1.5 s; 1.5 s later (or at "cast-end") the cast finishes (6041).
@@ -688,28 +690,33 @@ serverpkt::Bytes AnswerDetailQuery(const std::vector<uint8_t>& body) {
   return rlt::InfoRsp(0, details);
 }
 
-// The mate leads, team follow is on for the role and the leader stands 400 units east.
-std::vector<serverpkt::Message> FollowMessages(bool withLeaderChange) {
+// The mate leads and asks the role to follow him (answered from the request panel).
+std::vector<serverpkt::Message> FollowQuestion() {
+  TEAM_BC_LEADER_CHANGE change{};
+  change.team_id = kTeamId;
+  change.new_leader_id = kMateId;
+  TEAM_ASK_MEMBER_FOLLOW_REQ ask{};
+  ask.leader_id = kMateId;
+  ask.team_id = kTeamId;
+  return {{TEAM_MSGID_BC_LEADER_CHANGE, serverpkt::BodyOf(change)}, {TEAM_MSGID_ASK_MEMBER_FOLLOW_REQ, serverpkt::BodyOf(ask)}};
+}
+
+// Team follow on (or off) for the role.
+serverpkt::Message FollowSync(bool on) {
+  TEAM_FOLLOW_SYNC sync{};
+  sync.leader_id = kMateId;
+  sync.team_id = kTeamId;
+  sync.move_speed = 100;
+  sync.follow_state = on ? 1 : 0;
+  sync.leader_pos.X = kLeaderX;
+  sync.leader_pos.Y = kLeaderY;
+  return {TEAM_MSGID_FOLLOW_SYNC, serverpkt::BodyOf(sync)};
+}
+
+// The role that agreed follows the leader standing 400 units east (with the follow's start first).
+std::vector<serverpkt::Message> FollowMessages(bool first) {
   std::vector<serverpkt::Message> out;
-  if (withLeaderChange) {
-    TEAM_BC_LEADER_CHANGE change{};
-    change.team_id = kTeamId;
-    change.new_leader_id = kMateId;
-    out.push_back({TEAM_MSGID_BC_LEADER_CHANGE, serverpkt::BodyOf(change)});
-    // The new leader asks the role to follow him (answered from the request panel).
-    TEAM_ASK_MEMBER_FOLLOW_REQ ask{};
-    ask.leader_id = kMateId;
-    ask.team_id = kTeamId;
-    out.push_back({TEAM_MSGID_ASK_MEMBER_FOLLOW_REQ, serverpkt::BodyOf(ask)});
-    TEAM_FOLLOW_SYNC sync{};
-    sync.leader_id = kMateId;
-    sync.team_id = kTeamId;
-    sync.move_speed = 100;
-    sync.follow_state = 1;
-    sync.leader_pos.X = kLeaderX;
-    sync.leader_pos.Y = kLeaderY;
-    out.push_back({TEAM_MSGID_FOLLOW_SYNC, serverpkt::BodyOf(sync)});
-  }
+  if (first) out.push_back(FollowSync(true));
   TEAM_BC_LEADER_POS pos{};
   pos.leader_id = kMateId;
   pos.team_id = kTeamId;
@@ -1526,7 +1533,7 @@ int main(int argc, char** argv) {
   bool portal = false;    // a portal region's countdown some seconds into the world
   bool verify = false;    // the picture check some seconds into the world
   bool familyInvite = false;  // a family invitation some seconds into the world
-  double queuePace = 1.0;     // seconds between the queue reports and the login answer
+  double queuePace = 1.5;     // seconds between the queue reports and the login answer
   bool towerRetryFails = false;  // the retried tower level fails again
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--team") == 0) team = true;
@@ -1568,7 +1575,7 @@ int main(int argc, char** argv) {
   const std::vector<uint8_t> mallArchive = MallArchiveBytes();
   std::atomic<uint32_t> loginUser{0};
   std::atomic<bool> loggedIn{false};
-  // The login is answered from the main loop: two queue reports a second apart (0.1 s with
+  // The login is answered from the main loop: two queue reports 1.5 s apart (0.1 s with
   // --quick-queue), then the answer as long after (a slow client still draws some frames of the queue).
   std::atomic<int> loginsAsked{0};
   int loginsAnswered = 0;
@@ -1598,8 +1605,9 @@ int main(int argc, char** argv) {
   std::atomic<bool> monsterSent{false}, monsterStruck{false};
   std::atomic<double> monsterDiesAt{0.0};
   sampleinstance::WheelInstance wheelInstance{uint32_t(sampleworld::kPosition), uint32_t(sampleworld::kPosition)};
-  // The mate stops leading once the role looks at his stall: she walks on her own again.
-  std::atomic<bool> followStopped{false};
+  // The mate stops leading once the role looks at his stall: she walks on her own again. The
+  // follow runs only once she has agreed to it, and ends when she refuses or stops following.
+  std::atomic<bool> followStopped{false}, followAgreed{false};
   // The warehouse keeper was asked for something: the timed warehouse record no longer follows.
   std::atomic<bool> keeperOpened{false};
   // The account's secondary password: none until the client sets one.
@@ -2176,7 +2184,19 @@ int main(int argc, char** argv) {
       if (p.body.size() >= 4) std::memcpy(&answer, p.body.data(), 4);
       std::printf("sample_server: the follow question is answered (9382): answer %d\n", answer);
       std::fflush(stdout);
+      if (answer == 0) followAgreed = true;
+      else followStopped = true;
       return {};
+    }
+    // The role stops following (9412): her own stop is told back (9431).
+    if (p.msgid == TEAM_MSGID_MEMBER_STOP_FOLLOW) {
+      TEAM_BC_MEMBER_STOP_FOLLOW stop{};
+      if (p.body.size() >= 8) std::memcpy(&stop.actor_id, p.body.data(), 8);
+      stop.team_id = kTeamId;
+      const bool following = team && followAgreed && !followStopped.exchange(true);
+      std::printf("sample_server: the role stops following (9412)%s\n", following ? "" : " without a follow");
+      std::fflush(stdout);
+      return {serverpkt::Merged({{TEAM_MSGID_BC_MEMBER_STOP_FOLLOW, serverpkt::BodyOf(stop)}, FollowSync(false)})};
     }
     if (p.msgid == TEAM_PLATFORM_MSGID_ENTER_REQ) {
       std::printf("sample_server: the team platform sign-up is answered\n");
@@ -2279,6 +2299,8 @@ int main(int argc, char** argv) {
   bool viewListSent = false;
   bool applied = false;
   int followSends = 0;
+  bool followAsked = false;
+  double followAgreedAt = 0.0;
   bool transferSent = false;
   double npcAgainAt = -1.0;  // the sample NPC's brief after a transfer, once due
   bool titleGained = false;
@@ -2735,7 +2757,15 @@ int main(int argc, char** argv) {
       std::printf("sample_server: %s\n", sent ? "a third player applies to the team" : "no client for the application");
       std::fflush(stdout);
     }
-    if (team && entered && !followStopped && followSends < 40 && Now() - enteredAt >= kFollowDelay + followSends) {
+    if (team && entered && !followAsked && Now() - enteredAt >= kFollowDelay) {
+      followAsked = true;
+      const bool sent = server.SendData(serverpkt::Merged(FollowQuestion()));
+      std::printf("sample_server: %s\n", sent ? "the mate leads and asks the role to follow him" : "no client for the follow question");
+      std::fflush(stdout);
+    }
+    if (team && entered && followAgreed && !followStopped && followSends < 40 &&
+        Now() - followAgreedAt >= double(followSends)) {
+      if (followSends == 0) followAgreedAt = Now();
       const bool sent = server.SendData(serverpkt::Merged(FollowMessages(followSends == 0)));
       if (followSends == 0)
         std::printf("sample_server: %s\n", sent ? "the mate leads and the role follows him to 3728,3328"

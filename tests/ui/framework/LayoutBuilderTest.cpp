@@ -220,6 +220,32 @@ TEST_F(LayoutTest, NothingIsBuiltWithoutAParentARootOrADocument) {
   EXPECT_EQ(M()->FindWindow("Main", "Main"), main);
 }
 
+// A box layout takes box containers only: a window it refuses goes at once with its subtree,
+// and nothing of it outlives the form.
+TEST_F(LayoutTest, AWindowABoxLayoutRefusesIsDestroyedWithItsSubtree) {
+  PutText("ui/layout/boxes.fcf",
+          "GeForm Main\n{\n"
+          "  GeVBoxLayout Box\n  {\n"
+          "    GeStaticText Refused\n    {\n      GeStaticText Inner\n      {\n      }\n    }\n"
+          "    GeBoxContainer Kept\n    {\n      GeStaticText Held\n      {\n      }\n    }\n"
+          "  }\n"
+          "}\n");
+  const std::vector<uint32_t> handles = Load("Boxes.fcf");
+  ASSERT_EQ(handles.size(), 1u);
+  GeWindow* box = M()->FindWindow("Box", "Boxes");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(M()->FindWindow("Refused", "Boxes"), nullptr);
+  EXPECT_EQ(M()->FindWindow("Inner", "Boxes"), nullptr);
+  GeWindow* kept = M()->FindWindow("Kept", "Boxes");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->GetParent(), box);
+  ASSERT_NE(M()->FindWindow("Held", "Boxes"), nullptr);
+  EXPECT_EQ(box->GetChildCount(), 1);
+  M()->DestroyWindow(M()->GetWindow(handles[0]));
+  for (const char* name : {"Main", "Box", "Refused", "Inner", "Kept", "Held"})
+    EXPECT_EQ(M()->FindWindow(name, "Boxes"), nullptr) << name;
+}
+
 TEST_F(LayoutTest, NodesDeeperThan256AreSkippedWithOneLine) {
   std::string text;
   const int depth = 300;
@@ -398,15 +424,24 @@ TEST_F(UserControlTest, TheSampleLoginLayoutPlacesItsControls) {
   ASSERT_EQ(handles.size(), 1u);
   EXPECT_EQ(M()->GetWindow(handles[0])->GetName(), "LoginForm");
   // The account and password boxes are rich edit boxes (a widget of a higher layer, stood in for
-  // here), placed by the form.
+  // here), placed by the form, each with its label on its row to its left.
   const struct {
     const char* name;
     GeRect rect;
-  } boxes[] = {{"Account", GeRect{40, 80, 320, 32}}, {"Password", GeRect{40, 124, 320, 32}}};
+    const char* label;
+    const char* text;
+  } boxes[] = {{"Account", GeRect{104, 80, 256, 32}, "AccountLabel", "账　号"},
+               {"Password", GeRect{104, 124, 256, 32}, "PasswordLabel", "密　码"}};
   for (const auto& b : boxes) {
     GeWindow* box = M()->FindWindow(b.name, "Login");
     ASSERT_NE(box, nullptr) << b.name;
     EXPECT_EQ(box->GetRect(), b.rect) << b.name;
+    GeWindow* label = M()->FindWindow(b.label, "Login");
+    ASSERT_NE(label, nullptr) << b.label;
+    EXPECT_EQ(label->GetText(), b.text) << b.label;
+    const GeRect at = label->GetRect();
+    EXPECT_EQ(at.y, b.rect.y) << b.label;
+    EXPECT_LE(at.x + at.w, b.rect.x) << b.label;
   }
 }
 

@@ -389,8 +389,8 @@ std::string SampleFile(const char* path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The sample showcase's notice: two styles, an emoticon, an image and a link in a window too
-// small for them, with its own bar in the scroll bars' look.
+// The login notice board's announcement: two styles, an emoticon, an image and a link in a window
+// too small for them, with its own bar in the scroll bars' look.
 TEST_F(RichTextTest, TheSampleShowcaseNoticeScrollsBesideItsBar) {
   static const char kFolders[] = "Layout = UI\\Layout\\\nLookNFeel = UI\\LookNFeel\\\n";
   FcfDocument folders;
@@ -452,8 +452,8 @@ TEST_F(RichTextTest, TheSampleShowcaseNoticeScrollsBesideItsBar) {
     (r.linkId == 1001 ? link : plain) += r.text;
     EXPECT_FALSE(r.colour == GeColor({1, 1, 1, 1})) << r.text;
   }
-  EXPECT_EQ(plain, "Fair today: ");
-  EXPECT_EQ(link, "the bridge");
+  EXPECT_EQ(plain, "今日集市：");
+  EXPECT_EQ(link, "石桥边");
   ASSERT_EQ(bulletin->GetImageRuns().size(), 1u);
   EXPECT_STREQ(bulletin->GetImageRuns()[0].image->GetName(), "Fx00");
 }

@@ -453,7 +453,7 @@ TEST(SampleShowcaseTest, TheShowcaseLayoutPlaysItsFlashShowsItsBarCountsDownAndS
   auto* bar = dynamic_cast<GeProgress*>(f.s->module->FindWindow("Loading", "Showcase"));
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->Progress, 0.6f);
-  EXPECT_EQ(bar->GetText(), "60%");
+  EXPECT_EQ(bar->GetText(), "资源更新 60%");
   EXPECT_GT(bar->BarRect.w, 0.0f);
   // The model window of the spinning quad (no effect folder here: its scene stays unloaded).
   auto* spinner = dynamic_cast<GeUINif*>(f.s->module->FindWindow("Spinner", "Showcase"));

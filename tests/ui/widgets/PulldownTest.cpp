@@ -301,8 +301,8 @@ TEST_F(PulldownTest, WheelScrollBarAndKeysMoveTheScrollPosition) {
       list->OnMouseWheel(a);
       EXPECT_TRUE(a.handled) << c.what;
     }
-    if (c.scrollBar >= 0) EXPECT_TRUE(list->OnCommand(UIMsg(1403, 0, uint32_t(c.scrollBar)))) << c.what;
-    if (c.keyLow >= 0) EXPECT_EQ(list->SelectByKey(c.keyLow, 7), c.keyLow < c.entries) << c.what;
+    if (c.scrollBar >= 0) { EXPECT_TRUE(list->OnCommand(UIMsg(1403, 0, uint32_t(c.scrollBar)))) << c.what; }
+    if (c.keyLow >= 0) { EXPECT_EQ(list->SelectByKey(c.keyLow, 7), c.keyLow < c.entries) << c.what; }
     EXPECT_NEAR(list->GetScrollPos(), c.expected, 1e-3) << c.what;
     if (c.keyLow >= 0 && c.keyLow < c.entries) {
       ASSERT_NE(list->GetSelected(), nullptr) << c.what;

@@ -216,7 +216,7 @@ TEST(ActorStateSync, SmallPlayerStateMessages) {
     EXPECT_EQ(FindMainPlayerData(kMain)->GetLevelSeal(), c.seal);
     EXPECT_EQ(FindMainPlayerData(kMain)->GetLevelSealValue(), c.sealValue);
     ASSERT_EQ(boxes.texts.size(), c.boxes);
-    if (c.boxes) EXPECT_EQ(boxes.texts[0], "对不起，您当前不能进行升级!");
+    if (c.boxes) { EXPECT_EQ(boxes.texts[0], "对不起，您当前不能进行升级!"); }
   }
   EXPECT_EQ(base->GetExp(), 111u);
   EXPECT_EQ(base->GetExpValue3(), 333u);

@@ -171,7 +171,7 @@ TEST(CombatStream, ExperienceGainsFireTheirEventsHintsAndReports) {
       EXPECT_EQ(f.Calls("FireEvent", "ShanghuiExpPlayDirectly"), std::vector<std::string>{"20"});
       EXPECT_EQ(f.Calls("AxAddBattleHint")[0], "2,获得经验值0，额外获得组队活跃经验值2");
     }
-    if (c.getType == 9) EXPECT_EQ(f.Calls("FireEvent", "DelayGetExpEvent"), std::vector<std::string>{"id,id,1.8"});
+    if (c.getType == 9) { EXPECT_EQ(f.Calls("FireEvent", "DelayGetExpEvent"), std::vector<std::string>{"id,id,1.8"}); }
   }
 }
 

@@ -16,6 +16,7 @@
 #include "GameSource/ZQGameLib/handlers/FamilyHandlers.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelFamily.h"
 #include "GameSource/ZQGameLib/social/FamilySystem.h"
+#include "GameSource/ZQGameLib/social/FamilyWorldHooks.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
 #include "GameSource/ZQGameLib/tables/AxFamilyTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
@@ -627,14 +628,25 @@ TEST_F(FamilyNames, NamesAndFlagsAreCheckedBeforeTheyAreSent) {
   const Bytes name = net.Sent()[0].body;
   EXPECT_EQ(Bytes(name.begin(), name.begin() + std::min<size_t>(16, name.size())), Wire().Text("ABCDEFGHIJKLMNO", 16).b);
   Forget();
-  // Two ASCII letters pass and are sent; one letter gets the box and reopens the input.
+  // Two ASCII letters pass and are sent with the NPC function manager's current function, never
+  // the join search's; without the manager nothing is sent. One letter gets the box and reopens
+  // the input.
   family.GetSearchLists().iTranslateFuncId = 77;
+  static bool managerPresent = false;
+  const FamilyWorldHooks saved = GetFamilyWorldHooks();
+  FamilyWorldHooks world = saved;
+  world.currentNpcFunction = [](int32_t& id) { return id = 31, managerPresent; };
+  SetFamilyWorldHooks(world);
+  EXPECT_FALSE(family.CreateFamilySName("AB"));
+  EXPECT_TRUE(net.Sent().empty());
+  managerPresent = true;
   EXPECT_TRUE(family.CreateFamilySName("AB"));
+  SetFamilyWorldHooks(saved);
   ASSERT_EQ(net.Sent().size(), 1u);
   EXPECT_EQ(net.Sent()[0].id, 5402);
   const Bytes body = net.Sent()[0].body;
   EXPECT_EQ(GetLeU64(body.data(), 0), 0x9001u);
-  EXPECT_EQ(GetLeU32(body.data(), 8), 77u);
+  EXPECT_EQ(GetLeU32(body.data(), 8), 31u);
   EXPECT_EQ(GetLeU32(body.data(), 12), 89u);
   EXPECT_EQ(GetLeU32(body.data(), 16), 2u);
   EXPECT_EQ(std::string(body.begin() + 20, body.begin() + 22), "AB");

@@ -323,7 +323,7 @@ TEST_F(FamilyInvitations, RespondentAndJoinRowsCopyWithinTheirArrays) {
     size_t filled = 0;
     for (int32_t i = 0; i < FAMILY_CREATE_RESPONSE_INFO::RESPONSE_MEMBER_NUM; ++i) filled += info.GetMemberInfo(i).ullActor_rid != 0;
     EXPECT_EQ(filled, c.filled);
-    if (c.filled) EXPECT_EQ(info.GetMemberInfo(int32_t(c.filled) - 1).iLevel, 10 + int32_t(c.filled) - 1);
+    if (c.filled) { EXPECT_EQ(info.GetMemberInfo(int32_t(c.filled) - 1).iLevel, 10 + int32_t(c.filled) - 1); }
   }
   EXPECT_EQ(family.GetRespondMember(1).ullFamily_rid, 0u);
   EXPECT_EQ(family.GetRespondMember(-1).iMember_count, 0);

@@ -284,7 +284,7 @@ TEST_F(FamilyManagement, ExperienceSharingCopiesAtMostAHundredShares) {
     int32_t copied = 0;
     for (int32_t i = 0; i < 100; ++i) copied += shares.iActorExp[i] != 0;
     EXPECT_EQ(copied, c.copied);
-    if (c.copied) EXPECT_EQ(shares.GetActorRid(c.copied - 1), 0x7000u + uint64_t(c.copied - 1));
+    if (c.copied) { EXPECT_EQ(shares.GetActorRid(c.copied - 1), 0x7000u + uint64_t(c.copied - 1)); }
   }
 }
 
@@ -596,7 +596,7 @@ TEST_F(FamilyManagement, NpcFunctionsReachTheFamilyPanelThroughTheSystem) {
     EXPECT_EQ(ui.boxes, c.boxes);
     const auto calls = scripts.Recorder().Calls("OpenFamilyBuildingLvUpPanel");
     ASSERT_EQ(calls.size(), c.boxes.empty() ? 1u : 0u);
-    if (!calls.empty()) EXPECT_EQ(ArgText(calls[0].args.at(0)), std::to_string(FAMILY_BUILDING_ODEUM));
+    if (!calls.empty()) { EXPECT_EQ(ArgText(calls[0].args.at(0)), std::to_string(FAMILY_BUILDING_ODEUM)); }
   }
   SetNPCFuncServices(nullptr);
 }

@@ -276,7 +276,7 @@ TEST_F(ItemFixture, ContainerUpdatesFillAndEmptySlotsByTypeThenFireTheirEvents) 
     for (const auto& [slot, id] : c.slots) {
       const ZQItem* item = bag->GetItemAt(slot);
       EXPECT_EQ(item ? item->GetId() : 0u, id) << c.what << ": slot " << slot;
-      if (item) EXPECT_EQ(item->GetSlot(), slot) << c.what;
+      if (item) { EXPECT_EQ(item->GetSlot(), slot) << c.what; }
     }
     EXPECT_EQ(size_t(bag->GetIndex().size()), manager.GetCount()) << c.what << ": every item the manager holds is in the bag";
   }
@@ -641,7 +641,7 @@ struct WarehouseFixture : ItemFixture {
     for (const int32_t slot : slots) {
       const ZQItem* item = data.GetItemAt(slot);
       out.push_back(item ? item->GetId() : 0);
-      if (item) EXPECT_EQ(item->GetSlot(), slot);
+      if (item) { EXPECT_EQ(item->GetSlot(), slot); }
     }
     return out;
   }
@@ -854,7 +854,7 @@ TEST_F(ItemFixture, GotAndAcquiredItemsTellTheScriptsAndShowTheirHints) {
       if (const size_t at = start.find('#'); at != std::string::npos) start.replace(at, 1, handle());
       EXPECT_EQ(lines[i].substr(0, start.size()), start) << c.what;
     }
-    if (*c.holds) EXPECT_NE(lines.back().find(c.holds), std::string::npos) << c.what << ": " << lines.back();
+    if (*c.holds) { EXPECT_NE(lines.back().find(c.holds), std::string::npos) << c.what << ": " << lines.back(); }
     EXPECT_EQ(manager.GetCount(), 0u) << c.what << ": the notice's item is removed again";
   }
 }

@@ -164,7 +164,7 @@ TEST(MessagePush, ResultCodesShowTheirText) {
     Deliver(&OnResultCodeAnswer, c.body);
     const auto calls = scripts.Recorder().Calls("AxUIShowGameInfo");
     ASSERT_EQ(!calls.empty(), c.shown) << c.body.size();
-    if (c.shown) EXPECT_EQ(calls[0].args[0].text, GetLeU32(c.body.data(), 4) == 5 ? "报名已满" : "传送失败");
+    if (c.shown) { EXPECT_EQ(calls[0].args[0].text, GetLeU32(c.body.data(), 4) == 5 ? "报名已满" : "传送失败"); }
   }
 }
 

@@ -188,7 +188,7 @@ TEST_F(NoticeAndFarmHandlers, EachFarmAnswerFiresItsEventWithItsRetAlsoWhenItFai
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].args.size(), 1 + a.arguments);
     EXPECT_EQ(events[0].args.at(1).number, -7);
-    if (a.arguments >= 4) EXPECT_EQ(events[0].args.at(a.id == 16634 ? 3 : a.id == 16632 ? 4 : 3).number, 12);
+    if (a.arguments >= 4) { EXPECT_EQ(events[0].args.at(a.id == 16634 ? 3 : a.id == 16632 ? 4 : 3).number, 12); }
   }
 }
 

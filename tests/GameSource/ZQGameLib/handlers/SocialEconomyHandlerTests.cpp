@@ -506,7 +506,7 @@ TEST_F(SocialEconomyHandlers, TheShopAnswerReachesThePanelByItsKind) {
     body[0] = c.kind;
     Receive(14301, body);
     EXPECT_EQ(shop.calls, c.calls);
-    if (!c.calls.empty()) EXPECT_EQ(shop.last, body);
+    if (!c.calls.empty()) { EXPECT_EQ(shop.last, body); }
     EXPECT_EQ(ui.panels, c.panels);
     Forget();
   }

@@ -57,7 +57,7 @@ TEST(SpellLearnHandler, CountsAreClampedToTheRecordAndTheBytes) {
     int32_t learned = 0;
     for (int32_t g = 10; g < 10 + 200; ++g) learned += book->IsGroupLearned(g) ? 1 : 0;
     EXPECT_EQ(learned, c.learned);
-    if (c.learned > 1) EXPECT_EQ(book->GetLearnedLevel(11), 2);
+    if (c.learned > 1) { EXPECT_EQ(book->GetLearnedLevel(11), 2); }
   }
   On_SYNC_SPELL_LEARN_ALL(nullptr, 0);
   book->OnLeaveWorld();

@@ -153,7 +153,6 @@ public:
   RecordingNetSystem net;
 };
 
-}  // namespace
 
 TEST_F(TeamMessages, HeadsPutTheLeaderFirstOnlineFromTheFrontOfflineFromTheBack) {
   struct Member_ {
@@ -687,7 +686,6 @@ TEST_F(TeamMessages, RepeatedTeamRecordsStayBoundedAndNamesStayText) {
 
 // ---- inspecting another player (2088 out, 2089 in)
 
-namespace {
 
 class OtherPlayerInfo : public TeamMessages {
 public:
@@ -734,7 +732,6 @@ public:
   ZQItemManager items;
 };
 
-}  // namespace
 
 TEST_F(OtherPlayerInfo, InspectingOneselfOpensTheOwnPanelAndSendsNothing) {
   AxOtherPlayerInfoProvider& p = AxOtherPlayerInfoProvider::Instance();
@@ -848,7 +845,7 @@ TEST_F(OtherPlayerInfo, OnlyTheAnswerForTheRequestedNameFillsTheProfile) {
   next.Equipment(5, 4323);
   p.OnWatchActorInfoRsp(next.bytes.data(), next.bytes.size());
   for (uint32_t handle : first)
-    if (handle) EXPECT_EQ(items.FindItem(handle), nullptr) << handle;
+    if (handle) { EXPECT_EQ(items.FindItem(handle), nullptr) << handle; }
   EXPECT_NE(p.GetEquipItems()[5], 0u);
   EXPECT_EQ(p.GetEquipContainer()->GetItemAt(3), nullptr);
   EXPECT_EQ(f.Level, 61) << "no basic record keeps the old values";
@@ -960,7 +957,7 @@ TEST_F(OtherPlayerInfo, EveryAskedKindFillsItsPartOfTheProfile) {
   p.OnWatchActorInfoRsp(plain.bytes.data(), plain.bytes.size());
   EXPECT_EQ(f.MarriageText, "未婚");
   for (uint32_t handle : mounts)
-    if (handle) EXPECT_EQ(items.FindItem(handle), nullptr) << "old mounts go with the next answer";
+    if (handle) { EXPECT_EQ(items.FindItem(handle), nullptr) << "old mounts go with the next answer"; }
   EXPECT_TRUE(p.GetMountItems().empty());
 
   // Two mount records in one answer: the second replaces the first, whose items go.
@@ -1030,3 +1027,4 @@ TEST_F(OtherPlayerInfo, SetPiecesCountTheInspectedEquipmentOfTheItemsSet) {
   EXPECT_EQ(items.FindById(700), nullptr);
   EXPECT_EQ(p.GetEquipSetPieces(probe), 0) << "the set is no longer worn";
 }
+}  // namespace

@@ -251,7 +251,7 @@ TEST_F(TeamPlatform, StatesFollowCallsAndNotices) {
     EXPECT_EQ(Platform()->GetState(), c.to);
     EXPECT_EQ(SentIds(), c.sent);
     EXPECT_EQ(Texts(), c.texts);
-    if (c.view != -2) EXPECT_EQ(Views().platformView, c.view);
+    if (c.view != -2) { EXPECT_EQ(Views().platformView, c.view); }
     TearDown();
   }
 }

@@ -506,7 +506,7 @@ TEST_F(TeamRequests, AnotherTeamIsOrderedLeaderOnlineOffline) {
     EXPECT_EQ(order, c.order);
     EXPECT_EQ(teampanels::Seen().teamListInspectedShows, 1);
     EXPECT_EQ(panelcalls::Recorded(), (panelcalls::Calls{{c.panel, GUPSS_SWITCH}}));
-    if (!c.order.empty()) EXPECT_EQ(FindBaseInfoData(c.order.begin()->first)->GetLevel(), 30u);
+    if (!c.order.empty()) { EXPECT_EQ(FindBaseInfoData(c.order.begin()->first)->GetLevel(), 30u); }
   }
 }
 

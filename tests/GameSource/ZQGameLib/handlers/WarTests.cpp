@@ -828,6 +828,14 @@ TEST_F(WarTests, TitleIconsFollowTheFamilysSide) {
   PutLeU64(event.data(), 12, 60);
   Receive(5113, event);
   EXPECT_EQ(war.GetPlayerFortInstance()->GetAttackerReviveLeft(), 30);
+  // Type 1 is the war of the player's map whatever its kind: on the capitol's map, the capitol.
+  EXPECT_EQ(war.GetCurrentMapWar(), war.GetPlayerFortInstance());
+  self->SetMapInfo(kCapitolMap, 0, 0);
+  EXPECT_EQ(war.GetCurrentMapWar(), capitol);
+  Receive(5113, event);
+  EXPECT_EQ(capitol->GetAttackerReviveLeft(), 30);
+  self->SetMapInfo(kElsewhere, 0, 0);
+  EXPECT_EQ(war.GetCurrentMapWar(), nullptr);
   war.Clear();
   EXPECT_EQ(war.GetPlayerFortInstance(), nullptr);
 }

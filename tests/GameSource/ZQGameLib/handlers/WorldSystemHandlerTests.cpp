@@ -213,8 +213,8 @@ TEST_F(WorldSystems, GateRequestsLeaveByteForByte) {
     ASSERT_EQ(sent.size(), 1u);
     ASSERT_GE(sent[0].body.size(), portal_wire::kRequestSize);
     EXPECT_EQ(Get32(sent[0].body, 0), r.type);
-    if (r.type != 3) EXPECT_EQ(Get32(sent[0].body, 4), r.index);
-    if (r.type == 4) EXPECT_EQ(TextAt(sent[0].body, 8, 32), r.name);
+    if (r.type != 3) { EXPECT_EQ(Get32(sent[0].body, 4), r.index); }
+    if (r.type == 4) { EXPECT_EQ(TextAt(sent[0].body, 8, 32), r.name); }
   }
   EXPECT_EQ(transfer.asked, (std::vector<std::string>{"Portal 103"}));
   // A refused transfer and an empty name send nothing.

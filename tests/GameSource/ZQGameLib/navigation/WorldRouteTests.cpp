@@ -290,7 +290,7 @@ TEST_F(WorldRouteTest, WorldRoutes) {
     EXPECT_EQ(Segs(segments), c.segments) << c.name;
     EXPECT_EQ(Dump(logic->GetRouteTable()), loaded) << c.name;
     EXPECT_FALSE(logic->GetRouteTable().IsFreeOnly()) << c.name;
-    if (g_game.npcInView) EXPECT_EQ(g_game.lastCampCode, 3) << c.name;
+    if (g_game.npcInView) { EXPECT_EQ(g_game.lastCampCode, 3) << c.name; }
   }
   // The teleport-items switch of the map logic; the speed read last stays without a player.
   EXPECT_EQ(logic->GetRouteSpeed(), 100.0f);
@@ -349,7 +349,7 @@ TEST_F(WorldRouteTest, TenThousandGroupsAtTheLoadersLimit) {
     std::vector<WorldTransferRecord> segments;
     EXPECT_EQ(logic->FindWorldRoute(&segments, 0, 0, 1, c.goalX, c.goalY, c.goalMap, 1, false), c.segments.empty() ? 4 : 0)
         << c.name;
-    if (!c.segments.empty()) EXPECT_EQ(Segs(segments), c.segments) << c.name;
+    if (!c.segments.empty()) { EXPECT_EQ(Segs(segments), c.segments) << c.name; }
     EXPECT_EQ(Dump(logic->GetRouteTable()), loaded) << c.name;
   }
 }
@@ -512,7 +512,7 @@ TEST_F(LocalRouteTest, TenThousandGroupsAtTheLoadersLimit) {
       EXPECT_EQ(segments[k + 1].destX, c.through[k].x) << c.name << " step " << k;
       EXPECT_EQ(segments[k + 1].destY, c.through[k].y) << c.name << " step " << k;
     }
-    if (c.through.size() == 3) EXPECT_EQ(segments[2].Type, 3) << c.name;
+    if (c.through.size() == 3) { EXPECT_EQ(segments[2].Type, 3) << c.name; }
     EXPECT_EQ(Dump(logic->GetRouteTable()), loaded) << c.name;
   }
 }

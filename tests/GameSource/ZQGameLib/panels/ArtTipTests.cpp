@@ -89,7 +89,7 @@ TEST_F(ArtTipTest, ControllersFollowTheirKeys) {
   for (const Case& c : cases) {
     AxArtTipController controller(0.7f);
     for (const GePoint& k : c.keys) controller.AddKey(k.x, k.y);
-    if (!c.keys.empty() && c.keys[0].x == 0.0f) EXPECT_FLOAT_EQ(controller.value, c.keys[0].y) << c.what;
+    if (!c.keys.empty() && c.keys[0].x == 0.0f) { EXPECT_FLOAT_EQ(controller.value, c.keys[0].y) << c.what; }
     for (const auto& [step, expected] : c.steps) {
       controller.Advance(step);
       EXPECT_NEAR(controller.value, expected, 1e-5f) << c.what << " at " << controller.elapsed;

@@ -611,7 +611,7 @@ TEST_F(StorePanelTest, DepositsAskForANumberAndCheckTheSilverFirst) {
     panel->DepositMoney();
     if (c.box) {
       ASSERT_EQ(game.boxes.size(), 1u) << c.typed;
-      if (std::string(c.box).rfind("E_", 0) != 0) EXPECT_EQ(game.boxes[0], c.box);
+      if (std::string(c.box).rfind("E_", 0) != 0) { EXPECT_EQ(game.boxes[0], c.box); }
     } else {
       EXPECT_TRUE(game.boxes.empty()) << c.typed;
     }

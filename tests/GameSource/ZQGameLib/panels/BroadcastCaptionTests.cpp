@@ -185,7 +185,7 @@ TEST(ScrollCaptionTest, NoticeKindsPickLaneAndColour) {
                {4, 3, "FFFF0000"}, {5, 2, "FF00FF00"}, {6, 2, "FFAAFC0C"}, {7, 0, nullptr}, {-1, 0, nullptr}};
   for (const Case& c : cases) {
     EXPECT_EQ(GeScrollCaption::NoticeLane(c.kind), c.lane) << c.kind;
-    if (c.colour) EXPECT_TRUE(Same(GeScrollCaption::NoticeColor(c.kind), GeColorHelper::StringToColor(c.colour)));
+    if (c.colour) { EXPECT_TRUE(Same(GeScrollCaption::NoticeColor(c.kind), GeColorHelper::StringToColor(c.colour))); }
   }
 }
 

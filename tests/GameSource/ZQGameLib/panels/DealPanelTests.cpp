@@ -545,7 +545,7 @@ TEST_F(DealPanelTest, DropsCountFromTheBagsGoodsPlacesOnly) {
     drop.Msg = 507, drop.SrcWindowId = c.source, drop.DestWindowId = panel->GetOwnSlot(0)->GetHandle();
     EXPECT_EQ(panel->OnMessage(drop), int32_t(UMR_HANDLE));
     ASSERT_EQ(net.Sent().size(), c.sent ? 1u : 0u);
-    if (c.sent) EXPECT_EQ(Hex(Head(net.Sent()[0].body, 5)), "0319000000");
+    if (c.sent) { EXPECT_EQ(Hex(Head(net.Sent()[0].body, 5)), "0319000000"); }
   }
   ZQUIPanelGoods::SetGamePanelFinder(nullptr);
   g_bagPanel = nullptr;

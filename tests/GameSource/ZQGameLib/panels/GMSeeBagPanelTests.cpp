@@ -142,6 +142,31 @@ TEST_F(GMSeeBagPanelTest, AMissingContainerIsReportedAndLaterOnesMoveUp) {
   EXPECT_EQ(Text("GM.StoreMoneyDingNum"), "0");
 }
 
+// A container a script destroyed keeps its place in the list: the next answer empties and fills
+// the others and writes nothing through it.
+TEST_F(GMSeeBagPanelTest, AContainerDestroyedSinceIsSkipped) {
+  ZQUIPanelGMSeeBag* panel = Open();
+  GeWindow* gone = Find("GM.Bag1");
+  ASSERT_NE(gone, nullptr);
+  M()->DestroyWindow(gone);
+  GeContainer* next = panel->GetBagContainers()[21];
+  next->SetGoods(101, "", 1, 0);
+  panel->ClearContainers();
+  EXPECT_EQ(next->GetGoodsId(), 0u);
+  GeGMSeeBagInfoData items;
+  items.Resize(GeGMSeeBagInfoData::kBagSlots);
+  items.SetItem(world.Add(0x51, 20, 101));
+  items.SetItem(world.Add(0x52, 21, 101));
+  items.Rebuild();
+  panel->ShowItems(&items, false);
+  panel->SetMountFighting(0, true);
+  const std::vector<GeContainer*> bag = panel->GetBagContainers();
+  ASSERT_EQ(bag.size(), 166u);
+  EXPECT_EQ(bag[20], nullptr);
+  EXPECT_EQ(panel->GetSlotGroup().GetContainer(20), nullptr);
+  EXPECT_EQ(panel->GetSlotGroup().GetSlotItem(21), 0x52u);
+}
+
 TEST_F(GMSeeBagPanelTest, TheBagAndStoreViewsShowTheirFormsTitlesCountsAndMoney) {
   ZQUIPanelGMSeeBag* panel = Open();
   const char* name = "墨客";

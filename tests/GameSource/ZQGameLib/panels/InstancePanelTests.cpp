@@ -358,8 +358,9 @@ TEST(InstancePanelTest, TheFailureDialogWeighsTheRetryCostAgainstBothMoneyKinds)
     f.tower->ShowChallengeFail(10, 20, 30, c.allowed, c.cost);
     EXPECT_EQ(f.h.Find("TTTFailCostGroup")->IsVisible(false), c.groupShown);
     EXPECT_EQ(f.h.Find("TTTChallengeFailReChallenge")->IsEnabled(false), c.enabled);
-    if (c.groupShown)
+    if (c.groupShown) {
       EXPECT_EQ(TextOf(f.h, "TTTFailRetryCost"), AxFormatMoneyText(c.cost, 1, true, c.enough, false));
+    }
   }
   EXPECT_NE(AxFormatMoneyText(1001, 1, true, false, false), AxFormatMoneyText(1001, 1, true, true, false));
   // Sums beyond 64 bits do not wrap into "not enough".

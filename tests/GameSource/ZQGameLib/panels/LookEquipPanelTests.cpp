@@ -299,7 +299,7 @@ TEST_F(EquipCompareTest, TheWornPiecesStandLeftOfTheTooltipAndBothStayOnTheScree
       x += Width(name);
       height = std::max(height, W(name)->GetSize().h);
     }
-    if (c.row.size() == 1) EXPECT_FALSE(Shown("TipsContent_WearSecond"));
+    if (c.row.size() == 1) { EXPECT_FALSE(Shown("TipsContent_WearSecond")); }
     ExpectSize(box->GetSize(), x, height);
     const GePoint b = box->GetPosition(), t = tooltip->GetPosition();
     EXPECT_GE(b.x, 0.0f);

@@ -326,7 +326,6 @@ TEST_F(MiniMapWorldTest, UnitIconsFollowRangeQuestMarksAndReuseTheirWindows) {
 // their head positions; offline, on another instance or at a stored 0 or 1048575: nothing.
 TEST_F(MiniMapWorldTest, TeamMatesShowAsIconsInsideTheViewAndEdgeArrowsOutside) {
   ASSERT_NO_FATAL_FAILURE(Open());
-  MiniWorld& world = *worldPtr;
   GetTeamSystem()->FindOrAddMember(kMmSelf)->headPos = -1;
   struct Mate {
     int32_t head;
@@ -382,7 +381,6 @@ TEST_F(MiniMapWorldTest, TeamMatesShowAsIconsInsideTheViewAndEdgeArrowsOutside) 
 // 6 hides them; a stop hides every dot. Script marks stop at 2000.
 TEST_F(MiniMapWorldTest, RouteDotsFollowTheSampleCountsAndMarksStopAt2000) {
   ASSERT_NO_FATAL_FAILURE(Open());
-  MiniWorld& world = *worldPtr;
   // A straight route to the right from (104, 520): 30, 33 and 41 pixels long.
   const auto route = [&](float pixels) {
     panel->ResetRoute(true);

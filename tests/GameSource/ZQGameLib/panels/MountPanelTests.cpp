@@ -285,7 +285,7 @@ TEST_F(MountPanelTest, TheDetailsFollowTheMountsLevelExperienceAndRefineStars) {
     AddMount(c.mount);
     sheet->Update(0.1f);
     sheet->ShowPage(ZQUIPanelPlayer::kPageMount);
-    if (*c.expText) EXPECT_EQ(Text("HorseExpProgressText"), c.expText) << c.what;
+    if (*c.expText) { EXPECT_EQ(Text("HorseExpProgressText"), c.expText) << c.what; }
     EXPECT_EQ(Visible("HorseExpProgressText"), *c.expText != '\0') << c.what;
     EXPECT_FLOAT_EQ(dynamic_cast<GeProgress*>(Win("HorseExpProgress"))->Progress, c.bar) << c.what;
     for (int i = 1; i <= 10; ++i) {

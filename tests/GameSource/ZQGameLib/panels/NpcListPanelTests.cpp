@@ -324,3 +324,18 @@ TEST(NpcListRules, SortKeysAreCutAndCountsAreBounded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NpcListTest, ItsCloseButtonHidesTheList) {
+  ASSERT_NE(Find("btnCloseNpcList"), nullptr);
+  const GeRect close = Find("btnCloseNpcList")->GetRect();
+  EXPECT_LE(close.x + close.w, Find("NpcListForm")->GetSize().w) << "inside the form";
+  Layer().OpenForm(panel->GetMainForm());
+  ASSERT_TRUE(panel->IsMainFormVisible());
+  EXPECT_EQ(Send(401, "btnCloseNpcList"), 1);
+  EXPECT_FALSE(panel->IsMainFormVisible());
+  EXPECT_TRUE(game.walks.empty()) << "closing walks nowhere";
+}
+
+}  // namespace

@@ -372,8 +372,8 @@ TEST_F(PanelTest, FormsOpenAndCloseByTheirKind) {
     GeRootWindow* root = M()->GetRootWindow();
     EXPECT_EQ(root->GetDrawListChild(root->GetDrawListCount() - 1) == w, c.inFront);
     EXPECT_EQ(w->GetPosition().x, c.x);
-    if (c.open && !c.shownBefore) EXPECT_EQ(M()->GetFocusHandle(), form);
-    if (!c.open && c.shownBefore) EXPECT_EQ(M()->GetFocusHandle(), 0u);
+    if (c.open && !c.shownBefore) { EXPECT_EQ(M()->GetFocusHandle(), form); }
+    if (!c.open && c.shownBefore) { EXPECT_EQ(M()->GetFocusHandle(), 0u); }
     Layer().Release();
     M()->ClearWindows();
   }

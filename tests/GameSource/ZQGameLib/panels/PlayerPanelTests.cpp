@@ -36,6 +36,7 @@
 #include "tests/support/TestMainPlayerId.h"
 #include "tools/layout/PlayerLayout.h"
 #include "ui/hypertext/GuiHypertextFactories.h"
+#include "ui/hypertext/GuiRichText.h"
 #include "ui/widgets/GeButton.h"
 #include "ui/widgets/GeWidgetFactories.h"
 
@@ -268,6 +269,33 @@ TEST_F(PlayerPanelTest, TheMarriageLinkNamesTheCoupleByBodyKindAndKeepsMarkupOut
     EXPECT_FALSE(Visible("stMarriageText"));
     const std::string data = body == 0 ? "墨客,Ab,7,墨客" : "Ab,墨客,7,墨客";
     EXPECT_NE(link.find("<superlink|type=21|text=Ab|data=" + data + ">"), std::string::npos) << link;
+    // The sheet's window lays the link out: the player reads the name, never its mark-up.
+    auto* rich = dynamic_cast<GuiRichText*>(M()->FindWindow("stMarriageNameText", ""));
+    ASSERT_NE(rich, nullptr) << "the spouse line is a plain text window";
+    std::string shown;
+    for (GeWindow* w : rich->GetHomeWindows()) shown += w->GetText() + "|";
+    EXPECT_NE(shown.find("Ab"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("type="), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("data="), std::string::npos) << shown;
+  }
+}
+
+TEST_F(PlayerPanelTest, TheAttributeGridsCloseButtonSaysWhatItHides) {
+  Open();
+  GeWindow* close = M()->FindWindow("AttrContainerClose", "");
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(close->GetText(), "收起属性");
+  // It lies inside the grid's panel and over none of its texts.
+  GeWindow* grid = M()->FindWindow("PlayerAttrPanel", "");
+  ASSERT_NE(grid, nullptr);
+  const GeRect b = close->GetRect();
+  EXPECT_LE(b.y + b.h, grid->GetSize().h);
+  for (int i = 0; i < grid->GetChildCount(); ++i) {
+    GeWindow* c = grid->GetChild(i);
+    if (!c || c == close || c->GetName().rfind("st", 0) != 0) continue;
+    const GeRect r = c->GetRect();
+    const bool apart = r.x + r.w <= b.x || b.x + b.w <= r.x || r.y + r.h <= b.y || b.y + b.h <= r.y;
+    EXPECT_TRUE(apart) << c->GetName();
   }
 }
 

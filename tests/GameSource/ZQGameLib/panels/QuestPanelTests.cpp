@@ -440,7 +440,7 @@ TEST_F(QuestDialogTest, TeamQuestBoxesAnswerByKindAndANewerBoxReplacesTheOlder) 
     game.boxes.clear();
     (panel->*c.ask)("环");
     ASSERT_EQ(game.boxes.size(), 1u) << c.what;
-    if (c.text) EXPECT_EQ(game.boxes[0].first, c.text) << c.what;
+    if (c.text) { EXPECT_EQ(game.boxes[0].first, c.text) << c.what; }
     const uint32_t box = uint32_t(99 + 1);
     h->Net().Clear();
     h->Send(10003, 0, c.answer, box, 0, owner);
@@ -519,8 +519,8 @@ void ExpectBoxesName(const std::map<std::string, std::vector<std::string>>& swee
   };
   for (const auto& [control, boxes] : sweep) {
     for (const std::string& b : boxes) EXPECT_TRUE(known(b)) << control << ": " << b;
-    if (known(control)) EXPECT_NE(std::find(boxes.begin(), boxes.end(), control), boxes.end()) << control;
-    if (control == "Frame" || control.rfind("QuestNode", 0) == 0) EXPECT_TRUE(boxes.empty()) << control;
+    if (known(control)) { EXPECT_NE(std::find(boxes.begin(), boxes.end(), control), boxes.end()) << control; }
+    if (control == "Frame" || control.rfind("QuestNode", 0) == 0) { EXPECT_TRUE(boxes.empty()) << control; }
   }
 }
 

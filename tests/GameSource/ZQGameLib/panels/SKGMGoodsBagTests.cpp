@@ -76,7 +76,6 @@ protected:
   uint32_t button = 0;
 };
 
-}  // namespace
 
 TEST_F(SKGMGoodsBagTest, OnlyThreeContainerWindowsBind) {
   std::vector<uint32_t> withButton = Ids(2);
@@ -146,3 +145,4 @@ TEST_F(SKGMGoodsBagTest, ALevelChangeRefreshesWithoutAContainerChange) {
   Mgr().OnLeaveWorld();
   EXPECT_FALSE(Mgr().IsObserving());
 }
+}  // namespace

@@ -133,7 +133,7 @@ TEST(ShikigamiPanelTest, TheSoulBarFillsFromTheBottomAndItsTipShowsOnlyWhileGath
     f.panel->ApplySync(true, kType, c.state, c.soul);
     EXPECT_EQ(f.panel->GetMaxSoul(), kCapacity);
     EXPECT_EQ(f.Shown("SKGMSoulTipGroup"), c.tip);
-    if (c.tip) EXPECT_EQ(f.W("SKGMSoulTip")->GetText(), c.tipText);
+    if (c.tip) { EXPECT_EQ(f.W("SKGMSoulTip")->GetText(), c.tipText); }
     GeWindow* soul = f.W(AxUIPanelShikigami::kSoulBar);
     ASSERT_TRUE(soul);
     EXPECT_TRUE(soul->IsVisible(false));

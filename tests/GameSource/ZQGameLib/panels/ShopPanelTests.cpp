@@ -341,7 +341,7 @@ TEST_F(ShopPanelTest, BatchCountsTakeDigitsOnlyUpToWhatThePlayerCanPay) {
     msg.Msg = 1901;
     msg.SrcWindowId = edit->GetHandle();
     panel->OnMessage(msg);
-    if (c.ok) EXPECT_EQ(panel->GetBatchCount(), c.count) << c.typed;
+    if (c.ok) { EXPECT_EQ(panel->GetBatchCount(), c.count) << c.typed; }
     EXPECT_EQ(panel->GetControl(ZQUIPanelShop::kBatchOk)->IsEnabled(false), c.ok) << c.typed;
   }
   panel->OpenBatchBuy(1);

@@ -218,8 +218,8 @@ TEST_F(TeamHeadPanelTest, AnOfflineOrDeadMateTurnsGreyAndAClickSaysWhy) {
   EXPECT_TRUE(Grey(0));
   EXPECT_EQ(Text("TeammateHead1Level_Txt"), "??");
   EXPECT_EQ(Text("TeammateHead1Job_Txt"), "??");
-  EXPECT_EQ(Text("TeammateHead1Life_Txt"), "??/??");
-  EXPECT_EQ(Text("TeammateHead1Magic_Txt"), "??/??");
+  EXPECT_EQ(Text("TeammateHead1Life_Txt"), "?\?/?\?");
+  EXPECT_EQ(Text("TeammateHead1Magic_Txt"), "?\?/?\?");
   EXPECT_EQ(Tip(0), "");
   EXPECT_FALSE(Shown("bgTeammateHead1BufForm"));
   EXPECT_TRUE(Shown("TeammateHead1Form"));

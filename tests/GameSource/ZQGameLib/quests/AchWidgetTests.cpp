@@ -130,7 +130,7 @@ TEST_F(AchWidgetTest, SeriesDigitsAndAchievementRows) {
     EXPECT_EQ(row->GetChild(3)->GetRect(), r.firstAt) << r.points;
     EXPECT_TRUE(row->GetChild(3)->IsVisible(false));
     EXPECT_EQ(row->GetChild(4)->IsVisible(false), r.second) << r.points;
-    if (r.second) EXPECT_EQ(row->GetChild(4)->GetRect(), (GeRect{48, 49, 50, 51}));
+    if (r.second) { EXPECT_EQ(row->GetChild(4)->GetRect(), (GeRect{48, 49, 50, 51})); }
   }
   EXPECT_EQ(AchIconPath("sword"), "icons/sword.tga");
   for (const char* bad : {"../x", "a\\b", "c:d", ""}) EXPECT_EQ(AchIconPath(bad), "") << bad;

@@ -342,9 +342,9 @@ TEST_F(AchievementTest, NoticesReachTheScriptsWithTheNameOrEmptyAndMinusOne) {
     EXPECT_EQ(a[2].text, "0123456789abcdef");
     EXPECT_EQ(a[4].text, name);
     EXPECT_EQ(a[6].number, 4321.0);
-    if (auto actor = IdArg(a[1])) EXPECT_EQ(*actor, 0x1122334455667788ull);
-    if (auto family = IdArg(a[3])) EXPECT_EQ(*family, 0x99ull);
-    if (auto achv = IdArg(a[5])) EXPECT_EQ(*achv, uint64_t(sent));
+    if (auto actor = IdArg(a[1])) { EXPECT_EQ(*actor, 0x1122334455667788ull); }
+    if (auto family = IdArg(a[3])) { EXPECT_EQ(*family, 0x99ull); }
+    if (auto achv = IdArg(a[5])) { EXPECT_EQ(*achv, uint64_t(sent)); }
   }
   EXPECT_FALSE(AxAchModelRef(2).IsCompleted()) << "the notice changes no state";
   script.Recorder().Clear();

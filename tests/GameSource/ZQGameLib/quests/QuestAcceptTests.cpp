@@ -193,8 +193,8 @@ TEST_F(QuestAccept, ConditionsPassOrFailByKindAndOperator) {
   };
   family.inList = [](int32_t v) { return v == 11 || v == 12 || v == 13; };
   FamilySystem::SetQueries(family);
-  GetActivityManager()->SetActivityStatus(40, 1);
-  GetActivityManager()->SetActivityStatus(41, 0);
+  GetActivityManager()->SetActivityOpen(40, 1);
+  GetActivityManager()->SetActivityOpen(41, 0);
   GetActivityManager()->MarkKnown();
   // Live skill 3 at level 5; root type 2 holds levels 4 and 7, root type 3 level 9.
   tabletest::LoadCraftSkills(m_tables, {{3, 1}, {20, 2}, {21, 2}, {30, 3}});

@@ -444,7 +444,7 @@ TEST_F(QuestDialogs, AnswersTalkOverTheNpcReopenItsDialogueAndAskForTheFollowUp)
     c.call(UI());
     EXPECT_EQ(views.bubbles, c.bubbles) << c.what;
     EXPECT_EQ(views.shown, c.reopened) << c.what;
-    if (c.reopened) EXPECT_EQ(views.name, "艄公") << c.what;
+    if (c.reopened) { EXPECT_EQ(views.name, "艄公") << c.what; }
     EXPECT_EQ(net.SentIds(), c.sent) << c.what;
     if (!c.sent.empty()) {  // the last NPC's unit id leads the request
       const std::vector<uint8_t> body = net.Sent()[0].body;

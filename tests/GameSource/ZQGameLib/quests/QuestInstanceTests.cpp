@@ -135,7 +135,7 @@ TEST_F(QuestWorld, CounterUpdatesFollowTheirTypes) {
     M().OnRspUpdate(40, 0, c.value);
     EXPECT_EQ(q->GetStatus(), c.status) << c.type << " " << c.stored << "->" << c.value;
     EXPECT_EQ(q->GetRequirementCount(0), std::min(c.type == 8 || c.value > c.stored ? c.value : c.stored, c.total));
-    if (*c.step) EXPECT_EQ(Count(c.step), 1u) << c.step;
+    if (*c.step) { EXPECT_EQ(Count(c.step), 1u) << c.step; }
   }
 
   // Extras done too: 6.

@@ -95,7 +95,7 @@ struct Bytes {
 };
 
 // The record's bytes of a sent body (the unpacked body runs on with zeros).
-std::vector<uint8_t> Head(const std::vector<uint8_t>& body, size_t n) {
+inline std::vector<uint8_t> Head(const std::vector<uint8_t>& body, size_t n) {
   return std::vector<uint8_t>(body.begin(), body.begin() + std::min(n, body.size()));
 }
 
@@ -108,7 +108,7 @@ std::vector<int32_t>& Notified() {
   return v;
 }
 
-size_t Count(const std::string& step) {
+inline size_t Count(const std::string& step) {
   size_t n = 0;
   for (const std::string& s : Trace()) n += s == step;
   return n;

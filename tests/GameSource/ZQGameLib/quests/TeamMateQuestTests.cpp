@@ -69,7 +69,6 @@ protected:
   NiPointer<ZQQuestGlobalManager> root;
 };
 
-}  // namespace
 
 TEST_F(TeamMateQuests, ListsArriveInIdOrderAndAreOverwritten) {
   Receive(ActorQuests(2, {{30, {1, 2}}, {0x100000005ull, {7}}}));
@@ -148,3 +147,4 @@ TEST_F(TeamMateQuests, RepeatedListsOfNewMatesStayBounded) {
   Receive(ActorQuests(1, {{1000, {42}}}));
   EXPECT_EQ(Quests(mates(), 1000), Padded({42})) << "a mate held still takes its list";
 }
+}  // namespace

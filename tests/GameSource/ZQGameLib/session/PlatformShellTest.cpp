@@ -124,11 +124,12 @@ TEST_F(SignOn, AnswersAndFailingStepsGiveTheirResultAndLines) {
     EXPECT_EQ(BrisanSso::Login(4242), c.result);
     const std::string out = pt::DebugOutput();
     for (const std::string& line : c.lines) EXPECT_NE(out.find(line), std::string::npos) << out;
-    if (c.result) EXPECT_EQ(out.find("Wait ticket timeout"), std::string::npos);
+    if (c.result) { EXPECT_EQ(out.find("Wait ticket timeout"), std::string::npos); }
     EXPECT_EQ(out.find(KeyText()), std::string::npos);
     const std::vector<std::string> calls = brisan_fake::SsoCalls();
-    if (c.settings.failStep != "CreateInstance" && c.settings.failStep != "Init")
+    if (c.settings.failStep != "CreateInstance" && c.settings.failStep != "Init") {
       EXPECT_TRUE(Has(calls, "RegisterApp(1,Brisan,256,24,49,80,6)"));
+    }
     EXPECT_EQ(Has(calls, "RequestServiceTicket(2102017,4242,share=1)"), c.asks || c.settings.failStep == "RequestServiceTicket");
     EXPECT_EQ(brisan_fake::LiveSsoObjects(), 0);
   }

@@ -41,7 +41,7 @@ TEST_F(ShortcutBarTest, BindingShowsEachKindOrRefusesIt) {
     EXPECT_EQ(v.icon, r.icon);
     EXPECT_EQ(v.count, r.count);
     EXPECT_EQ(v.number, r.number);
-    if (r.placed) EXPECT_EQ(bar.GetEntry(3)->GetKind(), r.kind);
+    if (r.placed) { EXPECT_EQ(bar.GetEntry(3)->GetKind(), r.kind); }
   }
   EXPECT_EQ(services.notices, std::vector<std::string>{"E_STRING_CANNOT_DRAG_TO_SHORTCUT"});
 }

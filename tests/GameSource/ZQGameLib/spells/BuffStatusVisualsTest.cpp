@@ -68,7 +68,6 @@ protected:
   BuffStatusVisuals m_visuals;
 };
 
-}  // namespace
 
 TEST_F(StatusVisuals, TheScriptsStateChoosesTheFile) {
   m_buffs.Add(300, 0, 0, 31);
@@ -167,7 +166,6 @@ TEST_F(StatusVisuals, PriorityFourAndEmptyEntriesShowNothing) {
   EXPECT_TRUE(m_owner.files.empty());
 }
 
-namespace {
 
 // A spell table and a spell book: group 10 has spells 101 (level 1) and 102 (level 2, icon
 // "Icon_102"); group 20's spell 201 has no icon; group 30 is never learned.
@@ -231,7 +229,6 @@ protected:
   BuffStatusVisuals m_visuals;
 };
 
-}  // namespace
 
 TEST_F(LocalPlayerSweep, TheLearnedSpellOfTheHintGroupSweepsWhileTheBuffLasts) {
   const struct {
@@ -280,3 +277,4 @@ TEST_F(LocalPlayerSweep, TheLearnedSpellOfTheHintGroupSweepsWhileTheBuffLasts) {
     EXPECT_EQ(stops[0].args[0].number, c.spell);
   }
 }
+}  // namespace

@@ -393,7 +393,7 @@ TEST_F(CastControlTest, TheAutomaticAttackStartsAfterMoreThanTheDelayWithASelect
     EXPECT_FALSE(c.IsAutoAttackRunning()) << "exactly the delay does not fire";
     c.Update(0.01f);
     EXPECT_EQ(c.IsAutoAttackRunning(), k.running);
-    if (k.engaged) EXPECT_EQ(c.GetAutoAttackTimer(), 0.0f) << "the timer starts over";
+    if (k.engaged) { EXPECT_EQ(c.GetAutoAttackTimer(), 0.0f) << "the timer starts over"; }
   }
 
   c.SetEngaged(true);

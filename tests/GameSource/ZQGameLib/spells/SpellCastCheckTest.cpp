@@ -215,7 +215,6 @@ public:
   Notices notices;
 };
 
-}  // namespace
 
 TEST_F(SpellCastCheckTest, TheBookKnowsPagesLevelsAndTheExactLearnedLevel) {
   // Group 10 once though four of its spells are listed; 10 and 20 tie at level 5 and keep the
@@ -415,10 +414,8 @@ TEST_F(SpellCastCheckTest, BlockConditionsRunOnlyInModeOne) {
   EXPECT_EQ(checker.Check(102, 0, &target, 0), 13) << "mode 0 leaves the blocks alone";
 }
 
-namespace {
 AxMapLogic* g_castLogic = nullptr;
 AxMapLogic* CastLogic() { return g_castLogic; }
-}  // namespace
 
 TEST_F(SpellCastCheckTest, BlockConditionsTestTheLineOnTheCurrentMapLogic) {
   // A sight-only block at cell (10, 5), a walk-only block at (10, 8), on a 32-cell grid.
@@ -540,4 +537,5 @@ TEST_F(SpellCastCheckTest, ScriptNativesCheckTheLearnedSpellAndAddBuffConditions
   EXPECT_TRUE(CanReleaseSpell(10, target));
 }
 
+}  // namespace
 }  // namespace castcheck

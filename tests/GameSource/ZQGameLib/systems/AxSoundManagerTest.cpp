@@ -183,7 +183,7 @@ TEST_F(SoundManagerTest, MusicFollowsTheRequestsAndTheBanks) {
     SCOPED_TRACE(c.what);
     sounds().Reset();
     audio.nextId = 1;
-    if (c.current) ASSERT_TRUE(sounds().PlayBgMusicEvent(c.current));
+    if (c.current) { ASSERT_TRUE(sounds().PlayBgMusicEvent(c.current)); }
     audio.Take();
     EXPECT_EQ(sounds().PlayBgMusicEvent(c.request), c.plays);
     EXPECT_EQ(audio.Take(), c.calls);

@@ -356,7 +356,7 @@ TEST_F(MailSystemTest, ListRequestsGoOutAtMostEveryFiveSeconds) {
   for (const auto& s : steps) {
     SCOPED_TRACE(n++);
     mail.Update(s.step);
-    if (s.ask) EXPECT_TRUE(mail.GetListRes(0));
+    if (s.ask) { EXPECT_TRUE(mail.GetListRes(0)); }
     EXPECT_EQ(SentOf(MAIL_MSGID_GETLIST_REQ).size(), s.sent);
   }
   // A new-mail notice raises the flag once and asks for the list.

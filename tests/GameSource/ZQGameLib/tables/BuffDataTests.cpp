@@ -55,7 +55,6 @@ std::vector<BUFF_INFO> Many(size_t n) {
   return out;
 }
 
-}  // namespace
 
 TEST_F(BuffData, EveryChangeFollowsTheServerWithItsNotices) {
   using Change = std::function<void(AxBuffData&)>;
@@ -233,3 +232,4 @@ TEST_F(BuffData, ScriptsHearOfEachChangeBeforeTheCharacterAndMayChangeTheList) {
   EXPECT_EQ(m_list.GetCount(), 0u);
   s_list = nullptr;
 }
+}  // namespace

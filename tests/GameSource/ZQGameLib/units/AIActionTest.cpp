@@ -145,7 +145,7 @@ TEST_F(AIActionTest, TheFactoryMakesSevenKindsAndIdsCountFromOne) {
     const std::unique_ptr<AIAction> action = AIActionFactory::Instance().Create(type);
     const bool made = type >= AI_ACTION_FOLLOWTARGET && type <= AI_ACTION_SCALE;
     ASSERT_EQ(action != nullptr, made) << type;
-    if (made) EXPECT_EQ(action->GetType(), type);
+    if (made) { EXPECT_EQ(action->GetType(), type); }
   }
   EXPECT_EQ(static_cast<LiveAction*>(AIActionFactory::Instance().Create(AI_ACTION_LIVE_TIME).get())->GetLife(), 20.0f);
   const std::unique_ptr<AIAction> a = GetAIManager()->CreateAction(AI_ACTION_SCALE, 7, 0, 0);
@@ -168,7 +168,7 @@ TEST_F(AIActionTest, EachKindMovesTurnsOrScalesItsCharacterAndEndsWithOneEvent) 
     std::function<void(AIActionTest&, ClientMan*)> check;
     std::vector<std::string> ends;
   };
-  const GePoint3 left{navitest::C(10), navitest::C(10), 0.0f};
+  const GePoint3 left{float(navitest::C(10)), float(navitest::C(10)), 0.0f};
   const Case cases[] = {
       {"follow a target 450 away: 200 a second",
        [](AIActionTest& t, ClientMan* man) {
@@ -382,7 +382,7 @@ TEST_F(AIActionTest, HandlersMayRemoveAndSetActionsInsideTheirEvent) {
 
 // What scripts may hand over that no action takes: nothing is made and nothing breaks.
 TEST_F(AIActionTest, RefusedDataMakesNoAction) {
-  ClientMan* man = Make(GePoint3{navitest::C(10), navitest::C(10), 0.0f});
+  ClientMan* man = Make(GePoint3{float(navitest::C(10)), float(navitest::C(10)), 0.0f});
   const float nan = std::nanf("");
   AILiveData negativeLife;
   negativeLife.m_fLive = -1.0f;

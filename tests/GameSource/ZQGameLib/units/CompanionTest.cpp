@@ -284,10 +284,10 @@ TEST_F(CompanionTest, TurnsAtNinetyDegreesASecondSnappingTheLastStep) {
     for (int tick = 1; tick <= 200 && !turned; ++tick) {
       companion->Update(kCompanionTick);
       if (actor->yaw == c.to) turned = tick;
-      if (!turned && c.ticks) ASSERT_NE(actor->yaw, c.to);
+      if (!turned && c.ticks) { ASSERT_NE(actor->yaw, c.to); }
     }
     EXPECT_EQ(turned, c.ticks);
-    if (!c.ticks) EXPECT_EQ(actor->yaw, c.from);
+    if (!c.ticks) { EXPECT_EQ(actor->yaw, c.from); }
   }
 }
 

@@ -510,7 +510,7 @@ TEST_F(EntityTest, TheTransferConditionDecidesBeforeTheRequest) {
     auto* trigger = Make<AxTriggerEntity>(kObjTriggerEntity, id);
     EXPECT_EQ(trigger->RequestActivation(), c.sent == 1) << c.why;
     ASSERT_EQ(transfer.asked.size(), c.asked) << c.why;
-    if (c.asked) EXPECT_EQ(transfer.asked[0], (std::pair<std::string, int32_t>{"TriggerEntity", 21})) << c.why;
+    if (c.asked) { EXPECT_EQ(transfer.asked[0], (std::pair<std::string, int32_t>{"TriggerEntity", 21})) << c.why; }
     EXPECT_EQ(net.Sent().size(), c.sent) << c.why;
     const auto fired = recorder->Calls("FireEvent");
     ASSERT_EQ(fired.size(), c.fired) << c.why;

@@ -334,7 +334,7 @@ TEST_F(ManPlayerTest, SelectingAUnitFollowsItsStateAndRelation) {
     const auto events = Events("TargetChange");
     ASSERT_EQ(events.size(), c.event ? 1u : 0u);
     // The id goes as an AxIdType copy (read by the script module's tests); never as a number.
-    if (c.event) EXPECT_NE(events[0].args[1].type, LUA_TNUMBER);
+    if (c.event) { EXPECT_NE(events[0].args[1].type, LUA_TNUMBER); }
     EXPECT_EQ(stateChanges, c.stance ? 1 : 0);
   }
   SetGameCallTraceSink(nullptr);
@@ -707,8 +707,8 @@ TEST_F(ManPlayerTest, TheCastDriverDropsWalksStartsOrRefusesByRange) {
     EXPECT_EQ(dynamic_cast<SpellTargetTracker*>(me->GetTargetTracker()) != nullptr, c.walking);
     EXPECT_EQ(g_failures, c.failures);
     EXPECT_EQ(me->HasCastInstance(), c.requested || c.walking);
-    if (c.requested) EXPECT_EQ(me->GetCastInstance()->GetState(), USpellInstance::kRequested);
-    if (!c.walking) EXPECT_FALSE(me->GetCooldowns()->IsPending(100));
+    if (c.requested) { EXPECT_EQ(me->GetCastInstance()->GetState(), USpellInstance::kRequested); }
+    if (!c.walking) { EXPECT_FALSE(me->GetCooldowns()->IsPending(100)); }
   }
   // No target description, or a failed check: nothing starts.
   me->SetCastInstance(nullptr);

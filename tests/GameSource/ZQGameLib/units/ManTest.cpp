@@ -315,7 +315,7 @@ TEST_F(ManTest, ActionLayerRequestsEnterRefuseOrChangeNothingAsEachStateSays) {
     ManState* before = man->GetActionStateObject();
     man->SetActionState(c.request);
     EXPECT_EQ(man->GetActionStateId(), c.result) << c.current << " -> " << c.request;
-    if (c.result == c.current) EXPECT_EQ(man->GetActionStateObject(), before) << c.current << " -> " << c.request;
+    if (c.result == c.current) { EXPECT_EQ(man->GetActionStateObject(), before) << c.current << " -> " << c.request; }
     EXPECT_EQ(Unit::IsDying(man), c.result == EXPORT_STATE_DYING || c.result == EXPORT_STATE_FLYDIE);
   }
 }
@@ -493,7 +493,7 @@ TEST_F(ManTest, KnockBackFlightsStopAtAnImpassableCellLandOrNeverStart) {
     const GePoint3 v = man->GetKnockBack();
     const bool zero = v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
     EXPECT_EQ(zero, !c.blocked) << "a blocked flight keeps its vector: " << id;
-    if (c.landed) EXPECT_FLOAT_EQ(man->GetPosition().z, 3.0f);
+    if (c.landed) { EXPECT_FLOAT_EQ(man->GetPosition().z, 3.0f); }
   }
 }
 
@@ -1283,7 +1283,7 @@ TEST_F(ManEffectsTest, MountingSeatsTheRiderWithTheClampedScaleAndItsSounds) {
     const size_t before = actor->riders.size();
     me->SetMount(s.request, true);
     ASSERT_EQ(actor->riders.size() - before, s.riderCalls) << s.what;
-    if (s.riderCalls) EXPECT_FLOAT_EQ(actor->riders.back().scale, s.lastScale) << s.what;
+    if (s.riderCalls) { EXPECT_FLOAT_EQ(actor->riders.back().scale, s.lastScale) << s.what; }
     EXPECT_EQ(g_effects.sounds, s.sounds) << s.what;
     EXPECT_EQ(me->GetMountId(), s.mountAfter) << s.what;
     EXPECT_EQ(me->IsRiding(), s.mountAfter > 0) << s.what;

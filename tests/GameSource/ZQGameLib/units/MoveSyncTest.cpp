@@ -139,8 +139,8 @@ TEST_F(MoveSyncTest, ALongRouteLeavesInBatchesOfTwentyAsTheCharacterReachesTheir
     EXPECT_EQ(m.movepath[m.num - 1].x, 100 + 300 * (firsts[b] + counts[b] - 1)) << b;
     EXPECT_EQ(m.speed, 450u);
     EXPECT_EQ(m.pathID, uint32_t(b + 1));
-    if (m.num < 20) EXPECT_EQ(m.movepath[m.num].x, 0) << "entries beyond num are zero";
-    if (b > 0) EXPECT_GE(sendTicks[b] - sendTicks[b - 1], 20u);
+    if (m.num < 20) { EXPECT_EQ(m.movepath[m.num].x, 0) << "entries beyond num are zero"; }
+    if (b > 0) { EXPECT_GE(sendTicks[b] - sendTicks[b - 1], 20u); }
   }
   EXPECT_NEAR(player->GetPosition().x, 100.0f + 300.0f * 44, 0.5f);
 }
@@ -258,7 +258,7 @@ TEST_F(MoveSyncTest, OwnStatusReasonsAcceptPlaceOrIdle) {
     } else {
       EXPECT_EQ(player->GetPosition().x, before.x) << c.reason;
     }
-    if (c.idle) EXPECT_EQ(player->GetActionStateId(), 3) << c.reason;
+    if (c.idle) { EXPECT_EQ(player->GetActionStateId(), 3) << c.reason; }
   }
 }
 
@@ -321,7 +321,8 @@ TEST_F(MoveSyncTest, ACorrectionNeedingTwentyCellWidthsPlacesTheCharacter) {
 TEST_F(MoveSyncTest, ReturnsArriveOnTimeAndFastReturnsTakeTheStraightLine) {
   uint64_t id = 10;
   for (const float own : {200.0f, 1500.0f}) {
-    Man* npc = Make(kObjManNPC, ++id, C(20), C(22 - int32_t(id) + 10), own);
+    const int32_t row = 22 - int32_t(id) + 10;
+    Man* npc = Make(kObjManNPC, ++id, C(20), C(row), own);
     UnitMoveController& move = npc->GetMoveController();
     const int32_t gx = int32_t(C(20)) + 450, gy = int32_t(npc->GetPosition().y);
     move.OnBcMoveSync(moverec::BcMoveSync(id, 3, gx, gy, -6107));
@@ -435,7 +436,7 @@ TEST_F(MoveSyncTest, AScheduledChangeSplitsTheFramesDistanceAtItsTick) {
     move.Update(5.0f / float(rate));
     EXPECT_NEAR(npc->GetPosition().x - x0, c.expected * 50.0f / float(rate), 0.05f) << int(c.type);
     EXPECT_EQ(move.GetQueuedMoveChanges(), 1u) << "the later change stays queued";
-    if (c.type == 1) EXPECT_EQ(move.GetLastSpeedChangeTick(), int64_t(tick + 2));
+    if (c.type == 1) { EXPECT_EQ(move.GetLastSpeedChangeTick(), int64_t(tick + 2)); }
     move.ClearMoveChanges();
     EXPECT_EQ(move.GetQueuedMoveChanges(), 0u);
     EXPECT_EQ(move.GetLastSpeedChangeTick(), -1);

@@ -199,6 +199,26 @@ TEST_F(NiRayPickerTest, LevelNodesStripsAndVanishedObjects) {
   EXPECT_FALSE(zero.Pick({0, 0, 0}, {0, 0, -1}, false));
   EXPECT_EQ(zero.GetResults().GetValidCount(), 0u);
 }
+
+// A file may set the node bit on a shape: the shape is still picked as geometry, and a node
+// whose bit a file cleared is still walked.
+TEST_F(NiRayPickerTest, NodePathFollowsTheObjectsTypeNotItsFlags) {
+  NiPointer<NiTriShape> shape = Floor(nullptr, 1.0f);
+  shape->SetFlags(uint16_t(shape->GetFlags() | NiAVObject::IS_NODE));
+  NiPointer<NiAVObject> loaded = NiDynamicCast<NiAVObject>(Resave(shape));
+  ASSERT_TRUE(loaded);
+  ASSERT_TRUE(loaded->GetFlags() & NiAVObject::IS_NODE);
+  NiPointer<NiNode> root = new NiNode;
+  root->AttachChild(loaded);
+  root->SetFlags(uint16_t(root->GetFlags() & ~NiAVObject::IS_NODE));
+  root->Update(0.0f);
+  NiRayPicker picker;
+  picker.SetTarget(root);
+  ASSERT_TRUE(picker.Pick({0.25f, 0.25f, 10}, {0, 0, -1}, false));
+  ASSERT_EQ(picker.GetResults().GetValidCount(), 1u);
+  EXPECT_EQ(picker.GetResults().GetAt(0)->object, loaded);
+  EXPECT_NEAR(picker.GetResults().GetAt(0)->distance, 9.0f, 1e-4f);
+}
 }  // namespace
 
 namespace {
