@@ -1160,8 +1160,9 @@ TEST_F(ClientRunTest, TheRoleWearsItsArmourPartsAndTheBreastplatesGlow) {
   }
 }
 
-// X plays the sword sparks on the role: the cubes its blade sprays show in their colour inside the
-// box about her and nowhere else, and no fountain particle falls through the fountain's ground.
+// X plays the sword sparks on the role: the glowing sprites its blade sprays show their cores'
+// colour inside the box about her and nowhere else, and no fountain particle falls through the
+// fountain's ground.
 TEST_F(ClientRunTest, TheSwordSparksSprayCubesAboutTheRoleAndTheFountainStaysOnItsGround) {
   const float px = mapgen::kSampleSpawn[0], py = mapgen::kSampleSpawn[1];
   const float ground = mapgen::SampleWorldHeight(px, py);
@@ -1179,17 +1180,18 @@ TEST_F(ClientRunTest, TheSwordSparksSprayCubesAboutTheRoleAndTheFountainStaysOnI
     }
     return box;
   };
-  // The blade stands beside her, whichever way she faces; a cube flies a life at its speed.
-  const float reachOut = kSwordSparkBladeSide + kSwordSparkSpeed * kSwordSparkLife + 2.0f * kSwordSparkCubeHalf + 10.0f;
+  // The blade stands beside her, whichever way she faces; a spark flies a life at its speed.
+  const float reachOut = kSwordSparkBladeSide + kSwordSparkSpeed * kSwordSparkLife + 2.0f * kSwordSparkHalf + 10.0f;
   const Box hero = onScreen(px, py, reachOut, ground - 10.0f,
                             ground + kSwordSparkBladeLow + kSwordSparkBladeLength + reachOut);
   const ScreenPoint low = ProjectFromSpawn(px, py, ground), high = ProjectFromSpawn(px, py, ground + 100.0f);
   const double pixelsPerUnit = std::abs(double(low.y - high.y)) / 100.0;
-  // A few cubes' faces at least.
-  const double least = 3.0 * std::pow(2.0 * kSwordSparkCubeHalf * pixelsPerUnit, 2.0);
-  const auto cube = [](uint32_t p) {
+  // A few sparks' cores at least (the sprite's opaque middle, its colour whatever lies behind).
+  const double coreRadius = kSparkGlowCore * kSwordSparkHalf * pixelsPerUnit;
+  const double least = 3.0 * 3.14159265 * coreRadius * coreRadius;
+  const auto spark = [](uint32_t p) {
     for (int c = 0; c < 3; ++c)
-      if (std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(std::lround(255.0f * kSwordSparkCubeColour[c]))) > 6) return false;
+      if (std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(std::lround(255.0f * kSwordSparkColour[c]))) > 6) return false;
     return true;
   };
   // The fountain's ground: its collider plane, a particle's radius under it; below that line (the
@@ -1231,7 +1233,7 @@ TEST_F(ClientRunTest, TheSwordSparksSprayCubesAboutTheRoleAndTheFountainStaysOnI
       for (int y = 0; y < 768; ++y)
         for (int x = 0; x < 1024; ++x) {
           const uint32_t c = p.At(x, y);
-          if (cube(c)) ++(hero.Holds(x, y) ? look.inside : look.outside);
+          if (spark(c)) ++(hero.Holds(x, y) ? look.inside : look.outside);
           if (y > reach.bottom && x >= reach.left && x <= reach.right && fountain(c) && !look.fallen++)
             look.firstFallen = " first at " + std::to_string(x) + "," + std::to_string(y) + " colour " + std::to_string(c & 0xFFFFFF);
         }
@@ -1251,9 +1253,9 @@ TEST_F(ClientRunTest, TheSwordSparksSprayCubesAboutTheRoleAndTheFountainStaysOnI
   const std::string box = " (hero box " + std::to_string(hero.left) + "," + std::to_string(hero.top) + ".." +
                           std::to_string(hero.right) + "," + std::to_string(hero.bottom) + ", at least " +
                           std::to_string(int(least)) + " px; ground line " + std::to_string(reach.bottom) + ")";
-  EXPECT_TRUE(shown) << "no frame shows the cubes about the role" << box;
+  EXPECT_TRUE(shown) << "no frame shows the sparks about the role" << box;
   for (const Look& look : looks) {
-    EXPECT_EQ(look.outside, 0) << look.name << ": cube colour outside the role's box" << box;
+    EXPECT_EQ(look.outside, 0) << look.name << ": spark colour outside the role's box" << box;
     EXPECT_EQ(look.fallen, 0) << look.name << ": fountain colour below its ground" << look.firstFallen << box;
   }
 }

@@ -66,6 +66,39 @@ NiSourceTexture* HeldTexture(NiPixelData* pixels) {
   return texture;
 }
 
+void AddSparkGlowLook(NiAVObject* object, const float colour[3], bool inOrder) {
+  auto* material = new NiMaterialProperty;
+  material->SetAmbientColor(NiColor{0, 0, 0});
+  material->SetDiffuseColor(NiColor{0, 0, 0});
+  material->SetSpecularColor(NiColor{0, 0, 0});
+  material->SetEmittance(NiColor{1, 1, 1});
+  object->AddProperty(material);
+  auto* blend = new NiAlphaProperty;
+  blend->SetAlphaBlending(true);
+  blend->SetSrcBlendMode(NiAlphaProperty::ALPHA_ONE);
+  blend->SetDestBlendMode(NiAlphaProperty::ALPHA_INVSRCALPHA);
+  blend->SetNoSorter(inOrder);
+  object->AddProperty(blend);
+  auto* depth = new NiZBufferProperty;
+  depth->SetZBufferTest(true);
+  depth->SetZBufferWrite(false);
+  object->AddProperty(depth);
+  auto* fog = new NiFogProperty;
+  fog->SetFog(false);
+  object->AddProperty(fog);
+  NiPointer<NiPixelData> pixels = new NiPixelData(kSparkGlowSide, kSparkGlowSide, NiPixelFormatDesc::RGBA32);
+  uint8_t* p = pixels->GetPixels();
+  for (uint32_t y = 0; y < kSparkGlowSide; ++y)
+    for (uint32_t x = 0; x < kSparkGlowSide; ++x, p += 4) {
+      const std::array<uint8_t, 4> texel = SparkGlowTexel(x, y, colour);
+      std::copy(texel.begin(), texel.end(), p);
+    }
+  auto* texturing = new NiTexturingProperty;
+  texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(HeldTexture(pixels), 0));
+  texturing->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
+  object->AddProperty(texturing);
+}
+
 NiPointer<NiNode> BuildShadowModel() {
   constexpr int kSegments = 24;
   std::vector<GePoint3> points{{0, 0, 0}};
@@ -412,44 +445,36 @@ NiTriShape* SwordSparkBlade(NiNode* root, NiNode* base, NiNode* tip) {
   return blade;
 }
 
-// One spark: a cube of six one-sided emissive faces round its origin.
+// One spark: three crossed squares of the glowing sprite round its origin, one in each axis
+// plane, each seen from both sides.
 NiPointer<NiNode> SwordSparkCube() {
   NiPointer<NiNode> cube = new NiNode;
   cube->SetName("SparkCube");
-  const float h = kSwordSparkCubeHalf;
+  const float h = kSwordSparkHalf;
   std::vector<GePoint3> points, normals;
+  std::vector<NiTexCoord> uvs;
   std::vector<uint16_t> triangles;
-  for (int axis = 0; axis < 3; ++axis)
-    for (float side : {-1.0f, 1.0f}) {
-      const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-      const uint16_t first = uint16_t(points.size());
-      for (int k = 0; k < 4; ++k) {
-        float c[3];
-        c[axis] = side * h;
-        c[u] = (k == 1 || k == 2) ? h : -h;
-        c[v] = k >= 2 ? h : -h;
-        points.push_back(GePoint3{c[0], c[1], c[2]});
-        float n[3] = {0, 0, 0};
-        n[axis] = side;
-        normals.push_back(GePoint3{n[0], n[1], n[2]});
-      }
-      // Counter-clockwise seen from outside.
-      if (side > 0)
-        triangles.insert(triangles.end(), {first, uint16_t(first + 1), uint16_t(first + 2), first, uint16_t(first + 2),
-                                           uint16_t(first + 3)});
-      else
-        triangles.insert(triangles.end(), {first, uint16_t(first + 2), uint16_t(first + 1), first, uint16_t(first + 3),
-                                           uint16_t(first + 2)});
+  for (int axis = 0; axis < 3; ++axis) {
+    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    const uint16_t first = uint16_t(points.size());
+    for (int k = 0; k < 4; ++k) {
+      float c[3] = {0, 0, 0}, n[3] = {0, 0, 0};
+      c[u] = (k == 1 || k == 2) ? h : -h;
+      c[v] = k >= 2 ? h : -h;
+      n[axis] = 1.0f;
+      points.push_back(GePoint3{c[0], c[1], c[2]});
+      normals.push_back(GePoint3{n[0], n[1], n[2]});
+      uvs.push_back(NiTexCoord{(k == 1 || k == 2) ? 1.0f : 0.0f, k >= 2 ? 0.0f : 1.0f});
     }
-  NiTriShape* faces = Shape("SparkCubeFaces", points, normals, triangles);
-  const NiColor colour{kSwordSparkCubeColour[0], kSwordSparkCubeColour[1], kSwordSparkCubeColour[2]};
-  AddLook(faces, colour, 1.0f);
-  auto* material = static_cast<NiMaterialProperty*>(faces->GetProperty(NiProperty::MATERIAL));
-  material->SetAmbientColor(NiColor{0.0f, 0.0f, 0.0f});
-  material->SetDiffuseColor(NiColor{0.0f, 0.0f, 0.0f});
-  auto* fog = new NiFogProperty;
-  fog->SetFog(false);
-  faces->AddProperty(fog);
+    triangles.insert(triangles.end(), {first, uint16_t(first + 1), uint16_t(first + 2), first, uint16_t(first + 2),
+                                       uint16_t(first + 3), first, uint16_t(first + 2), uint16_t(first + 1), first,
+                                       uint16_t(first + 3), uint16_t(first + 2)});
+  }
+  auto* data = new NiTriShapeData(uint16_t(points.size()), EngineArray(points), EngineArray(normals), nullptr,
+                                  EngineArray(uvs), 1, 0, uint16_t(triangles.size() / 3), EngineArray(triangles));
+  auto* faces = new NiTriShape(data);
+  faces->SetName("SparkCubeFaces");
+  AddSparkGlowLook(faces, kSwordSparkColour);
   cube->AttachChild(faces);
   return cube;
 }

@@ -4,6 +4,7 @@
 // (a line, a keyframed marker), the click-to-move mark, the spell glow and the sample sword.
 #pragma once
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -141,19 +142,44 @@ constexpr float kQuestArrowLift = 30.0f;
 constexpr float kQuestArrowStart = 50.0f, kQuestArrowHead = 110.0f, kQuestArrowTip = 150.0f;
 constexpr float kQuestArrowShaftHalf = 8.0f, kQuestArrowHeadHalf = 24.0f;
 constexpr float kQuestArrowColour[3] = {0.75f, 1.0f, 0.15f};
+// A spark's glowing sprite, kSparkGlowSide texels a side: within kSparkGlowCore of its middle (a
+// fraction of the half side) the hot core, opaque in the spark's colour; around it a halo of that
+// colour fading to nothing at the edge, clear, so that it adds to what lies behind. The sparks
+// draw it premultiplied (the source whole, the destination kept by the texel's clearness): the
+// core covers, the halo glows.
+constexpr uint32_t kSparkGlowSide = 32;
+constexpr float kSparkGlowCore = 0.45f;
+inline std::array<uint8_t, 4> SparkGlowTexel(uint32_t x, uint32_t y, const float colour[3]) {
+  const float half = 0.5f * float(kSparkGlowSide);
+  const float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
+  const float r = std::sqrt(dx * dx + dy * dy);
+  const bool core = r <= kSparkGlowCore;
+  const float fade = std::clamp(1.0f - (r - kSparkGlowCore) / (1.0f - kSparkGlowCore), 0.0f, 1.0f);
+  const float glow = core ? 1.0f : 0.7f * fade * fade;
+  std::array<uint8_t, 4> texel{};
+  for (int c = 0; c < 3; ++c) texel[size_t(c)] = uint8_t(std::lround(255.0f * colour[c] * glow));
+  texel[3] = core ? 255 : 0;
+  return texel;
+}
+class NiAVObject;
+// The spark look on the object: the glowing sprite of the colour replacing the light, drawn
+// premultiplied, writing no depth, unfogged; `inOrder` draws it where it stands among the opaque
+// objects rather than sorted among the blended ones.
+void AddSparkGlowLook(NiAVObject* object, const float colour[3], bool inOrder = false);
 // The sword sparks ("SwordSparks.nif"): a blade of its own skinned to two bones ("SparkBladeBase"
 // at the root, "SparkBladeTip" kSwordSparkBladeLength above; its middle row on both at 0.5/0.5),
 // standing upright kSwordSparkBladeSide to the side of the root from kSwordSparkBladeLow, opaque
-// emissive steel blue like the sword; a mesh particle system sprays small cubes (side
-// 2 kSwordSparkCubeHalf, opaque emissive kSwordSparkCubeColour) from its faces along their normals
-// at kSwordSparkRate a second, each living kSwordSparkLife seconds. Unlit, unfogged.
+// emissive steel blue like the sword; a mesh particle system sprays sparks from its faces along
+// their normals at kSwordSparkRate a second, each living kSwordSparkLife seconds: three crossed
+// squares (side 2 kSwordSparkHalf, one in each axis plane, seen from both sides) of the glowing
+// sprite in kSwordSparkColour, writing no depth. Unlit, unfogged.
 NiPointer<NiNode> BuildSwordSparksModel();
 constexpr const char* kSwordSparksModel = "SwordSparks.nif";
 constexpr float kSwordSparkBladeLength = 70.0f, kSwordSparkBladeLow = 70.0f, kSwordSparkBladeSide = 30.0f;
-constexpr float kSwordSparkCubeHalf = 3.0f, kSwordSparkSpeed = 30.0f, kSwordSparkRate = 30.0f;
+constexpr float kSwordSparkHalf = 6.0f, kSwordSparkSpeed = 30.0f, kSwordSparkRate = 30.0f;
 constexpr float kSwordSparkLife = 1.0f;
 constexpr uint16_t kSwordSparkCapacity = 48;
-constexpr float kSwordSparkCubeColour[3] = {1.0f, 0.2f, 0.55f};
+constexpr float kSwordSparkColour[3] = {1.0f, 0.75f, 0.3f};
 // The sample wheel (tools/nif/SampleWheel.h): its board ("Monster\Wheel.nif"), a flat opaque
 // emissive 18-gon, and a lamp of its rings: a flat square of side 2 `half` in the plane `lift`
 // above the root, opaque emissive `colour` (the ring cinematics place it at its slot).

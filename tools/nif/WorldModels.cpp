@@ -653,28 +653,6 @@ NiPointer<NiNode> BuildKiteModel() {
 
 namespace {
 
-// Unlit, unfogged particles of one solid texture colour.
-void SolidSparkLook(NiParticleSystem* system, const uint8_t colour[3]) {
-  auto* material = new NiMaterialProperty;
-  material->SetAmbientColor(NiColor{1, 1, 1});
-  material->SetDiffuseColor(NiColor{1, 1, 1});
-  material->SetSpecularColor(NiColor{0, 0, 0});
-  material->SetEmittance(NiColor{1, 1, 1});
-  system->AddProperty(material);
-  system->AddProperty(NoFog());
-  constexpr uint32_t kSide = 4;
-  NiPointer<NiPixelData> pixels = new NiPixelData(kSide, kSide, NiPixelFormatDesc::RGBA32);
-  uint8_t* p = pixels->GetPixels();
-  for (uint32_t k = 0; k < kSide * kSide; ++k, p += 4) {
-    for (int c = 0; c < 3; ++c) p[c] = colour[c];
-    p[3] = 255;
-  }
-  auto* texturing = new NiTexturingProperty;
-  texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(HeldTexture(pixels), 0));
-  texturing->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
-  system->AddProperty(texturing);
-}
-
 // The fountain's own system: a box at its origin, the emitter controller at kFountainRate
 // (timed from its first update, as the update controller), deaths spawning one child each;
 // gravity, the colour ramp and grow/fade shape them. Drawn in the vertex colours, unlit.
@@ -764,7 +742,8 @@ NiPointer<NiNode> BuildSparksModel() {
   system->SetName("SparkSystem");
   system->AddModifier(new NiPSysPositionModifier("SparkMove", 1));
   system->AddModifier(new NiPSysBoundUpdateModifier("SparkBound", 2, NiPSysBoundUpdateModifier::AUTOMATIC_SKIP));
-  SolidSparkLook(system, kSparkColour);
+  const float colour[3] = {kSparkColour[0] / 255.0f, kSparkColour[1] / 255.0f, kSparkColour[2] / 255.0f};
+  AddSparkGlowLook(system, colour, true);
   // Its time is the time since its first update.
   auto* update = new NiPSysUpdateCtlr;
   update->SetAnimType(NiTimeController::APP_INIT);

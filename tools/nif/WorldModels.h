@@ -115,8 +115,8 @@ constexpr uint8_t kKiteColour[3] = {250, 60, 190};
 constexpr float kBannerSeconds = 4.0f;
 constexpr float kBannerPostY = 90.0f, kBannerWidth = 75.0f, kBannerTop = 390.0f, kBannerDrop = 80.0f;
 // Sparks ("sparks.nif") beside the house: a particle system "SparkSystem" in the model's own frame
-// (not world space), each particle a camera-facing square in one solid texture of kSparkColour
-// (unlit, unfogged). kSparkCount of them, of radius kSparkRadius, are saved live at SparkStart(i)
+// (not world space), each particle a camera-facing square of the glowing sprite (SparkGlowTexel)
+// in kSparkColour (unlit, unfogged). kSparkCount of them, of radius kSparkRadius, are saved live at SparkStart(i)
 // with the upward velocity SparkVelocity(i), last updated at 0, and never end: they rise out of
 // sight. A position modifier moves them, an automatic bound follows them, and the update
 // controller (its time starting at 0 on its first update, as the emitter controller's) steps the
