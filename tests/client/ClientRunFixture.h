@@ -344,6 +344,17 @@ inline bool IsBladeColour(const std::vector<uint32_t>& texels, uint32_t p, int t
   return false;
 }
 
+// The colours of every level of a prop's texture as the model carries it (0xRRGGBB, each once).
+inline std::vector<uint32_t> PropTexelColours(Prop prop) {
+  std::vector<uint32_t> colours;
+  for (const texgen::Image& level : texgen::MipChain(PropTexture(prop)))
+    for (size_t i = 0; i + 3 < level.rgba.size(); i += 4)
+      colours.push_back(uint32_t(level.rgba[i]) << 16 | uint32_t(level.rgba[i + 1]) << 8 | level.rgba[i + 2]);
+  std::sort(colours.begin(), colours.end());
+  colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+  return colours;
+}
+
 // Whether a pixel lies within `tolerance` of an opaque texel of the click mark's texture in every
 // channel.
 inline bool IsPickMarkColour(uint32_t p, int tolerance) {

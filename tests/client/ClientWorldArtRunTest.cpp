@@ -125,19 +125,20 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   EXPECT_GT(ShareOf(shot, roof.x - 15, roof.y - 15, roof.x + 15, roof.y + 15, tiles), 0.5)
       << "the house's roof around " << roof.x << "," << roof.y;
   // The stele left of the spawn point, whose material names the binary shader "SampleTint" compiled
-  // from the sample's NSF source at start-up: its flat texture times the shader's constant colour
-  // (0xFF80C040), within 3 on each channel, around the middle of its face.
+  // from the sample's NSF source at start-up: its stone texture times the shader's constant colour
+  // (0xFF80C040), within 3 on each channel of a texel's, around the middle of its face.
   const float stx = mapgen::kSampleStele[0], sty = mapgen::kSampleStele[1];
   const ScreenPoint stele =
       ProjectFromSpawn(stx, sty, mapgen::SampleWorldHeight(stx, sty) - 5.0f + kSteleHeight * 0.5f);
   constexpr int kTintConstant[3] = {0x80, 0xC0, 0x40};
-  int tint[3];
-  for (int c = 0; c < 3; ++c) tint[c] = int(std::lround(kSteleColour[c] * kTintConstant[c] / 255.0));
-  const auto tinted = [&tint](uint32_t p) {
+  std::vector<uint32_t> stone;
+  for (const uint32_t t : PropTexelColours(Prop::Stele)) {
+    uint32_t tint = 0;
     for (int c = 0; c < 3; ++c)
-      if (std::abs(int(p >> (16 - 8 * c) & 0xFF) - tint[c]) > 3) return false;
-    return true;
-  };
+      tint |= uint32_t(std::lround(double(t >> (16 - 8 * c) & 0xFF) * kTintConstant[c] / 255.0)) << (16 - 8 * c);
+    stone.push_back(tint);
+  }
+  const auto tinted = [&stone](uint32_t p) { return IsBladeColour(stone, p, 3); };
   EXPECT_GT(ShareOf(shot, stele.x - 3, stele.y - 3, stele.x + 3, stele.y + 3, tinted), 0.5)
       << "the stele around " << stele.x << "," << stele.y << ": " << std::hex << shot.At(stele.x, stele.y);
   // Each shown form of the world's panels shows its framed image's colour inside its layout
@@ -647,24 +648,30 @@ TEST_F(ClientRunTest, TheFountainSpraysAtItsBirthRateOnTheClientsClock) {
 
 // The artist file's two map models stand as entities where it places them: the signpost, made
 // as the map's logic is read, and the barrel, made as its terrain chunk streams in, each in its
-// own colour (lit) at its projected place. The scripts' double of the ferryman walks up the path
+// texture's colours at its projected place. The scripts' double of the ferryman walks up the path
 // towards the house and turns; the log holds the walk's and the turn's end once each, and after
 // them a frame shows the double's blue clothes at its goal and none where it started.
 TEST_F(ClientRunTest, MapModelsStandInPlaceAndTheFerrymansDoubleWalksToTheHouse) {
-  // The models are lit as every actor is (their light-replacing texture aside) and unfogged: their
-  // colour times one factor of light for all three channels, within 6.
-  const auto solid = [](const uint8_t colour[3]) {
-    return [colour](uint32_t p) {
-      float dot = 0.0f, square = 0.0f;
-      for (int c = 0; c < 3; ++c) {
-        dot += float(p >> (16 - 8 * c) & 0xFF) * float(colour[c]);
-        square += float(colour[c]) * float(colour[c]);
+  // The models are lit as every actor is (their light-replacing texture aside) and unfogged: a
+  // colour of their texture's levels times one factor of light for all three channels, within 6
+  // (the wood's and the iron's texels each share one hue, so that filtered blends keep it).
+  const std::vector<uint32_t> planks = PropTexelColours(Prop::Signpost), staves = PropTexelColours(Prop::Barrel);
+  const auto solid = [](const std::vector<uint32_t>& colours) {
+    return [&colours](uint32_t p) {
+      for (const uint32_t t : colours) {
+        float dot = 0.0f, square = 0.0f;
+        for (int c = 0; c < 3; ++c) {
+          dot += float(p >> (16 - 8 * c) & 0xFF) * float(t >> (16 - 8 * c) & 0xFF);
+          square += float(t >> (16 - 8 * c) & 0xFF) * float(t >> (16 - 8 * c) & 0xFF);
+        }
+        const float light = square > 0.0f ? dot / square : 0.0f;
+        if (light < 0.3f || light > 1.3f) continue;
+        bool near = true;
+        for (int c = 0; c < 3 && near; ++c)
+          near = std::fabs(float(p >> (16 - 8 * c) & 0xFF) - light * float(t >> (16 - 8 * c) & 0xFF)) <= 6.0f;
+        if (near) return true;
       }
-      const float light = dot / square;
-      if (light < 0.3f || light > 1.3f) return false;
-      for (int c = 0; c < 3; ++c)
-        if (std::fabs(float(p >> (16 - 8 * c) & 0xFF) - light * float(colour[c])) > 6.0f) return false;
-      return true;
+      return false;
     };
   };
   const auto at = [](const float xy[2], float z) {
@@ -684,7 +691,7 @@ TEST_F(ClientRunTest, MapModelsStandInPlaceAndTheFerrymansDoubleWalksToTheHouse)
     return ShareOf(p, c.x - half, c.y - half, c.x + half, c.y + half, test);
   };
   const auto shows = [&](const Picture& p) {
-    return share(p, sign, 3, solid(kSignpostColour)) > 0.5 && share(p, barrel, 3, solid(kBarrelColour)) > 0.5 &&
+    return share(p, sign, 3, solid(planks)) > 0.5 && share(p, barrel, 3, solid(staves)) > 0.5 &&
            share(p, door, 8, blue) > 0.1 && share(p, start, 8, blue) == 0.0;
   };
   const char* turned = "AIActionEnd turn";
@@ -710,9 +717,9 @@ TEST_F(ClientRunTest, MapModelsStandInPlaceAndTheFerrymansDoubleWalksToTheHouse)
   ASSERT_FALSE(list.empty());
   const Picture shot = ReadPng(seen.empty() ? list.back() : seen);
   ASSERT_EQ(shot.width, 1024u);
-  EXPECT_GT(share(shot, sign, 3, solid(kSignpostColour)), 0.5)
+  EXPECT_GT(share(shot, sign, 3, solid(planks)), 0.5)
       << "the signpost at " << sign.x << "," << sign.y << ": " << std::hex << shot.At(sign.x, sign.y);
-  EXPECT_GT(share(shot, barrel, 3, solid(kBarrelColour)), 0.5)
+  EXPECT_GT(share(shot, barrel, 3, solid(staves)), 0.5)
       << "the barrel at " << barrel.x << "," << barrel.y << ": " << std::hex << shot.At(barrel.x, barrel.y);
   EXPECT_GT(share(shot, door, 8, blue), 0.1) << "the double at the door, " << door.x << "," << door.y << ": "
                                              << std::hex << shot.At(door.x, door.y);
