@@ -71,6 +71,7 @@
 #include "tools/layout/SkillLayout.h"
 #include "tools/layout/ShopLayout.h"
 #include "tools/layout/ComposeLayout.h"
+#include "tools/layout/CreateCharacterLayout.h"
 #include "tools/layout/CraftTreeLayout.h"
 #include "tools/layout/StoreLayout.h"
 #include "tools/layout/SampleLayoutForm.h"

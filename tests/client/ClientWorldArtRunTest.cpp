@@ -1108,7 +1108,7 @@ TEST_F(ClientRunTest, TheRoleWearsItsArmourPartsAndTheBreastplatesGlow) {
   for (size_t i = 0; i < std::size(samplearmour::kParts); ++i) {
     Probe p{samplearmour::kParts[i].slot, {}, low * 0.8f, high * 1.1f,
             ProjectFromSpawn(sx, sy, ground + heights[i])};
-    texel565(samplearmour::kParts[i].colour, p.rgb);
+    texel565(samplearmour::kCareerPartColours[sampleworld::kCareer][i], p.rgb);
     probes.push_back(p);
   }
   Probe glow{"glow", {}, 0.85f, 1.05f, ProjectFromSpawn(sx, sy, ground + 130.0f + samplearmour::kGlowLift)};
