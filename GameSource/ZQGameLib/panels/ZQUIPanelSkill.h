@@ -134,11 +134,11 @@ private:
   uint32_t m_seenSettings = 0;
   uint32_t m_dragged = 0;  // the dragged button the answer below is for
   bool m_draggedEligible = false;
-  GeWindow* m_draggedWindow = nullptr;  // the dragged button and its container when asked about
-  GeWindow* m_draggedParent = nullptr;
+  GeWindowLink m_draggedWindow;  // the dragged button and its container when asked about
+  GeWindowLink m_draggedParent;
   // The upper rows as the last pass left them; a reload or a finished fade asks for a new pass.
   struct UpperRow {
-    GeContainer* container = nullptr;
+    GeWindowLink container;
     bool shows = false;
   };
   UpperRow m_upper[kBarSlots];
