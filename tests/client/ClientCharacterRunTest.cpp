@@ -778,10 +778,7 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
   const int left = 482, right = 542, top = 340, bottom = 450;
   const auto ground = [](uint32_t p) {
     const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
-    bool mark = true;
-    for (int c = 0; c < 3 && mark; ++c)
-      mark = std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(std::lround(kPickMarkColour[c] * 255.0f))) <= 12;
-    return mark || IsGrass(p) || (std::max({r, g, b}) - std::min({r, g, b}) < 30 && r + g + b > 3 * 110);
+    return IsPickMarkColour(p, 24) || IsGrass(p) || (std::max({r, g, b}) - std::min({r, g, b}) < 30 && r + g + b > 3 * 110);
   };
   const auto silhouette = [&](const Picture& p) {
     std::vector<bool> mask;

@@ -71,6 +71,7 @@
 #include "tools/layout/SkillLayout.h"
 #include "tools/layout/ShopLayout.h"
 #include "tools/layout/ComposeLayout.h"
+#include "tools/layout/CreateCharacterLayout.h"
 #include "tools/layout/CraftTreeLayout.h"
 #include "tools/layout/StoreLayout.h"
 #include "tools/layout/SampleLayoutForm.h"
@@ -320,6 +321,70 @@ double ShareOf(const Picture& picture, int left, int top, int right, int bottom,
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x, ++all) passed += test(picture.At(x, y)) ? 1 : 0;
   return all ? double(passed) / double(all) : 0.0;
+}
+
+// The colours of the blade texture's opaque texels (0xRRGGBB, each once), and whether a pixel
+// lies within `tolerance` of one of them in every channel.
+inline std::vector<uint32_t> BladeTexelColours() {
+  std::vector<uint32_t> colours;
+  for (uint32_t y = 0; y < mapgen::kSampleBladeSide; ++y)
+    for (uint32_t x = 0; x < mapgen::kSampleBladeSide; ++x) {
+      const std::array<uint8_t, 4> t = mapgen::SampleBladeTexel(x, y);
+      if (t[3] == 255) colours.push_back(uint32_t(t[0]) << 16 | uint32_t(t[1]) << 8 | t[2]);
+    }
+  std::sort(colours.begin(), colours.end());
+  colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+  return colours;
+}
+inline bool IsBladeColour(const std::vector<uint32_t>& texels, uint32_t p, int tolerance) {
+  for (const uint32_t t : texels) {
+    bool near = true;
+    for (int c = 0; c < 3 && near; ++c) near = std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(t >> (16 - 8 * c) & 0xFF)) <= tolerance;
+    if (near) return true;
+  }
+  return false;
+}
+
+// The colours of every level of a prop's texture as the model carries it (0xRRGGBB, each once).
+inline std::vector<uint32_t> PropTexelColours(Prop prop) {
+  std::vector<uint32_t> colours;
+  for (const texgen::Image& level : texgen::MipChain(PropTexture(prop)))
+    for (size_t i = 0; i + 3 < level.rgba.size(); i += 4)
+      colours.push_back(uint32_t(level.rgba[i]) << 16 | uint32_t(level.rgba[i + 1]) << 8 | level.rgba[i + 2]);
+  std::sort(colours.begin(), colours.end());
+  colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+  return colours;
+}
+
+// Whether a pixel lies within `tolerance` of an opaque texel of the click mark's texture in every
+// channel.
+inline bool IsPickMarkColour(uint32_t p, int tolerance) {
+  static const std::vector<uint32_t> texels = [] {
+    std::vector<uint32_t> colours;
+    for (uint32_t y = 0; y < kPickMarkSide; ++y)
+      for (uint32_t x = 0; x < kPickMarkSide; ++x) {
+        const PickMarkColour t = PickMarkTexel(x, y);
+        if (t.rgba[3] == 255) colours.push_back(uint32_t(t.rgba[0]) << 16 | uint32_t(t.rgba[1]) << 8 | t.rgba[2]);
+      }
+    std::sort(colours.begin(), colours.end());
+    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+    return colours;
+  }();
+  return IsBladeColour(texels, p, tolerance);
+}
+
+// Whether a colour (0 to 255 a channel) is the pond's deep water: its type's colour times one
+// grey of its ripples (kSampleRippleLow to 255) in all three channels, within `tolerance`.
+inline bool IsPondWater(const float rgb[3], float tolerance) {
+  const float* c = mapgen::kSamplePondColour;
+  const float grey = std::clamp(rgb[2] / c[2], float(mapgen::kSampleRippleLow) - 2.0f, 257.0f);
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(rgb[i] - c[i] * grey) > tolerance) return false;
+  return true;
+}
+inline bool IsPondWater(uint32_t p, float tolerance) {
+  const float rgb[3] = {float(p >> 16 & 0xFF), float(p >> 8 & 0xFF), float(p & 0xFF)};
+  return IsPondWater(rgb, tolerance);
 }
 
 // The forms a "log-windows" step logged after the step `after` ("shot video"): the screen
