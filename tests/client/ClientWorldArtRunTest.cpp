@@ -1268,7 +1268,9 @@ TEST_F(ClientRunTest, TheSwordSparksSprayCubesAboutTheRoleAndTheFountainStaysOnI
 }
 
 TEST_F(ClientRunTest, TheFogKeyReddensTheGroundAndTheRouteToTheShedShowsOnTheMiniMap) {
-  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 3\n"
+  // (The entry's achievement popups, over the pond at the left, are gone before the first shot.)
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
+                "wait-gone AchievementCompleteForm1\nwait-gone AchievementCompleteForm2\nwait 3\n"
                 "shot fog-before\nkey 54\nwait 1\nshot fog-after\nkey 77\nwait-window WorldMapForm\nwait 1\n"
                 "shot fog-worldmap\nlog-windows\n";
   pid_t server = -1;
