@@ -2866,9 +2866,10 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     if (entered && probed && probedAt < 0.0) probedAt = Now();
+    // The way back to the sample map brings its NPC into view again.
     for (const serverpkt::Bytes& packet : wheelInstance.Due(kRoleId, scene.info.base.actor_name, Now(), steps.Held(),
                                                             steps.Held() && steps.Said("wheel-end")))
-      server.SendData(packet);
+      if (server.SendData(packet)) npcAgainAt = Now();
     if (entered && probedAt >= 0.0 && !noticeSent && Now() - probedAt >= kNoticeDelay) {
       noticeSent = true;
       SYSTEM_NOTICE_DATA notice{};
