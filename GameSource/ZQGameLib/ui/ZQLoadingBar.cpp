@@ -150,6 +150,8 @@ void ZQLoadingScreen::DrawOver() {
   GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
   NiRenderer* renderer = NiRenderer::GetCurrent();
   if (!m_active || !m_quad || !graphics || !renderer) return;
+  // What the world queued (its name plates) goes under the captured frame.
+  FlushQuads();
   graphics->ClearRendererCamera();
   renderer->SetScreenSpaceCameraData(nullptr);
   m_quad->RenderImmediate(renderer);
