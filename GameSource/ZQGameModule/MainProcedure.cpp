@@ -51,6 +51,7 @@
 #include "GameSource/ZQGameModule/SpellCinematics.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
+#include "GameSource/ZQGameLib/ui/ZQLoadingBar.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/ui/HelpTipUnitLocator.h"
 #include "GameSource/ZQGameLib/units/AIActions.h"
@@ -373,10 +374,16 @@ namespace {
 constexpr char kRegionDecalTexture[] = "Regional2.dds";
 constexpr float kRegionDecalSize = 1000.0f;
 
-// The loading screen this load showed itself, advanced only then.
+// The loading screen this load showed itself, advanced only then. A screen still held for the
+// previous change's characters gives way to this load's own.
 class LoadProgress {
 public:
-  LoadProgress() : m_own(!ZQUIManager::IsLoadingScreenShown() && !ZQUIManager::IsLoadingBarShown()) {
+  explicit LoadProgress(LoadingScreenHold& hold) : m_hold(hold) {
+    if (m_hold.Active()) {
+      m_hold.End();
+      ZQUIManager::DestroyLoadingScreen();
+    }
+    m_own = !ZQUIManager::IsLoadingScreenShown() && !ZQUIManager::IsLoadingBarShown();
     if (m_own) ZQUIManager::ShowLoadingScreen();
   }
   bool Own() const { return m_own; }
@@ -386,9 +393,14 @@ public:
   void Close() const {
     if (m_own) ZQUIManager::DestroyLoadingScreen();
   }
+  // The load is done: the screen stays for the characters the server sends next.
+  void Hold() const {
+    if (m_own && ZQUIManager::IsLoadingScreenShown()) m_hold.Begin();
+  }
 
 private:
-  bool m_own;
+  LoadingScreenHold& m_hold;
+  bool m_own = false;
 };
 
 // The current map's record of table 19, or null.
@@ -450,7 +462,7 @@ bool MainProcedure::InitMap() {
     SetCurrentMapName(record->name.Get());
     CopyMapFolder(*record, m_mapFolder);
   }
-  const LoadProgress progress;
+  const LoadProgress progress(m_screenHold);
   progress.Step(10);
   EmptyManagers();
   if (m_invalidObjects) m_invalidObjects->Clear();
@@ -516,7 +528,7 @@ bool MainProcedure::InitMap() {
   progress.Step(80);
   progress.Step(100);
   if (progress.Own()) {
-    progress.Close();
+    progress.Hold();
     RequestAreaMusicRefresh();
   }
   scene->PurgeCaches();
@@ -537,7 +549,7 @@ bool MainProcedure::SwitchLogicMap() {
   if (!CopyMapFolder(*record, folder)) return false;
   if (std::strcmp(folder, m_mapFolder) != 0) return InitMap();
 
-  const LoadProgress progress;
+  const LoadProgress progress(m_screenHold);
   progress.Step(10);
   EmptyManagers();
   if (m_invalidObjects) m_invalidObjects->Clear();
@@ -557,7 +569,7 @@ bool MainProcedure::SwitchLogicMap() {
   m_mapLogic->Update(0.001f);
   progress.Step(80);
   progress.Step(100);
-  progress.Close();
+  progress.Hold();
   RequestAreaMusicRefresh();
   return true;
 }
@@ -623,6 +635,7 @@ ManNPC* MainProcedure::CreateNpc(int32_t typeId, uint32_t appearanceId, uint64_t
   if (m_npcs) m_npcs->Add(npc);
   npc->ResetState();
   AttachSceneTarget(id);
+  m_screenHold.CharacterMade();
   // The companion NPCs get their sprite.
   if (m_sprites && typeId >= kSpriteNpcFirst && typeId <= kSpriteNpcLast && !m_sprites->Find(id)) m_sprites->Create(id);
   return npc;
@@ -646,6 +659,7 @@ uint64_t MainProcedure::CreateClientMan(const ClientManRecord& record) {
   man->SetPosition(record.position);
   man->ApplyTypeConfig();
   if (m_clientMen) m_clientMen->Add(man);
+  m_screenHold.CharacterMade();
   return id;
 }
 
@@ -715,6 +729,10 @@ void MainProcedure::Update(float seconds) {
   if (m_quests) m_quests->Update(seconds);
   if (m_instances) m_instances->Update(seconds);
   if (m_sceneRules) m_sceneRules->Update(seconds);
+  if (m_screenHold.Frame(seconds)) {
+    ZQUIManager::DestroyLoadingScreen();
+    WriteLog("Map", 100, "the transfer screen closes: the map's characters are made");
+  }
   if (!m_entered) return;
 
   // Every frame: the tracker's reports wait 10 s to the frame.
@@ -744,6 +762,11 @@ void MainProcedure::RenderScene() {
   // The world is drawn under the interface, as the character scene is: the scene module's frame
   // (shadow pass, map and actors) first in the main frame.
   RenderWorld();
+  if (m_screenHold.Active()) {
+    // The held transfer screen covers the world drawn under it.
+    if (ZQLoadingScreen* screen = ZQUIManager::GetLoadingScreen()) screen->DrawOver();
+    return;
+  }
   ZQUIManager::Render();
   m_systemList.Render();
 }

@@ -6,6 +6,7 @@
 #pragma once
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameModule/GameProcedure.h"
+#include "GameSource/ZQGameModule/LoadingScreenHold.h"
 #include "GameSource/ZQGameLib/navigation/AxWorldGuides.h"
 #include "GameSource/ZQGameLib/units/AxEntityModels.h"
 #include "GameSource/ZQGameLib/navigation/TargetTracker.h"
@@ -84,6 +85,9 @@ public:
   // The server switched the logic map: a full load when the folder differs, otherwise only the
   // logic files are read again. False without table 19 or a record for the current map id.
   bool SwitchLogicMap();
+  // After a map change inside the world its transfer screen stays until the map's characters
+  // have come (see LoadingScreenHold); the frames meanwhile draw the world under it.
+  bool IsLoadingScreenHeld() const { return m_screenHold.Active(); }
 
   // World objects from server and script records; null (0) when they cannot be made.
   AxEntity* CreateEntityFromRecord(const AxEntityRecord& record) override;
@@ -120,6 +124,7 @@ private:
   void AttachSceneTarget(uint64_t id);
   void AreaMusicStep();
   std::unique_ptr<SceneEffect> m_regionDecalObject;
+  LoadingScreenHold m_screenHold;
 
   static MainProcedure* s_instance;
   bool m_entered = false;  // between the start of Enter and the end of Leave

@@ -7,7 +7,9 @@ namespace clientrun {
 // the entry information asked for (2186) and answered (2187), the scripts enter (2113), the server
 // switches the logic map to the wheel (2157) with its count-down and one wheel sync; the wheel's
 // panel (76) shows its time, and the run's result
-// (964 bytes) ends it ("InstanceEnd") before the way back hides the form.
+// (964 bytes) ends it ("InstanceEnd") before the way back hides the form. The way back's transfer
+// screen stays until the sample map's characters are made again, so none is made after it closes
+// (making them froze the world for more than a second).
 TEST_F(ClientRunTest, TheWheelInstanceIsEnteredByScriptCountsDownAndEndsWithItsResult) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion",
@@ -15,9 +17,13 @@ TEST_F(ClientRunTest, TheWheelInstanceIsEnteredByScriptCountsDownAndEndsWithItsR
                                             "wait 1\nkey 119\n"));
   env_ = "GE_PACED_CLOCK=100 ";
   const std::string hidden = "[Instance] 100 panel 76 hidden";
+  const std::string screenClosed = "[Map] 100 the transfer screen closes: the map's characters are made";
   const RunResult r = RunUntil([&](const std::string& out) {
     const size_t ended = out.find("[Script] 100 InstanceEnd");
-    return ended != std::string::npos && out.find(hidden, ended) != std::string::npos;
+    const size_t closed = ended == std::string::npos ? ended : out.find(screenClosed, ended);
+    // The next second's rate line after the close: the frames the close let through.
+    return closed != std::string::npos && out.find(hidden, ended) != std::string::npos &&
+           out.find("[App] 100 FPS = ", closed) != std::string::npos;
   });
   env_.clear();
   kill(pid, SIGTERM);
@@ -36,6 +42,13 @@ TEST_F(ClientRunTest, TheWheelInstanceIsEnteredByScriptCountsDownAndEndsWithItsR
       << r.output;
   EXPECT_EQ(CountOf(r.output, "[Script] 100 InstanceEnd"), 1u) << r.output;
   EXPECT_EQ(r.output.find("SingleInstanceEnd"), std::string::npos) << "a team instance of up to five" << r.output;
+  // Leaving the wheel: the ferryman comes back under the screen, and nothing is made after it.
+  const size_t ended = r.output.find("[Script] 100 InstanceEnd");
+  const size_t closed = r.output.find(screenClosed, ended);
+  ASSERT_NE(closed, std::string::npos) << r.output;
+  const std::string leaving = r.output.substr(ended, closed - ended);
+  EXPECT_NE(leaving.find("[Script] 100 NpcEnter: id "), std::string::npos) << leaving;
+  EXPECT_EQ(r.output.find("[Script] 100 NpcEnter", closed), std::string::npos) << r.output.substr(closed);
 }
 
 // The ferryman's way in: the run walks to him through the NPC list, his dialogue opens and F8

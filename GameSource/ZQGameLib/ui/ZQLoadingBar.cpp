@@ -142,15 +142,22 @@ void ZQLoadingScreen::Render() {
   GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
   NiRenderer* renderer = NiRenderer::GetCurrent();
   if (!graphics || !renderer) return;
-  if (graphics->BeginMainFrame(true)) {
-    graphics->ClearRendererCamera();
-    renderer->SetScreenSpaceCameraData(nullptr);
-    m_quad->RenderImmediate(renderer);
-    GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
-    if (GeWindow* main = ui ? ui->GetWindow(m_mainWindow) : nullptr) main->Draw();
-    FlushQuads();
-  }
+  if (graphics->BeginMainFrame(true)) DrawOver();
   graphics->PresentFrame();
+}
+
+void ZQLoadingScreen::DrawOver() {
+  GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
+  NiRenderer* renderer = NiRenderer::GetCurrent();
+  if (!m_active || !m_quad || !graphics || !renderer) return;
+  // What the world queued (its name plates) goes under the captured frame.
+  FlushQuads();
+  graphics->ClearRendererCamera();
+  renderer->SetScreenSpaceCameraData(nullptr);
+  m_quad->RenderImmediate(renderer);
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  if (GeWindow* main = ui ? ui->GetWindow(m_mainWindow) : nullptr) main->Draw();
+  FlushQuads();
 }
 
 void ZQLoadingScreen::AdvanceProgress(int32_t to) {

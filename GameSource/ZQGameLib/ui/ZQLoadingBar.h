@@ -62,6 +62,8 @@ public:
 
   // Draws the captured frame, then the form, and presents.
   void Render();
+  // The captured frame and the form drawn into the main frame begun, without presenting.
+  void DrawOver();
   // One step per whole percentage from the current progress up to `to` (at most 100; a lower
   // value changes nothing): one pending window message is handled, the text shows the destination
   // and up to three dots, and the frame is drawn.

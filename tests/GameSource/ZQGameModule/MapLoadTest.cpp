@@ -27,6 +27,7 @@
 #include "GameSource/ZQGameLib/tables/AxMountSoundPriceTables.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
+#include "GameSource/ZQGameModule/LoadingScreenHold.h"
 #include "engine/entity/GeActorKFMImpl.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/scene/GeScene.h"
@@ -230,7 +231,8 @@ TEST_F(MapLoadTest, EnteringLoadsTheMapUnderTheBarAndATeleportShowsItsOwnScreen)
   SetLogicMapId(kOtherMap);
   ASSERT_TRUE(main->InitMap());
   EXPECT_EQ(ZQUIManager::GetLoadingScreenSteps(), (std::vector<int>{10, 20, 30, 50, 60, 70, 80, 100}));
-  EXPECT_FALSE(ZQUIManager::IsLoadingScreenShown());
+  EXPECT_TRUE(ZQUIManager::IsLoadingScreenShown()) << "held for the map's characters";
+  EXPECT_TRUE(main->IsLoadingScreenHeld());
   EXPECT_TRUE(main->IsAreaMusicRefreshPending());
   EXPECT_EQ(std::string(main->GetMapFolder()), "other");
   EXPECT_EQ(CurrentMapName(), "他处");
@@ -665,4 +667,72 @@ TEST_F(MapLoadTest, MapModelsComeAtOnceOrWithTheirTerrainChunks) {
   EXPECT_EQ(logic->QuerySceneHeight(10.0f, 10.0f, height), 1);
   EXPECT_FLOAT_EQ(height, 5.0f);
   main->Leave();
+}
+
+// After a map change inside the world the transfer screen stays while the server's characters
+// come, and closes on the second frame without a new one; the next change replaces a held screen.
+TEST_F(MapLoadTest, TheTransferScreenStaysUntilTheMapsCharactersAreMade) {
+  EnterWorld();
+  SetLogicMapId(kFlatLogicMap);
+  ASSERT_TRUE(main->SwitchLogicMap());
+  ASSERT_TRUE(main->IsLoadingScreenHeld());
+  main->Update(0.02f);
+  EXPECT_TRUE(ZQUIManager::IsLoadingScreenShown()) << "no character yet";
+  ASSERT_NE(main->CreateNpc(1, 0, 9001, 0), nullptr);
+  main->Update(0.02f);
+  ASSERT_NE(main->CreateNpc(1, 0, 9002, 0), nullptr);
+  main->Update(0.02f);
+  main->Update(0.02f);
+  EXPECT_TRUE(ZQUIManager::IsLoadingScreenShown()) << "one quiet frame after the last character";
+  main->Update(0.02f);
+  EXPECT_FALSE(ZQUIManager::IsLoadingScreenShown());
+  EXPECT_FALSE(main->IsLoadingScreenHeld());
+
+  // A teleport while the screen is held: its own screen, steps and hold.
+  SetLogicMapId(kFlatLogicMap);
+  ASSERT_TRUE(main->SwitchLogicMap());
+  SetLogicMapId(kOtherMap);
+  ASSERT_TRUE(main->InitMap());
+  EXPECT_EQ(ZQUIManager::GetLoadingScreenSteps(), (std::vector<int>{10, 20, 30, 50, 60, 70, 80, 100}));
+  EXPECT_TRUE(main->IsLoadingScreenHeld());
+  // A map no character comes to closes after half a second of frames.
+  for (int frame = 0; frame < 4; ++frame) main->Update(0.1f);
+  EXPECT_TRUE(ZQUIManager::IsLoadingScreenShown());
+  main->Update(0.2f);
+  EXPECT_FALSE(ZQUIManager::IsLoadingScreenShown());
+
+  // A failed load closes its screen at once.
+  SetLogicMapId(kUnloadableMap);
+  EXPECT_FALSE(main->InitMap());
+  EXPECT_FALSE(ZQUIManager::IsLoadingScreenShown());
+  EXPECT_FALSE(main->IsLoadingScreenHeld());
+  main->Leave();
+}
+
+// The hold's frames as a string: 'c' a frame that made a character, '.' one that made none, '0' a
+// frame of no time, each 0.125 s otherwise; the frame (1-based) on which the screen closes.
+TEST(LoadingScreenHoldTest, TheScreenClosesAfterTheCharactersOrItsLimits) {
+  const struct {
+    const char* name;
+    std::string frames;
+    int closesOn;
+  } kCases[] = {
+      {"two quiet frames after the last character", "cc.c..", 6},
+      {"no character: half a second", "......", 4},
+      {"characters every frame: five seconds at most", std::string(60, 'c'), 40},
+      {"frames of no time: at most 300", std::string(400, '0'), 300},
+  };
+  for (const auto& c : kCases) {
+    LoadingScreenHold hold;
+    hold.CharacterMade();
+    EXPECT_FALSE(hold.Frame(0.1f)) << c.name << ": nothing held yet";
+    hold.Begin();
+    int closed = 0;
+    for (size_t i = 0; i < c.frames.size() && !closed; ++i) {
+      if (c.frames[i] == 'c') hold.CharacterMade();
+      if (hold.Frame(c.frames[i] == '0' ? 0.0f : 0.125f)) closed = int(i) + 1;
+    }
+    EXPECT_EQ(closed, c.closesOn) << c.name;
+    EXPECT_FALSE(hold.Active()) << c.name;
+  }
 }

@@ -2907,9 +2907,10 @@ int main(int argc, char** argv) {
       std::printf("sample_server: %s\n", sent ? "the server close is called off (251, 0 s)" : "no client for the close's call-off");
       std::fflush(stdout);
     }
+    // The way back to the sample map brings its NPC into view again.
     for (const serverpkt::Bytes& packet : wheelInstance.Due(kRoleId, scene.info.base.actor_name, Now(), steps.Held(),
                                                             steps.Held() && steps.Said("wheel-end")))
-      server.SendData(packet);
+      if (server.SendData(packet)) npcAgainAt = Now();
     if (entered && probedAt >= 0.0 && !noticeSent && Now() - probedAt >= kNoticeDelay) {
       noticeSent = true;
       SYSTEM_NOTICE_DATA notice{};
