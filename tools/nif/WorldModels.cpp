@@ -708,7 +708,8 @@ namespace {
 
 // The fountain's own system: a box at its origin, the emitter controller at kFountainRate
 // (timed from its first update, as the update controller), deaths spawning one child each;
-// gravity, the colour ramp and grow/fade shape them. Drawn in the vertex colours, unlit.
+// gravity, the colour ramp and grow/fade shape them. Drawn as glowing sprites in the vertex
+// colours, unlit.
 NiParticleSystem* BuildFountain(NiNode* root) {
   auto* data = new NiPSysData(kFountainCapacity, true, false, false);
   data->SetBound(NiBoundSphere(GePoint3{0.0f, 0.0f, 0.0f}, kFountainRadius));
@@ -766,7 +767,9 @@ NiParticleSystem* BuildFountain(NiNode* root) {
   colours->SetSourceMode(NiVertexColorProperty::SOURCE_EMISSIVE);
   colours->SetLightingMode(NiVertexColorProperty::LIGHTING_E);
   system->AddProperty(colours);
-  system->AddProperty(NoFog());
+  // Each a glowing sprite in its colour.
+  const float white[3] = {1.0f, 1.0f, 1.0f};
+  AddSparkGlowLook(system, white, true, true);
   auto* update = new NiPSysUpdateCtlr;
   update->SetAnimType(NiTimeController::APP_INIT);
   update->SetTarget(system);
