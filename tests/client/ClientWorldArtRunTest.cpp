@@ -513,8 +513,8 @@ TEST_F(ClientRunTest, TheSparksRiseByTheirVelocitiesOnTheClientsClock) {
 // The sparks' fountain sprays the whole run at its birth rate by the client's clock: in two frames
 // at least 2 s apart (every fountain particle of the first has died by the second) the colours of
 // its ramp cover, within the box the fountain's particles can reach, between a quarter of the
-// squares the rate and life span keep alive and all of them with the saved sparks (overlaps hide
-// some, never add), and the two frames are not the same pixels. Its gravity and colour keys show:
+// sprites' cores the rate and life span keep alive and all their squares with the saved sparks'
+// (overlaps hide some, never add), and the two frames are not the same pixels. Its gravity and colour keys show:
 // near its mouth the white of a young particle, near its foot the orange of an old one, and none of
 // its colours short of the end's orange (the saved sparks' own) above the apex the fastest particle
 // reaches. Frames follow the welcome box's answer.
@@ -547,11 +547,15 @@ TEST_F(ClientRunTest, TheFountainSpraysAtItsBirthRateOnTheClientsClock) {
   // A particle's square on screen, from the fountain's depth.
   const ScreenPoint low = ProjectFromSpawn(sx, sy, base), high = ProjectFromSpawn(sx, sy, base + 100.0f);
   const double pixelsPerUnit = std::abs(double(low.y - high.y)) / 100.0;
+  // Each particle's sprite shows its colour in its opaque core (a disc of kSparkGlowCore of its half
+  // side), at most over its square (a few pixels a side, sampled where the pixels' middles fall);
+  // the halo around only adds a glow to what lies behind.
+  const double core = 3.14159265 * kSparkGlowCore * kSparkGlowCore / 4.0;
   const double square = std::pow(2.0 * kFountainRadius * pixelsPerUnit, 2.0);
   const double savedSquare = std::pow(2.0 * kSparkRadius * pixelsPerUnit, 2.0);
   // Live at once: a life span's births and a child life span's children (and the saved sparks).
   const double most = (kFountainRate * (kFountainLife + kFountainChildLife) + 2.0) * square + kSparkCount * savedSquare;
-  const double least = kFountainRate * kFountainLife * 0.25 * square;
+  const double least = kFountainRate * kFountainLife * 0.25 * square * core;
   // The fraction of a life whose ramp colour the pixel shows (within 4 on each channel), or -1.
   const auto ramp = [](float x, int c) {
     return 255.0f * (kFountainColourKeys[0][1 + c] + x * (kFountainColourKeys[1][1 + c] - kFountainColourKeys[0][1 + c]));

@@ -66,7 +66,7 @@ NiSourceTexture* HeldTexture(NiPixelData* pixels) {
   return texture;
 }
 
-void AddSparkGlowLook(NiAVObject* object, const float colour[3], bool inOrder) {
+void AddSparkGlowLook(NiAVObject* object, const float colour[3], bool inOrder, bool tinted) {
   auto* material = new NiMaterialProperty;
   material->SetAmbientColor(NiColor{0, 0, 0});
   material->SetDiffuseColor(NiColor{0, 0, 0});
@@ -95,7 +95,7 @@ void AddSparkGlowLook(NiAVObject* object, const float colour[3], bool inOrder) {
     }
   auto* texturing = new NiTexturingProperty;
   texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(HeldTexture(pixels), 0));
-  texturing->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
+  texturing->SetApplyMode(tinted ? NiTexturingProperty::APPLY_MODULATE : NiTexturingProperty::APPLY_REPLACE);
   object->AddProperty(texturing);
 }
 

@@ -162,10 +162,10 @@ inline std::array<uint8_t, 4> SparkGlowTexel(uint32_t x, uint32_t y, const float
   return texel;
 }
 class NiAVObject;
-// The spark look on the object: the glowing sprite of the colour replacing the light, drawn
-// premultiplied, writing no depth, unfogged; `inOrder` draws it where it stands among the opaque
-// objects rather than sorted among the blended ones.
-void AddSparkGlowLook(NiAVObject* object, const float colour[3], bool inOrder = false);
+// The spark look on the object: the glowing sprite of the colour replacing the light (`tinted`:
+// times the object's lit colour), drawn premultiplied, writing no depth, unfogged; `inOrder` draws
+// it where it stands among the opaque objects rather than sorted among the blended ones.
+void AddSparkGlowLook(NiAVObject* object, const float colour[3], bool inOrder = false, bool tinted = false);
 // The sword sparks ("SwordSparks.nif"): a blade of its own skinned to two bones ("SparkBladeBase"
 // at the root, "SparkBladeTip" kSwordSparkBladeLength above; its middle row on both at 0.5/0.5),
 // standing upright kSwordSparkBladeSide to the side of the root from kSwordSparkBladeLow, opaque

@@ -114,11 +114,23 @@ NiTriShape* SkinnedShape(const char* name, const ArmourMesh& m, const float colo
   return shape;
 }
 
-// The shells round the humanoid's body (its joints: Humanoid.cpp).
-ArmourMesh PartMesh(const std::string& slot) {
+// The shells round the humanoid's body (its joints: Humanoid.cpp); the head's is the career's own
+// piece: the warrior's helmet under a crest, the assassin's with a mask over the mouth, the
+// archer's hood falling to the neck, the mage's hat rising to a point, the healer's flat cap.
+ArmourMesh PartMesh(const std::string& slot, size_t career) {
   ArmourMesh m;
   if (slot == "Head") {
     Shell(m, GePoint3{0.0f, -1.0f, 168.5f}, 12.5f, 13.5f, 14.5f, "Bip01 Head");
+    switch (career) {
+      case 0: Shell(m, GePoint3{0.0f, 1.0f, 182.0f}, 2.5f, 12.0f, 7.0f, "Bip01 Head"); break;
+      case 1: Shell(m, GePoint3{0.0f, -10.5f, 162.0f}, 9.0f, 4.0f, 5.5f, "Bip01 Head"); break;
+      case 2: Shell(m, GePoint3{0.0f, 4.0f, 163.0f}, 13.0f, 13.0f, 15.0f, "Bip01 Head"); break;
+      case 3:
+        Shell(m, GePoint3{0.0f, -1.0f, 179.0f}, 16.0f, 16.0f, 2.5f, "Bip01 Head");
+        Shell(m, GePoint3{0.0f, -1.0f, 190.0f}, 6.5f, 6.5f, 13.0f, "Bip01 Head");
+        break;
+      default: Shell(m, GePoint3{0.0f, -1.0f, 178.0f}, 14.5f, 15.5f, 4.0f, "Bip01 Head"); break;
+    }
   } else if (slot == "Chest") {
     // The clothes' torso, two units out, from the belt up under the shoulders.
     Sleeve(m, 0.0f, 0.0f, 98.0f, 146.0f, 0.66f, 10,
@@ -190,11 +202,12 @@ NiPointer<NiNode> GlowModel() {
 
 // The part's file: the skeleton, and the node named as the slot holding the shape (and the
 // breastplate's "FX" entry).
-NiPointer<NiNode> PartModel(const Part& part) {
+NiPointer<NiNode> PartModel(const Part& part, size_t career) {
   NiPointer<NiNode> scene = Skeleton();
   auto* holder = new NiNode;
   holder->SetName(part.slot);
-  holder->AttachChild(SkinnedShape((std::string(part.slot) + "Armour").c_str(), PartMesh(part.slot), part.colour, scene));
+  holder->AttachChild(SkinnedShape((std::string(part.slot) + "Armour").c_str(), PartMesh(part.slot, career),
+                                         kCareerPartColours[career][&part - kParts], scene));
   if (std::string(part.slot) == "Chest") {
     auto* file = new NiNode;
     file->SetName((std::string("FN:") + kGlowFile).c_str());
@@ -249,9 +262,9 @@ uint32_t SlotIndex(const char* slot) {
 
 bool WriteSampleArmour(const std::string& avatarFolder, const std::string& effectFolder) {
   if (!WriteNifFile(GlowModel(), effectFolder + "/" + kGlowFile)) return false;
-  std::vector<NiPointer<NiNode>> models;
-  for (const Part& part : kParts) models.push_back(PartModel(part));
   for (size_t career = 0; career < std::size(kCareerLayouts); ++career) {
+    std::vector<NiPointer<NiNode>> models;
+    for (const Part& part : kParts) models.push_back(PartModel(part, career));
     const std::string folder = avatarFolder + "/" + (career == 0 ? std::string("Hero") : "Hero" + std::to_string(career));
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

@@ -257,15 +257,25 @@ NiTriShape* MeshBuilder::Build(const char* name, NiSourceTexture* texture, float
   return shape;
 }
 
-NiSourceTexture* GeneratedTexture(texgen::Kind kind, uint32_t side, const float tint[3]) {
-  const std::vector<texgen::Image> levels = texgen::MipChain(texgen::Make(kind, side, tint));
-  NiPointer<NiPixelData> pixels = new NiPixelData(side, side, NiPixelFormatDesc::RGBA32, uint32_t(levels.size()));
+namespace {
+
+// The image with its box-filtered levels, carried in the file.
+NiSourceTexture* ImageTexture(const texgen::Image& image) {
+  const std::vector<texgen::Image> levels = texgen::MipChain(image);
+  NiPointer<NiPixelData> pixels =
+      new NiPixelData(image.width, image.height, NiPixelFormatDesc::RGBA32, uint32_t(levels.size()));
   for (uint32_t level = 0; level < levels.size() && level < pixels->GetNumMipmapLevels(); ++level) {
     uint8_t* to = pixels->GetPixels(level);
     const std::vector<uint8_t>& from = levels[level].rgba;
     if (to && pixels->GetSizeInBytes(level) == from.size()) std::copy(from.begin(), from.end(), to);
   }
   return HeldTexture(pixels);
+}
+
+}  // namespace
+
+NiSourceTexture* GeneratedTexture(texgen::Kind kind, uint32_t side, const float tint[3]) {
+  return ImageTexture(texgen::Make(kind, side, tint));
 }
 
 NiPointer<NiNode> BuildTreeModel(float height, uint32_t variant) {
@@ -418,18 +428,6 @@ NiPointer<NiNode> BuildMoneyModel() {
 
 namespace {
 
-// The image with its box-filtered levels, carried in the file.
-NiSourceTexture* ImageTexture(const texgen::Image& image) {
-  const std::vector<texgen::Image> levels = texgen::MipChain(image);
-  NiPointer<NiPixelData> pixels =
-      new NiPixelData(image.width, image.height, NiPixelFormatDesc::RGBA32, uint32_t(levels.size()));
-  for (uint32_t level = 0; level < levels.size() && level < pixels->GetNumMipmapLevels(); ++level) {
-    uint8_t* to = pixels->GetPixels(level);
-    const std::vector<uint8_t>& from = levels[level].rgba;
-    if (to && pixels->GetSizeInBytes(level) == from.size()) std::copy(from.begin(), from.end(), to);
-  }
-  return HeldTexture(pixels);
-}
 
 // The shape with its texture replacing the light, unfogged.
 NiTriShape* PropShape(const MeshBuilder& mesh, const char* name, Prop prop) {
@@ -708,7 +706,8 @@ namespace {
 
 // The fountain's own system: a box at its origin, the emitter controller at kFountainRate
 // (timed from its first update, as the update controller), deaths spawning one child each;
-// gravity, the colour ramp and grow/fade shape them. Drawn in the vertex colours, unlit.
+// gravity, the colour ramp and grow/fade shape them. Drawn as glowing sprites in the vertex
+// colours, unlit.
 NiParticleSystem* BuildFountain(NiNode* root) {
   auto* data = new NiPSysData(kFountainCapacity, true, false, false);
   data->SetBound(NiBoundSphere(GePoint3{0.0f, 0.0f, 0.0f}, kFountainRadius));
@@ -766,7 +765,9 @@ NiParticleSystem* BuildFountain(NiNode* root) {
   colours->SetSourceMode(NiVertexColorProperty::SOURCE_EMISSIVE);
   colours->SetLightingMode(NiVertexColorProperty::LIGHTING_E);
   system->AddProperty(colours);
-  system->AddProperty(NoFog());
+  // Each a glowing sprite in its colour.
+  const float white[3] = {1.0f, 1.0f, 1.0f};
+  AddSparkGlowLook(system, white, true, true);
   auto* update = new NiPSysUpdateCtlr;
   update->SetAnimType(NiTimeController::APP_INIT);
   update->SetTarget(system);

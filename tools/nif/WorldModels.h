@@ -159,7 +159,8 @@ constexpr float kBannerPostY = 90.0f, kBannerWidth = 75.0f, kBannerTop = 390.0f,
 // by the fraction of its life), the first generation shrinks over its last kFountainFadeTime
 // seconds and the children grow in over their life. A planar collider at "FountainGround"
 // (kFountainGroundZ, just under the box, the model standing 5 units in the ground) bounces falling
-// particles back at kFountainBounce of their speed. Unlit, unfogged, untextured.
+// particles back at kFountainBounce of their speed. Each particle the glowing sprite in white
+// times its colour, unlit, unfogged.
 NiPointer<NiNode> BuildSparksModel();
 constexpr uint16_t kSparkCount = 12;
 constexpr float kSparkRadius = 9.0f;

@@ -794,7 +794,9 @@ TEST(SampleSceneTest, TheSampleSelectionSceneLoadsAndUnloads) {
       for (int32_t gender = 0; gender < kPrimaryGenders; ++gender) {
         SCOPED_TRACE(testing::Message() << "career " << career << ", gender " << gender);
         const AxAppearanceDesc look = BuildPrimaryAppearance(career, gender);
-        const std::string bodyFolder = career == 0 ? "Hero" : "Hero" + std::to_string(career);
+        // Women have their own body in the career folder's "F" twin; the armour is the career's.
+        const std::string careerFolder = career == 0 ? "Hero" : "Hero" + std::to_string(career);
+        const std::string bodyFolder = careerFolder + (gender == 1 ? "F" : "");
         EXPECT_EQ(look.model, bodyFolder + "\\" + bodyFolder + ".KFM");
         // The model and the selection's login poses beside it.
         for (const std::string& name : {bodyFolder + ".KFM", bodyFolder + "_Login.KFM"}) {
@@ -808,10 +810,10 @@ TEST(SampleSceneTest, TheSampleSelectionSceneLoadsAndUnloads) {
             {&look.head, "Head"}, {&look.face, ""}, {&look.chest, "Chest"},
             {&look.hands, ""},    {&look.legs, "Legs"}, {&look.feet, "Feet"}};
         for (const auto& [module, part] : parts) {
-          EXPECT_EQ(*module, part.empty() ? "" : bodyFolder + "\\" + part);
+          EXPECT_EQ(*module, part.empty() ? "" : careerFolder + "\\" + part);
           if (part.empty()) continue;
           for (const char* extension : {".nif", ".dds"}) {
-            std::string file = avatars + bodyFolder + "/" + part + extension;
+            std::string file = avatars + careerFolder + "/" + part + extension;
             std::replace(file.begin(), file.end(), '\\', '/');
             EXPECT_TRUE(fs::is_regular_file(file)) << file;
           }
