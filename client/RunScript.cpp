@@ -23,6 +23,8 @@
 #include "ui/widgets/GeTreeList.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/framework/GeRootWindow.h"
+#include "ui/framework/GeTooltip.h"
+#include "ui/hypertext/GeRichText.h"
 #include "ui/framework/GeWindow.h"
 
 namespace {
@@ -195,6 +197,26 @@ bool RunScript::Run(const Step& step) {
     GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
     const GeWindow* w = ui ? ui->FindWindow(step.arg.c_str(), "") : nullptr;
     Say(step.arg + (w ? " tip \"" + w->GetTooltipText() + "\"" : std::string(" tip none")));
+    return true;
+  }
+  if (v == "log-tooltip") {
+    // The interface's tooltip: its state, its owner, where it stands and the texts it shows.
+    GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+    GeTooltip* tip = ui ? ui->GetDefaultTooltip() : nullptr;
+    if (!tip || tip->IsIdle()) {
+      Say("tooltip none");
+      return true;
+    }
+    const GeWindow* owner = ui->GetWindow(tip->GetOwner());
+    const GeRect r = tip->GetScreenRect();
+    char head[160];
+    std::snprintf(head, sizeof head, "tooltip state %d of %s [%d %d %d %d]", int(tip->GetState()),
+                  owner ? owner->GetName().c_str() : "none", int(r.x), int(r.y), int(r.w), int(r.h));
+    std::string line = head;
+    if (const auto* rich = dynamic_cast<const GeRichText*>(tip->GetRichTextWindow()))
+      for (GeWindow* w : rich->GetVisibleWindows())
+        if (w && !w->GetText().empty()) line += " \"" + w->GetText() + "\"";
+    Say(line);
     return true;
   }
   if (v == "log-companions") {

@@ -33,6 +33,8 @@
 //                          scale and screen position as its last update left them
 //   log-tip <name>         the window's tooltip text ("<name> tip \"<text>\""; "<name> tip none"
 //                          without such a window)
+//   log-tooltip            the interface's tooltip: "tooltip state <n> of <owner> [x y w h]" and
+//                          each text it shows in quotes; "tooltip none" while it is hidden
 //   wait-notice <text>     the text is among the last 16 screen notices
 //   shot <name>            the next frame written as <name>.png into GE_SCREENSHOT_DIR (done once
 //                          written, logged with the newest screen notice of that frame and the

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr const char* kVerbs[] = {"wait-window", "wait-gone", "wait-procedure", "wait", "wait-frames", "click", "double-click", "right-click", "shift-click", "click-at", "press", "release", "drag", "type", "key", "ctrl-key",
-                                  "log-windows", "log-footprints", "log-arttips", "log-companions", "log-tip", "wait-notice", "shot", "shot-shown", "hover"};
+                                  "log-windows", "log-footprints", "log-arttips", "log-companions", "log-tip", "log-tooltip", "wait-notice", "shot", "shot-shown", "hover"};
 
 }  // namespace
 

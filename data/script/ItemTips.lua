@@ -1,5 +1,6 @@
 -- The item tooltips' layouts: the components each tooltip kind shows, in order, and the style
--- names and sizes the components use ("GetTipsLayout").
+-- names and sizes the components use ("GetTipsLayout"); the texts the components ask the scripts
+-- for, the windows' dynamic tips and the sample spells' tips.
 
 local equipHead = {"AxTipsEquipPreInfo", "AxTipsItemBackImage", "AxTipsIcon", "AxTipsEquipName", "AxTipsBind",
                    "AxTipsCareerAndDressPart", "AxTipsUseLevel", "AxTipsQulityLevel", "AxTipsEndure"}
@@ -88,13 +89,72 @@ function CompareItem(key, a, b)
   return 0
 end
 
+-- The tip's head: the item's name in its quality's style, its icon below.
+local function tipName(handle)
+  local name = GameScript.AxGetItemName(handle)
+  return name == "" and "" or string.format("<reset><cursor|value=6,6|scale=1><style|value=%s>%s",
+    GameScript.AxGetItemQualityStyle(handle), name)
+end
+
+local function tipIcon(handle)
+  local icon = GameScript.AxGetItemIcon(handle)
+  return icon == "" and "" or string.format("<reset><cursor|value=6,30|scale=1><img|file=%s|goods=1|size=40,40>", icon)
+end
+
 -- The equipment tips' script texts ("GetEquipTipString"(key, item handle, context)): the tip's
--- background is the skin's tooltip frame; the sample gives no other text.
+-- background is the skin's tooltip frame, then the name and the icon.
 function GetEquipTipString(key, handle, context)
   if key == "ItemBg" then
     return "<background|margin=8|file=Frame.Tooltip>"
+  elseif key == "Name" then
+    return tipName(handle)
+  elseif key == "Icon" then
+    return tipIcon(handle)
   end
   return ""
+end
+
+-- The goods tips' script texts ("GetGoodsTipString"(key, item handle, context)): the name and the
+-- icon at the top, the description under them.
+function GetGoodsTipString(key, handle, context)
+  if key == "Icon" then
+    return tipName(handle) .. tipIcon(handle)
+  elseif key == "NormalDesc" then
+    local desc = GameScript.AxGetGoodsDesc(handle)
+    return desc == "" and "" or "<br><style|value=V5_Tips_Equip_Text_White>" .. desc
+  end
+  return ""
+end
+
+-- A window's dynamic tip ("System_CreateTooltipText"(source)): the source is a script call, such
+-- as the skill bar's "AxCreateSpellTips(1101)", whose text is the tip.
+function System_CreateTooltipText(source)
+  local chunk = loadstring("return " .. tostring(source))
+  if not chunk then
+    return nil
+  end
+  local ok, text = pcall(chunk)
+  if ok and type(text) == "string" and text ~= "" then
+    return text
+  end
+  return nil
+end
+
+-- The sample's spells' tips ("AxCreateSpellTips"(spell id, learned)): the name and a line about
+-- the spell on the skin's tooltip frame.
+local spellTips = {
+  [1101] = {"\198\213\205\168\185\165\187\247", "\182\212\196\191\177\234\212\236\179\201\198\213\205\168\201\203\186\166"},
+  [1102] = {"\206\180\209\167\183\168\202\245", "\201\208\206\180\209\167\187\225"},
+  [1103] = {"\208\194\209\167\183\168\202\245", "\209\167\187\225\186\243\183\197\200\235\188\188\196\220\192\184"},
+  [1104] = {"\208\194\181\195\183\168\202\245", "\208\194\187\241\181\195\181\196\183\168\202\245"},
+}
+function AxCreateSpellTips(id, learned)
+  local tip = spellTips[tonumber(id)]
+  if not tip then
+    return ""
+  end
+  return string.format("<background|margin=8|file=Frame.Tooltip><reset><cursor|value=6,6|scale=1><style|value=Q2>%s<br><style|value=V5_Tips_Equip_Text_White>%s",
+    tip[1], tip[2])
 end
 
 -- An equipment's shown name ("GetRealEquipName"(item handle, display name)): the sample shows the

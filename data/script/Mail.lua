@@ -1,5 +1,6 @@
 -- The sample's mailbox. 0 (virtual key 48) switches the mailbox panel "MailInbox.fcf" (the first
--- mail's sender and title, its content and attachments once read) and reads the first mail; Q takes
+-- mail's sender and title, its content and attachments once read; its close button closes it) and
+-- reads the first mail; Q takes
 -- the first mail's first attachment into the bag. The panel follows every list change
 -- ("AxUpdateMailList"); a read or a take asked for before its mail is there goes out when it comes.
 -- E answers the first mail's sender with a mail of thanks that carries the taken goods back, and
@@ -98,6 +99,18 @@ function AxInBoxSwitchPanel()
   G.AxOpenForm(inbox.form)
   Log_Log("Script", 100, "AxInBoxSwitchPanel open")
   NextMailStep()
+end
+
+-- The panel's close button puts it away as 0 does.
+function MailInbox_OnMsg(msg)
+  local G = GameScript
+  if msg.Msg == G.UIMSG_BUTTON_CLICK and G.AxGetWindowName(msg.SrcWindowId) == "MailInboxClose" then
+    if inbox.open then
+      AxInBoxSwitchPanel()
+    end
+    return G.UMR_HANDLE
+  end
+  return G.UMR_PASS
 end
 
 -- The sample's game runs no test server: the mailbox is usable there.

@@ -39,6 +39,8 @@ local function BuildStallForm()
   G.AxSetWindowProperty(frame, "Image", "Frame.Tooltip")
   G.AxSetWindowProperty(title, "Rect", "x:10 y:8 w:280 h:24")
   G.AxSetWindowProperty(rich, "Rect", "x:10 y:36 w:280 h:136")
+  -- the purchase log's lines wrap at the form's width
+  G.AxSetWindowProperty(rich, "AutoWrap", "true")
   G.AxAddChildWindow(form, frame)
   G.AxAddChildWindow(form, title)
   G.AxAddChildWindow(form, rich)

@@ -127,8 +127,8 @@ TEST_F(ClientRunTest, TheSampleGemIsEnchasedIntoTheWornWeapon) {
 // (places 20 and 21, a swap or merge of the whole stack).
 TEST_F(ClientRunTest, HotKeysComeWithTheLoginAndTheBagKeepsTheMaterialToItsOwnBag) {
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\nwait 1\n"
-                "key 66\nwait-window GoodsForm\nwait 1\nshot bag-material\ndrag Bag5 -42 0\nwait 1\n"
-                "drag Bag1 42 0\nwait 2\nkey 66\n";
+                "key 66\nwait-window GoodsForm\nwait 1\nshot bag-material\nhover Bag1\nwait 1\nlog-tooltip\n"
+                "shot bag-tip\ndrag Bag5 -42 0\nwait 1\ndrag Bag1 42 0\nwait 2\nkey 66\n";
   const fs::path serverLog = root_ / "server.log";
   const auto served = [&] {
     std::ifstream in(serverLog);
@@ -153,6 +153,22 @@ TEST_F(ClientRunTest, HotKeysComeWithTheLoginAndTheBagKeepsTheMaterialToItsOwnBa
       << r.output;
   EXPECT_EQ(r.output.find("AcceleratorNotifyResetDefault"), std::string::npos);
   EXPECT_EQ(r.output.find("TakeupItem 2"), std::string::npos) << "the refused material is not taken up";
+  // Hovering the first place shows its goods' tip beside the cursor: the name on the skin's
+  // tooltip frame (its border along the tip's top), drawn in the next frame.
+  const size_t tipAt = r.output.find("tooltip state ");
+  ASSERT_NE(tipAt, std::string::npos) << r.output;
+  const std::string tip = r.output.substr(tipAt, r.output.find('\n', tipAt) - tipAt);
+  EXPECT_NE(tip.find(U8(u8"\"物品1\"")), std::string::npos) << tip;
+  FormRect at;
+  ASSERT_EQ(std::sscanf(tip.c_str(), "tooltip state 2 of Goods [%d %d %d %d]", &at.x, &at.y, &at.w, &at.h), 4) << tip;
+  EXPECT_GT(at.w, 60) << tip;
+  EXPECT_GT(at.h, 60) << tip;
+  const Picture shot = ReadPng(root_ / "shots" / "bag-tip.png");
+  ASSERT_EQ(shot.width, 1024u) << r.output;
+  int border = 0;
+  for (int x = at.x + 16; x < at.x + at.w - 16; ++x)
+    border += NearColour(shot.At(x, at.y + 1), sampleframe::kTooltipBorder, 3) ? 1 : 0;
+  EXPECT_EQ(border, at.w - 32) << "the tooltip frame's border along the tip's top at " << at.y;
 }
 
 // The mate's stall: O looks at it (the 348-byte peek, in the server's log); the server answers
@@ -911,8 +927,8 @@ TEST_F(ClientRunTest, AChatEquipmentLinkOpensTheLinkedSwordBesideTheWornOne) {
 // mail from "同伴" (5232, answered with the 2251-byte mail and the sample goods attached), and Q
 // takes the goods (5242, attachment 1 into any bag place): the bag, opened by B before, shows the
 // goods' icon in its place 8, empty until then. E answers the mate with a mail (5222, his id as
-// the receiver's, the goods attached, answered 5221) and the scripts log the friends by level; 0
-// closes the panel again. M then opens the world map on the player's map, his marker shown.
+// the receiver's, the goods attached, answered 5221) and the scripts log the friends by level; the
+// panel's close button closes it again. M then opens the world map on the player's map, his marker shown.
 TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
   const layoutmanifest::Rect form = mailinboxlayout::kFormRect, title = mailinboxlayout::kTitleRect;
   const auto gold = [](uint32_t c) {
@@ -942,7 +958,8 @@ TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
   const std::string worldMap = "[Script] 100 WorldMap shown true marker true X:";
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
                 "wait-gone MessageBox_BN_OK_01\nkey 66\nwait-window GoodsForm\nwait 12\nkey 48\nwait-window MailInboxForm\n"
-                "wait 2\nkey 81\nwait 3\nkey 69\nwait 2\nkey 48\nwait 1\nkey 77\nwait-window WorldMapForm\nwait 1\n" +
+                "wait 2\nkey 81\nwait 3\nkey 69\nwait 2\nclick MailInboxClose\nwait-gone MailInboxForm\nwait 1\nkey 77\n"
+                "wait-window WorldMapForm\nwait 1\n" +
                 WorldMapSteps();
   const std::string closed = ": wait-gone MessageBox_BN_OK_01\n";
   bool noticed = false, bagSeenEmpty = false;

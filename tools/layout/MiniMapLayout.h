@@ -36,10 +36,16 @@ inline constexpr int kButtonX = 134, kButtonSide = 20, kButtonStep = 22;
 // In the title strip right of the map's centred name (clear of forms opened over the mini-map's left at
 // 800 x 600; the panel's corners stay its own).
 inline constexpr layoutmanifest::Rect kPassportRect = {116, 2, 18, 16};
-// The buttons of the column, top down, with their texts.
-inline constexpr std::pair<const char*, const char*> kColumn[] = {
-    {"MinMap_ZoomIn", "+"}, {"MinMap_ZoomOut", "-"}, {"MinMap_North", "北"},
-    {"MinMap_OpenWorldButton", "图"}, {"MinMap_OpenPathListBtn", "寻"}, {"MinMap_Show", "选"}};
+// The buttons of the column, top down, with their texts and tooltips.
+struct ColumnButton {
+  const char* name;
+  const char* caption;
+  const char* tip;
+};
+inline constexpr ColumnButton kColumn[] = {
+    {"MinMap_ZoomIn", "+", "放大地图"},           {"MinMap_ZoomOut", "-", "缩小地图"},
+    {"MinMap_North", "北", "地图朝北"},           {"MinMap_OpenWorldButton", "图", "打开世界地图"},
+    {"MinMap_OpenPathListBtn", "寻", "打开自动寻路窗口"}, {"MinMap_Show", "选", "小地图显示设置"}};
 
 // The view's screen rectangle on the 1024 x 768 screen the layout is drawn for.
 inline layoutmanifest::Rect ViewOnScreen() {
@@ -87,8 +93,9 @@ inline layoutmanifest::Manifest Manifest() {
   m.push_back(mates);
   m.push_back(Control{"GeStaticImage", "MinMapViewRing", panel, kViewRect, {image("MiniMap.Ring"), noClicks}});
   int y = kViewRect.y;
-  for (const auto& [name, caption] : kColumn) {
-    m.push_back(Control{"CommonButton", name, panel, {kButtonX, y, kButtonSide, kButtonSide}, {text(caption)}});
+  for (const ColumnButton& b : kColumn) {
+    m.push_back(Control{"CommonButton", b.name, panel, {kButtonX, y, kButtonSide, kButtonSide},
+                        {text(b.caption), {"TooltipText", b.tip}}});
     y += kButtonStep;
   }
   m.push_back(Control{"GeStaticText", "MinMapPos", panel, kPosRect, {label}});

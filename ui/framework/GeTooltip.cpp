@@ -11,6 +11,7 @@
 #include "ui/framework/GeRichTextView.h"
 #include "ui/framework/GeUICursor.h"
 #include "ui/framework/GeUIModuleImpl.h"
+#include "ui/framework/GeWindowFactoryRegistry.h"
 
 const GeWindowClass GeTooltip::ms_kClass = {"GeTooltip", &GeForm::ms_kClass};
 GE_DEFINE_WINDOW_FACTORY(GeTooltip)
@@ -52,20 +53,28 @@ GeTooltip::GeTooltip(const char* name) : GeForm(name) {
   m_bVisible = false;  // state 0 is hidden: nothing drawn or hit before the first tip
   m_fWidth = 10.0f;
   m_fHeight = 10.0f;
+  MakeRichText();
+}
+
+// The rich text's factory may come after the module made its tooltip (the game registers the
+// hypertext widgets once the module runs): then the child is made on the first text.
+GeRichTextView* GeTooltip::MakeRichText() {
+  if (auto* view = dynamic_cast<GeRichTextView*>(GetRichTextWindow())) return view;
   GeUIModuleImpl* module = GeUIModuleImpl::Peek();
-  GeWindow* child = module ? module->CreateAndRegisterWindow("GeRichText", "__tip_window__", "") : nullptr;
+  if (!module || !module->GetFactoryRegistry() || !module->GetFactoryRegistry()->FindFactory("GeRichText")) return nullptr;
+  GeWindow* child = module->CreateAndRegisterWindow("GeRichText", "__tip_window__", "");
   if (child && !dynamic_cast<GeRichTextView*>(child)) {
     module->DestroyWindow(child);
     child = nullptr;
   }
-  if (child) {
-    child->SetVisible(true);
-    child->SetEnable(true);
-    child->SetMsgHandle(false);
-    AddChild(child);
-    child->RecalcLayout();
-    m_uiRichText = child->GetHandle();
-  }
+  if (!child) return nullptr;
+  child->SetVisible(true);
+  child->SetEnable(true);
+  child->SetMsgHandle(false);
+  AddChild(child);
+  child->RecalcLayout();
+  m_uiRichText = child->GetHandle();
+  return dynamic_cast<GeRichTextView*>(child);
 }
 
 GeWindow* GeTooltip::GetRichTextWindow() const {
@@ -132,8 +141,7 @@ void GeTooltip::SetText(const char* text) {
     Update(0.0f);
   }
   InvalidateCanvas();
-  GeWindow* child = GetRichTextWindow();
-  auto* view = dynamic_cast<GeRichTextView*>(child);
+  GeRichTextView* view = MakeRichText();
   if (!view) return;
   view->ClearRichText();
   view->SetRichTextMargin(margin);

@@ -58,6 +58,7 @@ public:
 
 private:
   void TellCallback();
+  GeRichTextView* MakeRichText();
 
   float m_fShowDelay = kShowDelay;
   float m_fHideDelay = 0.0f;

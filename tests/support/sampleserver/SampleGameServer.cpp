@@ -2391,6 +2391,8 @@ int main(int argc, char** argv) {
   bool questCounted = false;      // the quest information again, the sample quest counted today
   bool familyInvited = false;     // the family invitation of --family-invite
   double carriageAt = 0.0;
+  double closeNoticedAt = -1.0;   // the server close's notice, until it is called off
+  bool closeCalledOff = false;
   double probedAt = -1.0;
   bool sawLogin = false;
   int greetStep = greet ? 0 : 2;
@@ -2907,6 +2909,14 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     if (entered && probed && probedAt < 0.0) probedAt = Now();
+    // The server close counted down since the stall answer is called off before its end.
+    if (samplestall::g_closeNoticed && closeNoticedAt < 0.0 && !closeCalledOff) closeNoticedAt = Now();
+    if (closeNoticedAt >= 0.0 && !closeCalledOff && Now() - closeNoticedAt >= samplestall::kCloseCallOff) {
+      closeCalledOff = true;
+      const bool sent = server.SendData(serverpkt::Merged({{samplestall::kCloseServerNotify, serverpkt::Bytes(4, 0)}}));
+      std::printf("sample_server: %s\n", sent ? "the server close is called off (251, 0 s)" : "no client for the close's call-off");
+      std::fflush(stdout);
+    }
     for (const serverpkt::Bytes& packet : wheelInstance.Due(kRoleId, scene.info.base.actor_name, Now(), steps.Held(),
                                                             steps.Held() && steps.Said("wheel-end")))
       server.SendData(packet);

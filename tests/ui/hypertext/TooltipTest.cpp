@@ -299,3 +299,47 @@ TEST_F(TooltipTest, TheOwnersFormCountsAndItsDestructionHidesTheTip) {
 }
 
 }  // namespace
+
+// The game registers the hypertext widgets after the module has made its tooltip: the tip still
+// gets its rich text and shows a hovered window's text.
+TEST(TooltipLateFactoryTest, AWindowHoveredAfterTheHypertextCameLateShowsItsTip) {
+  struct EngineMemory {
+    EngineMemory() {
+      static NiStandardAllocator allocator;
+      static const bool started = NiMemoryManager::Startup(&allocator);
+      (void)started;
+    }
+  } memory;
+  ScopedWidgetFactoryHook none{&RegisterWidgetFactories};
+  const bool hadScreen = GeScreenModuleImpl::Peek() != nullptr;
+  GeScreenModuleImpl::Instance()->SetScreenRect(GeRect{0, 0, 1024, 768});
+  {
+    UIInputScope s;
+    s.recorder->Define("FireEvent");
+    GeTooltip* tip = s.module->GetDefaultTooltip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->GetRichTextWindow(), nullptr) << "no rich-text factory yet";
+    ScopedWidgetFactoryHook late{&RegisterTipFactories};
+    GeWindow* owner = s.Add("Owner", s.AddForm("F", GeRect{0, 0, 300, 300}), GeRect{100, 100, 50, 50});
+    owner->SetTooltipText("Hello");
+    s.Route(MoveEvent(120, 120));
+    s.module->Update(0.1f);
+    EXPECT_EQ(tip->GetState(), GeTooltip::kWaiting);
+    s.module->Update(0.25f);
+    ASSERT_EQ(tip->GetState(), GeTooltip::kShown);
+    EXPECT_TRUE(tip->IsVisible(false));
+    auto* rich = dynamic_cast<GeRichText*>(tip->GetRichTextWindow());
+    ASSERT_NE(rich, nullptr);
+    EXPECT_EQ(rich->GetText(), "Hello");
+    EXPECT_EQ(rich->GetParent(), tip);
+    EXPECT_EQ(tip->GetOwner(), owner->GetHandle());
+    // Leaving the window hides it; the next hover uses the same child.
+    s.Route(MoveEvent(10, 10));
+    EXPECT_TRUE(tip->IsIdle());
+    s.Route(MoveEvent(120, 120));
+    s.module->Update(0.35f);
+    EXPECT_EQ(tip->GetRichTextWindow(), rich);
+    EXPECT_EQ(tip->GetChildCount(), 1);
+  }
+  if (!hadScreen) GeScreenModuleImpl::DestroyInstance();
+}

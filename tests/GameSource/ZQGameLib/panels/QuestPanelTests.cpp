@@ -22,6 +22,7 @@
 #include "tools/layout/WorldLayouts.h"
 #include "ui/hypertext/GuiLVData.h"
 #include "ui/hypertext/GuiListview.h"
+#include "ui/widgets/GeUITTreeView.h"
 
 namespace {
 
@@ -545,6 +546,82 @@ TEST(QuestPanelMissingTest, EachMissingControlShowsBoxesNamedAfterWhatIsMissing)
         h.SwitchForm(worldlayouts::kQuestList.form);
         h.Tick(0.5f);
       }));
+}
+
+// The log's rows by the mouse: a pressed and released row is the one highlighted and described; a
+// row the mouse only crosses shows its hover look and loses it again, never two rows at once.
+TEST_F(QuestPanelTest, OneRowOfTheLogIsHighlightedAtATime) {
+  h->World().tables.Load<AxQuestTable>(QuestWriter<AxQuestTable>({
+      {.id = 1, .name = "甲一", .groupTitle = "甲", .groupKey = 1},
+      {.id = 2, .name = "甲二", .groupTitle = "甲", .groupKey = 1},
+      {.id = 3, .name = "乙一", .groupTitle = "乙", .groupKey = 2},
+  }));
+  AxUIPanelQuestList* panel = OpenList();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(h->Lua().Define("AxQuestTextFormatInfo", "'desc'"));
+  EnterWith({1, 2, 3});
+  ZQQuestUIManager& ui = *m_root->GetUIManager();
+  ui.RefreshQuestDescList();
+  // The shown leaf rows of the tree by quest id.
+  const auto leaves = [&] {
+    std::map<int32_t, GeUITTreeViewNode*> out;
+    std::vector<GeWindow*> all;
+    h->Find("QuestDescList")->CollectDescendants(all);
+    for (GeWindow* w : all)
+      if (auto* node = dynamic_cast<GeUITTreeViewNode*>(w))
+        if (node->IsVisible(false) && node->GetData() && node->GetData()->parent)
+          out[node->GetData()->GetId()] = node;
+    return out;
+  };
+  const auto shown = [](GeUITTreeViewNode* node, const char* name) {
+    GeWindow* w = node->FindChild(name);
+    return w && w->IsVisible(false);
+  };
+  const auto highlighted = [&] {
+    std::vector<int32_t> ids;
+    for (const auto& [id, node] : leaves())
+      if (shown(node, "QuestNodeLeafPushedBG") || shown(node, "QuestNodeLeafHoverBG")) ids.push_back(id);
+    return ids;
+  };
+  const auto click = [&](int32_t id) {
+    GeUITTreeViewNode* node = leaves()[id];
+    ASSERT_NE(node, nullptr) << id;
+    GeMouseArgs args;
+    args.eButton = 1;
+    node->OnMouseEnter(args);
+    node->OnMouseDown(args);
+    node->OnMouseUp(args);
+    h->Tick(0.05f);  // the pump hands the press's message on at the next frame
+    h->Tick(0.05f);
+    if ((node = leaves()[id]) != nullptr) node->OnMouseLeave(args);
+  };
+  // The manager's nodes in the log's tree, as its refresh puts them there in the game.
+  auto* tree = dynamic_cast<GeUITTreeView*>(h->Find("QuestDescList"));
+  ASSERT_NE(tree, nullptr);
+  tree->Clear();
+  for (ITVNode_DataQuestDesc* group : ui.GetDescNodes()) {
+    tree->AddNode(group);
+    for (ITVNode_DataQuestDesc* child : group->children) tree->AddNode(child);
+  }
+  tree->Build(true);
+  ASSERT_EQ(leaves().size(), 3u);
+  EXPECT_TRUE(highlighted().empty());
+  for (int32_t id : {1, 2, 3, 1}) {
+    SCOPED_TRACE(id);
+    click(id);
+    EXPECT_EQ(ui.GetSelectedQuest(), id);
+    EXPECT_EQ(highlighted(), std::vector<int32_t>{id});
+    ASSERT_NE(leaves()[id], nullptr);
+    EXPECT_TRUE(shown(leaves()[id], "QuestNodeLeafPushedBG"));
+  }
+  // The mouse crossing another row: its hover look while over it, then the selected row alone.
+  GeMouseArgs args;
+  GeUITTreeViewNode* other = leaves()[2];
+  other->OnMouseEnter(args);
+  EXPECT_EQ(highlighted(), (std::vector<int32_t>{1, 2}));
+  EXPECT_TRUE(shown(other, "QuestNodeLeafHoverBG"));
+  other->OnMouseLeave(args);
+  EXPECT_EQ(highlighted(), std::vector<int32_t>{1});
 }
 
 }  // namespace
