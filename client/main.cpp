@@ -27,7 +27,8 @@ namespace {
 // Mesa's software rasteriser (llvmpipe) starts a thread a core by default. More threads than it
 // needs cost CPU a frame without a faster frame at the game's limiter: one a core the client may
 // run on, at most kRasteriserThreads. Set before the first OpenGL context; a count the user gave
-// stays.
+// stays. Measured on 13 cores (the window at the limiter): 4 threads 58.7 ms of CPU a frame at 30.9
+// frames a second, 8 threads 66.9 ms at 31.8; the world bench without a limiter 60 and 56 ms.
 constexpr int kRasteriserThreads = 4;
 
 void ChooseRasteriserThreads() {

@@ -4,12 +4,13 @@
 // recording device (no drawing backend), the client's own CPU cost per frame against the
 // 23.75 ms frame budget (aim: under a third, 7.9 ms). Each mode runs in a fresh child process,
 // since a client starts once per process.
-// Through OpenGL (headless, 1024 x 768, Mesa's llvmpipe) the aims are: at most 45 ms of CPU a
-// world frame and at most 10 x a clear-only frame (first estimates; their fair form below), the
+// Through OpenGL (headless, 1024 x 768, Mesa's llvmpipe) the aims are: at most 30 ms of CPU a
+// world frame (45 before 29 Dec), the ground's draws at most half of it, at most 10 x a clear-only
+// frame (a first estimate; its fair form below), the
 // interface at most 15 % of the frame (frames with the interface switched off alternate with
 // those with it), and a second run's first second
 // in the world (its translated programs taken from the cache the first run left; loading frames
-// not counted) at least 20 world frames. Blocks of frames that draw only the ground (the floor of
+// not counted) at least 30 world frames (20 before 29 Dec). Blocks of frames that draw only the ground (the floor of
 // the frame's fill) and frames that draw nothing (the client's own work, the clear and the present)
 // alternate with the world's in the same process, and each figure set against another is the
 // median of the blocks' ratios, so that both sides meet the same load.
@@ -442,9 +443,9 @@ void BM_SampleWorldFrameGl(benchmark::State& state) {
     // x_ground_only(_cpu) below.
     state.counters["x_clear_only"] = f.xClear;
     state.counters["x_clear_only_cpu"] = f.xClearCpu;
-    state.counters["cpu_aim_ms"] = 45;  // ms_world_frame_cpu's first aim
+    state.counters["cpu_aim_ms"] = 30;  // ms_world_frame_cpu's aim
     state.counters["first_second_frames"] = f.firstSecond;
-    state.counters["second_run_first_second_frames"] = second.firstSecond;  // aim: at least 20
+    state.counters["second_run_first_second_frames"] = second.firstSecond;  // aim: at least 30
     if (f.groundMs > 0) {
       // The floor: a frame of the client's work with only the ground drawn (its four texture reads
       // on 0.87 of the pixels), and one with no draw at all (the client's work, the clear and the

@@ -292,6 +292,8 @@ TEST_F(PlatformD3D9GlDraw, DrawOnlyDrawsTheDrawsOfOneKind) {
   const Case cases[] = {{"blend1", 0xFF000000, 0xFF00FF00},
                         {"blend0", 0xFFFF0000, 0xFF000000},
                         {"no draw has this kind", 0xFF000000, 0xFF000000},
+                        {"no such kind|blend1", 0xFF000000, 0xFF00FF00},  // either of the texts
+                        {"blend0|blend1", 0xFFFF0000, 0xFF00FF00},
                         {"", 0xFFFF0000, 0xFF00FF00}};
   for (const Case& c : cases) {
     ASSERT_TRUE(pt::D3D9DrawOnly(device, c.only));
@@ -299,7 +301,7 @@ TEST_F(PlatformD3D9GlDraw, DrawOnlyDrawsTheDrawsOfOneKind) {
     EXPECT_EQ(pixels[size_t(32) * 64 + 10] | 0xFF000000, c.left) << c.only;
     EXPECT_EQ(pixels[size_t(32) * 64 + 50] | 0xFF000000, c.right) << c.only;
   }
-  EXPECT_EQ(pt::D3D9DrawCount(device), 8u);  // every draw is accepted, drawn or not
+  EXPECT_EQ(pt::D3D9DrawCount(device), 12u);  // every draw is accepted, drawn or not
 }
 
 TEST_F(PlatformD3D9GlDraw, AlphaTestGreaterKeepsTheGradientPastTheReference) {

@@ -867,7 +867,9 @@ viewsync::NpcFields SampleSpriteNpc() {
 // apart, the rows going away from the camera), sent with his full record: the bench's crowd.
 int g_crowd = 0;
 constexpr uint64_t kCrowdFirstId = 0x0002000000001000ull;
-std::vector<serverpkt::Message> CrowdMessages() {
+// Four records a message and four messages a packet, so that no packet outgrows the client's reader.
+std::vector<serverpkt::Bytes> CrowdPackets() {
+  std::vector<serverpkt::Bytes> packets;
   std::vector<serverpkt::Message> messages;
   const int count = std::clamp(g_crowd, 0, 2000);
   for (int first = 0; first < count; first += 4) {
@@ -883,9 +885,13 @@ std::vector<serverpkt::Message> CrowdMessages() {
       npc.appearance = kNpcLook;
       group.push_back(npc);
     }
-    messages.push_back({SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, group)});
+    messages.push_back({SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, group, 22)});  // broadcast
+    if (messages.size() == 4 || first + 4 >= count) {
+      packets.push_back(serverpkt::Merged(messages));
+      messages.clear();
+    }
   }
-  return messages;
+  return packets;
 }
 
 // The ferryman's brief, with his sprite's NPC when asked for.
@@ -1926,7 +1932,11 @@ int main(int argc, char** argv) {
       if (g_crowd > 0) {
         std::printf("sample_server: a crowd of %d NPCs ahead of the spawn point\n", g_crowd);
         std::fflush(stdout);
-        if (!g_totem) return {answer, serverpkt::Merged(CrowdMessages())};
+        if (!g_totem) {
+          std::vector<serverpkt::Bytes> packets = CrowdPackets();
+          packets.insert(packets.begin(), answer);
+          return packets;
+        }
       }
       if (!g_totem) return {answer};
       std::printf("sample_server: the family's totem (9524, 9508) and the ferryman as its totem NPC (16031)\n");
